@@ -6,11 +6,24 @@
 // 0.25). reader_MBps is the reader's rate; the whole-file floors (fresh and
 // touched memory, and a 1 MiB streamed read) of the same run stand beside it.
 // Each deck is written for its row and removed after it.
+//
+// BM_BdfOpen opens a small-field deck of 1M GRID and 1M CQUAD4 cards as a
+// kit library and loads its model through the library manager, against two
+// card-by-card passes of the reader over the same deck in the same run (the
+// floor: Open reads the deck twice; target within 3x, so ratio_passes = the
+// two passes' time over Open + load at least 0.33). bytes_per_element is the
+// heap the loaded model and the library hold, per element.
+#include "vdm/vdm_DataFun.h"
+#include "vdm/vdm_LMan.h"
+#include "vdm/vdm_NASFil.h"
 #include "vdm/vdm_NASFilio.h"
+#include "vis/vis_Model.h"
 
 #include "BenchReadFloor.h"
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <chrono>
 #include <cstdio>
@@ -92,6 +105,14 @@ double BdfBenchReader(vdm_NASFilio* r, long long* sink)
   return BdfBenchNow() - t0;
 }
 
+vdm_NASFilio* BdfBenchOpenReader(const std::string& path)
+{
+  vdm_NASFilio* r = vdm_NASFilioBegin();
+  int code = -1;
+  vdm_NASFilioOpen(r, path.c_str(), &code);
+  return r;
+}
+
 void BM_BdfCards(benchmark::State& state)
 {
   const std::string path = BdfBenchWrite(int(state.range(0)));
@@ -99,9 +120,7 @@ void BM_BdfCards(benchmark::State& state)
     state.SkipWithError("deck not written");
     return;
   }
-  vdm_NASFilio* r = vdm_NASFilioBegin();
-  int code = -1;
-  vdm_NASFilioOpen(r, path.c_str(), &code);
+  vdm_NASFilio* r = BdfBenchOpenReader(path);
   long long sink = 0;
   double reader = 0, fgets = 0;
   // Reader and baseline in turn each round, so that both see the same machine.
@@ -121,6 +140,79 @@ void BM_BdfCards(benchmark::State& state)
   vdm_NASFilioEnd(r);
   std::remove(path.c_str());
 }
+// A deck whose quadrilaterals all name defined grids.
+std::string BdfBenchWriteModel()
+{
+  const std::string path = "/tmp/fekit-bench-bdf-model.bdf";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return "";
+  std::fprintf(f, "SOL 101\nCEND\nBEGIN BULK\n");
+  for (int i = 1; i <= kBdfBenchGrids; ++i)
+    std::fprintf(f, "GRID    %8d       0%8.3f%8.1f%8.2f\n", i, (i % 1000) * 0.001,
+                 -(i % 1000) * 0.5, (i % 10000) * 1.25);
+  for (int i = 1; i <= kBdfBenchQuads; ++i) {
+    const int j = (i - 1) % (kBdfBenchGrids - 3) + 1;
+    std::fprintf(f, "CQUAD4  %8d       1%8d%8d%8d%8d\n", i, j, j + 1, j + 2, j + 3);
+  }
+  std::fprintf(f, "ENDDATA\n");
+  std::fclose(f);
+  return path;
+}
+
+double BdfBenchHeap()
+{
+  return double(mallinfo2().uordblks);
+}
+
+void BM_BdfOpen(benchmark::State& state)
+{
+  const std::string path = BdfBenchWriteModel();
+  if (path.empty()) {
+    state.SkipWithError("deck not written");
+    return;
+  }
+  vdm_NASFilio* r = BdfBenchOpenReader(path);
+  long long sink = 0;
+  double open = 0, passes = 0, perelem = 0;
+  int elements = 0;
+  for (auto _ : state) {
+    const double h0 = BdfBenchHeap();
+    const double t0 = BdfBenchNow();
+    vdm_NASFil* lib = vdm_NASFilBegin();
+    vdm_DataFun* df = vdm_DataFunBegin();
+    vdm_NASFilDataFun(lib, df);
+    vdm_DataFunOpen(df, 0, path.c_str(), 18);
+    vdm_LMan* lman = vdm_LManBegin();
+    vdm_LManSetObject(lman, 6003, df);
+    vis_Model* model = vis_ModelBegin();
+    vdm_LManLoadModel(lman, model);
+    open += BdfBenchNow() - t0;
+    vdm_NASFilGetNumEntities(lib, 4, &elements);
+    if (vdm_DataFunError(df) || vdm_LManError(lman) || elements != kBdfBenchQuads)
+      state.SkipWithError("deck not opened");
+    perelem = (BdfBenchHeap() - h0) / double(elements > 0 ? elements : 1);
+    vdm_LManEnd(lman);
+    vis_ModelDelete(model);
+    vis_ModelEnd(model);
+    vdm_DataFunClose(df);
+    vdm_DataFunEnd(df);
+    vdm_NASFilEnd(lib);
+    // the floor: the reader over the deck twice, card by card
+    passes += BdfBenchReader(r, &sink) + BdfBenchReader(r, &sink);
+  }
+  benchmark::DoNotOptimize(sink);
+  const double rounds = double(state.iterations());
+  state.counters["ratio_passes"] = passes / open;
+  state.counters["open_ms"] = open / rounds * 1e3;
+  state.counters["passes_ms"] = passes / rounds * 1e3;
+  state.counters["bytes_per_element"] = perelem;
+  benchfloor::Report(state, benchfloor::Measure(benchfloor::WholeFiles({path}), 3), open / rounds);
+  vdm_NASFilioClose(r);
+  vdm_NASFilioEnd(r);
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_BdfOpen)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 BENCHMARK(BM_BdfCards)
     ->ArgName("form")
     ->Arg(0)

@@ -1,6 +1,16 @@
 #include "vdm/vdm_NASFil.h"
 
+#include "vdm/vdm_CaseData.h"
+#include "vdm/vdm_MeshDataset.h"
+#include "vdm/vdm_ModelTables.h"
+#include "vdm/vdm_LibFrame_p.h"
+#include "vdm/vdm_ModelRead.h"
 #include "vdm/vdm_NASFilio.h"
+#include "vdm/vdm_SetData.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_CoordSys.h"
+#include "vis/vis_GProp.h"
+#include "vis/vis_GridFun.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_RCase.h"
 #include "vsy/vsy_CFormat_p.h"
@@ -80,8 +90,104 @@ bool NasFilMakeMembers(vdm_NASFil* p)
   p->unreccommands = vsy_HashTableBegin();
   p->unrecfields = vsy_HashTableBegin();
   p->unrecvalues = vsy_HashTableBegin();
+  p->connect = vis_ConnectBegin();
+  p->gridfun = vis_GridFunBegin();
+  p->gprop = vis_GPropBegin();
+  p->nodeids = vis_IdTranBegin();
+  p->elemids = vis_IdTranBegin();
+  p->csys = vsy_HashTableBegin();
+  p->nodesets = vsy_HashTableBegin();
+  p->elemsets = vsy_HashTableBegin();
+  p->rcases = vsy_HashTableBegin();
   return p->reader && p->cards && p->unreckinds && p->unreclines && p->unrecimages &&
-         p->unreccommands && p->unrecfields && p->unrecvalues;
+         p->unreccommands && p->unrecfields && p->unrecvalues && p->connect && p->gridfun &&
+         p->gprop && p->nodeids && p->elemids && p->csys && p->nodesets && p->elemsets && p->rcases;
+}
+
+void NasFilEndCoordSys(void* cs)
+{
+  vis_CoordSysEnd(static_cast<vis_CoordSys*>(cs));
+}
+
+void NasFilEndRCase(void* rc)
+{
+  vis_RCaseEnd(static_cast<vis_RCase*>(rc));
+}
+
+void NasFilClearTable(vsy_HashTable* t, void (*end)(void*))
+{
+  if (!t) return;
+  vsy_HashTableForEach(t, end);
+  vsy_HashTableClear(t);
+}
+
+void NasFilEndIdTrans(vsy_HashTable* t)
+{
+  if (t) vis_IdTranHashTableEnd(t);
+}
+
+void NasFilEndIdTran(void* t)
+{
+  vis_IdTranEnd(static_cast<vis_IdTran*>(t));
+}
+
+void NasFilResetCounters(vdm_NASFil* p)
+{
+  p->modelparam3 = 6;
+  p->dimension = 3;
+  p->physics = 1;
+  p->analysistype = p->nonlinear = p->twodtype = 0;
+  p->havespoint = p->numscalar = p->aborted = 0;
+  p->grdset = p->grdcp = p->grdcd = p->grdps = 0;
+  p->title[0] = p->subtitle[0] = p->label[0] = '\0';
+}
+
+// The permanent constraints of GRID PS fields into the restraint cases;
+// with none of its own the deck's PS constraints are a case of their own.
+void NasFilPermanentConstraints(vdm_NASFil* p)
+{
+  if (!p->pscase) return;
+  for (int i = 1; i <= p->frame.numnode; ++i) {
+    int code = 0, gid = 0;
+    vis_ConnectNodeAssoc(p->connect, 7, 1, &i, &code);
+    if (!code) continue;
+    vis_IdTranGetId(p->nodeids, i, &gid);
+    vdm_NASFil_SetSPC(p->nodeids, p->physics, gid, code, 1, 0.0, p->pscase);
+    vis_ConnectSetNodeAssoc(p->connect, 7, i, 0);
+  }
+  int count = 0;
+  vsy_HashTableCount(p->rcases, &count);
+  if (count == 0) {
+    vsy_HashTableInsert(p->rcases, 1, p->pscase);
+    p->pscase = nullptr;
+    return;
+  }
+  int key = 0;
+  void* rc = nullptr;
+  vsy_HashTableInitIter(p->rcases);
+  for (vsy_HashTableNextIter(p->rcases, &key, &rc); rc; vsy_HashTableNextIter(p->rcases, &key, &rc))
+    vis_RCaseAdd(static_cast<vis_RCase*>(rc), p->pscase);
+}
+
+void NasFilDeclareModel(vdm_NASFil* p)
+{
+  vis_GPropSetValuec(p->gprop, 3, p->title);
+  vis_GPropSetValuec(p->gprop, 4, p->subtitle);
+  vis_GPropSetValuec(p->gprop, 5, "Nastran");
+  vis_GPropSetValuei(p->gprop, 2, p->frame.open);
+  vdm_LibraryDefCoordSys(p->csys, p->library, p->dblcoords ? 1 : 0);
+  const int nodeflags = 1 | (p->dblcoords ? 0x10 : 0) | (p->havespoint ? 2 : 0);
+  const int elemflags = 0x1 | 0x10 | 0x400 | ((p->twodtype == 1 || p->twodtype == 3) ? 0x20 : 0);
+  vdm_LibraryDefConnect(p->connect, p->library, nodeflags, elemflags);
+  if (p->numnodeset) vdm_LibraryDefSets(p->nodesets, p->library, 1021);
+  if (p->numelemset) vdm_LibraryDefSets(p->elemsets, p->library, 1019);
+  vdm_LibraryDefGProp(p->gprop, p->library);
+  NasFilPermanentConstraints(p);
+  int key = 0;
+  void* rc = nullptr;
+  vsy_HashTableInitIter(p->rcases);
+  for (vsy_HashTableNextIter(p->rcases, &key, &rc); rc; vsy_HashTableNextIter(p->rcases, &key, &rc))
+    vdm_LibraryDefRCase(p->library, p->rcases, key, p->frame.numnode);
 }
 
 // A name that does not exist: the entry of its folder whose name differs only
@@ -147,6 +253,7 @@ void vdm_NASFilConstruct(vdm_NASFil* p)
     return;
   p->includeerror = 1;
   p->frame.status = 1;
+  NasFilResetCounters(p);
   if (!NasFilMakeMembers(p)) {
     vdm_NASFilDestruct(p);
     vsy_ErrorReport("NASFil", SYS_ERROR_MEMORY, "Creation Failure");
@@ -158,6 +265,26 @@ void vdm_NASFilDestruct(vdm_NASFil* p)
   if (p->reader) vdm_NASFilioClose(p->reader);
   vdm_LibFrameDestruct(&p->frame);
   p->library = nullptr;
+  if (!p->frame.mode2) vis_ConnectEnd(p->connect);
+  p->connect = nullptr;
+  vis_GPropEnd(p->gprop);
+  vis_GridFunEnd(p->gridfun);
+  vis_IdTranEnd(p->nodeids);
+  vis_IdTranEnd(p->elemids);
+  p->gprop = nullptr;
+  p->gridfun = nullptr;
+  p->nodeids = p->elemids = nullptr;
+  NasFilEndIdTrans(p->elemsets);
+  NasFilEndIdTrans(p->nodesets);
+  p->elemsets = p->nodesets = nullptr;
+  NasFilClearTable(p->csys, NasFilEndCoordSys);
+  vsy_HashTableEnd(p->csys);
+  p->csys = nullptr;
+  NasFilClearTable(p->rcases, NasFilEndRCase);
+  vsy_HashTableEnd(p->rcases);
+  p->rcases = nullptr;
+  vis_RCaseEnd(p->pscase);
+  p->pscase = nullptr;
   NasFilEndCards(p->cards);
   p->cards = nullptr;
   vis_IdTranEnd(p->unreclines);
@@ -226,6 +353,179 @@ void vdm_NASFilAbort(vdm_NASFil* p)
 int vdm_NASFil_Monitor(vdm_NASFil* p)
 {
   return vdm_LibFrameProgress(&p->frame);
+}
+
+void vdm_NASFil_ClearModel(vdm_NASFil* p)
+{
+  NasFilClearTable(p->csys, NasFilEndCoordSys);
+  NasFilClearTable(p->rcases, NasFilEndRCase);
+  vis_RCaseEnd(p->pscase);
+  p->pscase = nullptr;
+  NasFilClearTable(p->nodesets, NasFilEndIdTran);
+  NasFilClearTable(p->elemsets, NasFilEndIdTran);
+  p->numnodeset = p->numelemset = 0;
+  NasFilEndCards(p->cards);
+  p->cards = vsy_ListBegin();
+  p->numspcadd = p->nummpcadd = p->numload = 0;
+  p->frame.numnode = p->frame.numelem = 0;
+  NasFilResetCounters(p);
+}
+
+void vdm_NASFilOpen(vdm_NASFil* p, int domain, const char* path, int type)
+{
+  static const char* fn = "vdm_NASFilOpen";
+  vdm_LibFrame* f = &p->frame;
+  if (!vdm_LibFrameOpenDomain(f, fn, domain)) return;
+  p->readstatus = 1;
+  if (f->open) return vdm_LibFrameFail(f, fn, SYS_ERROR_OPERATION, "Library already open");
+  vdm_LibraryDef(p->library, path, type);
+  if (type == kNasFilType && f->status == 2) {
+    if (vdm_NASFil_SetFileName(p, path))
+      return vdm_LibFrameFailText(f, fn, SYS_ERROR_FILE, "filename= %s", path);
+    f->open = kNasFilType;
+    return;
+  }
+  if (type != kNasFilType) return vdm_LibFrameFailInt(f, fn, SYS_ERROR_ENUM, "type= %d", type);
+  if (vdm_NASFil_SetFileName(p, path))
+    return vdm_LibFrameFailText(f, fn, SYS_ERROR_FILE, "filename= %s", path);
+  int code = 0;
+  vdm_NASFilioOpen(p->reader, path, &code);
+  if (code) return vdm_LibFrameFailText(f, fn, code, "filename= %s", path);
+  f->open = kNasFilType;
+  vdm_NASFil_ReadBULKDATA(p);
+  if (f->ierr) return;
+  // an abort in either pass leaves a model half read: nothing is declared
+  if (p->aborted) return vdm_LibFrameFail(f, fn, SYS_ERROR_OPERATION, "Reading aborted");
+  NasFilDeclareModel(p);
+  p->readstatus = 2;
+  if (!vdm_NASFil_Monitor(p)) p->readstatus = 3;
+}
+
+void vdm_NASFilReadDataset(vdm_NASFil* p, int idst, void* data)
+{
+  if (!vdm_LibFrameReadDataset(&p->frame, "vdm_NASFilReadDataset", idst, data)) return;
+  vdm_NASFil_ReadModelDataset(p, idst, data);
+}
+
+void vdm_NASFil_ReadModelDataset(vdm_NASFil* p, int idst, void* data)
+{
+  vdm_Dataset* ds = nullptr;
+  vdm_LibraryGetDataset(p->library, idst, &ds);
+  if (!ds) return;
+  char name[256], base[256];
+  int64_t lrec = 0;
+  int nrow = 0, ncol = 0, type = 0, kind = 0, id1 = 0, id2 = 0, id3 = 0;
+  vdm_DatasetInq(ds, name, &lrec, &nrow, &ncol, &type);
+  vdm_DatasetGetKind(ds, &kind);
+  vdm_DatasetSplitName(ds, base, &id1, &id2, &id3);
+  vdm_DatasetDataInit(data, lrec, type, 0);
+  vdm_ModelObjects objects{};
+  objects.connect = p->connect;
+  objects.csys = p->csys;
+  objects.nodesets = p->nodesets;
+  objects.elemsets = p->elemsets;
+  objects.rcase = p->rcases;
+  objects.gprop = p->gprop;
+  int handled = 0;
+  vdm_ReadModelDataset(&objects, kind, id1, p->dblcoords ? 1 : 0, data, &handled);
+  if (handled) return;
+  if (kind == 1012 && type == 1 && lrec >= 14) {
+    int* w = static_cast<int*>(data);
+    w[0] = p->frame.numnode;
+    w[1] = p->frame.numelem;
+    w[2] = p->dimension;
+    w[3] = p->modelparam3;
+    w[8] = p->physics;
+    w[9] = p->analysistype;
+    w[10] = p->twodtype;
+    w[11] = p->nonlinear;
+    w[13] = kNasFilType;
+  } else if (kind == 1013 && lrec >= 96) {
+    char* c = static_cast<char*>(data);
+    std::memcpy(c, p->title, strnlen(p->title, 80));
+    std::memcpy(c + 80, "NASTRAN", 7);
+  }
+}
+
+void vdm_NASFilAppend(vdm_NASFil* p, const char* path, int type)
+{
+  vdm_LibFrameAppend(&p->frame, "vdm_NASFilAppend", path, type, p->connect, 1);
+}
+
+void vdm_NASFilWriteModel(vdm_NASFil* p, vis_Model*)
+{
+  vdm_LibFrameFail(&p->frame, "vdm_NASFilWriteModel", SYS_ERROR_OPERATION,
+                   "Bulk data writer not available");
+}
+
+void vdm_NASFilWriteState(vdm_NASFil* p, vis_RProp*, vis_State*)
+{
+  vdm_LibFrameFail(&p->frame, "vdm_NASFilWriteState", SYS_ERROR_OPERATION,
+                   "Bulk data writer not available");
+}
+
+void vdm_NASFilGetConnect(vdm_NASFil* p, vis_Connect** connect)
+{
+  *connect = p->connect;
+}
+
+void vdm_NASFilLibDataset(vdm_NASFil*, int, int) {}
+
+void vdm_NASFilGetAttVal(vdm_NASFil* p, int idst, int iatt, void* value)
+{
+  vdm_LibFrameGetAttVal(&p->frame, idst, iatt, value);
+}
+
+void vdm_NASFilGetNumDatasets(vdm_NASFil* p, int* count)
+{
+  vdm_LibFrameGetNumDatasets(&p->frame, count);
+}
+
+void vdm_NASFilGetNumAttributes(vdm_NASFil* p, int idst, int* count)
+{
+  vdm_LibFrameGetNumAttributes(&p->frame, idst, count);
+}
+
+void vdm_NASFilInqDataset(vdm_NASFil* p, int idst, char* name, int64_t* lrec, int* nrow, int* ncol,
+                          int* type)
+{
+  vdm_LibFrameInqDataset(&p->frame, idst, name, lrec, nrow, ncol, type);
+}
+
+void vdm_NASFilInqAttribute(vdm_NASFil* p, int idst, int iatt, char* name, int* length, int* type)
+{
+  vdm_LibFrameInqAttribute(&p->frame, idst, iatt, name, length, type);
+}
+
+void vdm_NASFilDataFun(vdm_NASFil* p, vdm_DataFun* df)
+{
+  vdm_DataFunSetObj(df, p);
+  vdm_DataFunSetFnError(df, vdm_LibSlot<vdm_NASFilError>::call);
+  vdm_DataFunSetFnSetFlags(df, vdm_LibSlot<vdm_NASFilSetFlags>::call);
+  vdm_DataFunSetFnSetMode(df, vdm_LibSlot<vdm_NASFilSetMode>::call);
+  vdm_DataFunSetFnSetStatus(df, vdm_LibSlot<vdm_NASFilSetStatus>::call);
+  vdm_DataFunSetFnOpen(df, vdm_LibSlot<vdm_NASFilOpen>::call);
+  vdm_DataFunSetFnClose(df, vdm_LibSlot<vdm_NASFilClose>::call);
+  vdm_DataFunSetFnDefDataset(df, nullptr);
+  vdm_DataFunSetFnGetNumEntities(df, vdm_LibSlot<vdm_NASFilGetNumEntities>::call);
+  vdm_DataFunSetFnGetLibrary(df, vdm_LibSlot<vdm_NASFilGetLibrary>::call);
+  vdm_DataFunSetFnWriteDataset(df, nullptr);
+  vdm_DataFunSetFnReadDataset(df, vdm_LibSlot<vdm_NASFilReadDataset>::call);
+  vdm_DataFunSetFnAppend(df, vdm_LibSlot<vdm_NASFilAppend>::call);
+  vdm_DataFunSetFnWriteModel(df, vdm_LibSlot<vdm_NASFilWriteModel>::call);
+  vdm_DataFunSetFnWriteState(df, vdm_LibSlot<vdm_NASFilWriteState>::call);
+  vdm_DataFunSetFnSetIdOffset(df, vdm_LibSlot<vdm_NASFilSetIdOffset>::call);
+  vdm_DataFunSetFnGetConnect(df, vdm_LibSlot<vdm_NASFilGetConnect>::call);
+  vdm_DataFunSetFnLibDataset(df, vdm_LibSlot<vdm_NASFilLibDataset>::call);
+  vdm_DataFunSetFnDefAttribute(df, nullptr);
+  vdm_DataFunSet(df, 22, nullptr);
+  vdm_LibSlotSet<vdm_DataFunGetAttValFn, vdm_NASFilGetAttVal>(df, 23);
+  vdm_LibSlotSet<vdm_DataFunGetNumDatasetsFn, vdm_NASFilGetNumDatasets>(df, 24);
+  vdm_LibSlotSet<vdm_DataFunGetNumAttributesFn, vdm_NASFilGetNumAttributes>(df, 25);
+  vdm_LibSlotSet<vdm_DataFunInqDatasetFn, vdm_NASFilInqDataset>(df, 26);
+  vdm_DataFunSetFnGetInteger(df, vdm_LibSlot<vdm_NASFilGetInteger>::call);
+  vdm_DataFunSetFnGetString(df, vdm_LibSlot<vdm_NASFilGetString>::call);
+  vdm_DataFunSetFnQueryInt(df, vdm_LibSlot<vdm_NASFilQueryInt>::call);
 }
 
 void vdm_NASFilClose(vdm_NASFil* p)
@@ -325,16 +625,18 @@ void vdm_NASFil_Unrecognized(vdm_NASFil* p, int kind)
 {
   char line[VDM_NASFILIO_LINE];
   vdm_NASFilioGetLine(p->reader, line);
-  if (!line[0]) return;
+  char image[VDM_NASFILIO_IMAGE], command[VDM_NASFILIO_COMMAND];
+  vdm_NASFilioGetImage(p->reader, image);
+  vdm_NASFilioGetCommand(p->reader, command);
+  // a card is judged by its own image: the line buffer already holds the
+  // next card, empty after the deck's last one
+  if (kind == -5 ? !image[0] : !line[0]) return;
   const int n = p->numunrec + 1;
   int cardline = 0;
   vdm_NASFilioGetParami(p->reader, 2, &cardline);
   vis_IdTranSetId(p->unreckinds, n, kind);
   vis_IdTranSetId(p->unreclines, n, cardline);
   if (kind == -5) {
-    char image[VDM_NASFILIO_IMAGE], command[VDM_NASFILIO_COMMAND];
-    vdm_NASFilioGetImage(p->reader, image);
-    vdm_NASFilioGetCommand(p->reader, command);
     if (char* s = NasFilDup(image)) vsy_HashTableInsert(p->unrecimages, n, s);
     if (char* s = NasFilDup(command)) vsy_HashTableInsert(p->unreccommands, n, s);
   } else {

@@ -10,11 +10,12 @@
  * error, default 1), the read status, the card reader, the captured SPCADD,
  * MPCADD and LOAD cards and the log of unrecognised lines.
  *
- * Built so far: the object, its settings and queries, Close, the monitor
- * step, the unrecognised-line log, INCLUDE statements, captured cards and
- * the single-point constraint helper. Open, the reading passes, the dataset
- * reads, Append, the writers and the operation-table binding come with the
- * deck-opening work.
+ * Open reads the deck in two passes: grid points, scalar points, the
+ * element cards and coordinate systems, the titles of the case control, and
+ * the include sets; the cards of the other kinds (properties, materials,
+ * constraints, loads, the rest of the case control) are logged as
+ * unrecognised lines until their handlers are built. GRID PS constraints
+ * form a restraint case of their own (id 1) when no other exists.
  *
  * Refusals (code and message, under the vdm_NASFil... names):
  *   Construct      NULL record: 4 "Creation Failure" under "NASFil"
@@ -48,6 +49,13 @@ typedef struct vis_IdTran vis_IdTran;
 typedef struct vis_RCase vis_RCase;
 typedef struct vsy_HashTable vsy_HashTable;
 typedef struct vsy_List vsy_List;
+typedef struct vis_Connect vis_Connect;
+typedef struct vis_GProp vis_GProp;
+typedef struct vis_GridFun vis_GridFun;
+typedef struct vdm_DataFun vdm_DataFun;
+typedef struct vis_Model vis_Model;
+typedef struct vis_RProp vis_RProp;
+typedef struct vis_State vis_State;
 
 /* Size of the file, folder and INCLUDE texts, terminator included. */
 #define VDM_NASFIL_PATH 1024
@@ -72,7 +80,27 @@ struct vdm_NASFil {
   vsy_HashTable* unreccommands;
   vsy_HashTable* unrecfields;
   vsy_HashTable* unrecvalues;
+  /* the model Open reads */
+  vis_Connect* connect;
+  vis_GridFun* gridfun;
+  vis_GProp* gprop;
+  vis_IdTran* nodeids;
+  vis_IdTran* elemids;
+  vsy_HashTable* csys;
+  vsy_HashTable* nodesets;
+  vsy_HashTable* elemsets;
+  int numnodeset, numelemset;
+  vis_RCase* pscase;
+  vsy_HashTable* rcases;
+  int modelparam3, dimension, physics, analysistype, nonlinear, twodtype;
+  int havespoint, numscalar, aborted;
+  int grdset, grdcp, grdcd, grdps;
+  char title[81], subtitle[81], label[81];
 };
+
+/* The most scalar points one SPOINT THRU range defines; a longer range is
+ * reported and skipped, so that a mistyped bound cannot exhaust memory. */
+#define VDM_NASFIL_MAXTHRU 1000000
 
 vdm_NASFil* vdm_NASFilBegin(void);
 void vdm_NASFilEnd(vdm_NASFil* p);
@@ -95,6 +123,38 @@ void vdm_NASFilGetString(vdm_NASFil* p, int type, char* text);
  * library's) and returns numunrec; 0 after a refusal. */
 int vdm_NASFilGetStringPtr(vdm_NASFil* p, int type, char** texts);
 void vdm_NASFilQueryInt(vdm_NASFil* p, const void* what, int which, int* value);
+/* Open reads the deck into a model (status 2: records the output name
+ * only). Refusals under "vdm_NASFilOpen": 8 "Multiple domains not
+ * supported", 8 "Library already open", 2 "type= %d", the card reader's 6
+ * or 12 "filename= %s"; the reading passes report their own (8 "No nodes or
+ * elements defined", 8 "Resolve coordinate systems", 8 "Undefined element
+ * connection, element= %d, index= %d, node= %d", 8 "Reading aborted"). */
+void vdm_NASFilOpen(vdm_NASFil* p, int domain, const char* path, int type);
+void vdm_NASFilReadDataset(vdm_NASFil* p, int idst, void* data);
+void vdm_NASFilAppend(vdm_NASFil* p, const char* path, int type);
+/* The model writer of decks is not part of this build: both refuse with 8
+ * "Bulk data writer not available". */
+void vdm_NASFilWriteModel(vdm_NASFil* p, vis_Model* model);
+void vdm_NASFilWriteState(vdm_NASFil* p, vis_RProp* rprop, vis_State* state);
+void vdm_NASFilGetConnect(vdm_NASFil* p, vis_Connect** connect);
+void vdm_NASFilLibDataset(vdm_NASFil* p, int oper, int idst);
+void vdm_NASFilGetAttVal(vdm_NASFil* p, int idst, int iatt, void* value);
+void vdm_NASFilGetNumDatasets(vdm_NASFil* p, int* count);
+void vdm_NASFilGetNumAttributes(vdm_NASFil* p, int idst, int* count);
+void vdm_NASFilInqDataset(vdm_NASFil* p, int idst, char* name, int64_t* lrec, int* nrow, int* ncol,
+                          int* type);
+void vdm_NASFilInqAttribute(vdm_NASFil* p, int idst, int iatt, char* name, int* length, int* type);
+void vdm_NASFilDataFun(vdm_NASFil* p, vdm_DataFun* df);
+
+/* Both reading passes and the completion of the model; the outcome is the
+ * frame's error code (an abort returns at once without one). */
+void vdm_NASFil_ReadBULKDATA(vdm_NASFil* p);
+/* Empties what a reading pass fills besides the mesh and the id tables. */
+void vdm_NASFil_ClearModel(vdm_NASFil* p);
+/* One declared dataset: the kit's generic model reader first, then the
+ * deck's parameter datasets. */
+void vdm_NASFil_ReadModelDataset(vdm_NASFil* p, int idst, void* data);
+
 /* Prints the log on standard output; returns the number of lines. */
 int vdm_NASFilPrintUnrecognized(vdm_NASFil* p);
 

@@ -185,17 +185,19 @@ int NasFilioTokenKind(const char* entry, char* text)
 {
   text[0] = '\0';
   if (!std::strpbrk(entry, "=*")) return 0;
-  char head[10];
+  // a free-field entry holds up to kNasFilioRaw - 1 characters; the repeat
+  // count of "=(n)" is read whole from it
+  char head[kNasFilioRaw];
   int skip = 0;
   while (entry[skip] == ' ' && skip < 9) ++skip;
-  NasFilioCopy(head, sizeof head, entry + skip, 9);
+  NasFilioCopy(head, sizeof head, entry + skip, kNasFilioRaw - 1);
   const char* s = head;
   while (*s && *s != '=' && *s != '*') ++s;
   if (!*s) return 0;
   const char* t = s + 1;
   auto upTo = [&](const char* from) {
     int k = 0;
-    while (from[k] && from[k] != ')' && k < 9) {
+    while (from[k] && from[k] != ')' && k < 15) {
       text[k] = from[k];
       ++k;
     }
@@ -434,8 +436,11 @@ void NasFilioNameField(vdm_NASFilio* p)
 {
   char entry[kNasFilioRaw];
   if (p->freefield) {
+    // a repeat "=(n)" may be longer than a name: cut at 8 it would repeat
+    // the card a number of times its digits never said
+    const int width = p->line[0] == '=' ? int(sizeof entry) - 1 : 8;
     int n = 0;
-    while (n < 8 && p->line[n] && p->line[n] != ',') ++n;
+    while (n < width && p->line[n] && p->line[n] != ',') ++n;
     NasFilioCopy(entry, sizeof entry, p->line, n);
     char text[16];
     const int kind = NasFilioTokenKind(entry, text);
@@ -823,6 +828,8 @@ void vdm_NASFilioGetParami(vdm_NASFilio* p, int type, int* value)
     *value = p->numfields;
   else if (type == 4)
     *value = p->includecut;
+  else if (type == 5)
+    *value = p->repeating ? p->repeatcount : 0;
 }
 
 void vdm_NASFilioGetLine(vdm_NASFilio* p, char* text)

@@ -57,7 +57,8 @@ int vdm_NASFilioIsInclude(vdm_NASFilio* p);
 int vdm_NASFilioGetNumFields(vdm_NASFilio* p);
 /* type 1: lines read from the current file; 2: line number of the current
  * card's first line; 3: number of fields; 4: 1 when the file name of the
- * current INCLUDE statement did not fit its field (it must not be opened cut).
+ * current INCLUDE statement did not fit its field (it must not be opened cut);
+ * 5: the copies a free-field repeat "=(n)" still has to make (0 when none).
  * Other types leave value untouched. */
 void vdm_NASFilioGetParami(vdm_NASFilio* p, int type, int* value);
 void vdm_NASFilioGetLine(vdm_NASFilio* p, char* text);

@@ -1,6 +1,7 @@
 #include "vdm/vdm_NASFil.h"
 
 #include "vdm/vdm_NASFilio.h"
+#include "vis/vis_Connect.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_RCase.h"
 #include "vsy/vsy_Error.h"
@@ -139,6 +140,10 @@ TEST(NASFil, SettingsAndDefaults)
   vdm_NASFilSetMode(f.p, 2, 1);
   EXPECT_EQ(f.p->includeerror, 0);
   EXPECT_EQ(f.p->frame.mode2, 1);
+  // with mode 2 the mesh outlives the library: its taker ends it
+  vis_Connect* mesh = nullptr;
+  vdm_NASFilGetConnect(f.p, &mesh);
+  ASSERT_NE(mesh, nullptr);
   vdm_NASFilSetStatus(f.p, 2);
   EXPECT_EQ(f.p->frame.status, 2);
   int q = 5;
@@ -158,6 +163,9 @@ TEST(NASFil, SettingsAndDefaults)
     EXPECT_STREQ(f.p->dirname, n.dir) << n.path;
   }
   EXPECT_EQ(vdm_NASFil_SetFileName(f.p, std::string(1100, 'a').c_str()), SYS_ERROR_FILE);
+  vdm_NASFilEnd(f.p);
+  f.p = nullptr;
+  vis_ConnectEnd(mesh);
 }
 
 // The monitor runs at each step; an abort request is answered once.

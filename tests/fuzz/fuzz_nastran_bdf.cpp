@@ -3,12 +3,18 @@
 // every accessor asked on every card. An INCLUDE statement opens the one
 // include file of a private folder, which holds the same bytes again (so an
 // include of itself and nesting both happen), bounded by the reader's depth.
+// Then the deck library opens the same bytes as a model and reads every
+// dataset it declares.
+#include "vdm/vdm_NASFil.h"
 #include "vdm/vdm_NASFilio.h"
+#include "vsy/vsy_Error.h"
 
 #include "FuzzFile.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
@@ -44,6 +50,36 @@ void NasBdfQuery(vdm_NASFilio* r)
     (void)vdm_NASFilioFieldNoDigit(r, i);
     (void)vdm_NASFilioFieldIsInt(r, i);
   }
+}
+
+void NasBdfSilent(const char*, int, const char*) {}
+
+// The whole library on the deck: Open, then every declared dataset read
+// into a buffer of its record length.
+void NasBdfLibrary(const std::string& deck)
+{
+  vdm_NASFil* p = vdm_NASFilBegin();
+  if (!p) return;
+  vdm_NASFilSetMode(p, 4, 0);
+  vdm_NASFilOpen(p, 0, deck.c_str(), 18);
+  if (vdm_NASFilError(p) == 0) {
+    int n = 0;
+    vdm_NASFilGetNumDatasets(p, &n);
+    for (int i = 0; i < n; ++i) {
+      char name[256];
+      int64_t lrec = 0;
+      int nrow = 0, ncol = 0, type = 0;
+      vdm_NASFilInqDataset(p, i, name, &lrec, &nrow, &ncol, &type);
+      if (lrec < 0 || lrec > (int64_t(1) << 22)) continue;
+      std::vector<unsigned char> buffer(size_t(lrec) * 16 + 16);
+      vdm_NASFilReadDataset(p, i, buffer.data());
+    }
+    int count = 0;
+    vdm_NASFilGetNumEntities(p, 1, &count);
+    vdm_NASFilGetNumEntities(p, 4, &count);
+    vdm_NASFilClose(p);
+  }
+  vdm_NASFilEnd(p);
 }
 
 }  // namespace
@@ -86,5 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   }
   vdm_NASFilioClose(r);
   vdm_NASFilioEnd(r);
+  vsy_ErrorSetFunc(NasBdfSilent);
+  NasBdfLibrary(deck);
   return 0;
 }

@@ -1,0 +1,592 @@
+// The two reading passes over a NASTRAN input deck and the completion of the
+// model they read. The first pass takes the geometry (grid points, elements,
+// coordinate systems); between the passes the node ids are tabulated and the
+// coordinate systems resolved; the second pass takes the case control and
+// every bulk card that needs the geometry. Cards without a handler are
+// logged as unrecognised in the second pass.
+#include "vdm/vdm_ConnOrder.h"
+#include "vdm/vdm_LibraryUtil.h"
+#include "vdm/vdm_NASElemTable.h"
+#include "vdm/vdm_NASFil.h"
+#include "vdm/vdm_NASFilMesh.h"
+#include "vdm/vdm_NASFilio.h"
+#include "vdm/vdm_SetData.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_GridFun.h"
+#include "vis/vis_IdTran.h"
+#include "vis/vis_RCase.h"
+#include "vsy/vsy_CFormat_p.h"
+#include "vsy/vsy_Error.h"
+#include "vsy/vsy_HashTable.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kNasReadFn = "vdm_NASFil_ReadBULKDATA";
+constexpr int kNasReadDeckType = 18;
+constexpr int kNasReadSpecial = 12;  // "Element Special Type"
+constexpr int kNasReadSpcFlags = 7;  // "Node SPC Flags"
+// A free-field repeat beyond this many copies is refused: each copy is a
+// card, and a mistyped count would read for hours.
+constexpr int kNasReadMaxRepeat = 1000000;
+
+// Where an element card keeps its property (or material) id and its nodes.
+struct NasReadLayout {
+  const char* card;
+  const char* row;  // the element table row it registers under
+  int pid;          // field of the property id, -1 none
+  int mid;          // field of the material id, -1 none
+  int first;        // field of the first node
+  int step;         // fields from one node to the next
+  int count;        // node fields
+  int variant;      // node-order table of the list, 0 none
+};
+
+// clang-format off
+constexpr NasReadLayout kNasReadLayouts[] = {
+    {"CQUAD4", "CQUAD4", 1, -1, 2, 1, 4, 0},   {"CQUADR", "CQUADR", 1, -1, 2, 1, 4, 0},
+    {"CQUAD8", "CQUAD8", 1, -1, 2, 1, 8, 0},   {"CQUAD", "CQUAD", 1, -1, 2, 1, 9, 0},
+    {"CQUADX", "CQUADX", 1, -1, 2, 1, 9, 0},   {"CTRIA3", "CTRIA3", 1, -1, 2, 1, 3, 0},
+    {"CTRIAR", "CTRIAR", 1, -1, 2, 1, 3, 0},   {"CTRIA6", "CTRIA6", 1, -1, 2, 1, 6, 0},
+    {"CQUADX4", "CQUADX4", 1, -1, 2, 1, 4, 0}, {"CQUADX8", "CQUADX8", 1, -1, 2, 1, 8, 0},
+    {"CTRAX3", "CTRAX3", 1, -1, 2, 1, 3, 0},   {"CTRAX6", "CTRAX6", 1, -1, 2, 1, 6, 0},
+    {"CTRIAX", "CTRIAX", 1, -1, 2, 1, 6, 0},   {"CTRIAX6", "CTRIAX6", -1, 1, 2, 1, 6, 2},
+    {"CPLSTN3", "CPLSTN3", 1, -1, 2, 1, 3, 0}, {"CPLSTN4", "CPLSTN4", 1, -1, 2, 1, 4, 0},
+    {"CPLSTN6", "CPLSTN6", 1, -1, 2, 1, 6, 0}, {"CPLSTN8", "CPLSTN8", 1, -1, 2, 1, 8, 0},
+    {"CPLSTS3", "CPLSTS3", 1, -1, 2, 1, 3, 0}, {"CPLSTS4", "CPLSTS4", 1, -1, 2, 1, 4, 0},
+    {"CPLSTS6", "CPLSTS6", 1, -1, 2, 1, 6, 0}, {"CPLSTS8", "CPLSTS8", 1, -1, 2, 1, 8, 0},
+    {"CELAS1", "CELAS1", 1, -1, 2, 2, 2, 0},   {"CELAS2", "CELAS2", -1, -1, 2, 2, 2, 0},
+    {"CELAS3", "CELAS3", 1, -1, 2, 1, 2, 0},   {"CELAS4", "CELAS4", -1, -1, 2, 1, 2, 0},
+    {"CMASS1", "CMASS1", 1, -1, 2, 2, 2, 0},   {"CMASS2", "CMASS2", -1, -1, 2, 2, 2, 0},
+    {"CMASS3", "CMASS3", 1, -1, 2, 1, 2, 0},   {"CMASS4", "CMASS4", -1, -1, 2, 1, 2, 0},
+    {"CDAMP1", "CDAMP1", 1, -1, 2, 2, 2, 0},   {"CDAMP2", "CDAMP2", -1, -1, 2, 2, 2, 0},
+    {"CDAMP3", "CDAMP3", 1, -1, 2, 1, 2, 0},   {"CDAMP4", "CDAMP4", -1, -1, 2, 1, 2, 0},
+    {"CDAMP5", "CDAMP5", 1, -1, 2, 1, 2, 0},   {"CBAR", "CBAR", 1, -1, 2, 1, 2, 0},
+    {"CBUSH1D", "CBUSH1D", 1, -1, 2, 1, 2, 0}, {"CBUSH", "CBUSH", 1, -1, 2, 1, 2, 0},
+    {"CSHEAR", "CSHEAR", 1, -1, 2, 1, 4, 0},   {"CROD", "CROD", 1, -1, 2, 1, 2, 0},
+    {"CONROD", "CONROD", -1, 3, 1, 1, 2, 0},   {"CONM1", "CONM1", -1, -1, 1, 1, 1, 0},
+    {"CONM2", "CONM2", -1, -1, 1, 1, 1, 0},    {"CTUBE", "CTUBE", 1, -1, 2, 1, 2, 0},
+    {"CVISC", "CVISC", 1, -1, 2, 1, 2, 0},     {"CBEAM", "CBEAM", 1, -1, 2, 1, 2, 0},
+    {"CBEND", "CBEND", 1, -1, 2, 1, 2, 0},     {"CGAP", "CGAP", 1, -1, 2, 1, 2, 0},
+    {"CPENTA", "CPENTA", 1, -1, 2, 1, 15, 1},  {"CPENTCZ", "CPENTA", 1, -1, 2, 1, 15, 1},
+    {"CTETRA", "CTETRA", 1, -1, 2, 1, 10, 1},  {"CHEXA", "CHEXA", 1, -1, 2, 1, 20, 1},
+    {"CHEXCZ", "CHEXA", 1, -1, 2, 1, 20, 1},   {"CPYRAM", "CPYRAM", 1, -1, 2, 1, 13, 1},
+    {"PLOTEL", "PLOTEL", -1, -1, 1, 1, 2, 0},  {"PLOTEL3", "PLOTEL3", -1, -1, 1, 1, 3, 0},
+    {"PLOTEL4", "PLOTEL4", -1, -1, 1, 1, 4, 0}, {"PLOTEL6", "PLOTEL6", -1, -1, 1, 1, 6, 0},
+    {"PLOTEL8", "PLOTEL8", -1, -1, 1, 1, 8, 0},
+};
+// clang-format on
+
+// The cards the first pass handles; the second passes them over silently.
+constexpr const char* kNasReadFirstOnly[] = {"GRDSET", "GRID",   "SPOINT", "BAROR",
+                                             "BEAMOR", "CORD1R", "CORD1C", "CORD1S",
+                                             "CORD2R", "CORD2C", "CORD2S", "VUGSPE"};
+
+const NasReadLayout* NasReadFindLayout(const char* name)
+{
+  for (const NasReadLayout& l : kNasReadLayouts)
+    if (std::strcmp(l.card, name) == 0) return &l;
+  return nullptr;
+}
+
+bool NasReadFirstPassCard(const char* name)
+{
+  if (NasReadFindLayout(name)) return true;
+  for (const char* c : kNasReadFirstOnly)
+    if (std::strcmp(c, name) == 0) return true;
+  return false;
+}
+
+bool NasReadStarts(const char* line, const char* word)
+{
+  return std::strncmp(line, word, std::strlen(word)) == 0;
+}
+
+struct NasReadPass {
+  vdm_NASFil* p;
+  int section = 0;
+  int bulkonly = 0;
+  int turn = 0;
+  int depth = 1;
+  int carddepth = 1;  // the depth at which the current card started
+  int nodestart = -1, elemstart = -1;
+  char line[VDM_NASFILIO_LINE] = {};
+  char name[VDM_NASFILIO_NAME] = {};
+};
+
+vdm_NASFilio* NasReadReader(NasReadPass& s)
+{
+  return s.p->reader;
+}
+
+int NasReadInt(NasReadPass& s, int field)
+{
+  return vdm_NASFilioFieldInt(NasReadReader(s), field);
+}
+
+// An id field: ids beyond the 32-bit range that the kit's id tables hold
+// would all fold into one saturated id, so such a deck is refused.
+int NasReadId(NasReadPass& s, int field)
+{
+  const int id = NasReadInt(s, field);
+  if (id != INT_MAX && id != INT_MIN) return id;
+  const char* text = vdm_NASFilioFieldText(NasReadReader(s), field);
+  errno = 0;
+  const long long wide = std::strtoll(text, nullptr, 10);
+  if (errno != ERANGE && wide >= INT_MIN && wide <= INT_MAX) return id;
+  while (*text == ' ') ++text;
+  int n = 0;
+  while (text[n] && text[n] != ' ') ++n;
+  char msg[VDM_NASFILIO_FIELD + 32];
+  vsy_CFormatString(msg, sizeof msg, "Id out of range, %s= %.*s", s.name, n, text);
+  vdm_LibFrameFail(&s.p->frame, kNasReadFn, SYS_ERROR_VALUE, msg);
+  return 0;
+}
+
+bool NasReadBlank(NasReadPass& s, int field)
+{
+  return vdm_NASFilioFieldBlank(NasReadReader(s), field) != 0;
+}
+
+int NasReadNodeIndex(vdm_NASFil* p, int uid)
+{
+  int index = 0;
+  if (p->frame.numnode > 0) vis_ConnectNodeIndex(p->connect, uid, &index);
+  return index;
+}
+
+void NasReadAddNode(vdm_NASFil* p, int kind, int uid, int cp, const double xyz[3], int cd, int ps,
+                    int seid)
+{
+  const int index = p->frame.numnode + 1;
+  vdm_NASFil_DefNode(p->connect, index, kind, uid, cp, xyz, cd, ps, seid);
+  p->frame.numnode = index;
+}
+
+void NasReadGRDSET(NasReadPass& s)
+{
+  vdm_NASFil* p = s.p;
+  p->grdset = 1;
+  p->grdcp = NasReadInt(s, 1);
+  p->grdcd = NasReadInt(s, 5);
+  p->grdps = NasReadInt(s, 6);
+}
+
+void NasReadGRID(NasReadPass& s)
+{
+  vdm_NASFil* p = s.p;
+  const int id = NasReadId(s, 0);
+  if (s.p->frame.ierr) return;
+  const int cp = (p->grdset && NasReadBlank(s, 1)) ? p->grdcp : NasReadInt(s, 1);
+  double xyz[3];
+  vdm_NASFilioFieldReal3(p->reader, 2, xyz);
+  // a blank CD field is the basic system (-1 would keep none)
+  const int cd = (p->grdset && NasReadBlank(s, 5)) ? p->grdcd : NasReadInt(s, 5);
+  const int ps = (p->grdset && NasReadBlank(s, 6)) ? p->grdps : NasReadInt(s, 6);
+  const int seid = NasReadInt(s, 7);
+  if (ps && !p->pscase) p->pscase = vis_RCaseBegin();
+  if (NasReadNodeIndex(p, id)) return;  // the first definition wins
+  NasReadAddNode(p, 1, id, cp, xyz, cd, ps, seid);
+}
+
+void NasReadScalarPoint(vdm_NASFil* p, int id)
+{
+  if (NasReadNodeIndex(p, id)) return;
+  const double origin[3] = {0.0, 0.0, 0.0};
+  NasReadAddNode(p, 2, id, 0, origin, -1, 0, 0);
+}
+
+void NasReadSPOINT(NasReadPass& s)
+{
+  vdm_NASFil* p = s.p;
+  p->havespoint = 1;
+  if (std::strstr(vdm_NASFilioFieldText(p->reader, 1), "THRU")) {
+    const int first = NasReadInt(s, 0), last = NasReadInt(s, 2);
+    if (last < first || double(last) - double(first) >= VDM_NASFIL_MAXTHRU) {
+      char msg[96];
+      vsy_CFormatString(msg, sizeof msg, "SPOINT range skipped, %d THRU %d", first, last);
+      vsy_ErrorReport(kNasReadFn, SYS_ERROR_VALUE, msg);
+      return;
+    }
+    for (int id = first;; ++id) {
+      NasReadScalarPoint(p, id);
+      if (id == last) break;
+    }
+    return;
+  }
+  for (int f = 0; f < 8 && !NasReadBlank(s, f) && !p->frame.ierr; ++f) {
+    const int id = NasReadId(s, f);
+    if (!p->frame.ierr) NasReadScalarPoint(p, id);
+  }
+}
+
+void NasReadElement(NasReadPass& s, const NasReadLayout& l)
+{
+  vdm_NASFil* p = s.p;
+  // decks name every row by its card, whatever the dialect of its records
+  int row = vdm_NASElemTableFind(l.row, 0);
+  if (row < 0) row = vdm_NASElemTableFind(l.row, 7);
+  const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
+  if (!r) return;
+  int nodes[32] = {};
+  for (int k = 0; k < l.count; ++k) nodes[k] = NasReadId(s, l.first + k * l.step);
+  const int eid = NasReadId(s, 0);
+  if (p->frame.ierr) return;
+  const int pid = l.pid >= 0 ? NasReadInt(s, l.pid) : 0;
+  const int mid = l.mid >= 0 ? NasReadInt(s, l.mid) : 0;
+  int maxi = r->maxi, maxj = r->maxj, variant = l.variant;
+  if (l.count == 9) {
+    // CQUAD, CQUADX: the orders from the number of nodes given
+    int given = 0;
+    for (int k = 0; k < 9; ++k) given += nodes[k] != 0;
+    maxi = given >= 8 ? 3 : 2;
+    maxj = given == 9 ? 3 : 0;
+    variant = given == 9 ? 2 : 0;
+  }
+  if (variant) vdm_ConnOrderPermute(p->frame.connorder, l.count, r->shape, variant, nodes);
+  const int index = p->frame.numelem + 1;
+  const int code = vdm_NASFil_DefElem(p->connect, index, row, eid, mid, pid, r->shape, maxi, maxj,
+                                      r->maxk, nodes);
+  if (code) {
+    char msg[64];
+    vsy_CFormatString(msg, sizeof msg, "Element id= %d", eid);
+    return vdm_LibFrameFail(&p->frame, kNasReadFn, code, msg);
+  }
+  vis_IdTranSetId(p->elemids, index, eid);
+  p->frame.numelem = index;
+  if (r->kittype == 9 || r->kittype == 13) p->numscalar += 1;
+  if (r->twod) {
+    p->dimension = 2;
+    p->twodtype = r->twod;
+  }
+}
+
+// CORD1R, CORD1C, CORD1S: one system by three grid points, a second one in
+// fields 4 to 7; CORD2R, CORD2C, CORD2S: by three points in system RID.
+void NasReadCORD(NasReadPass& s)
+{
+  vdm_NASFil* p = s.p;
+  const char kind = s.name[5];
+  const int type = kind == 'C' ? 2 : kind == 'S' ? 4 : 1;
+  int code = 0;
+  if (s.name[4] == '1') {
+    for (int at = 0; at <= 4 && !code; at += 4) {
+      const int cid = NasReadInt(s, at);
+      if (cid <= 0) continue;
+      code = vdm_NASFil_DefCoordSysNodes(p->csys, cid, type, NasReadInt(s, at + 1),
+                                         NasReadInt(s, at + 2), NasReadInt(s, at + 3));
+    }
+  } else {
+    double a[3], b[3], c[3];
+    vdm_NASFilioFieldReal3(p->reader, 2, a);
+    vdm_NASFilioFieldReal3(p->reader, 5, b);
+    vdm_NASFilioFieldReal3(p->reader, 8, c);
+    code = vdm_NASFil_DefCoordSysPoints(p->csys, NasReadInt(s, 0), type, a, b, c, NasReadInt(s, 1));
+  }
+  if (code) vdm_LibFrameFail(&p->frame, kNasReadFn, code, "Coordinate system");
+}
+
+void NasReadFirstCard(NasReadPass& s)
+{
+  const char* n = s.name;
+  if (std::strcmp(n, "GRID") == 0) return NasReadGRID(s);
+  if (std::strcmp(n, "GRDSET") == 0) return NasReadGRDSET(s);
+  if (std::strcmp(n, "SPOINT") == 0) return NasReadSPOINT(s);
+  if (std::strncmp(n, "CORD", 4) == 0 && (n[4] == '1' || n[4] == '2') &&
+      (n[5] == 'R' || n[5] == 'C' || n[5] == 'S') && !n[6])
+    return NasReadCORD(s);
+  if (const NasReadLayout* l = NasReadFindLayout(n)) NasReadElement(s, *l);
+}
+
+// A node or element set of the entities an included file added.
+void NasReadIncludeSet(vdm_NASFil* p, int start, int count, vsy_HashTable* table, int* number)
+{
+  vis_IdTran* set = vis_IdTranBegin();
+  if (!set) return vdm_LibFrameFail(&p->frame, kNasReadFn, SYS_ERROR_MEMORY, "");
+  vis_IdTranDef(set, count - start);
+  for (int i = start + 1; i <= count; ++i) vis_IdTranSetId(set, i - start, i);
+  char name[81];
+  vsy_CFormatString(name, sizeof name, "%s", p->incname);
+  vis_IdTranSetName(set, name);
+  vis_IdTranSetInternal(set, 1);
+  vis_IdTranSetIndexed(set, 1);
+  *number += 1;
+  vsy_HashTableInsert(table, *number, set);
+}
+
+// The sets of an included file are made once a card starts at another
+// depth, so the file's last card belongs to them; at the end of the deck
+// (final) whatever is pending.
+void NasReadIncludeBookkeeping(NasReadPass& s, bool final)
+{
+  vdm_NASFil* p = s.p;
+  if (!final && s.carddepth == s.depth) return;
+  s.depth = s.carddepth;
+  if (s.nodestart >= 0 && p->frame.numnode > s.nodestart) {
+    NasReadIncludeSet(p, s.nodestart, p->frame.numnode, p->nodesets, &p->numnodeset);
+    s.nodestart = -1;
+  }
+  if (s.elemstart >= 0 && p->frame.numelem > s.elemstart) {
+    NasReadIncludeSet(p, s.elemstart, p->frame.numelem, p->elemsets, &p->numelemset);
+    s.elemstart = -1;
+  }
+}
+
+// Progress every 1000 turns; true when the monitor asked to stop.
+bool NasReadProgress(NasReadPass& s, int pass)
+{
+  if (s.turn++ % 1000 != 0) return false;
+  char text[VDM_LIBFRAME_TEXT];
+  vsy_CFormatString(text, sizeof text, "pass %d line number %d", pass, s.turn);
+  vdm_LibFrameSetText(&s.p->frame, text);
+  if (!vdm_NASFil_Monitor(s.p)) return false;
+  s.p->aborted = 1;
+  return true;
+}
+
+enum class NasReadTurn { Next, End };
+
+// Reads one control line or one card; End at the end of input.
+NasReadTurn NasReadNext(NasReadPass& s, bool* handle)
+{
+  vdm_NASFilio* r = NasReadReader(s);
+  *handle = false;
+  if (s.section < 2) {
+    vdm_NASFilioReadCommand(r);
+    if (vdm_NASFilioAtEnd(r)) return NasReadTurn::End;
+    vdm_NASFilioGetLine(r, s.line);
+    vdm_NASFilioGetCommand(r, s.name);
+    *handle = s.line[0] && !vdm_NASFilioIsComment(r);
+    return NasReadTurn::Next;
+  }
+  if (vdm_NASFilioAtEnd(r)) return NasReadTurn::End;
+  vdm_NASFilioClearFields(r);
+  if (vdm_NASFilioIsComment(r)) {
+    vdm_NASFilioReadCard(r);
+    return NasReadTurn::Next;
+  }
+  vdm_NASFilioGetLine(r, s.line);
+  vdm_NASFilioGetDepth(r, &s.carddepth);
+  vdm_NASFilioReadCard(r);
+  vdm_NASFilioGetCommand(r, s.name);
+  *handle = true;
+  return NasReadTurn::Next;
+}
+
+// A repeat count that would make more cards than any deck holds.
+bool NasReadRepeatRefused(NasReadPass& s)
+{
+  int pending = 0;
+  vdm_NASFilioGetParami(NasReadReader(s), 5, &pending);
+  if (pending <= kNasReadMaxRepeat) return false;
+  vdm_LibFrameFailInt(&s.p->frame, kNasReadFn, SYS_ERROR_FORMAT, "Repeat count above %d",
+                      kNasReadMaxRepeat);
+  return true;
+}
+
+void NasReadInclude(NasReadPass& s)
+{
+  vdm_NASFil_ssINCLUDE(s.p, s.section);
+  // a statement in the control sections reads nothing ahead: the included
+  // file's first line is the next control line
+  if (s.section != 2) return;
+  vdm_NASFilioClearFields(NasReadReader(s));
+  vdm_NASFilioReadLine(NasReadReader(s));
+}
+
+// The BEGIN line of the bulk data, with or without the words after it.
+bool NasReadBegin(const char* line)
+{
+  return NasReadStarts(line, "BEGIN") && (line[5] == '\0' || line[5] == ' ' || line[5] == '\t');
+}
+
+// CEND starts the case control, BEGIN the bulk data (its first line read
+// ahead); true when the line was one of them.
+bool NasReadSectionLine(NasReadPass& s)
+{
+  if (NasReadStarts(s.line, "CEND")) {
+    s.section = 1;
+    return true;
+  }
+  if (!NasReadBegin(s.line)) return false;
+  s.section = 2;
+  vdm_NASFilioClearFields(NasReadReader(s));
+  vdm_NASFilioReadLine(NasReadReader(s));
+  return true;
+}
+
+// Pass 1: the geometry.
+bool NasReadFirstPass(NasReadPass& s)
+{
+  vdm_NASFil* p = s.p;
+  vdm_NASFilio* r = p->reader;
+  vdm_NASFilioGetDepth(r, &s.depth);
+  for (;;) {
+    if (NasReadProgress(s, 1)) return false;
+    bool handle = false;
+    if (NasReadNext(s, &handle) == NasReadTurn::End) {
+      NasReadIncludeBookkeeping(s, true);
+      return true;
+    }
+    if (s.section == 2 && handle) NasReadIncludeBookkeeping(s, false);
+    if (NasReadRepeatRefused(s)) return false;
+    if (!handle) continue;
+    if (NasReadStarts(s.line, "INCLUDE")) {
+      NasReadInclude(s);
+      vdm_NASFilioGetDepth(r, &s.depth);
+      // only the bulk data's included files make sets of what they add
+      if (s.section == 2) {
+        s.nodestart = p->frame.numnode;
+        s.elemstart = p->frame.numelem;
+      }
+    } else if (NasReadSectionLine(s)) {
+      // the section changed
+    } else if (s.section < 2 && !s.bulkonly && NasReadStarts(s.line, "GRID")) {
+      // a deck of bulk cards alone: read it again from its start as cards,
+      // once (a CEND among the cards must not start the deck over and over)
+      s.bulkonly = 1;
+      s.section = 2;
+      vdm_NASFilioRewind(r);
+      vdm_NASFilioClearFields(r);
+      vdm_NASFilioReadLine(r);
+      s.turn = 0;
+      s.nodestart = s.elemstart = -1;
+      vdm_NASFilioGetDepth(r, &s.depth);
+    } else if (s.section == 2) {
+      NasReadFirstCard(s);
+    }
+    if (p->frame.ierr) return false;
+  }
+}
+
+void NasReadControlText(vdm_NASFil* p, char* out)
+{
+  char text[VDM_NASFILIO_LINE];
+  vdm_NASFilioCommandText(p->reader, text);
+  const char* t = text;
+  while (*t == ' ' || *t == '=') ++t;
+  vsy_CFormatString(out, 81, "%s", t);
+}
+
+// One case-control line of the second pass: the words compared by prefix in
+// this order; those whose handlers are not part of this reader are logged.
+void NasReadControl(NasReadPass& s)
+{
+  vdm_NASFil* p = s.p;
+  const char* w = s.name;
+  if (NasReadStarts(w, "MPCF") || NasReadStarts(w, "GPFO") || NasReadStarts(w, "NLPARM")) return;
+  if (NasReadStarts(w, "SETS")) return vdm_NASFil_Unrecognized(p, -5);
+  if (NasReadStarts(w, "TITLE")) return NasReadControlText(p, p->title);
+  if (NasReadStarts(w, "SUBTI")) return NasReadControlText(p, p->subtitle);
+  if (NasReadStarts(w, "LABEL")) return NasReadControlText(p, p->label);
+  vdm_NASFil_Unrecognized(p, -5);
+}
+
+// Pass 2: case control and the cards that need the geometry.
+bool NasReadSecondPass(NasReadPass& s)
+{
+  vdm_NASFil* p = s.p;
+  s.turn = 0;
+  for (;;) {
+    if (NasReadProgress(s, 2)) return false;
+    bool handle = false;
+    if (NasReadNext(s, &handle) == NasReadTurn::End) return true;
+    if (NasReadRepeatRefused(s)) return false;
+    if (!handle) continue;
+    if (NasReadStarts(s.line, "INCLUDE"))
+      NasReadInclude(s);
+    else if (NasReadSectionLine(s))
+      ;  // the section changed
+    else if (s.section < 2)
+      NasReadControl(s);
+    else if (!NasReadFirstPassCard(s.name))
+      vdm_NASFil_Unrecognized(p, -5);
+    if (p->frame.ierr) return false;
+  }
+}
+
+// Spring, damper and mass elements on points no card defined: those points
+// become scalar points at the origin.
+void NasReadScalarNodes(vdm_NASFil* p)
+{
+  for (int e = 1; e <= p->frame.numelem; ++e) {
+    int type = 0, special = 0;
+    vis_ConnectElemAssoc(p->connect, VIS_FEATYPE, 1, &e, &type);
+    vis_ConnectElemAssoc(p->connect, kNasReadSpecial, 1, &e, &special);
+    if (!((type == 13 && special == 0) || (type == 9 && (special == 0 || special == 4)))) continue;
+    int num = 0, nodes[32] = {};
+    vis_ConnectElemNodeSize(p->connect, e, &num);
+    if (num < 1 || num > 32) continue;
+    vis_ConnectElemNode(p->connect, e, &num, nodes);
+    for (int k = 0; k < num; ++k)
+      if (nodes[k] > 0) NasReadScalarPoint(p, nodes[k]);
+  }
+}
+
+bool NasReadBetweenPasses(vdm_NASFil* p)
+{
+  if (p->frame.numnode == 0 || p->frame.numelem == 0) {
+    vdm_LibFrameFail(&p->frame, kNasReadFn, SYS_ERROR_OPERATION, "No nodes or elements defined");
+    return false;
+  }
+  if (p->numscalar) NasReadScalarNodes(p);
+  vis_IdTranDef(p->nodeids, p->frame.numnode);
+  vis_ConnectNodeIdTran(p->connect, 54, nullptr, p->nodeids);
+  int status = 0;
+  vis_CoordSysHashTableResolve(p->csys, p->nodeids, p->gridfun, &status);
+  if (status) {
+    vdm_LibFrameFail(&p->frame, kNasReadFn, SYS_ERROR_OPERATION, "Resolve coordinate systems");
+    return false;
+  }
+  vdm_ConnectLocalToGlobal(p->connect, p->csys);
+  return true;
+}
+
+bool NasReadReset(vdm_NASFil* p)
+{
+  // a fresh mesh each Open: the last one may belong to the caller that took
+  // it (mode 2), and an emptied mesh would still answer its old user ids
+  int used = 0, elems = 0;
+  vis_ConnectNumber(p->connect, SYS_NODE, &used);
+  vis_ConnectNumber(p->connect, SYS_ELEM, &elems);
+  if (used || elems) {
+    if (!p->frame.mode2) vis_ConnectEnd(p->connect);
+    p->connect = vis_ConnectBegin();
+    if (!p->connect) {
+      vdm_LibFrameFail(&p->frame, kNasReadFn, SYS_ERROR_MEMORY, "");
+      return false;
+    }
+  }
+  vis_ConnectPre(p->connect, p->dblcoords ? 4 : 2);
+  vis_ConnectDef(p->connect, 0, 0);
+  vis_ConnectGridFun(p->connect, p->gridfun);
+  vis_IdTranClear(p->elemids);
+  vis_IdTranClear(p->nodeids);
+  vdm_NASFil_ClearModel(p);
+  vdm_ConnOrderSetLibType(p->frame.connorder, kNasReadDeckType);
+  return true;
+}
+
+}  // namespace
+
+extern "C" void vdm_NASFil_ReadBULKDATA(vdm_NASFil* p)
+{
+  if (!NasReadReset(p)) return;
+  NasReadPass s;
+  s.p = p;
+  if (!NasReadFirstPass(s)) return;
+  if (!NasReadBetweenPasses(s.p)) return;
+  vdm_NASFilioRewind(p->reader);
+  vdm_NASFilioClearFields(p->reader);
+  s.section = s.bulkonly ? 2 : 0;
+  if (s.bulkonly) vdm_NASFilioReadLine(p->reader);
+  if (!NasReadSecondPass(s)) return;
+  // the node lists from grid ids to node indices
+  int elem = 0, node = 0;
+  vis_ConnectNodeIdsToIndices(p->connect, p->nodeids, &elem, &node);
+  if (elem) p->frame.ierr = vdm_ReportUndefinedConnection(p->elemids, elem, node, kNasReadFn);
+}

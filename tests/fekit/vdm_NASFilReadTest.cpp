@@ -1,0 +1,514 @@
+#include "vdm/vdm_NASFil.h"
+
+#include "TempDir.h"
+#include "vdm/vdm_DataFun.h"
+#include "vdm/vdm_Dataset.h"
+#include "vdm/vdm_LMan.h"
+#include "vdm/vdm_Library.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_IdTran.h"
+#include "vis/vis_Model.h"
+#include "vis/vis_RCase.h"
+#include "vsy/vsy_Error.h"
+#include "vsy/vsy_HashTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using kittest::TempDir;
+
+namespace {
+
+struct NasReadReport {
+  std::string name;
+  int code;
+  std::string message;
+};
+
+std::vector<NasReadReport>* gNasReadReports = nullptr;
+
+void NasReadCatch(const char* name, int code, const char* message)
+{
+  if (gNasReadReports) gNasReadReports->push_back({name, code, message ? message : ""});
+}
+
+// A library with its reports caught and a folder for its decks.
+struct NasDeck {
+  std::vector<NasReadReport> reports;
+  TempDir dir;
+  vdm_NASFil* p = nullptr;
+  NasDeck()
+  {
+    gNasReadReports = &reports;
+    vsy_ErrorSetFunc(NasReadCatch);
+    p = vdm_NASFilBegin();
+  }
+  ~NasDeck()
+  {
+    vdm_NASFilEnd(p);
+    vsy_ErrorSetFunc(nullptr);
+    gNasReadReports = nullptr;
+  }
+  std::string Write(const std::string& text, const std::string& name = "deck.bdf")
+  {
+    return dir.Write(name, text);
+  }
+  int Open(const std::string& text)
+  {
+    vdm_NASFilOpen(p, 0, Write(text).c_str(), 18);
+    return vdm_NASFilError(p);
+  }
+  bool Reported(const std::string& message) const
+  {
+    for (const auto& r : reports)
+      if (r.message == message) return true;
+    return false;
+  }
+  int ReadStatus()
+  {
+    int s = -1;
+    vdm_NASFilGetInteger(p, 1, &s);
+    return s;
+  }
+  int NodeIndex(int gid)
+  {
+    int index = 0;
+    vis_ConnectNodeIndex(p->connect, gid, &index);
+    return index;
+  }
+  std::vector<double> Coords(int gid)
+  {
+    std::vector<double> xyz(3, -999.0);
+    const int index = NodeIndex(gid);
+    if (index > 0) vis_ConnectCoordsdv(p->connect, 1, &index, xyz.data());
+    return xyz;
+  }
+  int ElemNodeCount(int index)
+  {
+    int n = 0;
+    vis_ConnectElemNodeSize(p->connect, index, &n);
+    return n;
+  }
+  int Dataset(const std::string& name)
+  {
+    int n = 0;
+    vdm_NASFilGetNumDatasets(p, &n);
+    for (int i = 0; i < n; ++i) {
+      char dsname[256];
+      int64_t lrec = 0;
+      int nrow = 0, ncol = 0, type = 0;
+      vdm_NASFilInqDataset(p, i, dsname, &lrec, &nrow, &ncol, &type);
+      if (name == dsname) return i;
+    }
+    return -1;
+  }
+  std::vector<int> Params()
+  {
+    std::vector<int> w(200, -1);
+    const int ds = Dataset("PARAMETER.INT.T");
+    if (ds >= 0) vdm_NASFilReadDataset(p, ds, w.data());
+    return w;
+  }
+};
+
+const char* kNasReadHead = "SOL 101\nCEND\nTITLE = Plate\nBEGIN BULK\n";
+
+std::string NasReadRealDir()
+{
+  const char* env = std::getenv("PX_REAL_DATA");
+  return std::string(env ? env : "/work/shared/data/real") + "/nastran_bdf/";
+}
+
+std::string NasReadText(const std::string& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Each real deck through the binding and the library manager: the node and
+// element counts, a grid as the deck writes it, the included file's element
+// set, the parameter datasets read back.
+TEST(NASFilRead, RealDecksLoad)
+{
+  // The catalogue counts GRID cards and the structural element cards; the
+  // model also holds the scalar points (SPOINT 100 THRU 102), the PLOTEL and
+  // the CONM2 masses of static_elements, and the CONM2 masses of
+  // sdr11se_s2dclg.
+  const struct {
+    const char* file;
+    int nodes, elements, rcases;
+    int gid;
+    double xyz[3];
+  } decks[] = {
+      {"static_elements.bdf", 40 + 3, 46 + 1 + 2, 0, 2, {1.0, 0.0, 0.0}},
+      {"time_thermal_elements.bdf", 9, 1, 0, 0, {0, 0, 0}},
+      {"9zk6b5uuo.bdf", 117, 36, 0, 2, {1.9999999699630, 0.0, 0.0}},
+      {"bar1.dat", 4, 3, 1, 4, {0.0, 0.0, 1000.0}},
+      {"bar_static_large.bdf", 2, 1, 1, 2, {100.0, 0.0, 0.0}},
+      {"cquad4_pcomp.bdf", 4, 1, 0, 0, {0, 0, 0}},
+      {"cshear.bdf", 4, 5, 0, 1012, {50.0, 0.0, 0.0}},
+  };
+  for (const auto& d : decks) {
+    const std::string path = NasReadRealDir() + d.file;
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no real decks at " << path;
+    NasDeck f;
+    vdm_DataFun* df = vdm_DataFunBegin();
+    vdm_NASFilDataFun(f.p, df);
+    vdm_DataFunOpen(df, 0, path.c_str(), 18);
+    ASSERT_EQ(vdm_DataFunError(df), 0)
+        << d.file << " " << f.reports.size() << (f.reports.empty() ? "" : f.reports[0].message);
+    EXPECT_EQ(f.ReadStatus(), 3) << d.file;
+    int nodes = 0, elements = 0;
+    vdm_NASFilGetNumEntities(f.p, 1, &nodes);
+    vdm_NASFilGetNumEntities(f.p, 4, &elements);
+    EXPECT_EQ(nodes, d.nodes) << d.file;
+    EXPECT_EQ(elements, d.elements) << d.file;
+    vdm_LMan* lman = vdm_LManBegin();
+    vdm_LManSetObject(lman, 6003, df);
+    vis_Model* model = vis_ModelBegin();
+    vdm_LManLoadModel(lman, model);
+    EXPECT_EQ(vdm_LManError(lman), 0) << d.file;
+    void* obj = nullptr;
+    vis_ModelGetObject(model, 2080, &obj);
+    ASSERT_NE(obj, nullptr) << d.file;
+    int n = 0;
+    vis_ConnectNumber(static_cast<vis_Connect*>(obj), SYS_ELEM, &n);
+    EXPECT_EQ(n, d.elements) << d.file;
+    const std::vector<int> w = f.Params();
+    EXPECT_EQ(w[0], d.nodes) << d.file;
+    EXPECT_EQ(w[1], d.elements) << d.file;
+    EXPECT_EQ(w[2], 3) << d.file;
+    // GRID PS constraints are the deck's only restraint case
+    EXPECT_EQ(f.Dataset("REST.INDEX.T:1") >= 0, d.rcases == 1) << d.file;
+    EXPECT_EQ(w[13], 18) << d.file;
+    if (d.gid) {
+      const std::vector<double> xyz = f.Coords(d.gid);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(xyz[k], d.xyz[k], 1e-5) << d.file << " " << k;
+    }
+    // what the later card handlers take over
+    const int unrec = vdm_NASFilPrintUnrecognized(f.p);
+    EXPECT_GE(unrec, 0);
+    vdm_LManEnd(lman);
+    vis_ModelDelete(model);
+    vis_ModelEnd(model);
+    vdm_DataFunClose(df);
+    vdm_DataFunEnd(df);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::string NasReadGrids()
+{
+  return "GRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nGRID,3,,1.,1.,0.\nGRID,4,,0.,1.,0.\n"
+         "GRID,5,,0.,0.,1.\nGRID,6,,1.,0.,1.\nGRID,7,,1.,1.,1.\nGRID,8,,0.,1.,1.\n";
+}
+
+// Decks that open: counts, and a check of what the deck says.
+TEST(NASFilRead, FixtureDecks)
+{
+  const std::string head = kNasReadHead;
+  const std::string grids = NasReadGrids();
+  const struct {
+    const char* what;
+    std::string deck;
+    int nodes, elements;
+    void (*check)(NasDeck&);
+  } cases[] = {
+      {"bulk only, cards before the first GRID read again", "CQUAD4,1,1,1,2,3,4\n" + grids, 8, 1,
+       [](NasDeck& f) { EXPECT_EQ(f.ElemNodeCount(1), 4); }},
+      {"duplicate GRID keeps the first", head + grids + "GRID,1,,9.,9.,9.\nCTRIA3,1,1,1,2,3\n", 8,
+       1,
+       [](NasDeck& f) {
+         EXPECT_EQ(f.Coords(1), (std::vector<double>{0.0, 0.0, 0.0}));
+       }},
+      {"GRDSET defaults a blank CP and PS", head + "GRDSET,,,,,,,345\n" + grids + "CROD,1,1,1,2\n",
+       8, 1, [](NasDeck& f) { EXPECT_GE(f.Dataset("REST.INDEX.T:1"), 0); }},
+      {"SPOINT THRU, a list, and an id of a GRID",
+       head + grids + "SPOINT,10,THRU,13\nSPOINT,20,22,1\nCELAS2,1,5.,10,,11\n", 8 + 4 + 2, 1,
+       [](NasDeck& f) {
+         EXPECT_GT(f.NodeIndex(13), 0);
+         EXPECT_GT(f.NodeIndex(22), 0);
+         EXPECT_GE(f.Dataset("NODE.TYPE.N"), 0);
+       }},
+      {"springs on undefined points make scalar points",
+       head + grids + "CELAS2,1,5.,101,,102\nCDAMP2,2,1.,101\n", 8 + 2, 2,
+       [](NasDeck& f) { EXPECT_GT(f.NodeIndex(102), 0); }},
+      {"CHEXA with 8 of its 20 nodes is linear", head + grids + "CHEXA,1,1,1,2,3,4,5,6\n,7,8\n", 8,
+       1, [](NasDeck& f) { EXPECT_EQ(f.ElemNodeCount(1), 8); }},
+      {"CHEXA with its mid-side slots blank",
+       head + grids + "CHEXA,1,1,1,2,3,4,5,6\n,7,8,,,,,,\n,,,,,,,,\n", 8, 1,
+       [](NasDeck& f) { EXPECT_EQ(f.ElemNodeCount(1), 8); }},
+      {"CQUAD with 8 and with 9 nodes",
+       head + grids +
+           "GRID,9,,.5,.5,0.\nCQUAD,1,1,1,2,3,4,5,6\n,7,8\nCQUAD,2,1,1,2,3,4,5,6\n,7,8,9\n",
+       9, 2,
+       [](NasDeck& f) {
+         EXPECT_EQ(f.ElemNodeCount(1), 8);
+         EXPECT_EQ(f.ElemNodeCount(2), 9);
+       }},
+      {"CQUADX4 makes a plane model", head + grids + "CQUADX4,1,1,1,2,3,4\n", 8, 1,
+       [](NasDeck& f) { EXPECT_EQ(f.Params()[2], 2); }},
+      {"CORD2R moves a grid in its system",
+       head + "CORD2R,5,,1.,0.,0.,1.,0.,1.\n,2.,0.,0.\nGRID,1,5,1.,2.,3.\nGRID,2,,0.,0.,0.\n"
+              "CROD,1,1,1,2\n",
+       2, 1,
+       [](NasDeck& f) {
+         const std::vector<double> x = f.Coords(1);
+         EXPECT_NEAR(x[0], 2.0, 1e-6);
+         EXPECT_NEAR(x[1], 2.0, 1e-6);
+         EXPECT_NEAR(x[2], 3.0, 1e-6);
+       }},
+      {"a CEND among the cards of a bulk-only deck: no second restart",
+       grids + "CROD,1,1,1,2\nCEND\nGRID,9,,0.,0.,0.\n", 8, 1,
+       [](NasDeck& f) { EXPECT_GT(f.NodeIndex(8), 0); }},
+      {"a bare BEGIN starts the bulk data in both passes",
+       "SOL 101\nCEND\nBEGIN\n" + grids + "CROD,1,1,1,2\nPSHELL,1,1,.1\n", 8, 1,
+       [](NasDeck& f) {
+         // PSHELL is read by the second pass as a card, not a control line
+         std::vector<char*> images(size_t(f.p->numunrec) + 1);
+         vdm_NASFilGetStringPtr(f.p, -4, images.data());
+         ASSERT_EQ(f.p->numunrec, 2);
+         EXPECT_STREQ(images[1], "PSHELL,1,1,.1");
+       }},
+      {"the title of the case control", head + grids + "CROD,1,1,1,2\n", 8, 1,
+       [](NasDeck& f) {
+         EXPECT_STREQ(f.p->title, "Plate");
+         const int ds = f.Dataset("PARAMETER.HOL.T");
+         ASSERT_GE(ds, 0);
+         std::string hol(800, 'x');
+         vdm_NASFilReadDataset(f.p, ds, &hol[0]);
+         EXPECT_EQ(hol.substr(0, 6), std::string("Plate") + '\0');
+         EXPECT_EQ(hol.substr(80, 8), std::string("NASTRAN") + '\0');
+       }},
+  };
+  for (const auto& c : cases) {
+    NasDeck f;
+    ASSERT_EQ(f.Open(c.deck), 0) << c.what << " "
+                                 << (f.reports.empty() ? "" : f.reports.back().message);
+    EXPECT_EQ(f.ReadStatus(), 3) << c.what;
+    int nodes = 0, elements = 0;
+    vdm_NASFilGetNumEntities(f.p, 1, &nodes);
+    vdm_NASFilGetNumEntities(f.p, 4, &elements);
+    EXPECT_EQ(nodes, c.nodes) << c.what;
+    EXPECT_EQ(elements, c.elements) << c.what;
+    SCOPED_TRACE(c.what);
+    c.check(f);
+  }
+}
+
+// Decks that Open refuses, with the code and message of the refusal.
+TEST(NASFilRead, RefusedDecks)
+{
+  const std::string head = kNasReadHead;
+  const std::string grids = NasReadGrids();
+  const struct {
+    const char* what;
+    std::string deck;
+    int code;
+    const char* message;
+  } cases[] = {
+      {"no GRID", head + "CROD,1,1,1,2\n", SYS_ERROR_OPERATION, "No nodes or elements defined"},
+      {"grids without elements", head + grids, SYS_ERROR_OPERATION, "No nodes or elements defined"},
+      {"an element on a missing grid", head + grids + "CROD,7,1,1,2\nCROD,12,1,1,99\n",
+       SYS_ERROR_OPERATION, "Undefined element connection, element= 12, index= 2, node= 99"},
+      {"a repeat count of two billion", head + grids + "CROD,1,1,1,2\n=(2000000000)\n",
+       SYS_ERROR_FORMAT, "Repeat count above 1000000"},
+      {"a grid id beyond 32 bits", head + "GRID,80000000001,,0.,0.,0.\n", SYS_ERROR_VALUE,
+       "Id out of range, GRID= 80000000001"},
+      {"a system on a missing grid", head + grids + "CORD1R,3,1,2,77\nCROD,1,1,1,2\n",
+       SYS_ERROR_OPERATION, "Resolve coordinate systems"},
+  };
+  for (const auto& c : cases) {
+    NasDeck f;
+    EXPECT_EQ(f.Open(c.deck), c.code) << c.what;
+    EXPECT_TRUE(f.Reported(c.message))
+        << c.what << " " << (f.reports.empty() ? "" : f.reports.back().message);
+    EXPECT_LT(f.ReadStatus(), 2) << c.what;
+    int n = -1;
+    vdm_NASFilGetNumDatasets(f.p, &n);
+    EXPECT_EQ(n, 0) << c.what;
+  }
+}
+
+// An SPOINT range beyond the limit is reported and skipped; the deck opens.
+TEST(NASFilRead, SpointRangeBounded)
+{
+  NasDeck f;
+  ASSERT_EQ(f.Open(std::string(kNasReadHead) + NasReadGrids() +
+                   "SPOINT,1000,THRU,2000000000\nSPOINT,30,THRU,29\nCROD,1,1,1,2\n"),
+            0);
+  EXPECT_TRUE(f.Reported("SPOINT range skipped, 1000 THRU 2000000000"));
+  EXPECT_TRUE(f.Reported("SPOINT range skipped, 30 THRU 29"));
+  int nodes = 0;
+  vdm_NASFilGetNumEntities(f.p, 1, &nodes);
+  EXPECT_EQ(nodes, 8);
+}
+
+// Refusals of Open itself and the write path.
+TEST(NASFilRead, OpenRefusalsAndStatus2)
+{
+  {
+    NasDeck f;
+    vdm_NASFilOpen(f.p, 1, "x.bdf", 18);
+    EXPECT_EQ(vdm_NASFilError(f.p), SYS_ERROR_OPERATION);
+    vdm_NASFilOpen(f.p, 0, f.Write("GRID,1\n").c_str(), 17);
+    EXPECT_EQ(vdm_NASFilError(f.p), SYS_ERROR_ENUM);
+    EXPECT_TRUE(f.Reported("type= 17"));
+    vdm_NASFilOpen(f.p, 0, (f.dir.Path() + "/missing.bdf").c_str(), 18);
+    EXPECT_EQ(vdm_NASFilError(f.p), SYS_ERROR_FILE);
+    ASSERT_EQ(f.Open(std::string(kNasReadHead) + NasReadGrids() + "CROD,1,1,1,2\n"), 0);
+    EXPECT_EQ(f.Open("GRID,1\n"), SYS_ERROR_OPERATION);
+    EXPECT_TRUE(f.Reported("Library already open"));
+    vdm_NASFilClose(f.p);
+    // a second Open of the same object starts from a clean model
+    ASSERT_EQ(f.Open(std::string(kNasReadHead) + NasReadGrids() + "CTRIA3,1,1,1,2,3\n"), 0)
+        << f.reports.back().message;
+    int elements = 0;
+    vdm_NASFilGetNumEntities(f.p, 4, &elements);
+    EXPECT_EQ(elements, 1);
+  }
+  {
+    // writing: the name is recorded, the file need not exist
+    NasDeck f;
+    vdm_NASFilSetStatus(f.p, 2);
+    const std::string out = f.dir.Path() + "/out/model.bdf";
+    vdm_NASFilOpen(f.p, 0, out.c_str(), 18);
+    EXPECT_EQ(vdm_NASFilError(f.p), 0);
+    EXPECT_EQ(std::string(f.p->filename), out);
+    EXPECT_EQ(f.ReadStatus(), 1);
+    vdm_NASFilWriteModel(f.p, nullptr);
+    EXPECT_EQ(vdm_NASFilError(f.p), SYS_ERROR_OPERATION);
+    EXPECT_TRUE(f.Reported("Bulk data writer not available"));
+  }
+}
+
+// An abort in either pass is sticky: nothing is declared and the read status
+// stays below 3; an abort at the final monitor call leaves status 2.
+struct NasReadAbort {
+  vdm_NASFil* p;
+  int calls = 0;
+  int at = 0;
+};
+
+void NasReadAbortAt(void* lib, void* data)
+{
+  auto* a = static_cast<NasReadAbort*>(data);
+  if (++a->calls == a->at) vdm_NASFilAbort(static_cast<vdm_NASFil*>(lib));
+}
+
+TEST(NASFilRead, AbortIsSticky)
+{
+  // 2500 cards: three progress calls in each pass, then the final one
+  std::string deck = std::string(kNasReadHead) + NasReadGrids();
+  for (int e = 1; e <= 2500; ++e) deck += "CROD," + std::to_string(e) + ",1,1,2\n";
+  const struct {
+    int at;
+    int status;
+    int code;
+  } cases[] = {{2, 1, SYS_ERROR_OPERATION}, {6, 1, SYS_ERROR_OPERATION}, {0, 3, 0}};
+  for (const auto& c : cases) {
+    NasDeck f;
+    NasReadAbort a{f.p, 0, c.at};
+    vdm_NASFilSetMonitor(f.p, NasReadAbortAt, &a);
+    EXPECT_EQ(f.Open(deck), c.code) << c.at;
+    EXPECT_EQ(f.ReadStatus(), c.status) << c.at;
+    if (c.code) EXPECT_TRUE(f.Reported("Reading aborted")) << c.at;
+    int n = 0;
+    vdm_NASFilGetNumDatasets(f.p, &n);
+    EXPECT_EQ(n > 0, c.code == 0) << c.at;
+    if (!c.at) {
+      // the final call: the count of calls before it
+      NasDeck g;
+      NasReadAbort last{g.p, 0, a.calls};
+      vdm_NASFilSetMonitor(g.p, NasReadAbortAt, &last);
+      EXPECT_EQ(g.Open(deck), 0);
+      EXPECT_EQ(g.ReadStatus(), 2);
+    }
+  }
+}
+
+// INCLUDE: in the bulk data the included file's elements form a generated
+// set named after the statement, its last card included; in the case
+// control the included file's first line is read.
+TEST(NASFilRead, IncludeSets)
+{
+  NasDeck f;
+  f.Write("TITLE = From include\n", "control.inc");
+  f.Write("CTRIA3,1,1,1,2,3\nCTRIA3,2,1,1,3,4\n", "part.inc");
+  ASSERT_EQ(f.Open("SOL 101\nCEND\nINCLUDE 'control.inc'\nBEGIN BULK\n" + NasReadGrids() +
+                   "INCLUDE 'part.inc'\nCROD,3,1,5,6\n"),
+            0)
+      << (f.reports.empty() ? "" : f.reports.back().message);
+  EXPECT_STREQ(f.p->title, "From include");
+  ASSERT_EQ(f.p->numelemset, 1);
+  void* set = nullptr;
+  vsy_HashTableLookup(f.p->elemsets, 1, &set);
+  ASSERT_NE(set, nullptr);
+  auto* ids = static_cast<vis_IdTran*>(set);
+  int n = 0, generated = 0;
+  vis_IdTranInq(ids, &n);
+  vis_IdTranGetInternal(ids, &generated);
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(generated, 1);
+  char name[81];
+  vis_IdTranGetName(ids, name);
+  EXPECT_STREQ(name, "'part.inc'");
+  EXPECT_EQ(f.p->numnodeset, 0);
+}
+
+// Every prefix of a fixture and of each real deck opens or is refused with
+// a code, never a crash.
+TEST(NASFilRead, TruncatedCopies)
+{
+  std::vector<std::string> decks = {std::string(kNasReadHead) + NasReadGrids() +
+                                    "CHEXA,1,1,1,2,3,4,5,6\n,7,8\nSPOINT,10,THRU,12\n"
+                                    "CELAS2,2,1.,10,,11\nCORD2R,5,,1.,0.,0.,1.,0.,1.\n,2.,0.,0.\n"};
+  for (const char* file :
+       {"bar1.dat", "cshear.bdf", "static_elements.bdf", "9zk6b5uuo.bdf", "sdr11se_s2dclg.bdf",
+        "time_thermal_elements.bdf", "bar_static_large.bdf", "cquad4_pcomp.bdf"}) {
+    const std::string path = NasReadRealDir() + file;
+    if (std::filesystem::exists(path)) decks.push_back(NasReadText(path));
+  }
+  for (const std::string& deck : decks) {
+    const size_t step = deck.size() > 4000 ? deck.size() / 97 : 7;
+    for (size_t n = 0; n <= deck.size(); n += step) {
+      NasDeck f;
+      f.Write("CQUAD4,90,1,1,2,3,4\n", "geom.inc");
+      const int code = f.Open(deck.substr(0, n));
+      if (code == 0) EXPECT_GE(f.ReadStatus(), 2);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The real deck whose ids have eleven digits: the kit's 32-bit id tables
+// cannot hold them, so the deck is refused instead of folding every grid
+// into one saturated id.
+TEST(NASFilRead, RealDeckIdsBeyond32Bits)
+{
+  const std::string path = NasReadRealDir() + "sdr11se_s2dclg.bdf";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no real decks at " << path;
+  NasDeck f;
+  vdm_NASFilOpen(f.p, 0, path.c_str(), 18);
+  EXPECT_EQ(vdm_NASFilError(f.p), SYS_ERROR_VALUE);
+  EXPECT_TRUE(f.Reported("Id out of range, CBUSH= 80000000101"))
+      << (f.reports.empty() ? "" : f.reports.back().message);
+  EXPECT_EQ(f.ReadStatus(), 1);
+}
+
+}  // namespace
