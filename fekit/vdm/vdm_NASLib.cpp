@@ -169,6 +169,8 @@ void vdm_NASLibReset(vdm_NASLib* lib)
   lib->firstgeom[0] = 0;
   lib->firstresult = -1;
   lib->deferred = 0;
+  lib->timecase = -1;
+  lib->timesteps.clear();
 }
 
 void vdm_NASLibDestruct(vdm_NASLib* lib)

@@ -13,9 +13,12 @@
  * connectivity given with SetConnect is the model: the model blocks are then
  * passed over, and at the gate the directory declares the mesh datasets,
  * the parameters ("PARAMETER.INT.T", "PARAMETER.HOL.T") and the global
- * properties. ReadDataset answers those from the model; result classes
- * whose table reader has not joined read nothing (the buffer zeroed, or
- * all-one bytes in mode 1).
+ * properties. The grid point result tables of sort 1 (displacements,
+ * velocities, accelerations, applied loads, constraint forces and their
+ * thermal kinds) declare one node dataset per subcase or step. ReadDataset
+ * answers the model datasets from the model and those tables from the file;
+ * result classes whose table reader has not joined read nothing (the buffer
+ * zeroed, or all-one bytes in mode 1).
  *
  * Refusals (under the vdm_NASLib... names): Open 8 "Multiple domains not
  * supported", 8 "Library already open", 2 "filename= %s" for a path of 1024
@@ -38,6 +41,8 @@
 
 #ifdef __cplusplus
 #include "vdm/vdm_LibClass.h"
+
+#include <vector>
 #endif
 
 #ifdef __cplusplus
@@ -47,6 +52,7 @@ extern "C" {
 typedef struct vdm_NASLib vdm_NASLib;
 typedef struct vdm_NASLibio vdm_NASLibio;
 typedef struct vdm_NASop2io vdm_NASop2io;
+typedef struct vdm_NASDataLoc vdm_NASDataLoc;
 typedef struct vis_Connect vis_Connect;
 typedef struct vis_GProp vis_GProp;
 typedef struct vis_GridFun vis_GridFun;
@@ -123,6 +129,10 @@ struct vdm_NASLib : vdm_FileLibraryClass {
   char blockname[VDM_NASLIB_TEXT] = {};
   int64_t firstresult = -1; /* first result block of pass 1 */
   int deferred = 0;         /* result blocks were put off to pass 2 */
+  /* The subcase whose distinct step values number the steps of its time
+   * and load tables, and those values' bit patterns in order. */
+  int timecase = -1;
+  std::vector<unsigned int> timesteps;
   /* Superelement children. */
   int numchild = 0;
   int* childidx = nullptr;
@@ -202,6 +212,22 @@ int vdm_NASLibCheckInterrupt(vdm_NASLib* lib);
 /* The dataset reader of OUTPUT2 files: the dataset's values into data;
  * ncols 0 reads every column. */
 void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* cols, void* data);
+
+/* The complex form of a table: sort codes 0 and 2 make the format code 0,
+ * sort codes 1 and 3 keep 3 and make any other 2; cplx is 0 for format
+ * codes 0 and 1, 1 for 2 and 2 for 3. */
+void vdm_NASLibComplexType(int sortcode, int* formatcode, int* cplx);
+/* A grid point result table of sort 1 at its first identification record,
+ * read to the end of its block: one node dataset over all nodes per record
+ * of a displacement, velocity, acceleration, applied load, constraint force
+ * or temperature kind (two for the parts of a complex table), named by the
+ * subcase and step, with the record's position in its locator. Records of
+ * other kinds are passed over. error 1 on a read error or when memory runs
+ * out. */
+void vdm_NASLibScanGridTable(vdm_NASLib* lib, const char* name, int* error);
+/* The values of such a dataset into data (lrec floats) by node index;
+ * entries of nodes the model lacks are skipped. */
+void vdm_NASLibReadGridTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
 
 /* Clears the per-file model state, makes the global property object and
  * takes the attached connectivity as the model (its user ids into the id

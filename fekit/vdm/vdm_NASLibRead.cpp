@@ -83,7 +83,10 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
   // has no entry; everything else starts from zeros.
   const int undef = lib->frame.mode1 && kind < 0 && kind != -31 && kind != -35;
   vdm_DatasetDataInit(data, lrec, type, undef);
-  if (kind == 1012 && type == 1 && lrec <= kParamInts)
+  if ((kind == -42 || kind == -24) && type == 2 && user)
+    vdm_NASLibReadGridTable(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
+                            static_cast<float*>(data));
+  else if (kind == 1012 && type == 1 && lrec <= kParamInts)
     NASReadIntParams(lib, lrec, static_cast<int*>(data));
   else if (kind == 1013 && type == 3 && lrec <= kParamChars)
     NASReadTextParams(lib, lrec, static_cast<char*>(data));

@@ -416,6 +416,16 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more)
         if (!NASModelGate(lib)) return;
       }
       if (!NASEnterResults(lib)) return;
+      if (family == kFamGrid1) {
+        int error = 0;
+        vdm_NASLibScanGridTable(lib, name, &error);
+        if (error) {
+          const int code = vdm_NASLibioError(lib->io);
+          NASScanFail(lib, code ? code : SYS_ERROR_MEMORY, "IO error");
+          return;
+        }
+        continue;
+      }
     }
     // Families whose scanner has not joined yet, and the model blocks under
     // a caller's connectivity, are passed over.

@@ -1,0 +1,362 @@
+// The grid point result tables of sort 1: every identification record of a
+// table becomes one node dataset (two for the parts of a complex table)
+// whose locator says where its data record lies; no value is kept. The
+// nodal reader reads the entries back by node id.
+#include "vdm/vdm_Dataset.h"
+#include "vdm/vdm_DatasetName.h"
+#include "vdm/vdm_DatasetResult.h"
+#include "vdm/vdm_LibraryUtil.h"
+#include "vdm/vdm_NASDataLoc.h"
+#include "vdm/vdm_NASLib.h"
+#include "vdm/vdm_NASLibio.h"
+#include "vis/vis_IdTran.h"
+#include "vsy/vsy_Error.h"
+
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+constexpr int kIdentWords = 146;
+constexpr int kGridInfoKind = -42;
+constexpr int kGridInfoRandom = -24;
+constexpr double kTwoPi = 6.283185307179586;
+
+// The step columns of an approach code: the word of the step id, the step
+// attribute type and the word of the step value.
+struct NASApproach {
+  unsigned char idword, atttype, valueword;
+};
+constexpr NASApproach kApproaches[16] = {
+    {4, 0, 0}, {4, 5, 7}, {4, 4, 5}, {4, 0, 0}, {4, 0, 0}, {7, 2, 4}, {7, 1, 4}, {4, 0, 0},
+    {4, 3, 5}, {4, 7, 5}, {7, 3, 4}, {4, 0, 0}, {7, 1, 4}, {4, 0, 0}, {4, 0, 0}, {7, 1, 4},
+};
+
+// Rows of the nodal quantity table read here: the root and up to two
+// components of the dataset name.
+struct NASNodeRow {
+  const char* root;
+  const char* comp1;
+  const char* comp2;
+};
+constexpr NASNodeRow kNodeRows[] = {
+    {"", nullptr, nullptr},
+    {"D", nullptr, nullptr},
+    {"XF", nullptr, nullptr},
+    {"R", nullptr, nullptr},
+    {"R", "MPC", nullptr},
+    {"V", nullptr, nullptr},
+    {"A", nullptr, nullptr},
+    {"PRES", "CONTACT", nullptr},
+    {"TRAC", "CONTACT", nullptr},
+    {"FORCE", "CONTACT", nullptr},
+    {"SEP", "CONTACT", "INITIAL"},
+    {"SEP", "CONTACT", "FINAL"},
+    {"TEMP", nullptr, nullptr},
+    {"XF_HEAT_FLOW", nullptr, nullptr},
+    {"R_HEAT_FLOW", nullptr, nullptr},
+    {"D", "DEFORM", nullptr},
+    {"V", "DEFORM", nullptr},
+    {"A", "DEFORM", nullptr},
+    {"H", nullptr, nullptr},
+    {"H_DOT", nullptr, nullptr},
+    {"PRES", "GLUE", nullptr},
+    {"TRAC", "GLUE", nullptr},
+    {"FORCE", "GLUE", nullptr},
+    {"STAT", "CONTACT", nullptr},
+    {"FORCE", "CONTACT", "NORMAL"},
+    {"FORCE", "CONTACT", "FRICTION"},
+    {"UNKNOWN", nullptr, nullptr},
+    {"D", "OPT", nullptr},
+    {"TEMP", nullptr, nullptr},
+    {"PRES", nullptr, nullptr},
+    {"STAT", "CONTACT", nullptr},
+    {"D", "CONTACT", "SLIP"},
+    {"D", "CONTACT", "SLIP"},
+    {"PRES_DOT", nullptr, nullptr},
+    {"PRES_DOTDOT", nullptr, nullptr},
+    {"R", "CYCLIC", nullptr},
+};
+constexpr int kNumNodeRows = int(sizeof kNodeRows / sizeof kNodeRows[0]);
+
+bool NASNameIs(const char* name, const char* text)
+{
+  const size_t n = std::strlen(text);
+  return std::strncmp(name, text, n) == 0 && (name[n] == 0 || name[n] == ' ');
+}
+
+// The row of an identification record among the plain structural and
+// thermal kinds (one value a node for thermal kinds, six otherwise); 0 for
+// a table whose kind is not read.
+int NASGridRow(const vdm_NASLib* lib, const char* name, const int* ident, int* nvalues)
+{
+  const int table = ident[1] % 100;
+  int analysis = ident[22];
+  if (NASNameIs(name, "TOUGV1")) analysis = 1;
+  if (NASNameIs(name, "OUPV1")) analysis = 0;
+  const bool thermal = analysis == 1;
+  const bool deform = lib->flavour == 7 && ident[2] != 0;
+  *nvalues = thermal ? 1 : 6;
+  switch (table) {
+    case 1:
+    case 7:
+      if (thermal) return 12;
+      return deform ? 15 : 1;
+    case 2:
+      return thermal ? 13 : 2;
+    case 3:
+      if (thermal) return 14;
+      return ident[10] == 1 ? 4 : ident[10] == 2 ? 35 : 3;
+    case 10:
+      if (thermal) return 18;
+      return deform ? 16 : 5;
+    case 11:
+      if (thermal) return 19;
+      return deform ? 17 : 6;
+    case 39:
+      return thermal ? 0 : 4;
+    default:
+      return 0;
+  }
+}
+
+// The titles at words 50, 82 and 114, 128 characters each, blanks at both
+// ends removed; the words of a byte-reversed file are turned back first.
+void NASGetTitles(const vdm_NASLib* lib, const int* ident, char title[129], char subtitle[129],
+                  char label[129])
+{
+  char text[384];
+  for (int w = 0; w < 96; ++w) {
+    unsigned int v = unsigned(ident[50 + w]);
+    unsigned char b[4];
+    std::memcpy(b, &v, 4);
+    if (lib->swap) {
+      std::swap(b[0], b[3]);
+      std::swap(b[1], b[2]);
+    }
+    std::memcpy(text + 4 * w, b, 4);
+  }
+  char* outs[3] = {title, subtitle, label};
+  for (int t = 0; t < 3; ++t) {
+    const char* s = text + 128 * t;
+    int a = 0, e = 128;
+    while (a < e && (s[a] == ' ' || s[a] == 0)) ++a;
+    while (e > a && (s[e - 1] == ' ' || s[e - 1] == 0)) --e;
+    for (int i = a; i < e; ++i) outs[t][i - a] = (s[i] >= 32 && s[i] < 127) ? s[i] : ' ';
+    outs[t][e - a] = 0;
+  }
+}
+
+// The step attributes of an attribute type from the step value words (as
+// integers and as reals).
+void NASSetStepAtts(int type, const int* ident, const float* reals, int valueword, vdm_Dataset* ds)
+{
+  const float v0 = reals[valueword];
+  switch (type) {
+    case 1:
+      vdm_DatasetAddAttFloat(ds, "Time", 1, &v0);
+      break;
+    case 2:
+      vdm_DatasetAddAttFloat(ds, "Frequency", 1, &v0);
+      break;
+    case 3:
+      vdm_DatasetAddAttFloat(ds, "LoadFactor", 1, &v0);
+      break;
+    case 4: {
+      vdm_DatasetAddAttFloat(ds, "Eigenvalue", 1, &v0);
+      const float f = float(std::sqrt(std::fabs(double(v0))) / kTwoPi);
+      vdm_DatasetAddAttFloat(ds, "Frequency", 1, &f);
+      break;
+    }
+    case 5:
+      if (ident[valueword]) vdm_DatasetAddAttInteger(ds, "LoadCase", 1, &ident[valueword]);
+      break;
+    case 7: {
+      const float v[2] = {v0, reals[valueword + 1]};
+      vdm_DatasetAddAttFloat(ds, "Eigenvalue", 2, v);
+      const float f = float(std::fabs(double(v[1])) / kTwoPi);
+      vdm_DatasetAddAttFloat(ds, "Frequency", 1, &f);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// The step id of a record: the running number of the record in its subcase
+// for the stepping approaches, the distinct time or load value for
+// approaches 6 and 10, else the approach's step id word.
+int NASStepId(vdm_NASLib* lib, int approach, const int* ident, const float* reals, int running)
+{
+  const NASApproach& a = kApproaches[approach];
+  if (approach == 1) return 1;
+  if (approach == 6 || approach == 10) {
+    unsigned int bits = 0;
+    std::memcpy(&bits, &reals[a.valueword], sizeof bits);
+    for (size_t i = 0; i < lib->timesteps.size(); ++i)
+      if (lib->timesteps[i] == bits) return int(i) + 1;
+    if (bits == 0 && !lib->timesteps.empty()) return 0;
+    lib->timesteps.push_back(bits);
+    return int(lib->timesteps.size());
+  }
+  if (approach == 5 || approach == 12 || approach == 15) return running;
+  const int id = ident[a.idword];
+  return id ? id : ident[4];
+}
+
+}  // namespace
+
+extern "C" {
+
+void vdm_NASLibComplexType(int sortcode, int* formatcode, int* cplx)
+{
+  if (sortcode == 0 || sortcode == 2)
+    *formatcode = 0;
+  else if (*formatcode != 3)
+    *formatcode = 2;
+  *cplx = *formatcode == 2 ? 1 : *formatcode == 3 ? 2 : 0;
+}
+
+void vdm_NASLibScanGridTable(vdm_NASLib* lib, const char* name, int* error)
+{
+  *error = 0;
+  int ident[kIdentWords];
+  int lastsubcase = -1, lastrow = -1, running = 0;
+  const int infokind =
+      (NASNameIs(name, "RMSOUGS") || NASNameIs(name, "LCROUGS") || NASNameIs(name, "PKOUGS"))
+          ? kGridInfoRandom
+          : kGridInfoKind;
+  for (;;) {
+    int64_t tablepos = 0;
+    vdm_NASLibioTell(lib->io, &tablepos);
+    std::memset(ident, 0, sizeof ident);
+    int count = 0, status = 0, err = 0;
+    vdm_NASLibioRead(lib->io, ident, kIdentWords, 1, &count, &status, &err);
+    if (err) {
+      *error = 1;
+      return;
+    }
+    if (status == 2) return;
+    // The reals of the record: the doubles of 8-byte files narrowed.
+    float reals[kIdentWords] = {};
+    vdm_NASLibioGetFloats(lib->io, 0, count < kIdentWords ? count : kIdentWords, reals);
+    // A record of another length is no identification record: it and its
+    // data record are passed over.
+    const bool valid = count == kIdentWords;
+    // The data record: its entries are read back by the nodal reader.
+    vdm_NASLibioRead(lib->io, nullptr, 0, 1, &count, &status, &err);
+    if (err) {
+      *error = 1;
+      return;
+    }
+    const int approach = ident[0] / 10;
+    int nvalues = 0;
+    const int row = NASGridRow(lib, name, ident, &nvalues);
+    if (valid && approach >= 0 && approach < 16 && row > 0 && row < kNumNodeRows &&
+        lib->frame.numnode > 0) {
+      const int subcase = ident[3];
+      if (subcase != lastsubcase) {
+        running = 0;
+        lastrow = -1;
+        if (subcase != lib->timecase) {
+          lib->timecase = subcase;
+          lib->timesteps.clear();
+        }
+      }
+      if (row != lastrow) running = 0;
+      lastsubcase = subcase;
+      lastrow = row;
+      ++running;
+      int step = NASStepId(lib, approach, ident, reals, running);
+      int id1 = subcase;
+      vdm_IdOffsetUpdate(lib->frame.idrule, lib->frame.idoffset, lib->frame.idfirst, &id1, &step);
+      const int sortcode = ident[1] / 1000;
+      int format = ident[8], cplx = 0;
+      vdm_NASLibComplexType(sortcode, &format, &cplx);
+      const NASNodeRow& r = kNodeRows[row];
+      int root = 0;
+      vdm_DatasetRootIndex(r.root, &root);
+      int comps[2], ncomp = 0;
+      for (const char* c : {r.comp1, r.comp2})
+        if (c) vdm_DatasetCompIndex(c, &comps[ncomp++]);
+      char title[129], subtitle[129], label[129];
+      NASGetTitles(lib, ident, title, subtitle, label);
+      int firstnumber = 0;
+      for (int part = 0; part < (cplx ? 2 : 1); ++part) {
+        const int partcplx = cplx ? cplx + 2 * part : 0;
+        vdm_Dataset* ds = nullptr;
+        vdm_DatasetDefNodeResult(0, root, ncomp, comps, nullptr, 0, partcplx, 0, 0, nvalues,
+                                 lib->frame.numnode, id1, step, part ? firstnumber : 0, &ds);
+        vdm_NASDataLoc* loc = vdm_NASDataLocBegin();
+        if (!ds || !loc) {
+          vdm_DatasetEnd(ds);
+          vdm_NASDataLocEnd(loc);
+          vsy_ErrorReport("vdm_NASLibScanGridTable", SYS_ERROR_MEMORY, "Allocation");
+          *error = 1;
+          return;
+        }
+        int number = 0;
+        vdm_LibraryUniqueDatasetName(lib->library, ds, &number);
+        if (!part) firstnumber = number;
+        vdm_NASDataLocSet(loc, uint64_t(tablepos), infokind, 0, 0, 1, nvalues, partcplx);
+        vdm_NASDataLocSetTypeIndex(loc, row);
+        vdm_DatasetSetPtr(ds, loc);
+        NASSetStepAtts(kApproaches[approach].atttype, ident, reals, kApproaches[approach].valueword,
+                       ds);
+        vdm_DatasetSetTitles(ds, title, subtitle, label, nullptr);
+        char source[9];
+        std::memcpy(source, name, 8);
+        source[8] = 0;
+        for (int i = 7; i >= 0 && source[i] == ' '; --i) source[i] = 0;
+        vdm_DatasetSetDataSource(ds, source);
+        vdm_LibraryAddDataset(lib->library, ds);
+        vdm_LibraryGetNumDatasets(lib->library, &lib->numdataset);
+      }
+    }
+    if (status == 2) return;
+  }
+}
+
+// Displacement-type entries: word 0 the node id times 10 plus the device
+// code, word 1 the point type, then six values and, in complex tables, the
+// six other parts.
+void vdm_NASLibReadGridTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data)
+{
+  uint64_t position = 0;
+  int kind = 0, section = 0, cparam = 0, column = 0, count = 0, cplx = 0;
+  vdm_NASDataLocGet(loc, &position, &kind, &section, &cparam, &column, &count, &cplx);
+  if (count <= 0 || count > 6) return;
+  const int pervalue = (cplx == 5 || cplx == 6) ? 2 : 1;
+  const int start = (cplx == 3 || cplx == 4) ? 8 : 2;
+  vdm_NASLibioSeek(lib->io, int64_t(position));
+  int ident[kIdentWords];
+  int n = 0, status = 0, err = 0;
+  vdm_NASLibioRead(lib->io, ident, kIdentWords, 1, &n, &status, &err);
+  if (err || status == 2) return;
+  const int width = ident[9];
+  if (width < start + count || width > 64) return;
+  int words[64];
+  float values[64];
+  for (;;) {
+    vdm_NASLibioRead(lib->io, words, width, 0, &n, &status, &err);
+    if (err || n < width) return;
+    int index = 0;
+    vis_IdTranIndex(lib->nodeidtran, words[0] / 10, &index);
+    const int64_t at = int64_t(index - 1) * count * pervalue;
+    if (index > 0 && at + count * pervalue <= lrec) {
+      vdm_NASLibioGetFloats(lib->io, 0, width, values);
+      if (pervalue == 2) {
+        for (int k = 0; k < count && 2 + k + 6 < width; ++k) {
+          data[at + 2 * k] = values[2 + k];
+          data[at + 2 * k + 1] = values[2 + k + 6];
+        }
+      } else {
+        std::memcpy(data + at, values + start, sizeof(float) * size_t(count));
+      }
+    }
+    if (status != 0) return;
+  }
+}
+
+}  // extern "C"

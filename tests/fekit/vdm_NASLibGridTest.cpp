@@ -1,0 +1,361 @@
+#include "vdm/vdm_NASLib.h"
+
+#include "KitTestSupport.h"
+#include "Op2Fixture.h"
+#include "TempDir.h"
+#include "vis/vis_Connect.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kittest::ErrorRecorder;
+using kittest::Op2Image;
+using kittest::TempDir;
+
+using GridLib = std::unique_ptr<vdm_NASLib, decltype(&vdm_NASLibEnd)>;
+
+GridLib GridOpen(const std::string& path)
+{
+  GridLib lib(vdm_NASLibBegin(), &vdm_NASLibEnd);
+  vdm_NASLibOpen(lib.get(), 0, path.c_str(), 10);
+  return lib;
+}
+
+// The node index of a grid id in the library's model.
+int GridIndex(vdm_NASLib* lib, int id)
+{
+  vis_Connect* c = vdm_NASLibModel(lib);
+  int n = 0;
+  vis_ConnectNumber(c, SYS_NODE, &n);
+  for (int i = 1; i <= n; ++i) {
+    int uid = 0;
+    vis_ConnectNodeAssoc(c, VIS_USERID, 1, &i, &uid);
+    if (uid == id) return i;
+  }
+  return 0;
+}
+
+std::string GridRealDir()
+{
+  const char* env = std::getenv("PX_REAL_DATA");
+  return std::string(env ? env : "/work/shared/data/real");
+}
+
+// Integer and real words of a record in the file's word size.
+struct GridWords {
+  std::vector<int64_t> w;
+  int ws;
+  GridWords& I(int64_t v)
+  {
+    w.push_back(v);
+    return *this;
+  }
+  GridWords& F(double v)
+  {
+    if (ws == 8) {
+      int64_t b;
+      std::memcpy(&b, &v, 8);
+      w.push_back(b);
+    } else {
+      const float f = float(v);
+      int32_t b;
+      std::memcpy(&b, &f, 4);
+      w.push_back(b);
+    }
+    return *this;
+  }
+};
+
+// An identification record: approach, table code word, subcase, step
+// word 4, the step value (word 5 and word 7 hold it), format code, words per
+// entry, word 10, the analysis kind and a title.
+std::vector<int64_t> GridIdent(int ws, int approach, int tablecode, int subcase, int word4,
+                               double value, int format, int nwords, int word10 = 0,
+                               int analysis = 0)
+{
+  GridWords id{{}, ws};
+  id.I(approach * 10 + 1).I(tablecode).I(0).I(subcase);
+  // Time steps keep their time in word 4.
+  if (approach == 6)
+    id.F(value);
+  else
+    id.I(word4);
+  id.F(value).I(0).F(value);
+  id.I(format).I(nwords).I(word10);
+  while (id.w.size() < 22) id.I(0);
+  id.I(analysis);
+  while (id.w.size() < 50) id.I(0);
+  std::string title = "GRID TABLE TEST";
+  title.resize(384, ' ');
+  for (size_t k = 0; k < 96; ++k) {
+    uint32_t v = 0;
+    std::memcpy(&v, title.data() + 4 * k, 4);
+    id.I(int64_t(v));
+  }
+  return id.w;
+}
+
+// Entries of four nodes: node n has values 10 n + k (k = 1 .. 6), and, in
+// complex tables, -(10 n + k) as the other parts.
+std::vector<int64_t> GridEntries(int ws, bool complex, int firstnode = 1)
+{
+  GridWords e{{}, ws};
+  for (int n = firstnode; n < firstnode + 4; ++n) {
+    e.I(10 * n + 1).I(1);
+    for (int k = 1; k <= 6; ++k) e.F(10 * n + k);
+    if (complex)
+      for (int k = 1; k <= 6; ++k) e.F(-(10 * n + k));
+  }
+  return e.w;
+}
+
+// Four grid points and a tetrahedron, then the result blocks.
+Op2Image GridFixture(int ws, bool swap, bool resultsfirst)
+{
+  Op2Image img(ws, swap);
+  img.Label("NX2019.2", "2019   2   0");
+  auto results = [&]() {
+    // A static displacement of subcase 5 and its constraint forces of
+    // the multi-point kind; a complex table in magnitude and phase; a
+    // thermal table; two time steps of subcase 2 whose second record
+    // repeats the first time.
+    img.Block("OUGV1   ", {GridIdent(ws, 1, 1, 5, 0, 0.0, 1, 8), GridEntries(ws, false),
+                           GridIdent(ws, 1, 1001, 6, 0, 0.0, 3, 14), GridEntries(ws, true),
+                           GridIdent(ws, 6, 1, 2, 0, 0.5, 1, 8), GridEntries(ws, false),
+                           GridIdent(ws, 6, 1, 2, 0, 0.25, 1, 8), GridEntries(ws, false),
+                           GridIdent(ws, 6, 1, 2, 0, 0.5, 1, 8), GridEntries(ws, false)});
+    img.Block("OQG1    ", {GridIdent(ws, 1, 3, 5, 0, 0.0, 1, 8, 1), GridEntries(ws, false, 3)});
+    img.Block("TOUGV1  ", {GridIdent(ws, 1, 1, 7, 0, 0.0, 1, 8, 0, 1),
+                           GridEntries(ws, false),
+                           {1, 2, 3},
+                           GridEntries(ws, false)});
+  };
+  if (resultsfirst) results();
+  GridWords grids{{4501, 45, 1}, ws};
+  for (int k = 1; k <= 4; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k == 4).I(0).I(0).I(0);
+  img.Block("GEOM1   ", {grids.w});
+  GridWords tet{{5508, 55, 217}, ws};
+  tet.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
+  img.Block("GEOM2   ", {tet.w});
+  if (!resultsfirst) results();
+  img.EndOfData();
+  return img;
+}
+
+std::map<std::string, int> GridDatasets(vdm_NASLib* lib)
+{
+  std::map<std::string, int> out;
+  int n = 0;
+  vdm_NASLibGetNumDatasets(lib, &n);
+  for (int i = 0; i < n; ++i) {
+    char name[256];
+    int64_t lrec = 0;
+    int nrow = 0, ncol = 0, type = 0;
+    vdm_NASLibInqDataset(lib, i, name, &lrec, &nrow, &ncol, &type);
+    out[name] = i;
+  }
+  return out;
+}
+
+std::vector<float> GridRead(vdm_NASLib* lib, int idst)
+{
+  char name[256];
+  int64_t lrec = 0;
+  int nrow = 0, ncol = 0, type = 0;
+  vdm_NASLibInqDataset(lib, idst, name, &lrec, &nrow, &ncol, &type);
+  std::vector<float> v(static_cast<size_t>(lrec));
+  vdm_NASLibReadDataset(lib, idst, v.data());
+  return v;
+}
+
+// The first value of an attribute (ints and floats alike), or -1 when
+// the dataset has none of that name.
+template <typename T>
+T GridAtt(vdm_NASLib* lib, int idst, const char* att)
+{
+  int n = 0;
+  vdm_NASLibGetNumAttributes(lib, idst, &n);
+  for (int i = 0; i < n; ++i) {
+    char name[256];
+    int length = 0, type = 0;
+    vdm_NASLibInqAttribute(lib, idst, i, name, &length, &type);
+    if (std::strcmp(name, att) == 0) {
+      T value[8] = {};
+      vdm_NASLibGetAttVal(lib, idst, i, value);
+      return value[0];
+    }
+  }
+  return -1;
+}
+
+TEST(NASLibGrid, DatasetsAndValuesInEveryLayout)
+{
+  for (int ws : {4, 8}) {
+    for (bool swap : {false, true}) {
+      for (bool first : {false, true}) {
+        SCOPED_TRACE(testing::Message()
+                     << ws << (swap ? " swapped" : "") << (first ? " results first" : ""));
+        TempDir dir;
+        const std::string path = dir.Write("r.op2", GridFixture(ws, swap, first).Bytes());
+        GridLib owner = GridOpen(path);
+        vdm_NASLib* lib = owner.get();
+        ASSERT_EQ(vdm_NASLibError(lib), 0);
+        auto ds = GridDatasets(lib);
+        for (const char* name : {"D.N:5:1", "R.[MPC].N:5:1", "D.N:6:1", "D.I.N:6:1", "TEMP.N:7:1",
+                                 "D.N:2:1", "D.N:2:2"})
+          ASSERT_TRUE(ds.count(name)) << name;
+        // The repeated time of subcase 2 is step 1 again, under a unique name.
+        int repeats = 0;
+        for (const auto& [name, i] : ds) repeats += name.rfind("D.N:2:1:", 0) == 0;
+        EXPECT_EQ(repeats, 1);
+        EXPECT_FLOAT_EQ(GridAtt<float>(lib, ds["D.N:2:2"], "Time"), 0.25f);
+        EXPECT_FLOAT_EQ(GridAtt<float>(lib, ds["D.N:2:1"], "Time"), 0.5f);
+        EXPECT_EQ(GridAtt<int>(lib, ds["D.N:5:1"], "Time"), -1);
+        // Six values a node by node index (the ids 1 to 4 are indices 1 to
+        // 4); constraint forces of nodes 5 and 6, which the model lacks,
+        // are dropped, and nodes 1 and 2 without entries stay 0.
+        const std::vector<float> d = GridRead(lib, ds["D.N:5:1"]);
+        const std::vector<float> r = GridRead(lib, ds["R.[MPC].N:5:1"]);
+        const std::vector<float> mag = GridRead(lib, ds["D.N:6:1"]);
+        const std::vector<float> phase = GridRead(lib, ds["D.I.N:6:1"]);
+        ASSERT_EQ(d.size(), 24u);
+        ASSERT_EQ(r.size(), 24u);
+        for (int n = 1; n <= 4; ++n)
+          for (int k = 1; k <= 6; ++k) {
+            const size_t at = size_t((n - 1) * 6 + k - 1);
+            EXPECT_EQ(d[at], float(10 * n + k)) << n << " " << k;
+            EXPECT_EQ(r[at], n >= 3 ? float(10 * n + k) : 0.0f) << n << " " << k;
+            EXPECT_EQ(mag[at], float(10 * n + k));
+            EXPECT_EQ(phase[at], -float(10 * n + k));
+          }
+        // One temperature a node: the first value of its entry.
+        EXPECT_EQ(GridRead(lib, ds["TEMP.N:7:1"]), (std::vector<float>{11, 21, 31, 41}));
+      }
+    }
+  }
+}
+
+// Every prefix of the result fixture opens or fails cleanly, and every
+// dataset it declared reads back within its record length.
+TEST(NASLibGrid, TruncatedCopies)
+{
+  TempDir dir;
+  if (const char* seeds = std::getenv("PX_OP2_GRID_SEEDS")) {
+    std::ofstream(std::string(seeds) + "/seed_grid4", std::ios::binary)
+        << GridFixture(4, false, false).Bytes();
+    std::ofstream(std::string(seeds) + "/seed_grid8_swapped_first", std::ios::binary)
+        << GridFixture(8, true, true).Bytes();
+  }
+  for (int ws : {4, 8}) {
+    // Steps prime to the word size meet every offset within a word.
+    const std::string bytes = GridFixture(ws, ws == 8, ws == 8).Bytes();
+    for (size_t len = 0; len < bytes.size(); len += (ws == 4 ? 7 : 29)) {
+      SCOPED_TRACE(len);
+      const std::string path = dir.Write("t.op2", bytes.substr(0, len));
+      ErrorRecorder rec;
+      GridLib lib = GridOpen(path);
+      for (const auto& [name, i] : GridDatasets(lib.get())) {
+        if (name.find(".N:") == std::string::npos) continue;
+        GridRead(lib.get(), i);
+      }
+      vdm_NASLibError(lib.get());
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The result tables of the real files by the catalogue: four subcases of
+// displacements and constraint forces over the 117 grid points of the
+// tetrahedron model, one displacement subcase in the 977-grid model, and
+// nine time steps of temperatures in the thermal one.
+TEST(NASLibGridRealFiles, ResultDatasetsByTheCatalogue)
+{
+  struct Expect {
+    const char* file;
+    int nodes;
+    std::vector<std::string> names;
+  };
+  const Expect expects[] = {
+      {"9zk6b5uuo.op2",
+       117,
+       {"D.N:1:1", "D.N:2:1", "D.N:3:1", "D.N:4:1", "R.N:1:1", "R.N:2:1", "R.N:3:1", "R.N:4:1"}},
+      {"hm14.op2", 977, {"D.N:1:1"}},
+      {"static_elements.op2", 42, {"D.N:1:1", "R.N:1:1", "R.[MPC].N:1:1", "XF.N:1:1"}},
+      {"time_thermal_elements.op2",
+       9,
+       {"TEMP.N:1:1", "TEMP.N:1:9", "H.N:1:9", "XF_HEAT_FLOW.N:1:9"}},
+  };
+  for (const Expect& e : expects) {
+    SCOPED_TRACE(e.file);
+    const std::string path = GridRealDir() + "/nastran_op2/" + e.file;
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "real files not present";
+    GridLib lib = GridOpen(path);
+    ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
+    auto ds = GridDatasets(lib.get());
+    int results = 0;
+    for (const auto& [name, i] : ds)
+      results += name.rfind("D.", 0) == 0 || name.rfind("R.", 0) == 0;
+    if (std::string(e.file) == "9zk6b5uuo.op2") EXPECT_EQ(results, 8);
+    for (const std::string& name : e.names) {
+      ASSERT_TRUE(ds.count(name)) << name;
+      const std::vector<float> v = GridRead(lib.get(), ds[name]);
+      const size_t per =
+          name.rfind("D.", 0) == 0 || name.rfind("R.", 0) == 0 || name.rfind("XF.", 0) == 0 ? 6 : 1;
+      EXPECT_EQ(v.size(), per * size_t(e.nodes)) << name;
+    }
+  }
+}
+
+// The static file's constraints show in its values: grids 22 to 25 are
+// held in all six freedoms, grids 5 to 13 in their rotations; displacements
+// are zero there and constraint forces zero elsewhere, and the loaded grid
+// 13 carries the deck's 10000 in z among its applied loads.
+TEST(NASLibGridRealFiles, StaticValuesFollowTheDeck)
+{
+  const std::string path = GridRealDir() + "/nastran_op2/static_elements.op2";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "real files not present";
+  GridLib lib = GridOpen(path);
+  ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
+  auto ds = GridDatasets(lib.get());
+  const std::vector<float> d = GridRead(lib.get(), ds["D.N:1:1"]);
+  const std::vector<float> r = GridRead(lib.get(), ds["R.N:1:1"]);
+  const std::vector<float> f = GridRead(lib.get(), ds["XF.N:1:1"]);
+  ASSERT_FALSE(d.empty());
+  float moved = 0, held = 0;
+  for (int id = 1; id <= 40; ++id) {
+    const int n = GridIndex(lib.get(), id);
+    if (!n) continue;
+    const size_t at = size_t(n - 1) * 6;
+    const bool all = id >= 22 && id <= 25, rot = id >= 5 && id <= 13;
+    for (int k = 0; k < 6; ++k) {
+      const bool fixed = all || (rot && k >= 3);
+      if (fixed) {
+        EXPECT_EQ(d[at + size_t(k)], 0.0f) << id << " " << k;
+        held = std::fmax(held, std::fabs(r[at + size_t(k)]));
+      } else {
+        EXPECT_EQ(r[at + size_t(k)], 0.0f) << id << " " << k;
+        moved = std::fmax(moved, std::fabs(d[at + size_t(k)]));
+      }
+    }
+  }
+  EXPECT_GT(moved, 1e-4f);
+  EXPECT_GT(held, 1.0f);
+  const size_t g13 = size_t(GridIndex(lib.get(), 13) - 1) * 6;
+  EXPECT_GE(f[g13 + 2], 10000.0f);
+}
+
+}  // namespace
