@@ -20,6 +20,7 @@
 #include "MqNASFilReader.h"
 #include "MqNastranReader.h"
 #include "MqRadiossReader.h"
+#include "MqVdmLibraryBindings.h"
 
 namespace {
 
@@ -76,6 +77,8 @@ int MqGetDirectReaderType(int row)
 bool MqRegisterDirectReaders(KxDataInterfaceDirectory* directory, KxPyxantAPIInstance* instance)
 {
   if (!directory) return false;
+  // The thin readers open their files with the kit libraries of their rows.
+  MqVdmLibraryBindings::SetBuiltLibraries();
   for (const ReaderRow& row : kReaderRows)
     if (!AddReader(directory, row.make(), row.type, instance)) return false;
   return true;

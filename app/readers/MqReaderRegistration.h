@@ -9,7 +9,8 @@ class KxPyxantAPIInstance;
 // Wraps a prototype of every solver reader in a FEM data interface with its interface
 // type and appends them in the program's registration order. False when a reader or an
 // interface cannot be made or is refused; the ones added before stay, later ones are not
-// added.
+// added. The rows of the kit libraries that are built are filled first
+// (MqVdmLibraryBindings::SetBuiltLibraries).
 bool MqRegisterDirectReaders(KxDataInterfaceDirectory* directory, KxPyxantAPIInstance* instance);
 // The rows of that order and the interface type of one (0 outside).
 int MqGetNumDirectReaderRows();

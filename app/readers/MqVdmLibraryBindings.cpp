@@ -1,5 +1,7 @@
 #include "MqVdmLibraryBindings.h"
 
+#include "vdm/vdm_ABALib.h"
+
 namespace {
 
 // The kit library types that the thin readers open with.
@@ -31,4 +33,15 @@ bool MqVdmLibraryBindings::Set(int libraryType, const MqVdmLibraryBinding& bindi
   if (row < 0) return false;
   g_libraryBindings[row] = binding;
   return true;
+}
+
+void MqVdmLibraryBindings::SetBuiltLibraries()
+{
+  MqVdmLibraryBinding results;
+  results.create = [] { return static_cast<void*>(vdm_ABALibBegin()); };
+  results.bind = [](void* library, vdm_DataFun* dataFun) {
+    vdm_ABALibDataFun(static_cast<vdm_ABALib*>(library), dataFun);
+  };
+  results.end = [](void* library) { vdm_ABALibEnd(static_cast<vdm_ABALib*>(library)); };
+  Set(9, results);
 }

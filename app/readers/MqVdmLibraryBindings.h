@@ -22,6 +22,8 @@ class MqVdmLibraryBindings {
   // outside the table.
   static bool Set(int libraryType, const MqVdmLibraryBinding& binding);
   static void Clear(int libraryType) { Set(libraryType, MqVdmLibraryBinding()); }
+  // Fills the rows of the kit libraries that are built: type 9 (Abaqus results files).
+  static void SetBuiltLibraries();
 };
 
 #endif

@@ -136,10 +136,28 @@ void WriteBytes(const std::string& path, const std::string& bytes)
   std::fclose(f);
 }
 
+// A row emptied for the scope; what it held before comes back at the end (the rows of
+// the built kit libraries are filled whenever the readers are registered).
+class EmptyRow {
+ public:
+  explicit EmptyRow(int type) : m_type(type)
+  {
+    if (const MqVdmLibraryBinding* b = MqVdmLibraryBindings::Find(type)) m_saved = *b;
+    MqVdmLibraryBindings::Clear(type);
+  }
+  ~EmptyRow() { MqVdmLibraryBindings::Set(m_type, m_saved); }
+  EmptyRow(const EmptyRow&) = delete;
+  EmptyRow& operator=(const EmptyRow&) = delete;
+
+ private:
+  int m_type;
+  MqVdmLibraryBinding m_saved;
+};
+
 // The tests' exchange library in a row for the scope.
 class ExchangeRow {
  public:
-  explicit ExchangeRow(int type) : m_type(type)
+  explicit ExchangeRow(int type) : m_type(type), m_empty(type)
   {
     MqVdmLibraryBinding b;
     b.create = [] { return static_cast<void*>(kittest::KitTestLibraryBegin()); };
@@ -155,6 +173,7 @@ class ExchangeRow {
 
  private:
   int m_type;
+  EmptyRow m_empty;  // restores the row after the destructor's Clear
 };
 
 TEST(MqThinReaders, EveryMemberDescribesItselfOverTheGenericFlags)
@@ -189,7 +208,8 @@ TEST(MqThinReaders, InitOpensWithTheLibraryOfItsRowAndChainsItsFailures)
   for (const ThinRow& row : ThinRows()) {
     SCOPED_TRACE(row.name);
     {
-      // An empty row: nothing reads the format yet.
+      // An empty row: nothing reads the format.
+      EmptyRow empty(row.libraryType);
       std::unique_ptr<MqVdmReader> reader(row.make());
       EXPECT_FALSE(reader->Init(Names({road}), nullptr));
       EXPECT_EQ(reader->GetErrorCode(), 2002);
