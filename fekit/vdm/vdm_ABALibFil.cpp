@@ -1367,7 +1367,7 @@ struct FilValueHeader {
 
 FilValueHeader FilValueHeaderOf(const vdm_ABALib* p, const FilRecord& r)
 {
-  return {FilInt(p, r, 1),          FilInt(p, r, 2),           FilInt(p, r, 3),
+  return {FilInt(p, r, 1),          FilInt(p, r, 2),           FilCount(FilInt(p, r, 3)),
           FilInt(p, r, 4),          FilCount(FilInt(p, r, 6)), FilCount(FilInt(p, r, 7)),
           FilCount(FilInt(p, r, 9))};
 }
