@@ -68,7 +68,6 @@ TEST_F(ApplicationRegistryTest, AReaderNotYetBuiltDescribesItselfAndOpensNothing
   };
   const Row rows[] = {
       {1001, "NASTRAN OUTPUT2", "*.op2"},
-      {1002, "ABAQUS Binary Result File", "*.fil"},
       {1012, "ABAQUS ODB File", "*.odb"},
       {1013, "CGNS File", "*.cgns"},
       {1003, "ANSYS Binary Result File", "*.rst;*.rth;*.rfl"},
@@ -98,6 +97,16 @@ TEST_F(ApplicationRegistryTest, AReaderNotYetBuiltDescribesItselfAndOpensNothing
     EXPECT_EQ(KX_ERR_NOT_IMPLEMENTED, reader->GetErrorCode());
     delete reader;
   }
+  // The Abaqus results-file reader has its library: it describes itself and tries the
+  // file, which is not there.
+  auto* fil = dynamic_cast<KxDataFEMInterface*>(Directory()->FindInterface(1002));
+  ASSERT_NE(nullptr, fil);
+  EXPECT_EQ("ABAQUS Binary Result File", Utf8(fil->GetFileFilter().GetDescription()));
+  KxFEMReader* reader = fil->GetFEMReader()->CreateInstance();
+  ASSERT_NE(nullptr, reader);
+  EXPECT_FALSE(reader->Init(names, nullptr));
+  EXPECT_NE(KX_ERR_NOT_IMPLEMENTED, reader->GetErrorCode());
+  delete reader;
   // No reader claims the file, so the data manager finds no format for it.
   EXPECT_EQ(0, Directory()->GetInterfaceType(names));
 }
