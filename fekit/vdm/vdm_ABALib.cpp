@@ -7,9 +7,11 @@
 #include "vdm/vdm_SetData.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_GProp.h"
+#include "vis/vis_Group.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_RProp.h"
 #include "vis/vis_State.h"
+#include "vsy/vsy_CVect.h"
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
@@ -592,6 +594,25 @@ void vdm_ABALibFreeMembers(vdm_ABALib* p)
     vis_IdTranEnd(*t);
     *t = nullptr;
   }
+  vis_GroupEnd(p->secpoints);
+  p->secpoints = nullptr;
+  vis_IdTranEnd(p->seccounts);
+  p->seccounts = nullptr;
+  // The section and layer dictionaries own the copies they hold.
+  const struct {
+    vsy_Dictionary** dict;
+    void (*end)(void*);
+  } tables[] = {
+      {&p->sectdict, [](void* t) { vis_IdTranEnd(static_cast<vis_IdTran*>(t)); }},
+      {&p->sectgroups, [](void* t) { vis_GroupEnd(static_cast<vis_Group*>(t)); }},
+      {&p->laysdict, [](void* t) { vsy_CVectEnd(static_cast<vsy_CVect*>(t)); }},
+  };
+  for (const auto& t : tables) {
+    if (*t.dict) vsy_DictionaryForEach(*t.dict, t.end);
+    vsy_DictionaryEnd(*t.dict);
+    *t.dict = nullptr;
+  }
+  p->sectcounter = p->layscounter = 0;
   vsy_HashTableEnd(p->odbsurfaces);
   p->odbsurfaces = nullptr;
   vsy_DictionaryEnd(p->odbnames);

@@ -24,9 +24,11 @@
  * in the kit's order), per nodal-averaged element output row (with its
  * bottom and top section-point datasets at shell nodes), per node output
  * key and per contact output key, and "ROT_ANG.N" for nodes with
- * directions; the dataset reads serve them all. Not declared yet: layered
- * (section-point) output of elements. No output-database bridge is part of
- * this build: an Open of
+ * directions; element output at section points above 1 (shells, beams)
+ * is declared layered, with section links (vdm_ABALibDefSectionLinks) to
+ * the "ELEM.SECT.E" and "ELEM.LAYS.T" datasets, which also read by
+ * columns; the dataset reads serve them all. No output-database bridge is
+ * part of this build: an Open of
  * type 8 and an upgrade are refused (below) and the library stays closed.
  *
  * Scan failures, under "vdm_ABALib_OpenFIL" (code 8 unless stated), leave
@@ -85,6 +87,8 @@ typedef struct vdm_ABALib vdm_ABALib;
 typedef struct vdm_ABALibio vdm_ABALibio;
 typedef struct vis_GProp vis_GProp;
 typedef struct vis_IdTran vis_IdTran;
+typedef struct vis_Group vis_Group;
+typedef struct vdm_Dataset vdm_Dataset;
 typedef struct vsy_HashTable vsy_HashTable;
 typedef struct vsy_Dictionary vsy_Dictionary;
 typedef struct vsy_IntVec vsy_IntVec;
@@ -146,6 +150,18 @@ struct vdm_ABALib : vdm_FileLibraryClass {
    * shell-like output (0 unset); made at the first such header. */
   vis_IdTran* nodesplow;
   vis_IdTran* nodesphigh;
+  /* Section points of element output, made at the first element group: per
+   * element the section-point numbers seen (child flags of an element
+   * group) and the section-point count (the most flagged so far); the
+   * section tables with their groups and the layer lists behind the
+   * "ELEM.SECT.E" and "ELEM.LAYS.T" datasets, by dataset name (copies,
+   * owned), and the counters that number those datasets. */
+  vis_Group* secpoints;
+  vis_IdTran* seccounts;
+  vsy_Dictionary* sectdict;
+  vsy_Dictionary* sectgroups;
+  vsy_Dictionary* laysdict;
+  int sectcounter, layscounter;
   vsy_HashTable* odbsurfaces;
   vsy_Dictionary* odbnames;
   int laststep, lastincr, framecount, lastframe; /* WriteState, -1 at first */
@@ -249,6 +265,14 @@ void vdm_ABALibFreeMembers(vdm_ABALib* p);
  * declared) and the read of one own dataset (count, cols and layout as
  * ReadDatasetCols; count 0 reads every entity). */
 void vdm_ABALib_OpenFIL(vdm_ABALib* p);
+/* The section links of a layered element (elemnode 0) or element-node
+ * (elemnode 1) result dataset: "Link.Section" names the "ELEM.SECT.E"
+ * dataset of the elements' section-point counts (found or declared),
+ * "Link.Layers" the "ELEM.LAYS.T" dataset of their section-point numbers
+ * when some element lacks a number below its highest; the record length
+ * becomes the section-point slots of every element times the dataset's
+ * components. */
+void vdm_ABALibDefSectionLinks(vdm_ABALib* p, vdm_Dataset* ds, int elemnode);
 void vdm_ABALib_ReadFIL(vdm_ABALib* p, int idst, int count, const int* cols, void* data,
                         int64_t* layout);
 

@@ -17,11 +17,16 @@
 #include "vdm/vdm_SetData.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_GProp.h"
+#include "vis/vis_Group.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_RotVec.h"
 #include "vis/vis_Triad.h"
 #include "vis/vis_Shape.h"
+#include "vdm/vdm_DatasetCompanion.h"
+#include "vsy/vsy_Pack.h"
 #include "vsy/vsy_CFormat_p.h"
+#include "vsy/vsy_CVect.h"
+#include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_IntVec.h"
@@ -35,6 +40,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -618,14 +624,17 @@ struct FilElemEntry {
 struct FilElemHeader {
   int location = 0;
   int sp = 0;
+  int elem = 0;  // the element index of an element header, 0 for a node
   int components = 0;
   bool shell = false;
   bool beam = false;
 };
 
-// A component count of a header: no record holds more words than a block,
-// so a count outside 0 .. 65536 (a damaged header) counts as none and no
-// sum or offset made from it can overflow.
+// A component count or section point of a header: no record holds more
+// words than a block, so a count outside 0 .. 65536 (a damaged header)
+// counts as none and no sum or offset made from it can overflow; a section
+// point outside that range counts as none as well, so that no flag table is
+// sized from it.
 int FilCount(int v)
 {
   return v < 0 || v > 65536 ? 0 : v;
@@ -635,7 +644,7 @@ FilElemHeader FilReadElemHeader(const vdm_ABALib* p, const FilRecord& r)
 {
   FilElemHeader h;
   const int number = FilInt(p, r, 1);
-  h.sp = FilInt(p, r, 3);
+  h.sp = FilCount(FilInt(p, r, 3));
   h.location = FilInt(p, r, 4);
   h.components = FilCount(FilInt(p, r, 6)) + FilCount(FilInt(p, r, 7));
   if (h.location == 4) {
@@ -648,6 +657,7 @@ FilElemHeader FilReadElemHeader(const vdm_ABALib* p, const FilRecord& r)
   int e = 0;
   vis_IdTranIndex(p->elemids, number, &e);
   if (e < 1 || e > p->frame.numelem) return h;
+  h.elem = e;
   int cls = 0, subtype = 0;
   vis_ConnectElemAssoc(p->connect, 0, 1, &e, &cls);
   vis_ConnectElemAssoc(p->connect, 12, 1, &e, &subtype);
@@ -674,6 +684,31 @@ bool FilNodeSections(vdm_ABALib* p, const FilRecord& r, const FilElemHeader& h)
   vis_IdTranGetId(p->nodesphigh, node, &high);
   if (low == 0 || h.sp < low) vis_IdTranSetId(p->nodesplow, node, h.sp);
   if (high == 0 || h.sp > high) vis_IdTranSetId(p->nodesphigh, node, h.sp);
+  return true;
+}
+
+// The per-element section tables, made at the first element group, and the
+// section point of an element header flagged for its element; the
+// element's section-point count follows the number of its flags. false
+// when the tables cannot be made.
+bool FilElemSections(vdm_ABALib* p, const FilElemHeader& h)
+{
+  if (!p->secpoints) {
+    p->secpoints = vis_GroupBegin();
+    p->seccounts = vis_IdTranBegin();
+    if (p->secpoints) vis_GroupDef(p->secpoints, p->frame.numelem, 4, 3);
+    if (p->seccounts) vis_IdTranDef(p->seccounts, p->frame.numelem);
+    if (!p->secpoints || !p->seccounts || vis_GroupError(p->secpoints) ||
+        vis_IdTranError(p->seccounts))
+      return FilFail(p, SYS_ERROR_MEMORY, "Allocation");
+  }
+  if (h.location == 4 || h.sp == 0 || h.elem < 1) return true;
+  vis_GroupSetEntFlag(p->secpoints, h.elem, h.sp, 1);
+  if (vis_GroupError(p->secpoints)) return FilFail(p, SYS_ERROR_MEMORY, "Allocation");
+  int flagged = 0, last = 0, count = 0;
+  vis_GroupNumEntFlag(p->secpoints, h.elem, &flagged, &last);
+  vis_IdTranGetId(p->seccounts, h.elem, &count);
+  if (flagged > count) vis_IdTranSetId(p->seccounts, h.elem, flagged);
   return true;
 }
 
@@ -926,6 +961,63 @@ bool FilDeclareRotations(vdm_ABALib* p, const FilPos& nodes)
   return FilAddResult(p, ds, nullptr, w, 0, 0);
 }
 
+// The section links of a layered dataset; false when memory ran out.
+bool FilSectionLinks(vdm_ABALib* p, vdm_Dataset* ds, bool elemnode)
+{
+  const int numel = p->frame.numelem;
+  if (!ds || !p->secpoints || !p->seccounts) return true;
+  for (vsy_Dictionary** d : {&p->sectdict, &p->sectgroups, &p->laysdict})
+    if (!*d && !(*d = vsy_DictionaryBegin())) return FilFail(p, SYS_ERROR_MEMORY, "Allocation");
+  // Slots of every element; gaps where an element lacks a section point
+  // below its highest.
+  int64_t total = 0;
+  bool gaps = false;
+  for (int e = 1; e <= numel; ++e) {
+    int count = 0, flagged = 0, last = 0, nodes = 1;
+    vis_IdTranGetId(p->seccounts, e, &count);
+    if (elemnode) vis_ConnectElemNum(p->connect, 1, e, &nodes);
+    total += int64_t(count) * std::max(nodes, 0);
+    vis_GroupNumEntFlag(p->secpoints, e, &flagged, &last);
+    if (flagged < last) gaps = true;
+  }
+  char name[256];
+  vdm_LibraryDefElemSect(p->library, p->sectdict, numel, 0, &p->sectcounter, p->seccounts, name,
+                         p->sectgroups, p->secpoints);
+  p->numds = FilDatasetCount(p);
+  vdm_DatasetAddAttString(ds, "Link.Section", name);
+  if (gaps) {
+    vsy_CVect* layers = vsy_CVectBegin();
+    if (!layers) return FilFail(p, SYS_ERROR_MEMORY, "Allocation");
+    std::vector<int> points;
+    for (int e = 1; e <= numel; ++e) {
+      int flagged = 0, last = 0;
+      vis_GroupNumEntFlag(p->secpoints, e, &flagged, &last);
+      points.clear();
+      for (int sp = 1; sp <= last; ++sp) {
+        int flag = 0;
+        vis_GroupGetEntFlag(p->secpoints, e, sp, &flag);
+        if (flag) points.push_back(sp);
+      }
+      if (!points.empty()) vsy_CVectSet(layers, e, int(points.size()), points.data());
+    }
+    const bool failed = vsy_CVectError(layers) != 0;
+    char lays[256];
+    int made = 0;
+    if (!failed)
+      vdm_LibraryDefElemLays(p->library, p->laysdict, &p->layscounter, layers, lays, &made);
+    vsy_CVectEnd(layers);
+    if (failed) return FilFail(p, SYS_ERROR_MEMORY, "Allocation");
+    if (made) {
+      p->numds = FilDatasetCount(p);
+      vdm_DatasetAddAttString(ds, "Link.Layers", lays);
+    }
+  }
+  int nrow = 0;
+  vdm_DatasetGetNumRow(ds, &nrow);
+  vdm_DatasetSetLRec(ds, total * nrow);
+  return true;
+}
+
 // Components of a row's qualifiers, by name.
 int FilQualifiers(const FilElemRow& row, int* comps)
 {
@@ -936,8 +1028,8 @@ int FilQualifiers(const FilElemRow& row, int* comps)
 }
 
 // The element datasets of the increment's element entries: keys 2-99, then
-// 401-412, each row in turn. Layered output of elements (section points
-// above 1 in element or element-node layout) is not declared yet.
+// 401-412, each row in turn. Output of elements at section points above 1
+// (element or element-node layout) is layered, with its section links.
 bool FilDeclareElems(vdm_ABALib* p, const FilIncrement& inc)
 {
   for (int slot = 0; slot < kFilElemEntries; ++slot) {
@@ -946,7 +1038,7 @@ bool FilDeclareElems(vdm_ABALib* p, const FilIncrement& inc)
     const FilElemKey* table = e.seen ? FilElemKeyOf(key) : nullptr;
     if (!table) continue;
     const bool averaged = e.location == 4;
-    if (!averaged && (e.shellmax > 1 || e.beammax > 1)) continue;
+    const bool layered = !averaged && (e.shellmax > 1 || e.beammax > 1);
     for (int r = 0; r < 2; ++r) {
       const FilElemRow& row = table->rows[r];
       if (!row.root || (key == 22 && r == 1 && inc.procedure == 17)) continue;
@@ -1001,14 +1093,17 @@ bool FilDeclareElems(vdm_ABALib* p, const FilIncrement& inc)
                                               components, p->frame.numelem, inc.step, inc.incr, 0,
                                               &ds);
             w.kind = perNode ? 2002 : 4000;
+            w.sub = layered && !perNode ? -4 : 0;
           } else {
             vdm_DatasetDefElemResultBasic(root, ncomp, comps, usertext, 0, part ? 3 : 0,
                                           inc.category, link, 0, components, p->frame.numelem,
                                           inc.step, inc.incr, 0, &ds);
             w.kind = 2000;
+            w.sub = layered ? -4 : 0;
           }
           const int code = imagfirst ? row.complexmode + (part ? 2 : 0) : 0;
           if (!FilAddResult(p, ds, &inc, w, code, imagfirst && !part, row.straintype)) return false;
+          if (w.sub == -4 && !FilSectionLinks(p, ds, w.kind == 4000)) return false;
           if (averaged && p->directions && components > 1)
             vdm_DatasetAddAttString(ds, "Link.RotAng", "ROT_ANG.N");
         }
@@ -1062,7 +1157,7 @@ bool FilGroup(vdm_ABALib* p, int kind, const FilPos& start, FilIncrement* inc, F
       member = first || key == 1 || (key >= 2 && key <= 99) || (key >= 401 && key <= 499);
       if (first || key == 1) {
         header = FilReadElemHeader(p, *r);
-        if (!FilNodeSections(p, *r, header)) return false;
+        if (!FilNodeSections(p, *r, header) || !FilElemSections(p, header)) return false;
       } else if (member) {
         const int slot = FilElemSlot(key);
         if (slot >= 0) {
@@ -1272,16 +1367,26 @@ struct FilValueHeader {
 
 FilValueHeader FilValueHeaderOf(const vdm_ABALib* p, const FilRecord& r)
 {
-  return {FilInt(p, r, 1),          FilInt(p, r, 2),           FilInt(p, r, 3),
+  return {FilInt(p, r, 1),          FilInt(p, r, 2),           FilCount(FilInt(p, r, 3)),
           FilInt(p, r, 4),          FilCount(FilInt(p, r, 6)), FilCount(FilInt(p, r, 7)),
           FilCount(FilInt(p, r, 9))};
 }
 
+// The section links of a layered dataset as a read uses them: the start
+// slot of every element, the section tables (counts, flagged points).
+struct FilLayers {
+  std::vector<int64_t> starts;
+  vis_IdTran* counts = nullptr;
+  vis_Group* points = nullptr;
+};
+
 // Element values (kind 2000) and element-node values (4000): the records of
 // the group location summed into each element's slots, then averaged over
-// the records that fell on its first slot.
+// the records that fell on its first slot. A layered read (layers given)
+// puts the records of each section point in the element's slot group of
+// that point.
 void FilReadElemValues(vdm_ABALib* p, int kind, int count, int key, int first, int c, int raw,
-                       int grouploc, int64_t lrec, float* values)
+                       int grouploc, int64_t lrec, const FilLayers* layers, float* values)
 {
   const int numel = p->frame.numelem;
   for (int*& w : p->work)
@@ -1291,6 +1396,29 @@ void FilReadElemValues(vdm_ABALib* p, int kind, int count, int key, int first, i
   if (!hits || !visited) return;
   std::memset(hits, 0, size_t(numel) * sizeof(int));
   std::memset(visited, 0, size_t(numel) * sizeof(int));
+  // Element e's first slot and its slot count, with its points (1, or its
+  // nodes for element-node values); false when they lie outside the data.
+  auto place = [&](int el, int64_t* at, int64_t* n, int* pts) {
+    *pts = 1;
+    if (kind == 4000) vis_ConnectElemNum(p->connect, 1, el, pts);
+    *pts = std::max(*pts, 0);
+    if (layers) {
+      int packed = 0, code = 0, sections = 0;
+      vis_IdTranGetId(layers->counts, el, &packed);
+      vsy_UnpackTypeNum(packed, &code, &sections);
+      *at = layers->starts[size_t(el - 1)];
+      *n = int64_t(c) * sections * *pts;
+    } else if (kind == 4000) {
+      int64_t node = 0;
+      vis_ConnectIndElemNode64(p->connect, el, &node);
+      *at = node * c;
+      *n = int64_t(c) * *pts;
+    } else {
+      *at = int64_t(el - 1) * c;
+      *n = c;
+    }
+    return *at >= 0 && *n >= 0 && *at + *n <= lrec;
+  };
   int consumed = 0;
   int e = 0, lastElem = 0, lastIp = 0, q = 0, points = 1;
   int64_t start = 0, slots = 0;
@@ -1303,17 +1431,7 @@ void FilReadElemValues(vdm_ABALib* p, int kind, int count, int key, int first, i
       vis_IdTranIndex(p->elemids, h.number, &e);
       const int ip = h.ip, location = h.location;
       if (e < 1 || e > numel) continue;
-      points = 1;
-      if (kind == 4000) vis_ConnectElemNum(p->connect, 1, e, &points);
-      if (kind == 4000) {
-        int64_t at = 0;
-        vis_ConnectIndElemNode64(p->connect, e, &at);
-        start = at * c;
-      } else {
-        start = int64_t(e - 1) * c;
-      }
-      slots = int64_t(c) * points;
-      if (start < 0 || start + slots > lrec) {
+      if (!place(e, &start, &slots, &points)) {
         e = 0;
         continue;
       }
@@ -1333,7 +1451,16 @@ void FilReadElemValues(vdm_ABALib* p, int kind, int count, int key, int first, i
     if (h.location != grouploc) continue;
     ++consumed;
     if (e < 1 || q >= points) continue;
-    const int64_t slot = start + int64_t(c) * q;
+    // The section position: the element's flagged section points up to
+    // this one, less one.
+    int64_t s = 0;
+    if (layers && h.sp != 0) {
+      int nth = 0;
+      if (layers->points) vis_GroupNthEntFlag(layers->points, e, h.sp, &nth);
+      s = nth - 1;
+    }
+    const int64_t slot = start + int64_t(c) * (q + int64_t(points) * s);
+    if (s < 0 || slot + c > start + slots) continue;
     if (slot == start) ++hits[e - 1];
     FilAddElemValues(p, r, c, first, raw, h.nd, h.ns, h.nf, values + slot);
   }
@@ -1341,15 +1468,7 @@ void FilReadElemValues(vdm_ABALib* p, int kind, int count, int key, int first, i
     if (hits[k - 1] <= 0) continue;
     int64_t at = 0, n = 0;
     int pts = 1;
-    if (kind == 4000) {
-      vis_ConnectIndElemNode64(p->connect, k, &at);
-      vis_ConnectElemNum(p->connect, 1, k, &pts);
-      at *= c;
-    } else {
-      at = int64_t(k - 1) * c;
-    }
-    n = int64_t(c) * pts;
-    if (at < 0 || at + n > lrec) continue;
+    if (!place(k, &at, &n, &pts)) continue;
     const float scale = 1.0f / float(hits[k - 1]);
     for (int64_t i = at; i < at + n; ++i) values[i] *= scale;
   }
@@ -1481,7 +1600,8 @@ void FilReadRotations(vdm_ABALib* p, int count, int first, int64_t lrec, float* 
   }
 }
 
-void FilReadResult(vdm_ABALib* p, vdm_ABALocator* loc, int64_t lrec, int nrow, int type, void* data)
+void FilReadResult(vdm_ABALib* p, vdm_Dataset* ds, vdm_ABALocator* loc, int64_t lrec, int nrow,
+                   int type, void* data)
 {
   int offset = 0, count = 0, kind = 0, sub = 0, key = 0, first = 0, comps = 0, raw = 0;
   int64_t block = 0;
@@ -1493,15 +1613,65 @@ void FilReadResult(vdm_ABALib* p, vdm_ABALocator* loc, int64_t lrec, int nrow, i
   vdm_ABALibioSetPos(p->recio, offset, block);
   if (kind == 3000) FilReadNodeValues(p, count, key, first, lrec, nrow, static_cast<float*>(data));
   auto* values = static_cast<float*>(data);
-  if (kind == 2000 || kind == 4000)
-    FilReadElemValues(p, kind, count, key, first, comps, raw, mode, lrec, values);
+  if ((kind == 2000 || kind == 4000) && sub == -4) {
+    // The start of every element's values from the section dataset the
+    // dataset links to; without it nothing can be placed.
+    FilLayers layers;
+    int layout = 0;
+    vdm_DatasetGetLinkSection(ds, p->sectdict, &layout, &layers.counts, p->sectgroups,
+                              &layers.points);
+    if (!layers.counts || p->frame.numelem < 1) return;
+    layers.starts.assign(size_t(p->frame.numelem), 0);
+    vis_IdTranSectionOffsets(layers.counts, nullptr, p->frame.numelem, kind == 4000 ? 2 : 0,
+                             p->connect, comps, layers.starts.data());
+    FilReadElemValues(p, kind, count, key, first, comps, raw, mode, lrec, &layers, values);
+  } else if (kind == 2000 || kind == 4000) {
+    FilReadElemValues(p, kind, count, key, first, comps, raw, mode, lrec, nullptr, values);
+  }
   if (kind == 2001) FilReadAveraged(p, count, sub, key, first, comps, raw, mode, lrec, values);
   if (kind == 2002) FilReadPerNode(p, count, key, first, comps, mode, lrec, values);
   if (kind == -1) FilReadContact(p, count, key, comps, lrec, values);
   if (kind == -2) FilReadRotations(p, count, first, lrec, values);
 }
 
+// The section dataset (kind 5105, a count per element) or the layer
+// dataset (5106, each element's section points), of every element or of
+// the listed ones with their offsets in layout. A selection that would not
+// fit the dataset's length is read whole (layout stays as the caller set
+// it).
+void FilReadSections(vdm_ABALib* p, int kind, const char* name, int64_t lrec, int count,
+                     const int* cols, int* data, int64_t* layout)
+{
+  const int numel = p->frame.numelem;
+  int req = layout && cols && count > 0 ? count : 0;
+  if (!p->sectdict || !p->laysdict) return;
+  if (kind == 5105) {
+    if (req > lrec || numel > lrec) req = 0;
+    if (req || numel <= lrec)
+      vdm_GatherIdTranIds(p->sectdict, name, numel, req, cols, data, layout);
+    return;
+  }
+  void* found = nullptr;
+  if (p->laysdict) vsy_DictionaryLookup(p->laysdict, name, &found);
+  auto* lists = static_cast<vsy_CVect*>(found);
+  auto length = [&](int e) {
+    int n = 0;
+    if (lists && e >= 1) vsy_CVectNum(lists, e, &n);
+    return int64_t(std::max(n, 0));
+  };
+  int64_t all = 0, chosen = 0;
+  for (int e = 1; e <= numel; ++e) all += length(e);
+  for (int i = 0; i < req; ++i) chosen += length(cols[i]);
+  if (chosen > lrec) req = 0;
+  if (req || all <= lrec) vdm_GatherCVectLists(p->laysdict, name, numel, req, cols, data, layout);
+}
+
 }  // namespace
+
+extern "C" void vdm_ABALibDefSectionLinks(vdm_ABALib* p, vdm_Dataset* ds, int elemnode)
+{
+  FilSectionLinks(p, ds, elemnode != 0);
+}
 
 extern "C" void vdm_ABALib_OpenFIL(vdm_ABALib* p)
 {
@@ -1547,7 +1717,7 @@ extern "C" void vdm_ABALib_ReadFIL(vdm_ABALib* p, int idst, int count, const int
   void* ptr = nullptr;
   vdm_DatasetGetPtr(ds, &ptr);
   if (ptr) {
-    FilReadResult(p, static_cast<vdm_ABALocator*>(ptr), lrec, nrow, type, data);
+    FilReadResult(p, ds, static_cast<vdm_ABALocator*>(ptr), lrec, nrow, type, data);
     return;
   }
   vdm_DatasetDataInit(data, lrec, type, 0);
@@ -1570,6 +1740,8 @@ extern "C" void vdm_ABALib_ReadFIL(vdm_ABALib* p, int idst, int count, const int
     w[10] = p->planecode;
     w[11] = p->multiincr;
     w[13] = 9;
+  } else if ((kind == 5105 || kind == 5106) && type == 1) {
+    FilReadSections(p, kind, name, lrec, count, cols, static_cast<int*>(data), layout);
   } else if (kind == 1013 && lrec >= 144) {
     char* c = static_cast<char*>(data);
     auto put = [&](int at, int width, const char* text) {

@@ -68,7 +68,6 @@ TEST_F(ApplicationRegistryTest, AReaderNotYetBuiltDescribesItselfAndOpensNothing
   };
   const Row rows[] = {
       {1001, "NASTRAN OUTPUT2", "*.op2"},
-      {1002, "ABAQUS Binary Result File", "*.fil"},
       {1012, "ABAQUS ODB File", "*.odb"},
       {1003, "ANSYS Binary Result File", "*.rst;*.rth;*.rfl"},
       {1019, "Femap File", "*.neu"},
@@ -97,16 +96,23 @@ TEST_F(ApplicationRegistryTest, AReaderNotYetBuiltDescribesItselfAndOpensNothing
     EXPECT_EQ(KX_ERR_NOT_IMPLEMENTED, reader->GetErrorCode());
     delete reader;
   }
-  // The CGNS reader has its library: it describes itself and tries the file, which is
+  // The readers that have their library describe themselves and try the file, which is
   // not there.
-  auto* cgns = dynamic_cast<KxDataFEMInterface*>(Directory()->FindInterface(1013));
-  ASSERT_NE(nullptr, cgns);
-  EXPECT_EQ("CGNS File", Utf8(cgns->GetFileFilter().GetDescription()));
-  KxFEMReader* reader = cgns->GetFEMReader()->CreateInstance();
-  ASSERT_NE(nullptr, reader);
-  EXPECT_FALSE(reader->Init(names, nullptr));
-  EXPECT_NE(KX_ERR_NOT_IMPLEMENTED, reader->GetErrorCode());
-  delete reader;
+  const Row built[] = {
+      {1013, "CGNS File", ""},
+      {1002, "ABAQUS Binary Result File", ""},
+  };
+  for (const Row& row : built) {
+    SCOPED_TRACE(row.type);
+    auto* fem = dynamic_cast<KxDataFEMInterface*>(Directory()->FindInterface(row.type));
+    ASSERT_NE(nullptr, fem);
+    EXPECT_EQ(row.description, Utf8(fem->GetFileFilter().GetDescription()));
+    KxFEMReader* reader = fem->GetFEMReader()->CreateInstance();
+    ASSERT_NE(nullptr, reader);
+    EXPECT_FALSE(reader->Init(names, nullptr));
+    EXPECT_NE(KX_ERR_NOT_IMPLEMENTED, reader->GetErrorCode());
+    delete reader;
+  }
   // No reader claims the file, so the data manager finds no format for it.
   EXPECT_EQ(0, Directory()->GetInterfaceType(names));
 }

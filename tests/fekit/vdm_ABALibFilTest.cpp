@@ -958,6 +958,38 @@ TEST(ABALibFilScan, MixedOutputOfOneIncrement)
 
 // Every fixture cut at every length: a clear code or the model alone, the
 // declared datasets readable, no crash.
+// Every cut of a file opens with a clear error or completely, and what it
+// declared reads back.
+void FilExpectTruncatedCopies(kittest::TempDir& dir, const std::string& whole)
+{
+  for (size_t len = 0; len < whole.size(); ++len) {
+    SCOPED_TRACE(len);
+    ErrorRecorder errors;
+    vdm_ABALib* p = vdm_ABALibBegin();
+    vdm_DataFun* df = vdm_DataFunBegin();
+    vdm_ABALibDataFun(p, df);
+    vdm_DataFunOpen(df, 0, dir.Write("cut.fil", whole.substr(0, len)).c_str(), 9);
+    const int code = vdm_DataFunError(df);
+    if (p->frame.open) {
+      if (code == 0) {
+        int phase = 0;
+        vdm_DataFunGetInteger(df, 1, &phase);
+        EXPECT_EQ(phase, 3);
+      } else {
+        EXPECT_TRUE(code == 8 || code == 12) << code;
+      }
+      const int n = kittest::LibCount(df);
+      (void)kittest::LibContents(df);
+      EXPECT_EQ(n, kittest::LibCount(df));
+      vdm_DataFunClose(df);
+    } else {
+      EXPECT_TRUE(code == 6 || code == 12) << code;
+    }
+    vdm_DataFunEnd(df);
+    vdm_ABALibEnd(p);
+  }
+}
+
 TEST(ABALibFilScan, TruncatedCopiesGiveAClearError)
 {
   kittest::TempDir dir;
@@ -965,34 +997,148 @@ TEST(ABALibFilScan, TruncatedCopiesGiveAClearError)
   const auto more = FilMoreRecords();
   for (const std::string& whole :
        {kittest::FilBinary(recs, 256, false), kittest::FilText(recs, "\r\n", 1),
-        kittest::FilBinary(more, 256, true)}) {
-    for (size_t len = 0; len < whole.size(); ++len) {
-      SCOPED_TRACE(len);
+        kittest::FilBinary(more, 256, true)})
+    FilExpectTruncatedCopies(dir, whole);
+}
+
+// Records of a layered increment: element 10 a shell, both elements with
+// output at section points.
+std::vector<FilRecord> FilLayeredRecords(const std::vector<FilRecord>& group)
+{
+  std::vector<FilRecord> r = kittest::FilModelRecords();
+  r[1].items[1] = FilA("S4");
+  r.push_back({2000, {FilD(2.0), FilD(1.0), FilD(0.0), FilD(0.0), FilI(1), FilI(1), FilI(2)}});
+  r.push_back({1911, {FilI(0)}});
+  r.insert(r.end(), group.begin(), group.end());
+  r.push_back({2001, {}});
+  return r;
+}
+
+// Element output at section points above 1: the dataset is layered, its
+// values lie in one slot group per flagged section point of each element,
+// and it links to the section-point counts ("ELEM.SECT.E") and, where an
+// element lacks a point below its highest, to the points themselves
+// ("ELEM.LAYS.T"); both read whole and by columns.
+TEST(ABALibFilScan, LayeredOutputAtSectionPoints)
+{
+  kittest::TempDir dir;
+  using Records = std::vector<FilRecord>;
+  // Plane-stress records: XX, YY and XY of the section point.
+  auto at = [](int elem, int ip, int loc, int sp, double base) {
+    return Records{FilHeader(elem, ip, loc, 2, 1, 0, sp),
+                   FilValues(11, {base, base + 1, base + 2})};
+  };
+  Records centroid;
+  for (const Records& g : {at(10, 1, 1, 1, 10), at(10, 1, 1, 3, 30), at(10, 1, 1, 5, 50),
+                           at(20, 1, 1, 1, 1), at(20, 1, 1, 2, 4)})
+    centroid.insert(centroid.end(), g.begin(), g.end());
+  // Two integration points of element 20 at its first section point: their
+  // mean, in every slot of the element.
+  for (const Records& g :
+       {at(20, 1, 0, 1, 0), at(20, 2, 0, 1, 2), at(20, 1, 0, 2, 100), at(20, 2, 0, 2, 100)})
+    centroid.insert(centroid.end(), g.begin(), g.end());
+  Records nodes;
+  for (int node = 1; node <= 3; ++node)
+    for (int sp = 1; sp <= 2; ++sp) {
+      const Records g = at(20, node, 2, sp, 10 * node + sp);
+      nodes.insert(nodes.end(), g.begin(), g.end());
+    }
+  {
+    const Records recs = FilLayeredRecords(centroid);
+    for (const std::string& bytes :
+         {kittest::FilBinary(recs, 4096, false), kittest::FilBinary(recs, 256, true),
+          kittest::FilText(recs, "\n", 1)}) {
       ErrorRecorder errors;
-      vdm_ABALib* p = vdm_ABALibBegin();
-      vdm_DataFun* df = vdm_DataFunBegin();
-      vdm_ABALibDataFun(p, df);
-      vdm_DataFunOpen(df, 0, dir.Write("cut.fil", whole.substr(0, len)).c_str(), 9);
-      const int code = vdm_DataFunError(df);
-      if (p->frame.open) {
-        if (code == 0) {
-          int phase = 0;
-          vdm_DataFunGetInteger(df, 1, &phase);
-          EXPECT_EQ(phase, 3);
-        } else {
-          EXPECT_TRUE(code == 8 || code == 12) << code;
-        }
-        const int n = kittest::LibCount(df);
-        (void)kittest::LibContents(df);
-        EXPECT_EQ(n, kittest::LibCount(df));
-        vdm_DataFunClose(df);
-      } else {
-        EXPECT_TRUE(code == 6 || code == 12) << code;
-      }
-      vdm_DataFunEnd(df);
-      vdm_ABALibEnd(p);
+      FilOpen f(dir.Write("layered.fil", bytes));
+      ASSERT_EQ(errors.Count(), 0u) << errors.Last();
+      const int stress = f.Find("S.E:1:2");
+      ASSERT_GE(stress, 0);
+      EXPECT_EQ(f.Text(stress, "Link.Section"), "ELEM.SECT.E:1");
+      EXPECT_EQ(f.Text(stress, "Link.Layers"), "ELEM.LAYS.T:1");
+      const std::vector<float> v = f.Floats(stress);
+      // Element 10 at points 1, 3 and 5 (three slot groups), element 20 at
+      // points 1 and 2 after it.
+      const std::vector<float> expected = {10, 11, 0, 12, 0, 0, 30, 31, 0, 32, 0, 0, 50, 51, 0,
+                                           52, 0,  0, 1,  2, 0, 3,  0,  0, 4,  5, 0, 6,  0,  0};
+      EXPECT_EQ(v, expected);
+      const int sect = f.Find("ELEM.SECT.E:1"), lays = f.Find("ELEM.LAYS.T:1");
+      ASSERT_GE(sect, 0);
+      ASSERT_GE(lays, 0);
+      auto ints = [&](int idst, const std::vector<int>& cols, std::vector<int64_t>* offsets) {
+        char name[256];
+        int64_t lrec = 0;
+        int nrow = 0, ncol = 0, type = 0;
+        vdm_DataFunInqDataset(f.df, idst, name, &lrec, &nrow, &ncol, &type);
+        EXPECT_EQ(type, 1);
+        std::vector<int> data(size_t(lrec), -1);
+        offsets->assign(cols.size() + 1, -7);
+        if (cols.empty())
+          vdm_DataFunReadDataset(f.df, idst, data.data());
+        else
+          vdm_DataFunReadDatasetCols(f.df, idst, int(cols.size()), cols.data(), data.data(),
+                                     offsets->data());
+        return data;
+      };
+      std::vector<int64_t> offsets;
+      EXPECT_EQ(ints(sect, {}, &offsets), (std::vector<int>{3, 2}));
+      EXPECT_EQ(ints(lays, {}, &offsets), (std::vector<int>{1, 3, 5, 1, 2}));
+      EXPECT_EQ(ints(sect, {2}, &offsets)[0], 2);
+      EXPECT_EQ(offsets, (std::vector<int64_t>{0, 1}));
+      EXPECT_EQ(ints(lays, {2, 1}, &offsets), (std::vector<int>{1, 2, 1, 3, 5}));
+      EXPECT_EQ(offsets, (std::vector<int64_t>{0, 2, 5}));
+      // More columns than the dataset holds: read whole, as the layout says.
+      const std::vector<int> whole = ints(sect, {1, 2, 1}, &offsets);
+      EXPECT_EQ(offsets[0], -2);
+      EXPECT_EQ(std::vector<int>(whole.begin(), whole.begin() + 2), (std::vector<int>{3, 2}));
     }
   }
+  // Integration points at section points: the mean of the records of each
+  // point; a later increment's dataset reuses the unchanged section table.
+  {
+    Records recs = FilLayeredRecords(centroid);
+    recs.push_back({2000, {FilD(3.0), FilD(2.0), FilD(0.0), FilD(0.0), FilI(1), FilI(1), FilI(3)}});
+    recs.push_back({1911, {FilI(0)}});
+    for (const Records& g : {at(20, 1, 0, 1, 0), at(20, 2, 0, 1, 2), at(20, 1, 0, 2, 100)})
+      recs.insert(recs.end(), g.begin(), g.end());
+    recs.push_back({2001, {}});
+    ErrorRecorder errors;
+    FilOpen f(dir.Write("means.fil", kittest::FilBinary(recs, 4096, false)));
+    ASSERT_EQ(errors.Count(), 0u) << errors.Last();
+    const int later = f.Find("S.E:1:3");
+    ASSERT_GE(later, 0);
+    EXPECT_EQ(f.Text(later, "Link.Section"), "ELEM.SECT.E:1");
+    const std::vector<float> v = f.Floats(later);
+    ASSERT_EQ(v.size(), 30u);
+    // Element 20 at point 1: the mean of 0 and 2; at point 2 the one record
+    // over the two that fell on the first slot.
+    EXPECT_EQ(std::vector<float>(v.begin() + 18, v.end()),
+              (std::vector<float>{1, 2, 0, 3, 0, 0, 50, 50.5f, 0, 51, 0, 0}));
+    EXPECT_EQ(std::vector<float>(v.begin(), v.begin() + 6), std::vector<float>(6, 0.0f));
+  }
+  // Element-node output at two section points: per point a slot group of
+  // the element's nodes; no gaps, so no layer dataset.
+  {
+    const Records recs = FilLayeredRecords(nodes);
+    ErrorRecorder errors;
+    FilOpen f(dir.Write("nodes.fil", kittest::FilText(recs, "\r\n", 1)));
+    ASSERT_EQ(errors.Count(), 0u) << errors.Last();
+    const int stress = f.Find("S.EL:1:2");
+    ASSERT_GE(stress, 0);
+    EXPECT_EQ(f.Text(stress, "Link.Section"), "ELEM.SECT.E:1");
+    EXPECT_EQ(f.Text(stress, "Link.Layers"), "<none>");
+    EXPECT_LT(f.Find("ELEM.LAYS.T:1"), 0);
+    const std::vector<float> v = f.Floats(stress);
+    ASSERT_EQ(v.size(), 36u);  // element 20: 3 nodes x 2 points x 6
+    for (int node = 1; node <= 3; ++node)
+      for (int sp = 1; sp <= 2; ++sp)
+        EXPECT_EQ(v[size_t(6 * (node - 1 + 3 * (sp - 1)))], float(10 * node + sp))
+            << node << " " << sp;
+  }
+  // Cut copies of layered files, their section datasets read with the rest.
+  Records both = centroid;
+  both.push_back({1911, {FilI(0)}});
+  both.insert(both.end(), nodes.begin(), nodes.end());
+  FilExpectTruncatedCopies(dir, kittest::FilBinary(FilLayeredRecords(both), 256, false));
 }
 
 }  // namespace
