@@ -186,6 +186,23 @@ bool AbaFilMakeMembers(vdm_ABAFil* p, vdm_ABAFil* parent)
   return ok;
 }
 
+// The mesh a library reads into, in the precision asked for and with the
+// node orders of the deck type loaded; false when it could not make its
+// stores. Part libraries are prepared as the top one is, so the elements
+// of a part reach the kit's node order too.
+bool AbaFilPrepareMesh(vdm_ABAFil* p, int dblprec)
+{
+  if (dblprec) vis_ConnectPre(p->connect, 4);
+  vis_ConnectDef(p->connect, 0, 0);
+  // An element id met again is defined anew, perhaps with another node
+  // count.
+  vis_ConnectSetParami(p->connect, 22, 1);
+  vis_ConnectGridFun(p->connect, p->gridfun);
+  if (vis_ConnectError(p->connect)) return false;
+  vdm_ConnOrderSetLibType(p->frame.connorder, p->frame.open);
+  return true;
+}
+
 void AbaFilResetCounts(vdm_ABAFil* p)
 {
   p->numnp = p->numel = 0;
@@ -384,7 +401,9 @@ void vdm_ABAFilConstruct(vdm_ABAFil* p)
 
 void vdm_ABAFilDestruct(vdm_ABAFil* p)
 {
-  if (p->frame.open) vdm_ABACardReaderClose(p->reader);
+  // A part library reads through its parent's card reader, which the
+  // parent closes.
+  if (p->frame.open && !p->parent) vdm_ABACardReaderClose(p->reader);
   AbaFilDestructMembers(p);
   p->frame.open = 0;
   AbaFilEndLog(p);
@@ -531,8 +550,10 @@ void vdm_ABAFilOpen(vdm_ABAFil* p, int domain, const char* filename, int type)
   vdm_ABAFilOpenFile(p, filename, type, nullptr);
   if (f->ierr || !f->open) return;
   if (f->status == 1) {
-    p->domains = vsy_DictionaryBegin();
-    p->parts = vsy_DictionaryBegin();
+    // Keyword values arrive upper-cased, data items as written: instances
+    // named in "instance.id" references are found whatever their case.
+    p->domains = AbaFilNameDictionary();
+    p->parts = AbaFilNameDictionary();
     if (!p->domains || !p->parts)
       return vdm_LibFrameFailText(f, kAbaFilOpenFn, SYS_ERROR_MEMORY, "filename= %s", p->filename);
     p->create_domains = 1;
@@ -543,16 +564,8 @@ void vdm_ABAFilOpen(vdm_ABAFil* p, int domain, const char* filename, int type)
     std::strcpy(p->scope_name, "Assembly");
     p->nodehash = top->nodehash;
     p->elemhash = top->elemhash;
-    if (p->dblprec) vis_ConnectPre(p->connect, 4);
-    vis_ConnectDef(p->connect, 0, 0);
-    // An element id met again is defined anew, perhaps with another node
-    // count.
-    vis_ConnectSetParami(p->connect, 22, 1);
-    vis_ConnectGridFun(p->connect, p->gridfun);
-    // A mesh that could not make its stores is not read into.
-    if (vis_ConnectError(p->connect))
+    if (!AbaFilPrepareMesh(p, p->dblprec))
       return vdm_LibFrameFailText(f, kAbaFilOpenFn, SYS_ERROR_MEMORY, "filename= %s", p->filename);
-    vdm_ConnOrderSetLibType(f->connorder, f->open);
     int hasparts = -1;
     vdm_ABAFil_ReadInput(p, &hasparts);
     if (f->ierr) return;
@@ -705,7 +718,14 @@ vdm_ABAFil* vdm_ABAFilPartLibrary(vdm_ABAFil* p, const char* name)
   vdm_ABAFil* part = vdm_ABAFilBegin();
   if (!part) return nullptr;
   vsy_DictionaryInsert(p->parts, name, part);
+  if (vsy_DictionaryError(p->parts)) {
+    vdm_ABAFilEnd(part);
+    return nullptr;
+  }
+  part->dblprec = p->dblprec;
   vdm_ABAFilOpenFile(part, p->filename, p->frame.open, p);
+  if (part->frame.open && !AbaFilPrepareMesh(part, p->dblprec))
+    vdm_LibFrameFail(&part->frame, kAbaFilOpenFn, SYS_ERROR_MEMORY, "Allocation");
   return part;
 }
 

@@ -20,11 +20,13 @@
  * with its three walks, progress texts, scoping checks and error reporter,
  * scoped names and references, the unrecognised-input log and its report,
  * and the node, node-generation, set and element keywords (*NODE, *NCOPY,
- * *NFILL, *NGEN, *NMAP, *NSET, *ELSET, *ELEMENT, *ELCOPY, *ELGEN). Every
- * other keyword of the third walk is logged as unrecognised until its
- * handler is built; the part, instance and assembly keywords are passed
- * over in the first two walks (so their scoping is not applied yet), and
- * WriteModel answers 4 with no writer.
+ * *NFILL, *NGEN, *NMAP, *NSET, *ELSET, *ELEMENT, *ELCOPY, *ELGEN), and
+ * parts, instances and the assembly (*PART, *INSTANCE, *ASSEMBLY and their
+ * ends): every instance places a copy of its part's mesh and sets in the
+ * model. A deck that defines parts but no assembly and no instance reads
+ * its parts as if written flat. Every other keyword of the third walk is
+ * logged as unrecognised until its handler is built, and WriteModel
+ * answers 4 with no writer.
  *
  * Refusals (code and message, under the vdm_ABAFil... names):
  *   Construct      NULL record: 4 "Creation Failure" under "ABAFil"
@@ -150,6 +152,8 @@ struct vdm_ABAFil {
   char scope_name[VDM_ABAFIL_NAME];
   int in_assembly, in_instance, in_part;
   int create_domains;
+  /* A deck that defines parts but places none is read as if flat. */
+  int parts_flat;
   vdm_ABAFilDomain* curdomain;
 
   /* The unrecognised-input log, entries 1..numlog. */
@@ -232,6 +236,15 @@ void vdm_ABAFilElemRef(vdm_ABAFil* p, int* reference, int item);
 void vdm_ABAFilElemSetAssoc(vdm_ABAFil* p, vis_IdTran* set, int type, int id);
 void vdm_ABAFilSetPartName(vdm_ABAFil* p, const char* word, const char* setname, const char* scope,
                            int id);
+/* Parts, instances and the assembly: the keyword handlers give the domain
+ * or part library they open (NULL after an error), and the copy of a
+ * part's mesh and sets (first walk) and of its surface sets and element
+ * associations (third walk) into the model for an instance. */
+void vdm_ABAFil_Assembly(vdm_ABAFil* p, vdm_ABAFilDomain** domain);
+void vdm_ABAFil_Instance(vdm_ABAFil* p, vdm_ABAFilDomain** domain);
+void vdm_ABAFil_Part(vdm_ABAFil* p, vdm_ABAFil** part);
+void vdm_ABAFilInstanceMesh(vdm_ABAFil* p, vdm_ABAFilDomain* domain);
+void vdm_ABAFilInstanceSets(vdm_ABAFil* p, vdm_ABAFilDomain* domain);
 /* result = R point + offset of the domain. */
 void vdm_ABAFilDomainTransform(vdm_ABAFil* p, const vdm_ABAFilDomain* domain, const double point[3],
                                double result[3]);

@@ -134,12 +134,91 @@ void AbaDispatchFirst(vdm_ABAFil* p, const char* kw)
 }
 
 // Third walk: no handler of this walk is built yet, so every keyword the
-// earlier walks do not read is logged; the scoping keywords are passed over
-// until their handlers land.
+// earlier walks do not read is logged.
 void AbaDispatchThird(vdm_ABAFil* p, const char* kw)
 {
   if (AbaIsAnyOf(kw, kAbaEarlyKeywords) || AbaIsAnyOf(kw, kAbaScopeKeywords)) return;
   vdm_ABAFil_LogKeyword(p);
+}
+
+// What the walks share besides the libraries: the library keywords run on
+// (the top one, or the part being read) and whether the deck places
+// anything.
+struct AbaWalkState {
+  vdm_ABAFil* cur = nullptr;
+  bool placed = false;
+};
+
+void AbaUseDomainMaps(vdm_ABAFil* top, vdm_ABAFilDomain* d)
+{
+  top->nodehash = d ? d->nodehash : nullptr;
+  top->elemhash = d ? d->elemhash : nullptr;
+}
+
+vdm_ABAFilDomain* AbaAssemblyDomain(vdm_ABAFil* top)
+{
+  void* found = nullptr;
+  if (top->domains) vsy_DictionaryLookup(top->domains, "Assembly", &found);
+  return static_cast<vdm_ABAFilDomain*>(found);
+}
+
+// The scoping keywords. The first two walks check that every end has its
+// opening keyword; the third relies on them.
+void AbaScope(vdm_ABAFil* top, AbaWalkState* w, int walk, const char* kw)
+{
+  vdm_ABAFil* cur = w->cur;
+  const bool check = walk < 3;
+  std::memcpy(top->keyword, kw, sizeof top->keyword);
+  if (AbaIs(kw, "PART")) {
+    vdm_ABAFil* part = nullptr;
+    vdm_ABAFil_Part(top, &part);
+    if (!part) return;
+    if (cur != top) cur->in_part = 0;
+    part->in_part = 1;
+    w->cur = part;
+  } else if (AbaIs(kw, "ENDPART")) {
+    if (check && !cur->in_part)
+      return vdm_LibFrameFail(&top->frame, kAbaReadFn, SYS_ERROR_FORMAT,
+                              "END PART detected without corresponding PART");
+    cur->in_part = 0;
+    w->cur = top;
+  } else if (cur != top) {
+    // An instance or the assembly inside a part's definition.
+    vdm_ABAFilReportError(top, 7, "");
+  } else if (AbaIs(kw, "INSTANCE")) {
+    w->placed = true;
+    vdm_ABAFilDomain* d = nullptr;
+    vdm_ABAFil_Instance(top, &d);
+    if (!d) return;
+    if (walk == 1) vdm_ABAFilInstanceMesh(top, d);
+    if (walk == 3) vdm_ABAFilInstanceSets(top, d);
+    if (top->frame.ierr) return;
+    AbaUseDomainMaps(top, d);
+    top->in_instance = 1;
+    top->curdomain = d;
+  } else if (AbaIs(kw, "ENDINSTANCE")) {
+    if (check && !top->in_instance)
+      return vdm_LibFrameFail(&top->frame, kAbaReadFn, SYS_ERROR_FORMAT,
+                              "END INSTANCE detected without corresponding INSTANCE");
+    AbaUseDomainMaps(top, AbaAssemblyDomain(top));
+    std::memcpy(top->scope_name, top->assembly_name, sizeof top->scope_name);
+    top->in_instance = 0;
+    top->curdomain = nullptr;
+  } else if (AbaIs(kw, "ASSEMBLY")) {
+    w->placed = true;
+    vdm_ABAFilDomain* d = nullptr;
+    vdm_ABAFil_Assembly(top, &d);
+    if (!d) return;
+    AbaUseDomainMaps(top, d);
+    top->in_assembly = 1;
+  } else if (AbaIs(kw, "ENDASSEMBLY")) {
+    if (check && !top->in_assembly)
+      return vdm_LibFrameFail(&top->frame, kAbaReadFn, SYS_ERROR_FORMAT,
+                              "END ASSEMBLY detected without corresponding ASSEMBLY");
+    top->scope_name[0] = 0;
+    if (walk == 3) AbaUseDomainMaps(top, nullptr);
+    top->in_assembly = 0;
+  }
 }
 
 // The kit objects a keyword wrote store their own codes when they cannot
@@ -168,8 +247,9 @@ bool AbaReaderFailed(vdm_ABAFil* p)
 }
 
 // One walk over the deck; false when reading is to end (an error, or an
-// interrupt from the monitor).
-bool AbaWalk(vdm_ABAFil* p, int walk, int* hasparts)
+// interrupt from the monitor). Progress and interrupts go through the top
+// library; a part's keywords run on the part's library.
+bool AbaWalkCards(vdm_ABAFil* p, int walk, int* hasparts, AbaWalkState* w)
 {
   for (;;) {
     int status = 0;
@@ -191,19 +271,24 @@ bool AbaWalk(vdm_ABAFil* p, int walk, int* hasparts)
       p->interrupted = 1;
       return false;
     }
-    std::memcpy(p->keyword, kw, sizeof p->keyword);
+    vdm_ABAFil* cur = w->cur;
+    std::memcpy(cur->keyword, kw, sizeof cur->keyword);
     if (walk < 3 && *hasparts == -1) {
       if (AbaIsAnyOf(kw, kAbaMeshKeywords))
         *hasparts = 0;
       else if (AbaIsAnyOf(kw, kAbaScopeKeywords))
         *hasparts = 1;
     }
-    if (walk == 1)
-      AbaDispatchFirst(p, kw);
-    else if (walk == 3)
-      AbaDispatchThird(p, kw);
+    if (AbaIsAnyOf(kw, kAbaScopeKeywords)) {
+      if (!p->parts_flat) AbaScope(p, w, walk, kw);
+      if (p->frame.ierr) return false;
+    } else if (walk == 1) {
+      AbaDispatchFirst(cur, kw);
+    } else if (walk == 3) {
+      AbaDispatchThird(cur, kw);
+    }
     // The second walk reads surfaces, whose handlers are not built yet.
-    if (p->frame.ierr || AbaObjectsFailed(p)) return false;
+    if (cur->frame.ierr || AbaObjectsFailed(cur)) return false;
     if (AbaReaderFailed(p)) return false;
     // Data cards the handler left are read as text and dropped.
     for (;;) {
@@ -212,6 +297,57 @@ bool AbaWalk(vdm_ABAFil* p, int walk, int* hasparts)
     }
     if (AbaReaderFailed(p)) return false;
   }
+}
+
+// A walk that ends inside a part hands its error to the top library, and
+// the next walk starts on the top library again.
+bool AbaWalk(vdm_ABAFil* p, int walk, int* hasparts, AbaWalkState* w)
+{
+  const bool ok = AbaWalkCards(p, walk, hasparts, w);
+  if (w->cur != p) {
+    if (w->cur->frame.ierr && !p->frame.ierr) p->frame.ierr = w->cur->frame.ierr;
+    w->cur->in_part = 0;
+    w->cur = p;
+  }
+  return ok && !p->frame.ierr;
+}
+
+// Drops the log entries after the first count, so that a walk read again
+// logs its cards once.
+void AbaLogTruncate(vdm_ABAFil* top, int count)
+{
+  vsy_HashTable* tables[] = {top->log_keywords, top->log_cards, top->log_params, top->log_values,
+                             top->log_files};
+  for (int n = count + 1; n <= top->numlog; ++n)
+    for (vsy_HashTable* t : tables) {
+      if (!t) continue;
+      void* text = nullptr;
+      vsy_HashTableLookup(t, n, &text);
+      if (!text) continue;
+      vsy_Free(text);
+      vsy_HashTableRemove(t, n);
+    }
+  if (top->numlog > count) top->numlog = count;
+}
+
+void AbaReadEndPartLibrary(void* lib)
+{
+  vdm_ABAFilEnd(static_cast<vdm_ABAFil*>(lib));
+}
+
+// Decks written for other solvers wrap their whole mesh in *PART without
+// ever placing it; such a deck is read again with the part keywords passed
+// over, as a flat deck, rather than opened empty. Only when the first walk
+// put nothing into the model itself, so nothing is read twice.
+bool AbaReadPartsFlat(vdm_ABAFil* p, const AbaWalkState& w, int hasparts)
+{
+  if (hasparts != 1 || w.placed || p->numnp || p->numel || p->numnset || p->numelset ||
+      p->numsurfset)
+    return false;
+  vsy_DictionaryForEach(p->parts, AbaReadEndPartLibrary);
+  vsy_DictionaryClear(p->parts);
+  p->parts_flat = 1;
+  return true;
 }
 
 // Periods separate scopes, so part names and the node-set names of parts
@@ -257,17 +393,26 @@ void vdm_ABAFil_ReadInput(vdm_ABAFil* p, int* hasparts)
   vis_GPropSetValuei(p->gprop, 2, p->frame.open);
   *hasparts = -1;
   p->interrupted = 0;
-  if (!AbaWalk(p, 1, hasparts) || p->interrupted) return;
+  p->parts_flat = 0;
+  AbaWalkState w;
+  w.cur = p;
+  const int logged = p->numlog;
+  if (!AbaWalk(p, 1, hasparts, &w) || p->interrupted) return;
+  if (AbaReadPartsFlat(p, w, *hasparts)) {
+    AbaLogTruncate(p, logged);
+    vdm_ABACardReaderRewind(p->reader);
+    if (!AbaWalk(p, 1, hasparts, &w) || p->interrupted) return;
+  }
   vdm_ABACardReaderRewind(p->reader);
   p->create_domains = 0;
-  if (!AbaWalk(p, 2, hasparts) || p->interrupted) return;
-  if (*hasparts == 1 && !AbaCheckPartNames(p)) return;
+  if (!AbaWalk(p, 2, hasparts, &w) || p->interrupted) return;
+  if (*hasparts == 1 && !p->parts_flat && !AbaCheckPartNames(p)) return;
   if (p->numnp == 0 || p->numel == 0)
     return vdm_LibFrameFail(&p->frame, kAbaReadFn, SYS_ERROR_OPERATION,
                             "No nodes or elements defined");
   vdm_ABACardReaderRewind(p->reader);
   p->create_domains = 0;
-  AbaWalk(p, 3, hasparts);
+  AbaWalk(p, 3, hasparts, &w);
   // The completions of the third walk (contact pairs, co-simulation
   // surfaces, couplings) join with the keywords that collect them.
 }

@@ -1,0 +1,363 @@
+// Parts, instances and the assembly of the input-deck library: the
+// *ASSEMBLY, *INSTANCE and *PART keywords, and the copy of a part's mesh,
+// sets and element data into the model for every instance that places it.
+#include "vdm/vdm_ABAFil.h"
+
+#include "vdm/vdm_ABACardReader.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_IdTran.h"
+#include "vis/vis_RotVec.h"
+#include "vsy/vsy_Dictionary.h"
+#include "vsy/vsy_Error.h"
+#include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_IntHash.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr const char* kAbaPartFn = "vdm_ABAFilOpen";
+// Names are held in records of 80 characters in the files the kit writes
+// back; a longer one is refused rather than cut, so two names never merge.
+constexpr size_t kAbaPartMaxName = 79;
+constexpr double kAbaPartPi = 3.141592653589793;
+
+// NAME and PART, by their first two characters; any other parameter is
+// logged.
+struct AbaPartParams {
+  char name[VDM_ABAFIL_NAME] = "";
+  char part[VDM_ABAFIL_NAME] = "";
+  bool hasname = false, haspart = false;
+};
+
+void AbaPartReadParams(vdm_ABAFil* p, bool withpart, AbaPartParams* s)
+{
+  int np = 0;
+  vdm_ABACardReaderNumParam(p->reader, &np);
+  for (int i = 0; i < np; ++i) {
+    char name[VDM_ABAFIL_NAME], value[VDM_ABAFIL_NAME];
+    int type = 0;
+    vdm_ABACardReaderParam(p->reader, i, name, &type);
+    vdm_ABACardReaderParamString(p->reader, i, value);
+    if (std::strncmp(name, "NA", 2) == 0) {
+      std::memcpy(s->name, value, sizeof s->name);
+      s->hasname = value[0] != 0;
+    } else if (withpart && std::strncmp(name, "PA", 2) == 0) {
+      std::memcpy(s->part, value, sizeof s->part);
+      s->haspart = value[0] != 0;
+    } else {
+      vdm_ABAFil_LogParam(p, i);
+    }
+  }
+}
+
+// False (code 12, naming keyword and name) for a name too long to keep.
+bool AbaPartNameFits(vdm_ABAFil* p, const char* name)
+{
+  if (std::strlen(name) <= kAbaPartMaxName) return true;
+  char message[VDM_ABAFIL_NAME * 2 + 48];
+  std::snprintf(message, sizeof message, "Name too long, keyword= %s, name= %s", p->keyword, name);
+  vdm_LibFrameFail(&p->frame, kAbaPartFn, SYS_ERROR_FORMAT, message);
+  return false;
+}
+
+void AbaPartFailPeriod(vdm_ABAFil* p, const char* format, const char* name)
+{
+  vdm_LibFrameFailText(&p->frame, kAbaPartFn, SYS_ERROR_FORMAT, format, name);
+}
+
+// Item k (from 1) of the current data card, 0 when the card has fewer.
+double AbaPartItem(vdm_ABAFil* p, int n, int k)
+{
+  if (k > n) return 0.0;
+  double v = 0.0;
+  vdm_ABACardReaderDataDouble(p->reader, k - 1, &v);
+  return v;
+}
+
+void AbaPartFail(vdm_ABAFil* p)
+{
+  vdm_LibFrameFail(&p->frame, kAbaPartFn, SYS_ERROR_MEMORY, "Allocation");
+}
+
+// The part library an instance places, or NULL after reporting it missing.
+vdm_ABAFil* AbaPartOfDomain(vdm_ABAFil* p, vdm_ABAFilDomain* d)
+{
+  void* found = nullptr;
+  if (p->parts) vsy_DictionaryLookup(p->parts, d->part, &found);
+  if (!found) vdm_ABAFilReportError(p, 9, d->part);
+  return static_cast<vdm_ABAFil*>(found);
+}
+
+// R from the rotation vector along b - a with the angle's length, and
+// offset = R (t - a) + a: a point is translated first, then turned.
+void AbaPartPlacement(vdm_ABAFilDomain* d)
+{
+  double axis[3], len = 0.0;
+  for (int i = 0; i < 3; ++i) {
+    axis[i] = d->axis_b[i] - d->axis_a[i];
+    len += axis[i] * axis[i];
+  }
+  len = std::sqrt(len);
+  double m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  if (len > 0.0) {
+    const double angle = d->angle * kAbaPartPi / 180.0;
+    double rv[3];
+    for (int i = 0; i < 3; ++i) rv[i] = axis[i] / len * angle;
+    vis_RotVecToRotMat(rv, m);
+  }
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) d->rotation[i][j] = m[3 * i + j];
+  for (int i = 0; i < 3; ++i) {
+    double v = d->axis_a[i];
+    for (int j = 0; j < 3; ++j) v += m[3 * i + j] * (d->translation[j] - d->axis_a[j]);
+    d->offset[i] = v;
+  }
+}
+
+int AbaPartHashed(vsy_IntHash* hash, int id)
+{
+  int index = 0;
+  vsy_IntHashLookup(hash, id, &index);
+  return index;
+}
+
+int AbaPartNodeId(vdm_ABAFil* part, int index)
+{
+  int id = 0;
+  vis_ConnectNodeAssoc(part->connect, 10, 1, &index, &id);
+  return id;
+}
+
+int AbaPartElemAssoc(vdm_ABAFil* part, int type, int index)
+{
+  int v = 0;
+  vis_ConnectElemAssoc(part->connect, type, 1, &index, &v);
+  return v;
+}
+
+// A copy of a part set named "assembly.instance.set", entered under the
+// next key of table and under its name. Entries go through map from the
+// part's indices to the model's (by the part entity's id and hash).
+template <typename Map>
+bool AbaPartCopySet(vdm_ABAFil* p, vdm_ABAFilDomain* d, vis_IdTran* from, vsy_HashTable* table,
+                    vsy_Dictionary* names, int* count, bool withtypes, bool withents, Map map)
+{
+  int n = 0;
+  vis_IdTranInq(from, &n);
+  vis_IdTran* set = vis_IdTranBegin();
+  if (!set) return false;
+  vis_IdTranDef(set, n);
+  for (int i = 1; i <= n; ++i) {
+    int e = 0;
+    vis_IdTranGetId(from, i, &e);
+    vis_IdTranSetId(set, i, e > 0 ? map(e) : 0);
+    if (withents) {
+      int no = 0;
+      vis_IdTranGetEnt(from, i, &no);
+      vis_IdTranSetEnt(set, i, no);
+    }
+  }
+  char setname[VDM_ABAFIL_NAME * 3] = "", scoped[VDM_ABAFIL_NAME * 6];
+  vis_IdTranGetName(from, setname);
+  std::snprintf(scoped, sizeof scoped, "%s.%s.%s", p->assembly_name, d->name, setname);
+  vis_IdTranSetName(set, scoped);
+  int type = 0, spec = 0, internal = 0;
+  vis_IdTranGetType(from, &type);
+  vis_IdTranGetSpec(from, &spec);
+  vis_IdTranGetInternal(from, &internal);
+  vis_IdTranSetType(set, type);
+  vis_IdTranSetSpec(set, spec);
+  vis_IdTranSetInternal(set, internal);
+  int parent = 0, child = 0;
+  vis_IdTranGetEntType(from, &parent, &child);
+  if (withtypes || withents) vis_IdTranSetEntType(set, parent, child);
+  if (vis_IdTranError(set)) {
+    vis_IdTranEnd(set);
+    return false;
+  }
+  const int key = *count + 1;
+  vsy_HashTableInsert(table, key, set);
+  if (vsy_HashTableError(table)) {
+    vis_IdTranEnd(set);
+    return false;
+  }
+  *count = key;
+  if (names) {
+    vsy_DictionaryInsert(names, scoped, set);
+    if (vsy_DictionaryError(names)) return false;
+  }
+  return true;
+}
+
+// Every set of a part's key table, in key order.
+template <typename Fn>
+bool AbaPartEachSet(vsy_HashTable* table, int count, Fn fn)
+{
+  for (int k = 1; k <= count; ++k) {
+    void* data = nullptr;
+    vsy_HashTableLookup(table, k, &data);
+    if (data && !fn(static_cast<vis_IdTran*>(data))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+void vdm_ABAFil_Assembly(vdm_ABAFil* p, vdm_ABAFilDomain** domain)
+{
+  *domain = nullptr;
+  AbaPartParams s;
+  AbaPartReadParams(p, false, &s);
+  if (!s.hasname) return vdm_ABAFilReportError(p, 2, "NAME");
+  if (!AbaPartNameFits(p, s.name)) return;
+  char key[] = "Assembly";
+  vdm_ABAFilDomain* d = nullptr;
+  vdm_ABAFilFindDomain(p, key, &d);
+  if (!d) return;
+  d->translation[0] = d->translation[1] = d->translation[2] = 0.0;
+  for (int i = 0; i < 3; ++i) d->axis_a[i] = d->axis_b[i] = 0.0;
+  d->angle = 0.0;
+  std::strcpy(p->assembly_name, s.name);
+  std::strcpy(p->scope_name, s.name);
+  *domain = d;
+}
+
+void vdm_ABAFil_Instance(vdm_ABAFil* p, vdm_ABAFilDomain** domain)
+{
+  *domain = nullptr;
+  AbaPartParams s;
+  AbaPartReadParams(p, true, &s);
+  if (!s.hasname) return vdm_ABAFilReportError(p, 2, "NAME");
+  if (std::strchr(s.name, '.'))
+    return AbaPartFailPeriod(p, "Instance %s has invalid period in name", s.name);
+  if (!s.haspart) return vdm_ABAFilReportError(p, 2, "PART");
+  if (!AbaPartNameFits(p, s.name) || !AbaPartNameFits(p, s.part)) return;
+  char key[VDM_ABAFIL_NAME];
+  std::memcpy(key, s.name, sizeof key);
+  vdm_ABAFilDomain* d = nullptr;
+  vdm_ABAFilFindDomain(p, key, &d);
+  if (!d) return;
+  std::strcpy(d->part, s.part);
+  double* values[10] = {&d->translation[0], &d->translation[1], &d->translation[2], &d->axis_a[0],
+                        &d->axis_a[1],      &d->axis_a[2],      &d->axis_b[0],      &d->axis_b[1],
+                        &d->axis_b[2],      &d->angle};
+  for (double* v : values) *v = 0.0;
+  for (int card = 1;; ++card) {
+    int status = 0;
+    vdm_ABACardReaderReadData(p->reader, 1, &status);
+    if (status != 2) break;
+    int n = 0;
+    vdm_ABACardReaderNumData(p->reader, &n);
+    if (card == 1)
+      for (int k = 1; k <= 3; ++k) *values[k - 1] = AbaPartItem(p, n, k);
+    else if (card == 2)
+      for (int k = 1; k <= 7; ++k) *values[k + 2] = AbaPartItem(p, n, k);
+  }
+  std::strcpy(p->scope_name, s.name);
+  *domain = d;
+}
+
+void vdm_ABAFil_Part(vdm_ABAFil* p, vdm_ABAFil** part)
+{
+  *part = nullptr;
+  AbaPartParams s;
+  AbaPartReadParams(p, false, &s);
+  if (!s.hasname) return vdm_ABAFilReportError(p, 2, "NAME");
+  if (std::strchr(s.name, '.'))
+    return AbaPartFailPeriod(p, "Part %s has invalid period in name", s.name);
+  if (!AbaPartNameFits(p, s.name)) return;
+  vdm_ABAFil* lib = vdm_ABAFilPartLibrary(p, s.name);
+  if (!lib || !lib->frame.open || lib->frame.ierr) return AbaPartFail(p);
+  *part = lib;
+}
+
+void vdm_ABAFilInstanceMesh(vdm_ABAFil* p, vdm_ABAFilDomain* d)
+{
+  vdm_ABAFil* part = AbaPartOfDomain(p, d);
+  if (!part) return;
+  AbaPartPlacement(d);
+  for (int n = 1; n <= part->numnp; ++n) {
+    const int id = AbaPartNodeId(part, n);
+    int index = AbaPartHashed(d->nodehash, id);
+    if (index == 0) {
+      index = ++p->numnp;
+      vsy_IntHashInsert(d->nodehash, id, index);
+    }
+    double x[3];
+    vis_ConnectCoordsdv(part->connect, 1, &n, x);
+    vdm_ABAFilDomainTransform(p, d, x, x);
+    vis_ConnectSetCoordsdv(p->connect, index, x);
+    vis_ConnectSetNodeAssoc(p->connect, 10, index, id);
+  }
+  int maxnode = 0;
+  vis_ConnectMaxElemNode(part->connect, &maxnode);
+  std::vector<int> nodes(size_t(maxnode > 0 ? maxnode : 1), 0);
+  // With the plane code (25), which the kit's planar element types need.
+  static const int kCopied[] = {8, 0, 12, 3, 31, 32, 10, 25};
+  for (int e = 1; e <= part->numel; ++e) {
+    const int id = AbaPartElemAssoc(part, 10, e);
+    int index = AbaPartHashed(d->elemhash, id);
+    if (index == 0) {
+      index = ++p->numel;
+      vsy_IntHashInsert(d->elemhash, id, index);
+    }
+    int shape = 0, maxi = 0, maxj = 0, maxk = 0, num = 0;
+    vis_ConnectTopology(part->connect, e, &shape, &maxi, &maxj, &maxk);
+    vis_ConnectSetTopology(p->connect, index, shape, maxi, maxj, maxk);
+    vis_ConnectElemNode(part->connect, e, &num, nodes.data());
+    for (int i = 0; i < num; ++i)
+      if (nodes[size_t(i)] > 0)
+        nodes[size_t(i)] = AbaPartHashed(d->nodehash, AbaPartNodeId(part, nodes[size_t(i)]));
+    if (num > 0) vis_ConnectSetElemNode(p->connect, index, nodes.data());
+    for (int type : kCopied)
+      vis_ConnectSetElemAssoc(p->connect, type, index, AbaPartElemAssoc(part, type, e));
+    vis_ConnectSetElemAssoc(p->connect, 11, index, AbaPartElemAssoc(part, 11, e));
+  }
+  if (part->quadratic) p->quadratic = 1;
+  if (part->maxdim == 2) {
+    p->maxdim = 2;
+    p->twodtype = part->twodtype;
+  }
+  auto node = [&](int i) { return AbaPartHashed(d->nodehash, AbaPartNodeId(part, i)); };
+  auto elem = [&](int i) { return AbaPartHashed(d->elemhash, AbaPartElemAssoc(part, 10, i)); };
+  const bool ok = AbaPartEachSet(part->nsets, part->numnset,
+                                 [&](vis_IdTran* s) {
+                                   int parent = 0, child = 0;
+                                   vis_IdTranGetEntType(s, &parent, &child);
+                                   return AbaPartCopySet(p, d, s, p->nsets, p->nset_names,
+                                                         &p->numnset, parent == 1, false, node);
+                                 }) &&
+                  AbaPartEachSet(part->elsets, part->numelset, [&](vis_IdTran* s) {
+                    int parent = 0, child = 0;
+                    vis_IdTranGetEntType(s, &parent, &child);
+                    return AbaPartCopySet(p, d, s, p->elsets, p->elset_names, &p->numelset,
+                                          parent == 4, false, elem);
+                  });
+  if (!ok) AbaPartFail(p);
+}
+
+void vdm_ABAFilInstanceSets(vdm_ABAFil* p, vdm_ABAFilDomain* d)
+{
+  vdm_ABAFil* part = AbaPartOfDomain(p, d);
+  if (!part) return;
+  static const int kCarried[] = {13, 14, 4};
+  for (int e = 1; e <= part->numel; ++e) {
+    const int index = AbaPartHashed(d->elemhash, AbaPartElemAssoc(part, 10, e));
+    if (index == 0) continue;
+    for (int type : kCarried)
+      vis_ConnectSetElemAssoc(p->connect, type, index, AbaPartElemAssoc(part, type, e));
+  }
+  auto elem = [&](int i) { return AbaPartHashed(d->elemhash, AbaPartElemAssoc(part, 10, i)); };
+  const bool ok = AbaPartEachSet(part->surfsets, part->numsurfset, [&](vis_IdTran* s) {
+    return AbaPartCopySet(p, d, s, p->surfsets, nullptr, &p->numsurfset, false, true, elem);
+  });
+  if (!ok) AbaPartFail(p);
+}
+
+}  // extern "C"
