@@ -5,9 +5,12 @@
 // hand-written equivalent; the point of a 7 x 7 x 7 lattice hexahedron
 // against its linear cell's weights and a plain sum; and the shape-function
 // gradients of a 20-node hexahedron against the derivatives, a hand-written
-// assembly, cofactor inverse and mapping. The floor is a plain read of the
-// coordinates the cases use. The counter "allocations" must stay 0.
+// assembly, cofactor inverse and mapping; the local system of code -1 at
+// points of sheared hexahedra against the shape functions, Jacobian and
+// triad it is built from. The floor is a plain read of the coordinates the
+// cases use. The counter "allocations" must stay 0.
 #include "vis/vis_ElemPoint.h"
+#include "vis/vis_ElemSys.h"
 #include "vis/vis_Jacobian.h"
 #include "vis/vis_NatCoord.h"
 #include "vis/vis_Shape.h"
@@ -15,6 +18,7 @@
 #include "vis/vis_ShapeGrad.h"
 #include "vis/vis_ShapePoint.h"
 #include "vis/vis_SubElem.h"
+#include "vis/vis_Triad.h"
 #include "vsy/vsy_Mem.h"
 #include "tests/fekit/MemHooksSupport.h"
 
@@ -498,5 +502,51 @@ void BM_HandShapeGradSolidHex20(benchmark::State& state)
   });
 }
 BENCHMARK(BM_HandShapeGradSolidHex20)->Unit(benchmark::kMillisecond);
+
+// ---- Local systems ----
+
+// Natural points inside the element, three per point.
+const std::vector<double>& NatPoints()
+{
+  static const std::vector<double> q = [] {
+    std::mt19937 rng(10);
+    std::uniform_real_distribution<double> u(-0.9, 0.9);
+    std::vector<double> v(3 * size_t(kPts));
+    for (double& c : v) c = u(rng);
+    return v;
+  }();
+  return q;
+}
+
+void BM_KitElemSysSolidHex8(benchmark::State& state)
+{
+  const auto& x = Hexes();
+  const auto& q = NatPoints();
+  Cases(state, true, [&](int i) {
+    double m[9];
+    vis_ElemSysSolidDirCosdv(7, 0, 0, 0, -1, nullptr, 0.0, &x[24 * size_t(i % kElems)],
+                             &q[3 * size_t(i % kPts)], m);
+    benchmark::DoNotOptimize(m);
+  });
+}
+BENCHMARK(BM_KitElemSysSolidHex8)->Unit(benchmark::kMillisecond);
+
+// What the system is made of: the functions and derivatives, the Jacobian
+// and the triad of its first two rows.
+void BM_PartsElemSysSolidHex8(benchmark::State& state)
+{
+  const auto& x = Hexes();
+  const auto& q = NatPoints();
+  Cases(state, false, [&](int i) {
+    double w[8], d[24], J[9], m[9];
+    int flag = 0;
+    vis_ShapeFuncdv(0, 7, 0, 0, 0, &q[3 * size_t(i % kPts)], w, d);
+    vis_JacobianSoliddv(8, d, &x[24 * size_t(i % kElems)], J);
+    vis_TriadXYdv(m, J, J + 3, &flag);
+    benchmark::DoNotOptimize(m);
+    benchmark::DoNotOptimize(w);
+  });
+}
+BENCHMARK(BM_PartsElemSysSolidHex8)->Unit(benchmark::kMillisecond);
 
 }  // namespace

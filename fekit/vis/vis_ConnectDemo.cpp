@@ -166,9 +166,9 @@ void vis_ConnectVoronoi(vis_Connect* p, vis_Connect* connect, vis_Group* group)
     double x[12], centre[3] = {0, 0, 0}, radius = 0;
     vis_ConnectCoordsdv(connect, corners, nodes, x);
     if (shape == 2)
-      vis_TriCircumCentre(x, centre, &radius);
+      vis_CircumCircle3Ddv(x, centre, &radius);
     else
-      vis_TetCircumCentre(x, centre, &radius);
+      vis_CircumSpheredv(x, centre, &radius);
     // A degenerate element has no centre; its node stays at the origin.
     vis_ConnectSetCoordsdv(p, q, centre);
     const int ent = shape == 2 ? SYS_EDGE : SYS_FACE;

@@ -757,9 +757,9 @@ double chk_CircumRatio(const ChkElem& e)
   const int nc = e.shape == 4 ? 4 : 3;
   for (int i = 0; i < nc; ++i) std::memcpy(pts + 3 * i, e.At(pos[i]), 3 * sizeof(double));
   if (nc == 4)
-    vis_TetCircumCentre(pts, centre, &radius);
+    vis_CircumSpheredv(pts, centre, &radius);
   else
-    vis_TriCircumCentre(pts, centre, &radius);
+    vis_CircumCircle3Ddv(pts, centre, &radius);
   return radius / std::sqrt(l2);
 }
 
@@ -1162,7 +1162,7 @@ void vis_ElemChkDelaunay(vis_ElemChk* p, vis_Group* group, int index, int* count
     mesh.Coords(1, &corner[i], x + 3 * i);
   }
   double centre[3] = {0, 0, 0}, radius = 0;
-  vis_TetCircumCentre(x, centre, &radius);
+  vis_CircumSpheredv(x, centre, &radius);
   if (radius == 0) return;
   for (int f = 1; f <= 4; ++f) {
     static thread_local int adj[1024];

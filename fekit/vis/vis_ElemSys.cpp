@@ -8,14 +8,16 @@
 #include "vis/vis_RotVec.h"
 #include "vis/vis_Shape.h"
 #include "vis/vis_ShapeFunc.h"
+#include "vis/vis_ShapeFunc_p.h"
 #include "vis/vis_ShapeNorm.h"
 #include "vis/vis_Triad.h"
+#include "vis/vis_VecArray.h"
 #include "vis/vis_Vec3_p.h"
 
 #include <cstddef>
 #include <cmath>
 #include <cstring>
-#include <vector>
+#include <algorithm>
 
 namespace {
 
@@ -90,9 +92,7 @@ void elemSys_ProjX(const double* v, double* q)
 // Sum over n nodes of w_k times the node's triple.
 void elemSys_Weighted(int n, const double* w, const double* v, double* out)
 {
-  out[0] = out[1] = out[2] = 0.0;
-  for (int k = 0; k < n; ++k)
-    for (int c = 0; c < 3; ++c) out[c] += w[k] * v[3 * k + c];
+  vis_Vec3WeightSumdv(n, v, w, out);
 }
 
 // x along a normalised reference cross product; the line rules -3 and -9.
@@ -109,35 +109,55 @@ void elemSys_LineRef(const double* t, const double* ref, double* m)
 
 // Shape-function values and natural derivatives at a point, with the
 // position X, the tangents and the nodes' count.
+// The arrays hold the kit's largest element of fixed node count; a node list
+// of more entries (a long polygon or polyhedron, a lattice) has no local
+// system here and gets the identity.
+constexpr int kElemSysMaxNode = 64;
+
 struct elemSys_Point {
   int n = 0;
-  std::vector<double> w, d;
+  double w[kElemSysMaxNode + 1];
+  double d[3 * kElemSysMaxNode + 3];
   double X[3] = {0, 0, 0};
   double j[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+  // Clears the values and derivatives of nodes nodes (dim derivatives each)
+  // for a family that leaves them unwritten; false beyond the arrays.
+  bool Reset(int nodes, int dim)
+  {
+    n = nodes < 1 ? 0 : nodes;
+    if (n > kElemSysMaxNode) return false;
+    std::fill(w, w + n + 1, 0.0);
+    std::fill(d, d + dim * (n + 1), 0.0);
+    return true;
+  }
 };
 
-void elemSys_Surface(int shape, int maxi, int maxj, const double* x, const double* rs,
+bool elemSys_Surface(int shape, int maxi, int maxj, const double* x, const double* rs,
                      elemSys_Point& p)
 {
-  vis_ShapeNumNode(shape, maxi, maxj, 0, &p.n);
-  if (p.n < 1) p.n = 0;
-  p.w.assign(size_t(p.n) + 1, 0.0);
-  p.d.assign(size_t(2 * p.n) + 2, 0.0);
-  vis_ShapeFuncSurfdv(0, shape, maxi, maxj, rs, p.w.data(), p.d.data());
-  vis_JacobianSurfdv(p.n, p.d.data(), x, p.j);
-  elemSys_Weighted(p.n, p.w.data(), x, p.X);
+  int n = 0;
+  vis_ShapeNumNode(shape, maxi, maxj, 0, &n);
+  // A lattice beyond the shape tables is not served by the functions.
+  if (shape != 8 && vis_shape::SurfFuncCount(shape, maxi, maxj) <= 0) return false;
+  if (!p.Reset(n, 2)) return false;
+  vis_ShapeFuncSurfdv(0, shape, maxi, maxj, rs, p.w, p.d);
+  vis_JacobianSurfdv(p.n, p.d, x, p.j);
+  elemSys_Weighted(p.n, p.w, x, p.X);
+  return true;
 }
 
-void elemSys_Solid(int shape, int maxi, int maxj, int maxk, const double* x, const double* rst,
+bool elemSys_Solid(int shape, int maxi, int maxj, int maxk, const double* x, const double* rst,
                    elemSys_Point& p)
 {
-  vis_ShapeNumNode(shape, maxi, maxj, maxk, &p.n);
-  if (p.n < 1) p.n = 0;
-  p.w.assign(size_t(p.n) + 1, 0.0);
-  p.d.assign(size_t(3 * p.n) + 3, 0.0);
-  vis_ShapeFuncdv(0, shape, maxi, maxj, maxk, rst, p.w.data(), p.d.data());
-  vis_JacobianSoliddv(p.n, p.d.data(), x, p.j);
-  elemSys_Weighted(p.n, p.w.data(), x, p.X);
+  int n = 0;
+  vis_ShapeNumNode(shape, maxi, maxj, maxk, &n);
+  if (vis_shape::SolidFuncCount(shape, maxi, maxj, maxk) <= 0) return false;
+  if (!p.Reset(n, 3)) return false;
+  vis_ShapeFuncdv(0, shape, maxi, maxj, maxk, rst, p.w, p.d);
+  vis_JacobianSoliddv(p.n, p.d, x, p.j);
+  elemSys_Weighted(p.n, p.w, x, p.X);
+  return true;
 }
 
 // Codes every form reads alike; false when code is not one of them.
@@ -157,7 +177,7 @@ bool elemSys_Common(int code, const double* values, const double* X, const elemS
     case -19: {
       if (!p) return false;
       double rv[3];
-      elemSys_Weighted(p->n, p->w.data(), values, rv);
+      elemSys_Weighted(p->n, p->w, values, rv);
       elemSys_RotVec(rv, m);
       return true;
     }
@@ -172,9 +192,9 @@ int elemSys_Corners(int shape, int maxi, int maxj, int maxk, const double* x, do
   int n = 0, nc = 0;
   vis_ShapeNumNode(shape, maxi, maxj, maxk, &n);
   vis_ShapeNumCorner(shape, n, &nc);
-  if (n < 1 || nc < 1) return 0;
-  std::vector<int> pos(size_t(n) + 1, 0);
-  vis_ShapeCornerNodes(shape, maxi, maxj, maxk, pos.data());
+  if (n < 1 || nc < 1 || n > kElemSysMaxNode) return 0;
+  int pos[kElemSysMaxNode + 1] = {};
+  vis_ShapeCornerNodes(shape, maxi, maxj, maxk, pos);
   const int use = nc < 4 ? nc : 4;
   for (int k = 0; k < use; ++k) std::memcpy(pc + 3 * k, x + 3 * pos[size_t(k)], 3 * sizeof(double));
   return use;
@@ -371,15 +391,13 @@ void vis_ElemSysLineDirCosdv(int maxi, int code, const double* values, double an
     return;
   }
   elemSys_Point p;
-  p.n = n;
-  p.w.assign(4, 0.0);
-  p.d.assign(4, 0.0);
+  p.Reset(n, 1);
   const double at = code == -17 ? 0.0 : r;
-  vis_ShapeLineLagrangedv(0, n, at, p.w.data(), p.d.data());
+  vis_ShapeLineLagrangedv(0, n, at, p.w, p.d);
   double t[3] = {0, 0, 0};
-  elemSys_Weighted(n, p.d.data(), x, t);
+  elemSys_Weighted(n, p.d, x, t);
   vis_vec3::Unit(t);
-  elemSys_Weighted(n, p.w.data(), x, p.X);
+  elemSys_Weighted(n, p.w, x, p.X);
   double v[3];
   if (elemSys_Common(code, values, p.X, &p, m)) {
     elemSys_Turn(1, angle, m);
@@ -406,7 +424,7 @@ void vis_ElemSysLineDirCosdv(int maxi, int code, const double* values, double an
       elemSys_XY(t, values, m);
       break;
     case -8:
-      elemSys_Weighted(n, p.w.data(), values, v);
+      elemSys_Weighted(n, p.w, values, v);
       elemSys_XY(t, v, m);
       break;
     case -9: {
@@ -419,7 +437,7 @@ void vis_ElemSysLineDirCosdv(int maxi, int code, const double* values, double an
     case -13: {
       double q[3];
       if (code == -13)
-        elemSys_Weighted(n, p.w.data(), values, v);
+        elemSys_Weighted(n, p.w, values, v);
       else
         std::memcpy(v, values, sizeof v);
       elemSys_ProjX(v, q);
@@ -452,7 +470,12 @@ void vis_ElemSysSurfDirCosdv(int shape, int maxi, int maxj, int code, const doub
   const bool linear = maxi <= 2;
   const double* at = code == -17 || (code == -9 && linear) ? centre : rs;
   elemSys_Point p;
-  elemSys_Surface(shape, maxi, maxj, x, at, p);
+  if (!elemSys_Surface(shape, maxi, maxj, x, at, p)) {
+    // as a code the form does not handle
+    elemSys_Identity(m);
+    elemSys_Turn(3, angle, m);
+    return;
+  }
   if (elemSys_Common(code, values, p.X, &p, m)) {
     elemSys_Turn(3, angle, m);
     return;
@@ -479,7 +502,7 @@ void vis_ElemSysSurfDirCosdv(int shape, int maxi, int maxj, int code, const doub
       elemSys_ZX(n, values, m);
       break;
     case -8:
-      elemSys_Weighted(p.n, p.w.data(), values, v);
+      elemSys_Weighted(p.n, p.w, values, v);
       elemSys_ZX(n, v, m);
       break;
     case -9:
@@ -489,7 +512,7 @@ void vis_ElemSysSurfDirCosdv(int shape, int maxi, int maxj, int code, const doub
     case -12:
     case -13:
       if (code == -13)
-        elemSys_Weighted(p.n, p.w.data(), values, v);
+        elemSys_Weighted(p.n, p.w, values, v);
       else
         std::memcpy(v, values, sizeof v);
       elemSys_ProjX(v, q);
@@ -648,7 +671,12 @@ void vis_ElemSysSolidDirCosdv(int shape, int maxi, int maxj, int maxk, int code,
   double centre[3] = {0, 0, 0};
   vis_ShapeCenterNat(shape, centre);
   elemSys_Point p;
-  elemSys_Solid(shape, maxi, maxj, maxk, x, code == -17 ? centre : rst, p);
+  if (!elemSys_Solid(shape, maxi, maxj, maxk, x, code == -17 ? centre : rst, p)) {
+    // as a code the form does not handle
+    elemSys_Identity(m);
+    elemSys_Turn(3, angle, m);
+    return;
+  }
   if (elemSys_Common(code, values, p.X, &p, m)) {
     elemSys_Turn(3, angle, m);
     return;

@@ -5,6 +5,7 @@
 
 #include "vis/vis_Vec3_p.h"
 
+using vis_vec3::Cross;
 using vis_vec3::Dot;
 using vis_vec3::Sub;
 
@@ -113,4 +114,41 @@ void vis_SegSegPerpdv(const double s1[6], const double s2[6], double p[3], doubl
   if (!(s >= 0 && s <= 1 && t >= 0 && t <= 1)) return;
   for (int k = 0; k < 3; ++k) p[k] = s1[k] + s * u[k], q[k] = s2[k] + t * v[k];
   *found = 1;
+}
+
+void vis_SegmentFootdv(const double seg[6], const double q[3], double* param, double foot[3])
+{
+  double e[3], w[3];
+  Sub(seg + 3, seg, e);
+  Sub(q, seg, w);
+  const double len = std::sqrt(Dot(e, e));
+  if (len != 0)
+    for (int k = 0; k < 3; ++k) e[k] *= 1 / len;
+  const double a = Dot(w, e);
+  // A zero-length segment has a == 0 and no direction: its start answers.
+  *param = len != 0 ? a / len : 0;
+  for (int k = 0; k < 3; ++k) foot[k] = seg[k] + a * e[k];
+}
+
+void vis_SegmentCrossdv(const double seg[6], const double q[3], const double dir[3], double* param,
+                        double point[3], int* status)
+{
+  *status = 0;
+  double e[3], w[3], n[3], dp[3];
+  Sub(seg + 3, seg, e);
+  Sub(q, seg, w);
+  Cross(e, w, n);
+  vis_vec3::Unit(n);
+  // The direction projected into the plane holding the segment and q.
+  const double dn = Dot(dir, n);
+  for (int k = 0; k < 3; ++k) dp[k] = dir[k] - dn * n[k];
+  const double g = Dot(e, e), h = Dot(dp, dp);
+  if (g == 0 || h == 0) return;
+  const double ed = Dot(e, dp);
+  const double d = g * h - ed * ed;
+  if (d / (g * h) < 1e-12) return;
+  *status = 1;
+  const double u = (Dot(w, e) * h - ed * Dot(w, dp)) / d;
+  *param = u;
+  for (int k = 0; k < 3; ++k) point[k] = seg[k] + u * e[k];
 }

@@ -28,6 +28,16 @@ void vis_EdgeCrossRay2Ddv(const double* point, const double edge[4], int* flag);
  * the segments (parameters in [0, 1], not clamped); found 0, p and q
  * untouched, for parallel or zero-length segments or feet beyond an end. */
 void vis_SegSegPerpdv(const double s1[6], const double s2[6], double p[3], double q[3], int* found);
+/* Foot of point q on the line of segment seg: its parameter (not clamped;
+ * 0 for a zero-length segment, whose foot is its start) and the foot. */
+void vis_SegmentFootdv(const double seg[6], const double q[3], double* param, double foot[3]);
+/* Where the line through q along dir, projected into the plane of the
+ * segment and q, meets the segment's line: status 1 with the parameter (not
+ * clamped) and the point; status 0, param and point untouched, for a
+ * zero-length segment, a direction with nothing in that plane, or lines
+ * whose squared sine is below 1e-12. */
+void vis_SegmentCrossdv(const double seg[6], const double q[3], const double dir[3], double* param,
+                        double point[3], int* status);
 #ifdef __cplusplus
 }
 #endif

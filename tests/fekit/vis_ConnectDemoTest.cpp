@@ -9,7 +9,6 @@
 #include "KitTestSupport.h"
 #include "MeshQuerySupport.h"
 #include "vis/vis_Connect.h"
-#include "vis/vis_Geom.h"
 #include "vis/vis_Group.h"
 
 namespace {
@@ -134,29 +133,6 @@ TEST(vis_ConnectDemo, VoronoiSkeleton)
   vis_ConnectVoronoi(sk, tets, nullptr);
   EXPECT_EQ(MeshCount(sk, SYS_NODE), 6);
   EXPECT_GT(MeshCount(sk, SYS_ELEM), 0);
-}
-
-TEST(vis_Geom, CircumCentres)
-{
-  const double tri[9] = {0, 0, 1, 2, 0, 1, 0, 2, 1};
-  double c[3] = {9, 9, 9}, r = -1;
-  vis_TriCircumCentre(tri, c, &r);
-  EXPECT_EQ(std::vector<double>(c, c + 3), (std::vector<double>{1, 1, 1}));
-  EXPECT_DOUBLE_EQ(r, std::sqrt(2.0));
-  const double tet[12] = {0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 2};
-  vis_TetCircumCentre(tet, c, &r);
-  EXPECT_EQ(std::vector<double>(c, c + 3), (std::vector<double>{1, 1, 1}));
-  EXPECT_DOUBLE_EQ(r, std::sqrt(3.0));
-  // Degenerate: radius 0, centre untouched.
-  const double line[9] = {0, 0, 0, 1, 1, 1, 2, 2, 2};
-  c[0] = 7;
-  vis_TriCircumCentre(line, c, &r);
-  EXPECT_EQ(r, 0);
-  EXPECT_EQ(c[0], 7);
-  const double flat[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
-  vis_TetCircumCentre(flat, c, &r);
-  EXPECT_EQ(r, 0);
-  EXPECT_EQ(c[0], 7);
 }
 
 }  // namespace

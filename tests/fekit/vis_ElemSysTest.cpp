@@ -225,4 +225,111 @@ TEST(vis_ElemSys, BuildersTurnsAndPolarFactor)
   EXPECT_EQ(err, 1);
 }
 
+// A fixed linear congruential sequence in [-1, 1): the same elements in
+// every build.
+struct ElemSysRandom {
+  unsigned long long state = 12345;
+  double Next()
+  {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return double(state >> 11) / double(1ULL << 52) - 1.0;
+  }
+};
+
+void ExpectRotation(const double* m, const std::string& what)
+{
+  for (int a = 0; a < 3; ++a)
+    for (int b = 0; b < 3; ++b) {
+      double dot = 0;
+      for (int k = 0; k < 3; ++k) dot += m[3 * a + k] * m[3 * b + k];
+      EXPECT_NEAR(dot, a == b ? 1.0 : 0.0, 1e-9) << what << " rows " << a << " " << b;
+    }
+  const double det = m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) +
+                     m[2] * (m[3] * m[7] - m[4] * m[6]);
+  EXPECT_NEAR(det, 1.0, 1e-9) << what;
+}
+
+// The reference element under a random map near a rotation with positive
+// determinant, its nodes moved a little: never inverted nor flat.
+std::vector<double> Distorted(ElemSysRandom& rnd, const std::vector<double>& ref)
+{
+  double a[9];
+  for (int k = 0; k < 9; ++k) a[k] = (k % 4 == 0 ? 1.0 : 0.0) + 0.2 * rnd.Next();
+  const double shift[3] = {5 * rnd.Next(), 5 * rnd.Next(), 5 * rnd.Next()};
+  std::vector<double> x(ref.size());
+  for (size_t i = 0; i < ref.size(); i += 3)
+    for (int r = 0; r < 3; ++r)
+      x[i + size_t(r)] = shift[r] + a[3 * r] * ref[i] + a[3 * r + 1] * ref[i + 1] +
+                         a[3 * r + 2] * ref[i + 2] + 0.03 * rnd.Next();
+  return x;
+}
+
+TEST(vis_ElemSys, RandomElementsGiveRotations)
+{
+  ElemSysRandom rnd;
+  const std::vector<double> hex = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0,
+                                   0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1};
+  const std::vector<double> tet = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const std::vector<double> wedge = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1, 0, 1, 1};
+  const std::vector<double> quad = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+  const std::vector<double> tri = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  std::vector<double> values(3 * 64);
+  const struct {
+    int shape;
+    const std::vector<double>* ref;
+  } solids[] = {{7, &hex}, {4, &tet}, {6, &wedge}};
+  const struct {
+    int shape;
+    const std::vector<double>* ref;
+  } surfaces[] = {{3, &quad}, {2, &tri}};
+  for (int round = 0; round < 40; ++round) {
+    for (double& v : values) v = rnd.Next();
+    const double at[3] = {0.5 * rnd.Next(), 0.5 * rnd.Next(), 0.5 * rnd.Next()};
+    const double nat[3] = {0.25 + 0.2 * at[0], 0.25 + 0.2 * at[1], 0.2 + 0.1 * at[2]};
+    const double angle = 90 * rnd.Next();
+    for (int code = -27; code <= -1; ++code) {
+      double m[9];
+      for (const auto& s : solids) {
+        const std::vector<double> x = Distorted(rnd, *s.ref);
+        const double* p = s.shape == 7 ? at : nat;
+        vis_ElemSysSolidDirCosdv(s.shape, 0, 0, 0, code, values.data(), angle, x.data(), p, m);
+        ExpectRotation(m, "solid " + std::to_string(s.shape) + " code " + std::to_string(code));
+      }
+      if (code == -21 || code == -22) continue;  // the plane rules ask for a flat element
+      for (const auto& s : surfaces) {
+        const std::vector<double> x = Distorted(rnd, *s.ref);
+        const double* p = s.shape == 3 ? at : nat;
+        vis_ElemSysSurfDirCosdv(s.shape, 0, 0, code, values.data(), angle, x.data(), p, m);
+        ExpectRotation(m, "surface " + std::to_string(s.shape) + " code " + std::to_string(code));
+      }
+    }
+  }
+}
+
+TEST(vis_ElemSys, NodeListsBeyondTheArraysGiveTheIdentity)
+{
+  // a closed polygon of 65 entries round the unit circle in a tilted plane
+  std::vector<double> ring;
+  for (int i = 0; i < 65; ++i) {
+    const double t = 2 * std::acos(-1.0) * (i % 64) / 64;
+    ring.insert(ring.end(), {std::cos(t), std::sin(t), 0.5 * std::cos(t)});
+  }
+  const double rs[2] = {0.1, 0.1}, rst[3] = {0, 0, 0};
+  double m[9];
+  for (const int code : {-1, -3, -9, -17, -19, -27}) {
+    vis_ElemSysSurfDirCosdv(8, 65, 0, code, ring.data(), 0.0, ring.data(), rs, m);
+    ExpectRows(m, kIdentity, "polygon of 65, code " + std::to_string(code), 0);
+  }
+  // the turn of a code the form does not handle
+  vis_ElemSysSurfDirCosdv(8, 65, 0, -1, nullptr, 90.0, ring.data(), rs, m);
+  ExpectRows(m, {0, 1, 0, -1, 0, 0, 0, 0, 1}, "polygon of 65 turned", 1e-15);
+  // a lattice hexahedron of 5 x 5 x 5 nodes
+  std::vector<double> lattice(3 * 125, 0.0);
+  for (int i = 0; i < 125; ++i)
+    lattice[3 * size_t(i)] = i % 5, lattice[3 * size_t(i) + 1] = (i / 5) % 5,
+                lattice[3 * size_t(i) + 2] = i / 25;
+  vis_ElemSysSolidDirCosdv(7, 5, 5, 5, -1, nullptr, 0.0, lattice.data(), rst, m);
+  ExpectRows(m, kIdentity, "lattice hexahedron", 0);
+}
+
 }  // namespace

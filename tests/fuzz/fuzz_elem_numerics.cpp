@@ -3,7 +3,8 @@
 // input reach every point, tangent, inversion and projection entry point with
 // arrays exactly as large as the element makes its caller provide. So do the
 // node-value operations (mid-side completion, transfer matrices, clamps, centre
-// values, refinement), the face measures and the lattice cells, whose
+// values, refinement), the face measures, segment feet and crossings, circles
+// and spheres, and the lattice cells, whose
 // positions must stay inside their lattice. Nothing may be written or read
 // beyond them, and none of these operations reports through the kit's error
 // handler.
@@ -12,6 +13,7 @@
 #include "vis/vis_ElemPoint.h"
 #include "vis/vis_ElemTang.h"
 #include "vis/vis_ElemVolume.h"
+#include "vis/vis_Geom.h"
 #include "vis/vis_GaussNode.h"
 #include "vis/vis_Lattice.h"
 #include "vis/vis_Lattice_p.h"
@@ -19,6 +21,7 @@
 #include "vis/vis_NodeGrad.h"
 #include "vis/vis_PointSet.h"
 #include "vis/vis_Refine.h"
+#include "vis/vis_Segment.h"
 #include "vis/vis_Project.h"
 #include "vis/vis_Shape.h"
 #include "vis/vis_ShapeCurv.h"
@@ -409,6 +412,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   vis_NatCoordPlaneTridv(e.d.data(), target, rs, &st);
   vis_NatCoordTetdv(e.d.data(), target, rs, &st);
   fuzz::Require(st == 0 || st == 1);
+  // segment feet and crossings, circles and spheres through the first points
+  vis_SegmentFootdv(e.d.data(), target, &r, foot);
+  vis_SegmentCrossdv(e.d.data(), target, e.d.data() + 6, &r, foot, &st);
+  fuzz::Require(st == 0 || st == 1);
+  double centre[3], radius = -1;
+  vis_CircumCircle2Ddv(e.d.data(), centre, &radius);
+  vis_CircumCircle3Ddv(e.d.data(), centre, &radius);
+  vis_CircumSpheredv(e.d.data(), centre, &radius);
+  vis_CircumSphereSidedv(e.d.data(), target, &st);
+  fuzz::Require(st >= -1 && st <= 1);
   vsy_ErrorSetFunc(nullptr);
   return 0;
 }
