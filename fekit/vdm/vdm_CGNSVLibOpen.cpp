@@ -18,6 +18,7 @@
 #include "vdm/vdm_DatasetResult.h"
 #include "vdm/vdm_ConnOrder.h"
 #include "vdm/vdm_Dataset.h"
+#include "vdm/vdm_DatasetResult.h"
 #include "vdm/vdm_Format.h"
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_MeshDataset.h"

@@ -23,6 +23,14 @@ void Out(const char* fmt, ...)
   va_end(ap);
 }
 
+// An association type's name; a type without one prints as "Unknown" rather
+// than handing NULL to the format.
+const char* connectPrint_AssocName(int type)
+{
+  const char* name = vis_EnumName(VIS_ENUM_ASSOCTYPE, type);
+  return name ? name : "Unknown";
+}
+
 // Association values of one entity, grown to the longest list met.
 struct PrintValues {
   int* a = nullptr;
@@ -67,12 +75,12 @@ void PrintElemAssoc(vis_Connect* p, int id, PrintValues& vals)
         external = true;
         continue;
       }
-      Out("        %s= %d\n", vis_EnumName(VIS_ENUM_ASSOCTYPE, t), v);
+      Out("        %s= %d\n", connectPrint_AssocName(t), v);
     }
   }
   if (external)
-    Out("        %s,%s= %s\n", vis_EnumName(VIS_ENUM_ASSOCTYPE, 31),
-        vis_EnumName(VIS_ENUM_ASSOCTYPE, 32), name[0] ? name : name + 4);
+    Out("        %s,%s= %s\n", connectPrint_AssocName(31), connectPrint_AssocName(32),
+        name[0] ? name : name + 4);
 }
 
 void PrintEntAssoc(vis_Connect* p, int id, int enttype, int type, const char* what,
@@ -87,7 +95,7 @@ void PrintEntAssoc(vis_Connect* p, int id, int enttype, int type, const char* wh
     vis_ConnectAllElemEntAssoc(p, type, enttype, id, no, &num, vals.a);
     for (int k = 0; k < num; ++k)
       if (vals.a[k] != 0)
-        Out("     %s= %d, %s= %d\n", what, no, vis_EnumName(VIS_ENUM_ASSOCTYPE, type), vals.a[k]);
+        Out("     %s= %d, %s= %d\n", what, no, connectPrint_AssocName(type), vals.a[k]);
   }
 }
 
@@ -215,7 +223,7 @@ void vis_ConnectPrint(vis_Connect* p)
       if (!vals.Fit(num)) break;
       vis_ConnectAllNodeAssoc(p, t, id, &num, vals.a);
       for (int k = 0; k < num; ++k)
-        if (vals.a[k] != 0) Out("        %s= %d\n", vis_EnumName(VIS_ENUM_ASSOCTYPE, t), vals.a[k]);
+        if (vals.a[k] != 0) Out("        %s= %d\n", connectPrint_AssocName(t), vals.a[k]);
     }
   }
   if (p->nodeelempntr) {

@@ -137,6 +137,11 @@ const char* vis_EnumName(int code, int member)
 {
   if (code < 0 || code > 25) return nullptr;
   if (code == 20) return kVersion[0];
+  // The degree-of-freedom names start at member 1; slot 0 of their table is
+  // a placeholder, not a name.
+  const int first = code == 19 ? 1 : 0;
+  const int last = code == 19 ? kTables[code].num : kTables[code].num - 1;
+  if (member < first || member > last) return nullptr;
   return kTables[code].names[member];
 }
 

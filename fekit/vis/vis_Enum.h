@@ -18,9 +18,9 @@ extern "C" {
 
 /* Member count; 0 for a code outside 0..25. */
 void vis_EnumNum(int code, int* num);
-/* The member's name (kit-owned text), NULL for a code outside 0..25. The
-   member is not checked: callers keep it within 0..num - 1 (1..15 for the
-   degree-of-freedom names, code 19). */
+/* The member's name (kit-owned text); NULL for a code outside 0..25 and for
+   a member outside 0..num - 1 (1..15 for the degree-of-freedom names, code
+   19). The version name (code 20) is the same for every member. */
 const char* vis_EnumName(int code, int member);
 /* Member whose name starts with text, ignoring case; else the number that
    text starts with; else VIS_ENUM_NOVALUE. Only the switch (2) and

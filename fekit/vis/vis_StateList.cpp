@@ -58,6 +58,14 @@ int stateList_UserId(const vis_State* p, int id)
   return uid;
 }
 
+// An entity type's name from the full (5) or abbreviated (25) table; a type
+// without one prints as "Unknown" rather than handing NULL to the format.
+const char* stateList_EntityName(int table, int type)
+{
+  const char* name = vis_EnumName(table, type);
+  return name ? name : "Unknown";
+}
+
 bool stateList_PointKind(const vis_State* p)
 {
   return p->parenttype == 1 || p->parenttype == 13 || p->parenttype == 14;
@@ -71,7 +79,7 @@ void stateList_Summary(vis_State* p, vis_Group* group, FILE* f)
   std::vector<int> ids(2 * n), locs(2 * n), secs(2 * n);
   vis_StateExtentLoc(p, group, ext.data(), ids.data(), locs.data(), secs.data());
   if (stateList_PointKind(p)) {
-    vsy_CFormatPrint(f, "%s Summary\n", vis_EnumName(VIS_ENUM_ENTITYTYPE, p->parenttype));
+    vsy_CFormatPrint(f, "%s Summary\n", stateList_EntityName(VIS_ENUM_ENTITYTYPE, p->parenttype));
     vsy_CFormatPrint(f, "              Minimum  Node Id       Maximum  Node Id\n");
     for (size_t i = 0; i < n; ++i)
       vsy_CFormatPrint(f, "%8s%13.5e %8d %13.5e %8d\n", cols[i].c_str(), double(ext[i]),
@@ -128,8 +136,8 @@ void stateList_Full(vis_State* p, vis_Group* group, FILE* f)
   const bool face = vis_state::isFaceState(p);
   const bool allsec = p->parenttype == 4 && p->section == 0 && p->nsects;
   if (stateList_PointKind(p)) {
-    vsy_CFormatPrint(f, "%s Listing\n", vis_EnumName(VIS_ENUM_ENTITYTYPE, p->parenttype));
-    vsy_CFormatPrint(f, " %s Id%s\n", vis_EnumName(25, p->parenttype), L);
+    vsy_CFormatPrint(f, "%s Listing\n", stateList_EntityName(VIS_ENUM_ENTITYTYPE, p->parenttype));
+    vsy_CFormatPrint(f, " %s Id%s\n", stateList_EntityName(25, p->parenttype), L);
   } else if (p->parenttype == 4 && p->childtype == 0) {
     vsy_CFormatPrint(f, "Element Listing\n");
     vsy_CFormatPrint(f, " %s Id%s\n", "Elem", L);

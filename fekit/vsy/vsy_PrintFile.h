@@ -19,8 +19,9 @@ void vsy_SetPrintFile(FILE* stream);
 
 /* A non-NULL path is opened with mode "w" and becomes the print stream (the
  * previous one is not closed); when it cannot be opened the stream stays as it
- * was. A NULL path closes the current stream unless it is standard output (also
- * a stream handed in by vsy_SetPrintFile) and selects standard output. */
+ * was. A NULL path selects standard output and closes the current stream only
+ * when this function opened it: a stream handed in by vsy_SetPrintFile
+ * (standard error included) stays open for its owner. */
 void vsy_OpenPrintFile(const char* path);
 
 #ifdef __cplusplus

@@ -39,6 +39,29 @@ TEST(vis_Enum, Lookups)
   EXPECT_STREQ(vis_EnumName(24, 44), "symmid");
   EXPECT_STREQ(vis_EnumName(5, 12), "Integration Point");
   EXPECT_EQ(vis_EnumName(26, 0), nullptr);
+  EXPECT_STREQ(vis_EnumName(20, 0), "4.4.4");
+  EXPECT_STREQ(vis_EnumName(20, 99), "4.4.4");
+  EXPECT_STREQ(vis_EnumName(24, 0), "featype");
+}
+
+TEST(vis_Enum, MembersOutsideTheTableHaveNoName)
+{
+  // Every table ends where its count says; degrees of freedom run 1..15.
+  for (int code = 0; code <= 25; ++code) {
+    if (code == 20) continue;
+    int num = 0;
+    vis_EnumNum(code, &num);
+    const int first = code == 19 ? 1 : 0;
+    EXPECT_EQ(vis_EnumName(code, first - 1), nullptr) << code;
+    EXPECT_EQ(vis_EnumName(code, first + num), nullptr) << code;
+    EXPECT_NE(vis_EnumName(code, first + num - 1), nullptr) << code;
+    EXPECT_EQ(vis_EnumName(code, -1000000), nullptr) << code;
+  }
+  EXPECT_EQ(vis_EnumName(19, 0), nullptr);
+  EXPECT_EQ(vis_EnumName(19, 16), nullptr);
+  EXPECT_EQ(vis_EnumName(5, 16), nullptr);
+  EXPECT_EQ(vis_EnumName(23, 44), nullptr);
+  EXPECT_STREQ(vis_EnumName(23, 43), "cohesive");
   int num = -1;
   vis_EnumNum(23, &num);
   EXPECT_EQ(num, 44);
