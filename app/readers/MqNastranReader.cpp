@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "KxArray.h"
 #include "KxError.h"
@@ -80,6 +81,23 @@ bool HasNastranTapeText(const unsigned char* head, size_t n)
   return true;
 }
 
+// The first records of a file of 8-byte words without the tape header, as the 4-byte
+// groups are: the key 2, the block name record of two words (16 bytes), then -1 and the
+// length 7 of the next record, which holds 56 bytes. The record lengths stay 32-bit;
+// each integer takes two 32-bit words, its low half first in a little-endian file.
+bool HasNastranWideWordGroups(const unsigned char* head, bool bigEndian)
+{
+  int groupA[5] = {8, 0, 2, 8, 16};
+  int groupB[8] = {-1, -1, 8, 8, 0, 7, 8, 56};
+  if (!bigEndian) {
+    std::swap(groupA[1], groupA[2]);
+    std::swap(groupB[4], groupB[5]);
+    for (int& v : groupA) v = int(SwapNastranWord(uint32_t(v)));
+    for (int& v : groupB) v = int(SwapNastranWord(uint32_t(v)));
+  }
+  return MqMatchBigEndianWords(head, 0, groupA, 5) && MqMatchBigEndianWords(head, 44, groupB, 8);
+}
+
 }  // namespace
 
 bool MqNastranReader::IsInterfaceFile(KxString fileName)
@@ -92,6 +110,7 @@ bool MqNastranReader::IsInterfaceFile(KxString fileName)
   std::fclose(f);
   if (n < 76) return false;
   if (HasNastranTapeText(head, n)) return true;
+  if (HasNastranWideWordGroups(head, true) || HasNastranWideWordGroups(head, false)) return true;
   int groupA[4] = {4, 2, 4, 8};
   int groupB[6] = {-1, 4, 4, 7, 4, 28};
   if (MqMatchBigEndianWords(head, 0, groupA, 4)) return MqMatchBigEndianWords(head, 32, groupB, 6);

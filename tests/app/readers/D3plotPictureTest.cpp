@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPointF>
+#include <QRectF>
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -94,4 +96,74 @@ TEST(D3plotPicture, CommandFileDrawsTheStressFringeOfAKitDatabase)
       << left << " " << right << " " << top << " " << bottom;
   EXPECT_NEAR((left + right) / 2.0, 400, 40);
   EXPECT_NEAR((top + bottom) / 2.0, 300, 40);
+}
+
+namespace {
+
+// The box of the pixels other than the view's colour, between the view's texts at the
+// top and the time at the bottom.
+QRect PlateBox(const QImage& picture)
+{
+  const QColor background(10, 20, 30);
+  int left = picture.width(), right = -1, top = picture.height(), bottom = -1;
+  for (int y = 50; y < picture.height() - 40; y++)
+    for (int x = 0; x < picture.width(); x++)
+      if (picture.pixelColor(x, y) != background) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+}  // namespace
+
+// The deformed shape of a kit database without a display: the state's coordinates lie 1.5
+// from the initial ones along each axis, and with the displacement at factor 1 the plate,
+// six by two units, is drawn at those positions: its middle at (4.5, 2.5), seen from above
+// by a fixed camera on (4, 2), half a unit right of and above the picture's middle. Taken
+// as offsets from the initial nodes the coordinates would put it far off to the right.
+TEST(D3plotPicture, CommandFileDrawsTheDeformedShapeOfAKitDatabase)
+{
+  apptest::ScratchFolder folder;
+  d3fixture::Model m = D3plotPlate(false);
+  m.ndim = 4;
+  std::vector<d3fixture::Word> words = d3fixture::Header(m, false);
+  d3fixture::Append(words, d3fixture::State(m, 1.5f));
+  ASSERT_TRUE(d3fixture::WriteFile(folder.File("d3plot"), d3fixture::Bytes(words, 0, false)));
+  const apptest::Outcome run = apptest::RunCommandFile(folder, R"(suppresserrordialog on
+project new
+database add d3plot
+case activeselect
+case database d3plot
+view select View 1
+view perspective off
+view lookat 4 2 30, 4 2 0, 0 1 0, 1
+view color 10 20 30
+view legends off
+view axis off
+view infobox off
+view navcube off
+result displacement Displacement
+displacement select Displacement
+displacement mode absolute
+displacement scale absolute 1
+export image save deformed.png, png, 640, 480
+)");
+  ASSERT_EQ(0, run.status) << run.out << run.err;
+  EXPECT_TRUE(
+      apptest::Has(run.out, "Selected result \"Displacement\" for display as displacements"))
+      << run.out;
+  const QImage deformed = apptest::SavedPicture(folder, "deformed.png");
+  ASSERT_EQ(QSize(640, 480), deformed.size()) << run.out << run.err;
+  const QRect plate = PlateBox(deformed);
+  ASSERT_FALSE(plate.isNull()) << run.out;
+  // Three times as long as high, as the plate is; a unit is a sixth of its length.
+  ASSERT_GT(plate.width(), 100) << plate.width();
+  EXPECT_NEAR(plate.width(), 3.0 * plate.height(), 6);
+  const double unit = plate.width() / 6.0;
+  const QPointF middle = QRectF(plate).center();
+  EXPECT_NEAR(middle.x(), 320 + 0.5 * unit, 3) << unit;
+  EXPECT_NEAR(middle.y(), 240 - 0.5 * unit, 3) << unit;
 }

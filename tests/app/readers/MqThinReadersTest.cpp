@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KxArray.h"
@@ -254,6 +255,22 @@ std::string Words(std::initializer_list<int> values, bool big)
   return s;
 }
 
+// An integer of an 8-byte word, as two 32-bit words in the file's order.
+std::string Wide(int v, bool big)
+{
+  const std::string low = Word(uint32_t(v), big), high = Word(v < 0 ? 0xffffffffu : 0u, big);
+  return big ? high + low : low + high;
+}
+
+// The first records of an OUTPUT2 file of 8-byte words that starts with a block: the key,
+// the block name in two words, -1 and the length of the next record.
+std::string WideBlockHead(bool bigA, bool bigB)
+{
+  return Words({8}, bigA) + Wide(2, bigA) + Words({8, 16}, bigA) + "GEOM1           " +
+         Words({16, 8}, bigA) + Wide(-1, bigB) + Words({8, 8}, bigB) + Wide(7, bigB) +
+         Words({8, 56}, bigB);
+}
+
 std::string Padded(std::string s, size_t n, char fill = '\0')
 {
   s.resize(std::max(n, s.size()), fill);
@@ -362,6 +379,10 @@ std::vector<ByteCase> ByteCases()
       {"nastran", "d.op2", tape, true},
       {"nastran", "e.op2", Padded(tape8, 130), true},
       {"nastran", "f.op2", littleA.substr(0, 60), false},
+      {"nastran", "g.op2", Padded(WideBlockHead(false, false), 100), true},
+      {"nastran", "h.op2", Padded(WideBlockHead(true, true), 100), true},
+      {"nastran", "i.op2", Padded(WideBlockHead(true, false), 100), false},
+      {"nastran", "j.op2", WideBlockHead(false, false).substr(0, 72), false},
   };
 }
 
@@ -755,6 +776,82 @@ TEST(MqThinReaders, FluentFolderOpensAsStatesInNameOrder)
   EXPECT_EQ(reader->GetNumFiles(), 0);
   EXPECT_FALSE(reader->GetMetaData(none, nullptr));
   EXPECT_EQ(reader->GetErrorCode(), 1400);
+}
+
+// The data files the Fluent row was asked to append, with their library types; an
+// appended file whose first bytes are "refuse" is reported as a kit error.
+std::vector<std::pair<std::string, int>>& FluentAppends()
+{
+  static std::vector<std::pair<std::string, int>> appends;
+  return appends;
+}
+
+void RecordFluentAppend(void*, const char* path, int libtype)
+{
+  FluentAppends().emplace_back(path, libtype);
+  char head[6] = {};
+  std::FILE* f = std::fopen(path, "rb");
+  const bool refuse = f && std::fread(head, 1, 6, f) == 6 && std::string(head, 6) == "refuse";
+  if (f) std::fclose(f);
+  if (refuse) vsy_ErrorReport("RecordFluentAppend", 1, "the data file does not match its case");
+}
+
+// The exchange library in the Fluent row, its appends recorded.
+class RecordingFluentRow {
+ public:
+  RecordingFluentRow()
+  {
+    if (const MqVdmLibraryBinding* before = MqVdmLibraryBindings::Find(21)) m_before = *before;
+    MqVdmLibraryBinding b;
+    b.create = [] { return static_cast<void*>(kittest::KitTestLibraryBegin()); };
+    b.bind = [](void* lib, vdm_DataFun* df) {
+      kittest::KitExchangeLibraryDataFun(static_cast<kittest::KitTestLibrary*>(lib), df);
+      vdm_DataFunSetFnAppend(df, RecordFluentAppend);
+    };
+    b.end = [](void* lib) {
+      kittest::KitTestLibraryEnd(static_cast<kittest::KitTestLibrary*>(lib));
+    };
+    MqVdmLibraryBindings::Set(21, b);
+    FluentAppends().clear();
+  }
+  ~RecordingFluentRow() { MqVdmLibraryBindings::Set(21, m_before); }
+
+ private:
+  MqVdmLibraryBinding m_before;
+};
+
+TEST(MqThinReaders, FluentDataPartnersAreAppendedAndTheirFailureStopsTheOpen)
+{
+  ScratchFolder folder;
+  WriteFluentCase(folder.Path() + "/a.cas", 1);
+  WriteFluentCase(folder.Path() + "/B.cas", 2);
+  WriteFluentCase(folder.Path() + "/c.CAS", 3);
+  // Each partner keeps its case file's letter case; B has none, and a ".dat" beside an
+  // upper-case case file is not its partner.
+  WriteBytes(folder.Path() + "/a.dat", "data of a\n");
+  WriteBytes(folder.Path() + "/c.DAT", "data of c\n");
+  WriteBytes(folder.Path() + "/c.dat", "not the partner\n");
+  {
+    RecordingFluentRow row;
+    MqFLUMeshMultiFileReader reader;
+    ASSERT_TRUE(reader.Init(Names({folder.Path() + "/B.cas"}), nullptr))
+        << apptest::Utf8(reader.GetErrorRecord()->GetMessage());
+    EXPECT_EQ(reader.GetNumFiles(), 3);
+    const std::vector<std::pair<std::string, int>> expected = {{folder.Path() + "/a.dat", 21},
+                                                               {folder.Path() + "/c.DAT", 21}};
+    EXPECT_EQ(FluentAppends(), expected);
+  }
+  // A partner the library refuses fails the folder's open with the file error.
+  WriteBytes(folder.Path() + "/c.DAT", "refuse\n");
+  {
+    RecordingFluentRow row;
+    MqFLUMeshMultiFileReader reader;
+    EXPECT_FALSE(reader.Init(Names({folder.Path() + "/a.cas"}), nullptr));
+    EXPECT_EQ(reader.GetErrorCode(), KX_ERR_FILE_OPEN);
+    EXPECT_EQ(FluentAppends().size(), 2u);
+    reader.Close();
+    EXPECT_EQ(reader.GetNumFiles(), 0);
+  }
 }
 
 }  // namespace
