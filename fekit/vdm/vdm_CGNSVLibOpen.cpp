@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "vdm/vdm_CGNSVLib_p.h"
-#include "vdm/vdm_DatasetResult.h"
 #include "vdm/vdm_ConnOrder.h"
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_DatasetResult.h"
