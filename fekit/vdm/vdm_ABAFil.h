@@ -249,6 +249,10 @@ void vdm_ABAFilInstanceSets(vdm_ABAFil* p, vdm_ABAFilDomain* domain);
 void vdm_ABAFilDomainTransform(vdm_ABAFil* p, const vdm_ABAFilDomain* domain, const double point[3],
                                double result[3]);
 
+/* Parameter i (from 0) of the current keyword card: its name and its value
+ * text, each VDM_ABAFIL_NAME bytes. */
+void vdm_ABAFil_GetParam(vdm_ABAFil* p, int i, char* name, char* value);
+
 /* The unrecognised-input log (parameter index i from 0, as the card reader
  * counts) and its report on standard output. */
 void vdm_ABAFil_LogKeyword(vdm_ABAFil* p);

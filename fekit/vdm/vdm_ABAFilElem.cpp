@@ -242,9 +242,7 @@ void vdm_ABAFil_Element(vdm_ABAFil* p)
   vdm_ABACardReaderNumParam(p->reader, &np);
   for (int i = 0; i < np; ++i) {
     char name[VDM_ABAFIL_NAME], value[VDM_ABAFIL_NAME];
-    int type = 0;
-    vdm_ABACardReaderParam(p->reader, i, name, &type);
-    vdm_ABACardReaderParamString(p->reader, i, value);
+    vdm_ABAFil_GetParam(p, i, name, value);
     if (std::strncmp(name, "TYPE", 4) == 0) {
       vdm_ABAFilFindElemType(p, value, &typeindex, &row);
       if (value[0] == 'Z' || typeindex < 0 || !row) return vdm_ABAFil_LogParamValue(p, i);
@@ -336,9 +334,7 @@ void vdm_ABAFil_Elcopy(vdm_ABAFil* p)
   vdm_ABACardReaderNumParam(p->reader, &np);
   for (int i = 0; i < np; ++i) {
     char name[VDM_ABAFIL_NAME], value[VDM_ABAFIL_NAME];
-    int type = 0;
-    vdm_ABACardReaderParam(p->reader, i, name, &type);
-    vdm_ABACardReaderParamString(p->reader, i, value);
+    vdm_ABAFil_GetParam(p, i, name, value);
     if (std::strncmp(name, "ELEM", 4) == 0) {
       vdm_ABACardReaderParamInt(p->reader, i, &eshift);
     } else if (std::strncmp(name, "SHIF", 4) == 0) {
@@ -386,9 +382,7 @@ void vdm_ABAFil_Elgen(vdm_ABAFil* p)
   vdm_ABACardReaderNumParam(p->reader, &np);
   for (int i = 0; i < np; ++i) {
     char name[VDM_ABAFIL_NAME], value[VDM_ABAFIL_NAME];
-    int type = 0;
-    vdm_ABACardReaderParam(p->reader, i, name, &type);
-    vdm_ABACardReaderParamString(p->reader, i, value);
+    vdm_ABAFil_GetParam(p, i, name, value);
     if (std::strncmp(name, "ELSE", 4) == 0) {
       set = vdm_ABAFilElemSetRule(p, value);
       if (!set) return;

@@ -34,9 +34,7 @@ int AbaNodeNumParam(vdm_ABAFil* p)
 
 void AbaNodeGetParam(vdm_ABAFil* p, int i, AbaNodeParam* out)
 {
-  int type = 0;
-  vdm_ABACardReaderParam(p->reader, i, out->name, &type);
-  vdm_ABACardReaderParamString(p->reader, i, out->value);
+  vdm_ABAFil_GetParam(p, i, out->name, out->value);
   out->index = i;
 }
 

@@ -39,9 +39,7 @@ void AbaPartReadParams(vdm_ABAFil* p, bool withpart, AbaPartParams* s)
   vdm_ABACardReaderNumParam(p->reader, &np);
   for (int i = 0; i < np; ++i) {
     char name[VDM_ABAFIL_NAME], value[VDM_ABAFIL_NAME];
-    int type = 0;
-    vdm_ABACardReaderParam(p->reader, i, name, &type);
-    vdm_ABACardReaderParamString(p->reader, i, value);
+    vdm_ABAFil_GetParam(p, i, name, value);
     if (std::strncmp(name, "NA", 2) == 0) {
       std::memcpy(s->name, value, sizeof s->name);
       s->hasname = value[0] != 0;

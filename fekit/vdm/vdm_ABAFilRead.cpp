@@ -464,6 +464,13 @@ void vdm_ABAFil_LogKeyword(vdm_ABAFil* p)
   AbaLogEntry(p, -5, -1);
 }
 
+void vdm_ABAFil_GetParam(vdm_ABAFil* p, int i, char* name, char* value)
+{
+  int type = 0;
+  vdm_ABACardReaderParam(p->reader, i, name, &type);
+  vdm_ABACardReaderParamString(p->reader, i, value);
+}
+
 void vdm_ABAFil_LogParam(vdm_ABAFil* p, int i)
 {
   AbaLogEntry(p, -6, i);

@@ -104,9 +104,7 @@ void AbaSetReadParams(vdm_ABAFil* p, bool nodes, AbaSetParams* s)
   vdm_ABACardReaderNumParam(p->reader, &np);
   for (int i = 0; i < np; ++i) {
     char name[VDM_ABAFIL_NAME], value[VDM_ABAFIL_NAME];
-    int type = 0;
-    vdm_ABACardReaderParam(p->reader, i, name, &type);
-    vdm_ABACardReaderParamString(p->reader, i, value);
+    vdm_ABAFil_GetParam(p, i, name, value);
     if (nodes && std::strncmp(name, "NSE", 3) == 0) {
       std::memcpy(s->name, value, sizeof s->name);
       s->hasname = true;
