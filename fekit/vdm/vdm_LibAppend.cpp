@@ -4,6 +4,7 @@
 #include "vdm/vdm_NASLib.h"
 #include "vdm/vdm_NatLib.h"
 #include "vdm/vdm_CGNSVLib.h"
+#include "vdm/vdm_SDRCLib.h"
 #include "vdm/vdm_STARCCMLib.h"
 
 #include "vsy/vsy_Error.h"
@@ -136,7 +137,29 @@ void ConnectCGNS(void* lib, vis_Connect* mesh)
   vdm_CGNSVLibSetConnect(static_cast<vdm_CGNSVLib*>(lib), mesh);
 }
 
-const std::array<KitAppendRow, 6> kKitAppendRows = {{
+void* BeginSDRC()
+{
+  return vdm_SDRCLibBegin();
+}
+void EndSDRC(void* lib)
+{
+  vdm_SDRCLibEnd(static_cast<vdm_SDRCLib*>(lib));
+}
+void BindSDRC(void* lib, vdm_DataFun* df)
+{
+  vdm_SDRCLibDataFun(static_cast<vdm_SDRCLib*>(lib), df);
+}
+void ConnectSDRC(void* lib, vis_Connect* mesh)
+{
+  vdm_SDRCLibSetConnect(static_cast<vdm_SDRCLib*>(lib), mesh);
+}
+void ParentSDRC(void* lib, void* parent)
+{
+  vdm_SDRCLibSetParent(static_cast<vdm_SDRCLib*>(lib), static_cast<vdm_SDRCLib*>(parent));
+}
+
+const std::array<KitAppendRow, 7> kKitAppendRows = {{
+    {14, {BeginSDRC, EndSDRC, BindSDRC, ConnectSDRC, 0, ParentSDRC}},
     {1, {BeginNat, EndNat, BindNat, ConnectNat, 0, nullptr}},
     {10, {BeginNAS, EndNAS, BindNAS, ConnectNAS, 0, nullptr}},
     {33, {BeginNAS, EndNAS, BindNAS, ConnectNAS, 0, nullptr}},

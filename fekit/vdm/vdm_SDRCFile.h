@@ -1,0 +1,75 @@
+#pragma once
+/* vdm_SDRCFile: the reader under the universal-file library. It opens a
+ * file, tells the text form from the binary form (the first four bytes hold
+ * "BUN") and its byte order, and reads lines, fixed-column fields, binary
+ * words and binary text items, skips datasets and gives 64-bit positions to
+ * come back to later.
+ *
+ * Every operation reports through the caller's error word: 0 success, 1
+ * failure (end of file, a short read, a form not recognised, a skip past
+ * the end of the file). Nothing is reported through the kit's error
+ * report; the caller turns the word into its own message.
+ *
+ * Numbers are read in the C conventions whatever the process locale. */
+
+#include <stdint.h>
+#include <stdio.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Bytes of a line buffer: 131 characters, the line end and a terminator. */
+#define VDM_SDRCFILE_LINE 132
+
+typedef struct vdm_SDRCFile {
+  FILE* stream;
+  int binary;    /* 1 for the binary form */
+  int budFile;   /* 1 when the file name ends in "bud" */
+  int swapBytes; /* 1 when the binary form has the other byte order */
+  int wordSize;  /* 8 after the format check: the binary length word */
+  int64_t size;  /* bytes of the file, the bound of every count taken from it */
+} vdm_SDRCFile;
+
+void vdm_SDRCFileInit(vdm_SDRCFile* f);
+void vdm_SDRCFileOpen(vdm_SDRCFile* f, const char* filename, int* ierr);
+void vdm_SDRCFileCheck(vdm_SDRCFile* f, int* ierr);
+void vdm_SDRCFileClose(vdm_SDRCFile* f);
+void vdm_SDRCFileTell(vdm_SDRCFile* f, int64_t* position);
+void vdm_SDRCFileSeek(vdm_SDRCFile* f, int64_t position);
+/* One line of at most 131 characters into line (VDM_SDRCFILE_LINE bytes),
+ * its line end kept; the rest of a longer line is passed over. */
+void vdm_SDRCFileReadLine(vdm_SDRCFile* f, char* line, int* ierr);
+/* The integer in columns first .. first + width - 1 (0-based) of line:
+ * trailing blanks dropped, an empty field or one starting with a line end
+ * is 0; a line shorter than first, or a field without a number (blanks),
+ * leaves value unchanged. */
+void vdm_SDRCFieldInt(const char* line, int first, int width, int* value);
+/* One line of n (1 to 3) reals of 25 columns, "D" exponents read as "E";
+ * fewer than n numbers on the line set the error word. Another n only
+ * consumes the line. */
+void vdm_SDRCFileReadReals(vdm_SDRCFile* f, int n, double* values, int* ierr);
+void vdm_SDRCFileSkipLines(vdm_SDRCFile* f, int n, int* ierr);
+/* Lines up to and with the next one beginning with "    -1". */
+void vdm_SDRCFileSkipDataset(vdm_SDRCFile* f, int* ierr);
+/* Seeks to position plus length; a target before position or past the end
+ * of the file sets the error word and does not move. */
+void vdm_SDRCFileSkipBinary(vdm_SDRCFile* f, int64_t position, int64_t length, int* ierr);
+void vdm_SDRCFileReadInts(vdm_SDRCFile* f, int n, int* values, int* ierr);
+void vdm_SDRCFileReadFloats(vdm_SDRCFile* f, int n, float* values, int* ierr);
+void vdm_SDRCFileReadDoubles(vdm_SDRCFile* f, int n, double* values, int* ierr);
+/* A binary text item of |n| characters (|n| at most 80) into text (|n| + 1
+ * bytes): n > 0 the first n bytes of 2n, n <= 0 two characters from each of
+ * |n| / 2 words. Never byte-swapped. */
+void vdm_SDRCFileReadText(vdm_SDRCFile* f, int n, char* text, int* ierr);
+
+/* Up to n fields of the scanf forms "%<width>d" and "%<width>f" (blanks
+ * before a field are passed over and not counted in its width) from text;
+ * the number of fields converted, the scan stopping at the first that does
+ * not convert. Integers beyond the int range saturate. */
+int vdm_SDRCScanInts(const char* text, int width, int n, int* values);
+int vdm_SDRCScanReals(const char* text, int width, int n, double* values);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,240 @@
+#pragma once
+/* vdm_SDRCLib: the kit's library of universal files (library type 14), in
+ * the text form and in the binary form that begins with "BUN" (either byte
+ * order). Open reads the whole file once: nodes (15, 781, 2411), elements
+ * (71, 780, 2412, with the descriptor table and the node-order variants),
+ * coordinate systems (18, 2420), the header (151), axisymmetry (2491), the
+ * colour map (436, the "COLORMAP.T" dataset), the permanent groups (752,
+ * 2417, 2429, 2430, 2432, 2435, 2452, 2467, 2477) and the shell thickness
+ * records (731, 772, 788, 789); it builds the model (node labels to
+ * indices, inverted solids turned, properties combined) and declares the
+ * model datasets. Result datasets (55, 56, 57, 2414) and the other model
+ * datasets are passed over; a dataset 2400 after the model ends the scan.
+ * An appended universal file shares the main library's model.
+ *
+ * Refusals (under the vdm_SDRCLib... names; the scan's under
+ * "vdm_SDRCLibOpen"):
+ *   Open      8 "Multiple domains not supported", 8 "Library already
+ *             open", 2 "type= %d", 6 "filename= %s"; scan: 12 "" (form not
+ *             recognised), 12 "Read dataset type", 12 "Multiple models not
+ *             supported", 12 "Read Permanent group", 12 "Read", 8 "No nodes
+ *             or elements defined", 8 "Undefined element connection,
+ *             element= %d, index= %d, node= %d"; coordinate systems left
+ *             unresolved 8 "Unresolved coordinate system, label= %d"
+ *   Close, Append 8 "Library not open"; Append the appended file's code
+ *             "filename= %s"
+ *   SetMode 2 "mode= %d", SetStatus 8 "status= %d" (open), SetConnect 8
+ *   "Connect previously set" (open), SetFunction 2 "functype= %d",
+ *   GetInteger and GetString 2 "type= %d", GetNumEntities 2 "entitytype=
+ *   %d", ReadDataset and ReadDatasetCols 1 "idst= %d".
+ * Construct on NULL reports "Creation Failure" under "SDRCLib".
+ *
+ * Sizes read from a file are checked against the file's size before
+ * anything is allocated or sought; a binary dataset whose layout is not
+ * known is passed over by its length word. */
+
+#include "vdm/vdm_DataFun.h"
+#include "vdm/vdm_LibFrame.h"
+#include "vdm/vdm_SDRCFile.h"
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+#include "vdm/vdm_LibClass.h"
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct vdm_SDRCLib vdm_SDRCLib;
+typedef struct vis_GProp vis_GProp;
+typedef struct vis_IdTran vis_IdTran;
+typedef struct vis_Units vis_Units;
+typedef struct vis_GridFun vis_GridFun;
+typedef struct vsy_HashTable vsy_HashTable;
+
+#define VDM_SDRCLIB_PATH 1024
+#define VDM_SDRCLIB_NUMDESCRIPTOR 196
+
+/* One row of the element descriptor table: kit shape and orders, element
+ * class, 2D kind, node-order variant and the element's association 4. */
+typedef struct vdm_SDRCLibDescriptor {
+  int shape, maxi, maxj, maxk;
+  int elemClass;
+  int kind2D;
+  int variant;
+  int assoc4;
+} vdm_SDRCLibDescriptor;
+
+/* Rows 1..196 (row 0 and descriptors not listed are all 0). */
+extern const vdm_SDRCLibDescriptor vdm_SDRCLibDescriptors[VDM_SDRCLIB_NUMDESCRIPTOR + 1];
+
+#ifdef __cplusplus
+}
+
+/* The record, which is also the class. */
+struct vdm_SDRCLib : vdm_FileLibraryClass {
+  vdm_Library* library;
+  vdm_LibFrame frame; /* error code, open type, flags, modes, status, id offsets, progress,
+                         open state, current dataset text, counts, mesh, node-order converter,
+                         appended files */
+  int doublePrecision;
+  int linkIndex;
+  int complexTogether;
+  int appendIndex;
+  int binary, budFile, swapBytes;
+  int numCoordSys;
+  int nodeDof;
+  int dimension;
+  int physics;
+  int solutionType;
+  int nonlinear;
+  int plane2D;
+  int hasShells;
+  int hasProperties;
+  int maxPropId, maxElemId;
+  vdm_SDRCFile file;
+  char fileName[VDM_SDRCLIB_PATH];
+  char title[81], description[81], program[81];
+  char time[11], date[11];
+  char release[6];
+  int version, releaseNumber;
+  int hasColorMap;
+  float colorMap[16][3];
+  int numDatasets;
+  vdm_SDRCLib* parent;
+  unsigned char* modelData;
+  vsy_HashTable* coordSysTable;
+  vsy_HashTable* propTable;
+  vsy_HashTable* sectionTable;
+  vsy_HashTable* materialTable;
+  vsy_HashTable* restraintTable;
+  vsy_HashTable* loadTable;
+  vis_Connect* externalConnect;
+  vis_Connect* connect;
+  vis_GProp* gprop;
+  vis_Units* units;
+  vis_GridFun* gridFun;
+  vis_IdTran* nodeIds;
+  vis_IdTran* elemIds;
+  int numElemGroups;
+  vsy_HashTable* elemGroupTable;
+  int numNodeGroups;
+  vsy_HashTable* nodeGroupTable;
+  int isActran;
+  int isNXAdvancedDurability;
+  void* source; /* the object of SetSource */
+  /* The scan's own state. */
+  int modelBuilt;
+  int maxElemNode;
+  int64_t lngElemNode;
+
+  /* The class shape of the application's readers: every member passes its
+   * arguments to the library function of its name (SetInterruptFunc to
+   * SetProgress, Interrupt to Abort). */
+  vdm_SDRCLib();
+  ~vdm_SDRCLib();
+  int Error();
+  void GetInteger(int type, int* value);
+  void GetString(int type, char* text);
+  void SetFlags(int flags);
+  void SetMode(int mode, int value);
+  void SetStatus(int status);
+  void SetIdOffset(int mode, int a, int b, int c);
+  void SetSource(void* source);
+  void SetConnect(vis_Connect* connect);
+  void GetConnect(vis_Connect** connect);
+  void SetFunction(int functype, vdm_LibFrameProgressFn fn, void* data);
+  void SetInterruptFunc(vdm_LibFrameProgressFn fn, void* data);
+  void Interrupt();
+  void QueryInt(const void* what, int which, int* value);
+  void Open(int domain, const char* filename, int type);
+  void Close();
+  void Append(const char* filename, int type);
+  void GetNumEntities(int entitytype, int* n);
+  void GetLibrary(vdm_Library** library);
+  void GetNumDatasets(int* n);
+  void GetNumAttributes(int idst, int* n);
+  void GetAttVal(int idst, int iatt, void* value);
+  void InqDataset(int idst, char* name, int64_t* lrec, int* nrow, int* ncol, int* type);
+  void InqAttribute(int idst, int iatt, char* name, int* length, int* type);
+  void ReadDataset(int idst, void* data);
+  void ReadDatasetCols(int idst, int count, const int* cols, void* data, int64_t* layout);
+  void LibDataset(int oper, int idst);
+  void DataFun(vdm_DataFun* df);
+};
+
+extern "C" {
+#endif
+
+/* NULL when memory runs out (Construct reported). */
+vdm_SDRCLib* vdm_SDRCLibBegin(void);
+/* Destruct (closing an open file), then the record; NULL does nothing. */
+void vdm_SDRCLibEnd(vdm_SDRCLib* p);
+void vdm_SDRCLibConstruct(vdm_SDRCLib* p);
+void vdm_SDRCLibDestruct(vdm_SDRCLib* p);
+void vdm_SDRCLibDataFun(vdm_SDRCLib* p, vdm_DataFun* df);
+
+int vdm_SDRCLibError(vdm_SDRCLib* p);
+/* 0x10 double-precision coordinates, 0x4 compact partial results, 0x100000
+ * complex results as one dataset. */
+void vdm_SDRCLibSetFlags(vdm_SDRCLib* p, int flags);
+/* mode 1: undefined values in result buffers; mode 2: Close leaves the mesh. */
+void vdm_SDRCLibSetMode(vdm_SDRCLib* p, int mode, int value);
+/* 1 (the default) reads at Open; another status opens for writing. */
+void vdm_SDRCLibSetStatus(vdm_SDRCLib* p, int status);
+void vdm_SDRCLibSetIdOffset(vdm_SDRCLib* p, int mode, int a, int b, int c);
+void vdm_SDRCLibSetConnect(vdm_SDRCLib* p, vis_Connect* connect);
+void vdm_SDRCLibSetParent(vdm_SDRCLib* p, vdm_SDRCLib* parent);
+/* Stores the object; nothing reads it yet. */
+void vdm_SDRCLibSetSource(vdm_SDRCLib* p, void* source);
+void vdm_SDRCLibSetFunction(vdm_SDRCLib* p, int functype, vdm_LibFrameProgressFn fn, void* data);
+void vdm_SDRCLibSetProgress(vdm_SDRCLib* p, vdm_LibFrameProgressFn fn, void* data);
+void vdm_SDRCLibAbort(vdm_SDRCLib* p);
+
+/* type 1: the open state (0, 1 reading, 2 model declared, 3 done). */
+void vdm_SDRCLibGetInteger(vdm_SDRCLib* p, int type, int* value);
+/* type 2: "dataset %d" of the dataset being read; text holds
+ * VDM_LIBFRAME_TEXT bytes. */
+void vdm_SDRCLibGetString(vdm_SDRCLib* p, int type, char* text);
+void vdm_SDRCLibGetNumEntities(vdm_SDRCLib* p, int entitytype, int* n);
+void vdm_SDRCLibGetConnect(vdm_SDRCLib* p, vis_Connect** connect);
+void vdm_SDRCLibGetLibrary(vdm_SDRCLib* p, vdm_Library** library);
+void vdm_SDRCLibQueryInt(vdm_SDRCLib* p, const void* what, int which, int* value);
+void vdm_SDRCLibGetNumDatasets(vdm_SDRCLib* p, int* n);
+void vdm_SDRCLibGetNumAttributes(vdm_SDRCLib* p, int idst, int* n);
+void vdm_SDRCLibGetAttVal(vdm_SDRCLib* p, int idst, int iatt, void* value);
+void vdm_SDRCLibInqDataset(vdm_SDRCLib* p, int idst, char* name, int64_t* lrec, int* nrow,
+                           int* ncol, int* type);
+void vdm_SDRCLibInqAttribute(vdm_SDRCLib* p, int idst, int iatt, char* name, int* length,
+                             int* type);
+void vdm_SDRCLibLibDataset(vdm_SDRCLib* p, int oper, int idst);
+
+void vdm_SDRCLibOpen(vdm_SDRCLib* p, int domain, const char* filename, int type);
+void vdm_SDRCLibClose(vdm_SDRCLib* p);
+void vdm_SDRCLibAppend(vdm_SDRCLib* p, const char* filename, int type);
+/* Model datasets and the colour map; result datasets are not declared yet. */
+void vdm_SDRCLibReadDataset(vdm_SDRCLib* p, int idst, void* data);
+/* layout[0] is -2 after every accepted index. */
+void vdm_SDRCLibReadDatasetCols(vdm_SDRCLib* p, int idst, int count, const int* cols, void* data,
+                                int64_t* layout);
+
+/* Ends the objects of the six object tables; the tables stay, empty. */
+void vdm_SDRCLibEmptyTables(vdm_SDRCLib* p);
+/* The scan: the body of Open for a file opened for reading. */
+void vdm_SDRCLibScan(vdm_SDRCLib* p);
+/* One node dataset (15, 781, 2411) or element dataset (71, 780, 2412) to
+ * its end; ierr 1 on a read failure (the scan reports "Read"). */
+void vdm_SDRCLibReadNodes(vdm_SDRCLib* p, int dataset, int* ierr);
+void vdm_SDRCLibReadElems(vdm_SDRCLib* p, int dataset, int* ierr);
+/* The node-order variant of a solid given its missing node count. */
+void vdm_SDRCLibOrderVariant(vdm_SDRCLib* p, int missing, int shape, int maxi, int* variant);
+/* The model build; ierr 1 on failure (reported under fn). */
+void vdm_SDRCLibBuildModel(vdm_SDRCLib* p, int unused, int* ierr, const char* fn);
+void vdm_SDRCLibFixSolidOrientation(vdm_SDRCLib* p);
+void vdm_SDRCLibDefGroups(vdm_SDRCLib* p);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,267 @@
+#pragma once
+// A writer of small universal files for the tests, in the text form and in the binary
+// form of either byte order: nodes (2411), elements (2412), groups (two- and four-entry
+// layouts), coordinate systems (18, 2420), the header (151), axisymmetry (2491) and any
+// other dataset as raw text lines.
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kittest {
+
+struct UnvNode {
+  int label, defSys, dispSys, colour;
+  double x, y, z;
+};
+
+struct UnvElem {
+  int label, descriptor, prop, material, colour;
+  std::vector<int> nodes;
+  std::vector<int> beam;  // orientation node, fore and aft sections (beam descriptors)
+};
+
+struct UnvGroup {
+  int number;
+  std::string name;
+  std::vector<std::pair<int, int>> entries;  // entity type (7 node, 8 element), tag
+};
+
+struct UnvHeader {
+  std::string title, description, program, date, time;
+  int release, version;
+};
+
+class UnvWriter {
+ public:
+  UnvWriter(bool binary = false, bool swap = false) : m_binary(binary), m_swap(swap)
+  {
+    if (m_binary) {
+      m_out = "BUN ";
+      Word(m_out, 1);
+      Word(m_out, 0);
+      Word(m_out, 0);
+    }
+  }
+
+  // Text lines of a dataset of any number (text form only).
+  UnvWriter& Raw(int number, const std::vector<std::string>& lines)
+  {
+    std::string d;
+    for (const std::string& l : lines) d += l + "\n";
+    return Dataset(number, d);
+  }
+
+  UnvWriter& Header(const UnvHeader& h)
+  {
+    std::string d;
+    if (!m_binary) {
+      d += h.title + "\n" + h.description + "\nNONE\nNONE\n\n" + h.program + "\n";
+      d += Format("%-10s%-10s%5d%5d", h.date.c_str(), h.time.c_str(), h.release, h.version) + "\n";
+    } else {
+      Text(d, 80, "FILE");
+      Text(d, 80, h.title);
+      Text(d, 80, h.description);
+      Text(d, 10, "");
+      Text(d, 10, "");
+      for (int i = 0; i < 3; ++i) Word(d, 0);
+      Text(d, 10, "");
+      Text(d, 10, "");
+      Text(d, 80, h.program);
+      Text(d, 10, h.date);
+      Text(d, 10, h.time);
+      Word(d, h.release);
+      Word(d, h.version);
+      for (int i = 0; i < 3; ++i) Word(d, 0);
+      Word(d, -1);
+    }
+    return Dataset(151, d);
+  }
+
+  UnvWriter& Nodes(const std::vector<UnvNode>& nodes, int number = 2411, bool dExponent = false)
+  {
+    std::string d;
+    for (const UnvNode& n : nodes) {
+      if (m_binary) {
+        for (int w : {n.label, n.defSys, n.dispSys, n.colour}) Word(d, w);
+        for (double v : {n.x, n.y, n.z}) Double(d, v);
+      } else {
+        d += Format("%10d%10d%10d%10d", n.label, n.defSys, n.dispSys, n.colour) + "\n";
+        std::string r = Format("%25.16E%25.16E%25.16E", n.x, n.y, n.z);
+        if (dExponent)
+          for (char& c : r)
+            if (c == 'E') c = 'D';
+        d += r + "\n";
+      }
+    }
+    if (m_binary) Word(d, -1);
+    return Dataset(number, d);
+  }
+
+  UnvWriter& Elems(const std::vector<UnvElem>& elems)
+  {
+    std::string d;
+    for (const UnvElem& e : elems) {
+      const int n = int(e.nodes.size());
+      if (m_binary) {
+        for (int w : {e.label, e.descriptor, e.prop, e.material, e.colour, n}) Word(d, w);
+        for (int b : e.beam) Word(d, b);
+        for (int v : e.nodes) Word(d, v);
+      } else {
+        d += Format("%10d%10d%10d%10d%10d%10d", e.label, e.descriptor, e.prop, e.material, e.colour,
+                    n) +
+             "\n";
+        if (!e.beam.empty()) d += Format("%10d%10d%10d", e.beam[0], e.beam[1], e.beam[2]) + "\n";
+        for (int i = 0; i < n; ++i) {
+          d += Format("%10d", e.nodes[size_t(i)]);
+          if (i % 8 == 7 || i == n - 1) d += "\n";
+        }
+      }
+    }
+    if (m_binary) Word(d, -1);
+    return Dataset(2412, d);
+  }
+
+  // Two-entry layouts (2435, 2452, 2467, 2477) in both forms; four-entry layouts (752,
+  // 2417, 2429, 2430, 2432) as text.
+  UnvWriter& Groups(int number, const std::vector<UnvGroup>& groups)
+  {
+    const bool two = number == 2435 || number == 2452 || number == 2467 || number == 2477;
+    const int fields = number == 752 ? 6 : number == 2417 ? 7 : 8;
+    std::string d;
+    for (const UnvGroup& g : groups) {
+      const int count = int(g.entries.size());
+      if (m_binary) {
+        Word(d, g.number);
+        for (int i = 0; i < 6; ++i) Word(d, 0);
+        Word(d, count);
+        Text(d, -40, g.name);
+        for (const auto& e : g.entries)
+          for (int w : {e.first, e.second, 0, 0}) Word(d, w);
+      } else {
+        d += Format("%10d", g.number);
+        for (int i = 1; i < fields - 1; ++i) d += Format("%10d", 0);
+        d += Format("%10d", count) + "\n" + g.name + "\n";
+        const int perLine = two ? 2 : 4;
+        for (int i = 0; i < count; ++i) {
+          const auto& e = g.entries[size_t(i)];
+          d += two ? Format("%10d%10d%10d%10d", e.first, e.second, 0, 0)
+                   : Format("%10d%10d", e.first, e.second);
+          if (i % perLine == perLine - 1 || i == count - 1) d += "\n";
+        }
+      }
+    }
+    if (m_binary) Word(d, -1);
+    return Dataset(number, d);
+  }
+
+  // Dataset 18 (text): label, type, reference, origin, x-axis point, xz-plane point.
+  UnvWriter& CoordSys18(const std::vector<std::vector<double>>& systems)
+  {
+    std::string d;
+    for (const auto& s : systems) {
+      d += Format("%10d%10d%10d%10d%10d", int(s[0]), int(s[1]), int(s[2]), 0, 0) + "\nCS\n";
+      d +=
+          Format("%13.5E%13.5E%13.5E%13.5E%13.5E%13.5E", s[3], s[4], s[5], s[6], s[7], s[8]) + "\n";
+      d += Format("%13.5E%13.5E%13.5E", s[9], s[10], s[11]) + "\n";
+    }
+    return Dataset(18, d);
+  }
+
+  // Dataset 2420: label, type, then three axis rows and the origin (12 values).
+  UnvWriter& CoordSys2420(int label, int type, const double m[12])
+  {
+    std::string d;
+    if (m_binary) {
+      Word(d, 1);
+      Text(d, 80, "PART");
+      Word(d, label);
+      Word(d, type);
+      Word(d, 0);
+      Text(d, 80, "CS");
+      for (int i = 0; i < 12; ++i) Double(d, m[i]);
+      Word(d, -1);
+    } else {
+      d += "         1\nPART\n" + Format("%10d%10d%10d", label, type, 0) + "\nCS\n";
+      for (int r = 0; r < 4; ++r)
+        d += Format("%25.16E%25.16E%25.16E", m[3 * r], m[3 * r + 1], m[3 * r + 2]) + "\n";
+    }
+    return Dataset(2420, d);
+  }
+
+  UnvWriter& Axisymmetry(int code)
+  {
+    std::string d;
+    if (m_binary) {
+      Word(d, code);
+      Word(d, 0);
+    } else {
+      d = Format("%10d", code) + "\n         0\n";
+    }
+    return Dataset(2491, d);
+  }
+
+  const std::string& Bytes() const { return m_out; }
+
+  static std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)))
+  {
+    char buf[512];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    return buf;
+  }
+
+ private:
+  UnvWriter& Dataset(int number, const std::string& data)
+  {
+    if (m_binary) {
+      Word(m_out, -1);
+      Long(m_out, int64_t(data.size()));
+      Word(m_out, number);
+      m_out += data;
+    } else {
+      m_out += "    -1\n" + Format("%6d", number) + "\n" + data + "    -1\n";
+    }
+    return *this;
+  }
+
+  void Bytes(std::string& d, const void* v, int size) const
+  {
+    unsigned char b[8];
+    std::memcpy(b, v, size_t(size));
+    if (m_swap)
+      for (int k = 0; k < size / 2; ++k) std::swap(b[k], b[size - 1 - k]);
+    d.append(reinterpret_cast<const char*>(b), size_t(size));
+  }
+  void Word(std::string& d, int v) const { Bytes(d, &v, 4); }
+  void Long(std::string& d, int64_t v) const { Bytes(d, &v, 8); }
+  void Double(std::string& d, double v) const { Bytes(d, &v, 8); }
+  // A text item of the reader's form: n > 0 the text in the first n of 2n bytes, n <= 0
+  // two characters in the first two bytes of each word. Never swapped.
+  static void Text(std::string& d, int n, const std::string& text)
+  {
+    const int m = n < 0 ? -n : n;
+    std::string padded = text.substr(0, size_t(m));
+    padded.resize(size_t(m), ' ');
+    if (n > 0) {
+      d += padded;
+      d.append(size_t(m), '\0');
+    } else {
+      for (int w = 0; w < m / 2; ++w) {
+        d += padded[size_t(2 * w)];
+        d += padded[size_t(2 * w + 1)];
+        d.append(2, '\0');
+      }
+    }
+  }
+
+  bool m_binary, m_swap;
+  std::string m_out;
+};
+
+}  // namespace kittest

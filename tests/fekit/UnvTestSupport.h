@@ -1,0 +1,102 @@
+#pragma once
+// An universal file opened through the operation table, with the queries the tests make.
+#include "LibFrameTestSupport.h"
+#include "vdm/vdm_DataFun.h"
+#include "vdm/vdm_SDRCLib.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_IdTran.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace kittest {
+
+inline std::string UnvRealFile(const std::string& name)
+{
+  const char* env = std::getenv("PX_REAL_DATA");
+  return std::string(env ? env : "/work/shared/data/real") + "/ideas_unv/" + name;
+}
+
+struct UnvOpen {
+  vdm_SDRCLib* lib = vdm_SDRCLibBegin();
+  vdm_DataFun* df = vdm_DataFunBegin();
+  UnvOpen() { vdm_SDRCLibDataFun(lib, df); }
+  explicit UnvOpen(const std::string& path) : UnvOpen() { Open(path); }
+  ~UnvOpen()
+  {
+    if (lib->frame.open) vdm_DataFunClose(df);
+    vdm_DataFunEnd(df);
+    vdm_SDRCLibEnd(lib);
+  }
+  UnvOpen(const UnvOpen&) = delete;
+  UnvOpen& operator=(const UnvOpen&) = delete;
+
+  void Open(const std::string& path) { vdm_DataFunOpen(df, 0, path.c_str(), 14); }
+  int Count(int enttype)
+  {
+    int n = -1;
+    vdm_DataFunGetNumEntities(df, enttype, &n);
+    return n;
+  }
+  int Find(const std::string& name)
+  {
+    for (int i = 0; i < LibCount(df); ++i)
+      if (LibName(df, i) == name) return i;
+    return -1;
+  }
+  std::vector<int> Ints(int idst)
+  {
+    char name[256];
+    int64_t lrec = 0;
+    int nrow = 0, ncol = 0, type = 0;
+    vdm_DataFunInqDataset(df, idst, name, &lrec, &nrow, &ncol, &type);
+    std::vector<int> v(size_t(lrec > 0 ? lrec : 0) + 1, -7);
+    vdm_DataFunReadDataset(df, idst, v.data());
+    v.pop_back();
+    return v;
+  }
+  int NodeLabel(int index)
+  {
+    int id = 0;
+    vis_IdTranGetId(lib->nodeIds, index, &id);
+    return id;
+  }
+  int ElemLabel(int index)
+  {
+    int id = 0;
+    vis_IdTranGetId(lib->elemIds, index, &id);
+    return id;
+  }
+  // The node labels of element e in the kit's order.
+  std::vector<int> ElemNodeLabels(int e)
+  {
+    vis_Connect* c = nullptr;
+    vdm_DataFunGetConnect(df, &c);
+    int n = 0, nodes[2048];
+    vis_ConnectElemNodeSize(c, e, &n);
+    if (n > 2048) return {};
+    vis_ConnectElemNode(c, e, &n, nodes);
+    std::vector<int> out;
+    for (int i = 0; i < n; ++i) out.push_back(NodeLabel(nodes[i]));
+    return out;
+  }
+  int ElemAssoc(int type, int e)
+  {
+    int v = 0;
+    vis_ConnectElemAssoc(lib->connect, type, 1, &e, &v);
+    return v;
+  }
+  // The labels of the entities of set dataset name, or {-1} when absent.
+  std::vector<int> SetLabels(const std::string& name, bool nodes)
+  {
+    const int idst = Find(name);
+    if (idst < 0) return {-1};
+    std::vector<int> out;
+    for (int index : Ints(idst)) out.push_back(nodes ? NodeLabel(index) : ElemLabel(index));
+    return out;
+  }
+};
+
+}  // namespace kittest

@@ -1,0 +1,268 @@
+// The real universal files, read in place, against what the test itself parses from their
+// node, element and group datasets; and every file cut short.
+#include "KitTestSupport.h"
+#include "TempDir.h"
+#include "UnvFixture.h"
+#include "UnvTestSupport.h"
+#include "vdm/vdm_SDRCLib.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_IdTran.h"
+#include "vsy/vsy_HashTable.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kittest::ErrorRecorder;
+using kittest::Report;
+using kittest::UnvOpen;
+
+struct UnvParsedElem {
+  int label, descriptor;
+  std::vector<int> nodes;
+};
+
+struct UnvParsedGroup {
+  int number;
+  std::string name;
+  std::vector<std::pair<int, int>> entries;
+};
+
+// The node, element and group datasets of a text file, parsed plainly.
+struct UnvParsed {
+  std::vector<int> nodeLabels;
+  std::vector<std::array<double, 3>> coords;
+  std::vector<UnvParsedElem> elems;
+  std::vector<UnvParsedGroup> groups;
+
+  explicit UnvParsed(const std::string& path)
+  {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) {
+      if (!l.empty() && l.back() == '\r') l.pop_back();
+      lines.push_back(l);
+    }
+    const auto delim = [&](size_t i) { return lines[i].rfind("    -1", 0) == 0; };
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+      if (!delim(i)) continue;
+      const int number = std::atoi(lines[i + 1].c_str());
+      if (delim(i + 1)) continue;
+      size_t k = i + 2;
+      if (number == 2411) {
+        for (; !delim(k); k += 2) {
+          nodeLabels.push_back(std::atoi(lines[k].substr(0, 10).c_str()));
+          std::string r = lines[k + 1];
+          for (char& c : r)
+            if (c == 'D') c = 'E';
+          std::istringstream s(r);
+          std::array<double, 3> xyz{};
+          s >> xyz[0] >> xyz[1] >> xyz[2];
+          coords.push_back(xyz);
+        }
+      } else if (number == 2412) {
+        while (!delim(k)) {
+          int f[6] = {0};
+          std::sscanf(lines[k++].c_str(), "%d %d %d %d %d %d", &f[0], &f[1], &f[2], &f[3], &f[4],
+                      &f[5]);
+          UnvParsedElem e{f[0], f[1], {}};
+          if ((f[1] >= 21 && f[1] <= 25) || f[1] == 11 || f[1] == 31 || f[1] == 32) ++k;
+          while (int(e.nodes.size()) < f[5]) {
+            std::istringstream s(lines[k++]);
+            for (int v; s >> v;) e.nodes.push_back(v);
+          }
+          elems.push_back(e);
+        }
+      } else if (number == 2467) {
+        while (!delim(k)) {
+          int f[8] = {0};
+          std::sscanf(lines[k++].c_str(), "%d %d %d %d %d %d %d %d", &f[0], &f[1], &f[2], &f[3],
+                      &f[4], &f[5], &f[6], &f[7]);
+          UnvParsedGroup g{f[0], lines[k++], {}};
+          while (g.name.size() && g.name.back() == ' ') g.name.pop_back();
+          while (int(g.entries.size()) < f[7]) {
+            std::istringstream s(lines[k++]);
+            for (int t, tag, a, b; s >> t >> tag >> a >> b;) g.entries.push_back({t, tag});
+          }
+          groups.push_back(g);
+        }
+      }
+      i = k - 1;
+    }
+  }
+};
+
+// New node i of a turned solid is old node perm[i] (1-based).
+std::vector<int> UnvTurned(const std::vector<int>& nodes)
+{
+  static const std::map<size_t, std::vector<int>> kPerm = {
+      {4, {1, 3, 2, 4}}, {6, {4, 5, 6, 1, 2, 3}}, {8, {5, 6, 7, 8, 1, 2, 3, 4}}};
+  const auto it = kPerm.find(nodes.size());
+  if (it == kPerm.end()) return nodes;
+  std::vector<int> out;
+  for (int k : it->second) out.push_back(nodes[size_t(k - 1)]);
+  return out;
+}
+
+TEST(SDRCLibReal, EveryRealFileOpensWithItsCatalogueFacts)
+{
+  struct Row {
+    const char* file;
+    int nodes, elems;
+    std::map<int, int> descriptors;
+    std::map<std::string, int> groups;  // name: entries
+  };
+  const Row rows[] = {
+      {"groups_test.uff",
+       74,
+       341,
+       {{11, 48}, {41, 144}, {111, 149}},
+       {{"Left_Side", 4}, {"Right_Side", 4}, {"Surface", 136}}},
+      {"2411_and_2414.uff", 441, 400, {{94, 400}}, {}},
+      {"heat_engine_housing.uff", 10, 8, {{91, 4}, {111, 4}}, {}},
+      {"mesh.unv",
+       31,
+       136,
+       {{11, 28}, {41, 56}, {111, 52}},
+       {{"outlet", 10}, {"inlet", 12}, {"nodes", 12}}},
+      {"Cylinder_with_Groups.unv",
+       375,
+       1870,
+       {{11, 43}, {41, 542}, {111, 1285}},
+       {{"Wall", 414}, {"Inlet", 64}, {"Outlet", 64}}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.file);
+    const std::string path = kittest::UnvRealFile(r.file);
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no real file " << path;
+    const UnvParsed parsed(path);
+    ASSERT_EQ(int(parsed.nodeLabels.size()), r.nodes);
+    ASSERT_EQ(int(parsed.elems.size()), r.elems);
+    ErrorRecorder errors;
+    UnvOpen u(path);
+    ASSERT_EQ(errors.Count(), 0u) << errors.Last();
+    EXPECT_EQ(u.lib->frame.phase, 3);
+    ASSERT_EQ(u.Count(1), r.nodes);
+    ASSERT_EQ(u.Count(4), r.elems);
+    for (int i = 1; i <= r.nodes; ++i) {
+      ASSERT_EQ(u.NodeLabel(i), parsed.nodeLabels[size_t(i - 1)]);
+      double xyz[3];
+      vis_ConnectCoordsdv(u.lib->connect, 1, &i, xyz);
+      for (int c = 0; c < 3; ++c) {
+        const double want = parsed.coords[size_t(i - 1)][size_t(c)];
+        ASSERT_NEAR(xyz[c], want, 1e-6 * (1 + std::fabs(want))) << i;
+      }
+    }
+    std::map<int, int> descriptors;
+    for (int e = 1; e <= r.elems; ++e) {
+      const UnvParsedElem& pe = parsed.elems[size_t(e - 1)];
+      ASSERT_EQ(u.ElemLabel(e), pe.label);
+      ASSERT_EQ(u.ElemAssoc(8, e), pe.descriptor);
+      ++descriptors[pe.descriptor];
+      const std::vector<int> kit = u.ElemNodeLabels(e);
+      if (u.lib->modelData[e - 1])
+        ASSERT_EQ(kit, UnvTurned(pe.nodes)) << e;
+      else
+        ASSERT_EQ(kit, pe.nodes) << e;
+    }
+    EXPECT_EQ(descriptors, r.descriptors);
+    std::map<std::string, int> groups;
+    for (const UnvParsedGroup& g : parsed.groups) {
+      groups[g.name] = int(g.entries.size());
+      std::vector<int> nodes, elems;
+      for (const auto& [type, tag] : g.entries) (type == 7 ? nodes : elems).push_back(tag);
+      const std::string id = std::to_string(g.number);
+      if (!nodes.empty()) EXPECT_EQ(u.SetLabels("SET.NODE.T:" + id, true), nodes) << g.name;
+      if (!elems.empty()) EXPECT_EQ(u.SetLabels("SET.ELEM.T:" + id, false), elems) << g.name;
+      void* set = nullptr;
+      vsy_HashTableLookup(nodes.empty() ? u.lib->elemGroupTable : u.lib->nodeGroupTable, g.number,
+                          &set);
+      ASSERT_NE(set, nullptr) << g.name;
+      char name[256] = "";
+      vis_IdTranGetName(static_cast<vis_IdTran*>(set), name);
+      EXPECT_EQ(std::string(name), g.name);
+    }
+    EXPECT_EQ(groups, r.groups);
+    EXPECT_GE(u.Find("X.N"), 0);
+  }
+  // The groups' own tags, as the catalogue lists them.
+  const std::string groups = kittest::UnvRealFile("groups_test.uff");
+  UnvOpen u(groups);
+  EXPECT_EQ(u.SetLabels("SET.ELEM.T:1", false), (std::vector<int>{110, 117, 122, 135}));
+  EXPECT_EQ(u.SetLabels("SET.ELEM.T:2", false), (std::vector<int>{168, 190, 191, 192}));
+  // Node numbers 1..441 and the header of a solver-written file.
+  UnvOpen h(kittest::UnvRealFile("2411_and_2414.uff"));
+  EXPECT_EQ(h.NodeLabel(1), 1);
+  EXPECT_EQ(h.NodeLabel(441), 441);
+  EXPECT_EQ(std::string(h.lib->title).substr(0, 13), "tulay_01.unvo");
+  EXPECT_EQ(std::string(h.lib->program).rfind("Permas Version 18.00.405", 0), 0u);
+  EXPECT_EQ(std::string(h.lib->date).substr(0, 9), "12-Jul-21");
+}
+
+TEST(SDRCLibReal, AFileOfResultsAloneHasNoMesh)
+{
+  const std::string path = kittest::UnvRealFile("uff55_translation.uff");
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no real file " << path;
+  ErrorRecorder errors;
+  UnvOpen u(path);
+  EXPECT_EQ(errors.Last(), (Report{"vdm_SDRCLibOpen", 8, "No nodes or elements defined"}));
+  EXPECT_EQ(vdm_DataFunError(u.df), 8);
+}
+
+// Every cut of a file opens with a clear error or completely, and reads back what it
+// declared.
+void UnvExpectTruncatedCopies(kittest::TempDir& dir, const std::string& whole, size_t step)
+{
+  for (size_t len = 0; len < whole.size(); len += step) {
+    SCOPED_TRACE(len);
+    ErrorRecorder errors;
+    UnvOpen u(dir.Write("cut.unv", whole.substr(0, len)));
+    const int code = vdm_DataFunError(u.df);
+    if (code == 0) {
+      EXPECT_EQ(u.lib->frame.phase, 3) << len;
+    } else {
+      ASSERT_GE(errors.Count(), 1u);
+      EXPECT_TRUE(code == 8 || code == 12) << code << " " << errors.Last();
+    }
+    for (int i = 0; i < kittest::LibCount(u.df); ++i) u.Ints(i);
+  }
+}
+
+TEST(SDRCLibReal, TruncatedCopiesGiveAClearError)
+{
+  kittest::TempDir dir;
+  kittest::UnvWriter text, binary(true, false), swapped(true, true);
+  for (kittest::UnvWriter* w : {&text, &binary, &swapped}) {
+    w->Header({"cut", "model", "tests", "29-Dec-26", "17:00:00", 1, 1});
+    w->Nodes({{1, 0, 0, 0, 0, 0, 0},
+              {2, 0, 0, 0, 1, 0, 0},
+              {3, 0, 0, 0, 0, 1, 0},
+              {4, 0, 0, 0, 0, 0, 1}});
+    w->Elems({{1, 111, 1, 1, 1, {1, 2, 3, 4}, {}},
+              {2, 91, 1, 1, 1, {1, 2, 3}, {}},
+              {3, 21, 1, 1, 1, {1, 4}, {0, 1, 1}}});
+    w->Groups(2467, {{1, "g", {{8, 1}, {7, 2}, {8, 3}}}});
+  }
+  UnvExpectTruncatedCopies(dir, text.Bytes(), 1);
+  UnvExpectTruncatedCopies(dir, binary.Bytes(), 1);
+  UnvExpectTruncatedCopies(dir, swapped.Bytes(), 1);
+  for (const char* file : {"groups_test.uff", "heat_engine_housing.uff", "mesh.unv"}) {
+    const std::string path = kittest::UnvRealFile(file);
+    if (!std::filesystem::exists(path)) continue;
+    UnvExpectTruncatedCopies(dir, kittest::TempDir::Read(path),
+                             std::string(file) == "mesh.unv" ? 37 : 211);
+  }
+}
+
+}  // namespace
