@@ -408,6 +408,27 @@ TEST(MqThinReaders, CgnsReaderOpensRealFilesWithTheRegisteredLibrary)
   }
 }
 
+TEST(MqThinReaders, IdeasReaderOpensRealFilesWithTheRegisteredLibrary)
+{
+  MqVdmLibraryBindings::RegisterKitLibraries();
+  ASSERT_NE(MqVdmLibraryBindings::Find(14), nullptr);
+  for (const char* file : {"mesh.unv", "2411_and_2414.uff"}) {
+    const std::string path = realfiles::Folder("ideas_unv") + file;
+    SCOPED_TRACE(path);
+    if (!realfiles::Exists(path)) GTEST_SKIP() << path << " is not there";
+    MqIDEASUNVReader reader;
+    ASSERT_TRUE(reader.Init(Names({path}), nullptr))
+        << apptest::Utf8(reader.GetErrorRecord()->GetMessage());
+    KxFRMetaData meta;
+    EXPECT_TRUE(reader.GetMetaData(meta, nullptr));
+  }
+  // A file of results alone has no mesh: the reader refuses it with the library's reason.
+  const std::string results = realfiles::Folder("ideas_unv") + "uff55_translation.uff";
+  if (!realfiles::Exists(results)) return;
+  MqIDEASUNVReader reader;
+  EXPECT_FALSE(reader.Init(Names({results}), nullptr));
+}
+
 TEST(MqThinReaders, RecognitionOfByteFixturesClosesEveryFile)
 {
   ScratchFolder folder;

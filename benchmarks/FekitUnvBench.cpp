@@ -1,0 +1,250 @@
+// Opening generated universal files of 1M nodes (2411) and 1M hexahedra (2412) with the
+// universal-file library:
+//  - the text form against a floor that reads the same lines with fgets, converts the
+//    fields with std::from_chars and builds the same vis_Connect from them (target: the
+//    open within 2x of the floor);
+//  - the binary form against a bare read of its bytes.
+// ratio_* are floor time over library time, so 1.0 means the library runs as fast as the
+// floor; the whole-file floors of the same run stand beside them, and bytes_per_elem is
+// what the library holds after the open.
+#include "vdm/vdm_SDRCLib.h"
+#include "vdm/vdm_SetData.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_IdTran.h"
+
+#include "BenchKitBytes.h"
+#include "BenchReadFloor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kUnvBenchNodes = 1000000;
+constexpr int kUnvBenchElems = 1000000;
+
+// Eight nodes of a brick in a row of bricks: element e spans the nodes of layer e and
+// layer e + 1 of a 2 by 2 column, so that every element is a proper solid.
+void UnvBenchElemNodes(int e, int* nodes)
+{
+  const int layers = kUnvBenchNodes / 4;
+  const int base = ((e - 1) % (layers - 1)) * 4;
+  const int order[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  for (int k = 0; k < 8; ++k) nodes[k] = base + order[k];
+}
+
+void UnvBenchNodeXyz(int n, double* xyz)
+{
+  const int corner = (n - 1) % 4, layer = (n - 1) / 4;
+  xyz[0] = (corner == 1 || corner == 2) ? 1.0 : 0.0;
+  xyz[1] = corner >= 2 ? 1.0 : 0.0;
+  xyz[2] = 0.5 * layer;
+}
+
+void UnvBenchWord(FILE* f, int v)
+{
+  std::fwrite(&v, 4, 1, f);
+}
+
+const std::string& UnvBenchFile(bool binary)
+{
+  static std::string paths[2];
+  std::string& path = paths[binary ? 1 : 0];
+  if (!path.empty()) return path;
+  path = binary ? "/tmp/fekit-bench-unv-bin.unv" : "/tmp/fekit-bench-unv.unv";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  double xyz[3];
+  int nodes[8];
+  if (!binary) {
+    std::fputs("    -1\n  2411\n", f);
+    for (int n = 1; n <= kUnvBenchNodes; ++n) {
+      UnvBenchNodeXyz(n, xyz);
+      std::fprintf(f, "%10d%10d%10d%10d\n%25.16E%25.16E%25.16E\n", n, 0, 0, 11, xyz[0], xyz[1],
+                   xyz[2]);
+    }
+    std::fputs("    -1\n    -1\n  2412\n", f);
+    for (int e = 1; e <= kUnvBenchElems; ++e) {
+      UnvBenchElemNodes(e, nodes);
+      std::fprintf(f, "%10d%10d%10d%10d%10d%10d\n", e, 115, 1, 1, 7, 8);
+      for (int k = 0; k < 8; ++k) std::fprintf(f, "%10d", nodes[k]);
+      std::fputs("\n", f);
+    }
+    std::fputs("    -1\n", f);
+  } else {
+    std::fwrite("BUN ", 1, 4, f);
+    for (int w : {1, 0, 0}) UnvBenchWord(f, w);
+    const int64_t nodeBytes = int64_t(kUnvBenchNodes) * (16 + 24) + 4;
+    const int64_t elemBytes = int64_t(kUnvBenchElems) * (24 + 32) + 4;
+    UnvBenchWord(f, -1);
+    std::fwrite(&nodeBytes, 8, 1, f);
+    UnvBenchWord(f, 2411);
+    for (int n = 1; n <= kUnvBenchNodes; ++n) {
+      UnvBenchNodeXyz(n, xyz);
+      for (int w : {n, 0, 0, 11}) UnvBenchWord(f, w);
+      std::fwrite(xyz, 8, 3, f);
+    }
+    UnvBenchWord(f, -1);
+    UnvBenchWord(f, -1);
+    std::fwrite(&elemBytes, 8, 1, f);
+    UnvBenchWord(f, 2412);
+    for (int e = 1; e <= kUnvBenchElems; ++e) {
+      UnvBenchElemNodes(e, nodes);
+      for (int w : {e, 115, 1, 1, 7, 8}) UnvBenchWord(f, w);
+      std::fwrite(nodes, 4, 8, f);
+    }
+    UnvBenchWord(f, -1);
+  }
+  std::fclose(f);
+  // About 250 MB each: they go when the program ends.
+  std::atexit([] {
+    std::remove("/tmp/fekit-bench-unv.unv");
+    std::remove("/tmp/fekit-bench-unv-bin.unv");
+  });
+  return path;
+}
+
+// Fields of `width` columns of a line, as integers or reals.
+int UnvBenchInts(const char* line, int width, int n, int* out)
+{
+  const size_t len = std::strlen(line);
+  int got = 0;
+  for (int i = 0; i < n && size_t((i + 1) * width) <= len; ++i) {
+    const char* s = line + i * width;
+    const char* e = s + width;
+    while (s < e && *s == ' ') ++s;
+    if (std::from_chars(s, e, out[i]).ec == std::errc()) ++got;
+  }
+  return got;
+}
+
+int UnvBenchReals(char* line, int n, double* out)
+{
+  int got = 0;
+  for (int i = 0; i < n; ++i) {
+    char* s = line + i * 25;
+    char* e = s + 25;
+    while (s < e && *s == ' ') ++s;
+    for (char* c = s; c < e; ++c)
+      if (*c == 'D') *c = 'E';
+    if (std::from_chars(s, e, out[i]).ec == std::errc()) ++got;
+  }
+  return got;
+}
+
+// The floor of the text open: the same lines read with fgets, the fields converted, and
+// the same mesh built with the calls the library makes.
+double UnvBenchTextFloor(double* sink)
+{
+  const double t0 = benchfloor::FloorNow();
+  FILE* f = std::fopen(UnvBenchFile(false).c_str(), "rb");
+  vis_Connect* c = vis_ConnectBegin();
+  vis_IdTran* nodeIds = vis_IdTranBegin();
+  vis_IdTran* elemIds = vis_IdTranBegin();
+  vis_ConnectDef(c, 0, 0);
+  char line[132];
+  int v[8], nn = 0, ne = 0;
+  double xyz[3];
+  std::fgets(line, sizeof line, f);
+  std::fgets(line, sizeof line, f);
+  while (std::fgets(line, sizeof line, f) && std::strncmp(line, "    -1", 6) != 0) {
+    UnvBenchInts(line, 10, 4, v);
+    std::fgets(line, sizeof line, f);
+    UnvBenchReals(line, 3, xyz);
+    ++nn;
+    vis_IdTranSetId(nodeIds, nn, v[0]);
+    vis_ConnectSetCoordsdv(c, nn, xyz);
+    vis_ConnectSetNodeAssoc(c, 4, nn, v[2]);
+    vis_ConnectSetNodeAssoc(c, 5, nn, v[3]);
+    vis_ConnectSetNodeAssoc(c, 10, nn, v[0]);
+  }
+  std::fgets(line, sizeof line, f);
+  std::fgets(line, sizeof line, f);
+  while (std::fgets(line, sizeof line, f) && std::strncmp(line, "    -1", 6) != 0) {
+    UnvBenchInts(line, 10, 6, v);
+    const int label = v[0];
+    std::fgets(line, sizeof line, f);
+    int nodes[8];
+    UnvBenchInts(line, 10, 8, nodes);
+    ++ne;
+    vis_IdTranSetId(elemIds, ne, label);
+    vis_ConnectSetTopology(c, ne, 7, 0, 0, 0);
+    vis_ConnectSetElemNode(c, ne, nodes);
+    for (int type : {8, 0, 4, 10, 2, 1, 5, 3}) vis_ConnectSetElemAssoc(c, type, ne, label);
+  }
+  int elem = 0, node = 0;
+  vis_ConnectNodeIdsToIndices(c, nodeIds, &elem, &node);
+  *sink += elem + node + nn + ne;
+  std::fclose(f);
+  vis_IdTranEnd(nodeIds);
+  vis_IdTranEnd(elemIds);
+  vis_ConnectEnd(c);
+  return benchfloor::FloorNow() - t0;
+}
+
+double UnvBenchOpen(bool binary, double* sink, double* bytes)
+{
+  benchbytes::Install();
+  const double t0 = benchfloor::FloorNow();
+  vdm_SDRCLib* lib = vdm_SDRCLibBegin();
+  vdm_SDRCLibOpen(lib, 0, UnvBenchFile(binary).c_str(), 14);
+  const double seconds = benchfloor::FloorNow() - t0;
+  *bytes = double(benchbytes::Live());
+  int n = 0;
+  vdm_SDRCLibGetNumEntities(lib, 4, &n);
+  *sink += n + vdm_SDRCLibError(lib);
+  vdm_SDRCLibClose(lib);
+  vdm_SDRCLibEnd(lib);
+  benchbytes::Remove();
+  return seconds;
+}
+
+void BM_FloorFreshUnvText(benchmark::State& state)
+{
+  benchfloor::FloorRow(state, benchfloor::WholeFiles({UnvBenchFile(false)}), false);
+}
+BENCHMARK(BM_FloorFreshUnvText)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_FloorFreshUnvBinary(benchmark::State& state)
+{
+  benchfloor::FloorRow(state, benchfloor::WholeFiles({UnvBenchFile(true)}), false);
+}
+BENCHMARK(BM_FloorFreshUnvBinary)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The text open against its floor in turn each round, so that both see the same machine.
+void BM_UnvOpenText(benchmark::State& state)
+{
+  double sink = 0, library = 0, floor = 0, bytes = 0;
+  for (auto _ : state) {
+    library += UnvBenchOpen(false, &sink, &bytes);
+    floor += UnvBenchTextFloor(&sink);
+  }
+  benchmark::DoNotOptimize(sink);
+  state.counters["open_s"] = library / double(state.iterations());
+  state.counters["floor_s"] = floor / double(state.iterations());
+  state.counters["ratio_floor"] = floor / library;
+  state.counters["bytes_per_elem"] = bytes / kUnvBenchElems;
+}
+BENCHMARK(BM_UnvOpenText)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The binary open against a bare read of the same bytes.
+void BM_UnvOpenBinary(benchmark::State& state)
+{
+  double sink = 0, library = 0, bytes = 0;
+  for (auto _ : state) library += UnvBenchOpen(true, &sink, &bytes);
+  benchmark::DoNotOptimize(sink);
+  const double seconds = library / double(state.iterations());
+  benchfloor::Report(state, benchfloor::Measure(benchfloor::WholeFiles({UnvBenchFile(true)})),
+                     seconds);
+  state.counters["open_s"] = seconds;
+  state.counters["bytes_per_elem"] = bytes / kUnvBenchElems;
+}
+BENCHMARK(BM_UnvOpenBinary)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
