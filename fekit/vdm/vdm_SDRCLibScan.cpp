@@ -314,7 +314,6 @@ int64_t SdrcRemaining(vdm_SDRCFile* f)
 void SdrcHeader(SdrcScan& s, int* ierr)
 {
   vdm_SDRCLib* p = s.p;
-  char line[VDM_SDRCFILE_LINE];
   if (!p->binary) {
     char lines[7][VDM_SDRCFILE_LINE];
     for (int i = 0; i < 7; ++i) {
@@ -367,7 +366,6 @@ void SdrcHeader(SdrcScan& s, int* ierr)
     p->version = words[1];
     std::snprintf(p->release, sizeof p->release, "%d", p->releaseNumber);
   }
-  (void)line;
   vis_GPropSetValuec(p->gprop, 3, p->title);
   vis_GPropSetValuec(p->gprop, 5, p->program);
   vis_GPropSetValuec(p->gprop, 6, p->release);

@@ -460,6 +460,16 @@ TEST(SDRCLib, ScanEndsWithAClearMessageOrAWholeModel)
        4,
        0,
        1},
+      {"a short element record counts no nodes, not the previous record's",
+       UnvWriter()
+           .Nodes(UnvLineNodes(4))
+           .Raw(2412, {"         1        91         0         0         0         3",
+                       "         1         2         3", "         2        91"})
+           .Bytes(),
+       {"vdm_SDRCLibOpen", 8, "Undefined element connection, element= 2, index= 2, node= 0"},
+       4,
+       2,
+       1},
       {"not a universal file", "solid cube\nendsolid\n", {"vdm_SDRCLibOpen", 12, ""}, 0, 0, 1},
       {"a binary delimiter other than -1",
        UnvBinaryWithWord(7, 4),
@@ -743,6 +753,47 @@ TEST(SDRCLib, NodeOrderTablesOfTheUniversalFile)
     EXPECT_EQ(map, t.order);
   }
   vdm_ConnOrderEnd(co);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SDRCLib, HeaderMarksFourEntryGroupsAndNodeLabelsZero)
+{
+  kittest::TempDir dir;
+  const std::vector<int> tet10 = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  // A binary bud file written by the durability program keeps the universal order of a
+  // 10-node tetrahedron (variant 2) where another bud file takes variant 4.
+  {
+    const std::string bytes = UnvWriter(true, true)
+                                  .Header({"t", "d", "NXAdvancedDurability 12", "", "", 1, 1})
+                                  .Nodes(UnvLineNodes(10))
+                                  .Elems({{1, 118, 0, 0, 0, tet10, {}}})
+                                  .Bytes();
+    UnvOpen u(dir.Write("nx.bud", bytes));
+    EXPECT_EQ(u.lib->isNXAdvancedDurability, 1);
+    EXPECT_EQ(u.lib->budFile, 1);
+    EXPECT_EQ(u.ElemNodeLabels(1), (std::vector<int>{1, 3, 5, 10, 2, 4, 6, 7, 8, 9}));
+  }
+  // The text header's third line marks the acoustic program; four-entry groups read two
+  // fields an entry, four entries a line; a node label 0 becomes the node's index.
+  std::vector<UnvNode> nodes = UnvLineNodes(4);
+  nodes[2].label = 0;
+  const std::string bytes =
+      UnvWriter()
+          .Raw(151, {"model", "description", "Actran 2023", "", "", "prog", "29-Dec-26 17:00:00"})
+          .Nodes(nodes)
+          .Elems({{7, 91, 0, 0, 0, {1, 2, 3}, {}}, {8, 91, 0, 0, 0, {2, 3, 4}, {}}})
+          .Groups(752, {{4, "four", {{7, 1}, {8, 8}, {7, 2}, {7, 4}, {8, 7}}}})
+          .Bytes();
+  ErrorRecorder errors;
+  UnvOpen u(dir.Write("acoustic.unv", bytes));
+  ASSERT_EQ(errors.Count(), 0u) << errors.Last();
+  EXPECT_EQ(u.lib->isActran, 1);
+  EXPECT_EQ(u.NodeLabel(3), 3);
+  EXPECT_EQ(u.SetLabels("SET.NODE.T:4", true), (std::vector<int>{1, 2, 4}));
+  EXPECT_EQ(u.SetLabels("SET.ELEM.T:4", false), (std::vector<int>{8, 7}));
 }
 
 }  // namespace
