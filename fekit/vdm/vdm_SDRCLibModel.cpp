@@ -19,6 +19,7 @@
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_Mem.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -101,6 +102,7 @@ void SdrcCombineProperties(vdm_SDRCLib* p)
     if (at != combined.end()) {
       id = at->second;
     } else {
+      if (p->maxPropId == INT_MAX) continue;  // no id left for a combined property
       vis_EProp* merged = vis_EPropBegin();
       if (!merged) continue;
       id = ++p->maxPropId;

@@ -583,7 +583,9 @@ vis_CoordSys* SdrcCoordSys(vdm_SDRCLib* p, int label, int type)
     if (!c) return nullptr;
     vsy_HashTableInsert(p->coordSysTable, label, c);
   }
-  vis_CoordSysDef(c, type + 1);
+  // Kit types are the file's plus one; a file type outside 0..5 is handed on as -1, which
+  // the system refuses with its own report.
+  vis_CoordSysDef(c, type >= 0 && type <= 5 ? type + 1 : -1);
   vis_CoordSysSetId(c, label);
   vis_CoordSysSetObject(c, 1020, p->coordSysTable);
   return c;

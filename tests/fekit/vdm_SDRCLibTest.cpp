@@ -470,6 +470,16 @@ TEST(SDRCLib, ScanEndsWithAClearMessageOrAWholeModel)
        4,
        2,
        1},
+      {"a coordinate system type beyond every kit type is the system's own refusal",
+       UnvWriter()
+               .Raw(2420, {"         1", "PART", "         1 2147483647         0", "CS", "1 0 0",
+                           "0 1 0", "0 0 1", "0 0 0"})
+               .Bytes() +
+           model,
+       {"vis_CoordSysDef", 2, "type= -1"},
+       4,
+       2,
+       3},
       {"not a universal file", "solid cube\nendsolid\n", {"vdm_SDRCLibOpen", 12, ""}, 0, 0, 1},
       {"a binary delimiter other than -1",
        UnvBinaryWithWord(7, 4),
@@ -501,7 +511,8 @@ TEST(SDRCLib, ScanEndsWithAClearMessageOrAWholeModel)
     } else {
       ASSERT_GE(errors.Count(), 1u);
       EXPECT_EQ(errors.Last(), c.report);
-      EXPECT_EQ(vdm_DataFunError(u.df), c.report.code);
+      // The library's own refusals are its error code; another object's are not.
+      EXPECT_EQ(vdm_DataFunError(u.df), c.report.name == "vdm_SDRCLibOpen" ? c.report.code : 0);
     }
     EXPECT_EQ(u.lib->frame.open, 14);  // open whatever the scan's outcome
     EXPECT_EQ(u.lib->frame.numnode, c.nodes);
