@@ -1081,6 +1081,12 @@ void SdrcDispatch(SdrcScan& s, int* ierr)
   *ierr = 0;
   if (p->externalConnect && n != 151 && !SdrcIsResult(n)) return SdrcSkip(s, ierr);
   if (p->binary && SdrcBinaryUnknown(n)) return SdrcSkip(s, ierr);
+  // Once the model is declared its objects are fixed: what a model dataset after the first
+  // result would add (systems, groups, properties, header values) could not reach the
+  // datasets declared for them, whose sizes the reads rely on.
+  const bool mesh = n == 15 || n == 781 || n == 2411 || n == 71 || n == 780 || n == 2412;
+  if (p->modelBuilt && !p->externalConnect && !mesh && n != 436 && !SdrcIsResult(n))
+    return SdrcSkip(s, ierr);
   switch (n) {
     case 15:
     case 781:

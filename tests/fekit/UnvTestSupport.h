@@ -5,6 +5,9 @@
 #include "vdm/vdm_SDRCLib.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_IdTran.h"
+#include "vsy/vsy_MemUtil.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -46,15 +49,21 @@ struct UnvOpen {
       if (LibName(df, i) == name) return i;
     return -1;
   }
+  // The values of a dataset of integers (other types: the bytes as ints); a read past the
+  // declared size fails the test.
   std::vector<int> Ints(int idst)
   {
     char name[256];
     int64_t lrec = 0;
-    int nrow = 0, ncol = 0, type = 0;
+    int nrow = 0, ncol = 0, type = 0, bytes = 0;
     vdm_DataFunInqDataset(df, idst, name, &lrec, &nrow, &ncol, &type);
-    std::vector<int> v(size_t(lrec > 0 ? lrec : 0) + 1, -7);
+    vsy_DataTypeSize(type, &bytes);
+    const size_t words = (size_t(lrec > 0 ? lrec : 0) * size_t(bytes > 0 ? bytes : 4) + 3) / 4;
+    std::vector<int> v(words + 2, -7);
     vdm_DataFunReadDataset(df, idst, v.data());
-    v.pop_back();
+    EXPECT_EQ(v[words], -7) << name;
+    EXPECT_EQ(v[words + 1], -7) << name;
+    v.resize(words);
     return v;
   }
   int NodeLabel(int index)

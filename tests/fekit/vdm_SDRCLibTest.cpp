@@ -407,6 +407,12 @@ TEST(SDRCLib, ScanEndsWithAClearMessageOrAWholeModel)
       {"model built before the first result", model + result + result, none, 4, 2, 3},
       {"a 2400 after the model and a result ends the scan",
        model + result + UnvWriter().Raw(2400, {"x"}).Bytes() + nodes, none, 4, 2, 3},
+      {"model datasets after the first result are passed over",
+       UnvWriter().CoordSys18({{1, 0, 0, 1, 0, 0, 2, 0, 0, 1, 0, 1}}).Bytes() + model + result +
+           UnvWriter().CoordSys18({{2, 0, 0, 1, 0, 0, 2, 0, 0, 1, 0, 1}}).Bytes() +
+           UnvWriter().Groups(2467, {{1, "late", {{7, 1}}}}).Bytes() +
+           UnvWriter().Header({"late", "d", "p", "", "", 1, 1}).Bytes(),
+       none, 4, 2, 3},
       {"a 2400 before the model is passed over", UnvWriter().Raw(2400, {"x"}).Bytes() + model, none,
        4, 2, 3},
       {"no mesh",
@@ -520,6 +526,8 @@ TEST(SDRCLib, ScanEndsWithAClearMessageOrAWholeModel)
     int phase = 0;
     vdm_DataFunGetInteger(u.df, 1, &phase);
     EXPECT_EQ(phase, c.phase);
+    // Every declared dataset reads back within its declared size.
+    for (int i = 0; i < kittest::LibCount(u.df); ++i) u.Ints(i);
   }
 }
 
@@ -805,6 +813,37 @@ TEST(SDRCLib, HeaderMarksFourEntryGroupsAndNodeLabelsZero)
   EXPECT_EQ(u.NodeLabel(3), 3);
   EXPECT_EQ(u.SetLabels("SET.NODE.T:4", true), (std::vector<int>{1, 2, 4}));
   EXPECT_EQ(u.SetLabels("SET.ELEM.T:4", false), (std::vector<int>{8, 7}));
+}
+
+}  // namespace
+
+namespace {
+
+// An appended universal file shares the main file's model: it reads none of the model
+// datasets it holds (a second mesh in it is no second model) and declares nothing of its
+// own until its results are read.
+TEST(SDRCLib, AppendedFilesShareTheMainModel)
+{
+  kittest::TempDir dir;
+  UnvOpen u(dir.Write("main.unv", UnvFixtureFile(false, false)));
+  const int own = kittest::LibCount(u.df);
+  const std::string second =
+      dir.Write("second.unv", UnvWriter().Nodes(UnvLineNodes(4)).Elems(kUnvTwoTriangles).Bytes());
+  ErrorRecorder errors;
+  vdm_DataFunAppend(u.df, second.c_str(), 14);
+  vdm_DataFunAppend(u.df, second.c_str(), 14);
+  EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+  EXPECT_EQ(vdm_DataFunError(u.df), 0);
+  EXPECT_EQ(kittest::LibCount(u.df), own);
+  EXPECT_EQ(u.lib->numDatasets, own);
+  EXPECT_EQ(u.Count(1), 13);
+  // A missing appended file is refused with its name, after the appended library's own
+  // report.
+  errors.Clear();
+  vdm_DataFunAppend(u.df, dir.File("none.unv").c_str(), 14);
+  EXPECT_EQ(errors.Last(), (Report{"vdm_SDRCLibAppend", 6, "filename= " + dir.File("none.unv")}));
+  EXPECT_EQ(vdm_DataFunError(u.df), 6);
+  EXPECT_EQ(kittest::LibCount(u.df), own);
 }
 
 }  // namespace
