@@ -3,6 +3,7 @@
 #include "vdm/vdm_MemLib.h"
 #include "vdm/vdm_NASLib.h"
 #include "vdm/vdm_NatLib.h"
+#include "vdm/vdm_PLOT3DLib.h"
 #include "vdm/vdm_CGNSVLib.h"
 #include "vdm/vdm_STARCCMLib.h"
 
@@ -136,8 +137,26 @@ void ConnectCGNS(void* lib, vis_Connect* mesh)
   vdm_CGNSVLibSetConnect(static_cast<vdm_CGNSVLib*>(lib), mesh);
 }
 
-const std::array<KitAppendRow, 6> kKitAppendRows = {{
+void* BeginPLOT3D()
+{
+  return vdm_PLOT3DLibBegin();
+}
+void EndPLOT3D(void* lib)
+{
+  vdm_PLOT3DLibEnd(static_cast<vdm_PLOT3DLib*>(lib));
+}
+void BindPLOT3D(void* lib, vdm_DataFun* df)
+{
+  vdm_PLOT3DLibDataFun(static_cast<vdm_PLOT3DLib*>(lib), df);
+}
+void ConnectPLOT3D(void* lib, vis_Connect* mesh)
+{
+  vdm_PLOT3DLibSetConnect(static_cast<vdm_PLOT3DLib*>(lib), mesh);
+}
+
+const std::array<KitAppendRow, 7> kKitAppendRows = {{
     {1, {BeginNat, EndNat, BindNat, ConnectNat, 0, nullptr}},
+    {3, {BeginPLOT3D, EndPLOT3D, BindPLOT3D, ConnectPLOT3D, 0, nullptr}},
     {10, {BeginNAS, EndNAS, BindNAS, ConnectNAS, 0, nullptr}},
     {33, {BeginNAS, EndNAS, BindNAS, ConnectNAS, 0, nullptr}},
     {26, {BeginCGNS, EndCGNS, BindCGNS, ConnectCGNS, 0, nullptr}},
