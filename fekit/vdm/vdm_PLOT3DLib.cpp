@@ -164,6 +164,12 @@ void vdm_PLOT3DLibOpen(vdm_PLOT3DLib* p, int idomain, const char* path, int type
   vdm_PLOT3DLibioOpen(&p->io, path, &err);
   if (err) return vdm_LibFrameFailText(f, fn, SYS_ERROR_FILE, "filename= %s", path ? path : "");
   f->open = type;
+  // What the previous file held goes with it.
+  p->ngrid = 0;
+  p->maxpoints = 0;
+  p->maxvar = 0;
+  p->single = 1;
+  p->filedim = p->filestorage = p->fileiblank = 0;
   p->sets = vsy_HashTableBegin();
   if (type == 2) vdm_PLOT3DLib_OpenGrid(p);
   if (type == 3) vdm_PLOT3DLib_OpenSolution(p);

@@ -103,6 +103,8 @@ void P3Sets(vdm_PLOT3DLib* p, int firstelem, int I, int J, int K, bool hex, int*
     const int number = ++*setnumber;
     vis_IdTran* set = vis_IdTranBegin();
     if (!set) continue;
+    // A grid of one point along i has no cells: its sides stay empty.
+    if (I < 1) i1 = i0 - 1;
     const int64_t count = int64_t(i1 - i0 + 1 > 0 ? i1 - i0 + 1 : 0) *
                           (j1 - j0 + 1 > 0 ? j1 - j0 + 1 : 0) * (k1 - k0 + 1 > 0 ? k1 - k0 + 1 : 0);
     vis_IdTranDef(set, int(count > 0 ? count : 1));

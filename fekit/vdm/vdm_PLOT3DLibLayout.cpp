@@ -27,7 +27,8 @@ int64_t P3Points(const vdm_PLOT3DLib* p, int g, bool unstructured, int64_t size)
   const int64_t i = p->idim[g], j = p->jdim[g], k = p->kdim[g];
   if (unstructured) return i >= 1 && j >= 0 && k >= 0 ? i : -1;
   if (i < 1 || j < 1 || k < 1) return -1;
-  if (i > size || j > size || k > size || i * j > size || i * j * k > size) return -1;
+  // Divisions keep the products within 64 bits whatever the file says.
+  if (i > size || j > size / i || k > size / (i * j)) return -1;
   return i * j * k;
 }
 
@@ -65,7 +66,7 @@ int64_t P3SolutionFileBytes(const vdm_PLOT3DLib* p, int form, int single, int64_
   int64_t total = header;
   for (int g = 0; g < p->ngrid; ++g) {
     const int64_t P = P3Points(p, g, false, size);
-    if (P < 0 || p->nvar[g] < 1 || p->nvar[g] > size) return -1;
+    if (P < 1 || p->nvar[g] < 1 || p->nvar[g] > size / P) return -1;
     if (p->resulttype == 1) total += 4 * w + m;
     total += p->nvar[g] * P * w + m;
     if (total > 4 * size + 64) return -1;
@@ -77,6 +78,37 @@ int64_t P3SolutionFileBytes(const vdm_PLOT3DLib* p, int form, int single, int64_
 bool P3Fits(int64_t values, int form, int64_t size)
 {
   return values <= (form <= 2 ? size / 4 : size / 2 + 1);
+}
+
+// The grids' values fit the file and their nodes and elements the mesh's numbers; false
+// after the report.
+bool P3GridCounts(vdm_PLOT3DLib* p, const char* fn, int dim, int storage, int64_t size)
+{
+  int64_t values = 0, nodes = 0, elems = 0;
+  for (int g = 0; g < p->ngrid; ++g) {
+    const int64_t P = P3Points(p, g, storage == 3, size);
+    if (P < 0) {
+      vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_FORMAT, "Read dimensions");
+      return false;
+    }
+    values += dim * P;
+    nodes += P;
+    if (storage == 3) {
+      values += 4 * (int64_t(p->jdim[g]) + p->kdim[g]);
+      elems += int64_t(p->jdim[g]) + p->kdim[g];
+    } else {
+      elems += P;
+    }
+    if (!P3Fits(values, p->io.form, size)) {
+      vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_FORMAT, "Read coordinates");
+      return false;
+    }
+  }
+  if (nodes > INT_MAX / 2 || elems > INT_MAX / 2) {
+    vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_FORMAT, "Read dimensions");
+    return false;
+  }
+  return true;
 }
 
 // Detection common to both kinds of file; false after the report.
@@ -157,6 +189,7 @@ bool vdm_PLOT3DLib_DetectGrid(vdm_PLOT3DLib* p, P3Layout* lay, const char* fn)
           lay->iblank = iblank;
           if (oneDimensional(h.dim)) return false;
           readDims(h);
+          if (!P3GridCounts(p, fn, h.dim, h.storage, size)) return false;
           p->filedim = lay->dim;
           p->filestorage = lay->storage;
           return true;
@@ -174,30 +207,7 @@ bool vdm_PLOT3DLib_DetectGrid(vdm_PLOT3DLib* p, P3Layout* lay, const char* fn)
     vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_FORMAT, "Read dimensions");
     return false;
   }
-  int64_t values = 0, nodes = 0, elems = 0;
-  for (int g = 0; g < p->ngrid; ++g) {
-    const int64_t P = P3Points(p, g, storage == 3, size);
-    if (P < 0) {
-      vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_FORMAT, "Read dimensions");
-      return false;
-    }
-    values += dim * P;
-    nodes += P;
-    if (storage == 3) {
-      values += 4 * (int64_t(p->jdim[g]) + p->kdim[g]);
-      elems += int64_t(p->jdim[g]) + p->kdim[g];
-    } else {
-      elems += P;
-    }
-    if (!P3Fits(values, io->form, size)) {
-      vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_FORMAT, "Read coordinates");
-      return false;
-    }
-  }
-  if (nodes > INT_MAX / 2 || elems > INT_MAX / 2) {
-    vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_FORMAT, "Read dimensions");
-    return false;
-  }
+  if (!P3GridCounts(p, fn, dim, storage, size)) return false;
   p->filedim = dim;
   p->filestorage = storage;
   return true;
@@ -259,7 +269,7 @@ bool vdm_PLOT3DLib_DetectSolution(vdm_PLOT3DLib* p, P3Layout* lay, const char* f
   int64_t values = 0;
   for (int g = 0; g < p->ngrid; ++g) {
     const int64_t P = P3Points(p, g, false, size);
-    if (P < 0 || p->nvar[g] < 1 || p->nvar[g] > size) {
+    if (P < 1 || p->nvar[g] < 1 || p->nvar[g] > size / P) {
       vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_FORMAT, "Read dimensions");
       return false;
     }

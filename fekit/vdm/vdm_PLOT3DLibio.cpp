@@ -64,18 +64,19 @@ bool P3ReadRecord(vdm_PLOT3DLibio* io, int64_t n, int size, void* values)
   return true;
 }
 
-// The next white-space separated token of at most 255 characters.
+// The next white-space separated token of at most 255 characters; a library's reader is
+// used by one thread, so characters come without the stream's lock.
 bool P3SpaceToken(vdm_PLOT3DLibio* io, char* token)
 {
-  int c = std::fgetc(io->file);
+  int c = getc_unlocked(io->file);
   while (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v')
-    c = std::fgetc(io->file);
+    c = getc_unlocked(io->file);
   if (c == EOF) return false;
   int n = 0;
   while (c != EOF && !(c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v')) {
     if (n == 255) return false;
     token[n++] = char(c);
-    c = std::fgetc(io->file);
+    c = getc_unlocked(io->file);
   }
   token[n] = '\0';
   return true;

@@ -317,6 +317,21 @@ TEST(Plot3dLib, CellsAndBoundarySetsOfSmallGrids)
   }
 }
 
+TEST(Plot3dLib, AGridOfOnePointAlongIHasNoCells)
+{
+  TempDir dir;
+  P3Lib o(dir.Write("i1.xyz", p3dfix::GridFile({}, {{1, 3, 3}, {2, 2, 2}})));
+  ASSERT_EQ(o.error, 0);
+  EXPECT_EQ(o.Count(1), 17);
+  EXPECT_EQ(o.Count(4), 1);
+  EXPECT_EQ(o.Nodes(1), (std::vector<int>{10, 11, 13, 12, 14, 15, 17, 16}));
+  for (int s = 1; s <= 6; ++s) {
+    EXPECT_TRUE(o.Set(s).empty()) << s;
+    EXPECT_EQ(o.Find("SET.ELEM.FACE.T:" + std::to_string(s)), -1);
+  }
+  EXPECT_EQ(o.Set(12), (std::vector<std::pair<int, int>>{{1, 6}}));
+}
+
 TEST(Plot3dLib, UnstructuredGrids)
 {
   TempDir dir;
@@ -459,6 +474,27 @@ TEST(Plot3dLib, RefusalsAndSettings)
   vdm_PLOT3DLibSetGridType(o.lib, 0, 0, 0);
   o.Open(dir.Write("junk.xyz", std::string("\xff\xff\xff\xff\x01\x02", 6)));
   EXPECT_EQ(rec.Last(), (Report{"vdm_PLOT3DLib_OpenGrid", 12, "Initial file check"}));
+}
+
+TEST(Plot3dLib, AClosedLibraryOpensTheNextFileAfresh)
+{
+  TempDir dir;
+  p3dfix::GridSpec blanked;
+  blanked.iblank = true;
+  blanked.dbl = true;
+  P3Lib o(dir.Write("a.xyz", p3dfix::GridFile(blanked, {{3, 2, 2}})));
+  ASSERT_EQ(o.error, 0);
+  EXPECT_GE(o.Find("IBLANK.N"), 0);
+  vdm_PLOT3DLibClose(o.lib);
+  // Text of another layout: nothing of the first file's IBLANK values or precision stays.
+  p3dfix::GridSpec text;
+  text.form = 3;
+  text.dim = 2;
+  o.Open(dir.Write("b.xyz", p3dfix::GridFile(text, {{3, 2, 1}, {2, 2, 1}})));
+  ASSERT_EQ(o.error, 0);
+  EXPECT_EQ(o.Find("IBLANK.N"), -1);
+  EXPECT_EQ(o.Count(1), 10);
+  P3ExpectGridNodes(o, {{3, 2, 1}, {2, 2, 1}}, 2, false);
 }
 
 void P3ProgressRecorder(void* lib, void* data)
