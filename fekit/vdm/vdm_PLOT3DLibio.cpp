@@ -550,19 +550,20 @@ void vdm_PLOT3DLibioCheck(vdm_PLOT3DLibio* io, int* gtype, int* storage, int* di
     int ie = 0;
     vdm_PLOT3DLibioReadInts(io, 1, &n, &ie);
     if (ie) *err = 1;
-    int count = 0;
-    for (int64_t k = 0; !ie && k < 3 * int64_t(n); ++k) {
+    int64_t count = 0;
+    const int64_t n64 = n;
+    for (int64_t k = 0; !ie && k < 3 * n64; ++k) {
       int v = 0, ve = 0;
       vdm_PLOT3DLibioReadInts(io, 1, &v, &ve);
       if (ve || v < 0 || v > kP3IntLimit) break;
       ++count;
     }
     if (!ie) {
-      if (count == n)
+      if (count == n64)
         dim = 1;
-      else if (count == 2 * n)
+      else if (count == 2 * n64)
         dim = 2;
-      else if (count == 3 * n)
+      else if (count == 3 * n64)
         dim = 3;
       else if (*dimension == 0)
         *err = 1;  // a given dimension does not depend on the count
@@ -570,11 +571,13 @@ void vdm_PLOT3DLibioCheck(vdm_PLOT3DLibio* io, int* gtype, int* storage, int* di
     if (*err) return;
     vdm_PLOT3DLibioRewind(io);
     vdm_PLOT3DLibioReadInts(io, 1, &n, &ie);
-    if (dim == 3) {
-      for (int64_t k = 0; k < 3 * int64_t(n); ++k) {
+    // The dimensions are read again only when all of them were there.
+    if (dim == 3 && count == 3 * n64) {
+      for (int64_t k = 0; k < 3 * n64; ++k) {
         int v = 0, ve = 0;
         vdm_PLOT3DLibioReadInts(io, 1, &v, &ve);
-        if (!ve && v == 0) store = 3;
+        if (ve) break;
+        if (v == 0) store = 3;
       }
     }
     vdm_PLOT3DLibioRewind(io);
