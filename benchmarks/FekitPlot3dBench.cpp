@@ -36,10 +36,18 @@ void P3PutInts(FILE* f, std::initializer_list<int> v)
   for (int x : v) std::fwrite(&x, 4, 1, f);
 }
 
+// The files written here go when the process ends: several hundred megabytes.
+void P3RemoveFiles()
+{
+  for (const char* name : {"grid.xyz", "grid.q", "grid.txt"})
+    std::remove(P3BenchPath(name).c_str());
+}
+
 // The grid and its q file, written once per process.
 bool P3BinaryFiles(std::string* grid, std::string* q)
 {
   static const bool written = [] {
+    std::atexit(P3RemoveFiles);
     FILE* g = std::fopen(P3BenchPath("grid.xyz").c_str(), "wb");
     FILE* s = std::fopen(P3BenchPath("grid.q").c_str(), "wb");
     if (!g || !s) return false;
@@ -71,6 +79,7 @@ bool P3BinaryFiles(std::string* grid, std::string* q)
 bool P3TextFile(std::string* path)
 {
   static const bool written = [] {
+    std::atexit(P3RemoveFiles);
     FILE* f = std::fopen(P3BenchPath("grid.txt").c_str(), "wb");
     if (!f) return false;
     std::fprintf(f, "%d %d %d\n", kP3TextN, kP3TextN, kP3TextN);
