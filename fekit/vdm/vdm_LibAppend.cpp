@@ -5,6 +5,7 @@
 #include "vdm/vdm_NatLib.h"
 #include "vdm/vdm_CGNSVLib.h"
 #include "vdm/vdm_STARCCMLib.h"
+#include "vdm/vdm_TecplotLib.h"
 
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_List.h"
@@ -136,11 +137,29 @@ void ConnectCGNS(void* lib, vis_Connect* mesh)
   vdm_CGNSVLibSetConnect(static_cast<vdm_CGNSVLib*>(lib), mesh);
 }
 
-const std::array<KitAppendRow, 6> kKitAppendRows = {{
+void* BeginTecplot()
+{
+  return vdm_TecplotLibBegin();
+}
+void EndTecplot(void* lib)
+{
+  vdm_TecplotLibEnd(static_cast<vdm_TecplotLib*>(lib));
+}
+void BindTecplot(void* lib, vdm_DataFun* df)
+{
+  vdm_TecplotLibDataFun(static_cast<vdm_TecplotLib*>(lib), df);
+}
+void ConnectTecplot(void* lib, vis_Connect* mesh)
+{
+  vdm_TecplotLibSetConnect(static_cast<vdm_TecplotLib*>(lib), mesh);
+}
+
+const std::array<KitAppendRow, 7> kKitAppendRows = {{
     {1, {BeginNat, EndNat, BindNat, ConnectNat, 0, nullptr}},
     {10, {BeginNAS, EndNAS, BindNAS, ConnectNAS, 0, nullptr}},
     {33, {BeginNAS, EndNAS, BindNAS, ConnectNAS, 0, nullptr}},
     {26, {BeginCGNS, EndCGNS, BindCGNS, ConnectCGNS, 0, nullptr}},
+    {23, {BeginTecplot, EndTecplot, BindTecplot, ConnectTecplot, 0, nullptr}},
     {29, {BeginSTARCCM, EndSTARCCM, BindSTARCCM, ConnectSTARCCM, 0, nullptr}},
     {55, {BeginMem, EndMem, BindMem, ConnectMem, 1, nullptr}},
 }};
