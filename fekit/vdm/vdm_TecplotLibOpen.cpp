@@ -2,6 +2,7 @@
 // headers, then the data section of every zone.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -234,7 +235,7 @@ void TecZoneHeader(vdm_TecplotLib* p, vdm_TecplotLibZone& z)
       TecHeaderInt(p);
       soltime = TecHeaderDouble(p);
     }
-    z.soltime = float(soltime);
+    z.soltime = vdm_TecplotLib_Float(soltime);
     TecHeaderInt(p);
     z.zonetype = TecHeaderInt(p);
     if (ver <= 111) z.datapack = TecHeaderInt(p) != 0;
@@ -516,11 +517,13 @@ int TecAddElem(vdm_TecplotLib* p, const vdm_TecplotLibZone& z, int part, int sha
 }
 
 // The mesh node of node number k (1-based) of a zone.
-int TecNodeId(vdm_TecplotLib* p, int zi, int k)
+int TecNodeId(vdm_TecplotLib* p, int zi, int64_t k)
 {
   const vdm_TecplotLibZone& z = p->zones[size_t(zi)];
-  if (k < 1 || k > z.numnode) TecFailZone(p, "Improper node= %d, zone= %s", k, z.name.c_str());
-  if (z.parentzone < 0) return z.stanode + k;
+  if (k < 1 || k > z.numnode)
+    TecFailZone(p, "Improper node= %d, zone= %s", int(std::clamp<int64_t>(k, INT32_MIN, INT32_MAX)),
+                z.name.c_str());
+  if (z.parentzone < 0) return z.stanode + int(k);
   return p->nodemaps[zi + 1][size_t(k - 1)];
 }
 
@@ -567,7 +570,7 @@ void TecFEConnect(vdm_TecplotLib* p, int zi, int part, const TecZoneValues& valu
     TecDataInts(p, int64_t(m) * corners, raw.data());
     for (int e = 0; e < m; ++e) {
       for (int c = 0; c < corners; ++c)
-        nodes[c] = TecNodeId(p, zi, raw[size_t(e * corners + c)] + base);
+        nodes[c] = TecNodeId(p, zi, int64_t(raw[size_t(e * corners + c)]) + base);
       TecAddElem(p, z, part, z.shpelem, 0, nodes, values, e0 + e);
     }
   }
@@ -622,7 +625,7 @@ void TecPolyConnect(vdm_TecplotLib* p, int zi, int part, const TecZoneValues& va
   TecSeek(p, facepos);
   std::vector<int> facenodes(size_t(z.totfacenode));
   TecDataInts(p, z.totfacenode, facenodes.data());
-  for (int& n : facenodes) n = TecNodeId(p, zi, n + 1);
+  for (int& n : facenodes) n = TecNodeId(p, zi, int64_t(n) + 1);
   TecSeek(p, endpos);
 
   std::vector<int> faces(size_t(ne) + 1, 0);
@@ -702,7 +705,7 @@ void TecNodes(vdm_TecplotLib* p, int zi, const TecZoneValues& values)
     for (int i = 0; i < z.numnode; ++i) {
       double x[3];
       float fx[3];
-      for (int a = 0; a < 3; ++a) fx[a] = float(x[a] = coord(a, i));
+      for (int a = 0; a < 3; ++a) fx[a] = vdm_TecplotLib_Float(x[a] = coord(a, i));
       int found = 0;
       if (std::isfinite(x[0]) && std::isfinite(x[1]) && std::isfinite(x[2])) {
         vsy_OctTreeRefInit(tree, x);
@@ -711,7 +714,8 @@ void TecNodes(vdm_TecplotLib* p, int zi, const TecZoneValues& values)
           if (id == 0) break;
           double c[3];
           vis_ConnectCoordsdv(p->connect, 1, &id, c);
-          if (float(c[0]) == fx[0] && float(c[1]) == fx[1] && float(c[2]) == fx[2]) {
+          if (vdm_TecplotLib_Float(c[0]) == fx[0] && vdm_TecplotLib_Float(c[1]) == fx[1] &&
+              vdm_TecplotLib_Float(c[2]) == fx[2]) {
             found = id;
             break;
           }
@@ -722,7 +726,10 @@ void TecNodes(vdm_TecplotLib* p, int zi, const TecZoneValues& values)
     }
   } else {
     for (int i = 0; i < z.numnode; ++i) {
-      const double x[3] = {coord(0, i), coord(1, i), coord(2, i)};
+      double x[3] = {coord(0, i), coord(1, i), coord(2, i)};
+      // A single-precision mesh holds what a float can.
+      if (!p->dblcoords)
+        for (double& c : x) c = vdm_TecplotLib_Float(c);
       const int id = ++p->frame.numnode;
       vis_ConnectSetCoordsdv(p->connect, id, x);
       if (size_t(i) < values.nodeuid.size())
@@ -734,7 +741,7 @@ void TecNodes(vdm_TecplotLib* p, int zi, const TecZoneValues& values)
   bool have[3] = {false, false, false};
   for (int i = 0; i < z.numnode; ++i)
     for (int a = 0; a < 3; ++a) {
-      const float v = float(coord(a, i));
+      const float v = vdm_TecplotLib_Float(coord(a, i));
       if (!std::isfinite(v)) continue;
       lower[a] = !have[a] || v < lower[a] ? v : lower[a];
       upper[a] = !have[a] || v > upper[a] ? v : upper[a];
@@ -754,7 +761,7 @@ void TecNodes(vdm_TecplotLib* p, int zi, const TecZoneValues& values)
   vsy_OctTreeDef(tree->second, lo, hi, 100);
   for (int i = 0; i < z.numnode; ++i) {
     double x[3];
-    for (int a = 0; a < 3; ++a) x[a] = double(float(coord(a, i)));
+    for (int a = 0; a < 3; ++a) x[a] = double(vdm_TecplotLib_Float(coord(a, i)));
     if (!std::isfinite(x[0]) || !std::isfinite(x[1]) || !std::isfinite(x[2])) continue;
     vsy_OctTreeInsert(tree->second, map ? (*map)[size_t(i)] : z.stanode + i + 1, x);
   }

@@ -231,7 +231,15 @@ void vdm_TecplotLib_ParseVarName(vdm_TecplotLib*, const char* name, int* root, i
 
 void vdm_TecplotLib_AddDataset(vdm_TecplotLib* p, vdm_TecplotColMap* map, vdm_Dataset* dataset)
 {
+  // A code left by an earlier call must not make a stored dataset look refused.
+  vdm_LibraryError(p->library);
   vdm_LibraryAddDataset(p->library, dataset);
+  if (vdm_LibraryError(p->library)) {
+    // Refused: the dataset and its map are still ours.
+    vdm_DatasetEnd(dataset);
+    vdm_TecplotColMapEnd(map);
+    return;
+  }
   if (!p->title.empty()) vdm_DatasetSetTitles(dataset, p->title.c_str(), nullptr, nullptr, nullptr);
   vdm_DatasetSetPtr(dataset, map);
 }
@@ -281,6 +289,8 @@ int vdm_TecplotLib_DefResults(vdm_TecplotLib* p)
       if (vdm_LibFrameProgress(f)) return 1;
       const bool cells = !last.locvar.empty() && last.locvar[size_t(v)];
       const int kind = cells ? 2000 : 3000, type = vdm_TecplotLib_VarType(last, v);
+      // A result of no entities has nothing to hold.
+      if ((cells ? f->numelem : f->numnode) <= 0) continue;
       const TecParsed parsed = TecParseVarName(name);
       const char* user = parsed.usertext.empty() ? nullptr : parsed.usertext.c_str();
       vdm_Dataset* ds = nullptr;
@@ -316,9 +326,11 @@ int vdm_TecplotLib_DefResults(vdm_TecplotLib* p)
           continue;
         }
         vdm_TecplotColMapDef(map, type, kind);
-        int count = 0;
+        int count = 0, after = 0;
         vdm_LibraryGetNumDatasets(p->library, &count);
         vdm_TecplotLib_AddDataset(p, map, ds);
+        vdm_LibraryGetNumDatasets(p->library, &after);
+        if (after == count) continue;
         p->resultsets[dsname] = count;
       }
       if (map) {
@@ -376,7 +388,7 @@ void TecReadZoneColumn(vdm_TecplotLib* p, const vdm_TecplotLibZone& z, int zi, i
     if (p->dblresults)
       static_cast<double*>(data)[at] = values[size_t(i)];
     else
-      static_cast<float*>(data)[at] = float(values[size_t(i)]);
+      static_cast<float*>(data)[at] = vdm_TecplotLib_Float(values[size_t(i)]);
   }
 }
 

@@ -104,3 +104,9 @@ int vdm_TecplotLib_DefResults(vdm_TecplotLib* p);
 int vdm_TecplotLib_ReadResult(vdm_TecplotLib* p, vdm_Dataset* dataset, void* data);
 // The column maps go before the table of contents is emptied.
 void vdm_TecplotLib_ForgetColMaps(vdm_TecplotLib* p);
+// A double as a float, held to the float range (NaN stays NaN).
+inline float vdm_TecplotLib_Float(double d)
+{
+  constexpr double kMax = 3.4028234663852886e38;
+  return d > kMax ? float(kMax) : d < -kMax ? float(-kMax) : float(d);
+}
