@@ -350,3 +350,21 @@ TEST(TecplotLibResult, RealFileValuesWithinTheStoredRanges)
     }
   }
 }
+
+// Node values of a child zone land on the parent's nodes its own nodes found.
+TEST(TecplotLibResult, ChildZoneValuesLandOnTheParentsNodes)
+{
+  TempDir dir;
+  TecZone parent = Quad("parent", {{1, 2, 3, 4}});
+  TecZone child;
+  child.name = "child";
+  child.zonetype = 1;
+  child.numnode = 2;
+  child.numelem = 1;
+  child.parent = 0;
+  child.connect = {0, 1};
+  child.values = {{1, 1}, {0, 1}, {20, 40}};
+  TecResults r(dir.Write("c.plt", TecFile(112, false, {"X", "Y", "T"}, {parent, child})));
+  ASSERT_EQ(r.ierr, 0);
+  EXPECT_EQ(r.Read("TEMP.N"), (std::vector<float>{1, 20, 3, 40}));
+}
