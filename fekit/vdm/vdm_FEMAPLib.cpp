@@ -92,6 +92,15 @@ void FemapNameWords(const char* name, int words[2])
   std::memcpy(&words[1], name + 4, 4);
 }
 
+// Trailing blanks cut; at most 80 characters kept.
+void FemapCutBlanks(char* text)
+{
+  size_t n = std::strlen(text);
+  if (n > 80) n = 80;
+  while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\t')) --n;
+  text[n] = 0;
+}
+
 vis_Connect* FemapMesh(vdm_FEMAPLib* p)
 {
   return p->frame.connect;
@@ -102,13 +111,12 @@ struct FemapElemWriter {
   vdm_FEMAPLib* p;
   int next = 0;
 
-  int Add(int shape, int maxi, int count, const int* nodes)
+  int Add(int shape, int maxi, const int* nodes)
   {
     vis_Connect* c = FemapMesh(p);
     const int e = ++next;
     vis_ConnectSetTopology(c, e, shape, maxi, 0, 0);
     vis_ConnectSetElemNode(c, e, nodes);
-    (void)count;
     return e;
   }
   void Common(int e, int id, int prop)
@@ -146,12 +154,8 @@ void FemapHeader(vdm_FEMAPLib* p)
 {
   char text[260];
   if (vdm_FEMAPLibioGetText(p->io, 1, text) == 0) {
-    const char* s = text;
-    size_t n = std::strlen(s);
-    while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\t')) --n;
-    if (n > 80) n = 80;
-    std::memcpy(p->title, s, n);
-    p->title[n] = 0;
+    FemapCutBlanks(text);
+    std::memcpy(p->title, text, std::strlen(text) + 1);
     if (std::strcmp(p->title, "<NULL>") == 0) p->title[0] = 0;
   }
   double v = 0.0;
@@ -222,7 +226,7 @@ int FemapElements(vdm_FEMAPLib* p)
       int kit[20];
       if (vdm_ConnOrderConvert(p->frame.connorder, count, t.shape, t.variant, gathered, kit) != 0)
         std::memcpy(kit, gathered, sizeof(int) * size_t(count));
-      const int e = w.Add(t.shape, t.maxi, count, kit);
+      const int e = w.Add(t.shape, t.maxi, kit);
       w.Common(e, id, prop);
       vis_ConnectSetElemAssoc(FemapMesh(p), 37, e, topo);
       if (t.shape <= 3) vis_ConnectSetElemAssoc(FemapMesh(p), 4, e, -20);
@@ -242,7 +246,7 @@ int FemapElements(vdm_FEMAPLib* p)
         nodes.push_back(n);
       }
       if (!nodes.empty()) {
-        const int e = w.Add(0, int(nodes.size()), int(nodes.size()), nodes.data());
+        const int e = w.Add(0, int(nodes.size()), nodes.data());
         w.Common(e, id, prop);
         vis_ConnectSetElemAssoc(FemapMesh(p), 0, e, 10);
         w.Name(e, "RIGID   ");
@@ -252,7 +256,7 @@ int FemapElements(vdm_FEMAPLib* p)
         for (const std::vector<int>& l : lists)
           for (size_t i = 1; i < l.size(); ++i) {
             const int pair[2] = {l[i - 1], l[i]};
-            const int e = w.Add(1, 2, 2, pair);
+            const int e = w.Add(1, 2, pair);
             w.Common(e, id, prop);
             vis_ConnectSetElemAssoc(FemapMesh(p), 0, e, 14);
             vis_ConnectSetElemAssoc(FemapMesh(p), 12, e, 1);
@@ -262,7 +266,7 @@ int FemapElements(vdm_FEMAPLib* p)
         std::vector<int> all;
         for (const std::vector<int>& l : lists) all.insert(all.end(), l.begin(), l.end());
         if (!all.empty()) {
-          const int e = w.Add(0, int(all.size()), int(all.size()), all.data());
+          const int e = w.Add(0, int(all.size()), all.data());
           vis_ConnectSetElemAssoc(FemapMesh(p), VIS_USERID, e, id);
           vis_IdTranSetId(p->elemids, e, id);
           vis_ConnectSetElemAssoc(FemapMesh(p), 0, e, 11);
@@ -285,8 +289,8 @@ void FemapCoordSystems(vdm_FEMAPLib* p)
     if (vdm_FEMAPLibioGetDoubles(p->io, line + 2, 0, 3, origin)) break;
     if (vdm_FEMAPLibioGetDoubles(p->io, line + 3, 0, 3, angles)) break;
     if (head[2] < 0 || head[2] > 2) continue;
-    char title[260];
-    vdm_FEMAPLibioGetText(p->io, line + 1, title);
+    char title[260] = "";
+    if (vdm_FEMAPLibioGetText(p->io, line + 1, title) != 0) title[0] = 0;
     void* old = nullptr;
     vsy_HashTableLookup(p->csys, head[0], &old);
     vis_CoordSys* cs = static_cast<vis_CoordSys*>(old);
@@ -301,6 +305,8 @@ void FemapCoordSystems(vdm_FEMAPLib* p)
     const double rotang[3] = {-angles[0], -angles[1], -angles[2]};
     vis_CoordSysSetOriginRotAngdv(cs, origin, rotang);
     vis_CoordSysSetId(cs, head[0]);
+    FemapCutBlanks(title);
+    vis_CoordSysSetName(cs, title);
   }
 }
 
@@ -336,8 +342,7 @@ void FemapGroups(vdm_FEMAPLib* p)
     if (vdm_FEMAPLibioGetInt(p->io, line, 0, &gid)) return;
     char title[260] = "";
     if (vdm_FEMAPLibioGetText(p->io, line + 1, title) != 0) title[0] = 0;
-    size_t tn = std::strlen(title);
-    while (tn > 0 && title[tn - 1] == ' ') title[--tn] = 0;
+    FemapCutBlanks(title);
     int v = 0;
     if (vdm_FEMAPLibioGetInt(p->io, line + 23, 0, &v)) return;
     line += 24;
@@ -378,13 +383,7 @@ void FemapNodeLists(vdm_FEMAPLib* p)
       if (range[0] == -1) break;
       if (ltype < 0 || ltype > 3) continue;
       const int last = range[1] == 0 ? range[0] : range[1];
-      // A range is bounded by the nodes the model can hold: nothing larger
-      // than the file's own node ids is worth a table entry.
-      if (last < range[0] || int64_t(last) - range[0] > 10000000) continue;
-      for (int id = range[0]; id <= last; ++id) {
-        vsy_HashTableInsert(p->nodelists[ltype], id,
-                            reinterpret_cast<void*>(static_cast<intptr_t>(head[1]) * 2 + 1));
-      }
+      if (last >= range[0]) p->results->nodelists[ltype].push_back({range[0], last, head[1]});
     }
   }
 }
@@ -445,7 +444,6 @@ bool FemapMakeModel(vdm_FEMAPLib* p)
   p->elemsets = vsy_HashTableBegin();
   bool made =
       p->nodeids && p->elemids && p->gprop && p->csys && p->rcases && p->nodesets && p->elemsets;
-  for (vsy_HashTable*& h : p->nodelists) made = (h = vsy_HashTableBegin()) != nullptr && made;
   p->results = new (std::nothrow) vdm_FEMAPLibResults;
   return made && p->results;
 }
@@ -472,10 +470,6 @@ void FemapReleaseModel(vdm_FEMAPLib* p)
   vis_IdTranEnd(p->nodeids);
   vis_IdTranEnd(p->elemids);
   p->nodeids = p->elemids = nullptr;
-  for (vsy_HashTable*& h : p->nodelists) {
-    vsy_HashTableEnd(h);
-    h = nullptr;
-  }
   p->numdataset = 0;
   p->title[0] = 0;
   p->version[0] = 0;
@@ -511,21 +505,28 @@ int FemapCompleteModel(vdm_FEMAPLib* p)
   }
   int nodeflags = 1 | (p->dbl ? 0x10 : 0);
   for (int t = 0; t < 4; ++t) {
-    int count = 0;
-    vsy_HashTableCount(p->nodelists[t], &count);
-    if (!count) continue;
+    const auto& ranges = p->results->nodelists[t];
+    if (ranges.empty()) continue;
     nodeflags |= 0x800;
-    int key = 0;
-    void* v = nullptr;
-    vsy_HashTableInitIter(p->nodelists[t]);
-    for (vsy_HashTableNextIter(p->nodelists[t], &key, &v); v;
-         vsy_HashTableNextIter(p->nodelists[t], &key, &v)) {
-      int index = 0;
-      vis_IdTranIndex(p->nodeids, key, &index);
-      if (index > 0)
-        vis_ConnectUniNodeAssoc(c, 33 + t, index, int((reinterpret_cast<intptr_t>(v) - 1) / 2));
+    // A range is walked by its ids when it is no longer than the model has
+    // nodes, else the nodes are tested against it: a range from the file
+    // never costs more than the model.
+    for (const auto& r : ranges) {
+      if (int64_t(r.last) - r.first < p->frame.numnode) {
+        for (int id = r.first;; ++id) {
+          int index = 0;
+          vis_IdTranIndex(p->nodeids, id, &index);
+          if (index > 0) vis_ConnectUniNodeAssoc(c, 33 + t, index, r.value);
+          if (id == r.last) break;
+        }
+        continue;
+      }
+      for (int n = 1; n <= p->frame.numnode; ++n) {
+        int id = 0;
+        vis_IdTranGetId(p->nodeids, n, &id);
+        if (id >= r.first && id <= r.last) vis_ConnectUniNodeAssoc(c, 33 + t, n, r.value);
+      }
     }
-    vsy_HashTableClear(p->nodelists[t]);
   }
   vdm_LibraryDefConnect(c, p->library, nodeflags, 1041);
   int key = 0;

@@ -892,4 +892,5 @@ void vdm_FEMAPLib_FreeResults(vdm_FEMAPLib* p)
   r->sets.clear();
   r->widetitles.clear();
   r->constraints.clear();
+  for (auto& l : r->nodelists) l.clear();
 }

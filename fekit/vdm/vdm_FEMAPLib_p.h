@@ -60,6 +60,12 @@ struct vdm_FEMAPLibResults {
   std::vector<vdm_FEMAPLibSource*> sources;          // every private record, for Close
   std::vector<std::u16string> widetitles;            // distinct wide titles in order met
   std::vector<std::pair<int64_t, int>> constraints;  // blocks 506: position, line
+  // Node lists of block 514 by list type: first and last node id, value; a
+  // later range wins over an earlier one.
+  struct NodeRange {
+    int first, last, value;
+  };
+  std::vector<NodeRange> nodelists[4];
 };
 
 // Open's passes over blocks 450 and 451; 0 when reading is to stop (reported).

@@ -206,11 +206,14 @@ class NeuWriter {
   std::string R(double v) const
   {
     char b[64];
+    if (!fortran) {
+      std::snprintf(b, sizeof b, "%.9g,", v);
+      return b;
+    }
     std::snprintf(b, sizeof b, "%.16E,", v);
     std::string s = b;
-    if (fortran)
-      for (char& c : s)
-        if (c == 'E') c = 'D';
+    for (char& c : s)
+      if (c == 'E') c = 'D';
     return s;
   }
   static std::string Ten(std::vector<int> v)

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -864,6 +865,26 @@ TEST(FEMAPLib, RealFilesOpenWithTheirCatalogueFacts)
   EXPECT_EQ(vdm_DataFunError(o.df), 0);
 }
 
+// Cuts of the real model file open or fail cleanly, never with more nodes than the whole.
+TEST(FEMAPLib, TruncatedRealFile)
+{
+  const std::string model = neufixture::NeuRealFile("f16-aero.neu");
+  std::ifstream in(model, std::ios::binary);
+  if (!in.good()) GTEST_SKIP() << model << " is not there";
+  const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  TempDir tmp;
+  ErrorRecorder quiet;
+  for (int k = 1; k < 24; ++k) {
+    const size_t n = whole.size() * size_t(k) / 24 + size_t(k % 7);
+    FemapOpen o(tmp.Write("cut.neu", whole.substr(0, n)));
+    int nn = 0;
+    vdm_DataFunGetNumEntities(o.df, 1, &nn);
+    EXPECT_LE(nn, 3378);
+    const std::vector<float> x = o.Floats("X.N");
+    if (o.err == 0) EXPECT_EQ(x.size(), 3u * size_t(nn));
+  }
+}
+
 // Every prefix of a fixture with model and results opens or fails cleanly,
 // and every dataset it declares reads.
 TEST(FEMAPLib, TruncatedCopies)
@@ -876,13 +897,17 @@ TEST(FEMAPLib, TruncatedCopies)
                               {1, 4, "T3 Translation", {4}, 7, 0, {{101, 1}}},
                               {1, 20000009, "Solid Von Mises Stress", {}, 8, 0, {{11, 2}}},
                               {1, 30000009, "Solid Von Mises Stress", {}, 8, 0, {{11, 3}}}};
-  f.w.OutputSet(1, "S", 10, 1).Vectors(v, true).Group(1, "g", {101}, {11});
+  f.w.OutputSet(1, "S", 10, 1)
+      .Vectors(v, true)
+      .Group(1, "g", {101}, {11})
+      .Constraints(2, {{101, 1, 0, 1, 0, 1, 0}})
+      .NodeList(0, 5, {{101, 104}});
   const std::string whole = f.w.Text();
   ErrorRecorder quiet;
-  for (size_t n = 0; n <= whole.size(); n += 3) {
+  for (size_t n = 0; n <= whole.size(); ++n) {
     const std::string path = tmp.Write("t.neu", whole.substr(0, n));
-    for (int flags : {0, 0x100000 | 0x10}) {
-      FemapOpen o(path, flags);
+    {
+      FemapOpen o(path, n % 2 ? 0x100000 | 0x10 : 0);
       vdm_Library* l = nullptr;
       vdm_DataFunGetLibrary(o.df, &l);
       int num = 0;
