@@ -173,7 +173,7 @@ void BM_FemapReadVector(benchmark::State& state)
     state.SkipWithError("no dataset of the first vector");
     return;
   }
-  std::vector<float> buf(size_t(lrec));
+  std::vector<float> buf(static_cast<size_t>(lrec));
   double read = 0.0, floor = 0.0, sink = 0.0;
   int rounds = 0;
   for (auto _ : state) {

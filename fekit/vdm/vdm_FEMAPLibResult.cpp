@@ -443,6 +443,11 @@ FemapLookup FemapLook(const vdm_FEMAPLibVector& v, bool firstpass)
     return l;
   }
   std::snprintf(l.text, sizeof l.text, "%.12s", v.title);
+  // The name's own separators would make the dataset name unreadable: they
+  // become blanks, and trailing blanks go.
+  for (char* c = l.text; *c; ++c)
+    if (std::strchr(".:,[]", *c)) *c = ' ';
+  FemapCutTrailing(l.text);
   if (firstpass && v.entkind == 7 && v.comp[0] && v.comp[1] && v.comp[2]) l.vclass = 3;
   return l;
 }

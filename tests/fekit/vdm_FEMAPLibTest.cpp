@@ -436,6 +436,25 @@ struct ResultFile {
   }
 };
 
+// A vector record cut after its id line: the title cannot be read; reading
+// stops there and the vectors before it make their datasets.
+TEST(FEMAPLib, AnUnreadableVectorTitleStopsTheReading)
+{
+  TempDir tmp;
+  ResultFile f;
+  f.w.OutputSet(1, "s", 1, 0).Vectors({{1, 1, "Temperature", {}, 7, 0, {{101, 2}}}});
+  std::string text = f.w.Text();
+  text.resize(text.size() - std::string("   -1\n").size());
+  text += "1,2,1,\n   -1\n   -1\n   403\n9999,0,0,1,46,0,0,0,0,0,0,1.,1.,1.,0,\n   -1\n";
+  ErrorRecorder errors;
+  FemapOpen o(tmp.Write("cut.neu", text));
+  EXPECT_EQ(errors.All().at(0), (Report{"vdm_FEMAPLibOpen", 6, "Invalid string in blockid= 451"}));
+  EXPECT_EQ(o.Floats("TEMP.N:1").at(0), 2.f);
+  int nn = 0;
+  vdm_DataFunGetNumEntities(o.df, 1, &nn);
+  EXPECT_EQ(nn, 8);  // the nodes after the cut are not read
+}
+
 TEST(FEMAPLib, OutputVectorsBecomeDatasets)
 {
   TempDir tmp;
@@ -481,10 +500,18 @@ TEST(FEMAPLib, OutputVectorsBecomeDatasets)
        2,
        {{1, 1, "Some Odd Result Name", {}, 7, 0, {{102, 2.5}}}},
        "",
-       {},
+       {0, 2.5},
        {},
        "Contents",
        "Some Odd Result Name"},
+      {"unknown title with the name's separators",
+       1,
+       {{1, 1, "Max. S: a,b [x]", {}, 7, 0, {{102, 2.5}}}},
+       "UNKNOWN.[Max  S  a b].N:1",
+       {0, 2.5},
+       {},
+       "Contents",
+       "Max. S: a,b [x]"},
       {"two component ids, none its own",
        1,
        {{1, 1, "Unnamed", {2, 3}, 7, 0, {{101, 1}}},
@@ -802,6 +829,27 @@ TEST(FEMAPLibio, CommentLinesBetweenBlocksAndFortranExponents)
   EXPECT_DOUBLE_EQ(xyz[2], 3.0);
   vdm_FEMAPLibioNextBlock(p, &id);
   EXPECT_EQ(id, 0);
+  vdm_FEMAPLibioEnd(p);
+}
+
+// A UTF-16 line ends in a line feed and a zero byte; the line after it reads
+// its fields from its first character.
+TEST(FEMAPLibio, TheLineAfterAWideLine)
+{
+  TempDir tmp;
+  const std::string text = "   -1\n   451\n" + WideLine(u"W") + "17,4,\n   -1\n";
+  vdm_FEMAPLibio* p = vdm_FEMAPLibioBegin();
+  int st = 1, id = 0;
+  vdm_FEMAPLibioOpen(p, tmp.Write("w.neu", text).c_str(), &st);
+  vdm_FEMAPLibioNextBlock(p, &id);
+  EXPECT_EQ(id, 451);
+  char title[300];
+  EXPECT_GT(vdm_FEMAPLibioGetText(p, 1, title), 0);
+  EXPECT_EQ(title[0], 'W');
+  int v[2] = {0, 0};
+  EXPECT_EQ(vdm_FEMAPLibioGetInts(p, 2, 0, 2, v), 0);
+  EXPECT_EQ(v[0], 17);
+  EXPECT_EQ(v[1], 4);
   vdm_FEMAPLibioEnd(p);
 }
 
