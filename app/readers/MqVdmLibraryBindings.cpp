@@ -3,6 +3,7 @@
 #include "vdm/vdm_ABALib.h"
 #include "vdm/vdm_CGNSVLib.h"
 #include "vdm/vdm_D3DLib.h"
+#include "vdm/vdm_FEMAPLib.h"
 
 namespace {
 
@@ -61,4 +62,6 @@ void MqVdmLibraryBindings::RegisterKitLibraries()
   Set(9, KitLibraryBinding<vdm_ABALib, vdm_ABALibBegin, vdm_ABALibDataFun, vdm_ABALibEnd>());
   Set(26,
       KitLibraryBinding<vdm_CGNSVLib, vdm_CGNSVLibBegin, vdm_CGNSVLibDataFun, vdm_CGNSVLibEnd>());
+  Set(37,
+      KitLibraryBinding<vdm_FEMAPLib, vdm_FEMAPLibBegin, vdm_FEMAPLibDataFun, vdm_FEMAPLibEnd>());
 }
