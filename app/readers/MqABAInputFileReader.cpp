@@ -53,7 +53,7 @@ bool MqABAInputFileReader::IsInterfaceFile(KxString fileName)
   KxASCIIFile file;
   if (!file.Open(fileName, KxFile::READ | KxFile::TEXT)) return false;
   KxString line;
-  for (int i = 0; i < 40 && file.ReadLine(line); ++i) {
+  for (int i = 0; i < 40 && MqReadTextLine(file, line); ++i) {
     if (line.Find(KxString(u"*KxF-")) >= 0) return false;
     line.Remove(u' ');
     line.MakeLower();

@@ -376,7 +376,9 @@ bool MqDevedReader::IsKnownDatabaseType(const KxStringArray& fileNames)
     if (!file) return SetError(DevedWhere(function, __LINE__), KX_ERR_FILE_OPEN, KxString(u""));
     KxString line;
     bool accepted = false;
-    while (ReadLine(file, line)) {
+    // A data file shows its kind within its first lines; a file whose first 40 lines all
+    // begin with ".FILE" is refused without being read to its end.
+    for (int i = 0; i < 40 && ReadLine(file, line); ++i) {
       if (line.Contains(KxString(u".FICHIER")) || line.Contains(KxString(u".INCREMENT")) ||
           !line.StartsWith(KxString(u".FILE"))) {
         accepted = true;

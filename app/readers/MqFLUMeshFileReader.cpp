@@ -73,7 +73,7 @@ bool MqFLUMeshFileReader::IsInterfaceFile(KxString fileName)
   if (!file.Open(fileName, KxFile::READ | KxFile::TEXT)) return false;
   KxString line;
   bool header = false;
-  for (int i = 0; i < 40 && file.ReadLine(line); ++i) {
+  for (int i = 0; i < 40 && MqReadTextLine(file, line); ++i) {
     if (line.GetLength() >= 10 &&
         std::char_traits<char16_t>::compare(~line, u"(0 \"fluent", 10) == 0)
       return true;

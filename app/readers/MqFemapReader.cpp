@@ -35,14 +35,16 @@ bool MqFemapReader::IsKnownDatabaseType(const KxStringArray& fileNames)
   KxString line;
   bool started = false;
   int leading = 0;
-  while (file.ReadLine(line)) {
+  // Blank lines are skipped within the first 40 lines only: a file of line ends alone is
+  // refused without being read to its end.
+  for (int i = 0; i < 40 && MqReadTextLine(file, line); ++i) {
     if (line.IsBlank()) continue;
     started = line.StartsWith(KxString(u"   -1"));
     // Files written by the program may begin with one stamp line (a single number) before
     // their first block.
     if (started || leading++ > 0 || line.CountFields() != 1 || !line.Trimmed().IsNumeric()) break;
   }
-  if (!started || !file.ReadLine(line)) return false;
+  if (!started || !MqReadTextLine(file, line)) return false;
   return line.CountFields() == 1 && IsBlockId(line.ToInt(0));
 }
 

@@ -3,6 +3,7 @@
 #include "vdm/vdm_ABALib.h"
 #include "vdm/vdm_CGNSVLib.h"
 #include "vdm/vdm_D3DLib.h"
+#include "vdm/vdm_FEMAPLib.h"
 #include "vdm/vdm_SDRCLib.h"
 
 namespace {
@@ -63,4 +64,6 @@ void MqVdmLibraryBindings::RegisterKitLibraries()
   Set(14, KitLibraryBinding<vdm_SDRCLib, vdm_SDRCLibBegin, vdm_SDRCLibDataFun, vdm_SDRCLibEnd>());
   Set(26,
       KitLibraryBinding<vdm_CGNSVLib, vdm_CGNSVLibBegin, vdm_CGNSVLibDataFun, vdm_CGNSVLibEnd>());
+  Set(37,
+      KitLibraryBinding<vdm_FEMAPLib, vdm_FEMAPLibBegin, vdm_FEMAPLibDataFun, vdm_FEMAPLibEnd>());
 }

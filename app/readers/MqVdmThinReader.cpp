@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "KxASCIIFile.h"
 #include "KxArray.h"
 #include "KxError.h"
 #include "KxErrorCodes.h"
@@ -145,15 +146,20 @@ bool MqReadNarrowLine(FILE* f, char* buffer, int size)
 bool MqReadWideLine(FILE* f, char16_t* buffer, int units)
 {
   if (!f || units < 2) return false;
+  // The stream's own line read instead of a call per byte: a file of zeros, whose lines
+  // are as long as the buffer, is passed over at the speed of a copy.
+  std::vector<char> narrow(size_t(units), '\0');
+  if (!std::fgets(narrow.data(), units, f)) return false;
   int n = 0;
-  while (n < units - 1) {
-    const int c = std::fgetc(f);
-    if (c == EOF) break;
-    buffer[n++] = char16_t(static_cast<unsigned char>(c));
-    if (c == '\n') break;
-  }
+  for (; narrow[size_t(n)]; ++n)
+    buffer[n] = char16_t(static_cast<unsigned char>(narrow[size_t(n)]));
   buffer[n] = 0;
-  return n > 0;
+  return true;
+}
+
+bool MqReadTextLine(KxASCIIFile& file, KxString& line)
+{
+  return file.ReadString(line, 1022);
 }
 
 bool MqSearchWideLines(FILE* f, int lines, const std::function<bool(const KxString&)>& test)

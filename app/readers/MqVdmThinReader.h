@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 
+class KxASCIIFile;
 class KxErrorBase;
 class KxFRElementGroup;
 struct KxFRElementProperty;
@@ -51,8 +52,15 @@ FILE* MqThinReaderOpen(KxErrorBase& reader, const KxString& path, const char* so
 // A line of at most size - 1 bytes, its line end kept; a longer line goes on in the next
 // read. False at the end of the file or on a read error.
 bool MqReadNarrowLine(FILE* f, char* buffer, int size);
-// The same, one unit per byte, into a buffer of `units` units.
+// The same, one unit per byte, into a buffer of `units` units; the line's text ends at its
+// first zero byte.
 bool MqReadWideLine(FILE* f, char16_t* buffer, int units);
+
+// A line of a text file for a recognition test: at most 1022 characters, its line end
+// kept; the rest of a longer line comes with the next read. A test that reads n lines so
+// reads a bounded prefix of the file, however long its first line is (a file of zeros has
+// none). False at the end of the file or on a read error.
+bool MqReadTextLine(KxASCIIFile& file, KxString& line);
 
 // Up to `lines` wide line reads of 1022 characters at most (a failed read counts too):
 // true at the first line that passes the test. Closes the file in either case.

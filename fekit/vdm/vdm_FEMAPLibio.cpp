@@ -58,7 +58,16 @@ int Get(FemapIo* p, int line, int first, int n, T* values, const char* fmt)
   for (int i = 0; i < n; ++i) {
     const int f = first + i;
     if (f < 0 || f >= p->nfields) continue;
-    if (vsy_CFormatScan(p->fields[f], fmt, &values[i]) != 1) values[i] = T();
+    const char* field = p->fields[f];
+    char real[kLine + 1];
+    if (fmt[1] == 'l') {
+      // Fortran writers give exponents as 'D'; "%le" would stop there.
+      std::memcpy(real, field, std::strlen(field) + 1);
+      for (char* c = real; *c; ++c)
+        if (*c == 'D' || *c == 'd') *c = 'e';
+      field = real;
+    }
+    if (vsy_CFormatScan(field, fmt, &values[i]) != 1) values[i] = T();
   }
   return 0;
 }
@@ -116,6 +125,12 @@ const char* vdm_FEMAPLibioReadLine(vdm_FEMAPLibio* p, int* delimiter)
     p->line[n++] = char(c);
     if (c == '\n') break;
   }
+  if (c == '\n') {
+    // A wide (UTF-16) line ends in a line feed and a zero byte: the zero
+    // belongs to this line, not to the start of the next.
+    const int next = std::fgetc(p->fp);
+    if (next != 0 && next != EOF) std::ungetc(next, p->fp);
+  }
   if (n == 0) return nullptr;
   if (n == kLine && c != '\n')
     while ((c = std::fgetc(p->fp)) != EOF && c != '\n') {}
@@ -141,7 +156,9 @@ void vdm_FEMAPLibioNextBlock(vdm_FEMAPLibio* p, int* id)
     if (seen == 2 || (seen == 1 && !delim)) break;
     if (delim) seen += 1;
   }
-  if (vsy_CFormatScan(p->line, "%d", id) != 1) *id = 0;
+  // A line without a leading integer (a comment between blocks) starts an
+  // unknown block; only the end of the file gives 0.
+  if (vsy_CFormatScan(p->line, "%d", id) != 1 || *id == 0) *id = -1;
   p->blockline = 0;
 }
 

@@ -20,14 +20,17 @@ vdm_FEMAPLibio* vdm_FEMAPLibioBegin(void);
 void vdm_FEMAPLibioEnd(vdm_FEMAPLibio* p);
 void vdm_FEMAPLibioOpen(vdm_FEMAPLibio* p, const char* path, int* status);
 void vdm_FEMAPLibioClose(vdm_FEMAPLibio* p);
-/* Moves to the next data block and gives its id; 0 when there is none. */
+/* Moves to the next data block and gives its id; 0 when there is none, -1
+ * for a block-id line without a leading integer (or with 0): an unknown
+ * block, such as a comment line standing between blocks. */
 void vdm_FEMAPLibioNextBlock(vdm_FEMAPLibio* p, int* id);
 /* The next line (NULL at the end of the file) and whether it is a delimiter. */
 const char* vdm_FEMAPLibioReadLine(vdm_FEMAPLibio* p, int* delimiter);
 int vdm_FEMAPLibioIsDelimiter(const char* line);
 int vdm_FEMAPLibioGotoLine(vdm_FEMAPLibio* p, int n);
-/* Fields of block line `line` from field `first` (0-based) by "%d" / "%le";
- * fields the line does not have read as 0. */
+/* Fields of block line `line` from field `first` (0-based) by "%d" / "%le"
+ * (in the C locale; a 'D' or 'd' exponent reads as 'e'); fields the line
+ * does not have read as 0. */
 int vdm_FEMAPLibioGetInt(vdm_FEMAPLibio* p, int line, int first, int* value);
 int vdm_FEMAPLibioGetInts(vdm_FEMAPLibio* p, int line, int first, int n, int* values);
 int vdm_FEMAPLibioGetDouble(vdm_FEMAPLibio* p, int line, int first, double* value);

@@ -3,9 +3,11 @@
 #include "vdm/vdm_MemLib.h"
 #include "vdm/vdm_NASLib.h"
 #include "vdm/vdm_NatLib.h"
+#include "vdm/vdm_PLOT3DLib.h"
 #include "vdm/vdm_CGNSVLib.h"
 #include "vdm/vdm_SDRCLib.h"
 #include "vdm/vdm_STARCCMLib.h"
+#include "vdm/vdm_TecplotLib.h"
 
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_List.h"
@@ -14,6 +16,7 @@
 
 #include <array>
 #include <mutex>
+#include <type_traits>
 
 namespace {
 
@@ -52,120 +55,49 @@ struct KitAppendRow {
   vdm_LibAppendType type;
 };
 
-void* BeginNat()
-{
-  return vdm_NatLibBegin();
-}
-void EndNat(void* lib)
-{
-  vdm_NatLibEnd(static_cast<vdm_NatLib*>(lib));
-}
-void BindNat(void* lib, vdm_DataFun* df)
-{
-  vdm_NatLibDataFun(static_cast<vdm_NatLib*>(lib), df);
-}
-void ConnectNat(void* lib, vis_Connect* mesh)
-{
-  vdm_NatLibSetConnect(static_cast<vdm_NatLib*>(lib), mesh);
-}
+// One library's four calls as the untyped functions an append row holds.
+template <auto Begin, auto End, auto Bind, auto Connect>
+struct KitLibCalls {
+  using Lib = std::remove_pointer_t<decltype(Begin())>;
+  static void* BeginLib() { return Begin(); }
+  static void EndLib(void* lib) { End(static_cast<Lib*>(lib)); }
+  static void BindLib(void* lib, vdm_DataFun* df) { Bind(static_cast<Lib*>(lib), df); }
+  static void ConnectLib(void* lib, vis_Connect* mesh) { Connect(static_cast<Lib*>(lib), mesh); }
+  static constexpr vdm_LibAppendType Type(int flags, void (*parent)(void*, void*) = nullptr)
+  {
+    return {BeginLib, EndLib, BindLib, ConnectLib, flags, parent};
+  }
+};
 
-void* BeginSTARCCM()
-{
-  return vdm_STARCCMLibBegin();
-}
-void EndSTARCCM(void* lib)
-{
-  vdm_STARCCMLibEnd(static_cast<vdm_STARCCMLib*>(lib));
-}
-void BindSTARCCM(void* lib, vdm_DataFun* df)
-{
-  vdm_STARCCMLibDataFun(static_cast<vdm_STARCCMLib*>(lib), df);
-}
-void ConnectSTARCCM(void* lib, vis_Connect* mesh)
-{
-  vdm_STARCCMLibSetConnect(static_cast<vdm_STARCCMLib*>(lib), mesh);
-}
+using NatCalls = KitLibCalls<vdm_NatLibBegin, vdm_NatLibEnd, vdm_NatLibDataFun, vdm_NatLibSetConnect>;
+using PLOT3DCalls =
+    KitLibCalls<vdm_PLOT3DLibBegin, vdm_PLOT3DLibEnd, vdm_PLOT3DLibDataFun, vdm_PLOT3DLibSetConnect>;
+using NASCalls = KitLibCalls<vdm_NASLibBegin, vdm_NASLibEnd, vdm_NASLibDataFun, vdm_NASLibSetConnect>;
+using CGNSCalls =
+    KitLibCalls<vdm_CGNSVLibBegin, vdm_CGNSVLibEnd, vdm_CGNSVLibDataFun, vdm_CGNSVLibSetConnect>;
+using TecplotCalls = KitLibCalls<vdm_TecplotLibBegin, vdm_TecplotLibEnd, vdm_TecplotLibDataFun,
+                                 vdm_TecplotLibSetConnect>;
+using STARCCMCalls = KitLibCalls<vdm_STARCCMLibBegin, vdm_STARCCMLibEnd, vdm_STARCCMLibDataFun,
+                                 vdm_STARCCMLibSetConnect>;
+using SDRCCalls =
+    KitLibCalls<vdm_SDRCLibBegin, vdm_SDRCLibEnd, vdm_SDRCLibDataFun, vdm_SDRCLibSetConnect>;
+using MemCalls = KitLibCalls<vdm_MemLibBegin, vdm_MemLibEnd, vdm_MemLibDataFun, vdm_MemLibSetConnect>;
 
-void* BeginNAS()
-{
-  return vdm_NASLibBegin();
-}
-void EndNAS(void* lib)
-{
-  vdm_NASLibEnd(static_cast<vdm_NASLib*>(lib));
-}
-void BindNAS(void* lib, vdm_DataFun* df)
-{
-  vdm_NASLibDataFun(static_cast<vdm_NASLib*>(lib), df);
-}
-void ConnectNAS(void* lib, vis_Connect* mesh)
-{
-  vdm_NASLibSetConnect(static_cast<vdm_NASLib*>(lib), mesh);
-}
-
-void* BeginMem()
-{
-  return vdm_MemLibBegin();
-}
-void EndMem(void* lib)
-{
-  vdm_MemLibEnd(static_cast<vdm_MemLib*>(lib));
-}
-void BindMem(void* lib, vdm_DataFun* df)
-{
-  vdm_MemLibDataFun(static_cast<vdm_MemLib*>(lib), df);
-}
-void ConnectMem(void* lib, vis_Connect* mesh)
-{
-  vdm_MemLibSetConnect(static_cast<vdm_MemLib*>(lib), mesh);
-}
-
-void* BeginCGNS()
-{
-  return vdm_CGNSVLibBegin();
-}
-void EndCGNS(void* lib)
-{
-  vdm_CGNSVLibEnd(static_cast<vdm_CGNSVLib*>(lib));
-}
-void BindCGNS(void* lib, vdm_DataFun* df)
-{
-  vdm_CGNSVLibDataFun(static_cast<vdm_CGNSVLib*>(lib), df);
-}
-void ConnectCGNS(void* lib, vis_Connect* mesh)
-{
-  vdm_CGNSVLibSetConnect(static_cast<vdm_CGNSVLib*>(lib), mesh);
-}
-
-void* BeginSDRC()
-{
-  return vdm_SDRCLibBegin();
-}
-void EndSDRC(void* lib)
-{
-  vdm_SDRCLibEnd(static_cast<vdm_SDRCLib*>(lib));
-}
-void BindSDRC(void* lib, vdm_DataFun* df)
-{
-  vdm_SDRCLibDataFun(static_cast<vdm_SDRCLib*>(lib), df);
-}
-void ConnectSDRC(void* lib, vis_Connect* mesh)
-{
-  vdm_SDRCLibSetConnect(static_cast<vdm_SDRCLib*>(lib), mesh);
-}
 void ParentSDRC(void* lib, void* parent)
 {
   vdm_SDRCLibSetParent(static_cast<vdm_SDRCLib*>(lib), static_cast<vdm_SDRCLib*>(parent));
 }
 
-const std::array<KitAppendRow, 7> kKitAppendRows = {{
-    {14, {BeginSDRC, EndSDRC, BindSDRC, ConnectSDRC, 0, ParentSDRC}},
-    {1, {BeginNat, EndNat, BindNat, ConnectNat, 0, nullptr}},
-    {10, {BeginNAS, EndNAS, BindNAS, ConnectNAS, 0, nullptr}},
-    {33, {BeginNAS, EndNAS, BindNAS, ConnectNAS, 0, nullptr}},
-    {26, {BeginCGNS, EndCGNS, BindCGNS, ConnectCGNS, 0, nullptr}},
-    {29, {BeginSTARCCM, EndSTARCCM, BindSTARCCM, ConnectSTARCCM, 0, nullptr}},
-    {55, {BeginMem, EndMem, BindMem, ConnectMem, 1, nullptr}},
+const std::array<KitAppendRow, 9> kKitAppendRows = {{
+    {14, SDRCCalls::Type(0, ParentSDRC)},
+    {1, NatCalls::Type(0)},
+    {3, PLOT3DCalls::Type(0)},
+    {10, NASCalls::Type(0)},
+    {33, NASCalls::Type(0)},
+    {26, CGNSCalls::Type(0)},
+    {23, TecplotCalls::Type(0)},
+    {29, STARCCMCalls::Type(0)},
+    {55, MemCalls::Type(1)},
 }};
 
 void RegisterKitAppendTypes()

@@ -109,13 +109,20 @@ void PolygonEdge(int a, int b, int N, int* l)
   while (bEnd < N && l[bEnd] > 0) ++bEnd;  // B is [e, bEnd)
   auto* out = static_cast<int*>(vsy_Malloc(sizeof(int) * size_t(N)));
   if (!out) return;
+  // Edges that do not form one loop can ask for more than N entries: none
+  // is written past the list, and a splice that does not fill it exactly is
+  // dropped below.
   int w = 0;
+  auto emit = [&](int v) {
+    if (w < N) out[w] = v;
+    ++w;
+  };
   auto put = [&](int from, int to) {  // [from, to)
-    for (int i = from; i < to; ++i) out[w++] = l[i];
+    for (int i = from; i < to; ++i) emit(l[i]);
   };
   auto putR = [&]() {  // entries between F and T outside A and B
     for (int i = firstNeg; i < lastNeg; ++i)
-      if (!(i >= aStart && i <= f) && !(i >= e && i < bEnd)) out[w++] = l[i];
+      if (!(i >= aStart && i <= f) && !(i >= e && i < bEnd)) emit(l[i]);
   };
   const bool aInF = aStart < firstNeg;  // the chain ending in a is the first chain
   if (e == lastNeg) {
@@ -123,18 +130,18 @@ void PolygonEdge(int a, int b, int N, int* l)
     put(0, firstNeg);
     putR();
     if (!aInF) put(aStart, f + 1);
-    out[w++] = b;
+    emit(b);
     put(lastNeg + 1, N);
   } else if (f == firstNeg - 1) {
     put(0, firstNeg);
-    out[w++] = b;
+    emit(b);
     put(e + 1, bEnd);
     putR();
     put(lastNeg, N);
   } else {
     put(0, firstNeg);
     if (!aInF) put(aStart, f + 1);
-    out[w++] = b;
+    emit(b);
     put(e + 1, bEnd);
     putR();
     put(lastNeg, N);

@@ -141,6 +141,16 @@ TEST(vis_ShapeAddFace, PolygonFromEdgesInAnyOrder)
   EXPECT_EQ(checked, 720);
 }
 
+// Edges that close no loop of the list's length (a reversed edge, a loop on
+// one node) write nothing past the list and leave it open.
+TEST(vis_ShapeAddFace, PolygonEdgesThatCloseNoLoopStayInTheList)
+{
+  V list(5, 0);
+  const std::vector<V> edges = {{5, 1}, {4, 3}, {3, 4}, {3, 3}};
+  for (const V& e : edges) vis_ShapeAddFace(8, 1, 2, e.data(), 5, list.data());
+  EXPECT_EQ(list, (V{5, 1, -4, 3, -5}));  // still open: its last entry marks the start
+}
+
 TEST(vis_ShapeAddFace, PolyhedronLoopsAndFullLists)
 {
   const V t1 = {1, 2, 3}, t2 = {4, 5, 6, 4};

@@ -139,14 +139,19 @@ TEST(MqDevedReaderRecognition, BinaryAndDataFiles)
   DevedPut(folder, "files.DON", ".FILE\n.FILE x\n");
   DevedPut(folder, "incr.don", ".FILE .INCREMENT\n");
   DevedPut(folder, "empty.don", "");
+  // The data-file test looks at the first 40 lines only.
+  std::string heads;
+  for (int i = 0; i < 39; i++) heads += ".FILE\n";
+  DevedPut(folder, "late.don", heads + "REFER = a\n");
+  DevedPut(folder, "later.don", heads + ".FILE\nREFER = a\n");
   struct Case {
     const char* name;
     bool known;
     int code;
-  } cases[] = {{"le.fg3", true, 0},         {"be.fg3", true, 0},        {"nodot.fg3", false, 0},
-               {"long.fg3", false, 0},      {"short.fg3", false, 1105}, {"run.don", true, 0},
-               {"files.DON", false, 0},     {"incr.don", true, 0},      {"empty.don", false, 0},
-               {"missing.fg3", false, 1104}};
+  } cases[] = {{"le.fg3", true, 0},     {"be.fg3", true, 0},        {"nodot.fg3", false, 0},
+               {"long.fg3", false, 0},  {"short.fg3", false, 1105}, {"run.don", true, 0},
+               {"files.DON", false, 0}, {"incr.don", true, 0},      {"empty.don", false, 0},
+               {"late.don", true, 0},   {"later.don", false, 0},    {"missing.fg3", false, 1104}};
   for (const Case& c : cases) {
     MqDevedReader reader;
     EXPECT_EQ(reader.IsKnownDatabaseType(DevedNames(folder.File(c.name))), c.known) << c.name;

@@ -331,6 +331,9 @@ std::vector<ByteCase> ByteCases()
       {"abainp", "b.inp", "*node\n1, 0, 0, 0\n", true},
       {"abainp", "c.inp", "** *KxF-1\n*NODE\n", false},
       {"abainp", "d.inp", Repeat("** c\n", 40) + "*HEADING\n", false},
+      // A long line is read in pieces of 1022 characters, each counting as a line.
+      {"abainp", "e.inp", std::string(1500, ' ') + "*HEADING\n", true},
+      {"abainp", "f.inp", std::string(40 * 1022, ' ') + "*HEADING\n", false},
       {"odb", "a.odb", std::string("HKSRD0\0\0\0\0\0x", 12), true},
       {"odb", "b.odb", std::string("HKSRD0\0\0\0\0x", 11), false},
       {"odb", "c.odb", std::string("HKSRD1\0\0\0\0\0x", 12), false},
@@ -356,6 +359,9 @@ std::vector<ByteCase> ByteCases()
       {"femap", "e.neu", "  1128194009\n   -1\n   100\n", true},
       {"femap", "f.neu", "  1 2\n   -1\n   100\n", false},
       {"femap", "g.neu", "  11\n  12\n   -1\n   100\n", false},
+      // Blank lines are skipped within the first 40 lines.
+      {"femap", "h.neu", Repeat("\n", 39) + "   -1\n   100\n", true},
+      {"femap", "i.neu", Repeat("\n", 40) + "   -1\n   100\n", false},
       {"fluent", "a.cas", "(0 \"fluent case\")\n", true},
       {"fluent", "b.cas", "(0 \"Fluent case\")\n", false},
       {"fluent", "d.msh", "(1 \"TGrid 2D 2.4.1\")\n(1 \"PreBFC\")\n(2 2)\n", true},

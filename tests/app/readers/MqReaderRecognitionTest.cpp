@@ -1,0 +1,104 @@
+// The recognition of every registered reader reads a bounded prefix of a file, however
+// large the file is: the data manager asks each reader in turn about every file added,
+// so a test that reads to the end of a large file, or looks for a line end without a
+// bound, stalls the open of every large result file. The bytes are counted by the
+// kernel's per-process read counter, which sees every read of the process.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "KxArray.h"
+#include "KxDataInterface.h"
+#include "KxDataManager.h"
+#include "MqReaderRegistration.h"
+#include "../AppTestSupport.h"
+
+namespace {
+
+using apptest::Kx;
+using apptest::ScratchFolder;
+
+// The bytes the process has read so far; -1 where the kernel does not count them.
+long long BytesReadByProcess()
+{
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long long value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return -1;
+}
+
+// A file of `size` zero bytes that takes no room (the kernel gives zeros for its hole).
+bool MakeSparseFile(const std::string& path, long long size)
+{
+  const int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
+  if (fd < 0) return false;
+  const bool sized = ::ftruncate(fd, off_t(size)) == 0;
+  ::close(fd);
+  return sized;
+}
+
+bool MakeRepeatedFile(const std::string& path, const std::string& unit, long long size)
+{
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  std::string block;
+  while (block.size() < (1u << 16)) block += unit;
+  bool ok = true;
+  for (long long written = 0; ok && written < size; written += (long long)block.size())
+    ok = std::fwrite(block.data(), 1, block.size(), f) == block.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+TEST(MqReaderRecognition, EveryReaderReadsABoundedPrefixOfALargeFile)
+{
+  if (BytesReadByProcess() < 0) GTEST_SKIP() << "the kernel counts no read bytes here";
+  constexpr long long kLarge = 2LL << 20;
+  // More than any test's prefix and the buffers of its stream, far less than the file.
+  constexpr long long kBound = 512LL << 10;
+  ScratchFolder folder;
+  struct LargeFile {
+    const char* name;
+    std::string unit;  // empty: a sparse file of zeros
+  };
+  // Zeros hold no line end; blank lines are what some text tests skip; a file named for a
+  // reader that decides by its extension reaches that reader's content test.
+  const std::vector<LargeFile> files = {
+      {"zeros.bin", ""},   {"zeros.don", ""},   {"zeros.dat", ""},          {"blank.neu", "\n"},
+      {"blank.don", "\n"}, {"spaces.inp", " "}, {"heads.don", ".FILE a\n"},
+  };
+  KxDataManager manager(nullptr);
+  ASSERT_TRUE(MqRegisterDirectReaders(manager.GetInterfaceDirectory(), nullptr));
+  KxDataInterfaceDirectory* directory = manager.GetInterfaceDirectory();
+  for (const LargeFile& file : files) {
+    const std::string path = folder.File(file.name);
+    ASSERT_TRUE(file.unit.empty() ? MakeSparseFile(path, kLarge)
+                                  : MakeRepeatedFile(path, file.unit, kLarge))
+        << path;
+    KxStringArray names;
+    names.Add(Kx(path));
+    for (int i = 0; i < directory->GetNumInterfaces(); i++) {
+      KxDataInterface* prototype = directory->GetInterface(i);
+      SCOPED_TRACE(std::string(file.name) + " by reader " +
+                   std::to_string(prototype->GetInterfaceType()));
+      const long long before = BytesReadByProcess();
+      const auto t0 = std::chrono::steady_clock::now();
+      prototype->IsKnownDatabaseType(names);
+      const double seconds =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      const long long read = BytesReadByProcess() - before;
+      EXPECT_LE(read, kBound) << seconds << " s";
+    }
+    std::remove(path.c_str());
+  }
+}
+
+}  // namespace
