@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QFile>
 #include <QImage>
+#include <QRectF>
 #include <algorithm>
 #include <string>
 
@@ -37,21 +38,13 @@ TEST(AbaqusFilPicture, CommandFileDrawsTheStressFringeOfARealResultsFile)
   // info box.
   const QRect middle(150, 100, 500, 400);
   const QColor background = picture.pixelColor(799, 0);
-  int left = 800, right = -1, top = 600, bottom = -1;
-  for (int y = middle.top(); y <= middle.bottom(); y++)
-    for (int x = middle.left(); x <= middle.right(); x++)
-      if (picture.pixelColor(x, y) != background) {
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-      }
-  ASSERT_GT(right - left, 150) << left << " " << right << " " << top << " " << bottom;
-  EXPECT_GT(right - left, bottom - top);
-  EXPECT_NEAR((left + right) / 2.0, 400, 40);
-  EXPECT_NEAR((top + bottom) / 2.0, 300, 40);
+  const QRect plate = apptest::BoxOtherThan(picture, background, middle);
+  ASSERT_GT(plate.width(), 150) << plate.x() << " " << plate.y() << " " << plate.width() << " "
+                                << plate.height();
+  EXPECT_GT(plate.width(), plate.height());
+  EXPECT_NEAR(QRectF(plate).center().x(), 400, 40);
+  EXPECT_NEAR(QRectF(plate).center().y(), 300, 40);
   // One element, one stress: the plate takes a colour of the legend's bar.
-  const QRect plate(left, top, right - left + 1, bottom - top + 1);
   EXPECT_GE(apptest::LegendColoursInArea(picture, 26, 80, 490, plate), 1);
 
   // Without fringes the plate has its part colour instead.

@@ -83,19 +83,11 @@ TEST(D3plotPicture, CommandFileDrawsTheStressFringeOfAKitDatabase)
   EXPECT_GE(apptest::LegendColoursInArea(picture, 26, 100, 480, model), 6);
   // Wider than high, as the plate is, and in the middle.
   const QColor background = picture.pixelColor(799, 0);
-  int left = 800, right = -1, top = 600, bottom = -1;
-  for (int y = model.top(); y <= model.bottom(); y++)
-    for (int x = model.left(); x <= model.right(); x++)
-      if (picture.pixelColor(x, y) != background) {
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-      }
-  EXPECT_GT(right - left, 2 * (bottom - top))
-      << left << " " << right << " " << top << " " << bottom;
-  EXPECT_NEAR((left + right) / 2.0, 400, 40);
-  EXPECT_NEAR((top + bottom) / 2.0, 300, 40);
+  const QRect plate = apptest::BoxOtherThan(picture, background, model);
+  EXPECT_GT(plate.width() - 1, 2 * (plate.height() - 1))
+      << plate.x() << " " << plate.y() << " " << plate.width() << " " << plate.height();
+  EXPECT_NEAR(QRectF(plate).center().x(), 400, 40);
+  EXPECT_NEAR(QRectF(plate).center().y(), 300, 40);
 }
 
 namespace {
@@ -104,17 +96,8 @@ namespace {
 // top and the time at the bottom.
 QRect PlateBox(const QImage& picture)
 {
-  const QColor background(10, 20, 30);
-  int left = picture.width(), right = -1, top = picture.height(), bottom = -1;
-  for (int y = 50; y < picture.height() - 40; y++)
-    for (int x = 0; x < picture.width(); x++)
-      if (picture.pixelColor(x, y) != background) {
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-      }
-  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+  return apptest::BoxOtherThan(picture, QColor(10, 20, 30),
+                               QRect(0, 50, picture.width(), picture.height() - 90));
 }
 
 }  // namespace
