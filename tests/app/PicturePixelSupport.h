@@ -2,6 +2,7 @@
 // The pictures the program saves, and counts of their pixels.
 #include <QColor>
 #include <QImage>
+#include <algorithm>
 #include <QRect>
 #include <QList>
 #include <QSet>
@@ -38,6 +39,21 @@ inline int PixelsOtherThan(const QImage& picture, QColor colour, const QRect& ar
     for (int x = area.left(); x <= area.right(); x++)
       if (picture.pixelColor(x, y) != colour) n++;
   return n;
+}
+
+// The box of the rectangle's pixels that are not the colour; empty when there are none.
+inline QRect BoxOtherThan(const QImage& picture, QColor colour, const QRect& area)
+{
+  int left = area.right() + 1, right = -1, top = area.bottom() + 1, bottom = -1;
+  for (int y = area.top(); y <= area.bottom(); y++)
+    for (int x = area.left(); x <= area.right(); x++)
+      if (picture.pixelColor(x, y) != colour) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 // How many distinct colours of the legend's bar (a column of the picture from `top` to

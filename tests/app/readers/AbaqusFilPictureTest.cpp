@@ -36,16 +36,8 @@ TEST(AbaqusFilPicture, CommandFileDrawsTheStressFringeOfARealResultsFile)
   // The plate of 12.8 by 10.3 in the middle, clear of the legend, the view's texts and the
   // info box.
   const QRect middle(150, 100, 500, 400);
-  const QColor background = picture.pixelColor(799, 0);
-  int left = 800, right = -1, top = 600, bottom = -1;
-  for (int y = middle.top(); y <= middle.bottom(); y++)
-    for (int x = middle.left(); x <= middle.right(); x++)
-      if (picture.pixelColor(x, y) != background) {
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-      }
+  const QRect box = apptest::BoxOtherThan(picture, picture.pixelColor(799, 0), middle);
+  const int left = box.left(), right = box.right(), top = box.top(), bottom = box.bottom();
   ASSERT_GT(right - left, 150) << left << " " << right << " " << top << " " << bottom;
   EXPECT_GT(right - left, bottom - top);
   EXPECT_NEAR((left + right) / 2.0, 400, 40);
