@@ -6,6 +6,7 @@
 #include "vdm/vdm_LibFrame_p.h"
 #include "vdm/vdm_ModelRead.h"
 #include "vdm/vdm_NASFilDeferred.h"
+#include "vdm/vdm_NASFilLoad.h"
 #include "vdm/vdm_NASFilio.h"
 #include "vdm/vdm_PropData.h"
 #include "vdm/vdm_SetData.h"
@@ -15,6 +16,7 @@
 #include "vis/vis_GProp.h"
 #include "vis/vis_GridFun.h"
 #include "vis/vis_IdTran.h"
+#include "vis/vis_LCase.h"
 #include "vis/vis_RCase.h"
 #include "vis/vis_SProp.h"
 #include "vsy/vsy_CFormat_p.h"
@@ -113,7 +115,8 @@ bool NasFilMakeMembers(vdm_NASFil* p)
   p->sprops = vsy_ListBegin();
   p->subcaserecs = vsy_ListBegin();
   p->sets = vsy_HashTableBegin();
-  return p->sprops && p->subcaserecs && p->sets && p->auxelemids && p->implprops &&
+  p->lcases = vsy_HashTableBegin();
+  return p->lcases && p->sprops && p->subcaserecs && p->sets && p->auxelemids && p->implprops &&
          p->implpropkinds && p->eprops && p->reader && p->cards && p->unreckinds && p->unreclines &&
          p->unrecimages && p->unreccommands && p->unrecfields && p->unrecvalues && p->connect &&
          p->gridfun && p->gprop && p->nodeids && p->elemids && p->csys && p->nodesets &&
@@ -190,6 +193,23 @@ void NasFilEndSProp(void* sp)
   vis_SPropEnd(static_cast<vis_SProp*>(sp));
 }
 
+void NasFilEndLCase(void* lc)
+{
+  vis_LCaseEnd(static_cast<vis_LCase*>(lc));
+}
+
+void NasFilEndLoads(void* list)
+{
+  vsy_ConcatEnd(static_cast<vsy_Concat*>(list));
+}
+
+// The load sets: record lists until Open assembled them, load cases after.
+void NasFilClearLoads(vdm_NASFil* p)
+{
+  NasFilClearTable(p->lcases, p->casesdone ? NasFilEndLCase : NasFilEndLoads);
+  p->casesdone = 0;
+}
+
 // The subcases and SET lists of the case control.
 void NasFilClearCases(vdm_NASFil* p)
 {
@@ -257,13 +277,9 @@ int NasFilPermanentCaseId(vdm_NASFil* p)
 // itself and the ids of no case; fields are read while they are integers.
 void NasFilSpcAdd(vdm_NASFil* p)
 {
-  int last = -1;
-  vsy_ListMaxIndex(p->cards, &last);
-  for (int pos = 0; pos <= last; ++pos) {
-    void* item = nullptr;
-    vsy_ListGet(p->cards, pos, &item);
-    const auto* card = static_cast<const vdm_NASFilCard*>(item);
-    if (!card || card->kind != 1 || card->numfields < 1 || card->types[0] != 1) continue;
+  int pos = -1;
+  while (const vdm_NASFilCard* card = vdm_NASFil_NextCard(p, 1, &pos)) {
+    if (card->numfields < 1 || card->types[0] != 1) continue;
     const int id = card->ivalues[0];
     void* data = nullptr;
     vsy_HashTableLookup(p->rcases, id, &data);
@@ -343,6 +359,11 @@ void NasFilDeclareModel(vdm_NASFil* p)
   vsy_HashTableInitIter(p->rcases);
   for (vsy_HashTableNextIter(p->rcases, &key, &rc); rc; vsy_HashTableNextIter(p->rcases, &key, &rc))
     vdm_LibraryDefRCase(p->library, p->rcases, key, p->frame.numnode);
+  const int loads = vdm_NASFil_LoadCases(p);
+  if (loads) return vdm_LibFrameFail(&p->frame, "vdm_NASFilOpen", loads, "Load cases");
+  vsy_HashTableInitIter(p->lcases);
+  for (vsy_HashTableNextIter(p->lcases, &key, &rc); rc; vsy_HashTableNextIter(p->lcases, &key, &rc))
+    vdm_LibraryDefLCase(p->library, p->lcases, key, 0, p->frame.numnode, p->frame.numelem);
 }
 
 // The element data the cards left for after the reading: shell thicknesses,
@@ -480,6 +501,9 @@ void vdm_NASFilDestruct(vdm_NASFil* p)
   NasFilEndTexts(p->unreccommands);
   NasFilEndTexts(p->unrecfields);
   NasFilEndTexts(p->unrecvalues);
+  NasFilClearLoads(p);
+  vsy_HashTableEnd(p->lcases);
+  p->lcases = nullptr;
   p->unrecimages = p->unreccommands = p->unrecfields = p->unrecvalues = nullptr;
   p->numunrec = 0;
   NasFilClearElemData(p);
@@ -570,6 +594,7 @@ void vdm_NASFil_ClearModel(vdm_NASFil* p)
   p->frame.numnode = p->frame.numelem = 0;
   NasFilClearElemData(p);
   NasFilClearCases(p);
+  NasFilClearLoads(p);
   NasFilResetCounters(p);
 }
 
@@ -599,6 +624,7 @@ void vdm_NASFilOpen(vdm_NASFil* p, int domain, const char* path, int type)
   // an abort in either pass leaves a model half read: nothing is declared
   if (p->aborted) return vdm_LibFrameFail(f, fn, SYS_ERROR_OPERATION, "Reading aborted");
   NasFilDeclareModel(p);
+  if (f->ierr) return;
   p->readstatus = 2;
   if (!vdm_NASFil_Monitor(p)) p->readstatus = 3;
 }
@@ -630,6 +656,7 @@ void vdm_NASFil_ReadModelDataset(vdm_NASFil* p, int idst, void* data)
   objects.rcase = p->rcases;
   objects.eprop = p->eprops;
   objects.sprop = p->sprops;
+  if (p->casesdone) objects.lcase = p->lcases;
   objects.gprop = p->gprop;
   int handled = 0;
   vdm_ReadModelDataset(&objects, kind, id1, p->dblcoords ? 1 : 0, data, &handled);
@@ -928,6 +955,19 @@ void vdm_NASFil_CaptureCard(vdm_NASFil* p, int kind)
   if (kind == 1) ++p->numspcadd;
   if (kind == 2) ++p->nummpcadd;
   if (kind == 3) ++p->numload;
+}
+
+const vdm_NASFilCard* vdm_NASFil_NextCard(vdm_NASFil* p, int kind, int* position)
+{
+  int last = -1;
+  vsy_ListMaxIndex(p->cards, &last);
+  while (*position < last) {
+    void* item = nullptr;
+    vsy_ListGet(p->cards, ++*position, &item);
+    const auto* card = static_cast<const vdm_NASFilCard*>(item);
+    if (card && card->kind == kind) return card;
+  }
+  return nullptr;
 }
 
 int vdm_NASFil_CardKind(const vdm_NASFilCard* card)

@@ -130,6 +130,10 @@ struct vdm_NASFil {
   vsy_List* subcaserecs;
   int numset;
   vsy_HashTable* sets;
+  /* load sets by id: a vsy_Concat of vdm_NASFilLoad records while reading,
+   * a vis_LCase once Open assembled them (casesdone) */
+  int casesdone;
+  vsy_HashTable* lcases;
 };
 
 /* The ids a subcase selects: LOAD, TEMP and TEMP(INIT) sets, 0 when none. */
@@ -251,6 +255,9 @@ void vdm_NASFil_ssINCLUDE(vdm_NASFil* p, int section);
  * 3 text or blank, 4 real (texts of at most 16 characters). */
 void vdm_NASFil_CaptureCard(vdm_NASFil* p, int kind);
 int vdm_NASFil_CardKind(const vdm_NASFilCard* card);
+/* The next captured card of the kind after list position *position (-1
+ * before the first), in capture order; NULL after the last. */
+const vdm_NASFilCard* vdm_NASFil_NextCard(vdm_NASFil* p, int kind, int* position);
 int vdm_NASFil_CardNumFields(const vdm_NASFilCard* card);
 /* 0 for an index outside the card. */
 int vdm_NASFil_CardFieldType(const vdm_NASFilCard* card, int index);

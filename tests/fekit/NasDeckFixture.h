@@ -3,6 +3,7 @@
 // queries the deck tests share.
 #include "TempDir.h"
 #include "vdm/vdm_NASFil.h"
+#include "vdm/vdm_NASFilio.h"
 #include "vis/vis_Connect.h"
 #include "vsy/vsy_Error.h"
 
@@ -54,6 +55,18 @@ struct NasDeck {
   {
     vdm_NASFilOpen(p, 0, Write(text).c_str(), 18);
     return vdm_NASFilError(p);
+  }
+  // The deck read by both passes and completed, without Open's
+  // declarations: a test may add to the model before it is declared.
+  int ReadOnly(const std::string& text)
+  {
+    const std::string path = Write(text);
+    int code = 0;
+    vdm_NASFilioOpen(p->reader, path.c_str(), &code);
+    if (code) return code;
+    p->frame.open = 18;
+    vdm_NASFil_ReadBULKDATA(p);
+    return p->frame.ierr;
   }
   bool Reported(const std::string& message) const
   {

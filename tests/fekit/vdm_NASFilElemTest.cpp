@@ -2,6 +2,7 @@
 #include "vdm/vdm_NASFil.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_EProp.h"
+#include "vis/vis_IdTran.h"
 #include "vsy/vsy_HashTable.h"
 
 #include <gtest/gtest.h>
@@ -280,6 +281,40 @@ TEST(NASFilElem, RegistrationKindsAndCardProperties)
   EXPECT_EQ(f.Assoc(25, 8), 3);  // axisymmetric
   EXPECT_EQ(f.Params()[2], 2);
   EXPECT_GE(f.Dataset("ELEM.TWOD.E"), 0);
+}
+
+// Boundary surfaces number their cards apart: they keep their card ids
+// unless one is an ordinary element's id, and then all of them are numbered
+// on after the largest element id, in element order.
+TEST(NASFilElem, IdlessElementsGetElementIds)
+{
+  const struct {
+    const char* what;
+    int first, second;  // the boundary cards' ids
+    int want[2];
+  } cases[] = {
+      {"ids of their own", 31, 32, {31, 32}},
+      {"ids the rods use", 1, 2, {8, 9}},
+  };
+  for (const auto& c : cases) {
+    NasDeck f;
+    ASSERT_EQ(f.ReadOnly(kNasElemGrids + NasCard("CROD", {"1", "1", "1", "2"}) +
+                         NasCard("CROD", {"7", "1", "2", "3"})),
+              0);
+    for (int id : {c.first, c.second}) {
+      int nodes[2] = {f.NodeIndex(1), f.NodeIndex(2)};
+      ASSERT_GT(vdm_NASFil_AddElem(f.p, 37, id, 0, 0, 1, 2, 0, 0, nodes), 0);
+    }
+    vdm_NASFil_CompleteModel(f.p);
+    EXPECT_EQ(f.p->numauxelem, 2) << c.what;
+    for (int k = 0; k < 2; ++k) {
+      int id = 0, card = 0;
+      vis_IdTranGetId(f.p->elemids, 3 + k, &id);
+      vis_IdTranGetId(f.p->auxelemids, 3 + k, &card);
+      EXPECT_EQ(id, c.want[k]) << c.what << " " << k;
+      EXPECT_EQ(card, k ? c.second : c.first) << c.what << " " << k;
+    }
+  }
 }
 
 }  // namespace
