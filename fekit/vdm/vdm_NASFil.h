@@ -11,11 +11,16 @@
  * MPCADD and LOAD cards and the log of unrecognised lines.
  *
  * Open reads the deck in two passes: grid points, scalar points, the
- * element cards and coordinate systems, the titles of the case control, and
- * the include sets; the cards of the other kinds (properties, materials,
- * constraints, loads, the rest of the case control) are logged as
- * unrecognised lines until their handlers are built. GRID PS constraints
- * form a restraint case of their own (id 1) when no other exists.
+ * element cards with what they carry (orientations, pin flags, offsets,
+ * shell thicknesses, material orientations, their own properties),
+ * coordinate systems, the case control (solution, subcases, selections,
+ * output requests, SET lists, titles), the SPCADD, MPCADD and LOAD cards,
+ * and the include sets; then it completes the model and assembles the
+ * restraint and load cases. Cards of the other kinds (property, material,
+ * constraint and load cards) are logged as unrecognised lines until their
+ * handlers are built. GRID PS constraints form a restraint case of their
+ * own when no other exists, under the first subcase's SPC id, else the
+ * global SPC set, else 1.
  *
  * Refusals (code and message, under the vdm_NASFil... names):
  *   Construct      NULL record: 4 "Creation Failure" under "NASFil"
