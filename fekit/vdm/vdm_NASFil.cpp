@@ -5,15 +5,23 @@
 #include "vdm/vdm_ModelTables.h"
 #include "vdm/vdm_LibFrame_p.h"
 #include "vdm/vdm_ModelRead.h"
+#include "vdm/vdm_NASFilDeferred.h"
+#include "vdm/vdm_NASFilLoad.h"
 #include "vdm/vdm_NASFilio.h"
+#include "vdm/vdm_PropData.h"
 #include "vdm/vdm_SetData.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_CoordSys.h"
+#include "vis/vis_EProp.h"
 #include "vis/vis_GProp.h"
 #include "vis/vis_GridFun.h"
 #include "vis/vis_IdTran.h"
+#include "vis/vis_LCase.h"
 #include "vis/vis_RCase.h"
+#include "vis/vis_SProp.h"
 #include "vsy/vsy_CFormat_p.h"
+#include "vsy/vsy_Concat.h"
+#include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_List.h"
@@ -24,6 +32,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 // One captured SPCADD, MPCADD or LOAD card.
 struct vdm_NASFilCard {
@@ -99,9 +108,19 @@ bool NasFilMakeMembers(vdm_NASFil* p)
   p->nodesets = vsy_HashTableBegin();
   p->elemsets = vsy_HashTableBegin();
   p->rcases = vsy_HashTableBegin();
-  return p->reader && p->cards && p->unreckinds && p->unreclines && p->unrecimages &&
-         p->unreccommands && p->unrecfields && p->unrecvalues && p->connect && p->gridfun &&
-         p->gprop && p->nodeids && p->elemids && p->csys && p->nodesets && p->elemsets && p->rcases;
+  p->auxelemids = vis_IdTranBegin();
+  p->implprops = vsy_DictionaryBegin();
+  p->implpropkinds = vsy_DictionaryBegin();
+  p->eprops = vsy_HashTableBegin();
+  p->sprops = vsy_ListBegin();
+  p->subcaserecs = vsy_ListBegin();
+  p->sets = vsy_HashTableBegin();
+  p->lcases = vsy_HashTableBegin();
+  return p->lcases && p->sprops && p->subcaserecs && p->sets && p->auxelemids && p->implprops &&
+         p->implpropkinds && p->eprops && p->reader && p->cards && p->unreckinds && p->unreclines &&
+         p->unrecimages && p->unreccommands && p->unrecfields && p->unrecvalues && p->connect &&
+         p->gridfun && p->gprop && p->nodeids && p->elemids && p->csys && p->nodesets &&
+         p->elemsets && p->rcases;
 }
 
 void NasFilEndCoordSys(void* cs)
@@ -131,8 +150,107 @@ void NasFilEndIdTran(void* t)
   vis_IdTranEnd(static_cast<vis_IdTran*>(t));
 }
 
+void NasFilEndEProp(void* ep)
+{
+  vis_EPropEnd(static_cast<vis_EProp*>(ep));
+}
+
+void NasFilEndConcat(vsy_Concat** list)
+{
+  vsy_ConcatEnd(*list);
+  *list = nullptr;
+}
+
+// The properties of the element cards go with the table once it took them
+// over; those the dictionary still holds alone (none read yet, or a table
+// that could not take all) are ended here, each once.
+void NasFilClearProps(vdm_NASFil* p)
+{
+  std::set<void*> owned;
+  if (p->eprops) {
+    int key = 0;
+    void* ep = nullptr;
+    vsy_HashTableInitIter(p->eprops);
+    for (vsy_HashTableNextIter(p->eprops, &key, &ep); ep;
+         vsy_HashTableNextIter(p->eprops, &key, &ep))
+      owned.insert(ep);
+  }
+  if (p->implprops) {
+    const char* name = nullptr;
+    void* ep = nullptr;
+    vsy_DictionaryInitIter(p->implprops);
+    for (vsy_DictionaryNextIter(p->implprops, &name, &ep); name;
+         vsy_DictionaryNextIter(p->implprops, &name, &ep))
+      if (owned.insert(ep).second) vis_EPropEnd(static_cast<vis_EProp*>(ep));
+    vsy_DictionaryClear(p->implprops);
+  }
+  if (p->implpropkinds) vsy_DictionaryClear(p->implpropkinds);
+  NasFilClearTable(p->eprops, NasFilEndEProp);
+}
+
+void NasFilEndSProp(void* sp)
+{
+  vis_SPropEnd(static_cast<vis_SProp*>(sp));
+}
+
+void NasFilEndLCase(void* lc)
+{
+  vis_LCaseEnd(static_cast<vis_LCase*>(lc));
+}
+
+void NasFilEndLoads(void* list)
+{
+  vsy_ConcatEnd(static_cast<vsy_Concat*>(list));
+}
+
+// The load sets: record lists until Open assembled them, load cases after.
+void NasFilClearLoads(vdm_NASFil* p)
+{
+  NasFilClearTable(p->lcases, p->casesdone ? NasFilEndLCase : NasFilEndLoads);
+  p->casesdone = 0;
+}
+
+// The subcases and SET lists of the case control.
+void NasFilClearCases(vdm_NASFil* p)
+{
+  if (p->sprops) {
+    vsy_ListForEach(p->sprops, NasFilEndSProp);
+    vsy_ListClear(p->sprops);
+  }
+  if (p->subcaserecs) {
+    vsy_ListForEach(p->subcaserecs, NasFilFreeText);
+    vsy_ListClear(p->subcaserecs);
+  }
+  NasFilClearTable(p->sets, NasFilEndIdTran);
+  p->numset = 0;
+}
+
+// What the element cards left besides the mesh.
+void NasFilClearElemData(vdm_NASFil* p)
+{
+  NasFilEndConcat(&p->thickrecs);
+  NasFilEndConcat(&p->offsetrecs);
+  NasFilEndConcat(&p->ersrecs);
+  NasFilEndConcat(&p->emtrecs);
+  NasFilClearProps(p);
+  if (p->auxelemids) vis_IdTranClear(p->auxelemids);
+}
+
 void NasFilResetCounters(vdm_NASFil* p)
 {
+  p->baror = p->barorpid = p->barorg0 = 0;
+  p->beamor = p->beamorpid = p->beamorg0 = 0;
+  for (int k = 0; k < 3; ++k) p->barorx[k] = p->beamorx[k] = 0.0;
+  p->numauxelem = 0;
+  p->haveorient = p->havepinflags = p->haveoffset = p->elemdatflags = 0;
+  p->numrod = p->numshell = p->numconm = 0;
+  p->solution = 101;
+  p->spcset = p->mpcset = p->loadset = p->tempset = p->tempinitset = 0;
+  for (int k = 0; k < 17; ++k)
+    p->printflags[k] = p->plotflags[k] = p->printcodes[k] = p->plotcodes[k] = 0;
+  p->numprintcodes = p->numplotcodes = 0;
+  p->subcasedefault = 1;
+  p->insubcase = p->subcase = 0;
   p->modelparam3 = 6;
   p->dimension = 3;
   p->physics = 1;
@@ -140,6 +258,43 @@ void NasFilResetCounters(vdm_NASFil* p)
   p->havespoint = p->numscalar = p->aborted = 0;
   p->grdset = p->grdcp = p->grdcd = p->grdps = 0;
   p->title[0] = p->subtitle[0] = p->label[0] = '\0';
+}
+
+// A deck whose only constraints are its GRID PS fields: they are the
+// restraint case the first subcase selects, else the global SPC set, else 1.
+int NasFilPermanentCaseId(vdm_NASFil* p)
+{
+  void* sp = nullptr;
+  vsy_ListGet(p->sprops, 1, &sp);
+  int flag = 0, id = 0;
+  if (sp) vis_SPropValueFlag(static_cast<vis_SProp*>(sp), 8, &flag);
+  if (flag) vis_SPropValueInteger(static_cast<vis_SProp*>(sp), 8, &id);
+  if (id > 0) return id;
+  return p->spcset > 0 ? p->spcset : 1;
+}
+
+// SPCADD: each card's case (made when absent) gets the cases it lists, but
+// itself and the ids of no case; fields are read while they are integers.
+void NasFilSpcAdd(vdm_NASFil* p)
+{
+  int pos = -1;
+  while (const vdm_NASFilCard* card = vdm_NASFil_NextCard(p, 1, &pos)) {
+    if (card->numfields < 1 || card->types[0] != 1) continue;
+    const int id = card->ivalues[0];
+    void* data = nullptr;
+    vsy_HashTableLookup(p->rcases, id, &data);
+    auto* target = static_cast<vis_RCase*>(data);
+    if (!target) {
+      target = vis_RCaseBegin();
+      if (!target) return vdm_LibFrameFail(&p->frame, "vdm_NASFilOpen", SYS_ERROR_MEMORY, "");
+      vsy_HashTableInsert(p->rcases, id, target);
+    }
+    for (int f = 1; f < card->numfields && card->types[f] == 1; ++f) {
+      void* source = nullptr;
+      vsy_HashTableLookup(p->rcases, card->ivalues[f], &source);
+      if (source && source != target) vis_RCaseAdd(target, static_cast<vis_RCase*>(source));
+    }
+  }
 }
 
 // The permanent constraints of GRID PS fields into the restraint cases;
@@ -158,7 +313,7 @@ void NasFilPermanentConstraints(vdm_NASFil* p)
   int count = 0;
   vsy_HashTableCount(p->rcases, &count);
   if (count == 0) {
-    vsy_HashTableInsert(p->rcases, 1, p->pscase);
+    vsy_HashTableInsert(p->rcases, NasFilPermanentCaseId(p), p->pscase);
     p->pscase = nullptr;
     return;
   }
@@ -169,6 +324,20 @@ void NasFilPermanentConstraints(vdm_NASFil* p)
     vis_RCaseAdd(static_cast<vis_RCase*>(rc), p->pscase);
 }
 
+// The element datasets to declare besides the ones every deck has.
+int NasFilElemFlags(const vdm_NASFil* p)
+{
+  int f = 0x1 | 0x10 | 0x400;
+  if (p->ersrecs) f |= 0x2;
+  f |= p->elemdatflags & 0xC;
+  if (p->twodtype == 1 || p->twodtype == 3) f |= 0x20;
+  if (p->thickrecs) f |= 0x800 | 0x2000 | (p->haveoffset ? 0x10000 : 0);
+  if (p->offsetrecs) f |= 0x20000;
+  if (p->haveorient) f |= 0x1000;
+  if (p->havepinflags) f |= 0x40000;
+  return f;
+}
+
 void NasFilDeclareModel(vdm_NASFil* p)
 {
   vis_GPropSetValuec(p->gprop, 3, p->title);
@@ -177,17 +346,55 @@ void NasFilDeclareModel(vdm_NASFil* p)
   vis_GPropSetValuei(p->gprop, 2, p->frame.open);
   vdm_LibraryDefCoordSys(p->csys, p->library, p->dblcoords ? 1 : 0);
   const int nodeflags = 1 | (p->dblcoords ? 0x10 : 0) | (p->havespoint ? 2 : 0);
-  const int elemflags = 0x1 | 0x10 | 0x400 | ((p->twodtype == 1 || p->twodtype == 3) ? 0x20 : 0);
-  vdm_LibraryDefConnect(p->connect, p->library, nodeflags, elemflags);
+  vdm_LibraryDefConnect(p->connect, p->library, nodeflags, NasFilElemFlags(p));
   if (p->numnodeset) vdm_LibraryDefSets(p->nodesets, p->library, 1021);
   if (p->numelemset) vdm_LibraryDefSets(p->elemsets, p->library, 1019);
   vdm_LibraryDefGProp(p->gprop, p->library);
+  vdm_LibraryDefEProp(p->library, p->eprops);
+  vdm_LibraryDefSProp(p->library, p->sprops);
   NasFilPermanentConstraints(p);
+  if (p->numspcadd) NasFilSpcAdd(p);
   int key = 0;
   void* rc = nullptr;
   vsy_HashTableInitIter(p->rcases);
   for (vsy_HashTableNextIter(p->rcases, &key, &rc); rc; vsy_HashTableNextIter(p->rcases, &key, &rc))
     vdm_LibraryDefRCase(p->library, p->rcases, key, p->frame.numnode);
+  const int loads = vdm_NASFil_LoadCases(p);
+  if (loads) return vdm_LibFrameFail(&p->frame, "vdm_NASFilOpen", loads, "Load cases");
+  vsy_HashTableInitIter(p->lcases);
+  for (vsy_HashTableNextIter(p->lcases, &key, &rc); rc; vsy_HashTableNextIter(p->lcases, &key, &rc))
+    vdm_LibraryDefLCase(p->library, p->lcases, key, 0, p->frame.numnode, p->frame.numelem);
+}
+
+// The element data the cards left for after the reading: shell thicknesses,
+// fibres and offsets per element node, offset vectors, orientation and
+// material orientation vectors per element. False for another kind.
+bool NasFilReadElemData(vdm_NASFil* p, int kind, int64_t lrec, int type, void* data)
+{
+  const int64_t ne = p->frame.numelem;
+  switch (kind) {
+    case 1050:
+    case 1053:
+    case 1054:
+    case 1055:
+      if (type != 4) return false;
+      vdm_NASFil_ReadShellValues(p->thickrecs, p->connect, p->eprops, p->propthick ? 1 : 0, kind,
+                                 static_cast<double*>(data));
+      return true;
+    case 1052:
+      if (type != 4) return false;
+      vdm_NASFil_ReadOffsetVectors(p->offsetrecs, p->connect, static_cast<double*>(data));
+      return true;
+    case 1018:
+    case 1061:
+      // the per-element form; the per-element-node one is the mesh's own
+      if (type != 2 || lrec != 3 * ne) return false;
+      vdm_NASFil_ReadElemVectors(kind == 1018 ? p->ersrecs : p->emtrecs, p->connect,
+                                 static_cast<float*>(data));
+      return true;
+    default:
+      return false;
+  }
 }
 
 // A name that does not exist: the entry of its folder whose name differs only
@@ -294,8 +501,25 @@ void vdm_NASFilDestruct(vdm_NASFil* p)
   NasFilEndTexts(p->unreccommands);
   NasFilEndTexts(p->unrecfields);
   NasFilEndTexts(p->unrecvalues);
+  NasFilClearLoads(p);
+  vsy_HashTableEnd(p->lcases);
+  p->lcases = nullptr;
   p->unrecimages = p->unreccommands = p->unrecfields = p->unrecvalues = nullptr;
   p->numunrec = 0;
+  NasFilClearElemData(p);
+  NasFilClearCases(p);
+  vsy_ListEnd(p->sprops);
+  vsy_ListEnd(p->subcaserecs);
+  vsy_HashTableEnd(p->sets);
+  p->sprops = p->subcaserecs = nullptr;
+  p->sets = nullptr;
+  vis_IdTranEnd(p->auxelemids);
+  p->auxelemids = nullptr;
+  vsy_DictionaryEnd(p->implprops);
+  vsy_DictionaryEnd(p->implpropkinds);
+  vsy_HashTableEnd(p->eprops);
+  p->implprops = p->implpropkinds = nullptr;
+  p->eprops = nullptr;
   // last the card reader
   vdm_NASFilioEnd(p->reader);
   p->reader = nullptr;
@@ -368,6 +592,9 @@ void vdm_NASFil_ClearModel(vdm_NASFil* p)
   p->cards = vsy_ListBegin();
   p->numspcadd = p->nummpcadd = p->numload = 0;
   p->frame.numnode = p->frame.numelem = 0;
+  NasFilClearElemData(p);
+  NasFilClearCases(p);
+  NasFilClearLoads(p);
   NasFilResetCounters(p);
 }
 
@@ -397,6 +624,7 @@ void vdm_NASFilOpen(vdm_NASFil* p, int domain, const char* path, int type)
   // an abort in either pass leaves a model half read: nothing is declared
   if (p->aborted) return vdm_LibFrameFail(f, fn, SYS_ERROR_OPERATION, "Reading aborted");
   NasFilDeclareModel(p);
+  if (f->ierr) return;
   p->readstatus = 2;
   if (!vdm_NASFil_Monitor(p)) p->readstatus = 3;
 }
@@ -419,12 +647,16 @@ void vdm_NASFil_ReadModelDataset(vdm_NASFil* p, int idst, void* data)
   vdm_DatasetGetKind(ds, &kind);
   vdm_DatasetSplitName(ds, base, &id1, &id2, &id3);
   vdm_DatasetDataInit(data, lrec, type, 0);
+  if (NasFilReadElemData(p, kind, lrec, type, data)) return;
   vdm_ModelObjects objects{};
   objects.connect = p->connect;
   objects.csys = p->csys;
   objects.nodesets = p->nodesets;
   objects.elemsets = p->elemsets;
   objects.rcase = p->rcases;
+  objects.eprop = p->eprops;
+  objects.sprop = p->sprops;
+  if (p->casesdone) objects.lcase = p->lcases;
   objects.gprop = p->gprop;
   int handled = 0;
   vdm_ReadModelDataset(&objects, kind, id1, p->dblcoords ? 1 : 0, data, &handled);
@@ -723,6 +955,19 @@ void vdm_NASFil_CaptureCard(vdm_NASFil* p, int kind)
   if (kind == 1) ++p->numspcadd;
   if (kind == 2) ++p->nummpcadd;
   if (kind == 3) ++p->numload;
+}
+
+const vdm_NASFilCard* vdm_NASFil_NextCard(vdm_NASFil* p, int kind, int* position)
+{
+  int last = -1;
+  vsy_ListMaxIndex(p->cards, &last);
+  while (*position < last) {
+    void* item = nullptr;
+    vsy_ListGet(p->cards, ++*position, &item);
+    const auto* card = static_cast<const vdm_NASFilCard*>(item);
+    if (card && card->kind == kind) return card;
+  }
+  return nullptr;
 }
 
 int vdm_NASFil_CardKind(const vdm_NASFilCard* card)

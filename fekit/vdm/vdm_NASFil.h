@@ -11,11 +11,16 @@
  * MPCADD and LOAD cards and the log of unrecognised lines.
  *
  * Open reads the deck in two passes: grid points, scalar points, the
- * element cards and coordinate systems, the titles of the case control, and
- * the include sets; the cards of the other kinds (properties, materials,
- * constraints, loads, the rest of the case control) are logged as
- * unrecognised lines until their handlers are built. GRID PS constraints
- * form a restraint case of their own (id 1) when no other exists.
+ * element cards with what they carry (orientations, pin flags, offsets,
+ * shell thicknesses, material orientations, their own properties),
+ * coordinate systems, the case control (solution, subcases, selections,
+ * output requests, SET lists, titles), the SPCADD, MPCADD and LOAD cards,
+ * and the include sets; then it completes the model and assembles the
+ * restraint and load cases. Cards of the other kinds (property, material,
+ * constraint and load cards) are logged as unrecognised lines until their
+ * handlers are built. GRID PS constraints form a restraint case of their
+ * own when no other exists, under the first subcase's SPC id, else the
+ * global SPC set, else 1.
  *
  * Refusals (code and message, under the vdm_NASFil... names):
  *   Construct      NULL record: 4 "Creation Failure" under "NASFil"
@@ -47,6 +52,8 @@ typedef struct vdm_NASFilio vdm_NASFilio;
 typedef struct vdm_NASFilCard vdm_NASFilCard;
 typedef struct vis_IdTran vis_IdTran;
 typedef struct vis_RCase vis_RCase;
+typedef struct vsy_Concat vsy_Concat;
+typedef struct vsy_Dictionary vsy_Dictionary;
 typedef struct vsy_HashTable vsy_HashTable;
 typedef struct vsy_List vsy_List;
 typedef struct vis_Connect vis_Connect;
@@ -96,7 +103,48 @@ struct vdm_NASFil {
   int havespoint, numscalar, aborted;
   int grdset, grdcp, grdcd, grdps;
   char title[81], subtitle[81], label[81];
+  /* element cards: the BAROR and BEAMOR defaults (seen flag, property id,
+   * orientation node, vector), the id-less elements, the flags and counts
+   * the completion and Open act on, the deferred element data and the
+   * properties the element cards carry */
+  int baror, barorpid, barorg0;
+  double barorx[3];
+  int beamor, beamorpid, beamorg0;
+  double beamorx[3];
+  int numauxelem;
+  vis_IdTran* auxelemids;
+  int haveorient, havepinflags, haveoffset, elemdatflags;
+  int numrod, numshell, numconm;
+  vsy_Concat* thickrecs;
+  vsy_Concat* offsetrecs;
+  vsy_Concat* ersrecs;
+  vsy_Concat* emtrecs;
+  vsy_Dictionary* implprops;
+  vsy_Dictionary* implpropkinds;
+  vsy_HashTable* eprops;
+  /* case control: the solution, the selections above the first subcase,
+   * the output requests of result kinds 0 to 16, the subcases (one solution
+   * property and one selection record per position, from 1) and the SET
+   * lists (set id -> vis_IdTran of ids) */
+  int solution;
+  int spcset, mpcset, loadset, tempset, tempinitset;
+  int printflags[17], plotflags[17], printcodes[17], plotcodes[17];
+  int numprintcodes, numplotcodes;
+  int subcasedefault, insubcase, subcase;
+  vsy_List* sprops;
+  vsy_List* subcaserecs;
+  int numset;
+  vsy_HashTable* sets;
+  /* load sets by id: a vsy_Concat of vdm_NASFilLoad records while reading,
+   * a vis_LCase once Open assembled them (casesdone) */
+  int casesdone;
+  vsy_HashTable* lcases;
 };
+
+/* The ids a subcase selects: LOAD, TEMP and TEMP(INIT) sets, 0 when none. */
+typedef struct vdm_NASFilSelect {
+  int load, temp, tempinit;
+} vdm_NASFilSelect;
 
 /* The most scalar points one SPOINT THRU range defines; a longer range is
  * reported and skipped, so that a mistyped bound cannot exhaust memory. */
@@ -155,6 +203,40 @@ void vdm_NASFil_ClearModel(vdm_NASFil* p);
  * deck's parameter datasets. */
 void vdm_NASFil_ReadModelDataset(vdm_NASFil* p, int idst, void* data);
 
+/* One statement of the executive or case control section, by its command
+ * word: SOL, SUBCASE, the SPC, MPC, LOAD and TEMP selections, output
+ * requests, SET lists, titles, ANALYSIS; the words of no statement, and
+ * SETS, go to the unrecognised-line log. */
+void vdm_NASFil_CaseControl(vdm_NASFil* p, const char* word);
+/* The load, temperature and initial-temperature cases of every subcase
+ * from its selections or the global ones. */
+void vdm_NASFil_SubcaseLoads(vdm_NASFil* p);
+
+/* Registers one element card: the next element index, its user id (kept
+ * apart in auxelemids for the id-less boundary-surface rows), the element
+ * from row, ids, shape, orders and the user node ids (the list may be
+ * rewritten); a linear hexahedral solid gets "Element Technology" 4.
+ * Returns the index, or 0 after reporting an element no shape holds. */
+int vdm_NASFil_AddElem(vdm_NASFil* p, int row, int eid, int mid, int pid, int shape, int maxi,
+                       int maxj, int maxk, int* nodes);
+/* The defaults of later CBAR (BAROR) and CBEAM (BEAMOR) cards, from the
+ * reader's current card. */
+void vdm_NASFil_ssBAROR(vdm_NASFil* p);
+void vdm_NASFil_ssBEAMOR(vdm_NASFil* p);
+/* The property id an element card registers with: the card's own, or for a
+ * blank one the BAROR or BEAMOR default of bars and beams, else the
+ * element id (bars, beams, scalar elements of variants 1 and 3, CDAMP5). */
+int vdm_NASFil_ElemPid(vdm_NASFil* p, const char* card, int eid);
+/* What an element card carries beyond its nodes, for the element just
+ * registered at index: orientations, pin flags, offsets, shell thicknesses
+ * and material orientations, planar kinds, and the properties of CONROD,
+ * CONM1, CONM2 and the scalar elements. */
+void vdm_NASFil_ElemDetails(vdm_NASFil* p, const char* card, int index);
+/* After the node lists became node indices: element ids of the id-less
+ * elements, the deferred element data, the properties resolved and named,
+ * mass offsets, rods to trusses, shells with solid properties. */
+void vdm_NASFil_CompleteModel(vdm_NASFil* p);
+
 /* Prints the log on standard output; returns the number of lines. */
 int vdm_NASFilPrintUnrecognized(vdm_NASFil* p);
 
@@ -178,6 +260,9 @@ void vdm_NASFil_ssINCLUDE(vdm_NASFil* p, int section);
  * 3 text or blank, 4 real (texts of at most 16 characters). */
 void vdm_NASFil_CaptureCard(vdm_NASFil* p, int kind);
 int vdm_NASFil_CardKind(const vdm_NASFilCard* card);
+/* The next captured card of the kind after list position *position (-1
+ * before the first), in capture order; NULL after the last. */
+const vdm_NASFilCard* vdm_NASFil_NextCard(vdm_NASFil* p, int kind, int* position);
 int vdm_NASFil_CardNumFields(const vdm_NASFilCard* card);
 /* 0 for an index outside the card. */
 int vdm_NASFil_CardFieldType(const vdm_NASFilCard* card, int index);

@@ -68,7 +68,7 @@ constexpr NasReadLayout kNasReadLayouts[] = {
     {"CDAMP5", "CDAMP5", 1, -1, 2, 1, 2, 0},   {"CBAR", "CBAR", 1, -1, 2, 1, 2, 0},
     {"CBUSH1D", "CBUSH1D", 1, -1, 2, 1, 2, 0}, {"CBUSH", "CBUSH", 1, -1, 2, 1, 2, 0},
     {"CSHEAR", "CSHEAR", 1, -1, 2, 1, 4, 0},   {"CROD", "CROD", 1, -1, 2, 1, 2, 0},
-    {"CONROD", "CONROD", -1, 3, 1, 1, 2, 0},   {"CONM1", "CONM1", -1, -1, 1, 1, 1, 0},
+    {"CONROD", "CONROD", -1, -1, 1, 1, 2, 0},   {"CONM1", "CONM1", -1, -1, 1, 1, 1, 0},
     {"CONM2", "CONM2", -1, -1, 1, 1, 1, 0},    {"CTUBE", "CTUBE", 1, -1, 2, 1, 2, 0},
     {"CVISC", "CVISC", 1, -1, 2, 1, 2, 0},     {"CBEAM", "CBEAM", 1, -1, 2, 1, 2, 0},
     {"CBEND", "CBEND", 1, -1, 2, 1, 2, 0},     {"CGAP", "CGAP", 1, -1, 2, 1, 2, 0},
@@ -236,7 +236,7 @@ void NasReadElement(NasReadPass& s, const NasReadLayout& l)
   for (int k = 0; k < l.count; ++k) nodes[k] = NasReadId(s, l.first + k * l.step);
   const int eid = NasReadId(s, 0);
   if (p->frame.ierr) return;
-  const int pid = l.pid >= 0 ? NasReadInt(s, l.pid) : 0;
+  const int pid = l.pid >= 0 ? vdm_NASFil_ElemPid(p, l.card, eid) : 0;
   const int mid = l.mid >= 0 ? NasReadInt(s, l.mid) : 0;
   int maxi = r->maxi, maxj = r->maxj, variant = l.variant;
   if (l.count == 9) {
@@ -248,21 +248,14 @@ void NasReadElement(NasReadPass& s, const NasReadLayout& l)
     variant = given == 9 ? 2 : 0;
   }
   if (variant) vdm_ConnOrderPermute(p->frame.connorder, l.count, r->shape, variant, nodes);
-  const int index = p->frame.numelem + 1;
-  const int code = vdm_NASFil_DefElem(p->connect, index, row, eid, mid, pid, r->shape, maxi, maxj,
-                                      r->maxk, nodes);
-  if (code) {
-    char msg[64];
-    vsy_CFormatString(msg, sizeof msg, "Element id= %d", eid);
-    return vdm_LibFrameFail(&p->frame, kNasReadFn, code, msg);
-  }
-  vis_IdTranSetId(p->elemids, index, eid);
-  p->frame.numelem = index;
+  const int index = vdm_NASFil_AddElem(p, row, eid, mid, pid, r->shape, maxi, maxj, r->maxk, nodes);
+  if (!index) return;
   if (r->kittype == 9 || r->kittype == 13) p->numscalar += 1;
   if (r->twod) {
     p->dimension = 2;
     p->twodtype = r->twod;
   }
+  vdm_NASFil_ElemDetails(p, l.card, index);
 }
 
 // CORD1R, CORD1C, CORD1S: one system by three grid points, a second one in
@@ -296,6 +289,8 @@ void NasReadFirstCard(NasReadPass& s)
   if (std::strcmp(n, "GRID") == 0) return NasReadGRID(s);
   if (std::strcmp(n, "GRDSET") == 0) return NasReadGRDSET(s);
   if (std::strcmp(n, "SPOINT") == 0) return NasReadSPOINT(s);
+  if (std::strcmp(n, "BAROR") == 0) return vdm_NASFil_ssBAROR(s.p);
+  if (std::strcmp(n, "BEAMOR") == 0) return vdm_NASFil_ssBEAMOR(s.p);
   if (std::strncmp(n, "CORD", 4) == 0 && (n[4] == '1' || n[4] == '2') &&
       (n[5] == 'R' || n[5] == 'C' || n[5] == 'S') && !n[6])
     return NasReadCORD(s);
@@ -463,27 +458,20 @@ bool NasReadFirstPass(NasReadPass& s)
   }
 }
 
-void NasReadControlText(vdm_NASFil* p, char* out)
+// The cards the second pass reads; false for one it has no handler for.
+bool NasReadSecondCard(NasReadPass& s)
 {
-  char text[VDM_NASFILIO_LINE];
-  vdm_NASFilioCommandText(p->reader, text);
-  const char* t = text;
-  while (*t == ' ' || *t == '=') ++t;
-  vsy_CFormatString(out, 81, "%s", t);
-}
-
-// One case-control line of the second pass: the words compared by prefix in
-// this order; those whose handlers are not part of this reader are logged.
-void NasReadControl(NasReadPass& s)
-{
-  vdm_NASFil* p = s.p;
-  const char* w = s.name;
-  if (NasReadStarts(w, "MPCF") || NasReadStarts(w, "GPFO") || NasReadStarts(w, "NLPARM")) return;
-  if (NasReadStarts(w, "SETS")) return vdm_NASFil_Unrecognized(p, -5);
-  if (NasReadStarts(w, "TITLE")) return NasReadControlText(p, p->title);
-  if (NasReadStarts(w, "SUBTI")) return NasReadControlText(p, p->subtitle);
-  if (NasReadStarts(w, "LABEL")) return NasReadControlText(p, p->label);
-  vdm_NASFil_Unrecognized(p, -5);
+  if (NasReadFirstPassCard(s.name)) return true;
+  static const struct {
+    const char* card;
+    int kind;
+  } captured[] = {{"SPCADD", 1}, {"MPCADD", 2}, {"LOAD", 3}};
+  for (const auto& c : captured)
+    if (std::strcmp(s.name, c.card) == 0) {
+      vdm_NASFil_CaptureCard(s.p, c.kind);
+      return true;
+    }
+  return false;
 }
 
 // Pass 2: case control and the cards that need the geometry.
@@ -502,8 +490,8 @@ bool NasReadSecondPass(NasReadPass& s)
     else if (NasReadSectionLine(s))
       ;  // the section changed
     else if (s.section < 2)
-      NasReadControl(s);
-    else if (!NasReadFirstPassCard(s.name))
+      vdm_NASFil_CaseControl(p, s.name);
+    else if (!NasReadSecondCard(s))
       vdm_NASFil_Unrecognized(p, -5);
     if (p->frame.ierr) return false;
   }
@@ -588,5 +576,9 @@ extern "C" void vdm_NASFil_ReadBULKDATA(vdm_NASFil* p)
   // the node lists from grid ids to node indices
   int elem = 0, node = 0;
   vis_ConnectNodeIdsToIndices(p->connect, p->nodeids, &elem, &node);
-  if (elem) p->frame.ierr = vdm_ReportUndefinedConnection(p->elemids, elem, node, kNasReadFn);
+  if (elem) {
+    p->frame.ierr = vdm_ReportUndefinedConnection(p->elemids, elem, node, kNasReadFn);
+    return;
+  }
+  vdm_NASFil_CompleteModel(p);
 }

@@ -1,5 +1,6 @@
 #include "vdm/vdm_NASFil.h"
 
+#include "NasDeckFixture.h"
 #include "TempDir.h"
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_Dataset.h"
@@ -25,114 +26,6 @@
 using kittest::TempDir;
 
 namespace {
-
-struct NasReadReport {
-  std::string name;
-  int code;
-  std::string message;
-};
-
-std::vector<NasReadReport>* gNasReadReports = nullptr;
-
-void NasReadCatch(const char* name, int code, const char* message)
-{
-  if (gNasReadReports) gNasReadReports->push_back({name, code, message ? message : ""});
-}
-
-// A library with its reports caught and a folder for its decks.
-struct NasDeck {
-  std::vector<NasReadReport> reports;
-  TempDir dir;
-  vdm_NASFil* p = nullptr;
-  NasDeck()
-  {
-    gNasReadReports = &reports;
-    vsy_ErrorSetFunc(NasReadCatch);
-    p = vdm_NASFilBegin();
-  }
-  ~NasDeck()
-  {
-    vdm_NASFilEnd(p);
-    vsy_ErrorSetFunc(nullptr);
-    gNasReadReports = nullptr;
-  }
-  std::string Write(const std::string& text, const std::string& name = "deck.bdf")
-  {
-    return dir.Write(name, text);
-  }
-  int Open(const std::string& text)
-  {
-    vdm_NASFilOpen(p, 0, Write(text).c_str(), 18);
-    return vdm_NASFilError(p);
-  }
-  bool Reported(const std::string& message) const
-  {
-    for (const auto& r : reports)
-      if (r.message == message) return true;
-    return false;
-  }
-  int ReadStatus()
-  {
-    int s = -1;
-    vdm_NASFilGetInteger(p, 1, &s);
-    return s;
-  }
-  int NodeIndex(int gid)
-  {
-    int index = 0;
-    vis_ConnectNodeIndex(p->connect, gid, &index);
-    return index;
-  }
-  std::vector<double> Coords(int gid)
-  {
-    std::vector<double> xyz(3, -999.0);
-    const int index = NodeIndex(gid);
-    if (index > 0) vis_ConnectCoordsdv(p->connect, 1, &index, xyz.data());
-    return xyz;
-  }
-  int ElemNodeCount(int index)
-  {
-    int n = 0;
-    vis_ConnectElemNodeSize(p->connect, index, &n);
-    return n;
-  }
-  int Dataset(const std::string& name)
-  {
-    int n = 0;
-    vdm_NASFilGetNumDatasets(p, &n);
-    for (int i = 0; i < n; ++i) {
-      char dsname[256];
-      int64_t lrec = 0;
-      int nrow = 0, ncol = 0, type = 0;
-      vdm_NASFilInqDataset(p, i, dsname, &lrec, &nrow, &ncol, &type);
-      if (name == dsname) return i;
-    }
-    return -1;
-  }
-  std::vector<int> Params()
-  {
-    std::vector<int> w(200, -1);
-    const int ds = Dataset("PARAMETER.INT.T");
-    if (ds >= 0) vdm_NASFilReadDataset(p, ds, w.data());
-    return w;
-  }
-};
-
-const char* kNasReadHead = "SOL 101\nCEND\nTITLE = Plate\nBEGIN BULK\n";
-
-std::string NasReadRealDir()
-{
-  const char* env = std::getenv("PX_REAL_DATA");
-  return std::string(env ? env : "/work/shared/data/real") + "/nastran_bdf/";
-}
-
-std::string NasReadText(const std::string& path)
-{
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Each real deck through the binding and the library manager: the node and
 // element counts, a grid as the deck writes it, the included file's element
@@ -279,8 +172,8 @@ TEST(NASFilRead, FixtureDecks)
          // PSHELL is read by the second pass as a card, not a control line
          std::vector<char*> images(size_t(f.p->numunrec) + 1);
          vdm_NASFilGetStringPtr(f.p, -4, images.data());
-         ASSERT_EQ(f.p->numunrec, 2);
-         EXPECT_STREQ(images[1], "PSHELL,1,1,.1");
+         ASSERT_EQ(f.p->numunrec, 1);
+         EXPECT_STREQ(images[0], "PSHELL,1,1,.1");
        }},
       {"the title of the case control", head + grids + "CROD,1,1,1,2\n", 8, 1,
        [](NasDeck& f) {
