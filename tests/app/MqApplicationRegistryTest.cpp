@@ -67,7 +67,6 @@ TEST_F(ApplicationRegistryTest, AReaderNotYetBuiltDescribesItselfAndOpensNothing
     const char* filter;
   };
   const Row rows[] = {
-      {1001, "NASTRAN OUTPUT2", "*.op2"},
       {1012, "ABAQUS ODB File", "*.odb"},
       {1003, "ANSYS Binary Result File", "*.rst;*.rth;*.rfl"},
       {1019, "Femap File", "*.neu"},
@@ -101,6 +100,7 @@ TEST_F(ApplicationRegistryTest, AReaderNotYetBuiltDescribesItselfAndOpensNothing
   const Row built[] = {
       {1013, "CGNS File", ""},
       {1002, "ABAQUS Binary Result File", ""},
+      {1001, "NASTRAN OUTPUT2", ""},
   };
   for (const Row& row : built) {
     SCOPED_TRACE(row.type);
