@@ -98,9 +98,13 @@ void vdm_NASLibClassifyElemTable(vdm_NASLib* lib, const char* name, const int* i
 void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, int family,
                              int* error);
 
-/* The values of an element table dataset into data (lrec floats). */
+/* The values of an element stress or strain dataset into data (lrec
+ * floats): real tables of solids and shells. */
 typedef struct vdm_NASDataLoc vdm_NASDataLoc;
 void vdm_NASLibReadElemTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
+/* The values of an element energy dataset, or of a heat flux or temperature
+ * gradient dataset of line, shell and boundary elements, into data. */
+void vdm_NASLibReadElemScalars(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
 
 #ifdef __cplusplus
 }

@@ -234,9 +234,84 @@ void NASPlaceNodes(vdm_NASLib* lib, int index, NASEntryLayout layout, const int*
   }
 }
 
+// Heat fluxes and temperature gradients of one entry: three values from
+// word column + 2 on for the line and shell types (a word holding the
+// integer 1 gives 0); the boundary surfaces' one value of word 7. Solids,
+// whose vectors are in their material system, are not read yet.
+bool NASHeatValues(int type, const int* raw, const float* src, int width, int column, int count,
+                   bool nx, float* out)
+{
+  if (count == 1) {
+    if (type < 107 || type > 109 || width < 8) return false;
+    out[0] = src[7];
+    return true;
+  }
+  const bool plain = type == 1 || type == 2 || type == 3 || type == 10 || type == 34 ||
+                     type == 69 || vdm_NASLibShellType(type, 0) ||
+                     (nx && (type == 227 || type == 228));
+  if (!plain || count != 3 || column + 4 >= width) return false;
+  for (int i = 0; i < 3; ++i) out[i] = raw[column + 2 + i] == 1 ? 0.0f : src[column + 2 + i];
+  return true;
+}
+
+// Walks every part of a dataset: part(ident) says whether the entries
+// after an identification record are read (its entry length is checked
+// first); entry(type, raw, src, width) takes each of them, as integers and
+// as reals.
+template <typename Part, typename Entry>
+void NASWalkDataset(vdm_NASLib* lib, vdm_NASDataLoc* loc, Part part, Entry entry)
+{
+  static thread_local int raw[kElemReadMaxWords];
+  static thread_local float src[kElemReadMaxWords];
+  int numpos = 0;
+  vdm_NASDataLocNumPos(loc, &numpos);
+  for (int p = 0; p < numpos; ++p) {
+    uint64_t at = 0;
+    vdm_NASDataLocGetPos(loc, p, &at);
+    vdm_NASLibioSeek(lib->io, int64_t(at));
+    int ident[kElemReadIdentWords];
+    int n = 0, status = 0, err = 0;
+    vdm_NASLibioRead(lib->io, ident, kElemReadIdentWords, 1, &n, &status, &err);
+    if (err || status == 2 || n != kElemReadIdentWords) continue;
+    const int width = ident[9];
+    if (width < 1 || width > kElemReadMaxWords || !part(ident)) continue;
+    for (;;) {
+      vdm_NASLibioRead(lib->io, raw, width, 0, &n, &status, &err);
+      if (err || n < width) break;
+      vdm_NASLibioGetFloats(lib->io, 0, width, src);
+      entry(ident[2], raw, src, width);
+      if (status != 0) break;
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" {
+
+void vdm_NASLibReadElemScalars(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data)
+{
+  uint64_t position = 0;
+  int cls = 0, section = 0, cparam = 0, column = 0, count = 0, cplx = 0;
+  vdm_NASDataLocGet(loc, &position, &cls, &section, &cparam, &column, &count, &cplx);
+  if ((cls != -2 && cls != -6) || count < 1 || count > 3 || column < 0) return;
+  const bool nx = lib->flavour == 7;
+  NASWalkDataset(
+      lib, loc, [&](const int* ident) { return ident[9] >= 2 && (cls != -2 || column < ident[9]); },
+      [&](int type, const int* raw, const float* src, int width) {
+        // Energy tables end with their totals, whose first word is 1000000000.
+        const bool skipped =
+            cls == -2 && (raw[0] == 1000000000 || (column == 3 && width > 3 && raw[3] == -1));
+        int index = 0;
+        if (!skipped) vis_IdTranIndex(lib->elemidtran2, raw[0] / 10, &index);
+        const int64_t slot = int64_t(index - 1) * count;
+        if (index <= 0 || index > lib->frame.numelem || slot + count > lrec) return;
+        if (cls == -2)
+          data[slot] = src[column];
+        else
+          NASHeatValues(type, raw, src, width, column, count, nx, data + slot);
+      });
+}
 
 void vdm_NASLibReadElemTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data)
 {
@@ -249,49 +324,35 @@ void vdm_NASLibReadElemTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
   const bool nx = lib->flavour == 7;
   const NASElemPlaces places(lib, count, perelement != 0, section == -4);
   if (places.sectioned && places.starts.back() > lrec) return;
-  int numpos = 0;
-  vdm_NASDataLocNumPos(loc, &numpos);
-  static thread_local int raw[kElemReadMaxWords];
-  static thread_local float src[kElemReadMaxWords];
-  float values[kElemReadMaxNodes * 8];
-  for (int p = 0; p < numpos; ++p) {
-    uint64_t at = 0;
-    vdm_NASDataLocGetPos(loc, p, &at);
-    vdm_NASLibioSeek(lib->io, int64_t(at));
-    int ident[kElemReadIdentWords];
-    int n = 0, status = 0, err = 0;
-    vdm_NASLibioRead(lib->io, ident, kElemReadIdentWords, 1, &n, &status, &err);
-    if (err || status == 2 || n != kElemReadIdentWords) continue;
-    const int width = ident[9];
-    const NASEntryLayout layout = NASLayoutOf(ident[2], width, nx);
-    if (layout == kLayoutNone || width < 17 || width > kElemReadMaxWords) continue;
-    for (;;) {
-      vdm_NASLibioRead(lib->io, raw, width, 0, &n, &status, &err);
-      if (err || n < width) break;
-      vdm_NASLibioGetFloats(lib->io, 0, width, src);
-      int index = 0;
-      // The results of a repeated id belong to its last element.
-      vis_IdTranIndex(lib->elemidtran2, raw[0] / 10, &index);
-      if (index > 0 && index <= lib->frame.numelem) {
+  float values[8];
+  NASWalkDataset(
+      lib, loc,
+      [&](const int* ident) {
+        return ident[9] >= 17 && NASLayoutOf(ident[2], ident[9], nx) != kLayoutNone;
+      },
+      [&](int type, const int* raw, const float* src, int width) {
+        const NASEntryLayout layout = NASLayoutOf(type, width, nx);
+        int index = 0;
+        // The results of a repeated id belong to its last element. A solid's
+        // tensors in a material system of its own would need turning to the
+        // basic system, which is not done yet: such entries stay unread.
+        if (layout != kLayoutSolid || raw[1] == 0 || count != 6)
+          vis_IdTranIndex(lib->elemidtran2, raw[0] / 10, &index);
+        if (index <= 0 || index > lib->frame.numelem) return;
         const int sections = places.Sections(index);
         const int nodes = places.perelement ? 1 : places.Nodes(index);
         const int64_t start = places.Start(index);
-        if (nodes > 0 && nodes <= kElemReadMaxNodes &&
-            start + int64_t(sections) * nodes * count <= lrec) {
-          for (int s = 1; s <= sections; ++s) {
-            float* block = data + start + int64_t(s - 1) * nodes * count;
-            if (places.perelement) {
-              if (NASEntryValues(layout, src, width, 0, s, extract, count, values))
-                std::memcpy(block, values, sizeof(float) * size_t(count));
-            } else {
-              NASPlaceNodes(lib, index, layout, raw, src, width, s, extract, count, block);
-            }
-          }
+        if (nodes <= 0 || nodes > kElemReadMaxNodes ||
+            start + int64_t(sections) * nodes * count > lrec)
+          return;
+        for (int s = 1; s <= sections; ++s) {
+          float* block = data + start + int64_t(s - 1) * nodes * count;
+          if (!places.perelement)
+            NASPlaceNodes(lib, index, layout, raw, src, width, s, extract, count, block);
+          else if (NASEntryValues(layout, src, width, 0, s, extract, count, values))
+            std::memcpy(block, values, sizeof(float) * size_t(count));
         }
-      }
-      if (status != 0) break;
-    }
-  }
+      });
 }
 
 }  // extern "C"

@@ -264,9 +264,9 @@ double ElemValue(int subcase, int e, int l, int k)
 
 // The entry of a four-cornered solid; its corners listed from the grid ids
 // given.
-void ElemEntry(ElemWords* w, int subcase, int e, const std::vector<int>& grids)
+void ElemEntry(ElemWords* w, int subcase, int e, const std::vector<int>& grids, int cid = 0)
 {
-  w->I(10 * e + 1).I(0).T("CEN/").I(4);
+  w->I(10 * e + 1).I(cid).T("CEN/").I(4);
   for (int l = 0; l <= 4; ++l) {
     w->I(l ? grids[size_t(l - 1)] : 0);
     for (int k = 0; k < 20; ++k) w->F(ElemValue(subcase, e, l, k));
@@ -292,11 +292,19 @@ Op2Image ElemFixture(int ws, bool swap, int stresswidth = 4 + 21 * 5)
   // Element 10's corners in reverse order: values go by grid id.
   ElemEntry(&e10, 1, 10, {4, 3, 2, 1});
   ElemEntry(&e11, 1, 11, {1, 2, 3, 5});
-  ElemEntry(&e10b, 2, 10, {1, 2, 3, 4});
+  // In subcase 2 element 10 gives its stresses in a material system of its own.
+  ElemEntry(&e10b, 2, 10, {1, 2, 3, 4}, 7);
   ElemEntry(&strain, 1, 11, {1, 2, 3, 5});
   img.Block("OES1X   ", {ElemIdent(ws, 1, 0, stresswidth), e10.w, ElemIdent(ws, 1, 0, stresswidth),
                          e11.w, ElemIdent(ws, 2, 0, stresswidth), e10b.w});
   img.Block("OSTR1X  ", {ElemIdent(ws, 1, 2), strain.w});
+  // Strain energies of both elements, element 11's density marked missing,
+  // and the table's totals.
+  std::vector<int64_t> energyident = ElemIdent(ws, 1, 0, 4);
+  energyident[1] = 18;
+  ElemWords energies{{}, ws};
+  energies.I(101).F(1.5).F(20).F(0.25).I(111).F(2.5).F(30).I(-1).I(1000000000).F(4).F(100).F(0);
+  img.Block("ONRGY1  ", {energyident, energies.w});
   img.EndOfData();
   return img;
 }
@@ -352,7 +360,7 @@ std::vector<float> ElemTensor(int subcase, int e, int l)
   return t;
 }
 
-TEST(NASLibElem, SolidStressesAndStrainsInEveryLayout)
+TEST(NASLibElem, SolidStressesStrainsAndEnergiesInEveryLayout)
 {
   for (int ws : {4, 8}) {
     for (bool swap : {false, true}) {
@@ -378,9 +386,9 @@ TEST(NASLibElem, SolidStressesAndStrainsInEveryLayout)
       ASSERT_EQ(centre.size(), 12u);
       EXPECT_EQ(std::vector<float>(centre.begin(), centre.begin() + 6), ElemTensor(1, 10, 0));
       EXPECT_EQ(std::vector<float>(centre.begin() + 6, centre.end()), ElemTensor(1, 11, 0));
-      const std::vector<float> second = ElemRead(lib, ds["S.E:2:1"]);
-      EXPECT_EQ(std::vector<float>(second.begin(), second.begin() + 6), ElemTensor(2, 10, 0));
-      EXPECT_EQ(std::vector<float>(second.begin() + 6, second.end()), std::vector<float>(6, 0.0f));
+      // Tensors in an element's own material system are not taken as basic ones.
+      EXPECT_EQ(ElemRead(lib, ds["S.E:2:1"]), std::vector<float>(12, 0.0f));
+      EXPECT_EQ(ElemRead(lib, ds["S.EL:2:1"]), std::vector<float>(48, 0.0f));
       // Element nodes: the values of the point whose grid is the node; element
       // 10 listed its corners from grid 4 down.
       const std::vector<float> nodal = ElemRead(lib, ds["S.EL:1:1"]);
@@ -393,6 +401,9 @@ TEST(NASLibElem, SolidStressesAndStrainsInEveryLayout)
                   ElemTensor(1, 11, j + 1))
             << j;
       }
+      EXPECT_EQ(ElemRead(lib, ds["SE.E:1:1"]), (std::vector<float>{1.5f, 2.5f}));
+      EXPECT_EQ(ElemRead(lib, ds["SE_PERCENT.E:1:1"]), (std::vector<float>{20, 30}));
+      EXPECT_EQ(ElemRead(lib, ds["SE_DENSITY.E:1:1"]), (std::vector<float>{0.25f, 0}));
       const std::vector<float> strains = ElemRead(lib, ds["E.EL:1:1"]);
       EXPECT_EQ(std::vector<float>(strains.begin() + 24, strains.begin() + 30),
                 ElemTensor(1, 11, 1));
@@ -556,6 +567,35 @@ TEST(NASLibElemRealFiles, TetrahedronStressesByTheCatalogue)
       EXPECT_GT(std::abs(centre[size_t(6 * i)]) + std::abs(centre[size_t(6 * i + 1)]), 0.0f);
     }
     EXPECT_EQ(stressed, e.stressed);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Each element's share of the strain energy, read from the tetrahedron model's
+// energy table, adds up to the whole: a hundred per cent in every subcase.
+TEST(NASLibElemRealFiles, StrainEnergySharesAddUpToTheWhole)
+{
+  const std::string path = ElemRealDir() + "/nastran_op2/9zk6b5uuo.op2";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "real files not present";
+  ElemLib owner = ElemOpen(path);
+  vdm_NASLib* lib = owner.get();
+  ASSERT_EQ(vdm_NASLibError(lib), 0);
+  auto ds = ElemDatasets(lib);
+  for (int s = 1; s <= 4; ++s) {
+    SCOPED_TRACE(s);
+    const std::string name = "SE_PERCENT.E:" + std::to_string(s) + ":1";
+    ASSERT_TRUE(ds.count(name));
+    double sum = 0;
+    int positive = 0;
+    for (float v : ElemRead(lib, ds[name])) {
+      sum += v;
+      positive += v > 0;
+    }
+    EXPECT_NEAR(sum, 100.0, 0.5);
+    EXPECT_EQ(positive, 36);
   }
 }
 
