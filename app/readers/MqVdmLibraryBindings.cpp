@@ -5,6 +5,7 @@
 #include "vdm/vdm_D3DLib.h"
 #include "vdm/vdm_FEMAPLib.h"
 #include "vdm/vdm_NASFil.h"
+#include "vdm/vdm_NASLib.h"
 #include "vdm/vdm_SDRCLib.h"
 
 namespace {
@@ -62,6 +63,7 @@ void MqVdmLibraryBindings::RegisterKitLibraries()
 {
   Set(7, KitLibraryBinding<vdm_D3DLib, vdm_D3DLibBegin, vdm_D3DLibDataFun, vdm_D3DLibEnd>());
   Set(9, KitLibraryBinding<vdm_ABALib, vdm_ABALibBegin, vdm_ABALibDataFun, vdm_ABALibEnd>());
+  Set(10, KitLibraryBinding<vdm_NASLib, vdm_NASLibBegin, vdm_NASLibDataFun, vdm_NASLibEnd>());
   Set(14, KitLibraryBinding<vdm_SDRCLib, vdm_SDRCLibBegin, vdm_SDRCLibDataFun, vdm_SDRCLibEnd>());
   Set(18, KitLibraryBinding<vdm_NASFil, vdm_NASFilBegin, vdm_NASFilDataFun, vdm_NASFilEnd>());
   Set(26,

@@ -171,6 +171,11 @@ void vdm_NASLibReset(vdm_NASLib* lib)
   lib->deferred = 0;
   lib->timecase = -1;
   lib->timesteps.clear();
+  lib->lastapproach = lib->lastsubcase = 0;
+  lib->energyown = lib->heatforce = lib->thermalmat = 0;
+  lib->elemlevel = lib->type363 = lib->numrod = 0;
+  lib->notransform = 0;
+  lib->sections.clear();
 }
 
 void vdm_NASLibDestruct(vdm_NASLib* lib)

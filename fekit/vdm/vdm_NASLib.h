@@ -53,6 +53,7 @@ typedef struct vdm_NASLib vdm_NASLib;
 typedef struct vdm_NASLibio vdm_NASLibio;
 typedef struct vdm_NASop2io vdm_NASop2io;
 typedef struct vdm_NASDataLoc vdm_NASDataLoc;
+typedef struct vdm_Dataset vdm_Dataset;
 typedef struct vis_Connect vis_Connect;
 typedef struct vis_GProp vis_GProp;
 typedef struct vis_GridFun vis_GridFun;
@@ -133,6 +134,19 @@ struct vdm_NASLib : vdm_FileLibraryClass {
    * and load tables, and those values' bit patterns in order. */
   int timecase = -1;
   std::vector<unsigned int> timesteps;
+  /* The element table scans: the approach code and first subcase of the
+   * last table that set them; the energy-numbering flag (RSOEE1), the
+   * heat-force flag (HOEF1 met) and the model's thermal materials; what the
+   * pre-scans found (some element gives element-level values, NX element
+   * type 363, rod entries met); rotation angles transformed by the file. */
+  int lastapproach = 0, lastsubcase = 0;
+  int energyown = 0, heatforce = 0, thermalmat = 0;
+  int elemlevel = 0, type363 = 0, numrod = 0;
+  int notransform = 0;
+  /* Per element the packed section code of its results (type * 2^24 +
+   * number: shells (2, 2), bars and beams (0, 4), else 1), made when the
+   * first table that needs it is scanned; "ELEM.SECT.E" holds it. */
+  std::vector<int> sections;
   /* Superelement children. */
   int numchild = 0;
   int* childidx = nullptr;
@@ -225,6 +239,26 @@ void vdm_NASLibComplexType(int sortcode, int* formatcode, int* cplx);
  * other kinds are passed over. error 1 on a read error or when memory runs
  * out. */
 void vdm_NASLibScanGridTable(vdm_NASLib* lib, const char* name, int* error);
+/* The titles at identification words 50, 82 and 114, 128 characters each,
+ * blanks at both ends removed; the words of a byte-reversed file are turned
+ * back first. */
+void vdm_NASLibGetTitles(const vdm_NASLib* lib, const int* ident, char title[129],
+                         char subtitle[129], char label[129]);
+/* The step attributes of an attribute type (1 "Time", 2 "Frequency", 3
+ * "LoadFactor", 4 "Eigenvalue" with its "Frequency", 5 "LoadCase" when not
+ * 0, 7 a complex "Eigenvalue" with its "Frequency", 8 "LoadFactor", "Time"
+ * and "ArcLength") from the identification words from valueword on, read
+ * as integers (ident) or reals. */
+void vdm_NASLibSetStepAtts(int type, const int* ident, const float* reals, int valueword,
+                           vdm_Dataset* ds);
+/* The step id of a time or load value of the current subcase (its single
+ * bit pattern): the number of the distinct value, a new value taking the
+ * next; a value of 0 met after other values gives 0. */
+int vdm_NASLibTimeStepId(vdm_NASLib* lib, unsigned int bits);
+/* The approach table's columns: the word of the step id, the step
+ * attribute type and the word of the step value (approach 0's outside
+ * 0..15). */
+void vdm_NASLibApproach(int approach, int* idword, int* atttype, int* valueword);
 /* The values of such a dataset into data (lrec floats) by node index;
  * entries of nodes the model lacks are skipped. */
 void vdm_NASLibReadGridTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);

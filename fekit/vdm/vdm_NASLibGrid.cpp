@@ -121,10 +121,12 @@ int NASGridRow(const vdm_NASLib* lib, const char* name, const int* ident, int* n
   }
 }
 
-// The titles at words 50, 82 and 114, 128 characters each, blanks at both
-// ends removed; the words of a byte-reversed file are turned back first.
-void NASGetTitles(const vdm_NASLib* lib, const int* ident, char title[129], char subtitle[129],
-                  char label[129])
+}  // namespace
+
+extern "C" {
+
+void vdm_NASLibGetTitles(const vdm_NASLib* lib, const int* ident, char title[129],
+                         char subtitle[129], char label[129])
 {
   char text[384];
   for (int w = 0; w < 96; ++w) {
@@ -148,9 +150,8 @@ void NASGetTitles(const vdm_NASLib* lib, const int* ident, char title[129], char
   }
 }
 
-// The step attributes of an attribute type from the step value words (as
-// integers and as reals).
-void NASSetStepAtts(int type, const int* ident, const float* reals, int valueword, vdm_Dataset* ds)
+void vdm_NASLibSetStepAtts(int type, const int* ident, const float* reals, int valueword,
+                           vdm_Dataset* ds)
 {
   const float v0 = reals[valueword];
   switch (type) {
@@ -179,10 +180,36 @@ void NASSetStepAtts(int type, const int* ident, const float* reals, int valuewor
       vdm_DatasetAddAttFloat(ds, "Frequency", 1, &f);
       break;
     }
+    case 8:
+      vdm_DatasetAddAttFloat(ds, "LoadFactor", 1, &v0);
+      vdm_DatasetAddAttFloat(ds, "Time", 1, &reals[valueword + 1]);
+      vdm_DatasetAddAttFloat(ds, "ArcLength", 1, &reals[valueword + 2]);
+      break;
     default:
       break;
   }
 }
+
+int vdm_NASLibTimeStepId(vdm_NASLib* lib, unsigned int bits)
+{
+  for (size_t i = 0; i < lib->timesteps.size(); ++i)
+    if (lib->timesteps[i] == bits) return int(i) + 1;
+  if (bits == 0 && !lib->timesteps.empty()) return 0;
+  lib->timesteps.push_back(bits);
+  return int(lib->timesteps.size());
+}
+
+void vdm_NASLibApproach(int approach, int* idword, int* atttype, int* valueword)
+{
+  const NASApproach a = approach >= 0 && approach < 16 ? kApproaches[approach] : kApproaches[0];
+  *idword = a.idword;
+  *atttype = a.atttype;
+  *valueword = a.valueword;
+}
+
+}  // extern "C"
+
+namespace {
 
 // The step id of a record: the running number of the record in its subcase
 // for the stepping approaches, the distinct time or load value for
@@ -194,11 +221,7 @@ int NASStepId(vdm_NASLib* lib, int approach, const int* ident, const float* real
   if (approach == 6 || approach == 10) {
     unsigned int bits = 0;
     std::memcpy(&bits, &reals[a.valueword], sizeof bits);
-    for (size_t i = 0; i < lib->timesteps.size(); ++i)
-      if (lib->timesteps[i] == bits) return int(i) + 1;
-    if (bits == 0 && !lib->timesteps.empty()) return 0;
-    lib->timesteps.push_back(bits);
-    return int(lib->timesteps.size());
+    return vdm_NASLibTimeStepId(lib, bits);
   }
   if (approach == 5 || approach == 12 || approach == 15) return running;
   const int id = ident[a.idword];
@@ -281,7 +304,7 @@ void vdm_NASLibScanGridTable(vdm_NASLib* lib, const char* name, int* error)
       for (const char* c : {r.comp1, r.comp2})
         if (c) vdm_DatasetCompIndex(c, &comps[ncomp++]);
       char title[129], subtitle[129], label[129];
-      NASGetTitles(lib, ident, title, subtitle, label);
+      vdm_NASLibGetTitles(lib, ident, title, subtitle, label);
       int firstnumber = 0;
       for (int part = 0; part < (cplx ? 2 : 1); ++part) {
         const int partcplx = cplx ? cplx + 2 * part : 0;
@@ -302,8 +325,8 @@ void vdm_NASLibScanGridTable(vdm_NASLib* lib, const char* name, int* error)
         vdm_NASDataLocSet(loc, uint64_t(tablepos), infokind, 0, 0, 1, nvalues, partcplx);
         vdm_NASDataLocSetTypeIndex(loc, row);
         vdm_DatasetSetPtr(ds, loc);
-        NASSetStepAtts(kApproaches[approach].atttype, ident, reals, kApproaches[approach].valueword,
-                       ds);
+        vdm_NASLibSetStepAtts(kApproaches[approach].atttype, ident, reals,
+                              kApproaches[approach].valueword, ds);
         vdm_DatasetSetTitles(ds, title, subtitle, label, nullptr);
         char source[9];
         std::memcpy(source, name, 8);

@@ -4,6 +4,7 @@
 #include "vdm/vdm_ModelRead.h"
 #include "vdm/vdm_NASDataLoc.h"
 #include "vdm/vdm_NASLib.h"
+#include "vdm/vdm_NASLibElem.h"
 #include "vsy/vsy_Error.h"
 
 #include <cstdio>
@@ -86,7 +87,18 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
   if ((kind == -42 || kind == -24) && type == 2 && user)
     vdm_NASLibReadGridTable(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
                             static_cast<float*>(data));
-  else if (kind == 1012 && type == 1 && lrec <= kParamInts)
+  else if (kind == -3 && type == 2 && user)
+    vdm_NASLibReadElemTable(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
+                            static_cast<float*>(data));
+  else if ((kind == -2 || kind == -6) && type == 2 && user)
+    vdm_NASLibReadElemScalars(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
+                              static_cast<float*>(data));
+  else if (kind == 5105 && type == 1) {
+    // The element section codes, one per element.
+    int* codes = static_cast<int*>(data);
+    for (int64_t e = 0; e < lrec && size_t(e) < lib->sections.size(); ++e)
+      codes[e] = lib->sections[size_t(e)];
+  } else if (kind == 1012 && type == 1 && lrec <= kParamInts)
     NASReadIntParams(lib, lrec, static_cast<int*>(data));
   else if (kind == 1013 && type == 3 && lrec <= kParamChars)
     NASReadTextParams(lib, lrec, static_cast<char*>(data));

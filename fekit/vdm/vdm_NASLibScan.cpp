@@ -2,6 +2,7 @@
 // order by family, the model gate and the second pass over the result
 // blocks that came before the model was complete.
 #include "vdm/vdm_NASLib.h"
+#include "vdm/vdm_NASLibElem.h"
 #include "vdm/vdm_MeshDataset.h"
 #include "vdm/vdm_ModelTables.h"
 #include "vdm/vdm_NASLibio.h"
@@ -416,6 +417,16 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more)
         if (!NASModelGate(lib)) return;
       }
       if (!NASEnterResults(lib)) return;
+      if (family == kFamElem) {
+        int error = 0;
+        vdm_NASLibScanElemTable(lib, name, row->scankind, row->tablefamily, &error);
+        if (error) {
+          const int code = vdm_NASLibioError(lib->io);
+          NASScanFail(lib, code ? code : SYS_ERROR_MEMORY, "IO error");
+          return;
+        }
+        continue;
+      }
       if (family == kFamGrid1) {
         int error = 0;
         vdm_NASLibScanGridTable(lib, name, &error);

@@ -1,0 +1,725 @@
+// The element result tables of sort 1: the pre-scans that add the rows some
+// element types or values bring, then per part of the table one dataset per
+// result row, entity layout and complex part; a later part of the same
+// subcase and step only adds its position to the datasets of the first. No
+// value is kept: the reader walks the parts again.
+#include "vdm/vdm_Dataset.h"
+#include "vdm/vdm_DatasetName.h"
+#include "vdm/vdm_DatasetResult.h"
+#include "vdm/vdm_LibraryUtil.h"
+#include "vdm/vdm_NASDataLoc.h"
+#include "vdm/vdm_NASLib.h"
+#include "vdm/vdm_NASLibElem.h"
+#include "vdm/vdm_NASLibio.h"
+#include "vis/vis_Connect.h"
+#include "vsy/vsy_Error.h"
+#include "vsy/vsy_Pack.h"
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <utility>
+
+namespace {
+
+constexpr int kElemIdentWords = 146;
+constexpr int kMaxEntryWords = 4096;
+constexpr int kNumStepCounters = 186;
+// A pre-scan's answer for an entry length outside 1..4096 words: the table
+// ends there and declares nothing.
+constexpr int kElemBadLength = 3;
+
+// Element types whose stress and strain entries give values per element
+// node only.
+bool NASElemCornerType(int type, bool nx)
+{
+  if ((type >= 300 && type <= 303) || (type >= 312 && type <= 323) ||
+      (type >= 328 && type <= 331) || (type >= 337 && type <= 340))
+    return true;
+  return nx && ((type >= 341 && type <= 352) || type == 363);
+}
+
+bool NASElemSolid(int type, bool nx)
+{
+  return type == 67 || type == 68 || type == 39 || (nx && type == 255);
+}
+
+struct NASRows {
+  vdm_NASResultRow row[VDM_NASELEM_MAXROWS];
+  int n = 0;
+  void Add(int kind, int extract, int nval)
+  {
+    if (n < VDM_NASELEM_MAXROWS) row[n++] = {kind, extract, nval};
+  }
+  bool Has(int kind) const
+  {
+    for (int i = 0; i < n; ++i)
+      if (row[i].kind == kind) return true;
+    return false;
+  }
+};
+
+// One identification record: its words as integers and reals. ok 0 at the
+// end of the block, -1 on a read error; a record of another length counts
+// as read (valid false) and its data record follows.
+struct NASIdent {
+  int words[kElemIdentWords];
+  float reals[kElemIdentWords];
+  bool valid = false;
+};
+
+int NASElemReadIdent(vdm_NASLib* lib, NASIdent* id)
+{
+  std::memset(id->words, 0, sizeof id->words);
+  std::memset(id->reals, 0, sizeof id->reals);
+  int count = 0, status = 0, err = 0;
+  vdm_NASLibioRead(lib->io, id->words, kElemIdentWords, 1, &count, &status, &err);
+  if (err) return -1;
+  if (status == 2) return 0;
+  vdm_NASLibioGetFloats(lib->io, 0, count < kElemIdentWords ? count : kElemIdentWords, id->reals);
+  id->valid = count == kElemIdentWords;
+  return 1;
+}
+
+// Passes over the rest of the current logical record. 0 on a read error.
+int NASElemSkipRecord(vdm_NASLib* lib, int* status)
+{
+  int count = 0, err = 0;
+  vdm_NASLibioRead(lib->io, nullptr, 0, 1, &count, status, &err);
+  return err ? 0 : 1;
+}
+
+// The next identification record of the right length (others are passed
+// over with their data record): 1, 0 at the end of the block, -1 on a read
+// error.
+int NASElemNextIdent(vdm_NASLib* lib, NASIdent* id)
+{
+  for (;;) {
+    const int r = NASElemReadIdent(lib, id);
+    if (r <= 0) return r;
+    if (id->valid) return 1;
+    int status = 0;
+    if (!NASElemSkipRecord(lib, &status)) return -1;
+    if (status == 2) return 0;
+  }
+}
+
+int NASElemSkipBlock(vdm_NASLib* lib)
+{
+  for (;;) {
+    int status = 0;
+    if (!NASElemSkipRecord(lib, &status)) return 0;
+    if (status == 2) return 1;
+  }
+}
+
+// Calls visit(type, ints, reals) for each entry of the data record after an
+// identification record: 1 when the record was read, 2 when the block ended
+// with it, 0 on a read error, kElemBadLength for an entry length outside
+// 1..4096 words (which ends the table).
+template <typename Visit>
+int NASElemWalkEntries(vdm_NASLib* lib, const NASIdent& id, Visit visit)
+{
+  const int width = id.words[9];
+  if (width < 1 || width > kMaxEntryWords) return kElemBadLength;
+  static thread_local int ints[kMaxEntryWords];
+  static thread_local float reals[kMaxEntryWords];
+  for (;;) {
+    int n = 0, status = 0, err = 0;
+    vdm_NASLibioRead(lib->io, ints, width, 0, &n, &status, &err);
+    if (err) return 0;
+    if (n == width) {
+      vdm_NASLibioGetFloats(lib->io, 0, width, reals);
+      visit(id.words[2], ints, reals);
+    }
+    if (status == 2) return 2;
+    if (status != 0) return 1;
+    if (n < width) {
+      if (!NASElemSkipRecord(lib, &status)) return 0;
+      return status == 2 ? 2 : 1;
+    }
+  }
+}
+
+// The stress pre-scan: torsion, axial, safety margin, von Mises and
+// principal rows by the element types and values present.
+int NASPreScanStress(vdm_NASLib* lib, const char* name, const vdm_NASElemTableDesc& desc,
+                     NASRows* rows)
+{
+  if (std::strncmp(name, "OERR", 4) == 0) return 1;
+  const bool nx = lib->flavour == 7;
+  const bool maxtable = vdm_NASLibNameIn(name, "OES1MX");
+  const bool vmrandom = vdm_NASLibNameIn(name, "OESXRMS1 OESXNO1");
+  if (desc.tableclass == -21 || desc.tableclass == -27) return 1;
+  const bool real = desc.complexformat == 0;
+  const bool plain = real && desc.randomkind == 0;
+  bool torsion = false, axial = false, margin = false, principal = false, shellcorner = false,
+       cornervm = false, vonmises = false;
+  lib->elemlevel = 0;
+  lib->type363 = 0;
+  NASIdent id;
+  for (;;) {
+    const int r = NASElemNextIdent(lib, &id);
+    if (r < 0) return 0;
+    if (r == 0) break;
+    if (vmrandom && id.words[17] != 0) vonmises = true;
+    const int ok = NASElemWalkEntries(lib, id, [&](int type, const int* w, const float* v) {
+      if (!NASElemCornerType(type, nx)) lib->elemlevel = 1;
+      if (type == 10 || type == 1 || type == 3) {
+        ++lib->numrod;
+        if (v[3] != 0.0f) torsion = true;
+      } else if (type == 363 && nx) {
+        torsion = axial = true;
+        lib->type363 = 1;
+      } else if (type == 34) {
+        axial = true;
+        if (plain && w[8] != 1) margin = true;
+      } else if (type == 100) {
+        axial = true;
+        if (plain && w[9] != 1) margin = true;
+      } else if (type == 40) {
+        if (plain && (w[9] != 1 || w[10] != 1)) margin = true;
+      } else if (type == 2 || type == 69) {
+      } else if (NASElemSolid(type, nx)) {
+        if (real && maxtable) principal = true;
+      } else if (vdm_NASLibShellType(type, 0)) {
+        if (real && maxtable) principal = true;
+        if (type == 144) shellcorner = true;
+      } else if (nx && ((type >= 341 && type <= 346) || (type >= 300 && type <= 303))) {
+        cornervm = true;
+      }
+    });
+    if (!ok || ok == kElemBadLength) return ok;
+    if (ok == 2) break;
+  }
+  if (vdm_NASLibNameIn(name, "RSFAIL1")) return 1;
+  if (torsion) rows->Add(3, 1, 1);
+  if (axial) rows->Add(46, 5, 1);
+  if (margin) {
+    rows->Add(32, 2, 1);
+    rows->Add(33, 3, 1);
+  }
+  if (cornervm || principal) rows->Add(2, 4, 1);
+  if (principal) rows->Add(4, 2, 3);
+  if (lib->flag20 && shellcorner) rows->Add(80, 7, 1);
+  if (vonmises) rows->Add(2, 11, 1);
+  return 1;
+}
+
+// The strain pre-scan over the parts of the first subcase and step: rows of
+// the parts merged, then torsion, axial and von Mises rows.
+int NASPreScanStrain(vdm_NASLib* lib, const char* name, int family, vdm_NASElemTableDesc* desc,
+                     NASRows* rows)
+{
+  const bool nx = lib->flavour == 7;
+  bool torsion = false, axial = false, vonmises = false, first = true;
+  int subcase = 0, word4 = 0;
+  lib->elemlevel = 0;
+  lib->type363 = 0;
+  NASIdent id;
+  for (;;) {
+    const int r = NASElemNextIdent(lib, &id);
+    if (r < 0) return 0;
+    if (r == 0) break;
+    if (first) {
+      subcase = id.words[3];
+      word4 = id.words[4];
+      first = false;
+    } else if (id.words[3] != subcase || id.words[4] != word4) {
+      break;
+    }
+    vdm_NASElemTableDesc part;
+    vdm_NASResultRow partrows[VDM_NASELEM_MAXROWS];
+    vdm_NASLibClassifyElemTable(lib, name, id.words, family, &part, partrows);
+    desc->curvature = part.curvature;
+    desc->stresskind = part.stresskind;
+    desc->gridflag = part.gridflag;
+    desc->tableclass = part.tableclass;
+    for (int i = 0; i < part.numrows; ++i)
+      if (!rows->Has(partrows[i].kind))
+        rows->Add(partrows[i].kind, partrows[i].extract, partrows[i].nval);
+    const int ok = NASElemWalkEntries(lib, id, [&](int type, const int*, const float* v) {
+      if ((type == 10 || type == 1 || type == 3) && v[3] != 0.0f) torsion = true;
+      if (type == 363 && nx) {
+        torsion = axial = true;
+        lib->type363 = 1;
+      }
+      if (type == 34) axial = true;
+      if (!NASElemCornerType(type, nx)) lib->elemlevel = 1;
+      if (nx && ((type >= 341 && type <= 346) || (type >= 300 && type <= 303))) vonmises = true;
+    });
+    if (!ok || ok == kElemBadLength) return ok;
+    if (ok == 2) break;
+  }
+  if (torsion) rows->Add(49, 1, 1);
+  if (axial) rows->Add(50, 5, 1);
+  if (vonmises) rows->Add(63, 4, 1);
+  return 1;
+}
+
+// The force pre-scan: only whether some element gives element-level values.
+int NASPreScanForces(vdm_NASLib* lib)
+{
+  const bool nx = lib->flavour == 7;
+  lib->elemlevel = 0;
+  NASIdent id;
+  for (;;) {
+    const int r = NASElemNextIdent(lib, &id);
+    if (r < 0) return 0;
+    if (r == 0) return 1;
+    const int ok = NASElemWalkEntries(lib, id, [&](int type, const int*, const float*) {
+      if (!NASElemCornerType(type, nx)) lib->elemlevel = 1;
+    });
+    if (!ok || ok == kElemBadLength) return ok;
+    if (ok == 2) return 1;
+  }
+}
+
+// The nonlinear pre-scan: the rows of the nonlinear tables from the element
+// types of the first subcase and step.
+int NASPreScanNonlinear(vdm_NASLib* lib, vdm_NASElemTableDesc* desc, NASRows* rows)
+{
+  const bool nx = lib->flavour == 7;
+  bool gap = false, force = false, solid = false, shell = false, first = true;
+  int subcase = 0, word4 = 0;
+  NASIdent id;
+  for (;;) {
+    const int r = NASElemReadIdent(lib, &id);
+    if (r < 0) return 0;
+    if (r == 0) break;
+    int status = 0;
+    if (!NASElemSkipRecord(lib, &status)) return 0;
+    if (id.valid) {
+      if (first) {
+        subcase = id.words[3];
+        word4 = id.words[4];
+        first = false;
+      } else if (id.words[3] != subcase || id.words[4] != word4) {
+        break;
+      }
+      const int t = id.words[2];
+      if (t == 86) gap = true;
+      if (t == 224 || t == 225 || t == 226 || t == 40) force = true;
+      if ((t >= 201 && t <= 223 && t != 203) ||
+          (nx &&
+           (t == 257 || t == 258 || (t >= 261 && t <= 264) || t == 266 || (t >= 291 && t <= 298))))
+        solid = true;
+      if ((t >= 85 && t <= 94 && t != 86) || t == 98 || t == 172 || t == 173 ||
+          (nx && (t == 240 || t == 241 || (t >= 246 && t <= 249) || t == 254 || t == 256 ||
+                  t == 281 || (t >= 283 && t <= 285) || (t >= 287 && t <= 290))))
+        shell = true;
+    }
+    if (status == 2) break;
+  }
+  rows->n = 0;
+  if (gap) {
+    rows->Add(34, 1, 3);
+    rows->Add(35, 4, 3);
+  }
+  if (force) rows->Add(44, 1, 8);
+  if (solid || shell) {
+    rows->Add(38, 1, 6);
+    rows->Add(39, 10, 6);
+  }
+  if (shell) {
+    rows->Add(6, 8, 1);
+    rows->Add(7, 9, 1);
+  }
+  desc->tableclass = rows->n ? -28 : 0;
+  return 1;
+}
+
+// The heat-force pre-scan: the total heat flux of boundary elements; an
+// HOEF1 table followed by OEF1 or OEF1X declares nothing.
+int NASPreScanHeatForces(vdm_NASLib* lib, const char* name, int64_t first, NASRows* rows)
+{
+  bool boundary = false;
+  NASIdent id;
+  for (;;) {
+    const int r = NASElemReadIdent(lib, &id);
+    if (r < 0) return 0;
+    if (r == 0) break;
+    if (id.valid && id.words[2] >= 107 && id.words[2] <= 109) boundary = true;
+    int status = 0;
+    if (!NASElemSkipRecord(lib, &status)) return 0;
+    if (status == 2) break;
+  }
+  if (boundary) rows->Add(30, 1, 1);
+  if (vdm_NASLibNameIn(name, "HOEF1")) {
+    char next[9];
+    int trailer[7], recno = 0, header[4], end = 0;
+    vdm_NASLibioReadHeader(lib->io, next, trailer, &recno, header, &end);
+    if (!end && (vdm_NASLibNameIn(next, "OEF1") || vdm_NASLibNameIn(next, "OEF1X"))) rows->n = 0;
+    vdm_NASLibioError(lib->io);
+    vdm_NASLibioSeek(lib->io, first);
+  }
+  return 1;
+}
+
+bool NASElemKindIn(int kind, std::initializer_list<int> kinds)
+{
+  for (int k : kinds)
+    if (k == kind) return true;
+  return false;
+}
+
+void NASElemSource(const char* name, char source[9])
+{
+  std::memcpy(source, name, 8);
+  source[8] = 0;
+  for (int i = 7; i >= 0 && source[i] == ' '; --i) source[i] = 0;
+}
+
+// The per-table state of the declaring loop.
+struct NASElemScan {
+  vdm_NASLib* lib;
+  const char* name;
+  vdm_NASElemTableDesc desc;
+  NASRows rows;
+  int idword = 4, valuetype = 0, valueword = 0;
+  int64_t lngelemnode = 0;
+  int counters[kNumStepCounters] = {};
+  int lastsubcase = -1;
+  bool started = false;
+  bool sections = false;
+  int64_t totalsections = 0, totalsectnodes = 0;
+  std::map<std::string, std::pair<int, int>> keys;
+};
+
+constexpr const char* kElemSectName = "ELEM.SECT.E";
+
+// The per-element section codes of the model and their dataset, made once;
+// the scan's totals of sections and of section nodes. 0 when memory runs
+// out.
+int NASElemSectionTable(NASElemScan& s)
+{
+  vdm_NASLib* lib = s.lib;
+  const int numel = lib->frame.numelem;
+  if (int(lib->sections.size()) != numel) {
+    lib->sections.assign(size_t(numel), 1);
+    for (int e = 1; e <= numel; ++e) {
+      int feature = 0, beamflag = 0;
+      vis_ConnectElemAssoc(lib->frame.connect, VIS_FEATYPE, 1, &e, &feature);
+      vis_ConnectElemAssoc(lib->frame.connect, 12, 1, &e, &beamflag);
+      if (feature == 2)
+        vsy_PackTypeNum(2, 2, &lib->sections[size_t(e - 1)]);
+      else if (feature == 4 && beamflag != 1)
+        vsy_PackTypeNum(0, 4, &lib->sections[size_t(e - 1)]);
+    }
+    vdm_Dataset* ds = nullptr;
+    vdm_LibraryCreateDataset(lib->library, 5105, kElemSectName, numel, 1, numel, 1, &ds);
+    if (!ds) return 0;
+    vdm_LibraryGetNumDatasets(lib->library, &lib->numdataset);
+  }
+  if (s.totalsections == 0) {
+    for (int e = 1; e <= numel; ++e) {
+      int type = 0, number = 0, nodes = 0;
+      vsy_UnpackTypeNum(lib->sections[size_t(e - 1)], &type, &number);
+      vis_ConnectElemNodeSize(lib->frame.connect, e, &nodes);
+      s.totalsections += number;
+      s.totalsectnodes += int64_t(number) * nodes;
+    }
+  }
+  return 1;
+}
+
+bool NASElemEnergyNumbering(const NASElemScan& s)
+{
+  return s.desc.tableclass == -2 && !s.lib->energyown;
+}
+
+std::string NASElemKey(int which, const NASIdent& id, unsigned int timebits)
+{
+  char text[96];
+  std::snprintf(text, sizeof text, "%d %d %d %d %x %x %d %d %d", which, 0, 0, id.words[3], timebits,
+                0u, 0, 0, 0);
+  return text;
+}
+
+unsigned int NASElemKeyTime(const NASElemScan& s, const NASIdent& id)
+{
+  const int w = NASElemEnergyNumbering(s) ? 2 : 4;
+  unsigned int bits = unsigned(id.words[w]);
+  if (!bits) std::memcpy(&bits, &id.reals[w], sizeof bits);
+  return bits;
+}
+
+// Declares one dataset (and its imaginary or phase partner) of a row.
+// layout 0 element level, 1 element node. 0 when memory runs out.
+int NASElemDeclare(NASElemScan& s, const NASIdent& id, int64_t pos, const vdm_NASResultRow& row,
+                   int layout, bool sectioned, const int* comps, int ncomp, int id1, int id2,
+                   const char* title, const char* subtitle, const char* label)
+{
+  vdm_NASLib* lib = s.lib;
+  const vdm_NASElemKind& kind = vdm_NASElemResultTable[row.kind];
+  const int k = row.kind;
+  const int vm = s.desc.vonmiseskind;
+  int cplx = s.desc.complexformat;
+  if (layout == 0) {
+    if (k == 62 || k == 80 || ((k == 64 || k == 2 || k == 65 || k == 63) && vm == 2)) cplx = 0;
+  } else {
+    if (k == 32 || k == 33 || k == 80 || ((k == 64 || k == 65 || k == 63) && vm == 2) ||
+        (k == 2 && vm != 1))
+      cplx = 0;
+  }
+  const int cidlink = (lib->elemsys && row.nval >= 2) ? 1 : 0;
+  const int straintype = ((kind.root == vdm_NASElemResultTable[5].root && row.nval == 6) ||
+                          kind.root == vdm_NASElemResultTable[9].root)
+                             ? 2
+                             : 0;
+  char source[9];
+  NASElemSource(s.name, source);
+  int firstnumber = 0;
+  for (int part = 0; part < (cplx ? 2 : 1); ++part) {
+    const int partcplx = cplx ? cplx + 2 * part : 0;
+    vdm_Dataset* ds = nullptr;
+    if (layout == 0)
+      vdm_DatasetDefElemResult(0, kind.root, ncomp, comps, nullptr, 0, partcplx, 0, cidlink,
+                               sectioned ? -4 : 0, row.nval, lib->frame.numelem, id1, id2,
+                               part ? firstnumber : 0, &ds);
+    else
+      vdm_DatasetDefElemNodeResult(0, kind.root, ncomp, comps, nullptr, 0, partcplx, 0, cidlink, 0,
+                                   int64_t(row.nval) * s.lngelemnode, row.nval, lib->frame.numelem,
+                                   id1, id2, part ? firstnumber : 0, &ds);
+    vdm_NASDataLoc* loc = vdm_NASDataLocBegin();
+    if (!ds || !loc) {
+      vdm_DatasetEnd(ds);
+      vdm_NASDataLocEnd(loc);
+      vsy_ErrorReport("vdm_NASLibScanElemTable", SYS_ERROR_MEMORY, "Allocation");
+      return 0;
+    }
+    int number = 0;
+    vdm_LibraryUniqueDatasetName(lib->library, ds, &number);
+    if (!part) firstnumber = number;
+    if (sectioned) {
+      vdm_DatasetSetLRec(ds,
+                         int64_t(row.nval) * (layout == 0 ? s.totalsections : s.totalsectnodes));
+      vdm_DatasetAddAttString(ds, "Link.Section", kElemSectName);
+    }
+    vdm_NASDataLocSet(loc, uint64_t(pos), s.desc.tableclass, sectioned ? -4 : 0, s.desc.curvature,
+                      row.extract, row.nval, part ? partcplx : s.desc.complexformat);
+    vdm_NASDataLocSetOpt1(loc, s.desc.randomkind);
+    vdm_NASDataLocSetOpt2(loc, vm);
+    vdm_NASDataLocSetOpt3(loc, layout == 0 ? 1 : 0);
+    vdm_NASDataLocSetTypeIndex(loc, row.kind);
+    vdm_DatasetSetPtr(ds, loc);
+    if (s.valuetype) vdm_NASLibSetStepAtts(s.valuetype, id.words, id.reals, s.valueword, ds);
+    vdm_DatasetSetTitles(ds, title, subtitle, label, nullptr);
+    vdm_DatasetSetStrainType(ds, straintype);
+    vdm_DatasetSetDataSource(ds, source);
+    vdm_LibraryAddDataset(lib->library, ds);
+    vdm_LibraryGetNumDatasets(lib->library, &lib->numdataset);
+  }
+  return 1;
+}
+
+// Declares the datasets of a new part; first and last take the range of
+// dataset indices declared. 0 when memory runs out.
+int NASElemDeclarePart(NASElemScan& s, const NASIdent& id, int64_t pos, int* first, int* last)
+{
+  vdm_NASLib* lib = s.lib;
+  const int approach = s.desc.approach;
+  const int cls = s.desc.tableclass;
+  const bool energy = NASElemEnergyNumbering(s);
+  int subcase = id.words[3];
+  if (energy && (approach == 7 || approach == 8)) subcase = lib->lastsubcase;
+  if (!s.started || subcase != s.lastsubcase) {
+    std::memset(s.counters, 0, sizeof s.counters);
+    if (subcase != lib->timecase) {
+      lib->timecase = subcase;
+      lib->timesteps.clear();
+    }
+  }
+  s.started = true;
+  s.lastsubcase = subcase;
+  const int kind0 = s.rows.n ? s.rows.row[0].kind : 0;
+  if (kind0 >= 0 && kind0 < kNumStepCounters) ++s.counters[kind0];
+  int step = 0;
+  if (approach == 1)
+    step = 1;
+  else if (approach == 5 || approach == 6 || approach == 10 || approach == 12 || approach == 15 ||
+           (energy && (approach == 7 || approach == 8)))
+    step = s.counters[kind0];
+  else
+    step = id.words[s.idword] ? id.words[s.idword] : id.words[4];
+  s.valueword =
+      (s.valuetype == 4 || s.valuetype == 7) && (cls == -2 && !lib->energyown) ? 13 : s.valueword;
+  if ((approach == 6 || approach == 10) && cls != -2) {
+    unsigned int bits = 0;
+    std::memcpy(&bits, &id.reals[s.valueword], sizeof bits);
+    step = vdm_NASLibTimeStepId(lib, bits);
+  }
+  int id1 = subcase, id2 = step;
+  vdm_IdOffsetUpdate(lib->frame.idrule, lib->frame.idoffset, lib->frame.idfirst, &id1, &id2);
+  char title[129], subtitle[129], label[129];
+  vdm_NASLibGetTitles(lib, id.words, title, subtitle, label);
+  *first = lib->numdataset;
+  for (int r = 0; r < s.rows.n; ++r) {
+    const vdm_NASResultRow& row = s.rows.row[r];
+    if (row.kind <= 0 || row.kind >= VDM_NASELEM_NUMKINDS) continue;
+    const vdm_NASElemKind& kind = vdm_NASElemResultTable[row.kind];
+    int comps[8], ncomp = 0;
+    for (int c = 0; c < kind.ncomp && c < 3; ++c)
+      if (kind.comps[c] >= 0) comps[ncomp++] = kind.comps[c];
+    static const int kRandomComps[6] = {-1, 53, 105, 54, 104, 106};
+    if (s.desc.randomkind >= 1 && s.desc.randomkind <= 5)
+      comps[ncomp++] = kRandomComps[s.desc.randomkind];
+    int rid1 = id1, rid2 = id2;
+    static const int kStressKinds[6] = {-1, 37, 36, 34, 35, 64};
+    if (s.desc.stresskind >= 1 && s.desc.stresskind <= 5) {
+      comps[ncomp++] = kStressKinds[s.desc.stresskind];
+      if (s.desc.stresskind == 5) rid1 = rid2 = 0;
+    }
+    if (s.desc.gridflag) comps[ncomp++] = 131;
+    if (s.desc.maxflag) comps[ncomp++] = 26;
+    if (std::strncmp(s.name, "OEF1MX", 6) == 0 || std::strncmp(s.name, "OES1MX", 6) == 0) {
+      if (id.words[3] == 1) comps[ncomp++] = 26;
+      if (id.words[3] == 2) comps[ncomp++] = 54;
+    }
+    const int k = row.kind;
+    // In a model of shells, bars or beams these results come per section
+    // (the fibres of shells, the recovery points of bars and beams).
+    const bool sectioned = s.sections && NASElemKindIn(k, {1, 2, 63, 4, 80, 77, 5, 6, 7, 38, 39});
+    if (sectioned && !NASElemSectionTable(s)) return 0;
+    const bool elemlevel =
+        cls == -2 || cls == -6 || cls == -23 || cls == -36 || cls == -37 || cls == -48 ||
+        cls == -47 || (NASElemKindIn(k, {49, 50, 3, 46}) && !lib->type363) ||
+        (NASElemKindIn(k, {8, 9, 1, 2, 63, 5}) && lib->elemlevel) ||
+        NASElemKindIn(k, {44, 4, 80, 6, 7, 38, 39, 34, 35, 61, 60, 62, 81, 85}) ||
+        (k == 82 && !lib->notransform);
+    const bool elemnode =
+        NASElemKindIn(k, {1, 2, 63, 4, 80, 5, 6, 7, 38, 39, 9, 10, 31, 32, 33, 83}) ||
+        (NASElemKindIn(k, {49, 50, 3, 46}) && lib->type363) ||
+        (cls == -4 && !NASElemKindIn(k, {60, 61, 62})) ||
+        NASElemKindIn(cls, {-50, -49, -21, -22, -20, -26, -27, -45, -44, -46});
+    if (elemlevel && !NASElemDeclare(s, id, pos, row, 0, sectioned, comps, ncomp, rid1, rid2, title,
+                                     subtitle, label))
+      return 0;
+    if (k == 82) lib->notransform = 1;
+    if (elemnode && !NASElemDeclare(s, id, pos, row, 1, sectioned, comps, ncomp, rid1, rid2, title,
+                                    subtitle, label))
+      return 0;
+  }
+  *last = lib->numdataset - 1;
+  return 1;
+}
+
+}  // namespace
+
+extern "C" {
+
+void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, int family,
+                             int* error)
+{
+  *error = 0;
+  // Scan kinds whose pre-scans or special scanners have not joined are
+  // passed over whole.
+  if (scankind != 1 && scankind != 3 && scankind != 4 && scankind != 6 && scankind != 7) {
+    if (!NASElemSkipBlock(lib)) *error = 1;
+    return;
+  }
+  NASElemScan s;
+  s.lib = lib;
+  s.name = name;
+  vis_ConnectLngElemNode(lib->frame.connect, &s.lngelemnode);
+  // Shells and beams of the model (feature types 2 and 4).
+  for (int e = 1; e <= lib->frame.numelem && !s.sections; ++e) {
+    int feature = 0;
+    vis_ConnectElemAssoc(lib->frame.connect, VIS_FEATYPE, 1, &e, &feature);
+    s.sections = feature == 2 || feature == 4;
+  }
+  int64_t firstpos = 0;
+  vdm_NASLibioTell(lib->io, &firstpos);
+  NASIdent id;
+  int r = NASElemReadIdent(lib, &id);
+  if (r < 0) {
+    *error = 1;
+    return;
+  }
+  if (r == 0) return;
+  vdm_NASLibClassifyElemTable(lib, name, id.words, family, &s.desc, s.rows.row);
+  s.rows.n = s.desc.numrows;
+  vdm_NASLibioSeek(lib->io, firstpos);
+  // A table that declares nothing is not pre-scanned: its entries are passed
+  // over unread.
+  if (lib->frame.numelem <= 0 || s.desc.tableclass == 0) {
+    if (!NASElemSkipBlock(lib)) *error = 1;
+    return;
+  }
+  lib->elemlevel = 0;
+  int ok = 1;
+  if (scankind == 4)
+    ok = NASPreScanStrain(lib, name, family, &s.desc, &s.rows);
+  else if (scankind == 6)
+    ok = NASPreScanNonlinear(lib, &s.desc, &s.rows);
+  else if (scankind == 3)
+    ok = NASPreScanStress(lib, name, s.desc, &s.rows);
+  else if (scankind == 7 && s.desc.thermal == 1)
+    ok = NASPreScanHeatForces(lib, name, firstpos, &s.rows);
+  else if (scankind == 7)
+    ok = NASPreScanForces(lib);
+  if (!ok) {
+    *error = 1;
+    return;
+  }
+  vdm_NASLibioError(lib->io);
+  vdm_NASLibioSeek(lib->io, firstpos);
+  if (lib->frame.numelem <= 0 || s.desc.tableclass == 0 || s.rows.n == 0 || ok == kElemBadLength) {
+    if (!NASElemSkipBlock(lib)) *error = 1;
+    return;
+  }
+  const int cls = s.desc.tableclass;
+  if (cls != -2 || lib->energyown)
+    lib->lastapproach = s.desc.approach;
+  else if (lib->lastapproach)
+    s.desc.approach = lib->lastapproach;
+  if (s.desc.approach < 0 || s.desc.approach > 15) s.desc.approach = 0;
+  vdm_NASLibApproach(s.desc.approach, &s.idword, &s.valuetype, &s.valueword);
+  bool first = true;
+  for (;;) {
+    int64_t pos = 0;
+    vdm_NASLibioTell(lib->io, &pos);
+    r = NASElemReadIdent(lib, &id);
+    if (r < 0) {
+      *error = 1;
+      return;
+    }
+    if (r == 0) return;
+    int status = 0;
+    if (id.valid) {
+      const int type = id.words[2];
+      const bool skipped = !first && (type == 145 || type == 146 || type == 147 || type == 189 ||
+                                      type == 190 || type == 191);
+      if (!skipped) {
+        const unsigned int timebits = NASElemKeyTime(s, id);
+        const std::string k1 = NASElemKey(1, id, timebits);
+        auto found = s.keys.find(k1);
+        if (found != s.keys.end()) {
+          for (int i = found->second.first; i <= found->second.second; ++i) {
+            vdm_Dataset* ds = nullptr;
+            vdm_LibraryGetDataset(lib->library, i, &ds);
+            void* user = nullptr;
+            if (ds) vdm_DatasetGetPtr(ds, &user);
+            if (user) vdm_NASDataLocAddPos(static_cast<vdm_NASDataLoc*>(user), uint64_t(pos));
+          }
+        } else {
+          int a = 0, b = -1;
+          if (!NASElemDeclarePart(s, id, pos, &a, &b)) {
+            *error = 1;
+            return;
+          }
+          s.keys[k1] = {a, b};
+        }
+        first = false;
+      }
+    }
+    if (!NASElemSkipRecord(lib, &status)) {
+      *error = 1;
+      return;
+    }
+    if (status == 2) return;
+  }
+}
+
+}  // extern "C"

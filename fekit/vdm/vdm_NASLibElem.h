@@ -1,0 +1,111 @@
+#pragma once
+/* The element result tables of OUTPUT2 files: the result kinds an element
+ * table can declare, the classification of a table from its data block name
+ * and first identification record, and the scan that declares a table's
+ * datasets.
+ *
+ * vdm_NASElemResultTable: 87 kinds, numbered 0 to 86; each names the kit
+ * root quantity (-1 in row 0) and up to two components (-1 when absent)
+ * from which a dataset name is built. Kinds 66 and 67 (both PRES) and 82
+ * and 83 (both ROT_ANG) share a name: the number, not the name, tells the
+ * reader how to decode them.
+ *
+ * Table classes (negative; 0 declares nothing): -2 element energies, -3
+ * stresses and strains, -4 element forces, -6 heat fluxes and temperature
+ * gradients, -8 ply stresses and strains, -19 ply failure indices and
+ * strength ratios, -20 .. -23 table codes 65, 66, 60, 61, -25 .. -27 the
+ * random summary tables of single stresses and forces, -28 nonlinear
+ * stresses, -29 ELRSCALV, -32 solid composite failure, -36 OERPEL1, -37
+ * error estimates, -39 ply random summaries, -46 ply damage and crack
+ * density, -50 table code 81 of NX files. */
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct vdm_NASLib vdm_NASLib;
+
+#define VDM_NASELEM_NUMKINDS 87
+#define VDM_NASELEM_MAXROWS 32
+
+typedef struct vdm_NASElemKind {
+  int root;
+  int ncomp;
+  int comps[3];
+} vdm_NASElemKind;
+
+extern const vdm_NASElemKind vdm_NASElemResultTable[VDM_NASELEM_NUMKINDS];
+
+/* One result to declare: the kind (a row of the table above), the
+ * extraction code that tells the reader which values of an element entry
+ * form it, and the values per entity (1 scalar, 3 principal values or a
+ * vector, 6 a symmetric tensor, 8 shell resultants or strains and
+ * curvatures). */
+typedef struct vdm_NASResultRow {
+  int kind;
+  int extract;
+  int nval;
+} vdm_NASResultRow;
+
+/* What the classifier makes of a table besides its rows. complexformat 0
+ * real, 1 real and imaginary, 2 magnitude and phase; thermal 0 structural,
+ * 1 heat transfer, 2 and 3 cyclic parts; curvature 1 for shell strains with
+ * curvatures; stresskind 1 elastic .. 5 initial (NX files); gridflag the NX
+ * grid-point tables; maxflag word 11 of the error estimates; randomkind 0
+ * none, 1 PSD, 2 ATO, 3 RMS, 4 NOZ, 5 CRM; vonmiseskind 1 or 2 for the von
+ * Mises tables; sort 1 or 2. */
+typedef struct vdm_NASElemTableDesc {
+  int approach;
+  int complexformat;
+  int thermal;
+  int curvature;
+  int stresskind;
+  int gridflag;
+  int maxflag;
+  int randomkind;
+  int vonmiseskind;
+  int nxvonmises;
+  int sort;
+  int tableclass;
+  int numrows;
+} vdm_NASElemTableDesc;
+
+/* 1 when a data block name (8 characters, blank padded or ended) is one
+ * of names, a list separated by single blanks. */
+int vdm_NASLibNameIn(const char* name8, const char* names);
+/* 1 for the shell element types of the tables (33, 74, 64, 82, 75, 70, 144,
+ * 237, and with nx set 227, 228 and 341 to 346). */
+int vdm_NASLibShellType(int type, int nx);
+
+/* Classifies an element table: name the blank-padded 8-character block
+ * name, ident its 146 identification words, family 1 stresses, strains and
+ * most element tables, 2 element forces, 3 energies. Rows go to rows[0..]
+ * (at most VDM_NASELEM_MAXROWS), their count to desc->numrows. Sets the
+ * library's energy-numbering flag (RSOEE1) and, for HOEF1, its heat-force
+ * flag. Reads nothing from the file. */
+void vdm_NASLibClassifyElemTable(vdm_NASLib* lib, const char* name, const int* ident, int family,
+                                 vdm_NASElemTableDesc* desc, vdm_NASResultRow* rows);
+
+/* The element result table of sort 1 at its first identification record,
+ * read to the end of its block: the pre-scans that add rows, then per part
+ * (identification and data record) one element-level and/or one
+ * element-node dataset per result row and complex part, parts of the same
+ * subcase and step merged into the datasets of the first. scankind and
+ * family are those of the block table. error 1 on a read error or when
+ * memory runs out; code 12 for a table beyond the row or step bounds. */
+void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, int family,
+                             int* error);
+
+/* The values of an element stress or strain dataset into data (lrec
+ * floats): real tables of solids and shells. */
+typedef struct vdm_NASDataLoc vdm_NASDataLoc;
+void vdm_NASLibReadElemTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
+/* The values of an element energy dataset, or of a heat flux or temperature
+ * gradient dataset of line, shell and boundary elements, into data. */
+void vdm_NASLibReadElemScalars(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
+
+#ifdef __cplusplus
+}
+#endif

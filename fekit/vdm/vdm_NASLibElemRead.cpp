@@ -1,0 +1,358 @@
+// The reader of element stress and strain tables: every part of a dataset
+// is walked again, each entry placed by its element at the element's slot
+// (element-level datasets) or at its nodes (element-node datasets), one
+// block per section where the dataset holds results per section. Entries of
+// elements the model lacks, and element types whose layout is not read yet,
+// leave their values as the buffer was prepared.
+#include "vdm/vdm_NASDataLoc.h"
+#include "vdm/vdm_NASLib.h"
+#include "vdm/vdm_NASLibElem.h"
+#include "vdm/vdm_NASLibio.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_IdTran.h"
+#include "vsy/vsy_Pack.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kElemReadIdentWords = 146;
+constexpr int kElemReadMaxWords = 4096;
+constexpr int kElemReadMaxNodes = 64;
+
+// The entry layouts read so far (real tables).
+enum NASEntryLayout {
+  kLayoutNone,
+  // Solids: four words (element id, material system, the text "GRID" or
+  // "CEN/", the number of corners), then 21 words per point, the centre
+  // first: the grid id, then xx, xy, the first principal value and its
+  // direction cosines, the mean pressure, von Mises, yy, yz, the second
+  // principal value and cosines, zz, zx, the third principal value and
+  // cosines. Strain entries are laid out alike.
+  kLayoutSolid,
+  // Shells with centre values only: the element id, then per fibre the fibre
+  // distance (or curvature), xx, yy, xy, the angle, the major and minor
+  // principal values and von Mises.
+  kLayoutShellCentre,
+  // Shells with corner values: the element id, the text "CEN/", then 17
+  // words per point, the centre first: the grid id and the two fibres as
+  // above.
+  kLayoutShellCorner,
+};
+
+NASEntryLayout NASLayoutOf(int type, int width, bool nx)
+{
+  if (type == 39 || type == 67 || type == 68 || (nx && type == 255)) return kLayoutSolid;
+  if (type == 33 || type == 74 || ((type == 70 || type == 82) && width == 17) ||
+      (nx && (type == 227 || type == 228)))
+    return kLayoutShellCentre;
+  if (type == 64 || type == 70 || type == 75 || type == 82 || type == 144 || type == 237)
+    return kLayoutShellCorner;
+  return kLayoutNone;
+}
+
+// Points of an entry beyond the centre, and the word of point l's grid id.
+int NASCorners(NASEntryLayout layout, const int* raw, int width)
+{
+  if (layout == kLayoutSolid) return raw[3];
+  if (layout == kLayoutShellCorner) return (width - 2) / 17 - 1;
+  return 0;
+}
+int NASGridWord(NASEntryLayout layout, int l)
+{
+  return layout == kLayoutSolid ? 21 * l + 4 : 17 * l + 2;
+}
+
+// A membrane tensor (a, b, 0, c, 0, 0) from three words.
+void NASMembrane(const float* src, int a, int b, int c, float* out)
+{
+  out[0] = src[a];
+  out[1] = src[b];
+  out[2] = 0.0f;
+  out[3] = src[c];
+  out[4] = out[5] = 0.0f;
+}
+
+// The count values of point l (0 the centre) and section s (1 or 2, the
+// fibres of shells) that a dataset's extraction code wants; false when the
+// entry has no such point or the extraction is not one of the layout's.
+bool NASEntryValues(NASEntryLayout layout, const float* src, int width, int l, int s, int extract,
+                    int count, float* out)
+{
+  if (layout == kLayoutSolid) {
+    const int q = 21 * l + 5;
+    if (s != 1 || q + 20 > width) return false;
+    if (count == 6 && (extract == 1 || extract == 10)) {
+      static const int kIdx[6] = {0, 8, 14, 1, 9, 15};
+      for (int i = 0; i < 6; ++i) out[i] = src[q + kIdx[i]];
+      return true;
+    }
+    if (count == 1 && extract == 4) {
+      out[0] = src[q + 7];
+      return true;
+    }
+    if (count == 3 && extract == 2) {
+      out[0] = src[q + 2];
+      out[1] = src[q + 10];
+      out[2] = src[q + 16];
+      return true;
+    }
+    return false;
+  }
+  if (s < 1 || s > 2) return false;
+  // Both shell layouts: the words of fibre s from base r on.
+  int r = 0;
+  if (layout == kLayoutShellCentre) {
+    if (width < 17) return false;
+    r = 2 + 8 * (s - 1);
+  } else if (layout == kLayoutShellCorner) {
+    r = 17 * l + 4 + 8 * (s - 1);
+    if (r + 7 > width) return false;
+  } else {
+    return false;
+  }
+  if (count == 6) {
+    NASMembrane(src, r, r + 1, r + 2, out);
+    return true;
+  }
+  if (count == 8) {
+    // Strains and curvatures: the membrane words of both fibres.
+    const int b = r - 8 * (s - 1);
+    const int idx[6] = {b, b + 1, b + 2, b + 8, b + 9, b + 10};
+    for (int i = 0; i < 6; ++i) out[i] = src[idx[i]];
+    out[6] = out[7] = 0.0f;
+    return true;
+  }
+  if (count == 1 && extract == 4) {
+    out[0] = src[r + 6];
+    return true;
+  }
+  if (count == 3 && extract == 2) {
+    out[0] = src[r + 5];
+    out[1] = 0.0f;
+    out[2] = src[r + 4];
+    return true;
+  }
+  return false;
+}
+
+// Where each element's values start: by its index, its node list or, for
+// results per section, after the sections of the elements before it.
+struct NASElemPlaces {
+  vdm_NASLib* lib;
+  int count;
+  bool perelement;
+  bool sectioned;
+  std::vector<int64_t> starts;
+
+  NASElemPlaces(vdm_NASLib* l, int c, bool per, bool sect)
+      : lib(l), count(c), perelement(per), sectioned(sect)
+  {
+    if (!sectioned) return;
+    const int numel = lib->frame.numelem;
+    starts.resize(size_t(numel) + 1);
+    int64_t total = 0;
+    for (int e = 1; e <= numel; ++e) {
+      starts[size_t(e - 1)] = total;
+      total += int64_t(Sections(e)) * (perelement ? 1 : Nodes(e)) * count;
+    }
+    starts[size_t(numel)] = total;
+  }
+  int Sections(int e) const
+  {
+    if (!sectioned || size_t(e - 1) >= lib->sections.size()) return 1;
+    int type = 0, number = 0;
+    vsy_UnpackTypeNum(lib->sections[size_t(e - 1)], &type, &number);
+    return number > 0 ? number : 1;
+  }
+  int Nodes(int e) const
+  {
+    int n = 0;
+    vis_ConnectElemNodeSize(lib->frame.connect, e, &n);
+    return n;
+  }
+  int64_t Start(int e) const
+  {
+    if (sectioned) return starts[size_t(e - 1)];
+    if (perelement) return int64_t(e - 1) * count;
+    int64_t offset = 0;
+    vis_ConnectIndElemNode64(lib->frame.connect, e, &offset);
+    return offset * count;
+  }
+};
+
+// The element-node values of one entry in the block of section s: each
+// point whose grid is a node of the element gives that node its values (a
+// layout of centre values gives every node the centre's); the mid-side
+// nodes of a quadratic element, which the entry does not list, get the mean
+// of their edge's ends.
+void NASPlaceNodes(vdm_NASLib* lib, int index, NASEntryLayout layout, const int* raw,
+                   const float* src, int width, int s, int extract, int count, float* base)
+{
+  vis_Connect* connect = lib->frame.connect;
+  int nodes[kElemReadMaxNodes];
+  int n = 0;
+  vis_ConnectElemNodeSize(connect, index, &n);
+  if (n <= 0 || n > kElemReadMaxNodes) return;
+  vis_ConnectElemNode(connect, index, &n, nodes);
+  bool set[kElemReadMaxNodes] = {};
+  if (layout == kLayoutShellCentre) {
+    for (int j = 0; j < n; ++j)
+      set[j] = NASEntryValues(layout, src, width, 0, s, extract, count, base + j * count);
+    return;
+  }
+  const int corners = NASCorners(layout, raw, width);
+  for (int l = 1; l <= corners && NASGridWord(layout, l) < width; ++l) {
+    int node = 0;
+    vis_IdTranIndex(lib->nodeidtran, raw[NASGridWord(layout, l)], &node);
+    for (int j = 0; j < n; ++j)
+      if (node > 0 && nodes[j] == node) {
+        set[j] = NASEntryValues(layout, src, width, l, s, extract, count, base + j * count);
+        break;
+      }
+  }
+  int numedges = 0;
+  vis_ConnectElemNum(connect, 2, index, &numedges);
+  for (int e = 1; e <= numedges; ++e) {
+    int num = 0, pos[kElemReadMaxNodes];
+    vis_ConnectElemCnn(connect, 2, index, e, &num, pos);
+    if (num != 3) continue;
+    int ends[2], m = -1, numends = 0;
+    for (int i = 0; i < 3; ++i) {
+      const int j = pos[i] - 1;
+      if (j < 0 || j >= n)
+        numends = 3;
+      else if (set[j] && numends < 2)
+        ends[numends++] = j;
+      else
+        m = j;
+    }
+    if (numends != 2 || m < 0) continue;
+    for (int c = 0; c < count; ++c)
+      base[m * count + c] = 0.5f * (base[ends[0] * count + c] + base[ends[1] * count + c]);
+  }
+}
+
+// Heat fluxes and temperature gradients of one entry: three values from
+// word column + 2 on for the line and shell types (a word holding the
+// integer 1 gives 0); the boundary surfaces' one value of word 7. Solids,
+// whose vectors are in their material system, are not read yet.
+bool NASHeatValues(int type, const int* raw, const float* src, int width, int column, int count,
+                   bool nx, float* out)
+{
+  if (count == 1) {
+    if (type < 107 || type > 109 || width < 8) return false;
+    out[0] = src[7];
+    return true;
+  }
+  const bool plain = type == 1 || type == 2 || type == 3 || type == 10 || type == 34 ||
+                     type == 69 || vdm_NASLibShellType(type, 0) ||
+                     (nx && (type == 227 || type == 228));
+  if (!plain || count != 3 || column + 4 >= width) return false;
+  for (int i = 0; i < 3; ++i) out[i] = raw[column + 2 + i] == 1 ? 0.0f : src[column + 2 + i];
+  return true;
+}
+
+// Walks every part of a dataset: part(ident) says whether the entries
+// after an identification record are read (its entry length is checked
+// first); entry(type, raw, src, width) takes each of them, as integers and
+// as reals.
+template <typename Part, typename Entry>
+void NASWalkDataset(vdm_NASLib* lib, vdm_NASDataLoc* loc, Part part, Entry entry)
+{
+  static thread_local int raw[kElemReadMaxWords];
+  static thread_local float src[kElemReadMaxWords];
+  int numpos = 0;
+  vdm_NASDataLocNumPos(loc, &numpos);
+  for (int p = 0; p < numpos; ++p) {
+    uint64_t at = 0;
+    vdm_NASDataLocGetPos(loc, p, &at);
+    vdm_NASLibioSeek(lib->io, int64_t(at));
+    int ident[kElemReadIdentWords];
+    int n = 0, status = 0, err = 0;
+    vdm_NASLibioRead(lib->io, ident, kElemReadIdentWords, 1, &n, &status, &err);
+    if (err || status == 2 || n != kElemReadIdentWords) continue;
+    const int width = ident[9];
+    if (width < 1 || width > kElemReadMaxWords || !part(ident)) continue;
+    for (;;) {
+      vdm_NASLibioRead(lib->io, raw, width, 0, &n, &status, &err);
+      if (err || n < width) break;
+      vdm_NASLibioGetFloats(lib->io, 0, width, src);
+      entry(ident[2], raw, src, width);
+      if (status != 0) break;
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+void vdm_NASLibReadElemScalars(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data)
+{
+  uint64_t position = 0;
+  int cls = 0, section = 0, cparam = 0, column = 0, count = 0, cplx = 0;
+  vdm_NASDataLocGet(loc, &position, &cls, &section, &cparam, &column, &count, &cplx);
+  if ((cls != -2 && cls != -6) || count < 1 || count > 3 || column < 0) return;
+  const bool nx = lib->flavour == 7;
+  NASWalkDataset(
+      lib, loc, [&](const int* ident) { return ident[9] >= 2 && (cls != -2 || column < ident[9]); },
+      [&](int type, const int* raw, const float* src, int width) {
+        // Energy tables end with their totals, whose first word is 1000000000.
+        const bool skipped =
+            cls == -2 && (raw[0] == 1000000000 || (column == 3 && width > 3 && raw[3] == -1));
+        int index = 0;
+        if (!skipped) vis_IdTranIndex(lib->elemidtran2, raw[0] / 10, &index);
+        const int64_t slot = int64_t(index - 1) * count;
+        if (index <= 0 || index > lib->frame.numelem || slot + count > lrec) return;
+        if (cls == -2)
+          data[slot] = src[column];
+        else
+          NASHeatValues(type, raw, src, width, column, count, nx, data + slot);
+      });
+}
+
+void vdm_NASLibReadElemTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data)
+{
+  uint64_t position = 0;
+  int cls = 0, section = 0, cparam = 0, extract = 0, count = 0, cplx = 0, perelement = 0;
+  vdm_NASDataLocGet(loc, &position, &cls, &section, &cparam, &extract, &count, &cplx);
+  vdm_NASDataLocGetOpt3(loc, &perelement);
+  // Real stresses and strains of solids and shells, for now.
+  if (cls != -3 || cplx != 0 || count < 1 || count > 8) return;
+  const bool nx = lib->flavour == 7;
+  const NASElemPlaces places(lib, count, perelement != 0, section == -4);
+  if (places.sectioned && places.starts.back() > lrec) return;
+  float values[8];
+  NASWalkDataset(
+      lib, loc,
+      [&](const int* ident) {
+        return ident[9] >= 17 && NASLayoutOf(ident[2], ident[9], nx) != kLayoutNone;
+      },
+      [&](int type, const int* raw, const float* src, int width) {
+        const NASEntryLayout layout = NASLayoutOf(type, width, nx);
+        int index = 0;
+        // The results of a repeated id belong to its last element. A solid's
+        // tensors in a material system of its own would need turning to the
+        // basic system, which is not done yet: such entries stay unread.
+        if (layout != kLayoutSolid || raw[1] == 0 || count != 6)
+          vis_IdTranIndex(lib->elemidtran2, raw[0] / 10, &index);
+        if (index <= 0 || index > lib->frame.numelem) return;
+        const int sections = places.Sections(index);
+        const int nodes = places.perelement ? 1 : places.Nodes(index);
+        const int64_t start = places.Start(index);
+        if (nodes <= 0 || nodes > kElemReadMaxNodes ||
+            start + int64_t(sections) * nodes * count > lrec)
+          return;
+        for (int s = 1; s <= sections; ++s) {
+          float* block = data + start + int64_t(s - 1) * nodes * count;
+          if (!places.perelement)
+            NASPlaceNodes(lib, index, layout, raw, src, width, s, extract, count, block);
+          else if (NASEntryValues(layout, src, width, 0, s, extract, count, values))
+            std::memcpy(block, values, sizeof(float) * size_t(count));
+        }
+      });
+}
+
+}  // extern "C"

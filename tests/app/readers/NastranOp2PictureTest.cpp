@@ -1,0 +1,103 @@
+// Solver-written OUTPUT2 files on the whole road to a picture: the program itself, without
+// a display, runs a command file that adds the file as a database (read by the kit's
+// NASTRAN library behind the thin reader), shows a displacement component as fringes on
+// the deformed shape and writes the picture.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <algorithm>
+#include <string>
+
+#include "RealFiles.h"
+#include "../AppRunSupport.h"
+#include "../PicturePixelSupport.h"
+
+namespace {
+
+std::string CommandsFor(const std::string& file, const std::string& fringe,
+                        const std::string& picture)
+{
+  return "suppresserrordialog on\nproject new\ndatabase add " + file +
+         "\ncase activeselect\ncase database " + file + "\nresult fringes " + fringe +
+         "\nresult displacement Displacement\nexport image save " + picture + ", png, 800, 600\n";
+}
+
+}  // namespace
+
+TEST(NastranOp2Picture, CommandFileDrawsTheDisplacementFringeOfEachRealModel)
+{
+  // A tetrahedral bar seen along its length, a tetrahedral cylinder and a model of
+  // shells, solids and bars: each has its displacement varying along the view.
+  for (const char* name : {"9zk6b5uuo.op2", "hm14.op2", "static_elements.op2"}) {
+    SCOPED_TRACE(name);
+    const std::string real = realfiles::Folder("nastran_op2") + name;
+    if (!realfiles::Exists(real)) GTEST_SKIP() << "no real OUTPUT2 file " << real;
+    apptest::ScratchFolder folder;
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(real), QString::fromStdString(folder.File(name))));
+    const apptest::Outcome run =
+        apptest::RunCommandFile(folder, CommandsFor(name, "displ", "model.png"));
+    ASSERT_EQ(0, run.status) << run.out << run.err;
+    EXPECT_TRUE(apptest::Has(run.out, "Database set to \"" + std::string(name) + "\"")) << run.out;
+    EXPECT_TRUE(apptest::Has(run.out, "Selected scalar \"X Displacement\"")) << run.out;
+    EXPECT_TRUE(
+        apptest::Has(run.out, "Selected result \"Displacement\" for display as displacements"))
+        << run.out;
+    const QImage picture = apptest::SavedPicture(folder, "model.png");
+    ASSERT_EQ(QSize(800, 600), picture.size()) << run.out << run.err;
+    // The view's colour at the corners clear of its texts, the model in the middle.
+    const QColor background = picture.pixelColor(799, 0);
+    EXPECT_EQ(background, picture.pixelColor(400, 0));
+    EXPECT_EQ(background, picture.pixelColor(799, 300));
+    const QRect centre(360, 260, 80, 80);
+    EXPECT_GT(apptest::PixelsOtherThan(picture, background, centre), 100);
+    // The model, clear of the legend, the view's texts and the info box, takes several
+    // colours of the legend's bar.
+    const QRect model(150, 80, 470, 440);
+    EXPECT_GE(apptest::LegendColoursInArea(picture, 26, 80, 490, model), 4);
+  }
+}
+
+// The tetrahedra's own stresses of the cylinder: the element-node tensors the file gives,
+// drawn as von Mises fringes, change over the model.
+TEST(NastranOp2Picture, CommandFileDrawsTheElementStressFringeOfARealModel)
+{
+  const char* name = "hm14.op2";
+  const std::string real = realfiles::Folder("nastran_op2") + name;
+  if (!realfiles::Exists(real)) GTEST_SKIP() << "no real OUTPUT2 file " << real;
+  apptest::ScratchFolder folder;
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(real), QString::fromStdString(folder.File(name))));
+  const apptest::Outcome run = apptest::RunCommandFile(
+      folder, std::string("suppresserrordialog on\nproject new\ndatabase add ") + name +
+                  "\ncase activeselect\ncase database " + name +
+                  "\nresult fringes \"vonMises Stress [EN]\"\n"
+                  "export image save stress.png, png, 800, 600\n");
+  ASSERT_EQ(0, run.status) << run.out << run.err;
+  EXPECT_TRUE(apptest::Has(run.out, "Selected scalar \"vonMises Stress [EN]\"")) << run.out;
+  const QImage picture = apptest::SavedPicture(folder, "stress.png");
+  ASSERT_EQ(QSize(800, 600), picture.size()) << run.out << run.err;
+  const QColor background = picture.pixelColor(799, 0);
+  EXPECT_GT(apptest::PixelsOtherThan(picture, background, QRect(360, 260, 80, 80)), 6000);
+  EXPECT_GE(apptest::LegendColoursInArea(picture, 26, 80, 490, QRect(150, 80, 470, 440)), 4);
+}
+
+// A file whose ids the kit cannot hold stops the command file with the kit's message, and
+// the exit status says so.
+TEST(NastranOp2Picture, AFileOfIdsBeyond32BitsStopsTheCommandFile)
+{
+  const char* name = "sdr11se_s2dclg.op2";
+  const std::string real = realfiles::Folder("nastran_op2") + name;
+  if (!realfiles::Exists(real)) GTEST_SKIP() << "no real OUTPUT2 file " << real;
+  apptest::ScratchFolder folder;
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(real), QString::fromStdString(folder.File(name))));
+  const apptest::Outcome run =
+      apptest::RunCommandFile(folder, CommandsFor(name, "displ", "model.png"));
+  EXPECT_NE(0, run.status) << run.out << run.err;
+  // The messages go to the standard error stream without a display.
+  const std::string said = run.out + run.err;
+  EXPECT_TRUE(apptest::Has(said, "does not fit 32 bits")) << said;
+  EXPECT_TRUE(apptest::Has(said, "Command: >database add sdr11se_s2dclg.op2")) << said;
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(folder.File("model.png"))));
+}

@@ -1,0 +1,602 @@
+#include "vdm/vdm_NASLib.h"
+#include "vdm/vdm_NASLibElem.h"
+
+#include "KitTestSupport.h"
+#include "Op2Fixture.h"
+#include "TempDir.h"
+#include "vdm/vdm_DatasetName.h"
+#include "vis/vis_Connect.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kittest::ErrorRecorder;
+using kittest::Op2Image;
+using kittest::TempDir;
+
+using ElemLib = std::unique_ptr<vdm_NASLib, decltype(&vdm_NASLibEnd)>;
+
+ElemLib ElemOpen(const std::string& path)
+{
+  ElemLib lib(vdm_NASLibBegin(), &vdm_NASLibEnd);
+  vdm_NASLibOpen(lib.get(), 0, path.c_str(), 10);
+  return lib;
+}
+
+std::string ElemText(int root, const int* comps, int ncomp)
+{
+  char text[256];
+  vdm_DatasetRootName(root, text);
+  std::string out = text;
+  for (int i = 0; i < ncomp; ++i) {
+    vdm_DatasetCompName(comps[i], text);
+    out += std::string(" ") + text;
+  }
+  return out;
+}
+
+// Kinds the reader tells apart by number share a name; the others are
+// spelled out by their root and components.
+TEST(NASLibElemKinds, RowsNameTheirRootsAndComponents)
+{
+  const std::map<int, std::string> spelled = {
+      {1, "S"},
+      {2, "S VONMISES"},
+      {9, "SEK"},
+      {14, "STRENGTH_RATIO PLY"},
+      {24, "CLOSURE GASKET PLAST"},
+      {41, "R MPC GPF"},
+      {51, "STRENGTH_RATIO PLY SOLID"},
+      {58, "S NORM ERROR"},
+      {63, "E VONMISES"},
+      {66, "PRES"},
+      {67, "PRES"},
+      {70, "D COHESIVE SLIP"},
+      {80, "S VONMISES SHELL"},
+      {82, "ROT_ANG"},
+      {83, "ROT_ANG"},
+      {84, "CRACK_DENSITY PLY DAMAGE"},
+      {86, "TRAC"},
+  };
+  EXPECT_EQ(vdm_NASElemResultTable[0].root, -1);
+  for (int k = 0; k < VDM_NASELEM_NUMKINDS; ++k) {
+    const vdm_NASElemKind& row = vdm_NASElemResultTable[k];
+    SCOPED_TRACE(k);
+    EXPECT_EQ(row.comps[2], -1);
+    ASSERT_GE(row.ncomp, 0);
+    ASSERT_LE(row.ncomp, 2);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(row.comps[c] >= 0, c < row.ncomp);
+    if (k > 0) EXPECT_GE(row.root, 0);
+    auto it = spelled.find(k);
+    if (it != spelled.end()) EXPECT_EQ(ElemText(row.root, row.comps, row.ncomp), it->second);
+  }
+}
+
+// An identification record of the classifier's cases.
+struct ClassCase {
+  const char* name;
+  int flavour;
+  int tablecode;  // word 1: sort code x 1000 + random code x 100 + table code
+  int elemtype;
+  int format;
+  int stresscode;
+  int thermal;
+  int word19;
+  int tableclass;
+  std::vector<vdm_NASResultRow> rows;
+  int curvature = 0;
+};
+
+TEST(NASLibElemClassify, TablesGiveTheirClassAndRows)
+{
+  const ClassCase cases[] = {
+      {"OES1X   ", 2, 5, 39, 1, 0, 0, 0, -3, {{1, 1, 6}}},
+      // Strains of shells with curvatures, strains with fibre distances, and
+      // RSOEN1 taken as fibre distances whatever its stress code.
+      {"OSTR1X  ", 2, 5, 33, 1, 2, 0, 0, -3, {{9, 1, 8}}, 1},
+      {"OSTR1X  ", 2, 5, 33, 1, 6, 0, 0, -3, {{5, 10, 6}}},
+      {"OSTR1X  ", 2, 5, 39, 1, 2, 0, 0, -3, {{5, 10, 6}}},
+      {"RSOEN1  ", 2, 5, 33, 1, 2, 0, 0, -3, {{5, 10, 6}}},
+      {"OESVM1C ", 2, 5, 95, 1, 0, 0, 0, -8, {{36, 1, 6}, {64, 11, 1}}},
+      {"OESVM1  ", 2, 5, 39, 1, 0, 0, 0, -3, {{1, 1, 6}, {2, 11, 1}}},
+      {"OSTRVM1C", 2, 5, 95, 1, 2, 0, 0, -8, {{37, 1, 6}, {65, 11, 1}}},
+      {"OSTRVM1 ", 2, 5, 39, 1, 2, 0, 0, -3, {{5, 10, 6}, {63, 11, 1}}},
+      {"ONRGY1  ", 2, 18, 39, 1, 0, 0, 0, -2, {{11, 1, 1}, {12, 2, 1}, {13, 3, 1}}},
+      {"OEKE1   ", 2, 36, 39, 1, 0, 0, 0, -2, {{18, 1, 1}, {19, 2, 1}, {20, 3, 1}}},
+      {"OEF1X   ", 2, 4, 33, 1, 0, 0, 0, -4, {{8, 1, 8}}},
+      {"HOEF1   ", 2, 4, 39, 1, 0, 0, 0, -6, {{28, 1, 3}, {29, 4, 3}}},
+      {"OEF1X   ", 2, 4, 39, 1, 0, 1, 0, -6, {{28, 1, 3}, {29, 4, 3}}},
+      {"OERPEL1 ", 2, 5, 39, 1, 0, 0, 0, -36, {{55, 1, 1}, {56, 2, 1}}},
+      {"OERRES  ", 2, 5, 39, 1, 1, 0, 0, -37, {{58, 1, 1}, {59, 2, 1}}},
+      {"OERRES  ", 2, 5, 39, 1, 0, 0, 0, -37, {{57, 1, 1}, {11, 2, 1}}},
+      {"OESNLXR ", 2, 5, 85, 1, 0, 0, 0, -28, {}},
+      {"LCROES1 ", 2, 5, 39, 1, 0, 0, 0, -3, {}},
+      {"LCROES1 ", 2, 5, 39, 1, 0, 0, 0x4100, -3, {{1, 1, 6}, {2, 4, 1}}},
+      {"RMSOEN1 ", 2, 5, 39, 1, 0, 0, 0x4000, -3, {{2, 4, 1}}},
+      {"RMSOESS ", 2, 5, 39, 1, 0, 0, 0, -25, {{1, 1, 1}}},
+      {"PKOES1C ", 2, 5, 95, 1, 0, 0, 0, -39, {{36, 1, 1}}},
+      {"LCROEGFS", 2, 4, 39, 1, 0, 0, 0, -27, {{10, 1, 1}}},
+      {"OEFIT   ", 2, 25, 95, 1, 0, 0, 0, -19, {{16, 4, 1}, {17, 6, 1}}},
+      {"OESRT   ", 2, 25, 95, 1, 0, 0, 0, -19, {{14, 4, 1}, {15, 6, 1}}},
+      {"OESRIP  ", 2, 25, 95, 1, 0, 0, 0, -32, {{51, 5, 6}}},
+      {"OES1X   ",
+       2,
+       61,
+       0,
+       1,
+       0,
+       0,
+       0,
+       -23,
+       {{22, 1, 1}, {23, 2, 1}, {24, 3, 1}, {25, 4, 1}, {26, 5, 1}}},
+      {"OES1X   ", 2, 66, 0, 1, 0, 0, 0, -21, {{10, 1, 6}}},
+      // Table codes 81 and 89 are read in NX files only; an unlisted code
+      // declares nothing.
+      {"OES1X   ", 7, 81, 0, 1, 0, 0, 0, -50, {{78, 1, 1}}},
+      {"OES1X   ", 2, 81, 0, 1, 0, 0, 0, 0, {}},
+      {"OESRIP  ", 2, 89, 95, 1, 0, 0, 0, 0, {}},
+      {"OESRIP  ", 7, 89, 95, 1, 0, 0, 0, -32, {{51, 5, 6}}},
+      {"OES1X   ", 2, 77, 39, 1, 0, 0, 0, 0, {}},
+  };
+  ElemLib lib(vdm_NASLibBegin(), &vdm_NASLibEnd);
+  for (const ClassCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << " " << c.tablecode << " " << c.elemtype);
+    lib->flavour = c.flavour;
+    lib->heatforce = 0;
+    int ident[146] = {};
+    ident[0] = 11;
+    ident[1] = c.tablecode;
+    ident[2] = c.elemtype;
+    ident[8] = c.format;
+    ident[10] = c.stresscode;
+    ident[19] = c.word19;
+    ident[22] = c.thermal;
+    vdm_NASElemTableDesc desc;
+    vdm_NASResultRow rows[VDM_NASELEM_MAXROWS];
+    const int family = c.tablecode == 4 ? 2 : c.tablecode == 18 || c.tablecode == 36 ? 3 : 1;
+    vdm_NASLibClassifyElemTable(lib.get(), c.name, ident, family, &desc, rows);
+    EXPECT_EQ(desc.tableclass, c.tableclass);
+    EXPECT_EQ(desc.curvature, c.curvature);
+    EXPECT_EQ(desc.approach, 1);
+    ASSERT_EQ(desc.numrows, int(c.rows.size()));
+    for (int i = 0; i < desc.numrows; ++i) {
+      EXPECT_EQ(rows[i].kind, c.rows[size_t(i)].kind) << i;
+      EXPECT_EQ(rows[i].extract, c.rows[size_t(i)].extract) << i;
+      EXPECT_EQ(rows[i].nval, c.rows[size_t(i)].nval) << i;
+    }
+    EXPECT_EQ(lib->heatforce, std::strncmp(c.name, "HOEF1", 5) == 0 ? 1 : 0);
+  }
+}
+
+// The complex form, sort and random kind from word 1 and the format code.
+TEST(NASLibElemClassify, ComplexFormSortAndRandomKind)
+{
+  struct Case {
+    int word1, format, complexformat, sort, randomkind;
+  };
+  const Case cases[] = {
+      {5, 2, 0, 1, 0},     // sort 0: real whatever the format code
+      {1005, 2, 1, 1, 0},  // real and imaginary
+      {1005, 3, 2, 1, 0},  // magnitude and phase
+      {1005, 1, 1, 1, 0},  // sort 1 makes any format but 3 the real-imaginary form
+      {2005, 3, 0, 2, 0},  // sort 2 is real
+      {3005, 3, 2, 2, 0}, {1605, 3, 2, 1, 1},  // random code 6 under sort 1: PSD
+      {1805, 2, 1, 1, 3},                      // random code 8: RMS
+      {605, 1, 0, 1, 0},                       // random codes count only under sorts 1, 3, 4 and 6
+  };
+  ElemLib lib(vdm_NASLibBegin(), &vdm_NASLibEnd);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word1);
+    int ident[146] = {};
+    ident[0] = 61;
+    ident[1] = c.word1;
+    ident[2] = 39;
+    ident[8] = c.format;
+    vdm_NASElemTableDesc desc;
+    vdm_NASResultRow rows[VDM_NASELEM_MAXROWS];
+    vdm_NASLibClassifyElemTable(lib.get(), "OES1X   ", ident, 1, &desc, rows);
+    EXPECT_EQ(desc.approach, 6);
+    EXPECT_EQ(desc.complexformat, c.complexformat);
+    EXPECT_EQ(desc.sort, c.sort);
+    EXPECT_EQ(desc.randomkind, c.randomkind);
+  }
+}
+
+// Integer and real words of a record in the file's word size.
+struct ElemWords {
+  std::vector<int64_t> w;
+  int ws;
+  ElemWords& I(int64_t v)
+  {
+    w.push_back(v);
+    return *this;
+  }
+  ElemWords& F(double v)
+  {
+    if (ws == 8) {
+      int64_t b;
+      std::memcpy(&b, &v, 8);
+      w.push_back(b);
+    } else {
+      const float f = float(v);
+      int32_t b;
+      std::memcpy(&b, &f, 4);
+      w.push_back(b);
+    }
+    return *this;
+  }
+  ElemWords& T(const char* four)
+  {
+    uint32_t v = 0;
+    std::memcpy(&v, four, 4);
+    w.push_back(int64_t(v));
+    return *this;
+  }
+};
+
+// A static identification record of a solid stress or strain table.
+std::vector<int64_t> ElemIdent(int ws, int subcase, int stresscode, int width = 4 + 21 * 5)
+{
+  ElemWords id{{}, ws};
+  id.I(11).I(5).I(39).I(subcase).I(0).F(0).I(0).I(subcase).I(1).I(width).I(stresscode);
+  while (id.w.size() < 50) id.I(0);
+  std::string title = "SOLID STRESS TEST";
+  title.resize(384, ' ');
+  for (size_t k = 0; k < 96; ++k) id.T(title.data() + 4 * k);
+  return id.w;
+}
+
+// The value of component k (0..19 after the grid id) of point l of element e.
+double ElemValue(int subcase, int e, int l, int k)
+{
+  return 1000.0 * subcase + 100.0 * e + 10.0 * l + k;
+}
+
+// The entry of a four-cornered solid; its corners listed from the grid ids
+// given.
+void ElemEntry(ElemWords* w, int subcase, int e, const std::vector<int>& grids, int cid = 0)
+{
+  w->I(10 * e + 1).I(cid).T("CEN/").I(4);
+  for (int l = 0; l <= 4; ++l) {
+    w->I(l ? grids[size_t(l - 1)] : 0);
+    for (int k = 0; k < 20; ++k) w->F(ElemValue(subcase, e, l, k));
+  }
+}
+
+// Five grid points and two tetrahedra, then a stress table in three parts
+// (subcase 1 split over two parts, subcase 2) and a strain table. A stress
+// entry length other than 109 words is written into the stress table's
+// identification records.
+Op2Image ElemFixture(int ws, bool swap, int stresswidth = 4 + 21 * 5)
+{
+  Op2Image img(ws, swap);
+  img.Label("NX2019.2", "2019   2   0");
+  ElemWords grids{{4501, 45, 1}, ws};
+  for (int k = 1; k <= 5; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k >= 4).I(0).I(0).I(0);
+  img.Block("GEOM1   ", {grids.w});
+  ElemWords tets{{5508, 55, 217}, ws};
+  tets.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
+  tets.I(11).I(1).I(1).I(2).I(3).I(5).I(0).I(0).I(0).I(0).I(0).I(0);
+  img.Block("GEOM2   ", {tets.w});
+  ElemWords e10{{}, ws}, e11{{}, ws}, e10b{{}, ws}, strain{{}, ws};
+  // Element 10's corners in reverse order: values go by grid id.
+  ElemEntry(&e10, 1, 10, {4, 3, 2, 1});
+  ElemEntry(&e11, 1, 11, {1, 2, 3, 5});
+  // In subcase 2 element 10 gives its stresses in a material system of its own.
+  ElemEntry(&e10b, 2, 10, {1, 2, 3, 4}, 7);
+  ElemEntry(&strain, 1, 11, {1, 2, 3, 5});
+  img.Block("OES1X   ", {ElemIdent(ws, 1, 0, stresswidth), e10.w, ElemIdent(ws, 1, 0, stresswidth),
+                         e11.w, ElemIdent(ws, 2, 0, stresswidth), e10b.w});
+  img.Block("OSTR1X  ", {ElemIdent(ws, 1, 2), strain.w});
+  // Strain energies of both elements, element 11's density marked missing,
+  // and the table's totals.
+  std::vector<int64_t> energyident = ElemIdent(ws, 1, 0, 4);
+  energyident[1] = 18;
+  ElemWords energies{{}, ws};
+  energies.I(101).F(1.5).F(20).F(0.25).I(111).F(2.5).F(30).I(-1).I(1000000000).F(4).F(100).F(0);
+  img.Block("ONRGY1  ", {energyident, energies.w});
+  img.EndOfData();
+  return img;
+}
+
+std::map<std::string, int> ElemDatasets(vdm_NASLib* lib)
+{
+  std::map<std::string, int> out;
+  int n = 0;
+  vdm_NASLibGetNumDatasets(lib, &n);
+  for (int i = 0; i < n; ++i) {
+    char name[256];
+    int64_t lrec = 0;
+    int nrow = 0, ncol = 0, type = 0;
+    vdm_NASLibInqDataset(lib, i, name, &lrec, &nrow, &ncol, &type);
+    out[name] = i;
+  }
+  return out;
+}
+
+std::vector<float> ElemRead(vdm_NASLib* lib, int idst)
+{
+  char name[256];
+  int64_t lrec = 0;
+  int nrow = 0, ncol = 0, type = 0;
+  vdm_NASLibInqDataset(lib, idst, name, &lrec, &nrow, &ncol, &type);
+  std::vector<float> v(static_cast<size_t>(lrec));
+  vdm_NASLibReadDataset(lib, idst, v.data());
+  return v;
+}
+
+std::string ElemAttText(vdm_NASLib* lib, int idst, const char* att)
+{
+  int n = 0;
+  vdm_NASLibGetNumAttributes(lib, idst, &n);
+  for (int i = 0; i < n; ++i) {
+    char name[256];
+    int length = 0, type = 0;
+    vdm_NASLibInqAttribute(lib, idst, i, name, &length, &type);
+    if (std::strcmp(name, att) == 0) {
+      char value[512] = {};
+      vdm_NASLibGetAttVal(lib, idst, i, value);
+      return value;
+    }
+  }
+  return "";
+}
+
+// The tensor of point l of element e in the kit's order xx, yy, zz, xy, yz, zx.
+std::vector<float> ElemTensor(int subcase, int e, int l)
+{
+  std::vector<float> t;
+  for (int k : {0, 8, 14, 1, 9, 15}) t.push_back(float(ElemValue(subcase, e, l, k)));
+  return t;
+}
+
+TEST(NASLibElem, SolidStressesStrainsAndEnergiesInEveryLayout)
+{
+  for (int ws : {4, 8}) {
+    for (bool swap : {false, true}) {
+      SCOPED_TRACE(testing::Message() << ws << (swap ? " swapped" : ""));
+      TempDir dir;
+      const std::string path = dir.Write("e.op2", ElemFixture(ws, swap).Bytes());
+      ElemLib owner = ElemOpen(path);
+      vdm_NASLib* lib = owner.get();
+      ASSERT_EQ(vdm_NASLibError(lib), 0);
+      auto ds = ElemDatasets(lib);
+      // The split parts of subcase 1 make one dataset per layout; subcase 2
+      // its own.
+      for (const char* name : {"S.E:1:1", "S.EL:1:1", "S.E:2:1", "S.EL:2:1", "E.E:1:1", "E.EL:1:1"})
+        ASSERT_TRUE(ds.count(name)) << name;
+      int stresses = 0;
+      for (const auto& [name, i] : ds) stresses += name.rfind("S.", 0) == 0;
+      EXPECT_EQ(stresses, 4);
+      EXPECT_EQ(ElemAttText(lib, ds["E.E:1:1"], "StrainType"), "Engineering");
+      EXPECT_EQ(ElemAttText(lib, ds["S.E:1:1"], "StrainType"), "");
+      EXPECT_EQ(ElemAttText(lib, ds["S.E:1:1"], "DataSource"), "OES1X");
+      // Element level: the centre's tensor of each element, both parts read.
+      const std::vector<float> centre = ElemRead(lib, ds["S.E:1:1"]);
+      ASSERT_EQ(centre.size(), 12u);
+      EXPECT_EQ(std::vector<float>(centre.begin(), centre.begin() + 6), ElemTensor(1, 10, 0));
+      EXPECT_EQ(std::vector<float>(centre.begin() + 6, centre.end()), ElemTensor(1, 11, 0));
+      // Tensors in an element's own material system are not taken as basic ones.
+      EXPECT_EQ(ElemRead(lib, ds["S.E:2:1"]), std::vector<float>(12, 0.0f));
+      EXPECT_EQ(ElemRead(lib, ds["S.EL:2:1"]), std::vector<float>(48, 0.0f));
+      // Element nodes: the values of the point whose grid is the node; element
+      // 10 listed its corners from grid 4 down.
+      const std::vector<float> nodal = ElemRead(lib, ds["S.EL:1:1"]);
+      ASSERT_EQ(nodal.size(), 48u);
+      for (int j = 0; j < 4; ++j) {
+        EXPECT_EQ(std::vector<float>(nodal.begin() + 6 * j, nodal.begin() + 6 * j + 6),
+                  ElemTensor(1, 10, 4 - j))
+            << j;
+        EXPECT_EQ(std::vector<float>(nodal.begin() + 24 + 6 * j, nodal.begin() + 30 + 6 * j),
+                  ElemTensor(1, 11, j + 1))
+            << j;
+      }
+      EXPECT_EQ(ElemRead(lib, ds["SE.E:1:1"]), (std::vector<float>{1.5f, 2.5f}));
+      EXPECT_EQ(ElemRead(lib, ds["SE_PERCENT.E:1:1"]), (std::vector<float>{20, 30}));
+      EXPECT_EQ(ElemRead(lib, ds["SE_DENSITY.E:1:1"]), (std::vector<float>{0.25f, 0}));
+      const std::vector<float> strains = ElemRead(lib, ds["E.EL:1:1"]);
+      EXPECT_EQ(std::vector<float>(strains.begin() + 24, strains.begin() + 30),
+                ElemTensor(1, 11, 1));
+    }
+  }
+}
+
+// A shell and a tetrahedron: the shell's stresses come per fibre, the
+// tetrahedron's once, each element's block after the blocks of the elements
+// before it; "ELEM.SECT.E" holds the section codes.
+Op2Image ElemShellFixture(int ws, bool swap)
+{
+  Op2Image img(ws, swap);
+  img.Label("NX2019.2", "2019   2   0");
+  ElemWords grids{{4501, 45, 1}, ws};
+  for (int k = 1; k <= 5; ++k)
+    grids.I(k).I(0).F(k == 2 || k == 3).F(k >= 3).F(k == 5).I(0).I(0).I(0);
+  img.Block("GEOM1   ", {grids.w});
+  ElemWords tet{{5508, 55, 217}, ws};
+  tet.I(10).I(1).I(1).I(2).I(3).I(5).I(0).I(0).I(0).I(0).I(0).I(0);
+  ElemWords quad{{2958, 51, 177}, ws};
+  quad.I(20).I(2).I(1).I(2).I(3).I(4).F(0).F(0).I(0).I(0).F(1).F(1).F(1).F(1);
+  img.Block("GEOM2   ", {tet.w, quad.w});
+  ElemWords shell{{}, ws}, solid{{}, ws};
+  shell.I(201);
+  for (int k = 1; k <= 16; ++k) shell.F(500 + k);
+  ElemEntry(&solid, 1, 10, {1, 2, 3, 5});
+  std::vector<int64_t> shellident = ElemIdent(ws, 1, 0, 17);
+  shellident[2] = 33;
+  img.Block("OES1X   ", {shellident, shell.w, ElemIdent(ws, 1, 0), solid.w});
+  img.EndOfData();
+  return img;
+}
+
+TEST(NASLibElem, ShellStressesComePerFibre)
+{
+  for (int ws : {4, 8}) {
+    SCOPED_TRACE(ws);
+    TempDir dir;
+    const std::string path = dir.Write("s.op2", ElemShellFixture(ws, ws == 8).Bytes());
+    ElemLib owner = ElemOpen(path);
+    vdm_NASLib* lib = owner.get();
+    ASSERT_EQ(vdm_NASLibError(lib), 0);
+    auto ds = ElemDatasets(lib);
+    ASSERT_TRUE(ds.count("ELEM.SECT.E"));
+    ASSERT_TRUE(ds.count("S.E:1:1"));
+    ASSERT_TRUE(ds.count("S.EL:1:1"));
+    EXPECT_EQ(ElemAttText(lib, ds["S.E:1:1"], "Link.Section"), "ELEM.SECT.E");
+    EXPECT_EQ(ElemAttText(lib, ds["S.EL:1:1"], "Link.Section"), "ELEM.SECT.E");
+    // The tetrahedron first (one section), then the shell's two fibres.
+    std::vector<int> codes(2);
+    vdm_NASLibReadDataset(lib, ds["ELEM.SECT.E"], codes.data());
+    EXPECT_EQ(codes, (std::vector<int>{1, (2 << 24) + 2}));
+    const std::vector<float> centre = ElemRead(lib, ds["S.E:1:1"]);
+    ASSERT_EQ(centre.size(), 18u);
+    EXPECT_EQ(std::vector<float>(centre.begin(), centre.begin() + 6), ElemTensor(1, 10, 0));
+    const std::vector<float> fibre1 = {502, 503, 0, 504, 0, 0}, fibre2 = {510, 511, 0, 512, 0, 0};
+    EXPECT_EQ(std::vector<float>(centre.begin() + 6, centre.begin() + 12), fibre1);
+    EXPECT_EQ(std::vector<float>(centre.begin() + 12, centre.end()), fibre2);
+    // Element nodes: four nodes of the tetrahedron, then four nodes a fibre.
+    const std::vector<float> nodal = ElemRead(lib, ds["S.EL:1:1"]);
+    ASSERT_EQ(nodal.size(), 72u);
+    for (int j = 0; j < 4; ++j) {
+      EXPECT_EQ(std::vector<float>(nodal.begin() + 24 + 6 * j, nodal.begin() + 30 + 6 * j), fibre1);
+      EXPECT_EQ(std::vector<float>(nodal.begin() + 48 + 6 * j, nodal.begin() + 54 + 6 * j), fibre2);
+    }
+  }
+}
+
+// An entry length of 0 or beyond any record ends the stress table before it declares
+// anything; the file opens and the strain table after it is declared as before.
+TEST(NASLibElem, ImproperEntryLengthsEndTheTable)
+{
+  for (int width : {0, -3, 5000}) {
+    SCOPED_TRACE(width);
+    TempDir dir;
+    const std::string path = dir.Write("w.op2", ElemFixture(4, false, width).Bytes());
+    ElemLib lib = ElemOpen(path);
+    ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
+    auto ds = ElemDatasets(lib.get());
+    for (const auto& [name, i] : ds) EXPECT_NE(name.rfind("S.", 0), 0u) << name;
+    EXPECT_TRUE(ds.count("E.EL:1:1"));
+  }
+}
+
+// Every prefix of the fixture opens or fails cleanly, and every dataset it
+// declared reads back within its record length.
+TEST(NASLibElem, TruncatedCopies)
+{
+  TempDir dir;
+  if (const char* seeds = std::getenv("PX_OP2_ELEM_SEEDS")) {
+    std::ofstream(std::string(seeds) + "/seed_elem4", std::ios::binary)
+        << ElemFixture(4, false).Bytes();
+    std::ofstream(std::string(seeds) + "/seed_elem8_swapped", std::ios::binary)
+        << ElemFixture(8, true).Bytes();
+    std::ofstream(std::string(seeds) + "/seed_elem_shell4", std::ios::binary)
+        << ElemShellFixture(4, false).Bytes();
+  }
+  // Steps prime to the word size meet every offset within a word.
+  const std::pair<std::string, size_t> fixtures[] = {{ElemFixture(4, false).Bytes(), 7},
+                                                     {ElemFixture(8, true).Bytes(), 29},
+                                                     {ElemShellFixture(4, true).Bytes(), 7}};
+  for (const auto& [bytes, step] : fixtures) {
+    for (size_t len = 0; len < bytes.size(); len += step) {
+      SCOPED_TRACE(len);
+      const std::string path = dir.Write("t.op2", bytes.substr(0, len));
+      ErrorRecorder rec;
+      ElemLib lib = ElemOpen(path);
+      for (const auto& [name, i] : ElemDatasets(lib.get()))
+        if (name.find(".E") != std::string::npos) ElemRead(lib.get(), i);
+      vdm_NASLibError(lib.get());
+    }
+  }
+}
+
+constexpr int kElemTetShape = 4;
+
+std::string ElemRealDir()
+{
+  const char* env = std::getenv("PX_REAL_DATA");
+  return std::string(env ? env : "/work/shared/data/real");
+}
+
+// The tetrahedron stresses of the real files by the catalogue: four
+// subcases in the 117-grid model with 36 stressed elements in subcase 1,
+// 3951 in the 977-grid one; every element holding a value is a tetrahedron.
+TEST(NASLibElemRealFiles, TetrahedronStressesByTheCatalogue)
+{
+  struct Expect {
+    const char* file;
+    int subcases;
+    int stressed;
+  };
+  for (const Expect& e : {Expect{"9zk6b5uuo.op2", 4, 36}, Expect{"hm14.op2", 1, 3951}}) {
+    SCOPED_TRACE(e.file);
+    const std::string path = ElemRealDir() + "/nastran_op2/" + e.file;
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "real files not present";
+    ElemLib owner = ElemOpen(path);
+    vdm_NASLib* lib = owner.get();
+    ASSERT_EQ(vdm_NASLibError(lib), 0);
+    vdm_NASLibSetMode(lib, 1, 1);
+    auto ds = ElemDatasets(lib);
+    for (int s = 1; s <= e.subcases; ++s)
+      ASSERT_TRUE(ds.count("S.EL:" + std::to_string(s) + ":1")) << s;
+    EXPECT_FALSE(ds.count("S.EL:" + std::to_string(e.subcases + 1) + ":1"));
+    const std::vector<float> centre = ElemRead(lib, ds["S.E:1:1"]);
+    vis_Connect* model = vdm_NASLibModel(lib);
+    int numelem = 0;
+    vis_ConnectNumber(model, SYS_ELEM, &numelem);
+    ASSERT_EQ(centre.size(), size_t(6 * numelem));
+    int stressed = 0;
+    for (int i = 0; i < numelem; ++i) {
+      uint32_t bits = 0;
+      std::memcpy(&bits, &centre[size_t(6 * i)], 4);
+      if (bits == 0xffffffffu) continue;
+      ++stressed;
+      int shape = 0, maxi = 0, maxj = 0, maxk = 0;
+      const int index = i + 1;
+      vis_ConnectTopology(model, index, &shape, &maxi, &maxj, &maxk);
+      EXPECT_EQ(shape, kElemTetShape) << index;
+      EXPECT_GT(std::abs(centre[size_t(6 * i)]) + std::abs(centre[size_t(6 * i + 1)]), 0.0f);
+    }
+    EXPECT_EQ(stressed, e.stressed);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Each element's share of the strain energy, read from the tetrahedron model's
+// energy table, adds up to the whole: a hundred per cent in every subcase.
+TEST(NASLibElemRealFiles, StrainEnergySharesAddUpToTheWhole)
+{
+  const std::string path = ElemRealDir() + "/nastran_op2/9zk6b5uuo.op2";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "real files not present";
+  ElemLib owner = ElemOpen(path);
+  vdm_NASLib* lib = owner.get();
+  ASSERT_EQ(vdm_NASLibError(lib), 0);
+  auto ds = ElemDatasets(lib);
+  for (int s = 1; s <= 4; ++s) {
+    SCOPED_TRACE(s);
+    const std::string name = "SE_PERCENT.E:" + std::to_string(s) + ":1";
+    ASSERT_TRUE(ds.count(name));
+    double sum = 0;
+    int positive = 0;
+    for (float v : ElemRead(lib, ds[name])) {
+      sum += v;
+      positive += v > 0;
+    }
+    EXPECT_NEAR(sum, 100.0, 0.5);
+    EXPECT_EQ(positive, 36);
+  }
+}
+
+}  // namespace
