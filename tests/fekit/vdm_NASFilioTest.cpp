@@ -16,7 +16,7 @@ using kittest::TempDir;
 
 namespace {
 
-struct NasCard {
+struct DeckCardRead {
   std::string command;
   std::vector<std::string> fields;
   int line = 0;
@@ -42,16 +42,16 @@ struct NasReader {
   }
   // Bulk data card by card as the reading pass takes it: comment cards passed
   // over, an INCLUDE opened relative to the folder (quotes removed).
-  std::vector<NasCard> Cards(std::vector<int>* includeCodes = nullptr)
+  std::vector<DeckCardRead> Cards(std::vector<int>* includeCodes = nullptr)
   {
-    std::vector<NasCard> out;
+    std::vector<DeckCardRead> out;
     vdm_NASFilioReadLine(r);
     for (int guard = 0; guard < 100000 && !vdm_NASFilioAtEnd(r); ++guard) {
       if (vdm_NASFilioIsComment(r)) {
         vdm_NASFilioReadCard(r);
         continue;
       }
-      NasCard c;
+      DeckCardRead c;
       vdm_NASFilioGetDepth(r, &c.depth);
       vdm_NASFilioReadCard(r);
       char command[VDM_NASFILIO_COMMAND];
