@@ -3,8 +3,11 @@
 // words in either byte order, which the kit's writer (4-byte words in machine
 // order only) cannot make. Text is stored as characters, four per word; in
 // 8-byte files each word holds four characters and four blanks.
+#include "vdm/vdm_NASLib.h"
+
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -180,5 +183,65 @@ class Op2Image {
   bool m_swap;
   std::string m_bytes;
 };
+
+// Integer, real and text words of a record in the file's word size (4 or 8).
+struct Op2Words {
+  std::vector<int64_t> w;
+  int ws;
+  Op2Words& I(int64_t v)
+  {
+    w.push_back(v);
+    return *this;
+  }
+  Op2Words& F(double v)
+  {
+    if (ws == 8) {
+      int64_t b;
+      std::memcpy(&b, &v, 8);
+      w.push_back(b);
+    } else {
+      const float f = float(v);
+      int32_t b;
+      std::memcpy(&b, &f, 4);
+      w.push_back(b);
+    }
+    return *this;
+  }
+  Op2Words& T(const char* four)
+  {
+    uint32_t v = 0;
+    std::memcpy(&v, four, 4);
+    w.push_back(int64_t(v));
+    return *this;
+  }
+};
+
+// The library's datasets by name.
+inline std::map<std::string, int> Op2DatasetIndex(vdm_NASLib* lib)
+{
+  std::map<std::string, int> out;
+  int n = 0;
+  vdm_NASLibGetNumDatasets(lib, &n);
+  for (int i = 0; i < n; ++i) {
+    char name[256];
+    int64_t lrec = 0;
+    int nrow = 0, ncol = 0, type = 0;
+    vdm_NASLibInqDataset(lib, i, name, &lrec, &nrow, &ncol, &type);
+    out[name] = i;
+  }
+  return out;
+}
+
+// One dataset read whole.
+inline std::vector<float> Op2ReadDataset(vdm_NASLib* lib, int idst)
+{
+  char name[256];
+  int64_t lrec = 0;
+  int nrow = 0, ncol = 0, type = 0;
+  vdm_NASLibInqDataset(lib, idst, name, &lrec, &nrow, &ncol, &type);
+  std::vector<float> v(static_cast<size_t>(lrec));
+  vdm_NASLibReadDataset(lib, idst, v.data());
+  return v;
+}
 
 }  // namespace kittest

@@ -212,42 +212,10 @@ TEST(NASLibElemClassify, ComplexFormSortAndRandomKind)
   }
 }
 
-// Integer and real words of a record in the file's word size.
-struct ElemWords {
-  std::vector<int64_t> w;
-  int ws;
-  ElemWords& I(int64_t v)
-  {
-    w.push_back(v);
-    return *this;
-  }
-  ElemWords& F(double v)
-  {
-    if (ws == 8) {
-      int64_t b;
-      std::memcpy(&b, &v, 8);
-      w.push_back(b);
-    } else {
-      const float f = float(v);
-      int32_t b;
-      std::memcpy(&b, &f, 4);
-      w.push_back(b);
-    }
-    return *this;
-  }
-  ElemWords& T(const char* four)
-  {
-    uint32_t v = 0;
-    std::memcpy(&v, four, 4);
-    w.push_back(int64_t(v));
-    return *this;
-  }
-};
-
 // A static identification record of a solid stress or strain table.
 std::vector<int64_t> ElemIdent(int ws, int subcase, int stresscode, int width = 4 + 21 * 5)
 {
-  ElemWords id{{}, ws};
+  kittest::Op2Words id{{}, ws};
   id.I(11).I(5).I(39).I(subcase).I(0).F(0).I(0).I(subcase).I(1).I(width).I(stresscode);
   while (id.w.size() < 50) id.I(0);
   std::string title = "SOLID STRESS TEST";
@@ -264,7 +232,7 @@ double ElemValue(int subcase, int e, int l, int k)
 
 // The entry of a four-cornered solid; its corners listed from the grid ids
 // given.
-void ElemEntry(ElemWords* w, int subcase, int e, const std::vector<int>& grids, int cid = 0)
+void ElemEntry(kittest::Op2Words* w, int subcase, int e, const std::vector<int>& grids, int cid = 0)
 {
   w->I(10 * e + 1).I(cid).T("CEN/").I(4);
   for (int l = 0; l <= 4; ++l) {
@@ -281,14 +249,14 @@ Op2Image ElemFixture(int ws, bool swap, int stresswidth = 4 + 21 * 5)
 {
   Op2Image img(ws, swap);
   img.Label("NX2019.2", "2019   2   0");
-  ElemWords grids{{4501, 45, 1}, ws};
+  kittest::Op2Words grids{{4501, 45, 1}, ws};
   for (int k = 1; k <= 5; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k >= 4).I(0).I(0).I(0);
   img.Block("GEOM1   ", {grids.w});
-  ElemWords tets{{5508, 55, 217}, ws};
+  kittest::Op2Words tets{{5508, 55, 217}, ws};
   tets.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
   tets.I(11).I(1).I(1).I(2).I(3).I(5).I(0).I(0).I(0).I(0).I(0).I(0);
   img.Block("GEOM2   ", {tets.w});
-  ElemWords e10{{}, ws}, e11{{}, ws}, e10b{{}, ws}, strain{{}, ws};
+  kittest::Op2Words e10{{}, ws}, e11{{}, ws}, e10b{{}, ws}, strain{{}, ws};
   // Element 10's corners in reverse order: values go by grid id.
   ElemEntry(&e10, 1, 10, {4, 3, 2, 1});
   ElemEntry(&e11, 1, 11, {1, 2, 3, 5});
@@ -302,37 +270,11 @@ Op2Image ElemFixture(int ws, bool swap, int stresswidth = 4 + 21 * 5)
   // and the table's totals.
   std::vector<int64_t> energyident = ElemIdent(ws, 1, 0, 4);
   energyident[1] = 18;
-  ElemWords energies{{}, ws};
+  kittest::Op2Words energies{{}, ws};
   energies.I(101).F(1.5).F(20).F(0.25).I(111).F(2.5).F(30).I(-1).I(1000000000).F(4).F(100).F(0);
   img.Block("ONRGY1  ", {energyident, energies.w});
   img.EndOfData();
   return img;
-}
-
-std::map<std::string, int> ElemDatasets(vdm_NASLib* lib)
-{
-  std::map<std::string, int> out;
-  int n = 0;
-  vdm_NASLibGetNumDatasets(lib, &n);
-  for (int i = 0; i < n; ++i) {
-    char name[256];
-    int64_t lrec = 0;
-    int nrow = 0, ncol = 0, type = 0;
-    vdm_NASLibInqDataset(lib, i, name, &lrec, &nrow, &ncol, &type);
-    out[name] = i;
-  }
-  return out;
-}
-
-std::vector<float> ElemRead(vdm_NASLib* lib, int idst)
-{
-  char name[256];
-  int64_t lrec = 0;
-  int nrow = 0, ncol = 0, type = 0;
-  vdm_NASLibInqDataset(lib, idst, name, &lrec, &nrow, &ncol, &type);
-  std::vector<float> v(static_cast<size_t>(lrec));
-  vdm_NASLibReadDataset(lib, idst, v.data());
-  return v;
 }
 
 std::string ElemAttText(vdm_NASLib* lib, int idst, const char* att)
@@ -370,7 +312,7 @@ TEST(NASLibElem, SolidStressesStrainsAndEnergiesInEveryLayout)
       ElemLib owner = ElemOpen(path);
       vdm_NASLib* lib = owner.get();
       ASSERT_EQ(vdm_NASLibError(lib), 0);
-      auto ds = ElemDatasets(lib);
+      auto ds = kittest::Op2DatasetIndex(lib);
       // The split parts of subcase 1 make one dataset per layout; subcase 2
       // its own.
       for (const char* name : {"S.E:1:1", "S.EL:1:1", "S.E:2:1", "S.EL:2:1", "E.E:1:1", "E.EL:1:1"})
@@ -382,16 +324,16 @@ TEST(NASLibElem, SolidStressesStrainsAndEnergiesInEveryLayout)
       EXPECT_EQ(ElemAttText(lib, ds["S.E:1:1"], "StrainType"), "");
       EXPECT_EQ(ElemAttText(lib, ds["S.E:1:1"], "DataSource"), "OES1X");
       // Element level: the centre's tensor of each element, both parts read.
-      const std::vector<float> centre = ElemRead(lib, ds["S.E:1:1"]);
+      const std::vector<float> centre = kittest::Op2ReadDataset(lib, ds["S.E:1:1"]);
       ASSERT_EQ(centre.size(), 12u);
       EXPECT_EQ(std::vector<float>(centre.begin(), centre.begin() + 6), ElemTensor(1, 10, 0));
       EXPECT_EQ(std::vector<float>(centre.begin() + 6, centre.end()), ElemTensor(1, 11, 0));
       // Tensors in an element's own material system are not taken as basic ones.
-      EXPECT_EQ(ElemRead(lib, ds["S.E:2:1"]), std::vector<float>(12, 0.0f));
-      EXPECT_EQ(ElemRead(lib, ds["S.EL:2:1"]), std::vector<float>(48, 0.0f));
+      EXPECT_EQ(kittest::Op2ReadDataset(lib, ds["S.E:2:1"]), std::vector<float>(12, 0.0f));
+      EXPECT_EQ(kittest::Op2ReadDataset(lib, ds["S.EL:2:1"]), std::vector<float>(48, 0.0f));
       // Element nodes: the values of the point whose grid is the node; element
       // 10 listed its corners from grid 4 down.
-      const std::vector<float> nodal = ElemRead(lib, ds["S.EL:1:1"]);
+      const std::vector<float> nodal = kittest::Op2ReadDataset(lib, ds["S.EL:1:1"]);
       ASSERT_EQ(nodal.size(), 48u);
       for (int j = 0; j < 4; ++j) {
         EXPECT_EQ(std::vector<float>(nodal.begin() + 6 * j, nodal.begin() + 6 * j + 6),
@@ -401,10 +343,11 @@ TEST(NASLibElem, SolidStressesStrainsAndEnergiesInEveryLayout)
                   ElemTensor(1, 11, j + 1))
             << j;
       }
-      EXPECT_EQ(ElemRead(lib, ds["SE.E:1:1"]), (std::vector<float>{1.5f, 2.5f}));
-      EXPECT_EQ(ElemRead(lib, ds["SE_PERCENT.E:1:1"]), (std::vector<float>{20, 30}));
-      EXPECT_EQ(ElemRead(lib, ds["SE_DENSITY.E:1:1"]), (std::vector<float>{0.25f, 0}));
-      const std::vector<float> strains = ElemRead(lib, ds["E.EL:1:1"]);
+      EXPECT_EQ(kittest::Op2ReadDataset(lib, ds["SE.E:1:1"]), (std::vector<float>{1.5f, 2.5f}));
+      EXPECT_EQ(kittest::Op2ReadDataset(lib, ds["SE_PERCENT.E:1:1"]), (std::vector<float>{20, 30}));
+      EXPECT_EQ(kittest::Op2ReadDataset(lib, ds["SE_DENSITY.E:1:1"]),
+                (std::vector<float>{0.25f, 0}));
+      const std::vector<float> strains = kittest::Op2ReadDataset(lib, ds["E.EL:1:1"]);
       EXPECT_EQ(std::vector<float>(strains.begin() + 24, strains.begin() + 30),
                 ElemTensor(1, 11, 1));
     }
@@ -418,16 +361,16 @@ Op2Image ElemShellFixture(int ws, bool swap)
 {
   Op2Image img(ws, swap);
   img.Label("NX2019.2", "2019   2   0");
-  ElemWords grids{{4501, 45, 1}, ws};
+  kittest::Op2Words grids{{4501, 45, 1}, ws};
   for (int k = 1; k <= 5; ++k)
     grids.I(k).I(0).F(k == 2 || k == 3).F(k >= 3).F(k == 5).I(0).I(0).I(0);
   img.Block("GEOM1   ", {grids.w});
-  ElemWords tet{{5508, 55, 217}, ws};
+  kittest::Op2Words tet{{5508, 55, 217}, ws};
   tet.I(10).I(1).I(1).I(2).I(3).I(5).I(0).I(0).I(0).I(0).I(0).I(0);
-  ElemWords quad{{2958, 51, 177}, ws};
+  kittest::Op2Words quad{{2958, 51, 177}, ws};
   quad.I(20).I(2).I(1).I(2).I(3).I(4).F(0).F(0).I(0).I(0).F(1).F(1).F(1).F(1);
   img.Block("GEOM2   ", {tet.w, quad.w});
-  ElemWords shell{{}, ws}, solid{{}, ws};
+  kittest::Op2Words shell{{}, ws}, solid{{}, ws};
   shell.I(201);
   for (int k = 1; k <= 16; ++k) shell.F(500 + k);
   ElemEntry(&solid, 1, 10, {1, 2, 3, 5});
@@ -447,7 +390,7 @@ TEST(NASLibElem, ShellStressesComePerFibre)
     ElemLib owner = ElemOpen(path);
     vdm_NASLib* lib = owner.get();
     ASSERT_EQ(vdm_NASLibError(lib), 0);
-    auto ds = ElemDatasets(lib);
+    auto ds = kittest::Op2DatasetIndex(lib);
     ASSERT_TRUE(ds.count("ELEM.SECT.E"));
     ASSERT_TRUE(ds.count("S.E:1:1"));
     ASSERT_TRUE(ds.count("S.EL:1:1"));
@@ -457,14 +400,14 @@ TEST(NASLibElem, ShellStressesComePerFibre)
     std::vector<int> codes(2);
     vdm_NASLibReadDataset(lib, ds["ELEM.SECT.E"], codes.data());
     EXPECT_EQ(codes, (std::vector<int>{1, (2 << 24) + 2}));
-    const std::vector<float> centre = ElemRead(lib, ds["S.E:1:1"]);
+    const std::vector<float> centre = kittest::Op2ReadDataset(lib, ds["S.E:1:1"]);
     ASSERT_EQ(centre.size(), 18u);
     EXPECT_EQ(std::vector<float>(centre.begin(), centre.begin() + 6), ElemTensor(1, 10, 0));
     const std::vector<float> fibre1 = {502, 503, 0, 504, 0, 0}, fibre2 = {510, 511, 0, 512, 0, 0};
     EXPECT_EQ(std::vector<float>(centre.begin() + 6, centre.begin() + 12), fibre1);
     EXPECT_EQ(std::vector<float>(centre.begin() + 12, centre.end()), fibre2);
     // Element nodes: four nodes of the tetrahedron, then four nodes a fibre.
-    const std::vector<float> nodal = ElemRead(lib, ds["S.EL:1:1"]);
+    const std::vector<float> nodal = kittest::Op2ReadDataset(lib, ds["S.EL:1:1"]);
     ASSERT_EQ(nodal.size(), 72u);
     for (int j = 0; j < 4; ++j) {
       EXPECT_EQ(std::vector<float>(nodal.begin() + 24 + 6 * j, nodal.begin() + 30 + 6 * j), fibre1);
@@ -483,7 +426,7 @@ TEST(NASLibElem, ImproperEntryLengthsEndTheTable)
     const std::string path = dir.Write("w.op2", ElemFixture(4, false, width).Bytes());
     ElemLib lib = ElemOpen(path);
     ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
-    auto ds = ElemDatasets(lib.get());
+    auto ds = kittest::Op2DatasetIndex(lib.get());
     for (const auto& [name, i] : ds) EXPECT_NE(name.rfind("S.", 0), 0u) << name;
     EXPECT_TRUE(ds.count("E.EL:1:1"));
   }
@@ -512,8 +455,8 @@ TEST(NASLibElem, TruncatedCopies)
       const std::string path = dir.Write("t.op2", bytes.substr(0, len));
       ErrorRecorder rec;
       ElemLib lib = ElemOpen(path);
-      for (const auto& [name, i] : ElemDatasets(lib.get()))
-        if (name.find(".E") != std::string::npos) ElemRead(lib.get(), i);
+      for (const auto& [name, i] : kittest::Op2DatasetIndex(lib.get()))
+        if (name.find(".E") != std::string::npos) kittest::Op2ReadDataset(lib.get(), i);
       vdm_NASLibError(lib.get());
     }
   }
@@ -545,11 +488,11 @@ TEST(NASLibElemRealFiles, TetrahedronStressesByTheCatalogue)
     vdm_NASLib* lib = owner.get();
     ASSERT_EQ(vdm_NASLibError(lib), 0);
     vdm_NASLibSetMode(lib, 1, 1);
-    auto ds = ElemDatasets(lib);
+    auto ds = kittest::Op2DatasetIndex(lib);
     for (int s = 1; s <= e.subcases; ++s)
       ASSERT_TRUE(ds.count("S.EL:" + std::to_string(s) + ":1")) << s;
     EXPECT_FALSE(ds.count("S.EL:" + std::to_string(e.subcases + 1) + ":1"));
-    const std::vector<float> centre = ElemRead(lib, ds["S.E:1:1"]);
+    const std::vector<float> centre = kittest::Op2ReadDataset(lib, ds["S.E:1:1"]);
     vis_Connect* model = vdm_NASLibModel(lib);
     int numelem = 0;
     vis_ConnectNumber(model, SYS_ELEM, &numelem);
@@ -583,14 +526,14 @@ TEST(NASLibElemRealFiles, StrainEnergySharesAddUpToTheWhole)
   ElemLib owner = ElemOpen(path);
   vdm_NASLib* lib = owner.get();
   ASSERT_EQ(vdm_NASLibError(lib), 0);
-  auto ds = ElemDatasets(lib);
+  auto ds = kittest::Op2DatasetIndex(lib);
   for (int s = 1; s <= 4; ++s) {
     SCOPED_TRACE(s);
     const std::string name = "SE_PERCENT.E:" + std::to_string(s) + ":1";
     ASSERT_TRUE(ds.count(name));
     double sum = 0;
     int positive = 0;
-    for (float v : ElemRead(lib, ds[name])) {
+    for (float v : kittest::Op2ReadDataset(lib, ds[name])) {
       sum += v;
       positive += v > 0;
     }

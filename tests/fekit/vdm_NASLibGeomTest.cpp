@@ -224,31 +224,6 @@ TEST(NASLibGeom, RecordKeys)
   }
 }
 
-// Integer and real words of one entry, for the fixture.
-struct GeomWords {
-  std::vector<int64_t> w;
-  int ws;
-  GeomWords& I(int64_t v)
-  {
-    w.push_back(v);
-    return *this;
-  }
-  GeomWords& F(double v)
-  {
-    if (ws == 8) {
-      int64_t b;
-      std::memcpy(&b, &v, 8);
-      w.push_back(b);
-    } else {
-      const float f = float(v);
-      int32_t b;
-      std::memcpy(&b, &f, 4);
-      w.push_back(b);
-    }
-    return *this;
-  }
-};
-
 // A model file: GEOM1 with grid points 1 to 5 (5 repeated, -7 passed over,
 // 6 a scalar point by its cp -1), a rectangular system on three points and
 // an unknown record; GEOM2 with a tetrahedron, a grounded spring on a new
@@ -259,27 +234,27 @@ Op2Image GeomFixture(int ws, bool swap, bool bad = false)
 {
   Op2Image img(ws, swap);
   img.Label("NX2019.2", "2019   2   0");
-  GeomWords grids{{4501, 45, 1}, ws};
+  kittest::Op2Words grids{{4501, 45, 1}, ws};
   const double xyz[6][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {9, 9, 9}};
   for (int k = 0; k < 5; ++k)
     grids.I(k + 1).I(0).F(xyz[k][0]).F(xyz[k][1]).F(xyz[k][2]).I(0).I(0).I(0);
   grids.I(5).I(0).F(7).F(7).F(7).I(0).I(0).I(0);
   grids.I(-7).I(0).F(1).F(1).F(1).I(0).I(0).I(0);
   grids.I(6).I(-1).F(5).F(5).F(5).I(0).I(0).I(0);
-  GeomWords cord{{2101, 21, 8}, ws};
+  kittest::Op2Words cord{{2101, 21, 8}, ws};
   cord.I(3).I(1).I(2).I(0).F(0).F(0).F(0).F(0).F(0).F(1).F(1).F(0).F(0);
   img.Block("GEOM1   ", {cord.w, {9999, 99, 9999, 1, 2}, grids.w});
-  GeomWords tet{{5508, 55, 217}, ws};
+  kittest::Op2Words tet{{5508, 55, 217}, ws};
   tet.I(10).I(1).I(1).I(2).I(3).I(bad ? 77 : 4).I(0).I(0).I(0).I(0).I(0).I(0);
   tet.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);  // the same again
-  GeomWords spring{{701, 7, 74}, ws};
+  kittest::Op2Words spring{{701, 7, 74}, ws};
   spring.I(20).F(100.0).I(40).I(0).I(1).I(0).F(0).F(0);
-  GeomWords quad{{2958, 51, 177}, ws};
+  kittest::Op2Words quad{{2958, 51, 177}, ws};
   for (int e : {30, 31}) {
     quad.I(e).I(2).I(1).I(2).I(5).I(3).F(0).F(0).I(0).I(0).F(1.1).F(1.1).F(1.1).F(1.1);
     quad.I(e == 30 ? -1 : -2);  // the word newer writers add
   }
-  GeomWords spoint{{5551, 49, 105}, ws};
+  kittest::Op2Words spoint{{5551, 49, 105}, ws};
   spoint.I(50).I(51).I(6);
   img.Block("GEOM2   ", {tet.w, {1234, 12, 9876, 1, 2, 3, 4}, spring.w, quad.w, spoint.w});
   img.Block("OUGV1   ", {{1, 2, 3}});

@@ -52,31 +52,6 @@ std::string GridRealDir()
   return std::string(env ? env : "/work/shared/data/real");
 }
 
-// Integer and real words of a record in the file's word size.
-struct GridWords {
-  std::vector<int64_t> w;
-  int ws;
-  GridWords& I(int64_t v)
-  {
-    w.push_back(v);
-    return *this;
-  }
-  GridWords& F(double v)
-  {
-    if (ws == 8) {
-      int64_t b;
-      std::memcpy(&b, &v, 8);
-      w.push_back(b);
-    } else {
-      const float f = float(v);
-      int32_t b;
-      std::memcpy(&b, &f, 4);
-      w.push_back(b);
-    }
-    return *this;
-  }
-};
-
 // An identification record: approach, table code word, subcase, step
 // word 4, the step value (word 5 and word 7 hold it), format code, words per
 // entry, word 10, the analysis kind and a title.
@@ -84,7 +59,7 @@ std::vector<int64_t> GridIdent(int ws, int approach, int tablecode, int subcase,
                                double value, int format, int nwords, int word10 = 0,
                                int analysis = 0)
 {
-  GridWords id{{}, ws};
+  kittest::Op2Words id{{}, ws};
   id.I(approach * 10 + 1).I(tablecode).I(0).I(subcase);
   // Time steps keep their time in word 4.
   if (approach == 6)
@@ -110,7 +85,7 @@ std::vector<int64_t> GridIdent(int ws, int approach, int tablecode, int subcase,
 // complex tables, -(10 n + k) as the other parts.
 std::vector<int64_t> GridEntries(int ws, bool complex, int firstnode = 1)
 {
-  GridWords e{{}, ws};
+  kittest::Op2Words e{{}, ws};
   for (int n = firstnode; n < firstnode + 4; ++n) {
     e.I(10 * n + 1).I(1);
     for (int k = 1; k <= 6; ++k) e.F(10 * n + k);
@@ -142,41 +117,15 @@ Op2Image GridFixture(int ws, bool swap, bool resultsfirst)
                            GridEntries(ws, false)});
   };
   if (resultsfirst) results();
-  GridWords grids{{4501, 45, 1}, ws};
+  kittest::Op2Words grids{{4501, 45, 1}, ws};
   for (int k = 1; k <= 4; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k == 4).I(0).I(0).I(0);
   img.Block("GEOM1   ", {grids.w});
-  GridWords tet{{5508, 55, 217}, ws};
+  kittest::Op2Words tet{{5508, 55, 217}, ws};
   tet.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
   img.Block("GEOM2   ", {tet.w});
   if (!resultsfirst) results();
   img.EndOfData();
   return img;
-}
-
-std::map<std::string, int> GridDatasets(vdm_NASLib* lib)
-{
-  std::map<std::string, int> out;
-  int n = 0;
-  vdm_NASLibGetNumDatasets(lib, &n);
-  for (int i = 0; i < n; ++i) {
-    char name[256];
-    int64_t lrec = 0;
-    int nrow = 0, ncol = 0, type = 0;
-    vdm_NASLibInqDataset(lib, i, name, &lrec, &nrow, &ncol, &type);
-    out[name] = i;
-  }
-  return out;
-}
-
-std::vector<float> GridRead(vdm_NASLib* lib, int idst)
-{
-  char name[256];
-  int64_t lrec = 0;
-  int nrow = 0, ncol = 0, type = 0;
-  vdm_NASLibInqDataset(lib, idst, name, &lrec, &nrow, &ncol, &type);
-  std::vector<float> v(static_cast<size_t>(lrec));
-  vdm_NASLibReadDataset(lib, idst, v.data());
-  return v;
 }
 
 // The first value of an attribute (ints and floats alike), or -1 when
@@ -211,7 +160,7 @@ TEST(NASLibGrid, DatasetsAndValuesInEveryLayout)
         GridLib owner = GridOpen(path);
         vdm_NASLib* lib = owner.get();
         ASSERT_EQ(vdm_NASLibError(lib), 0);
-        auto ds = GridDatasets(lib);
+        auto ds = kittest::Op2DatasetIndex(lib);
         for (const char* name : {"D.N:5:1", "R.[MPC].N:5:1", "D.N:6:1", "D.I.N:6:1", "TEMP.N:7:1",
                                  "D.N:2:1", "D.N:2:2"})
           ASSERT_TRUE(ds.count(name)) << name;
@@ -225,10 +174,10 @@ TEST(NASLibGrid, DatasetsAndValuesInEveryLayout)
         // Six values a node by node index (the ids 1 to 4 are indices 1 to
         // 4); constraint forces of nodes 5 and 6, which the model lacks,
         // are dropped, and nodes 1 and 2 without entries stay 0.
-        const std::vector<float> d = GridRead(lib, ds["D.N:5:1"]);
-        const std::vector<float> r = GridRead(lib, ds["R.[MPC].N:5:1"]);
-        const std::vector<float> mag = GridRead(lib, ds["D.N:6:1"]);
-        const std::vector<float> phase = GridRead(lib, ds["D.I.N:6:1"]);
+        const std::vector<float> d = kittest::Op2ReadDataset(lib, ds["D.N:5:1"]);
+        const std::vector<float> r = kittest::Op2ReadDataset(lib, ds["R.[MPC].N:5:1"]);
+        const std::vector<float> mag = kittest::Op2ReadDataset(lib, ds["D.N:6:1"]);
+        const std::vector<float> phase = kittest::Op2ReadDataset(lib, ds["D.I.N:6:1"]);
         ASSERT_EQ(d.size(), 24u);
         ASSERT_EQ(r.size(), 24u);
         for (int n = 1; n <= 4; ++n)
@@ -240,7 +189,8 @@ TEST(NASLibGrid, DatasetsAndValuesInEveryLayout)
             EXPECT_EQ(phase[at], -float(10 * n + k));
           }
         // One temperature a node: the first value of its entry.
-        EXPECT_EQ(GridRead(lib, ds["TEMP.N:7:1"]), (std::vector<float>{11, 21, 31, 41}));
+        EXPECT_EQ(kittest::Op2ReadDataset(lib, ds["TEMP.N:7:1"]),
+                  (std::vector<float>{11, 21, 31, 41}));
       }
     }
   }
@@ -265,9 +215,9 @@ TEST(NASLibGrid, TruncatedCopies)
       const std::string path = dir.Write("t.op2", bytes.substr(0, len));
       ErrorRecorder rec;
       GridLib lib = GridOpen(path);
-      for (const auto& [name, i] : GridDatasets(lib.get())) {
+      for (const auto& [name, i] : kittest::Op2DatasetIndex(lib.get())) {
         if (name.find(".N:") == std::string::npos) continue;
-        GridRead(lib.get(), i);
+        kittest::Op2ReadDataset(lib.get(), i);
       }
       vdm_NASLibError(lib.get());
     }
@@ -305,14 +255,14 @@ TEST(NASLibGridRealFiles, ResultDatasetsByTheCatalogue)
     if (!std::filesystem::exists(path)) GTEST_SKIP() << "real files not present";
     GridLib lib = GridOpen(path);
     ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
-    auto ds = GridDatasets(lib.get());
+    auto ds = kittest::Op2DatasetIndex(lib.get());
     int results = 0;
     for (const auto& [name, i] : ds)
       results += name.rfind("D.", 0) == 0 || name.rfind("R.", 0) == 0;
     if (std::string(e.file) == "9zk6b5uuo.op2") EXPECT_EQ(results, 8);
     for (const std::string& name : e.names) {
       ASSERT_TRUE(ds.count(name)) << name;
-      const std::vector<float> v = GridRead(lib.get(), ds[name]);
+      const std::vector<float> v = kittest::Op2ReadDataset(lib.get(), ds[name]);
       const size_t per =
           name.rfind("D.", 0) == 0 || name.rfind("R.", 0) == 0 || name.rfind("XF.", 0) == 0 ? 6 : 1;
       EXPECT_EQ(v.size(), per * size_t(e.nodes)) << name;
@@ -330,10 +280,10 @@ TEST(NASLibGridRealFiles, StaticValuesFollowTheDeck)
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "real files not present";
   GridLib lib = GridOpen(path);
   ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
-  auto ds = GridDatasets(lib.get());
-  const std::vector<float> d = GridRead(lib.get(), ds["D.N:1:1"]);
-  const std::vector<float> r = GridRead(lib.get(), ds["R.N:1:1"]);
-  const std::vector<float> f = GridRead(lib.get(), ds["XF.N:1:1"]);
+  auto ds = kittest::Op2DatasetIndex(lib.get());
+  const std::vector<float> d = kittest::Op2ReadDataset(lib.get(), ds["D.N:1:1"]);
+  const std::vector<float> r = kittest::Op2ReadDataset(lib.get(), ds["R.N:1:1"]);
+  const std::vector<float> f = kittest::Op2ReadDataset(lib.get(), ds["XF.N:1:1"]);
   ASSERT_FALSE(d.empty());
   float moved = 0, held = 0;
   for (int id = 1; id <= 40; ++id) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/D3plotFixtureWriter.h"
@@ -149,4 +150,64 @@ export image save deformed.png, png, 640, 480
   const QPointF middle = QRectF(plate).center();
   EXPECT_NEAR(middle.x(), 320 + 0.5 * unit, 3) << unit;
   EXPECT_NEAR(middle.y(), 240 - 0.5 * unit, 3) << unit;
+}
+
+// With no displacement shown the plate is drawn where its nodes start, even though each
+// state delivers moved coordinates; with the displacement at factor 1 it moves to them.
+// Both roads to a d3plot database agree: the kit's library (the default) and the direct
+// reader behind the legacy switch. The camera is that of the deformed picture above: the
+// initial plate's middle (3, 1) lies a unit left of and below the picture's middle.
+TEST(D3plotPicture, CommandFileDrawsTheInitialShapeWithoutTheDisplacement)
+{
+  for (const char* road : {"", "internal lsdyna legacy on\n"}) {
+    SCOPED_TRACE(*road ? "legacy reader" : "kit library");
+    apptest::ScratchFolder folder;
+    d3fixture::Model m = D3plotPlate(false);
+    m.ndim = 4;
+    std::vector<d3fixture::Word> words = d3fixture::Header(m, false);
+    d3fixture::Append(words, d3fixture::State(m, 1.5f));
+    ASSERT_TRUE(d3fixture::WriteFile(folder.File("d3plot"), d3fixture::Bytes(words, 0, false)));
+    const apptest::Outcome run =
+        apptest::RunCommandFile(folder, std::string(road) + R"(suppresserrordialog on
+project new
+database add d3plot
+case activeselect
+case database d3plot
+view select View 1
+view perspective off
+view lookat 4 2 30, 4 2 0, 0 1 0, 1
+view color 10 20 30
+view legends off
+view axis off
+view infobox off
+view navcube off
+export image save default.png, png, 640, 480
+result displacement none
+export image save undeformed.png, png, 640, 480
+result displacement Displacement
+displacement select Displacement
+displacement mode absolute
+displacement scale absolute 1
+export image save deformed.png, png, 640, 480
+)");
+    ASSERT_EQ(0, run.status) << run.out << run.err;
+    if (*road) EXPECT_TRUE(apptest::Has(run.out, "Legacy LS-DYNA reader turned on")) << run.out;
+    // The middle of each picture's plate in units of its length from the picture's middle.
+    // A new case shows the database's first displacement at once, as if chosen.
+    for (const auto& [name, dx, dy] :
+         {std::tuple{"default.png", 0.5, 0.5}, std::tuple{"undeformed.png", -1.0, -1.0},
+          std::tuple{"deformed.png", 0.5, 0.5}}) {
+      SCOPED_TRACE(name);
+      const QImage picture = apptest::SavedPicture(folder, name);
+      ASSERT_EQ(QSize(640, 480), picture.size()) << run.out << run.err;
+      const QRect plate = PlateBox(picture);
+      ASSERT_FALSE(plate.isNull()) << run.out;
+      ASSERT_GT(plate.width(), 100) << plate.width();
+      EXPECT_NEAR(plate.width(), 3.0 * plate.height(), 6);
+      const double unit = plate.width() / 6.0;
+      const QPointF middle = QRectF(plate).center();
+      EXPECT_NEAR(middle.x(), 320 + dx * unit, 3) << unit;
+      EXPECT_NEAR(middle.y(), 240 - dy * unit, 3) << unit;
+    }
+  }
 }
