@@ -14,6 +14,7 @@
 #include "vis/vis_IdTran.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_Mem.h"
 
 #include <cctype>
 #include <cstdio>
@@ -30,7 +31,7 @@ const char* const kAnsFilReadFn = "vdm_ANSFil_ReadInput";
 char* AnsFilCopy(const char* text)
 {
   const size_t n = std::strlen(text);
-  char* c = static_cast<char*>(std::malloc(n + 1));
+  char* c = static_cast<char*>(vsy_Malloc(n + 1));
   if (c) std::memcpy(c, text, n + 1);
   return c;
 }
@@ -231,7 +232,7 @@ extern "C" {
 
 vdm_ANSFil* vdm_ANSFilBegin(void)
 {
-  void* m = std::malloc(sizeof(vdm_ANSFil));
+  void* m = vsy_Malloc(sizeof(vdm_ANSFil));
   if (!m) {
     vsy_ErrorReport("ANSFil", SYS_ERROR_MEMORY, "Creation Failure");
     return nullptr;
@@ -239,7 +240,7 @@ vdm_ANSFil* vdm_ANSFilBegin(void)
   auto* lib = ::new (m) vdm_ANSFil;
   if (!lib->library) {
     lib->~vdm_ANSFil();
-    std::free(m);
+    vsy_Free(m);
     return nullptr;
   }
   return lib;
@@ -249,7 +250,7 @@ void vdm_ANSFilEnd(vdm_ANSFil* lib)
 {
   if (!lib) return;
   lib->~vdm_ANSFil();
-  std::free(lib);
+  vsy_Free(lib);
 }
 
 void vdm_ANSFilConstruct(vdm_ANSFil* lib)
@@ -271,17 +272,17 @@ void vdm_ANSFilDestruct(vdm_ANSFil* lib)
   vdm_ANSFilFreeModel(lib);
   vdm_LibFrameDestruct(&lib->frame);
   if (lib->elementTypes) {
-    vsy_HashTableForEach(lib->elementTypes, std::free);
+    vsy_HashTableForEach(lib->elementTypes, vsy_Free);
     vsy_HashTableEnd(lib->elementTypes);
     lib->elementTypes = nullptr;
   }
   vsy_HashTableEnd(lib->propertyIdsUsed);
   lib->propertyIdsUsed = nullptr;
   for (int i = 0; i < lib->badLineCount; ++i) {
-    std::free(lib->badLines[i].card);
-    std::free(lib->badLines[i].keyword);
+    vsy_Free(lib->badLines[i].card);
+    vsy_Free(lib->badLines[i].keyword);
   }
-  std::free(lib->badLines);
+  vsy_Free(lib->badLines);
   lib->badLines = nullptr;
   lib->badLineCount = lib->badLineCapacity = 0;
 }
@@ -333,15 +334,15 @@ void vdm_ANSFilFreeModel(vdm_ANSFil* lib)
     lib->csysByNumber = nullptr;
   }
   lib->activeCsys = lib->elementCsys = nullptr;
-  std::free(lib->blockEnds);
+  vsy_Free(lib->blockEnds);
   lib->blockEnds = nullptr;
   lib->blockCount = lib->blockCapacity = 0;
-  std::free(lib->propertyTable);
+  vsy_Free(lib->propertyTable);
   lib->propertyTable = nullptr;
   lib->propertyCapacity = lib->propertyCount = 0;
   if (lib->propertyIdsUsed) vsy_HashTableClear(lib->propertyIdsUsed);
   if (lib->elementTypes) {
-    vsy_HashTableForEach(lib->elementTypes, std::free);
+    vsy_HashTableForEach(lib->elementTypes, vsy_Free);
     vsy_HashTableClear(lib->elementTypes);
   }
 }
@@ -350,7 +351,7 @@ void vdm_ANSFilBadLine(vdm_ANSFil* lib, int kind)
 {
   if (lib->badLineCount == lib->badLineCapacity) {
     const int cap = lib->badLineCapacity ? 2 * lib->badLineCapacity : 16;
-    void* m = std::realloc(lib->badLines, size_t(cap) * sizeof(vdm_ANSFilBad));
+    void* m = vsy_Realloc(lib->badLines, size_t(cap) * sizeof(vdm_ANSFilBad));
     if (!m) return;
     lib->badLines = static_cast<vdm_ANSFilBad*>(m);
     lib->badLineCapacity = cap;
@@ -428,6 +429,10 @@ void vdm_ANSFil_ReadInput(vdm_ANSFil* lib)
   vis_ConnectDef(f->connect, 0, 0);
   vis_IdTranDef(lib->nodeIds, 0);
   vis_IdTranDef(lib->elementIds, 0);
+  if (vis_ConnectError(f->connect)) {
+    vdm_LibFrameFail(f, kAnsFilReadFn, SYS_ERROR_MEMORY, "Allocation");
+    return;
+  }
   if (!AnsFilReadPass(lib, 1)) return;
   if (lib->nodeCount == 0 || lib->elementCount == 0) {
     vdm_LibFrameFail(f, kAnsFilReadFn, SYS_ERROR_OPERATION, "No nodes or elements defined");

@@ -11,6 +11,7 @@
 #include "vis/vis_Shape.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_Mem.h"
 #include "writers/vis_ANSElem.h"
 
 #include <cstdio>
@@ -26,9 +27,15 @@ int* AnsMeshTypeRecord(vdm_ANSFil* lib, int type, bool make)
   void* data = nullptr;
   vsy_HashTableLookup(lib->elementTypes, type, &data);
   if (data || !make) return static_cast<int*>(data);
-  int* rec = static_cast<int*>(std::calloc(VDM_ANSFIL_TYPEREC, sizeof(int)));
+  int* rec = static_cast<int*>(vsy_Malloc(VDM_ANSFIL_TYPEREC * sizeof(int)));
   if (!rec) return nullptr;
+  std::memset(rec, 0, VDM_ANSFIL_TYPEREC * sizeof(int));
   vsy_HashTableInsert(lib->elementTypes, type, rec);
+  if (vsy_HashTableError(lib->elementTypes)) {
+    vsy_Free(rec);
+    vdm_LibFrameFail(&lib->frame, "vdm_ANSFil_ReadInput", SYS_ERROR_MEMORY, "Allocation");
+    return nullptr;
+  }
   return rec;
 }
 
@@ -119,7 +126,7 @@ int AnsMeshProperty(vdm_ANSFil* lib)
     }
   if (lib->propertyCount == lib->propertyCapacity) {
     const int cap = lib->propertyCapacity ? 2 * lib->propertyCapacity : 8;
-    void* m = std::realloc(lib->propertyTable, size_t(cap) * 5 * sizeof(int));
+    void* m = vsy_Realloc(lib->propertyTable, size_t(cap) * 5 * sizeof(int));
     if (!m) return 0;
     lib->propertyTable = static_cast<int*>(m);
     lib->propertyCapacity = cap;
@@ -166,7 +173,7 @@ void vdm_ANSFilNoteBlockEnd(vdm_ANSFil* lib, int start)
 {
   if (lib->blockCount == lib->blockCapacity) {
     const int cap = lib->blockCapacity ? 2 * lib->blockCapacity : 8;
-    void* m = std::realloc(lib->blockEnds, size_t(cap) * sizeof(vdm_ANSFilBlockEnd));
+    void* m = vsy_Realloc(lib->blockEnds, size_t(cap) * sizeof(vdm_ANSFilBlockEnd));
     if (!m) {
       vdm_LibFrameFail(&lib->frame, "vdm_ANSFil_ReadInput", SYS_ERROR_MEMORY, "Allocation");
       return;
@@ -570,8 +577,16 @@ void vdm_ANSFilElement(vdm_ANSFil* lib, int numbered)
     char k[VDM_ANSCARD_FIELDTEXT];
     vdm_ANSCardText(cards, 0, k);
     if (status != 1 || std::strcmp(k, "EMORE") != 0) {
-      vdm_ANSCardSeek(cards, pos);
-      vdm_ANSCardSetLineNumber(cards, line);
+      // A command behind E on its own line is handed out again; one on a
+      // further line is read again from the file.
+      int now = 0;
+      vdm_ANSCardLineNumber(cards, 1, &now);
+      if (status != 4 && now == line) {
+        vdm_ANSCardUnread(cards);
+      } else {
+        vdm_ANSCardSeek(cards, pos);
+        vdm_ANSCardSetLineNumber(cards, line);
+      }
       break;
     }
     for (int i = 1; i < 9 && got < count; ++i) nodes[got++] = AnsMeshInt(lib, i);

@@ -1,6 +1,7 @@
 #include "vdm/vdm_ANSFil.h"
 
 #include "KitTestSupport.h"
+#include "MemHooksSupport.h"
 #include "TempDir.h"
 #include "vdm/vdm_DataFun.h"
 #include "vis/vis_Connect.h"
@@ -516,6 +517,8 @@ TEST(AnsFilDecks, ElementsTakeTheirKitShapes)
        1, 7, 3, 20, false},
       {"E followed by another command: that command is still read",
        "ET,1,186\n" + AnsFilTwentyNodes() + "E,1,2,3,4,5,6,7,8\nN,30,5,5,5\n", 1, 7, 2, 8, false},
+      {"E followed by a command on its own line: that command is still read",
+       "ET,1,186\n" + AnsFilTwentyNodes() + "E,1,2,3,4,5,6,7,8$N,30,5,5,5\n", 1, 7, 2, 8, false},
       {"meshing facet of KEYOPT(1) 6 is a linear quadrilateral",
        "ET,1,200,6\n" + AnsFilTwentyNodes() + "E,1,2,3,4\n", 1, 3, 2, 4, false},
       {"a target on the face of element 7 takes that face's shape",
@@ -538,11 +541,14 @@ TEST(AnsFilDecks, ElementsTakeTheirKitShapes)
     EXPECT_EQ(n, c.nodes);
     EXPECT_EQ((maxj >> 16) != 0, c.maskbits) << maxj;
   }
-  // The command after a short E was read: node 30 exists.
-  AnsFilDeck deck;
-  AnsFilDriven d;
-  ASSERT_EQ(d.Open(deck.Write(cases[2].text)), 0);
-  EXPECT_EQ(d.Count(1), 21);
+  // The command after a short E was read, on the next line or on E's own:
+  // node 30 exists.
+  for (int k : {2, 3}) {
+    AnsFilDeck deck;
+    AnsFilDriven d;
+    ASSERT_EQ(d.Open(deck.Write(cases[k].text)), 0);
+    EXPECT_EQ(d.Count(1), 21) << cases[k].name;
+  }
 }
 
 TEST(AnsFilDecks, ABeamOfTwoNodesTakesItsOrientationNode)
@@ -630,6 +636,37 @@ TEST(AnsFilOpen, TruncatedCopiesGiveAnErrorOrASmallerModel)
         d.DatasetNames();
       }
     }
+  }
+}
+
+// Open of a small deck under each failing allocation in turn: an error or
+// the whole model, and nothing left behind once the library is ended.
+TEST(AnsFilOpen, EveryFailingAllocationGivesAnErrorAndLeaksNothing)
+{
+  AnsFilDeck deck;
+  const std::string path = deck.Write(std::string(kAnsFilBrick) + "FOO,1\n");
+  long total = 0;
+  {
+    kittest::CountingHooks hooks;
+    AnsFilDriven d;
+    ASSERT_EQ(d.Open(path), 0);
+    total = kittest::g_hooks.calls;
+  }
+  ASSERT_GT(total, 10);
+  for (long at = 1; at <= total; ++at) {
+    ErrorRecorder quiet;
+    kittest::CountingHooks hooks(at);
+    {
+      vdm_ANSFil* lib = vdm_ANSFilBegin();
+      if (lib) {
+        vdm_ANSFilOpen(lib, 0, path.c_str(), VDM_ANSFIL_FILETYPE);
+        const int code = vdm_ANSFilError(lib);
+        if (code == 0) EXPECT_EQ(lib->elementCount, 1) << at;
+        vdm_ANSFilEnd(lib);
+      }
+    }
+    EXPECT_TRUE(kittest::g_hooks.live.empty()) << at;
+    EXPECT_EQ(kittest::g_hooks.foreignFrees, 0) << at;
   }
 }
 
