@@ -75,7 +75,6 @@ TEST_F(ApplicationRegistryTest, AReaderNotYetBuiltDescribesItselfAndOpensNothing
       {1006, "NASTRAN Bulk Data File", "*.dat;*.bdf"},
       {1011, "FLUENT Mesh File", "*.cas;*.dat"},
       {1014, "ABAQUS Input File", "*.inp"},
-      {1015, "ANSYS CDB File", "*.cdb"},
   };
   KxStringArray names;
   names.Add(Kx("/tmp/model.op2"));
@@ -101,6 +100,7 @@ TEST_F(ApplicationRegistryTest, AReaderNotYetBuiltDescribesItselfAndOpensNothing
   const Row built[] = {
       {1013, "CGNS File", ""},
       {1002, "ABAQUS Binary Result File", ""},
+      {1015, "ANSYS CDB File", ""},
   };
   for (const Row& row : built) {
     SCOPED_TRACE(row.type);
