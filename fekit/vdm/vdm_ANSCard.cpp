@@ -618,6 +618,11 @@ void vdm_ANSCardGetFormat(vdm_ANSCard* card, int* count, int* types, int* widths
   }
 }
 
+void vdm_ANSCardUnread(vdm_ANSCard* card)
+{
+  if (card->segmentIndex > 0) card->segmentIndex -= 1;
+}
+
 void vdm_ANSCardRead(vdm_ANSCard* card, int* status)
 {
   if (!card->file) {

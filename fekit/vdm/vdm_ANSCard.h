@@ -54,6 +54,10 @@ void vdm_ANSCardTell(vdm_ANSCard* card, int64_t* pos);
 /* To an absolute position; the line number stays (SetLineNumber sets it). */
 void vdm_ANSCardSeek(vdm_ANSCard* card, int64_t pos);
 void vdm_ANSCardSetLineNumber(vdm_ANSCard* card, int number);
+/* The command read last is handed out again by the next Read. Only for a
+ * command of the physical line still held (a look-ahead that read no new
+ * line); nothing happens before the first command of a line. */
+void vdm_ANSCardUnread(vdm_ANSCard* card);
 /* 1 free format, 2 fixed format, 3 format line. */
 void vdm_ANSCardSetReadMode(vdm_ANSCard* card, int mode);
 /* The fixed layout: count column types (1 integer, 4 real) and widths. */

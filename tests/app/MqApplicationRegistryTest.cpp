@@ -71,7 +71,6 @@ TEST_F(ApplicationRegistryTest, AReaderNotYetBuiltDescribesItselfAndOpensNothing
       {1003, "ANSYS Binary Result File", "*.rst;*.rth;*.rfl"},
       {1011, "FLUENT Mesh File", "*.cas;*.dat"},
       {1014, "ABAQUS Input File", "*.inp"},
-      {1015, "ANSYS CDB File", "*.cdb"},
   };
   KxStringArray names;
   names.Add(Kx("/tmp/model.op2"));
@@ -101,6 +100,7 @@ TEST_F(ApplicationRegistryTest, AReaderNotYetBuiltDescribesItselfAndOpensNothing
       {1019, "Femap File", ""},
       {1006, "NASTRAN Bulk Data File", ""},
       {1001, "NASTRAN OUTPUT2", ""},
+      {1015, "ANSYS CDB File", ""},
   };
   for (const Row& row : built) {
     SCOPED_TRACE(row.type);

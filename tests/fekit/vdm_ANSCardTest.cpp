@@ -317,6 +317,32 @@ TEST(AnsCard, TextsImagesAndParameterReferences)
   EXPECT_EQ(f.Text(0), "");
 }
 
+// A look-ahead that met a command of the same line gives it back: the next
+// read hands it out again, and then goes on to the following line.
+TEST(AnsCard, UnreadHandsTheLastCommandOutAgain)
+{
+  TempDir tmp;
+  CardOpened f(tmp.Write("u.inp", "E,1,2$F,2,FY,-10\nD,1\n"));
+  ASSERT_EQ(f.err, 0);
+  char text[VDM_ANSCARD_FIELDTEXT];
+  int status = 0;
+  vdm_ANSCardUnread(f.card);  // nothing read yet: nothing to give back
+  vdm_ANSCardRead(f.card, &status);
+  vdm_ANSCardRead(f.card, &status);
+  vdm_ANSCardText(f.card, 0, text);
+  ASSERT_STREQ(text, "F");
+  vdm_ANSCardUnread(f.card);
+  for (const char* want : {"F", "D"}) {
+    vdm_ANSCardRead(f.card, &status);
+    EXPECT_EQ(status, 1);
+    vdm_ANSCardText(f.card, 0, text);
+    EXPECT_STREQ(text, want);
+  }
+  int line = 0;
+  vdm_ANSCardLineNumber(f.card, 1, &line);
+  EXPECT_EQ(line, 2);
+}
+
 TEST(AnsCard, OpenRefusalsAndReadsWithoutAFile)
 {
   TempDir tmp;

@@ -435,6 +435,22 @@ TEST(MqThinReaders, IdeasReaderOpensRealFilesWithTheRegisteredLibrary)
   EXPECT_FALSE(reader.Init(Names({results}), nullptr));
 }
 
+TEST(MqThinReaders, AnsysInputReaderOpensRealArchivesWithTheRegisteredLibrary)
+{
+  MqVdmLibraryBindings::RegisterKitLibraries();
+  for (const char* file : {"all_solid_cells.cdb", "TetBeam.cdb"}) {
+    const std::string path = realfiles::Folder("ansys_cdb") + file;
+    SCOPED_TRACE(path);
+    if (!realfiles::Exists(path)) GTEST_SKIP() << path << " is not there";
+    MqANSInputFileReader reader;
+    ASSERT_TRUE(reader.IsKnownDatabaseType(Names({path})));
+    ASSERT_TRUE(reader.Init(Names({path}), nullptr))
+        << apptest::Utf8(reader.GetErrorRecord()->GetMessage());
+    KxFRMetaData meta;
+    EXPECT_TRUE(reader.GetMetaData(meta, nullptr));
+  }
+}
+
 TEST(MqThinReaders, RecognitionOfByteFixturesClosesEveryFile)
 {
   ScratchFolder folder;

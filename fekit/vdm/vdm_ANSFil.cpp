@@ -1,0 +1,692 @@
+#include "vdm/vdm_ANSFil.h"
+
+#include "vdm/vdm_ANSCard.h"
+#include "vdm/vdm_Dataset.h"
+#include "vdm/vdm_LibFrame_p.h"
+#include "vdm/vdm_MeshDataset.h"
+#include "vdm/vdm_ModelRead.h"
+#include "vdm/vdm_SetData.h"
+#include "vdm/vdm_ModelTables.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_CoordSys.h"
+#include "vis/vis_GProp.h"
+#include "vis/vis_GridFun.h"
+#include "vis/vis_IdTran.h"
+#include "vsy/vsy_Error.h"
+#include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_Mem.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr int kAnsFilType = VDM_ANSFIL_FILETYPE;
+const char* const kAnsFilOpenFn = "vdm_ANSFilOpen";
+const char* const kAnsFilReadFn = "vdm_ANSFil_ReadInput";
+
+char* AnsFilCopy(const char* text)
+{
+  const size_t n = std::strlen(text);
+  char* c = static_cast<char*>(vsy_Malloc(n + 1));
+  if (c) std::memcpy(c, text, n + 1);
+  return c;
+}
+
+void AnsFilEndCoordSys(void* p)
+{
+  vis_CoordSysEnd(static_cast<vis_CoordSys*>(p));
+}
+
+// The keywords pass 2 passes over: read in pass 1.
+bool AnsFilPass2Skips(const char* k)
+{
+  static const char* const kSkip[] = {"ET", "EN", "EMORE", "E", "LOCAL", "R", "RMORE", "ESYS"};
+  for (const char* s : kSkip)
+    if (std::strcmp(k, s) == 0) return true;
+  return std::strncmp(k, "KEYOP", 5) == 0;
+}
+
+// Pass 2 meets a block's command: on to where pass 1 found that block's end.
+bool AnsFilJumpBlock(vdm_ANSFil* lib, int line)
+{
+  for (int i = 0; i < lib->blockCount; ++i) {
+    const vdm_ANSFilBlockEnd& b = lib->blockEnds[i];
+    if (b.start != line) continue;
+    vdm_ANSCardSeek(lib->cards, b.endpos);
+    vdm_ANSCardSetLineNumber(lib->cards, b.endline);
+    return true;
+  }
+  return false;
+}
+
+bool AnsFilPass1(vdm_ANSFil* lib, const char* k)
+{
+  if (std::strcmp(k, "CSYS") == 0) {
+    vdm_ANSFilCsys(lib);
+  } else if (std::strcmp(k, "ESYS") == 0) {
+    vdm_ANSFilEsys(lib);
+  } else if (std::strcmp(k, "N") == 0) {
+    vdm_ANSFilNode(lib, 1);
+  } else if (std::strcmp(k, "NBLOCK") == 0) {
+    vdm_ANSFilNodeBlock(lib);
+  } else if (std::strcmp(k, "ET") == 0) {
+    vdm_ANSFilElemType(lib);
+  } else if (std::strncmp(k, "KEYOP", 5) == 0) {
+    vdm_ANSFilKeyopt(lib);
+  } else if (std::strcmp(k, "EBLOCK") == 0) {
+    vdm_ANSFilElemBlock(lib);
+  } else if (std::strcmp(k, "EN") == 0) {
+    vdm_ANSFilElement(lib, 1);
+  } else if (std::strcmp(k, "E") == 0) {
+    vdm_ANSFilElement(lib, 0);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void AnsFilPass2(vdm_ANSFil* lib, const char* k, int line)
+{
+  if (std::strcmp(k, "N") == 0) {
+    vdm_ANSFilNode(lib, 2);
+  } else if (std::strcmp(k, "CSYS") == 0) {
+    vdm_ANSFilCsys(lib);
+  } else if (std::strcmp(k, "NROTAT") == 0) {
+    vdm_ANSFilNodeRotate(lib);
+  } else if (std::strcmp(k, "NBLOCK") == 0 || std::strcmp(k, "EBLOCK") == 0 ||
+             std::strcmp(k, "RLBLOCK") == 0) {
+    if (!AnsFilJumpBlock(lib, line)) vdm_ANSFilBadLine(lib, -5);
+  } else if (!AnsFilPass2Skips(k)) {
+    vdm_ANSFilBadLine(lib, -5);
+  }
+}
+
+// One pass; false when reading is to end (an error or a stop).
+bool AnsFilReadPass(vdm_ANSFil* lib, int pass)
+{
+  vdm_LibFrame* f = &lib->frame;
+  lib->pass = pass;
+  for (;;) {
+    vdm_ANSCardSetReadMode(lib->cards, 1);
+    int status = 0;
+    vdm_ANSCardRead(lib->cards, &status);
+    if (status == 4) return true;
+    if (status == 5) {
+      vdm_LibFrameFail(f, kAnsFilReadFn, SYS_ERROR_FORMAT, "");
+      return false;
+    }
+    char k[VDM_ANSFIL_KEYWORD];
+    vdm_ANSCardText(lib->cards, 0, k);
+    int line = 0;
+    vdm_ANSCardLineNumber(lib->cards, 1, &line);
+    if (std::isalpha(static_cast<unsigned char>(k[0]))) {
+      char text[VDM_LIBFRAME_TEXT + VDM_ANSFIL_KEYWORD];
+      std::snprintf(text, sizeof text, "pass %d line number %d keyword %s", pass, line, k);
+      vdm_LibFrameSetText(f, text);
+      if (vdm_LibFrameProgress(f)) {
+        lib->pass = -1;
+        return false;
+      }
+    }
+    std::memcpy(lib->keyword, k, sizeof lib->keyword);
+    if (pass == 1)
+      AnsFilPass1(lib, k);
+    else
+      AnsFilPass2(lib, k, line);
+    if (f->ierr) return false;
+  }
+}
+
+void AnsFilBetweenPasses(vdm_ANSFil* lib)
+{
+  vdm_LibFrame* f = &lib->frame;
+  if (lib->negShapeCount) vdm_ANSFilFixTargets(lib);
+  int badelem = 0, badnode = 0;
+  vis_ConnectNodeIdsToIndices(f->connect, lib->nodeIds, &badelem, &badnode);
+  if (badelem) {
+    f->ierr = vdm_ReportUndefinedConnection(lib->elementIds, badelem, badnode, kAnsFilReadFn);
+    return;
+  }
+  // Systems without a number are numbered after the numbered ones.
+  int maxid = 0;
+  vsy_HashTableMaxKey(lib->csysByNumber, &maxid);
+  vsy_HashTableInitIterOrder(lib->csysByNumber);
+  for (;;) {
+    int key = 0;
+    void* data = nullptr;
+    vsy_HashTableNextIter(lib->csysByNumber, &key, &data);
+    if (!data) break;
+    auto* cs = static_cast<vis_CoordSys*>(data);
+    int id = 0;
+    vis_CoordSysGetId(cs, &id);
+    if (id > 0) vsy_HashTableInsert(lib->coordSystems, id, cs);
+  }
+  (void)maxid;
+  lib->activeCsys = nullptr;
+  vdm_ANSCardRewind(lib->cards);
+}
+
+void AnsFilDeclare(vdm_ANSFil* lib)
+{
+  vdm_LibFrame* f = &lib->frame;
+  vis_Connect* c = f->connect;
+  vis_ConnectGridFun(c, lib->gridFun);
+  int flags = 1 | 0x10 | 0x400;
+  if (lib->modelDimension == 2) flags |= 0x20;
+  if (lib->hasThickness) flags |= 0x800;
+  if (lib->hasElemAttr30) flags |= 0x1000;
+  vdm_LibraryDefConnect(c, lib->library, lib->doublePrecision ? 17 : 1, flags);
+  vdm_LibraryDefGProp(lib->globals, lib->library);
+  int ncs = 0;
+  vsy_HashTableCount(lib->coordSystems, &ncs);
+  if (ncs) vdm_LibraryDefCoordSys(lib->coordSystems, lib->library, lib->doublePrecision ? 1 : 0);
+}
+
+}  // namespace
+
+vdm_ANSFil::vdm_ANSFil()
+{
+  vdm_ANSFilConstruct(this);
+}
+
+vdm_ANSFil::~vdm_ANSFil()
+{
+  vdm_ANSFilDestruct(this);
+}
+
+void vdm_ANSFil::Open(int idomain, const char* file, int libtype)
+{
+  vdm_ANSFilOpen(this, idomain, file, libtype);
+}
+
+void vdm_ANSFil::Close()
+{
+  vdm_ANSFilClose(this);
+}
+
+int vdm_ANSFil::Error()
+{
+  return vdm_ANSFilError(this);
+}
+
+void vdm_ANSFil::SetCallback(vdm_LibFrameProgressFn func, void* data)
+{
+  vdm_LibFrameSetProgress(&frame, func, data);
+}
+
+void vdm_ANSFil::Abort()
+{
+  vdm_ANSFilAbort(this);
+}
+
+int vdm_ANSFil::PrintBadLines()
+{
+  return vdm_ANSFilPrintBadLines(this);
+}
+
+extern "C" {
+
+vdm_ANSFil* vdm_ANSFilBegin(void)
+{
+  void* m = vsy_Malloc(sizeof(vdm_ANSFil));
+  if (!m) {
+    vsy_ErrorReport("ANSFil", SYS_ERROR_MEMORY, "Creation Failure");
+    return nullptr;
+  }
+  auto* lib = ::new (m) vdm_ANSFil;
+  if (!lib->library) {
+    lib->~vdm_ANSFil();
+    vsy_Free(m);
+    return nullptr;
+  }
+  return lib;
+}
+
+void vdm_ANSFilEnd(vdm_ANSFil* lib)
+{
+  if (!lib) return;
+  lib->~vdm_ANSFil();
+  vsy_Free(lib);
+}
+
+void vdm_ANSFilConstruct(vdm_ANSFil* lib)
+{
+  if (!vdm_LibFrameConstruct(lib ? &lib->frame : nullptr, lib, lib ? &lib->library : nullptr,
+                             kAnsFilType, "ANSFil"))
+    return;
+  lib->frame.status = 1;
+  lib->elementTypes = vsy_HashTableBegin();
+  lib->propertyIdsUsed = vsy_HashTableBegin();
+  if (!lib->elementTypes || !lib->propertyIdsUsed) {
+    vdm_ANSFilDestruct(lib);
+    vsy_ErrorReport("ANSFil", SYS_ERROR_MEMORY, "Creation Failure");
+  }
+}
+
+void vdm_ANSFilDestruct(vdm_ANSFil* lib)
+{
+  vdm_ANSFilFreeModel(lib);
+  vdm_LibFrameDestruct(&lib->frame);
+  if (lib->elementTypes) {
+    vsy_HashTableForEach(lib->elementTypes, vsy_Free);
+    vsy_HashTableEnd(lib->elementTypes);
+    lib->elementTypes = nullptr;
+  }
+  vsy_HashTableEnd(lib->propertyIdsUsed);
+  lib->propertyIdsUsed = nullptr;
+  for (int i = 0; i < lib->badLineCount; ++i) {
+    vsy_Free(lib->badLines[i].card);
+    vsy_Free(lib->badLines[i].keyword);
+  }
+  vsy_Free(lib->badLines);
+  lib->badLines = nullptr;
+  lib->badLineCount = lib->badLineCapacity = 0;
+}
+
+void vdm_ANSFilInitModel(vdm_ANSFil* lib)
+{
+  lib->nodeCount = lib->elementCount = 0;
+  lib->modelDimension = 3;
+  lib->planarOption = lib->has3DCoords = lib->hasThickness = 0;
+  lib->hasElemCsysIds = lib->hasElemAttr30 = lib->negShapeCount = 0;
+  lib->propertyCount = 0;
+  lib->propertyLast = -1;
+  std::memset(lib->dofFlags, 0, sizeof lib->dofFlags);
+  std::memset(lib->elemFamilyFlags, 0, sizeof lib->elemFamilyFlags);
+  lib->activeType = lib->activeMaterial = lib->activeReal = 1;
+  lib->activeSecnum = lib->activeTshape = lib->bodyId = 0;
+  lib->activeCsys = lib->elementCsys = nullptr;
+  lib->blockCount = 0;
+  lib->cards = vdm_ANSCardBegin();
+  lib->gridFun = vis_GridFunBegin();
+  lib->globals = vis_GPropBegin();
+  lib->nodeIds = vis_IdTranBegin();
+  lib->elementIds = vis_IdTranBegin();
+  lib->coordSystems = vsy_HashTableBegin();
+  lib->csysByNumber = vsy_HashTableBegin();
+  vis_Connect* c = vis_ConnectBegin();
+  if (c) vdm_LibFrameSetMesh(&lib->frame, c);
+}
+
+void vdm_ANSFilFreeModel(vdm_ANSFil* lib)
+{
+  if (lib->cards) {
+    vdm_ANSCardClose(lib->cards);
+    vdm_ANSCardEnd(lib->cards);
+    lib->cards = nullptr;
+  }
+  vis_GPropEnd(lib->globals);
+  lib->globals = nullptr;
+  vis_GridFunEnd(lib->gridFun);
+  lib->gridFun = nullptr;
+  vis_IdTranEnd(lib->nodeIds);
+  vis_IdTranEnd(lib->elementIds);
+  lib->nodeIds = lib->elementIds = nullptr;
+  vsy_HashTableEnd(lib->coordSystems);
+  lib->coordSystems = nullptr;
+  if (lib->csysByNumber) {
+    vsy_HashTableForEach(lib->csysByNumber, AnsFilEndCoordSys);
+    vsy_HashTableEnd(lib->csysByNumber);
+    lib->csysByNumber = nullptr;
+  }
+  lib->activeCsys = lib->elementCsys = nullptr;
+  vsy_Free(lib->blockEnds);
+  lib->blockEnds = nullptr;
+  lib->blockCount = lib->blockCapacity = 0;
+  vsy_Free(lib->propertyTable);
+  lib->propertyTable = nullptr;
+  lib->propertyCapacity = lib->propertyCount = 0;
+  if (lib->propertyIdsUsed) vsy_HashTableClear(lib->propertyIdsUsed);
+  if (lib->elementTypes) {
+    vsy_HashTableForEach(lib->elementTypes, vsy_Free);
+    vsy_HashTableClear(lib->elementTypes);
+  }
+}
+
+void vdm_ANSFilBadLine(vdm_ANSFil* lib, int kind)
+{
+  if (lib->badLineCount == lib->badLineCapacity) {
+    const int cap = lib->badLineCapacity ? 2 * lib->badLineCapacity : 16;
+    void* m = vsy_Realloc(lib->badLines, size_t(cap) * sizeof(vdm_ANSFilBad));
+    if (!m) return;
+    lib->badLines = static_cast<vdm_ANSFilBad*>(m);
+    lib->badLineCapacity = cap;
+  }
+  vdm_ANSFilBad& b = lib->badLines[lib->badLineCount++];
+  b.kind = kind;
+  b.line = 0;
+  vdm_ANSCardLineNumber(lib->cards, 1, &b.line);
+  char image[VDM_ANSCARD_IMAGE];
+  vdm_ANSCardImage(lib->cards, image);
+  b.card = AnsFilCopy(image);
+  b.keyword = AnsFilCopy(lib->keyword);
+}
+
+int vdm_ANSFilPrintBadLinesTo(vdm_ANSFil* lib, FILE* out)
+{
+  if (lib->badLineCount > 0)
+    std::fprintf(out, "Number of invalid/unrecognized lines: %d\n", lib->badLineCount);
+  for (int i = 0; i < lib->badLineCount; ++i) {
+    const vdm_ANSFilBad& b = lib->badLines[i];
+    std::fprintf(out, "\nLine number:     %d\n", b.line);
+    if (b.kind == -5) std::fprintf(out, "Type:            %s\n", "Unrecognized keyword");
+    if (b.kind == -6) std::fprintf(out, "Type:            %s\n", "Unrecognized format");
+    std::fprintf(out, "Card image:      %s\n", b.card ? b.card : "");
+    std::fprintf(out, "Keyword:         %s\n", b.keyword ? b.keyword : "");
+  }
+  return lib->badLineCount;
+}
+
+int vdm_ANSFilPrintBadLines(vdm_ANSFil* lib)
+{
+  return vdm_ANSFilPrintBadLinesTo(lib, stdout);
+}
+
+void vdm_ANSFilKeywordError(vdm_ANSFil* lib, int kind)
+{
+  char msg[2 * VDM_ANSFIL_KEYWORD + 64];
+  int code = SYS_ERROR_OPERATION;
+  switch (kind) {
+    case 1:
+      std::snprintf(msg, sizeof msg, "keyword= %s, parameter= %s", lib->keyword, lib->badParameter);
+      break;
+    case 2:
+      code = SYS_ERROR_VALUE;
+      std::snprintf(msg, sizeof msg, "Improper value, keyword= %s, value= %s", lib->keyword,
+                    lib->badParameter);
+      break;
+    case 3:
+      code = SYS_ERROR_VALUE;
+      std::snprintf(msg, sizeof msg, "keyword= %s, parameter= %s", lib->keyword, lib->badParameter);
+      break;
+    default:
+      std::snprintf(msg, sizeof msg, "Command out of place, keyword= %s", lib->keyword);
+      break;
+  }
+  vdm_LibFrameFail(&lib->frame, kAnsFilOpenFn, code, msg);
+  char name[VDM_ANSFIL_PATH];
+  vdm_ANSCardFileName(lib->cards, name);
+  int line = 0;
+  vdm_ANSCardLineNumber(lib->cards, 1, &line);
+  char follow[VDM_ANSFIL_PATH + 64];
+  std::snprintf(follow, sizeof follow, "filename:%s, line:%d", name, line);
+  vsy_ErrorReport(nullptr, 0, follow);
+  char image[VDM_ANSCARD_IMAGE];
+  vdm_ANSCardImage(lib->cards, image);
+  std::snprintf(follow, sizeof follow, "card image:%s", image);
+  vsy_ErrorReport(nullptr, 0, follow);
+}
+
+void vdm_ANSFil_ReadInput(vdm_ANSFil* lib)
+{
+  vdm_LibFrame* f = &lib->frame;
+  vis_GPropSetValuec(lib->globals, 5, "ANSYS");
+  if (lib->doublePrecision) vis_ConnectPre(f->connect, 4);
+  vis_ConnectDef(f->connect, 0, 0);
+  vis_IdTranDef(lib->nodeIds, 0);
+  vis_IdTranDef(lib->elementIds, 0);
+  if (vis_ConnectError(f->connect)) {
+    vdm_LibFrameFail(f, kAnsFilReadFn, SYS_ERROR_MEMORY, "Allocation");
+    return;
+  }
+  if (!AnsFilReadPass(lib, 1)) return;
+  if (lib->nodeCount == 0 || lib->elementCount == 0) {
+    vdm_LibFrameFail(f, kAnsFilReadFn, SYS_ERROR_OPERATION, "No nodes or elements defined");
+    return;
+  }
+  AnsFilBetweenPasses(lib);
+  if (f->ierr) return;
+  AnsFilReadPass(lib, 2);
+}
+
+void vdm_ANSFilDataFun(vdm_ANSFil* lib, vdm_DataFun* df)
+{
+  vdm_DataFunSetObj(df, lib);
+  vdm_DataFunSetFnError(df, vdm_LibSlot<vdm_ANSFilError>::call);
+  vdm_DataFunSetFnSetFlags(df, vdm_LibSlot<vdm_ANSFilSetFlags>::call);
+  vdm_DataFunSetFnSetMode(df, vdm_LibSlot<vdm_ANSFilSetMode>::call);
+  vdm_DataFunSetFnSetStatus(df, vdm_LibSlot<vdm_ANSFilSetStatus>::call);
+  vdm_DataFunSetFnOpen(df, vdm_LibSlot<vdm_ANSFilOpen>::call);
+  vdm_DataFunSetFnClose(df, vdm_LibSlot<vdm_ANSFilClose>::call);
+  vdm_DataFunSetFnDefDataset(df, nullptr);
+  vdm_DataFunSetFnGetNumEntities(df, vdm_LibSlot<vdm_ANSFilGetNumEntities>::call);
+  vdm_DataFunSetFnGetLibrary(df, vdm_LibSlot<vdm_ANSFilGetLibrary>::call);
+  vdm_DataFunSetFnWriteDataset(df, nullptr);
+  vdm_DataFunSetFnReadDataset(df, vdm_LibSlot<vdm_ANSFilReadDataset>::call);
+  vdm_DataFunSetFnAppend(df, vdm_LibSlot<vdm_ANSFilAppend>::call);
+  vdm_DataFunSetFnWriteModel(df, vdm_LibSlot<vdm_ANSFilWriteModel>::call);
+  vdm_DataFunSetFnWriteState(df, nullptr);
+  vdm_DataFunSetFnSetIdOffset(df, vdm_LibSlot<vdm_ANSFilSetIdOffset>::call);
+  vdm_DataFunSetFnGetConnect(df, vdm_LibSlot<vdm_ANSFilGetConnect>::call);
+  vdm_DataFunSetFnLibDataset(df, vdm_LibSlot<vdm_ANSFilLibDataset>::call);
+  vdm_DataFunSetFnDefAttribute(df, nullptr);
+  vdm_DataFunSet(df, 22, nullptr);
+  vdm_LibSlotSet<vdm_DataFunGetAttValFn, vdm_ANSFilGetAttVal>(df, 23);
+  vdm_LibSlotSet<vdm_DataFunGetNumDatasetsFn, vdm_ANSFilGetNumDatasets>(df, 24);
+  vdm_LibSlotSet<vdm_DataFunGetNumAttributesFn, vdm_ANSFilGetNumAttributes>(df, 25);
+  vdm_LibSlotSet<vdm_DataFunInqDatasetFn, vdm_ANSFilInqDataset>(df, 26);
+  vdm_DataFunSetFnGetInteger(df, vdm_LibSlot<vdm_ANSFilGetInteger>::call);
+  vdm_DataFunSetFnGetString(df, vdm_LibSlot<vdm_ANSFilGetString>::call);
+  vdm_DataFunSetFnQueryInt(df, vdm_LibSlot<vdm_ANSFilQueryInt>::call);
+  vdm_DataFunSetFnReadDatasetCols(df, vdm_LibSlot<vdm_ANSFilReadDatasetCols>::call);
+}
+
+int vdm_ANSFilError(vdm_ANSFil* lib)
+{
+  return vdm_LibFrameError(&lib->frame);
+}
+
+void vdm_ANSFilSetMode(vdm_ANSFil* lib, int mode, int value)
+{
+  vdm_LibFrameSetMode(&lib->frame, "vdm_ANSFilSetMode", mode, value);
+  if (mode == 1) lib->modeAppend = value;
+  if (mode == 2) lib->keepConnect = value;
+}
+
+void vdm_ANSFilSetFlags(vdm_ANSFil* lib, int flags)
+{
+  vdm_LibFrameSetFlags(&lib->frame, unsigned(flags));
+  lib->doublePrecision = flags & 0x10;
+}
+
+void vdm_ANSFilSetStatus(vdm_ANSFil* lib, int status)
+{
+  vdm_LibFrameSetStatus(&lib->frame, "vdm_ANSFilSetStatus", status, (1u << 1) | (1u << 2),
+                        SYS_ERROR_VALUE);
+}
+
+void vdm_ANSFilSetIdOffset(vdm_ANSFil* lib, int rule, int o1, int o2, int o3)
+{
+  vdm_LibFrameSetIdOffset(&lib->frame, rule, o1, o2, o3);
+}
+
+void vdm_ANSFilSetFunction(vdm_ANSFil* lib, int functype, vdm_LibFrameProgressFn func, void* data)
+{
+  vdm_LibFrameSetFunction(&lib->frame, "vdm_ANSFilSetFunction", functype, func, data);
+}
+
+void vdm_ANSFilAbort(vdm_ANSFil* lib)
+{
+  vdm_LibFrameInterrupt(&lib->frame);
+}
+
+void vdm_ANSFilOpen(vdm_ANSFil* lib, int idomain, const char* path, int type)
+{
+  static const int types[] = {kAnsFilType};
+  vdm_LibFrame* f = &lib->frame;
+  // A cut path could name another file.
+  const size_t n = path ? std::strlen(path) : 0;
+  if (n >= VDM_ANSFIL_PATH) {
+    vdm_LibFrameFailInt(f, kAnsFilOpenFn, SYS_ERROR_FILE, "path length= %d", int(n));
+    return;
+  }
+  if (!vdm_LibFrameOpenBegin(f, kAnsFilOpenFn, idomain, path, type, types, 1)) return;
+  std::memcpy(lib->path, path ? path : "", n + 1);
+  vdm_ANSFilFreeModel(lib);
+  vdm_ANSFilInitModel(lib);
+  if (!lib->cards || !lib->gridFun || !lib->globals || !lib->nodeIds || !lib->elementIds ||
+      !lib->coordSystems || !lib->csysByNumber || !f->connect) {
+    vdm_LibFrameFail(f, kAnsFilOpenFn, SYS_ERROR_MEMORY, "Allocation");
+    vdm_ANSFilFreeModel(lib);
+    vdm_LibFrameRelease(f);
+    return;
+  }
+  if (f->status == 2) {
+    f->open = kAnsFilType;
+    return;
+  }
+  int err = 0;
+  vdm_ANSCardOpen(lib->cards, path, &err);
+  if (err) {
+    char shown[256] = "";
+    std::snprintf(shown, sizeof shown, "%s", path);
+    vdm_LibFrameFailText(f, kAnsFilOpenFn, err, "filename= %s", shown);
+    vdm_ANSFilFreeModel(lib);
+    vdm_LibFrameRelease(f);
+    return;
+  }
+  f->open = kAnsFilType;
+  f->phase = 1;
+  vdm_ANSFil_ReadInput(lib);
+  f->numnode = lib->nodeCount;
+  f->numelem = lib->elementCount;
+  if (f->ierr == 0 && lib->pass == 2) {
+    AnsFilDeclare(lib);
+    f->phase = 3;
+  }
+  vdm_ANSCardClose(lib->cards);
+}
+
+void vdm_ANSFilClose(vdm_ANSFil* lib)
+{
+  vdm_LibFrame* f = &lib->frame;
+  if (!vdm_LibFrameIsOpen(f, "vdm_ANSFilClose")) return;
+  vdm_ANSFilFreeModel(lib);
+  vdm_LibFrameRelease(f);
+}
+
+void vdm_ANSFilAppend(vdm_ANSFil* lib, const char* path, int type)
+{
+  static const char* const fn = "vdm_ANSFilAppend";
+  if (!vdm_LibFrameIsOpen(&lib->frame, fn)) return;
+  int n = 0;
+  vdm_LibraryGetNumDatasets(lib->library, &n);
+  if (!lib->frame.append) lib->frame.appendoffset = n;
+  vdm_LibFrameAppend(&lib->frame, fn, path, type, lib->frame.connect, 1);
+}
+
+void vdm_ANSFilGetNumEntities(vdm_ANSFil* lib, int enttype, int* count)
+{
+  vdm_LibFrameGetNumEntities(&lib->frame, "vdm_ANSFilGetNumEntities", enttype, count);
+}
+
+void vdm_ANSFilGetInteger(vdm_ANSFil* lib, int type, int* value)
+{
+  if (type == -1) {
+    *value = lib->badLineCount;
+    return;
+  }
+  if (type == -2 || type == -3) {
+    const int i = *value;
+    *value = 0;
+    if (i >= 1 && i <= lib->badLineCount)
+      *value = type == -2 ? lib->badLines[i - 1].line : lib->badLines[i - 1].kind;
+    return;
+  }
+  vdm_LibFrameGetInteger(&lib->frame, "vdm_ANSFilGetInteger", type, value);
+}
+
+void vdm_ANSFilGetString(vdm_ANSFil* lib, int type, char* text)
+{
+  vdm_LibFrameGetString(&lib->frame, "vdm_ANSFilGetString", type, text);
+}
+
+void vdm_ANSFilGetStringPtr(vdm_ANSFil* lib, int type, int index, const char** text)
+{
+  *text = nullptr;
+  if (index < 1 || index > lib->badLineCount) return;
+  if (type == -4) *text = lib->badLines[index - 1].card;
+  if (type == -5) *text = lib->badLines[index - 1].keyword;
+}
+
+void vdm_ANSFilQueryInt(vdm_ANSFil*, const void*, int, int* answer)
+{
+  *answer = 0;
+}
+
+void vdm_ANSFilGetConnect(vdm_ANSFil* lib, vis_Connect** connect)
+{
+  vdm_LibFrameGetConnect(&lib->frame, connect);
+}
+
+void vdm_ANSFilGetLibrary(vdm_ANSFil* lib, vdm_Library** library)
+{
+  vdm_LibFrameGetLibrary(&lib->frame, library);
+}
+
+void vdm_ANSFilGetNumDatasets(vdm_ANSFil* lib, int* count)
+{
+  vdm_LibFrameGetNumDatasets(&lib->frame, count);
+}
+
+void vdm_ANSFilGetNumAttributes(vdm_ANSFil* lib, int idst, int* count)
+{
+  vdm_LibFrameGetNumAttributes(&lib->frame, idst, count);
+}
+
+void vdm_ANSFilGetAttVal(vdm_ANSFil* lib, int idst, int iatt, void* value)
+{
+  vdm_LibFrameGetAttVal(&lib->frame, idst, iatt, value);
+}
+
+void vdm_ANSFilInqDataset(vdm_ANSFil* lib, int idst, char* name, int64_t* lrec, int* nrow,
+                          int* ncol, int* type)
+{
+  vdm_LibFrameInqDataset(&lib->frame, idst, name, lrec, nrow, ncol, type);
+}
+
+void vdm_ANSFilInqAttribute(vdm_ANSFil* lib, int idst, int iatt, char* name, int* length, int* type)
+{
+  vdm_LibFrameInqAttribute(&lib->frame, idst, iatt, name, length, type);
+}
+
+void vdm_ANSFilLibDataset(vdm_ANSFil*, int, int) {}
+
+void vdm_ANSFilReadDataset(vdm_ANSFil* lib, int idst, void* data)
+{
+  if (!vdm_LibFrameReadDataset(&lib->frame, "vdm_ANSFilReadDataset", idst, data)) return;
+  vdm_Dataset* ds = nullptr;
+  vdm_LibraryGetDataset(lib->library, idst, &ds);
+  if (!ds) return;
+  char name[256];
+  int64_t lrec = 0;
+  int nrow = 0, ncol = 0, type = 0, kind = 0;
+  vdm_DatasetInq(ds, name, &lrec, &nrow, &ncol, &type);
+  vdm_DatasetGetKind(ds, &kind);
+  vdm_ModelObjects objects{};
+  objects.connect = lib->frame.connect;
+  objects.csys = lib->coordSystems;
+  objects.gprop = lib->globals;
+  int handled = 0;
+  vdm_ReadModelDataset(&objects, kind, 0, lib->doublePrecision ? 1 : 0, data, &handled);
+  if (!handled) vdm_DatasetDataInit(data, lrec, type, lib->frame.mode1 && kind < 0);
+}
+
+void vdm_ANSFilReadDatasetCols(vdm_ANSFil* lib, int idst, int ncols, const int* cols, void* data,
+                               int64_t* positions)
+{
+  (void)ncols;
+  (void)cols;
+  if (!vdm_LibFrameReadDatasetCols(&lib->frame, "vdm_ANSFilReadDatasetCols", idst, ncols, cols,
+                                   data, positions, 1))
+    return;
+  vdm_ANSFilReadDataset(lib, idst, data);
+}
+
+void vdm_ANSFilWriteModel(vdm_ANSFil*, vis_Model*) {}
+
+}  // extern "C"

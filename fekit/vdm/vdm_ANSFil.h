@@ -1,0 +1,223 @@
+#pragma once
+/* vdm_ANSFil: the ANSYS input-file library (library type 22): command input
+ * and archived models. Open reads the file twice through the card reader
+ * vdm_ANSCard. Pass 1 builds the mesh: nodes (NBLOCK, N in its plain and R5
+ * forms), element types (ET, KEYOPT), elements (EBLOCK layouts 19 and 10, E
+ * and EN with EMORE and the archived ATTR form) and the selected coordinate
+ * systems (CSYS, ESYS). Between the passes node numbers become node
+ * indices. Pass 2 reads what refers to the mesh (node rotations from N) and
+ * jumps over every block it meets to that block's own end, so the commands
+ * between two blocks of one kind are read; every keyword pass 2 neither
+ * handles nor passes over is kept as a bad line of kind -5.
+ *
+ * Refusals, under "vdm_ANSFilOpen" unless said: the frame's common ones
+ * (vdm_LibFrame.h); 6 "path length= %d" for a path of 1024 characters or
+ * more; the card reader's 6 or 12 "filename= %s" (the file is closed
+ * again). Under "vdm_ANSFil_ReadInput": 12 with an empty message for a
+ * record the card reader cannot read, 8 "No nodes or elements defined",
+ * the undefined-connection report. The keyword errors (vdm_ANSFilKeywordError)
+ * end the reading with their code, followed by the two reports without a
+ * name "filename:%s, line:%d" and "card image:%s" under code 0.
+ *
+ * Safe forms: an ET routine outside 1..300 is a kind-2 keyword error; an
+ * element listing more nodes than the kit element holds is a kind-3 error;
+ * counts read from the file are bounded by the lines actually present.
+ *
+ * vdm_ANSFilEnd(NULL) does nothing. */
+
+#include "vdm/vdm_DataFun.h"
+#include "vdm/vdm_LibFrame.h"
+
+#include <stdint.h>
+#include <stdio.h>
+
+#ifdef __cplusplus
+#include "vdm/vdm_LibClass.h"
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct vdm_ANSFil vdm_ANSFil;
+typedef struct vdm_ANSCard vdm_ANSCard;
+typedef struct vis_CoordSys vis_CoordSys;
+typedef struct vis_GProp vis_GProp;
+typedef struct vis_GridFun vis_GridFun;
+typedef struct vis_IdTran vis_IdTran;
+typedef struct vsy_HashTable vsy_HashTable;
+
+#define VDM_ANSFIL_FILETYPE 22
+#define VDM_ANSFIL_PATH 1024
+#define VDM_ANSFIL_KEYWORD 257
+#define VDM_ANSFIL_MAXNODE 32
+#define VDM_ANSFIL_TYPEREC 14 /* entry 0 routine - 1, entries 1..13 KEYOPT */
+
+/* One bad line: kind, physical line, card image and keyword (owned). */
+typedef struct vdm_ANSFilBad {
+  int line;
+  int kind;
+  char* card;
+  char* keyword;
+} vdm_ANSFilBad;
+
+/* Where pass 1 found a block's end: pass 2 resumes there on meeting the
+ * block's command at line `start`. */
+typedef struct vdm_ANSFilBlockEnd {
+  int start;
+  int endline;
+  int64_t endpos;
+} vdm_ANSFilBlockEnd;
+
+#ifdef __cplusplus
+}
+
+struct vdm_ANSFil : vdm_FileLibraryClass {
+  vdm_Library* library = nullptr;
+  vdm_LibFrame frame{};
+  char path[VDM_ANSFIL_PATH] = {};
+  int modeAppend = 0;
+  int keepConnect = 0;
+  int doublePrecision = 0;
+  /* Model counts and reading state. */
+  int nodeCount = 0;
+  int elementCount = 0;
+  int modelDimension = 3;
+  int planarOption = 0;
+  int has3DCoords = 0;
+  int hasThickness = 0;
+  int hasElemCsysIds = 0;
+  int hasElemAttr30 = 0;
+  int negShapeCount = 0;
+  int propertyCount = 0;
+  int pass = 0;
+  int elemFamilyFlags[5] = {};
+  int dofFlags[32] = {};
+  /* Current attributes. */
+  int activeType = 1;
+  int activeMaterial = 1;
+  int activeReal = 1;
+  int activeSecnum = 0;
+  int activeTshape = 0;
+  vis_CoordSys* activeCsys = nullptr; /* borrowed from coordSystemsByName */
+  vis_CoordSys* elementCsys = nullptr;
+  int bodyId = 0;
+  char keyword[VDM_ANSFIL_KEYWORD] = {};
+  char badParameter[VDM_ANSFIL_KEYWORD] = {};
+  /* Blocks met in pass 1, in file order. */
+  vdm_ANSFilBlockEnd* blockEnds = nullptr;
+  int blockCount = 0, blockCapacity = 0;
+  /* Objects. */
+  vdm_ANSCard* cards = nullptr;
+  vis_GridFun* gridFun = nullptr;
+  vis_GProp* globals = nullptr;
+  vis_IdTran* nodeIds = nullptr;
+  vis_IdTran* elementIds = nullptr;
+  vsy_HashTable* elementTypes = nullptr; /* type number -> int[VDM_ANSFIL_TYPEREC] */
+  vsy_HashTable* coordSystems = nullptr; /* id -> vis_CoordSys (borrowed) */
+  vsy_HashTable* csysByNumber = nullptr; /* CSYS/ESYS/LOCAL number -> vis_CoordSys (owned) */
+  int* propertyTable = nullptr;          /* (mat, real, sec, type, id) per combination */
+  int propertyLast = -1;                 /* the combination met last */
+  int propertyCapacity = 0;
+  vsy_HashTable* propertyIdsUsed = nullptr;
+  /* Bad-line record. */
+  vdm_ANSFilBad* badLines = nullptr;
+  int badLineCount = 0, badLineCapacity = 0;
+
+  vdm_ANSFil();
+  ~vdm_ANSFil();
+  void Open(int domain, const char* file, int libtype);
+  void Close();
+  int Error();
+  void SetCallback(vdm_LibFrameProgressFn func, void* data);
+  void Abort();
+  int PrintBadLines();
+};
+
+extern "C" {
+#endif
+
+vdm_ANSFil* vdm_ANSFilBegin(void);
+void vdm_ANSFilEnd(vdm_ANSFil* lib);
+void vdm_ANSFilConstruct(vdm_ANSFil* lib);
+void vdm_ANSFilDestruct(vdm_ANSFil* lib);
+/* Slots 14, 2, 1, 11, 3, 4, 6, 7, 9, 13, 15, 17, 19, 23-26, 28-30, 33. */
+void vdm_ANSFilDataFun(vdm_ANSFil* lib, vdm_DataFun* df);
+
+int vdm_ANSFilError(vdm_ANSFil* lib);
+void vdm_ANSFilSetMode(vdm_ANSFil* lib, int mode, int value);
+/* 0x10 double-precision coordinates. */
+void vdm_ANSFilSetFlags(vdm_ANSFil* lib, int flags);
+void vdm_ANSFilSetStatus(vdm_ANSFil* lib, int status);
+void vdm_ANSFilSetIdOffset(vdm_ANSFil* lib, int rule, int o1, int o2, int o3);
+void vdm_ANSFilSetFunction(vdm_ANSFil* lib, int functype, vdm_LibFrameProgressFn func, void* data);
+void vdm_ANSFilAbort(vdm_ANSFil* lib);
+void vdm_ANSFilOpen(vdm_ANSFil* lib, int idomain, const char* path, int type);
+void vdm_ANSFilClose(vdm_ANSFil* lib);
+void vdm_ANSFilAppend(vdm_ANSFil* lib, const char* path, int type);
+void vdm_ANSFilGetNumEntities(vdm_ANSFil* lib, int enttype, int* count);
+/* type 1 the open phase; -1 the bad-line count, -2 the physical line and
+ * -3 the kind of bad line *value (1-based; 0 when out of range). */
+void vdm_ANSFilGetInteger(vdm_ANSFil* lib, int type, int* value);
+void vdm_ANSFilGetString(vdm_ANSFil* lib, int type, char* text);
+/* type -4 the card image and -5 the keyword of bad line `index`; NULL
+ * outside the record. */
+void vdm_ANSFilGetStringPtr(vdm_ANSFil* lib, int type, int index, const char** text);
+void vdm_ANSFilQueryInt(vdm_ANSFil* lib, const void* what, int which, int* answer);
+void vdm_ANSFilGetConnect(vdm_ANSFil* lib, vis_Connect** connect);
+void vdm_ANSFilGetLibrary(vdm_ANSFil* lib, vdm_Library** library);
+void vdm_ANSFilGetNumDatasets(vdm_ANSFil* lib, int* count);
+void vdm_ANSFilGetNumAttributes(vdm_ANSFil* lib, int idst, int* count);
+void vdm_ANSFilGetAttVal(vdm_ANSFil* lib, int idst, int iatt, void* value);
+void vdm_ANSFilInqDataset(vdm_ANSFil* lib, int idst, char* name, int64_t* lrec, int* nrow,
+                          int* ncol, int* type);
+void vdm_ANSFilInqAttribute(vdm_ANSFil* lib, int idst, int iatt, char* name, int* length,
+                            int* type);
+void vdm_ANSFilLibDataset(vdm_ANSFil* lib, int oper, int idst);
+void vdm_ANSFilReadDataset(vdm_ANSFil* lib, int idst, void* data);
+void vdm_ANSFilReadDatasetCols(vdm_ANSFil* lib, int idst, int ncols, const int* cols, void* data,
+                               int64_t* positions);
+/* The ANSYS deck writer is not built yet: nothing is written. */
+void vdm_ANSFilWriteModel(vdm_ANSFil* lib, vis_Model* model);
+
+/* The open-time objects and their release. */
+void vdm_ANSFilInitModel(vdm_ANSFil* lib);
+void vdm_ANSFilFreeModel(vdm_ANSFil* lib);
+/* Records the record being handled as a bad line of kind (-5, -6, -8, -9). */
+void vdm_ANSFilBadLine(vdm_ANSFil* lib, int kind);
+/* The bad-line report on standard output; the count. */
+int vdm_ANSFilPrintBadLines(vdm_ANSFil* lib);
+/* As PrintBadLines, into a stream. */
+int vdm_ANSFilPrintBadLinesTo(vdm_ANSFil* lib, FILE* out);
+/* Keyword errors 1..4 (see the header comment). */
+void vdm_ANSFilKeywordError(vdm_ANSFil* lib, int kind);
+/* Both passes over the open card reader. */
+void vdm_ANSFil_ReadInput(vdm_ANSFil* lib);
+
+/* Node family. */
+void vdm_ANSFilNodeBlock(vdm_ANSFil* lib);
+void vdm_ANSFilNode(vdm_ANSFil* lib, int pass);
+void vdm_ANSFilNodeRotate(vdm_ANSFil* lib);
+void vdm_ANSFilCsys(vdm_ANSFil* lib);
+void vdm_ANSFilEsys(vdm_ANSFil* lib);
+/* The system under name, made (Cartesian, id 0) when absent; NULL when
+ * memory ran out. */
+vis_CoordSys* vdm_ANSFilFindCoordSys(vdm_ANSFil* lib, int number);
+/* Adds one node; 0 when memory ran out. */
+int vdm_ANSFilDefineNode(vdm_ANSFil* lib, int number, const double* xyz);
+/* Notes where the block that began at line `start` ended. */
+void vdm_ANSFilNoteBlockEnd(vdm_ANSFil* lib, int start);
+
+/* Element family. */
+void vdm_ANSFilElemType(vdm_ANSFil* lib);
+void vdm_ANSFilKeyopt(vdm_ANSFil* lib);
+void vdm_ANSFilElemBlock(vdm_ANSFil* lib);
+void vdm_ANSFilElement(vdm_ANSFil* lib, int numbered);
+void vdm_ANSFilDefaultType(vdm_ANSFil* lib, int count, int* value);
+void vdm_ANSFilAddElement(vdm_ANSFil* lib, int number, int value, int n, const int* nodes,
+                          int csys);
+void vdm_ANSFilFixTargets(vdm_ANSFil* lib);
+
+#ifdef __cplusplus
+}
+#endif

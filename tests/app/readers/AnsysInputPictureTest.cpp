@@ -1,0 +1,60 @@
+// A real ANSYS archive on the whole road to a picture: the program itself, without a
+// display, runs a command file that adds the archive as a database (read by the kit's
+// input-file library behind the thin reader) and writes the picture. The archive's
+// elements of materials 7 and 60 become parts of their own, drawn in their part colours.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "RealFiles.h"
+#include "../AppRunSupport.h"
+#include "../PicturePixelSupport.h"
+
+TEST(AnsysInputPicture, CommandFileDrawsARealArchiveWithAColourPerPart)
+{
+  const std::string real = realfiles::Folder("ansys_cdb") + "mixed_missing_midside.cdb";
+  if (!realfiles::Exists(real)) GTEST_SKIP() << "no real archive " << real;
+  apptest::ScratchFolder folder;
+  ASSERT_TRUE(
+      QFile::copy(QString::fromStdString(real), QString::fromStdString(folder.File("mixed.cdb"))));
+  const apptest::Outcome run = apptest::RunCommandFile(
+      folder,
+      "suppresserrordialog on\nproject new\ndatabase add mixed.cdb\ncase activeselect\n"
+      "case database mixed.cdb\nview select View 1\nview color 10 20 30\nview legends off\nview "
+      "axis off\n"
+      "view infobox off\nview navcube off\nexport image save mixed.png, png, 800, 600\n");
+  ASSERT_EQ(0, run.status) << run.out << run.err;
+  EXPECT_TRUE(apptest::Has(run.out, "Database set to \"mixed.cdb\" for selected case")) << run.out;
+  const QImage picture = apptest::SavedPicture(folder, "mixed.png");
+  ASSERT_EQ(QSize(800, 600), picture.size()) << run.out << run.err;
+  const QColor background(10, 20, 30);
+  int left = 800, right = -1, top = 600, bottom = -1;
+  std::map<QRgb, int> colours;
+  // Clear of the view's texts, the legend and the bottom line, should any be drawn.
+  for (int y = 50; y < 560; y++)
+    for (int x = 110; x < 800; x++) {
+      const QColor c = picture.pixelColor(x, y);
+      if (c == background) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+      // Shading varies a colour's brightness; its hue tells the parts apart.
+      if (c.hsvSaturation() > 60 && c.value() > 40)
+        ++colours[QColor::fromHsv(c.hsvHue() / 30 * 30, 255, 255).rgb()];
+    }
+  ASSERT_GT(right - left, 150) << left << " " << right << " " << top << " " << bottom;
+  ASSERT_GT(bottom - top, 100) << left << " " << right << " " << top << " " << bottom;
+  EXPECT_NEAR((left + right) / 2.0, 400, 60);
+  EXPECT_NEAR((top + bottom) / 2.0, 300, 60);
+  // At least two part colours, each on a good number of pixels.
+  int parts = 0;
+  for (const auto& [rgb, n] : colours)
+    if (n > 500) ++parts;
+  EXPECT_GE(parts, 2) << colours.size();
+}

@@ -1,0 +1,673 @@
+#include "vdm/vdm_ANSFil.h"
+
+#include "KitTestSupport.h"
+#include "MemHooksSupport.h"
+#include "TempDir.h"
+#include "vdm/vdm_DataFun.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_IdTran.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kittest::ErrorRecorder;
+using kittest::Report;
+using kittest::TempDir;
+
+std::string AnsFilRealDir()
+{
+  const char* env = std::getenv("PX_REAL_DATA");
+  return std::string(env ? env : "/work/shared/data/real") + "/ansys_cdb/";
+}
+
+std::string AnsFilSlurp(const std::string& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A library driven through its operation table, as the access layer does.
+struct AnsFilDriven {
+  vdm_ANSFil* lib = vdm_ANSFilBegin();
+  vdm_DataFun* df = vdm_DataFunBegin();
+  AnsFilDriven() { vdm_ANSFilDataFun(lib, df); }
+  ~AnsFilDriven()
+  {
+    if (lib->frame.open) vdm_DataFunClose(df);
+    vdm_DataFunError(df);
+    vdm_DataFunEnd(df);
+    vdm_ANSFilEnd(lib);
+  }
+  int Open(const std::string& path)
+  {
+    vdm_DataFunOpen(df, 0, path.c_str(), VDM_ANSFIL_FILETYPE);
+    return vdm_DataFunError(df);
+  }
+  int Count(int type)
+  {
+    int n = -1;
+    vdm_DataFunGetNumEntities(df, type, &n);
+    return n;
+  }
+  vis_Connect* Mesh()
+  {
+    vis_Connect* c = nullptr;
+    vdm_DataFunGetConnect(df, &c);
+    return c;
+  }
+  std::vector<std::string> DatasetNames()
+  {
+    std::vector<std::string> names;
+    int n = 0;
+    vdm_DataFunGetNumDatasets(df, &n);
+    for (int i = 0; i < n; ++i) {
+      char name[256];
+      int64_t lrec = 0;
+      int nrow = 0, ncol = 0, type = 0;
+      vdm_DataFunInqDataset(df, i, name, &lrec, &nrow, &ncol, &type);
+      names.push_back(name);
+    }
+    return names;
+  }
+  // The distinct node ids of element e.
+  std::set<int> ElementNodeIds(int e)
+  {
+    int n = 0, nodes[64];
+    vis_ConnectElemNode(Mesh(), e, &n, nodes);
+    std::set<int> ids;
+    for (int i = 0; i < n; ++i) {
+      int id = 0;
+      vis_ConnectNodeAssoc(Mesh(), VIS_USERID, 1, &nodes[i], &id);
+      ids.insert(id);
+    }
+    return ids;
+  }
+  int ElemAssoc(int type, int e)
+  {
+    int v = 0;
+    vis_ConnectElemAssoc(Mesh(), type, 1, &e, &v);
+    return v;
+  }
+  void Topology(int e, int* shape, int* maxi, int* maxj)
+  {
+    int maxk = 0;
+    vis_ConnectTopology(Mesh(), e, shape, maxi, maxj, &maxk);
+  }
+};
+
+// ---- The block lines, parsed here from their format lines ----
+
+struct AnsFilColumns {
+  std::vector<int> widths;
+};
+
+AnsFilColumns AnsFilParseFormat(const std::string& line)
+{
+  AnsFilColumns c;
+  const size_t a = line.find('('), b = line.find(')');
+  std::stringstream items(line.substr(a + 1, b - a - 1));
+  std::string item;
+  while (std::getline(items, item, ',')) {
+    size_t i = 0;
+    int repeat = 0;
+    while (i < item.size() && std::isdigit(static_cast<unsigned char>(item[i])))
+      repeat = repeat * 10 + (item[i++] - '0');
+    if (repeat == 0) repeat = 1;
+    ++i;  // the type letter
+    const int width = std::atoi(item.c_str() + i);
+    for (int k = 0; k < repeat; ++k) c.widths.push_back(width);
+  }
+  return c;
+}
+
+std::vector<std::string> AnsFilCut(const std::string& line, const AnsFilColumns& c)
+{
+  std::vector<std::string> out;
+  size_t at = 0;
+  for (int w : c.widths) {
+    if (at >= line.size()) break;
+    out.push_back(line.substr(at, size_t(w)));
+    at += size_t(w);
+  }
+  return out;
+}
+
+struct AnsFilBlockNode {
+  int id;
+  double xyz[3];
+};
+
+// Every NBLOCK node and the distinct nonzero node ids of every layout-19
+// EBLOCK element.
+void AnsFilParseBlocks(const std::string& text, std::vector<AnsFilBlockNode>* nodes,
+                       std::vector<std::set<int>>* elems)
+{
+  std::vector<std::string> lines;
+  std::stringstream in(text);
+  std::string l;
+  while (std::getline(in, l)) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    lines.push_back(l);
+  }
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].rfind("NBLOCK", 0) == 0) {
+      const AnsFilColumns c = AnsFilParseFormat(lines[++i]);
+      for (++i; i < lines.size() && lines[i].rfind("N,", 0) != 0; ++i) {
+        const auto f = AnsFilCut(lines[i], c);
+        if (f.empty() || std::atoi(f[0].c_str()) <= 0) break;
+        AnsFilBlockNode n{std::atoi(f[0].c_str()), {0, 0, 0}};
+        for (int k = 0; k < 3; ++k)
+          if (f.size() > size_t(3 + k)) n.xyz[k] = std::strtod(f[size_t(3 + k)].c_str(), nullptr);
+        nodes->push_back(n);
+      }
+    } else if (lines[i].rfind("EBLOCK,19", 0) == 0) {
+      const AnsFilColumns c = AnsFilParseFormat(lines[++i]);
+      for (++i; i < lines.size();) {
+        const auto f = AnsFilCut(lines[i], c);
+        if (f.empty() || std::atoi(f[0].c_str()) < 0) break;
+        const int count = std::atoi(f[8].c_str());
+        std::set<int> ids;
+        int got = 0;
+        for (size_t k = 11; k < f.size() && got < count && got < 8; ++k, ++got)
+          if (int id = std::atoi(f[k].c_str())) ids.insert(id);
+        ++i;
+        while (got < count && i < lines.size()) {
+          const auto g = AnsFilCut(lines[i++], c);
+          for (size_t k = 0; k < g.size() && got < count; ++k, ++got)
+            if (int id = std::atoi(g[k].c_str())) ids.insert(id);
+        }
+        elems->push_back(ids);
+      }
+    }
+  }
+}
+
+// ---- Real files ----
+
+struct AnsFilRealCase {
+  const char* file;
+  int code;
+  int nodes;
+  int elements;
+};
+
+TEST(AnsFilReal, EveryFileOpensWithTheCatalogueCounts)
+{
+  const AnsFilRealCase cases[] = {
+      {"all_solid_cells.cdb", 0, 52, 4},
+      {"TetBeam.cdb", 0, 1041, 3913},
+      {"mixed_missing_midside.cdb", 0, 584, 287},
+      {"workbench_193.cdb", 8, 3, 0},  // a node block alone
+      {"vm273.dat", 8, 0, 0},          // the solver meshes it: no N, no E
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    ErrorRecorder rec;
+    AnsFilDriven d;
+    const std::string path = AnsFilRealDir() + c.file;
+    ASSERT_EQ(d.Open(path), c.code);
+    if (c.code) {
+      EXPECT_EQ(rec.All().front(),
+                (Report{"vdm_ANSFil_ReadInput", 8, "No nodes or elements defined"}));
+      continue;
+    }
+    EXPECT_EQ(d.Count(1), c.nodes);
+    EXPECT_EQ(d.Count(4), c.elements);
+    std::vector<AnsFilBlockNode> nodes;
+    std::vector<std::set<int>> elems;
+    AnsFilParseBlocks(AnsFilSlurp(path), &nodes, &elems);
+    ASSERT_EQ(int(nodes.size()), c.nodes);
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      int index = int(i) + 1, id = 0;
+      vis_ConnectNodeAssoc(d.Mesh(), VIS_USERID, 1, &index, &id);
+      ASSERT_EQ(id, nodes[i].id);
+      double xyz[3];
+      vis_ConnectCoordsdv(d.Mesh(), 1, &index, xyz);
+      for (int k = 0; k < 3; ++k) ASSERT_NEAR(xyz[k], nodes[i].xyz[k], 1e-6) << nodes[i].id;
+    }
+    if (std::strcmp(c.file, "mixed_missing_midside.cdb") != 0) {
+      ASSERT_EQ(int(elems.size()), c.elements);
+      for (size_t e = 0; e < elems.size(); ++e)
+        ASSERT_EQ(d.ElementNodeIds(int(e) + 1), elems[e]) << "element " << e + 1;
+    }
+    auto names = d.DatasetNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "X.N"), names.end());
+  }
+}
+
+TEST(AnsFilReal, ElementKindsFollowTheirTypes)
+{
+  AnsFilDriven d;
+  ASSERT_EQ(d.Open(AnsFilRealDir() + "TetBeam.cdb"), 0);
+  std::set<int> routines;
+  for (int e = 1; e <= d.Count(4); ++e) routines.insert(d.ElemAssoc(16, e));
+  // Routine 200 (ET 1) gives the meshing facets, 187 the tetrahedra.
+  EXPECT_TRUE(routines.count(187));
+  for (int r : routines) EXPECT_TRUE(r == 200 || r == 186 || r == 187) << r;
+  int shape = 0, maxi = 0, maxj = 0;
+  for (int e = 1; e <= d.Count(4); ++e)
+    if (d.ElemAssoc(16, e) == 187) {
+      d.Topology(e, &shape, &maxi, &maxj);
+      EXPECT_EQ(shape, 4);
+      break;
+    }
+}
+
+// ---- Decks written here ----
+
+struct AnsFilDeck {
+  TempDir dir;
+  std::string Write(const std::string& text) { return dir.Write("deck.cdb", text); }
+};
+
+const char* const kAnsFilBrick =
+    "/PREP7\n"
+    "ET,1,SOLID185\n"
+    "NBLOCK,6,SOLID,8,8\n"
+    "(3i9,6e21.13)\n"
+    "        1        0        0 0.0000000000000E+00 0.0000000000000E+00 0.0000000000000E+00\n"
+    "        2        0        0 1.0000000000000E+00 0.0000000000000E+00 0.0000000000000E+00\n"
+    "        3        0        0 1.0000000000000E+00 1.0000000000000E+00 0.0000000000000E+00\n"
+    "        4        0        0 0.0000000000000E+00 1.0000000000000E+00 0.0000000000000E+00\n"
+    "        5        0        0 0.0000000000000E+00 0.0000000000000E+00 1.0000000000000E+00\n"
+    "        6        0        0 1.0000000000000E+00 0.0000000000000E+00 1.0000000000000E+00\n"
+    "        7        0        0 1.0000000000000E+00 1.0000000000000E+00 1.0000000000000E+00\n"
+    "        8        0        0 0.0000000000000E+00 1.0000000000000E+00 1.0000000000000E+00\n"
+    "N,R5.3,LOC,       -1,\n"
+    "EBLOCK,19,SOLID,1,1\n"
+    "(19i9)\n"
+    "        3        1        1        1        0        0        0        0        8        0"
+    "       11        1        2        3        4        5        6        7        8\n"
+    "       -1\n";
+
+struct AnsFilDeckCase {
+  const char* name;
+  std::string text;
+  int code;
+  int nodes;
+  int elements;
+  int shape;  // of element 1
+  int maxi;
+};
+
+TEST(AnsFilDecks, NodeAndElementFormsBuildTheMesh)
+{
+  const AnsFilDeckCase cases[] = {
+      {"EBLOCK 19 brick", kAnsFilBrick, 0, 8, 1, 7, 2},
+      {"four-column NBLOCK and plain E",
+       "ET,1,185\nNBLOCK,6\n(1i9,3e21.13)\n"
+       "        1 0.0 0.0 0.0\n"
+       "        2 1.0 0.0 0.0\n        3 1.0 1.0 0.0\n        4 0.0 1.0 0.0\n"
+       "        5 0.0 0.0 1.0\n        6 1.0 0.0 1.0\n        7 1.0 1.0 1.0\n"
+       "        8 0.0 1.0 1.0\n! end of nblock command\nE,1,2,3,4,5,6,7,8\n",
+       0, 8, 1, 7, 2},
+      {"N commands, ET by number, a tetrahedron collapsed from a brick",
+       "ET,1,185\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\nN,4,0,0,1\nE,1,2,3,3,4,4,4,4\n", 0, 4, 1, 4, 2},
+      {"EBLOCK 10 with a continuation line",
+       "ET,2,186\nN,1,0,0,0\nN,2,1,0,0\nN,3,1,1,0\nN,4,0,1,0\nN,5,0,0,1\nN,6,1,0,1\nN,7,1,1,1\n"
+       "N,8,0,1,1\nEBLOCK,10\n(15i6)\n"
+       "     5     2     1     1     0     1     2     3     4     5     6     7     8\n"
+       "    -1\n",
+       0, 8, 1, 7, 2},
+      {"no ET: 8-node default type in 3-D",
+       "N,1,0,0,0\nN,2,1,0,0\nN,3,1,1,0\nN,4,0,1,0\n"
+       "N,5,0,0,1\nN,6,1,0,1\nN,7,1,1,1\nN,8,0,1,1\nEBLOCK,19,SOLID\n(19i9)\n"
+       "        1        7        1        1        0        0        0        0        8        0"
+       "        1        1        2        3        4        5        6        7        8\n"
+       "       -1\n",
+       0, 8, 1, 7, 2},
+      {"nodes without elements", "N,1,0,0,0\nN,2,1,0,0\n", 8, 2, 0, -1, -1},
+      {"an element on an undefined node", "ET,1,180\nN,1,0,0,0\nE,1,99\n", 8, 1, 1, -1, -1},
+      {"ET of an unknown name", "ET,1,NOSUCH9\nN,1,0,0,0\n", 1, 0, 0, -1, -1},
+      {"ET of a routine beyond the catalogue", "ET,1,301\nN,1,0,0,0\n", 1, 0, 0, -1, -1},
+      {"EBLOCK of layout 7", "N,1,0,0,0\nEBLOCK,7\n", 1, 1, 0, -1, -1},
+      {"archived E without ATTR", "ET,1,180\nN,1,0,0,0\nE,R5.0,XYZ\n", 8, 1, 0, -1, -1},
+      {"a stray command inside a node block", "NBLOCK,6\n(3i9,6e21.13)\nD,1,UX,0\n", 1, 0, 0, -1,
+       -1},
+      {"an element of more nodes than a kit element holds",
+       "N,1,0,0,0\nEBLOCK,19,SOLID\n(19i9)\n"
+       "        1        1        1        1        0        0        0        0       40        0"
+       "        1        1        1        1        1        1        1        1        1\n",
+       1, 1, 0, -1, -1},
+      {"20-node brick with every mid-side node 0 becomes linear",
+       "ET,1,186\nN,1,0,0,0\nN,2,1,0,0\nN,3,1,1,0\nN,4,0,1,0\nN,5,0,0,1\nN,6,1,0,1\nN,7,1,1,1\n"
+       "N,8,0,1,1\nE,1,2,3,4,5,6,7,8\n",
+       0, 8, 1, 7, 2},
+      {"archived E with ATTR",
+       "ET,1,180\nN,1,0,0,0\nN,2,1,0,0\nE,R5.0,ATTR,2,1,1,1,77,0\nE,R5.0,1,2,1,2\n", 0, 2, 1, 1, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ErrorRecorder rec;
+    AnsFilDeck deck;
+    AnsFilDriven d;
+    EXPECT_EQ(d.Open(deck.Write(c.text)), c.code);
+    EXPECT_EQ(d.lib->nodeCount, c.nodes);
+    EXPECT_EQ(d.lib->elementCount, c.elements);
+    if (c.code == 0 && c.shape >= 0) {
+      int shape = 0, maxi = 0, maxj = 0;
+      d.Topology(1, &shape, &maxi, &maxj);
+      EXPECT_EQ(shape, c.shape);
+      EXPECT_EQ(maxi, c.maxi);
+    }
+  }
+}
+
+TEST(AnsFilDecks, KeywordErrorsCarryTheFileLineAndCardImage)
+{
+  ErrorRecorder rec;
+  AnsFilDeck deck;
+  AnsFilDriven d;
+  const std::string path = deck.Write("N,1,0,0,0\nET,3,NOSUCH9\n");
+  ASSERT_EQ(d.Open(path), 1);
+  ASSERT_EQ(rec.Count(), 3u);
+  EXPECT_EQ(rec.All()[0],
+            (Report{"vdm_ANSFilOpen", 1, "Improper value, keyword= ET, value= NOSUCH9"}));
+  EXPECT_EQ(rec.All()[1], (Report{"<null>", 0, "filename:" + path + ", line:2"}));
+  EXPECT_EQ(rec.All()[2], (Report{"<null>", 0, "card image:ET,3,NOSUCH9"}));
+}
+
+TEST(AnsFilDecks, PassTwoRecordsUnhandledKeywordsAndJumpsBlocks)
+{
+  // The D command between two node blocks is read by pass 2 (not jumped
+  // over with them) and so recorded; the block lines never are.
+  const std::string text =
+      "ET,1,180\nNBLOCK,6\n(1i9,3e21.13)\n        1 0.0 0.0 0.0\nN,R5.3,LOC,-1,\n"
+      "FOO,1,2\nNBLOCK,6\n(1i9,3e21.13)\n        2 1.0 0.0 0.0\nN,R5.3,LOC,-1,\n"
+      "E,1,2\nEBLOCK,7$CMBLOCK,X\n";
+  AnsFilDeck deck;
+  AnsFilDriven d;
+  ErrorRecorder rec;
+  // EBLOCK,7 is an error in pass 1: take it away for the pass-2 reading.
+  ASSERT_EQ(d.Open(deck.Write(text.substr(0, text.find("EBLOCK,7")) + "/COM,done\n")), 0);
+  EXPECT_EQ(d.Count(1), 2);
+  int count = 0;
+  vdm_ANSFilGetInteger(d.lib, -1, &count);
+  ASSERT_EQ(count, 2);
+  int line = 1, kind = 1;
+  vdm_ANSFilGetInteger(d.lib, -2, &line);
+  vdm_ANSFilGetInteger(d.lib, -3, &kind);
+  EXPECT_EQ(line, 6);
+  EXPECT_EQ(kind, -5);
+  const char* card = nullptr;
+  vdm_ANSFilGetStringPtr(d.lib, -4, 2, &card);
+  ASSERT_NE(card, nullptr);
+  EXPECT_STREQ(card, "/COM,done");
+  FILE* out = std::tmpfile();
+  ASSERT_EQ(vdm_ANSFilPrintBadLinesTo(d.lib, out), 2);
+  std::rewind(out);
+  std::string printed;
+  for (int ch; (ch = std::fgetc(out)) != EOF;) printed += char(ch);
+  std::fclose(out);
+  EXPECT_EQ(printed,
+            "Number of invalid/unrecognized lines: 2\n"
+            "\nLine number:     6\nType:            Unrecognized keyword\n"
+            "Card image:      FOO,1,2\nKeyword:         FOO\n"
+            "\nLine number:     12\nType:            Unrecognized keyword\n"
+            "Card image:      /COM,done\nKeyword:         /COM\n");
+}
+
+TEST(AnsFilDecks, ABlockWithoutItsFormatLineIsABadLine)
+{
+  AnsFilDeck deck;
+  AnsFilDriven d;
+  ErrorRecorder rec;
+  // The line that is not a format line is passed over with the block command;
+  // the commands after it are read as usual.
+  ASSERT_EQ(d.Open(deck.Write("NBLOCK,6\nXYZ\nN,1,0,0,0\nET,1,180\nN,2,1,0,0\nE,1,2\n")), 0);
+  EXPECT_EQ(d.Count(1), 2);
+  ASSERT_EQ(d.lib->badLineCount, 3);
+  EXPECT_EQ(d.lib->badLines[0].kind, -6);
+  EXPECT_EQ(d.lib->badLines[0].line, 2);
+  // Pass 2 has no block end to jump to: the command and the line after it
+  // are kept as unrecognised.
+  EXPECT_EQ(d.lib->badLines[1].kind, -5);
+  EXPECT_STREQ(d.lib->badLines[1].keyword, "NBLOCK");
+  EXPECT_STREQ(d.lib->badLines[2].keyword, "XYZ");
+}
+
+TEST(AnsFilDecks, PropertyIdsFollowAttributeCombinations)
+{
+  AnsFilDeck deck;
+  AnsFilDriven d;
+  ASSERT_EQ(d.Open(deck.Write("ET,1,180\nN,1,0,0,0\nN,2,1,0,0\nN,3,2,0,0\n"
+                              "EBLOCK,10\n(15i6)\n"
+                              "     1     1     5     1     0     1     2\n"
+                              "     2     1     5     1     0     2     3\n"
+                              "     3     1     7     2     0     2     3\n    -1\n")),
+            0);
+  EXPECT_EQ(d.ElemAssoc(2, 1), 5);
+  EXPECT_EQ(d.ElemAssoc(2, 2), 5);
+  EXPECT_EQ(d.ElemAssoc(2, 3), 7);
+  EXPECT_EQ(d.ElemAssoc(1, 3), 2);
+  EXPECT_EQ(d.ElemAssoc(VIS_USERID, 3), 3);
+}
+
+// The nodes 1..20 of a unit brick with its mid-side nodes, as N commands.
+std::string AnsFilTwentyNodes()
+{
+  static const double kXyz[20][3] = {{0, 0, 0},  {1, 0, 0},  {1, 1, 0},  {0, 1, 0},  {0, 0, 1},
+                                     {1, 0, 1},  {1, 1, 1},  {0, 1, 1},  {.5, 0, 0}, {1, .5, 0},
+                                     {.5, 1, 0}, {0, .5, 0}, {.5, 0, 1}, {1, .5, 1}, {.5, 1, 1},
+                                     {0, .5, 1}, {0, 0, .5}, {1, 0, .5}, {1, 1, .5}, {0, 1, .5}};
+  std::string text;
+  char line[96];
+  for (int i = 0; i < 20; ++i) {
+    std::snprintf(line, sizeof line, "N,%d,%g,%g,%g\n", i + 1, kXyz[i][0], kXyz[i][1], kXyz[i][2]);
+    text += line;
+  }
+  return text;
+}
+
+// An EBLOCK 19 record: material, type, real, section, csys, tshape, node count,
+// number, then the nodes (8 on the first line, 19 on each further one).
+std::string AnsFilBlock19(int type, int tshape, int number, const std::vector<int>& nodes)
+{
+  char f[16];
+  auto col = [&](int v) {
+    std::snprintf(f, sizeof f, "%9d", v);
+    return std::string(f);
+  };
+  std::string line = col(1) + col(type) + col(1) + col(1) + col(0) + col(0) + col(0) + col(tshape) +
+                     col(int(nodes.size())) + col(0) + col(number);
+  size_t i = 0;
+  for (; i < nodes.size() && i < 8; ++i) line += col(nodes[i]);
+  line += "\n";
+  while (i < nodes.size()) {
+    for (int k = 0; k < 19 && i < nodes.size(); ++k, ++i) line += col(nodes[i]);
+    line += "\n";
+  }
+  return line;
+}
+
+struct AnsFilShapeCase {
+  const char* name;
+  std::string text;
+  int element;
+  int shape, maxi, nodes;
+  bool maskbits;  // absent mid-side nodes marked in the high half of maxj
+};
+
+TEST(AnsFilDecks, ElementsTakeTheirKitShapes)
+{
+  std::vector<int> oneMissing(20);
+  for (int i = 0; i < 20; ++i) oneMissing[size_t(i)] = i + 1;
+  oneMissing[8] = 0;
+  const std::string block = "EBLOCK,19,SOLID\n(19i9)\n";
+  const AnsFilShapeCase cases[] = {
+      {"a 20-node brick missing one mid-side node keeps order 3",
+       "ET,1,186\n" + AnsFilTwentyNodes() + block + AnsFilBlock19(1, 0, 1, oneMissing) +
+           "       -1\n",
+       1, 7, 3, 19, true},
+      {"E continued by EMORE lines gives all 20 nodes",
+       "ET,1,186\n" + AnsFilTwentyNodes() +
+           "E,1,2,3,4,5,6,7,8\nEMORE,9,10,11,12,13,14,15,16\nEMORE,17,18,19,20\n",
+       1, 7, 3, 20, false},
+      {"E followed by another command: that command is still read",
+       "ET,1,186\n" + AnsFilTwentyNodes() + "E,1,2,3,4,5,6,7,8\nN,30,5,5,5\n", 1, 7, 2, 8, false},
+      {"E followed by a command on its own line: that command is still read",
+       "ET,1,186\n" + AnsFilTwentyNodes() + "E,1,2,3,4,5,6,7,8$N,30,5,5,5\n", 1, 7, 2, 8, false},
+      {"meshing facet of KEYOPT(1) 6 is a linear quadrilateral",
+       "ET,1,200,6\n" + AnsFilTwentyNodes() + "E,1,2,3,4\n", 1, 3, 2, 4, false},
+      {"a target on the face of element 7 takes that face's shape",
+       "ET,1,185\nET,2,170\n" + AnsFilTwentyNodes() + block +
+           AnsFilBlock19(1, 0, 7, {1, 2, 3, 4, 5, 6, 7, 8}) +
+           AnsFilBlock19(2, -7, 8, {1, 2, 6, 5}) + "       -1\n",
+       2, 3, 2, 4, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ErrorRecorder rec;
+    AnsFilDeck deck;
+    AnsFilDriven d;
+    ASSERT_EQ(d.Open(deck.Write(c.text)), 0) << rec.Last();
+    int shape = 0, maxi = 0, maxj = 0, n = 0, nodes[64];
+    d.Topology(c.element, &shape, &maxi, &maxj);
+    vis_ConnectElemNode(d.Mesh(), c.element, &n, nodes);
+    EXPECT_EQ(shape, c.shape);
+    EXPECT_EQ(maxi, c.maxi);
+    EXPECT_EQ(n, c.nodes);
+    EXPECT_EQ((maxj >> 16) != 0, c.maskbits) << maxj;
+  }
+  // The command after a short E was read, on the next line or on E's own:
+  // node 30 exists.
+  for (int k : {2, 3}) {
+    AnsFilDeck deck;
+    AnsFilDriven d;
+    ASSERT_EQ(d.Open(deck.Write(cases[k].text)), 0);
+    EXPECT_EQ(d.Count(1), 21) << cases[k].name;
+  }
+}
+
+TEST(AnsFilDecks, ABeamOfTwoNodesTakesItsOrientationNode)
+{
+  AnsFilDeck deck;
+  AnsFilDriven d;
+  ASSERT_EQ(d.Open(deck.Write("ET,1,188\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\n"
+                              "EBLOCK,19,SOLID\n(19i9)\n" +
+                              AnsFilBlock19(1, 0, 4, {1, 2, 3}).replace(8 * 9, 9, "        2") +
+                              "       -1\n")),
+            0);
+  int shape = 0, maxi = 0, maxj = 0;
+  d.Topology(1, &shape, &maxi, &maxj);
+  EXPECT_EQ(shape, 1);
+  EXPECT_EQ(d.ElemAssoc(30, 1), 3);
+  EXPECT_EQ(d.ElementNodeIds(1), (std::set<int>{1, 2}));
+}
+
+// ---- Refusals, the progress call, truncated files ----
+
+TEST(AnsFilOpen, RefusalsLeaveTheLibraryClosed)
+{
+  ErrorRecorder rec;
+  AnsFilDriven d;
+  EXPECT_EQ(d.Open(std::string(1024, 'a')), 6);
+  EXPECT_EQ(rec.Last(), (Report{"vdm_ANSFilOpen", 6, "path length= 1024"}));
+  EXPECT_EQ(d.lib->frame.open, 0);
+  EXPECT_EQ(d.Open("/nonexistent/deck.cdb"), 6);
+  EXPECT_EQ(d.lib->frame.open, 0);
+  AnsFilDeck deck;
+  EXPECT_EQ(d.Open(deck.Write(std::string("\x01\x02binary", 8))), 12);
+  EXPECT_EQ(d.lib->frame.open, 0);
+  vdm_DataFunOpen(d.df, 0, deck.Write(kAnsFilBrick).c_str(), 16);
+  EXPECT_EQ(vdm_DataFunError(d.df), 2);
+  // A second Open after Close reads like the first.
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(d.Open(deck.Write(kAnsFilBrick)), 0);
+    EXPECT_EQ(d.Count(4), 1);
+    vdm_DataFunClose(d.df);
+  }
+}
+
+TEST(AnsFilOpen, ACallbackThatAbortsStopsTheReadingWithoutACode)
+{
+  AnsFilDeck deck;
+  AnsFilDriven d;
+  int calls = 0;
+  struct Ctx {
+    vdm_ANSFil* lib;
+    int* calls;
+  } ctx{d.lib, &calls};
+  vdm_ANSFilSetFunction(
+      d.lib, 2,
+      [](void*, void* data) {
+        auto* c = static_cast<Ctx*>(data);
+        ++*c->calls;
+        vdm_ANSFilAbort(c->lib);
+      },
+      &ctx);
+  EXPECT_EQ(d.Open(deck.Write(kAnsFilBrick)), 0);
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(d.DatasetNames().empty());
+}
+
+TEST(AnsFilOpen, TruncatedCopiesGiveAnErrorOrASmallerModel)
+{
+  std::vector<std::string> texts = {kAnsFilBrick,
+                                    AnsFilSlurp(AnsFilRealDir() + "all_solid_cells.cdb"),
+                                    AnsFilSlurp(AnsFilRealDir() + "mixed_missing_midside.cdb")};
+  AnsFilDeck deck;
+  ErrorRecorder rec;
+  for (const std::string& full : texts) {
+    const size_t step = full.size() > 20000 ? 997 : 7;
+    int fullnodes = 0;
+    {
+      AnsFilDriven d;
+      ASSERT_EQ(d.Open(deck.Write(full)), 0);
+      fullnodes = d.Count(1);
+    }
+    for (size_t n = 0; n < full.size(); n += step) {
+      AnsFilDriven d;
+      const int code = d.Open(deck.Write(full.substr(0, n)));
+      if (code == 0) {
+        EXPECT_LE(d.Count(1), fullnodes);
+        d.DatasetNames();
+      }
+    }
+  }
+}
+
+// Open of a small deck under each failing allocation in turn: an error or
+// the whole model, and nothing left behind once the library is ended.
+TEST(AnsFilOpen, EveryFailingAllocationGivesAnErrorAndLeaksNothing)
+{
+  AnsFilDeck deck;
+  const std::string path = deck.Write(std::string(kAnsFilBrick) + "FOO,1\n");
+  long total = 0;
+  {
+    kittest::CountingHooks hooks;
+    AnsFilDriven d;
+    ASSERT_EQ(d.Open(path), 0);
+    total = kittest::g_hooks.calls;
+  }
+  ASSERT_GT(total, 10);
+  for (long at = 1; at <= total; ++at) {
+    ErrorRecorder quiet;
+    kittest::CountingHooks hooks(at);
+    {
+      vdm_ANSFil* lib = vdm_ANSFilBegin();
+      if (lib) {
+        vdm_ANSFilOpen(lib, 0, path.c_str(), VDM_ANSFIL_FILETYPE);
+        const int code = vdm_ANSFilError(lib);
+        if (code == 0) EXPECT_EQ(lib->elementCount, 1) << at;
+        vdm_ANSFilEnd(lib);
+      }
+    }
+    EXPECT_TRUE(kittest::g_hooks.live.empty()) << at;
+    EXPECT_EQ(kittest::g_hooks.foreignFrees, 0) << at;
+  }
+}
+
+}  // namespace
