@@ -1,0 +1,204 @@
+#include "vdm/vdm_PatLibio.h"
+
+#include <charconv>
+#include <cstdio>
+#include <climits>
+#include <cstring>
+
+#include "vsy/vsy_MemUtil.h"
+
+namespace {
+
+// The line's length up to its end: the first CR, LF or NUL.
+int PatLineLength(const char* line)
+{
+  int n = 0;
+  while (line[n] && line[n] != '\r' && line[n] != '\n') ++n;
+  return n;
+}
+
+// The field's characters without leading and trailing blanks; false when none remain.
+bool PatFieldSpan(const char* line, int start, int width, const char** from, const char** to)
+{
+  if (!line || start < 0 || width <= 0) return false;
+  const int len = PatLineLength(line);
+  if (start >= len) return false;
+  int end = start + width < len ? start + width : len;
+  int b = start;
+  while (b < end && (line[b] == ' ' || line[b] == '\t')) ++b;
+  while (end > b && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
+  if (b == end) return false;
+  *from = line + b;
+  *to = line + end;
+  return true;
+}
+
+// Leading '+' is accepted as the formatted reads accept it.
+const char* PatSkipPlus(const char* from, const char* to)
+{
+  return from < to && *from == '+' ? from + 1 : from;
+}
+
+}  // namespace
+
+extern "C" {
+
+void vdm_PatLibioInit(vdm_PatLibio* io)
+{
+  io->file = nullptr;
+}
+
+void vdm_PatLibioOpen(vdm_PatLibio* io, const char* path, int* fail)
+{
+  vdm_PatLibioClose(io);
+  io->file = path ? std::fopen(path, "r") : nullptr;
+  *fail = io->file ? 0 : 1;
+}
+
+void vdm_PatLibioClose(vdm_PatLibio* io)
+{
+  if (io->file) std::fclose(io->file);
+  io->file = nullptr;
+}
+
+void vdm_PatLibioCheck(vdm_PatLibio* io, int* fail)
+{
+  *fail = 1;
+  if (!io->file) return;
+  vdm_PatLibioRewind(io);
+  char two[2] = {0, 0};
+  const size_t got = std::fread(two, 1, 2, io->file);
+  vdm_PatLibioRewind(io);
+  if (got == 2 && two[0] == '2' && two[1] == '5') *fail = 0;
+}
+
+void vdm_PatLibioReadLine(vdm_PatLibio* io, char* buffer, int* end)
+{
+  buffer[0] = '\0';
+  *end = 1;
+  if (!io->file || !std::fgets(buffer, VDM_PATLIBIO_LINE - 1, io->file)) {
+    buffer[0] = '\0';
+    return;
+  }
+  *end = 0;
+  const size_t n = std::strlen(buffer);
+  if (n > 0 && buffer[n - 1] != '\n') {
+    // The rest of an overlong line belongs to this line.
+    int c = 0;
+    while ((c = std::getc(io->file)) != EOF && c != '\n') {}
+  }
+}
+
+void vdm_PatLibioSkip(vdm_PatLibio* io, int count, int* end)
+{
+  *end = 0;
+  char line[VDM_PATLIBIO_LINE];
+  for (int i = 0; i < count; ++i) {
+    vdm_PatLibioReadLine(io, line, end);
+    if (*end) return;
+  }
+}
+
+void vdm_PatLibioRewind(vdm_PatLibio* io)
+{
+  if (io->file) {
+    std::clearerr(io->file);
+    vsy_FileSeek64(io->file, 0, SEEK_SET);
+  }
+}
+
+void vdm_PatLibioTell(vdm_PatLibio* io, int64_t* pos)
+{
+  *pos = io->file ? vsy_FileTell64(io->file) : 0;
+}
+
+void vdm_PatLibioSeek(vdm_PatLibio* io, int64_t pos)
+{
+  if (io->file) {
+    std::clearerr(io->file);
+    vsy_FileSeek64(io->file, pos, SEEK_SET);
+  }
+}
+
+void vdm_PatLibioReadHeader(vdm_PatLibio* io, vdm_PatLibHeader* h)
+{
+  char line[VDM_PATLIBIO_LINE];
+  int end = 0;
+  vdm_PatLibioReadLine(io, line, &end);
+  std::memset(h, 0, sizeof *h);
+  if (end) {
+    h->it = 99;
+    return;
+  }
+  h->it = vdm_PatLib_GetInt(line, 0, 2);
+  int* const fields[8] = {&h->id, &h->iv, &h->kc, &h->n1, &h->n2, &h->n3, &h->n4, &h->n5};
+  for (int k = 0; k < 8; ++k) *fields[k] = vdm_PatLib_GetInt(line, 2 + 8 * k, 8);
+}
+
+void vdm_PatLib_GetField(const char* line, int start, int width, char* text)
+{
+  const char* from = nullptr;
+  const char* to = nullptr;
+  if (!PatFieldSpan(line, start, width, &from, &to)) {
+    std::strcpy(text, "0");
+    return;
+  }
+  // Leading blanks stay in the text, as the field stands in the line.
+  const char* first = line + start;
+  const size_t n = size_t(to - first);
+  std::memcpy(text, first, n);
+  text[n] = '\0';
+}
+
+int vdm_PatLib_GetInt(const char* line, int start, int width)
+{
+  const char* from = nullptr;
+  const char* to = nullptr;
+  if (!PatFieldSpan(line, start, width, &from, &to)) return 0;
+  from = PatSkipPlus(from, to);
+  long long v = 0;
+  const auto r = std::from_chars(from, to, v);
+  if (r.ec == std::errc::result_out_of_range)
+    return (from < to && *from == '-') ? INT_MIN : INT_MAX;
+  if (r.ec != std::errc()) return 0;
+  if (v > INT_MAX) return INT_MAX;
+  if (v < INT_MIN) return INT_MIN;
+  return int(v);
+}
+
+double vdm_PatLib_GetDouble(const char* line, int start, int width)
+{
+  const char* from = nullptr;
+  const char* to = nullptr;
+  if (!PatFieldSpan(line, start, width, &from, &to)) return 0.0;
+  from = PatSkipPlus(from, to);
+  double v = 0.0;
+  const auto r = std::from_chars(from, to, v);
+  if (r.ec == std::errc::result_out_of_range) {
+    // Beyond double range reads as the nearest representable end; tiny values as 0.
+    const bool neg = from < to && *from == '-';
+    const char* e = from;
+    while (e < to && *e != 'e' && *e != 'E') ++e;
+    const bool tiny = e + 1 < to && e[1] == '-';
+    return tiny ? 0.0 : (neg ? -1.7976931348623157e308 : 1.7976931348623157e308);
+  }
+  return r.ec == std::errc() ? v : 0.0;
+}
+
+void vdm_PatLib_GetDoubles(const char* line, int start, int count, double* out)
+{
+  for (int i = 0; i < count; ++i) out[i] = vdm_PatLib_GetDouble(line, start + 16 * i, 16);
+}
+
+void vdm_PatLib_GetFloats(const char* line, int start, int count, float* out)
+{
+  for (int i = 0; i < count; ++i) {
+    const double v = vdm_PatLib_GetDouble(line, start + 16 * i, 16);
+    // Values beyond float range are clamped: the conversion would be undefined.
+    out[i] = v > 3.4028234663852886e38    ? 3.4028235e38f
+             : v < -3.4028234663852886e38 ? -3.4028235e38f
+                                          : float(v);
+  }
+}
+
+}  // extern "C"

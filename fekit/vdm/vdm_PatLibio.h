@@ -1,0 +1,62 @@
+#pragma once
+/* vdm_PatLibio: the card reader of Patran text files, embedded in every
+ * Patran library, and the fixed-column field functions its readers share.
+ *
+ * A line is read whole, at most 254 characters of it kept (the rest of a
+ * longer line is passed over, never read as a line of its own); the line
+ * end stays in the text. Fields never reach past a line's end: the first
+ * carriage return, line feed or NUL ends the line, so lines ending in CR LF
+ * give the same fields as LF. Numbers are converted in the C locale
+ * whatever the process locale; an integer beyond int saturates.
+ *
+ * Nothing is reported: the functions set their flags (1 on failure or at
+ * the end of the file) and the library turns them into codes. */
+
+#include <stdint.h>
+#include <stdio.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define VDM_PATLIBIO_LINE 256
+
+typedef struct vdm_PatLibio {
+  FILE* file; /* NULL while closed */
+} vdm_PatLibio;
+
+/* A neutral header card: packet type and the eight integer fields. */
+typedef struct vdm_PatLibHeader {
+  int it, id, iv, kc, n1, n2, n3, n4, n5;
+} vdm_PatLibHeader;
+
+void vdm_PatLibioInit(vdm_PatLibio* io);
+void vdm_PatLibioOpen(vdm_PatLibio* io, const char* path, int* fail);
+void vdm_PatLibioClose(vdm_PatLibio* io);
+/* Back to the start; fail 1 unless the file begins with "25" (then it is
+ * at the start again). */
+void vdm_PatLibioCheck(vdm_PatLibio* io, int* fail);
+/* buffer holds VDM_PATLIBIO_LINE bytes; an empty string at the end. */
+void vdm_PatLibioReadLine(vdm_PatLibio* io, char* buffer, int* end);
+/* A negative count passes over nothing. */
+void vdm_PatLibioSkip(vdm_PatLibio* io, int count, int* end);
+void vdm_PatLibioRewind(vdm_PatLibio* io);
+void vdm_PatLibioTell(vdm_PatLibio* io, int64_t* pos);
+void vdm_PatLibioSeek(vdm_PatLibio* io, int64_t pos);
+/* The next line as a header card; at the end of the file packet type 99
+ * and every other field 0. */
+void vdm_PatLibioReadHeader(vdm_PatLibio* io, vdm_PatLibHeader* header);
+
+/* Field start..start+width-1 (columns from 0) of the line, trailing blanks
+ * removed, into text (width + 1 bytes at least); "0" when the line ends
+ * before start or the field is empty or blank. */
+void vdm_PatLib_GetField(const char* line, int start, int width, char* text);
+int vdm_PatLib_GetInt(const char* line, int start, int width);
+double vdm_PatLib_GetDouble(const char* line, int start, int width);
+/* count consecutive 16-column fields from start. */
+void vdm_PatLib_GetDoubles(const char* line, int start, int count, double* out);
+void vdm_PatLib_GetFloats(const char* line, int start, int count, float* out);
+
+#ifdef __cplusplus
+}
+#endif
