@@ -1,6 +1,7 @@
 #include "MqVdmLibraryBindings.h"
 
 #include "vdm/vdm_ABALib.h"
+#include "vdm/vdm_ANSLib.h"
 #include "vdm/vdm_CGNSVLib.h"
 #include "vdm/vdm_D3DLib.h"
 #include "vdm/vdm_FEMAPLib.h"
@@ -60,6 +61,7 @@ void MqVdmLibraryBindings::RegisterKitLibraries()
 {
   Set(7, KitLibraryBinding<vdm_D3DLib, vdm_D3DLibBegin, vdm_D3DLibDataFun, vdm_D3DLibEnd>());
   Set(9, KitLibraryBinding<vdm_ABALib, vdm_ABALibBegin, vdm_ABALibDataFun, vdm_ABALibEnd>());
+  Set(16, KitLibraryBinding<vdm_ANSLib, vdm_ANSLibBegin, vdm_ANSLibDataFun, vdm_ANSLibEnd>());
   Set(26,
       KitLibraryBinding<vdm_CGNSVLib, vdm_CGNSVLibBegin, vdm_CGNSVLibDataFun, vdm_CGNSVLibEnd>());
   Set(37,

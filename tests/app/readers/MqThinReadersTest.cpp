@@ -414,6 +414,22 @@ TEST(MqThinReaders, CgnsReaderOpensRealFilesWithTheRegisteredLibrary)
   }
 }
 
+TEST(MqThinReaders, AnsysReaderOpensRealResultFilesWithTheRegisteredLibrary)
+{
+  MqVdmLibraryBindings::RegisterKitLibraries();
+  for (const char* file :
+       {"beam44.rst", "file.rth", "hex_201.rst", "link1.rst", "shell63_beam4.rst"}) {
+    const std::string path = realfiles::Folder("ansys_rst") + file;
+    SCOPED_TRACE(path);
+    if (!realfiles::Exists(path)) GTEST_SKIP() << path << " is not there";
+    MqANSYSReader reader;
+    ASSERT_TRUE(reader.Init(Names({path}), nullptr))
+        << apptest::Utf8(reader.GetErrorRecord()->GetMessage());
+    KxFRMetaData meta;
+    EXPECT_TRUE(reader.GetMetaData(meta, nullptr));
+  }
+}
+
 TEST(MqThinReaders, RecognitionOfByteFixturesClosesEveryFile)
 {
   ScratchFolder folder;
