@@ -256,9 +256,14 @@ int vdm_ANSLib_Interrupted(vdm_ANSLib* lib, const char* recid, int set);
  * the nument requested node indices packed in file order, offsets[k] the
  * start of request k (-1 without values), offsets[nument] the total. Both
  * parts of a complex entry interleave. Values the file does not give keep
- * the caller's fill. */
+ * the caller's fill. Vectors of rotated nodes come out in global axes. */
 void vdm_ANSLib_ReadNodal(vdm_ANSLib* lib, vdm_ANSLibioEntry* entry, int nrow, int64_t lrec,
                           int nument, const int* ids, float* data, int64_t* offsets);
+/* A node's vector values (nvalues 3 or 6, part p of parts interleaved in
+ * entry) from its nodal system to the global one, for a node the file
+ * rotates; in a 2-D model about z alone. Other nodes and sizes unchanged. */
+void vdm_ANSLib_RotateNodal(vdm_ANSLib* lib, int node, int nvalues, int part, int parts,
+                            float* entry);
 /* The position of the record behind the one at pos read last: its two
  * header words, data and trailer on (in the next piece of a split file
  * when it runs past this one). next may be pos. */

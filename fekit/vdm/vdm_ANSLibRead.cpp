@@ -3,7 +3,10 @@
 // and reads its records again.
 #include "vdm/vdm_ANSLib.h"
 #include "vdm/vdm_ANSLibio.h"
+#include "vis/vis_Group.h"
 #include "vis/vis_IdTran.h"
+#include "vis/vis_RotAngle.h"
+#include "vis/vis_State.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +29,29 @@ int AnsReadNodeIndex(vdm_ANSLib* lib, int internal)
 }  // namespace
 
 extern "C" {
+
+void vdm_ANSLib_RotateNodal(vdm_ANSLib* lib, int node, int nvalues, int part, int parts,
+                            float* entry)
+{
+  if (!lib->noderot || !lib->noderotgroup || (nvalues != 3 && nvalues != 6)) return;
+  int rotated = 0;
+  vis_GroupGetIndex(lib->noderotgroup, node, &rotated);
+  if (!rotated) return;
+  float a[3] = {};
+  vis_StateData(lib->noderot, 1, &node, a);
+  const double angles[3] = {a[0], a[1], a[2]};
+  double m[9];
+  int flag = 0;
+  vis_RotAnglesToMatdv(m, lib->elemdim == 2 ? 1 : 3, angles, &flag);
+  if (!flag) return;
+  // Values in the node's system to global ones: the transpose applied.
+  for (int b = 0; b < nvalues; b += 3) {
+    float* v[3];
+    for (int i = 0; i < 3; ++i) v[i] = &entry[part + parts * (b + i)];
+    const double x[3] = {*v[0], *v[1], *v[2]};
+    for (int j = 0; j < 3; ++j) *v[j] = float(m[j] * x[0] + m[3 + j] * x[1] + m[6 + j] * x[2]);
+  }
+}
 
 void vdm_ANSLib_ReadNodal(vdm_ANSLib* lib, vdm_ANSLibioEntry* entry, int nrow, int64_t lrec,
                           int nument, const int* ids, float* data, int64_t* offsets)
@@ -96,6 +122,7 @@ void vdm_ANSLib_ReadNodal(vdm_ANSLib* lib, vdm_ANSLibioEntry* entry, int nrow, i
       const double* v = &lib->dbl[u * ndof + first];
       for (int c = 0; c < nrow; ++c)
         data[t + p + int64_t(parts) * c] = c < ncopy ? float(v[c]) : 0.0f;
+      vdm_ANSLib_RotateNodal(lib, n, nrow, p, parts, &data[t]);
     }
   }
   vdm_ANSLibioSetBases(lib->io, zero, zero);

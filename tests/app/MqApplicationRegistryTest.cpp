@@ -69,7 +69,6 @@ TEST_F(ApplicationRegistryTest, AReaderNotYetBuiltDescribesItselfAndOpensNothing
   const Row rows[] = {
       {1001, "NASTRAN OUTPUT2", "*.op2"},
       {1012, "ABAQUS ODB File", "*.odb"},
-      {1003, "ANSYS Binary Result File", "*.rst;*.rth;*.rfl"},
       {1004, "IDEAS Universal File", "*.unv;*.univ"},
       {1006, "NASTRAN Bulk Data File", "*.dat;*.bdf"},
       {1011, "FLUENT Mesh File", "*.cas;*.dat"},
@@ -101,6 +100,7 @@ TEST_F(ApplicationRegistryTest, AReaderNotYetBuiltDescribesItselfAndOpensNothing
       {1013, "CGNS File", ""},
       {1002, "ABAQUS Binary Result File", ""},
       {1019, "Femap File", ""},
+      {1003, "ANSYS Binary Result File", ""},
   };
   for (const Row& row : built) {
     SCOPED_TRACE(row.type);

@@ -274,6 +274,19 @@ TEST(AnsLibSets, RealFileValuesAtKnownNodes)
   EXPECT_LT(moved, 17);
 }
 
+// What the reader gives for row `row` of internal node n in set s of a
+// displacement dataset: the file's UX, UY, UZ, with node 5 (turned 30
+// degrees about z in the fixture) in global axes; 0 for the rotations.
+double AnsSetsWant(int s, int n, int row)
+{
+  if (row >= 3) return 0.0;
+  if (n != 5 || row == 2) return AnsRst::Value(s, n, row);
+  const double turn = std::acos(-1.0) / 6;
+  const double c = std::cos(turn), sn = std::sin(turn);
+  const double x = AnsRst::Value(s, n, 0), y = AnsRst::Value(s, n, 1);
+  return row == 0 ? c * x - sn * y : sn * x + c * y;
+}
+
 AnsRstSet AnsSetsSet(int lstep, int imaginary, double value, std::vector<int> listed = {})
 {
   AnsRstSet s;
@@ -395,9 +408,8 @@ TEST(AnsLibSets, FixtureSetsBecomeStates)
         for (int p = 0; p < parts; ++p)
           for (int row = 0; row < nrow; ++row) {
             const size_t at = size_t((n - 1) * parts * nrow + p + parts * row);
-            const int dof = temp ? 3 : row;
-            const float want = temp || row < 3 ? float(AnsRst::Value(set + p, n, dof)) : 0.0f;
-            ASSERT_EQ(v[at], want) << n << " " << p << " " << row;
+            const double want = temp ? AnsRst::Value(set + p, n, 3) : AnsSetsWant(set + p, n, row);
+            ASSERT_NEAR(v[at], want, 1e-2) << n << " " << p << " " << row;
           }
     }
   }
@@ -428,8 +440,8 @@ TEST(AnsLibSets, StepValuesAndTitles)
 }
 
 // A solution of listed nodes only: the others keep the fill (zero, or
-// undefined in the undefined-data mode), and a node read by itself without
-// values keeps offset -1.
+// undefined in the undefined-data mode), a node read by itself without
+// values keeps offset -1, and the rotated node 5 comes out in global axes.
 TEST(AnsLibSets, PartialNodalSolution)
 {
   TempDir dir;
@@ -448,7 +460,7 @@ TEST(AnsLibSets, PartialNodalSolution)
       for (int row = 0; row < 6; ++row) {
         const float got = v[size_t(6 * (n - 1) + row)];
         if (listed) {
-          EXPECT_EQ(got, row < 3 ? float(AnsRst::Value(0, n, row)) : 0.0f) << n;
+          EXPECT_NEAR(got, AnsSetsWant(0, n, row), 1e-2) << n;
         } else if (undef) {
           uint32_t bits;
           std::memcpy(&bits, &got, 4);
@@ -462,7 +474,7 @@ TEST(AnsLibSets, PartialNodalSolution)
     std::vector<int64_t> off;
     const std::vector<float> cols = d.ReadCols(ds, {2, 3, 5}, &off);
     EXPECT_EQ(off, (std::vector<int64_t>{6, -1, 0, 12}));
-    EXPECT_EQ(cols[0], float(AnsRst::Value(0, 5, 0)));
+    EXPECT_NEAR(cols[0], AnsSetsWant(0, 5, 0), 1e-2);
     EXPECT_EQ(cols[6], float(AnsRst::Value(0, 2, 0)));
   }
 }
