@@ -218,7 +218,10 @@ int vdm_ANSLib_ReadSets(vdm_ANSLib* lib)
     s.step = step;
     vdm_IdOffsetUpdate(lib->frame.idrule, lib->frame.idoffset, lib->frame.idfirst, &s.lstep,
                        &s.step);
-    lib->setlen[m] = h.w[19] + h.w[97];
+    // DOFs per node of the set's records; a sum no count can be is none
+    // (the reader then takes the file's DOF count).
+    const int64_t setdofs = int64_t(h.w[19]) + h.w[97];
+    lib->setlen[m] = setdofs > 0 && setdofs <= VDM_ANSLIB_MAXDOF * 2 ? int(setdofs) : 0;
     AnsSetTitle(lib, &h.w[50], s.title);
     AnsSetTitle(lib, &h.w[70], s.subtitle);
     int32_t nsl[2], vsl[2] = {0, 0}, asl[2] = {0, 0}, dofhdr[2], dofref[2];

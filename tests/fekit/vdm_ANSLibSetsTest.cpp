@@ -517,6 +517,17 @@ TEST(AnsLibSets, AbortAndUnreadableHeaders)
   const int64_t dsi = probe.lib->ptrdsi;
   const int32_t far = int32_t(bytes.size());
   std::memcpy(&bytes[size_t(4 * (dsi + 2 + 2))], &far, 4);
+  // DOF counts of a set summing past any int read with the file's count.
+  {
+    std::string odd = AnsRst(m).Bytes();
+    const int64_t set0 = probe.lib->setptr[0];
+    const int32_t big = 0x60000000;
+    for (int word : {19, 97}) std::memcpy(&odd[size_t(4 * (set0 + 2 + word))], &big, 4);
+    AnsSetsDriven o;
+    ASSERT_EQ(o.Open(AnsSetsWrite(dir, "c.rst", odd)), 0);
+    const std::vector<float> v = o.Read(o.Results()["D.N:1:1"]);
+    EXPECT_EQ(v[6], float(AnsRst::Value(0, 2, 0)));
+  }
   ErrorRecorder rec;
   AnsSetsDriven d;
   EXPECT_EQ(d.Open(AnsSetsWrite(dir, "b.rst", bytes)), 12);
