@@ -247,7 +247,8 @@ void vdm_ANSLib_SetStepValue(vdm_Dataset* ds, int valuekind, float value);
 /* Title, Subtitle and Label (the subtitle), DataSource. */
 void vdm_ANSLib_SetDatasetAtts(vdm_Dataset* ds, const char* title, const char* subtitle,
                                const char* source);
-/* Attaches the entry and adds the dataset to the library. */
+/* Attaches the entry and adds the dataset to the library; one the library
+ * refuses is ended with its entry. */
 void vdm_ANSLib_AddDataset(vdm_ANSLib* lib, vdm_Dataset* ds, vdm_ANSLibioEntry* entry);
 /* "recid %s set %d" (set + 1), then the interrupt check: 1 when stopped. */
 int vdm_ANSLib_Interrupted(vdm_ANSLib* lib, const char* recid, int set);

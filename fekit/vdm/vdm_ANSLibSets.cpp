@@ -154,9 +154,16 @@ void vdm_ANSLib_SetDatasetAtts(vdm_Dataset* ds, const char* title, const char* s
 
 void vdm_ANSLib_AddDataset(vdm_ANSLib* lib, vdm_Dataset* ds, vdm_ANSLibioEntry* entry)
 {
+  int before = 0;
+  vdm_LibraryGetNumDatasets(lib->library, &before);
   vdm_DatasetSetPtr(ds, entry);
   vdm_LibraryAddDataset(lib->library, ds);
   vdm_LibraryGetNumDatasets(lib->library, &lib->numdataset);
+  // A dataset the library refused (one of no values) stays ours to end.
+  if (lib->numdataset == before) {
+    vdm_DatasetEnd(ds);
+    vdm_ANSLibioEntryEnd(entry);
+  }
 }
 
 int vdm_ANSLib_Interrupted(vdm_ANSLib* lib, const char* recid, int set)
