@@ -2,6 +2,7 @@
 
 #include "vdm/vdm_ABALib.h"
 #include "vdm/vdm_ANSFil.h"
+#include "vdm/vdm_ANSLib.h"
 #include "vdm/vdm_CGNSVLib.h"
 #include "vdm/vdm_D3DLib.h"
 #include "vdm/vdm_FEMAPLib.h"
@@ -66,6 +67,7 @@ void MqVdmLibraryBindings::RegisterKitLibraries()
   Set(9, KitLibraryBinding<vdm_ABALib, vdm_ABALibBegin, vdm_ABALibDataFun, vdm_ABALibEnd>());
   Set(10, KitLibraryBinding<vdm_NASLib, vdm_NASLibBegin, vdm_NASLibDataFun, vdm_NASLibEnd>());
   Set(14, KitLibraryBinding<vdm_SDRCLib, vdm_SDRCLibBegin, vdm_SDRCLibDataFun, vdm_SDRCLibEnd>());
+  Set(16, KitLibraryBinding<vdm_ANSLib, vdm_ANSLibBegin, vdm_ANSLibDataFun, vdm_ANSLibEnd>());
   Set(18, KitLibraryBinding<vdm_NASFil, vdm_NASFilBegin, vdm_NASFilDataFun, vdm_NASFilEnd>());
   Set(22, KitLibraryBinding<vdm_ANSFil, vdm_ANSFilBegin, vdm_ANSFilDataFun, vdm_ANSFilEnd>());
   Set(26,

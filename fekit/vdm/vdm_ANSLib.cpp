@@ -412,7 +412,7 @@ void vdm_ANSLibLibDataset(vdm_ANSLib*, int, int) {}
 void vdm_ANSLibReadDataset(vdm_ANSLib* lib, int idst, void* data)
 {
   if (!vdm_LibFrameReadDataset(&lib->frame, "vdm_ANSLibReadDataset", idst, data)) return;
-  vdm_ANSLib_ReadDataset(lib, idst, 0, nullptr, data);
+  vdm_ANSLib_ReadDataset(lib, idst, 0, nullptr, data, nullptr);
 }
 
 void vdm_ANSLibReadDatasetCols(vdm_ANSLib* lib, int idst, int ncols, const int* cols, void* data,
@@ -421,7 +421,7 @@ void vdm_ANSLibReadDatasetCols(vdm_ANSLib* lib, int idst, int ncols, const int* 
   if (!vdm_LibFrameReadDatasetCols(&lib->frame, "vdm_ANSLibReadDatasetCols", idst, ncols, cols,
                                    data, positions, 1))
     return;
-  vdm_ANSLib_ReadDataset(lib, idst, ncols, cols, data);
+  vdm_ANSLib_ReadDataset(lib, idst, ncols, cols, data, positions);
 }
 
 void vdm_ANSLibWriteModel(vdm_ANSLib*, vis_Model*) {}

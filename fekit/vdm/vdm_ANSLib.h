@@ -48,6 +48,8 @@ extern "C" {
 
 typedef struct vdm_ANSLib vdm_ANSLib;
 typedef struct vdm_ANSLibio vdm_ANSLibio;
+typedef struct vdm_ANSLibioEntry vdm_ANSLibioEntry;
+typedef struct vdm_Dataset vdm_Dataset;
 typedef struct vis_Connect vis_Connect;
 typedef struct vis_GProp vis_GProp;
 typedef struct vis_GridFun vis_GridFun;
@@ -224,8 +226,51 @@ void vdm_ANSLibWriteState(vdm_ANSLib* lib, vis_RProp* request, vis_State* state)
 
 /* The headers and the model of the open file, then its datasets. */
 void vdm_ANSLib_OpenRST(vdm_ANSLib* lib);
-/* The dataset reader of the library's own datasets. */
-void vdm_ANSLib_ReadDataset(vdm_ANSLib* lib, int idst, int ncols, const int* cols, void* data);
+/* The dataset reader of the library's own datasets; positions (ncols + 1
+ * entries) only for a read of ncols > 0 entities. */
+void vdm_ANSLib_ReadDataset(vdm_ANSLib* lib, int idst, int ncols, const int* cols, void* data,
+                            int64_t* positions);
+
+/* The result sets after the model: per set its nodal DOF solutions (and
+ * velocities and accelerations) as node datasets named by load step and
+ * step number, with "Time", "LoadFactor" or "Frequency", titles and
+ * "DataSource". 1 when the open ends (an unreadable solution header: 12
+ * "Solution header"; a DOF-label header not there: 6 "Position improper";
+ * an interrupt, no code); datasets declared before remain. */
+int vdm_ANSLib_ReadSets(vdm_ANSLib* lib);
+/* The kit root, component and group size of DOF reference number 1..48;
+ * 0 for another number. */
+int vdm_ANSLib_DofRoot(int dof, int* root, int* comp, int* group);
+/* The value attribute of value kind 0 "Time", 1 "LoadFactor", 2
+ * "Frequency". */
+void vdm_ANSLib_SetStepValue(vdm_Dataset* ds, int valuekind, float value);
+/* Title, Subtitle and Label (the subtitle), DataSource. */
+void vdm_ANSLib_SetDatasetAtts(vdm_Dataset* ds, const char* title, const char* subtitle,
+                               const char* source);
+/* Attaches the entry and adds the dataset to the library; one the library
+ * refuses is ended with its entry. */
+void vdm_ANSLib_AddDataset(vdm_ANSLib* lib, vdm_Dataset* ds, vdm_ANSLibioEntry* entry);
+/* "recid %s set %d" (set + 1), then the interrupt check: 1 when stopped. */
+int vdm_ANSLib_Interrupted(vdm_ANSLib* lib, const char* recid, int set);
+/* The nodal values of a node dataset (reading modes -1 and -5) into data
+ * of lrec floats (value pairs when complex): whole (nument 0, node n at (n - 1) * parts * nrow) or
+ * the nument requested node indices packed in file order, offsets[k] the
+ * start of request k (-1 without values), offsets[nument] the total. Both
+ * parts of a complex entry interleave. Values the file does not give keep
+ * the caller's fill. Vectors of rotated nodes come out in global axes. */
+void vdm_ANSLib_ReadNodal(vdm_ANSLib* lib, vdm_ANSLibioEntry* entry, int nrow, int64_t lrec,
+                          int nument, const int* ids, float* data, int64_t* offsets);
+/* A node's vector values (nvalues 3 or 6, part p of parts interleaved in
+ * entry) from its nodal system to the global one, for a node the file
+ * rotates; in a 2-D model about z alone. Other nodes and sizes unchanged. */
+void vdm_ANSLib_RotateNodal(vdm_ANSLib* lib, int node, int nvalues, int part, int parts,
+                            float* entry);
+/* The position of the record behind the one at pos read last: its two
+ * header words, data and trailer on (in the next piece of a split file
+ * when it runs past this one). next may be pos. */
+void vdm_ANSLib_NextRecord(const vdm_ANSLib* lib, const int32_t* pos, int32_t* next);
+/* nwords words of file text (reversed when swap) into out, NUL ended. */
+void vdm_ANSLib_WordsToText(const int32_t* words, int nwords, int swap, char* out);
 
 /* One integer record at pos (plus rel and the record file's bases), its
  * encodings expanded, into lib->hdr (grown as needed); *n the values read.

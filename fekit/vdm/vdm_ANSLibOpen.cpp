@@ -836,22 +836,16 @@ bool AnsNodeLocations(vdm_ANSLib* lib, vis_Connect* c)
     if (st) return false;
   }
   int32_t here[2] = {lib->locpair[0], lib->locpair[1]};
-  int64_t next = 0;
   for (int n = 1; n <= nn; ++n) {
     double v[7] = {};
     if (lib->release < 86) {
       vdm_ANSLibioReadDoubles(lib->io, 1, 7, v, &st);
       if (st) return false;
     } else {
-      // The records follow each other: the next one stands behind this
-      // one's two header words, data and trailer (in the next piece of a
-      // split file when it runs past this one).
+      // The records follow each other.
       int got = 0;
-      const int64_t word = (int64_t(uint32_t(here[1])) << 32 | uint32_t(here[0])) + next;
-      here[0] = int32_t(uint32_t(uint64_t(word) & 0xffffffffu));
-      here[1] = int32_t(uint32_t(uint64_t(word) >> 32));
+      if (n > 1) vdm_ANSLib_NextRecord(lib, here, here);
       if (vdm_ANSLib_ReadReals(lib, here, nullptr, &got) != 0) return false;
-      next = lib->lastwords + 3;
       for (int i = 0; i < 7 && i < got; ++i) v[i] = lib->dbl[i];
     }
     const int id = AnsRealToInt(v[0]);
@@ -1029,12 +1023,24 @@ void vdm_ANSLib_OpenRST(vdm_ANSLib* lib)
   f->phase = 2;
   if (vdm_ANSLibCheckInterrupt(lib)) return;
   f->phase = 3;
+  vdm_ANSLib_ReadSets(lib);
 }
 
-void vdm_ANSLib_ReadDataset(vdm_ANSLib* lib, int idst, int ncols, const int* cols, void* data)
+void vdm_ANSLib_NextRecord(const vdm_ANSLib* lib, const int32_t* pos, int32_t* next)
 {
-  (void)ncols;
-  (void)cols;
+  const int64_t word = (int64_t(uint32_t(pos[1])) << 32 | uint32_t(pos[0])) + lib->lastwords + 3;
+  next[0] = int32_t(uint32_t(uint64_t(word) & 0xffffffffu));
+  next[1] = int32_t(uint32_t(uint64_t(word) >> 32));
+}
+
+void vdm_ANSLib_WordsToText(const int32_t* words, int nwords, int swap, char* out)
+{
+  AnsText(words, nwords, swap, out);
+}
+
+void vdm_ANSLib_ReadDataset(vdm_ANSLib* lib, int idst, int ncols, const int* cols, void* data,
+                            int64_t* positions)
+{
   vdm_Dataset* ds = nullptr;
   vdm_LibraryGetDataset(lib->library, idst, &ds);
   if (!ds) return;
@@ -1043,6 +1049,14 @@ void vdm_ANSLib_ReadDataset(vdm_ANSLib* lib, int idst, int ncols, const int* col
   int nrow = 0, ncol = 0, type = 0, kind = 0;
   vdm_DatasetInq(ds, name, &lrec, &nrow, &ncol, &type);
   vdm_DatasetGetKind(ds, &kind);
+  void* entry = nullptr;
+  vdm_DatasetGetPtr(ds, &entry);
+  if (entry) {
+    vdm_DatasetDataInit(data, lrec, type, lib->frame.mode1);
+    vdm_ANSLib_ReadNodal(lib, static_cast<vdm_ANSLibioEntry*>(entry), nrow, lrec, ncols, cols,
+                         static_cast<float*>(data), ncols > 0 ? positions : nullptr);
+    return;
+  }
   vdm_ModelObjects objects{};
   objects.connect = lib->frame.connect;
   objects.csys = lib->csys;

@@ -1,6 +1,7 @@
 #include "vdm/vdm_PLOT3DLib.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "vdm/vdm_LibAppend.h"
 #include "vdm/vdm_LibFrame_p.h"

@@ -68,7 +68,6 @@ TEST_F(ApplicationRegistryTest, AReaderNotYetBuiltDescribesItselfAndOpensNothing
   };
   const Row rows[] = {
       {1012, "ABAQUS ODB File", "*.odb"},
-      {1003, "ANSYS Binary Result File", "*.rst;*.rth;*.rfl"},
       {1011, "FLUENT Mesh File", "*.cas;*.dat"},
       {1014, "ABAQUS Input File", "*.inp"},
   };
@@ -101,6 +100,7 @@ TEST_F(ApplicationRegistryTest, AReaderNotYetBuiltDescribesItselfAndOpensNothing
       {1006, "NASTRAN Bulk Data File", ""},
       {1001, "NASTRAN OUTPUT2", ""},
       {1015, "ANSYS CDB File", ""},
+      {1003, "ANSYS Binary Result File", ""},
   };
   for (const Row& row : built) {
     SCOPED_TRACE(row.type);

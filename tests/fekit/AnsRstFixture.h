@@ -5,7 +5,9 @@
 // cylindrical coordinate system 11, in either byte order and framing, for
 // a chosen release text. From release 20.1 the writer may store the element
 // type as an item list, the node locations with value masks and the element
-// records as masked 16-bit integers, as the solver does.
+// records as masked 16-bit integers, as the solver does. Result sets
+// follow the model: each a solution header, its value and a nodal solution
+// of every DOF (Value()), for all nodes or for a listed few.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +16,14 @@
 #include <vector>
 
 namespace kittest {
+
+struct AnsRstSet {
+  int loadStep = 1;
+  int imaginary = 0;        // solution-header word 18
+  double value = 1.0;       // time, load factor or frequency
+  std::vector<int> listed;  // internal node numbers of a partial solution
+  const char* title = "set title";
+};
 
 struct AnsRstModel {
   bool wordForm = true;
@@ -25,6 +35,11 @@ struct AnsRstModel {
   int ndof = 3;
   int unitsCode = 0;
   const char* title = "fixture title";
+  int kan = 0;
+  int complexFlag = 0;
+  int cyclicSectors = 0;
+  int harmonic = 0;
+  std::vector<AnsRstSet> sets;
 };
 
 class AnsRst {
@@ -39,6 +54,8 @@ class AnsRst {
   const std::string& Bytes() const { return m_bytes; }
   int Release() const { return m_r; }
 
+  // The value of DOF slot d (0-based) of internal node n in set s.
+  static double Value(int s, int n, int d) { return 1000.0 * (s + 1) + 10.0 * n + d + 0.5; }
   static double X(int n) { return double((n - 1) % 3); }
   static double Y(int n) { return double(((n - 1) / 3) % 2); }
   static double Z(int n) { return double((n - 1) / 6); }
@@ -258,8 +275,36 @@ class AnsRst {
       const int64_t at = m_m.encoded ? MaskedShorts(rec) : Ints(rec);
       PatchData(eidIdx, pairs ? 2 * e : e, relTo(eidIdx, at));
     }
+    // Result sets: positions inside a set are relative to it.
+    const int hwords = r >= 86 ? 200 : 100;
+    for (size_t k = 0; k < m_m.sets.size() && k < size_t(maxsets); ++k) {
+      const AnsRstSet& set = m_m.sets[k];
+      Words sh(size_t(hwords), 0);
+      sh[4] = set.loadStep;
+      sh[16] = m_m.harmonic;
+      sh[18] = set.imaginary;
+      sh[19] = m_m.ndof;
+      Text(sh, 50, 20, set.title);
+      Text(sh, 70, 20, "sub");
+      const int64_t setAt = Ints(sh);
+      Doubles({set.value});
+      std::vector<double> vals;
+      const int count = set.listed.empty() ? nn : int(set.listed.size());
+      for (int u = 0; u < count; ++u) {
+        const int n = set.listed.empty() ? u + 1 : set.listed[size_t(u)];
+        for (int d = 0; d < m_m.ndof; ++d) vals.push_back(Value(int(k), n, d));
+      }
+      const int64_t nslAt = Doubles(vals);
+      if (!set.listed.empty()) Ints(Words(set.listed.begin(), set.listed.end()));
+      PatchData(setAt, r >= 86 ? 104 : 10, int32_t(r > 54 ? nslAt - setAt : nslAt));
+      PatchData(dsiAt, int(k), int32_t(setAt));
+    }
     // Headers.
     PatchData(rhAt, 0, 12);
+    PatchData(rhAt, 7, m_m.kan);
+    PatchData(rhAt, 8, int32_t(m_m.sets.size()));
+    PatchData(rhAt, 20, m_m.cyclicSectors);
+    if (hw > 32) PatchData(rhAt, 32, m_m.complexFlag);
     PatchData(rhAt, 2, nn);
     PatchData(rhAt, 3, maxsets);
     PatchData(rhAt, 4, m_m.ndof);

@@ -1,5 +1,6 @@
 // ANSYS result files of arbitrary bytes: opened through the library's
-// operation table, every declared dataset read once, closed and ended.
+// operation table, every declared dataset read whole and for its first and
+// last entity, closed and ended.
 #include "vdm/vdm_ANSLib.h"
 
 #include "FuzzFile.h"
@@ -24,9 +25,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       int64_t lrec = 0;
       int nrow = 0, ncol = 0, type = 0;
       vdm_DataFunInqDataset(df, i, name, &lrec, &nrow, &ncol, &type);
-      // Declared sizes come from the model, which the file's size bounds.
+      // Declared sizes come from the model, which the file's size bounds;
+      // eight bytes a value leave room for value pairs.
       buf.assign(size_t(lrec > 0 ? lrec : 1) * 8, 0);
       vdm_DataFunReadDataset(df, i, buf.data());
+      if (ncol > 0) {
+        const int cols[2] = {ncol, 1};
+        int64_t offsets[3] = {};
+        vdm_DataFunReadDatasetCols(df, i, 2, cols, buf.data(), offsets);
+      }
     }
     vdm_DataFunClose(df);
   }

@@ -399,55 +399,54 @@ MqVdmReader* MakeByName(const std::string& name)
   return nullptr;
 }
 
-TEST(MqThinReaders, CgnsReaderOpensRealFilesWithTheRegisteredLibrary)
+const ThinRow& ThinRowOf(const std::string& name)
 {
-  MqVdmLibraryBindings::RegisterKitLibraries();
-  for (const char* file : {"cgnslib_vers-3000.cgns", "sqnz_s.adf.cgns"}) {
-    const std::string path = realfiles::Folder("cgns") + file;
-    SCOPED_TRACE(path);
-    if (!realfiles::Exists(path)) GTEST_SKIP() << path << " is not there";
-    MqCGNSReader reader;
-    ASSERT_TRUE(reader.Init(Names({path}), nullptr))
-        << apptest::Utf8(reader.GetErrorRecord()->GetMessage());
-    KxFRMetaData meta;
-    EXPECT_TRUE(reader.GetMetaData(meta, nullptr));
-  }
+  for (const ThinRow& row : ThinRows())
+    if (name == row.name) return row;
+  return ThinRows().front();
 }
 
-TEST(MqThinReaders, IdeasReaderOpensRealFilesWithTheRegisteredLibrary)
+// Real files of the formats the kit reads open through their thin reader, with the library its
+// row names, and describe themselves; a universal file of results alone has no mesh and is
+// refused with the library's reason.
+TEST(MqThinReaders, RealFilesOpenWithTheRegisteredLibrary)
 {
   MqVdmLibraryBindings::RegisterKitLibraries();
-  ASSERT_NE(MqVdmLibraryBindings::Find(14), nullptr);
-  for (const char* file : {"mesh.unv", "2411_and_2414.uff"}) {
-    const std::string path = realfiles::Folder("ideas_unv") + file;
+  struct RealCase {
+    const char* reader;
+    const char* folder;
+    const char* file;
+    bool opens;
+  };
+  const RealCase cases[] = {
+      {"cgns", "cgns", "cgnslib_vers-3000.cgns", true},
+      {"cgns", "cgns", "sqnz_s.adf.cgns", true},
+      {"ideas", "ideas_unv", "mesh.unv", true},
+      {"ideas", "ideas_unv", "2411_and_2414.uff", true},
+      {"ideas", "ideas_unv", "uff55_translation.uff", false},
+      {"cdb", "ansys_cdb", "all_solid_cells.cdb", true},
+      {"cdb", "ansys_cdb", "TetBeam.cdb", true},
+      {"ansys", "ansys_rst", "beam44.rst", true},
+      {"ansys", "ansys_rst", "file.rth", true},
+      {"ansys", "ansys_rst", "hex_201.rst", true},
+      {"ansys", "ansys_rst", "link1.rst", true},
+      {"ansys", "ansys_rst", "shell63_beam4.rst", true},
+  };
+  for (const RealCase& c : cases) {
+    const std::string path = realfiles::Folder(c.folder) + c.file;
     SCOPED_TRACE(path);
-    if (!realfiles::Exists(path)) GTEST_SKIP() << path << " is not there";
-    MqIDEASUNVReader reader;
-    ASSERT_TRUE(reader.Init(Names({path}), nullptr))
-        << apptest::Utf8(reader.GetErrorRecord()->GetMessage());
+    if (!realfiles::Exists(path)) continue;
+    std::unique_ptr<MqVdmReader> reader(MakeByName(c.reader));
+    ASSERT_NE(reader, nullptr);
+    ASSERT_NE(MqVdmLibraryBindings::Find(ThinRowOf(c.reader).libraryType), nullptr);
+    if (!c.opens) {
+      EXPECT_FALSE(reader->Init(Names({path}), nullptr));
+      continue;
+    }
+    ASSERT_TRUE(reader->Init(Names({path}), nullptr))
+        << apptest::Utf8(reader->GetErrorRecord()->GetMessage());
     KxFRMetaData meta;
-    EXPECT_TRUE(reader.GetMetaData(meta, nullptr));
-  }
-  // A file of results alone has no mesh: the reader refuses it with the library's reason.
-  const std::string results = realfiles::Folder("ideas_unv") + "uff55_translation.uff";
-  if (!realfiles::Exists(results)) return;
-  MqIDEASUNVReader reader;
-  EXPECT_FALSE(reader.Init(Names({results}), nullptr));
-}
-
-TEST(MqThinReaders, AnsysInputReaderOpensRealArchivesWithTheRegisteredLibrary)
-{
-  MqVdmLibraryBindings::RegisterKitLibraries();
-  for (const char* file : {"all_solid_cells.cdb", "TetBeam.cdb"}) {
-    const std::string path = realfiles::Folder("ansys_cdb") + file;
-    SCOPED_TRACE(path);
-    if (!realfiles::Exists(path)) GTEST_SKIP() << path << " is not there";
-    MqANSInputFileReader reader;
-    ASSERT_TRUE(reader.IsKnownDatabaseType(Names({path})));
-    ASSERT_TRUE(reader.Init(Names({path}), nullptr))
-        << apptest::Utf8(reader.GetErrorRecord()->GetMessage());
-    KxFRMetaData meta;
-    EXPECT_TRUE(reader.GetMetaData(meta, nullptr));
+    EXPECT_TRUE(reader->GetMetaData(meta, nullptr));
   }
 }
 

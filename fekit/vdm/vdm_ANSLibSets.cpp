@@ -1,0 +1,317 @@
+// The result sets of an ANSYS result file: each set's solution header gives
+// its load step, value, titles and record positions; its nodal DOF records
+// become node datasets named by load step and step number, so that a set
+// becomes a kit state. No value is read at the open: every dataset carries
+// an entry telling the reader where its records are.
+#include "vdm/vdm_ANSLib.h"
+#include "vdm/vdm_ANSLibio.h"
+#include "vdm/vdm_Dataset.h"
+#include "vdm/vdm_DatasetResult.h"
+#include "vdm/vdm_Library.h"
+#include "vdm/vdm_LibraryUtil.h"
+#include "vis/vis_IdTran.h"
+#include "vsy/vsy_Error.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const char* const kAnsSetsFn = "vdm_ANSLib_OpenRST";
+
+// Per DOF reference number 1..48: the kit root and component (indices of
+// the kit's quantity and component tables, -1 none), the group size (the
+// values per node of the dataset its run starts; 0 a DOF that only joins a
+// run), the reaction root and the applied-force root.
+struct AnsDofRow {
+  int root, comp, group, reaction, force;
+};
+const AnsDofRow kAnsDofRows[48] = {
+    {1, -1, 6, 3, 2},     {1, -1, 0, 3, 2},     {1, -1, 0, 3, 2},    {1, -1, 0, 3, 2},
+    {1, -1, 0, 3, 2},     {1, -1, 0, 3, 2},     {23, -1, 3, -1, -1}, {23, -1, 0, -1, -1},
+    {23, -1, 1, -1, -1},  {4, -1, 3, -1, -1},   {4, -1, 0, -1, -1},  {4, -1, 0, -1, -1},
+    {-1, -1, 1, -1, -1},  {-1, -1, 1, -1, -1},  {-1, -1, 1, -1, -1}, {-1, -1, 1, -1, -1},
+    {-1, -1, 1, -1, -1},  {-1, -1, 1, -1, -1},  {19, -1, 1, -1, -1}, {15, -1, 1, 81, 119},
+    {7, -1, 1, 24, 166},  {23, 102, 1, -1, -1}, {85, -1, 1, -1, -1}, {86, -1, 1, -1, -1},
+    {8, -1, 1, -1, -1},   {9, -1, 1, -1, -1},   {10, -1, 1, -1, -1}, {9, 28, 1, -1, -1},
+    {10, 28, 1, -1, -1},  {15, 29, 1, -1, -1},  {12, -1, 1, -1, -1}, {71, -1, 1, -1, -1},
+    {11, -1, 1, -1, -1},  {19, 29, 1, -1, -1},  {6, -1, 1, -1, -1},  {16, -1, 1, -1, -1},
+    {123, -1, 1, -1, -1}, {124, -1, 1, -1, -1}, {-1, -1, 1, -1, -1}, {-1, -1, 1, -1, -1},
+    {-1, -1, 1, -1, -1},  {-1, -1, 1, -1, -1},  {17, -1, 1, -1, -1}, {-1, -1, 1, -1, -1},
+    {-1, -1, 1, -1, -1},  {-1, -1, 1, -1, -1},  {-1, -1, 1, -1, -1}, {-1, -1, 1, -1, -1}};
+
+// The names of the DOF reference numbers, as the file's labels give them.
+const char* const kAnsDofLabels[48] = {
+    "UX",   "UY",   "UZ",   "ROTX", "ROTY", "ROTZ", "AX",   "AY",   "AZ",   "VX",   "VY",   "VZ",
+    "",     "",     "",     "WARP", "",     "",     "PRES", "TEMP", "VOLT", "MAG",  "ENKE", "ENDS",
+    "DENS", "VISC", "COND", "EVIS", "ECON", "TTOT", "STRM", "PCOE", "MACH", "PTOT", "HFLU", "HFLM",
+    "YPLU", "TAUW", "",     "",     "",     "",     "CURR", "EMF",  "",     "",     "",     ""};
+
+// Reading modes of the dataset entry.
+constexpr int kAnsModeNodal = -1;
+constexpr int kAnsModeVelocity = -5;
+
+// The solution header of a set: 200 words from release 8.6 on, else 100.
+struct AnsSetHeader {
+  int32_t w[200] = {};
+};
+
+bool AnsSetReadHeader(vdm_ANSLib* lib, const int32_t* setpos, AnsSetHeader* h)
+{
+  int n = 0;
+  if (vdm_ANSLib_ReadInts(lib, setpos, nullptr, &n) != 0) return false;
+  const int want = lib->release >= 86 ? 200 : 100;
+  for (int i = 0; i < 200; ++i) h->w[i] = i < want && i < n ? lib->hdr[i] : 0;
+  return true;
+}
+
+void AnsSetPos(const vdm_ANSLib* lib, const int32_t* h, int lo, int hi, int32_t* pos)
+{
+  pos[0] = h[lo];
+  pos[1] = lib->release >= 86 && hi >= 0 ? h[hi] : 0;
+}
+
+bool AnsSetPosGiven(const int32_t* pos)
+{
+  return pos[0] != 0 || pos[1] != 0;
+}
+
+// Row (0-based) of a DOF label; -1 for none.
+int AnsSetDofRow(const char* name)
+{
+  if (!name[0]) return -1;
+  for (int i = 0; i < 48; ++i)
+    if (kAnsDofLabels[i][0] && std::strcmp(kAnsDofLabels[i], name) == 0) return i;
+  return -1;
+}
+
+// 80 characters of header text, trimmed.
+void AnsSetTitle(const vdm_ANSLib* lib, const int32_t* words, char* out)
+{
+  vdm_ANSLib_WordsToText(words, 20, lib->swaptext, out);
+  for (int i = 0; i < 80; ++i)
+    if (out[i] == 0) out[i] = ' ';
+  int n = 80;
+  while (n > 0 && out[n - 1] == ' ') --n;
+  out[n] = 0;
+}
+
+struct AnsSetInfo {
+  int set = 0;
+  int lstep = 0, step = 0;
+  int complexkind = 0;
+  int valuekind = 0;
+  float value = 0;
+  char title[81] = {};
+  char subtitle[81] = {};
+  char qualifier[32] = {};
+};
+
+// Defines a node dataset of the set, gives it its value, titles and data
+// source and adds it with its entry. False when memory ran out.
+bool AnsSetAddNodeDataset(vdm_ANSLib* lib, const AnsSetInfo& s, int root, int comp, int nrow,
+                          const char* source, const int32_t* pos, int first, int count, int mode)
+{
+  int comps[1] = {comp};
+  vdm_Dataset* ds = nullptr;
+  vdm_DatasetDefNodeResult(0, root, comp >= 0 ? 1 : 0, comps,
+                           s.qualifier[0] ? s.qualifier : nullptr, 0, s.complexkind, 0, 0, nrow,
+                           lib->frame.numnode, s.lstep, s.step, 0, &ds);
+  vdm_ANSLibioEntry* e = vdm_ANSLibioEntryBegin();
+  if (!ds || !e) {
+    vdm_DatasetEnd(ds);
+    vdm_ANSLibioEntryEnd(e);
+    vsy_ErrorReport(kAnsSetsFn, SYS_ERROR_MEMORY, "Allocation");
+    lib->frame.ierr = SYS_ERROR_MEMORY;
+    return false;
+  }
+  vdm_ANSLibioEntrySet(e, pos, s.set, 0, first, count, mode);
+  vdm_ANSLibioEntrySetFlag(e, s.complexkind);
+  vdm_ANSLib_SetStepValue(ds, s.valuekind, s.value);
+  vdm_ANSLib_SetDatasetAtts(ds, s.title, s.subtitle, source);
+  vdm_ANSLib_AddDataset(lib, ds, e);
+  return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+void vdm_ANSLib_SetStepValue(vdm_Dataset* ds, int valuekind, float value)
+{
+  static const char* const names[3] = {"Time", "LoadFactor", "Frequency"};
+  vdm_DatasetAddAttFloat(ds, names[valuekind >= 0 && valuekind <= 2 ? valuekind : 0], 1, &value);
+}
+
+void vdm_ANSLib_SetDatasetAtts(vdm_Dataset* ds, const char* title, const char* subtitle,
+                               const char* source)
+{
+  vdm_DatasetSetTitles(ds, title, subtitle, subtitle, nullptr);
+  vdm_DatasetSetDataSource(ds, source);
+}
+
+void vdm_ANSLib_AddDataset(vdm_ANSLib* lib, vdm_Dataset* ds, vdm_ANSLibioEntry* entry)
+{
+  int before = 0;
+  vdm_LibraryGetNumDatasets(lib->library, &before);
+  vdm_DatasetSetPtr(ds, entry);
+  vdm_LibraryAddDataset(lib->library, ds);
+  vdm_LibraryGetNumDatasets(lib->library, &lib->numdataset);
+  // A dataset the library refused (one of no values) stays ours to end.
+  if (lib->numdataset == before) {
+    vdm_DatasetEnd(ds);
+    vdm_ANSLibioEntryEnd(entry);
+  }
+}
+
+int vdm_ANSLib_Interrupted(vdm_ANSLib* lib, const char* recid, int set)
+{
+  char text[64];
+  std::snprintf(text, sizeof text, "recid %s set %d", recid, set + 1);
+  vdm_LibFrameSetText(&lib->frame, text);
+  return vdm_ANSLibCheckInterrupt(lib);
+}
+
+int vdm_ANSLib_DofRoot(int dof, int* root, int* comp, int* group)
+{
+  if (dof < 1 || dof > 48) return 0;
+  const AnsDofRow& r = kAnsDofRows[dof - 1];
+  *root = r.root;
+  *comp = r.comp;
+  *group = r.group;
+  return 1;
+}
+
+int vdm_ANSLib_ReadSets(vdm_ANSLib* lib)
+{
+  static const int32_t zero[2] = {0, 0};
+  int startstep = -1, step = 0;
+  vdm_ANSLibioSetBases(lib->io, zero, zero);
+  const int numsets = lib->numsets < lib->maxsets ? lib->numsets : lib->maxsets;
+  for (int m = 0; m < numsets; ++m) {
+    if (vdm_ANSLib_Interrupted(lib, "SET", m)) return 1;
+    const int32_t* setpos = &lib->setptr[2 * m];
+    AnsSetHeader h;
+    if (!AnsSetReadHeader(lib, setpos, &h)) {
+      vdm_LibFrameFail(&lib->frame, kAnsSetsFn, SYS_ERROR_FORMAT, "Solution header");
+      return 1;
+    }
+    // The value record follows the header.
+    int32_t valuepos[2];
+    vdm_ANSLib_NextRecord(lib, setpos, valuepos);
+    AnsSetInfo s;
+    s.set = m;
+    // Complex pairing: a real set followed by an imaginary one.
+    const int part = h.w[18];
+    s.complexkind = part == 1 ? 3 : 0;
+    if (lib->complexflag && part == 0 && m + 1 < numsets) {
+      AnsSetHeader next;
+      if (AnsSetReadHeader(lib, &lib->setptr[2 * (m + 1)], &next) && next.w[18] == 1)
+        s.complexkind = 1;
+    }
+    // Numbering: an imaginary part keeps the step of its real part.
+    const int lstep = h.w[4];
+    if (part != 1) {
+      if (part == 0 && lstep != startstep) {
+        startstep = lstep;
+        step = 1;
+      } else {
+        ++step;
+      }
+    }
+    s.lstep = lstep;
+    s.step = step;
+    vdm_IdOffsetUpdate(lib->frame.idrule, lib->frame.idoffset, lib->frame.idfirst, &s.lstep,
+                       &s.step);
+    // DOFs per node of the set's records; a sum no count can be is none
+    // (the reader then takes the file's DOF count).
+    const int64_t setdofs = int64_t(h.w[19]) + h.w[97];
+    lib->setlen[m] = setdofs > 0 && setdofs <= VDM_ANSLIB_MAXDOF * 2 ? int(setdofs) : 0;
+    AnsSetTitle(lib, &h.w[50], s.title);
+    AnsSetTitle(lib, &h.w[70], s.subtitle);
+    int32_t nsl[2], vsl[2] = {0, 0}, asl[2] = {0, 0}, dofhdr[2], dofref[2];
+    if (lib->release >= 86) {
+      AnsSetPos(lib, h.w, 104, 105, nsl);
+      AnsSetPos(lib, h.w, 130, 131, vsl);
+      AnsSetPos(lib, h.w, 132, 133, asl);
+      AnsSetPos(lib, h.w, 102, 103, dofhdr);
+      AnsSetPos(lib, h.w, 100, 101, dofref);
+    } else {
+      AnsSetPos(lib, h.w, 10, -1, nsl);
+      AnsSetPos(lib, h.w, 99, -1, dofhdr);
+      AnsSetPos(lib, h.w, 98, -1, dofref);
+    }
+    // The set's value; a read error leaves 0.
+    int nv = 0;
+    if (vdm_ANSLib_ReadReals(lib, valuepos, nullptr, &nv) == 0 && nv > 0) {
+      const double v = lib->dbl[0];
+      s.value = std::fabs(v) <= 1e-37 || !std::isfinite(v) ? 0.0f : float(v);
+    }
+    // The set's own DOF labels replace the model's from this set on.
+    if (AnsSetPosGiven(dofhdr) && (dofhdr[0] != dofref[0] || dofhdr[1] != dofref[1])) {
+      int n = 0;
+      if (vdm_ANSLib_ReadInts(lib, dofhdr, setpos, &n) != 0) {
+        vdm_LibFrameFail(&lib->frame, kAnsSetsFn, SYS_ERROR_FILE, "Position improper");
+        return 1;
+      }
+      for (int i = 0; i < 32 && 32 + i < n && i < VDM_ANSLIB_DOFNAMES; ++i) {
+        char label[5];
+        vdm_ANSLib_WordsToText(&lib->hdr[32 + i], 1, lib->swaptext, label);
+        int k = 4;
+        while (k > 0 && (label[k - 1] == ' ' || label[k - 1] == 0)) --k;
+        label[k] = 0;
+        std::snprintf(lib->dofname[i], sizeof lib->dofname[i], "%s", label);
+      }
+    }
+    // Both parts of a complex value in one dataset: the imaginary set is
+    // read with its real partner.
+    if (lib->magphase && lib->complexflag) {
+      if (s.complexkind != 1) continue;
+      s.complexkind = 5;
+    }
+    s.valuekind = lib->kan == 1                                                        ? 1
+                  : (lib->kan == 2 || lib->kan == 3 || lib->kan == 6 || lib->kan == 8) ? 2
+                                                                                       : 0;
+    if (lib->cycsectors > 1) std::snprintf(s.qualifier, sizeof s.qualifier, "Harmonic=%d", h.w[16]);
+    // The group loop: runs of DOF slots of one root and component.
+    for (int i = 0; i < lib->numdof;) {
+      const int row = AnsSetDofRow(lib->dofname[i]);
+      if (row < 0 || kAnsDofRows[row].group == 0 || kAnsDofRows[row].root < 0) {
+        ++i;
+        continue;
+      }
+      const AnsDofRow& r = kAnsDofRows[row];
+      int count = 1;
+      while (i + count < lib->numdof) {
+        const int next = AnsSetDofRow(lib->dofname[i + count]);
+        if (next < 0 || kAnsDofRows[next].root != r.root || kAnsDofRows[next].comp != r.comp) break;
+        ++count;
+      }
+      const int first = i;
+      i += count;
+      if (AnsSetPosGiven(nsl)) {
+        if (vdm_ANSLib_Interrupted(lib, "NSL", m)) return 1;
+        if (!AnsSetAddNodeDataset(lib, s, r.root, r.comp, r.group, "NSL", nsl, first, count,
+                                  kAnsModeNodal))
+          return 1;
+      }
+      if (r.root == 1 && AnsSetPosGiven(vsl)) {
+        if (vdm_ANSLib_Interrupted(lib, "VSL", m)) return 1;
+        if (!AnsSetAddNodeDataset(lib, s, 4, -1, r.group, "VSL", vsl, first, count,
+                                  kAnsModeVelocity))
+          return 1;
+      }
+      if (r.root == 1 && AnsSetPosGiven(asl)) {
+        if (vdm_ANSLib_Interrupted(lib, "VSL", m)) return 1;
+        if (!AnsSetAddNodeDataset(lib, s, 5, -1, r.group, "VSL", asl, first, count,
+                                  kAnsModeVelocity))
+          return 1;
+      }
+    }
+  }
+  return 0;
+}
+
+}  // extern "C"

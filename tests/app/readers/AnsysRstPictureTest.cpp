@@ -1,0 +1,59 @@
+// A solver-written ANSYS thermal result file on the whole road to a picture: the program
+// itself, without a display, runs a command file that adds the file as a database (read by
+// the kit's result library behind the thin reader), shows the nodal temperature of its
+// set as fringes and writes the picture.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <algorithm>
+#include <string>
+
+#include "RealFiles.h"
+#include "../AppRunSupport.h"
+#include "../PicturePixelSupport.h"
+
+TEST(AnsysRstPicture, CommandFileDrawsTheTemperatureFringeOfARealThermalFile)
+{
+  const std::string real = realfiles::Folder("ansys_rst") + "file.rth";
+  if (!realfiles::Exists(real)) GTEST_SKIP() << "no real result file " << real;
+  apptest::ScratchFolder folder;
+  ASSERT_TRUE(
+      QFile::copy(QString::fromStdString(real), QString::fromStdString(folder.File("file.rth"))));
+  const std::string start =
+      "suppresserrordialog on\nproject new\ndatabase add file.rth\ncase activeselect\n"
+      "case database file.rth\n";
+  const apptest::Outcome run = apptest::RunCommandFile(
+      folder, start + "result fringes Temperature\nexport image save temp.png, png, 800, 600\n");
+  ASSERT_EQ(0, run.status) << run.out << run.err;
+  EXPECT_TRUE(apptest::Has(run.out, "Database set to \"file.rth\" for selected case")) << run.out;
+  EXPECT_TRUE(apptest::Has(run.out, "Selected scalar \"Temperature\"")) << run.out;
+  const QImage picture = apptest::SavedPicture(folder, "temp.png");
+  ASSERT_EQ(QSize(800, 600), picture.size()) << run.out << run.err;
+  // The model in the middle, clear of the legend, the view's texts and the info box.
+  const QRect middle(150, 100, 500, 400);
+  const QColor background = picture.pixelColor(799, 0);
+  int left = 800, right = -1, top = 600, bottom = -1;
+  for (int y = middle.top(); y <= middle.bottom(); y++)
+    for (int x = middle.left(); x <= middle.right(); x++)
+      if (picture.pixelColor(x, y) != background) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  ASSERT_GT(right - left, 100) << left << " " << right << " " << top << " " << bottom;
+  const QRect model(left, top, right - left + 1, bottom - top + 1);
+  // Temperatures from about 5 to 11 degrees: several colours of the legend's bar.
+  EXPECT_GE(apptest::LegendColoursInArea(picture, 26, 80, 490, model), 3);
+
+  // Without fringes the model has its part colour instead.
+  const apptest::Outcome plain = apptest::RunCommandFile(
+      folder, start + "result fringes none\nexport image save plain.png, png, 800, 600\n",
+      "plain.jxc");
+  ASSERT_EQ(0, plain.status) << plain.out << plain.err;
+  const QImage without = apptest::SavedPicture(folder, "plain.png");
+  ASSERT_EQ(QSize(800, 600), without.size()) << plain.out << plain.err;
+  EXPECT_GT(apptest::DifferingPixels(picture, without, model), model.width() * model.height() / 4);
+}

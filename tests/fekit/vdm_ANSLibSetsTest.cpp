@@ -1,0 +1,566 @@
+// Result sets of ANSYS result files as node datasets: names, step values,
+// titles and the nodal values they read, whole and by nodes.
+#include "vdm/vdm_ANSLib.h"
+
+#include "AnsRstFixture.h"
+#include "KitTestSupport.h"
+#include "TempDir.h"
+#include "vdm/vdm_DataFun.h"
+#include "vdm/vdm_Dataset.h"
+#include "vdm/vdm_DatasetName.h"
+#include "vdm/vdm_Library.h"
+#include "vis/vis_IdTran.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kittest::AnsRst;
+using kittest::AnsRstModel;
+using kittest::AnsRstSet;
+using kittest::ErrorRecorder;
+using kittest::Report;
+using kittest::TempDir;
+
+std::string AnsSetsRealDir()
+{
+  const char* env = std::getenv("PX_REAL_DATA");
+  return std::string(env ? env : "/work/shared/data/real") + "/ansys_rst/";
+}
+
+struct AnsSetsDataset {
+  int index = -1;
+  int64_t lrec = 0;
+  int nrow = 0, ncol = 0, type = 0;
+};
+
+// A library driven through its operation table.
+struct AnsSetsDriven {
+  vdm_ANSLib* lib = vdm_ANSLibBegin();
+  vdm_DataFun* df = vdm_DataFunBegin();
+  AnsSetsDriven() { vdm_ANSLibDataFun(lib, df); }
+  ~AnsSetsDriven()
+  {
+    if (lib->frame.open) vdm_DataFunClose(df);
+    vdm_DataFunError(df);
+    vdm_DataFunEnd(df);
+    vdm_ANSLibEnd(lib);
+  }
+  int Open(const std::string& path)
+  {
+    vdm_DataFunOpen(df, 0, path.c_str(), VDM_ANSLIB_FILETYPE);
+    return vdm_DataFunError(df);
+  }
+  // The result datasets (those with ids) by name.
+  std::map<std::string, AnsSetsDataset> Results()
+  {
+    std::map<std::string, AnsSetsDataset> out;
+    int n = 0;
+    vdm_DataFunGetNumDatasets(df, &n);
+    for (int i = 0; i < n; ++i) {
+      char name[256] = "";
+      AnsSetsDataset d;
+      d.index = i;
+      vdm_DataFunInqDataset(df, i, name, &d.lrec, &d.nrow, &d.ncol, &d.type);
+      if (std::strchr(name, ':')) out[name] = d;
+    }
+    return out;
+  }
+  vdm_Dataset* Dataset(int idst)
+  {
+    vdm_Dataset* ds = nullptr;
+    vdm_LibraryGetDataset(lib->library, idst, &ds);
+    return ds;
+  }
+  // A float attribute's first value; NaN when the dataset lacks it.
+  float Att(int idst, const char* name)
+  {
+    int idx = 0, num = 0;
+    vdm_DatasetSearchAttribute(Dataset(idst), name, 1, &idx, &num);
+    if (num != 1) return std::nanf("");
+    vdm_Attribute* a = nullptr;
+    vdm_DatasetGetAttribute(Dataset(idst), idx, &a);
+    char aname[256];
+    int length = 0, type = 0;
+    vdm_AttributeInq(a, aname, &length, &type);
+    std::vector<float> v(size_t(length > 0 ? length : 1));
+    vdm_AttributeFloat(a, v.data());
+    return v[0];
+  }
+  std::string Text(int idst, const char* name)
+  {
+    int idx = 0, num = 0;
+    vdm_DatasetSearchAttribute(Dataset(idst), name, 1, &idx, &num);
+    if (num != 1) return "<none>";
+    vdm_Attribute* a = nullptr;
+    vdm_DatasetGetAttribute(Dataset(idst), idx, &a);
+    char text[1024] = "";
+    vdm_AttributeString(a, text);
+    std::string t(text);
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    return t;
+  }
+  // parts 2: the record length counts value pairs.
+  std::vector<float> Read(const AnsSetsDataset& d, int parts = 1)
+  {
+    std::vector<float> v(size_t(2 * d.lrec), -7.0f);
+    vdm_DataFunReadDataset(df, d.index, v.data());
+    v.resize(size_t(parts * d.lrec));
+    return v;
+  }
+  std::vector<float> ReadCols(const AnsSetsDataset& d, const std::vector<int>& nodes,
+                              std::vector<int64_t>* offsets)
+  {
+    std::vector<float> v(size_t(2 * d.lrec), -7.0f);
+    offsets->assign(nodes.size() + 1, -9);
+    vdm_DataFunReadDatasetCols(df, d.index, int(nodes.size()), nodes.data(), v.data(),
+                               offsets->data());
+    return v;
+  }
+  int NodeIndexOfId(int id)
+  {
+    int index = 0;
+    vis_IdTranIndex(lib->nodeids, id, &index);
+    return index;
+  }
+};
+
+std::string AnsSetsWrite(const TempDir& dir, const std::string& name, const std::string& bytes)
+{
+  const std::string path = dir.File(name);
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+std::string AnsSetsBytes(const std::string& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The DOF table's roots are those of the kit's quantity table.
+TEST(AnsLibSets, DofTableRootsAreTheKitQuantities)
+{
+  const struct {
+    int dof;
+    const char* root;
+    int group;
+  } rows[] = {{1, "D", 6},          {2, "D", 0},     {7, "MAG_POT", 3}, {10, "V", 3},
+              {19, "PRES", 1},      {20, "TEMP", 1}, {21, "VOLT", 1},   {25, "DENS", 1},
+              {35, "HEAT_FLUX", 1}, {43, "J", 1}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.dof);
+    int root = -2, comp = -2, group = -2, want = -3;
+    ASSERT_EQ(vdm_ANSLib_DofRoot(r.dof, &root, &comp, &group), 1);
+    vdm_DatasetRootIndex(r.root, &want);
+    EXPECT_EQ(root, want);
+    EXPECT_EQ(group, r.group);
+  }
+  int root = 0, comp = 0, group = 0;
+  EXPECT_EQ(vdm_ANSLib_DofRoot(0, &root, &comp, &group), 0);
+  EXPECT_EQ(vdm_ANSLib_DofRoot(49, &root, &comp, &group), 0);
+  ASSERT_EQ(vdm_ANSLib_DofRoot(16, &root, &comp, &group), 1);
+  EXPECT_EQ(root, -1);  // WARP has no kit quantity
+}
+
+struct AnsSetsRealCase {
+  const char* file;
+  std::vector<std::string> names;
+  int nrow, nodes;
+  const char* valuename;
+  float firstvalue;
+};
+
+// Every real file declares its sets with the catalogue's counts and
+// quantities; each dataset reads whole and by nodes to the same values.
+TEST(AnsLibSets, RealFilesDeclareTheirSetsAndReadTheirNodalSolutions)
+{
+  const AnsSetsRealCase cases[] = {
+      {"beam44.rst", {"D.N:1:1"}, 6, 17, "Time", 1.0f},
+      {"file.rth", {"TEMP.N:1:1"}, 1, 2720, "Time", 1.0f},
+      {"hex_201.rst",
+       {"D.N:1:1", "D.N:1:2", "D.N:1:3", "D.N:1:4", "D.N:1:5", "D.N:1:6"},
+       6,
+       321,
+       "Frequency",
+       32.139516f},
+      {"shell63_beam4.rst", {"D.N:1:1"}, 6, 24, "Time", 1.0f},
+      {"link1.rst", {"D.N:1:1"}, 6, 3, "Time", 1.0f},
+  };
+  for (const AnsSetsRealCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    AnsSetsDriven d;
+    ASSERT_EQ(d.Open(AnsSetsRealDir() + c.file), 0);
+    const auto results = d.Results();
+    std::vector<std::string> names;
+    for (const auto& r : results) names.push_back(r.first);
+    EXPECT_EQ(names, c.names);
+    for (const auto& r : results) {
+      SCOPED_TRACE(r.first);
+      EXPECT_EQ(r.second.nrow, c.nrow);
+      EXPECT_EQ(r.second.ncol, c.nodes);
+      EXPECT_EQ(r.second.lrec, int64_t(c.nrow) * c.nodes);
+      EXPECT_EQ(d.Text(r.second.index, "DataSource"), "NSL");
+      const std::vector<float> whole = d.Read(r.second);
+      bool nonzero = false;
+      for (float v : whole) {
+        EXPECT_TRUE(std::isfinite(v));
+        nonzero |= v != 0;
+      }
+      EXPECT_TRUE(nonzero);
+      // Nodes asked out of order come back in file order.
+      const std::vector<int> ask = {c.nodes, 1};
+      std::vector<int64_t> off;
+      const std::vector<float> cols = d.ReadCols(r.second, ask, &off);
+      ASSERT_EQ(off.size(), 3u);
+      EXPECT_EQ(off[2], 2 * c.nrow);
+      for (size_t k = 0; k < ask.size(); ++k)
+        for (int row = 0; row < c.nrow; ++row)
+          EXPECT_EQ(cols[size_t(off[k] + row)], whole[size_t((ask[k] - 1) * c.nrow + row)]);
+    }
+    EXPECT_FLOAT_EQ(d.Att(results.begin()->second.index, c.valuename), c.firstvalue);
+  }
+}
+
+// Values the catalogue's files hold, read in place.
+TEST(AnsLibSets, RealFileValuesAtKnownNodes)
+{
+  AnsSetsDriven hex;
+  ASSERT_EQ(hex.Open(AnsSetsRealDir() + "hex_201.rst"), 0);
+  auto r = hex.Results();
+  const std::vector<float> mode1 = hex.Read(r["D.N:1:1"]);
+  int firstid = 0;
+  vis_IdTranGetId(hex.lib->nodlist, 1, &firstid);
+  const int n = hex.NodeIndexOfId(firstid);
+  ASSERT_GT(n, 0);
+  EXPECT_FLOAT_EQ(mode1[size_t(6 * (n - 1))], -0.0020440441f);
+  EXPECT_FLOAT_EQ(mode1[size_t(6 * (n - 1) + 1)], 0.0027493422f);
+  EXPECT_FLOAT_EQ(mode1[size_t(6 * (n - 1) + 2)], 0.00022732185f);
+  EXPECT_EQ(mode1[size_t(6 * (n - 1) + 3)], 0.0f);  // no rotations in this model
+  EXPECT_FLOAT_EQ(hex.Att(r["D.N:1:3"].index, "Frequency"), 145.47839f);
+
+  AnsSetsDriven rth;
+  ASSERT_EQ(rth.Open(AnsSetsRealDir() + "file.rth"), 0);
+  auto t = rth.Results();
+  const std::vector<float> temp = rth.Read(t["TEMP.N:1:1"]);
+  vis_IdTranGetId(rth.lib->nodlist, 1, &firstid);
+  EXPECT_FLOAT_EQ(temp[size_t(rth.NodeIndexOfId(firstid) - 1)], 11.409727f);
+  vis_IdTranGetId(rth.lib->nodlist, 3, &firstid);
+  EXPECT_FLOAT_EQ(temp[size_t(rth.NodeIndexOfId(firstid) - 1)], 4.9932374f);
+
+  // beam44: one row per node, and the clamped node has no displacement
+  // while some other node has.
+  AnsSetsDriven beam;
+  ASSERT_EQ(beam.Open(AnsSetsRealDir() + "beam44.rst"), 0);
+  auto b = beam.Results();
+  const std::vector<float> disp = beam.Read(b["D.N:1:1"]);
+  ASSERT_EQ(disp.size(), size_t(6 * 17));
+  int moved = 0;
+  for (int node = 0; node < 17; ++node) {
+    float sum = 0;
+    for (int k = 0; k < 6; ++k) sum += std::fabs(disp[size_t(6 * node + k)]);
+    moved += sum > 0;
+  }
+  EXPECT_GT(moved, 0);
+  EXPECT_LT(moved, 17);
+}
+
+// What the reader gives for row `row` of internal node n in set s of a
+// displacement dataset: the file's UX, UY, UZ, with node 5 (turned 30
+// degrees about z in the fixture) in global axes; 0 for the rotations.
+double AnsSetsWant(int s, int n, int row)
+{
+  if (row >= 3) return 0.0;
+  if (n != 5 || row == 2) return AnsRst::Value(s, n, row);
+  const double turn = std::acos(-1.0) / 6;
+  const double c = std::cos(turn), sn = std::sin(turn);
+  const double x = AnsRst::Value(s, n, 0), y = AnsRst::Value(s, n, 1);
+  return row == 0 ? c * x - sn * y : sn * x + c * y;
+}
+
+AnsRstSet AnsSetsSet(int lstep, int imaginary, double value, std::vector<int> listed = {})
+{
+  AnsRstSet s;
+  s.loadStep = lstep;
+  s.imaginary = imaginary;
+  s.value = value;
+  s.listed = std::move(listed);
+  return s;
+}
+
+struct AnsSetsFixtureCase {
+  const char* what;
+  AnsRstModel model;
+  int idrule = -1, o1 = 0, o2 = 0;
+  bool magphase = false;
+  std::vector<std::string> names;
+  std::vector<int> complexparts; /* per name: 1 when both parts read */
+  std::vector<int> setof;        /* per name: the fixture set it reads */
+};
+
+AnsRstModel AnsSetsModel(const char* release, std::vector<AnsRstSet> sets)
+{
+  AnsRstModel m;
+  m.release = release;
+  m.sets = std::move(sets);
+  return m;
+}
+
+// Step numbering, id offsets, value kinds, complex pairs, releases and
+// framings: the names the sets get and the values they read.
+TEST(AnsLibSets, FixtureSetsBecomeStates)
+{
+  std::vector<AnsSetsFixtureCase> cases;
+  cases.push_back(
+      {"load steps 1, 1, 2",
+       AnsSetsModel("14.5", {AnsSetsSet(1, 0, 0.5), AnsSetsSet(1, 0, 1.0), AnsSetsSet(2, 0, 2.0)}),
+       -1,
+       0,
+       0,
+       false,
+       {"D.N:1:1", "D.N:1:2", "D.N:2:1"},
+       {0, 0, 0},
+       {0, 1, 2}});
+  cases.push_back({"id offsets added",
+                   AnsSetsModel("14.5", {AnsSetsSet(1, 0, 0.5), AnsSetsSet(2, 0, 2.0)}),
+                   0,
+                   10,
+                   100,
+                   false,
+                   {"D.N:11:101", "D.N:12:101"},
+                   {0, 0},
+                   {0, 1}});
+  cases.push_back({"release 8.1 with 100-word headers",
+                   AnsSetsModel(" 8.1", {AnsSetsSet(3, 0, 0.25), AnsSetsSet(3, 0, 0.75)}),
+                   -1,
+                   0,
+                   0,
+                   false,
+                   {"D.N:3:1", "D.N:3:2"},
+                   {0, 0},
+                   {0, 1}});
+  cases.push_back({"release 5.4 absolute positions",
+                   AnsSetsModel(" 5.4", {AnsSetsSet(1, 0, 1.0)}),
+                   -1,
+                   0,
+                   0,
+                   false,
+                   {"D.N:1:1"},
+                   {0},
+                   {0}});
+  {
+    AnsRstModel m = AnsSetsModel("14.5", {AnsSetsSet(1, 0, 5.0), AnsSetsSet(1, 1, 5.0)});
+    m.kan = 3;
+    m.complexFlag = 1;
+    cases.push_back({"complex pair", m, -1, 0, 0, false, {"D.I.N:1:1", "D.N:1:1"}, {0, 0}, {1, 0}});
+    cases.push_back({"complex pair read as one", m, -1, 0, 0, true, {"D.N:1:1"}, {1}, {0}});
+  }
+  {
+    AnsRstModel m = AnsSetsModel("14.5", {AnsSetsSet(1, 0, 1.0)});
+    m.cyclicSectors = 4;
+    m.harmonic = 2;
+    cases.push_back({"cyclic harmonic", m, -1, 0, 0, false, {"D.[Harmonic=2].N:1:1"}, {0}, {0}});
+  }
+  {
+    AnsRstModel m = AnsSetsModel("17.0", {AnsSetsSet(1, 0, 1.0)});
+    m.ndof = 4;  // UX UY UZ TEMP
+    m.bigEndian = true;
+    cases.push_back(
+        {"two groups, big-endian", m, -1, 0, 0, false, {"D.N:1:1", "TEMP.N:1:1"}, {0, 0}, {0, 0}});
+  }
+  {
+    AnsRstModel m = AnsSetsModel("14.5", {AnsSetsSet(1, 0, 1.0)});
+    m.wordForm = false;
+    cases.push_back({"byte-counted framing", m, -1, 0, 0, false, {"D.N:1:1"}, {0}, {0}});
+  }
+  TempDir dir;
+  for (const AnsSetsFixtureCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = AnsSetsWrite(dir, "sets.rst", AnsRst(c.model).Bytes());
+    AnsSetsDriven d;
+    if (c.idrule >= 0) vdm_ANSLibSetIdOffset(d.lib, c.idrule, c.o1, c.o2, 0);
+    if (c.magphase) vdm_ANSLibSetFlags(d.lib, 0x100000);
+    ASSERT_EQ(d.Open(path), 0);
+    const auto results = d.Results();
+    std::vector<std::string> names;
+    for (const auto& r : results) names.push_back(r.first);
+    ASSERT_EQ(names, c.names);
+    size_t k = 0;
+    for (const auto& r : results) {
+      SCOPED_TRACE(r.first);
+      const int parts = c.complexparts[k++] ? 2 : 1;
+      const int set = c.setof[k - 1];
+      const bool temp = r.first.rfind("TEMP", 0) == 0;
+      const int nrow = temp ? 1 : 6;
+      EXPECT_EQ(r.second.nrow, nrow);
+      EXPECT_EQ(r.second.lrec, int64_t(nrow) * 12);
+      const std::vector<float> v = d.Read(r.second, parts);
+      for (int n = 1; n <= 12; ++n)
+        for (int p = 0; p < parts; ++p)
+          for (int row = 0; row < nrow; ++row) {
+            const size_t at = size_t((n - 1) * parts * nrow + p + parts * row);
+            const double want = temp ? AnsRst::Value(set + p, n, 3) : AnsSetsWant(set + p, n, row);
+            ASSERT_NEAR(v[at], want, 1e-2) << n << " " << p << " " << row;
+          }
+    }
+  }
+}
+
+// Step values, titles and data source of a set.
+TEST(AnsLibSets, StepValuesAndTitles)
+{
+  const struct {
+    int kan;
+    const char* att;
+  } kinds[] = {{0, "Time"}, {1, "LoadFactor"}, {2, "Frequency"}, {4, "Time"}, {8, "Frequency"}};
+  TempDir dir;
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.kan);
+    AnsRstModel m = AnsSetsModel("14.5", {AnsSetsSet(1, 0, 2.5), AnsSetsSet(1, 0, 1e-40)});
+    m.kan = k.kan;
+    m.sets[0].title = "first load";
+    AnsSetsDriven d;
+    ASSERT_EQ(d.Open(AnsSetsWrite(dir, "v.rst", AnsRst(m).Bytes())), 0);
+    auto r = d.Results();
+    EXPECT_FLOAT_EQ(d.Att(r["D.N:1:1"].index, k.att), 2.5f);
+    EXPECT_EQ(d.Att(r["D.N:1:2"].index, k.att), 0.0f);  // a tiny value counts as 0
+    EXPECT_EQ(d.Text(r["D.N:1:1"].index, "Title"), "first load");
+    EXPECT_EQ(d.Text(r["D.N:1:2"].index, "Title"), "set title");
+    EXPECT_EQ(d.Text(r["D.N:1:1"].index, "Subtitle"), "sub");
+  }
+}
+
+// A solution of listed nodes only: the others keep the fill (zero, or
+// undefined in the undefined-data mode), a node read by itself without
+// values keeps offset -1, and the rotated node 5 comes out in global axes.
+TEST(AnsLibSets, PartialNodalSolution)
+{
+  TempDir dir;
+  AnsRstModel m = AnsSetsModel("14.5", {AnsSetsSet(1, 0, 1.0, {5, 2, 9})});
+  const std::string path = AnsSetsWrite(dir, "p.rst", AnsRst(m).Bytes());
+  for (int undef : {0, 1}) {
+    SCOPED_TRACE(undef);
+    AnsSetsDriven d;
+    vdm_ANSLibSetMode(d.lib, 1, undef);
+    ASSERT_EQ(d.Open(path), 0);
+    auto r = d.Results();
+    const AnsSetsDataset ds = r["D.N:1:1"];
+    const std::vector<float> v = d.Read(ds);
+    for (int n = 1; n <= 12; ++n) {
+      const bool listed = n == 5 || n == 2 || n == 9;
+      for (int row = 0; row < 6; ++row) {
+        const float got = v[size_t(6 * (n - 1) + row)];
+        if (listed) {
+          EXPECT_NEAR(got, AnsSetsWant(0, n, row), 1e-2) << n;
+        } else if (undef) {
+          uint32_t bits;
+          std::memcpy(&bits, &got, 4);
+          EXPECT_EQ(bits, 0xffffffffu) << n;
+        } else {
+          EXPECT_EQ(got, 0.0f) << n;
+        }
+      }
+    }
+    // Asked 2, 3, 5: the file gives 5 first, then 2; node 3 has none.
+    std::vector<int64_t> off;
+    const std::vector<float> cols = d.ReadCols(ds, {2, 3, 5}, &off);
+    EXPECT_EQ(off, (std::vector<int64_t>{6, -1, 0, 12}));
+    EXPECT_NEAR(cols[0], AnsSetsWant(0, 5, 0), 1e-2);
+    EXPECT_EQ(cols[6], float(AnsRst::Value(0, 2, 0)));
+  }
+}
+
+int AnsSetsStopAfter = 0;
+int AnsSetsCalls = 0;
+void AnsSetsStop(void*, void* data)
+{
+  if (++AnsSetsCalls >= AnsSetsStopAfter) vdm_ANSLibAbort(static_cast<vdm_ANSLib*>(data));
+}
+
+// An abort from the callback while the sets are read keeps what was
+// declared, with no code; an unreadable solution header ends the open
+// with its text and keeps the sets before it.
+TEST(AnsLibSets, AbortAndUnreadableHeaders)
+{
+  TempDir dir;
+  AnsRstModel m =
+      AnsSetsModel("14.5", {AnsSetsSet(1, 0, 1.0), AnsSetsSet(1, 0, 2.0), AnsSetsSet(1, 0, 3.0)});
+  const std::string path = AnsSetsWrite(dir, "a.rst", AnsRst(m).Bytes());
+  size_t last = 99;
+  for (int stop = 1; stop < 40; ++stop) {
+    AnsSetsDriven d;
+    AnsSetsStopAfter = stop;
+    AnsSetsCalls = 0;
+    vdm_ANSLibSetInterrupt(d.lib, AnsSetsStop, d.lib);
+    EXPECT_EQ(d.Open(path), 0) << stop;
+    const size_t n = d.Results().size();
+    EXPECT_LE(n, 3u);
+    if (last != 99) EXPECT_GE(n, last);
+    last = n;
+    for (const auto& r : d.Results()) d.Read(r.second);
+  }
+  EXPECT_EQ(last, 3u);
+
+  // The third set's position points past the file.
+  std::string bytes = AnsRst(m).Bytes();
+  AnsSetsDriven probe;
+  ASSERT_EQ(probe.Open(path), 0);
+  const int64_t dsi = probe.lib->ptrdsi;
+  const int32_t far = int32_t(bytes.size());
+  std::memcpy(&bytes[size_t(4 * (dsi + 2 + 2))], &far, 4);
+  // DOF counts of a set summing past any int read with the file's count.
+  {
+    std::string odd = AnsRst(m).Bytes();
+    const int64_t set0 = probe.lib->setptr[0];
+    const int32_t big = 0x60000000;
+    for (int word : {19, 97}) std::memcpy(&odd[size_t(4 * (set0 + 2 + word))], &big, 4);
+    AnsSetsDriven o;
+    ASSERT_EQ(o.Open(AnsSetsWrite(dir, "c.rst", odd)), 0);
+    const std::vector<float> v = o.Read(o.Results()["D.N:1:1"]);
+    EXPECT_EQ(v[6], float(AnsRst::Value(0, 2, 0)));
+  }
+  ErrorRecorder rec;
+  AnsSetsDriven d;
+  EXPECT_EQ(d.Open(AnsSetsWrite(dir, "b.rst", bytes)), 12);
+  EXPECT_EQ(rec.Last(), (Report{"vdm_ANSLib_OpenRST", 12, "Solution header"}));
+  EXPECT_EQ(d.Results().size(), 2u);
+}
+
+// Cut copies of a fixture with sets and of the real files open or fail
+// cleanly, and every dataset they declare reads whole and by nodes.
+TEST(AnsLibSets, TruncatedCopiesReadEveryDataset)
+{
+  TempDir dir;
+  std::vector<std::string> images;
+  images.push_back(
+      AnsRst(AnsSetsModel("14.5", {AnsSetsSet(1, 0, 1.0, {3, 1}), AnsSetsSet(2, 0, 2.0)})).Bytes());
+  for (const char* f : {"hex_201.rst", "link1.rst"})
+    images.push_back(AnsSetsBytes(AnsSetsRealDir() + f));
+  ErrorRecorder rec;
+  for (const std::string& whole : images) {
+    const size_t step = whole.size() > 100000 ? 2039 : 11;
+    for (size_t cut = 0; cut < whole.size(); cut += step) {
+      const std::string path = AnsSetsWrite(dir, "cut.rst", whole.substr(0, cut));
+      AnsSetsDriven d;
+      const int code = d.Open(path);
+      EXPECT_TRUE(code == 0 || code == 6 || code == 8 || code == 12) << cut << " " << code;
+      for (const auto& r : d.Results()) {
+        d.Read(r.second);
+        std::vector<int64_t> off;
+        d.ReadCols(r.second, {1, r.second.ncol}, &off);
+        EXPECT_LE(off[2], r.second.lrec);
+      }
+    }
+  }
+}
+
+}  // namespace
