@@ -179,6 +179,27 @@ void NatCounts(vdm_NatLib* p)
   f->numelem = NatColumnsOf(p->current, "ELEM.NODE.EL");
 }
 
+// The counts of the model the table lists: from its mesh datasets, else
+// from the first two parameters when either is missing.
+void NatModelCounts(vdm_NatLib* p)
+{
+  vdm_LibFrame* f = &p->frame;
+  NatCounts(p);
+  if (f->numnode != 0 && f->numelem != 0) return;
+  int idx = 0, num = 0;
+  vdm_LibrarySearchDataset(p->current, "PARAMETER.INT.T", 1, &idx, &num);
+  int64_t lrec = 0;
+  if (num == 1) vdm_DatasetGetLRec(NatDataset(p->current, idx), &lrec);
+  if (num == 1 && lrec >= 2 && lrec * 4 <= p->filesize) {
+    std::vector<int> params(size_t(lrec < 200 ? 200 : lrec), 0);
+    vdm_NatLibReadDataset(p, idx, params.data());
+    if (!f->ierr) {
+      f->numnode = params[0];
+      f->numelem = params[1];
+    }
+  }
+}
+
 // The header of dataset i, dirty: to be written again by the next update.
 void NatMarkDirty(vdm_Dataset* ds)
 {
@@ -594,21 +615,7 @@ void vdm_NatLibOpen(vdm_NatLib* p, int idomain, const char* path, int type)
       return;
     }
   }
-  NatCounts(p);
-  if (f->numnode == 0 || f->numelem == 0) {
-    int idx = 0, num = 0;
-    vdm_LibrarySearchDataset(p->current, "PARAMETER.INT.T", 1, &idx, &num);
-    int64_t lrec = 0;
-    if (num == 1) vdm_DatasetGetLRec(NatDataset(p->current, idx), &lrec);
-    if (num == 1 && lrec >= 2 && lrec * 4 <= p->filesize) {
-      std::vector<int> params(size_t(lrec < 200 ? 200 : lrec), 0);
-      vdm_NatLibReadDataset(p, idx, params.data());
-      if (!f->ierr) {
-        f->numnode = params[0];
-        f->numelem = params[1];
-      }
-    }
-  }
+  NatModelCounts(p);
   f->phase = 2;
   if (vdm_LibFrameProgress(f)) return;
   f->phase = 3;
@@ -853,7 +860,13 @@ void vdm_NatLibAppend(vdm_NatLib* p, const char* path, int type)
     }
   }
   if (p->model) vis_ModelGetObject(p->model, 2080, reinterpret_cast<void**>(&mesh));
+  const int before = NatCount(p->current);
   vdm_LibFrameAppend(f, fn, path, type, mesh, 1);
+  // A library without a model of its own serves the model of the files
+  // appended to it: counted from the table, as Open counts, so that a
+  // manager loads that model through this library. A model of its own
+  // keeps its counts.
+  if (NatCount(p->current) > before && (f->numnode == 0 || f->numelem == 0)) NatModelCounts(p);
 }
 
 int vdm_NatLibError(vdm_NatLib* p)

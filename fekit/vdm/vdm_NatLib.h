@@ -9,6 +9,11 @@
  * library was modified); a header that an attribute was added to or set on
  * after its last write is written again.
  *
+ * The node and element counts are the columns of the table's "X.N" and
+ * "ELEM.NODE.EL" (else the first two values of "PARAMETER.INT.T"). A library
+ * whose own datasets give no model counts again after an Append, so the
+ * model of the appended files loads through it.
+ *
  * Refusals (under the vdm_NatLib... names; the block file's code where it
  * failed):
  *   Open        8 "Multiple domains not supported", 8 "Library already

@@ -2,11 +2,13 @@
 #include "LManTestSupport.h"
 #include "LibFrameTestSupport.h"
 #include "MemHooksSupport.h"
+#include "MeshDatasetSupport.h"
 #include "TempDir.h"
 #include "KitStoreSupport.h"
 #include "vdm/vdm_Attribute.h"
 #include "vdm/vdm_LMan.h"
 #include "vdm/vdm_NatLib.h"
+#include "vis/vis_Connect.h"
 #include "vis/vis_Model.h"
 #include "vsy/vsy_MachInfo.h"
 #include "vsy/vsy_MemUtil.h"
@@ -380,6 +382,71 @@ TEST(NatLib, AppendedFilesFollowTheParentsDatasets)
   vdm_DataFunAppend(m.df, "flow.sim", 29);
   EXPECT_EQ(quiet.Last(), (Report{"vdm_NatLibAppend", 6, "filename= flow.sim"}));
   EXPECT_EQ(m.Count(), 18);
+}
+
+// The model of an appended file is served by a parent without a model of its
+// own, so a manager loads it through the parent; a parent with a model of its
+// own keeps its counts.
+TEST(NatLib, AnAppendedModelLoadsThroughAParentWithoutOne)
+{
+  TempDir dir;
+  {
+    NatLibrary m(2);
+    m.Open(dir.File("model.vdm"));
+    vdm_LMan* lman = vdm_LManBegin();
+    vdm_LManSetObject(lman, 6003, m.df);
+    kittest::SaveKitModelAndStates(lman);
+    EXPECT_EQ(vdm_LManError(lman), 0);
+    vdm_LManEnd(lman);
+    vdm_DataFunClose(m.df);
+  }
+  {
+    NatLibrary own(2);
+    own.Open(dir.File("own.vdm"));
+    const double xyz[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    vdm_DataFunWriteDataset(own.df, own.Def("X.N", 9, 3, 3, 4), xyz);
+    const int tri[3] = {1, 2, 3};
+    vdm_DataFunWriteDataset(own.df, own.Def("ELEM.NODE.EL", 3, 3, 1, 1), tri);
+    vdm_DataFunClose(own.df);
+  }
+  struct Case {
+    const char* name;
+    bool ownmodel;
+    int nodes, elems;
+  };
+  for (const Case& c : {Case{"empty.vdm", false, 18, 4}, Case{"own.vdm", true, 3, 1}}) {
+    SCOPED_TRACE(c.name);
+    NatLibrary parent(c.ownmodel ? 1 : 2);
+    parent.Open(dir.File(c.name));
+    {
+      ErrorRecorder quiet;  // the parent's own model load may find nothing to load
+      vdm_DataFunAppend(parent.df, dir.File("model.vdm").c_str(), 1);
+    }
+    ASSERT_EQ(vdm_DataFunError(parent.df), 0);
+    int nodes = -1, elems = -1;
+    vdm_DataFunGetNumEntities(parent.df, 1, &nodes);
+    vdm_DataFunGetNumEntities(parent.df, 4, &elems);
+    EXPECT_EQ(nodes, c.nodes);
+    EXPECT_EQ(elems, c.elems);
+    if (c.ownmodel) continue;
+    vis_Model* model = vis_ModelBegin();
+    vdm_LMan* lman = vdm_LManBegin();
+    vdm_LManSetObject(lman, 6003, parent.df);
+    vdm_LManLoadModel(lman, model);
+    EXPECT_EQ(vdm_LManError(lman), 0);
+    vis_Connect* loaded = nullptr;
+    vis_ModelGetObject(model, 2080, reinterpret_cast<void**>(&loaded));
+    if (loaded) {
+      vis_Connect* want = kittest::WholeModelMesh();
+      kittest::ExpectSameMesh(loaded, want, {VIS_USERID, 0});
+      vis_ConnectEnd(want);
+    } else {
+      ADD_FAILURE() << "no mesh loaded";
+    }
+    vdm_LManEnd(lman);
+    vis_ModelDelete(model);
+    vis_ModelEnd(model);
+  }
 }
 
 // A writer of the file layouts on the tests' side: the datasets FillNative
