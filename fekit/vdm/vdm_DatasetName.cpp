@@ -119,10 +119,21 @@ const char* SuffixText(int enttype, int subtype)
   }
 }
 
+// Equal texts, compared in line: most rows differ in their first character.
+bool SameRootText(const char* a, const char* b)
+{
+  while (*a && *a == *b) {
+    ++a;
+    ++b;
+  }
+  return *a == *b;
+}
+
 int RootLookup(const std::string& text)
 {
+  // Every dataset defined or read asks, and most names are no root at all.
   for (int i = 0; i < kNumRoots; ++i)
-    if (text == kRoots[i].name) return i;
+    if (SameRootText(text.c_str(), kRoots[i].name)) return i;
   return -1;
 }
 

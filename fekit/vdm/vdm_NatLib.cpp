@@ -630,6 +630,8 @@ void vdm_NatLibClose(vdm_NatLib* p)
   // The file is closed and everything released even after a failed update:
   // a library left open could be neither opened again nor closed.
   vdm_NatLibioClose(p->io);
+  // The block file hands its last writes to the file at close.
+  NatIoFail(p, fn, "Disk update");
   NatFreeArrays(p);
   if (p->library) {
     vdm_LibraryClearDatasetPtrs(p->library, NatEndLoc);

@@ -7,19 +7,39 @@
 #include "vsy/vsy_MemUtil.h"
 #include "vsy/vsy_PrintFile.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 
+// The small reads and writes of links, header records and small datasets go
+// through one window of the file held in memory (`cache`, cacheat..cacheat +
+// cachelen, the file's bytes as they are to be). The bytes written into it
+// since it last went to the file (dirtylo..dirtyhi) go out in one write when
+// a transfer outside the window comes, before a large transfer, with the
+// header and at close: the file sees the same writes in the same order, only
+// fewer and larger, so a process that stops half-way leaves what it would
+// have left at some earlier point. Bytes beyond the file's end that the
+// window spans before a write (the rest of a block just appended) are zero,
+// as a file read there after the write holds.
 struct vdm_NatLibio {
   int ierr;
   FILE* fp;
+  int fd;
+  int writable;
   int layout;
   int swap;
   int magic;
   int64_t freepos, freesize, endpos;
   int linksize;
   int unit;
+  unsigned char* cache;
+  int64_t cacheat, cachelen;
+  int64_t dirtylo, dirtyhi;
+  int64_t fileend; /* bytes in the file itself */
 };
 
 namespace {
@@ -84,23 +104,133 @@ class ChainGuard {
   int64_t m_steps = 0;
 };
 
+constexpr int64_t kNatWindow = 64 * 1024;
+// Transfers of this size or more go to the file directly.
+constexpr int64_t kNatDirect = kNatWindow / 2;
+
+// The bytes of the file at off, as many as it holds up to n; -1 on an error.
+int64_t FileRead(NatLib* p, int64_t off, void* buf, int64_t n)
+{
+  auto* at = static_cast<unsigned char*>(buf);
+  int64_t done = 0;
+  while (done < n) {
+    const ssize_t got = pread(p->fd, at + done, size_t(n - done), off_t(off + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
+    done += got;
+  }
+  return done;
+}
+
+bool FileWrite(NatLib* p, int64_t off, const void* buf, int64_t n)
+{
+  const auto* at = static_cast<const unsigned char*>(buf);
+  int64_t done = 0;
+  while (done < n) {
+    const ssize_t put = pwrite(p->fd, at + done, size_t(n - done), off_t(off + done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return NatFail(p, SYS_ERROR_FILE);
+    done += put;
+  }
+  if (off + n > p->fileend) p->fileend = off + n;
+  return true;
+}
+
+// The window's written bytes to the file.
+bool FlushWindow(NatLib* p)
+{
+  if (p->dirtyhi <= p->dirtylo) return true;
+  const int64_t lo = p->dirtylo, hi = p->dirtyhi;
+  p->dirtylo = p->dirtyhi = 0;
+  if (FileWrite(p, lo, p->cache + (lo - p->cacheat), hi - lo)) return true;
+  // What could not be written is not served as if it had been.
+  p->cacheat = p->cachelen = 0;
+  return false;
+}
+
+void DropWindow(NatLib* p)
+{
+  p->cacheat = p->cachelen = 0;
+  p->dirtylo = p->dirtyhi = 0;
+}
+
+bool Overlaps(int64_t a, int64_t alen, int64_t b, int64_t blen)
+{
+  return a < b + blen && b < a + alen;
+}
+
+// The window once memory for it is found; without it every transfer goes to
+// the file.
+bool HaveWindow(NatLib* p)
+{
+  if (!p->cache) p->cache = static_cast<unsigned char*>(vsy_Malloc(size_t(kNatWindow)));
+  return p->cache != nullptr;
+}
+
 bool ReadAt(NatLib* p, int64_t off, void* buf, int64_t n)
 {
   if (!p->fp) return NatFail(p, SYS_ERROR_FILE);
   if (n == 0) return true;
-  if (vsy_FileSeek64(p->fp, off, SEEK_SET) != 0 ||
-      std::fread(buf, 1, size_t(n), p->fp) != size_t(n))
-    return NatFail(p, SYS_ERROR_FORMAT);
+  if (p->cachelen > 0 && off >= p->cacheat && off - p->cacheat <= p->cachelen - n) {
+    std::memcpy(buf, p->cache + (off - p->cacheat), size_t(n));
+    return true;
+  }
+  if (n >= kNatDirect || !HaveWindow(p)) {
+    if (Overlaps(off, n, p->dirtylo, p->dirtyhi - p->dirtylo) && !FlushWindow(p)) return false;
+    if (FileRead(p, off, buf, n) != n) return NatFail(p, SYS_ERROR_FORMAT);
+    return true;
+  }
+  // The window moves to start here: reads run forwards through records.
+  if (!FlushWindow(p)) return false;
+  DropWindow(p);
+  const int64_t got = FileRead(p, off, p->cache, kNatWindow);
+  if (got < 0) return NatFail(p, SYS_ERROR_FORMAT);
+  p->cacheat = off;
+  p->cachelen = got;
+  if (got < n) return NatFail(p, SYS_ERROR_FORMAT);
+  std::memcpy(buf, p->cache, size_t(n));
   return true;
 }
 
 bool WriteAt(NatLib* p, int64_t off, const void* buf, int64_t n)
 {
-  if (!p->fp) return NatFail(p, SYS_ERROR_FILE);
+  if (!p->fp || !p->writable) return NatFail(p, SYS_ERROR_FILE);
   if (n == 0) return true;
-  if (vsy_FileSeek64(p->fp, off, SEEK_SET) != 0 ||
-      std::fwrite(buf, 1, size_t(n), p->fp) != size_t(n))
-    return NatFail(p, SYS_ERROR_FILE);
+  if (n >= kNatDirect || !HaveWindow(p)) {
+    if (!FlushWindow(p)) return false;
+    if (Overlaps(off, n, p->cacheat, p->cachelen)) DropWindow(p);
+    return FileWrite(p, off, buf, n);
+  }
+  // The write joins the window when both fit in it and the bytes between
+  // them, if any, lie past the file's end (zero): a block appended is
+  // written link first, then its data from the front.
+  const int64_t lo = p->cacheat, hi = p->cacheat + p->cachelen;
+  const int64_t newlo = off < lo ? off : lo, newhi = off + n > hi ? off + n : hi;
+  const bool joins = p->cachelen > 0 && newhi - newlo <= kNatWindow &&
+                     (off <= hi || hi >= p->fileend) && (off + n >= lo || off + n >= p->fileend);
+  if (!joins) {
+    if (!FlushWindow(p)) return false;
+    DropWindow(p);
+    p->cacheat = off;
+  } else {
+    if (off < lo) {
+      std::memmove(p->cache + (lo - off), p->cache, size_t(p->cachelen));
+      if (off + n < lo) std::memset(p->cache + n, 0, size_t(lo - off - n));
+      p->cacheat = off;
+      p->cachelen += lo - off;
+    }
+    if (off > hi) std::memset(p->cache + p->cachelen, 0, size_t(off - hi));
+  }
+  std::memcpy(p->cache + (off - p->cacheat), buf, size_t(n));
+  if (off + n > p->cacheat + p->cachelen) p->cachelen = off + n - p->cacheat;
+  if (p->dirtyhi <= p->dirtylo) {
+    p->dirtylo = off;
+    p->dirtyhi = off + n;
+  } else {
+    if (off < p->dirtylo) p->dirtylo = off;
+    if (off + n > p->dirtyhi) p->dirtyhi = off + n;
+  }
   return true;
 }
 
@@ -366,8 +496,11 @@ bool ReadHeader(NatLib* p)
   p->freepos = GetWord(p, b);
   p->freesize = GetWord(p, b + w);
   p->endpos = GetWord(p, b + 2 * w);
-  if (vsy_FileSeek64(p->fp, 0, SEEK_END) != 0) return NatFail(p, SYS_ERROR_FILE);
-  const int64_t fileSize = vsy_FileTell64(p->fp);
+  // The size from the file itself: the stream's own buffer is not used.
+  struct stat st {};
+  if (fstat(p->fd, &st) != 0) return NatFail(p, SYS_ERROR_FILE);
+  const int64_t fileSize = int64_t(st.st_size);
+  p->fileend = fileSize;
   // The end may lie up to one unit past the last byte (blocks are rounded up
   // to whole units); anything beyond that is not a file this layer wrote.
   if (p->freepos < 0 || p->freesize < 0 || p->endpos < 0 ||
@@ -392,11 +525,20 @@ vdm_NatLibio* vdm_NatLibioBegin(void)
   p->freepos = p->freesize = p->endpos = 0;
   p->linksize = 16;
   p->unit = 1;
+  p->fd = -1;
+  p->writable = 0;
+  p->cache = nullptr;
+  DropWindow(p);
+  p->fileend = 0;
   return p;
 }
 
 void vdm_NatLibioEnd(vdm_NatLibio* p)
 {
+  if (!p) return;
+  // Left open, the file still gets what was written.
+  if (p->fp) FlushWindow(p);
+  vsy_Free(p->cache);
   vsy_Free(p);
 }
 
@@ -419,6 +561,9 @@ void vdm_NatLibioOpen(vdm_NatLibio* p, const char* path, int mode, int* exists)
   if (fp) {
     *exists = 1;
     p->fp = fp;
+    p->fd = fileno(fp);
+    p->writable = mode == 3;
+    p->fileend = 0;
     if (!ReadHeader(p)) vdm_NatLibioClose(p);
     return;
   }
@@ -432,6 +577,9 @@ void vdm_NatLibioOpen(vdm_NatLibio* p, const char* path, int mode, int* exists)
     return;
   }
   p->fp = fp;
+  p->fd = fileno(fp);
+  p->writable = 1;
+  p->fileend = 0;
   p->layout = 2;
   p->unit = 1;
   p->magic = kMagicWideNew;
@@ -443,8 +591,14 @@ void vdm_NatLibioOpen(vdm_NatLibio* p, const char* path, int mode, int* exists)
 
 void vdm_NatLibioClose(vdm_NatLibio* p)
 {
-  if (p->fp) std::fclose(p->fp);
+  if (p->fp) {
+    FlushWindow(p);
+    if (std::fclose(p->fp) != 0) p->ierr = SYS_ERROR_FILE;
+  }
   p->fp = nullptr;
+  p->fd = -1;
+  p->writable = 0;
+  DropWindow(p);
 }
 
 void vdm_NatLibioWriteHeader(vdm_NatLibio* p)
@@ -457,7 +611,8 @@ void vdm_NatLibioWriteHeader(vdm_NatLibio* p)
   PutWord(p, b + 4, p->freepos);
   PutWord(p, b + 4 + w, p->freesize);
   PutWord(p, b + 4 + 2 * w, p->endpos);
-  if (WriteAt(p, 0, b, 4 + 3 * w)) std::fflush(p->fp);
+  // Everything written before goes to the file ahead of the header naming it.
+  if (WriteAt(p, 0, b, 4 + 3 * w)) FlushWindow(p);
 }
 
 void vdm_NatLibioHeaderSize(vdm_NatLibio* p, int* size)
@@ -504,7 +659,6 @@ void vdm_NatLibioWrite64(vdm_NatLibio* p, int64_t n, int64_t pos, int64_t size, 
   const auto* src = static_cast<const unsigned char*>(data);
   Walk(p, n, pos, size,
        [&](int64_t at, int64_t done, int64_t k) { return WriteAt(p, at, src + done, k); });
-  if (p->fp) std::fflush(p->fp);
 }
 
 void vdm_NatLibioWrite(vdm_NatLibio* p, int n, int pos, int size, const void* data)
@@ -617,10 +771,11 @@ void vdm_NatLibioDump(vdm_NatLibio* p)
     return;
   }
   int32_t w[5];
-  vsy_FileSeek64(p->fp, 0, SEEK_SET);
+  FlushWindow(p);
   bool first = true;
   for (int64_t index = 0;; index += 5) {
-    const size_t got = std::fread(w, 4, 5, p->fp);
+    const int64_t bytes = FileRead(p, index * 4, w, sizeof w);
+    const size_t got = bytes > 0 ? size_t(bytes) / 4 : 0;
     if (first) vsy_CFormatPrint(out, "magic= %d\n", got ? w[0] : 0);
     first = false;
     if (!got) break;

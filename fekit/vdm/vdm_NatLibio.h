@@ -15,12 +15,19 @@
  * chain; a zero position ends a chain. A file whose magic matches only after
  * byte swapping is read and written swapped.
  *
+ * Small reads and writes go through a window of the file held in memory:
+ * what was written reaches the file, in the order written, by WriteHeader,
+ * Close or End at the latest (or when a transfer elsewhere moves the
+ * window), so another reader of the file sees it from then on.
+ *
  * Functions without "64" take 32-bit positions and sizes, the "64" variants
  * 64-bit ones; narrow positions count units, wide positions bytes.
  *
  * Errors are stored (vdm_NatLibioError reads and clears them) and reported
  * nowhere else:
- *   6  (SYS_ERROR_FILE)    no file, cannot open, bad magic, short write
+ *   6  (SYS_ERROR_FILE)    no file, cannot open, bad magic, a write to a
+ *                          file opened for reading, short write (for held
+ *                          writes reported by the call that puts them out)
  *   1  (SYS_ERROR_VALUE)   negative position, size or count
  *   2  (SYS_ERROR_ENUM)    open mode other than 0..3
  *   9  (SYS_ERROR_OVERFLOW) a 64-bit answer does not fit a 32-bit argument
@@ -39,7 +46,7 @@ extern "C" {
 typedef struct vdm_NatLibio vdm_NatLibio;
 
 vdm_NatLibio* vdm_NatLibioBegin(void);
-/* Frees the record; an open file is not closed. */
+/* Frees the record; an open file gets what was written, but is not closed. */
 void vdm_NatLibioEnd(vdm_NatLibio* p);
 int vdm_NatLibioError(vdm_NatLibio* p);
 
@@ -47,7 +54,8 @@ int vdm_NatLibioError(vdm_NatLibio* p);
  * 0); 1: existing, read only; 2: create or empty; 3: existing, update. A
  * created file gets magic 32411 and its header at once. */
 void vdm_NatLibioOpen(vdm_NatLibio* p, const char* path, int mode, int* exists);
-/* Closes the file; the header is not written. */
+/* Puts what was written into the file and closes it; the header is not
+ * written. */
 void vdm_NatLibioClose(vdm_NatLibio* p);
 void vdm_NatLibioWriteHeader(vdm_NatLibio* p);
 void vdm_NatLibioHeaderSize(vdm_NatLibio* p, int* size);

@@ -218,6 +218,16 @@ bool KxASCIIFile::ReadText(KxString& text, int maxChars, bool skipRest)
     if (size < 1) break;
     int got = ReadUnits(piece, size, &ended);
     if (got > 0) {
+      // A long line makes room by doubling: growing by each piece copied everything read
+      // so far again for every piece, quadratic in the line's length.
+      long long need = static_cast<long long>(total) + got + 1;
+      if (total > 0 && need > text.GetCapacity()) {
+        long long room = 2LL * text.GetCapacity();
+        if (room < need) room = need;
+        if (room > INT_MAX) room = INT_MAX;
+        if (need > room || !text.SetCapacity(static_cast<int>(room)))
+          return SetAllocError(KX_LOC("KxASCIIFile::ReadPartialLine()"));
+      }
       // By count: a zero byte in the line is kept with everything after it.
       text.Append(piece, got);
       total += got;

@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -708,6 +710,112 @@ TEST(NatLib, TruncatedFilesAreRefusedOrListWhatTheyHold)
     kittest::LibContents(m.df);  // reads may fail, never past the file
     vdm_DataFunError(m.df);
   }
+}
+
+// The read and write calls this process has made, as the kernel counts them;
+// false where it keeps no count.
+bool NatProcessTransfers(long long* reads, long long* writes)
+{
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long long value = 0;
+  *reads = *writes = -1;
+  while (io >> key >> value) {
+    if (key == "syscr:") *reads = value;
+    if (key == "syscw:") *writes = value;
+  }
+  return *reads >= 0 && *writes >= 0;
+}
+
+// Thousands of small datasets are defined, written, updated and listed again
+// with few calls into the kernel: the block file gathers their links, data
+// and header records (a read and a write per record made the library many
+// times slower than writing the same bytes).
+TEST(NatLib, SmallDatasetsGoToTheFileInFewTransfers)
+{
+  long long reads0 = 0, writes0 = 0, reads1 = 0, writes1 = 0, reads2 = 0, writes2 = 0;
+  if (!NatProcessTransfers(&reads0, &writes0)) GTEST_SKIP() << "no per-process call counts";
+  TempDir dir;
+  const std::string path = dir.File("small.vdm");
+  const int count = 2000;
+  const int values[4] = {1, 2, 3, 4};
+  {
+    NatLibrary m(2);
+    m.Open(path);
+    for (int k = 0; k < count; ++k) {
+      const int idst = m.Def(("S.T:" + std::to_string(k + 1)).c_str(), 4, 1, 4, 1);
+      vdm_DataFunWriteDataset(m.df, idst, values);
+    }
+    vdm_DataFunUpdate(m.df);
+    vdm_DataFunClose(m.df);
+    EXPECT_EQ(vdm_DataFunError(m.df), 0);
+  }
+  NatProcessTransfers(&reads1, &writes1);
+  NatLibrary back(1);
+  back.Open(path);
+  ASSERT_EQ(back.Count(), count);
+  EXPECT_EQ(back.Name(count - 1), "S.T:2000");
+  int last[4] = {};
+  vdm_DataFunReadDataset(back.df, count - 1, last);
+  EXPECT_EQ(vdm_DataFunError(back.df), 0);
+  EXPECT_EQ(std::vector<int>(last, last + 4), std::vector<int>(values, values + 4));
+  NatProcessTransfers(&reads2, &writes2);
+  // Well under one call per ten datasets each way.
+  EXPECT_LT(writes1 - writes0, count / 10);
+  EXPECT_LT(reads2 - reads1, count / 10);
+}
+
+// A process that fills a new file, updates it or not, defines and writes 500
+// datasets more, adds an attribute and stops at once: exit code 3 when the
+// library reported nothing.
+[[noreturn]] void NatStopAfterMoreWork(const std::string& path, bool update)
+{
+  NatLibrary m(2);
+  m.Open(path);
+  FillNative(m);
+  if (update) vdm_DataFunUpdate(m.df);
+  const int values[4] = {5, 6, 7, 8};
+  for (int k = 0; k < 500; ++k) {
+    const int idst = m.Def(("LATER.T:" + std::to_string(k + 1)).c_str(), 4, 1, 4, 1);
+    vdm_DataFunWriteDataset(m.df, idst, values);
+  }
+  vdm_DataFunSetAttribute(m.df, 0, "Late", 0, 3, "yes");
+  std::_Exit(vdm_DataFunError(m.df) == 0 ? 3 : 4);
+}
+
+// A process that stops half-way (here without closing, as a crash would)
+// leaves what its last update wrote: later datasets and attributes are not
+// taken in, and a new file never updated is refused as before.
+TEST(NatLib, AProcessStoppedHalfWayLeavesItsLastUpdate)
+{
+  TempDir dir;
+  const std::string reference = dir.File("reference.vdm");
+  {
+    NatLibrary m(2);
+    m.Open(reference);
+    FillNative(m);
+    vdm_DataFunClose(m.df);
+  }
+  NatLibrary ref(1);
+  ref.Open(reference);
+  const std::string expected = kittest::LibContents(ref.df);
+  ASSERT_FALSE(expected.empty());
+
+  const std::string updated = dir.File("updated.vdm");
+  const std::string never = dir.File("never.vdm");
+  // The child stops with _Exit: no destructor, no close, nothing flushed.
+  EXPECT_EXIT(NatStopAfterMoreWork(updated, true), ::testing::ExitedWithCode(3), "");
+  EXPECT_EXIT(NatStopAfterMoreWork(never, false), ::testing::ExitedWithCode(3), "");
+
+  NatLibrary back(1);
+  back.Open(updated);
+  EXPECT_EQ(vdm_DataFunError(back.df), 0);
+  EXPECT_EQ(kittest::LibContents(back.df), expected);
+  ErrorRecorder errors;
+  NatLibrary bare(1);
+  bare.Open(never);
+  EXPECT_EQ(errors.Last(), (Report{"vdm_NatLibOpen", 12, "Unrecognized version number"}));
+  EXPECT_EQ(bare.lib->frame.open, 0);
 }
 
 TEST(NatLibMemory, NothingLeaksAlsoWhenAnAllocationFails)

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -369,6 +371,112 @@ TEST(NatLibio, ShortCyclesAreFormatErrors)
   EXPECT_EQ(vdm_NatLibioError(p), 0);
   EXPECT_EQ(back, data);
   vdm_NatLibioClose(p);
+  vdm_NatLibioEnd(p);
+}
+
+// Small writes are held in memory and large ones go to the file at once; a
+// fixed run of appends, writes and reads of many sizes at every kind of place
+// (inside, before, behind and across what is held, past the file's end, over
+// blocks just appended) reads back what was written at every step, and the
+// file holds the same bytes at every header write, also across reopening.
+TEST(NatLibio, HeldWritesReadBackAndReachTheFileAsWritten)
+{
+  TempDir tmp;
+  const std::string path = tmp.File("mixed.nat");
+  vdm_NatLibio* p = vdm_NatLibioBegin();
+  int exists = -1;
+  vdm_NatLibioOpen(p, path.c_str(), 2, &exists);
+  ASSERT_EQ(vdm_NatLibioError(p), 0);
+  // The file's bytes from the first block on; the header is checked on its own.
+  std::string model(28, '\0');
+  uint32_t seed = 12345;
+  auto next = [&seed]() {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  const int64_t appendSizes[] = {0, 10, 16, 100, 300, 4000, 40000};
+  const int64_t sizes[] = {1, 8, 16, 100, 4000, 32767, 32768, 50000};
+  std::string data, back;
+  auto fill = [&](int64_t n) {
+    data.resize(size_t(n));
+    for (char& c : data) c = char('A' + next() % 58);
+  };
+  // A write or read over (pos, end - pos) moves n bytes from pos, in one block.
+  auto place = [&](int64_t n, int64_t* pos) {
+    const int64_t room = int64_t(model.size()) - 16 - n - 28;
+    if (room < 0) return false;
+    // Half of them near the end, where the appended blocks are.
+    const int64_t span = next() % 2 ? room : std::min<int64_t>(room, 70000);
+    *pos = int64_t(model.size()) - 16 - n - int64_t(next() % uint32_t(span + 1));
+    return true;
+  };
+  auto checkFile = [&](const char* when, int step) {
+    vdm_NatLibioWriteHeader(p);
+    ASSERT_EQ(vdm_NatLibioError(p), 0) << when << step;
+    int64_t fpos, fsize, end;
+    vdm_NatLibioInqHeader(p, &fpos, &fsize, &end);
+    ASSERT_EQ(end, int64_t(model.size())) << when << step;
+    std::string file(model.size() + 1, '\0');
+    FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    file.resize(std::fread(&file[0], 1, file.size(), f));
+    std::fclose(f);
+    ASSERT_EQ(file.size(), model.size()) << when << step;
+    EXPECT_TRUE(file.compare(28, std::string::npos, model, 28, std::string::npos) == 0)
+        << when << step;
+  };
+  for (int step = 0; step < 1500; ++step) {
+    const uint32_t op = next() % 20;
+    if (op < 6) {
+      const int64_t n = appendSizes[next() % 7];
+      int64_t pos = 0, size = 0;
+      vdm_NatLibioAppend64(p, n, &pos, &size);
+      ASSERT_EQ(pos, int64_t(model.size())) << step;
+      model.resize(size_t(pos + size), '\0');
+      if (op < 4 && n > 0) {
+        // As a dataset is written: its link at the block's end first, then its data.
+        fill(1 + int64_t(next() % uint32_t(n)));
+        vdm_NatLibioWrite64(p, int64_t(data.size()), pos, size, data.data());
+        model.replace(size_t(pos), data.size(), data);
+      }
+    } else if (op < 12) {
+      int64_t pos = 0;
+      fill(sizes[next() % 8]);
+      if (!place(int64_t(data.size()), &pos)) continue;
+      vdm_NatLibioWrite64(p, int64_t(data.size()), pos, int64_t(model.size()) - pos, data.data());
+      model.replace(size_t(pos), data.size(), data);
+    } else if (op < 19) {
+      const int64_t n = sizes[next() % 8];
+      int64_t pos = 0;
+      if (!place(n, &pos)) continue;
+      back.assign(size_t(n), '\0');
+      vdm_NatLibioRead64(p, n, pos, int64_t(model.size()) - pos, &back[0]);
+      ASSERT_EQ(vdm_NatLibioError(p), 0) << step;
+      ASSERT_TRUE(back.compare(0, back.size(), model, size_t(pos), size_t(n)) == 0)
+          << "read of " << n << " at " << pos << ", step " << step;
+    } else if (step % 5 == 0) {
+      checkFile("header write, step ", step);
+    } else {
+      vdm_NatLibioWriteHeader(p);
+    }
+    ASSERT_EQ(vdm_NatLibioError(p), 0) << step;
+    if (step % 500 == 499) {
+      checkFile("before reopening, step ", step);
+      vdm_NatLibioClose(p);
+      vdm_NatLibioOpen(p, path.c_str(), 3, &exists);
+      ASSERT_EQ(vdm_NatLibioError(p), 0) << step;
+    }
+  }
+  checkFile("at the end", 0);
+  vdm_NatLibioClose(p);
+
+  // Opened for reading, a write is refused at once, not when it would be put out.
+  vdm_NatLibioOpen(p, path.c_str(), 1, &exists);
+  vdm_NatLibioWrite64(p, 4, 28, 100, "abcd");
+  EXPECT_EQ(vdm_NatLibioError(p), 6);
+  vdm_NatLibioClose(p);
+  EXPECT_EQ(vdm_NatLibioError(p), 0);
+  EXPECT_EQ(TempDir::Read(path).size(), model.size());
   vdm_NatLibioEnd(p);
 }
 

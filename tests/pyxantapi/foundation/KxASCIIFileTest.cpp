@@ -5,6 +5,7 @@
 #include <string>
 
 #include "KxArray.h"
+#include "KxObject.h"
 #include "pyxantapi/FilesTestSupport.h"
 
 namespace {
@@ -91,6 +92,46 @@ TEST(KxASCIIFile, LongLinesArriveInPiecesButWhole)
   EXPECT_FALSE(file.ReadLine(s));
   EXPECT_FALSE(file.HasError());
   EXPECT_TRUE(file.GetEof());
+}
+
+// A line of 2 MB without a line end is read whole, cut, or left for the next call as
+// the short ones are. The string's room grows by doubling: counting the allocations the
+// library makes while the line is read shows it (the earlier growth by each 1023-unit
+// piece made one allocation, and one copy of the whole line so far, per piece).
+TEST(KxASCIIFile, AVeryLongLineIsReadWithFewAllocations)
+{
+  TempFolder dir;
+  const int length = 2 << 20;
+  std::string line(static_cast<size_t>(length), ' ');
+  for (int i = 0; i < length; ++i) line[static_cast<size_t>(i)] = char('a' + i % 26);
+  const std::u16string wide(line.begin(), line.end());
+  ASSERT_TRUE(WriteBytes(dir.File("wide.txt"), line + "\ntail"));
+  const int cut = 1500000;
+  struct {
+    const char* what;
+    bool skipRest;
+    int maxChars;
+    std::u16string first, second;
+  } cases[] = {
+      {"whole line", true, -1, wide + u"\n", u"tail"},
+      {"cut, rest skipped", true, cut, wide.substr(0, size_t(cut)), u"tail"},
+      {"cut, rest kept", false, cut, wide.substr(0, size_t(cut)), wide.substr(size_t(cut)) + u"\n"},
+  };
+  for (const auto& c : cases) {
+    KxASCIIFile file(dir.KxFile("wide.txt"), KxFile::READ);
+    ASSERT_TRUE(file.Open());
+    KxString s;
+    const int armed = 1 << 30;
+    KxSetAllocationFailure(armed);
+    const bool read = c.skipRest ? file.ReadLine(s, c.maxChars) : file.ReadString(s, c.maxChars);
+    const int allocations = armed - KxSetAllocationFailure(0);
+    ASSERT_TRUE(read) << c.what;
+    EXPECT_TRUE(Text(s) == c.first) << c.what << ": " << s.GetLength() << " units";
+    EXPECT_LE(allocations, 40) << c.what;
+    ASSERT_TRUE(c.skipRest ? file.ReadLine(s) : file.ReadString(s)) << c.what;
+    EXPECT_TRUE(Text(s) == c.second) << c.what << ": " << s.GetLength() << " units";
+    EXPECT_FALSE(file.HasError()) << c.what;
+  }
 }
 
 // A zero byte is part of the line: the line is read whole with its end, also when the
