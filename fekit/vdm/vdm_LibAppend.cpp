@@ -69,10 +69,12 @@ struct KitLibCalls {
   }
 };
 
-using NatCalls = KitLibCalls<vdm_NatLibBegin, vdm_NatLibEnd, vdm_NatLibDataFun, vdm_NatLibSetConnect>;
-using PLOT3DCalls =
-    KitLibCalls<vdm_PLOT3DLibBegin, vdm_PLOT3DLibEnd, vdm_PLOT3DLibDataFun, vdm_PLOT3DLibSetConnect>;
-using NASCalls = KitLibCalls<vdm_NASLibBegin, vdm_NASLibEnd, vdm_NASLibDataFun, vdm_NASLibSetConnect>;
+using NatCalls =
+    KitLibCalls<vdm_NatLibBegin, vdm_NatLibEnd, vdm_NatLibDataFun, vdm_NatLibSetConnect>;
+using PLOT3DCalls = KitLibCalls<vdm_PLOT3DLibBegin, vdm_PLOT3DLibEnd, vdm_PLOT3DLibDataFun,
+                                vdm_PLOT3DLibSetConnect>;
+using NASCalls =
+    KitLibCalls<vdm_NASLibBegin, vdm_NASLibEnd, vdm_NASLibDataFun, vdm_NASLibSetConnect>;
 using CGNSCalls =
     KitLibCalls<vdm_CGNSVLibBegin, vdm_CGNSVLibEnd, vdm_CGNSVLibDataFun, vdm_CGNSVLibSetConnect>;
 using TecplotCalls = KitLibCalls<vdm_TecplotLibBegin, vdm_TecplotLibEnd, vdm_TecplotLibDataFun,
@@ -81,7 +83,8 @@ using STARCCMCalls = KitLibCalls<vdm_STARCCMLibBegin, vdm_STARCCMLibEnd, vdm_STA
                                  vdm_STARCCMLibSetConnect>;
 using SDRCCalls =
     KitLibCalls<vdm_SDRCLibBegin, vdm_SDRCLibEnd, vdm_SDRCLibDataFun, vdm_SDRCLibSetConnect>;
-using MemCalls = KitLibCalls<vdm_MemLibBegin, vdm_MemLibEnd, vdm_MemLibDataFun, vdm_MemLibSetConnect>;
+using MemCalls =
+    KitLibCalls<vdm_MemLibBegin, vdm_MemLibEnd, vdm_MemLibDataFun, vdm_MemLibSetConnect>;
 
 void ParentSDRC(void* lib, void* parent)
 {
