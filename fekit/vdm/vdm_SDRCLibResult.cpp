@@ -176,6 +176,10 @@ void SdrcScanNodeIds(vdm_SDRCLib* p, int valuesPerNode, int complex, int dataTyp
                      int* ierr)
 {
   *count = 0;
+  if (int64_t(valuesPerNode) * 8 > p->file.size) {
+    *ierr = 1;
+    return;
+  }
   const int v = complex ? 2 * valuesPerNode : valuesPerNode;
   int label = 0, e = 0;
   while (SdrcRecordInts(p, 1, &label, &e)) {
@@ -325,6 +329,8 @@ void SdrcAddResult(vdm_SDRCLib* p, vdm_Dataset* ds, int64_t position, int kind, 
 void SdrcDefineResult(vdm_SDRCLib* p, int dataset, int64_t position, int kind,
                       const vdm_SDRCLibResultHeader& h, const vdm_SDRCLibResultDesc& d, int ncol)
 {
+  // Every value of an entity takes at least four bytes of the file.
+  if (d.nvalues <= 0 || int64_t(d.nvalues) * 4 > p->file.size) return;
   const int part = d.complex ? (p->complexTogether ? 5 : 1) : 0;
   int ids[3] = {d.id1, d.id2, 0};
   int unique = 0;
@@ -487,7 +493,7 @@ void vdm_SDRCLibReadResultHeader2414(vdm_SDRCLib* p, vdm_SDRCLibResultHeader* h,
   if (h->dataCharacteristic != 0 && !SdrcKeptPair(h->specificType, h->valuesPerEntity))
     h->valuesPerEntity = SdrcCharacteristicCount(h->dataCharacteristic);
   if ((h->location == 2 || h->location == 3 || h->location == 7) &&
-      (h->dataType == 5 || h->dataType == 6))
+      (h->dataType == 5 || h->dataType == 6) && h->valuesPerEntity < (1 << 29))
     h->valuesPerEntity *= 2;
   if (ierr) *eof = 1;
 }
