@@ -740,18 +740,25 @@ void vdm_SDRCLibReadResult(vdm_SDRCLib* p, int idst, int ncol, const int* cols, 
   vdm_DatasetInq(ds, name, &lrec, &nrow, &nent, &type);
   const int W = part == 5 ? 2 : 1;
   const int64_t stride = int64_t(S) * W;
-  const int64_t total = (ncol > 0 ? ncol : nent) * stride;
-  // Counted in values of the storage type: a complex value holds both parts.
-  vdm_DatasetDataInit(data, (ncol > 0 ? ncol : nent) * int64_t(S), type, p->frame.mode1);
-  auto* words = static_cast<float*>(data);
-  // Entity index -> position among the columns asked for (1-based; 0 not asked for).
+  // Entity index -> position among the columns asked for (1-based; 0 not asked for). The
+  // values of the columns found are packed, so a column named twice or outside the model
+  // takes no room.
   std::vector<int> column;
+  int64_t ncolumns = nent;
   if (ncol > 0) {
     column.assign(size_t(nent) + 1, 0);
+    ncolumns = 0;
     for (int i = 0; i < ncol; ++i)
-      if (cols[i] >= 1 && cols[i] <= nent) column[size_t(cols[i])] = i + 1;
+      if (cols[i] >= 1 && cols[i] <= nent && column[size_t(cols[i])] == 0) {
+        column[size_t(cols[i])] = i + 1;
+        ++ncolumns;
+      }
     for (int i = 0; i <= ncol; ++i) offset[i] = -1;
   }
+  const int64_t total = ncolumns * stride;
+  // Counted in values of the storage type: a complex value holds both parts.
+  vdm_DatasetDataInit(data, ncolumns * int64_t(S), type, p->frame.mode1);
+  auto* words = static_cast<float*>(data);
   vdm_SDRCFileSeek(&p->file, position);
   vdm_SDRCLibResultHeader h;
   int eof = 0;

@@ -159,6 +159,13 @@ TEST(SDRCLibResult, NodalResultsReadBackInEveryForm)
     EXPECT_EQ(off[3], 6);
     EXPECT_EQ(std::vector<float>(c.begin(), c.begin() + 6),
               (std::vector<float>{3.5f, -1, 2, 1, 2, 3}));
+    // A column named twice takes the room of one.
+    std::vector<float> one(4, -7);
+    int64_t off2[3] = {9, 9, 9};
+    const int twice[2] = {3, 3};
+    vdm_DataFunReadDatasetCols(u.df, res[0], 2, twice, one.data(), off2);
+    EXPECT_EQ(one, (std::vector<float>{3.5f, -1, 2, -7}));
+    EXPECT_EQ(off2[0], 0);
   }
 }
 
