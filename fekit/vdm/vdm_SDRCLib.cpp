@@ -78,9 +78,11 @@ bool SdrcMakeMembers(vdm_SDRCLib* p)
   p->nodeGroupTable = SdrcTable(false);
   p->nodeIds = vis_IdTranBegin();
   p->elemIds = vis_IdTranBegin();
-  return p->coordSysTable && p->propTable && p->sectionTable && p->materialTable &&
-         p->restraintTable && p->loadTable && p->elemGroupTable && p->nodeGroupTable &&
-         p->nodeIds && p->elemIds;
+  p->timeStepIds = new (std::nothrow) std::unordered_map<std::string, int>;
+  p->scratch = new (std::nothrow) std::vector<float>;
+  return p->timeStepIds && p->scratch && p->coordSysTable && p->propTable && p->sectionTable &&
+         p->materialTable && p->restraintTable && p->loadTable && p->elemGroupTable &&
+         p->nodeGroupTable && p->nodeIds && p->elemIds;
 }
 
 void SdrcEndMembers(vdm_SDRCLib* p)
@@ -97,6 +99,10 @@ void SdrcEndMembers(vdm_SDRCLib* p)
   vis_IdTranEnd(p->nodeIds);
   vis_IdTranEnd(p->elemIds);
   p->nodeIds = p->elemIds = nullptr;
+  delete p->timeStepIds;
+  p->timeStepIds = nullptr;
+  delete p->scratch;
+  p->scratch = nullptr;
   if (!p->parent) vsy_Free(p->modelData);
   p->modelData = nullptr;
 }
@@ -510,6 +516,8 @@ void vdm_SDRCLibReadDataset(vdm_SDRCLib* p, int idst, void* data)
       std::memcpy(data, p->colorMap, sizeof p->colorMap);
       return;
     }
+    if (kind == 3000 || kind == 2000)
+      return vdm_SDRCLibReadResult(p, idst, 0, nullptr, data, nullptr);
     return vdm_LibFrameClearData(&p->frame, idst, data);
   }
   int kind = 0, id1 = 0, id2 = 0, id3 = 0;
@@ -536,6 +544,18 @@ void vdm_SDRCLibReadDatasetCols(vdm_SDRCLib* p, int idst, int count, const int* 
 {
   const char* fn = "vdm_SDRCLibReadDatasetCols";
   if (!vdm_LibFrameReadDatasetCols(&p->frame, fn, idst, count, cols, data, layout, 1)) return;
+  vdm_Dataset* ds = nullptr;
+  vdm_LibraryGetDataset(p->library, idst, &ds);
+  void* ptr = nullptr;
+  if (ds) vdm_DatasetGetPtr(ds, &ptr);
+  if (ptr && count > 0) {
+    int64_t position = 0;
+    int n = 0, kind = 0, shape = 0, dataset = 0, valuetype = 0;
+    vdm_SDRCLocatorInq(static_cast<vdm_SDRCLocator*>(ptr), &position, &n, &kind, &shape, &dataset,
+                       &valuetype);
+    if (kind == 3000 || kind == 2000)
+      return vdm_SDRCLibReadResult(p, idst, count, cols, data, layout);
+  }
   // Model datasets and the colour map have no columns to select: read whole.
   vdm_SDRCLibReadDataset(p, idst, data);
 }

@@ -8,8 +8,14 @@
  * 2417, 2429, 2430, 2432, 2435, 2452, 2467, 2477) and the shell thickness
  * records (731, 772, 788, 789); it builds the model (node labels to
  * indices, inverted solids turned, properties combined) and declares the
- * model datasets. Result datasets (55, 56, 57, 2414) and the other model
- * datasets are passed over; a dataset 2400 after the model ends the scan.
+ * model datasets. Result datasets are declared without reading their
+ * values: 55 (nodes), 56 (elements) and 2414 at nodes and on elements (one
+ * value set per element), complex ones as a real and an imaginary dataset
+ * or, with flag 0x100000, as one; ReadDataset reads them from the file
+ * again. Results at the nodes of elements (57, 2414 location 3), several
+ * rows per element and layered results (2414 location 7) are passed over,
+ * as are the other model datasets; a dataset 2400 after the model ends the
+ * scan.
  * An appended universal file shares the main library's model.
  *
  * Refusals (under the vdm_SDRCLib... names; the scan's under
@@ -41,6 +47,10 @@
 
 #ifdef __cplusplus
 #include "vdm/vdm_LibClass.h"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
 #endif
 
 #ifdef __cplusplus
@@ -69,6 +79,35 @@ typedef struct vdm_SDRCLibDescriptor {
 
 /* Rows 1..196 (row 0 and descriptors not listed are all 0). */
 extern const vdm_SDRCLibDescriptor vdm_SDRCLibDescriptors[VDM_SDRCLIB_NUMDESCRIPTOR + 1];
+
+/* The header of a result dataset (55, 56, 57 and 2414): ID lines, the 2414
+ * label, name and location, the type record and the analysis values
+ * (ints[0] is the file's first integer value). */
+typedef struct vdm_SDRCLibResultHeader {
+  char idLine[5][133];
+  char label[81];
+  char name[81];
+  int location;
+  int modelType, analysisType, dataCharacteristic, specificType, dataType, valuesPerEntity;
+  int numInts, numReals;
+  int ints[10];
+  float reals[12];
+  int ended; /* text form: the dataset's closing line came inside the header */
+} vdm_SDRCLibResultHeader;
+
+/* What a result header means for the kit: the specific type (a thermal
+ * program's name may change it), root quantity, values per entity, strain
+ * type, category (0 none, 1 buckling, 2 vibration), the
+ * complex mark, the ids of the name, and the name's components and free
+ * text. */
+typedef struct vdm_SDRCLibResultDesc {
+  int specificType;
+  int root, nvalues, strain, category, complex;
+  int id1, id2;
+  int ncomp;
+  int comps[10];
+  char text[256];
+} vdm_SDRCLibResultDesc;
 
 #ifdef __cplusplus
 }
@@ -129,6 +168,13 @@ struct vdm_SDRCLib : vdm_FileLibraryClass {
   int modelBuilt;
   int maxElemNode;
   int64_t lngElemNode;
+  /* Result state carried from one result dataset to the next. */
+  int isPegasus;
+  int acousticKind;
+  int lastId1, lastId2;
+  std::unordered_map<std::string, int>* timeStepIds;
+  /* One record's values, grown to the largest record read. */
+  std::vector<float>* scratch;
 
   /* The class shape of the application's readers: every member passes its
    * arguments to the library function of its name (SetInterruptFunc to
@@ -214,9 +260,12 @@ void vdm_SDRCLibLibDataset(vdm_SDRCLib* p, int oper, int idst);
 void vdm_SDRCLibOpen(vdm_SDRCLib* p, int domain, const char* filename, int type);
 void vdm_SDRCLibClose(vdm_SDRCLib* p);
 void vdm_SDRCLibAppend(vdm_SDRCLib* p, const char* filename, int type);
-/* Model datasets and the colour map; result datasets are not declared yet. */
+/* Model datasets, the colour map and the declared results (read from the
+ * file again). */
 void vdm_SDRCLibReadDataset(vdm_SDRCLib* p, int idst, void* data);
-/* layout[0] is -2 after every accepted index. */
+/* Results: layout[0..count] the start of each column's values (-1 for a
+ * column without values); other datasets are read whole and layout[0] is
+ * -2. */
 void vdm_SDRCLibReadDatasetCols(vdm_SDRCLib* p, int idst, int count, const int* cols, void* data,
                                 int64_t* layout);
 
@@ -234,6 +283,33 @@ void vdm_SDRCLibOrderVariant(vdm_SDRCLib* p, int missing, int shape, int maxi, i
 void vdm_SDRCLibBuildModel(vdm_SDRCLib* p, int unused, int* ierr, const char* fn);
 void vdm_SDRCLibFixSolidOrientation(vdm_SDRCLib* p);
 void vdm_SDRCLibDefGroups(vdm_SDRCLib* p);
+
+/* Result headers: the reader stands on the line (or word) after the
+ * dataset number; eof 1 when the file ended inside the header. */
+void vdm_SDRCLibReadResultHeader(vdm_SDRCLib* p, vdm_SDRCLibResultHeader* h, int* eof);
+void vdm_SDRCLibReadResultHeader2414(vdm_SDRCLib* p, vdm_SDRCLibResultHeader* h, int* eof);
+void vdm_SDRCLibResultType(vdm_SDRCLib* p, const vdm_SDRCLibResultHeader* h,
+                           vdm_SDRCLibResultDesc* d);
+void vdm_SDRCLibResultType2414(vdm_SDRCLib* p, const vdm_SDRCLibResultHeader* h,
+                               vdm_SDRCLibResultDesc* d);
+/* A thermal program's result name: the specific type it stands for. */
+void vdm_SDRCLibThermalResultType(const char* name, int* specificType);
+/* Components and free text of the name; naming is the 2414 name or the ID
+ * line 1 of 55, 56 and 57. */
+void vdm_SDRCLibResultName(vdm_SDRCLib* p, int specificType, const char* naming,
+                           const char* idLine1, const char* idLine5, vdm_SDRCLibResultDesc* d);
+void vdm_SDRCLibHarmonicQualifier(int analysisType, const int* ints, vdm_SDRCLibResultDesc* d);
+void vdm_SDRCLibResultAttributes(int analysisType, const float* reals, vdm_Dataset* ds);
+void vdm_SDRCLibResultAttributes2414(int analysisType, const float* reals, vdm_Dataset* ds);
+/* Declares one result dataset (55, 56, 57 or 2414) found at position;
+ * ierr 1 when the file ended inside it. */
+void vdm_SDRCLibRegisterResult(vdm_SDRCLib* p, int dataset, int64_t position, int* ierr);
+/* Fills data with the values of a declared result dataset; ncol 0 reads
+ * every column, else the columns cols (1-based entity indices) with
+ * offset[0..ncol] the start of each column's values (-1 for a column the
+ * file does not hold). */
+void vdm_SDRCLibReadResult(vdm_SDRCLib* p, int idst, int ncol, const int* cols, void* data,
+                           int64_t* offset);
 
 #ifdef __cplusplus
 }

@@ -961,6 +961,9 @@ void SdrcScanStart(vdm_SDRCLib* p)
   p->physics = p->solutionType = p->nonlinear = p->plane2D = 0;
   p->hasShells = p->hasProperties = 0;
   p->modelBuilt = 0;
+  p->isPegasus = p->acousticKind = 0;
+  p->lastId1 = p->lastId2 = 0;
+  if (p->timeStepIds) p->timeStepIds->clear();
   p->fileName[0] = 0;
   SdrcBlankText(p->title, 80);
   SdrcBlankText(p->description, 80);
@@ -1066,6 +1069,9 @@ bool SdrcBinaryUnknown(int n)
     case 2429:
     case 2430:
     case 2432:
+    case 55:
+    case 56:
+    case 57:
       return true;
     default:
       return false;
@@ -1125,7 +1131,8 @@ void SdrcDispatch(SdrcScan& s, int* ierr)
       break;
   }
   if (SdrcIsGroup(n)) return SdrcGroups(s, ierr);
-  // Results, units, sections, materials, loads, restraints, symmetry and thermal groups
+  if (SdrcIsResult(n)) return vdm_SDRCLibRegisterResult(p, n, s.position, ierr);
+  // Units, sections, materials, loads, restraints, symmetry and thermal groups
   // are read by later parts of the library; until then they are passed over.
   SdrcSkip(s, ierr);
 }

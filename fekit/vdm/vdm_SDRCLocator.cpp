@@ -13,6 +13,7 @@ struct vdm_SDRCLocator {
   int valuetype;
   int indexed;
   int layered;
+  int part;
 };
 
 extern "C" {
@@ -69,6 +70,15 @@ void vdm_SDRCLocatorSetLayered(vdm_SDRCLocator* p, int flag)
 void vdm_SDRCLocatorGetLayered(const vdm_SDRCLocator* p, int* flag)
 {
   *flag = p->layered;
+}
+
+void vdm_SDRCLocatorSetPart(vdm_SDRCLocator* p, int part)
+{
+  p->part = part;
+}
+void vdm_SDRCLocatorGetPart(const vdm_SDRCLocator* p, int* part)
+{
+  *part = p->part;
 }
 
 }  // extern "C"

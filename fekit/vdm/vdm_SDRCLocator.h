@@ -13,6 +13,8 @@
  *   valuetype the dataset's data type code (5 and 6: two numbers a value)
  *   indexed   1 when the dataset covers a listed subset ("Link.Index")
  *   layered   1 when the dataset has layers ("Link.Layers")
+ *   part      0 real values, 1 the real part of complex values, 3 their
+ *             imaginary part, 5 both parts
  * Memory comes from the kit allocation hooks. */
 
 #include <stdint.h>
@@ -35,6 +37,8 @@ void vdm_SDRCLocatorSetIndexed(vdm_SDRCLocator* p, int flag);
 void vdm_SDRCLocatorGetIndexed(const vdm_SDRCLocator* p, int* flag);
 void vdm_SDRCLocatorSetLayered(vdm_SDRCLocator* p, int flag);
 void vdm_SDRCLocatorGetLayered(const vdm_SDRCLocator* p, int* flag);
+void vdm_SDRCLocatorSetPart(vdm_SDRCLocator* p, int part);
+void vdm_SDRCLocatorGetPart(const vdm_SDRCLocator* p, int* part);
 
 #ifdef __cplusplus
 }

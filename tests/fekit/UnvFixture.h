@@ -4,6 +4,7 @@
 // layouts), coordinate systems (18, 2420), the header (151), axisymmetry (2491) and any
 // other dataset as raw text lines.
 #include <cstdarg>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +29,19 @@ struct UnvGroup {
   int number;
   std::string name;
   std::vector<std::pair<int, int>> entries;  // entity type (7 node, 8 element), tag
+};
+
+// A result dataset: 2414 (locations 1 and 2, or any other location with no records) or,
+// in the text form, 55 and 56. A record is a label and its values; element records carry
+// their value count.
+struct UnvResult {
+  std::string label = "1", name = "RESULT";
+  int location = 1;
+  std::string id[5] = {"NONE", "NONE", "NONE", "NONE", "NONE"};
+  int type[6] = {1, 1, 1, 94, 2, 1};  // model, analysis, characteristic, specific, data, values
+  int ints[10] = {};
+  float reals[12] = {};
+  std::vector<std::pair<int, std::vector<float>>> records;
 };
 
 struct UnvHeader {
@@ -204,6 +218,56 @@ class UnvWriter {
     return Dataset(2491, d);
   }
 
+  UnvWriter& Result2414(const UnvResult& r)
+  {
+    std::string d;
+    const bool elems = r.location == 2;
+    if (m_binary) {
+      Word(d, std::atoi(r.label.c_str()));
+      Text(d, -80, r.name);
+      Word(d, r.location);
+      for (const std::string& t : r.id) Text(d, -80, t);
+      for (int v : r.type) Word(d, v);
+      for (int v : r.ints) Word(d, v);
+      for (float v : r.reals) Float(d, v);
+      for (const auto& rec : r.records) {
+        Word(d, rec.first);
+        if (elems) Word(d, int(rec.second.size()));
+        for (float v : rec.second) Float(d, v);
+      }
+      Word(d, -1);
+    } else {
+      d += r.label + "\n" + r.name + "\n" + Format("%10d", r.location) + "\n";
+      for (const std::string& t : r.id) d += t + "\n";
+      for (int v : r.type) d += Format("%10d", v);
+      d += "\n";
+      for (int i = 0; i < 8; ++i) d += Format("%10d", r.ints[i]);
+      d += "\n" + Format("%10d%10d", r.ints[8], r.ints[9]) + "\n";
+      d += Values(std::vector<float>(r.reals, r.reals + 6)) +
+           Values(std::vector<float>(r.reals + 6, r.reals + 12));
+      d += Records(r, elems);
+    }
+    return Dataset(2414, d);
+  }
+
+  // Dataset 55 (nodes) or 56 (elements), text form: ID lines, the type record, numInts
+  // and numReals with their values.
+  UnvWriter& Result55(int number, const UnvResult& r, int numInts, int numReals)
+  {
+    std::string d;
+    for (const std::string& t : r.id) d += t + "\n";
+    for (int v : r.type) d += Format("%10d", v);
+    d += "\n" + Format("%10d%10d", numInts, numReals);
+    for (int i = 0; i < 6; ++i) d += Format("%10d", r.ints[i]);
+    d += "\n";
+    if (numInts > 6)
+      d += Format("%10d%10d%10d%10d", r.ints[6], r.ints[7], r.ints[8], r.ints[9]) + "\n";
+    d += Values(std::vector<float>(r.reals, r.reals + 6));
+    if (numReals > 6) d += Values(std::vector<float>(r.reals + 6, r.reals + 12));
+    d += Records(r, number == 56);
+    return Dataset(number, d);
+  }
+
   const std::string& Bytes() const { return m_out; }
 
   static std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)))
@@ -217,6 +281,26 @@ class UnvWriter {
   }
 
  private:
+  static std::string Values(const std::vector<float>& v)
+  {
+    std::string d;
+    for (size_t i = 0; i < v.size(); ++i) {
+      d += Format("%13.5E", double(v[i]));
+      if (i % 6 == 5 || i + 1 == v.size()) d += "\n";
+    }
+    return d;
+  }
+  static std::string Records(const UnvResult& r, bool elems)
+  {
+    std::string d;
+    for (const auto& rec : r.records) {
+      d +=
+          elems ? Format("%10d%10d", rec.first, int(rec.second.size())) : Format("%10d", rec.first);
+      d += "\n" + Values(rec.second);
+    }
+    return d;
+  }
+
   UnvWriter& Dataset(int number, const std::string& data)
   {
     if (m_binary) {
@@ -240,6 +324,7 @@ class UnvWriter {
   }
   void Word(std::string& d, int v) const { Bytes(d, &v, 4); }
   void Long(std::string& d, int64_t v) const { Bytes(d, &v, 8); }
+  void Float(std::string& d, float v) const { Bytes(d, &v, 4); }
   void Double(std::string& d, double v) const { Bytes(d, &v, 8); }
   // A text item of the reader's form: n > 0 the text in the first n of 2n bytes, n <= 0
   // two characters in the first two bytes of each word. Never swapped.

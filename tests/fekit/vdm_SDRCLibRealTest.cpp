@@ -253,6 +253,16 @@ TEST(SDRCLibReal, TruncatedCopiesGiveAClearError)
               {2, 91, 1, 1, 1, {1, 2, 3}, {}},
               {3, 21, 1, 1, 1, {1, 4}, {0, 1, 1}}});
     w->Groups(2467, {{1, "g", {{8, 1}, {7, 2}, {8, 3}}}});
+    kittest::UnvResult nodal;
+    nodal.type[2] = 2;
+    nodal.type[3] = 8;
+    nodal.type[5] = 3;
+    nodal.records = {{2, {1, 2, 3}}, {4, {4, 5, 6}}};
+    w->Result2414(nodal);
+    kittest::UnvResult elems;
+    elems.location = 2;
+    elems.records = {{1, {7}}, {3, {8}}};
+    w->Result2414(elems);
   }
   UnvExpectTruncatedCopies(dir, text.Bytes(), 1);
   UnvExpectTruncatedCopies(dir, binary.Bytes(), 1);

@@ -1,0 +1,822 @@
+// Result datasets of universal files: their headers, what they mean for the kit, their
+// declaration at Open and the reading of their values back from the file.
+#include "vdm/vdm_DatasetName.h"
+#include "vdm/vdm_DatasetResult.h"
+#include "vdm/vdm_Format.h"
+#include "vdm/vdm_LibraryUtil.h"
+#include "vdm/vdm_ModelRead.h"
+#include "vdm/vdm_SDRCLib.h"
+#include "vdm/vdm_SDRCLocator.h"
+#include "vis/vis_IdTran.h"
+#include "writers/vis_SDRCLwtResultTypes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// A text of the header without its surrounding blanks, at most n characters.
+void SdrcResultText(const char* source, int n, char* text)
+{
+  char buf[257];
+  vdm_StringCopyTrim(source, n, buf);
+  std::memcpy(text, buf, std::strlen(buf) + 1);
+}
+
+// The closing line of a dataset: "    -1" alone.
+bool SdrcClosing(const char* line)
+{
+  if (std::strncmp(line, "    -1", 6) != 0) return false;
+  for (const char* c = line + 6; *c; ++c)
+    if (*c != ' ' && *c != '\r' && *c != '\n') return false;
+  return true;
+}
+
+bool SdrcStarts(const char* text, const char* prefix)
+{
+  return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+bool SdrcKeptPair(int specificType, int valuesPerEntity)
+{
+  static const int kKept[6][2] = {{94, 1}, {95, 3}, {96, 6}, {97, 6}, {98, 9}, {99, 8}};
+  for (const auto& k : kKept)
+    if (k[0] == specificType && k[1] == valuesPerEntity) return true;
+  return false;
+}
+
+int SdrcCharacteristicCount(int c)
+{
+  static const int kCount[7] = {1, 1, 3, 6, 6, 9, 8};
+  return c >= 0 && c <= 6 ? kCount[c] : 0;
+}
+
+// Double precision values (data types 4 and 6) come three to a line in 25 columns; the
+// others six to a line in 13.
+bool SdrcDoubleData(int dataType)
+{
+  return dataType == 4 || dataType == 6;
+}
+
+// Reads n values of a text record into words: integers for data type 1, else floats.
+void SdrcReadTextValues(vdm_SDRCFile* f, int n, int dataType, float* words, int* ierr)
+{
+  const bool dbl = SdrcDoubleData(dataType);
+  const int perLine = dbl ? 3 : 6;
+  const int width = dbl ? 25 : 13;
+  char line[VDM_SDRCFILE_LINE];
+  for (int i = 0; i < n; i += perLine) {
+    vdm_SDRCFileReadLine(f, line, ierr);
+    if (*ierr) return;
+    const int k = std::min(perLine, n - i);
+    if (dataType == 1) {
+      int v[6] = {0, 0, 0, 0, 0, 0};
+      vdm_SDRCScanInts(line, width, k, v);
+      std::memcpy(words + i, v, sizeof(int) * size_t(k));
+    } else {
+      for (char* c = line; *c; ++c)
+        if (*c == 'D' || *c == 'd') *c = 'E';
+      double v[6] = {0, 0, 0, 0, 0, 0};
+      vdm_SDRCScanReals(line, width, k, v);
+      for (int j = 0; j < k; ++j) {
+        const double x = v[j];
+        const double m = 3.4028234663852886e38;
+        words[i + j] = float(std::isfinite(x) ? std::max(-m, std::min(m, x)) : x);
+      }
+    }
+  }
+}
+
+int SdrcValueBytes(int dataType)
+{
+  return SdrcDoubleData(dataType) ? 8 : 4;
+}
+
+// Reads n values of a binary record into words.
+void SdrcReadBinaryValues(vdm_SDRCFile* f, int n, int dataType, float* words, int* ierr)
+{
+  if (int64_t(n) * SdrcValueBytes(dataType) > f->size) {
+    *ierr = 1;
+    return;
+  }
+  if (dataType == 1) {
+    vdm_SDRCFileReadInts(f, n, reinterpret_cast<int*>(words), ierr);
+  } else if (SdrcDoubleData(dataType)) {
+    for (int i = 0; i < n && !*ierr; ++i) {
+      double v = 0;
+      vdm_SDRCFileReadDoubles(f, 1, &v, ierr);
+      words[i] = float(v);
+    }
+  } else {
+    vdm_SDRCFileReadFloats(f, n, words, ierr);
+  }
+}
+
+// Passes over n values of a record: lines in the text form, bytes in the binary form
+// (sought only inside the file).
+void SdrcSkipValues(vdm_SDRCLib* p, int n, int dataType, int* ierr)
+{
+  if (n <= 0) return;
+  if (!p->binary) {
+    const int perLine = SdrcDoubleData(dataType) ? 3 : 6;
+    return vdm_SDRCFileSkipLines(&p->file, (n + perLine - 1) / perLine, ierr);
+  }
+  int64_t here = 0;
+  vdm_SDRCFileTell(&p->file, &here);
+  vdm_SDRCFileSkipBinary(&p->file, here, int64_t(n) * SdrcValueBytes(dataType), ierr);
+}
+
+// The record's values in the scratch, grown when the file can hold that many.
+float* SdrcScratch(vdm_SDRCLib* p, int64_t n)
+{
+  if (n < 0 || n > p->file.size) return nullptr;
+  std::vector<float>& s = *p->scratch;
+  if (int64_t(s.size()) < n) s.resize(size_t(n));
+  return s.data();
+}
+
+// The record's label (and counts) at the start of a record; false at the closing item.
+bool SdrcRecordInts(vdm_SDRCLib* p, int n, int* v, int* ierr)
+{
+  if (p->binary) {
+    vdm_SDRCFileReadInts(&p->file, 1, v, ierr);
+    if (*ierr || v[0] == -1) return false;
+    if (n > 1) vdm_SDRCFileReadInts(&p->file, n - 1, v + 1, ierr);
+    return !*ierr;
+  }
+  char line[VDM_SDRCFILE_LINE];
+  vdm_SDRCFileReadLine(&p->file, line, ierr);
+  if (*ierr || std::strncmp(line, "    -1", 6) == 0) return false;
+  for (int i = 0; i < n; ++i) v[i] = 0;
+  vdm_SDRCScanInts(line, 10, n, v);
+  return true;
+}
+
+void SdrcReadValues(vdm_SDRCLib* p, int n, int dataType, float* words, int* ierr)
+{
+  if (p->binary)
+    SdrcReadBinaryValues(&p->file, n, dataType, words, ierr);
+  else
+    SdrcReadTextValues(&p->file, n, dataType, words, ierr);
+}
+
+int SdrcIndex(vis_IdTran* ids, int label)
+{
+  int m = 0;
+  if (label > 0) vis_IdTranIndex(ids, label, &m);
+  return m;
+}
+
+// Nodal prescan: how many records name a node of the model. ierr 1 at an end of file
+// inside a record.
+void SdrcScanNodeIds(vdm_SDRCLib* p, int valuesPerNode, int complex, int dataType, int* count,
+                     int* ierr)
+{
+  *count = 0;
+  if (int64_t(valuesPerNode) * 8 > p->file.size) {
+    *ierr = 1;
+    return;
+  }
+  const int v = complex ? 2 * valuesPerNode : valuesPerNode;
+  int label = 0, e = 0;
+  while (SdrcRecordInts(p, 1, &label, &e)) {
+    SdrcSkipValues(p, v, dataType, ierr);
+    if (*ierr) return;
+    if (SdrcIndex(p->nodeIds, label) > 0) ++*count;
+  }
+}
+
+// Element prescan of location 2: the elements named and the largest row count.
+void SdrcScanElemIds(vdm_SDRCLib* p, int valuesPerPoint, int dataType, int* count, int* maxRows,
+                     int* ierr)
+{
+  *count = 0;
+  *maxRows = 1;
+  int v[2] = {0, 0}, e = 0;
+  while (SdrcRecordInts(p, 2, v, &e)) {
+    if (v[1] < 0 || int64_t(v[1]) * SdrcValueBytes(dataType) > p->file.size) {
+      *ierr = 1;
+      return;
+    }
+    SdrcSkipValues(p, v[1], dataType, ierr);
+    if (*ierr) return;
+    if (SdrcIndex(p->elemIds, v[0]) <= 0) continue;
+    ++*count;
+    *maxRows = std::max(*maxRows, valuesPerPoint > 0 ? v[1] / valuesPerPoint : 1);
+  }
+}
+
+// The thermal programs' result names, tried in order: a rule applies when the type is 94
+// or the rule's own (any type for the last) and the name starts with the rule's text.
+struct SdrcThermalRule {
+  const char* prefix;
+  const char* prefix2;
+  int type;       // -1: only 94; 0: any type
+  int newType;    // the type given
+  int minusType;  // the type when the name holds no " +VE ", 0 when the rule has no sides
+};
+
+const SdrcThermalRule kSdrcThermalRules[] = {
+    {"MASS FLUX", nullptr, -1, 43, 0},
+    {"ELEM MAX TEMP", nullptr, 5, 201, 0},
+    {"ELEM MIN TEMP", nullptr, 5, 202, 0},
+    {"ELEM TIME OF MAX TEMP", nullptr, 168, 203, 0},
+    {"ELEM TIME OF MIN TEMP", nullptr, 168, 204, 0},
+    {"ELEM CONDUCTIVE HEAT FLUX", nullptr, 6, 205, 0},
+    {"NODE APPLIED HEAT FLUX", "ELEM APPLIED HEAT FLUX", 54, 206, 0},
+    {"ELEM RESIDUALS", nullptr, 46, 207, 0},
+    {"NODE VIEW FACT", "ELEM VIEW FACT", 45, 208, 0},
+    {"VELOCITY-A", nullptr, 11, 209, 0},
+    {"PRESSURE", nullptr, 15, 210, 211},
+    {"STAT-PRESS", nullptr, 15, 212, 0},
+    {"TOTL-PRESS", nullptr, 15, 213, 0},
+    {"TURB ENERG", nullptr, 29, 214, 0},
+    {"TURB DISS", nullptr, 29, 215, 0},
+    {"DENSITY", nullptr, -1, 216, 0},
+    {"SHEAR STRS", nullptr, 2, 217, 218},
+    {"ROUGHNESS", nullptr, 28, 219, 220},
+    {"Y_PLUS", nullptr, -1, 221, 222},
+    {"FLUID-TEMP", nullptr, 5, 223, 0},
+    {"HEAT FLUX", nullptr, 134, 224, 0},
+    {"HEAT COEFF", nullptr, 38, 225, 0},
+    {"BULK HEAT", nullptr, 0, 226, 0},
+};
+
+void SdrcAppendText(char* text, const char* word, bool comma)
+{
+  const size_t len = std::strlen(text);
+  std::snprintf(text + len, 256 - len, "%s%s", comma && len ? "," : "", word);
+}
+
+// The float attributes by analysis type: the real value (1-based) of 55, 56, 57 and of
+// 2414 each takes, 0 where the family has none.
+struct SdrcAttribute {
+  int analysis;
+  const char* name;
+  int real55, real2414;
+};
+
+const SdrcAttribute kSdrcAttributes[] = {
+    {2, "Frequency", 1, 2},       {2, "GeneralizedMass", 2, 4}, {3, "EigenvalueReal", 1, 7},
+    {3, "EigenvalueImag", 2, 8},  {7, "EigenvalueReal", 1, 7},  {7, "EigenvalueImag", 2, 8},
+    {-3, "EigenvalueReal", 1, 7}, {-3, "EigenvalueImag", 2, 8}, {4, "Time", 1, 1},
+    {5, "Frequency", 1, 2},       {6, "LoadFactor", 1, 3},      {9, "Time", 0, 1},
+    {17, "Frequency", 0, 2},
+};
+
+void SdrcAddAttributes(int analysisType, const float* reals, vdm_Dataset* ds, bool is2414)
+{
+  for (const SdrcAttribute& a : kSdrcAttributes) {
+    const int r = is2414 ? a.real2414 : a.real55;
+    if (a.analysis == analysisType && r > 0) vdm_DatasetAddAttFloat(ds, a.name, 1, &reals[r - 1]);
+  }
+}
+
+// The locator and directory entry of one result dataset.
+void SdrcAddResult(vdm_SDRCLib* p, vdm_Dataset* ds, int64_t position, int kind, int dataset,
+                   const vdm_SDRCLibResultHeader& h, const vdm_SDRCLibResultDesc& d, int part)
+{
+  vdm_SDRCLocator* loc = vdm_SDRCLocatorBegin();
+  if (!loc) {
+    vdm_DatasetEnd(ds);
+    return;
+  }
+  vdm_SDRCLocatorDef(loc, position, d.nvalues, kind, 0, dataset, h.dataType);
+  vdm_SDRCLocatorSetPart(loc, part);
+  vdm_LibraryAddDataset(p->library, ds);
+  vdm_DatasetSetPtr(ds, loc);
+  vdm_LibraryGetNumDatasets(p->library, &p->numDatasets);
+  if (dataset == 2414)
+    vdm_SDRCLibResultAttributes2414(h.analysisType, h.reals, ds);
+  else
+    vdm_SDRCLibResultAttributes(h.analysisType, h.reals, ds);
+  // Titles and subtitles: 55, 56, 57 ID lines 2, 1 and 5 with 3 and 4; 2414 the name, ID
+  // line 1 and the label with ID lines 2 to 5.
+  const char* title = dataset == 2414 ? h.name : h.idLine[1];
+  const char* label = dataset == 2414 ? h.label : h.idLine[4];
+  const char* extra[4] = {h.idLine[2], h.idLine[3], nullptr, nullptr};
+  if (dataset == 2414) {
+    extra[0] = h.idLine[1];
+    extra[1] = h.idLine[2];
+    extra[2] = h.idLine[3];
+    extra[3] = h.idLine[4];
+  }
+  vdm_DatasetSetTitles(ds, title, h.idLine[0], label, nullptr);
+  for (int i = 0; i < 4; ++i) {
+    const char* t = extra[i];
+    if (!t || !t[0] || SdrcStarts(t, "NONE")) continue;
+    if (i == 3 && std::strncmp(t, "NX_UNV_DATASET_QUALIFIER", 24) == 0) continue;
+    vdm_DatasetSetSubtitle(ds, i + 1, t);
+  }
+  vdm_DatasetSetStrainType(ds, d.strain);
+  char source[16];
+  std::snprintf(source, sizeof source, "%d", d.specificType);
+  vdm_DatasetSetDataSource(ds, source);
+  if (d.specificType >= 95 && d.specificType <= 99) {
+    // Vector, SixDof, Tensor, GeneralTensor, ElementResult.
+    static const int kCodes[5] = {1, 9, 2, 3, 5};
+    int idx = -1, num = 0;
+    vdm_DatasetSearchAttribute(ds, "DataType", 1, &idx, &num);
+    if (num) vdm_DatasetSetDataTypeCode(ds, kCodes[h.specificType - 95]);
+  }
+}
+
+// Declares the real (or joined) dataset and, for a split complex result, its imaginary
+// companion. Node results of 2414 and every element result take a unique name.
+void SdrcDefineResult(vdm_SDRCLib* p, int dataset, int64_t position, int kind,
+                      const vdm_SDRCLibResultHeader& h, const vdm_SDRCLibResultDesc& d, int ncol)
+{
+  // Every value of an entity takes at least four bytes of the file.
+  if (d.nvalues <= 0 || int64_t(d.nvalues) * 4 > p->file.size) return;
+  const int part = d.complex ? (p->complexTogether ? 5 : 1) : 0;
+  int ids[3] = {d.id1, d.id2, 0};
+  int unique = 0;
+  for (int pass = 0; pass < (part == 1 ? 2 : 1); ++pass) {
+    const int cpart = pass ? 3 : part;
+    vdm_Dataset* ds = nullptr;
+    if (kind == 3000)
+      vdm_DatasetDefNodeResult(0, d.root, d.ncomp, d.comps, d.text, 0, cpart, d.category, 0,
+                               d.nvalues, ncol, ids[0], ids[1], ids[2], &ds);
+    else
+      vdm_DatasetDefElemResult(0, d.root, d.ncomp, d.comps, d.text, 0, cpart, d.category, 0, 0,
+                               d.nvalues, ncol, ids[0], ids[1], ids[2], &ds);
+    if (!ds) return;
+    if (pass == 0 && dataset == 2414) vdm_LibraryUniqueDatasetName(p->library, ds, &unique);
+    if (dataset == 2414 && h.dataType == 1) vdm_DatasetSetType(ds, 1);
+    SdrcAddResult(p, ds, position, kind, dataset, h, d, cpart);
+    // The imaginary part of a 2414 result without ids is told apart by the number its real
+    // part's name was made unique with.
+    if (dataset == 2414 && d.id1 == 0 && d.id2 == 0) {
+      ids[0] = unique;
+      ids[1] = ids[2] = 0;
+    }
+  }
+}
+
+void SdrcRegister2414(vdm_SDRCLib* p, int64_t position, int* ierr)
+{
+  vdm_SDRCLibResultHeader h;
+  int eof = 0;
+  vdm_SDRCLibReadResultHeader2414(p, &h, &eof);
+  if (eof) {
+    *ierr = 1;
+    return;
+  }
+  if (h.ended) return;  // a dataset without its records declares nothing
+  if (h.location != 1 && h.location != 2) {
+    // Results at the nodes of elements and per element entity are not read yet; other
+    // locations are not results of the model.
+    if (!p->binary) vdm_SDRCFileSkipDataset(&p->file, ierr);
+    return;
+  }
+  vdm_SDRCLibResultDesc d;
+  vdm_SDRCLibResultType2414(p, &h, &d);
+  vdm_SDRCLibResultName(p, d.specificType, h.name, h.idLine[0], h.idLine[4], &d);
+  vdm_SDRCLibHarmonicQualifier(h.analysisType, h.ints, &d);
+  int count = 0;
+  if (h.location == 1) {
+    SdrcScanNodeIds(p, h.valuesPerEntity, d.complex, h.dataType, &count, ierr);
+    if (*ierr || count == 0) return;
+    SdrcDefineResult(p, 2414, position, 3000, h, d, p->frame.numnode);
+    return;
+  }
+  int maxRows = 1;
+  SdrcScanElemIds(p, h.valuesPerEntity, h.dataType, &count, &maxRows, ierr);
+  if (*ierr || count == 0 || h.valuesPerEntity <= 0) return;
+  // Several rows for one element need the section sets, not read yet.
+  if (maxRows > 1) return;
+  SdrcDefineResult(p, 2414, position, 2000, h, d, p->frame.numelem);
+}
+
+}  // namespace
+
+extern "C" {
+
+// The next line of a text header; false at the end of the file (eof set) or at the
+// dataset's closing line (ended set).
+static bool SdrcHeaderLine(vdm_SDRCFile* f, vdm_SDRCLibResultHeader* h, char* line, int* eof)
+{
+  int ierr = 0;
+  line[0] = 0;
+  if (*eof || h->ended) return false;
+  vdm_SDRCFileReadLine(f, line, &ierr);
+  if (ierr) {
+    *eof = 1;
+    line[0] = 0;
+    return false;
+  }
+  if (SdrcClosing(line)) {
+    h->ended = 1;
+    line[0] = 0;
+    return false;
+  }
+  return true;
+}
+
+void vdm_SDRCLibReadResultHeader(vdm_SDRCLib* p, vdm_SDRCLibResultHeader* h, int* eof)
+{
+  std::memset(h, 0, sizeof *h);
+  *eof = 0;
+  vdm_SDRCFile* f = &p->file;
+  char line[VDM_SDRCFILE_LINE];
+  for (int i = 0; i < 5; ++i)
+    if (SdrcHeaderLine(f, h, line, eof)) SdrcResultText(line, 132, h->idLine[i]);
+  int v[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  if (SdrcHeaderLine(f, h, line, eof)) vdm_SDRCScanInts(line, 10, 6, v);
+  h->modelType = v[0];
+  h->analysisType = v[1];
+  h->dataCharacteristic = v[2];
+  h->specificType = v[3];
+  h->dataType = v[4];
+  h->valuesPerEntity = v[5];
+  std::memset(v, 0, sizeof v);
+  if (SdrcHeaderLine(f, h, line, eof)) vdm_SDRCScanInts(line, 10, 8, v);
+  h->numInts = v[0];
+  h->numReals = v[1];
+  for (int i = 0; i < 6; ++i) h->ints[i] = v[2 + i];
+  if (h->numInts > 6 && SdrcHeaderLine(f, h, line, eof)) vdm_SDRCScanInts(line, 10, 4, h->ints + 6);
+  for (int block = 0; block < (h->numReals >= 7 ? 2 : 1); ++block) {
+    double r[6] = {0, 0, 0, 0, 0, 0};
+    if (SdrcHeaderLine(f, h, line, eof)) vdm_SDRCScanReals(line, 13, 6, r);
+    for (int i = 0; i < 6; ++i) h->reals[6 * block + i] = float(r[i]);
+  }
+}
+
+void vdm_SDRCLibReadResultHeader2414(vdm_SDRCLib* p, vdm_SDRCLibResultHeader* h, int* eof)
+{
+  std::memset(h, 0, sizeof *h);
+  *eof = 0;
+  vdm_SDRCFile* f = &p->file;
+  int ierr = 0;
+  int type[6] = {0, 0, 0, 0, 0, 0};
+  if (p->binary) {
+    int label = 0;
+    vdm_SDRCFileReadInts(f, 1, &label, &ierr);
+    std::snprintf(h->label, sizeof h->label, "%d", label);
+    char text[81];
+    if (!ierr) vdm_SDRCFileReadText(f, -80, text, &ierr);
+    if (!ierr) SdrcResultText(text, 80, h->name);
+    if (!ierr) vdm_SDRCFileReadInts(f, 1, &h->location, &ierr);
+    for (int i = 0; i < 5 && !ierr; ++i) {
+      vdm_SDRCFileReadText(f, -80, text, &ierr);
+      if (!ierr) SdrcResultText(text, 80, h->idLine[i]);
+    }
+    if (!ierr) vdm_SDRCFileReadInts(f, 6, type, &ierr);
+    if (!ierr) vdm_SDRCFileReadInts(f, 10, h->ints, &ierr);
+    if (!ierr) vdm_SDRCFileReadFloats(f, 12, h->reals, &ierr);
+  } else {
+    char line[VDM_SDRCFILE_LINE];
+    const auto next = [&]() { return SdrcHeaderLine(f, h, line, eof); };
+    if (next()) SdrcResultText(line, 80, h->label);
+    if (next()) SdrcResultText(line, 80, h->name);
+    if (next()) vdm_SDRCScanInts(line, 10, 1, &h->location);
+    for (int i = 0; i < 5; ++i)
+      if (next()) SdrcResultText(line, 132, h->idLine[i]);
+    if (next()) vdm_SDRCScanInts(line, 10, 6, type);
+    if (next()) vdm_SDRCScanInts(line, 10, 8, h->ints);
+    if (next()) vdm_SDRCScanInts(line, 10, 2, h->ints + 8);
+    for (int block = 0; block < 2; ++block) {
+      double r[6] = {0, 0, 0, 0, 0, 0};
+      if (next()) vdm_SDRCScanReals(line, 13, 6, r);
+      for (int i = 0; i < 6; ++i) h->reals[6 * block + i] = float(r[i]);
+    }
+  }
+  h->modelType = type[0];
+  h->analysisType = type[1];
+  h->dataCharacteristic = type[2];
+  h->specificType = type[3];
+  h->dataType = type[4];
+  h->valuesPerEntity = type[5];
+  if (h->dataCharacteristic != 0 && !SdrcKeptPair(h->specificType, h->valuesPerEntity))
+    h->valuesPerEntity = SdrcCharacteristicCount(h->dataCharacteristic);
+  if ((h->location == 2 || h->location == 3 || h->location == 7) &&
+      (h->dataType == 5 || h->dataType == 6) && h->valuesPerEntity < (1 << 29))
+    h->valuesPerEntity *= 2;
+  if (ierr) *eof = 1;
+}
+
+void vdm_SDRCLibResultType(vdm_SDRCLib* p, const vdm_SDRCLibResultHeader* h,
+                           vdm_SDRCLibResultDesc* d)
+{
+  std::memset(d, 0, sizeof *d);
+  d->specificType = h->specificType;
+  int type = -1, ncomp = 0, strain = 0;
+  vis_SDRCLwtResultTypeGet(h->specificType, &type, &ncomp, &strain);
+  if (type == -1) {
+    d->root = 28;
+    d->nvalues = h->valuesPerEntity;
+  } else {
+    d->root = type;
+    d->strain = strain;
+    d->nvalues = ncomp;
+    switch (h->dataCharacteristic) {
+      case 1:
+        d->nvalues = 1;
+        break;
+      case 2:
+        d->nvalues = 3;
+        break;
+      case 3:
+      case 4:
+        d->nvalues = 6;
+        break;
+      case 6:
+        d->nvalues = 8;
+        break;
+      default:
+        break;
+    }
+  }
+  const int a = h->analysisType;
+  d->category = a == 2 ? 2 : (a == 3 || a == 6 || a == 7 || a == -3) ? 1 : 0;
+  d->complex = h->dataType == 5;
+  d->id1 = h->numInts >= 1 ? h->ints[0] : 0;
+  d->id2 = h->numInts >= 2 ? h->ints[1] : 0;
+  if (d->id2 != 0 && d->id1 == 0) d->id1 = 1;
+  vdm_IdOffsetUpdate(p->frame.idrule, p->frame.idoffset, p->frame.idfirst, &d->id1, &d->id2);
+}
+
+void vdm_SDRCLibThermalResultType(const char* name, int* specificType)
+{
+  for (const SdrcThermalRule& r : kSdrcThermalRules) {
+    const bool typeFits = *specificType == 94 || r.type == 0 || r.type == *specificType;
+    if (!typeFits) continue;
+    if (!SdrcStarts(name, r.prefix) && !(r.prefix2 && SdrcStarts(name, r.prefix2))) continue;
+    const bool plus = std::strstr(name, " +VE ") || std::strstr(name, " +ve ");
+    *specificType = r.minusType && !plus ? r.minusType : r.newType;
+    return;
+  }
+}
+
+void vdm_SDRCLibResultType2414(vdm_SDRCLib* p, const vdm_SDRCLibResultHeader* h,
+                               vdm_SDRCLibResultDesc* d)
+{
+  std::memset(d, 0, sizeof *d);
+  const char* line2 = h->idLine[1];
+  const int thermal = SdrcStarts(line2, "TMG Analysis")  ? 1
+                      : SdrcStarts(line2, "ESC Thermal") ? 2
+                      : SdrcStarts(line2, "NX Thermal")  ? 3
+                                                         : 0;
+  int specific = h->specificType;
+  if (thermal) vdm_SDRCLibThermalResultType(h->name, &specific);
+  if (SdrcStarts(h->name, "PEGASUS")) p->isPegasus = 1;
+  p->acousticKind = 0;
+  if (p->isActran) {
+    if (SdrcStarts(h->name, "Acoustic level")) p->acousticKind = 1;
+    if (SdrcStarts(h->name, "Acoustic velocity")) p->acousticKind = 2;
+  }
+  vdm_SDRCLibResultHeader g = *h;
+  g.specificType = specific;
+  g.numInts = 0;
+  vdm_SDRCLibResultType(p, &g, d);
+  d->specificType = specific;
+  if (d->root != 28 && SdrcKeptPair(specific, h->valuesPerEntity)) d->nvalues = h->valuesPerEntity;
+  if (p->acousticKind == 1) {
+    d->root = 156;
+    d->nvalues = h->valuesPerEntity;
+    d->strain = 0;
+  }
+  d->complex = h->dataType == 5 || h->dataType == 6;
+  const int* in = h->ints;  // in[k - 1] is the file's int k
+  int id1 = 0, id2 = 0;
+  switch (h->analysisType) {
+    case 0:
+      id1 = in[2];
+      if (SdrcStarts(h->idLine[4], "SUBCASE")) id2 = std::atoi(h->idLine[4] + 7);
+      break;
+    case 1:
+      id1 = in[2];
+      id2 = in[4] ? in[4] : 1;
+      break;
+    case 2:
+    case 3:
+    case 7:
+    case 17:
+    case -3:
+      id1 = in[2];
+      id2 = in[5];
+      break;
+    case 4:
+      id1 = in[4] ? in[4] : in[2];
+      if (thermal && in[6] == 0) {
+        if (h->reals[0] != 0) {
+          char key[40];
+          std::snprintf(key, sizeof key, "%25.16e", double(h->reals[0]));
+          auto it = p->timeStepIds->find(key);
+          if (it == p->timeStepIds->end())
+            it = p->timeStepIds->emplace(key, int(p->timeStepIds->size()) + 1).first;
+          id2 = it->second;
+          if (id1 == 0) id1 = 1;
+        }
+      } else {
+        id2 = in[6];
+      }
+      if (id2 != 0 && id1 == 0) id1 = 1;
+      break;
+    case 5:
+      id1 = in[4] ? in[4] : in[2];
+      id2 = in[7];
+      break;
+    case 6:
+      id1 = in[4] ? in[4] : in[2];
+      id2 = in[5];
+      break;
+    case 9:
+      id1 = in[2] ? in[2] : in[6];
+      id2 = in[2] ? in[6] : 0;
+      break;
+    default:
+      id1 = p->lastId1;
+      id2 = p->lastId2;
+      break;
+  }
+  p->lastId1 = id1;
+  p->lastId2 = id2;
+  vdm_IdOffsetUpdate(p->frame.idrule, p->frame.idoffset, p->frame.idfirst, &id1, &id2);
+  d->id1 = id1;
+  d->id2 = id2;
+}
+
+void vdm_SDRCLibResultName(vdm_SDRCLib* p, int specificType, const char* naming,
+                           const char* idLine1, const char* idLine5, vdm_SDRCLibResultDesc* d)
+{
+  d->ncomp = 0;
+  d->text[0] = 0;
+  if (specificType == 0 || (specificType >= 94 && specificType <= 99)) {
+    size_t n = 0;
+    for (const char* c = naming; *c && n < 28; ++c) {
+      const char ch = *c == ' ' ? '_' : *c;
+      if (ch == '_' && n > 0 && d->text[n - 1] == '_') continue;
+      d->text[n++] = ch;
+    }
+    d->text[n] = 0;
+  } else {
+    int qual[2] = {0, 0};
+    vis_SDRCLwtResultQualGet(specificType, &d->ncomp, qual, d->text);
+    d->comps[0] = qual[0];
+    d->comps[1] = qual[1];
+  }
+  if (p->acousticKind == 1) d->ncomp = 0;
+  if (p->acousticKind == 2) {
+    d->ncomp = 1;
+    d->comps[0] = 72;
+  }
+  if (p->isPegasus && specificType > 1000) SdrcResultText(idLine1, 255, d->text);
+  if (std::strncmp(idLine5, "NX_UNV_DATASET_QUALIFIER", 24) == 0) {
+    const char* c = idLine5 + 24;
+    for (int w = 0; w < 4; ++w) {
+      while (*c == ' ') ++c;
+      if (!*c) break;
+      char word[133];
+      size_t n = 0;
+      while (*c && *c != ' ' && n < sizeof word - 1) word[n++] = *c++;
+      word[n] = 0;
+      SdrcAppendText(d->text, word, true);
+    }
+  }
+}
+
+void vdm_SDRCLibHarmonicQualifier(int analysisType, const int* ints, vdm_SDRCLibResultDesc* d)
+{
+  if (analysisType != 17) return;
+  char q[256] = "";
+  vdm_DatasetBuildQualString(1, std::abs(ints[4]), 0.f, q);
+  SdrcAppendText(d->text, q, false);
+  if (d->ncomp < 10) d->comps[d->ncomp++] = ints[4] > 0 ? 141 : 142;
+}
+
+void vdm_SDRCLibResultAttributes(int analysisType, const float* reals, vdm_Dataset* ds)
+{
+  SdrcAddAttributes(analysisType, reals, ds, false);
+}
+
+void vdm_SDRCLibResultAttributes2414(int analysisType, const float* reals, vdm_Dataset* ds)
+{
+  SdrcAddAttributes(analysisType, reals, ds, true);
+}
+
+void vdm_SDRCLibRegisterResult(vdm_SDRCLib* p, int dataset, int64_t position, int* ierr)
+{
+  *ierr = 0;
+  if (dataset == 2414) return SdrcRegister2414(p, position, ierr);
+  // 55, 56 and 57 are text datasets.
+  if (p->binary) return;
+  vdm_SDRCLibResultHeader h;
+  int eof = 0;
+  vdm_SDRCLibReadResultHeader(p, &h, &eof);
+  if (eof) {
+    *ierr = 1;
+    return;
+  }
+  if (h.ended) return;
+  if (dataset != 57) {
+    vdm_SDRCLibResultDesc d;
+    vdm_SDRCLibResultType(p, &h, &d);
+    vdm_SDRCLibResultName(p, h.specificType, h.idLine[0], h.idLine[0], h.idLine[4], &d);
+    const bool nodes = dataset == 55;
+    SdrcDefineResult(p, dataset, position, nodes ? 3000 : 2000, h, d,
+                     nodes ? p->frame.numnode : p->frame.numelem);
+  }
+  vdm_SDRCFileSkipDataset(&p->file, ierr);
+}
+
+void vdm_SDRCLibReadResult(vdm_SDRCLib* p, int idst, int ncol, const int* cols, void* data,
+                           int64_t* offset)
+{
+  vdm_Dataset* ds = nullptr;
+  vdm_LibraryGetDataset(p->library, idst, &ds);
+  void* ptr = nullptr;
+  vdm_DatasetGetPtr(ds, &ptr);
+  const auto* loc = static_cast<const vdm_SDRCLocator*>(ptr);
+  int64_t position = 0, lrec = 0;
+  int S = 0, kind = 0, layout = 0, dataset = 0, valuetype = 0, part = 0;
+  vdm_SDRCLocatorInq(loc, &position, &S, &kind, &layout, &dataset, &valuetype);
+  vdm_SDRCLocatorGetPart(loc, &part);
+  char name[256];
+  int nrow = 0, nent = 0, type = 0;
+  vdm_DatasetInq(ds, name, &lrec, &nrow, &nent, &type);
+  const int W = part == 5 ? 2 : 1;
+  const int64_t stride = int64_t(S) * W;
+  // Entity index -> position among the columns asked for (1-based; 0 not asked for). The
+  // values of the columns found are packed, so a column named twice or outside the model
+  // takes no room.
+  std::vector<int> column;
+  int64_t ncolumns = nent;
+  if (ncol > 0) {
+    column.assign(size_t(nent) + 1, 0);
+    ncolumns = 0;
+    for (int i = 0; i < ncol; ++i)
+      if (cols[i] >= 1 && cols[i] <= nent && column[size_t(cols[i])] == 0) {
+        column[size_t(cols[i])] = i + 1;
+        ++ncolumns;
+      }
+    for (int i = 0; i <= ncol; ++i) offset[i] = -1;
+  }
+  const int64_t total = ncolumns * stride;
+  // Counted in values of the storage type: a complex value holds both parts.
+  vdm_DatasetDataInit(data, ncolumns * int64_t(S), type, p->frame.mode1);
+  auto* words = static_cast<float*>(data);
+  vdm_SDRCFileSeek(&p->file, position);
+  vdm_SDRCLibResultHeader h;
+  int eof = 0;
+  if (dataset == 2414)
+    vdm_SDRCLibReadResultHeader2414(p, &h, &eof);
+  else
+    vdm_SDRCLibReadResultHeader(p, &h, &eof);
+  if (eof || h.ended) return;
+  const int hv = h.valuesPerEntity;
+  const int hcount = std::min(hv, S);
+  const bool tensor = h.dataCharacteristic == 4;
+  static const int kTensor[6] = {0, 2, 5, 1, 4, 3};
+  const int step = part == 1 || part == 3 ? 2 : 1;
+  const int start = part == 3 ? 1 : 0;
+  int64_t p0 = 0;
+  int ierr = 0;
+  for (;;) {
+    int rec[2] = {0, 0};
+    const bool elem = kind == 2000;
+    if (!SdrcRecordInts(p, elem ? 2 : 1, rec, &ierr)) break;
+    const int64_t n = elem ? rec[1] : (part ? 2 * int64_t(hv) : hv);
+    if (n < 0) break;
+    float* v = SdrcScratch(p, n);
+    if (!v) break;
+    SdrcReadValues(p, int(n), h.dataType, v, &ierr);
+    if (ierr) break;
+    const int m = SdrcIndex(elem ? p->elemIds : p->nodeIds, rec[0]);
+    if (m <= 0 || m > nent) continue;
+    int64_t at = 0;
+    if (ncol > 0) {
+      const int c = column[size_t(m)];
+      if (c == 0) continue;
+      if (offset[c - 1] != -1) continue;  // a repeated record keeps the first values
+      offset[c - 1] = p0;
+      at = p0;
+      p0 += stride;
+    } else {
+      at = int64_t(m - 1) * stride;
+    }
+    if (at + stride > total) continue;
+    float* out = words + at;
+    if (p->frame.mode1)
+      for (int64_t k = int64_t(hcount) * W; k < stride; ++k) out[k] = 0;
+    for (int k = 0; k < hcount; ++k) {
+      const int src = tensor && hcount == 6 ? kTensor[k] : k;
+      if (part == 5) {
+        const int64_t a = tensor && hcount == 6 ? 2 * int64_t(src) : 2 * int64_t(k);
+        if (a + 1 < n) {
+          out[2 * k] = v[a];
+          out[2 * k + 1] = v[a + 1];
+        }
+      } else {
+        const int64_t a = int64_t(src) * step + start;
+        if (a < n) out[k] = v[a];
+      }
+    }
+  }
+  if (ncol > 0) offset[ncol] = p0;
+}
+
+}  // extern "C"

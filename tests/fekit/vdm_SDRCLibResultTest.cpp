@@ -1,0 +1,491 @@
+#include "DatasetAttrSupport.h"
+#include "KitTestSupport.h"
+#include "LibFrameTestSupport.h"
+#include "TempDir.h"
+#include "UnvFixture.h"
+#include "UnvTestSupport.h"
+#include "vdm/vdm_DatasetName.h"
+#include "vdm/vdm_SDRCLib.h"
+#include "vdm/vdm_SDRCLocator.h"
+#include "writers/vis_SDRCLwtResultTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kittest::ErrorRecorder;
+using kittest::UnvOpen;
+using kittest::UnvResult;
+using kittest::UnvWriter;
+
+// The parts of a kit dataset name the results are told apart by.
+struct ResName {
+  int root = -1, ncomp = 0, imag = 0, id1 = 0, id2 = 0, id3 = 0;
+  std::vector<int> comps;
+  std::string text;
+};
+
+ResName ResParse(const std::string& name)
+{
+  ResName r;
+  char roottext[256], usertext[256], qual[256];
+  int hist = 0, comps[64], section = 0, enttype = 0, subtype = 0;
+  vdm_DatasetParseName(name.c_str(), roottext, &hist, &r.root, &r.ncomp, comps, usertext, &r.imag,
+                       &section, qual, &enttype, &subtype, &r.id1, &r.id2, &r.id3);
+  r.comps.assign(comps, comps + r.ncomp);
+  r.text = usertext;
+  return r;
+}
+
+// Six nodes (labels 1..6) and a hexahedron-free model: two quadrilaterals and a triangle.
+void ResModel(UnvWriter& w)
+{
+  w.Nodes({{1, 0, 0, 0, 0, 0, 0},
+           {2, 0, 0, 0, 1, 0, 0},
+           {3, 0, 0, 0, 1, 1, 0},
+           {4, 0, 0, 0, 0, 1, 0},
+           {5, 0, 0, 0, 2, 0, 0},
+           {6, 0, 0, 0, 2, 1, 0}});
+  w.Elems({{10, 94, 1, 1, 1, {1, 2, 3, 4}, {}},
+           {20, 94, 1, 1, 1, {2, 5, 6, 3}, {}},
+           {30, 91, 1, 1, 1, {1, 2, 4}, {}}});
+}
+
+// The result datasets of an open file: their indices in directory order.
+std::vector<int> ResDatasets(UnvOpen& u)
+{
+  std::vector<int> out;
+  for (int i = 0; i < kittest::LibCount(u.df); ++i) {
+    vdm_Dataset* ds = nullptr;
+    vdm_LibraryGetDataset(u.lib->library, i, &ds);
+    void* ptr = nullptr;
+    vdm_DatasetGetPtr(ds, &ptr);
+    int64_t pos = 0;
+    int n = 0, kind = 0, layout = 0, dataset = 0, vt = 0;
+    if (ptr)
+      vdm_SDRCLocatorInq(static_cast<vdm_SDRCLocator*>(ptr), &pos, &n, &kind, &layout, &dataset,
+                         &vt);
+    if (kind == 3000 || kind == 2000) out.push_back(i);
+  }
+  return out;
+}
+
+std::vector<float> ResFloats(UnvOpen& u, int idst)
+{
+  std::vector<int> w = u.Ints(idst);
+  std::vector<float> f(w.size());
+  std::memcpy(f.data(), w.data(), w.size() * sizeof(float));
+  return f;
+}
+
+float ResAttFloat(UnvOpen& u, int idst, const std::string& name)
+{
+  vdm_Dataset* ds = nullptr;
+  vdm_LibraryGetDataset(u.lib->library, idst, &ds);
+  for (const auto& a : kittest::AttributeList(ds))
+    if (a.first == name) return std::strtof(a.second.c_str(), nullptr);
+  return -1e30f;
+}
+
+std::string ResAttText(UnvOpen& u, int idst, const std::string& name)
+{
+  vdm_Dataset* ds = nullptr;
+  vdm_LibraryGetDataset(u.lib->library, idst, &ds);
+  for (const auto& a : kittest::AttributeList(ds))
+    if (a.first == name) return a.second;
+  return "<none>";
+}
+
+UnvResult ResNodal(std::vector<std::pair<int, std::vector<float>>> records)
+{
+  UnvResult r;
+  r.name = "Displacement";
+  r.type[0] = 1;
+  r.type[1] = 2;  // normal modes
+  r.type[2] = 2;  // three values
+  r.type[3] = 8;  // displacement
+  r.type[4] = 2;
+  r.type[5] = 3;
+  r.ints[2] = 1;  // load set
+  r.ints[5] = 4;  // mode
+  r.reals[1] = 12.5f;
+  r.reals[3] = 0.25f;
+  r.records = std::move(records);
+  return r;
+}
+
+TEST(SDRCLibResult, NodalResultsReadBackInEveryForm)
+{
+  kittest::TempDir dir;
+  for (int form = 0; form < 3; ++form) {
+    SCOPED_TRACE(form);
+    UnvWriter w(form > 0, form == 2);
+    ResModel(w);
+    // Node 99 is not in the model; node 2 has no values.
+    w.Result2414(ResNodal({{3, {3.5f, -1, 2}}, {99, {9, 9, 9}}, {1, {1, 2, 3}}}));
+    UnvOpen u(dir.Write("nodal.unv", w.Bytes()));
+    ASSERT_EQ(vdm_DataFunError(u.df), 0);
+    const std::vector<int> res = ResDatasets(u);
+    ASSERT_EQ(res.size(), 1u);
+    const ResName n = ResParse(kittest::LibName(u.df, res[0]));
+    EXPECT_EQ(n.root, 1);
+    EXPECT_EQ(n.id1, 1);
+    EXPECT_EQ(n.id2, 4);
+    EXPECT_FLOAT_EQ(ResAttFloat(u, res[0], "Frequency"), 12.5f);
+    EXPECT_FLOAT_EQ(ResAttFloat(u, res[0], "GeneralizedMass"), 0.25f);
+    EXPECT_EQ(ResAttText(u, res[0], "Title"), "Displacement");
+    EXPECT_EQ(ResAttText(u, res[0], "DataSource"), "8");
+    // Stored over every node: nodes without a record stay 0.
+    const std::vector<float> v = ResFloats(u, res[0]);
+    ASSERT_EQ(v.size(), 18u);
+    EXPECT_EQ(v, (std::vector<float>{1, 2, 3, 0, 0, 0, 3.5f, -1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    // Columns (4, 3, 1): node 3 comes first in the file, node 4 has no values.
+    std::vector<float> c(9, -7);
+    int64_t off[4] = {9, 9, 9, 9};
+    const int cols[3] = {4, 3, 1};
+    vdm_DataFunReadDatasetCols(u.df, res[0], 3, cols, c.data(), off);
+    EXPECT_EQ(off[0], -1);
+    EXPECT_EQ(off[1], 0);
+    EXPECT_EQ(off[2], 3);
+    EXPECT_EQ(off[3], 6);
+    EXPECT_EQ(std::vector<float>(c.begin(), c.begin() + 6),
+              (std::vector<float>{3.5f, -1, 2, 1, 2, 3}));
+    // A column named twice takes the room of one.
+    std::vector<float> one(4, -7);
+    int64_t off2[3] = {9, 9, 9};
+    const int twice[2] = {3, 3};
+    vdm_DataFunReadDatasetCols(u.df, res[0], 2, twice, one.data(), off2);
+    EXPECT_EQ(one, (std::vector<float>{3.5f, -1, 2, -7}));
+    EXPECT_EQ(off2[0], 0);
+  }
+}
+
+// Complex results: split into a real and an imaginary dataset, or one of both parts.
+TEST(SDRCLibResult, ComplexResultsSplitOrJoined)
+{
+  kittest::TempDir dir;
+  UnvWriter w;
+  ResModel(w);
+  UnvResult r = ResNodal({{2, {1, 2, 3, 4, 5, 6}}});
+  r.type[1] = 5;  // frequency response
+  r.type[4] = 5;
+  r.ints[4] = 7;
+  r.ints[7] = 3;
+  w.Result2414(r);
+  const std::string path = dir.Write("complex.unv", w.Bytes());
+  {
+    UnvOpen u(path);
+    const std::vector<int> res = ResDatasets(u);
+    ASSERT_EQ(res.size(), 2u);
+    const ResName re = ResParse(kittest::LibName(u.df, res[0]));
+    const ResName im = ResParse(kittest::LibName(u.df, res[1]));
+    EXPECT_EQ(re.id1, 7);
+    EXPECT_EQ(re.id2, 3);
+    EXPECT_EQ(im.id1, 7);
+    EXPECT_EQ(im.id2, 3);
+    EXPECT_NE(kittest::LibName(u.df, res[0]), kittest::LibName(u.df, res[1]));
+    const std::vector<float> a = ResFloats(u, res[0]), b = ResFloats(u, res[1]);
+    EXPECT_EQ(std::vector<float>(a.begin() + 3, a.begin() + 6), (std::vector<float>{1, 3, 5}));
+    EXPECT_EQ(std::vector<float>(b.begin() + 3, b.begin() + 6), (std::vector<float>{2, 4, 6}));
+  }
+  UnvOpen u;
+  vdm_DataFunSetFlags(u.df, 0x100000);
+  u.Open(path);
+  const std::vector<int> res = ResDatasets(u);
+  ASSERT_EQ(res.size(), 1u);
+  const std::vector<float> v = ResFloats(u, res[0]);
+  ASSERT_EQ(v.size(), 36u);
+  EXPECT_EQ(std::vector<float>(v.begin() + 6, v.begin() + 12),
+            (std::vector<float>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST(SDRCLibResult, ElementResultsAndTensorOrder)
+{
+  kittest::TempDir dir;
+  for (int form = 0; form < 2; ++form) {
+    UnvWriter w(form == 1);
+    ResModel(w);
+    UnvResult r;
+    r.name = "Stress";
+    r.location = 2;
+    r.type[1] = 1;
+    r.type[2] = 4;  // symmetric tensor
+    r.type[3] = 2;  // stress
+    r.type[5] = 6;
+    r.ints[2] = 2;
+    r.records = {
+        {30, {1, 2, 3, 4, 5, 6}}, {10, {10, 20, 30, 40, 50, 60}}, {77, {1, 1, 1, 1, 1, 1}}};
+    w.Result2414(r);
+    UnvOpen u(dir.Write("elem.unv", w.Bytes()));
+    const std::vector<int> res = ResDatasets(u);
+    ASSERT_EQ(res.size(), 1u);
+    const ResName n = ResParse(kittest::LibName(u.df, res[0]));
+    EXPECT_EQ(n.root, 35);
+    EXPECT_EQ(n.id1, 2);
+    EXPECT_EQ(n.id2, 1);  // a static result without a load step is step 1
+    const std::vector<float> v = ResFloats(u, res[0]);
+    ASSERT_EQ(v.size(), 18u);
+    // File order xx, xy, yy, xz, yz, zz into xx, yy, zz, xy, yz, zx.
+    EXPECT_EQ(std::vector<float>(v.begin(), v.begin() + 6),
+              (std::vector<float>{10, 30, 60, 20, 50, 40}));
+    EXPECT_EQ(std::vector<float>(v.begin() + 6, v.begin() + 12), (std::vector<float>(6, 0)));
+    EXPECT_EQ(std::vector<float>(v.begin() + 12, v.end()), (std::vector<float>{1, 3, 6, 2, 5, 4}));
+  }
+}
+
+// Results the library passes over, results naming nothing of the model and a repeated
+// name.
+TEST(SDRCLibResult, SkippedEmptyAndRepeatedResults)
+{
+  kittest::TempDir dir;
+  UnvWriter w;
+  ResModel(w);
+  UnvResult other = ResNodal({});
+  other.location = 5;
+  w.Result2414(other);
+  w.Result2414(ResNodal({{77, {1, 1, 1}}}));  // no node of the model
+  UnvResult zero;
+  zero.location = 2;
+  zero.type[5] = 0;  // no values per point: nothing to divide by
+  zero.type[2] = 0;
+  zero.records = {{10, {1}}};
+  w.Result2414(zero);
+  w.Result2414(ResNodal({{1, {1, 1, 1}}}));
+  w.Result2414(ResNodal({{2, {2, 2, 2}}}));
+  UnvOpen u(dir.Write("skip.unv", w.Bytes()));
+  ASSERT_EQ(vdm_DataFunError(u.df), 0);
+  const std::vector<int> res = ResDatasets(u);
+  ASSERT_EQ(res.size(), 2u);
+  const std::string first = kittest::LibName(u.df, res[0]);
+  const std::string second = kittest::LibName(u.df, res[1]);
+  EXPECT_EQ(second, first + ":" + std::to_string(res[1]));
+  EXPECT_EQ(ResFloats(u, res[1])[3], 2.f);
+}
+
+// Dataset 55 at nodes and 56 on elements, with their own analysis values.
+TEST(SDRCLibResult, OlderResultDatasets)
+{
+  kittest::TempDir dir;
+  UnvWriter w;
+  ResModel(w);
+  UnvResult r = ResNodal({{4, {7, 8, 9}}});
+  r.id[0] = "Mode   shape";
+  r.id[1] = "Model title";
+  r.type[3] = 0;  // no table row: the ID line names it
+  r.ints[0] = 1;
+  r.ints[1] = 2;
+  r.reals[0] = 33;
+  r.reals[1] = 2;
+  w.Result55(55, r, 2, 4);
+  UnvResult e;
+  e.id[0] = "Temperature";
+  e.type[1] = 4;  // transient
+  e.type[3] = 5;
+  e.ints[0] = 3;
+  e.ints[1] = 9;
+  e.reals[0] = 0.5f;
+  e.records = {{20, {41}}};
+  w.Result55(56, e, 8, 12);
+  UnvOpen u(dir.Write("old.unv", w.Bytes()));
+  ASSERT_EQ(vdm_DataFunError(u.df), 0);
+  const std::vector<int> res = ResDatasets(u);
+  ASSERT_EQ(res.size(), 2u);
+  const ResName n = ResParse(kittest::LibName(u.df, res[0]));
+  EXPECT_EQ(n.root, 28);
+  EXPECT_EQ(n.text, "Mode_shape");
+  EXPECT_EQ(n.id1, 1);
+  EXPECT_EQ(n.id2, 2);
+  EXPECT_FLOAT_EQ(ResAttFloat(u, res[0], "Frequency"), 33.f);
+  EXPECT_EQ(ResAttText(u, res[0], "Title"), "Model title");
+  EXPECT_EQ(ResFloats(u, res[0])[9], 7.f);
+  const ResName t = ResParse(kittest::LibName(u.df, res[1]));
+  EXPECT_EQ(t.root, 15);
+  EXPECT_EQ(t.id1, 3);
+  EXPECT_EQ(t.id2, 9);
+  EXPECT_FLOAT_EQ(ResAttFloat(u, res[1], "Time"), 0.5f);
+  EXPECT_EQ(ResFloats(u, res[1]), (std::vector<float>{0, 41, 0}));
+}
+
+// Header decoding without a file: names, thermal renaming, ids and qualifiers.
+TEST(SDRCLibResult, HeaderNamingRules)
+{
+  vdm_SDRCLib* p = vdm_SDRCLibBegin();
+  ASSERT_NE(p, nullptr);
+  auto header = [](const char* name, const char* line2, int analysis, int specific) {
+    vdm_SDRCLibResultHeader h{};
+    std::snprintf(h.name, sizeof h.name, "%s", name);
+    std::snprintf(h.idLine[1], sizeof h.idLine[1], "%s", line2);
+    h.analysisType = analysis;
+    h.dataCharacteristic = 1;
+    h.specificType = specific;
+    h.dataType = 2;
+    h.valuesPerEntity = 1;
+    return h;
+  };
+  const struct {
+    const char* name;
+    const char* line2;
+    int specific;
+    int root;
+    std::vector<int> comps;
+    const char* text;
+  } cases[] = {
+      {"ELEM MAX TEMP", "NX Thermal", 94, 15, {26}, ""},
+      {"ELEM MAX TEMP", "Other program", 94, 28, {}, "ELEM_MAX_TEMP"},
+      {"PRESSURE +VE SIDE", "TMG Analysis", 15, 19, {78}, ""},
+      {"PRESSURE -VE SIDE", "TMG Analysis", 15, 19, {79}, ""},
+      {"ELEM TIME OF MAX TEMP", "ESC Thermal", 168, 34, {}, "Maximum Temperature"},
+      {"BULK HEAT", "NX Thermal", 5, 162, {82}, ""},
+      {"one   two   three", "", 0, 28, {}, "one_two_three"},
+      {"abcdefghijklmnopqrstuvwxyz0123456789ABCD", "", 94, 28, {}, "abcdefghijklmnopqrstuvwxyz01"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    vdm_SDRCLibResultHeader h = header(c.name, c.line2, 1, c.specific);
+    vdm_SDRCLibResultDesc d;
+    vdm_SDRCLibResultType2414(p, &h, &d);
+    vdm_SDRCLibResultName(p, d.specificType, h.name, "", "", &d);
+    EXPECT_EQ(d.root, c.root);
+    EXPECT_EQ(std::vector<int>(d.comps, d.comps + d.ncomp), c.comps);
+    EXPECT_STREQ(d.text, c.text);
+  }
+  // Qualifier words of ID line 5 after the table text.
+  vdm_SDRCLibResultDesc d{};
+  vdm_SDRCLibResultName(p, 134, "", "", "NX_UNV_DATASET_QUALIFIER  Top   Side", &d);
+  EXPECT_STREQ(d.text, "Part,Top,Side");
+  // A harmonic: the qualifier joins the text and the symmetry component the list.
+  int ints[10] = {0, 0, 1, 0, -2, 0, 0, 0, 0, 0};
+  vdm_SDRCLibHarmonicQualifier(17, ints, &d);
+  EXPECT_STREQ(d.text, "Part,Top,SideHarmonic=2");
+  EXPECT_EQ(d.comps[d.ncomp - 1], 142);
+  // Transient thermal steps numbered by their times; time 0 has no step; analysis type 8
+  // keeps the ids before it.
+  const float times[] = {0.5f, 0.5f, 1.0f, 0.f};
+  const int steps[] = {1, 1, 2, 0};
+  for (int i = 0; i < 4; ++i) {
+    vdm_SDRCLibResultHeader h = header("TEMPERATURE", "NX Thermal", 4, 5);
+    h.ints[2] = 1;
+    h.reals[0] = times[i];
+    vdm_SDRCLibResultDesc t;
+    vdm_SDRCLibResultType2414(p, &h, &t);
+    EXPECT_EQ(t.id2, steps[i]) << i;
+  }
+  vdm_SDRCLibResultHeader h = header("X", "", 2, 8);
+  h.ints[2] = 3;
+  h.ints[5] = 5;
+  vdm_SDRCLibResultDesc t;
+  vdm_SDRCLibResultType2414(p, &h, &t);
+  h.analysisType = 8;
+  vdm_SDRCLibResultType2414(p, &h, &t);
+  EXPECT_EQ(t.id1, 3);
+  EXPECT_EQ(t.id2, 5);
+  vdm_SDRCLibEnd(p);
+}
+
+TEST(SDRCLibResult, ResultTypeTable)
+{
+  int type = 0, ncomp = 0, strain = 9, nq = 0, q[2] = {0, 0};
+  char name[64];
+  vis_SDRCLwtResultTypeGet(3, &type, &ncomp, &strain);
+  EXPECT_EQ(type, 30);
+  EXPECT_EQ(ncomp, 6);
+  EXPECT_EQ(strain, 2);
+  for (int code : {410, -5}) {
+    strain = 9;
+    vis_SDRCLwtResultTypeGet(code, &type, &ncomp, &strain);
+    EXPECT_EQ(type, -1);
+    EXPECT_EQ(ncomp, 0);
+    EXPECT_EQ(strain, 9);
+  }
+  vis_SDRCLwtResultQualGet(52, &nq, q, name);
+  EXPECT_EQ(nq, 2);
+  EXPECT_EQ(q[0], 63);
+  EXPECT_EQ(q[1], 101);
+  vis_SDRCLwtResultQualGet(15, &nq, q, name);
+  EXPECT_EQ(nq, 0);
+  EXPECT_STREQ(name, "Hydrostatic");
+  int code = 0;
+  const int hydro[1] = {63};
+  vis_SDRCLwtResultTypeFind(19, 0, nullptr, "", &code, &ncomp);
+  EXPECT_EQ(code, 117);  // 15 has a name: the first pass takes the unnamed row
+  vis_SDRCLwtResultTypeFind(19, 1, hydro, "", &code, &ncomp);
+  EXPECT_EQ(code, 50);
+  vis_SDRCLwtResultTypeFind(12345, 0, nullptr, "", &code, &ncomp);
+  EXPECT_EQ(code, -1);
+}
+
+// The values of the first node record of each dataset 2414 of a real file, parsed here.
+struct ResRealRecord {
+  int location = 0, label = 0;
+  std::vector<float> values;
+  float frequency = 0;
+};
+
+std::vector<ResRealRecord> ResRealFirstRecords(const std::string& path)
+{
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  std::vector<ResRealRecord> out;
+  for (size_t i = 0; i + 14 < lines.size(); ++i) {
+    if (lines[i] != "    -1" || lines[i + 1].substr(0, 6) != "  2414") continue;
+    ResRealRecord r;
+    r.location = std::atoi(lines[i + 4].c_str());
+    const int nv = std::atoi(lines[i + 10].substr(50, 10).c_str());
+    r.frequency = std::strtof(lines[i + 13].substr(13, 13).c_str(), nullptr);
+    r.label = std::atoi(lines[i + 15].c_str());
+    std::istringstream vs(lines[i + 16] + " " + (nv > 6 ? lines[i + 17] : ""));
+    for (float x; vs >> x && int(r.values.size()) < nv;) r.values.push_back(x);
+    out.push_back(r);
+  }
+  return out;
+}
+
+TEST(SDRCLibResult, RealFilesReadTheirResults)
+{
+  const struct {
+    const char* file;
+    size_t results;
+    int root;
+    bool modes;
+  } files[] = {{"2411_and_2414.uff", 10, 1, true}, {"heat_engine_housing.uff", 1, 15, false}};
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.file);
+    const std::string path = kittest::UnvRealFile(f.file);
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no real file " << path;
+    const std::vector<ResRealRecord> recs = ResRealFirstRecords(path);
+    ASSERT_EQ(recs.size(), f.results);
+    UnvOpen u(path);
+    ASSERT_EQ(vdm_DataFunError(u.df), 0);
+    const std::vector<int> res = ResDatasets(u);
+    ASSERT_EQ(res.size(), f.results);
+    for (size_t k = 0; k < res.size(); ++k) {
+      SCOPED_TRACE(k);
+      const ResName n = ResParse(kittest::LibName(u.df, res[k]));
+      EXPECT_EQ(n.root, f.root);
+      EXPECT_EQ(n.id1, 1);
+      EXPECT_EQ(n.id2, f.modes ? int(k) + 1 : 1);
+      if (f.modes)
+        EXPECT_NEAR(ResAttFloat(u, res[k], "Frequency"), recs[k].frequency,
+                    1e-5 * recs[k].frequency);
+      int m = 0;
+      vis_IdTranIndex(u.lib->nodeIds, recs[k].label, &m);
+      ASSERT_GT(m, 0);
+      const std::vector<float> v = ResFloats(u, res[k]);
+      const size_t s = recs[k].values.size();
+      ASSERT_GE(v.size(), size_t(m) * s);
+      for (size_t c = 0; c < s; ++c) EXPECT_FLOAT_EQ(v[(size_t(m) - 1) * s + c], recs[k].values[c]);
+    }
+  }
+}
+
+}  // namespace
