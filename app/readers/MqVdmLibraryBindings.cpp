@@ -1,5 +1,6 @@
 #include "MqVdmLibraryBindings.h"
 
+#include "vdm/vdm_ABAFil.h"
 #include "vdm/vdm_ABALib.h"
 #include "vdm/vdm_CGNSVLib.h"
 #include "vdm/vdm_D3DLib.h"
@@ -59,6 +60,7 @@ void MqVdmLibraryBindings::RegisterKitLibraries()
 {
   Set(7, KitLibraryBinding<vdm_D3DLib, vdm_D3DLibBegin, vdm_D3DLibDataFun, vdm_D3DLibEnd>());
   Set(9, KitLibraryBinding<vdm_ABALib, vdm_ABALibBegin, vdm_ABALibDataFun, vdm_ABALibEnd>());
+  Set(13, KitLibraryBinding<vdm_ABAFil, vdm_ABAFilBegin, vdm_ABAFilDataFun, vdm_ABAFilEnd>());
   Set(26,
       KitLibraryBinding<vdm_CGNSVLib, vdm_CGNSVLibBegin, vdm_CGNSVLibDataFun, vdm_CGNSVLibEnd>());
 }

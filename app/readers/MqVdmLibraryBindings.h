@@ -22,8 +22,8 @@ class MqVdmLibraryBindings {
   // outside the table.
   static bool Set(int libraryType, const MqVdmLibraryBinding& binding);
   static void Clear(int libraryType) { Set(libraryType, MqVdmLibraryBinding()); }
-  // Fills the rows of the kit libraries that are built (7 d3plot databases, 9 Abaqus results files, 26 CGNS);
-  // called by the reader registration.
+  // Fills the rows of the kit libraries that are built (7 d3plot databases, 9 Abaqus
+  // results files, 13 Abaqus input decks, 26 CGNS); called by the reader registration.
   static void RegisterKitLibraries();
 };
 

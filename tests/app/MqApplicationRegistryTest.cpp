@@ -74,7 +74,6 @@ TEST_F(ApplicationRegistryTest, AReaderNotYetBuiltDescribesItselfAndOpensNothing
       {1004, "IDEAS Universal File", "*.unv;*.univ"},
       {1006, "NASTRAN Bulk Data File", "*.dat;*.bdf"},
       {1011, "FLUENT Mesh File", "*.cas;*.dat"},
-      {1014, "ABAQUS Input File", "*.inp"},
       {1015, "ANSYS CDB File", "*.cdb"},
   };
   KxStringArray names;
@@ -101,6 +100,7 @@ TEST_F(ApplicationRegistryTest, AReaderNotYetBuiltDescribesItselfAndOpensNothing
   const Row built[] = {
       {1013, "CGNS File", ""},
       {1002, "ABAQUS Binary Result File", ""},
+      {1014, "ABAQUS Input File", ""},
   };
   for (const Row& row : built) {
     SCOPED_TRACE(row.type);
