@@ -8,7 +8,6 @@
 #include "vis/vis_GProp.h"
 #include "vsy/vsy_Calc.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -103,7 +102,10 @@ void vdm_ABAFil_Heading(vdm_ABAFil* p)
     if (!first) continue;
     char line[VDM_ABAFIL_NAME];
     vdm_ABACardReaderDataString(p->reader, 0, line);
-    std::snprintf(top->title, sizeof top->title, "%s", line);
+    // The title keeps the line's first characters only.
+    const size_t n = strnlen(line, VDM_ABAFIL_TITLE);
+    std::memcpy(top->title, line, n);
+    top->title[n] = '\0';
     vis_GPropSetValuec(top->gprop, 3, top->title);
   }
 }

@@ -74,8 +74,17 @@ TEST(AbaFilParameter, DefinitionsAreEvaluatedAndStoredByType)
       {"q = 'a' * 'b'\n", "<q>", " t:<q>"},
       {"q =\n", "<q>", " t:<q>"},
       {"= = 3\nw = 1\n", "<=>, <w>", " t:<=> t:<w>"},
-      // A text longer than the calculator takes is refused, never cut.
+      // A text longer than the calculator takes is refused, never cut, and so
+      // is an expression of more tokens than it takes.
       {"q = '" + std::string(88, 'a') + "'\n", "<q>", " t:<q>"},
+      {"q = 1" +
+           [] {
+             std::string more;
+             for (int i = 0; i < 50; ++i) more += "+1";
+             return more;
+           }() +
+           "\nw = 3\n",
+       "<q>, <w>", " t:<q> i:3"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.definitions);

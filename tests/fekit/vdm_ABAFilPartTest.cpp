@@ -149,7 +149,23 @@ TEST(AbaFilParts, AnInstanceTranslatesThenTurnsItsCopyOfThePart)
     vis_ConnectElemAssoc(p->connect, 10, 1, &e, &id);
     EXPECT_EQ(id, 7);
     EXPECT_EQ(kittest::DeckTypeWord(p->connect, e), "CPS4    ");
+    // Its part is the instance's copy of the part's element set, by the
+    // copy's key and named after the instance.
+    void* copy = nullptr;
+    vsy_DictionaryLookup(p->elset_names, (std::string("A.") + inst + ".S").c_str(), &copy);
+    ASSERT_NE(copy, nullptr) << inst;
+    int key = 0, part = 0;
+    vis_IdTranGetLabel(static_cast<vis_IdTran*>(copy), &key);
+    vis_ConnectElemAssoc(p->connect, 3, 1, &e, &part);
+    EXPECT_EQ(part, key) << inst;
+    char name[96] = "";
+    vis_ConnectPartName(p->connect, part, name);
+    EXPECT_EQ(std::string(name), std::string(inst) + ".S");
   }
+  int e1 = o.Index("I1", 7, false), e2 = o.Index("I2", 7, false), k1 = 0, k2 = 0;
+  vis_ConnectElemAssoc(p->connect, 3, 1, &e1, &k1);
+  vis_ConnectElemAssoc(p->connect, 3, 1, &e2, &k2);
+  EXPECT_NE(k1, k2);
   // Each instance's copies of the part's sets, and the assembly's sets of
   // "instance.id" references.
   const std::string i1n2 = std::to_string(o.Index("I1", 2, true));

@@ -28,8 +28,8 @@ using kittest::AbaDeck;
 using kittest::ErrorRecorder;
 using kittest::TempDir;
 
-// Two unit hexahedra side by side in x (sharing the face x = 1) and a
-// tetrahedron apart.
+// Two unit hexahedra side by side in x (sharing the face x = 1), a
+// tetrahedron and a wedge apart.
 const char* const kAbaSurfSolids =
     "*Node\n"
     "1, 0, 0, 0\n2, 1, 0, 0\n3, 1, 1, 0\n4, 0, 1, 0\n"
@@ -41,6 +41,9 @@ const char* const kAbaSurfSolids =
     "2, 2, 9, 10, 3, 6, 11, 12, 7\n"
     "*Element, type=C3D4\n"
     "3, 20, 21, 22, 23\n"
+    "*Node\n30, 0, 0, 9\n31, 1, 0, 9\n32, 0, 1, 9\n33, 0, 0, 10\n34, 1, 0, 10\n35, 0, 1, 10\n"
+    "*Element, type=C3D6\n"
+    "4, 30, 31, 32, 33, 34, 35\n"
     "*Nset, nset=LOW\n1, 2\n";
 
 int AbaSurfId(vis_Connect* c, int type, int index)
@@ -110,6 +113,8 @@ TEST(AbaFilSurface, ElementSurfacesTakeFacesEdgesOrWholeElements)
       {"*Surface, name=L\n1, S4\n3, S4\n2, S1\nHEXES, S2\n", "L",
        "e1/f2 e1/f6 e2/f1 e2/f2 e3/f3 [14/6]", 0},
       {"*Surface, name=P\n1, SPOS\n", "P", "e1/f1 [14/6]", 0},
+      // A wedge has no face S6: that line adds nothing.
+      {"*Surface, name=W\n4, S6\n4, S4\n", "W", "e4/f5 [14/6]", 0},
       // An edge label on a solid makes a surface of edges, the label the kit
       // edge number.
       {"*Surface, name=ED\n1, E2\n2, E4\n", "ED", "e1/e2 e2/e4 [14/6]", 0},
