@@ -1,5 +1,6 @@
 #include "MqVdmLibraryBindings.h"
 
+#include "vdm/vdm_ABAFil.h"
 #include "vdm/vdm_ABALib.h"
 #include "vdm/vdm_ANSFil.h"
 #include "vdm/vdm_ANSLib.h"
@@ -66,6 +67,7 @@ void MqVdmLibraryBindings::RegisterKitLibraries()
   Set(7, KitLibraryBinding<vdm_D3DLib, vdm_D3DLibBegin, vdm_D3DLibDataFun, vdm_D3DLibEnd>());
   Set(9, KitLibraryBinding<vdm_ABALib, vdm_ABALibBegin, vdm_ABALibDataFun, vdm_ABALibEnd>());
   Set(10, KitLibraryBinding<vdm_NASLib, vdm_NASLibBegin, vdm_NASLibDataFun, vdm_NASLibEnd>());
+  Set(13, KitLibraryBinding<vdm_ABAFil, vdm_ABAFilBegin, vdm_ABAFilDataFun, vdm_ABAFilEnd>());
   Set(14, KitLibraryBinding<vdm_SDRCLib, vdm_SDRCLibBegin, vdm_SDRCLibDataFun, vdm_SDRCLibEnd>());
   Set(16, KitLibraryBinding<vdm_ANSLib, vdm_ANSLibBegin, vdm_ANSLibDataFun, vdm_ANSLibEnd>());
   Set(18, KitLibraryBinding<vdm_NASFil, vdm_NASFilBegin, vdm_NASFilDataFun, vdm_NASFilEnd>());

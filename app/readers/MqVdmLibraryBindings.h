@@ -23,9 +23,9 @@ class MqVdmLibraryBindings {
   static bool Set(int libraryType, const MqVdmLibraryBinding& binding);
   static void Clear(int libraryType) { Set(libraryType, MqVdmLibraryBinding()); }
   // Fills the rows of the kit libraries that are built (7 d3plot databases, 9 Abaqus results
-  // files, 10 NASTRAN OUTPUT2 files, 14 universal files, 16 ANSYS results files, 18 NASTRAN
-  // input decks, 22 ANSYS input files, 26 CGNS, 37 Femap neutral files); called by the reader
-  // registration.
+  // files, 10 NASTRAN OUTPUT2 files, 13 Abaqus input decks, 14 universal files, 16 ANSYS
+  // results files, 18 NASTRAN input decks, 22 ANSYS input files, 26 CGNS, 37 Femap neutral
+  // files); called by the reader registration.
   static void RegisterKitLibraries();
 };
 

@@ -11,8 +11,11 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -204,8 +207,8 @@ void CardCloseData(vdm_ABACardReader* p)
 enum AbaCardFetch { kAbaCardLine, kAbaCardEnd };
 
 // Reads the next physical line into line; popped is set when an include level
-// was left on the way. Comment lines are skipped.
-AbaCardFetch CardFetchLine(vdm_ABACardReader* p, bool* popped)
+// was left on the way. Comment lines are skipped unless keepComments is set.
+AbaCardFetch CardFetchLine(vdm_ABACardReader* p, bool* popped, bool keepComments = false)
 {
   for (;;) {
     // Byte by byte: the count taken locates the line for a put-back without
@@ -268,7 +271,7 @@ AbaCardFetch CardFetchLine(vdm_ABACardReader* p, bool* popped)
     char* s = p->line;
     while (CardIsBlank(*s)) ++s;
     p->cardstart = s;
-    if (s[0] == '*' && s[1] == '*') continue;
+    if (!keepComments && s[0] == '*' && s[1] == '*') continue;
     return kAbaCardLine;
   }
 }
@@ -594,6 +597,327 @@ bool CardIsIncludeLine(const char* s)
   return s[8] == ' ' || s[8] == '\t' || s[8] == ',';
 }
 
+// Token codes of a definition card; '=' is stored as a text token and kept
+// apart here, since a sign after it is unary.
+constexpr int kAbaDefLParen = 1;
+constexpr int kAbaDefRParen = 2;
+constexpr int kAbaDefUnaryPlus = 3;
+constexpr int kAbaDefUnaryMinus = 4;
+constexpr int kAbaDefPlus = 5;
+constexpr int kAbaDefMinus = 6;
+constexpr int kAbaDefDivide = 7;
+constexpr int kAbaDefTimes = 8;
+constexpr int kAbaDefPower = 9;
+constexpr int kAbaDefInteger = 10;
+constexpr int kAbaDefReal = 11;
+constexpr int kAbaDefText = 12;
+constexpr int kAbaDefEquals = 13;  // the scan's own mark; stored as text '='
+
+// The state of one definition card while its lines are scanned: the tokens
+// go straight into the item slots, a number, name or string being read
+// waits here.
+struct CardDefScan {
+  vdm_ABACardReader* p;
+  bool failed = false;
+  int last = 0;  // code of the last token, kAbaDefEquals for '='
+  // The pending number: its text, whether it has a point, its exponent
+  // state (0 none, 1 the letter read, 2 its sign read, 3 a digit read).
+  bool number = false;
+  bool point = false;
+  int exponent = 0;
+  char numtext[kAbaCardText];
+  int numlen = 0;
+  // The pending word: 0 none, 1 a name, 2 a quoted string.
+  int word = 0;
+  char wordtext[kAbaCardText];
+  int wordlen = 0;
+};
+
+bool CardDefIsDigit(char c)
+{
+  return c >= '0' && c <= '9';
+}
+
+// A new token slot; false (the card malformed) beyond the reader's slots.
+int CardDefSlot(CardDefScan* d)
+{
+  vdm_ABACardReader* p = d->p;
+  if (p->count >= kAbaCardSlots) {
+    d->failed = true;
+    return -1;
+  }
+  const int i = p->count++;
+  CardClearSlot(p, i);
+  return i;
+}
+
+void CardDefAdd(CardDefScan* d, int code, const char* text = nullptr)
+{
+  const int i = CardDefSlot(d);
+  if (i < 0) return;
+  d->p->types[i] = code == kAbaDefEquals ? kAbaDefText : code;
+  if (code == kAbaDefEquals) text = "=";
+  if (text) CardCopy(d->p->texts[i], text, kAbaCardText);
+  d->last = code;
+}
+
+void CardDefNumChar(CardDefScan* d, char c)
+{
+  if (d->numlen >= kAbaCardText - 1) {
+    d->failed = true;
+    return;
+  }
+  d->numtext[d->numlen++] = c;
+  d->numtext[d->numlen] = '\0';
+}
+
+// Closes the pending number: "%d" when it is an integer, "%le" when real.
+void CardDefCloseNumber(CardDefScan* d)
+{
+  if (!d->number || d->failed) return;
+  d->number = false;
+  const bool real = d->point || d->exponent;
+  // A number needs a digit before its exponent: a lone point is no number.
+  if (!CardDefIsDigit(d->numtext[0]) && !CardDefIsDigit(d->numtext[1])) {
+    d->failed = true;
+    return;
+  }
+  if (d->exponent && d->exponent != 3) {
+    d->failed = true;
+    return;
+  }
+  char* end = nullptr;
+  errno = 0;
+  int ivalue = 0;
+  double dvalue = 0.0;
+  if (real) {
+    // The C locale's decimal point, whatever locale the program runs in.
+    int kind = 0, low = 0;
+    vsy_StrParseNumber(d->numtext, 0, &kind, &low, &dvalue);
+    if (kind != 4) {
+      d->failed = true;
+      return;
+    }
+    end = d->numtext + d->numlen;
+  } else {
+    const long long v = std::strtoll(d->numtext, &end, 10);
+    // A number beyond the integer range cannot be read as one.
+    if (errno == ERANGE || v > INT_MAX) {
+      d->failed = true;
+      return;
+    }
+    ivalue = int(v);
+    dvalue = double(v);
+  }
+  if (end == d->numtext || *end) {
+    d->failed = true;
+    return;
+  }
+  const int i = CardDefSlot(d);
+  if (i < 0) return;
+  vdm_ABACardReader* p = d->p;
+  p->types[i] = real ? kAbaDefReal : kAbaDefInteger;
+  p->ints[i] = ivalue;
+  p->dbls[i] = dvalue;
+  CardCopy(p->texts[i], d->numtext, kAbaCardText);
+  d->last = p->types[i];
+}
+
+void CardDefCloseWord(CardDefScan* d)
+{
+  if (!d->word || d->failed) return;
+  d->word = 0;
+  CardDefAdd(d, kAbaDefText, d->wordtext);
+}
+
+void CardDefWordChar(CardDefScan* d, char c)
+{
+  if (d->wordlen >= kAbaCardText - 1) {
+    d->failed = true;
+    return;
+  }
+  d->wordtext[d->wordlen++] = c;
+  d->wordtext[d->wordlen] = '\0';
+}
+
+void CardDefStartWord(CardDefScan* d, int kind)
+{
+  d->word = kind;
+  d->wordlen = 0;
+  d->wordtext[0] = '\0';
+}
+
+// The operators and parentheses, outside and right after a name.
+bool CardDefOperator(CardDefScan* d, char c)
+{
+  // The pending number is a token of its own before the operator: a sign
+  // after it is binary.
+  if (std::strchr("+-*/()=", c) && c) CardDefCloseNumber(d);
+  if (d->failed) return true;
+  int code = 0;
+  switch (c) {
+    case '+':
+    case '-': {
+      const bool unary = d->p->count == 0 || d->last == kAbaDefLParen || d->last == kAbaDefEquals;
+      code = c == '+' ? (unary ? kAbaDefUnaryPlus : kAbaDefPlus)
+                      : (unary ? kAbaDefUnaryMinus : kAbaDefMinus);
+      break;
+    }
+    case '*':
+      code = kAbaDefTimes;
+      break;
+    case '/':
+      code = kAbaDefDivide;
+      break;
+    case '(':
+      code = kAbaDefLParen;
+      break;
+    case ')':
+      code = kAbaDefRParen;
+      break;
+    case '=':
+      code = kAbaDefEquals;
+      break;
+    default:
+      return false;
+  }
+  if (code == kAbaDefTimes && d->last == kAbaDefTimes) {
+    // '**' is the power.
+    d->p->types[d->p->count - 1] = kAbaDefPower;
+    d->last = kAbaDefPower;
+    return true;
+  }
+  CardDefAdd(d, code);
+  return true;
+}
+
+// Scans one line of a definition card; true when it ends with a backslash
+// (the card goes on in the next line).
+bool CardDefScanLine(CardDefScan* d, const char* s)
+{
+  bool more = false;
+  for (int n = 0; n < kAbaCardText - 1 && !d->failed; ++n) {
+    const char c = s[n];
+    if (!c || c == '\r' || c == '\n' || c == '#') break;
+    if (c == '\\') {
+      more = true;
+      break;
+    }
+    if (d->word == 2) {
+      if (c == '\'' || c == '"')
+        CardDefCloseWord(d);
+      else
+        CardDefWordChar(d, c);
+      continue;
+    }
+    if (d->word == 1) {
+      if (c == '\'' || c == '"') {
+        d->failed = true;
+      } else if (std::strchr("+-()*/=", c)) {
+        CardDefCloseWord(d);
+        if (!d->failed) CardDefOperator(d, c);
+      } else if (CardIsBlank(c)) {
+        CardDefCloseWord(d);
+      } else {
+        CardDefWordChar(d, c);
+      }
+      continue;
+    }
+    if (CardDefIsDigit(c)) {
+      if (!d->number) {
+        d->number = true;
+        d->point = false;
+        d->exponent = 0;
+        d->numlen = 0;
+      }
+      if (d->exponent == 1) {
+        CardDefNumChar(d, '+');
+        d->exponent = 2;
+      }
+      CardDefNumChar(d, c);
+      if (d->exponent) d->exponent = 3;
+    } else if (c == '.') {
+      if (d->number && (d->point || d->exponent)) {
+        d->failed = true;
+      } else {
+        if (!d->number) {
+          d->number = true;
+          d->exponent = 0;
+          d->numlen = 0;
+        }
+        d->point = true;
+        CardDefNumChar(d, '.');
+      }
+    } else if ((c == 'E' || c == 'e') && d->number) {
+      if (d->exponent) {
+        d->failed = true;
+      } else {
+        if (!d->point) CardDefNumChar(d, '.');
+        d->point = true;
+        CardDefNumChar(d, 'E');
+        d->exponent = 1;
+      }
+    } else if ((c == '+' || c == '-') && d->number && d->exponent == 1) {
+      CardDefNumChar(d, c);
+      d->exponent = 2;
+    } else if (CardDefOperator(d, c)) {
+    } else if (c == '\'' || c == '"') {
+      if (d->number)
+        d->failed = true;
+      else
+        CardDefStartWord(d, 2);
+    } else if (CardIsLetter(c) || c == '_') {
+      CardDefCloseNumber(d);
+      CardDefStartWord(d, 1);
+      CardDefWordChar(d, c);
+    }
+    // Every other character is passed over; it does not end a number.
+  }
+  CardDefCloseWord(d);
+  CardDefCloseNumber(d);
+  return more && !d->failed;
+}
+
+// The parameters of the current keyword card: none once a data card has
+// taken the slots.
+int CardParamCount(const vdm_ABACardReader* p)
+{
+  return p->readkind == 0 ? p->count : 0;
+}
+
+// The number types of the current card: integer and real items, or the
+// integer and real constants of a definition card.
+bool CardItemIsInt(const vdm_ABACardReader* p, int i)
+{
+  return i >= 0 && i < p->count && p->types[i] == (p->readkind == 4 ? kAbaDefInteger : 1);
+}
+
+bool CardItemIsReal(const vdm_ABACardReader* p, int i)
+{
+  return i >= 0 && i < p->count && p->types[i] == (p->readkind == 4 ? kAbaDefReal : 4);
+}
+
+// Text tokens that name a defined parameter take its value.
+void CardDefReplace(vdm_ABACardReader* p)
+{
+  for (int i = 0; i < p->count; ++i) {
+    if (p->types[i] != kAbaDefText) continue;
+    const CardParamEntry* e = CardFindParam(p, p->texts[i]);
+    if (!e) continue;
+    if (e->type == 12) {
+      CardCopy(p->texts[i], e->svalue, kAbaCardText);
+    } else if (e->type == 10) {
+      p->types[i] = kAbaDefInteger;
+      p->ints[i] = e->ivalue;
+      p->dbls[i] = double(e->ivalue);
+    } else if (e->type == 11) {
+      p->types[i] = kAbaDefReal;
+      p->ints[i] = 0;
+      p->dbls[i] = e->dvalue;
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -818,12 +1142,12 @@ void vdm_ABACardReaderGetKeyword(vdm_ABACardReader* p, char* keyword)
 
 void vdm_ABACardReaderNumParam(vdm_ABACardReader* p, int* n)
 {
-  *n = p->readkind == 0 ? p->count : 0;
+  *n = CardParamCount(p);
 }
 
 void vdm_ABACardReaderParam(vdm_ABACardReader* p, int i, char* name, int* type)
 {
-  if (i < 0 || i >= p->count) {
+  if (i < 0 || i >= CardParamCount(p)) {
     name[0] = '\0';
     *type = 0;
     return;
@@ -834,21 +1158,22 @@ void vdm_ABACardReaderParam(vdm_ABACardReader* p, int i, char* name, int* type)
 
 void vdm_ABACardReaderParamInt(vdm_ABACardReader* p, int i, int* value)
 {
-  *value = (i >= 0 && i < p->count && p->types[i] == 1) ? p->ints[i] : 0;
+  *value = (i >= 0 && i < CardParamCount(p) && p->types[i] == 1) ? p->ints[i] : 0;
 }
 
 void vdm_ABACardReaderParamDouble(vdm_ABACardReader* p, int i, double* value)
 {
-  *value = (i >= 0 && i < p->count) ? p->dbls[i] : 0.0;
+  *value = (i >= 0 && i < CardParamCount(p)) ? p->dbls[i] : 0.0;
 }
 
 void vdm_ABACardReaderParamString(vdm_ABACardReader* p, int i, char* text)
 {
-  CardCopy(text, (i >= 0 && i < p->count) ? p->texts[i] : "", kAbaCardText);
+  CardCopy(text, (i >= 0 && i < CardParamCount(p)) ? p->texts[i] : "", kAbaCardText);
 }
 
 void vdm_ABACardReaderReadData(vdm_ABACardReader* p, int kind, int* status)
 {
+  if (kind == 4) return vdm_ABACardReaderReadDefinition(p, status);
   for (;;) {
     p->readkind = kind;
     *status = 2;
@@ -907,6 +1232,54 @@ void vdm_ABACardReaderReadData(vdm_ABACardReader* p, int kind, int* status)
   }
 }
 
+const char* vdm_ABACardReaderNextLine(vdm_ABACardReader* p)
+{
+  if (!p->reading || CardFetchLine(p, nullptr, true) == kAbaCardEnd) return nullptr;
+  return p->line;
+}
+
+void vdm_ABACardReaderReadDefinition(vdm_ABACardReader* p, int* status)
+{
+  p->readkind = 4;
+  CardClearSlot(p, 0);
+  p->count = 0;
+  if (!p->reading) {
+    *status = 3;
+    return;
+  }
+  CardDefScan d;
+  d.p = p;
+  for (bool first = true;; first = false) {
+    const char* line = vdm_ABACardReaderNextLine(p);
+    if (!line) {
+      // Input that ends after a backslash completes the card read so far.
+      *status = first ? 4 : 2;
+      break;
+    }
+    if (p->cardstart[0] == '*') {
+      // A keyword or comment line ends the definitions and is read again by
+      // the next keyword read.
+      CardPutBack(p);
+      for (int i = 0; i < p->count; ++i) CardClearSlot(p, i);
+      p->count = 0;
+      *status = 1;
+      return;
+    }
+    const bool more = CardDefScanLine(&d, line);
+    if (d.failed) {
+      for (int i = 0; i < p->count; ++i) CardClearSlot(p, i);
+      p->count = 0;
+      *status = 3;
+      return;
+    }
+    if (!more) {
+      *status = 2;
+      break;
+    }
+  }
+  CardDefReplace(p);
+}
+
 void vdm_ABACardReaderNumData(vdm_ABACardReader* p, int* n)
 {
   *n = p->count;
@@ -919,12 +1292,12 @@ void vdm_ABACardReaderDataType(vdm_ABACardReader* p, int i, int* type)
 
 void vdm_ABACardReaderDataInt(vdm_ABACardReader* p, int i, int* value)
 {
-  *value = (i >= 0 && i < p->count && p->types[i] == 1) ? p->ints[i] : 0;
+  *value = CardItemIsInt(p, i) ? p->ints[i] : 0;
 }
 
 void vdm_ABACardReaderDataDouble(vdm_ABACardReader* p, int i, double* value)
 {
-  *value = (i >= 0 && i < p->count && (p->types[i] == 1 || p->types[i] == 4)) ? p->dbls[i] : 0.0;
+  *value = (CardItemIsInt(p, i) || CardItemIsReal(p, i)) ? p->dbls[i] : 0.0;
 }
 
 void vdm_ABACardReaderDataVector(vdm_ABACardReader* p, int i, double v[3])

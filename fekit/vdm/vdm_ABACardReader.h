@@ -14,7 +14,8 @@
  * line where a keyword card was expected.
  *
  * Read kinds of vdm_ABACardReaderReadData: 1 data card, 2 data card whose
- * trailing comma gives status 5, 3 text card (the whole line as item 0).
+ * trailing comma gives status 5, 3 text card (the whole line as item 0), 4
+ * definition card of *PARAMETER (vdm_ABACardReaderReadDefinition).
  *
  * Nothing is reported through the kit error handler: the reader keeps an
  * error code (6 a file that cannot be opened, 12 an improper *INCLUDE card)
@@ -70,6 +71,19 @@ void vdm_ABACardReaderParamString(vdm_ABACardReader* p, int i, char* text);
 /* The next card of a kind; a data card replaces the parameters of the
  * keyword card in the shared slots. */
 void vdm_ABACardReaderReadData(vdm_ABACardReader* p, int kind, int* status);
+/* A definition card split into tokens, typed by their codes: 1 (, 2 ), 3
+ * unary +, 4 unary -, 5 +, 6 -, 7 /, 8 *, 9 **, 10 integer constant, 11 real
+ * constant (both with their text and value), 12 name, quoted string or the
+ * '=' sign (its text). A backslash continues the card on the next line, '#'
+ * starts a comment; a text token that names a defined parameter takes its
+ * value (type 10, 11, or 12 with the parameter's text). Status 1 when a line
+ * beginning with an asterisk was reached (put back, no tokens), 2 a card
+ * (perhaps without tokens), 3 malformed or more than 128 tokens (no
+ * tokens; the line is consumed), 4 end of input. */
+void vdm_ABACardReaderReadDefinition(vdm_ABACardReader* p, int* status);
+/* The next physical line, leading blanks and comment lines included, with
+ * its line end removed; NULL at the end of input. */
+const char* vdm_ABACardReaderNextLine(vdm_ABACardReader* p);
 void vdm_ABACardReaderNumData(vdm_ABACardReader* p, int* n);
 void vdm_ABACardReaderDataType(vdm_ABACardReader* p, int i, int* type);
 void vdm_ABACardReaderDataInt(vdm_ABACardReader* p, int i, int* value);

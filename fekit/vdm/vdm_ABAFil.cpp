@@ -1,6 +1,7 @@
 #include "vdm/vdm_ABAFil.h"
 
 #include "vdm/vdm_ABACardReader.h"
+#include "vdm/vdm_ASurfData.h"
 #include "vdm/vdm_ConnOrder.h"
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_LibFrame_p.h"
@@ -8,6 +9,7 @@
 #include "vdm/vdm_ModelRead.h"
 #include "vdm/vdm_ModelTables.h"
 #include "vdm/vdm_SetData.h"
+#include "vis/vis_ASurf.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_CSystem.h"
@@ -15,6 +17,8 @@
 #include "vis/vis_GProp.h"
 #include "vis/vis_GridFun.h"
 #include "vis/vis_IdTran.h"
+#include "vsy/vsy_Calc.h"
+#include "vsy/vsy_DblVec.h"
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
@@ -45,6 +49,16 @@ void AbaFilEndCoordSys(void* cs)
 void AbaFilEndElemDat(void* ed)
 {
   vis_ElemDatEnd(static_cast<vis_ElemDat*>(ed));
+}
+
+void AbaFilEndDblVec(void* vec)
+{
+  vsy_DblVecEnd(static_cast<vsy_DblVec*>(vec));
+}
+
+void AbaFilEndASurf(void* surface)
+{
+  vis_ASurfEnd(static_cast<vis_ASurf*>(surface));
 }
 
 void AbaFilEndPart(void* lib)
@@ -116,6 +130,8 @@ void AbaFilDestructMembers(vdm_ABAFil* p)
   p->gridfun = nullptr;
   vis_GPropEnd(p->gprop);
   p->gprop = nullptr;
+  vsy_CalcEnd(p->calc);
+  p->calc = nullptr;
   vis_CSystemEnd(p->frame_a);
   vis_CSystemEnd(p->frame_b);
   vis_CSystemEnd(p->system);
@@ -139,6 +155,14 @@ void AbaFilDestructMembers(vdm_ABAFil* p)
   vsy_DictionaryEnd(p->elset_names);
   vsy_DictionaryEnd(p->surface_names);
   p->nset_names = p->elset_names = p->surface_names = nullptr;
+  if (p->surface_vectors) vsy_DictionaryForEach(p->surface_vectors, AbaFilEndDblVec);
+  vsy_DictionaryEnd(p->surface_vectors);
+  p->surface_vectors = nullptr;
+  if (p->asurfs) vsy_HashTableForEach(p->asurfs, AbaFilEndASurf);
+  vsy_HashTableEnd(p->asurfs);
+  p->asurfs = nullptr;
+  vsy_IntDictEnd(p->asurf_ids);
+  p->asurf_ids = nullptr;
   vsy_IntDictEnd(p->usertype_names);
   p->usertype_names = nullptr;
   AbaFilEndTextTable(p->usertype_rows);
@@ -151,6 +175,7 @@ void AbaFilDestructMembers(vdm_ABAFil* p)
   p->curdomain = nullptr;
   p->numnp = p->numel = 0;
   p->numelset = p->numnset = p->numsurfset = p->numcsys = p->numusertype = 0;
+  p->numasurf = 0;
 }
 
 bool AbaFilMakeMembers(vdm_ABAFil* p, vdm_ABAFil* parent)
@@ -169,19 +194,27 @@ bool AbaFilMakeMembers(vdm_ABAFil* p, vdm_ABAFil* parent)
   p->nset_names = AbaFilNameDictionary();
   p->elset_names = AbaFilNameDictionary();
   p->surface_names = AbaFilNameDictionary();
+  p->surface_vectors = AbaFilNameDictionary();
+  p->asurfs = vsy_HashTableBegin();
+  p->asurf_ids = vsy_IntDictBegin();
   p->usertype_names = vsy_IntDictBegin();
   p->usertype_rows = vsy_HashTableBegin();
   bool ok = p->connect && p->gridfun && p->gprop && p->frame_a && p->frame_b && p->system &&
             p->csys && p->elemstates && p->elsets && p->nsets && p->surfsets && p->nset_names &&
-            p->elset_names && p->surface_names && p->usertype_names && p->usertype_rows;
+            p->elset_names && p->surface_names && p->usertype_names && p->usertype_rows &&
+            p->surface_vectors && p->asurfs && p->asurf_ids;
   if (parent) {
     p->reader = parent->reader;
     p->nodehash = vsy_IntHashBegin();
     p->elemhash = vsy_IntHashBegin();
     ok = ok && p->nodehash && p->elemhash;
   } else {
+    // Parameters belong to the whole deck: one calculator for the top
+    // library, whichever library a definition is read in.
     p->reader = vdm_ABACardReaderBegin();
-    ok = ok && p->reader;
+    p->calc = vsy_CalcBegin();
+    if (p->calc) vsy_CalcDef(p->calc, 1);
+    ok = ok && p->reader && p->calc;
   }
   return ok;
 }
@@ -212,18 +245,21 @@ void AbaFilResetCounts(vdm_ABAFil* p)
   p->procedure = p->nonlinear = p->twodtype = p->quadratic = 0;
   p->has_thickness = p->has_elemsys = p->has_elemattr13 = p->has_matsys = p->has_release = 0;
   p->numcsys = p->numelset = p->numnset = p->numsurfset = p->numusertype = 0;
+  p->numasurf = 0;
   p->systemactive = 0;
   p->scope_name[0] = p->assembly_name[0] = 0;
   p->in_assembly = p->in_instance = p->in_part = 0;
   p->create_domains = 0;
   p->curdomain = nullptr;
   p->keyword[0] = 0;
+  p->title[0] = 0;
 }
 
 // Sets marked INTERNAL leave the key table and every name the dictionary
 // gives them before they are freed, so no dictionary keeps a freed set. The
 // names are found by the set they name (a set's own name is held cut).
-void AbaFilDropInternal(vsy_HashTable* table, vsy_Dictionary* names)
+void AbaFilDropInternal(vsy_HashTable* table, vsy_Dictionary* names,
+                        vsy_Dictionary* surfaces = nullptr)
 {
   int maxkey = 0;
   vsy_HashTableMaxKey(table, &maxkey);
@@ -240,7 +276,8 @@ void AbaFilDropInternal(vsy_HashTable* table, vsy_Dictionary* names)
   }
   if (dropped.empty()) return;
   std::sort(dropped.begin(), dropped.end());
-  if (names) {
+  for (vsy_Dictionary* names : {names, surfaces}) {
+    if (!names) continue;
     std::vector<std::string> gone;
     vsy_DictionaryInitIter(names);
     for (;;) {
@@ -272,7 +309,8 @@ void AbaFilDefDatasets(vdm_ABAFil* p)
     vdm_LibraryDefSets(p->elsets, p->library, 1019);
   }
   if (p->numnset > 0) {
-    if (!p->keepinternal) AbaFilDropInternal(p->nsets, p->nset_names);
+    // Node-based surfaces are node sets named in the surface dictionary.
+    if (!p->keepinternal) AbaFilDropInternal(p->nsets, p->nset_names, p->surface_names);
     vdm_LibraryDefSets(p->nsets, p->library, 1021);
   }
   if (p->numsurfset > 0) {
@@ -280,12 +318,12 @@ void AbaFilDefDatasets(vdm_ABAFil* p)
     vdm_LibraryDefEntSets(p->surfsets, p->library);
   }
   vdm_LibraryDefGProp(p->gprop, p->library);
+  if (p->numasurf > 0) vdm_LibraryDefASurf(p->library, p->asurfs);
   // A directory that could not take a declaration would offer a model
   // with parts missing.
   if (vdm_LibraryError(p->library))
     vdm_LibFrameFailText(&p->frame, kAbaFilOpenFn, SYS_ERROR_MEMORY, "filename= %s", p->filename);
-  // Materials, element and solution properties, time curves, analytic
-  // surfaces and the load, restraint, initial-condition, constraint and
+  // Materials, element and solution properties, time curves and the load, restraint, initial-condition, constraint and
   // contact cases join the declaration with the keywords that read them.
 }
 
@@ -321,6 +359,7 @@ void AbaFilReadModelDataset(vdm_ABAFil* p, int idst, void* data)
     objects.elemsets = p->elsets;
     objects.nodesets = p->nsets;
     objects.entsets = p->surfsets;
+    objects.asurf = p->asurfs;
     objects.gprop = p->gprop;
     int handled = 0;
     vdm_ReadModelDataset(&objects, kind, id1, p->dblprec, data, &handled);

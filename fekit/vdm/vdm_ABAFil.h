@@ -23,7 +23,9 @@
  * *NFILL, *NGEN, *NMAP, *NSET, *ELSET, *ELEMENT, *ELCOPY, *ELGEN), and
  * parts, instances and the assembly (*PART, *INSTANCE, *ASSEMBLY and their
  * ends): every instance places a copy of its part's mesh and sets in the
- * model. A deck that defines parts but no assembly and no instance reads
+ * model; the title (*HEADING), parameter definitions (*PARAMETER) and
+ * surfaces (*SURFACE, *SURFACE DEFINITION), carried into every instance
+ * under scoped names. A deck that defines parts but no assembly and no instance reads
  * its parts as if written flat. Every other keyword of the third walk is
  * logged as unrecognised until its handler is built, and WriteModel
  * answers 4 with no writer.
@@ -70,7 +72,9 @@ typedef struct vdm_ABAElemType vdm_ABAElemType;
 typedef struct vis_CSystem vis_CSystem;
 typedef struct vis_GProp vis_GProp;
 typedef struct vis_GridFun vis_GridFun;
+typedef struct vis_Group vis_Group;
 typedef struct vis_IdTran vis_IdTran;
+typedef struct vsy_Calc vsy_Calc;
 typedef struct vsy_Dictionary vsy_Dictionary;
 typedef struct vsy_HashTable vsy_HashTable;
 typedef struct vsy_IntDict vsy_IntDict;
@@ -84,6 +88,8 @@ typedef struct vsy_IntHash vsy_IntHash;
 #define VDM_ABAFIL_STATUSTEXT 320
 /* Nodes one *ELEMENT element may collect. */
 #define VDM_ABAFIL_MAXELEMNODE 64
+/* Characters of the *HEADING title kept. */
+#define VDM_ABAFIL_TITLE 161
 
 /* One instance of a part in the assembly, and the domain "Assembly". */
 typedef struct vdm_ABAFilDomain {
@@ -115,6 +121,8 @@ struct vdm_ABAFil {
   vis_Connect* connect;
   vis_GridFun* gridfun;
   vis_GProp* gprop;
+  vsy_Calc* calc;                   /* *PARAMETER expressions (top only) */
+  char title[VDM_ABAFIL_TITLE + 1]; /* the first line of *HEADING */
   int numnp, numel;
   int maxdim, maxdof;
   int analysis, procedure, nonlinear;
@@ -132,6 +140,13 @@ struct vdm_ABAFil {
   vsy_Dictionary* nset_names;
   vsy_Dictionary* elset_names;
   vsy_Dictionary* surface_names;
+  /* Node weights of node-based surfaces (vsy_DblVec, k-th entry for the
+   * k-th node of the surface's set) by scoped name; analytic surfaces
+   * (vis_ASurf) by id 1..numasurf and their ids by scoped name. */
+  vsy_Dictionary* surface_vectors;
+  vsy_HashTable* asurfs;
+  vsy_IntDict* asurf_ids;
+  int numasurf;
   /* User element types: name -> index 216 + k, index -> row (owned). */
   vsy_IntDict* usertype_names;
   vsy_HashTable* usertype_rows;
@@ -260,6 +275,25 @@ void vdm_ABAFil_LogParam(vdm_ABAFil* p, int i);
 void vdm_ABAFil_LogParamValue(vdm_ABAFil* p, int i);
 void vdm_ABAFil_LogDataLine(vdm_ABAFil* p);
 void vdm_ABAFil_PrintLog(vdm_ABAFil* p);
+
+/* *HEADING (third walk: the title, global value 3) and *PARAMETER (first
+ * walk: each definition evaluated and kept in the card reader). */
+void vdm_ABAFil_Heading(vdm_ABAFil* p);
+void vdm_ABAFil_Parameter(vdm_ABAFil* p);
+
+/* Surfaces (second walk): *SURFACE (node-based, element-based or analytic)
+ * and *SURFACE DEFINITION. SurfaceFaceKind defines the group over faces or
+ * edges from the first element of a surface (the set's first, or item 1 of
+ * the current card) and gives its dimension; LookupASurf gives an analytic
+ * surface's id (0 when none). */
+void vdm_ABAFil_Surface(vdm_ABAFil* p);
+void vdm_ABAFil_SurfaceDefinition(vdm_ABAFil* p);
+void vdm_ABAFil_SurfaceFaceKind(vdm_ABAFil* p, vis_IdTran* set, vis_Group* group, int kind,
+                                int* dimension);
+void vdm_ABAFil_LookupASurf(vdm_ABAFil* p, const char* name, int* id);
+/* The kit face number of face label Sk (k 1..6) per kit shape code 0..7; 0
+ * where the shape has no such face. */
+extern const int vdm_ABAFilFaceLabels[8][6];
 
 /* Nodes and node sets. */
 void vdm_ABAFil_Node(vdm_ABAFil* p);

@@ -70,10 +70,20 @@ void AbaNodeItemVec(vdm_ABAFil* p, int k, double v[3])
   for (int i = 0; i < 3; ++i) v[i] = AbaNodeItemD(p, k + i);
 }
 
+// The position of a node as the generating keywords work with it. Inside an
+// instance the stored positions are placed already, while the keywords
+// work in the part's coordinates and place what they make: a stored
+// position is taken back through the inverse placement (R is a rotation,
+// so its inverse is its transpose), and the result is placed once.
 void AbaNodeCoords(vdm_ABAFil* p, int index, double x[3])
 {
   x[0] = x[1] = x[2] = 0.0;
   if (index >= 1 && index <= p->numnp) vis_ConnectCoordsdv(p->connect, 1, &index, x);
+  if (!p->in_instance || !p->curdomain) return;
+  const vdm_ABAFilDomain* d = p->curdomain;
+  const double y[3] = {x[0] - d->offset[0], x[1] - d->offset[1], x[2] - d->offset[2]};
+  for (int i = 0; i < 3; ++i)
+    x[i] = d->rotation[0][i] * y[0] + d->rotation[1][i] * y[1] + d->rotation[2][i] * y[2];
 }
 
 int AbaNodeId(vdm_ABAFil* p, int index)

@@ -7,6 +7,7 @@
 #include "vis/vis_Connect.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_RotVec.h"
+#include "vsy/vsy_DblVec.h"
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -203,6 +205,86 @@ bool AbaPartEachSet(vsy_HashTable* table, int count, Fn fn)
   return true;
 }
 
+// Element-set copies take the model's keys as their set numbers, and the
+// part elements whose part id (association 3) is a part set's number get
+// the number of that set's copy; the model names those parts after the
+// instance and the set ("I1.S"). Otherwise the model's elements would keep
+// part ids of the part's numbering, naming no part of the model or another
+// one. keyOf maps a part set number to its copy's key (0: none).
+bool AbaPartKeyCopies(vdm_ABAFil* p, vdm_ABAFilDomain* d, vdm_ABAFil* part,
+                      const std::vector<int>& keyOf)
+{
+  std::vector<bool> named(keyOf.size(), false);
+  for (int e = 1; e <= part->numel; ++e) {
+    const int label = AbaPartElemAssoc(part, 3, e);
+    if (label <= 0 || size_t(label) >= keyOf.size() || keyOf[size_t(label)] == 0) continue;
+    const int index = AbaPartHashed(d->elemhash, AbaPartElemAssoc(part, 10, e));
+    if (index == 0) continue;
+    const int key = keyOf[size_t(label)];
+    vis_ConnectSetElemAssoc(p->connect, 3, index, key);
+    if (named[size_t(label)]) continue;
+    named[size_t(label)] = true;
+    void* data = nullptr;
+    vsy_HashTableLookup(part->elsets, label, &data);
+    char setname[VDM_ABAFIL_NAME * 3] = "";
+    if (data) vis_IdTranGetName(static_cast<vis_IdTran*>(data), setname);
+    vdm_ABAFilSetPartName(p, "", setname, d->name, key);
+    if (p->frame.ierr) return false;
+  }
+  return true;
+}
+
+// The surfaces of a part under their scoped names in the model. A
+// node-based surface is a node set the part made in the second walk, after
+// the instance copied the part's node sets: it is copied here, with its
+// weights. An element-based surface names the copy of its face or edge set.
+bool AbaPartInstanceSurfaces(vdm_ABAFil* p, vdm_ABAFilDomain* d, vdm_ABAFil* part,
+                             const std::vector<std::pair<vis_IdTran*, int>>& copies)
+{
+  auto node = [&](int i) { return AbaPartHashed(d->nodehash, AbaPartNodeId(part, i)); };
+  // Slot order: the sorted order would need memory of its own.
+  vsy_DictionaryInitIter(part->surface_names);
+  for (;;) {
+    const char* name = nullptr;
+    void* data = nullptr;
+    vsy_DictionaryNextIter(part->surface_names, &name, &data);
+    if (!name) return true;
+    auto* from = static_cast<vis_IdTran*>(data);
+    char scoped[VDM_ABAFIL_NAME * 6];
+    std::snprintf(scoped, sizeof scoped, "%s.%s.%s", p->assembly_name, d->name, name);
+    int parent = 0, child = 0;
+    vis_IdTranGetEntType(from, &parent, &child);
+    void* copy = nullptr;
+    if (parent == 1) {
+      if (!AbaPartCopySet(p, d, from, p->nsets, nullptr, &p->numnset, true, false, node))
+        return false;
+      vsy_HashTableLookup(p->nsets, p->numnset, &copy);
+      void* weights = nullptr;
+      vsy_DictionaryLookup(part->surface_vectors, name, &weights);
+      if (weights) {
+        vsy_DblVec* vec = vsy_DblVecBegin();
+        if (!vec) return false;
+        vsy_DblVecCopy(vec, static_cast<vsy_DblVec*>(weights));
+        if (vsy_DblVecError(vec)) {
+          vsy_DblVecEnd(vec);
+          return false;
+        }
+        vsy_DictionaryInsert(p->surface_vectors, scoped, vec);
+        if (vsy_DictionaryError(p->surface_vectors)) {
+          vsy_DblVecEnd(vec);
+          return false;
+        }
+      }
+    } else {
+      for (const auto& c : copies)
+        if (c.first == from) vsy_HashTableLookup(p->surfsets, c.second, &copy);
+    }
+    if (!copy) continue;
+    vsy_DictionaryInsert(p->surface_names, scoped, copy);
+    if (vsy_DictionaryError(p->surface_names)) return false;
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -324,6 +406,7 @@ void vdm_ABAFilInstanceMesh(vdm_ABAFil* p, vdm_ABAFilDomain* d)
   }
   auto node = [&](int i) { return AbaPartHashed(d->nodehash, AbaPartNodeId(part, i)); };
   auto elem = [&](int i) { return AbaPartHashed(d->elemhash, AbaPartElemAssoc(part, 10, i)); };
+  std::vector<int> keyOf(size_t(part->numelset) + 1, 0);
   const bool ok = AbaPartEachSet(part->nsets, part->numnset,
                                  [&](vis_IdTran* s) {
                                    int parent = 0, child = 0;
@@ -331,13 +414,23 @@ void vdm_ABAFilInstanceMesh(vdm_ABAFil* p, vdm_ABAFilDomain* d)
                                    return AbaPartCopySet(p, d, s, p->nsets, p->nset_names,
                                                          &p->numnset, parent == 1, false, node);
                                  }) &&
-                  AbaPartEachSet(part->elsets, part->numelset, [&](vis_IdTran* s) {
-                    int parent = 0, child = 0;
-                    vis_IdTranGetEntType(s, &parent, &child);
-                    return AbaPartCopySet(p, d, s, p->elsets, p->elset_names, &p->numelset,
-                                          parent == 4, false, elem);
-                  });
-  if (!ok) AbaPartFail(p);
+                  AbaPartEachSet(part->elsets, part->numelset,
+                                 [&](vis_IdTran* s) {
+                                   int parent = 0, child = 0, label = 0;
+                                   vis_IdTranGetEntType(s, &parent, &child);
+                                   if (!AbaPartCopySet(p, d, s, p->elsets, p->elset_names,
+                                                       &p->numelset, parent == 4, false, elem))
+                                     return false;
+                                   void* copy = nullptr;
+                                   vsy_HashTableLookup(p->elsets, p->numelset, &copy);
+                                   vis_IdTranSetLabel(static_cast<vis_IdTran*>(copy), p->numelset);
+                                   vis_IdTranGetLabel(s, &label);
+                                   if (label > 0 && label <= part->numelset)
+                                     keyOf[size_t(label)] = p->numelset;
+                                   return true;
+                                 }) &&
+                  AbaPartKeyCopies(p, d, part, keyOf);
+  if (!ok && !p->frame.ierr) AbaPartFail(p);
 }
 
 void vdm_ABAFilInstanceSets(vdm_ABAFil* p, vdm_ABAFilDomain* d)
@@ -352,9 +445,13 @@ void vdm_ABAFilInstanceSets(vdm_ABAFil* p, vdm_ABAFilDomain* d)
       vis_ConnectSetElemAssoc(p->connect, type, index, AbaPartElemAssoc(part, type, e));
   }
   auto elem = [&](int i) { return AbaPartHashed(d->elemhash, AbaPartElemAssoc(part, 10, i)); };
-  const bool ok = AbaPartEachSet(part->surfsets, part->numsurfset, [&](vis_IdTran* s) {
+  // Each face and edge set's copy, by the part's set, for the surfaces.
+  std::vector<std::pair<vis_IdTran*, int>> copies;
+  bool ok = AbaPartEachSet(part->surfsets, part->numsurfset, [&](vis_IdTran* s) {
+    copies.emplace_back(s, p->numsurfset + 1);
     return AbaPartCopySet(p, d, s, p->surfsets, nullptr, &p->numsurfset, false, true, elem);
   });
+  if (ok) ok = AbaPartInstanceSurfaces(p, d, part, copies);
   if (!ok) AbaPartFail(p);
 }
 

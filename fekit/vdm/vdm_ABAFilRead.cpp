@@ -106,12 +106,16 @@ const char* const kAbaEarlyKeywords[] = {
     "NGEN",        "NMAP",   "NSET",  "PARAMETER", "SYSTEM", "SURFACE", "SURFACEDEFINITION",
     "USERELEMENT", "MATRIX", nullptr};
 
-// First walk: the mesh keywords built so far. Keywords whose handlers are
-// not built yet (*SYSTEM, *ORIENTATION, *USER ELEMENT, *MATRIX, *PARAMETER
-// and the scoping keywords) are passed over, as every other keyword is.
-void AbaDispatchFirst(vdm_ABAFil* p, const char* kw)
+// First walk: the mesh keywords built so far and the parameter
+// definitions. Keywords whose handlers are not built yet (*SYSTEM,
+// *ORIENTATION, *USER ELEMENT, *MATRIX) are passed over, as every other
+// keyword is. A deck read again as flat keeps the definitions of its first
+// reading, so they are not made twice.
+void AbaDispatchFirst(vdm_ABAFil* p, const char* kw, bool again)
 {
-  if (AbaIs(kw, "ELEMENT"))
+  if (AbaIs(kw, "PARAMETER")) {
+    if (!again) vdm_ABAFil_Parameter(p);
+  } else if (AbaIs(kw, "ELEMENT"))
     vdm_ABAFil_Element(p);
   else if (AbaIs(kw, "ELCOPY"))
     vdm_ABAFil_Elcopy(p);
@@ -133,12 +137,24 @@ void AbaDispatchFirst(vdm_ABAFil* p, const char* kw)
     vdm_ABAFil_Nmap(p);
 }
 
-// Third walk: no handler of this walk is built yet, so every keyword the
-// earlier walks do not read is logged.
+// Second walk: the surfaces, once every node and element set exists.
+void AbaDispatchSecond(vdm_ABAFil* p, const char* kw)
+{
+  if (AbaIs(kw, "SURFACE"))
+    vdm_ABAFil_Surface(p);
+  else if (AbaIs(kw, "SURFACEDEFINITION"))
+    vdm_ABAFil_SurfaceDefinition(p);
+}
+
+// Third walk: the title; every other keyword the earlier walks do not read
+// is logged until its handler is built.
 void AbaDispatchThird(vdm_ABAFil* p, const char* kw)
 {
   if (AbaIsAnyOf(kw, kAbaEarlyKeywords) || AbaIsAnyOf(kw, kAbaScopeKeywords)) return;
-  vdm_ABAFil_LogKeyword(p);
+  if (AbaIs(kw, "HEADING"))
+    vdm_ABAFil_Heading(p);
+  else
+    vdm_ABAFil_LogKeyword(p);
 }
 
 // What the walks share besides the libraries: the library keywords run on
@@ -283,11 +299,12 @@ bool AbaWalkCards(vdm_ABAFil* p, int walk, int* hasparts, AbaWalkState* w)
       if (!p->parts_flat) AbaScope(p, w, walk, kw);
       if (p->frame.ierr) return false;
     } else if (walk == 1) {
-      AbaDispatchFirst(cur, kw);
+      AbaDispatchFirst(cur, kw, p->parts_flat != 0);
+    } else if (walk == 2) {
+      AbaDispatchSecond(cur, kw);
     } else if (walk == 3) {
       AbaDispatchThird(cur, kw);
     }
-    // The second walk reads surfaces, whose handlers are not built yet.
     if (cur->frame.ierr || AbaObjectsFailed(cur)) return false;
     if (AbaReaderFailed(p)) return false;
     // Data cards the handler left are read as text and dropped.

@@ -275,6 +275,180 @@ TEST(AbaCardReaderDeck, ParameterReferences)
                 "end @2 deck.inp\n");
 }
 
+// Definition cards read one after another from the data lines of a keyword:
+// "status: token ..." per card, a token "code" for an operator and
+// "code:text" or "code:value" for constants, names and strings.
+std::string DumpDefinitions(CardReader& c)
+{
+  std::string out;
+  for (;;) {
+    const int st = c.Data(4);
+    out += std::to_string(st) + ":";
+    int n = 0;
+    vdm_ABACardReaderNumData(c.r, &n);
+    for (int i = 0; i < n; ++i) {
+      int type = 0, iv = 0;
+      double dv = 0;
+      char text[256];
+      vdm_ABACardReaderDataType(c.r, i, &type);
+      vdm_ABACardReaderDataInt(c.r, i, &iv);
+      vdm_ABACardReaderDataDouble(c.r, i, &dv);
+      vdm_ABACardReaderDataString(c.r, i, text);
+      out += " " + std::to_string(type);
+      if (type == 10) out += ":" + std::to_string(iv) + (dv == iv ? "" : "?");
+      if (type == 11) out += ":" + kittest::CardNumber(dv) + (iv == 0 ? "" : "?");
+      if (type == 12) out += ":" + std::string(text);
+    }
+    out += "\n";
+    if (st == 1 || st == 4) return out;
+  }
+}
+
+TEST(AbaCardReaderDefinition, TokensOfDefinitionCards)
+{
+  struct Case {
+    const char* lines;
+    const char* tokens;
+  } cases[] = {
+      {"x = 2\n", "2: 12:x 12:= 10:2\n"},
+      {"y = x * 1.5\n", "2: 12:y 12:= 12:x 8 11:1.5\n"},
+      {"s = 'abc'\n", "2: 12:s 12:= 12:abc\n"},
+      {"z = int(2.7)\n", "2: 12:z 12:= 12:int 1 11:2.7000000000000002 2\n"},
+      // Exponents: a missing point is supplied, a digit right after the letter
+      // has its sign supplied.
+      {"a = 2E3 + 2.5e-1 * 2e+1 / .5\n", "2: 12:a 12:= 11:2000 5 11:0.25 8 11:20 7 11:0.5\n"},
+      // Blanks do not end a number, so a number after an exponent joins it.
+      {"a = 2E3, 1.5\n", "3:\n"},
+      // Signs are unary first on the card and after '(' or '=', else binary.
+      {"-1 = -3 + (-2) - x\n", "2: 4 10:1 12:= 4 10:3 5 1 4 10:2 2 6 12:x\n"},
+      {"p = 2**3 * * 2 ** * 4 / 2\n", "2: 12:p 12:= 10:2 9 10:3 9 10:2 9 8 10:4 7 10:2\n"},
+      // Blanks and other characters do not end a number.
+      {"f = 1 2;3\n", "2: 12:f 12:= 10:123\n"},
+      {"g = 3 # 4 + 5\n", "2: 12:g 12:= 10:3\n"},
+      {"c = 'a#b'\n", "2: 12:c 12:= 12:a\n"},
+      // A backslash continues the card; a sign at the next line's start is
+      // unary only after '(' or '='.
+      {"h = 1 \\ ignored\n - 2\n", "2: 12:h 12:= 10:1 6 10:2\n"},
+      {"h = (\\\n-2)\n", "2: 12:h 12:= 1 4 10:2 2\n"},
+      {"h = \\\n\\\n+2\n", "2: 12:h 12:= 3 10:2\n"},
+      // Names end at operators, blanks and '='; strings at either quote.
+      {"m=a+b_1(c)/d e=\"q r'\n", "2: 12:m 12:= 12:a 5 12:b_1 1 12:c 2 7 12:d 12:e 12:= 12:q r\n"},
+      {"k = 'open\n", "2: 12:k 12:= 12:open\n"},
+      {"E = 2\n", "2: 12:E 12:= 10:2\n"},
+      // Malformed cards give status 3 and no tokens; the next card is read.
+      {"i = 1.2.3\nj = 1\n", "3:\n2: 12:j 12:= 10:1\n"},
+      {"i = 2E\n", "3:\n"},
+      {"i = 2E5.1\n", "3:\n"},
+      {"i = 2E3E1\n", "3:\n"},
+      {"i = 2'a'\n", "3:\n"},
+      {"i = x'y\n", "3:\n"},
+      {"i = .\n", "3:\n"},
+      {"i = 99999999999\n", "3:\n"},
+      {"i = 2147483647\n", "2: 12:i 12:= 10:2147483647\n"},
+      // A blank card has no tokens.
+      {"\n  \nx=1\n", "2:\n2:\n2: 12:x 12:= 10:1\n"},
+  };
+  for (const Case& k : cases) {
+    TempDir dir;
+    CardReader c;
+    ASSERT_EQ(c.Open(dir.Write("deck.inp", std::string("*PARAMETER\n") + k.lines)), 0);
+    ASSERT_EQ(c.Keyword(), 1);
+    EXPECT_EQ(DumpDefinitions(c), std::string(k.tokens) + "4:\n") << k.lines;
+  }
+}
+
+TEST(AbaCardReaderDefinition, KeywordsAndCommentsEndTheDefinitionsAndAreReadAgain)
+{
+  TempDir dir;
+  CardReader c;
+  ASSERT_EQ(c.Open(dir.Write("deck.inp",
+                             "*PARAMETER\n"
+                             "x = 1\n"
+                             "** a comment\n"
+                             "y = 2\n"
+                             "*PARAMETER\n"
+                             "z = 3\\\n"
+                             "  *NODE\n"
+                             "1, 0, 0, 0\n")),
+            0);
+  ASSERT_EQ(c.Keyword(), 1);
+  EXPECT_EQ(DumpDefinitions(c), "2: 12:x 12:= 10:1\n1:\n");
+  // The comment line is put back: kind 4 meets it again, a keyword read skips it.
+  EXPECT_EQ(c.Data(4), 1);
+  int line = 0;
+  vdm_ABACardReaderGetInteger(c.r, 1, &line);
+  EXPECT_EQ(line, 2);
+  EXPECT_EQ(c.Data(3), 2);  // the skip step drops "y = 2"
+  ASSERT_EQ(c.Keyword(), 1);
+  // An asterisk line in the middle of a continued card ends it with no tokens.
+  EXPECT_EQ(DumpDefinitions(c), "1:\n");
+  ASSERT_EQ(c.Keyword(), 1);
+  char kw[256];
+  vdm_ABACardReaderGetKeyword(c.r, kw);
+  EXPECT_STREQ(kw, "NODE");
+  EXPECT_EQ(c.Data(1), 2);
+  // Input ending after a backslash completes the card.
+  TempDir dir2;
+  CardReader d;
+  ASSERT_EQ(d.Open(dir2.Write("deck.inp", "*PARAMETER\nw = 4 \\")), 0);
+  ASSERT_EQ(d.Keyword(), 1);
+  EXPECT_EQ(DumpDefinitions(d), "2: 12:w 12:= 10:4\n4:\n");
+}
+
+// The slots a data card takes are no parameters of the keyword card any
+// more: beyond the last parameter, whatever the read kind.
+TEST(AbaCardReaderDefinition, ParametersAreGoneOnceADataCardIsRead)
+{
+  for (int kind : {1, 3, 4}) {
+    SCOPED_TRACE(kind);
+    TempDir dir;
+    CardReader c;
+    ASSERT_EQ(c.Open(dir.Write("deck.inp", "*PARAMETER, NAME=A\nx = 'text'\n")), 0);
+    ASSERT_EQ(c.Keyword(), 1);
+    ASSERT_EQ(c.Data(kind), 2);
+    char name[256] = "?", value[256] = "?";
+    int type = -1, iv = -1;
+    double dv = -1;
+    vdm_ABACardReaderParam(c.r, 0, name, &type);
+    vdm_ABACardReaderParamString(c.r, 0, value);
+    vdm_ABACardReaderParamInt(c.r, 0, &iv);
+    vdm_ABACardReaderParamDouble(c.r, 0, &dv);
+    EXPECT_STREQ(name, "");
+    EXPECT_EQ(type, 0);
+    EXPECT_STREQ(value, "");
+    EXPECT_EQ(iv, 0);
+    EXPECT_EQ(dv, 0.0);
+  }
+}
+
+TEST(AbaCardReaderDefinition, DefinedNamesAreReplacedAndTokensAreLimited)
+{
+  {
+    TempDir dir;
+    CardReader c;
+    vdm_ABACardReaderSetParameter(c.r, "x", 10, 2, 0, nullptr);
+    vdm_ABACardReaderSetParameter(c.r, "d", 11, 0, 0.5, nullptr);
+    vdm_ABACardReaderSetParameter(c.r, "s", 12, 0, 0, "named");
+    ASSERT_EQ(c.Open(dir.Write("deck.inp", "*PARAMETER\nx = s + 'x' * d - X\n")), 0);
+    ASSERT_EQ(c.Keyword(), 1);
+    // Every text token, the first and quoted ones included; names keep their case.
+    EXPECT_EQ(DumpDefinitions(c), "2: 10:2 12:= 12:named 5 10:2 8 11:0.5 6 12:X\n4:\n");
+  }
+  std::string full = "n = -1";  // 4 tokens and 62 pairs: 128
+  for (int i = 0; i < 62; ++i) full += "+1";
+  TempDir dir;
+  CardReader c;
+  ASSERT_EQ(c.Open(dir.Write("deck.inp", "*PARAMETER\n" + full + "\n" + full + "+\n")), 0);
+  ASSERT_EQ(c.Keyword(), 1);
+  int n = 0;
+  ASSERT_EQ(c.Data(4), 2);
+  vdm_ABACardReaderNumData(c.r, &n);
+  EXPECT_EQ(n, 128);
+  EXPECT_EQ(c.Data(4), 3);
+  vdm_ABACardReaderNumData(c.r, &n);
+  EXPECT_EQ(n, 0);
+}
+
 // The kit's classifier rules as the card reader applies them, also under a
 // comma-decimal numeric locale.
 struct ClassifyCase {

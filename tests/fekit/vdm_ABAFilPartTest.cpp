@@ -1,5 +1,6 @@
 #include "vdm/vdm_ABAFil.h"
 
+#include "AbaDeckCuts.h"
 #include "AbaDeckDump.h"
 #include "KitTestSupport.h"
 #include "MemHooksSupport.h"
@@ -148,7 +149,23 @@ TEST(AbaFilParts, AnInstanceTranslatesThenTurnsItsCopyOfThePart)
     vis_ConnectElemAssoc(p->connect, 10, 1, &e, &id);
     EXPECT_EQ(id, 7);
     EXPECT_EQ(kittest::DeckTypeWord(p->connect, e), "CPS4    ");
+    // Its part is the instance's copy of the part's element set, by the
+    // copy's key and named after the instance.
+    void* copy = nullptr;
+    vsy_DictionaryLookup(p->elset_names, (std::string("A.") + inst + ".S").c_str(), &copy);
+    ASSERT_NE(copy, nullptr) << inst;
+    int key = 0, part = 0;
+    vis_IdTranGetLabel(static_cast<vis_IdTran*>(copy), &key);
+    vis_ConnectElemAssoc(p->connect, 3, 1, &e, &part);
+    EXPECT_EQ(part, key) << inst;
+    char name[96] = "";
+    vis_ConnectPartName(p->connect, part, name);
+    EXPECT_EQ(std::string(name), std::string(inst) + ".S");
   }
+  int e1 = o.Index("I1", 7, false), e2 = o.Index("I2", 7, false), k1 = 0, k2 = 0;
+  vis_ConnectElemAssoc(p->connect, 3, 1, &e1, &k1);
+  vis_ConnectElemAssoc(p->connect, 3, 1, &e2, &k2);
+  EXPECT_NE(k1, k2);
   // Each instance's copies of the part's sets, and the assembly's sets of
   // "instance.id" references.
   const std::string i1n2 = std::to_string(o.Index("I1", 2, true));
@@ -173,6 +190,48 @@ TEST(AbaFilParts, AnInstanceTranslatesThenTurnsItsCopyOfThePart)
   EXPECT_EQ(p->in_assembly, 0);
   EXPECT_EQ(p->in_instance, 0);
   EXPECT_STREQ(p->assembly_name, "A");
+}
+
+// Node generation inside an instance block works in the part's
+// coordinates: what it makes from placed nodes is placed once, as the
+// nodes written there are. The instance is moved 10 along x, then turned
+// 90 degrees about z: a part point (x, y, z) lands at (-y, x + 10, z).
+TEST(AbaFilParts, NodeGenerationInsideAnInstanceWorksInThePartsCoordinates)
+{
+  AbaPartTOpened o;
+  ASSERT_EQ(o.Open("*Part, name=P\n*Node\n1, 0, 0, 0\n2, 1, 0, 0\n"
+                   "*Element, type=T3D2\n1, 1, 2\n*End Part\n"
+                   "*Assembly, name=A\n*Instance, name=I, part=P\n10, 0, 0\n"
+                   "0, 0, 0, 0, 0, 1, 90\n"
+                   "*Node, nset=ENDS\n100, 0, 0, 0\n104, 4, 0, 0\n"
+                   "*Ngen\n100, 104, 1\n"
+                   "*Ncopy, old set=ENDS, change number=1000, shift\n0, 0, 1\n"
+                   "*Node, nset=L0\n200, 0, 0, 0\n*Node, nset=L1\n210, 2, 0, 0\n"
+                   "*Nfill\nL0, L1, 2, 5\n"
+                   "*Nmap, nset=L1, type=RECTANGULAR\n0, 0, 0, 1, 0, 0\n0, 1, 0\n2, 1, 1\n"
+                   "*End Instance\n*End Assembly\n"),
+            0);
+  struct Row {
+    int id;
+    const char* at;
+  } rows[] = {
+      {100, "0 10 0"},
+      {104, "0 14 0"},
+      {101, "0 11 0"},
+      {102, "0 12 0"},
+      {103, "0 13 0"},
+      {1100, "0 10 1"},
+      {1104, "0 14 1"},
+      {205, "0 11 0"},
+      {200, "0 10 0"},
+      // Scaled by 2 in x in the part's coordinates: (4, 0, 0).
+      {210, "0 14 0"},
+  };
+  for (const Row& r : rows) {
+    const int index = o.Index("I", r.id, true);
+    ASSERT_GT(index, 0) << r.id;
+    EXPECT_EQ(o.Coords(index), r.at) << r.id;
+  }
 }
 
 TEST(AbaFilParts, InstanceCardsAndRepeatedPartsRecordWhatTheyRead)
@@ -342,17 +401,18 @@ TEST(AbaFilReal, PartRealDecksOpenWithTheirCounts)
     const char* nset;  // a node set under its scoped name
     int nsetsize;
     const char* internal;  // an INTERNAL node set, kept with 0x4000 only
+    const char* title;     // the first data line of *HEADING (comments are none)
   } rows[] = {
       {"quad_CPE4.inp", 4, 1, "CPE4    ", "Assembly.test_instance.set-test_part", 4,
-       "Assembly.set_load"},
+       "Assembly.set_load", "Test elements of the type CPE4 with quad shape"},
       {"quad_CPE4H.inp", 4, 1, "CPE4H   ", "Assembly.test_instance.set-test_part", 4,
-       "Assembly.set_load"},
+       "Assembly.set_load", "Test elements of the type CPE4H with quad shape"},
       {"quad_CPS4R.inp", 4, 1, "CPS4R   ", "Assembly.test_instance.set-test_part", 4,
-       "Assembly.set_load"},
+       "Assembly.set_load", "Test elements of the type CPS4R with quad shape"},
       {"tri_CPS3.inp", 3, 1, "CPS3    ", "Assembly.test_instance.set-test_part", 3,
-       "Assembly.set_load"},
-      {"test_bracket.inp", 306, 793, "C3D4    ", "force_nodes", -1, nullptr},
-      {"in.inp", 341, 100, "S8R     ", "ALL", 341, nullptr},
+       "Assembly.set_load", "Test elements of the type CPS3 with triangular shape"},
+      {"test_bracket.inp", 306, 793, "C3D4    ", "force_nodes", -1, nullptr, ""},
+      {"in.inp", 341, 100, "S8R     ", "ALL", 341, nullptr, ""},
   };
   for (const Row& r : rows) {
     const std::string path = AbaPartTReal(r.file);
@@ -363,6 +423,7 @@ TEST(AbaFilReal, PartRealDecksOpenWithTheirCounts)
       int phase = 0;
       vdm_DataFunGetInteger(d.df, 1, &phase);
       EXPECT_EQ(phase, 3) << r.file;
+      EXPECT_STREQ(d.lib->title, r.title) << r.file;
       int n = 0;
       vdm_ABAFilGetNumEntities(d.lib, 1, &n);
       EXPECT_EQ(n, r.nodes) << r.file;
@@ -418,25 +479,8 @@ const char* const kAbaPartUnplaced =
 // nothing behind.
 TEST(AbaFilParts, TruncatedCopiesFailCleanly)
 {
-  TempDir dir;
-  for (const std::string deck : {kAbaPartTwice, kAbaPartUnplaced}) {
-    for (size_t n = 0; n <= deck.size(); ++n) {
-      const std::string path = dir.Write("cut.inp", deck.substr(0, n));
-      ErrorRecorder quiet;
-      kittest::CountingHooks hooks;
-      {
-        AbaDeck d;
-        const int code = d.Open(path);
-        int phase = 0;
-        vdm_ABAFilGetInteger(d.lib, 1, &phase);
-        EXPECT_TRUE(code == 0 ? phase == 3 : phase <= 1) << n;
-        if (code) {
-          EXPECT_EQ(d.Datasets(), 0) << n;
-        }
-      }
-      EXPECT_TRUE(kittest::g_hooks.live.empty()) << n;
-    }
-  }
+  for (const std::string deck : {kAbaPartTwice, kAbaPartUnplaced})
+    kittest::ExpectAbaCutsFailCleanly(deck);
 }
 
 // Open of the two-instance deck under each failing allocation in turn: the

@@ -1,5 +1,6 @@
 #include "vdm/vdm_ABAFil.h"
 
+#include "AbaDeckCuts.h"
 #include "AbaDeckDump.h"
 #include "KitTestSupport.h"
 #include "MemHooksSupport.h"
@@ -863,25 +864,9 @@ TEST(AbaFilOpen, TruncatedCopiesFailCleanly)
     const std::string path = AbaRealDeck(real);
     if (std::filesystem::exists(path)) decks.push_back(TempDir::Read(path));
   }
-  TempDir dir;
-  for (size_t k = 0; k < decks.size(); ++k) {
-    const std::string& deck = decks[k];
-    // The fixtures are cut at every length, the real decks at every 7th.
-    const size_t step = k < fixtures ? 1 : 7;
-    for (size_t len = 0; len <= deck.size(); len += step) {
-      const std::string path = dir.Write("cut.inp", deck.substr(0, len));
-      ErrorRecorder quiet;
-      kittest::CountingHooks hooks;
-      {
-        AbaDeck d;
-        const int code = d.Open(path);
-        int phase = 0;
-        vdm_ABAFilGetInteger(d.lib, 1, &phase);
-        EXPECT_TRUE(code == 0 ? phase == 3 : phase <= 1) << k << " " << len;
-      }
-      EXPECT_TRUE(kittest::g_hooks.live.empty()) << k << " " << len;
-    }
-  }
+  // The fixtures are cut at every length, the real decks at every 7th.
+  for (size_t k = 0; k < decks.size(); ++k)
+    kittest::ExpectAbaCutsFailCleanly(decks[k], k < fixtures ? 1 : 7, std::to_string(k));
 }
 
 // The mesh and log of a dump without the listing of part names (the mesh

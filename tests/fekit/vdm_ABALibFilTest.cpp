@@ -3,6 +3,7 @@
 #include "LibFrameTestSupport.h"
 #include "TempDir.h"
 #include "vdm/vdm_ABALib.h"
+#include "vdm/vdm_ABALibElemType.h"
 #include "vdm/vdm_Dataset.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_IdTran.h"

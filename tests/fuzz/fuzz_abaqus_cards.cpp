@@ -1,4 +1,5 @@
-// Input decks of arbitrary bytes: read to their end as keyword and data cards,
+// Input decks of arbitrary bytes: read to their end as keyword and data cards
+// (or parameter definitions, as the first byte chooses),
 // every parameter and item queried, then read once more after a rewind, where
 // the same cards must come again.
 #include "vdm/vdm_ABACardReader.h"
@@ -93,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   int st = -1;
   vdm_ABACardReaderOpen(r, path.c_str(), &st);
   if (st == 0) {
-    const int kind = size > 0 ? 1 + data[0] % 3 : 1;
+    const int kind = size > 0 ? 1 + data[0] % 4 : 1;
     const std::string first = AbaCardsWalk(r, kind);
     vdm_ABACardReaderRewind(r);
     if (AbaCardsWalk(r, kind) != first) __builtin_trap();

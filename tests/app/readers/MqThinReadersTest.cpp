@@ -450,6 +450,24 @@ TEST(MqThinReaders, RealFilesOpenWithTheRegisteredLibrary)
   }
 }
 
+TEST(MqThinReaders, AbaqusInputReaderOpensRealDecksWithTheRegisteredLibrary)
+{
+  MqVdmLibraryBindings::RegisterKitLibraries();
+  for (const char* file :
+       {"force_cquad4.inp", "in.inp", "pload4_chexa20.inp", "quad_CPE4.inp", "quad_CPE4H.inp",
+        "quad_CPS4R.inp", "test_bracket.inp", "tri_CPS3.inp"}) {
+    const std::string path = realfiles::Folder("abaqus_inp") + file;
+    SCOPED_TRACE(path);
+    if (!realfiles::Exists(path)) GTEST_SKIP() << path << " is not there";
+    MqABAInputFileReader reader;
+    ASSERT_TRUE(reader.IsKnownDatabaseType(Names({path})));
+    ASSERT_TRUE(reader.Init(Names({path}), nullptr))
+        << apptest::Utf8(reader.GetErrorRecord()->GetMessage());
+    KxFRMetaData meta;
+    EXPECT_TRUE(reader.GetMetaData(meta, nullptr));
+  }
+}
+
 TEST(MqThinReaders, RecognitionOfByteFixturesClosesEveryFile)
 {
   ScratchFolder folder;
