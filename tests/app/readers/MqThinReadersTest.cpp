@@ -431,6 +431,14 @@ TEST(MqThinReaders, RealFilesOpenWithTheRegisteredLibrary)
       {"ansys", "ansys_rst", "hex_201.rst", true},
       {"ansys", "ansys_rst", "link1.rst", true},
       {"ansys", "ansys_rst", "shell63_beam4.rst", true},
+      {"abainp", "abaqus_inp", "force_cquad4.inp", true},
+      {"abainp", "abaqus_inp", "in.inp", true},
+      {"abainp", "abaqus_inp", "pload4_chexa20.inp", true},
+      {"abainp", "abaqus_inp", "quad_CPE4.inp", true},
+      {"abainp", "abaqus_inp", "quad_CPE4H.inp", true},
+      {"abainp", "abaqus_inp", "quad_CPS4R.inp", true},
+      {"abainp", "abaqus_inp", "test_bracket.inp", true},
+      {"abainp", "abaqus_inp", "tri_CPS3.inp", true},
   };
   for (const RealCase& c : cases) {
     const std::string path = realfiles::Folder(c.folder) + c.file;
@@ -447,24 +455,6 @@ TEST(MqThinReaders, RealFilesOpenWithTheRegisteredLibrary)
         << apptest::Utf8(reader->GetErrorRecord()->GetMessage());
     KxFRMetaData meta;
     EXPECT_TRUE(reader->GetMetaData(meta, nullptr));
-  }
-}
-
-TEST(MqThinReaders, AbaqusInputReaderOpensRealDecksWithTheRegisteredLibrary)
-{
-  MqVdmLibraryBindings::RegisterKitLibraries();
-  for (const char* file :
-       {"force_cquad4.inp", "in.inp", "pload4_chexa20.inp", "quad_CPE4.inp", "quad_CPE4H.inp",
-        "quad_CPS4R.inp", "test_bracket.inp", "tri_CPS3.inp"}) {
-    const std::string path = realfiles::Folder("abaqus_inp") + file;
-    SCOPED_TRACE(path);
-    if (!realfiles::Exists(path)) GTEST_SKIP() << path << " is not there";
-    MqABAInputFileReader reader;
-    ASSERT_TRUE(reader.IsKnownDatabaseType(Names({path})));
-    ASSERT_TRUE(reader.Init(Names({path}), nullptr))
-        << apptest::Utf8(reader.GetErrorRecord()->GetMessage());
-    KxFRMetaData meta;
-    EXPECT_TRUE(reader.GetMetaData(meta, nullptr));
   }
 }
 
