@@ -15,34 +15,6 @@
 #include "../AppRunSupport.h"
 #include "../PicturePixelSupport.h"
 
-namespace {
-
-struct AbaInpBox {
-  int left = 800, right = -1, top = 600, bottom = -1;
-  int Width() const { return right - left + 1; }
-  int Height() const { return bottom - top + 1; }
-};
-
-// The box of the pixels other than the background in the middle of the picture, clear of
-// the legend, the view's texts and the info box.
-AbaInpBox AbaInpModelBox(const QImage& picture)
-{
-  const QRect middle(120, 80, 560, 440);
-  const QColor background = picture.pixelColor(799, 0);
-  AbaInpBox box;
-  for (int y = middle.top(); y <= middle.bottom(); y++)
-    for (int x = middle.left(); x <= middle.right(); x++)
-      if (picture.pixelColor(x, y) != background) {
-        box.left = std::min(box.left, x);
-        box.right = std::max(box.right, x);
-        box.top = std::min(box.top, y);
-        box.bottom = std::max(box.bottom, y);
-      }
-  return box;
-}
-
-}  // namespace
-
 TEST(AbaqusInpPicture, CommandFileDrawsRealDecksInTheirPartColours)
 {
   struct Deck {
@@ -76,27 +48,30 @@ TEST(AbaqusInpPicture, CommandFileDrawsRealDecksInTheirPartColours)
     EXPECT_TRUE(apptest::Has(run.out, d.set)) << run.out;
     const QImage picture = apptest::SavedPicture(folder, "deck.png");
     ASSERT_EQ(QSize(800, 600), picture.size()) << run.out << run.err;
-    const AbaInpBox box = AbaInpModelBox(picture);
-    ASSERT_GT(box.Width(), 150) << box.left << " " << box.right << " " << box.top << " "
-                                << box.bottom;
-    EXPECT_NEAR(double(box.Width()) / box.Height(), d.aspect, 0.05 * d.aspect);
-    EXPECT_NEAR((box.left + box.right) / 2.0, 400, 40);
-    EXPECT_NEAR((box.top + box.bottom) / 2.0, 300, 40);
+    // The model's box in the middle of the picture, clear of the legend, the view's texts
+    // and the info box.
+    const QRect box =
+        apptest::BoxOtherThan(picture, picture.pixelColor(799, 0), QRect(120, 80, 560, 440));
+    ASSERT_GT(box.width(), 150) << box.left() << " " << box.right() << " " << box.top() << " "
+                                << box.bottom();
+    EXPECT_NEAR(double(box.width()) / box.height(), d.aspect, 0.05 * d.aspect);
+    EXPECT_NEAR((box.left() + box.right()) / 2.0, 400, 40);
+    EXPECT_NEAR((box.top() + box.bottom()) / 2.0, 300, 40);
     // The model in the hue of its part's legend colour, lit: nearly every pixel of the
     // model's box that is not the background (edges are blended with it).
     const QColor legend = picture.pixelColor(26, 200);
     ASSERT_GT(legend.saturation(), 100) << legend.name().toStdString();
     const QColor background = picture.pixelColor(799, 0);
     int drawn = 0, inHue = 0;
-    for (int y = box.top; y <= box.bottom; y++)
-      for (int x = box.left; x <= box.right; x++) {
+    for (int y = box.top(); y <= box.bottom(); y++)
+      for (int x = box.left(); x <= box.right(); x++) {
         const QColor c = picture.pixelColor(x, y);
         if (c == background) continue;
         drawn++;
         const double turn = std::abs(c.hueF() - legend.hueF());
         if (c.saturation() > 50 && std::min(turn, 1.0 - turn) < 0.02) inHue++;
       }
-    EXPECT_GT(drawn, box.Width() * box.Height() / 3);
+    EXPECT_GT(drawn, box.width() * box.height() / 3);
     EXPECT_GT(inHue, drawn * 9 / 10) << inHue << " of " << drawn;
   }
 }
