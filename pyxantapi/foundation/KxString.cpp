@@ -348,6 +348,8 @@ void KxString::Append(const char16_t* text, int n)
     return;
   }
   KxString joined = Join(*this, text, n);
+  // A failed allocation (already reported) leaves the text as it was rather than empty.
+  if (!joined.m_text) return;
   delete[] m_text;
   m_text = joined.m_text;
   m_length = joined.m_length;
@@ -397,7 +399,9 @@ KxString& KxString::AppendString(const KxString& other)
 KxString& KxString::operator+=(const char16_t* text)
 {
   int tokenPos = m_tokenPos;
-  *this = Join(*this, text ? text : kEmpty, text ? CountUnits(text) : 0);
+  KxString joined = Join(*this, text ? text : kEmpty, text ? CountUnits(text) : 0);
+  if (!joined.m_text) return *this;
+  *this = joined;
   m_tokenPos = tokenPos;
   return *this;
 }

@@ -68,6 +68,7 @@ TEST_F(KxOutOfMemoryTest, TheInjectedFailureHitsExactlyTheCountedAllocation)
 
 TEST_F(KxOutOfMemoryTest, StringOperations)
 {
+  const KxString def("def");
   struct Case {
     const char* what;
     // Runs the operation on a string holding "abc" and gives the text it leaves.
@@ -92,6 +93,10 @@ TEST_F(KxOutOfMemoryTest, StringOperations)
        u"abc"},
       {"narrow copy", [](KxString& s) { return std::u16string(s.ShortChar() ? u"copy" : u"none"); },
        u"none"},
+      // An append that cannot grow the buffer keeps what the string held.
+      {"append of wide text", [](KxString& s) { return U16(s += u"def"); }, u"abc"},
+      {"append of a string", [&](KxString& s) { return U16(s += def); }, u"abc"},
+      {"append of a number", [](KxString& s) { return U16(s += 42); }, u"abc"},
   };
   for (const Case& c : cases) {
     KxString s("abc");
