@@ -307,6 +307,25 @@ TEST_F(UILinkTest, AnInstalledWindowShowsWhatTheLinkAsks)
   link.SetWindow(&window);
   link.ProjectClosed();
   EXPECT_TRUE(window.calls.empty());
+
+  // With no window side at all (a command file run with no display) every call answers
+  // alone: questions No, no file, progress never aborted, notifications reach nobody.
+  MqUILink bare;
+  Captured([&] {
+    bare.Warning(Kx("Low memory"), true);
+    EXPECT_FALSE(bare.AskContinue(Kx("Overwrite?")));
+    EXPECT_FALSE(bare.AskQuestion(Kx("Delete?")));
+    EXPECT_TRUE(bare.GetOpenFileName(Kx("*.kxf"), "OpenKxF", Kx("Open")).IsBlank());
+    EXPECT_TRUE(bare.ShowStatusProgress(10, Kx("reading")));
+    EXPECT_FALSE(bare.IsPropertyPaneClass(nullptr));
+    bare.ShowStatusMessage(Kx("reading"));
+    bare.ProjectClosed();
+    bare.DatabaseMetaDataChanged(7);
+    bare.ActiveViewChanged();
+    bare.ShowProjectWorkspacePage(2);
+    bare.RefreshPropWidgetByID(120, true);
+    bare.SetPropWidgetPickButton(120, true);
+  });
 }
 
 TEST_F(UILinkTest, WaitCursorsNest)
