@@ -39,11 +39,11 @@ def read_layers(name="PxLayers.cmake", function=r"px_add_(?:qt_)?layer"):
     return table
 
 
-def sources(top):
+def sources(top, extensions=SOURCE_EXT):
     for dirpath, dirnames, filenames in os.walk(os.path.join(ROOT, top)):
         dirnames[:] = [d for d in dirnames if not d.startswith(".")]
         for name in sorted(filenames):
-            if name.endswith(SOURCE_EXT):
+            if name.endswith(extensions):
                 yield os.path.join(dirpath, name)
 
 
@@ -62,9 +62,14 @@ def main():
     # Which application layer owns each header name (app/main.cpp is the layer `main`).
     app_layers = read_layers("PxAppLayers.cmake", r"px_add_app_layer")
     app_owner = {}
+    # A Designer form's generated header (ui_<Form>.h, made in the build folder) belongs to
+    # the layer that holds the form.
     for part in app_layers:
-        for path in sources(os.path.join("app", part)):
-            app_owner.setdefault(os.path.basename(path), part)
+        for path in sources(os.path.join("app", part), SOURCE_EXT + (".ui",)):
+            name = os.path.basename(path)
+            if name.endswith(".ui"):
+                name = "ui_" + name[:-3] + ".h"
+            app_owner.setdefault(name, part)
 
     offences = []
     tops = ["platform", "fekit", "pyxantapi", "app", "dsy", "tests", "tools", "benchmarks"]
@@ -92,7 +97,8 @@ def main():
                 app_part = None
                 if top == "app":
                     app_part = parts[1] if len(parts) > 2 else "main"
-                if app_part in app_layers and kind == '"':
+                # Either include form finds the header through the include path.
+                if app_part in app_layers:
                     target = app_owner.get(os.path.basename(inc))
                     if target and target not in app_layers[app_part]:
                         offences.append(f"{where}: app/{app_part} may not use app/{target}")

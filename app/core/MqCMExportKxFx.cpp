@@ -24,6 +24,7 @@
 #include "KxXmlDocument.h"
 #include "KxXmlElement.h"
 #include "MqCMExport.h"
+#include "MqDataManager.h"
 #include "MqDatabase.h"
 #include "MqGlobals.h"
 #include "MqSettings.h"

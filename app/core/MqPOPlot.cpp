@@ -22,6 +22,7 @@
 #include "KxVector.h"
 #include "KxView.h"
 #include "KxViewManager.h"
+#include "MqDataManager.h"
 #include "MqGlobals.h"
 #include "MqOCCurve.h"
 #include "MqPOCurve.h"
@@ -31,6 +32,8 @@
 #include "MqProject.h"
 #include "MqPropInfo.h"
 #include "MqUILink.h"
+#include "MqView.h"
+#include "MqViewCase.h"
 #include "MqViewManager.h"
 
 namespace {

@@ -25,6 +25,7 @@
 #include "MqDataManager.h"
 #include "MqDevedReader.h"
 #include "MqGlobals.h"
+#include "MqOptions.h"
 #include "MqSettings.h"
 #include "MqViewCaseManager.h"
 #include "KxAnimationFrame.h"

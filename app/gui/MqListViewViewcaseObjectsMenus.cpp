@@ -33,6 +33,7 @@
 #include "MqListViewViewcaseObjects.h"
 #include "MqMainWindow.h"
 #include "MqObjectClass.h"
+#include "MqObjectClassManager.h"
 #include "MqOptions.h"
 #include "MqPropertiesObject.h"
 #include "MqPropertiesWidget.h"

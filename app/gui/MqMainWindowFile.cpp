@@ -34,6 +34,7 @@
 #include "MqUILink.h"
 #include "MqView.h"
 #include "MqViewCase.h"
+#include "MqViewports.h"
 
 namespace {
 
