@@ -75,6 +75,7 @@ typedef struct vis_GridFun vis_GridFun;
 typedef struct vis_Group vis_Group;
 typedef struct vis_IdTran vis_IdTran;
 typedef struct vsy_Calc vsy_Calc;
+typedef struct vsy_DblVec vsy_DblVec;
 typedef struct vsy_Dictionary vsy_Dictionary;
 typedef struct vsy_HashTable vsy_HashTable;
 typedef struct vsy_IntDict vsy_IntDict;
@@ -291,6 +292,11 @@ void vdm_ABAFil_SurfaceDefinition(vdm_ABAFil* p);
 void vdm_ABAFil_SurfaceFaceKind(vdm_ABAFil* p, vis_IdTran* set, vis_Group* group, int kind,
                                 int* dimension);
 void vdm_ABAFil_LookupASurf(vdm_ABAFil* p, const char* name, int* id);
+/* Files a node-based surface's weights under its scoped name, taking them
+ * over; weights filed before under that name are ended (the last
+ * definition or placement wins). 0 when the dictionary could not take
+ * them: they stay the caller's. */
+int vdm_ABAFil_SetSurfaceWeights(vdm_ABAFil* p, const char* scoped, vsy_DblVec* weights);
 /* The kit face number of face label Sk (k 1..6) per kit shape code 0..7; 0
  * where the shape has no such face. */
 extern const int vdm_ABAFilFaceLabels[8][6];

@@ -269,8 +269,7 @@ bool AbaPartInstanceSurfaces(vdm_ABAFil* p, vdm_ABAFilDomain* d, vdm_ABAFil* par
           vsy_DblVecEnd(vec);
           return false;
         }
-        vsy_DictionaryInsert(p->surface_vectors, scoped, vec);
-        if (vsy_DictionaryError(p->surface_vectors)) {
+        if (!vdm_ABAFil_SetSurfaceWeights(p, scoped, vec)) {
           vsy_DblVecEnd(vec);
           return false;
         }

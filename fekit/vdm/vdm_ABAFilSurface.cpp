@@ -319,16 +319,11 @@ void AbaSurfNode(vdm_ABAFil* p, const AbaSurfParams& s, const char* scoped)
     vsy_DblVecEnd(weights);
     return AbaSurfFail(p);
   }
-  void* old = nullptr;
-  vsy_DictionaryLookup(p->surface_vectors, scoped, &old);
-  vsy_DictionaryInsert(p->surface_vectors, scoped, weights);
-  if (vsy_DictionaryError(p->surface_vectors)) {
+  if (!vdm_ABAFil_SetSurfaceWeights(p, scoped, weights)) {
     vis_IdTranEnd(set);
     vsy_DblVecEnd(weights);
     return AbaSurfFail(p);
   }
-  // A surface defined again keeps the weights of its last definition.
-  vsy_DblVecEnd(static_cast<vsy_DblVec*>(old));
   if (!AbaSurfStore(p, set, p->nsets, &p->numnset, scoped)) AbaSurfFail(p);
 }
 
@@ -607,6 +602,16 @@ void vdm_ABAFil_SurfaceDefinition(vdm_ABAFil* p)
   vis_IdTranSetName(set, s.name);
   vis_IdTranSetLabel(set, p->numsurfset + 1);
   if (!AbaSurfStore(p, set, p->surfsets, &p->numsurfset, scoped)) AbaSurfFail(p);
+}
+
+int vdm_ABAFil_SetSurfaceWeights(vdm_ABAFil* p, const char* scoped, vsy_DblVec* weights)
+{
+  void* old = nullptr;
+  vsy_DictionaryLookup(p->surface_vectors, scoped, &old);
+  vsy_DictionaryInsert(p->surface_vectors, scoped, weights);
+  if (vsy_DictionaryError(p->surface_vectors)) return 0;
+  if (old != weights) vsy_DblVecEnd(static_cast<vsy_DblVec*>(old));
+  return 1;
 }
 
 void vdm_ABAFil_LookupASurf(vdm_ABAFil* p, const char* name, int* id)

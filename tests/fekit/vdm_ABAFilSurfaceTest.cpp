@@ -305,6 +305,26 @@ TEST(AbaFilSurface, SurfacesOfPartsAndInstancesTakeScopedNames)
   EXPECT_DOUBLE_EQ(x[2], 1.0);
 }
 
+// An instance placed again under its name files its part's surfaces again: the node
+// surface's weights of the first placement are ended, not left behind.
+TEST(AbaFilSurface, AnInstancePlacedAgainFilesItsSurfaceWeightsOnce)
+{
+  TempDir dir;
+  const std::string path =
+      dir.Write("deck.inp", std::string(kAbaSurfParts) +
+                                "*Assembly, name=A\n*Instance, name=I1, part=P\n0, 0, 3\n"
+                                "*End Instance\n*End Assembly\n");
+  {
+    kittest::CountingHooks hooks;
+    {
+      AbaDeck d;
+      ASSERT_EQ(d.Open(path), 0);
+      EXPECT_EQ(AbaSurfDump(d, "A.I1.TIPS"), "n1=1 n4=2 [14/6]");
+    }
+    EXPECT_TRUE(kittest::g_hooks.live.empty()) << kittest::g_hooks.live.size();
+  }
+}
+
 TEST(AbaFilSurface, InternalSurfacesAreDeclaredOnlyOnRequest)
 {
   const std::string deck = std::string(kAbaSurfSolids) +

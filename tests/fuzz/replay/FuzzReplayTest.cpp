@@ -8,12 +8,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
 
 // Under the address sanitizer (the checked build) a fault's report names the input.
 #if defined(__SANITIZE_ADDRESS__)
@@ -42,13 +45,20 @@ const fs::path kFuzzDir = fs::path(PX_SOURCE_DIR) / "tests" / "fuzz";
 // The most one input may take, in the slowest (sanitized) build on a busy machine.
 const double kSecondsPerInput = 20.0;
 
-// The input being replayed, for the report of a sanitizer that ends the process.
-std::string g_current;
+// The input being replayed, for the report of a sanitizer that ends the process; empty
+// between inputs. A plain array, never destroyed: the leak checker reports when the
+// process ends, after the program's objects with destructors are gone.
+char g_current[4096];
+
+void SetCurrentInput(const std::string& name)
+{
+  std::snprintf(g_current, sizeof g_current, "%s", name.c_str());
+}
 
 #ifdef PX_REPLAY_DEATH_CALLBACK
 void NameCurrentInput()
 {
-  std::fprintf(stderr, "fuzz replay input: %s\n", g_current.c_str());
+  if (g_current[0] != 0) std::fprintf(stderr, "fuzz replay input: %s\n", g_current);
 }
 #endif
 
@@ -88,17 +98,17 @@ TEST_P(FuzzReplay, CorpusAndCrashersRunClean)
   std::vector<fs::path> inputs = corpus;
   for (const fs::path& p : FilesIn(kFuzzDir / "crashers" / target.name)) inputs.push_back(p);
   for (const fs::path& p : inputs) {
-    g_current = p.string();
+    SetCurrentInput(p.string());
     const std::string bytes = ReadAll(p);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(0, target.run(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))
-        << g_current;
+        << p.string();
     // Inputs kept for a fault that took minutes must stay quick, not merely finish.
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, kSecondsPerInput) << g_current;
+    EXPECT_LT(seconds, kSecondsPerInput) << p.string();
   }
-  g_current.clear();
+  SetCurrentInput("");
 }
 
 // Every corpus folder belongs to a target: a renamed target must take its seeds along.
@@ -119,6 +129,33 @@ std::string TargetName(const ::testing::TestParamInfo<FuzzTarget>& info)
 {
   return info.param.name;
 }
+
+#ifdef PX_REPLAY_DEATH_CALLBACK
+// Memory no pointer reaches once this returns: the leak the checker finds at exit.
+[[gnu::noinline]] void LoseABlock()
+{
+  for (int i = 0; i < 4; ++i) {
+    char* volatile block = new char[64];
+    block[0] = 1;
+  }
+}
+
+// The leak checker runs after the program's objects are destroyed and then calls the
+// report: the name it prints must still be there, and whole.
+TEST(FuzzReplayReport, ALeakReportedAtExitNamesTheInputThatWasCurrent)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        __sanitizer_set_death_callback(NameCurrentInput);
+        SetCurrentInput("tests/fuzz/corpus/some_target/an_input_with_a_long_name");
+        LoseABlock();
+        std::exit(0);
+      },
+      [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; },
+      "fuzz replay input: tests/fuzz/corpus/some_target/an_input_with_a_long_name\n");
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay, ::testing::ValuesIn(FuzzTargets()), TargetName);
 
