@@ -746,7 +746,7 @@ void vdm_ABAFilReadDataset(vdm_ABAFil* p, int idst, void* data)
 void vdm_ABAFilWriteModel(vdm_ABAFil* p, vis_Model*)
 {
   // No deck writer is part of this build: the writer cannot be made.
-  vdm_LibFrameFail(&p->frame, "vdm_ABAFilWriteModel", SYS_ERROR_MEMORY, "");
+  vdm_LibFrameNoWriter(&p->frame, "vdm_ABAFilWriteModel");
 }
 
 vdm_ABAFil* vdm_ABAFilPartLibrary(vdm_ABAFil* p, const char* name)

@@ -687,6 +687,10 @@ void vdm_ANSFilReadDatasetCols(vdm_ANSFil* lib, int idst, int ncols, const int* 
   vdm_ANSFilReadDataset(lib, idst, data);
 }
 
-void vdm_ANSFilWriteModel(vdm_ANSFil*, vis_Model*) {}
+// No input-file writer is part of this build: the writer cannot be made.
+void vdm_ANSFilWriteModel(vdm_ANSFil* lib, vis_Model*)
+{
+  vdm_LibFrameNoWriter(&lib->frame, "vdm_ANSFilWriteModel");
+}
 
 }  // extern "C"

@@ -424,8 +424,15 @@ void vdm_ANSLibReadDatasetCols(vdm_ANSLib* lib, int idst, int ncols, const int* 
   vdm_ANSLib_ReadDataset(lib, idst, ncols, cols, data, positions);
 }
 
-void vdm_ANSLibWriteModel(vdm_ANSLib*, vis_Model*) {}
+// No model or state writer of this format is part of this build yet.
+void vdm_ANSLibWriteModel(vdm_ANSLib* lib, vis_Model*)
+{
+  vdm_LibFrameNoWriter(&lib->frame, "vdm_ANSLibWriteModel");
+}
 
-void vdm_ANSLibWriteState(vdm_ANSLib*, vis_RProp*, vis_State*) {}
+void vdm_ANSLibWriteState(vdm_ANSLib* lib, vis_RProp*, vis_State*)
+{
+  vdm_LibFrameNoWriter(&lib->frame, "vdm_ANSLibWriteState");
+}
 
 }  // extern "C"

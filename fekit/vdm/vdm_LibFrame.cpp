@@ -119,6 +119,11 @@ void vdm_LibFrameFail(vdm_LibFrame* f, const char* fn, int code, const char* mes
   vsy_ErrorReport(fn, code, message);
 }
 
+void vdm_LibFrameNoWriter(vdm_LibFrame* f, const char* fn)
+{
+  vdm_LibFrameFail(f, fn, SYS_ERROR_MEMORY, "");
+}
+
 void vdm_LibFrameFailInt(vdm_LibFrame* f, const char* fn, int code, const char* format, int value)
 {
   char msg[64];

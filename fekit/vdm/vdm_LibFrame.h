@@ -107,6 +107,10 @@ void vdm_LibFrameFail(vdm_LibFrame* f, const char* fn, int code, const char* mes
 void vdm_LibFrameFailInt(vdm_LibFrame* f, const char* fn, int code, const char* format, int value);
 void vdm_LibFrameFailText(vdm_LibFrame* f, const char* fn, int code, const char* format,
                           const char* text);
+/* A writing slot whose writer this build cannot make: fails with the writer-creation
+ * code (4) and an empty message, so the caller never takes a file left unwritten for
+ * a written one. */
+void vdm_LibFrameNoWriter(vdm_LibFrame* f, const char* fn);
 /* The "Library not open" refusal: 1 when open, else 0 after reporting. */
 int vdm_LibFrameIsOpen(vdm_LibFrame* f, const char* fn);
 

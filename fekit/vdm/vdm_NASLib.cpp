@@ -417,10 +417,16 @@ void vdm_NASLibAppend(vdm_NASLib* lib, const char* path, int type)
   vdm_LibraryGetNumDatasets(lib->library, &lib->numdataset);
 }
 
-// The model writer and the state writer join with the result writer.
-void vdm_NASLibWriteModel(vdm_NASLib*, vis_Model*) {}
+// No model or state writer of this format is part of this build yet.
+void vdm_NASLibWriteModel(vdm_NASLib* lib, vis_Model*)
+{
+  vdm_LibFrameNoWriter(&lib->frame, "vdm_NASLibWriteModel");
+}
 
-void vdm_NASLibWriteState(vdm_NASLib*, vis_RProp*, vis_State*) {}
+void vdm_NASLibWriteState(vdm_NASLib* lib, vis_RProp*, vis_State*)
+{
+  vdm_LibFrameNoWriter(&lib->frame, "vdm_NASLibWriteState");
+}
 
 void vdm_NASLibSetIdOffset(vdm_NASLib* lib, int rule, int o1, int o2, int o3)
 {
