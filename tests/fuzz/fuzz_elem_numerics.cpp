@@ -4,11 +4,14 @@
 // arrays exactly as large as the element makes its caller provide. So do the
 // node-value operations (mid-side completion, transfer matrices, clamps, centre
 // values, refinement), the face measures, segment feet and crossings, circles
-// and spheres, and the lattice cells, whose
+// and spheres, the nearest points of elements, segments, faces and cells,
+// the overlap of quadrilaterals, and the lattice cells, whose
 // positions must stay inside their lattice. Nothing may be written or read
 // beyond them, and none of these operations reports through the kit's error
 // handler.
+#include "vis/vis_CellClosest.h"
 #include "vis/vis_ElemClamp.h"
+#include "vis/vis_ElemClosest.h"
 #include "vis/vis_ElemFill.h"
 #include "vis/vis_ElemPoint.h"
 #include "vis/vis_ElemTang.h"
@@ -20,6 +23,8 @@
 #include "vis/vis_NatCoord.h"
 #include "vis/vis_NodeGrad.h"
 #include "vis/vis_PointSet.h"
+#include "vis/vis_PolyFace.h"
+#include "vis/vis_Quad2D.h"
 #include "vis/vis_Refine.h"
 #include "vis/vis_Segment.h"
 #include "vis/vis_Project.h"
@@ -298,6 +303,52 @@ void Geometry(Bytes& in, int shape, int maxi, int maxj, int maxk, int count)
   }
 }
 
+// Nearest points: the element pairs over the element's own points (a line of
+// the input's order beside it), then segments, faces of up to six corners,
+// cells of up to eight and quadrilaterals in the plane over fixed points.
+void Nearest(Bytes& in, int shape, int maxi, int maxj, int n, const Points& x, size_t nodes)
+{
+  const int maxil = in.Small(-1, 6);
+  Points l(in, 6);
+  float rf[4], pf[6];
+  double rd[4], pd[6];
+  int st = 7;
+  if (n >= 0 && size_t(n) <= nodes && n <= 128) {
+    vis_SurfLineClosest(shape, maxi, maxj, n, x.f.data(), maxil, l.f.data(), rf, rf + 2, pf, pf, pf,
+                        pf + 3, &st);
+    fuzz::Require(st >= -1 && st <= 1);
+    vis_SurfLineClosestdv(shape, maxi, maxj, n, x.d.data(), maxil, l.d.data(), rd, rd + 2, pd, pd,
+                          pd, pd + 3, &st);
+    fuzz::Require(st >= -1 && st <= 1);
+  }
+  if (shape == 1 && (maxi < 3 ? 2 : size_t(maxi)) <= nodes) {
+    vis_LineLineClosest(maxi, x.f.data(), maxil, l.f.data(), rf, rf + 1, rf + 2, rf + 3, pf, pf + 3,
+                        &st);
+    fuzz::Require(st >= -1 && st <= 1);
+    vis_LineLineClosestdv(maxil, l.d.data(), maxi, x.d.data(), rd, rd + 1, rd + 2, rd + 3, pd,
+                          pd + 3, &st);
+    fuzz::Require(st >= -1 && st <= 1);
+  }
+  Points c(in, 8);
+  const float* q = l.f.data() + 12;
+  float nat[3], cp[3], vec[3], dist, param;
+  vis_SegPointClosest(c.f.data(), q, &param, cp, vec, &dist);
+  vis_SegSegClosest(c.f.data(), l.f.data(), &param, cp, vec, &dist);
+  const int corners = in.Small(-1, 6);
+  vis_PolyPointInside(corners, c.f.data(), q, l.f.data(), &st);
+  fuzz::Require(st == 0 || st == 1);
+  vis_PolySegPierce(corners, c.f.data(), l.f.data(), q, cp, &st);
+  fuzz::Require(st >= -1 && st <= 1);
+  vis_PolyPointClosest(corners, c.f.data(), q, nat, cp, vec, &dist);
+  vis_PolySegClosest(corners, c.f.data(), l.f.data(), nat, cp, vec, &dist, &st);
+  fuzz::Require(st == 0 || st == 1);
+  vis_CellClosestPoint(in.Small(-1, 9), c.f.data(), q, nat, cp, vec, &dist);
+  vis_QuadInQuad2D(c.f.data(), c.f.data() + 8, &st);
+  fuzz::Require(st >= 0 && st <= 2);
+  vis_QuadOverlap2D(c.f.data() + 8, l.f.data(), &st);
+  fuzz::Require(st == 0 || st == 1);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -379,6 +430,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     vis_NatCoordPolyhedron(ids.data(), maxi, x.f.data(), targetf, rsf, rcf, &st);
   }
   Geometry(in, shape, maxi, maxj, maxk, count);
+  Nearest(in, shape, maxi, maxj, n, x, nodes);
   // projections onto fixed node counts
   Points e(in, 6);
   // face measures over exactly the corners they are given
