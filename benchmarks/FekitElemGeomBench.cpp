@@ -7,12 +7,15 @@
 // gradients of a 20-node hexahedron against the derivatives, a hand-written
 // assembly, cofactor inverse and mapping; the local system of code -1 at
 // points of sheared hexahedra against the shape functions, Jacobian and
-// triad it is built from. The floor is a plain read of the coordinates the
-// cases use. The counter "allocations" must stay 0.
+// triad it is built from; the closest points of skew two-node lines by
+// Gauss-Newton against the closed-form segment pair. The floor is a plain
+// read of the coordinates the cases use. The counter "allocations" must stay 0.
+#include "vis/vis_ElemClosest.h"
 #include "vis/vis_ElemPoint.h"
 #include "vis/vis_ElemSys.h"
 #include "vis/vis_Jacobian.h"
 #include "vis/vis_NatCoord.h"
+#include "vis/vis_Segment.h"
 #include "vis/vis_Shape.h"
 #include "vis/vis_ShapeFunc.h"
 #include "vis/vis_ShapeGrad.h"
@@ -548,5 +551,52 @@ void BM_PartsElemSysSolidHex8(benchmark::State& state)
   });
 }
 BENCHMARK(BM_PartsElemSysSolidHex8)->Unit(benchmark::kMillisecond);
+
+// ---- Closest points of lines ----
+
+// Skew pairs of two-node lines, 12 coordinates each: one along x, one along
+// y raised in z, crossing inside both in projection.
+const std::vector<double>& SkewPairs()
+{
+  static const std::vector<double> v = [] {
+    std::mt19937 rng(12);
+    std::uniform_real_distribution<double> u(-0.3, 0.3);
+    std::vector<double> x(12 * size_t(kElems));
+    for (int e = 0; e < kElems; ++e) {
+      const double c[12] = {-1, 0, 0, 1, 0, 0, 0, -1, 1, 0, 1, 1};
+      for (int k = 0; k < 12; ++k) x[12 * size_t(e) + k] = c[k] + u(rng);
+    }
+    return x;
+  }();
+  return v;
+}
+
+void BM_KitLineLineClosestdv(benchmark::State& state)
+{
+  const auto& x = SkewPairs();
+  Cases(state, true, [&](int i) {
+    const double* e = &x[12 * size_t(i % kElems)];
+    double r[4], p1[3], p2[3];
+    int status = 0;
+    vis_LineLineClosestdv(2, e, 2, e + 6, r, r + 1, r + 2, r + 3, p1, p2, &status);
+    benchmark::DoNotOptimize(p1);
+    benchmark::DoNotOptimize(status);
+  });
+}
+BENCHMARK(BM_KitLineLineClosestdv)->Unit(benchmark::kMillisecond);
+
+void BM_SegSegClosestdvSkew(benchmark::State& state)
+{
+  const auto& x = SkewPairs();
+  Cases(state, false, [&](int i) {
+    const double* e = &x[12 * size_t(i % kElems)];
+    double ps, pt, p1[3], p2[3];
+    int parallel = 0;
+    vis_SegSegClosestdv(e, e + 6, &ps, &pt, p1, p2, &parallel);
+    benchmark::DoNotOptimize(p1);
+    benchmark::DoNotOptimize(parallel);
+  });
+}
+BENCHMARK(BM_SegSegClosestdvSkew)->Unit(benchmark::kMillisecond);
 
 }  // namespace

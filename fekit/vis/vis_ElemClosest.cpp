@@ -294,7 +294,7 @@ void SurfLineOut(int shape, int maxi, int maxj, int n, const T* xs, int maxil, c
                         ? vis_shape::SurfFuncQuiet(1, shape, maxi, maxj,
                                                    shape == 8 ? probe : centre, N, dN, kMaxSurf)
                         : 0;
-  if (m > kMaxLine || count != n || (shape == 8 && maxi < 3)) {
+  if (m > kMaxLine || count <= 0 || count != n || (shape == 8 && maxi < 3)) {
     *status = 1;
     return;
   }

@@ -262,10 +262,12 @@ TEST(vis_ElemClosest, OversizedElementsWriteOnlyTheStatus)
     int shape, maxi, n, maxil;
     const double* xs;
   } surfaces[] = {
-      {8, 1026, 1025, 2, big.data()},  // a polygon of more than 1024 entries
-      {3, 0, 3, 2, quad.data()},       // a quadrilateral given three nodes
-      {3, 0, 4, 5, quad.data()},       // a line of five nodes
-      {5, 0, 4, 2, quad.data()},       // not a surface shape
+      {8, 1026, 1025, 2, big.data()},   // a polygon of more than 1024 entries
+      {3, 0, 3, 2, quad.data()},        // a quadrilateral given three nodes
+      {3, 0, 4, 5, quad.data()},        // a line of five nodes
+      {5, 0, 4, 2, quad.data()},        // not a surface shape
+      {4, 1 << 30, 0, 2, quad.data()},  // nor with no nodes (found by the fuzzer)
+      {3, 0, 0, 2, quad.data()},
   };
   for (const auto& s : surfaces) {
     status = 7;

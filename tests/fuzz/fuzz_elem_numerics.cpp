@@ -4,9 +4,10 @@
 // arrays exactly as large as the element makes its caller provide. So do the
 // node-value operations (mid-side completion, transfer matrices, clamps, centre
 // values, refinement), the face measures, segment feet and crossings, circles
-// and spheres, the nearest points of elements, segments, faces and cells,
-// the overlap of quadrilaterals, and the lattice cells, whose
-// positions must stay inside their lattice. Nothing may be written or read
+// and spheres, the nearest points of elements, segments, faces and cells, the
+// single-precision inversion in linear elements, the overlap of
+// quadrilaterals, and the lattice cells, whose positions must stay inside
+// their lattice. Nothing may be written or read
 // beyond them, and none of these operations reports through the kit's error
 // handler.
 #include "vis/vis_CellClosest.h"
@@ -21,6 +22,7 @@
 #include "vis/vis_Lattice.h"
 #include "vis/vis_Lattice_p.h"
 #include "vis/vis_NatCoord.h"
+#include "vis/vis_NatCoordLin.h"
 #include "vis/vis_NodeGrad.h"
 #include "vis/vis_PointSet.h"
 #include "vis/vis_PolyFace.h"
@@ -343,6 +345,13 @@ void Nearest(Bytes& in, int shape, int maxi, int maxj, int n, const Points& x, s
   vis_PolySegClosest(corners, c.f.data(), l.f.data(), nat, cp, vec, &dist, &st);
   fuzz::Require(st == 0 || st == 1);
   vis_CellClosestPoint(in.Small(-1, 9), c.f.data(), q, nat, cp, vec, &dist);
+  // single-precision inversion in linear elements over the same corners
+  int ndir = 0;
+  float dirs[6], natc[3];
+  vis_NatCoordSolidLin(in.Small(-1, 9), c.f.data(), q, nat, natc, &ndir, dirs, &st);
+  fuzz::Require(st >= -1 && st <= 3);
+  vis_NatCoordPlaneLin(in.Small(-1, 9), c.f.data(), q, nat, natc, &ndir, dirs, &st);
+  fuzz::Require(st >= -1 && st <= 3);
   vis_QuadInQuad2D(c.f.data(), c.f.data() + 8, &st);
   fuzz::Require(st >= 0 && st <= 2);
   vis_QuadOverlap2D(c.f.data() + 8, l.f.data(), &st);
