@@ -6,8 +6,8 @@
 // values, refinement), the face measures, segment feet and crossings, circles
 // and spheres, the nearest points of elements, segments, faces and cells, the
 // single-precision inversion in linear elements, the overlap of
-// quadrilaterals, and the lattice cells, whose positions must stay inside
-// their lattice. Nothing may be written or read
+// quadrilaterals, and the lattice cells and their neighbours, whose positions
+// must stay inside their lattice. Nothing may be written or read
 // beyond them, and none of these operations reports through the kit's error
 // handler.
 #include "vis/vis_CellClosest.h"
@@ -29,6 +29,7 @@
 #include "vis/vis_Quad2D.h"
 #include "vis/vis_Refine.h"
 #include "vis/vis_Segment.h"
+#include "vis/vis_SubElem.h"
 #include "vis/vis_Project.h"
 #include "vis/vis_Shape.h"
 #include "vis/vis_ShapeCurv.h"
@@ -345,6 +346,18 @@ void Nearest(Bytes& in, int shape, int maxi, int maxj, int n, const Points& x, s
   vis_PolySegClosest(corners, c.f.data(), l.f.data(), nat, cp, vec, &dist, &st);
   fuzz::Require(st == 0 || st == 1);
   vis_CellClosestPoint(in.Small(-1, 9), c.f.data(), q, nat, cp, vec, &dist);
+  // cell neighbours and triangle-square groupings from any indices
+  int a[4], cells = 0, per = 0, tri[6];
+  // (neighbour indices are a cell's own plus one: cells of a lattice)
+  vis_SubElemAdjSolid(in.Small(3, 8), in.Small(-9, 99), in.Small(-9, 99), in.Small(-9, 99),
+                      in.Small(-1, 6), in.Small(-1, 6), a, a + 1, a + 2, a + 3);
+  vis_SubElemAdjSurf(in.Small(1, 4), in.Small(-9, 99), in.Small(-9, 99), in.Small(-1, 2),
+                     in.Small(-1, 4), a, a + 1, a + 2);
+  const int tn = in.Small(0, 3) == 0 ? in.Int() : in.Small(-1, 9);
+  vis_SubElemNodesTriPair(tn, in.Small(-2, 9), in.Small(-2, 9), &cells, &per, tri);
+  fuzz::Require(cells >= 0 && cells <= 2);
+  vis_SubElemNodesTriQuad(tn, in.Int(), in.Int(), &cells, tri);
+  fuzz::Require(cells == 0 || cells == 3 || cells == 4);
   // single-precision inversion in linear elements over the same corners
   int ndir = 0;
   float dirs[6], natc[3];
