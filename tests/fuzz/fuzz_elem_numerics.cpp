@@ -30,6 +30,7 @@
 #include "vis/vis_Refine.h"
 #include "vis/vis_Segment.h"
 #include "vis/vis_SubElem.h"
+#include "vis/vis_SubElemFind.h"
 #include "vis/vis_Project.h"
 #include "vis/vis_Shape.h"
 #include "vis/vis_ShapeCurv.h"
@@ -358,6 +359,23 @@ void Nearest(Bytes& in, int shape, int maxi, int maxj, int n, const Points& x, s
   fuzz::Require(cells >= 0 && cells <= 2);
   vis_SubElemNodesTriQuad(tn, in.Int(), in.Int(), &cells, tri);
   fuzz::Require(cells == 0 || cells == 3 || cells == 4);
+  // inversion on lattice elements over exactly their lattice's nodes
+  const int ls = in.Small(1, 8), li = in.Small(-1, 7), lj = in.Small(-1, 7), lk = in.Small(-1, 7);
+  const int total = vis_lattice::NodeCount(ls, li, lj, lk);
+  if (total > 0) {
+    Points lat(in, size_t(total));
+    float lw[3], lr[3];
+    if (ls == 1) {
+      vis_SubElemLineFindValue(li, lat.f.data(), q[0], lw, lr, &st);
+      fuzz::Require(st >= -1 && st <= 1);
+      vis_SubElemLineFindPoint(li, lat.f.data(), q, lw, lr, &st);
+    } else if (ls <= 3) {
+      vis_SubElemSurfFindPoint(ls, li, lj, lat.f.data(), q, lw, lr, &st);
+    } else {
+      vis_SubElemSolidFindPoint(ls, li, lj, lk, lat.f.data(), q, lw, lr, &st);
+    }
+    fuzz::Require(st >= -1 && st <= 1);
+  }
   // single-precision inversion in linear elements over the same corners
   int ndir = 0;
   float dirs[6], natc[3];
