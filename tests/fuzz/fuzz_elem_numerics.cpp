@@ -31,6 +31,7 @@
 #include "vis/vis_Segment.h"
 #include "vis/vis_SubElem.h"
 #include "vis/vis_SubElemFind.h"
+#include "vis/vis_SubElemNear.h"
 #include "vis/vis_Project.h"
 #include "vis/vis_Shape.h"
 #include "vis/vis_ShapeCurv.h"
@@ -375,6 +376,24 @@ void Nearest(Bytes& in, int shape, int maxi, int maxj, int n, const Points& x, s
       vis_SubElemSolidFindPoint(ls, li, lj, lk, lat.f.data(), q, lw, lr, &st);
     }
     fuzz::Require(st >= -1 && st <= 1);
+    // nearest points within a tolerance, tolerance 0 included
+    const float tol = in.Small(0, 3) == 0 ? 0.f : float(Real(in));
+    float ln[3], lp[3], lo[3];
+    int found = 0;
+    if (ls == 1) {
+      vis_SubElemLineNearPoint(li, lat.f.data(), q, tol, ln, lp, lo, &found);
+      vis_SubElemLineNearSegment(li, lat.f.data(), l.f.data(), tol, ln, lp, lo, &found);
+    } else if (ls <= 3) {
+      vis_SubElemSurfNearPoint(ls, li, lj, lat.f.data(), q, tol, ln, lp, lo, &found);
+      vis_SubElemSurfNearSegment(ls, li, lj, lat.f.data(), l.f.data(), tol, ln, lp, lo, &found);
+    } else {
+      vis_SubElemSolidNearPoint(ls, li, lj, lk, lat.f.data(), q, tol, ln, lp, lo, &found);
+    }
+    fuzz::Require(found == 0 || found == 1);
+    int index = 0;
+    vis_PointsNearPoint(total, lat.f.data(), q, tol, &index, lp, lo, &found);
+    vis_PointsNearSegment(total, lat.f.data(), l.f.data(), tol, &index, lp, lo, &found);
+    fuzz::Require(found == 0 || (index >= 1 && index <= total));
   }
   // single-precision inversion in linear elements over the same corners
   int ndir = 0;
