@@ -109,6 +109,12 @@ TEST(vis_CellClosest, FlatCellAnswersFromItsFaces)
   EXPECT_NEAR(dist, 1, 1e-6);
   EXPECT_NEAR(cp[0], 0.2f, 1e-6);
   EXPECT_NEAR(cp[1], 0.2f, 1e-6);
+  // Every face lies in z = 0 and holds the foot (the corner 3 on it) at
+  // distance exactly 1: the later faces win the tie, and those through
+  // corner 3 name its natural point (0, 0, 1), not the base's (0.2, 0.2, 0).
+  EXPECT_NEAR(nat[0], 0, 1e-6);
+  EXPECT_NEAR(nat[1], 0, 1e-6);
+  EXPECT_NEAR(nat[2], 1, 1e-6);
 }
 
 // Random affine images of the natural tetrahedron, wedge and hexahedron:
