@@ -7,17 +7,24 @@
 // gradients of a 20-node hexahedron against the derivatives, a hand-written
 // assembly, cofactor inverse and mapping; the local system of code -1 at
 // points of sheared hexahedra against the shape functions, Jacobian and
-// triad it is built from. The floor is a plain read of the coordinates the
-// cases use. The counter "allocations" must stay 0.
+// triad it is built from; the closest points of skew two-node lines by
+// Gauss-Newton against the closed-form segment pair; the single-precision
+// inversion in a hexahedron and, cell by cell, in a curved 9 x 9 x 9 lattice
+// hexahedron, against a float Newton on the (known) cell's corners. The floor is a plain
+// read of the coordinates the cases use. The counter "allocations" must stay 0.
+#include "vis/vis_ElemClosest.h"
 #include "vis/vis_ElemPoint.h"
 #include "vis/vis_ElemSys.h"
 #include "vis/vis_Jacobian.h"
 #include "vis/vis_NatCoord.h"
+#include "vis/vis_NatCoordLin.h"
+#include "vis/vis_Segment.h"
 #include "vis/vis_Shape.h"
 #include "vis/vis_ShapeFunc.h"
 #include "vis/vis_ShapeGrad.h"
 #include "vis/vis_ShapePoint.h"
 #include "vis/vis_SubElem.h"
+#include "vis/vis_SubElemFind.h"
 #include "vis/vis_Triad.h"
 #include "vsy/vsy_Mem.h"
 #include "tests/fekit/MemHooksSupport.h"
@@ -83,14 +90,14 @@ const std::vector<double>& Derivs()
 
 // Runs body(i) for every case; with hooks, counts the kit's allocations.
 template <typename F>
-void Cases(benchmark::State& state, bool hooks, F body)
+void Cases(benchmark::State& state, bool hooks, F body, int count = kCases)
 {
   if (hooks) {
     kittest::g_hooks = kittest::HookState{};
     vsy_MemSetFunc(kittest::CountingMalloc, kittest::CountingRealloc, kittest::CountingFree);
   }
   for (auto _ : state)
-    for (int i = 0; i < kCases; ++i) body(i);
+    for (int i = 0; i < count; ++i) body(i);
   if (hooks) {
     vsy_MemSetFunc(nullptr, nullptr, nullptr);
     state.counters["allocations"] = double(kittest::g_hooks.mallocs + kittest::g_hooks.reallocs);
@@ -271,38 +278,39 @@ void BM_KitNatCoordHex8(benchmark::State& state)
 BENCHMARK(BM_KitNatCoordHex8)->Unit(benchmark::kMillisecond);
 
 // A hand-written Newton with the same start, tolerance and step limit;
-// values and derivatives from the callback.
-template <int N, typename F>
-inline int HandNewton(const double* x, const double* t, double* w, F shape)
+// values and derivatives from the callback, in the precision of the
+// coordinates.
+template <int N, typename T, typename F>
+inline int HandNewton(const T* x, const T* t, T* w, F shape, T tol = T(1e-8))
 {
   w[0] = w[1] = w[2] = 0;
   for (int step = 0; step < 20; ++step) {
-    double v[N], d[3 * N], p[3] = {0, 0, 0};
+    T v[N], d[3 * N], p[3] = {0, 0, 0};
     shape(w, v, d);
     for (int j = 0; j < N; ++j)
       for (int c = 0; c < 3; ++c) p[c] += v[j] * x[3 * j + c];
-    double J[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+    T J[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
     for (int j = 0; j < N; ++j)
       for (int k = 0; k < 3; ++k)
         for (int m = 0; m < 3; ++m) J[3 * k + m] += d[3 * j + k] * x[3 * j + m];
-    const double c0 = J[4] * J[8] - J[5] * J[7], c1 = J[2] * J[7] - J[1] * J[8],
-                 c2 = J[1] * J[5] - J[2] * J[4];
-    const double det = J[0] * c0 + J[3] * c1 + J[6] * c2;
+    const T c0 = J[4] * J[8] - J[5] * J[7], c1 = J[2] * J[7] - J[1] * J[8],
+            c2 = J[1] * J[5] - J[2] * J[4];
+    const T det = J[0] * c0 + J[3] * c1 + J[6] * c2;
     if (!(det > 0)) return 1;
-    const double q = 1 / det;
-    const double Gi[9] = {q * c0,
-                          q * c1,
-                          q * c2,
-                          q * (J[5] * J[6] - J[3] * J[8]),
-                          q * (J[0] * J[8] - J[2] * J[6]),
-                          q * (J[2] * J[3] - J[0] * J[5]),
-                          q * (J[3] * J[7] - J[4] * J[6]),
-                          q * (J[1] * J[6] - J[0] * J[7]),
-                          q * (J[0] * J[4] - J[1] * J[3])};
-    const double e[3] = {t[0] - p[0], t[1] - p[1], t[2] - p[2]};
-    double s[3];
+    const T q = 1 / det;
+    const T Gi[9] = {q * c0,
+                     q * c1,
+                     q * c2,
+                     q * (J[5] * J[6] - J[3] * J[8]),
+                     q * (J[0] * J[8] - J[2] * J[6]),
+                     q * (J[2] * J[3] - J[0] * J[5]),
+                     q * (J[3] * J[7] - J[4] * J[6]),
+                     q * (J[1] * J[6] - J[0] * J[7]),
+                     q * (J[0] * J[4] - J[1] * J[3])};
+    const T e[3] = {t[0] - p[0], t[1] - p[1], t[2] - p[2]};
+    T s[3];
     for (int k = 0; k < 3; ++k) s[k] = Gi[k] * e[0] + Gi[3 + k] * e[1] + Gi[6 + k] * e[2];
-    if (std::fabs(s[0]) < 1e-8 && std::fabs(s[1]) < 1e-8 && std::fabs(s[2]) < 1e-8) return 0;
+    if (std::fabs(s[0]) < tol && std::fabs(s[1]) < tol && std::fabs(s[2]) < tol) return 0;
     for (int k = 0; k < 3; ++k) w[k] += s[k];
   }
   return 1;
@@ -548,5 +556,177 @@ void BM_PartsElemSysSolidHex8(benchmark::State& state)
   });
 }
 BENCHMARK(BM_PartsElemSysSolidHex8)->Unit(benchmark::kMillisecond);
+
+// ---- Closest points of lines ----
+
+// Skew pairs of two-node lines, 12 coordinates each: one along x, one along
+// y raised in z, crossing inside both in projection.
+const std::vector<double>& SkewPairs()
+{
+  static const std::vector<double> v = [] {
+    std::mt19937 rng(12);
+    std::uniform_real_distribution<double> u(-0.3, 0.3);
+    std::vector<double> x(12 * size_t(kElems));
+    for (int e = 0; e < kElems; ++e) {
+      const double c[12] = {-1, 0, 0, 1, 0, 0, 0, -1, 1, 0, 1, 1};
+      for (int k = 0; k < 12; ++k) x[12 * size_t(e) + k] = c[k] + u(rng);
+    }
+    return x;
+  }();
+  return v;
+}
+
+void BM_KitLineLineClosestdv(benchmark::State& state)
+{
+  const auto& x = SkewPairs();
+  Cases(state, true, [&](int i) {
+    const double* e = &x[12 * size_t(i % kElems)];
+    double r[4], p1[3], p2[3];
+    int status = 0;
+    vis_LineLineClosestdv(2, e, 2, e + 6, r, r + 1, r + 2, r + 3, p1, p2, &status);
+    benchmark::DoNotOptimize(p1);
+    benchmark::DoNotOptimize(status);
+  });
+}
+BENCHMARK(BM_KitLineLineClosestdv)->Unit(benchmark::kMillisecond);
+
+void BM_SegSegClosestdvSkew(benchmark::State& state)
+{
+  const auto& x = SkewPairs();
+  Cases(state, false, [&](int i) {
+    const double* e = &x[12 * size_t(i % kElems)];
+    double ps, pt, p1[3], p2[3];
+    int parallel = 0;
+    vis_SegSegClosestdv(e, e + 6, &ps, &pt, p1, p2, &parallel);
+    benchmark::DoNotOptimize(p1);
+    benchmark::DoNotOptimize(parallel);
+  });
+}
+BENCHMARK(BM_SegSegClosestdvSkew)->Unit(benchmark::kMillisecond);
+
+// ---- Inversion in single precision ----
+
+const std::vector<float>& Hex8Flt()
+{
+  static const std::vector<float> x(Inv().x8, Inv().x8 + 24);
+  return x;
+}
+
+const std::vector<float>& Targets8Flt()
+{
+  static const std::vector<float> t(Inv().t8.begin(), Inv().t8.end());
+  return t;
+}
+
+void TrilinearFlt(const float* q, float* val, float* d)
+{
+  for (int k = 0; k < 8; ++k) {
+    const float a = float(kCorner[k][0]), b = float(kCorner[k][1]), c = float(kCorner[k][2]);
+    const float fr = 1 + a * q[0], fs = 1 + b * q[1], ft = 1 + c * q[2];
+    val[k] = fr * fs * ft / 8;
+    d[3 * k] = a * fs * ft / 8, d[3 * k + 1] = b * fr * ft / 8, d[3 * k + 2] = c * fr * fs / 8;
+  }
+}
+
+void BM_KitNatCoordSolidLinHex8(benchmark::State& state)
+{
+  const auto& x = Hex8Flt();
+  const auto& t = Targets8Flt();
+  Cases(state, true, [&](int i) {
+    float w[3], wc[3], dirs[6];
+    int nd = 0, st = 0;
+    vis_NatCoordSolidLin(8, x.data(), &t[3 * size_t(i % kPts)], w, wc, &nd, dirs, &st);
+    benchmark::DoNotOptimize(w);
+  });
+}
+BENCHMARK(BM_KitNatCoordSolidLinHex8)->Unit(benchmark::kMillisecond);
+
+void BM_HandNewtonHex8Flt(benchmark::State& state)
+{
+  const auto& x = Hex8Flt();
+  const auto& t = Targets8Flt();
+  Cases(state, false, [&](int i) {
+    float w[3];
+    benchmark::DoNotOptimize(
+        HandNewton<8>(x.data(), &t[3 * size_t(i % kPts)], w, TrilinearFlt, 1e-5f));
+    benchmark::DoNotOptimize(w);
+  });
+}
+BENCHMARK(BM_HandNewtonHex8Flt)->Unit(benchmark::kMillisecond);
+
+// A curved 9 x 9 x 9 lattice hexahedron and 100,000 targets: the element's
+// piecewise-linear points at pool natural points.
+constexpr int kLat = 9;
+constexpr int kLatTargets = 100000;
+
+struct LatticeInv {
+  std::vector<float> x, nat, t;
+};
+
+const LatticeInv& Lat()
+{
+  static const LatticeInv L = [] {
+    LatticeInv v;
+    for (int k = 0; k < kLat; ++k)
+      for (int j = 0; j < kLat; ++j)
+        for (int i = 0; i < kLat; ++i) {
+          const double r = 2.0 * i / (kLat - 1) - 1, s = 2.0 * j / (kLat - 1) - 1,
+                       t = 2.0 * k / (kLat - 1) - 1;
+          v.x.insert(v.x.end(), {float(r + 0.3 * s + 0.1 * s * s), float(s + 0.1 * t * t),
+                                 float(t + 0.1 * r * r)});
+        }
+    std::mt19937 rng(14);
+    std::uniform_real_distribution<float> u(-0.95f, 0.95f);
+    for (int p = 0; p < kPts; ++p) {
+      const float q[3] = {u(rng), u(rng), u(rng)};
+      float w[8], pt[3] = {0, 0, 0};
+      int count = 0, at[8];
+      vis_SubElemFuncSolid(1, 7, kLat, kLat, kLat, q, w, nullptr, &count, at);
+      for (int c = 0; c < count; ++c)
+        for (int m = 0; m < 3; ++m) pt[m] += w[c] * v.x[3 * size_t(at[c]) + m];
+      v.nat.insert(v.nat.end(), q, q + 3);
+      v.t.insert(v.t.end(), pt, pt + 3);
+    }
+    return v;
+  }();
+  return L;
+}
+
+void BM_KitSubElemSolidFindPoint(benchmark::State& state)
+{
+  const LatticeInv& L = Lat();
+  Cases(
+      state, true,
+      [&](int i) {
+        float w[3], r[3];
+        int st = 0;
+        vis_SubElemSolidFindPoint(7, kLat, kLat, kLat, L.x.data(), &L.t[3 * size_t(i % kPts)], w, r,
+                                  &st);
+        benchmark::DoNotOptimize(r);
+      },
+      kLatTargets);
+}
+BENCHMARK(BM_KitSubElemSolidFindPoint)->Unit(benchmark::kMillisecond);
+
+// The cell known from the natural point, then a float Newton on its corners.
+void BM_HandLocateNewtonLattice(benchmark::State& state)
+{
+  const LatticeInv& L = Lat();
+  Cases(
+      state, false,
+      [&](int i) {
+        const size_t p = 3 * size_t(i % kPts);
+        int ci = 0, cj = 0, ck = 0, count = 0, at[8];
+        vis_SubElemLocateHex(kLat, kLat, kLat, &L.nat[p], &ci, &cj, &ck);
+        vis_SubElemNodesHex(kLat, kLat, kLat, ci, cj, ck, &count, at);
+        float c[24], w[3];
+        for (int n = 0; n < 8; ++n)
+          for (int m = 0; m < 3; ++m) c[3 * n + m] = L.x[3 * size_t(at[n]) + m];
+        benchmark::DoNotOptimize(HandNewton<8>(c, &L.t[p], w, TrilinearFlt, 1e-5f));
+        benchmark::DoNotOptimize(w);
+      },
+      kLatTargets);
+}
+BENCHMARK(BM_HandLocateNewtonLattice)->Unit(benchmark::kMillisecond);
 
 }  // namespace

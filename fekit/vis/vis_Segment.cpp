@@ -152,3 +152,92 @@ void vis_SegmentCrossdv(const double seg[6], const double q[3], const double dir
   *param = u;
   for (int k = 0; k < 3; ++k) point[k] = seg[k] + u * e[k];
 }
+
+namespace {
+
+// Single-precision helpers: products summed in double, rounded once.
+float DotF(const float* a, const float* b)
+{
+  return float(double(a[0]) * b[0] + double(a[1]) * b[1] + double(a[2]) * b[2]);
+}
+
+float LenF(const float* a)
+{
+  return float(std::sqrt(double(a[0]) * a[0] + double(a[1]) * a[1] + double(a[2]) * a[2]));
+}
+
+void SubF(const float* a, const float* b, float* c)
+{
+  for (int k = 0; k < 3; ++k) c[k] = a[k] - b[k];
+}
+
+}  // namespace
+
+void vis_SegPointClosest(const float seg[6], const float q[3], float* param, float c[3],
+                         float vec[3], float* dist)
+{
+  float d[3], w[3];
+  SubF(seg + 3, seg, d);
+  const float len = LenF(d);
+  if (len != 0)
+    for (int k = 0; k < 3; ++k) d[k] /= len;
+  SubF(q, seg, w);
+  float s = DotF(d, w);
+  if (s <= 0) {
+    s = 0;
+    *param = -1;
+  } else if (s >= len) {
+    s = len;
+    *param = 1;
+  } else {
+    *param = float(2.0 * s / len - 1);
+  }
+  for (int k = 0; k < 3; ++k) c[k] = seg[k] + s * d[k];
+  SubF(q, c, vec);
+  *dist = LenF(vec);
+}
+
+void vis_SegSegClosest(const float s[6], const float t[6], float* param, float ps[3], float vec[3],
+                       float* dist)
+{
+  ps[0] = ps[1] = ps[2] = 0;
+  bool held = false;
+  float best = 0;
+  float d1[3], d2[3];
+  SubF(s + 3, s, d1);
+  SubF(t + 3, t, d2);
+  const float e1 = DotF(s, d1) - DotF(t, d1), e2 = DotF(s, d2) - DotF(t, d2);
+  const float a11 = DotF(d1, d1), a22 = DotF(d2, d2), a12 = DotF(d1, d2);
+  const float det = -a11 * a22 + a12 * a12;
+  if (det != 0) {
+    const float u = (-a11 * e2 + a12 * e1) / det;  // on t
+    const float v = (a22 * e1 - a12 * e2) / det;   // on s
+    if (u >= 0 && u <= 1 && v >= 0 && v <= 1) {
+      float q[3];
+      for (int k = 0; k < 3; ++k) ps[k] = s[k] + v * d1[k], q[k] = t[k] + u * d2[k];
+      SubF(q, ps, vec);
+      best = LenF(vec);
+      held = true;
+    }
+  }
+  // The ends of t onto s, then the ends of s onto t; earlier ones win ties.
+  for (int e = 0; e < 4; ++e) {
+    const bool onS = e < 2;
+    const float* end = onS ? t + 3 * e : s + 3 * (e - 2);
+    float r, c[3], w[3], dd;
+    vis_SegPointClosest(onS ? s : t, end, &r, c, w, &dd);
+    if (held && !(dd < best)) continue;
+    held = true;
+    best = dd;
+    for (int k = 0; k < 3; ++k) {
+      ps[k] = onS ? c[k] : end[k];
+      vec[k] = onS ? w[k] : -w[k];
+    }
+  }
+  float d[3], q[3];
+  SubF(s, s + 3, d);
+  SubF(ps, s, q);
+  const float len = LenF(d), along = LenF(q);
+  *param = len != 0 ? float(2.0 * along / len - 1) : 0;
+  *dist = best;
+}

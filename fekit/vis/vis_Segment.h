@@ -1,9 +1,9 @@
 #pragma once
-/* Segment primitives in double precision: closest points of a point and a
- * segment or of two segments, and the crossing test of the even-odd
+/* Segment primitives: closest points of a point and a segment or of two
+ * segments (in both precisions), and the crossing test of the even-odd
  * point-in-polygon rule. A segment is its start point followed by its end
- * point (six doubles in space, four in the plane). Parameters are fractions
- * of the segment length, 0 at the start and 1 at the end. Plain functions:
+ * point (six values in space, four in the plane). Parameters of the double
+ * forms are fractions of the segment length, 0 at the start and 1 at the end. Plain functions:
  * no state, no allocation, nothing reported. */
 #ifdef __cplusplus
 extern "C" {
@@ -38,6 +38,26 @@ void vis_SegmentFootdv(const double seg[6], const double q[3], double* param, do
  * whose squared sine is below 1e-12. */
 void vis_SegmentCrossdv(const double seg[6], const double q[3], const double dir[3], double* param,
                         double point[3], int* status);
+
+/* Single precision, parameters as natural coordinates of a two-node line (-1
+ * at the start, +1 at the end). Coordinates, differences and results are
+ * float; dot products, squared lengths and roots are formed in double from
+ * the float values and rounded to float when stored. */
+/* Closest point of segment seg to point: the parameter, the point on the
+ * segment, the vector from it to point and the distance. A zero-length
+ * segment answers its start with parameter -1. */
+void vis_SegPointClosest(const float seg[6], const float point[3], float* param, float closest[3],
+                         float vec[3], float* dist);
+/* Closest points of segments s and t: the parameter on s, the point on s,
+ * the vector from it to the point on t and the distance. The interior pair
+ * of the carrier lines counts when the pair's determinant (formed in float)
+ * is not 0 and both fractions lie in [0, 1]; then the ends of t projected
+ * onto s and those of s onto t, a candidate replacing the best only when
+ * strictly nearer (parallel segments keep the projection of t's start). The
+ * parameter comes from the distance of the point from s's start; 0 for a
+ * zero-length s. */
+void vis_SegSegClosest(const float s[6], const float t[6], float* param, float points[3],
+                       float vec[3], float* dist);
 #ifdef __cplusplus
 }
 #endif

@@ -612,4 +612,127 @@ void vis_SubElemFuncSoliddv(int mode, int shape, int maxi, int maxj, int maxk, c
   subElem_FuncSolid(mode, shape, maxi, maxj, maxk, point, values, derivs, count, nodes);
 }
 
+// ---- Neighbours ----
+
+void vis_SubElemAdjTri(int i, int j, int f, int edge, int* ia, int* ja, int* fa)
+{
+  static const int kOff[2][3][2] = {{{0, -1}, {0, 0}, {-1, 0}}, {{0, 1}, {0, 0}, {1, 0}}};
+  if (edge < 0 || edge > 2 || f < 0 || f > 1) return;
+  *ia = i + kOff[f][edge][0];
+  *ja = j + kOff[f][edge][1];
+  *fa = 1 - f;
+}
+
+void vis_SubElemAdjQuad(int i, int j, int edge, int* ia, int* ja)
+{
+  static const int kOff[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+  if (edge < 0 || edge > 3) return;
+  *ia = i + kOff[edge][0];
+  *ja = j + kOff[edge][1];
+}
+
+void vis_SubElemAdjTet(int i, int j, int k, int type, int face, int* ia, int* ja, int* ka,
+                       int* typea)
+{
+  // offset (i, j, k) and the neighbour's type, per type and face
+  static const int kAdj[6][4][4] = {
+      {{0, 0, -1, 5}, {0, -1, 0, 2}, {-1, 0, 0, 4}, {0, 0, 0, 3}},
+      {{0, 0, 1, 2}, {1, 0, 0, 3}, {0, 1, 0, 5}, {0, 0, 0, 4}},
+      {{0, 0, -1, 1}, {0, 1, 0, 0}, {0, 0, 0, 4}, {0, 0, 0, 3}},
+      {{-1, 0, 0, 1}, {0, 0, 0, 5}, {0, 0, 0, 2}, {0, 0, 0, 0}},
+      {{1, 0, 0, 0}, {0, 0, 0, 5}, {0, 0, 0, 2}, {0, 0, 0, 1}},
+      {{0, 0, 1, 0}, {0, 0, 0, 3}, {0, -1, 0, 1}, {0, 0, 0, 4}},
+  };
+  if (type < 0 || type > 5 || face < 0 || face > 3) return;
+  const int* a = kAdj[type][face];
+  *ia = i + a[0];
+  *ja = j + a[1];
+  *ka = k + a[2];
+  *typea = a[3];
+}
+
+void vis_SubElemAdjWed(int i, int j, int k, int f, int face, int* ia, int* ja, int* ka, int* fa)
+{
+  static const int kOff[2][5][3] = {
+      {{0, 0, -1}, {0, 0, 1}, {0, -1, 0}, {-1, 0, 0}, {0, 0, 0}},
+      {{0, 0, -1}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}, {0, 0, 0}},
+  };
+  if (f < 0 || f > 1 || face < 0 || face > 4) return;
+  *ia = i + kOff[f][face][0];
+  *ja = j + kOff[f][face][1];
+  *ka = k + kOff[f][face][2];
+  if (face >= 2) *fa = 1 - f;
+}
+
+void vis_SubElemAdjHex(int i, int j, int k, int face, int* ia, int* ja, int* ka)
+{
+  static const int kOff[6][3] = {{0, 0, -1}, {0, 0, 1},  {0, -1, 0},
+                                 {0, 1, 0},  {-1, 0, 0}, {1, 0, 0}};
+  if (face < 0 || face > 5) return;
+  *ia = i + kOff[face][0];
+  *ja = j + kOff[face][1];
+  *ka = k + kOff[face][2];
+}
+
+void vis_SubElemAdjSurf(int shape, int i, int j, int f, int edge, int* ia, int* ja, int* fa)
+{
+  if (shape == 2)
+    vis_SubElemAdjTri(i, j, f, edge, ia, ja, fa);
+  else
+    vis_SubElemAdjQuad(i, j, edge, ia, ja);
+}
+
+void vis_SubElemAdjSolid(int shape, int i, int j, int k, int type, int face, int* ia, int* ja,
+                         int* ka, int* typea)
+{
+  if (shape == 4)
+    vis_SubElemAdjTet(i, j, k, type, face, ia, ja, ka, typea);
+  else if (shape == 6)
+    vis_SubElemAdjWed(i, j, k, type, face, ia, ja, ka, typea);
+  else if (shape == 7)
+    vis_SubElemAdjHex(i, j, k, face, ia, ja, ka);
+}
+
+// A square outside the lattice would give positions outside the node list
+// (or overflow them): it has no cells.
+bool subElem_TriSquare(int n, int i, int j)
+{
+  return n >= 2 && n <= 32768 && i >= 0 && j >= 0 && i <= n - 2 - j;
+}
+
+void vis_SubElemNodesTriPair(int n, int i, int j, int* cells, int* per, int nodes[6])
+{
+  *per = 3;
+  *cells = 0;
+  if (!subElem_TriSquare(n, i, j)) return;
+  nodes[0] = subElem_TriPos(n, i, j);
+  nodes[1] = subElem_TriPos(n, i + 1, j);
+  nodes[2] = subElem_TriPos(n, i, j + 1);
+  *cells = 1;
+  if (i + j < n - 2) {
+    nodes[3] = subElem_TriPos(n, i + 1, j + 1);
+    nodes[4] = subElem_TriPos(n, i, j + 1);
+    nodes[5] = subElem_TriPos(n, i + 1, j);
+    *cells = 2;
+  }
+}
+
+void vis_SubElemNodesTriQuad(int n, int i, int j, int* count, int nodes[4])
+{
+  *count = 0;
+  if (!subElem_TriSquare(n, i, j)) return;
+  if (i + j < n - 2) {
+    nodes[0] = subElem_TriPos(n, i, j);
+    nodes[1] = subElem_TriPos(n, i + 1, j);
+    nodes[2] = subElem_TriPos(n, i + 1, j + 1);
+    nodes[3] = subElem_TriPos(n, i, j + 1);
+    *count = 4;
+  } else if (i + j == n - 2) {
+    nodes[0] = subElem_TriPos(n, i, j);
+    nodes[1] = subElem_TriPos(n, i + 1, j);
+    nodes[2] = subElem_TriPos(n, i, j + 1);
+    *count = 3;
+  }
+}
+
 }  // extern "C"

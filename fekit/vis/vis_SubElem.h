@@ -87,6 +87,40 @@ void vis_SubElemNatSurf(int direction, int shape, int maxi, int maxj, int i, int
 void vis_SubElemNatSolid(int direction, int shape, int maxi, int maxj, int maxk, int i, int j,
                          int k, int type, float* local, float* point);
 
+/* Neighbours: the cell across edge (surfaces) or face (solids), its
+   indices the cell's own plus a fixed offset; nothing checks the lattice,
+   so a neighbour beyond the boundary comes back as computed and its node
+   list has count 0. Triangle edge e joins local nodes e and e + 1 (mod 3),
+   and the neighbour's flag is the other one; quadrilateral edges run
+   likewise. Tetrahedron faces are numbered per type by the local nodes they
+   hold: (0, 1, 2), (0, 1, 3), (0, 2, 3), (1, 2, 3), type 5 (0, 1, 3),
+   (0, 2, 3), (0, 1, 2), (1, 2, 3). Wedge faces: 0 bottom, 1 top, 2 and 3
+   the sides over triangle edges 0 and 2, 4 the side over the diagonal; the
+   flag turns across the sides only (left as the caller set it across
+   bottom and top). Hexahedron faces: 0 and 1 the low and high third index,
+   2 and 3 the second, 4 and 5 the first. An edge or face outside these, or
+   a tetrahedron type outside 0 ... 5, writes nothing. */
+void vis_SubElemAdjTri(int i, int j, int f, int edge, int* ia, int* ja, int* fa);
+void vis_SubElemAdjQuad(int i, int j, int edge, int* ia, int* ja);
+void vis_SubElemAdjTet(int i, int j, int k, int type, int face, int* ia, int* ja, int* ka,
+                       int* typea);
+void vis_SubElemAdjWed(int i, int j, int k, int f, int face, int* ia, int* ja, int* ka, int* fa);
+void vis_SubElemAdjHex(int i, int j, int k, int face, int* ia, int* ja, int* ka);
+/* shape 2 the triangle, any other the quadrilateral (fa not written). */
+void vis_SubElemAdjSurf(int shape, int i, int j, int f, int edge, int* ia, int* ja, int* fa);
+/* shape 4 tetrahedron, 6 wedge (type the flag), 7 hexahedron (typea not
+   written); other shapes write nothing. */
+void vis_SubElemAdjSolid(int shape, int i, int j, int k, int type, int face, int* ia, int* ja,
+                         int* ka, int* typea);
+/* The cells of lattice square (i, j) of a triangle lattice of n nodes per
+   edge: the upright triangle and, when i + j < n - 2, the inverted one (3
+   nodes per cell, 6 nodes at most); or the square as one quadrilateral
+   (count 4), the row's last triangle when i + j = n - 2 (count 3). A square
+   outside the lattice (i or j negative, i + j > n - 2, n outside
+   2 ... 32768) has no cells and writes no nodes. */
+void vis_SubElemNodesTriPair(int n, int i, int j, int* cells, int* per, int nodes[6]);
+void vis_SubElemNodesTriQuad(int n, int i, int j, int* count, int nodes[4]);
+
 #ifdef __cplusplus
 }
 #endif

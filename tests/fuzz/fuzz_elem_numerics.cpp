@@ -4,11 +4,15 @@
 // arrays exactly as large as the element makes its caller provide. So do the
 // node-value operations (mid-side completion, transfer matrices, clamps, centre
 // values, refinement), the face measures, segment feet and crossings, circles
-// and spheres, and the lattice cells, whose
-// positions must stay inside their lattice. Nothing may be written or read
+// and spheres, the nearest points of elements, segments, faces and cells, the
+// single-precision inversion in linear elements, the overlap of
+// quadrilaterals, and the lattice cells and their neighbours, whose positions
+// must stay inside their lattice. Nothing may be written or read
 // beyond them, and none of these operations reports through the kit's error
 // handler.
+#include "vis/vis_CellClosest.h"
 #include "vis/vis_ElemClamp.h"
+#include "vis/vis_ElemClosest.h"
 #include "vis/vis_ElemFill.h"
 #include "vis/vis_ElemPoint.h"
 #include "vis/vis_ElemTang.h"
@@ -18,10 +22,16 @@
 #include "vis/vis_Lattice.h"
 #include "vis/vis_Lattice_p.h"
 #include "vis/vis_NatCoord.h"
+#include "vis/vis_NatCoordLin.h"
 #include "vis/vis_NodeGrad.h"
 #include "vis/vis_PointSet.h"
+#include "vis/vis_PolyFace.h"
+#include "vis/vis_Quad2D.h"
 #include "vis/vis_Refine.h"
 #include "vis/vis_Segment.h"
+#include "vis/vis_SubElem.h"
+#include "vis/vis_SubElemFind.h"
+#include "vis/vis_SubElemNear.h"
 #include "vis/vis_Project.h"
 #include "vis/vis_Shape.h"
 #include "vis/vis_ShapeCurv.h"
@@ -298,6 +308,106 @@ void Geometry(Bytes& in, int shape, int maxi, int maxj, int maxk, int count)
   }
 }
 
+// Nearest points: the element pairs over the element's own points (a line of
+// the input's order beside it), then segments, faces of up to six corners,
+// cells of up to eight and quadrilaterals in the plane over fixed points.
+void Nearest(Bytes& in, int shape, int maxi, int maxj, int n, const Points& x, size_t nodes)
+{
+  const int maxil = in.Small(-1, 6);
+  Points l(in, 6);
+  float rf[4], pf[6];
+  double rd[4], pd[6];
+  int st = 7;
+  if (n >= 0 && size_t(n) <= nodes && n <= 128) {
+    vis_SurfLineClosest(shape, maxi, maxj, n, x.f.data(), maxil, l.f.data(), rf, rf + 2, pf, pf, pf,
+                        pf + 3, &st);
+    fuzz::Require(st >= -1 && st <= 1);
+    vis_SurfLineClosestdv(shape, maxi, maxj, n, x.d.data(), maxil, l.d.data(), rd, rd + 2, pd, pd,
+                          pd, pd + 3, &st);
+    fuzz::Require(st >= -1 && st <= 1);
+  }
+  if (shape == 1 && (maxi < 3 ? 2 : size_t(maxi)) <= nodes) {
+    vis_LineLineClosest(maxi, x.f.data(), maxil, l.f.data(), rf, rf + 1, rf + 2, rf + 3, pf, pf + 3,
+                        &st);
+    fuzz::Require(st >= -1 && st <= 1);
+    vis_LineLineClosestdv(maxil, l.d.data(), maxi, x.d.data(), rd, rd + 1, rd + 2, rd + 3, pd,
+                          pd + 3, &st);
+    fuzz::Require(st >= -1 && st <= 1);
+  }
+  Points c(in, 8);
+  const float* q = l.f.data() + 12;
+  float nat[3], cp[3], vec[3], dist, param;
+  vis_SegPointClosest(c.f.data(), q, &param, cp, vec, &dist);
+  vis_SegSegClosest(c.f.data(), l.f.data(), &param, cp, vec, &dist);
+  const int corners = in.Small(-1, 6);
+  vis_PolyPointInside(corners, c.f.data(), q, l.f.data(), &st);
+  fuzz::Require(st == 0 || st == 1);
+  vis_PolySegPierce(corners, c.f.data(), l.f.data(), q, cp, &st);
+  fuzz::Require(st >= -1 && st <= 1);
+  vis_PolyPointClosest(corners, c.f.data(), q, nat, cp, vec, &dist);
+  vis_PolySegClosest(corners, c.f.data(), l.f.data(), nat, cp, vec, &dist, &st);
+  fuzz::Require(st == 0 || st == 1);
+  vis_CellClosestPoint(in.Small(-1, 9), c.f.data(), q, nat, cp, vec, &dist);
+  // cell neighbours and triangle-square groupings from any indices
+  int a[4], cells = 0, per = 0, tri[6];
+  // (neighbour indices are a cell's own plus one: cells of a lattice)
+  vis_SubElemAdjSolid(in.Small(3, 8), in.Small(-9, 99), in.Small(-9, 99), in.Small(-9, 99),
+                      in.Small(-1, 6), in.Small(-1, 6), a, a + 1, a + 2, a + 3);
+  vis_SubElemAdjSurf(in.Small(1, 4), in.Small(-9, 99), in.Small(-9, 99), in.Small(-1, 2),
+                     in.Small(-1, 4), a, a + 1, a + 2);
+  const int tn = in.Small(0, 3) == 0 ? in.Int() : in.Small(-1, 9);
+  vis_SubElemNodesTriPair(tn, in.Small(-2, 9), in.Small(-2, 9), &cells, &per, tri);
+  fuzz::Require(cells >= 0 && cells <= 2);
+  vis_SubElemNodesTriQuad(tn, in.Int(), in.Int(), &cells, tri);
+  fuzz::Require(cells == 0 || cells == 3 || cells == 4);
+  // inversion on lattice elements over exactly their lattice's nodes
+  const int ls = in.Small(1, 8), li = in.Small(-1, 7), lj = in.Small(-1, 7), lk = in.Small(-1, 7);
+  const int total = vis_lattice::NodeCount(ls, li, lj, lk);
+  if (total > 0) {
+    Points lat(in, size_t(total));
+    float lw[3], lr[3];
+    if (ls == 1) {
+      vis_SubElemLineFindValue(li, lat.f.data(), q[0], lw, lr, &st);
+      fuzz::Require(st >= -1 && st <= 1);
+      vis_SubElemLineFindPoint(li, lat.f.data(), q, lw, lr, &st);
+    } else if (ls <= 3) {
+      vis_SubElemSurfFindPoint(ls, li, lj, lat.f.data(), q, lw, lr, &st);
+    } else {
+      vis_SubElemSolidFindPoint(ls, li, lj, lk, lat.f.data(), q, lw, lr, &st);
+    }
+    fuzz::Require(st >= -1 && st <= 1);
+    // nearest points within a tolerance, tolerance 0 included
+    const float tol = in.Small(0, 3) == 0 ? 0.f : float(Real(in));
+    float ln[3], lp[3], lo[3];
+    int found = 0;
+    if (ls == 1) {
+      vis_SubElemLineNearPoint(li, lat.f.data(), q, tol, ln, lp, lo, &found);
+      vis_SubElemLineNearSegment(li, lat.f.data(), l.f.data(), tol, ln, lp, lo, &found);
+    } else if (ls <= 3) {
+      vis_SubElemSurfNearPoint(ls, li, lj, lat.f.data(), q, tol, ln, lp, lo, &found);
+      vis_SubElemSurfNearSegment(ls, li, lj, lat.f.data(), l.f.data(), tol, ln, lp, lo, &found);
+    } else {
+      vis_SubElemSolidNearPoint(ls, li, lj, lk, lat.f.data(), q, tol, ln, lp, lo, &found);
+    }
+    fuzz::Require(found == 0 || found == 1);
+    int index = 0;
+    vis_PointsNearPoint(total, lat.f.data(), q, tol, &index, lp, lo, &found);
+    vis_PointsNearSegment(total, lat.f.data(), l.f.data(), tol, &index, lp, lo, &found);
+    fuzz::Require(found == 0 || (index >= 1 && index <= total));
+  }
+  // single-precision inversion in linear elements over the same corners
+  int ndir = 0;
+  float dirs[6], natc[3];
+  vis_NatCoordSolidLin(in.Small(-1, 9), c.f.data(), q, nat, natc, &ndir, dirs, &st);
+  fuzz::Require(st >= -1 && st <= 3);
+  vis_NatCoordPlaneLin(in.Small(-1, 9), c.f.data(), q, nat, natc, &ndir, dirs, &st);
+  fuzz::Require(st >= -1 && st <= 3);
+  vis_QuadInQuad2D(c.f.data(), c.f.data() + 8, &st);
+  fuzz::Require(st >= 0 && st <= 2);
+  vis_QuadOverlap2D(c.f.data() + 8, l.f.data(), &st);
+  fuzz::Require(st == 0 || st == 1);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -379,6 +489,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     vis_NatCoordPolyhedron(ids.data(), maxi, x.f.data(), targetf, rsf, rcf, &st);
   }
   Geometry(in, shape, maxi, maxj, maxk, count);
+  Nearest(in, shape, maxi, maxj, n, x, nodes);
   // projections onto fixed node counts
   Points e(in, 6);
   // face measures over exactly the corners they are given
