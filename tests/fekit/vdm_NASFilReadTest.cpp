@@ -7,6 +7,7 @@
 #include "vdm/vdm_LMan.h"
 #include "vdm/vdm_Library.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_EProp.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_Model.h"
 #include "vis/vis_RCase.h"
@@ -170,10 +171,13 @@ TEST(NASFilRead, FixtureDecks)
        "SOL 101\nCEND\nBEGIN\n" + grids + "CROD,1,1,1,2\nPSHELL,1,1,.1\n", 8, 1,
        [](NasDeck& f) {
          // PSHELL is read by the second pass as a card, not a control line
-         std::vector<char*> images(size_t(f.p->numunrec) + 1);
-         vdm_NASFilGetStringPtr(f.p, -4, images.data());
-         ASSERT_EQ(f.p->numunrec, 1);
-         EXPECT_STREQ(images[0], "PSHELL,1,1,.1");
+         EXPECT_EQ(f.p->numunrec, 0);
+         void* prop = nullptr;
+         vsy_HashTableLookup(f.p->eprops, 1, &prop);
+         ASSERT_NE(prop, nullptr);
+         char name[81] = {};
+         vis_EPropGetName(static_cast<vis_EProp*>(prop), name);
+         EXPECT_STREQ(name, "PSHELL PID_1");
        }},
       {"the title of the case control", head + grids + "CROD,1,1,1,2\n", 8, 1,
        [](NasDeck& f) {
