@@ -23,14 +23,7 @@ constexpr int kNasMatPoisson3 = 8;  // "Poisson's Ratio (xy,yz,xz)"
 constexpr int kNasMatEmissivity = 24;
 constexpr int kNasMatHyper = 4;  // the material type of MATHP
 
-struct NasMatCard {
-  vdm_NASFilio* r;
-  int I(int f) const { return vdm_NASFilioFieldInt(r, f); }
-  double R(int f) const { return vdm_NASFilioFieldReal(r, f); }
-  bool B(int f) const { return vdm_NASFilioFieldBlank(r, f) != 0; }
-  const char* T(int f) const { return vdm_NASFilioFieldText(r, f); }
-  int N() const { return vdm_NASFilioGetNumFields(r); }
-};
+using NasMatCard = vdm_NASFilioFields;
 
 void NasMatDone(vdm_NASFil* p, int code)
 {

@@ -21,14 +21,7 @@ constexpr int kNasPropStations = 10;
 constexpr int kNasPropBeamLast = 299;
 
 // The reader's current card.
-struct NasPropCard {
-  vdm_NASFilio* r;
-  int I(int f) const { return vdm_NASFilioFieldInt(r, f); }
-  double R(int f) const { return vdm_NASFilioFieldReal(r, f); }
-  bool B(int f) const { return vdm_NASFilioFieldBlank(r, f) != 0; }
-  const char* T(int f) const { return vdm_NASFilioFieldText(r, f); }
-  int N() const { return vdm_NASFilioGetNumFields(r); }
-};
+using NasPropCard = vdm_NASFilioFields;
 
 NasPropCard NasPropOf(vdm_NASFil* p)
 {
