@@ -117,6 +117,12 @@ TEST(NASFilCase, SolutionsAndSubcases)
     EXPECT_EQ(factors[1], 1.0);
   }
   {
+    // TEMP(LOAD) with LOAD: two load cases and the thermal strain flag
+    NasCaseOpened f("SOL 101\nCEND\nSUBCASE 1\nLOAD = 1\nTEMP(LOAD) = 5\n");
+    EXPECT_EQ(f.Ints(1, 2, 3), (std::vector<int>{1, 5}));
+    EXPECT_EQ(f.Int(1, 14), 1);
+  }
+  {
     // LOADSET selects load sequences: the subcase keeps its LOAD
     NasCaseOpened f("SOL 101\nCEND\nSUBCASE 1\nLOAD = 4\nLOADSET = 9\n");
     EXPECT_EQ(f.Ints(1, 2, 3), (std::vector<int>{4}));

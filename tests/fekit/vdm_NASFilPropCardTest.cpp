@@ -259,6 +259,12 @@ TEST(NASFilPropCard, LineAndConnector)
          EXPECT_EQ(f.D(13, 47)[0], 300.0);
          EXPECT_EQ(f.Count(), 3);
        }},
+      {"a repeated property id: the later card replaces the earlier",
+       "PELAS,11,100.\nPELAS,11,300.\nPSOLID,12,1\nPSOLID,12,2\n",
+       [](NasPropDeck& f) {
+         EXPECT_EQ(f.D(11, 47)[0], 300.0);
+         EXPECT_EQ(f.I(12, 0)[0], 2);
+       }},
       {"PDAMP and PMASS blocks of two, PVISC of four",
        "PDAMP,21,1.,22,2.\nPMASS,31,5.\nPVISC,41,1.,2.,,42,3.,4.\n",
        [](NasPropDeck& f) {
