@@ -372,9 +372,15 @@ TEST(NASFilRead, IncludeSets)
 // a code, never a crash.
 TEST(NASFilRead, TruncatedCopies)
 {
-  std::vector<std::string> decks = {std::string(kNasReadHead) + NasReadGrids() +
-                                    "CHEXA,1,1,1,2,3,4,5,6\n,7,8\nSPOINT,10,THRU,12\n"
-                                    "CELAS2,2,1.,10,,11\nCORD2R,5,,1.,0.,0.,1.,0.,1.\n,2.,0.,0.\n"};
+  std::vector<std::string> decks = {
+      std::string(kNasReadHead) + NasReadGrids() +
+          "CHEXA,1,1,1,2,3,4,5,6\n,7,8\nSPOINT,10,THRU,12\n"
+          "CELAS2,2,1.,10,,11\nCORD2R,5,,1.,0.,0.,1.,0.,1.\n,2.,0.,0.\n",
+      std::string(kNasReadHead) + NasReadGrids() +
+          "CHEXA,1,1,1,2,3,4,5,6\n,7,8\nPCOMP,3,,,,,,,SYM\n"
+          ",1,0.1,0.,,,,45.\nPBEAM,4,1,2.,3.,4.,,5.\n,,,,,,,,\n"
+          ",YES,1.,2.5\nMAT1,1,2.,,0.3\nMATT1,1,7\nTABLEM2,7,0.\n"
+          ",0.,1.,9.,2.,ENDT\nMATCID,5,1,THRU,9\nPARAM,WTMASS,0.1\n"};
   for (const char* file :
        {"bar1.dat", "cshear.bdf", "static_elements.bdf", "9zk6b5uuo.bdf", "sdr11se_s2dclg.bdf",
         "time_thermal_elements.bdf", "bar_static_large.bdf", "cquad4_pcomp.bdf"}) {
