@@ -23,6 +23,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -86,11 +88,17 @@ constexpr const char* kNasReadFirstOnly[] = {"GRDSET", "GRID",   "SPOINT", "BARO
                                              "BEAMOR", "CORD1R", "CORD1C", "CORD1S",
                                              "CORD2R", "CORD2C", "CORD2S", "VUGSPE"};
 
+// Every card of a deck is looked up by name in both passes: a table built
+// once answers without comparing against every row.
 const NasReadLayout* NasReadFindLayout(const char* name)
 {
-  for (const NasReadLayout& l : kNasReadLayouts)
-    if (std::strcmp(l.card, name) == 0) return &l;
-  return nullptr;
+  static const std::unordered_map<std::string_view, const NasReadLayout*> byName = [] {
+    std::unordered_map<std::string_view, const NasReadLayout*> m;
+    for (const NasReadLayout& l : kNasReadLayouts) m.emplace(l.card, &l);
+    return m;
+  }();
+  const auto it = byName.find(name);
+  return it == byName.end() ? nullptr : it->second;
 }
 
 bool NasReadFirstPassCard(const char* name)
@@ -501,14 +509,20 @@ constexpr NasReadHandler kNasReadHandlers[] = {
 bool NasReadSecondCard(NasReadPass& s)
 {
   if (NasReadFirstPassCard(s.name)) return true;
-  for (const NasReadHandler& h : kNasReadHandlers)
-    if (std::strcmp(s.name, h.card) == 0) {
-      if (h.plain)
-        h.plain(s.p);
-      else
-        h.coded(s.p, h.code);
-      return true;
-    }
+  static const std::unordered_map<std::string_view, const NasReadHandler*> byName = [] {
+    std::unordered_map<std::string_view, const NasReadHandler*> m;
+    for (const NasReadHandler& h : kNasReadHandlers) m.emplace(h.card, &h);
+    return m;
+  }();
+  const auto it = byName.find(s.name);
+  if (it != byName.end()) {
+    const NasReadHandler& h = *it->second;
+    if (h.plain)
+      h.plain(s.p);
+    else
+      h.coded(s.p, h.code);
+    return true;
+  }
   static const struct {
     const char* card;
     int kind;
