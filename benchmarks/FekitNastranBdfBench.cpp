@@ -13,11 +13,19 @@
 // floor: Open reads the deck twice; target within 3x, so ratio_passes = the
 // two passes' time over Open + load at least 0.33). bytes_per_element is the
 // heap the loaded model and the library hold, per element.
+//
+// BM_BdfOpenPropMat opens a deck of 100,000 GRID cards and one element, and
+// the same deck with 100,000 PSHELL and 100,000 MAT1 cards added, in the same
+// run: the Open time per property or material card (the difference over
+// their count) against the Open time per GRID card of the first deck
+// (target: within 2x, so ratio_card_to_grid at most 2). The whole-file floor
+// of the larger deck stands beside it.
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_LMan.h"
 #include "vdm/vdm_NASFil.h"
 #include "vdm/vdm_NASFilio.h"
 #include "vis/vis_Model.h"
+#include "vsy/vsy_HashTable.h"
 
 #include "BenchReadFloor.h"
 
@@ -212,6 +220,69 @@ void BM_BdfOpen(benchmark::State& state)
   std::remove(path.c_str());
 }
 BENCHMARK(BM_BdfOpen)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+constexpr int kBdfBenchCards = 100000;
+
+// The grids, one rod and, with cards set, the property and material cards.
+std::string BdfBenchWritePropMat(bool cards)
+{
+  const std::string path =
+      std::string("/tmp/fekit-bench-bdf-propmat-") + (cards ? "1" : "0") + ".bdf";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return "";
+  std::fprintf(f, "SOL 101\nCEND\nBEGIN BULK\n");
+  for (int i = 1; i <= kBdfBenchCards; ++i)
+    std::fprintf(f, "GRID    %8d       0%8.3f%8.1f%8.2f\n", i, (i % 1000) * 0.001,
+                 -(i % 1000) * 0.5, (i % 10000) * 1.25);
+  std::fprintf(f, "CROD           1       1       1       2\n");
+  if (cards) {
+    for (int i = 1; i <= kBdfBenchCards; ++i)
+      std::fprintf(f, "PSHELL  %8d%8d%8.3f%8d\n", i, i, 0.001 * (i % 100 + 1), i);
+    for (int i = 1; i <= kBdfBenchCards; ++i)
+      std::fprintf(f, "MAT1    %8d%8.1f        %8.3f%8.2e\n", i, 200000.0 + i % 1000, 0.3, 7.8e-9);
+  }
+  std::fprintf(f, "ENDDATA\n");
+  std::fclose(f);
+  return path;
+}
+
+double BdfBenchOpenOnce(const std::string& path, int* properties)
+{
+  const double t0 = BdfBenchNow();
+  vdm_NASFil* lib = vdm_NASFilBegin();
+  vdm_NASFilOpen(lib, 0, path.c_str(), 18);
+  const double t = BdfBenchNow() - t0;
+  *properties = vdm_NASFilError(lib) ? -1 : 0;
+  if (!*properties) vsy_HashTableCount(lib->eprops, properties);
+  vdm_NASFilEnd(lib);
+  return t;
+}
+
+void BM_BdfOpenPropMat(benchmark::State& state)
+{
+  const std::string grids = BdfBenchWritePropMat(false), all = BdfBenchWritePropMat(true);
+  if (grids.empty() || all.empty()) {
+    state.SkipWithError("deck not written");
+    return;
+  }
+  double tgrids = 0, tall = 0;
+  for (auto _ : state) {
+    int props = 0;
+    tgrids += BdfBenchOpenOnce(grids, &props);
+    tall += BdfBenchOpenOnce(all, &props);
+    if (props != kBdfBenchCards) state.SkipWithError("deck not opened");
+  }
+  const double rounds = double(state.iterations());
+  const double pergrid = tgrids / rounds / kBdfBenchCards;
+  const double percard = (tall - tgrids) / rounds / (2.0 * kBdfBenchCards);
+  state.counters["grid_us"] = pergrid * 1e6;
+  state.counters["card_us"] = percard * 1e6;
+  state.counters["ratio_card_to_grid"] = percard / pergrid;
+  benchfloor::Report(state, benchfloor::Measure(benchfloor::WholeFiles({all}), 3), tall / rounds);
+  std::remove(grids.c_str());
+  std::remove(all.c_str());
+}
+BENCHMARK(BM_BdfOpenPropMat)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK(BM_BdfCards)
     ->ArgName("form")

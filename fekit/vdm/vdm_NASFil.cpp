@@ -4,6 +4,7 @@
 #include "vdm/vdm_MeshDataset.h"
 #include "vdm/vdm_ModelTables.h"
 #include "vdm/vdm_LibFrame_p.h"
+#include "vdm/vdm_ModelDataset.h"
 #include "vdm/vdm_ModelRead.h"
 #include "vdm/vdm_NASFilDeferred.h"
 #include "vdm/vdm_NASFilLoad.h"
@@ -17,8 +18,11 @@
 #include "vis/vis_GridFun.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_LCase.h"
+#include "vis/vis_MProp.h"
 #include "vis/vis_RCase.h"
 #include "vis/vis_SProp.h"
+#include "vis/vis_TCurve.h"
+#include "vis/vis_Units.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Concat.h"
 #include "vsy/vsy_Dictionary.h"
@@ -112,15 +116,18 @@ bool NasFilMakeMembers(vdm_NASFil* p)
   p->implprops = vsy_DictionaryBegin();
   p->implpropkinds = vsy_DictionaryBegin();
   p->eprops = vsy_HashTableBegin();
+  p->mprops = vsy_HashTableBegin();
+  p->mattprops = vsy_HashTableBegin();
+  p->tcurves = vsy_HashTableBegin();
   p->sprops = vsy_ListBegin();
   p->subcaserecs = vsy_ListBegin();
   p->sets = vsy_HashTableBegin();
   p->lcases = vsy_HashTableBegin();
-  return p->lcases && p->sprops && p->subcaserecs && p->sets && p->auxelemids && p->implprops &&
-         p->implpropkinds && p->eprops && p->reader && p->cards && p->unreckinds && p->unreclines &&
-         p->unrecimages && p->unreccommands && p->unrecfields && p->unrecvalues && p->connect &&
-         p->gridfun && p->gprop && p->nodeids && p->elemids && p->csys && p->nodesets &&
-         p->elemsets && p->rcases;
+  return p->mprops && p->mattprops && p->tcurves && p->lcases && p->sprops && p->subcaserecs &&
+         p->sets && p->auxelemids && p->implprops && p->implpropkinds && p->eprops && p->reader &&
+         p->cards && p->unreckinds && p->unreclines && p->unrecimages && p->unreccommands &&
+         p->unrecfields && p->unrecvalues && p->connect && p->gridfun && p->gprop && p->nodeids &&
+         p->elemids && p->csys && p->nodesets && p->elemsets && p->rcases;
 }
 
 void NasFilEndCoordSys(void* cs)
@@ -186,6 +193,26 @@ void NasFilClearProps(vdm_NASFil* p)
   }
   if (p->implpropkinds) vsy_DictionaryClear(p->implpropkinds);
   NasFilClearTable(p->eprops, NasFilEndEProp);
+}
+
+void NasFilEndMProp(void* mp)
+{
+  vis_MPropEnd(static_cast<vis_MProp*>(mp));
+}
+
+void NasFilEndTCurve(void* tc)
+{
+  vis_TCurveEnd(static_cast<vis_TCurve*>(tc));
+}
+
+// The materials, their MATT records, the tables and the unit system.
+void NasFilClearMaterials(vdm_NASFil* p)
+{
+  NasFilClearTable(p->mprops, NasFilEndMProp);
+  NasFilClearTable(p->mattprops, NasFilEndMProp);
+  NasFilClearTable(p->tcurves, NasFilEndTCurve);
+  vis_UnitsEnd(p->units);
+  p->units = nullptr;
 }
 
 void NasFilEndSProp(void* sp)
@@ -350,8 +377,11 @@ void NasFilDeclareModel(vdm_NASFil* p)
   if (p->numnodeset) vdm_LibraryDefSets(p->nodesets, p->library, 1021);
   if (p->numelemset) vdm_LibraryDefSets(p->elemsets, p->library, 1019);
   vdm_LibraryDefGProp(p->gprop, p->library);
+  if (p->units) vdm_LibraryDefUnits(p->units, p->library);
+  vdm_LibraryDefMProp(p->library, p->mprops);
   vdm_LibraryDefEProp(p->library, p->eprops);
   vdm_LibraryDefSProp(p->library, p->sprops);
+  vdm_LibraryDefTCurve(p->library, p->tcurves);
   NasFilPermanentConstraints(p);
   if (p->numspcadd) NasFilSpcAdd(p);
   int key = 0;
@@ -508,6 +538,11 @@ void vdm_NASFilDestruct(vdm_NASFil* p)
   p->numunrec = 0;
   NasFilClearElemData(p);
   NasFilClearCases(p);
+  NasFilClearMaterials(p);
+  vsy_HashTableEnd(p->mprops);
+  vsy_HashTableEnd(p->mattprops);
+  vsy_HashTableEnd(p->tcurves);
+  p->mprops = p->mattprops = p->tcurves = nullptr;
   vsy_ListEnd(p->sprops);
   vsy_ListEnd(p->subcaserecs);
   vsy_HashTableEnd(p->sets);
@@ -594,6 +629,7 @@ void vdm_NASFil_ClearModel(vdm_NASFil* p)
   p->frame.numnode = p->frame.numelem = 0;
   NasFilClearElemData(p);
   NasFilClearCases(p);
+  NasFilClearMaterials(p);
   NasFilClearLoads(p);
   NasFilResetCounters(p);
 }
@@ -655,6 +691,9 @@ void vdm_NASFil_ReadModelDataset(vdm_NASFil* p, int idst, void* data)
   objects.elemsets = p->elemsets;
   objects.rcase = p->rcases;
   objects.eprop = p->eprops;
+  objects.mprop = p->mprops;
+  objects.tcurve = p->tcurves;
+  objects.units = p->units;
   objects.sprop = p->sprops;
   if (p->casesdone) objects.lcase = p->lcases;
   objects.gprop = p->gprop;

@@ -63,6 +63,7 @@ typedef struct vdm_DataFun vdm_DataFun;
 typedef struct vis_Model vis_Model;
 typedef struct vis_RProp vis_RProp;
 typedef struct vis_State vis_State;
+typedef struct vis_Units vis_Units;
 
 /* Size of the file, folder and INCLUDE texts, terminator included. */
 #define VDM_NASFIL_PATH 1024
@@ -122,6 +123,14 @@ struct vdm_NASFil {
   vsy_Dictionary* implprops;
   vsy_Dictionary* implpropkinds;
   vsy_HashTable* eprops;
+  /* materials and tables: materials by id (vis_MProp), the MATT records by
+   * material id (vis_MProp whose values are table ids), the TABLEM and
+   * TABLES1 curves by table id (vis_TCurve), the PARAM UNITSYS system (NULL
+   * until one is read) */
+  vsy_HashTable* mprops;
+  vsy_HashTable* mattprops;
+  vsy_HashTable* tcurves;
+  vis_Units* units;
   /* case control: the solution, the selections above the first subcase,
    * the output requests of result kinds 0 to 16, the subcases (one solution
    * property and one selection record per position, from 1) and the SET
@@ -211,6 +220,56 @@ void vdm_NASFil_CaseControl(vdm_NASFil* p, const char* word);
 /* The load, temperature and initial-temperature cases of every subcase
  * from its selections or the global ones. */
 void vdm_NASFil_SubcaseLoads(vdm_NASFil* p);
+
+/* Property cards (the reader's current card) into the property dictionary:
+ * PSOLID (code 0) and PSOLCZ (1), PLSOLID, PLPLANE, PPLANE, PSHELL,
+ * PSHEAR, PCOMP, PCOMPG (1) and PCOMPG1 (2), PCOMPS, PBAR, PBARL, PBEAM,
+ * PBEAML, PTUBE, PROD, PGAP, PWELD, PFAST, PBUSH, PVISC, PELAS, PDAMP,
+ * PMASS. */
+void vdm_NASFil_ssPSOLID(vdm_NASFil* p, int code);
+void vdm_NASFil_ssPLSOLID(vdm_NASFil* p);
+void vdm_NASFil_ssPLPLANE(vdm_NASFil* p);
+void vdm_NASFil_ssPPLANE(vdm_NASFil* p);
+void vdm_NASFil_ssPSHELL(vdm_NASFil* p);
+void vdm_NASFil_ssPSHEAR(vdm_NASFil* p);
+void vdm_NASFil_ssPCOMP(vdm_NASFil* p);
+void vdm_NASFil_ssPCOMPG(vdm_NASFil* p, int code);
+void vdm_NASFil_ssPCOMPS(vdm_NASFil* p);
+void vdm_NASFil_ssPBAR(vdm_NASFil* p);
+void vdm_NASFil_ssPBARL(vdm_NASFil* p);
+void vdm_NASFil_ssPBEAM(vdm_NASFil* p);
+void vdm_NASFil_ssPBEAML(vdm_NASFil* p);
+void vdm_NASFil_ssPTUBE(vdm_NASFil* p);
+void vdm_NASFil_ssPROD(vdm_NASFil* p);
+void vdm_NASFil_ssPGAP(vdm_NASFil* p);
+void vdm_NASFil_ssPWELD(vdm_NASFil* p);
+void vdm_NASFil_ssPFAST(vdm_NASFil* p);
+void vdm_NASFil_ssPBUSH(vdm_NASFil* p);
+void vdm_NASFil_ssPVISC(vdm_NASFil* p);
+void vdm_NASFil_ssPELAS(vdm_NASFil* p);
+void vdm_NASFil_ssPDAMP(vdm_NASFil* p);
+void vdm_NASFil_ssPMASS(vdm_NASFil* p);
+/* Material cards MAT1 .. MAT11 (code the card's number) into mprops, MATT1
+ * .. MATT9 into mattprops, MATHP, RADM, MATCID (a THRU range longer than
+ * VDM_NASFIL_MAXTHRU, or one that runs backwards, is reported and skipped)
+ * and the tables TABLEM1 .. TABLEM3 (code 1 .. 3) and TABLES1 (4) into
+ * tcurves; a table without points is not kept. */
+void vdm_NASFil_ssMAT(vdm_NASFil* p, int code);
+void vdm_NASFil_ssMATT(vdm_NASFil* p, int code);
+void vdm_NASFil_ssMATHP(vdm_NASFil* p);
+void vdm_NASFil_ssRADM(vdm_NASFil* p);
+void vdm_NASFil_ssMATCID(vdm_NASFil* p);
+void vdm_NASFil_ssTABLE(vdm_NASFil* p, int code);
+/* After the reading: the values of each material with a MATT record refer
+ * to its tables (tables of kind 2 and 3 scaled by the material's value;
+ * components without a table keep the material's value); a material
+ * naming a missing table keeps the values linked before it. */
+void vdm_NASFil_MatTables(vdm_NASFil* p);
+/* Solution parameter cards on the subcases the case control made: EIGRL
+ * and NLPARM on the current one, PARAM on every one or on the first. */
+void vdm_NASFil_ssEIGRL(vdm_NASFil* p);
+void vdm_NASFil_ssNLPARM(vdm_NASFil* p);
+void vdm_NASFil_ssPARAM(vdm_NASFil* p);
 
 /* Registers one element card: the next element index, its user id (kept
  * apart in auxelemids for the id-less boundary-surface rows), the element

@@ -47,8 +47,6 @@ constexpr int kNasCaseFiled = 31;
 constexpr int kNasCaseNumPrinted = 32;
 constexpr int kNasCasePrinted = 33;
 constexpr int kNasCaseMassFactor = 37;
-// The most ids one SET range adds: a mistyped bound must not exhaust memory.
-constexpr int kNasCaseMaxRange = 1000000;
 
 // The kit result code of each requested result kind.
 constexpr int kNasCaseResultCodes[17] = {1,  35, 30,  98, 3, 2,  94,  15, 6,
@@ -325,7 +323,16 @@ bool NasCaseSetPiece(vis_IdTran* set, int* count, const char* piece)
   if (const char* thru = std::strstr(piece, "THRU")) {
     char* bend = nullptr;
     b = std::strtol(thru + 4, &bend, 10);
-    if (bend == thru + 4 || b < a || b - a >= kNasCaseMaxRange) return false;
+    if (bend == thru + 4 || b < a) return false;
+    if (b - a >= VDM_NASFIL_MAXTHRU) {
+      // bounded like SPOINT's ranges: the set stays empty
+      char msg[96];
+      vsy_CFormatString(msg, sizeof msg, "SET range skipped, %ld THRU %ld", a, b);
+      vsy_ErrorReport(kNasCaseFn, SYS_ERROR_VALUE, msg);
+      vis_IdTranClear(set);
+      *count = 0;
+      return false;
+    }
   }
   if (a < INT_MIN || b > INT_MAX) return false;
   for (long id = a; id <= b; ++id) vis_IdTranSetId(set, ++*count, int(id));
@@ -410,6 +417,9 @@ void vdm_NASFil_CaseControl(vdm_NASFil* p, const char* w)
   if (NasCaseStarts(w, "SPCF")) return NasCaseRequest(p, 4);
   if (NasCaseStarts(w, "MPCF") || NasCaseStarts(w, "GPFO") || NasCaseStarts(w, "NLPARM")) return;
   if (NasCaseStarts(w, "SPC")) return NasCaseSelect(p, 'S');
+  // LOADSET selects load sequences, not a LOAD set: it must not replace
+  // the subcase's LOAD selection
+  if (NasCaseStarts(w, "LOADSET")) return vdm_NASFil_Unrecognized(p, -5);
   if (NasCaseStarts(w, "LOAD")) return NasCaseSelect(p, 'L');
   if (NasCaseStarts(w, "MPC")) return NasCaseSelect(p, 'M');
   if (NasCaseStarts(w, "TEMP")) return NasCaseSelect(p, 'T');

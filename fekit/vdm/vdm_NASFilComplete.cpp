@@ -25,6 +25,7 @@ constexpr int kNasDoneMcid = 13;
 constexpr int kNasDoneMcFlag = 14;
 constexpr int kNasDoneTwoD = 25;
 constexpr int kNasDoneMassOffset = 52;  // "Offset vector global (x,y,z)"
+constexpr int kNasDoneMatSys = 5;       // "Material coordinate system Id"
 
 int NasDoneAssoc(vis_Connect* c, int type, int e)
 {
@@ -65,6 +66,17 @@ void NasDoneIdlessIds(vdm_NASFil* p)
     int aux = 0;
     vis_IdTranGetId(p->auxelemids, e, &aux);
     if (aux) vis_IdTranSetId(p->elemids, e, clash ? ++largest : aux);
+  }
+}
+
+// Shells with a material system hand it to their property.
+void NasDoneShellSystems(vdm_NASFil* p)
+{
+  for (int e = 1; e <= p->frame.numelem; ++e) {
+    if (NasDoneAssoc(p->connect, VIS_FEATYPE, e) != 2) continue;
+    const int mcid = NasDoneAssoc(p->connect, kNasDoneMcid, e);
+    vis_EProp* prop = NasDoneProp(p->eprops, NasDoneAssoc(p->connect, VIS_PROPID, e));
+    if (mcid && prop) vis_EPropSetValuei(prop, kNasDoneMatSys, mcid);
   }
 }
 
@@ -136,6 +148,8 @@ extern "C" void vdm_NASFil_CompleteModel(vdm_NASFil* p)
   if (p->emtrecs) vdm_NASFil_ApplyMatOrient(p->emtrecs, p->connect, p->csys, nullptr);
   const int code = vdm_NASFil_PropResolve(p->implprops, p->implpropkinds, p->eprops, p->connect);
   if (code) return vdm_LibFrameFail(&p->frame, kNasDoneFn, code, "Element properties");
+  vdm_NASFil_MatTables(p);
+  if (p->elemdatflags & 0x4) NasDoneShellSystems(p);
   if (p->numconm) NasDoneMassOffsets(p);
   if (p->numrod) vdm_NASFil_RodToTruss(p->eprops, p->connect, p->frame.numelem);
   if (p->numshell) NasDoneSolidShells(p);

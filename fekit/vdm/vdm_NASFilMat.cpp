@@ -47,6 +47,11 @@ void MatAllowables(vis_MProp* m, double ge, double st, double sc, double ss)
 
 }  // namespace
 
+vis_MProp* vdm_NASFil_MatFindOrCreate(vsy_HashTable* mats, int mid, int type)
+{
+  return MatFindOrCreate(mats, mid, type);
+}
+
 int vdm_NASFil_MatIsotropic(vsy_HashTable* mats, int mid, const double Enu[2], double rho,
                             double alpha, double tref, double ge, double st, double sc, double ss)
 {

@@ -14,6 +14,12 @@ extern "C" {
 #endif
 
 typedef struct vsy_HashTable vsy_HashTable;
+typedef struct vis_MProp vis_MProp;
+
+/* The material under mid, made of the kit material type when absent (the
+ * cards that set values of their own: RADM, MATHP); NULL when it could
+ * not be made. */
+vis_MProp* vdm_NASFil_MatFindOrCreate(vsy_HashTable* mats, int mid, int type);
 
 /* Type 0: E and nu (Enu), density, expansion with its reference
  * temperature, damping, and the allowables (ST for X and Y tension, SC for X

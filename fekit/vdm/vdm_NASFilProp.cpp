@@ -111,8 +111,14 @@ int vdm_NASFil_PropAdd(vsy_Dictionary* dict, const char* cardName, int number, i
                        vis_EProp* prop)
 {
   const PropKeyText key(cardName, number, pid);
+  void* old = nullptr;
+  vsy_DictionaryLookup(dict, key.c_str(), &old);
   vsy_DictionaryInsert(dict, key.c_str(), prop);
-  return vsy_DictionaryError(dict) ? SYS_ERROR_MEMORY : 0;
+  if (vsy_DictionaryError(dict)) return SYS_ERROR_MEMORY;
+  // a card repeating a property id replaces the earlier property, which
+  // nothing else holds
+  if (old && old != prop) vis_EPropEnd(static_cast<vis_EProp*>(old));
+  return 0;
 }
 
 void vdm_NASFil_PropFind(vsy_Dictionary* dict, const char* cardName, int number, int pid,

@@ -21,6 +21,7 @@ extern "C" {
 typedef struct vsy_Dictionary vsy_Dictionary;
 typedef struct vis_EProp vis_EProp;
 
+/* A property already under the key is replaced and ended. */
 int vdm_NASFil_PropAdd(vsy_Dictionary* dict, const char* cardName, int number, int pid,
                        vis_EProp* prop);
 /* *prop NULL when the key is absent. */

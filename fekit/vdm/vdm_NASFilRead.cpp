@@ -23,6 +23,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -86,11 +88,17 @@ constexpr const char* kNasReadFirstOnly[] = {"GRDSET", "GRID",   "SPOINT", "BARO
                                              "BEAMOR", "CORD1R", "CORD1C", "CORD1S",
                                              "CORD2R", "CORD2C", "CORD2S", "VUGSPE"};
 
+// Every card of a deck is looked up by name in both passes: a table built
+// once answers without comparing against every row.
 const NasReadLayout* NasReadFindLayout(const char* name)
 {
-  for (const NasReadLayout& l : kNasReadLayouts)
-    if (std::strcmp(l.card, name) == 0) return &l;
-  return nullptr;
+  static const std::unordered_map<std::string_view, const NasReadLayout*> byName = [] {
+    std::unordered_map<std::string_view, const NasReadLayout*> m;
+    for (const NasReadLayout& l : kNasReadLayouts) m.emplace(l.card, &l);
+    return m;
+  }();
+  const auto it = byName.find(name);
+  return it == byName.end() ? nullptr : it->second;
 }
 
 bool NasReadFirstPassCard(const char* name)
@@ -458,10 +466,63 @@ bool NasReadFirstPass(NasReadPass& s)
   }
 }
 
+// The property, material, table and parameter cards of the second pass.
+struct NasReadHandler {
+  const char* card;
+  void (*plain)(vdm_NASFil*);
+  void (*coded)(vdm_NASFil*, int);
+  int code;
+};
+
+// clang-format off
+constexpr NasReadHandler kNasReadHandlers[] = {
+    {"PSOLID", nullptr, vdm_NASFil_ssPSOLID, 0},  {"PSOLCZ", nullptr, vdm_NASFil_ssPSOLID, 1},
+    {"PLSOLID", vdm_NASFil_ssPLSOLID, nullptr, 0}, {"PLPLANE", vdm_NASFil_ssPLPLANE, nullptr, 0},
+    {"PPLANE", vdm_NASFil_ssPPLANE, nullptr, 0},   {"PSHELL", vdm_NASFil_ssPSHELL, nullptr, 0},
+    {"PSHEAR", vdm_NASFil_ssPSHEAR, nullptr, 0},   {"PCOMP", vdm_NASFil_ssPCOMP, nullptr, 0},
+    {"PCOMPG", nullptr, vdm_NASFil_ssPCOMPG, 1},  {"PCOMPG1", nullptr, vdm_NASFil_ssPCOMPG, 2},
+    {"PCOMPS", vdm_NASFil_ssPCOMPS, nullptr, 0},   {"PBAR", vdm_NASFil_ssPBAR, nullptr, 0},
+    {"PBARL", vdm_NASFil_ssPBARL, nullptr, 0},     {"PBEAM", vdm_NASFil_ssPBEAM, nullptr, 0},
+    {"PBEAML", vdm_NASFil_ssPBEAML, nullptr, 0},   {"PTUBE", vdm_NASFil_ssPTUBE, nullptr, 0},
+    {"PROD", vdm_NASFil_ssPROD, nullptr, 0},       {"PGAP", vdm_NASFil_ssPGAP, nullptr, 0},
+    {"PWELD", vdm_NASFil_ssPWELD, nullptr, 0},     {"PFAST", vdm_NASFil_ssPFAST, nullptr, 0},
+    {"PBUSH", vdm_NASFil_ssPBUSH, nullptr, 0},     {"PVISC", vdm_NASFil_ssPVISC, nullptr, 0},
+    {"PELAS", vdm_NASFil_ssPELAS, nullptr, 0},     {"PDAMP", vdm_NASFil_ssPDAMP, nullptr, 0},
+    {"PMASS", vdm_NASFil_ssPMASS, nullptr, 0},
+    {"MAT1", nullptr, vdm_NASFil_ssMAT, 1},       {"MAT2", nullptr, vdm_NASFil_ssMAT, 2},
+    {"MAT3", nullptr, vdm_NASFil_ssMAT, 3},       {"MAT4", nullptr, vdm_NASFil_ssMAT, 4},
+    {"MAT5", nullptr, vdm_NASFil_ssMAT, 5},       {"MAT8", nullptr, vdm_NASFil_ssMAT, 8},
+    {"MAT9", nullptr, vdm_NASFil_ssMAT, 9},       {"MAT10", nullptr, vdm_NASFil_ssMAT, 10},
+    {"MAT11", nullptr, vdm_NASFil_ssMAT, 11},     {"MATT1", nullptr, vdm_NASFil_ssMATT, 1},
+    {"MATT2", nullptr, vdm_NASFil_ssMATT, 2},     {"MATT3", nullptr, vdm_NASFil_ssMATT, 3},
+    {"MATT4", nullptr, vdm_NASFil_ssMATT, 4},     {"MATT5", nullptr, vdm_NASFil_ssMATT, 5},
+    {"MATT9", nullptr, vdm_NASFil_ssMATT, 9},     {"MATHP", vdm_NASFil_ssMATHP, nullptr, 0},
+    {"RADM", vdm_NASFil_ssRADM, nullptr, 0},       {"MATCID", vdm_NASFil_ssMATCID, nullptr, 0},
+    {"TABLEM1", nullptr, vdm_NASFil_ssTABLE, 1},  {"TABLEM2", nullptr, vdm_NASFil_ssTABLE, 2},
+    {"TABLEM3", nullptr, vdm_NASFil_ssTABLE, 3},  {"TABLES1", nullptr, vdm_NASFil_ssTABLE, 4},
+    {"EIGRL", vdm_NASFil_ssEIGRL, nullptr, 0},     {"NLPARM", vdm_NASFil_ssNLPARM, nullptr, 0},
+    {"PARAM", vdm_NASFil_ssPARAM, nullptr, 0},
+};
+// clang-format on
+
 // The cards the second pass reads; false for one it has no handler for.
 bool NasReadSecondCard(NasReadPass& s)
 {
   if (NasReadFirstPassCard(s.name)) return true;
+  static const std::unordered_map<std::string_view, const NasReadHandler*> byName = [] {
+    std::unordered_map<std::string_view, const NasReadHandler*> m;
+    for (const NasReadHandler& h : kNasReadHandlers) m.emplace(h.card, &h);
+    return m;
+  }();
+  const auto it = byName.find(s.name);
+  if (it != byName.end()) {
+    const NasReadHandler& h = *it->second;
+    if (h.plain)
+      h.plain(s.p);
+    else
+      h.coded(s.p, h.code);
+    return true;
+  }
   static const struct {
     const char* card;
     int kind;

@@ -96,4 +96,14 @@ double vdm_NASFilioRealText(const char* text);
 
 #ifdef __cplusplus
 }
+
+/* The reader's current card field by field, as the card handlers read it. */
+struct vdm_NASFilioFields {
+  vdm_NASFilio* r;
+  int I(int f) const { return vdm_NASFilioFieldInt(r, f); }
+  double R(int f) const { return vdm_NASFilioFieldReal(r, f); }
+  bool B(int f) const { return vdm_NASFilioFieldBlank(r, f) != 0; }
+  const char* T(int f) const { return vdm_NASFilioFieldText(r, f); }
+  int N() const { return vdm_NASFilioGetNumFields(r); }
+};
 #endif

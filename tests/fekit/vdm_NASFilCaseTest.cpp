@@ -117,6 +117,18 @@ TEST(NASFilCase, SolutionsAndSubcases)
     EXPECT_EQ(factors[1], 1.0);
   }
   {
+    // TEMP(LOAD) with LOAD: two load cases and the thermal strain flag
+    NasCaseOpened f("SOL 101\nCEND\nSUBCASE 1\nLOAD = 1\nTEMP(LOAD) = 5\n");
+    EXPECT_EQ(f.Ints(1, 2, 3), (std::vector<int>{1, 5}));
+    EXPECT_EQ(f.Int(1, 14), 1);
+  }
+  {
+    // LOADSET selects load sequences: the subcase keeps its LOAD
+    NasCaseOpened f("SOL 101\nCEND\nSUBCASE 1\nLOAD = 4\nLOADSET = 9\n");
+    EXPECT_EQ(f.Ints(1, 2, 3), (std::vector<int>{4}));
+    EXPECT_EQ(f.p->numunrec, 1);
+  }
+  {
     // in SOL 106 it is the reference temperature
     NasCaseOpened f("SOL 106\nCEND\nSUBCASE 1\nTEMP(INIT) = 5\n");
     EXPECT_EQ(f.Int(1, 25), 5);
@@ -147,6 +159,7 @@ TEST(NASFilCase, SetLists)
     EXPECT_EQ(ids, s.ids) << s.set;
   }
   EXPECT_GE(f.p->numnodeset, 1);
+  EXPECT_TRUE(f.Reported("SET range skipped, 1 THRU 2000000000"));
 }
 
 // SPCADD combines restraint cases: itself and ids of no case add nothing;

@@ -7,14 +7,18 @@
 #include "vdm/vdm_LMan.h"
 #include "vdm/vdm_Library.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_EProp.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_Model.h"
 #include "vis/vis_RCase.h"
+#include "vis/vis_SProp.h"
+#include "vsy/vsy_List.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -170,10 +174,13 @@ TEST(NASFilRead, FixtureDecks)
        "SOL 101\nCEND\nBEGIN\n" + grids + "CROD,1,1,1,2\nPSHELL,1,1,.1\n", 8, 1,
        [](NasDeck& f) {
          // PSHELL is read by the second pass as a card, not a control line
-         std::vector<char*> images(size_t(f.p->numunrec) + 1);
-         vdm_NASFilGetStringPtr(f.p, -4, images.data());
-         ASSERT_EQ(f.p->numunrec, 1);
-         EXPECT_STREQ(images[0], "PSHELL,1,1,.1");
+         EXPECT_EQ(f.p->numunrec, 0);
+         void* prop = nullptr;
+         vsy_HashTableLookup(f.p->eprops, 1, &prop);
+         ASSERT_NE(prop, nullptr);
+         char name[81] = {};
+         vis_EPropGetName(static_cast<vis_EProp*>(prop), name);
+         EXPECT_STREQ(name, "PSHELL PID_1");
        }},
       {"the title of the case control", head + grids + "CROD,1,1,1,2\n", 8, 1,
        [](NasDeck& f) {
@@ -365,9 +372,15 @@ TEST(NASFilRead, IncludeSets)
 // a code, never a crash.
 TEST(NASFilRead, TruncatedCopies)
 {
-  std::vector<std::string> decks = {std::string(kNasReadHead) + NasReadGrids() +
-                                    "CHEXA,1,1,1,2,3,4,5,6\n,7,8\nSPOINT,10,THRU,12\n"
-                                    "CELAS2,2,1.,10,,11\nCORD2R,5,,1.,0.,0.,1.,0.,1.\n,2.,0.,0.\n"};
+  std::vector<std::string> decks = {
+      std::string(kNasReadHead) + NasReadGrids() +
+          "CHEXA,1,1,1,2,3,4,5,6\n,7,8\nSPOINT,10,THRU,12\n"
+          "CELAS2,2,1.,10,,11\nCORD2R,5,,1.,0.,0.,1.,0.,1.\n,2.,0.,0.\n",
+      std::string(kNasReadHead) + NasReadGrids() +
+          "CHEXA,1,1,1,2,3,4,5,6\n,7,8\nPCOMP,3,,,,,,,SYM\n"
+          ",1,0.1,0.,,,,45.\nPBEAM,4,1,2.,3.,4.,,5.\n,,,,,,,,\n"
+          ",YES,1.,2.5\nMAT1,1,2.,,0.3\nMATT1,1,7\nTABLEM2,7,0.\n"
+          ",0.,1.,9.,2.,ENDT\nMATCID,5,1,THRU,9\nPARAM,WTMASS,0.1\n"};
   for (const char* file :
        {"bar1.dat", "cshear.bdf", "static_elements.bdf", "9zk6b5uuo.bdf", "sdr11se_s2dclg.bdf",
         "time_thermal_elements.bdf", "bar_static_large.bdf", "cquad4_pcomp.bdf"}) {
@@ -402,6 +415,194 @@ TEST(NASFilRead, RealDeckIdsBeyond32Bits)
   EXPECT_TRUE(f.Reported("Id out of range, CBUSH= 80000000101"))
       << (f.reports.empty() ? "" : f.reports.back().message);
   EXPECT_EQ(f.ReadStatus(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The real decks' properties, materials, tables and subcases as their
+// cards give them, in the library and in the model the library manager
+// loads from it.
+TEST(NASFilRead, RealDecksPropertiesAndMaterials)
+{
+  struct Prop {
+    int id;
+    const char* name;
+    int type;      // a value checked, -1 none
+    double value;  // its first number
+  };
+  const struct {
+    const char* file;
+    std::vector<Prop> props;
+    int generated;  // the properties element cards carry themselves
+    std::vector<int> mats;
+    int tables, subcases;
+    std::vector<std::string> labels;
+    std::vector<std::pair<std::string, int>> params;  // user values: name, data type
+  } decks[] = {
+      {"static_elements.bdf",
+       {{1, "PBAR PID_1", 14, 0.25},
+        {2, "PSOLID PID_2", 0, 1},
+        {3, "PROD PID_3", 14, 0.1},
+        {4, "PSHELL PID_4", 7, 0.25},
+        {5, "PBEAM PID_5", 18, 0.0087949},
+        // free-field PCOMP, one ply per line: every ply kept
+        {6, "PCOMP PID_6", 7, 1.0},
+        {7, "PCOMP PID_7", 7, 1.5},
+        {8, "PSHEAR PID_8", 7, 0.1},
+        {9, "PCOMPG PID_9", 96, 4},
+        {10, "PTUBE PID_10", -1, 0},
+        {11, "PELAS PID_11", 47, 100.0},
+        {12, "PDAMP PID_12", 48, 2.0},
+        {13, "PDAMP PID_13", 48, 13.0},
+        {14, "PELAS PID_14", 47, 14.0},
+        {50, "PVISC PID_50", -1, 0},
+        {51, "PVISC PID_51", -1, 0}},
+       15,
+       {1},
+       3,
+       1,
+       {},
+       {{"POST", 1}, {"AUTOSPC", 3}, {"PRTMAXIM", 3}}},
+      {"9zk6b5uuo.bdf",
+       {{1, "PSOLID PID_1", 0, 1}},
+       0,
+       {1},
+       0,
+       4,
+       {"AXIAL", "SHEAR Z", "SHEAR Y", "TWIST"},
+       {}},
+      {"bar1.dat", {{1, "PBAR PID_1", 14, 8.0}}, 0, {1}, 0, 1, {"POINT LOAD AT GRID POINT 4"}, {}},
+      {"bar_static_large.bdf",
+       {{1, "PBAR PID_1", 14, 0.5}},
+       0,
+       {1},
+       0,
+       1,
+       {},
+       {{"SOLLIB", 3}, {"POST", 1}}},
+      {"cquad4_pcomp.bdf",
+       {{91, "PCOMP PID_91", 7, 0.6}},
+       0,
+       {20},
+       0,
+       3,
+       {"FORCE load", "PLOAD2 load", "PLOAD4 load"},
+       {{"SOLLIB", 3}, {"GRDPNT", 1}, {"POST", 1}}},
+      {"cshear.bdf",
+       {{91, "PSHEAR PID_91", 7, 0.1}, {92, "PROD PID_92", 14, 1.0}},
+       0,
+       {20},
+       0,
+       1,
+       {"FORCE load"},
+       {{"SOLLIB", 3}, {"GRDPNT", 1}, {"POST", 1}}},
+      {"time_thermal_elements.bdf", {{5, "PSOLID PID_5", 0, 15}}, 0, {15}, 0, 1, {}, {{"POST", 1}}},
+  };
+  for (const auto& d : decks) {
+    const std::string path = NasReadRealDir() + d.file;
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no real decks at " << path;
+    SCOPED_TRACE(d.file);
+    NasDeck f;
+    vdm_DataFun* df = vdm_DataFunBegin();
+    vdm_NASFilDataFun(f.p, df);
+    vdm_DataFunOpen(df, 0, path.c_str(), 18);
+    ASSERT_EQ(vdm_DataFunError(df), 0);
+    for (const Prop& want : d.props) {
+      void* data = nullptr;
+      vsy_HashTableLookup(f.p->eprops, want.id, &data);
+      ASSERT_NE(data, nullptr) << want.name;
+      auto* ep = static_cast<vis_EProp*>(data);
+      char name[81] = {};
+      vis_EPropGetName(ep, name);
+      EXPECT_STREQ(name, want.name);
+      if (want.type < 0) continue;
+      int columns = 0, locations = 0, datatype = 0;
+      vis_EPropValueParams(ep, want.type, &columns, &locations, &datatype);
+      std::vector<double> v(64, -999.0);
+      std::vector<int> iv(64, -999);
+      if (datatype == 1) {
+        vis_EPropValueInteger(ep, want.type, iv.data());
+        v[0] = iv[0];
+      } else {
+        vis_EPropValueDouble(ep, want.type, v.data());
+      }
+      EXPECT_NEAR(v[0], want.value, 1e-9 * std::abs(want.value) + 1e-12) << want.name;
+    }
+    int nprops = 0, nmats = 0, ntables = 0;
+    vsy_HashTableCount(f.p->eprops, &nprops);
+    vsy_HashTableCount(f.p->mprops, &nmats);
+    vsy_HashTableCount(f.p->tcurves, &ntables);
+    EXPECT_EQ(nprops, int(d.props.size()) + d.generated);
+    EXPECT_EQ(nmats, int(d.mats.size()));
+    EXPECT_EQ(ntables, d.tables);
+    for (int mid : d.mats) {
+      void* data = nullptr;
+      vsy_HashTableLookup(f.p->mprops, mid, &data);
+      EXPECT_NE(data, nullptr) << mid;
+    }
+    int nsub = 0;
+    vsy_ListMaxIndex(f.p->sprops, &nsub);
+    EXPECT_EQ(nsub, d.subcases);
+    for (size_t k = 0; k < d.labels.size(); ++k) {
+      void* sp = nullptr;
+      vsy_ListGet(f.p->sprops, int(k) + 1, &sp);
+      char label[81] = {};
+      if (sp) vis_SPropValueString(static_cast<vis_SProp*>(sp), 21, label);
+      EXPECT_EQ(std::string(label), d.labels[k]) << k;
+    }
+    void* first = nullptr;
+    vsy_ListGet(f.p->sprops, 1, &first);
+    ASSERT_NE(first, nullptr);
+    auto* sp1 = static_cast<vis_SProp*>(first);
+    int nuser = 0, flag = 0;
+    vis_SPropValueFlag(sp1, 59, &flag);
+    if (flag) vis_SPropValueInteger(sp1, 59, &nuser);
+    std::vector<std::pair<std::string, int>> params;
+    for (int k = 0; k < nuser; ++k) {
+      char name[81] = {};
+      int type = 0;
+      vis_SPropValueString(sp1, k - 3000000, name);
+      vis_SPropValueInteger(sp1, k - 4000000, &type);
+      params.emplace_back(name, type);
+    }
+    EXPECT_EQ(params, d.params);
+    // the model the library manager loads holds the same objects
+    vdm_LMan* lman = vdm_LManBegin();
+    vdm_LManSetObject(lman, 6003, df);
+    vis_Model* model = vis_ModelBegin();
+    vdm_LManLoadModel(lman, model);
+    EXPECT_EQ(vdm_LManError(lman), 0);
+    vsy_HashTable* loaded = nullptr;
+    int n = 0;
+    vis_ModelGetHashTable(model, 2300, &loaded);
+    ASSERT_NE(loaded, nullptr);
+    vsy_HashTableCount(loaded, &n);
+    EXPECT_EQ(n, nprops);
+    loaded = nullptr;
+    vis_ModelGetHashTable(model, 2310, &loaded);
+    ASSERT_NE(loaded, nullptr);
+    vsy_HashTableCount(loaded, &n);
+    EXPECT_EQ(n, nmats);
+    if (d.tables) {
+      loaded = nullptr;
+      vis_ModelGetHashTable(model, 2560, &loaded);
+      ASSERT_NE(loaded, nullptr);
+      vsy_HashTableCount(loaded, &n);
+      EXPECT_EQ(n, d.tables);
+    }
+    vsy_List* solutions = nullptr;
+    vis_ModelGetList(model, 2280, &solutions);
+    ASSERT_NE(solutions, nullptr);
+    vsy_ListMaxIndex(solutions, &n);
+    EXPECT_EQ(n, d.subcases);
+    vdm_LManEnd(lman);
+    vis_ModelDelete(model);
+    vis_ModelEnd(model);
+    vdm_DataFunClose(df);
+    vdm_DataFunEnd(df);
+  }
 }
 
 }  // namespace
