@@ -2,7 +2,10 @@
 // block with IDs, one element block, per state a scalar and a vector per node), written
 // through the library's blocks as text and as binary: Open, GetMetaData, GetGeometry of
 // one state and GetScalar/GetVector of every state, each beside the block reads it needs,
-// measured in the same iterations ("x block reads" counters). A last benchmark builds many
+// measured in the same iterations ("x block reads" counters). Open and the results of every
+// state, which take the whole file between them, also report against the shared
+// whole-file floors of the same run (one fread into fresh and into touched memory). A last
+// benchmark builds many
 // small parts over one large node block, whose cost must follow the parts' references.
 //
 // PX_KXFDI_BENCH_N sets the number of hexahedra (default 1,000,000), PX_KXFDI_BENCH_STATES
@@ -16,6 +19,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "BenchReadFloor.h"
 #include "KxDataFEMGeometry.h"
 #include "KxDataKxFInterface.h"
 #include "KxDataResults.h"
@@ -169,10 +173,12 @@ void BM_Open(benchmark::State& state)
 {
   const char* name = Model(state.range(0) != 0);
   if (!name) return state.SkipWithError("model not written");
+  const double start = benchfloor::FloorNow();
   for (auto _ : state) {
     Opened o(name);
     if (!o.ok) return state.SkipWithError("open failed");
   }
+  benchfloor::ReportSince(state, benchfloor::WholeFiles({(Folder() / name).string()}), start);
 }
 
 void BM_GetMetaData(benchmark::State& state)
@@ -287,22 +293,29 @@ void BM_GetResults(benchmark::State& state)
     }
   }
   KxRefCountClass::Release(g);
+  // The floors against the interface's part of each round (the block reads beside it left
+  // out), for the whole file.
+  const double perRound = results / double(std::max<int64_t>(1, state.iterations()));
+  benchfloor::Report(
+      state, benchfloor::Measure(benchfloor::WholeFiles({(Folder() / name).string()})), perRound);
   state.counters["x block reads"] = blocks > 0 ? results / blocks : 0;
 }
 
-// range(0) triangles, each a part of its own over one node block of 1,000,000 nodes.
+// range(0) triangles, each a part of its own over one node block of 1,000,000 nodes, the
+// nodes with IDs 1..N when range(1) is 1 (the faces then refer to them by ID).
 void BM_ManyPartsOverOneNodeBlock(benchmark::State& state)
 {
   const int parts = static_cast<int>(state.range(0));
-  const std::string name = "parts-" + std::to_string(parts) + ".kxf";
+  const bool ids = state.range(1) != 0;
+  const std::string name = "parts-" + std::to_string(parts) + (ids ? "-ids" : "") + ".kxf";
   {
     KxFParser p(nullptr, KxString(u""));
     p.SetOutputFileName(PathOf(name.c_str()));
     bool ok = p.CreateOutputFile(true, 0);
     KxFNodeBlock nodes(&p, 1);
     const int numNodes = 1000000;
-    ok = ok && nodes.Allocate(numNodes, false);
-    for (int k = 0; ok && k < numNodes; k++) nodes.AddNode(KxVector(k, 0, 0), -1);
+    ok = ok && nodes.Allocate(numNodes, ids);
+    for (int k = 0; ok && k < numNodes; k++) nodes.AddNode(KxVector(k, 0, 0), ids ? k + 1 : -1);
     ok = ok && nodes.WriteBlock();
     KxFPyxantGeometryBlock geometry(&p, 1);
     auto* step = new KxFGeometryStep;
@@ -310,7 +323,8 @@ void BM_ManyPartsOverOneNodeBlock(benchmark::State& state)
     for (int i = 0; ok && i < parts; i++) {
       KxFIndexedFaceSetBlock faces(&p, i + 1);
       faces.SetNodeBlockID(1);
-      const int at = static_cast<int>((static_cast<long long>(i) * 997) % (numNodes - 3));
+      if (ids) faces.SetNodeMapping(1);
+      const int at = static_cast<int>((static_cast<long long>(i) * 997) % (numNodes - 3)) + ids;
       const int triangle[3] = {at, at + 1, at + 2};
       ok = faces.Allocate(1, 3, false) && faces.AddPolygon(triangle, 3, -1) && faces.WriteBlock();
       step->m_aIFSIDs.Add(i + 1);
@@ -339,7 +353,5 @@ BENCHMARK(BM_GetMetaData)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetGeometry)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GetResults)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ManyPartsOverOneNodeBlock)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
+    ->ArgsProduct({{100, 1000, 10000, 40000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);

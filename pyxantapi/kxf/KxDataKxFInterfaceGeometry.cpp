@@ -138,6 +138,7 @@ bool KxDataKxFInterface::GetGeometry(const KxFEMGeometrySpec& spec, KxDataFEMGeo
                     "Pyxant Geometry Block (*PYXANTGEOMETRY) with id = %d not found in KxF file.",
                     1);
   if (!block->ReadBlock()) return SetErrorFrom(location, *block, KxString());
+  m_pDenseIDsBlock = nullptr;
   geometry->RemoveParts(0);
   geometry->SetID(spec.GetGeometryID());
   const int step = block->GetStepIndexForState(stateIndex);
@@ -184,6 +185,7 @@ bool KxDataKxFInterface::GetGeometry(const KxFEMGeometrySpec& spec, KxDataFEMGeo
   m_pParser->ReleaseDataBuffers();
   m_aiNodeNumbers.Free();
   m_aiUsedNodes.Free();
+  m_pDenseIDsBlock = nullptr;
   KxProgressSetPercent(progress, 100);
   return true;
 }
@@ -219,9 +221,16 @@ KxNodes* KxDataKxFInterface::CompactNodes(KxFNodeBlock* nodeBlock, int* refs, in
   const bool withIDs = nodeBlock->HasIDs() && blockIDs.GetCount() == n;
   const long long firstID = withIDs && n > 0 ? blockIDs[0] : 0;
   // IDs that run on without a gap (the usual 1..N) map by a subtraction alone.
-  bool dense = withIDs;
-  for (int i = 1; dense && i < n; i++)
-    dense = static_cast<long long>(blockIDs[i]) == static_cast<long long>(blockIDs[i - 1]) + 1;
+  if (m_pDenseIDsBlock != nodeBlock || m_pDenseIDs != blockIDs.GetData() || m_iDenseIDsCount != n) {
+    bool runOn = withIDs;
+    for (int i = 1; runOn && i < n; i++)
+      runOn = static_cast<long long>(blockIDs[i]) == static_cast<long long>(blockIDs[i - 1]) + 1;
+    m_pDenseIDsBlock = nodeBlock;
+    m_pDenseIDs = blockIDs.GetData();
+    m_iDenseIDsCount = n;
+    m_bDenseIDs = runOn;
+  }
+  const bool dense = withIDs && m_bDenseIDs;
   auto resolve = [&](int ref) {
     const long long guess = static_cast<long long>(ref) - firstID;
     if (dense) return guess >= 0 && guess < n ? static_cast<int>(guess) : -1;
