@@ -3,10 +3,10 @@
 // through the library's blocks as text and as binary: Open, GetMetaData, GetGeometry of
 // one state and GetScalar/GetVector of every state, each beside the block reads it needs,
 // measured in the same iterations ("x block reads" counters). Open and the results of every
-// state, which take the whole file between them, also report against the shared
-// whole-file floors of the same run (one fread into fresh and into touched memory). A last
-// benchmark builds many
-// small parts over one large node block, whose cost must follow the parts' references.
+// state also report against the shared whole-file floors of the same run (one fread into
+// fresh and into touched memory), scaled to the bytes they take from the file. A last
+// benchmark builds many small parts over one large node block, whose cost must follow the
+// parts' references.
 //
 // PX_KXFDI_BENCH_N sets the number of hexahedra (default 1,000,000), PX_KXFDI_BENCH_STATES
 // the states (default 4).
@@ -173,12 +173,14 @@ void BM_Open(benchmark::State& state)
 {
   const char* name = Model(state.range(0) != 0);
   if (!name) return state.SkipWithError("model not written");
+  long long read = 0;  // the bytes an open takes from the file: the floors are scaled to them
   const double start = benchfloor::FloorNow();
   for (auto _ : state) {
     Opened o(name);
     if (!o.ok) return state.SkipWithError("open failed");
+    read = o.kxf.GetParser()->GetBytesRead();
   }
-  benchfloor::ReportSince(state, benchfloor::WholeFiles({(Folder() / name).string()}), start);
+  benchfloor::ReportSince(state, benchfloor::WholeFiles({(Folder() / name).string()}), start, read);
 }
 
 void BM_GetMetaData(benchmark::State& state)
@@ -264,6 +266,7 @@ void BM_GetResults(benchmark::State& state)
   KxFParser& parser = *o.kxf.GetParser();
   const int states = o.kxf.GetNumStates();
   double blocks = 0, results = 0;
+  long long read = 0;  // the bytes the interface's reads take from the file
   for (auto _ : state) {
     for (int s = 1; s <= states; s++) {
       const Clock::time_point t0 = Clock::now();
@@ -273,6 +276,7 @@ void BM_GetResults(benchmark::State& state)
         b->FreeBlock();
       }
       const Clock::time_point t1 = Clock::now();
+      const long long readBefore = parser.GetBytesRead();
       KxFEMResultSpec spec;
       spec.SetGeometry(g);
       spec.SetStateID(s);
@@ -288,16 +292,18 @@ void BM_GetResults(benchmark::State& state)
       KxRefCountClass::Release(vector);
       const Clock::time_point t2 = Clock::now();
       if (!ok) return state.SkipWithError("result failed");
+      read += parser.GetBytesRead() - readBefore;
       blocks += Seconds(t0, t1);
       results += Seconds(t1, t2);
     }
   }
   KxRefCountClass::Release(g);
   // The floors against the interface's part of each round (the block reads beside it left
-  // out), for the whole file.
-  const double perRound = results / double(std::max<int64_t>(1, state.iterations()));
-  benchfloor::Report(
-      state, benchfloor::Measure(benchfloor::WholeFiles({(Folder() / name).string()})), perRound);
+  // out), scaled to the bytes that part reads.
+  const double rounds = double(std::max<int64_t>(1, state.iterations()));
+  benchfloor::Report(state,
+                     benchfloor::Measure(benchfloor::WholeFiles({(Folder() / name).string()})),
+                     results / rounds, static_cast<long long>(double(read) / rounds));
   state.counters["x block reads"] = blocks > 0 ? results / blocks : 0;
 }
 
