@@ -177,22 +177,24 @@ inline Floors Measure(const std::vector<Piece>& paths, int rounds = 5)
 }
 
 // The counters of a reader that took `seconds` per round over `bytes` (the floors' bytes
-// when 0): both floors' rates and the reader against each.
+// when 0): both floors' rates and the reader against each, their names after `prefix` when
+// one row reports several readers.
 inline void Report(benchmark::State& state, const Floors& floors, double seconds,
-                   long long bytes = 0)
+                   long long bytes = 0, const std::string& prefix = std::string())
 {
   if (bytes == 0) bytes = floors.bytes;
   const double scale = floors.bytes > 0 ? double(bytes) / double(floors.bytes) : 0;
   const double fresh = floors.freshSeconds * scale, touched = floors.touchedSeconds * scale;
   const double streamed = floors.streamedSeconds * scale;
-  if (fresh > 0) state.counters["floor_fresh_GBps"] = double(bytes) / fresh * 1e-9;
-  if (touched > 0) state.counters["floor_touched_GBps"] = double(bytes) / touched * 1e-9;
-  if (streamed > 0) state.counters["floor_streamed_GBps"] = double(bytes) / streamed * 1e-9;
+  auto set = [&](const char* name, double value) { state.counters[prefix + name] = value; };
+  if (fresh > 0) set("floor_fresh_GBps", double(bytes) / fresh * 1e-9);
+  if (touched > 0) set("floor_touched_GBps", double(bytes) / touched * 1e-9);
+  if (streamed > 0) set("floor_streamed_GBps", double(bytes) / streamed * 1e-9);
   if (seconds > 0) {
-    state.counters["reader_GBps"] = double(bytes) / seconds * 1e-9;
-    state.counters["ratio_fresh"] = fresh / seconds;
-    state.counters["ratio_touched"] = touched / seconds;
-    if (streamed > 0) state.counters["ratio_streamed"] = streamed / seconds;
+    set("reader_GBps", double(bytes) / seconds * 1e-9);
+    set("ratio_fresh", fresh / seconds);
+    set("ratio_touched", touched / seconds);
+    if (streamed > 0) set("ratio_streamed", streamed / seconds);
   }
 }
 

@@ -4,8 +4,11 @@
 // commands of ten fields. Each against a floor in the same run that reads the same
 // lines with fgets and converts the same columns with std::from_chars (target:
 // within 1.5x). Rows report the floor's time, the ratio (reader time over floor
-// time) and MB/s.
+// time) and MB/s, and the reader against the shared floors of reading the same bytes
+// with one fread into fresh and into touched memory.
 #include "vdm/vdm_ANSCard.h"
+
+#include "BenchReadFloor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -217,7 +220,7 @@ double CardBenchFreeFloor(double* sum)
 }
 
 template <typename Reader, typename Floor>
-void CardBenchRow(benchmark::State& state, int64_t bytes, Reader reader, Floor floor)
+void CardBenchRow(benchmark::State& state, int64_t start, int64_t bytes, Reader reader, Floor floor)
 {
   CardBenchInput();  // made before the timing starts
   std::vector<double> lib, base;
@@ -243,13 +246,15 @@ void CardBenchRow(benchmark::State& state, int64_t bytes, Reader reader, Floor f
   state.counters["ratio"] = tf > 0 ? t / tf : 0;
   state.counters["MBps"] = t > 0 ? double(bytes) / t * 1e-6 : 0;
   state.counters["floor_MBps"] = tf > 0 ? double(bytes) / tf * 1e-6 : 0;
+  benchfloor::Report(state, benchfloor::Measure({{CardBenchInput().path, start, bytes}}), t);
 }
 
 void BM_CardNodeBlock(benchmark::State& state)
 {
   const CardBenchFile& b = CardBenchInput();
   CardBenchRow(
-      state, b.nodeBytes, [&](double* s) { return CardBenchFixed("NBLOCK", b.nodeHeader, s); },
+      state, b.nodeStart, b.nodeBytes,
+      [&](double* s) { return CardBenchFixed("NBLOCK", b.nodeHeader, s); },
       [&](double* s) { return CardBenchFixedFloor(b.nodeStart, b.nodeBytes, true, s); });
 }
 BENCHMARK(BM_CardNodeBlock)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -258,14 +263,16 @@ void BM_CardElementBlock(benchmark::State& state)
 {
   const CardBenchFile& b = CardBenchInput();
   CardBenchRow(
-      state, b.elemBytes, [&](double* s) { return CardBenchFixed("EBLOCK", b.elemHeader, s); },
+      state, b.elemStart, b.elemBytes,
+      [&](double* s) { return CardBenchFixed("EBLOCK", b.elemHeader, s); },
       [&](double* s) { return CardBenchFixedFloor(b.elemStart, b.elemBytes, false, s); });
 }
 BENCHMARK(BM_CardElementBlock)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_CardFreeCommands(benchmark::State& state)
 {
-  CardBenchRow(state, CardBenchInput().freeBytes, CardBenchFree, CardBenchFreeFloor);
+  const CardBenchFile& b = CardBenchInput();
+  CardBenchRow(state, b.freeStart, b.freeBytes, CardBenchFree, CardBenchFreeFloor);
 }
 BENCHMARK(BM_CardFreeCommands)->Iterations(1)->Unit(benchmark::kMillisecond);
 

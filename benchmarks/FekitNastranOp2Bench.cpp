@@ -2,9 +2,13 @@
 // against fwrite and fread of the same bytes in the same run (the floors): a
 // nodal table of 1M entries of 8 words and an element table of 4M words in
 // records of 40,000 words. Figures of interest: whole-record reads within 1.5x
-// of fread, entry-by-entry reads within 3x, writing within 1.5x of fwrite.
+// of fread, entry-by-entry reads within 3x, writing within 1.5x of fwrite. The reads
+// also report against the shared whole-file floors of the same run (one fread into fresh
+// and into touched memory).
 #include "vdm/vdm_NASLibio.h"
 #include "vdm/vdm_NASop2io.h"
+
+#include "BenchReadFloor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -128,6 +132,7 @@ void Op2BenchRead(benchmark::State& state, int n)
   const int64_t size = Op2BenchSize();
   std::vector<int> ints(static_cast<size_t>(kEntries) * kEntryWords);
   std::vector<float> floats(kEntryWords);
+  const double start = benchfloor::FloorNow();
   for (auto _ : state) {
     vdm_NASLibio* io = vdm_NASLibioBegin();
     int err = 0, date[3], header[4], trailer[7], recno, end = 0;
@@ -152,6 +157,7 @@ void Op2BenchRead(benchmark::State& state, int n)
     benchmark::DoNotOptimize(words);
     vdm_NASLibioEnd(io);
   }
+  benchfloor::ReportSince(state, benchfloor::WholeFiles({Op2BenchFile()}), start);
   state.SetBytesProcessed(int64_t(state.iterations()) * size);
 }
 

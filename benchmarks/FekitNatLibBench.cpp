@@ -10,9 +10,12 @@
 //   read back), against memcpy of the stream's bytes (target: within 2x each).
 // Each row times its floor beside itself and reports floor_ms, ratio (floor time over
 // the row's time: 1.0 is as fast as the floor) and the bytes moved.
+// The big read also reports against the shared whole-file floors of its library file.
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_MemLib.h"
 #include "vdm/vdm_NatLib.h"
+
+#include "BenchReadFloor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -187,6 +190,8 @@ void BM_NatLibBigRead(benchmark::State& state)
   }
   if (out[size_t(kNatBigValues) - 1] != data.back()) state.SkipWithError("values differ");
   NatReport(state, NatMedian(lib), NatMedian(floor), int64_t(bytes));
+  // And against the shared floors of the library file itself, fresh and touched memory.
+  benchfloor::Report(state, benchfloor::Measure(benchfloor::WholeFiles({path})), NatMedian(lib));
   std::remove(floorPath.c_str());
   std::remove(path.c_str());
 }

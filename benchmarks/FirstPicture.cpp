@@ -10,7 +10,9 @@
 // floors, timed the same way on the same context: redraw_clear_ms clears the picture and
 // waits for it, redraw_bare_ms also draws the model's outer quadrilaterals from one
 // vertex buffer, lit, without fringes, legend or anything else of the view; the ratios
-// redraw_bare_ratio and redraw_buffers_over_bare put the redraws against it.
+// redraw_bare_ratio and redraw_buffers_over_bare put the redraws against it. The open,
+// load and generation together are set against the whole-file floors of the model file
+// (load_floor_fresh_GBps, load_ratio_fresh, ...), measured after the peak memory is read.
 // PX_KXF_BENCH_DIR names a folder that holds binary.kxf already; PX_KXF_BENCH_N sets
 // the model size when the script writes it (the sizes compared are 125000, 1000000 and
 // 8000000), one size per run. The variants run with huge pages and TBB on or off
@@ -33,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchReadFloor.h"
 #include "KxDataKxFInterface.h"
 #include "KxDataManager.h"
 #include "KxDataState.h"
@@ -250,6 +253,9 @@ void BM_FirstPicture(benchmark::State& state)
     // After the peak is read: the floors' own copy of the quadrilaterals does not count.
     double clearMs = 0, bareMs = 0;
     FpRedrawFloors(view, *frameSet, &clearMs, &bareMs);
+    // Open, load and generate against the bare read of the model file, fresh and touched.
+    benchfloor::Report(state, benchfloor::Measure(benchfloor::WholeFiles({model.string()})),
+                       FpSeconds(t1, t3), 0, "load_");
     state.counters["setup_s"] = FpSeconds(t0, t1);
     state.counters["open_s"] = FpSeconds(t1, t2);
     state.counters["load_generate_s"] = FpSeconds(t2, t3);

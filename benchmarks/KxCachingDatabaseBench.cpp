@@ -4,7 +4,8 @@
 // the timing, from a view of the generated block. Counters: source_ms and cache_ms (open
 // plus first state of a fresh database and reading its values, which are checked, deleted
 // afterwards), cache_ratio (cache / source;
-// the target is at most 0.5).
+// the target is at most 0.5), and each open against the whole-file floors of the file it
+// reads, measured after the timing (source_ratio_fresh, cache_ratio_touched, ...).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "BenchFrameSession.h"
+#include "BenchReadFloor.h"
 #include "BenchHexBlock.h"
 #include "KxDataFEMInterface.h"
 #include "KxDataFEMPart.h"
@@ -205,6 +207,10 @@ void BM_KxCachingDatabaseOpen(benchmark::State& state)
   state.counters["source_ms"] = sourceTime / n * 1000;
   state.counters["cache_ms"] = cacheTime / n * 1000;
   state.counters["cache_ratio"] = sourceTime > 0 ? cacheTime / sourceTime : 0;
+  benchfloor::Report(state, benchfloor::Measure(benchfloor::WholeFiles({source})), sourceTime / n,
+                     0, "source_");
+  benchfloor::Report(state, benchfloor::Measure(benchfloor::WholeFiles({cache})), cacheTime / n, 0,
+                     "cache_");
   std::remove(source.c_str());
   std::remove(cache.c_str());
 }

@@ -2,8 +2,11 @@
 // block with IDs, one element block, per state a scalar and a vector per node), written
 // through the library's blocks as text and as binary: Open, GetMetaData, GetGeometry of
 // one state and GetScalar/GetVector of every state, each beside the block reads it needs,
-// measured in the same iterations ("x block reads" counters). A last benchmark builds many
-// small parts over one large node block, whose cost must follow the parts' references.
+// measured in the same iterations ("x block reads" counters). Open and the results of every
+// state also report against the shared whole-file floors of the same run (one fread into
+// fresh and into touched memory), scaled to the bytes they take from the file. A last
+// benchmark builds many small parts over one large node block, whose cost must follow the
+// parts' references.
 //
 // PX_KXFDI_BENCH_N sets the number of hexahedra (default 1,000,000), PX_KXFDI_BENCH_STATES
 // the states (default 4).
@@ -16,6 +19,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "BenchReadFloor.h"
 #include "KxDataFEMGeometry.h"
 #include "KxDataKxFInterface.h"
 #include "KxDataResults.h"
@@ -169,10 +173,14 @@ void BM_Open(benchmark::State& state)
 {
   const char* name = Model(state.range(0) != 0);
   if (!name) return state.SkipWithError("model not written");
+  long long read = 0;  // the bytes an open takes from the file: the floors are scaled to them
+  const double start = benchfloor::FloorNow();
   for (auto _ : state) {
     Opened o(name);
     if (!o.ok) return state.SkipWithError("open failed");
+    read = o.kxf.GetParser()->GetBytesRead();
   }
+  benchfloor::ReportSince(state, benchfloor::WholeFiles({(Folder() / name).string()}), start, read);
 }
 
 void BM_GetMetaData(benchmark::State& state)
@@ -258,6 +266,7 @@ void BM_GetResults(benchmark::State& state)
   KxFParser& parser = *o.kxf.GetParser();
   const int states = o.kxf.GetNumStates();
   double blocks = 0, results = 0;
+  long long read = 0;  // the bytes the interface's reads take from the file
   for (auto _ : state) {
     for (int s = 1; s <= states; s++) {
       const Clock::time_point t0 = Clock::now();
@@ -267,6 +276,7 @@ void BM_GetResults(benchmark::State& state)
         b->FreeBlock();
       }
       const Clock::time_point t1 = Clock::now();
+      const long long readBefore = parser.GetBytesRead();
       KxFEMResultSpec spec;
       spec.SetGeometry(g);
       spec.SetStateID(s);
@@ -282,27 +292,36 @@ void BM_GetResults(benchmark::State& state)
       KxRefCountClass::Release(vector);
       const Clock::time_point t2 = Clock::now();
       if (!ok) return state.SkipWithError("result failed");
+      read += parser.GetBytesRead() - readBefore;
       blocks += Seconds(t0, t1);
       results += Seconds(t1, t2);
     }
   }
   KxRefCountClass::Release(g);
+  // The floors against the interface's part of each round (the block reads beside it left
+  // out), scaled to the bytes that part reads.
+  const double rounds = double(std::max<int64_t>(1, state.iterations()));
+  benchfloor::Report(state,
+                     benchfloor::Measure(benchfloor::WholeFiles({(Folder() / name).string()})),
+                     results / rounds, static_cast<long long>(double(read) / rounds));
   state.counters["x block reads"] = blocks > 0 ? results / blocks : 0;
 }
 
-// range(0) triangles, each a part of its own over one node block of 1,000,000 nodes.
+// range(0) triangles, each a part of its own over one node block of 1,000,000 nodes, the
+// nodes with IDs 1..N when range(1) is 1 (the faces then refer to them by ID).
 void BM_ManyPartsOverOneNodeBlock(benchmark::State& state)
 {
   const int parts = static_cast<int>(state.range(0));
-  const std::string name = "parts-" + std::to_string(parts) + ".kxf";
+  const bool ids = state.range(1) != 0;
+  const std::string name = "parts-" + std::to_string(parts) + (ids ? "-ids" : "") + ".kxf";
   {
     KxFParser p(nullptr, KxString(u""));
     p.SetOutputFileName(PathOf(name.c_str()));
     bool ok = p.CreateOutputFile(true, 0);
     KxFNodeBlock nodes(&p, 1);
     const int numNodes = 1000000;
-    ok = ok && nodes.Allocate(numNodes, false);
-    for (int k = 0; ok && k < numNodes; k++) nodes.AddNode(KxVector(k, 0, 0), -1);
+    ok = ok && nodes.Allocate(numNodes, ids);
+    for (int k = 0; ok && k < numNodes; k++) nodes.AddNode(KxVector(k, 0, 0), ids ? k + 1 : -1);
     ok = ok && nodes.WriteBlock();
     KxFPyxantGeometryBlock geometry(&p, 1);
     auto* step = new KxFGeometryStep;
@@ -310,7 +329,8 @@ void BM_ManyPartsOverOneNodeBlock(benchmark::State& state)
     for (int i = 0; ok && i < parts; i++) {
       KxFIndexedFaceSetBlock faces(&p, i + 1);
       faces.SetNodeBlockID(1);
-      const int at = static_cast<int>((static_cast<long long>(i) * 997) % (numNodes - 3));
+      if (ids) faces.SetNodeMapping(1);
+      const int at = static_cast<int>((static_cast<long long>(i) * 997) % (numNodes - 3)) + ids;
       const int triangle[3] = {at, at + 1, at + 2};
       ok = faces.Allocate(1, 3, false) && faces.AddPolygon(triangle, 3, -1) && faces.WriteBlock();
       step->m_aIFSIDs.Add(i + 1);
@@ -339,7 +359,5 @@ BENCHMARK(BM_GetMetaData)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetGeometry)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GetResults)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ManyPartsOverOneNodeBlock)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
+    ->ArgsProduct({{100, 1000, 10000, 40000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);

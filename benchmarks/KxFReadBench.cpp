@@ -2,7 +2,10 @@
 // node and element blocks through their own classes, the result tables through the
 // parser's generic row readers, beside same-run baselines
 // on the same bytes: a bare from_chars loop and a bare strtod loop over the text file, a
-// memcpy of the binary file and bare bzip2 decompression of the compressed sections.
+// memcpy of the binary file and bare bzip2 decompression of the compressed sections. The
+// table and state-result rows also report against the shared whole-file floors measured in
+// their run (one fread into fresh and into touched memory), scaled to the bytes they take
+// from the file.
 //
 // The files come from PX_KXF_BENCH_DIR when set, else the generator writes them (1,000,000
 // hexahedra over 4 states; PX_KXF_BENCH_N and PX_KXF_BENCH_STATES change that) into a
@@ -10,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <bzlib.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +23,7 @@
 #include <unistd.h>  // getpid: one scratch folder per run
 #include <vector>
 
+#include "BenchReadFloor.h"
 #include "KxArray.h"
 #include "KxOKxFBlocks.h"
 #include "KxOKxFBlocksGeometry.h"
@@ -125,12 +130,7 @@ const fs::path& Folder()
 std::string Bytes(const char* name)
 {
   std::string out;
-  FILE* f = std::fopen((Folder() / name).c_str(), "rb");
-  if (!f) return out;
-  char buffer[1 << 16];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
-  std::fclose(f);
+  platform::ReadWholeFile((Folder() / name).string(), out);
   return out;
 }
 
@@ -162,11 +162,15 @@ void ReadTables(benchmark::State& state, const char* name, const char* sizeOf)
     }
     return true;
   };
-  // One untimed pass maps the blocks' arrays, as the untimed parse opened the file.
+  // One untimed pass maps the blocks' arrays, as the untimed parse opened the file, and
+  // counts the bytes a pass takes from the file: the floors are scaled to them.
+  const long long before = parser.GetBytesRead();
   if (!readAll()) {
     state.SkipWithError("read failed");
     return;
   }
+  const long long perPass = parser.GetBytesRead() - before;
+  const double start = benchfloor::FloorNow();
   for (auto _ : state) {
     if (!readAll()) {
       state.SkipWithError("read failed");
@@ -174,6 +178,10 @@ void ReadTables(benchmark::State& state, const char* name, const char* sizeOf)
     }
   }
   benchmark::DoNotOptimize(sum);
+  // Against the floors of the file read itself (the compressed one for compressed tables),
+  // for the bytes a pass reads.
+  benchfloor::ReportSince(state, benchfloor::WholeFiles({(Folder() / name).string()}), start,
+                          perPass);
   state.SetBytesProcessed(state.iterations() * size);
 }
 
@@ -273,6 +281,8 @@ void ReadStateResults(benchmark::State& state, const char* name)
   long long perState = 0;
   long long own = 0;
   double sum = 0;
+  const long long readBefore = parser.GetBytesRead();
+  const double start = benchfloor::FloorNow();
   for (auto _ : state) {
     for (int s = 0; s < states; s++) {
       const long long before = parser.GetBytesRead();
@@ -292,6 +302,11 @@ void ReadStateResults(benchmark::State& state, const char* name)
     }
   }
   benchmark::DoNotOptimize(sum);
+  // Against the floors for the bytes a round takes from the file.
+  const long long perRound = (parser.GetBytesRead() - readBefore) /
+                             std::max<long long>(1, static_cast<long long>(state.iterations()));
+  benchfloor::ReportSince(state, benchfloor::WholeFiles({(Folder() / name).string()}), start,
+                          perRound);
   if (parser.IsBinary() && own > 0)
     state.counters["read / own data"] = static_cast<double>(perState) / static_cast<double>(own);
   state.SetBytesProcessed(state.iterations() *

@@ -1,5 +1,7 @@
 // Line reading through the text layer (8-bit and UTF-16 files) and command lookup in the
-// word tree, the two paths a command file and a text reader spend their time in.
+// word tree, the two paths a command file and a text reader spend their time in. The line
+// reads report against the shared whole-file floors of the same run (one fread into fresh
+// and into touched memory).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -7,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "BenchReadFloor.h"
 #include "KxASCIIFile.h"
 #include "KxCommandTableBase.h"
 #include "platform/Text.h"
@@ -38,6 +41,7 @@ void ReadLines(benchmark::State& state)
   std::string path = MakeFile(state.range(0) != 0);
   std::u16string u = platform::Utf8ToUtf16(path);
   KxString name(u.c_str());
+  const double start = benchfloor::FloorNow();
   for (auto _ : state) {
     KxASCIIFile file(name, KxFile::CCS_UNICODE | KxFile::READ);
     file.Open();
@@ -46,6 +50,7 @@ void ReadLines(benchmark::State& state)
     while (file.ReadLine(line)) ++count;
     benchmark::DoNotOptimize(count);
   }
+  benchfloor::ReportSince(state, benchfloor::WholeFiles({path}), start);
   remove(path.c_str());
 }
 BENCHMARK(ReadLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

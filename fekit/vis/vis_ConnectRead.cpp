@@ -989,19 +989,28 @@ bool meshread_Merge(Points& x, size_t n, Buf<int>* newid, int* numnode, Buf<floa
   };
   // The cells of the triples a little ahead are found and their slots
   // fetched while this one is searched.
+  // A range of one cell (the usual case) is the triple's own cell: its hash is
+  // kept for the search and the insertion, which then take the slot found once.
   constexpr size_t kAhead = 16;
   struct Range {
     int64_t lo[3], hi[3];
+    uint64_t hash;
+    bool single;
   } ahead[kAhead];
   auto fetch = [&](size_t t) {
     const float* c = &xyz[t * 3];
     if (!finite(c)) return;
-    int64_t* lo = ahead[t % kAhead].lo;
-    int64_t* hi = ahead[t % kAhead].hi;
-    range(c, lo, hi);
-    for (int64_t cx = lo[0]; cx <= hi[0] && cx <= lo[0] + 1; ++cx)
-      for (int64_t cy = lo[1]; cy <= hi[1] && cy <= lo[1] + 1; ++cy)
-        for (int64_t cz = lo[2]; cz <= hi[2] && cz <= lo[2] + 1; ++cz)
+    Range& r = ahead[t % kAhead];
+    range(c, r.lo, r.hi);
+    r.single = r.lo[0] == r.hi[0] && r.lo[1] == r.hi[1] && r.lo[2] == r.hi[2];
+    if (r.single) {
+      r.hash = meshread_Hash(MeshCellKey{r.lo[0], r.lo[1], r.lo[2]});
+      cells.Prefetch(r.hash);
+      return;
+    }
+    for (int64_t cx = r.lo[0]; cx <= r.hi[0] && cx <= r.lo[0] + 1; ++cx)
+      for (int64_t cy = r.lo[1]; cy <= r.hi[1] && cy <= r.lo[1] + 1; ++cy)
+        for (int64_t cz = r.lo[2]; cz <= r.hi[2] && cz <= r.lo[2] + 1; ++cz)
           cells.Prefetch(meshread_Hash(MeshCellKey{cx, cy, cz}));
   };
   for (size_t t = 0; t < kAhead && t < m; ++t) fetch(t);
@@ -1014,22 +1023,40 @@ bool meshread_Merge(Points& x, size_t n, Buf<int>* newid, int* numnode, Buf<floa
       number[t] = ++count;
       continue;
     }
-    int64_t lo[3], hi[3];
-    std::memcpy(lo, ahead[t % kAhead].lo, sizeof lo);
-    std::memcpy(hi, ahead[t % kAhead].hi, sizeof hi);
+    const Range r = ahead[t % kAhead];
     if (t + kAhead < m) fetch(t + kAhead);
+    auto nearest = [&](const MeshCellSlot* s, int best) {
+      for (int j = s->id; j != 0; j = next[size_t(j - 1)]) {
+        const float* d = &kept[size_t(j - 1) * 3];
+        if (std::fabs(c[0] - d[0]) <= tol && std::fabs(c[1] - d[1]) <= tol &&
+            std::fabs(c[2] - d[2]) <= tol && (best == 0 || j < best))
+          best = j;
+      }
+      return best;
+    };
+    if (r.single) {
+      MeshCellSlot* s = findCell(MeshCellKey{r.lo[0], r.lo[1], r.lo[2]}, r.hash);
+      const int best = nearest(s, 0);
+      if (best != 0) {
+        number[t] = best;
+        continue;
+      }
+      number[t] = ++count;
+      if (!kept.Push(c[0]) || !kept.Push(c[1]) || !kept.Push(c[2]) || !next.Push(s->id))
+        return false;
+      const bool fresh = s->id == 0;
+      *s = MeshCellSlot{count, uint32_t(r.hash >> 32)};
+      if (fresh && !cells.Added(cellHash)) return false;
+      continue;
+    }
+    const int64_t* lo = r.lo;
+    const int64_t* hi = r.hi;
     int best = 0;
     for (int64_t cx = lo[0]; cx <= hi[0]; ++cx)
       for (int64_t cy = lo[1]; cy <= hi[1]; ++cy)
         for (int64_t cz = lo[2]; cz <= hi[2]; ++cz) {
           const MeshCellKey q{cx, cy, cz};
-          const MeshCellSlot* s = findCell(q, meshread_Hash(q));
-          for (int j = s->id; j != 0; j = next[size_t(j - 1)]) {
-            const float* d = &kept[size_t(j - 1) * 3];
-            if (std::fabs(c[0] - d[0]) <= tol && std::fabs(c[1] - d[1]) <= tol &&
-                std::fabs(c[2] - d[2]) <= tol && (best == 0 || j < best))
-              best = j;
-          }
+          best = nearest(findCell(q, meshread_Hash(q)), best);
         }
     if (best != 0) {
       number[t] = best;

@@ -160,6 +160,7 @@ bool KxDataKxFInterface::Close()
   m_aiVectorResultIDs.Free();
   m_aiNodeNumbers.Free();
   m_aiUsedNodes.Free();
+  m_pDenseIDsBlock = nullptr;
   m_iCachedGeometryID = -1;
   m_bTexturesLoaded = false;
   return KxDataInterface::Close();

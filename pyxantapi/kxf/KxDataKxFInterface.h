@@ -269,4 +269,11 @@ class KxDataKxFInterface : public KxDataInterface {
   // node block cost their own references, not the block's size each.
   KxIntArray m_aiNodeNumbers;
   KxIntArray m_aiUsedNodes;
+  // Whether the node block last compacted over has IDs that run on without a gap, found
+  // once per block and geometry load: checking every ID for each part cost parts times
+  // nodes. Keyed by the block and its ID array, forgotten when a geometry load starts.
+  const KxFNodeBlock* m_pDenseIDsBlock = nullptr;
+  const int* m_pDenseIDs = nullptr;
+  int m_iDenseIDsCount = -1;
+  bool m_bDenseIDs = false;
 };

@@ -138,6 +138,7 @@ bool KxDataKxFInterface::GetGeometry(const KxFEMGeometrySpec& spec, KxDataFEMGeo
                     "Pyxant Geometry Block (*PYXANTGEOMETRY) with id = %d not found in KxF file.",
                     1);
   if (!block->ReadBlock()) return SetErrorFrom(location, *block, KxString());
+  m_pDenseIDsBlock = nullptr;
   geometry->RemoveParts(0);
   geometry->SetID(spec.GetGeometryID());
   const int step = block->GetStepIndexForState(stateIndex);
@@ -184,6 +185,7 @@ bool KxDataKxFInterface::GetGeometry(const KxFEMGeometrySpec& spec, KxDataFEMGeo
   m_pParser->ReleaseDataBuffers();
   m_aiNodeNumbers.Free();
   m_aiUsedNodes.Free();
+  m_pDenseIDsBlock = nullptr;
   KxProgressSetPercent(progress, 100);
   return true;
 }
@@ -219,9 +221,16 @@ KxNodes* KxDataKxFInterface::CompactNodes(KxFNodeBlock* nodeBlock, int* refs, in
   const bool withIDs = nodeBlock->HasIDs() && blockIDs.GetCount() == n;
   const long long firstID = withIDs && n > 0 ? blockIDs[0] : 0;
   // IDs that run on without a gap (the usual 1..N) map by a subtraction alone.
-  bool dense = withIDs;
-  for (int i = 1; dense && i < n; i++)
-    dense = static_cast<long long>(blockIDs[i]) == static_cast<long long>(blockIDs[i - 1]) + 1;
+  if (m_pDenseIDsBlock != nodeBlock || m_pDenseIDs != blockIDs.GetData() || m_iDenseIDsCount != n) {
+    bool runOn = withIDs;
+    for (int i = 1; runOn && i < n; i++)
+      runOn = static_cast<long long>(blockIDs[i]) == static_cast<long long>(blockIDs[i - 1]) + 1;
+    m_pDenseIDsBlock = nodeBlock;
+    m_pDenseIDs = blockIDs.GetData();
+    m_iDenseIDsCount = n;
+    m_bDenseIDs = runOn;
+  }
+  const bool dense = withIDs && m_bDenseIDs;
   auto resolve = [&](int ref) {
     const long long guess = static_cast<long long>(ref) - firstID;
     if (dense) return guess >= 0 && guess < n ? static_cast<int>(guess) : -1;
@@ -278,7 +287,8 @@ KxNodes* KxDataKxFInterface::CompactNodes(KxFNodeBlock* nodeBlock, int* refs, in
 
 KxDataFEMPart* KxDataKxFInterface::CreateFEMPart(KxFElementBlock* block, int partID)
 {
-  const KxString location = KX_LOC("KxDataKxFInterface::CreateFEMPart");
+  // Made only for an error: one text per part costs a share of loading many small parts.
+  const auto location = [] { return KX_LOC("KxDataKxFInterface::CreateFEMPart"); };
   KxDataFEMPart* part = KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDataFEMPart;
   if (!part) return nullptr;
   KxRefCountClass::AddRef(part);
@@ -290,43 +300,44 @@ KxDataFEMPart* KxDataKxFInterface::CreateFEMPart(KxFElementBlock* block, int par
   };
   const int id = block->GetID();
   if (!block->ReadBlock())
-    return fail(SetErrorFrom(location, *block, KX_ERR_KXF, "Error reading element block: %d", id));
+    return fail(
+        SetErrorFrom(location(), *block, KX_ERR_KXF, "Error reading element block: %d", id));
   const int nodeBlockID = block->m_iNodeBlockID;
   part->GetSource().elementBlockID = id;
   part->GetSource().nodeBlockID = nodeBlockID;
   if (nodeBlockID < 0)
-    return fail(SetError(location, KX_ERR_KXF,
+    return fail(SetError(location(), KX_ERR_KXF,
                          "Element block %d is not associated with any node block", id));
   auto* nodeBlock = static_cast<KxFNodeBlock*>(m_pParser->GetBlock(kxfdigeo::kNodes, nodeBlockID));
   if (!nodeBlock)
-    return fail(SetError(location, KX_ERR_KXF,
+    return fail(SetError(location(), KX_ERR_KXF,
                          "Element block %d has a reference to Node block %d which does not exist.",
                          id, nodeBlockID));
   part->SetID(partID);
   elements = block->TakeFEMElements();
   if (!elements)
     return fail(
-        SetErrorFrom(location, *block, KX_ERR_KXF,
+        SetErrorFrom(location(), *block, KX_ERR_KXF,
                      "Error creating elements from KxF file. Element Block: %d, Node Block: %d", id,
                      nodeBlockID));
   KxRefCountClass::AddRef(elements);
   if (!CreateFEMElementExpansions(elements, block))
-    return fail(PushError(location, KX_ERR_KXF,
+    return fail(PushError(location(), KX_ERR_KXF,
                           "Error creating element expansions from KxF file. Element Block: %d, "
                           "Node Block: %d",
                           id, nodeBlockID));
   if (!ReadElementProperties(elements, id))
-    return fail(PushError(location, KX_ERR_KXF,
+    return fail(PushError(location(), KX_ERR_KXF,
                           "Error reading element properties from KxF file. Element Block: %d", id));
   if (!nodeBlock->ReadBlock())
-    return fail(SetErrorFrom(location, *nodeBlock, KX_ERR_KXF, "Error reading node block: %d",
+    return fail(SetErrorFrom(location(), *nodeBlock, KX_ERR_KXF, "Error reading node block: %d",
                              nodeBlockID));
   if (nodeBlock->GetNodes().GetCount() == 0 || elements->GetConnectivity().GetCount() == 0) {
     if (nodeBlock->GetNodes().GetCount() == 0) {
       KxNodes* empty = KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxNodes;
       if (!empty || !empty->GetCoordinates()) {
         KxRefCountClass::Release(empty);
-        return fail(SetAllocError(location));
+        return fail(SetAllocError(location()));
       }
       part->SetNodes(empty);
     }
@@ -339,8 +350,8 @@ KxDataFEMPart* KxDataKxFInterface::CreateFEMPart(KxFElementBlock* block, int par
                                 elements->GetConnectivity().GetCount(),
                                 block->GetNodeMapping() != 0, &bad, &allocFailed);
   if (!nodes) {
-    if (allocFailed) return fail(SetAllocError(location));
-    return fail(SetError(location, KX_ERR_KXF,
+    if (allocFailed) return fail(SetAllocError(location()));
+    return fail(SetError(location(), KX_ERR_KXF,
                          "Element block %d with Node block %d has a reference to node %d which "
                          "does not exist.",
                          id, nodeBlockID, bad));
@@ -353,7 +364,7 @@ KxDataFEMPart* KxDataKxFInterface::CreateFEMPart(KxFElementBlock* block, int par
 
 KxDataFEMPart* KxDataKxFInterface::CreateFEMPart(KxFIndexedFaceSetBlock* block, int partID)
 {
-  const KxString location = KX_LOC("KxDataKxFInterface::CreateFEMPart");
+  const auto location = [] { return KX_LOC("KxDataKxFInterface::CreateFEMPart"); };
   KxDataFEMPart* part = KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDataFEMPart;
   if (!part) return nullptr;
   KxRefCountClass::AddRef(part);
@@ -369,21 +380,21 @@ KxDataFEMPart* KxDataKxFInterface::CreateFEMPart(KxFIndexedFaceSetBlock* block, 
   part->GetSource().nodeBlockID = nodeBlockID;
   if (nodeBlockID < 0)
     return fail(
-        SetError(location, KX_ERR_KXF, "IFS block %d is not associated with any node block", id));
+        SetError(location(), KX_ERR_KXF, "IFS block %d is not associated with any node block", id));
   auto* nodeBlock = static_cast<KxFNodeBlock*>(m_pParser->GetBlock(kxfdigeo::kNodes, nodeBlockID));
   if (!nodeBlock)
-    return fail(SetError(location, KX_ERR_KXF,
+    return fail(SetError(location(), KX_ERR_KXF,
                          "IFS block %d has a reference to Node block %d which does not exist.", id,
                          nodeBlockID));
   part->SetID(partID);
   ifs = block->GetIFS();
   if (!ifs)
-    return fail(SetErrorFrom(location, *block,
+    return fail(SetErrorFrom(location(), *block,
                              "Error creating IFS from KxF file. IFS Block: %d, Node Block: %d", id,
                              nodeBlockID));
   KxRefCountClass::AddRef(ifs);
   if (!nodeBlock->ReadBlock())
-    return fail(SetErrorFrom(location, *nodeBlock, KX_ERR_KXF,
+    return fail(SetErrorFrom(location(), *nodeBlock, KX_ERR_KXF,
                              "Error reading node block. IFS Block: %d, Node Block: %d", id,
                              nodeBlockID));
   KxIntArray* connects = ifs->GetConnects();
@@ -393,9 +404,9 @@ KxDataFEMPart* KxDataKxFInterface::CreateFEMPart(KxFIndexedFaceSetBlock* block, 
                                 connects ? connects->GetCount() : 0, block->GetNodeMapping() != 0,
                                 &bad, &allocFailed);
   if (!nodes) {
-    if (allocFailed) return fail(SetAllocError(location));
+    if (allocFailed) return fail(SetAllocError(location()));
     return fail(
-        SetError(location, KX_ERR_KXF,
+        SetError(location(), KX_ERR_KXF,
                  "IFS block %d with Node block %d has a reference to node %d which does not exist.",
                  id, nodeBlockID, bad));
   }

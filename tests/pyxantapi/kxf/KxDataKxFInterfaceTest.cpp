@@ -317,6 +317,55 @@ TEST(KxDataKxFInterfaceGeometry, PartsOverOneNodeBlockKeepStepOrderAndFirstIDs)
   }
 }
 
+// Face sets over node blocks with IDs, taken in turns: one block's IDs run on without a
+// gap, one's leave gaps, one's run on from elsewhere. Each part finds its nodes by ID in
+// its own block, whichever block the part before it used.
+TEST(KxDataKxFInterfaceGeometry, PartsFindTheirNodeIDsInTheirOwnBlock)
+{
+  const int firstID[3] = {101, 5, 40};
+  const int step[3] = {1, 2, 1};
+  std::string text = "*KxF-1.00\n";
+  for (int b = 0; b < 3; b++) {
+    text += "*NODES " + std::to_string(b + 1) + "\n%WITH_ID\n";
+    for (int k = 0; k < 10; k++)
+      text +=
+          std::to_string(firstID[b] + step[b] * k) + " " + std::to_string(100 * b + k) + " 0 0\n";
+  }
+  std::string steps;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 12; i++) {
+    const int b = i % 3, at = i % 8;
+    text += "*INDEXEDFACESET " + std::to_string(i + 1) + "\n%NODES #" + std::to_string(b + 1) +
+            "\n%MAP_NODE_IDS\n";
+    for (int k = 0; k < 3; k++)
+      text += (k == 2 ? "-" : "") + std::to_string(firstID[b] + step[b] * (at + k)) +
+              (k == 2 ? "\n" : " ");
+    steps += (i ? ", " : "") + std::to_string(i + 1);
+    expected.push_back(std::to_string(at) + " " + std::to_string(at + 1) + " " +
+                       std::to_string(at + 2) + " at x " + std::to_string(100 * b + at));
+  }
+  text += "*PYXANTGEOMETRY 1\n%STEP 1\n" + steps + "\n";
+  TempFolder dir;
+  const std::string path = dir.File("ids.kxf");
+  ASSERT_TRUE(WriteBytes(path, text));
+  Opened o(path);
+  ASSERT_TRUE(o.opened) << ErrorText(o.kxf);
+  KxRefPtr<KxDataFEMGeometry> geometry(new KxDataFEMGeometry);
+  KxFEMGeometrySpec spec;
+  spec.SetStateID(1);
+  spec.SetGeometryID(1);
+  ASSERT_TRUE(o.kxf.GetGeometry(spec, geometry.get(), nullptr)) << ErrorText(o.kxf);
+  ASSERT_EQ(int(expected.size()), geometry->GetNumParts());
+  for (int i = 0; i < geometry->GetNumParts(); i++) {
+    const KxDataFEMPart* part = geometry->GetPart(i);
+    ASSERT_TRUE(part && part->GetNodes()) << "part " << i;
+    const KxNodes* nodes = part->GetNodes();
+    EXPECT_EQ(expected[size_t(i)], kxfdi_Ints(nodes->GetSourceIndexArray()) + "at x " +
+                                       std::to_string(int((*nodes->GetCoordinates())[0].x)))
+        << "part " << i;
+  }
+}
+
 // A block that names one the file lacks is refused when the file is opened, with the
 // block and the missing one named, not later by whichever request meets it.
 TEST(KxDataKxFInterfaceOpen, DanglingReferencesAreRefusedAtOpen)
