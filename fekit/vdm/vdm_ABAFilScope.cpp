@@ -57,6 +57,37 @@ vdm_ABAFilDomain* AbaScopeRefDomain(vdm_ABAFil* p, int item, bool node, int* id)
   return domain;
 }
 
+// A node reference made a model index; create: an id no node has yet
+// becomes a node at the origin, else the reference becomes 0.
+void AbaScopeNodeRef(vdm_ABAFil* p, int* reference, int item, bool create)
+{
+  vsy_IntHash* hash = p->nodehash;
+  int id = *reference;
+  if (id == 0) {
+    vdm_ABAFilDomain* domain = AbaScopeRefDomain(p, item, true, &id);
+    if (!domain) return;
+    hash = domain->nodehash;
+  }
+  if (!hash) {
+    if (!create) *reference = 0;
+    return;
+  }
+  int index = 0;
+  vsy_IntHashLookup(hash, id, &index);
+  if (index == 0 && !create) {
+    *reference = 0;
+    return;
+  }
+  if (index == 0) {
+    index = ++p->numnp;
+    const double origin[3] = {0.0, 0.0, 0.0};
+    vis_ConnectSetCoordsdv(p->connect, index, origin);
+    vis_ConnectSetNodeAssoc(p->connect, 10, index, id);
+    vsy_IntHashInsert(hash, id, index);
+  }
+  *reference = index;
+}
+
 }  // namespace
 
 extern "C" {
@@ -146,24 +177,12 @@ void vdm_ABAFilFindDomain(vdm_ABAFil* p, char* name, vdm_ABAFilDomain** result)
 
 void vdm_ABAFilNodeRef(vdm_ABAFil* p, int* reference, int item)
 {
-  vsy_IntHash* hash = p->nodehash;
-  int id = *reference;
-  if (id == 0) {
-    vdm_ABAFilDomain* domain = AbaScopeRefDomain(p, item, true, &id);
-    if (!domain) return;
-    hash = domain->nodehash;
-  }
-  if (!hash) return;
-  int index = 0;
-  vsy_IntHashLookup(hash, id, &index);
-  if (index == 0) {
-    index = ++p->numnp;
-    const double origin[3] = {0.0, 0.0, 0.0};
-    vis_ConnectSetCoordsdv(p->connect, index, origin);
-    vis_ConnectSetNodeAssoc(p->connect, 10, index, id);
-    vsy_IntHashInsert(hash, id, index);
-  }
-  *reference = index;
+  AbaScopeNodeRef(p, reference, item, true);
+}
+
+void vdm_ABAFilNodeFind(vdm_ABAFil* p, int* reference, int item)
+{
+  AbaScopeNodeRef(p, reference, item, false);
 }
 
 void vdm_ABAFilElemRef(vdm_ABAFil* p, int* reference, int item)

@@ -71,9 +71,7 @@ void AbaSurfReadParams(vdm_ABAFil* p, bool definition, AbaSurfParams* s)
     if (std::strncmp(name, "NAME", 4) == 0) {
       std::memcpy(s->name, value, sizeof s->name);
     } else if (!definition && std::strncmp(name, "TYPE", 4) == 0) {
-      int type = -1;
-      for (int k = 0; k < 5; ++k)
-        if (std::strcmp(value, kTypes[k]) == 0) type = k;
+      const int type = vdm_ABAFilMatchValue(value, kTypes, 5, 0) - 1;
       if (type < 0) {
         vdm_ABAFil_LogParamValue(p, i);
         s->refused = true;
