@@ -71,6 +71,7 @@ typedef struct vdm_ABACardReader vdm_ABACardReader;
 typedef struct vdm_ABAElemType vdm_ABAElemType;
 typedef struct vis_CoordSys vis_CoordSys;
 typedef struct vis_CSystem vis_CSystem;
+typedef struct vis_ElemDat vis_ElemDat;
 typedef struct vis_EProp vis_EProp;
 typedef struct vis_MProp vis_MProp;
 typedef struct vis_GProp vis_GProp;
@@ -280,6 +281,10 @@ void vdm_ABAFil_Instance(vdm_ABAFil* p, vdm_ABAFilDomain** domain);
 void vdm_ABAFil_Part(vdm_ABAFil* p, vdm_ABAFil** part);
 void vdm_ABAFilInstanceMesh(vdm_ABAFil* p, vdm_ABAFilDomain* domain);
 void vdm_ABAFilInstanceSets(vdm_ABAFil* p, vdm_ABAFilDomain* domain);
+/* Third walk, after the sets: the part's systems placed, one copy of each
+ * element property per instance, materials shared by name, element
+ * directions turned. */
+void vdm_ABAFilInstanceProps(vdm_ABAFil* p, vdm_ABAFilDomain* domain);
 /* result = R point + offset of the domain. */
 void vdm_ABAFilDomainTransform(vdm_ABAFil* p, const vdm_ABAFilDomain* domain, const double point[3],
                                double result[3]);
@@ -340,6 +345,10 @@ void vdm_ABAFil_Orientation(vdm_ABAFil* p, int mode);
 void vdm_ABAFil_System(vdm_ABAFil* p);
 void vdm_ABAFil_Transform(vdm_ABAFil* p);
 void vdm_ABAFilTransformNodes(vdm_ABAFil* p, vis_IdTran* set, int type, int id);
+/* The element vectors under key 28 (element systems) or 29 (material
+ * systems), made on first use for every element, which switches their
+ * dataset on; NULL when memory runs out. */
+vis_ElemDat* vdm_ABAFilElemDirections(vdm_ABAFil* p, int key);
 /* The element directions of an orientation by local element nodes a and b
  * (counted from 1 in the deck's node order) with the turn alpha (degrees)
  * about local axis idir: code becomes -9 for an element in its first-edge

@@ -117,6 +117,9 @@ void AbaMatStore(vdm_ABAFil* p, vis_MProp* m, const AbaMatCode* codes, int ncode
     vis_MPropSetValueId(m, k.code, id);
     if (density) p->hasdensity = 1;
   }
+  // The material keeps its values in stores of its own, which report
+  // there when they cannot grow.
+  if (vis_MPropError(m)) AbaMatFail(p);
 }
 
 // The material type a keyword gives, keeping the values already stored.
@@ -199,6 +202,8 @@ void vdm_ABAFilFindMaterial(vdm_ABAFil* p, const char* name, int* id, vis_MProp*
   char kept[81];
   std::snprintf(kept, sizeof kept, "%s", name);
   vis_MPropSetName(m, kept);
+  // A material whose name could not be kept could not be shared by it.
+  if (vis_MPropError(m)) return AbaMatFail(p);
   vsy_DictionaryInsert(p->material_names, name, m);
   if (vsy_DictionaryError(p->material_names)) return AbaMatFail(p);
   *id = mid;
@@ -348,6 +353,7 @@ void vdm_ABAFil_Hyperelastic(vdm_ABAFil* p, vis_MProp* m)
   vis_MPropSetValuei(m, 31, order);
   vis_MPropSetValuedv(m, 29, cij);
   vis_MPropSetValuedv(m, 30, di);
+  if (vis_MPropError(m)) AbaMatFail(p);
 }
 
 void vdm_ABAFil_Conductivity(vdm_ABAFil* p, vis_MProp* m)
@@ -376,6 +382,7 @@ void vdm_ABAFil_Expansion(vdm_ABAFil* p, vis_MProp* m)
   AbaMatParams prm;
   if (!AbaMatReadParams(p, kTypes, 3, true, &prm)) return;
   if (prm.zero != 0.0) vis_MPropSetValued(m, 6, prm.zero);
+  if (vis_MPropError(m)) return AbaMatFail(p);
   if (prm.user) return;
   static const AbaMatCode kIso[] = {{4, 1, kAbaSrc0}};
   static const AbaMatCode kOrt[] = {{10, 3, kAbaSrc012}};

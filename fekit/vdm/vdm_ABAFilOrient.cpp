@@ -104,30 +104,33 @@ void AbaOrientUnit(double v[3])
     for (int i = 0; i < 3; ++i) v[i] /= len;
 }
 
-// The element directions (key 29), made on first use.
-vis_ElemDat* AbaOrientDirections(vdm_ABAFil* p)
+}  // namespace
+
+extern "C" {
+
+vis_ElemDat* vdm_ABAFilElemDirections(vdm_ABAFil* p, int key)
 {
   void* data = nullptr;
-  vsy_HashTableLookup(p->elemstates, 29, &data);
+  vsy_HashTableLookup(p->elemstates, key, &data);
   if (data) return static_cast<vis_ElemDat*>(data);
   vis_ElemDat* ed = vis_ElemDatBegin();
   if (!ed) return nullptr;
   vis_ElemDatPre(ed, 4);
   vis_ElemDatDef(ed, p->numel > 0 ? p->numel : 1, 4, 0, 1);
   vis_ElemDatSetObject(ed, 2070, p->gridfun);
-  vsy_HashTableInsert(p->elemstates, 29, ed);
-  if (vis_ElemDatError(ed) || vsy_HashTableError(p->elemstates)) {
-    vsy_HashTableRemove(p->elemstates, 29);
+  if (vis_ElemDatError(ed)) {
     vis_ElemDatEnd(ed);
     return nullptr;
   }
-  p->has_matsys = 1;
+  vsy_HashTableInsert(p->elemstates, key, ed);
+  if (vsy_HashTableError(p->elemstates)) {
+    vis_ElemDatEnd(ed);
+    return nullptr;
+  }
+  if (key == 28) p->has_elemsys = 1;
+  if (key == 29) p->has_matsys = 1;
   return ed;
 }
-
-}  // namespace
-
-extern "C" {
 
 void vdm_ABAFilFindOrientation(vdm_ABAFil* p, const char* name, int* id, vis_CoordSys** csys)
 {
@@ -361,7 +364,7 @@ void vdm_ABAFilLocalNodeOrient(vdm_ABAFil* p, vis_IdTran* set, int a, int b, int
       *code = -9;
       continue;
     }
-    vis_ElemDat* directions = AbaOrientDirections(p);
+    vis_ElemDat* directions = vdm_ABAFilElemDirections(p, 29);
     if (!directions) return AbaOrientFail(p);
     nodes.assign(size_t(n), 0);
     int num = 0;

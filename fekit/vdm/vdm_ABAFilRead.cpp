@@ -274,6 +274,7 @@ void AbaScope(vdm_ABAFil* top, AbaWalkState* w, int walk, const char* kw)
     if (!d) return;
     if (walk == 1) vdm_ABAFilInstanceMesh(top, d);
     if (walk == 3) vdm_ABAFilInstanceSets(top, d);
+    if (walk == 3 && !top->frame.ierr) vdm_ABAFilInstanceProps(top, d);
     if (top->frame.ierr) return;
     AbaUseDomainMaps(top, d);
     top->in_instance = 1;

@@ -250,11 +250,21 @@ void AbaSecStack(vdm_ABAFil* p, const AbaSecParams& s)
   AbaSecAssoc(p, s.set, 4, s.stack <= 3 ? -20 - s.stack : s.orientid);
 }
 
+// A property keeps its values in stores of its own, which report there
+// when they cannot grow; false (and the failure reported) then.
+bool AbaSecKept(vdm_ABAFil* p, vis_EProp* prop)
+{
+  if (!prop || !vis_EPropError(prop)) return true;
+  AbaSecFail(p);
+  return false;
+}
+
 // Steps shared by the sections after their values: material system,
 // property of the elements, stacking direction.
 void AbaSecFinish(vdm_ABAFil* p, AbaSecParams* s, vis_EProp* prop, bool stack)
 {
   AbaSecOrient(p, s, prop);
+  if (!AbaSecKept(p, prop)) return;
   if (prop) vdm_ABAFilElemSetAssoc(p, s->set, 2, AbaSecPropId(prop));
   if (stack) AbaSecStack(p, *s);
 }
@@ -556,6 +566,7 @@ void vdm_ABAFil_Gap(vdm_ABAFil* p)
   vis_EProp* prop = AbaSecNewProp(p, 7, nullptr, "");
   if (!prop) return;
   vis_EPropSetValued(prop, 34, vdm_ABAFilItemDouble(p, 1));
+  if (!AbaSecKept(p, prop)) return;
   vdm_ABAFilElemSetAssoc(p, s.set, 2, AbaSecPropId(prop));
   p->curprop = prop;
 }
@@ -583,7 +594,7 @@ void vdm_ABAFil_SpringDashpot(vdm_ABAFil* p, int type)
     vis_EPropSetValuei(prop, 49, dof1);
     vis_EPropSetValuei(prop, 50, dof2);
   }
-  if (!s.set) return;
+  if (!AbaSecKept(p, prop) || !s.set) return;
   vdm_ABAFilElemSetAssoc(p, s.set, 2, AbaSecPropId(prop));
   if (s.orientkind) AbaSecAssoc(p, s.set, 4, s.orientid);
 }
@@ -597,7 +608,7 @@ void vdm_ABAFil_Mass(vdm_ABAFil* p)
   if (!prop) return;
   if (!AbaSecDataCard(p)) return vdm_ABAFilReportError(p, 3, "");
   vis_EPropSetValued(prop, 51, vdm_ABAFilItemDouble(p, 1));
-  if (s.set) vdm_ABAFilElemSetAssoc(p, s.set, 2, AbaSecPropId(prop));
+  if (AbaSecKept(p, prop) && s.set) vdm_ABAFilElemSetAssoc(p, s.set, 2, AbaSecPropId(prop));
 }
 
 void vdm_ABAFil_RotaryInertia(vdm_ABAFil* p)
@@ -615,7 +626,7 @@ void vdm_ABAFil_RotaryInertia(vdm_ABAFil* p)
   const double inertia[6] = {i[0], i[1], i[2], i[3], i[5], i[4]};
   vis_EPropSetValuedv(prop, 53, inertia);
   if (s.orientkind) vis_EPropSetValuei(prop, 5, s.orientid);
-  if (!s.set) return;
+  if (!AbaSecKept(p, prop) || !s.set) return;
   vdm_ABAFilElemSetAssoc(p, s.set, 2, AbaSecPropId(prop));
   if (s.orientkind) AbaSecAssoc(p, s.set, 13, s.orientid);
 }

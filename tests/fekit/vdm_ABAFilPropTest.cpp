@@ -3,6 +3,7 @@
 #include "AbaDeckCuts.h"
 #include "AbaDeckDump.h"
 #include "KitTestSupport.h"
+#include "MemHooksSupport.h"
 #include "TempDir.h"
 
 #include "vdm/vdm_DataFun.h"
@@ -614,6 +615,233 @@ TEST(AbaFilSection, MissingParametersAndLinesEndTheOpen)
         << r.what << AbaPropErrors(errors);
     EXPECT_EQ(d.lib()->numeprop, r.props) << r.what;
   }
+}
+
+TEST(AbaFilSection, OrientationsByLocalNodesGiveElementDirections)
+{
+  // Element 1 has a long second side, so the direction to its fourth node
+  // shows it is kept as it is, not made a unit vector.
+  const std::string mesh =
+      "*Node\n1, 0., 0., 0.\n2, 1., 0., 0.\n3, 1., 2., 0.\n4, 0., 2., 0.\n"
+      "5, 2., 0., 0.\n6, 2., 1., 0.\n7, 1., 1., 0.\n"
+      "*Element, type=S4, elset=PLATE\n1, 1, 2, 3, 4\n2, 2, 5, 6, 7\n"
+      "*Element, type=T3D2, elset=BAR\n3, 1, 2\n"
+      "*Elset, elset=ALL\nPLATE, BAR\n"
+      "*Material, name=M\n*Elastic\n1., .3\n";
+  struct Row {
+    const char* what;
+    const char* orientation;
+    const char* set;
+    int code;
+    const char* vectors;  // of elements 1, 2 and 3 as the dataset gives them
+  } rows[] = {
+      // The direction runs from an element's first node to its node a
+      // (item 1), with node b (item 2) in the plane of the turn.
+      {"first edge", "2, 4\n", "PLATE", -9, "none"},
+      {"fourth node", "4, 2\n", "PLATE", -4, "0 2 0 | 0 1 0 | 0 0 0"},
+      {"turned about z", "2, 4\n3, 90.\n", "PLATE", -4, "0 1 0 | 0 1 0 | 0 0 0"},
+      {"turned about y", "2, 4\n2, 90.\n", "PLATE", -4, "0 0 -1 | 0 0 -1 | 0 0 0"},
+      {"turned about x", "2, 4\n1, 90.\n", "PLATE", -4, "1 0 0 | 1 0 0 | 0 0 0"},
+      // The bar has two nodes: position 4 names none of them, so it gets
+      // no direction and the code stays the plates'.
+      {"beyond the nodes", "4, 2\n", "ALL", -4, "0 2 0 | 0 1 0 | 0 0 0"},
+      {"beyond every element", "2, 9\n", "PLATE", 1, "none"},
+  };
+  for (const Row& r : rows) {
+    AbaPropDeck d;
+    ASSERT_EQ(d.Open(mesh + "*Orientation, name=LN, definition=OFFSET TO NODES\n" + r.orientation +
+                     "*Shell Section, elset=" + r.set + ", material=M, orientation=LN\n1.\n"),
+              0)
+        << r.what;
+    EXPECT_EQ(d.Assoc(13, 1), r.code) << r.what;
+    EXPECT_EQ(d.Assoc(4, 1), r.code) << r.what;
+    int value5 = 0;
+    vis_EPropValueInteger(d.Keyed<vis_EProp>(d.lib()->eprops, 1), 5, &value5);
+    EXPECT_EQ(value5, r.code) << r.what;
+    const int idst = d.d.Find("EMT.VEC.E");
+    std::string vectors = "none";
+    if (idst >= 0) {
+      std::vector<float> v(9, -1.0f);
+      vdm_DataFunReadDataset(d.d.df, idst, v.data());
+      vectors.clear();
+      for (int e = 0; e < 3; ++e) {
+        const double x[3] = {v[size_t(3 * e)], v[size_t(3 * e + 1)], v[size_t(3 * e + 2)]};
+        vectors += (e ? " | " : "") + AbaPropVec(x, 3);
+      }
+    }
+    EXPECT_EQ(vectors, r.vectors) << r.what;
+  }
+}
+
+TEST(AbaFilMaterial, MatchValueTakesUnambiguousAbbreviations)
+{
+  static const char* const kSystems[] = {"RECTANGULAR", "CYLINDRICAL", "SPHERICAL", "ZRECTANGULAR"};
+  static const char* const kTwo[] = {"CYLINDRICAL", "CARTESIAN"};
+  static const char* const kWhole[] = {"ELEMENT", "NODE"};
+  struct Row {
+    const char* value;
+    const char* const* listed;
+    int count, letters, index;
+  } rows[] = {
+      {"RECTANGULAR", kSystems, 4, 2, 1},
+      {"RE", kSystems, 4, 2, 1},
+      {"RX", kSystems, 4, 2, 0},
+      {"R", kSystems, 4, 2, 1},
+      {"Z", kSystems, 4, 2, 4},
+      {"SPH", kSystems, 4, 2, 3},
+      {"", kSystems, 4, 2, 0},
+      {"C", kTwo, 2, 2, 0},
+      {"CA", kTwo, 2, 2, 2},
+      {"NODE", kWhole, 2, 0, 2},
+      {"NODES", kWhole, 2, 0, 0},
+      {"EL", kWhole, 2, 0, 1},
+  };
+  for (const Row& r : rows)
+    EXPECT_EQ(vdm_ABAFilMatchValue(r.value, r.listed, r.count, r.letters), r.index) << r.value;
+}
+
+// The material and section of each real deck, read back through the
+// library's material and property datasets as a caller loads them.
+TEST(AbaFilReal, RealDecksGiveTheirMaterialsAndSections)
+{
+  struct Row {
+    const char* file;
+    const char* material;
+    const char* prop;
+  } rows[] = {
+      {"quad_CPE4.inp", "type 0 1=100000 2=0.25",
+       "class 1 id 1 'SOLIDSECTION ELSET_SET-TEST_PART' 0=1 7=0.1"},
+      {"quad_CPE4H.inp", "type 0 1=100000 2=0.25",
+       "class 1 id 1 'SOLIDSECTION ELSET_SET-TEST_PART' 0=1 7=0.1"},
+      {"quad_CPS4R.inp", "type 0 1=100000 2=0.25",
+       "class 1 id 1 'SOLIDSECTION ELSET_SET-TEST_PART' 0=1 7=0.1"},
+      {"tri_CPS3.inp", "type 0 1=100000 2=0.25",
+       "class 1 id 1 'SOLIDSECTION ELSET_SET-TEST_PART' 0=1 7=0.1"},
+      {"test_bracket.inp", "type 0 1=1e+07 2=0.3",
+       "class 1 id 1 'SOLIDSECTION ELSET_BRACKET_TEST' 0=1"},
+      {"in.inp", "type 0 1=1e+07 2=0.3",
+       "class 2 id 1 'SHELLSECTION ELSET_PLATE' 0=1 5=1 6=3 7=0.05 89=0 101=0"},
+      {"pload4_chexa20.inp", "type 0 0=7.8e-09 1=210000 2=0.28 4=1.1e-05 6=20 19=14 20=4.4e+08",
+       "class 1 id 1 'SOLIDSECTION ELSET_INTERNAL_SELECTION-1_SOLID_SECTION-1' 0=1"},
+      {"force_cquad4.inp", "type 0 0=7.8e-09 1=210000 2=0.28 4=1.1e-05 6=20 19=14 20=4.4e+08",
+       "class 2 id 1 'SHELLSECTION ELSET_INTERNAL_SELECTION-1_SHELL_SECTION-1' 0=1 6=3 7=1 89=0 "
+       "101=0"},
+  };
+  for (const Row& r : rows) {
+    const std::string path = kittest::AbaRealDeck(r.file);
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no real decks at " << path;
+    AbaDeck d;
+    ASSERT_EQ(d.Open(path), 0) << r.file;
+    vdm_Library* library = nullptr;
+    vdm_ABAFilGetLibrary(d.lib, &library);
+    int index = 0, found = 0;
+    vsy_HashTable* mback = vsy_HashTableBegin();
+    vdm_LibraryFindMProp(library, &index, &found);
+    ASSERT_TRUE(found) << r.file;
+    EXPECT_EQ(vdm_DataFunLoadMProp(d.df, library, mback, index), 0) << r.file;
+    void* m = nullptr;
+    vsy_HashTableLookup(mback, 1, &m);
+    EXPECT_EQ(AbaPropMaterialText(static_cast<vis_MProp*>(m), nullptr), r.material) << r.file;
+    vsy_HashTable* eback = vsy_HashTableBegin();
+    vdm_LibraryFindEProp(library, &index, &found);
+    ASSERT_TRUE(found) << r.file;
+    EXPECT_EQ(vdm_DataFunLoadEProp(d.df, library, eback, index), 0) << r.file;
+    void* e = nullptr;
+    vsy_HashTableLookup(eback, 1, &e);
+    EXPECT_EQ(AbaPropEPropText(static_cast<vis_EProp*>(e)), r.prop) << r.file;
+    vsy_HashTableForEach(mback, [](void* x) { vis_MPropEnd(static_cast<vis_MProp*>(x)); });
+    vsy_HashTableForEach(eback, [](void* x) { vis_EPropEnd(static_cast<vis_EProp*>(x)); });
+    vsy_HashTableEnd(mback);
+    vsy_HashTableEnd(eback);
+  }
+}
+
+// A part with an orientation, a section and its material placed twice.
+const char* const kAbaPropPartTwice =
+    "*Part, name=P\n"
+    "*Node\n1, 0., 0., 0.\n2, 1., 0., 0.\n3, 1., 1., 0.\n4, 0., 1., 0.\n"
+    "*Element, type=S4, elset=S\n7, 1, 2, 3, 4\n"
+    "*Nset, nset=N\n1, 2\n"
+    "*Orientation, name=OR\n1,0,0, 0,1,0, 1,1,0\n"
+    "*Transform, nset=N\n0,1,0, -1,0,0\n"
+    "*Shell Section, elset=S, material=M, orientation=OR\n0.5\n"
+    "*End Part\n"
+    "*Assembly, name=A\n"
+    "*Instance, name=I1, part=P\n10., 0., 0.\n*End Instance\n"
+    "*Instance, name=I2, part=P\n0., 0., 0.\n0., 0., 0., 0., 0., 1., 90.\n*End Instance\n"
+    "*End Assembly\n"
+    "*Material, name=M\n*Elastic\n2e5, 0.3\n";
+
+TEST(AbaFilSection, EveryInstanceGetsItsOwnPropertyAndSharesTheMaterial)
+{
+  AbaPropDeck d;
+  ASSERT_EQ(d.Open(kAbaPropPartTwice), 0);
+  vdm_ABAFil* p = d.lib();
+  EXPECT_EQ(p->numeprop, 2);
+  EXPECT_EQ(p->nummprop, 1);
+  EXPECT_EQ(AbaPropMaterialText(d.Named<vis_MProp>(p->material_names, "M"), p->tcurves),
+            "type 0 1=200000 2=0.3");
+  std::string props;
+  for (int id : {1, 2}) props += AbaPropEPropText(d.Keyed<vis_EProp>(p->eprops, id)) + "\n";
+  // Each copy takes the model's part name of its id.
+  EXPECT_EQ(props,
+            "class 2 id 1 'I1.S' 0=1 5=2 6=3 7=0.5 89=0 101=0\n"
+            "class 2 id 2 'I2.S' 0=1 5=4 6=3 7=0.5 89=0 101=0\n");
+  // The elements of each instance: property, material system and part id.
+  for (int e : {1, 2}) {
+    const int prop = d.Assoc(2, e);
+    EXPECT_EQ(d.Assoc(3, e), prop);
+    int system = 0;
+    vis_EPropValueInteger(d.Keyed<vis_EProp>(p->eprops, prop), 5, &system);
+    EXPECT_EQ(d.Assoc(13, e), system);
+    EXPECT_EQ(d.Assoc(4, e), system);
+  }
+  // The transform of the part's nodes and the orientation, placed with
+  // each instance: I1 moved 10 in x, I2 turned 90 degrees about z.
+  EXPECT_EQ(d.System(d.Keyed<vis_CoordSys>(p->csys, 1)),
+            "type 1 origin 10 0 0 axes 0 1 0 -1 0 0 0 0 1");
+  EXPECT_EQ(d.System(d.Keyed<vis_CoordSys>(p->csys, 2)),
+            "type 1 origin 11 1 0 axes 0 -1 0 -1 0 0 0 0 -1");
+  EXPECT_EQ(d.System(d.Keyed<vis_CoordSys>(p->csys, 3)),
+            "type 1 origin 0 0 0 axes -1 0 0 0 -1 0 0 0 1");
+  EXPECT_EQ(d.System(d.Keyed<vis_CoordSys>(p->csys, 4)),
+            "type 1 origin -1 1 0 axes 1 0 0 0 -1 0 0 0 -1");
+  for (int n = 1; n <= p->numnp; ++n)
+    EXPECT_EQ(d.NodeAssoc(4, n), n <= 2 ? 1 : n <= 4 ? 0 : n <= 6 ? 3 : 0) << n;
+  EXPECT_EQ(p->numcsys, 4);
+}
+
+TEST(AbaFilSection, TruncatedCopiesFailCleanly)
+{
+  kittest::ExpectAbaCutsFailCleanly(kAbaPropPartTwice, 3, "parts");
+  kittest::ExpectAbaCutsFailCleanly(std::string(kAbaPropKinds) +
+                                        "*Solid Section, elset=SOLID, composite\n1.0, 2, M, L\n"
+                                        "*Shell General Section, elset=PLATE\n1,0,1\n0\n0\n"
+                                        "1,2\n2., 3., 20.\n1., 1., 40.\n"
+                                        "*Material, name=T\n*Density\n1., 10.\n2., 20.\n"
+                                        "*Expansion, type=ANISO\n1,2,3,4,5,6\n",
+                                    7, "sections");
+}
+
+TEST(AbaFilSection, EveryFailingAllocationLeavesNothingBehind)
+{
+  struct Row {
+    std::string deck;
+    int eprops, mprops;
+  } rows[] = {
+      {kAbaPropPartTwice, 2, 1},
+      {std::string(kAbaPropKinds) +
+           "*Orientation, name=LN, definition=OFFSET TO NODES\n2, 4\n3, 30.\n"
+           "*Shell Section, elset=PLATE, composite, symmetric, orientation=LN\n1., 3, M, 0.\n"
+           "*Shell General Section, elset=PLATE\n1,0,1\n0\n0\n1,2\n2., 3., 20.\n1., 1., 40.\n"
+           "*Material, name=T\n*Density\n1., 10.\n2., 20.\n",
+       2, 2},
+  };
+  for (const Row& r : rows)
+    kittest::ExpectAbaAllocationFailuresClean(r.deck, [&](AbaDeck& d, long failAt) {
+      EXPECT_EQ(d.lib->numeprop, r.eprops) << failAt;
+      EXPECT_EQ(d.lib->nummprop, r.mprops) << failAt;
+    });
 }
 
 }  // namespace
