@@ -444,6 +444,20 @@ struct AbaPartPropCopy {
       if (placed < 0) return -1;
       vis_EPropSetValuei(copy, 0, placed);
     }
+    // Layers name their materials by the part's ids too.
+    int layers = 0, locations = 0, datatype = 0;
+    vis_EPropValueFlag(copy, 99, &flag);
+    if (flag == 1) vis_EPropValueParams(copy, 99, &layers, &locations, &datatype);
+    if (layers > 0 && locations > 0) {
+      std::vector<int> ids(size_t(layers) * size_t(locations), 0);
+      vis_EPropValueInteger(copy, 99, ids.data());
+      for (int& m : ids) {
+        if (m <= 0) continue;
+        m = Material(m);
+        if (m < 0) return -1;
+      }
+      vis_EPropSetValueiv(copy, 99, ids.data());
+    }
     if (vis_EPropError(copy)) return -1;
     return props[id] = mid;
   }

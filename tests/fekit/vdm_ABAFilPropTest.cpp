@@ -811,6 +811,42 @@ TEST(AbaFilSection, EveryInstanceGetsItsOwnPropertyAndSharesTheMaterial)
   EXPECT_EQ(p->numcsys, 4);
 }
 
+TEST(AbaFilSection, LayerMaterialsOfAPartAreTheModelsMaterials)
+{
+  AbaPropDeck d;
+  ASSERT_EQ(d.Open("*Material, name=L2\n*Density\n2.\n"
+                   "*Part, name=P\n"
+                   "*Node\n1, 0., 0., 0.\n2, 1., 0., 0.\n3, 1., 1., 0.\n"
+                   "*Element, type=S3, elset=S\n7, 1, 2, 3\n"
+                   "*Shell Section, elset=S, composite\n1., 3, L1, 0.\n2., 3, L2, 45.\n"
+                   "*End Part\n"
+                   "*Assembly, name=A\n"
+                   "*Instance, name=I1, part=P\n*End Instance\n"
+                   "*Instance, name=I2, part=P\n*End Instance\n"
+                   "*End Assembly\n"
+                   "*Material, name=L1\n*Density\n1.\n"),
+            0);
+  vdm_ABAFil* p = d.lib();
+  // L2 is the model's from the start; L1 comes in with the first
+  // instance and is shared by the second.
+  EXPECT_EQ(p->nummprop, 2);
+  auto id = [&](const char* name) {
+    int v = 0;
+    if (auto* m = d.Named<vis_MProp>(p->material_names, name)) vis_MPropGetId(m, &v);
+    return v;
+  };
+  EXPECT_EQ(id("L2"), 1);
+  EXPECT_EQ(id("L1"), 2);
+  EXPECT_EQ(AbaPropMaterialText(d.Named<vis_MProp>(p->material_names, "L1"), p->tcurves),
+            "type 0 0=1");
+  for (int prop : {1, 2}) {
+    int layers[2] = {0, 0};
+    vis_EPropValueInteger(d.Keyed<vis_EProp>(p->eprops, prop), 99, layers);
+    EXPECT_EQ(layers[0], 2) << prop;
+    EXPECT_EQ(layers[1], 1) << prop;
+  }
+}
+
 TEST(AbaFilSection, TruncatedCopiesFailCleanly)
 {
   kittest::ExpectAbaCutsFailCleanly(kAbaPropPartTwice, 3, "parts");
