@@ -182,7 +182,8 @@ void AbaFilDestructMembers(vdm_ABAFil* p)
   p->elemstates = nullptr;
   vsy_DictionaryEnd(p->orient_names);
   vsy_DictionaryEnd(p->material_names);
-  p->orient_names = p->material_names = nullptr;
+  vsy_DictionaryEnd(p->amplitude_names);
+  p->orient_names = p->material_names = p->amplitude_names = nullptr;
   AbaFilEndTable(p->mprops, AbaFilEndMProp);
   AbaFilEndTable(p->eprops, AbaFilEndEProp);
   AbaFilEndTable(p->tcurves, AbaFilEndTCurve);
@@ -243,14 +244,15 @@ bool AbaFilMakeMembers(vdm_ABAFil* p, vdm_ABAFil* parent)
   p->usertype_rows = vsy_HashTableBegin();
   p->orient_names = AbaFilNameDictionary();
   p->material_names = AbaFilNameDictionary();
+  p->amplitude_names = vsy_DictionaryBegin();
   p->mprops = vsy_HashTableBegin();
   p->eprops = vsy_HashTableBegin();
   p->tcurves = vsy_HashTableBegin();
-  bool ok = p->orient_names && p->material_names && p->mprops && p->eprops && p->tcurves &&
-            p->connect && p->gridfun && p->gprop && p->frame_a && p->frame_b && p->system &&
-            p->csys && p->elemstates && p->elsets && p->nsets && p->surfsets && p->nset_names &&
-            p->elset_names && p->surface_names && p->usertype_names && p->usertype_rows &&
-            p->surface_vectors && p->asurfs && p->asurf_ids;
+  bool ok = p->orient_names && p->material_names && p->amplitude_names && p->mprops && p->eprops &&
+            p->tcurves && p->connect && p->gridfun && p->gprop && p->frame_a && p->frame_b &&
+            p->system && p->csys && p->elemstates && p->elsets && p->nsets && p->surfsets &&
+            p->nset_names && p->elset_names && p->surface_names && p->usertype_names &&
+            p->usertype_rows && p->surface_vectors && p->asurfs && p->asurf_ids;
   if (parent) {
     p->reader = parent->reader;
     p->nodehash = vsy_IntHashBegin();

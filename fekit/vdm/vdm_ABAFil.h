@@ -25,10 +25,16 @@
  * ends): every instance places a copy of its part's mesh and sets in the
  * model; the title (*HEADING), parameter definitions (*PARAMETER) and
  * surfaces (*SURFACE, *SURFACE DEFINITION), carried into every instance
- * under scoped names. A deck that defines parts but no assembly and no instance reads
- * its parts as if written flat. Every other keyword of the third walk is
- * logged as unrecognised until its handler is built, and WriteModel
- * answers 4 with no writer.
+ * under scoped names; coordinate systems (*ORIENTATION, *SYSTEM,
+ * *TRANSFORM), materials (*MATERIAL and its property keywords, with
+ * temperature tables), amplitudes (*AMPLITUDE) and sections (solid, shell,
+ * general shell, membrane, cohesive, gap, spring, dashpot, mass, rotary
+ * inertia, composite layers), declared as the material, element-property
+ * and time-curve datasets; every instance gets its own copies of its
+ * part's properties and placed systems. A deck that defines parts but no
+ * assembly and no instance reads its parts as if written flat. Every other
+ * keyword of the third walk is logged as unrecognised until its handler is
+ * built, and WriteModel answers 4 with no writer.
  *
  * Refusals (code and message, under the vdm_ABAFil... names):
  *   Construct      NULL record: 4 "Creation Failure" under "ABAFil"
@@ -74,6 +80,7 @@ typedef struct vis_CSystem vis_CSystem;
 typedef struct vis_ElemDat vis_ElemDat;
 typedef struct vis_EProp vis_EProp;
 typedef struct vis_MProp vis_MProp;
+typedef struct vis_TCurve vis_TCurve;
 typedef struct vis_GProp vis_GProp;
 typedef struct vis_GridFun vis_GridFun;
 typedef struct vis_Group vis_Group;
@@ -175,6 +182,9 @@ struct vdm_ABAFil {
   vis_MProp* curmaterial;
   vis_EProp* curprop;
   int hasdensity; /* a density, specific heat or conductivity table */
+  /* Named time curves (amplitudes) by "name-KIND"; the curves live in
+   * tcurves. */
+  vsy_Dictionary* amplitude_names;
 
   /* Parts, instances and scope. */
   vsy_Dictionary* parts;   /* part name -> nested library (top only) */
@@ -372,6 +382,13 @@ void vdm_ABAFil_FailStress(vdm_ABAFil* p, vis_MProp* material, int kind);
 void vdm_ABAFil_Hyperelastic(vdm_ABAFil* p, vis_MProp* material);
 void vdm_ABAFil_Conductivity(vdm_ABAFil* p, vis_MProp* material);
 void vdm_ABAFil_Expansion(vdm_ABAFil* p, vis_MProp* material);
+
+/* Amplitudes (third walk): the named curve of a kind ("AMPLITUDE"), made
+ * empty under the next curve id for a name not defined yet (NULL only when
+ * memory runs out), and *AMPLITUDE, which gives it its points. */
+void vdm_ABAFilFindTCurve(vdm_ABAFil* p, const char* name, const char* kind, int* id,
+                          vis_TCurve** curve);
+void vdm_ABAFil_Amplitude(vdm_ABAFil* p);
 
 /* Sections (third walk): each makes one element property (none for
  * *COHESIVE SECTION) and marks the elements of its set. NameProperty gives

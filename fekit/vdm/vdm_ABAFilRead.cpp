@@ -178,8 +178,8 @@ const char* const kAbaMaterialKeywords[] = {"DENSITY",      "SPECIFICHEAT", "ELA
                                             "FAILSTRESS",   "FAILSTRAIN",   "HYPERELASTIC",
                                             "CONDUCTIVITY", "EXPANSION",    nullptr};
 
-// Third walk: the title, orientation axes, transforms, materials and
-// sections; every other keyword the earlier walks do not read is logged
+// Third walk: the title, orientation axes, transforms, materials,
+// amplitudes and sections; every other keyword the earlier walks do not read is logged
 // until its handler is built.
 void AbaDispatchThird(vdm_ABAFil* p, const char* kw)
 {
@@ -193,6 +193,8 @@ void AbaDispatchThird(vdm_ABAFil* p, const char* kw)
     vdm_ABAFil_Transform(p);
   else if (AbaIs(kw, "MATERIAL"))
     vdm_ABAFil_Material(p);
+  else if (AbaIs(kw, "AMPLITUDE"))
+    vdm_ABAFil_Amplitude(p);
   else if (AbaIs(kw, "SOLIDSECTION"))
     vdm_ABAFil_SolidSection(p);
   else if (AbaIs(kw, "SHELLSECTION"))

@@ -847,6 +847,57 @@ TEST(AbaFilSection, LayerMaterialsOfAPartAreTheModelsMaterials)
   }
 }
 
+TEST(AbaFilMaterial, AmplitudesAreNamedTimeCurves)
+{
+  struct Row {
+    const char* what;
+    const char* cards;
+    const char* points;  // of curve A: "t: v; ..."
+    const char* log;
+  } rows[] = {
+      {"pairs", "*Amplitude, name=A\n0, 0, 1, 1, 2\n", "0: 0; 1: 1; 2: 0", ""},
+      {"over lines", "*Amplitude, name=A\n0., 0., 1., 2.\n\n3., 4.\n", "0: 0; 1: 2; 3: 4", ""},
+      {"smooth step", "*Amplitude, name=A, definition=SMOOTH STEP\n0, 0, 1, 1\n", "0: 1", "-7"},
+      {"definition first", "*Amplitude, definition=PERIODIC, name=A\n0, 0, 1, 1\n", "0: 1", "-7"},
+      {"tabular", "*Amplitude, name=A, definition=TABULAR, time=TOTAL TIME\n0, 5\n", "0: 5", "-6"},
+      {"defined again", "*Amplitude, name=A\n0, 1\n*Amplitude, name=A\n2, 3\n", "2: 3", ""},
+      {"no name", "*Amplitude\n0, 1\n", "none", ""},
+  };
+  for (const Row& r : rows) {
+    AbaPropDeck d;
+    ASSERT_EQ(d.Open(std::string(kAbaPropMesh) + "*Material, name=M\n*Density\n1., 10.\n2., 20.\n" +
+                     r.cards),
+              0)
+        << r.what;
+    vdm_ABAFil* p = d.lib();
+    std::string points = "none";
+    if (auto* curve = d.Named<vis_TCurve>(p->amplitude_names, "A-AMPLITUDE")) {
+      int id = 0, npts = 0;
+      vis_TCurveGetId(curve, &id);
+      // The density table took curve 1.
+      EXPECT_EQ(id, 2) << r.what;
+      char name[96] = "";
+      vis_TCurveGetName(curve, name);
+      EXPECT_STREQ(name, "A") << r.what;
+      vis_TCurveNumPoints(curve, &npts);
+      points.clear();
+      for (int k = 1; k <= npts; ++k) {
+        double t = 0, v = 0;
+        vis_TCurveIndepdv(curve, 1, &k, &t);
+        vis_TCurveDepdv(curve, 1, &k, &v);
+        points += (k > 1 ? "; " : "") + AbaPropNum(t) + ": " + AbaPropNum(v);
+      }
+      // Later references find the same curve.
+      int again = 0;
+      vis_TCurve* found = nullptr;
+      vdm_ABAFilFindTCurve(p, "A", "AMPLITUDE", &again, &found);
+      EXPECT_EQ(found, curve) << r.what;
+    }
+    EXPECT_EQ(points, r.points) << r.what;
+    EXPECT_EQ(d.Unrecognised(), r.log) << r.what;
+  }
+}
+
 TEST(AbaFilSection, TruncatedCopiesFailCleanly)
 {
   kittest::ExpectAbaCutsFailCleanly(kAbaPropPartTwice, 3, "parts");
