@@ -51,8 +51,7 @@ void vdm_ABAFilFindTCurve(vdm_ABAFil* p, const char* name, const char* kind, int
   vis_TCurve* c = vis_TCurveBegin();
   if (!c) return AbaAmpFail(p);
   const int cid = p->numtcurve + 1;
-  vsy_HashTableInsert(p->tcurves, cid, c);
-  if (vsy_HashTableError(p->tcurves)) {
+  if (!vdm_ABAFilEnter(p->tcurves, cid, c)) {
     vis_TCurveEnd(c);
     return AbaAmpFail(p);
   }

@@ -192,8 +192,7 @@ void vdm_ABAFilFindMaterial(vdm_ABAFil* p, const char* name, int* id, vis_MProp*
   vis_MProp* m = vis_MPropBegin();
   if (!m) return AbaMatFail(p);
   const int mid = p->nummprop + 1;
-  vsy_HashTableInsert(p->mprops, mid, m);
-  if (vsy_HashTableError(p->mprops)) {
+  if (!vdm_ABAFilEnter(p->mprops, mid, m)) {
     vis_MPropEnd(m);
     return AbaMatFail(p);
   }
@@ -217,8 +216,7 @@ void vdm_ABAFilNewTCurve(vdm_ABAFil* p, int nval, int npts, const double* temper
   vis_TCurve* curve = vis_TCurveBegin();
   if (!curve) return AbaMatFail(p);
   const int cid = p->numtcurve + 1;
-  vsy_HashTableInsert(p->tcurves, cid, curve);
-  if (vsy_HashTableError(p->tcurves)) {
+  if (!vdm_ABAFilEnter(p->tcurves, cid, curve)) {
     vis_TCurveEnd(curve);
     return AbaMatFail(p);
   }

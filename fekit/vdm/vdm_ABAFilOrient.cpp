@@ -43,8 +43,7 @@ vis_CoordSys* AbaOrientNewSystem(vdm_ABAFil* p, int* id)
   }
   *id = ++p->numcsys;
   vis_CoordSysSetId(cs, *id);
-  vsy_HashTableInsert(p->csys, *id, cs);
-  if (vsy_HashTableError(p->csys)) {
+  if (!vdm_ABAFilEnter(p->csys, *id, cs)) {
     vis_CoordSysEnd(cs);
     AbaOrientFail(p);
     return nullptr;
@@ -122,8 +121,7 @@ vis_ElemDat* vdm_ABAFilElemDirections(vdm_ABAFil* p, int key)
     vis_ElemDatEnd(ed);
     return nullptr;
   }
-  vsy_HashTableInsert(p->elemstates, key, ed);
-  if (vsy_HashTableError(p->elemstates)) {
+  if (!vdm_ABAFilEnter(p->elemstates, key, ed)) {
     vis_ElemDatEnd(ed);
     return nullptr;
   }

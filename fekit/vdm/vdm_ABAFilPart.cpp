@@ -185,8 +185,7 @@ bool AbaPartCopySet(vdm_ABAFil* p, vdm_ABAFilDomain* d, vis_IdTran* from, vsy_Ha
     return false;
   }
   const int key = *count + 1;
-  vsy_HashTableInsert(table, key, set);
-  if (vsy_HashTableError(table)) {
+  if (!vdm_ABAFilEnter(table, key, set)) {
     vis_IdTranEnd(set);
     return false;
   }
@@ -274,11 +273,16 @@ bool AbaPartInstanceSurfaces(vdm_ABAFil* p, vdm_ABAFilDomain* d, vdm_ABAFil* par
           vsy_DblVecEnd(vec);
           return false;
         }
+        void* old = nullptr;
+        vsy_DictionaryLookup(p->surface_vectors, scoped, &old);
         vsy_DictionaryInsert(p->surface_vectors, scoped, vec);
         if (vsy_DictionaryError(p->surface_vectors)) {
           vsy_DblVecEnd(vec);
           return false;
         }
+        // An instance placed again under its name keeps the weights of its
+        // last placing, as a surface defined again does.
+        vsy_DblVecEnd(static_cast<vsy_DblVec*>(old));
       }
     } else {
       for (const auto& c : copies)
@@ -321,8 +325,7 @@ struct AbaPartPropCopy {
     }
     const int mid = p->numcsys + 1;
     vis_CoordSysSetId(cs, mid);
-    vsy_HashTableInsert(p->csys, mid, cs);
-    if (vsy_HashTableError(p->csys)) {
+    if (!vdm_ABAFilEnter(p->csys, mid, cs)) {
       vis_CoordSysEnd(cs);
       return -1;
     }
@@ -375,8 +378,7 @@ struct AbaPartPropCopy {
     }
     mid = p->nummprop + 1;
     vis_MPropSetId(copy, mid);
-    vsy_HashTableInsert(p->mprops, mid, copy);
-    if (vsy_HashTableError(p->mprops)) {
+    if (!vdm_ABAFilEnter(p->mprops, mid, copy)) {
       vis_MPropEnd(copy);
       return -1;
     }
@@ -403,8 +405,7 @@ struct AbaPartPropCopy {
       return -1;
     }
     const int mid = p->numeprop + 1;
-    vsy_HashTableInsert(p->eprops, mid, copy);
-    if (vsy_HashTableError(p->eprops)) {
+    if (!vdm_ABAFilEnter(p->eprops, mid, copy)) {
       vis_EPropEnd(copy);
       return -1;
     }

@@ -228,6 +228,14 @@ void vdm_ABAFilSetPartName(vdm_ABAFil* p, const char* word, const char* setname,
   if (old[0]) return;
   const char* w = std::strcmp(word, "ELEMENT") == 0 ? "" : word;
   const char* s = std::strcmp(scope, "Assembly") == 0 ? "" : scope;
+  // A set of the instance is named in its scoped form; the instance is
+  // named once ("SOLIDSECTION Inst-1.EALL").
+  if (s[0] && p->assembly_name[0]) {
+    char prefix[kAbaScopedName];
+    const int n = std::snprintf(prefix, sizeof prefix, "%s.%s.", p->assembly_name, s);
+    if (n > 0 && size_t(n) < sizeof prefix && std::strncmp(setname, prefix, size_t(n)) == 0)
+      setname += n;
+  }
   char name[kAbaScopedName * 2];
   size_t n = size_t(std::snprintf(name, sizeof name, "%s", w));
   auto add = [&](const char* sep, const char* text) {

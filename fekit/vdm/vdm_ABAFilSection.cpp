@@ -208,8 +208,7 @@ vis_EProp* AbaSecNewProp(vdm_ABAFil* p, int cls, const char* word, const char* s
   }
   vis_EPropDef(prop, cls);
   const int id = p->numeprop + 1;
-  vsy_HashTableInsert(p->eprops, id, prop);
-  if (vsy_HashTableError(p->eprops)) {
+  if (!vdm_ABAFilEnter(p->eprops, id, prop)) {
     vis_EPropEnd(prop);
     AbaSecFail(p);
     return nullptr;

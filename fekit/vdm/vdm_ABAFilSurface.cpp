@@ -213,8 +213,7 @@ bool AbaSurfStore(vdm_ABAFil* p, vis_IdTran* set, vsy_HashTable* table, int* cou
     vis_IdTranEnd(set);
     return false;
   }
-  vsy_HashTableInsert(table, key, set);
-  if (vsy_HashTableError(table)) {
+  if (!vdm_ABAFilEnter(table, key, set)) {
     vis_IdTranEnd(set);
     return false;
   }
@@ -466,8 +465,7 @@ void AbaSurfAnalytic(vdm_ABAFil* p, const AbaSurfParams& s, const char* scoped)
       surface = vis_ASurfBegin();
       if (!surface) return AbaSurfFail(p);
       const int id = p->numasurf + 1;
-      vsy_HashTableInsert(p->asurfs, id, surface);
-      if (vsy_HashTableError(p->asurfs)) {
+      if (!vdm_ABAFilEnter(p->asurfs, id, surface)) {
         vis_ASurfEnd(surface);
         return AbaSurfFail(p);
       }

@@ -84,14 +84,14 @@ int insertSlot(const vsy_HashTable* p, int key, bool* found)
       vsy_openhash::Linear{p->vsize}, found);
 }
 
-bool expand(vsy_HashTable* p)
+void expand(vsy_HashTable* p)
 {
   int newsize = 0;
   vsy_GrowSize(p->vsize, &newsize);
   HashSlot* news = allocHashSlots(newsize, p->defptr);
   if (!news) {
     report(p, "vsy_HashTable_Expand", SYS_ERROR_MEMORY, "");
-    return false;
+    return;
   }
   vsy_openhash::regrow(p, news, newsize, p->haszero ? 1 : 0, [p](const HashSlot* old, int i) {
     if (old[i].key == 0) return false;
@@ -99,7 +99,6 @@ bool expand(vsy_HashTable* p)
     p->slots[insertSlot(p, old[i].key, &found)] = old[i];
     return true;
   });
-  return true;
 }
 
 bool ensureSlots(vsy_HashTable* p)
@@ -212,10 +211,7 @@ void vsy_HashTableInsert(vsy_HashTable* p, int key, void* data)
   if (found) return;
   p->slots[s].key = key;
   p->slots[s].removed = 0;
-  // A table that cannot grow takes the new entry back, so that a failing
-  // insert writes nothing and the caller keeps what it would have handed
-  // over.
-  if (++p->numelt > p->highwater && !expand(p)) vsy_HashTableRemove(p, key);
+  if (++p->numelt > p->highwater) expand(p);
 }
 
 void vsy_HashTableLookup(vsy_HashTable* p, int key, void** data)

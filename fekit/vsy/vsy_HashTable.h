@@ -34,9 +34,7 @@ void vsy_HashTableMaxKey(vsy_HashTable* p, int* maxkey);
 void vsy_HashTableAllKeys(vsy_HashTable* p, int* keys);
 
 /* Stores or replaces. Code 8 "Slot search, key= %d" when no slot is free
-   on the probe path (only possible after a failed growth); code 4 when a
-   new entry would need the table to grow and it cannot: the entry is then
-   not kept. */
+   on the probe path (only possible after a failed growth). */
 void vsy_HashTableInsert(vsy_HashTable* p, int key, void* data);
 void vsy_HashTableLookup(vsy_HashTable* p, int key, void** data);
 void vsy_HashTableRemove(vsy_HashTable* p, int key);

@@ -7,7 +7,6 @@
 #include "vsy/vsy_VHashTable.h"
 
 #include "KitTestSupport.h"
-#include "MemHooksSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -115,33 +114,6 @@ TEST(HashTable, GrowsAtHalfLoadThroughTheOddSizeSequence)
   int hw;
   vsy_HashTableHighWater(t, &hw);
   EXPECT_EQ(hw, 50);
-  vsy_HashTableEnd(t);
-}
-
-// An insert that needs the table to grow and cannot keeps nothing: its
-// callers free what they meant to hand over when it fails.
-TEST(HashTable, AnInsertThatCannotGrowTheTableKeepsNothing)
-{
-  vsy_HashTable* t = vsy_HashTableBegin();
-  vsy_HashTableDef(t, 0);
-  for (int i = 0; i < 5; ++i) vsy_HashTableInsert(t, 100 + i, P(i + 1));
-  {
-    kittest::ErrorRecorder quiet;
-    kittest::CountingHooks hooks(1);
-    vsy_HashTableInsert(t, 200, P(9));
-  }
-  EXPECT_EQ(vsy_HashTableError(t), SYS_ERROR_MEMORY);
-  void* d = P(1);
-  vsy_HashTableLookup(t, 200, &d);
-  EXPECT_EQ(d, nullptr);
-  int n = 0;
-  vsy_HashTableCount(t, &n);
-  EXPECT_EQ(n, 5);
-  // Once memory is there again the same insert grows the table.
-  vsy_HashTableInsert(t, 200, P(9));
-  EXPECT_EQ(vsy_HashTableError(t), 0);
-  vsy_HashTableLookup(t, 200, &d);
-  EXPECT_EQ(d, P(9));
   vsy_HashTableEnd(t);
 }
 

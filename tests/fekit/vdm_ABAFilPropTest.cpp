@@ -751,6 +751,13 @@ TEST(AbaFilReal, RealDecksGiveTheirMaterialsAndSections)
     EXPECT_EQ(AbaPropEPropText(static_cast<vis_EProp*>(e)), r.prop) << r.file;
     vsy_HashTableForEach(mback, [](void* x) { vis_MPropEnd(static_cast<vis_MProp*>(x)); });
     vsy_HashTableForEach(eback, [](void* x) { vis_EPropEnd(static_cast<vis_EProp*>(x)); });
+    // A section inside an instance names the elements' part once by the
+    // instance: the set's scoped prefix is not repeated.
+    if (std::string(r.file).find("_CP") != std::string::npos) {
+      char part[96] = "";
+      vis_ConnectPartName(d.lib->connect, 1, part);
+      EXPECT_STREQ(part, "SOLIDSECTION TEST_INSTANCE.SET-TEST_PART") << r.file;
+    }
     vsy_HashTableEnd(mback);
     vsy_HashTableEnd(eback);
   }
