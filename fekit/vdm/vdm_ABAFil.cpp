@@ -6,6 +6,7 @@
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_LibFrame_p.h"
 #include "vdm/vdm_MeshDataset.h"
+#include "vdm/vdm_PropData.h"
 #include "vdm/vdm_ModelRead.h"
 #include "vdm/vdm_ModelTables.h"
 #include "vdm/vdm_SetData.h"
@@ -14,9 +15,12 @@
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_CSystem.h"
 #include "vis/vis_ElemDat.h"
+#include "vis/vis_EProp.h"
 #include "vis/vis_GProp.h"
 #include "vis/vis_GridFun.h"
 #include "vis/vis_IdTran.h"
+#include "vis/vis_MProp.h"
+#include "vis/vis_TCurve.h"
 #include "vsy/vsy_Calc.h"
 #include "vsy/vsy_DblVec.h"
 #include "vsy/vsy_Dictionary.h"
@@ -25,6 +29,7 @@
 #include "vsy/vsy_IntDict.h"
 #include "vsy/vsy_IntHash.h"
 #include "vsy/vsy_Mem.h"
+#include "vsy/vsy_PropSet.h"
 
 #include <algorithm>
 #include <cstring>
@@ -41,9 +46,37 @@ void AbaFilFreeText(void* text)
   vsy_Free(text);
 }
 
+// A system refers to the local-node values of its orientation; the library
+// owns them.
 void AbaFilEndCoordSys(void* cs)
 {
-  vis_CoordSysEnd(static_cast<vis_CoordSys*>(cs));
+  auto* system = static_cast<vis_CoordSys*>(cs);
+  void* values = nullptr;
+  if (system) vis_CoordSysGetObject(system, 1060, &values);
+  vsy_PropSetEnd(static_cast<vsy_PropSet*>(values));
+  vis_CoordSysEnd(system);
+}
+
+void AbaFilEndMProp(void* m)
+{
+  vis_MPropEnd(static_cast<vis_MProp*>(m));
+}
+
+void AbaFilEndEProp(void* e)
+{
+  vis_EPropEnd(static_cast<vis_EProp*>(e));
+}
+
+void AbaFilEndTCurve(void* c)
+{
+  vis_TCurveEnd(static_cast<vis_TCurve*>(c));
+}
+
+void AbaFilEndTable(vsy_HashTable*& table, void (*end)(void*))
+{
+  if (table) vsy_HashTableForEach(table, end);
+  vsy_HashTableEnd(table);
+  table = nullptr;
 }
 
 void AbaFilEndElemDat(void* ed)
@@ -147,6 +180,16 @@ void AbaFilDestructMembers(vdm_ABAFil* p)
   if (p->elemstates) vsy_HashTableForEach(p->elemstates, AbaFilEndElemDat);
   vsy_HashTableEnd(p->elemstates);
   p->elemstates = nullptr;
+  vsy_DictionaryEnd(p->orient_names);
+  vsy_DictionaryEnd(p->material_names);
+  vsy_DictionaryEnd(p->amplitude_names);
+  p->orient_names = p->material_names = p->amplitude_names = nullptr;
+  AbaFilEndTable(p->mprops, AbaFilEndMProp);
+  AbaFilEndTable(p->eprops, AbaFilEndEProp);
+  AbaFilEndTable(p->tcurves, AbaFilEndTCurve);
+  p->curmaterial = nullptr;
+  p->curprop = nullptr;
+  p->nummprop = p->numeprop = p->numtcurve = p->hasdensity = 0;
   vis_IdTranHashTableEnd(p->elsets);
   vis_IdTranHashTableEnd(p->nsets);
   vis_IdTranHashTableEnd(p->surfsets);
@@ -199,10 +242,17 @@ bool AbaFilMakeMembers(vdm_ABAFil* p, vdm_ABAFil* parent)
   p->asurf_ids = vsy_IntDictBegin();
   p->usertype_names = vsy_IntDictBegin();
   p->usertype_rows = vsy_HashTableBegin();
-  bool ok = p->connect && p->gridfun && p->gprop && p->frame_a && p->frame_b && p->system &&
-            p->csys && p->elemstates && p->elsets && p->nsets && p->surfsets && p->nset_names &&
-            p->elset_names && p->surface_names && p->usertype_names && p->usertype_rows &&
-            p->surface_vectors && p->asurfs && p->asurf_ids;
+  p->orient_names = AbaFilNameDictionary();
+  p->material_names = AbaFilNameDictionary();
+  p->amplitude_names = vsy_DictionaryBegin();
+  p->mprops = vsy_HashTableBegin();
+  p->eprops = vsy_HashTableBegin();
+  p->tcurves = vsy_HashTableBegin();
+  bool ok = p->orient_names && p->material_names && p->amplitude_names && p->mprops && p->eprops &&
+            p->tcurves && p->connect && p->gridfun && p->gprop && p->frame_a && p->frame_b &&
+            p->system && p->csys && p->elemstates && p->elsets && p->nsets && p->surfsets &&
+            p->nset_names && p->elset_names && p->surface_names && p->usertype_names &&
+            p->usertype_rows && p->surface_vectors && p->asurfs && p->asurf_ids;
   if (parent) {
     p->reader = parent->reader;
     p->nodehash = vsy_IntHashBegin();
@@ -246,6 +296,9 @@ void AbaFilResetCounts(vdm_ABAFil* p)
   p->has_thickness = p->has_elemsys = p->has_elemattr13 = p->has_matsys = p->has_release = 0;
   p->numcsys = p->numelset = p->numnset = p->numsurfset = p->numusertype = 0;
   p->numasurf = 0;
+  p->nummprop = p->numeprop = p->numtcurve = p->hasdensity = 0;
+  p->curmaterial = nullptr;
+  p->curprop = nullptr;
   p->systemactive = 0;
   p->scope_name[0] = p->assembly_name[0] = 0;
   p->in_assembly = p->in_instance = p->in_part = 0;
@@ -318,13 +371,17 @@ void AbaFilDefDatasets(vdm_ABAFil* p)
     vdm_LibraryDefEntSets(p->surfsets, p->library);
   }
   vdm_LibraryDefGProp(p->gprop, p->library);
+  vdm_LibraryDefMProp(p->library, p->mprops);
+  vdm_LibraryDefEProp(p->library, p->eprops);
+  vdm_LibraryDefTCurve(p->library, p->tcurves);
   if (p->numasurf > 0) vdm_LibraryDefASurf(p->library, p->asurfs);
   // A directory that could not take a declaration would offer a model
   // with parts missing.
   if (vdm_LibraryError(p->library))
     vdm_LibFrameFailText(&p->frame, kAbaFilOpenFn, SYS_ERROR_MEMORY, "filename= %s", p->filename);
-  // Materials, element and solution properties, time curves and the load, restraint, initial-condition, constraint and
-  // contact cases join the declaration with the keywords that read them.
+  // Solution properties and the load, restraint, initial-condition,
+  // constraint and contact cases join the declaration with the keywords
+  // that read them.
 }
 
 void AbaFilElemVectors(vdm_ABAFil* p, int key, float* out)
@@ -361,6 +418,9 @@ void AbaFilReadModelDataset(vdm_ABAFil* p, int idst, void* data)
     objects.entsets = p->surfsets;
     objects.asurf = p->asurfs;
     objects.gprop = p->gprop;
+    objects.mprop = p->mprops;
+    objects.eprop = p->eprops;
+    objects.tcurve = p->tcurves;
     int handled = 0;
     vdm_ReadModelDataset(&objects, kind, id1, p->dblprec, data, &handled);
     return;

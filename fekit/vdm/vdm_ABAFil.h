@@ -25,10 +25,16 @@
  * ends): every instance places a copy of its part's mesh and sets in the
  * model; the title (*HEADING), parameter definitions (*PARAMETER) and
  * surfaces (*SURFACE, *SURFACE DEFINITION), carried into every instance
- * under scoped names. A deck that defines parts but no assembly and no instance reads
- * its parts as if written flat. Every other keyword of the third walk is
- * logged as unrecognised until its handler is built, and WriteModel
- * answers 4 with no writer.
+ * under scoped names; coordinate systems (*ORIENTATION, *SYSTEM,
+ * *TRANSFORM), materials (*MATERIAL and its property keywords, with
+ * temperature tables), amplitudes (*AMPLITUDE) and sections (solid, shell,
+ * general shell, membrane, cohesive, gap, spring, dashpot, mass, rotary
+ * inertia, composite layers), declared as the material, element-property
+ * and time-curve datasets; every instance gets its own copies of its
+ * part's properties and placed systems. A deck that defines parts but no
+ * assembly and no instance reads its parts as if written flat. Every other
+ * keyword of the third walk is logged as unrecognised until its handler is
+ * built, and WriteModel answers 4 with no writer.
  *
  * Refusals (code and message, under the vdm_ABAFil... names):
  *   Construct      NULL record: 4 "Creation Failure" under "ABAFil"
@@ -69,7 +75,12 @@ extern "C" {
 
 typedef struct vdm_ABACardReader vdm_ABACardReader;
 typedef struct vdm_ABAElemType vdm_ABAElemType;
+typedef struct vis_CoordSys vis_CoordSys;
 typedef struct vis_CSystem vis_CSystem;
+typedef struct vis_ElemDat vis_ElemDat;
+typedef struct vis_EProp vis_EProp;
+typedef struct vis_MProp vis_MProp;
+typedef struct vis_TCurve vis_TCurve;
 typedef struct vis_GProp vis_GProp;
 typedef struct vis_GridFun vis_GridFun;
 typedef struct vis_Group vis_Group;
@@ -157,6 +168,24 @@ struct vdm_ABAFil {
   vis_CSystem* frame_b;
   vis_CSystem* system;
   int systemactive;
+
+  /* Orientations, materials, element properties and temperature tables by
+   * id 1..count (orientations share csys and numcsys with the transforms);
+   * orientations and materials also by name (case ignored). The current
+   * material is the one the property keywords fill, the current property
+   * the last shell or gap section's. */
+  vsy_Dictionary* orient_names;
+  int nummprop, numeprop, numtcurve;
+  vsy_HashTable* mprops;
+  vsy_HashTable* eprops;
+  vsy_HashTable* tcurves;
+  vsy_Dictionary* material_names;
+  vis_MProp* curmaterial;
+  vis_EProp* curprop;
+  int hasdensity; /* a density, specific heat or conductivity table */
+  /* Named time curves (amplitudes) by "name-KIND"; the curves live in
+   * tcurves. */
+  vsy_Dictionary* amplitude_names;
 
   /* Parts, instances and scope. */
   vsy_Dictionary* parts;   /* part name -> nested library (top only) */
@@ -248,6 +277,8 @@ void vdm_ABAFilLookupScoped(vdm_ABAFil* p, vsy_Dictionary* dictionary, const cha
 void vdm_ABAFilScopedName(vdm_ABAFil* p, const char* name, char* scoped);
 void vdm_ABAFilFindDomain(vdm_ABAFil* p, char* name, vdm_ABAFilDomain** result);
 void vdm_ABAFilNodeRef(vdm_ABAFil* p, int* reference, int item);
+/* NodeRef without making a node: 0 for a reference no node answers. */
+void vdm_ABAFilNodeFind(vdm_ABAFil* p, int* reference, int item);
 void vdm_ABAFilElemRef(vdm_ABAFil* p, int* reference, int item);
 void vdm_ABAFilElemSetAssoc(vdm_ABAFil* p, vis_IdTran* set, int type, int id);
 void vdm_ABAFilSetPartName(vdm_ABAFil* p, const char* word, const char* setname, const char* scope,
@@ -261,6 +292,10 @@ void vdm_ABAFil_Instance(vdm_ABAFil* p, vdm_ABAFilDomain** domain);
 void vdm_ABAFil_Part(vdm_ABAFil* p, vdm_ABAFil** part);
 void vdm_ABAFilInstanceMesh(vdm_ABAFil* p, vdm_ABAFilDomain* domain);
 void vdm_ABAFilInstanceSets(vdm_ABAFil* p, vdm_ABAFilDomain* domain);
+/* Third walk, after the sets: the part's systems placed, one copy of each
+ * element property per instance, materials shared by name, element
+ * directions turned. */
+void vdm_ABAFilInstanceProps(vdm_ABAFil* p, vdm_ABAFilDomain* domain);
 /* result = R point + offset of the domain. */
 void vdm_ABAFilDomainTransform(vdm_ABAFil* p, const vdm_ABAFilDomain* domain, const double point[3],
                                double result[3]);
@@ -268,6 +303,25 @@ void vdm_ABAFilDomainTransform(vdm_ABAFil* p, const vdm_ABAFilDomain* domain, co
 /* Parameter i (from 0) of the current keyword card: its name and its value
  * text, each VDM_ABAFIL_NAME bytes. */
 void vdm_ABAFil_GetParam(vdm_ABAFil* p, int i, char* name, char* value);
+/* Which of count listed values a parameter value names, 1..count (0 none):
+ * its first `letters` characters equal those of a listed value (letters 0:
+ * the whole value equals it), or a value shorter than that begins exactly
+ * one listed value (SYSTEM=R names RECTANGULAR). Every handler matches its
+ * values through this one rule. */
+int vdm_ABAFilMatchValue(const char* value, const char* const* listed, int count, int letters);
+/* Enters object under key in a table that will own it: 1 when the table
+ * holds it (a table that stored it and then could not grow keeps it), 0
+ * when it does not and the object is still the caller's. */
+int vdm_ABAFilEnter(vsy_HashTable* table, int key, void* object);
+/* The number of parameters of the keyword card; the data items of the card
+ * last read, counted from 1 as the keyword descriptions count them (0
+ * beyond the card's end); and the next card's status (2 a data card). */
+int vdm_ABAFilNumParams(vdm_ABAFil* p);
+int vdm_ABAFilNumItems(vdm_ABAFil* p);
+int vdm_ABAFilItemInt(vdm_ABAFil* p, int k);
+double vdm_ABAFilItemDouble(vdm_ABAFil* p, int k);
+int vdm_ABAFilItemType(vdm_ABAFil* p, int k);
+int vdm_ABAFilReadCard(vdm_ABAFil* p);
 
 /* The unrecognised-input log (parameter index i from 0, as the card reader
  * counts) and its report on standard output. */
@@ -300,6 +354,67 @@ int vdm_ABAFil_SetSurfaceWeights(vdm_ABAFil* p, const char* scoped, vsy_DblVec* 
 /* The kit face number of face label Sk (k 1..6) per kit shape code 0..7; 0
  * where the shape has no such face. */
 extern const int vdm_ABAFilFaceLabels[8][6];
+
+/* Coordinate systems: the orientation lookup (made, under the next id, for a
+ * name not known yet; NULL only when memory runs out), *ORIENTATION (mode 1
+ * in the first walk: type and the local-node values; mode 2 in the third:
+ * the axes), *SYSTEM (first walk), *TRANSFORM (third walk) and the node
+ * association of a set's nodes. */
+void vdm_ABAFilFindOrientation(vdm_ABAFil* p, const char* name, int* id, vis_CoordSys** csys);
+void vdm_ABAFil_Orientation(vdm_ABAFil* p, int mode);
+void vdm_ABAFil_System(vdm_ABAFil* p);
+void vdm_ABAFil_Transform(vdm_ABAFil* p);
+void vdm_ABAFilTransformNodes(vdm_ABAFil* p, vis_IdTran* set, int type, int id);
+/* The element vectors under key 28 (element systems) or 29 (material
+ * systems), made on first use for every element, which switches their
+ * dataset on; NULL when memory runs out. */
+vis_ElemDat* vdm_ABAFilElemDirections(vdm_ABAFil* p, int key);
+/* The element directions of an orientation by local element nodes a and b
+ * (counted from 1 in the deck's node order) with the turn alpha (degrees)
+ * about local axis idir: code becomes -9 for an element in its first-edge
+ * system, -4 for one given a direction (element data key 29); the value
+ * left is the set's last element's. */
+void vdm_ABAFilLocalNodeOrient(vdm_ABAFil* p, vis_IdTran* set, int a, int b, int idir, double alpha,
+                               int* code);
+
+/* Materials (third walk): the lookup by name (made under the next id when
+ * unknown; NULL only when memory runs out), the temperature table (a
+ * piecewise linear curve of nval values at each of npts temperatures; id 0
+ * when it cannot be made) and the keyword handlers, which fill the current
+ * material. FailStress: kind 1 *FAIL STRESS, 2 *FAIL STRAIN. */
+void vdm_ABAFilFindMaterial(vdm_ABAFil* p, const char* name, int* id, vis_MProp** material);
+void vdm_ABAFilNewTCurve(vdm_ABAFil* p, int nval, int npts, const double* temperatures,
+                         const double* values, int* id);
+void vdm_ABAFil_Material(vdm_ABAFil* p);
+void vdm_ABAFil_Density(vdm_ABAFil* p, vis_MProp* material, int code);
+void vdm_ABAFil_Elastic(vdm_ABAFil* p, vis_MProp* material);
+void vdm_ABAFil_FailStress(vdm_ABAFil* p, vis_MProp* material, int kind);
+void vdm_ABAFil_Hyperelastic(vdm_ABAFil* p, vis_MProp* material);
+void vdm_ABAFil_Conductivity(vdm_ABAFil* p, vis_MProp* material);
+void vdm_ABAFil_Expansion(vdm_ABAFil* p, vis_MProp* material);
+
+/* Amplitudes (third walk): the named curve of a kind ("AMPLITUDE"), made
+ * empty under the next curve id for a name not defined yet (NULL only when
+ * memory runs out), and *AMPLITUDE, which gives it its points. */
+void vdm_ABAFilFindTCurve(vdm_ABAFil* p, const char* name, const char* kind, int* id,
+                          vis_TCurve** curve);
+void vdm_ABAFil_Amplitude(vdm_ABAFil* p);
+
+/* Sections (third walk): each makes one element property (none for
+ * *COHESIVE SECTION) and marks the elements of its set. NameProperty gives
+ * a property its id (when not 0) and the name "word ELSET_set". */
+void vdm_ABAFilNameProperty(vdm_ABAFil* p, vis_EProp* prop, int id, const char* word,
+                            const char* setname);
+void vdm_ABAFil_SolidSection(vdm_ABAFil* p);
+void vdm_ABAFil_ShellSection(vdm_ABAFil* p);
+void vdm_ABAFil_ShellGeneralSection(vdm_ABAFil* p);
+void vdm_ABAFil_MembraneSection(vdm_ABAFil* p);
+void vdm_ABAFil_CohesiveSection(vdm_ABAFil* p);
+void vdm_ABAFil_Gap(vdm_ABAFil* p);
+/* type 47 *SPRING, 48 *DASHPOT. */
+void vdm_ABAFil_SpringDashpot(vdm_ABAFil* p, int type);
+void vdm_ABAFil_Mass(vdm_ABAFil* p);
+void vdm_ABAFil_RotaryInertia(vdm_ABAFil* p);
 
 /* Nodes and node sets. */
 void vdm_ABAFil_Node(vdm_ABAFil* p);

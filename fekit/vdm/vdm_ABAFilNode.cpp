@@ -25,13 +25,6 @@ struct AbaNodeParam {
   int index;
 };
 
-int AbaNodeNumParam(vdm_ABAFil* p)
-{
-  int n = 0;
-  vdm_ABACardReaderNumParam(p->reader, &n);
-  return n;
-}
-
 void AbaNodeGetParam(vdm_ABAFil* p, int i, AbaNodeParam* out)
 {
   vdm_ABAFil_GetParam(p, i, out->name, out->value);
@@ -43,31 +36,16 @@ bool AbaNodeIs(const AbaNodeParam& prm, const char* name, size_t n)
   return std::strncmp(prm.name, name, n) == 0;
 }
 
-int AbaNodeNumData(vdm_ABAFil* p)
+// The SYSTEM value of the node keywords: 1 R, 2 C, 3 S (0 none).
+int AbaNodeSystem(const char* value)
 {
-  int n = 0;
-  vdm_ABACardReaderNumData(p->reader, &n);
-  return n;
-}
-
-// Item k counted from 1, as the keyword descriptions count them.
-double AbaNodeItemD(vdm_ABAFil* p, int k)
-{
-  double v = 0.0;
-  vdm_ABACardReaderDataDouble(p->reader, k - 1, &v);
-  return v;
-}
-
-int AbaNodeItemI(vdm_ABAFil* p, int k)
-{
-  int v = 0;
-  vdm_ABACardReaderDataInt(p->reader, k - 1, &v);
-  return v;
+  static const char* const kSystems[] = {"R", "C", "S"};
+  return vdm_ABAFilMatchValue(value, kSystems, 3, 1);
 }
 
 void AbaNodeItemVec(vdm_ABAFil* p, int k, double v[3])
 {
-  for (int i = 0; i < 3; ++i) v[i] = AbaNodeItemD(p, k + i);
+  for (int i = 0; i < 3; ++i) v[i] = vdm_ABAFilItemDouble(p, k + i);
 }
 
 // The position of a node as the generating keywords work with it. Inside an
@@ -133,7 +111,7 @@ bool AbaNodeCard(vdm_ABAFil* p)
 
 double AbaNodeItemOrZero(vdm_ABAFil* p, bool card, int k)
 {
-  return card ? AbaNodeItemD(p, k) : 0.0;
+  return card ? vdm_ABAFilItemDouble(p, k) : 0.0;
 }
 
 void AbaNodeVecOrZero(vdm_ABAFil* p, bool card, int k, double v[3])
@@ -205,7 +183,7 @@ void vdm_ABAFil_Node(vdm_ABAFil* p)
 {
   vis_IdTran* set = nullptr;
   int system = 1;
-  const int np = AbaNodeNumParam(p);
+  const int np = vdm_ABAFilNumParams(p);
   for (int i = 0; i < np; ++i) {
     AbaNodeParam prm;
     AbaNodeGetParam(p, i, &prm);
@@ -217,15 +195,8 @@ void vdm_ABAFil_Node(vdm_ABAFil* p)
       set = vdm_ABAFilNodeSetRule(p, prm.value);
       if (!set) return;
     } else if (AbaNodeIs(prm, "SY", 2)) {
-      if (prm.value[0] == 'C') {
-        system = 2;
-      } else if (prm.value[0] == 'S') {
-        system = 3;
-      } else if (prm.value[0] == 'R') {
-        system = 1;
-      } else {
-        return vdm_ABAFil_LogParamValue(p, i);
-      }
+      system = AbaNodeSystem(prm.value);
+      if (!system) return vdm_ABAFil_LogParamValue(p, i);
     } else {
       vdm_ABAFil_LogParam(p, i);
     }
@@ -238,10 +209,10 @@ void vdm_ABAFil_Node(vdm_ABAFil* p)
     if (status != 2) return;
     // A card without items (a blank line) defines nothing: there is no
     // node 0; neither is there a node of an id that is not a number.
-    if (AbaNodeNumData(p) == 0) continue;
+    if (vdm_ABAFilNumItems(p) == 0) continue;
     int type = 0;
     vdm_ABACardReaderDataType(p->reader, 0, &type);
-    const int id = AbaNodeItemI(p, 1);
+    const int id = vdm_ABAFilItemInt(p, 1);
     if (type != 1 || id <= 0) {
       vdm_ABAFil_LogDataLine(p);
       continue;
@@ -259,7 +230,7 @@ void vdm_ABAFil_Ncopy(vdm_ABAFil* p)
   int change = 0, multiple = 1, shift = 0, reflect = 0;
   vis_IdTran* newset = nullptr;
   vis_IdTran* oldset = nullptr;
-  const int np = AbaNodeNumParam(p);
+  const int np = vdm_ABAFilNumParams(p);
   for (int i = 0; i < np; ++i) {
     AbaNodeParam prm;
     AbaNodeGetParam(p, i, &prm);
@@ -270,14 +241,9 @@ void vdm_ABAFil_Ncopy(vdm_ABAFil* p)
     } else if (AbaNodeIs(prm, "SHIF", 4)) {
       shift = 1;
     } else if (AbaNodeIs(prm, "REFL", 4)) {
-      if (std::strncmp(prm.value, "PO", 2) == 0)
-        reflect = 1;
-      else if (std::strncmp(prm.value, "LI", 2) == 0)
-        reflect = 2;
-      else if (std::strncmp(prm.value, "MI", 2) == 0)
-        reflect = 3;
-      else
-        return vdm_ABAFil_LogParamValue(p, i);
+      static const char* const kReflections[] = {"POINT", "LINE", "MIRROR"};
+      reflect = vdm_ABAFilMatchValue(prm.value, kReflections, 3, 2);
+      if (!reflect) return vdm_ABAFil_LogParamValue(p, i);
     } else if (AbaNodeIs(prm, "NEW", 3)) {
       newset = vdm_ABAFilNodeSetRule(p, prm.value);
       if (!newset) return;
@@ -354,7 +320,7 @@ void vdm_ABAFil_Nfill(vdm_ABAFil* p)
   double bias = 0.0;
   int hasbias = 0, twostep = 0;
   vis_IdTran* set = nullptr;
-  const int np = AbaNodeNumParam(p);
+  const int np = vdm_ABAFilNumParams(p);
   for (int i = 0; i < np; ++i) {
     AbaNodeParam prm;
     AbaNodeGetParam(p, i, &prm);
@@ -374,7 +340,7 @@ void vdm_ABAFil_Nfill(vdm_ABAFil* p)
     int status = 0;
     vdm_ABACardReaderReadData(p->reader, 1, &status);
     if (status != 2) break;
-    if (AbaNodeNumData(p) == 0) continue;
+    if (vdm_ABAFilNumItems(p) == 0) continue;
     vis_IdTran* bound[2] = {nullptr, nullptr};
     for (int k = 0; k < 2; ++k) {
       char name[VDM_ABAFIL_NAME];
@@ -388,8 +354,8 @@ void vdm_ABAFil_Nfill(vdm_ABAFil* p)
       }
       bound[k] = static_cast<vis_IdTran*>(found);
     }
-    const int n = AbaNodeItemI(p, 3);
-    int d = AbaNodeItemI(p, 4);
+    const int n = vdm_ABAFilItemInt(p, 3);
+    int d = vdm_ABAFilItemInt(p, 4);
     if (d == 0) d = 1;
     // An interval count below one, or a bias that is not a positive
     // number, would divide by zero or loop without end: the card is logged
@@ -437,29 +403,20 @@ void vdm_ABAFil_Ngen(vdm_ABAFil* p)
 {
   int line = 0, system = 1;
   vis_IdTran* set = nullptr;
-  const int np = AbaNodeNumParam(p);
+  const int np = vdm_ABAFilNumParams(p);
   for (int i = 0; i < np; ++i) {
     AbaNodeParam prm;
     AbaNodeGetParam(p, i, &prm);
     if (AbaNodeIs(prm, "LIN", 3)) {
-      if (prm.value[0] == 'P')
-        line = 1;
-      else if (prm.value[0] == 'C')
-        line = 2;
-      else
-        return vdm_ABAFil_LogParamValue(p, i);
+      static const char* const kLines[] = {"P", "C"};
+      line = vdm_ABAFilMatchValue(prm.value, kLines, 2, 1);
+      if (!line) return vdm_ABAFil_LogParamValue(p, i);
     } else if (AbaNodeIs(prm, "NSE", 3)) {
       set = vdm_ABAFilNodeSetRule(p, prm.value);
       if (!set) return;
     } else if (AbaNodeIs(prm, "SYS", 3)) {
-      if (prm.value[0] == 'C')
-        system = 2;
-      else if (prm.value[0] == 'S')
-        system = 3;
-      else if (prm.value[0] == 'R')
-        system = 1;
-      else
-        return vdm_ABAFil_LogParamValue(p, i);
+      system = AbaNodeSystem(prm.value);
+      if (!system) return vdm_ABAFil_LogParamValue(p, i);
     } else {
       vdm_ABAFil_LogParam(p, i);
     }
@@ -468,13 +425,13 @@ void vdm_ABAFil_Ngen(vdm_ABAFil* p)
     int status = 0;
     vdm_ABACardReaderReadData(p->reader, 1, &status);
     if (status != 2) break;
-    if (AbaNodeNumData(p) == 0) continue;
-    int ia = AbaNodeItemI(p, 1), ib = AbaNodeItemI(p, 2);
+    if (vdm_ABAFilNumItems(p) == 0) continue;
+    int ia = vdm_ABAFilItemInt(p, 1), ib = vdm_ABAFilItemInt(p, 2);
     const int id1 = ia, id2 = ib;
     vdm_ABAFilNodeRef(p, &ia, 0);
     vdm_ABAFilNodeRef(p, &ib, 1);
     if (p->frame.ierr) return;
-    int d = AbaNodeItemI(p, 3);
+    int d = vdm_ABAFilItemInt(p, 3);
     if (d == 0) d = 1;
     if (set) {
       if (ia) vis_IdTranAddId(set, ia);
@@ -492,7 +449,7 @@ void vdm_ABAFil_Ngen(vdm_ABAFil* p)
     }
     const int k = int(span);
     if (line != 0) {
-      int ic = AbaNodeItemI(p, 4);
+      int ic = vdm_ABAFilItemInt(p, 4);
       if (ic != 0) {
         int index = 0;
         if (p->nodehash) vsy_IntHashLookup(p->nodehash, ic, &index);
@@ -561,14 +518,14 @@ void vdm_ABAFil_Nmap(vdm_ABAFil* p)
 {
   int type = 0, hasnset = 0;
   vis_IdTran* set = nullptr;
-  const int np = AbaNodeNumParam(p);
+  const int np = vdm_ABAFilNumParams(p);
   for (int i = 0; i < np; ++i) {
     AbaNodeParam prm;
     AbaNodeGetParam(p, i, &prm);
     if (AbaNodeIs(prm, "TYPE", 4)) {
-      static const char* const kinds[] = {"RE", "CY", "SP", "TO", "DI"};
-      for (int k = 0; k < 5 && !type; ++k)
-        if (std::strncmp(prm.value, kinds[k], 2) == 0) type = k + 1;
+      static const char* const kinds[] = {"RECTANGULAR", "CYLINDRICAL", "SPHERICAL", "TOROIDAL",
+                                          "DIAMOND"};
+      type = vdm_ABAFilMatchValue(prm.value, kinds, 5, 2);
       if (!type) return vdm_ABAFil_LogParamValue(p, i);
     } else if (AbaNodeIs(prm, "NSET", 4)) {
       hasnset = 1;
@@ -584,11 +541,11 @@ void vdm_ABAFil_Nmap(vdm_ABAFil* p)
   if (!hasnset) return vdm_ABAFilReportError(p, 2, "NSET");
   double a[3], b[3], c[3], e[3], s[3];
   bool card = AbaNodeCard(p);
-  const int k1 = card ? AbaNodeNumData(p) : 0;
+  const int k1 = card ? vdm_ABAFilNumItems(p) : 0;
   AbaNodeVecOrZero(p, card, 1, a);
   AbaNodeVecOrZero(p, card, 4, b);
   card = AbaNodeCard(p);
-  const int k2 = card ? AbaNodeNumData(p) : 0;
+  const int k2 = card ? vdm_ABAFilNumItems(p) : 0;
   AbaNodeVecOrZero(p, card, 1, c);
   AbaNodeVecOrZero(p, card, 4, e);
   card = AbaNodeCard(p);

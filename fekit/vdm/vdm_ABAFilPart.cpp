@@ -5,7 +5,11 @@
 
 #include "vdm/vdm_ABACardReader.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_CoordSys.h"
+#include "vis/vis_ElemDat.h"
+#include "vis/vis_EProp.h"
 #include "vis/vis_IdTran.h"
+#include "vis/vis_MProp.h"
 #include "vis/vis_RotVec.h"
 #include "vsy/vsy_DblVec.h"
 #include "vsy/vsy_Dictionary.h"
@@ -16,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -180,8 +185,7 @@ bool AbaPartCopySet(vdm_ABAFil* p, vdm_ABAFilDomain* d, vis_IdTran* from, vsy_Ha
     return false;
   }
   const int key = *count + 1;
-  vsy_HashTableInsert(table, key, set);
-  if (vsy_HashTableError(table)) {
+  if (!vdm_ABAFilEnter(table, key, set)) {
     vis_IdTranEnd(set);
     return false;
   }
@@ -283,6 +287,176 @@ bool AbaPartInstanceSurfaces(vdm_ABAFil* p, vdm_ABAFilDomain* d, vdm_ABAFil* par
     if (vsy_DictionaryError(p->surface_names)) return false;
   }
 }
+
+// The copies one instance makes of its part's systems, properties and
+// element data, by the part's ids.
+struct AbaPartPropCopy {
+  vdm_ABAFil* p;
+  vdm_ABAFilDomain* d;
+  vdm_ABAFil* part;
+  double r[9];
+  std::map<int, int> systems, props;
+
+  // The model id of a part system (0 when the part has none of that id).
+  int System(int id)
+  {
+    if (id <= 0) return 0;
+    auto it = systems.find(id);
+    if (it != systems.end()) return it->second;
+    void* found = nullptr;
+    vsy_HashTableLookup(part->csys, id, &found);
+    if (!found) return systems[id] = 0;
+    vis_CoordSys* cs = vis_CoordSysBegin();
+    if (!cs) return -1;
+    vis_CoordSysCopy(cs, static_cast<vis_CoordSys*>(found));
+    // The local-node values serve the part's own sections; the copy keeps
+    // none.
+    vis_CoordSysSetObject(cs, 1060, nullptr);
+    vis_CoordSysPlace(cs, r, d->offset);
+    if (vis_CoordSysError(cs)) {
+      vis_CoordSysEnd(cs);
+      return -1;
+    }
+    const int mid = p->numcsys + 1;
+    vis_CoordSysSetId(cs, mid);
+    if (!vdm_ABAFilEnter(p->csys, mid, cs)) {
+      vis_CoordSysEnd(cs);
+      return -1;
+    }
+    p->numcsys = mid;
+    return systems[id] = mid;
+  }
+
+  // The part element's vector under key, turned by R, for the model
+  // element; false when memory ran out.
+  bool Vector(int key, int e, int index)
+  {
+    void* found = nullptr;
+    vsy_HashTableLookup(part->elemstates, key, &found);
+    if (!found) return true;
+    auto* from = static_cast<vis_ElemDat*>(found);
+    int exists = 0;
+    vis_ElemDatExist(from, e, 0, &exists);
+    if (!exists) return true;
+    vis_ElemDat* to = vdm_ABAFilElemDirections(p, key);
+    if (!to) return false;
+    double v[3], w[3];
+    vis_ElemDatDatadv(from, e, 0, v);
+    for (int i = 0; i < 3; ++i) w[i] = r[3 * i] * v[0] + r[3 * i + 1] * v[1] + r[3 * i + 2] * v[2];
+    vis_ElemDatSetDatadv(to, index, 0, w);
+    return vis_ElemDatError(to) == 0;
+  }
+
+  // The material of a part's material id in the model: shared by name.
+  int Material(int id)
+  {
+    void* found = nullptr;
+    vsy_HashTableLookup(part->mprops, id, &found);
+    if (!found) return 0;
+    auto* m = static_cast<vis_MProp*>(found);
+    char name[96] = "";
+    vis_MPropGetName(m, name);
+    void* known = nullptr;
+    if (name[0]) vsy_DictionaryLookup(p->material_names, name, &known);
+    int mid = 0;
+    if (known) {
+      vis_MPropGetId(static_cast<vis_MProp*>(known), &mid);
+      return mid;
+    }
+    vis_MProp* copy = vis_MPropBegin();
+    if (!copy) return -1;
+    vis_MPropCopy(copy, m);
+    if (vis_MPropError(copy)) {
+      vis_MPropEnd(copy);
+      return -1;
+    }
+    mid = p->nummprop + 1;
+    vis_MPropSetId(copy, mid);
+    if (!vdm_ABAFilEnter(p->mprops, mid, copy)) {
+      vis_MPropEnd(copy);
+      return -1;
+    }
+    p->nummprop = mid;
+    if (name[0]) vsy_DictionaryInsert(p->material_names, name, copy);
+    return vsy_DictionaryError(p->material_names) ? -1 : mid;
+  }
+
+  // The model id of a part property: a copy per instance, named after
+  // the instance.
+  int Property(int id)
+  {
+    auto it = props.find(id);
+    if (it != props.end()) return it->second;
+    void* found = nullptr;
+    vsy_HashTableLookup(part->eprops, id, &found);
+    if (!found) return props[id] = 0;
+    auto* from = static_cast<vis_EProp*>(found);
+    vis_EProp* copy = vis_EPropBegin();
+    if (!copy) return -1;
+    vis_EPropCopy(copy, from);
+    if (vis_EPropError(copy)) {
+      vis_EPropEnd(copy);
+      return -1;
+    }
+    const int mid = p->numeprop + 1;
+    if (!vdm_ABAFilEnter(p->eprops, mid, copy)) {
+      vis_EPropEnd(copy);
+      return -1;
+    }
+    p->numeprop = mid;
+    vis_EPropSetId(copy, mid);
+    char partname[96] = "";
+    vis_ConnectPartName(part->connect, id, partname);
+    if (partname[0]) {
+      char word[96] = "", set[96] = "";
+      if (char* blank = std::strchr(partname, ' ')) {
+        *blank = 0;
+        std::snprintf(set, sizeof set, "%s", blank + 1);
+      }
+      std::snprintf(word, sizeof word, "%s", partname);
+      vdm_ABAFilSetPartName(p, word, set, d->name, mid);
+      char held[96] = "";
+      vis_ConnectPartName(p->connect, mid, held);
+      vis_EPropSetName(copy, held);
+    }
+    int cls = 0;
+    vis_EPropInq(copy, &cls);
+    if (cls == 1 || cls == 2 || cls == 3 || cls == 6) {
+      int flag = 0, system = 0;
+      vis_EPropValueFlag(copy, 5, &flag);
+      if (flag) vis_EPropValueInteger(copy, 5, &system);
+      if (system > 0) {
+        const int placed = System(system);
+        if (placed < 0) return -1;
+        vis_EPropSetValuei(copy, 5, placed);
+      }
+    }
+    int flag = 0, material = 0;
+    vis_EPropValueFlag(copy, 0, &flag);
+    if (flag) vis_EPropValueInteger(copy, 0, &material);
+    if (material > 0) {
+      const int placed = Material(material);
+      if (placed < 0) return -1;
+      vis_EPropSetValuei(copy, 0, placed);
+    }
+    // Layers name their materials by the part's ids too.
+    int layers = 0, locations = 0, datatype = 0;
+    vis_EPropValueFlag(copy, 99, &flag);
+    if (flag == 1) vis_EPropValueParams(copy, 99, &layers, &locations, &datatype);
+    if (layers > 0 && locations > 0) {
+      std::vector<int> ids(size_t(layers) * size_t(locations), 0);
+      vis_EPropValueInteger(copy, 99, ids.data());
+      for (int& m : ids) {
+        if (m <= 0) continue;
+        m = Material(m);
+        if (m < 0) return -1;
+      }
+      vis_EPropSetValueiv(copy, 99, ids.data());
+    }
+    if (vis_EPropError(copy)) return -1;
+    return props[id] = mid;
+  }
+};
 
 }  // namespace
 
@@ -451,6 +625,54 @@ void vdm_ABAFilInstanceSets(vdm_ABAFil* p, vdm_ABAFilDomain* d)
     return AbaPartCopySet(p, d, s, p->surfsets, nullptr, &p->numsurfset, false, true, elem);
   });
   if (ok) ok = AbaPartInstanceSurfaces(p, d, part, copies);
+  if (!ok) AbaPartFail(p);
+}
+
+void vdm_ABAFilInstanceProps(vdm_ABAFil* p, vdm_ABAFilDomain* d)
+{
+  vdm_ABAFil* part = AbaPartOfDomain(p, d);
+  if (!part) return;
+  if (part->has_elemattr13) p->has_elemattr13 = 1;
+  if (part->has_matsys) p->has_matsys = 1;
+  AbaPartPlacement(d);
+  AbaPartPropCopy c{p, d, part, {}, {}, {}};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) c.r[3 * i + j] = d->rotation[i][j];
+  bool ok = true;
+  for (int n = 1; ok && n <= part->numnp; ++n) {
+    int system = 0;
+    vis_ConnectNodeAssoc(part->connect, 4, 1, &n, &system);
+    if (system <= 0) continue;
+    const int index = AbaPartHashed(d->nodehash, AbaPartNodeId(part, n));
+    const int placed = c.System(system);
+    ok = placed >= 0;
+    if (ok && index) vis_ConnectSetNodeAssoc(p->connect, 4, index, placed);
+  }
+  for (int e = 1; ok && e <= part->numel; ++e) {
+    const int index = AbaPartHashed(d->elemhash, AbaPartElemAssoc(part, 10, e));
+    if (index == 0) continue;
+    const int prop = AbaPartElemAssoc(part, 2, e);
+    if (prop > 0) {
+      const int placed = c.Property(prop);
+      ok = placed >= 0;
+      if (!ok) break;
+      vis_ConnectSetElemAssoc(p->connect, 2, index, placed);
+      vis_ConnectSetElemAssoc(p->connect, 3, index, placed);
+      // Every element keeps its own material direction, not only the
+      // first of each property.
+      ok = c.Vector(29, e, index);
+    }
+    // Systems of the element and of its material refer to the model's
+    // placed copies.
+    for (int type : {4, 13}) {
+      const int system = AbaPartElemAssoc(part, type, e);
+      if (system <= 0) continue;
+      const int placed = c.System(system);
+      ok = ok && placed >= 0;
+      if (ok) vis_ConnectSetElemAssoc(p->connect, type, index, placed);
+    }
+    if (ok && AbaPartElemAssoc(part, 4, e) < 0) ok = c.Vector(28, e, index);
+  }
   if (!ok) AbaPartFail(p);
 }
 

@@ -29,8 +29,7 @@ bool AbaLogStore(vsy_HashTable* table, int n, const char* text)
   auto* copy = static_cast<char*>(vsy_Malloc(len + 1));
   if (!copy) return false;
   std::memcpy(copy, text, len + 1);
-  vsy_HashTableInsert(table, n, copy);
-  if (vsy_HashTableError(table)) {
+  if (!vdm_ABAFilEnter(table, n, copy)) {
     vsy_Free(copy);
     return false;
   }
@@ -106,10 +105,10 @@ const char* const kAbaEarlyKeywords[] = {
     "NGEN",        "NMAP",   "NSET",  "PARAMETER", "SYSTEM", "SURFACE", "SURFACEDEFINITION",
     "USERELEMENT", "MATRIX", nullptr};
 
-// First walk: the mesh keywords built so far and the parameter
-// definitions. Keywords whose handlers are not built yet (*SYSTEM,
-// *ORIENTATION, *USER ELEMENT, *MATRIX) are passed over, as every other
-// keyword is. A deck read again as flat keeps the definitions of its first
+// First walk: the mesh keywords, the *SYSTEM frame, the orientations (so
+// that every later mention finds them) and the parameter definitions.
+// Keywords whose handlers are not built yet (*USER ELEMENT, *MATRIX) are
+// passed over, as every other keyword is. A deck read again as flat keeps the definitions of its first
 // reading, so they are not made twice.
 void AbaDispatchFirst(vdm_ABAFil* p, const char* kw, bool again)
 {
@@ -135,6 +134,10 @@ void AbaDispatchFirst(vdm_ABAFil* p, const char* kw, bool again)
     vdm_ABAFil_Ngen(p);
   else if (AbaIs(kw, "NMAP"))
     vdm_ABAFil_Nmap(p);
+  else if (AbaIs(kw, "SYSTEM"))
+    vdm_ABAFil_System(p);
+  else if (AbaIs(kw, "ORIENTATION"))
+    vdm_ABAFil_Orientation(p, 1);
 }
 
 // Second walk: the surfaces, once every node and element set exists.
@@ -146,15 +149,79 @@ void AbaDispatchSecond(vdm_ABAFil* p, const char* kw)
     vdm_ABAFil_SurfaceDefinition(p);
 }
 
-// Third walk: the title; every other keyword the earlier walks do not read
-// is logged until its handler is built.
+// Material keywords fill the material of the last *MATERIAL; without one
+// they are passed over.
+void AbaDispatchMaterial(vdm_ABAFil* p, const char* kw)
+{
+  vis_MProp* m = p->curmaterial;
+  if (!m) return;
+  if (AbaIs(kw, "DENSITY"))
+    vdm_ABAFil_Density(p, m, 0);
+  else if (AbaIs(kw, "SPECIFICHEAT"))
+    vdm_ABAFil_Density(p, m, 20);
+  else if (AbaIs(kw, "ELASTIC"))
+    vdm_ABAFil_Elastic(p, m);
+  else if (AbaIs(kw, "FAILSTRESS"))
+    vdm_ABAFil_FailStress(p, m, 1);
+  else if (AbaIs(kw, "FAILSTRAIN"))
+    vdm_ABAFil_FailStress(p, m, 2);
+  else if (AbaIs(kw, "HYPERELASTIC"))
+    vdm_ABAFil_Hyperelastic(p, m);
+  else if (AbaIs(kw, "CONDUCTIVITY"))
+    vdm_ABAFil_Conductivity(p, m);
+  else if (AbaIs(kw, "EXPANSION"))
+    vdm_ABAFil_Expansion(p, m);
+}
+
+const char* const kAbaMaterialKeywords[] = {"DENSITY",      "SPECIFICHEAT", "ELASTIC",
+                                            "FAILSTRESS",   "FAILSTRAIN",   "HYPERELASTIC",
+                                            "CONDUCTIVITY", "EXPANSION",    nullptr};
+
+// Third walk: the title, orientation axes, transforms, materials,
+// amplitudes and sections; every other keyword the earlier walks do not read is logged
+// until its handler is built.
 void AbaDispatchThird(vdm_ABAFil* p, const char* kw)
 {
   if (AbaIsAnyOf(kw, kAbaEarlyKeywords) || AbaIsAnyOf(kw, kAbaScopeKeywords)) return;
+  if (AbaIsAnyOf(kw, kAbaMaterialKeywords)) return AbaDispatchMaterial(p, kw);
   if (AbaIs(kw, "HEADING"))
     vdm_ABAFil_Heading(p);
-  else
+  else if (AbaIs(kw, "ORIENTATION"))
+    vdm_ABAFil_Orientation(p, 2);
+  else if (AbaIs(kw, "TRANSFORM"))
+    vdm_ABAFil_Transform(p);
+  else if (AbaIs(kw, "MATERIAL"))
+    vdm_ABAFil_Material(p);
+  else if (AbaIs(kw, "AMPLITUDE"))
+    vdm_ABAFil_Amplitude(p);
+  else if (AbaIs(kw, "SOLIDSECTION"))
+    vdm_ABAFil_SolidSection(p);
+  else if (AbaIs(kw, "SHELLSECTION"))
+    vdm_ABAFil_ShellSection(p);
+  else if (AbaIs(kw, "SHELLGENERALSECTION"))
+    vdm_ABAFil_ShellGeneralSection(p);
+  else if (AbaIs(kw, "MEMBRANESECTION"))
+    vdm_ABAFil_MembraneSection(p);
+  else if (AbaIs(kw, "COHESIVESECTION"))
+    vdm_ABAFil_CohesiveSection(p);
+  else if (AbaIs(kw, "GAP"))
+    vdm_ABAFil_Gap(p);
+  else if (AbaIs(kw, "SPRING"))
+    vdm_ABAFil_SpringDashpot(p, 47);
+  else if (AbaIs(kw, "DASHPOT"))
+    vdm_ABAFil_SpringDashpot(p, 48);
+  else if (AbaIs(kw, "MASS"))
+    vdm_ABAFil_Mass(p);
+  else if (AbaIs(kw, "ROTARYINERTIA"))
+    vdm_ABAFil_RotaryInertia(p);
+  else {
+    // A step ends the model data: later property keywords fill nothing.
+    if (AbaIs(kw, "STEP")) {
+      p->curmaterial = nullptr;
+      p->curprop = nullptr;
+    }
     vdm_ABAFil_LogKeyword(p);
+  }
 }
 
 // What the walks share besides the libraries: the library keywords run on
@@ -208,6 +275,7 @@ void AbaScope(vdm_ABAFil* top, AbaWalkState* w, int walk, const char* kw)
     if (!d) return;
     if (walk == 1) vdm_ABAFilInstanceMesh(top, d);
     if (walk == 3) vdm_ABAFilInstanceSets(top, d);
+    if (walk == 3 && !top->frame.ierr) vdm_ABAFilInstanceProps(top, d);
     if (top->frame.ierr) return;
     AbaUseDomainMaps(top, d);
     top->in_instance = 1;
@@ -486,6 +554,80 @@ void vdm_ABAFil_GetParam(vdm_ABAFil* p, int i, char* name, char* value)
   int type = 0;
   vdm_ABACardReaderParam(p->reader, i, name, &type);
   vdm_ABACardReaderParamString(p->reader, i, value);
+}
+
+int vdm_ABAFilEnter(vsy_HashTable* table, int key, void* object)
+{
+  vsy_HashTableInsert(table, key, object);
+  if (!vsy_HashTableError(table)) return 1;
+  // A table that stored the entry and then could not grow keeps it, and
+  // owns it from then on; only an entry it does not hold is the caller's.
+  void* held = nullptr;
+  vsy_HashTableLookup(table, key, &held);
+  return held == object;
+}
+
+int vdm_ABAFilNumParams(vdm_ABAFil* p)
+{
+  int n = 0;
+  vdm_ABACardReaderNumParam(p->reader, &n);
+  return n;
+}
+
+int vdm_ABAFilNumItems(vdm_ABAFil* p)
+{
+  int n = 0;
+  vdm_ABACardReaderNumData(p->reader, &n);
+  return n;
+}
+
+int vdm_ABAFilItemInt(vdm_ABAFil* p, int k)
+{
+  int v = 0;
+  vdm_ABACardReaderDataInt(p->reader, k - 1, &v);
+  return v;
+}
+
+double vdm_ABAFilItemDouble(vdm_ABAFil* p, int k)
+{
+  double v = 0.0;
+  vdm_ABACardReaderDataDouble(p->reader, k - 1, &v);
+  return v;
+}
+
+int vdm_ABAFilItemType(vdm_ABAFil* p, int k)
+{
+  int t = 0;
+  vdm_ABACardReaderDataType(p->reader, k - 1, &t);
+  return t;
+}
+
+int vdm_ABAFilReadCard(vdm_ABAFil* p)
+{
+  int status = 0;
+  vdm_ABACardReaderReadData(p->reader, 1, &status);
+  return status;
+}
+
+int vdm_ABAFilMatchValue(const char* value, const char* const* listed, int count, int letters)
+{
+  const size_t len = std::strlen(value);
+  for (int k = 0; k < count; ++k) {
+    const bool same =
+        letters > 0 ? len >= size_t(letters) && std::strncmp(value, listed[k], size_t(letters)) == 0
+                    : std::strcmp(value, listed[k]) == 0;
+    if (same) return k + 1;
+  }
+  // A shorter value counts when it can name one listed value only.
+  if (len == 0) return 0;
+  int found = 0;
+  for (int k = 0; k < count; ++k) {
+    const size_t compared = letters > 0 ? size_t(letters) : std::strlen(listed[k]);
+    if (len >= compared || std::strncmp(value, listed[k], len) != 0) continue;
+    if (found) return 0;
+    found = k + 1;
+  }
+  return found;
 }
 
 void vdm_ABAFil_LogParam(vdm_ABAFil* p, int i)

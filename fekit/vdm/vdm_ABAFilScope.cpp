@@ -57,6 +57,37 @@ vdm_ABAFilDomain* AbaScopeRefDomain(vdm_ABAFil* p, int item, bool node, int* id)
   return domain;
 }
 
+// A node reference made a model index; create: an id no node has yet
+// becomes a node at the origin, else the reference becomes 0.
+void AbaScopeNodeRef(vdm_ABAFil* p, int* reference, int item, bool create)
+{
+  vsy_IntHash* hash = p->nodehash;
+  int id = *reference;
+  if (id == 0) {
+    vdm_ABAFilDomain* domain = AbaScopeRefDomain(p, item, true, &id);
+    if (!domain) return;
+    hash = domain->nodehash;
+  }
+  if (!hash) {
+    if (!create) *reference = 0;
+    return;
+  }
+  int index = 0;
+  vsy_IntHashLookup(hash, id, &index);
+  if (index == 0 && !create) {
+    *reference = 0;
+    return;
+  }
+  if (index == 0) {
+    index = ++p->numnp;
+    const double origin[3] = {0.0, 0.0, 0.0};
+    vis_ConnectSetCoordsdv(p->connect, index, origin);
+    vis_ConnectSetNodeAssoc(p->connect, 10, index, id);
+    vsy_IntHashInsert(hash, id, index);
+  }
+  *reference = index;
+}
+
 }  // namespace
 
 extern "C" {
@@ -146,24 +177,12 @@ void vdm_ABAFilFindDomain(vdm_ABAFil* p, char* name, vdm_ABAFilDomain** result)
 
 void vdm_ABAFilNodeRef(vdm_ABAFil* p, int* reference, int item)
 {
-  vsy_IntHash* hash = p->nodehash;
-  int id = *reference;
-  if (id == 0) {
-    vdm_ABAFilDomain* domain = AbaScopeRefDomain(p, item, true, &id);
-    if (!domain) return;
-    hash = domain->nodehash;
-  }
-  if (!hash) return;
-  int index = 0;
-  vsy_IntHashLookup(hash, id, &index);
-  if (index == 0) {
-    index = ++p->numnp;
-    const double origin[3] = {0.0, 0.0, 0.0};
-    vis_ConnectSetCoordsdv(p->connect, index, origin);
-    vis_ConnectSetNodeAssoc(p->connect, 10, index, id);
-    vsy_IntHashInsert(hash, id, index);
-  }
-  *reference = index;
+  AbaScopeNodeRef(p, reference, item, true);
+}
+
+void vdm_ABAFilNodeFind(vdm_ABAFil* p, int* reference, int item)
+{
+  AbaScopeNodeRef(p, reference, item, false);
 }
 
 void vdm_ABAFilElemRef(vdm_ABAFil* p, int* reference, int item)
@@ -209,6 +228,14 @@ void vdm_ABAFilSetPartName(vdm_ABAFil* p, const char* word, const char* setname,
   if (old[0]) return;
   const char* w = std::strcmp(word, "ELEMENT") == 0 ? "" : word;
   const char* s = std::strcmp(scope, "Assembly") == 0 ? "" : scope;
+  // A set of the instance is named in its scoped form; the instance is
+  // named once ("SOLIDSECTION Inst-1.EALL").
+  if (s[0] && p->assembly_name[0]) {
+    char prefix[kAbaScopedName];
+    const int n = std::snprintf(prefix, sizeof prefix, "%s.%s.", p->assembly_name, s);
+    if (n > 0 && size_t(n) < sizeof prefix && std::strncmp(setname, prefix, size_t(n)) == 0)
+      setname += n;
+  }
   char name[kAbaScopedName * 2];
   size_t n = size_t(std::snprintf(name, sizeof name, "%s", w));
   auto add = [&](const char* sep, const char* text) {

@@ -44,8 +44,7 @@ vis_IdTran* AbaSetRule(vdm_ABAFil* p, const char* name, vsy_Dictionary* names, v
     return nullptr;
   }
   if (keyed) vis_IdTranSetLabel(set, key);
-  vsy_HashTableInsert(table, key, set);
-  if (vsy_HashTableError(table)) {
+  if (!vdm_ABAFilEnter(table, key, set)) {
     vis_IdTranEnd(set);
     vdm_LibFrameFail(&p->frame, "vdm_ABAFilOpen", SYS_ERROR_MEMORY, "Allocation");
     return nullptr;

@@ -71,9 +71,7 @@ void AbaSurfReadParams(vdm_ABAFil* p, bool definition, AbaSurfParams* s)
     if (std::strncmp(name, "NAME", 4) == 0) {
       std::memcpy(s->name, value, sizeof s->name);
     } else if (!definition && std::strncmp(name, "TYPE", 4) == 0) {
-      int type = -1;
-      for (int k = 0; k < 5; ++k)
-        if (std::strcmp(value, kTypes[k]) == 0) type = k;
+      const int type = vdm_ABAFilMatchValue(value, kTypes, 5, 0) - 1;
       if (type < 0) {
         vdm_ABAFil_LogParamValue(p, i);
         s->refused = true;
@@ -215,8 +213,7 @@ bool AbaSurfStore(vdm_ABAFil* p, vis_IdTran* set, vsy_HashTable* table, int* cou
     vis_IdTranEnd(set);
     return false;
   }
-  vsy_HashTableInsert(table, key, set);
-  if (vsy_HashTableError(table)) {
+  if (!vdm_ABAFilEnter(table, key, set)) {
     vis_IdTranEnd(set);
     return false;
   }
@@ -463,8 +460,7 @@ void AbaSurfAnalytic(vdm_ABAFil* p, const AbaSurfParams& s, const char* scoped)
       surface = vis_ASurfBegin();
       if (!surface) return AbaSurfFail(p);
       const int id = p->numasurf + 1;
-      vsy_HashTableInsert(p->asurfs, id, surface);
-      if (vsy_HashTableError(p->asurfs)) {
+      if (!vdm_ABAFilEnter(p->asurfs, id, surface)) {
         vis_ASurfEnd(surface);
         return AbaSurfFail(p);
       }

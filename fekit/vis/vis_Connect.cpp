@@ -377,9 +377,14 @@ void* PartEntry(vis_Connect* p, const char* fn, vsy_HashTable* hash, vsy_IntVec*
   std::memset(data, 0, bytes);
   vsy_HashTableInsert(hash, partid, data);
   if (vsy_HashTableError(hash)) {
-    vsy_Free(data);
-    p->ierr = SYS_ERROR_MEMORY;
-    return nullptr;
+    // A table that stored the buffer and then could not grow keeps it.
+    void* held = nullptr;
+    vsy_HashTableLookup(hash, partid, &held);
+    if (held != data) {
+      vsy_Free(data);
+      p->ierr = SYS_ERROR_MEMORY;
+      return nullptr;
+    }
   }
   vsy_IntVecSet(vec, *count + 1, partid);
   ++*count;

@@ -763,6 +763,27 @@ void vis_CoordSysMovedv(vis_CoordSys* p, const double d[3], const double r[9])
   vis_CSystemSetOriginTriaddv(p->csys, type, o, moved);
 }
 
+void vis_CoordSysPlace(vis_CoordSys* p, const double r[9], const double offset[3])
+{
+  int type = 0;
+  double o[3], t[9], po[3], pt[9];
+  vis_CSystemGetOriginTriaddv(p->csys, &type, o, t);
+  for (int i = 0; i < 3; ++i) {
+    po[i] = offset[i];
+    for (int j = 0; j < 3; ++j) po[i] += r[3 * i + j] * o[j];
+  }
+  // Row k of t is axis k: its placed form is R t_k, row k of t R^T.
+  for (int k = 0; k < 3; ++k)
+    for (int i = 0; i < 3; ++i) {
+      double v = 0.0;
+      for (int j = 0; j < 3; ++j) v += r[3 * i + j] * t[3 * k + j];
+      pt[3 * k + i] = v;
+    }
+  // Through the origin-and-axes definition, so that what reads the
+  // system's own values reads the placed ones too.
+  vis_CoordSysSetOriginTriaddv(p, po, pt);
+}
+
 void vis_CoordSysCopy(vis_CoordSys* p, vis_CoordSys* from)
 {
   if (p == from) return;

@@ -142,6 +142,10 @@ void vis_CoordSysProjectdv(vis_CoordSys* p, const double x[3], double out[3]);
 void vis_CoordSysInterpdv(vis_CoordSys* p, double pts[6], double w, double out[3]);
 /* Moves the transformation only: origin - d, axes rotated by r. */
 void vis_CoordSysMovedv(vis_CoordSys* p, const double d[3], const double r[9]);
+/* Places the system as a rigid motion places a body: origin o becomes
+   R o + offset and every axis e becomes R e (r by rows); the result is an
+   origin-and-axes definition. */
+void vis_CoordSysPlace(vis_CoordSys* p, const double r[9], const double offset[3]);
 /* An equal copy; a resolved node or point definition takes the source's
    transformation. A property set is copied into one the copy owns. */
 void vis_CoordSysCopy(vis_CoordSys* p, vis_CoordSys* from);

@@ -41,19 +41,33 @@ inline int PixelsOtherThan(const QImage& picture, QColor colour, const QRect& ar
   return n;
 }
 
-// The bounding box of the rectangle's pixels that are not the colour (null when none).
-inline QRect BoxOtherThan(const QImage& picture, QColor colour, const QRect& area)
+// The bounding box of the rectangle's pixels the test accepts (null when none).
+template <class Accept>
+inline QRect BoxWhere(const QImage& picture, const QRect& area, Accept accept)
 {
   int left = area.right() + 1, right = -1, top = area.bottom() + 1, bottom = -1;
   for (int y = area.top(); y <= area.bottom(); y++)
     for (int x = area.left(); x <= area.right(); x++)
-      if (picture.pixelColor(x, y) != colour) {
+      if (accept(picture.pixelColor(x, y))) {
         left = std::min(left, x);
         right = std::max(right, x);
         top = std::min(top, y);
         bottom = std::max(bottom, y);
       }
   return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// The bounding box of the rectangle's pixels that are not the colour (null when none).
+inline QRect BoxOtherThan(const QImage& picture, QColor colour, const QRect& area)
+{
+  return BoxWhere(picture, area, [&](const QColor& c) { return c != colour; });
+}
+
+// The bounding box of the rectangle's coloured pixels (saturation above the floor): a
+// model drawn in a part colour, without the white and grey texts beside or over it.
+inline QRect BoxOfColoured(const QImage& picture, const QRect& area, int saturation = 50)
+{
+  return BoxWhere(picture, area, [&](const QColor& c) { return c.saturation() > saturation; });
 }
 
 // How many distinct colours of the legend's bar (a column of the picture from `top` to

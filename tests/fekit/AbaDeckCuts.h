@@ -1,7 +1,8 @@
 #pragma once
 // Every prefix of an input deck opened through the input-deck library: each
 // either opens to phase 3 or fails with the library declaring nothing, and
-// nothing it allocated is left once it has ended.
+// nothing it allocated is left once it has ended; the same under every
+// failing allocation.
 #include "AbaDeckDump.h"
 #include "KitTestSupport.h"
 #include "MemHooksSupport.h"
@@ -9,9 +10,45 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace kittest {
+
+// A real deck of the project's collection (PX_REAL_DATA moves it).
+inline std::string AbaRealDeck(const char* name)
+{
+  const char* env = std::getenv("PX_REAL_DATA");
+  return std::string(env ? env : "/work/shared/data/real") + "/abaqus_inp/" + name;
+}
+
+// Opens the deck once under each failing allocation in turn: each open
+// fails or gives what check(deck, failAt) asks, and nothing is left once
+// the library has ended.
+template <class Check>
+void ExpectAbaAllocationFailuresClean(const std::string& deck, Check check)
+{
+  TempDir dir;
+  const std::string path = dir.Write("deck.inp", deck);
+  long total = 0;
+  {
+    CountingHooks hooks;
+    AbaDeck d;
+    ASSERT_EQ(d.Open(path), 0);
+    total = g_hooks.calls;
+  }
+  ASSERT_GT(total, 10);
+  for (long failAt = 1; failAt <= total; ++failAt) {
+    ErrorRecorder errors;
+    CountingHooks hooks(failAt);
+    {
+      AbaDeck d;
+      if (!d.lib || !d.df) continue;
+      if (d.Open(path) == 0) check(d, failAt);
+    }
+    EXPECT_TRUE(g_hooks.live.empty()) << failAt;
+  }
+}
 
 // Cuts at every step-th length, the whole deck included when step is 1.
 inline void ExpectAbaCutsFailCleanly(const std::string& deck, size_t step = 1,

@@ -384,12 +384,6 @@ TEST(AbaFilParts, UnplacedPartsAndUnendedPartsStillOpen)
   EXPECT_EQ(n, 1);
 }
 
-std::string AbaPartTReal(const char* name)
-{
-  const char* env = std::getenv("PX_REAL_DATA");
-  return std::string(env ? env : "/work/shared/data/real") + "/abaqus_inp/" + name;
-}
-
 // The real decks written in parts open with the catalogue's counts, the
 // mesh placed and the sets under their scoped names.
 TEST(AbaFilReal, PartRealDecksOpenWithTheirCounts)
@@ -415,7 +409,7 @@ TEST(AbaFilReal, PartRealDecksOpenWithTheirCounts)
       {"in.inp", 341, 100, "S8R     ", "ALL", 341, nullptr, ""},
   };
   for (const Row& r : rows) {
-    const std::string path = AbaPartTReal(r.file);
+    const std::string path = kittest::AbaRealDeck(r.file);
     if (!std::filesystem::exists(path)) GTEST_SKIP() << "no real decks at " << path;
     for (int flags : {0, 0x4000}) {
       AbaDeck d;
@@ -458,7 +452,7 @@ TEST(AbaFilReal, PartRealDecksOpenWithTheirCounts)
   }
   // The first node of the pybaqus deck where the catalogue puts it.
   AbaDeck d;
-  const std::string path = AbaPartTReal("quad_CPE4.inp");
+  const std::string path = kittest::AbaRealDeck("quad_CPE4.inp");
   ASSERT_EQ(d.Open(path), 0);
   double x[3] = {};
   int one = 1;
@@ -488,29 +482,10 @@ TEST(AbaFilParts, TruncatedCopiesFailCleanly)
 // is left once the library has ended.
 TEST(AbaFilParts, EveryFailingAllocationLeavesNothingBehind)
 {
-  TempDir dir;
-  const std::string path = dir.Write("deck.inp", kAbaPartTwice);
-  long total = 0;
-  {
-    kittest::CountingHooks hooks;
-    AbaDeck d;
-    ASSERT_EQ(d.Open(path), 0);
-    total = kittest::g_hooks.calls;
-  }
-  ASSERT_GT(total, 10);
-  for (long failAt = 1; failAt <= total; ++failAt) {
-    ErrorRecorder errors;
-    kittest::CountingHooks hooks(failAt);
-    {
-      AbaDeck d;
-      if (!d.lib || !d.df) continue;
-      if (d.Open(path) == 0) {
-        EXPECT_EQ(d.lib->numnp, 8) << failAt;
-        EXPECT_EQ(d.lib->numel, 2) << failAt;
-      }
-    }
-    EXPECT_TRUE(kittest::g_hooks.live.empty()) << failAt;
-  }
+  kittest::ExpectAbaAllocationFailuresClean(kAbaPartTwice, [](AbaDeck& d, long failAt) {
+    EXPECT_EQ(d.lib->numnp, 8) << failAt;
+    EXPECT_EQ(d.lib->numel, 2) << failAt;
+  });
 }
 
 }  // namespace

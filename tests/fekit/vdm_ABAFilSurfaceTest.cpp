@@ -390,30 +390,11 @@ TEST(AbaFilSurface, RealDeckSurfaceNamesItsFace)
 // failure shows as the open's code, or every surface is read whole.
 TEST(AbaFilSurface, EveryFailingAllocationLeavesNothingBehind)
 {
-  TempDir dir;
-  const std::string path = dir.Write("deck.inp", kAbaSurfParts);
-  long total = 0;
-  {
-    kittest::CountingHooks hooks;
-    AbaDeck d;
-    ASSERT_EQ(d.Open(path), 0);
-    total = kittest::g_hooks.calls;
-  }
-  ASSERT_GT(total, 10);
-  for (long failAt = 1; failAt <= total; ++failAt) {
-    ErrorRecorder errors;
-    kittest::CountingHooks hooks(failAt);
-    {
-      AbaDeck d;
-      if (!d.lib || !d.df) continue;
-      if (d.Open(path) == 0) {
-        EXPECT_EQ(AbaSurfDump(d, "A.I2.TOP"), "e7/f2 [14/6]") << failAt;
-        EXPECT_EQ(AbaSurfDump(d, "A.I1.TIPS"), "n1=1 n4=2 [14/6]") << failAt;
-        EXPECT_EQ(AbaSurfDump(d, "A.BOTH"), "e7/f1 e7/f1 [14/6]") << failAt;
-      }
-    }
-    EXPECT_TRUE(kittest::g_hooks.live.empty()) << failAt;
-  }
+  kittest::ExpectAbaAllocationFailuresClean(kAbaSurfParts, [](AbaDeck& d, long failAt) {
+    EXPECT_EQ(AbaSurfDump(d, "A.I2.TOP"), "e7/f2 [14/6]") << failAt;
+    EXPECT_EQ(AbaSurfDump(d, "A.I1.TIPS"), "n1=1 n4=2 [14/6]") << failAt;
+    EXPECT_EQ(AbaSurfDump(d, "A.BOTH"), "e7/f1 e7/f1 [14/6]") << failAt;
+  });
 }
 
 TEST(AbaFilSurface, TruncatedCopiesFailCleanly)

@@ -49,9 +49,9 @@ TEST(AbaqusInpPicture, CommandFileDrawsRealDecksInTheirPartColours)
     const QImage picture = apptest::SavedPicture(folder, "deck.png");
     ASSERT_EQ(QSize(800, 600), picture.size()) << run.out << run.err;
     // The model's box in the middle of the picture, clear of the legend, the view's texts
-    // and the info box.
-    const QRect box =
-        apptest::BoxOtherThan(picture, picture.pixelColor(799, 0), QRect(120, 80, 560, 440));
+    // and the info box; the part's label (named after its section) may reach into it, so
+    // the box is that of the coloured pixels.
+    const QRect box = apptest::BoxOfColoured(picture, QRect(120, 80, 560, 440));
     ASSERT_GT(box.width(), 150) << box.left() << " " << box.right() << " " << box.top() << " "
                                 << box.bottom();
     EXPECT_NEAR(double(box.width()) / box.height(), d.aspect, 0.05 * d.aspect);
