@@ -42,9 +42,14 @@ extern "C" {
 typedef struct vdm_ANSFil vdm_ANSFil;
 typedef struct vdm_ANSCard vdm_ANSCard;
 typedef struct vis_CoordSys vis_CoordSys;
+typedef struct vis_EProp vis_EProp;
+typedef struct vsy_DblVec vsy_DblVec;
 typedef struct vis_GProp vis_GProp;
 typedef struct vis_GridFun vis_GridFun;
 typedef struct vis_IdTran vis_IdTran;
+typedef struct vis_Group vis_Group;
+typedef struct vis_Units vis_Units;
+typedef struct vsy_Dictionary vsy_Dictionary;
 typedef struct vsy_HashTable vsy_HashTable;
 
 #define VDM_ANSFIL_FILETYPE 22
@@ -52,6 +57,22 @@ typedef struct vsy_HashTable vsy_HashTable;
 #define VDM_ANSFIL_KEYWORD 257
 #define VDM_ANSFIL_MAXNODE 32
 #define VDM_ANSFIL_TYPEREC 14 /* entry 0 routine - 1, entries 1..13 KEYOPT */
+#define VDM_ANSFIL_TITLE 81
+#define VDM_ANSFIL_BODYNAME 256
+#define VDM_ANSFIL_PARAMTEXT 64
+#define VDM_ANSFIL_MAXLAYER 4096
+
+/* A parameter of *DIM or *SET. */
+typedef struct vdm_ANSFilParam {
+  int tableId;
+  char kind[VDM_ANSFIL_PARAMTEXT];
+  int dimI, dimJ, dimK;
+  int dimFlag;
+  char rowVar[VDM_ANSFIL_PARAMTEXT];
+  char colVar[VDM_ANSFIL_PARAMTEXT];
+  char planeVar[VDM_ANSFIL_PARAMTEXT];
+  double value;
+} vdm_ANSFilParam;
 
 /* One bad line: kind, physical line, card image and keyword (owned). */
 typedef struct vdm_ANSFilBad {
@@ -79,6 +100,7 @@ struct vdm_ANSFil : vdm_FileLibraryClass {
   int modeAppend = 0;
   int keepConnect = 0;
   int doublePrecision = 0;
+  int bodyComments = 0;
   /* Model counts and reading state. */
   int nodeCount = 0;
   int elementCount = 0;
@@ -102,6 +124,12 @@ struct vdm_ANSFil : vdm_FileLibraryClass {
   vis_CoordSys* activeCsys = nullptr; /* borrowed from coordSystemsByName */
   vis_CoordSys* elementCsys = nullptr;
   int bodyId = 0;
+  char bodyName[VDM_ANSFIL_BODYNAME] = {};
+  int activeRealSet = 0;
+  int activeSection = 0;
+  char title[VDM_ANSFIL_TITLE] = {};
+  char subtitle1[VDM_ANSFIL_TITLE] = {};
+  char subtitle2[VDM_ANSFIL_TITLE + 1] = {};
   char keyword[VDM_ANSFIL_KEYWORD] = {};
   char badParameter[VDM_ANSFIL_KEYWORD] = {};
   /* Blocks met in pass 1, in file order. */
@@ -120,6 +148,22 @@ struct vdm_ANSFil : vdm_FileLibraryClass {
   int propertyLast = -1;                 /* the combination met last */
   int propertyCapacity = 0;
   vsy_HashTable* propertyIdsUsed = nullptr;
+  /* Attributes, properties, components, units and parameters. */
+  vsy_HashTable* realSets = nullptr;       /* set number -> vsy_DblVec (from 1) */
+  vsy_HashTable* sections = nullptr;       /* section number -> vis_EProp */
+  vsy_HashTable* elemProperties = nullptr; /* property id -> vis_EProp */
+  int nodeComponentCount = 0, elemComponentCount = 0;
+  vsy_HashTable* nodeComponents = nullptr; /* number -> vis_IdTran of node indices */
+  vsy_HashTable* elemComponents = nullptr;
+  vsy_Dictionary* nodeComponentsByName = nullptr; /* borrowed */
+  vsy_Dictionary* elemComponentsByName = nullptr;
+  vis_Group* nodeSelection = nullptr;
+  vis_Group* elemSelection = nullptr;
+  vis_Units* units = nullptr;
+  int parameterCount = 0;
+  vsy_Dictionary* parameters = nullptr; /* name -> vdm_ANSFilParam */
+  int tableCount = 0;
+  vsy_HashTable* tables = nullptr; /* table number -> vis_TCurve */
   /* Bad-line record. */
   vdm_ANSFilBad* badLines = nullptr;
   int badLineCount = 0, badLineCapacity = 0;
@@ -217,6 +261,47 @@ void vdm_ANSFilDefaultType(vdm_ANSFil* lib, int count, int* value);
 void vdm_ANSFilAddElement(vdm_ANSFil* lib, int number, int value, int n, const int* nodes,
                           int csys);
 void vdm_ANSFilFixTargets(vdm_ANSFil* lib);
+
+/* Attributes, real constants and sections. */
+void vdm_ANSFilMat(vdm_ANSFil* lib);
+void vdm_ANSFilType(vdm_ANSFil* lib);
+void vdm_ANSFilReal(vdm_ANSFil* lib);
+void vdm_ANSFilSecnum(vdm_ANSFil* lib);
+void vdm_ANSFilTshap(vdm_ANSFil* lib);
+void vdm_ANSFilRealSet(vdm_ANSFil* lib);
+void vdm_ANSFilRealMore(vdm_ANSFil* lib);
+void vdm_ANSFilRealBlock(vdm_ANSFil* lib);
+void vdm_ANSFilSectype(vdm_ANSFil* lib);
+void vdm_ANSFilSecdata(vdm_ANSFil* lib);
+void vdm_ANSFilSecblock(vdm_ANSFil* lib);
+/* Id = number; name = name, or "%s SECID_%d" of type and number when empty. */
+void vdm_ANSFilSetSectionName(vis_EProp* prop, const char* type, int number, const char* name);
+
+/* Titles, units and parameters. */
+void vdm_ANSFilTitle(vdm_ANSFil* lib);
+void vdm_ANSFilSubtitle(vdm_ANSFil* lib);
+void vdm_ANSFilComment(vdm_ANSFil* lib);
+void vdm_ANSFilUnits(vdm_ANSFil* lib);
+void vdm_ANSFilEmunit(vdm_ANSFil* lib);
+void vdm_ANSFilDim(vdm_ANSFil* lib);
+void vdm_ANSFilSetParam(vdm_ANSFil* lib);
+void vdm_ANSFilPread(vdm_ANSFil* lib);
+
+/* Components and selections. */
+void vdm_ANSFilComponent(vdm_ANSFil* lib);
+void vdm_ANSFilComponentBlock(vdm_ANSFil* lib);
+/* NSEL (nodeSelection, nodeIds, 1) and ESEL (elemSelection, elementIds, 4). */
+void vdm_ANSFilSelect(vdm_ANSFil* lib, vis_Group* group, vis_IdTran* ids, int enttype);
+
+/* Element properties of the attribute combinations, after pass 2. */
+void vdm_ANSFilBuildProperties(vdm_ANSFil* lib);
+void vdm_ANSFilShellProperty(vdm_ANSFil* lib, vsy_DblVec* real, vis_EProp* section, vis_EProp* prop,
+                             int layered, int count, int first, int nsm);
+void vdm_ANSFilBeamProperty(vsy_DblVec* real, vis_EProp* section, vis_EProp* prop);
+void vdm_ANSFilSpringProperty(vsy_DblVec* real, vis_EProp* section, const int* typerec,
+                              vis_EProp* prop);
+void vdm_ANSFilMassProperty(vsy_DblVec* real, vis_EProp* section, const int* typerec,
+                            vis_EProp* prop);
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,68 @@
+#pragma once
+/* Field access and shared steps of the ANSYS input handlers. */
+#include "vdm/vdm_ANSCard.h"
+#include "vdm/vdm_ANSFil.h"
+
+#include <stdint.h>
+
+inline int vdm_ANSFilFieldInt(vdm_ANSFil* lib, int i)
+{
+  int v = 0;
+  vdm_ANSCardInteger(lib->cards, i, &v);
+  return v;
+}
+
+inline double vdm_ANSFilFieldReal(vdm_ANSFil* lib, int i)
+{
+  double v = 0;
+  vdm_ANSCardReal(lib->cards, i, &v);
+  return v;
+}
+
+inline int vdm_ANSFilFieldType(vdm_ANSFil* lib, int i)
+{
+  int t = 0;
+  vdm_ANSCardFieldType(lib->cards, i, &t);
+  return t;
+}
+
+inline int vdm_ANSFilNumFields(vdm_ANSFil* lib)
+{
+  int n = 0;
+  vdm_ANSCardNumFields(lib->cards, &n);
+  return n;
+}
+
+/* Where the card reader stands, to read a line again as a command. */
+struct vdm_ANSFilMark {
+  int64_t pos = 0;
+  int line = 0;
+};
+
+inline vdm_ANSFilMark vdm_ANSFilTellMark(vdm_ANSFil* lib)
+{
+  vdm_ANSFilMark m;
+  vdm_ANSCardTell(lib->cards, &m.pos);
+  vdm_ANSCardLineNumber(lib->cards, 1, &m.line);
+  return m;
+}
+
+inline void vdm_ANSFilSeekMark(vdm_ANSFil* lib, const vdm_ANSFilMark& m)
+{
+  vdm_ANSCardSeek(lib->cards, m.pos);
+  vdm_ANSCardSetLineNumber(lib->cards, m.line);
+}
+
+/* Reads a block's format line into the fixed layout and fixed read mode;
+ * false (after a -6 bad line, free mode again) when the next line is not
+ * one. */
+bool vdm_ANSFilFormatLine(vdm_ANSFil* lib);
+/* Bytes of the open file after the reader's position (0 when unknown). */
+int64_t vdm_ANSFilBytesLeft(vdm_ANSFil* lib);
+/* The layer values of a layered shell property: wall type 2, n layers, their
+ * thicknesses, materials, angles and (when given) integration point counts,
+ * and the total thickness. */
+void vdm_ANSFilSetLayers(vis_EProp* prop, int n, const double* thick, const int* mats,
+                         const double* angles, const int* points);
+/* Reports a failed allocation under the reading function. */
+void vdm_ANSFilNoMemory(vdm_ANSFil* lib);
