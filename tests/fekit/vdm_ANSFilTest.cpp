@@ -532,9 +532,14 @@ TEST(AnsFilOpen, ACallbackThatAbortsStopsTheReadingWithoutACode)
 
 TEST(AnsFilOpen, TruncatedCopiesGiveAnErrorOrASmallerModel)
 {
+  // The seeds of the fuzz target carry the attribute, section, component
+  // and parameter commands.
+  const std::string seeds = std::string(PX_SOURCE_DIR) + "/tests/fuzz/corpus/fuzz_ansys_input/";
   std::vector<std::string> texts = {kAnsFilBrick,
                                     AnsFilSlurp(AnsFilRealDir() + "all_solid_cells.cdb"),
-                                    AnsFilSlurp(AnsFilRealDir() + "mixed_missing_midside.cdb")};
+                                    AnsFilSlurp(AnsFilRealDir() + "mixed_missing_midside.cdb"),
+                                    AnsFilSlurp(seeds + "attributes"),
+                                    AnsFilSlurp(seeds + "components")};
   AnsFilDeck deck;
   ErrorRecorder rec;
   for (const std::string& full : texts) {
@@ -550,7 +555,9 @@ TEST(AnsFilOpen, TruncatedCopiesGiveAnErrorOrASmallerModel)
       const int code = d.Open(deck.Write(full.substr(0, n)));
       if (code == 0) {
         EXPECT_LE(d.Count(1), fullnodes);
-        d.DatasetNames();
+        // Every declared dataset reads within its declared size.
+        const auto names = d.DatasetNames();
+        for (const std::string& name : names) AnsFilRead<char>(d, name);
       }
     }
   }
@@ -561,29 +568,36 @@ TEST(AnsFilOpen, TruncatedCopiesGiveAnErrorOrASmallerModel)
 TEST(AnsFilOpen, EveryFailingAllocationGivesAnErrorAndLeaksNothing)
 {
   AnsFilDeck deck;
-  const std::string path = deck.Write(std::string(kAnsFilBrick) + "FOO,1\n");
-  long total = 0;
-  {
-    kittest::CountingHooks hooks;
-    AnsFilDriven d;
-    ASSERT_EQ(d.Open(path), 0);
-    total = kittest::g_hooks.calls;
-  }
-  ASSERT_GT(total, 10);
-  for (long at = 1; at <= total; ++at) {
-    ErrorRecorder quiet;
-    kittest::CountingHooks hooks(at);
+  const std::string seeds = std::string(PX_SOURCE_DIR) + "/tests/fuzz/corpus/fuzz_ansys_input/";
+  const std::string texts[] = {std::string(kAnsFilBrick) + "FOO,1\n",
+                               AnsFilSlurp(seeds + "attributes"), AnsFilSlurp(seeds + "components")};
+  for (const std::string& text : texts) {
+    const std::string path = deck.Write(text);
+    long total = 0;
+    int elements = 0;
     {
-      vdm_ANSFil* lib = vdm_ANSFilBegin();
-      if (lib) {
-        vdm_ANSFilOpen(lib, 0, path.c_str(), VDM_ANSFIL_FILETYPE);
-        const int code = vdm_ANSFilError(lib);
-        if (code == 0) EXPECT_EQ(lib->elementCount, 1) << at;
-        vdm_ANSFilEnd(lib);
-      }
+      kittest::CountingHooks hooks;
+      AnsFilDriven d;
+      ASSERT_EQ(d.Open(path), 0);
+      total = kittest::g_hooks.calls;
+      elements = d.Count(4);
     }
-    EXPECT_TRUE(kittest::g_hooks.live.empty()) << at;
-    EXPECT_EQ(kittest::g_hooks.foreignFrees, 0) << at;
+    ASSERT_GT(total, 10);
+    for (long at = 1; at <= total; ++at) {
+      ErrorRecorder quiet;
+      kittest::CountingHooks hooks(at);
+      {
+        vdm_ANSFil* lib = vdm_ANSFilBegin();
+        if (lib) {
+          vdm_ANSFilOpen(lib, 0, path.c_str(), VDM_ANSFIL_FILETYPE);
+          const int code = vdm_ANSFilError(lib);
+          if (code == 0) EXPECT_EQ(lib->elementCount, elements) << at;
+          vdm_ANSFilEnd(lib);
+        }
+      }
+      EXPECT_TRUE(kittest::g_hooks.live.empty()) << at;
+      EXPECT_EQ(kittest::g_hooks.foreignFrees, 0) << at;
+    }
   }
 }
 
