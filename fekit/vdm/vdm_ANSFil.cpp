@@ -19,11 +19,13 @@
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_GProp.h"
 #include "vis/vis_GridFun.h"
+#include "vis/vis_MProp.h"
 #include "vis/vis_IdTran.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_DblVec.h"
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_IntDict.h"
 #include "vsy/vsy_Mem.h"
 
 #include <cctype>
@@ -69,6 +71,11 @@ void AnsFilEndIdTran(void* p)
 void AnsFilEndTCurve(void* p)
 {
   vis_TCurveEnd(static_cast<vis_TCurve*>(p));
+}
+
+void AnsFilEndMProp(void* p)
+{
+  vis_MPropEnd(static_cast<vis_MProp*>(p));
 }
 
 void AnsFilEndTable(vsy_HashTable** table, void (*end)(void*))
@@ -201,6 +208,12 @@ void AnsFilPass2(vdm_ANSFil* lib, const char* k, int line)
     vdm_ANSFilSecblock(lib);
   } else if (std::strcmp(k, "SECDATA") == 0) {
     vdm_ANSFilSecdata(lib);
+  } else if (std::strcmp(k, "MPTEMP") == 0) {
+    vdm_ANSFilMptemp(lib);
+  } else if (std::strcmp(k, "MP") == 0) {
+    vdm_ANSFilMp(lib);
+  } else if (std::strcmp(k, "MPDATA") == 0) {
+    vdm_ANSFilMpdata(lib);
   } else if (std::strcmp(k, "NBLOCK") == 0 || std::strcmp(k, "EBLOCK") == 0 ||
              std::strcmp(k, "RLBLOCK") == 0) {
     if (!AnsFilJumpBlock(lib, line)) vdm_ANSFilBadLine(lib, -5);
@@ -291,6 +304,7 @@ void AnsFilDeclare(vdm_ANSFil* lib)
   if (lib->elemComponentCount > 0) vdm_LibraryDefSets(lib->elemComponents, lib->library, 1019);
   if (lib->nodeComponentCount > 0) vdm_LibraryDefSets(lib->nodeComponents, lib->library, 1021);
   vdm_LibraryDefGProp(lib->globals, lib->library);
+  vdm_LibraryDefMProp(lib->library, lib->materials);
   vdm_LibraryDefEProp(lib->library, lib->elemProperties);
   if (lib->tableCount > 0) vdm_LibraryDefTCurve(lib->library, lib->tables);
   int ncs = 0;
@@ -468,6 +482,13 @@ void vdm_ANSFilInitModel(vdm_ANSFil* lib)
   if (lib->elemSelection) vis_GroupDef(lib->elemSelection, 1, 4, 0);
   lib->parameters = vsy_DictionaryBegin();
   lib->tables = vsy_HashTableBegin();
+  lib->materialData = vsy_DictionaryBegin();
+  lib->tempTableCount = 0;
+  lib->tempTables = vsy_HashTableBegin();
+  lib->tempTableKeys = vsy_IntDictBegin();
+  lib->temperatures = vsy_DblVecBegin();
+  lib->temperaturesZero = 1;
+  lib->materials = vsy_HashTableBegin();
   vis_Connect* c = vis_ConnectBegin();
   if (c) vdm_LibFrameSetMesh(&lib->frame, c);
 }
@@ -513,6 +534,18 @@ void vdm_ANSFilFreeModel(vdm_ANSFil* lib)
     lib->parameters = nullptr;
   }
   lib->parameterCount = lib->tableCount = 0;
+  if (lib->materialData) {
+    vsy_DictionaryForEach(lib->materialData, AnsFilEndDblVec);
+    vsy_DictionaryEnd(lib->materialData);
+    lib->materialData = nullptr;
+  }
+  AnsFilEndTable(&lib->tempTables, AnsFilEndDblVec);
+  AnsFilEndTable(&lib->materials, AnsFilEndMProp);
+  vsy_IntDictEnd(lib->tempTableKeys);
+  lib->tempTableKeys = nullptr;
+  vsy_DblVecEnd(lib->temperatures);
+  lib->temperatures = nullptr;
+  lib->tempTableCount = 0;
   vis_UnitsEnd(lib->units);
   lib->units = nullptr;
   vsy_Free(lib->blockEnds);
@@ -623,6 +656,7 @@ void vdm_ANSFil_ReadInput(vdm_ANSFil* lib)
   if (f->ierr) return;
   if (!AnsFilReadPass(lib, 2)) return;
   vdm_ANSFilBuildProperties(lib);
+  if (!f->ierr) vdm_ANSFilBuildMaterials(lib);
 }
 
 void vdm_ANSFilDataFun(vdm_ANSFil* lib, vdm_DataFun* df)
@@ -715,7 +749,8 @@ void vdm_ANSFilOpen(vdm_ANSFil* lib, int idomain, const char* path, int type)
       !lib->coordSystems || !lib->csysByNumber || !f->connect || !lib->realSets || !lib->sections ||
       !lib->elemProperties || !lib->nodeComponents || !lib->elemComponents ||
       !lib->nodeComponentsByName || !lib->elemComponentsByName || !lib->nodeSelection ||
-      !lib->elemSelection || !lib->parameters || !lib->tables ||
+      !lib->elemSelection || !lib->parameters || !lib->tables || !lib->materialData ||
+      !lib->tempTables || !lib->tempTableKeys || !lib->temperatures || !lib->materials ||
       vis_GroupError(lib->nodeSelection) || vis_GroupError(lib->elemSelection)) {
     vdm_LibFrameFail(f, kAnsFilOpenFn, SYS_ERROR_MEMORY, "Allocation");
     vdm_ANSFilFreeModel(lib);
@@ -864,6 +899,7 @@ void vdm_ANSFilReadDataset(vdm_ANSFil* lib, int idst, void* data)
   objects.elemsets = lib->elemComponents;
   objects.nodesets = lib->nodeComponents;
   objects.eprop = lib->elemProperties;
+  objects.mprop = lib->materials;
   objects.tcurve = lib->tables;
   objects.units = lib->units;
   int handled = 0;

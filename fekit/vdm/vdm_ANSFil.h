@@ -50,6 +50,9 @@ typedef struct vis_IdTran vis_IdTran;
 typedef struct vis_Group vis_Group;
 typedef struct vis_Units vis_Units;
 typedef struct vsy_Dictionary vsy_Dictionary;
+typedef struct vsy_IntDict vsy_IntDict;
+typedef struct vis_MProp vis_MProp;
+typedef struct vis_TCurve vis_TCurve;
 typedef struct vsy_HashTable vsy_HashTable;
 
 #define VDM_ANSFIL_FILETYPE 22
@@ -61,6 +64,9 @@ typedef struct vsy_HashTable vsy_HashTable;
 #define VDM_ANSFIL_BODYNAME 256
 #define VDM_ANSFIL_PARAMTEXT 64
 #define VDM_ANSFIL_MAXLAYER 4096
+/* The highest real constant index kept: 12 words and six per layer cover the
+ * largest layered set. */
+#define VDM_ANSFIL_MAXREAL 65536
 
 /* A parameter of *DIM or *SET. */
 typedef struct vdm_ANSFilParam {
@@ -164,6 +170,14 @@ struct vdm_ANSFil : vdm_FileLibraryClass {
   vsy_Dictionary* parameters = nullptr; /* name -> vdm_ANSFilParam */
   int tableCount = 0;
   vsy_HashTable* tables = nullptr; /* table number -> vis_TCurve */
+  /* Material data of pass 2 and the materials made of them. */
+  vsy_Dictionary* materialData = nullptr; /* "label material table" -> vsy_DblVec */
+  int tempTableCount = 0;
+  vsy_HashTable* tempTables = nullptr; /* table number -> vsy_DblVec of temperatures */
+  vsy_IntDict* tempTableKeys = nullptr;
+  vsy_DblVec* temperatures = nullptr; /* of the last MPTEMP */
+  int temperaturesZero = 1;
+  vsy_HashTable* materials = nullptr; /* material number -> vis_MProp */
   /* Bad-line record. */
   vdm_ANSFilBad* badLines = nullptr;
   int badLineCount = 0, badLineCapacity = 0;
@@ -292,6 +306,24 @@ void vdm_ANSFilComponent(vdm_ANSFil* lib);
 void vdm_ANSFilComponentBlock(vdm_ANSFil* lib);
 /* NSEL (nodeSelection, nodeIds, 1) and ESEL (elemSelection, elementIds, 4). */
 void vdm_ANSFilSelect(vdm_ANSFil* lib, vis_Group* group, vis_IdTran* ids, int enttype);
+
+/* Material data (pass 2) and the material table (after the properties). */
+void vdm_ANSFilMptemp(vdm_ANSFil* lib);
+void vdm_ANSFilMp(vdm_ANSFil* lib);
+void vdm_ANSFilMpdata(vdm_ANSFil* lib);
+/* The table of the current temperatures (1 while none is nonzero); 0 when
+ * memory ran out. */
+void vdm_ANSFilTempTable(vdm_ANSFil* lib, int* number);
+void vdm_ANSFilBuildMaterials(vdm_ANSFil* lib);
+void vdm_ANSFilFindMaterial(vdm_ANSFil* lib, int number, vis_MProp** mprop);
+void vdm_ANSFilSetMatScalar(vdm_ANSFil* lib, vis_TCurve* curve, vis_MProp* mprop, int type);
+void vdm_ANSFilSetMatVector(vdm_ANSFil* lib, vis_TCurve* c1, vis_TCurve* c2, vis_TCurve* c3,
+                            vis_MProp* mprop, int type);
+/* A new curve of n components merged from curves, numbered next among the
+ * tables; id 0 when memory ran out. */
+void vdm_ANSFilAddFunction(vdm_ANSFil* lib, int n, vis_TCurve* const* curves, int* id);
+/* nu(T) *= ea(T) / eb(T) at every point of nu (0 where eb is 0). */
+void vdm_ANSFilScalePoisson(vdm_ANSFil* lib, vis_TCurve* nu, vis_TCurve* ea, vis_TCurve* eb);
 
 /* Element properties of the attribute combinations, after pass 2. */
 void vdm_ANSFilBuildProperties(vdm_ANSFil* lib);

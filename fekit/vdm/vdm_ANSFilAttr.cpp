@@ -132,13 +132,14 @@ void vdm_ANSFilRealSet(vdm_ANSFil* lib)
     vdm_ANSFilBadLine(lib, -8);
     return;
   }
-  // Constants are indexed from 1: a start below would name no constant.
-  if (start < 1 || start > (1 << 30)) {
+  const int count = n > from ? n - from : 0;
+  // Constants are indexed from 1: a start below names no constant, and one
+  // past what any element reads would only grow the set.
+  if (start < 1 || start > VDM_ANSFIL_MAXREAL - count) {
     std::snprintf(lib->badParameter, sizeof lib->badParameter, "%d", start);
     vdm_ANSFilBadLine(lib, -8);
     return;
   }
-  const int count = n > from ? n - from : 0;
   vsy_DblVec* v = AnsAttrRealSet(lib, set, start + count - 1);
   if (!v) return;
   lib->activeRealSet = set;
@@ -163,6 +164,13 @@ void vdm_ANSFilRealMore(vdm_ANSFil* lib)
     return;
   }
   auto* v = static_cast<vsy_DblVec*>(data);
+  int have = 0;
+  vsy_DblVecMaxIndex(v, &have);
+  if (have > VDM_ANSFIL_MAXREAL - n) {
+    std::snprintf(lib->badParameter, sizeof lib->badParameter, "%d", have + n - 1);
+    vdm_ANSFilBadLine(lib, -8);
+    return;
+  }
   for (int i = 1; i < n; ++i) vsy_DblVecAppend(v, vdm_ANSFilFieldReal(lib, i));
   if (vsy_DblVecError(v)) vdm_ANSFilNoMemory(lib);
 }
@@ -190,20 +198,23 @@ void vdm_ANSFilRealBlock(vdm_ANSFil* lib)
     if (status != 2) break;
     const int number = vdm_ANSFilFieldInt(lib, 0);
     const int n = vdm_ANSFilFieldInt(lib, 1);
+    // More constants than any element reads are read past, not stored.
+    const int keep = n < VDM_ANSFIL_MAXREAL ? n : VDM_ANSFIL_MAXREAL;
     vsy_DblVec* v = AnsAttrRealSet(lib, number, 0);
     if (!v) {
       vdm_ANSCardSetReadMode(cards, 1);
       return;
     }
     int got = 0;
-    for (; got < n && got < 6; ++got) vsy_DblVecSet(v, got + 1, vdm_ANSFilFieldReal(lib, 2 + got));
+    for (; got < n && got < 6; ++got)
+      if (got < keep) vsy_DblVecSet(v, got + 1, vdm_ANSFilFieldReal(lib, 2 + got));
     vdm_ANSCardSetFormat(cards, count[1], types[1], widths[1]);
     while (got < n) {
       mark = vdm_ANSFilTellMark(lib);
       vdm_ANSCardRead(cards, &status);
       if (status != 2) break;
       for (int c = 0; c < 7 && got < n; ++c, ++got)
-        vsy_DblVecSet(v, got + 1, vdm_ANSFilFieldReal(lib, c));
+        if (got < keep) vsy_DblVecSet(v, got + 1, vdm_ANSFilFieldReal(lib, c));
     }
     if (vsy_DblVecError(v)) {
       vdm_ANSCardSetReadMode(cards, 1);

@@ -16,20 +16,6 @@
 
 namespace {
 
-double AnsPropR(vsy_DblVec* r, int i)
-{
-  double v = 0;
-  if (i >= 1) vsy_DblVecGet(r, i, &v);
-  return v;
-}
-
-int AnsPropMaxIndex(vsy_DblVec* r)
-{
-  int n = 0;
-  vsy_DblVecMaxIndex(r, &n);
-  return n;
-}
-
 void AnsPropCopySection(vis_EProp* section, vis_EProp* prop)
 {
   if (section) vis_EPropCopy(prop, section);
@@ -95,12 +81,12 @@ void vdm_ANSFilShellProperty(vdm_ANSFil* lib, vsy_DblVec* r, vis_EProp* s, vis_E
 {
   if (!r) return AnsPropCopySection(s, prop);
   if (layered) {
-    const double nr = AnsPropR(r, 1), symr = AnsPropR(r, 2);
+    const double nr = vdm_ANSFilVecAt(r, 1), symr = vdm_ANSFilVecAt(r, 2);
     const int n = nr >= 1 && nr <= VDM_ANSFIL_MAXLAYER ? int(nr) : 0;
     const bool sym = symr != 0;
     const int k = sym ? (n + 1) / 2 : n;
     // The layers are read only when the set holds them all.
-    if (n > 0 && 12 + (k - 1) * (count + 2) + 3 <= AnsPropMaxIndex(r)) {
+    if (n > 0 && 12 + (k - 1) * (count + 2) + 3 <= vdm_ANSFilVecLast(r)) {
       double* d = static_cast<double*>(vsy_Malloc(size_t(n) * 2 * sizeof(double)));
       int* mats = static_cast<int*>(vsy_Malloc(size_t(n) * sizeof(int)));
       if (!d || !mats) {
@@ -112,9 +98,9 @@ void vdm_ANSFilShellProperty(vdm_ANSFil* lib, vsy_DblVec* r, vis_EProp* s, vis_E
       double* angle = d + n;
       for (int i = 0; i < k; ++i) {
         const int p = 12 + i * (count + 2);
-        mats[i] = int(AnsPropR(r, p + 1));
-        angle[i] = AnsPropR(r, p + 2);
-        thick[i] = AnsPropR(r, p + 3);
+        mats[i] = int(vdm_ANSFilVecAt(r, p + 1));
+        angle[i] = vdm_ANSFilVecAt(r, p + 2);
+        thick[i] = vdm_ANSFilVecAt(r, p + 3);
         const int j = n - 1 - i;
         if (sym && j != i) {
           mats[j] = mats[i];
@@ -127,29 +113,30 @@ void vdm_ANSFilShellProperty(vdm_ANSFil* lib, vsy_DblVec* r, vis_EProp* s, vis_E
       vsy_Free(mats);
     }
   } else if (count == 1) {
-    vis_EPropSetValued(prop, 7, AnsPropR(r, first));
+    vis_EPropSetValued(prop, 7, vdm_ANSFilVecAt(r, first));
   } else {
     double t[4] = {};
-    for (int i = 0; i < count && i < 4; ++i) t[i] = AnsPropR(r, first + i);
+    for (int i = 0; i < count && i < 4; ++i) t[i] = vdm_ANSFilVecAt(r, first + i);
     for (int i = 1; i < 4; ++i)
       if (i >= count || t[i] == 0) t[i] = t[0];
     vis_EPropSetValuedv(prop, 7, t);
   }
-  if (nsm != 0 && AnsPropR(r, nsm) != 0) vis_EPropSetValued(prop, 11, AnsPropR(r, nsm));
+  if (nsm != 0 && vdm_ANSFilVecAt(r, nsm) != 0)
+    vis_EPropSetValued(prop, 11, vdm_ANSFilVecAt(r, nsm));
 }
 
 void vdm_ANSFilBeamProperty(vsy_DblVec* r, vis_EProp* s, vis_EProp* prop)
 {
   if (!r) return AnsPropCopySection(s, prop);
   const int map[][2] = {{14, 1}, {16, 2}, {15, 3}, {18, 8}, {22, 9}, {21, 10}, {11, 12}};
-  for (const auto& m : map) vis_EPropSetValued(prop, m[0], AnsPropR(r, m[1]));
+  for (const auto& m : map) vis_EPropSetValued(prop, m[0], vdm_ANSFilVecAt(r, m[1]));
 }
 
 void vdm_ANSFilSpringProperty(vsy_DblVec* r, vis_EProp* s, const int* typerec, vis_EProp* prop)
 {
   if (!r) return AnsPropCopySection(s, prop);
-  vis_EPropSetValued(prop, 47, AnsPropR(r, 1));
-  vis_EPropSetValued(prop, 48, AnsPropR(r, 2));
+  vis_EPropSetValued(prop, 47, vdm_ANSFilVecAt(r, 1));
+  vis_EPropSetValued(prop, 48, vdm_ANSFilVecAt(r, 2));
   const int k = typerec ? typerec[2] : 0;
   const int dof = k >= 1 && k <= 6 ? k : k == 7 ? 10 : k == 8 ? 7 : 0;
   if (dof) {
@@ -162,17 +149,18 @@ void vdm_ANSFilMassProperty(vsy_DblVec* r, vis_EProp* s, const int* typerec, vis
 {
   if (!r) return AnsPropCopySection(s, prop);
   const int k = typerec ? typerec[3] : 0;
-  const double r1 = AnsPropR(r, 1);
+  const double r1 = vdm_ANSFilVecAt(r, 1);
   if (k == 0) {
-    const double m[3] = {r1, AnsPropR(r, 2), AnsPropR(r, 3)};
-    const double i[6] = {AnsPropR(r, 4), AnsPropR(r, 5), AnsPropR(r, 6), 0, 0, 0};
+    const double m[3] = {r1, vdm_ANSFilVecAt(r, 2), vdm_ANSFilVecAt(r, 3)};
+    const double i[6] = {
+        vdm_ANSFilVecAt(r, 4), vdm_ANSFilVecAt(r, 5), vdm_ANSFilVecAt(r, 6), 0, 0, 0};
     vis_EPropSetValuedv(prop, 51, m);
     vis_EPropSetValuedv(prop, 53, i);
   } else if (k == 2 || k == 3 || k == 4) {
     const double m[3] = {r1, r1, r1};
     vis_EPropSetValuedv(prop, 51, m);
     if (k == 3) {
-      const double i[6] = {0, 0, AnsPropR(r, 2), 0, 0, 0};
+      const double i[6] = {0, 0, vdm_ANSFilVecAt(r, 2), 0, 0, 0};
       vis_EPropSetValuedv(prop, 53, i);
     }
   }

@@ -2,6 +2,7 @@
 /* Field access and shared steps of the ANSYS input handlers. */
 #include "vdm/vdm_ANSCard.h"
 #include "vdm/vdm_ANSFil.h"
+#include "vsy/vsy_DblVec.h"
 
 #include <stdint.h>
 
@@ -30,6 +31,22 @@ inline int vdm_ANSFilNumFields(vdm_ANSFil* lib)
 {
   int n = 0;
   vdm_ANSCardNumFields(lib->cards, &n);
+  return n;
+}
+
+/* Entry i of a value vector indexed from 1 (0 outside it), and its highest
+ * index (below 1 when empty). */
+inline double vdm_ANSFilVecAt(vsy_DblVec* v, int i)
+{
+  double x = 0;
+  if (i >= 1) vsy_DblVecGet(v, i, &x);
+  return x;
+}
+
+inline int vdm_ANSFilVecLast(vsy_DblVec* v)
+{
+  int n = 0;
+  vsy_DblVecMaxIndex(v, &n);
   return n;
 }
 

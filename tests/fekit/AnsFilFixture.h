@@ -10,6 +10,7 @@
 #include "vis/vis_EProp.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_TCurve.h"
+#include "vsy/vsy_DblVec.h"
 #include "vsy/vsy_HashTable.h"
 #include "vis/vis_Connect.h"
 
@@ -131,6 +132,17 @@ std::vector<T> AnsFilRead(AnsFilDriven& d, const std::string& name)
   std::vector<T> v(n);
   if (n) std::memcpy(v.data(), raw.data(), n * sizeof(T));
   return v;
+}
+
+// Entries 1 to the highest index of a value vector; empty for NULL.
+inline std::vector<double> AnsFilVector(vsy_DblVec* v)
+{
+  if (!v) return {};
+  int n = 0;
+  vsy_DblVecMaxIndex(v, &n);
+  std::vector<double> out(size_t(n > 0 ? n : 0));
+  for (int i = 1; i <= n; ++i) vsy_DblVecGet(v, i, &out[size_t(i - 1)]);
+  return out;
 }
 
 // Objects loaded back from a library's datasets, by id; ended with it.

@@ -24,13 +24,7 @@ std::vector<double> AnsAttrRealSet(vdm_ANSFil* lib, int set)
 {
   void* data = nullptr;
   vsy_HashTableLookup(lib->realSets, set, &data);
-  if (!data) return {};
-  auto* v = static_cast<vsy_DblVec*>(data);
-  int n = 0;
-  vsy_DblVecMaxIndex(v, &n);
-  std::vector<double> out(size_t(n > 0 ? n : 0));
-  for (int i = 1; i <= n; ++i) vsy_DblVecGet(v, i, &out[size_t(i - 1)]);
-  return out;
+  return AnsFilVector(static_cast<vsy_DblVec*>(data));
 }
 
 std::vector<int> AnsAttrBadKinds(vdm_ANSFil* lib)
@@ -84,6 +78,8 @@ TEST(AnsFilRealConstants, EveryFormStoresItsConstants)
       {"R again overwrites the given indexes only", "R,3,1,2,5\nR,3,9\n", 3, {9, 2, 5}, 3, {}},
       {"a text constant stores nothing", "R,5,1,ABC\n", 5, {}, 0, {-8}},
       {"R5 form from its start index", "R,R5.0,7,,3,5.5,6.5\n", 7, {0, 0, 5.5, 6.5}, 7, {}},
+      // an index no element reads would only grow the set
+      {"R5 start past every constant", "R,R5.0,7,,1000000000,5\n", 7, {}, 0, {-8}},
       {"RMORE without a set does nothing", "RMORE,1,2\n", 1, {}, 0, {}},
       {"RMORE with a text stores nothing", "R,2,1,1\nRMORE,X\n", 2, {1, 1}, 2, {-8}},
       {"more than a hundred constants", many + "\n", 4, manyValues, 4, {}},
