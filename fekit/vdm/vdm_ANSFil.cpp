@@ -20,12 +20,14 @@
 #include "vis/vis_GProp.h"
 #include "vis/vis_GridFun.h"
 #include "vis/vis_MProp.h"
+#include "vis/vis_SProp.h"
 #include "vis/vis_IdTran.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_DblVec.h"
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_IntDict.h"
+#include "vsy/vsy_List.h"
 #include "vsy/vsy_Mem.h"
 
 #include <cctype>
@@ -76,6 +78,11 @@ void AnsFilEndTCurve(void* p)
 void AnsFilEndMProp(void* p)
 {
   vis_MPropEnd(static_cast<vis_MProp*>(p));
+}
+
+void AnsFilEndSProp(void* p)
+{
+  vis_SPropEnd(static_cast<vis_SProp*>(p));
 }
 
 void AnsFilEndTable(vsy_HashTable** table, void (*end)(void*))
@@ -214,6 +221,16 @@ void AnsFilPass2(vdm_ANSFil* lib, const char* k, int line)
     vdm_ANSFilMp(lib);
   } else if (std::strcmp(k, "MPDATA") == 0) {
     vdm_ANSFilMpdata(lib);
+  } else if (std::strcmp(k, "SOLVE") == 0) {
+    vdm_ANSFilSolve(lib);
+  } else if (std::strcmp(k, "ANTYPE") == 0) {
+    vdm_ANSFilAntype(lib);
+  } else if (std::strcmp(k, "OUTPR") == 0) {
+    vdm_ANSFilOutpr(lib);
+  } else if (std::strcmp(k, "OUTRES") == 0) {
+    vdm_ANSFilOutres(lib);
+  } else if (std::strcmp(k, "CMSOPT") == 0) {
+    vdm_ANSFilCmsopt(lib);
   } else if (std::strcmp(k, "NBLOCK") == 0 || std::strcmp(k, "EBLOCK") == 0 ||
              std::strcmp(k, "RLBLOCK") == 0) {
     if (!AnsFilJumpBlock(lib, line)) vdm_ANSFilBadLine(lib, -5);
@@ -306,6 +323,7 @@ void AnsFilDeclare(vdm_ANSFil* lib)
   vdm_LibraryDefGProp(lib->globals, lib->library);
   vdm_LibraryDefMProp(lib->library, lib->materials);
   vdm_LibraryDefEProp(lib->library, lib->elemProperties);
+  vdm_LibraryDefSProp(lib->library, lib->solutions);
   if (lib->tableCount > 0) vdm_LibraryDefTCurve(lib->library, lib->tables);
   int ncs = 0;
   vsy_HashTableCount(lib->coordSystems, &ncs);
@@ -489,6 +507,12 @@ void vdm_ANSFilInitModel(vdm_ANSFil* lib)
   lib->temperatures = vsy_DblVecBegin();
   lib->temperaturesZero = 1;
   lib->materials = vsy_HashTableBegin();
+  lib->analysisType = 1;
+  std::memset(lib->outputFlags, 0, sizeof lib->outputFlags);
+  lib->cmsModes = 0;
+  lib->cmsFreq1 = lib->cmsFreq2 = 0;
+  lib->solutionCount = lib->printCodeCount = lib->resultCodeCount = 0;
+  lib->solutions = vsy_ListBegin();
   vis_Connect* c = vis_ConnectBegin();
   if (c) vdm_LibFrameSetMesh(&lib->frame, c);
 }
@@ -545,6 +569,12 @@ void vdm_ANSFilFreeModel(vdm_ANSFil* lib)
   lib->tempTableKeys = nullptr;
   vsy_DblVecEnd(lib->temperatures);
   lib->temperatures = nullptr;
+  if (lib->solutions) {
+    vsy_ListForEach(lib->solutions, AnsFilEndSProp);
+    vsy_ListEnd(lib->solutions);
+    lib->solutions = nullptr;
+  }
+  lib->solutionCount = 0;
   lib->tempTableCount = 0;
   vis_UnitsEnd(lib->units);
   lib->units = nullptr;
@@ -655,6 +685,9 @@ void vdm_ANSFil_ReadInput(vdm_ANSFil* lib)
   AnsFilBetweenPasses(lib);
   if (f->ierr) return;
   if (!AnsFilReadPass(lib, 2)) return;
+  // A file without SOLVE has one step with the state at its end.
+  if (lib->solutionCount == 0) vdm_ANSFilSolve(lib);
+  if (f->ierr) return;
   vdm_ANSFilBuildProperties(lib);
   if (!f->ierr) vdm_ANSFilBuildMaterials(lib);
 }
@@ -751,7 +784,7 @@ void vdm_ANSFilOpen(vdm_ANSFil* lib, int idomain, const char* path, int type)
       !lib->nodeComponentsByName || !lib->elemComponentsByName || !lib->nodeSelection ||
       !lib->elemSelection || !lib->parameters || !lib->tables || !lib->materialData ||
       !lib->tempTables || !lib->tempTableKeys || !lib->temperatures || !lib->materials ||
-      vis_GroupError(lib->nodeSelection) || vis_GroupError(lib->elemSelection)) {
+      !lib->solutions || vis_GroupError(lib->nodeSelection) || vis_GroupError(lib->elemSelection)) {
     vdm_LibFrameFail(f, kAnsFilOpenFn, SYS_ERROR_MEMORY, "Allocation");
     vdm_ANSFilFreeModel(lib);
     vdm_LibFrameRelease(f);
@@ -900,6 +933,7 @@ void vdm_ANSFilReadDataset(vdm_ANSFil* lib, int idst, void* data)
   objects.nodesets = lib->nodeComponents;
   objects.eprop = lib->elemProperties;
   objects.mprop = lib->materials;
+  objects.sprop = lib->solutions;
   objects.tcurve = lib->tables;
   objects.units = lib->units;
   int handled = 0;
@@ -913,7 +947,7 @@ void vdm_ANSFilReadDataset(vdm_ANSFil* lib, int idst, void* data)
     w[2] = lib->modelDimension;
     w[3] = 6;
     w[8] = 1;
-    w[9] = 1;
+    w[9] = lib->analysisType;
     w[10] = lib->planarOption;
     w[13] = kAnsFilType;
   } else if (kind == 1013 && type == 3 && lrec >= 96) {

@@ -51,6 +51,7 @@ typedef struct vis_Group vis_Group;
 typedef struct vis_Units vis_Units;
 typedef struct vsy_Dictionary vsy_Dictionary;
 typedef struct vsy_IntDict vsy_IntDict;
+typedef struct vsy_List vsy_List;
 typedef struct vis_MProp vis_MProp;
 typedef struct vis_TCurve vis_TCurve;
 typedef struct vsy_HashTable vsy_HashTable;
@@ -178,6 +179,15 @@ struct vdm_ANSFil : vdm_FileLibraryClass {
   vsy_DblVec* temperatures = nullptr; /* of the last MPTEMP */
   int temperaturesZero = 1;
   vsy_HashTable* materials = nullptr; /* material number -> vis_MProp */
+  /* Analysis settings and solution steps. */
+  int analysisType = 1;
+  int outputFlags[24] = {}; /* OUTPR items 0..11, OUTRES items 12..23 */
+  int cmsModes = 0;
+  double cmsFreq1 = 0, cmsFreq2 = 0;
+  int solutionCount = 0;
+  vsy_List* solutions = nullptr; /* step number -> vis_SProp */
+  int printCodeCount = 0, resultCodeCount = 0;
+  int printCodes[12] = {}, resultCodes[12] = {};
   /* Bad-line record. */
   vdm_ANSFilBad* badLines = nullptr;
   int badLineCount = 0, badLineCapacity = 0;
@@ -324,6 +334,13 @@ void vdm_ANSFilSetMatVector(vdm_ANSFil* lib, vis_TCurve* c1, vis_TCurve* c2, vis
 void vdm_ANSFilAddFunction(vdm_ANSFil* lib, int n, vis_TCurve* const* curves, int* id);
 /* nu(T) *= ea(T) / eb(T) at every point of nu (0 where eb is 0). */
 void vdm_ANSFilScalePoisson(vdm_ANSFil* lib, vis_TCurve* nu, vis_TCurve* ea, vis_TCurve* eb);
+
+/* Analysis settings and solution steps (pass 2); SOLVE makes a step. */
+void vdm_ANSFilAntype(vdm_ANSFil* lib);
+void vdm_ANSFilOutpr(vdm_ANSFil* lib);
+void vdm_ANSFilOutres(vdm_ANSFil* lib);
+void vdm_ANSFilCmsopt(vdm_ANSFil* lib);
+void vdm_ANSFilSolve(vdm_ANSFil* lib);
 
 /* Element properties of the attribute combinations, after pass 2. */
 void vdm_ANSFilBuildProperties(vdm_ANSFil* lib);
