@@ -3,6 +3,7 @@
 #include "vdm/vdm_ANSCard.h"
 #include "vdm/vdm_ANSFil_p.h"
 #include "vdm/vdm_PropData.h"
+#include "vdm/vdm_CaseData.h"
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_LibFrame_p.h"
 #include "vdm/vdm_MeshDataset.h"
@@ -20,6 +21,7 @@
 #include "vis/vis_GProp.h"
 #include "vis/vis_GridFun.h"
 #include "vis/vis_MProp.h"
+#include "vis/vis_RCase.h"
 #include "vis/vis_SProp.h"
 #include "vis/vis_IdTran.h"
 #include "vsy/vsy_Error.h"
@@ -27,6 +29,7 @@
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_IntDict.h"
+#include "vsy/vsy_IntHash.h"
 #include "vsy/vsy_List.h"
 #include "vsy/vsy_Mem.h"
 
@@ -83,6 +86,11 @@ void AnsFilEndMProp(void* p)
 void AnsFilEndSProp(void* p)
 {
   vis_SPropEnd(static_cast<vis_SProp*>(p));
+}
+
+void AnsFilEndRCase(void* p)
+{
+  vis_RCaseEnd(static_cast<vis_RCase*>(p));
 }
 
 void AnsFilEndTable(vsy_HashTable** table, void (*end)(void*))
@@ -221,6 +229,12 @@ void AnsFilPass2(vdm_ANSFil* lib, const char* k, int line)
     vdm_ANSFilMp(lib);
   } else if (std::strcmp(k, "MPDATA") == 0) {
     vdm_ANSFilMpdata(lib);
+  } else if (std::strcmp(k, "CP") == 0) {
+    vdm_ANSFilCouple(lib);
+  } else if (std::strcmp(k, "D") == 0) {
+    vdm_ANSFilDisplacement(lib);
+  } else if (std::strcmp(k, "M") == 0) {
+    vdm_ANSFilMaster(lib);
   } else if (std::strcmp(k, "SOLVE") == 0) {
     vdm_ANSFilSolve(lib);
   } else if (std::strcmp(k, "ANTYPE") == 0) {
@@ -325,6 +339,14 @@ void AnsFilDeclare(vdm_ANSFil* lib)
   vdm_LibraryDefEProp(lib->library, lib->elemProperties);
   vdm_LibraryDefSProp(lib->library, lib->solutions);
   if (lib->tableCount > 0) vdm_LibraryDefTCurve(lib->library, lib->tables);
+  vsy_HashTableInitIter(lib->restraintCases);
+  for (;;) {
+    int id = 0;
+    void* data = nullptr;
+    vsy_HashTableNextIter(lib->restraintCases, &id, &data);
+    if (!data) break;
+    vdm_LibraryDefRCase(lib->library, lib->restraintCases, id, lib->nodeCount);
+  }
   int ncs = 0;
   vsy_HashTableCount(lib->coordSystems, &ncs);
   if (ncs) vdm_LibraryDefCoordSys(lib->coordSystems, lib->library, lib->doublePrecision ? 1 : 0);
@@ -513,6 +535,10 @@ void vdm_ANSFilInitModel(vdm_ANSFil* lib)
   lib->cmsFreq1 = lib->cmsFreq2 = 0;
   lib->solutionCount = lib->printCodeCount = lib->resultCodeCount = 0;
   lib->solutions = vsy_ListBegin();
+  lib->restraintCases = vsy_HashTableBegin();
+  lib->currentRestraintCase = 0;
+  lib->activeRestraintCase = nullptr;
+  lib->couplings = vsy_IntHashBegin();
   vis_Connect* c = vis_ConnectBegin();
   if (c) vdm_LibFrameSetMesh(&lib->frame, c);
 }
@@ -576,6 +602,11 @@ void vdm_ANSFilFreeModel(vdm_ANSFil* lib)
   }
   lib->solutionCount = 0;
   lib->tempTableCount = 0;
+  AnsFilEndTable(&lib->restraintCases, AnsFilEndRCase);
+  lib->currentRestraintCase = 0;
+  lib->activeRestraintCase = nullptr;
+  vsy_IntHashEnd(lib->couplings);
+  lib->couplings = nullptr;
   vis_UnitsEnd(lib->units);
   lib->units = nullptr;
   vsy_Free(lib->blockEnds);
@@ -784,7 +815,8 @@ void vdm_ANSFilOpen(vdm_ANSFil* lib, int idomain, const char* path, int type)
       !lib->nodeComponentsByName || !lib->elemComponentsByName || !lib->nodeSelection ||
       !lib->elemSelection || !lib->parameters || !lib->tables || !lib->materialData ||
       !lib->tempTables || !lib->tempTableKeys || !lib->temperatures || !lib->materials ||
-      !lib->solutions || vis_GroupError(lib->nodeSelection) || vis_GroupError(lib->elemSelection)) {
+      !lib->solutions || !lib->restraintCases || !lib->couplings ||
+      vis_GroupError(lib->nodeSelection) || vis_GroupError(lib->elemSelection)) {
     vdm_LibFrameFail(f, kAnsFilOpenFn, SYS_ERROR_MEMORY, "Allocation");
     vdm_ANSFilFreeModel(lib);
     vdm_LibFrameRelease(f);
@@ -934,6 +966,7 @@ void vdm_ANSFilReadDataset(vdm_ANSFil* lib, int idst, void* data)
   objects.eprop = lib->elemProperties;
   objects.mprop = lib->materials;
   objects.sprop = lib->solutions;
+  objects.rcase = lib->restraintCases;
   objects.tcurve = lib->tables;
   objects.units = lib->units;
   int handled = 0;

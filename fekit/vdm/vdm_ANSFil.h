@@ -52,6 +52,8 @@ typedef struct vis_Units vis_Units;
 typedef struct vsy_Dictionary vsy_Dictionary;
 typedef struct vsy_IntDict vsy_IntDict;
 typedef struct vsy_List vsy_List;
+typedef struct vsy_IntHash vsy_IntHash;
+typedef struct vis_RCase vis_RCase;
 typedef struct vis_MProp vis_MProp;
 typedef struct vis_TCurve vis_TCurve;
 typedef struct vsy_HashTable vsy_HashTable;
@@ -188,6 +190,11 @@ struct vdm_ANSFil : vdm_FileLibraryClass {
   vsy_List* solutions = nullptr; /* step number -> vis_SProp */
   int printCodeCount = 0, resultCodeCount = 0;
   int printCodes[12] = {}, resultCodes[12] = {};
+  /* Restraints: cumulative cases, the one being filled until the next SOLVE. */
+  vsy_HashTable* restraintCases = nullptr; /* case id -> vis_RCase */
+  int currentRestraintCase = 0;
+  vis_RCase* activeRestraintCase = nullptr; /* borrowed */
+  vsy_IntHash* couplings = nullptr;         /* coupled set -> master node index */
   /* Bad-line record. */
   vdm_ANSFilBad* badLines = nullptr;
   int badLineCount = 0, badLineCapacity = 0;
@@ -341,6 +348,19 @@ void vdm_ANSFilOutpr(vdm_ANSFil* lib);
 void vdm_ANSFilOutres(vdm_ANSFil* lib);
 void vdm_ANSFilCmsopt(vdm_ANSFil* lib);
 void vdm_ANSFilSolve(vdm_ANSFil* lib);
+
+/* Degree-of-freedom labels: UX..ROTZ 1..6, TEMP 7, VOLT 8, PRES 10, ALL -1
+ * (every flagged one), UXYZ -2, RXYZ -3, empty 0; invalid 1 for another. */
+void vdm_ANSFilDofCode(const char* label, int* code, int* invalid);
+/* The case being filled, made (with every earlier restraint) when none is. */
+void vdm_ANSFilRestraintCase(vdm_ANSFil* lib, vis_RCase** rcase);
+/* The restraint of the node at index in code (or its group), part 1 real
+ * or 3 imaginary. */
+void vdm_ANSFilSetRestraint(vdm_ANSFil* lib, vis_RCase* rcase, int index, int code, int kind,
+                            int part, double value);
+void vdm_ANSFilDisplacement(vdm_ANSFil* lib);
+void vdm_ANSFilMaster(vdm_ANSFil* lib);
+void vdm_ANSFilCouple(vdm_ANSFil* lib);
 
 /* Element properties of the attribute combinations, after pass 2. */
 void vdm_ANSFilBuildProperties(vdm_ANSFil* lib);

@@ -13,10 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
-
-// Sizes group for count entities of its type, keeping its members.
-bool AnsSetsFit(vdm_ANSFil* lib, vis_Group* group, int count, int enttype)
+bool vdm_ANSFilFitGroup(vdm_ANSFil* lib, vis_Group* group, int count, int enttype)
 {
   int n = 0, parent = 0, child = 0;
   vis_GroupInq(group, &n, &parent, &child);
@@ -42,16 +39,17 @@ bool AnsSetsFit(vdm_ANSFil* lib, vis_Group* group, int count, int enttype)
   return ok;
 }
 
+namespace {
+
 int AnsSetsCount(vdm_ANSFil* lib, int enttype)
 {
   return enttype == 1 ? lib->nodeCount : lib->elementCount;
 }
 
-// Adds the entities numbered first, first + step, ... <= last. A number
-// without entity is passed over; a range wider than the model walks the
-// entities instead of the numbers.
-void AnsSetsAddRange(vis_Group* group, vis_IdTran* ids, int count, long long first, long long last,
-                     long long step)
+}  // namespace
+
+void vdm_ANSFilAddRange(vis_Group* group, vis_IdTran* ids, int count, long long first,
+                        long long last, long long step)
 {
   if (step <= 0 || last < first) return;
   if ((last - first) / step < count) {
@@ -68,6 +66,8 @@ void AnsSetsAddRange(vis_Group* group, vis_IdTran* ids, int count, long long fir
     if (id >= first && id <= last && (id - first) % step == 0) vis_GroupSetIndex(group, i, 1);
   }
 }
+
+namespace {
 
 // The component of the kind under name, made (empty, numbered next) when
 // absent and make is set.
@@ -112,7 +112,7 @@ void vdm_ANSFilComponent(vdm_ANSFil* lib)
   const bool nodes = std::strncmp(kind, "NODE", 4) == 0;
   const int enttype = nodes ? 1 : 4;
   vis_Group* sel = nodes ? lib->nodeSelection : lib->elemSelection;
-  if (!AnsSetsFit(lib, sel, AnsSetsCount(lib, enttype), enttype)) return;
+  if (!vdm_ANSFilFitGroup(lib, sel, AnsSetsCount(lib, enttype), enttype)) return;
   vis_IdTran* comp = AnsSetsComponent(lib, nodes, name, true);
   if (!comp) return;
   vis_IdTranGroup(comp, sel);
@@ -168,10 +168,10 @@ void vdm_ANSFilComponentBlock(vdm_ANSFil* lib)
     for (int c = 0; c < ncol && taken < count; ++c, ++taken) {
       const int item = vdm_ANSFilFieldInt(lib, c);
       if (item > 0) {
-        AnsSetsAddRange(group, ids, total, item, item, 1);
+        vdm_ANSFilAddRange(group, ids, total, item, item, 1);
         from = item;
       } else {
-        if (from > 0) AnsSetsAddRange(group, ids, total, from + 1, -(long long)item, 1);
+        if (from > 0) vdm_ANSFilAddRange(group, ids, total, from + 1, -(long long)item, 1);
         from = 0;
       }
     }
@@ -202,7 +202,7 @@ void vdm_ANSFilSelect(vdm_ANSFil* lib, vis_Group* group, vis_IdTran* ids, int en
   int step = vdm_ANSFilFieldInt(lib, 6);
   if (last == 0) last = first;
   if (step == 0) step = 1;
-  if (!AnsSetsFit(lib, group, total, enttype)) return;
+  if (!vdm_ANSFilFitGroup(lib, group, total, enttype)) return;
   const bool change = std::strcmp(type, "S") == 0 || std::strcmp(type, "R") == 0 ||
                       std::strcmp(type, "A") == 0 || std::strcmp(type, "U") == 0;
   if (!change) {
@@ -249,7 +249,7 @@ void vdm_ANSFilSelect(vdm_ANSFil* lib, vis_Group* group, vis_IdTran* ids, int en
       if (index >= 1 && index <= total) vis_GroupSetIndex(items, index, 1);
     }
   } else if (own) {
-    AnsSetsAddRange(items, ids, total, first, last, step);
+    vdm_ANSFilAddRange(items, ids, total, first, last, step);
   } else {
     const int assoc = std::strcmp(item, "MAT") == 0 ? 1 : 8;
     for (int e = 1; e <= total; ++e) {

@@ -110,6 +110,10 @@ void vdm_ANSFilSolve(vdm_ANSFil* lib)
   if (lib->title[0]) vis_SPropSetValuec(s, 19, lib->title);
   if (lib->subtitle1[0]) vis_SPropSetValuec(s, 20, lib->subtitle1);
   if (lib->subtitle2[0]) vis_SPropSetValuec(s, 21, lib->subtitle2);
+  if (lib->activeRestraintCase) {
+    vis_SPropSetValuei(s, 8, lib->currentRestraintCase);
+    vis_SPropSetValued(s, 9, 1.0);
+  }
   int families[5], n = 0;
   for (int i = 0; i < 5; ++i)
     if (lib->elemFamilyFlags[i]) families[n++] = i + 1;
@@ -127,6 +131,8 @@ void vdm_ANSFilSolve(vdm_ANSFil* lib)
   if (lib->printCodeCount) vis_SPropSetValueiv(s, 33, lib->printCodes);
   vis_SPropSetValuei(s, 30, lib->resultCodeCount);
   if (lib->resultCodeCount) vis_SPropSetValueiv(s, 31, lib->resultCodes);
+  // The next restraint command starts a new case.
+  lib->activeRestraintCase = nullptr;
 }
 
 }  // extern "C"

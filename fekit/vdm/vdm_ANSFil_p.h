@@ -81,5 +81,13 @@ int64_t vdm_ANSFilBytesLeft(vdm_ANSFil* lib);
  * and the total thickness. */
 void vdm_ANSFilSetLayers(vis_EProp* prop, int n, const double* thick, const int* mats,
                          const double* angles, const int* points);
+/* Sizes group for count entities of its type, keeping its members; false
+ * (reported) when memory ran out. */
+bool vdm_ANSFilFitGroup(vdm_ANSFil* lib, vis_Group* group, int count, int enttype);
+/* Sets in group the entities numbered first, first + step, ... <= last (a
+ * number without entity is passed over; a range wider than the model walks
+ * the entities instead of the numbers). */
+void vdm_ANSFilAddRange(vis_Group* group, vis_IdTran* ids, int count, long long first,
+                        long long last, long long step);
 /* Reports a failed allocation under the reading function. */
 void vdm_ANSFilNoMemory(vdm_ANSFil* lib);
