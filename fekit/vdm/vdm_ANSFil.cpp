@@ -21,6 +21,7 @@
 #include "vis/vis_GProp.h"
 #include "vis/vis_GridFun.h"
 #include "vis/vis_MProp.h"
+#include "vis/vis_LCase.h"
 #include "vis/vis_RCase.h"
 #include "vis/vis_SProp.h"
 #include "vis/vis_IdTran.h"
@@ -91,6 +92,11 @@ void AnsFilEndSProp(void* p)
 void AnsFilEndRCase(void* p)
 {
   vis_RCaseEnd(static_cast<vis_RCase*>(p));
+}
+
+void AnsFilEndLCase(void* p)
+{
+  vis_LCaseEnd(static_cast<vis_LCase*>(p));
 }
 
 void AnsFilEndTable(vsy_HashTable** table, void (*end)(void*))
@@ -235,6 +241,8 @@ void AnsFilPass2(vdm_ANSFil* lib, const char* k, int line)
     vdm_ANSFilDisplacement(lib);
   } else if (std::strcmp(k, "M") == 0) {
     vdm_ANSFilMaster(lib);
+  } else if (std::strcmp(k, "F") == 0) {
+    vdm_ANSFilForce(lib);
   } else if (std::strcmp(k, "SOLVE") == 0) {
     vdm_ANSFilSolve(lib);
   } else if (std::strcmp(k, "ANTYPE") == 0) {
@@ -346,6 +354,14 @@ void AnsFilDeclare(vdm_ANSFil* lib)
     vsy_HashTableNextIter(lib->restraintCases, &id, &data);
     if (!data) break;
     vdm_LibraryDefRCase(lib->library, lib->restraintCases, id, lib->nodeCount);
+  }
+  vsy_HashTableInitIter(lib->loadCases);
+  for (;;) {
+    int id = 0;
+    void* data = nullptr;
+    vsy_HashTableNextIter(lib->loadCases, &id, &data);
+    if (!data) break;
+    vdm_LibraryDefLCase(lib->library, lib->loadCases, id, 6, lib->nodeCount, lib->elementCount);
   }
   int ncs = 0;
   vsy_HashTableCount(lib->coordSystems, &ncs);
@@ -539,6 +555,9 @@ void vdm_ANSFilInitModel(vdm_ANSFil* lib)
   lib->currentRestraintCase = 0;
   lib->activeRestraintCase = nullptr;
   lib->couplings = vsy_IntHashBegin();
+  lib->loadCases = vsy_HashTableBegin();
+  lib->loadCaseId = 0;
+  lib->activeLoadCase = nullptr;
   vis_Connect* c = vis_ConnectBegin();
   if (c) vdm_LibFrameSetMesh(&lib->frame, c);
 }
@@ -607,6 +626,9 @@ void vdm_ANSFilFreeModel(vdm_ANSFil* lib)
   lib->activeRestraintCase = nullptr;
   vsy_IntHashEnd(lib->couplings);
   lib->couplings = nullptr;
+  AnsFilEndTable(&lib->loadCases, AnsFilEndLCase);
+  lib->loadCaseId = 0;
+  lib->activeLoadCase = nullptr;
   vis_UnitsEnd(lib->units);
   lib->units = nullptr;
   vsy_Free(lib->blockEnds);
@@ -702,6 +724,8 @@ void vdm_ANSFil_ReadInput(vdm_ANSFil* lib)
   vis_GPropSetValuec(lib->globals, 5, "ANSYS");
   if (lib->doublePrecision) vis_ConnectPre(f->connect, 4);
   vis_ConnectDef(f->connect, 0, 0);
+  // Load cases find the mesh through the grid function while pass 2 reads.
+  vis_ConnectGridFun(f->connect, lib->gridFun);
   vis_IdTranDef(lib->nodeIds, 0);
   vis_IdTranDef(lib->elementIds, 0);
   if (vis_ConnectError(f->connect)) {
@@ -815,7 +839,7 @@ void vdm_ANSFilOpen(vdm_ANSFil* lib, int idomain, const char* path, int type)
       !lib->nodeComponentsByName || !lib->elemComponentsByName || !lib->nodeSelection ||
       !lib->elemSelection || !lib->parameters || !lib->tables || !lib->materialData ||
       !lib->tempTables || !lib->tempTableKeys || !lib->temperatures || !lib->materials ||
-      !lib->solutions || !lib->restraintCases || !lib->couplings ||
+      !lib->solutions || !lib->restraintCases || !lib->couplings || !lib->loadCases ||
       vis_GroupError(lib->nodeSelection) || vis_GroupError(lib->elemSelection)) {
     vdm_LibFrameFail(f, kAnsFilOpenFn, SYS_ERROR_MEMORY, "Allocation");
     vdm_ANSFilFreeModel(lib);
@@ -967,6 +991,7 @@ void vdm_ANSFilReadDataset(vdm_ANSFil* lib, int idst, void* data)
   objects.mprop = lib->materials;
   objects.sprop = lib->solutions;
   objects.rcase = lib->restraintCases;
+  objects.lcase = lib->loadCases;
   objects.tcurve = lib->tables;
   objects.units = lib->units;
   int handled = 0;

@@ -54,6 +54,7 @@ typedef struct vsy_IntDict vsy_IntDict;
 typedef struct vsy_List vsy_List;
 typedef struct vsy_IntHash vsy_IntHash;
 typedef struct vis_RCase vis_RCase;
+typedef struct vis_LCase vis_LCase;
 typedef struct vis_MProp vis_MProp;
 typedef struct vis_TCurve vis_TCurve;
 typedef struct vsy_HashTable vsy_HashTable;
@@ -195,6 +196,10 @@ struct vdm_ANSFil : vdm_FileLibraryClass {
   int currentRestraintCase = 0;
   vis_RCase* activeRestraintCase = nullptr; /* borrowed */
   vsy_IntHash* couplings = nullptr;         /* coupled set -> master node index */
+  /* Loads: cumulative cases, the one being filled until the next SOLVE. */
+  vsy_HashTable* loadCases = nullptr; /* case id -> vis_LCase */
+  int loadCaseId = 0;
+  vis_LCase* activeLoadCase = nullptr; /* borrowed */
   /* Bad-line record. */
   vdm_ANSFilBad* badLines = nullptr;
   int badLineCount = 0, badLineCapacity = 0;
@@ -361,6 +366,14 @@ void vdm_ANSFilSetRestraint(vdm_ANSFil* lib, vis_RCase* rcase, int index, int co
 void vdm_ANSFilDisplacement(vdm_ANSFil* lib);
 void vdm_ANSFilMaster(vdm_ANSFil* lib);
 void vdm_ANSFilCouple(vdm_ANSFil* lib);
+
+/* The load case being filled, made (with every earlier load) when none is. */
+void vdm_ANSFilLoadCase(vdm_ANSFil* lib, vis_LCase** lcase);
+/* One component (code 1..7) of the concentrated load of the node at index,
+ * part 1 real or 3 imaginary, with its table id; the other components stay. */
+void vdm_ANSFilSetNodalLoad(vdm_ANSFil* lib, vis_LCase* lcase, int index, int code, int part,
+                            double value, int table);
+void vdm_ANSFilForce(vdm_ANSFil* lib);
 
 /* Element properties of the attribute combinations, after pass 2. */
 void vdm_ANSFilBuildProperties(vdm_ANSFil* lib);

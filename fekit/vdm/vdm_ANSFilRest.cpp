@@ -17,46 +17,15 @@
 
 namespace {
 
-// The nodes a restraint command names: the selection when first < 1 (all
-// nodes when all is set and nothing is selected), else the numbers first
-// to last by step. NULL (reported) when memory ran out.
-vis_Group* AnsRestNodes(vdm_ANSFil* lib, int first, int last, int step, bool all)
-{
-  const int n = lib->nodeCount;
-  if (!vdm_ANSFilFitGroup(lib, lib->nodeSelection, n, 1)) return nullptr;
-  vis_Group* g = vis_GroupBegin();
-  if (!g) {
-    vdm_ANSFilNoMemory(lib);
-    return nullptr;
-  }
-  vis_GroupDef(g, n > 0 ? n : 1, 1, 0);
-  if (first < 1) {
-    int members = 0, flags = 0;
-    vis_GroupCount(lib->nodeSelection, &members, &flags);
-    if (all && members == 0) vis_GroupAll(lib->nodeSelection);
-    vis_GroupBoolean(g, 1, lib->nodeSelection);
-  } else {
-    vdm_ANSFilAddRange(g, lib->nodeIds, n, first, last, step);
-  }
-  if (vis_GroupError(g)) {
-    vis_GroupEnd(g);
-    vdm_ANSFilNoMemory(lib);
-    return nullptr;
-  }
-  return g;
-}
-
 // The case to fill and the nodes of a command whose field 1 (text f1) is
 // the first node or ALL, with its last node and step (0 for first and 1);
 // NULL when memory ran out.
 vis_Group* AnsRestBegin(vdm_ANSFil* lib, const char* f1, int first, int last, int step,
                         vis_RCase** rcase)
 {
-  if (last == 0) last = first;
-  if (step == 0) step = 1;
   vdm_ANSFilRestraintCase(lib, rcase);
   if (!*rcase) return nullptr;
-  return AnsRestNodes(lib, first, last, step, first == 0 && std::strcmp(f1, "ALL") == 0);
+  return vdm_ANSFilCommandNodes(lib, f1, first, last, step);
 }
 
 // The label of field i as a code; false after the kind-2 keyword error.
@@ -241,3 +210,32 @@ void vdm_ANSFilCouple(vdm_ANSFil* lib)
 }
 
 }  // extern "C"
+
+vis_Group* vdm_ANSFilCommandNodes(vdm_ANSFil* lib, const char* f1, int first, int last, int step)
+{
+  if (last == 0) last = first;
+  if (step == 0) step = 1;
+  const bool all = first == 0 && std::strcmp(f1, "ALL") == 0;
+  const int n = lib->nodeCount;
+  if (!vdm_ANSFilFitGroup(lib, lib->nodeSelection, n, 1)) return nullptr;
+  vis_Group* g = vis_GroupBegin();
+  if (!g) {
+    vdm_ANSFilNoMemory(lib);
+    return nullptr;
+  }
+  vis_GroupDef(g, n > 0 ? n : 1, 1, 0);
+  if (first < 1) {
+    int members = 0, flags = 0;
+    vis_GroupCount(lib->nodeSelection, &members, &flags);
+    if (all && members == 0) vis_GroupAll(lib->nodeSelection);
+    vis_GroupBoolean(g, 1, lib->nodeSelection);
+  } else {
+    vdm_ANSFilAddRange(g, lib->nodeIds, n, first, last, step);
+  }
+  if (vis_GroupError(g)) {
+    vis_GroupEnd(g);
+    vdm_ANSFilNoMemory(lib);
+    return nullptr;
+  }
+  return g;
+}

@@ -114,6 +114,12 @@ void vdm_ANSFilSolve(vdm_ANSFil* lib)
     vis_SPropSetValuei(s, 8, lib->currentRestraintCase);
     vis_SPropSetValued(s, 9, 1.0);
   }
+  if (lib->activeLoadCase) {
+    vis_SPropSetValuei(s, 2, 1);
+    vis_SPropSetValueiv(s, 3, &lib->loadCaseId);
+    const double factor = 1.0;
+    vis_SPropSetValuedv(s, 4, &factor);
+  }
   int families[5], n = 0;
   for (int i = 0; i < 5; ++i)
     if (lib->elemFamilyFlags[i]) families[n++] = i + 1;
@@ -131,8 +137,9 @@ void vdm_ANSFilSolve(vdm_ANSFil* lib)
   if (lib->printCodeCount) vis_SPropSetValueiv(s, 33, lib->printCodes);
   vis_SPropSetValuei(s, 30, lib->resultCodeCount);
   if (lib->resultCodeCount) vis_SPropSetValueiv(s, 31, lib->resultCodes);
-  // The next restraint command starts a new case.
+  // The next restraint or load command starts a new case.
   lib->activeRestraintCase = nullptr;
+  lib->activeLoadCase = nullptr;
 }
 
 }  // extern "C"

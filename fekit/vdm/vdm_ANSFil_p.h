@@ -89,5 +89,11 @@ bool vdm_ANSFilFitGroup(vdm_ANSFil* lib, vis_Group* group, int count, int enttyp
  * the entities instead of the numbers). */
 void vdm_ANSFilAddRange(vis_Group* group, vis_IdTran* ids, int count, long long first,
                         long long last, long long step);
+/* The nodes a command names by field 1 (text f1, number first) with its last
+ * node and step (0 for first and 1): every selected node when first < 1
+ * (all nodes for ALL while none is selected), else the numbers first to
+ * last by step. A new group the caller ends; NULL (reported) when memory
+ * ran out. */
+vis_Group* vdm_ANSFilCommandNodes(vdm_ANSFil* lib, const char* f1, int first, int last, int step);
 /* Reports a failed allocation under the reading function. */
 void vdm_ANSFilNoMemory(vdm_ANSFil* lib);

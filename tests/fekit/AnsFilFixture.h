@@ -15,6 +15,7 @@
 #include "vis/vis_Connect.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -132,6 +133,23 @@ std::vector<T> AnsFilRead(AnsFilDriven& d, const std::string& name)
   std::vector<T> v(n);
   if (n) std::memcpy(v.data(), raw.data(), n * sizeof(T));
   return v;
+}
+
+// Twelve nodes numbered 101..112 along x on structural lines (so that every
+// node carries UX to ROTZ): numbers and indices differ everywhere.
+inline std::string AnsFilNumberedLine()
+{
+  std::string text = "ET,1,BEAM188\n";
+  char line[64];
+  for (int i = 1; i <= 12; ++i) {
+    std::snprintf(line, sizeof line, "N,%d,%d,0,0\n", 100 + i, i);
+    text += line;
+  }
+  for (int e = 1; e < 12; ++e) {
+    std::snprintf(line, sizeof line, "E,%d,%d\n", 100 + e, 101 + e);
+    text += line;
+  }
+  return text;
 }
 
 // Entries 1 to the highest index of a value vector; empty for NULL.

@@ -18,23 +18,6 @@ namespace {
 using kittest::ErrorRecorder;
 using kittest::Report;
 
-// Twelve nodes numbered 101..112 on structural lines, so that every node
-// carries UX to ROTZ.
-std::string AnsRestMesh()
-{
-  std::string text = "ET,1,BEAM188\n";
-  char line[64];
-  for (int i = 1; i <= 12; ++i) {
-    std::snprintf(line, sizeof line, "N,%d,%d,0,0\n", 100 + i, i);
-    text += line;
-  }
-  for (int e = 1; e < 12; ++e) {
-    std::snprintf(line, sizeof line, "E,%d,%d\n", 100 + e, 101 + e);
-    text += line;
-  }
-  return text;
-}
-
 // One restraint: node number, tag, kind, real value, imaginary value, master node number.
 using AnsRestEntry = std::tuple<int, int, int, double, double, int>;
 
@@ -121,7 +104,7 @@ TEST(AnsFilRestraints, CommandsFillCumulativeCases)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     AnsFilDriven d;
-    ASSERT_EQ(d.Open(deck.Write(AnsRestMesh() + c.commands)), 0);
+    ASSERT_EQ(d.Open(deck.Write(AnsFilNumberedLine() + c.commands)), 0);
     EXPECT_EQ(AnsRestCases(d), c.cases);
   }
 }
@@ -130,7 +113,8 @@ TEST(AnsFilRestraints, StepsReferToTheirCaseAndBadLabelsStopTheReading)
 {
   AnsFilDeck deck;
   AnsFilDriven d;
-  ASSERT_EQ(d.Open(deck.Write(AnsRestMesh() + "D,101,UX\nSOLVE\nSOLVE\nD,102,UY\nSOLVE\n")), 0);
+  ASSERT_EQ(d.Open(deck.Write(AnsFilNumberedLine() + "D,101,UX\nSOLVE\nSOLVE\nD,102,UY\nSOLVE\n")),
+            0);
   vsy_List* list = vsy_ListBegin();
   int index = 0, found = 0;
   vdm_LibraryFindSProp(d.lib->library, &index, &found);
@@ -155,7 +139,7 @@ TEST(AnsFilRestraints, StepsReferToTheirCaseAndBadLabelsStopTheReading)
     SCOPED_TRACE(bad);
     ErrorRecorder rec;
     AnsFilDriven e;
-    EXPECT_EQ(e.Open(deck.Write(AnsRestMesh() + bad)), 1);
+    EXPECT_EQ(e.Open(deck.Write(AnsFilNumberedLine() + bad)), 1);
     ASSERT_FALSE(rec.All().empty());
     EXPECT_EQ(rec.All().front().message.compare(0, 24, "Improper value, keyword="), 0)
         << rec.All().front().message;
