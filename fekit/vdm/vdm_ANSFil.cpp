@@ -1,19 +1,37 @@
 #include "vdm/vdm_ANSFil.h"
 
 #include "vdm/vdm_ANSCard.h"
+#include "vdm/vdm_ANSFil_p.h"
+#include "vdm/vdm_PropData.h"
+#include "vdm/vdm_CaseData.h"
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_LibFrame_p.h"
 #include "vdm/vdm_MeshDataset.h"
+#include "vdm/vdm_ModelDataset.h"
 #include "vdm/vdm_ModelRead.h"
 #include "vdm/vdm_SetData.h"
 #include "vdm/vdm_ModelTables.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_ElemFill.h"
+#include "vis/vis_EProp.h"
+#include "vis/vis_Group.h"
+#include "vis/vis_TCurve.h"
+#include "vis/vis_Units.h"
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_GProp.h"
 #include "vis/vis_GridFun.h"
+#include "vis/vis_MProp.h"
+#include "vis/vis_LCase.h"
+#include "vis/vis_RCase.h"
+#include "vis/vis_SProp.h"
 #include "vis/vis_IdTran.h"
 #include "vsy/vsy_Error.h"
+#include "vsy/vsy_DblVec.h"
+#include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_IntDict.h"
+#include "vsy/vsy_IntHash.h"
+#include "vsy/vsy_List.h"
 #include "vsy/vsy_Mem.h"
 
 #include <cctype>
@@ -39,6 +57,85 @@ char* AnsFilCopy(const char* text)
 void AnsFilEndCoordSys(void* p)
 {
   vis_CoordSysEnd(static_cast<vis_CoordSys*>(p));
+}
+
+void AnsFilEndDblVec(void* p)
+{
+  vsy_DblVecEnd(static_cast<vsy_DblVec*>(p));
+}
+
+void AnsFilEndEProp(void* p)
+{
+  vis_EPropEnd(static_cast<vis_EProp*>(p));
+}
+
+void AnsFilEndIdTran(void* p)
+{
+  vis_IdTranEnd(static_cast<vis_IdTran*>(p));
+}
+
+void AnsFilEndTCurve(void* p)
+{
+  vis_TCurveEnd(static_cast<vis_TCurve*>(p));
+}
+
+void AnsFilEndMProp(void* p)
+{
+  vis_MPropEnd(static_cast<vis_MProp*>(p));
+}
+
+void AnsFilEndSProp(void* p)
+{
+  vis_SPropEnd(static_cast<vis_SProp*>(p));
+}
+
+void AnsFilEndRCase(void* p)
+{
+  vis_RCaseEnd(static_cast<vis_RCase*>(p));
+}
+
+void AnsFilEndLCase(void* p)
+{
+  vis_LCaseEnd(static_cast<vis_LCase*>(p));
+}
+
+void AnsFilEndTable(vsy_HashTable** table, void (*end)(void*))
+{
+  if (!*table) return;
+  vsy_HashTableForEach(*table, end);
+  vsy_HashTableEnd(*table);
+  *table = nullptr;
+}
+
+// The commands both passes read: the current attributes.
+bool AnsFilAttribute(vdm_ANSFil* lib, const char* k)
+{
+  if (std::strcmp(k, "REAL") == 0) {
+    vdm_ANSFilReal(lib);
+  } else if (std::strcmp(k, "SECNUM") == 0) {
+    vdm_ANSFilSecnum(lib);
+  } else if (std::strcmp(k, "TSHAP") == 0) {
+    vdm_ANSFilTshap(lib);
+  } else if (std::strcmp(k, "MAT") == 0) {
+    vdm_ANSFilMat(lib);
+  } else if (std::strcmp(k, "TYPE") == 0) {
+    vdm_ANSFilType(lib);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool AnsFilSelection(vdm_ANSFil* lib, const char* k)
+{
+  if (std::strcmp(k, "NSEL") == 0) {
+    vdm_ANSFilSelect(lib, lib->nodeSelection, lib->nodeIds, 1);
+  } else if (std::strcmp(k, "ESEL") == 0) {
+    vdm_ANSFilSelect(lib, lib->elemSelection, lib->elementIds, 4);
+  } else {
+    return false;
+  }
+  return true;
 }
 
 // The keywords pass 2 passes over: read in pass 1.
@@ -71,6 +168,7 @@ bool AnsFilPass1(vdm_ANSFil* lib, const char* k)
     vdm_ANSFilEsys(lib);
   } else if (std::strcmp(k, "N") == 0) {
     vdm_ANSFilNode(lib, 1);
+  } else if (AnsFilSelection(lib, k)) {
   } else if (std::strcmp(k, "NBLOCK") == 0) {
     vdm_ANSFilNodeBlock(lib);
   } else if (std::strcmp(k, "ET") == 0) {
@@ -83,6 +181,25 @@ bool AnsFilPass1(vdm_ANSFil* lib, const char* k)
     vdm_ANSFilElement(lib, 1);
   } else if (std::strcmp(k, "E") == 0) {
     vdm_ANSFilElement(lib, 0);
+  } else if (std::strcmp(k, "R") == 0) {
+    vdm_ANSFilRealSet(lib);
+  } else if (std::strcmp(k, "RLBLOCK") == 0) {
+    vdm_ANSFilRealBlock(lib);
+  } else if (std::strcmp(k, "RMORE") == 0) {
+    vdm_ANSFilRealMore(lib);
+  } else if (AnsFilAttribute(lib, k)) {
+  } else if (std::strcmp(k, "CMBLOCK") == 0) {
+    vdm_ANSFilComponentBlock(lib);
+  } else if (std::strcmp(k, "CM") == 0) {
+    vdm_ANSFilComponent(lib);
+  } else if (std::strncmp(k, "/COM", 4) == 0) {
+    vdm_ANSFilComment(lib);
+  } else if (std::strncmp(k, "*DIM", 4) == 0) {
+    vdm_ANSFilDim(lib);
+  } else if (std::strncmp(k, "*SET", 4) == 0) {
+    vdm_ANSFilSetParam(lib);
+  } else if (std::strncmp(k, "*PREA", 5) == 0) {
+    vdm_ANSFilPread(lib);
   } else {
     return false;
   }
@@ -93,13 +210,53 @@ void AnsFilPass2(vdm_ANSFil* lib, const char* k, int line)
 {
   if (std::strcmp(k, "N") == 0) {
     vdm_ANSFilNode(lib, 2);
+  } else if (std::strcmp(k, "/TITLE") == 0) {
+    vdm_ANSFilTitle(lib);
+  } else if (std::strcmp(k, "/STITLE") == 0) {
+    vdm_ANSFilSubtitle(lib);
+  } else if (std::strcmp(k, "/UNITS") == 0) {
+    vdm_ANSFilUnits(lib);
+  } else if (std::strcmp(k, "EMUNIT") == 0) {
+    vdm_ANSFilEmunit(lib);
   } else if (std::strcmp(k, "CSYS") == 0) {
     vdm_ANSFilCsys(lib);
   } else if (std::strcmp(k, "NROTAT") == 0) {
     vdm_ANSFilNodeRotate(lib);
+  } else if (AnsFilAttribute(lib, k)) {
+  } else if (std::strcmp(k, "SECTYPE") == 0) {
+    vdm_ANSFilSectype(lib);
+  } else if (std::strcmp(k, "SECBLOCK") == 0) {
+    vdm_ANSFilSecblock(lib);
+  } else if (std::strcmp(k, "SECDATA") == 0) {
+    vdm_ANSFilSecdata(lib);
+  } else if (std::strcmp(k, "MPTEMP") == 0) {
+    vdm_ANSFilMptemp(lib);
+  } else if (std::strcmp(k, "MP") == 0) {
+    vdm_ANSFilMp(lib);
+  } else if (std::strcmp(k, "MPDATA") == 0) {
+    vdm_ANSFilMpdata(lib);
+  } else if (std::strcmp(k, "CP") == 0) {
+    vdm_ANSFilCouple(lib);
+  } else if (std::strcmp(k, "D") == 0) {
+    vdm_ANSFilDisplacement(lib);
+  } else if (std::strcmp(k, "M") == 0) {
+    vdm_ANSFilMaster(lib);
+  } else if (std::strcmp(k, "F") == 0) {
+    vdm_ANSFilForce(lib);
+  } else if (std::strcmp(k, "SOLVE") == 0) {
+    vdm_ANSFilSolve(lib);
+  } else if (std::strcmp(k, "ANTYPE") == 0) {
+    vdm_ANSFilAntype(lib);
+  } else if (std::strcmp(k, "OUTPR") == 0) {
+    vdm_ANSFilOutpr(lib);
+  } else if (std::strcmp(k, "OUTRES") == 0) {
+    vdm_ANSFilOutres(lib);
+  } else if (std::strcmp(k, "CMSOPT") == 0) {
+    vdm_ANSFilCmsopt(lib);
   } else if (std::strcmp(k, "NBLOCK") == 0 || std::strcmp(k, "EBLOCK") == 0 ||
              std::strcmp(k, "RLBLOCK") == 0) {
     if (!AnsFilJumpBlock(lib, line)) vdm_ANSFilBadLine(lib, -5);
+  } else if (AnsFilSelection(lib, k)) {
   } else if (!AnsFilPass2Skips(k)) {
     vdm_ANSFilBadLine(lib, -5);
   }
@@ -168,6 +325,8 @@ void AnsFilBetweenPasses(vdm_ANSFil* lib)
   (void)maxid;
   lib->activeCsys = nullptr;
   vdm_ANSCardRewind(lib->cards);
+  vis_GroupClear(lib->nodeSelection);
+  vis_GroupClear(lib->elemSelection);
 }
 
 void AnsFilDeclare(vdm_ANSFil* lib)
@@ -180,10 +339,64 @@ void AnsFilDeclare(vdm_ANSFil* lib)
   if (lib->hasThickness) flags |= 0x800;
   if (lib->hasElemAttr30) flags |= 0x1000;
   vdm_LibraryDefConnect(c, lib->library, lib->doublePrecision ? 17 : 1, flags);
+  if (lib->units) vdm_LibraryDefUnits(lib->units, lib->library);
+  if (lib->elemComponentCount > 0) vdm_LibraryDefSets(lib->elemComponents, lib->library, 1019);
+  if (lib->nodeComponentCount > 0) vdm_LibraryDefSets(lib->nodeComponents, lib->library, 1021);
   vdm_LibraryDefGProp(lib->globals, lib->library);
+  vdm_LibraryDefMProp(lib->library, lib->materials);
+  vdm_LibraryDefEProp(lib->library, lib->elemProperties);
+  vdm_LibraryDefSProp(lib->library, lib->solutions);
+  if (lib->tableCount > 0) vdm_LibraryDefTCurve(lib->library, lib->tables);
+  vsy_HashTableInitIter(lib->restraintCases);
+  for (;;) {
+    int id = 0;
+    void* data = nullptr;
+    vsy_HashTableNextIter(lib->restraintCases, &id, &data);
+    if (!data) break;
+    vdm_LibraryDefRCase(lib->library, lib->restraintCases, id, lib->nodeCount);
+  }
+  vsy_HashTableInitIter(lib->loadCases);
+  for (;;) {
+    int id = 0;
+    void* data = nullptr;
+    vsy_HashTableNextIter(lib->loadCases, &id, &data);
+    if (!data) break;
+    vdm_LibraryDefLCase(lib->library, lib->loadCases, id, 6, lib->nodeCount, lib->elementCount);
+  }
   int ncs = 0;
   vsy_HashTableCount(lib->coordSystems, &ncs);
   if (ncs) vdm_LibraryDefCoordSys(lib->coordSystems, lib->library, lib->doublePrecision ? 1 : 0);
+}
+
+// The thickness at every node of every shell element whose property holds
+// one; one value fills every corner, mid-side nodes take the mean of their
+// corners.
+void AnsFilShellThickness(vdm_ANSFil* lib, int64_t lrec, double* values)
+{
+  vis_Connect* c = lib->frame.connect;
+  for (int e = 1; e <= lib->elementCount; ++e) {
+    int feature = 0, prop = 0;
+    vis_ConnectElemAssoc(c, 0, 1, &e, &feature);
+    vis_ConnectElemAssoc(c, 2, 1, &e, &prop);
+    if (feature != 2) continue;
+    void* data = nullptr;
+    vsy_HashTableLookup(lib->elemProperties, prop, &data);
+    auto* p = static_cast<vis_EProp*>(data);
+    int flag = 0;
+    if (p) vis_EPropValueFlag(p, 7, &flag);
+    if (flag != 1) continue;
+    int shape = 0, maxi = 0, maxj = 0, maxk = 0, count = 0;
+    vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
+    vis_ConnectElemNum(c, SYS_NODE, e, &count);
+    const int corners = shape == 2 ? 3 : shape == 3 ? 4 : 0;
+    int64_t at = -1;
+    vis_ConnectIndElemNode64(c, e, &at);
+    if (corners == 0 || at < 0 || at + count > lrec || count < corners) continue;
+    double t[4] = {};
+    vis_EPropValueDouble(p, 7, t);
+    for (int q = 0; q < corners; ++q) values[at + q] = t[q];
+    if (maxi == 3) vis_ElemFillMidside(shape, maxi, maxj, 0, 1, values + at);
+  }
 }
 
 }  // namespace
@@ -308,6 +521,43 @@ void vdm_ANSFilInitModel(vdm_ANSFil* lib)
   lib->elementIds = vis_IdTranBegin();
   lib->coordSystems = vsy_HashTableBegin();
   lib->csysByNumber = vsy_HashTableBegin();
+  lib->activeRealSet = lib->activeSection = 0;
+  lib->title[0] = lib->subtitle1[0] = lib->subtitle2[0] = lib->bodyName[0] = '\0';
+  lib->nodeComponentCount = lib->elemComponentCount = 0;
+  lib->parameterCount = lib->tableCount = 0;
+  lib->realSets = vsy_HashTableBegin();
+  lib->sections = vsy_HashTableBegin();
+  lib->elemProperties = vsy_HashTableBegin();
+  lib->nodeComponents = vsy_HashTableBegin();
+  lib->elemComponents = vsy_HashTableBegin();
+  lib->nodeComponentsByName = vsy_DictionaryBegin();
+  lib->elemComponentsByName = vsy_DictionaryBegin();
+  lib->nodeSelection = vis_GroupBegin();
+  lib->elemSelection = vis_GroupBegin();
+  if (lib->nodeSelection) vis_GroupDef(lib->nodeSelection, 1, 1, 0);
+  if (lib->elemSelection) vis_GroupDef(lib->elemSelection, 1, 4, 0);
+  lib->parameters = vsy_DictionaryBegin();
+  lib->tables = vsy_HashTableBegin();
+  lib->materialData = vsy_DictionaryBegin();
+  lib->tempTableCount = 0;
+  lib->tempTables = vsy_HashTableBegin();
+  lib->tempTableKeys = vsy_IntDictBegin();
+  lib->temperatures = vsy_DblVecBegin();
+  lib->temperaturesZero = 1;
+  lib->materials = vsy_HashTableBegin();
+  lib->analysisType = 1;
+  std::memset(lib->outputFlags, 0, sizeof lib->outputFlags);
+  lib->cmsModes = 0;
+  lib->cmsFreq1 = lib->cmsFreq2 = 0;
+  lib->solutionCount = lib->printCodeCount = lib->resultCodeCount = 0;
+  lib->solutions = vsy_ListBegin();
+  lib->restraintCases = vsy_HashTableBegin();
+  lib->currentRestraintCase = 0;
+  lib->activeRestraintCase = nullptr;
+  lib->couplings = vsy_IntHashBegin();
+  lib->loadCases = vsy_HashTableBegin();
+  lib->loadCaseId = 0;
+  lib->activeLoadCase = nullptr;
   vis_Connect* c = vis_ConnectBegin();
   if (c) vdm_LibFrameSetMesh(&lib->frame, c);
 }
@@ -334,6 +584,53 @@ void vdm_ANSFilFreeModel(vdm_ANSFil* lib)
     lib->csysByNumber = nullptr;
   }
   lib->activeCsys = lib->elementCsys = nullptr;
+  AnsFilEndTable(&lib->realSets, AnsFilEndDblVec);
+  AnsFilEndTable(&lib->sections, AnsFilEndEProp);
+  AnsFilEndTable(&lib->elemProperties, AnsFilEndEProp);
+  AnsFilEndTable(&lib->nodeComponents, AnsFilEndIdTran);
+  AnsFilEndTable(&lib->elemComponents, AnsFilEndIdTran);
+  AnsFilEndTable(&lib->tables, AnsFilEndTCurve);
+  vsy_DictionaryEnd(lib->nodeComponentsByName);
+  vsy_DictionaryEnd(lib->elemComponentsByName);
+  lib->nodeComponentsByName = lib->elemComponentsByName = nullptr;
+  lib->nodeComponentCount = lib->elemComponentCount = 0;
+  vis_GroupEnd(lib->nodeSelection);
+  vis_GroupEnd(lib->elemSelection);
+  lib->nodeSelection = lib->elemSelection = nullptr;
+  if (lib->parameters) {
+    vsy_DictionaryForEach(lib->parameters, vsy_Free);
+    vsy_DictionaryEnd(lib->parameters);
+    lib->parameters = nullptr;
+  }
+  lib->parameterCount = lib->tableCount = 0;
+  if (lib->materialData) {
+    vsy_DictionaryForEach(lib->materialData, AnsFilEndDblVec);
+    vsy_DictionaryEnd(lib->materialData);
+    lib->materialData = nullptr;
+  }
+  AnsFilEndTable(&lib->tempTables, AnsFilEndDblVec);
+  AnsFilEndTable(&lib->materials, AnsFilEndMProp);
+  vsy_IntDictEnd(lib->tempTableKeys);
+  lib->tempTableKeys = nullptr;
+  vsy_DblVecEnd(lib->temperatures);
+  lib->temperatures = nullptr;
+  if (lib->solutions) {
+    vsy_ListForEach(lib->solutions, AnsFilEndSProp);
+    vsy_ListEnd(lib->solutions);
+    lib->solutions = nullptr;
+  }
+  lib->solutionCount = 0;
+  lib->tempTableCount = 0;
+  AnsFilEndTable(&lib->restraintCases, AnsFilEndRCase);
+  lib->currentRestraintCase = 0;
+  lib->activeRestraintCase = nullptr;
+  vsy_IntHashEnd(lib->couplings);
+  lib->couplings = nullptr;
+  AnsFilEndTable(&lib->loadCases, AnsFilEndLCase);
+  lib->loadCaseId = 0;
+  lib->activeLoadCase = nullptr;
+  vis_UnitsEnd(lib->units);
+  lib->units = nullptr;
   vsy_Free(lib->blockEnds);
   lib->blockEnds = nullptr;
   lib->blockCount = lib->blockCapacity = 0;
@@ -427,6 +724,8 @@ void vdm_ANSFil_ReadInput(vdm_ANSFil* lib)
   vis_GPropSetValuec(lib->globals, 5, "ANSYS");
   if (lib->doublePrecision) vis_ConnectPre(f->connect, 4);
   vis_ConnectDef(f->connect, 0, 0);
+  // Load cases find the mesh through the grid function while pass 2 reads.
+  vis_ConnectGridFun(f->connect, lib->gridFun);
   vis_IdTranDef(lib->nodeIds, 0);
   vis_IdTranDef(lib->elementIds, 0);
   if (vis_ConnectError(f->connect)) {
@@ -440,7 +739,12 @@ void vdm_ANSFil_ReadInput(vdm_ANSFil* lib)
   }
   AnsFilBetweenPasses(lib);
   if (f->ierr) return;
-  AnsFilReadPass(lib, 2);
+  if (!AnsFilReadPass(lib, 2)) return;
+  // A file without SOLVE has one step with the state at its end.
+  if (lib->solutionCount == 0) vdm_ANSFilSolve(lib);
+  if (f->ierr) return;
+  vdm_ANSFilBuildProperties(lib);
+  if (!f->ierr) vdm_ANSFilBuildMaterials(lib);
 }
 
 void vdm_ANSFilDataFun(vdm_ANSFil* lib, vdm_DataFun* df)
@@ -491,6 +795,7 @@ void vdm_ANSFilSetFlags(vdm_ANSFil* lib, int flags)
 {
   vdm_LibFrameSetFlags(&lib->frame, unsigned(flags));
   lib->doublePrecision = flags & 0x10;
+  lib->bodyComments = flags & 0x08;
 }
 
 void vdm_ANSFilSetStatus(vdm_ANSFil* lib, int status)
@@ -529,7 +834,13 @@ void vdm_ANSFilOpen(vdm_ANSFil* lib, int idomain, const char* path, int type)
   vdm_ANSFilFreeModel(lib);
   vdm_ANSFilInitModel(lib);
   if (!lib->cards || !lib->gridFun || !lib->globals || !lib->nodeIds || !lib->elementIds ||
-      !lib->coordSystems || !lib->csysByNumber || !f->connect) {
+      !lib->coordSystems || !lib->csysByNumber || !f->connect || !lib->realSets || !lib->sections ||
+      !lib->elemProperties || !lib->nodeComponents || !lib->elemComponents ||
+      !lib->nodeComponentsByName || !lib->elemComponentsByName || !lib->nodeSelection ||
+      !lib->elemSelection || !lib->parameters || !lib->tables || !lib->materialData ||
+      !lib->tempTables || !lib->tempTableKeys || !lib->temperatures || !lib->materials ||
+      !lib->solutions || !lib->restraintCases || !lib->couplings || !lib->loadCases ||
+      vis_GroupError(lib->nodeSelection) || vis_GroupError(lib->elemSelection)) {
     vdm_LibFrameFail(f, kAnsFilOpenFn, SYS_ERROR_MEMORY, "Allocation");
     vdm_ANSFilFreeModel(lib);
     vdm_LibFrameRelease(f);
@@ -667,13 +978,46 @@ void vdm_ANSFilReadDataset(vdm_ANSFil* lib, int idst, void* data)
   int nrow = 0, ncol = 0, type = 0, kind = 0;
   vdm_DatasetInq(ds, name, &lrec, &nrow, &ncol, &type);
   vdm_DatasetGetKind(ds, &kind);
+  int id1 = 0, id2 = 0, id3 = 0;
+  vdm_DatasetGetNameIds(ds, &id1, &id2, &id3);
+  vdm_DatasetDataInit(data, lrec, type, 0);
   vdm_ModelObjects objects{};
   objects.connect = lib->frame.connect;
   objects.csys = lib->coordSystems;
   objects.gprop = lib->globals;
+  objects.elemsets = lib->elemComponents;
+  objects.nodesets = lib->nodeComponents;
+  objects.eprop = lib->elemProperties;
+  objects.mprop = lib->materials;
+  objects.sprop = lib->solutions;
+  objects.rcase = lib->restraintCases;
+  objects.lcase = lib->loadCases;
+  objects.tcurve = lib->tables;
+  objects.units = lib->units;
   int handled = 0;
-  vdm_ReadModelDataset(&objects, kind, 0, lib->doublePrecision ? 1 : 0, data, &handled);
-  if (!handled) vdm_DatasetDataInit(data, lrec, type, lib->frame.mode1 && kind < 0);
+  if (kind != 1012 && kind != 1013 && kind != 1050)
+    vdm_ReadModelDataset(&objects, kind, id1, lib->doublePrecision ? 1 : 0, data, &handled);
+  if (handled) return;
+  if (kind == 1012 && type == 1 && lrec >= 14) {
+    int* w = static_cast<int*>(data);
+    w[0] = lib->nodeCount;
+    w[1] = lib->elementCount;
+    w[2] = lib->modelDimension;
+    w[3] = 6;
+    w[8] = 1;
+    w[9] = lib->analysisType;
+    w[10] = lib->planarOption;
+    w[13] = kAnsFilType;
+  } else if (kind == 1013 && type == 3 && lrec >= 96) {
+    char* h = static_cast<char*>(data);
+    std::memset(h, 0, size_t(lrec));
+    std::memcpy(h, lib->title, std::strlen(lib->title));
+    std::memcpy(h + 80, "ANSYS", 5);
+  } else if (kind == 1050 && type == 4) {
+    AnsFilShellThickness(lib, lrec, static_cast<double*>(data));
+  } else if (kind < 0) {
+    vdm_DatasetDataInit(data, lrec, type, lib->frame.mode1);
+  }
 }
 
 void vdm_ANSFilReadDatasetCols(vdm_ANSFil* lib, int idst, int ncols, const int* cols, void* data,

@@ -42,9 +42,21 @@ extern "C" {
 typedef struct vdm_ANSFil vdm_ANSFil;
 typedef struct vdm_ANSCard vdm_ANSCard;
 typedef struct vis_CoordSys vis_CoordSys;
+typedef struct vis_EProp vis_EProp;
+typedef struct vsy_DblVec vsy_DblVec;
 typedef struct vis_GProp vis_GProp;
 typedef struct vis_GridFun vis_GridFun;
 typedef struct vis_IdTran vis_IdTran;
+typedef struct vis_Group vis_Group;
+typedef struct vis_Units vis_Units;
+typedef struct vsy_Dictionary vsy_Dictionary;
+typedef struct vsy_IntDict vsy_IntDict;
+typedef struct vsy_List vsy_List;
+typedef struct vsy_IntHash vsy_IntHash;
+typedef struct vis_RCase vis_RCase;
+typedef struct vis_LCase vis_LCase;
+typedef struct vis_MProp vis_MProp;
+typedef struct vis_TCurve vis_TCurve;
 typedef struct vsy_HashTable vsy_HashTable;
 
 #define VDM_ANSFIL_FILETYPE 22
@@ -52,6 +64,25 @@ typedef struct vsy_HashTable vsy_HashTable;
 #define VDM_ANSFIL_KEYWORD 257
 #define VDM_ANSFIL_MAXNODE 32
 #define VDM_ANSFIL_TYPEREC 14 /* entry 0 routine - 1, entries 1..13 KEYOPT */
+#define VDM_ANSFIL_TITLE 81
+#define VDM_ANSFIL_BODYNAME 256
+#define VDM_ANSFIL_PARAMTEXT 64
+#define VDM_ANSFIL_MAXLAYER 4096
+/* The highest real constant index kept: 12 words and six per layer cover the
+ * largest layered set. */
+#define VDM_ANSFIL_MAXREAL 65536
+
+/* A parameter of *DIM or *SET. */
+typedef struct vdm_ANSFilParam {
+  int tableId;
+  char kind[VDM_ANSFIL_PARAMTEXT];
+  int dimI, dimJ, dimK;
+  int dimFlag;
+  char rowVar[VDM_ANSFIL_PARAMTEXT];
+  char colVar[VDM_ANSFIL_PARAMTEXT];
+  char planeVar[VDM_ANSFIL_PARAMTEXT];
+  double value;
+} vdm_ANSFilParam;
 
 /* One bad line: kind, physical line, card image and keyword (owned). */
 typedef struct vdm_ANSFilBad {
@@ -79,6 +110,7 @@ struct vdm_ANSFil : vdm_FileLibraryClass {
   int modeAppend = 0;
   int keepConnect = 0;
   int doublePrecision = 0;
+  int bodyComments = 0;
   /* Model counts and reading state. */
   int nodeCount = 0;
   int elementCount = 0;
@@ -102,6 +134,12 @@ struct vdm_ANSFil : vdm_FileLibraryClass {
   vis_CoordSys* activeCsys = nullptr; /* borrowed from coordSystemsByName */
   vis_CoordSys* elementCsys = nullptr;
   int bodyId = 0;
+  char bodyName[VDM_ANSFIL_BODYNAME] = {};
+  int activeRealSet = 0;
+  int activeSection = 0;
+  char title[VDM_ANSFIL_TITLE] = {};
+  char subtitle1[VDM_ANSFIL_TITLE] = {};
+  char subtitle2[VDM_ANSFIL_TITLE + 1] = {};
   char keyword[VDM_ANSFIL_KEYWORD] = {};
   char badParameter[VDM_ANSFIL_KEYWORD] = {};
   /* Blocks met in pass 1, in file order. */
@@ -120,6 +158,48 @@ struct vdm_ANSFil : vdm_FileLibraryClass {
   int propertyLast = -1;                 /* the combination met last */
   int propertyCapacity = 0;
   vsy_HashTable* propertyIdsUsed = nullptr;
+  /* Attributes, properties, components, units and parameters. */
+  vsy_HashTable* realSets = nullptr;       /* set number -> vsy_DblVec (from 1) */
+  vsy_HashTable* sections = nullptr;       /* section number -> vis_EProp */
+  vsy_HashTable* elemProperties = nullptr; /* property id -> vis_EProp */
+  int nodeComponentCount = 0, elemComponentCount = 0;
+  vsy_HashTable* nodeComponents = nullptr; /* number -> vis_IdTran of node indices */
+  vsy_HashTable* elemComponents = nullptr;
+  vsy_Dictionary* nodeComponentsByName = nullptr; /* borrowed */
+  vsy_Dictionary* elemComponentsByName = nullptr;
+  vis_Group* nodeSelection = nullptr;
+  vis_Group* elemSelection = nullptr;
+  vis_Units* units = nullptr;
+  int parameterCount = 0;
+  vsy_Dictionary* parameters = nullptr; /* name -> vdm_ANSFilParam */
+  int tableCount = 0;
+  vsy_HashTable* tables = nullptr; /* table number -> vis_TCurve */
+  /* Material data of pass 2 and the materials made of them. */
+  vsy_Dictionary* materialData = nullptr; /* "label material table" -> vsy_DblVec */
+  int tempTableCount = 0;
+  vsy_HashTable* tempTables = nullptr; /* table number -> vsy_DblVec of temperatures */
+  vsy_IntDict* tempTableKeys = nullptr;
+  vsy_DblVec* temperatures = nullptr; /* of the last MPTEMP */
+  int temperaturesZero = 1;
+  vsy_HashTable* materials = nullptr; /* material number -> vis_MProp */
+  /* Analysis settings and solution steps. */
+  int analysisType = 1;
+  int outputFlags[24] = {}; /* OUTPR items 0..11, OUTRES items 12..23 */
+  int cmsModes = 0;
+  double cmsFreq1 = 0, cmsFreq2 = 0;
+  int solutionCount = 0;
+  vsy_List* solutions = nullptr; /* step number -> vis_SProp */
+  int printCodeCount = 0, resultCodeCount = 0;
+  int printCodes[12] = {}, resultCodes[12] = {};
+  /* Restraints: cumulative cases, the one being filled until the next SOLVE. */
+  vsy_HashTable* restraintCases = nullptr; /* case id -> vis_RCase */
+  int currentRestraintCase = 0;
+  vis_RCase* activeRestraintCase = nullptr; /* borrowed */
+  vsy_IntHash* couplings = nullptr;         /* coupled set -> master node index */
+  /* Loads: cumulative cases, the one being filled until the next SOLVE. */
+  vsy_HashTable* loadCases = nullptr; /* case id -> vis_LCase */
+  int loadCaseId = 0;
+  vis_LCase* activeLoadCase = nullptr; /* borrowed */
   /* Bad-line record. */
   vdm_ANSFilBad* badLines = nullptr;
   int badLineCount = 0, badLineCapacity = 0;
@@ -217,6 +297,93 @@ void vdm_ANSFilDefaultType(vdm_ANSFil* lib, int count, int* value);
 void vdm_ANSFilAddElement(vdm_ANSFil* lib, int number, int value, int n, const int* nodes,
                           int csys);
 void vdm_ANSFilFixTargets(vdm_ANSFil* lib);
+
+/* Attributes, real constants and sections. */
+void vdm_ANSFilMat(vdm_ANSFil* lib);
+void vdm_ANSFilType(vdm_ANSFil* lib);
+void vdm_ANSFilReal(vdm_ANSFil* lib);
+void vdm_ANSFilSecnum(vdm_ANSFil* lib);
+void vdm_ANSFilTshap(vdm_ANSFil* lib);
+void vdm_ANSFilRealSet(vdm_ANSFil* lib);
+void vdm_ANSFilRealMore(vdm_ANSFil* lib);
+void vdm_ANSFilRealBlock(vdm_ANSFil* lib);
+void vdm_ANSFilSectype(vdm_ANSFil* lib);
+void vdm_ANSFilSecdata(vdm_ANSFil* lib);
+void vdm_ANSFilSecblock(vdm_ANSFil* lib);
+/* Id = number; name = name, or "%s SECID_%d" of type and number when empty. */
+void vdm_ANSFilSetSectionName(vis_EProp* prop, const char* type, int number, const char* name);
+
+/* Titles, units and parameters. */
+void vdm_ANSFilTitle(vdm_ANSFil* lib);
+void vdm_ANSFilSubtitle(vdm_ANSFil* lib);
+void vdm_ANSFilComment(vdm_ANSFil* lib);
+void vdm_ANSFilUnits(vdm_ANSFil* lib);
+void vdm_ANSFilEmunit(vdm_ANSFil* lib);
+void vdm_ANSFilDim(vdm_ANSFil* lib);
+void vdm_ANSFilSetParam(vdm_ANSFil* lib);
+void vdm_ANSFilPread(vdm_ANSFil* lib);
+
+/* Components and selections. */
+void vdm_ANSFilComponent(vdm_ANSFil* lib);
+void vdm_ANSFilComponentBlock(vdm_ANSFil* lib);
+/* NSEL (nodeSelection, nodeIds, 1) and ESEL (elemSelection, elementIds, 4). */
+void vdm_ANSFilSelect(vdm_ANSFil* lib, vis_Group* group, vis_IdTran* ids, int enttype);
+
+/* Material data (pass 2) and the material table (after the properties). */
+void vdm_ANSFilMptemp(vdm_ANSFil* lib);
+void vdm_ANSFilMp(vdm_ANSFil* lib);
+void vdm_ANSFilMpdata(vdm_ANSFil* lib);
+/* The table of the current temperatures (1 while none is nonzero); 0 when
+ * memory ran out. */
+void vdm_ANSFilTempTable(vdm_ANSFil* lib, int* number);
+void vdm_ANSFilBuildMaterials(vdm_ANSFil* lib);
+void vdm_ANSFilFindMaterial(vdm_ANSFil* lib, int number, vis_MProp** mprop);
+void vdm_ANSFilSetMatScalar(vdm_ANSFil* lib, vis_TCurve* curve, vis_MProp* mprop, int type);
+void vdm_ANSFilSetMatVector(vdm_ANSFil* lib, vis_TCurve* c1, vis_TCurve* c2, vis_TCurve* c3,
+                            vis_MProp* mprop, int type);
+/* A new curve of n components merged from curves, numbered next among the
+ * tables; id 0 when memory ran out. */
+void vdm_ANSFilAddFunction(vdm_ANSFil* lib, int n, vis_TCurve* const* curves, int* id);
+/* nu(T) *= ea(T) / eb(T) at every point of nu (0 where eb is 0). */
+void vdm_ANSFilScalePoisson(vdm_ANSFil* lib, vis_TCurve* nu, vis_TCurve* ea, vis_TCurve* eb);
+
+/* Analysis settings and solution steps (pass 2); SOLVE makes a step. */
+void vdm_ANSFilAntype(vdm_ANSFil* lib);
+void vdm_ANSFilOutpr(vdm_ANSFil* lib);
+void vdm_ANSFilOutres(vdm_ANSFil* lib);
+void vdm_ANSFilCmsopt(vdm_ANSFil* lib);
+void vdm_ANSFilSolve(vdm_ANSFil* lib);
+
+/* Degree-of-freedom labels: UX..ROTZ 1..6, TEMP 7, VOLT 8, PRES 10, ALL -1
+ * (every flagged one), UXYZ -2, RXYZ -3, empty 0; invalid 1 for another. */
+void vdm_ANSFilDofCode(const char* label, int* code, int* invalid);
+/* The case being filled, made (with every earlier restraint) when none is. */
+void vdm_ANSFilRestraintCase(vdm_ANSFil* lib, vis_RCase** rcase);
+/* The restraint of the node at index in code (or its group), part 1 real
+ * or 3 imaginary. */
+void vdm_ANSFilSetRestraint(vdm_ANSFil* lib, vis_RCase* rcase, int index, int code, int kind,
+                            int part, double value);
+void vdm_ANSFilDisplacement(vdm_ANSFil* lib);
+void vdm_ANSFilMaster(vdm_ANSFil* lib);
+void vdm_ANSFilCouple(vdm_ANSFil* lib);
+
+/* The load case being filled, made (with every earlier load) when none is. */
+void vdm_ANSFilLoadCase(vdm_ANSFil* lib, vis_LCase** lcase);
+/* One component (code 1..7) of the concentrated load of the node at index,
+ * part 1 real or 3 imaginary, with its table id; the other components stay. */
+void vdm_ANSFilSetNodalLoad(vdm_ANSFil* lib, vis_LCase* lcase, int index, int code, int part,
+                            double value, int table);
+void vdm_ANSFilForce(vdm_ANSFil* lib);
+
+/* Element properties of the attribute combinations, after pass 2. */
+void vdm_ANSFilBuildProperties(vdm_ANSFil* lib);
+void vdm_ANSFilShellProperty(vdm_ANSFil* lib, vsy_DblVec* real, vis_EProp* section, vis_EProp* prop,
+                             int layered, int count, int first, int nsm);
+void vdm_ANSFilBeamProperty(vsy_DblVec* real, vis_EProp* section, vis_EProp* prop);
+void vdm_ANSFilSpringProperty(vsy_DblVec* real, vis_EProp* section, const int* typerec,
+                              vis_EProp* prop);
+void vdm_ANSFilMassProperty(vsy_DblVec* real, vis_EProp* section, const int* typerec,
+                            vis_EProp* prop);
 
 #ifdef __cplusplus
 }

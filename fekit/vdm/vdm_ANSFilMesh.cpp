@@ -2,6 +2,7 @@
 // coordinate system selections, element types, element blocks, E and EN,
 // and the one operation every element goes through.
 #include "vdm/vdm_ANSFil.h"
+#include "vdm/vdm_ANSFil_p.h"
 
 #include "vdm/vdm_ANSCard.h"
 #include "vdm/vdm_LibFrame_p.h"
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -64,26 +66,6 @@ int AnsMeshInt(vdm_ANSFil* lib, int i)
   int v = 0;
   vdm_ANSCardInteger(lib->cards, i, &v);
   return v;
-}
-
-// Reads a block's format line into the fixed layout; false (after a -6 bad
-// line) when the next line is not one.
-bool AnsMeshFormat(vdm_ANSFil* lib)
-{
-  vdm_ANSCardSetReadMode(lib->cards, 3);
-  int status = 0;
-  vdm_ANSCardRead(lib->cards, &status);
-  int count = 0;
-  int types[VDM_ANSCARD_MAXFORMAT], widths[VDM_ANSCARD_MAXFORMAT];
-  if (status == 3) vdm_ANSCardGetFormat(lib->cards, &count, types, widths);
-  if (status != 3 || count < 1 || count > VDM_ANSCARD_MAXFIXED) {
-    vdm_ANSCardSetReadMode(lib->cards, 1);
-    vdm_ANSFilBadLine(lib, -6);
-    return false;
-  }
-  vdm_ANSCardSetFormat(lib->cards, count, types, widths);
-  vdm_ANSCardSetReadMode(lib->cards, 2);
-  return true;
 }
 
 // The block terminator: N with field 3 the integer -1.
@@ -167,6 +149,38 @@ bool AnsMeshFacet(const vdm_ANSFil*, int r, const int* keyopt, int* shape, int* 
 
 }  // namespace
 
+bool vdm_ANSFilFormatLine(vdm_ANSFil* lib)
+{
+  vdm_ANSCardSetReadMode(lib->cards, 3);
+  int status = 0;
+  vdm_ANSCardRead(lib->cards, &status);
+  int count = 0;
+  int types[VDM_ANSCARD_MAXFORMAT], widths[VDM_ANSCARD_MAXFORMAT];
+  if (status == 3) vdm_ANSCardGetFormat(lib->cards, &count, types, widths);
+  if (status != 3 || count < 1 || count > VDM_ANSCARD_MAXFIXED) {
+    vdm_ANSCardSetReadMode(lib->cards, 1);
+    vdm_ANSFilBadLine(lib, -6);
+    return false;
+  }
+  vdm_ANSCardSetFormat(lib->cards, count, types, widths);
+  vdm_ANSCardSetReadMode(lib->cards, 2);
+  return true;
+}
+
+int64_t vdm_ANSFilBytesLeft(vdm_ANSFil* lib)
+{
+  struct stat st {};
+  if (stat(lib->path, &st) != 0) return 0;
+  int64_t pos = 0;
+  vdm_ANSCardTell(lib->cards, &pos);
+  return int64_t(st.st_size) > pos ? int64_t(st.st_size) - pos : 0;
+}
+
+void vdm_ANSFilNoMemory(vdm_ANSFil* lib)
+{
+  vdm_LibFrameFail(&lib->frame, "vdm_ANSFil_ReadInput", SYS_ERROR_MEMORY, "Allocation");
+}
+
 extern "C" {
 
 void vdm_ANSFilNoteBlockEnd(vdm_ANSFil* lib, int start)
@@ -207,7 +221,7 @@ void vdm_ANSFilNodeBlock(vdm_ANSFil* lib)
 {
   int start = 0;
   vdm_ANSCardLineNumber(lib->cards, 1, &start);
-  if (!AnsMeshFormat(lib)) return;
+  if (!vdm_ANSFilFormatLine(lib)) return;
   int ncol = 0;
   {
     int types[VDM_ANSCARD_MAXFORMAT], widths[VDM_ANSCARD_MAXFORMAT];
@@ -422,7 +436,7 @@ void vdm_ANSFilElemBlock(vdm_ANSFil* lib)
   }
   int start = 0;
   vdm_ANSCardLineNumber(lib->cards, 1, &start);
-  if (!AnsMeshFormat(lib)) return;
+  if (!vdm_ANSFilFormatLine(lib)) return;
   int status = 0;
   int nodes[VDM_ANSFIL_MAXNODE + 8];
   if (layout == 19) {
@@ -689,6 +703,7 @@ void vdm_ANSFilAddElement(vdm_ANSFil* lib, int number, int value, int n, const i
   vis_ConnectSetElemAssoc(c, 2, e, prop);
   if (planar > 0) vis_ConnectSetElemAssoc(c, 25, e, planar);
   vis_ConnectSetElemAssoc(c, 3, e, lib->bodyId ? lib->bodyId : prop);
+  if (lib->bodyId && lib->bodyName[0]) vis_ConnectSetPartName(c, lib->bodyId, lib->bodyName);
   vis_ConnectSetElemAssoc(c, 1, e, lib->activeMaterial);
   if (orient) {
     lib->hasElemAttr30 = 1;

@@ -1,5 +1,6 @@
 #include "vdm/vdm_ANSFil.h"
 
+#include "AnsFilFixture.h"
 #include "KitTestSupport.h"
 #include "MemHooksSupport.h"
 #include "TempDir.h"
@@ -25,87 +26,6 @@ namespace {
 using kittest::ErrorRecorder;
 using kittest::Report;
 using kittest::TempDir;
-
-std::string AnsFilRealDir()
-{
-  const char* env = std::getenv("PX_REAL_DATA");
-  return std::string(env ? env : "/work/shared/data/real") + "/ansys_cdb/";
-}
-
-std::string AnsFilSlurp(const std::string& path)
-{
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// A library driven through its operation table, as the access layer does.
-struct AnsFilDriven {
-  vdm_ANSFil* lib = vdm_ANSFilBegin();
-  vdm_DataFun* df = vdm_DataFunBegin();
-  AnsFilDriven() { vdm_ANSFilDataFun(lib, df); }
-  ~AnsFilDriven()
-  {
-    if (lib->frame.open) vdm_DataFunClose(df);
-    vdm_DataFunError(df);
-    vdm_DataFunEnd(df);
-    vdm_ANSFilEnd(lib);
-  }
-  int Open(const std::string& path)
-  {
-    vdm_DataFunOpen(df, 0, path.c_str(), VDM_ANSFIL_FILETYPE);
-    return vdm_DataFunError(df);
-  }
-  int Count(int type)
-  {
-    int n = -1;
-    vdm_DataFunGetNumEntities(df, type, &n);
-    return n;
-  }
-  vis_Connect* Mesh()
-  {
-    vis_Connect* c = nullptr;
-    vdm_DataFunGetConnect(df, &c);
-    return c;
-  }
-  std::vector<std::string> DatasetNames()
-  {
-    std::vector<std::string> names;
-    int n = 0;
-    vdm_DataFunGetNumDatasets(df, &n);
-    for (int i = 0; i < n; ++i) {
-      char name[256];
-      int64_t lrec = 0;
-      int nrow = 0, ncol = 0, type = 0;
-      vdm_DataFunInqDataset(df, i, name, &lrec, &nrow, &ncol, &type);
-      names.push_back(name);
-    }
-    return names;
-  }
-  // The distinct node ids of element e.
-  std::set<int> ElementNodeIds(int e)
-  {
-    int n = 0, nodes[64];
-    vis_ConnectElemNode(Mesh(), e, &n, nodes);
-    std::set<int> ids;
-    for (int i = 0; i < n; ++i) {
-      int id = 0;
-      vis_ConnectNodeAssoc(Mesh(), VIS_USERID, 1, &nodes[i], &id);
-      ids.insert(id);
-    }
-    return ids;
-  }
-  int ElemAssoc(int type, int e)
-  {
-    int v = 0;
-    vis_ConnectElemAssoc(Mesh(), type, 1, &e, &v);
-    return v;
-  }
-  void Topology(int e, int* shape, int* maxi, int* maxj)
-  {
-    int maxk = 0;
-    vis_ConnectTopology(Mesh(), e, shape, maxi, maxj, &maxk);
-  }
-};
 
 // ---- The block lines, parsed here from their format lines ----
 
@@ -201,16 +121,19 @@ struct AnsFilRealCase {
   int code;
   int nodes;
   int elements;
+  Report first;  // the first report of a refused file
 };
 
 TEST(AnsFilReal, EveryFileOpensWithTheCatalogueCounts)
 {
   const AnsFilRealCase cases[] = {
-      {"all_solid_cells.cdb", 0, 52, 4},
-      {"TetBeam.cdb", 0, 1041, 3913},
-      {"mixed_missing_midside.cdb", 0, 584, 287},
-      {"workbench_193.cdb", 8, 3, 0},  // a node block alone
-      {"vm273.dat", 8, 0, 0},          // the solver meshes it: no N, no E
+      {"all_solid_cells.cdb", 0, 52, 4, {}},
+      {"TetBeam.cdb", 0, 1041, 3913, {}},
+      {"mixed_missing_midside.cdb", 0, 584, 287, {}},
+      // a node block alone
+      {"workbench_193.cdb", 8, 3, 0, {"vdm_ANSFil_ReadInput", 8, "No nodes or elements defined"}},
+      // the solver meshes it: no N, no E, and its node selections come first
+      {"vm273.dat", 8, 0, 0, {"vdm_ANSFilOpen", 8, "Command out of place, keyword= NSEL"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -219,8 +142,7 @@ TEST(AnsFilReal, EveryFileOpensWithTheCatalogueCounts)
     const std::string path = AnsFilRealDir() + c.file;
     ASSERT_EQ(d.Open(path), c.code);
     if (c.code) {
-      EXPECT_EQ(rec.All().front(),
-                (Report{"vdm_ANSFil_ReadInput", 8, "No nodes or elements defined"}));
+      EXPECT_EQ(rec.All().front(), c.first);
       continue;
     }
     EXPECT_EQ(d.Count(1), c.nodes);
@@ -266,11 +188,6 @@ TEST(AnsFilReal, ElementKindsFollowTheirTypes)
 }
 
 // ---- Decks written here ----
-
-struct AnsFilDeck {
-  TempDir dir;
-  std::string Write(const std::string& text) { return dir.Write("deck.cdb", text); }
-};
 
 const char* const kAnsFilBrick =
     "/PREP7\n"
@@ -615,9 +532,15 @@ TEST(AnsFilOpen, ACallbackThatAbortsStopsTheReadingWithoutACode)
 
 TEST(AnsFilOpen, TruncatedCopiesGiveAnErrorOrASmallerModel)
 {
+  // The seeds of the fuzz target carry the attribute, section, component,
+  // parameter and material commands.
+  const std::string seeds = std::string(PX_SOURCE_DIR) + "/tests/fuzz/corpus/fuzz_ansys_input/";
   std::vector<std::string> texts = {kAnsFilBrick,
                                     AnsFilSlurp(AnsFilRealDir() + "all_solid_cells.cdb"),
-                                    AnsFilSlurp(AnsFilRealDir() + "mixed_missing_midside.cdb")};
+                                    AnsFilSlurp(AnsFilRealDir() + "mixed_missing_midside.cdb"),
+                                    AnsFilSlurp(seeds + "attributes"),
+                                    AnsFilSlurp(seeds + "components"),
+                                    AnsFilSlurp(seeds + "materials")};
   AnsFilDeck deck;
   ErrorRecorder rec;
   for (const std::string& full : texts) {
@@ -633,7 +556,9 @@ TEST(AnsFilOpen, TruncatedCopiesGiveAnErrorOrASmallerModel)
       const int code = d.Open(deck.Write(full.substr(0, n)));
       if (code == 0) {
         EXPECT_LE(d.Count(1), fullnodes);
-        d.DatasetNames();
+        // Every declared dataset reads within its declared size.
+        const auto names = d.DatasetNames();
+        for (const std::string& name : names) AnsFilRead<char>(d, name);
       }
     }
   }
@@ -644,29 +569,37 @@ TEST(AnsFilOpen, TruncatedCopiesGiveAnErrorOrASmallerModel)
 TEST(AnsFilOpen, EveryFailingAllocationGivesAnErrorAndLeaksNothing)
 {
   AnsFilDeck deck;
-  const std::string path = deck.Write(std::string(kAnsFilBrick) + "FOO,1\n");
-  long total = 0;
-  {
-    kittest::CountingHooks hooks;
-    AnsFilDriven d;
-    ASSERT_EQ(d.Open(path), 0);
-    total = kittest::g_hooks.calls;
-  }
-  ASSERT_GT(total, 10);
-  for (long at = 1; at <= total; ++at) {
-    ErrorRecorder quiet;
-    kittest::CountingHooks hooks(at);
+  const std::string seeds = std::string(PX_SOURCE_DIR) + "/tests/fuzz/corpus/fuzz_ansys_input/";
+  const std::string texts[] = {std::string(kAnsFilBrick) + "FOO,1\n",
+                               AnsFilSlurp(seeds + "attributes"), AnsFilSlurp(seeds + "components"),
+                               AnsFilSlurp(seeds + "materials")};
+  for (const std::string& text : texts) {
+    const std::string path = deck.Write(text);
+    long total = 0;
+    int elements = 0;
     {
-      vdm_ANSFil* lib = vdm_ANSFilBegin();
-      if (lib) {
-        vdm_ANSFilOpen(lib, 0, path.c_str(), VDM_ANSFIL_FILETYPE);
-        const int code = vdm_ANSFilError(lib);
-        if (code == 0) EXPECT_EQ(lib->elementCount, 1) << at;
-        vdm_ANSFilEnd(lib);
-      }
+      kittest::CountingHooks hooks;
+      AnsFilDriven d;
+      ASSERT_EQ(d.Open(path), 0);
+      total = kittest::g_hooks.calls;
+      elements = d.Count(4);
     }
-    EXPECT_TRUE(kittest::g_hooks.live.empty()) << at;
-    EXPECT_EQ(kittest::g_hooks.foreignFrees, 0) << at;
+    ASSERT_GT(total, 10);
+    for (long at = 1; at <= total; ++at) {
+      ErrorRecorder quiet;
+      kittest::CountingHooks hooks(at);
+      {
+        vdm_ANSFil* lib = vdm_ANSFilBegin();
+        if (lib) {
+          vdm_ANSFilOpen(lib, 0, path.c_str(), VDM_ANSFIL_FILETYPE);
+          const int code = vdm_ANSFilError(lib);
+          if (code == 0) EXPECT_EQ(lib->elementCount, elements) << at;
+          vdm_ANSFilEnd(lib);
+        }
+      }
+      EXPECT_TRUE(kittest::g_hooks.live.empty()) << at;
+      EXPECT_EQ(kittest::g_hooks.foreignFrees, 0) << at;
+    }
   }
 }
 

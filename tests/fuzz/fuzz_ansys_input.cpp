@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   vdm_ANSFil* lib = vdm_ANSFilBegin();
   vdm_DataFun* df = vdm_DataFunBegin();
   vdm_ANSFilDataFun(lib, df);
-  vdm_ANSFilSetFlags(lib, size % 2 ? 0x10 : 0);
+  // Double coordinates and body comments, each in half of the runs.
+  vdm_ANSFilSetFlags(lib, (size % 2 ? 0x10 : 0) | (size % 4 >= 2 ? 0x08 : 0));
   vdm_DataFunOpen(df, 0, path.c_str(), VDM_ANSFIL_FILETYPE);
   if (vdm_DataFunError(df) == 0 || lib->frame.open) {
     int n = 0;

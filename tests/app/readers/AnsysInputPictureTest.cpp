@@ -58,3 +58,46 @@ TEST(AnsysInputPicture, CommandFileDrawsARealArchiveWithAColourPerPart)
     if (n > 500) ++parts;
   EXPECT_GE(parts, 2) << colours.size();
 }
+
+// A deck of two bricks apart, with element components: "set list" names the components,
+// and the one holding the left brick, shown alone, draws that brick only.
+TEST(AnsysInputPicture, CommandFileDrawsAComponentAlone)
+{
+  apptest::ScratchFolder folder;
+  const std::string deck = std::string(PX_SOURCE_DIR) + "/tests/data/ansys/components.cdb";
+  ASSERT_TRUE(
+      QFile::copy(QString::fromStdString(deck), QString::fromStdString(folder.File("two.cdb"))));
+  const std::string look =
+      "view select View 1\nview color 10 20 30\nview legends off\nview axis off\n"
+      "view infobox off\nview navcube off\n";
+  const apptest::Outcome run = apptest::RunCommandFile(
+      folder,
+      "suppresserrordialog on\nproject new\ndatabase add two.cdb\ncase activeselect\n"
+      "case database two.cdb\n" +
+          look +
+          "set list\nexport image save all.png, png, 800, 600\n"
+          "set select LEFT\nset showselectedonly\n"
+          "export image save left.png, png, 800, 600\n");
+  ASSERT_EQ(0, run.status) << run.out << run.err;
+  EXPECT_TRUE(apptest::Has(run.out, "Set 1: ID 1, \"LEFT\", item type element, #items 1"))
+      << run.out;
+  EXPECT_TRUE(apptest::Has(run.out, "\"Both\", item type element, #items 2")) << run.out;
+  EXPECT_TRUE(apptest::Has(run.out, "\"Mat2\", item type element, #items 1")) << run.out;
+  const QColor background(10, 20, 30);
+  const QRect area(0, 40, 800, 520);
+  const QImage all = apptest::SavedPicture(folder, "all.png");
+  const QImage left = apptest::SavedPicture(folder, "left.png");
+  ASSERT_EQ(QSize(800, 600), all.size()) << run.out << run.err;
+  ASSERT_EQ(QSize(800, 600), left.size()) << run.out << run.err;
+  const QRect both = apptest::BoxOtherThan(all, background, area);
+  const QRect one = apptest::BoxOtherThan(left, background, area);
+  // Both bricks: four brick widths wide (a gap of two between them), centred.
+  ASSERT_GT(both.width(), 200) << both.left() << " " << both.right();
+  EXPECT_NEAR((both.left() + both.right()) / 2.0, 400, 40);
+  // The left brick alone: where it stood, a quarter of the width, the right half empty.
+  ASSERT_GT(one.width(), 20) << one.left() << " " << one.right();
+  EXPECT_NEAR(one.left(), both.left(), 4);
+  EXPECT_LT(one.right(), 400);
+  EXPECT_NEAR(double(one.width()) / both.width(), 0.25, 0.08);
+  EXPECT_NEAR(one.height(), both.height(), 4);
+}

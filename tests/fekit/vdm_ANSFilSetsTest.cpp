@@ -1,0 +1,244 @@
+#include "AnsFilFixture.h"
+#include "KitTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kittest::ErrorRecorder;
+using kittest::Report;
+
+// Twelve nodes numbered 101..112 and six line elements numbered 201..206
+// of materials 1, 2, 1, 2, 3, 2 and types 1, 1, 2, 2, 2, 1: numbers and
+// indices differ everywhere.
+std::string AnsSetsMesh()
+{
+  std::string text = "ET,1,180\nET,2,180\n";
+  char line[64];
+  for (int i = 1; i <= 12; ++i) {
+    std::snprintf(line, sizeof line, "N,%d,%d,0,0\n", 100 + i, i);
+    text += line;
+  }
+  const int mats[6] = {1, 2, 1, 2, 3, 2}, types[6] = {1, 1, 2, 2, 2, 1};
+  for (int e = 0; e < 6; ++e) {
+    std::snprintf(line, sizeof line, "MAT,%d\nTYPE,%d\nEN,%d,%d,%d\n", mats[e], types[e], 201 + e,
+                  101 + e, 102 + e);
+    text += line;
+  }
+  return text;
+}
+
+// A component block of numbers in 10-column fields, eight to a line.
+std::string AnsSetsBlock(const char* name, const char* kind, const std::vector<int>& items)
+{
+  char f[64];
+  std::snprintf(f, sizeof f, "CMBLOCK,%s,%s,%d\n(8i10)\n", name, kind, int(items.size()));
+  std::string text = f;
+  for (size_t i = 0; i < items.size(); ++i) {
+    std::snprintf(f, sizeof f, "%10d", items[i]);
+    text += f;
+    if (i % 8 == 7 || i + 1 == items.size()) text += "\n";
+  }
+  return text;
+}
+
+// The components of a kind by name, with the numbers of their members; an
+// empty component declares no dataset.
+std::vector<std::pair<std::string, std::set<int>>> AnsSetsComponents(AnsFilDriven& d, bool nodes)
+{
+  AnsFilSets sets;
+  EXPECT_EQ(AnsFilLoadSets(d, nodes ? "SET.NODE.T" : "SET.ELEM.T", &sets), 0);
+  std::vector<std::pair<std::string, std::set<int>>> out;
+  vis_IdTran* ids = nodes ? d.lib->nodeIds : d.lib->elementIds;
+  for (int k = 1; k <= sets.MaxKey(); ++k) {
+    vis_IdTran* s = sets.Get(k);
+    if (!s) continue;
+    char name[300] = "";
+    vis_IdTranGetName(s, name);
+    int n = 0;
+    vis_IdTranInq(s, &n);
+    std::set<int> numbers;
+    for (int i = 1; i <= n; ++i) {
+      int index = 0, number = 0;
+      vis_IdTranGetId(s, i, &index);
+      vis_IdTranGetId(ids, index, &number);
+      numbers.insert(number);
+    }
+    out.emplace_back(name, numbers);
+  }
+  return out;
+}
+
+using AnsSetsList = std::vector<std::pair<std::string, std::set<int>>>;
+
+struct AnsSetsCase {
+  const char* name;
+  std::string commands;
+  AnsSetsList nodes;  // node components in their order
+  AnsSetsList elems;
+  std::vector<int> bad;
+};
+
+TEST(AnsFilComponents, BlocksAndSelectionsMakeTheirComponents)
+{
+  const AnsSetsCase cases[] = {
+      {"block with ranges",
+       AnsSetsBlock("top", "NODE", {101, 102, -105, 110, -112}),
+       {{"TOP", {101, 102, 103, 104, 105, 110, 111, 112}}},
+       {},
+       {}},
+      {"a range without its start adds nothing",
+       AnsSetsBlock("A", "NODE", {-107, 103}),
+       {{"A", {103}}},
+       {},
+       {}},
+      {"numbers without a node are passed over",
+       AnsSetsBlock("A", "NODE", {1, 99, 104, -120}),
+       {{"A", {104, 105, 106, 107, 108, 109, 110, 111, 112}}},
+       {},
+       {}},
+      {"a block named again replaces its content",
+       AnsSetsBlock("A", "NODE", {101, 102}) + AnsSetsBlock("a", "NODE", {109}),
+       {{"A", {109}}},
+       {},
+       {}},
+      {"element block",
+       AnsSetsBlock("EC", "ELEMENT", {202, -204}),
+       {},
+       {{"EC", {202, 203, 204}}},
+       {}},
+      {"CM keeps the name's case, CMBLOCK does not",
+       AnsSetsBlock("Top", "NODE", {101}) + "NSEL,S,NODE,,102\nCM,Top,NODE\n",
+       {{"TOP", {101}}, {"Top", {102}}},
+       {},
+       {}},
+      {"selection by a component, as indices",
+       AnsSetsBlock("Top", "NODE", {103, -105}) + "NSEL,S,NODE,,TOP\nCM,sel,NODE\n",
+       {{"TOP", {103, 104, 105}}, {"sel", {103, 104, 105}}},
+       {},
+       {}},
+      // c stays empty, so only d has a dataset
+      {"a range runs upward only",
+       "NSEL,S,NODE,,101,112\nNSEL,S,NODE,,103,101\nCM,c,NODE\nNSEL,S,NODE,,101\nCM,d,NODE\n",
+       {{"d", {101}}},
+       {},
+       {}},
+      {"range with a step",
+       "NSEL,S,NODE,,101,112,5\nCM,c,NODE\n",
+       {{"c", {101, 106, 111}}},
+       {},
+       {}},
+      {"reselect keeps the selected ones the item names",
+       "NSEL,S,NODE,,101,106\nNSEL,R,NODE,,104,110\nCM,c,NODE\n",
+       {{"c", {104, 105, 106}}},
+       {},
+       {}},
+      {"add and remove",
+       "NSEL,S,NODE,,101\nNSEL,A,NODE,,105,106\nNSEL,U,NODE,,106\nCM,c,NODE\n",
+       {{"c", {101, 105}}},
+       {},
+       {}},
+      {"inverse is the complement over every node",
+       "NSEL,S,NODE,,102,112\nNSEL,INVE\nCM,c,NODE\n",
+       {{"c", {101}}},
+       {},
+       {}},
+      {"all, none and status",
+       "NSEL,ALL\nNSEL,STAT\nCM,all,NODE\nNSEL,NONE\nCM,none,NODE\n",
+       {{"all", {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112}}},
+       {},
+       {}},
+      {"elements by material", "ESEL,S,MAT,,2\nCM,m2,ELEM\n", {}, {{"m2", {202, 204, 206}}}, {}},
+      {"elements by type range",
+       "ESEL,S,TYPE,,1,2\nESEL,R,TYPE,,2\nCM,t2,ELEM\n",
+       {},
+       {{"t2", {203, 204, 205}}},
+       {}},
+      {"elements by number",
+       "ESEL,S,ELEM,,205,206\nESEL,A,,,201\nCM,e,ELEM\n",
+       {},
+       {{"e", {201, 205, 206}}},
+       {}},
+      {"an item not supported changes nothing",
+       "NSEL,S,NODE,,101\nNSEL,S,LOC,X,0,1\nNSEL,S,MAT,,1\nCM,c,NODE\n",
+       {{"c", {101}}},
+       {},
+       {-8, -8, -8, -8}},
+      {"a missing component changes nothing",
+       "NSEL,S,NODE,,101\nNSEL,S,NODE,,NOPE\nCM,c,NODE\n",
+       {{"c", {101}}},
+       {},
+       {-9, -9}},
+      {"a block without its format line", "CMBLOCK,B,NODE,2\n  101  102\n", {}, {}, {-6}},
+      {"an empty block",
+       "CMBLOCK,B,NODE,0\n(8i10)\n" + AnsSetsBlock("C", "NODE", {112}),
+       {{"C", {112}}},
+       {},
+       {}},
+  };
+  AnsFilDeck deck;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AnsFilDriven d;
+    ASSERT_EQ(d.Open(deck.Write(AnsSetsMesh() + c.commands)), 0);
+    // NSEL and ESEL run in both passes, and so record their bad lines twice.
+    EXPECT_EQ(AnsSetsComponents(d, true), c.nodes);
+    EXPECT_EQ(AnsSetsComponents(d, false), c.elems);
+    // Pass 2 records the component commands and block lines it does not read.
+    std::vector<int> bad;
+    for (int i = 0; i < d.lib->badLineCount; ++i)
+      if (d.lib->badLines[i].kind != -5) bad.push_back(d.lib->badLines[i].kind);
+    EXPECT_EQ(bad, c.bad);
+  }
+}
+
+TEST(AnsFilComponents, NoComponentDeclaresNoSetDataset)
+{
+  AnsFilDeck deck;
+  AnsFilDriven d;
+  ASSERT_EQ(d.Open(deck.Write(AnsSetsMesh() + "NSEL,ALL\n")), 0);
+  for (const std::string& n : d.DatasetNames()) EXPECT_NE(n.compare(0, 4, "SET."), 0) << n;
+}
+
+struct AnsSetsErrorCase {
+  const char* name;
+  std::string text;
+  Report first;
+};
+
+TEST(AnsFilComponents, SelectionsRefuseWhatTheyCannotMean)
+{
+  const AnsSetsErrorCase cases[] = {
+      {"node selection before any node",
+       "NSEL,S,NODE,,1\n" + AnsSetsMesh(),
+       {"vdm_ANSFilOpen", 8, "Command out of place, keyword= NSEL"}},
+      {"element selection before any element",
+       "ET,1,180\nN,1\nESEL,ALL\nN,2,1\nE,1,2\n",
+       {"vdm_ANSFilOpen", 8, "Command out of place, keyword= ESEL"}},
+      {"a selection type not listed",
+       AnsSetsMesh() + "NSEL,X,NODE,,101\n",
+       {"vdm_ANSFilOpen", 1, "Improper value, keyword= NSEL, value= X"}},
+  };
+  AnsFilDeck deck;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ErrorRecorder rec;
+    AnsFilDriven d;
+    EXPECT_EQ(d.Open(deck.Write(c.text)), c.first.code);
+    ASSERT_GE(rec.All().size(), 3u);
+    EXPECT_EQ(rec.All()[0], c.first);
+    EXPECT_EQ(rec.All()[1].code, 0);
+    EXPECT_EQ(rec.All()[2].message.compare(0, 11, "card image:"), 0);
+  }
+  // Nodes selected before the elements exist are fine.
+  AnsFilDriven d;
+  ASSERT_EQ(d.Open(deck.Write("ET,1,180\nN,1\nN,2,1\nNSEL,ALL\nCM,n,NODE\nE,1,2\n")), 0);
+  EXPECT_EQ(AnsSetsComponents(d, true), (AnsSetsList{{"n", {1, 2}}}));
+}
+
+}  // namespace
