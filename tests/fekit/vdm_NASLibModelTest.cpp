@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <set>
@@ -469,6 +470,349 @@ TEST(NASLibModel, EveryBlockInEveryLayout)
       for (const char* name : {"REST.INDEX.T:7", "REST.INDEX.T:9", "LOAD.CONC.INDX.T:40", "PROP.T",
                                "MATL.T", "SOLN.T"})
         EXPECT_TRUE(index.count(name)) << name;
+      vdm_NASLibEnd(lib);
+    }
+  }
+}
+
+std::string ModelRealDir()
+{
+  const char* env = std::getenv("PX_REAL_DATA");
+  return std::string(env ? env : "/work/shared/data/real");
+}
+
+std::string ModelPropName(vis_EProp* p)
+{
+  char name[256] = "";
+  if (p) vis_EPropGetName(p, name);
+  return name;
+}
+
+// The real files hold what their paired decks give: the property cards by
+// id with their materials and main values, the materials, the restraint
+// cases of SPC1 and SPCADD, the FORCE of the load case and the solution.
+TEST(NASLibModelRealFiles, ModelTablesAgainstTheirDecks)
+{
+  struct Prop {
+    int pid;
+    const char* name;
+    int type;      // value type checked, -1 none
+    double value;  // its first value
+  };
+  struct Mat {
+    int mid, type, value;  // value type: 1 E, 19 conductivity
+    double v, rho;
+  };
+  struct File {
+    const char* op2;
+    std::vector<Prop> props;
+    std::vector<Mat> mats;
+    std::map<int, int> cases;  // restraint case -> restrained node count
+    int sol;
+  };
+  const File files[] = {
+      {"static_elements.op2",
+       {{1, "PBAR PID_1", 14, 0.25},
+        {2, "PSOLID PID_2", -1, 0},
+        {3, "PROD PID_3", 14, 0.1},
+        {4, "PSHELL PID_4", 7, 0.25},
+        {5, "PBEAM PID_5", 14, 0.25},
+        {8, "PSHEAR PID_8", 7, 0.1},
+        {10, "PTUBE PID_10", -1, 0},
+        {11, "PELAS PID_11", -1, 0},
+        {12, "PDAMP PID_12", -1, 0},
+        {50, "PVISC PID_50", -1, 0}},
+       {{1, 0, 1, 2.9e7, 0.283}},
+       {{123456, 13}, {2, 13}},
+       101},
+      {"time_thermal_elements.op2",
+       {{5, "PSOLID PID_5", -1, 0}},
+       {{15, 0, 19, 204.0, 2707.0}},
+       {},
+       0},
+      {"9zk6b5uuo.op2", {{1, "PSOLID PID_1", -1, 0}}, {{1, 0, 1, 1.0e7, 7.5111e-4}}, {}, 0},
+  };
+  for (const File& f : files) {
+    SCOPED_TRACE(f.op2);
+    const std::string path = ModelRealDir() + "/nastran_op2/" + f.op2;
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "real files not present";
+    int error = 0;
+    vdm_NASLib* lib = ModelOpen(path, &error);
+    ASSERT_EQ(error, 0);
+    for (const Prop& p : f.props) {
+      vis_EProp* ep = ModelFind<vis_EProp>(lib->eprops, p.pid);
+      EXPECT_EQ(ModelPropName(ep), p.name) << p.pid;
+      if (p.type >= 0) EXPECT_NEAR(ModelPropDoubles(ep, p.type, 1)[0], p.value, 1e-6) << p.pid;
+    }
+    for (const Mat& m : f.mats) {
+      vis_MProp* mp = ModelFind<vis_MProp>(lib->mprops, m.mid);
+      ASSERT_NE(mp, nullptr) << m.mid;
+      int type = -1;
+      vis_MPropInq(mp, &type);
+      EXPECT_EQ(type, m.type);
+      EXPECT_NEAR(ModelDoubles(mp, m.value, 1)[0], m.v, 1e-6 * m.v);
+      EXPECT_NEAR(ModelDoubles(mp, 0, 1)[0], m.rho, 1e-6 * m.rho);
+    }
+    for (const auto& [id, count] : f.cases)
+      EXPECT_EQ(ModelRestraints(lib, ModelFind<vis_RCase>(lib->rcases, id)).size(), size_t(count))
+          << id;
+    if (f.sol) {
+      void* sp = nullptr;
+      vsy_ListGet(lib->sprops, 1, &sp);
+      ASSERT_NE(sp, nullptr);
+      int spc = 0, load = 0;
+      vis_SPropValueInteger(static_cast<vis_SProp*>(sp), 8, &spc);
+      vis_SPropValueInteger(static_cast<vis_SProp*>(sp), 3, &load);
+      EXPECT_EQ(spc, 2);
+      EXPECT_EQ(load, 123458);
+    }
+    vdm_NASLibEnd(lib);
+  }
+  // SPC1 123456 456 5 THRU 13 and SPC1 123456 123456 22 ... 25 of the deck;
+  // FORCE 10000 13 0 10000. 0. 0. 1.
+  int error = 0;
+  vdm_NASLib* lib = ModelOpen(ModelRealDir() + "/nastran_op2/static_elements.op2", &error);
+  const auto rest = ModelRestraints(lib, ModelFind<vis_RCase>(lib->rcases, 123456));
+  for (int id = 5; id <= 13; ++id) EXPECT_EQ(rest.at(id), (std::vector<int>{4, 5, 6})) << id;
+  for (int id = 22; id <= 25; ++id) EXPECT_EQ(rest.at(id).size(), 6u) << id;
+  int node = 0;
+  vis_IdTranIndex(lib->nodeidtran, 13, &node);
+  double force[3] = {};
+  vis_LCaseConcdv(ModelFind<vis_LCase>(lib->lcases, 10000), node, 1, force);
+  EXPECT_DOUBLE_EQ(force[2], 10000.0);
+  vdm_NASLibEnd(lib);
+}
+
+// Six grid points and a tetrahedron under a label, then the given blocks.
+Op2Image ModelBase(int ws, bool swap, const char* label,
+                   const std::function<void(Op2Image&, int, bool)>& blocks)
+{
+  Op2Image img(ws, swap);
+  if (std::strncmp(label, "NX", 2) == 0)
+    img.Label(label, "2019   2   0");
+  else
+    img.Label(label);
+  ModelWords grids{{4501, 45, 1}, ws, swap};
+  for (int k = 1; k <= 6; ++k) grids.I(k).I(0).F(k).F(0).F(0).I(0).I(0).I(0);
+  img.Block("GEOM1   ", {grids.w});
+  ModelWords tet{{5508, 55, 217}, ws, swap};
+  tet.I(10).I(60).I(1).I(2).I(3).I(4).Z(6);
+  img.Block("GEOM2   ", {tet.w});
+  blocks(img, ws, swap);
+  img.EndOfData();
+  return img;
+}
+
+std::vector<int> ModelElemNodes(vdm_NASLib* lib, int eid)
+{
+  vis_Connect* c = vdm_NASLibModel(lib);
+  int index = 0, n = 0, list[64];
+  vis_ConnectElemIndex(c, eid, &index);
+  std::vector<int> ids;
+  if (!index) return ids;
+  vis_ConnectElemNode(c, index, &n, list);
+  for (int k = 0; k < n; ++k) ids.push_back(vdm_NASLibModelId(lib, 1, list[k]));
+  return ids;
+}
+
+// The rules that depend on the file's kind, the refusals of the element
+// deformation block and records whose counts or lists overrun them.
+TEST(NASLibModel, FileKindsRefusalsAndOverrunningRecords)
+{
+  using Blocks = std::function<void(Op2Image&, int, bool)>;
+  struct Case {
+    const char* name;
+    const char* label;
+    Blocks blocks;
+    int code;  // the open's error code
+    std::function<void(vdm_NASLib*)> check;
+  };
+  // A GROUP whose description has the given number of words and whose
+  // section has the given code.
+  auto group = [](int words, int section) {
+    return [=](Op2Image& img, int ws, bool swap) {
+      ModelWords g{{6601, 66, 616}, ws, swap};
+      g.I(90).I(words).Z(words).I(section).I(1).I(2).I(-1).I(-1);
+      img.Block("EDT     ", {g.w});
+    };
+  };
+  // Two RBE2 records, the first followed by a trailing word.
+  auto rbe2 = [](int64_t trailing, bool omachpr) {
+    return [=](Op2Image& img, int ws, bool swap) {
+      if (omachpr) {
+        ModelWords pvt{{}, ws, swap};
+        pvt.S("OMACHPR ").I(3).S("YES     ");
+        img.Block("PVT0    ", {pvt.w});
+      }
+      ModelWords r{{6901, 69, 295}, ws, swap};
+      r.I(100).I(5).I(123456).I(1).I(-1).I(trailing).I(101).I(6).I(123).I(3).I(-1);
+      img.Block("GEOM4   ", {r.w});
+    };
+  };
+  const Case cases[] = {
+      {"GROUP description of 63 words", "NX2019.2", group(63, -4), 0,
+       [](vdm_NASLib* lib) {
+         bool found = false;
+         EXPECT_EQ(ModelSetIds(lib->nodesets, "GROUP-90", &found), (std::vector<int>{1, 2}));
+       }},
+      {"GROUP description of 64 words", "NX2019.2", group(64, -4), SYS_ERROR_FORMAT,
+       [](vdm_NASLib* lib) { EXPECT_STREQ(lib->errmsg, "Datablock EDT"); }},
+      {"GROUP section code -9", "NX2019.2", group(1, -9), SYS_ERROR_FORMAT,
+       [](vdm_NASLib* lib) { EXPECT_STREQ(lib->errmsg, "Datablock EDT"); }},
+      {"GROUPs of files before version 11 are passed over", "MSC     ", group(64, -4), 0,
+       [](vdm_NASLib* lib) { EXPECT_EQ(lib->numidsets, 0); }},
+      {"HISADD in an MSC file", "MSC     ",
+       [](Op2Image& img, int ws, bool swap) {
+         ModelWords h{{}, ws, swap};
+         h.I(4).Z(6);
+         ModelWords d{{}, ws, swap};
+         d.I(9).S("CYCLE   ");
+         img.Block("HISADD  ", {h.w, h.w});
+         img.Block("DESCYC  ", {d.w});
+       },
+       0, [](vdm_NASLib* lib) { EXPECT_EQ(lib->designcycle, 4); }},
+      {"an MSC trailing word above 499999999 is shifted away", "MSC     ", rbe2(600000000, false),
+       0,
+       [](vdm_NASLib* lib) {
+         EXPECT_EQ(ModelElemNodes(lib, 101), (std::vector<int>{6, 3}));
+       }},
+      // The trailing word 7 reads as the next element's id, whose nodes 101
+      // and 6 then name a node no grid defines.
+      {"an NX trailing word that could be an id is taken as one", "NX2019.2", rbe2(7, false),
+       SYS_ERROR_OPERATION, [](vdm_NASLib*) {}},
+      {"OMACHPR makes every later rigid record shift", "NX2019.2", rbe2(7, true), 0,
+       [](vdm_NASLib* lib) {
+         EXPECT_EQ(ModelElemNodes(lib, 101), (std::vector<int>{6, 3}));
+       }},
+      {"SPC values of double-precision records", "MSC     ",
+       [](Op2Image& img, int ws, bool swap) {
+         ModelWords r{{5501, 55, 20016}, ws, swap};
+         r.I(7).I(2).I(3);
+         if (ws == 4)
+           img.PushDouble(&r.w, 0.25);
+         else
+           r.F(0.25);
+         img.Block("GEOM4   ", {r.w});
+       },
+       0,
+       [](vdm_NASLib* lib) {
+         int kind = 0, master = 0, two = 0;
+         double v = 0;
+         vis_IdTranIndex(lib->nodeidtran, 2, &two);
+         vis_RCaseSPCdv(ModelFind<vis_RCase>(lib->rcases, 7), two, 3, &kind, &v, &master);
+         EXPECT_EQ(kind, 2);
+         EXPECT_DOUBLE_EQ(v, 0.25);
+       }},
+      {"an SPC1 range wider than the model costs the model", "MSC     ",
+       [](Op2Image& img, int ws, bool swap) {
+         ModelWords r{{5481, 58, 12}, ws, swap};
+         r.I(8).I(1).I(1).I(2).I(2000000000);
+         img.Block("GEOM4   ", {r.w});
+       },
+       0,
+       [](vdm_NASLib* lib) {
+         EXPECT_EQ(ModelRestraints(lib, ModelFind<vis_RCase>(lib->rcases, 8)).size(), 5u);
+       }},
+      {"PBEAM end stations", "MSC     ",
+       [](Op2Image& img, int ws, bool swap) {
+         ModelWords r{{5402, 54, 262}, ws, swap};
+         r.I(65).I(1).Z(3);
+         for (int st = 0; st < 11; ++st) {
+           // output flag, ratio, area, I1, I2, I12, J, mass, four points
+           r.I(st == 0 || st == 10 ? 1 : 0).F(st == 10 ? 1.0 : st * 0.1).F(st == 10 ? 2.0 : 1.0);
+           r.N(13, 0.0);
+         }
+         r.N(16, 0.0);
+         img.Block("EPT     ", {r.w});
+       },
+       0,
+       [](vdm_NASLib* lib) {
+         EXPECT_EQ(ModelPropDoubles(ModelFind<vis_EProp>(lib->eprops, 65), 14, 2),
+                   (std::vector<double>{1.0, 2.0}));
+       }},
+      {"a PCOMP ply count beyond its record", "MSC     ",
+       [](Op2Image& img, int ws, bool swap) {
+         ModelWords r{{2706, 27, 287}, ws, swap};
+         r.I(61).I(100000).Z(6).I(1).F(0.1).F(0.0).I(0);
+         ModelWords g{{5402, 54, 52}, ws, swap};
+         g.I(66).I(1).S("MSCBML0 ").S("ROD     ").F(0.5);  // no closing -1
+         img.Block("EPT     ", {r.w, g.w});
+       },
+       0,
+       [](vdm_NASLib* lib) {
+         int n = 0;
+         vis_EPropValueInteger(ModelFind<vis_EProp>(lib->eprops, 61), 96, &n);
+         EXPECT_EQ(n, 1);
+         EXPECT_NE(ModelFind<vis_EProp>(lib->eprops, 66), nullptr);
+       }},
+      {"PCOMPG plies up to -1", "NX2019.2",
+       [](Op2Image& img, int ws, bool swap) {
+         ModelWords r{{15006, 150, 604}, ws, swap};
+         r.I(67).Z(7).I(11).I(1).F(0.1).F(0.0).I(0).I(12).I(1).F(0.3).F(90.0).I(0).I(-1);
+         r.I(68).Z(7).I(21).I(1).F(0.2).F(0.0).I(0).I(-1);
+         img.Block("EPT     ", {r.w});
+       },
+       0,
+       [](vdm_NASLib* lib) {
+         EXPECT_NEAR(ModelPropDoubles(ModelFind<vis_EProp>(lib->eprops, 67), 7, 1)[0], 0.4, 1e-6);
+         EXPECT_NEAR(ModelPropDoubles(ModelFind<vis_EProp>(lib->eprops, 68), 7, 1)[0], 0.2, 1e-6);
+       }},
+  };
+  for (int ws : {4, 8}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << " " << ws);
+      TempDir dir;
+      const std::string path =
+          dir.Write("c.op2", ModelBase(ws, ws == 8, c.label, c.blocks).Bytes());
+      ErrorRecorder errors;
+      int error = 0;
+      vdm_NASLib* lib = ModelOpen(path, &error);
+      EXPECT_EQ(error, c.code);
+      c.check(lib);
+      vdm_NASLibEnd(lib);
+    }
+  }
+}
+
+// Every declared dataset read, in a buffer of doubles (the model tables
+// hold reals of both widths).
+void ModelReadAll(vdm_NASLib* lib)
+{
+  int n = 0;
+  vdm_NASLibGetNumDatasets(lib, &n);
+  for (int i = 0; i < n; ++i) {
+    char name[256];
+    int64_t lrec = 0;
+    int nrow = 0, ncol = 0, type = 0;
+    vdm_NASLibInqDataset(lib, i, name, &lrec, &nrow, &ncol, &type);
+    std::vector<double> buffer(size_t(lrec) + 1);
+    vdm_NASLibReadDataset(lib, i, buffer.data());
+  }
+}
+
+// Every prefix of the model fixture fails or stops cleanly and ends. With
+// PX_OP2_MODEL_SEEDS naming a folder, the fixtures are written there as
+// fuzz seeds.
+TEST(NASLibModel, TruncatedCopies)
+{
+  if (const char* seeds = std::getenv("PX_OP2_MODEL_SEEDS")) {
+    std::ofstream(std::string(seeds) + "/seed_model4", std::ios::binary)
+        << ModelFixture(4, false).Bytes();
+    std::ofstream(std::string(seeds) + "/seed_model8_swapped", std::ios::binary)
+        << ModelFixture(8, true).Bytes();
+  }
+  TempDir dir;
+  for (int ws : {4, 8}) {
+    const std::string bytes = ModelFixture(ws, ws == 4).Bytes();
+    // Steps prime to the word size cut every word at each of its bytes.
+    for (size_t len = 0; len < bytes.size(); len += (ws == 4 ? 3 : 11)) {
+      SCOPED_TRACE(len);
+      const std::string path = dir.Write("t.op2", bytes.substr(0, len));
+      ErrorRecorder errors;
+      int error = 0;
+      vdm_NASLib* lib = ModelOpen(path, &error);
+      ModelReadAll(lib);
+      if (lib->frame.open) vdm_NASLibClose(lib);
       vdm_NASLibEnd(lib);
     }
   }
