@@ -61,6 +61,7 @@ typedef struct vis_IdTran vis_IdTran;
 typedef struct vsy_HashTable vsy_HashTable;
 typedef struct vsy_Dictionary vsy_Dictionary;
 typedef struct vsy_List vsy_List;
+typedef struct vsy_Concat vsy_Concat;
 typedef struct vis_RCase vis_RCase;
 typedef struct vis_Units vis_Units;
 
@@ -187,6 +188,7 @@ struct vdm_NASLib : vdm_FileLibraryClass {
   int designcycle = 0, hasdesigncycle = 0;
   int realmodenorm = 0, complexmodenorm = 0;
   int matsys = 0, defaultmatsys = 0;
+  vsy_Concat* matorient = nullptr; /* material systems of elements, applied at the gate */
   int prevsol = 0;
   int analysis = 1;
   /* Superelement children. */

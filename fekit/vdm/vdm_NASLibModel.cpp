@@ -8,6 +8,7 @@
 #include "vdm/vdm_ModelTables.h"
 #include "vdm/vdm_NASElemTable.h"
 #include "vdm/vdm_NASFil.h"
+#include "vdm/vdm_NASFilDeferred.h"
 #include "vdm/vdm_NASFilMesh.h"
 #include "vdm/vdm_NASFilPropGen.h"
 #include "vdm/vdm_NASLibModel_p.h"
@@ -23,6 +24,7 @@
 #include "vis/vis_RCase.h"
 #include "vis/vis_SProp.h"
 #include "vis/vis_Units.h"
+#include "vsy/vsy_Concat.h"
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
@@ -501,6 +503,8 @@ void vdm_NASLibFreeModelData(vdm_NASLib* lib)
   lib->designcycle = lib->hasdesigncycle = 0;
   lib->realmodenorm = lib->complexmodenorm = 0;
   lib->matsys = lib->defaultmatsys = 0;
+  vsy_ConcatEnd(lib->matorient);
+  lib->matorient = nullptr;
   lib->prevsol = 0;
 }
 
@@ -514,6 +518,11 @@ int vdm_NASLibCompleteModelData(vdm_NASLib* lib)
             vdm_NASFil_SplitSets(lib->idsets, lib->nodeidtran, lib->elemidtran, &lib->numnodeset,
                                  lib->nodesets, &lib->numelemset, lib->elemsets))
       return code;
+  }
+  if (lib->matorient) {
+    vdm_NASFil_ApplyMatOrient(lib->matorient, lib->frame.connect, lib->csys, nullptr);
+    vsy_ConcatEnd(lib->matorient);
+    lib->matorient = nullptr;
   }
   if (!lib->propdict || lib->propsresolved) return 0;
   if (!lib->eprops && !(lib->eprops = vsy_HashTableBegin())) return SYS_ERROR_MEMORY;

@@ -4,6 +4,7 @@
 // material objects. Every ply, station and value list is bounded by the
 // record it came in.
 #include "vdm/vdm_NASLib.h"
+#include "vdm/vdm_NASFilDeferred.h"
 #include "vdm/vdm_NASFilMat.h"
 #include "vdm/vdm_NASFilProp.h"
 #include "vdm/vdm_NASFilTables.h"
@@ -12,6 +13,7 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -183,27 +185,48 @@ int PropSectionRecord(vdm_NASLib* lib, const vdm_NASLibRecord& rec, bool beam, i
                                 type >= 0 ? dims : nullptr, nsm2, angle, 0, 0);
 }
 
-// Material systems: (system, form) then the elements of the form.
-void PropMaterialSystems(vdm_NASLib* lib, const vdm_NASLibRecord& rec)
+// Material systems: (system, form) then the elements of the form, each
+// given to the material orientation store by index or by its user id
+// (negated), which the gate resolves.
+int PropMaterialSystems(vdm_NASLib* lib, const vdm_NASLibRecord& rec)
 {
   lib->matsys = 1;
   const int n = rec.Size();
-  for (int p = 0; p + 2 <= n;) {
+  vis_Connect* connect = lib->frame.connect;
+  auto byid = [&](int cid, int64_t eid) {
+    return eid > 0 && eid <= INT_MAX
+               ? vdm_NASFil_AddMatOrient(&lib->matorient, connect, -int(eid), cid, 0.0)
+               : 0;
+  };
+  int code = 0;
+  for (int p = 0; p + 2 <= n && code == 0;) {
     const int cid = rec.I(p), form = rec.I(p + 1);
     p += 2;
     if (form == 1) {
-      while (p < n && rec.I(p) != -1) ++p;
+      for (; p < n && rec.I(p) != -1 && code == 0; ++p) code = byid(cid, rec.I(p));
       ++p;
     } else if (form == 2) {
       if (lib->frame.numelem == 0) lib->defaultmatsys = cid;
+      for (int e = 1; e <= lib->frame.numelem && code == 0; ++e)
+        code = vdm_NASFil_AddMatOrient(&lib->matorient, connect, e, cid, 0.0);
     } else if (form == 3 || form == 4) {
       const int width = form == 3 ? 4 : 7;
-      while (p < n && rec.I(p) != -1) p += width;
+      for (; p + width <= n && rec.I(p) != -1 && code == 0; p += width) {
+        const int64_t first = rec.I(p), last = rec.I(p + 3);
+        const int64_t step = form == 4 && rec.I(p + 6) > 0 ? rec.I(p + 6) : 1;
+        // A range wider than the model stops at its element count: no
+        // more ids than elements can name one.
+        int64_t count = 0;
+        for (int64_t id = first; id <= last && count <= lib->frame.numelem && code == 0;
+             id += step, ++count)
+          code = byid(cid, id);
+      }
       ++p;
     } else {
-      return;
+      break;
     }
   }
+  return code;
 }
 
 int PropEPTRecord(vdm_NASLib* lib, const vdm_NASLibRecord& rec)
@@ -329,8 +352,7 @@ int PropEPTRecord(vdm_NASLib* lib, const vdm_NASLibRecord& rec)
       return PropEntries(rec, 4,
                          [&](int p) { return vdm_NASFil_PropPHBDY(d, rec.I(p), rec.R(p + 1)); });
     case 901:
-      PropMaterialSystems(lib, rec);
-      return 0;
+      return PropMaterialSystems(lib, rec);
     default:
       return 0;
   }

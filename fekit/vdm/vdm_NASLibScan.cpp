@@ -203,6 +203,7 @@ void NASDeclareModel(vdm_NASLib* lib)
     const int nodeflags = lib->doubleprec ? 19 : 3;
     int elemflags = 0x1 | 0x10 | 0x400;
     if (lib->param2 == 2) elemflags |= 0x20;
+    if (lib->matsys) elemflags |= 0x4;
     vdm_LibraryDefConnect(lib->frame.connect, lib->library, nodeflags, elemflags);
   }
   if (lib->csys && lib->csysfound) {

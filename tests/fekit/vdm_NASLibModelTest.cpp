@@ -757,6 +757,40 @@ TEST(NASLibModel, FileKindsRefusalsAndOverrunningRecords)
          EXPECT_NEAR(ModelPropDoubles(ModelFind<vis_EProp>(lib->eprops, 67), 7, 1)[0], 0.4, 1e-6);
          EXPECT_NEAR(ModelPropDoubles(ModelFind<vis_EProp>(lib->eprops, 68), 7, 1)[0], 0.2, 1e-6);
        }},
+      {"the cyclic and axis records as global property values", "NX2019.2",
+       [](Op2Image& img, int ws, bool swap) {
+         ModelWords sectors{{3301, 33, 330}, ws, swap};
+         sectors.I(12).I(0);
+         ModelWords axis{{6431, 64, 643}, ws, swap};
+         axis.I(0);
+         img.Block("GEOM4   ", {sectors.w, axis.w});
+       },
+       0,
+       [](vdm_NASLib* lib) {
+         int n = 0;
+         double origin[3] = {9, 9, 9}, dir[3] = {};
+         vis_GPropValueInteger(lib->gprop, 10, &n);
+         vis_GPropValueDouble(lib->gprop, 11, origin);
+         vis_GPropValueDouble(lib->gprop, 12, dir);
+         EXPECT_EQ(n, 12);
+         EXPECT_EQ(origin[0], 0.0);
+         EXPECT_EQ(dir[2], 1.0);
+       }},
+      {"material systems of listed elements", "MSC     ",
+       [](Op2Image& img, int ws, bool swap) {
+         ModelWords r{{9001, 90, 901}, ws, swap};
+         r.I(5).I(1).I(10).I(-1);
+         img.Block("EPT     ", {r.w});
+       },
+       0,
+       [](vdm_NASLib* lib) {
+         int one = 1, sys = 0, flag = 0;
+         vis_ConnectElemAssoc(vdm_NASLibModel(lib), 13, 1, &one, &sys);
+         vis_ConnectElemAssoc(vdm_NASLibModel(lib), 14, 1, &one, &flag);
+         EXPECT_EQ(sys, 5);
+         EXPECT_EQ(flag, 1);
+         EXPECT_EQ(lib->matsys, 1);
+       }},
   };
   for (int ws : {4, 8}) {
     for (const Case& c : cases) {
