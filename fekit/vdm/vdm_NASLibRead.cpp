@@ -75,6 +75,7 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
     vdm_ModelObjects objects{};
     objects.connect = lib->frame.connect;
     objects.gprop = lib->gprop;
+    objects.csys = lib->csys;
     objects.rcase = lib->rcases;
     objects.mcase = lib->mcases;
     objects.lcase = lib->lcases;

@@ -3,6 +3,8 @@
 #include "KitTestSupport.h"
 #include "Op2Fixture.h"
 #include "TempDir.h"
+#include "vdm/vdm_DataFun.h"
+#include "vdm/vdm_LMan.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_EProp.h"
 #include "vis/vis_GProp.h"
@@ -10,6 +12,7 @@
 #include "vis/vis_LCase.h"
 #include "vis/vis_MCase.h"
 #include "vis/vis_MProp.h"
+#include "vis/vis_Model.h"
 #include "vis/vis_RCase.h"
 #include "vis/vis_SProp.h"
 #include "vis/vis_Units.h"
@@ -850,6 +853,62 @@ TEST(NASLibModel, TruncatedCopies)
       vdm_NASLibEnd(lib);
     }
   }
+}
+
+// The model tables come back through the kit's model load as the objects
+// the library made: coordinate systems, properties with their names and
+// values, the material, restraint and load cases and the subcases.
+TEST(NASLibModelRealFiles, LoadedThroughTheLibraryManager)
+{
+  const std::string path = ModelRealDir() + "/nastran_op2/static_elements.op2";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "real files not present";
+  int error = 0;
+  vdm_NASLib* lib = ModelOpen(path, &error);
+  ASSERT_EQ(error, 0);
+  vdm_DataFun* df = vdm_DataFunBegin();
+  vdm_NASLibDataFun(lib, df);
+  vdm_LMan* lman = vdm_LManBegin();
+  vdm_LManSetObject(lman, 6003, df);
+  vis_Model* model = vis_ModelBegin();
+  // The coordinate system of the file loads too (it used to read as
+  // zeros, a system type the kit refuses).
+  ErrorRecorder errors;
+  vdm_LManLoadModel(lman, model);
+  EXPECT_EQ(vdm_LManError(lman), 0);
+  EXPECT_EQ(errors.Count(), 0u);
+  vsy_HashTable* systems = nullptr;
+  vis_ModelGetHashTable(model, 2100, &systems);
+  EXPECT_NE(ModelFind<void>(systems, 1), nullptr);
+  auto table = [&](int type) {
+    vsy_HashTable* t = nullptr;
+    vis_ModelGetHashTable(model, type, &t);
+    return t;
+  };
+  vsy_HashTable* props = table(2300);
+  EXPECT_NE(props, nullptr);
+  vis_EProp* shell = ModelFind<vis_EProp>(props, 4);
+  EXPECT_EQ(ModelPropName(shell), "PSHELL PID_4");
+  EXPECT_NEAR(ModelPropDoubles(shell, 7, 1)[0], 0.25, 1e-7);
+  EXPECT_NEAR(ModelPropDoubles(ModelFind<vis_EProp>(props, 3), 14, 1)[0], 0.1, 1e-7);
+  EXPECT_NEAR(ModelDoubles(ModelFind<vis_MProp>(table(2310), 1), 1, 1)[0], 2.9e7, 1.0);
+  EXPECT_EQ(ModelRestraints(lib, ModelFind<vis_RCase>(table(2330), 2)).size(), 13u);
+  vis_LCase* lc = ModelFind<vis_LCase>(table(2320), 10000);
+  EXPECT_NE(lc, nullptr);
+  int node = 0;
+  vis_IdTranIndex(lib->nodeidtran, 13, &node);
+  double force[3] = {};
+  if (lc) vis_LCaseConcdv(lc, node, 1, force);
+  EXPECT_DOUBLE_EQ(force[2], 10000.0);
+  vsy_List* sprops = nullptr;
+  vis_ModelGetList(model, 2280, &sprops);
+  int count = 0;
+  if (sprops) vsy_ListCount(sprops, &count);
+  EXPECT_EQ(count, 1);
+  vdm_LManEnd(lman);
+  vis_ModelDelete(model);
+  vis_ModelEnd(model);
+  vdm_DataFunEnd(df);
+  vdm_NASLibEnd(lib);
 }
 
 }  // namespace
