@@ -179,6 +179,7 @@ struct vdm_NASLib : vdm_FileLibraryClass {
   vsy_HashTable* nodesets = nullptr;
   vsy_HashTable* elemsets = nullptr;
   int numnodeset = 0, numelemset = 0;
+  int64_t rangeids = 0; /* ids the SET and GROUP ranges expanded to so far */
   std::vector<int> seselect;
   vis_IdTran* boltnodes = nullptr;
   vis_IdTran* boltelems = nullptr;

@@ -24,9 +24,20 @@ namespace {
 constexpr int kCaseFixedWords = 300;
 constexpr int kCaseBoltKind = 145;
 constexpr int kCaseMaxDescription = 63;
-// A SET range is expanded only this far: a damaged bound would otherwise
-// ask for billions of ids.
-constexpr int kCaseMaxRange = 10000000;
+// The ids all SET and GROUP ranges of a file expand to together: a
+// damaged bound, or many of them, would otherwise ask for billions of ids.
+constexpr int64_t kCaseRangeBudget = 16000000;
+
+// Takes n ids from the file's range budget; false once it is spent.
+bool CaseSpend(vdm_NASLib* lib, int64_t n)
+{
+  if (n > kCaseRangeBudget - lib->rangeids) {
+    lib->rangeids = kCaseRangeBudget;
+    return false;
+  }
+  lib->rangeids += n;
+  return true;
+}
 
 vis_SProp* CaseSProp(vdm_NASLib* lib, int position)
 {
@@ -98,8 +109,8 @@ void CaseSets(vdm_NASLib* lib, const vdm_NASLibRecord& rec, int p, int seword, i
         last = v;
       } else {
         const int64_t to = -int64_t(v);
-        for (int64_t i = int64_t(last) + 1; i <= to && i - last <= kCaseMaxRange; ++i)
-          members.push_back(int(i));
+        if (to > last && CaseSpend(lib, to - last))
+          for (int64_t i = int64_t(last) + 1; i <= to; ++i) members.push_back(int(i));
       }
     }
     for (int m : members) vis_IdTranAddId(set, m);
@@ -125,7 +136,7 @@ struct CaseGroupIds {
 };
 
 // Walks one section list up to -1 from word p; false past the record's end.
-bool CaseGroupSection(const vdm_NASLibRecord& rec, int* p, CaseGroupIds* out)
+bool CaseGroupSection(vdm_NASLib* lib, const vdm_NASLibRecord& rec, int* p, CaseGroupIds* out)
 {
   const int n = rec.Size();
   int last = 0;
@@ -143,9 +154,8 @@ bool CaseGroupSection(const vdm_NASLibRecord& rec, int* p, CaseGroupIds* out)
         *p += 2;
       }
       if (step < 1) step = 1;
-      for (int64_t i = int64_t(last) + step; i <= to && (i - last) / step <= kCaseMaxRange;
-           i += step)
-        out->ids.push_back(int(i));
+      if (to > last && CaseSpend(lib, (int64_t(to) - last) / step))
+        for (int64_t i = int64_t(last) + step; i <= to; i += step) out->ids.push_back(int(i));
       last = to;
     } else if (v > 0) {
       out->ids.push_back(v);
@@ -262,7 +272,7 @@ int CaseEDTRecord(vdm_NASLib* lib, const vdm_NASLibRecord& rec)
           while (p < n && rec.I(p) != -1) ++p;
           ++p;
         } else if (code == -4 || code == -5) {
-          CaseGroupSection(rec, &p, code == -4 ? &nodes : &elems);
+          CaseGroupSection(lib, rec, &p, code == -4 ? &nodes : &elems);
         } else {
           return CaseEDTFail(lib);
         }

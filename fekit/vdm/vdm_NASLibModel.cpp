@@ -493,6 +493,7 @@ void vdm_NASLibFreeModelData(vdm_NASLib* lib)
   ModelEndEach(lib->elemsets, ModelEndIdTran);
   lib->idsets = lib->nodesets = lib->elemsets = nullptr;
   lib->numidsets = lib->numnodeset = lib->numelemset = 0;
+  lib->rangeids = 0;
   lib->seselect.clear();
   vis_IdTranEnd(lib->boltnodes);
   vis_IdTranEnd(lib->boltelems);

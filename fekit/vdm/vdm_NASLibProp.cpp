@@ -9,6 +9,7 @@
 #include "vdm/vdm_NASFilProp.h"
 #include "vdm/vdm_NASFilTables.h"
 #include "vdm/vdm_NASLibModel_p.h"
+#include "vis/vis_IdTran.h"
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
@@ -185,48 +186,57 @@ int PropSectionRecord(vdm_NASLib* lib, const vdm_NASLibRecord& rec, bool beam, i
                                 type >= 0 ? dims : nullptr, nsm2, angle, 0, 0);
 }
 
-// Material systems: (system, form) then the elements of the form, each
-// given to the material orientation store by index or by its user id
-// (negated), which the gate resolves.
+// Material systems: (system, form) then the elements of the form. The
+// last system named for an element wins; each element with one is then
+// given to the material orientation store once, so no range or list makes
+// more entries than the model has elements.
 int PropMaterialSystems(vdm_NASLib* lib, const vdm_NASLibRecord& rec)
 {
   lib->matsys = 1;
-  const int n = rec.Size();
-  vis_Connect* connect = lib->frame.connect;
+  const int n = rec.Size(), numelem = lib->frame.numelem;
+  constexpr int kNone = INT_MIN;
+  std::vector<int> systems(size_t(numelem) + 1, kNone);
   auto byid = [&](int cid, int64_t eid) {
-    return eid > 0 && eid <= INT_MAX
-               ? vdm_NASFil_AddMatOrient(&lib->matorient, connect, -int(eid), cid, 0.0)
-               : 0;
+    int index = 0;
+    if (eid > 0 && eid <= INT_MAX) vis_IdTranIndex(lib->elemidtran, int(eid), &index);
+    if (index > 0 && index <= numelem) systems[size_t(index)] = cid;
   };
-  int code = 0;
-  for (int p = 0; p + 2 <= n && code == 0;) {
+  for (int p = 0; p + 2 <= n;) {
     const int cid = rec.I(p), form = rec.I(p + 1);
     p += 2;
     if (form == 1) {
-      for (; p < n && rec.I(p) != -1 && code == 0; ++p) code = byid(cid, rec.I(p));
+      for (; p < n && rec.I(p) != -1; ++p) byid(cid, rec.I(p));
       ++p;
     } else if (form == 2) {
-      if (lib->frame.numelem == 0) lib->defaultmatsys = cid;
-      for (int e = 1; e <= lib->frame.numelem && code == 0; ++e)
-        code = vdm_NASFil_AddMatOrient(&lib->matorient, connect, e, cid, 0.0);
+      if (numelem == 0) lib->defaultmatsys = cid;
+      for (int e = 1; e <= numelem; ++e) systems[size_t(e)] = cid;
     } else if (form == 3 || form == 4) {
       const int width = form == 3 ? 4 : 7;
-      for (; p + width <= n && rec.I(p) != -1 && code == 0; p += width) {
+      for (; p + width <= n && rec.I(p) != -1; p += width) {
         const int64_t first = rec.I(p), last = rec.I(p + 3);
         const int64_t step = form == 4 && rec.I(p + 6) > 0 ? rec.I(p + 6) : 1;
-        // A range wider than the model stops at its element count: no
-        // more ids than elements can name one.
-        int64_t count = 0;
-        for (int64_t id = first; id <= last && count <= lib->frame.numelem && code == 0;
-             id += step, ++count)
-          code = byid(cid, id);
+        if (last < first) continue;
+        if ((last - first) / step < numelem) {
+          for (int64_t id = first; id <= last; id += step) byid(cid, id);
+        } else {
+          // A range wider than the model: its elements are tested instead.
+          for (int e = 1; e <= numelem; ++e) {
+            const int64_t id = vdm_NASLibModelId(lib, 2, e);
+            if (id >= first && id <= last && (id - first) % step == 0) systems[size_t(e)] = cid;
+          }
+        }
       }
       ++p;
     } else {
       break;
     }
   }
-  return code;
+  for (int e = 1; e <= numelem; ++e)
+    if (systems[size_t(e)] != kNone)
+      if (const int code = vdm_NASFil_AddMatOrient(&lib->matorient, lib->frame.connect, e,
+                                                   systems[size_t(e)], 0.0))
+        return code;
+  return 0;
 }
 
 int PropEPTRecord(vdm_NASLib* lib, const vdm_NASLibRecord& rec)

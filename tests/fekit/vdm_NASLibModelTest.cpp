@@ -779,6 +779,31 @@ TEST(NASLibModel, FileKindsRefusalsAndOverrunningRecords)
          EXPECT_EQ(origin[0], 0.0);
          EXPECT_EQ(dir[2], 1.0);
        }},
+      {"a SET range beyond the budget of ranges is dropped", "MSC     ",
+       [](Op2Image& img, int ws, bool swap) {
+         ModelWords sub{{}, ws, swap};
+         sub.Z(300);
+         sub.w[0] = 1, sub.w[165] = 300;
+         sub.I(3).I(3).I(1).I(-2000000000).I(2);
+         img.Block("CASECC  ", {sub.w});
+       },
+       0,
+       [](vdm_NASLib* lib) {
+         bool found = false;
+         EXPECT_EQ(ModelSetIds(lib->nodesets, "SET-3", &found), (std::vector<int>{1, 2}));
+       }},
+      {"a material system range wider than the model", "MSC     ",
+       [](Op2Image& img, int ws, bool swap) {
+         ModelWords r{{9001, 90, 901}, ws, swap};
+         r.I(6).I(3).I(1).I(0).I(0).I(2000000000).I(-1);
+         img.Block("EPT     ", {r.w});
+       },
+       0,
+       [](vdm_NASLib* lib) {
+         int one = 1, sys = 0;
+         vis_ConnectElemAssoc(vdm_NASLibModel(lib), 13, 1, &one, &sys);
+         EXPECT_EQ(sys, 6);
+       }},
       {"material systems of listed elements", "MSC     ",
        [](Op2Image& img, int ws, bool swap) {
          ModelWords r{{9001, 90, 901}, ws, swap};
