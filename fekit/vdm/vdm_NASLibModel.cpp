@@ -33,7 +33,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <set>
 #include <vector>
 
 namespace {
@@ -71,34 +70,14 @@ void ModelEndIdTran(void* p)
   vis_IdTranEnd(static_cast<vis_IdTran*>(p));
 }
 
-// The properties go with the table once it took them over; those only the
-// dictionary holds (the gate not reached, or a table that could not take
-// them all) are ended here, each once.
 void ModelEndProps(vdm_NASLib* lib)
 {
-  std::set<void*> owned;
-  if (lib->eprops) {
-    int key = 0;
-    void* ep = nullptr;
-    vsy_HashTableInitIter(lib->eprops);
-    for (vsy_HashTableNextIter(lib->eprops, &key, &ep); ep;
-         vsy_HashTableNextIter(lib->eprops, &key, &ep))
-      if (owned.insert(ep).second) vis_EPropEnd(static_cast<vis_EProp*>(ep));
-    vsy_HashTableEnd(lib->eprops);
-    lib->eprops = nullptr;
-  }
-  if (lib->propdict) {
-    const char* name = nullptr;
-    void* ep = nullptr;
-    vsy_DictionaryInitIter(lib->propdict);
-    for (vsy_DictionaryNextIter(lib->propdict, &name, &ep); name;
-         vsy_DictionaryNextIter(lib->propdict, &name, &ep))
-      if (owned.insert(ep).second) vis_EPropEnd(static_cast<vis_EProp*>(ep));
-    vsy_DictionaryEnd(lib->propdict);
-    lib->propdict = nullptr;
-  }
+  vdm_NASFil_ClearProps(lib->propdict, lib->eprops);
+  vsy_HashTableEnd(lib->eprops);
+  vsy_DictionaryEnd(lib->propdict);
   vsy_DictionaryEnd(lib->propvalues);
-  lib->propvalues = nullptr;
+  lib->eprops = nullptr;
+  lib->propdict = lib->propvalues = nullptr;
   lib->propsresolved = 0;
 }
 
