@@ -779,6 +779,41 @@ TEST(NASLibModel, FileKindsRefusalsAndOverrunningRecords)
          EXPECT_EQ(origin[0], 0.0);
          EXPECT_EQ(dir[2], 1.0);
        }},
+      {"rigid element node lists by type", "MSC     ",
+       [](Op2Image& img, int ws, bool swap) {
+         ModelWords rbe1{{7801, 78, 294}, ws, swap};
+         rbe1.I(200).I(1).I(123).I(2).I(456).I(-2).I(3).I(123).I(-1);
+         ModelWords rbe3{{7101, 71, 187}, ws, swap};
+         rbe3.I(201).I(4).I(123).I(-1).F(1.0).I(123).I(1).I(2).I(3).I(-2).I(5).I(123).I(-3);
+         ModelWords spline{{7001, 70, 186}, ws, swap};
+         spline.I(202).F(0.1).I(1).I(2).I(123).I(3).I(0).I(-1).I(-1);
+         ModelWords weld{{7301, 73, 561}, ws, swap};
+         weld.I(203).I(1).I(0).I(2).I(3).Z(7);
+         ModelWords bar{{6601, 66, 292}, ws, swap};
+         bar.I(204).I(1).I(2).I(123456).I(0).I(0).I(123456);
+         ModelWords rod{{6501, 65, 291}, ws, swap};
+         rod.I(205).I(3).I(4).I(1).I(0);
+         ModelWords joint{{1901, 19, 255}, ws, swap};
+         joint.I(206).I(5).I(6).I(123456);
+         img.Block("GEOM4   ", {rbe1.w, rbe3.w, spline.w, weld.w, bar.w, rod.w, joint.w});
+       },
+       0,
+       [](vdm_NASLib* lib) {
+         const std::map<int, std::vector<int>> lists = {
+             {200, {1, 2, 3}}, {201, {4, 1, 2, 3}}, {202, {1, 2, 3}}, {203, {1, 2, 3}},
+             {204, {1, 2}},    {205, {3, 4}},       {206, {5, 6}}};
+         for (const auto& [eid, nodes] : lists) EXPECT_EQ(ModelElemNodes(lib, eid), nodes) << eid;
+       }},
+      {"a property record repeating an id replaces the first", "MSC     ",
+       [](Op2Image& img, int ws, bool swap) {
+         ModelWords r{{3201, 32, 31}, ws, swap};
+         r.I(50).F(1.0).F(2.0).I(50).F(3.0).F(4.0);
+         img.Block("EPT     ", {r.w});
+       },
+       0,
+       [](vdm_NASLib* lib) {
+         EXPECT_EQ(ModelPropName(ModelFind<vis_EProp>(lib->eprops, 50)), "PVISC PID_50");
+       }},
       {"a SET range beyond the budget of ranges is dropped", "MSC     ",
        [](Op2Image& img, int ws, bool swap) {
          ModelWords sub{{}, ws, swap};
