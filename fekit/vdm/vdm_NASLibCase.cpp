@@ -26,7 +26,10 @@ constexpr int kCaseBoltKind = 145;
 constexpr int kCaseMaxDescription = 63;
 // The ids all SET and GROUP ranges of a file expand to together: a
 // damaged bound, or many of them, would otherwise ask for billions of ids.
-constexpr int64_t kCaseRangeBudget = 16000000;
+constexpr int64_t kCaseRangeBudget = 4000000;
+// Superelement ids are few: a set larger than this named by a subcase's
+// superelement word stays out of the selection.
+constexpr size_t kCaseMaxSelection = 100000;
 
 // Takes n ids from the file's range budget; false once it is spent.
 bool CaseSpend(vdm_NASLib* lib, int64_t n)
@@ -114,7 +117,8 @@ void CaseSets(vdm_NASLib* lib, const vdm_NASLibRecord& rec, int p, int seword, i
       }
     }
     for (int m : members) vis_IdTranAddId(set, m);
-    if (id == seword && seword > 0 && seat >= 0 && size_t(seat) < lib->seselect.size()) {
+    if (id == seword && seword > 0 && seat >= 0 && size_t(seat) < lib->seselect.size() &&
+        members.size() <= kCaseMaxSelection) {
       lib->seselect.erase(lib->seselect.begin() + seat);
       lib->seselect.insert(lib->seselect.end(), members.begin(), members.end());
       seat = -1;
