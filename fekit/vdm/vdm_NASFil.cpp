@@ -980,7 +980,8 @@ void vdm_NASFil_SetSPC(vis_IdTran* nodeids, int physics, int gid, int code, int 
   if (code == 0) {
     for (int k = 1; k <= 6; ++k) dof[k] = true;
   } else {
-    for (int c = code < 0 ? -code : code; c > 0; c /= 10)
+    // Widened first: the smallest int has no negation in int.
+    for (int64_t c = code < 0 ? -int64_t(code) : code; c > 0; c /= 10)
       if (c % 10 >= 1 && c % 10 <= 6) dof[c % 10] = true;
   }
   const double values[1] = {value};

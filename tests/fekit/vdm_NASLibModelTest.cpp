@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -705,6 +706,18 @@ TEST(NASLibModel, FileKindsRefusalsAndOverrunningRecords)
          vis_RCaseSPCdv(ModelFind<vis_RCase>(lib->rcases, 7), two, 3, &kind, &v, &master);
          EXPECT_EQ(kind, 2);
          EXPECT_DOUBLE_EQ(v, 0.25);
+       }},
+      {"component codes of the smallest int", "MSC     ",
+       [](Op2Image& img, int ws, bool swap) {
+         ModelWords r{{5481, 58, 12}, ws, swap};
+         r.I(8).I(INT32_MIN).I(0).I(1).I(-1);
+         img.Block("GEOM4   ", {r.w});
+       },
+       0,
+       [](vdm_NASLib* lib) {
+         // the digits of 2147483648
+         EXPECT_EQ(ModelRestraints(lib, ModelFind<vis_RCase>(lib->rcases, 8)).at(1),
+                   (std::vector<int>{1, 2, 3, 4, 6}));
        }},
       {"an SPC1 range wider than the model costs the model", "MSC     ",
        [](Op2Image& img, int ws, bool swap) {
