@@ -4,8 +4,9 @@
 // streaming buffer) and the record reader's walk over the same blocks (the
 // baseline). The scan passes the blocks over, so it should keep at least
 // 0.8 of the bare read. The model benchmark opens a file of 1M grid points
-// and 1M hexahedra to a built model against the bare read of that file plus
-// building the same connectivity from arrays (within 2x).
+// and 1M hexahedra, with a property, a material and a constraint entry per
+// thousand elements, to a built model against the bare read of that file
+// plus building the same connectivity from arrays (within 2x).
 #include "vdm/vdm_NASLib.h"
 #include "vdm/vdm_NASLibio.h"
 #include "vdm/vdm_NASop2io.h"
@@ -136,6 +137,7 @@ BENCHMARK(BM_Op2ScanFloorTouched)->Unit(benchmark::kMillisecond)->Iterations(5);
 // plus building the same connectivity from arrays.
 constexpr int kModelCells = 100;
 constexpr int kModelPoints = kModelCells + 1;
+constexpr int kModelPerRecord = 1000;  // elements per property, material and constraint
 constexpr const char* kModelBenchPath = "/tmp/fekit-bench-op2model.op2";
 
 int ModelNodeId(int i, int j, int k)
@@ -179,10 +181,45 @@ const std::string& ModelBenchFile()
     vdm_NASop2ioDataInit(w);
     const int hexkey[3] = {7308, 73, 253};
     vdm_NASop2ioDataAdd(w, 3, hexkey);
-    for (int e = 0; e < kModelCells * kModelCells * kModelCells; ++e) {
-      int r[22] = {e + 1, 1};
+    const int numelem = kModelCells * kModelCells * kModelCells;
+    for (int e = 0; e < numelem; ++e) {
+      int r[22] = {e + 1, 1 + e / kModelPerRecord};
       ModelHexNodes(e, &r[2]);
       vdm_NASop2ioDataAdd(w, 22, r);
+    }
+    vdm_NASop2ioDataTerm(w);
+    vdm_NASop2ioWriteDBTail(w);
+    // One property, material and constraint entry per thousand elements.
+    const int records = (numelem + kModelPerRecord - 1) / kModelPerRecord;
+    vdm_NASop2ioWriteDBHead(w, "EPT", trailer, "EPT", 5, values);
+    vdm_NASop2ioDataInit(w);
+    const int psolidkey[3] = {1601, 16, 281};
+    vdm_NASop2ioDataAdd(w, 3, psolidkey);
+    for (int p = 1; p <= records; ++p) {
+      const int r[7] = {p, p, 0, 0, 0, 0, 0};
+      vdm_NASop2ioDataAdd(w, 7, r);
+    }
+    vdm_NASop2ioDataTerm(w);
+    vdm_NASop2ioWriteDBTail(w);
+    vdm_NASop2ioWriteDBHead(w, "MPT", trailer, "MPT", 5, values);
+    vdm_NASop2ioDataInit(w);
+    const int mat1key[3] = {103, 1, 77};
+    vdm_NASop2ioDataAdd(w, 3, mat1key);
+    for (int m = 1; m <= records; ++m) {
+      int r[12] = {m};
+      const float v[4] = {2.1e5f, 0.0f, 0.3f, 7.8e-9f};
+      std::memcpy(&r[1], v, sizeof v);
+      vdm_NASop2ioDataAdd(w, 12, r);
+    }
+    vdm_NASop2ioDataTerm(w);
+    vdm_NASop2ioWriteDBTail(w);
+    vdm_NASop2ioWriteDBHead(w, "GEOM4", trailer, "GEOM4", 5, values);
+    vdm_NASop2ioDataInit(w);
+    const int spc1key[3] = {5481, 58, 12};
+    vdm_NASop2ioDataAdd(w, 3, spc1key);
+    for (int s = 0; s < records; ++s) {
+      const int r[5] = {1, 123456, 0, ModelNodeId(s % kModelPoints, 0, 0), -1};
+      vdm_NASop2ioDataAdd(w, 5, r);
     }
     vdm_NASop2ioDataTerm(w);
     vdm_NASop2ioWriteDBTail(w);

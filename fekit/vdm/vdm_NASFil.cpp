@@ -8,6 +8,7 @@
 #include "vdm/vdm_ModelRead.h"
 #include "vdm/vdm_NASFilDeferred.h"
 #include "vdm/vdm_NASFilLoad.h"
+#include "vdm/vdm_NASFilPropGen.h"
 #include "vdm/vdm_NASFilio.h"
 #include "vdm/vdm_PropData.h"
 #include "vdm/vdm_SetData.h"
@@ -36,7 +37,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <set>
 
 // One captured SPCADD, MPCADD or LOAD card.
 struct vdm_NASFilCard {
@@ -157,11 +157,6 @@ void NasFilEndIdTran(void* t)
   vis_IdTranEnd(static_cast<vis_IdTran*>(t));
 }
 
-void NasFilEndEProp(void* ep)
-{
-  vis_EPropEnd(static_cast<vis_EProp*>(ep));
-}
-
 void NasFilEndConcat(vsy_Concat** list)
 {
   vsy_ConcatEnd(*list);
@@ -169,30 +164,11 @@ void NasFilEndConcat(vsy_Concat** list)
 }
 
 // The properties of the element cards go with the table once it took them
-// over; those the dictionary still holds alone (none read yet, or a table
-// that could not take all) are ended here, each once.
+// over; those the dictionary still holds alone are ended too, each once.
 void NasFilClearProps(vdm_NASFil* p)
 {
-  std::set<void*> owned;
-  if (p->eprops) {
-    int key = 0;
-    void* ep = nullptr;
-    vsy_HashTableInitIter(p->eprops);
-    for (vsy_HashTableNextIter(p->eprops, &key, &ep); ep;
-         vsy_HashTableNextIter(p->eprops, &key, &ep))
-      owned.insert(ep);
-  }
-  if (p->implprops) {
-    const char* name = nullptr;
-    void* ep = nullptr;
-    vsy_DictionaryInitIter(p->implprops);
-    for (vsy_DictionaryNextIter(p->implprops, &name, &ep); name;
-         vsy_DictionaryNextIter(p->implprops, &name, &ep))
-      if (owned.insert(ep).second) vis_EPropEnd(static_cast<vis_EProp*>(ep));
-    vsy_DictionaryClear(p->implprops);
-  }
+  vdm_NASFil_ClearProps(p->implprops, p->eprops);
   if (p->implpropkinds) vsy_DictionaryClear(p->implpropkinds);
-  NasFilClearTable(p->eprops, NasFilEndEProp);
 }
 
 void NasFilEndMProp(void* mp)
@@ -1043,7 +1019,8 @@ void vdm_NASFil_SetSPC(vis_IdTran* nodeids, int physics, int gid, int code, int 
   if (code == 0) {
     for (int k = 1; k <= 6; ++k) dof[k] = true;
   } else {
-    for (int c = code < 0 ? -code : code; c > 0; c /= 10)
+    // Widened first: the smallest int has no negation in int.
+    for (int64_t c = code < 0 ? -int64_t(code) : code; c > 0; c /= 10)
       if (c % 10 >= 1 && c % 10 <= 6) dof[c % 10] = true;
   }
   const double values[1] = {value};

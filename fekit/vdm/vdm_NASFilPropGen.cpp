@@ -11,6 +11,7 @@
 #include "vsy/vsy_IntHash.h"
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -366,6 +367,31 @@ std::vector<int> ResolveAssocArray(vis_Connect* connect, int type, int numElem)
 }
 
 }  // namespace
+
+void vdm_NASFil_ClearProps(vsy_Dictionary* dict, vsy_HashTable* propTable)
+{
+  std::set<void*> ended;
+  const auto end = [&](void* ep) {
+    if (ended.insert(ep).second) vis_EPropEnd(static_cast<vis_EProp*>(ep));
+  };
+  if (propTable) {
+    int key = 0;
+    void* ep = nullptr;
+    vsy_HashTableInitIter(propTable);
+    for (vsy_HashTableNextIter(propTable, &key, &ep); ep;
+         vsy_HashTableNextIter(propTable, &key, &ep))
+      end(ep);
+    vsy_HashTableClear(propTable);
+  }
+  if (dict) {
+    const char* name = nullptr;
+    void* ep = nullptr;
+    vsy_DictionaryInitIter(dict);
+    for (vsy_DictionaryNextIter(dict, &name, &ep); name; vsy_DictionaryNextIter(dict, &name, &ep))
+      end(ep);
+    vsy_DictionaryClear(dict);
+  }
+}
 
 int vdm_NASFil_PropResolve(vsy_Dictionary* dict, vsy_Dictionary* valueDict,
                            vsy_HashTable* propTable, vis_Connect* connect)

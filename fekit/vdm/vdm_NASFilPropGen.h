@@ -67,6 +67,10 @@ int vdm_NASFil_PropRigid(vsy_Dictionary* dict, vsy_Dictionary* valueDict, vis_Co
  * SYS_ERROR_MEMORY (the table may then hold part of the properties). */
 int vdm_NASFil_PropResolve(vsy_Dictionary* dict, vsy_Dictionary* valueDict,
                            vsy_HashTable* propTable, vis_Connect* connect);
+/* Ends every property the table (id -> vis_EProp) and the dictionary
+ * hold, each once whichever holds it, and empties both (either may be
+ * NULL). */
+void vdm_NASFil_ClearProps(vsy_Dictionary* dict, vsy_HashTable* propTable);
 /* Rods (kit type 4, special 1) of elements 1..numElem whose property is a
  * truss (type 5) become truss elements (type 5, special 0). */
 void vdm_NASFil_RodToTruss(vsy_HashTable* propTable, vis_Connect* connect, int numElem);

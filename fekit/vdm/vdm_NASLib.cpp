@@ -1,4 +1,5 @@
 #include "vdm/vdm_NASLib.h"
+#include "vdm/vdm_NASLibModel_p.h"
 
 #include "vdm/vdm_ConnOrder.h"
 #include "vdm/vdm_Dataset.h"
@@ -30,6 +31,7 @@ constexpr int kDoublePrecisionFlag = 0x10;
 
 void NASLibFreeModel(vdm_NASLib* lib)
 {
+  vdm_NASLibFreeModelData(lib);
   vis_GPropEnd(lib->gprop);
   lib->gprop = nullptr;
   vdm_LibFrame* f = &lib->frame;

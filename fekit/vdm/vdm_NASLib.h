@@ -59,6 +59,11 @@ typedef struct vis_GProp vis_GProp;
 typedef struct vis_GridFun vis_GridFun;
 typedef struct vis_IdTran vis_IdTran;
 typedef struct vsy_HashTable vsy_HashTable;
+typedef struct vsy_Dictionary vsy_Dictionary;
+typedef struct vsy_List vsy_List;
+typedef struct vsy_Concat vsy_Concat;
+typedef struct vis_RCase vis_RCase;
+typedef struct vis_Units vis_Units;
 
 #define VDM_NASLIB_PATH 1024
 #define VDM_NASLIB_TEXT 256
@@ -147,6 +152,46 @@ struct vdm_NASLib : vdm_FileLibraryClass {
    * number: shells (2, 2), bars and beams (0, 4), else 1), made when the
    * first table that needs it is scanned; "ELEM.SECT.E" holds it. */
   std::vector<int> sections;
+  /* The model blocks beyond the mesh: restraint, multipoint constraint and
+   * load cases by set id (made on first use), the user-set restraint slots,
+   * the property dictionary (card name and id, as the deck reader files
+   * them) with the table it resolves into at the gate, the materials by id,
+   * the solution properties by subcase position, the unit system, the
+   * case-control and EDT id tables by key with their count, the
+   * superelement selection and the bolt groups; each block family's done
+   * flag, what the parameters steer (NASPRT, OMACHPR, UNITBTU), the
+   * design cycle, the eigenvector normalisations (0 not known, 7 mass, 8
+   * other), material systems met, the default material system and the
+   * analysis domain the constraints apply to (0 or 1 structural, 2 heat). */
+  vsy_HashTable* rcases = nullptr;
+  vis_RCase* usets[7] = {};
+  vsy_HashTable* mcases = nullptr;
+  vsy_HashTable* lcases = nullptr;
+  vsy_Dictionary* propdict = nullptr;
+  vsy_Dictionary* propvalues = nullptr;
+  vsy_HashTable* eprops = nullptr;
+  int propsresolved = 0;
+  vsy_HashTable* mprops = nullptr;
+  vsy_List* sprops = nullptr;
+  vis_Units* units = nullptr;
+  vsy_HashTable* idsets = nullptr;
+  int numidsets = 0;
+  vsy_HashTable* nodesets = nullptr;
+  vsy_HashTable* elemsets = nullptr;
+  int numnodeset = 0, numelemset = 0;
+  int64_t rangeids = 0; /* ids the SET and GROUP ranges expanded to so far */
+  std::vector<int> seselect;
+  vis_IdTran* boltnodes = nullptr;
+  vis_IdTran* boltelems = nullptr;
+  std::vector<int> bearingids;
+  int geom3done = 0, geom4done = 0, dynamicsdone = 0, eptdone = 0, mptdone = 0;
+  int nasprt = 0, omachpr = 0, unitbtu = 0;
+  int designcycle = 0, hasdesigncycle = 0;
+  int realmodenorm = 0, complexmodenorm = 0;
+  int matsys = 0, defaultmatsys = 0;
+  vsy_Concat* matorient = nullptr; /* material systems of elements, applied at the gate */
+  int prevsol = 0;
+  int analysis = 1;
   /* Superelement children. */
   int numchild = 0;
   int* childidx = nullptr;
@@ -297,6 +342,40 @@ void vdm_NASLibSwapDoubles(vdm_NASLib* lib, double* values, int count);
  * elements), are passed over. */
 void vdm_NASLibReadGEOM1(vdm_NASLib* lib, int* error);
 void vdm_NASLib_ReadGEOM2(vdm_NASLib* lib, int* error);
+/* The constraint blocks (GEOM4): SPC, SPCD, SPC1, SPCADD, SUPORT, USET and
+ * USET1 into restraint cases, MPC equations into multipoint constraint
+ * cases (a node id outside 1 .. 499999999 ends the record), the axis and
+ * cyclic records as global property values 10, 11 and 12, the rigid
+ * elements as point clouds, lines or triangles of their table row; a
+ * later GEOM4 adds constraints only. The load blocks (GEOM3): FORCE and
+ * MOMENT added to the concentrated loads of their load case, GRAV its
+ * gravity; a later GEOM3 adds nothing. DYNAMICS: bearing elements and the
+ * eigenvector normalisation codes (7 mass, 8 another). */
+void vdm_NASLib_ReadGEOM4(vdm_NASLib* lib, int* error);
+void vdm_NASLib_ReadGEOM3(vdm_NASLib* lib, int* error);
+void vdm_NASLib_ReadDYNAMICS(vdm_NASLib* lib, int* error);
+/* The property blocks (EPT): each property record through the property
+ * builder the deck reader uses for the same card, filed in the property
+ * dictionary; the material system records on the elements. The material
+ * blocks (MPT): each material record through the deck reader's material
+ * builders; MAT4 marks thermal materials. A later block of either adds
+ * nothing. */
+void vdm_NASLib_ReadEPT(vdm_NASLib* lib, int* error);
+void vdm_NASLib_ReadMPT(vdm_NASLib* lib, int* error);
+/* The case control (CASECC): one solution property per subcase with its
+ * load, constraint and multipoint constraint set ids and "SOL"; the SET
+ * lists as id tables "SET-%d"; the superelement selection, sorted. EDT:
+ * bolt node and element groups, SET1 node sets "SET1-%d" and NX GROUPs
+ * "GROUP-%d" (a description above 63 words or an unknown section code
+ * fails with 12 "Datablock EDT", in errmsg). */
+void vdm_NASLib_ReadCASECC(vdm_NASLib* lib);
+void vdm_NASLib_ReadEDT(vdm_NASLib* lib, int* error);
+/* The parameters (PVT, PVT0) as user values of solution property 1, with
+ * NASPRT, OMACHPR and the unit system (UNITSYS, UNITBTU negating the
+ * length code); the design cycle of HISADD and DESCYC (error always 0). */
+void vdm_NASLib_ReadPVT(vdm_NASLib* lib);
+void vdm_NASLib_ReadHISADD(vdm_NASLib* lib, int* error);
+void vdm_NASLib_ReadDESCYC(vdm_NASLib* lib, int* error);
 /* The coordinate system table (CSTM, CSTMS) by the block's trailer: the
  * old layout of 14 words a system, or an index record and the reals of all
  * systems (single reals that cannot be a rotation are read again as

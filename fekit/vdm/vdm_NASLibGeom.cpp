@@ -5,6 +5,7 @@
 // checked against what the record holds before the words are used.
 #include "vdm/vdm_NASLib.h"
 #include "vdm/vdm_ConnOrder.h"
+#include "vdm/vdm_NASLibModel_p.h"
 #include "vdm/vdm_NASElemTable.h"
 #include "vdm/vdm_NASFilMesh.h"
 #include "vdm/vdm_NASLibio.h"
@@ -17,6 +18,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -280,6 +282,104 @@ bool GeomDefElem(vdm_NASLib* lib, int row, int eid, int mid, int pid, int shape,
 }
 
 }  // namespace
+
+double vdm_NASLibRecord::Real(const vdm_NASLib* lib, int k) const
+{
+  if (lib->word64 || precision != 2) return R(k);
+  if (k < 0 || k + 1 >= Size()) return 0.0;
+  double v;
+  std::memcpy(&v, &w[size_t(k)], sizeof v);
+  vdm_NASLibSwapDoubles(const_cast<vdm_NASLib*>(lib), &v, 1);
+  return v;
+}
+
+void vdm_NASLibRecord::Text8(const vdm_NASLib* lib, int k, char text[9]) const
+{
+  // Four characters a word in either word size, in the file's byte order.
+  for (int j = 0; j < 2; ++j) {
+    unsigned char c[4] = {' ', ' ', ' ', ' '};
+    if (k + j >= 0 && k + j < Size()) {
+      const uint32_t v = lib->word64 ? t[size_t(k + j)] : uint32_t(w[size_t(k + j)]);
+      for (int b = 0; b < 4; ++b) c[b] = (v >> (8 * b)) & 0xff;
+      if (lib->swap)
+        for (int b = 0; b < 2; ++b) std::swap(c[b], c[3 - b]);
+    }
+    std::memcpy(text + 4 * j, c, 4);
+  }
+  text[8] = 0;
+}
+
+int vdm_NASLibReadRecord(vdm_NASLib* lib, vdm_NASLibRecord* rec, int withheader)
+{
+  rec->w.clear();
+  rec->r.clear();
+  rec->t.clear();
+  rec->last = false;
+  rec->type = 0;
+  rec->precision = 1;
+  rec->length = 0;
+  constexpr int kChunk = 1024;
+  int ints[kChunk];
+  float floats[kChunk];
+  double doubles[kChunk];
+  for (;;) {
+    int count = 0, status = 0, err = 0;
+    vdm_NASLibioRead(lib->io, ints, kChunk, 0, &count, &status, &err);
+    if (err) return -1;
+    if (count > kChunk) count = kChunk;
+    if (lib->word64) {
+      vdm_NASLibioGetDoubles(lib->io, 0, count, doubles);
+      for (int k = 0; k < count; ++k) {
+        int64_t v = 0;
+        vdm_NASLibioGetLong(lib->io, k, &v);
+        rec->w.push_back(v > INT_MAX || v < INT_MIN ? INT_MIN : int(v));
+        rec->r.push_back(doubles[k]);
+        const uint64_t u = uint64_t(v);
+        rec->t.push_back(unsigned(lib->swap ? u >> 32 : u & 0xffffffffu));
+      }
+    } else {
+      vdm_NASLibioGetFloats(lib->io, 0, count, floats);
+      for (int k = 0; k < count; ++k) {
+        rec->w.push_back(ints[k]);
+        rec->r.push_back(double(floats[k]));
+      }
+    }
+    if (status == 2) rec->last = true;
+    if (status != 0) break;
+  }
+  if (rec->w.empty() && rec->last) return 0;
+  if (withheader) {
+    if (rec->Size() < 3) {
+      rec->type = 0;
+      rec->w.clear();
+      rec->r.clear();
+      rec->t.clear();
+      return 1;
+    }
+    const int header[3] = {rec->w[0], rec->w[1], rec->w[2]};
+    vdm_NASLibRecordKey(header, &rec->type, &rec->precision, &rec->length);
+    rec->w.erase(rec->w.begin(), rec->w.begin() + 3);
+    rec->r.erase(rec->r.begin(), rec->r.begin() + 3);
+    if (!rec->t.empty()) rec->t.erase(rec->t.begin(), rec->t.begin() + 3);
+  }
+  return 1;
+}
+
+bool vdm_NASLibSkipRest(vdm_NASLib* lib)
+{
+  return GeomSkipBlock(lib, 0);
+}
+
+int vdm_NASLibNodeIndex(vdm_NASLib* lib, int id)
+{
+  return GeomNodeIndex(lib, id);
+}
+
+bool vdm_NASLibDefElem(vdm_NASLib* lib, int row, int eid, int mid, int pid, int shape, int maxi,
+                       int maxj, int maxk, int* nodes)
+{
+  return GeomDefElem(lib, row, eid, mid, pid, shape, maxi, maxj, maxk, nodes);
+}
 
 extern "C" {
 

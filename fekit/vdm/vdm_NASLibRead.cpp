@@ -75,9 +75,22 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
     vdm_ModelObjects objects{};
     objects.connect = lib->frame.connect;
     objects.gprop = lib->gprop;
+    objects.csys = lib->csys;
+    objects.rcase = lib->rcases;
+    objects.mcase = lib->mcases;
+    objects.lcase = lib->lcases;
+    objects.eprop = lib->eprops;
+    objects.mprop = lib->mprops;
+    objects.sprop = lib->sprops;
+    objects.units = lib->units;
+    objects.nodesets = lib->nodesets;
+    objects.elemsets = lib->elemsets;
+    char base[VDM_NASLIB_TEXT];
+    int id1 = 0, id2 = 0, id3 = 0;
+    vdm_DatasetSplitName(ds, base, &id1, &id2, &id3);
     int handled = 0;
     if (kind != 1012 && kind != 1013)
-      vdm_ReadModelDataset(&objects, kind, 0, lib->doubleprec, data, &handled);
+      vdm_ReadModelDataset(&objects, kind, id1, lib->doubleprec, data, &handled);
     if (handled) return;
   }
   // Result tables of negative class have undefined values where an entity

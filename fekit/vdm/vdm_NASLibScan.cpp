@@ -2,6 +2,7 @@
 // order by family, the model gate and the second pass over the result
 // blocks that came before the model was complete.
 #include "vdm/vdm_NASLib.h"
+#include "vdm/vdm_NASLibModel_p.h"
 #include "vdm/vdm_NASLibElem.h"
 #include "vdm/vdm_MeshDataset.h"
 #include "vdm/vdm_ModelTables.h"
@@ -186,6 +187,10 @@ int NASModelGate(vdm_NASLib* lib)
       if (count) vis_CoordSysHashTableResolve(lib->csys, lib->nodeidtran, lib->gridfun, &status);
     }
   }
+  if (const int code = vdm_NASLibCompleteModelData(lib)) {
+    NASScanFail(lib, code, "Element properties");
+    return 0;
+  }
   lib->modeldone = 1;
   return 1;
 }
@@ -198,6 +203,7 @@ void NASDeclareModel(vdm_NASLib* lib)
     const int nodeflags = lib->doubleprec ? 19 : 3;
     int elemflags = 0x1 | 0x10 | 0x400;
     if (lib->param2 == 2) elemflags |= 0x20;
+    if (lib->matsys) elemflags |= 0x4;
     vdm_LibraryDefConnect(lib->frame.connect, lib->library, nodeflags, elemflags);
   }
   if (lib->csys && lib->csysfound) {
@@ -206,6 +212,7 @@ void NASDeclareModel(vdm_NASLib* lib)
     if (count) vdm_LibraryDefCoordSys(lib->csys, lib->library, lib->doubleprec);
   }
   if (lib->gprop) vdm_LibraryDefGProp(lib->gprop, lib->library);
+  vdm_NASLibDeclareModelData(lib);
   vdm_LibraryGetNumDatasets(lib->library, &lib->numdataset);
 }
 
@@ -235,6 +242,52 @@ void NASReadGPL(vdm_NASLib* lib, const int*, int* error)
 {
   vdm_NASLibReadGPL(lib, error);
 }
+void NASReadGEOM3(vdm_NASLib* lib, const int*, int* error)
+{
+  vdm_NASLib_ReadGEOM3(lib, error);
+}
+void NASReadGEOM4(vdm_NASLib* lib, const int*, int* error)
+{
+  vdm_NASLib_ReadGEOM4(lib, error);
+}
+void NASReadDYNAMICS(vdm_NASLib* lib, const int*, int* error)
+{
+  vdm_NASLib_ReadDYNAMICS(lib, error);
+}
+void NASReadEPT(vdm_NASLib* lib, const int*, int* error)
+{
+  vdm_NASLib_ReadEPT(lib, error);
+}
+void NASReadMPT(vdm_NASLib* lib, const int*, int* error)
+{
+  vdm_NASLib_ReadMPT(lib, error);
+}
+void NASReadCASECC(vdm_NASLib* lib, const int*, int*)
+{
+  vdm_NASLib_ReadCASECC(lib);
+}
+void NASReadEDT(vdm_NASLib* lib, const int*, int* error)
+{
+  vdm_NASLib_ReadEDT(lib, error);
+}
+void NASReadPVT(vdm_NASLib* lib, const int*, int*)
+{
+  vdm_NASLib_ReadPVT(lib);
+}
+void NASReadHISADD(vdm_NASLib* lib, const int*, int* error)
+{
+  if (lib->flavour == 2)
+    vdm_NASLib_ReadHISADD(lib, error);
+  else if (!vdm_NASLibSkipRest(lib))
+    *error = 1;
+}
+void NASReadDESCYC(vdm_NASLib* lib, const int*, int* error)
+{
+  if (lib->flavour == 7)
+    vdm_NASLib_ReadDESCYC(lib, error);
+  else if (!vdm_NASLibSkipRest(lib))
+    *error = 1;
+}
 
 // The readers of the model blocks that have one, by name; each reads its
 // block to the end.
@@ -249,6 +302,16 @@ constexpr NASModelRow kModelReaders[] = {
     {"GPL GPLS", NASReadGPL},
     {"GPDT GPDTS", vdm_NASLibReadGPDT},
     {"BGPDT BGPDTS", vdm_NASLibReadBGPDT},
+    {"GEOM3 IGEOM3 GEOM3S GEOM3EXA GEOM3X", NASReadGEOM3},
+    {"GEOM4 IGEOM4 GEOM4S GEOM4EXA", NASReadGEOM4},
+    {"DYNAMICS", NASReadDYNAMICS},
+    {"EPT IEPT EPTS", NASReadEPT},
+    {"MPT IMPT MPTS", NASReadMPT},
+    {"CASECC", NASReadCASECC},
+    {"EDT", NASReadEDT},
+    {"PVT PVT0", NASReadPVT},
+    {"HISADD", NASReadHISADD},
+    {"DESCYC", NASReadDESCYC},
 };
 
 NASModelReader NASModelReaderOf(const char* name8)

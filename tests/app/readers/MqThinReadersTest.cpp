@@ -439,6 +439,10 @@ TEST(MqThinReaders, RealFilesOpenWithTheRegisteredLibrary)
       {"abainp", "abaqus_inp", "quad_CPS4R.inp", true},
       {"abainp", "abaqus_inp", "test_bracket.inp", true},
       {"abainp", "abaqus_inp", "tri_CPS3.inp", true},
+      {"nastran", "nastran_op2", "static_elements.op2", true},
+      {"nastran", "nastran_op2", "time_thermal_elements.op2", true},
+      {"nastran", "nastran_op2", "9zk6b5uuo.op2", true},
+      {"nastran", "nastran_op2", "hm14.op2", true},
   };
   for (const RealCase& c : cases) {
     const std::string path = realfiles::Folder(c.folder) + c.file;

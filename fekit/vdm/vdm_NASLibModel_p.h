@@ -1,0 +1,58 @@
+#pragma once
+// The readers of the OUTPUT2 model blocks share one way of taking a record:
+// a logical record of a geometry, property or case block is read whole, its
+// words kept as integers and as reals of the file's word size, so that
+// every list walk is an index walk that stops at the record's end.
+#include <stdint.h>
+
+#include <vector>
+
+typedef struct vdm_NASLib vdm_NASLib;
+
+struct vdm_NASLibRecord {
+  // The header's record type, precision (1 single, 2 double, 0 the
+  // three-65535 header) and explicit entry length (0 none).
+  int type = 0, precision = 1, length = 0;
+  // The words after the header: integers (words beyond the kit's 32-bit
+  // ids read as INT_MIN, which no id or count is) and reals.
+  std::vector<int> w;
+  std::vector<double> r;
+  // 8-byte files: the half of each word that holds its four characters.
+  std::vector<unsigned> t;
+  // The data block ended with this record.
+  bool last = false;
+
+  int Size() const { return int(w.size()); }
+  // Word k, or fallback past the record's end.
+  int I(int k, int fallback = -1) const { return k >= 0 && k < Size() ? w[size_t(k)] : fallback; }
+  double R(int k) const { return k >= 0 && k < Size() ? r[size_t(k)] : 0.0; }
+  // A real of the record's precision at word k: a double from the word
+  // pair k, k + 1 in a double-precision record of a 4-byte file.
+  double Real(const vdm_NASLib* lib, int k) const;
+  // The eight characters of words k and k + 1 (blanks past the end).
+  void Text8(const vdm_NASLib* lib, int k, char text[9]) const;
+};
+
+// Reads the next logical record of the block: 1 with its header and words;
+// 0 when the block ended without one; -1 on a read error. withheader 0
+// reads a record that has no three-word header (case control, parameters).
+int vdm_NASLibReadRecord(vdm_NASLib* lib, vdm_NASLibRecord* rec, int withheader);
+// Passes over the rest of the block. false on a read error.
+bool vdm_NASLibSkipRest(vdm_NASLib* lib);
+
+// The element index of a user id (0 when none) and of a node user id.
+int vdm_NASLibNodeIndex(vdm_NASLib* lib, int id);
+// Makes element of table row with the node user ids of nodes, as the
+// connectivity reader does (a repeated id of the same shape is kept once).
+// false when the connectivity refused it (errmsg set).
+bool vdm_NASLibDefElem(vdm_NASLib* lib, int row, int eid, int mid, int pid, int shape, int maxi,
+                       int maxj, int maxk, int* nodes);
+
+// The model tables of the blocks beyond the mesh: ended (and the blocks'
+// state cleared) with the model; at the gate the properties are resolved
+// against the elements (0 or the resolution's code), then every table is
+// declared (units, materials, properties, solution properties, restraint,
+// multipoint constraint and load cases in ascending id).
+void vdm_NASLibFreeModelData(vdm_NASLib* lib);
+int vdm_NASLibCompleteModelData(vdm_NASLib* lib);
+void vdm_NASLibDeclareModelData(vdm_NASLib* lib);
