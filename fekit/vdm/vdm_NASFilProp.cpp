@@ -62,18 +62,13 @@ vis_EProp* PropNew(int type)
 }
 
 // Adds a new property; on failure it is ended, so the caller only returns.
-// A card repeating a card's id replaces it: the one it replaces is ended,
-// as nothing else holds it.
+// A card repeating a card's id replaces it (vdm_NASFil_PropAdd ends the one
+// it replaces).
 int PropAddNew(vsy_Dictionary* dict, const char* card, int pid, vis_EProp* p)
 {
   if (!p) return SYS_ERROR_MEMORY;
-  vis_EProp* old = nullptr;
-  vdm_NASFil_PropFind(dict, card, 0, pid, &old);
   const int status = vdm_NASFil_PropAdd(dict, card, 0, pid, p);
-  if (status)
-    vis_EPropEnd(p);
-  else if (old && old != p)
-    vis_EPropEnd(old);
+  if (status) vis_EPropEnd(p);
   return status;
 }
 
