@@ -17,6 +17,7 @@
 #include "vis/vis_MProp.h"
 #include "vis/vis_RCase.h"
 #include "vis/vis_Units.h"
+#include "vsy/vsy_IntVec.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_Mem.h"
@@ -105,6 +106,7 @@ void SdrcEndMembers(vdm_SDRCLib* p)
   p->scratch = nullptr;
   if (!p->parent) vsy_Free(p->modelData);
   p->modelData = nullptr;
+  vdm_SDRCLibFreeSymmetry(p);
 }
 
 }  // namespace
@@ -231,6 +233,17 @@ void vdm_SDRCLib::DataFun(vdm_DataFun* df)
 }
 
 extern "C" {
+
+void vdm_SDRCLibFreeSymmetry(vdm_SDRCLib* p)
+{
+  for (vsy_IntVec** v : {&p->symmetryIds, &p->symmetryCoordSys, &p->symmetrySectors}) {
+    vsy_IntVecEnd(*v);
+    *v = nullptr;
+  }
+  vis_IdTranEnd(p->symmetryElemIds);
+  p->symmetryElemIds = nullptr;
+  p->numSymmetries = 0;
+}
 
 void vdm_SDRCLibEmptyTables(vdm_SDRCLib* p)
 {
@@ -473,6 +486,7 @@ void vdm_SDRCLibClose(vdm_SDRCLib* p)
   p->gprop = nullptr;
   vis_UnitsEnd(p->units);
   p->units = nullptr;
+  vdm_SDRCLibFreeSymmetry(p);
   // The frame ends the mesh the scan built unless mode 2 keeps it; a lent one stays.
   vdm_LibFrameRelease(&p->frame);
   p->connect = nullptr;

@@ -5,8 +5,11 @@
  * (71, 780, 2412, with the descriptor table and the node-order variants),
  * coordinate systems (18, 2420), the header (151), axisymmetry (2491), the
  * colour map (436, the "COLORMAP.T" dataset), the permanent groups (752,
- * 2417, 2429, 2430, 2432, 2435, 2452, 2467, 2477) and the shell thickness
- * records (731, 772, 788, 789); it builds the model (node labels to
+ * 2417, 2429, 2430, 2432, 2435, 2452, 2467, 2477), the shell thickness
+ * records (731, 772, 788, 789), load and restraint sets (790, 791), units
+ * (164), symmetry (2490), thermal groups (4001..4004), beam sections (776),
+ * property tables (2437, 2448, 2470) and materials (1710, 1714, 1716); it
+ * builds the model (node labels to
  * indices, inverted solids turned, properties combined) and declares the
  * model datasets. Result datasets are declared without reading their
  * values: 55 (nodes), 56 (elements) and 2414 at nodes and on elements (one
@@ -63,6 +66,7 @@ typedef struct vis_IdTran vis_IdTran;
 typedef struct vis_Units vis_Units;
 typedef struct vis_GridFun vis_GridFun;
 typedef struct vsy_HashTable vsy_HashTable;
+typedef struct vsy_IntVec vsy_IntVec;
 
 #define VDM_SDRCLIB_PATH 1024
 #define VDM_SDRCLIB_NUMDESCRIPTOR 196
@@ -161,6 +165,12 @@ struct vdm_SDRCLib : vdm_FileLibraryClass {
   vsy_HashTable* elemGroupTable;
   int numNodeGroups;
   vsy_HashTable* nodeGroupTable;
+  /* Symmetry definitions 1..numSymmetries and the symmetry id of each element index. */
+  int numSymmetries;
+  vsy_IntVec* symmetryIds;
+  vsy_IntVec* symmetryCoordSys;
+  vsy_IntVec* symmetrySectors;
+  vis_IdTran* symmetryElemIds;
   int isActran;
   int isNXAdvancedDurability;
   void* source; /* the object of SetSource */
@@ -279,6 +289,22 @@ void vdm_SDRCLibReadNodes(vdm_SDRCLib* p, int dataset, int* ierr);
 void vdm_SDRCLibReadElems(vdm_SDRCLib* p, int dataset, int* ierr);
 /* The node-order variant of a solid given its missing node count. */
 void vdm_SDRCLibOrderVariant(vdm_SDRCLib* p, int missing, int shape, int maxi, int* variant);
+/* The model datasets read by the scan, each from the line (binary: the word) after the
+ * dataset number to its end; eof 1 when the file ended inside it or a count read from it
+ * exceeds what the rest of the file can hold (the scan reports "Read"). Load sets (790),
+ * restraint sets (791), materials (1710, 1714, 1716), beam sections (776) and property
+ * tables (2437, 2448, 2470) are read in the text form; units (164), symmetry (2490) and
+ * thermal groups (4001..4004) in both forms. */
+void vdm_SDRCLibReadLoadSets(vdm_SDRCLib* p, int* eof);
+void vdm_SDRCLibReadRestraintSets(vdm_SDRCLib* p, int* eof);
+void vdm_SDRCLibReadUnits(vdm_SDRCLib* p, int* eof);
+void vdm_SDRCLibReadSymmetry(vdm_SDRCLib* p, int* eof);
+void vdm_SDRCLibReadThermalGroups(vdm_SDRCLib* p, int dataset, int* eof);
+void vdm_SDRCLibReadBeamSections(vdm_SDRCLib* p, int* eof);
+void vdm_SDRCLibReadPhysProps(vdm_SDRCLib* p, int* eof);
+void vdm_SDRCLibReadMaterial(vdm_SDRCLib* p, int* eof);
+/* Ends the symmetry definitions. */
+void vdm_SDRCLibFreeSymmetry(vdm_SDRCLib* p);
 /* The model build; ierr 1 on failure (reported under fn). */
 void vdm_SDRCLibBuildModel(vdm_SDRCLib* p, int unused, int* ierr, const char* fn);
 void vdm_SDRCLibFixSolidOrientation(vdm_SDRCLib* p);

@@ -11,12 +11,14 @@
 #include "vdm/vdm_SetData.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_EProp.h"
+#include "vis/vis_GProp.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_Jacobian.h"
 #include "vis/vis_Shape.h"
 #include "vis/vis_ShapeFunc.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_IntVec.h"
 #include "vsy/vsy_Mem.h"
 
 #include <climits>
@@ -25,6 +27,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -117,6 +120,32 @@ void SdrcCombineProperties(vdm_SDRCLib* p)
   }
 }
 
+// Step 5: the symmetry definitions as global values, each element's symmetry id as its
+// association 44.
+void SdrcSymmetry(vdm_SDRCLib* p)
+{
+  const int n = p->numSymmetries;
+  if (n <= 0) return;
+  vis_GPropSetValuei(p->gprop, 16, n);
+  std::vector<int> values(static_cast<size_t>(n));
+  const struct {
+    int type;
+    vsy_IntVec* vec;
+  } rows[] = {{17, p->symmetryIds}, {18, p->symmetryCoordSys}, {19, p->symmetrySectors}};
+  for (const auto& row : rows) {
+    for (int i = 1; i <= n; ++i) vsy_IntVecGet(row.vec, i, &values[size_t(i - 1)]);
+    vis_GPropSetValueiv(p->gprop, row.type, values.data());
+  }
+  if (!p->symmetryElemIds) return;
+  int count = 0;
+  vis_IdTranInq(p->symmetryElemIds, &count);
+  for (int e = 1; e <= p->frame.numelem; ++e) {
+    int id = 0;
+    if (e <= count) vis_IdTranGetId(p->symmetryElemIds, e, &id);
+    vis_ConnectSetElemAssoc(p->connect, 44, e, id);
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -186,10 +215,12 @@ void vdm_SDRCLibBuildModel(vdm_SDRCLib* p, int, int* ierr, const char* fn)
   }
   vdm_SDRCLibFixSolidOrientation(p);
   SdrcCombineProperties(p);
+  SdrcSymmetry(p);
   vdm_LibraryDefCoordSys(p->coordSysTable, p->library, p->doublePrecision != 0);
   const int nodeFlags = 1 | (p->doublePrecision ? 0x10 : 0) | 0x100;
   const int elemFlags = 1 | (p->dimension == 2 ? 0x20 : 0) | 0x100 | 0x400 |
-                        (p->hasShells && p->hasProperties ? 0x800 : 0);
+                        (p->hasShells && p->hasProperties ? 0x800 : 0) |
+                        (p->symmetryElemIds ? 0x800000 : 0);
   vdm_LibraryDefConnect(p->connect, p->library, nodeFlags, elemFlags);
   p->numDatasets = SdrcDatasetCount(p);
   vdm_LibraryDefGProp(p->gprop, p->library);

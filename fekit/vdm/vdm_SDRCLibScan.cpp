@@ -6,6 +6,7 @@
 #include "vdm/vdm_ConnOrder.h"
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_Library.h"
+#include "vdm/vdm_SDRCLib_p.h"
 #include "vdm/vdm_SDRCLocator.h"
 #include "vdm/vdm_SetData.h"
 #include "vis/vis_Connect.h"
@@ -18,6 +19,7 @@
 #include "vis/vis_MProp.h"
 #include "vis/vis_RCase.h"
 #include "vis/vis_Shape.h"
+#include "vis/vis_Units.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_Mem.h"
@@ -234,6 +236,9 @@ const vdm_SDRCLibDescriptor vdm_SDRCLibDescriptors[VDM_SDRCLIB_NUMDESCRIPTOR + 1
 
 namespace {
 
+using sdrc::SdrcChomp;
+using sdrc::SdrcRemaining;
+
 constexpr const char* kSdrcOpen = "vdm_SDRCLibOpen";
 
 // The state of one scan, beside the library record.
@@ -248,13 +253,6 @@ struct SdrcScan {
 bool SdrcDelimiter(const char* line)
 {
   return std::strncmp(line, "    -1", 6) == 0;
-}
-
-// The line without its line end.
-void SdrcChomp(char* line)
-{
-  size_t n = std::strlen(line);
-  while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = 0;
 }
 
 // Blanks cut from both ends of the first 80 characters of text into out (81 bytes).
@@ -299,14 +297,9 @@ void SdrcForgetEarlierFile(vdm_SDRCLib* p)
   if (!p->parent) vsy_Free(p->modelData);
   p->modelData = nullptr;
   p->isActran = p->isNXAdvancedDurability = 0;
-}
-
-// Remaining bytes of the file from the current position.
-int64_t SdrcRemaining(vdm_SDRCFile* f)
-{
-  int64_t at = 0;
-  vdm_SDRCFileTell(f, &at);
-  return f->size - at;
+  vdm_SDRCLibFreeSymmetry(p);
+  vis_UnitsEnd(p->units);
+  p->units = nullptr;
 }
 
 // ---- Header, axisymmetry, colours --------------------------------------------------------
@@ -1072,6 +1065,15 @@ bool SdrcBinaryUnknown(int n)
     case 55:
     case 56:
     case 57:
+    case 776:
+    case 790:
+    case 791:
+    case 1710:
+    case 1714:
+    case 1716:
+    case 2437:
+    case 2448:
+    case 2470:
       return true;
     default:
       return false;
@@ -1132,8 +1134,33 @@ void SdrcDispatch(SdrcScan& s, int* ierr)
   }
   if (SdrcIsGroup(n)) return SdrcGroups(s, ierr);
   if (SdrcIsResult(n)) return vdm_SDRCLibRegisterResult(p, n, s.position, ierr);
-  // Units, sections, materials, loads, restraints, symmetry and thermal groups
-  // are read by later parts of the library; until then they are passed over.
+  switch (n) {
+    case 164:
+      return vdm_SDRCLibReadUnits(p, ierr);
+    case 776:
+      return vdm_SDRCLibReadBeamSections(p, ierr);
+    case 790:
+      return vdm_SDRCLibReadLoadSets(p, ierr);
+    case 791:
+      return vdm_SDRCLibReadRestraintSets(p, ierr);
+    case 1710:
+    case 1714:
+    case 1716:
+      return vdm_SDRCLibReadMaterial(p, ierr);
+    case 2437:
+    case 2448:
+    case 2470:
+      return vdm_SDRCLibReadPhysProps(p, ierr);
+    case 2490:
+      return vdm_SDRCLibReadSymmetry(p, ierr);
+    case 4001:
+    case 4002:
+    case 4003:
+    case 4004:
+      return vdm_SDRCLibReadThermalGroups(p, n, ierr);
+    default:
+      break;
+  }
   SdrcSkip(s, ierr);
 }
 

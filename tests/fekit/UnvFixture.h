@@ -1,7 +1,8 @@
 #pragma once
 // A writer of small universal files for the tests, in the text form and in the binary
 // form of either byte order: nodes (2411), elements (2412), groups (two- and four-entry
-// layouts), coordinate systems (18, 2420), the header (151), axisymmetry (2491) and any
+// layouts), coordinate systems (18, 2420), the header (151), axisymmetry (2491), units
+// (164), symmetry (2490), thermal groups (4001..4004) and any
 // other dataset as raw text lines.
 #include <cstdarg>
 #include <cstdlib>
@@ -216,6 +217,85 @@ class UnvWriter {
       d = Format("%10d", code) + "\n         0\n";
     }
     return Dataset(2491, d);
+  }
+
+  // Units (164): text line 1 with the mode in columns 31-40 (blank when mode is below 0).
+  UnvWriter& Units(int code, int mode, const double factors[3], double offset)
+  {
+    std::string d;
+    if (m_binary) {
+      Word(d, code);
+      Text(d, 20, "UNITS");
+      Word(d, mode);
+      for (double v : {factors[0], factors[1], factors[2], offset}) Double(d, v);
+      Word(d, -1);
+    } else {
+      d = Format("%10d%-20s", code, "  SI") + (mode < 0 ? std::string() : Format("%10d", mode)) +
+          "\n" + Format("%25.16E%25.16E%25.16E", factors[0], factors[1], factors[2]) + "\n" +
+          Format("%25.16E", offset) + "\n";
+    }
+    return Dataset(164, d);
+  }
+
+  // Symmetry (2490) with its element labels.
+  UnvWriter& Symmetry(int id, int sys, int sectors, const std::vector<int>& elems)
+  {
+    std::string d;
+    const int n = int(elems.size());
+    if (m_binary) {
+      for (int w : {id, 0, sys, sectors, n}) Word(d, w);
+      for (int e : elems) Word(d, e);
+      Word(d, -1);
+    } else {
+      d = Format("%10d\n%10d\n%10d%10d%10d\n", id, 0, sys, sectors, n) + Labels(elems);
+    }
+    return Dataset(2490, d);
+  }
+
+  // One thermal group record of 4001..4004: fields f1..f8, the area, and the labels.
+  struct Thermal {
+    int f[8];
+    float area;
+    std::vector<int> elems, nodes;
+  };
+  UnvWriter& ThermalGroups(int number, const std::string& name, const std::vector<Thermal>& recs)
+  {
+    std::string d;
+    if (m_binary) {
+      Text(d, -80, name);
+      Word(d, int(recs.size()));
+    } else {
+      d = name + "\n" + Format("%10d", int(recs.size())) + "\n";
+    }
+    for (const Thermal& r : recs) {
+      if (m_binary) {
+        for (int w : r.f) Word(d, w);
+        for (int i = 0; i < 8; ++i) Word(d, 0);
+        Float(d, r.area);
+        for (int i = 0; i < 11; ++i) Float(d, 0);
+        for (int e : r.elems) Word(d, e);
+        for (int n : r.nodes) Word(d, n);
+      } else {
+        for (int i = 0; i < 8; ++i) d += Format("%10d", r.f[i]);
+        d += "\n" + std::string(80, ' ').replace(0, 10, "         0") + "\n";
+        d += Format("%13.5E%13.5E%13.5E%13.5E%13.5E%13.5E", double(r.area), 0., 0., 0., 0., 0.) +
+             "\n";
+        d += Format("%13.5E%13.5E%13.5E%13.5E%13.5E%13.5E", 0., 0., 0., 0., 0., 0.) + "\n";
+        d += Labels(r.elems) + Labels(r.nodes);
+      }
+    }
+    if (m_binary) Word(d, -1);
+    return Dataset(number, d);
+  }
+
+  static std::string Labels(const std::vector<int>& labels)
+  {
+    std::string d;
+    for (size_t i = 0; i < labels.size(); ++i) {
+      d += Format("%10d", labels[i]);
+      if (i % 8 == 7 || i + 1 == labels.size()) d += "\n";
+    }
+    return d;
   }
 
   UnvWriter& Result2414(const UnvResult& r)
