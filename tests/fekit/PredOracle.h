@@ -1,0 +1,66 @@
+#pragma once
+// Exact rational references for the predicate tests, and generators of
+// near-degenerate point sets.
+#include <gmpxx.h>
+
+#include <cmath>
+#include <random>
+
+namespace predtest {
+
+inline int SignQ(const mpq_class& v)
+{
+  return sgn(v);
+}
+
+inline int SignD(double v)
+{
+  return v > 0 ? 1 : (v < 0 ? -1 : 0);
+}
+
+// (pa - pc) x (pb - pc), exactly.
+inline mpq_class Orient2dQ(const double* pa, const double* pb, const double* pc)
+{
+  const mpq_class acx = mpq_class(pa[0]) - pc[0], acy = mpq_class(pa[1]) - pc[1];
+  const mpq_class bcx = mpq_class(pb[0]) - pc[0], bcy = mpq_class(pb[1]) - pc[1];
+  return acx * bcy - acy * bcx;
+}
+
+// ((pb - pa) x (pc - pa)) . (pd - pa), exactly.
+inline mpq_class Orient3dQ(const double* pa, const double* pb, const double* pc, const double* pd)
+{
+  mpq_class u[3], v[3], w[3];
+  for (int k = 0; k < 3; ++k) {
+    u[k] = mpq_class(pb[k]) - pa[k];
+    v[k] = mpq_class(pc[k]) - pa[k];
+    w[k] = mpq_class(pd[k]) - pa[k];
+  }
+  return (u[1] * v[2] - u[2] * v[1]) * w[0] + (u[2] * v[0] - u[0] * v[2]) * w[1] +
+         (u[0] * v[1] - u[1] * v[0]) * w[2];
+}
+
+// A double moved by n ulps (either way).
+inline double Ulps(double x, int n)
+{
+  for (; n > 0; --n) x = std::nextafter(x, HUGE_VAL);
+  for (; n < 0; ++n) x = std::nextafter(x, -HUGE_VAL);
+  return x;
+}
+
+// Random near-degenerate coordinates: mode 0 unit doubles, 1 small-integer
+// grid (exact differences), 2 unit doubles shifted far from the origin
+// (rounded differences).
+struct Points {
+  std::mt19937_64 rng;
+  explicit Points(unsigned seed) : rng(seed) {}
+  double Unit() { return std::uniform_real_distribution<double>(0.0, 1.0)(rng); }
+  int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+  double Coord(int mode)
+  {
+    if (mode == 1) return Int(-4, 4);
+    if (mode == 2) return 1024.0 + Unit();
+    return Unit();
+  }
+};
+
+}  // namespace predtest
