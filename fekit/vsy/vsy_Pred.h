@@ -75,6 +75,17 @@ double vsy_PredOrient3dFast(vsy_Pred* pred, const double a[3], const double b[3]
 double vsy_PredOrient3dAdapt(vsy_Pred* pred, const double a[3], const double b[3],
                              const double c[3], const double d[3], double permanent);
 
+/* Positive when pd lies inside the circle through pa, pb, pc and these turn
+ * counterclockwise, negative outside, 0 when the four are cocircular (the
+ * sign reverses for a clockwise triangle); the sign is exact. The inexact
+ * and static-filter switches do not apply. */
+double vsy_PredInCircle(vsy_Pred* pred, const double pa[2], const double pb[2], const double pc[2],
+                        const double pd[2]);
+double vsy_PredInCircleFast(vsy_Pred* pred, const double pa[2], const double pb[2],
+                            const double pc[2], const double pd[2]);
+double vsy_PredInCircleAdapt(vsy_Pred* pred, const double pa[2], const double pb[2],
+                             const double pc[2], const double pd[2], double permanent);
+
 /* Whether a segment meets a triangle. kind 0 none; 1 the interior; 2 an edge
  * away from the vertices (location 1 t0-t1, 2 t1-t2, 3 t2-t0); 3 a vertex
  * (location 1 to 3); -1 segment and triangle in one plane, sharing a point

@@ -29,21 +29,7 @@ int TailTerm(const vsy_Pred* p, double xtail, double ytail, double dy, double dx
   return 4;
 }
 
-// The running total of the exact stage: two arrays that exchange roles
-// after every addition.
-struct Total {
-  double a[192], b[192];
-  double* now = a;
-  double* other = b;
-  int len = 0;
-  void Add(int xlen, const double* x)
-  {
-    len = vsy_PredExpansionSum(len, now, xlen, x, other);
-    double* t = now;
-    now = other;
-    other = t;
-  }
-};
+using Total = vsy_pred::Total<192>;
 
 // Adds the products of tail pair p with z (and with its tail when non-zero).
 void AddTailProducts(vsy_Pred* pr, Total& total, double xtail, double ytail, double z, double ztail)

@@ -5,6 +5,8 @@
  * files that include this header are compiled without contraction into fused
  * multiply-adds, and nothing here may be reordered. */
 
+#include "vsy/vsy_Pred.h"
+
 struct vsy_Pred {
   unsigned ierr;
   int pushes;
@@ -118,5 +120,56 @@ inline void TwoOneProduct(const vsy_Pred* p, double a1, double a0, double b, dou
   TwoSum(i, z, k, x1);
   FastTwoSum(j, k, x3, x2);
 }
+
+inline void Square(const vsy_Pred* p, double a, double& x, double& y)
+{
+  x = a * a;
+  double ahi, alo;
+  Split(p, a, ahi, alo);
+  const double r1 = x - ahi * ahi;
+  const double r3 = r1 - (ahi + ahi) * alo;
+  y = alo * alo - r3;
+}
+
+inline void TwoOneSum(double a1, double a0, double b, double& x2, double& x1, double& x0)
+{
+  double i;
+  TwoSum(a0, b, i, x0);
+  TwoSum(a1, i, x2, x1);
+}
+
+inline void TwoTwoSum(double a1, double a0, double b1, double b0, double& x3, double& x2,
+                      double& x1, double& x0)
+{
+  double j, z;
+  TwoOneSum(a1, a0, b0, j, z, x0);
+  TwoOneSum(j, z, b1, x3, x2, x1);
+}
+
+/* out[0..3], smallest first, = a.b + c.d exactly. */
+inline void ProductSum(const vsy_Pred* p, double a, double b, double c, double d, double out[4])
+{
+  double l1, l0, r1, r0;
+  TwoProduct(p, a, b, l1, l0);
+  TwoProduct(p, c, d, r1, r0);
+  TwoTwoSum(l1, l0, r1, r0, out[3], out[2], out[1], out[0]);
+}
+
+/* The running total of an exact stage: two arrays of N components that
+ * exchange roles after every addition. */
+template <int N>
+struct Total {
+  double a[N], b[N];
+  double* now = a;
+  double* other = b;
+  int len = 0;
+  void Add(int xlen, const double* x)
+  {
+    len = vsy_PredExpansionSum(len, now, xlen, x, other);
+    double* t = now;
+    now = other;
+    other = t;
+  }
+};
 
 }  // namespace vsy_pred

@@ -64,3 +64,21 @@ struct Points {
 };
 
 }  // namespace predtest
+
+namespace predtest {
+
+// The in-circle determinant of the differences from pd, exactly.
+inline mpq_class InCircleQ(const double* pa, const double* pb, const double* pc, const double* pd)
+{
+  const double* p[3] = {pa, pb, pc};
+  mpq_class x[3], y[3], l[3];
+  for (int i = 0; i < 3; ++i) {
+    x[i] = mpq_class(p[i][0]) - pd[0];
+    y[i] = mpq_class(p[i][1]) - pd[1];
+    l[i] = x[i] * x[i] + y[i] * y[i];
+  }
+  return l[0] * (x[1] * y[2] - x[2] * y[1]) + l[1] * (x[2] * y[0] - x[0] * y[2]) +
+         l[2] * (x[0] * y[1] - x[1] * y[0]);
+}
+
+}  // namespace predtest
