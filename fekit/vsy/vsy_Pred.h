@@ -86,6 +86,38 @@ double vsy_PredInCircleFast(vsy_Pred* pred, const double pa[2], const double pb[
 double vsy_PredInCircleAdapt(vsy_Pred* pred, const double pa[2], const double pb[2],
                              const double pc[2], const double pd[2], double permanent);
 
+/* Positive when pe lies inside the sphere through pa, pb, pc, pd and
+ * vsy_PredOrient3d(pa, pb, pc, pd) is negative, negative outside, 0 when the
+ * five are cospherical (the sign reverses with the orientation); exact with
+ * the inexact and static-filter switches off. Exact evaluates the whole
+ * determinant from the coordinates: it holds about 180 KB of locals and must
+ * not run on a thread with a small stack. */
+double vsy_PredInSphere(vsy_Pred* pred, const double pa[3], const double pb[3], const double pc[3],
+                        const double pd[3], const double pe[3]);
+double vsy_PredInSphereFast(vsy_Pred* pred, const double pa[3], const double pb[3],
+                            const double pc[3], const double pd[3], const double pe[3]);
+double vsy_PredInSphereAdapt(vsy_Pred* pred, const double pa[3], const double pb[3],
+                             const double pc[3], const double pd[3], const double pe[3],
+                             double permanent);
+double vsy_PredInSphereExact(vsy_Pred* pred, const double pa[3], const double pb[3],
+                             const double pc[3], const double pd[3], const double pe[3]);
+
+/* The sign of the 5x5 determinant with rows (x, y, z, h, 1) of a .. e and
+ * their heights: with heights x^2 + y^2 + z^2 the in-sphere test. Exact;
+ * no switch applies. Exact works from the raw coordinates alone. */
+double vsy_PredOrient4d(vsy_Pred* pred, const double a[3], const double b[3], const double c[3],
+                        const double d[3], const double e[3], double ha, double hb, double hc,
+                        double hd, double he);
+double vsy_PredOrient4dFast(vsy_Pred* pred, const double a[3], const double b[3], const double c[3],
+                            const double d[3], const double e[3], double ha, double hb, double hc,
+                            double hd, double he);
+double vsy_PredOrient4dAdapt(vsy_Pred* pred, const double a[3], const double b[3],
+                             const double c[3], const double d[3], const double e[3], double ha,
+                             double hb, double hc, double hd, double he, double permanent);
+double vsy_PredOrient4dExact(vsy_Pred* pred, const double a[3], const double b[3],
+                             const double c[3], const double d[3], const double e[3], double ha,
+                             double hb, double hc, double hd, double he);
+
 /* Whether a segment meets a triangle. kind 0 none; 1 the interior; 2 an edge
  * away from the vertices (location 1 t0-t1, 2 t1-t2, 3 t2-t0); 3 a vertex
  * (location 1 to 3); -1 segment and triangle in one plane, sharing a point

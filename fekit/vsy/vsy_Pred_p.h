@@ -155,6 +155,15 @@ inline void ProductSum(const vsy_Pred* p, double a, double b, double c, double d
   TwoTwoSum(l1, l0, r1, r0, out[3], out[2], out[1], out[0]);
 }
 
+/* K = M3 z3 + (M1 z1 + M2 z2), exactly (24 components at most). */
+int Cofactor(vsy_Pred* p, const double* m1, int l1, double z1, const double* m2, int l2, double z2,
+             const double* m3, int l3, double z3, double* k);
+
+/* The five exact four-point minors bcde, cdea, deab, eabc, abcd of the raw
+ * coordinates of pts[0..4] (96 components at most), shared by the exact
+ * in-sphere and lifted orientation stages. */
+void QuadMinors(vsy_Pred* p, const double* const pts[5], double q[5][96], int qlen[5]);
+
 /* The running total of an exact stage: two arrays of N components that
  * exchange roles after every addition. */
 template <int N>

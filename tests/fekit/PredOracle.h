@@ -82,3 +82,58 @@ inline mpq_class InCircleQ(const double* pa, const double* pb, const double* pc,
 }
 
 }  // namespace predtest
+
+namespace predtest {
+
+// The determinant of four rows (x, y, z, w), exactly.
+inline mpq_class Det4Q(const mpq_class (&m)[4][4])
+{
+  // Expansion along the last column by 3x3 minors.
+  auto minor3 = [&](int skip) -> mpq_class {
+    int r[3], n = 0;
+    for (int i = 0; i < 4; ++i)
+      if (i != skip) r[n++] = i;
+    const mpq_class(&a)[4] = m[r[0]], (&b)[4] = m[r[1]], (&c)[4] = m[r[2]];
+    return a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+           a[2] * (b[0] * c[1] - b[1] * c[0]);
+  };
+  mpq_class det = 0;
+  for (int i = 0; i < 4; ++i) {
+    const mpq_class t = m[i][3] * minor3(i);
+    if ((i + 3) % 2 == 0)
+      det += t;
+    else
+      det -= t;
+  }
+  return det;
+}
+
+// The in-sphere determinant: rows (x, y, z, x^2 + y^2 + z^2) of the
+// differences from pe, exactly.
+inline mpq_class InSphereQ(const double* pa, const double* pb, const double* pc, const double* pd,
+                           const double* pe)
+{
+  const double* p[4] = {pa, pb, pc, pd};
+  mpq_class m[4][4];
+  for (int i = 0; i < 4; ++i) {
+    m[i][3] = 0;
+    for (int k = 0; k < 3; ++k) {
+      m[i][k] = mpq_class(p[i][k]) - pe[k];
+      m[i][3] += m[i][k] * m[i][k];
+    }
+  }
+  return Det4Q(m);
+}
+
+// The lifted orientation: rows (x, y, z, h) of the differences from e.
+inline mpq_class Orient4dQ(const double* const p[5], const double h[5])
+{
+  mpq_class m[4][4];
+  for (int i = 0; i < 4; ++i) {
+    for (int k = 0; k < 3; ++k) m[i][k] = mpq_class(p[i][k]) - p[4][k];
+    m[i][3] = mpq_class(h[i]) - h[4];
+  }
+  return Det4Q(m);
+}
+
+}  // namespace predtest
