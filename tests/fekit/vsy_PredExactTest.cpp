@@ -335,3 +335,80 @@ TEST(vsy_PredOrient3d, SelfCheck)
 }
 
 }  // namespace vsy_pred_exact_test
+
+namespace vsy_pred_exact_test {
+
+// The first stage's plain determinant det(a, b, c, d), in its grouping.
+double PlainOrient3dInternal(const double* a, const double* b, const double* c, const double* d)
+{
+  const double adx = a[0] - d[0], bdx = b[0] - d[0], cdx = c[0] - d[0];
+  const double ady = a[1] - d[1], bdy = b[1] - d[1], cdy = c[1] - d[1];
+  const double adz = a[2] - d[2], bdz = b[2] - d[2], cdz = c[2] - d[2];
+  return (adz * (bdx * cdy - cdx * bdy) + bdz * (cdx * ady - adx * cdy)) +
+         cdz * (adx * bdy - bdx * ady);
+}
+
+// A plain value exactly equal to the first stage's bound: the 3D test goes
+// on (strict), the 2D test accepts it. The bound coefficient is set so that
+// bound = |plain| for a nearly degenerate set whose later stages give a
+// different value.
+TEST(vsy_PredOrient3d, PlainValueEqualToTheFirstBoundGoesOn)
+{
+  PredPtr pred;
+  Points gen(37);
+  int tried3 = 0, tried2 = 0;
+  for (int i = 0; i < 2000 && (tried3 < 20 || tried2 < 20); ++i) {
+    double p[4][3];
+    for (int j = 0; j < 3; ++j)
+      for (double& v : p[j]) v = 1024.0 + gen.Unit();
+    for (int k = 0; k < 3; ++k)
+      p[3][k] = Ulps(p[0][k] + 0.3 * (p[1][k] - p[0][k]) + 0.6 * (p[2][k] - p[0][k]), 2);
+    // The internal form det(b, a, c, d) and its permanent.
+    const double *a = p[1], *b = p[0], *c = p[2], *d = p[3];
+    const double adx = a[0] - d[0], bdx = b[0] - d[0], cdx = c[0] - d[0];
+    const double ady = a[1] - d[1], bdy = b[1] - d[1], cdy = c[1] - d[1];
+    const double adz = a[2] - d[2], bdz = b[2] - d[2], cdz = c[2] - d[2];
+    const double permanent = (std::fabs(bdx * cdy) + std::fabs(cdx * bdy)) * std::fabs(adz) +
+                             (std::fabs(cdx * ady) + std::fabs(adx * cdy)) * std::fabs(bdz) +
+                             (std::fabs(adx * bdy) + std::fabs(bdx * ady)) * std::fabs(cdz);
+    const double plain = PlainOrient3dInternal(a, b, c, d);
+    const double later = vsy_PredOrient3dAdapt(pred, a, b, c, d, permanent);
+    if (plain == later || plain == 0.0 || permanent == 0.0) continue;
+    const double coefficient = std::fabs(plain) / permanent;
+    if (coefficient * permanent != std::fabs(plain)) continue;
+    const double saved = pred.p->o3derrboundA;
+    pred.p->o3derrboundA = coefficient;
+    EXPECT_EQ(vsy_PredOrient3d(pred, p[0], p[1], p[2], p[3]), later) << i;
+    double lower = coefficient;
+    while (lower * permanent >= std::fabs(plain)) lower = std::nextafter(lower, 0.0);
+    pred.p->o3derrboundA = lower;
+    EXPECT_EQ(vsy_PredOrient3d(pred, p[0], p[1], p[2], p[3]), plain) << i;
+    pred.p->o3derrboundA = saved;
+    ++tried3;
+
+    // The same points in the plane (x, y of the first three).
+    const double *pa = p[0], *pb = p[1], *pc = p[3];
+    const double detleft = (pa[0] - pc[0]) * (pb[1] - pc[1]);
+    const double detright = (pa[1] - pc[1]) * (pb[0] - pc[0]);
+    const double det2 = detleft - detright;
+    if (!((detleft > 0 && detright > 0) || (detleft < 0 && detright < 0)) || det2 == 0.0) continue;
+    const double detsum = std::fabs(detleft) + std::fabs(detright);
+    const double c2 = std::fabs(det2) / detsum;
+    if (c2 * detsum != std::fabs(det2)) continue;
+    const double later2 = vsy_PredOrient2dAdapt(pred, pa, pb, pc, detsum);
+    if (later2 == det2) continue;
+    const double saved2 = pred.p->ccwerrboundA;
+    pred.p->ccwerrboundA = c2;
+    EXPECT_EQ(vsy_PredOrient2d(pred, pa, pb, pc), det2) << i;
+    double higher = c2;
+    while (higher * detsum <= std::fabs(det2)) higher = std::nextafter(higher, 1.0);
+    pred.p->ccwerrboundA = higher;
+    EXPECT_EQ(vsy_PredOrient2d(pred, pa, pb, pc), later2) << i;
+    pred.p->ccwerrboundA = saved2;
+    ++tried2;
+  }
+  EXPECT_GE(tried3, 20);
+  EXPECT_GE(tried2, 20);
+}
+
+}  // namespace vsy_pred_exact_test
