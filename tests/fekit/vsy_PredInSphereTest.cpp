@@ -126,3 +126,39 @@ TEST(vsy_PredInSphere, ExactStageOnAPoolWorker)
 }
 
 }  // namespace vsy_pred_insphere_test
+
+namespace vsy_pred_insphere_test {
+
+// Non-finite coordinates are not detected: every test ends, within its
+// fixed arrays (the sanitized build checks that), with some sign.
+TEST(vsy_PredNonFinite, EveryTestEndsWithoutACrash)
+{
+  PredPtr pred;
+  const double bad[] = {NAN, INFINITY, -INFINITY, 1e308};
+  for (double v : bad)
+    for (int slot = 0; slot < 5; ++slot) {
+      double p[5][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0.3, 0.3, 0.3}};
+      p[slot][slot % 3] = v;
+      double h[5] = {0, 1, 1, 1, 0.27};
+      h[slot] = v;
+      (void)vsy_PredOrient2d(pred, p[0], p[1], p[slot]);
+      (void)vsy_PredOrient3d(pred, p[0], p[1], p[2], p[slot == 3 ? 4 : 3]);
+      (void)vsy_PredInCircle(pred, p[0], p[1], p[2], p[slot]);
+      (void)vsy_PredInSphere(pred, p[0], p[1], p[2], p[3], p[4]);
+      (void)vsy_PredInSphereExact(pred, p[0], p[1], p[2], p[3], p[4]);
+      (void)vsy_PredOrient4d(pred, p[0], p[1], p[2], p[3], p[4], h[0], h[1], h[2], h[3], h[4]);
+      (void)vsy_PredOrient4dExact(pred, p[0], p[1], p[2], p[3], p[4], h[0], h[1], h[2], h[3], h[4]);
+      const double t[3][3] = {
+          {p[0][0], p[0][1], p[0][2]}, {p[1][0], p[1][1], p[1][2]}, {p[2][0], p[2][1], p[2][2]}};
+      const double s[2][3] = {{p[3][0], p[3][1], p[3][2]}, {p[4][0], p[4][1], -p[4][2]}};
+      int kind, location, degenerate;
+      vsy_PredSegTriIntersect(pred, t, s, &kind, &location, &degenerate);
+      const double a[2][2] = {{p[0][0], p[0][1]}, {p[slot][0], p[slot][1]}};
+      const double b[2][2] = {{p[1][0], p[1][1]}, {p[2][0], p[2][1]}};
+      int end, third;
+      vsy_PredSegSegIntersect(pred, a, b, &kind, &end, &third);
+      EXPECT_EQ(third, 0);
+    }
+}
+
+}  // namespace vsy_pred_insphere_test
