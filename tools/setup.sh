@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(
   cmake ninja-build g++ clang mold ccache pkg-config python3 locales clang-format
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev
   libtbb-dev libtinyxml-dev zlib1g-dev libbz2-dev libcgns-dev
   libgl-dev libegl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
   libfontconfig-dev libfreetype-dev fonts-dejavu-core

@@ -2,6 +2,8 @@
 // environment bracket around them.
 #include "vsy/vsy_Pred.h"
 
+#include "vsy/vsy_Pred_p.h"
+
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -107,7 +109,7 @@ TEST(vsy_Pred, SegmentAgainstTriangle)
   EXPECT_EQ(degenerate, 1);
 }
 
-TEST(vsy_Pred, PushAndPopRestoreTheEnvironment)
+TEST(vsy_Pred, PushAndPopOnlyCountTheirNesting)
 {
   PredPtr pred;
   ErrorRecorder rec;
@@ -116,19 +118,20 @@ TEST(vsy_Pred, PushAndPopRestoreTheEnvironment)
   EXPECT_EQ(vsy_PredError(pred), SYS_ERROR_OPERATION);
   EXPECT_EQ(vsy_PredError(pred), 0);
 
+  // The caller's rounding mode is not touched: the predicates need none.
   const int before = std::fegetround();
-  std::fesetround(FE_UPWARD);
   vsy_PredPushFPU(pred);
   vsy_PredPushFPU(pred);
-  EXPECT_EQ(std::fegetround(), FE_TONEAREST);
+  EXPECT_EQ(pred.p->pushes, 2);
+  EXPECT_EQ(std::fegetround(), before);
   vsy_PredPopFPU(pred);
-  EXPECT_EQ(std::fegetround(), FE_TONEAREST);
   vsy_PredPopFPU(pred);
-  EXPECT_EQ(std::fegetround(), FE_UPWARD);
-  std::fesetround(before);
+  EXPECT_EQ(pred.p->pushes, 0);
   rec.Clear();
   vsy_PredPopFPU(pred);
   EXPECT_EQ(rec.Count(), 1u);
+  EXPECT_EQ(pred.p->pushes, 0);
+  EXPECT_EQ(vsy_PredError(pred), SYS_ERROR_OPERATION);
 }
 
 }  // namespace vsy_pred_test
