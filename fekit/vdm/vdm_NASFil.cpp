@@ -18,6 +18,7 @@
 #include "vis/vis_GridFun.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_LCase.h"
+#include "vis/vis_MCase.h"
 #include "vis/vis_MProp.h"
 #include "vis/vis_RCase.h"
 #include "vis/vis_SProp.h"
@@ -112,6 +113,7 @@ bool NasFilMakeMembers(vdm_NASFil* p)
   p->nodesets = vsy_HashTableBegin();
   p->elemsets = vsy_HashTableBegin();
   p->rcases = vsy_HashTableBegin();
+  p->mcases = vsy_HashTableBegin();
   p->auxelemids = vis_IdTranBegin();
   p->implprops = vsy_DictionaryBegin();
   p->implpropkinds = vsy_DictionaryBegin();
@@ -127,7 +129,7 @@ bool NasFilMakeMembers(vdm_NASFil* p)
          p->sets && p->auxelemids && p->implprops && p->implpropkinds && p->eprops && p->reader &&
          p->cards && p->unreckinds && p->unreclines && p->unrecimages && p->unreccommands &&
          p->unrecfields && p->unrecvalues && p->connect && p->gridfun && p->gprop && p->nodeids &&
-         p->elemids && p->csys && p->nodesets && p->elemsets && p->rcases;
+         p->elemids && p->csys && p->nodesets && p->elemsets && p->rcases && p->mcases;
 }
 
 void NasFilEndCoordSys(void* cs)
@@ -138,6 +140,11 @@ void NasFilEndCoordSys(void* cs)
 void NasFilEndRCase(void* rc)
 {
   vis_RCaseEnd(static_cast<vis_RCase*>(rc));
+}
+
+void NasFilEndMCase(void* mc)
+{
+  vis_MCaseEnd(static_cast<vis_MCase*>(mc));
 }
 
 void NasFilClearTable(vsy_HashTable* t, void (*end)(void*))
@@ -324,6 +331,29 @@ void NasFilSpcAdd(vdm_NASFil* p)
   }
 }
 
+// MPCADD: each card's MPC case is made anew from the cases it lists (its
+// own id among them keeps what it held); ids of no case are passed over.
+void NasFilMpcAdd(vdm_NASFil* p)
+{
+  int pos = -1;
+  while (const vdm_NASFilCard* card = vdm_NASFil_NextCard(p, 2, &pos)) {
+    if (card->numfields < 1 || card->types[0] != 1) continue;
+    const int id = card->ivalues[0];
+    vis_MCase* combined = vis_MCaseBegin();
+    if (!combined) return vdm_LibFrameFail(&p->frame, "vdm_NASFilOpen", SYS_ERROR_MEMORY, "");
+    vis_MCaseSetId(combined, id);
+    for (int f = 1; f < card->numfields && card->types[f] == 1; ++f) {
+      void* source = nullptr;
+      vsy_HashTableLookup(p->mcases, card->ivalues[f], &source);
+      if (source) vis_MCaseAdd(combined, static_cast<vis_MCase*>(source));
+    }
+    void* old = nullptr;
+    vsy_HashTableLookup(p->mcases, id, &old);
+    vis_MCaseEnd(static_cast<vis_MCase*>(old));
+    vsy_HashTableInsert(p->mcases, id, combined);
+  }
+}
+
 // The permanent constraints of GRID PS fields into the restraint cases;
 // with none of its own the deck's PS constraints are a case of their own.
 void NasFilPermanentConstraints(vdm_NASFil* p)
@@ -389,6 +419,10 @@ void NasFilDeclareModel(vdm_NASFil* p)
   vsy_HashTableInitIter(p->rcases);
   for (vsy_HashTableNextIter(p->rcases, &key, &rc); rc; vsy_HashTableNextIter(p->rcases, &key, &rc))
     vdm_LibraryDefRCase(p->library, p->rcases, key, p->frame.numnode);
+  if (p->nummpcadd) NasFilMpcAdd(p);
+  vsy_HashTableInitIter(p->mcases);
+  for (vsy_HashTableNextIter(p->mcases, &key, &rc); rc; vsy_HashTableNextIter(p->mcases, &key, &rc))
+    vdm_LibraryDefMCase(p->library, p->mcases, key);
   const int loads = vdm_NASFil_LoadCases(p);
   if (loads) return vdm_LibFrameFail(&p->frame, "vdm_NASFilOpen", loads, "Load cases");
   vsy_HashTableInitIter(p->lcases);
@@ -520,6 +554,9 @@ void vdm_NASFilDestruct(vdm_NASFil* p)
   NasFilClearTable(p->rcases, NasFilEndRCase);
   vsy_HashTableEnd(p->rcases);
   p->rcases = nullptr;
+  NasFilClearTable(p->mcases, NasFilEndMCase);
+  vsy_HashTableEnd(p->mcases);
+  p->mcases = nullptr;
   vis_RCaseEnd(p->pscase);
   p->pscase = nullptr;
   NasFilEndCards(p->cards);
@@ -618,6 +655,7 @@ void vdm_NASFil_ClearModel(vdm_NASFil* p)
 {
   NasFilClearTable(p->csys, NasFilEndCoordSys);
   NasFilClearTable(p->rcases, NasFilEndRCase);
+  NasFilClearTable(p->mcases, NasFilEndMCase);
   vis_RCaseEnd(p->pscase);
   p->pscase = nullptr;
   NasFilClearTable(p->nodesets, NasFilEndIdTran);
@@ -690,6 +728,7 @@ void vdm_NASFil_ReadModelDataset(vdm_NASFil* p, int idst, void* data)
   objects.nodesets = p->nodesets;
   objects.elemsets = p->elemsets;
   objects.rcase = p->rcases;
+  objects.mcase = p->mcases;
   objects.eprop = p->eprops;
   objects.mprop = p->mprops;
   objects.tcurve = p->tcurves;

@@ -100,6 +100,7 @@ struct vdm_NASFil {
   int numnodeset, numelemset;
   vis_RCase* pscase;
   vsy_HashTable* rcases;
+  vsy_HashTable* mcases; /* MPC set id -> vis_MCase */
   int modelparam3, dimension, physics, analysistype, nonlinear, twodtype;
   int havespoint, numscalar, aborted;
   int grdset, grdcp, grdcd, grdps;
@@ -328,6 +329,30 @@ int vdm_NASFil_CardFieldType(const vdm_NASFilCard* card, int index);
 /* Text (17 bytes), integer and real of a field; empty, 0 and 0.0 outside. */
 void vdm_NASFil_CardField(const vdm_NASFilCard* card, int index, char* text, int* ivalue,
                           double* dvalue);
+
+/* Set and constraint cards (the reader's current card): SET1 into sets,
+ * SPC (code 1) and SPC1 (2), SPCD and SUPORT (restraint case 0) into
+ * rcases, MPC equations into mcases (terms with a zero coefficient
+ * dropped; each card the next equation of its case). Set ids below 1 are
+ * passed over (SPC, SPC1, SPCD, MPC). */
+void vdm_NASFil_ssSET1(vdm_NASFil* p);
+void vdm_NASFil_ssSPC(vdm_NASFil* p, int code);
+void vdm_NASFil_ssSPCD(vdm_NASFil* p);
+void vdm_NASFil_ssSUPORT(vdm_NASFil* p);
+void vdm_NASFil_ssMPC(vdm_NASFil* p);
+/* Load cards into load records of their set: FORCE, FORCE1, FORCE2,
+ * MOMENT, MOMENT1, MOMENT2, GRAV, RFORCE (kind 0 to 7), SLOAD, PLOAD,
+ * PLOAD1, PLOAD2, PLOAD4, PLOADX1 (kind 8 to 12), QBDY1 to QBDY3 (15 to
+ * 17), QVOL, TEMPD (13) and TEMP (14). */
+void vdm_NASFil_ssFORCE(vdm_NASFil* p, int kind);
+void vdm_NASFil_ssSLOAD(vdm_NASFil* p);
+void vdm_NASFil_ssPLOAD(vdm_NASFil* p, int kind);
+void vdm_NASFil_ssQBDY(vdm_NASFil* p, int kind);
+void vdm_NASFil_ssQVOL(vdm_NASFil* p);
+void vdm_NASFil_ssTEMP(vdm_NASFil* p, int kind);
+/* 1 for a THRU range of at most VDM_NASFIL_MAXTHRU ids that does not run
+ * backwards; else 0 after reporting "<card> range skipped, a THRU b". */
+int vdm_NASFil_ThruRange(const char* card, int first, int last);
 
 /* Single-point constraints of grid gid (looked up in nodeids) for the dofs
  * of a component code (digits 1 to 6; 0 all six) in rcase: structural

@@ -214,12 +214,7 @@ void NasReadSPOINT(NasReadPass& s)
   p->havespoint = 1;
   if (std::strstr(vdm_NASFilioFieldText(p->reader, 1), "THRU")) {
     const int first = NasReadInt(s, 0), last = NasReadInt(s, 2);
-    if (last < first || double(last) - double(first) >= VDM_NASFIL_MAXTHRU) {
-      char msg[96];
-      vsy_CFormatString(msg, sizeof msg, "SPOINT range skipped, %d THRU %d", first, last);
-      vsy_ErrorReport(kNasReadFn, SYS_ERROR_VALUE, msg);
-      return;
-    }
+    if (!vdm_NASFil_ThruRange("SPOINT", first, last)) return;
     for (int id = first;; ++id) {
       NasReadScalarPoint(p, id);
       if (id == last) break;
@@ -502,6 +497,19 @@ constexpr NasReadHandler kNasReadHandlers[] = {
     {"TABLEM3", nullptr, vdm_NASFil_ssTABLE, 3},  {"TABLES1", nullptr, vdm_NASFil_ssTABLE, 4},
     {"EIGRL", vdm_NASFil_ssEIGRL, nullptr, 0},     {"NLPARM", vdm_NASFil_ssNLPARM, nullptr, 0},
     {"PARAM", vdm_NASFil_ssPARAM, nullptr, 0},
+    {"SET1", vdm_NASFil_ssSET1, nullptr, 0},       {"SPC", nullptr, vdm_NASFil_ssSPC, 1},
+    {"SPC1", nullptr, vdm_NASFil_ssSPC, 2},       {"SPCD", vdm_NASFil_ssSPCD, nullptr, 0},
+    {"SUPORT", vdm_NASFil_ssSUPORT, nullptr, 0},   {"MPC", vdm_NASFil_ssMPC, nullptr, 0},
+    {"FORCE", nullptr, vdm_NASFil_ssFORCE, 0},    {"FORCE1", nullptr, vdm_NASFil_ssFORCE, 1},
+    {"FORCE2", nullptr, vdm_NASFil_ssFORCE, 2},   {"MOMENT", nullptr, vdm_NASFil_ssFORCE, 3},
+    {"MOMENT1", nullptr, vdm_NASFil_ssFORCE, 4},  {"MOMENT2", nullptr, vdm_NASFil_ssFORCE, 5},
+    {"GRAV", nullptr, vdm_NASFil_ssFORCE, 6},     {"RFORCE", nullptr, vdm_NASFil_ssFORCE, 7},
+    {"SLOAD", vdm_NASFil_ssSLOAD, nullptr, 0},     {"PLOAD", nullptr, vdm_NASFil_ssPLOAD, 8},
+    {"PLOAD1", nullptr, vdm_NASFil_ssPLOAD, 9},   {"PLOAD2", nullptr, vdm_NASFil_ssPLOAD, 10},
+    {"PLOAD4", nullptr, vdm_NASFil_ssPLOAD, 11},  {"PLOADX1", nullptr, vdm_NASFil_ssPLOAD, 12},
+    {"TEMPD", nullptr, vdm_NASFil_ssTEMP, 13},    {"TEMP", nullptr, vdm_NASFil_ssTEMP, 14},
+    {"QBDY1", nullptr, vdm_NASFil_ssQBDY, 15},    {"QBDY2", nullptr, vdm_NASFil_ssQBDY, 16},
+    {"QBDY3", nullptr, vdm_NASFil_ssQBDY, 17},    {"QVOL", vdm_NASFil_ssQVOL, nullptr, 0},
 };
 // clang-format on
 

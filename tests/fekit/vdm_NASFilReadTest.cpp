@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,17 +43,25 @@ TEST(NASFilRead, RealDecksLoad)
   // sdr11se_s2dclg.
   const struct {
     const char* file;
-    int nodes, elements, rcases;
+    int nodes, elements;
+    std::set<int> rcases, lcases;  // as the deck's SPC1, SPCADD, FORCE, LOAD cards say
     int gid;
     double xyz[3];
   } decks[] = {
-      {"static_elements.bdf", 40 + 3, 46 + 1 + 2, 0, 2, {1.0, 0.0, 0.0}},
-      {"time_thermal_elements.bdf", 9, 1, 0, 0, {0, 0, 0}},
-      {"9zk6b5uuo.bdf", 117, 36, 0, 2, {1.9999999699630, 0.0, 0.0}},
-      {"bar1.dat", 4, 3, 1, 4, {0.0, 0.0, 1000.0}},
-      {"bar_static_large.bdf", 2, 1, 1, 2, {100.0, 0.0, 0.0}},
-      {"cquad4_pcomp.bdf", 4, 1, 0, 0, {0, 0, 0}},
-      {"cshear.bdf", 4, 5, 0, 1012, {50.0, 0.0, 0.0}},
+      {"static_elements.bdf", 40 + 3, 46 + 1 + 2, {2, 123456}, {10000, 123458}, 2, {1.0, 0.0, 0.0}},
+      {"time_thermal_elements.bdf", 9, 1, {}, {20}, 0, {0, 0, 0}},
+      {"9zk6b5uuo.bdf",
+       117,
+       36,
+       {1, 2, 3, 4, 5, 6},
+       {1, 2, 3, 4, 5, 6},
+       2,
+       {1.9999999699630, 0.0, 0.0}},
+      // GRID PS constraints are these decks' only restraint case
+      {"bar1.dat", 4, 3, {1}, {1}, 4, {0.0, 0.0, 1000.0}},
+      {"bar_static_large.bdf", 2, 1, {1}, {10}, 2, {100.0, 0.0, 0.0}},
+      {"cquad4_pcomp.bdf", 4, 1, {101}, {1992, 1993, 1994}, 0, {0, 0, 0}},
+      {"cshear.bdf", 4, 5, {101}, {1992}, 1012, {50.0, 0.0, 0.0}},
   };
   for (const auto& d : decks) {
     const std::string path = NasReadRealDir() + d.file;
@@ -84,8 +93,10 @@ TEST(NASFilRead, RealDecksLoad)
     EXPECT_EQ(w[0], d.nodes) << d.file;
     EXPECT_EQ(w[1], d.elements) << d.file;
     EXPECT_EQ(w[2], 3) << d.file;
-    // GRID PS constraints are the deck's only restraint case
-    EXPECT_EQ(f.Dataset("REST.INDEX.T:1") >= 0, d.rcases == 1) << d.file;
+    EXPECT_EQ(f.Keys(f.p->rcases), d.rcases) << d.file;
+    EXPECT_EQ(f.Keys(f.p->lcases), d.lcases) << d.file;
+    for (int id : d.rcases)
+      EXPECT_GE(f.Dataset("REST.INDEX.T:" + std::to_string(id)), 0) << d.file << " " << id;
     EXPECT_EQ(w[13], 18) << d.file;
     if (d.gid) {
       const std::vector<double> xyz = f.Coords(d.gid);
