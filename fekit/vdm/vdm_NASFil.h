@@ -350,6 +350,17 @@ void vdm_NASFil_ssPLOAD(vdm_NASFil* p, int kind);
 void vdm_NASFil_ssQBDY(vdm_NASFil* p, int kind);
 void vdm_NASFil_ssQVOL(vdm_NASFil* p);
 void vdm_NASFil_ssTEMP(vdm_NASFil* p, int kind);
+/* Rigid element cards of the first pass: RBE1, RBE2, RBE3 (code the
+ * element table row 40, 41, 42), RBAR, RROD, RJOINT (45, 44, 82), RTRPLT
+ * and RSPLINE (a spline of more than four grids is a point element of all
+ * of them). Each registers one element of every grid of the card and
+ * attaches the rigid property of its dof pattern. */
+void vdm_NASFil_ssRBE(vdm_NASFil* p, int code);
+void vdm_NASFil_ssRBAR(vdm_NASFil* p, int code);
+void vdm_NASFil_ssRTRPLT(vdm_NASFil* p);
+void vdm_NASFil_ssRSPLINE(vdm_NASFil* p);
+/* The six-bit mask of a component code: digit d sets bit d - 1. */
+int vdm_NASFil_DofMask(int code);
 /* 1 for a THRU range of at most VDM_NASFIL_MAXTHRU ids that does not run
  * backwards; else 0 after reporting "<card> range skipped, a THRU b". */
 int vdm_NASFil_ThruRange(const char* card, int first, int last);

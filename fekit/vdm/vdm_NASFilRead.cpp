@@ -84,9 +84,10 @@ constexpr NasReadLayout kNasReadLayouts[] = {
 // clang-format on
 
 // The cards the first pass handles; the second passes them over silently.
-constexpr const char* kNasReadFirstOnly[] = {"GRDSET", "GRID",   "SPOINT", "BAROR",
-                                             "BEAMOR", "CORD1R", "CORD1C", "CORD1S",
-                                             "CORD2R", "CORD2C", "CORD2S", "VUGSPE"};
+constexpr const char* kNasReadFirstOnly[] = {"GRDSET", "GRID",   "SPOINT", "BAROR",  "BEAMOR",
+                                             "CORD1R", "CORD1C", "CORD1S", "CORD2R", "CORD2C",
+                                             "CORD2S", "VUGSPE", "RBE1",   "RBE2",   "RBE3",
+                                             "RBAR",   "RROD",   "RJOINT", "RTRPLT", "RSPLINE"};
 
 // Every card of a deck is looked up by name in both passes: a table built
 // once answers without comparing against every row.
@@ -272,9 +273,10 @@ void NasReadCORD(NasReadPass& s)
   if (s.name[4] == '1') {
     for (int at = 0; at <= 4 && !code; at += 4) {
       const int cid = NasReadInt(s, at);
-      if (cid <= 0) continue;
-      code = vdm_NASFil_DefCoordSysNodes(p->csys, cid, type, NasReadInt(s, at + 1),
-                                         NasReadInt(s, at + 2), NasReadInt(s, at + 3));
+      const int g1 = NasReadInt(s, at + 1), g2 = NasReadInt(s, at + 2), g3 = NasReadInt(s, at + 3);
+      // a second system is defined only with all three of its grids
+      if (cid <= 0 || (at == 4 && (!g1 || !g2 || !g3))) continue;
+      code = vdm_NASFil_DefCoordSysNodes(p->csys, cid, type, g1, g2, g3);
     }
   } else {
     double a[3], b[3], c[3];
@@ -297,6 +299,17 @@ void NasReadFirstCard(NasReadPass& s)
   if (std::strncmp(n, "CORD", 4) == 0 && (n[4] == '1' || n[4] == '2') &&
       (n[5] == 'R' || n[5] == 'C' || n[5] == 'S') && !n[6])
     return NasReadCORD(s);
+  static const struct {
+    const char* card;
+    int code;
+  } rigid[] = {{"RBE1", 40}, {"RBE2", 41},   {"RBE3", 42},   {"RBAR", 45},
+               {"RROD", 44}, {"RJOINT", 82}, {"RTRPLT", 46}, {"RSPLINE", 43}};
+  for (const auto& r : rigid) {
+    if (std::strcmp(n, r.card) != 0) continue;
+    if (r.code == 46) return vdm_NASFil_ssRTRPLT(s.p);
+    if (r.code == 43) return vdm_NASFil_ssRSPLINE(s.p);
+    return r.code <= 42 ? vdm_NASFil_ssRBE(s.p, r.code) : vdm_NASFil_ssRBAR(s.p, r.code);
+  }
   if (const NasReadLayout* l = NasReadFindLayout(n)) NasReadElement(s, *l);
 }
 
