@@ -32,6 +32,7 @@
 #include "vsy/vsy_List.h"
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_Path.h"
+#include "vsy/vsy_PropSet.h"
 
 #include <sys/stat.h>
 
@@ -114,6 +115,8 @@ bool NasFilMakeMembers(vdm_NASFil* p)
   p->elemsets = vsy_HashTableBegin();
   p->rcases = vsy_HashTableBegin();
   p->mcases = vsy_HashTableBegin();
+  p->bcbodies = vsy_HashTableBegin();
+  p->bcprops = vsy_HashTableBegin();
   p->auxelemids = vis_IdTranBegin();
   p->implprops = vsy_DictionaryBegin();
   p->implpropkinds = vsy_DictionaryBegin();
@@ -129,7 +132,8 @@ bool NasFilMakeMembers(vdm_NASFil* p)
          p->sets && p->auxelemids && p->implprops && p->implpropkinds && p->eprops && p->reader &&
          p->cards && p->unreckinds && p->unreclines && p->unrecimages && p->unreccommands &&
          p->unrecfields && p->unrecvalues && p->connect && p->gridfun && p->gprop && p->nodeids &&
-         p->elemids && p->csys && p->nodesets && p->elemsets && p->rcases && p->mcases;
+         p->elemids && p->csys && p->nodesets && p->elemsets && p->rcases && p->mcases &&
+         p->bcbodies && p->bcprops;
 }
 
 void NasFilEndCoordSys(void* cs)
@@ -145,6 +149,11 @@ void NasFilEndRCase(void* rc)
 void NasFilEndMCase(void* mc)
 {
   vis_MCaseEnd(static_cast<vis_MCase*>(mc));
+}
+
+void NasFilEndPropSet(void* ps)
+{
+  vsy_PropSetEnd(static_cast<vsy_PropSet*>(ps));
 }
 
 void NasFilClearTable(vsy_HashTable* t, void (*end)(void*))
@@ -557,6 +566,11 @@ void vdm_NASFilDestruct(vdm_NASFil* p)
   NasFilClearTable(p->mcases, NasFilEndMCase);
   vsy_HashTableEnd(p->mcases);
   p->mcases = nullptr;
+  NasFilClearTable(p->bcbodies, NasFilEndPropSet);
+  NasFilClearTable(p->bcprops, NasFilEndPropSet);
+  vsy_HashTableEnd(p->bcbodies);
+  vsy_HashTableEnd(p->bcprops);
+  p->bcbodies = p->bcprops = nullptr;
   vis_RCaseEnd(p->pscase);
   p->pscase = nullptr;
   NasFilEndCards(p->cards);

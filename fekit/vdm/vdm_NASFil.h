@@ -101,6 +101,11 @@ struct vdm_NASFil {
   vis_RCase* pscase;
   vsy_HashTable* rcases;
   vsy_HashTable* mcases; /* MPC set id -> vis_MCase */
+  /* contact: BCPARA ERROR, BCBODY and BCPROP property sets by card id */
+  double bcparaerror;
+  vsy_HashTable* bcbodies;
+  vsy_HashTable* bcprops;
+  int numbcbody, numbcprop;
   int modelparam3, dimension, physics, analysistype, nonlinear, twodtype;
   int havespoint, numscalar, aborted;
   int grdset, grdcp, grdcd, grdps;
@@ -359,6 +364,14 @@ void vdm_NASFil_ssRBE(vdm_NASFil* p, int code);
 void vdm_NASFil_ssRBAR(vdm_NASFil* p, int code);
 void vdm_NASFil_ssRTRPLT(vdm_NASFil* p);
 void vdm_NASFil_ssRSPLINE(vdm_NASFil* p);
+/* CYSYM (its number of sectors as global property 10, second pass),
+ * BCPARA (bcparaerror from an ERROR pair), BCBODY ("dim", "behav", "bsid")
+ * and BCPROP ("com" "BCPROP", "pid" at most ten ids) into property sets of
+ * their id (first pass). */
+void vdm_NASFil_ssCYSYM(vdm_NASFil* p);
+void vdm_NASFil_ssBCPARA(vdm_NASFil* p);
+void vdm_NASFil_ssBCBODY(vdm_NASFil* p);
+void vdm_NASFil_ssBCPROP(vdm_NASFil* p);
 /* The six-bit mask of a component code: digit d sets bit d - 1. */
 int vdm_NASFil_DofMask(int code);
 /* 1 for a THRU range of at most VDM_NASFIL_MAXTHRU ids that does not run

@@ -299,6 +299,9 @@ void NasReadFirstCard(NasReadPass& s)
   if (std::strncmp(n, "CORD", 4) == 0 && (n[4] == '1' || n[4] == '2') &&
       (n[5] == 'R' || n[5] == 'C' || n[5] == 'S') && !n[6])
     return NasReadCORD(s);
+  if (std::strcmp(n, "BCPARA") == 0) return vdm_NASFil_ssBCPARA(s.p);
+  if (std::strcmp(n, "BCBODY") == 0) return vdm_NASFil_ssBCBODY(s.p);
+  if (std::strcmp(n, "BCPROP") == 0) return vdm_NASFil_ssBCPROP(s.p);
   static const struct {
     const char* card;
     int code;
@@ -523,6 +526,7 @@ constexpr NasReadHandler kNasReadHandlers[] = {
     {"TEMPD", nullptr, vdm_NASFil_ssTEMP, 13},    {"TEMP", nullptr, vdm_NASFil_ssTEMP, 14},
     {"QBDY1", nullptr, vdm_NASFil_ssQBDY, 15},    {"QBDY2", nullptr, vdm_NASFil_ssQBDY, 16},
     {"QBDY3", nullptr, vdm_NASFil_ssQBDY, 17},    {"QVOL", vdm_NASFil_ssQVOL, nullptr, 0},
+    {"CYSYM", vdm_NASFil_ssCYSYM, nullptr, 0},
 };
 // clang-format on
 
