@@ -275,6 +275,8 @@ void NasFilClearElemData(vdm_NASFil* p)
   NasFilEndConcat(&p->offsetrecs);
   NasFilEndConcat(&p->ersrecs);
   NasFilEndConcat(&p->emtrecs);
+  NasFilEndConcat(&p->convrecs);
+  p->numchbdy = 0;
   NasFilClearProps(p);
   if (p->auxelemids) vis_IdTranClear(p->auxelemids);
 }

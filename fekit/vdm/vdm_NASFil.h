@@ -103,6 +103,11 @@ struct vdm_NASFil {
   vsy_HashTable* mcases; /* MPC set id -> vis_MCase */
   /* contact: BCPARA ERROR, BCBODY and BCPROP property sets by card id */
   double bcparaerror;
+  /* heat-transfer boundaries: CHBDYE cards counted by the first pass, the
+   * CONV and RADBC records of 12 ints (element, PCONID, film node, control
+   * node, eight ambient nodes), NULL until the first */
+  int numchbdy;
+  vsy_Concat* convrecs;
   vsy_HashTable* bcbodies;
   vsy_HashTable* bcprops;
   int numbcbody, numbcprop;
@@ -372,6 +377,20 @@ void vdm_NASFil_ssCYSYM(vdm_NASFil* p);
 void vdm_NASFil_ssBCPARA(vdm_NASFil* p);
 void vdm_NASFil_ssBCBODY(vdm_NASFil* p);
 void vdm_NASFil_ssBCPROP(vdm_NASFil* p);
+/* Heat-transfer boundary cards: CHBDYE (pass 1 counts it, pass 2
+ * registers it on its parent's side), CHBDYG and CHBDYP (first pass; a
+ * type of none of the card's words, or nodes it cannot take, is logged as
+ * unrecognised and registers nothing), CONV (first pass) and RADBC (second
+ * pass, its first element found among the boundary elements; a negative id
+ * is ignored, an unknown one logged) into convrecs, PCONV and PHBDY into
+ * the property dictionary. */
+void vdm_NASFil_ssCHBDYE(vdm_NASFil* p, int pass);
+void vdm_NASFil_ssCHBDYG(vdm_NASFil* p);
+void vdm_NASFil_ssCHBDYP(vdm_NASFil* p);
+void vdm_NASFil_ssCONV(vdm_NASFil* p);
+void vdm_NASFil_ssRADBC(vdm_NASFil* p);
+void vdm_NASFil_ssPCONV(vdm_NASFil* p);
+void vdm_NASFil_ssPHBDY(vdm_NASFil* p);
 /* The six-bit mask of a component code: digit d sets bit d - 1. */
 int vdm_NASFil_DofMask(int code);
 /* 1 for a THRU range of at most VDM_NASFIL_MAXTHRU ids that does not run

@@ -84,10 +84,10 @@ constexpr NasReadLayout kNasReadLayouts[] = {
 // clang-format on
 
 // The cards the first pass handles; the second passes them over silently.
-constexpr const char* kNasReadFirstOnly[] = {"GRDSET", "GRID",   "SPOINT", "BAROR",  "BEAMOR",
-                                             "CORD1R", "CORD1C", "CORD1S", "CORD2R", "CORD2C",
-                                             "CORD2S", "VUGSPE", "RBE1",   "RBE2",   "RBE3",
-                                             "RBAR",   "RROD",   "RJOINT", "RTRPLT", "RSPLINE"};
+constexpr const char* kNasReadFirstOnly[] = {
+    "GRDSET", "GRID",    "SPOINT", "BAROR",  "BEAMOR", "CORD1R", "CORD1C", "CORD1S", "CORD2R",
+    "CORD2C", "CORD2S",  "VUGSPE", "RBE1",   "RBE2",   "RBE3",   "RBAR",   "RROD",   "RJOINT",
+    "RTRPLT", "RSPLINE", "BCPARA", "BCBODY", "BCPROP", "CHBDYG", "CHBDYP", "CONV"};
 
 // Every card of a deck is looked up by name in both passes: a table built
 // once answers without comparing against every row.
@@ -299,6 +299,10 @@ void NasReadFirstCard(NasReadPass& s)
   if (std::strncmp(n, "CORD", 4) == 0 && (n[4] == '1' || n[4] == '2') &&
       (n[5] == 'R' || n[5] == 'C' || n[5] == 'S') && !n[6])
     return NasReadCORD(s);
+  if (std::strcmp(n, "CHBDYE") == 0) return vdm_NASFil_ssCHBDYE(s.p, 1);
+  if (std::strcmp(n, "CHBDYG") == 0) return vdm_NASFil_ssCHBDYG(s.p);
+  if (std::strcmp(n, "CHBDYP") == 0) return vdm_NASFil_ssCHBDYP(s.p);
+  if (std::strcmp(n, "CONV") == 0) return vdm_NASFil_ssCONV(s.p);
   if (std::strcmp(n, "BCPARA") == 0) return vdm_NASFil_ssBCPARA(s.p);
   if (std::strcmp(n, "BCBODY") == 0) return vdm_NASFil_ssBCBODY(s.p);
   if (std::strcmp(n, "BCPROP") == 0) return vdm_NASFil_ssBCPROP(s.p);
@@ -527,6 +531,8 @@ constexpr NasReadHandler kNasReadHandlers[] = {
     {"QBDY1", nullptr, vdm_NASFil_ssQBDY, 15},    {"QBDY2", nullptr, vdm_NASFil_ssQBDY, 16},
     {"QBDY3", nullptr, vdm_NASFil_ssQBDY, 17},    {"QVOL", vdm_NASFil_ssQVOL, nullptr, 0},
     {"CYSYM", vdm_NASFil_ssCYSYM, nullptr, 0},
+    {"CHBDYE", nullptr, vdm_NASFil_ssCHBDYE, 2},  {"RADBC", vdm_NASFil_ssRADBC, nullptr, 0},
+    {"PCONV", vdm_NASFil_ssPCONV, nullptr, 0},     {"PHBDY", vdm_NASFil_ssPHBDY, nullptr, 0},
 };
 // clang-format on
 
@@ -603,7 +609,8 @@ void NasReadScalarNodes(vdm_NASFil* p)
 
 bool NasReadBetweenPasses(vdm_NASFil* p)
 {
-  if (p->frame.numnode == 0 || p->frame.numelem == 0) {
+  // boundary surfaces on other elements are registered in the second pass
+  if (p->frame.numnode == 0 || (p->frame.numelem == 0 && p->numchbdy == 0)) {
     vdm_LibFrameFail(&p->frame, kNasReadFn, SYS_ERROR_OPERATION, "No nodes or elements defined");
     return false;
   }

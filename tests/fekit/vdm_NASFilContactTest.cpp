@@ -94,6 +94,7 @@ TEST(NASFilContact, SystemsSymmetryAndContact)
         << c.what << (f.reports.empty() ? "" : f.reports.back().message);
     SCOPED_TRACE(c.what);
     c.check(f);
+    EXPECT_EQ(f.p->numunrec, 0) << "each card read by one pass only";
   }
 }
 

@@ -49,7 +49,8 @@ TEST(NASFilRead, RealDecksLoad)
     double xyz[3];
   } decks[] = {
       {"static_elements.bdf", 40 + 3, 46 + 1 + 2, {2, 123456}, {10000, 123458}, 2, {1.0, 0.0, 0.0}},
-      {"time_thermal_elements.bdf", 9, 1, {}, {20}, 0, {0, 0, 0}},
+      // its six CHBDYE boundary surfaces besides the one structural element
+      {"time_thermal_elements.bdf", 9, 1 + 6, {}, {20}, 0, {0, 0, 0}},
       {"9zk6b5uuo.bdf",
        117,
        36,
@@ -509,7 +510,14 @@ TEST(NASFilRead, RealDecksPropertiesAndMaterials)
        1,
        {"FORCE load"},
        {{"SOLLIB", 3}, {"GRDPNT", 1}, {"POST", 1}}},
-      {"time_thermal_elements.bdf", {{5, "PSOLID PID_5", 0, 15}}, 0, {15}, 0, 1, {}, {{"POST", 1}}},
+      {"time_thermal_elements.bdf",
+       {{5, "PSOLID PID_5", 0, 15}, {35, "PCONV PID_35", 62, 1}},
+       0,
+       {15},
+       0,
+       1,
+       {},
+       {{"POST", 1}}},
   };
   for (const auto& d : decks) {
     const std::string path = NasReadRealDir() + d.file;
