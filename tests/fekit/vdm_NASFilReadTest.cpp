@@ -103,9 +103,18 @@ TEST(NASFilRead, RealDecksLoad)
       const std::vector<double> xyz = f.Coords(d.gid);
       for (int k = 0; k < 3; ++k) EXPECT_NEAR(xyz[k], d.xyz[k], 1e-5) << d.file << " " << k;
     }
-    // what the later card handlers take over
-    const int unrec = vdm_NASFilPrintUnrecognized(f.p);
-    EXPECT_GE(unrec, 0);
+    // what is left unrecognised are cards no handler reads
+    std::vector<char*> commands(size_t(f.p->numunrec) + 1, nullptr);
+    const int unrec = vdm_NASFilGetStringPtr(f.p, -5, commands.data());
+    static const std::set<std::string> handled = {
+        "SET1",   "SPC",    "SPC1",   "SPCD",   "SUPORT", "SPCADD", "MPCADD", "MPC",
+        "FORCE",  "FORCE1", "FORCE2", "MOMENT", "GRAV",   "RFORCE", "SLOAD",  "PLOAD",
+        "PLOAD1", "PLOAD2", "PLOAD4", "TEMP",   "TEMPD",  "QBDY1",  "QVOL",   "LOAD",
+        "RBE2",   "RBE3",   "RBAR",   "CHBDYE", "CHBDYG", "CHBDYP", "CONV",   "RADBC",
+        "PCONV",  "PHBDY",  "CORD2R", "CORD2C", "CORD2S", "CORD1R", "CYSYM",  "BCPROP"};
+    for (int k = 0; k < unrec; ++k)
+      if (commands[size_t(k)])
+        EXPECT_EQ(handled.count(commands[size_t(k)]), 0u) << d.file << " " << commands[size_t(k)];
     vdm_LManEnd(lman);
     vis_ModelDelete(model);
     vis_ModelEnd(model);
