@@ -277,6 +277,7 @@ void NasFilClearElemData(vdm_NASFil* p)
   NasFilEndConcat(&p->emtrecs);
   NasFilEndConcat(&p->convrecs);
   p->numchbdy = 0;
+  p->numweld = p->haveendtopo = p->haveendcon = 0;
   NasFilClearProps(p);
   if (p->auxelemids) vis_IdTranClear(p->auxelemids);
 }

@@ -107,6 +107,9 @@ struct vdm_NASFil {
    * CONV and RADBC records of 12 ints (element, PCONID, film node, control
    * node, eight ambient nodes), NULL until the first */
   int numchbdy;
+  /* welds: CWELD cards counted by the first pass, some weld recorded patch
+   * topologies, some of those has end connections */
+  int numweld, haveendtopo, haveendcon;
   vsy_Concat* convrecs;
   vsy_HashTable* bcbodies;
   vsy_HashTable* bcprops;
@@ -391,6 +394,14 @@ void vdm_NASFil_ssCONV(vdm_NASFil* p);
 void vdm_NASFil_ssRADBC(vdm_NASFil* p);
 void vdm_NASFil_ssPCONV(vdm_NASFil* p);
 void vdm_NASFil_ssPHBDY(vdm_NASFil* p);
+/* CFAST (first pass: a point on GS, else a line on GA, GB, else nothing)
+ * and CWELD (pass 1 counts it, pass 2 registers its ELEMID, ELPAT, GRIDID,
+ * ALIGN or PARTPAT form). A patch naming an undefined element is reported
+ * under "vdm_NASFil_ssCWELD" ("Undefined element, weld= %d, element= %d")
+ * and the weld skipped; a TYPE or SPTYP of none of the card's words is
+ * logged as unrecognised. */
+void vdm_NASFil_ssCFAST(vdm_NASFil* p);
+void vdm_NASFil_ssCWELD(vdm_NASFil* p, int pass);
 /* The six-bit mask of a component code: digit d sets bit d - 1. */
 int vdm_NASFil_DofMask(int code);
 /* 1 for a THRU range of at most VDM_NASFIL_MAXTHRU ids that does not run

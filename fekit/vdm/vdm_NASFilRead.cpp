@@ -87,7 +87,7 @@ constexpr NasReadLayout kNasReadLayouts[] = {
 constexpr const char* kNasReadFirstOnly[] = {
     "GRDSET", "GRID",    "SPOINT", "BAROR",  "BEAMOR", "CORD1R", "CORD1C", "CORD1S", "CORD2R",
     "CORD2C", "CORD2S",  "VUGSPE", "RBE1",   "RBE2",   "RBE3",   "RBAR",   "RROD",   "RJOINT",
-    "RTRPLT", "RSPLINE", "BCPARA", "BCBODY", "BCPROP", "CHBDYG", "CHBDYP", "CONV"};
+    "RTRPLT", "RSPLINE", "BCPARA", "BCBODY", "BCPROP", "CHBDYG", "CHBDYP", "CONV",   "CFAST"};
 
 // Every card of a deck is looked up by name in both passes: a table built
 // once answers without comparing against every row.
@@ -300,6 +300,8 @@ void NasReadFirstCard(NasReadPass& s)
       (n[5] == 'R' || n[5] == 'C' || n[5] == 'S') && !n[6])
     return NasReadCORD(s);
   if (std::strcmp(n, "CHBDYE") == 0) return vdm_NASFil_ssCHBDYE(s.p, 1);
+  if (std::strcmp(n, "CWELD") == 0) return vdm_NASFil_ssCWELD(s.p, 1);
+  if (std::strcmp(n, "CFAST") == 0) return vdm_NASFil_ssCFAST(s.p);
   if (std::strcmp(n, "CHBDYG") == 0) return vdm_NASFil_ssCHBDYG(s.p);
   if (std::strcmp(n, "CHBDYP") == 0) return vdm_NASFil_ssCHBDYP(s.p);
   if (std::strcmp(n, "CONV") == 0) return vdm_NASFil_ssCONV(s.p);
@@ -532,6 +534,7 @@ constexpr NasReadHandler kNasReadHandlers[] = {
     {"QBDY3", nullptr, vdm_NASFil_ssQBDY, 17},    {"QVOL", vdm_NASFil_ssQVOL, nullptr, 0},
     {"CYSYM", vdm_NASFil_ssCYSYM, nullptr, 0},
     {"CHBDYE", nullptr, vdm_NASFil_ssCHBDYE, 2},  {"RADBC", vdm_NASFil_ssRADBC, nullptr, 0},
+    {"CWELD", nullptr, vdm_NASFil_ssCWELD, 2},
     {"PCONV", vdm_NASFil_ssPCONV, nullptr, 0},     {"PHBDY", vdm_NASFil_ssPHBDY, nullptr, 0},
 };
 // clang-format on
@@ -609,8 +612,8 @@ void NasReadScalarNodes(vdm_NASFil* p)
 
 bool NasReadBetweenPasses(vdm_NASFil* p)
 {
-  // boundary surfaces on other elements are registered in the second pass
-  if (p->frame.numnode == 0 || (p->frame.numelem == 0 && p->numchbdy == 0)) {
+  // boundary surfaces and welds on other elements come in the second pass
+  if (p->frame.numnode == 0 || (p->frame.numelem == 0 && p->numchbdy == 0 && p->numweld == 0)) {
     vdm_LibFrameFail(&p->frame, kNasReadFn, SYS_ERROR_OPERATION, "No nodes or elements defined");
     return false;
   }
