@@ -401,7 +401,15 @@ TEST(NASFilRead, TruncatedCopies)
           "CHEXA,1,1,1,2,3,4,5,6\n,7,8\nPCOMP,3,,,,,,,SYM\n"
           ",1,0.1,0.,,,,45.\nPBEAM,4,1,2.,3.,4.,,5.\n,,,,,,,,\n"
           ",YES,1.,2.5\nMAT1,1,2.,,0.3\nMATT1,1,7\nTABLEM2,7,0.\n"
-          ",0.,1.,9.,2.,ENDT\nMATCID,5,1,THRU,9\nPARAM,WTMASS,0.1\n"};
+          ",0.,1.,9.,2.,ENDT\nMATCID,5,1,THRU,9\nPARAM,WTMASS,0.1\n",
+      // constraints, loads, rigid elements, boundaries and welds
+      std::string(kNasReadHead) + NasReadGrids() +
+          "CHEXA,1,1,1,2,3,4,5,6\n,7,8\nCQUAD4,2,1,1,2,3,4\nSET1,5,1,THRU,4\n"
+          "SPC1,1,123,1,THRU,4\nSPCADD,2,1\nMPC,5,1,1,1.,2,3,0.\n,,3,2,-2.5\nMPCADD,7,5\n"
+          "FORCE,10,1,0,2.,0.,1.,0.\nPLOAD4,10,1,1.,,,,1,3\nPLOAD2,10,1.,2,THRU,2\n"
+          "LOAD,20,2,1.5,10\nRBE2,9,1,123,2,3,4\nRBE3,8,,1,123,1.0,123,2,3\n"
+          "CHBDYE,10,1,1\nCHBDYG,20,,AREA4\n,1,2,3,4\nCONV,10,35,7,8,5\nRADBC,5,0.5,4,10\n"
+          "PCONV,35,1,0,0.25\nCWELD,30,5,8,ELPAT\n,2,2\nCFAST,31,5,PROP,1,2,8\n"};
   for (const char* file :
        {"bar1.dat", "cshear.bdf", "static_elements.bdf", "9zk6b5uuo.bdf", "sdr11se_s2dclg.bdf",
         "time_thermal_elements.bdf", "bar_static_large.bdf", "cquad4_pcomp.bdf"}) {
