@@ -116,8 +116,12 @@ void vdm_NASFil_ssCWELD(vdm_NASFil* p, int pass)
     }
     if (!found) return vdm_NASFil_Unrecognized(p, -5);
     maxiA = NasWeldGrids(p, 8, nodes);
+    const size_t countA = nodes.size();
+    // a patch without grids has nothing to register
+    if (countA == 0) return vdm_NASFil_Unrecognized(p, -5);
     if (shapeB) {
       maxiB = NasWeldGrids(p, 16, nodes);
+      if (nodes.size() == countA) return vdm_NASFil_Unrecognized(p, -5);
       if (!ga) ga = gs;
       if (!gb) gb = gs;
     } else {

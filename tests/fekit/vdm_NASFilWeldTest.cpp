@@ -68,11 +68,12 @@ TEST(NASFilWeld, FormsOfWeldsAndFasteners)
          EXPECT_EQ(f.Elements(), 2) << "the next weld is still read";
          EXPECT_TRUE(f.Reported("Undefined element, weld= 20, element= 77"));
        }},
-      {"a TYPE or SPTYP of none of the words is logged",
-       "CQUAD4,1,1,1,2,3,4\nCWELD,20,5,9,WHAT,1,2\nCWELD,21,5,9,GRIDID,,,X\n,1,2,3\n",
+      {"a TYPE or SPTYP of none of the words, or an empty patch, is logged",
+       "CQUAD4,1,1,1,2,3,4\nCWELD,20,5,9,WHAT,1,2\nCWELD,21,5,9,GRIDID,,,X\n,1,2,3\n"
+       "CWELD,22,5,9,GRIDID,,,QT\nCWELD,23,5,9,GRIDID,,,QT\n,1,2,3,4\n",
        [](NasWeldDeck& f) {
-         EXPECT_EQ(f.Elements(), 1);
-         EXPECT_EQ(f.p->numunrec, 2);
+         EXPECT_EQ(f.Elements(), 1) << "patches without grids register nothing";
+         EXPECT_EQ(f.p->numunrec, 4);
        }},
       {"PARTPAT: a line on GS when GA and GB are blank",
        "CQUAD4,1,1,1,2,3,4\nCWELD,20,5,9,PARTPAT\n",
