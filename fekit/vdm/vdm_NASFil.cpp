@@ -19,6 +19,7 @@
 #include "vis/vis_GridFun.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_LCase.h"
+#include "vis/vis_MCase.h"
 #include "vis/vis_MProp.h"
 #include "vis/vis_RCase.h"
 #include "vis/vis_SProp.h"
@@ -32,6 +33,7 @@
 #include "vsy/vsy_List.h"
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_Path.h"
+#include "vsy/vsy_PropSet.h"
 
 #include <sys/stat.h>
 
@@ -112,6 +114,9 @@ bool NasFilMakeMembers(vdm_NASFil* p)
   p->nodesets = vsy_HashTableBegin();
   p->elemsets = vsy_HashTableBegin();
   p->rcases = vsy_HashTableBegin();
+  p->mcases = vsy_HashTableBegin();
+  p->bcbodies = vsy_HashTableBegin();
+  p->bcprops = vsy_HashTableBegin();
   p->auxelemids = vis_IdTranBegin();
   p->implprops = vsy_DictionaryBegin();
   p->implpropkinds = vsy_DictionaryBegin();
@@ -127,7 +132,8 @@ bool NasFilMakeMembers(vdm_NASFil* p)
          p->sets && p->auxelemids && p->implprops && p->implpropkinds && p->eprops && p->reader &&
          p->cards && p->unreckinds && p->unreclines && p->unrecimages && p->unreccommands &&
          p->unrecfields && p->unrecvalues && p->connect && p->gridfun && p->gprop && p->nodeids &&
-         p->elemids && p->csys && p->nodesets && p->elemsets && p->rcases;
+         p->elemids && p->csys && p->nodesets && p->elemsets && p->rcases && p->mcases &&
+         p->bcbodies && p->bcprops;
 }
 
 void NasFilEndCoordSys(void* cs)
@@ -138,6 +144,16 @@ void NasFilEndCoordSys(void* cs)
 void NasFilEndRCase(void* rc)
 {
   vis_RCaseEnd(static_cast<vis_RCase*>(rc));
+}
+
+void NasFilEndMCase(void* mc)
+{
+  vis_MCaseEnd(static_cast<vis_MCase*>(mc));
+}
+
+void NasFilEndPropSet(void* ps)
+{
+  vsy_PropSetEnd(static_cast<vsy_PropSet*>(ps));
 }
 
 void NasFilClearTable(vsy_HashTable* t, void (*end)(void*))
@@ -235,6 +251,9 @@ void NasFilClearElemData(vdm_NASFil* p)
   NasFilEndConcat(&p->offsetrecs);
   NasFilEndConcat(&p->ersrecs);
   NasFilEndConcat(&p->emtrecs);
+  NasFilEndConcat(&p->convrecs);
+  p->numchbdy = 0;
+  p->numweld = p->haveendtopo = p->haveendcon = 0;
   NasFilClearProps(p);
   if (p->auxelemids) vis_IdTranClear(p->auxelemids);
 }
@@ -297,6 +316,29 @@ void NasFilSpcAdd(vdm_NASFil* p)
       vsy_HashTableLookup(p->rcases, card->ivalues[f], &source);
       if (source && source != target) vis_RCaseAdd(target, static_cast<vis_RCase*>(source));
     }
+  }
+}
+
+// MPCADD: each card's MPC case is made anew from the cases it lists (its
+// own id among them keeps what it held); ids of no case are passed over.
+void NasFilMpcAdd(vdm_NASFil* p)
+{
+  int pos = -1;
+  while (const vdm_NASFilCard* card = vdm_NASFil_NextCard(p, 2, &pos)) {
+    if (card->numfields < 1 || card->types[0] != 1) continue;
+    const int id = card->ivalues[0];
+    vis_MCase* combined = vis_MCaseBegin();
+    if (!combined) return vdm_LibFrameFail(&p->frame, "vdm_NASFilOpen", SYS_ERROR_MEMORY, "");
+    vis_MCaseSetId(combined, id);
+    for (int f = 1; f < card->numfields && card->types[f] == 1; ++f) {
+      void* source = nullptr;
+      vsy_HashTableLookup(p->mcases, card->ivalues[f], &source);
+      if (source) vis_MCaseAdd(combined, static_cast<vis_MCase*>(source));
+    }
+    void* old = nullptr;
+    vsy_HashTableLookup(p->mcases, id, &old);
+    vis_MCaseEnd(static_cast<vis_MCase*>(old));
+    vsy_HashTableInsert(p->mcases, id, combined);
   }
 }
 
@@ -365,6 +407,10 @@ void NasFilDeclareModel(vdm_NASFil* p)
   vsy_HashTableInitIter(p->rcases);
   for (vsy_HashTableNextIter(p->rcases, &key, &rc); rc; vsy_HashTableNextIter(p->rcases, &key, &rc))
     vdm_LibraryDefRCase(p->library, p->rcases, key, p->frame.numnode);
+  if (p->nummpcadd) NasFilMpcAdd(p);
+  vsy_HashTableInitIter(p->mcases);
+  for (vsy_HashTableNextIter(p->mcases, &key, &rc); rc; vsy_HashTableNextIter(p->mcases, &key, &rc))
+    vdm_LibraryDefMCase(p->library, p->mcases, key);
   const int loads = vdm_NASFil_LoadCases(p);
   if (loads) return vdm_LibFrameFail(&p->frame, "vdm_NASFilOpen", loads, "Load cases");
   vsy_HashTableInitIter(p->lcases);
@@ -496,6 +542,14 @@ void vdm_NASFilDestruct(vdm_NASFil* p)
   NasFilClearTable(p->rcases, NasFilEndRCase);
   vsy_HashTableEnd(p->rcases);
   p->rcases = nullptr;
+  NasFilClearTable(p->mcases, NasFilEndMCase);
+  vsy_HashTableEnd(p->mcases);
+  p->mcases = nullptr;
+  NasFilClearTable(p->bcbodies, NasFilEndPropSet);
+  NasFilClearTable(p->bcprops, NasFilEndPropSet);
+  vsy_HashTableEnd(p->bcbodies);
+  vsy_HashTableEnd(p->bcprops);
+  p->bcbodies = p->bcprops = nullptr;
   vis_RCaseEnd(p->pscase);
   p->pscase = nullptr;
   NasFilEndCards(p->cards);
@@ -594,6 +648,7 @@ void vdm_NASFil_ClearModel(vdm_NASFil* p)
 {
   NasFilClearTable(p->csys, NasFilEndCoordSys);
   NasFilClearTable(p->rcases, NasFilEndRCase);
+  NasFilClearTable(p->mcases, NasFilEndMCase);
   vis_RCaseEnd(p->pscase);
   p->pscase = nullptr;
   NasFilClearTable(p->nodesets, NasFilEndIdTran);
@@ -666,6 +721,7 @@ void vdm_NASFil_ReadModelDataset(vdm_NASFil* p, int idst, void* data)
   objects.nodesets = p->nodesets;
   objects.elemsets = p->elemsets;
   objects.rcase = p->rcases;
+  objects.mcase = p->mcases;
   objects.eprop = p->eprops;
   objects.mprop = p->mprops;
   objects.tcurve = p->tcurves;

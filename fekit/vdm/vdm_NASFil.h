@@ -100,6 +100,20 @@ struct vdm_NASFil {
   int numnodeset, numelemset;
   vis_RCase* pscase;
   vsy_HashTable* rcases;
+  vsy_HashTable* mcases; /* MPC set id -> vis_MCase */
+  /* contact: BCPARA ERROR, BCBODY and BCPROP property sets by card id */
+  double bcparaerror;
+  /* heat-transfer boundaries: CHBDYE cards counted by the first pass, the
+   * CONV and RADBC records of 12 ints (element, PCONID, film node, control
+   * node, eight ambient nodes), NULL until the first */
+  int numchbdy;
+  /* welds: CWELD cards counted by the first pass, some weld recorded patch
+   * topologies, some of those has end connections */
+  int numweld, haveendtopo, haveendcon;
+  vsy_Concat* convrecs;
+  vsy_HashTable* bcbodies;
+  vsy_HashTable* bcprops;
+  int numbcbody, numbcprop;
   int modelparam3, dimension, physics, analysistype, nonlinear, twodtype;
   int havespoint, numscalar, aborted;
   int grdset, grdcp, grdcd, grdps;
@@ -328,6 +342,71 @@ int vdm_NASFil_CardFieldType(const vdm_NASFilCard* card, int index);
 /* Text (17 bytes), integer and real of a field; empty, 0 and 0.0 outside. */
 void vdm_NASFil_CardField(const vdm_NASFilCard* card, int index, char* text, int* ivalue,
                           double* dvalue);
+
+/* Set and constraint cards (the reader's current card): SET1 into sets,
+ * SPC (code 1) and SPC1 (2), SPCD and SUPORT (restraint case 0) into
+ * rcases, MPC equations into mcases (terms with a zero coefficient
+ * dropped; each card the next equation of its case). Set ids below 1 are
+ * passed over (SPC, SPC1, SPCD, MPC). */
+void vdm_NASFil_ssSET1(vdm_NASFil* p);
+void vdm_NASFil_ssSPC(vdm_NASFil* p, int code);
+void vdm_NASFil_ssSPCD(vdm_NASFil* p);
+void vdm_NASFil_ssSUPORT(vdm_NASFil* p);
+void vdm_NASFil_ssMPC(vdm_NASFil* p);
+/* Load cards into load records of their set: FORCE, FORCE1, FORCE2,
+ * MOMENT, MOMENT1, MOMENT2, GRAV, RFORCE (kind 0 to 7), SLOAD, PLOAD,
+ * PLOAD1, PLOAD2, PLOAD4, PLOADX1 (kind 8 to 12), QBDY1 to QBDY3 (15 to
+ * 17), QVOL, TEMPD (13) and TEMP (14). */
+void vdm_NASFil_ssFORCE(vdm_NASFil* p, int kind);
+void vdm_NASFil_ssSLOAD(vdm_NASFil* p);
+void vdm_NASFil_ssPLOAD(vdm_NASFil* p, int kind);
+void vdm_NASFil_ssQBDY(vdm_NASFil* p, int kind);
+void vdm_NASFil_ssQVOL(vdm_NASFil* p);
+void vdm_NASFil_ssTEMP(vdm_NASFil* p, int kind);
+/* Rigid element cards of the first pass: RBE1, RBE2, RBE3 (code the
+ * element table row 40, 41, 42), RBAR, RROD, RJOINT (45, 44, 82), RTRPLT
+ * and RSPLINE (a spline of more than four grids is a point element of all
+ * of them). Each registers one element of every grid of the card and
+ * attaches the rigid property of its dof pattern. */
+void vdm_NASFil_ssRBE(vdm_NASFil* p, int code);
+void vdm_NASFil_ssRBAR(vdm_NASFil* p, int code);
+void vdm_NASFil_ssRTRPLT(vdm_NASFil* p);
+void vdm_NASFil_ssRSPLINE(vdm_NASFil* p);
+/* CYSYM (its number of sectors as global property 10, second pass),
+ * BCPARA (bcparaerror from an ERROR pair), BCBODY ("dim", "behav", "bsid")
+ * and BCPROP ("com" "BCPROP", "pid" at most ten ids) into property sets of
+ * their id (first pass). */
+void vdm_NASFil_ssCYSYM(vdm_NASFil* p);
+void vdm_NASFil_ssBCPARA(vdm_NASFil* p);
+void vdm_NASFil_ssBCBODY(vdm_NASFil* p);
+void vdm_NASFil_ssBCPROP(vdm_NASFil* p);
+/* Heat-transfer boundary cards: CHBDYE (pass 1 counts it, pass 2
+ * registers it on its parent's side), CHBDYG and CHBDYP (first pass; a
+ * type of none of the card's words, or nodes it cannot take, is logged as
+ * unrecognised and registers nothing), CONV (first pass) and RADBC (second
+ * pass, its first element found among the boundary elements; a negative id
+ * is ignored, an unknown one logged) into convrecs, PCONV and PHBDY into
+ * the property dictionary. */
+void vdm_NASFil_ssCHBDYE(vdm_NASFil* p, int pass);
+void vdm_NASFil_ssCHBDYG(vdm_NASFil* p);
+void vdm_NASFil_ssCHBDYP(vdm_NASFil* p);
+void vdm_NASFil_ssCONV(vdm_NASFil* p);
+void vdm_NASFil_ssRADBC(vdm_NASFil* p);
+void vdm_NASFil_ssPCONV(vdm_NASFil* p);
+void vdm_NASFil_ssPHBDY(vdm_NASFil* p);
+/* CFAST (first pass: a point on GS, else a line on GA, GB, else nothing)
+ * and CWELD (pass 1 counts it, pass 2 registers its ELEMID, ELPAT, GRIDID,
+ * ALIGN or PARTPAT form). A patch naming an undefined element is reported
+ * under "vdm_NASFil_ssCWELD" ("Undefined element, weld= %d, element= %d")
+ * and the weld skipped; a TYPE or SPTYP of none of the card's words is
+ * logged as unrecognised. */
+void vdm_NASFil_ssCFAST(vdm_NASFil* p);
+void vdm_NASFil_ssCWELD(vdm_NASFil* p, int pass);
+/* The six-bit mask of a component code: digit d sets bit d - 1. */
+int vdm_NASFil_DofMask(int code);
+/* 1 for a THRU range of at most VDM_NASFIL_MAXTHRU ids that does not run
+ * backwards; else 0 after reporting "<card> range skipped, a THRU b". */
+int vdm_NASFil_ThruRange(const char* card, int first, int last);
 
 /* Single-point constraints of grid gid (looked up in nodeids) for the dofs
  * of a component code (digits 1 to 6; 0 all six) in rcase: structural

@@ -319,6 +319,18 @@ void NasLoadSide(int enttype, int shape, int maxi, int maxj, int maxk, int no, i
 // LOAD: each card's load case (made when absent) gets S * Si times the
 // loads of each set Li it lists, once less for itself; a factor that is not
 // a real, or a set id that is not an integer, ends the card.
+// A factor of a captured LOAD card, written as a real or an integer.
+bool NasLoadFactor(const vdm_NASFilCard* card, int field, double* value)
+{
+  const int type = vdm_NASFil_CardFieldType(card, field);
+  if (type != 1 && type != 4) return false;
+  char text[17];
+  int ivalue = 0;
+  vdm_NASFil_CardField(card, field, text, &ivalue, value);
+  if (type == 1) *value = ivalue;
+  return true;
+}
+
 int NasLoadCombinations(vdm_NASFil* p)
 {
   int pos = -1;
@@ -326,7 +338,7 @@ int NasLoadCombinations(vdm_NASFil* p)
     const int n = vdm_NASFil_CardNumFields(card);
     if (n < 2 || vdm_NASFil_CardFieldType(card, 0) != 1) continue;
     char text[17];
-    int id = 0, ivalue = 0;
+    int id = 0;
     double s = 0.0, dvalue = 0.0;
     vdm_NASFil_CardField(card, 0, text, &id, &dvalue);
     void* data = nullptr;
@@ -339,14 +351,13 @@ int NasLoadCombinations(vdm_NASFil* p)
       vis_LCaseSetId(target, id);
       vsy_HashTableInsert(p->lcases, id, target);
     }
-    // an overall factor written as an integer scales by 0
-    if (vdm_NASFil_CardFieldType(card, 1) == 4) vdm_NASFil_CardField(card, 1, text, &ivalue, &s);
+    // factors written as integers ("2" for "2.") are the same numbers: taken
+    // as reals, they neither scale the set by 0 nor end the card
+    NasLoadFactor(card, 1, &s);
     for (int f = 2; f + 1 < n; f += 2) {
-      if (vdm_NASFil_CardFieldType(card, f) != 4 || vdm_NASFil_CardFieldType(card, f + 1) != 1)
-        break;
       double si = 0.0;
+      if (!NasLoadFactor(card, f, &si) || vdm_NASFil_CardFieldType(card, f + 1) != 1) break;
       int li = 0;
-      vdm_NASFil_CardField(card, f, text, &ivalue, &si);
       vdm_NASFil_CardField(card, f + 1, text, &li, &dvalue);
       void* source = nullptr;
       vsy_HashTableLookup(p->lcases, li, &source);

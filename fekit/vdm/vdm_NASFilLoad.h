@@ -59,8 +59,10 @@ int vdm_NASFil_AddLoad(vdm_NASFil* p, int sid, const vdm_NASFilLoad* load);
  * are refused by the load case, the rest of the set is still converted.
  * Then the captured LOAD cards combine the cases: each card's case (made
  * when absent) adds S * Si times each listed case Li (once less for
- * itself); an Si that is not a real or an Li that is not an integer ends
- * the card, an overall S written as an integer scales by 0. Returns 0, or SYS_ERROR_MEMORY (the sets not yet converted are dropped). */
+ * itself); factors written as integers count as reals, an Si that is no
+ * number or an Li that is not an integer ends the card, an overall S that
+ * is no number scales by 0. Returns 0, or SYS_ERROR_MEMORY (the sets not
+ * yet converted are dropped). */
 int vdm_NASFil_LoadCases(vdm_NASFil* p);
 
 /* The 1-based face (entity kind other than 2) or edge (2) of an element of

@@ -444,3 +444,13 @@ int vdm_NASFil_PropPHBDY(vsy_Dictionary* dict, int pid, double AF)
   vis_EPropSetValued(p, 64, 1.0);
   return PropAddNew(dict, "PHBDY   ", pid, p);
 }
+
+int vdm_NASFil_PropPCONV(vsy_Dictionary* dict, int pid, int mid, int type, double exponent)
+{
+  vis_EProp* p = PropNew(14);
+  if (!p) return SYS_ERROR_MEMORY;
+  vis_EPropSetValuei(p, 0, mid);
+  vis_EPropSetValuei(p, 62, type);
+  vis_EPropSetValued(p, 63, exponent);
+  return PropAddNew(dict, "PCONV   ", pid, p);
+}

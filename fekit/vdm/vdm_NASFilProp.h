@@ -90,6 +90,9 @@ int vdm_NASFil_PropPGAP(vsy_Dictionary* dict, int pid, double U0, double F0, dou
                         double KT, double MU1, double MU2, double TMAX, double MAR, double TRMIN);
 int vdm_NASFil_PropPVISC(vsy_Dictionary* dict, int pid, double CE, double CR);
 int vdm_NASFil_PropPHBDY(vsy_Dictionary* dict, int pid, double AF);
+/* A convection property ("Material Id", "Convection exchange type" and
+ * "Convection exponent") under "PCONV   " and pid. */
+int vdm_NASFil_PropPCONV(vsy_Dictionary* dict, int pid, int mid, int type, double exponent);
 
 #ifdef __cplusplus
 }

@@ -84,9 +84,10 @@ constexpr NasReadLayout kNasReadLayouts[] = {
 // clang-format on
 
 // The cards the first pass handles; the second passes them over silently.
-constexpr const char* kNasReadFirstOnly[] = {"GRDSET", "GRID",   "SPOINT", "BAROR",
-                                             "BEAMOR", "CORD1R", "CORD1C", "CORD1S",
-                                             "CORD2R", "CORD2C", "CORD2S", "VUGSPE"};
+constexpr const char* kNasReadFirstOnly[] = {
+    "GRDSET", "GRID",    "SPOINT", "BAROR",  "BEAMOR", "CORD1R", "CORD1C", "CORD1S", "CORD2R",
+    "CORD2C", "CORD2S",  "VUGSPE", "RBE1",   "RBE2",   "RBE3",   "RBAR",   "RROD",   "RJOINT",
+    "RTRPLT", "RSPLINE", "BCPARA", "BCBODY", "BCPROP", "CHBDYG", "CHBDYP", "CONV",   "CFAST"};
 
 // Every card of a deck is looked up by name in both passes: a table built
 // once answers without comparing against every row.
@@ -214,12 +215,7 @@ void NasReadSPOINT(NasReadPass& s)
   p->havespoint = 1;
   if (std::strstr(vdm_NASFilioFieldText(p->reader, 1), "THRU")) {
     const int first = NasReadInt(s, 0), last = NasReadInt(s, 2);
-    if (last < first || double(last) - double(first) >= VDM_NASFIL_MAXTHRU) {
-      char msg[96];
-      vsy_CFormatString(msg, sizeof msg, "SPOINT range skipped, %d THRU %d", first, last);
-      vsy_ErrorReport(kNasReadFn, SYS_ERROR_VALUE, msg);
-      return;
-    }
+    if (!vdm_NASFil_ThruRange("SPOINT", first, last)) return;
     for (int id = first;; ++id) {
       NasReadScalarPoint(p, id);
       if (id == last) break;
@@ -277,9 +273,10 @@ void NasReadCORD(NasReadPass& s)
   if (s.name[4] == '1') {
     for (int at = 0; at <= 4 && !code; at += 4) {
       const int cid = NasReadInt(s, at);
-      if (cid <= 0) continue;
-      code = vdm_NASFil_DefCoordSysNodes(p->csys, cid, type, NasReadInt(s, at + 1),
-                                         NasReadInt(s, at + 2), NasReadInt(s, at + 3));
+      const int g1 = NasReadInt(s, at + 1), g2 = NasReadInt(s, at + 2), g3 = NasReadInt(s, at + 3);
+      // a second system is defined only with all three of its grids
+      if (cid <= 0 || (at == 4 && (!g1 || !g2 || !g3))) continue;
+      code = vdm_NASFil_DefCoordSysNodes(p->csys, cid, type, g1, g2, g3);
     }
   } else {
     double a[3], b[3], c[3];
@@ -302,6 +299,26 @@ void NasReadFirstCard(NasReadPass& s)
   if (std::strncmp(n, "CORD", 4) == 0 && (n[4] == '1' || n[4] == '2') &&
       (n[5] == 'R' || n[5] == 'C' || n[5] == 'S') && !n[6])
     return NasReadCORD(s);
+  if (std::strcmp(n, "CHBDYE") == 0) return vdm_NASFil_ssCHBDYE(s.p, 1);
+  if (std::strcmp(n, "CWELD") == 0) return vdm_NASFil_ssCWELD(s.p, 1);
+  if (std::strcmp(n, "CFAST") == 0) return vdm_NASFil_ssCFAST(s.p);
+  if (std::strcmp(n, "CHBDYG") == 0) return vdm_NASFil_ssCHBDYG(s.p);
+  if (std::strcmp(n, "CHBDYP") == 0) return vdm_NASFil_ssCHBDYP(s.p);
+  if (std::strcmp(n, "CONV") == 0) return vdm_NASFil_ssCONV(s.p);
+  if (std::strcmp(n, "BCPARA") == 0) return vdm_NASFil_ssBCPARA(s.p);
+  if (std::strcmp(n, "BCBODY") == 0) return vdm_NASFil_ssBCBODY(s.p);
+  if (std::strcmp(n, "BCPROP") == 0) return vdm_NASFil_ssBCPROP(s.p);
+  static const struct {
+    const char* card;
+    int code;
+  } rigid[] = {{"RBE1", 40}, {"RBE2", 41},   {"RBE3", 42},   {"RBAR", 45},
+               {"RROD", 44}, {"RJOINT", 82}, {"RTRPLT", 46}, {"RSPLINE", 43}};
+  for (const auto& r : rigid) {
+    if (std::strcmp(n, r.card) != 0) continue;
+    if (r.code == 46) return vdm_NASFil_ssRTRPLT(s.p);
+    if (r.code == 43) return vdm_NASFil_ssRSPLINE(s.p);
+    return r.code <= 42 ? vdm_NASFil_ssRBE(s.p, r.code) : vdm_NASFil_ssRBAR(s.p, r.code);
+  }
   if (const NasReadLayout* l = NasReadFindLayout(n)) NasReadElement(s, *l);
 }
 
@@ -502,6 +519,23 @@ constexpr NasReadHandler kNasReadHandlers[] = {
     {"TABLEM3", nullptr, vdm_NASFil_ssTABLE, 3},  {"TABLES1", nullptr, vdm_NASFil_ssTABLE, 4},
     {"EIGRL", vdm_NASFil_ssEIGRL, nullptr, 0},     {"NLPARM", vdm_NASFil_ssNLPARM, nullptr, 0},
     {"PARAM", vdm_NASFil_ssPARAM, nullptr, 0},
+    {"SET1", vdm_NASFil_ssSET1, nullptr, 0},       {"SPC", nullptr, vdm_NASFil_ssSPC, 1},
+    {"SPC1", nullptr, vdm_NASFil_ssSPC, 2},       {"SPCD", vdm_NASFil_ssSPCD, nullptr, 0},
+    {"SUPORT", vdm_NASFil_ssSUPORT, nullptr, 0},   {"MPC", vdm_NASFil_ssMPC, nullptr, 0},
+    {"FORCE", nullptr, vdm_NASFil_ssFORCE, 0},    {"FORCE1", nullptr, vdm_NASFil_ssFORCE, 1},
+    {"FORCE2", nullptr, vdm_NASFil_ssFORCE, 2},   {"MOMENT", nullptr, vdm_NASFil_ssFORCE, 3},
+    {"MOMENT1", nullptr, vdm_NASFil_ssFORCE, 4},  {"MOMENT2", nullptr, vdm_NASFil_ssFORCE, 5},
+    {"GRAV", nullptr, vdm_NASFil_ssFORCE, 6},     {"RFORCE", nullptr, vdm_NASFil_ssFORCE, 7},
+    {"SLOAD", vdm_NASFil_ssSLOAD, nullptr, 0},     {"PLOAD", nullptr, vdm_NASFil_ssPLOAD, 8},
+    {"PLOAD1", nullptr, vdm_NASFil_ssPLOAD, 9},   {"PLOAD2", nullptr, vdm_NASFil_ssPLOAD, 10},
+    {"PLOAD4", nullptr, vdm_NASFil_ssPLOAD, 11},  {"PLOADX1", nullptr, vdm_NASFil_ssPLOAD, 12},
+    {"TEMPD", nullptr, vdm_NASFil_ssTEMP, 13},    {"TEMP", nullptr, vdm_NASFil_ssTEMP, 14},
+    {"QBDY1", nullptr, vdm_NASFil_ssQBDY, 15},    {"QBDY2", nullptr, vdm_NASFil_ssQBDY, 16},
+    {"QBDY3", nullptr, vdm_NASFil_ssQBDY, 17},    {"QVOL", vdm_NASFil_ssQVOL, nullptr, 0},
+    {"CYSYM", vdm_NASFil_ssCYSYM, nullptr, 0},
+    {"CHBDYE", nullptr, vdm_NASFil_ssCHBDYE, 2},  {"RADBC", vdm_NASFil_ssRADBC, nullptr, 0},
+    {"CWELD", nullptr, vdm_NASFil_ssCWELD, 2},
+    {"PCONV", vdm_NASFil_ssPCONV, nullptr, 0},     {"PHBDY", vdm_NASFil_ssPHBDY, nullptr, 0},
 };
 // clang-format on
 
@@ -578,7 +612,8 @@ void NasReadScalarNodes(vdm_NASFil* p)
 
 bool NasReadBetweenPasses(vdm_NASFil* p)
 {
-  if (p->frame.numnode == 0 || p->frame.numelem == 0) {
+  // boundary surfaces and welds on other elements come in the second pass
+  if (p->frame.numnode == 0 || (p->frame.numelem == 0 && p->numchbdy == 0 && p->numweld == 0)) {
     vdm_LibFrameFail(&p->frame, kNasReadFn, SYS_ERROR_OPERATION, "No nodes or elements defined");
     return false;
   }

@@ -6,9 +6,11 @@
 #include "vdm/vdm_NASFilio.h"
 #include "vis/vis_Connect.h"
 #include "vsy/vsy_Error.h"
+#include "vsy/vsy_HashTable.h"
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,6 +81,17 @@ struct NasDeck {
     int s = -1;
     vdm_NASFilGetInteger(p, 1, &s);
     return s;
+  }
+  // The ids a table of the library holds (restraint, MPC or load cases).
+  static std::set<int> Keys(vsy_HashTable* table)
+  {
+    std::set<int> keys;
+    int key = 0;
+    void* data = nullptr;
+    vsy_HashTableInitIter(table);
+    for (vsy_HashTableNextIter(table, &key, &data); data; vsy_HashTableNextIter(table, &key, &data))
+      keys.insert(key);
+    return keys;
   }
   int NodeIndex(int gid)
   {

@@ -278,8 +278,9 @@ TEST(NASFilLoad, LoadCardsCombineSets)
   NasLoadNear(f.Conc(20, 1, 1), {3.0, 2.0, 0.0}, "2.0 * (1.5 * set 1 + 1.0 * set 2)");
   NasLoadNear(f.Conc(10, 1, 1), {2.0, 0.0, 0.0}, "twice its own");
   ASSERT_NE(f.Case(30), nullptr);
-  NasLoadNear(f.Conc(30, 1, 1), {-99.0, -99.0, -99.0}, "an integer factor ends the card");
-  NasLoadNear(f.Conc(40, 1, 1), {0.0, 0.0, 0.0}, "an integer overall factor scales by 0");
+  // factors written as integers are the numbers they say
+  NasLoadNear(f.Conc(30, 1, 1), {1.0, 0.0, 0.0}, "an integer Si");
+  NasLoadNear(f.Conc(40, 1, 1), {1.0, 0.0, 0.0}, "an integer overall S");
 }
 
 }  // namespace

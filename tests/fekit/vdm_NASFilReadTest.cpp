@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,17 +43,26 @@ TEST(NASFilRead, RealDecksLoad)
   // sdr11se_s2dclg.
   const struct {
     const char* file;
-    int nodes, elements, rcases;
+    int nodes, elements;
+    std::set<int> rcases, lcases;  // as the deck's SPC1, SPCADD, FORCE, LOAD cards say
     int gid;
     double xyz[3];
   } decks[] = {
-      {"static_elements.bdf", 40 + 3, 46 + 1 + 2, 0, 2, {1.0, 0.0, 0.0}},
-      {"time_thermal_elements.bdf", 9, 1, 0, 0, {0, 0, 0}},
-      {"9zk6b5uuo.bdf", 117, 36, 0, 2, {1.9999999699630, 0.0, 0.0}},
-      {"bar1.dat", 4, 3, 1, 4, {0.0, 0.0, 1000.0}},
-      {"bar_static_large.bdf", 2, 1, 1, 2, {100.0, 0.0, 0.0}},
-      {"cquad4_pcomp.bdf", 4, 1, 0, 0, {0, 0, 0}},
-      {"cshear.bdf", 4, 5, 0, 1012, {50.0, 0.0, 0.0}},
+      {"static_elements.bdf", 40 + 3, 46 + 1 + 2, {2, 123456}, {10000, 123458}, 2, {1.0, 0.0, 0.0}},
+      // its six CHBDYE boundary surfaces besides the one structural element
+      {"time_thermal_elements.bdf", 9, 1 + 6, {}, {20}, 0, {0, 0, 0}},
+      {"9zk6b5uuo.bdf",
+       117,
+       36,
+       {1, 2, 3, 4, 5, 6},
+       {1, 2, 3, 4, 5, 6},
+       2,
+       {1.9999999699630, 0.0, 0.0}},
+      // GRID PS constraints are these decks' only restraint case
+      {"bar1.dat", 4, 3, {1}, {1}, 4, {0.0, 0.0, 1000.0}},
+      {"bar_static_large.bdf", 2, 1, {1}, {10}, 2, {100.0, 0.0, 0.0}},
+      {"cquad4_pcomp.bdf", 4, 1, {101}, {1992, 1993, 1994}, 0, {0, 0, 0}},
+      {"cshear.bdf", 4, 5, {101}, {1992}, 1012, {50.0, 0.0, 0.0}},
   };
   for (const auto& d : decks) {
     const std::string path = NasReadRealDir() + d.file;
@@ -84,16 +94,27 @@ TEST(NASFilRead, RealDecksLoad)
     EXPECT_EQ(w[0], d.nodes) << d.file;
     EXPECT_EQ(w[1], d.elements) << d.file;
     EXPECT_EQ(w[2], 3) << d.file;
-    // GRID PS constraints are the deck's only restraint case
-    EXPECT_EQ(f.Dataset("REST.INDEX.T:1") >= 0, d.rcases == 1) << d.file;
+    EXPECT_EQ(f.Keys(f.p->rcases), d.rcases) << d.file;
+    EXPECT_EQ(f.Keys(f.p->lcases), d.lcases) << d.file;
+    for (int id : d.rcases)
+      EXPECT_GE(f.Dataset("REST.INDEX.T:" + std::to_string(id)), 0) << d.file << " " << id;
     EXPECT_EQ(w[13], 18) << d.file;
     if (d.gid) {
       const std::vector<double> xyz = f.Coords(d.gid);
       for (int k = 0; k < 3; ++k) EXPECT_NEAR(xyz[k], d.xyz[k], 1e-5) << d.file << " " << k;
     }
-    // what the later card handlers take over
-    const int unrec = vdm_NASFilPrintUnrecognized(f.p);
-    EXPECT_GE(unrec, 0);
+    // what is left unrecognised are cards no handler reads
+    std::vector<char*> commands(size_t(f.p->numunrec) + 1, nullptr);
+    const int unrec = vdm_NASFilGetStringPtr(f.p, -5, commands.data());
+    static const std::set<std::string> handled = {
+        "SET1",   "SPC",    "SPC1",   "SPCD",   "SUPORT", "SPCADD", "MPCADD", "MPC",
+        "FORCE",  "FORCE1", "FORCE2", "MOMENT", "GRAV",   "RFORCE", "SLOAD",  "PLOAD",
+        "PLOAD1", "PLOAD2", "PLOAD4", "TEMP",   "TEMPD",  "QBDY1",  "QVOL",   "LOAD",
+        "RBE2",   "RBE3",   "RBAR",   "CHBDYE", "CHBDYG", "CHBDYP", "CONV",   "RADBC",
+        "PCONV",  "PHBDY",  "CORD2R", "CORD2C", "CORD2S", "CORD1R", "CYSYM",  "BCPROP"};
+    for (int k = 0; k < unrec; ++k)
+      if (commands[size_t(k)])
+        EXPECT_EQ(handled.count(commands[size_t(k)]), 0u) << d.file << " " << commands[size_t(k)];
     vdm_LManEnd(lman);
     vis_ModelDelete(model);
     vis_ModelEnd(model);
@@ -380,7 +401,15 @@ TEST(NASFilRead, TruncatedCopies)
           "CHEXA,1,1,1,2,3,4,5,6\n,7,8\nPCOMP,3,,,,,,,SYM\n"
           ",1,0.1,0.,,,,45.\nPBEAM,4,1,2.,3.,4.,,5.\n,,,,,,,,\n"
           ",YES,1.,2.5\nMAT1,1,2.,,0.3\nMATT1,1,7\nTABLEM2,7,0.\n"
-          ",0.,1.,9.,2.,ENDT\nMATCID,5,1,THRU,9\nPARAM,WTMASS,0.1\n"};
+          ",0.,1.,9.,2.,ENDT\nMATCID,5,1,THRU,9\nPARAM,WTMASS,0.1\n",
+      // constraints, loads, rigid elements, boundaries and welds
+      std::string(kNasReadHead) + NasReadGrids() +
+          "CHEXA,1,1,1,2,3,4,5,6\n,7,8\nCQUAD4,2,1,1,2,3,4\nSET1,5,1,THRU,4\n"
+          "SPC1,1,123,1,THRU,4\nSPCADD,2,1\nMPC,5,1,1,1.,2,3,0.\n,,3,2,-2.5\nMPCADD,7,5\n"
+          "FORCE,10,1,0,2.,0.,1.,0.\nPLOAD4,10,1,1.,,,,1,3\nPLOAD2,10,1.,2,THRU,2\n"
+          "LOAD,20,2,1.5,10\nRBE2,9,1,123,2,3,4\nRBE3,8,,1,123,1.0,123,2,3\n"
+          "CHBDYE,10,1,1\nCHBDYG,20,,AREA4\n,1,2,3,4\nCONV,10,35,7,8,5\nRADBC,5,0.5,4,10\n"
+          "PCONV,35,1,0,0.25\nCWELD,30,5,8,ELPAT\n,2,2\nCFAST,31,5,PROP,1,2,8\n"};
   for (const char* file :
        {"bar1.dat", "cshear.bdf", "static_elements.bdf", "9zk6b5uuo.bdf", "sdr11se_s2dclg.bdf",
         "time_thermal_elements.bdf", "bar_static_large.bdf", "cquad4_pcomp.bdf"}) {
@@ -498,7 +527,14 @@ TEST(NASFilRead, RealDecksPropertiesAndMaterials)
        1,
        {"FORCE load"},
        {{"SOLLIB", 3}, {"GRDPNT", 1}, {"POST", 1}}},
-      {"time_thermal_elements.bdf", {{5, "PSOLID PID_5", 0, 15}}, 0, {15}, 0, 1, {}, {{"POST", 1}}},
+      {"time_thermal_elements.bdf",
+       {{5, "PSOLID PID_5", 0, 15}, {35, "PCONV PID_35", 62, 1}},
+       0,
+       {15},
+       0,
+       1,
+       {},
+       {{"POST", 1}}},
   };
   for (const auto& d : decks) {
     const std::string path = NasReadRealDir() + d.file;
