@@ -39,15 +39,6 @@ constexpr int64_t kCgLimit = 2000000000;
 const char* const kCgOpen = "vdm_CGNSVLibOpen";
 const char* const kCgBase = "vdm_CGNSVLib_Open";
 
-// A message of up to three formatted values.
-template <typename... A>
-std::string CgText(const char* format, A... args)
-{
-  char buf[512];
-  std::snprintf(buf, sizeof buf, format, args...);
-  return buf;
-}
-
 void CgFail(vdm_CGNSVLib* p, int code, const std::string& message, const char* fn = kCgOpen)
 {
   vdm_CGNSVLib_Fail(p, fn, code, message.c_str());
@@ -985,6 +976,7 @@ void CgEndCoordSys(void* c)
 
 void vdm_CGNSVLib_FreeOpenState(vdm_CGNSVLib* p)
 {
+  vdm_CGNSVLib_ForgetSources(p);
   for (vdm_CGNSVLib* s : p->subLibraries) vdm_CGNSVLibEnd(s);
   p->subLibraries.clear();
   p->baseDatasets.clear();
@@ -1475,6 +1467,20 @@ void vdm_CGNSVLib_BaseSubLibraries(vdm_CGNSVLib* p)
   vdm_LibraryGetNumDatasets(p->library, &p->numDatasets);
 }
 
+void vdm_CGNSVLib_SolutionStep(vdm_CGNSVLib* p)
+{
+  const int mode = vdm_CGNSVLib_LocationMode(p);
+  for (int zi = 1; zi <= p->numZones; ++zi)
+    if (!vdm_CGNSVLib_ReadSolutions(p, p, zi, mode)) return;
+  for (vdm_CGNSVLib* q : p->pieces) {
+    q->totalNodes = p->totalNodes;
+    q->totalElems = p->totalElems;
+    const int pieceMode = vdm_CGNSVLib_LocationMode(q);
+    for (int zi = 1; zi <= q->numZones; ++zi)
+      if (!vdm_CGNSVLib_ReadSolutions(p, q, zi, pieceMode)) return;
+  }
+}
+
 extern "C" void vdm_CGNSVLibOpen(vdm_CGNSVLib* p, int domain, const char* filename, int)
 {
   const char* fn = kCgOpen;
@@ -1495,5 +1501,7 @@ extern "C" void vdm_CGNSVLibOpen(vdm_CGNSVLib* p, int domain, const char* filena
   vdm_LibFrameSetText(f, nullptr);
   if (vdm_LibFrameProgress(f)) return;
   f->phase = 3;
+  vdm_CGNSVLib_SolutionStep(p);
+  if (f->ierr) return;
   if (p->numBases > 1) vdm_CGNSVLib_BaseSubLibraries(p);
 }

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <fstream>
 #include <set>
@@ -111,6 +112,40 @@ struct CgOpened {
       names.push_back(name);
     }
     return names;
+  }
+  int Index(const std::string& name)
+  {
+    const auto names = DatasetNames();
+    const auto it = std::find(names.begin(), names.end(), name);
+    return it == names.end() ? -1 : int(it - names.begin());
+  }
+  vdm_Dataset* Dataset(int idst)
+  {
+    vdm_Library* l = nullptr;
+    vdm_CGNSVLibGetLibrary(lib, &l);
+    vdm_Dataset* ds = nullptr;
+    vdm_LibraryGetDataset(l, idst, &ds);
+    return ds;
+  }
+  // The values of a dataset as doubles, whatever its precision.
+  std::vector<double> Read(const std::string& name)
+  {
+    const int idst = Index(name);
+    EXPECT_GE(idst, 0) << name;
+    if (idst < 0) return {};
+    char n[256] = {0};
+    int64_t lrec = 0;
+    int nrow = 0, ncol = 0, type = 0;
+    vdm_CGNSVLibInqDataset(lib, idst, n, &lrec, &nrow, &ncol, &type);
+    std::vector<double> out(static_cast<size_t>(lrec));
+    if (type == 4) {
+      vdm_CGNSVLibReadDataset(lib, idst, out.data());
+    } else {
+      std::vector<float> f(static_cast<size_t>(lrec));
+      vdm_CGNSVLibReadDataset(lib, idst, f.data());
+      for (size_t i = 0; i < f.size(); ++i) out[i] = f[i];
+    }
+    return out;
   }
 };
 
@@ -1060,6 +1095,396 @@ TEST(CGNSVLibReal, StructuredAdfFileMergesItsBlocks)
   EXPECT_EQ(o.Count(1), int(positions.size()));
   EXPECT_EQ(o.Count(4), cells);
   EXPECT_EQ(o.Shape(1), 7);
+}
+
+// One structured block of 3 x 2 x 2 vertices (2 cells) with the given solutions.
+std::string CgSolutionBlock(const TempDir& dir, const std::string& name,
+                            const std::function<void(cgnsfix::File&, int, int)>& solutions)
+{
+  return CgWrite(dir, name, [&](cgnsfix::File& f, int b) {
+    const int z = f.StructuredZone(b, "Block", {3, 2, 2});
+    std::vector<double> x, y, zz;
+    cgnsfix::Lattice(3, 2, 2, 0, x, y, zz);
+    f.Coord(b, z, "CoordinateX", x);
+    f.Coord(b, z, "CoordinateY", y);
+    f.Coord(b, z, "CoordinateZ", zz);
+    solutions(f, b, z);
+  });
+}
+
+// Values 100 * k + v for vertex (or cell) v of a field numbered k.
+std::vector<double> CgRamp(int k, int n)
+{
+  std::vector<double> v;
+  for (int i = 0; i < n; ++i) v.push_back(100.0 * k + i);
+  return v;
+}
+
+TEST(CGNSVLibSolutions, FieldsBecomeNamedDatasetsWithTheirComponents)
+{
+  TempDir dir;
+  const char* vertexFields[] = {"VelocityX", "VelocityY",          "VelocityZ",
+                                "Pressure",  "PressureStagnation", "Pressure_TOT"};
+  const char* cellFields[] = {"MyField",  "StressXX", "StressYY",       "StressZZ",      "StressXY",
+                              "StressYZ", "StressXZ", "SecTopStressXX", "SecBotStressXX"};
+  const std::string path = CgSolutionBlock(dir, "named.cgns", [&](cgnsfix::File& f, int b, int z) {
+    const int sv = f.Solution(b, z, "Nodal", CGNS_ENUMV(Vertex));
+    for (int k = 0; k < 6; ++k) f.Field(b, z, sv, vertexFields[k], CgRamp(k + 1, 12));
+    const int sc = f.Solution(b, z, "Cells", CGNS_ENUMV(CellCenter));
+    for (int k = 0; k < 9; ++k) f.Field(b, z, sc, cellFields[k], CgRamp(k + 1, 2));
+  });
+  CgOpened o(path);
+  ASSERT_EQ(o.error, 0);
+  std::vector<std::string> results;
+  for (const auto& n : o.DatasetNames())
+    if (n.find(':') != std::string::npos) results.push_back(n);
+  // In the order the fields are met; one solution per location gives step 1.
+  EXPECT_EQ(results, (std::vector<std::string>{"V.N:1", "PRES.N:1", "PRES.[STAG].N:1",
+                                               "PRES.[TOT].N:1", "UNKNOWN.[MyField].E:1", "S.E:1",
+                                               "S.[Section=TOP].E:1", "S.[Section=BOT].E:1"}));
+  struct Case {
+    const char* name;
+    int rows, kind;
+    std::vector<int> fieldOfSlot;  // the field number k of each slot, 0 none
+  };
+  const std::vector<Case> cases = {
+      {"V.N:1", 3, 4, {1, 2, 3}},
+      {"PRES.N:1", 1, 19, {4}},
+      {"PRES.[STAG].N:1", 1, 19, {5}},
+      {"PRES.[TOT].N:1", 1, 19, {6}},
+      {"UNKNOWN.[MyField].E:1", 1, 28, {1}},
+      {"S.E:1", 6, 35, {2, 3, 4, 5, 6, 7}},
+      {"S.[Section=TOP].E:1", 6, 35, {8, 0, 0, 0, 0, 0}},
+      {"S.[Section=BOT].E:1", 6, 35, {9, 0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int idst = o.Index(c.name);
+    ASSERT_GE(idst, 0);
+    char n[256];
+    int64_t lrec = 0;
+    int nrow = 0, ncol = 0, type = 0;
+    vdm_CGNSVLibInqDataset(o.lib, idst, n, &lrec, &nrow, &ncol, &type);
+    EXPECT_EQ(nrow, c.rows);
+    EXPECT_EQ(ncol, c.name[std::strlen(c.name) - 3] == 'N' ? 12 : 2);
+    EXPECT_EQ(type, 2);
+    int kind = -1, system = 0;
+    vdm_DatasetGetKind(o.Dataset(idst), &kind);
+    vdm_DatasetGetInt(o.Dataset(idst), 1, &system);
+    EXPECT_EQ(kind, c.kind);
+    EXPECT_EQ(system, 1);
+    const std::vector<double> v = o.Read(c.name);
+    ASSERT_EQ(vdm_CGNSVLibError(o.lib), 0);
+    for (int e = 0; e < ncol; ++e)
+      for (int slot = 0; slot < nrow; ++slot) {
+        const int k = c.fieldOfSlot[size_t(slot)];
+        EXPECT_EQ(v[size_t(e * nrow + slot)], k ? 100.0 * k + e : 0.0) << e << " " << slot;
+      }
+  }
+}
+
+// The fields of one Vertex solution of a block; each gives its slot and the system of the
+// dataset its base name names.
+TEST(CGNSVLibSolutions, ComponentSlotsInEachCoordinateSystem)
+{
+  TempDir dir;
+  struct Case {
+    std::vector<const char*> fields;
+    const char* dataset;
+    int system;
+    std::vector<int> slots;  // slot of each field
+  };
+  const std::vector<Case> cases = {
+      {{"VelocityX", "VelocityY", "VelocityZ"}, "V.N:1", 1, {0, 1, 2}},
+      {{"VelocityR", "VelocityTheta", "VelocityZ"}, "V.N:1", 3, {0, 1, 2}},
+      {{"VelocityX", "VelocityR", "VelocityTheta"}, "V.N:1", 4, {2, 0, 1}},
+      {{"VelocityR", "VelocityTheta", "VelocityPhi"}, "V.N:1", 2, {0, 1, 2}},
+      // A radial component of a Cartesian mix has no slot of its own: slot 0.
+      {{"VelocityR", "VelocityY"}, "V.N:1", 1, {0, 1}},
+      {{"ReynoldsStressXX", "ReynoldsStressYX", "ReynoldsStressZY"},
+       "S.[REYNOLDS].N:1",
+       1,
+       {0, 3, 4}},
+      {{"StressRR", "StressRTheta", "StressThetaTheta", "StressZZ"}, "S.N:1", 3, {0, 3, 1, 2}},
+  };
+  int file = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fields[0] + std::string(" ") + c.fields[1]);
+    const std::string path = CgSolutionBlock(
+        dir, "sys" + std::to_string(++file) + ".cgns", [&](cgnsfix::File& f, int b, int z) {
+          const int s = f.Solution(b, z, "Flow", CGNS_ENUMV(Vertex));
+          for (size_t k = 0; k < c.fields.size(); ++k)
+            f.Field(b, z, s, c.fields[k], CgRamp(int(k) + 1, 12));
+        });
+    CgOpened o(path);
+    ASSERT_EQ(o.error, 0);
+    const int idst = o.Index(c.dataset);
+    ASSERT_GE(idst, 0);
+    int system = 0;
+    vdm_DatasetGetInt(o.Dataset(idst), 1, &system);
+    EXPECT_EQ(system, c.system);
+    const std::vector<double> v = o.Read(c.dataset);
+    const size_t rows = v.size() / 12;
+    for (size_t k = 0; k < c.fields.size(); ++k)
+      EXPECT_EQ(v[rows * 5 + size_t(c.slots[k])], 100.0 * double(k + 1) + 5) << c.fields[k];
+  }
+}
+
+TEST(CGNSVLibSolutions, StepsFromSolutionNames)
+{
+  TempDir dir;
+  struct Case {
+    std::vector<const char*> solutions;
+    std::vector<const char*> datasets;
+  };
+  const std::vector<Case> cases = {
+      {{"Flow 5 0 0", "Flow 7 0 0"}, {"PRES.N:5", "PRES.N:7"}},
+      {{"First", "Second", "Third"}, {"PRES.N:1", "PRES.N:2", "PRES.N:3"}},
+      {{"Only"}, {"PRES.N:1"}},
+  };
+  int file = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.solutions[0]);
+    const std::string path = CgSolutionBlock(
+        dir, "st" + std::to_string(++file) + ".cgns", [&](cgnsfix::File& f, int b, int z) {
+          for (size_t k = 0; k < c.solutions.size(); ++k) {
+            const int s = f.Solution(b, z, c.solutions[k], CGNS_ENUMV(Vertex));
+            f.Field(b, z, s, "Pressure", CgRamp(int(k) + 1, 12));
+          }
+        });
+    CgOpened o(path);
+    ASSERT_EQ(o.error, 0);
+    for (size_t k = 0; k < c.datasets.size(); ++k) {
+      const std::vector<double> v = o.Read(c.datasets[k]);
+      ASSERT_EQ(v.size(), 12u);
+      EXPECT_EQ(v[3], 100.0 * double(k + 1) + 3);
+    }
+  }
+}
+
+// Two blocks meeting at x = 2; the second may have no solution.
+std::string CgTwoZoneFlow(const TempDir& dir, const std::string& name, bool secondHasField)
+{
+  return CgWrite(dir, name, [&](cgnsfix::File& f, int b) {
+    std::vector<double> x, y, z;
+    int zs[2];
+    for (int k = 0; k < 2; ++k) {
+      zs[k] = f.StructuredZone(b, k == 0 ? "A" : "B", {3, 2, 2});
+      cgnsfix::Lattice(3, 2, 2, 2 * k, x, y, z);
+      f.Coord(b, zs[k], "CoordinateX", x);
+      f.Coord(b, zs[k], "CoordinateY", y);
+      f.Coord(b, zs[k], "CoordinateZ", z);
+      if (k == 1 && !secondHasField) continue;
+      const int s = f.Solution(b, zs[k], "Flow", CGNS_ENUMV(Vertex));
+      f.Field(b, zs[k], s, "Pressure", CgRamp(10 * (k + 1), 12));
+    }
+    f.OneToOne(b, zs[0], "AB", "B", {3, 1, 1, 3, 2, 2}, {1, 1, 1, 1, 2, 2}, {1, 2, 3});
+    f.OneToOne(b, zs[1], "BA", "A", {1, 1, 1, 1, 2, 2}, {3, 1, 1, 3, 2, 2}, {1, 2, 3});
+  });
+}
+
+TEST(CGNSVLibSolutions, ZonesSharingNodesAndUndefinedFill)
+{
+  TempDir dir;
+  // The value zone k's field gives a vertex at (x, y, z) of the lattice at x0 = 2k.
+  auto value = [](int k, const std::array<double, 3>& p) {
+    return 1000.0 * (k + 1) + (p[0] - 2 * k) + 3 * p[1] + 6 * p[2];
+  };
+  {
+    CgOpened o(CgTwoZoneFlow(dir, "both.cgns", true));
+    ASSERT_EQ(o.error, 0);
+    ASSERT_EQ(o.Count(1), 20);
+    const std::vector<double> v = o.Read("PRES.N:1");
+    ASSERT_EQ(v.size(), 20u);
+    // The shared nodes at x = 2 take the second zone's values: it is read last.
+    for (int n = 1; n <= 20; ++n) {
+      const auto p = o.Xyz(n);
+      EXPECT_EQ(v[size_t(n - 1)], value(p[0] >= 2 ? 1 : 0, p)) << n;
+    }
+  }
+  const std::string path = CgTwoZoneFlow(dir, "one.cgns", false);
+  for (int fill : {0, 1}) {
+    SCOPED_TRACE(fill);
+    CgOpened o(path);
+    ASSERT_EQ(o.error, 0);
+    vdm_CGNSVLibSetMode(o.lib, 1, fill);
+    const std::vector<double> v = o.Read("PRES.N:1");
+    ASSERT_EQ(v.size(), 20u);
+    for (int n = 1; n <= 20; ++n) {
+      const auto p = o.Xyz(n);
+      if (p[0] <= 2)
+        EXPECT_EQ(v[size_t(n - 1)], value(0, p)) << n;
+      else if (fill)
+        EXPECT_TRUE(std::isnan(v[size_t(n - 1)])) << n;
+      else
+        EXPECT_EQ(v[size_t(n - 1)], 0.0) << n;
+    }
+  }
+}
+
+TEST(CGNSVLibSolutions, CellValuesOfAStructuredZoneInEitherPrecision)
+{
+  TempDir dir;
+  // A 3 x 3 x 3 vertex block: its cell field holds 8 values, read over (1,1,1)-(2,2,2).
+  const std::string path = CgWrite(dir, "cells.cgns", [&](cgnsfix::File& f, int b) {
+    const int z = f.StructuredZone(b, "Block", {3, 3, 3});
+    std::vector<double> x, y, zz;
+    cgnsfix::Lattice(3, 3, 3, 0, x, y, zz);
+    f.Coord(b, z, "CoordinateX", x);
+    f.Coord(b, z, "CoordinateY", y);
+    f.Coord(b, z, "CoordinateZ", zz);
+    const int s = f.Solution(b, z, "Flow", CGNS_ENUMV(CellCenter));
+    std::vector<double> third;
+    for (int e = 0; e < 8; ++e) third.push_back(e + 1.0 / 3);
+    f.Field(b, z, s, "Density", third);
+  });
+  for (int flags : {0, 0x2}) {
+    SCOPED_TRACE(flags);
+    CgOpened o(path, flags);
+    ASSERT_EQ(o.error, 0);
+    ASSERT_EQ(o.Count(4), 8);
+    const int idst = o.Index("DENS.E:1");
+    ASSERT_GE(idst, 0);
+    char n[256];
+    int64_t lrec = 0;
+    int nrow = 0, ncol = 0, type = 0;
+    vdm_CGNSVLibInqDataset(o.lib, idst, n, &lrec, &nrow, &ncol, &type);
+    EXPECT_EQ(type, flags ? 4 : 2);
+    const std::vector<double> v = o.Read("DENS.E:1");
+    ASSERT_EQ(v.size(), 8u);
+    // Cells are numbered i fastest, as the CGNS array holds them.
+    for (int e = 0; e < 8; ++e) {
+      const double want = e + 1.0 / 3;
+      EXPECT_EQ(v[size_t(e)], flags ? want : double(float(want))) << e;
+    }
+  }
+}
+
+// Cell values of unstructured zones go to the zone's cells in CGNS order, whatever else
+// the zone numbers before them: boundary lines first, or the faces of polyhedra.
+TEST(CGNSVLibSolutions, CellValuesSkipBoundaryElementsAndFaces)
+{
+  TempDir dir;
+  const std::string lines = CgWrite(
+      dir, "lines.cgns",
+      [&](cgnsfix::File& f, int b) {
+        const int z = f.UnstructuredZone(b, "Zone", 6, 2);
+        f.Coord(b, z, "CoordinateX", {0, 1, 2, 0, 1, 2});
+        f.Coord(b, z, "CoordinateY", {0, 0, 0, 1, 1, 1});
+        f.Section(b, z, "inlet", CGNS_ENUMV(BAR_2), 1, 2, 0, {1, 4, 3, 6});
+        f.Section(b, z, "Cells", CGNS_ENUMV(QUAD_4), 3, 4, 0, {1, 2, 5, 4, 2, 3, 6, 5});
+        const int s = f.Solution(b, z, "Flow", CGNS_ENUMV(CellCenter));
+        f.Field(b, z, s, "Density", {7, 9});
+      },
+      2, 2);
+  const std::string poly = CgWrite(dir, "poly.cgns", [&](cgnsfix::File& f, int b) {
+    const int z = f.UnstructuredZone(b, "Zone", 8, 1);
+    f.Coord(b, z, "CoordinateX", CgCube(0));
+    f.Coord(b, z, "CoordinateY", CgCube(1));
+    f.Coord(b, z, "CoordinateZ", CgCube(2));
+    f.PolySection(b, z, "Faces", CGNS_ENUMV(NGON_n), 1, 7, 0,
+                  {1, 4, 3, 2, 5, 8, 7, 6, 1, 2, 6, 5, 4, 8, 7, 3, 1, 5, 8, 4, 2, 3, 7, 6, 1, 2, 3},
+                  {0, 4, 8, 12, 16, 20, 24, 27});
+    f.PolySection(b, z, "Cell", CGNS_ENUMV(NFACE_n), 8, 8, 0, {1, -2, 3, -4, 5, 6}, {0, 6});
+    const int s = f.Solution(b, z, "Flow", CGNS_ENUMV(CellCenter));
+    f.Field(b, z, s, "Density", {5});
+  });
+  struct Case {
+    std::string path;
+    std::vector<int> shapes;
+    std::vector<double> values;  // per model element
+  };
+  const std::vector<Case> cases = {
+      {lines, {1, 1, 3, 3}, {0, 0, 7, 9}},
+      {poly, {9, 8}, {5, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    CgOpened o(c.path);
+    ASSERT_EQ(o.error, 0);
+    ASSERT_EQ(o.Count(4), int(c.shapes.size()));
+    for (size_t e = 0; e < c.shapes.size(); ++e) EXPECT_EQ(o.Shape(int(e + 1)), c.shapes[e]);
+    EXPECT_EQ(o.Read("DENS.E:1"), c.values);
+  }
+}
+
+// Every field of a real file's solutions, read by the CGNS library and placed through the
+// numbering (vertices as model nodes of the one zone; cells in zone order, i fastest),
+// equals what the dataset named for it reads.
+TEST(CGNSVLibReal, FlowSolutionsReadAsTheCGNSLibraryReadsThem)
+{
+  struct Field {
+    const char* name;
+    const char* dataset;
+    size_t rows, slot;
+  };
+  struct Case {
+    const char* file;
+    std::vector<Field> fields;
+  };
+  const std::vector<Case> cases = {
+      {"cgnslib_vers-3000.cgns", {{"Density", "DENS.N:1", 1, 0}, {"Pressure", "PRES.N:1", 1, 0}}},
+      {"sqnz_s.adf.cgns",
+       {{"Density", "DENS.E:1", 1, 0},
+        {"MomentumX", "P.E:1", 3, 0},
+        {"MomentumY", "P.E:1", 3, 1},
+        {"MomentumZ", "P.E:1", 3, 2},
+        {"EnergyStagnationDensity", "ENERGY_DENSITY.[STAG].E:1", 1, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = CgRealFile(c.file);
+    CgOpened o(path);
+    ASSERT_EQ(o.error, 0);
+    // The result datasets in the order the fields are met, one per quantity.
+    std::vector<std::string> results, expected;
+    for (const auto& n : o.DatasetNames())
+      if (n.find(':') != std::string::npos) results.push_back(n);
+    std::map<std::string, std::vector<double>> read;
+    for (const Field& f : c.fields) {
+      if (read.count(f.dataset)) continue;
+      expected.push_back(f.dataset);
+      read[f.dataset] = o.Read(f.dataset);
+      ASSERT_EQ(vdm_CGNSVLibError(o.lib), 0);
+    }
+    EXPECT_EQ(results, expected);
+    int fn = 0, nzones = 0;
+    ASSERT_EQ(cg_open(path.c_str(), CG_MODE_READ, &fn), CG_OK);
+    cg_nzones(fn, 1, &nzones);
+    int cellStart = 0;
+    for (int z = 1; z <= nzones; ++z) {
+      char zname[64], sname[64];
+      cgsize_t sz[9];
+      cg_zone_read(fn, 1, z, zname, sz);
+      CGNS_ENUMT(ZoneType_t) type;
+      cg_zone_type(fn, 1, z, &type);
+      CGNS_ENUMT(GridLocation_t) loc;
+      cg_sol_info(fn, 1, z, 1, sname, &loc);
+      const bool vertex = loc == CGNS_ENUMV(Vertex);
+      cgsize_t lo[3] = {1, 1, 1}, hi[3] = {1, 1, 1};
+      cgsize_t n = 1;
+      if (type == CGNS_ENUMV(Structured)) {
+        for (int d = 0; d < 3; ++d) n *= hi[d] = vertex ? sz[d] : sz[3 + d];
+      } else {
+        n = hi[0] = vertex ? sz[0] : sz[1];
+      }
+      for (const Field& f : c.fields) {
+        std::vector<double> v(static_cast<size_t>(n));
+        ASSERT_EQ(cg_field_read(fn, 1, z, 1, f.name, CGNS_ENUMV(RealDouble), lo, hi, v.data()),
+                  CG_OK);
+        const std::vector<double>& got = read[f.dataset];
+        ASSERT_EQ(got.size(), f.rows * size_t(vertex ? o.Count(1) : o.Count(4)));
+        int wrong = 0;
+        for (cgsize_t p = 0; p < n; ++p) {
+          const size_t e = size_t(vertex ? p : cellStart + p);
+          if (got[e * f.rows + f.slot] != double(float(v[size_t(p)]))) ++wrong;
+        }
+        EXPECT_EQ(wrong, 0) << f.name << " zone " << z;
+      }
+      if (!vertex) cellStart += int(n);
+    }
+    cg_close(fn);
+  }
 }
 
 }  // namespace
