@@ -524,7 +524,98 @@ int CgCellElem(const vdm_CGNSVLib* r, const vdm_CGNSVLibZone& z, int64_t p)
   return z.elemStart + int(p) + 1 + r->elemOffset;
 }
 
+// The Cartesian coordinates of the named grid of zone zi, 3 per vertex; false when the
+// zone has no such grid or it holds no coordinate array of the zone's vertex count.
+bool CgGridCoords(vdm_CGNSVLib* r, int zi, const std::string& grid, std::vector<double>* xyz)
+{
+  const vdm_CGNSVLibZone& z = r->zones[size_t(zi - 1)];
+  int ngrids = 0, g = 0;
+  if (cg_ngrids(r->fileIndex, r->base, zi, &ngrids) != CG_OK) return false;
+  for (int i = 1; i <= ngrids && !g; ++i) {
+    char name[64] = {0};
+    if (cg_grid_read(r->fileIndex, r->base, zi, i, name) == CG_OK && grid == name) g = i;
+  }
+  if (!g || cg_goto(r->fileIndex, r->base, "Zone_t", zi, "GridCoordinates_t", g, "end") != CG_OK)
+    return false;
+  int narrays = 0;
+  if (cg_narrays(&narrays) != CG_OK) return false;
+  const int64_t n = z.numNodes;
+  xyz->assign(size_t(3 * n), 0.0);
+  std::vector<double> buf;
+  bool any = false;
+  static const char* const kAxes[3] = {"CoordinateX", "CoordinateY", "CoordinateZ"};
+  for (int a = 1; a <= narrays; ++a) {
+    char name[64] = {0};
+    CGNS_ENUMT(DataType_t) dtype;
+    int ndim = 0;
+    cgsize_t dims[12] = {0};
+    if (cg_array_info(a, name, &dtype, &ndim, dims) != CG_OK || ndim < 1 || ndim > 3) continue;
+    int64_t total = 1;
+    for (int d = 0; d < ndim; ++d) total *= dims[d];
+    int axis = -1;
+    for (int c = 0; c < 3; ++c)
+      if (std::strcmp(name, kAxes[c]) == 0) axis = c;
+    // Only arrays of one value per vertex are read: the count comes from the file.
+    if (axis < 0 || total != n) continue;
+    buf.assign(size_t(n), 0.0);
+    if (cg_array_read_as(a, CGNS_ENUMV(RealDouble), buf.data()) != CG_OK) continue;
+    for (int64_t v = 0; v < n; ++v) (*xyz)[size_t(3 * v + axis)] = buf[size_t(v)];
+    any = true;
+  }
+  return any;
+}
+
 }  // namespace
+
+void vdm_CGNSVLib_ReadStepCoords(vdm_CGNSVLib* p, vdm_Dataset* ds, vdm_SourceList* list, int step,
+                                 void* values)
+{
+  char dsname[256] = {0};
+  int64_t lrec = 0;
+  int nrow = 0, ncol = 0, type = 0;
+  vdm_DatasetInq(ds, dsname, &lrec, &nrow, &ncol, &type);
+  if (nrow != 3) return;
+  const bool dbl = type == 4;
+  vdm_DatasetDataInit(values, lrec, type, 1);
+  std::vector<char> done(size_t(ncol) + 1, 0);
+  std::vector<double> xyz;
+  vdm_SourceListRewind(list);
+  for (;;) {
+    void* rec = nullptr;
+    int zi = 0, s = 0, fi = 0, c = 0;
+    vdm_SourceListNext(list, &rec, &zi, &s, &fi, &c);
+    if (!rec) break;
+    auto* r = static_cast<vdm_CGNSVLib*>(rec);
+    if (zi < 1 || size_t(zi) > r->zones.size()) continue;
+    const vdm_CGNSVLibZone& z = r->zones[size_t(zi - 1)];
+    const auto g = z.gridPointers.find(step);
+    if (g == z.gridPointers.end() || !CgGridCoords(r, zi, g->second, &xyz)) continue;
+    for (int64_t v = 0; v < z.numNodes; ++v) {
+      const size_t raw = size_t(z.nodeStart + v);
+      const int e = raw < r->nodeMap.size() ? r->nodeMap[raw] + r->nodeOffset : 0;
+      if (e < 1 || e > ncol) continue;
+      done[size_t(e)] = 1;
+      for (int k = 0; k < 3; ++k) {
+        if (dbl)
+          CgPut<double>(values, e, 3, k, xyz[size_t(3 * v + k)], false);
+        else
+          CgPut<float>(values, e, 3, k, xyz[size_t(3 * v + k)], false);
+      }
+    }
+  }
+  // Nodes of zones without a grid for the step keep the model's place.
+  for (int e = 1; e <= ncol && p->connect; ++e) {
+    if (done[size_t(e)]) continue;
+    double x[3] = {0, 0, 0};
+    vis_ConnectCoordsdv(p->connect, 1, &e, x);
+    for (int k = 0; k < 3; ++k) {
+      if (dbl)
+        CgPut<double>(values, e, 3, k, x[k], false);
+      else
+        CgPut<float>(values, e, 3, k, x[k], false);
+    }
+  }
+}
 
 void vdm_CGNSVLib_ReadResult(vdm_CGNSVLib* p, vdm_Dataset* ds, void* values)
 {
@@ -536,10 +627,13 @@ void vdm_CGNSVLib_ReadResult(vdm_CGNSVLib* p, vdm_Dataset* ds, void* values)
   int nrow = 0, ncol = 0, type = 0;
   vdm_DatasetInq(ds, dsname, &lrec, &nrow, &ncol, &type);
   const bool dbl = type == 4;
-  const bool undefined = p->frame.mode1 != 0;
-  vdm_DatasetDataInit(values, lrec, type, undefined ? 1 : 0);
   int ncomp = 0, step = 0, id2 = 0, id3 = 0;
   vdm_SourceListGetHead(list, &ncomp, &step, &id2, &id3);
+  int kind = -1;
+  vdm_DatasetGetKind(ds, &kind);
+  if (kind == 0) return vdm_CGNSVLib_ReadStepCoords(p, ds, list, step, values);
+  const bool undefined = p->frame.mode1 != 0;
+  vdm_DatasetDataInit(values, lrec, type, undefined ? 1 : 0);
   if (ncomp != nrow || ncomp < 1) ncomp = nrow;
   vdm_SourceListRewind(list);
   std::vector<double> v;

@@ -208,5 +208,10 @@ int vdm_CGNSVLib_LocationMode(vdm_CGNSVLib* r);
 void vdm_CGNSVLib_ReadResult(vdm_CGNSVLib* p, vdm_Dataset* ds, void* values);
 // Phase 3 of the open: the solutions of every zone of the record and of its pieces.
 void vdm_CGNSVLib_SolutionStep(vdm_CGNSVLib* p);
+// Fills a position dataset of a moving grid at step: the grid each zone of the source list
+// names for the step, the model's coordinates for every other node.
+typedef struct vdm_SourceList vdm_SourceList;
+void vdm_CGNSVLib_ReadStepCoords(vdm_CGNSVLib* p, vdm_Dataset* ds, vdm_SourceList* list, int step,
+                                 void* values);
 // Releases the source lists of the directory's result datasets.
 void vdm_CGNSVLib_ForgetSources(vdm_CGNSVLib* p);

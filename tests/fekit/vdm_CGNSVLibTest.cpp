@@ -1487,4 +1487,67 @@ TEST(CGNSVLibReal, FlowSolutionsReadAsTheCGNSLibraryReadsThem)
   }
 }
 
+// A moving grid: two steps, the first zone on "GridCoordinates" then on "Moved" (shifted by
+// 10 in x), the second zone without pointers; neither zone has a solution.
+TEST(CGNSVLibSolutions, MovingGridsGivePositionsPerStep)
+{
+  TempDir dir;
+  const std::string path = CgWrite(dir, "moving.cgns", [&](cgnsfix::File& f, int b) {
+    std::vector<double> x, y, z;
+    int zs[2];
+    for (int k = 0; k < 2; ++k) {
+      zs[k] = f.StructuredZone(b, k == 0 ? "A" : "B", {2, 2, 2});
+      cgnsfix::Lattice(2, 2, 2, 5.0 * k, x, y, z);
+      f.Coord(b, zs[k], "CoordinateX", x);
+      f.Coord(b, zs[k], "CoordinateY", y);
+      f.Coord(b, zs[k], "CoordinateZ", z);
+    }
+    cgnsfix::Lattice(2, 2, 2, 10, x, y, z);
+    int g = 0;
+    const cgsize_t n[3] = {2, 2, 2}, two = 2, text[2] = {32, 2};
+    const double times[2] = {0.25, 0.5};
+    char pointers[64];
+    std::snprintf(pointers, sizeof pointers, "%-32s%-32s", "GridCoordinates", "Moved");
+    f.ok = f.ok && cg_grid_write(f.fn, b, zs[0], "Moved", &g) == CG_OK &&
+           cg_goto(f.fn, b, "Zone_t", zs[0], "GridCoordinates_t", g, "end") == CG_OK &&
+           cg_array_write("CoordinateX", CGNS_ENUMV(RealDouble), 3, n, x.data()) == CG_OK &&
+           cg_array_write("CoordinateY", CGNS_ENUMV(RealDouble), 3, n, y.data()) == CG_OK &&
+           cg_array_write("CoordinateZ", CGNS_ENUMV(RealDouble), 3, n, z.data()) == CG_OK &&
+           cg_biter_write(f.fn, b, "TimeIterValues", 2) == CG_OK &&
+           cg_goto(f.fn, b, "BaseIterativeData_t", 1, "end") == CG_OK &&
+           cg_array_write("TimeValues", CGNS_ENUMV(RealDouble), 1, &two, times) == CG_OK &&
+           cg_ziter_write(f.fn, b, zs[0], "ZoneIterativeData") == CG_OK &&
+           cg_goto(f.fn, b, "Zone_t", zs[0], "ZoneIterativeData_t", 1, "end") == CG_OK &&
+           cg_array_write("GridCoordinatesPointers", CGNS_ENUMV(Character), 2, text, pointers) ==
+               CG_OK;
+  });
+  CgOpened o(path);
+  ASSERT_EQ(o.error, 0);
+  ASSERT_EQ(o.Count(1), 16);
+  for (int step : {1, 2}) {
+    SCOPED_TRACE(step);
+    const std::string name = "X.N:" + std::to_string(step);
+    const int idst = o.Index(name);
+    ASSERT_GE(idst, 0);
+    vdm_Dataset* ds = o.Dataset(idst);
+    int na = 0, idx = -1;
+    vdm_DatasetSearchAttribute(ds, "Time", 1, &idx, &na);
+    ASSERT_EQ(na, 1);
+    float t = 0;
+    vdm_CGNSVLibGetAttVal(o.lib, idst, idx, &t);
+    EXPECT_EQ(t, step * 0.25f);
+    const std::vector<double> v = o.Read(name);
+    ASSERT_EQ(vdm_CGNSVLibError(o.lib), 0);
+    ASSERT_EQ(v.size(), 48u);
+    for (int node = 1; node <= 16; ++node) {
+      const auto p = o.Xyz(node);
+      // Zone A's nodes lie at x < 5 in the model; at step 2 they are 10 further on.
+      const double shift = step == 2 && p[0] < 5 ? 10 : 0;
+      EXPECT_EQ(v[size_t(3 * node - 3)], p[0] + shift) << node;
+      EXPECT_EQ(v[size_t(3 * node - 2)], p[1]) << node;
+      EXPECT_EQ(v[size_t(3 * node - 1)], p[2]) << node;
+    }
+  }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // CGNS files whose structure the input chooses: the input drives a small writer over the
 // CGNS library (zone kinds and sizes, coordinate names, section types, ranges and node
-// values, 1-to-1 ranges and transforms, general connections with point lists, holes),
+// values, 1-to-1 ranges and transforms, general connections with point lists, holes,
+// flow solutions with their fields, moving-grid pointers),
 // then the file is opened by the kit's CGNS library and every dataset read, the further
 // bases' included. Zone sizes stay small, so every listed dataset is small too.
 #include <cgnslib.h>
@@ -41,6 +42,10 @@ void CgnsFuzzWrite(CgnsFuzzBytes& in, const std::string& path)
     if (cg_base_write(fn, ("Base" + std::to_string(bb)).c_str(), cellDim, physDim, &b) != CG_OK)
       break;
     const int nzones = in.In(1, 3);
+    struct Written {
+      int z, nverts, ncells;
+    };
+    std::vector<Written> written;
     for (int zz = 1; zz <= nzones; ++zz) {
       const bool structured = in.Next() & 1;
       cgsize_t sz[9] = {0};
@@ -60,6 +65,9 @@ void CgnsFuzzWrite(CgnsFuzzBytes& in, const std::string& path)
                         structured ? CGNS_ENUMV(Structured) : CGNS_ENUMV(Unstructured),
                         &z) != CG_OK)
         continue;
+      int ncells = structured ? 1 : int(sz[1]);
+      for (int d = 0; structured && d < cellDim; ++d) ncells *= int(sz[cellDim + d]);
+      written.push_back({z, nverts, ncells});
       const int ncoords = in.In(0, 3);
       for (int c = 0; c < ncoords; ++c) {
         std::vector<double> v(static_cast<size_t>(nverts));
@@ -144,6 +152,49 @@ void CgnsFuzzWrite(CgnsFuzzBytes& in, const std::string& path)
                       &hi);
       }
     }
+    // Solutions come after every zone's structure, so that inputs without them keep their
+    // meaning.
+    static const char* const kSolNames[4] = {"Flow", "Flow 5 0 0", "Flow 7 0 0", "Other"};
+    static const char* const kFields[10] = {
+        "VelocityX", "VelocityY",      "VelocityR",    "VelocityTheta", "Pressure",
+        "MyField",   "SecTopStressXX", "Pressure_TOT", "StressXY",      "Sec2Density"};
+    const CGNS_ENUMT(GridLocation_t)
+        kLocations[3] = {CGNS_ENUMV(Vertex), CGNS_ENUMV(CellCenter), CGNS_ENUMV(FaceCenter)};
+    for (const Written& w : written) {
+      const int nsols = in.In(0, 2);
+      for (int k = 0; k < nsols; ++k) {
+        int si = 0;
+        const auto loc = kLocations[in.Next() % 3];
+        if (cg_sol_write(fn, b, w.z, kSolNames[in.Next() % 4], loc, &si) != CG_OK) continue;
+        const int nfields = in.In(1, 4);
+        // Room for any location's values of a small zone.
+        std::vector<double> v(size_t(4 * (w.nverts + w.ncells) + 64));
+        for (int f = 0; f < nfields; ++f) {
+          for (double& x : v) x = in.Small();
+          int fi = 0;
+          cg_field_write(fn, b, w.z, si, CGNS_ENUMV(RealDouble), kFields[in.Next() % 10], v.data(),
+                         &fi);
+        }
+      }
+    }
+    const int nsteps = in.In(0, 2);
+    if (nsteps > 0 && cg_biter_write(fn, b, "TimeIterValues", nsteps) == CG_OK &&
+        cg_goto(fn, b, "BaseIterativeData_t", 1, "end") == CG_OK) {
+      const cgsize_t n = nsteps;
+      const double times[2] = {0.5, 1.0};
+      cg_array_write("TimeValues", CGNS_ENUMV(RealDouble), 1, &n, times);
+      for (const Written& w : written) {
+        if (!(in.Next() & 1) || cg_ziter_write(fn, b, w.z, "ZoneIterativeData") != CG_OK ||
+            cg_goto(fn, b, "Zone_t", w.z, "ZoneIterativeData_t", 1, "end") != CG_OK)
+          continue;
+        static const char* const kPointers[2] = {"FlowSolutionPointers", "GridCoordinatesPointers"};
+        char text[64];
+        std::snprintf(text, sizeof text, "%-32s%-32s", kSolNames[in.Next() % 4],
+                      in.Next() & 1 ? "GridCoordinates" : "Moved");
+        const cgsize_t dims[2] = {32, n};
+        cg_array_write(kPointers[in.Next() & 1], CGNS_ENUMV(Character), 2, dims, text);
+      }
+    }
   }
   cg_close(fn);
 }
@@ -184,7 +235,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   CgnsFuzzWrite(in, path);
   vdm_CGNSVLib* lib = vdm_CGNSVLibBegin();
   if (!lib) return 0;
-  vdm_CGNSVLibSetFlags(lib, (flags & 1 ? 0x10 : 0) | (flags & 2 ? 0x40000 : 0));
+  vdm_CGNSVLibSetFlags(lib,
+                       (flags & 1 ? 0x10 : 0) | (flags & 2 ? 0x40000 : 0) | (flags & 4 ? 0x2 : 0));
+  vdm_CGNSVLibSetMode(lib, 1, flags & 8 ? 1 : 0);
   vdm_CGNSVLibOpen(lib, 0, path.c_str(), 26);
   if (vdm_CGNSVLibError(lib) == 0) CgnsFuzzReadAll(lib, 0);
   vdm_CGNSVLibClose(lib);
