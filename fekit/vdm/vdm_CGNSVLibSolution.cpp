@@ -493,6 +493,14 @@ void CgPut(void* values, int e, int ncomp, int c, double v, bool undefined)
   row[c] = T(v);
 }
 
+void CgPutValue(void* values, bool dbl, int e, int ncomp, int c, double v, bool undefined)
+{
+  if (dbl)
+    CgPut<double>(values, e, ncomp, c, v, undefined);
+  else
+    CgPut<float>(values, e, ncomp, c, v, undefined);
+}
+
 // The cells of unstructured zone zi (its elements of kind 1) in CGNS element order: cell
 // values are written for them alone, so boundary elements numbered before the cells keep
 // none. A zone whose cells are not n in number takes value p at its element p + 1.
@@ -596,10 +604,7 @@ void vdm_CGNSVLib_ReadStepCoords(vdm_CGNSVLib* p, vdm_Dataset* ds, vdm_SourceLis
       if (e < 1 || e > ncol) continue;
       done[size_t(e)] = 1;
       for (int k = 0; k < 3; ++k) {
-        if (dbl)
-          CgPut<double>(values, e, 3, k, xyz[size_t(3 * v + k)], false);
-        else
-          CgPut<float>(values, e, 3, k, xyz[size_t(3 * v + k)], false);
+        CgPutValue(values, dbl, e, 3, k, xyz[size_t(3 * v + k)], false);
       }
     }
   }
@@ -609,10 +614,7 @@ void vdm_CGNSVLib_ReadStepCoords(vdm_CGNSVLib* p, vdm_Dataset* ds, vdm_SourceLis
     double x[3] = {0, 0, 0};
     vis_ConnectCoordsdv(p->connect, 1, &e, x);
     for (int k = 0; k < 3; ++k) {
-      if (dbl)
-        CgPut<double>(values, e, 3, k, x[k], false);
-      else
-        CgPut<float>(values, e, 3, k, x[k], false);
+      CgPutValue(values, dbl, e, 3, k, x[k], false);
     }
   }
 }
@@ -686,10 +688,7 @@ void vdm_CGNSVLib_ReadResult(vdm_CGNSVLib* p, vdm_Dataset* ds, void* values)
         e = CgCellElem(r, z, q);
       }
       if (e < 1 || e > ncol) continue;
-      if (dbl)
-        CgPut<double>(values, e, ncomp, c, v[size_t(q)], undefined);
-      else
-        CgPut<float>(values, e, ncomp, c, v[size_t(q)], undefined);
+      CgPutValue(values, dbl, e, ncomp, c, v[size_t(q)], undefined);
     }
   }
 }
