@@ -364,6 +364,7 @@ void vdm_CGNSVLibReadDataset(vdm_CGNSVLib* p, int idst, void* values)
   objects.csys = q->coordSysTable;
   objects.eprop = q->propTable;
   objects.gprop = q->gprop;
+  objects.nodesets = q->nodeSets;
   void* sources = nullptr;
   vdm_DatasetGetPtr(ds, &sources);
   if (sources) return vdm_CGNSVLib_ReadResult(q, ds, values);

@@ -963,6 +963,11 @@ void vdm_CGNSVLib_InitOpenState(vdm_CGNSVLib* p, int nodeOffset, int elemOffset,
 
 namespace {
 
+void CgEndIdTran(void* t)
+{
+  vis_IdTranEnd(static_cast<vis_IdTran*>(t));
+}
+
 void CgEndEProp(void* e)
 {
   vis_EPropEnd(static_cast<vis_EProp*>(e));
@@ -977,6 +982,12 @@ void CgEndCoordSys(void* c)
 void vdm_CGNSVLib_FreeOpenState(vdm_CGNSVLib* p)
 {
   vdm_CGNSVLib_ForgetSources(p);
+  if (p->nodeSets) {
+    vsy_HashTableForEach(p->nodeSets, CgEndIdTran);
+    vsy_HashTableEnd(p->nodeSets);
+    p->nodeSets = nullptr;
+  }
+  p->nodeSetByName.clear();
   for (vdm_CGNSVLib* s : p->subLibraries) vdm_CGNSVLibEnd(s);
   p->subLibraries.clear();
   p->baseDatasets.clear();
@@ -1217,6 +1228,10 @@ void vdm_CGNSVLib_Open(vdm_CGNSVLib* p)
     CgReadElements(p, zi);
     if (p->frame.ierr) return;
   }
+  for (int zi = 1; zi <= p->numZones; ++zi) {
+    vdm_CGNSVLib_ReadBCs(p, zi);
+    if (p->frame.ierr) return;
+  }
   if (!p->externalConnect) {
     for (int n = 1; n <= classes; ++n)
       vis_ConnectSetCoordsdv(p->connect, p->nodeOffset + n, &p->nodeSums[size_t(3 * (n - 1))]);
@@ -1276,6 +1291,7 @@ void vdm_CGNSVLib_ModelStep(vdm_CGNSVLib* p)
     vdm_LibraryDefConnect(p->connect, p->library, (p->doublePrecision ? 16 : 0) | 1, 0x10 | 0x400);
     vdm_LibraryDefPartName(p->connect, p->library);
   }
+  if (p->nodeSets && p->decomposition >= 0) vdm_LibraryDefSets(p->nodeSets, p->library, 1021);
   int nn = 0, ne = 0;
   if (p->connect) vis_ConnectGetDef(p->connect, &nn, &ne);
   p->totalNodes = nn;
@@ -1405,6 +1421,7 @@ void vdm_CGNSVLib_DecomposedSearch(vdm_CGNSVLib* p, const char* filename)
     vdm_CGNSVLib* q = vdm_CGNSVLibBegin();
     if (!q) return CgFail(p, SYS_ERROR_MEMORY, "");
     p->pieces.push_back(q);
+    q->owner = p;
     q->frame.progress = p->frame.progress;
     q->frame.progressdata = p->frame.progressdata;
     vdm_CGNSVLibSetFlags(q, int(p->frame.flags));

@@ -126,6 +126,11 @@ struct vdm_CGNSVLib {
   // zones, and result dataset name -> its index in the directory.
   std::map<std::string, int> solutionNames;
   std::map<std::string, int> resultDatasets;
+  // Boundary conditions at vertices: node sets by running number and by name (the main
+  // record's hold those of its pieces too).
+  vsy_HashTable* nodeSets = nullptr;
+  std::map<std::string, vis_IdTran*> nodeSetByName;
+  vdm_CGNSVLib* owner = nullptr;  // a piece's main record
 };
 
 // A message of a few formatted values, cut at 511 characters.
@@ -206,6 +211,9 @@ int vdm_CGNSVLib_LocationMode(vdm_CGNSVLib* r);
 // Fills values (the dataset's rows, entities in order) of a result dataset from the fields
 // its source list names; failures set the frame's error.
 void vdm_CGNSVLib_ReadResult(vdm_CGNSVLib* p, vdm_Dataset* ds, void* values);
+// The vertex boundary conditions of zone zi into node sets named by the BC (or its type),
+// with the BC code as spec; failures report code 6 naming zone and BC.
+void vdm_CGNSVLib_ReadBCs(vdm_CGNSVLib* p, int zi);
 // Phase 3 of the open: the solutions of every zone of the record and of its pieces.
 void vdm_CGNSVLib_SolutionStep(vdm_CGNSVLib* p);
 // Fills a position dataset of a moving grid at step: the grid each zone of the source list

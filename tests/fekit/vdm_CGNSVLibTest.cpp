@@ -29,6 +29,7 @@
 #include "vdm/vdm_DatasetName.h"
 #include "vdm/vdm_Library.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_IdTran.h"
 #include "vsy/vsy_Error.h"
 
 namespace {
@@ -1439,7 +1440,7 @@ TEST(CGNSVLibReal, FlowSolutionsReadAsTheCGNSLibraryReadsThem)
     // The result datasets in the order the fields are met, one per quantity.
     std::vector<std::string> results, expected;
     for (const auto& n : o.DatasetNames())
-      if (n.find(':') != std::string::npos) results.push_back(n);
+      if (n.find(':') != std::string::npos && n.rfind("SET.", 0) != 0) results.push_back(n);
     std::map<std::string, std::vector<double>> read;
     for (const Field& f : c.fields) {
       if (read.count(f.dataset)) continue;
@@ -1547,6 +1548,152 @@ TEST(CGNSVLibSolutions, MovingGridsGivePositionsPerStep)
       EXPECT_EQ(v[size_t(3 * node - 2)], p[1]) << node;
       EXPECT_EQ(v[size_t(3 * node - 1)], p[2]) << node;
     }
+  }
+}
+
+// The nodes, name and code of each vertex BC's node set, by set name.
+std::map<std::string, std::pair<int, std::set<int>>> CgNodeSets(vdm_CGNSVLib* lib)
+{
+  std::map<std::string, std::pair<int, std::set<int>>> sets;
+  for (const auto& s : lib->nodeSetByName) {
+    int n = 0, spec = 0;
+    int* ids = nullptr;
+    vis_IdTranPtrIds(s.second, &n, &ids);
+    vis_IdTranGetSpec(s.second, &spec);
+    std::set<int> nodes;
+    for (int i = 0; i < n; ++i) nodes.insert(ids[i]);
+    sets[s.first] = {spec, nodes};
+  }
+  return sets;
+}
+
+TEST(CGNSVLibBoundaries, VertexBCsBecomeNodeSets)
+{
+  TempDir dir;
+  // Two 3 x 2 x 2 blocks apart (vertex v = i + 3 (j - 1) + 6 (k - 1), the second's 12 on).
+  const std::string path = CgWrite(dir, "bcs.cgns", [&](cgnsfix::File& f, int b) {
+    int zs[2];
+    for (int k = 0; k < 2; ++k) {
+      zs[k] = f.StructuredZone(b, k ? "B" : "A", {3, 2, 2});
+      std::vector<double> x, y, zz;
+      cgnsfix::Lattice(3, 2, 2, 10.0 * k, x, y, zz);
+      f.Coord(b, zs[k], "CoordinateX", x);
+      f.Coord(b, zs[k], "CoordinateY", y);
+      f.Coord(b, zs[k], "CoordinateZ", zz);
+    }
+    int bc = 0, fam = 0, fbc = 0;
+    const cgsize_t range[6] = {1, 1, 1, 1, 2, 2};  // i = 1: vertices 1, 4, 7, 10
+    const cgsize_t list[6] = {3, 1, 1, 3, 2, 2};   // two index tuples: vertices 3, 12
+    const cgsize_t list2[3] = {2, 1, 1};           // vertex 2
+    f.ok = f.ok &&
+           cg_boco_write(f.fn, b, zs[0], "wall", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointRange), 2,
+                         range, &bc) == CG_OK &&
+           cg_boco_write(f.fn, b, zs[0], "sym", CGNS_ENUMV(BCSymmetryPlane), CGNS_ENUMV(PointList),
+                         2, list, &bc) == CG_OK &&
+           cg_boco_write(f.fn, b, zs[1], "wall", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointList), 1,
+                         list2, &bc) == CG_OK &&
+           cg_family_write(f.fn, b, "inlet", &fam) == CG_OK &&
+           cg_fambc_write(f.fn, b, fam, "inflow", CGNS_ENUMV(BCInflow), &fbc) == CG_OK &&
+           cg_boco_write(f.fn, b, zs[0], "in", CGNS_ENUMV(FamilySpecified), CGNS_ENUMV(PointList),
+                         1, list2, &bc) == CG_OK &&
+           cg_goto(f.fn, b, "Zone_t", zs[0], "ZoneBC_t", 1, "BC_t", bc, "end") == CG_OK &&
+           cg_famname_write("inlet") == CG_OK;
+  });
+  CgOpened o(path);
+  ASSERT_EQ(o.error, 0);
+  ASSERT_EQ(o.Count(1), 24);
+  // Node numbers are the vertex numbers of the blocks; a name met again adds to its set,
+  // a family's BC gives the code of its type.
+  const auto sets = CgNodeSets(o.lib);
+  const std::map<std::string, std::pair<int, std::set<int>>> want = {
+      {"wall", {3, {1, 4, 7, 10, 14}}},
+      {"sym", {7, {3, 12}}},
+      {"in", {10, {2}}},
+  };
+  EXPECT_EQ(sets, want);
+  const std::vector<std::string> names = o.DatasetNames();
+  for (const char* n : {"SET.NODE.T:1", "SET.NODE.T:2", "SET.NODE.T:3"})
+    EXPECT_EQ(std::count(names.begin(), names.end(), n), 1) << n;
+}
+
+TEST(CGNSVLibBoundaries, PointsOutsideTheZoneAreRefused)
+{
+  TempDir dir;
+  const std::string path = CgWrite(dir, "badbc.cgns", [&](cgnsfix::File& f, int b) {
+    const int z = f.StructuredZone(b, "Block", {3, 2, 2});
+    std::vector<double> x, y, zz;
+    cgnsfix::Lattice(3, 2, 2, 0, x, y, zz);
+    f.Coord(b, z, "CoordinateX", x);
+    f.Coord(b, z, "CoordinateY", y);
+    f.Coord(b, z, "CoordinateZ", zz);
+    int bc = 0;
+    const cgsize_t range[6] = {1, 1, 1, 4, 2, 2};
+    f.ok = f.ok && cg_boco_write(f.fn, b, z, "wall", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointRange), 2,
+                                 range, &bc) == CG_OK;
+  });
+  ErrorRecorder rec;
+  CgOpened o(path);
+  EXPECT_EQ(o.error, SYS_ERROR_FILE);
+  EXPECT_EQ(rec.Last().message, "Invalid point for zone= 1, BC= 1");
+}
+
+// The real structured file's BCs are FamilySpecified vertex ranges: each set holds the
+// model nodes at the positions of the vertices its ranges name, as the CGNS library reads
+// them.
+TEST(CGNSVLibReal, VertexBoundaryConditionsOfTheStructuredFile)
+{
+  const std::string path = CgRealFile("sqnz_s.adf.cgns");
+  CgOpened o(path);
+  ASSERT_EQ(o.error, 0);
+  int fn = 0, nzones = 0;
+  ASSERT_EQ(cg_open(path.c_str(), CG_MODE_READ, &fn), CG_OK);
+  cg_nzones(fn, 1, &nzones);
+  std::map<std::string, std::set<std::tuple<float, float, float>>> want;
+  for (int z = 1; z <= nzones; ++z) {
+    char zname[64];
+    cgsize_t sz[9];
+    cg_zone_read(fn, 1, z, zname, sz);
+    std::vector<float> c[3];
+    cgsize_t lo[3] = {1, 1, 1};
+    const char* axes[3] = {"CoordinateX", "CoordinateY", "CoordinateZ"};
+    for (int a = 0; a < 3; ++a) {
+      c[a].resize(size_t(sz[0] * sz[1] * sz[2]));
+      cg_coord_read(fn, 1, z, axes[a], CGNS_ENUMV(RealSingle), lo, sz, c[a].data());
+    }
+    int nb = 0;
+    cg_nbocos(fn, 1, z, &nb);
+    for (int b = 1; b <= nb; ++b) {
+      char name[64];
+      CGNS_ENUMT(BCType_t) type;
+      CGNS_ENUMT(PointSetType_t) pt;
+      cgsize_t np = 0, nl = 0;
+      int ni[3];
+      CGNS_ENUMT(DataType_t) nd;
+      int nds = 0;
+      cg_boco_info(fn, 1, z, b, name, &type, &pt, &np, ni, &nl, &nd, &nds);
+      ASSERT_EQ(pt, CGNS_ENUMV(PointRange));
+      cgsize_t r[6];
+      cg_boco_read(fn, 1, z, b, r, nullptr);
+      for (cgsize_t k = std::min(r[2], r[5]); k <= std::max(r[2], r[5]); ++k)
+        for (cgsize_t j = std::min(r[1], r[4]); j <= std::max(r[1], r[4]); ++j)
+          for (cgsize_t i = std::min(r[0], r[3]); i <= std::max(r[0], r[3]); ++i) {
+            const size_t v = size_t((i - 1) + sz[0] * ((j - 1) + sz[1] * (k - 1)));
+            want[name].insert({c[0][v], c[1][v], c[2][v]});
+          }
+    }
+  }
+  cg_close(fn);
+  const auto sets = CgNodeSets(o.lib);
+  ASSERT_EQ(sets.size(), want.size());
+  for (const auto& s : sets) {
+    SCOPED_TRACE(s.first);
+    ASSERT_TRUE(want.count(s.first));
+    std::set<std::tuple<float, float, float>> got;
+    for (int n : s.second.second) {
+      const auto x = o.Xyz(n);
+      got.insert({float(x[0]), float(x[1]), float(x[2])});
+    }
+    EXPECT_EQ(got, want[s.first]);
   }
 }
 
