@@ -996,7 +996,27 @@ TEST(CGNSVLibOpen, CutCopiesFailCleanly)
                       {CGNS_ENUMV(QUAD_4), 1, 2, 3, 4, CGNS_ENUMV(TRI_3), 2, 5, 3}, {0, 5, 9});
       },
       2, 2, CG_FILE_ADF);
-  for (const std::string& src : {whole, adf}) {
+  // Solutions and a vertex BC (an ADF copy of this file cut short aborts inside the CGNS
+  // library itself, so it is written as HDF5).
+  const std::string flow = CgWrite(
+      dir, "flow.cgns",
+      [&](cgnsfix::File& f, int b) {
+        const int z = f.UnstructuredZone(b, "Zone", 5, 2);
+        f.Coord(b, z, "CoordinateX", {0, 1, 1, 0, 2});
+        f.Coord(b, z, "CoordinateY", {0, 0, 1, 1, 0});
+        f.PolySection(b, z, "Cells", CGNS_ENUMV(MIXED), 1, 2, 0,
+                      {CGNS_ENUMV(QUAD_4), 1, 2, 3, 4, CGNS_ENUMV(TRI_3), 2, 5, 3}, {0, 5, 9});
+        const int sv = f.Solution(b, z, "Nodes", CGNS_ENUMV(Vertex));
+        f.Field(b, z, sv, "Pressure", {1, 2, 3, 4, 5});
+        const int sc = f.Solution(b, z, "CellFlow", CGNS_ENUMV(CellCenter));
+        f.Field(b, z, sc, "Density", {6, 7});
+        int bc = 0;
+        const cgsize_t pts[2] = {1, 2};
+        f.ok = f.ok && cg_boco_write(f.fn, b, z, "wall", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointList),
+                                     2, pts, &bc) == CG_OK;
+      },
+      2, 2);
+  for (const std::string& src : {whole, adf, flow}) {
     const std::string bytes = TempDir::Read(src);
     ASSERT_GT(bytes.size(), 100u);
     for (size_t cut :
