@@ -365,6 +365,8 @@ void vdm_CGNSVLibReadDataset(vdm_CGNSVLib* p, int idst, void* values)
   objects.eprop = q->propTable;
   objects.gprop = q->gprop;
   objects.nodesets = q->nodeSets;
+  objects.sprop = q->flowProps;
+  objects.units = q->units;
   void* sources = nullptr;
   vdm_DatasetGetPtr(ds, &sources);
   if (sources) return vdm_CGNSVLib_ReadResult(q, ds, values);

@@ -28,6 +28,10 @@
 #include "vis/vis_EProp.h"
 #include "vis/vis_GProp.h"
 #include "vis/vis_IdTran.h"
+#include "vdm/vdm_ModelDataset.h"
+#include "vsy/vsy_List.h"
+#include "vis/vis_Units.h"
+#include "vis/vis_SProp.h"
 #include "vis/vis_Shape.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
@@ -963,6 +967,11 @@ void vdm_CGNSVLib_InitOpenState(vdm_CGNSVLib* p, int nodeOffset, int elemOffset,
 
 namespace {
 
+void CgEndSProp(void* s)
+{
+  vis_SPropEnd(static_cast<vis_SProp*>(s));
+}
+
 void CgEndIdTran(void* t)
 {
   vis_IdTranEnd(static_cast<vis_IdTran*>(t));
@@ -988,6 +997,13 @@ void vdm_CGNSVLib_FreeOpenState(vdm_CGNSVLib* p)
     p->nodeSets = nullptr;
   }
   p->nodeSetByName.clear();
+  if (p->flowProps) {
+    vsy_ListForEach(p->flowProps, CgEndSProp);
+    vsy_ListEnd(p->flowProps);
+    p->flowProps = nullptr;
+  }
+  vis_UnitsEnd(p->units);
+  p->units = nullptr;
   for (vdm_CGNSVLib* s : p->subLibraries) vdm_CGNSVLibEnd(s);
   p->subLibraries.clear();
   p->baseDatasets.clear();
@@ -1116,6 +1132,7 @@ void vdm_CGNSVLib_Open(vdm_CGNSVLib* p)
   if (cg_base_read(p->fileIndex, p->base, bname, &p->cellDim, &p->physDim) != CG_OK)
     return CgFailCgns(p, "Unable to read information base information", fn);
   std::snprintf(p->baseName, sizeof p->baseName, "%-80s", bname);
+  if (p->decomposition == 0) vdm_CGNSVLib_ReadFlowData(p);
   if (p->gprop) vis_GPropSetValuec(p->gprop, 3, p->baseName);
   p->axisymmetric = 0;
   if (p->physDim == 2) {
@@ -1298,7 +1315,9 @@ void vdm_CGNSVLib_ModelStep(vdm_CGNSVLib* p)
   p->totalElems = ne;
   if (p->propTable) vdm_LibraryDefEProp(p->library, p->propTable);
   if (p->gprop) vdm_LibraryDefGProp(p->gprop, p->library);
+  if (p->units && p->decomposition >= 0) vdm_LibraryDefUnits(p->units, p->library);
   vdm_LibraryGetNumDatasets(p->library, &p->numDatasets);
+  if (p->flowProps && p->decomposition >= 0) vdm_LibraryDefSProp(p->library, p->flowProps);
   p->frame.numnode = nn;
   p->frame.numelem = ne;
 }

@@ -15,6 +15,8 @@ typedef struct vis_IdTran vis_IdTran;
 typedef struct vis_EProp vis_EProp;
 typedef struct vsy_HashTable vsy_HashTable;
 typedef struct vdm_Dataset vdm_Dataset;
+typedef struct vsy_List vsy_List;
+typedef struct vis_Units vis_Units;
 
 // One row of the element table: CGNS element type, kit shape (-2 MIXED), orders, the
 // node-order variant and the nodes per element (0: given per element).
@@ -131,6 +133,9 @@ struct vdm_CGNSVLib {
   vsy_HashTable* nodeSets = nullptr;
   std::map<std::string, vis_IdTran*> nodeSetByName;
   vdm_CGNSVLib* owner = nullptr;  // a piece's main record
+  // The base's descriptive flow data as one solution property, and its units.
+  vsy_List* flowProps = nullptr;
+  vis_Units* units = nullptr;
 };
 
 // A message of a few formatted values, cut at 511 characters.
@@ -214,6 +219,10 @@ void vdm_CGNSVLib_ReadResult(vdm_CGNSVLib* p, vdm_Dataset* ds, void* values);
 // The vertex boundary conditions of zone zi into node sets named by the BC (or its type),
 // with the BC code as spec; failures report code 6 naming zone and BC.
 void vdm_CGNSVLib_ReadBCs(vdm_CGNSVLib* p, int zi);
+// Simulation type, reference state, flow-equation set and user data of the base into
+// flowProps, and the base's units (those of its reference state when it has none); only
+// a main record reads them, and nothing here fails the open.
+void vdm_CGNSVLib_ReadFlowData(vdm_CGNSVLib* p);
 // Phase 3 of the open: the solutions of every zone of the record and of its pieces.
 void vdm_CGNSVLib_SolutionStep(vdm_CGNSVLib* p);
 // Fills a position dataset of a moving grid at step: the grid each zone of the source list

@@ -29,6 +29,9 @@
 #include "vdm/vdm_DatasetName.h"
 #include "vdm/vdm_Library.h"
 #include "vis/vis_Connect.h"
+#include "vsy/vsy_List.h"
+#include "vis/vis_Units.h"
+#include "vis/vis_SProp.h"
 #include "vis/vis_IdTran.h"
 #include "vsy/vsy_Error.h"
 
@@ -1715,6 +1718,103 @@ TEST(CGNSVLibReal, VertexBoundaryConditionsOfTheStructuredFile)
     }
     EXPECT_EQ(got, want[s.first]);
   }
+}
+
+// The flow property's user values: name -> {kit data type, values, text of a text value}.
+std::map<std::string, std::tuple<int, int, std::string>> CgFlowValues(vdm_CGNSVLib* lib)
+{
+  std::map<std::string, std::tuple<int, int, std::string>> values;
+  if (!lib->flowProps) return values;
+  void* object = nullptr;
+  vsy_ListGet(lib->flowProps, 1, &object);
+  auto* prop = static_cast<vis_SProp*>(object);
+  int num = 0;
+  vis_SPropValueNum(prop, &num);
+  std::vector<int> types(size_t(num) + 1);
+  vis_SPropValueTypes(prop, &num, types.data());
+  std::map<std::string, int> byName;
+  for (int i = 0; i < num; ++i) {
+    char name[256] = {0};
+    vis_SPropValueName(prop, types[size_t(i)], name);
+    byName[name] = types[size_t(i)];
+  }
+  auto text = [&](int t) {
+    int length = 0, datatype = 0;
+    vis_SPropValueParams(prop, t, &length, &datatype);
+    std::vector<char> buf(size_t(length) + 1, 0);
+    vis_SPropValueString(prop, t, buf.data());
+    return std::string(buf.data());
+  };
+  for (int u = 1; byName.count("User " + std::to_string(u) + " name"); ++u) {
+    const std::string user = "User " + std::to_string(u);
+    int datatype = 0, length = 0, stored = 0;
+    vis_SPropValueInteger(prop, byName[user + " data type"], &datatype);
+    vis_SPropValueParams(prop, byName[user + " data"], &length, &stored);
+    values[text(byName[user + " name"])] = {datatype, length,
+                                            datatype == 3 ? text(byName[user + " data"]) : ""};
+  }
+  return values;
+}
+
+TEST(CGNSVLibFlow, DescriptiveDataBecomesOneSolutionProperty)
+{
+  TempDir dir;
+  const std::string path = CgSolutionBlock(dir, "flow.cgns", [&](cgnsfix::File& f, int b, int) {
+    const cgsize_t one = 1, ten = 10;
+    const double mach = 0.8;
+    const float exps[5] = {0, 1, -1, 0, 0};
+    f.ok = f.ok && cg_simulation_type_write(f.fn, b, CGNS_ENUMV(TimeAccurate)) == CG_OK &&
+           cg_goto(f.fn, b, "end") == CG_OK && cg_state_write("Free stream") == CG_OK &&
+           cg_goto(f.fn, b, "ReferenceState_t", 1, "end") == CG_OK &&
+           cg_array_write("Mach", CGNS_ENUMV(RealDouble), 1, &one, &mach) == CG_OK &&
+           cg_units_write(CGNS_ENUMV(MassUnitsNull), CGNS_ENUMV(Foot), CGNS_ENUMV(Second),
+                          CGNS_ENUMV(TemperatureUnitsNull), CGNS_ENUMV(AngleUnitsNull)) == CG_OK &&
+           cg_goto(f.fn, b, "ReferenceState_t", 1, "DataArray_t", 1, "end") == CG_OK &&
+           cg_exponents_write(CGNS_ENUMV(RealSingle), exps) == CG_OK &&
+           cg_goto(f.fn, b, "end") == CG_OK && cg_equationset_write(3) == CG_OK &&
+           cg_goto(f.fn, b, "FlowEquationSet_t", 1, "end") == CG_OK &&
+           cg_governing_write(CGNS_ENUMV(NSTurbulent)) == CG_OK &&
+           cg_model_write("GasModel_t", CGNS_ENUMV(CaloricallyPerfect)) == CG_OK &&
+           cg_goto(f.fn, b, "end") == CG_OK && cg_user_data_write("Notes") == CG_OK &&
+           cg_goto(f.fn, b, "UserDefinedData_t", 1, "end") == CG_OK &&
+           cg_array_write("Gas", CGNS_ENUMV(Character), 1, &ten, "air at sea") == CG_OK;
+  });
+  CgOpened o(path);
+  ASSERT_EQ(o.error, 0);
+  const auto values = CgFlowValues(o.lib);
+  const std::map<std::string, std::tuple<int, int, std::string>> want = {
+      {"SimulationType", {3, 13, "TimeAccurate"}},
+      {"ReferenceState/ReferenceStateDescription", {3, 12, "Free stream"}},
+      {"ReferenceState/Mach", {2, 1, ""}},  // the property keeps doubles as floats
+      {"ReferenceState/Mach/DimensionalExponents", {2, 5, ""}},
+      {"Notes/Gas", {3, 11, "air at sea"}},
+      {"FlowEquationSet/EquationDimension", {1, 1, ""}},
+      {"FlowEquationSet/GoverningEquations", {3, 12, "NSTurbulent"}},
+      {"FlowEquationSet/GasModel", {3, 19, "CaloricallyPerfect"}},
+  };
+  EXPECT_EQ(values, want);
+  // Units given only in the reference state are the model's.
+  ASSERT_NE(o.lib->units, nullptr);
+  const std::vector<std::pair<int, int>> units = {{1, 9}, {2, 109}, {3, 201}, {4, 305}, {6, 404}};
+  for (const auto& u : units) {
+    int code = 0;
+    vis_UnitsGetBase(o.lib->units, u.first, &code);
+    EXPECT_EQ(code, u.second) << u.first;
+  }
+  const std::vector<std::string> names = o.DatasetNames();
+  EXPECT_NE(std::find_if(names.begin(), names.end(),
+                         [](const std::string& n) { return n.rfind("SOLN.", 0) == 0; }),
+            names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), "UNITS.T"), names.end());
+}
+
+TEST(CGNSVLibFlow, BaseWithoutFlowDataHasNoProperty)
+{
+  TempDir dir;
+  CgOpened o(CgSolutionBlock(dir, "plain.cgns", [](cgnsfix::File&, int, int) {}));
+  ASSERT_EQ(o.error, 0);
+  EXPECT_EQ(o.lib->flowProps, nullptr);
+  EXPECT_EQ(o.lib->units, nullptr);
 }
 
 }  // namespace
