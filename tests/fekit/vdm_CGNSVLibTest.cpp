@@ -903,13 +903,39 @@ TEST(CGNSVLibOpen, FurtherBasesAreLibraryDatasets)
 }
 
 // One domain of a decomposed model: two bars along x from x0.
-void CgDomain(const std::string& path, double x0)
+// The nodes, name and code of each vertex BC's node set, by set name.
+std::map<std::string, std::pair<int, std::set<int>>> CgNodeSets(vdm_CGNSVLib* lib)
+{
+  std::map<std::string, std::pair<int, std::set<int>>> sets;
+  for (const auto& s : lib->nodeSetByName) {
+    int n = 0, spec = 0;
+    int* ids = nullptr;
+    vis_IdTranPtrIds(s.second, &n, &ids);
+    vis_IdTranGetSpec(s.second, &spec);
+    std::set<int> nodes;
+    for (int i = 0; i < n; ++i) nodes.insert(ids[i]);
+    sets[s.first] = {spec, nodes};
+  }
+  return sets;
+}
+
+// One domain of three vertices; with flow, a pressure equal to x and a BC at its first
+// vertex.
+void CgDomain(const std::string& path, double x0, bool flow = false)
 {
   cgnsfix::File f(path);
   const int b = f.Base("Base", 1, 3);
   const int z = f.UnstructuredZone(b, "Zone", 3, 2);
   f.Coord(b, z, "CoordinateX", {x0, x0 + 1, x0 + 2});
   f.Section(b, z, "Bars", CGNS_ENUMV(BAR_2), 1, 2, 0, {1, 2, 2, 3});
+  if (flow) {
+    const int s = f.Solution(b, z, "Flow", CGNS_ENUMV(Vertex));
+    f.Field(b, z, s, "Pressure", {x0, x0 + 1, x0 + 2});
+    int bc = 0;
+    const cgsize_t first = 1;
+    f.ok = f.ok && cg_boco_write(f.fn, b, z, "end", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointList), 1,
+                                 &first, &bc) == CG_OK;
+  }
   EXPECT_TRUE(f.ok) << path;
 }
 
@@ -933,7 +959,7 @@ TEST(CGNSVLibOpen, DecomposedModelsInEverySearchMode)
     for (size_t k = 0; k < c.files.size(); ++k) {
       const std::string path = base + "/" + c.files[k];
       std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-      CgDomain(path, 10.0 * double(k));
+      CgDomain(path, 10.0 * double(k), true);
     }
     // A file of another stem, and a further number of the domain that is opened, stay out.
     CgDomain(base + "/other.cgns", 100);
@@ -957,6 +983,29 @@ TEST(CGNSVLibOpen, DecomposedModelsInEverySearchMode)
     const int last = 9;
     vis_ConnectCoordsdv(mesh, 1, &last, x);
     EXPECT_EQ(x[0], 22.0);
+    // Each piece's solution and BC join the main record's dataset and set.
+    vdm_Library* l = nullptr;
+    vdm_CGNSVLibGetLibrary(lib, &l);
+    int count = 0, pres = -1;
+    vdm_LibraryGetNumDatasets(l, &count);
+    for (int i = 0; i < count; ++i) {
+      char name[256] = {0};
+      int64_t lrec = 0;
+      int nrow = 0, ncol = 0, type = 0;
+      vdm_CGNSVLibInqDataset(lib, i, name, &lrec, &nrow, &ncol, &type);
+      if (std::string(name) == "PRES.N:1") pres = i;
+    }
+    ASSERT_GE(pres, 0);
+    std::vector<float> p(9, -1);
+    vdm_CGNSVLibReadDataset(lib, pres, p.data());
+    ASSERT_EQ(vdm_CGNSVLibError(lib), 0);
+    for (int n = 1; n <= 9; ++n) {
+      vis_ConnectCoordsdv(mesh, 1, &n, x);
+      EXPECT_EQ(p[size_t(n - 1)], float(x[0])) << n;
+    }
+    const auto sets = CgNodeSets(lib);
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets.begin()->second.second, (std::set<int>{1, 4, 7}));
     vdm_CGNSVLibAppend(lib, (base + "/" + c.files[0]).c_str(), 26);
     EXPECT_EQ(vdm_CGNSVLibError(lib), SYS_ERROR_OPERATION);
     vdm_CGNSVLibClose(lib);
@@ -1572,22 +1621,6 @@ TEST(CGNSVLibSolutions, MovingGridsGivePositionsPerStep)
       EXPECT_EQ(v[size_t(3 * node - 1)], p[2]) << node;
     }
   }
-}
-
-// The nodes, name and code of each vertex BC's node set, by set name.
-std::map<std::string, std::pair<int, std::set<int>>> CgNodeSets(vdm_CGNSVLib* lib)
-{
-  std::map<std::string, std::pair<int, std::set<int>>> sets;
-  for (const auto& s : lib->nodeSetByName) {
-    int n = 0, spec = 0;
-    int* ids = nullptr;
-    vis_IdTranPtrIds(s.second, &n, &ids);
-    vis_IdTranGetSpec(s.second, &spec);
-    std::set<int> nodes;
-    for (int i = 0; i < n; ++i) nodes.insert(ids[i]);
-    sets[s.first] = {spec, nodes};
-  }
-  return sets;
 }
 
 TEST(CGNSVLibBoundaries, VertexBCsBecomeNodeSets)
