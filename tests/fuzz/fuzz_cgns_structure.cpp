@@ -1,7 +1,8 @@
 // CGNS files whose structure the input chooses: the input drives a small writer over the
 // CGNS library (zone kinds and sizes, coordinate names, section types, ranges and node
 // values, 1-to-1 ranges and transforms, general connections with point lists, holes,
-// flow solutions with their fields, moving-grid pointers),
+// flow solutions with their fields, vertex boundary conditions and families, moving-grid
+// pointers),
 // then the file is opened by the kit's CGNS library and every dataset read, the further
 // bases' included. Zone sizes stay small, so every listed dataset is small too.
 #include <cgnslib.h>
@@ -175,6 +176,29 @@ void CgnsFuzzWrite(CgnsFuzzBytes& in, const std::string& path)
           cg_field_write(fn, b, w.z, si, CGNS_ENUMV(RealDouble), kFields[in.Next() % 10], v.data(),
                          &fi);
         }
+      }
+    }
+    // Boundary conditions at vertices (lists or ranges of any points), some of a family.
+    if (in.Next() & 1) {
+      int fam = 0, fbc = 0;
+      if (cg_family_write(fn, b, "inlet", &fam) == CG_OK && (in.Next() & 1))
+        cg_fambc_write(fn, b, fam, "inflow", CGNS_ENUMT(BCType_t)(in.In(0, 26)), &fbc);
+    }
+    for (const Written& w : written) {
+      const int nbcs = in.In(0, 2);
+      for (int k = 0; k < nbcs; ++k) {
+        const bool range = in.Next() & 1;
+        const int npts = range ? 2 : in.In(1, 4);
+        std::vector<cgsize_t> pts(size_t(3 * npts));
+        for (cgsize_t& v : pts) v = in.In(-1, 8);
+        const int type = in.In(0, 26);
+        int bc = 0;
+        if (cg_boco_write(fn, b, w.z, ("B" + std::to_string(k)).c_str(), CGNS_ENUMT(BCType_t)(type),
+                          range ? CGNS_ENUMV(PointRange) : CGNS_ENUMV(PointList), npts, pts.data(),
+                          &bc) == CG_OK &&
+            type == CGNS_ENUMV(FamilySpecified) &&
+            cg_goto(fn, b, "Zone_t", w.z, "ZoneBC_t", 1, "BC_t", bc, "end") == CG_OK)
+          cg_famname_write("inlet");
       }
     }
     const int nsteps = in.In(0, 2);
