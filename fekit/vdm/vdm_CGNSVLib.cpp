@@ -364,6 +364,12 @@ void vdm_CGNSVLibReadDataset(vdm_CGNSVLib* p, int idst, void* values)
   objects.csys = q->coordSysTable;
   objects.eprop = q->propTable;
   objects.gprop = q->gprop;
+  objects.nodesets = q->nodeSets;
+  objects.sprop = q->flowProps;
+  objects.units = q->units;
+  void* sources = nullptr;
+  vdm_DatasetGetPtr(ds, &sources);
+  if (sources) return vdm_CGNSVLib_ReadResult(q, ds, values);
   int handled = 0;
   vdm_ReadModelDataset(&objects, kind, id1, q->doublePrecision != 0, values, &handled);
   if (!handled) vdm_LibFrameClearData(&p->frame, idst, values);

@@ -28,6 +28,10 @@
 #include "vis/vis_EProp.h"
 #include "vis/vis_GProp.h"
 #include "vis/vis_IdTran.h"
+#include "vdm/vdm_ModelDataset.h"
+#include "vsy/vsy_List.h"
+#include "vis/vis_Units.h"
+#include "vis/vis_SProp.h"
 #include "vis/vis_Shape.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
@@ -38,15 +42,6 @@ namespace {
 constexpr int64_t kCgLimit = 2000000000;
 const char* const kCgOpen = "vdm_CGNSVLibOpen";
 const char* const kCgBase = "vdm_CGNSVLib_Open";
-
-// A message of up to three formatted values.
-template <typename... A>
-std::string CgText(const char* format, A... args)
-{
-  char buf[512];
-  std::snprintf(buf, sizeof buf, format, args...);
-  return buf;
-}
 
 void CgFail(vdm_CGNSVLib* p, int code, const std::string& message, const char* fn = kCgOpen)
 {
@@ -972,6 +967,16 @@ void vdm_CGNSVLib_InitOpenState(vdm_CGNSVLib* p, int nodeOffset, int elemOffset,
 
 namespace {
 
+void CgEndSProp(void* s)
+{
+  vis_SPropEnd(static_cast<vis_SProp*>(s));
+}
+
+void CgEndIdTran(void* t)
+{
+  vis_IdTranEnd(static_cast<vis_IdTran*>(t));
+}
+
 void CgEndEProp(void* e)
 {
   vis_EPropEnd(static_cast<vis_EProp*>(e));
@@ -985,6 +990,20 @@ void CgEndCoordSys(void* c)
 
 void vdm_CGNSVLib_FreeOpenState(vdm_CGNSVLib* p)
 {
+  vdm_CGNSVLib_ForgetSources(p);
+  if (p->nodeSets) {
+    vsy_HashTableForEach(p->nodeSets, CgEndIdTran);
+    vsy_HashTableEnd(p->nodeSets);
+    p->nodeSets = nullptr;
+  }
+  p->nodeSetByName.clear();
+  if (p->flowProps) {
+    vsy_ListForEach(p->flowProps, CgEndSProp);
+    vsy_ListEnd(p->flowProps);
+    p->flowProps = nullptr;
+  }
+  vis_UnitsEnd(p->units);
+  p->units = nullptr;
   for (vdm_CGNSVLib* s : p->subLibraries) vdm_CGNSVLibEnd(s);
   p->subLibraries.clear();
   p->baseDatasets.clear();
@@ -1113,6 +1132,7 @@ void vdm_CGNSVLib_Open(vdm_CGNSVLib* p)
   if (cg_base_read(p->fileIndex, p->base, bname, &p->cellDim, &p->physDim) != CG_OK)
     return CgFailCgns(p, "Unable to read information base information", fn);
   std::snprintf(p->baseName, sizeof p->baseName, "%-80s", bname);
+  if (p->decomposition == 0) vdm_CGNSVLib_ReadFlowData(p);
   if (p->gprop) vis_GPropSetValuec(p->gprop, 3, p->baseName);
   p->axisymmetric = 0;
   if (p->physDim == 2) {
@@ -1225,6 +1245,10 @@ void vdm_CGNSVLib_Open(vdm_CGNSVLib* p)
     CgReadElements(p, zi);
     if (p->frame.ierr) return;
   }
+  for (int zi = 1; zi <= p->numZones; ++zi) {
+    vdm_CGNSVLib_ReadBCs(p, zi);
+    if (p->frame.ierr) return;
+  }
   if (!p->externalConnect) {
     for (int n = 1; n <= classes; ++n)
       vis_ConnectSetCoordsdv(p->connect, p->nodeOffset + n, &p->nodeSums[size_t(3 * (n - 1))]);
@@ -1284,13 +1308,16 @@ void vdm_CGNSVLib_ModelStep(vdm_CGNSVLib* p)
     vdm_LibraryDefConnect(p->connect, p->library, (p->doublePrecision ? 16 : 0) | 1, 0x10 | 0x400);
     vdm_LibraryDefPartName(p->connect, p->library);
   }
+  if (p->nodeSets && p->decomposition >= 0) vdm_LibraryDefSets(p->nodeSets, p->library, 1021);
   int nn = 0, ne = 0;
   if (p->connect) vis_ConnectGetDef(p->connect, &nn, &ne);
   p->totalNodes = nn;
   p->totalElems = ne;
   if (p->propTable) vdm_LibraryDefEProp(p->library, p->propTable);
   if (p->gprop) vdm_LibraryDefGProp(p->gprop, p->library);
+  if (p->units && p->decomposition >= 0) vdm_LibraryDefUnits(p->units, p->library);
   vdm_LibraryGetNumDatasets(p->library, &p->numDatasets);
+  if (p->flowProps && p->decomposition >= 0) vdm_LibraryDefSProp(p->library, p->flowProps);
   p->frame.numnode = nn;
   p->frame.numelem = ne;
 }
@@ -1413,6 +1440,7 @@ void vdm_CGNSVLib_DecomposedSearch(vdm_CGNSVLib* p, const char* filename)
     vdm_CGNSVLib* q = vdm_CGNSVLibBegin();
     if (!q) return CgFail(p, SYS_ERROR_MEMORY, "");
     p->pieces.push_back(q);
+    q->owner = p;
     q->frame.progress = p->frame.progress;
     q->frame.progressdata = p->frame.progressdata;
     vdm_CGNSVLibSetFlags(q, int(p->frame.flags));
@@ -1475,6 +1503,20 @@ void vdm_CGNSVLib_BaseSubLibraries(vdm_CGNSVLib* p)
   vdm_LibraryGetNumDatasets(p->library, &p->numDatasets);
 }
 
+void vdm_CGNSVLib_SolutionStep(vdm_CGNSVLib* p)
+{
+  const int mode = vdm_CGNSVLib_LocationMode(p);
+  for (int zi = 1; zi <= p->numZones; ++zi)
+    if (!vdm_CGNSVLib_ReadSolutions(p, p, zi, mode)) return;
+  for (vdm_CGNSVLib* q : p->pieces) {
+    q->totalNodes = p->totalNodes;
+    q->totalElems = p->totalElems;
+    const int pieceMode = vdm_CGNSVLib_LocationMode(q);
+    for (int zi = 1; zi <= q->numZones; ++zi)
+      if (!vdm_CGNSVLib_ReadSolutions(p, q, zi, pieceMode)) return;
+  }
+}
+
 extern "C" void vdm_CGNSVLibOpen(vdm_CGNSVLib* p, int domain, const char* filename, int)
 {
   const char* fn = kCgOpen;
@@ -1495,5 +1537,7 @@ extern "C" void vdm_CGNSVLibOpen(vdm_CGNSVLib* p, int domain, const char* filena
   vdm_LibFrameSetText(f, nullptr);
   if (vdm_LibFrameProgress(f)) return;
   f->phase = 3;
+  vdm_CGNSVLib_SolutionStep(p);
+  if (f->ierr) return;
   if (p->numBases > 1) vdm_CGNSVLib_BaseSubLibraries(p);
 }

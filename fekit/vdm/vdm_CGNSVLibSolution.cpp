@@ -5,8 +5,21 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <cgnslib.h>
+
+#include <cstdio>
+#include <vector>
+
 #include "vdm/vdm_CGNSVLib_p.h"
+#include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_DatasetName.h"
+#include "vdm/vdm_DatasetResult.h"
+#include "vdm/vdm_Library.h"
+#include "vdm/vdm_LibraryUtil.h"
+#include "vdm/vdm_ModelRead.h"
+#include "vdm/vdm_SourceList.h"
+#include "vis/vis_Connect.h"
+#include "vsy/vsy_Error.h"
 
 // Quantities are rows of the kit's result table; the test checks each row's long name.
 const vdm_CGNSVLibFieldRow vdm_CGNSVLibFieldTable[36] = {
@@ -255,4 +268,427 @@ void vdm_CGNSVLib_FindQuantity(const char* name, int width, int* quantity, int q
   }
   *quantity = 28;
   *secondary = text;
+}
+
+// The solution pass: flow solutions as result datasets read on demand.
+
+namespace {
+
+const char* const kCgSolOpen = "vdm_CGNSVLibOpen";
+const char* const kCgSolRead = "vdm_CGNSVLibReadDataset";
+
+void CgSolFail(vdm_CGNSVLib* p, const char* fn, const std::string& message)
+{
+  vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_FILE, message.c_str());
+}
+
+void CgReleaseSources(void* list)
+{
+  vdm_SourceListEnd(static_cast<vdm_SourceList*>(list));
+}
+
+// The dataset of this name in m's directory, or the new one d added with a source list of
+// the given head; NULL when memory ran out.
+vdm_SourceList* CgResultDataset(vdm_CGNSVLib* m, vdm_Dataset* d, int ncomp, int step)
+{
+  char name[256] = {0};
+  vdm_DatasetGetName(d, name);
+  const auto it = m->resultDatasets.find(name);
+  if (it != m->resultDatasets.end()) {
+    vdm_DatasetEnd(d);
+    vdm_Dataset* old = nullptr;
+    vdm_LibraryGetDataset(m->library, it->second, &old);
+    void* list = nullptr;
+    if (old) vdm_DatasetGetPtr(old, &list);
+    return static_cast<vdm_SourceList*>(list);
+  }
+  vdm_SourceList* list = vdm_SourceListBegin();
+  if (!list) {
+    vdm_DatasetEnd(d);
+    return nullptr;
+  }
+  vdm_SourceListSetHead(list, ncomp, step, 0, 0);
+  vdm_LibraryAddDataset(m->library, d);
+  vdm_DatasetSetPtr(d, list);
+  int count = 0;
+  vdm_LibraryGetNumDatasets(m->library, &count);
+  m->resultDatasets[name] = count - 1;
+  m->numDatasets = count;
+  return list;
+}
+
+void CgSetTime(vdm_CGNSVLib* m, vdm_Dataset* d, int solStep)
+{
+  if (solStep >= 1 && size_t(solStep) <= m->timeValues.size())
+    vdm_DatasetAddAttFloat(d, "Time", 1, &m->timeValues[size_t(solStep - 1)]);
+}
+
+// The position dataset of step s gains zone zi of record r.
+void CgPositionEntry(vdm_CGNSVLib* m, vdm_CGNSVLib* r, int zi, int s, const std::string& grid)
+{
+  vdm_Dataset* d = nullptr;
+  vdm_DatasetDefNodeResultBasic(0, 0, nullptr, nullptr, m->doubleResults ? 1 : 0, 0, 0, 0, 3,
+                                m->totalNodes, s, 0, 0, &d);
+  if (!d) return;
+  vdm_DatasetSetDataSource(d, grid.c_str());
+  const bool fresh = m->resultDatasets.count([&] {
+    char name[256] = {0};
+    vdm_DatasetGetName(d, name);
+    return std::string(name);
+  }()) == 0;
+  if (fresh) CgSetTime(m, d, s);
+  vdm_SourceList* list = CgResultDataset(m, d, 3, s);
+  if (list) vdm_SourceListAppend(list, r, zi, 0, 0, 0);
+}
+
+}  // namespace
+
+int vdm_CGNSVLib_LocationMode(vdm_CGNSVLib* r)
+{
+  for (int zi = 1; zi <= r->numZones; ++zi) {
+    int nsols = 0;
+    if (cg_nsols(r->fileIndex, r->base, zi, &nsols) != CG_OK) continue;
+    int vertex = 0, cell = 0;
+    for (int s = 1; s <= nsols; ++s) {
+      char name[64] = {0};
+      CGNS_ENUMT(GridLocation_t) loc;
+      if (cg_sol_info(r->fileIndex, r->base, zi, s, name, &loc) != CG_OK) continue;
+      if (loc == CGNS_ENUMV(Vertex) && ++vertex > 1) return 2;
+      if (loc == CGNS_ENUMV(CellCenter) && ++cell > 1) return 2;
+    }
+  }
+  return 1;
+}
+
+bool vdm_CGNSVLib_ReadSolutions(vdm_CGNSVLib* m, vdm_CGNSVLib* r, int zi, int singleState)
+{
+  if (zi < 1 || size_t(zi) > r->zones.size()) return true;
+  vdm_CGNSVLibZone& z = r->zones[size_t(zi - 1)];
+  int nsols = 0;
+  if (cg_nsols(r->fileIndex, r->base, zi, &nsols) != CG_OK)
+    return CgSolFail(
+               m, kCgSolOpen,
+               CgText("Unable to read nsols for zone= %d\nCGNS Error: %s", zi, cg_get_error())),
+           true;
+  const bool steps = r->numSteps > 0;
+  if (nsols == 0 && steps) {
+    for (const auto& g : z.gridPointers) CgPositionEntry(m, r, zi, g.first, g.second);
+    return true;
+  }
+  for (int s = 1; s <= nsols; ++s) {
+    char raw[64] = {0};
+    CGNS_ENUMT(GridLocation_t) loc;
+    if (cg_sol_info(r->fileIndex, r->base, zi, s, raw, &loc) != CG_OK)
+      return CgSolFail(m, kCgSolOpen,
+                       CgText("Unable to read sol info for zone= %d, sol= %d", zi, s)),
+             true;
+    std::string solName = raw;
+    while (!solName.empty() && solName.back() == ' ') solName.pop_back();
+    if (nsols == 1 && steps && std::strncmp(m->baseName, "CFD++", 5) == 0) z.solSteps[solName] = 1;
+    int solStep = 0;
+    if (steps) {
+      const auto it = z.solSteps.find(solName);
+      solStep = it == z.solSteps.end() ? 0 : it->second;
+    }
+    if (solStep > 0) {
+      const auto g = z.gridPointers.find(solStep);
+      if (g != z.gridPointers.end()) CgPositionEntry(m, r, zi, solStep, g->second);
+    }
+    char word[64] = {0};
+    int a = 0, b = 0, c = 0;
+    const int items = std::sscanf(solName.c_str(), "%63s %d %d %d", word, &a, &b, &c);
+    auto known = m->solutionNames.find(solName);
+    if (known == m->solutionNames.end())
+      known = m->solutionNames.emplace(solName, int(m->solutionNames.size()) + 1).first;
+    int step = items == 4 ? a : known->second;
+    if (singleState == 1) step = 1;
+    vdm_IdOffsetUpdate1(m->frame.idrule, m->frame.idoffset[0], &m->frame.idfirst[0], &step);
+    if (loc != CGNS_ENUMV(Vertex) && loc != CGNS_ENUMV(CellCenter)) continue;
+    const bool vertex = loc == CGNS_ENUMV(Vertex);
+    int nfields = 0;
+    if (cg_nfields(r->fileIndex, r->base, zi, s, &nfields) != CG_OK)
+      return CgSolFail(m, kCgSolOpen,
+                       CgText("Unable to read nfields for zone= %d, sol= %d\nCGNS Error: %s", zi, s,
+                              cg_get_error())),
+             true;
+    std::map<std::string, int> dictionary;
+    for (int pass = 1; pass <= 2; ++pass)
+      for (int fi = 1; fi <= nfields; ++fi) {
+        CGNS_ENUMT(DataType_t) dtype;
+        char field[64] = {0};
+        if (cg_field_info(r->fileIndex, r->base, zi, s, fi, &dtype, field) != CG_OK)
+          return CgSolFail(m, kCgSolOpen,
+                           CgText("Unable to read field info for zone= %d, sol= %d\nCGNS Error: %s",
+                                  zi, s, cg_get_error())),
+                 true;
+        if (pass == 1) {
+          vdm_CGNSVLib_NoteComponents(dictionary, field);
+          continue;
+        }
+        vdm_LibFrameSetText(
+            &m->frame,
+            CgText("zone= %s, solution= %s, field= %s\n", z.name, solName.c_str(), field).c_str());
+        if (vdm_LibFrameProgress(&m->frame)) return false;
+        char base[64] = {0};
+        std::memcpy(base, field, sizeof base - 1);
+        int system = 1, count = 1, slot = 0, length = 0;
+        vdm_CGNSVLib_SplitComponent(base, dictionary, &system, &count, &slot, &length);
+        for (char* q = base; *q; ++q)
+          if (*q == ' ') *q = '_';
+        int section = 0, width = 30;
+        vdm_CGNSVLib_SectionPrefix(base, &section, &width);
+        int quantity = 0, quals[3] = {0, 0, 0}, nquals = 0;
+        std::string secondary;
+        vdm_CGNSVLib_FindQuantity(base, width, &quantity, quals, &nquals, &secondary);
+        const char* user = secondary.empty() ? nullptr : secondary.c_str();
+        vdm_Dataset* d = nullptr;
+        const int dbl = m->doubleResults ? 1 : 0;
+        if (vertex)
+          vdm_DatasetDefNodeResultBasic(quantity, nquals, quals, user, dbl, 0, 0, 0, count,
+                                        m->totalNodes, step, 0, 0, &d);
+        else
+          vdm_DatasetDefElemResultBasic(quantity, nquals, quals, user, dbl, 0, 0, 0, section, count,
+                                        m->totalElems, step, 0, 0, &d);
+        if (!d) continue;
+        char name[256] = {0};
+        vdm_DatasetGetName(d, name);
+        if (!m->resultDatasets.count(name)) {
+          vdm_DatasetSetInt(d, 1, system);
+          vdm_DatasetSetDataSource(d, field);
+          if (solStep > 0) CgSetTime(m, d, solStep);
+          if (quantity == 28 && (count == 3 || count == 6)) {
+            int code = -1;
+            vdm_DatasetDataTypeIndex(count == 3 ? "Vector" : "Tensor", &code);
+            if (code >= 0) vdm_DatasetSetDataTypeCode(d, code);
+          }
+        }
+        vdm_SourceList* list = CgResultDataset(m, d, count, step);
+        if (list) vdm_SourceListAppend(list, r, zi, s, fi, slot);
+      }
+  }
+  return true;
+}
+
+void vdm_CGNSVLib_ForgetSources(vdm_CGNSVLib* p)
+{
+  if (p->library && p->decomposition >= 0 && !p->resultDatasets.empty())
+    for (const auto& d : p->resultDatasets) {
+      vdm_Dataset* ds = nullptr;
+      vdm_LibraryGetDataset(p->library, d.second, &ds);
+      if (ds) vdm_DatasetClearPtr(ds, CgReleaseSources);
+    }
+  p->resultDatasets.clear();
+  p->solutionNames.clear();
+}
+
+namespace {
+
+// Sets value v into slot c of entity e (1-based) of a buffer of ncomp values per entity,
+// clearing the entity's undefined values to 0 first when undefined values were filled in.
+template <typename T>
+void CgPut(void* values, int e, int ncomp, int c, double v, bool undefined)
+{
+  T* row = static_cast<T*>(values) + int64_t(e - 1) * ncomp;
+  if (undefined) vdm_DataUndefToZero(row, ncomp * int64_t(sizeof(T) / 4));
+  row[c] = T(v);
+}
+
+void CgPutValue(void* values, bool dbl, int e, int ncomp, int c, double v, bool undefined)
+{
+  if (dbl)
+    CgPut<double>(values, e, ncomp, c, v, undefined);
+  else
+    CgPut<float>(values, e, ncomp, c, v, undefined);
+}
+
+// The cells of unstructured zone zi (its elements of kind 1) in CGNS element order: cell
+// values are written for them alone, so boundary elements numbered before the cells keep
+// none. A zone whose cells are not n in number takes value p at its element p + 1.
+void CgZoneCells(vdm_CGNSVLib* r, int zi, int64_t n)
+{
+  vdm_CGNSVLibZone& z = r->zones[size_t(zi - 1)];
+  if (z.cellsMade) return;
+  z.cellsMade = 1;
+  if (!r->connect) return;
+  std::vector<int> cells;
+  auto take = [&](int e) {
+    int kind = 0;
+    if (e >= 1) vis_ConnectElemAssoc(r->connect, 0, 1, &e, &kind);
+    if (kind == 1) cells.push_back(e);
+  };
+  if (!z.elemMap.empty()) {
+    for (int e : z.elemMap) take(e);
+  } else {
+    const int end = size_t(zi) < r->zones.size() ? r->zones[size_t(zi)].elemStart : r->numElems;
+    for (int e = z.elemStart + 1; e <= end; ++e) take(e + r->elemOffset);
+  }
+  if (int64_t(cells.size()) == n) z.cells.swap(cells);
+}
+
+int CgCellElem(const vdm_CGNSVLib* r, const vdm_CGNSVLibZone& z, int64_t p)
+{
+  if (!z.cells.empty()) return z.cells[size_t(p)];
+  if (!z.elemMap.empty()) return size_t(p) < z.elemMap.size() ? z.elemMap[size_t(p)] : 0;
+  return z.elemStart + int(p) + 1 + r->elemOffset;
+}
+
+// The Cartesian coordinates of the named grid of zone zi, 3 per vertex; false when the
+// zone has no such grid or it holds no coordinate array of the zone's vertex count.
+bool CgGridCoords(vdm_CGNSVLib* r, int zi, const std::string& grid, std::vector<double>* xyz)
+{
+  const vdm_CGNSVLibZone& z = r->zones[size_t(zi - 1)];
+  int ngrids = 0, g = 0;
+  if (cg_ngrids(r->fileIndex, r->base, zi, &ngrids) != CG_OK) return false;
+  for (int i = 1; i <= ngrids && !g; ++i) {
+    char name[64] = {0};
+    if (cg_grid_read(r->fileIndex, r->base, zi, i, name) == CG_OK && grid == name) g = i;
+  }
+  if (!g || cg_goto(r->fileIndex, r->base, "Zone_t", zi, "GridCoordinates_t", g, "end") != CG_OK)
+    return false;
+  int narrays = 0;
+  if (cg_narrays(&narrays) != CG_OK) return false;
+  const int64_t n = z.numNodes;
+  xyz->assign(size_t(3 * n), 0.0);
+  std::vector<double> buf;
+  bool any = false;
+  static const char* const kAxes[3] = {"CoordinateX", "CoordinateY", "CoordinateZ"};
+  for (int a = 1; a <= narrays; ++a) {
+    char name[64] = {0};
+    CGNS_ENUMT(DataType_t) dtype;
+    int ndim = 0;
+    cgsize_t dims[12] = {0};
+    if (cg_array_info(a, name, &dtype, &ndim, dims) != CG_OK || ndim < 1 || ndim > 3) continue;
+    int64_t total = 1;
+    for (int d = 0; d < ndim; ++d) total *= dims[d];
+    int axis = -1;
+    for (int c = 0; c < 3; ++c)
+      if (std::strcmp(name, kAxes[c]) == 0) axis = c;
+    // Only arrays of one value per vertex are read: the count comes from the file.
+    if (axis < 0 || total != n) continue;
+    buf.assign(size_t(n), 0.0);
+    if (cg_array_read_as(a, CGNS_ENUMV(RealDouble), buf.data()) != CG_OK) continue;
+    for (int64_t v = 0; v < n; ++v) (*xyz)[size_t(3 * v + axis)] = buf[size_t(v)];
+    any = true;
+  }
+  return any;
+}
+
+}  // namespace
+
+void vdm_CGNSVLib_ReadStepCoords(vdm_CGNSVLib* p, vdm_Dataset* ds, vdm_SourceList* list, int step,
+                                 void* values)
+{
+  char dsname[256] = {0};
+  int64_t lrec = 0;
+  int nrow = 0, ncol = 0, type = 0;
+  vdm_DatasetInq(ds, dsname, &lrec, &nrow, &ncol, &type);
+  if (nrow != 3) return;
+  const bool dbl = type == 4;
+  vdm_DatasetDataInit(values, lrec, type, 1);
+  std::vector<char> done(size_t(ncol) + 1, 0);
+  std::vector<double> xyz;
+  vdm_SourceListRewind(list);
+  for (;;) {
+    void* rec = nullptr;
+    int zi = 0, s = 0, fi = 0, c = 0;
+    vdm_SourceListNext(list, &rec, &zi, &s, &fi, &c);
+    if (!rec) break;
+    auto* r = static_cast<vdm_CGNSVLib*>(rec);
+    if (zi < 1 || size_t(zi) > r->zones.size()) continue;
+    const vdm_CGNSVLibZone& z = r->zones[size_t(zi - 1)];
+    const auto g = z.gridPointers.find(step);
+    if (g == z.gridPointers.end() || !CgGridCoords(r, zi, g->second, &xyz)) continue;
+    for (int64_t v = 0; v < z.numNodes; ++v) {
+      const size_t raw = size_t(z.nodeStart + v);
+      const int e = raw < r->nodeMap.size() ? r->nodeMap[raw] + r->nodeOffset : 0;
+      if (e < 1 || e > ncol) continue;
+      done[size_t(e)] = 1;
+      for (int k = 0; k < 3; ++k) {
+        CgPutValue(values, dbl, e, 3, k, xyz[size_t(3 * v + k)], false);
+      }
+    }
+  }
+  // Nodes of zones without a grid for the step keep the model's place.
+  for (int e = 1; e <= ncol && p->connect; ++e) {
+    if (done[size_t(e)]) continue;
+    double x[3] = {0, 0, 0};
+    vis_ConnectCoordsdv(p->connect, 1, &e, x);
+    for (int k = 0; k < 3; ++k) {
+      CgPutValue(values, dbl, e, 3, k, x[k], false);
+    }
+  }
+}
+
+void vdm_CGNSVLib_ReadResult(vdm_CGNSVLib* p, vdm_Dataset* ds, void* values)
+{
+  void* ptr = nullptr;
+  vdm_DatasetGetPtr(ds, &ptr);
+  auto* list = static_cast<vdm_SourceList*>(ptr);
+  char dsname[256] = {0};
+  int64_t lrec = 0;
+  int nrow = 0, ncol = 0, type = 0;
+  vdm_DatasetInq(ds, dsname, &lrec, &nrow, &ncol, &type);
+  const bool dbl = type == 4;
+  int ncomp = 0, step = 0, id2 = 0, id3 = 0;
+  vdm_SourceListGetHead(list, &ncomp, &step, &id2, &id3);
+  int kind = -1;
+  vdm_DatasetGetKind(ds, &kind);
+  if (kind == 0) return vdm_CGNSVLib_ReadStepCoords(p, ds, list, step, values);
+  const bool undefined = p->frame.mode1 != 0;
+  vdm_DatasetDataInit(values, lrec, type, undefined ? 1 : 0);
+  if (ncomp != nrow || ncomp < 1) ncomp = nrow;
+  vdm_SourceListRewind(list);
+  std::vector<double> v;
+  for (;;) {
+    void* rec = nullptr;
+    int zi = 0, s = 0, fi = 0, c = 0;
+    vdm_SourceListNext(list, &rec, &zi, &s, &fi, &c);
+    if (!rec) break;
+    auto* r = static_cast<vdm_CGNSVLib*>(rec);
+    vdm_LibFrameSetText(
+        &p->frame,
+        CgText("zoneid= %d, solutionid= %d, fieldid= %d, component= %d", zi, s, fi, c).c_str());
+    if (vdm_LibFrameProgress(&p->frame)) return;
+    if (zi < 1 || size_t(zi) > r->zones.size() || c < 0 || c >= ncomp) continue;
+    vdm_CGNSVLibZone& z = r->zones[size_t(zi - 1)];
+    char solName[64] = {0}, field[64] = {0};
+    CGNS_ENUMT(GridLocation_t) loc = CGNS_ENUMV(Vertex);
+    CGNS_ENUMT(DataType_t) dtype;
+    cg_sol_info(r->fileIndex, r->base, zi, s, solName, &loc);
+    cg_field_info(r->fileIndex, r->base, zi, s, fi, &dtype, field);
+    const bool vertex = loc == CGNS_ENUMV(Vertex);
+    cgsize_t lo[3] = {1, 1, 1}, hi[3] = {1, 1, 1};
+    int64_t n = 0;
+    if (z.type == CGNS_ENUMV(Structured)) {
+      n = 1;
+      for (int d = 0; d < z.indexDim && d < 3; ++d) {
+        hi[d] = cgsize_t(vertex ? z.sizes[d] : z.sizes[d] - 1);
+        if (hi[d] < 1) hi[d] = 1;
+        n *= hi[d];
+      }
+    } else {
+      n = vertex ? z.numNodes : z.numElems;
+      hi[0] = cgsize_t(n);
+    }
+    // The zone's value count is bounded by what the model holds for it.
+    if (n < 1 || n > (vertex ? z.numNodes : z.numElems)) n = 0;
+    if (!vertex && z.type == CGNS_ENUMV(Unstructured)) CgZoneCells(r, zi, n);
+    v.assign(size_t(n), 0.0);
+    if (n == 0 || cg_field_read(r->fileIndex, r->base, zi, s, field, CGNS_ENUMV(RealDouble), lo, hi,
+                                v.data()) != CG_OK)
+      return CgSolFail(p, kCgSolRead,
+                       CgText("Unable to read %s for zone= %d, sol= %d\nCGNS Error: %s", field, zi,
+                              s, n == 0 ? "Invalid size" : cg_get_error()));
+    for (int64_t q = 0; q < n; ++q) {
+      int e = 0;
+      if (vertex) {
+        const size_t raw = size_t(z.nodeStart + q);
+        e = raw < r->nodeMap.size() ? r->nodeMap[raw] + r->nodeOffset : 0;
+      } else {
+        e = CgCellElem(r, z, q);
+      }
+      if (e < 1 || e > ncol) continue;
+      CgPutValue(values, dbl, e, ncomp, c, v[size_t(q)], undefined);
+    }
+  }
 }

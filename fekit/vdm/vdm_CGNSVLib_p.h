@@ -2,6 +2,7 @@
 // Kit-internal: the CGNS library record and the open's working state, shared by the
 // device interface (vdm_CGNSVLib.cpp) and the structure reader (vdm_CGNSVLibOpen.cpp).
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <utility>
@@ -13,6 +14,9 @@ typedef struct vis_GProp vis_GProp;
 typedef struct vis_IdTran vis_IdTran;
 typedef struct vis_EProp vis_EProp;
 typedef struct vsy_HashTable vsy_HashTable;
+typedef struct vdm_Dataset vdm_Dataset;
+typedef struct vsy_List vsy_List;
+typedef struct vis_Units vis_Units;
 
 // One row of the element table: CGNS element type, kit shape (-2 MIXED), orders, the
 // node-order variant and the nodes per element (0: given per element).
@@ -61,8 +65,10 @@ struct vdm_CGNSVLibZone {
   int elemStart = 0;  // elements before the zone
   int numElems = 0;
   int numNodes = 0;
-  std::vector<double> coords;           // 3 per vertex, until the elements are built
-  std::vector<int> elemMap;             // CGNS element number - 1 -> model element (NFACE zones)
+  std::vector<double> coords;  // 3 per vertex, until the elements are built
+  std::vector<int> elemMap;    // CGNS element number - 1 -> model element (NFACE zones)
+  std::vector<int> cells;      // model elements of an unstructured zone's cells, in CGNS order
+  int cellsMade = 0;
   std::map<std::string, int> solSteps;  // iterative data: solution name -> step
   std::map<int, std::string> gridPointers, zonePointers;
 };
@@ -118,7 +124,28 @@ struct vdm_CGNSVLib {
   std::string path;
   int64_t fileSize = 0;  // bytes of the file read, the bound of every count taken from it
   int ownsFile = 0;
+  // Flow solutions (the main record's serve its pieces): solution name -> number over all
+  // zones, and result dataset name -> its index in the directory.
+  std::map<std::string, int> solutionNames;
+  std::map<std::string, int> resultDatasets;
+  // Boundary conditions at vertices: node sets by running number and by name (the main
+  // record's hold those of its pieces too).
+  vsy_HashTable* nodeSets = nullptr;
+  std::map<std::string, vis_IdTran*> nodeSetByName;
+  vdm_CGNSVLib* owner = nullptr;  // a piece's main record
+  // The base's descriptive flow data as one solution property, and its units.
+  vsy_List* flowProps = nullptr;
+  vis_Units* units = nullptr;
 };
+
+// A message of a few formatted values, cut at 511 characters.
+template <typename... A>
+std::string CgText(const char* format, A... args)
+{
+  char buf[512];
+  std::snprintf(buf, sizeof buf, format, args...);
+  return buf;
+}
 
 // The structure reader (vdm_CGNSVLibOpen.cpp).
 void vdm_CGNSVLib_InitOpenState(vdm_CGNSVLib* p, int nodeOffset, int elemOffset,
@@ -177,3 +204,31 @@ void vdm_CGNSVLib_SectionPrefix(char* name, int* section, int* width);
 // the field-name table's row, else Unknown with the name as secondary name.
 void vdm_CGNSVLib_FindQuantity(const char* name, int width, int* quantity, int qualifiers[3],
                                int* numQualifiers, std::string* secondary);
+
+// The solution pass of zone zi of record r: its flow solutions become result datasets of
+// the main record m's directory (m is r, or the main record of the piece r), each with a
+// source list of where its values are. singleState 1: no zone has two solutions at one
+// location, so every step is 1. False when the progress function stopped the open (a
+// failure only ends the zone's scan).
+bool vdm_CGNSVLib_ReadSolutions(vdm_CGNSVLib* m, vdm_CGNSVLib* r, int zi, int singleState);
+// The open's location mode of a record: 2 when a zone has two solutions at one location.
+int vdm_CGNSVLib_LocationMode(vdm_CGNSVLib* r);
+// Fills values (the dataset's rows, entities in order) of a result dataset from the fields
+// its source list names; failures set the frame's error.
+void vdm_CGNSVLib_ReadResult(vdm_CGNSVLib* p, vdm_Dataset* ds, void* values);
+// The vertex boundary conditions of zone zi into node sets named by the BC (or its type),
+// with the BC code as spec; failures report code 6 naming zone and BC.
+void vdm_CGNSVLib_ReadBCs(vdm_CGNSVLib* p, int zi);
+// Simulation type, reference state, flow-equation set and user data of the base into
+// flowProps, and the base's units (those of its reference state when it has none); only
+// a main record reads them, and nothing here fails the open.
+void vdm_CGNSVLib_ReadFlowData(vdm_CGNSVLib* p);
+// Phase 3 of the open: the solutions of every zone of the record and of its pieces.
+void vdm_CGNSVLib_SolutionStep(vdm_CGNSVLib* p);
+// Fills a position dataset of a moving grid at step: the grid each zone of the source list
+// names for the step, the model's coordinates for every other node.
+typedef struct vdm_SourceList vdm_SourceList;
+void vdm_CGNSVLib_ReadStepCoords(vdm_CGNSVLib* p, vdm_Dataset* ds, vdm_SourceList* list, int step,
+                                 void* values);
+// Releases the source lists of the directory's result datasets.
+void vdm_CGNSVLib_ForgetSources(vdm_CGNSVLib* p);

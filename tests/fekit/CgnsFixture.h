@@ -1,7 +1,7 @@
 #pragma once
 // Small CGNS files written with the CGNS library itself, for the CGNS library's tests and
 // fuzz target: a base, zones with coordinates, element sections, 1-to-1 interfaces and
-// holes, each call checked.
+// holes, flow solutions, each call checked.
 #include <cgnslib.h>
 
 #include <string>
@@ -77,6 +77,17 @@ class File {
     int i = 0;
     ok = ok && cg_1to1_write(fn, b, z, name, donor, range.data(), drange.data(), transform.data(),
                              &i) == CG_OK;
+  }
+  int Solution(int b, int z, const char* name, CGNS_ENUMT(GridLocation_t) location)
+  {
+    int s = 0;
+    ok = ok && cg_sol_write(fn, b, z, name, location, &s) == CG_OK;
+    return s;
+  }
+  void Field(int b, int z, int s, const char* name, const std::vector<double>& v)
+  {
+    int f = 0;
+    ok = ok && cg_field_write(fn, b, z, s, CGNS_ENUMV(RealDouble), name, v.data(), &f) == CG_OK;
   }
   int fn = 0;
   bool ok = false;

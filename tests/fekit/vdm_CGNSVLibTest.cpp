@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <fstream>
 #include <set>
@@ -28,6 +29,10 @@
 #include "vdm/vdm_DatasetName.h"
 #include "vdm/vdm_Library.h"
 #include "vis/vis_Connect.h"
+#include "vsy/vsy_List.h"
+#include "vis/vis_Units.h"
+#include "vis/vis_SProp.h"
+#include "vis/vis_IdTran.h"
 #include "vsy/vsy_Error.h"
 
 namespace {
@@ -111,6 +116,40 @@ struct CgOpened {
       names.push_back(name);
     }
     return names;
+  }
+  int Index(const std::string& name)
+  {
+    const auto names = DatasetNames();
+    const auto it = std::find(names.begin(), names.end(), name);
+    return it == names.end() ? -1 : int(it - names.begin());
+  }
+  vdm_Dataset* Dataset(int idst)
+  {
+    vdm_Library* l = nullptr;
+    vdm_CGNSVLibGetLibrary(lib, &l);
+    vdm_Dataset* ds = nullptr;
+    vdm_LibraryGetDataset(l, idst, &ds);
+    return ds;
+  }
+  // The values of a dataset as doubles, whatever its precision.
+  std::vector<double> Read(const std::string& name)
+  {
+    const int idst = Index(name);
+    EXPECT_GE(idst, 0) << name;
+    if (idst < 0) return {};
+    char n[256] = {0};
+    int64_t lrec = 0;
+    int nrow = 0, ncol = 0, type = 0;
+    vdm_CGNSVLibInqDataset(lib, idst, n, &lrec, &nrow, &ncol, &type);
+    std::vector<double> out(static_cast<size_t>(lrec));
+    if (type == 4) {
+      vdm_CGNSVLibReadDataset(lib, idst, out.data());
+    } else {
+      std::vector<float> f(static_cast<size_t>(lrec));
+      vdm_CGNSVLibReadDataset(lib, idst, f.data());
+      for (size_t i = 0; i < f.size(); ++i) out[i] = f[i];
+    }
+    return out;
   }
 };
 
@@ -864,13 +903,39 @@ TEST(CGNSVLibOpen, FurtherBasesAreLibraryDatasets)
 }
 
 // One domain of a decomposed model: two bars along x from x0.
-void CgDomain(const std::string& path, double x0)
+// The nodes, name and code of each vertex BC's node set, by set name.
+std::map<std::string, std::pair<int, std::set<int>>> CgNodeSets(vdm_CGNSVLib* lib)
+{
+  std::map<std::string, std::pair<int, std::set<int>>> sets;
+  for (const auto& s : lib->nodeSetByName) {
+    int n = 0, spec = 0;
+    int* ids = nullptr;
+    vis_IdTranPtrIds(s.second, &n, &ids);
+    vis_IdTranGetSpec(s.second, &spec);
+    std::set<int> nodes;
+    for (int i = 0; i < n; ++i) nodes.insert(ids[i]);
+    sets[s.first] = {spec, nodes};
+  }
+  return sets;
+}
+
+// One domain of three vertices; with flow, a pressure equal to x and a BC at its first
+// vertex.
+void CgDomain(const std::string& path, double x0, bool flow = false)
 {
   cgnsfix::File f(path);
   const int b = f.Base("Base", 1, 3);
   const int z = f.UnstructuredZone(b, "Zone", 3, 2);
   f.Coord(b, z, "CoordinateX", {x0, x0 + 1, x0 + 2});
   f.Section(b, z, "Bars", CGNS_ENUMV(BAR_2), 1, 2, 0, {1, 2, 2, 3});
+  if (flow) {
+    const int s = f.Solution(b, z, "Flow", CGNS_ENUMV(Vertex));
+    f.Field(b, z, s, "Pressure", {x0, x0 + 1, x0 + 2});
+    int bc = 0;
+    const cgsize_t first = 1;
+    f.ok = f.ok && cg_boco_write(f.fn, b, z, "end", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointList), 1,
+                                 &first, &bc) == CG_OK;
+  }
   EXPECT_TRUE(f.ok) << path;
 }
 
@@ -894,7 +959,7 @@ TEST(CGNSVLibOpen, DecomposedModelsInEverySearchMode)
     for (size_t k = 0; k < c.files.size(); ++k) {
       const std::string path = base + "/" + c.files[k];
       std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-      CgDomain(path, 10.0 * double(k));
+      CgDomain(path, 10.0 * double(k), true);
     }
     // A file of another stem, and a further number of the domain that is opened, stay out.
     CgDomain(base + "/other.cgns", 100);
@@ -918,6 +983,29 @@ TEST(CGNSVLibOpen, DecomposedModelsInEverySearchMode)
     const int last = 9;
     vis_ConnectCoordsdv(mesh, 1, &last, x);
     EXPECT_EQ(x[0], 22.0);
+    // Each piece's solution and BC join the main record's dataset and set.
+    vdm_Library* l = nullptr;
+    vdm_CGNSVLibGetLibrary(lib, &l);
+    int count = 0, pres = -1;
+    vdm_LibraryGetNumDatasets(l, &count);
+    for (int i = 0; i < count; ++i) {
+      char name[256] = {0};
+      int64_t lrec = 0;
+      int nrow = 0, ncol = 0, type = 0;
+      vdm_CGNSVLibInqDataset(lib, i, name, &lrec, &nrow, &ncol, &type);
+      if (std::string(name) == "PRES.N:1") pres = i;
+    }
+    ASSERT_GE(pres, 0);
+    std::vector<float> p(9, -1);
+    vdm_CGNSVLibReadDataset(lib, pres, p.data());
+    ASSERT_EQ(vdm_CGNSVLibError(lib), 0);
+    for (int n = 1; n <= 9; ++n) {
+      vis_ConnectCoordsdv(mesh, 1, &n, x);
+      EXPECT_EQ(p[size_t(n - 1)], float(x[0])) << n;
+    }
+    const auto sets = CgNodeSets(lib);
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets.begin()->second.second, (std::set<int>{1, 4, 7}));
     vdm_CGNSVLibAppend(lib, (base + "/" + c.files[0]).c_str(), 26);
     EXPECT_EQ(vdm_CGNSVLibError(lib), SYS_ERROR_OPERATION);
     vdm_CGNSVLibClose(lib);
@@ -960,7 +1048,27 @@ TEST(CGNSVLibOpen, CutCopiesFailCleanly)
                       {CGNS_ENUMV(QUAD_4), 1, 2, 3, 4, CGNS_ENUMV(TRI_3), 2, 5, 3}, {0, 5, 9});
       },
       2, 2, CG_FILE_ADF);
-  for (const std::string& src : {whole, adf}) {
+  // Solutions and a vertex BC (an ADF copy of this file cut short aborts inside the CGNS
+  // library itself, so it is written as HDF5).
+  const std::string flow = CgWrite(
+      dir, "flow.cgns",
+      [&](cgnsfix::File& f, int b) {
+        const int z = f.UnstructuredZone(b, "Zone", 5, 2);
+        f.Coord(b, z, "CoordinateX", {0, 1, 1, 0, 2});
+        f.Coord(b, z, "CoordinateY", {0, 0, 1, 1, 0});
+        f.PolySection(b, z, "Cells", CGNS_ENUMV(MIXED), 1, 2, 0,
+                      {CGNS_ENUMV(QUAD_4), 1, 2, 3, 4, CGNS_ENUMV(TRI_3), 2, 5, 3}, {0, 5, 9});
+        const int sv = f.Solution(b, z, "Nodes", CGNS_ENUMV(Vertex));
+        f.Field(b, z, sv, "Pressure", {1, 2, 3, 4, 5});
+        const int sc = f.Solution(b, z, "CellFlow", CGNS_ENUMV(CellCenter));
+        f.Field(b, z, sc, "Density", {6, 7});
+        int bc = 0;
+        const cgsize_t pts[2] = {1, 2};
+        f.ok = f.ok && cg_boco_write(f.fn, b, z, "wall", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointList),
+                                     2, pts, &bc) == CG_OK;
+      },
+      2, 2);
+  for (const std::string& src : {whole, adf, flow}) {
     const std::string bytes = TempDir::Read(src);
     ASSERT_GT(bytes.size(), 100u);
     for (size_t cut :
@@ -1060,6 +1168,686 @@ TEST(CGNSVLibReal, StructuredAdfFileMergesItsBlocks)
   EXPECT_EQ(o.Count(1), int(positions.size()));
   EXPECT_EQ(o.Count(4), cells);
   EXPECT_EQ(o.Shape(1), 7);
+}
+
+// One structured block of 3 x 2 x 2 vertices (2 cells) with the given solutions.
+std::string CgSolutionBlock(const TempDir& dir, const std::string& name,
+                            const std::function<void(cgnsfix::File&, int, int)>& solutions)
+{
+  return CgWrite(dir, name, [&](cgnsfix::File& f, int b) {
+    const int z = f.StructuredZone(b, "Block", {3, 2, 2});
+    std::vector<double> x, y, zz;
+    cgnsfix::Lattice(3, 2, 2, 0, x, y, zz);
+    f.Coord(b, z, "CoordinateX", x);
+    f.Coord(b, z, "CoordinateY", y);
+    f.Coord(b, z, "CoordinateZ", zz);
+    solutions(f, b, z);
+  });
+}
+
+// Values 100 * k + v for vertex (or cell) v of a field numbered k.
+std::vector<double> CgRamp(int k, int n)
+{
+  std::vector<double> v;
+  for (int i = 0; i < n; ++i) v.push_back(100.0 * k + i);
+  return v;
+}
+
+TEST(CGNSVLibSolutions, FieldsBecomeNamedDatasetsWithTheirComponents)
+{
+  TempDir dir;
+  const char* vertexFields[] = {"VelocityX", "VelocityY",          "VelocityZ",
+                                "Pressure",  "PressureStagnation", "Pressure_TOT"};
+  const char* cellFields[] = {"MyField",  "StressXX", "StressYY",       "StressZZ",      "StressXY",
+                              "StressYZ", "StressXZ", "SecTopStressXX", "SecBotStressXX"};
+  const std::string path = CgSolutionBlock(dir, "named.cgns", [&](cgnsfix::File& f, int b, int z) {
+    const int sv = f.Solution(b, z, "Nodal", CGNS_ENUMV(Vertex));
+    for (int k = 0; k < 6; ++k) f.Field(b, z, sv, vertexFields[k], CgRamp(k + 1, 12));
+    const int sc = f.Solution(b, z, "Cells", CGNS_ENUMV(CellCenter));
+    for (int k = 0; k < 9; ++k) f.Field(b, z, sc, cellFields[k], CgRamp(k + 1, 2));
+  });
+  CgOpened o(path);
+  ASSERT_EQ(o.error, 0);
+  std::vector<std::string> results;
+  for (const auto& n : o.DatasetNames())
+    if (n.find(':') != std::string::npos) results.push_back(n);
+  // In the order the fields are met; one solution per location gives step 1.
+  EXPECT_EQ(results, (std::vector<std::string>{"V.N:1", "PRES.N:1", "PRES.[STAG].N:1",
+                                               "PRES.[TOT].N:1", "UNKNOWN.[MyField].E:1", "S.E:1",
+                                               "S.[Section=TOP].E:1", "S.[Section=BOT].E:1"}));
+  struct Case {
+    const char* name;
+    int rows, kind;
+    std::vector<int> fieldOfSlot;  // the field number k of each slot, 0 none
+  };
+  const std::vector<Case> cases = {
+      {"V.N:1", 3, 4, {1, 2, 3}},
+      {"PRES.N:1", 1, 19, {4}},
+      {"PRES.[STAG].N:1", 1, 19, {5}},
+      {"PRES.[TOT].N:1", 1, 19, {6}},
+      {"UNKNOWN.[MyField].E:1", 1, 28, {1}},
+      {"S.E:1", 6, 35, {2, 3, 4, 5, 6, 7}},
+      {"S.[Section=TOP].E:1", 6, 35, {8, 0, 0, 0, 0, 0}},
+      {"S.[Section=BOT].E:1", 6, 35, {9, 0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int idst = o.Index(c.name);
+    ASSERT_GE(idst, 0);
+    char n[256];
+    int64_t lrec = 0;
+    int nrow = 0, ncol = 0, type = 0;
+    vdm_CGNSVLibInqDataset(o.lib, idst, n, &lrec, &nrow, &ncol, &type);
+    EXPECT_EQ(nrow, c.rows);
+    EXPECT_EQ(ncol, c.name[std::strlen(c.name) - 3] == 'N' ? 12 : 2);
+    EXPECT_EQ(type, 2);
+    int kind = -1, system = 0;
+    vdm_DatasetGetKind(o.Dataset(idst), &kind);
+    vdm_DatasetGetInt(o.Dataset(idst), 1, &system);
+    EXPECT_EQ(kind, c.kind);
+    EXPECT_EQ(system, 1);
+    const std::vector<double> v = o.Read(c.name);
+    ASSERT_EQ(vdm_CGNSVLibError(o.lib), 0);
+    for (int e = 0; e < ncol; ++e)
+      for (int slot = 0; slot < nrow; ++slot) {
+        const int k = c.fieldOfSlot[size_t(slot)];
+        EXPECT_EQ(v[size_t(e * nrow + slot)], k ? 100.0 * k + e : 0.0) << e << " " << slot;
+      }
+  }
+}
+
+// The fields of one Vertex solution of a block; each gives its slot and the system of the
+// dataset its base name names.
+TEST(CGNSVLibSolutions, ComponentSlotsInEachCoordinateSystem)
+{
+  TempDir dir;
+  struct Case {
+    std::vector<const char*> fields;
+    const char* dataset;
+    int system;
+    std::vector<int> slots;  // slot of each field
+  };
+  const std::vector<Case> cases = {
+      {{"VelocityX", "VelocityY", "VelocityZ"}, "V.N:1", 1, {0, 1, 2}},
+      {{"VelocityR", "VelocityTheta", "VelocityZ"}, "V.N:1", 3, {0, 1, 2}},
+      {{"VelocityX", "VelocityR", "VelocityTheta"}, "V.N:1", 4, {2, 0, 1}},
+      {{"VelocityR", "VelocityTheta", "VelocityPhi"}, "V.N:1", 2, {0, 1, 2}},
+      // A radial component of a Cartesian mix has no slot of its own: slot 0.
+      {{"VelocityR", "VelocityY"}, "V.N:1", 1, {0, 1}},
+      {{"ReynoldsStressXX", "ReynoldsStressYX", "ReynoldsStressZY"},
+       "S.[REYNOLDS].N:1",
+       1,
+       {0, 3, 4}},
+      {{"StressRR", "StressRTheta", "StressThetaTheta", "StressZZ"}, "S.N:1", 3, {0, 3, 1, 2}},
+  };
+  int file = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fields[0] + std::string(" ") + c.fields[1]);
+    const std::string path = CgSolutionBlock(
+        dir, "sys" + std::to_string(++file) + ".cgns", [&](cgnsfix::File& f, int b, int z) {
+          const int s = f.Solution(b, z, "Flow", CGNS_ENUMV(Vertex));
+          for (size_t k = 0; k < c.fields.size(); ++k)
+            f.Field(b, z, s, c.fields[k], CgRamp(int(k) + 1, 12));
+        });
+    CgOpened o(path);
+    ASSERT_EQ(o.error, 0);
+    const int idst = o.Index(c.dataset);
+    ASSERT_GE(idst, 0);
+    int system = 0;
+    vdm_DatasetGetInt(o.Dataset(idst), 1, &system);
+    EXPECT_EQ(system, c.system);
+    const std::vector<double> v = o.Read(c.dataset);
+    const size_t rows = v.size() / 12;
+    for (size_t k = 0; k < c.fields.size(); ++k)
+      EXPECT_EQ(v[rows * 5 + size_t(c.slots[k])], 100.0 * double(k + 1) + 5) << c.fields[k];
+  }
+}
+
+TEST(CGNSVLibSolutions, StepsFromSolutionNames)
+{
+  TempDir dir;
+  struct Case {
+    std::vector<const char*> solutions;
+    std::vector<const char*> datasets;
+  };
+  const std::vector<Case> cases = {
+      {{"Flow 5 0 0", "Flow 7 0 0"}, {"PRES.N:5", "PRES.N:7"}},
+      {{"First", "Second", "Third"}, {"PRES.N:1", "PRES.N:2", "PRES.N:3"}},
+      {{"Only"}, {"PRES.N:1"}},
+  };
+  int file = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.solutions[0]);
+    const std::string path = CgSolutionBlock(
+        dir, "st" + std::to_string(++file) + ".cgns", [&](cgnsfix::File& f, int b, int z) {
+          for (size_t k = 0; k < c.solutions.size(); ++k) {
+            const int s = f.Solution(b, z, c.solutions[k], CGNS_ENUMV(Vertex));
+            f.Field(b, z, s, "Pressure", CgRamp(int(k) + 1, 12));
+          }
+        });
+    CgOpened o(path);
+    ASSERT_EQ(o.error, 0);
+    for (size_t k = 0; k < c.datasets.size(); ++k) {
+      const std::vector<double> v = o.Read(c.datasets[k]);
+      ASSERT_EQ(v.size(), 12u);
+      EXPECT_EQ(v[3], 100.0 * double(k + 1) + 3);
+    }
+  }
+}
+
+// Two blocks meeting at x = 2; the second may have no solution.
+std::string CgTwoZoneFlow(const TempDir& dir, const std::string& name, bool secondHasField)
+{
+  return CgWrite(dir, name, [&](cgnsfix::File& f, int b) {
+    std::vector<double> x, y, z;
+    int zs[2];
+    for (int k = 0; k < 2; ++k) {
+      zs[k] = f.StructuredZone(b, k == 0 ? "A" : "B", {3, 2, 2});
+      cgnsfix::Lattice(3, 2, 2, 2 * k, x, y, z);
+      f.Coord(b, zs[k], "CoordinateX", x);
+      f.Coord(b, zs[k], "CoordinateY", y);
+      f.Coord(b, zs[k], "CoordinateZ", z);
+      if (k == 1 && !secondHasField) continue;
+      const int s = f.Solution(b, zs[k], "Flow", CGNS_ENUMV(Vertex));
+      f.Field(b, zs[k], s, "Pressure", CgRamp(10 * (k + 1), 12));
+    }
+    f.OneToOne(b, zs[0], "AB", "B", {3, 1, 1, 3, 2, 2}, {1, 1, 1, 1, 2, 2}, {1, 2, 3});
+    f.OneToOne(b, zs[1], "BA", "A", {1, 1, 1, 1, 2, 2}, {3, 1, 1, 3, 2, 2}, {1, 2, 3});
+  });
+}
+
+TEST(CGNSVLibSolutions, ZonesSharingNodesAndUndefinedFill)
+{
+  TempDir dir;
+  // The value zone k's field gives a vertex at (x, y, z) of the lattice at x0 = 2k.
+  auto value = [](int k, const std::array<double, 3>& p) {
+    return 1000.0 * (k + 1) + (p[0] - 2 * k) + 3 * p[1] + 6 * p[2];
+  };
+  {
+    CgOpened o(CgTwoZoneFlow(dir, "both.cgns", true));
+    ASSERT_EQ(o.error, 0);
+    ASSERT_EQ(o.Count(1), 20);
+    const std::vector<double> v = o.Read("PRES.N:1");
+    ASSERT_EQ(v.size(), 20u);
+    // The shared nodes at x = 2 take the second zone's values: it is read last.
+    for (int n = 1; n <= 20; ++n) {
+      const auto p = o.Xyz(n);
+      EXPECT_EQ(v[size_t(n - 1)], value(p[0] >= 2 ? 1 : 0, p)) << n;
+    }
+  }
+  const std::string path = CgTwoZoneFlow(dir, "one.cgns", false);
+  for (int fill : {0, 1}) {
+    SCOPED_TRACE(fill);
+    CgOpened o(path);
+    ASSERT_EQ(o.error, 0);
+    vdm_CGNSVLibSetMode(o.lib, 1, fill);
+    const std::vector<double> v = o.Read("PRES.N:1");
+    ASSERT_EQ(v.size(), 20u);
+    for (int n = 1; n <= 20; ++n) {
+      const auto p = o.Xyz(n);
+      if (p[0] <= 2)
+        EXPECT_EQ(v[size_t(n - 1)], value(0, p)) << n;
+      else if (fill)
+        EXPECT_TRUE(std::isnan(v[size_t(n - 1)])) << n;
+      else
+        EXPECT_EQ(v[size_t(n - 1)], 0.0) << n;
+    }
+  }
+}
+
+TEST(CGNSVLibSolutions, CellValuesOfAStructuredZoneInEitherPrecision)
+{
+  TempDir dir;
+  // A 3 x 3 x 3 vertex block: its cell field holds 8 values, read over (1,1,1)-(2,2,2).
+  const std::string path = CgWrite(dir, "cells.cgns", [&](cgnsfix::File& f, int b) {
+    const int z = f.StructuredZone(b, "Block", {3, 3, 3});
+    std::vector<double> x, y, zz;
+    cgnsfix::Lattice(3, 3, 3, 0, x, y, zz);
+    f.Coord(b, z, "CoordinateX", x);
+    f.Coord(b, z, "CoordinateY", y);
+    f.Coord(b, z, "CoordinateZ", zz);
+    const int s = f.Solution(b, z, "Flow", CGNS_ENUMV(CellCenter));
+    std::vector<double> third;
+    for (int e = 0; e < 8; ++e) third.push_back(e + 1.0 / 3);
+    f.Field(b, z, s, "Density", third);
+  });
+  for (int flags : {0, 0x2}) {
+    SCOPED_TRACE(flags);
+    CgOpened o(path, flags);
+    ASSERT_EQ(o.error, 0);
+    ASSERT_EQ(o.Count(4), 8);
+    const int idst = o.Index("DENS.E:1");
+    ASSERT_GE(idst, 0);
+    char n[256];
+    int64_t lrec = 0;
+    int nrow = 0, ncol = 0, type = 0;
+    vdm_CGNSVLibInqDataset(o.lib, idst, n, &lrec, &nrow, &ncol, &type);
+    EXPECT_EQ(type, flags ? 4 : 2);
+    const std::vector<double> v = o.Read("DENS.E:1");
+    ASSERT_EQ(v.size(), 8u);
+    // Cells are numbered i fastest, as the CGNS array holds them.
+    for (int e = 0; e < 8; ++e) {
+      const double want = e + 1.0 / 3;
+      EXPECT_EQ(v[size_t(e)], flags ? want : double(float(want))) << e;
+    }
+  }
+}
+
+// Cell values of unstructured zones go to the zone's cells in CGNS order, whatever else
+// the zone numbers before them: boundary lines first, or the faces of polyhedra.
+TEST(CGNSVLibSolutions, CellValuesSkipBoundaryElementsAndFaces)
+{
+  TempDir dir;
+  const std::string lines = CgWrite(
+      dir, "lines.cgns",
+      [&](cgnsfix::File& f, int b) {
+        const int z = f.UnstructuredZone(b, "Zone", 6, 2);
+        f.Coord(b, z, "CoordinateX", {0, 1, 2, 0, 1, 2});
+        f.Coord(b, z, "CoordinateY", {0, 0, 0, 1, 1, 1});
+        f.Section(b, z, "inlet", CGNS_ENUMV(BAR_2), 1, 2, 0, {1, 4, 3, 6});
+        f.Section(b, z, "Cells", CGNS_ENUMV(QUAD_4), 3, 4, 0, {1, 2, 5, 4, 2, 3, 6, 5});
+        const int s = f.Solution(b, z, "Flow", CGNS_ENUMV(CellCenter));
+        f.Field(b, z, s, "Density", {7, 9});
+      },
+      2, 2);
+  const std::string poly = CgWrite(dir, "poly.cgns", [&](cgnsfix::File& f, int b) {
+    const int z = f.UnstructuredZone(b, "Zone", 8, 1);
+    f.Coord(b, z, "CoordinateX", CgCube(0));
+    f.Coord(b, z, "CoordinateY", CgCube(1));
+    f.Coord(b, z, "CoordinateZ", CgCube(2));
+    f.PolySection(b, z, "Faces", CGNS_ENUMV(NGON_n), 1, 7, 0,
+                  {1, 4, 3, 2, 5, 8, 7, 6, 1, 2, 6, 5, 4, 8, 7, 3, 1, 5, 8, 4, 2, 3, 7, 6, 1, 2, 3},
+                  {0, 4, 8, 12, 16, 20, 24, 27});
+    f.PolySection(b, z, "Cell", CGNS_ENUMV(NFACE_n), 8, 8, 0, {1, -2, 3, -4, 5, 6}, {0, 6});
+    const int s = f.Solution(b, z, "Flow", CGNS_ENUMV(CellCenter));
+    f.Field(b, z, s, "Density", {5});
+  });
+  struct Case {
+    std::string path;
+    std::vector<int> shapes;
+    std::vector<double> values;  // per model element
+  };
+  const std::vector<Case> cases = {
+      {lines, {1, 1, 3, 3}, {0, 0, 7, 9}},
+      {poly, {9, 8}, {5, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    CgOpened o(c.path);
+    ASSERT_EQ(o.error, 0);
+    ASSERT_EQ(o.Count(4), int(c.shapes.size()));
+    for (size_t e = 0; e < c.shapes.size(); ++e) EXPECT_EQ(o.Shape(int(e + 1)), c.shapes[e]);
+    EXPECT_EQ(o.Read("DENS.E:1"), c.values);
+  }
+}
+
+// Every field of a real file's solutions, read by the CGNS library and placed through the
+// numbering (vertices as model nodes of the one zone; cells in zone order, i fastest),
+// equals what the dataset named for it reads.
+TEST(CGNSVLibReal, FlowSolutionsReadAsTheCGNSLibraryReadsThem)
+{
+  struct Field {
+    const char* name;
+    const char* dataset;
+    size_t rows, slot;
+  };
+  struct Case {
+    const char* file;
+    std::vector<Field> fields;
+  };
+  const std::vector<Case> cases = {
+      {"cgnslib_vers-3000.cgns", {{"Density", "DENS.N:1", 1, 0}, {"Pressure", "PRES.N:1", 1, 0}}},
+      {"sqnz_s.adf.cgns",
+       {{"Density", "DENS.E:1", 1, 0},
+        {"MomentumX", "P.E:1", 3, 0},
+        {"MomentumY", "P.E:1", 3, 1},
+        {"MomentumZ", "P.E:1", 3, 2},
+        {"EnergyStagnationDensity", "ENERGY_DENSITY.[STAG].E:1", 1, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = CgRealFile(c.file);
+    CgOpened o(path);
+    ASSERT_EQ(o.error, 0);
+    // The result datasets in the order the fields are met, one per quantity.
+    std::vector<std::string> results, expected;
+    for (const auto& n : o.DatasetNames())
+      if (n.find(':') != std::string::npos && n.rfind("SET.", 0) != 0) results.push_back(n);
+    std::map<std::string, std::vector<double>> read;
+    for (const Field& f : c.fields) {
+      if (read.count(f.dataset)) continue;
+      expected.push_back(f.dataset);
+      read[f.dataset] = o.Read(f.dataset);
+      ASSERT_EQ(vdm_CGNSVLibError(o.lib), 0);
+    }
+    EXPECT_EQ(results, expected);
+    int fn = 0, nzones = 0;
+    ASSERT_EQ(cg_open(path.c_str(), CG_MODE_READ, &fn), CG_OK);
+    cg_nzones(fn, 1, &nzones);
+    int cellStart = 0;
+    for (int z = 1; z <= nzones; ++z) {
+      char zname[64], sname[64];
+      cgsize_t sz[9];
+      cg_zone_read(fn, 1, z, zname, sz);
+      CGNS_ENUMT(ZoneType_t) type;
+      cg_zone_type(fn, 1, z, &type);
+      CGNS_ENUMT(GridLocation_t) loc;
+      cg_sol_info(fn, 1, z, 1, sname, &loc);
+      const bool vertex = loc == CGNS_ENUMV(Vertex);
+      cgsize_t lo[3] = {1, 1, 1}, hi[3] = {1, 1, 1};
+      cgsize_t n = 1;
+      if (type == CGNS_ENUMV(Structured)) {
+        for (int d = 0; d < 3; ++d) n *= hi[d] = vertex ? sz[d] : sz[3 + d];
+      } else {
+        n = hi[0] = vertex ? sz[0] : sz[1];
+      }
+      for (const Field& f : c.fields) {
+        std::vector<double> v(static_cast<size_t>(n));
+        ASSERT_EQ(cg_field_read(fn, 1, z, 1, f.name, CGNS_ENUMV(RealDouble), lo, hi, v.data()),
+                  CG_OK);
+        const std::vector<double>& got = read[f.dataset];
+        ASSERT_EQ(got.size(), f.rows * size_t(vertex ? o.Count(1) : o.Count(4)));
+        int wrong = 0;
+        for (cgsize_t p = 0; p < n; ++p) {
+          const size_t e = size_t(vertex ? p : cellStart + p);
+          if (got[e * f.rows + f.slot] != double(float(v[size_t(p)]))) ++wrong;
+        }
+        EXPECT_EQ(wrong, 0) << f.name << " zone " << z;
+      }
+      if (!vertex) cellStart += int(n);
+    }
+    cg_close(fn);
+  }
+}
+
+// A moving grid: two steps, the first zone on "GridCoordinates" then on "Moved" (shifted by
+// 10 in x), the second zone without pointers; neither zone has a solution.
+TEST(CGNSVLibSolutions, MovingGridsGivePositionsPerStep)
+{
+  TempDir dir;
+  const std::string path = CgWrite(dir, "moving.cgns", [&](cgnsfix::File& f, int b) {
+    std::vector<double> x, y, z;
+    int zs[2];
+    for (int k = 0; k < 2; ++k) {
+      zs[k] = f.StructuredZone(b, k == 0 ? "A" : "B", {2, 2, 2});
+      cgnsfix::Lattice(2, 2, 2, 5.0 * k, x, y, z);
+      f.Coord(b, zs[k], "CoordinateX", x);
+      f.Coord(b, zs[k], "CoordinateY", y);
+      f.Coord(b, zs[k], "CoordinateZ", z);
+    }
+    cgnsfix::Lattice(2, 2, 2, 10, x, y, z);
+    int g = 0;
+    const cgsize_t n[3] = {2, 2, 2}, two = 2, text[2] = {32, 2};
+    const double times[2] = {0.25, 0.5};
+    char pointers[64];
+    std::snprintf(pointers, sizeof pointers, "%-32s%-32s", "GridCoordinates", "Moved");
+    f.ok = f.ok && cg_grid_write(f.fn, b, zs[0], "Moved", &g) == CG_OK &&
+           cg_goto(f.fn, b, "Zone_t", zs[0], "GridCoordinates_t", g, "end") == CG_OK &&
+           cg_array_write("CoordinateX", CGNS_ENUMV(RealDouble), 3, n, x.data()) == CG_OK &&
+           cg_array_write("CoordinateY", CGNS_ENUMV(RealDouble), 3, n, y.data()) == CG_OK &&
+           cg_array_write("CoordinateZ", CGNS_ENUMV(RealDouble), 3, n, z.data()) == CG_OK &&
+           cg_biter_write(f.fn, b, "TimeIterValues", 2) == CG_OK &&
+           cg_goto(f.fn, b, "BaseIterativeData_t", 1, "end") == CG_OK &&
+           cg_array_write("TimeValues", CGNS_ENUMV(RealDouble), 1, &two, times) == CG_OK &&
+           cg_ziter_write(f.fn, b, zs[0], "ZoneIterativeData") == CG_OK &&
+           cg_goto(f.fn, b, "Zone_t", zs[0], "ZoneIterativeData_t", 1, "end") == CG_OK &&
+           cg_array_write("GridCoordinatesPointers", CGNS_ENUMV(Character), 2, text, pointers) ==
+               CG_OK;
+  });
+  CgOpened o(path);
+  ASSERT_EQ(o.error, 0);
+  ASSERT_EQ(o.Count(1), 16);
+  for (int step : {1, 2}) {
+    SCOPED_TRACE(step);
+    const std::string name = "X.N:" + std::to_string(step);
+    const int idst = o.Index(name);
+    ASSERT_GE(idst, 0);
+    vdm_Dataset* ds = o.Dataset(idst);
+    int na = 0, idx = -1;
+    vdm_DatasetSearchAttribute(ds, "Time", 1, &idx, &na);
+    ASSERT_EQ(na, 1);
+    float t = 0;
+    vdm_CGNSVLibGetAttVal(o.lib, idst, idx, &t);
+    EXPECT_EQ(t, step * 0.25f);
+    const std::vector<double> v = o.Read(name);
+    ASSERT_EQ(vdm_CGNSVLibError(o.lib), 0);
+    ASSERT_EQ(v.size(), 48u);
+    for (int node = 1; node <= 16; ++node) {
+      const auto p = o.Xyz(node);
+      // Zone A's nodes lie at x < 5 in the model; at step 2 they are 10 further on.
+      const double shift = step == 2 && p[0] < 5 ? 10 : 0;
+      EXPECT_EQ(v[size_t(3 * node - 3)], p[0] + shift) << node;
+      EXPECT_EQ(v[size_t(3 * node - 2)], p[1]) << node;
+      EXPECT_EQ(v[size_t(3 * node - 1)], p[2]) << node;
+    }
+  }
+}
+
+TEST(CGNSVLibBoundaries, VertexBCsBecomeNodeSets)
+{
+  TempDir dir;
+  // Two 3 x 2 x 2 blocks apart (vertex v = i + 3 (j - 1) + 6 (k - 1), the second's 12 on).
+  const std::string path = CgWrite(dir, "bcs.cgns", [&](cgnsfix::File& f, int b) {
+    int zs[2];
+    for (int k = 0; k < 2; ++k) {
+      zs[k] = f.StructuredZone(b, k ? "B" : "A", {3, 2, 2});
+      std::vector<double> x, y, zz;
+      cgnsfix::Lattice(3, 2, 2, 10.0 * k, x, y, zz);
+      f.Coord(b, zs[k], "CoordinateX", x);
+      f.Coord(b, zs[k], "CoordinateY", y);
+      f.Coord(b, zs[k], "CoordinateZ", zz);
+    }
+    int bc = 0, fam = 0, fbc = 0;
+    const cgsize_t range[6] = {1, 1, 1, 1, 2, 2};  // i = 1: vertices 1, 4, 7, 10
+    const cgsize_t list[6] = {3, 1, 1, 3, 2, 2};   // two index tuples: vertices 3, 12
+    const cgsize_t list2[3] = {2, 1, 1};           // vertex 2
+    f.ok = f.ok &&
+           cg_boco_write(f.fn, b, zs[0], "wall", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointRange), 2,
+                         range, &bc) == CG_OK &&
+           cg_boco_write(f.fn, b, zs[0], "sym", CGNS_ENUMV(BCSymmetryPlane), CGNS_ENUMV(PointList),
+                         2, list, &bc) == CG_OK &&
+           cg_boco_write(f.fn, b, zs[1], "wall", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointList), 1,
+                         list2, &bc) == CG_OK &&
+           cg_family_write(f.fn, b, "inlet", &fam) == CG_OK &&
+           cg_fambc_write(f.fn, b, fam, "inflow", CGNS_ENUMV(BCInflow), &fbc) == CG_OK &&
+           cg_boco_write(f.fn, b, zs[0], "in", CGNS_ENUMV(FamilySpecified), CGNS_ENUMV(PointList),
+                         1, list2, &bc) == CG_OK &&
+           cg_goto(f.fn, b, "Zone_t", zs[0], "ZoneBC_t", 1, "BC_t", bc, "end") == CG_OK &&
+           cg_famname_write("inlet") == CG_OK;
+  });
+  CgOpened o(path);
+  ASSERT_EQ(o.error, 0);
+  ASSERT_EQ(o.Count(1), 24);
+  // Node numbers are the vertex numbers of the blocks; a name met again adds to its set,
+  // a family's BC gives the code of its type.
+  const auto sets = CgNodeSets(o.lib);
+  const std::map<std::string, std::pair<int, std::set<int>>> want = {
+      {"wall", {3, {1, 4, 7, 10, 14}}},
+      {"sym", {7, {3, 12}}},
+      {"in", {10, {2}}},
+  };
+  EXPECT_EQ(sets, want);
+  const std::vector<std::string> names = o.DatasetNames();
+  for (const char* n : {"SET.NODE.T:1", "SET.NODE.T:2", "SET.NODE.T:3"})
+    EXPECT_EQ(std::count(names.begin(), names.end(), n), 1) << n;
+}
+
+TEST(CGNSVLibBoundaries, PointsOutsideTheZoneAreRefused)
+{
+  TempDir dir;
+  const std::string path = CgWrite(dir, "badbc.cgns", [&](cgnsfix::File& f, int b) {
+    const int z = f.StructuredZone(b, "Block", {3, 2, 2});
+    std::vector<double> x, y, zz;
+    cgnsfix::Lattice(3, 2, 2, 0, x, y, zz);
+    f.Coord(b, z, "CoordinateX", x);
+    f.Coord(b, z, "CoordinateY", y);
+    f.Coord(b, z, "CoordinateZ", zz);
+    int bc = 0;
+    const cgsize_t range[6] = {1, 1, 1, 4, 2, 2};
+    f.ok = f.ok && cg_boco_write(f.fn, b, z, "wall", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointRange), 2,
+                                 range, &bc) == CG_OK;
+  });
+  ErrorRecorder rec;
+  CgOpened o(path);
+  EXPECT_EQ(o.error, SYS_ERROR_FILE);
+  EXPECT_EQ(rec.Last().message, "Invalid point for zone= 1, BC= 1");
+}
+
+// The real structured file's BCs are FamilySpecified vertex ranges: each set holds the
+// model nodes at the positions of the vertices its ranges name, as the CGNS library reads
+// them.
+TEST(CGNSVLibReal, VertexBoundaryConditionsOfTheStructuredFile)
+{
+  const std::string path = CgRealFile("sqnz_s.adf.cgns");
+  CgOpened o(path);
+  ASSERT_EQ(o.error, 0);
+  int fn = 0, nzones = 0;
+  ASSERT_EQ(cg_open(path.c_str(), CG_MODE_READ, &fn), CG_OK);
+  cg_nzones(fn, 1, &nzones);
+  std::map<std::string, std::set<std::tuple<float, float, float>>> want;
+  for (int z = 1; z <= nzones; ++z) {
+    char zname[64];
+    cgsize_t sz[9];
+    cg_zone_read(fn, 1, z, zname, sz);
+    std::vector<float> c[3];
+    cgsize_t lo[3] = {1, 1, 1};
+    const char* axes[3] = {"CoordinateX", "CoordinateY", "CoordinateZ"};
+    for (int a = 0; a < 3; ++a) {
+      c[a].resize(size_t(sz[0] * sz[1] * sz[2]));
+      cg_coord_read(fn, 1, z, axes[a], CGNS_ENUMV(RealSingle), lo, sz, c[a].data());
+    }
+    int nb = 0;
+    cg_nbocos(fn, 1, z, &nb);
+    for (int b = 1; b <= nb; ++b) {
+      char name[64];
+      CGNS_ENUMT(BCType_t) type;
+      CGNS_ENUMT(PointSetType_t) pt;
+      cgsize_t np = 0, nl = 0;
+      int ni[3];
+      CGNS_ENUMT(DataType_t) nd;
+      int nds = 0;
+      cg_boco_info(fn, 1, z, b, name, &type, &pt, &np, ni, &nl, &nd, &nds);
+      ASSERT_EQ(pt, CGNS_ENUMV(PointRange));
+      cgsize_t r[6];
+      cg_boco_read(fn, 1, z, b, r, nullptr);
+      for (cgsize_t k = std::min(r[2], r[5]); k <= std::max(r[2], r[5]); ++k)
+        for (cgsize_t j = std::min(r[1], r[4]); j <= std::max(r[1], r[4]); ++j)
+          for (cgsize_t i = std::min(r[0], r[3]); i <= std::max(r[0], r[3]); ++i) {
+            const size_t v = size_t((i - 1) + sz[0] * ((j - 1) + sz[1] * (k - 1)));
+            want[name].insert({c[0][v], c[1][v], c[2][v]});
+          }
+    }
+  }
+  cg_close(fn);
+  const auto sets = CgNodeSets(o.lib);
+  ASSERT_EQ(sets.size(), want.size());
+  for (const auto& s : sets) {
+    SCOPED_TRACE(s.first);
+    ASSERT_TRUE(want.count(s.first));
+    std::set<std::tuple<float, float, float>> got;
+    for (int n : s.second.second) {
+      const auto x = o.Xyz(n);
+      got.insert({float(x[0]), float(x[1]), float(x[2])});
+    }
+    EXPECT_EQ(got, want[s.first]);
+  }
+}
+
+// The flow property's user values: name -> {kit data type, values, text of a text value}.
+std::map<std::string, std::tuple<int, int, std::string>> CgFlowValues(vdm_CGNSVLib* lib)
+{
+  std::map<std::string, std::tuple<int, int, std::string>> values;
+  if (!lib->flowProps) return values;
+  void* object = nullptr;
+  vsy_ListGet(lib->flowProps, 1, &object);
+  auto* prop = static_cast<vis_SProp*>(object);
+  int num = 0;
+  vis_SPropValueNum(prop, &num);
+  std::vector<int> types(size_t(num) + 1);
+  vis_SPropValueTypes(prop, &num, types.data());
+  std::map<std::string, int> byName;
+  for (int i = 0; i < num; ++i) {
+    char name[256] = {0};
+    vis_SPropValueName(prop, types[size_t(i)], name);
+    byName[name] = types[size_t(i)];
+  }
+  auto text = [&](int t) {
+    int length = 0, datatype = 0;
+    vis_SPropValueParams(prop, t, &length, &datatype);
+    std::vector<char> buf(size_t(length) + 1, 0);
+    vis_SPropValueString(prop, t, buf.data());
+    return std::string(buf.data());
+  };
+  for (int u = 1; byName.count("User " + std::to_string(u) + " name"); ++u) {
+    const std::string user = "User " + std::to_string(u);
+    int datatype = 0, length = 0, stored = 0;
+    vis_SPropValueInteger(prop, byName[user + " data type"], &datatype);
+    vis_SPropValueParams(prop, byName[user + " data"], &length, &stored);
+    values[text(byName[user + " name"])] = {datatype, length,
+                                            datatype == 3 ? text(byName[user + " data"]) : ""};
+  }
+  return values;
+}
+
+TEST(CGNSVLibFlow, DescriptiveDataBecomesOneSolutionProperty)
+{
+  TempDir dir;
+  const std::string path = CgSolutionBlock(dir, "flow.cgns", [&](cgnsfix::File& f, int b, int) {
+    const cgsize_t one = 1, ten = 10;
+    const double mach = 0.8;
+    const float exps[5] = {0, 1, -1, 0, 0};
+    f.ok = f.ok && cg_simulation_type_write(f.fn, b, CGNS_ENUMV(TimeAccurate)) == CG_OK &&
+           cg_goto(f.fn, b, "end") == CG_OK && cg_state_write("Free stream") == CG_OK &&
+           cg_goto(f.fn, b, "ReferenceState_t", 1, "end") == CG_OK &&
+           cg_array_write("Mach", CGNS_ENUMV(RealDouble), 1, &one, &mach) == CG_OK &&
+           cg_units_write(CGNS_ENUMV(MassUnitsNull), CGNS_ENUMV(Foot), CGNS_ENUMV(Second),
+                          CGNS_ENUMV(TemperatureUnitsNull), CGNS_ENUMV(AngleUnitsNull)) == CG_OK &&
+           cg_goto(f.fn, b, "ReferenceState_t", 1, "DataArray_t", 1, "end") == CG_OK &&
+           cg_exponents_write(CGNS_ENUMV(RealSingle), exps) == CG_OK &&
+           cg_goto(f.fn, b, "end") == CG_OK && cg_equationset_write(3) == CG_OK &&
+           cg_goto(f.fn, b, "FlowEquationSet_t", 1, "end") == CG_OK &&
+           cg_governing_write(CGNS_ENUMV(NSTurbulent)) == CG_OK &&
+           cg_model_write("GasModel_t", CGNS_ENUMV(CaloricallyPerfect)) == CG_OK &&
+           cg_goto(f.fn, b, "end") == CG_OK && cg_user_data_write("Notes") == CG_OK &&
+           cg_goto(f.fn, b, "UserDefinedData_t", 1, "end") == CG_OK &&
+           cg_array_write("Gas", CGNS_ENUMV(Character), 1, &ten, "air at sea") == CG_OK;
+  });
+  CgOpened o(path);
+  ASSERT_EQ(o.error, 0);
+  const auto values = CgFlowValues(o.lib);
+  const std::map<std::string, std::tuple<int, int, std::string>> want = {
+      {"SimulationType", {3, 13, "TimeAccurate"}},
+      {"ReferenceState/ReferenceStateDescription", {3, 12, "Free stream"}},
+      {"ReferenceState/Mach", {2, 1, ""}},  // the property keeps doubles as floats
+      {"ReferenceState/Mach/DimensionalExponents", {2, 5, ""}},
+      {"Notes/Gas", {3, 11, "air at sea"}},
+      {"FlowEquationSet/EquationDimension", {1, 1, ""}},
+      {"FlowEquationSet/GoverningEquations", {3, 12, "NSTurbulent"}},
+      {"FlowEquationSet/GasModel", {3, 19, "CaloricallyPerfect"}},
+  };
+  EXPECT_EQ(values, want);
+  // Units given only in the reference state are the model's.
+  ASSERT_NE(o.lib->units, nullptr);
+  const std::vector<std::pair<int, int>> units = {{1, 9}, {2, 109}, {3, 201}, {4, 305}, {6, 404}};
+  for (const auto& u : units) {
+    int code = 0;
+    vis_UnitsGetBase(o.lib->units, u.first, &code);
+    EXPECT_EQ(code, u.second) << u.first;
+  }
+  const std::vector<std::string> names = o.DatasetNames();
+  EXPECT_NE(std::find_if(names.begin(), names.end(),
+                         [](const std::string& n) { return n.rfind("SOLN.", 0) == 0; }),
+            names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), "UNITS.T"), names.end());
+}
+
+TEST(CGNSVLibFlow, BaseWithoutFlowDataHasNoProperty)
+{
+  TempDir dir;
+  CgOpened o(CgSolutionBlock(dir, "plain.cgns", [](cgnsfix::File&, int, int) {}));
+  ASSERT_EQ(o.error, 0);
+  EXPECT_EQ(o.lib->flowProps, nullptr);
+  EXPECT_EQ(o.lib->units, nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // CGNS files whose structure the input chooses: the input drives a small writer over the
 // CGNS library (zone kinds and sizes, coordinate names, section types, ranges and node
-// values, 1-to-1 ranges and transforms, general connections with point lists, holes),
+// values, 1-to-1 ranges and transforms, general connections with point lists, holes,
+// flow solutions with their fields, vertex boundary conditions and families, moving-grid
+// pointers),
 // then the file is opened by the kit's CGNS library and every dataset read, the further
 // bases' included. Zone sizes stay small, so every listed dataset is small too.
 #include <cgnslib.h>
@@ -41,6 +43,10 @@ void CgnsFuzzWrite(CgnsFuzzBytes& in, const std::string& path)
     if (cg_base_write(fn, ("Base" + std::to_string(bb)).c_str(), cellDim, physDim, &b) != CG_OK)
       break;
     const int nzones = in.In(1, 3);
+    struct Written {
+      int z, nverts, ncells;
+    };
+    std::vector<Written> written;
     for (int zz = 1; zz <= nzones; ++zz) {
       const bool structured = in.Next() & 1;
       cgsize_t sz[9] = {0};
@@ -60,6 +66,9 @@ void CgnsFuzzWrite(CgnsFuzzBytes& in, const std::string& path)
                         structured ? CGNS_ENUMV(Structured) : CGNS_ENUMV(Unstructured),
                         &z) != CG_OK)
         continue;
+      int ncells = structured ? 1 : int(sz[1]);
+      for (int d = 0; structured && d < cellDim; ++d) ncells *= int(sz[cellDim + d]);
+      written.push_back({z, nverts, ncells});
       const int ncoords = in.In(0, 3);
       for (int c = 0; c < ncoords; ++c) {
         std::vector<double> v(static_cast<size_t>(nverts));
@@ -144,6 +153,72 @@ void CgnsFuzzWrite(CgnsFuzzBytes& in, const std::string& path)
                       &hi);
       }
     }
+    // Solutions come after every zone's structure, so that inputs without them keep their
+    // meaning.
+    static const char* const kSolNames[4] = {"Flow", "Flow 5 0 0", "Flow 7 0 0", "Other"};
+    static const char* const kFields[10] = {
+        "VelocityX", "VelocityY",      "VelocityR",    "VelocityTheta", "Pressure",
+        "MyField",   "SecTopStressXX", "Pressure_TOT", "StressXY",      "Sec2Density"};
+    const CGNS_ENUMT(GridLocation_t)
+        kLocations[3] = {CGNS_ENUMV(Vertex), CGNS_ENUMV(CellCenter), CGNS_ENUMV(FaceCenter)};
+    for (const Written& w : written) {
+      const int nsols = in.In(0, 2);
+      for (int k = 0; k < nsols; ++k) {
+        int si = 0;
+        const auto loc = kLocations[in.Next() % 3];
+        if (cg_sol_write(fn, b, w.z, kSolNames[in.Next() % 4], loc, &si) != CG_OK) continue;
+        const int nfields = in.In(1, 4);
+        // Room for any location's values of a small zone.
+        std::vector<double> v(size_t(4 * (w.nverts + w.ncells) + 64));
+        for (int f = 0; f < nfields; ++f) {
+          for (double& x : v) x = in.Small();
+          int fi = 0;
+          cg_field_write(fn, b, w.z, si, CGNS_ENUMV(RealDouble), kFields[in.Next() % 10], v.data(),
+                         &fi);
+        }
+      }
+    }
+    // Boundary conditions at vertices (lists or ranges of any points), some of a family.
+    if (in.Next() & 1) {
+      int fam = 0, fbc = 0;
+      if (cg_family_write(fn, b, "inlet", &fam) == CG_OK && (in.Next() & 1))
+        cg_fambc_write(fn, b, fam, "inflow", CGNS_ENUMT(BCType_t)(in.In(0, 26)), &fbc);
+    }
+    for (const Written& w : written) {
+      const int nbcs = in.In(0, 2);
+      for (int k = 0; k < nbcs; ++k) {
+        const bool range = in.Next() & 1;
+        const int npts = range ? 2 : in.In(1, 4);
+        std::vector<cgsize_t> pts(size_t(3 * npts));
+        for (cgsize_t& v : pts) v = in.In(-1, 8);
+        const int type = in.In(0, 26);
+        int bc = 0;
+        if (cg_boco_write(fn, b, w.z, ("B" + std::to_string(k)).c_str(), CGNS_ENUMT(BCType_t)(type),
+                          range ? CGNS_ENUMV(PointRange) : CGNS_ENUMV(PointList), npts, pts.data(),
+                          &bc) == CG_OK &&
+            type == CGNS_ENUMV(FamilySpecified) &&
+            cg_goto(fn, b, "Zone_t", w.z, "ZoneBC_t", 1, "BC_t", bc, "end") == CG_OK)
+          cg_famname_write("inlet");
+      }
+    }
+    const int nsteps = in.In(0, 2);
+    if (nsteps > 0 && cg_biter_write(fn, b, "TimeIterValues", nsteps) == CG_OK &&
+        cg_goto(fn, b, "BaseIterativeData_t", 1, "end") == CG_OK) {
+      const cgsize_t n = nsteps;
+      const double times[2] = {0.5, 1.0};
+      cg_array_write("TimeValues", CGNS_ENUMV(RealDouble), 1, &n, times);
+      for (const Written& w : written) {
+        if (!(in.Next() & 1) || cg_ziter_write(fn, b, w.z, "ZoneIterativeData") != CG_OK ||
+            cg_goto(fn, b, "Zone_t", w.z, "ZoneIterativeData_t", 1, "end") != CG_OK)
+          continue;
+        static const char* const kPointers[2] = {"FlowSolutionPointers", "GridCoordinatesPointers"};
+        char text[64];
+        std::snprintf(text, sizeof text, "%-32s%-32s", kSolNames[in.Next() % 4],
+                      in.Next() & 1 ? "GridCoordinates" : "Moved");
+        const cgsize_t dims[2] = {32, n};
+        cg_array_write(kPointers[in.Next() & 1], CGNS_ENUMV(Character), 2, dims, text);
+      }
+    }
   }
   cg_close(fn);
 }
@@ -184,7 +259,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   CgnsFuzzWrite(in, path);
   vdm_CGNSVLib* lib = vdm_CGNSVLibBegin();
   if (!lib) return 0;
-  vdm_CGNSVLibSetFlags(lib, (flags & 1 ? 0x10 : 0) | (flags & 2 ? 0x40000 : 0));
+  vdm_CGNSVLibSetFlags(lib,
+                       (flags & 1 ? 0x10 : 0) | (flags & 2 ? 0x40000 : 0) | (flags & 4 ? 0x2 : 0));
+  vdm_CGNSVLibSetMode(lib, 1, flags & 8 ? 1 : 0);
   vdm_CGNSVLibOpen(lib, 0, path.c_str(), 26);
   if (vdm_CGNSVLibError(lib) == 0) CgnsFuzzReadAll(lib, 0);
   vdm_CGNSVLibClose(lib);

@@ -1,0 +1,51 @@
+// A real CGNS file on the whole road to a picture: the program itself, without a display,
+// runs a command file that adds the file as a database (read by the kit's CGNS library
+// behind the thin reader), shows the density of its flow solution as fringes and writes
+// the picture.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <QRectF>
+#include <string>
+
+#include "RealFiles.h"
+#include "../AppRunSupport.h"
+#include "../PicturePixelSupport.h"
+
+TEST(CgnsPicture, CommandFileDrawsTheDensityFringeOfARealFile)
+{
+  const std::string real = realfiles::Folder("cgns") + "cgnslib_vers-3000.cgns";
+  if (!realfiles::Exists(real)) GTEST_SKIP() << "no real CGNS file " << real;
+  apptest::ScratchFolder folder;
+  ASSERT_TRUE(
+      QFile::copy(QString::fromStdString(real), QString::fromStdString(folder.File("flow.cgns"))));
+  const std::string start =
+      "suppresserrordialog on\nproject new\ndatabase add flow.cgns\ncase activeselect\n"
+      "case database flow.cgns\n";
+  const apptest::Outcome run = apptest::RunCommandFile(
+      folder, start + "result fringes \"Density\"\nexport image save flow.png, png, 800, 600\n");
+  ASSERT_EQ(0, run.status) << run.out << run.err;
+  EXPECT_TRUE(apptest::Has(run.out, "Selected scalar \"Density\"")) << run.out;
+  const QImage picture = apptest::SavedPicture(folder, "flow.png");
+  ASSERT_EQ(QSize(800, 600), picture.size()) << run.out << run.err;
+  const QRect middle(150, 100, 500, 400);
+  const QColor background = picture.pixelColor(799, 0);
+  const QRect box = apptest::BoxOtherThan(picture, background, middle);
+  ASSERT_GT(box.width(), 150) << box.x() << " " << box.y() << " " << box.width() << " "
+                              << box.height();
+  EXPECT_NEAR(QRectF(box).center().x(), 400, 60);
+  EXPECT_NEAR(QRectF(box).center().y(), 300, 60);
+  // The density varies over the block: several colours of the legend's bar show on it.
+  EXPECT_GE(apptest::LegendColoursInArea(picture, 26, 80, 490, box), 4);
+
+  // Without fringes the block has its part colours instead.
+  const apptest::Outcome plain = apptest::RunCommandFile(
+      folder, start + "result fringes none\nexport image save plain.png, png, 800, 600\n",
+      "plain.jxc");
+  ASSERT_EQ(0, plain.status) << plain.out << plain.err;
+  const QImage without = apptest::SavedPicture(folder, "plain.png");
+  ASSERT_EQ(QSize(800, 600), without.size()) << plain.out << plain.err;
+  EXPECT_GT(apptest::DifferingPixels(picture, without, box), box.width() * box.height() / 4);
+}
