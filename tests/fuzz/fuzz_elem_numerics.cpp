@@ -8,12 +8,13 @@
 // single-precision inversion in linear elements, the overlap of
 // quadrilaterals, and the lattice cells and their neighbours, whose positions
 // must stay inside their lattice; so do triangle and polygon angles, the
-// diagonal choice, shape quality and the label texts, which must fit the
-// 16 bytes their callers hold. Nothing may be written or read
+// diagonal choice, shape quality, curvature from derivatives and the label
+// texts, which must fit the 16 bytes their callers hold. Nothing may be written or read
 // beyond them, and none of these operations reports through the kit's error
 // handler.
 #include "vis/vis_CellClosest.h"
 #include "vis/vis_ElemClamp.h"
+#include "vis/vis_CurveGeom.h"
 #include "vis/vis_ElemClosest.h"
 #include "vis/vis_ElemFill.h"
 #include "vis/vis_ElemQuality.h"
@@ -466,6 +467,14 @@ void AnglesQualityLabels(Bytes& in)
   vis_LabelAnchorOffset(label.c_str(), cell, in.Small(0, 3) == 0 ? in.Int() : in.Small(-1, 9),
                         offset);
   vis_LabelBrackets(in.Int(), in.Int(), in.Int(), in.Int(), left, right, frame);
+
+  float normalf[3], radius, comp[3];
+  vis_CurveCurvature(c.f.data(), c.f.data() + 3, normalf, &radius, &k);
+  fuzz::Require(k >= 0 && k <= 2);
+  vis_SurfNormalFrame(c.f.data(), c.f.data() + 3, normalf, comp, &k);
+  fuzz::Require(k == 0 || k == 2);
+  std::vector<double> moved(c.d.begin(), c.d.begin() + 3 * in.Small(0, 1));
+  vis_AxesProjectPointsdv(c.d.data(), int(moved.size() / 3), moved.data());
 }
 
 }  // namespace
