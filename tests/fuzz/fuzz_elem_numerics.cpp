@@ -8,13 +8,14 @@
 // single-precision inversion in linear elements, the overlap of
 // quadrilaterals, and the lattice cells and their neighbours, whose positions
 // must stay inside their lattice; so do triangle and polygon angles, the
-// diagonal choice, shape quality, curvature from derivatives and the label
-// texts, which must fit the 16 bytes their callers hold. Nothing may be written or read
-// beyond them, and none of these operations reports through the kit's error
-// handler.
+// diagonal choice, shape quality, curvature from derivatives, edge arc
+// lengths and the label texts, which must fit the 16 bytes their callers
+// hold. Nothing may be written or read beyond them, and none of these
+// operations reports through the kit's error handler.
 #include "vis/vis_CellClosest.h"
 #include "vis/vis_ElemClamp.h"
 #include "vis/vis_CurveGeom.h"
+#include "vis/vis_EdgeArc.h"
 #include "vis/vis_ElemClosest.h"
 #include "vis/vis_ElemFill.h"
 #include "vis/vis_ElemQuality.h"
@@ -475,6 +476,15 @@ void AnglesQualityLabels(Bytes& in)
   fuzz::Require(k == 0 || k == 2);
   std::vector<double> moved(c.d.begin(), c.d.begin() + 3 * in.Small(0, 1));
   vis_AxesProjectPointsdv(c.d.data(), int(moved.size() / 3), moved.data());
+  // edges of exactly the nodes their count says (0 meaning 2)
+  const int edge = in.Small(-1, 5);
+  const size_t en = edge == 0 ? 2 : edge > 0 ? size_t(edge) : 0;
+  std::vector<double> enodes(c.d.begin(), c.d.begin() + long(3 * (en < nc ? en : nc)));
+  if (en <= nc) {
+    double length, mid[3];
+    vis_EdgeArcLengthdv(edge, enodes.data(), Real(in), &length);
+    vis_EdgeArcMidPointdv(edge, enodes.data(), mid);
+  }
 }
 
 }  // namespace
