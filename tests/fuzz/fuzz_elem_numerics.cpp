@@ -9,13 +9,14 @@
 // quadrilaterals, and the lattice cells and their neighbours, whose positions
 // must stay inside their lattice; so do triangle and polygon angles, the
 // diagonal choice, shape quality, curvature from derivatives, edge arc
-// lengths and the label texts, which must fit the 16 bytes their callers
-// hold. Nothing may be written or read beyond them, and none of these
-// operations reports through the kit's error handler.
+// lengths, Hermite edges and the label texts, which must fit the 16 bytes
+// their callers hold. Nothing may be written or read beyond them, and none of
+// these operations reports through the kit's error handler.
 #include "vis/vis_CellClosest.h"
 #include "vis/vis_ElemClamp.h"
 #include "vis/vis_CurveGeom.h"
 #include "vis/vis_EdgeArc.h"
+#include "vis/vis_EdgeHermite.h"
 #include "vis/vis_ElemClosest.h"
 #include "vis/vis_ElemFill.h"
 #include "vis/vis_ElemQuality.h"
@@ -44,6 +45,7 @@
 #include "vis/vis_ShapeCurv.h"
 #include "vis/vis_ShapeGrad.h"
 #include "vis/vis_ShapePoint.h"
+#include "vis/vis_Spline.h"
 #include "vis/vis_TriAngle.h"
 #include "vsy/vsy_Error.h"
 #include "FuzzKit.h"
@@ -485,6 +487,13 @@ void AnglesQualityLabels(Bytes& in)
     vis_EdgeArcLengthdv(edge, enodes.data(), Real(in), &length);
     vis_EdgeArcMidPointdv(edge, enodes.data(), mid);
   }
+  // Hermite edges into exactly m samples
+  const int samples = in.Small(-1, 5), hmode = in.Small(-1, 3);
+  std::vector<double> hp(size_t(3 * (samples > 0 ? samples : 0))), hk(hp.size());
+  double hermite[3], hd1[3], hd2[3];
+  vis_HermiteCurvedv(hmode, Real(in), c.d.data(), c.d.data() + 6, hermite, hd1, hd2);
+  vis_EdgeHermiteSampledv(c.d.data(), c.d.data() + 6, hmode, samples, hp.data(), hk.data());
+  vis_EdgeHermiteNormalsdv(c.d.data(), c.d.data() + 6, hmode, samples, hp.data(), hk.data());
 }
 
 }  // namespace
