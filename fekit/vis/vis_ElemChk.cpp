@@ -9,6 +9,7 @@
 #include "vis/vis_Geom.h"
 #include "vis/vis_GridFun.h"
 #include "vis/vis_Group.h"
+#include "vis/vis_PolyAngle.h"
 #include "vis/vis_Shape.h"
 #include "vis/vis_ShapeFunc.h"
 #include "vis/vis_ShapeGrad.h"
@@ -602,6 +603,20 @@ void chk_FaceAngles(const ChkElem& e, double* amin, double* amax)
     if (n < 3) continue;
     double nrm[3];
     chk_PolyNormal(n, p, nrm);
+    if (n == 3 || n == 4) {
+      // Triangles and quadrilaterals through the kit's polygon angles, signed
+      // about the face normal so that a re-entrant corner reads above 180.
+      double corners[12], lengths[4], angles[4], big;
+      int at;
+      for (int k = 0; k < n; ++k)
+        for (int m = 0; m < 3; ++m) corners[3 * k + m] = p[k][m];
+      vis_PolyAnglesdv(n == 3 ? 2 : 3, nrm, corners, lengths, angles, &at, &big);
+      for (int k = 0; k < n; ++k) {
+        if (angles[k] < *amin) *amin = angles[k];
+        if (angles[k] > *amax) *amax = angles[k];
+      }
+      continue;
+    }
     for (int k = 0; k < n; ++k) {
       double a[3], b[3], c[3];
       vis_vec3::Sub(p[(k + 1) % n], p[k], a);

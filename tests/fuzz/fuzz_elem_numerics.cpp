@@ -7,24 +7,32 @@
 // and spheres, the nearest points of elements, segments, faces and cells, the
 // single-precision inversion in linear elements, the overlap of
 // quadrilaterals, and the lattice cells and their neighbours, whose positions
-// must stay inside their lattice. Nothing may be written or read
-// beyond them, and none of these operations reports through the kit's error
-// handler.
+// must stay inside their lattice; so do triangle and polygon angles, the
+// diagonal choice, shape quality, curvature from derivatives, edge arc
+// lengths, Hermite edges and the label texts, which must fit the 16 bytes
+// their callers hold. Nothing may be written or read beyond them, and none of
+// these operations reports through the kit's error handler.
 #include "vis/vis_CellClosest.h"
 #include "vis/vis_ElemClamp.h"
+#include "vis/vis_CurveGeom.h"
+#include "vis/vis_EdgeArc.h"
+#include "vis/vis_EdgeHermite.h"
 #include "vis/vis_ElemClosest.h"
 #include "vis/vis_ElemFill.h"
+#include "vis/vis_ElemQuality.h"
 #include "vis/vis_ElemPoint.h"
 #include "vis/vis_ElemTang.h"
 #include "vis/vis_ElemVolume.h"
 #include "vis/vis_Geom.h"
 #include "vis/vis_GaussNode.h"
+#include "vis/vis_Label.h"
 #include "vis/vis_Lattice.h"
 #include "vis/vis_Lattice_p.h"
 #include "vis/vis_NatCoord.h"
 #include "vis/vis_NatCoordLin.h"
 #include "vis/vis_NodeGrad.h"
 #include "vis/vis_PointSet.h"
+#include "vis/vis_PolyAngle.h"
 #include "vis/vis_PolyFace.h"
 #include "vis/vis_Quad2D.h"
 #include "vis/vis_Refine.h"
@@ -37,12 +45,15 @@
 #include "vis/vis_ShapeCurv.h"
 #include "vis/vis_ShapeGrad.h"
 #include "vis/vis_ShapePoint.h"
+#include "vis/vis_Spline.h"
+#include "vis/vis_TriAngle.h"
 #include "vsy/vsy_Error.h"
 #include "FuzzKit.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -408,6 +419,83 @@ void Nearest(Bytes& in, int shape, int maxi, int maxj, int n, const Points& x, s
   fuzz::Require(st == 0 || st == 1);
 }
 
+// Angles, the diagonal choice and quality over exactly the corners each reads;
+// labels into a text of exactly 16 bytes.
+void AnglesQualityLabels(Bytes& in)
+{
+  const int shape = in.Small(-1, 10);
+  static const int kCorners[] = {0, 1, 2, 3, 4, 4, 5, 6, 8};
+  const size_t nc = shape >= 0 && shape <= 7 ? size_t(kCorners[shape + 1]) : 4;
+  Points c(in, nc < 4 ? 4 : nc);
+  std::vector<double> exact(c.d.begin(), c.d.begin() + long(3 * nc));
+  Points nrm(in, 1);
+  const double* normal = in.Small(0, 2) == 0 ? nullptr : nrm.d.data();
+  double lengths[4], angles[4], a, b, e[9], L[3], foot[3];
+  int i, j, k;
+  vis_TriMinAngledv(c.d.data(), &i, &a);
+  vis_TriMaxAngledv(c.d.data(), &i, &a);
+  vis_TriMinMaxAngle2Ddv(c.d.data(), &i, &a, &j, &b);
+  vis_TriAnglesdv(c.d.data(), &i, &j, e, L, angles);
+  fuzz::Require(i >= 0 && i < 3 && j >= 0 && j < 3);
+  vis_TriAltitudeFootdv(c.d.data(), in.Small(-1, 3), &a, foot);
+  if (shape == 1 || shape == 2 || shape == 3) vis_PolySideRangedv(shape, exact.data(), &a, &b);
+  if (shape == 2 || shape == 3) {
+    vis_PolySideLengthsdv(shape, exact.data(), lengths, &i, &a);
+    vis_PolyAnglesdv(shape, normal, exact.data(), lengths, angles, &i, &a);
+    fuzz::Require(i >= 0 && i <= shape);
+    vis_PolyAnglesProjdv(shape, nrm.d.data(), exact.data(), angles, &i, &a);
+  }
+  vis_CornerAngledv(nrm.d.data(), c.d.data(), c.d.data() + 3, c.d.data() + 6, &a);
+  vis_TriRightObtusedv(c.d.data(), &i, &a, &j, &k);
+  vis_TriHeightdv(c.d.data(), &a, &b);
+  vis_QuadSplitdv(c.d.data(), &a, &b, &i);
+  fuzz::Require(i == 1 || i == 2);
+  vis_QuadSplitPlanedv(c.d.data(), &a, &b, &i);
+  fuzz::Require(i == 1 || i == 2);
+  vis_ElemQualitydv(shape, normal, exact.data(), &a);
+
+  const int code = in.Small(0, 3) == 0 ? in.Int() : in.Small(-1, 9);
+  float value;
+  const int32_t bits = in.Int();
+  std::memcpy(&value, &bits, sizeof value);
+  if (in.Small(0, 1)) value = float(Real(in));
+  std::vector<char> text(16);
+  vis_LabelFormat(code, value, text.data());
+  fuzz::Require(std::memchr(text.data(), 0, text.size()) != nullptr);
+  vis_LabelFormatFull(code, value, text.data());
+  fuzz::Require(std::memchr(text.data(), 0, text.size()) != nullptr);
+  const std::string label(size_t(in.Small(0, 40)), 'x');
+  const int cell[2] = {in.Int(), in.Int()};
+  int offset[3], left[12], right[12], frame[12];
+  vis_LabelAnchorOffset(label.c_str(), cell, in.Small(0, 3) == 0 ? in.Int() : in.Small(-1, 9),
+                        offset);
+  vis_LabelBrackets(in.Int(), in.Int(), in.Int(), in.Int(), left, right, frame);
+
+  float normalf[3], radius, comp[3];
+  vis_CurveCurvature(c.f.data(), c.f.data() + 3, normalf, &radius, &k);
+  fuzz::Require(k >= 0 && k <= 2);
+  vis_SurfNormalFrame(c.f.data(), c.f.data() + 3, normalf, comp, &k);
+  fuzz::Require(k == 0 || k == 2);
+  std::vector<double> moved(c.d.begin(), c.d.begin() + 3 * in.Small(0, 1));
+  vis_AxesProjectPointsdv(c.d.data(), int(moved.size() / 3), moved.data());
+  // edges of exactly the nodes their count says (0 meaning 2)
+  const int edge = in.Small(-1, 5);
+  const size_t en = edge == 0 ? 2 : edge > 0 ? size_t(edge) : 0;
+  std::vector<double> enodes(c.d.begin(), c.d.begin() + long(3 * (en < nc ? en : nc)));
+  if (en <= nc) {
+    double length, mid[3];
+    vis_EdgeArcLengthdv(edge, enodes.data(), Real(in), &length);
+    vis_EdgeArcMidPointdv(edge, enodes.data(), mid);
+  }
+  // Hermite edges into exactly m samples
+  const int samples = in.Small(-1, 5), hmode = in.Small(-1, 3);
+  std::vector<double> hp(size_t(3 * (samples > 0 ? samples : 0))), hk(hp.size());
+  double hermite[3], hd1[3], hd2[3];
+  vis_HermiteCurvedv(hmode, Real(in), c.d.data(), c.d.data() + 6, hermite, hd1, hd2);
+  vis_EdgeHermiteSampledv(c.d.data(), c.d.data() + 6, hmode, samples, hp.data(), hk.data());
+  vis_EdgeHermiteNormalsdv(c.d.data(), c.d.data() + 6, hmode, samples, hp.data(), hk.data());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -533,6 +621,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   vis_CircumSpheredv(e.d.data(), centre, &radius);
   vis_CircumSphereSidedv(e.d.data(), target, &st);
   fuzz::Require(st >= -1 && st <= 1);
+  // last, so that the inputs kept for the operations above still reach them
+  AnglesQualityLabels(in);
   vsy_ErrorSetFunc(nullptr);
   return 0;
 }
