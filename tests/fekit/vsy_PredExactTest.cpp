@@ -11,21 +11,12 @@
 #include <vector>
 
 #include "KitTestSupport.h"
+#include "PredPtr.h"
 #include "PredOracle.h"
 
 namespace vsy_pred_exact_test {
 
 using namespace predtest;
-
-struct PredPtr {
-  vsy_Pred* p = vsy_PredBegin();
-  PredPtr() = default;
-  PredPtr(const PredPtr&) = delete;
-  PredPtr& operator=(const PredPtr&) = delete;
-  ~PredPtr() { vsy_PredEnd(p); }
-  operator vsy_Pred*() const { return p; }
-  vsy_Pred* operator->() const { return p; }
-};
 
 TEST(vsy_PredObject, NewObjectHoldsTheDefaultBounds)
 {

@@ -6,19 +6,11 @@
 #include <cmath>
 
 #include "PredOracle.h"
+#include "PredPtr.h"
 
 namespace vsy_pred_incircle_test {
 
 using namespace predtest;
-
-struct PredPtr {
-  vsy_Pred* p = vsy_PredBegin();
-  PredPtr() = default;
-  PredPtr(const PredPtr&) = delete;
-  PredPtr& operator=(const PredPtr&) = delete;
-  ~PredPtr() { vsy_PredEnd(p); }
-  operator vsy_Pred*() const { return p; }
-};
 
 TEST(vsy_PredInCircle, WorkedCases)
 {

@@ -11,19 +11,11 @@
 #include <thread>
 
 #include "PredOracle.h"
+#include "PredPtr.h"
 
 namespace vsy_pred_insphere_test {
 
 using namespace predtest;
-
-struct PredPtr {
-  vsy_Pred* p = vsy_PredBegin();
-  PredPtr() = default;
-  PredPtr(const PredPtr&) = delete;
-  PredPtr& operator=(const PredPtr&) = delete;
-  ~PredPtr() { vsy_PredEnd(p); }
-  operator vsy_Pred*() const { return p; }
-};
 
 TEST(vsy_PredInSphere, WorkedCases)
 {

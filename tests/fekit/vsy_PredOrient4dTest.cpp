@@ -8,19 +8,11 @@
 #include <utility>
 
 #include "PredOracle.h"
+#include "PredPtr.h"
 
 namespace vsy_pred_orient4d_test {
 
 using namespace predtest;
-
-struct PredPtr {
-  vsy_Pred* p = vsy_PredBegin();
-  PredPtr() = default;
-  PredPtr(const PredPtr&) = delete;
-  PredPtr& operator=(const PredPtr&) = delete;
-  ~PredPtr() { vsy_PredEnd(p); }
-  operator vsy_Pred*() const { return p; }
-};
 
 double Orient4d(vsy_Pred* pred, const double* const p[5], const double h[5])
 {

@@ -9,20 +9,13 @@
 #include <cfenv>
 
 #include "KitTestSupport.h"
+#include "PredPtr.h"
 
 namespace vsy_pred_test {
 
 using kittest::ErrorRecorder;
 using kittest::Report;
-
-struct PredPtr {
-  vsy_Pred* p = vsy_PredBegin();
-  PredPtr() = default;
-  PredPtr(const PredPtr&) = delete;
-  PredPtr& operator=(const PredPtr&) = delete;
-  ~PredPtr() { vsy_PredEnd(p); }
-  operator vsy_Pred*() const { return p; }
-};
+using predtest::PredPtr;
 
 int Sign(double v)
 {
