@@ -7,7 +7,6 @@
 #include <QColor>
 #include <QFile>
 #include <QImage>
-#include <algorithm>
 #include <string>
 
 #include "RealFiles.h"
@@ -34,17 +33,9 @@ TEST(AnsysRstPicture, CommandFileDrawsTheTemperatureFringeOfARealThermalFile)
   // The model in the middle, clear of the legend, the view's texts and the info box.
   const QRect middle(150, 100, 500, 400);
   const QColor background = picture.pixelColor(799, 0);
-  int left = 800, right = -1, top = 600, bottom = -1;
-  for (int y = middle.top(); y <= middle.bottom(); y++)
-    for (int x = middle.left(); x <= middle.right(); x++)
-      if (picture.pixelColor(x, y) != background) {
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-      }
-  ASSERT_GT(right - left, 100) << left << " " << right << " " << top << " " << bottom;
-  const QRect model(left, top, right - left + 1, bottom - top + 1);
+  const QRect model = apptest::BoxOtherThan(picture, background, middle);
+  ASSERT_GT(model.width(), 100) << model.x() << " " << model.y() << " " << model.width() << " "
+                                << model.height();
   // Temperatures from about 5 to 11 degrees: several colours of the legend's bar.
   EXPECT_GE(apptest::LegendColoursInArea(picture, 26, 80, 490, model), 3);
 
