@@ -309,10 +309,6 @@ void vdm_ABAFil_GetParam(vdm_ABAFil* p, int i, char* name, char* value);
  * one listed value (SYSTEM=R names RECTANGULAR). Every handler matches its
  * values through this one rule. */
 int vdm_ABAFilMatchValue(const char* value, const char* const* listed, int count, int letters);
-/* Enters object under key in a table that will own it: 1 when the table
- * holds it (a table that stored it and then could not grow keeps it), 0
- * when it does not and the object is still the caller's. */
-int vdm_ABAFilEnter(vsy_HashTable* table, int key, void* object);
 /* The number of parameters of the keyword card; the data items of the card
  * last read, counted from 1 as the keyword descriptions count them (0
  * beyond the card's end); and the next card's status (2 a data card). */

@@ -8,6 +8,7 @@
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_HashTable_p.h"
 
 #include <cstdio>
 #include <cstring>
@@ -51,7 +52,7 @@ void vdm_ABAFilFindTCurve(vdm_ABAFil* p, const char* name, const char* kind, int
   vis_TCurve* c = vis_TCurveBegin();
   if (!c) return AbaAmpFail(p);
   const int cid = p->numtcurve + 1;
-  if (!vdm_ABAFilEnter(p->tcurves, cid, c)) {
+  if (!vsy_hashtable::Enter(p->tcurves, cid, c)) {
     vis_TCurveEnd(c);
     return AbaAmpFail(p);
   }

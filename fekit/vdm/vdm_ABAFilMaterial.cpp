@@ -9,6 +9,7 @@
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_HashTable_p.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -192,7 +193,7 @@ void vdm_ABAFilFindMaterial(vdm_ABAFil* p, const char* name, int* id, vis_MProp*
   vis_MProp* m = vis_MPropBegin();
   if (!m) return AbaMatFail(p);
   const int mid = p->nummprop + 1;
-  if (!vdm_ABAFilEnter(p->mprops, mid, m)) {
+  if (!vsy_hashtable::Enter(p->mprops, mid, m)) {
     vis_MPropEnd(m);
     return AbaMatFail(p);
   }
@@ -216,7 +217,7 @@ void vdm_ABAFilNewTCurve(vdm_ABAFil* p, int nval, int npts, const double* temper
   vis_TCurve* curve = vis_TCurveBegin();
   if (!curve) return AbaMatFail(p);
   const int cid = p->numtcurve + 1;
-  if (!vdm_ABAFilEnter(p->tcurves, cid, curve)) {
+  if (!vsy_hashtable::Enter(p->tcurves, cid, curve)) {
     vis_TCurveEnd(curve);
     return AbaMatFail(p);
   }

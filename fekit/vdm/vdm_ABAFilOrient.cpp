@@ -17,6 +17,7 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_PropSet.h"
+#include "vsy/vsy_HashTable_p.h"
 
 #include <cmath>
 #include <cstring>
@@ -43,7 +44,7 @@ vis_CoordSys* AbaOrientNewSystem(vdm_ABAFil* p, int* id)
   }
   *id = ++p->numcsys;
   vis_CoordSysSetId(cs, *id);
-  if (!vdm_ABAFilEnter(p->csys, *id, cs)) {
+  if (!vsy_hashtable::Enter(p->csys, *id, cs)) {
     vis_CoordSysEnd(cs);
     AbaOrientFail(p);
     return nullptr;
@@ -121,7 +122,7 @@ vis_ElemDat* vdm_ABAFilElemDirections(vdm_ABAFil* p, int key)
     vis_ElemDatEnd(ed);
     return nullptr;
   }
-  if (!vdm_ABAFilEnter(p->elemstates, key, ed)) {
+  if (!vsy_hashtable::Enter(p->elemstates, key, ed)) {
     vis_ElemDatEnd(ed);
     return nullptr;
   }

@@ -16,6 +16,7 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_IntHash.h"
+#include "vsy/vsy_HashTable_p.h"
 
 #include <cmath>
 #include <cstdio>
@@ -185,7 +186,7 @@ bool AbaPartCopySet(vdm_ABAFil* p, vdm_ABAFilDomain* d, vis_IdTran* from, vsy_Ha
     return false;
   }
   const int key = *count + 1;
-  if (!vdm_ABAFilEnter(table, key, set)) {
+  if (!vsy_hashtable::Enter(table, key, set)) {
     vis_IdTranEnd(set);
     return false;
   }
@@ -319,7 +320,7 @@ struct AbaPartPropCopy {
     }
     const int mid = p->numcsys + 1;
     vis_CoordSysSetId(cs, mid);
-    if (!vdm_ABAFilEnter(p->csys, mid, cs)) {
+    if (!vsy_hashtable::Enter(p->csys, mid, cs)) {
       vis_CoordSysEnd(cs);
       return -1;
     }
@@ -372,7 +373,7 @@ struct AbaPartPropCopy {
     }
     mid = p->nummprop + 1;
     vis_MPropSetId(copy, mid);
-    if (!vdm_ABAFilEnter(p->mprops, mid, copy)) {
+    if (!vsy_hashtable::Enter(p->mprops, mid, copy)) {
       vis_MPropEnd(copy);
       return -1;
     }
@@ -399,7 +400,7 @@ struct AbaPartPropCopy {
       return -1;
     }
     const int mid = p->numeprop + 1;
-    if (!vdm_ABAFilEnter(p->eprops, mid, copy)) {
+    if (!vsy_hashtable::Enter(p->eprops, mid, copy)) {
       vis_EPropEnd(copy);
       return -1;
     }

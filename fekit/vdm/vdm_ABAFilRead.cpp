@@ -13,6 +13,7 @@
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_IntHash.h"
 #include "vsy/vsy_Mem.h"
+#include "vsy/vsy_HashTable_p.h"
 
 #include <cstdio>
 #include <cstring>
@@ -29,7 +30,7 @@ bool AbaLogStore(vsy_HashTable* table, int n, const char* text)
   auto* copy = static_cast<char*>(vsy_Malloc(len + 1));
   if (!copy) return false;
   std::memcpy(copy, text, len + 1);
-  if (!vdm_ABAFilEnter(table, n, copy)) {
+  if (!vsy_hashtable::Enter(table, n, copy)) {
     vsy_Free(copy);
     return false;
   }
@@ -554,17 +555,6 @@ void vdm_ABAFil_GetParam(vdm_ABAFil* p, int i, char* name, char* value)
   int type = 0;
   vdm_ABACardReaderParam(p->reader, i, name, &type);
   vdm_ABACardReaderParamString(p->reader, i, value);
-}
-
-int vdm_ABAFilEnter(vsy_HashTable* table, int key, void* object)
-{
-  vsy_HashTableInsert(table, key, object);
-  if (!vsy_HashTableError(table)) return 1;
-  // A table that stored the entry and then could not grow keeps it, and
-  // owns it from then on; only an entry it does not hold is the caller's.
-  void* held = nullptr;
-  vsy_HashTableLookup(table, key, &held);
-  return held == object;
 }
 
 int vdm_ABAFilNumParams(vdm_ABAFil* p)

@@ -14,6 +14,7 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_PropSet.h"
+#include "vsy/vsy_HashTable_p.h"
 
 #include <cstdio>
 #include <cstring>
@@ -208,7 +209,7 @@ vis_EProp* AbaSecNewProp(vdm_ABAFil* p, int cls, const char* word, const char* s
   }
   vis_EPropDef(prop, cls);
   const int id = p->numeprop + 1;
-  if (!vdm_ABAFilEnter(p->eprops, id, prop)) {
+  if (!vsy_hashtable::Enter(p->eprops, id, prop)) {
     vis_EPropEnd(prop);
     AbaSecFail(p);
     return nullptr;

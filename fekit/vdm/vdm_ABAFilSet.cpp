@@ -10,6 +10,7 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_IntHash.h"
+#include "vsy/vsy_HashTable_p.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -44,7 +45,7 @@ vis_IdTran* AbaSetRule(vdm_ABAFil* p, const char* name, vsy_Dictionary* names, v
     return nullptr;
   }
   if (keyed) vis_IdTranSetLabel(set, key);
-  if (!vdm_ABAFilEnter(table, key, set)) {
+  if (!vsy_hashtable::Enter(table, key, set)) {
     vis_IdTranEnd(set);
     vdm_LibFrameFail(&p->frame, "vdm_ABAFilOpen", SYS_ERROR_MEMORY, "Allocation");
     return nullptr;

@@ -16,6 +16,7 @@
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_IntDict.h"
 #include "vsy/vsy_IntHash.h"
+#include "vsy/vsy_HashTable_p.h"
 
 #include <cmath>
 #include <cstdio>
@@ -213,7 +214,7 @@ bool AbaSurfStore(vdm_ABAFil* p, vis_IdTran* set, vsy_HashTable* table, int* cou
     vis_IdTranEnd(set);
     return false;
   }
-  if (!vdm_ABAFilEnter(table, key, set)) {
+  if (!vsy_hashtable::Enter(table, key, set)) {
     vis_IdTranEnd(set);
     return false;
   }
@@ -460,7 +461,7 @@ void AbaSurfAnalytic(vdm_ABAFil* p, const AbaSurfParams& s, const char* scoped)
       surface = vis_ASurfBegin();
       if (!surface) return AbaSurfFail(p);
       const int id = p->numasurf + 1;
-      if (!vdm_ABAFilEnter(p->asurfs, id, surface)) {
+      if (!vsy_hashtable::Enter(p->asurfs, id, surface)) {
         vis_ASurfEnd(surface);
         return AbaSurfFail(p);
       }

@@ -483,7 +483,8 @@ bool NasReadFirstPass(NasReadPass& s)
   }
 }
 
-// The property, material, table and parameter cards of the second pass.
+// The cards of the second pass: properties, materials, tables, parameters,
+// constraints, loads, and the combination cards kept until the deck is read.
 struct NasReadHandler {
   const char* card;
   void (*plain)(vdm_NASFil*);
@@ -536,6 +537,8 @@ constexpr NasReadHandler kNasReadHandlers[] = {
     {"CHBDYE", nullptr, vdm_NASFil_ssCHBDYE, 2},  {"RADBC", vdm_NASFil_ssRADBC, nullptr, 0},
     {"CWELD", nullptr, vdm_NASFil_ssCWELD, 2},
     {"PCONV", vdm_NASFil_ssPCONV, nullptr, 0},     {"PHBDY", vdm_NASFil_ssPHBDY, nullptr, 0},
+    {"SPCADD", nullptr, vdm_NASFil_CaptureCard, 1}, {"MPCADD", nullptr, vdm_NASFil_CaptureCard, 2},
+    {"LOAD", nullptr, vdm_NASFil_CaptureCard, 3},
 };
 // clang-format on
 
@@ -557,15 +560,6 @@ bool NasReadSecondCard(NasReadPass& s)
       h.coded(s.p, h.code);
     return true;
   }
-  static const struct {
-    const char* card;
-    int kind;
-  } captured[] = {{"SPCADD", 1}, {"MPCADD", 2}, {"LOAD", 3}};
-  for (const auto& c : captured)
-    if (std::strcmp(s.name, c.card) == 0) {
-      vdm_NASFil_CaptureCard(s.p, c.kind);
-      return true;
-    }
   return false;
 }
 

@@ -17,6 +17,7 @@
 #include "vsy/vsy_IntVec.h"
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_Str.h"
+#include "vsy/vsy_HashTable_p.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -375,16 +376,10 @@ void* PartEntry(vis_Connect* p, const char* fn, vsy_HashTable* hash, vsy_IntVec*
     return nullptr;
   }
   std::memset(data, 0, bytes);
-  vsy_HashTableInsert(hash, partid, data);
-  if (vsy_HashTableError(hash)) {
-    // A table that stored the buffer and then could not grow keeps it.
-    void* held = nullptr;
-    vsy_HashTableLookup(hash, partid, &held);
-    if (held != data) {
-      vsy_Free(data);
-      p->ierr = SYS_ERROR_MEMORY;
-      return nullptr;
-    }
+  if (!vsy_hashtable::Enter(hash, partid, data)) {
+    vsy_Free(data);
+    p->ierr = SYS_ERROR_MEMORY;
+    return nullptr;
   }
   vsy_IntVecSet(vec, *count + 1, partid);
   ++*count;
