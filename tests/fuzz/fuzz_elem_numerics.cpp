@@ -10,7 +10,9 @@
 // must stay inside their lattice; so do triangle and polygon angles, the
 // diagonal choice, shape quality, curvature from derivatives, edge arc
 // lengths, Hermite edges and the label texts, which must fit the 16 bytes
-// their callers hold. Nothing may be written or read beyond them, and none of
+// their callers hold; so do surface recognition (a kind of its table with
+// finite outputs, zeros for none) and the material turns and elasticity
+// matrices (nothing written when they refuse). Nothing may be written or read beyond them, and none of
 // these operations reports through the kit's error handler.
 #include "vis/vis_CellClosest.h"
 #include "vis/vis_ElemClamp.h"
@@ -23,6 +25,7 @@
 #include "vis/vis_ElemPoint.h"
 #include "vis/vis_ElemTang.h"
 #include "vis/vis_ElemVolume.h"
+#include "vis/vis_Elasticity.h"
 #include "vis/vis_Geom.h"
 #include "vis/vis_GaussNode.h"
 #include "vis/vis_Label.h"
@@ -46,10 +49,12 @@
 #include "vis/vis_ShapeGrad.h"
 #include "vis/vis_ShapePoint.h"
 #include "vis/vis_Spline.h"
+#include "vis/vis_SurfClassify.h"
 #include "vis/vis_TriAngle.h"
 #include "vsy/vsy_Error.h"
 #include "FuzzKit.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -496,6 +501,59 @@ void AnglesQualityLabels(Bytes& in)
   vis_EdgeHermiteNormalsdv(c.d.data(), c.d.data() + 6, hmode, samples, hp.data(), hk.data());
 }
 
+// Surface recognition over exactly n points and normals (raw or of unit
+// length), and the material turns and elasticity matrices over their fixed
+// arrays.
+void SurfacesAndMaterials(Bytes& in)
+{
+  const int n = in.Small(0, 9);
+  std::vector<double> pts(size_t(3 * n)), nrm(size_t(3 * n));
+  const bool unit = in.Small(0, 1) == 1;
+  for (int j = 0; j < n; ++j) {
+    double len = 0;
+    for (int q = 0; q < 3; ++q) {
+      pts[size_t(3 * j + q)] = Real(in);
+      nrm[size_t(3 * j + q)] = Real(in);
+      len += nrm[size_t(3 * j + q)] * nrm[size_t(3 * j + q)];
+    }
+    if (unit && len > 0)
+      for (int q = 0; q < 3; ++q) nrm[size_t(3 * j + q)] /= std::sqrt(len);
+  }
+  int kind = -1, detail = -1;
+  double point[3], axis[3], first = -1, second = -1;
+  vis_SurfClassifydv(n, pts.data(), nrm.data(), Real(in), &kind, point, axis, &second, &detail,
+                     &first);
+  fuzz::Require(kind >= 0 && kind <= 5 && std::isfinite(first) && std::isfinite(second));
+  for (int q = 0; q < 3; ++q) fuzz::Require(std::isfinite(point[q]) && std::isfinite(axis[q]));
+  if (kind == 0) fuzz::Require(detail == 0 && first == 0 && second == 0 && point[0] == 0);
+
+  double d[21], k[21], t[6], v[3];
+  for (double& x : d) x = Real(in);
+  for (double& x : k) x = Real(in);
+  for (double& x : t) x = Real(in);
+  for (double& x : v) x = Real(in);
+  const double angle = Real(in);
+  const int full = in.Small(0, 1);
+  vis_RotTensorVoigtZ(angle, t);
+  vis_RotVec2D(angle, v);
+  vis_RotPointAxis(angle, axis, v);
+  vis_RotElasticityZ(full, angle, d);
+  vis_RotTensorPackedZ(full, angle, t);
+  int flags[6];
+  for (int& f : flags) f = in.Small(0, 1);
+  vis_ElasticityCondense(full, flags, d);
+  int status = -1;
+  double out[21];
+  for (double& x : out) x = 7;
+  const int type = in.Small(-1, 4);
+  vis_ElasticityFromMaterial(type, k, out, &status);
+  fuzz::Require(status == 0 || status == 1);
+  if (status == 1 || type < 0 || type > 3)
+    for (double x : out) fuzz::Require(x == 7);
+  else if (type != 3)
+    for (double x : out) fuzz::Require(std::isfinite(x));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -623,6 +681,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   fuzz::Require(st >= -1 && st <= 1);
   // last, so that the inputs kept for the operations above still reach them
   AnglesQualityLabels(in);
+  SurfacesAndMaterials(in);
   vsy_ErrorSetFunc(nullptr);
   return 0;
 }
