@@ -13,6 +13,7 @@
 #include "vis/vis_Shape.h"
 #include "vis/vis_ShapeFunc.h"
 #include "vis/vis_ShapeGrad.h"
+#include "vis/vis_ShapeJacobianSign.h"
 #include "vis/vis_State.h"
 #include "vis/vis_Vec3_p.h"
 #include "vsy/vsy_Error.h"
@@ -374,6 +375,21 @@ double chk_CornerJacobian(const ChkElem& e)
     for (int i = 1; i < nc; ++i) r = std::fmin(r, det[i]);
     return r;
   }
+  if (e.shape == 1 || e.shape == 2 || e.shape == 3) {
+    // corners the sign checks refuse keep 0, as a collapsed element would
+    double v[4] = {0, 0, 0, 0};
+    int flag = 0, nc = 0;
+    vis_ShapeNumCorner(e.shape, 0, &nc);
+    if (e.shape == 1)
+      vis_ShapeLineJacSigndv(1, 1, e.maxi, e.x, v, &flag);
+    else
+      vis_ShapeSurfJacSigndv(1, e.shape, e.maxi, e.maxj, e.x, v, &flag);
+    double r = v[0];
+    for (int i = 1; i < nc; ++i)
+      if (v[i] < r) r = v[i];
+    return r;
+  }
+  // other shapes: the area rate along the normal of the first three corners
   int nc = 0, pos[8];
   vis_ShapeNumCorner(e.shape, 0, &nc);
   vis_ShapeCornerNodes(e.shape, e.maxi, e.maxj, e.maxk, pos);
@@ -384,20 +400,13 @@ double chk_CornerJacobian(const ChkElem& e)
   if (dim == 2) {
     const double* p[3] = {e.At(pos[0]), e.At(pos[1]), e.At(pos[2])};
     chk_PolyNormal(3, p, ref);
-  } else if (dim == 1) {
-    vis_vec3::Sub(e.At(e.n - 1), e.At(0), ref);
-    chk_Unit(ref);
   }
   double r = 0;
   for (int i = 0; i < nc; ++i) {
     double c[3][3], t[3], v;
     chk_Columns(e, nat + 3 * pos[i], c);
-    if (dim == 2) {
-      vis_vec3::Cross(c[0], c[1], t);
-      v = vis_vec3::Dot(t, ref);
-    } else {
-      v = vis_vec3::Dot(c[0], ref);
-    }
+    vis_vec3::Cross(c[0], c[1], t);
+    v = vis_vec3::Dot(t, ref);
     if (i == 0 || v < r) r = v;
   }
   return r;

@@ -287,6 +287,29 @@ TEST_F(ElemChkFixture, CornerTwistOrientAndMidNodes)
   // Edges face outwards in the plane; the short ones' normals miss the
   // direction to their midpoints by atan(1/2).
   EXPECT_NEAR(r[ELEMCHK_FACEORIENT], 2 / std::sqrt(5.0), 1e-12);
+
+  // An 8-node quadrilateral on the unit square reads the natural area rate
+  // 0.25; its mid-side node of the first edge pushed past corner 0 folds it.
+  double nat8[24];
+  vis_ShapeNodeNat(3, 3, 0, 0, nat8);
+  std::vector<std::vector<double>> quad8;
+  int mid01 = -1;
+  for (int k = 0; k < 8; ++k) {
+    quad8.push_back({(nat8[3 * k] + 1) / 2, (nat8[3 * k + 1] + 1) / 2, 0});
+    if (nat8[3 * k] == 0 && nat8[3 * k + 1] == -1) mid01 = k;
+  }
+  ASSERT_GE(mid01, 4);
+  r = Measure(3, quad8, 3);
+  EXPECT_NEAR(r[ELEMCHK_CORNERJACMIN], 0.25, 1e-12);
+  quad8[mid01][0] = -0.5;
+  r = Measure(3, quad8, 3);
+  EXPECT_LT(r[ELEMCHK_CORNERJACMIN], 0);
+  // A straight 3-node line reads its length rate 1; its middle node beyond
+  // the last end folds it.
+  r = Measure(1, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, 3);
+  EXPECT_NEAR(r[ELEMCHK_CORNERJACMIN], 1, 1e-12);
+  r = Measure(1, {{0, 0, 0}, {2.5, 0, 0}, {2, 0, 0}}, 3);
+  EXPECT_LT(r[ELEMCHK_CORNERJACMIN], 0);
 }
 
 // Two elements sharing a side, for the neighbour checks.

@@ -12,7 +12,8 @@
 // lengths, Hermite edges and the label texts, which must fit the 16 bytes
 // their callers hold; so do surface recognition (a kind of its table with
 // finite outputs, zeros for none) and the material turns and elasticity
-// matrices (nothing written when they refuse). Nothing may be written or read beyond them, and none of
+// matrices (nothing written when they refuse), and the Jacobian signs at
+// element nodes. Nothing may be written or read beyond them, and none of
 // these operations reports through the kit's error handler.
 #include "vis/vis_CellClosest.h"
 #include "vis/vis_ElemClamp.h"
@@ -47,6 +48,7 @@
 #include "vis/vis_Shape.h"
 #include "vis/vis_ShapeCurv.h"
 #include "vis/vis_ShapeGrad.h"
+#include "vis/vis_ShapeJacobianSign.h"
 #include "vis/vis_ShapePoint.h"
 #include "vis/vis_Spline.h"
 #include "vis/vis_SurfClassify.h"
@@ -554,6 +556,26 @@ void SurfacesAndMaterials(Bytes& in)
     for (double x : out) fuzz::Require(std::isfinite(x));
 }
 
+// Jacobian signs over the nodes the element has: 20 for the quadratic
+// solids, 16 surface and 4 line nodes at most, any orders from the input.
+void JacobianSigns(Bytes& in)
+{
+  const int shape = in.Small(-1, 9), maxi = in.Small(-1, 18);
+  const int maxj = in.Small(-1, 5) | (in.Small(0, 3) << 16);
+  int n = 0;
+  vis_ShapeNumNode(shape, maxi, maxj, 0, &n);
+  if (shape == 8) n = maxi;
+  const Points x(in, size_t(n > 20 ? n : 20));
+  double v[20];
+  for (double& d : v) d = 7;
+  vis_ShapeQuadJacDetdv(in.Small(0, 1), shape, x.d.data(), v);
+  int flag = -1;
+  vis_ShapeSurfJacSigndv(in.Small(0, 1), shape, maxi, maxj, x.d.data(), v, &flag);
+  fuzz::Require(flag == 0 || flag == 1);
+  vis_ShapeLineJacSigndv(in.Small(0, 1), shape, maxi, x.d.data(), v, &flag);
+  fuzz::Require(flag == 0 || flag == 1);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -682,6 +704,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   // last, so that the inputs kept for the operations above still reach them
   AnglesQualityLabels(in);
   SurfacesAndMaterials(in);
+  JacobianSigns(in);
   vsy_ErrorSetFunc(nullptr);
   return 0;
 }
