@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "vis/vis_Project.h"
 #include "vis/vis_Vec3_p.h"
 
 using vis_vec3::Cross;
@@ -151,6 +152,69 @@ void vis_SegmentCrossdv(const double seg[6], const double q[3], const double dir
   const double u = (Dot(w, e) * h - ed * Dot(w, dp)) / d;
   *param = u;
   for (int k = 0; k < 3; ++k) point[k] = seg[k] + u * e[k];
+}
+
+void vis_LinePointProjdv(const double seg[6], const double q[3], double foot[3], double* param)
+{
+  vis_SegmentFootdv(seg, q, param, foot);
+}
+
+void vis_SegPointClosest2Ddv(const double seg[4], const double q[2], double c[2], double* dist)
+{
+  double d[2] = {seg[2] - seg[0], seg[3] - seg[1]};
+  const double len = std::sqrt(d[0] * d[0] + d[1] * d[1]);
+  if (len != 0) d[0] /= len, d[1] /= len;
+  double s = d[0] * (q[0] - seg[0]) + d[1] * (q[1] - seg[1]);
+  if (s < 0)
+    s = 0;
+  else if (s > len)
+    s = len;
+  c[0] = seg[0] + s * d[0];
+  c[1] = seg[1] + s * d[1];
+  *dist = std::hypot(q[0] - c[0], q[1] - c[1]);
+}
+
+void vis_SegSegDist2Ddv(const double a[4], const double b[4], int* parallel, double* dist,
+                        double cross[2])
+{
+  const double da[2] = {a[2] - a[0], a[3] - a[1]}, db[2] = {b[2] - b[0], b[3] - b[1]};
+  const double w[2] = {b[0] - a[0], b[1] - a[1]};
+  const double den = db[0] * da[1] - db[1] * da[0];
+  *parallel = den == 0 ? 1 : 0;
+  if (den != 0) {
+    const double t = ((a[0] * da[1] - a[1] * da[0]) - (b[0] * da[1] - b[1] * da[0])) / den;
+    const double u = (w[0] * da[0] + w[1] * da[1] + (da[0] * db[0] + da[1] * db[1]) * t) /
+                     (da[0] * da[0] + da[1] * da[1]);
+    cross[0] = a[0] + u * da[0];
+    cross[1] = a[1] + u * da[1];
+    if (u >= 0 && u <= 1 && t >= 0 && t <= 1) {
+      *dist = 0;
+      return;
+    }
+  }
+  double c[2], best = 0, e = 0;
+  vis_SegPointClosest2Ddv(a, b, c, &best);
+  const double* ends[3][2] = {{a, b + 2}, {b, a}, {b, a + 2}};
+  for (const auto& [seg, point] : ends) {
+    vis_SegPointClosest2Ddv(seg, point, c, &e);
+    if (e < best) best = e;
+  }
+  *dist = best;
+}
+
+void vis_TriCrossRaydv(const double p[3], const double tri[9], int* flag)
+{
+  *flag = 0;
+  for (int k = 1; k < 3; ++k) {
+    const double lo = std::fmin(tri[k], std::fmin(tri[3 + k], tri[6 + k]));
+    const double hi = std::fmax(tri[k], std::fmax(tri[3 + k], tri[6 + k]));
+    if (!(lo <= p[k] && p[k] <= hi)) return;
+  }
+  double rs[2] = {-1, -1}, foot[3] = {0, 0, 0};
+  int status = 1;
+  vis_ProjectTri3dv(tri, p, rs, foot, &status);
+  if (status == 0 && rs[0] >= 0 && rs[1] >= 0 && 1 - rs[0] - rs[1] >= 0 && foot[0] > p[0])
+    *flag = 1;
 }
 
 namespace {

@@ -38,6 +38,28 @@ void vis_SegmentFootdv(const double seg[6], const double q[3], double* param, do
  * whose squared sine is below 1e-12. */
 void vis_SegmentCrossdv(const double seg[6], const double q[3], const double dir[3], double* param,
                         double point[3], int* status);
+/* Foot of point q on the line of segment seg and its parameter, neither
+ * clamped; a zero-length segment answers its start with parameter 0. */
+void vis_LinePointProjdv(const double seg[6], const double q[3], double foot[3], double* param);
+/* Plane forms (x, y). Closest point of segment seg to point and the
+ * distance, the parameter clamped to the segment; a zero-length segment
+ * answers its start. */
+void vis_SegPointClosest2Ddv(const double seg[4], const double point[2], double closest[2],
+                             double* dist);
+/* Distance of segments a and b. parallel 1 when the determinant of their
+ * directions is exactly 0 (cross not written), else 0 with cross the meeting
+ * point of the two carrier lines, on the segments or not. The distance is 0
+ * when that point lies on both, else the least distance of an end point to
+ * the other segment. */
+void vis_SegSegDist2Ddv(const double a[4], const double b[4], int* parallel, double* dist,
+                        double cross[2]);
+/* 1 when the orthogonal projection of point onto the plane of triangle tri
+ * (three corners) lies inside it or on its border, at larger x than point,
+ * the triangle not degenerate and point within the corners' y and z ranges
+ * (bounds included); else 0. The projection, not the meeting point of the
+ * ray along +x with the plane, is tested: they agree only for planes normal
+ * to x. */
+void vis_TriCrossRaydv(const double point[3], const double tri[9], int* flag);
 
 /* Single precision, parameters as natural coordinates of a two-node line (-1
  * at the start, +1 at the end). Coordinates, differences and results are

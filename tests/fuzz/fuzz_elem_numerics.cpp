@@ -12,8 +12,8 @@
 // lengths, Hermite edges and the label texts, which must fit the 16 bytes
 // their callers hold; so do surface recognition (a kind of its table with
 // finite outputs, zeros for none) and the material turns and elasticity
-// matrices (nothing written when they refuse), and the Jacobian signs at
-// element nodes. Nothing may be written or read beyond them, and none of
+// matrices (nothing written when they refuse), the Jacobian signs at
+// element nodes, and the snaps of points to lines and triangles. Nothing may be written or read beyond them, and none of
 // these operations reports through the kit's error handler.
 #include "vis/vis_CellClosest.h"
 #include "vis/vis_ElemClamp.h"
@@ -41,6 +41,7 @@
 #include "vis/vis_Quad2D.h"
 #include "vis/vis_Refine.h"
 #include "vis/vis_Segment.h"
+#include "vis/vis_Snap.h"
 #include "vis/vis_SubElem.h"
 #include "vis/vis_SubElemFind.h"
 #include "vis/vis_SubElemNear.h"
@@ -576,6 +577,33 @@ void JacobianSigns(Bytes& in)
   fuzz::Require(flag == 0 || flag == 1);
 }
 
+// Snaps, plane distances and ray crossings over their fixed arrays, with any
+// values; the snap codes and indices must be of their tables.
+void SnapsAndCrossings(Bytes& in)
+{
+  const Points x(in, 6);
+  const double q[3] = {Real(in), Real(in), Real(in)}, tol = Real(in);
+  int code = -1, index = -1, flag = 0;
+  double c[3], param = 0, dist = 0;
+  vis_Line3PointClosestdv(x.d.data(), q, c, &param, &dist);
+  fuzz::Require(!(param < 0) && !(param > 1));
+  using Snap = void (*)(const double*, const double*, double, int*, int*, double*, int*);
+  const Snap snaps[4] = {vis_Line2PointSnapdv, vis_Line3PointSnapdv, vis_Tri3PointSnapdv,
+                         vis_Tri6PointSnapdv};
+  for (Snap snap : snaps) {
+    snap(x.d.data(), q, tol, &code, &index, c, &flag);
+    fuzz::Require(code >= 0 && code <= 3 && index >= 0 && index <= 2);
+    fuzz::Require(flag == 0 || flag == 1);
+  }
+  int parallel = -1;
+  vis_SegSegDist2Ddv(x.d.data(), x.d.data() + 4, &parallel, &dist, c);
+  fuzz::Require(parallel == 0 || parallel == 1);
+  vis_SegPointClosest2Ddv(x.d.data(), q, c, &dist);
+  vis_LinePointProjdv(x.d.data(), q, c, &param);
+  vis_TriCrossRaydv(q, x.d.data(), &flag);
+  fuzz::Require(flag == 0 || flag == 1);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -705,6 +733,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   AnglesQualityLabels(in);
   SurfacesAndMaterials(in);
   JacobianSigns(in);
+  SnapsAndCrossings(in);
   vsy_ErrorSetFunc(nullptr);
   return 0;
 }
