@@ -85,6 +85,27 @@ void vis_SegSegClosestdv(const double s[6], const double t[6], double* ps, doubl
       vis_SegPointClosestdv(t, end, xt, &u, &dist);
       for (int k = 0; k < 3; ++k) xs[k] = end[k];
     }
+    // The two clamps in that order can stop on the wrong side of the square
+    // of parameters; the nearest pair then lies at an end of one segment
+    // projected onto the other, so each of the four replaces the pair when
+    // strictly nearer.
+    double d[3];
+    Sub(xt, xs, d);
+    double best = Dot(d, d);
+    for (int e = 0; e < 4; ++e) {
+      const bool onS = e < 2;  // an end of t projected onto s
+      const double* end = onS ? t + 3 * e : s + 3 * (e - 2);
+      double c[3], par = 0;
+      vis_SegPointClosestdv(onS ? s : t, end, c, &par, &dist);
+      if (!(dist * dist < best)) continue;
+      best = dist * dist;
+      for (int k = 0; k < 3; ++k) {
+        xs[k] = onS ? c[k] : end[k];
+        xt[k] = onS ? end[k] : c[k];
+      }
+      tt = onS ? par : double(e - 2);
+      u = onS ? double(e) : par;
+    }
   }
   *ps = tt;
   *pt = u;

@@ -56,6 +56,31 @@ TEST(vis_Segment, CommonPerpendicular)
   EXPECT_NEAR(dotv, 0, 1e-14);
 }
 
+TEST(vis_Segment, SegmentPairClampedOnTheRightSide)
+{
+  // The lines meet beyond T's end (u > 1) and beyond S's end: clamping u
+  // first lands T's end on S's end, 2.01 away, while S's end lies 0.80 from
+  // T's interior.
+  const double s[6] = {0, 0, 0, 1, 0, 0}, t[6] = {0.5, 1, 0, 3, 0.2, 0};
+  double ps = -1, pt = -1, xs[3], xt[3];
+  int parallel = -1;
+  vis_SegSegClosestdv(s, t, &ps, &pt, xs, xt, &parallel);
+  const double u = 2.05 / 6.89;
+  EXPECT_EQ(parallel, 0);
+  EXPECT_EQ(ps, 1);
+  EXPECT_NEAR(pt, u, 1e-15);
+  EXPECT_NEAR(xs[0], 1, 1e-15);
+  EXPECT_NEAR(xt[0], 0.5 + 2.5 * u, 1e-15);
+  EXPECT_NEAR(xt[1], 1 - 0.8 * u, 1e-15);
+  // the worked single clamp keeps its answer
+  const double t2[6] = {2, -1, 0, 2, 1, 0};
+  vis_SegSegClosestdv(s, t2, &ps, &pt, xs, xt, &parallel);
+  EXPECT_EQ(ps, 1);
+  EXPECT_EQ(pt, 0.5);
+  EXPECT_EQ(xt[0], 2);
+  EXPECT_EQ(xt[1], 0);
+}
+
 TEST(vis_Segment, FootOnTheLine)
 {
   const struct {

@@ -13,12 +13,14 @@
 // their callers hold; so do surface recognition (a kind of its table with
 // finite outputs, zeros for none) and the material turns and elasticity
 // matrices (nothing written when they refuse), the Jacobian signs at
-// element nodes, and the snaps of points to lines and triangles. Nothing may be written or read beyond them, and none of
+// element nodes, the snaps of points to lines and triangles, and edges
+// against faces and curves against curves. Nothing may be written or read beyond them, and none of
 // these operations reports through the kit's error handler.
 #include "vis/vis_CellClosest.h"
 #include "vis/vis_ElemClamp.h"
 #include "vis/vis_CurveGeom.h"
 #include "vis/vis_EdgeArc.h"
+#include "vis/vis_EdgeFace.h"
 #include "vis/vis_EdgeHermite.h"
 #include "vis/vis_ElemClosest.h"
 #include "vis/vis_ElemFill.h"
@@ -602,6 +604,18 @@ void SnapsAndCrossings(Bytes& in)
   vis_LinePointProjdv(x.d.data(), q, c, &param);
   vis_TriCrossRaydv(q, x.d.data(), &flag);
   fuzz::Require(flag == 0 || flag == 1);
+  // edges against faces, curves against curves
+  const Points y(in, 9);
+  vis_TriSegClosestdv(x.d.data(), y.d.data(), &parallel, &dist, c);
+  fuzz::Require(parallel == 0 || parallel == 1);
+  vis_Tri3SegSnapdv(x.d.data(), y.d.data(), tol, c, &code, &index, &flag);
+  fuzz::Require(code >= -1 && code <= 3);
+  vis_Tri6Line3Snapdv(y.d.data(), x.d.data(), tol, c, &code, &index, &flag);
+  fuzz::Require(code >= 0 && code <= 3 && index >= 0 && index <= 2);
+  double pk = 0, ck[3];
+  int status = -9;
+  vis_CurveCurveClosestdv(x.d.data(), y.d.data(), &param, &pk, c, ck, &status);
+  fuzz::Require(status >= -1 && status <= 1);
 }
 
 }  // namespace
