@@ -329,7 +329,7 @@ bool NasCaseSetPiece(vis_IdTran* set, int* count, const char* piece)
       char msg[96];
       vsy_CFormatString(msg, sizeof msg, "SET range skipped, %ld THRU %ld", a, b);
       vsy_ErrorReport(kNasCaseFn, SYS_ERROR_VALUE, msg);
-      vis_IdTranClear(set);
+      vis_IdTranDef(set, 0);
       *count = 0;
       return false;
     }
@@ -355,7 +355,7 @@ void NasCaseSET(vdm_NASFil* p)
     vsy_HashTableInsert(p->sets, int(id), set);
     p->numset += 1;
   } else {
-    vis_IdTranClear(set);
+    vis_IdTranDef(set, 0);
   }
   int count = 0;
   char line[VDM_NASFILIO_LINE];
