@@ -58,7 +58,7 @@ bool MqANSInputFileReader::IsInterfaceFile(KxString fileName)
   static const char16_t* const kMarkers[] = {
       u"/COM,ANSYS RELEASE", u"/COM,ANSYS", u"/PREP7", u"NBLOCK,", u"EBLOCK,", u"ET,",
       u"*IF,_CDRDOFF"};
-  return MqSearchWideLines(f, 40, [](const KxString& line) {
+  return MqSearchWideLines(f, 40, true, [](const KxString& line) {
     for (const char16_t* marker : kMarkers)
       if (line.StartsWith(KxString(marker))) return true;
     return false;

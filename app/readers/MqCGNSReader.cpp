@@ -53,7 +53,7 @@ bool MqCGNSReader::IsInterfaceFile(KxString fileName)
   FILE* f =
       MqThinReaderOpen(*this, fileName, "MqCGNSReader", "MqCGNSReader::IsInterfaceFile", __LINE__);
   // The header text of a CGNS file of the ADF form.
-  return MqSearchWideLines(f, 40, [](const KxString& line) {
+  return MqSearchWideLines(f, 40, false, [](const KxString& line) {
     return line.Find(KxString(u"ADF Database Version ")) >= 0;
   });
 }

@@ -57,7 +57,7 @@ bool MqNASFilReader::IsInterfaceFile(KxString fileName)
                                          "MSC.NASTRAN"};
   char line[1023];
   for (int i = 0; i < 200; ++i) {
-    if (!MqReadNarrowLine(f, line, sizeof(line))) continue;
+    if (!MqReadNarrowLine(f, line, sizeof(line))) break;
     for (char* c = line; *c; ++c) *c = char(std::toupper(static_cast<unsigned char>(*c)));
     for (const char* marker : kMarkers)
       if (std::strstr(line, marker)) {

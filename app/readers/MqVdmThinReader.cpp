@@ -138,18 +138,39 @@ FILE* MqThinReaderOpen(KxErrorBase& reader, const KxString& path, const char* so
   return f;
 }
 
-bool MqReadNarrowLine(FILE* f, char* buffer, int size)
+namespace {
+
+// Whether the line fgets just read into buffer (filled with ones beforehand) held a zero
+// byte: fgets ends what it read with a zero and leaves the rest of the buffer alone, so
+// the last zero is its end and any zero before it came from the file.
+bool HeldZeroByte(const char* buffer, int size)
 {
-  return f && size > 1 && std::fgets(buffer, size, f) != nullptr;
+  int end = size - 1;
+  while (end > 0 && buffer[end] != 0) --end;
+  return std::memchr(buffer, 0, size_t(end)) != nullptr;
 }
 
-bool MqReadWideLine(FILE* f, char16_t* buffer, int units)
+}  // namespace
+
+bool MqReadNarrowLine(FILE* f, char* buffer, int size)
 {
+  if (!f || size < 2) return false;
+  std::memset(buffer, 1, size_t(size));
+  if (!std::fgets(buffer, size, f)) return false;
+  // A text file holds no zero byte: a recognition test ends at the first one instead of
+  // reading its full count of lines through a binary file.
+  return !HeldZeroByte(buffer, size);
+}
+
+bool MqReadWideLine(FILE* f, char16_t* buffer, int units, bool* zeroByte)
+{
+  if (zeroByte) *zeroByte = false;
   if (!f || units < 2) return false;
   // The stream's own line read instead of a call per byte: a file of zeros, whose lines
   // are as long as the buffer, is passed over at the speed of a copy.
-  std::vector<char> narrow(size_t(units), '\0');
+  std::vector<char> narrow(size_t(units), '\1');
   if (!std::fgets(narrow.data(), units, f)) return false;
+  if (zeroByte) *zeroByte = HeldZeroByte(narrow.data(), units);
   int n = 0;
   for (; narrow[size_t(n)]; ++n)
     buffer[n] = char16_t(static_cast<unsigned char>(narrow[size_t(n)]));
@@ -159,16 +180,25 @@ bool MqReadWideLine(FILE* f, char16_t* buffer, int units)
 
 bool MqReadTextLine(KxASCIIFile& file, KxString& line)
 {
-  return file.ReadString(line, 1022);
+  if (!file.ReadString(line, 1022)) return false;
+  // The line keeps a zero byte it read; a text file has none.
+  const char16_t* units = ~line;
+  for (int i = 0, n = line.GetLength(); i < n; ++i)
+    if (units[i] == 0) return false;
+  return true;
 }
 
-bool MqSearchWideLines(FILE* f, int lines, const std::function<bool(const KxString&)>& test)
+bool MqSearchWideLines(FILE* f, int lines, bool textOnly,
+                       const std::function<bool(const KxString&)>& test)
 {
   if (!f) return false;
   char16_t line[1023];
-  bool found = false;
-  for (int i = 0; i < lines && !found; ++i)
-    found = MqReadWideLine(f, line, 1023) && test(KxString(line));
+  bool found = false, zeroByte = false;
+  for (int i = 0; i < lines && !found; ++i) {
+    if (!MqReadWideLine(f, line, 1023, &zeroByte)) continue;
+    if (textOnly && zeroByte) break;
+    found = test(KxString(line));
+  }
   std::fclose(f);
   return found;
 }

@@ -50,21 +50,26 @@ FILE* MqThinReaderOpen(KxErrorBase& reader, const KxString& path, const char* so
                        const char* function, int line);
 
 // A line of at most size - 1 bytes, its line end kept; a longer line goes on in the next
-// read. False at the end of the file or on a read error.
+// read. False at the end of the file, on a read error, or when the line holds a zero byte
+// (a text file has none, so a test stops there).
 bool MqReadNarrowLine(FILE* f, char* buffer, int size);
-// The same, one unit per byte, into a buffer of `units` units; the line's text ends at its
-// first zero byte.
-bool MqReadWideLine(FILE* f, char16_t* buffer, int units);
+// A line as MqReadNarrowLine reads it, one unit per byte, into a buffer of `units` units;
+// the line's text ends at its first zero byte, and zeroByte (when given) says whether the
+// line held one. False at the end of the file or on a read error.
+bool MqReadWideLine(FILE* f, char16_t* buffer, int units, bool* zeroByte);
 
 // A line of a text file for a recognition test: at most 1022 characters, its line end
 // kept; the rest of a longer line comes with the next read. A test that reads n lines so
 // reads a bounded prefix of the file, however long its first line is (a file of zeros has
-// none). False at the end of the file or on a read error.
+// none). False at the end of the file, on a read error, or at a line holding a zero byte.
 bool MqReadTextLine(KxASCIIFile& file, KxString& line);
 
 // Up to `lines` wide line reads of 1022 characters at most (a failed read counts too):
-// true at the first line that passes the test. Closes the file in either case.
-bool MqSearchWideLines(FILE* f, int lines, const std::function<bool(const KxString&)>& test);
+// true at the first line that passes the test. With textOnly the search ends at a line
+// holding a zero byte (a text file has none); without it binary files are searched too.
+// Closes the file in either case.
+bool MqSearchWideLines(FILE* f, int lines, bool textOnly,
+                       const std::function<bool(const KxString&)>& test);
 
 // The file name's extension from its last point on, in lower case; empty without one.
 KxString MqLowerExtension(const KxString& path);

@@ -31,6 +31,7 @@
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_IntVec.h"
 #include "vsy/vsy_Mem.h"
+#include "vsy/vsy_HashTable_p.h"
 
 #include <cmath>
 #include <cstdio>
@@ -356,10 +357,7 @@ void FilSet(vdm_ABALib* p, const FilRecord& r, bool elements, bool fresh, vis_Id
     if (!set) return;
     vis_IdTranSetName(set, name.c_str());
     int& count = elements ? p->numelemsets : p->numnodesets;
-    vsy_HashTableInsert(bynumber, count + 1, set);
-    void* stored = nullptr;
-    vsy_HashTableLookup(bynumber, count + 1, &stored);
-    if (stored != set) {
+    if (!vsy_hashtable::Enter(bynumber, count + 1, set)) {
       vis_IdTranEnd(set);
       return;
     }

@@ -13,6 +13,7 @@
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_Mem.h"
+#include "vsy/vsy_HashTable_p.h"
 
 #include <cstdio>
 #include <cstring>
@@ -32,8 +33,7 @@ vsy_DblVec* AnsAttrRealSet(vdm_ANSFil* lib, int number, int size)
     return nullptr;
   }
   if (size > 0) vsy_DblVecDef(v, size);
-  vsy_HashTableInsert(lib->realSets, number, v);
-  if (vsy_HashTableError(lib->realSets)) {
+  if (!vsy_hashtable::Enter(lib->realSets, number, v)) {
     vsy_DblVecEnd(v);
     vdm_ANSFilNoMemory(lib);
     return nullptr;
@@ -252,8 +252,7 @@ void vdm_ANSFilSectype(vdm_ANSFil* lib)
   if (!p) {
     p = vis_EPropBegin();
     if (!p) return vdm_ANSFilNoMemory(lib);
-    vsy_HashTableInsert(lib->sections, number, p);
-    if (vsy_HashTableError(lib->sections)) {
+    if (!vsy_hashtable::Enter(lib->sections, number, p)) {
       vis_EPropEnd(p);
       return vdm_ANSFilNoMemory(lib);
     }
@@ -548,8 +547,7 @@ void vdm_ANSFilDim(vdm_ANSFil* lib)
   if (!curve) return vdm_ANSFilNoMemory(lib);
   vis_TCurveDef(curve, 0, p->dimJ);
   vis_TCurveSetId(curve, lib->tableCount + 1);
-  vsy_HashTableInsert(lib->tables, lib->tableCount + 1, curve);
-  if (vsy_HashTableError(lib->tables)) {
+  if (!vsy_hashtable::Enter(lib->tables, lib->tableCount + 1, curve)) {
     vis_TCurveEnd(curve);
     return vdm_ANSFilNoMemory(lib);
   }

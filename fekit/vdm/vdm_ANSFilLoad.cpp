@@ -10,6 +10,7 @@
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_HashTable_p.h"
 
 #include <cctype>
 #include <cstdio>
@@ -50,8 +51,7 @@ void vdm_ANSFilLoadCase(vdm_ANSFil* lib, vis_LCase** lcase)
   if (!l) return vdm_ANSFilNoMemory(lib);
   vis_LCaseSetObject(l, 2070, lib->gridFun);
   const int n = lib->loadCaseId + 1;
-  vsy_HashTableInsert(lib->loadCases, n, l);
-  if (vsy_HashTableError(lib->loadCases)) {
+  if (!vsy_hashtable::Enter(lib->loadCases, n, l)) {
     vis_LCaseEnd(l);
     return vdm_ANSFilNoMemory(lib);
   }

@@ -14,6 +14,7 @@
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_IntDict.h"
 #include "vsy/vsy_Mem.h"
+#include "vsy/vsy_HashTable_p.h"
 
 #include <cstdio>
 #include <cstring>
@@ -220,8 +221,7 @@ void vdm_ANSFilFindMaterial(vdm_ANSFil* lib, int number, vis_MProp** mprop)
   vis_MProp* m = vis_MPropBegin();
   if (!m) return vdm_ANSFilNoMemory(lib);
   vis_MPropDef(m, 2);
-  vsy_HashTableInsert(lib->materials, number, m);
-  if (vsy_HashTableError(lib->materials)) {
+  if (!vsy_hashtable::Enter(lib->materials, number, m)) {
     vis_MPropEnd(m);
     return vdm_ANSFilNoMemory(lib);
   }

@@ -14,6 +14,7 @@
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_Mem.h"
 #include "writers/vis_ANSElem.h"
+#include "vsy/vsy_HashTable_p.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,8 +33,7 @@ int* AnsMeshTypeRecord(vdm_ANSFil* lib, int type, bool make)
   int* rec = static_cast<int*>(vsy_Malloc(VDM_ANSFIL_TYPEREC * sizeof(int)));
   if (!rec) return nullptr;
   std::memset(rec, 0, VDM_ANSFIL_TYPEREC * sizeof(int));
-  vsy_HashTableInsert(lib->elementTypes, type, rec);
-  if (vsy_HashTableError(lib->elementTypes)) {
+  if (!vsy_hashtable::Enter(lib->elementTypes, type, rec)) {
     vsy_Free(rec);
     vdm_LibFrameFail(&lib->frame, "vdm_ANSFil_ReadInput", SYS_ERROR_MEMORY, "Allocation");
     return nullptr;

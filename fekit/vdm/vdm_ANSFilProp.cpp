@@ -11,6 +11,7 @@
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_Mem.h"
 #include "writers/vis_ANSElem.h"
+#include "vsy/vsy_HashTable_p.h"
 
 #include <cstring>
 
@@ -185,8 +186,7 @@ void vdm_ANSFilBuildProperties(vdm_ANSFil* lib)
     if (data) continue;
     vis_EProp* prop = vis_EPropBegin();
     if (!prop) return vdm_ANSFilNoMemory(lib);
-    vsy_HashTableInsert(lib->elemProperties, id, prop);
-    if (vsy_HashTableError(lib->elemProperties)) {
+    if (!vsy_hashtable::Enter(lib->elemProperties, id, prop)) {
       vis_EPropEnd(prop);
       return vdm_ANSFilNoMemory(lib);
     }

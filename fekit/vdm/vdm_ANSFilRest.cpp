@@ -11,6 +11,7 @@
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_IntHash.h"
+#include "vsy/vsy_HashTable_p.h"
 
 #include <cstdio>
 #include <cstring>
@@ -84,8 +85,7 @@ void vdm_ANSFilRestraintCase(vdm_ANSFil* lib, vis_RCase** rcase)
   vis_RCase* r = vis_RCaseBegin();
   if (!r) return vdm_ANSFilNoMemory(lib);
   const int n = lib->currentRestraintCase + 1;
-  vsy_HashTableInsert(lib->restraintCases, n, r);
-  if (vsy_HashTableError(lib->restraintCases)) {
+  if (!vsy_hashtable::Enter(lib->restraintCases, n, r)) {
     vis_RCaseEnd(r);
     return vdm_ANSFilNoMemory(lib);
   }

@@ -9,6 +9,7 @@
 #include "vis/vis_IdTran.h"
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_HashTable_p.h"
 
 #include <cstdio>
 #include <cstring>
@@ -85,8 +86,7 @@ vis_IdTran* AnsSetsComponent(vdm_ANSFil* lib, bool nodes, const char* name, bool
   vis_IdTranSetName(comp, name);
   int& count = nodes ? lib->nodeComponentCount : lib->elemComponentCount;
   vsy_HashTable* table = nodes ? lib->nodeComponents : lib->elemComponents;
-  vsy_HashTableInsert(table, count + 1, comp);
-  if (vsy_HashTableError(table)) {
+  if (!vsy_hashtable::Enter(table, count + 1, comp)) {
     vis_IdTranEnd(comp);
     vdm_ANSFilNoMemory(lib);
     return nullptr;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 using vdm_names::kComps;
@@ -119,22 +120,19 @@ const char* SuffixText(int enttype, int subtype)
   }
 }
 
-// Equal texts, compared in line: most rows differ in their first character.
-bool SameRootText(const char* a, const char* b)
-{
-  while (*a && *a == *b) {
-    ++a;
-    ++b;
-  }
-  return *a == *b;
-}
-
 int RootLookup(const std::string& text)
 {
-  // Every dataset defined or read asks, and most names are no root at all.
-  for (int i = 0; i < kNumRoots; ++i)
-    if (SameRootText(text.c_str(), kRoots[i].name)) return i;
-  return -1;
+  // Every dataset defined or read asks, and most names are no root at all: one hash
+  // lookup instead of a comparison with every row. A text that several rows carry (the
+  // reserved blank) answers the first of them.
+  static const std::unordered_map<std::string, int> rows = [] {
+    std::unordered_map<std::string, int> m;
+    m.reserve(kNumRoots);
+    for (int i = 0; i < kNumRoots; ++i) m.emplace(kRoots[i].name, i);
+    return m;
+  }();
+  const auto it = rows.find(text);
+  return it == rows.end() ? -1 : it->second;
 }
 
 int SectionCode(const std::string& word)

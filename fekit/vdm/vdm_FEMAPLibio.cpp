@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 constexpr int kLine = 255;
@@ -27,20 +28,18 @@ namespace {
 
 using FemapIo = vdm_FEMAPLibio;
 
+// Splits the line at blanks, tabs and commas into its fields; a zero byte ends the line.
 void Parse(FemapIo* p)
 {
   if (p->parsed) return;
-  char buf[kLine + 3];
-  std::memcpy(buf, p->line, sizeof buf);
-  for (char& c : buf)
-    if (c == ',') c = ' ';
+  const auto separator = [](char c) { return c == ' ' || c == '\t' || c == ','; };
   p->nfields = 0;
-  const char* s = buf;
+  const char* s = p->line;
   while (p->nfields < kFields) {
-    while (*s == ' ' || *s == '\t') ++s;
+    while (separator(*s)) ++s;
     if (!*s) break;
     int n = 0;
-    while (s[n] && s[n] != ' ' && s[n] != '\t') ++n;
+    while (s[n] && !separator(s[n])) ++n;
     std::memcpy(p->fields[p->nfields], s, size_t(n));
     p->fields[p->nfields][n] = 0;
     ++p->nfields;
@@ -67,7 +66,12 @@ int Get(FemapIo* p, int line, int first, int n, T* values, const char* fmt)
         if (*c == 'D' || *c == 'd') *c = 'e';
       field = real;
     }
-    if (vsy_CFormatScan(field, fmt, &values[i]) != 1) values[i] = T();
+    int got = 0;
+    if constexpr (std::is_same_v<T, int>)
+      got = vsy_CFormatScanInt(field, &values[i]);
+    else
+      got = vsy_CFormatScanDouble(field, &values[i]);
+    if (got != 1) values[i] = T();
   }
   return 0;
 }
@@ -121,19 +125,19 @@ const char* vdm_FEMAPLibioReadLine(vdm_FEMAPLibio* p, int* delimiter)
   if (!p->fp) return nullptr;
   int n = 0, c = EOF;
   // Bytes up to the line feed, zero bytes of wide text included.
-  while (n < kLine && (c = std::fgetc(p->fp)) != EOF) {
+  while (n < kLine && (c = getc_unlocked(p->fp)) != EOF) {
     p->line[n++] = char(c);
     if (c == '\n') break;
   }
   if (c == '\n') {
     // A wide (UTF-16) line ends in a line feed and a zero byte: the zero
     // belongs to this line, not to the start of the next.
-    const int next = std::fgetc(p->fp);
+    const int next = getc_unlocked(p->fp);
     if (next != 0 && next != EOF) std::ungetc(next, p->fp);
   }
   if (n == 0) return nullptr;
   if (n == kLine && c != '\n')
-    while ((c = std::fgetc(p->fp)) != EOF && c != '\n') {}
+    while ((c = getc_unlocked(p->fp)) != EOF && c != '\n') {}
   int len = n;
   while (len > 0 && p->line[len - 1] == 0) --len;
   while (len > 0 && (p->line[len - 1] == '\n' || p->line[len - 1] == '\r')) p->line[--len] = 0;

@@ -12,6 +12,7 @@
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_List.h"
 #include "vsy/vsy_Mem.h"
+#include "vsy/vsy_List_p.h"
 
 #include <cctype>
 #include <cerrno>
@@ -81,7 +82,11 @@ vis_SProp* NasCaseMake(vdm_NASFil* p, int position)
     return nullptr;
   }
   vis_SPropSetId(sp, position);
-  vsy_ListInsert(p->sprops, position, sp);
+  if (!vsy_list::Enter(p->sprops, position, sp)) {
+    vis_SPropEnd(sp);
+    vdm_LibFrameFail(&p->frame, kNasCaseFn, SYS_ERROR_MEMORY, "");
+    return nullptr;
+  }
   return sp;
 }
 
@@ -210,8 +215,12 @@ void NasCaseSUBCASE(vdm_NASFil* p)
   auto* r = static_cast<vdm_NASFilSelect*>(vsy_Malloc(sizeof(vdm_NASFilSelect)));
   if (!r) return vdm_LibFrameFail(&p->frame, kNasCaseFn, SYS_ERROR_MEMORY, "");
   r->load = r->temp = r->tempinit = 0;
-  if (vdm_NASFilSelect* old = NasCaseRecord(p, p->subcase)) vsy_Free(old);
-  vsy_ListInsert(p->subcaserecs, p->subcase, r);
+  vdm_NASFilSelect* old = NasCaseRecord(p, p->subcase);
+  if (!vsy_list::Enter(p->subcaserecs, p->subcase, r)) {
+    vsy_Free(r);
+    return vdm_LibFrameFail(&p->frame, kNasCaseFn, SYS_ERROR_MEMORY, "");
+  }
+  if (old && old != r) vsy_Free(old);
   const int s = p->solution;
   if (!first) {
     const struct {
@@ -329,7 +338,7 @@ bool NasCaseSetPiece(vis_IdTran* set, int* count, const char* piece)
       char msg[96];
       vsy_CFormatString(msg, sizeof msg, "SET range skipped, %ld THRU %ld", a, b);
       vsy_ErrorReport(kNasCaseFn, SYS_ERROR_VALUE, msg);
-      vis_IdTranClear(set);
+      vis_IdTranDef(set, 0);
       *count = 0;
       return false;
     }
@@ -355,7 +364,7 @@ void NasCaseSET(vdm_NASFil* p)
     vsy_HashTableInsert(p->sets, int(id), set);
     p->numset += 1;
   } else {
-    vis_IdTranClear(set);
+    vis_IdTranDef(set, 0);
   }
   int count = 0;
   char line[VDM_NASFILIO_LINE];

@@ -10,6 +10,7 @@
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_HashTable_p.h"
 
 #include <cstring>
 #include <vector>
@@ -30,7 +31,8 @@ bool NasConsBlank(vdm_NASFil* p, int field)
 
 // The restraint or MPC case of a set id, made on its first use.
 template <typename Case>
-Case* NasConsCase(vdm_NASFil* p, vsy_HashTable* table, int sid, Case* (*begin)())
+Case* NasConsCase(vdm_NASFil* p, vsy_HashTable* table, int sid, Case* (*begin)(),
+                  void (*end)(Case*))
 {
   void* data = nullptr;
   vsy_HashTableLookup(table, sid, &data);
@@ -40,18 +42,22 @@ Case* NasConsCase(vdm_NASFil* p, vsy_HashTable* table, int sid, Case* (*begin)()
     vdm_LibFrameFail(&p->frame, kNasConsFn, SYS_ERROR_MEMORY, "");
     return nullptr;
   }
-  vsy_HashTableInsert(table, sid, c);
+  if (!vsy_hashtable::Enter(table, sid, c)) {
+    end(c);
+    vdm_LibFrameFail(&p->frame, kNasConsFn, SYS_ERROR_MEMORY, "");
+    return nullptr;
+  }
   return c;
 }
 
 vis_RCase* NasConsRCase(vdm_NASFil* p, int sid)
 {
-  return NasConsCase(p, p->rcases, sid, vis_RCaseBegin);
+  return NasConsCase(p, p->rcases, sid, vis_RCaseBegin, vis_RCaseEnd);
 }
 
 vis_MCase* NasConsMCase(vdm_NASFil* p, int sid)
 {
-  vis_MCase* mc = NasConsCase(p, p->mcases, sid, vis_MCaseBegin);
+  vis_MCase* mc = NasConsCase(p, p->mcases, sid, vis_MCaseBegin, vis_MCaseEnd);
   if (mc) vis_MCaseSetId(mc, sid);
   return mc;
 }

@@ -11,6 +11,7 @@
 #include "vsy/vsy_Concat.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_HashTable_p.h"
 
 #include <cmath>
 #include <cstring>
@@ -393,8 +394,7 @@ int vdm_NASFil_AddLoad(vdm_NASFil* p, int sid, const vdm_NASFilLoad* load)
   if (!list) {
     list = vsy_ConcatBegin();
     if (!list) return SYS_ERROR_MEMORY;
-    vsy_HashTableInsert(p->lcases, sid, list);
-    if (vsy_HashTableError(p->lcases)) {
+    if (!vsy_hashtable::Enter(p->lcases, sid, list)) {
       vsy_ConcatEnd(list);
       return SYS_ERROR_MEMORY;
     }

@@ -3,6 +3,7 @@
 #include "vis/vis_MProp.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_HashTable_p.h"
 
 namespace {
 
@@ -16,8 +17,7 @@ vis_MProp* MatFindOrCreate(vsy_HashTable* mats, int mid, int type)
   vis_MProp* m = vis_MPropBegin();
   if (!m) return nullptr;
   vis_MPropDef(m, type);
-  vsy_HashTableInsert(mats, mid, m);
-  if (vsy_HashTableError(mats)) {
+  if (!vsy_hashtable::Enter(mats, mid, m)) {
     vis_MPropEnd(m);
     return nullptr;
   }

@@ -10,6 +10,7 @@
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_HashTable_p.h"
 
 #include <algorithm>
 #include <cstring>
@@ -191,8 +192,7 @@ struct NasMatLink {
     vis_TCurve* c = vis_TCurveBegin();
     if (!c) return nullptr;
     vis_TCurveDef(c, 0, nval);
-    vsy_HashTableInsert(p->tcurves, next, c);
-    if (vsy_HashTableError(p->tcurves)) {
+    if (!vsy_hashtable::Enter(p->tcurves, next, c)) {
       vis_TCurveEnd(c);
       return nullptr;
     }
@@ -431,8 +431,7 @@ void vdm_NASFil_ssTABLE(vdm_NASFil* p, int code)
   if (!t) {
     t = vis_TCurveBegin();
     if (!t) return NasMatDone(p, SYS_ERROR_MEMORY);
-    vsy_HashTableInsert(p->tcurves, tid, t);
-    if (vsy_HashTableError(p->tcurves)) {
+    if (!vsy_hashtable::Enter(p->tcurves, tid, t)) {
       vis_TCurveEnd(t);
       return NasMatDone(p, SYS_ERROR_MEMORY);
     }

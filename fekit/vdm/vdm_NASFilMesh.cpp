@@ -11,6 +11,7 @@
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_Pack.h"
 #include "writers/vis_NASFwt.h"
+#include "vsy/vsy_HashTable_p.h"
 
 #include <cstring>
 
@@ -71,8 +72,7 @@ vis_CoordSys* MeshSystemFor(vsy_HashTable* csTable, int cid, int type)
   if (!cs) {
     cs = vis_CoordSysBegin();
     if (!cs) return nullptr;
-    vsy_HashTableInsert(csTable, cid, cs);
-    if (vsy_HashTableError(csTable)) {
+    if (!vsy_hashtable::Enter(csTable, cid, cs)) {
       vis_CoordSysEnd(cs);
       return nullptr;
     }
@@ -330,8 +330,7 @@ int MeshAddSplitSet(vis_IdTran* list, int n, const char* name, vis_IdTran* ids, 
     vis_IdTranEnd(set);
     return SYS_ERROR_MEMORY;
   }
-  vsy_HashTableInsert(out, *counter + 1, set);
-  if (vsy_HashTableError(out)) {
+  if (!vsy_hashtable::Enter(out, *counter + 1, set)) {
     vis_IdTranEnd(set);
     return SYS_ERROR_MEMORY;
   }

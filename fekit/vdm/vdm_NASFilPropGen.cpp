@@ -9,6 +9,7 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_IntHash.h"
+#include "vsy/vsy_HashTable_p.h"
 
 #include <cstring>
 #include <set>
@@ -432,8 +433,7 @@ int vdm_NASFil_PropResolve(vsy_Dictionary* dict, vsy_Dictionary* valueDict,
     int id = pid;
     if (number != 0 && pid != 0) ResolveComplete(dict, card, pid, p);
     if (number != 0 || ResolveTableProp(propTable, id)) id = ++maxId;
-    vsy_HashTableInsert(propTable, id, p);
-    if (vsy_HashTableError(propTable)) {
+    if (!vsy_hashtable::Enter(propTable, id, p)) {
       status = SYS_ERROR_MEMORY;
       break;
     }

@@ -641,9 +641,13 @@ bool NasReadReset(vdm_NASFil* p)
   }
   vis_ConnectPre(p->connect, p->dblcoords ? 4 : 2);
   vis_ConnectDef(p->connect, 0, 0);
+  if (vis_ConnectError(p->connect)) {
+    vdm_LibFrameFail(&p->frame, kNasReadFn, SYS_ERROR_MEMORY, "");
+    return false;
+  }
   vis_ConnectGridFun(p->connect, p->gridfun);
-  vis_IdTranClear(p->elemids);
-  vis_IdTranClear(p->nodeids);
+  vis_IdTranDef(p->elemids, 0);
+  vis_IdTranDef(p->nodeids, 0);
   vdm_NASFil_ClearModel(p);
   vdm_ConnOrderSetLibType(p->frame.connorder, kNasReadDeckType);
   return true;

@@ -578,7 +578,8 @@ void vdm_NASFilioOpen(vdm_NASFilio* p, const char* path, int* code)
 void vdm_NASFilioClose(vdm_NASFilio* p)
 {
   while (p->top) NasFilioPop(p);
-  vsy_StackClear(p->stack);
+  // a reader whose stack could not be had is ended through here too
+  if (p->stack) vsy_StackClear(p->stack);
   p->file = nullptr;
   p->depth = 0;
 }

@@ -69,7 +69,7 @@ vis_IdTran* CaseIdSet(vdm_NASLib* lib, int key, bool clear)
     vsy_HashTableInsert(lib->idsets, key, set);
     ++lib->numidsets;
   } else if (clear) {
-    vis_IdTranClear(set);
+    vis_IdTranDef(set, 0);
   }
   return set;
 }

@@ -5,6 +5,7 @@
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_PrintFile.h"
 #include "vsy/vsy_RecordError_p.h"
+#include "vsy/vsy_HashTable_p.h"
 
 #include <cstdio>
 
@@ -85,8 +86,7 @@ void store(vis_CHash* p, const char* fn, int index, int no, int value, StoreMode
   if (!r) {
     r = takeRecord(p, fn);
     if (!r) return;
-    vsy_HashTableInsert(p->entities, index, r);
-    if (vsy_HashTableError(p->entities)) {
+    if (!vsy_hashtable::Enter(p->entities, index, r)) {
       r->next = p->freelist;
       p->freelist = r;
       report(p, fn, SYS_ERROR_MEMORY, "");

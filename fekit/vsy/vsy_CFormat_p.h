@@ -11,3 +11,11 @@ int vsy_CFormatString(char* buffer, size_t size, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 int vsy_CFormatScan(const char* text, const char* format, ...) __attribute__((format(scanf, 2, 3)));
 int vsy_CFormatFileScan(FILE* stream, const char* format, ...) __attribute__((format(scanf, 2, 3)));
+
+// "%d" and "%le" of vsy_CFormatScan for one number at the start of text, with the same
+// answers: 1 and the value, or 0. Plain decimal numbers (a sign, digits, a point, an
+// exponent) are converted in place without the locale switch and the scanf machinery;
+// anything else (leading blanks, hexadecimal, a value out of range) goes to
+// vsy_CFormatScan itself.
+int vsy_CFormatScanInt(const char* text, int* value);
+int vsy_CFormatScanDouble(const char* text, double* value);

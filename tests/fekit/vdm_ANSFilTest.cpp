@@ -564,6 +564,23 @@ TEST(AnsFilOpen, TruncatedCopiesGiveAnErrorOrASmallerModel)
   }
 }
 
+// A deck whose tables of element types, real constants, materials, temperature
+// tables, sections, components, restraints and loads outgrow their first size,
+// so that a failing allocation also meets each table's growth.
+std::string AnsFilManyOfEach()
+{
+  std::string s = kAnsFilBrick;
+  for (int i = 2; i <= 7; ++i) {
+    const std::string n = std::to_string(i);
+    s += "ET," + n + ",185\nR," + n + ",0.1\nMP,EX," + n + ",2e11\n";
+    s += "MPTEMP,1,20,100\nMPDATA,ALPX," + n + ",1,1e-5,2e-5\n";
+    s += "SECTYPE," + n + ",SHELL\nSECDATA,0.01\n";
+    s += "NSEL,S,NODE,," + n + "\nCM,C" + n + ",NODE\n";
+    s += "D," + n + ",UX,0\nF," + n + ",FX,1\nLSWRITE," + n + "\n";
+  }
+  return s + "NSEL,ALL\n";
+}
+
 // Open of a small deck under each failing allocation in turn: an error or
 // the whole model, and nothing left behind once the library is ended.
 TEST(AnsFilOpen, EveryFailingAllocationGivesAnErrorAndLeaksNothing)
@@ -572,7 +589,7 @@ TEST(AnsFilOpen, EveryFailingAllocationGivesAnErrorAndLeaksNothing)
   const std::string seeds = std::string(PX_SOURCE_DIR) + "/tests/fuzz/corpus/fuzz_ansys_input/";
   const std::string texts[] = {std::string(kAnsFilBrick) + "FOO,1\n",
                                AnsFilSlurp(seeds + "attributes"), AnsFilSlurp(seeds + "components"),
-                               AnsFilSlurp(seeds + "materials")};
+                               AnsFilSlurp(seeds + "materials"), AnsFilManyOfEach()};
   for (const std::string& text : texts) {
     const std::string path = deck.Write(text);
     long total = 0;

@@ -136,17 +136,19 @@ TEST(NASFilCase, SolutionsAndSubcases)
   }
 }
 
-// SET lists: ranges, ALL, continuation lines; after the reading they are
-// node or element sets of the model.
+// SET lists: ranges, ALL, continuation lines; a set defined again holds
+// only its new members. After the reading they are node or element sets of
+// the model.
 TEST(NASFilCase, SetLists)
 {
   NasCaseOpened f(
       "SOL 101\nCEND\nSET 5 = 1, 2, 10 THRU 12\nSET 6 = ALL\nSET 7 = 1,\n 2\n"
-      "SET 8 = 1 THRU 2000000000\n");
+      "SET 8 = 1 THRU 2000000000\nSET 9 = 1 THRU 10\nSET 9 = 11\n"
+      "SET 4 = 1, 2\nSET 4 = 1 THRU 2000000000\n");
   const struct {
     int set;
     std::vector<int> ids;
-  } sets[] = {{5, {1, 2, 10, 11, 12}}, {6, {}}, {7, {1, 2}}, {8, {}}};
+  } sets[] = {{5, {1, 2, 10, 11, 12}}, {6, {}}, {7, {1, 2}}, {8, {}}, {9, {11}}, {4, {}}};
   for (const auto& s : sets) {
     void* data = nullptr;
     vsy_HashTableLookup(f.p->sets, s.set, &data);
@@ -157,6 +159,10 @@ TEST(NASFilCase, SetLists)
     std::vector<int> ids(static_cast<size_t>(n));
     for (int i = 1; i <= n; ++i) vis_IdTranGetId(t, i, &ids[size_t(i - 1)]);
     EXPECT_EQ(ids, s.ids) << s.set;
+    // the model's sets are made from every entry the list holds
+    int entries = -1;
+    vis_IdTranInq(t, &entries);
+    EXPECT_EQ(entries, n) << s.set;
   }
   EXPECT_GE(f.p->numnodeset, 1);
   EXPECT_TRUE(f.Reported("SET range skipped, 1 THRU 2000000000"));

@@ -7,6 +7,7 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_List.h"
 
+#include "MemHooksSupport.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -433,6 +434,65 @@ TEST(NASFil, RealDeckWithInclude)
   EXPECT_EQ(quads, 5);
   EXPECT_EQ(maxdepth, 2);
   EXPECT_TRUE(f.reports.empty());
+}
+
+// Open of a deck whose tables of coordinate systems, materials, material
+// tables, properties, load and restraint sets outgrow their first size,
+// under each failing allocation in turn: an error or the whole model, and
+// nothing left behind once the library is ended.
+TEST(NASFil, EveryFailingAllocationGivesAnErrorAndLeaksNothing)
+{
+  std::string deck = "SOL 101\nCEND\n";
+  for (int i = 1; i <= 7; ++i)
+    deck += "SUBCASE " + std::to_string(i) + "\nLOAD = " + std::to_string(i) +
+            "\nSPC = " + std::to_string(i) + "\n";
+  deck += "BEGIN BULK\n";
+  for (int i = 1; i <= 16; ++i)
+    deck += "GRID," + std::to_string(i) + ",," + std::to_string(i % 8) + ".," +
+            std::to_string(i / 8) + ".,0.\n";
+  for (int i = 1; i <= 7; ++i) {
+    const std::string n = std::to_string(i), m = std::to_string(i + 1);
+    deck += "CORD2R," + n + ",,0.,0.,0.,0.,0.,1.\n,1.,0.,0.\n";
+    deck += "MAT1," + n + ",2.e11,,0.3\nMATT1," + n + "," + n + "\n";
+    deck += "TABLEM1," + n + "\n,0.,1.,100.,0.9,ENDT\n";
+    deck += "PSHELL," + n + "," + n + ",0.01\n";
+    deck += "CQUAD4," + n + "," + n + "," + n + "," + m + "," + std::to_string(i + 9) + "," +
+            std::to_string(i + 8) + "\n";
+    deck += "FORCE," + n + "," + m + ",," + "1.,1.,0.,0.\nSPC1," + n + ",123," + n + "\n";
+  }
+  deck += "ENDDATA\n";
+  TempDir dir;
+  const std::string path = dir.Write("many.bdf", deck);
+  long total = 0;
+  int elements = 0;
+  {
+    kittest::CountingHooks hooks;
+    vdm_NASFil* p = vdm_NASFilBegin();
+    vdm_NASFilOpen(p, 0, path.c_str(), 18);
+    ASSERT_EQ(vdm_NASFilError(p), 0);
+    total = kittest::g_hooks.calls;
+    vis_ConnectNumber(p->connect, SYS_ELEM, &elements);
+    vdm_NASFilEnd(p);
+  }
+  ASSERT_EQ(elements, 7);
+  for (long at = 1; at <= total; ++at) {
+    vsy_ErrorSetFunc([](const char*, int, const char*) {});
+    {
+      kittest::CountingHooks hooks(at);
+      if (vdm_NASFil* p = vdm_NASFilBegin()) {
+        vdm_NASFilOpen(p, 0, path.c_str(), 18);
+        if (vdm_NASFilError(p) == 0) {
+          int n = 0;
+          vis_ConnectNumber(p->connect, SYS_ELEM, &n);
+          EXPECT_EQ(n, elements) << at;
+        }
+        vdm_NASFilEnd(p);
+      }
+      EXPECT_TRUE(kittest::g_hooks.live.empty()) << at;
+      EXPECT_EQ(kittest::g_hooks.foreignFrees, 0) << at;
+    }
+    vsy_ErrorSetFunc(nullptr);
+  }
 }
 
 }  // namespace

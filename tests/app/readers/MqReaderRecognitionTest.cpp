@@ -64,6 +64,9 @@ TEST(MqReaderRecognition, EveryReaderReadsABoundedPrefixOfALargeFile)
   constexpr long long kLarge = 2LL << 20;
   // More than any test's prefix and the buffers of its stream, far less than the file.
   constexpr long long kBound = 512LL << 10;
+  // A text test stops at the first zero byte, so a file of zeros costs it one buffer; the
+  // search of a binary header (40 lines of at most 1022 bytes) stays below this too.
+  constexpr long long kZerosBound = 64LL << 10;
   ScratchFolder folder;
   struct LargeFile {
     const char* name;
@@ -95,7 +98,7 @@ TEST(MqReaderRecognition, EveryReaderReadsABoundedPrefixOfALargeFile)
       const double seconds =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
       const long long read = BytesReadByProcess() - before;
-      EXPECT_LE(read, kBound) << seconds << " s";
+      EXPECT_LE(read, file.unit.empty() ? kZerosBound : kBound) << seconds << " s";
     }
     std::remove(path.c_str());
   }
