@@ -493,7 +493,7 @@ const char* vdm_PERMASLibioRawTokenPtr(vdm_PERMASLibio* io, int n)
 
 void vdm_PERMASLibioToken(vdm_PERMASLibio* io, int n, char* text)
 {
-  std::memcpy(text, vdm_PERMASLibioTokenPtr(io, n), VDM_PERMASLIBIO_TOKEN);
+  std::snprintf(text, VDM_PERMASLIBIO_TOKEN, "%s", vdm_PERMASLibioTokenPtr(io, n));
 }
 
 void vdm_PERMASLibioRewind(vdm_PERMASLibio* io)
