@@ -16,6 +16,7 @@
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_LMan.h"
 #include "vdm/vdm_Library.h"
+#include "vdm/vdm_MemLib.h"
 #include "vdm/vdm_PERMASLib_p.h"
 #include "vdm/vdm_PERMASLibio.h"
 #include "vis/vis_Connect.h"
@@ -431,6 +432,15 @@ TEST(PERMASLib, IncludeFilesFromTheMainFolder)
   // coords.dat and the line after its INCLUDE go on with the $COOR block around them.
   EXPECT_EQ(o.Count(1), 7);
   ASSERT_EQ(o.Count(4), 2);
+  // A chain of includes deeper than the reader allows is refused, not followed.
+  for (int i = 0; i < VDM_PERMASLIBIO_MAXDEPTH + 2; ++i)
+    dir.Write("chain" + std::to_string(i) + ".dat",
+              "$INCLUDE FILE = chain" + std::to_string(i + 1) + ".dat\n");
+  PermasOpened deep(dir.File("chain0.dat"));
+  EXPECT_EQ(errors.Last(),
+            (kittest::Report{"vdm_PERMASLibOpen", 6,
+                             "INCLUDE nesting too deep file= chain" +
+                                 std::to_string(VDM_PERMASLIBIO_MAXDEPTH + 1) + ".dat"}));
   // The continued line of the included file.
   int num = 0, nodes[64] = {};
   vis_ConnectElemNode(o.Mesh(), 2, &num, nodes);
@@ -604,6 +614,36 @@ TEST(PERMASLib, AppendedDeckSharesTheModel)
   EXPECT_EQ(alone.error, 8);
   vdm_PERMASLibAppend(alone.lib, dir.File("results.dat").c_str(), 49);
   EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_PERMASLibAppend", 8, "Library not open"}));
+}
+
+TEST(PERMASLib, AppendedToAMemoryLibraryTheDeckBringsItsModel)
+{
+  TempDir dir;
+  const std::string path = dir.Write("model.dat", Deck());
+  vdm_MemLib* mem = vdm_MemLibBegin();
+  vdm_DataFun* df = vdm_DataFunBegin();
+  vdm_MemLibDataFun(mem, df);
+  vdm_DataFunSetStatus(df, 2);
+  vdm_DataFunOpen(df, 0, nullptr, 55);
+  ErrorRecorder errors;
+  vdm_DataFunAppend(df, path.c_str(), 49);
+  EXPECT_EQ(vdm_DataFunError(df), 0) << errors.Last();
+  PermasOpened alone(path);
+  int own = 0, listed = 0;
+  vdm_PERMASLibGetNumDatasets(alone.lib, &own);
+  vdm_Library* lib = nullptr;
+  vdm_DataFunGetLibrary(df, &lib);
+  vdm_LibraryGetNumDatasets(lib, &listed);
+  EXPECT_EQ(listed, own);
+  const int idst = alone.Index("PARAMETER.INT.T");
+  ASSERT_GE(idst, 0);
+  std::vector<int> params(200);
+  vdm_DataFunReadDataset(df, idst, params.data());
+  EXPECT_EQ(params[0], 27);
+  EXPECT_EQ(params[1], 10);
+  vdm_DataFunClose(df);
+  vdm_DataFunEnd(df);
+  vdm_MemLibEnd(mem);
 }
 
 TEST(PERMASLib, LibraryManagerLoadsTheDeckModel)
