@@ -3,6 +3,7 @@
 #include "vdm/vdm_MemLib.h"
 #include "vdm/vdm_NASLib.h"
 #include "vdm/vdm_NatLib.h"
+#include "vdm/vdm_PERMASLib.h"
 #include "vdm/vdm_PLOT3DLib.h"
 #include "vdm/vdm_CGNSVLib.h"
 #include "vdm/vdm_SDRCLib.h"
@@ -83,6 +84,8 @@ using STARCCMCalls = KitLibCalls<vdm_STARCCMLibBegin, vdm_STARCCMLibEnd, vdm_STA
                                  vdm_STARCCMLibSetConnect>;
 using SDRCCalls =
     KitLibCalls<vdm_SDRCLibBegin, vdm_SDRCLibEnd, vdm_SDRCLibDataFun, vdm_SDRCLibSetConnect>;
+using PERMASCalls = KitLibCalls<vdm_PERMASLibBegin, vdm_PERMASLibEnd, vdm_PERMASLibDataFun,
+                                vdm_PERMASLibSetConnect>;
 using MemCalls =
     KitLibCalls<vdm_MemLibBegin, vdm_MemLibEnd, vdm_MemLibDataFun, vdm_MemLibSetConnect>;
 
@@ -91,7 +94,12 @@ void ParentSDRC(void* lib, void* parent)
   vdm_SDRCLibSetParent(static_cast<vdm_SDRCLib*>(lib), static_cast<vdm_SDRCLib*>(parent));
 }
 
-const std::array<KitAppendRow, 9> kKitAppendRows = {{
+void ParentPERMAS(void* lib, void* parent)
+{
+  vdm_PERMASLibShareModel(static_cast<vdm_PERMASLib*>(lib), static_cast<vdm_PERMASLib*>(parent));
+}
+
+const std::array<KitAppendRow, 10> kKitAppendRows = {{
     {14, SDRCCalls::Type(0, ParentSDRC)},
     {1, NatCalls::Type(0)},
     {3, PLOT3DCalls::Type(0)},
@@ -101,6 +109,7 @@ const std::array<KitAppendRow, 9> kKitAppendRows = {{
     {23, TecplotCalls::Type(0)},
     {29, STARCCMCalls::Type(0)},
     {55, MemCalls::Type(1)},
+    {49, PERMASCalls::Type(0, ParentPERMAS)},
 }};
 
 void RegisterKitAppendTypes()

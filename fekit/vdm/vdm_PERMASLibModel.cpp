@@ -1,0 +1,748 @@
+// The model pass of the PERMAS library: the keyword dispatch, the handlers of the
+// component, situation, parameter, element, coordinate and set blocks, INCLUDE, and the
+// sets made of ids, ranges and rules.
+#include <algorithm>
+#include <charconv>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "vdm/vdm_ConnOrder.h"
+#include "vdm/vdm_PERMASLib_p.h"
+#include "vdm/vdm_SetData.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_GProp.h"
+#include "vis/vis_IdTran.h"
+#include "vis/vis_Shape.h"
+#include "vsy/vsy_Dictionary.h"
+#include "vsy/vsy_Error.h"
+#include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_HashTable_p.h"
+#include "vsy/vsy_IntHash.h"
+#include "vsy/vsy_Path.h"
+
+// A RANGE rule's bounds, applied when ids become indices so that only ids the model has
+// become members (a range of two billion ids allocates nothing).
+struct PermasRange {
+  vis_IdTran* set;
+  int nodes;
+  int first, last;
+};
+
+// A block the model pass notes for reading after it.
+struct PermasNoted {
+  char keyword[VDM_PERMASLIBIO_TOKEN];
+  char file[1024];
+  int64_t position;
+  int line;
+};
+
+struct vdm_PERMASModelExtra {
+  std::vector<vdm_PERMASSituation> situations;
+  std::vector<PermasRange> ranges;
+  std::vector<PermasNoted> noted;
+};
+
+namespace {
+
+const char* const kPmOpenFn = "vdm_PERMASLibOpen";
+
+#if defined(__GNUC__)
+__attribute__((format(printf, 3, 4)))
+#endif
+bool PmFail(vdm_PERMASLib* p, int code, const char* format, ...)
+{
+  char message[600];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(message, sizeof message, format, args);
+  va_end(args);
+  vdm_LibFrameFail(&p->frame, kPmOpenFn, code, message);
+  return false;
+}
+
+const char* PmTok(vdm_PERMASLib* p, int n)
+{
+  return vdm_PERMASLibioTokenPtr(p->io, n);
+}
+
+bool PmIs(const char* a, const char* b)
+{
+  return std::strcmp(a, b) == 0;
+}
+
+bool PmIsSeparator(const char* t)
+{
+  return PmIs(t, ",") || PmIs(t, ":") || PmIs(t, "=");
+}
+
+// Whole-token conversions in the C locale; a leading '+' is accepted.
+bool PmToInt(const char* t, int* value)
+{
+  if (*t == '+') ++t;
+  const char* end = t + std::strlen(t);
+  auto r = std::from_chars(t, end, *value);
+  return r.ec == std::errc() && r.ptr == end && end != t;
+}
+
+bool PmToDouble(const char* t, double* value)
+{
+  if (*t == '+') ++t;
+  const char* end = t + std::strlen(t);
+  auto r = std::from_chars(t, end, *value, std::chars_format::general);
+  return r.ec == std::errc() && r.ptr == end && end != t;
+}
+
+void PmCopy(char* to, size_t size, const char* from)
+{
+  std::snprintf(to, size, "%s", from);
+}
+
+// The next data line's token count through INCLUDE lines met inside a block (the included
+// lines continue the block); 0 at the next keyword, -1 at the end of the input, -2 after a
+// report.
+int PmNextData(vdm_PERMASLib* p)
+{
+  for (;;) {
+    int n = 0;
+    vdm_PERMASLibioNextData(p->io, &n);
+    if (n < 0) {
+      if (vdm_PERMASLibioError(p->io))
+        return PmFail(p, SYS_ERROR_FORMAT, "Line with too many tokens"), -2;
+      return -1;
+    }
+    if (n > 0) return n;
+    const char* pending = vdm_PERMASLibioPending(p->io);
+    if (!pending || !PmIs(pending, "INCLUDE")) return 0;
+    char keyword[VDM_PERMASLIBIO_TOKEN];
+    int nparams = 0;
+    vdm_PERMASLibioNextKeyword(p->io, keyword, &nparams);
+    if (!vdm_PERMASLib_Include(p, nparams)) return -2;
+  }
+}
+
+// Passes over the rest of a block; false after a report.
+bool PmDrain(vdm_PERMASLib* p)
+{
+  int n;
+  while ((n = PmNextData(p)) > 0) {}
+  return n != -2;
+}
+
+// The set of that name, made and numbered when first named.
+vis_IdTran* PmFindSet(vdm_PERMASLib* p, vdm_PERMASSets* sets, const char* name)
+{
+  void* found = nullptr;
+  vsy_DictionaryLookup(sets->byname, name, &found);
+  if (found) return static_cast<vis_IdTran*>(found);
+  vis_IdTran* set = vis_IdTranBegin();
+  if (!set) return PmFail(p, SYS_ERROR_MEMORY, "Allocation"), nullptr;
+  vis_IdTranSetName(set, name);
+  const int number = sets->count + 1;
+  vis_IdTranSetLabel(set, number);
+  if (!vsy_hashtable::Enter(sets->bynumber, number, set)) {
+    vis_IdTranEnd(set);
+    return PmFail(p, SYS_ERROR_MEMORY, "Allocation"), nullptr;
+  }
+  sets->count = number;
+  vsy_DictionaryInsert(sets->byname, name, set);
+  if (vsy_DictionaryError(sets->byname)) return PmFail(p, SYS_ERROR_MEMORY, "Allocation"), nullptr;
+  return set;
+}
+
+vis_IdTran* PmSetOfNumber(vdm_PERMASSets* sets, int number)
+{
+  void* found = nullptr;
+  vsy_HashTableLookup(sets->bynumber, number, &found);
+  return static_cast<vis_IdTran*>(found);
+}
+
+int PmLabel(vis_IdTran* set)
+{
+  int label = 0;
+  vis_IdTranGetLabel(set, &label);
+  return label;
+}
+
+const char* const kPmSituationNames[5] = {"CONSTRAINTS", "SYSTEM", "LOADING", "MODIFICATION",
+                                          "RESULTS"};
+
+int PmSituationField(const char* name)
+{
+  for (int i = 0; i < 5; ++i)
+    if (PmIs(name, kPmSituationNames[i])) return i;
+  return -1;
+}
+
+bool PmEnterComponent(vdm_PERMASLib* p, int n)
+{
+  const char* block = "ENTER COMPONENT";
+  bool named = false;
+  for (int i = 1; i <= n; ++i) {
+    const char* t = PmTok(p, i);
+    if (PmIs(t, "NAME") && !named) {
+      const char* v = nullptr;
+      if (!vdm_PERMASLib_GetParamValue(p, block, "NAME", i, n, &v)) return false;
+      named = true;
+      if (p->component[0] && !PmIs(p->component, v))
+        return PmFail(p, SYS_ERROR_FILE, "COMPONENTs %s and %s detected", p->component, v);
+      PmCopy(p->component, sizeof p->component, v);
+      if (p->gprop) vis_GPropSetValuec(p->gprop, 3, p->component);
+      i += 2;
+    } else if (PmIs(t, "TYPE")) {
+      const char* v = nullptr;
+      if (!vdm_PERMASLib_GetParamValue(p, block, "TYPE", i, n, &v)) return false;
+      if (!PmIs(v, "DISCRETE") && !PmIs(v, "AXISYM"))
+        return PmFail(p, SYS_ERROR_FILE, "Invalid ENTER COMPONENT TYPE= %s", v);
+      i += 2;
+    } else if (PmIs(t, "DOFTYPE")) {
+      if (i + 2 > n) return PmFail(p, SYS_ERROR_FILE, "Invalid ENTER COMPONENT DOFTYPE");
+      if (!PmIs(PmTok(p, i + 1), "="))
+        return PmFail(p, SYS_ERROR_FILE, "ENTER COMPONENT DOFTYPE not followed by =");
+      int k = i + 2;
+      for (; k <= n; ++k) {
+        const char* w = PmTok(p, k);
+        if (PmIs(w, ",")) continue;
+        if (!PmIs(w, "DISP") && !PmIs(w, "TEMP") && !PmIs(w, "PRES") && !PmIs(w, "POTE") &&
+            !PmIs(w, "MATH"))
+          break;
+      }
+      i = k - 1;
+    }
+  }
+  return PmDrain(p);
+}
+
+bool PmSituation(vdm_PERMASLib* p, int n)
+{
+  bool named = false;
+  for (int i = 1; i <= n; ++i)
+    if (PmIs(PmTok(p, i), "NAME")) {
+      const char* v = nullptr;
+      if (!vdm_PERMASLib_GetParamValue(p, "SITUATION", "NAME", i, n, &v)) return false;
+      named = true;
+      break;
+    }
+  if (!named) return PmFail(p, SYS_ERROR_FILE, "SITUATION NAME not found");
+  int nt;
+  while ((nt = PmNextData(p)) > 0) {
+    vdm_PERMASSituation record{};
+    int k = 1;
+    if (PmSituationField(PmTok(p, 1)) < 0) {
+      if (!PmIs(PmTok(p, 1), p->component))
+        return PmFail(p, SYS_ERROR_FILE, "SITUATION: Invalid COMPONENT name= %s", PmTok(p, 1));
+      k = 2;
+    }
+    while (k <= nt) {
+      if (PmIs(PmTok(p, k), ",")) {
+        ++k;
+        continue;
+      }
+      if (k + 2 > nt) return PmFail(p, SYS_ERROR_FILE, "Invalid $SITUATION");
+      if (!PmIs(PmTok(p, k + 1), "="))
+        return PmFail(p, SYS_ERROR_FILE, "$SITUATION: missing = from dataline");
+      const int field = PmSituationField(PmTok(p, k));
+      if (field < 0)
+        return PmFail(p, SYS_ERROR_FILE, "Invalid $SITUATION data line parameter= %s", PmTok(p, k));
+      PmCopy(record.text[field], sizeof record.text[field], PmTok(p, k + 2));
+      k += 3;
+    }
+    p->extra->situations.push_back(record);
+  }
+  return nt != -2;
+}
+
+bool PmParameter(vdm_PERMASLib* p)
+{
+  int nt;
+  while ((nt = PmNextData(p)) > 0) {
+    if (!PmIs(PmTok(p, 1), "ANALYSIS")) continue;
+    void* row = nullptr;
+    vsy_DictionaryLookup(p->analysistypes, PmTok(p, 3), &row);
+    if (row) {
+      const auto* a = static_cast<const vdm_PERMASAnalysisType*>(row);
+      p->kind = a->kind;
+      p->physics = a->physics;
+      p->nonlinear = a->nonlinear;
+    }
+    return PmDrain(p);
+  }
+  return nt != -2;
+}
+
+// The 8-character type name, blank-padded, as two little-endian 32-bit words.
+void PmTypeWords(const char* name, int words[2])
+{
+  unsigned char c[8];
+  for (int i = 0, end = 0; i < 8; ++i) {
+    if (!name[i]) end = 1;
+    c[i] = end ? ' ' : static_cast<unsigned char>(name[i]);
+  }
+  for (int w = 0; w < 2; ++w) {
+    const uint32_t v = uint32_t(c[4 * w]) | uint32_t(c[4 * w + 1]) << 8 |
+                       uint32_t(c[4 * w + 2]) << 16 | uint32_t(c[4 * w + 3]) << 24;
+    std::memcpy(&words[w], &v, sizeof v);
+  }
+}
+
+// A parameter NAME = value read where at least two tokens follow; false after reporting
+// "<block> <NAME> not followed by =".
+bool PmBlockParam(vdm_PERMASLib* p, const char* block, int i, int n, const char* name,
+                  const char** value)
+{
+  if (i + 2 > n || !PmIs(PmTok(p, i), name)) return true;
+  if (!PmIs(PmTok(p, i + 1), "="))
+    return PmFail(p, SYS_ERROR_FILE, "%s %s not followed by =", block, name);
+  *value = PmTok(p, i + 2);
+  return true;
+}
+
+bool PmElement(vdm_PERMASLib* p, int n)
+{
+  char type[VDM_PERMASLIBIO_TOKEN] = "";
+  char eset[VDM_PERMASLIBIO_TOKEN] = "";
+  for (int i = 1; i <= n; ++i) {
+    const char* v = nullptr;
+    if (!PmBlockParam(p, "ELEMENT", i, n, "TYPE", &v)) return false;
+    if (v) PmCopy(type, sizeof type, v);
+    const char* s = nullptr;
+    if (!PmBlockParam(p, "ELEMENT", i, n, "ESET", &s)) return false;
+    if (s) PmCopy(eset, sizeof eset, s);
+  }
+  if (!type[0]) return PmFail(p, SYS_ERROR_FILE, "ELEMENT TYPE not found");
+  vsy_DictionaryInsert(p->typespresent, type, p->typespresent);
+  void* found = nullptr;
+  vsy_DictionaryLookup(p->elemtypes, type, &found);
+  const auto* row = static_cast<const vdm_PERMASElemType*>(found);
+  vis_IdTran* set = nullptr;
+  if (eset[0] && !(set = PmFindSet(p, &p->elemsets, eset))) return false;
+  int words[2];
+  PmTypeWords(type, words);
+  vis_Connect* c = p->frame.connect;
+  int nt;
+  while ((nt = PmNextData(p)) > 0) {
+    int id = 0;
+    if (!PmToInt(PmTok(p, 1), &id))
+      return PmFail(p, SYS_ERROR_FORMAT, "ELEMENT: Invalid element id= %s", PmTok(p, 1));
+    const int given = nt - 1;
+    int shape = 0, maxi = given, maxj = 0, maxk = 0;
+    if (row) {
+      shape = row->shape;
+      maxi = row->maxi;
+      maxj = row->maxj;
+      maxk = row->maxk;
+    } else if (given > VDM_PERMASLIB_MAXNODES) {
+      return PmFail(p, SYS_ERROR_FORMAT, "ELEMENT: Too many nodes, element= %d", id);
+    }
+    int ids[VDM_PERMASLIB_MAXNODES] = {};
+    const int m = std::min(given, VDM_PERMASLIB_MAXNODES);
+    for (int k = 0; k < m; ++k)
+      if (!PmToInt(PmTok(p, k + 2), &ids[k]))
+        return PmFail(p, SYS_ERROR_FORMAT, "ELEMENT: Invalid node id= %s", PmTok(p, k + 2));
+    int kit[VDM_PERMASLIB_MAXNODES] = {};
+    if (!row || row->order == 0 ||
+        vdm_ConnOrderConvert(p->frame.connorder, m, shape, row->order, ids, kit) != 0)
+      std::memcpy(kit, ids, sizeof ids);
+    const int index = p->frame.numelem + 1;
+    p->frame.numelem = index;
+    vis_IdTranSetId(p->elemids, index, id);
+    vis_ConnectSetTopology(c, index, shape, maxi, maxj, maxk);
+    vis_ConnectSetElemNode(c, index, kit);
+    vis_ConnectSetElemAssoc(c, 10, index, id);
+    vis_ConnectSetElemAssoc(c, 0, index, row ? row->feature : 0);
+    vis_ConnectSetElemAssoc(c, 12, index, row ? row->subtype : 0);
+    vis_ConnectSetElemAssoc(c, 31, index, words[0]);
+    vis_ConnectSetElemAssoc(c, 32, index, words[1]);
+    if (row && row->axisym) vis_ConnectSetElemAssoc(c, 25, index, row->axisym);
+    if (set) vis_IdTranAddId(set, id);
+    if (vis_ConnectError(c) || vis_IdTranError(p->elemids))
+      return PmFail(p, SYS_ERROR_MEMORY, "Allocation");
+  }
+  return nt != -2;
+}
+
+bool PmCoor(vdm_PERMASLib* p, int n)
+{
+  int rsys = 0;
+  char nset[VDM_PERMASLIBIO_TOKEN] = "";
+  for (int i = 1; i <= n; ++i) {
+    const char* v = nullptr;
+    if (!PmBlockParam(p, "COOR", i, n, "RSYS", &v)) return false;
+    if (v && !PmToInt(v, &rsys)) return PmFail(p, SYS_ERROR_FORMAT, "COOR: Invalid RSYS= %s", v);
+    const char* s = nullptr;
+    if (!PmBlockParam(p, "COOR", i, n, "NSET", &s)) return false;
+    if (s) PmCopy(nset, sizeof nset, s);
+  }
+  vis_IdTran* set = nullptr;
+  if (nset[0] && !(set = PmFindSet(p, &p->nodesets, nset))) return false;
+  vis_Connect* c = p->frame.connect;
+  int nt;
+  while ((nt = PmNextData(p)) > 0) {
+    int id = 0;
+    if (!PmToInt(PmTok(p, 1), &id))
+      return PmFail(p, SYS_ERROR_FORMAT, "COOR: Invalid node id= %s", PmTok(p, 1));
+    double xyz[3] = {0, 0, 0};
+    for (int k = 0; k < 3 && k + 2 <= nt; ++k)
+      if (!PmToDouble(PmTok(p, k + 2), &xyz[k]))
+        return PmFail(p, SYS_ERROR_FORMAT, "COOR: Invalid coordinate= %s", PmTok(p, k + 2));
+    const int index = p->frame.numnode + 1;
+    p->frame.numnode = index;
+    vis_IdTranSetId(p->nodeids, index, id);
+    vis_ConnectSetCoordsdv(c, index, xyz);
+    vis_ConnectSetNodeAssoc(c, 10, index, id);
+    if (rsys) vis_ConnectSetNodeAssoc(c, 9, index, rsys);
+    if (set) vis_IdTranAddId(set, id);
+    if (vis_ConnectError(c) || vis_IdTranError(p->nodeids))
+      return PmFail(p, SYS_ERROR_MEMORY, "Allocation");
+  }
+  return nt != -2;
+}
+
+enum PmRule { kPmItem, kPmAll, kPmRange, kPmBoolean };
+
+// $NSET and $ESET: the messages read "NSET" for both blocks.
+bool PmSetBlock(vdm_PERMASLib* p, int n, const char* block, vdm_PERMASSets* sets, bool nodes)
+{
+  char name[VDM_PERMASLIBIO_TOKEN] = "";
+  PmRule rule = kPmItem;
+  for (int i = 1; i <= n; ++i) {
+    const char* t = PmTok(p, i);
+    if (PmIs(t, "NAME")) {
+      if (i + 2 > n || !PmIs(PmTok(p, i + 1), "="))
+        return PmFail(p, SYS_ERROR_FILE, "%s NAME not followed by =", block);
+      PmCopy(name, sizeof name, PmTok(p, i + 2));
+      i += 2;
+    } else if (PmIs(t, "RULE")) {
+      if (i + 2 > n || !PmIs(PmTok(p, i + 1), "="))
+        return PmFail(p, SYS_ERROR_FILE, "NSET RULE not followed by =");
+      const char* v = PmTok(p, i + 2);
+      rule = PmIs(v, "ITEM")      ? kPmItem
+             : PmIs(v, "ALL")     ? kPmAll
+             : PmIs(v, "RANGE")   ? kPmRange
+             : PmIs(v, "BOOLEAN") ? kPmBoolean
+                                  : rule;
+      i += 2;
+    }
+  }
+  if (!name[0]) return PmFail(p, SYS_ERROR_FILE, "NSET with no NAME");
+  vis_IdTran* set = PmFindSet(p, sets, name);
+  if (!set) return false;
+  const int number = std::abs(PmLabel(set));
+  bool ranged = false;
+  int first = 0, last = 0;
+  std::string op;
+  int a = 0, b = 0;
+  bool boolean = false;
+  int nt;
+  while ((nt = PmNextData(p)) > 0) {
+    if (rule == kPmItem) {
+      for (int k = 1; k <= nt; ++k) {
+        const char* t = PmTok(p, k);
+        if (PmIsSeparator(t)) continue;
+        int id = 0;
+        if (!PmToInt(t, &id)) return PmFail(p, SYS_ERROR_FORMAT, "NSET: Invalid id= %s", t);
+        vis_IdTranAddId(set, id);
+      }
+      if (vis_IdTranError(set)) return PmFail(p, SYS_ERROR_MEMORY, "Allocation");
+    } else if (rule == kPmRange) {
+      if (nt < 2) continue;
+      if (!PmToInt(PmTok(p, 1), &first) || !PmToInt(PmTok(p, 2), &last))
+        return PmFail(p, SYS_ERROR_FORMAT, "NSET: Invalid RANGE= %s %s", PmTok(p, 1), PmTok(p, 2));
+      ranged = true;
+    } else if (rule == kPmBoolean) {
+      if (nt < 3) continue;
+      op.clear();
+      for (int k = 2; k < nt; ++k) op += PmTok(p, k);
+      char an[VDM_PERMASLIBIO_TOKEN], bn[VDM_PERMASLIBIO_TOKEN];
+      PmCopy(an, sizeof an, PmTok(p, 1));
+      PmCopy(bn, sizeof bn, PmTok(p, nt));
+      vis_IdTran* sa = PmFindSet(p, sets, an);
+      vis_IdTran* sb = sa ? PmFindSet(p, sets, bn) : nullptr;
+      if (!sb) return false;
+      a = std::abs(PmLabel(sa));
+      b = std::abs(PmLabel(sb));
+      boolean = true;
+    }
+  }
+  if (nt == -2) return false;
+  if (rule == kPmRange && ranged) p->extra->ranges.push_back({set, nodes ? 1 : 0, first, last});
+  if (rule == kPmBoolean && boolean) {
+    int type = 0, spec = 0;
+    if (op == "AND")
+      type = -a, spec = -b;
+    else if (op == "OR")
+      type = a, spec = -b;
+    else if (op == "XOR")
+      type = a, spec = b;
+    else if (op == "ANDNOT")
+      type = -a, spec = b;
+    else
+      return PmFail(p, SYS_ERROR_FILE, "NSET with invalid BOOLEAN value");
+    vis_IdTranSetType(set, type);
+    vis_IdTranSetSpec(set, spec);
+    vis_IdTranSetLabel(set, -number);
+  }
+  if (rule == kPmAll) {
+    vis_IdTranSetType(set, 0);
+    vis_IdTranSetSpec(set, 0);
+    vis_IdTranSetLabel(set, -number);
+  }
+  return true;
+}
+
+// A block read after the model pass: its place noted, its lines passed over.
+bool PmNote(vdm_PERMASLib* p, const char* keyword)
+{
+  PermasNoted noted{};
+  PmCopy(noted.keyword, sizeof noted.keyword, keyword);
+  vdm_PERMASLibioWhere(p->io, noted.file, &noted.position, &noted.line);
+  p->extra->noted.push_back(noted);
+  return PmDrain(p);
+}
+
+// The members of every set become indices of reference; ids the model lacks are dropped,
+// and a range adds the indices whose ids lie within its bounds.
+void PmSetsToIndices(vdm_PERMASLib* p, vdm_PERMASSets* sets, vis_IdTran* reference, int nodes)
+{
+  std::vector<int> kept;
+  for (int number = 1; number <= sets->count; ++number) {
+    vis_IdTran* set = PmSetOfNumber(sets, number);
+    if (!set) continue;
+    vis_IdTranIdsToIndices(set, reference);
+    int m = 0;
+    vis_IdTranInq(set, &m);
+    kept.clear();
+    for (int k = 1; k <= m; ++k) {
+      int index = 0;
+      vis_IdTranGetId(set, k, &index);
+      if (index > 0) kept.push_back(index);
+    }
+    for (const PermasRange& r : p->extra->ranges) {
+      if (r.set != set || r.nodes != nodes) continue;
+      int count = 0;
+      vis_IdTranInq(reference, &count);
+      for (int index = 1; index <= count; ++index) {
+        int id = 0;
+        vis_IdTranGetId(reference, index, &id);
+        if (id >= r.first && id <= r.last) kept.push_back(index);
+      }
+    }
+    if (int(kept.size()) == m && !std::any_of(p->extra->ranges.begin(), p->extra->ranges.end(),
+                                              [set](const PermasRange& r) { return r.set == set; }))
+      continue;
+    vis_IdTranDef(set, 0);
+    for (int index : kept) vis_IdTranAddId(set, index);
+  }
+}
+
+}  // namespace
+
+bool vdm_PERMASLib_MakeExtra(vdm_PERMASLib* p)
+{
+  p->extra = new (std::nothrow) vdm_PERMASModelExtra;
+  return p->extra != nullptr;
+}
+
+void vdm_PERMASLib_EndExtra(vdm_PERMASLib* p)
+{
+  delete p->extra;
+  p->extra = nullptr;
+}
+
+int vdm_PERMASLib_NumSituations(vdm_PERMASLib* p)
+{
+  const vdm_PERMASLib* owner = p->parent ? p->parent : p;
+  return owner->extra ? int(owner->extra->situations.size()) : 0;
+}
+
+const vdm_PERMASSituation* vdm_PERMASLib_Situation(vdm_PERMASLib* p, int number)
+{
+  const vdm_PERMASLib* owner = p->parent ? p->parent : p;
+  if (number < 1 || number > vdm_PERMASLib_NumSituations(p)) return nullptr;
+  return &owner->extra->situations[size_t(number - 1)];
+}
+
+bool vdm_PERMASLib_GetParamValue(vdm_PERMASLib* p, const char* block, const char* name, int pos,
+                                 int nparams, const char** value)
+{
+  if (pos + 2 > nparams)
+    return PmFail(p, SYS_ERROR_FORMAT, "Invalid syntax for %s %s", block, name);
+  if (!PmIs(PmTok(p, pos + 1), "="))
+    return PmFail(p, SYS_ERROR_FORMAT, "%s %s not followed by =", block, name);
+  *value = PmTok(p, pos + 2);
+  return true;
+}
+
+bool vdm_PERMASLib_Include(vdm_PERMASLib* p, int nparams)
+{
+  if (nparams < 3) return PmFail(p, SYS_ERROR_FILE, "INCLUDE: Missing file name");
+  if (!PmIs(PmTok(p, 1), "FILE"))
+    return PmFail(p, SYS_ERROR_FORMAT, "INCLUDE: Missing FILE parameter");
+  if (!PmIs(PmTok(p, 2), "=")) return PmFail(p, SYS_ERROR_FORMAT, "INCLUDE: Invalid syntax");
+  // The name as written first: on a file system that tells cases apart an unquoted name
+  // upper-cased by the token rules would miss a file the deck's own folder holds.
+  char name[VDM_PERMASLIBIO_TOKEN];
+  PmCopy(name, sizeof name, vdm_PERMASLibioRawTokenPtr(p->io, 3));
+  char upper[VDM_PERMASLIBIO_TOKEN];
+  PmCopy(upper, sizeof upper, PmTok(p, 3));
+  int status = 0;
+  for (const char* tried : {name, upper}) {
+    // A relative name is found from the main file's folder; an absolute one stays as given.
+    char path[1024 + VDM_PERMASLIBIO_TOKEN + 2];
+    int relative = 1;
+    vsy_PathIsRelative(tried, &relative);
+    if (p->directory[0] && relative) {
+      char dir[1024];
+      PmCopy(dir, sizeof dir, p->directory);
+      const size_t len = std::strlen(dir);
+      if (len > 1 && (dir[len - 1] == '/' || dir[len - 1] == '\\')) dir[len - 1] = '\0';
+      vsy_PathJoin(dir, tried, path);
+    } else {
+      PmCopy(path, sizeof path, tried);
+    }
+    vdm_PERMASLibioInclude(p->io, path, &status);
+    if (status != SYS_ERROR_FILE || PmIs(name, upper)) break;
+  }
+  switch (status) {
+    case 0:
+      return true;
+    case VDM_PERMASLIBIO_INCLUDE_RECURSIVE:
+      return PmFail(p, SYS_ERROR_FILE, "Recursive INCLUDE file= %s", name);
+    case VDM_PERMASLIBIO_INCLUDE_DEPTH:
+      return PmFail(p, SYS_ERROR_FILE, "INCLUDE nesting too deep file= %s", name);
+    case SYS_ERROR_MEMORY:
+      return PmFail(p, SYS_ERROR_MEMORY, "Allocation");
+    default:
+      return PmFail(p, SYS_ERROR_FILE, "Unable to open file= %s", name);
+  }
+}
+
+bool vdm_PERMASLib_ModelPass(vdm_PERMASLib* p)
+{
+  for (;;) {
+    char keyword[VDM_PERMASLIBIO_TOKEN];
+    int n = 0;
+    vdm_PERMASLibioNextKeyword(p->io, keyword, &n);
+    if (n < 0) {
+      if (vdm_PERMASLibioError(p->io))
+        return PmFail(p, SYS_ERROR_FORMAT, "Line with too many tokens");
+      return true;
+    }
+    PmCopy(p->block, sizeof p->block, keyword);
+    vdm_LibFrameSetText(&p->frame, keyword);
+    if (vdm_LibFrameProgress(&p->frame)) {
+      p->interrupted = 1;
+      return false;
+    }
+    bool ok = true;
+    if (PmIs(keyword, "ENTERCOMPONENT"))
+      ok = PmEnterComponent(p, n);
+    else if (PmIs(keyword, "SITUATION"))
+      ok = PmSituation(p, n);
+    else if (PmIs(keyword, "ELEMENT"))
+      ok = PmElement(p, n);
+    else if (PmIs(keyword, "COOR"))
+      ok = PmCoor(p, n);
+    else if (PmIs(keyword, "NSET"))
+      ok = PmSetBlock(p, n, "NSET", &p->nodesets, true);
+    else if (PmIs(keyword, "ESET"))
+      ok = PmSetBlock(p, n, "ESET", &p->elemsets, false);
+    else if (PmIs(keyword, "PARAMETER"))
+      ok = PmParameter(p);
+    else if (PmIs(keyword, "INCLUDE"))
+      ok = vdm_PERMASLib_Include(p, n);
+    else if (PmIs(keyword, "ROTB") || PmIs(keyword, "NTRSYS") || PmIs(keyword, "ELPROP") ||
+             PmIs(keyword, "ELSYS"))
+      ok = PmNote(p, keyword);
+    else
+      ok = PmDrain(p);
+    if (!ok) return false;
+  }
+}
+
+bool vdm_PERMASLib_MembersToIndices(vdm_PERMASLib* p)
+{
+  int badelem = 0, badnode = 0;
+  vis_ConnectNodeIdsToIndices(p->frame.connect, p->nodeids, &badelem, &badnode);
+  if (badelem) {
+    p->frame.ierr = vdm_ReportUndefinedConnection(p->elemids, badelem, badnode, kPmOpenFn);
+    return false;
+  }
+  PmSetsToIndices(p, &p->elemsets, p->elemids, 0);
+  PmSetsToIndices(p, &p->nodesets, p->nodeids, 1);
+  return true;
+}
+
+bool vdm_PERMASLib_ResolveSets(vdm_PERMASLib* p, vdm_PERMASSets* sets, int count)
+{
+  vsy_IntHash* members = vsy_IntHashBegin();
+  if (!members) return PmFail(p, SYS_ERROR_MEMORY, "Allocation");
+  std::vector<int> picked;
+  bool unresolved = false;
+  for (;;) {
+    bool progress = false;
+    unresolved = false;
+    for (int number = 1; number <= sets->count; ++number) {
+      vis_IdTran* set = PmSetOfNumber(sets, number);
+      if (!set || PmLabel(set) >= 0) continue;
+      int type = 0, spec = 0;
+      vis_IdTranGetType(set, &type);
+      vis_IdTranGetSpec(set, &spec);
+      picked.clear();
+      if (type == 0 && spec == 0) {
+        for (int i = 1; i <= count; ++i) picked.push_back(i);
+      } else {
+        vis_IdTran* a = PmSetOfNumber(sets, std::abs(type));
+        vis_IdTran* b = PmSetOfNumber(sets, std::abs(spec));
+        if (!a || !b || PmLabel(a) < 0 || PmLabel(b) < 0) {
+          unresolved = true;
+          continue;
+        }
+        vsy_IntHashClear(members);
+        int na = 0, nb = 0;
+        vis_IdTranInq(a, &na);
+        vis_IdTranInq(b, &nb);
+        for (int k = 1; k <= na; ++k) {
+          int index = 0;
+          vis_IdTranGetId(a, k, &index);
+          if (index > 0) vsy_IntHashInsert(members, index, 1);
+        }
+        for (int k = 1; k <= nb; ++k) {
+          int index = 0, old = 0;
+          vis_IdTranGetId(b, k, &index);
+          if (index <= 0) continue;
+          vsy_IntHashLookup(members, index, &old);
+          vsy_IntHashInsert(members, index, (old & 1) | 2);
+        }
+        if (vsy_IntHashError(members)) {
+          vsy_IntHashEnd(members);
+          return PmFail(p, SYS_ERROR_MEMORY, "Allocation");
+        }
+        const bool andop = type < 0 && spec<0, orop = type> 0 && spec < 0;
+        const bool xorop = type > 0 && spec > 0;
+        vsy_IntHashInitIter(members);
+        int key = 0, value = 0;
+        for (vsy_IntHashNextIter(members, &key, &value); value != 0;
+             vsy_IntHashNextIter(members, &key, &value)) {
+          const bool take = andop ? value == 3 : orop ? true : xorop ? value != 3 : value == 1;
+          if (take) picked.push_back(key);
+        }
+        std::sort(picked.begin(), picked.end());
+      }
+      for (int index : picked) vis_IdTranAddId(set, index);
+      vis_IdTranSetLabel(set, number);
+      vis_IdTranSetType(set, 0);
+      vis_IdTranSetSpec(set, 0);
+      progress = true;
+    }
+    if (!progress) break;
+  }
+  vsy_IntHashEnd(members);
+  if (unresolved) return PmFail(p, SYS_ERROR_FILE, "Unable to resolve set dependencies");
+  return true;
+}

@@ -1,0 +1,548 @@
+#include "vdm/vdm_PERMASLibio.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "vsy/vsy_BitVec.h"
+#include "vsy/vsy_Dictionary.h"
+#include "vsy/vsy_Error.h"
+#include "vsy/vsy_GzFile.h"
+#include "vsy/vsy_Mem.h"
+#include "vsy/vsy_Stack.h"
+
+namespace {
+
+constexpr int kPioPiece = 257;  // 256 characters of a line piece and the terminator
+constexpr int kPioPath = 1024;
+constexpr int kPioTokenGrowth = 100;
+
+struct PermasFile {
+  vsy_BitVec* cont;
+  vsy_GzFile* gz;
+  char name[kPioPath];
+  int line;
+  int numlines;
+  int64_t position;
+  int onstack;
+  PermasFile* below; /* the file under this one on the stack while it is pushed */
+};
+
+void PioEndFile(void* obj)
+{
+  auto* f = static_cast<PermasFile*>(obj);
+  if (!f) return;
+  if (f->gz) vsy_GzFileClose(f->gz);
+  vsy_GzFileEnd(f->gz);
+  vsy_BitVecEnd(f->cont);
+  vsy_Free(f);
+}
+
+bool PioIsBlank(char c)
+{
+  return c == ' ' || c == '\t';
+}
+
+// The line without what follows its first '!', CR or LF; the first other character than a
+// blank, or NULL for a blank line.
+char* PioClean(char* line)
+{
+  for (char* c = line; *c; ++c)
+    if (*c == '!' || *c == '\r' || *c == '\n') {
+      *c = '\0';
+      break;
+    }
+  char* s = line;
+  while (PioIsBlank(*s)) ++s;
+  return *s ? s : nullptr;
+}
+
+char PioUpper(char c)
+{
+  return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
+
+void PioUpperText(char* s)
+{
+  for (; *s; ++s) *s = PioUpper(*s);
+}
+
+}  // namespace
+
+struct vdm_PERMASLibio {
+  int ierr;
+  char (*tokens)[VDM_PERMASLIBIO_TOKEN];
+  char (*raw)[VDM_PERMASLIBIO_TOKEN]; /* the same tokens as written, case kept */
+  int numalloc;
+  int first; /* index of the first parameter token (0-based) */
+  int numtokens;
+  int pending;
+  int pendingcount;
+  char pendingkeyword[VDM_PERMASLIBIO_TOKEN];
+  int depth;
+  vsy_Dictionary* files;
+  PermasFile* current;
+  vsy_Stack* stack;
+  char line[kPioPiece];
+};
+
+namespace {
+
+bool PioGrow(vdm_PERMASLibio* io)
+{
+  if (io->numalloc >= VDM_PERMASLIBIO_MAXTOKENS) {
+    io->ierr = SYS_ERROR_FORMAT;
+    return false;
+  }
+  const int n = io->numalloc + kPioTokenGrowth;
+  void* t = vsy_Realloc(io->tokens, size_t(n) * VDM_PERMASLIBIO_TOKEN);
+  if (t) io->tokens = static_cast<char(*)[VDM_PERMASLIBIO_TOKEN]>(t);
+  void* r = t ? vsy_Realloc(io->raw, size_t(n) * VDM_PERMASLIBIO_TOKEN) : nullptr;
+  if (r) io->raw = static_cast<char(*)[VDM_PERMASLIBIO_TOKEN]>(r);
+  if (!t || !r) {
+    io->ierr = SYS_ERROR_MEMORY;
+    return false;
+  }
+  io->numalloc = n;
+  return true;
+}
+
+// Splits text onto the token list, each token also kept as written; the keyword rules
+// upper-case keyword tokens and parameter names afterwards, quoted or not.
+void PioTokenize(vdm_PERMASLibio* io, const char* text)
+{
+  int len = 0;
+  bool open = false;
+  char quote = 0;
+  auto start = [&]() -> bool {
+    if (open) return true;
+    if (io->numtokens >= io->numalloc && !PioGrow(io)) return false;
+    open = true;
+    len = 0;
+    io->tokens[io->numtokens][0] = '\0';
+    io->raw[io->numtokens][0] = '\0';
+    ++io->numtokens;
+    return true;
+  };
+  auto put = [&](char c) {
+    if (len < VDM_PERMASLIBIO_TOKEN - 1) {
+      io->raw[io->numtokens - 1][len] = c;
+      io->tokens[io->numtokens - 1][len++] = quote ? c : PioUpper(c);
+      io->raw[io->numtokens - 1][len] = '\0';
+      io->tokens[io->numtokens - 1][len] = '\0';
+    }
+  };
+  for (const char* c = text; *c; ++c) {
+    if (quote) {
+      if (*c == quote)
+        quote = 0;
+      else
+        put(*c);
+      continue;
+    }
+    if (*c == '"' || *c == '\'' || *c == '`') {
+      if (!start()) return;
+      quote = *c;
+      continue;
+    }
+    if (PioIsBlank(*c)) {
+      open = false;
+      continue;
+    }
+    if (*c == ',' || *c == ':' || *c == '=') {
+      open = false;
+      if (!start()) return;
+      put(*c);
+      open = false;
+      continue;
+    }
+    if (!start()) return;
+    put(*c);
+  }
+}
+
+PermasFile* PioTop(vdm_PERMASLibio* io)
+{
+  void* top = nullptr;
+  vsy_StackTop(io->stack, &top);
+  return static_cast<PermasFile*>(top);
+}
+
+void PioPop(vdm_PERMASLibio* io)
+{
+  PermasFile* f = PioTop(io);
+  if (!f) return;
+  f->onstack = 0;
+  vsy_StackPop(io->stack);
+  io->current = PioTop(io);
+  if (io->current && io->depth > 0) --io->depth;
+}
+
+// The next piece of the current file; false at its end.
+bool PioReadPiece(vdm_PERMASLibio* io)
+{
+  PermasFile* f = io->current;
+  if (!f || !vsy_GzFileGets(f->gz, kPioPiece, io->line)) return false;
+  ++f->line;
+  return true;
+}
+
+// Counts the file's lines and notes the lines that continue the line before them.
+bool PioCountLines(PermasFile* f)
+{
+  char piece[kPioPiece];
+  int n = 0;
+  while (vsy_GzFileGets(f->gz, kPioPiece, piece)) {
+    ++n;
+    char* s = PioClean(piece);
+    if (s && *s == '&') {
+      vsy_BitVecSet(f->cont, n, 1);
+      if (vsy_BitVecError(f->cont)) return false;
+    }
+  }
+  f->numlines = n;
+  vsy_GzFileRewind(f->gz);
+  return true;
+}
+
+bool PioContinues(PermasFile* f, int line)
+{
+  int bit = 0;
+  if (line <= f->numlines) vsy_BitVecGet(f->cont, line, &bit);
+  return bit != 0;
+}
+
+// Continuation lines after a tokenized line go onto the same list; at the end of an
+// included file the test goes on in the file that included it.
+void PioReadContinuations(vdm_PERMASLibio* io)
+{
+  for (;;) {
+    PermasFile* f = io->current;
+    if (!f) return;
+    if (f->line >= f->numlines) {
+      // The included file ends here; it is left only when the including file continues
+      // the line, so that its end is still met (and popped) by the next read otherwise.
+      if (io->depth == 0 || !f->below || !PioContinues(f->below, f->below->line + 1)) return;
+      PioPop(io);
+      continue;
+    }
+    if (!PioContinues(f, f->line + 1)) return;
+    if (!PioReadPiece(io)) return;
+    char* s = PioClean(io->line);
+    if (s && *s == '&') PioTokenize(io, s + 1);
+    if (io->ierr) return;
+  }
+}
+
+// The next line with text; keyword set for a keyword line; the text returned begins at its
+// first character other than a blank ('$' of a keyword line, '&' dropped). NULL at the end.
+const char* PioNextLine(vdm_PERMASLibio* io, bool* keyword)
+{
+  for (;;) {
+    if (!io->current) return nullptr;
+    if (!PioReadPiece(io)) {
+      if (io->depth == 0) return nullptr;
+      PioPop(io);
+      continue;
+    }
+    char* s = PioClean(io->line);
+    if (!s) continue;
+    *keyword = *s == '$';
+    if (*s == '&') ++s;
+    return s;
+  }
+}
+
+// Tokenizes the keyword line text (after its '$') with its continuations into the keyword
+// and its parameter count.
+void PioReadKeywordLine(vdm_PERMASLibio* io, const char* text, char* keyword, int* count)
+{
+  io->numtokens = 0;
+  PioTokenize(io, text + 1);
+  if (!io->ierr) PioReadContinuations(io);
+  if (io->current) io->current->position = vsy_GzFileTell(io->current->gz);
+  const int n = io->numtokens;
+  keyword[0] = '\0';
+  *count = 0;
+  io->first = n;
+  if (n == 0 || io->ierr) return;
+  for (int i = 0; i + 1 < n; ++i)
+    if (std::strcmp(io->tokens[i + 1], "=") == 0) PioUpperText(io->tokens[i]);
+  PioUpperText(io->tokens[0]);
+  const char* t0 = io->tokens[0];
+  const bool joined =
+      std::strcmp(t0, "ENTER") == 0 || std::strcmp(t0, "END") == 0 || std::strcmp(t0, "EXIT") == 0;
+  if (joined) {
+    // Only the joining word: the empty keyword, skipped with its data lines.
+    if (n < 2) return;
+    PioUpperText(io->tokens[1]);
+    char both[2 * VDM_PERMASLIBIO_TOKEN];
+    std::snprintf(both, sizeof both, "%s%s", t0, io->tokens[1]);
+    std::memcpy(keyword, both, VDM_PERMASLIBIO_TOKEN - 1);
+    keyword[VDM_PERMASLIBIO_TOKEN - 1] = '\0';
+    io->first = 2;
+  } else {
+    std::memcpy(keyword, t0, VDM_PERMASLIBIO_TOKEN);
+    io->first = 1;
+  }
+  *count = n - io->first;
+}
+
+PermasFile* PioNewFile(const char* path, int* status)
+{
+  auto* f = static_cast<PermasFile*>(vsy_Malloc(sizeof(PermasFile)));
+  if (!f) {
+    *status = SYS_ERROR_MEMORY;
+    return nullptr;
+  }
+  std::memset(static_cast<void*>(f), 0, sizeof *f);
+  std::snprintf(f->name, sizeof f->name, "%s", path);
+  f->cont = vsy_BitVecBegin();
+  f->gz = vsy_GzFileBegin();
+  if (!f->cont || !f->gz) {
+    PioEndFile(f);
+    *status = SYS_ERROR_MEMORY;
+    return nullptr;
+  }
+  int st = 0;
+  vsy_GzFileOpen(f->gz, path, 1, &st);
+  if (st) {
+    PioEndFile(f);
+    *status = SYS_ERROR_FILE;
+    return nullptr;
+  }
+  if (!PioCountLines(f)) {
+    PioEndFile(f);
+    *status = SYS_ERROR_MEMORY;
+    return nullptr;
+  }
+  return f;
+}
+
+// Makes f current on top of the stack; false (status 4) when the stack cannot grow.
+bool PioPush(vdm_PERMASLibio* io, PermasFile* f, int* status)
+{
+  vsy_StackPush(io->stack, f);
+  if (vsy_StackError(io->stack)) {
+    *status = SYS_ERROR_MEMORY;
+    return false;
+  }
+  f->onstack = 1;
+  f->below = io->current;
+  io->current = f;
+  *status = 0;
+  return true;
+}
+
+void PioOpenFile(vdm_PERMASLibio* io, const char* path, bool include, int* status)
+{
+  *status = 0;
+  if (!path) path = "";
+  void* found = nullptr;
+  vsy_DictionaryLookup(io->files, path, &found);
+  auto* f = static_cast<PermasFile*>(found);
+  if (f) {
+    if (f->onstack) {
+      *status = VDM_PERMASLIBIO_INCLUDE_RECURSIVE;
+      return;
+    }
+    vsy_GzFileRewind(f->gz);
+    f->line = 0;
+    f->position = 0;
+  } else {
+    f = PioNewFile(path, status);
+    if (!f) return;
+    vsy_DictionaryInsert(io->files, path, f);
+    if (vsy_DictionaryError(io->files)) {
+      PioEndFile(f);
+      *status = SYS_ERROR_MEMORY;
+      return;
+    }
+  }
+  if (PioPush(io, f, status) && include) ++io->depth;
+}
+
+}  // namespace
+
+extern "C" {
+
+vdm_PERMASLibio* vdm_PERMASLibioBegin(void)
+{
+  auto* io = static_cast<vdm_PERMASLibio*>(vsy_Malloc(sizeof(vdm_PERMASLibio)));
+  if (!io) return nullptr;
+  std::memset(static_cast<void*>(io), 0, sizeof *io);
+  io->files = vsy_DictionaryBegin();
+  io->stack = vsy_StackBegin();
+  if (!io->files || !io->stack || !PioGrow(io)) {
+    vdm_PERMASLibioEnd(io);
+    return nullptr;
+  }
+  io->first = 1;
+  return io;
+}
+
+void vdm_PERMASLibioEnd(vdm_PERMASLibio* io)
+{
+  if (!io) return;
+  vdm_PERMASLibioClose(io);
+  vsy_DictionaryEnd(io->files);
+  vsy_StackEnd(io->stack);
+  vsy_Free(io->tokens);
+  vsy_Free(io->raw);
+  vsy_Free(io);
+}
+
+int vdm_PERMASLibioError(vdm_PERMASLibio* io)
+{
+  const int e = io->ierr;
+  io->ierr = 0;
+  return e;
+}
+
+void vdm_PERMASLibioOpen(vdm_PERMASLibio* io, const char* path, int* status)
+{
+  PioOpenFile(io, path, false, status);
+}
+
+void vdm_PERMASLibioInclude(vdm_PERMASLibio* io, const char* path, int* status)
+{
+  if (io->depth >= VDM_PERMASLIBIO_MAXDEPTH) {
+    *status = VDM_PERMASLIBIO_INCLUDE_DEPTH;
+    return;
+  }
+  PioOpenFile(io, path, true, status);
+}
+
+void vdm_PERMASLibioClose(vdm_PERMASLibio* io)
+{
+  if (io->files) {
+    vsy_DictionaryForEach(io->files, PioEndFile);
+    vsy_DictionaryClear(io->files);
+  }
+  if (io->stack) vsy_StackClear(io->stack);
+  io->current = nullptr;
+  io->depth = 0;
+  io->pending = 0;
+  io->numtokens = 0;
+}
+
+void vdm_PERMASLibioNextKeyword(vdm_PERMASLibio* io, char* keyword, int* nparams)
+{
+  if (io->pending) {
+    io->pending = 0;
+    std::memcpy(keyword, io->pendingkeyword, VDM_PERMASLIBIO_TOKEN);
+    *nparams = io->pendingcount;
+    return;
+  }
+  for (;;) {
+    bool kw = false;
+    const char* s = PioNextLine(io, &kw);
+    if (!s) {
+      *nparams = -1;
+      return;
+    }
+    if (!kw) continue;
+    PioReadKeywordLine(io, s, keyword, nparams);
+    if (io->ierr) *nparams = -1;
+    return;
+  }
+}
+
+void vdm_PERMASLibioNextData(vdm_PERMASLibio* io, int* ntokens)
+{
+  if (io->pending) {
+    *ntokens = 0;
+    return;
+  }
+  bool kw = false;
+  const char* s = PioNextLine(io, &kw);
+  if (!s) {
+    *ntokens = -1;
+    return;
+  }
+  if (kw) {
+    PioReadKeywordLine(io, s, io->pendingkeyword, &io->pendingcount);
+    io->pending = 1;
+    *ntokens = io->ierr ? -1 : 0;
+    return;
+  }
+  io->numtokens = 0;
+  io->first = 0;
+  PioTokenize(io, s);
+  if (!io->ierr) PioReadContinuations(io);
+  *ntokens = io->ierr ? -1 : io->numtokens;
+}
+
+const char* vdm_PERMASLibioPending(vdm_PERMASLibio* io)
+{
+  return io->pending ? io->pendingkeyword : nullptr;
+}
+
+const char* vdm_PERMASLibioTokenPtr(vdm_PERMASLibio* io, int n)
+{
+  const int i = io->first + n - 1;
+  if (n < 1 || i >= io->numtokens) return "";
+  return io->tokens[i];
+}
+
+const char* vdm_PERMASLibioRawTokenPtr(vdm_PERMASLibio* io, int n)
+{
+  const int i = io->first + n - 1;
+  if (n < 1 || i >= io->numtokens) return "";
+  return io->raw[i];
+}
+
+void vdm_PERMASLibioToken(vdm_PERMASLibio* io, int n, char* text)
+{
+  std::snprintf(text, VDM_PERMASLIBIO_TOKEN, "%s", vdm_PERMASLibioTokenPtr(io, n));
+}
+
+void vdm_PERMASLibioRewind(vdm_PERMASLibio* io)
+{
+  PermasFile* f = io->current;
+  if (!f) return;
+  vsy_GzFileRewind(f->gz);
+  f->line = 0;
+  f->position = 0;
+  io->pending = 0;
+}
+
+void vdm_PERMASLibioWhere(vdm_PERMASLibio* io, char* path, int64_t* position, int* line)
+{
+  PermasFile* f = io->current;
+  std::snprintf(path, kPioPath, "%s", f ? f->name : "");
+  *position = f ? f->position : 0;
+  *line = f ? f->line : 0;
+}
+
+void vdm_PERMASLibioPushFile(vdm_PERMASLibio* io, const char* path, int* status)
+{
+  void* found = nullptr;
+  vsy_DictionaryLookup(io->files, path ? path : "", &found);
+  auto* f = static_cast<PermasFile*>(found);
+  if (!f || f->onstack) {
+    *status = SYS_ERROR_FILE;
+    return;
+  }
+  PioPush(io, f, status);
+}
+
+void vdm_PERMASLibioSeek(vdm_PERMASLibio* io, int line, int64_t position)
+{
+  PermasFile* f = io->current;
+  if (!f) return;
+  vsy_GzFileSeek(f->gz, position, 0);
+  f->line = line;
+  f->position = position;
+  io->pending = 0;
+}
+
+void vdm_PERMASLibioPopFile(vdm_PERMASLibio* io)
+{
+  PermasFile* f = PioTop(io);
+  if (!f) return;
+  f->onstack = 0;
+  vsy_StackPop(io->stack);
+  io->current = PioTop(io);
+}
+
+}  // extern "C"

@@ -1,0 +1,676 @@
+// The PERMAS deck library: the type tables, the reader's tokens, continuation, comments and
+// quotes, a deck with every model block read plain, with CRLF line ends and compressed, INCLUDE
+// files, the refusals, progress, truncated copies, appending and the library manager's road.
+#include "vdm/vdm_PERMASLib.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "KitTestSupport.h"
+#include "TempDir.h"
+#include "vdm/vdm_DataFun.h"
+#include "vdm/vdm_LMan.h"
+#include "vdm/vdm_Library.h"
+#include "vdm/vdm_MemLib.h"
+#include "vdm/vdm_PERMASLib_p.h"
+#include "vdm/vdm_PERMASLibio.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_IdTran.h"
+#include "vis/vis_Model.h"
+#include "vsy/vsy_Dictionary.h"
+
+namespace {
+
+using kittest::ErrorRecorder;
+using kittest::TempDir;
+
+struct PermasOpened {
+  vdm_PERMASLib* lib = vdm_PERMASLibBegin();
+  int error = 0;
+  PermasOpened() = default;
+  explicit PermasOpened(const std::string& path) { Open(path); }
+  void Open(const std::string& path)
+  {
+    vdm_PERMASLibOpen(lib, 0, path.c_str(), 49);
+    error = vdm_PERMASLibError(lib);
+  }
+  ~PermasOpened()
+  {
+    if (lib->frame.open) vdm_PERMASLibClose(lib);
+    vdm_PERMASLibError(lib);
+    vdm_PERMASLibEnd(lib);
+  }
+  vis_Connect* Mesh()
+  {
+    vis_Connect* m = nullptr;
+    vdm_PERMASLibGetConnect(lib, &m);
+    return m;
+  }
+  int Count(int type)
+  {
+    int n = -1;
+    vdm_PERMASLibGetNumEntities(lib, type, &n);
+    return n;
+  }
+  int Index(const std::string& want)
+  {
+    int n = 0;
+    vdm_PERMASLibGetNumDatasets(lib, &n);
+    for (int i = 0; i < n; ++i) {
+      char name[256];
+      int64_t lrec = 0;
+      int nrow = 0, ncol = 0, type = 0;
+      vdm_PERMASLibInqDataset(lib, i, name, &lrec, &nrow, &ncol, &type);
+      if (want == name) return i;
+    }
+    return -1;
+  }
+  std::vector<int> Ints(const std::string& name)
+  {
+    const int i = Index(name);
+    if (i < 0) return {};
+    char dsname[256];
+    int64_t lrec = 0;
+    int nrow = 0, ncol = 0, type = 0;
+    vdm_PERMASLibInqDataset(lib, i, dsname, &lrec, &nrow, &ncol, &type);
+    std::vector<int> v(size_t(lrec) + 1);
+    vdm_PERMASLibReadDataset(lib, i, v.data());
+    v.resize(size_t(lrec));
+    return v;
+  }
+  // The member indices of a set, sorted.
+  std::vector<int> Set(bool nodes, const std::string& name)
+  {
+    void* found = nullptr;
+    vsy_DictionaryLookup(nodes ? lib->nodesets.byname : lib->elemsets.byname, name.c_str(), &found);
+    if (!found) return {-1};
+    auto* set = static_cast<vis_IdTran*>(found);
+    int n = 0;
+    vis_IdTranInq(set, &n);
+    std::vector<int> v;
+    for (int k = 1; k <= n; ++k) {
+      int id = 0;
+      vis_IdTranGetId(set, k, &id);
+      v.push_back(id);
+    }
+    std::sort(v.begin(), v.end());
+    return v;
+  }
+  int ElemAssoc(int type, int index)
+  {
+    int v = 0;
+    vis_ConnectElemAssoc(Mesh(), type, 1, &index, &v);
+    return v;
+  }
+};
+
+std::vector<int> Iota(int from, int to)
+{
+  std::vector<int> v;
+  for (int i = from; i <= to; ++i) v.push_back(i);
+  return v;
+}
+
+std::string Gzip(const TempDir& dir, const std::string& name, const std::string& bytes)
+{
+  const std::string path = dir.File(name);
+  gzFile z = gzopen(path.c_str(), "wb");
+  gzwrite(z, bytes.data(), unsigned(bytes.size()));
+  gzclose(z);
+  return path;
+}
+
+std::string Crlf(const std::string& text)
+{
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+// Nodes 1..20 at x = id, and 300..306; elements 1..10: six HEXE8, one HEXE20, a
+// five-node element of a type the table lacks, two QUAD4 into ESET SHELLS.
+std::string Deck()
+{
+  std::string d =
+      "! a deck with every model block\n"
+      "$ENTER COMPONENT NAME = DEMO  DOFTYPE = DISP TEMP\n"
+      "$ENTER COMPONENT NAME = DEMO\n"
+      "$SITUATION NAME = S1\n"
+      "  CONSTRAINTS = C1  LOADING = L1\n"
+      "  DEMO RESULTS = R1\n"
+      "$PARAMETER\n"
+      "  TITLE = 'x'\n"
+      "  ANALYSIS = 'NLSTATIC'\n"
+      "  OTHER = 1\n"
+      "$COOR  NSET = CORNERS\n";
+  for (int i = 1; i <= 20; ++i)
+    d += "  " + std::to_string(i) + " " + std::to_string(i) + ".0 0 0\n";
+  d += "$COOR ! NSET = BOGUS\n";
+  for (int i = 300; i <= 306; ++i) d += "  " + std::to_string(i) + " 1.5e1 -2 +3\n";
+  d += "$ELEMENT TYPE = HEXE8\n";
+  for (int e = 1; e <= 6; ++e) d += "  " + std::to_string(e) + " 1 2 3 4 5 6 7 8\n";
+  d += "$element type = hexe20\n  7 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20\n"
+       "$ELEMENT TYPE = ZZTOP5\n  8 1 2 3 4 5\n"
+       "$\n  99 junk\n"
+       "$ENTER\n  98 junk\n"
+       "$ELEMENT TYPE = QUAD4 ESET = SHELLS\n  9 1 2 3 4\n  10 1 2\n    & 3 4\n"
+       "$NSET NAME = PICK\n  1 2\n  3\n"
+       "$NSET NAME = R RULE = RANGE\n  1 2\n  301 305\n"
+       "$NSET NAME = HUGE RULE = RANGE\n  1 2000000000\n"
+       "$NSET NAME = B RULE = BOOLEAN\n  HUGE AND NOT PICK\n"
+       "$ESET NAME = EVERY RULE = ALL\n  ignored 1 2\n"
+       "$UNKNOWN KEY = 1\n  1 2 3\n"
+       "$EXIT COMPONENT\n";
+  return d;
+}
+
+TEST(PERMASLib, TypeTablesHoldTheRowsAsSpelled)
+{
+  int ne = 0, na = 0;
+  const vdm_PERMASElemType* e = vdm_PERMASLib_ElemTypes(&ne);
+  const vdm_PERMASAnalysisType* a = vdm_PERMASLib_AnalysisTypes(&na);
+  ASSERT_EQ(ne, 225);
+  std::vector<std::string> names;
+  for (int i = 0; i < ne; ++i) names.push_back(e[i].name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(std::unique(names.begin(), names.end()), names.end()) << "a type listed twice";
+  auto row = [&](const std::string& name) {
+    for (int i = 0; i < ne; ++i)
+      if (name == e[i].name) return e[i];
+    return vdm_PERMASElemType{"", -1, -1, -1, -1, -1, -1, -1, -1};
+  };
+  // name, shape, maxi, maxj, maxk, feature, subtype, order, axisym
+  const vdm_PERMASElemType want[] = {
+      {"FLA2", 1, 0, 0, 0, 5, 0, 0, 0},       {"HEXE20", 7, 3, 0, 0, 1, 0, 1, 0},
+      {"HEXE27", 7, 3, 3, 3, 1, 0, 0, 0},     {"PENTA18", 6, 3, 3, 3, 1, 0, 2, 0},
+      {"TRIMS6", 2, 0, 0, 0, 2, 0, 1, 0},     {"GKPNT18", 6, 3, 3, 3, 14, 42, 2, 0},
+      {"CA1ZERF3", 0, 1, 0, 0, 9, 1, 0, 0},   {"X2DAMP6", 1, 1, 0, 0, 9, 5, 0, 0},
+      {"CONTRL10", 0, 10, 0, 0, 14, 0, 0, 0}, {"RINGX", 0, 1, 0, 0, 5, 0, 0, 1},
+      {"FLTRIAX6", 2, 3, 0, 0, 1, 1, 0, 1},   {"INFPNT18", 6, 3, 3, 3, 6, 0, 0, 0},
+      {"DCNTRL10", 0, 5, 0, 0, 11, 0, 0, 0},  {"QUABX2K", 1, 0, 0, 0, 2, 0, 0, 1},
+  };
+  for (const vdm_PERMASElemType& w : want) {
+    const vdm_PERMASElemType r = row(w.name);
+    EXPECT_EQ(r.shape, w.shape) << w.name;
+    EXPECT_EQ(r.maxi, w.maxi) << w.name;
+    EXPECT_EQ(r.maxj, w.maxj) << w.name;
+    EXPECT_EQ(r.maxk, w.maxk) << w.name;
+    EXPECT_EQ(r.feature, w.feature) << w.name;
+    EXPECT_EQ(r.subtype, w.subtype) << w.name;
+    EXPECT_EQ(r.order, w.order) << w.name;
+    EXPECT_EQ(r.axisym, w.axisym) << w.name;
+  }
+  const vdm_PERMASAnalysisType wanta[] = {
+      {"BUCKLING", 3, 1, 0},
+      {"MODAL SPECTRAL ANALYSIS", 6, 1, 0},
+      {"DIRECT NLTIME", 4, 1, 1},
+      {"WEIGHT", 0, 1, 0},
+      {"DIRECT NLTEMP", 4, 2, 1},
+      {"PRESSURE", 1, 5, 1},
+      {"MAGNETO STATIC", 1, 4, 0},
+      {"TOPO", 0, 0, 0},
+      {"DIRECT ELECTRO DYNAMIC", 4, 3, 0},
+  };
+  for (const vdm_PERMASAnalysisType& w : wanta) {
+    const vdm_PERMASAnalysisType* hit = nullptr;
+    for (int i = 0; i < na; ++i)
+      if (std::string(w.name) == a[i].name) hit = &a[i];
+    ASSERT_NE(hit, nullptr) << w.name;
+    EXPECT_EQ(hit->kind, w.kind) << w.name;
+    EXPECT_EQ(hit->physics, w.physics) << w.name;
+    EXPECT_EQ(hit->nonlinear, w.nonlinear) << w.name;
+  }
+}
+
+// The tokens of the first data line of a block whose data is text.
+std::vector<std::string> DataTokens(const TempDir& dir, const std::string& text)
+{
+  const std::string path = dir.Write("tokens.dat", "$BLOCK\n" + text);
+  vdm_PERMASLibio* io = vdm_PERMASLibioBegin();
+  int status = -1;
+  vdm_PERMASLibioOpen(io, path.c_str(), &status);
+  EXPECT_EQ(status, 0);
+  char keyword[VDM_PERMASLIBIO_TOKEN];
+  int n = 0;
+  vdm_PERMASLibioNextKeyword(io, keyword, &n);
+  vdm_PERMASLibioNextData(io, &n);
+  std::vector<std::string> tokens;
+  for (int i = 1; i <= n; ++i) {
+    char t[VDM_PERMASLIBIO_TOKEN];
+    vdm_PERMASLibioToken(io, i, t);
+    tokens.push_back(t);
+  }
+  vdm_PERMASLibioEnd(io);
+  return tokens;
+}
+
+TEST(PERMASLibio, DataLinesSplitIntoTokens)
+{
+  TempDir dir;
+  using V = std::vector<std::string>;
+  const std::string longword(300, 'w');
+  const struct {
+    std::string text;
+    V tokens;
+  } cases[] = {
+      {"a, b:c=d\n", {"A", ",", "B", ":", "C", "=", "D"}},
+      {"\"Mixed Case, x=1\" y\n", {"Mixed Case, x=1", "Y"}},
+      {"'a\"b' `c'd` pre'Fix'\n", {"a\"b", "c'd", "PREFix"}},
+      {"x ! a comment 'with quote\n", {"X"}},
+      {"1 2\r\n", {"1", "2"}},
+      {"\t1\t2\n", {"1", "2"}},
+      {"1 2\n  & 3 4\n&5\n6\n", {"1", "2", "3", "4", "5"}},
+      {"1\n   \n! only a comment\n7\n", {"1"}},
+      {"\n\n  9\n", {"9"}},
+      {longword + "\n", {std::string(256, 'W')}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DataTokens(dir, c.text), c.tokens) << c.text;
+}
+
+TEST(PERMASLibio, KeywordLinesJoinAndUpperCase)
+{
+  TempDir dir;
+  const std::string path = dir.Write("keys.dat",
+                                     "data before any keyword\n"
+                                     "$enter component name = 'Low Case' ! comment\n"
+                                     "$ELEMENT 'type' = q\n& ESET = E1\n"
+                                     "  1 2 3\n"
+                                     "$\n"
+                                     "$END\n"
+                                     "$EXIT COMPONENT\n");
+  vdm_PERMASLibio* io = vdm_PERMASLibioBegin();
+  int status = -1;
+  vdm_PERMASLibioOpen(io, path.c_str(), &status);
+  ASSERT_EQ(status, 0);
+  struct Want {
+    std::string keyword;
+    std::vector<std::string> params;
+  };
+  const Want wants[] = {
+      {"ENTERCOMPONENT", {"NAME", "=", "Low Case"}},
+      {"ELEMENT", {"TYPE", "=", "Q", "ESET", "=", "E1"}},
+      {"", {}},
+      {"", {}},
+      {"EXITCOMPONENT", {}},
+  };
+  for (const Want& w : wants) {
+    char keyword[VDM_PERMASLIBIO_TOKEN] = "stale";
+    int n = -2;
+    vdm_PERMASLibioNextKeyword(io, keyword, &n);
+    EXPECT_EQ(keyword, w.keyword);
+    ASSERT_EQ(n, int(w.params.size())) << w.keyword;
+    for (int i = 1; i <= n; ++i) EXPECT_EQ(vdm_PERMASLibioTokenPtr(io, i), w.params[size_t(i - 1)]);
+    if (w.keyword == "ELEMENT") {
+      // The data line, then the next keyword line becomes pending.
+      int nt = 0;
+      vdm_PERMASLibioNextData(io, &nt);
+      EXPECT_EQ(nt, 3);
+      vdm_PERMASLibioNextData(io, &nt);
+      EXPECT_EQ(nt, 0);
+      EXPECT_STREQ(vdm_PERMASLibioPending(io), "");
+    }
+  }
+  char keyword[VDM_PERMASLIBIO_TOKEN];
+  int n = 0;
+  vdm_PERMASLibioNextKeyword(io, keyword, &n);
+  EXPECT_EQ(n, -1);
+  vdm_PERMASLibioEnd(io);
+}
+
+TEST(PERMASLib, DeckReadPlainWithCrlfAndCompressed)
+{
+  TempDir dir;
+  const std::string deck = Deck();
+  const std::string paths[] = {dir.Write("plain.dat", deck), dir.Write("crlf.dat", Crlf(deck)),
+                               Gzip(dir, "packed.dat.gz", deck), dir.File("packed.dat")};
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    ErrorRecorder errors;
+    PermasOpened o(path);
+    ASSERT_EQ(o.error, 0) << errors.Last();
+    EXPECT_EQ(o.Count(1), 27);
+    EXPECT_EQ(o.Count(4), 10);
+    vis_Connect* m = o.Mesh();
+    int shape = -1, mi = -1, mj = -1, mk = -1, num = 0, nodes[64] = {};
+    // The HEXE20 lists corners and mid-side nodes along its edges: corners come first.
+    vis_ConnectTopology(m, 7, &shape, &mi, &mj, &mk);
+    EXPECT_EQ(shape, 7);
+    EXPECT_EQ(mi, 3);
+    vis_ConnectElemNode(m, 7, &num, nodes);
+    ASSERT_EQ(num, 20);
+    EXPECT_EQ(std::vector<int>(nodes, nodes + 8), (std::vector<int>{1, 3, 5, 7, 13, 15, 17, 19}));
+    EXPECT_EQ(std::vector<int>(nodes + 8, nodes + 20),
+              (std::vector<int>{2, 4, 6, 8, 14, 16, 18, 20, 9, 10, 11, 12}));
+    // A type the table lacks: a point element holding every node of its line.
+    vis_ConnectTopology(m, 8, &shape, &mi, &mj, &mk);
+    EXPECT_EQ(shape, 0);
+    EXPECT_EQ(mi, 5);
+    EXPECT_EQ(o.ElemAssoc(0, 8), 0);
+    // The continued line gives the second QUAD4 its four nodes.
+    vis_ConnectElemNode(m, 10, &num, nodes);
+    EXPECT_EQ(std::vector<int>(nodes, nodes + num), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(o.ElemAssoc(0, 1), 1);
+    EXPECT_EQ(o.ElemAssoc(0, 9), 2);
+    EXPECT_EQ(o.ElemAssoc(10, 7), 7);
+    // "HEXE20  " as two little-endian words.
+    EXPECT_EQ(o.ElemAssoc(31, 7), 'H' | 'E' << 8 | 'X' << 16 | 'E' << 24);
+    EXPECT_EQ(o.ElemAssoc(32, 7), '2' | '0' << 8 | ' ' << 16 | ' ' << 24);
+    double x[3] = {};
+    const int node = 21;
+    vis_ConnectCoordsdv(m, 1, &node, x);
+    EXPECT_EQ(x[0], 15.0);
+    EXPECT_EQ(x[1], -2.0);
+    EXPECT_EQ(x[2], 3.0);
+
+    EXPECT_EQ(o.Set(true, "CORNERS"), Iota(1, 20));
+    EXPECT_EQ(o.Set(true, "BOGUS"), std::vector<int>{-1});
+    EXPECT_EQ(o.Set(true, "PICK"), Iota(1, 3));
+    EXPECT_EQ(o.Set(true, "R"), Iota(22, 26));  // ids 301..305
+    EXPECT_EQ(o.Set(true, "HUGE"), Iota(1, 27));
+    EXPECT_EQ(o.Set(true, "B"), Iota(4, 27));
+    EXPECT_EQ(o.Set(false, "EVERY"), Iota(1, 10));
+    EXPECT_EQ(o.Set(false, "SHELLS"), Iota(9, 10));
+
+    ASSERT_EQ(vdm_PERMASLib_NumSituations(o.lib), 2);
+    EXPECT_STREQ(vdm_PERMASLib_Situation(o.lib, 1)->text[0], "C1");
+    EXPECT_STREQ(vdm_PERMASLib_Situation(o.lib, 1)->text[2], "L1");
+    EXPECT_STREQ(vdm_PERMASLib_Situation(o.lib, 2)->text[4], "R1");
+
+    const std::vector<int> params = o.Ints("PARAMETER.INT.T");
+    ASSERT_GE(params.size(), 14u);
+    EXPECT_EQ(params[0], 27);
+    EXPECT_EQ(params[1], 10);
+    EXPECT_EQ(params[8], 1);
+    EXPECT_EQ(params[9], 1);
+    EXPECT_EQ(params[11], 1);
+    EXPECT_EQ(params[13], 49);
+    const int hol = o.Index("PARAMETER.HOL.T");
+    ASSERT_GE(hol, 0);
+    std::vector<char> text(1000);
+    vdm_PERMASLibReadDataset(o.lib, hol, text.data());
+    EXPECT_EQ(std::string(text.data(), 4), "DEMO");
+    EXPECT_EQ(std::string(text.data() + 80, 6), "PERMAS");
+    EXPECT_GE(o.Index("SET.NODE.T:1"), 0);
+    EXPECT_GE(o.Index("SET.ELEM.T:1"), 0);
+    EXPECT_GE(o.Index("X.N"), 0);
+  }
+}
+
+TEST(PERMASLib, IncludeFilesFromTheMainFolder)
+{
+  TempDir dir;
+  std::filesystem::create_directories(dir.File("Sub"));
+  dir.Write("Sub/Nodes.dat", "$COOR\n  1 0 0 0\n  2 1 0 0\n");
+  dir.Write("more.dat", "$COOR\n  3 2 0 0\n");
+  dir.Write("coords.dat", "  11 0 0 0\n");
+  dir.Write("tail.dat", "$ELEMENT TYPE = FLA2\n  2 1\n    & 2\n");
+  const std::string abs = dir.Write("abs.dat", "$ELEMENT TYPE = FLA2\n 1 1 2\n");
+  const std::string main = dir.Write("main.dat",
+                                     "$include file = 'Sub/Nodes.dat'\n"
+                                     "$INCLUDE FILE = more.dat\n"
+                                     "$INCLUDE FILE = more.dat\n"
+                                     "$INCLUDE FILE = '" +
+                                         abs +
+                                         "'\n"
+                                         "$COOR\n 10 0 0 0\n"
+                                         "$INCLUDE FILE = coords.dat\n"
+                                         " 12 0 0 0\n"
+                                         "$INCLUDE FILE = tail.dat\n"
+                                         "  & 2\n");
+  ErrorRecorder errors;
+  PermasOpened o(main);
+  ASSERT_EQ(o.error, 0) << errors.Last();
+  // The second include of more.dat read it again from its first line; the lines of
+  // coords.dat and the line after its INCLUDE go on with the $COOR block around them.
+  EXPECT_EQ(o.Count(1), 7);
+  ASSERT_EQ(o.Count(4), 2);
+  // A chain of includes deeper than the reader allows is refused, not followed.
+  for (int i = 0; i < VDM_PERMASLIBIO_MAXDEPTH + 2; ++i)
+    dir.Write("chain" + std::to_string(i) + ".dat",
+              "$INCLUDE FILE = chain" + std::to_string(i + 1) + ".dat\n");
+  PermasOpened deep(dir.File("chain0.dat"));
+  EXPECT_EQ(errors.Last(),
+            (kittest::Report{"vdm_PERMASLibOpen", 6,
+                             "INCLUDE nesting too deep file= chain" +
+                                 std::to_string(VDM_PERMASLIBIO_MAXDEPTH + 1) + ".dat"}));
+  // The continued line of the included file.
+  int num = 0, nodes[64] = {};
+  vis_ConnectElemNode(o.Mesh(), 2, &num, nodes);
+  EXPECT_EQ(std::vector<int>(nodes, nodes + num), (std::vector<int>{1, 2}));
+}
+
+TEST(PERMASLib, RefusalsEndOpenClosed)
+{
+  TempDir dir;
+  const std::string model = "$COOR\n 1 0 0 0\n 2 1 0 0\n$ELEMENT TYPE = FLA2\n 1 1 2\n";
+  dir.Write("self.dat", "$INCLUDE FILE = self.dat\n");
+  dir.Write("a.dat", "$INCLUDE FILE = b.dat\n");
+  dir.Write("b.dat", "$INCLUDE FILE = a.dat\n");
+  const struct {
+    std::string deck;
+    int code;
+    std::string message;
+  } cases[] = {
+      {"$ELEMENT TYPE = FLA2\n 1 1 2\n", 8, "No nodes or elements defined"},
+      {"$COOR\n 1 0 0 0\n", 8, "No nodes or elements defined"},
+      {"$ENTER COMPONENT NAME = A\n$ENTER COMPONENT NAME = B\n" + model, 6,
+       "COMPONENTs A and B detected"},
+      {"$ENTER COMPONENT NAME\n" + model, 12, "Invalid syntax for ENTER COMPONENT NAME"},
+      {"$ENTER COMPONENT NAME X Y\n" + model, 12, "ENTER COMPONENT NAME not followed by ="},
+      {"$ENTER COMPONENT TYPE = FOO\n" + model, 6, "Invalid ENTER COMPONENT TYPE= FOO"},
+      {"$ENTER COMPONENT DOFTYPE\n" + model, 6, "Invalid ENTER COMPONENT DOFTYPE"},
+      {"$SITUATION\n" + model, 6, "SITUATION NAME not found"},
+      {"$SITUATION NAME = S\n OTHER LOADING = 1\n" + model, 6,
+       "SITUATION: Invalid COMPONENT name= OTHER"},
+      {"$SITUATION NAME = S\n LOADING =\n" + model, 6, "Invalid $SITUATION"},
+      {"$SITUATION NAME = S\n LOADING X Y\n" + model, 6, "$SITUATION: missing = from dataline"},
+      {"$ENTER COMPONENT NAME = C\n$SITUATION NAME = S\n C COLOUR = RED\n" + model, 6,
+       "Invalid $SITUATION data line parameter= COLOUR"},
+      {model + "$ELEMENT ESET = E\n", 6, "ELEMENT TYPE not found"},
+      {model + "$ELEMENT TYPE FLA2 X\n", 6, "ELEMENT TYPE not followed by ="},
+      {model + "$COOR NSET X Y\n", 6, "COOR NSET not followed by ="},
+      {model + "$ELEMENT TYPE = FLA2\n 2 1 9\n", 8,
+       "Undefined element connection, element= 2, index= 2, node= 9"},
+      {model + "$ELEMENT TYPE = FLA2\n two 1 2\n", 12, "ELEMENT: Invalid element id= TWO"},
+      {model + "$COOR\n 3 1,5 0 0\n", 12, "COOR: Invalid coordinate= ,"},
+      {model + "$NSET RULE = ALL\n", 6, "NSET with no NAME"},
+      {model + "$ESET NAME X Y\n", 6, "ESET NAME not followed by ="},
+      {model + "$NSET NAME = A RULE = BOOLEAN\n A OR B\n", 6, "Unable to resolve set dependencies"},
+      {model + "$NSET NAME = A RULE = BOOLEAN\n B OR C\n$NSET NAME = B RULE = BOOLEAN\n A AND C\n",
+       6, "Unable to resolve set dependencies"},
+      {model + "$NSET NAME = A RULE = BOOLEAN\n B PLUS C\n", 6, "NSET with invalid BOOLEAN value"},
+      {"$INCLUDE\n" + model, 6, "INCLUDE: Missing file name"},
+      {"$INCLUDE NAME = x\n" + model, 12, "INCLUDE: Missing FILE parameter"},
+      {"$INCLUDE FILE x y\n" + model, 12, "INCLUDE: Invalid syntax"},
+      {"$INCLUDE FILE = 'Not There.dat'\n" + model, 6, "Unable to open file= Not There.dat"},
+      {"$INCLUDE FILE = self.dat\n" + model, 6, "Recursive INCLUDE file= self.dat"},
+      {"$INCLUDE FILE = a.dat\n" + model, 6, "Recursive INCLUDE file= a.dat"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.deck);
+    ErrorRecorder errors;
+    PermasOpened o(dir.Write("refused.dat", c.deck));
+    EXPECT_EQ(o.error, c.code);
+    EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_PERMASLibOpen", c.code, c.message}));
+    EXPECT_EQ(o.lib->frame.open, 0);
+    // Closed again: the same object opens a sound deck.
+    o.Open(dir.Write("sound.dat", model));
+    EXPECT_EQ(o.error, 0) << errors.Last();
+  }
+  ErrorRecorder errors;
+  PermasOpened missing(dir.File("none.dat"));
+  EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_PERMASLibOpen", 6,
+                                            "File= " + dir.File("none.dat") + " not found"}));
+  PermasOpened o;
+  vdm_PERMASLibOpen(o.lib, 0, dir.File("sound.dat").c_str(), 14);
+  EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_PERMASLibOpen", 2, "type= 14"}));
+  vdm_PERMASLibOpen(o.lib, 1, dir.File("sound.dat").c_str(), 49);
+  EXPECT_EQ(errors.Last(),
+            (kittest::Report{"vdm_PERMASLibOpen", 8, "Multiple domains not supported"}));
+  o.Open(dir.File("sound.dat"));
+  vdm_PERMASLibOpen(o.lib, 0, dir.File("sound.dat").c_str(), 49);
+  EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_PERMASLibOpen", 8, "Library already open"}));
+  vdm_PERMASLibSetStatus(o.lib, 1);
+  EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_PERMASLibSetStatus", 8, "status= 1"}));
+}
+
+struct Progress {
+  std::vector<std::string> texts;
+  std::vector<int> phases;
+  std::string stopAt;
+};
+
+void OnProgress(void* lib, void* data)
+{
+  auto* p = static_cast<vdm_PERMASLib*>(lib);
+  auto* seen = static_cast<Progress*>(data);
+  char text[VDM_LIBFRAME_TEXT];
+  int phase = 0;
+  vdm_PERMASLibGetString(p, 2, text);
+  vdm_PERMASLibGetInteger(p, 1, &phase);
+  seen->texts.push_back(text);
+  seen->phases.push_back(phase);
+  if (!seen->stopAt.empty() && seen->stopAt == text) vdm_PERMASLibInterrupt(p);
+}
+
+TEST(PERMASLib, ProgressNamesEachBlockAndAnInterruptStopsWithoutCode)
+{
+  TempDir dir;
+  const std::string path = dir.Write("deck.dat", Deck());
+  {
+    Progress seen;
+    PermasOpened o;
+    vdm_PERMASLibSetFunction(o.lib, 2, OnProgress, &seen);
+    o.Open(path);
+    ASSERT_EQ(o.error, 0);
+    ASSERT_GE(seen.texts.size(), 3u);
+    EXPECT_EQ(seen.texts[0], "ENTERCOMPONENT");
+    EXPECT_EQ(seen.phases[0], 1);
+    EXPECT_EQ(seen.texts.back(), "");
+    EXPECT_EQ(seen.phases.back(), 2);
+    int phase = 0;
+    vdm_PERMASLibGetInteger(o.lib, 1, &phase);
+    EXPECT_EQ(phase, 3);
+  }
+  Progress seen;
+  seen.stopAt = "ELEMENT";
+  PermasOpened o;
+  vdm_PERMASLibSetFunction(o.lib, 2, OnProgress, &seen);
+  o.Open(path);
+  EXPECT_EQ(o.error, 0);
+  EXPECT_EQ(o.lib->frame.open, 49);
+  EXPECT_EQ(seen.texts.back(), "ELEMENT");
+}
+
+TEST(PERMASLib, TruncatedCopiesOpenOrFailCleanly)
+{
+  TempDir dir;
+  const std::string deck = Deck();
+  ErrorRecorder errors;
+  for (size_t cut = 0; cut < deck.size(); cut += 3) {
+    PermasOpened o(dir.Write("cut.dat", deck.substr(0, cut)));
+    EXPECT_TRUE(o.error == 0 || o.error == 6 || o.error == 8 || o.error == 12)
+        << cut << " " << o.error;
+    if (o.error != 0) continue;
+    int n = 0;
+    vdm_PERMASLibGetNumDatasets(o.lib, &n);
+    for (int i = 0; i < n; ++i) {
+      char name[256];
+      int64_t lrec = 0;
+      int nrow = 0, ncol = 0, type = 0;
+      vdm_PERMASLibInqDataset(o.lib, i, name, &lrec, &nrow, &ncol, &type);
+      std::vector<double> buf(size_t(lrec) * 2 + 2);
+      vdm_PERMASLibReadDataset(o.lib, i, buf.data());
+      EXPECT_EQ(vdm_PERMASLibError(o.lib), 0) << name;
+    }
+  }
+}
+
+TEST(PERMASLib, AppendedDeckSharesTheModel)
+{
+  TempDir dir;
+  PermasOpened o(dir.Write("model.dat", Deck()));
+  ASSERT_EQ(o.error, 0);
+  int before = 0;
+  vdm_PERMASLibGetNumDatasets(o.lib, &before);
+  ErrorRecorder errors;
+  // A deck of result blocks alone opens: it reads no model of its own.
+  vdm_PERMASLibAppend(o.lib, dir.Write("results.dat", "$DATA\n 1 2 3\n").c_str(), 49);
+  EXPECT_EQ(vdm_PERMASLibError(o.lib), 0) << errors.Last();
+  int after = 0;
+  vdm_PERMASLibGetNumDatasets(o.lib, &after);
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(o.Count(1), 27);
+  // Opened alone it has no model.
+  PermasOpened alone(dir.File("results.dat"));
+  EXPECT_EQ(alone.error, 8);
+  vdm_PERMASLibAppend(alone.lib, dir.File("results.dat").c_str(), 49);
+  EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_PERMASLibAppend", 8, "Library not open"}));
+}
+
+TEST(PERMASLib, AppendedToAMemoryLibraryTheDeckBringsItsModel)
+{
+  TempDir dir;
+  const std::string path = dir.Write("model.dat", Deck());
+  vdm_MemLib* mem = vdm_MemLibBegin();
+  vdm_DataFun* df = vdm_DataFunBegin();
+  vdm_MemLibDataFun(mem, df);
+  vdm_DataFunSetStatus(df, 2);
+  vdm_DataFunOpen(df, 0, nullptr, 55);
+  ErrorRecorder errors;
+  vdm_DataFunAppend(df, path.c_str(), 49);
+  EXPECT_EQ(vdm_DataFunError(df), 0) << errors.Last();
+  PermasOpened alone(path);
+  int own = 0, listed = 0;
+  vdm_PERMASLibGetNumDatasets(alone.lib, &own);
+  vdm_Library* lib = nullptr;
+  vdm_DataFunGetLibrary(df, &lib);
+  vdm_LibraryGetNumDatasets(lib, &listed);
+  EXPECT_EQ(listed, own);
+  const int idst = alone.Index("PARAMETER.INT.T");
+  ASSERT_GE(idst, 0);
+  std::vector<int> params(200);
+  vdm_DataFunReadDataset(df, idst, params.data());
+  EXPECT_EQ(params[0], 27);
+  EXPECT_EQ(params[1], 10);
+  vdm_DataFunClose(df);
+  vdm_DataFunEnd(df);
+  vdm_MemLibEnd(mem);
+}
+
+TEST(PERMASLib, LibraryManagerLoadsTheDeckModel)
+{
+  TempDir dir;
+  PermasOpened o(dir.Write("model.dat", Deck()));
+  ASSERT_EQ(o.error, 0);
+  vdm_DataFun* df = vdm_DataFunBegin();
+  vdm_PERMASLibDataFun(o.lib, df);
+  vdm_LMan* lman = vdm_LManBegin();
+  vdm_LManSetObject(lman, 6003, df);
+  vis_Model* model = vis_ModelBegin();
+  vdm_LManLoadModel(lman, model);
+  EXPECT_EQ(vdm_LManError(lman), 0);
+  void* obj = nullptr;
+  vis_ModelGetObject(model, 2080, &obj);
+  ASSERT_NE(obj, nullptr);
+  auto* mesh = static_cast<vis_Connect*>(obj);
+  int n = 0, e = 0;
+  vis_ConnectNumber(mesh, 1, &n);
+  vis_ConnectNumber(mesh, 4, &e);
+  EXPECT_EQ(n, 27);
+  EXPECT_EQ(e, 10);
+  vdm_LManEnd(lman);
+  vis_ModelDelete(model);
+  vis_ModelEnd(model);
+  vdm_DataFunEnd(df);
+}
+
+}  // namespace
