@@ -206,6 +206,8 @@ void AbaFilDestructMembers(vdm_ABAFil* p)
   p->asurfs = nullptr;
   vsy_IntDictEnd(p->asurf_ids);
   p->asurf_ids = nullptr;
+  vsy_DblVecEnd(p->beam_poisson);
+  p->beam_poisson = nullptr;
   vsy_IntDictEnd(p->usertype_names);
   p->usertype_names = nullptr;
   AbaFilEndTextTable(p->usertype_rows);
@@ -242,6 +244,7 @@ bool AbaFilMakeMembers(vdm_ABAFil* p, vdm_ABAFil* parent)
   p->asurf_ids = vsy_IntDictBegin();
   p->usertype_names = vsy_IntDictBegin();
   p->usertype_rows = vsy_HashTableBegin();
+  p->beam_poisson = vsy_DblVecBegin();
   p->orient_names = AbaFilNameDictionary();
   p->material_names = AbaFilNameDictionary();
   p->amplitude_names = vsy_DictionaryBegin();
@@ -252,7 +255,7 @@ bool AbaFilMakeMembers(vdm_ABAFil* p, vdm_ABAFil* parent)
             p->tcurves && p->connect && p->gridfun && p->gprop && p->frame_a && p->frame_b &&
             p->system && p->csys && p->elemstates && p->elsets && p->nsets && p->surfsets &&
             p->nset_names && p->elset_names && p->surface_names && p->usertype_names &&
-            p->usertype_rows && p->surface_vectors && p->asurfs && p->asurf_ids;
+            p->usertype_rows && p->surface_vectors && p->asurfs && p->asurf_ids && p->beam_poisson;
   if (parent) {
     p->reader = parent->reader;
     p->nodehash = vsy_IntHashBegin();

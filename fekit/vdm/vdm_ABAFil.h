@@ -29,8 +29,9 @@
  * *TRANSFORM), materials (*MATERIAL and its property keywords, with
  * temperature tables), amplitudes (*AMPLITUDE) and sections (solid, shell,
  * general shell, membrane, cohesive, gap, spring, dashpot, mass, rotary
- * inertia, composite layers), declared as the material, element-property
- * and time-curve datasets; every instance gets its own copies of its
+ * inertia, composite layers, beam sections with their centroid, shear
+ * center, section points and transverse shear stiffness), declared as
+ * the material, element-property and time-curve datasets; every instance gets its own copies of its
  * part's properties and placed systems. A deck that defines parts but no
  * assembly and no instance reads its parts as if written flat. Every other
  * keyword of the third walk is logged as unrecognised until its handler is
@@ -183,6 +184,9 @@ struct vdm_ABAFil {
   vis_MProp* curmaterial;
   vis_EProp* curprop;
   int hasdensity; /* a density, specific heat or conductivity table */
+  /* Pairs (property id, POISSON) of the *BEAM SECTION properties, whose
+   * materials are settled after the third walk. */
+  vsy_DblVec* beam_poisson;
   /* Named time curves (amplitudes) by "name-KIND"; the curves live in
    * tcurves. */
   vsy_Dictionary* amplitude_names;
@@ -411,6 +415,23 @@ void vdm_ABAFil_Gap(vdm_ABAFil* p);
 void vdm_ABAFil_SpringDashpot(vdm_ABAFil* p, int type);
 void vdm_ABAFil_Mass(vdm_ABAFil* p);
 void vdm_ABAFil_RotaryInertia(vdm_ABAFil* p);
+/* Beam sections (third walk): each makes a beam property, the current one,
+ * and gives the elements of its set the section's direction; the general
+ * section makes a material of its own. The sub-options add values to the
+ * current property and do nothing without one. */
+void vdm_ABAFil_BeamSection(vdm_ABAFil* p);
+void vdm_ABAFil_BeamGeneralSection(vdm_ABAFil* p);
+void vdm_ABAFil_Centroid(vdm_ABAFil* p, vis_EProp* prop);
+void vdm_ABAFil_ShearCenter(vdm_ABAFil* p, vis_EProp* prop);
+void vdm_ABAFil_SectionPoints(vdm_ABAFil* p, vis_EProp* prop);
+void vdm_ABAFil_TransverseShearStiffness(vdm_ABAFil* p, vis_EProp* prop);
+/* After the third walk: a *BEAM SECTION property whose POISSON differs from
+ * its material's final Poisson's ratio refers to a copy of the material
+ * with that ratio (a new id, under no name), so the named material stays
+ * as its own keywords gave it. Carry files the POISSON of a part's
+ * property partid for its instance copy id. */
+void vdm_ABAFilBeamMaterials(vdm_ABAFil* p);
+void vdm_ABAFilBeamPoissonCarry(vdm_ABAFil* p, vdm_ABAFil* part, int partid, int id);
 
 /* Nodes and node sets. */
 void vdm_ABAFil_Node(vdm_ABAFil* p);

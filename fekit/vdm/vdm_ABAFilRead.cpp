@@ -179,7 +179,7 @@ const char* const kAbaMaterialKeywords[] = {"DENSITY",      "SPECIFICHEAT", "ELA
                                             "CONDUCTIVITY", "EXPANSION",    nullptr};
 
 // Third walk: the title, orientation axes, transforms, materials,
-// amplitudes and sections; every other keyword the earlier walks do not read is logged
+// amplitudes, sections and their sub-options; every other keyword the earlier walks do not read is logged
 // until its handler is built.
 void AbaDispatchThird(vdm_ABAFil* p, const char* kw)
 {
@@ -215,6 +215,18 @@ void AbaDispatchThird(vdm_ABAFil* p, const char* kw)
     vdm_ABAFil_Mass(p);
   else if (AbaIs(kw, "ROTARYINERTIA"))
     vdm_ABAFil_RotaryInertia(p);
+  else if (AbaIs(kw, "BEAMSECTION"))
+    vdm_ABAFil_BeamSection(p);
+  else if (AbaIs(kw, "BEAMGENERALSECTION"))
+    vdm_ABAFil_BeamGeneralSection(p);
+  else if (AbaIs(kw, "CENTROID"))
+    vdm_ABAFil_Centroid(p, p->curprop);
+  else if (AbaIs(kw, "SHEARCENTER"))
+    vdm_ABAFil_ShearCenter(p, p->curprop);
+  else if (AbaIs(kw, "SECTIONPOINTS"))
+    vdm_ABAFil_SectionPoints(p, p->curprop);
+  else if (AbaIs(kw, "TRANSVERSESHEARSTIFFNESS"))
+    vdm_ABAFil_TransverseShearStiffness(p, p->curprop);
   else {
     // A step ends the model data: later property keywords fill nothing.
     if (AbaIs(kw, "STEP")) {
@@ -498,8 +510,9 @@ void vdm_ABAFil_ReadInput(vdm_ABAFil* p, int* hasparts)
                             "No nodes or elements defined");
   vdm_ABACardReaderRewind(p->reader);
   p->create_domains = 0;
-  AbaWalk(p, 3, hasparts, &w);
-  // The completions of the third walk (contact pairs, co-simulation
+  if (!AbaWalk(p, 3, hasparts, &w) || p->interrupted) return;
+  vdm_ABAFilBeamMaterials(p);
+  // The other completions of the third walk (contact pairs, co-simulation
   // surfaces, couplings) join with the keywords that collect them.
 }
 
