@@ -12,6 +12,7 @@
 #include "vdm/vdm_SetData.h"
 #include "vis/vis_ASurf.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_State.h"
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_CSystem.h"
 #include "vis/vis_ElemDat.h"
@@ -180,6 +181,8 @@ void AbaFilDestructMembers(vdm_ABAFil* p)
   if (p->elemstates) vsy_HashTableForEach(p->elemstates, AbaFilEndElemDat);
   vsy_HashTableEnd(p->elemstates);
   p->elemstates = nullptr;
+  vis_StateEnd(p->thickness);
+  p->thickness = nullptr;
   vsy_DictionaryEnd(p->orient_names);
   vsy_DictionaryEnd(p->material_names);
   vsy_DictionaryEnd(p->amplitude_names);
@@ -396,6 +399,28 @@ void AbaFilElemVectors(vdm_ABAFil* p, int key, float* out)
     vis_ElemDatData(static_cast<vis_ElemDat*>(data), e, 0, out + 3 * (e - 1));
 }
 
+// The thickness of each element node from its node's *NODAL THICKNESS,
+// element by element in node order; nothing past lrec values.
+void AbaFilElemNodeThickness(vdm_ABAFil* p, int64_t lrec, double* out)
+{
+  int64_t k = 0;
+  std::vector<int> nodes;
+  for (int e = 1; e <= p->numel; ++e) {
+    int num = 0;
+    vis_ConnectElemNum(p->connect, SYS_NODE, e, &num);
+    if (num <= 0) continue;
+    if (k + num > lrec) return;
+    nodes.assign(size_t(num), 0);
+    vis_ConnectElemNode(p->connect, e, &num, nodes.data());
+    for (int i = 0; i < num; ++i) {
+      double t = 0.0;
+      if (nodes[size_t(i)] >= 1 && nodes[size_t(i)] <= p->numnp)
+        vis_StateDatadv(p->thickness, 1, &nodes[size_t(i)], &t);
+      out[k++] = t;
+    }
+  }
+}
+
 void AbaFilReadModelDataset(vdm_ABAFil* p, int idst, void* data)
 {
   vdm_Dataset* ds = nullptr;
@@ -448,9 +473,9 @@ void AbaFilReadModelDataset(vdm_ABAFil* p, int idst, void* data)
     }
   } else if ((kind == 1018 || kind == 1061) && type == 2 && lrec >= 3 * int64_t(p->numel)) {
     AbaFilElemVectors(p, kind == 1018 ? 28 : 29, static_cast<float*>(data));
+  } else if (kind == 1050 && type == 4 && p->thickness) {
+    AbaFilElemNodeThickness(p, lrec, static_cast<double*>(data));
   }
-  // 1050, the element-node thickness, stays zero until nodal thickness is
-  // read.
 }
 
 void AbaFilFailOpen(vdm_ABAFil* p, int code, const char* format, const char* text, int value)

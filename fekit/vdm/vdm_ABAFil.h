@@ -31,7 +31,9 @@
  * general shell, membrane, cohesive, gap, spring, dashpot, mass, rotary
  * inertia, composite layers, beam sections with their centroid, shear
  * center, section points and transverse shear stiffness), declared as
- * the material, element-property and time-curve datasets; every instance gets its own copies of its
+ * the material, element-property and time-curve datasets; linear user
+ * elements with their masks and matrices, thickness at the nodes (the
+ * element-node thickness dataset), beam normals and beam end releases; every instance gets its own copies of its
  * part's properties and placed systems. A deck that defines parts but no
  * assembly and no instance reads its parts as if written flat. Every other
  * keyword of the third walk is logged as unrecognised until its handler is
@@ -82,6 +84,7 @@ typedef struct vis_ElemDat vis_ElemDat;
 typedef struct vis_EProp vis_EProp;
 typedef struct vis_MProp vis_MProp;
 typedef struct vis_TCurve vis_TCurve;
+typedef struct vis_State vis_State;
 typedef struct vis_GProp vis_GProp;
 typedef struct vis_GridFun vis_GridFun;
 typedef struct vis_Group vis_Group;
@@ -144,6 +147,7 @@ struct vdm_ABAFil {
   int numcsys;
   vsy_HashTable* csys;
   vsy_HashTable* elemstates; /* vis_ElemDat under keys 28 and 29 */
+  vis_State* thickness;      /* *NODAL THICKNESS, made on first use */
   /* Sets by key 1..count; the key tables own the sets, the name
    * dictionaries (case ignored) name the same ones. */
   int numelset, numnset, numsurfset;
@@ -432,6 +436,16 @@ void vdm_ABAFil_TransverseShearStiffness(vdm_ABAFil* p, vis_EProp* prop);
  * property partid for its instance copy id. */
 void vdm_ABAFilBeamMaterials(vdm_ABAFil* p);
 void vdm_ABAFilBeamPoissonCarry(vdm_ABAFil* p, vdm_ABAFil* part, int partid, int id);
+
+/* User elements (first walk: *USER ELEMENT makes the type and its
+ * property, the current one, which *MATRIX fills; without one *MATRIX is
+ * logged), nodal thickness, beam normals and beam end releases (third
+ * walk). */
+void vdm_ABAFil_UserElement(vdm_ABAFil* p);
+void vdm_ABAFil_Matrix(vdm_ABAFil* p, vis_EProp* prop);
+void vdm_ABAFil_NodalThickness(vdm_ABAFil* p);
+void vdm_ABAFil_Normal(vdm_ABAFil* p);
+void vdm_ABAFil_Release(vdm_ABAFil* p);
 
 /* Nodes and node sets. */
 void vdm_ABAFil_Node(vdm_ABAFil* p);

@@ -107,10 +107,10 @@ const char* const kAbaEarlyKeywords[] = {
     "USERELEMENT", "MATRIX", nullptr};
 
 // First walk: the mesh keywords, the *SYSTEM frame, the orientations (so
-// that every later mention finds them) and the parameter definitions.
-// Keywords whose handlers are not built yet (*USER ELEMENT, *MATRIX) are
-// passed over, as every other keyword is. A deck read again as flat keeps the definitions of its first
-// reading, so they are not made twice.
+// that every later mention finds them), the user element types (so that
+// *ELEMENT knows them) and the parameter definitions. A deck read again as
+// flat keeps the definitions of its first reading, so they are not made
+// twice.
 void AbaDispatchFirst(vdm_ABAFil* p, const char* kw, bool again)
 {
   if (AbaIs(kw, "PARAMETER")) {
@@ -139,6 +139,10 @@ void AbaDispatchFirst(vdm_ABAFil* p, const char* kw, bool again)
     vdm_ABAFil_System(p);
   else if (AbaIs(kw, "ORIENTATION"))
     vdm_ABAFil_Orientation(p, 1);
+  else if (AbaIs(kw, "USERELEMENT"))
+    vdm_ABAFil_UserElement(p);
+  else if (AbaIs(kw, "MATRIX"))
+    vdm_ABAFil_Matrix(p, p->curprop);
 }
 
 // Second walk: the surfaces, once every node and element set exists.
@@ -227,6 +231,12 @@ void AbaDispatchThird(vdm_ABAFil* p, const char* kw)
     vdm_ABAFil_SectionPoints(p, p->curprop);
   else if (AbaIs(kw, "TRANSVERSESHEARSTIFFNESS"))
     vdm_ABAFil_TransverseShearStiffness(p, p->curprop);
+  else if (AbaIs(kw, "NODALTHICKNESS"))
+    vdm_ABAFil_NodalThickness(p);
+  else if (AbaIs(kw, "NORMAL"))
+    vdm_ABAFil_Normal(p);
+  else if (AbaIs(kw, "RELEASE"))
+    vdm_ABAFil_Release(p);
   else {
     // A step ends the model data: later property keywords fill nothing.
     if (AbaIs(kw, "STEP")) {
@@ -271,6 +281,7 @@ void AbaScope(vdm_ABAFil* top, AbaWalkState* w, int walk, const char* kw)
     if (!part) return;
     if (cur != top) cur->in_part = 0;
     part->in_part = 1;
+    part->curprop = nullptr;
     w->cur = part;
   } else if (AbaIs(kw, "ENDPART")) {
     if (check && !cur->in_part)
@@ -401,6 +412,8 @@ bool AbaWalkCards(vdm_ABAFil* p, int walk, int* hasparts, AbaWalkState* w)
 // the next walk starts on the top library again.
 bool AbaWalk(vdm_ABAFil* p, int walk, int* hasparts, AbaWalkState* w)
 {
+  // A walk's sub-option keywords fill only what that walk made.
+  p->curprop = nullptr;
   const bool ok = AbaWalkCards(p, walk, hasparts, w);
   if (w->cur != p) {
     if (w->cur->frame.ierr && !p->frame.ierr) p->frame.ierr = w->cur->frame.ierr;
@@ -440,7 +453,7 @@ void AbaReadEndPartLibrary(void* lib)
 bool AbaReadPartsFlat(vdm_ABAFil* p, const AbaWalkState& w, int hasparts)
 {
   if (hasparts != 1 || w.placed || p->numnp || p->numel || p->numnset || p->numelset ||
-      p->numsurfset)
+      p->numsurfset || p->numusertype)
     return false;
   vsy_DictionaryForEach(p->parts, AbaReadEndPartLibrary);
   vsy_DictionaryClear(p->parts);

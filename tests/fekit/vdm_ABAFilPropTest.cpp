@@ -6,6 +6,7 @@
 #include "MemHooksSupport.h"
 #include "TempDir.h"
 
+#include "vdm/vdm_ABALibElemType.h"
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_PropData.h"
@@ -872,6 +873,148 @@ TEST(AbaFilSection, BeamPoissonOfAPartFollowsEachInstance)
   EXPECT_EQ(d.Assoc(4, 2), -4);
 }
 
+// A user element of four nodes with ten degrees of freedom and its
+// symmetric stiffness, used by element 1.
+std::string AbaPropUserDeck()
+{
+  std::string deck =
+      "*User Element, type=U1, nodes=4, linear\n1, 2\n3, 1, 2, 6\n"
+      "*Matrix, type=STIFFNESS\n";
+  for (int k = 1; k <= 55; ++k) deck += std::to_string(k) + (k % 8 == 0 || k == 55 ? "\n" : ", ");
+  deck +=
+      "*Node\n1, 0., 0., 0.\n2, 1., 0., 0.\n3, 1., 1., 0.\n4, 0., 1., 0.\n"
+      "*Element, type=U1, elset=UE\n1, 1, 2, 3, 4\n";
+  return deck;
+}
+
+TEST(AbaFilUserElement, TypesMasksAndMatrices)
+{
+  AbaPropDeck d;
+  ASSERT_EQ(d.Open(AbaPropUserDeck()), 0);
+  vdm_ABAFil* p = d.lib();
+  int index = 0;
+  const vdm_ABAElemType* row = nullptr;
+  vdm_ABAFilFindElemType(p, "U1", &index, &row);
+  EXPECT_EQ(index, 216);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->maxi, 4);
+  EXPECT_EQ(row->elemclass, 15);
+  EXPECT_EQ(p->numel, 1);
+  EXPECT_EQ(d.Assoc(0, 1), 15);
+  auto* prop = d.Keyed<vis_EProp>(p->eprops, 1);
+  std::string stiffness;
+  for (int k = 1; k <= 55; ++k) stiffness += (k > 1 ? " " : "") + std::to_string(k);
+  // Masks: dofs 1 and 2 at nodes 1 and 2 (node 2 takes node 1's), 1, 2 and
+  // 6 at node 3 and again at node 4.
+  EXPECT_EQ(AbaPropEPropText(prop),
+            "class 15 id 1 '' 83=4 85=3 3 35 35 122=7 123=7 125=" + stiffness);
+  EXPECT_EQ(d.Unrecognised(), "");
+}
+
+TEST(AbaFilUserElement, MaskAndMatrixEdgeCases)
+{
+  struct Row {
+    const char* what;
+    const char* cards;
+    const char* prop;
+    const char* log;
+  } rows[] = {
+      {"without LINEAR", "*User Element, type=U1, nodes=2\n1, 2\n", "none", ""},
+      {"dof outside 1 to 32", "*User Element, type=U1, nodes=2, linear\n33, 2, 0\n",
+       "class 15 id 1 '' 83=2 85=2 2 122=7 123=7", "-8"},
+      {"position outside the nodes", "*User Element, type=U1, nodes=2, linear\n1\n5, 3\n0, 3\n",
+       "class 15 id 1 '' 83=2 85=1 1 122=7 123=7", "-8 -8"},
+      {"unsymmetric mass, values beyond the storage",
+       "*User Element, type=U1, nodes=2, linear, unsymm\n1\n*Matrix\n1, 2, 3, 4, 5, 6\n",
+       "class 15 id 1 '' 83=2 85=1 1 122=8 123=8 124=1 2 3 4", "-8"},
+      {"fewer values than the storage",
+       "*User Element, type=U1, nodes=2, linear\n1\n*Matrix, type=STIFFNESS\n7\n",
+       "class 15 id 1 '' 83=2 85=1 1 122=7 123=7 125=7 0 0", ""},
+      {"matrix without a user element", "*Matrix, type=STIFFNESS\n1, 2\n", "none", "-5"},
+      {"nodes out of range", "*User Element, type=U1, nodes=0, linear\n1\n", "none", "-7"},
+  };
+  for (const Row& r : rows) {
+    AbaPropDeck d;
+    ASSERT_EQ(d.Open(std::string(r.cards) + kAbaPropMesh), 0) << r.what;
+    EXPECT_EQ(AbaPropEPropText(d.Keyed<vis_EProp>(d.lib()->eprops, 1)), r.prop) << r.what;
+    EXPECT_EQ(d.Unrecognised(), r.log) << r.what;
+  }
+  AbaPropDeck d;
+  kittest::ErrorRecorder errors;
+  EXPECT_EQ(d.Open(std::string("*User Element, type=U1, linear\n1\n") + kAbaPropMesh), 1);
+  EXPECT_NE(AbaPropErrors(errors).find("keyword= USERELEMENT, parameter= NODES"),
+            std::string::npos);
+}
+
+TEST(AbaFilElementData, NodalThicknessIsTheElementNodeThickness)
+{
+  AbaPropDeck d;
+  ASSERT_EQ(d.Open(std::string(kAbaPropMesh) +
+                   "*Nodal Thickness\n9, 9.\n*Nodal Thickness\nN1, 0.5\n3, 0.7\n4, 0.8\n99, 1.\n"),
+            0);
+  // The later keyword discards the earlier; node 99 does not exist.
+  EXPECT_EQ(d.Unrecognised(), "-8 -8");
+  EXPECT_EQ(d.lib()->has_thickness, 1);
+  const int ds = d.d.Find("THICKNESS.EL");
+  ASSERT_GE(ds, 0);
+  std::vector<double> t(8, -1.0);
+  vdm_DataFunReadDataset(d.d.df, ds, t.data());
+  // Element 1 on nodes 1 2 3 4, element 2 on 2 5 6 3.
+  EXPECT_EQ(AbaPropVec(t.data(), 8), "0.5 0.5 0.7 0.8 0.5 0 0 0.7");
+
+  AbaPropDeck none;
+  ASSERT_EQ(none.Open(std::string(kAbaPropMesh) + "*Nodal Thickness\nNOSET, 1.\n5, 2.\n"), 0);
+  EXPECT_EQ(none.d.Find("THICKNESS.EL"), -1);
+  AbaPropDeck skipped;
+  ASSERT_EQ(skipped.Open(std::string(kAbaPropMesh) + "*Nodal Thickness, generate\n1, 2, 1.\n"), 0);
+  EXPECT_EQ(skipped.d.Find("THICKNESS.EL"), -1);
+}
+
+TEST(AbaFilElementData, NormalsAndReleasesOfBeams)
+{
+  const char* const beams =
+      "*Node\n1, 0., 0., 0.\n2, 1., 0., 0.\n3, 1., 0., 0.\n4, 0., 1., 0.\n"
+      "*Element, type=B31, elset=BEAMS\n7, 1, 2\n8, 2, 3\n"
+      "*Element, type=S3, elset=SH\n9, 1, 2, 4\n";
+  struct Row {
+    const char* what;
+    const char* cards;
+    const char* directions;  // of elements 7, 8 and 9, with their systems
+    int release7, release8;
+  } rows[] = {
+      {"normal of a beam", "*Normal, type=element\n7, 1, 0, 0, 1\n",
+       "0 1 0 (-4) 0 0 0 (-3) 0 0 0 (-3)", 0, 0},
+      {"coinciding nodes give a zero vector", "*Normal, type=element\nBEAMS, 1, 0, 0, 1\n",
+       "0 1 0 (-4) 0 0 0 (-4) 0 0 0 (-3)", 0, 0},
+      {"shells are passed over", "*Normal, type=element\n9, 1, 0, 0, 1\n",
+       "0 0 0 (-3) 0 0 0 (-3) 0 0 0 (-3)", 0, 0},
+      {"releases add up", "*Release\n7, S2, M1-T\n7, S1, ALLM\nBEAMS, S1, T\n8, S2, XYZ\n", "none",
+       (1 << 9) | (1 << 11) | (7 << 3), 1 << 5},
+      {"release codes by their first letters", "*Release\n7, S1, M2X\n8, S2, M1-M2\n", "none",
+       1 << 4, (1 << 9) | (1 << 10)},
+  };
+  for (const Row& r : rows) {
+    AbaPropDeck d;
+    ASSERT_EQ(d.Open(std::string(beams) + r.cards), 0) << r.what;
+    void* found = nullptr;
+    vsy_HashTableLookup(d.lib()->elemstates, 28, &found);
+    std::string dirs = found ? "" : "none";
+    for (int e = 1; found && e <= 3; ++e) {
+      double v[3] = {0, 0, 0};
+      vis_ElemDatDatadv(static_cast<vis_ElemDat*>(found), e, 0, v);
+      dirs += (e > 1 ? " " : "") + AbaPropVec(v, 3) + " (" + std::to_string(d.Assoc(4, e)) + ")";
+    }
+    EXPECT_EQ(dirs, r.directions) << r.what;
+    EXPECT_EQ(d.Assoc(41, 1), r.release7) << r.what;
+    EXPECT_EQ(d.Assoc(41, 2), r.release8) << r.what;
+  }
+  AbaPropDeck d;
+  ASSERT_EQ(d.Open(std::string(beams) + "*Normal, type=element\nNOSET, 1, 0, 0, 1\n"
+                                        "*Normal, type=node\n1, 0, 0, 1\n*Normal\n1, 0, 0, 1\n"),
+            0);
+  EXPECT_EQ(d.Unrecognised(), "-7 -5");
+}
+
 TEST(AbaFilSection, OrientationsByLocalNodesGiveElementDirections)
 {
   // Element 1 has a long second side, so the direction to its fourth node
@@ -1169,6 +1312,14 @@ const char* const kAbaPropBeams =
     "3, 0, 0, 1, 0, 0.1\n1, 1, 0.2\n0, 1, 0.3\n0, 0, 1\n"
     "*Section Points\n1, 2, 3, 4\n5, 6\n";
 
+// Thickness, a normal and releases on the user element deck's nodes.
+const char* const kAbaPropElemData =
+    "*Element, type=B31, elset=B\n2, 1, 2\n"
+    "*Nset, nset=ALL\n1, 2, 3, 4\n"
+    "*Nodal Thickness\nALL, 0.5\n3, 0.7\n"
+    "*Normal, type=element\nB, 1, 0, 0, 1\n"
+    "*Release\n2, S1, ALLM\nB, S2, M1\n";
+
 TEST(AbaFilSection, TruncatedCopiesFailCleanly)
 {
   kittest::ExpectAbaCutsFailCleanly(kAbaPropPartTwice, 3, "parts");
@@ -1180,6 +1331,7 @@ TEST(AbaFilSection, TruncatedCopiesFailCleanly)
                                         "*Expansion, type=ANISO\n1,2,3,4,5,6\n",
                                     7, "sections");
   kittest::ExpectAbaCutsFailCleanly(std::string(kAbaPropKinds) + kAbaPropBeams, 7, "beams");
+  kittest::ExpectAbaCutsFailCleanly(AbaPropUserDeck() + kAbaPropElemData, 5, "element data");
 }
 
 TEST(AbaFilSection, EveryFailingAllocationLeavesNothingBehind)
@@ -1196,6 +1348,7 @@ TEST(AbaFilSection, EveryFailingAllocationLeavesNothingBehind)
            "*Material, name=T\n*Density\n1., 10.\n2., 20.\n",
        2, 2},
       {std::string(kAbaPropKinds) + kAbaPropBeams, 2, 3},
+      {AbaPropUserDeck() + kAbaPropElemData, 1, 0},
   };
   for (const Row& r : rows)
     kittest::ExpectAbaAllocationFailuresClean(r.deck, [&](AbaDeck& d, long failAt) {
