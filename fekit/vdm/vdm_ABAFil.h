@@ -339,6 +339,11 @@ void vdm_ABAFil_PrintLog(vdm_ABAFil* p);
  * walk: each definition evaluated and kept in the card reader). */
 void vdm_ABAFil_Heading(vdm_ABAFil* p);
 void vdm_ABAFil_Parameter(vdm_ABAFil* p);
+/* Model constants (third walk) as global values: 13 the Stefan-Boltzmann
+ * constant and 14 the absolute zero; 10 the number of cyclic sectors, 11
+ * the origin and 12 the unit axis of the cyclic system. */
+void vdm_ABAFil_PhysicalConstants(vdm_ABAFil* p);
+void vdm_ABAFil_CyclicSymmetryModel(vdm_ABAFil* p);
 
 /* Surfaces (second walk): *SURFACE (node-based, element-based or analytic)
  * and *SURFACE DEFINITION. SurfaceFaceKind defines the group over faces or

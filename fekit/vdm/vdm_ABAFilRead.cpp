@@ -237,6 +237,10 @@ void AbaDispatchThird(vdm_ABAFil* p, const char* kw)
     vdm_ABAFil_Normal(p);
   else if (AbaIs(kw, "RELEASE"))
     vdm_ABAFil_Release(p);
+  else if (AbaIs(kw, "PHYSICALCONSTANTS"))
+    vdm_ABAFil_PhysicalConstants(p);
+  else if (AbaIs(kw, "CYCLICSYMMETRYMODEL"))
+    vdm_ABAFil_CyclicSymmetryModel(p);
   else {
     // A step ends the model data: later property keywords fill nothing.
     if (AbaIs(kw, "STEP")) {
