@@ -1,6 +1,8 @@
 #include "vdm/vdm_ABAFil.h"
 
 #include "vdm/vdm_ABACardReader.h"
+#include "vdm/vdm_CaseData.h"
+#include "vis/vis_MCase.h"
 #include "vdm/vdm_ASurfData.h"
 #include "vdm/vdm_ConnOrder.h"
 #include "vdm/vdm_Dataset.h"
@@ -41,6 +43,11 @@ namespace {
 
 constexpr int kAbaFilDeckType = 13;
 constexpr const char* kAbaFilOpenFn = "vdm_ABAFilOpen";
+
+void AbaFilEndMCase(void* mc)
+{
+  vis_MCaseEnd(static_cast<vis_MCase*>(mc));
+}
 
 void AbaFilFreeText(void* text)
 {
@@ -211,6 +218,10 @@ void AbaFilDestructMembers(vdm_ABAFil* p)
   p->asurf_ids = nullptr;
   vsy_DblVecEnd(p->beam_poisson);
   p->beam_poisson = nullptr;
+  if (p->mcases) vsy_HashTableForEach(p->mcases, AbaFilEndMCase);
+  vsy_HashTableEnd(p->mcases);
+  p->mcases = nullptr;
+  p->curmcase = p->nummpc = 0;
   vsy_IntDictEnd(p->usertype_names);
   p->usertype_names = nullptr;
   AbaFilEndTextTable(p->usertype_rows);
@@ -248,6 +259,7 @@ bool AbaFilMakeMembers(vdm_ABAFil* p, vdm_ABAFil* parent)
   p->usertype_names = vsy_IntDictBegin();
   p->usertype_rows = vsy_HashTableBegin();
   p->beam_poisson = vsy_DblVecBegin();
+  p->mcases = vsy_HashTableBegin();
   p->orient_names = AbaFilNameDictionary();
   p->material_names = AbaFilNameDictionary();
   p->amplitude_names = vsy_DictionaryBegin();
@@ -258,7 +270,8 @@ bool AbaFilMakeMembers(vdm_ABAFil* p, vdm_ABAFil* parent)
             p->tcurves && p->connect && p->gridfun && p->gprop && p->frame_a && p->frame_b &&
             p->system && p->csys && p->elemstates && p->elsets && p->nsets && p->surfsets &&
             p->nset_names && p->elset_names && p->surface_names && p->usertype_names &&
-            p->usertype_rows && p->surface_vectors && p->asurfs && p->asurf_ids && p->beam_poisson;
+            p->usertype_rows && p->surface_vectors && p->asurfs && p->asurf_ids &&
+            p->beam_poisson && p->mcases;
   if (parent) {
     p->reader = parent->reader;
     p->nodehash = vsy_IntHashBegin();
@@ -380,6 +393,7 @@ void AbaFilDefDatasets(vdm_ABAFil* p)
   vdm_LibraryDefMProp(p->library, p->mprops);
   vdm_LibraryDefEProp(p->library, p->eprops);
   vdm_LibraryDefTCurve(p->library, p->tcurves);
+  if (p->curmcase > 0) vdm_LibraryDefMCase(p->library, p->mcases, p->curmcase);
   if (p->numasurf > 0) vdm_LibraryDefASurf(p->library, p->asurfs);
   // A directory that could not take a declaration would offer a model
   // with parts missing.
@@ -446,6 +460,7 @@ void AbaFilReadModelDataset(vdm_ABAFil* p, int idst, void* data)
     objects.entsets = p->surfsets;
     objects.asurf = p->asurfs;
     objects.gprop = p->gprop;
+    objects.mcase = p->mcases;
     objects.mprop = p->mprops;
     objects.eprop = p->eprops;
     objects.tcurve = p->tcurves;

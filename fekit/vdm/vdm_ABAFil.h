@@ -188,6 +188,10 @@ struct vdm_ABAFil {
   vis_MProp* curmaterial;
   vis_EProp* curprop;
   int hasdensity; /* a density, specific heat or conductivity table */
+  /* The constraint case of *MPC and *EQUATION (vis_MCase under key
+   * curmcase, 0 until the first) and its entries so far. */
+  vsy_HashTable* mcases;
+  int curmcase, nummpc;
   /* Pairs (property id, POISSON) of the *BEAM SECTION properties, whose
    * materials are settled after the third walk. */
   vsy_DblVec* beam_poisson;
@@ -447,6 +451,16 @@ void vdm_ABAFilBeamPoissonCarry(vdm_ABAFil* p, vdm_ABAFil* part, int partid, int
  * logged), nodal thickness, beam normals and beam end releases (third
  * walk). */
 void vdm_ABAFil_UserElement(vdm_ABAFil* p);
+/* The next data card with items, 1; malformed lines are logged and passed
+ * over, blank ones passed over; 0 at a keyword or the end of input. */
+int vdm_ABAFilNextDataLine(vdm_ABAFil* p);
+/* INPUT=name: the data lines come from that file; 0 (reported as an
+ * improper file) when it cannot be opened or another one is open. */
+int vdm_ABAFilOpenInput(vdm_ABAFil* p, const char* name);
+/* *MPC and *EQUATION (third walk): connections and linear equations of the
+ * library's one constraint case, made under key 1 by the first of them. */
+void vdm_ABAFil_Mpc(vdm_ABAFil* p);
+void vdm_ABAFil_Equation(vdm_ABAFil* p);
 void vdm_ABAFil_Matrix(vdm_ABAFil* p, vis_EProp* prop);
 void vdm_ABAFil_NodalThickness(vdm_ABAFil* p);
 void vdm_ABAFil_Normal(vdm_ABAFil* p);

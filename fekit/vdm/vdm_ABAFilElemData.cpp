@@ -32,21 +32,6 @@ void AbaDatFail(vdm_ABAFil* p)
   vdm_LibFrameFail(&p->frame, "vdm_ABAFilOpen", SYS_ERROR_MEMORY, "Allocation");
 }
 
-// The next data line with items; malformed lines are logged and passed
-// over. False at a keyword or the end of input.
-bool AbaDatNextLine(vdm_ABAFil* p)
-{
-  for (;;) {
-    const int status = vdm_ABAFilReadCard(p);
-    if (status == 3) {
-      vdm_ABAFil_LogDataLine(p);
-      continue;
-    }
-    if (status != 2) return false;
-    if (vdm_ABAFilNumItems(p) > 0) return true;
-  }
-}
-
 // The model index of an id in a hash (0 when none).
 int AbaDatIndex(vsy_IntHash* hash, int id)
 {
@@ -59,17 +44,6 @@ int AbaDatIndex(vsy_IntHash* hash, int id)
 void AbaDatParamText(vdm_ABAFil* p, int i, char* name, char* value)
 {
   vdm_ABAFil_GetParam(p, i, name, value);
-}
-
-// INPUT=name: the data lines come from that file. False (reported) when it
-// cannot be opened or another one is open.
-bool AbaDatInput(vdm_ABAFil* p, const char* value)
-{
-  int status = 0;
-  vdm_ABACardReaderOpenInput(p->reader, value, &status);
-  if (status == 0) return true;
-  vdm_ABAFilReportError(p, 6, value);
-  return false;
 }
 
 // The elements item 1 of the current card names: one element (an id
@@ -155,6 +129,28 @@ int AbaDatReleaseBits(const char* code)
 
 extern "C" {
 
+int vdm_ABAFilNextDataLine(vdm_ABAFil* p)
+{
+  for (;;) {
+    const int status = vdm_ABAFilReadCard(p);
+    if (status == 3) {
+      vdm_ABAFil_LogDataLine(p);
+      continue;
+    }
+    if (status != 2) return 0;
+    if (vdm_ABAFilNumItems(p) > 0) return 1;
+  }
+}
+
+int vdm_ABAFilOpenInput(vdm_ABAFil* p, const char* name)
+{
+  int status = 0;
+  vdm_ABACardReaderOpenInput(p->reader, name, &status);
+  if (status == 0) return 1;
+  vdm_ABAFilReportError(p, 6, name);
+  return 0;
+}
+
 void vdm_ABAFil_UserElement(vdm_ABAFil* p)
 {
   char type[VDM_ABAFIL_NAME] = "";
@@ -184,7 +180,7 @@ void vdm_ABAFil_UserElement(vdm_ABAFil* p)
   if (nodes < 1 || nodes > VDM_ABAFIL_MAXELEMNODE) return vdm_ABAFil_LogParamValue(p, nodesparam);
   std::vector<int> masks(size_t(nodes), 0);
   int last = 0;  // the last node position given
-  for (bool first = true; AbaDatNextLine(p); first = false) {
+  for (bool first = true; vdm_ABAFilNextDataLine(p); first = false) {
     const int n = vdm_ABAFilNumItems(p);
     int position = 1, from = 1;
     if (!first) {
@@ -257,7 +253,7 @@ void vdm_ABAFil_Matrix(vdm_ABAFil* p, vis_EProp* prop)
   const int64_t size = storage == 7 ? int64_t(n) * (n + 1) / 2 : int64_t(n) * n;
   std::vector<double> values(size_t(size > 0 ? size : 1), 0.0);
   int64_t filled = 0;
-  while (AbaDatNextLine(p)) {
+  while (vdm_ABAFilNextDataLine(p)) {
     const int items = vdm_ABAFilNumItems(p);
     // Values beyond what the storage holds are logged with their line.
     if (filled + items > size) vdm_ABAFil_LogDataLine(p);
@@ -275,7 +271,7 @@ void vdm_ABAFil_NodalThickness(vdm_ABAFil* p)
     char name[VDM_ABAFIL_NAME], value[VDM_ABAFIL_NAME];
     AbaDatParamText(p, i, name, value);
     if (std::strncmp(name, "INPU", 4) == 0) {
-      if (!AbaDatInput(p, value)) return;
+      if (!vdm_ABAFilOpenInput(p, value)) return;
     } else if (std::strncmp(name, "GENE", 4) == 0) {
       return;
     } else {
@@ -291,7 +287,7 @@ void vdm_ABAFil_NodalThickness(vdm_ABAFil* p)
   vis_StateDef(state, p->numnp > 0 ? p->numnp : 1, SYS_NODE, 0, 0);
   vis_StateClear(state);
   if (vis_StateError(state)) return AbaDatFail(p);
-  while (AbaDatNextLine(p)) {
+  while (vdm_ABAFilNextDataLine(p)) {
     const double t = vdm_ABAFilItemDouble(p, 2);
     if (vdm_ABAFilItemType(p, 1) != kAbaDatText) {
       const int index = AbaDatIndex(p->nodehash, vdm_ABAFilItemInt(p, 1));
@@ -339,7 +335,7 @@ void vdm_ABAFil_Normal(vdm_ABAFil* p)
   vis_ElemDat* directions = vdm_ABAFilElemDirections(p, 28);
   if (!directions) return AbaDatFail(p);
   std::vector<int> elements;
-  while (AbaDatNextLine(p)) {
+  while (vdm_ABAFilNextDataLine(p)) {
     if (!AbaDatElements(p, &elements)) return;
     const double n[3] = {vdm_ABAFilItemDouble(p, 3), vdm_ABAFilItemDouble(p, 4),
                          vdm_ABAFilItemDouble(p, 5)};
@@ -376,14 +372,14 @@ void vdm_ABAFil_Release(vdm_ABAFil* p)
     char name[VDM_ABAFIL_NAME], value[VDM_ABAFIL_NAME];
     AbaDatParamText(p, i, name, value);
     if (std::strncmp(name, "IN", 2) == 0) {
-      if (!AbaDatInput(p, value)) return;
+      if (!vdm_ABAFilOpenInput(p, value)) return;
     } else {
       vdm_ABAFil_LogParam(p, i);
     }
   }
   p->has_release = 1;
   std::vector<int> elements;
-  while (AbaDatNextLine(p)) {
+  while (vdm_ABAFilNextDataLine(p)) {
     if (!AbaDatElements(p, &elements)) return;
     char end[VDM_ABAFIL_NAME], code[VDM_ABAFIL_NAME];
     vdm_ABACardReaderDataString(p->reader, 1, end);

@@ -237,6 +237,10 @@ void AbaDispatchThird(vdm_ABAFil* p, const char* kw)
     vdm_ABAFil_Normal(p);
   else if (AbaIs(kw, "RELEASE"))
     vdm_ABAFil_Release(p);
+  else if (AbaIs(kw, "MPC"))
+    vdm_ABAFil_Mpc(p);
+  else if (AbaIs(kw, "EQUATION"))
+    vdm_ABAFil_Equation(p);
   else if (AbaIs(kw, "PHYSICALCONSTANTS"))
     vdm_ABAFil_PhysicalConstants(p);
   else if (AbaIs(kw, "CYCLICSYMMETRYMODEL"))
