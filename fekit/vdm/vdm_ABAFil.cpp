@@ -1,6 +1,8 @@
 #include "vdm/vdm_ABAFil.h"
 
 #include "vdm/vdm_ABACardReader.h"
+#include "vdm/vdm_CaseData.h"
+#include "vis/vis_MCase.h"
 #include "vdm/vdm_ASurfData.h"
 #include "vdm/vdm_ConnOrder.h"
 #include "vdm/vdm_Dataset.h"
@@ -12,6 +14,7 @@
 #include "vdm/vdm_SetData.h"
 #include "vis/vis_ASurf.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_State.h"
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_CSystem.h"
 #include "vis/vis_ElemDat.h"
@@ -40,6 +43,11 @@ namespace {
 
 constexpr int kAbaFilDeckType = 13;
 constexpr const char* kAbaFilOpenFn = "vdm_ABAFilOpen";
+
+void AbaFilEndMCase(void* mc)
+{
+  vis_MCaseEnd(static_cast<vis_MCase*>(mc));
+}
 
 void AbaFilFreeText(void* text)
 {
@@ -180,6 +188,8 @@ void AbaFilDestructMembers(vdm_ABAFil* p)
   if (p->elemstates) vsy_HashTableForEach(p->elemstates, AbaFilEndElemDat);
   vsy_HashTableEnd(p->elemstates);
   p->elemstates = nullptr;
+  vis_StateEnd(p->thickness);
+  p->thickness = nullptr;
   vsy_DictionaryEnd(p->orient_names);
   vsy_DictionaryEnd(p->material_names);
   vsy_DictionaryEnd(p->amplitude_names);
@@ -206,6 +216,12 @@ void AbaFilDestructMembers(vdm_ABAFil* p)
   p->asurfs = nullptr;
   vsy_IntDictEnd(p->asurf_ids);
   p->asurf_ids = nullptr;
+  vsy_DblVecEnd(p->beam_poisson);
+  p->beam_poisson = nullptr;
+  if (p->mcases) vsy_HashTableForEach(p->mcases, AbaFilEndMCase);
+  vsy_HashTableEnd(p->mcases);
+  p->mcases = nullptr;
+  p->curmcase = p->nummpc = 0;
   vsy_IntDictEnd(p->usertype_names);
   p->usertype_names = nullptr;
   AbaFilEndTextTable(p->usertype_rows);
@@ -242,6 +258,8 @@ bool AbaFilMakeMembers(vdm_ABAFil* p, vdm_ABAFil* parent)
   p->asurf_ids = vsy_IntDictBegin();
   p->usertype_names = vsy_IntDictBegin();
   p->usertype_rows = vsy_HashTableBegin();
+  p->beam_poisson = vsy_DblVecBegin();
+  p->mcases = vsy_HashTableBegin();
   p->orient_names = AbaFilNameDictionary();
   p->material_names = AbaFilNameDictionary();
   p->amplitude_names = vsy_DictionaryBegin();
@@ -252,7 +270,8 @@ bool AbaFilMakeMembers(vdm_ABAFil* p, vdm_ABAFil* parent)
             p->tcurves && p->connect && p->gridfun && p->gprop && p->frame_a && p->frame_b &&
             p->system && p->csys && p->elemstates && p->elsets && p->nsets && p->surfsets &&
             p->nset_names && p->elset_names && p->surface_names && p->usertype_names &&
-            p->usertype_rows && p->surface_vectors && p->asurfs && p->asurf_ids;
+            p->usertype_rows && p->surface_vectors && p->asurfs && p->asurf_ids &&
+            p->beam_poisson && p->mcases;
   if (parent) {
     p->reader = parent->reader;
     p->nodehash = vsy_IntHashBegin();
@@ -374,6 +393,7 @@ void AbaFilDefDatasets(vdm_ABAFil* p)
   vdm_LibraryDefMProp(p->library, p->mprops);
   vdm_LibraryDefEProp(p->library, p->eprops);
   vdm_LibraryDefTCurve(p->library, p->tcurves);
+  if (p->curmcase > 0) vdm_LibraryDefMCase(p->library, p->mcases, p->curmcase);
   if (p->numasurf > 0) vdm_LibraryDefASurf(p->library, p->asurfs);
   // A directory that could not take a declaration would offer a model
   // with parts missing.
@@ -391,6 +411,28 @@ void AbaFilElemVectors(vdm_ABAFil* p, int key, float* out)
   if (!data) return;
   for (int e = 1; e <= p->numel; ++e)
     vis_ElemDatData(static_cast<vis_ElemDat*>(data), e, 0, out + 3 * (e - 1));
+}
+
+// The thickness of each element node from its node's *NODAL THICKNESS,
+// element by element in node order; nothing past lrec values.
+void AbaFilElemNodeThickness(vdm_ABAFil* p, int64_t lrec, double* out)
+{
+  int64_t k = 0;
+  std::vector<int> nodes;
+  for (int e = 1; e <= p->numel; ++e) {
+    int num = 0;
+    vis_ConnectElemNum(p->connect, SYS_NODE, e, &num);
+    if (num <= 0) continue;
+    if (k + num > lrec) return;
+    nodes.assign(size_t(num), 0);
+    vis_ConnectElemNode(p->connect, e, &num, nodes.data());
+    for (int i = 0; i < num; ++i) {
+      double t = 0.0;
+      if (nodes[size_t(i)] >= 1 && nodes[size_t(i)] <= p->numnp)
+        vis_StateDatadv(p->thickness, 1, &nodes[size_t(i)], &t);
+      out[k++] = t;
+    }
+  }
 }
 
 void AbaFilReadModelDataset(vdm_ABAFil* p, int idst, void* data)
@@ -418,6 +460,7 @@ void AbaFilReadModelDataset(vdm_ABAFil* p, int idst, void* data)
     objects.entsets = p->surfsets;
     objects.asurf = p->asurfs;
     objects.gprop = p->gprop;
+    objects.mcase = p->mcases;
     objects.mprop = p->mprops;
     objects.eprop = p->eprops;
     objects.tcurve = p->tcurves;
@@ -445,9 +488,9 @@ void AbaFilReadModelDataset(vdm_ABAFil* p, int idst, void* data)
     }
   } else if ((kind == 1018 || kind == 1061) && type == 2 && lrec >= 3 * int64_t(p->numel)) {
     AbaFilElemVectors(p, kind == 1018 ? 28 : 29, static_cast<float*>(data));
+  } else if (kind == 1050 && type == 4 && p->thickness) {
+    AbaFilElemNodeThickness(p, lrec, static_cast<double*>(data));
   }
-  // 1050, the element-node thickness, stays zero until nodal thickness is
-  // read.
 }
 
 void AbaFilFailOpen(vdm_ABAFil* p, int code, const char* format, const char* text, int value)

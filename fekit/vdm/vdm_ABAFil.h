@@ -29,8 +29,11 @@
  * *TRANSFORM), materials (*MATERIAL and its property keywords, with
  * temperature tables), amplitudes (*AMPLITUDE) and sections (solid, shell,
  * general shell, membrane, cohesive, gap, spring, dashpot, mass, rotary
- * inertia, composite layers), declared as the material, element-property
- * and time-curve datasets; every instance gets its own copies of its
+ * inertia, composite layers, beam sections with their centroid, shear
+ * center, section points and transverse shear stiffness), declared as
+ * the material, element-property and time-curve datasets; linear user
+ * elements with their masks and matrices, thickness at the nodes (the
+ * element-node thickness dataset), beam normals and beam end releases; every instance gets its own copies of its
  * part's properties and placed systems. A deck that defines parts but no
  * assembly and no instance reads its parts as if written flat. Every other
  * keyword of the third walk is logged as unrecognised until its handler is
@@ -81,6 +84,7 @@ typedef struct vis_ElemDat vis_ElemDat;
 typedef struct vis_EProp vis_EProp;
 typedef struct vis_MProp vis_MProp;
 typedef struct vis_TCurve vis_TCurve;
+typedef struct vis_State vis_State;
 typedef struct vis_GProp vis_GProp;
 typedef struct vis_GridFun vis_GridFun;
 typedef struct vis_Group vis_Group;
@@ -143,6 +147,7 @@ struct vdm_ABAFil {
   int numcsys;
   vsy_HashTable* csys;
   vsy_HashTable* elemstates; /* vis_ElemDat under keys 28 and 29 */
+  vis_State* thickness;      /* *NODAL THICKNESS, made on first use */
   /* Sets by key 1..count; the key tables own the sets, the name
    * dictionaries (case ignored) name the same ones. */
   int numelset, numnset, numsurfset;
@@ -183,6 +188,13 @@ struct vdm_ABAFil {
   vis_MProp* curmaterial;
   vis_EProp* curprop;
   int hasdensity; /* a density, specific heat or conductivity table */
+  /* The constraint case of *MPC and *EQUATION (vis_MCase under key
+   * curmcase, 0 until the first) and its entries so far. */
+  vsy_HashTable* mcases;
+  int curmcase, nummpc;
+  /* Pairs (property id, POISSON) of the *BEAM SECTION properties, whose
+   * materials are settled after the third walk. */
+  vsy_DblVec* beam_poisson;
   /* Named time curves (amplitudes) by "name-KIND"; the curves live in
    * tcurves. */
   vsy_Dictionary* amplitude_names;
@@ -331,6 +343,11 @@ void vdm_ABAFil_PrintLog(vdm_ABAFil* p);
  * walk: each definition evaluated and kept in the card reader). */
 void vdm_ABAFil_Heading(vdm_ABAFil* p);
 void vdm_ABAFil_Parameter(vdm_ABAFil* p);
+/* Model constants (third walk) as global values: 13 the Stefan-Boltzmann
+ * constant and 14 the absolute zero; 10 the number of cyclic sectors, 11
+ * the origin and 12 the unit axis of the cyclic system. */
+void vdm_ABAFil_PhysicalConstants(vdm_ABAFil* p);
+void vdm_ABAFil_CyclicSymmetryModel(vdm_ABAFil* p);
 
 /* Surfaces (second walk): *SURFACE (node-based, element-based or analytic)
  * and *SURFACE DEFINITION. SurfaceFaceKind defines the group over faces or
@@ -411,6 +428,43 @@ void vdm_ABAFil_Gap(vdm_ABAFil* p);
 void vdm_ABAFil_SpringDashpot(vdm_ABAFil* p, int type);
 void vdm_ABAFil_Mass(vdm_ABAFil* p);
 void vdm_ABAFil_RotaryInertia(vdm_ABAFil* p);
+/* Beam sections (third walk): each makes a beam property, the current one,
+ * and gives the elements of its set the section's direction; the general
+ * section makes a material of its own. The sub-options add values to the
+ * current property and do nothing without one. */
+void vdm_ABAFil_BeamSection(vdm_ABAFil* p);
+void vdm_ABAFil_BeamGeneralSection(vdm_ABAFil* p);
+void vdm_ABAFil_Centroid(vdm_ABAFil* p, vis_EProp* prop);
+void vdm_ABAFil_ShearCenter(vdm_ABAFil* p, vis_EProp* prop);
+void vdm_ABAFil_SectionPoints(vdm_ABAFil* p, vis_EProp* prop);
+void vdm_ABAFil_TransverseShearStiffness(vdm_ABAFil* p, vis_EProp* prop);
+/* After the third walk: a *BEAM SECTION property whose POISSON differs from
+ * its material's final Poisson's ratio refers to a copy of the material
+ * with that ratio (a new id, under no name), so the named material stays
+ * as its own keywords gave it. Carry files the POISSON of a part's
+ * property partid for its instance copy id. */
+void vdm_ABAFilBeamMaterials(vdm_ABAFil* p);
+void vdm_ABAFilBeamPoissonCarry(vdm_ABAFil* p, vdm_ABAFil* part, int partid, int id);
+
+/* User elements (first walk: *USER ELEMENT makes the type and its
+ * property, the current one, which *MATRIX fills; without one *MATRIX is
+ * logged), nodal thickness, beam normals and beam end releases (third
+ * walk). */
+void vdm_ABAFil_UserElement(vdm_ABAFil* p);
+/* The next data card with items, 1; malformed lines are logged and passed
+ * over, blank ones passed over; 0 at a keyword or the end of input. */
+int vdm_ABAFilNextDataLine(vdm_ABAFil* p);
+/* INPUT=name: the data lines come from that file; 0 (reported as an
+ * improper file) when it cannot be opened or another one is open. */
+int vdm_ABAFilOpenInput(vdm_ABAFil* p, const char* name);
+/* *MPC and *EQUATION (third walk): connections and linear equations of the
+ * library's one constraint case, made under key 1 by the first of them. */
+void vdm_ABAFil_Mpc(vdm_ABAFil* p);
+void vdm_ABAFil_Equation(vdm_ABAFil* p);
+void vdm_ABAFil_Matrix(vdm_ABAFil* p, vis_EProp* prop);
+void vdm_ABAFil_NodalThickness(vdm_ABAFil* p);
+void vdm_ABAFil_Normal(vdm_ABAFil* p);
+void vdm_ABAFil_Release(vdm_ABAFil* p);
 
 /* Nodes and node sets. */
 void vdm_ABAFil_Node(vdm_ABAFil* p);

@@ -1,13 +1,15 @@
-// The title and the parameter definitions of the input-deck library:
-// *HEADING gives the model its title, *PARAMETER evaluates named
-// expressions that the card reader then puts in place of every reference
-// to them in later cards.
+// The title, the parameter definitions and the model constants of the
+// input-deck library: *HEADING gives the model its title, *PARAMETER
+// evaluates named expressions that the card reader then puts in place of
+// every reference to them in later cards, *PHYSICAL CONSTANTS and *CYCLIC
+// SYMMETRY MODEL give the model's radiation constants and its sectors.
 #include "vdm/vdm_ABAFil.h"
 
 #include "vdm/vdm_ABACardReader.h"
 #include "vis/vis_GProp.h"
 #include "vsy/vsy_Calc.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -133,6 +135,53 @@ void vdm_ABAFil_Parameter(vdm_ABAFil* p)
       return;
     if (calc) AbaParamDefine(p, calc, n);
   }
+}
+
+void vdm_ABAFil_PhysicalConstants(vdm_ABAFil* p)
+{
+  vis_GProp* gprop = AbaParamTop(p)->gprop;
+  const int np = vdm_ABAFilNumParams(p);
+  for (int i = 0; i < np; ++i) {
+    char name[VDM_ABAFIL_NAME], value[VDM_ABAFIL_NAME];
+    vdm_ABAFil_GetParam(p, i, name, value);
+    const int code = std::strncmp(name, "STEFAN", 6) == 0   ? 13
+                     : std::strncmp(name, "ABSOLU", 6) == 0 ? 14
+                                                            : 0;
+    if (!code) continue;
+    double v = 0.0;
+    vdm_ABACardReaderParamDouble(p->reader, i, &v);
+    vis_GPropSetValued(gprop, code, v);
+  }
+}
+
+void vdm_ABAFil_CyclicSymmetryModel(vdm_ABAFil* p)
+{
+  vis_GProp* gprop = AbaParamTop(p)->gprop;
+  const int np = vdm_ABAFilNumParams(p);
+  for (int i = 0; i < np; ++i) {
+    char name[VDM_ABAFIL_NAME], value[VDM_ABAFIL_NAME];
+    vdm_ABAFil_GetParam(p, i, name, value);
+    if (name[0] != 'N') continue;
+    int n = 0;
+    vdm_ABACardReaderParamInt(p->reader, i, &n);
+    vis_GPropSetValuei(gprop, 10, n);
+  }
+  int status = 0;
+  do status = vdm_ABAFilReadCard(p);
+  while (status == 2 && vdm_ABAFilNumItems(p) == 0);
+  if (status != 2) return vdm_ABAFilReportError(p, 3, "");
+  double a[3], b[3];
+  vdm_ABACardReaderDataVector(p->reader, 0, a);
+  vdm_ABACardReaderDataVector(p->reader, 3, b);
+  double axis[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+  const double len = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+  // Coinciding points give no direction: the zero vector.
+  if (len > 0.0 && std::isfinite(len))
+    for (double& c : axis) c /= len;
+  else
+    axis[0] = axis[1] = axis[2] = 0.0;
+  vis_GPropSetValuedv(gprop, 11, a);
+  vis_GPropSetValuedv(gprop, 12, axis);
 }
 
 }  // extern "C"

@@ -455,6 +455,8 @@ struct AbaPartPropCopy {
       vis_EPropSetValueiv(copy, 99, ids.data());
     }
     if (vis_EPropError(copy)) return -1;
+    vdm_ABAFilBeamPoissonCarry(p, part, id, mid);
+    if (p->frame.ierr) return -1;
     return props[id] = mid;
   }
 };

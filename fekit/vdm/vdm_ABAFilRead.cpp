@@ -107,10 +107,10 @@ const char* const kAbaEarlyKeywords[] = {
     "USERELEMENT", "MATRIX", nullptr};
 
 // First walk: the mesh keywords, the *SYSTEM frame, the orientations (so
-// that every later mention finds them) and the parameter definitions.
-// Keywords whose handlers are not built yet (*USER ELEMENT, *MATRIX) are
-// passed over, as every other keyword is. A deck read again as flat keeps the definitions of its first
-// reading, so they are not made twice.
+// that every later mention finds them), the user element types (so that
+// *ELEMENT knows them) and the parameter definitions. A deck read again as
+// flat keeps the definitions of its first reading, so they are not made
+// twice.
 void AbaDispatchFirst(vdm_ABAFil* p, const char* kw, bool again)
 {
   if (AbaIs(kw, "PARAMETER")) {
@@ -139,6 +139,10 @@ void AbaDispatchFirst(vdm_ABAFil* p, const char* kw, bool again)
     vdm_ABAFil_System(p);
   else if (AbaIs(kw, "ORIENTATION"))
     vdm_ABAFil_Orientation(p, 1);
+  else if (AbaIs(kw, "USERELEMENT"))
+    vdm_ABAFil_UserElement(p);
+  else if (AbaIs(kw, "MATRIX"))
+    vdm_ABAFil_Matrix(p, p->curprop);
 }
 
 // Second walk: the surfaces, once every node and element set exists.
@@ -179,7 +183,7 @@ const char* const kAbaMaterialKeywords[] = {"DENSITY",      "SPECIFICHEAT", "ELA
                                             "CONDUCTIVITY", "EXPANSION",    nullptr};
 
 // Third walk: the title, orientation axes, transforms, materials,
-// amplitudes and sections; every other keyword the earlier walks do not read is logged
+// amplitudes, sections and their sub-options; every other keyword the earlier walks do not read is logged
 // until its handler is built.
 void AbaDispatchThird(vdm_ABAFil* p, const char* kw)
 {
@@ -215,6 +219,32 @@ void AbaDispatchThird(vdm_ABAFil* p, const char* kw)
     vdm_ABAFil_Mass(p);
   else if (AbaIs(kw, "ROTARYINERTIA"))
     vdm_ABAFil_RotaryInertia(p);
+  else if (AbaIs(kw, "BEAMSECTION"))
+    vdm_ABAFil_BeamSection(p);
+  else if (AbaIs(kw, "BEAMGENERALSECTION"))
+    vdm_ABAFil_BeamGeneralSection(p);
+  else if (AbaIs(kw, "CENTROID"))
+    vdm_ABAFil_Centroid(p, p->curprop);
+  else if (AbaIs(kw, "SHEARCENTER"))
+    vdm_ABAFil_ShearCenter(p, p->curprop);
+  else if (AbaIs(kw, "SECTIONPOINTS"))
+    vdm_ABAFil_SectionPoints(p, p->curprop);
+  else if (AbaIs(kw, "TRANSVERSESHEARSTIFFNESS"))
+    vdm_ABAFil_TransverseShearStiffness(p, p->curprop);
+  else if (AbaIs(kw, "NODALTHICKNESS"))
+    vdm_ABAFil_NodalThickness(p);
+  else if (AbaIs(kw, "NORMAL"))
+    vdm_ABAFil_Normal(p);
+  else if (AbaIs(kw, "RELEASE"))
+    vdm_ABAFil_Release(p);
+  else if (AbaIs(kw, "MPC"))
+    vdm_ABAFil_Mpc(p);
+  else if (AbaIs(kw, "EQUATION"))
+    vdm_ABAFil_Equation(p);
+  else if (AbaIs(kw, "PHYSICALCONSTANTS"))
+    vdm_ABAFil_PhysicalConstants(p);
+  else if (AbaIs(kw, "CYCLICSYMMETRYMODEL"))
+    vdm_ABAFil_CyclicSymmetryModel(p);
   else {
     // A step ends the model data: later property keywords fill nothing.
     if (AbaIs(kw, "STEP")) {
@@ -259,6 +289,7 @@ void AbaScope(vdm_ABAFil* top, AbaWalkState* w, int walk, const char* kw)
     if (!part) return;
     if (cur != top) cur->in_part = 0;
     part->in_part = 1;
+    part->curprop = nullptr;
     w->cur = part;
   } else if (AbaIs(kw, "ENDPART")) {
     if (check && !cur->in_part)
@@ -389,6 +420,8 @@ bool AbaWalkCards(vdm_ABAFil* p, int walk, int* hasparts, AbaWalkState* w)
 // the next walk starts on the top library again.
 bool AbaWalk(vdm_ABAFil* p, int walk, int* hasparts, AbaWalkState* w)
 {
+  // A walk's sub-option keywords fill only what that walk made.
+  p->curprop = nullptr;
   const bool ok = AbaWalkCards(p, walk, hasparts, w);
   if (w->cur != p) {
     if (w->cur->frame.ierr && !p->frame.ierr) p->frame.ierr = w->cur->frame.ierr;
@@ -428,7 +461,7 @@ void AbaReadEndPartLibrary(void* lib)
 bool AbaReadPartsFlat(vdm_ABAFil* p, const AbaWalkState& w, int hasparts)
 {
   if (hasparts != 1 || w.placed || p->numnp || p->numel || p->numnset || p->numelset ||
-      p->numsurfset)
+      p->numsurfset || p->numusertype)
     return false;
   vsy_DictionaryForEach(p->parts, AbaReadEndPartLibrary);
   vsy_DictionaryClear(p->parts);
@@ -498,8 +531,9 @@ void vdm_ABAFil_ReadInput(vdm_ABAFil* p, int* hasparts)
                             "No nodes or elements defined");
   vdm_ABACardReaderRewind(p->reader);
   p->create_domains = 0;
-  AbaWalk(p, 3, hasparts, &w);
-  // The completions of the third walk (contact pairs, co-simulation
+  if (!AbaWalk(p, 3, hasparts, &w) || p->interrupted) return;
+  vdm_ABAFilBeamMaterials(p);
+  // The other completions of the third walk (contact pairs, co-simulation
   // surfaces, couplings) join with the keywords that collect them.
 }
 

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <cstdint>
 #include <string>
@@ -188,6 +189,73 @@ TEST(AbaFilHeading, TheFirstLineIsTheTitleCutAt161Characters)
     EXPECT_EQ(std::string(hol.data(), strnlen(hol.data(), 80)), k.title.substr(0, 80));
     EXPECT_EQ(d.lib->numlog, 0);
   }
+}
+
+// The model constants among the global values: "code=values" of 10 to 14
+// where set.
+std::string AbaParamConstants(vdm_ABAFil* p)
+{
+  std::string s;
+  for (int code = 10; code <= 14; ++code) {
+    int flag = 0;
+    vis_GPropValueFlag(p->gprop, code, &flag);
+    if (!flag) continue;
+    s += (s.empty() ? "" : " ") + std::to_string(code) + "=";
+    if (code == 10) {
+      int n = 0;
+      vis_GPropValueInteger(p->gprop, code, &n);
+      s += std::to_string(n);
+      continue;
+    }
+    double v[3] = {0, 0, 0};
+    vis_GPropValueDouble(p->gprop, code, v);
+    const int n = code <= 12 ? 3 : 1;
+    for (int k = 0; k < n; ++k) {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%s%.6g", k ? "," : "", v[k]);
+      s += buf;
+    }
+  }
+  return s;
+}
+
+TEST(AbaFilConstants, PhysicalConstantsAndCyclicSymmetryAreGlobalValues)
+{
+  struct Case {
+    const char* cards;
+    const char* values;
+  } cases[] = {
+      {"*Physical Constants, absolute zero=-273.15, stefan boltzmann=5.67e-8, other=1\n",
+       "13=5.67e-08 14=-273.15"},
+      {"*Cyclic Symmetry Model, n=12, check=no\n0,0,0, 0,0,5\n1,1,1, 2,2,2\n",
+       "10=12 11=0,0,0 12=0,0,1"},
+      {"*Cyclic Symmetry Model, NSECTORS=3\n\n1,1,1, 1,1,1\n", "10=3 11=1,1,1 12=0,0,0"},
+      {"*Cyclic Symmetry Model\n1,2,3, 1,2,4\n", "11=1,2,3 12=0,0,1"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.cards);
+    TempDir dir;
+    AbaDeck d;
+    ASSERT_EQ(d.Open(dir.Write("deck.inp", std::string(kAbaParamMesh) + k.cards)), 0);
+    EXPECT_EQ(AbaParamConstants(d.lib), k.values);
+    // Parameters of their own that these keywords do not read go unlogged.
+    EXPECT_EQ(d.lib->numlog, 0);
+  }
+  TempDir dir;
+  AbaDeck d;
+  ErrorRecorder errors;
+  EXPECT_EQ(d.Open(dir.Write("deck.inp",
+                             std::string(kAbaParamMesh) + "*Cyclic Symmetry Model, n=4\n*Step\n")),
+            8);
+  std::string messages;
+  for (const auto& r : errors.All()) messages += r.message + "\n";
+  EXPECT_NE(messages.find("Data line missing, keyword= CYCLICSYMMETRYMODEL"), std::string::npos)
+      << messages;
+  EXPECT_EQ(AbaParamConstants(d.lib), "10=4");
+  kittest::ExpectAbaCutsFailCleanly(std::string(kAbaParamMesh) +
+                                        "*Physical Constants, absolute zero=0, stefan=1\n"
+                                        "*Cyclic Symmetry Model, n=6\n0,0,0, 0,0,1\n",
+                                    1, "constants");
 }
 
 // Every prefix of a deck with a heading and continued, commented and

@@ -6,6 +6,7 @@
 #include "MemHooksSupport.h"
 #include "TempDir.h"
 
+#include "vdm/vdm_ABALibElemType.h"
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_PropData.h"
@@ -606,6 +607,17 @@ TEST(AbaFilSection, MissingParametersAndLinesEndTheOpen)
        "keyword= MEMBRANESECTION, parameter= MATERIAL", 0},
       {"gap set", "*Gap, elset=NONE\n1.\n", 1, "Set not found, keyword= GAP, set= NONE", 0},
       {"mass line", "*Mass, elset=PT\n*Step\n", 8, "Data line missing, keyword= MASS", 1},
+      {"beam without set", "*Beam Section, material=M, section=RECT\n1, 2\n0, 1, 0\n", 1,
+       "keyword= BEAMSECTION, parameter= ELSET", 0},
+      {"beam without section", "*Beam Section, elset=BEAM, material=M\n1, 2\n0, 1, 0\n", 1,
+       "keyword= BEAMSECTION, parameter= SECTION", 0},
+      {"beam without material", "*Beam Section, elset=BEAM, section=RECT\n1, 2\n0, 1, 0\n", 1,
+       "keyword= BEAMSECTION, parameter= MATERIAL", 0},
+      {"general without set", "*Beam General Section\n1, 2\n0, 1, 0\n", 1,
+       "keyword= BEAMGENERALSECTION, parameter= ELSET", 0},
+      {"centroid without line",
+       "*Beam Section, elset=BEAM, material=M, section=CIRC\n1.\n0, 1, 0\n*Centroid\n*Step\n", 8,
+       "Data line missing, keyword= CENTROID", 1},
   };
   for (const Row& r : rows) {
     AbaPropDeck d;
@@ -615,6 +627,392 @@ TEST(AbaFilSection, MissingParametersAndLinesEndTheOpen)
         << r.what << AbaPropErrors(errors);
     EXPECT_EQ(d.lib()->numeprop, r.props) << r.what;
   }
+}
+
+// The beam direction element 3 (the B31 of kAbaPropKinds) carries and its
+// element system.
+std::string AbaPropBeamDirection(AbaPropDeck& d)
+{
+  void* found = nullptr;
+  vsy_HashTableLookup(d.lib()->elemstates, 28, &found);
+  if (!found) return "none";
+  double v[3] = {0, 0, 0};
+  vis_ElemDatDatadv(static_cast<vis_ElemDat*>(found), 3, 0, v);
+  return AbaPropVec(v, 3) + " system " + std::to_string(d.Assoc(4, 3));
+}
+
+const char* const kAbaPropZeros17 = " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0";
+
+TEST(AbaFilSection, BeamSectionsStoreProfilesConstantsAndDirections)
+{
+  struct Row {
+    const char* what;
+    const char* cards;
+    std::string prop;       // property 1
+    const char* direction;  // of element 3
+    const char* material;   // of the property
+    const char* log;
+  } rows[] = {
+      {"rect",
+       "*Beam Section, elset=BEAM, material=M, section=RECT, poisson=0.3\n0.1, 0.2\n0, 1, 0\n",
+       std::string("class 4 id 1 'BEAMSECTION ELSET_BEAM' 0=1 81=8 82=0.1 0.2 0") + kAbaPropZeros17,
+       "0 1 0 system -4", "type 0 1=1 2=0.3", ""},
+      {"direction of two items",
+       "*Beam Section, elset=BEAM, material=M, section=CIRC, poisson=.3\n"
+       "0.5\n1, 0\n",
+       std::string("class 4 id 1 'BEAMSECTION ELSET_BEAM' 0=1 81=5 82=0.5 0 0") + kAbaPropZeros17,
+       "1 0 -1 system -4", "type 0 1=1 2=0.3", ""},
+      {"I drops item 1",
+       "*Beam Section, elset=BEAM, material=M, section=I, poisson=.3\n"
+       "9, 1, 2, 3, 4, 5, 6\n0, 0, -1\n",
+       "class 4 id 1 'BEAMSECTION ELSET_BEAM' 0=1 81=4 82=2 3 1 4 5 6 0 0 0 0 0 0 0 0 0 0 0 0 0 0",
+       "0 0 -1 system -4", "type 0 1=1 2=0.3", ""},
+      {"box",
+       "*Beam Section, elset=BEAM, material=M, section=BOX, poisson=.3\n"
+       "1, 2, 3, 4, 5, 6\n0, 0, -1\n",
+       "class 4 id 1 'BEAMSECTION ELSET_BEAM' 0=1 81=2 82=1 2 6 4 5 3 0 0 0 0 0 0 0 0 0 0 0 0 0 0",
+       "0 0 -1 system -4", "type 0 1=1 2=0.3", ""},
+      {"trapezoid abbreviated",
+       "*Beam Section, elset=BEAM, material=M, section=TRAP, poisson=.3\n"
+       "1, 2, 3, 4\n0, 0, -1\n",
+       "class 4 id 1 'BEAMSECTION ELSET_BEAM' 0=1 81=9 82=1 3 2 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0",
+       "0 0 -1 system -4", "type 0 1=1 2=0.3", ""},
+      {"arbitrary",
+       "*Beam Section, elset=BEAM, material=M, section=ARBITRARY, poisson=.3\n"
+       "2, 0, 0, 1, 0, 0.1\n1, 1, 0.2\n",
+       "class 4 id 1 'BEAMSECTION ELSET_BEAM' 0=1 81=23 118=2 119=0.1 0.2 120=0 0 1 0 1 1",
+       "0 0 -1 system -4", "type 0 1=1 2=0.3", ""},
+      {"arbitrary missing segment line",
+       "*Beam Section, elset=BEAM, material=M, section=ARB, "
+       "poisson=.3\n3, 0, 0, 1, 0, 0.1\n1, 1, 0.2\n*Step\n",
+       "class 4 id 1 'BEAMSECTION ELSET_BEAM' 0=1 81=23 118=3 119=0.1 0.2 0 120=0 0 1 0 1 1 0 0",
+       "0 0 -1 system -4", "type 0 1=1 2=0.3", "-5"},
+      {"arbitrary too large",
+       "*Beam Section, elset=BEAM, material=M, section=ARBITRARY\n"
+       "500, 0, 0, 1, 0, 0.1\n",
+       "none", "none", "none", "-8"},
+      {"no profile", "*Beam Section, elset=BEAM, material=M, section=ZED\n1.\n0,1,0\n", "none",
+       "none", "none", "-7"},
+      {"set not found", "*Beam Section, elset=NONE, material=M, section=RECT\n1, 2\n0,1,0\n",
+       "none", "none", "none", "-7"},
+      {"one line", "*Beam Section, elset=BEAM, material=M, section=RECT\n1, 2\n", "none", "none",
+       "none", "-8"},
+      {"general",
+       "*Beam General Section, elset=BEAM, section=GENERAL\n1, 2, 0, 3, 4, 0, 5\n"
+       "0, 0, -1\n200000, 80000, 1.2e-5\n",
+       "class 4 id 1 'BEAMGENERALSECTION ELSET_BEAM' 0=2 14=1 15=2 16=3 17=0 18=4 19=1 20=1 25=5 "
+       "81=0",
+       "0 0 -1 system -4", "type 0 0=0 1=200000 2=0.25 4=1.2e-05", ""},
+      {"general by default, G 0, density",
+       "*Beam General Section, elset=BEAM, density=7800\n"
+       "1, 2, 0, 3, 4\n0, 1, 0\n100, 0, 0\n",
+       "class 4 id 1 'BEAMGENERALSECTION ELSET_BEAM' 0=2 14=1 15=2 16=3 17=0 18=4 19=1 20=1 81=0",
+       "0 1 0 system -4", "type 0 0=7800 1=100 2=0 4=0", ""},
+      {"general deck ends before the material line",
+       "*Beam General Section, elset=BEAM\n1, 2, 0, 3, 4\n0, 1, 0\n",
+       "class 4 id 1 'BEAMGENERALSECTION ELSET_BEAM' 0=2 14=1 15=2 16=3 17=0 18=4 19=1 20=1 81=0",
+       "0 1 0 system -4", "type 0 0=0 1=0 2=0 4=0", ""},
+      {"general profile, tapered: the second line replaces the first",
+       "*Beam General Section, elset=BEAM, section=RECT, taper\n1, 2\n3, 4\n0, 1, 0\n1, 1, 0\n",
+       std::string("class 4 id 1 'BEAMGENERALSECTION ELSET_BEAM' 0=2 81=8 82=3 4 0") +
+           kAbaPropZeros17,
+       "0 1 0 system -4", "type 0 0=0 1=1 2=-0.5 4=0", ""},
+      {"general of one line", "*Beam General Section, elset=BEAM\n1, 2, 0, 3\n", "none", "none",
+       "none", "-8"},
+      {"general with no profile", "*Beam General Section, elset=BEAM, section=ZED\n1\n0,1,0\n",
+       "none", "none", "none", "-7"},
+      {"sub-options in either order",
+       "*Beam Section, elset=BEAM, material=M, section=CIRC, poisson=.3\n1.\n0, 1, 0\n"
+       "*Centroid\n1, 2\n*Shear Center\n0.1, 0.2\n",
+       std::string(
+           "class 4 id 1 'BEAMSECTION ELSET_BEAM' 0=1 21=1.1 22=2.2 23=1 24=2 81=5 82=1 0 0") +
+           kAbaPropZeros17,
+       "0 1 0 system -4", "type 0 1=1 2=0.3", ""},
+      {"sub-options in the other order",
+       "*Beam Section, elset=BEAM, material=M, section=CIRC, poisson=.3\n1.\n0, 1, 0\n"
+       "*Shear Center, x=1\n0.1, 0.2\n*Centroid\n1, 2\n",
+       std::string(
+           "class 4 id 1 'BEAMSECTION ELSET_BEAM' 0=1 21=1.1 22=2.2 23=1 24=2 81=5 82=1 0 0") +
+           kAbaPropZeros17,
+       "0 1 0 system -4", "type 0 1=1 2=0.3", "-6"},
+      {"section points and shear stiffness",
+       "*Beam Section, elset=BEAM, material=M, section=CIRC, poisson=.3\n1.\n0, 1, 0\n"
+       "*Section Points\n1, 2, 3, 4, 0, 0\n5, 6\n7, 8\n*Transverse Shear Stiffness\n0, 5\n",
+       std::string("class 4 id 1 'BEAMSECTION ELSET_BEAM' 0=1 19=5 20=5 30=1 2 31=3 4 32=5 6 "
+                   "33=7 8 81=5 82=1 0 0") +
+           kAbaPropZeros17,
+       "0 1 0 system -4", "type 0 1=1 2=0.3", ""},
+      {"section points of zeros",
+       "*Beam Section, elset=BEAM, material=M, section=CIRC, poisson=.3\n1.\n0, 1, 0\n"
+       "*Section Points\n0, 0\n5, 6\n",
+       std::string("class 4 id 1 'BEAMSECTION ELSET_BEAM' 0=1 30=0 0 31=5 6 32=0 0 33=0 0 81=5 "
+                   "82=1 0 0") +
+           kAbaPropZeros17,
+       "0 1 0 system -4", "type 0 1=1 2=0.3", ""},
+      {"shear stiffness of a shell",
+       "*Shell Section, elset=PLATE, material=M\n1.\n*Transverse Shear Stiffness\n3, 0, 7\n",
+       "class 2 id 1 'SHELLSECTION ELSET_PLATE' 0=1 6=3 7=1 89=0 92=3 7 3 101=0", "none",
+       "type 0 1=1 2=0.3", ""},
+      {"sub-options without a current property",
+       "*Solid Section, elset=SOLID, material=M\n*Centroid\n1, 2\n*Section Points\n1, 2\n",
+       "class 1 id 1 'SOLIDSECTION ELSET_SOLID' 0=1", "none", "type 0 1=1 2=0.3", ""},
+  };
+  for (const Row& r : rows) {
+    AbaPropDeck d;
+    ASSERT_EQ(d.Open(std::string(kAbaPropKinds) + r.cards), 0) << r.what;
+    vdm_ABAFil* p = d.lib();
+    auto* prop = d.Keyed<vis_EProp>(p->eprops, 1);
+    EXPECT_EQ(AbaPropEPropText(prop), r.prop) << r.what;
+    EXPECT_EQ(AbaPropBeamDirection(d), r.direction) << r.what;
+    int mid = 0;
+    if (prop) vis_EPropValueInteger(prop, 0, &mid);
+    EXPECT_EQ(AbaPropMaterialText(prop ? d.Keyed<vis_MProp>(p->mprops, mid) : nullptr, p->tcurves),
+              r.material)
+        << r.what;
+    EXPECT_EQ(d.Unrecognised(), r.log) << r.what;
+  }
+}
+
+TEST(AbaFilSection, BeamSectionEndsAndTheirDataset)
+{
+  // A tapered general section keeps each end; a profile gives both ends
+  // the same dimensions.
+  AbaPropDeck d;
+  ASSERT_EQ(d.Open(std::string(kAbaPropKinds) +
+                   "*Beam General Section, elset=BEAM, taper\n1, 2, 0, 3, 4, 0, 5\n"
+                   "6, 7, 8, 9, 10, 0, 0\n0, 1, 0\n"
+                   "*Beam Section, elset=BEAM, material=M, section=PIPE\n0.5, 0.1\n1, 0, 0\n"),
+            0);
+  vdm_ABAFil* p = d.lib();
+  auto* general = d.Keyed<vis_EProp>(p->eprops, 1);
+  double v[40];
+  const struct {
+    int type;
+    double a, b;
+  } ends[] = {{14, 1, 6}, {15, 2, 7}, {16, 3, 9}, {17, 0, 8}, {18, 4, 10}, {25, 5, 0}};
+  for (const auto& e : ends) {
+    vis_EPropValueDouble(general, e.type, v);
+    EXPECT_EQ(v[0], e.a) << e.type;
+    EXPECT_EQ(v[1], e.b) << e.type;
+  }
+  vis_EPropValueDouble(d.Keyed<vis_EProp>(p->eprops, 2), 82, v);
+  EXPECT_EQ(AbaPropVec(v, 40),
+            std::string("0.5 0.1 0") + kAbaPropZeros17 + " 0.5 0.1 0" + kAbaPropZeros17);
+  // The later section gives element 3 its direction; both mark it -4.
+  EXPECT_EQ(AbaPropBeamDirection(d), "1 0 0 system -4");
+  EXPECT_EQ(d.Assoc(2, 3), 2);
+  EXPECT_EQ(p->has_elemsys, 1);
+}
+
+TEST(AbaFilSection, BeamPoissonLeavesTheNamedMaterialAlone)
+{
+  // A material shared by a solid and a beam: the beam's POISSON goes to a
+  // copy, whether the material keywords come before or after the section.
+  const std::string material = "*Material, name=S\n*Elastic\n210000, 0.3\n*Density\n7.8\n";
+  const std::string sections =
+      "*Solid Section, elset=SOLID, material=S\n"
+      "*Beam Section, elset=BEAM, material=S, section=CIRC, poisson=0.25\n1.\n0, 1, 0\n"
+      "*Beam Section, elset=BEAM, material=S, section=RECT\n1, 1\n0, 1, 0\n"
+      "*Beam Section, elset=BEAM, material=S, section=CIRC, poisson=0.3\n1.\n0, 1, 0\n";
+  for (const std::string& deck : {material + sections, sections + material}) {
+    AbaPropDeck d;
+    ASSERT_EQ(d.Open(std::string(kAbaPropKinds) + deck), 0);
+    vdm_ABAFil* p = d.lib();
+    std::string text;
+    for (int id = 1; id <= p->numeprop; ++id) {
+      int mid = 0;
+      vis_EPropValueInteger(d.Keyed<vis_EProp>(p->eprops, id), 0, &mid);
+      vis_MProp* m = d.Keyed<vis_MProp>(p->mprops, mid);
+      text += AbaPropMaterialText(m, p->tcurves) +
+              (m == d.Named<vis_MProp>(p->material_names, "S") ? " named\n" : "\n");
+    }
+    EXPECT_EQ(text,
+              "type 0 0=7.8 1=210000 2=0.3 named\n"
+              "type 0 0=7.8 1=210000 2=0.25\n"
+              "type 0 0=7.8 1=210000 2=0\n"
+              "type 0 0=7.8 1=210000 2=0.3 named\n")
+        << deck;
+    // M of the shared deck, S and the two copies.
+    EXPECT_EQ(p->nummprop, 4) << deck;
+  }
+}
+
+TEST(AbaFilSection, BeamPoissonOfAPartFollowsEachInstance)
+{
+  AbaPropDeck d;
+  ASSERT_EQ(d.Open("*Part, name=P\n*Node\n1, 0., 0., 0.\n2, 1., 0., 0.\n"
+                   "*Element, type=B31, elset=B\n1, 1, 2\n"
+                   "*Beam Section, elset=B, material=M, section=CIRC, poisson=0.2\n1.\n0, 0, 1\n"
+                   "*End Part\n*Assembly, name=A\n"
+                   "*Instance, name=I1, part=P\n*End Instance\n"
+                   "*Instance, name=I2, part=P\n0., 0., 0.\n0., 0., 0., 0., 0., 1., 90.\n"
+                   "*End Instance\n*End Assembly\n"
+                   "*Material, name=M\n*Elastic\n2e5, 0.3\n"),
+            0);
+  vdm_ABAFil* p = d.lib();
+  ASSERT_EQ(p->numeprop, 2);
+  std::vector<int> mids;
+  for (int id : {1, 2}) {
+    int mid = 0;
+    vis_EPropValueInteger(d.Keyed<vis_EProp>(p->eprops, id), 0, &mid);
+    mids.push_back(mid);
+    EXPECT_EQ(AbaPropMaterialText(d.Keyed<vis_MProp>(p->mprops, mid), p->tcurves),
+              "type 0 1=200000 2=0.2");
+  }
+  EXPECT_EQ(mids[0], mids[1]);
+  EXPECT_EQ(AbaPropMaterialText(d.Named<vis_MProp>(p->material_names, "M"), p->tcurves),
+            "type 0 1=200000 2=0.3");
+  // The second instance turns its beam's direction with it.
+  void* found = nullptr;
+  vsy_HashTableLookup(p->elemstates, 28, &found);
+  ASSERT_NE(found, nullptr);
+  double v[3];
+  vis_ElemDatDatadv(static_cast<vis_ElemDat*>(found), 2, 0, v);
+  EXPECT_EQ(AbaPropVec(v, 3), "0 0 1");
+  EXPECT_EQ(d.Assoc(4, 1), -4);
+  EXPECT_EQ(d.Assoc(4, 2), -4);
+}
+
+// A user element of four nodes with ten degrees of freedom and its
+// symmetric stiffness, used by element 1.
+std::string AbaPropUserDeck()
+{
+  std::string deck =
+      "*User Element, type=U1, nodes=4, linear\n1, 2\n3, 1, 2, 6\n"
+      "*Matrix, type=STIFFNESS\n";
+  for (int k = 1; k <= 55; ++k) deck += std::to_string(k) + (k % 8 == 0 || k == 55 ? "\n" : ", ");
+  deck +=
+      "*Node\n1, 0., 0., 0.\n2, 1., 0., 0.\n3, 1., 1., 0.\n4, 0., 1., 0.\n"
+      "*Element, type=U1, elset=UE\n1, 1, 2, 3, 4\n";
+  return deck;
+}
+
+TEST(AbaFilUserElement, TypesMasksAndMatrices)
+{
+  AbaPropDeck d;
+  ASSERT_EQ(d.Open(AbaPropUserDeck()), 0);
+  vdm_ABAFil* p = d.lib();
+  int index = 0;
+  const vdm_ABAElemType* row = nullptr;
+  vdm_ABAFilFindElemType(p, "U1", &index, &row);
+  EXPECT_EQ(index, 216);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->maxi, 4);
+  EXPECT_EQ(row->elemclass, 15);
+  EXPECT_EQ(p->numel, 1);
+  EXPECT_EQ(d.Assoc(0, 1), 15);
+  auto* prop = d.Keyed<vis_EProp>(p->eprops, 1);
+  std::string stiffness;
+  for (int k = 1; k <= 55; ++k) stiffness += (k > 1 ? " " : "") + std::to_string(k);
+  // Masks: dofs 1 and 2 at nodes 1 and 2 (node 2 takes node 1's), 1, 2 and
+  // 6 at node 3 and again at node 4.
+  EXPECT_EQ(AbaPropEPropText(prop),
+            "class 15 id 1 '' 83=4 85=3 3 35 35 122=7 123=7 125=" + stiffness);
+  EXPECT_EQ(d.Unrecognised(), "");
+}
+
+TEST(AbaFilUserElement, MaskAndMatrixEdgeCases)
+{
+  struct Row {
+    const char* what;
+    const char* cards;
+    const char* prop;
+    const char* log;
+  } rows[] = {
+      {"without LINEAR", "*User Element, type=U1, nodes=2\n1, 2\n", "none", ""},
+      {"dof outside 1 to 32", "*User Element, type=U1, nodes=2, linear\n33, 2, 0\n",
+       "class 15 id 1 '' 83=2 85=2 2 122=7 123=7", "-8"},
+      {"position outside the nodes", "*User Element, type=U1, nodes=2, linear\n1\n5, 3\n0, 3\n",
+       "class 15 id 1 '' 83=2 85=1 1 122=7 123=7", "-8 -8"},
+      {"unsymmetric mass, values beyond the storage",
+       "*User Element, type=U1, nodes=2, linear, unsymm\n1\n*Matrix\n1, 2, 3, 4, 5, 6\n",
+       "class 15 id 1 '' 83=2 85=1 1 122=8 123=8 124=1 2 3 4", "-8"},
+      {"fewer values than the storage",
+       "*User Element, type=U1, nodes=2, linear\n1\n*Matrix, type=STIFFNESS\n7\n",
+       "class 15 id 1 '' 83=2 85=1 1 122=7 123=7 125=7 0 0", ""},
+      {"matrix without a user element", "*Matrix, type=STIFFNESS\n1, 2\n", "none", "-5"},
+      {"nodes out of range", "*User Element, type=U1, nodes=0, linear\n1\n", "none", "-7"},
+  };
+  for (const Row& r : rows) {
+    AbaPropDeck d;
+    ASSERT_EQ(d.Open(std::string(r.cards) + kAbaPropMesh), 0) << r.what;
+    EXPECT_EQ(AbaPropEPropText(d.Keyed<vis_EProp>(d.lib()->eprops, 1)), r.prop) << r.what;
+    EXPECT_EQ(d.Unrecognised(), r.log) << r.what;
+  }
+  AbaPropDeck d;
+  kittest::ErrorRecorder errors;
+  EXPECT_EQ(d.Open(std::string("*User Element, type=U1, linear\n1\n") + kAbaPropMesh), 1);
+  EXPECT_NE(AbaPropErrors(errors).find("keyword= USERELEMENT, parameter= NODES"),
+            std::string::npos);
+}
+
+TEST(AbaFilElementData, NodalThicknessIsTheElementNodeThickness)
+{
+  AbaPropDeck d;
+  ASSERT_EQ(d.Open(std::string(kAbaPropMesh) +
+                   "*Nodal Thickness\n9, 9.\n*Nodal Thickness\nN1, 0.5\n3, 0.7\n4, 0.8\n99, 1.\n"),
+            0);
+  // The later keyword discards the earlier; node 99 does not exist.
+  EXPECT_EQ(d.Unrecognised(), "-8 -8");
+  EXPECT_EQ(d.lib()->has_thickness, 1);
+  const int ds = d.d.Find("THICKNESS.EL");
+  ASSERT_GE(ds, 0);
+  std::vector<double> t(8, -1.0);
+  vdm_DataFunReadDataset(d.d.df, ds, t.data());
+  // Element 1 on nodes 1 2 3 4, element 2 on 2 5 6 3.
+  EXPECT_EQ(AbaPropVec(t.data(), 8), "0.5 0.5 0.7 0.8 0.5 0 0 0.7");
+
+  AbaPropDeck none;
+  ASSERT_EQ(none.Open(std::string(kAbaPropMesh) + "*Nodal Thickness\nNOSET, 1.\n5, 2.\n"), 0);
+  EXPECT_EQ(none.d.Find("THICKNESS.EL"), -1);
+  AbaPropDeck skipped;
+  ASSERT_EQ(skipped.Open(std::string(kAbaPropMesh) + "*Nodal Thickness, generate\n1, 2, 1.\n"), 0);
+  EXPECT_EQ(skipped.d.Find("THICKNESS.EL"), -1);
+}
+
+TEST(AbaFilElementData, NormalsAndReleasesOfBeams)
+{
+  const char* const beams =
+      "*Node\n1, 0., 0., 0.\n2, 1., 0., 0.\n3, 1., 0., 0.\n4, 0., 1., 0.\n"
+      "*Element, type=B31, elset=BEAMS\n7, 1, 2\n8, 2, 3\n"
+      "*Element, type=S3, elset=SH\n9, 1, 2, 4\n";
+  struct Row {
+    const char* what;
+    const char* cards;
+    const char* directions;  // of elements 7, 8 and 9, with their systems
+    int release7, release8;
+  } rows[] = {
+      {"normal of a beam", "*Normal, type=element\n7, 1, 0, 0, 1\n",
+       "0 1 0 (-4) 0 0 0 (-3) 0 0 0 (-3)", 0, 0},
+      {"coinciding nodes give a zero vector", "*Normal, type=element\nBEAMS, 1, 0, 0, 1\n",
+       "0 1 0 (-4) 0 0 0 (-4) 0 0 0 (-3)", 0, 0},
+      {"shells are passed over", "*Normal, type=element\n9, 1, 0, 0, 1\n",
+       "0 0 0 (-3) 0 0 0 (-3) 0 0 0 (-3)", 0, 0},
+      {"releases add up", "*Release\n7, S2, M1-T\n7, S1, ALLM\nBEAMS, S1, T\n8, S2, XYZ\n", "none",
+       (1 << 9) | (1 << 11) | (7 << 3), 1 << 5},
+      {"release codes by their first letters", "*Release\n7, S1, M2X\n8, S2, M1-M2\n", "none",
+       1 << 4, (1 << 9) | (1 << 10)},
+  };
+  for (const Row& r : rows) {
+    AbaPropDeck d;
+    ASSERT_EQ(d.Open(std::string(beams) + r.cards), 0) << r.what;
+    void* found = nullptr;
+    vsy_HashTableLookup(d.lib()->elemstates, 28, &found);
+    std::string dirs = found ? "" : "none";
+    for (int e = 1; found && e <= 3; ++e) {
+      double v[3] = {0, 0, 0};
+      vis_ElemDatDatadv(static_cast<vis_ElemDat*>(found), e, 0, v);
+      dirs += (e > 1 ? " " : "") + AbaPropVec(v, 3) + " (" + std::to_string(d.Assoc(4, e)) + ")";
+    }
+    EXPECT_EQ(dirs, r.directions) << r.what;
+    EXPECT_EQ(d.Assoc(41, 1), r.release7) << r.what;
+    EXPECT_EQ(d.Assoc(41, 2), r.release8) << r.what;
+  }
+  AbaPropDeck d;
+  ASSERT_EQ(d.Open(std::string(beams) + "*Normal, type=element\nNOSET, 1, 0, 0, 1\n"
+                                        "*Normal, type=node\n1, 0, 0, 1\n*Normal\n1, 0, 0, 1\n"),
+            0);
+  EXPECT_EQ(d.Unrecognised(), "-7 -5");
 }
 
 TEST(AbaFilSection, OrientationsByLocalNodesGiveElementDirections)
@@ -905,6 +1303,23 @@ TEST(AbaFilMaterial, AmplitudesAreNamedTimeCurves)
   }
 }
 
+// Beam sections with every sub-option, a general section's own material
+// and a copy of M for the POISSON of the second section.
+const char* const kAbaPropBeams =
+    "*Beam General Section, elset=BEAM, density=2.\n1, 2, 0, 3, 4, 0, 5\n0, 1, 0\n10, 4, 1e-5\n"
+    "*Centroid\n1, 2\n*Shear Center\n0.1, 0.2\n*Transverse Shear Stiffness\n3, 4\n"
+    "*Beam Section, elset=BEAM, material=M, section=ARBITRARY\n"
+    "3, 0, 0, 1, 0, 0.1\n1, 1, 0.2\n0, 1, 0.3\n0, 0, 1\n"
+    "*Section Points\n1, 2, 3, 4\n5, 6\n";
+
+// Thickness, a normal and releases on the user element deck's nodes.
+const char* const kAbaPropElemData =
+    "*Element, type=B31, elset=B\n2, 1, 2\n"
+    "*Nset, nset=ALL\n1, 2, 3, 4\n"
+    "*Nodal Thickness\nALL, 0.5\n3, 0.7\n"
+    "*Normal, type=element\nB, 1, 0, 0, 1\n"
+    "*Release\n2, S1, ALLM\nB, S2, M1\n";
+
 TEST(AbaFilSection, TruncatedCopiesFailCleanly)
 {
   kittest::ExpectAbaCutsFailCleanly(kAbaPropPartTwice, 3, "parts");
@@ -915,6 +1330,8 @@ TEST(AbaFilSection, TruncatedCopiesFailCleanly)
                                         "*Material, name=T\n*Density\n1., 10.\n2., 20.\n"
                                         "*Expansion, type=ANISO\n1,2,3,4,5,6\n",
                                     7, "sections");
+  kittest::ExpectAbaCutsFailCleanly(std::string(kAbaPropKinds) + kAbaPropBeams, 7, "beams");
+  kittest::ExpectAbaCutsFailCleanly(AbaPropUserDeck() + kAbaPropElemData, 5, "element data");
 }
 
 TEST(AbaFilSection, EveryFailingAllocationLeavesNothingBehind)
@@ -930,6 +1347,8 @@ TEST(AbaFilSection, EveryFailingAllocationLeavesNothingBehind)
            "*Shell General Section, elset=PLATE\n1,0,1\n0\n0\n1,2\n2., 3., 20.\n1., 1., 40.\n"
            "*Material, name=T\n*Density\n1., 10.\n2., 20.\n",
        2, 2},
+      {std::string(kAbaPropKinds) + kAbaPropBeams, 2, 3},
+      {AbaPropUserDeck() + kAbaPropElemData, 1, 0},
   };
   for (const Row& r : rows)
     kittest::ExpectAbaAllocationFailuresClean(r.deck, [&](AbaDeck& d, long failAt) {
