@@ -1,5 +1,6 @@
 #include "vdm/vdm_LibAppend.h"
 
+#include "vdm/vdm_MarcLib.h"
 #include "vdm/vdm_MemLib.h"
 #include "vdm/vdm_NASLib.h"
 #include "vdm/vdm_NatLib.h"
@@ -85,13 +86,15 @@ using SDRCCalls =
     KitLibCalls<vdm_SDRCLibBegin, vdm_SDRCLibEnd, vdm_SDRCLibDataFun, vdm_SDRCLibSetConnect>;
 using MemCalls =
     KitLibCalls<vdm_MemLibBegin, vdm_MemLibEnd, vdm_MemLibDataFun, vdm_MemLibSetConnect>;
+using MarcCalls =
+    KitLibCalls<vdm_MarcLibBegin, vdm_MarcLibEnd, vdm_MarcLibDataFun, vdm_MarcLibSetConnect>;
 
 void ParentSDRC(void* lib, void* parent)
 {
   vdm_SDRCLibSetParent(static_cast<vdm_SDRCLib*>(lib), static_cast<vdm_SDRCLib*>(parent));
 }
 
-const std::array<KitAppendRow, 9> kKitAppendRows = {{
+const std::array<KitAppendRow, 10> kKitAppendRows = {{
     {14, SDRCCalls::Type(0, ParentSDRC)},
     {1, NatCalls::Type(0)},
     {3, PLOT3DCalls::Type(0)},
@@ -101,6 +104,7 @@ const std::array<KitAppendRow, 9> kKitAppendRows = {{
     {23, TecplotCalls::Type(0)},
     {29, STARCCMCalls::Type(0)},
     {55, MemCalls::Type(1)},
+    {27, MarcCalls::Type(0)},
 }};
 
 void RegisterKitAppendTypes()

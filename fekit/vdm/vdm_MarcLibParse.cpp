@@ -964,7 +964,6 @@ int vdm_MarcLib_ReadPostFile(vdm_MarcLib* p, int domain, vdm_MarcLibio* io, int6
     vis_ConnectDef(c, 0, 0);
   }
   vdm_MarcLibDomain& d = post->domains[size_t(domain)];
-  d.io = io;
   p->curdomain = domain + 1;
   p->remeshnext = 0;
 

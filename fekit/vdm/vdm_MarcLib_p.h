@@ -15,7 +15,7 @@ struct vdm_MarcLibElemPostRow;
 struct vdm_MarcLibNodePostRow;
 
 struct vdm_MarcLibDomain {
-  vdm_MarcLibio* io = nullptr;  // the domain's post-file reader (not owned)
+  vdm_MarcLibio* io = nullptr;  // the domain's post-file reader, owned by an open library
   int64_t start = 0;            // this part's start in that file
   int numcode = 0;              // element post codes per point
   int numelem = 0;
