@@ -326,16 +326,24 @@ Next MarcElements(Parse& s, int block)
     } else if (order == -1) {
       std::fill(kit.begin() + 2, kit.end(), 0);
     } else if (shape > 0 && order > 0 && listed > 0) {
-      std::vector<int> src(kit.begin(), kit.begin() + listed);
+      // The converter may take any of the first 64 positions of the record: a short
+      // record reads as zeros there.
+      std::vector<int> src(kit.begin(), kit.end());
+      src.resize(std::max<size_t>(src.size(), 64), 0);
       // A list the converter cannot take keeps the file's order.
       if (vdm_ConnOrderConvert(co, listed, shape, order, src.data(), kit.data()) != 0)
-        std::copy(src.begin(), src.end(), kit.begin());
+        std::copy(src.begin(), src.begin() + listed, kit.begin());
     }
     int e = 0;
     vis_ConnectNumber(c, SYS_ELEM, &e);
     ++e;
     vis_ConnectSetTopology(c, e, shape, maxi, maxj, maxk);
     vis_ConnectSetNumEIP(c, e, points);
+    // The topology of a type may take more nodes than the file's records list: the
+    // rest stay 0 (an undefined connection for the build to report).
+    int need = 0;
+    vis_ConnectElemNum(c, SYS_NODE, e, &need);
+    if (need > int(kit.size())) kit.resize(size_t(need), 0);
     vis_ConnectSetElemNode(c, e, kit.data());
     if (s.p->numdomain > 1) vis_ConnectSetElemAssoc(c, 42, e, s.domain + 1);
     vis_ConnectSetElemAssoc(c, VIS_USERID, e, id);

@@ -311,6 +311,22 @@ TEST(MarcParse, EdgeCases)
          m.Ints({5, 12, 0, 1, 0, 0, 2});
        },
        0, nullptr, "elem 1 shape 1 2 eip 1 nodes 1 2 a10=5 a8=12"},
+      {"a topology with more nodes than the record lists", nullptr,
+       [](MarcPost& m) {
+         TwoNodes(m);
+         m.Block(50701, "elements");
+         m.Ints({1, 2});
+         m.Ints({8, 21, 0, 1, 2});
+       },
+       0, nullptr, "elem 1 shape 7 3 eip 27 nodes 1 2 0 0"},
+      {"a node order longer than the record", nullptr,
+       [](MarcPost& m) {
+         TwoNodes(m);
+         m.Block(50701, "elements");
+         m.Ints({1, 2});
+         m.Ints({9, 91, 0, 1, 2});
+       },
+       0, nullptr, "elem 1 shape 3 2"},
       {"type 194 with option 1 is a point", nullptr,
        [](MarcPost& m) {
          TwoNodes(m);
