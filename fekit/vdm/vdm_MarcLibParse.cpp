@@ -18,6 +18,7 @@
 #include "vsy/vsy_HashTable_p.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -200,7 +201,7 @@ void MarcGroupNames(Group& g, const Row* row, int code, int firstpost)
   }
   char text[32];
   if (code < firstpost)
-    std::snprintf(text, sizeof text, "UserVariable%d", -code);
+    std::snprintf(text, sizeof text, "UserVariable%lld", -static_cast<long long>(code));
   else
     std::snprintf(text, sizeof text, "PostCode%d", code);
   g.root = "UNKNOWN";
@@ -281,7 +282,8 @@ Next MarcElements(Parse& s, int block)
   }
   if (maxnodes > kMaxElemNodes)
     return s.Fail(SYS_ERROR_OPERATION, "Maximum element nodes exceeded");
-  if (maxnodes < 0 || extra < 0 || s.Count(n, 3 + int64_t(maxnodes) + extra) != Next::Go)
+  // The record's size is bounded by the file too, whatever the count.
+  if (!s.Fits(extra, 1) || maxnodes < 0 || s.Count(n, 3 + int64_t(maxnodes) + extra) != Next::Go)
     return s.Corrupt();
   vis_Connect* c = s.Mesh();
   vdm_ConnOrder* co = s.p->frame.connorder;
@@ -384,7 +386,7 @@ Next MarcNodes(Parse& s, bool counted)
     n = v[0];
     ncoord = v[1];
   }
-  if (ncoord < 0 || s.Count(n, 1 + int64_t(ncoord)) != Next::Go) return s.Corrupt();
+  if (!s.Fits(ncoord, 1) || s.Count(n, 1 + int64_t(ncoord)) != Next::Go) return s.Corrupt();
   vis_Connect* c = s.Mesh();
   std::vector<float> v(size_t(ncoord) + 3);
   d.nodeids.clear();
@@ -420,6 +422,10 @@ Next MarcDies(Parse& s, bool counted)
   for (int k = 0; k < n; ++k) {
     int v[5];
     if (!s.Ints(5, v)) break;
+    // A die's id follows the highest element id; one that no id can hold is no die
+    // of a real file.
+    const int64_t dieid = int64_t(v[0]) + base;
+    if (dieid > INT32_MAX || dieid < INT32_MIN) return s.Corrupt();
     int e = 0;
     vis_ConnectNumber(c, SYS_ELEM, &e);
     ++e;
@@ -429,12 +435,12 @@ Next MarcDies(Parse& s, bool counted)
     else
       vis_ConnectSetTopology(c, e, kShapeLine, 2, 0, 0);
     vis_ConnectSetElemNode(c, e, nodes);
-    vis_ConnectSetElemAssoc(c, VIS_USERID, e, v[0] + base);
+    vis_ConnectSetElemAssoc(c, VIS_USERID, e, int(dieid));
     vis_ConnectSetElemAssoc(c, 8, e, 0);
     vis_ConnectSetElemAssoc(c, 0, e, 9);
     vis_ConnectSetElemAssoc(c, 3, e, 9);
     vis_ConnectSetElemAssoc(c, 12, e, 0);
-    vis_IdTranSetId(s.p->elemids, e, v[0] + base);
+    vis_IdTranSetId(s.p->elemids, e, int(dieid));
     MarcElemMap(s.post, e);
   }
   d.elemoffset += n;
@@ -752,8 +758,9 @@ Next MarcIncrementHeader(Parse& s)
 void MarcIncrementIds(Parse& s, int* inc, int* sub)
 {
   const vdm_LibFrame& f = s.p->frame;
-  *inc = s.post->header[1] + 1;
-  *sub = s.post->header[2] + 1;
+  // The file counts from 0; its largest number stays as it is.
+  *inc = s.post->header[1] < INT32_MAX ? s.post->header[1] + 1 : INT32_MAX;
+  *sub = s.post->header[2] < INT32_MAX ? s.post->header[2] + 1 : INT32_MAX;
   const int offsets[2] = {f.idoffset[0], f.idoffset[1]};
   vdm_IdOffsetUpdate(f.idrule, offsets, s.post->idfirst, inc, sub);
 }
