@@ -1,5 +1,6 @@
 #include "vdm/vdm_LibAppend.h"
 
+#include "vdm/vdm_MarcLib.h"
 #include "vdm/vdm_MemLib.h"
 #include "vdm/vdm_NASLib.h"
 #include "vdm/vdm_NatLib.h"
@@ -88,6 +89,8 @@ using PERMASCalls = KitLibCalls<vdm_PERMASLibBegin, vdm_PERMASLibEnd, vdm_PERMAS
                                 vdm_PERMASLibSetConnect>;
 using MemCalls =
     KitLibCalls<vdm_MemLibBegin, vdm_MemLibEnd, vdm_MemLibDataFun, vdm_MemLibSetConnect>;
+using MarcCalls =
+    KitLibCalls<vdm_MarcLibBegin, vdm_MarcLibEnd, vdm_MarcLibDataFun, vdm_MarcLibSetConnect>;
 
 void ParentSDRC(void* lib, void* parent)
 {
@@ -99,7 +102,7 @@ void ParentPERMAS(void* lib, void* parent)
   vdm_PERMASLibShareModel(static_cast<vdm_PERMASLib*>(lib), static_cast<vdm_PERMASLib*>(parent));
 }
 
-const std::array<KitAppendRow, 10> kKitAppendRows = {{
+const std::array<KitAppendRow, 11> kKitAppendRows = {{
     {14, SDRCCalls::Type(0, ParentSDRC)},
     {1, NatCalls::Type(0)},
     {3, PLOT3DCalls::Type(0)},
@@ -110,6 +113,7 @@ const std::array<KitAppendRow, 10> kKitAppendRows = {{
     {29, STARCCMCalls::Type(0)},
     {55, MemCalls::Type(1)},
     {49, PERMASCalls::Type(0, ParentPERMAS)},
+    {27, MarcCalls::Type(0)},
 }};
 
 void RegisterKitAppendTypes()

@@ -324,6 +324,11 @@ void vdm_MarcLibioInq(vdm_MarcLibio* p, int* form, int* swap)
   *swap = p->swap;
 }
 
+void vdm_MarcLibioInqSize(vdm_MarcLibio* p, int64_t* size)
+{
+  *size = p->fp ? p->filesize : 0;
+}
+
 void vdm_MarcLibioReadHeader(vdm_MarcLibio* p, int* key, char* title, int* status)
 {
   *key = 0;

@@ -30,6 +30,9 @@ void vdm_MarcLibioOpen(vdm_MarcLibio* p, const char* path, int* status);
 void vdm_MarcLibioClose(vdm_MarcLibio* p);
 /* form 1, 2 or 3 (0 while closed) and the swap flag. */
 void vdm_MarcLibioInq(vdm_MarcLibio* p, int* form, int* swap);
+/* The open file's size in bytes (0 while closed): the bound for counts read
+ * from it. */
+void vdm_MarcLibioInqSize(vdm_MarcLibio* p, int64_t* size);
 /* Reads up to and including the next record header; title holds at least 80
  * characters. */
 void vdm_MarcLibioReadHeader(vdm_MarcLibio* p, int* key, char* title, int* status);

@@ -101,6 +101,7 @@ TEST_F(ApplicationRegistryTest, AReaderNotYetBuiltDescribesItselfAndOpensNothing
       {1015, "ANSYS CDB File", ""},
       {1003, "ANSYS Binary Result File", ""},
       {1014, "ABAQUS Input File", ""},
+      {1016, "MARC Post File", ""},
   };
   for (const Row& row : built) {
     SCOPED_TRACE(row.type);

@@ -33,6 +33,7 @@
 #include "KxVector.h"
 #include "MqMARCReader.h"
 #include "MqMARCReaderVdm.h"
+#include "MqVdmLibraryBindings.h"
 #include "MqReaderRegistration.h"
 #include "../AppTestSupport.h"
 #include "FileBytes.h"
@@ -787,9 +788,11 @@ TEST(MqMARCReader, SwitchesRecognitionAndUnservedSlots)
   MqMARCReader::SetUseLegacyReader(false);
   std::unique_ptr<KxFEMReader> kit(prototype.CreateInstance());
   EXPECT_NE(dynamic_cast<MqMARCReaderVdm*>(kit.get()), nullptr);
+  // The kit road has its library: with no file it fails for want of one.
+  MqVdmLibraryBindings::RegisterKitLibraries();
   KxStringArray none;
   EXPECT_FALSE(kit->Init(none, nullptr));
-  EXPECT_EQ(kit->GetErrorCode(), KX_ERR_NOT_IMPLEMENTED);
+  EXPECT_NE(kit->GetErrorCode(), KX_ERR_NOT_IMPLEMENTED);
   MqMARCReader::SetUseLegacyReader(true);
   MqMARCReader::SetElementSetParts(true);
   std::unique_ptr<KxFEMReader> legacy(prototype.CreateInstance());

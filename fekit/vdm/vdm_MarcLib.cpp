@@ -1,0 +1,392 @@
+#include "vdm/vdm_MarcLib.h"
+
+#include "vdm/vdm_DataFun.h"
+#include "vdm/vdm_Dataset.h"
+#include "vdm/vdm_LibFrame_p.h"
+#include "vdm/vdm_MarcLib_p.h"
+#include "vdm/vdm_MarcLibio.h"
+#include "vdm/vdm_MeshDataset.h"
+#include "vdm/vdm_ModelRead.h"
+#include "vdm/vdm_ModelTables.h"
+#include "vdm/vdm_SetData.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_ASurf.h"
+#include "vis/vis_CPair.h"
+#include "vis/vis_CoordSys.h"
+#include "vis/vis_GProp.h"
+#include "vis/vis_IdTran.h"
+#include "vsy/vsy_Dictionary.h"
+#include "vsy/vsy_Error.h"
+#include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_Mem.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr int kMarcType = 27;
+constexpr const char* kMarcOpenFn = "vdm_MarcLibOpen";
+
+template <typename T>
+void MarcEndEach(vsy_HashTable* table, void (*end)(T*))
+{
+  if (!table) return;
+  vsy_HashTableInitIter(table);
+  for (;;) {
+    int key = 0;
+    void* data = nullptr;
+    vsy_HashTableNextIter(table, &key, &data);
+    if (!data) break;
+    end(static_cast<T*>(data));
+  }
+  vsy_HashTableEnd(table);
+}
+
+// The model objects a parse fills; 0 when memory ran out (what was made stays for
+// MarcModelEnd).
+int MarcModelMake(vdm_MarcLib* p)
+{
+  p->gprop = vis_GPropBegin();
+  p->nodeids = vis_IdTranBegin();
+  p->elemids = vis_IdTranBegin();
+  p->elemsets = vsy_HashTableBegin();
+  p->elemsetnames = vsy_DictionaryBegin();
+  p->nodesets = vsy_HashTableBegin();
+  p->nodesetnames = vsy_DictionaryBegin();
+  p->csys = vsy_HashTableBegin();
+  p->asurf = vsy_HashTableBegin();
+  p->cpair = vsy_HashTableBegin();
+  p->post = new (std::nothrow) vdm_MarcLibPost;
+  if (!p->gprop || !p->nodeids || !p->elemids || !p->elemsets || !p->elemsetnames || !p->nodesets ||
+      !p->nodesetnames || !p->csys || !p->asurf || !p->cpair || !p->post)
+    return 0;
+  vis_GPropSetValuec(p->gprop, 5, "Marc");
+  vis_GPropSetValuei(p->gprop, 2, kMarcType);
+  p->dim = 3;
+  p->numdomain = 1;
+  p->curdomain = 1;
+  p->numbody = 0;
+  p->revision = 0;
+  std::memset(p->revtext, ' ', 15);
+  p->revtext[15] = 0;
+  std::memset(p->title, ' ', 80);
+  p->title[80] = 0;
+  p->remeshnext = 0;
+  p->remeshstart = 0;
+  p->post->domains.resize(1);
+  return 1;
+}
+
+void MarcModelEnd(vdm_MarcLib* p)
+{
+  if (p->post)
+    for (vdm_MarcLibDomain& d : p->post->domains) vdm_MarcLibioEnd(d.io);
+  vis_GPropEnd(p->gprop);
+  vis_IdTranEnd(p->nodeids);
+  vis_IdTranEnd(p->elemids);
+  MarcEndEach<vis_IdTran>(p->elemsets, vis_IdTranEnd);
+  MarcEndEach<vis_IdTran>(p->nodesets, vis_IdTranEnd);
+  vsy_DictionaryEnd(p->elemsetnames);
+  vsy_DictionaryEnd(p->nodesetnames);
+  MarcEndEach<vis_CoordSys>(p->csys, vis_CoordSysEnd);
+  MarcEndEach<vis_ASurf>(p->asurf, vis_ASurfEnd);
+  MarcEndEach<vis_CPair>(p->cpair, vis_CPairEnd);
+  delete p->post;
+  p->gprop = nullptr;
+  p->nodeids = p->elemids = nullptr;
+  p->elemsets = p->nodesets = p->csys = p->asurf = p->cpair = nullptr;
+  p->elemsetnames = p->nodesetnames = nullptr;
+  p->post = nullptr;
+}
+
+vdm_MarcLib* MarcPart(vdm_MarcLib* p)
+{
+  return p->current ? p->current : p;
+}
+
+// Declares the part's model datasets; 0 when the build fails (reported).
+int MarcBuildModel(vdm_MarcLib* p)
+{
+  vdm_LibFrame* f = &p->frame;
+  vis_Connect* c = f->connect;
+  if (!c || f->numnode == 0 || f->numelem == 0) {
+    vdm_LibFrameFail(f, kMarcOpenFn, SYS_ERROR_OPERATION, "No nodes or elements defined");
+    return 0;
+  }
+  int badelem = 0, badnode = 0;
+  vis_ConnectNodeIdsToIndices(c, p->nodeids, &badelem, &badnode);
+  if (badelem) {
+    f->ierr = vdm_ReportUndefinedConnection(p->elemids, badelem, badnode, kMarcOpenFn);
+    return 0;
+  }
+  const unsigned flags = f->flags;
+  const int dbl = (flags & 0x10u) != 0;
+  vdm_LibraryDefCoordSys(p->csys, p->library, dbl);
+  int elemflags = p->dim == 2 ? 0x421 : 0x401;
+  if (flags & 0x800u) elemflags |= 0x200000;
+  vdm_LibraryDefConnect(c, p->library, dbl ? 17 : 1, elemflags);
+  vdm_LibraryDefSets(p->nodesets, p->library, 1021);
+  vdm_LibraryDefSets(p->elemsets, p->library, 1019);
+  vdm_LibraryDefGProp(p->gprop, p->library);
+  vdm_LibraryGetNumDatasets(p->library, &p->numdataset);
+  return 1;
+}
+
+}  // namespace
+
+extern "C" {
+
+vdm_MarcLib* vdm_MarcLibBegin(void)
+{
+  auto* p = static_cast<vdm_MarcLib*>(vsy_Malloc(sizeof(vdm_MarcLib)));
+  vdm_MarcLibConstruct(p);
+  if (p && !p->library) {
+    vsy_Free(p);
+    return nullptr;
+  }
+  return p;
+}
+
+void vdm_MarcLibEnd(vdm_MarcLib* p)
+{
+  if (!p) return;
+  vdm_MarcLibDestruct(p);
+  vsy_Free(p);
+}
+
+void vdm_MarcLibConstruct(vdm_MarcLib* p)
+{
+  if (p) std::memset(static_cast<void*>(p), 0, sizeof *p);
+  if (!vdm_LibFrameConstruct(p ? &p->frame : nullptr, p, p ? &p->library : nullptr, kMarcType,
+                             "MarcLib"))
+    return;
+  p->frame.status = 1;
+  p->current = p;
+  if (!MarcModelMake(p)) {
+    vdm_MarcLibDestruct(p);
+    p->library = nullptr;
+  }
+}
+
+void vdm_MarcLibDestruct(vdm_MarcLib* p)
+{
+  if (p->frame.open) vdm_MarcLibClose(p);
+  MarcModelEnd(p);
+  if (p->library) {
+    // A part parsed but never opened still owns the mesh it built.
+    vdm_LibFrameRelease(&p->frame);
+    vdm_LibFrameDestruct(&p->frame);
+  }
+}
+
+void vdm_MarcLibDataFun(vdm_MarcLib* p, vdm_DataFun* df)
+{
+  vdm_DataFunSetObj(df, p);
+  vdm_DataFunSetFnSetMode(df, vdm_LibSlot<vdm_MarcLibSetMode>::call);
+  vdm_DataFunSetFnSetFlags(df, vdm_LibSlot<vdm_MarcLibSetFlags>::call);
+  vdm_DataFunSetFnOpen(df, vdm_LibSlot<vdm_MarcLibOpen>::call);
+  vdm_DataFunSetFnClose(df, vdm_LibSlot<vdm_MarcLibClose>::call);
+  vdm_DataFunSetFnDefDataset(df, nullptr);
+  vdm_DataFunSetFnGetNumEntities(df, vdm_LibSlot<vdm_MarcLibGetNumEntities>::call);
+  vdm_DataFunSetFnGetLibrary(df, vdm_LibSlot<vdm_MarcLibGetLibrary>::call);
+  vdm_DataFunSetFnWriteDataset(df, nullptr);
+  vdm_DataFunSetFnReadDataset(df, vdm_LibSlot<vdm_MarcLibReadDataset>::call);
+  vdm_DataFunSetFnSetStatus(df, vdm_LibSlot<vdm_MarcLibSetStatus>::call);
+  vdm_DataFunSetFnAppend(df, vdm_LibSlot<vdm_MarcLibAppend>::call);
+  vdm_DataFunSetFnError(df, vdm_LibSlot<vdm_MarcLibError>::call);
+  vdm_DataFunSetFnSetIdOffset(df, vdm_LibSlot<vdm_MarcLibSetIdOffset>::call);
+  vdm_DataFunSetFnGetConnect(df, vdm_LibSlot<vdm_MarcLibGetConnect>::call);
+  vdm_DataFunSetFnDefAttribute(df, nullptr);
+  vdm_DataFunSet(df, 22, nullptr);
+  vdm_LibSlotSet<vdm_DataFunGetAttValFn, vdm_MarcLibGetAttVal>(df, 23);
+  vdm_LibSlotSet<vdm_DataFunGetNumDatasetsFn, vdm_MarcLibGetNumDatasets>(df, 24);
+  vdm_LibSlotSet<vdm_DataFunGetNumAttributesFn, vdm_MarcLibGetNumAttributes>(df, 25);
+  vdm_LibSlotSet<vdm_DataFunInqDatasetFn, vdm_MarcLibInqDataset>(df, 26);
+  vdm_DataFunSetFnGetInteger(df, vdm_LibSlot<vdm_MarcLibGetInteger>::call);
+  vdm_DataFunSetFnGetString(df, vdm_LibSlot<vdm_MarcLibGetString>::call);
+  vdm_DataFunSetFnQueryInt(df, vdm_LibSlot<vdm_MarcLibQueryInt>::call);
+}
+
+void vdm_MarcLibSetMode(vdm_MarcLib* p, int mode, int value)
+{
+  vdm_LibFrameSetMode(&p->frame, "vdm_MarcLibSetMode", mode, value);
+}
+
+void vdm_MarcLibSetFlags(vdm_MarcLib* p, int flags)
+{
+  vdm_LibFrameSetFlags(&p->frame, unsigned(flags));
+}
+
+void vdm_MarcLibOpen(vdm_MarcLib* p, int idomain, const char* path, int type)
+{
+  static const int types[] = {kMarcType};
+  vdm_LibFrame* f = &p->frame;
+  if (!vdm_LibFrameOpenBegin(f, kMarcOpenFn, idomain, path, type, types, 1)) return;
+  // A second Open starts from empty model objects.
+  MarcModelEnd(p);
+  if (!MarcModelMake(p)) {
+    vdm_LibFrameFail(f, kMarcOpenFn, SYS_ERROR_MEMORY, "Allocation");
+    f->open = 0;
+    return;
+  }
+  f->numnode = f->numelem = 0;
+  vdm_MarcLibio* io = vdm_MarcLibioBegin();
+  int st = io ? 0 : SYS_ERROR_MEMORY;
+  if (io) vdm_MarcLibioOpen(io, path, &st);
+  if (st) {
+    vdm_MarcLibioEnd(io);
+    f->open = 0;
+    char shown[256] = "";
+    std::snprintf(shown, sizeof shown, "%s", path);
+    vdm_LibFrameFailText(f, kMarcOpenFn, st == SYS_ERROR_FORMAT ? SYS_ERROR_FORMAT : SYS_ERROR_FILE,
+                         "filename= %s", shown);
+    return;
+  }
+  p->post->domains[0].io = io;
+  f->open = kMarcType;
+  f->phase = 0;
+  // A parse error is reported by the parse and keeps what was read.
+  if (vdm_MarcLib_ReadPostFile(p, 0, io, 0) == 1) return;
+  if (!MarcBuildModel(p)) return;
+  f->phase = 2;
+  vdm_LibFrameSetText(f, nullptr);
+  if (vdm_LibFrameProgress(f)) return;
+  f->phase = 3;
+}
+
+void vdm_MarcLibClose(vdm_MarcLib* p)
+{
+  if (!vdm_LibFrameIsOpen(&p->frame, "vdm_MarcLibClose")) return;
+  vdm_LibraryClearDatasetPtrs(p->library, nullptr);
+  for (vdm_MarcLibDomain& d : p->post->domains) {
+    vdm_MarcLibioEnd(d.io);
+    d.io = nullptr;
+  }
+  p->numdataset = 0;
+  vdm_LibFrameRelease(&p->frame);
+}
+
+void vdm_MarcLibGetNumEntities(vdm_MarcLib* p, int enttype, int* count)
+{
+  vdm_LibFrameGetNumEntities(&p->frame, "vdm_MarcLibGetNumEntities", enttype, count);
+}
+
+void vdm_MarcLibGetLibrary(vdm_MarcLib* p, vdm_Library** library)
+{
+  vdm_LibFrameGetLibrary(&p->frame, library);
+}
+
+void vdm_MarcLibReadDataset(vdm_MarcLib* p, int idst, void* data)
+{
+  vdm_MarcLib* part = MarcPart(p);
+  if (!vdm_LibFrameReadDataset(&part->frame, "vdm_MarcLibReadDataset", idst, data)) return;
+  vdm_Dataset* ds = nullptr;
+  vdm_LibraryGetDataset(part->library, idst, &ds);
+  if (!ds) return;
+  char name[256];
+  int64_t lrec = 0;
+  int nrow = 0, ncol = 0, type = 0, kind = 0;
+  vdm_DatasetInq(ds, name, &lrec, &nrow, &ncol, &type);
+  vdm_DatasetGetKind(ds, &kind);
+  vdm_ModelObjects objects{};
+  objects.connect = part->frame.connect;
+  objects.csys = part->csys;
+  objects.nodesets = part->nodesets;
+  objects.elemsets = part->elemsets;
+  objects.gprop = part->gprop;
+  int id1 = 0, id2 = 0, id3 = 0;
+  vdm_DatasetGetNameIds(ds, &id1, &id2, &id3);
+  int handled = 0;
+  vdm_ReadModelDataset(&objects, kind, id1, (part->frame.flags & 0x10u) != 0, data, &handled);
+  if (!handled) vdm_DatasetDataInit(data, lrec, type, 0);
+}
+
+void vdm_MarcLibSetStatus(vdm_MarcLib* p, int status)
+{
+  vdm_LibFrameSetStatus(&p->frame, "vdm_MarcLibSetStatus", status, 1u << 1, SYS_ERROR_OPERATION);
+}
+
+void vdm_MarcLibAppend(vdm_MarcLib* p, const char*, int)
+{
+  vdm_LibFrameFail(&p->frame, "vdm_MarcLibAppend", SYS_ERROR_OPERATION, "Not supported");
+}
+
+int vdm_MarcLibError(vdm_MarcLib* p)
+{
+  return vdm_LibFrameError(&p->frame);
+}
+
+void vdm_MarcLibSetIdOffset(vdm_MarcLib* p, int mode, int a, int b, int c)
+{
+  vdm_LibFrameSetIdOffset(&p->frame, mode, a, b, c);
+}
+
+void vdm_MarcLibSetConnect(vdm_MarcLib* p, vis_Connect* mesh)
+{
+  vdm_LibFrameSetConnect(&p->frame, "vdm_MarcLibSetConnect", mesh, nullptr);
+}
+
+void vdm_MarcLibGetConnect(vdm_MarcLib* p, vis_Connect** mesh)
+{
+  vdm_LibFrameGetConnect(&MarcPart(p)->frame, mesh);
+}
+
+void vdm_MarcLibGetAttVal(vdm_MarcLib* p, int idst, int iatt, void* value)
+{
+  vdm_LibFrameGetAttVal(&MarcPart(p)->frame, idst, iatt, value);
+}
+
+void vdm_MarcLibGetNumDatasets(vdm_MarcLib* p, int* count)
+{
+  vdm_LibFrameGetNumDatasets(&MarcPart(p)->frame, count);
+}
+
+void vdm_MarcLibGetNumAttributes(vdm_MarcLib* p, int idst, int* count)
+{
+  vdm_LibFrameGetNumAttributes(&MarcPart(p)->frame, idst, count);
+}
+
+void vdm_MarcLibInqDataset(vdm_MarcLib* p, int idst, char* name, int64_t* lrec, int* nrow,
+                           int* ncol, int* type)
+{
+  vdm_LibFrameInqDataset(&MarcPart(p)->frame, idst, name, lrec, nrow, ncol, type);
+}
+
+void vdm_MarcLibInqAttribute(vdm_MarcLib* p, int idst, int iatt, char* name, int* length, int* type)
+{
+  vdm_LibFrameInqAttribute(&MarcPart(p)->frame, idst, iatt, name, length, type);
+}
+
+void vdm_MarcLibGetInteger(vdm_MarcLib* p, int type, int* value)
+{
+  vdm_LibFrameGetInteger(&MarcPart(p)->frame, "vdm_MarcLibGetInteger", type, value);
+}
+
+void vdm_MarcLibGetString(vdm_MarcLib* p, int type, char* text)
+{
+  vdm_LibFrameGetString(&MarcPart(p)->frame, "vdm_MarcLibGetString", type, text);
+}
+
+void vdm_MarcLibQueryInt(vdm_MarcLib*, const void*, int, int* answer)
+{
+  *answer = 0;
+}
+
+void vdm_MarcLibSetFunction(vdm_MarcLib* p, int functype, vdm_LibFrameProgressFn func, void* data)
+{
+  vdm_LibFrameSetFunction(&p->frame, "vdm_MarcLibSetFunction", functype, func, data);
+}
+
+void vdm_MarcLibSetProgress(vdm_MarcLib* p, vdm_LibFrameProgressFn func, void* data)
+{
+  vdm_LibFrameSetProgress(&p->frame, func, data);
+}
+
+void vdm_MarcLibInterrupt(vdm_MarcLib* p)
+{
+  vdm_LibFrameInterrupt(&p->frame);
+}
+
+}  // extern "C"
