@@ -564,9 +564,8 @@ void vdm_ANSLib_ElemSystems(vdm_ANSLib* lib, vis_ElemDat* elemdat, int* found)
       if (code <= 0) {
         vis_ElemSysSurfDirCosdv(el.shape, el.maxi, el.maxj, code, nullptr, 0.0, el.x, rs, m);
       } else if (cs) {
-        double f[kAnsMaxNodes] = {};
-        const double rst[3] = {rs[0], rs[1], 0.0};
-        vis_ShapeFuncdv(0, el.shape, el.maxi, el.maxj, 0, rst, f, nullptr);
+        double f[kAnsMaxNodes] = {}, df[3 * kAnsMaxNodes] = {};
+        vis_ShapeFuncSurfdv(0, el.shape, el.maxi, el.maxj, rs, f, df);
         double p[3] = {};
         for (int j = 0; j < el.nn; ++j)
           for (int d = 0; d < 3; ++d) p[d] += f[j] * el.x[3 * j + d];
@@ -640,9 +639,15 @@ void vdm_ANSLib_ElemThickness(vdm_ANSLib* lib)
       int flag = 0;
       if (p) vis_EPropValueFlag(static_cast<vis_EProp*>(p), 7, &flag);
       if (flag) {
-        double v = 0;
-        vis_EPropValueDouble(static_cast<vis_EProp*>(p), 7, &v);
-        for (int i = 0; i < corners; ++i) t[i] = v;
+        // The property's thickness may hold a value per corner: the first
+        // one is the section's total.
+        vis_EProp* ep = static_cast<vis_EProp*>(p);
+        int columns = 0, locations = 0, datatype = 0;
+        vis_EPropValueParams(ep, 7, &columns, &locations, &datatype);
+        std::vector<double> v(
+            size_t(columns > 0 ? columns : 1) * size_t(locations > 0 ? locations : 1), 0.0);
+        vis_EPropValueDouble(ep, 7, v.data());
+        for (int i = 0; i < corners; ++i) t[i] = v[0];
       }
     }
     // The corner values go to the corner nodes in the element's node
