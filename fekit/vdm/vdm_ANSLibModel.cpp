@@ -159,9 +159,14 @@ int AnsCdbCmblock(vdm_ANSLib* lib, vdm_ANSCard* card)
   vis_IdTranClear(set);
   vis_IdTranDef(set, 0);
   vis_IdTranSetName(set, name);
+  // A line that turns out not to belong to the block is read again as a
+  // command.
+  int64_t mark = 0;
+  vdm_ANSCardTell(card, &mark);
   vdm_ANSCardSetReadMode(card, 3);
   int status = 0;
   vdm_ANSCardRead(card, &status);
+  if (status != 3 && status != 4) vdm_ANSCardSeek(card, mark);
   if (count <= 0) return 0;
   int ncol = 0;
   int types[VDM_ANSCARD_MAXFORMAT], widths[VDM_ANSCARD_MAXFORMAT];
@@ -175,10 +180,14 @@ int AnsCdbCmblock(vdm_ANSLib* lib, vdm_ANSCard* card)
   int taken = 0;
   int code = 0;
   while (taken < count) {
+    vdm_ANSCardTell(card, &mark);
     vdm_ANSCardRead(card, &status);
     if (status == 5) code = SYS_ERROR_FORMAT;
     // A line that is no data line ends the block.
-    if (status != 2) break;
+    if (status != 2) {
+      if (status == 1) vdm_ANSCardSeek(card, mark);
+      break;
+    }
     for (int c = 0; c < ncol && taken < count; ++c, ++taken) members.Add(AnsCardInt(card, c));
   }
   AnsFillSet(set, group, name);
@@ -356,10 +365,11 @@ int vdm_ANSLib_ReadCdbComponents(vdm_ANSLib* lib)
   if (!card) return SYS_ERROR_MEMORY;
   int err = 0;
   vdm_ANSCardOpen(card, lib->searchpath, &err);
-  if (err == SYS_ERROR_FORMAT) vdm_ANSCardClose(card);
   if (err) {
+    // A file that is not text stays open in the reader.
+    if (err == SYS_ERROR_FORMAT) vdm_ANSCardClose(card);
     vdm_ANSCardEnd(card);
-    return SYS_ERROR_FILE;
+    return err;
   }
   if (!lib->nodesel) lib->nodesel = AnsGroup(lib, true);
   if (!lib->elemsel) lib->elemsel = AnsGroup(lib, false);

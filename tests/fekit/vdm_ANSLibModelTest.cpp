@@ -282,6 +282,11 @@ TEST(AnsLibModel, CompanionFileCommands)
        "/PREP7\nET,1,185\nNSEL,S,LOC,X,0\nNSEL,S,NODE,,101\nCM,O,NODE\n",
        0,
        {{'N', "O", {101}}}},
+      {"an empty block, then a block cut short by a command",
+       "CMBLOCK,Z,NODE,0\nNSEL,S,NODE,,101\nCM,S1,NODE\n"
+       "CMBLOCK,C,NODE,5\n(8i10)\n       102\nNSEL,A,NODE,,112\nCM,S2,NODE\n",
+       0,
+       {{'N', "Z", {}}, {'N', "S1", {101}}, {'N', "C", {102}}, {'N', "S2", {101, 112}}}},
       {"CMBLOCK without format line", "CMBLOCK,NA,NODE,3\n101,104\n", 12, {}},
       {"unknown selection type", "NSEL,XYZ,NODE,,101\n", 8, {}},
       {"unknown component", "NSEL,S,NODE,,NOSUCH\n", 8, {}},
@@ -314,6 +319,7 @@ TEST(AnsLibModel, CompanionFileCommands)
   AnsModelDriven d;
   kittest::ErrorRecorder rec;
   EXPECT_EQ(d.Open(dir.Write("model.rst", rst.Bytes()), dir.File("none.cdb")), 6);
+  EXPECT_EQ(rec.Last().message, "CDB filename= " + dir.File("none.cdb"));
 }
 
 // The fixture's result file with components, real constants, sections and
@@ -335,8 +341,15 @@ TEST(AnsLibModel, FixtureModelTables)
     EXPECT_EQ(d.Numbers(true, "NODES_A"), (std::vector<int>{101, 102, 103, 104, 112}));
     EXPECT_EQ(d.Numbers(false, "ELEMS"), std::vector<int>{9});
     EXPECT_EQ(d.Numbers(false, "LONG"), std::vector<int>{-1});
-    EXPECT_GE(d.DatasetIndex("SET.NODE.T:1"), 0);
+    // The set datasets read back the members as indices.
+    const int idx = d.DatasetIndex("SET.NODE.T:1");
+    ASSERT_GE(idx, 0);
+    std::vector<int> values(16, -1);
+    vdm_DataFunReadDataset(d.df, idx, values.data());
+    values.resize(5);
+    EXPECT_EQ(values, (std::vector<int>{1, 2, 3, 4, 12}));
     EXPECT_GE(d.DatasetIndex("SET.ELEM.T:1"), 0);
+    EXPECT_LT(d.DatasetIndex("SET.ELEM.T:2"), 0);
   }
   {
     // SHELL181 with real constants 2, 0, 0, 0: thickness 2 at every corner;
