@@ -41,7 +41,7 @@ struct AnsRstModel {
   bool geo20 = false;            // a 20-word geometry header whatever the release
   bool encoded = false;          // the forms of release 20.1 and later
   bool csys = false;
-  int csysType = 1;                                    // of system 11
+  int csysType = 1;                                              // of system 11
   std::vector<double> csysMatrix = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // rows: its axes
   int ndof = 3;
   int unitsCode = 0;
