@@ -292,6 +292,9 @@ void vdm_ANSLib_WordsToText(const int32_t* words, int nwords, int swap, char* ou
  * encodings expanded, into lib->hdr (grown as needed); *n the values read.
  * 0 when read. */
 int vdm_ANSLib_ReadInts(vdm_ANSLib* lib, const int32_t* pos, const int32_t* rel, int* n);
+/* A whole number stored as a real; 0 for one no int holds (or not a
+ * number). */
+int vdm_ANSLib_RealToInt(double v);
 /* The same for a real record into lib->dbl. */
 int vdm_ANSLib_ReadReals(vdm_ANSLib* lib, const int32_t* pos, const int32_t* rel, int* n);
 /* The model's named sets, properties and element data: made empty (and

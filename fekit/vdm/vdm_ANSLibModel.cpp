@@ -436,7 +436,7 @@ void vdm_ANSLib_ReadSections(vdm_ANSLib* lib, int count, const int32_t* position
     const int m = AnsReadDoubles(lib, index[size_t(s)], position);
     if (m < 6) continue;
     const double* v = lib->dbl;
-    const int number = int(v[0] >= -2147483648.0 && v[0] <= 2147483647.0 ? v[0] : 0);
+    const int number = vdm_ANSLib_RealToInt(v[0]);
     if (number <= 0 || v[1] != 2.0) continue;
     void* data = nullptr;
     vsy_HashTableLookup(lib->eprops, number, &data);
@@ -463,9 +463,9 @@ void vdm_ANSLib_ReadSections(vdm_ANSLib* lib, int count, const int32_t* position
     std::vector<int> mat(nk), ips(nk);
     for (int i = 0; i < k; ++i) {
       thick[size_t(i)] = v[4 * i + 30];
-      mat[size_t(i)] = int(v[4 * i + 31]);
+      mat[size_t(i)] = vdm_ANSLib_RealToInt(v[4 * i + 31]);
       angle[size_t(i)] = v[4 * i + 32];
-      ips[size_t(i)] = int(v[4 * i + 33]);
+      ips[size_t(i)] = vdm_ANSLib_RealToInt(v[4 * i + 33]);
     }
     vis_EPropSetValuei(ep, 89, 2);
     vis_EPropSetValuei(ep, 96, k);

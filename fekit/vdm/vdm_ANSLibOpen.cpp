@@ -103,12 +103,6 @@ int64_t AnsValueLimit(const vdm_ANSLib* lib)
   return words > kAnsBufferInitial ? words : kAnsBufferInitial;
 }
 
-// A whole number stored as a real; 0 for one no int holds (or not a number).
-int AnsRealToInt(double v)
-{
-  return v >= -2147483648.0 && v <= 2147483647.0 ? int(v) : 0;
-}
-
 double AnsFlush(double v)
 {
   const double a = std::fabs(v);
@@ -800,8 +794,8 @@ void AnsCoordSystems(vdm_ANSLib* lib)
           int nv = 0;
           if (vdm_ANSLib_ReadReals(lib, pos, base, &nv) != 0 || nv < 22) continue;
           const double* v = lib->dbl;
-          const int type = AnsRealToInt(v[20]);
-          const int number = AnsRealToInt(v[21]);
+          const int type = vdm_ANSLib_RealToInt(v[20]);
+          const int number = vdm_ANSLib_RealToInt(v[21]);
           // Types the kit has no system for are passed over.
           if (number == 0 || type < 0 || type > 3) continue;
           AnsAddCoordSys(lib, number, kKitTypes[type], &v[9], v);
@@ -851,7 +845,7 @@ bool AnsNodeLocations(vdm_ANSLib* lib, vis_Connect* c)
       if (vdm_ANSLib_ReadReals(lib, here, nullptr, &got) != 0) return false;
       for (int i = 0; i < 7 && i < got; ++i) v[i] = lib->dbl[i];
     }
-    const int id = AnsRealToInt(v[0]);
+    const int id = vdm_ANSLib_RealToInt(v[0]);
     vis_IdTranSetId(lib->nodeids, n, id);
     vis_ConnectSetNodeAssoc(c, VIS_USERID, n, id);
     vis_ConnectSetCoordsdv(c, n, &v[1]);
@@ -910,6 +904,11 @@ bool AnsElements(vdm_ANSLib* lib, vis_Connect* c)
 }  // namespace
 
 extern "C" {
+
+int vdm_ANSLib_RealToInt(double v)
+{
+  return v >= -2147483648.0 && v <= 2147483647.0 ? int(v) : 0;
+}
 
 int vdm_ANSLib_ReadInts(vdm_ANSLib* lib, const int32_t* pos, const int32_t* rel, int* n)
 {
