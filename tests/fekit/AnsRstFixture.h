@@ -62,6 +62,7 @@ struct AnsRstModel {
   // their values; the index as the release lays it out, or matWords long.
   std::vector<std::vector<std::pair<int, double>>> materials;
   int matWords = 0;
+  int matValues = 101;  // values of each property record (its value is the last)
 };
 
 class AnsRst {
@@ -320,8 +321,8 @@ class AnsRst {
       matIdx = Ints(Words(size_t(words), 0));
       for (int s = 0; s < nm; ++s)
         for (const auto& pv : m_m.materials[size_t(s)]) {
-          std::vector<double> rec(101, 0.0);
-          rec[100] = pv.second;
+          std::vector<double> rec(size_t(m_m.matValues), 0.0);
+          rec.back() = pv.second;
           const int at = old ? s * 158 + pv.first - 1 : s * 159 + 3 + pv.first;
           const int32_t ptr = int32_t(Doubles(rec) - matIdx);
           if (at < words) PatchData(matIdx, at, ptr);

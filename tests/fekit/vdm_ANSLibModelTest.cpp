@@ -401,18 +401,23 @@ TEST(AnsLibModel, FixtureModelTables)
   }
   // Materials: EX and EY orthotropic, EX alone isotropic, of both index
   // lengths; an index of the other release's length gives none.
+  // Property records of fewer than 101 values hold no value: none either.
   struct MatCase {
     const char* release;
     int words;
+    int values;
     size_t expected;
-  } mats[] = {{"14.5", 0, 2}, {"15.0", 0, 2}, {"15.0", 2 * 158 + 2, 0}};
+  } mats[] = {
+      {"14.5", 0, 101, 2}, {"15.0", 0, 101, 2}, {"15.0", 2 * 158 + 2, 101, 0}, {"15.0", 0, 100, 0}};
   for (const MatCase& mc : mats) {
-    SCOPED_TRACE(std::string(mc.release) + " " + std::to_string(mc.words));
+    SCOPED_TRACE(std::string(mc.release) + " " + std::to_string(mc.words) + " " +
+                 std::to_string(mc.values));
     AnsRstModel m;
     m.release = mc.release;
     m.materials = {{{1, 100.0}, {2, 50.0}, {4, 0.25}, {13, 7.8}},
                    {{1, 200.0}, {4, 0.3}, {7, 80.0}}};
     m.matWords = mc.words;
+    m.matValues = mc.values;
     TempDir dir;
     AnsModelDriven d;
     ASSERT_EQ(d.Open(dir.Write("m.rst", AnsRst(m).Bytes())), 0);
