@@ -3,6 +3,7 @@
 // CP).
 #include "vdm/vdm_ANSFil.h"
 #include "vdm/vdm_ANSFil_p.h"
+#include "vdm/vdm_ANSSelect.h"
 
 #include "vdm/vdm_LibFrame_p.h"
 #include "vis/vis_Group.h"
@@ -230,7 +231,7 @@ vis_Group* vdm_ANSFilCommandNodes(vdm_ANSFil* lib, const char* f1, int first, in
     if (all && members == 0) vis_GroupAll(lib->nodeSelection);
     vis_GroupBoolean(g, 1, lib->nodeSelection);
   } else {
-    vdm_ANSFilAddRange(g, lib->nodeIds, n, first, last, step);
+    vdm_ANSSelectRange(g, lib->nodeIds, n, first, last, step);
   }
   if (vis_GroupError(g)) {
     vis_GroupEnd(g);

@@ -2,6 +2,7 @@
 // numbers) and the node and element selections NSEL and ESEL.
 #include "vdm/vdm_ANSFil.h"
 #include "vdm/vdm_ANSFil_p.h"
+#include "vdm/vdm_ANSSelect.h"
 
 #include "vdm/vdm_LibFrame_p.h"
 #include "vis/vis_Connect.h"
@@ -48,25 +49,6 @@ int AnsSetsCount(vdm_ANSFil* lib, int enttype)
 }
 
 }  // namespace
-
-void vdm_ANSFilAddRange(vis_Group* group, vis_IdTran* ids, int count, long long first,
-                        long long last, long long step)
-{
-  if (step <= 0 || last < first) return;
-  if ((last - first) / step < count) {
-    for (long long n = first; n <= last; n += step) {
-      int index = 0;
-      vis_IdTranIndex(ids, int(n), &index);
-      if (index > 0 && index <= count) vis_GroupSetIndex(group, index, 1);
-    }
-    return;
-  }
-  for (int i = 1; i <= count; ++i) {
-    int id = 0;
-    vis_IdTranGetId(ids, i, &id);
-    if (id >= first && id <= last && (id - first) % step == 0) vis_GroupSetIndex(group, i, 1);
-  }
-}
 
 namespace {
 
@@ -168,10 +150,10 @@ void vdm_ANSFilComponentBlock(vdm_ANSFil* lib)
     for (int c = 0; c < ncol && taken < count; ++c, ++taken) {
       const int item = vdm_ANSFilFieldInt(lib, c);
       if (item > 0) {
-        vdm_ANSFilAddRange(group, ids, total, item, item, 1);
+        vdm_ANSSelectRange(group, ids, total, item, item, 1);
         from = item;
       } else {
-        if (from > 0) vdm_ANSFilAddRange(group, ids, total, from + 1, -(long long)item, 1);
+        if (from > 0) vdm_ANSSelectRange(group, ids, total, from + 1, -(long long)item, 1);
         from = 0;
       }
     }
@@ -194,77 +176,38 @@ void vdm_ANSFilSelect(vdm_ANSFil* lib, vis_Group* group, vis_IdTran* ids, int en
   char type[VDM_ANSCARD_FIELDTEXT], item[VDM_ANSCARD_FIELDTEXT], comp[VDM_ANSCARD_FIELDTEXT];
   vdm_ANSCardText(lib->cards, 1, type);
   vdm_ANSCardText(lib->cards, 2, item);
-  if (!item[0]) std::snprintf(item, sizeof item, "%s", enttype == 1 ? "NODE" : "ELEM");
-  const int first = vdm_ANSFilFieldInt(lib, 4);
+  vdm_ANSSelectCmd cmd{};
+  cmd.type = type;
+  cmd.item = item;
+  cmd.first = vdm_ANSFilFieldInt(lib, 4);
   comp[0] = '\0';
-  if (first == 0) vdm_ANSCardText(lib->cards, 4, comp);
-  int last = vdm_ANSFilFieldInt(lib, 5);
-  int step = vdm_ANSFilFieldInt(lib, 6);
-  if (last == 0) last = first;
-  if (step == 0) step = 1;
+  if (cmd.first == 0) vdm_ANSCardText(lib->cards, 4, comp);
+  cmd.comp = comp;
+  cmd.last = vdm_ANSFilFieldInt(lib, 5);
+  cmd.step = vdm_ANSFilFieldInt(lib, 6);
   if (!vdm_ANSFilFitGroup(lib, group, total, enttype)) return;
-  const bool change = std::strcmp(type, "S") == 0 || std::strcmp(type, "R") == 0 ||
-                      std::strcmp(type, "A") == 0 || std::strcmp(type, "U") == 0;
-  if (!change) {
-    if (std::strcmp(type, "ALL") == 0) {
-      vis_GroupAll(group);
-    } else if (std::strcmp(type, "NONE") == 0) {
-      vis_GroupClear(group);
-    } else if (std::strncmp(type, "INVE", 4) == 0) {
-      // The complement over every entity, as the command means.
-      vis_GroupComplement(group);
-    } else if (std::strcmp(type, "STAT") != 0) {
+  auto find = [](void* data, int nodes, const char* name) {
+    return AnsSetsComponent(static_cast<vdm_ANSFil*>(data), nodes != 0, name, false);
+  };
+  switch (vdm_ANSSelectApply(&cmd, group, ids, total, enttype, lib->frame.connect, find, lib)) {
+    case VDM_ANSSELECT_BADTYPE:
       std::snprintf(lib->badParameter, sizeof lib->badParameter, "%s", type);
       vdm_ANSFilKeywordError(lib, 2);
-    }
-    return;
-  }
-  const bool own = std::strcmp(item, enttype == 1 ? "NODE" : "ELEM") == 0;
-  const bool attr =
-      enttype == 4 && (std::strcmp(item, "MAT") == 0 || std::strcmp(item, "TYPE") == 0);
-  if (!own && !attr) {
-    std::snprintf(lib->badParameter, sizeof lib->badParameter, "%s", item);
-    vdm_ANSFilBadLine(lib, -8);
-    return;
-  }
-  vis_IdTran* named = nullptr;
-  if (own && first == 0) {
-    named = AnsSetsComponent(lib, enttype == 1, comp, false);
-    if (!named) {
+      break;
+    case VDM_ANSSELECT_BADITEM:
+      std::snprintf(lib->badParameter, sizeof lib->badParameter, "%s", item);
+      vdm_ANSFilBadLine(lib, -8);
+      break;
+    case VDM_ANSSELECT_NOCOMP:
       std::snprintf(lib->badParameter, sizeof lib->badParameter, "%s", comp);
       vdm_ANSFilBadLine(lib, -9);
-      return;
-    }
+      break;
+    case VDM_ANSSELECT_MEMORY:
+      vdm_ANSFilNoMemory(lib);
+      break;
+    default:
+      break;
   }
-  vis_Group* items = vis_GroupBegin();
-  if (!items) return vdm_ANSFilNoMemory(lib);
-  vis_GroupDef(items, total, enttype, 0);
-  if (named) {
-    // A component holds entity indices: they are taken as they stand.
-    int n = 0;
-    vis_IdTranInq(named, &n);
-    for (int i = 1; i <= n; ++i) {
-      int index = 0;
-      vis_IdTranGetId(named, i, &index);
-      if (index >= 1 && index <= total) vis_GroupSetIndex(items, index, 1);
-    }
-  } else if (own) {
-    vdm_ANSFilAddRange(items, ids, total, first, last, step);
-  } else {
-    const int assoc = std::strcmp(item, "MAT") == 0 ? 1 : 8;
-    for (int e = 1; e <= total; ++e) {
-      int v = 0;
-      vis_ConnectElemAssoc(lib->frame.connect, assoc, 1, &e, &v);
-      if (step > 0 && v >= first && v <= last && (int64_t(v) - first) % step == 0)
-        vis_GroupSetIndex(items, e, 1);
-    }
-  }
-  // S replaces, R keeps the selected ones among the items (reselect), A
-  // adds, U removes.
-  const int oper = type[0] == 'S' ? 1 : type[0] == 'R' ? 4 : type[0] == 'A' ? 2 : 3;
-  vis_GroupBoolean(group, oper, items);
-  if (vis_GroupError(items) || vis_GroupError(group)) vdm_ANSFilNoMemory(lib);
-  vis_GroupEnd(items);
 }
 
 }  // extern "C"

@@ -84,11 +84,6 @@ void vdm_ANSFilSetLayers(vis_EProp* prop, int n, const double* thick, const int*
 /* Sizes group for count entities of its type, keeping its members; false
  * (reported) when memory ran out. */
 bool vdm_ANSFilFitGroup(vdm_ANSFil* lib, vis_Group* group, int count, int enttype);
-/* Sets in group the entities numbered first, first + step, ... <= last (a
- * number without entity is passed over; a range wider than the model walks
- * the entities instead of the numbers). */
-void vdm_ANSFilAddRange(vis_Group* group, vis_IdTran* ids, int count, long long first,
-                        long long last, long long step);
 /* The nodes a command names by field 1 (text f1, number first) with its last
  * node and step (0 for first and 1): every selected node when first < 1
  * (all nodes for ALL while none is selected), else the numbers first to

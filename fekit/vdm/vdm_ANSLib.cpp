@@ -182,6 +182,7 @@ void vdm_ANSLibDestruct(vdm_ANSLib* lib)
     vsy_HashTableEnd(lib->csys);
     lib->csys = nullptr;
   }
+  vdm_ANSLib_EndModelTables(lib);
   vis_IdTran** ids[5] = {&lib->nodeids, &lib->elemids, &lib->nodlist, &lib->elmlist,
                          &lib->elemsect};
   for (vis_IdTran** t : ids) {

@@ -58,6 +58,8 @@ typedef struct vis_IdTran vis_IdTran;
 typedef struct vis_State vis_State;
 typedef struct vis_Units vis_Units;
 typedef struct vsy_HashTable vsy_HashTable;
+typedef struct vsy_Dictionary vsy_Dictionary;
+typedef struct vis_ElemDat vis_ElemDat;
 
 #define VDM_ANSLIB_FILETYPE 16
 #define VDM_ANSLIB_PATH 1028
@@ -160,6 +162,20 @@ struct vdm_ANSLib : vdm_FileLibraryClass {
   /* Companion input file and appended files. */
   int search = 0;
   char searchpath[VDM_ANSLIB_PATH] = {};
+  /* Named sets (entity indices) by number and by name, and the selections
+   * of the companion file. */
+  int numnodesets = 0, numelemsets = 0;
+  vsy_HashTable* nodesets = nullptr;
+  vsy_HashTable* elemsets = nullptr;
+  vsy_Dictionary* nodesetnames = nullptr;
+  vsy_Dictionary* elemsetnames = nullptr;
+  vis_Group* nodesel = nullptr;
+  vis_Group* elemsel = nullptr;
+  /* Element properties by section number, materials by number, element
+   * data by key (2 thickness, 28 element system vectors). */
+  vsy_HashTable* eprops = nullptr;
+  vsy_HashTable* mprops = nullptr;
+  vsy_HashTable* elemdats = nullptr;
 
   vdm_ANSLib();
   ~vdm_ANSLib();
@@ -276,8 +292,56 @@ void vdm_ANSLib_WordsToText(const int32_t* words, int nwords, int swap, char* ou
  * encodings expanded, into lib->hdr (grown as needed); *n the values read.
  * 0 when read. */
 int vdm_ANSLib_ReadInts(vdm_ANSLib* lib, const int32_t* pos, const int32_t* rel, int* n);
+/* A whole number stored as a real; 0 for one no int holds (or not a
+ * number). */
+int vdm_ANSLib_RealToInt(double v);
 /* The same for a real record into lib->dbl. */
 int vdm_ANSLib_ReadReals(vdm_ANSLib* lib, const int32_t* pos, const int32_t* rel, int* n);
+/* The model's named sets, properties and element data: made empty (and
+ * ended). */
+void vdm_ANSLib_ResetModelTables(vdm_ANSLib* lib);
+void vdm_ANSLib_EndModelTables(vdm_ANSLib* lib);
+/* count consecutive component records from position, each at most maxlen
+ * words: word 0 the kind (1 nodes, else elements), words 1-8 the name (cut
+ * at its first blank or NUL), then a compressed member list (a value v <= 0
+ * after a member p adds p+1 ... -v). Every set gets the next number of its
+ * kind and is entered under its name. Longer records, numbers the model
+ * does not know and backward ranges are passed over. Runs once the model's
+ * ids are known. */
+void vdm_ANSLib_ReadComponents(vdm_ANSLib* lib, int count, int maxlen, const int32_t* position);
+/* The companion input file at searchpath: CMBLOCK (a set of that name
+ * emptied and refilled from the listed numbers), CM (the current selection
+ * as a set; the name keeps its case), NSEL and ESEL (vdm_ANSSelect.h);
+ * other commands are passed over. 0, or 6 when the file cannot be opened,
+ * 12 for a line the reader refuses or a CMBLOCK without format line, 8 for
+ * a selection it cannot apply (unknown type, unknown component, no
+ * entities). */
+int vdm_ANSLib_ReadCdbComponents(vdm_ANSLib* lib);
+/* "Master elements" (odd indices), "Duplicate elements" (even), "Master
+ * nodes" (the first half) and "Duplicate nodes" (the rest). */
+void vdm_ANSLib_DefMasterDuplicate(vdm_ANSLib* lib);
+/* count SEC records through the index at position (entries relative to
+ * it): shell sections (type 2) become element properties of type 2 with
+ * the total thickness (7) and, when layered, 89, 96-100; the layer count is
+ * bounded by what the record holds. Other types are passed over. */
+void vdm_ANSLib_ReadSections(vdm_ANSLib* lib, int count, const int32_t* position);
+/* The material index at position for count materials (158 pointers per
+ * material below 15.0, a five-word head and at least 159 from 15.0 on;
+ * another length reads none), properties 1-13 from value 100 of their
+ * records (shorter records are passed over): with EX a material s + 1,
+ * orthotropic (type 2) with EY or EZ, else isotropic (type 0); density as
+ * value 0. */
+void vdm_ANSLib_ReadMaterials(vdm_ANSLib* lib, int count, const int32_t* position);
+/* Per shell and membrane node the rotation vector (degrees) of its result
+ * system: the routine's default rule (element system code <= 0), or for a
+ * system number the frame whose y is the normal times the system's first
+ * axis (its second when they are parallel), which also makes the element's
+ * system code -19 and found 1. */
+void vdm_ANSLib_ElemSystems(vdm_ANSLib* lib, vis_ElemDat* elemdat, int* found);
+/* Element data key 2: per shell and membrane node the thickness from its
+ * real-constant set (the first corner's value where a corner gives 0), else
+ * from the section property of that number; mid-sides filled. */
+void vdm_ANSLib_ElemThickness(vdm_ANSLib* lib);
 /* The interrupt check: the callback, then 1 (cleared) when an abort was
  * asked. */
 int vdm_ANSLibCheckInterrupt(vdm_ANSLib* lib);

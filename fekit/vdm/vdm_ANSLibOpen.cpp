@@ -11,6 +11,8 @@
 #include "vdm/vdm_ModelRead.h"
 #include "vdm/vdm_ModelTables.h"
 #include "vdm/vdm_SetData.h"
+#include "vdm/vdm_PropData.h"
+#include "vis/vis_ElemDat.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_GProp.h"
@@ -99,12 +101,6 @@ int64_t AnsValueLimit(const vdm_ANSLib* lib)
 {
   const int64_t words = lib->filebytes / 4;
   return words > kAnsBufferInitial ? words : kAnsBufferInitial;
-}
-
-// A whole number stored as a real; 0 for one no int holds (or not a number).
-int AnsRealToInt(double v)
-{
-  return v >= -2147483648.0 && v <= 2147483647.0 ? int(v) : 0;
 }
 
 double AnsFlush(double v)
@@ -515,6 +511,7 @@ void AnsResetModel(vdm_ANSLib* lib)
   lib->maxety = lib->maxrl = lib->maxcsy = 0;
   lib->frame.numnode = lib->frame.numelem = 0;
   lib->numdof = 0;
+  vdm_ANSLib_ResetModelTables(lib);
 }
 
 bool AnsHeaders(vdm_ANSLib* lib)
@@ -797,8 +794,8 @@ void AnsCoordSystems(vdm_ANSLib* lib)
           int nv = 0;
           if (vdm_ANSLib_ReadReals(lib, pos, base, &nv) != 0 || nv < 22) continue;
           const double* v = lib->dbl;
-          const int type = AnsRealToInt(v[20]);
-          const int number = AnsRealToInt(v[21]);
+          const int type = vdm_ANSLib_RealToInt(v[20]);
+          const int number = vdm_ANSLib_RealToInt(v[21]);
           // Types the kit has no system for are passed over.
           if (number == 0 || type < 0 || type > 3) continue;
           AnsAddCoordSys(lib, number, kKitTypes[type], &v[9], v);
@@ -848,7 +845,7 @@ bool AnsNodeLocations(vdm_ANSLib* lib, vis_Connect* c)
       if (vdm_ANSLib_ReadReals(lib, here, nullptr, &got) != 0) return false;
       for (int i = 0; i < 7 && i < got; ++i) v[i] = lib->dbl[i];
     }
-    const int id = AnsRealToInt(v[0]);
+    const int id = vdm_ANSLib_RealToInt(v[0]);
     vis_IdTranSetId(lib->nodeids, n, id);
     vis_ConnectSetNodeAssoc(c, VIS_USERID, n, id);
     vis_ConnectSetCoordsdv(c, n, &v[1]);
@@ -907,6 +904,11 @@ bool AnsElements(vdm_ANSLib* lib, vis_Connect* c)
 }  // namespace
 
 extern "C" {
+
+int vdm_ANSLib_RealToInt(double v)
+{
+  return v >= -2147483648.0 && v <= 2147483647.0 ? int(v) : 0;
+}
 
 int vdm_ANSLib_ReadInts(vdm_ANSLib* lib, const int32_t* pos, const int32_t* rel, int* n)
 {
@@ -998,10 +1000,36 @@ void vdm_ANSLib_OpenRST(vdm_ANSLib* lib)
   AnsRecid(lib, "EID");
   if (vdm_ANSLibCheckInterrupt(lib)) return;
   if (!AnsElements(lib, c)) return;
-  int st = 0;
   const int32_t zero[2] = {0, 0};
   vdm_ANSLibioSetBases(lib->io, zero, zero);
-  (void)st;
+  // Component members are node and element numbers: read once both id
+  // tables are known, so each becomes an index (unknown ones passed over).
+  if (lib->release >= 182 && lib->compwords[0] != 0) {
+    if (vdm_ANSLibCheckInterrupt(lib)) return;
+    vdm_ANSLib_ReadComponents(lib, lib->compwords[0], lib->compwords[1], lib->comppair);
+  }
+  // Their index records stand relative to their own positions, as in every
+  // real file.
+  if (lib->numsect > 0 && (lib->secpair[0] || lib->secpair[1])) {
+    AnsRecid(lib, "SEC");
+    if (vdm_ANSLibCheckInterrupt(lib)) return;
+    vdm_ANSLib_ReadSections(lib, lib->numsect, lib->secpair);
+  }
+  if (lib->nummat > 0 && (lib->matpair[0] || lib->matpair[1])) {
+    AnsRecid(lib, "MAT");
+    if (vdm_ANSLibCheckInterrupt(lib)) return;
+    vdm_ANSLib_ReadMaterials(lib, lib->nummat, lib->matpair);
+  }
+  if (lib->search) {
+    const int code = vdm_ANSLib_ReadCdbComponents(lib);
+    if (code) {
+      char text[VDM_ANSLIB_PATH + 32];
+      std::snprintf(text, sizeof text, "CDB filename= %s", lib->searchpath);
+      AnsFail(lib, code, text);
+      return;
+    }
+  }
+  if (lib->cycsectors > 1 && lib->word56 == 0) vdm_ANSLib_DefMasterDuplicate(lib);
   // Node numbers to node indices.
   int badelem = 0, badnode = 0;
   vis_ConnectNodeIdsToIndices(c, lib->nodeids, &badelem, &badnode);
@@ -1013,12 +1041,30 @@ void vdm_ANSLib_OpenRST(vdm_ANSLib* lib)
   vis_ConnectMaxElemNode(c, &lib->maxelemnode);
   vis_ConnectLngElemNode(c, &lib->lenelemnode);
   int elemflags = 1 | 0x10 | 0x400;
+  if (lib->numshell) {
+    vis_ElemDat* ers = vis_ElemDatBegin();
+    int found = 0;
+    if (ers) {
+      vis_ElemDatPre(ers, 4);
+      vis_ElemDatDef(ers, lib->frame.numelem, SYS_ELEM, SYS_NODE, 1);
+      vis_ElemDatSetObject(ers, VIS_GRIDFUN, lib->gridfun);
+      vdm_ANSLib_ElemSystems(lib, ers, &found);
+      if (found) vsy_HashTableInsert(lib->elemdats, 28, ers);
+      if (!found || vsy_HashTableError(lib->elemdats)) vis_ElemDatEnd(ers);
+      if (found) elemflags |= 2;
+    }
+    vdm_ANSLib_ElemThickness(lib);
+  }
   if (lib->elemdim == 2) elemflags |= 0x20;
   if (lib->numshell) elemflags |= 0x800;
   if (lib->hasorient) elemflags |= 0x1000;
   vdm_LibraryDefConnect(c, lib->library, lib->dblcoords ? 17 : 1, elemflags);
+  if (lib->numelemsets) vdm_LibraryDefSets(lib->elemsets, lib->library, 1019);
+  if (lib->numnodesets) vdm_LibraryDefSets(lib->nodesets, lib->library, 1021);
   vdm_LibraryDefGProp(lib->gprop, lib->library);
   if (lib->units) vdm_LibraryDefUnits(lib->units, lib->library);
+  vdm_LibraryDefMProp(lib->library, lib->mprops);
+  vdm_LibraryDefEProp(lib->library, lib->eprops);
   vdm_LibraryGetNumDatasets(lib->library, &lib->numdataset);
   f->phase = 2;
   if (vdm_ANSLibCheckInterrupt(lib)) return;
@@ -1062,8 +1108,23 @@ void vdm_ANSLib_ReadDataset(vdm_ANSLib* lib, int idst, int ncols, const int* col
   objects.csys = lib->csys;
   objects.gprop = lib->gprop;
   objects.units = lib->units;
+  objects.elemsets = lib->elemsets;
+  objects.nodesets = lib->nodesets;
+  objects.mprop = lib->mprops;
+  objects.eprop = lib->eprops;
   int handled = 0;
-  vdm_ReadModelDataset(&objects, kind, 0, lib->dblcoords ? 1 : 0, data, &handled);
+  if (kind == 1018 || kind == 1050) {
+    // Element system vectors (floats) and node thicknesses (doubles) from
+    // the element data they were derived into.
+    vdm_DatasetDataInit(data, lrec, type, 0);
+    const int key = kind == 1018 ? 28 : 2;
+    vdm_GatherElemDat(lib->elemdats, key, type == 4 ? 1 : 0, static_cast<float*>(data),
+                      static_cast<double*>(data));
+    return;
+  }
+  int id1 = 0, id2 = 0, id3 = 0;
+  vdm_DatasetGetNameIds(ds, &id1, &id2, &id3);
+  vdm_ReadModelDataset(&objects, kind, id1, lib->dblcoords ? 1 : 0, data, &handled);
   if (!handled) vdm_DatasetDataInit(data, lrec, type, lib->frame.mode1 && kind < 0);
 }
 

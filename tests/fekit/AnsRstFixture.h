@@ -7,7 +7,10 @@
 // type as an item list, the node locations with value masks and the element
 // records as masked 16-bit integers, as the solver does. Result sets
 // follow the model: each a solution header, its value and a nodal solution
-// of every DOF (Value()), for all nodes or for a listed few.
+// of every DOF (Value()), for all nodes or for a listed few. The model may
+// also carry component records, real-constant sets, section and material
+// records, and may make its two elements 4-node shells on the z = 0 face
+// (nodes 101, 102, 105, 104 and 102, 103, 106, 105).
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +28,12 @@ struct AnsRstSet {
   const char* title = "set title";
 };
 
+struct AnsRstComp {
+  int kind = 1;  // 1 nodes, else elements
+  std::string name;
+  std::vector<int32_t> members;  // a compressed list as the file holds it
+};
+
 struct AnsRstModel {
   bool wordForm = true;
   bool bigEndian = false;
@@ -32,6 +41,8 @@ struct AnsRstModel {
   bool geo20 = false;            // a 20-word geometry header whatever the release
   bool encoded = false;          // the forms of release 20.1 and later
   bool csys = false;
+  int csysType = 1;                                              // of system 11
+  std::vector<double> csysMatrix = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // rows: its axes
   int ndof = 3;
   int unitsCode = 0;
   const char* title = "fixture title";
@@ -40,6 +51,18 @@ struct AnsRstModel {
   int cyclicSectors = 0;
   int harmonic = 0;
   std::vector<AnsRstSet> sets;
+  std::vector<AnsRstComp> comps;              // from release 18.2
+  int compMaxLen = 0;                         // 0: the longest record written
+  int routine = 185;                          // 181: the elements are 4-node shells
+  int realSet = 0;                            // element word 2
+  int elemCsys = 0;                           // element word 4
+  std::vector<std::vector<double>> reals;     // real-constant sets 1, 2, ...
+  std::vector<std::vector<double>> sections;  // SEC records (from 13.0)
+  // Materials (from 13.0): per material its property numbers 1..13 with
+  // their values; the index as the release lays it out, or matWords long.
+  std::vector<std::vector<std::pair<int, double>>> materials;
+  int matWords = 0;
+  int matValues = 101;  // values of each property record (its value is the last)
 };
 
 class AnsRst {
@@ -225,23 +248,25 @@ class AnsRst {
     const int64_t etyIdx = Ints({0});
     Words ety(200, 0);
     ety[0] = 1;
-    ety[1] = 185;
+    const bool shell = m_m.routine == 181;
+    const int per = shell ? 4 : 8;
+    ety[1] = m_m.routine;
     ety[33] = 7;
-    ety[60] = 8;
-    ety[61] = 8;
-    ety[62] = 8;
-    ety[93] = 8;
+    ety[60] = per;
+    ety[61] = per;
+    ety[62] = per;
+    ety[93] = per;
     const int64_t etyAt = m_m.encoded ? ItemInts(ety) : Ints(ety);
     PatchData(etyIdx, 0, relTo(etyIdx, etyAt));
     int64_t csyIdx = 0;
     if (m_m.csys) {
       csyIdx = Ints({0});
       std::vector<double> cs(24, 0.0);
-      cs[0] = cs[4] = cs[8] = 1;
+      for (int i = 0; i < 9; ++i) cs[size_t(i)] = m_m.csysMatrix[size_t(i)];
       cs[9] = 1;
       cs[10] = 2;
       cs[11] = 3;
-      cs[20] = 1;
+      cs[20] = m_m.csysType;
       cs[21] = 11;
       const int64_t csAt = Doubles(cs);
       PatchData(csyIdx, 0, relTo(csyIdx, csAt));
@@ -266,14 +291,53 @@ class AnsRst {
       Words rec(18, 0);
       rec[0] = 3;
       rec[1] = 1;
+      rec[2] = m_m.realSet;
+      rec[4] = m_m.elemCsys;
       if (r <= 54)
         rec[3] = elm[size_t(e)];
       else
         rec[8] = elm[size_t(e)];
       const std::vector<int> nodes = ElementNodes(e);
-      for (int k = 0; k < 8; ++k) rec[size_t(10 + k)] = nodes[size_t(k)];
+      for (int k = 0; k < per; ++k) rec[size_t(10 + k)] = nodes[size_t(k)];
       const int64_t at = m_m.encoded ? MaskedShorts(rec) : Ints(rec);
       PatchData(eidIdx, pairs ? 2 * e : e, relTo(eidIdx, at));
+    }
+    // Real constants, sections, materials and components.
+    int64_t relIdx = 0, secIdx = 0, matIdx = 0, compAt = 0;
+    if (!m_m.reals.empty()) {
+      relIdx = Ints(Words(m_m.reals.size(), 0));
+      for (size_t i = 0; i < m_m.reals.size(); ++i)
+        PatchData(relIdx, int(i), relTo(relIdx, Doubles(m_m.reals[i])));
+    }
+    if (!m_m.sections.empty()) {
+      secIdx = Ints(Words(m_m.sections.size(), 0));
+      for (size_t i = 0; i < m_m.sections.size(); ++i)
+        PatchData(secIdx, int(i), int32_t(Doubles(m_m.sections[i]) - secIdx));
+    }
+    if (!m_m.materials.empty()) {
+      const int nm = int(m_m.materials.size());
+      const bool old = r < 150;
+      const int words = m_m.matWords ? m_m.matWords : old ? nm * 158 + 2 : nm * 159 + 5;
+      matIdx = Ints(Words(size_t(words), 0));
+      for (int s = 0; s < nm; ++s)
+        for (const auto& pv : m_m.materials[size_t(s)]) {
+          std::vector<double> rec(size_t(m_m.matValues), 0.0);
+          rec.back() = pv.second;
+          const int at = old ? s * 158 + pv.first - 1 : s * 159 + 3 + pv.first;
+          const int32_t ptr = int32_t(Doubles(rec) - matIdx);
+          if (at < words) PatchData(matIdx, at, ptr);
+        }
+    }
+    int compMax = 0;
+    for (size_t i = 0; i < m_m.comps.size(); ++i) {
+      const AnsRstComp& c = m_m.comps[i];
+      Words w(9, 0);
+      w[0] = c.kind;
+      Text(w, 1, 8, c.name.c_str());
+      w.insert(w.end(), c.members.begin(), c.members.end());
+      if (int(w.size()) > compMax) compMax = int(w.size());
+      const int64_t at = Ints(w);
+      if (i == 0) compAt = at;
     }
     // Result sets: positions inside a set are relative to it.
     const int hwords = r >= 86 ? 200 : 100;
@@ -319,13 +383,25 @@ class AnsRst {
     PatchData(geoAt, 4, ne);
     PatchData(geoAt, 5, m_m.csys ? 1 : 0);
     PatchData(geoAt, 18, 200);
+    PatchData(geoAt, 2, int32_t(m_m.reals.size()));
+    if (gw == 80) {
+      PatchData(geoAt, 11, int32_t(m_m.sections.size()));
+      PatchData(geoAt, 13, int32_t(m_m.materials.size()));
+      PatchData(geoAt, 32, int32_t(secIdx));
+      PatchData(geoAt, 34, int32_t(matIdx));
+      PatchData(geoAt, 48, int32_t(m_m.comps.size()));
+      PatchData(geoAt, 49, m_m.compMaxLen ? m_m.compMaxLen : compMax);
+      PatchData(geoAt, 50, int32_t(compAt));
+    }
     if (pairs) {
       PatchData(geoAt, 20, int32_t(etyIdx));
+      PatchData(geoAt, 22, int32_t(relIdx));
       PatchData(geoAt, 24, int32_t(csyIdx));
       PatchData(geoAt, 26, int32_t(locAt));
       PatchData(geoAt, 28, int32_t(eidIdx));
     } else {
       PatchData(geoAt, 6, int32_t(etyIdx));
+      PatchData(geoAt, 7, int32_t(relIdx));
       PatchData(geoAt, 8, int32_t(locAt));
       PatchData(geoAt, 9, int32_t(csyIdx));
       PatchData(geoAt, 10, int32_t(eidIdx));

@@ -71,7 +71,8 @@ struct AnsSetsDriven {
       AnsSetsDataset d;
       d.index = i;
       vdm_DataFunInqDataset(df, i, name, &d.lrec, &d.nrow, &d.ncol, &d.type);
-      if (std::strchr(name, ':')) out[name] = d;
+      // Result datasets; the model tables (".T:") are numbered too.
+      if (std::strchr(name, ':') && !std::strstr(name, ".T:")) out[name] = d;
     }
     return out;
   }

@@ -517,9 +517,24 @@ TEST(AnsLib, TruncatedCopiesFailCleanly)
   old.release = " 8.1";
   old.wordForm = false;
   old.bigEndian = true;
+  // Components, real constants, sections, materials and shells with an
+  // element system.
+  AnsRstModel tables;
+  tables.release = "18.2";
+  tables.csys = true;
+  tables.routine = 181;
+  tables.elemCsys = 11;
+  tables.realSet = 1;
+  tables.reals = {{2, 0, 0, 0}};
+  tables.comps = {{1, "NODES", {101, -104}}, {2, "ELEMS", {7, 9}}};
+  std::vector<double> section(38, 0.0);
+  section[0] = 3, section[1] = 2, section[4] = 0.6, section[5] = 2;
+  tables.sections = {section};
+  tables.materials = {{{1, 100.0}, {2, 50.0}, {13, 7.8}}};
   images.push_back(AnsRst(enc).Bytes());
   images.push_back(AnsRst(old).Bytes());
-  for (const char* f : {"link1.rst", "hex_201.rst", "file.rth"})
+  images.push_back(AnsRst(tables).Bytes());
+  for (const char* f : {"link1.rst", "hex_201.rst", "file.rth", "shell63_beam4.rst"})
     images.push_back(AnsLibBytes(AnsLibRealDir() + f));
   ErrorRecorder rec;
   for (const std::string& whole : images) {

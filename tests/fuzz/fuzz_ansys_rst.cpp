@@ -1,19 +1,37 @@
 // ANSYS result files of arbitrary bytes: opened through the library's
 // operation table, every declared dataset read whole and for its first and
-// last entity, closed and ended.
+// last entity, closed and ended. Bytes after a line "@@CDB@@" are the
+// companion input file read beside the result file.
 #include "vdm/vdm_ANSLib.h"
 
 #include "FuzzFile.h"
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   const std::string path = fuzz::ScratchFile("ansrst") + ".rst";
-  if (!fuzz::WriteScratch(path, data, size)) return 0;
+  const std::string cdb = fuzz::ScratchFile("ansrst") + ".cdb";
+  static const char kMarker[] = "\n@@CDB@@\n";
+  const size_t mlen = sizeof kMarker - 1;
+  size_t rst = size;
+  for (size_t i = 0; i + mlen <= size; ++i)
+    if (std::memcmp(data + i, kMarker, mlen) == 0) {
+      rst = i;
+      break;
+    }
+  if (!fuzz::WriteScratch(path, data, rst)) return 0;
+  const bool companion = rst < size;
+  if (companion && !fuzz::WriteScratch(cdb, data + rst + mlen, size - rst - mlen)) return 0;
   vdm_ANSLib* lib = vdm_ANSLibBegin();
   vdm_DataFun* df = vdm_DataFunBegin();
   vdm_ANSLibDataFun(lib, df);
+  if (companion) {
+    vdm_ANSLibSetSearch(lib, 1);
+    vdm_ANSLibSetSearchPath(lib, 1, cdb.c_str());
+  }
   vdm_ANSLibSetFlags(lib, size % 2 ? 0x10 : 0);
   vdm_DataFunOpen(df, 0, path.c_str(), VDM_ANSLIB_FILETYPE);
   if (vdm_DataFunError(df) == 0 || lib->frame.open) {
@@ -41,5 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   vdm_DataFunEnd(df);
   vdm_ANSLibEnd(lib);
   std::remove(path.c_str());
+  if (companion) std::remove(cdb.c_str());
   return 0;
 }
