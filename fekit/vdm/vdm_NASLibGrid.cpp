@@ -309,7 +309,10 @@ void vdm_NASLibScanGridTable(vdm_NASLib* lib, const char* name, int* error)
       for (int part = 0; part < (cplx ? 2 : 1); ++part) {
         const int partcplx = cplx ? cplx + 2 * part : 0;
         vdm_Dataset* ds = nullptr;
-        vdm_DatasetDefNodeResult(0, root, ncomp, comps, nullptr, 0, partcplx, 0, 0, nvalues,
+        // Grids with an output system give their vectors in that system:
+        // the node link lets the data model turn them into basic axes.
+        const int cidlink = lib->nodesys && (nvalues == 3 || nvalues == 6);
+        vdm_DatasetDefNodeResult(0, root, ncomp, comps, nullptr, 0, partcplx, 0, cidlink, nvalues,
                                  lib->frame.numnode, id1, step, part ? firstnumber : 0, &ds);
         vdm_NASDataLoc* loc = vdm_NASDataLocBegin();
         if (!ds || !loc) {

@@ -106,6 +106,10 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
   else if ((kind == -2 || kind == -6) && type == 2 && user)
     vdm_NASLibReadElemScalars(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
                               static_cast<float*>(data));
+  else if ((kind == -38 || kind == -41) && (type == 1 || type == 2) && user)
+    vdm_NASLibReadEigenTable(lib, static_cast<vdm_NASDataLoc*>(user), lrec, type, data);
+  else if (kind == -35 && (type == 4 || type == 7) && user)
+    vdm_NASLibReadModalMatrix(lib, static_cast<vdm_NASDataLoc*>(user), lrec, data);
   else if (kind == 5105 && type == 1) {
     // The element section codes, one per element.
     int* codes = static_cast<int*>(data);
