@@ -21,6 +21,7 @@ namespace {
 
 using kittest::ErrorRecorder;
 using kittest::Op2Image;
+using kittest::Op2Words;
 using kittest::TempDir;
 
 using GridLib = std::unique_ptr<vdm_NASLib, decltype(&vdm_NASLibEnd)>;
@@ -196,6 +197,63 @@ TEST(NASLibGrid, DatasetsAndValuesInEveryLayout)
   }
 }
 
+// The text of an attribute, or "" when the dataset has none of that name.
+std::string GridAttText(vdm_NASLib* lib, int idst, const char* att)
+{
+  int n = 0;
+  vdm_NASLibGetNumAttributes(lib, idst, &n);
+  for (int i = 0; i < n; ++i) {
+    char name[256];
+    int length = 0, type = 0;
+    vdm_NASLibInqAttribute(lib, idst, i, name, &length, &type);
+    if (std::strcmp(name, att) == 0 && length >= 0 && length < 255) {
+      char value[256] = {};
+      vdm_NASLibGetAttVal(lib, idst, i, value);
+      return value;
+    }
+  }
+  return "";
+}
+
+// A grid with an output system makes the vector results of every grid
+// name the node systems, so the data model can turn them into basic axes;
+// one-value results and models without output systems name none.
+TEST(NASLibGrid, OutputSystemsLinkTheNodeSystems)
+{
+  for (int cd : {0, 5}) {
+    SCOPED_TRACE(cd);
+    Op2Image img(4, false);
+    img.Label("NX2019.2", "2019   2   0");
+    Op2Words grids{{4501, 45, 1}, 4};
+    for (int k = 1; k <= 4; ++k)
+      grids.I(k).I(0).F(k == 2).F(k == 3).F(k == 4).I(k == 2 ? cd : 0).I(0).I(0);
+    img.Block("GEOM1   ", {grids.w});
+    Op2Words tet{{5508, 55, 217}, 4};
+    tet.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
+    img.Block("GEOM2   ", {tet.w});
+    img.Block("OUGV1   ", {GridIdent(4, 1, 1, 5, 0, 0.0, 1, 8), GridEntries(4, false)});
+    img.Block("TOUGV1  ", {GridIdent(4, 1, 1, 7, 0, 0.0, 1, 8, 0, 1), GridEntries(4, false)});
+    img.EndOfData();
+    TempDir dir;
+    GridLib lib = GridOpen(dir.Write("cd.op2", img.Bytes()));
+    ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
+    auto ds = kittest::Op2DatasetIndex(lib.get());
+    ASSERT_TRUE(ds.count("D.N:5:1"));
+    ASSERT_TRUE(ds.count("TEMP.N:7:1"));
+    EXPECT_EQ(GridAttText(lib.get(), ds["D.N:5:1"], "Link.Cid"), cd ? "DOF.CID.N" : "");
+    EXPECT_EQ(GridAttText(lib.get(), ds["TEMP.N:7:1"], "Link.Cid"), "");
+    if (cd) {
+      ASSERT_TRUE(ds.count("DOF.CID.N"));
+      const std::vector<float> sys = kittest::Op2ReadDataset(lib.get(), ds["DOF.CID.N"]);
+      ASSERT_EQ(sys.size(), 4u);
+      int ids[4];
+      std::memcpy(ids, sys.data(), sizeof ids);
+      EXPECT_EQ(ids[GridIndex(lib.get(), 2) - 1], 5);
+      EXPECT_EQ(ids[GridIndex(lib.get(), 1) - 1], 0);
+    }
+  }
+}
+
 // Every prefix of the result fixture opens or fails cleanly, and every
 // dataset it declared reads back within its record length.
 TEST(NASLibGrid, TruncatedCopies)
@@ -306,6 +364,21 @@ TEST(NASLibGridRealFiles, StaticValuesFollowTheDeck)
   EXPECT_GT(held, 1.0f);
   const size_t g13 = size_t(GridIndex(lib.get(), 13) - 1) * 6;
   EXPECT_GE(f[g13 + 2], 10000.0f);
+  // Equilibrium: the constraint forces balance the applied loads, force
+  // component by force component.
+  const std::vector<float> m = kittest::Op2ReadDataset(lib.get(), ds["R.[MPC].N:1:1"]);
+  ASSERT_EQ(m.size(), r.size());
+  for (int k = 0; k < 3; ++k) {
+    double applied = 0, reacted = 0, mpc = 0, scale = 0;
+    for (size_t at = size_t(k); at < r.size(); at += 6) {
+      applied += f[at];
+      reacted += r[at];
+      mpc += m[at];
+      scale = std::fmax(scale, std::fabs(f[at]));
+    }
+    EXPECT_GT(scale, 0.0) << k;
+    EXPECT_NEAR(applied + reacted + mpc, 0.0, 1e-4 * scale) << k;
+  }
 }
 
 }  // namespace
