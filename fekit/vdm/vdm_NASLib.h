@@ -152,6 +152,10 @@ struct vdm_NASLib : vdm_FileLibraryClass {
    * the tables of id 0 declared, a bit per name (1 LAMA, 2 LAMAS, 4 LAMAF,
    * 8 CLAMA): later ones of that name and id 0 are not. */
   int clamatext = 0, eigenzero = 0;
+  /* The companions of the history datasets (node index tables, step lists,
+   * step-value lists), made by the first history, with their counters. */
+  vsy_Dictionary* companions[3] = {};
+  int companioncount[3] = {};
   /* Per element the packed section code of its results (type * 2^24 +
    * number: shells (2, 2), bars and beams (0, 4), else 1), made when the
    * first table that needs it is scanned; "ELEM.SECT.E" holds it. */
@@ -312,6 +316,18 @@ void vdm_NASLibApproach(int approach, int* idword, int* atttype, int* valueword)
  * entries of nodes the model lacks are skipped. */
 void vdm_NASLibReadGridTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
 
+/* A grid point result table of sort 2 at its first identification
+ * record, read to the end of its block: every identification record holds
+ * one grid's steps; consecutive records of the same kind, subcase and
+ * step count become one history dataset "HIST.<root>...N" over their grids
+ * (two for the parts of a complex table) with its node index table, step
+ * list and step-value list. error 1 on a read error or when memory runs
+ * out. */
+void vdm_NASLibScanGridTable2(vdm_NASLib* lib, const char* name, int* error);
+/* The values of such a history into data (lrec floats): grid by grid,
+ * step by step, the values of each step; records of grids the model lacks
+ * are passed over, steps beyond the dataset's are dropped. */
+void vdm_NASLibReadGridHistory(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
 /* The eigenvalue tables (LAMA, LAMAS, LAMAF, CLAMA) at their first
  * identification record, read to the end of the block: kind -38 (real) or
  * -41 (complex) once the model has elements, else 0; the number of modes
