@@ -273,6 +273,26 @@ void vdm_NASLibScanGridTable(vdm_NASLib* lib, const char* name, int* error)
       (NASNameIs(name, "RMSOUGS") || NASNameIs(name, "LCROUGS") || NASNameIs(name, "PKOUGS"))
           ? kGridInfoRandom
           : kGridInfoKind;
+  {
+    // Tables of a sort-1 name may hold sort-2 records (sort codes 2, 3, 5
+    // and 6): the history scan takes those.
+    int64_t start = 0;
+    vdm_NASLibioTell(lib->io, &start);
+    int count = 0, status = 0, err = 0;
+    vdm_NASLibioRead(lib->io, ident, kIdentWords, 1, &count, &status, &err);
+    if (err) {
+      *error = 1;
+      return;
+    }
+    if (status == 2) return;
+    vdm_NASLibioSeek(lib->io, start);
+    const int sortcode = ident[1] / 1000;
+    if (count == kIdentWords &&
+        (sortcode == 2 || sortcode == 3 || sortcode == 5 || sortcode == 6)) {
+      vdm_NASLibScanGridTable2(lib, name, error);
+      return;
+    }
+  }
   for (;;) {
     int64_t tablepos = 0;
     vdm_NASLibioTell(lib->io, &tablepos);

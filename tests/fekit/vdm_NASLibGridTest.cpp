@@ -282,7 +282,8 @@ std::vector<int64_t> HistIdent(int ws, int approach, int tablecode, int subcase,
 // Four grids and a tetrahedron, then sort-2 tables: transient
 // displacements of grids 2, 99 (not in the model) and 4 over three times
 // in subcase 3, then grid 1 over two times (a new history), and complex
-// constraint forces of grid 3 over two frequencies in subcase 8.
+// constraint forces of grid 3 over two frequencies in subcase 8, and
+// sort-2 applied loads of grid 1 in a table of a sort-1 name.
 Op2Image HistFixture(int ws, bool swap)
 {
   Op2Image img(ws, swap);
@@ -298,6 +299,8 @@ Op2Image HistFixture(int ws, bool swap)
                          HistIdent(ws, 6, 2001, 3, 4, 1, 8), HistEntries(ws, 4, 3, false),
                          HistIdent(ws, 6, 2001, 3, 1, 1, 8), HistEntries(ws, 1, 2, false)});
   img.Block("OQG2    ", {HistIdent(ws, 5, 3003, 8, 3, 2, 14), HistEntries(ws, 3, 2, true)});
+  // Sort-2 records under a sort-1 name: the applied loads of grid 1.
+  img.Block("OPG1    ", {HistIdent(ws, 6, 2002, 9, 1, 1, 8), HistEntries(ws, 1, 2, false)});
   img.EndOfData();
   return img;
 }
@@ -355,6 +358,10 @@ TEST(NASLibGrid, HistoriesOfSortTwoTables)
       ASSERT_EQ(im.size(), 12u);
       EXPECT_EQ(re[7], 322.0f);
       EXPECT_EQ(im[7], -322.0f);
+      ASSERT_TRUE(ds.count("HIST.XF.N:9"));
+      const std::vector<float> xf = kittest::Op2ReadDataset(lib, ds["HIST.XF.N:9"]);
+      ASSERT_EQ(xf.size(), 12u);
+      EXPECT_EQ(xf[11], 126.0f);
     }
   }
 }
