@@ -37,7 +37,7 @@ void NASMatrixSource(const char* name8, char source[9])
 }
 
 // Adds a new dataset with its locator to the directory; 0 when memory ran
-// out (reported, nothing added).
+// out (reported, nothing added). A dataset the directory refuses is ended.
 int NASMatrixAddLocated(vdm_NASLib* lib, vdm_Dataset* ds, uint64_t position, int kind, int column,
                         int count, int cplx, int row, const char* name8, const char* function)
 {
@@ -56,8 +56,15 @@ int NASMatrixAddLocated(vdm_NASLib* lib, vdm_Dataset* ds, uint64_t position, int
   char source[9];
   NASMatrixSource(name8, source);
   vdm_DatasetSetDataSource(ds, source);
+  const int before = lib->numdataset;
   vdm_LibraryAddDataset(lib->library, ds);
   vdm_LibraryGetNumDatasets(lib->library, &lib->numdataset);
+  if (lib->numdataset == before) {
+    // The directory refused it (it reported why): it stays ours to end,
+    // and the scan goes on without it.
+    vdm_NASDataLocEnd(loc);
+    vdm_DatasetEnd(ds);
+  }
   return 1;
 }
 
@@ -153,6 +160,8 @@ void vdm_NASLibDeclareEigen(vdm_NASLib* lib, const char* name, int64_t position,
   *error = 0;
   const int id = values[0];
   const int type = values[1];
+  // A table without modes has nothing to declare.
+  if (lib->nummode <= 0) return;
   const bool pending = lib->hasdesigncycle && kind == -41;
   // A repeated table of id 0 would only repeat the first one's datasets;
   // the structural, fluid and complex tables are told apart by name, so

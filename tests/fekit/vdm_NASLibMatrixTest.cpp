@@ -189,6 +189,8 @@ TEST(NASLibEigen, TablesOfTheirOwnIdsAndHarmonics)
   img.Block("LAMA    ", {EigenIdent(4, 7, 4, 7), RealModes(4)});
   img.Block("LAMA    ", {EigenIdent(4, 7, 5, 7, 2), RealModes(4)});
   img.Block("LAMAS   ", {EigenIdent(4, 7, 6, 7), RealModes(4)});
+  // A table whose part lists no mode declares nothing.
+  img.Block("LAMA    ", {EigenIdent(4, 7, 9, 7), {}});
   img.EndOfData();
   TempDir dir;
   EigenLib owner = EigenOpen(dir.Write("h.op2", img.Bytes()));
@@ -199,6 +201,7 @@ TEST(NASLibEigen, TablesOfTheirOwnIdsAndHarmonics)
        {"FREQ.MOD:4", "ORDER.MOD:4", "FREQ.[COS,Harmonic=3].MOD:5", "FREQ.[STRUCT].MOD:6"})
     EXPECT_TRUE(ds.count(name)) << name;
   EXPECT_EQ(ReadAs<float>(lib, ds["FREQ.MOD:4"]), (std::vector<float>{1.5f, 3.0f, 4.5f}));
+  for (const auto& [name, i] : ds) EXPECT_EQ(name.find("MOD:9"), std::string::npos) << name;
 }
 
 // Every prefix of the fixture opens or fails cleanly, and every dataset
