@@ -1867,69 +1867,6 @@ bool D3ReadSide(vdm_D3DLib* c, vdm_D3DLoc* loc, int kind, float* out, int64_t lr
   return true;
 }
 
-// The id, step and time lists of the force files.
-bool D3ReadCompanion(vdm_D3DLib* c, vdm_Dataset* ds, int kind, void* data)
-{
-  const int list = kind == 3101 || kind == 2101 ? kD3IndexList
-                   : kind == 5102               ? kD3StepList
-                   : kind == 5101               ? kD3TimeList
-                                                : -1;
-  if (list < 0) return false;
-  char name[256];
-  int64_t lrec = 0;
-  int nrow = 0, ncol = 0, type = 0;
-  vdm_DatasetInq(ds, name, &lrec, &nrow, &ncol, &type);
-  void* entry = nullptr;
-  vsy_DictionaryLookup(c->companions[list], name, &entry);
-  if (!entry) return false;
-  if (list == kD3IndexList) {
-    int n = 0, *ids = nullptr;
-    vis_IdTranPtrIds(static_cast<vis_IdTran*>(entry), &n, &ids);
-    for (int64_t k = 0; k < lrec && k < n; ++k) static_cast<int*>(data)[k] = ids[k];
-  } else if (list == kD3StepList) {
-    auto* v = static_cast<vsy_IntVec*>(entry);
-    // The vectors count from 1.
-    for (int64_t k = 0; k < lrec; ++k) vsy_IntVecGet(v, int(k + 1), static_cast<int*>(data) + k);
-  } else {
-    auto* v = static_cast<vsy_DblVec*>(entry);
-    for (int64_t k = 0; k < lrec; ++k) {
-      double t = 0;
-      vsy_DblVecGet(v, int(k + 1), &t);
-      if (type == 4)
-        static_cast<double*>(data)[k] = t;
-      else
-        static_cast<float*>(data)[k] = float(t);
-    }
-  }
-  return true;
-}
-
-void D3EndIdTran(void* v)
-{
-  vis_IdTranEnd(static_cast<vis_IdTran*>(v));
-}
-void D3EndIntVec(void* v)
-{
-  vsy_IntVecEnd(static_cast<vsy_IntVec*>(v));
-}
-void D3EndDblVec(void* v)
-{
-  vsy_DblVecEnd(static_cast<vsy_DblVec*>(v));
-}
-
-void D3ClearCompanions(vdm_D3DLib* p)
-{
-  void (*const ends[3])(void*) = {D3EndIdTran, D3EndIntVec, D3EndDblVec};
-  for (int k = 0; k < 3; ++k) {
-    if (!p->companions[k]) continue;
-    vsy_DictionaryForEach(p->companions[k], ends[k]);
-    vsy_DictionaryClear(p->companions[k]);
-    p->counters[k] = 0;
-  }
-  p->swforc.clear();
-  p->welds = 0;
-}
-
 // The model's integer parameters (counts and kinds) and its texts (title, program, version).
 void D3ReadParameters(vdm_D3DLib* c, vdm_Dataset* ds, int kind, void* data)
 {
@@ -1977,7 +1914,9 @@ void D3Release(vdm_D3DLib* p)
   vdm_LibraryClearDatasetPtrs(p->library, D3EndLoc);
   vdm_LibraryClearDatasetLibPtrs(p->library, D3EndChild);
   p->children.clear();
-  D3ClearCompanions(p);
+  vdm_LibraryClearCompanions(p->companions, p->counters);
+  p->swforc.clear();
+  p->welds = 0;
   D3CloseFiles(p);
   vdm_LibFrameRelease(&p->frame);
 }
@@ -2095,7 +2034,9 @@ void vdm_D3DLibEnd(vdm_D3DLib* p)
     vsy_HashTableForEach(p->elemdat, D3EndElemDat);
     vsy_HashTableEnd(p->elemdat);
   }
-  D3ClearCompanions(p);
+  vdm_LibraryClearCompanions(p->companions, p->counters);
+  p->swforc.clear();
+  p->welds = 0;
   for (vsy_Dictionary* d : p->companions) vsy_DictionaryEnd(d);
   delete p;
 }
@@ -2292,7 +2233,7 @@ void vdm_D3DLibReadDataset(vdm_D3DLib* p, int idst, void* data)
   int id1 = 0, id2 = 0, id3 = 0;
   vdm_DatasetGetNameIds(ds, &id1, &id2, &id3);
   if (kind == 1012 || kind == 1013) return D3ReadParameters(c, ds, kind, data);
-  if (D3ReadCompanion(c, ds, kind, data)) return;
+  if (vdm_LibraryReadCompanion(c->companions, ds, kind, data)) return;
   vdm_ModelObjects objects{};
   objects.connect = c->frame.connect;
   objects.gprop = c->gprop;

@@ -530,3 +530,73 @@ void vdm_DatasetGetLinkSection(vdm_Dataset* dataset, vsy_Dictionary* dictionary,
 }
 
 }  // extern "C"
+
+namespace {
+
+void CpEndIdTran(void* v)
+{
+  vis_IdTranEnd(static_cast<vis_IdTran*>(v));
+}
+void CpEndIntVec(void* v)
+{
+  vsy_IntVecEnd(static_cast<vsy_IntVec*>(v));
+}
+void CpEndDblVec(void* v)
+{
+  vsy_DblVecEnd(static_cast<vsy_DblVec*>(v));
+}
+
+}  // namespace
+
+extern "C" {
+
+int vdm_LibraryReadCompanion(vsy_Dictionary* const dictionaries[3], vdm_Dataset* ds, int kind,
+                             void* data)
+{
+  int list = kind == 5102 ? 1 : kind == 5101 ? 2 : -1;
+  for (const CpIndexKind& k : kCpIndexKinds)
+    if (k.kind == kind) list = 0;
+  if (list < 0 || !dictionaries[list]) return 0;
+  char name[256];
+  int64_t lrec = 0;
+  int nrow = 0, ncol = 0, type = 0;
+  vdm_DatasetInq(ds, name, &lrec, &nrow, &ncol, &type);
+  void* entry = nullptr;
+  vsy_DictionaryLookup(dictionaries[list], name, &entry);
+  if (!entry) return 0;
+  if (list == 0) {
+    int n = 0, *ids = nullptr;
+    vis_IdTranPtrIds(static_cast<vis_IdTran*>(entry), &n, &ids);
+    for (int64_t k = 0; k < lrec && k < n; ++k) static_cast<int*>(data)[k] = ids[k];
+  } else if (list == 1) {
+    auto* v = static_cast<vsy_IntVec*>(entry);
+    // The vectors count from 1.
+    for (int64_t k = 0; k < lrec; ++k) vsy_IntVecGet(v, int(k + 1), static_cast<int*>(data) + k);
+  } else {
+    auto* v = static_cast<vsy_DblVec*>(entry);
+    // Complex values are pairs.
+    const int64_t n = type == 6 || type == 7 ? 2 * lrec : lrec;
+    for (int64_t k = 0; k < n; ++k) {
+      double t = 0;
+      vsy_DblVecGet(v, int(k + 1), &t);
+      if (type == 4 || type == 7)
+        static_cast<double*>(data)[k] = t;
+      else
+        static_cast<float*>(data)[k] = float(t);
+    }
+  }
+  return 1;
+}
+
+void vdm_LibraryClearCompanions(vsy_Dictionary* const dictionaries[3], int counters[3])
+{
+  void (*const ends[3])(void*) = {CpEndIdTran, CpEndIntVec, CpEndDblVec};
+  for (int k = 0; k < 3; ++k) {
+    if (!dictionaries[k]) continue;
+    vsy_DictionaryForEach(dictionaries[k], ends[k]);
+    vsy_DictionaryClear(dictionaries[k]);
+    counters[k] = 0;
+  }
+}
+
+}  // extern "C"

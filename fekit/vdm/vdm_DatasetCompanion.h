@@ -71,6 +71,15 @@ void vdm_DataFunGatherSteps(vdm_DataFun* df, vdm_Library* library, vsy_Dictionar
 void vdm_DataFunGatherHistory(vdm_DataFun* df, vdm_Library* library, vsy_Dictionary* dictionary,
                               int type, int* count);
 
+/* The contents of a companion from its definer's dictionaries (index
+ * tables, step lists, value lists, in that order; any may be NULL) into
+ * data by the dataset's kind: 1 when the dictionaries hold it, else 0. */
+int vdm_LibraryReadCompanion(vsy_Dictionary* const dictionaries[3], vdm_Dataset* ds, int kind,
+                             void* data);
+/* Ends the copies the three dictionaries hold, empties them and sets the
+ * counters to 0. */
+void vdm_LibraryClearCompanions(vsy_Dictionary* const dictionaries[3], int counters[3]);
+
 /* The dictionary's id table named by "Link.Index" and its entry count; NULL
  * and the dataset's column count without that attribute. */
 void vdm_DatasetGetLinkIndex(vdm_Dataset* dataset, vsy_Dictionary* dictionary, int* count,

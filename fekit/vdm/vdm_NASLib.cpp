@@ -3,6 +3,7 @@
 
 #include "vdm/vdm_ConnOrder.h"
 #include "vdm/vdm_Dataset.h"
+#include "vdm/vdm_DatasetCompanion.h"
 #include "vdm/vdm_LibFrame_p.h"
 #include "vdm/vdm_NASDataLoc.h"
 #include "vdm/vdm_NASLibio.h"
@@ -13,6 +14,7 @@
 #include "vis/vis_GridFun.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_MatMul.h"
+#include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_Mem.h"
@@ -177,6 +179,8 @@ void vdm_NASLibReset(vdm_NASLib* lib)
   lib->energyown = lib->heatforce = lib->thermalmat = 0;
   lib->elemlevel = lib->type363 = lib->numrod = 0;
   lib->notransform = 0;
+  lib->clamatext = lib->eigenzero = 0;
+  vdm_LibraryClearCompanions(lib->companions, lib->companioncount);
   lib->sections.clear();
 }
 
@@ -184,6 +188,10 @@ void vdm_NASLibDestruct(vdm_NASLib* lib)
 {
   if (lib->frame.open) vdm_NASLibClose(lib);
   vdm_NASLibReset(lib);
+  for (vsy_Dictionary*& d : lib->companions) {
+    vsy_DictionaryEnd(d);
+    d = nullptr;
+  }
   if (lib->ownio) vdm_NASLibioEnd(lib->io);
   lib->io = nullptr;
   lib->ownio = 0;

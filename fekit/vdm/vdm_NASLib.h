@@ -148,6 +148,14 @@ struct vdm_NASLib : vdm_FileLibraryClass {
   int energyown = 0, heatforce = 0, thermalmat = 0;
   int elemlevel = 0, type363 = 0, numrod = 0;
   int notransform = 0;
+  /* The eigenvalue tables: a complex-mode table held a rotor-speed text;
+   * the tables of id 0 declared, a bit per name (1 LAMA, 2 LAMAS, 4 LAMAF,
+   * 8 CLAMA): later ones of that name and id 0 are not. */
+  int clamatext = 0, eigenzero = 0;
+  /* The companions of the history datasets (node index tables, step lists,
+   * step-value lists), made by the first history, with their counters. */
+  vsy_Dictionary* companions[3] = {};
+  int companioncount[3] = {};
   /* Per element the packed section code of its results (type * 2^24 +
    * number: shells (2, 2), bars and beams (0, 4), else 1), made when the
    * first table that needs it is scanned; "ELEM.SECT.E" holds it. */
@@ -308,6 +316,57 @@ void vdm_NASLibApproach(int approach, int* idword, int* atttype, int* valueword)
  * entries of nodes the model lacks are skipped. */
 void vdm_NASLibReadGridTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
 
+/* A grid point result table of sort 2 at its first identification
+ * record, read to the end of its block: every identification record holds
+ * one grid's steps; consecutive records of the same kind, subcase and
+ * step count become one history dataset "HIST.<root>...N" over their grids
+ * (two for the parts of a complex table) with its node index table, step
+ * list and step-value list. error 1 on a read error or when memory runs
+ * out. */
+void vdm_NASLibScanGridTable2(vdm_NASLib* lib, const char* name, int* error);
+/* The values of such a history into data (lrec floats): grid by grid,
+ * step by step, the values of each step; records of grids the model lacks
+ * are passed over, steps beyond the dataset's are dropped. */
+void vdm_NASLibReadGridHistory(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
+/* The eigenvalue tables (LAMA, LAMAS, LAMAF, CLAMA) at their first
+ * identification record, read to the end of the block: kind -38 (real) or
+ * -41 (complex) once the model has elements, else 0; the number of modes
+ * becomes the entry count of the last part. values: in files of flavour 7
+ * from version 11.0 the identification words 3 (the table's id), 22, 25
+ * and 26 (the harmonic type, harmonic and segment kind), else zeros. */
+void vdm_NASLib_ReadLAMA(vdm_NASLib* lib, const char* name, int values[4], int* kind, int* error);
+/* The mode datasets of an eigenvalue table at position (before its first
+ * identification record): FREQ, MASS, STIFF and the integer ORDER for
+ * kind -38, FREQ and DAMP for -41, over the modes with the table's id as
+ * first id. Of the tables of id 0 without a type only the first of each
+ * name is declared. error 1 when memory runs out. */
+void vdm_NASLibDeclareEigen(vdm_NASLib* lib, const char* name, int64_t position, int kind,
+                            const int values[4], int* error);
+/* A modal matrix block (BHH, KHH, K4HH, MHH) after its header, read to its
+ * end: kind -35 and desc its kind (20 damping, 52 stiffness, 53 mass), the
+ * column count (trailer word 1), the data type (2, 4, 6, 7 from trailer
+ * word 4) and the storage form (8 square, 6 diagonal, 7 symmetric from
+ * trailer word 3). */
+void vdm_NASLib_ReadModalMatrix(vdm_NASLib* lib, const char* name, const int trailer[7], int* kind,
+                                int desc[4], int* error);
+/* The matrix dataset of such a block at position (its head): kept in
+ * double precision (complex double for complex types) whatever the file's
+ * precision; nothing for an unknown form or type or more than 46340
+ * columns. */
+void vdm_NASLibDeclareModalMatrix(vdm_NASLib* lib, const char* name, int64_t position,
+                                  const int desc[4], int* error);
+/* The harmonic qualifier of files of flavour 7 from version 11.0: type 2
+ * or 3 and a harmonic of 0 or more append "Harmonic=%d" to qualifier (size
+ * bytes) and, for segment kinds 1 and 2, the component COS or SIN (type 2),
+ * SYM or ASYM (type 3) to comps. */
+void vdm_NASLibAddHarmonicQual(const vdm_NASLib* lib, int type, int harmonic, int segment,
+                               int* ncomp, int* comps, char* qualifier, size_t size);
+/* The readers of those datasets: one value per mode from the entry word of
+ * the locator's column (type 1 integers, else floats); a modal matrix's
+ * terms by its storage form, terms the file lacks staying 0. */
+void vdm_NASLibReadEigenTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, int type,
+                              void* data);
+void vdm_NASLibReadModalMatrix(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, void* data);
 /* Clears the per-file model state, makes the global property object and
  * takes the attached connectivity as the model (its user ids into the id
  * tables, its counts into the outputs), or makes an empty one (outputs 0).

@@ -3,6 +3,7 @@
 // whose locator says where its data record lies; no value is kept. The
 // nodal reader reads the entries back by node id.
 #include "vdm/vdm_Dataset.h"
+#include "vdm/vdm_DatasetCompanion.h"
 #include "vdm/vdm_DatasetName.h"
 #include "vdm/vdm_DatasetResult.h"
 #include "vdm/vdm_LibraryUtil.h"
@@ -10,11 +11,15 @@
 #include "vdm/vdm_NASLib.h"
 #include "vdm/vdm_NASLibio.h"
 #include "vis/vis_IdTran.h"
+#include "vsy/vsy_DblVec.h"
+#include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_Error.h"
+#include "vsy/vsy_IntVec.h"
 
 #include <cmath>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -119,6 +124,24 @@ int NASGridRow(const vdm_NASLib* lib, const char* name, const int* ident, int* n
     default:
       return 0;
   }
+}
+
+// The root and components of a row of the nodal quantity table.
+void NASGridNames(int row, int* root, int comps[2], int* ncomp)
+{
+  const NASNodeRow& r = kNodeRows[row];
+  vdm_DatasetRootIndex(r.root, root);
+  *ncomp = 0;
+  for (const char* c : {r.comp1, r.comp2})
+    if (c) vdm_DatasetCompIndex(c, &comps[(*ncomp)++]);
+}
+
+// The data block name without its blanks, the datasets' data source.
+void NASGridSource(const char* name, char source[9])
+{
+  std::memcpy(source, name, 8);
+  source[8] = 0;
+  for (int i = 7; i >= 0 && source[i] == ' '; --i) source[i] = 0;
 }
 
 }  // namespace
@@ -250,6 +273,26 @@ void vdm_NASLibScanGridTable(vdm_NASLib* lib, const char* name, int* error)
       (NASNameIs(name, "RMSOUGS") || NASNameIs(name, "LCROUGS") || NASNameIs(name, "PKOUGS"))
           ? kGridInfoRandom
           : kGridInfoKind;
+  {
+    // Tables of a sort-1 name may hold sort-2 records (sort codes 2, 3, 5
+    // and 6): the history scan takes those.
+    int64_t start = 0;
+    vdm_NASLibioTell(lib->io, &start);
+    int count = 0, status = 0, err = 0;
+    vdm_NASLibioRead(lib->io, ident, kIdentWords, 1, &count, &status, &err);
+    if (err) {
+      *error = 1;
+      return;
+    }
+    if (status == 2) return;
+    vdm_NASLibioSeek(lib->io, start);
+    const int sortcode = ident[1] / 1000;
+    if (count == kIdentWords &&
+        (sortcode == 2 || sortcode == 3 || sortcode == 5 || sortcode == 6)) {
+      vdm_NASLibScanGridTable2(lib, name, error);
+      return;
+    }
+  }
   for (;;) {
     int64_t tablepos = 0;
     vdm_NASLibioTell(lib->io, &tablepos);
@@ -297,19 +340,18 @@ void vdm_NASLibScanGridTable(vdm_NASLib* lib, const char* name, int* error)
       const int sortcode = ident[1] / 1000;
       int format = ident[8], cplx = 0;
       vdm_NASLibComplexType(sortcode, &format, &cplx);
-      const NASNodeRow& r = kNodeRows[row];
-      int root = 0;
-      vdm_DatasetRootIndex(r.root, &root);
-      int comps[2], ncomp = 0;
-      for (const char* c : {r.comp1, r.comp2})
-        if (c) vdm_DatasetCompIndex(c, &comps[ncomp++]);
+      int root = 0, comps[2], ncomp = 0;
+      NASGridNames(row, &root, comps, &ncomp);
       char title[129], subtitle[129], label[129];
       vdm_NASLibGetTitles(lib, ident, title, subtitle, label);
       int firstnumber = 0;
       for (int part = 0; part < (cplx ? 2 : 1); ++part) {
         const int partcplx = cplx ? cplx + 2 * part : 0;
         vdm_Dataset* ds = nullptr;
-        vdm_DatasetDefNodeResult(0, root, ncomp, comps, nullptr, 0, partcplx, 0, 0, nvalues,
+        // Grids with an output system give their vectors in that system:
+        // the node link lets the data model turn them into basic axes.
+        const int cidlink = lib->nodesys && (nvalues == 3 || nvalues == 6);
+        vdm_DatasetDefNodeResult(0, root, ncomp, comps, nullptr, 0, partcplx, 0, cidlink, nvalues,
                                  lib->frame.numnode, id1, step, part ? firstnumber : 0, &ds);
         vdm_NASDataLoc* loc = vdm_NASDataLocBegin();
         if (!ds || !loc) {
@@ -329,9 +371,7 @@ void vdm_NASLibScanGridTable(vdm_NASLib* lib, const char* name, int* error)
                               kApproaches[approach].valueword, ds);
         vdm_DatasetSetTitles(ds, title, subtitle, label, nullptr);
         char source[9];
-        std::memcpy(source, name, 8);
-        source[8] = 0;
-        for (int i = 7; i >= 0 && source[i] == ' '; --i) source[i] = 0;
+        NASGridSource(name, source);
         vdm_DatasetSetDataSource(ds, source);
         vdm_LibraryAddDataset(lib->library, ds);
         vdm_LibraryGetNumDatasets(lib->library, &lib->numdataset);
@@ -379,6 +419,239 @@ void vdm_NASLibReadGridTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
       }
     }
     if (status != 0) return;
+  }
+}
+
+}  // extern "C"
+
+namespace {
+
+constexpr int kHistEntryWords = 64;
+
+// A run of sort-2 records of one kind, subcase and step count: the node
+// indices of their grids, where the run starts, the records it walks
+// (records of grids the model lacks included) and the steps of its first
+// record with their values.
+struct NASHistRun {
+  int row = 0, subcase = 0, nvalues = 0, cplx = 0, approach = 0, nsteps = 0;
+  int64_t position = 0;
+  int records = 0;
+  std::vector<int> nodes;
+  std::vector<double> values;
+  char title[129] = "", subtitle[129] = "", label[129] = "";
+};
+
+// The step-value list of an approach: time, frequency or load factor
+// from the first word of each entry; 0 for approaches whose entries do
+// not lead with a step value.
+int NASHistValueType(int approach)
+{
+  const int type = kApproaches[approach].atttype;
+  return type >= 1 && type <= 3 ? type : 0;
+}
+
+// The companions of a history; "" names where memory ran out.
+bool NASHistCompanions(vdm_NASLib* lib, const NASHistRun& run, char index[256], char steps[256],
+                       char values[256])
+{
+  index[0] = steps[0] = values[0] = 0;
+  for (vsy_Dictionary*& d : lib->companions)
+    if (!d) d = vsy_DictionaryBegin();
+  vis_IdTran* ids = vis_IdTranBegin();
+  vsy_IntVec* stepvec = vsy_IntVecBegin();
+  vsy_DblVec* valuevec = vsy_DblVecBegin();
+  const bool made =
+      ids && stepvec && valuevec && lib->companions[0] && lib->companions[1] && lib->companions[2];
+  if (made) {
+    vis_IdTranSetEntType(ids, 1, 0);
+    for (int n : run.nodes) vis_IdTranAddId(ids, n);
+    vdm_LibraryDefIndex(lib->library, lib->companions[0], 1, &lib->companioncount[0], ids, index);
+    for (int s = 1; s <= run.nsteps; ++s) vsy_IntVecAppend(stepvec, s);
+    vdm_LibraryDefHistStep(lib->library, lib->companions[1], &lib->companioncount[1], stepvec,
+                           steps);
+    if (const int type = NASHistValueType(run.approach)) {
+      for (double v : run.values) vsy_DblVecAppend(valuevec, v);
+      vdm_LibraryDefHistory(lib->library, lib->companions[2], type, &lib->companioncount[2],
+                            valuevec, values);
+    }
+  }
+  vis_IdTranEnd(ids);
+  vsy_IntVecEnd(stepvec);
+  vsy_DblVecEnd(valuevec);
+  return made && index[0] && steps[0];
+}
+
+// The history datasets of a finished run; false when memory ran out
+// (reported).
+bool NASDeclareHistory(vdm_NASLib* lib, const char* name, const NASHistRun& run)
+{
+  if (run.nodes.empty() || run.nsteps <= 0) return true;
+  char index[256], steps[256], values[256];
+  if (!NASHistCompanions(lib, run, index, steps, values)) {
+    vsy_ErrorReport("vdm_NASLibScanGridTable2", SYS_ERROR_MEMORY, "Allocation");
+    return false;
+  }
+  int root = 0, comps[2], ncomp = 0;
+  NASGridNames(run.row, &root, comps, &ncomp);
+  int id1 = run.subcase, id2 = 0;
+  vdm_IdOffsetUpdate(lib->frame.idrule, lib->frame.idoffset, lib->frame.idfirst, &id1, &id2);
+  const int cidlink = lib->nodesys && (run.nvalues == 3 || run.nvalues == 6);
+  static const char* const valuelinks[4] = {nullptr, "Link.Time", "Link.Frequency",
+                                            "Link.LoadFactor"};
+  const int valuetype = NASHistValueType(run.approach);
+  char source[9];
+  NASGridSource(name, source);
+  int firstnumber = 0;
+  for (int part = 0; part < (run.cplx ? 2 : 1); ++part) {
+    const int partcplx = run.cplx ? run.cplx + 2 * part : 0;
+    vdm_Dataset* ds = nullptr;
+    vdm_DatasetDefNodeResult(run.nsteps, root, ncomp, comps, nullptr, 0, partcplx, 0, cidlink,
+                             run.nvalues, int(run.nodes.size()), id1, 0, part ? firstnumber : 0,
+                             &ds);
+    vdm_NASDataLoc* loc = vdm_NASDataLocBegin();
+    if (!ds || !loc) {
+      vdm_DatasetEnd(ds);
+      vdm_NASDataLocEnd(loc);
+      vsy_ErrorReport("vdm_NASLibScanGridTable2", SYS_ERROR_MEMORY, "Allocation");
+      return false;
+    }
+    int number = 0;
+    vdm_LibraryUniqueDatasetName(lib->library, ds, &number);
+    if (!part) firstnumber = number;
+    vdm_NASDataLocSet(loc, uint64_t(run.position), 3100, 0, run.records, run.nsteps, run.nvalues,
+                      partcplx);
+    vdm_NASDataLocSetTypeIndex(loc, run.row);
+    vdm_DatasetSetPtr(ds, loc);
+    vdm_DatasetAddAttString(ds, "Link.Index", index);
+    vdm_DatasetAddAttString(ds, "Link.Step", steps);
+    if (valuetype && values[0]) vdm_DatasetAddAttString(ds, valuelinks[valuetype], values);
+    vdm_DatasetSetTitles(ds, run.title, run.subtitle, run.label, nullptr);
+    vdm_DatasetSetDataSource(ds, source);
+    vdm_LibraryAddDataset(lib->library, ds);
+    vdm_LibraryGetNumDatasets(lib->library, &lib->numdataset);
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+void vdm_NASLibScanGridTable2(vdm_NASLib* lib, const char* name, int* error)
+{
+  *error = 0;
+  NASHistRun run;
+  int ident[kIdentWords];
+  int words[kHistEntryWords];
+  for (bool more = true; more;) {
+    int64_t position = 0;
+    vdm_NASLibioTell(lib->io, &position);
+    std::memset(ident, 0, sizeof ident);
+    int count = 0, status = 0, err = 0;
+    vdm_NASLibioRead(lib->io, ident, kIdentWords, 1, &count, &status, &err);
+    if (err) {
+      *error = 1;
+      return;
+    }
+    if (status == 2) break;
+    const bool valid = count == kIdentWords;
+    const int approach = ident[0] / 10;
+    int nvalues = 0;
+    const int row = valid ? NASGridRow(lib, name, ident, &nvalues) : 0;
+    int format = ident[8], cplx = 0;
+    vdm_NASLibComplexType(ident[1] / 1000, &format, &cplx);
+    const int start = cplx ? 8 : 2;
+    const int width = ident[9];
+    const bool readable = valid && approach >= 0 && approach < 16 && row > 0 &&
+                          row < kNumNodeRows && lib->frame.numnode > 0 &&
+                          width >= start + nvalues && width <= kHistEntryWords;
+    // The data record: one entry a step, its step value first.
+    std::vector<double> values;
+    int nsteps = 0;
+    if (readable) {
+      for (;;) {
+        vdm_NASLibioRead(lib->io, words, width, 0, &count, &status, &err);
+        if (err) {
+          *error = 1;
+          return;
+        }
+        if (count == width) {
+          float v = 0;
+          vdm_NASLibioGetFloats(lib->io, 0, 1, &v);
+          values.push_back(v);
+          ++nsteps;
+        }
+        if (status != 0) break;
+      }
+    } else {
+      vdm_NASLibioRead(lib->io, nullptr, 0, 1, &count, &status, &err);
+      if (err) {
+        *error = 1;
+        return;
+      }
+    }
+    more = status != 2;
+    const bool accepted = readable && nsteps > 0;
+    // A record of another kind, subcase, complex form or step count ends
+    // the run: a history keeps the steps of its first record.
+    if (!accepted || run.records == 0 || row != run.row || ident[3] != run.subcase ||
+        cplx != run.cplx || nsteps != run.nsteps || nvalues != run.nvalues) {
+      if (!NASDeclareHistory(lib, name, run)) {
+        *error = 1;
+        return;
+      }
+      run = NASHistRun{};
+      if (!accepted) continue;
+      run.row = row;
+      run.subcase = ident[3];
+      run.nvalues = nvalues;
+      run.cplx = cplx;
+      run.approach = approach;
+      run.nsteps = nsteps;
+      run.position = position;
+      run.values = values;
+      vdm_NASLibGetTitles(lib, ident, run.title, run.subtitle, run.label);
+    }
+    ++run.records;
+    int index = 0;
+    vis_IdTranIndex(lib->nodeidtran, ident[4] / 10, &index);
+    if (index > 0) run.nodes.push_back(index);
+  }
+  if (!NASDeclareHistory(lib, name, run)) *error = 1;
+}
+
+void vdm_NASLibReadGridHistory(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data)
+{
+  uint64_t position = 0;
+  int kind = 0, section = 0, records = 0, nsteps = 0, count = 0, cplx = 0;
+  vdm_NASDataLocGet(loc, &position, &kind, &section, &records, &nsteps, &count, &cplx);
+  if (count <= 0 || count > 6 || nsteps <= 0) return;
+  const int start = (cplx == 3 || cplx == 4) ? 8 : 2;
+  vdm_NASLibioSeek(lib->io, int64_t(position));
+  int ident[kIdentWords];
+  int words[kHistEntryWords];
+  float values[kHistEntryWords];
+  int64_t grid = 0;
+  for (int r = 0; r < records; ++r) {
+    int n = 0, status = 0, err = 0;
+    vdm_NASLibioRead(lib->io, ident, kIdentWords, 1, &n, &status, &err);
+    if (err || status == 2 || n != kIdentWords) return;
+    const int width = ident[9];
+    if (width < start + count || width > kHistEntryWords) return;
+    int index = 0;
+    vis_IdTranIndex(lib->nodeidtran, ident[4] / 10, &index);
+    for (int step = 0;; ++step) {
+      vdm_NASLibioRead(lib->io, words, width, 0, &n, &status, &err);
+      if (err) return;
+      const int64_t at = (grid * nsteps + step) * count;
+      if (n == width && index > 0 && step < nsteps && at + count <= lrec) {
+        vdm_NASLibioGetFloats(lib->io, 0, width, values);
+        std::memcpy(data + at, values + start, sizeof(float) * size_t(count));
+      }
+      if (status != 0) break;
+    }
+    if (status == 2) return;
+    if (index > 0) ++grid;
   }
 }
 

@@ -1,6 +1,7 @@
 // The dataset reader's entry: the dataset, its locator and the buffer made
 // ready before the model objects or the reader of its kind fill it.
 #include "vdm/vdm_Dataset.h"
+#include "vdm/vdm_DatasetCompanion.h"
 #include "vdm/vdm_ModelRead.h"
 #include "vdm/vdm_NASDataLoc.h"
 #include "vdm/vdm_NASLib.h"
@@ -71,6 +72,8 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
                       &p5);
   } else {
     vdm_DatasetGetKind(ds, &kind);
+    // The index, step and step-value lists of the histories.
+    if (vdm_LibraryReadCompanion(lib->companions, ds, kind, data)) return;
     // The mesh and the global properties of the model.
     vdm_ModelObjects objects{};
     objects.connect = lib->frame.connect;
@@ -106,6 +109,13 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
   else if ((kind == -2 || kind == -6) && type == 2 && user)
     vdm_NASLibReadElemScalars(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
                               static_cast<float*>(data));
+  else if (kind == 3100 && type == 2 && user)
+    vdm_NASLibReadGridHistory(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
+                              static_cast<float*>(data));
+  else if ((kind == -38 || kind == -41) && (type == 1 || type == 2) && user)
+    vdm_NASLibReadEigenTable(lib, static_cast<vdm_NASDataLoc*>(user), lrec, type, data);
+  else if (kind == -35 && (type == 4 || type == 7) && user)
+    vdm_NASLibReadModalMatrix(lib, static_cast<vdm_NASDataLoc*>(user), lrec, data);
   else if (kind == 5105 && type == 1) {
     // The element section codes, one per element.
     int* codes = static_cast<int*>(data);

@@ -144,7 +144,7 @@ const NASBlockRow* NASBlockLookup(const char* name8, int flavour)
 bool NASIsResultFamily(NASFamily f)
 {
   return f == kFamGrid1 || f == kFamGrid2 || f == kFamElem || f == kFamRandom || f == kFamMatDir ||
-         f == kFamEigen || f == kFamContrib;
+         f == kFamModal || f == kFamEigen || f == kFamContrib;
 }
 
 void NASScanFail(vdm_NASLib* lib, int code, const char* message)
@@ -480,26 +480,43 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more)
         if (!NASModelGate(lib)) return;
       }
       if (!NASEnterResults(lib)) return;
-      if (family == kFamElem) {
-        int error = 0;
-        vdm_NASLibScanElemTable(lib, name, row->scankind, row->tablefamily, &error);
-        if (error) {
-          const int code = vdm_NASLibioError(lib->io);
-          NASScanFail(lib, code ? code : SYS_ERROR_MEMORY, "IO error");
-          return;
+      // The scanner of the family reads the block to its end; a read
+      // failure or a lack of memory ends the scan.
+      int error = 0;
+      switch (family) {
+        case kFamElem:
+          vdm_NASLibScanElemTable(lib, name, row->scankind, row->tablefamily, &error);
+          break;
+        case kFamModal: {
+          int desc[4] = {}, kind = 0;
+          vdm_NASLib_ReadModalMatrix(lib, name, trailer, &kind, desc, &error);
+          if (!error && kind) vdm_NASLibDeclareModalMatrix(lib, name, blockpos, desc, &error);
+          break;
         }
-        continue;
-      }
-      if (family == kFamGrid1) {
-        int error = 0;
-        vdm_NASLibScanGridTable(lib, name, &error);
-        if (error) {
-          const int code = vdm_NASLibioError(lib->io);
-          NASScanFail(lib, code ? code : SYS_ERROR_MEMORY, "IO error");
-          return;
+        case kFamEigen: {
+          int values[4] = {}, kind = 0;
+          int64_t tablepos = 0;
+          vdm_NASLibioTell(lib->io, &tablepos);
+          vdm_NASLib_ReadLAMA(lib, name, values, &kind, &error);
+          if (!error && kind) vdm_NASLibDeclareEigen(lib, name, tablepos, kind, values, &error);
+          break;
         }
-        continue;
+        case kFamGrid1:
+          vdm_NASLibScanGridTable(lib, name, &error);
+          break;
+        case kFamGrid2:
+          vdm_NASLibScanGridTable2(lib, name, &error);
+          break;
+        default:
+          NASSkipBlock(lib);
+          continue;
       }
+      if (error) {
+        const int code = vdm_NASLibioError(lib->io);
+        NASScanFail(lib, code ? code : SYS_ERROR_MEMORY, "IO error");
+        return;
+      }
+      continue;
     }
     // Families whose scanner has not joined yet, and the model blocks under
     // a caller's connectivity, are passed over.

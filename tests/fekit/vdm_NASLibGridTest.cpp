@@ -21,6 +21,7 @@ namespace {
 
 using kittest::ErrorRecorder;
 using kittest::Op2Image;
+using kittest::Op2Words;
 using kittest::TempDir;
 
 using GridLib = std::unique_ptr<vdm_NASLib, decltype(&vdm_NASLibEnd)>;
@@ -196,6 +197,175 @@ TEST(NASLibGrid, DatasetsAndValuesInEveryLayout)
   }
 }
 
+// The text of an attribute, or "" when the dataset has none of that name.
+std::string GridAttText(vdm_NASLib* lib, int idst, const char* att)
+{
+  int n = 0;
+  vdm_NASLibGetNumAttributes(lib, idst, &n);
+  for (int i = 0; i < n; ++i) {
+    char name[256];
+    int length = 0, type = 0;
+    vdm_NASLibInqAttribute(lib, idst, i, name, &length, &type);
+    if (std::strcmp(name, att) == 0 && length >= 0 && length < 255) {
+      char value[256] = {};
+      vdm_NASLibGetAttVal(lib, idst, i, value);
+      return value;
+    }
+  }
+  return "";
+}
+
+// A grid with an output system makes the vector results of every grid
+// name the node systems, so the data model can turn them into basic axes;
+// one-value results and models without output systems name none.
+TEST(NASLibGrid, OutputSystemsLinkTheNodeSystems)
+{
+  for (int cd : {0, 5}) {
+    SCOPED_TRACE(cd);
+    Op2Image img(4, false);
+    img.Label("NX2019.2", "2019   2   0");
+    Op2Words grids{{4501, 45, 1}, 4};
+    for (int k = 1; k <= 4; ++k)
+      grids.I(k).I(0).F(k == 2).F(k == 3).F(k == 4).I(k == 2 ? cd : 0).I(0).I(0);
+    img.Block("GEOM1   ", {grids.w});
+    Op2Words tet{{5508, 55, 217}, 4};
+    tet.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
+    img.Block("GEOM2   ", {tet.w});
+    img.Block("OUGV1   ", {GridIdent(4, 1, 1, 5, 0, 0.0, 1, 8), GridEntries(4, false)});
+    img.Block("TOUGV1  ", {GridIdent(4, 1, 1, 7, 0, 0.0, 1, 8, 0, 1), GridEntries(4, false)});
+    img.EndOfData();
+    TempDir dir;
+    GridLib lib = GridOpen(dir.Write("cd.op2", img.Bytes()));
+    ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
+    auto ds = kittest::Op2DatasetIndex(lib.get());
+    ASSERT_TRUE(ds.count("D.N:5:1"));
+    ASSERT_TRUE(ds.count("TEMP.N:7:1"));
+    EXPECT_EQ(GridAttText(lib.get(), ds["D.N:5:1"], "Link.Cid"), cd ? "DOF.CID.N" : "");
+    EXPECT_EQ(GridAttText(lib.get(), ds["TEMP.N:7:1"], "Link.Cid"), "");
+    if (cd) {
+      ASSERT_TRUE(ds.count("DOF.CID.N"));
+      const std::vector<float> sys = kittest::Op2ReadDataset(lib.get(), ds["DOF.CID.N"]);
+      ASSERT_EQ(sys.size(), 4u);
+      int ids[4];
+      std::memcpy(ids, sys.data(), sizeof ids);
+      EXPECT_EQ(ids[GridIndex(lib.get(), 2) - 1], 5);
+      EXPECT_EQ(ids[GridIndex(lib.get(), 1) - 1], 0);
+    }
+  }
+}
+
+// A sort-2 record of one grid: steps at times (or frequencies) 0.1 s,
+// grid g's value k at step s is 100 g + 10 s + k, and in complex tables
+// the negated values as the other parts.
+std::vector<int64_t> HistEntries(int ws, int grid, int steps, bool complex)
+{
+  Op2Words e{{}, ws};
+  for (int s = 1; s <= steps; ++s) {
+    e.F(0.1 * s).I(1);
+    for (int k = 1; k <= 6; ++k) e.F(100 * grid + 10 * s + k);
+    if (complex)
+      for (int k = 1; k <= 6; ++k) e.F(-(100 * grid + 10 * s + k));
+  }
+  return e.w;
+}
+
+// A sort-2 identification record: word 4 holds the grid id times 10 plus
+// the device code.
+std::vector<int64_t> HistIdent(int ws, int approach, int tablecode, int subcase, int grid,
+                               int format, int nwords)
+{
+  std::vector<int64_t> id = GridIdent(ws, approach, tablecode, subcase, 0, 0.0, format, nwords);
+  id[4] = 10 * grid + 1;
+  return id;
+}
+
+// Four grids and a tetrahedron, then sort-2 tables: transient
+// displacements of grids 2, 99 (not in the model) and 4 over three times
+// in subcase 3, then grid 1 over two times (a new history), and complex
+// constraint forces of grid 3 over two frequencies in subcase 8, and
+// sort-2 applied loads of grid 1 in a table of a sort-1 name.
+Op2Image HistFixture(int ws, bool swap)
+{
+  Op2Image img(ws, swap);
+  img.Label("NX2019.2", "2019   2   0");
+  Op2Words grids{{4501, 45, 1}, ws};
+  for (int k = 1; k <= 4; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k == 4).I(0).I(0).I(0);
+  img.Block("GEOM1   ", {grids.w});
+  Op2Words tet{{5508, 55, 217}, ws};
+  tet.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
+  img.Block("GEOM2   ", {tet.w});
+  img.Block("OUGV2   ", {HistIdent(ws, 6, 2001, 3, 2, 1, 8), HistEntries(ws, 2, 3, false),
+                         HistIdent(ws, 6, 2001, 3, 99, 1, 8), HistEntries(ws, 99, 3, false),
+                         HistIdent(ws, 6, 2001, 3, 4, 1, 8), HistEntries(ws, 4, 3, false),
+                         HistIdent(ws, 6, 2001, 3, 1, 1, 8), HistEntries(ws, 1, 2, false)});
+  img.Block("OQG2    ", {HistIdent(ws, 5, 3003, 8, 3, 2, 14), HistEntries(ws, 3, 2, true)});
+  // Sort-2 records under a sort-1 name: the applied loads of grid 1.
+  img.Block("OPG1    ", {HistIdent(ws, 6, 2002, 9, 1, 1, 8), HistEntries(ws, 1, 2, false)});
+  img.EndOfData();
+  return img;
+}
+
+// Sort-2 tables become histories over their grids with their node index
+// table, step list and time or frequency list; a record with another
+// step count starts a new history; complex tables give two parts.
+TEST(NASLibGrid, HistoriesOfSortTwoTables)
+{
+  for (int ws : {4, 8}) {
+    for (bool swap : {false, true}) {
+      SCOPED_TRACE(testing::Message() << ws << (swap ? " swapped" : ""));
+      TempDir dir;
+      GridLib owner = GridOpen(dir.Write("h.op2", HistFixture(ws, swap).Bytes()));
+      vdm_NASLib* lib = owner.get();
+      ASSERT_EQ(vdm_NASLibError(lib), 0);
+      auto ds = kittest::Op2DatasetIndex(lib);
+      int hist = 0;
+      for (const auto& [name, i] : ds) hist += name.rfind("HIST.D.", 0) == 0;
+      EXPECT_EQ(hist, 2);
+      ASSERT_TRUE(ds.count("HIST.D.N:3"));
+      const int d = ds["HIST.D.N:3"];
+      const std::string index = GridAttText(lib, d, "Link.Index");
+      const std::string steps = GridAttText(lib, d, "Link.Step");
+      const std::string times = GridAttText(lib, d, "Link.Time");
+      ASSERT_TRUE(ds.count(index)) << index;
+      ASSERT_TRUE(ds.count(steps)) << steps;
+      ASSERT_TRUE(ds.count(times)) << times;
+      std::vector<float> raw = kittest::Op2ReadDataset(lib, ds[index]);
+      std::vector<int> nodes(raw.size());
+      std::memcpy(nodes.data(), raw.data(), raw.size() * sizeof(int));
+      EXPECT_EQ(nodes, (std::vector<int>{GridIndex(lib, 2), GridIndex(lib, 4)}));
+      raw = kittest::Op2ReadDataset(lib, ds[steps]);
+      std::vector<int> stepids(raw.size());
+      std::memcpy(stepids.data(), raw.data(), raw.size() * sizeof(int));
+      EXPECT_EQ(stepids, (std::vector<int>{1, 2, 3}));
+      const std::vector<float> t = kittest::Op2ReadDataset(lib, ds[times]);
+      ASSERT_EQ(t.size(), 3u);
+      EXPECT_FLOAT_EQ(t[2], 0.3f);
+      // Grid by grid, step by step, six values a step.
+      const std::vector<float> v = kittest::Op2ReadDataset(lib, d);
+      ASSERT_EQ(v.size(), 36u);
+      const int ids[2] = {2, 4};
+      for (int g = 0; g < 2; ++g)
+        for (int s = 1; s <= 3; ++s)
+          for (int k = 1; k <= 6; ++k)
+            EXPECT_EQ(v[size_t((g * 3 + s - 1) * 6 + k - 1)], float(100 * ids[g] + 10 * s + k));
+      // The complex constraint forces: real and imaginary parts.
+      ASSERT_TRUE(ds.count("HIST.R.N:8"));
+      ASSERT_TRUE(ds.count("HIST.R.I.N:8"));
+      EXPECT_FALSE(GridAttText(lib, ds["HIST.R.N:8"], "Link.Frequency").empty());
+      const std::vector<float> re = kittest::Op2ReadDataset(lib, ds["HIST.R.N:8"]);
+      const std::vector<float> im = kittest::Op2ReadDataset(lib, ds["HIST.R.I.N:8"]);
+      ASSERT_EQ(re.size(), 12u);
+      ASSERT_EQ(im.size(), 12u);
+      EXPECT_EQ(re[7], 322.0f);
+      EXPECT_EQ(im[7], -322.0f);
+      ASSERT_TRUE(ds.count("HIST.XF.N:9"));
+      const std::vector<float> xf = kittest::Op2ReadDataset(lib, ds["HIST.XF.N:9"]);
+      ASSERT_EQ(xf.size(), 12u);
+      EXPECT_EQ(xf[11], 126.0f);
+    }
+  }
+}
+
 // Every prefix of the result fixture opens or fails cleanly, and every
 // dataset it declared reads back within its record length.
 TEST(NASLibGrid, TruncatedCopies)
@@ -206,6 +376,8 @@ TEST(NASLibGrid, TruncatedCopies)
         << GridFixture(4, false, false).Bytes();
     std::ofstream(std::string(seeds) + "/seed_grid8_swapped_first", std::ios::binary)
         << GridFixture(8, true, true).Bytes();
+    std::ofstream(std::string(seeds) + "/seed_hist4", std::ios::binary)
+        << HistFixture(4, false).Bytes();
   }
   for (int ws : {4, 8}) {
     // Steps prime to the word size meet every offset within a word.
@@ -221,6 +393,16 @@ TEST(NASLibGrid, TruncatedCopies)
       }
       vdm_NASLibError(lib.get());
     }
+  }
+  const std::string hist = HistFixture(4, true).Bytes();
+  for (size_t len = 0; len < hist.size(); len += 7) {
+    SCOPED_TRACE(len);
+    ErrorRecorder rec;
+    GridLib lib = GridOpen(dir.Write("h.op2", hist.substr(0, len)));
+    for (const auto& [name, i] : kittest::Op2DatasetIndex(lib.get()))
+      if (name.rfind("HIST.", 0) == 0 || name.rfind("INDX.", 0) == 0)
+        kittest::Op2ReadDataset(lib.get(), i);
+    vdm_NASLibError(lib.get());
   }
 }
 
@@ -306,6 +488,21 @@ TEST(NASLibGridRealFiles, StaticValuesFollowTheDeck)
   EXPECT_GT(held, 1.0f);
   const size_t g13 = size_t(GridIndex(lib.get(), 13) - 1) * 6;
   EXPECT_GE(f[g13 + 2], 10000.0f);
+  // Equilibrium: the constraint forces balance the applied loads, force
+  // component by force component.
+  const std::vector<float> m = kittest::Op2ReadDataset(lib.get(), ds["R.[MPC].N:1:1"]);
+  ASSERT_EQ(m.size(), r.size());
+  for (int k = 0; k < 3; ++k) {
+    double applied = 0, reacted = 0, mpc = 0, scale = 0;
+    for (size_t at = size_t(k); at < r.size(); at += 6) {
+      applied += f[at];
+      reacted += r[at];
+      mpc += m[at];
+      scale = std::fmax(scale, std::fabs(f[at]));
+    }
+    EXPECT_GT(scale, 0.0) << k;
+    EXPECT_NEAR(applied + reacted + mpc, 0.0, 1e-4 * scale) << k;
+  }
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ void FuzzOp2ReadAll(vdm_NASLib* lib)
     // The directory is the library's own; its record lengths are held to
     // what a fuzzed file of this size can declare.
     if (lrec < 0 || lrec > (1 << 22)) continue;
-    buffer.assign(size_t(lrec) + 1, 0.0);
+    // Complex doubles take two doubles a value.
+    buffer.assign(2 * size_t(lrec) + 2, 0.0);
     vdm_NASLibReadDataset(lib, i, buffer.data());
     vdm_NASLibError(lib);
   }
