@@ -1,9 +1,6 @@
 // Face numbering of the element block and the element across each face.
 #include "KxDataFEMElements.h"
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-#include <tbb/partitioner.h>
 #include <tbb/task_arena.h>
 
 #include <algorithm>
@@ -13,6 +10,7 @@
 
 #include "KxAPISwitches.h"
 #include "KxElementType.h"
+#include "KxParallelRanges.h"
 #include "KxTrace.h"
 
 namespace {
@@ -72,25 +70,6 @@ int LowestFaceNode(const int* elementNodes, const KxElementTypeSurface& face)
     if (v < lowest) lowest = v;
   }
   return lowest;
-}
-
-// Runs body(first, last) over 0..count - 1 in ranges: on TBB's workers when the library
-// uses them, else in one call. Isolated: a thread waiting here must not pick up an outer
-// task that could ask this block for its neighbours again while the lock is held.
-template <class Body>
-void ForFaceRanges(int count, int grain, const Body& body)
-{
-  if (count <= 0) return;
-  if (KxAPIGetUseTBB() && count > grain) {
-    tbb::this_task_arena::isolate([&] {
-      tbb::parallel_for(
-          tbb::blocked_range<int>(0, count, grain),
-          [&](const tbb::blocked_range<int>& r) { body(r.begin(), r.end()); },
-          tbb::auto_partitioner());
-    });
-  } else {
-    body(0, count);
-  }
 }
 
 struct KxBucketFace {
@@ -224,7 +203,7 @@ bool KxDataFEMElements::ComputeNeighbourInformation()
   int* lowest = nb;
   std::mutex rangeLock;
   long long lo = 0, hi = -1;
-  ForFaceRanges(numElements, 4096, [&](int first, int last) {
+  KxParallelRanges(numElements, 4096, [&](int first, int last) {
     long long rangeLo = 0, rangeHi = -1;
     for (int e = first; e < last; e++) {
       const KxElementTypeInfo& info = KxElementTypeTable[GetElementType(e)];
@@ -251,7 +230,7 @@ bool KxDataFEMElements::ComputeNeighbourInformation()
     const int numBuckets = span < numFaces ? int(span) : numFaces;
     if (span > numBuckets) {
       // Folded once here, so that the passes below need no division per face.
-      ForFaceRanges(numElements, 4096, [&](int first, int last) {
+      KxParallelRanges(numElements, 4096, [&](int first, int last) {
         for (int e = first; e < last; e++) {
           const KxElementTypeInfo& info = KxElementTypeTable[GetElementType(e)];
           for (int k = 0; k < info.numSurfaces && info.isVolume; k++) {
@@ -287,7 +266,7 @@ bool KxDataFEMElements::ComputeNeighbourInformation()
         }
       }
     };
-    ForFaceRanges(ranges, 1, [&](int firstRange, int lastRange) {
+    KxParallelRanges(ranges, 1, [&](int firstRange, int lastRange) {
       for (int r = firstRange; r < lastRange; r++) {
         std::fill(cursor + rangeStart(r), cursor + rangeStart(r + 1), 0);
         forRangeFaces(r, [&](int, unsigned b) { cursor[b]++; });
@@ -302,14 +281,14 @@ bool KxDataFEMElements::ComputeNeighbourInformation()
       sum += n;
     }
     timer.PrintLapMs("Starts", true);
-    ForFaceRanges(ranges, 1, [&](int firstRange, int lastRange) {
+    KxParallelRanges(ranges, 1, [&](int firstRange, int lastRange) {
       for (int r = firstRange; r < lastRange; r++)
         forRangeFaces(r, [&](int f, unsigned b) { order[cursor[b]++] = f; });
     });
     timer.PrintLapMs("Bucketing", true);
 
     // Until it is matched, a face holds -(its element + 2).
-    ForFaceRanges(numElements, 4096, [&](int first, int last) {
+    KxParallelRanges(numElements, 4096, [&](int first, int last) {
       for (int e = first; e < last; e++) {
         const int n = KxElementTypeTable[GetElementType(e)].numSurfaces;
         for (int k = 0; k < n; k++) nb[fs[e] + k] = -e - 2;
@@ -317,7 +296,7 @@ bool KxDataFEMElements::ComputeNeighbourInformation()
     });
     timer.PrintLapMs("Marking", true);
     std::atomic<bool> failed(false);
-    ForFaceRanges(numBuckets, 1024, [&](int first, int last) {
+    KxParallelRanges(numBuckets, 1024, [&](int first, int last) {
       try {
         std::vector<KxBucketFace> scratch;
         for (int b = first; b < last; b++) {
@@ -335,7 +314,7 @@ bool KxDataFEMElements::ComputeNeighbourInformation()
 
   // Without faces of volume elements nothing was written yet.
   const bool noneMatched = hi < lo;
-  ForFaceRanges(numFaces, 65536, [&](int first, int last) {
+  KxParallelRanges(numFaces, 65536, [&](int first, int last) {
     for (int f = first; f < last; f++)
       if (noneMatched || nb[f] < 0) nb[f] = -1;
   });
