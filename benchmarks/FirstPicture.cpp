@@ -54,6 +54,7 @@
 #include "KxRenderSettings.h"
 #include "KxString.h"
 #include "KxView.h"
+#include "KxTrace.h"
 #include "KxViewSettings.h"
 #include "KxAPIPropertyIDs.h"
 #include "KxAPISwitches.h"
@@ -187,6 +188,8 @@ void BM_FirstPicture(benchmark::State& state)
   const std::string image = (fs::temp_directory_path() / "pxbench_first_picture.bmp").string();
   KxAPISetUseHugePages(state.range(0) != 0);
   KxAPISetUseTBB(state.range(1) != 0);
+  // PX_DEBUG_TIMING=1 prints the library's own phase timers (neighbours, frame update).
+  if (std::getenv("PX_DEBUG_TIMING")) KxAPISetDebugTiming(true);
   for (auto _ : state) {
     const FpClock::time_point t0 = FpClock::now();
     KxDataKxFInterface::RegisterBuiltIn();

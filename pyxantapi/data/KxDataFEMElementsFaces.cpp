@@ -1,19 +1,16 @@
 // Face numbering of the element block and the element across each face.
 #include "KxDataFEMElements.h"
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-#include <tbb/partitioner.h>
 #include <tbb/task_arena.h>
 
 #include <algorithm>
 #include <atomic>
-#include <memory>
 #include <new>
 #include <vector>
 
 #include "KxAPISwitches.h"
 #include "KxElementType.h"
+#include "KxParallelRanges.h"
 #include "KxTrace.h"
 
 namespace {
@@ -75,68 +72,89 @@ int LowestFaceNode(const int* elementNodes, const KxElementTypeSurface& face)
   return lowest;
 }
 
-// Runs body(first, last) over 0..count - 1 in ranges: on TBB's workers when the library
-// uses them, else in one call. Isolated: a thread waiting here must not pick up an outer
-// task that could ask this block for its neighbours again while the lock is held.
-template <class Body>
-void ForFaceRanges(int count, int grain, const Body& body)
-{
-  if (count <= 0) return;
-  if (KxAPIGetUseTBB() && count > grain) {
-    tbb::this_task_arena::isolate([&] {
-      tbb::parallel_for(
-          tbb::blocked_range<int>(0, count, grain),
-          [&](const tbb::blocked_range<int>& r) { body(r.begin(), r.end()); },
-          tbb::auto_partitioner());
-    });
-  } else {
-    body(0, count);
-  }
-}
-
 struct KxBucketFace {
   KxFaceKey key;
+  unsigned long long hash;  // of the key: most comparisons stop here
   int face;
+  int element;
+  int partner;  // the element across, -1 while unmatched
 };
+
+unsigned long long KeyHash(const KxFaceKey& key)
+{
+  unsigned long long h = static_cast<unsigned>(key.count);
+  for (int k = 0; k < key.count; k++)
+    h = (h ^ static_cast<unsigned>(key.nodes[k])) * 0x9E3779B97F4A7C15ull;
+  return h;
+}
+
+// Equal keys side by side, each run from the highest face number down. Runs are ordered
+// by hash first; only the order within a run matters to the matching.
+bool BucketOrder(const KxBucketFace& x, const KxBucketFace& y)
+{
+  if (x.hash != y.hash) return x.hash < y.hash;
+  const int order = x.key.Compare(y.key);
+  return order != 0 ? order < 0 : x.face > y.face;
+}
+
+// Buckets up to this size are matched pair by pair; larger ones (many elements around one
+// node, or folded buckets) are sorted first.
+constexpr int kDirectBucket = 24;
 
 // Matches the faces of one bucket. Equal faces always share a bucket; among equal faces
 // the matching goes from the highest face number down, and a face not yet matched takes
-// every lower unmatched face of another element (the lowest one is named last). Until it
-// is matched, neighbours[f] holds -(element + 2).
+// every lower unmatched face of another element (the lowest one is named last). On entry
+// neighbours[f] holds -(element + 2); on return the element across or -1.
 void MatchBucket(const KxDataFEMElements& block, const int* faces, int count, int* neighbours,
                  const int* faceStarts, std::vector<KxBucketFace>& scratch)
 {
-  if (count < 2) return;
+  if (count < 2) {
+    if (count == 1) neighbours[faces[0]] = -1;
+    return;
+  }
   scratch.resize(size_t(count));
   for (int i = 0; i < count; i++) {
+    KxBucketFace& entry = scratch[size_t(i)];
     const int f = faces[i];
     const int e = -neighbours[f] - 2;
     const KxElementTypeInfo& info = KxElementTypeTable[block.GetElementType(e)];
-    scratch[size_t(i)].key.Set(block.GetElementNodes(e), info.surfaces[f - faceStarts[e]]);
-    scratch[size_t(i)].face = f;
+    entry.key.Set(block.GetElementNodes(e), info.surfaces[f - faceStarts[e]]);
+    entry.hash = KeyHash(entry.key);
+    entry.face = f;
+    entry.element = e;
+    entry.partner = -1;
   }
-  std::sort(scratch.begin(), scratch.end(), [](const KxBucketFace& x, const KxBucketFace& y) {
-    const int order = x.key.Compare(y.key);
-    return order != 0 ? order < 0 : x.face > y.face;
-  });
-  for (int i = 0; i < count;) {
-    int j = i + 1;
-    while (j < count && scratch[size_t(j)].key == scratch[size_t(i)].key) j++;
-    for (int p = i; p < j; p++) {
-      const int fp = scratch[size_t(p)].face;
-      if (neighbours[fp] >= -1) continue;
-      const int a = -neighbours[fp] - 2;
-      for (int q = p + 1; q < j; q++) {
-        const int fq = scratch[size_t(q)].face;
-        if (neighbours[fq] >= -1) continue;
-        const int b = -neighbours[fq] - 2;
-        if (b == a) continue;
-        neighbours[fp] = b;
-        neighbours[fq] = a;
-      }
+  auto equal = [](const KxBucketFace& x, const KxBucketFace& y) {
+    return x.hash == y.hash && x.key == y.key;
+  };
+  auto match = [](KxBucketFace& x, KxBucketFace& y) {
+    if (y.partner >= 0 || y.element == x.element) return;
+    x.partner = y.element;
+    y.partner = x.element;
+  };
+  if (count <= kDirectBucket) {
+    // The faces arrive in ascending order: walked from the top, each unmatched face looks
+    // at the lower ones directly, fewer comparisons than a sort of a bucket this small.
+    for (int p = count - 1; p > 0; p--) {
+      KxBucketFace& x = scratch[size_t(p)];
+      if (x.partner >= 0) continue;
+      for (int q = p - 1; q >= 0; q--)
+        if (equal(x, scratch[size_t(q)])) match(x, scratch[size_t(q)]);
     }
-    i = j;
+  } else {
+    std::sort(scratch.begin(), scratch.end(), BucketOrder);
+    for (int i = 0; i < count;) {
+      int j = i + 1;
+      while (j < count && equal(scratch[size_t(j)], scratch[size_t(i)])) j++;
+      for (int p = i; p < j; p++) {
+        KxBucketFace& x = scratch[size_t(p)];
+        if (x.partner >= 0) continue;
+        for (int q = p + 1; q < j; q++) match(x, scratch[size_t(q)]);
+      }
+      i = j;
+    }
   }
+  for (const KxBucketFace& entry : scratch) neighbours[entry.face] = entry.partner;
 }
 
 }  // namespace
@@ -185,7 +203,7 @@ bool KxDataFEMElements::ComputeNeighbourInformation()
   int* lowest = nb;
   std::mutex rangeLock;
   long long lo = 0, hi = -1;
-  ForFaceRanges(numElements, 4096, [&](int first, int last) {
+  KxParallelRanges(numElements, 4096, [&](int first, int last) {
     long long rangeLo = 0, rangeHi = -1;
     for (int e = first; e < last; e++) {
       const KxElementTypeInfo& info = KxElementTypeTable[GetElementType(e)];
@@ -204,71 +222,86 @@ bool KxDataFEMElements::ComputeNeighbourInformation()
     if (rangeLo < lo) lo = rangeLo;
     if (rangeHi > hi) hi = rangeHi;
   });
+  timer.PrintLapMs("Lowest nodes", true);
   if (hi >= lo) {
     // Faces by bucket (counting sort): the bucket is the smallest node, folded into at
     // most one bucket per face when the nodes spread wider than that.
     const long long span = hi - lo + 1;
     const int numBuckets = span < numFaces ? int(span) : numFaces;
-    auto bucketOf = [lo, numBuckets](int v) { return int((v - lo) % numBuckets); };
-    std::unique_ptr<std::atomic<int>[]> cursor(new (std::nothrow)
-                                                   std::atomic<int>[size_t(numBuckets)]);
-    KxIntArray orderArray;
-    if (!cursor || !orderArray.Alloc(numFaces, -1, true)) return fail();
+    if (span > numBuckets) {
+      // Folded once here, so that the passes below need no division per face.
+      KxParallelRanges(numElements, 4096, [&](int first, int last) {
+        for (int e = first; e < last; e++) {
+          const KxElementTypeInfo& info = KxElementTypeTable[GetElementType(e)];
+          for (int k = 0; k < info.numSurfaces && info.isVolume; k++) {
+            int& v = lowest[fs[e] + k];
+            v = int((v - lo) % numBuckets);
+          }
+        }
+      });
+    }
+    const long long base = span > numBuckets ? 0 : lo;
+    KxIntArray cursorArray, orderArray;
+    if (!cursorArray.Alloc(numBuckets, -1, true) || !orderArray.Alloc(numFaces, -1, true))
+      return fail();
+    int* cursor = cursorArray.GetData();
     int* order = orderArray.GetData();
-    const bool shared = KxAPIGetUseTBB();
-    ForFaceRanges(numBuckets, 65536, [&](int first, int last) {
-      for (int b = first; b < last; b++) cursor[size_t(b)].store(0, std::memory_order_relaxed);
-    });
-    auto forVolumeFaces = [&](int first, int last, auto&& use) {
-      for (int e = first; e < last; e++) {
+    // The buckets are cut into one range per worker; each worker walks all faces in face
+    // order and keeps those of its own range. No two workers write the same counter or
+    // slot, and every bucket lists its faces in ascending order whatever the number of
+    // workers, as the sequential walk does.
+    const int workers = KxAPIGetUseTBB() ? std::max(1, tbb::this_task_arena::max_concurrency()) : 1;
+    const int ranges = numBuckets / 65536 + 1 < workers ? numBuckets / 65536 + 1 : workers;
+    auto rangeStart = [&](int r) { return int((long long)numBuckets * r / ranges); };
+    auto forRangeFaces = [&](int r, auto&& use) {
+      const unsigned first = unsigned(rangeStart(r));
+      const unsigned width = unsigned(rangeStart(r + 1)) - first;
+      for (int e = 0; e < numElements; e++) {
         const KxElementTypeInfo& info = KxElementTypeTable[GetElementType(e)];
         if (!info.isVolume) continue;
-        for (int k = 0; k < info.numSurfaces; k++) use(fs[e] + k, bucketOf(lowest[fs[e] + k]));
+        const int at = fs[e];
+        for (int k = 0; k < info.numSurfaces; k++) {
+          const unsigned b = unsigned(lowest[at + k] - base);
+          if (b - first < width) use(at + k, b);
+        }
       }
     };
-    ForFaceRanges(numElements, 4096, [&](int first, int last) {
-      forVolumeFaces(first, last, [&](int, int b) {
-        std::atomic<int>& c = cursor[size_t(b)];
-        if (shared)
-          c.fetch_add(1, std::memory_order_relaxed);
-        else
-          c.store(c.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-      });
+    KxParallelRanges(ranges, 1, [&](int firstRange, int lastRange) {
+      for (int r = firstRange; r < lastRange; r++) {
+        std::fill(cursor + rangeStart(r), cursor + rangeStart(r + 1), 0);
+        forRangeFaces(r, [&](int, unsigned b) { cursor[b]++; });
+      }
     });
+    timer.PrintLapMs("Counting", true);
     // Counts to starts; after the scatter each cursor holds the end of its bucket.
     int sum = 0;
     for (int b = 0; b < numBuckets; b++) {
-      const int n = cursor[size_t(b)].load(std::memory_order_relaxed);
-      cursor[size_t(b)].store(sum, std::memory_order_relaxed);
+      const int n = cursor[b];
+      cursor[b] = sum;
       sum += n;
     }
-    ForFaceRanges(numElements, 4096, [&](int first, int last) {
-      forVolumeFaces(first, last, [&](int f, int b) {
-        std::atomic<int>& c = cursor[size_t(b)];
-        order[shared ? c.fetch_add(1, std::memory_order_relaxed)
-                     : c.exchange(c.load(std::memory_order_relaxed) + 1,
-                                  std::memory_order_relaxed)] = f;
-      });
+    timer.PrintLapMs("Starts", true);
+    KxParallelRanges(ranges, 1, [&](int firstRange, int lastRange) {
+      for (int r = firstRange; r < lastRange; r++)
+        forRangeFaces(r, [&](int f, unsigned b) { order[cursor[b]++] = f; });
     });
     timer.PrintLapMs("Bucketing", true);
 
     // Until it is matched, a face holds -(its element + 2).
-    ForFaceRanges(numElements, 4096, [&](int first, int last) {
+    KxParallelRanges(numElements, 4096, [&](int first, int last) {
       for (int e = first; e < last; e++) {
         const int n = KxElementTypeTable[GetElementType(e)].numSurfaces;
         for (int k = 0; k < n; k++) nb[fs[e] + k] = -e - 2;
       }
     });
+    timer.PrintLapMs("Marking", true);
     std::atomic<bool> failed(false);
-    ForFaceRanges(numBuckets, 1024, [&](int first, int last) {
+    KxParallelRanges(numBuckets, 1024, [&](int first, int last) {
       try {
         std::vector<KxBucketFace> scratch;
         for (int b = first; b < last; b++) {
-          const int begin = b == 0 ? 0 : cursor[size_t(b) - 1].load(std::memory_order_relaxed);
-          const int end = cursor[size_t(b)].load(std::memory_order_relaxed);
-          // Parallel scattering leaves a bucket in any order; the matching wants it in
-          // face order.
-          std::sort(order + begin, order + end);
+          const int begin = b == 0 ? 0 : cursor[b - 1];
+          const int end = cursor[b];
           MatchBucket(*this, order + begin, end - begin, nb, fs, scratch);
         }
       } catch (const std::bad_alloc&) {
@@ -281,7 +314,7 @@ bool KxDataFEMElements::ComputeNeighbourInformation()
 
   // Without faces of volume elements nothing was written yet.
   const bool noneMatched = hi < lo;
-  ForFaceRanges(numFaces, 65536, [&](int first, int last) {
+  KxParallelRanges(numFaces, 65536, [&](int first, int last) {
     for (int f = first; f < last; f++)
       if (noneMatched || nb[f] < 0) nb[f] = -1;
   });

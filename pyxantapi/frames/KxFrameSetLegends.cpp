@@ -71,7 +71,11 @@ bool KxFrameSet::UpdatePartLegend()
       name = KxString::Formatted(u"Part %d,%d", record->GetModelID(), record->GetPartID());
     const float* diffuse = record->GetFrontDiffuse();
     unsigned char rgb[3];
-    for (int k = 0; k < 3; k++) rgb[k] = static_cast<unsigned char>(diffuse[k] * 255.0f);
+    // A file's part colour may lie outside 0..1 (or be no number): the byte is clamped.
+    for (int k = 0; k < 3; k++) {
+      const float c = diffuse[k];
+      rgb[k] = !(c > 0.0f) ? 0 : (c >= 1.0f ? 255 : static_cast<unsigned char>(c * 255.0f));
+    }
     legend->SetLevel(i, record->GetPartID(), name, rgb);
     legend->GetLevel(i).SetColor(rgb, 255);
   }

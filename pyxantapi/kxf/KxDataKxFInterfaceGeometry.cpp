@@ -1,5 +1,6 @@
 // The geometry of a state and the item sets of a KxF file.
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <new>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "KxDataFEMGeometry.h"
 #include "KxDataFEMPart.h"
 #include "KxDataKxFInterface.h"
+#include "KxParallelRanges.h"
 #include "KxDataSet.h"
 #include "KxElementExpansionManager.h"
 #include "KxNodes.h"
@@ -238,45 +240,87 @@ KxNodes* KxDataKxFInterface::CompactNodes(KxFNodeBlock* nodeBlock, int* refs, in
       return static_cast<int>(guess);
     return nodeBlock->GetNodeIndex(ref);
   };
-  for (int j = 0; j < count; j++) {
-    const int index = byID ? resolve(refs[j]) : refs[j];
-    if (index < 0 || index >= n) {
-      *badEntry = refs[j];
-      reset();
+  if (count >= n) {
+    // As many references as block nodes or more (a part over its own block): the block's
+    // nodes can be walked, and the references run in ranges. A used node is marked 0;
+    // ranges may mark the same node at once, so the marks are atomic stores.
+    std::atomic<int> firstBad(count);
+    // The block's ID lookup is built on first use: references that need it stay in one
+    // range.
+    const int grain = byID && withIDs && !dense ? count : 65536;
+    KxParallelRanges(count, grain, [&](int first, int last) {
+      for (int j = first; j < last; j++) {
+        const int index = byID ? resolve(refs[j]) : refs[j];
+        if (index < 0 || index >= n) {
+          int seen = firstBad.load(std::memory_order_relaxed);
+          while (j < seen && !firstBad.compare_exchange_weak(seen, j)) {}
+          return;
+        }
+        refs[j] = index;
+        __atomic_store_n(numbers + index, 0, __ATOMIC_RELAXED);
+      }
+    });
+    if (firstBad.load() < count) {
+      *badEntry = refs[firstBad.load()];
+      KxParallelRanges(
+          n, 65536, [&](int first, int last) { std::fill(numbers + first, numbers + last, -1); });
       return nullptr;
     }
-    refs[j] = index;
-    if (numbers[index] == -1) {
-      numbers[index] = 0;
-      usedNodes[used++] = index;
+    // In block order, which is the order a sort of the used nodes gives.
+    for (int i = 0; i < n; i++)
+      if (numbers[i] == 0) usedNodes[used++] = i;
+    if (used < n) {
+      KxParallelRanges(used, 65536, [&](int first, int last) {
+        for (int k = first; k < last; k++) numbers[usedNodes[k]] = k;
+      });
+      KxParallelRanges(count, 65536, [&](int first, int last) {
+        for (int j = first; j < last; j++) refs[j] = numbers[refs[j]];
+      });
     }
-  }
-  if (used == n) {
-    // The part uses every node of the block: its numbering is the block's own.
-    for (int k = 0; k < used; k++) usedNodes[k] = k;
   } else {
-    // Node-block order costs the part's own nodes, not the block's size.
-    std::sort(usedNodes, usedNodes + used);
-    for (int k = 0; k < used; k++) numbers[usedNodes[k]] = k;
-    for (int j = 0; j < count; j++) refs[j] = numbers[refs[j]];
+    for (int j = 0; j < count; j++) {
+      const int index = byID ? resolve(refs[j]) : refs[j];
+      if (index < 0 || index >= n) {
+        *badEntry = refs[j];
+        reset();
+        return nullptr;
+      }
+      refs[j] = index;
+      if (numbers[index] == -1) {
+        numbers[index] = 0;
+        usedNodes[used++] = index;
+      }
+    }
+    if (used == n) {
+      // The part uses every node of the block: its numbering is the block's own.
+      for (int k = 0; k < used; k++) usedNodes[k] = k;
+    } else {
+      // Node-block order costs the part's own nodes, not the block's size.
+      std::sort(usedNodes, usedNodes + used);
+      for (int k = 0; k < used; k++) numbers[usedNodes[k]] = k;
+      for (int j = 0; j < count; j++) refs[j] = numbers[refs[j]];
+    }
   }
   KxNodes* nodes = KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxNodes(withIDs, true);
   bool ok = nodes && nodes->GetCoordinates() && nodes->GetSourceIndexArray() &&
             (!withIDs || nodes->GetIDArray()) && nodes->SetNumNodes(used);
   if (ok) {
-    KxVectorArray& xyz = *nodes->GetCoordinates();
-    KxIntArray& sources = *nodes->GetSourceIndexArray();
-    for (int k = 0; k < used; k++) {
-      xyz[k] = coordinates[usedNodes[k]];
-      sources[k] = usedNodes[k];
-    }
-    if (withIDs) {
-      KxIntArray& ids = *nodes->GetIDArray();
-      for (int k = 0; k < used; k++) ids[k] = blockIDs[usedNodes[k]];
-    }
+    KxVector* xyz = nodes->GetCoordinates()->GetData();
+    int* sources = nodes->GetSourceIndexArray()->GetData();
+    int* ids = withIDs ? nodes->GetIDArray()->GetData() : nullptr;
+    KxParallelRanges(used, 65536, [&](int first, int last) {
+      for (int k = first; k < last; k++) {
+        xyz[k] = coordinates[usedNodes[k]];
+        sources[k] = usedNodes[k];
+        numbers[usedNodes[k]] = -1;
+      }
+      if (ids)
+        for (int k = first; k < last; k++) ids[k] = blockIDs[usedNodes[k]];
+    });
     nodes->ComputeBoundingBox();
+  } else {
+    reset();
   }
-  reset();
   if (!ok) {
     KxRefCountClass::Release(nodes);
     *allocFailed = true;

@@ -1,5 +1,6 @@
 #include "KxOKxFBlocks.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cstdint>
 #include <cstring>
@@ -482,15 +483,26 @@ bool KxFBlock::ReadBinaryRows(T* values, int columns, int rows, int* ids)
   KxFParser& p = *m_pParser;
   const long long perRow = static_cast<long long>(columns) + (ids ? 1 : 0);
   if (!CheckRowBytes(rows, perRow, "KxFBlock::ReadData()")) return false;
-  // From a data section the rows are taken in one sweep over its bytes, swapped on the
-  // way when the file's byte order is not ours.
-  if (const unsigned char* src = p.TakeDataBlockBytes(rows * perRow * 4)) {
+  // From a data section the rows are taken in sweeps over pieces of about a MiB of its
+  // bytes (a section read from the file passes through a buffer that stays in the
+  // cache), swapped on the way when the file's byte order is not ours.
+  const int piece = static_cast<int>(std::max(1LL, (1LL << 20) / (perRow * 4)));
+  int done = 0;
+  for (; done < rows; done += piece) {
+    const int n = rows - done < piece ? rows - done : piece;
+    const unsigned char* src = p.TakeDataBlockBytes(n * perRow * 4);
+    if (!src) break;
+    T* at = values + static_cast<long long>(done) * columns;
+    int* idsAt = ids ? ids + done : nullptr;
     if (p.IsSwapBytes())
-      SplitRows<true>(values, columns, rows, ids, src);
+      SplitRows<true>(at, columns, n, idsAt, src);
     else
-      SplitRows<false>(values, columns, rows, ids, src);
-    return true;
+      SplitRows<false>(at, columns, n, idsAt, src);
   }
+  if (done >= rows) return true;
+  values += static_cast<long long>(done) * columns;
+  if (ids) ids += done;
+  rows -= done;
   for (int r = 0; r < rows; r++) {
     if ((ids && !p.ReadInts(ids + r, 1)) ||
         !ReadValues(p, values + static_cast<long long>(r) * columns, columns))

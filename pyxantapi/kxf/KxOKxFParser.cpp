@@ -148,6 +148,7 @@ void KxFParser::Reset()
   m_bSwapBytes = false;
   m_iBytesRead = 0;
   m_bInDataBlock = false;
+  m_bStreamedDataBlock = false;
   m_iDataBlockPos = 0;
   m_iCompression = 0;
   m_bSkipChecks = true;
@@ -184,6 +185,7 @@ void KxFParser::CloseReadFile()
   m_iTextPos = m_iTextEnd = 0;
   m_bPushBack = false;
   m_bInDataBlock = false;
+  m_bStreamedDataBlock = false;
   m_iDataBlockState = -1;
 }
 
@@ -243,6 +245,7 @@ bool KxFParser::CheckFileHeader()
   m_iFileVersion = 0;
   m_bPushBack = false;
   m_bInDataBlock = false;
+  m_bStreamedDataBlock = false;
   if (m_bBinary) {
     int first = 0;
     if (n >= 4) std::memcpy(&first, head, 4);

@@ -117,10 +117,13 @@ class KxFParser : public KxObject, public KxErrorBase {
   const unsigned char* TakeDataBlockBytes(long long count)
   {
     if (!m_bInDataBlock || count < 0 || count > GetDataBlockRemaining()) return nullptr;
+    if (m_bStreamedDataBlock) return TakeStreamedBytes(count);
     const unsigned char* at = m_aDataBlock.GetData() + m_iDataBlockPos;
     m_iDataBlockPos += static_cast<int>(count);
     return at;
   }
+  // A piece of a streamed section, read into the section buffer.
+  const unsigned char* TakeStreamedBytes(long long count);
   // Outside a data section, gives the section buffers back to the system: after the
   // geometry, whose sections are the file's largest, they would hold its size for nothing.
   void ReleaseDataBuffers()
@@ -296,6 +299,12 @@ class KxFParser : public KxObject, public KxErrorBase {
   int m_iDataBlockSize = 0;
   KxUbyteArray m_aPacked;  // a compressed section's bytes, kept likewise
   bool m_bInDataBlock = false;
+  // An uncompressed section read is not held whole: its bytes come from the file as they
+  // are taken (m_aDataBlock holds the last piece taken), and the section ends at
+  // m_iDataBlockEnd in the file. Rows are split from pieces that stay in the cache,
+  // and no buffer of the section's size is touched first.
+  bool m_bStreamedDataBlock = false;
+  long long m_iDataBlockEnd = 0;
   int m_iDataBlockPos = 0;
   int m_iUncompressedSize = -1;
   signed char m_iDataBlockState = -1;

@@ -268,7 +268,17 @@ bool KxFParser::ReadRaw(void* buffer, int count, bool* eof, bool* shortRead)
       if (shortRead) *shortRead = true;
       return DataSectionError("KxFParser::ReadBytes()");
     }
-    std::memcpy(buffer, m_aDataBlock.GetData() + m_iDataBlockPos, static_cast<size_t>(count));
+    if (m_bStreamedDataBlock) {
+      FILE* f = m_file.GetFileHandle();
+      const size_t n = f ? std::fread(buffer, 1, static_cast<size_t>(count), f) : 0;
+      m_iBytesRead += static_cast<long long>(n);
+      if (n != static_cast<size_t>(count)) {
+        if (shortRead) *shortRead = true;
+        return DataSectionError("KxFParser::ReadBytes()");
+      }
+    } else {
+      std::memcpy(buffer, m_aDataBlock.GetData() + m_iDataBlockPos, static_cast<size_t>(count));
+    }
     m_iDataBlockPos += count;
     return true;
   }
@@ -363,6 +373,7 @@ bool KxFParser::SkipBytes(long long count)
   if (count <= 0) return true;
   if (m_bInDataBlock) {
     if (m_iDataBlockPos + count > m_iDataBlockSize) return false;
+    if (m_bStreamedDataBlock && !KxFile::SkipStream(m_file.GetFileHandle(), count)) return false;
     m_iDataBlockPos += static_cast<int>(count);
     return true;
   }
@@ -487,6 +498,7 @@ bool KxFParser::StartReadDataBlock(int dataSize, int* available)
   if (!m_bBinary) return true;
   m_iDataBlockSize = 0;
   m_bInDataBlock = false;
+  m_bStreamedDataBlock = false;
   m_iDataBlockPos = 0;
   if (dataSize < 0) return DataSectionError("KxFParser::StartReadDataBlock()");
   FILE* f = m_file.GetFileHandle();
@@ -523,11 +535,12 @@ bool KxFParser::StartReadDataBlock(int dataSize, int* available)
         m_iDataBlockSize = static_cast<int>(produced);
       }
     } else {
-      if (!SizeDataBlock(dataSize)) return SetAllocError(KX_LOC("KxFParser::StartReadDataBlock()"));
-      if (!ReadRaw(m_aDataBlock.GetData(), dataSize, nullptr, nullptr)) {
-        m_iDataBlockSize = 0;
-        return false;
-      }
+      // The file holds the whole section (checked above); it is read as it is taken.
+      if (!DropTextBuffer() || !GetFilePos(&pos))
+        return DataSectionError("KxFParser::StartReadDataBlock()");
+      m_bStreamedDataBlock = true;
+      m_iDataBlockEnd = pos + dataSize;
+      m_iDataBlockSize = dataSize;
     }
   }
   if (available) *available = m_iDataBlockSize;
@@ -537,19 +550,35 @@ bool KxFParser::StartReadDataBlock(int dataSize, int* available)
   return true;
 }
 
+const unsigned char* KxFParser::TakeStreamedBytes(long long count)
+{
+  if (count > m_aDataBlock.GetCapacity() && !m_aDataBlock.Alloc(static_cast<int>(count), -1, true))
+    return nullptr;
+  if (!ReadRaw(m_aDataBlock.GetData(), static_cast<int>(count), nullptr, nullptr)) return nullptr;
+  return m_aDataBlock.GetData();
+}
+
 bool KxFParser::FinishReadDataBlock()
 {
   if (!m_bBinary) return true;
+  bool placed = true;
+  if (m_bStreamedDataBlock && m_bInDataBlock) {
+    // The file goes on after the section, however much of it was taken.
+    FILE* f = m_file.GetFileHandle();
+    placed = f && KxFile::SetStreamPosition(f, m_iDataBlockEnd);
+  }
+  m_bStreamedDataBlock = false;
   m_bInDataBlock = false;
   m_iDataBlockSize = 0;
   m_iDataBlockPos = 0;
   m_iDataBlockState = -1;
-  return true;
+  return placed || DataSectionError("KxFParser::FinishReadDataBlock()");
 }
 
 bool KxFParser::StartWriteDataBlock(int byteCount, bool direct)
 {
   if (!m_bBinary) return true;
+  m_bStreamedDataBlock = false;
   m_bInDataBlock = true;
   m_iDataBlockState = 0;
   m_iDataBlockPos = 0;

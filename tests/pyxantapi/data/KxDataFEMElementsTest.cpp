@@ -8,6 +8,8 @@
 #include <climits>
 #include <cstring>
 #include <thread>
+
+#include <tbb/task_arena.h>
 #include <vector>
 
 #include "FEMElementsTestSupport.h"
@@ -378,29 +380,49 @@ TEST(KxDataFEMElementsTest, CubeOfEightHexahedra)
 TEST(KxDataFEMElementsTest, ParallelAndSequentialMatchingAgree)
 {
   // 50 x 50 x 50 hexahedra numbered in random order, plus degenerate and stray elements.
+  // The node range is cut into one piece per worker, so each worker count in turn must
+  // give the sequential bytes.
   femtest::HexGrid grid = MakeHexGrid(50, 50, 50, 12345);
   KxElement extra[3];
   extra[0].Set(9, std::vector<int>{0, 1, 1, 5, 7, 7, 7, 7}.data(), 8, -1, -1);
   extra[1].Set(7, std::vector<int>{3, 4, 5, 6}.data(), 4, -1, -1);
   extra[2].Set(0, std::vector<int>{1, 2}.data(), 2, -1, -1);
   ASSERT_TRUE(grid.block->AddElement(extra, 3));
-  KxRefPtr<KxDataFEMElements> copy(grid.block->Clone());
   {
     ScopedUseTBB off(false);
     ASSERT_TRUE(grid.block->ComputeNeighbourInformation());
   }
-  {
-    ScopedUseTBB on(true);
-    ASSERT_TRUE(copy->ComputeNeighbourInformation());
-  }
   const KxIntArray& a = *grid.block->GetNeighbours();
-  const KxIntArray& c = *copy->GetNeighbours();
-  ASSERT_EQ(a.GetCount(), c.GetCount());
-  EXPECT_EQ(0, std::memcmp(a.GetData(), c.GetData(), sizeof(int) * size_t(a.GetCount())));
-  EXPECT_EQ(*grid.block->GetFaceStarts(), *copy->GetFaceStarts());
   int inner = 0;
   for (int i = 0; i < a.GetCount(); i++) inner += a[i] >= 0;
   EXPECT_EQ(2 * 3 * 50 * 50 * 49, inner);
+  // The same mesh with its node numbers spread seven times wider than its faces are many,
+  // so that several nodes share a bucket.
+  KxRefPtr<KxDataFEMElements> spread(grid.block->Clone());
+  spread->DeleteNeighbourInformation();
+  KxIntArray& connectivity = spread->GetConnectivity();
+  for (int i = 0; i < connectivity.GetCount(); i++) connectivity[i] *= 7;
+  {
+    ScopedUseTBB off(false);
+    ASSERT_TRUE(spread->ComputeNeighbourInformation());
+  }
+  EXPECT_EQ(*grid.block->GetNeighbours(), *spread->GetNeighbours());
+  for (const KxDataFEMElements* block : {grid.block.get(), spread.get()}) {
+    for (int workers : {1, 2, 3, 7}) {
+      SCOPED_TRACE(testing::Message() << (block == spread.get() ? "spread, " : "") << workers);
+      KxRefPtr<KxDataFEMElements> copy(block->Clone());
+      copy->DeleteNeighbourInformation();
+      ScopedUseTBB on(true);
+      tbb::task_arena arena(workers);
+      bool built = false;
+      arena.execute([&] { built = copy->ComputeNeighbourInformation(); });
+      ASSERT_TRUE(built);
+      const KxIntArray& c = *copy->GetNeighbours();
+      ASSERT_EQ(a.GetCount(), c.GetCount());
+      EXPECT_EQ(0, std::memcmp(a.GetData(), c.GetData(), sizeof(int) * size_t(a.GetCount())));
+      EXPECT_EQ(*grid.block->GetFaceStarts(), *copy->GetFaceStarts());
+    }
+  }
 }
 
 // The matching rule written out plainly: faces are equal when their sorted node lists are;

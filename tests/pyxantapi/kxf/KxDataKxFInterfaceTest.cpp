@@ -24,6 +24,7 @@
 #include "KxNodes.h"
 #include "KxOKxFBlocksResults.h"
 #include "KxPartIFS.h"
+#include "pyxantapi/TBBTestSupport.h"
 
 using namespace kxfditest;
 using kxftest::ErrorText;
@@ -363,6 +364,85 @@ TEST(KxDataKxFInterfaceGeometry, PartsFindTheirNodeIDsInTheirOwnBlock)
     EXPECT_EQ(expected[size_t(i)], kxfdi_Ints(nodes->GetSourceIndexArray()) + "at x " +
                                        std::to_string(int((*nodes->GetCoordinates())[0].x)))
         << "part " << i;
+  }
+}
+
+// A part over a node block with more references than one range of the parallel walk
+// takes: the used nodes in block order, the connectivity renumbered to them and the first
+// bad reference reported, the same with TBB on and off, whether the IDs run on (found by
+// subtraction) or leave gaps (found by the block's lookup).
+TEST(KxDataKxFInterfaceGeometry, ManyReferencesCompactTheSameInRanges)
+{
+  const int numNodes = 20500, used = 20000, numElements = 10000;
+  struct Case {
+    const char* name;
+    int idStep;
+    int badElement;  // -1: none
+  };
+  const Case cases[] = {
+      {"IDs that run on", 1, -1},
+      {"IDs with gaps", 2, -1},
+      {"a bad reference late in the block", 1, 9000},
+  };
+  TempFolder dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = "*KxF-1.00\n*NODES 1\n%WITH_ID\n";
+    for (int i = 0; i < numNodes; i++)
+      text += std::to_string(1 + c.idStep * i) + " " + std::to_string(i) + " 0 0\n";
+    text += "*ELEMENTS 2\n%NODES #1\n%WITH_ID\n%MAP_NODE_IDS\n%HEXAHEDRONS\n";
+    std::vector<int> refs;
+    for (int e = 0; e < numElements; e++) {
+      text += std::to_string(e + 1);
+      for (int k = 0; k < 8; k++) {
+        // Every 41st node of the block unused: the renumbering is no identity.
+        const int r = int((long long)(e * 8 + k) * 7919 % used);
+        const int node = r + r / 40;
+        refs.push_back(node);
+        const int id = e == c.badElement && k == 3 ? 999999 : 1 + c.idStep * node;
+        text += " " + std::to_string(id);
+      }
+      text += "\n";
+    }
+    text += "*PYXANTGEOMETRY 1\n%STEP 1\n%ELEMENTS\n2\n";
+    std::vector<int> sources = refs;
+    std::sort(sources.begin(), sources.end());
+    sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
+    std::string expectedConnectivity;
+    for (int r : refs)
+      expectedConnectivity +=
+          std::to_string(std::lower_bound(sources.begin(), sources.end(), r) - sources.begin()) +
+          " ";
+    std::string expectedSources;
+    for (int v : sources) expectedSources += std::to_string(v) + " ";
+    const std::string path = dir.File("many.kxf");
+    ASSERT_TRUE(WriteBytes(path, text));
+    for (bool tbb : {false, true}) {
+      SCOPED_TRACE(tbb ? "TBB" : "sequential");
+      ScopedUseTBB use(tbb);
+      Opened o(path);
+      ASSERT_TRUE(o.opened) << ErrorText(o.kxf);
+      KxRefPtr<KxDataFEMGeometry> geometry(new KxDataFEMGeometry);
+      KxFEMGeometrySpec spec;
+      spec.SetStateID(1);
+      spec.SetGeometryID(1);
+      const bool loaded = o.kxf.GetGeometry(spec, geometry.get(), nullptr);
+      if (c.badElement >= 0) {
+        EXPECT_FALSE(loaded);
+        EXPECT_NE(ErrorText(o.kxf).find("reference to node 999999 which does not exist"),
+                  std::string::npos)
+            << ErrorText(o.kxf);
+        continue;
+      }
+      ASSERT_TRUE(loaded) << ErrorText(o.kxf);
+      ASSERT_EQ(1, geometry->GetNumParts());
+      const KxDataFEMPart* part = geometry->GetPart(0);
+      ASSERT_TRUE(part && part->GetNodes() && part->GetElements());
+      EXPECT_EQ(expectedSources, kxfdi_Ints(part->GetNodes()->GetSourceIndexArray()));
+      EXPECT_EQ(expectedConnectivity, kxfdi_Ints(&part->GetElements()->GetConnectivity()));
+      EXPECT_EQ(float(sources.back()), (*part->GetNodes()->GetCoordinates())[used - 1].x);
+      EXPECT_EQ(1 + c.idStep * sources.back(), (*part->GetNodes()->GetIDArray())[used - 1]);
+    }
   }
 }
 

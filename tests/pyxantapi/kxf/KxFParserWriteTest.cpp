@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstring>
 
 #include "KxFBzip2.h"
 #include "KxFTestSupport.h"
@@ -495,6 +496,36 @@ TEST(KxFParserIO, DataSectionAfterALargerOneHasItsOwnSize)
   EXPECT_EQ(values[1], 2);
   EXPECT_FALSE(parser.SkipBytes(1));
   parser.FinishReadDataBlock();
+}
+
+// A section partly taken, by values, skips and pieces, leaves the file right after
+// itself; the value after it is read from the file, plain or compressed (stored as is).
+TEST(KxFParserIO, APartlyTakenSectionEndsWhereItsSizeSays)
+{
+  TempFolder dir;
+  for (int compression : {0, 1}) {
+    SCOPED_TRACE(compression);
+    std::string body = compression ? I32(-1) : std::string();
+    for (int i = 0; i < 40; i++) body += I32(100 + i);
+    body += I32(4242);
+    BodyReader r(dir, BinaryHeader(compression ? 2 : 1, compression), body);
+    ASSERT_TRUE(r.parser.StartReadDataBlock(160 + (compression ? 4 : 0)));
+    EXPECT_EQ(r.parser.GetDataBlockRemaining(), 160);
+    EXPECT_EQ(r.parser.ReadOneInt(), 100);
+    EXPECT_TRUE(r.parser.SkipBytes(8));
+    const unsigned char* piece = r.parser.TakeDataBlockBytes(12);
+    ASSERT_NE(piece, nullptr);
+    int values[3];
+    std::memcpy(values, piece, sizeof values);
+    EXPECT_EQ(values[0], 103);
+    EXPECT_EQ(values[2], 105);
+    EXPECT_EQ(r.parser.GetDataBlockRemaining(), 160 - 24);
+    EXPECT_EQ(r.parser.TakeDataBlockBytes(200), nullptr);  // more than is left: nothing moves
+    EXPECT_EQ(r.parser.ReadOneInt(), 106);
+    ASSERT_TRUE(r.parser.FinishReadDataBlock());
+    EXPECT_EQ(r.parser.ReadOneInt(), 4242);
+    EXPECT_FALSE(r.parser.HasError()) << ErrorText(r.parser);
+  }
 }
 
 TEST(KxFParserIO, LinesAcrossLargeFilesKeepPiecesAndPositions)
