@@ -7,6 +7,7 @@
 #include "vdm/vdm_CGNSVLib.h"
 #include "vdm/vdm_D3DLib.h"
 #include "vdm/vdm_FEMAPLib.h"
+#include "vdm/vdm_FLUENTLib.h"
 #include "vdm/vdm_NASFil.h"
 #include "vdm/vdm_NASLib.h"
 #include "vdm/vdm_SDRCLib.h"
@@ -76,4 +77,6 @@ void MqVdmLibraryBindings::RegisterKitLibraries()
       KitLibraryBinding<vdm_CGNSVLib, vdm_CGNSVLibBegin, vdm_CGNSVLibDataFun, vdm_CGNSVLibEnd>());
   Set(37,
       KitLibraryBinding<vdm_FEMAPLib, vdm_FEMAPLibBegin, vdm_FEMAPLibDataFun, vdm_FEMAPLibEnd>());
+  Set(21, KitLibraryBinding<vdm_FLUENTLib, vdm_FLUENTLibBegin, vdm_FLUENTLibDataFun,
+                            vdm_FLUENTLibEnd>());
 }

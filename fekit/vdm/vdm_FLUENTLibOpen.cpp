@@ -163,6 +163,7 @@ void vdm_FLUENTLibReader::Nodes()
   int h[5] = {0, 0, 0, 0, 0}, n = 0;
   if (!Header(true, h, 5, &n) || n < 3) return;
   const int zone = h[0], first = h[1], last = h[2];
+  nobody = zone == 0;
   if (zone == 0) {
     if (s->lent) {
       if (last != p->frame.numnode) Fail(SYS_ERROR_OPERATION, "Incompatible number of nodes");
@@ -189,6 +190,7 @@ void vdm_FLUENTLibReader::Cells()
   int h[5] = {0, 0, 0, 0, 0}, n = 0;
   if (!Header(true, h, 5, &n) || n < 4) return;
   const int zone = h[0], first = h[1], last = h[2], type = h[3];
+  nobody = zone == 0 || (n >= 5 && h[4] != 0);
   if (zone == 0) {
     // The arrays of pass 2 are sized from the count pass 1 kept.
     if (pass == 2) return;
@@ -243,6 +245,7 @@ void vdm_FLUENTLibReader::Faces()
   int h[5] = {0, 0, 0, 0, 0}, n = 0;
   if (!Header(true, h, 5, &n) || n < 4) return;
   const int zone = h[0], first = h[1], last = h[2], type = h[3];
+  nobody = zone == 0;
   if (zone == 0) {
     if (pass == 2) return;
     if (last < 0 || int64_t(last) > budget / 4) return FailFace(last);
@@ -401,19 +404,19 @@ void vdm_FLUENTLibReader::Run()
     s->binary = id >= 3000 ? 4 : id >= 2000 ? 3 : 0;
     const int sid = id % 1000;
     const bool own = !s->lent;
-    bool handled = true;
+    // Sections without a handler in this pass are passed over whole.
     if (sid == 0) {
       Comment();
     } else if (pass == 1) {
-      if (sid == 4)
-        Machine();
-      else if (sid == 12 && own)
-        Cells();
-      else if (sid == 13 && own)
-        Faces();
+      if (sid == 4) Machine();
+      if (sid == 12 && own) Cells();
+      if (sid == 13 && own) Faces();
+    } else if (sid == 10) {
+      if (own)
+        Nodes();
       else
-        handled = false;
-    } else {
+        vdm_FLUENTLib_NodePositions(p, pos);
+    } else if (own || (sid != 12 && sid != 13 && sid != 59 && sid != 62)) {
       switch (sid) {
         case 2:
           Dimension();
@@ -421,21 +424,11 @@ void vdm_FLUENTLibReader::Run()
         case 4:
           Machine();
           break;
-        case 10:
-          if (own)
-            Nodes();
-          else {
-            vdm_FLUENTLib_NodePositions(p, pos);
-            handled = false;
-          }
-          break;
         case 12:
-          handled = own;
-          if (own) Cells();
+          Cells();
           break;
         case 13:
-          handled = own;
-          if (own) Faces();
+          Faces();
           break;
         case 33:
           GridSize();
@@ -445,25 +438,20 @@ void vdm_FLUENTLibReader::Run()
           ZoneName();
           break;
         case 59:
-          handled = own;
-          if (own) FaceTree();
+          FaceTree();
           break;
         case 62:
-          handled = own;
-          if (own) Partners();
+          Partners();
           break;
         case 300:
         case 314:
           Data(pos, sid);
           break;
         default:
-          handled = false;
           break;
       }
     }
     if (stop) return;
-    // A section without a handler is passed over in its own encoding.
-    if (!handled && s->binary) Mode(s->binary);
     End();
     if (vdm_FLUENTLibioError(io)) return Fail(SYS_ERROR_FORMAT, "IO error");
   }

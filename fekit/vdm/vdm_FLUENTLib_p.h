@@ -160,7 +160,7 @@ struct vdm_FLUENTLibReader {
     Mode(hex ? 2 : 1);
     if (!Enter()) return false;
     for (;;) {
-      int x = 0, st = 0;
+      int x = 0, st = 1;
       vdm_FLUENTLibioReadInt(io, &x, &st);
       Track(st);
       if (st == 5) return true;
@@ -169,16 +169,17 @@ struct vdm_FLUENTLibReader {
       ++*n;
     }
   }
+  // Binary reads report failures only: the status starts at 1.
   bool Int(int* v)
   {
-    int st = 0;
+    int st = 1;
     vdm_FLUENTLibioReadInt(io, v, &st);
     Track(st);
     return st == 1;
   }
   bool Real(double* v)
   {
-    int st = 0;
+    int st = 1;
     vdm_FLUENTLibioReadReal(io, v, &st);
     Track(st);
     return st == 1;
@@ -189,19 +190,24 @@ struct vdm_FLUENTLibReader {
     Mode(s->binary ? s->binary : (hex ? 2 : 1));
     return Enter();
   }
-  // To the end of the section; the reader is back at level 0 in text mode.
+  // To the end of the section; the reader is back at level 0 in text mode. A binary section
+  // is passed over to its end line unless it has no body (a declaration).
+  bool nobody = false;
   void End()
   {
     int st = 1;
-    if (!textmode) {
+    if (s->binary && !nobody) {
+      Mode(s->binary);
       vdm_FLUENTLibioSkip(io, &st);
       depth = 0;
     }
+    if (!textmode) Mode(1);
     while (depth > 0 && st != 2) {
       vdm_FLUENTLibioSkip(io, &st);
       --depth;
     }
     depth = 0;
+    nobody = false;
     Mode(1);
   }
 

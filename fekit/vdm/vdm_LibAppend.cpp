@@ -5,6 +5,7 @@
 #include "vdm/vdm_NatLib.h"
 #include "vdm/vdm_PLOT3DLib.h"
 #include "vdm/vdm_CGNSVLib.h"
+#include "vdm/vdm_FLUENTLib.h"
 #include "vdm/vdm_SDRCLib.h"
 #include "vdm/vdm_STARCCMLib.h"
 #include "vdm/vdm_TecplotLib.h"
@@ -83,6 +84,8 @@ using STARCCMCalls = KitLibCalls<vdm_STARCCMLibBegin, vdm_STARCCMLibEnd, vdm_STA
                                  vdm_STARCCMLibSetConnect>;
 using SDRCCalls =
     KitLibCalls<vdm_SDRCLibBegin, vdm_SDRCLibEnd, vdm_SDRCLibDataFun, vdm_SDRCLibSetConnect>;
+using FLUENTCalls = KitLibCalls<vdm_FLUENTLibBegin, vdm_FLUENTLibEnd, vdm_FLUENTLibDataFun,
+                                vdm_FLUENTLibSetConnect>;
 using MemCalls =
     KitLibCalls<vdm_MemLibBegin, vdm_MemLibEnd, vdm_MemLibDataFun, vdm_MemLibSetConnect>;
 
@@ -91,7 +94,12 @@ void ParentSDRC(void* lib, void* parent)
   vdm_SDRCLibSetParent(static_cast<vdm_SDRCLib*>(lib), static_cast<vdm_SDRCLib*>(parent));
 }
 
-const std::array<KitAppendRow, 9> kKitAppendRows = {{
+void ParentFLUENT(void* lib, void* parent)
+{
+  vdm_FLUENTLibSetParent(static_cast<vdm_FLUENTLib*>(lib), static_cast<vdm_FLUENTLib*>(parent));
+}
+
+const std::array<KitAppendRow, 10> kKitAppendRows = {{
     {14, SDRCCalls::Type(0, ParentSDRC)},
     {1, NatCalls::Type(0)},
     {3, PLOT3DCalls::Type(0)},
@@ -101,6 +109,7 @@ const std::array<KitAppendRow, 9> kKitAppendRows = {{
     {23, TecplotCalls::Type(0)},
     {29, STARCCMCalls::Type(0)},
     {55, MemCalls::Type(1)},
+    {21, FLUENTCalls::Type(0, ParentFLUENT)},
 }};
 
 void RegisterKitAppendTypes()
