@@ -117,15 +117,18 @@ void FluAddLink(vdm_FLUENTLib* p, int first, int last)
     int element = 0, local = 0;
     const int index = f >= 1 && size_t(f) < cs->faceindex.size() ? cs->faceindex[size_t(f)] : 0;
     if (index) {
-      FluFaceList(cs, index, &face);
       const int cell =
           cs->cell0[size_t(index)] ? cs->cell0[size_t(index)] : cs->cell1[size_t(index)];
       element = cell >= 1 && size_t(cell) < cs->cellmap.size() ? cs->cellmap[size_t(cell)] : 0;
-      // A face no element face matches gets face 0, never the previous entry's.
-      if (element)
+      // A face no element face matches gets face 0, never the previous entry's. Before the
+      // cells are assembled the face is matched later.
+      if (element && s->meshready) {
+        FluFaceList(cs, index, &face);
         vdm_FLUENTLib_MatchFace(c, element, s->linksubtype, face.data(), int(face.size()), &local);
+      }
     }
     ++s->linkentries;
+    s->linkfaces.push_back(index);
     vis_IdTranSetId(s->link, s->linkentries, element);
     vis_IdTranSetEnt(s->link, s->linkentries, local);
   }
@@ -133,21 +136,72 @@ void FluAddLink(vdm_FLUENTLib* p, int first, int last)
 
 }  // namespace
 
+namespace {
+
+// The index dataset of a face dataset's link, and the dataset sized to the link's rows.
+void FluDefineLink(vdm_FLUENTLib* p, vdm_Dataset* dataset, int subtype, vis_IdTran* link,
+                   int entries)
+{
+  vdm_FLUENTLibState* s = p->state;
+  char name[256] = "";
+  vdm_LibraryDefIndex(p->library, s->links, subtype, &s->linkcounter, link, name);
+  char dsname[256] = "";
+  int64_t lrec = 0;
+  int nrow = 0, ncol = 0, type = 0;
+  vdm_DatasetInq(dataset, dsname, &lrec, &nrow, &ncol, &type);
+  vdm_DatasetDef(dataset, dsname, int64_t(nrow) * entries, nrow, entries, type);
+  vdm_DatasetAddAttString(dataset, "Link.Index", name);
+  vdm_LibraryGetNumDatasets(p->library, &s->numdatasets);
+}
+
+}  // namespace
+
+void vdm_FLUENTLib_ResolveLinks(vdm_FLUENTLib* p)
+{
+  vdm_FLUENTLibState* s = p->state;
+  s->meshready = true;
+  vis_IdTran* link = vis_IdTranBegin();
+  if (!link) return;
+  std::vector<int> face;
+  for (const vdm_FLUENTLibState::PendingLink& d : s->deferred) {
+    vis_IdTranDef(link, 0);
+    vis_IdTranSetEntType(link, 4, d.subtype);
+    for (size_t k = 0; k < d.elements.size() && k < d.faces.size(); ++k) {
+      int local = 0;
+      const int e = d.elements[k], index = d.faces[k];
+      if (e && index) {
+        FluFaceList(s, index, &face);
+        vdm_FLUENTLib_MatchFace(p->frame.connect, e, d.subtype, face.data(), int(face.size()),
+                                &local);
+      }
+      vis_IdTranSetId(link, int(k) + 1, e);
+      vis_IdTranSetEnt(link, int(k) + 1, local);
+    }
+    FluDefineLink(p, d.dataset, d.subtype, link, int(d.elements.size()));
+  }
+  vis_IdTranEnd(link);
+  s->deferred.clear();
+}
+
 void vdm_FLUENTLib_CompleteLink(vdm_FLUENTLib* p)
 {
   vdm_FLUENTLibState* s = p->state;
-  if (!s->prevname.empty() && s->facedataset && s->linkentries > 0) {
-    char name[256] = "";
-    vdm_LibraryDefIndex(p->library, s->links, s->linksubtype, &s->linkcounter, s->link, name);
-    char dsname[256] = "";
-    int64_t lrec = 0;
-    int nrow = 0, ncol = 0, type = 0;
-    vdm_DatasetInq(s->facedataset, dsname, &lrec, &nrow, &ncol, &type);
-    vdm_DatasetDef(s->facedataset, dsname, int64_t(nrow) * s->linkentries, nrow, s->linkentries,
-                   type);
-    vdm_DatasetAddAttString(s->facedataset, "Link.Index", name);
+  if (!s->prevname.empty() && s->facedataset && s->linkentries > 0 && !s->meshready) {
+    // The cells have no nodes yet: the link is given its local faces after the assembly.
+    vdm_FLUENTLibState::PendingLink d{s->facedataset, s->linksubtype, {}, s->linkfaces};
+    for (int k = 1; k <= s->linkentries; ++k) {
+      int e = 0;
+      vis_IdTranGetId(s->link, k, &e);
+      d.elements.push_back(e);
+    }
+    s->deferred.push_back(std::move(d));
     s->linkentries = 0;
   }
+  if (!s->prevname.empty() && s->facedataset && s->linkentries > 0) {
+    FluDefineLink(p, s->facedataset, s->linksubtype, s->link, s->linkentries);
+    s->linkentries = 0;
+  }
+  s->linkfaces.clear();
   s->facedataset = nullptr;
   s->prevname = s->curname;
 }
@@ -266,8 +320,10 @@ void vdm_FLUENTLib_DataSection(vdm_FLUENTLib* p, int64_t pos, int sid, const int
           vis_IdTranSetEntType(s->link, 4, enttype);
         }
         s->linkentries = 0;
+        s->linkfaces.clear();
       } else {
         s->facedatasetidst = -1;
+        s->elemdatasets.push_back(idst);
       }
     }
   } else {
@@ -314,6 +370,8 @@ struct FluValueSink {
   void Put(int64_t at, double v) const
   {
     if (at < 0 || at >= n) return;
+    // Values too small for single precision read as zero.
+    if (single && !(v > 1e-37 || v < -1e-37)) v = 0.0;
     if (single)
       static_cast<float*>(data)[at] = float(v);
     else

@@ -802,6 +802,7 @@ void vdm_FLUENTLib_Open(vdm_FLUENTLib* p)
   }
   if (p->frame.connect) {
     s->lent = 1;
+    s->meshready = true;
     r.c = p->frame.connect;
     FluLentMesh(p);
   } else {
@@ -839,7 +840,20 @@ void vdm_FLUENTLib_Open(vdm_FLUENTLib* p)
   FluAssemble(r);
   if (r.Failed()) return;
   FluSets(r);
-  if (p->frame.flags & 0x10000u) FluFaceElements(r);
+  vdm_FLUENTLib_ResolveLinks(p);
+  if (p->frame.flags & 0x10000u) {
+    FluFaceElements(r);
+    // Element results declared while the cells were read cover the face elements too.
+    for (int idst : s->elemdatasets) {
+      vdm_Dataset* ds = nullptr;
+      vdm_LibraryGetDataset(p->library, idst, &ds);
+      char name[256] = "";
+      int64_t lrec = 0;
+      int nrow = 0, ncol = 0, type = 0;
+      vdm_DatasetInq(ds, name, &lrec, &nrow, &ncol, &type);
+      vdm_DatasetDef(ds, name, int64_t(nrow) * p->frame.numelem, nrow, p->frame.numelem, type);
+    }
+  }
   // Material and property ids: no zone condition names one yet.
   for (int e = 1; e <= p->frame.numelem; ++e) {
     vis_ConnectSetElemAssoc(r.c, VIS_MATLID, e, 0);

@@ -83,6 +83,17 @@ struct vdm_FLUENTLibState {
   int currun = -1;  // the run the next section of the same field extends (-1 none)
   int facedatasetidst = -1;
   std::vector<vdm_FLUENTLibRun> runs;
+  // Links completed before the cells had their nodes: face datasets and their rows (element,
+  // face index), given their local faces once the cells are assembled.
+  struct PendingLink {
+    vdm_Dataset* dataset;
+    int subtype;
+    std::vector<int> elements, faces;
+  };
+  std::vector<PendingLink> deferred;
+  std::vector<int> linkfaces;  // the face index of every entry of the open link
+  bool meshready = false;
+  std::vector<int> elemdatasets;  // element datasets, sized again when faces become elements
   vis_IdTran* link = nullptr;
   int linkentries = 0;
   int linksubtype = 0;
@@ -240,4 +251,6 @@ void vdm_FLUENTLib_DataSection(vdm_FLUENTLib* p, int64_t pos, int sectionid, con
 bool vdm_FLUENTLib_NodePositions(vdm_FLUENTLib* p, int64_t pos);
 // The pending face link, completed when a new dataset starts and at the end of pass 2.
 void vdm_FLUENTLib_CompleteLink(vdm_FLUENTLib* p);
+// The links completed before the cells were assembled, given their local faces.
+void vdm_FLUENTLib_ResolveLinks(vdm_FLUENTLib* p);
 void vdm_FLUENTLib_ReadOwnDataset(vdm_FLUENTLib* p, int idst, void* data);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -104,6 +105,22 @@ struct FluLib {
   {
     std::vector<double> v = Values(idst);
     return std::vector<int>(v.begin(), v.end());
+  }
+  // A text attribute of the dataset, empty when it has none.
+  std::string Attribute(int idst, const std::string& want)
+  {
+    int n = 0;
+    vdm_FLUENTLibGetNumAttributes(p, idst, &n);
+    for (int a = 0; a < n; ++a) {
+      char name[256] = "";
+      int length = 0, type = 0;
+      vdm_FLUENTLibInqAttribute(p, idst, a, name, &length, &type);
+      if (want != name || type != 3) continue;
+      std::string text(size_t(length) + 1, '\0');
+      vdm_FLUENTLibGetAttVal(p, idst, a, text.data());
+      return std::string(text.c_str());
+    }
+    return "";
   }
   vis_Connect* Mesh()
   {
@@ -303,5 +320,144 @@ INSTANTIATE_TEST_SUITE_P(
                       FormCase{"reversed_no_machine", FluForm{3, true, false}, false},
                       FormCase{"double_gzip", FluForm{4, true, true}, true}),
     [](const ::testing::TestParamInfo<FormCase>& info) { return std::string(info.param.label); });
+
+// ---- Data files ----
+
+struct DataFile {
+  std::string text;
+  int interior, boundary;
+};
+
+// Pressure, velocity by components, face pressure and temperature on the wall, a radiative
+// flux, a species mass fraction and a field the table does not know after a comment.
+DataFile FluFields(const FluMesh& m, const FluForm& f, int cells = 5)
+{
+  const int ni = int(m.interior.size()), nb = int(m.boundary.size());
+  std::vector<double> p, u, v, w, wall, tiny;
+  for (int i = 1; i <= cells; ++i) {
+    p.push_back(100 + i);
+    u.push_back(i);
+    v.push_back(10 + i);
+    w.push_back(20 + i);
+    tiny.push_back(i == 2 ? 1e-40 : 0.5 * i);
+  }
+  for (int i = 0; i < nb; ++i) wall.push_back(1000 + i);
+  std::string d = "(0 \"data, fluent\")\n";
+  d += FluData(f, 300, 1, 2, 1, 1, cells, p) + FluData(f, 300, 111, 2, 1, 1, cells, u) +
+       FluData(f, 300, 112, 2, 1, 1, cells, v) + FluData(f, 300, 113, 2, 1, 1, cells, w);
+  d += FluData(f, 300, 1, 4, 1, ni + 1, ni + nb, wall) + FluData(f, 300, 21, 2, 1, 1, cells, tiny) +
+       FluData(f, 314, 203, 2, 1, 1, cells, p);
+  d += "(0 \"abc,def\")\n" + FluData(f, 300, 999, 2, 1, 1, cells, p) +
+       FluData(f, 300, 3, 4, 1, ni + 1, ni + nb, wall);
+  return {d, ni, nb};
+}
+
+// The fields as the data sections hold them, whatever file carries them.
+void ExpectFields(FluLib& lib, const DataFile& d)
+{
+  const std::vector<double> pres = lib.Values(lib.Find("PRES.E:1"));
+  EXPECT_EQ(pres, (std::vector<double>{101, 102, 103, 104, 105}));
+  const std::vector<double> vel = lib.Values(lib.Find("V.E:1"));
+  EXPECT_EQ(vel, (std::vector<double>{1, 11, 21, 2, 12, 22, 3, 13, 23, 4, 14, 24, 5, 15, 25}));
+  // Face data: one row per wall face, each row tied to the element face it lies on.
+  const int face = lib.Find("PRES.EF:1");
+  ASSERT_GE(face, 0);
+  std::vector<double> want;
+  for (int i = 0; i < d.boundary; ++i) want.push_back(1000 + i);
+  EXPECT_EQ(lib.Values(face), want);
+  EXPECT_EQ(lib.Attribute(face, "Link.Index"), "INDX.ELEM.FACE.T:1");
+  EXPECT_EQ(lib.Ints(lib.Find("INDX.ELEM.FACE.T:1")), lib.Ints(lib.Find("SET.ELEM.FACE.T:4")));
+  // The last face dataset of the file is linked too, to the same index.
+  const int temp = lib.Find("TEMP.EF:1");
+  ASSERT_GE(temp, 0);
+  EXPECT_EQ(lib.Attribute(temp, "Link.Index"), "INDX.ELEM.FACE.T:1");
+  EXPECT_EQ(lib.Values(temp), want);
+  EXPECT_EQ(lib.Find("INDX.ELEM.FACE.T:2"), -1);
+  const std::vector<double> rad = lib.Values(lib.Find("HEAT_FLUX.[RADIATIVE].E:1"));
+  ASSERT_EQ(rad.size(), 5u);
+  // Single-precision datasets read values too small for them as zero.
+  EXPECT_EQ(rad[1], 0.0);
+  EXPECT_EQ(rad[2], 1.5);
+  EXPECT_EQ(lib.Values(lib.Find("FRACTION.[Mass,Species=3].E:1")), pres);
+  EXPECT_EQ(lib.Values(lib.Find("UNKNOWN.[abc].E:1")), pres);
+}
+
+class FluentLibData : public ::testing::TestWithParam<FormCase> {};
+
+TEST_P(FluentLibData, FieldsOfACaseWithItsDataAndOfAnAppendedDataFile)
+{
+  const FormCase fc = GetParam();
+  const FluMesh m = kittest::FluAllKinds();
+  const DataFile d = FluFields(m, fc.form);
+  TempDir tmp;
+  {
+    SCOPED_TRACE("one file");
+    FluLib lib;
+    ASSERT_EQ(lib.Open(tmp.Write("both.cas", FluCase(m, fc.form) + d.text)), 0);
+    ExpectFields(lib, d);
+  }
+  {
+    SCOPED_TRACE("appended");
+    FluLib lib;
+    ASSERT_EQ(lib.Open(tmp.Write("case.cas", FluCase(m, fc.form))), 0);
+    const std::string data =
+        fc.gzip ? kittest::FluGzip(tmp.File("case.dat.gz"), d.text) : tmp.Write("case.dat", d.text);
+    vdm_FLUENTLibAppend(lib.p, data.c_str(), 21);
+    ASSERT_EQ(vdm_FLUENTLibError(lib.p), 0);
+    // The appended file tells cells from faces by the case's mesh: cell data stays cell data.
+    ExpectFields(lib, d);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, FluentLibData,
+    ::testing::Values(FormCase{"text", FluForm{0, false, true}, false},
+                      FormCase{"single", FluForm{3, false, true}, false},
+                      FormCase{"double_reversed", FluForm{4, true, true}, false},
+                      FormCase{"double_gzip", FluForm{4, false, false}, true}),
+    [](const ::testing::TestParamInfo<FormCase>& info) { return std::string(info.param.label); });
+
+TEST(FluentLibData, DoubleFlagModeOneAndBoundaryFaceElements)
+{
+  const FluMesh m = kittest::FluAllKinds();
+  TempDir tmp;
+  const FluForm dbl{4, false, true};
+  const std::string both = tmp.Write("both.cas", FluCase(m, dbl) + FluFields(m, dbl, 3).text);
+  {
+    // Double-precision results keep the tiny value; cells without the field are undefined.
+    FluLib lib(0x2);
+    vdm_FLUENTLibSetMode(lib.p, 1, 1);
+    ASSERT_EQ(lib.Open(both), 0);
+    const std::vector<double> rad = lib.Values(lib.Find("HEAT_FLUX.[RADIATIVE].E:1"));
+    EXPECT_EQ(rad[1], 1e-40);
+    EXPECT_TRUE(std::isnan(rad[3]));
+    EXPECT_TRUE(std::isnan(rad[4]));
+  }
+  {
+    FluLib lib;
+    ASSERT_EQ(lib.Open(both), 0);
+    const std::vector<double> pres = lib.Values(lib.Find("PRES.E:1"));
+    EXPECT_EQ(pres, (std::vector<double>{101, 102, 103, 0, 0}));
+  }
+  {
+    // Boundary faces become elements of their own, and face data their element data.
+    FluLib lib(0x10000);
+    ASSERT_EQ(lib.Open(both), 0);
+    const int nb = int(m.boundary.size());
+    ASSERT_EQ(lib.Count(4), 5 + nb);
+    vis_Connect* c = lib.Mesh();
+    for (int e = 6; e <= 5 + nb; ++e) {
+      EXPECT_EQ(Assoc(c, 0, e), 14);
+      EXPECT_EQ(Assoc(c, 3, e), 4);
+      EXPECT_EQ(Assoc(c, 17, e), int(m.interior.size()) + e - 5);
+    }
+    EXPECT_EQ(lib.Find("PRES.EF:1"), -1);
+    const std::vector<double> pres = lib.Values(lib.Find("PRES.E:1"));
+    ASSERT_EQ(pres.size(), size_t(5 + nb));
+    EXPECT_EQ(pres[0], 101);
+    EXPECT_EQ(pres[5], 1000);
+    EXPECT_EQ(pres[size_t(4 + nb)], 1000 + nb - 1);
+  }
+}
 
 }  // namespace
