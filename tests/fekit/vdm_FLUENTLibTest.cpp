@@ -460,4 +460,154 @@ TEST(FluentLibData, DoubleFlagModeOneAndBoundaryFaceElements)
   }
 }
 
+// ---- Refusals and damage ----
+
+TEST(FluentLibDevice, RefusalsOfTheOperations)
+{
+  const FluMesh m = kittest::FluAllKinds();
+  TempDir tmp;
+  const std::string path = tmp.Write("all.cas", FluCase(m, FluForm{}));
+  ErrorRecorder errors;
+  FluLib lib;
+  vdm_FLUENTLibOpen(lib.p, 1, path.c_str(), 21);
+  EXPECT_EQ(errors.Last(), (Report{"vdm_FLUENTLibOpen", 8, "Multiple domains not supported"}));
+  EXPECT_EQ(vdm_FLUENTLibError(lib.p), 8);
+  EXPECT_EQ(vdm_FLUENTLibError(lib.p), 0);
+  ASSERT_EQ(lib.Open(path), 0);
+  vdm_FLUENTLibOpen(lib.p, 0, path.c_str(), 21);
+  EXPECT_EQ(errors.Last(), (Report{"vdm_FLUENTLibOpen", 8, "Library already open"}));
+  int state = 0;
+  vdm_FLUENTLibGetInteger(lib.p, 1, &state);
+  EXPECT_EQ(state, 1);
+  vdm_FLUENTLibSetStatus(lib.p, 2);
+  EXPECT_EQ(errors.Last(), (Report{"vdm_FLUENTLibSetStatus", 8, "status= 2"}));
+  vdm_FLUENTLibSetConnect(lib.p, nullptr);
+  EXPECT_EQ(errors.Last(), (Report{"vdm_FLUENTLibSetConnect", 8, "Connect previously set"}));
+  int n = 0;
+  vdm_FLUENTLibGetNumEntities(lib.p, 2, &n);
+  EXPECT_EQ(errors.Last(), (Report{"vdm_FLUENTLibGetNumEntities", 2, "entitytype= 2"}));
+  vdm_FLUENTLibGetNumDatasets(lib.p, &n);
+  std::vector<double> buf(16);
+  vdm_FLUENTLibReadDataset(lib.p, n, buf.data());
+  EXPECT_EQ(errors.Last(), (Report{"vdm_FLUENTLibReadDataset", 1, "idst= " + std::to_string(n)}));
+  vdm_FLUENTLibSetMode(lib.p, 3, 1);
+  EXPECT_EQ(errors.Last(), (Report{"vdm_FLUENTLibSetMode", 2, "mode= 3"}));
+  vdm_FLUENTLibClose(lib.p);
+  vdm_FLUENTLibClose(lib.p);
+  EXPECT_EQ(errors.Last(), (Report{"vdm_FLUENTLibClose", 8, "Library not open"}));
+  EXPECT_EQ(vdm_FLUENTLibError(lib.p), 8);
+  // Opening for writing keeps the name and reads nothing.
+  vdm_FLUENTLibSetStatus(lib.p, 2);
+  EXPECT_EQ(lib.Open(tmp.File("out.cas")), 0) << errors.Last();
+  EXPECT_EQ(lib.Count(4), 0);
+}
+
+// Files that break a rule of the format: each is refused with its reason and nothing is
+// declared.
+TEST(FluentLibDevice, MalformedFilesAreRefusedWithTheirReason)
+{
+  const std::string head =
+      "(2 3)\n(10 (0 1 4 0))\n(12 (0 1 1 0))\n(13 (0 1 4 0))\n"
+      "(10 (1 1 4 1 3)(\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n))\n"
+      "(12 (2 1 1 1 2))\n";
+  const std::string faces = "(13 (3 1 4 3 3)(\n1 3 2 1 0\n1 2 4 1 0\n2 3 4 1 0\n3 1 4 1 0\n))\n";
+  struct Row {
+    const char* label;
+    std::string text;
+    int code;
+    std::string message;
+  };
+  std::string wide = "(13 (3 1 1 3 5)(\n401";
+  for (int i = 0; i < 1025; ++i) wide += " 1";
+  wide += " 1 0\n))\n";
+  const Row rows[] = {
+      {"good", head + faces, 0, ""},
+      {"face of 1025 nodes", head + wide, 12, "Bad grid or cell for face= 1"},
+      {"cell above the count", head + "(13 (3 1 1 3 3)(\n1 2 3 2 0\n))\n", 12,
+       "Bad grid or cell for face= 1"},
+      {"more faces than declared", head + "(13 (3 1 5 3 3)(\n1 2 3 1 0\n))\n", 12,
+       "Bad grid or cell for face= 1"},
+      {"faces before their declaration", "(2 3)\n(13 (3 1 1 3 3)(\n1 2 3 1 0\n))\n", 12,
+       "Bad grid or cell for face= 1"},
+      {"node outside the nodes read", head + "(13 (3 1 1 3 3)(\n1 2 9 1 0\n))\n", 12,
+       "Bad grid or cell for face= 1"},
+      {"cell its faces do not close", head + "(13 (3 1 1 3 3)(\n1 3 2 1 0\n))\n", 12,
+       "Incomplete cell= 1"},
+      {"grid size", head + faces + "(33 (1 4 5))\n", 8, "Incompatible grid size"},
+      {"no cells", "(2 3)\n(10 (0 1 1 0))\n(10 (1 1 1 1 3)(\n0 0 0\n))\n", 8,
+       "No nodes or elements defined"},
+      {"not a section", "junk (0 \"x\")\n", 12, ""},
+  };
+  TempDir tmp;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    ErrorRecorder errors;
+    FluLib lib;
+    EXPECT_EQ(lib.Open(tmp.Write("bad.cas", row.text)), row.code);
+    if (row.code == 0) {
+      EXPECT_EQ(lib.Count(4), 1);
+      continue;
+    }
+    if (!row.message.empty()) EXPECT_EQ(errors.Last().message, row.message);
+    int n = 0;
+    vdm_FLUENTLibGetNumDatasets(lib.p, &n);
+    EXPECT_EQ(n, 0);
+  }
+}
+
+// A two-dimensional file: a polygon from a mixed zone, z 0 for every node, an inactive zone
+// whose cells make no elements and whose faces reach only the active cell, and face sets of
+// element edges.
+TEST(FluentLibEdges, TwoDimensionalPolygonAndInactiveCells)
+{
+  // Cell 1 is the pentagon 1 2 3 4 5 (node 3 on its right side); cell 2, the triangle 2 6 4
+  // beyond that side, lies in an inactive zone.
+  const std::string text =
+      "(2 2)\n(10 (0 1 6 0))\n(12 (0 1 2 0))\n(13 (0 1 8 0))\n"
+      "(10 (1 1 6 1 2)(\n0 0\n1 0\n1 .5\n1 1\n0 1\n2 .5\n))\n"
+      "(12 (2 1 1 1 0)(\n7\n))\n(12 (3 2 2 20 1))\n"
+      "(13 (3 1 2 2 2)(\n2 3 1 2\n3 4 1 2\n))\n"
+      "(13 (4 3 5 3 2)(\n1 2 1 0\n4 5 1 0\n5 1 1 0\n))\n"
+      "(13 (5 6 8 3 2)(\n2 6 2 0\n6 4 2 0\n4 2 2 0\n))\n";
+  TempDir tmp;
+  FluLib lib;
+  ASSERT_EQ(lib.Open(tmp.Write("two.cas", text)), 0);
+  vis_Connect* c = lib.Mesh();
+  ASSERT_EQ(lib.Count(4), 1);
+  int shape = 0, maxi = 0, maxj = 0, maxk = 0;
+  vis_ConnectTopology(c, 1, &shape, &maxi, &maxj, &maxk);
+  EXPECT_EQ(shape, 8);
+  std::vector<int> nodes = ElemNodes(c, 1);
+  ASSERT_EQ(nodes.size(), 6u);
+  EXPECT_EQ(nodes.front(), nodes.back());
+  EXPECT_EQ(std::set<int>(nodes.begin(), nodes.end()), (std::set<int>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(Assoc(c, 25, 1), 2);
+  double xyz[3] = {9, 9, 9};
+  const int five = 5;
+  vis_ConnectCoordsdv(c, 1, &five, xyz);
+  EXPECT_EQ(xyz[2], 0.0);
+  EXPECT_EQ(lib.Ints(lib.Find("SET.ELEM.EDGE.T:4")).size(), 6u);
+}
+
+TEST(FluentLibDamage, TruncatedCopiesGiveAnErrorOrAModelNeverACrash)
+{
+  const FluMesh m = kittest::FluAllKinds();
+  TempDir tmp;
+  for (const FluForm& f : {FluForm{0, false, true}, FluForm{4, true, false}}) {
+    const std::string whole = FluCase(m, f) + FluFields(m, f).text;
+    const size_t step = std::max<size_t>(1, whole.size() / 150);
+    for (size_t len = 0; len < whole.size(); len += step) {
+      SCOPED_TRACE(len);
+      ErrorRecorder errors;
+      FluLib lib;
+      const int err = lib.Open(tmp.Write("cut.cas", whole.substr(0, len)));
+      int n = 0;
+      vdm_FLUENTLibGetNumDatasets(lib.p, &n);
+      if (err) continue;
+      // What opened reads every dataset without running past its buffers.
+      for (int i = 0; i < n; ++i) lib.Values(i);
+    }
+  }
+}
+
 }  // namespace
