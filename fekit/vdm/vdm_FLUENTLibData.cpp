@@ -3,6 +3,7 @@
 // value row to an element face), and ReadDataset, which reads the values back from the file.
 #include "vdm/vdm_FLUENTLib_p.h"
 
+#include "vdm/vdm_Attribute.h"
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_DatasetCompanion.h"
 #include "vdm/vdm_DatasetName.h"
@@ -296,7 +297,19 @@ void vdm_FLUENTLib_DataSection(vdm_FLUENTLib* p, int64_t pos, int sid, const int
         vdm_FLUENTLibPosEnd(loc);
         return vdm_FLUENTLib_Fail(p, SYS_ERROR_MEMORY, "Creation Failure");
       }
-      if (root == 28 && ncomp > 1) vdm_DatasetSetDataTypeCode(ds, 0);
+      // Several values of a field no table row names are scalars side by side.
+      if (root == 28 && ncomp > 1) {
+        int at = -1, found = 0;
+        vdm_DatasetSearchAttribute(ds, "DataType", 1, &at, &found);
+        vdm_Attribute* a = nullptr;
+        if (found) vdm_DatasetGetAttribute(ds, at, &a);
+        if (a) {
+          vdm_AttributeDef(a, "DataType", 9, 3);
+          vdm_AttributeSetValuec(a, "Scalars ");
+        } else {
+          vdm_DatasetAddAttString(ds, "DataType", "Scalars ");
+        }
+      }
       vdm_FLUENTLibPosDef(loc, ncomp, kind, 1);
       vdm_FLUENTLibPosSet(loc, pos, comp);
       vdm_DatasetSetDataSource(ds, s->comment.c_str());

@@ -113,6 +113,17 @@ int64_t FluByteBudget(const char* name)
 
 }  // namespace
 
+void vdm_FLUENTLibReader::AddZone(int kind, int zone, int first, int last, int type)
+{
+  vdm_FLUENTLibZone z;
+  z.kind = kind;
+  z.id = zone;
+  z.first = first;
+  z.last = last;
+  z.type = type;
+  s->zones.push_back(z);
+}
+
 void vdm_FLUENTLibReader::Comment()
 {
   char text[256] = "";
@@ -213,13 +224,7 @@ void vdm_FLUENTLibReader::Cells()
     }
     return;
   }
-  vdm_FLUENTLibZone zrec;
-  zrec.kind = 4;
-  zrec.id = zone;
-  zrec.first = first;
-  zrec.last = last;
-  zrec.type = type;
-  s->zones.push_back(zrec);
+  AddZone(4, zone, first, last, type);
   const int spec = type == 17 ? 0 : 1;
   for (int i = first; i <= last; ++i) {
     int t = etype;
@@ -256,13 +261,7 @@ void vdm_FLUENTLibReader::Faces()
   if (first < 1 || last < first || last > s->numfaces) return FailFace(first);
   if (!Body(true)) return;
   if (pass == 2) {
-    vdm_FLUENTLibZone zrec;
-    zrec.kind = 3;
-    zrec.id = zone;
-    zrec.first = first;
-    zrec.last = last;
-    zrec.type = type;
-    s->zones.push_back(zrec);
+    AddZone(3, zone, first, last, type);
   }
   int nodes[kMaxFaceNodes];
   for (int f = first; f <= last; ++f) {

@@ -222,6 +222,7 @@ struct vdm_FLUENTLibReader {
     Mode(1);
   }
 
+  void AddZone(int kind, int zone, int first, int last, int type);
   // The handlers of the reading passes.
   void Comment();
   void Dimension();
