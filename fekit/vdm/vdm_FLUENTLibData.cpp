@@ -131,7 +131,7 @@ void FluAddLink(vdm_FLUENTLib* p, int first, int last)
     ++s->linkentries;
     s->linkfaces.push_back(index);
     vis_IdTranSetId(s->link, s->linkentries, element);
-    vis_IdTranSetEnt(s->link, s->linkentries, local);
+    if (element) vis_IdTranSetEnt(s->link, s->linkentries, local);
   }
 }
 
@@ -144,6 +144,14 @@ void FluDefineLink(vdm_FLUENTLib* p, vdm_Dataset* dataset, int subtype, vis_IdTr
                    int entries)
 {
   vdm_FLUENTLibState* s = p->state;
+  // Rows of which none lies on an element have nothing to link.
+  bool any = false;
+  for (int k = 1; k <= entries && !any; ++k) {
+    int e = 0;
+    vis_IdTranGetId(link, k, &e);
+    any = e != 0;
+  }
+  if (!any) return;
   char name[256] = "";
   vdm_LibraryDefIndex(p->library, s->links, subtype, &s->linkcounter, link, name);
   char dsname[256] = "";
@@ -176,7 +184,7 @@ void vdm_FLUENTLib_ResolveLinks(vdm_FLUENTLib* p)
                                 &local);
       }
       vis_IdTranSetId(link, int(k) + 1, e);
-      vis_IdTranSetEnt(link, int(k) + 1, local);
+      if (e) vis_IdTranSetEnt(link, int(k) + 1, local);
     }
     FluDefineLink(p, d.dataset, d.subtype, link, int(d.elements.size()));
   }
