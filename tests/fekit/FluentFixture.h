@@ -157,7 +157,7 @@ inline std::string FluCase(const FluMesh& m, const FluForm& f)
 {
   const int nn = int(m.xyz.size()), nc = int(m.cells.size());
   const int ni = int(m.interior.size()), nb = int(m.boundary.size());
-  std::string s = "(0 \"fixture case, fluent 6.3\")\n(2 3)\n";
+  std::string s = "(0 \"fluent 6.3 fixture case\")\n(2 3)\n";
   if (f.machine) s += std::string("(4 (60 ") + (f.reversed ? "1" : "0") + " 0 1 2 4 8))\n";
   s += "(10 (0 1 " + FluHex(nn) + " 0))\n(12 (0 1 " + FluHex(nc) + " 0))\n(13 (0 1 " +
        FluHex(ni + nb) + " 0))\n";
