@@ -215,6 +215,25 @@ void vdm_FLUENTLib_CompleteLink(vdm_FLUENTLib* p)
   s->prevname = s->curname;
 }
 
+namespace {
+
+// Adds a result dataset with its location; one the directory refuses (a field over no
+// elements yet) is ended with it.
+bool FluAddDataset(vdm_FLUENTLib* p, vdm_Dataset* ds, vdm_FLUENTLibPos* loc)
+{
+  vdm_LibraryError(p->library);
+  vdm_LibraryAddDataset(p->library, ds);
+  if (vdm_LibraryError(p->library)) {
+    vdm_DatasetEnd(ds);
+    vdm_FLUENTLibPosEnd(loc);
+    return false;
+  }
+  vdm_LibraryGetNumDatasets(p->library, &p->state->numdatasets);
+  return true;
+}
+
+}  // namespace
+
 void vdm_FLUENTLib_DataSection(vdm_FLUENTLib* p, int64_t pos, int sid, const int* h)
 {
   vdm_FLUENTLibState* s = p->state;
@@ -323,8 +342,7 @@ void vdm_FLUENTLib_DataSection(vdm_FLUENTLib* p, int64_t pos, int sid, const int
       vdm_DatasetSetDataSource(ds, s->comment.c_str());
       vdm_DatasetAddAttFloat(ds, "Time", 1, &s->flowtime);
       vdm_DatasetSetPtr(ds, loc);
-      vdm_LibraryAddDataset(p->library, ds);
-      vdm_LibraryGetNumDatasets(p->library, &s->numdatasets);
+      if (!FluAddDataset(p, ds, loc)) return;
       const int idst = s->numdatasets - 1;
       s->curloc = loc;
       s->curidst = idst;
@@ -376,9 +394,7 @@ bool vdm_FLUENTLib_NodePositions(vdm_FLUENTLib* p, int64_t pos)
   vdm_FLUENTLibPosSet(loc, pos, 1);
   vdm_DatasetAddAttFloat(ds, "Time", 1, &s->flowtime);
   vdm_DatasetSetPtr(ds, loc);
-  vdm_LibraryAddDataset(p->library, ds);
-  vdm_LibraryGetNumDatasets(p->library, &s->numdatasets);
-  return true;
+  return FluAddDataset(p, ds, loc);
 }
 
 namespace {

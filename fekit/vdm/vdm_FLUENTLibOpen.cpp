@@ -846,6 +846,7 @@ void vdm_FLUENTLib_Open(vdm_FLUENTLib* p)
     for (int idst : s->elemdatasets) {
       vdm_Dataset* ds = nullptr;
       vdm_LibraryGetDataset(p->library, idst, &ds);
+      if (!ds) continue;
       char name[256] = "";
       int64_t lrec = 0;
       int nrow = 0, ncol = 0, type = 0;
