@@ -16,6 +16,7 @@
 #include "vis/vis_Units.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_HashTable_p.h"
 
 #include <sys/stat.h>
 
@@ -583,6 +584,21 @@ int FluLocalFace(vis_Connect* c, int e, int enttype, const std::vector<int>& fac
   return local;
 }
 
+// A zone id met twice keeps the later zone's set; the earlier one is ended.
+void FluEnterSet(vdm_FLUENTLibReader& r, vsy_HashTable* table, int id, vis_IdTran* set)
+{
+  void* old = nullptr;
+  vsy_HashTableLookup(table, id, &old);
+  if (old) {
+    vsy_HashTableRemove(table, id);
+    vis_IdTranEnd(static_cast<vis_IdTran*>(old));
+  }
+  if (!vsy_hashtable::Enter(table, id, set)) {
+    vis_IdTranEnd(set);
+    r.Fail(SYS_ERROR_MEMORY, "Creation Failure");
+  }
+}
+
 void FluSets(vdm_FLUENTLibReader& r)
 {
   vdm_FLUENTLibState* s = r.s;
@@ -607,7 +623,7 @@ void FluSets(vdm_FLUENTLibReader& r)
       vis_IdTranSetEntType(set, 4, 0);
       int k = 0;
       for (int cell = z.first; cell <= z.last; ++cell) vis_IdTranSetId(set, ++k, cell);
-      vsy_HashTableInsert(s->elemsets, z.id, set);
+      FluEnterSet(r, s->elemsets, z.id, set);
       continue;
     }
     vis_IdTranSetEntType(set, 4, enttype);
@@ -629,7 +645,7 @@ void FluSets(vdm_FLUENTLibReader& r)
       vis_IdTranSetId(set, k, e);
       vis_IdTranSetEnt(set, k, local);
     }
-    vsy_HashTableInsert(s->facesets, z.id, set);
+    FluEnterSet(r, s->facesets, z.id, set);
   }
 }
 
