@@ -311,7 +311,6 @@ void vdm_FLUENTLibReader::FaceTree()
   int h[4] = {0, 0, 0, 0}, n = 0;
   if (!Header(true, h, 4, &n) || n < 2) return;
   if (!Body(true)) return;
-  if (s->parent.empty()) s->parent.assign(s->facenumber.size(), 0);
   for (int parentface = h[0]; parentface <= h[1]; ++parentface) {
     int kids = 0;
     // Kid counts are decimal in text bodies.
@@ -324,6 +323,8 @@ void vdm_FLUENTLibReader::FaceTree()
       if (!Int(&kid)) return;
       if (kid < 1 || kid > s->numfaces || size_t(kid) >= s->faceindex.size()) return FailFace(kid);
       const int index = s->faceindex[size_t(kid)];
+      // Faces read after the tree section are covered as well.
+      if (index && size_t(index) >= s->parent.size()) s->parent.resize(size_t(index) + 1, 0);
       if (index) s->parent[size_t(index)] = parentface;
     }
   }
@@ -334,13 +335,13 @@ void vdm_FLUENTLibReader::Partners()
   int h[3] = {0, 0, 0}, n = 0;
   if (!Header(false, h, 3, &n) || n < 3) return;
   if (!Body(true)) return;
-  if (s->partner.empty()) s->partner.assign(s->facenumber.size(), 0);
   for (int i = 0; i < h[2]; ++i) {
     int a = 0, b = 0;
     if (!Int(&a) || !Int(&b)) return;
     for (int f : {a, b})
       if (f < 1 || f > s->numfaces || size_t(f) >= s->faceindex.size()) return FailFace(f);
     const int ia = s->faceindex[size_t(a)];
+    if (ia && size_t(ia) >= s->partner.size()) s->partner.resize(size_t(ia) + 1, 0);
     if (ia) s->partner[size_t(ia)] = s->faceindex[size_t(b)];
   }
 }
@@ -520,8 +521,8 @@ void FluAssemble(vdm_FLUENTLibReader& r)
     FluFaceNodes(s, i, &face);
     if (face.empty()) continue;
     int c0 = s->cell0[size_t(i)], c1 = s->cell1[size_t(i)];
-    if (!s->partner.empty() && s->partner[size_t(i)]) continue;
-    if (!s->parent.empty() && s->parent[size_t(i)]) {
+    if (size_t(i) < s->partner.size() && s->partner[size_t(i)]) continue;
+    if (size_t(i) < s->parent.size() && s->parent[size_t(i)]) {
       const int pf = s->parent[size_t(i)];
       const int pi = size_t(pf) < s->faceindex.size() ? s->faceindex[size_t(pf)] : 0;
       if (pi) {
