@@ -321,11 +321,10 @@ void vdm_FLUENTLibReader::FaceTree()
     for (int k = 0; k < kids; ++k) {
       int kid = 0;
       if (!Int(&kid)) return;
-      if (kid < 1 || kid > s->numfaces || size_t(kid) >= s->faceindex.size()) return FailFace(kid);
-      const int index = s->faceindex[size_t(kid)];
-      // Faces read after the tree section are covered as well.
-      if (index && size_t(index) >= s->parent.size()) s->parent.resize(size_t(index) + 1, 0);
-      if (index) s->parent[size_t(index)] = parentface;
+      if (kid < 1 || kid > s->numfaces) return FailFace(kid);
+      // Kept by face number: the tree may come before the faces it names.
+      if (s->parent.empty()) s->parent.assign(size_t(s->numfaces) + 1, 0);
+      s->parent[size_t(kid)] = parentface;
     }
   }
 }
@@ -339,10 +338,9 @@ void vdm_FLUENTLibReader::Partners()
     int a = 0, b = 0;
     if (!Int(&a) || !Int(&b)) return;
     for (int f : {a, b})
-      if (f < 1 || f > s->numfaces || size_t(f) >= s->faceindex.size()) return FailFace(f);
-    const int ia = s->faceindex[size_t(a)];
-    if (ia && size_t(ia) >= s->partner.size()) s->partner.resize(size_t(ia) + 1, 0);
-    if (ia) s->partner[size_t(ia)] = s->faceindex[size_t(b)];
+      if (f < 1 || f > s->numfaces) return FailFace(f);
+    if (s->partner.empty()) s->partner.assign(size_t(s->numfaces) + 1, 0);
+    s->partner[size_t(a)] = b;
   }
 }
 
@@ -521,9 +519,10 @@ void FluAssemble(vdm_FLUENTLibReader& r)
     FluFaceNodes(s, i, &face);
     if (face.empty()) continue;
     int c0 = s->cell0[size_t(i)], c1 = s->cell1[size_t(i)];
-    if (size_t(i) < s->partner.size() && s->partner[size_t(i)]) continue;
-    if (size_t(i) < s->parent.size() && s->parent[size_t(i)]) {
-      const int pf = s->parent[size_t(i)];
+    const size_t number = size_t(s->facenumber[size_t(i)]);
+    if (number < s->partner.size() && s->partner[number]) continue;
+    if (number < s->parent.size() && s->parent[number]) {
+      const int pf = s->parent[number];
       const int pi = size_t(pf) < s->faceindex.size() ? s->faceindex[size_t(pf)] : 0;
       if (pi) {
         const int p0 = s->cell0[size_t(pi)], p1 = s->cell1[size_t(pi)];

@@ -57,8 +57,8 @@ struct vdm_FLUENTLibState {
   std::vector<int64_t> faceoff;  // face index -> start in facenodes (facesread + 1 entries)
   std::vector<int> facenodes;    // each face's nodes as read
   std::vector<int> faceindex;    // Fluent face number -> face index (0 none)
-  std::vector<int> parent;       // face tree: face index -> parent face number
-  std::vector<int> partner;      // face index -> partner face index
+  std::vector<int> parent;       // face tree: Fluent face number -> parent face number
+  std::vector<int> partner;      // Fluent face number -> partner face number
   // Per cell number 1..numcells.
   std::vector<int> cellmap;  // cell number -> element (0 none)
   std::vector<unsigned char> inactive;

@@ -589,6 +589,29 @@ TEST(FluentLibEdges, TwoDimensionalPolygonAndInactiveCells)
   EXPECT_EQ(lib.Ints(lib.Find("SET.ELEM.EDGE.T:4")).size(), 6u);
 }
 
+// A face tree: the parent face (2 4) between a quadrilateral and a triangle supplies both
+// cells; its kids (2 3) and (3 4), which touch the same cells, add nothing to them. The
+// tree section comes before the faces it names.
+TEST(FluentLibEdges, KidFacesLeaveTheirParentsCellsAlone)
+{
+  const std::string text =
+      "(2 2)\n(10 (0 1 6 0))\n(12 (0 1 2 0))\n(13 (0 1 8 0))\n"
+      "(10 (1 1 6 1 2)(\n0 0\n1 0\n1 .5\n1 1\n0 1\n2 .5\n))\n"
+      "(12 (2 1 2 1 0)(\n3 1\n))\n(59 (1 1 3 3)(\n2 2 3\n))\n"
+      "(13 (3 1 3 2 2)(\n2 4 1 2\n2 3 1 2\n3 4 1 2\n))\n"
+      "(13 (4 4 8 3 2)(\n1 2 1 0\n4 5 1 0\n5 1 1 0\n2 6 2 0\n6 4 2 0\n))\n";
+  TempDir tmp;
+  FluLib lib;
+  ASSERT_EQ(lib.Open(tmp.Write("tree.cas", text)), 0);
+  vis_Connect* c = lib.Mesh();
+  ASSERT_EQ(lib.Count(4), 2);
+  const std::vector<int> quad = ElemNodes(c, 1), tri = ElemNodes(c, 2);
+  EXPECT_EQ(std::set<int>(quad.begin(), quad.end()), (std::set<int>{1, 2, 4, 5}));
+  EXPECT_EQ(quad.size(), 4u);
+  EXPECT_EQ(std::set<int>(tri.begin(), tri.end()), (std::set<int>{2, 4, 6}));
+  EXPECT_EQ(tri.size(), 3u);
+}
+
 TEST(FluentLibDamage, TruncatedCopiesGiveAnErrorOrAModelNeverACrash)
 {
   const FluMesh m = kittest::FluAllKinds();
