@@ -7,6 +7,7 @@
 #include "vdm/vdm_CGNSVLib.h"
 #include "vdm/vdm_D3DLib.h"
 #include "vdm/vdm_FEMAPLib.h"
+#include "vdm/vdm_FLUENTLib.h"
 #include "vdm/vdm_MarcLib.h"
 #include "vdm/vdm_NASFil.h"
 #include "vdm/vdm_NASLib.h"
@@ -78,4 +79,6 @@ void MqVdmLibraryBindings::RegisterKitLibraries()
   Set(37,
       KitLibraryBinding<vdm_FEMAPLib, vdm_FEMAPLibBegin, vdm_FEMAPLibDataFun, vdm_FEMAPLibEnd>());
   Set(27, KitLibraryBinding<vdm_MarcLib, vdm_MarcLibBegin, vdm_MarcLibDataFun, vdm_MarcLibEnd>());
+  Set(21, KitLibraryBinding<vdm_FLUENTLib, vdm_FLUENTLibBegin, vdm_FLUENTLibDataFun,
+                            vdm_FLUENTLibEnd>());
 }

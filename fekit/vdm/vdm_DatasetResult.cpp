@@ -300,7 +300,14 @@ void vdm_LibraryCreateDataset(vdm_Library* library, int kind, const char* name, 
   if (!p) return;
   vdm_DatasetDef(p, name, lrec, nrow, ncol, storage);
   vdm_DatasetSetKind(p, kind);
+  // A dataset the directory refuses (an empty one) is not the directory's: it is ended here
+  // instead of being lost. A code left by an earlier call must not look like a refusal.
+  vdm_LibraryError(library);
   vdm_LibraryAddDataset(library, p);
+  if (vdm_LibraryError(library)) {
+    vdm_DatasetEnd(p);
+    *dataset = nullptr;
+  }
 }
 
 void vdm_DatasetAddAttString(vdm_Dataset* p, const char* name, const char* text)

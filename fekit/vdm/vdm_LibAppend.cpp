@@ -7,6 +7,7 @@
 #include "vdm/vdm_PERMASLib.h"
 #include "vdm/vdm_PLOT3DLib.h"
 #include "vdm/vdm_CGNSVLib.h"
+#include "vdm/vdm_FLUENTLib.h"
 #include "vdm/vdm_SDRCLib.h"
 #include "vdm/vdm_STARCCMLib.h"
 #include "vdm/vdm_TecplotLib.h"
@@ -87,6 +88,8 @@ using SDRCCalls =
     KitLibCalls<vdm_SDRCLibBegin, vdm_SDRCLibEnd, vdm_SDRCLibDataFun, vdm_SDRCLibSetConnect>;
 using PERMASCalls = KitLibCalls<vdm_PERMASLibBegin, vdm_PERMASLibEnd, vdm_PERMASLibDataFun,
                                 vdm_PERMASLibSetConnect>;
+using FLUENTCalls = KitLibCalls<vdm_FLUENTLibBegin, vdm_FLUENTLibEnd, vdm_FLUENTLibDataFun,
+                                vdm_FLUENTLibSetConnect>;
 using MemCalls =
     KitLibCalls<vdm_MemLibBegin, vdm_MemLibEnd, vdm_MemLibDataFun, vdm_MemLibSetConnect>;
 using MarcCalls =
@@ -102,7 +105,12 @@ void ParentPERMAS(void* lib, void* parent)
   vdm_PERMASLibShareModel(static_cast<vdm_PERMASLib*>(lib), static_cast<vdm_PERMASLib*>(parent));
 }
 
-const std::array<KitAppendRow, 11> kKitAppendRows = {{
+void ParentFLUENT(void* lib, void* parent)
+{
+  vdm_FLUENTLibSetParent(static_cast<vdm_FLUENTLib*>(lib), static_cast<vdm_FLUENTLib*>(parent));
+}
+
+const std::array<KitAppendRow, 12> kKitAppendRows = {{
     {14, SDRCCalls::Type(0, ParentSDRC)},
     {1, NatCalls::Type(0)},
     {3, PLOT3DCalls::Type(0)},
@@ -114,6 +122,7 @@ const std::array<KitAppendRow, 11> kKitAppendRows = {{
     {55, MemCalls::Type(1)},
     {49, PERMASCalls::Type(0, ParentPERMAS)},
     {27, MarcCalls::Type(0)},
+    {21, FLUENTCalls::Type(0, ParentFLUENT)},
 }};
 
 void RegisterKitAppendTypes()

@@ -68,7 +68,6 @@ TEST_F(ApplicationRegistryTest, AReaderNotYetBuiltDescribesItselfAndOpensNothing
   };
   const Row rows[] = {
       {1012, "ABAQUS ODB File", "*.odb"},
-      {1011, "FLUENT Mesh File", "*.cas;*.dat"},
   };
   KxStringArray names;
   names.Add(Kx("/tmp/model.op2"));
@@ -102,6 +101,7 @@ TEST_F(ApplicationRegistryTest, AReaderNotYetBuiltDescribesItselfAndOpensNothing
       {1003, "ANSYS Binary Result File", ""},
       {1014, "ABAQUS Input File", ""},
       {1016, "MARC Post File", ""},
+      {1011, "FLUENT Mesh File", ""},
   };
   for (const Row& row : built) {
     SCOPED_TRACE(row.type);

@@ -1,5 +1,6 @@
 #include "vdm/vdm_FLUENTLibio.h"
 
+#include "FluentFixture.h"
 #include "KitTestSupport.h"
 #include "TempDir.h"
 
@@ -361,16 +362,7 @@ std::string BinarySection(int id, const std::string& values)
          std::to_string(id) + ")\n";
 }
 
-template <typename T>
-std::string Raw(const std::vector<T>& v, bool reversed)
-{
-  std::string s(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(T));
-  if (reversed)
-    for (size_t i = 0; i < v.size(); ++i)
-      for (size_t k = 0; k < sizeof(T) / 2; ++k)
-        std::swap(s[i * sizeof(T) + k], s[i * sizeof(T) + sizeof(T) - 1 - k]);
-  return s;
-}
+using kittest::FluRaw;
 
 struct FluBinCase {
   int mode;
@@ -389,8 +381,8 @@ TEST_P(FluentBinary, ValuesInEitherOrderThenSkipToTheNextSection)
   dbl[3] = 1e-40;
   const int id = c.mode == 3 ? 2300 : 3300;
   std::vector<int32_t> ints = {0, 17, -4, 70000};
-  const std::string reals = c.mode == 3 ? Raw(flt, c.reversed) : Raw(dbl, c.reversed);
-  const std::string text = "(0 \"start\")\n" + BinarySection(2100, Raw(ints, c.reversed)) +
+  const std::string reals = c.mode == 3 ? FluRaw(flt, c.reversed) : FluRaw(dbl, c.reversed);
+  const std::string text = "(0 \"start\")\n" + BinarySection(2100, FluRaw(ints, c.reversed)) +
                            BinarySection(id, reals) + "(4 \"after\")\n";
   TempDir tmp;
   FluOpened f(tmp.Write("bin.dat", text));
@@ -497,8 +489,8 @@ TEST(FluentLibioDamage, TruncatedCopiesReadToAStatus)
 {
   std::vector<std::string> sources;
   std::vector<int32_t> ints = {1, 2, 3};
-  sources.push_back("(0 \"a\")\n" + BinarySection(3300, Raw(ints, true) + std::string(40, '\x7f')) +
-                    "(2 2)\n");
+  sources.push_back("(0 \"a\")\n" +
+                    BinarySection(3300, FluRaw(ints, true) + std::string(40, '\x7f')) + "(2 2)\n");
   if (std::filesystem::exists(kFluRealFile)) sources.push_back(TempDir::Read(kFluRealFile));
   TempDir tmp;
   for (const std::string& src : sources) {

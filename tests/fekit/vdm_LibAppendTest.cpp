@@ -125,6 +125,7 @@ void SetParent(void* lib, void* parent)
   static_cast<FakeLib*>(lib)->parent = parent;
   Log().push_back("parent " + Name(static_cast<FakeLib*>(lib)));
 }
+// Fake libraries stand for types no kit row has, so the kit's own rows stay registered.
 
 class LibAppend : public ::testing::Test {
  protected:
@@ -133,10 +134,10 @@ class LibAppend : public ::testing::Test {
     Log().clear();
     g_next = 0;
     const vdm_LibAppendType fake = {Begin, End, Bind, SetConnect, 0, SetParent};
-    vdm_LibAppendRegister(14, &fake);
-    vdm_LibAppendRegister(21, &fake);
+    vdm_LibAppendRegister(91, &fake);
+    vdm_LibAppendRegister(92, &fake);
     parentDir = vdm_LibraryBegin();
-    vdm_LibraryDef(parentDir, "parent", 14);
+    vdm_LibraryDef(parentDir, "parent", 91);
     for (int i = 0; i < 5; ++i) {
       vdm_Dataset* d = vdm_DatasetBegin();
       vdm_DatasetDef(d, ("own:" + std::to_string(i)).c_str(), 0, 0, 0, 0);
@@ -150,8 +151,8 @@ class LibAppend : public ::testing::Test {
   {
     vdm_LibAppendEnd(p);
     vdm_LibraryEnd(parentDir);
-    vdm_LibAppendRegister(14, nullptr);
-    vdm_LibAppendRegister(21, nullptr);
+    vdm_LibAppendRegister(91, nullptr);
+    vdm_LibAppendRegister(92, nullptr);
   }
   std::string NameAt(int i)
   {
@@ -172,12 +173,12 @@ TEST_F(LibAppend, GlobalRangesDomainsAndForwarding)
 {
   vdm_LibAppendSetMode(p, 1, 7);
   vdm_LibAppendSetFunction(p, 1, 2, 3, 4);
-  vdm_LibAppendAdd(p, connect, parentDir, "a.n3", 14);
+  vdm_LibAppendAdd(p, connect, parentDir, "a.n3", 91);
   ASSERT_EQ(vdm_LibAppendError(p), 0);
   vdm_LibAppendSetMode(p, 2, 99);  // ignored
-  vdm_LibAppendAdd(p, connect, parentDir, "b.n2", 21);
+  vdm_LibAppendAdd(p, connect, parentDir, "b.n2", 92);
   ASSERT_EQ(vdm_LibAppendError(p), 0);
-  vdm_LibAppendAdd(p, connect, parentDir, "c.n2", 14);
+  vdm_LibAppendAdd(p, connect, parentDir, "c.n2", 91);
   int n;
   vdm_LibraryGetNumDatasets(parentDir, &n);
   EXPECT_EQ(n, 12);
@@ -185,9 +186,9 @@ TEST_F(LibAppend, GlobalRangesDomainsAndForwarding)
   EXPECT_EQ(NameAt(7), "a.n3:2");
   EXPECT_EQ(NameAt(8), "b.n2:0");
   EXPECT_EQ(NameAt(11), "c.n2:1");
-  EXPECT_EQ(Log(), (std::vector<std::string>{"open lib1 -2 a.n3 14 mode 7 flags 48 fun 4",
-                                             "open lib2 -3 b.n2 21 mode 7 flags 48 fun 4",
-                                             "open lib3 -4 c.n2 14 mode 7 flags 48 fun 4"}));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"open lib1 -2 a.n3 91 mode 7 flags 48 fun 4",
+                                             "open lib2 -3 b.n2 92 mode 7 flags 48 fun 4",
+                                             "open lib3 -4 c.n2 91 mode 7 flags 48 fun 4"}));
   Log().clear();
   for (int idst : {4, 5, 7, 8, 9, 10, 11, 12, -1}) vdm_LibAppendReadDataset(p, idst, nullptr);
   vdm_LibAppendReadDatasetCols(p, 9, 42, nullptr, nullptr, nullptr);
@@ -208,20 +209,20 @@ TEST_F(LibAppend, FailuresLeaveTheRangesAlone)
   vdm_LibAppendAdd(p, connect, parentDir, "x.n3", 7);  // no such library type
   EXPECT_EQ(vdm_LibAppendError(p), 2);
   EXPECT_TRUE(Log().empty());
-  vdm_LibAppendAdd(p, connect, parentDir, "bad.n3", 14);
+  vdm_LibAppendAdd(p, connect, parentDir, "bad.n3", 91);
   EXPECT_EQ(vdm_LibAppendError(p), 6);
-  EXPECT_EQ(Log(), (std::vector<std::string>{"open lib1 -2 bad.n3 14 mode 0 flags 48 fun 0",
+  EXPECT_EQ(Log(), (std::vector<std::string>{"open lib1 -2 bad.n3 91 mode 0 flags 48 fun 0",
                                              "close lib1", "end lib1"}));
   Log().clear();
   // The parent link goes only to libraries of the parent's own type.
   int parent;
-  vdm_LibAppendSetParent(p, 21, &parent);
-  vdm_LibAppendAdd(p, connect, parentDir, "u.n2", 14);
-  vdm_LibAppendAdd(p, connect, parentDir, "f.n3", 21);
+  vdm_LibAppendSetParent(p, 92, &parent);
+  vdm_LibAppendAdd(p, connect, parentDir, "u.n2", 91);
+  vdm_LibAppendAdd(p, connect, parentDir, "f.n3", 92);
   EXPECT_EQ(vdm_LibAppendError(p), 0);
   EXPECT_EQ(Log(),
-            (std::vector<std::string>{"open lib2 -2 u.n2 14 mode 0 flags 48 fun 0", "parent lib3",
-                                      "open lib3 -3 f.n3 21 mode 0 flags 48 fun 0"}));
+            (std::vector<std::string>{"open lib2 -2 u.n2 91 mode 0 flags 48 fun 0", "parent lib3",
+                                      "open lib3 -3 f.n3 92 mode 0 flags 48 fun 0"}));
   int n;
   vdm_LibraryGetNumDatasets(parentDir, &n);
   EXPECT_EQ(n, 10);

@@ -443,6 +443,7 @@ TEST(MqThinReaders, RealFilesOpenWithTheRegisteredLibrary)
       {"nastran", "nastran_op2", "time_thermal_elements.op2", true},
       {"nastran", "nastran_op2", "9zk6b5uuo.op2", true},
       {"nastran", "nastran_op2", "hm14.op2", true},
+      {"fluent", "fluent", "elbow.msh", true},
   };
   for (const RealCase& c : cases) {
     const std::string path = realfiles::Folder(c.folder) + c.file;

@@ -1,0 +1,884 @@
+// The reading passes of a Fluent file: the first learns the declared counts, the byte order
+// and the version and checks every face; the second builds the nodes, the cells and the
+// faces; then the cells are assembled from their faces and the zones become sets.
+#include "vdm/vdm_FLUENTLib_p.h"
+
+#include "vdm/vdm_Dataset.h"
+#include "vdm/vdm_Library.h"
+#include "vdm/vdm_MeshDataset.h"
+#include "vdm/vdm_ModelDataset.h"
+#include "vdm/vdm_ModelTables.h"
+#include "vdm/vdm_SetData.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_GProp.h"
+#include "vis/vis_IdTran.h"
+#include "vis/vis_Shape.h"
+#include "vis/vis_Units.h"
+#include "vsy/vsy_Error.h"
+#include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_HashTable_p.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kMaxFaceNodes = 1024;
+
+// Cell element type -> kit shape (uniform zones; 7 is a polyhedron).
+int FluCellShape(int type, bool mixed, int twod)
+{
+  switch (type) {
+    case 1:
+      return 2;
+    case 2:
+      return 4;
+    case 3:
+      return 3;
+    case 4:
+      return 7;
+    case 5:
+      return 5;
+    case 6:
+      return 6;
+    case 7:
+      return mixed && twod ? 8 : 9;
+    case 0:
+      return mixed ? (twod ? 8 : 9) : 0;
+    default:
+      return 0;
+  }
+}
+
+// Zone type -> default set name and element specification code.
+struct FluZoneName {
+  int type;
+  const char* name;
+  int spec;
+};
+constexpr FluZoneName kZoneNames[] = {
+    {2, "interior", 2},
+    {3, "wall", 3},
+    {4, "pressure-inlet", 4},
+    {5, "pressure-outlet", 5},
+    {7, "symmetry", 7},
+    {8, "periodic-shadow", 8},
+    {9, "pressure-far-field", 9},
+    {10, "velocity-inlet", 10},
+    {12, "periodic", 11},
+    {14, "fan", 12},
+    {20, "mass-flow-inlet", 13},
+    {24, "interface", 14},
+    {31, "parent", 15},
+    {36, "outflow", 16},
+    {37, "axis", 17},
+};
+
+const FluZoneName* FluZoneRow(int type)
+{
+  for (const FluZoneName& z : kZoneNames)
+    if (z.type == type) return &z;
+  return nullptr;
+}
+
+int FluZoneSpec(int type)
+{
+  const FluZoneName* z = FluZoneRow(type);
+  return z ? z->spec : 0;
+}
+
+// Bytes the file can hold at most once decompressed: its size, or a deflate stream's largest
+// expansion of it. Counts read from the file are held against this before anything is sized
+// from them.
+int64_t FluByteBudget(const char* name)
+{
+  struct stat st {};
+  std::string path = name;
+  if (stat(path.c_str(), &st) != 0) {
+    path += ".gz";
+    if (stat(path.c_str(), &st) != 0) return 0;
+  }
+  int64_t size = int64_t(st.st_size);
+  unsigned char magic[2] = {0, 0};
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    if (std::fread(magic, 1, 2, f) != 2) magic[0] = 0;
+    std::fclose(f);
+  }
+  if (magic[0] == 0x1f && magic[1] == 0x8b) size *= 1100;
+  return size;
+}
+
+}  // namespace
+
+void vdm_FLUENTLibReader::AddZone(int kind, int zone, int first, int last, int type)
+{
+  vdm_FLUENTLibZone z;
+  z.kind = kind;
+  z.id = zone;
+  z.first = first;
+  z.last = last;
+  z.type = type;
+  s->zones.push_back(z);
+}
+
+void vdm_FLUENTLibReader::Comment()
+{
+  char text[256] = "";
+  int st = 0;
+  vdm_FLUENTLibioReadString(io, text, &st);
+  char line[VDM_LIBFRAME_TEXT + 16];
+  std::snprintf(line, sizeof line, "pass %d %s", pass, text);
+  vdm_LibFrameSetText(&p->frame, line);
+  if (vdm_LibFrameProgress(&p->frame)) {
+    stop = true;
+    return;
+  }
+  if (pass == 1) {
+    if (std::strstr(text, "fluent")) {
+      std::strncpy(s->version, text, 12);
+      s->version[12] = '\0';
+      vis_GPropSetValuec(s->gprop, 6, s->version);
+    }
+    return;
+  }
+  const char* comma = std::strchr(text, ',');
+  s->comment = comma ? std::string(text, size_t(comma - text)) : std::string();
+}
+
+void vdm_FLUENTLibReader::Dimension()
+{
+  int d = 0;
+  if (!Int(&d)) return;
+  if (s->lent) {
+    if (d != s->dimension) Fail(SYS_ERROR_OPERATION, "Incompatible dimensions");
+    return;
+  }
+  if (d != 2 && d != 3) return Fail(SYS_ERROR_FORMAT, "Bad dimension");
+  s->dimension = d;
+  s->twod = d == 2 ? 2 : 0;
+  vis_ConnectSetDimension(c, d);
+}
+
+void vdm_FLUENTLibReader::Machine()
+{
+  int v[2] = {0, 0}, n = 0;
+  if (!Header(false, v, 2, &n) || n < 2) return;
+  vdm_FLUENTLibioSetParami(io, 1, v[1] == 1 ? 1 : 0);
+}
+
+void vdm_FLUENTLibReader::Nodes()
+{
+  int h[5] = {0, 0, 0, 0, 0}, n = 0;
+  if (!Header(true, h, 5, &n) || n < 3) return;
+  const int zone = h[0], first = h[1], last = h[2];
+  nobody = zone == 0;
+  if (zone == 0) {
+    if (s->lent) {
+      if (last != p->frame.numnode) Fail(SYS_ERROR_OPERATION, "Incompatible number of nodes");
+      return;
+    }
+    if (last < 0 || int64_t(last) > budget / 4) return FailFace(0);
+    p->frame.numnode = last;
+    return;
+  }
+  if (first < 1 || last < first || last > p->frame.numnode) return FailFace(0);
+  if (!Body(false)) return;
+  const int nd = s->dimension == 3 ? 3 : 2;
+  for (int i = first; i <= last; ++i) {
+    double xyz[3] = {0, 0, 0};
+    for (int k = 0; k < nd; ++k)
+      if (!Real(&xyz[k])) return Fail(SYS_ERROR_FORMAT, "IO error");
+    vis_ConnectSetCoordsdv(c, i, xyz);
+  }
+  maxnode = std::max(maxnode, last);
+}
+
+void vdm_FLUENTLibReader::Cells()
+{
+  int h[5] = {0, 0, 0, 0, 0}, n = 0;
+  if (!Header(true, h, 5, &n) || n < 4) return;
+  const int zone = h[0], first = h[1], last = h[2], type = h[3];
+  nobody = zone == 0 || (n >= 5 && h[4] != 0);
+  if (zone == 0) {
+    // The arrays of pass 2 are sized from the count pass 1 kept.
+    if (pass == 2) return;
+    if (last < 0 || int64_t(last) > budget / 4) return FailFace(0);
+    s->numcells = last;
+    s->cellfaces.assign(size_t(last) + 1, 0);
+    s->slotsum.assign(size_t(last) + 1, 0);
+    return;
+  }
+  if (pass == 1) return;
+  if (first < 1 || last < first || last > s->numcells) return FailFace(0);
+  const int etype = n >= 5 ? h[4] : (s->twod ? 1 : 2);
+  const bool mixed = etype == 0;
+  if (mixed && !Body(true)) return;
+  if (type == 32) {
+    for (int i = first; i <= last; ++i) {
+      int t = 0;
+      if (mixed && !Int(&t)) return Fail(SYS_ERROR_FORMAT, "IO error");
+      s->inactive[size_t(i)] = 1;
+    }
+    return;
+  }
+  AddZone(4, zone, first, last, type);
+  const int spec = type == 17 ? 0 : 1;
+  for (int i = first; i <= last; ++i) {
+    int t = etype;
+    if (mixed && !Int(&t)) return Fail(SYS_ERROR_FORMAT, "IO error");
+    const int shape = FluCellShape(t, mixed, s->twod);
+    if (shape == 0) return FailFace(0);
+    const int e = ++p->frame.numelem;
+    int maxi = 0;
+    if (shape == 8) maxi = s->cellfaces[size_t(i)] + 1;
+    if (shape == 9) maxi = int(std::min<int64_t>(s->slotsum[size_t(i)], 1 << 30));
+    vis_ConnectSetTopology(c, e, shape, maxi, 0, 0);
+    s->cellmap[size_t(i)] = e;
+    vis_ConnectSetElemAssoc(c, VIS_FEATYPE, e, 1);
+    vis_ConnectSetElemAssoc(c, VIS_USERID, e, i);
+    vis_ConnectSetElemAssoc(c, VIS_PARTID, e, zone);
+    vis_ConnectSetElemAssoc(c, 12, e, spec);
+    if (s->twod) vis_ConnectSetElemAssoc(c, 25, e, 2);
+  }
+}
+
+void vdm_FLUENTLibReader::Faces()
+{
+  int h[5] = {0, 0, 0, 0, 0}, n = 0;
+  if (!Header(true, h, 5, &n) || n < 4) return;
+  const int zone = h[0], first = h[1], last = h[2], type = h[3];
+  nobody = zone == 0;
+  if (zone == 0) {
+    if (pass == 2) return;
+    if (last < 0 || int64_t(last) > budget / 4) return FailFace(last);
+    s->numfaces = last;
+    return;
+  }
+  const int ftype = n >= 5 ? h[4] : 0;
+  if (first < 1 || last < first || last > s->numfaces) return FailFace(first);
+  if (!Body(true)) return;
+  if (pass == 2) {
+    AddZone(3, zone, first, last, type);
+  }
+  int nodes[kMaxFaceNodes];
+  for (int f = first; f <= last; ++f) {
+    int nn = ftype;
+    if (nn == 0 || nn == 5) {
+      if (!Int(&nn)) return Fail(SYS_ERROR_FORMAT, "IO error");
+    }
+    if (nn < 0 || nn > kMaxFaceNodes) return FailFace(f);
+    for (int k = 0; k < nn; ++k)
+      if (!Int(&nodes[k])) return Fail(SYS_ERROR_FORMAT, "IO error");
+    int c0 = 0, c1 = 0;
+    if (!Int(&c0) || !Int(&c1)) return Fail(SYS_ERROR_FORMAT, "IO error");
+    // Cells must lie within the declared count; a cell before any declaration cannot.
+    if (c0 < 0 || c1 < 0 || c0 > s->numcells || c1 > s->numcells) return FailFace(f);
+    if (pass == 1) {
+      ++facesscanned;
+      if (nn > 0)
+        for (int cell : {c0, c1})
+          if (cell) {
+            s->cellfaces[size_t(cell)] += 1;
+            s->slotsum[size_t(cell)] += nn + 1;
+          }
+      continue;
+    }
+    const int index = ++s->facesread;
+    s->facenumber.push_back(f);
+    s->cell0.push_back(c0);
+    s->cell1.push_back(c1);
+    s->zonetype.push_back(type);
+    s->zoneid.push_back(zone);
+    s->facenodes.insert(s->facenodes.end(), nodes, nodes + nn);
+    s->faceoff.push_back(int64_t(s->facenodes.size()));
+    s->faceindex[size_t(f)] = index;
+  }
+}
+
+void vdm_FLUENTLibReader::GridSize()
+{
+  int v[3] = {0, 0, 0}, n = 0;
+  if (!Header(false, v, 3, &n) || n < 3) return Fail(SYS_ERROR_FORMAT, "");
+  if (v[2] != p->frame.numnode) Fail(SYS_ERROR_OPERATION, "Incompatible grid size");
+}
+
+void vdm_FLUENTLibReader::FaceTree()
+{
+  int h[4] = {0, 0, 0, 0}, n = 0;
+  if (!Header(true, h, 4, &n) || n < 2) return;
+  if (!Body(true)) return;
+  for (int parentface = h[0]; parentface <= h[1]; ++parentface) {
+    int kids = 0;
+    // Kid counts are decimal in text bodies.
+    if (textmode) vdm_FLUENTLibioSetMode(io, 1);
+    const bool ok = Int(&kids);
+    if (textmode) vdm_FLUENTLibioSetMode(io, 2);
+    if (!ok || kids < 0) return;
+    for (int k = 0; k < kids; ++k) {
+      int kid = 0;
+      if (!Int(&kid)) return;
+      if (kid < 1 || kid > s->numfaces) return FailFace(kid);
+      // Kept by face number: the tree may come before the faces it names.
+      if (s->parent.empty()) s->parent.assign(size_t(s->numfaces) + 1, 0);
+      s->parent[size_t(kid)] = parentface;
+    }
+  }
+}
+
+void vdm_FLUENTLibReader::Partners()
+{
+  int h[3] = {0, 0, 0}, n = 0;
+  if (!Header(false, h, 3, &n) || n < 3) return;
+  if (!Body(true)) return;
+  for (int i = 0; i < h[2]; ++i) {
+    int a = 0, b = 0;
+    if (!Int(&a) || !Int(&b)) return;
+    for (int f : {a, b})
+      if (f < 1 || f > s->numfaces) return FailFace(f);
+    if (s->partner.empty()) s->partner.assign(size_t(s->numfaces) + 1, 0);
+    s->partner[size_t(a)] = b;
+  }
+}
+
+void vdm_FLUENTLibReader::ZoneName()
+{
+  Mode(1);
+  if (!Enter()) return;
+  int id = 0;
+  char type[256] = "", name[256] = "";
+  int st = 0;
+  if (!Int(&id)) return;
+  vdm_FLUENTLibioReadString(io, type, &st);
+  Track(st);
+  if (st != 1 && st != 6) return;
+  vdm_FLUENTLibioReadString(io, name, &st);
+  Track(st);
+  if (st != 1 && st != 6) return;
+  for (vdm_FLUENTLibZone& z : s->zones)
+    if (z.id == id) z.name = name;
+}
+
+void vdm_FLUENTLibReader::Data(int64_t pos, int sid)
+{
+  int h[7] = {0, 0, 0, 0, 0, 0, 0}, n = 0;
+  if (!Header(false, h, 7, &n) || n < 7) return;
+  vdm_FLUENTLib_DataSection(p, pos, sid, h);
+  if (!s->binary) return;
+  // A binary body is passed over by seeking, once its values told the byte order.
+  if (!Body(false)) return;
+  const int64_t count = int64_t(h[2] > 0 ? h[2] : 0) * int64_t(h[6] - h[5] + 1);
+  int64_t done = 0;
+  for (int order = -1; done < count; ++done) {
+    vdm_FLUENTLibioGetParami(io, 1, &order);
+    if (order != -1) break;
+    double v = 0;
+    if (!Real(&v)) return;
+  }
+  if (count - done > 0 && count - done < INT32_MAX)
+    vdm_FLUENTLibioSkipValues(io, 0, int(count - done));
+}
+
+void vdm_FLUENTLibReader::Run()
+{
+  for (;;) {
+    if (Failed()) return;
+    int64_t pos = 0;
+    vdm_FLUENTLibioGetPos(io, &pos);
+    depth = 0;
+    Mode(1);
+    int st = 0;
+    vdm_FLUENTLibioEnterList(io, &st);
+    if (st != 1) return;
+    depth = 1;
+    int id = 0;
+    if (!Int(&id)) {
+      // Anything but a section id after an opening parenthesis is not a Fluent file.
+      return Fail(SYS_ERROR_FORMAT, "IO error");
+    }
+    s->fullid = id;
+    s->binary = id >= 3000 ? 4 : id >= 2000 ? 3 : 0;
+    const int sid = id % 1000;
+    const bool own = !s->lent;
+    // Sections without a handler in this pass are passed over whole.
+    if (sid == 0) {
+      Comment();
+    } else if (pass == 1) {
+      if (sid == 4) Machine();
+      if (sid == 12 && own) Cells();
+      if (sid == 13 && own) Faces();
+    } else if (sid == 10) {
+      if (own)
+        Nodes();
+      else
+        vdm_FLUENTLib_NodePositions(p, pos);
+    } else if (own || (sid != 12 && sid != 13 && sid != 59 && sid != 62)) {
+      switch (sid) {
+        case 2:
+          Dimension();
+          break;
+        case 4:
+          Machine();
+          break;
+        case 12:
+          Cells();
+          break;
+        case 13:
+          Faces();
+          break;
+        case 33:
+          GridSize();
+          break;
+        case 39:
+        case 45:
+          ZoneName();
+          break;
+        case 59:
+          FaceTree();
+          break;
+        case 62:
+          Partners();
+          break;
+        case 300:
+        case 314:
+          Data(pos, sid);
+          break;
+        default:
+          break;
+      }
+    }
+    if (stop) return;
+    End();
+    if (vdm_FLUENTLibioError(io)) return Fail(SYS_ERROR_FORMAT, "IO error");
+  }
+}
+
+namespace {
+
+// The face's nodes (closed for triangles and quadrilaterals when closed is set).
+void FluFaceNodes(const vdm_FLUENTLibState* s, int index, std::vector<int>* out)
+{
+  const int64_t a = s->faceoff[size_t(index) - 1], b = s->faceoff[size_t(index)];
+  out->assign(s->facenodes.begin() + a, s->facenodes.begin() + b);
+}
+
+int FluFaceKind(int nf)
+{
+  return nf == 2 ? 1 : nf == 3 ? 2 : nf == 4 ? 3 : 8;
+}
+
+// Every cell's node list from its faces: fixed shapes place the faces' nodes in the shape's
+// order; polygons chain their edges; polyhedra keep each face loop, closed by its first node.
+void FluAssemble(vdm_FLUENTLibReader& r)
+{
+  vdm_FLUENTLibState* s = r.s;
+  vis_Connect* c = r.c;
+  const int ne = r.p->frame.numelem;
+  std::vector<int> shape(size_t(ne) + 1, 0), size(size_t(ne) + 1, 0);
+  std::vector<int64_t> off(size_t(ne) + 2, 0);
+  for (int e = 1; e <= ne; ++e) {
+    int maxi = 0, maxj = 0, maxk = 0;
+    vis_ConnectTopology(c, e, &shape[size_t(e)], &maxi, &maxj, &maxk);
+    const int sh = shape[size_t(e)];
+    static const int corners[8] = {0, 2, 3, 4, 4, 5, 6, 8};
+    // Polygon slots hold their edges as pairs until chained.
+    size[size_t(e)] = sh == 8 ? 2 * std::max(maxi - 1, 0) : sh == 9 ? maxi : corners[sh & 7];
+    off[size_t(e) + 1] = off[size_t(e)] + size[size_t(e)];
+  }
+  std::vector<int> lists(size_t(off[size_t(ne) + 1]), 0);
+  std::vector<int> fill(size_t(ne) + 1, 0);
+  std::vector<int> face;
+  auto offer = [&](int cell, bool reversed) {
+    if (cell < 1 || cell > s->numcells || s->inactive[size_t(cell)]) return;
+    const int e = s->cellmap[size_t(cell)];
+    if (!e) return;
+    std::vector<int> f = face;
+    if (reversed) std::reverse(f.begin(), f.end());
+    const int sh = shape[size_t(e)];
+    int* list = lists.data() + off[size_t(e)];
+    const int N = size[size_t(e)];
+    int& at = fill[size_t(e)];
+    const int nf = int(f.size());
+    if (sh == 8) {
+      if (nf == 2 && at + 2 <= N) list[at++] = f[0], list[at++] = f[1];
+      return;
+    }
+    if (sh == 9) {
+      if (at + nf + 1 > N) return;
+      for (int k = 0; k < nf; ++k) list[at++] = f[size_t(nf - 1 - k)];
+      list[at++] = f[size_t(nf - 1)];
+      return;
+    }
+    vis_ShapeAddFace(sh, FluFaceKind(nf), nf, f.data(), N, list);
+  };
+  for (int i = 1; i <= s->facesread; ++i) {
+    if (s->zonetype[size_t(i)] >= 1000) continue;
+    FluFaceNodes(s, i, &face);
+    if (face.empty()) continue;
+    int c0 = s->cell0[size_t(i)], c1 = s->cell1[size_t(i)];
+    const size_t number = size_t(s->facenumber[size_t(i)]);
+    if (number < s->partner.size() && s->partner[number]) continue;
+    if (number < s->parent.size() && s->parent[number]) {
+      const int pf = s->parent[number];
+      const int pi = size_t(pf) < s->faceindex.size() ? s->faceindex[size_t(pf)] : 0;
+      if (pi) {
+        const int p0 = s->cell0[size_t(pi)], p1 = s->cell1[size_t(pi)];
+        if (c0 && (c0 == p0 || c0 == p1)) c0 = 0;
+        if (c1 && (c1 == p0 || c1 == p1)) c1 = 0;
+      }
+    }
+    offer(c0, false);
+    offer(c1, true);
+  }
+  std::vector<int> chain;
+  for (int e = 1; e <= ne; ++e) {
+    const int sh = shape[size_t(e)];
+    int* list = lists.data() + off[size_t(e)];
+    int n = size[size_t(e)];
+    if (sh == 8) {
+      // Edges head to tail into one loop, closed by its first node.
+      const int ne2 = fill[size_t(e)] / 2;
+      chain.clear();
+      if (ne2 >= 3) {
+        std::vector<char> used(size_t(ne2), 0);
+        chain.push_back(list[0]);
+        chain.push_back(list[1]);
+        used[0] = 1;
+        for (int step = 1; step < ne2; ++step) {
+          const int tail = chain.back();
+          bool found = false;
+          // An edge met against the loop's direction still continues it.
+          for (int k = 0; k < ne2 && !found; ++k)
+            if (!used[size_t(k)] && (list[2 * k] == tail || list[2 * k + 1] == tail)) {
+              used[size_t(k)] = 1;
+              chain.push_back(list[2 * k] == tail ? list[2 * k + 1] : list[2 * k]);
+              found = true;
+            }
+          if (!found) break;
+        }
+      }
+      if (chain.size() != size_t(ne2) + 1 || chain.back() != chain.front()) return r.FailCell(e);
+      n = int(chain.size());
+      vis_ConnectSetTopology(c, e, 8, n, 0, 0);
+      vis_ConnectSetElemNode(c, e, chain.data());
+      continue;
+    }
+    bool complete = n > 0 && fill[size_t(e)] == (sh == 9 ? n : 0);
+    if (sh != 9) {
+      complete = n > 0;
+      for (int k = 0; k < n; ++k) complete = complete && list[k] >= 1 && list[k] <= r.maxnode;
+    }
+    if (!complete) return r.FailCell(e);
+    vis_ConnectSetElemNode(c, e, list);
+  }
+}
+
+// The local face (edge) of an element whose nodes are those of the face.
+int FluLocalFace(vis_Connect* c, int e, int enttype, const std::vector<int>& face)
+{
+  int local = 0;
+  vdm_FLUENTLib_MatchFace(c, e, enttype, face.data(), int(face.size()), &local);
+  return local;
+}
+
+// A zone id met twice keeps the later zone's set; the earlier one is ended.
+void FluEnterSet(vdm_FLUENTLibReader& r, vsy_HashTable* table, int id, vis_IdTran* set)
+{
+  void* old = nullptr;
+  vsy_HashTableLookup(table, id, &old);
+  if (old) {
+    vsy_HashTableRemove(table, id);
+    vis_IdTranEnd(static_cast<vis_IdTran*>(old));
+  }
+  if (!vsy_hashtable::Enter(table, id, set)) {
+    vis_IdTranEnd(set);
+    r.Fail(SYS_ERROR_MEMORY, "Creation Failure");
+  }
+}
+
+void FluSets(vdm_FLUENTLibReader& r)
+{
+  vdm_FLUENTLibState* s = r.s;
+  vis_Connect* c = r.c;
+  const int enttype = s->twod ? 2 : 3;
+  std::vector<int> face;
+  for (const vdm_FLUENTLibZone& z : s->zones) {
+    if (!z.name.empty()) vis_ConnectSetPartName(c, z.id, z.name.c_str());
+    if (z.type == 2 || z.type == 31 || z.type >= 1000) continue;
+    char name[1100];
+    if (!z.name.empty()) {
+      std::snprintf(name, sizeof name, "%s", z.name.c_str());
+    } else {
+      const FluZoneName* row = FluZoneRow(z.type);
+      const bool known = z.type >= 0 && z.type <= 37;
+      std::snprintf(name, sizeof name, "%s-%d", row ? row->name : known ? "" : "zone", z.id);
+    }
+    vis_IdTran* set = vis_IdTranBegin();
+    if (!set) return r.Fail(SYS_ERROR_MEMORY, "Creation Failure");
+    vis_IdTranSetName(set, name);
+    if (z.kind == 4) {
+      vis_IdTranSetEntType(set, 4, 0);
+      int k = 0;
+      for (int cell = z.first; cell <= z.last; ++cell) vis_IdTranSetId(set, ++k, cell);
+      FluEnterSet(r, s->elemsets, z.id, set);
+      continue;
+    }
+    vis_IdTranSetEntType(set, 4, enttype);
+    vis_IdTranSetType(set, 14);
+    vis_IdTranSetSpec(set, FluZoneSpec(z.type));
+    int k = 0;
+    for (int f = z.first; f <= z.last; ++f) {
+      const int i = s->faceindex[size_t(f)];
+      if (!i) continue;
+      const int cell = s->cell0[size_t(i)];
+      // A face whose first cell made no element has nothing to name.
+      if (cell < 1 || cell > s->numcells || s->inactive[size_t(cell)]) continue;
+      const int e = s->cellmap[size_t(cell)];
+      if (!e) continue;
+      FluFaceNodes(s, i, &face);
+      const int local = FluLocalFace(c, e, enttype, face);
+      if (!local) continue;
+      ++k;
+      vis_IdTranSetId(set, k, e);
+      vis_IdTranSetEnt(set, k, local);
+    }
+    FluEnterSet(r, s->facesets, z.id, set);
+  }
+}
+
+// Boundary faces (one cell) as elements of their own.
+void FluFaceElements(vdm_FLUENTLibReader& r)
+{
+  vdm_FLUENTLibState* s = r.s;
+  vis_Connect* c = r.c;
+  std::vector<int> face;
+  for (int i = 1; i <= s->facesread; ++i) {
+    const int zt = s->zonetype[size_t(i)];
+    if (zt == 31 || zt >= 1000) continue;
+    const int c0 = s->cell0[size_t(i)], c1 = s->cell1[size_t(i)];
+    if (c0 && c1) continue;
+    FluFaceNodes(s, i, &face);
+    const int nf = int(face.size());
+    if (nf < 2) continue;
+    bool valid = true;
+    for (int v : face) valid = valid && v >= 1 && v <= r.maxnode;
+    if (!valid) continue;
+    if (c0) std::reverse(face.begin(), face.end());
+    const int shape = nf == 2 ? 1 : nf == 3 ? 2 : nf == 4 ? 3 : 8;
+    if (shape == 8) face.push_back(face[0]);
+    const int e = ++r.p->frame.numelem;
+    vis_ConnectSetTopology(c, e, shape, shape == 8 ? nf + 1 : 0, 0, 0);
+    vis_ConnectSetElemNode(c, e, face.data());
+    vis_IdTranSetId(s->elemfaces, e, s->facenumber[size_t(i)]);
+    vis_ConnectSetElemAssoc(c, VIS_USERID, e, s->numcells + i);
+    vis_ConnectSetElemAssoc(c, VIS_PARTID, e, s->zoneid[size_t(i)]);
+    vis_ConnectSetElemAssoc(c, VIS_FEATYPE, e, 14);
+    vis_ConnectSetElemAssoc(c, 17, e, s->facenumber[size_t(i)]);
+    vis_ConnectSetElemAssoc(c, 12, e, zt >= 0 && zt <= 37 ? zt : 0);
+    if (s->twod) vis_ConnectSetElemAssoc(c, 25, e, 2);
+  }
+}
+
+// The mesh lent by the case library: its cells and boundary-face elements tell an appended
+// data file which zones are cell zones.
+void FluLentMesh(vdm_FLUENTLib* p)
+{
+  vdm_FLUENTLibState* s = p->state;
+  vis_Connect* c = p->frame.connect;
+  int nn = 0, ne = 0;
+  vis_ConnectNumber(c, 1, &nn);
+  vis_ConnectNumber(c, 4, &ne);
+  p->frame.numnode = nn;
+  p->frame.numelem = ne;
+  vis_ConnectDimension(c, &s->dimension);
+  s->twod = s->dimension == 2 ? 2 : 0;
+  int maxcell = 0;
+  std::vector<int> eid(size_t(ne) + 1, 0), type(size_t(ne) + 1, 0), part(size_t(ne) + 1, 0),
+      misc(size_t(ne) + 1, 0);
+  for (int e = 1; e <= ne; ++e) {
+    vis_ConnectElemAssoc(c, VIS_USERID, 1, &e, &eid[size_t(e)]);
+    vis_ConnectElemAssoc(c, VIS_FEATYPE, 1, &e, &type[size_t(e)]);
+    vis_ConnectElemAssoc(c, VIS_PARTID, 1, &e, &part[size_t(e)]);
+    vis_ConnectElemAssoc(c, 17, 1, &e, &misc[size_t(e)]);
+    if (type[size_t(e)] == 1) maxcell = std::max(maxcell, eid[size_t(e)]);
+  }
+  s->numcells = maxcell;
+  s->cellmap.assign(size_t(maxcell) + 1, 0);
+  for (int e = 1; e <= ne; ++e) {
+    vdm_FLUENTLibZone z;
+    z.id = part[size_t(e)];
+    if (type[size_t(e)] == 1) {
+      if (eid[size_t(e)] >= 1) s->cellmap[size_t(eid[size_t(e)])] = e;
+      z.kind = 4;
+    } else {
+      vis_IdTranSetId(s->elemfaces, e, misc[size_t(e)]);
+      z.kind = 3;
+    }
+    if (vdm_FLUENTLib_ZoneKind(s, z.id) == 0) s->zones.push_back(z);
+  }
+  if (p->parent && p->parent->state) s->domains = p->parent->state->domains;
+}
+
+// The model datasets of the directory.
+void FluDefineModel(vdm_FLUENTLibReader& r)
+{
+  vdm_FLUENTLib* p = r.p;
+  vdm_FLUENTLibState* s = r.s;
+  if (p->frame.numnode <= 0 || p->frame.numelem <= 0)
+    return r.Fail(SYS_ERROR_OPERATION, "No nodes or elements defined");
+  const bool dbl = (p->frame.flags & 0x10u) != 0;
+  vdm_LibraryDefConnect(r.c, p->library, dbl ? 16 : 0, 0x431);
+  vdm_LibraryDefGProp(s->gprop, p->library);
+  vdm_LibraryDefUnits(s->units, p->library);
+  int n = 0;
+  vsy_HashTableCount(s->elemsets, &n);
+  if (n) vdm_LibraryDefSets(s->elemsets, p->library, 1019);
+  vsy_HashTableCount(s->facesets, &n);
+  if (n) vdm_LibraryDefEntSets(s->facesets, p->library);
+}
+
+}  // namespace
+
+int vdm_FLUENTLib_ZoneKind(const vdm_FLUENTLibState* s, int zoneid)
+{
+  for (const vdm_FLUENTLibZone& z : s->zones)
+    if (z.id == zoneid) return z.kind;
+  return 0;
+}
+
+void vdm_FLUENTLib_MatchFace(vis_Connect* c, int e, int enttype, const int* face, int nf,
+                             int* local)
+{
+  *local = 0;
+  int count = 0;
+  vis_ConnectElemNum(c, enttype, e, &count);
+  int maxn = 0;
+  vis_ConnectMaxElemNode(c, &maxn);
+  std::vector<int> nodes(size_t(std::max(maxn, 1)) + 1);
+  for (int k = 1; k <= count; ++k) {
+    int n = 0;
+    vis_ConnectElemCon(c, enttype, e, k, &n, nodes.data());
+    // Closed loops repeat their first node: compare corners only.
+    int m = n;
+    if (m > 1 && nodes[size_t(m) - 1] == nodes[0]) --m;
+    int mf = nf;
+    if (mf > 1 && face[mf - 1] == face[0]) --mf;
+    if (m != mf) continue;
+    bool all = true;
+    for (int i = 0; i < mf && all; ++i)
+      all = std::find(nodes.begin(), nodes.begin() + m, face[i]) != nodes.begin() + m;
+    if (all) {
+      *local = k;
+      return;
+    }
+  }
+}
+
+void vdm_FLUENTLib_Fail(vdm_FLUENTLib* p, int code, const char* message)
+{
+  vdm_LibFrameFail(&p->frame, "vdm_FLUENTLib_Open", code, message);
+}
+
+void vdm_FLUENTLib_FailInt(vdm_FLUENTLib* p, int code, const char* format, int value)
+{
+  vdm_LibFrameFailInt(&p->frame, "vdm_FLUENTLib_Open", code, format, value);
+}
+
+void vdm_FLUENTLib_Open(vdm_FLUENTLib* p)
+{
+  vdm_FLUENTLibState* s = p->state;
+  vdm_FLUENTLibReader r{p, s, s->io, nullptr};
+  s->gprop = vis_GPropBegin();
+  s->units = vis_UnitsBegin();
+  s->elemsets = vsy_HashTableBegin();
+  s->facesets = vsy_HashTableBegin();
+  s->elemfaces = vis_IdTranBegin();
+  s->links = vsy_DictionaryBegin();
+  if (!s->gprop || !s->units || !s->elemsets || !s->facesets || !s->elemfaces || !s->links)
+    return vdm_FLUENTLib_Fail(p, SYS_ERROR_MEMORY, "Creation Failure");
+  vis_GPropSetValuec(s->gprop, 5, "Fluent");
+  vis_GPropSetValuei(s->gprop, 2, p->frame.open);
+  r.budget = FluByteBudget(s->filename);
+  // A file whose first section does not open at its first byte is not walked token by token.
+  {
+    char* line = nullptr;
+    int st = 0;
+    vdm_FLUENTLibioEnterList(s->io, &st);
+    vdm_FLUENTLibioGetLine(s->io, &line);
+    const char* at = line;
+    while (at && (*at == ' ' || *at == '\t')) ++at;
+    if (st != 1 || !at || *at != '(')
+      return vdm_LibFrameFailText(&p->frame, "vdm_FLUENTLibOpen", SYS_ERROR_FORMAT, "filename= %s",
+                                  s->filename);
+    vdm_FLUENTLibioRewind(s->io);
+  }
+  if (p->frame.connect) {
+    s->lent = 1;
+    s->meshready = true;
+    r.c = p->frame.connect;
+    FluLentMesh(p);
+  } else {
+    r.c = vis_ConnectBegin();
+    if (!r.c) return vdm_FLUENTLib_Fail(p, SYS_ERROR_MEMORY, "Creation Failure");
+    if (p->frame.flags & 0x10u) vis_ConnectPre(r.c, 4);
+    vis_ConnectDef(r.c, 0, 0);
+    vdm_LibFrameSetMesh(&p->frame, r.c);
+    s->ownmesh = 1;
+    r.pass = 1;
+    r.Run();
+    if (r.Failed()) return;
+    vdm_FLUENTLibioRewind(s->io);
+    s->faceindex.assign(size_t(s->numfaces) + 1, 0);
+    s->facenumber.assign(1, 0);
+    s->cell0.assign(1, 0);
+    s->cell1.assign(1, 0);
+    s->zonetype.assign(1, 0);
+    s->zoneid.assign(1, 0);
+    s->faceoff.assign(1, 0);
+    s->cellmap.assign(size_t(s->numcells) + 1, 0);
+    s->inactive.assign(size_t(s->numcells) + 1, 0);
+    s->cellfaces.resize(size_t(s->numcells) + 1, 0);
+    s->slotsum.resize(size_t(s->numcells) + 1, 0);
+  }
+  r.pass = 2;
+  r.Run();
+  if (r.Failed()) return;
+  vdm_FLUENTLib_CompleteLink(p);
+  if (s->lent) return;
+  for (int i = 1; i <= s->facesread; ++i)
+    for (int64_t k = s->faceoff[size_t(i) - 1]; k < s->faceoff[size_t(i)]; ++k)
+      if (s->facenodes[size_t(k)] < 1 || s->facenodes[size_t(k)] > r.maxnode)
+        return r.FailFace(s->facenumber[size_t(i)]);
+  FluAssemble(r);
+  if (r.Failed()) return;
+  FluSets(r);
+  vdm_FLUENTLib_ResolveLinks(p);
+  if (p->frame.flags & 0x10000u) {
+    FluFaceElements(r);
+    // Element results declared while the cells were read cover the face elements too.
+    for (int idst : s->elemdatasets) {
+      vdm_Dataset* ds = nullptr;
+      vdm_LibraryGetDataset(p->library, idst, &ds);
+      if (!ds) continue;
+      char name[256] = "";
+      int64_t lrec = 0;
+      int nrow = 0, ncol = 0, type = 0;
+      vdm_DatasetInq(ds, name, &lrec, &nrow, &ncol, &type);
+      vdm_DatasetDef(ds, name, int64_t(nrow) * p->frame.numelem, nrow, p->frame.numelem, type);
+    }
+  }
+  // Material and property ids: no zone condition names one yet.
+  for (int e = 1; e <= p->frame.numelem; ++e) {
+    vis_ConnectSetElemAssoc(r.c, VIS_MATLID, e, 0);
+    vis_ConnectSetElemAssoc(r.c, VIS_PROPID, e, 0);
+  }
+  FluDefineModel(r);
+  if (r.Failed()) return;
+  vdm_LibraryGetNumDatasets(p->library, &s->numdatasets);
+  p->frame.phase = 2;
+  if (vdm_LibFrameProgress(&p->frame)) return;
+  p->frame.phase = 3;
+}

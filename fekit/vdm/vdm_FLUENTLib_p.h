@@ -1,0 +1,257 @@
+#pragma once
+// Kit-internal: what an open Fluent file holds, shared by the library's source files (the
+// device, the reading passes, the data sections and their reads).
+#include "vdm/vdm_FLUENTLib.h"
+#include "vdm/vdm_FLUENTLibio.h"
+#include "vdm/vdm_LibFrame.h"
+#include "vis/vis_Connect.h"
+#include "vsy/vsy_Error.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+typedef struct vis_GProp vis_GProp;
+typedef struct vis_IdTran vis_IdTran;
+typedef struct vis_Units vis_Units;
+typedef struct vsy_Dictionary vsy_Dictionary;
+typedef struct vsy_HashTable vsy_HashTable;
+
+// One face or cell zone as the file declares it.
+struct vdm_FLUENTLibZone {
+  int kind = 0;  // 3 face zone, 4 cell zone
+  int id = 0;
+  int first = 0;
+  int last = 0;
+  int type = 0;  // the zone type code
+  std::string name;
+};
+
+// A run of consecutive data sections of one field giving component comp of dataset idst.
+struct vdm_FLUENTLibRun {
+  int idst;
+  int comp;
+  int64_t pos;
+  int count;
+};
+
+struct vdm_FLUENTLibState {
+  vdm_FLUENTLibio* io = nullptr;
+  char filename[1024] = {};
+  char prefix[1024] = {};
+  int lent = 0;  // the mesh came from SetConnect (an appended file)
+  int dimension = 3;
+  int twod = 0;      // 2 in two-dimensional files
+  int numcells = 0;  // the declared (nominal) cell count
+  int numfaces = 0;  // the declared face count
+  int facesread = 0;
+  int fullid = 0;  // the section id being handled
+  int binary = 0;  // 0 text, 3 single, 4 double
+  int timestep = 1;
+  float flowtime = 0.0f;
+  char version[13] = {};
+  std::string comment;  // the comment name (text before the first comma)
+  // Per face index 1..facesread (entry 0 unused).
+  std::vector<int> cell0, cell1, zonetype, zoneid;
+  std::vector<int> facenumber;   // face index -> Fluent face number
+  std::vector<int64_t> faceoff;  // face index -> start in facenodes (facesread + 1 entries)
+  std::vector<int> facenodes;    // each face's nodes as read
+  std::vector<int> faceindex;    // Fluent face number -> face index (0 none)
+  std::vector<int> parent;       // face tree: Fluent face number -> parent face number
+  std::vector<int> partner;      // Fluent face number -> partner face number
+  // Per cell number 1..numcells.
+  std::vector<int> cellmap;  // cell number -> element (0 none)
+  std::vector<unsigned char> inactive;
+  std::vector<int> cellfaces;    // faces met in pass 1
+  std::vector<int64_t> slotsum;  // sum of (face nodes + 1) met in pass 1
+  // Element index of a boundary-face element -> its Fluent face number.
+  vis_IdTran* elemfaces = nullptr;
+  std::vector<vdm_FLUENTLibZone> zones;
+  vsy_HashTable* elemsets = nullptr;
+  vsy_HashTable* facesets = nullptr;
+  vis_GProp* gprop = nullptr;
+  vis_Units* units = nullptr;
+  // Data sections.
+  int lastfield = 0;
+  int lastkind = 0;
+  int lastroot = -1;
+  std::string prevname, curname;
+  vdm_Dataset* facedataset = nullptr;  // the face dataset whose link is pending
+  vdm_FLUENTLibPos* curloc = nullptr;  // the location of the current dataset (not owned)
+  int curidst = -1;
+  int curcomp = 0;
+  int currun = -1;  // the run the next section of the same field extends (-1 none)
+  int facedatasetidst = -1;
+  std::vector<vdm_FLUENTLibRun> runs;
+  // Links completed before the cells had their nodes: face datasets and their rows (element,
+  // face index), given their local faces once the cells are assembled.
+  struct PendingLink {
+    vdm_Dataset* dataset;
+    int subtype;
+    std::vector<int> elements, faces;
+  };
+  std::vector<PendingLink> deferred;
+  std::vector<int> linkfaces;  // the face index of every entry of the open link
+  bool meshready = false;
+  std::vector<int> elemdatasets;  // element datasets, sized again when faces become elements
+  vis_IdTran* link = nullptr;
+  int linkentries = 0;
+  int linksubtype = 0;
+  int linkcounter = 0;
+  vsy_Dictionary* links = nullptr;  // index dataset name -> vis_IdTran
+  std::vector<int> domains;         // domain id -> phase (0 none)
+  int numdatasets = 0;
+  int ownmesh = 0;  // the mesh was built here
+};
+
+// Stores the code and reports it under "vdm_FLUENTLib_Open".
+void vdm_FLUENTLib_Fail(vdm_FLUENTLib* p, int code, const char* message);
+void vdm_FLUENTLib_FailInt(vdm_FLUENTLib* p, int code, const char* format, int value);
+
+// The section reader of both passes and of ReadDataset: it counts the lists it entered so
+// that a section is always left at level 0 in text mode.
+struct vdm_FLUENTLibReader {
+  vdm_FLUENTLib* p;
+  vdm_FLUENTLibState* s;
+  vdm_FLUENTLibio* io;
+  vis_Connect* c;
+  int pass = 1;
+  int depth = 0;  // lists entered in the section being read
+  bool stop = false;
+  int64_t budget = 0;
+  int64_t facesscanned = 0;
+  int maxnode = 0;
+
+  bool Failed() const { return stop || p->frame.ierr != 0; }
+  void Fail(int code, const char* message)
+  {
+    vdm_FLUENTLib_Fail(p, code, message);
+    stop = true;
+  }
+  void FailFace(int face)
+  {
+    vdm_FLUENTLib_FailInt(p, SYS_ERROR_FORMAT, "Bad grid or cell for face= %d", face);
+    stop = true;
+  }
+
+  // A cell its faces do not close.
+  void FailCell(int element)
+  {
+    int cell = 0;
+    vis_ConnectElemAssoc(c, VIS_USERID, 1, &element, &cell);
+    vdm_FLUENTLib_FailInt(p, SYS_ERROR_FORMAT, "Incomplete cell= %d", cell);
+    stop = true;
+  }
+
+  bool Enter()
+  {
+    int st = 0;
+    vdm_FLUENTLibioEnterList(io, &st);
+    Track(st);
+    if (st != 1) return false;
+    if (textmode) ++depth;
+    return true;
+  }
+  bool textmode = true;
+  // A list opened or closed where a value was expected moves the level the reader is at.
+  void Track(int st)
+  {
+    if (st == 4) ++depth;
+    if (st == 5) --depth;
+  }
+  void Mode(int m)
+  {
+    vdm_FLUENTLibioSetMode(io, m);
+    textmode = m <= 2;
+  }
+  // A header list of integers; false when it does not read as one.
+  bool Header(bool hex, int* v, int max, int* n)
+  {
+    *n = 0;
+    Mode(hex ? 2 : 1);
+    if (!Enter()) return false;
+    for (;;) {
+      int x = 0, st = 1;
+      vdm_FLUENTLibioReadInt(io, &x, &st);
+      Track(st);
+      if (st == 5) return true;
+      if (st != 1) return false;
+      if (*n < max) v[*n] = x;
+      ++*n;
+    }
+  }
+  // Binary reads report failures only: the status starts at 1.
+  bool Int(int* v)
+  {
+    int st = 1;
+    vdm_FLUENTLibioReadInt(io, v, &st);
+    Track(st);
+    return st == 1;
+  }
+  bool Real(double* v)
+  {
+    int st = 1;
+    vdm_FLUENTLibioReadReal(io, v, &st);
+    Track(st);
+    return st == 1;
+  }
+  // The body list in the section's encoding (hexadecimal integers in text).
+  bool Body(bool hex)
+  {
+    Mode(s->binary ? s->binary : (hex ? 2 : 1));
+    return Enter();
+  }
+  // To the end of the section; the reader is back at level 0 in text mode. A binary section
+  // is passed over to its end line unless it has no body (a declaration).
+  bool nobody = false;
+  void End()
+  {
+    int st = 1;
+    if (s->binary && !nobody) {
+      Mode(s->binary);
+      vdm_FLUENTLibioSkip(io, &st);
+      depth = 0;
+    }
+    if (!textmode) Mode(1);
+    while (depth > 0 && st != 2) {
+      vdm_FLUENTLibioSkip(io, &st);
+      --depth;
+    }
+    depth = 0;
+    nobody = false;
+    Mode(1);
+  }
+
+  void AddZone(int kind, int zone, int first, int last, int type);
+  // The handlers of the reading passes.
+  void Comment();
+  void Dimension();
+  void Machine();
+  void Nodes();
+  void Cells();
+  void Faces();
+  void GridSize();
+  void FaceTree();
+  void Partners();
+  void ZoneName();
+  void Data(int64_t pos, int sid);
+  void Run();
+};
+
+// The zone kind of a zone id: 3 face, 4 cell, 0 unknown.
+int vdm_FLUENTLib_ZoneKind(const vdm_FLUENTLibState* s, int zoneid);
+// Element and local face whose nodes are the face's (0, 0 when none): enttype 2 edges, 3 faces.
+void vdm_FLUENTLib_MatchFace(vis_Connect* c, int element, int enttype, const int* face, int nf,
+                             int* local);
+// The reading passes of Open (type 21).
+void vdm_FLUENTLib_Open(vdm_FLUENTLib* p);
+// Pass 2's data sections (300 and 314) and the node section of an appended file.
+// header: field, zone, size, time levels, phase domain, first, last.
+void vdm_FLUENTLib_DataSection(vdm_FLUENTLib* p, int64_t pos, int sectionid, const int* header);
+// Defines the node position dataset of a node section at pos; true when defined.
+bool vdm_FLUENTLib_NodePositions(vdm_FLUENTLib* p, int64_t pos);
+// The pending face link, completed when a new dataset starts and at the end of pass 2.
+void vdm_FLUENTLib_CompleteLink(vdm_FLUENTLib* p);
+// The links completed before the cells were assembled, given their local faces.
+void vdm_FLUENTLib_ResolveLinks(vdm_FLUENTLib* p);
+void vdm_FLUENTLib_ReadOwnDataset(vdm_FLUENTLib* p, int idst, void* data);

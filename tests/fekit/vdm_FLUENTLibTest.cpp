@@ -1,0 +1,636 @@
+// The Fluent library: the real two-dimensional mesh read in place, a three-dimensional case
+// with a cell of every kind in every encoding, data files with their fields, the refusals
+// and damaged files.
+#include "FluentFixture.h"
+#include "KitTestSupport.h"
+#include "TempDir.h"
+#include "vdm/vdm_FLUENTLib.h"
+#include "vdm/vdm_Library.h"
+#include "vis/vis_Connect.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kittest::ErrorRecorder;
+using kittest::FluCase;
+using kittest::FluData;
+using kittest::FluForm;
+using kittest::FluMesh;
+using kittest::Report;
+using kittest::TempDir;
+
+std::string RealFluent(const char* name)
+{
+  const char* env = std::getenv("PX_REAL_DATA");
+  return std::string(env ? env : "/work/shared/data/real") + "/fluent/" + name;
+}
+
+// An opened library, ended at the end of the scope.
+struct FluLib {
+  vdm_FLUENTLib* p = vdm_FLUENTLibBegin();
+  explicit FluLib(int flags = 0) { vdm_FLUENTLibSetFlags(p, flags); }
+  ~FluLib()
+  {
+    int type = 0;
+    vdm_FLUENTLibGetInteger(p, 1, &type);
+    if (p->frame.open) vdm_FLUENTLibClose(p);
+    vdm_FLUENTLibEnd(p);
+  }
+  int Open(const std::string& path)
+  {
+    vdm_FLUENTLibOpen(p, 0, path.c_str(), 21);
+    return vdm_FLUENTLibError(p);
+  }
+  int Count(int type)
+  {
+    int n = 0;
+    vdm_FLUENTLibGetNumEntities(p, type, &n);
+    return n;
+  }
+  // Index of the dataset of that name, -1 when none.
+  int Find(const std::string& name)
+  {
+    int n = 0;
+    vdm_FLUENTLibGetNumDatasets(p, &n);
+    for (int i = 0; i < n; ++i)
+      if (Name(i) == name) return i;
+    return -1;
+  }
+  std::string Name(int i)
+  {
+    char name[256] = "";
+    int64_t lrec = 0;
+    int nrow = 0, ncol = 0, type = 0;
+    vdm_FLUENTLibInqDataset(p, i, name, &lrec, &nrow, &ncol, &type);
+    return name;
+  }
+  std::vector<std::string> Names(const std::string& prefix)
+  {
+    std::vector<std::string> out;
+    int n = 0;
+    vdm_FLUENTLibGetNumDatasets(p, &n);
+    for (int i = 0; i < n; ++i)
+      if (Name(i).rfind(prefix, 0) == 0) out.push_back(Name(i));
+    return out;
+  }
+  // The dataset's values as doubles, whatever its storage.
+  std::vector<double> Values(int idst)
+  {
+    char name[256] = "";
+    int64_t lrec = 0;
+    int nrow = 0, ncol = 0, type = 0;
+    vdm_FLUENTLibInqDataset(p, idst, name, &lrec, &nrow, &ncol, &type);
+    std::vector<double> buf(size_t(lrec) + 1, 0.0);
+    vdm_FLUENTLibReadDataset(p, idst, buf.data());
+    std::vector<double> out(static_cast<size_t>(lrec));
+    for (size_t i = 0; i < out.size(); ++i) {
+      if (type == 2) out[i] = double(reinterpret_cast<float*>(buf.data())[i]);
+      if (type == 4) out[i] = buf[i];
+      if (type == 1 || type == 3) out[i] = double(reinterpret_cast<int*>(buf.data())[i]);
+    }
+    return out;
+  }
+  std::vector<int> Ints(int idst)
+  {
+    std::vector<double> v = Values(idst);
+    return std::vector<int>(v.begin(), v.end());
+  }
+  // A text attribute of the dataset, empty when it has none.
+  std::string Attribute(int idst, const std::string& want)
+  {
+    int n = 0;
+    vdm_FLUENTLibGetNumAttributes(p, idst, &n);
+    for (int a = 0; a < n; ++a) {
+      char name[256] = "";
+      int length = 0, type = 0;
+      vdm_FLUENTLibInqAttribute(p, idst, a, name, &length, &type);
+      if (want != name || type != 3) continue;
+      std::string text(size_t(length) + 1, '\0');
+      vdm_FLUENTLibGetAttVal(p, idst, a, text.data());
+      return std::string(text.c_str());
+    }
+    return "";
+  }
+  vis_Connect* Mesh()
+  {
+    vis_Connect* c = nullptr;
+    vdm_FLUENTLibGetConnect(p, &c);
+    return c;
+  }
+};
+
+std::vector<int> ElemNodes(vis_Connect* c, int e)
+{
+  int n = 0, maxn = 0;
+  vis_ConnectMaxElemNode(c, &maxn);
+  std::vector<int> nodes(size_t(maxn) + 1);
+  vis_ConnectElemNode(c, e, &n, nodes.data());
+  nodes.resize(size_t(n));
+  return nodes;
+}
+
+// The element's faces (edges in two dimensions) as sorted node lists.
+std::set<std::vector<int>> ElemFaces(vis_Connect* c, int e, int enttype)
+{
+  std::set<std::vector<int>> out;
+  int count = 0, maxn = 0;
+  vis_ConnectElemNum(c, enttype, e, &count);
+  vis_ConnectMaxElemNode(c, &maxn);
+  for (int k = 1; k <= count; ++k) {
+    std::vector<int> nodes(size_t(maxn) + 1);
+    int n = 0;
+    vis_ConnectElemCon(c, enttype, e, k, &n, nodes.data());
+    nodes.resize(size_t(n));
+    if (n > 1 && nodes.back() == nodes.front()) nodes.pop_back();
+    std::sort(nodes.begin(), nodes.end());
+    out.insert(nodes);
+  }
+  return out;
+}
+
+int Assoc(vis_Connect* c, int type, int e)
+{
+  int v = 0;
+  vis_ConnectElemAssoc(c, type, 1, &e, &v);
+  return v;
+}
+
+// ---- The real mesh ----
+
+// Face zones of the real file as the test parses them: zone id -> sorted node pairs.
+std::map<int, std::set<std::vector<int>>> ElbowFaceZones(const std::string& path)
+{
+  std::ifstream in(path);
+  std::map<int, std::set<std::vector<int>>> zones;
+  int zone = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("(13 (", 0) == 0) {
+      unsigned z = 0, a = 0, b = 0;
+      std::sscanf(line.c_str(), "(13 (%x %x %x", &z, &a, &b);
+      zone = z == 0 ? 0 : int(z);
+      continue;
+    }
+    if (line.rfind("(", 0) == 0 || line.rfind(")", 0) == 0) {
+      zone = 0;
+      continue;
+    }
+    if (!zone) continue;
+    unsigned n0 = 0, n1 = 0, c0 = 0, c1 = 0;
+    if (std::sscanf(line.c_str(), "%x %x %x %x", &n0, &n1, &c0, &c1) == 4)
+      zones[zone].insert({int(std::min(n0, n1)), int(std::max(n0, n1))});
+  }
+  return zones;
+}
+
+TEST(FluentLibReal, ElbowMeshGivesItsCountsZonesAndSets)
+{
+  const std::string path = RealFluent("elbow.msh");
+  if (!std::ifstream(path)) GTEST_SKIP() << path;
+  FluLib lib;
+  ASSERT_EQ(lib.Open(path), 0);
+  EXPECT_EQ(lib.Count(1), 537);
+  EXPECT_EQ(lib.Count(4), 918);
+  int state = 0;
+  vdm_FLUENTLibGetInteger(lib.p, 1, &state);
+  EXPECT_EQ(state, 3);
+  vis_Connect* c = lib.Mesh();
+  // Every cell is a triangle of the one cell zone, marked two-dimensional.
+  for (int e = 1; e <= 918; ++e) {
+    int shape = 0, maxi = 0, maxj = 0, maxk = 0;
+    vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
+    ASSERT_EQ(shape, 2) << e;
+    ASSERT_EQ(Assoc(c, 3, e), 9);
+    ASSERT_EQ(Assoc(c, 25, e), 2);
+    ASSERT_EQ(Assoc(c, 10, e), e);
+  }
+  char name[81] = "";
+  vis_ConnectPartName(c, 9, name);
+  EXPECT_STREQ(name, "fluid-9");
+  vis_ConnectPartName(c, 4, name);
+  EXPECT_STREQ(name, "wall-4");
+  // The cell zone's set lists every cell; each boundary zone's set the element edges that
+  // are the zone's faces, and no interior zone has one.
+  EXPECT_EQ(lib.Values(lib.Find("SET.ELEM.T:9")).size(), 918u);
+  EXPECT_EQ(lib.Find("SET.ELEM.EDGE.T:3"), -1);
+  const auto zones = ElbowFaceZones(path);
+  const std::map<int, size_t> sizes = {{4, 100}, {5, 8}, {6, 4}, {7, 8}, {8, 34}};
+  for (const auto& [zone, count] : sizes) {
+    SCOPED_TRACE(zone);
+    ASSERT_EQ(zones.at(zone).size(), count);
+    const std::vector<int> pairs = lib.Ints(lib.Find("SET.ELEM.EDGE.T:" + std::to_string(zone)));
+    ASSERT_EQ(pairs.size(), 2 * count);
+    std::set<std::vector<int>> got;
+    for (size_t k = 0; k < count; ++k) {
+      const int e = pairs[2 * k], edge = pairs[2 * k + 1];
+      int n = 0, nodes[4] = {0, 0, 0, 0};
+      vis_ConnectElemCon(c, 2, e, edge, &n, nodes);
+      ASSERT_EQ(n, 2);
+      got.insert({std::min(nodes[0], nodes[1]), std::max(nodes[0], nodes[1])});
+    }
+    EXPECT_EQ(got, zones.at(zone));
+  }
+}
+
+// ---- The three-dimensional case ----
+
+struct FormCase {
+  const char* label;
+  FluForm form;
+  bool gzip;
+};
+
+class FluentLibForms : public ::testing::TestWithParam<FormCase> {};
+
+TEST_P(FluentLibForms, EveryCellKindIsAssembledFromItsFaces)
+{
+  const FormCase fc = GetParam();
+  const FluMesh m = kittest::FluAllKinds();
+  TempDir tmp;
+  const std::string bytes = FluCase(m, fc.form);
+  const std::string path =
+      fc.gzip ? kittest::FluGzip(tmp.File("all.cas.gz"), bytes) : tmp.Write("all.cas", bytes);
+  FluLib lib;
+  ASSERT_EQ(lib.Open(path), 0);
+  ASSERT_EQ(lib.Count(1), 16);
+  ASSERT_EQ(lib.Count(4), 5);
+  vis_Connect* c = lib.Mesh();
+  const int shapes[5] = {7, 5, 4, 6, 9};
+  for (int e = 1; e <= 5; ++e) {
+    SCOPED_TRACE(e);
+    int shape = 0, maxi = 0, maxj = 0, maxk = 0;
+    vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
+    EXPECT_EQ(shape, shapes[e - 1]);
+    EXPECT_EQ(Assoc(c, 10, e), e);
+    EXPECT_EQ(Assoc(c, 0, e), 1);
+    std::set<std::vector<int>> want;
+    for (std::vector<int> f : m.cells[size_t(e - 1)].faces) {
+      std::sort(f.begin(), f.end());
+      want.insert(f);
+    }
+    EXPECT_EQ(ElemFaces(c, e, 3), want);
+  }
+  double xyz[3] = {0, 0, 0};
+  const int node = 10;
+  vis_ConnectCoordsdv(c, 1, &node, xyz);
+  EXPECT_DOUBLE_EQ(xyz[0], 1.5);
+  EXPECT_DOUBLE_EQ(xyz[2], -1.0);
+  char name[81] = "";
+  vis_ConnectPartName(c, 2, name);
+  EXPECT_STREQ(name, "solid-block");
+  // The wall set holds every boundary face once, as an element face.
+  const std::vector<int> pairs = lib.Ints(lib.Find("SET.ELEM.FACE.T:4"));
+  ASSERT_EQ(pairs.size(), 2 * m.boundary.size());
+  std::set<std::vector<int>> got, want;
+  for (size_t k = 0; k < m.boundary.size(); ++k) {
+    std::vector<int> f = m.boundary[k].nodes;
+    std::sort(f.begin(), f.end());
+    want.insert(f);
+    const std::set<std::vector<int>> faces = ElemFaces(c, pairs[2 * k], 3);
+    int n = 0;
+    std::vector<int> nodes(32);
+    vis_ConnectElemCon(c, 3, pairs[2 * k], pairs[2 * k + 1], &n, nodes.data());
+    nodes.resize(size_t(n));
+    if (n > 1 && nodes.back() == nodes.front()) nodes.pop_back();
+    std::sort(nodes.begin(), nodes.end());
+    got.insert(nodes);
+  }
+  EXPECT_EQ(got, want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, FluentLibForms,
+    ::testing::Values(FormCase{"text", FluForm{0, false, true}, false},
+                      FormCase{"text_gzip", FluForm{0, false, true}, true},
+                      FormCase{"single", FluForm{3, false, true}, false},
+                      FormCase{"single_reversed", FluForm{3, true, true}, false},
+                      FormCase{"double", FluForm{4, false, true}, false},
+                      FormCase{"double_reversed", FluForm{4, true, true}, false},
+                      FormCase{"double_no_machine", FluForm{4, false, false}, false},
+                      FormCase{"reversed_no_machine", FluForm{3, true, false}, false},
+                      FormCase{"double_gzip", FluForm{4, true, true}, true}),
+    [](const ::testing::TestParamInfo<FormCase>& info) { return std::string(info.param.label); });
+
+// ---- Data files ----
+
+struct DataFile {
+  std::string text;
+  int interior, boundary;
+};
+
+// Pressure, velocity by components, face pressure and temperature on the wall, a radiative
+// flux, a species mass fraction and a field the table does not know after a comment.
+DataFile FluFields(const FluMesh& m, const FluForm& f, int cells = 5)
+{
+  const int ni = int(m.interior.size()), nb = int(m.boundary.size());
+  std::vector<double> p, u, v, w, wall, tiny;
+  for (int i = 1; i <= cells; ++i) {
+    p.push_back(100 + i);
+    u.push_back(i);
+    v.push_back(10 + i);
+    w.push_back(20 + i);
+    tiny.push_back(i == 2 ? 1e-40 : 0.5 * i);
+  }
+  for (int i = 0; i < nb; ++i) wall.push_back(1000 + i);
+  std::string d = "(0 \"data, fluent\")\n";
+  d += FluData(f, 300, 1, 2, 1, 1, cells, p) + FluData(f, 300, 111, 2, 1, 1, cells, u) +
+       FluData(f, 300, 112, 2, 1, 1, cells, v) + FluData(f, 300, 113, 2, 1, 1, cells, w);
+  d += FluData(f, 300, 1, 4, 1, ni + 1, ni + nb, wall) + FluData(f, 300, 21, 2, 1, 1, cells, tiny) +
+       FluData(f, 314, 203, 2, 1, 1, cells, p);
+  d += "(0 \"abc,def\")\n" + FluData(f, 300, 999, 2, 1, 1, cells, p) +
+       FluData(f, 300, 3, 4, 1, ni + 1, ni + nb, wall);
+  return {d, ni, nb};
+}
+
+// The fields as the data sections hold them, whatever file carries them.
+void ExpectFields(FluLib& lib, const DataFile& d)
+{
+  const std::vector<double> pres = lib.Values(lib.Find("PRES.E:1"));
+  EXPECT_EQ(pres, (std::vector<double>{101, 102, 103, 104, 105}));
+  const std::vector<double> vel = lib.Values(lib.Find("V.E:1"));
+  EXPECT_EQ(vel, (std::vector<double>{1, 11, 21, 2, 12, 22, 3, 13, 23, 4, 14, 24, 5, 15, 25}));
+  // Face data: one row per wall face, each row tied to the element face it lies on.
+  const int face = lib.Find("PRES.EF:1");
+  ASSERT_GE(face, 0);
+  std::vector<double> want;
+  for (int i = 0; i < d.boundary; ++i) want.push_back(1000 + i);
+  EXPECT_EQ(lib.Values(face), want);
+  EXPECT_EQ(lib.Attribute(face, "Link.Index"), "INDX.ELEM.FACE.T:1");
+  EXPECT_EQ(lib.Ints(lib.Find("INDX.ELEM.FACE.T:1")), lib.Ints(lib.Find("SET.ELEM.FACE.T:4")));
+  // The last face dataset of the file is linked too, to the same index.
+  const int temp = lib.Find("TEMP.EF:1");
+  ASSERT_GE(temp, 0);
+  EXPECT_EQ(lib.Attribute(temp, "Link.Index"), "INDX.ELEM.FACE.T:1");
+  EXPECT_EQ(lib.Values(temp), want);
+  EXPECT_EQ(lib.Find("INDX.ELEM.FACE.T:2"), -1);
+  const std::vector<double> rad = lib.Values(lib.Find("HEAT_FLUX.[RADIATIVE].E:1"));
+  ASSERT_EQ(rad.size(), 5u);
+  // Single-precision datasets read values too small for them as zero.
+  EXPECT_EQ(rad[1], 0.0);
+  EXPECT_EQ(rad[2], 1.5);
+  EXPECT_EQ(lib.Values(lib.Find("FRACTION.[Mass,Species=3].E:1")), pres);
+  EXPECT_EQ(lib.Values(lib.Find("UNKNOWN.[abc].E:1")), pres);
+}
+
+class FluentLibData : public ::testing::TestWithParam<FormCase> {};
+
+TEST_P(FluentLibData, FieldsOfACaseWithItsDataAndOfAnAppendedDataFile)
+{
+  const FormCase fc = GetParam();
+  const FluMesh m = kittest::FluAllKinds();
+  const DataFile d = FluFields(m, fc.form);
+  TempDir tmp;
+  {
+    SCOPED_TRACE("one file");
+    FluLib lib;
+    ASSERT_EQ(lib.Open(tmp.Write("both.cas", FluCase(m, fc.form) + d.text)), 0);
+    ExpectFields(lib, d);
+  }
+  {
+    SCOPED_TRACE("appended");
+    FluLib lib;
+    ASSERT_EQ(lib.Open(tmp.Write("case.cas", FluCase(m, fc.form))), 0);
+    const std::string data =
+        fc.gzip ? kittest::FluGzip(tmp.File("case.dat.gz"), d.text) : tmp.Write("case.dat", d.text);
+    vdm_FLUENTLibAppend(lib.p, data.c_str(), 21);
+    ASSERT_EQ(vdm_FLUENTLibError(lib.p), 0);
+    // The appended file tells cells from faces by the case's mesh: cell data stays cell data.
+    ExpectFields(lib, d);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, FluentLibData,
+    ::testing::Values(FormCase{"text", FluForm{0, false, true}, false},
+                      FormCase{"single", FluForm{3, false, true}, false},
+                      FormCase{"double_reversed", FluForm{4, true, true}, false},
+                      FormCase{"double_gzip", FluForm{4, false, false}, true}),
+    [](const ::testing::TestParamInfo<FormCase>& info) { return std::string(info.param.label); });
+
+TEST(FluentLibData, DoubleFlagModeOneAndBoundaryFaceElements)
+{
+  const FluMesh m = kittest::FluAllKinds();
+  TempDir tmp;
+  const FluForm dbl{4, false, true};
+  const std::string both = tmp.Write("both.cas", FluCase(m, dbl) + FluFields(m, dbl, 3).text);
+  {
+    // Double-precision results keep the tiny value; cells without the field are undefined.
+    FluLib lib(0x2);
+    vdm_FLUENTLibSetMode(lib.p, 1, 1);
+    ASSERT_EQ(lib.Open(both), 0);
+    const std::vector<double> rad = lib.Values(lib.Find("HEAT_FLUX.[RADIATIVE].E:1"));
+    EXPECT_EQ(rad[1], 1e-40);
+    EXPECT_TRUE(std::isnan(rad[3]));
+    EXPECT_TRUE(std::isnan(rad[4]));
+  }
+  {
+    FluLib lib;
+    ASSERT_EQ(lib.Open(both), 0);
+    const std::vector<double> pres = lib.Values(lib.Find("PRES.E:1"));
+    EXPECT_EQ(pres, (std::vector<double>{101, 102, 103, 0, 0}));
+  }
+  {
+    // Boundary faces become elements of their own, and face data their element data.
+    FluLib lib(0x10000);
+    ASSERT_EQ(lib.Open(both), 0);
+    const int nb = int(m.boundary.size());
+    ASSERT_EQ(lib.Count(4), 5 + nb);
+    vis_Connect* c = lib.Mesh();
+    for (int e = 6; e <= 5 + nb; ++e) {
+      EXPECT_EQ(Assoc(c, 0, e), 14);
+      EXPECT_EQ(Assoc(c, 3, e), 4);
+      EXPECT_EQ(Assoc(c, 17, e), int(m.interior.size()) + e - 5);
+    }
+    EXPECT_EQ(lib.Find("PRES.EF:1"), -1);
+    const std::vector<double> pres = lib.Values(lib.Find("PRES.E:1"));
+    ASSERT_EQ(pres.size(), size_t(5 + nb));
+    EXPECT_EQ(pres[0], 101);
+    EXPECT_EQ(pres[5], 1000);
+    EXPECT_EQ(pres[size_t(4 + nb)], 1000 + nb - 1);
+  }
+}
+
+// ---- Refusals and damage ----
+
+TEST(FluentLibDevice, RefusalsOfTheOperations)
+{
+  const FluMesh m = kittest::FluAllKinds();
+  TempDir tmp;
+  const std::string path = tmp.Write("all.cas", FluCase(m, FluForm{}));
+  ErrorRecorder errors;
+  FluLib lib;
+  vdm_FLUENTLibOpen(lib.p, 1, path.c_str(), 21);
+  EXPECT_EQ(errors.Last(), (Report{"vdm_FLUENTLibOpen", 8, "Multiple domains not supported"}));
+  EXPECT_EQ(vdm_FLUENTLibError(lib.p), 8);
+  EXPECT_EQ(vdm_FLUENTLibError(lib.p), 0);
+  ASSERT_EQ(lib.Open(path), 0);
+  vdm_FLUENTLibOpen(lib.p, 0, path.c_str(), 21);
+  EXPECT_EQ(errors.Last(), (Report{"vdm_FLUENTLibOpen", 8, "Library already open"}));
+  int state = 0;
+  vdm_FLUENTLibGetInteger(lib.p, 1, &state);
+  EXPECT_EQ(state, 1);
+  vdm_FLUENTLibSetStatus(lib.p, 2);
+  EXPECT_EQ(errors.Last(), (Report{"vdm_FLUENTLibSetStatus", 8, "status= 2"}));
+  vdm_FLUENTLibSetConnect(lib.p, nullptr);
+  EXPECT_EQ(errors.Last(), (Report{"vdm_FLUENTLibSetConnect", 8, "Connect previously set"}));
+  int n = 0;
+  vdm_FLUENTLibGetNumEntities(lib.p, 2, &n);
+  EXPECT_EQ(errors.Last(), (Report{"vdm_FLUENTLibGetNumEntities", 2, "entitytype= 2"}));
+  vdm_FLUENTLibGetNumDatasets(lib.p, &n);
+  std::vector<double> buf(16);
+  vdm_FLUENTLibReadDataset(lib.p, n, buf.data());
+  EXPECT_EQ(errors.Last(), (Report{"vdm_FLUENTLibReadDataset", 1, "idst= " + std::to_string(n)}));
+  vdm_FLUENTLibSetMode(lib.p, 3, 1);
+  EXPECT_EQ(errors.Last(), (Report{"vdm_FLUENTLibSetMode", 2, "mode= 3"}));
+  vdm_FLUENTLibClose(lib.p);
+  vdm_FLUENTLibClose(lib.p);
+  EXPECT_EQ(errors.Last(), (Report{"vdm_FLUENTLibClose", 8, "Library not open"}));
+  EXPECT_EQ(vdm_FLUENTLibError(lib.p), 8);
+  // Opening for writing keeps the name and reads nothing.
+  vdm_FLUENTLibSetStatus(lib.p, 2);
+  EXPECT_EQ(lib.Open(tmp.File("out.cas")), 0) << errors.Last();
+  EXPECT_EQ(lib.Count(4), 0);
+}
+
+// Files that break a rule of the format: each is refused with its reason and nothing is
+// declared.
+TEST(FluentLibDevice, MalformedFilesAreRefusedWithTheirReason)
+{
+  const std::string head =
+      "(2 3)\n(10 (0 1 4 0))\n(12 (0 1 1 0))\n(13 (0 1 4 0))\n"
+      "(10 (1 1 4 1 3)(\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n))\n"
+      "(12 (2 1 1 1 2))\n";
+  const std::string faces = "(13 (3 1 4 3 3)(\n1 3 2 1 0\n1 2 4 1 0\n2 3 4 1 0\n3 1 4 1 0\n))\n";
+  struct Row {
+    const char* label;
+    std::string text;
+    int code;
+    std::string message;
+  };
+  std::string wide = "(13 (3 1 1 3 5)(\n401";
+  for (int i = 0; i < 1025; ++i) wide += " 1";
+  wide += " 1 0\n))\n";
+  const Row rows[] = {
+      {"good", head + faces, 0, ""},
+      {"face of 1025 nodes", head + wide, 12, "Bad grid or cell for face= 1"},
+      {"cell above the count", head + "(13 (3 1 1 3 3)(\n1 2 3 2 0\n))\n", 12,
+       "Bad grid or cell for face= 1"},
+      {"more faces than declared", head + "(13 (3 1 5 3 3)(\n1 2 3 1 0\n))\n", 12,
+       "Bad grid or cell for face= 1"},
+      {"faces before their declaration", "(2 3)\n(13 (3 1 1 3 3)(\n1 2 3 1 0\n))\n", 12,
+       "Bad grid or cell for face= 1"},
+      {"node outside the nodes read", head + "(13 (3 1 1 3 3)(\n1 2 9 1 0\n))\n", 12,
+       "Bad grid or cell for face= 1"},
+      {"cell its faces do not close", head + "(13 (3 1 1 3 3)(\n1 3 2 1 0\n))\n", 12,
+       "Incomplete cell= 1"},
+      {"grid size", head + faces + "(33 (1 4 5))\n", 8, "Incompatible grid size"},
+      {"no cells", "(2 3)\n(10 (0 1 1 0))\n(10 (1 1 1 1 3)(\n0 0 0\n))\n", 8,
+       "No nodes or elements defined"},
+      {"not a section", "junk (0 \"x\")\n", 12, ""},
+  };
+  TempDir tmp;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    ErrorRecorder errors;
+    FluLib lib;
+    EXPECT_EQ(lib.Open(tmp.Write("bad.cas", row.text)), row.code);
+    if (row.code == 0) {
+      EXPECT_EQ(lib.Count(4), 1);
+      continue;
+    }
+    if (!row.message.empty()) EXPECT_EQ(errors.Last().message, row.message);
+    int n = 0;
+    vdm_FLUENTLibGetNumDatasets(lib.p, &n);
+    EXPECT_EQ(n, 0);
+  }
+}
+
+// A two-dimensional file: a polygon from a mixed zone, z 0 for every node, an inactive zone
+// whose cells make no elements and whose faces reach only the active cell, and face sets of
+// element edges.
+TEST(FluentLibEdges, TwoDimensionalPolygonAndInactiveCells)
+{
+  // Cell 1 is the pentagon 1 2 3 4 5 (node 3 on its right side); cell 2, the triangle 2 6 4
+  // beyond that side, lies in an inactive zone.
+  const std::string text =
+      "(2 2)\n(10 (0 1 6 0))\n(12 (0 1 2 0))\n(13 (0 1 8 0))\n"
+      "(10 (1 1 6 1 2)(\n0 0\n1 0\n1 .5\n1 1\n0 1\n2 .5\n))\n"
+      "(12 (2 1 1 1 0)(\n7\n))\n(12 (3 2 2 20 1))\n"
+      "(13 (3 1 2 2 2)(\n2 3 1 2\n3 4 1 2\n))\n"
+      "(13 (4 3 5 3 2)(\n1 2 1 0\n4 5 1 0\n5 1 1 0\n))\n"
+      "(13 (5 6 8 3 2)(\n2 6 2 0\n6 4 2 0\n4 2 2 0\n))\n";
+  TempDir tmp;
+  FluLib lib;
+  ASSERT_EQ(lib.Open(tmp.Write("two.cas", text)), 0);
+  vis_Connect* c = lib.Mesh();
+  ASSERT_EQ(lib.Count(4), 1);
+  int shape = 0, maxi = 0, maxj = 0, maxk = 0;
+  vis_ConnectTopology(c, 1, &shape, &maxi, &maxj, &maxk);
+  EXPECT_EQ(shape, 8);
+  std::vector<int> nodes = ElemNodes(c, 1);
+  ASSERT_EQ(nodes.size(), 6u);
+  EXPECT_EQ(nodes.front(), nodes.back());
+  EXPECT_EQ(std::set<int>(nodes.begin(), nodes.end()), (std::set<int>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(Assoc(c, 25, 1), 2);
+  double xyz[3] = {9, 9, 9};
+  const int five = 5;
+  vis_ConnectCoordsdv(c, 1, &five, xyz);
+  EXPECT_EQ(xyz[2], 0.0);
+  EXPECT_EQ(lib.Ints(lib.Find("SET.ELEM.EDGE.T:4")).size(), 6u);
+}
+
+// A face tree: the parent face (2 4) between a quadrilateral and a triangle supplies both
+// cells; its kids (2 3) and (3 4), which touch the same cells, add nothing to them. The
+// tree section comes before the faces it names.
+TEST(FluentLibEdges, KidFacesLeaveTheirParentsCellsAlone)
+{
+  const std::string text =
+      "(2 2)\n(10 (0 1 6 0))\n(12 (0 1 2 0))\n(13 (0 1 8 0))\n"
+      "(10 (1 1 6 1 2)(\n0 0\n1 0\n1 .5\n1 1\n0 1\n2 .5\n))\n"
+      "(12 (2 1 2 1 0)(\n3 1\n))\n(59 (1 1 3 3)(\n2 2 3\n))\n"
+      "(13 (3 1 3 2 2)(\n2 4 1 2\n2 3 1 2\n3 4 1 2\n))\n"
+      "(13 (4 4 8 3 2)(\n1 2 1 0\n4 5 1 0\n5 1 1 0\n2 6 2 0\n6 4 2 0\n))\n";
+  TempDir tmp;
+  FluLib lib;
+  ASSERT_EQ(lib.Open(tmp.Write("tree.cas", text)), 0);
+  vis_Connect* c = lib.Mesh();
+  ASSERT_EQ(lib.Count(4), 2);
+  const std::vector<int> quad = ElemNodes(c, 1), tri = ElemNodes(c, 2);
+  EXPECT_EQ(std::set<int>(quad.begin(), quad.end()), (std::set<int>{1, 2, 4, 5}));
+  EXPECT_EQ(quad.size(), 4u);
+  EXPECT_EQ(std::set<int>(tri.begin(), tri.end()), (std::set<int>{2, 4, 6}));
+  EXPECT_EQ(tri.size(), 3u);
+}
+
+TEST(FluentLibDamage, TruncatedCopiesGiveAnErrorOrAModelNeverACrash)
+{
+  const FluMesh m = kittest::FluAllKinds();
+  TempDir tmp;
+  for (const FluForm& f : {FluForm{0, false, true}, FluForm{4, true, false}}) {
+    const std::string whole = FluCase(m, f) + FluFields(m, f).text;
+    const size_t step = std::max<size_t>(1, whole.size() / 150);
+    for (size_t len = 0; len < whole.size(); len += step) {
+      SCOPED_TRACE(len);
+      ErrorRecorder errors;
+      FluLib lib;
+      const int err = lib.Open(tmp.Write("cut.cas", whole.substr(0, len)));
+      int n = 0;
+      vdm_FLUENTLibGetNumDatasets(lib.p, &n);
+      if (err) continue;
+      // What opened reads every dataset without running past its buffers.
+      for (int i = 0; i < n; ++i) lib.Values(i);
+    }
+  }
+}
+
+}  // namespace
