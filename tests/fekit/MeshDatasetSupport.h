@@ -6,6 +6,7 @@
 // part dimensions - and a comparison of two meshes over all of it.
 #include <gtest/gtest.h>
 
+#include "MeshQuerySupport.h"
 #include "vis/vis_Connect.h"
 
 #include <string>
@@ -64,16 +65,6 @@ inline vis_Connect* MixedMesh(int elemsystem = -7)
   return c;
 }
 
-inline std::vector<int> AllNodes(vis_Connect* c, int e)
-{
-  int n = 0;
-  vis_ConnectElemNodeSize(c, e, &n);
-  std::vector<int> nodes(size_t(n > 0 ? n : 0) + 1);
-  vis_ConnectElemNode(c, e, &n, nodes.data());
-  nodes.resize(size_t(n > 0 ? n : 0));
-  return nodes;
-}
-
 inline std::vector<double> FaceVectors(vis_Connect* c, int enttype, int e, int k)
 {
   int flag = 0;
@@ -108,7 +99,7 @@ inline void ExpectSameMesh(vis_Connect* a, vis_Connect* b, const std::vector<int
     vis_ConnectTopology(a, e, &sa[0], &sa[1], &sa[2], &sa[3]);
     vis_ConnectTopology(b, e, &sb[0], &sb[1], &sb[2], &sb[3]);
     EXPECT_EQ(std::vector<int>(sa, sa + 4), std::vector<int>(sb, sb + 4)) << "element " << e;
-    EXPECT_EQ(AllNodes(a, e), AllNodes(b, e)) << "element " << e;
+    EXPECT_EQ(MeshNodes(a, e), MeshNodes(b, e)) << "element " << e;
     int ia = 0, ib = 0;
     vis_ConnectNumEIP(a, e, &ia);
     vis_ConnectNumEIP(b, e, &ib);

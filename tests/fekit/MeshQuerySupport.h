@@ -16,9 +16,12 @@ inline int MeshCount(vis_Connect* c, int enttype)
 
 inline std::vector<int> MeshNodes(vis_Connect* c, int elem)
 {
-  int n = 0, v[64];
-  vis_ConnectElemNode(c, elem, &n, v);
-  return std::vector<int>(v, v + n);
+  int n = 0;
+  vis_ConnectElemNodeSize(c, elem, &n);
+  std::vector<int> v(size_t(n > 0 ? n : 0) + 1);
+  vis_ConnectElemNode(c, elem, &n, v.data());
+  v.resize(size_t(n > 0 ? n : 0));
+  return v;
 }
 
 inline std::vector<float> MeshXyz(vis_Connect* c, int node)

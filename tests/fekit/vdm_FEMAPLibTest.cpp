@@ -1,3 +1,4 @@
+#include "MeshQuerySupport.h"
 #include "vdm/vdm_FEMAPLib.h"
 
 #include "DatasetAttrSupport.h"
@@ -113,13 +114,6 @@ struct FemapOpen {
     return "<none>";
   }
 };
-
-std::vector<int> ElemNodes(vis_Connect* c, int e)
-{
-  int n = 0, nodes[64];
-  vis_ConnectElemNode(c, e, &n, nodes);
-  return std::vector<int>(nodes, nodes + n);
-}
 
 int ElemAssoc(vis_Connect* c, int type, int e)
 {
@@ -294,7 +288,7 @@ TEST(FEMAPLib, ElementsOfEveryTopology)
     EXPECT_EQ(shape, c.shape);
     EXPECT_EQ(maxi, c.maxi);
     std::vector<int> ids;
-    for (int n : ElemNodes(m, 1)) ids.push_back(100 + n);
+    for (int n : kittest::MeshNodes(m, 1)) ids.push_back(100 + n);
     EXPECT_EQ(ids, c.nodes);
     EXPECT_EQ(ElemAssoc(m, VIS_USERID, 1), 1);
     if (c.feature >= 0) EXPECT_EQ(ElemAssoc(m, 0, 1), c.feature);

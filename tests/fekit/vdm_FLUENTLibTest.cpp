@@ -3,6 +3,7 @@
 // and damaged files.
 #include "FluentFixture.h"
 #include "KitTestSupport.h"
+#include "MeshQuerySupport.h"
 #include "TempDir.h"
 #include "vdm/vdm_FLUENTLib.h"
 #include "vdm/vdm_Library.h"
@@ -129,16 +130,6 @@ struct FluLib {
     return c;
   }
 };
-
-std::vector<int> ElemNodes(vis_Connect* c, int e)
-{
-  int n = 0, maxn = 0;
-  vis_ConnectMaxElemNode(c, &maxn);
-  std::vector<int> nodes(size_t(maxn) + 1);
-  vis_ConnectElemNode(c, e, &n, nodes.data());
-  nodes.resize(size_t(n));
-  return nodes;
-}
 
 // The element's faces (edges in two dimensions) as sorted node lists.
 std::set<std::vector<int>> ElemFaces(vis_Connect* c, int e, int enttype)
@@ -577,7 +568,7 @@ TEST(FluentLibEdges, TwoDimensionalPolygonAndInactiveCells)
   int shape = 0, maxi = 0, maxj = 0, maxk = 0;
   vis_ConnectTopology(c, 1, &shape, &maxi, &maxj, &maxk);
   EXPECT_EQ(shape, 8);
-  std::vector<int> nodes = ElemNodes(c, 1);
+  std::vector<int> nodes = kittest::MeshNodes(c, 1);
   ASSERT_EQ(nodes.size(), 6u);
   EXPECT_EQ(nodes.front(), nodes.back());
   EXPECT_EQ(std::set<int>(nodes.begin(), nodes.end()), (std::set<int>{1, 2, 3, 4, 5}));
@@ -605,7 +596,7 @@ TEST(FluentLibEdges, KidFacesLeaveTheirParentsCellsAlone)
   ASSERT_EQ(lib.Open(tmp.Write("tree.cas", text)), 0);
   vis_Connect* c = lib.Mesh();
   ASSERT_EQ(lib.Count(4), 2);
-  const std::vector<int> quad = ElemNodes(c, 1), tri = ElemNodes(c, 2);
+  const std::vector<int> quad = kittest::MeshNodes(c, 1), tri = kittest::MeshNodes(c, 2);
   EXPECT_EQ(std::set<int>(quad.begin(), quad.end()), (std::set<int>{1, 2, 4, 5}));
   EXPECT_EQ(quad.size(), 4u);
   EXPECT_EQ(std::set<int>(tri.begin(), tri.end()), (std::set<int>{2, 4, 6}));

@@ -289,12 +289,12 @@ TEST_F(MeshDatasets, ReorderPutsQuadraticCornersFirst)
   vis_ConnectSetElemNode(c, 3, line);
   Declare(c, 0, 0);
   ASSERT_EQ(Load(0, 1), 0);
-  EXPECT_EQ(kittest::AllNodes(loaded, 1), (std::vector<int>{1, 3, 5,  7,  9,  11, 13, 15, 2,  4,
-                                                            6, 8, 10, 12, 14, 16, 17, 18, 19, 20}));
-  EXPECT_EQ(kittest::AllNodes(loaded, 2), hex8);
-  EXPECT_EQ(kittest::AllNodes(loaded, 3), (std::vector<int>{29, 30, 31}));
+  EXPECT_EQ(kittest::MeshNodes(loaded, 1), (std::vector<int>{1, 3,  5,  7,  9,  11, 13, 15, 2, 4, 6,
+                                                             8, 10, 12, 14, 16, 17, 18, 19, 20}));
+  EXPECT_EQ(kittest::MeshNodes(loaded, 2), hex8);
+  EXPECT_EQ(kittest::MeshNodes(loaded, 3), (std::vector<int>{29, 30, 31}));
   ASSERT_EQ(Load(0, 0), 0);
-  EXPECT_EQ(kittest::AllNodes(loaded, 1), hex20);
+  EXPECT_EQ(kittest::MeshNodes(loaded, 1), hex20);
 }
 
 TEST_F(MeshDatasets, ContinuationsReplaceOrAddAndStopAtAGap)
@@ -457,7 +457,8 @@ TEST_F(MeshDatasets, PackedTopologyServesWhenNoOrdersAreStored)
   kittest::KitLibPut(df, "ELEM.TOPO.E", 1, 4, 1, topo);
   kittest::KitLibPut(df, "ELEM.NODE.EL", 1, 4, 1, lists);
   ASSERT_EQ(Load(), 0);
-  for (int e = 1; e <= 4; ++e) EXPECT_EQ(kittest::AllNodes(loaded, e), kittest::AllNodes(mesh, e));
+  for (int e = 1; e <= 4; ++e)
+    EXPECT_EQ(kittest::MeshNodes(loaded, e), kittest::MeshNodes(mesh, e));
   int shape = 0, maxi = 0, maxj = 0, maxk = 0;
   vis_ConnectTopology(loaded, 2, &shape, &maxi, &maxj, &maxk);
   EXPECT_EQ(std::vector<int>({shape, maxi}), std::vector<int>({3, 3}));
