@@ -190,6 +190,7 @@ bool PlOpenDeck(vdm_PERMASLib* p, const char* path)
     if (!vdm_PERMASLib_ResolveSets(p, &p->elemsets, f->numelem) ||
         !vdm_PERMASLib_ResolveSets(p, &p->nodesets, f->numnode))
       return false;
+    if (!vdm_PERMASLib_ReadNotedBlocks(p)) return false;
     PlDeclare(p);
   }
   vdm_LibraryGetNumDatasets(p->library, &p->numdataset);

@@ -13,9 +13,12 @@
 #include <vector>
 
 #include "vdm/vdm_ConnOrder.h"
+#include "vdm/vdm_LibraryUtil.h"
 #include "vdm/vdm_PERMASLib_p.h"
 #include "vdm/vdm_SetData.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_CoordSys.h"
+#include "vis/vis_EProp.h"
 #include "vis/vis_GProp.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_Shape.h"
@@ -34,18 +37,31 @@ struct PermasRange {
   int first, last;
 };
 
-// A block the model pass notes for reading after it.
+// A block the model pass notes for reading after it, with the parameters its reading needs
+// (the keyword line is not read again).
 struct PermasNoted {
   char keyword[VDM_PERMASLIBIO_TOKEN];
   char file[1024];
   int64_t position;
   int line;
+  int rsys; /* $ROTB RSYS */
 };
 
 struct vdm_PERMASModelExtra {
   std::vector<vdm_PERMASSituation> situations;
   std::vector<PermasRange> ranges;
   std::vector<PermasNoted> noted;
+  int highest = 0;                     /* the highest $RSYS number */
+  std::vector<vis_CoordSys*> rotb;     /* systems of $ROTB lines, numbered after the blocks */
+  vsy_Dictionary* materials = nullptr; /* material name to number */
+  vsy_Dictionary* propkeys = nullptr;  /* "group material" to property number */
+  int nummaterial = 0, numprop = 0;
+  ~vdm_PERMASModelExtra()
+  {
+    for (vis_CoordSys* cs : rotb) vis_CoordSysEnd(cs);
+    vsy_DictionaryEnd(materials);
+    vsy_DictionaryEnd(propkeys);
+  }
 };
 
 namespace {
@@ -495,11 +511,232 @@ bool PmSetBlock(vdm_PERMASLib* p, int n, const char* block, vdm_PERMASSets* sets
   return true;
 }
 
+// A system of three node ids, or (from pointsfrom tokens on) of three points and, with
+// exactly 14 tokens, the number of the system they are given in.
+bool PmSystemLine(vdm_PERMASLib* p, vis_CoordSys* cs, int nt, int pointsfrom, int iop,
+                  const char* block)
+{
+  if (nt < pointsfrom) {
+    int ids[3] = {0, 0, 0};
+    for (int k = 0; k < 3; ++k)
+      if (!PmToInt(PmTok(p, 2 + 2 * k), &ids[k]))
+        return PmFail(p, SYS_ERROR_FORMAT, "%s: Invalid node id= %s", block, PmTok(p, 2 + 2 * k));
+    vis_CoordSysSetNodes(cs, iop, ids[0], ids[1], ids[2]);
+    return true;
+  }
+  double pt[3][3];
+  for (int k = 0; k < 3; ++k)
+    for (int c = 0; c < 3; ++c)
+      if (!PmToDouble(PmTok(p, 2 + 4 * k + c), &pt[k][c]))
+        return PmFail(p, SYS_ERROR_FORMAT, "%s: Invalid coordinate= %s", block,
+                      PmTok(p, 2 + 4 * k + c));
+  int ref = 0;
+  if (nt == 14 && !PmToInt(PmTok(p, 14), &ref))
+    return PmFail(p, SYS_ERROR_FORMAT, "%s: Invalid RSYS= %s", block, PmTok(p, 14));
+  vis_CoordSysSetPointsdv(cs, iop, pt[0], pt[1], pt[2], ref);
+  return true;
+}
+
+vis_CoordSys* PmNewSystem(vdm_PERMASLib* p, int type)
+{
+  vis_CoordSys* cs = vis_CoordSysBegin();
+  if (!cs) return PmFail(p, SYS_ERROR_MEMORY, "Allocation"), nullptr;
+  vis_CoordSysDef(cs, type);
+  vis_CoordSysSetObject(cs, 1020, p->csys);
+  return cs;
+}
+
+// The table owns the system from here on; a system of the same number read before is ended.
+bool PmStoreSystem(vdm_PERMASLib* p, int number, vis_CoordSys* cs)
+{
+  void* old = nullptr;
+  vsy_HashTableLookup(p->csys, number, &old);
+  vis_CoordSysSetId(cs, number);
+  if (!vsy_hashtable::Enter(p->csys, number, cs)) {
+    vis_CoordSysEnd(cs);
+    return PmFail(p, SYS_ERROR_MEMORY, "Allocation");
+  }
+  if (old && old != cs) vis_CoordSysEnd(static_cast<vis_CoordSys*>(old));
+  return true;
+}
+
+bool PmRsys(vdm_PERMASLib* p, int n)
+{
+  int type = 1;
+  for (int i = 1; i <= n; ++i) {
+    const char* t = PmTok(p, i);
+    if (PmIs(t, "CART"))
+      type = 1;
+    else if (PmIs(t, "CYL"))
+      type = 2;
+    else if (PmIs(t, "SPHER"))
+      type = 4;
+    else
+      return PmFail(p, SYS_ERROR_FILE, "RSYS: Unknown system= %s", t);
+  }
+  int nt;
+  while ((nt = PmNextData(p)) > 0) {
+    int number = 0;
+    if (!PmToInt(PmTok(p, 1), &number) || number <= 0)
+      return PmFail(p, SYS_ERROR_FORMAT, "RSYS: Invalid system number= %s", PmTok(p, 1));
+    vis_CoordSys* cs = PmNewSystem(p, type);
+    if (!cs) return false;
+    if (!PmSystemLine(p, cs, nt, 12, type == 1 ? 0 : 1, "RSYS")) {
+      vis_CoordSysEnd(cs);
+      return false;
+    }
+    if (!PmStoreSystem(p, number, cs)) return false;
+    p->extra->highest = std::max(p->extra->highest, number);
+  }
+  return nt != -2;
+}
+
+// The node indices token 1 of a data line names: a node id of the model, or the members of
+// a node set; an id the model lacks names nothing.
+bool PmNamedNodes(vdm_PERMASLib* p, const char* block, std::vector<int>* indices)
+{
+  indices->clear();
+  const char* t = PmTok(p, 1);
+  int id = 0;
+  if (PmToInt(t, &id)) {
+    int index = 0;
+    vis_IdTranIndex(p->nodeids, id, &index);
+    if (index > 0 && index <= p->frame.numnode) indices->push_back(index);
+    return true;
+  }
+  void* found = nullptr;
+  vsy_DictionaryLookup(p->nodesets.byname, t, &found);
+  if (!found) return PmFail(p, SYS_ERROR_FILE, "%s: Unknown node set= %s", block, t);
+  auto* set = static_cast<vis_IdTran*>(found);
+  int m = 0;
+  vis_IdTranInq(set, &m);
+  for (int k = 1; k <= m; ++k) {
+    int index = 0;
+    vis_IdTranGetId(set, k, &index);
+    if (index > 0 && index <= p->frame.numnode) indices->push_back(index);
+  }
+  return true;
+}
+
+// One $ROTB block: nodes get the displacement system RSYS, or, without it, the new system of
+// their line, marked by its place in the list until every block was read.
+bool PmRotb(vdm_PERMASLib* p, int rsys)
+{
+  vis_Connect* c = p->frame.connect;
+  std::vector<int> nodes;
+  int nt;
+  while ((nt = PmNextData(p)) > 0) {
+    if (!PmNamedNodes(p, "ROTB", &nodes)) return false;
+    int id = 0;
+    const bool single = PmToInt(PmTok(p, 1), &id);
+    int value = rsys;
+    if (rsys == 0) {
+      vis_CoordSys* cs = PmNewSystem(p, 1);
+      if (!cs) return false;
+      if (!PmSystemLine(p, cs, nt, 8, 0, "ROTB")) {
+        vis_CoordSysEnd(cs);
+        return false;
+      }
+      try {
+        p->extra->rotb.push_back(cs);
+      } catch (const std::bad_alloc&) {
+        vis_CoordSysEnd(cs);
+        return PmFail(p, SYS_ERROR_MEMORY, "Allocation");
+      }
+      value = -int(p->extra->rotb.size());
+    }
+    for (int index : nodes) {
+      if (rsys != 0 && single) {
+        int held = 0;
+        vis_ConnectNodeAssoc(c, 4, 1, &index, &held);
+        if (held) continue;
+      }
+      vis_ConnectSetNodeAssoc(c, 4, index, value);
+    }
+    if (vis_ConnectError(c)) return PmFail(p, SYS_ERROR_MEMORY, "Allocation");
+  }
+  return nt != -2;
+}
+
+// Reads the noted blocks of one keyword from their places, in the order they were met.
+template <typename Read>
+bool PmReadNoted(vdm_PERMASLib* p, const char* keyword, Read read)
+{
+  for (const PermasNoted& noted : p->extra->noted) {
+    if (!PmIs(noted.keyword, keyword)) continue;
+    char current[1024];
+    int64_t position = 0;
+    int line = 0;
+    vdm_PERMASLibioWhere(p->io, current, &position, &line);
+    const bool pushed = !PmIs(current, noted.file);
+    if (pushed) {
+      int status = 0;
+      vdm_PERMASLibioPushFile(p->io, noted.file, &status);
+      if (status) return PmFail(p, SYS_ERROR_FILE, "Unable to open file= %s", noted.file);
+    }
+    vdm_PERMASLibioSeek(p->io, noted.line, noted.position);
+    PmCopy(p->block, sizeof p->block, keyword);
+    const bool ok = read(noted);
+    if (pushed) vdm_PERMASLibioPopFile(p->io);
+    if (!ok) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool vdm_PERMASLib_ReadNotedBlocks(vdm_PERMASLib* p)
+{
+  vdm_PERMASModelExtra* x = p->extra;
+  if (!PmReadNoted(p, "ROTB", [p](const PermasNoted& b) { return PmRotb(p, b.rsys); }))
+    return false;
+  // The systems of $ROTB lines follow the highest $RSYS number, in the order of their lines.
+  const int highest = x->highest;
+  for (size_t k = 0; k < x->rotb.size(); ++k) {
+    vis_CoordSys* cs = x->rotb[k];
+    x->rotb[k] = nullptr;
+    if (!PmStoreSystem(p, highest + int(k) + 1, cs)) return false;
+  }
+  x->rotb.clear();
+  vis_Connect* c = p->frame.connect;
+  for (int n = 1; n <= p->frame.numnode; ++n) {
+    int value = 0;
+    vis_ConnectNodeAssoc(c, 4, 1, &n, &value);
+    if (value < 0) vis_ConnectSetNodeAssoc(c, 4, n, highest - value);
+  }
+  // A node whose coordinates name a system the deck lacks cannot be placed.
+  for (int n = 1; n <= p->frame.numnode; ++n) {
+    int sys = 0;
+    vis_ConnectNodeAssoc(c, 9, 1, &n, &sys);
+    void* found = nullptr;
+    if (sys) vsy_HashTableLookup(p->csys, sys, &found);
+    if (sys && !found) return PmFail(p, SYS_ERROR_OPERATION, "Resolve coordinate systems");
+  }
+  int count = 0;
+  vsy_HashTableCount(p->csys, &count);
+  if (count == 0) return true;
+  int status = 0;
+  vis_CoordSysHashTableResolve(p->csys, p->nodeids, p->gridfun, &status);
+  if (status) return PmFail(p, SYS_ERROR_OPERATION, "Resolve coordinate systems");
+  vdm_ConnectLocalToGlobal(c, p->csys);
+  return true;
+}
+
+namespace {
+
 // A block read after the model pass: its place noted, its lines passed over.
-bool PmNote(vdm_PERMASLib* p, const char* keyword)
+bool PmNote(vdm_PERMASLib* p, const char* keyword, int nparams)
 {
   PermasNoted noted{};
   PmCopy(noted.keyword, sizeof noted.keyword, keyword);
+  if (PmIs(keyword, "ROTB")) {
+    for (int i = 1; i <= nparams; ++i) {
+      const char* v = nullptr;
+      if (!PmBlockParam(p, "ROTB", i, nparams, "RSYS", &v)) return false;
+      if (v && !PmToInt(v, &noted.rsys))
+        return PmFail(p, SYS_ERROR_FORMAT, "ROTB: Invalid RSYS= %s", v);
+    }
+  }
   vdm_PERMASLibioWhere(p->io, noted.file, &noted.position, &noted.line);
   p->extra->noted.push_back(noted);
   return PmDrain(p);
@@ -656,9 +893,11 @@ bool vdm_PERMASLib_ModelPass(vdm_PERMASLib* p)
       ok = PmParameter(p);
     else if (PmIs(keyword, "INCLUDE"))
       ok = vdm_PERMASLib_Include(p, n);
+    else if (PmIs(keyword, "RSYS"))
+      ok = PmRsys(p, n);
     else if (PmIs(keyword, "ROTB") || PmIs(keyword, "NTRSYS") || PmIs(keyword, "ELPROP") ||
              PmIs(keyword, "ELSYS"))
-      ok = PmNote(p, keyword);
+      ok = PmNote(p, keyword, n);
     else
       ok = PmDrain(p);
     if (!ok) return false;

@@ -77,6 +77,10 @@ struct vdm_PERMASLib {
 /* The model pass: keywords dispatched to the block handlers; false when Open stops
  * (reported). */
 bool vdm_PERMASLib_ModelPass(vdm_PERMASLib* p);
+/* After the sets: the noted $ROTB blocks, the numbering of their systems, the resolution
+ * of every system and the move of nodes given in a system to global coordinates; false
+ * when reported. */
+bool vdm_PERMASLib_ReadNotedBlocks(vdm_PERMASLib* p);
 /* Ids to indices, ranges, and the resolution of the sets given by rule; false when
  * reported. */
 bool vdm_PERMASLib_MembersToIndices(vdm_PERMASLib* p);

@@ -20,9 +20,11 @@
 #include "vdm/vdm_PERMASLib_p.h"
 #include "vdm/vdm_PERMASLibio.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_CoordSys.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_Model.h"
 #include "vsy/vsy_Dictionary.h"
+#include "vsy/vsy_HashTable.h"
 
 namespace {
 
@@ -493,6 +495,13 @@ TEST(PERMASLib, RefusalsEndOpenClosed)
       {"$INCLUDE FILE = 'Not There.dat'\n" + model, 6, "Unable to open file= Not There.dat"},
       {"$INCLUDE FILE = self.dat\n" + model, 6, "Recursive INCLUDE file= self.dat"},
       {"$INCLUDE FILE = a.dat\n" + model, 6, "Recursive INCLUDE file= a.dat"},
+      {"$RSYS CART POLAR\n" + model, 6, "RSYS: Unknown system= POLAR"},
+      {"$RSYS\n 0 1 : 2 : 1\n" + model, 12, "RSYS: Invalid system number= 0"},
+      {"$RSYS\n 3 1 : 2\n" + model, 12, "RSYS: Invalid node id= "},
+      {"$COOR RSYS = 3\n 5 1 0 0\n" + model, 8, "Resolve coordinate systems"},
+      {"$RSYS\n 1 0 0 0 : 1 0 0 : 0 1 0 : 2\n 2 0 0 0 : 1 0 0 : 0 1 0 : 1\n" + model, 8,
+       "Resolve coordinate systems"},
+      {model + "$ROTB\n NOSUCH 1 : 2 : 1\n", 6, "ROTB: Unknown node set= NOSUCH"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.deck);
@@ -520,6 +529,56 @@ TEST(PERMASLib, RefusalsEndOpenClosed)
   EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_PERMASLibOpen", 8, "Library already open"}));
   vdm_PERMASLibSetStatus(o.lib, 1);
   EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_PERMASLibSetStatus", 8, "status= 1"}));
+}
+
+// A cylindrical system by three nodes, a Cartesian one by points given in it, nodes placed in
+// both, and $ROTB lines (one in an included file) making the systems that follow them.
+TEST(PERMASLib, CoordinateSystemsPlaceNodesAndRotbNumbersItsSystems)
+{
+  TempDir dir;
+  dir.Write("rotb.inc", "$ROTB\n 22 11 : 12 : 13\n$ROTB RSYS = 7\n 21\n AXIS\n");
+  const std::string path = dir.Write("systems.dat",
+                                     "$COOR NSET = AXIS\n 11 0 0 0\n 12 1 0 0\n"
+                                     "$COOR\n 13 0 0 1\n"
+                                     "$RSYS CART CYL\n 5 11 : 12 : 13\n"
+                                     "$RSYS\n 7 0 0 10 : 1 0 10 : 1 90 10 : 5\n"
+                                     "$COOR RSYS = 5\n 21 2 90 3\n"
+                                     "$COOR RSYS = 7\n 22 1 2 3\n"
+                                     "$ELEMENT TYPE = QUAD4\n 1 11 12 22 21\n"
+                                     "$ROTB\n 21 0 0 0 : 0 1 0 : 1 0 0\n"
+                                     "$INCLUDE FILE = rotb.inc\n");
+  ErrorRecorder errors;
+  PermasOpened o(path);
+  ASSERT_EQ(o.error, 0) << errors.Last();
+  vis_Connect* m = o.Mesh();
+  const struct {
+    int index;
+    double x, y, z;
+    int rotb;
+  } nodes[] = {
+      {1, 0, 0, 0, 7}, {2, 1, 0, 0, 7}, {3, 0, 0, 1, 0}, {4, 0, 2, 3, 8}, {5, 1, 2, 13, 9}};
+  for (const auto& n : nodes) {
+    SCOPED_TRACE(n.index);
+    double xyz[3];
+    vis_ConnectCoordsdv(m, 1, &n.index, xyz);
+    EXPECT_NEAR(xyz[0], n.x, 1e-9);
+    EXPECT_NEAR(xyz[1], n.y, 1e-9);
+    EXPECT_NEAR(xyz[2], n.z, 1e-9);
+    int rotb = -1;
+    vis_ConnectNodeAssoc(m, 4, 1, &n.index, &rotb);
+    EXPECT_EQ(rotb, n.rotb);
+  }
+  int count = 0;
+  vsy_HashTableCount(o.lib->csys, &count);
+  EXPECT_EQ(count, 4);
+  // System 8 has its x axis along global y: node 21's displacement system.
+  void* found = nullptr;
+  vsy_HashTableLookup(o.lib->csys, 8, &found);
+  ASSERT_NE(found, nullptr);
+  double origin[3], axes[9];
+  vis_CoordSysGetOriginTriaddv(static_cast<vis_CoordSys*>(found), origin, axes);
+  EXPECT_NEAR(axes[1], 1.0, 1e-9);
+  EXPECT_NEAR(axes[3], 1.0, 1e-9);
 }
 
 struct Progress {
