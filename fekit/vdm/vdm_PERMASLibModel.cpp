@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vdm/vdm_ConnOrder.h"
@@ -44,7 +45,14 @@ struct PermasNoted {
   char file[1024];
   int64_t position;
   int line;
-  int rsys; /* $ROTB RSYS */
+  int rsys;                      /* $ROTB RSYS; $NTRSYS 1 for RULE RANGE */
+  char name[VDM_PERMASLIB_NAME]; /* $NTRSYS NAME */
+};
+
+// A per-node system table of $NTRSYS with its values, numbered by its place.
+struct PermasNodeSystems {
+  vis_IdTran* table;
+  std::vector<int> values;
 };
 
 struct vdm_PERMASModelExtra {
@@ -56,8 +64,11 @@ struct vdm_PERMASModelExtra {
   vsy_Dictionary* materials = nullptr; /* material name to number */
   vsy_Dictionary* propkeys = nullptr;  /* "group material" to property number */
   int nummaterial = 0, numprop = 0;
+  std::vector<PermasNodeSystems> ntrsys;
+  std::vector<std::pair<std::string, int>> ntrsysnames; /* name to table number */
   ~vdm_PERMASModelExtra()
   {
+    for (PermasNodeSystems& t : ntrsys) vis_IdTranEnd(t.table);
     for (vis_CoordSys* cs : rotb) vis_CoordSysEnd(cs);
     vsy_DictionaryEnd(materials);
     vsy_DictionaryEnd(propkeys);
@@ -658,6 +669,198 @@ bool PmRotb(vdm_PERMASLib* p, int rsys)
   return nt != -2;
 }
 
+// The node indices whose ids lie in first..last: the ids are walked when the range is no
+// wider than the model, the nodes otherwise (a range of two billion ids costs one pass).
+void PmNodesInRange(vdm_PERMASLib* p, int first, int last, std::vector<int>* indices)
+{
+  if (last < first) return;
+  const int64_t width = int64_t(last) - first + 1;
+  if (width <= p->frame.numnode) {
+    for (int64_t id = first; id <= last; ++id) {
+      int index = 0;
+      vis_IdTranIndex(p->nodeids, int(id), &index);
+      if (index > 0 && index <= p->frame.numnode) indices->push_back(index);
+    }
+    return;
+  }
+  for (int n = 1; n <= p->frame.numnode; ++n) {
+    int id = 0;
+    vis_IdTranGetId(p->nodeids, n, &id);
+    if (id >= first && id <= last) indices->push_back(n);
+  }
+}
+
+// One $NTRSYS block: a system number per node (a node no line names keeps its $ROTB
+// system), kept under its name unless it only repeats the $ROTB systems or an earlier table.
+bool PmNtrsys(vdm_PERMASLib* p, const PermasNoted& b)
+{
+  vis_Connect* c = p->frame.connect;
+  const int numnode = p->frame.numnode;
+  std::vector<int> own(size_t(numnode) + 1, 0);
+  for (int n = 1; n <= numnode; ++n) vis_ConnectNodeAssoc(c, 4, 1, &n, &own[size_t(n)]);
+  std::vector<int> table(own);
+  std::vector<int> nodes;
+  int nt;
+  while ((nt = PmNextData(p)) > 0) {
+    const char* last = PmTok(p, nt);
+    const bool rotb = PmIs(last, "ROTB");
+    int sys = 0;
+    if (!rotb && !PmToInt(last, &sys))
+      return PmFail(p, SYS_ERROR_FORMAT, "NTRSYS: Invalid system= %s", last);
+    int end = nt;
+    for (int i = 1; i < nt; ++i)
+      if (PmIs(PmTok(p, i), ":")) {
+        end = i;
+        break;
+      }
+    nodes.clear();
+    for (int i = 1; i < end; ++i) {
+      const char* t = PmTok(p, i);
+      int first = 0;
+      if (b.rsys == 1) {
+        int to = 0;
+        if (!PmToInt(t, &first))
+          return PmFail(p, SYS_ERROR_FORMAT, "NTRSYS: Invalid node id= %s", t);
+        if (i + 1 < end && PmToInt(PmTok(p, i + 1), &to))
+          ++i;
+        else
+          to = first;
+        PmNodesInRange(p, first, to, &nodes);
+      } else if (PmToInt(t, &first)) {
+        PmNodesInRange(p, first, first, &nodes);
+      } else {
+        void* found = nullptr;
+        vsy_DictionaryLookup(p->nodesets.byname, t, &found);
+        if (!found) return PmFail(p, SYS_ERROR_FILE, "NTRSYS: Unknown node set= %s", t);
+        auto* set = static_cast<vis_IdTran*>(found);
+        int m = 0;
+        vis_IdTranInq(set, &m);
+        for (int k = 1; k <= m; ++k) {
+          int index = 0;
+          vis_IdTranGetId(set, k, &index);
+          if (index > 0 && index <= numnode) nodes.push_back(index);
+        }
+      }
+    }
+    for (int index : nodes) table[size_t(index)] = rotb ? own[size_t(index)] : sys;
+  }
+  if (nt == -2) return false;
+  if (table == own) return true;
+  vdm_PERMASModelExtra* x = p->extra;
+  for (size_t k = 0; k < x->ntrsys.size(); ++k)
+    if (x->ntrsys[k].values == table) {
+      x->ntrsysnames.push_back({b.name, int(k) + 1});
+      return true;
+    }
+  vis_IdTran* t = vis_IdTranBegin();
+  if (!t) return PmFail(p, SYS_ERROR_MEMORY, "Allocation");
+  vis_IdTranDef(t, numnode);
+  for (int n = 1; n <= numnode; ++n) vis_IdTranSetId(t, n, table[size_t(n)]);
+  vis_IdTranSetName(t, b.name);
+  if (vis_IdTranError(t)) {
+    vis_IdTranEnd(t);
+    return PmFail(p, SYS_ERROR_MEMORY, "Allocation");
+  }
+  x->ntrsys.push_back({t, std::move(table)});
+  x->ntrsysnames.push_back({b.name, int(x->ntrsys.size())});
+  return true;
+}
+
+int PmNumber(vsy_Dictionary* numbers, const char* key, int* count, bool* added)
+{
+  void* found = nullptr;
+  vsy_DictionaryLookup(numbers, key, &found);
+  *added = !found;
+  if (found) return int(reinterpret_cast<intptr_t>(found));
+  const int number = ++*count;
+  vsy_DictionaryInsert(numbers, key, reinterpret_cast<void*>(intptr_t(number)));
+  return number;
+}
+
+// One $ELPROP block: each line gives an element, or an element set, the property of its
+// GEODAT group and MATERIAL.
+bool PmElprop(vdm_PERMASLib* p)
+{
+  vdm_PERMASModelExtra* x = p->extra;
+  if (!x->materials) x->materials = vsy_DictionaryBegin();
+  if (!x->propkeys) x->propkeys = vsy_DictionaryBegin();
+  if (!x->materials || !x->propkeys) return PmFail(p, SYS_ERROR_MEMORY, "Allocation");
+  vis_Connect* c = p->frame.connect;
+  std::vector<int> elems;
+  int nt;
+  while ((nt = PmNextData(p)) > 0) {
+    const char* t = PmTok(p, 1);
+    elems.clear();
+    int id = 0;
+    const bool single = PmToInt(t, &id);
+    if (single) {
+      int index = 0;
+      vis_IdTranIndex(p->elemids, id, &index);
+      if (index > 0 && index <= p->frame.numelem) elems.push_back(index);
+    } else {
+      void* found = nullptr;
+      vsy_DictionaryLookup(p->elemsets.byname, t, &found);
+      if (!found) return PmFail(p, SYS_ERROR_FILE, "ELPROP: Unknown element set= %s", t);
+      auto* set = static_cast<vis_IdTran*>(found);
+      int m = 0;
+      vis_IdTranInq(set, &m);
+      for (int k = 1; k <= m; ++k) {
+        int index = 0;
+        vis_IdTranGetId(set, k, &index);
+        if (index > 0 && index <= p->frame.numelem) elems.push_back(index);
+      }
+    }
+    std::string group = "__QOZNOGEODAT__", material = "__QOZNOMAT__";
+    bool hasgroup = false, hasmaterial = false;
+    for (int i = 2; i + 2 <= nt; ++i) {
+      if (!PmIs(PmTok(p, i + 1), "=")) continue;
+      if (PmIs(PmTok(p, i), "GEODAT")) {
+        group = PmTok(p, i + 2);
+        hasgroup = true;
+      } else if (PmIs(PmTok(p, i), "MATERIAL")) {
+        material = PmTok(p, i + 2);
+        hasmaterial = true;
+      }
+    }
+    if (elems.empty()) continue;
+    int matnum = 0;
+    bool added = false;
+    if (hasmaterial) matnum = PmNumber(x->materials, material.c_str(), &x->nummaterial, &added);
+    const std::string key = group + " " + material;
+    void* found = nullptr;
+    vsy_DictionaryLookup(x->propkeys, key.c_str(), &found);
+    int prop = int(reinterpret_cast<intptr_t>(found));
+    if (!found) {
+      // The first element's feature defines the property; an element without one gives
+      // none, and the number stays free for a later line.
+      int feature = 0;
+      vis_ConnectElemAssoc(c, 0, 1, &elems[0], &feature);
+      if (feature == 0) continue;
+      vis_EProp* ep = vis_EPropBegin();
+      if (!ep) return PmFail(p, SYS_ERROR_MEMORY, "Allocation");
+      prop = PmNumber(x->propkeys, key.c_str(), &x->numprop, &added);
+      vis_EPropDef(ep, feature);
+      vis_EPropSetValuei(ep, 0, matnum);
+      if (hasgroup) {
+        vis_EPropSetName(ep, group.c_str());
+        vis_EPropSetId(ep, prop);
+      }
+      if (!vsy_hashtable::Enter(p->eprop, prop, ep)) {
+        vis_EPropEnd(ep);
+        return PmFail(p, SYS_ERROR_MEMORY, "Allocation");
+      }
+    }
+    for (int index : elems) {
+      if (!single) vis_ConnectSetElemAssoc(c, 2, index, prop);
+      vis_ConnectSetElemAssoc(c, 3, index, prop);
+    }
+    if (vis_ConnectError(c) || vsy_DictionaryError(x->materials) ||
+        vsy_DictionaryError(x->propkeys))
+      return PmFail(p, SYS_ERROR_MEMORY, "Allocation");
+  }
+  return nt != -2;
+}
+
 // Reads the noted blocks of one keyword from their places, in the order they were met.
 template <typename Read>
 bool PmReadNoted(vdm_PERMASLib* p, const char* keyword, Read read)
@@ -688,6 +891,7 @@ bool PmReadNoted(vdm_PERMASLib* p, const char* keyword, Read read)
 bool vdm_PERMASLib_ReadNotedBlocks(vdm_PERMASLib* p)
 {
   vdm_PERMASModelExtra* x = p->extra;
+  if (!PmReadNoted(p, "ELPROP", [p](const PermasNoted&) { return PmElprop(p); })) return false;
   if (!PmReadNoted(p, "ROTB", [p](const PermasNoted& b) { return PmRotb(p, b.rsys); }))
     return false;
   // The systems of $ROTB lines follow the highest $RSYS number, in the order of their lines.
@@ -704,6 +908,7 @@ bool vdm_PERMASLib_ReadNotedBlocks(vdm_PERMASLib* p)
     vis_ConnectNodeAssoc(c, 4, 1, &n, &value);
     if (value < 0) vis_ConnectSetNodeAssoc(c, 4, n, highest - value);
   }
+  if (!PmReadNoted(p, "NTRSYS", [p](const PermasNoted& b) { return PmNtrsys(p, b); })) return false;
   // A node whose coordinates name a system the deck lacks cannot be placed.
   for (int n = 1; n <= p->frame.numnode; ++n) {
     int sys = 0;
@@ -735,6 +940,16 @@ bool PmNote(vdm_PERMASLib* p, const char* keyword, int nparams)
       if (!PmBlockParam(p, "ROTB", i, nparams, "RSYS", &v)) return false;
       if (v && !PmToInt(v, &noted.rsys))
         return PmFail(p, SYS_ERROR_FORMAT, "ROTB: Invalid RSYS= %s", v);
+    }
+  }
+  if (PmIs(keyword, "NTRSYS")) {
+    for (int i = 1; i <= nparams; ++i) {
+      const char* v = nullptr;
+      if (!PmBlockParam(p, "NTRSYS", i, nparams, "NAME", &v)) return false;
+      if (v) PmCopy(noted.name, sizeof noted.name, v);
+      const char* r = nullptr;
+      if (!PmBlockParam(p, "NTRSYS", i, nparams, "RULE", &r)) return false;
+      if (r) noted.rsys = PmIs(r, "RANGE") ? 1 : 0;
     }
   }
   vdm_PERMASLibioWhere(p->io, noted.file, &noted.position, &noted.line);
@@ -789,6 +1004,21 @@ void vdm_PERMASLib_EndExtra(vdm_PERMASLib* p)
 {
   delete p->extra;
   p->extra = nullptr;
+}
+
+vis_IdTran* vdm_PERMASLib_NodeSystems(vdm_PERMASLib* p, const char* name, int* number)
+{
+  const vdm_PERMASLib* owner = p->parent ? p->parent : p;
+  *number = 0;
+  if (!owner->extra) return nullptr;
+  // A name given again stands for its last table.
+  const auto& names = owner->extra->ntrsysnames;
+  for (auto it = names.rbegin(); it != names.rend(); ++it)
+    if (const auto& named = *it; named.first == name) {
+      *number = named.second;
+      return owner->extra->ntrsys[size_t(named.second) - 1].table;
+    }
+  return nullptr;
 }
 
 int vdm_PERMASLib_NumSituations(vdm_PERMASLib* p)

@@ -77,7 +77,10 @@ struct vdm_PERMASLib {
 /* The model pass: keywords dispatched to the block handlers; false when Open stops
  * (reported). */
 bool vdm_PERMASLib_ModelPass(vdm_PERMASLib* p);
-/* After the sets: the noted $ROTB blocks, the numbering of their systems, the resolution
+/* The $NTRSYS table of that name and its number (1, 2, ...; equal tables share one), or
+ * NULL and 0. */
+vis_IdTran* vdm_PERMASLib_NodeSystems(vdm_PERMASLib* p, const char* name, int* number);
+/* After the sets: the noted $ELPROP, $ROTB and $NTRSYS blocks, the numbering of their systems, the resolution
  * of every system and the move of nodes given in a system to global coordinates; false
  * when reported. */
 bool vdm_PERMASLib_ReadNotedBlocks(vdm_PERMASLib* p);

@@ -21,6 +21,7 @@
 #include "vdm/vdm_PERMASLibio.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_CoordSys.h"
+#include "vis/vis_EProp.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_Model.h"
 #include "vsy/vsy_Dictionary.h"
@@ -579,6 +580,84 @@ TEST(PERMASLib, CoordinateSystemsPlaceNodesAndRotbNumbersItsSystems)
   vis_CoordSysGetOriginTriaddv(static_cast<vis_CoordSys*>(found), origin, axes);
   EXPECT_NEAR(axes[1], 1.0, 1e-9);
   EXPECT_NEAR(axes[3], 1.0, 1e-9);
+}
+
+// Per-node system tables: RANGE over ids that are not the indices, an ITEM table equal to an
+// earlier one, tables that only repeat the $ROTB systems; element properties keyed by group
+// and material, with the placeholders where a line lacks them.
+TEST(PERMASLib, NodeSystemTablesAndElementProperties)
+{
+  TempDir dir;
+  const std::string path = dir.Write(
+      "tables.dat",
+      "$COOR NSET = ALLN\n 5 0 0 0\n 10 1 0 0\n 12 2 0 0\n 15 3 0 0\n 20 4 0 0\n 25 5 0 0\n"
+      "$ELEMENT TYPE = QUAD4\n 1 5 10 12 15\n"
+      "$ELEMENT TYPE = QUAD4 ESET = S\n 2 5 10 12 15\n"
+      "$ELEMENT TYPE = ZZTOP5\n 3 5 10 12 15 20\n"
+      "$ELEMENT TYPE = QUAD4\n 4 10 12 15 20\n"
+      "$NTRSYS NAME = T1 RULE = RANGE\n 10 20 3\n"
+      "$NTRSYS NAME = T2\n 10 12 15 : 3\n 20 : 3\n"
+      "$NTRSYS NAME = T3\n ALLN ROTB\n"
+      "$NTRSYS NAME = T4 RULE = RANGE\n 1 2000000000 : 7\n"
+      "$NTRSYS NAME = T5\n ALLN 2\n 25 ROTB\n"
+      "$ROTB RSYS = 9\n 25\n"
+      "$ELPROP\n 1 GEODAT = G1 MATERIAL = STEEL\n S MATERIAL = STEEL\n 3 GEODAT = G1\n"
+      "$ELPROP\n 4\n 99 GEODAT = NONE\n");
+  ErrorRecorder errors;
+  PermasOpened o(path);
+  ASSERT_EQ(o.error, 0) << errors.Last();
+  const struct {
+    const char* name;
+    int number;
+    std::vector<int> values;
+  } tables[] = {{"T1", 1, {0, 3, 3, 3, 3, 9}}, {"T2", 1, {0, 3, 3, 3, 3, 9}}, {"T3", 0, {}},
+                {"T4", 2, {7, 7, 7, 7, 7, 7}}, {"T5", 3, {2, 2, 2, 2, 2, 9}}, {"NONE", 0, {}}};
+  for (const auto& t : tables) {
+    SCOPED_TRACE(t.name);
+    int number = -1;
+    vis_IdTran* table = vdm_PERMASLib_NodeSystems(o.lib, t.name, &number);
+    EXPECT_EQ(number, t.number);
+    std::vector<int> values;
+    for (int n = 1; table && n <= 6; ++n) {
+      int v = 0;
+      vis_IdTranGetId(table, n, &v);
+      values.push_back(v);
+    }
+    EXPECT_EQ(values, t.values);
+  }
+  int count = 0;
+  vsy_HashTableCount(o.lib->eprop, &count);
+  EXPECT_EQ(count, 3);
+  const struct {
+    int elem, assoc2, assoc3;
+  } elems[] = {{1, 0, 1}, {2, 2, 2}, {3, 0, 0}, {4, 0, 3}};
+  for (const auto& e : elems) {
+    SCOPED_TRACE(e.elem);
+    EXPECT_EQ(o.ElemAssoc(2, e.elem), e.assoc2);
+    EXPECT_EQ(o.ElemAssoc(3, e.elem), e.assoc3);
+  }
+  const struct {
+    int number;
+    std::string name;
+    int id, material;
+  } props[] = {{1, "G1", 1, 1}, {2, "", 0, 1}, {3, "", 0, 0}};
+  for (const auto& pr : props) {
+    SCOPED_TRACE(pr.number);
+    void* found = nullptr;
+    vsy_HashTableLookup(o.lib->eprop, pr.number, &found);
+    ASSERT_NE(found, nullptr);
+    auto* ep = static_cast<vis_EProp*>(found);
+    char name[256] = "?";
+    vis_EPropGetName(ep, name);
+    EXPECT_EQ(name, pr.name);
+    int id = -1, material = -1, eclass = -1;
+    vis_EPropGetId(ep, &id);
+    EXPECT_EQ(id, pr.id);
+    vis_EPropValueInteger(ep, 0, &material);
+    EXPECT_EQ(material, pr.material);
+    vis_EPropInq(ep, &eclass);
+    EXPECT_EQ(eclass, 2);
+  }
 }
 
 struct Progress {
