@@ -602,6 +602,18 @@ bool PmRsys(vdm_PERMASLib* p, int n)
   return nt != -2;
 }
 
+// Appends the member indices of a set that lie within 1..count.
+void PmSetMembers(vis_IdTran* set, int count, std::vector<int>* indices)
+{
+  int m = 0;
+  vis_IdTranInq(set, &m);
+  for (int k = 1; k <= m; ++k) {
+    int index = 0;
+    vis_IdTranGetId(set, k, &index);
+    if (index > 0 && index <= count) indices->push_back(index);
+  }
+}
+
 // The node indices token 1 of a data line names: a node id of the model, or the members of
 // a node set; an id the model lacks names nothing.
 bool PmNamedNodes(vdm_PERMASLib* p, const char* block, std::vector<int>* indices)
@@ -618,14 +630,7 @@ bool PmNamedNodes(vdm_PERMASLib* p, const char* block, std::vector<int>* indices
   void* found = nullptr;
   vsy_DictionaryLookup(p->nodesets.byname, t, &found);
   if (!found) return PmFail(p, SYS_ERROR_FILE, "%s: Unknown node set= %s", block, t);
-  auto* set = static_cast<vis_IdTran*>(found);
-  int m = 0;
-  vis_IdTranInq(set, &m);
-  for (int k = 1; k <= m; ++k) {
-    int index = 0;
-    vis_IdTranGetId(set, k, &index);
-    if (index > 0 && index <= p->frame.numnode) indices->push_back(index);
-  }
+  PmSetMembers(static_cast<vis_IdTran*>(found), p->frame.numnode, indices);
   return true;
 }
 
@@ -732,14 +737,7 @@ bool PmNtrsys(vdm_PERMASLib* p, const PermasNoted& b)
         void* found = nullptr;
         vsy_DictionaryLookup(p->nodesets.byname, t, &found);
         if (!found) return PmFail(p, SYS_ERROR_FILE, "NTRSYS: Unknown node set= %s", t);
-        auto* set = static_cast<vis_IdTran*>(found);
-        int m = 0;
-        vis_IdTranInq(set, &m);
-        for (int k = 1; k <= m; ++k) {
-          int index = 0;
-          vis_IdTranGetId(set, k, &index);
-          if (index > 0 && index <= numnode) nodes.push_back(index);
-        }
+        PmSetMembers(static_cast<vis_IdTran*>(found), numnode, &nodes);
       }
     }
     for (int index : nodes) table[size_t(index)] = rotb ? own[size_t(index)] : sys;
@@ -801,14 +799,7 @@ bool PmElprop(vdm_PERMASLib* p)
       void* found = nullptr;
       vsy_DictionaryLookup(p->elemsets.byname, t, &found);
       if (!found) return PmFail(p, SYS_ERROR_FILE, "ELPROP: Unknown element set= %s", t);
-      auto* set = static_cast<vis_IdTran*>(found);
-      int m = 0;
-      vis_IdTranInq(set, &m);
-      for (int k = 1; k <= m; ++k) {
-        int index = 0;
-        vis_IdTranGetId(set, k, &index);
-        if (index > 0 && index <= p->frame.numelem) elems.push_back(index);
-      }
+      PmSetMembers(static_cast<vis_IdTran*>(found), p->frame.numelem, &elems);
     }
     std::string group = "__QOZNOGEODAT__", material = "__QOZNOMAT__";
     bool hasgroup = false, hasmaterial = false;

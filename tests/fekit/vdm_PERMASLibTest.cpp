@@ -175,6 +175,45 @@ std::string Deck()
   return d;
 }
 
+// Six nodes whose ids are not their indices, per-node system tables and element properties.
+std::string TablesDeck()
+{
+  return "$COOR NSET = ALLN\n 5 0 0 0\n 10 1 0 0\n 12 2 0 0\n 15 3 0 0\n 20 4 0 0\n 25 5 0 0\n"
+         "$ELEMENT TYPE = QUAD4\n 1 5 10 12 15\n"
+         "$ELEMENT TYPE = QUAD4 ESET = S\n 2 5 10 12 15\n"
+         "$ELEMENT TYPE = ZZTOP5\n 3 5 10 12 15 20\n"
+         "$ELEMENT TYPE = QUAD4\n 4 10 12 15 20\n"
+         "$NTRSYS NAME = T1 RULE = RANGE\n 10 20 3\n"
+         "$NTRSYS NAME = T2\n 10 12 15 : 3\n 20 : 3\n"
+         "$NTRSYS NAME = T3\n ALLN ROTB\n"
+         "$NTRSYS NAME = T4 RULE = RANGE\n 1 2000000000 : 7\n"
+         "$NTRSYS NAME = T5\n ALLN 2\n 25 ROTB\n"
+         "$ROTB RSYS = 9\n 25\n"
+         "$ELPROP\n 1 GEODAT = G1 MATERIAL = STEEL\n S MATERIAL = STEEL\n 3 GEODAT = G1\n"
+         "$ELPROP\n 4\n 99 GEODAT = NONE\n";
+}
+
+// Nodes placed in a cylindrical system and in a Cartesian one given by points in it, and
+// $ROTB lines in the deck and in an included file (written by SystemsDeck).
+std::string SystemsDeckText()
+{
+  return "$COOR NSET = AXIS\n 11 0 0 0\n 12 1 0 0\n"
+         "$COOR\n 13 0 0 1\n"
+         "$RSYS CART CYL\n 5 11 : 12 : 13\n"
+         "$RSYS\n 7 0 0 10 : 1 0 10 : 1 90 10 : 5\n"
+         "$COOR RSYS = 5\n 21 2 90 3\n"
+         "$COOR RSYS = 7\n 22 1 2 3\n"
+         "$ELEMENT TYPE = QUAD4\n 1 11 12 22 21\n"
+         "$ROTB\n 21 0 0 0 : 0 1 0 : 1 0 0\n"
+         "$INCLUDE FILE = rotb.inc\n";
+}
+
+std::string SystemsDeck(const TempDir& dir)
+{
+  dir.Write("rotb.inc", "$ROTB\n 22 11 : 12 : 13\n$ROTB RSYS = 7\n 21\n AXIS\n");
+  return dir.Write("systems.dat", SystemsDeckText());
+}
+
 TEST(PERMASLib, TypeTablesHoldTheRowsAsSpelled)
 {
   int ne = 0, na = 0;
@@ -537,17 +576,7 @@ TEST(PERMASLib, RefusalsEndOpenClosed)
 TEST(PERMASLib, CoordinateSystemsPlaceNodesAndRotbNumbersItsSystems)
 {
   TempDir dir;
-  dir.Write("rotb.inc", "$ROTB\n 22 11 : 12 : 13\n$ROTB RSYS = 7\n 21\n AXIS\n");
-  const std::string path = dir.Write("systems.dat",
-                                     "$COOR NSET = AXIS\n 11 0 0 0\n 12 1 0 0\n"
-                                     "$COOR\n 13 0 0 1\n"
-                                     "$RSYS CART CYL\n 5 11 : 12 : 13\n"
-                                     "$RSYS\n 7 0 0 10 : 1 0 10 : 1 90 10 : 5\n"
-                                     "$COOR RSYS = 5\n 21 2 90 3\n"
-                                     "$COOR RSYS = 7\n 22 1 2 3\n"
-                                     "$ELEMENT TYPE = QUAD4\n 1 11 12 22 21\n"
-                                     "$ROTB\n 21 0 0 0 : 0 1 0 : 1 0 0\n"
-                                     "$INCLUDE FILE = rotb.inc\n");
+  const std::string path = SystemsDeck(dir);
   ErrorRecorder errors;
   PermasOpened o(path);
   ASSERT_EQ(o.error, 0) << errors.Last();
@@ -588,21 +617,7 @@ TEST(PERMASLib, CoordinateSystemsPlaceNodesAndRotbNumbersItsSystems)
 TEST(PERMASLib, NodeSystemTablesAndElementProperties)
 {
   TempDir dir;
-  const std::string path = dir.Write(
-      "tables.dat",
-      "$COOR NSET = ALLN\n 5 0 0 0\n 10 1 0 0\n 12 2 0 0\n 15 3 0 0\n 20 4 0 0\n 25 5 0 0\n"
-      "$ELEMENT TYPE = QUAD4\n 1 5 10 12 15\n"
-      "$ELEMENT TYPE = QUAD4 ESET = S\n 2 5 10 12 15\n"
-      "$ELEMENT TYPE = ZZTOP5\n 3 5 10 12 15 20\n"
-      "$ELEMENT TYPE = QUAD4\n 4 10 12 15 20\n"
-      "$NTRSYS NAME = T1 RULE = RANGE\n 10 20 3\n"
-      "$NTRSYS NAME = T2\n 10 12 15 : 3\n 20 : 3\n"
-      "$NTRSYS NAME = T3\n ALLN ROTB\n"
-      "$NTRSYS NAME = T4 RULE = RANGE\n 1 2000000000 : 7\n"
-      "$NTRSYS NAME = T5\n ALLN 2\n 25 ROTB\n"
-      "$ROTB RSYS = 9\n 25\n"
-      "$ELPROP\n 1 GEODAT = G1 MATERIAL = STEEL\n S MATERIAL = STEEL\n 3 GEODAT = G1\n"
-      "$ELPROP\n 4\n 99 GEODAT = NONE\n");
+  const std::string path = dir.Write("tables.dat", TablesDeck());
   ErrorRecorder errors;
   PermasOpened o(path);
   ASSERT_EQ(o.error, 0) << errors.Last();
@@ -711,25 +726,26 @@ TEST(PERMASLib, ProgressNamesEachBlockAndAnInterruptStopsWithoutCode)
 TEST(PERMASLib, TruncatedCopiesOpenOrFailCleanly)
 {
   TempDir dir;
-  const std::string deck = Deck();
+  SystemsDeck(dir);
   ErrorRecorder errors;
-  for (size_t cut = 0; cut < deck.size(); cut += 3) {
-    PermasOpened o(dir.Write("cut.dat", deck.substr(0, cut)));
-    EXPECT_TRUE(o.error == 0 || o.error == 6 || o.error == 8 || o.error == 12)
-        << cut << " " << o.error;
-    if (o.error != 0) continue;
-    int n = 0;
-    vdm_PERMASLibGetNumDatasets(o.lib, &n);
-    for (int i = 0; i < n; ++i) {
-      char name[256];
-      int64_t lrec = 0;
-      int nrow = 0, ncol = 0, type = 0;
-      vdm_PERMASLibInqDataset(o.lib, i, name, &lrec, &nrow, &ncol, &type);
-      std::vector<double> buf(size_t(lrec) * 2 + 2);
-      vdm_PERMASLibReadDataset(o.lib, i, buf.data());
-      EXPECT_EQ(vdm_PERMASLibError(o.lib), 0) << name;
+  for (const std::string& deck : {Deck(), SystemsDeckText(), TablesDeck()})
+    for (size_t cut = 0; cut < deck.size(); cut += 3) {
+      PermasOpened o(dir.Write("cut.dat", deck.substr(0, cut)));
+      EXPECT_TRUE(o.error == 0 || o.error == 6 || o.error == 8 || o.error == 12)
+          << cut << " " << o.error;
+      if (o.error != 0) continue;
+      int n = 0;
+      vdm_PERMASLibGetNumDatasets(o.lib, &n);
+      for (int i = 0; i < n; ++i) {
+        char name[256];
+        int64_t lrec = 0;
+        int nrow = 0, ncol = 0, type = 0;
+        vdm_PERMASLibInqDataset(o.lib, i, name, &lrec, &nrow, &ncol, &type);
+        std::vector<double> buf(size_t(lrec) * 2 + 2);
+        vdm_PERMASLibReadDataset(o.lib, i, buf.data());
+        EXPECT_EQ(vdm_PERMASLibError(o.lib), 0) << name;
+      }
     }
-  }
 }
 
 TEST(PERMASLib, AppendedDeckSharesTheModel)
