@@ -15,6 +15,7 @@
 #include "vdm/vdm_SetData.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_CoordSys.h"
+#include "vis/vis_ElemDat.h"
 #include "vis/vis_EProp.h"
 #include "vis/vis_GProp.h"
 #include "vis/vis_GridFun.h"
@@ -82,6 +83,7 @@ void PlEndModel(vdm_PERMASLib* p)
   p->nodeids = p->elemids = nullptr;
   PlEndTable<vis_CoordSys, vis_CoordSysEnd>(p->csys);
   PlEndTable<vis_EProp, vis_EPropEnd>(p->eprop);
+  PlEndTable<vis_ElemDat, vis_ElemDatEnd>(p->elemdats);
   vsy_DictionaryEnd(p->typespresent);
   p->typespresent = nullptr;
   vdm_PERMASLib_EndExtra(p);
@@ -101,10 +103,11 @@ bool PlMakeModel(vdm_PERMASLib* p)
   p->elemids = vis_IdTranBegin();
   p->csys = vsy_HashTableBegin();
   p->eprop = vsy_HashTableBegin();
+  p->elemdats = vsy_HashTableBegin();
   p->typespresent = vsy_DictionaryBegin();
   const bool sets = PlMakeSets(&p->elemsets) && PlMakeSets(&p->nodesets);
   if (!sets || !p->gprop || !p->gridfun || !p->nodeids || !p->elemids || !p->csys || !p->eprop ||
-      !p->typespresent || !vdm_PERMASLib_MakeExtra(p))
+      !p->elemdats || !p->typespresent || !vdm_PERMASLib_MakeExtra(p))
     return false;
   vis_GPropSetValuec(p->gprop, 5, "PERMAS");
   vis_GPropSetValuei(p->gprop, 2, kPlType);
@@ -130,7 +133,9 @@ void PlDeclare(vdm_PERMASLib* p)
   vdm_Library* lib = p->library;
   vdm_LibraryDefCoordSys(p->csys, lib, p->dbl);
   vdm_LibraryDefEProp(lib, p->eprop);
-  vdm_LibraryDefConnect(p->frame.connect, lib, p->dbl ? 17 : 1, 0x411);
+  int systems = 0;
+  vsy_HashTableCount(p->elemdats, &systems);
+  vdm_LibraryDefConnect(p->frame.connect, lib, p->dbl ? 17 : 1, systems ? 0x413 : 0x411);
   if (p->elemsets.count > 0) vdm_LibraryDefSets(p->elemsets.bynumber, lib, 1019);
   if (p->nodesets.count > 0) vdm_LibraryDefSets(p->nodesets.bynumber, lib, 1021);
   vdm_LibraryDefGProp(p->gprop, lib);
@@ -366,6 +371,13 @@ void vdm_PERMASLibReadDataset(vdm_PERMASLib* p, int idst, void* data)
     std::memset(b, ' ', 96);
     std::memcpy(b, p->component, std::strlen(p->component));
     std::memcpy(b + 80, "PERMAS", 6);
+    return;
+  }
+  if (kind == 1018) {
+    // Element reference and rotation vectors from the element-data table.
+    vdm_DatasetDataInit(data, lrec, type, 0);
+    vdm_GatherElemDat(p->elemdats, 28, type == 4 ? 1 : 0, static_cast<float*>(data),
+                      static_cast<double*>(data));
     return;
   }
   vdm_ModelObjects objects{};

@@ -12,6 +12,9 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include <map>
+#include <set>
+#include <cmath>
 
 #include "vdm/vdm_ConnOrder.h"
 #include "vdm/vdm_LibraryUtil.h"
@@ -20,6 +23,9 @@
 #include "vis/vis_Connect.h"
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_EProp.h"
+#include "vis/vis_ElemDat.h"
+#include "vis/vis_RotVec.h"
+#include "vsy/vsy_PropSet.h"
 #include "vis/vis_GProp.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_Shape.h"
@@ -65,10 +71,13 @@ struct vdm_PERMASModelExtra {
   vsy_Dictionary* propkeys = nullptr;  /* "group material" to property number */
   int nummaterial = 0, numprop = 0;
   std::vector<PermasNodeSystems> ntrsys;
+  std::map<std::string, vsy_PropSet*> geodat;           /* $GEODAT groups by name */
+  bool beampref = false;                                /* a beam group names PREF */
   std::vector<std::pair<std::string, int>> ntrsysnames; /* name to table number */
   ~vdm_PERMASModelExtra()
   {
     for (PermasNodeSystems& t : ntrsys) vis_IdTranEnd(t.table);
+    for (auto& g : geodat) vsy_PropSetEnd(g.second);
     for (vis_CoordSys* cs : rotb) vis_CoordSysEnd(cs);
     vsy_DictionaryEnd(materials);
     vsy_DictionaryEnd(propkeys);
@@ -775,6 +784,29 @@ int PmNumber(vsy_Dictionary* numbers, const char* key, int* count, bool* added)
   return number;
 }
 
+bool PmBeamReference(vdm_PERMASLib* p, const std::string& group, const std::vector<int>& elems);
+
+// The element indices token 1 of a data line names: an element id of the model (single), or
+// the members of an element set; an unknown set name is reported with the message given.
+bool PmNamedElems(vdm_PERMASLib* p, const char* unknown, std::vector<int>* elems, bool* single)
+{
+  const char* t = PmTok(p, 1);
+  elems->clear();
+  int id = 0;
+  *single = PmToInt(t, &id);
+  if (*single) {
+    int index = 0;
+    vis_IdTranIndex(p->elemids, id, &index);
+    if (index > 0 && index <= p->frame.numelem) elems->push_back(index);
+    return true;
+  }
+  void* found = nullptr;
+  vsy_DictionaryLookup(p->elemsets.byname, t, &found);
+  if (!found) return PmFail(p, SYS_ERROR_FILE, unknown, t);
+  PmSetMembers(static_cast<vis_IdTran*>(found), p->frame.numelem, elems);
+  return true;
+}
+
 // One $ELPROP block: each line gives an element, or an element set, the property of its
 // GEODAT group and MATERIAL.
 bool PmElprop(vdm_PERMASLib* p)
@@ -787,20 +819,8 @@ bool PmElprop(vdm_PERMASLib* p)
   std::vector<int> elems;
   int nt;
   while ((nt = PmNextData(p)) > 0) {
-    const char* t = PmTok(p, 1);
-    elems.clear();
-    int id = 0;
-    const bool single = PmToInt(t, &id);
-    if (single) {
-      int index = 0;
-      vis_IdTranIndex(p->elemids, id, &index);
-      if (index > 0 && index <= p->frame.numelem) elems.push_back(index);
-    } else {
-      void* found = nullptr;
-      vsy_DictionaryLookup(p->elemsets.byname, t, &found);
-      if (!found) return PmFail(p, SYS_ERROR_FILE, "ELPROP: Unknown element set= %s", t);
-      PmSetMembers(static_cast<vis_IdTran*>(found), p->frame.numelem, &elems);
-    }
+    bool single = false;
+    if (!PmNamedElems(p, "ELPROP: Unknown element set= %s", &elems, &single)) return false;
     std::string group = "__QOZNOGEODAT__", material = "__QOZNOMAT__";
     bool hasgroup = false, hasmaterial = false;
     for (int i = 2; i + 2 <= nt; ++i) {
@@ -845,9 +865,258 @@ bool PmElprop(vdm_PERMASLib* p)
       if (!single) vis_ConnectSetElemAssoc(c, 2, index, prop);
       vis_ConnectSetElemAssoc(c, 3, index, prop);
     }
+    if (hasgroup && !PmBeamReference(p, group, elems)) return false;
     if (vis_ConnectError(c) || vsy_DictionaryError(x->materials) ||
         vsy_DictionaryError(x->propkeys))
       return PmFail(p, SYS_ERROR_MEMORY, "Allocation");
+  }
+  return nt != -2;
+}
+
+// $GEODAT: one property set per group name with its type, CONT names and data values.
+bool PmGeodat(vdm_PERMASLib* p, int n)
+{
+  vdm_PERMASModelExtra* x = p->extra;
+  const std::string type = n >= 1 ? PmTok(p, 1) : "";
+  std::vector<std::string> conts;
+  bool incont = false;
+  for (int i = 2; i <= n; ++i) {
+    const char* t = PmTok(p, i);
+    if (PmIsSeparator(t)) continue;
+    if (PmIs(t, "NODES")) break;
+    if (incont)
+      conts.push_back(t);
+    else if (PmIs(t, "CONT"))
+      incont = true;
+  }
+  const bool beam = type == "BEAM";
+  if (beam && std::find(conts.begin(), conts.end(), "PREF") != conts.end()) x->beampref = true;
+  int nt;
+  while ((nt = PmNextData(p)) > 0) {
+    vsy_PropSet* set = vsy_PropSetBegin();
+    if (!set) return PmFail(p, SYS_ERROR_MEMORY, "Allocation");
+    vsy_PropSetString(set, "type", type.c_str());
+    vsy_PropSetInteger(set, "ncont", int(conts.size()));
+    char name[64];
+    for (size_t k = 0; k < conts.size(); ++k) {
+      std::snprintf(name, sizeof name, "cont%d", int(k) + 1);
+      vsy_PropSetString(set, name, conts[k].c_str());
+    }
+    int group = 1, position = 0;
+    for (int i = 2; i <= nt; ++i) {
+      const char* t = PmTok(p, i);
+      if (PmIs(t, "NODES")) break;
+      if (PmIs(t, ":")) {
+        ++group;
+        position = 0;
+        continue;
+      }
+      std::snprintf(name, sizeof name, "%d %d", group, position++);
+      double v = 0;
+      if (PmToDouble(t, &v))
+        vsy_PropSetDouble(set, name, v);
+      else
+        vsy_PropSetString(set, name, t);
+    }
+    if (vsy_PropSetError(set)) {
+      vsy_PropSetEnd(set);
+      return PmFail(p, SYS_ERROR_MEMORY, "Allocation");
+    }
+    auto& held = x->geodat[PmTok(p, 1)];
+    vsy_PropSetEnd(held);
+    held = set;
+  }
+  return nt != -2;
+}
+
+// The element-data table of element systems (key 28), made when first needed.
+vis_ElemDat* PmElemData(vdm_PERMASLib* p)
+{
+  void* found = nullptr;
+  vsy_HashTableLookup(p->elemdats, 28, &found);
+  if (found) return static_cast<vis_ElemDat*>(found);
+  vis_ElemDat* ed = vis_ElemDatBegin();
+  if (!ed) return PmFail(p, SYS_ERROR_MEMORY, "Allocation"), nullptr;
+  vis_ElemDatPre(ed, 4);
+  vis_ElemDatDef(ed, p->frame.numelem, SYS_ELEM, 0, 1);
+  vis_ElemDatSetObject(ed, VIS_GRIDFUN, p->gridfun);
+  if (vis_ElemDatError(ed) || !vsy_hashtable::Enter(p->elemdats, 28, ed)) {
+    vis_ElemDatEnd(ed);
+    return PmFail(p, SYS_ERROR_MEMORY, "Allocation"), nullptr;
+  }
+  return ed;
+}
+
+void PmNodeCoords(vdm_PERMASLib* p, int index, double xyz[3])
+{
+  xyz[0] = xyz[1] = xyz[2] = 0;
+  if (index > 0 && index <= p->frame.numnode) vis_ConnectCoordsdv(p->frame.connect, 1, &index, xyz);
+}
+
+void PmFirstNodeCoords(vdm_PERMASLib* p, int elem, double xyz[3])
+{
+  int num = 0, nodes[VDM_PERMASLIB_MAXNODES] = {};
+  vis_ConnectElemNum(p->frame.connect, SYS_NODE, elem, &num);
+  if (num < 1 || num > VDM_PERMASLIB_MAXNODES) {
+    xyz[0] = xyz[1] = xyz[2] = 0;
+    return;
+  }
+  vis_ConnectElemNode(p->frame.connect, elem, &num, nodes);
+  PmNodeCoords(p, nodes[0], xyz);
+}
+
+// An element's system: a reference vector (code -4) or a rotation vector (code -18).
+bool PmSetElemSystem(vdm_PERMASLib* p, int elem, int code, const double v[3])
+{
+  vis_ElemDat* ed = PmElemData(p);
+  if (!ed) return false;
+  vis_ConnectSetElemAssoc(p->frame.connect, 4, elem, code);
+  vis_ElemDatSetDatadv(ed, elem, 0, v);
+  if (vis_ElemDatError(ed) || vis_ConnectError(p->frame.connect))
+    return PmFail(p, SYS_ERROR_MEMORY, "Allocation");
+  return true;
+}
+
+// A beam group whose CONT names hold PREF gives each element of the line the vector from
+// its reference point to the element's first node.
+bool PmBeamReference(vdm_PERMASLib* p, const std::string& group, const std::vector<int>& elems)
+{
+  auto it = p->extra->geodat.find(group);
+  if (it == p->extra->geodat.end()) return true;
+  vsy_PropSet* set = it->second;
+  char text[VDM_PERMASLIB_NAME] = "";
+  vsy_PropSetGetString(set, "type", sizeof text, text);
+  if (!PmIs(text, "BEAM")) return true;
+  int ncont = 0;
+  vsy_PropSetGetInteger(set, "ncont", &ncont);
+  for (int k = 1; k <= ncont; ++k) {
+    char name[64];
+    std::snprintf(name, sizeof name, "cont%d", k);
+    text[0] = '\0';
+    vsy_PropSetGetString(set, name, sizeof text, text);
+    if (!PmIs(text, "PREF")) continue;
+    double ref[3] = {0, 0, 0};
+    for (int c = 0; c < 3; ++c) {
+      std::snprintf(name, sizeof name, "%d %d", k, c);
+      vsy_PropSetGetDouble(set, name, &ref[c]);
+    }
+    vsy_PropSetError(set);
+    for (int e : elems) {
+      double first[3];
+      PmFirstNodeCoords(p, e, first);
+      const double v[3] = {first[0] - ref[0], first[1] - ref[1], first[2] - ref[2]};
+      if (!PmSetElemSystem(p, e, -4, v)) return false;
+    }
+    return true;
+  }
+  return true;
+}
+
+bool PmUnit(double v[3])
+{
+  const double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  if (len == 0) return false;
+  for (int c = 0; c < 3; ++c) v[c] /= len;
+  return true;
+}
+
+void PmCross(const double a[3], const double b[3], double out[3])
+{
+  out[0] = a[1] * b[2] - a[2] * b[1];
+  out[1] = a[2] * b[0] - a[0] * b[2];
+  out[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+// Points of an $ELSYS line: node ids at the given tokens, or coordinates (count per point)
+// from the given first tokens, moved to global from the system of token systok when the
+// line has exactly that many tokens.
+bool PmElsysPoints(vdm_PERMASLib* p, int nt, bool bynode, int npoints, const int* toks, int count,
+                   int systok, double pts[][3])
+{
+  for (int k = 0; k < npoints; ++k) {
+    pts[k][0] = pts[k][1] = pts[k][2] = 0;
+    if (bynode) {
+      int id = 0, index = 0;
+      if (!PmToInt(PmTok(p, toks[k]), &id))
+        return PmFail(p, SYS_ERROR_FILE, "Invalid ELSYS data= %s", PmTok(p, toks[k]));
+      vis_IdTranIndex(p->nodeids, id, &index);
+      PmNodeCoords(p, index, pts[k]);
+      continue;
+    }
+    for (int c = 0; c < count; ++c)
+      if (!PmToDouble(PmTok(p, toks[k] + c), &pts[k][c]))
+        return PmFail(p, SYS_ERROR_FILE, "Invalid ELSYS data= %s", PmTok(p, toks[k] + c));
+  }
+  if (bynode || nt != systok) return true;
+  int sys = 0;
+  void* found = nullptr;
+  if (PmToInt(PmTok(p, systok), &sys)) vsy_HashTableLookup(p->csys, sys, &found);
+  if (!found) return PmFail(p, SYS_ERROR_FILE, "Invalid ELSYS data= %s", PmTok(p, systok));
+  for (int k = 0; k < npoints; ++k) {
+    double global[3];
+    vis_CoordSysPointToGlobaldv(static_cast<vis_CoordSys*>(found), pts[k], global);
+    std::memcpy(pts[k], global, sizeof global);
+  }
+  return true;
+}
+
+// One $ELSYS block: element reference points or element systems.
+bool PmElsys(vdm_PERMASLib* p, const std::string& kind)
+{
+  const bool pref = kind == "PREF";
+  const bool axes = kind == "REFSYS" || kind == "REFSYSX" || kind == "POINTS";
+  std::vector<int> elems;
+  int nt;
+  while ((nt = PmNextData(p)) > 0) {
+    bool single = false;
+    if (!PmNamedElems(p, "Invalid ELSYS data= %s", &elems, &single)) return false;
+    if (!pref && !axes) continue;
+    for (int e : elems) {
+      if (pref) {
+        double pt[1][3], first[3];
+        const int toks[1] = {2};
+        if (!PmElsysPoints(p, nt, nt < 4, 1, toks, 3, 6, pt)) return false;
+        PmFirstNodeCoords(p, e, first);
+        const double v[3] = {pt[0][0] - first[0], pt[0][1] - first[1], pt[0][2] - first[2]};
+        if (!PmSetElemSystem(p, e, -4, v)) return false;
+        continue;
+      }
+      int axisym = 0;
+      vis_ConnectElemAssoc(p->frame.connect, 25, 1, &e, &axisym);
+      double m[9];
+      if (axisym) {
+        double pts[2][3];
+        const bool bynode = PmIs(PmTok(p, 3), ":");
+        const int toks[2] = {2, bynode ? 4 : 5};
+        if (!PmElsysPoints(p, nt, bynode, 2, toks, 2, 8, pts)) return false;
+        double e1[3] = {pts[1][0] - pts[0][0], pts[1][1] - pts[0][1], pts[1][2] - pts[0][2]};
+        PmUnit(e1);
+        const double rows[9] = {e1[0], e1[1], e1[2], -e1[1], e1[0], 0, 0, 0, 1};
+        std::memcpy(m, rows, sizeof m);
+      } else {
+        double pts[3][3];
+        const int toks[3] = {2, nt < 12 ? 4 : 6, nt < 12 ? 6 : 10};
+        if (!PmElsysPoints(p, nt, nt < 12, 3, toks, 3, 14, pts)) return false;
+        double e1[3], ac[3], e2[3], e3[3];
+        for (int c = 0; c < 3; ++c) {
+          e1[c] = pts[1][c] - pts[0][c];
+          ac[c] = pts[2][c] - pts[0][c];
+        }
+        PmUnit(e1);
+        PmCross(e1, ac, e3);
+        PmUnit(e3);
+        PmCross(e3, e1, e2);
+        PmUnit(e2);
+        for (int c = 0; c < 3; ++c) {
+          m[c] = e1[c];
+          m[3 + c] = e2[c];
+          m[6 + c] = e3[c];
+        }
+      }
+      double rv[3];
+      vis_RotMatToRotVec(m, rv);
+      if (!PmSetElemSystem(p, e, -18, rv)) return false;
+    }
   }
   return nt != -2;
 }
@@ -875,6 +1144,18 @@ bool PmReadNoted(vdm_PERMASLib* p, const char* keyword, Read read)
     if (!ok) return false;
   }
   return true;
+}
+
+// The $ELSYS blocks, each once (a file included twice holds the same block twice).
+bool PmReadElsys(vdm_PERMASLib* p)
+{
+  std::set<std::string> seen;
+  return PmReadNoted(p, "ELSYS", [p, &seen](const PermasNoted& b) {
+    const std::string key = std::string(b.file) + " " + b.name + " " + std::to_string(b.line) +
+                            " " + std::to_string(b.position);
+    if (!seen.insert(key).second) return true;
+    return PmElsys(p, b.name);
+  });
 }
 
 }  // namespace
@@ -910,12 +1191,12 @@ bool vdm_PERMASLib_ReadNotedBlocks(vdm_PERMASLib* p)
   }
   int count = 0;
   vsy_HashTableCount(p->csys, &count);
-  if (count == 0) return true;
+  if (count == 0) return PmReadElsys(p);
   int status = 0;
   vis_CoordSysHashTableResolve(p->csys, p->nodeids, p->gridfun, &status);
   if (status) return PmFail(p, SYS_ERROR_OPERATION, "Resolve coordinate systems");
   vdm_ConnectLocalToGlobal(c, p->csys);
-  return true;
+  return PmReadElsys(p);
 }
 
 namespace {
@@ -943,6 +1224,7 @@ bool PmNote(vdm_PERMASLib* p, const char* keyword, int nparams)
       if (r) noted.rsys = PmIs(r, "RANGE") ? 1 : 0;
     }
   }
+  if (PmIs(keyword, "ELSYS") && nparams >= 1) PmCopy(noted.name, sizeof noted.name, PmTok(p, 1));
   vdm_PERMASLibioWhere(p->io, noted.file, &noted.position, &noted.line);
   p->extra->noted.push_back(noted);
   return PmDrain(p);
@@ -1116,6 +1398,8 @@ bool vdm_PERMASLib_ModelPass(vdm_PERMASLib* p)
       ok = vdm_PERMASLib_Include(p, n);
     else if (PmIs(keyword, "RSYS"))
       ok = PmRsys(p, n);
+    else if (PmIs(keyword, "GEODAT"))
+      ok = PmGeodat(p, n);
     else if (PmIs(keyword, "ROTB") || PmIs(keyword, "NTRSYS") || PmIs(keyword, "ELPROP") ||
              PmIs(keyword, "ELSYS"))
       ok = PmNote(p, keyword, n);

@@ -69,6 +69,7 @@ struct vdm_PERMASLib {
   vis_IdTran* elemids;
   vsy_HashTable* csys;
   vsy_HashTable* eprop;
+  vsy_HashTable* elemdats;      /* element systems under key 28 */
   vsy_Dictionary* typespresent; /* element type names met in $ELEMENT */
   struct vdm_PERMASModelExtra* extra;
   vdm_PERMASLib* parent; /* whose model is shared; NULL when the model is owned */

@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -206,6 +207,23 @@ std::string SystemsDeckText()
          "$ELEMENT TYPE = QUAD4\n 1 11 12 22 21\n"
          "$ROTB\n 21 0 0 0 : 0 1 0 : 1 0 0\n"
          "$INCLUDE FILE = rotb.inc\n";
+}
+
+// Beams with a reference point from their GEODAT group and from $ELSYS, plates and an
+// axisymmetric element with systems by points.
+std::string ElementSystemsDeck()
+{
+  return "$COOR\n 1 0 0 0\n 2 1 0 0\n 3 0 1 0\n 4 2 3 4\n"
+         "$RSYS\n 3 0 0 5 : 1 0 5 : 0 1 5\n"
+         "$ELEMENT TYPE = BEAM2\n 1 1 2\n 2 2 3\n"
+         "$ELEMENT TYPE = QUAD4 ESET = PLATES\n 3 1 2 3 4\n"
+         "$ELEMENT TYPE = FLAX2\n 4 1 2\n"
+         "$GEODAT BEAM CONT = PREF A NODES = ALL\n BG 10 20 30 : 7\n"
+         "$ELPROP\n 1 GEODAT = BG MATERIAL = M\n"
+         "$ELSYS PREF\n 2 4\n"
+         "$ELSYS POINTS\n PLATES 0 0 0 : 0 1 0 : -1 0 0 : 3\n"
+         "$ELSYS REFSYS\n 4 0 0 : 1 1\n"
+         "$ELSYS RSYS\n 3 1\n";
 }
 
 std::string SystemsDeck(const TempDir& dir)
@@ -542,6 +560,8 @@ TEST(PERMASLib, RefusalsEndOpenClosed)
       {"$RSYS\n 1 0 0 0 : 1 0 0 : 0 1 0 : 2\n 2 0 0 0 : 1 0 0 : 0 1 0 : 1\n" + model, 8,
        "Resolve coordinate systems"},
       {model + "$ROTB\n NOSUCH 1 : 2 : 1\n", 6, "ROTB: Unknown node set= NOSUCH"},
+      {model + "$ELSYS PREF\n NOSET 1\n", 6, "Invalid ELSYS data= NOSET"},
+      {model + "$ELSYS PREF\n 1 0 Y 0\n", 6, "Invalid ELSYS data= Y"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.deck);
@@ -675,6 +695,26 @@ TEST(PERMASLib, NodeSystemTablesAndElementProperties)
   }
 }
 
+// Element systems: reference vectors from a beam group's PREF and from $ELSYS PREF, rotation
+// vectors of three points in a system and of two points of an axisymmetric element, read
+// through the element system dataset.
+TEST(PERMASLib, ElementSystemsFromBeamGroupsAndElsys)
+{
+  TempDir dir;
+  ErrorRecorder errors;
+  PermasOpened o(dir.Write("elsys.dat", ElementSystemsDeck()));
+  ASSERT_EQ(o.error, 0) << errors.Last();
+  for (int e = 1; e <= 4; ++e) EXPECT_EQ(o.ElemAssoc(4, e), e <= 2 ? -4 : -18) << e;
+  const int i = o.Index("ERS.VEC.E");
+  ASSERT_GE(i, 0);
+  std::vector<float> v(12, -99.0f);
+  vdm_PERMASLibReadDataset(o.lib, i, v.data());
+  const double pi = 3.14159265358979;
+  const double want[12] = {-10, -20, -30, 1, 3, 4, 0, 0, pi / 2, 0, 0, pi / 4};
+  for (int k = 0; k < 12; ++k) EXPECT_NEAR(std::fabs(v[size_t(k)]), std::fabs(want[k]), 1e-5) << k;
+  EXPECT_LT(v[0], 0.0f);
+}
+
 struct Progress {
   std::vector<std::string> texts;
   std::vector<int> phases;
@@ -728,7 +768,7 @@ TEST(PERMASLib, TruncatedCopiesOpenOrFailCleanly)
   TempDir dir;
   SystemsDeck(dir);
   ErrorRecorder errors;
-  for (const std::string& deck : {Deck(), SystemsDeckText(), TablesDeck()})
+  for (const std::string& deck : {Deck(), SystemsDeckText(), TablesDeck(), ElementSystemsDeck()})
     for (size_t cut = 0; cut < deck.size(); cut += 3) {
       PermasOpened o(dir.Write("cut.dat", deck.substr(0, cut)));
       EXPECT_TRUE(o.error == 0 || o.error == 6 || o.error == 8 || o.error == 12)
