@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CgnsOpened.h"
 #include "KitTestSupport.h"
 #include "TempDir.h"
 #include "vdm/vdm_CGNSVLib.h"
@@ -29,6 +30,7 @@ namespace {
 using kittest::ErrorRecorder;
 using kittest::Report;
 using kittest::TempDir;
+using Reader = cgnsfix::CgOpened;
 
 struct KitElem {
   int shape, maxi, maxj, maxk;
@@ -132,74 +134,6 @@ struct Writer {
     vdm_CGNSVLibClose(lib);
     vdm_CGNSVLibError(lib);
     vdm_CGNSVLibEnd(lib);
-  }
-};
-
-struct Reader {
-  vdm_CGNSVLib* lib = vdm_CGNSVLibBegin();
-  vis_Connect* mesh = nullptr;
-  int error = 0;
-  explicit Reader(const std::string& path)
-  {
-    vdm_CGNSVLibOpen(lib, 0, path.c_str(), 26);
-    error = vdm_CGNSVLibError(lib);
-    vdm_CGNSVLibGetConnect(lib, &mesh);
-  }
-  ~Reader()
-  {
-    vdm_CGNSVLibClose(lib);
-    vdm_CGNSVLibError(lib);
-    vdm_CGNSVLibEnd(lib);
-  }
-  int Index(const std::string& name)
-  {
-    vdm_Library* l = nullptr;
-    vdm_CGNSVLibGetLibrary(lib, &l);
-    int n = 0;
-    vdm_LibraryGetNumDatasets(l, &n);
-    for (int i = 0; i < n; ++i) {
-      char text[256] = {0};
-      int64_t lrec = 0;
-      int nrow = 0, ncol = 0, type = 0;
-      vdm_CGNSVLibInqDataset(lib, i, text, &lrec, &nrow, &ncol, &type);
-      if (name == text) return i;
-    }
-    return -1;
-  }
-  std::vector<std::string> Names()
-  {
-    vdm_Library* l = nullptr;
-    vdm_CGNSVLibGetLibrary(lib, &l);
-    int n = 0;
-    vdm_LibraryGetNumDatasets(l, &n);
-    std::vector<std::string> v;
-    for (int i = 0; i < n; ++i) {
-      char text[256] = {0};
-      int64_t lrec = 0;
-      int nrow = 0, ncol = 0, type = 0;
-      vdm_CGNSVLibInqDataset(lib, i, text, &lrec, &nrow, &ncol, &type);
-      v.push_back(text);
-    }
-    return v;
-  }
-  std::vector<double> Read(const std::string& name)
-  {
-    const int idst = Index(name);
-    EXPECT_GE(idst, 0) << name;
-    if (idst < 0) return {};
-    char text[256] = {0};
-    int64_t lrec = 0;
-    int nrow = 0, ncol = 0, type = 0;
-    vdm_CGNSVLibInqDataset(lib, idst, text, &lrec, &nrow, &ncol, &type);
-    std::vector<double> out(static_cast<size_t>(lrec));
-    if (type == 4) {
-      vdm_CGNSVLibReadDataset(lib, idst, out.data());
-    } else {
-      std::vector<float> f(static_cast<size_t>(lrec));
-      vdm_CGNSVLibReadDataset(lib, idst, f.data());
-      std::copy(f.begin(), f.end(), out.begin());
-    }
-    return out;
   }
 };
 
@@ -537,6 +471,99 @@ TEST(CGNSVLibWrite, StatesReadBackAtTheirEntities)
     for (int k = 0; k < 6; ++k) stress.push_back(10 * e + k);
   EXPECT_EQ(r.Read("S.E:2"), stress);
   vis_RPropEnd(rprop);
+}
+
+// Each real file's model written again (ADF and HDF5) reads back with the same nodes,
+// coordinates and elements, one section per part of the file.
+TEST(CGNSVLibWrite, RealModelsWrittenAgainReadTheSame)
+{
+  for (const char* name : {"cgnslib_vers-3000.cgns", "cgnslib_vers-4400.cgns", "sqnz_s.adf.cgns"}) {
+    ErrorRecorder quiet;
+    Reader in(kittest::RealDataFolder("cgns") + "/" + name);
+    if (in.error) continue;  // a file this library refuses has its own test
+    int nn = 0, parts = 0;
+    vis_ConnectNumber(in.mesh, 1, &nn);
+    vis_ConnectNumPartName(in.mesh, &parts);
+    vis_Model* m = vis_ModelBegin();
+    vis_ModelSetObject(m, 2080, in.mesh);
+    for (int fileType : {1, 2}) {
+      SCOPED_TRACE(std::string(name) + (fileType == 1 ? " HDF5" : " ADF"));
+      TempDir dir;
+      const std::string path = dir.File("again.cgns");
+      {
+        ErrorRecorder errors;
+        Writer w(path, fileType);
+        vdm_CGNSVLibWriteModel(w.lib, m);
+        EXPECT_EQ(vdm_CGNSVLibError(w.lib), 0) << errors.Last().message;
+      }
+      RawFile raw(path);
+      EXPECT_EQ(raw.sizes[0], nn);
+      if (parts > 0) EXPECT_EQ(int(raw.sections.size()), parts);
+      Reader out(path);
+      ASSERT_EQ(out.error, 0);
+      int n2 = 0;
+      vis_ConnectNumber(out.mesh, 1, &n2);
+      ASSERT_EQ(n2, nn);
+      for (int n = 1; n <= nn; ++n) {
+        std::array<double, 3> a{}, b{};
+        vis_ConnectCoordsdv(in.mesh, 1, &n, a.data());
+        vis_ConnectCoordsdv(out.mesh, 1, &n, b.data());
+        ASSERT_EQ(a, b) << n;
+      }
+      EXPECT_EQ(ElemKeys(out.mesh), ElemKeys(in.mesh));
+    }
+    vis_ModelEnd(m);
+  }
+}
+
+// Long part names are cut to 32 characters with their suffix and stay unique; the units
+// object becomes the base's dimensional units.
+TEST(CGNSVLibWrite, LongNamesAndUnits)
+{
+  TempDir dir;
+  const std::string path = dir.File("names.cgns");
+  const std::string longName = "a-part-name-of-forty-characters-long-ab";
+  KitModel model(kCube,
+                 {{7, 0, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1},
+                  {7, 0, 0, 0, {5, 6, 7, 8, 9, 10, 11, 12}, 2},
+                  {8, 0, 0, 0, {1, 2, 3, 4, 1}, 3}},
+                 {{1, longName}, {2, longName + "x"}, {3, longName}});
+  model.units = vis_UnitsBegin();
+  vis_UnitsSetBase(model.units, 1, 3);  // millimetre
+  vis_UnitsSetBase(model.units, 2, 104);
+  vis_UnitsSetBase(model.units, 3, 201);
+  vis_UnitsSetBase(model.units, 4, 302);
+  vis_UnitsSetBase(model.units, 6, 402);
+  vis_ModelSetObject(model.m, 2640, model.units);
+  {
+    ErrorRecorder errors;
+    Writer w(path);
+    vdm_CGNSVLibWriteModel(w.lib, model.m);
+    EXPECT_EQ(vdm_CGNSVLibError(w.lib), 0) << errors.Last().message;
+  }
+  RawFile raw(path);
+  std::vector<std::string> names;
+  for (const SectionInfo& si : raw.sections) names.push_back(si.name);
+  EXPECT_EQ(names, (std::vector<std::string>{longName.substr(0, 32), longName.substr(0, 30) + ".1",
+                                             longName.substr(0, 29) + "-Pg"}));
+  int fn = 0;
+  ASSERT_EQ(cg_open(path.c_str(), CG_MODE_READ, &fn), CG_OK);
+  CGNS_ENUMT(MassUnits_t) mass;
+  CGNS_ENUMT(LengthUnits_t) length;
+  CGNS_ENUMT(TimeUnits_t) time;
+  CGNS_ENUMT(TemperatureUnits_t) temp;
+  CGNS_ENUMT(AngleUnits_t) angle;
+  CGNS_ENUMT(DataClass_t) dclass;
+  ASSERT_EQ(cg_goto(fn, 1, "end"), CG_OK);
+  ASSERT_EQ(cg_units_read(&mass, &length, &time, &temp, &angle), CG_OK);
+  ASSERT_EQ(cg_dataclass_read(&dclass), CG_OK);
+  cg_close(fn);
+  EXPECT_EQ(dclass, CGNS_ENUMV(Dimensional));
+  EXPECT_EQ(mass, CGNS_ENUMV(Slug));
+  EXPECT_EQ(length, CGNS_ENUMV(Millimeter));
+  EXPECT_EQ(time, CGNS_ENUMV(Second));
+  EXPECT_EQ(temp, CGNS_ENUMV(Celsius));
+  EXPECT_EQ(angle, CGNS_ENUMV(Degree));
 }
 
 TEST(CGNSVLibWrite, RefusalsReportAndWriteNothing)
