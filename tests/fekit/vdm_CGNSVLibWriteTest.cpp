@@ -566,6 +566,62 @@ TEST(CGNSVLibWrite, LongNamesAndUnits)
   EXPECT_EQ(angle, CGNS_ENUMV(Degree));
 }
 
+// Result datasets of real files written as states over their model read back with the
+// same values at the same entities.
+TEST(CGNSVLibWrite, RealResultsWrittenAgainReadTheSame)
+{
+  struct Case {
+    const char* file;
+    const char* dataset;  // read from the file, and the name it reads back under
+    int parent, datatype, ncomp;
+  };
+  const Case cases[] = {
+      {"cgnslib_vers-3000.cgns", "DENS.N:1", 1, 0, 1},
+      {"cgnslib_vers-3000.cgns", "PRES.N:1", 1, 0, 1},
+      {"sqnz_s.adf.cgns", "DENS.E:1", 4, 0, 1},
+      {"sqnz_s.adf.cgns", "P.E:1", 4, 1, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.dataset);
+    Reader in(kittest::RealDataFolder("cgns") + "/" + c.file);
+    ASSERT_EQ(in.error, 0);
+    const std::vector<double> values = in.Read(c.dataset);
+    const int n = int(values.size()) / c.ncomp;
+    ASSERT_GT(n, 0);
+    vis_Model* m = vis_ModelBegin();
+    vis_ModelSetObject(m, 2080, in.mesh);
+    vis_GridFun* gf = vis_GridFunBegin();
+    vis_ConnectGridFun(in.mesh, gf);
+    vis_State* st = vis_StateBegin();
+    vis_StatePre(st, 4);
+    vis_StateDef(st, n, c.parent, 0, c.datatype);
+    vis_StateSetObject(st, 2070, gf);
+    for (int e = 1; e <= n; ++e)
+      vis_StateSetDatadv(st, e, &values[size_t(e - 1) * size_t(c.ncomp)]);
+    vis_RProp* rprop = vis_RPropBegin();
+    vis_RPropDef(rprop, c.parent, 0);
+    const std::string root = std::string(c.dataset).substr(0, std::string(c.dataset).find('.'));
+    vis_RPropSetType(rprop, Root(root.c_str()));
+    vis_RPropSetIds(rprop, 1, 0, 0);
+    TempDir dir;
+    const std::string path = dir.File("again.cgns");
+    {
+      ErrorRecorder errors;
+      Writer w(path, 2, 0x12);
+      vdm_CGNSVLibWriteModel(w.lib, m);
+      vdm_CGNSVLibWriteState(w.lib, rprop, st);
+      EXPECT_EQ(errors.Count(), 0u) << errors.Last().message;
+    }
+    Reader out(path);
+    ASSERT_EQ(out.error, 0);
+    EXPECT_EQ(out.Read(c.dataset), values);
+    vis_RPropEnd(rprop);
+    vis_StateEnd(st);
+    vis_GridFunEnd(gf);
+    vis_ModelEnd(m);
+  }
+}
+
 TEST(CGNSVLibWrite, RefusalsReportAndWriteNothing)
 {
   TempDir dir;
