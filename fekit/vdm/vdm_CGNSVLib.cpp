@@ -182,6 +182,8 @@ void vdm_CGNSVLibDataFun(vdm_CGNSVLib* p, vdm_DataFun* df)
   vdm_DataFunSetFnReadDataset(df, vdm_LibSlot<vdm_CGNSVLibReadDataset>::call);
   vdm_DataFunSetFnSetStatus(df, vdm_LibSlot<vdm_CGNSVLibSetStatus>::call);
   vdm_DataFunSetFnAppend(df, vdm_LibSlot<vdm_CGNSVLibAppend>::call);
+  vdm_DataFunSetFnWriteModel(df, vdm_LibSlot<vdm_CGNSVLibWriteModel>::call);
+  vdm_DataFunSetFnWriteState(df, vdm_LibSlot<vdm_CGNSVLibWriteState>::call);
   vdm_DataFunSetFnError(df, vdm_LibSlot<vdm_CGNSVLibError>::call);
   vdm_DataFunSetFnSetIdOffset(df, vdm_LibSlot<vdm_CGNSVLibSetIdOffset>::call);
   vdm_DataFunSetFnSetConnect(df, vdm_LibSlot<vdm_CGNSVLibSetConnect>::call);
@@ -287,6 +289,15 @@ void vdm_CGNSVLibClose(vdm_CGNSVLib* p)
   }
   p->closing = 1;
   p->frame.current = &p->frame;
+  if (p->frame.status == 2) vdm_CGNSVLib_WriteIterativeData(p);
+  p->writeElems.clear();
+  p->cgnsElemNum.clear();
+  p->writeCells.clear();
+  p->numWritten = 0;
+  p->writtenTimes.clear();
+  p->hasWrittenTimes = 0;
+  p->writtenFields.clear();
+  if (p->frame.status == 2) p->solutionNames.clear();
   CgForgetDatasetObjects(p);
   vdm_CGNSVLib_FreeOpenState(p);
   vdm_LibFrameRelease(&p->frame);

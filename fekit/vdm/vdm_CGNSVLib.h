@@ -85,6 +85,20 @@ void vdm_CGNSVLibReadDataset(vdm_CGNSVLib* p, int idst, void* values);
 /* 1 opens the base of library dataset idst; 2 and 3 return to the main
  * record. */
 void vdm_CGNSVLibLibDataset(vdm_CGNSVLib* p, int oper, int idst);
+/* WriteModel (status 2): the model as one base "Base" and one unstructured
+ * zone "Zone": coordinates (RealDouble with flag 0x10), one section per
+ * part (MIXED, boundary elements first; polygons "-Pg" and polyhedra "-IF"
+ * faces and "-Ph" cells as NGON_n/NFACE_n), units and axisymmetry. Code 6
+ * "Dataset type not CGNS", "Model has no connect object", "No supported
+ * element" and "Unable to ...\nCGNS Error: %s".
+ * WriteState: node results as a Vertex flow solution "FlowSolution.N<ids>",
+ * others as a CellCenter one "FlowSolution.E<ids>" holding one value per
+ * zone cell; one field per component. Code 5 "GridFun object"; code 6
+ * "Unable to write FlowSolution %s\nCGNS Error: %s" and "Unable to write
+ * %s\nCGNS Error: %s". Close writes the time values and solution names as
+ * iterative data. */
+void vdm_CGNSVLibWriteModel(vdm_CGNSVLib* p, vis_Model* model);
+void vdm_CGNSVLibWriteState(vdm_CGNSVLib* p, vis_RProp* rprop, vis_State* state);
 /* type 1: the phase. */
 void vdm_CGNSVLibGetInteger(vdm_CGNSVLib* p, int type, int* value);
 /* type 2: the progress text; text holds VDM_LIBFRAME_TEXT bytes. */

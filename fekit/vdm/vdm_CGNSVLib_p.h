@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -136,6 +137,15 @@ struct vdm_CGNSVLib {
   // The base's descriptive flow data as one solution property, and its units.
   vsy_List* flowProps = nullptr;
   vis_Units* units = nullptr;
+  // Writing: the kit elements written that are not polyhedra, in the order written; the
+  // CGNS element number of each kit element (0 not written); the zone's cells in CGNS
+  // element order (one element-field value each); the elements and faces written.
+  std::vector<int> writeElems, cgnsElemNum, writeCells;
+  int numWritten = 0, writeMaxNodes = 1;
+  // The time value of each flow solution written, by solution index, once a state had one.
+  std::vector<float> writtenTimes;
+  int hasWrittenTimes = 0;
+  std::set<std::pair<int, std::string>> writtenFields;  // (solution index, field name)
 };
 
 // A message of a few formatted values, cut at 511 characters.
@@ -230,5 +240,8 @@ void vdm_CGNSVLib_SolutionStep(vdm_CGNSVLib* p);
 typedef struct vdm_SourceList vdm_SourceList;
 void vdm_CGNSVLib_ReadStepCoords(vdm_CGNSVLib* p, vdm_Dataset* ds, vdm_SourceList* list, int step,
                                  void* values);
+// Close of a file written: BaseIterativeData with the time values and ZoneIterativeData
+// with the flow-solution names (vdm_CGNSVLibWrite.cpp).
+void vdm_CGNSVLib_WriteIterativeData(vdm_CGNSVLib* p);
 // Releases the source lists of the directory's result datasets.
 void vdm_CGNSVLib_ForgetSources(vdm_CGNSVLib* p);

@@ -1,0 +1,676 @@
+// Writing CGNS files: kit models built here written with WriteModel and read back with the
+// CGNS library directly (base, zone sizes, sections) and with this library (nodes,
+// coordinates, element node lists); result states written with WriteState and read back
+// as this library's datasets at the same entities; the refusals.
+#include <cgnslib.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "CgnsOpened.h"
+#include "KitTestSupport.h"
+#include "TempDir.h"
+#include "vdm/vdm_CGNSVLib.h"
+#include "vdm/vdm_CGNSVLib_p.h"
+#include "vdm/vdm_DataFun.h"
+#include "vdm/vdm_DatasetName.h"
+#include "vdm/vdm_Library.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_GridFun.h"
+#include "vis/vis_Model.h"
+#include "vis/vis_RProp.h"
+#include "vis/vis_State.h"
+#include "vis/vis_Units.h"
+
+namespace {
+
+using kittest::ErrorRecorder;
+using kittest::Report;
+using kittest::TempDir;
+using Reader = cgnsfix::CgOpened;
+
+struct KitElem {
+  int shape, maxi, maxj, maxk;
+  std::vector<int> nodes;
+  int part = 0;
+  int boundary = 0;
+};
+
+// A kit model of the given nodes and elements, with its grid function.
+struct KitModel {
+  vis_Connect* c = vis_ConnectBegin();
+  vis_Model* m = vis_ModelBegin();
+  vis_GridFun* gf = vis_GridFunBegin();
+  vis_Units* units = nullptr;
+  KitModel(const std::vector<std::array<double, 3>>& xyz, const std::vector<KitElem>& elems,
+           const std::vector<std::pair<int, std::string>>& names = {})
+  {
+    vis_ConnectDef(c, int(xyz.size()), int(elems.size()));
+    for (size_t n = 0; n < xyz.size(); ++n) vis_ConnectSetCoordsdv(c, int(n + 1), xyz[n].data());
+    for (size_t e = 0; e < elems.size(); ++e) {
+      const KitElem& x = elems[e];
+      // A polygon or polyhedron is sized by its closed list.
+      const bool poly = x.shape == 8 || x.shape == 9;
+      vis_ConnectSetTopology(c, int(e + 1), x.shape, poly ? int(x.nodes.size()) : x.maxi, x.maxj,
+                             x.maxk);
+      vis_ConnectSetElemNode(c, int(e + 1), x.nodes.data());
+      vis_ConnectSetElemAssoc(c, 3, int(e + 1), x.part);
+      vis_ConnectSetElemAssoc(c, 0, int(e + 1), x.boundary ? 14 : 1);
+    }
+    for (const auto& n : names) vis_ConnectSetPartName(c, n.first, n.second.c_str());
+    vis_ConnectGridFun(c, gf);
+    vis_ModelSetObject(m, 2080, c);
+  }
+  ~KitModel()
+  {
+    vis_ModelEnd(m);
+    vis_GridFunEnd(gf);
+    vis_ConnectEnd(c);
+    if (units) vis_UnitsEnd(units);
+  }
+  std::vector<int> Nodes(int e)
+  {
+    int n = 0;
+    std::vector<int> v(512);
+    vis_ConnectElemNode(c, e, &n, v.data());
+    v.resize(size_t(n));
+    return v;
+  }
+};
+
+// An element as compared after a round trip: shape and node list.
+using ElemKey = std::pair<int, std::vector<int>>;
+
+std::vector<ElemKey> ElemKeys(vis_Connect* c)
+{
+  int n = 0;
+  vis_ConnectNumber(c, 4, &n);
+  std::vector<ElemKey> keys;
+  for (int e = 1; e <= n; ++e) {
+    int s = 0, a = 0, b = 0, d = 0, num = 0;
+    vis_ConnectTopology(c, e, &s, &a, &b, &d);
+    std::vector<int> v(512);
+    vis_ConnectElemNode(c, e, &num, v.data());
+    v.resize(size_t(num));
+    if (s == 8 || s == 9) {
+      // Faces in any order, each from its smallest node on, its direction kept.
+      std::vector<std::vector<int>> faces;
+      for (size_t i = 0; i < v.size();) {
+        size_t j = i + 1;
+        while (j < v.size() && v[j] != v[i]) ++j;
+        std::vector<int> f(v.begin() + std::ptrdiff_t(i), v.begin() + std::ptrdiff_t(j));
+        std::rotate(f.begin(), std::min_element(f.begin(), f.end()), f.end());
+        faces.push_back(f);
+        i = j + 1;
+      }
+      std::sort(faces.begin(), faces.end());
+      v.clear();
+      for (auto& f : faces) {
+        v.insert(v.end(), f.begin(), f.end());
+        v.push_back(f.front());
+      }
+    }
+    keys.emplace_back(s, v);
+  }
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
+// A library opened for writing on path.
+struct Writer {
+  vdm_CGNSVLib* lib = vdm_CGNSVLibBegin();
+  Writer(const std::string& path, int fileType = 2, int flags = 0x10)
+  {
+    vdm_CGNSVLibSetFlags(lib, flags);
+    vdm_CGNSVLibSetWriteFileType(lib, fileType);
+    vdm_CGNSVLibSetStatus(lib, 2);
+    vdm_CGNSVLibOpen(lib, 0, path.c_str(), 26);
+  }
+  ~Writer()
+  {
+    vdm_CGNSVLibClose(lib);
+    vdm_CGNSVLibError(lib);
+    vdm_CGNSVLibEnd(lib);
+  }
+};
+
+struct SectionInfo {
+  std::string name;
+  int type;
+  int64_t start, end;
+  int nbndry;
+  bool operator==(const SectionInfo& o) const
+  {
+    return name == o.name && type == o.type && start == o.start && end == o.end &&
+           nbndry == o.nbndry;
+  }
+};
+
+std::ostream& operator<<(std::ostream& os, const SectionInfo& s)
+{
+  return os << s.name << " " << s.type << " " << s.start << ".." << s.end << " nb" << s.nbndry;
+}
+
+// What the CGNS library itself reads of a written file.
+struct RawFile {
+  int cellDim = -1, physDim = -1;
+  int64_t sizes[3] = {-1, -1, -1};
+  std::vector<SectionInfo> sections;
+  int axisym = 0;
+  explicit RawFile(const std::string& path)
+  {
+    int fn = 0;
+    if (cg_open(path.c_str(), CG_MODE_READ, &fn) != CG_OK) return;
+    char name[33] = {0};
+    cg_base_read(fn, 1, name, &cellDim, &physDim);
+    cgsize_t sz[9] = {0};
+    cg_zone_read(fn, 1, 1, name, sz);
+    for (int i = 0; i < 3; ++i) sizes[i] = sz[i];
+    int ns = 0;
+    cg_nsections(fn, 1, 1, &ns);
+    for (int s = 1; s <= ns; ++s) {
+      CGNS_ENUMT(ElementType_t) type;
+      cgsize_t start = 0, end = 0;
+      int nb = 0, parent = 0;
+      cg_section_read(fn, 1, 1, s, name, &type, &start, &end, &nb, &parent);
+      sections.push_back({name, int(type), start, end, nb});
+    }
+    float ref[2], axis[2];
+    axisym = cg_axisym_read(fn, 1, ref, axis) == CG_OK;
+    cg_close(fn);
+  }
+};
+
+const std::vector<std::array<double, 3>> kCube = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                                  {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1},
+                                                  {0, 0, 2}, {1, 0, 2}, {1, 1, 2}, {0, 1, 2}};
+
+struct ModelCase {
+  const char* what;
+  std::vector<std::array<double, 3>> xyz;
+  std::vector<KitElem> elems;
+  std::vector<std::pair<int, std::string>> names;
+  int cellDim, physDim;
+  int64_t cells;
+  std::vector<SectionInfo> sections;
+  // Kit elements the reader folds into the cells (a polygon that is a polyhedron's face).
+  std::vector<ElemKey> folded = {};
+};
+
+// Every model is written as ADF and as HDF5, read back by the CGNS library and by this
+// library; elements compare by shape and node list (boundary elements move to the front
+// of their section).
+TEST(CGNSVLibWrite, ModelsReadBackAsWritten)
+{
+  const std::vector<int> hex1 = {1, 2, 3, 4, 5, 6, 7, 8}, hex2 = {5, 6, 7, 8, 9, 10, 11, 12};
+  const std::vector<ModelCase> cases = {
+      {"hexahedra with boundary quadrilaterals in their part",
+       kCube,
+       {{7, 0, 0, 0, hex1, 1},
+        {3, 0, 0, 0, {1, 4, 3, 2, 1}, 1, 1},
+        {7, 0, 0, 0, hex2, 1},
+        {3, 0, 0, 0, {9, 10, 11, 12, 9}, 1, 1}},
+       {{1, "wall/body"}},
+       3,
+       3,
+       2,
+       {{"wall.body", 20, 1, 4, 2}}},
+      {"parts without names and part 0, linear orders (2, 0, 0), a point",
+       kCube,
+       {{4, 2, 0, 0, {1, 2, 4, 5}, 0},
+        {2, 0, 0, 0, {1, 2, 3}, 7},
+        {0, 1, 0, 0, {12}, 0},
+        {1, 2, 0, 0, {9, 10}, 7},
+        {5, 0, 0, 0, {5, 6, 7, 8, 9}, 3}},
+       {},
+       3,
+       3,
+       2,
+       {{"section-1", 20, 1, 2, 0}, {"partid-3", 20, 3, 3, 0}, {"partid-7", 20, 4, 5, 0}}},
+      {"quadratic elements", {}, {}, {}, 3, 3, 0, {}},
+      {"polygons of part 0 apart from the standard elements",
+       kCube,
+       {{3, 0, 0, 0, {1, 2, 3, 4}, 0},
+        {8, 0, 0, 0, {5, 6, 7, 8, 9, 5}, 0},
+        {8, 0, 0, 0, {9, 10, 11, 9}, 2}},
+       {{2, "skin"}},
+       2,
+       3,
+       3,
+       {{"section-1", 20, 1, 1, 0}, {"section-2-Pg", 22, 2, 2, 0}, {"skin-Pg", 22, 3, 3, 0}}},
+      {"two polyhedra sharing a face that is a polygon element", {}, {}, {}, 3, 3, 2, {}},
+      {"an axisymmetric two-dimensional model", {}, {}, {}, 2, 2, 1, {}},
+  };
+  std::vector<ModelCase> all = cases;
+  {
+    // Quadratic hexahedron and 13-node pyramid over a 27-node lattice of points.
+    ModelCase& q = all[2];
+    for (int k = 0; k < 3; ++k)
+      for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) q.xyz.push_back({double(i), double(j), double(k) + 0.25 * i});
+    std::vector<int> h20(20), p13(13), t10(10);
+    for (int i = 0; i < 20; ++i) h20[size_t(i)] = i + 1;
+    for (int i = 0; i < 13; ++i) p13[size_t(i)] = 27 - i;
+    for (int i = 0; i < 10; ++i) t10[size_t(i)] = 3 + 2 * i;
+    q.elems = {{7, 3, 0, 0, h20, 1}, {5, 3, 0, 0, p13, 1}, {4, 3, 0, 0, t10, 1}};
+    q.cells = 3;
+    q.sections = {{"partid-1", 20, 1, 3, 0}};
+  }
+  {
+    // Two hexahedra as polyhedra: the shared face is a polygon element (listed once the
+    // other way round in the second cell), the others are generated.
+    ModelCase& p = all[4];
+    p.xyz = kCube;
+    auto closed = [](std::vector<int> f) {
+      f.push_back(f.front());
+      return f;
+    };
+    auto cell = [&](int o) {
+      std::vector<std::vector<int>> f = {{1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5},
+                                         {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}};
+      std::vector<int> list;
+      for (auto& face : f) {
+        for (int& n : face) n += o;
+        auto c = closed(face);
+        list.insert(list.end(), c.begin(), c.end());
+      }
+      return list;
+    };
+    p.elems = {
+        {9, 0, 0, 0, cell(0), 1}, {8, 0, 0, 0, closed({5, 6, 7, 8}), 1}, {9, 0, 0, 0, cell(4), 1}};
+    p.names = {{1, "cells"}};
+    p.folded = {{8, {5, 6, 7, 8, 5}}};
+    p.sections = {
+        {"cells-Pg", 22, 1, 1, 0}, {"cells-IF", 22, 2, 11, 0}, {"cells-Ph", 23, 12, 13, 0}};
+  }
+  {
+    ModelCase& a = all[5];
+    a.xyz = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    a.elems = {{3, 0, 0, 0, {1, 2, 3, 4}, 1}, {1, 0, 0, 0, {1, 2}, 1, 1}};
+    a.sections = {{"partid-1", 20, 1, 2, 1}};
+  }
+  for (const ModelCase& c : all) {
+    for (int fileType : {1, 2}) {
+      SCOPED_TRACE(std::string(c.what) + (fileType == 1 ? " HDF5" : " ADF"));
+      TempDir dir;
+      const std::string path = dir.File("model.cgns");
+      KitModel model(c.xyz, c.elems, c.names);
+      const bool axisym = std::string(c.what).find("axisym") != std::string::npos;
+      if (axisym)
+        for (int e = 1; e <= int(c.elems.size()); ++e) vis_ConnectSetElemAssoc(model.c, 25, e, 3);
+      {
+        ErrorRecorder errors;
+        Writer w(path, fileType);
+        vdm_CGNSVLibWriteModel(w.lib, model.m);
+        EXPECT_EQ(vdm_CGNSVLibError(w.lib), 0) << errors.Last().message;
+      }
+      RawFile raw(path);
+      EXPECT_EQ(raw.cellDim, c.cellDim);
+      EXPECT_EQ(raw.physDim, c.physDim);
+      EXPECT_EQ(raw.sizes[0], int64_t(c.xyz.size()));
+      EXPECT_EQ(raw.sizes[1], c.cells);
+      EXPECT_EQ(raw.sizes[2], 0);
+      EXPECT_EQ(raw.sections, c.sections);
+      EXPECT_EQ(raw.axisym, axisym ? 1 : 0);
+      Reader r(path);
+      ASSERT_EQ(r.error, 0);
+      int nn = 0;
+      vis_ConnectNumber(r.mesh, 1, &nn);
+      ASSERT_EQ(nn, int(c.xyz.size()));
+      for (int n = 1; n <= nn; ++n) {
+        std::array<double, 3> x{};
+        vis_ConnectCoordsdv(r.mesh, 1, &n, x.data());
+        for (int d = 0; d < c.physDim; ++d)
+          EXPECT_EQ(x[size_t(d)], c.xyz[size_t(n - 1)][size_t(d)]);
+      }
+      std::vector<ElemKey> expected = ElemKeys(model.c);
+      for (const ElemKey& k : c.folded)
+        expected.erase(std::find(expected.begin(), expected.end(), k));
+      EXPECT_EQ(ElemKeys(r.mesh), expected);
+    }
+  }
+}
+
+int Root(const char* text)
+{
+  int root = -1;
+  vdm_DatasetRootIndex(text, &root);
+  return root;
+}
+
+// The field names of each flow solution and the time values, as the CGNS library reads
+// them.
+struct RawSolutions {
+  std::vector<std::pair<std::string, std::vector<std::string>>> sols;
+  std::vector<float> times;
+  std::vector<std::string> pointers;
+  explicit RawSolutions(const std::string& path)
+  {
+    int fn = 0;
+    if (cg_open(path.c_str(), CG_MODE_READ, &fn) != CG_OK) return;
+    int ns = 0;
+    cg_nsols(fn, 1, 1, &ns);
+    for (int s = 1; s <= ns; ++s) {
+      char name[33] = {0};
+      CGNS_ENUMT(GridLocation_t) loc;
+      cg_sol_info(fn, 1, 1, s, name, &loc);
+      std::vector<std::string> fields;
+      int nf = 0;
+      cg_nfields(fn, 1, 1, s, &nf);
+      for (int f = 1; f <= nf; ++f) {
+        CGNS_ENUMT(DataType_t) type;
+        char field[33] = {0};
+        cg_field_info(fn, 1, 1, s, f, &type, field);
+        fields.push_back(field);
+      }
+      sols.emplace_back(std::string(name) + (loc == CGNS_ENUMV(Vertex) ? " V" : " C"), fields);
+    }
+    char bname[33] = {0};
+    int nsteps = 0;
+    if (cg_biter_read(fn, 1, bname, &nsteps) == CG_OK && nsteps > 0) {
+      times.resize(size_t(nsteps));
+      cg_goto(fn, 1, "BaseIterativeData_t", 1, "end");
+      cg_array_read_as(1, CGNS_ENUMV(RealSingle), times.data());
+      cg_goto(fn, 1, "Zone_t", 1, "ZoneIterativeData_t", 1, "end");
+      std::vector<char> text(32 * 16, 0);
+      char aname[33] = {0};
+      CGNS_ENUMT(DataType_t) type;
+      int dim = 0;
+      cgsize_t dims[2] = {0, 0};
+      cg_array_info(1, aname, &type, &dim, dims);
+      text.resize(size_t(dims[0] * dims[1]));
+      cg_array_read(1, text.data());
+      for (cgsize_t i = 0; i < dims[1]; ++i) {
+        std::string t(text.data() + i * 32, 32);
+        t.erase(t.find_last_not_of(' ') + 1);
+        pointers.push_back(t);
+      }
+    }
+    cg_close(fn);
+  }
+};
+
+// Node and element states of every data type handled, with and without ids and time
+// values, written twice where the first values must stay; read back with the CGNS library
+// (solutions, field names, iterative data) and with this library (the same values at the
+// same entities, element values at the cells only).
+TEST(CGNSVLibWrite, StatesReadBackAtTheirEntities)
+{
+  TempDir dir;
+  const std::string path = dir.File("states.cgns");
+  KitModel model(kCube, {{7, 0, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1},
+                         {3, 0, 0, 0, {1, 4, 3, 2, 1}, 1, 1},
+                         {7, 0, 0, 0, {5, 6, 7, 8, 9, 10, 11, 12}, 1},
+                         {3, 0, 0, 0, {9, 10, 11, 12, 9}, 1, 1}});
+  vis_RProp* rprop = vis_RPropBegin();
+  ErrorRecorder errors;
+  {
+    Writer w(path, 2, 0x12);
+    vdm_CGNSVLibWriteModel(w.lib, model.m);
+    ASSERT_EQ(vdm_CGNSVLibError(w.lib), 0) << errors.Last().message;
+    auto write = [&](int parent, int type, int datatype, std::array<int, 3> ids, float time,
+                     const char* text, double scale) {
+      vis_State* st = vis_StateBegin();
+      vis_StatePre(st, 4);
+      const int n = parent == 1 ? 12 : 4;
+      vis_StateDef(st, n, parent, 0, datatype);
+      vis_StateSetObject(st, 2070, model.gf);
+      for (int e = 1; e <= n; ++e) {
+        double v[6];
+        for (int k = 0; k < 6; ++k) v[k] = scale * (10 * e + k);
+        vis_StateSetDatadv(st, e, v);
+      }
+      vis_RPropDef(rprop, parent, 0);
+      vis_RPropSetType(rprop, type);
+      vis_RPropSetIds(rprop, ids[0], ids[1], ids[2]);
+      if (time >= 0)
+        vis_RPropSetValuef(rprop, 3, time);
+      else
+        vis_RPropUnsetValue(rprop, 3);
+      vis_RPropSetQual(rprop, 0, nullptr, text);
+      vdm_CGNSVLibWriteState(w.lib, rprop, st);
+      vis_StateEnd(st);
+    };
+    write(1, Root("D"), 1, {1, 0, 0}, 0.5f, "", 1);
+    write(4, Root("S"), 2, {1, 0, 0}, -1, "", 1);
+    write(1, Root("UNKNOWN"), 0, {2, 0, 0}, 1.5f, "MyVar", 1);
+    write(1, Root("TEMP"), 0, {0, 0, 0}, -1, "", 1);
+    write(1, Root("D"), 1, {1, 0, 0}, 0.5f, "", -1);  // the same fields again
+    EXPECT_EQ(errors.Count(), 0u) << errors.Last().message;
+  }
+  RawSolutions raw(path);
+  using Sol = std::pair<std::string, std::vector<std::string>>;
+  EXPECT_EQ(
+      raw.sols,
+      (std::vector<Sol>{{"FlowSolution.N:1 V", {"DisplacementX", "DisplacementY", "DisplacementZ"}},
+                        {"FlowSolution.E:1 C",
+                         {"StressXX", "StressYY", "StressZZ", "StressXY", "StressYZ", "StressXZ"}},
+                        {"FlowSolution.N:2 V", {"MyVar"}},
+                        {"FlowSolution.N V", {"Temperature"}}}));
+  EXPECT_EQ(raw.times, (std::vector<float>{0.5f, 0.f, 1.5f, 0.f}));
+  EXPECT_EQ(raw.pointers, (std::vector<std::string>{"FlowSolution.N:1", "FlowSolution.E:1",
+                                                    "FlowSolution.N:2", "FlowSolution.N"}));
+  Reader r(path);
+  ASSERT_EQ(r.error, 0);
+  auto nodeValues = [](int ncomp) {
+    std::vector<double> v;
+    for (int n = 1; n <= 12; ++n)
+      for (int k = 0; k < ncomp; ++k) v.push_back(10 * n + k);
+    return v;
+  };
+  EXPECT_EQ(r.Read("D.N:1"), nodeValues(3));
+  EXPECT_EQ(r.Read("UNKNOWN.[MyVar].N:3"), nodeValues(1));
+  EXPECT_EQ(r.Read("TEMP.N:4"), nodeValues(1));
+  // The boundary quadrilaterals come first in the file and hold no cell values; each
+  // hexahedron keeps its own.
+  std::vector<double> stress(12, 0.0);
+  for (int e : {1, 3})
+    for (int k = 0; k < 6; ++k) stress.push_back(10 * e + k);
+  EXPECT_EQ(r.Read("S.E:2"), stress);
+  vis_RPropEnd(rprop);
+}
+
+// Each real file's model written again (ADF and HDF5) reads back with the same nodes,
+// coordinates and elements, one section per part of the file.
+TEST(CGNSVLibWrite, RealModelsWrittenAgainReadTheSame)
+{
+  for (const char* name : {"cgnslib_vers-3000.cgns", "cgnslib_vers-4400.cgns", "sqnz_s.adf.cgns"}) {
+    ErrorRecorder quiet;
+    Reader in(kittest::RealDataFolder("cgns") + "/" + name);
+    if (in.error) continue;  // a file this library refuses has its own test
+    int nn = 0, parts = 0;
+    vis_ConnectNumber(in.mesh, 1, &nn);
+    vis_ConnectNumPartName(in.mesh, &parts);
+    vis_Model* m = vis_ModelBegin();
+    vis_ModelSetObject(m, 2080, in.mesh);
+    for (int fileType : {1, 2}) {
+      SCOPED_TRACE(std::string(name) + (fileType == 1 ? " HDF5" : " ADF"));
+      TempDir dir;
+      const std::string path = dir.File("again.cgns");
+      {
+        ErrorRecorder errors;
+        Writer w(path, fileType);
+        vdm_CGNSVLibWriteModel(w.lib, m);
+        EXPECT_EQ(vdm_CGNSVLibError(w.lib), 0) << errors.Last().message;
+      }
+      RawFile raw(path);
+      EXPECT_EQ(raw.sizes[0], nn);
+      if (parts > 0) EXPECT_EQ(int(raw.sections.size()), parts);
+      Reader out(path);
+      ASSERT_EQ(out.error, 0);
+      int n2 = 0;
+      vis_ConnectNumber(out.mesh, 1, &n2);
+      ASSERT_EQ(n2, nn);
+      for (int n = 1; n <= nn; ++n) {
+        std::array<double, 3> a{}, b{};
+        vis_ConnectCoordsdv(in.mesh, 1, &n, a.data());
+        vis_ConnectCoordsdv(out.mesh, 1, &n, b.data());
+        ASSERT_EQ(a, b) << n;
+      }
+      EXPECT_EQ(ElemKeys(out.mesh), ElemKeys(in.mesh));
+    }
+    vis_ModelEnd(m);
+  }
+}
+
+// Long part names are cut to 32 characters with their suffix and stay unique; the units
+// object becomes the base's dimensional units.
+TEST(CGNSVLibWrite, LongNamesAndUnits)
+{
+  TempDir dir;
+  const std::string path = dir.File("names.cgns");
+  const std::string longName = "a-part-name-of-forty-characters-long-ab";
+  KitModel model(kCube,
+                 {{7, 0, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1},
+                  {7, 0, 0, 0, {5, 6, 7, 8, 9, 10, 11, 12}, 2},
+                  {8, 0, 0, 0, {1, 2, 3, 4, 1}, 3}},
+                 {{1, longName}, {2, longName + "x"}, {3, longName}});
+  model.units = vis_UnitsBegin();
+  vis_UnitsSetBase(model.units, 1, 3);  // millimetre
+  vis_UnitsSetBase(model.units, 2, 104);
+  vis_UnitsSetBase(model.units, 3, 201);
+  vis_UnitsSetBase(model.units, 4, 302);
+  vis_UnitsSetBase(model.units, 6, 402);
+  vis_ModelSetObject(model.m, 2640, model.units);
+  {
+    ErrorRecorder errors;
+    Writer w(path);
+    vdm_CGNSVLibWriteModel(w.lib, model.m);
+    EXPECT_EQ(vdm_CGNSVLibError(w.lib), 0) << errors.Last().message;
+  }
+  RawFile raw(path);
+  std::vector<std::string> names;
+  for (const SectionInfo& si : raw.sections) names.push_back(si.name);
+  EXPECT_EQ(names, (std::vector<std::string>{longName.substr(0, 32), longName.substr(0, 30) + ".1",
+                                             longName.substr(0, 29) + "-Pg"}));
+  int fn = 0;
+  ASSERT_EQ(cg_open(path.c_str(), CG_MODE_READ, &fn), CG_OK);
+  CGNS_ENUMT(MassUnits_t) mass;
+  CGNS_ENUMT(LengthUnits_t) length;
+  CGNS_ENUMT(TimeUnits_t) time;
+  CGNS_ENUMT(TemperatureUnits_t) temp;
+  CGNS_ENUMT(AngleUnits_t) angle;
+  CGNS_ENUMT(DataClass_t) dclass;
+  ASSERT_EQ(cg_goto(fn, 1, "end"), CG_OK);
+  ASSERT_EQ(cg_units_read(&mass, &length, &time, &temp, &angle), CG_OK);
+  ASSERT_EQ(cg_dataclass_read(&dclass), CG_OK);
+  cg_close(fn);
+  EXPECT_EQ(dclass, CGNS_ENUMV(Dimensional));
+  EXPECT_EQ(mass, CGNS_ENUMV(Slug));
+  EXPECT_EQ(length, CGNS_ENUMV(Millimeter));
+  EXPECT_EQ(time, CGNS_ENUMV(Second));
+  EXPECT_EQ(temp, CGNS_ENUMV(Celsius));
+  EXPECT_EQ(angle, CGNS_ENUMV(Degree));
+}
+
+// Result datasets of real files written as states over their model read back with the
+// same values at the same entities.
+TEST(CGNSVLibWrite, RealResultsWrittenAgainReadTheSame)
+{
+  struct Case {
+    const char* file;
+    const char* dataset;  // read from the file, and the name it reads back under
+    int parent, datatype, ncomp;
+  };
+  const Case cases[] = {
+      {"cgnslib_vers-3000.cgns", "DENS.N:1", 1, 0, 1},
+      {"cgnslib_vers-3000.cgns", "PRES.N:1", 1, 0, 1},
+      {"sqnz_s.adf.cgns", "DENS.E:1", 4, 0, 1},
+      {"sqnz_s.adf.cgns", "P.E:1", 4, 1, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.dataset);
+    Reader in(kittest::RealDataFolder("cgns") + "/" + c.file);
+    ASSERT_EQ(in.error, 0);
+    const std::vector<double> values = in.Read(c.dataset);
+    const int n = int(values.size()) / c.ncomp;
+    ASSERT_GT(n, 0);
+    vis_Model* m = vis_ModelBegin();
+    vis_ModelSetObject(m, 2080, in.mesh);
+    vis_GridFun* gf = vis_GridFunBegin();
+    vis_ConnectGridFun(in.mesh, gf);
+    vis_State* st = vis_StateBegin();
+    vis_StatePre(st, 4);
+    vis_StateDef(st, n, c.parent, 0, c.datatype);
+    vis_StateSetObject(st, 2070, gf);
+    for (int e = 1; e <= n; ++e)
+      vis_StateSetDatadv(st, e, &values[size_t(e - 1) * size_t(c.ncomp)]);
+    vis_RProp* rprop = vis_RPropBegin();
+    vis_RPropDef(rprop, c.parent, 0);
+    const std::string root = std::string(c.dataset).substr(0, std::string(c.dataset).find('.'));
+    vis_RPropSetType(rprop, Root(root.c_str()));
+    vis_RPropSetIds(rprop, 1, 0, 0);
+    TempDir dir;
+    const std::string path = dir.File("again.cgns");
+    {
+      ErrorRecorder errors;
+      Writer w(path, 2, 0x12);
+      vdm_CGNSVLibWriteModel(w.lib, m);
+      vdm_CGNSVLibWriteState(w.lib, rprop, st);
+      EXPECT_EQ(errors.Count(), 0u) << errors.Last().message;
+    }
+    Reader out(path);
+    ASSERT_EQ(out.error, 0);
+    EXPECT_EQ(out.Read(c.dataset), values);
+    vis_RPropEnd(rprop);
+    vis_StateEnd(st);
+    vis_GridFunEnd(gf);
+    vis_ModelEnd(m);
+  }
+}
+
+TEST(CGNSVLibWrite, RefusalsReportAndWriteNothing)
+{
+  TempDir dir;
+  KitModel model(kCube, {{7, 0, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1}});
+  ErrorRecorder errors;
+  {
+    // Opened for reading, not writing.
+    vdm_CGNSVLib* lib = vdm_CGNSVLibBegin();
+    vdm_CGNSVLibWriteModel(lib, model.m);
+    EXPECT_EQ(errors.Last(), (Report{"vdm_CGNSVLibWriteModel", 6, "Dataset type not CGNS"}));
+    vdm_CGNSVLibEnd(lib);
+  }
+  {
+    Writer w(dir.File("a.cgns"));
+    vis_Model* empty = vis_ModelBegin();
+    vdm_CGNSVLibWriteModel(w.lib, empty);
+    EXPECT_EQ(errors.Last(), (Report{"vdm_CGNSVLibWriteModel", 6, "Model has no connect object"}));
+    vis_ModelEnd(empty);
+    // Only elements the format has no type for (a cubic line).
+    KitModel odd({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, {{1, 4, 0, 0, {1, 2, 3, 4}, 1}});
+    vdm_CGNSVLibWriteModel(w.lib, odd.m);
+    EXPECT_EQ(errors.Last(), (Report{"vdm_CGNSVLibWriteModel", 6, "No supported element"}));
+    vis_RProp* rprop = vis_RPropBegin();
+    vis_State* bare = vis_StateBegin();
+    vdm_CGNSVLibWriteState(w.lib, rprop, bare);
+    EXPECT_EQ(errors.Last(), (Report{"vdm_CGNSVLibWriteState", 5, "GridFun object"}));
+    vdm_CGNSVLibWriteState(w.lib, nullptr, bare);
+    EXPECT_EQ(errors.Last(), (Report{"vdm_CGNSVLibWriteState", 5, "RProp object"}));
+    vis_StateEnd(bare);
+    vis_RPropEnd(rprop);
+  }
+  {
+    // A path in a missing folder: the open fails and leaves no file open.
+    const std::string bad = dir.File("missing/a.cgns");
+    Writer w(bad);
+    EXPECT_EQ(errors.Last().code, 6);
+    EXPECT_EQ(errors.Last().message.rfind("filename= " + bad + "\nCGNS Error: ", 0), 0u)
+        << errors.Last().message;
+    vdm_CGNSVLibWriteModel(w.lib, model.m);
+    EXPECT_EQ(errors.Last(), (Report{"vdm_CGNSVLibWriteModel", 6, "Dataset type not CGNS"}));
+  }
+  {
+    // Writing the model twice: the second base is refused by the CGNS library.
+    Writer w(dir.File("b.cgns"));
+    vdm_CGNSVLibWriteModel(w.lib, model.m);
+    EXPECT_EQ(vdm_CGNSVLibError(w.lib), 0);
+    vdm_CGNSVLibWriteModel(w.lib, model.m);
+    EXPECT_EQ(errors.Last().message.rfind("Unable to create CGNS Base\nCGNS Error: ", 0), 0u);
+  }
+}
+
+}  // namespace
