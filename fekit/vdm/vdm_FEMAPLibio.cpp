@@ -4,6 +4,7 @@
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_MemUtil.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
@@ -11,6 +12,7 @@
 namespace {
 constexpr int kLine = 255;
 constexpr int kFields = 20;
+constexpr size_t kBuffer = size_t(1) << 16;
 }  // namespace
 
 struct vdm_FEMAPLibio {
@@ -18,10 +20,16 @@ struct vdm_FEMAPLibio {
   int lineno;
   char line[kLine + 3];
   int len;
-  char fields[kFields][kLine + 1];
+  // The parsed line: a copy of it with each field's end set to zero.
+  char fieldtext[kLine + 3];
+  const char* fields[kFields];
   int nfields;
   int parsed;
   int blockline;
+  // Bytes read ahead of the line: buffer[pos, end) stands at file offset base + pos.
+  int64_t base;
+  size_t pos, end;
+  char buffer[kBuffer];
 };
 
 namespace {
@@ -29,27 +37,27 @@ namespace {
 using FemapIo = vdm_FEMAPLibio;
 
 // Splits the line at blanks, tabs and commas into its fields; a zero byte ends the line.
+// Exponents written as 'D' (Fortran writers give them) are made 'e' here once, for
+// every read of the line's reals; no integer reads differently for it.
 void Parse(FemapIo* p)
 {
   if (p->parsed) return;
   const auto separator = [](char c) { return c == ' ' || c == '\t' || c == ','; };
   p->nfields = 0;
   const char* s = p->line;
+  char* out = p->fieldtext;
   while (p->nfields < kFields) {
     while (separator(*s)) ++s;
     if (!*s) break;
-    int n = 0;
-    while (s[n] && !separator(s[n])) ++n;
-    std::memcpy(p->fields[p->nfields], s, size_t(n));
-    p->fields[p->nfields][n] = 0;
-    ++p->nfields;
-    s += n;
+    p->fields[p->nfields++] = out;
+    for (; *s && !separator(*s); ++s) *out++ = (*s == 'D' || *s == 'd') ? 'e' : *s;
+    *out++ = 0;
   }
   p->parsed = 1;
 }
 
 template <typename T>
-int Get(FemapIo* p, int line, int first, int n, T* values, const char* fmt)
+int Get(FemapIo* p, int line, int first, int n, T* values)
 {
   for (int i = 0; i < n; ++i) values[i] = T();
   if (vdm_FEMAPLibioGotoLine(p, line)) return 1;
@@ -58,14 +66,6 @@ int Get(FemapIo* p, int line, int first, int n, T* values, const char* fmt)
     const int f = first + i;
     if (f < 0 || f >= p->nfields) continue;
     const char* field = p->fields[f];
-    char real[kLine + 1];
-    if (fmt[1] == 'l') {
-      // Fortran writers give exponents as 'D'; "%le" would stop there.
-      std::memcpy(real, field, std::strlen(field) + 1);
-      for (char* c = real; *c; ++c)
-        if (*c == 'D' || *c == 'd') *c = 'e';
-      field = real;
-    }
     int got = 0;
     if constexpr (std::is_same_v<T, int>)
       got = vsy_CFormatScanInt(field, &values[i]);
@@ -74,6 +74,30 @@ int Get(FemapIo* p, int line, int first, int n, T* values, const char* fmt)
     if (got != 1) values[i] = T();
   }
   return 0;
+}
+
+// Reads more of the file after the buffered bytes; false at the end of the file.
+bool Refill(FemapIo* p)
+{
+  p->base += int64_t(p->end);
+  p->pos = p->end = 0;
+  if (!p->fp) return false;
+  p->end = std::fread(p->buffer, 1, kBuffer, p->fp);
+  return p->end > 0;
+}
+
+// The next byte, EOF at the end of the file.
+int NextByte(FemapIo* p)
+{
+  if (p->pos == p->end && !Refill(p)) return EOF;
+  return (unsigned char)p->buffer[p->pos++];
+}
+
+// Forgets the bytes read ahead; the file stands at offset where.
+void Restart(FemapIo* p, int64_t where)
+{
+  p->base = where;
+  p->pos = p->end = 0;
 }
 
 }  // namespace
@@ -100,6 +124,7 @@ void vdm_FEMAPLibioOpen(vdm_FEMAPLibio* p, const char* path, int* status)
 {
   vdm_FEMAPLibioClose(p);
   p->fp = std::fopen(path, "rb");
+  Restart(p, 0);
   *status = p->fp ? 0 : 6;
   p->lineno = 0;
   p->blockline = -1;
@@ -109,6 +134,7 @@ void vdm_FEMAPLibioClose(vdm_FEMAPLibio* p)
 {
   if (p->fp) std::fclose(p->fp);
   p->fp = nullptr;
+  Restart(p, 0);
 }
 
 int vdm_FEMAPLibioIsDelimiter(const char* line)
@@ -119,25 +145,35 @@ int vdm_FEMAPLibioIsDelimiter(const char* line)
 const char* vdm_FEMAPLibioReadLine(vdm_FEMAPLibio* p, int* delimiter)
 {
   *delimiter = 0;
-  std::memset(p->line, 0, sizeof p->line);
   p->len = 0;
   p->parsed = 0;
   if (!p->fp) return nullptr;
   int n = 0, c = EOF;
   // Bytes up to the line feed, zero bytes of wide text included.
-  while (n < kLine && (c = getc_unlocked(p->fp)) != EOF) {
-    p->line[n++] = char(c);
-    if (c == '\n') break;
+  while (n < kLine) {
+    if (p->pos == p->end && !Refill(p)) break;
+    const size_t room = std::min(size_t(kLine - n), p->end - p->pos);
+    const char* from = p->buffer + p->pos;
+    const auto* lf = static_cast<const char*>(std::memchr(from, '\n', room));
+    const size_t take = lf ? size_t(lf - from) + 1 : room;
+    std::memcpy(p->line + n, from, take);
+    n += int(take);
+    p->pos += take;
+    if (lf) {
+      c = '\n';
+      break;
+    }
   }
+  p->line[n] = p->line[n + 1] = p->line[n + 2] = 0;
   if (c == '\n') {
     // A wide (UTF-16) line ends in a line feed and a zero byte: the zero
     // belongs to this line, not to the start of the next.
-    const int next = getc_unlocked(p->fp);
-    if (next != 0 && next != EOF) std::ungetc(next, p->fp);
+    const int next = NextByte(p);
+    if (next != 0 && next != EOF) --p->pos;
   }
   if (n == 0) return nullptr;
   if (n == kLine && c != '\n')
-    while ((c = getc_unlocked(p->fp)) != EOF && c != '\n') {}
+    while ((c = NextByte(p)) != EOF && c != '\n') {}
   int len = n;
   while (len > 0 && p->line[len - 1] == 0) --len;
   while (len > 0 && (p->line[len - 1] == '\n' || p->line[len - 1] == '\r')) p->line[--len] = 0;
@@ -182,22 +218,22 @@ int vdm_FEMAPLibioGotoLine(vdm_FEMAPLibio* p, int n)
 
 int vdm_FEMAPLibioGetInt(vdm_FEMAPLibio* p, int line, int first, int* value)
 {
-  return Get(p, line, first, 1, value, "%d");
+  return Get(p, line, first, 1, value);
 }
 
 int vdm_FEMAPLibioGetInts(vdm_FEMAPLibio* p, int line, int first, int n, int* values)
 {
-  return Get(p, line, first, n, values, "%d");
+  return Get(p, line, first, n, values);
 }
 
 int vdm_FEMAPLibioGetDouble(vdm_FEMAPLibio* p, int line, int first, double* value)
 {
-  return Get(p, line, first, 1, value, "%le");
+  return Get(p, line, first, 1, value);
 }
 
 int vdm_FEMAPLibioGetDoubles(vdm_FEMAPLibio* p, int line, int first, int n, double* values)
 {
-  return Get(p, line, first, n, values, "%le");
+  return Get(p, line, first, n, values);
 }
 
 int vdm_FEMAPLibioGetText(vdm_FEMAPLibio* p, int line, char* text)
@@ -232,17 +268,25 @@ int vdm_FEMAPLibioGetText(vdm_FEMAPLibio* p, int line, char* text)
 void vdm_FEMAPLibioRewind(vdm_FEMAPLibio* p)
 {
   if (p->fp) std::rewind(p->fp);
+  Restart(p, 0);
   p->lineno = 0;
 }
 
 void vdm_FEMAPLibioTell(vdm_FEMAPLibio* p, int64_t* pos)
 {
-  *pos = p->fp ? vsy_FileTell64(p->fp) : -1;
+  *pos = p->fp ? p->base + int64_t(p->pos) : -1;
 }
 
 void vdm_FEMAPLibioSeek(vdm_FEMAPLibio* p, int64_t pos)
 {
-  if (p->fp) vsy_FileSeek64(p->fp, pos, SEEK_SET);
+  if (!p->fp) return;
+  // A place among the bytes read ahead is reached without reading them again.
+  if (pos >= p->base && pos <= p->base + int64_t(p->end)) {
+    p->pos = size_t(pos - p->base);
+    return;
+  }
+  vsy_FileSeek64(p->fp, pos, SEEK_SET);
+  Restart(p, pos);
 }
 
 void vdm_FEMAPLibioGetLineNumber(vdm_FEMAPLibio* p, int* n)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,60 @@ TEST(FEMAPLibio, WideTextAndLongLines)
   EXPECT_EQ(vdm_FEMAPLibioGetInt(p, 4, 0, &v), 0);
   EXPECT_EQ(v, 3);
   vdm_FEMAPLibioEnd(p);
+}
+
+// Lines of every kind across a file far larger than what the reader takes in at once:
+// each reads whole wherever it falls, and a place told before a line brings that line
+// back, whether it lies behind, among or beyond the bytes already taken in.
+TEST(FEMAPLibio, LinesReadAndFoundAgainAcrossAWholeFile)
+{
+  TempDir tmp;
+  std::string file;
+  std::vector<std::string> want;
+  for (int i = 0; i < 6000; ++i) {
+    std::string text;
+    for (int k = 0; k < (i * 37) % 300; ++k) text += char('a' + (i + k) % 26);
+    if (i % 7 == 3) {
+      file += std::string("W\0", 2) + "\n" + std::string(1, '\0');  // wide: "\n\0" ends it
+      want.push_back("W");
+    } else if (i % 11 == 5) {
+      file += i % 2 ? "\r\n" : "\n";
+      want.push_back(" ");
+    } else {
+      file += text + (i % 5 == 1 ? "\r\n" : "\n");
+      want.push_back(text.empty() ? " " : text.substr(0, 255));
+    }
+  }
+  std::unique_ptr<vdm_FEMAPLibio, void (*)(vdm_FEMAPLibio*)> io(vdm_FEMAPLibioBegin(),
+                                                                vdm_FEMAPLibioEnd);
+  vdm_FEMAPLibio* p = io.get();
+  int st = -1, delim = 0;
+  vdm_FEMAPLibioOpen(p, tmp.Write("big.neu", file).c_str(), &st);
+  ASSERT_EQ(st, 0);
+  std::vector<int64_t> at;
+  for (size_t i = 0; i < want.size(); ++i) {
+    int64_t pos = -1;
+    vdm_FEMAPLibioTell(p, &pos);
+    at.push_back(pos);
+    const char* line = vdm_FEMAPLibioReadLine(p, &delim);
+    ASSERT_NE(line, nullptr) << i;
+    ASSERT_EQ(std::string(line), want[i]) << i;
+  }
+  EXPECT_EQ(vdm_FEMAPLibioReadLine(p, &delim), nullptr);
+  int64_t end = -1;
+  vdm_FEMAPLibioTell(p, &end);
+  EXPECT_EQ(end, int64_t(file.size()));
+  for (size_t i : {size_t(5000), size_t(12), size_t(13), size_t(2999), size_t(3001), size_t(5999),
+                   size_t(0), size_t(4000)}) {
+    vdm_FEMAPLibioSeek(p, at[i]);
+    const char* line = vdm_FEMAPLibioReadLine(p, &delim);
+    ASSERT_NE(line, nullptr) << i;
+    EXPECT_EQ(std::string(line), want[i]) << i;
+    line = vdm_FEMAPLibioReadLine(p, &delim);
+    if (i + 1 < want.size()) EXPECT_EQ(std::string(line ? line : "-"), want[i + 1]) << i;
+  }
+  vdm_FEMAPLibioRewind(p);
+  EXPECT_EQ(std::string(vdm_FEMAPLibioReadLine(p, &delim)), want[0]);
 }
 
 TEST(ReaderRecords, PairsListsAndLocators)

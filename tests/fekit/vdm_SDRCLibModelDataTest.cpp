@@ -664,6 +664,28 @@ TEST(SDRCLibMaterials, ClassesComponentsAndMatrixRows)
   EXPECT_GE(u.Find("MATL.T"), 0);
 }
 
+// The stored fixture that the database listing is checked against holds two load sets,
+// a restraint set and a material: the kit reads each of them, though the listing shows
+// only the element group and the property parts.
+TEST(SDRCLibModelData, TheListedFixtureCarriesItsCasesAndMaterial)
+{
+  ErrorRecorder errors;
+  UnvOpen u(std::string(PX_SOURCE_DIR) + "/tests/data/unv/cases_materials.unv");
+  ASSERT_EQ(vdm_DataFunError(u.df), 0) << errors.Last();
+  EXPECT_TRUE(Declares(u, "LOAD.", 1));
+  EXPECT_TRUE(Declares(u, "LOAD.", 3));
+  EXPECT_TRUE(Declares(u, "REST.", 2));
+  vis_MProp* steel = Lookup<vis_MProp>(u.lib->materialTable, 2);
+  ASSERT_NE(steel, nullptr);
+  double e = 0, nu = 0, rho = 0;
+  vis_MPropValueDouble(steel, 1, &e);
+  vis_MPropValueDouble(steel, 2, &nu);
+  vis_MPropValueDouble(steel, 0, &rho);
+  EXPECT_EQ(e, 2e11);
+  EXPECT_EQ(nu, 0.3);
+  EXPECT_EQ(rho, 7850);
+}
+
 // Every cut of a file holding each of these datasets opens completely or fails with a
 // clear error, never a crash.
 TEST(SDRCLibModelData, TruncatedCopiesFailCleanly)
