@@ -3,6 +3,7 @@
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_LibFrame_p.h"
+#include "vdm/vdm_MarcLibResult.h"
 #include "vdm/vdm_MarcLib_p.h"
 #include "vdm/vdm_MarcLibio.h"
 #include "vdm/vdm_MeshDataset.h"
@@ -130,6 +131,10 @@ int MarcBuildModel(vdm_MarcLib* p)
   vdm_LibraryDefSets(p->nodesets, p->library, 1021);
   vdm_LibraryDefSets(p->elemsets, p->library, 1019);
   vdm_LibraryDefGProp(p->gprop, p->library);
+  if (!vdm_MarcLib_DeclareResults(p)) {
+    vdm_LibFrameFail(f, kMarcOpenFn, SYS_ERROR_MEMORY, "Allocation");
+    return 0;
+  }
   vdm_LibraryGetNumDatasets(p->library, &p->numdataset);
   return 1;
 }
@@ -300,7 +305,9 @@ void vdm_MarcLibReadDataset(vdm_MarcLib* p, int idst, void* data)
   vdm_DatasetGetNameIds(ds, &id1, &id2, &id3);
   int handled = 0;
   vdm_ReadModelDataset(&objects, kind, id1, (part->frame.flags & 0x10u) != 0, data, &handled);
-  if (!handled) vdm_DatasetDataInit(data, lrec, type, 0);
+  if (handled) return;
+  vdm_DatasetDataInit(data, lrec, type, 0);
+  vdm_MarcLib_ReadResult(part, ds, kind, lrec, data);
 }
 
 void vdm_MarcLibSetStatus(vdm_MarcLib* p, int status)

@@ -4,6 +4,7 @@
 #include "vdm/vdm_Library.h"
 #include "vis/vis_Connect.h"
 
+#include "DatasetAttrSupport.h"
 #include "KitTestSupport.h"
 #include "MarcPostFixture.h"
 #include "TempDir.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -196,6 +198,118 @@ TEST(MarcLib, Refusals)
   EXPECT_EQ(errors.Last(), (Report{"vdm_MarcLibSetStatus", 8, "status= 2"}));
   vdm_DataFunClose(o.df);
   EXPECT_EQ(errors.Last(), (Report{"vdm_MarcLibClose", 8, "Library not open"}));
+}
+
+// Every increment's element and nodal results and the contact-body histories read
+// back the values the fixture wrote, in every physical form.
+TEST(MarcLib, ResultsReadBackInEveryForm)
+{
+  for (const kittest::MarcForm& f : kittest::MarcForms()) {
+    SCOPED_TRACE(f.name);
+    TempDir tmp;
+    const std::string path = tmp.Write("job.t16", kittest::MarcModelFile(f));
+    Opened o;
+    vdm_DataFunOpen(o.df, 0, path.c_str(), 27);
+    ASSERT_EQ(vdm_DataFunError(o.df), 0);
+    const std::vector<std::string> names = o.Names();
+    const auto first = std::find(names.begin(), names.end(), "S.EL:1:1");
+    ASSERT_NE(first, names.end());
+    // Per increment the element groups in key order, then the nodal groups; the
+    // histories of both bodies after every increment.
+    const std::vector<std::string> results(first, names.end());
+    const std::vector<std::string> want = {"S.EL:1:1",
+                                           "E.[SWELLING].EL:1:1",
+                                           "UNKNOWN.[PostCode999].EL:1:1",
+                                           "D.N:1:1",
+                                           "S.EL:2:1",
+                                           "E.[SWELLING].EL:2:1",
+                                           "UNKNOWN.[PostCode999].EL:2:1",
+                                           "D.N:2:1",
+                                           "HIST.X.CPR:1",
+                                           "HIST.FORCE.CPR:1",
+                                           "HIST.MOMENT.CPR:1",
+                                           "HIST.D.CPR:1",
+                                           "HIST.ROT_ANG.CPR:1",
+                                           "HIST.X.CPR:2",
+                                           "HIST.FORCE.CPR:2",
+                                           "HIST.MOMENT.CPR:2",
+                                           "HIST.D.CPR:2",
+                                           "HIST.ROT_ANG.CPR:2",
+                                           "HIST.TIME.T"};
+    EXPECT_EQ(results, want);
+
+    // The element record holds one value per code: element k's codes are 3k, 3k+1,
+    // 3k+2; each element's nodes (4, 2, 3, and the die's 2 without results) get it.
+    EXPECT_EQ(o.Read<float>("E.[SWELLING].EL:2:1"),
+              (std::vector<float>{1, 1, 1, 1, 4, 4, 7, 7, 7, 0, 0}));
+    EXPECT_EQ(o.Read<float>("UNKNOWN.[PostCode999].EL:1:1"),
+              (std::vector<float>{2, 2, 2, 2, 5, 5, 8, 8, 8, 0, 0}));
+    const std::vector<float> s = o.Read<float>("S.EL:1:1");
+    ASSERT_EQ(s.size(), 66u);
+    for (size_t node = 0; node < 11; ++node)
+      for (size_t k = 0; k < 6; ++k) {
+        const float xx = node < 4 ? 0.f : node < 6 ? 3.f : node < 9 ? 6.f : 0.f;
+        EXPECT_EQ(s[6 * node + k], k == 0 ? xx : 0.f) << node << " " << k;
+      }
+
+    // Displacements fill components 1-3; the rotation of the second increment
+    // completes them as 4-6.
+    const std::vector<float> d1 = o.Read<float>("D.N:1:1");
+    const std::vector<float> d2 = o.Read<float>("D.N:2:1");
+    ASSERT_EQ(d1.size(), 30u);
+    ASSERT_EQ(d2.size(), 30u);
+    for (size_t node = 0; node < 5; ++node)
+      for (size_t k = 0; k < 3; ++k) {
+        const float v = 0.25f * float(3 * node + k);
+        EXPECT_EQ(d1[6 * node + k], v);
+        EXPECT_EQ(d1[6 * node + 3 + k], 0.f);
+        EXPECT_EQ(d2[6 * node + k], v);
+        EXPECT_EQ(d2[6 * node + 3 + k], v);
+      }
+
+    // Body 2's record follows body 1's (reals 37-72 of each increment's 72).
+    EXPECT_EQ(o.Read<float>("HIST.X.CPR:2"), (std::vector<float>{36, 37, 38, 136, 137, 138}));
+    EXPECT_EQ(o.Read<float>("HIST.FORCE.CPR:1"), (std::vector<float>{12, 13, 14, 112, 113, 114}));
+    EXPECT_EQ(o.Read<float>("HIST.D.CPR:1"), (std::vector<float>{21, 25, 29, 121, 125, 129}));
+    EXPECT_EQ(o.Read<float>("HIST.TIME.T"), (std::vector<float>{0.5f, 1.f}));
+  }
+}
+
+// The headers carry the step value, titles, their source and the strain kind.
+TEST(MarcLib, ResultAttributes)
+{
+  TempDir tmp;
+  const std::string path = tmp.Write("job.t16", kittest::MarcModelFile(kittest::MarcForms()[2]));
+  Opened o;
+  vdm_DataFunOpen(o.df, 0, path.c_str(), 27);
+  ASSERT_EQ(vdm_DataFunError(o.df), 0);
+  vdm_Library* l = nullptr;
+  vdm_DataFunGetLibrary(o.df, &l);
+  const std::vector<std::string> names = o.Names();
+  auto attrs = [&](const std::string& name) {
+    const auto it = std::find(names.begin(), names.end(), name);
+    vdm_Dataset* ds = nullptr;
+    if (it != names.end()) vdm_LibraryGetDataset(l, int(it - names.begin()), &ds);
+    std::map<std::string, std::string> m;
+    if (ds)
+      for (const auto& [k, v] : kittest::AttributeList(ds)) m[k] = v;
+    return m;
+  };
+  auto s = attrs("S.EL:2:1");
+  EXPECT_EQ(s["Time"], std::to_string(1.0f));
+  EXPECT_EQ(s["DataSource"], "post 1");
+  EXPECT_EQ(s["Title"], "beam model");
+  EXPECT_EQ(s["Subtitle"], "second");
+  EXPECT_EQ(s.count("Link.RotAng"), 0u);
+  auto e = attrs("E.[SWELLING].EL:1:1");
+  EXPECT_EQ(e["DataSource"], "post 2");
+  EXPECT_EQ(e["Time"], std::to_string(0.5f));
+  auto d = attrs("D.N:1:1");
+  EXPECT_EQ(d["Time"], std::to_string(0.5f));
+  EXPECT_EQ(d["DataSource"], "nodal 1");
+  auto h = attrs("HIST.X.CPR:1");
+  EXPECT_EQ(h["Link.Time"], "HIST.TIME.T");
+  EXPECT_EQ(h["DataType"], "Vector");
 }
 
 }  // namespace
