@@ -312,4 +312,109 @@ TEST(MarcLib, ResultAttributes)
   EXPECT_EQ(h["DataType"], "Vector");
 }
 
+// Element results of two trusses with two points each: the mean of the points goes
+// to both nodes. Under revision 12 a dropped element's values are read and passed
+// over through the index map; above it the type's descriptor orders the values.
+TEST(MarcLib, ElementResultsFollowTheMapAndTheDescriptor)
+{
+  struct Case {
+    const char* name;
+    int revision;
+    bool descriptor;
+  };
+  const Case cases[] = {{"index map", 12, false}, {"descriptor", 13, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MarcPost m(kittest::MarcForms()[4]);
+    m.Block(50100, "title");
+    m.Text("trusses", 70);
+    MarcControl ctl;
+    ctl.codes = 2;
+    ctl.nodes = 3;
+    ctl.elements = c.descriptor ? 2 : 3;
+    ctl.points = 2;
+    ctl.maxnodes = 2;
+    ctl.revision = c.revision;
+    m.Block(50200, "control");
+    m.Ints(ctl.Words());
+    m.Block(50600, "element post codes");
+    m.IntText(11, "Stress xx", 24);
+    m.IntText(17, "Von Mises", 24);
+    m.Block(50701, "elements");
+    m.Ints({ctl.elements, 2});
+    m.Ints({1, 9, 0, 1, 2});
+    if (!c.descriptor) m.Ints({2, 0, 0, 1, 2});
+    m.Ints({3, 9, 0, 2, 3});
+    m.Block(50800, "nodes");
+    for (int k = 1; k <= 3; ++k) {
+      m.Ints({k});
+      m.Floats({float(k), 0, 0});
+    }
+    if (c.descriptor) {
+      m.Block(53800, "descriptors");
+      m.Ints({1});
+      m.Ints({9, 0, 0, 2, 0, 0, 0, 0});
+      m.Ints({2, 0});
+      m.Ints({2, 1});  // von Mises first
+    }
+    m.Block(51600, "increment title");
+    m.Text("load", 70);
+    m.Block(51701, "increment");
+    m.Ints(kittest::MarcIncrementHeader(0, 0, 101, 0, 0));
+    m.Block(51800, "step values");
+    m.Floats({1, 1, 0, 0, 0, 0});
+    m.Block(c.descriptor ? 52301 : 52300, "element results");
+    if (c.descriptor)
+      m.Floats({10, 1, 30, 3, 50, 5, 70, 7});
+    else
+      m.Floats({1, 10, 3, 30, 99, 99, 99, 99, 5, 50, 7, 70});
+    m.Block(53000, "tail");
+    m.Ints({0});
+    TempDir tmp;
+    const std::string path = tmp.Write("truss.t16", m.Bytes());
+    kittest::ErrorRecorder errors;
+    Opened o;
+    vdm_DataFunOpen(o.df, 0, path.c_str(), 27);
+    ASSERT_EQ(vdm_DataFunError(o.df), 0) << errors.Last();
+    ASSERT_EQ(o.Count(4), 2);
+    const std::vector<float> s = o.Read<float>("S.EL:1:1");
+    ASSERT_EQ(s.size(), 24u);
+    EXPECT_EQ((std::vector<float>{s[0], s[6], s[12], s[18]}), (std::vector<float>{2, 2, 6, 6}));
+    std::string vm;
+    for (const std::string& n : o.Names())
+      if (n.find("VONMISES") != std::string::npos) vm = n;
+    EXPECT_EQ(o.Read<float>(vm), (std::vector<float>{20, 20, 60, 60}));
+  }
+}
+
+// Every prefix of the model in every form opens or fails with a code, and every
+// dataset it declares reads without a value the whole file does not hold (a binary
+// file cut inside its last word once put every later result off by those bytes).
+TEST(MarcLib, TruncatedCopiesReadEveryDataset)
+{
+  kittest::ErrorRecorder errors;
+  for (const kittest::MarcForm& f : kittest::MarcForms()) {
+    SCOPED_TRACE(f.name);
+    const std::string bytes = kittest::MarcModelFile(f);
+    TempDir tmp;
+    for (size_t len = 0; len < bytes.size(); len += len < 200 ? 11 : 53) {
+      const std::string path = tmp.Write("cut.t16", bytes.substr(0, len));
+      Opened o;
+      vdm_DataFunOpen(o.df, 0, path.c_str(), 27);
+      if (!o.lib->frame.open) continue;
+      for (const std::string& n : o.Names()) {
+        if (n.find(".EL:") == std::string::npos && n.find(".N:") == std::string::npos &&
+            n.rfind("HIST.", 0) != 0)
+          continue;
+        // A rotation vector of arbitrary reals has no bound of its own.
+        if (n.rfind("HIST.ROT_ANG", 0) == 0) continue;
+        for (float v : o.Read<float>(n)) {
+          EXPECT_GE(v, 0.f) << n << " at " << len;
+          EXPECT_LE(v, 171.f) << n << " at " << len;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
