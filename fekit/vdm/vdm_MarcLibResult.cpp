@@ -304,6 +304,34 @@ void ReadNodal(vdm_MarcLib* p, const vdm_MarcLocator& loc, size_t domain, int ro
   }
 }
 
+// The six values of a rotation at a point are two direction vectors a and b; their
+// frame (a, b made normal to a, a x b) becomes three angles in degrees in v[0..2].
+void MarcRotationAngles(double v[6])
+{
+  double a[3] = {v[0], v[1], v[2]}, b[3] = {v[3], v[4], v[5]};
+  const double la = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+  const double lb = std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);
+  double m[9] = {};
+  if (la > 0 && lb > 0) {
+    for (double& x : a) x /= la;
+    double c[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    const double lc = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+    if (lc > 0) {
+      for (double& x : c) x /= lc;
+      const double n[3] = {c[1] * a[2] - c[2] * a[1], c[2] * a[0] - c[0] * a[2],
+                           c[0] * a[1] - c[1] * a[0]};
+      for (int k = 0; k < 3; ++k) {
+        m[k] = a[k];
+        m[3 + k] = n[k];
+        m[6 + k] = c[k];
+      }
+    }
+  }
+  double rv[3] = {};
+  vis_RotMatToRotVec(m, rv);
+  for (int k = 0; k < 3; ++k) v[k] = rv[k] * kDegrees;
+}
+
 const vdm_MarcLibDescriptor* Descriptor(const vdm_MarcLibPost* post, int type)
 {
   for (const vdm_MarcLibDescriptor& d : post->descriptors)
@@ -323,6 +351,7 @@ void ReadElem(vdm_MarcLib* p, const vdm_MarcLocator& loc, size_t domain, float* 
   const vdm_MarcLibDomain& d = post->domains[domain];
   vis_Connect* c = p->frame.connect;
   const int comps = loc.components;
+  const bool rotation = g.root == "ROT_ANG" && comps == 3;
   int before = 0;
   for (size_t k = 0; k < domain; ++k) before += post->domains[k].numelem;
   const bool mapped = !post->elemmap.empty() && p->revision <= 12;
@@ -358,6 +387,7 @@ void ReadElem(vdm_MarcLib* p, const vdm_MarcLocator& loc, size_t domain, float* 
     std::fill(sum.begin(), sum.end(), 0.0);
     for (int s = 0; s < points; ++s) {
       if (!ReadFloats(io, perrec, rec.data())) return;
+      double pt[6] = {};
       // Only the first layer of a layered result is kept in the element-node values.
       int layer = 0, lastlayer = g.codes.empty() ? 0 : g.codes[0] / 1000;
       for (size_t i = 0; i < g.codes.size(); ++i) {
@@ -368,8 +398,10 @@ void ReadElem(vdm_MarcLib* p, const vdm_MarcLocator& loc, size_t domain, float* 
         if (layer > 0 || where[i] < 0 || where[i] >= perrec) continue;
         const int m = g.codes[i] % 1000;
         const int comp = g.row && m > 0 ? m - g.row->first : 0;
-        if (comp >= 0 && comp < comps) sum[size_t(comp)] += rec[size_t(where[i])];
+        if (comp >= 0 && comp < (rotation ? 6 : comps)) pt[comp] = rec[size_t(where[i])];
       }
+      if (rotation) MarcRotationAngles(pt);
+      for (int k = 0; k < comps && k < 6; ++k) sum[size_t(k)] += pt[k];
     }
     if (index < 1 || index > p->frame.numelem) continue;
     int nodes = 0, offset = 0;

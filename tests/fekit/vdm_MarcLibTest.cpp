@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
@@ -385,6 +386,67 @@ TEST(MarcLib, ElementResultsFollowTheMapAndTheDescriptor)
       if (n.find("VONMISES") != std::string::npos) vm = n;
     EXPECT_EQ(o.Read<float>(vm), (std::vector<float>{20, 20, 60, 60}));
   }
+}
+
+// Rotation codes give two direction vectors per point; the dataset holds the frame's
+// angles in degrees, and every other result of the file links to it.
+TEST(MarcLib, RotationAnglesFromTwoDirections)
+{
+  MarcPost m(kittest::MarcForms()[2]);
+  m.Block(50100, "title");
+  m.Text("turned", 70);
+  MarcControl ctl;
+  ctl.codes = 7;
+  ctl.nodes = 2;
+  ctl.elements = 2;
+  ctl.maxnodes = 2;
+  m.Block(50200, "control");
+  m.Ints(ctl.Words());
+  m.Block(50600, "element post codes");
+  m.IntText(11, "Stress xx", 24);
+  for (int k = 691; k <= 696; ++k) m.IntText(k, "Direction", 24);
+  m.Block(50700, "elements");
+  m.Ints({1, 9, 0, 1, 2});
+  m.Ints({2, 9, 0, 2, 1});
+  m.Block(50800, "nodes");
+  m.Ints({1});
+  m.Floats({0, 0, 0});
+  m.Ints({2});
+  m.Floats({1, 0, 0});
+  m.Block(51600, "increment title");
+  m.Text("turn", 70);
+  m.Block(51701, "increment");
+  m.Ints(kittest::MarcIncrementHeader(0, 0, 101, 0, 0));
+  m.Block(51800, "step values");
+  m.Floats({1, 1, 0, 0, 0, 0});
+  m.Block(52300, "element results");
+  // Element 1 unturned (b not normal to a yet), element 2 a quarter turn about z.
+  m.Floats({5, 2, 0, 0, 1, 1, 0, 7, 0, 3, 0, -1, 0, 0});
+  m.Block(53000, "tail");
+  m.Ints({0});
+  TempDir tmp;
+  const std::string path = tmp.Write("turn.t16", m.Bytes());
+  Opened o;
+  vdm_DataFunOpen(o.df, 0, path.c_str(), 27);
+  ASSERT_EQ(vdm_DataFunError(o.df), 0);
+  const std::vector<float> r = o.Read<float>("ROT_ANG.EL:1:1");
+  ASSERT_EQ(r.size(), 12u);
+  for (int k = 0; k < 6; ++k) EXPECT_NEAR(r[size_t(k)], 0.f, 1e-4) << k;
+  for (int n = 0; n < 2; ++n) {
+    EXPECT_NEAR(r[size_t(6 + 3 * n)], 0.f, 1e-4);
+    EXPECT_NEAR(r[size_t(7 + 3 * n)], 0.f, 1e-4);
+    EXPECT_NEAR(std::fabs(r[size_t(8 + 3 * n)]), 90.f, 1e-3);
+  }
+  vdm_Library* l = nullptr;
+  vdm_DataFunGetLibrary(o.df, &l);
+  const std::vector<std::string> names = o.Names();
+  const auto at = std::find(names.begin(), names.end(), "S.EL:1:1");
+  ASSERT_NE(at, names.end());
+  vdm_Dataset* ds = nullptr;
+  vdm_LibraryGetDataset(l, int(at - names.begin()), &ds);
+  std::map<std::string, std::string> attrs;
+  for (const auto& [k, v] : kittest::AttributeList(ds)) attrs[k] = v;
+  EXPECT_EQ(attrs["Link.RotAng"], "ROT_ANG.EL:1:1");
 }
 
 // Every prefix of the model in every form opens or fails with a code, and every
