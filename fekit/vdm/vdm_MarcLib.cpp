@@ -21,6 +21,7 @@
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_Mem.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -137,6 +138,27 @@ int MarcBuildModel(vdm_MarcLib* p)
   }
   vdm_LibraryGetNumDatasets(p->library, &p->numdataset);
   return 1;
+}
+
+// The model parameters: counts, dimension, the two fixed parameters and the type
+// code; the title, the solver and its revision text.
+void MarcReadParams(const vdm_MarcLib* p, int kind, int64_t lrec, void* data)
+{
+  if (kind == 1012) {
+    int* v = static_cast<int*>(data);
+    std::memset(v, 0, sizeof(int) * size_t(std::max<int64_t>(lrec, 0)));
+    const int values[][2] = {
+        {0, p->frame.numnode}, {1, p->frame.numelem}, {2, p->dim}, {8, 6}, {9, 3}, {13, kMarcType}};
+    for (const auto& iv : values)
+      if (iv[0] < lrec) v[iv[0]] = iv[1];
+    return;
+  }
+  char* t = static_cast<char*>(data);
+  std::memset(t, 0, size_t(std::max<int64_t>(lrec, 0)));
+  if (lrec < 112) return;
+  std::memcpy(t, p->title, 80);
+  std::memcpy(t + 80, "MARC", 4);
+  std::memcpy(t + 96, p->revtext, std::strlen(p->revtext));
 }
 
 }  // namespace
@@ -295,6 +317,10 @@ void vdm_MarcLibReadDataset(vdm_MarcLib* p, int idst, void* data)
   int nrow = 0, ncol = 0, type = 0, kind = 0;
   vdm_DatasetInq(ds, name, &lrec, &nrow, &ncol, &type);
   vdm_DatasetGetKind(ds, &kind);
+  if (kind == 1012 || kind == 1013) {
+    MarcReadParams(part, kind, lrec, data);
+    return;
+  }
   vdm_ModelObjects objects{};
   objects.connect = part->frame.connect;
   objects.csys = part->csys;

@@ -106,6 +106,15 @@ TEST(MarcLib, OpensThePostFileModelInEveryForm)
     EXPECT_EQ((std::vector<int>(nodes, nodes + n)), (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(o.Read<int>("SET.NODE.T:1"), (std::vector<int>{1, 3, 5}));
     EXPECT_EQ(o.Read<int>("SET.ELEM.T:1"), (std::vector<int>{1, 2}));
+    // Its quadrilateral is of a two-dimensional type.
+    const std::vector<int> params = o.Read<int>("PARAMETER.INT.T");
+    ASSERT_GE(params.size(), 14u);
+    EXPECT_EQ((std::vector<int>{params[0], params[1], params[2], params[13]}),
+              (std::vector<int>{5, 4, 2, 27}));
+    const std::vector<char> text = o.Read<char>("PARAMETER.HOL.T");
+    ASSERT_GE(text.size(), 112u);
+    EXPECT_EQ(std::string(text.data(), 10), "beam model");
+    EXPECT_EQ(std::string(text.data() + 80, 4), "MARC");
   }
 }
 
