@@ -3,6 +3,7 @@
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_LibFrame_p.h"
+#include "vdm/vdm_MarcLibResult.h"
 #include "vdm/vdm_MarcLib_p.h"
 #include "vdm/vdm_MarcLibio.h"
 #include "vdm/vdm_MeshDataset.h"
@@ -20,6 +21,7 @@
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_Mem.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -130,8 +132,33 @@ int MarcBuildModel(vdm_MarcLib* p)
   vdm_LibraryDefSets(p->nodesets, p->library, 1021);
   vdm_LibraryDefSets(p->elemsets, p->library, 1019);
   vdm_LibraryDefGProp(p->gprop, p->library);
+  if (!vdm_MarcLib_DeclareResults(p)) {
+    vdm_LibFrameFail(f, kMarcOpenFn, SYS_ERROR_MEMORY, "Allocation");
+    return 0;
+  }
   vdm_LibraryGetNumDatasets(p->library, &p->numdataset);
   return 1;
+}
+
+// The model parameters: counts, dimension, the two fixed parameters and the type
+// code; the title, the solver and its revision text.
+void MarcReadParams(const vdm_MarcLib* p, int kind, int64_t lrec, void* data)
+{
+  if (kind == 1012) {
+    int* v = static_cast<int*>(data);
+    std::memset(v, 0, sizeof(int) * size_t(std::max<int64_t>(lrec, 0)));
+    const int values[][2] = {
+        {0, p->frame.numnode}, {1, p->frame.numelem}, {2, p->dim}, {8, 6}, {9, 3}, {13, kMarcType}};
+    for (const auto& iv : values)
+      if (iv[0] < lrec) v[iv[0]] = iv[1];
+    return;
+  }
+  char* t = static_cast<char*>(data);
+  std::memset(t, 0, size_t(std::max<int64_t>(lrec, 0)));
+  if (lrec < 112) return;
+  std::memcpy(t, p->title, 80);
+  std::memcpy(t + 80, "MARC", 4);
+  std::memcpy(t + 96, p->revtext, std::strlen(p->revtext));
 }
 
 }  // namespace
@@ -290,6 +317,10 @@ void vdm_MarcLibReadDataset(vdm_MarcLib* p, int idst, void* data)
   int nrow = 0, ncol = 0, type = 0, kind = 0;
   vdm_DatasetInq(ds, name, &lrec, &nrow, &ncol, &type);
   vdm_DatasetGetKind(ds, &kind);
+  if (kind == 1012 || kind == 1013) {
+    MarcReadParams(part, kind, lrec, data);
+    return;
+  }
   vdm_ModelObjects objects{};
   objects.connect = part->frame.connect;
   objects.csys = part->csys;
@@ -300,7 +331,9 @@ void vdm_MarcLibReadDataset(vdm_MarcLib* p, int idst, void* data)
   vdm_DatasetGetNameIds(ds, &id1, &id2, &id3);
   int handled = 0;
   vdm_ReadModelDataset(&objects, kind, id1, (part->frame.flags & 0x10u) != 0, data, &handled);
-  if (!handled) vdm_DatasetDataInit(data, lrec, type, 0);
+  if (handled) return;
+  vdm_DatasetDataInit(data, lrec, type, 0);
+  vdm_MarcLib_ReadResult(part, ds, kind, lrec, data);
 }
 
 void vdm_MarcLibSetStatus(vdm_MarcLib* p, int status)

@@ -10,7 +10,11 @@
  * its model datasets: coordinate systems, the mesh (element flags 0x401, 0x421
  * for a two-dimensional part, with 0x200000 under flag bit 0x800), node sets
  * (kind 1021), element sets (1019) and the global properties; ReadDataset reads
- * them back. Result datasets are not declared yet.
+ * them back. After them come the results of every increment in file order (per
+ * element group an element-node dataset, each element's point values averaged
+ * onto its nodes; per nodal group a nodal dataset, components 4-6 from a
+ * completing code) and the contact-body histories "HIST.<root>.CPR:%d" with
+ * "HIST.TIME.T".
  *
  * Refusals under "vdm_MarcLibOpen": the frame's domain, type and already-open
  * checks; 6 or 12 "filename= %s" when the file cannot be opened or is no post

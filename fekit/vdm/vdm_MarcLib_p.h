@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -85,7 +86,25 @@ struct vdm_MarcLibDescriptor {
   std::vector<int> codes;  // the listed post codes
 };
 
+// What a result dataset needs to find its values: kind -1 .. -4 (element results of
+// 6, 1, 3, 8 components; 0 for other counts, read as zeros) or 3000 (nodal); per
+// domain the first value (-1: none) and, for nodal groups completed by a second
+// code, that code's values.
+struct vdm_MarcLocator {
+  int kind = 0;
+  int components = 1;
+  int root = 0;
+  int group = 0;        // element group key
+  int complextype = 0;  // of the dataset name
+  int ip = 0;           // values per integration point (".EIP")
+  std::vector<int64_t> offsets;
+  std::vector<int64_t> seconds;
+  std::vector<int> firstcomps;   // nodal: values per node of each domain's first variable
+  std::vector<int> secondcomps;  // and of its completing variable
+};
+
 struct vdm_MarcLibPost {
+  std::vector<std::unique_ptr<vdm_MarcLocator>> locators;  // of the declared results
   std::vector<vdm_MarcLibDomain> domains;
   std::vector<int> codes;  // element post codes as read
   std::map<int, vdm_MarcLibElemGroup> elemgroups;

@@ -99,7 +99,12 @@ bool Refill(MarcIo* p)
   p->bufpos = 0;
   if (!p->fp) return false;
   if (p->form == 2) {
+    const int64_t start = vsy_FileTell64(p->fp);
     p->nwords = int(std::fread(p->words, 4, kBufWords, p->fp));
+    // A file cut inside its last word leaves the stream past those bytes; positions
+    // are taken from the stream, so it goes back to the last whole word.
+    if (start >= 0 && p->nwords < kBufWords)
+      vsy_FileSeek64(p->fp, start + int64_t(p->nwords) * 4, SEEK_SET);
     return p->nwords > 0;
   }
   if (p->form != 3) return false;

@@ -1,51 +1,103 @@
-// A MARC post file on the whole road to a picture, off screen: opened through the data
-// manager with the legacy MARC reader switch on, its frames generated with the nodal
-// temperature as fringes, the view fitted and drawn. The block and its die show up in
-// fringe colours around the middle.
+// Marc post files on the whole road to a picture: the program itself, without a
+// display, runs a command file that adds a post file as a database (read by the kit's
+// post-file library behind the Marc reader) and writes the picture with a fringe.
 #include <gtest/gtest.h>
 
-#include <cstdint>
+#include <QFile>
+#include <QImage>
+#include <cstdio>
 #include <string>
-#include <vector>
 
-#include "FileBytes.h"
-#include "MarcFixtureWriter.h"
-#include "MqMARCReader.h"
-#include "ReaderPictureSupport.h"
-#include "pyxantapi/PngTestSupport.h"
+#include "fekit/MarcPostFixture.h"
+#include "../AppRunSupport.h"
+#include "../PicturePixelSupport.h"
 
-TEST(MarcPicture, PostFileShowsItsFringesInTheMiddle)
+namespace {
+
+// A plate of six by two quadrilaterals whose nodal temperature rises from 0 at the
+// left edge to 60 at the right.
+std::string MarcPlate(const kittest::MarcForm& form)
 {
-  apptest::ScratchFolder folder;
-  marcfixture::File file;
-  file.mesh = marcfixture::Hexahedron(true);
-  for (int k = 1; k <= 2; k++) {
-    marcfixture::Increment inc;
-    inc.number = k;
-    inc.t0 = float(k);
-    inc.motion = {{2.0f, 0.0f, 0.1f * float(k), 0.0f}};
-    marcfixture::NodalResult displacement{
-        "Displacement", 1, 3, 1, true, std::vector<float>(24, 0.0f)};
-    marcfixture::NodalResult temperature{"Temperature", 14, 1, 1, true, {}};
-    for (int i = 0; i < 8; i++) temperature.values.push_back(float(i * k));
-    inc.results = {displacement, temperature};
-    file.increments.push_back(inc);
+  kittest::MarcPost m(form);
+  m.Block(50100, "title");
+  m.Text("plate", 70);
+  kittest::MarcControl ctl;
+  ctl.nodes = 21;
+  ctl.elements = 12;
+  ctl.maxnodes = 4;
+  m.Block(50200, "control");
+  m.Ints(ctl.Words());
+  m.Block(50700, "elements");
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 6; ++i) {
+      const int n = j * 7 + i + 1;
+      m.Ints({j * 6 + i + 1, 75, 0, n, n + 1, n + 8, n + 7});
+    }
+  m.Block(50800, "nodes");
+  for (int j = 0; j <= 2; ++j)
+    for (int i = 0; i <= 6; ++i) {
+      m.Ints({j * 7 + i + 1});
+      m.Floats({float(i), float(j), 0});
+    }
+  m.Block(51600, "increment title");
+  m.Text("heat up", 70);
+  m.Block(51701, "increment");
+  m.Ints(kittest::MarcIncrementHeader(0, 0, 1, 1, 0));
+  m.Block(51800, "step values");
+  m.Floats({1, 1, 0, 0, 0, 0});
+  m.Block(52400, "nodal results");
+  m.Ints({1, 0});
+  m.Text("Temperature", 48);
+  std::vector<int> w(12, 0);
+  w[0] = 14;
+  w[3] = 1;
+  w[6] = -1;
+  m.Ints(w);
+  std::vector<float> t;
+  for (int j = 0; j <= 2; ++j)
+    for (int i = 0; i <= 6; ++i) t.push_back(10.f * float(i));
+  m.Floats(t);
+  m.Block(53000, "tail");
+  m.Ints({0});
+  return m.Bytes();
+}
+
+}  // namespace
+
+TEST(MarcPicture, CommandFileDrawsTheTemperatureFringeOfAPostFile)
+{
+  for (const char* name : {"plate.t16", "plate.t19"}) {
+    SCOPED_TRACE(name);
+    const bool formatted = std::string(name).find(".t19") != std::string::npos;
+    apptest::ScratchFolder folder;
+    {
+      std::FILE* f = std::fopen(folder.File(name).c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      const std::string bytes = MarcPlate(kittest::MarcForms()[formatted ? 0 : 4]);
+      std::fwrite(bytes.data(), 1, bytes.size(), f);
+      std::fclose(f);
+    }
+    const std::string start = std::string("suppresserrordialog on\nproject new\ndatabase add ") +
+                              name + "\ncase activeselect\ncase database " + name + "\n";
+    const apptest::Outcome run = apptest::RunCommandFile(
+        folder,
+        start + "result fringes \"Temperature\"\nexport image save plate.png, png, 800, 600\n");
+    ASSERT_EQ(0, run.status) << run.out << run.err;
+    EXPECT_TRUE(apptest::Has(run.out, "Selected scalar \"Temperature\"")) << run.out;
+    const QImage picture = apptest::SavedPicture(folder, "plate.png");
+    ASSERT_EQ(QSize(800, 600), picture.size()) << run.out << run.err;
+    const QRect plate = apptest::BoxOtherThan(picture, picture.pixelColor(picture.width() - 1, 0),
+                                              QRect(150, 120, 470, 360));
+    ASSERT_FALSE(plate.isNull()) << run.out;
+    EXPECT_NEAR(plate.width(), 3.0 * plate.height(), 0.2 * plate.width());
+    EXPECT_GE(apptest::LegendColoursInArea(picture, 26, 100, 480, plate), 6) << run.out;
+
+    const apptest::Outcome plain = apptest::RunCommandFile(
+        folder, start + "result fringes none\nexport image save plain.png, png, 800, 600\n",
+        "plain.jxc");
+    ASSERT_EQ(0, plain.status) << plain.out << plain.err;
+    const QImage without = apptest::SavedPicture(folder, "plain.png");
+    EXPECT_GT(apptest::DifferingPixels(picture, without, plate),
+              plate.width() * plate.height() / 2);
   }
-  const std::string bytes = marcfixture::Write(file);
-  const std::string path = folder.File("picture.t16");
-  ASSERT_TRUE(testfiles::WriteBytes(path, bytes.data(), bytes.size()));
-  std::vector<uint8_t> rgba;
-  MqMARCReader::SetUseLegacyReader(true);
-  readerpicture::DrawTemperature(path, KxIntArray(1, 2), KxIntArray(1), 2, &rgba);
-  MqMARCReader::SetUseLegacyReader(false);
-  ASSERT_FALSE(::testing::Test::HasFatalFailure());
-  size_t colours = 0;
-  const pxtest::PixelBox box = readerpicture::Middle(rgba, &colours);
-  ASSERT_FALSE(box.Empty());
-  // The unit block with the die's line at twice its width beside it.
-  EXPECT_GT(box.x1 - box.x0, 200);
-  EXPECT_NEAR((box.x0 + box.x1) / 2.0, 400, 60);
-  EXPECT_NEAR((box.y0 + box.y1) / 2.0, 300, 60);
-  EXPECT_GT(colours, 3u);
-  EXPECT_TRUE(pxtest::WritePNG("MarcPicture.png", rgba, 800, 600));
 }

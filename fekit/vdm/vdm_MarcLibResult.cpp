@@ -1,0 +1,493 @@
+// The result side of a Marc post-file part: the element-node and nodal result
+// datasets of every increment, the contact-body histories, and the reads that fill
+// them from the post files.
+#include "vdm/vdm_MarcLibResult.h"
+
+#include "vdm/vdm_Dataset.h"
+#include "vdm/vdm_DatasetName.h"
+#include "vdm/vdm_DatasetResult.h"
+#include "vdm/vdm_Library.h"
+#include "vdm/vdm_MarcLib_p.h"
+#include "vdm/vdm_MarcLibTables.h"
+#include "vdm/vdm_MarcLibio.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_RotVec.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kDegrees = 180.0 / 3.14159265358979323846;
+
+struct Names {
+  int root = 28;
+  int nqual = 0;
+  int qual[8] = {};
+  std::string label;
+};
+
+Names MarcNames(const std::string& root, const std::string& qualifiers, const std::string& label,
+                size_t labelmax)
+{
+  Names n;
+  vdm_DatasetRootIndex(root.c_str(), &n.root);
+  if (n.root < 0) n.root = 28;
+  size_t at = 0;
+  while (at < qualifiers.size() && n.nqual < 8) {
+    size_t end = qualifiers.find(',', at);
+    if (end == std::string::npos) end = qualifiers.size();
+    const std::string q = qualifiers.substr(at, end - at);
+    int comp = -1;
+    if (!q.empty()) vdm_DatasetCompIndex(q.c_str(), &comp);
+    if (comp >= 0) n.qual[n.nqual++] = comp;
+    at = end + 1;
+  }
+  n.label = label.substr(0, labelmax);
+  return n;
+}
+
+std::string Trimmed(const char* text)
+{
+  std::string s(text);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+void StepAttributes(vdm_Dataset* ds, const vdm_MarcLibIncrement& r)
+{
+  switch (r.steptype) {
+    case 0:
+      vdm_DatasetAddAttFloat(ds, "Time", 1, &r.steps[0]);
+      break;
+    case 1:
+      vdm_DatasetAddAttFloat(ds, "Frequency", 1, &r.steps[2]);
+      vdm_DatasetAddAttFloat(ds, "GeneralizedMass", 1, &r.steps[3]);
+      break;
+    case 2:
+      vdm_DatasetAddAttFloat(ds, "LoadFactor", 1, &r.steps[1]);
+      break;
+    case 3:
+      vdm_DatasetAddAttFloat(ds, "Frequency", 1, &r.steps[2]);
+      break;
+    default:
+      break;
+  }
+}
+
+struct Builder {
+  vdm_MarcLib* p;
+  vdm_MarcLibPost* post;
+  std::map<std::string, vdm_MarcLocator*> byname;
+  int64_t lenelemnode = 0;
+
+  vdm_MarcLocator* NewLocator(int kind, int components, int root)
+  {
+    auto* loc = new (std::nothrow) vdm_MarcLocator;
+    if (!loc) return nullptr;
+    post->locators.emplace_back(loc);
+    loc->kind = kind;
+    loc->components = components;
+    loc->root = root;
+    loc->offsets.assign(post->domains.size(), -1);
+    loc->seconds.assign(post->domains.size(), -1);
+    loc->firstcomps.assign(post->domains.size(), 0);
+    loc->secondcomps.assign(post->domains.size(), 0);
+    return loc;
+  }
+
+  // The locator of the dataset ds names: an existing one (ds is ended) or a new one
+  // on ds (*fresh). nullptr when memory ran out (ds ended).
+  vdm_MarcLocator* Keep(vdm_Dataset* ds, int kind, int components, int root, bool* fresh)
+  {
+    *fresh = false;
+    char name[256] = "";
+    vdm_DatasetGetName(ds, name);
+    const auto it = byname.find(name);
+    if (it != byname.end()) {
+      vdm_DatasetEnd(ds);
+      return it->second;
+    }
+    vdm_MarcLocator* loc = NewLocator(kind, components, root);
+    if (!loc) {
+      vdm_DatasetEnd(ds);
+      return nullptr;
+    }
+    vdm_DatasetSetPtr(ds, loc);
+    byname.emplace(name, loc);
+    *fresh = true;
+    return loc;
+  }
+
+  std::string RotName(const vdm_MarcLibIncrement& r)
+  {
+    int root = 0;
+    vdm_DatasetRootIndex("ROT_ANG", &root);
+    vdm_Dataset* ds = nullptr;
+    vdm_DatasetDefElemNodeResult(0, root, 0, nullptr, nullptr, 0, 0, 0, 0, 0, 3 * lenelemnode, 3,
+                                 p->frame.numelem, r.increment, r.subincrement, 0, &ds);
+    char name[256] = "";
+    if (ds) vdm_DatasetGetName(ds, name);
+    vdm_DatasetEnd(ds);
+    return name;
+  }
+
+  int ElemResults(const vdm_MarcLibIncrement& r)
+  {
+    const std::string title = Trimmed(p->title);
+    for (auto& [key, g] : post->elemgroups) {
+      const Names n = MarcNames(g.root, g.qualifiers, g.label, 24);
+      const int comps = g.components;
+      const int kind = comps == 6 ? -1 : comps == 1 ? -2 : comps == 3 ? -3 : comps == 8 ? -4 : 0;
+      vdm_Dataset* ds = nullptr;
+      vdm_DatasetDefElemNodeResult(0, n.root, n.nqual, n.qual,
+                                   n.label.empty() ? nullptr : n.label.c_str(), 0, 0, 0, 0, 0,
+                                   int64_t(comps) * lenelemnode, comps, p->frame.numelem,
+                                   r.increment, r.subincrement, 0, &ds);
+      if (!ds) return 0;
+      bool fresh = false;
+      vdm_MarcLocator* loc = Keep(ds, kind, comps, n.root, &fresh);
+      if (!loc) return 0;
+      if (size_t(r.domain) < loc->offsets.size()) loc->offsets[size_t(r.domain)] = r.elempos;
+      if (!fresh) continue;
+      loc->group = key;
+      StepAttributes(ds, r);
+      vdm_DatasetSetTitles(ds, title.c_str(), r.title.c_str(), g.label.c_str(), nullptr);
+      int first = -1;
+      for (int pos : g.positions)
+        if (pos >= 0 && (first < 0 || pos < first)) first = pos;
+      char source[32];
+      std::snprintf(source, sizeof source, "post %d", first + 1);
+      vdm_DatasetSetDataSource(ds, source);
+      if (post->rotlink && g.root != "ROT_ANG")
+        vdm_DatasetAddAttString(ds, "Link.RotAng", RotName(r).c_str());
+      if (comps == 6 && (g.root == "E" || g.root == "E_RATE")) vdm_DatasetSetStrainType(ds, 2);
+      vdm_LibraryAddDataset(p->library, ds);
+    }
+    return 1;
+  }
+
+  int NodeResults(const vdm_MarcLibIncrement& r)
+  {
+    const std::string title = Trimmed(p->title);
+    std::map<int, vdm_MarcLocator*> ofgroup;
+    // Primaries first: a completing variable may come before its partner.
+    for (int pass = 0; pass < 2; ++pass)
+      for (const vdm_MarcLibNodeVar& var : r.nodal) {
+        const vdm_MarcLibNodePostRow* row = vdm_MarcLibNodePostFind(var.code);
+        const int key = row && row->completes ? row->completes : var.code;
+        const bool second = key != var.code;
+        if ((pass == 1) != second) continue;
+        const auto git = post->nodegroups.find(key);
+        if (git == post->nodegroups.end()) continue;
+        if (second) {
+          const auto it = ofgroup.find(key);
+          if (it == ofgroup.end() || size_t(var.domain) >= it->second->seconds.size()) continue;
+          it->second->seconds[size_t(var.domain)] = var.storage == -1 ? var.pos : -1;
+          it->second->secondcomps[size_t(var.domain)] = var.components;
+          continue;
+        }
+        const vdm_MarcLibNodeGroup& g = git->second;
+        int comps = g.components;
+        for (int c : g.codes)
+          if (c != key) comps = 6;
+        const Names n = MarcNames(g.root, g.qualifiers, g.label, 24);
+        // The imaginary copy of complex values is not declared: the real part stands.
+        const int cplx = var.complexform == 4 ? 1 : var.complexform == 5 ? 2 : 0;
+        vdm_Dataset* ds = nullptr;
+        vdm_DatasetDefNodeResult(0, n.root, n.nqual, n.qual,
+                                 n.label.empty() ? nullptr : n.label.c_str(), 0, cplx, 0, 0, comps,
+                                 p->frame.numnode, r.increment, r.subincrement, 0, &ds);
+        if (!ds) return 0;
+        bool fresh = false;
+        vdm_MarcLocator* loc = Keep(ds, 3000, comps, n.root, &fresh);
+        if (!loc) return 0;
+        loc->complextype = cplx;
+        ofgroup[key] = loc;
+        if (size_t(var.domain) < loc->offsets.size()) {
+          loc->offsets[size_t(var.domain)] = var.storage == -1 ? var.pos : -1;
+          loc->firstcomps[size_t(var.domain)] = var.components;
+        }
+        if (!fresh) continue;
+        StepAttributes(ds, r);
+        vdm_DatasetSetTitles(ds, title.c_str(), r.title.c_str(), var.label, nullptr);
+        char source[32];
+        std::snprintf(source, sizeof source, "nodal %d", var.code);
+        vdm_DatasetSetDataSource(ds, source);
+        vdm_LibraryAddDataset(p->library, ds);
+      }
+    return 1;
+  }
+
+  int Histories()
+  {
+    const size_t bodies = size_t(std::max(p->numbody, 0));
+    if (bodies == 0 || post->histories.empty()) return 1;
+    const int steps = int(post->historytimes.size());
+    static const struct {
+      const char* name;
+      const char* root;
+      int kind;
+    } kinds[] = {{"HIST.X.CPR:%d", "X", -100},
+                 {"HIST.FORCE.CPR:%d", "FORCE", -200},
+                 {"HIST.MOMENT.CPR:%d", "MOMENT", -300},
+                 {"HIST.D.CPR:%d", "D", -600},
+                 {"HIST.ROT_ANG.CPR:%d", "ROT_ANG", -500}};
+    const std::string title = Trimmed(p->title);
+    for (size_t b = 1; b <= bodies; ++b)
+      for (const auto& k : kinds) {
+        char name[64];
+        std::snprintf(name, sizeof name, k.name, int(b));
+        vdm_Dataset* ds = nullptr;
+        vdm_LibraryCreateDataset(p->library, k.kind, name, 3 * int64_t(steps), 3, steps, 2, &ds);
+        if (!ds) return 0;
+        int root = 0;
+        vdm_DatasetRootIndex(k.root, &root);
+        vdm_DatasetSetContents(ds, root, 0, nullptr, nullptr, 0);
+        vdm_DatasetAddAttString(ds, "DataType", "Vector");
+        vdm_DatasetAddAttString(ds, "Link.Time", "HIST.TIME.T");
+        vdm_DatasetSetTitles(ds, title.c_str(), nullptr, nullptr, nullptr);
+      }
+    vdm_Dataset* ds = nullptr;
+    vdm_LibraryCreateDataset(p->library, -400, "HIST.TIME.T", steps, 1, steps, 2, &ds);
+    return ds != nullptr;
+  }
+};
+
+// The post-file reader of a domain.
+vdm_MarcLibio* DomainReader(vdm_MarcLib* p, size_t domain)
+{
+  return domain < p->post->domains.size() ? p->post->domains[domain].io : nullptr;
+}
+
+// Reads n reals at the reader's position; 0 at a read failure.
+int ReadFloats(vdm_MarcLibio* io, int n, float* v)
+{
+  int st = 0;
+  vdm_MarcLibioReadFloats(io, n, v, &st);
+  return st == 0;
+}
+
+void ReadNodal(vdm_MarcLib* p, const vdm_MarcLocator& loc, size_t domain, int root, float* out)
+{
+  vdm_MarcLibio* io = DomainReader(p, domain);
+  const vdm_MarcLibDomain& d = p->post->domains[domain];
+  int statroot = -1;
+  vdm_DatasetRootIndex("STAT", &statroot);
+  const int comps = loc.components;
+  for (int which = 0; which < 2; ++which) {
+    const int64_t at = which ? loc.seconds[domain] : loc.offsets[domain];
+    const int n = which ? loc.secondcomps[domain] : loc.firstcomps[domain];
+    const int first = which ? 3 : 0;
+    if (!io || at < 0 || n <= 0) continue;
+    vdm_MarcLibioSetPos(io, at);
+    std::vector<float> v(static_cast<size_t>(n));
+    for (int id : d.nodeids) {
+      if (!ReadFloats(io, n, v.data())) break;
+      const auto it = p->post->nodeindex.find(id);
+      if (it == p->post->nodeindex.end() || it->second < 1 || it->second > p->frame.numnode)
+        continue;
+      for (int k = 0; k < n && first + k < comps; ++k) {
+        float x = v[size_t(k)];
+        // Contact status 1 is shown as 2: touching, as the other readers give it.
+        if (root == statroot && x == 1.0f) x = 2.0f;
+        out[int64_t(it->second - 1) * comps + first + k] = x;
+      }
+    }
+  }
+}
+
+// The six values of a rotation at a point are two direction vectors a and b; their
+// frame (a, b made normal to a, a x b) becomes three angles in degrees in v[0..2].
+void MarcRotationAngles(double v[6])
+{
+  double a[3] = {v[0], v[1], v[2]}, b[3] = {v[3], v[4], v[5]};
+  const double la = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+  const double lb = std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);
+  double m[9] = {};
+  if (la > 0 && lb > 0) {
+    for (double& x : a) x /= la;
+    double c[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    const double lc = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+    if (lc > 0) {
+      for (double& x : c) x /= lc;
+      const double n[3] = {c[1] * a[2] - c[2] * a[1], c[2] * a[0] - c[0] * a[2],
+                           c[0] * a[1] - c[1] * a[0]};
+      for (int k = 0; k < 3; ++k) {
+        m[k] = a[k];
+        m[3 + k] = n[k];
+        m[6 + k] = c[k];
+      }
+    }
+  }
+  double rv[3] = {};
+  vis_RotMatToRotVec(m, rv);
+  for (int k = 0; k < 3; ++k) v[k] = rv[k] * kDegrees;
+}
+
+const vdm_MarcLibDescriptor* Descriptor(const vdm_MarcLibPost* post, int type)
+{
+  for (const vdm_MarcLibDescriptor& d : post->descriptors)
+    if (d.values[0] == type) return &d;
+  return nullptr;
+}
+
+// The element values of one domain, each component's mean over the element's
+// points given to each of its nodes.
+void ReadElem(vdm_MarcLib* p, const vdm_MarcLocator& loc, size_t domain, float* out, int64_t lrec)
+{
+  vdm_MarcLibPost* post = p->post;
+  vdm_MarcLibio* io = DomainReader(p, domain);
+  const auto git = post->elemgroups.find(loc.group);
+  if (!io || loc.offsets[domain] < 0 || git == post->elemgroups.end() || loc.kind == 0) return;
+  const vdm_MarcLibElemGroup& g = git->second;
+  const vdm_MarcLibDomain& d = post->domains[domain];
+  vis_Connect* c = p->frame.connect;
+  const int comps = loc.components;
+  const bool rotation = g.root == "ROT_ANG" && comps == 3;
+  int before = 0;
+  for (size_t k = 0; k < domain; ++k) before += post->domains[k].numelem;
+  const bool mapped = !post->elemmap.empty() && p->revision <= 12;
+  vdm_MarcLibioSetPos(io, loc.offsets[domain]);
+  std::vector<float> rec;
+  std::vector<double> sum(static_cast<size_t>(comps));
+  int lasttype = -1;
+  const vdm_MarcLibDescriptor* desc = nullptr;
+  std::vector<int> where(g.codes.size(), -1);
+  for (int e = 1; e <= d.numelem; ++e) {
+    int index = before + e;
+    if (mapped)
+      index = size_t(index - 1) < post->elemmap.size() ? post->elemmap[size_t(index - 1)] : 0;
+    int type = 0;
+    if (index >= 1 && index <= p->frame.numelem) vis_ConnectElemAssoc(c, 8, 1, &index, &type);
+    if (type > vdm_MarcLibMaxElemType) type = vdm_MarcLibMaxElemType + 1;
+    if (type != lasttype) {
+      lasttype = type;
+      desc = p->revision > 12 ? Descriptor(post, type) : nullptr;
+      for (size_t i = 0; i < g.codes.size(); ++i) {
+        if (!desc) {
+          where[i] = g.positions[i];
+          continue;
+        }
+        const auto at = std::find(desc->codes.begin(), desc->codes.end(), g.codes[i]);
+        where[i] = at == desc->codes.end() ? -1 : int(at - desc->codes.begin());
+      }
+    }
+    const int points = desc ? desc->values[3] : std::max(d.numpoint, 1);
+    const int perrec = desc ? int(desc->codes.size()) : d.numcode;
+    if (points <= 0 || perrec <= 0) continue;
+    rec.resize(size_t(perrec));
+    std::fill(sum.begin(), sum.end(), 0.0);
+    for (int s = 0; s < points; ++s) {
+      if (!ReadFloats(io, perrec, rec.data())) return;
+      double pt[6] = {};
+      // Only the first layer of a layered result is kept in the element-node values.
+      int layer = 0, lastlayer = g.codes.empty() ? 0 : g.codes[0] / 1000;
+      for (size_t i = 0; i < g.codes.size(); ++i) {
+        if (g.codes[i] / 1000 != lastlayer) {
+          lastlayer = g.codes[i] / 1000;
+          ++layer;
+        }
+        if (layer > 0 || where[i] < 0 || where[i] >= perrec) continue;
+        const int m = g.codes[i] % 1000;
+        const int comp = g.row && m > 0 ? m - g.row->first : 0;
+        if (comp >= 0 && comp < (rotation ? 6 : comps)) pt[comp] = rec[size_t(where[i])];
+      }
+      if (rotation) MarcRotationAngles(pt);
+      for (int k = 0; k < comps && k < 6; ++k) sum[size_t(k)] += pt[k];
+    }
+    if (index < 1 || index > p->frame.numelem) continue;
+    int nodes = 0, offset = 0;
+    vis_ConnectElemNum(c, 1, index, &nodes);
+    vis_ConnectIndElemNode(c, index, &offset);
+    const int64_t at = int64_t(offset) * comps;
+    if (at < 0 || at + int64_t(nodes) * comps > lrec) continue;
+    for (int n = 0; n < nodes; ++n)
+      for (int k = 0; k < comps; ++k)
+        out[at + int64_t(n) * comps + k] = float(sum[size_t(k)] / points);
+  }
+}
+
+void ReadHistory(vdm_MarcLib* p, const char* name, int kind, float* out, int64_t lrec)
+{
+  vdm_MarcLibPost* post = p->post;
+  if (kind == -400) {
+    for (size_t s = 0; s < post->historytimes.size() && int64_t(s) < lrec; ++s)
+      out[s] = post->historytimes[s];
+    return;
+  }
+  const char* colon = std::strchr(name, ':');
+  if (!colon) return;
+  const int body = std::atoi(colon + 1);
+  for (const auto& entry : post->histories) {
+    const std::string& key = entry.first;
+    const std::vector<float>& v = entry.second;
+    int seq = 0, b = 0;
+    if (std::sscanf(key.c_str(), "%d %d", &seq, &b) != 2 || b != body || v.size() < 36) continue;
+    const int64_t s = seq;
+    if (s < 0 || 3 * s + 2 >= lrec) continue;
+    float* o = out + 3 * s;
+    // Reals counted from 1 in the record, as the solver lists them.
+    auto r = [&v](int k) { return v[size_t(k - 1)]; };
+    if (kind == -100) {
+      o[0] = r(1), o[1] = r(2), o[2] = r(3);
+    } else if (kind == -200) {
+      o[0] = r(13), o[1] = r(14), o[2] = r(15);
+    } else if (kind == -300) {
+      o[0] = r(16), o[1] = r(17), o[2] = r(18);
+    } else if (kind == -600) {
+      o[0] = r(22), o[1] = r(26), o[2] = r(30);
+    } else if (kind == -500) {
+      const double m[9] = {r(19), r(20), r(21), r(23), r(24), r(25), r(27), r(28), r(29)};
+      double rv[3] = {};
+      vis_RotMatToRotVec(m, rv);
+      for (int k = 0; k < 3; ++k) o[k] = float(rv[k] * kDegrees);
+    }
+  }
+}
+
+}  // namespace
+
+int vdm_MarcLib_DeclareResults(vdm_MarcLib* p)
+{
+  Builder b{p, p->post, {}, 0};
+  if (p->frame.connect) vis_ConnectLngElemNode(p->frame.connect, &b.lenelemnode);
+  for (const auto& [seq, r] : p->post->increments) {
+    if (r.elempos >= 0 && !b.ElemResults(r)) return 0;
+    if (!r.nodal.empty() && !b.NodeResults(r)) return 0;
+  }
+  return b.Histories();
+}
+
+int vdm_MarcLib_ReadResult(vdm_MarcLib* p, vdm_Dataset* ds, int kind, int64_t lrec, void* data)
+{
+  float* out = static_cast<float*>(data);
+  if (kind <= -100 && kind >= -600) {
+    char name[256] = "";
+    vdm_DatasetGetName(ds, name);
+    ReadHistory(p, name, kind, out, lrec);
+    return 1;
+  }
+  void* ptr = nullptr;
+  vdm_DatasetGetPtr(ds, &ptr);
+  auto* loc = static_cast<vdm_MarcLocator*>(ptr);
+  if (!loc) return 0;
+  char name[256] = "";
+  vdm_DatasetGetName(ds, name);
+  for (size_t d = 0; d < loc->offsets.size(); ++d) {
+    vdm_LibFrameSetText(&p->frame, name);
+    if (vdm_LibFrameProgress(&p->frame)) return 1;
+    if (loc->kind == 3000)
+      ReadNodal(p, *loc, d, loc->root, out);
+    else
+      ReadElem(p, *loc, d, out, lrec);
+  }
+  return 1;
+}

@@ -1,0 +1,14 @@
+#pragma once
+// Kit-internal: the result datasets of a parsed Marc post-file part and their reads.
+#include "vdm/vdm_MarcLib.h"
+
+#include <stdint.h>
+
+typedef struct vdm_Dataset vdm_Dataset;
+
+// Declares the part's element-node and nodal results of every increment in file
+// order, then the contact-body histories; 0 when memory ran out.
+int vdm_MarcLib_DeclareResults(vdm_MarcLib* p);
+// Fills data (lrec single-precision values, cleared by the caller) when ds is one of
+// those datasets: 1, else 0. An interrupt stops after the current domain.
+int vdm_MarcLib_ReadResult(vdm_MarcLib* p, vdm_Dataset* ds, int kind, int64_t lrec, void* data);
