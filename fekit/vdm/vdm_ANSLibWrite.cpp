@@ -536,6 +536,14 @@ void AnsWriteStress(vdm_ANSLib* lib, AnsWriteStep& io, vis_State* state, vis_Gri
     int32_t irec[kIndexWords];
     if (!io.readIntsAt(ipos, irec, kIndexWords)) return finish();
     const int32_t S = io.end() - P;
+    {
+      // The query writes what the state holds for the element, which may be
+      // more than its nodes' values; an element of no values reads zeros.
+      int ndat = 0, npts = 0, nsec = 0;
+      vis_StateDataNum(state, e, &ndat, &npts, &nsec);
+      const size_t need = size_t(ndat > 0 ? ndat : 0) * size_t(nsec > 1 ? nsec : 1);
+      kitv.assign(need > size_t(n) * size_t(nval) ? need : size_t(n) * size_t(nval), 0.0);
+    }
     vis_StateDataElemNodedv(state, e, n, nodes.data(), kitv.data());
     // Six values per node: the kit block size may be larger.
     std::vector<double> six(size_t(slots) * 6);
@@ -561,6 +569,11 @@ void AnsWriteStress(vdm_ANSLib* lib, AnsWriteStep& io, vis_State* state, vis_Gri
       const int count = dim >= 1 && i == 2 ? 1 : (dim >= 1 && i == 3 ? c : 0);
       std::fill(eul.begin(), eul.end(), 0.0);
       if (count > 0 && system == 1) {
+        // One block per point and section the state holds for the element.
+        int ndat = 0, npts = 0, nsec = 0;
+        vis_StateDataNum(state, e, &ndat, &npts, &nsec);
+        const size_t blocks = size_t(npts > 0 ? npts : 1) * size_t(nsec > 0 ? nsec : 1);
+        tm.assign(9 * (blocks > size_t(count) ? blocks : size_t(count)), 0.0f);
         vis_StateDirCos(state, 1, &e, tm.data());
         for (int p = 0; p < count; ++p) {
           double triad[9];

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -602,6 +603,24 @@ TEST(AnsLibWrite, Refusals)
     EXPECT_EQ(0, w.Error());
   }
   {
+    // A sparse stretch takes the file to word 2^31: the next set would sit
+    // where no int32 position reaches.
+    SCOPED_TRACE("a file too large");
+    const std::string path = dir.File("large.rst");
+    WrLib w;
+    ASSERT_EQ(0, w.Open(path, 2));
+    vdm_DataFunWriteModel(w.df, m.model);
+    ASSERT_EQ(0, w.Error());
+    const off_t big = off_t(1) << 33;
+    ASSERT_EQ(0, truncate(path.c_str(), big));
+    WrState s(m.mesh.gridfun);
+    s.Request(0, 1, 1);
+    vdm_DataFunWriteState(w.df, s.rp, s.st);
+    EXPECT_EQ(8, w.Error());
+    EXPECT_EQ(errors.Last(), (Report{"vdm_ANSLibWriteState", 8, "File too large"}));
+    EXPECT_EQ(big, off_t(std::filesystem::file_size(path)));
+  }
+  {
     SCOPED_TRACE("a full device");
     const std::string path = dir.File("full.rst");
     ASSERT_EQ(0, symlink("/dev/full", path.c_str()));
@@ -618,5 +637,59 @@ TEST(AnsLibWrite, Refusals)
     vdm_DataFunWriteState(w.df, s.rp, s.st);
     EXPECT_EQ(6, w.Error());
     EXPECT_EQ(errors.Last(), (Report{"vdm_ANSLibWriteState", 6, "Write error"}));
+  }
+}
+
+// The stress record and Euler angle points of each kind of element; other
+// features get no records.
+TEST(AnsLibWrite, StressRecordsByElementKind)
+{
+  struct Case {
+    const char* name;
+    MeshElem elem;
+    int feature;
+    size_t ensValues, eulValues;  // 0: the element's index record stays zero
+  };
+  std::vector<int> twenty;
+  for (int i = 1; i <= 20; ++i) twenty.push_back(i);
+  const std::vector<Case> cases = {
+      {"linear tetrahedron", {4, 2, 0, 0, {1, 2, 3, 4}}, 1, 88, 3},
+      {"quadratic hexahedron", {7, 3, 0, 0, twenty}, 1, 88, 24},
+      {"linear triangle shell", {2, 2, 0, 0, {1, 2, 3}}, 2, 88, 3},
+      {"linear quadrilateral shell", {3, 2, 0, 0, {1, 2, 3, 4}}, 2, 88, 3},
+      {"beam", {1, 2, 0, 0, {1, 2}}, 4, 0, 0},
+  };
+  std::vector<std::array<double, 3>> xyz;
+  for (int i = 0; i < 20; ++i) xyz.push_back({double(i % 3), double(i % 5), double(i / 7)});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.File("s.rst");
+    WrModel m(xyz, {c.elem}, {c.feature});
+    {
+      WrLib w;
+      ASSERT_EQ(0, w.Open(path, 2));
+      vdm_DataFunWriteModel(w.df, m.model);
+      WrState s(m.mesh.gridfun);
+      s.Request(35, 1, 1);
+      StressState(s, m.mesh.connect, 1.0);
+      vdm_DataFunWriteState(w.df, s.rp, s.st);
+      ASSERT_EQ(0, w.Error());
+    }
+    const WrFile f(path);
+    const WrRecord rh = f.At(f.Next(f.At(0)));
+    const int64_t P = f.At(rh.ints[10]).ints[0];
+    const WrRecord h = f.At(P);
+    const WrRecord index = f.At(P + f.At(P + h.ints[11]).ints[0]);
+    if (c.ensValues == 0) {
+      EXPECT_EQ(std::vector<int32_t>(25, 0), index.ints);
+      continue;
+    }
+    const WrRecord ens = f.At(P + index.ints[2]);
+    EXPECT_EQ(c.ensValues, ens.reals.size());
+    EXPECT_EQ(c.eulValues, f.At(P + index.ints[9]).reals.size());
+    // The first corner's six values open the record (shells: once more for the bottom).
+    for (int q = 0; q < 6; ++q) EXPECT_EQ(100 + q, ens.reals[size_t(q)]);
+    if (c.feature == 2) EXPECT_EQ(ens.reals[0], ens.reals[44]);
   }
 }
