@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -692,4 +693,39 @@ TEST(AnsLibWrite, StressRecordsByElementKind)
     for (int q = 0; q < 6; ++q) EXPECT_EQ(100 + q, ens.reals[size_t(q)]);
     if (c.feature == 2) EXPECT_EQ(ens.reals[0], ens.reals[44]);
   }
+}
+
+// Stresses in element local systems carry the element's Euler angles: a
+// hexahedron turned 30 degrees about z, whose system follows its edges.
+TEST(AnsLibWrite, EulerAnglesOfElementSystems)
+{
+  const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
+  std::vector<std::array<double, 3>> xyz;
+  for (const auto& p : kCube) xyz.push_back({c * p[0] - s * p[1], s * p[0] + c * p[1], p[2]});
+  WrModel m(xyz, {{7, 2, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}}}, {1});
+  vis_ConnectSetElemAssoc(m.mesh.connect, 4, 1, -1);
+  TempDir dir;
+  const std::string path = dir.File("eul.rst");
+  {
+    WrLib w;
+    ASSERT_EQ(0, w.Open(path, 2));
+    vdm_DataFunWriteModel(w.df, m.model);
+    WrState st(m.mesh.gridfun);
+    st.Request(35, 1, 1);
+    StressState(st, m.mesh.connect, 1.0);
+    vis_StateSetSystemType(st.st, SYS_ELEM);
+    vis_StateSetSystem(st.st, 1);
+    vdm_DataFunWriteState(w.df, st.rp, st.st);
+    ASSERT_EQ(0, w.Error());
+  }
+  const WrFile f(path);
+  const WrRecord rh = f.At(f.Next(f.At(0)));
+  const int64_t P = f.At(rh.ints[10]).ints[0];
+  const WrRecord h = f.At(P);
+  const WrRecord index = f.At(P + f.At(P + h.ints[11]).ints[0]);
+  const WrRecord eul = f.At(P + index.ints[9]);
+  ASSERT_EQ(3u, eul.reals.size());
+  EXPECT_NEAR(30.0, eul.reals[0], 1e-4);
+  EXPECT_NEAR(0.0, eul.reals[1], 1e-4);
+  EXPECT_NEAR(0.0, eul.reals[2], 1e-4);
 }
