@@ -44,6 +44,7 @@ void AnsLibFree(T*& p)
 // The record file and the per-file tables; the model objects stay.
 void AnsLibEndFile(vdm_ANSLib* lib)
 {
+  vdm_ANSLib_EndWriter(lib);
   if (lib->io) {
     vdm_ANSLibioClose(lib->io);
     vdm_ANSLibioEnd(lib->io);
@@ -316,7 +317,7 @@ void vdm_ANSLibOpen(vdm_ANSLib* lib, int idomain, const char* path, int type)
   lib->io = vdm_ANSLibioBegin();
   int err = lib->io ? 0 : SYS_ERROR_MEMORY;
   if (!err) {
-    vdm_ANSLibioSetMode(lib->io, 1);
+    vdm_ANSLibioSetMode(lib->io, f->status == 2 ? 2 : 1);
     vdm_ANSLibioOpen(lib->io, path, &err);
   }
   if (err) {
@@ -423,17 +424,6 @@ void vdm_ANSLibReadDatasetCols(vdm_ANSLib* lib, int idst, int ncols, const int* 
                                    data, positions, 1))
     return;
   vdm_ANSLib_ReadDataset(lib, idst, ncols, cols, data, positions);
-}
-
-// No model or state writer of this format is part of this build yet.
-void vdm_ANSLibWriteModel(vdm_ANSLib* lib, vis_Model*)
-{
-  vdm_LibFrameNoWriter(&lib->frame, "vdm_ANSLibWriteModel");
-}
-
-void vdm_ANSLibWriteState(vdm_ANSLib* lib, vis_RProp*, vis_State*)
-{
-  vdm_LibFrameNoWriter(&lib->frame, "vdm_ANSLibWriteState");
 }
 
 }  // extern "C"

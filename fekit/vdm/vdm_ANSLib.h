@@ -47,6 +47,7 @@ extern "C" {
 #endif
 
 typedef struct vdm_ANSLib vdm_ANSLib;
+typedef struct vdm_ANSLibWriter vdm_ANSLibWriter;
 typedef struct vdm_ANSLibio vdm_ANSLibio;
 typedef struct vdm_ANSLibioEntry vdm_ANSLibioEntry;
 typedef struct vdm_Dataset vdm_Dataset;
@@ -176,6 +177,8 @@ struct vdm_ANSLib : vdm_FileLibraryClass {
   vsy_HashTable* eprops = nullptr;
   vsy_HashTable* mprops = nullptr;
   vsy_HashTable* elemdats = nullptr;
+  /* The writer's tables, from WriteModel to Close (vdm_ANSLibWrite.cpp). */
+  vdm_ANSLibWriter* writer = nullptr;
 
   vdm_ANSLib();
   ~vdm_ANSLib();
@@ -236,9 +239,22 @@ void vdm_ANSLibLibDataset(vdm_ANSLib* lib, int oper, int idst);
 void vdm_ANSLibReadDataset(vdm_ANSLib* lib, int idst, void* data);
 void vdm_ANSLibReadDatasetCols(vdm_ANSLib* lib, int idst, int ncols, const int* cols, void* data,
                                int64_t* positions);
-/* The writers join with their issue: nothing is written. */
+/* A library opened with status 2 creates its file; WriteModel writes the
+ * model once (its file header, results header, tables and geometry) and
+ * WriteState appends result sets, one per (load step, substep) of the
+ * request: nodal DOF solutions for result type 1, element nodal stresses
+ * with element Euler angles for type 35, an empty set for other types.
+ * Refusals: WriteModel 6 "File not opened with VDM_STATUS_NEW" (another
+ * status, or a second call), 5 "Connect object"; WriteState 8 "Model not
+ * saved", 5 "GridFun object", 8 "State does not match model" (another node
+ * or element count), 8 "Too many sets" (a 1001st pair); both 8 "File too
+ * large" for a record that would end beyond word 2^31 - 1 and 6 "Write
+ * error" for a failed write, after which the file gets no further
+ * writes. */
 void vdm_ANSLibWriteModel(vdm_ANSLib* lib, vis_Model* model);
 void vdm_ANSLibWriteState(vdm_ANSLib* lib, vis_RProp* request, vis_State* state);
+/* Frees the writer's tables. */
+void vdm_ANSLib_EndWriter(vdm_ANSLib* lib);
 
 /* The headers and the model of the open file, then its datasets. */
 void vdm_ANSLib_OpenRST(vdm_ANSLib* lib);

@@ -119,6 +119,13 @@ bool AnsBytesLeft(AnsIo* io, int64_t need)
   if (!io->fp || need < 0) return false;
   const int64_t here = vsy_FileTell64(io->fp);
   if (here < 0) return false;
+  // A file being written grows: its records are read back at its length now.
+  if (io->mode == 2) {
+    if (vsy_FileSeek64(io->fp, 0, 2) != 0) return false;
+    const int64_t size = vsy_FileTell64(io->fp);
+    if (vsy_FileSeek64(io->fp, here, 0) != 0) return false;
+    return size - here >= need;
+  }
   int64_t left = io->piecesize[io->cur] - here;
   if (left >= need) return true;
   if (io->wordsperpiece == 0) return false;
@@ -692,7 +699,11 @@ void vdm_ANSLibioWriteInt(vdm_ANSLibio* io, int raw, int count, int32_t* data, i
     *status = 1;
     return;
   }
-  if (io->fp) std::fflush(io->fp);
+  // A full disk shows only when the buffer goes out.
+  if (io->fp && std::fflush(io->fp) != 0) {
+    io->ierr = 6;
+    *status = 1;
+  }
 }
 
 void vdm_ANSLibioWriteDouble(vdm_ANSLibio* io, int raw, int count, double* data, int* status)
@@ -710,7 +721,14 @@ void vdm_ANSLibioWriteDouble(vdm_ANSLibio* io, int raw, int count, double* data,
   if (io->swapped) vsy_Swap8(data, 8 * int64_t(count));
   const bool ok = AnsWrite(io, data, size_t(count) * 8);
   if (io->swapped) vsy_Swap8(data, 8 * int64_t(count));
-  if (!ok || (raw == 0 && !AnsWriteWord(io, len))) *status = 1;
+  if (!ok || (raw == 0 && !AnsWriteWord(io, len))) {
+    *status = 1;
+    return;
+  }
+  if (io->fp && std::fflush(io->fp) != 0) {
+    io->ierr = 6;
+    *status = 1;
+  }
 }
 
 void vdm_ANSLibioTell(vdm_ANSLibio* io, int32_t* pos)

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -423,9 +424,13 @@ TEST(AnsLib, OpenEdgeCases)
   AnsRstModel base;
   const std::string good = AnsLibWrite(dir, "m.RST", AnsRst(base).Bytes());
   {
+    // Status 2 creates a new file to be written: nothing is read.
     AnsLibDriven d;
     vdm_ANSLibSetStatus(d.lib, 2);
-    EXPECT_EQ(d.Open(good), 0);
+    const std::string fresh = good + "-new.rst";
+    EXPECT_EQ(d.Open(fresh), 0);
+    EXPECT_TRUE(std::filesystem::exists(fresh));
+    EXPECT_EQ(std::filesystem::file_size(fresh), 0u);
     EXPECT_EQ(d.Count(SYS_NODE), 0);
     EXPECT_EQ(d.Count(SYS_ELEM), 0);
     EXPECT_TRUE(d.DatasetNames().empty());

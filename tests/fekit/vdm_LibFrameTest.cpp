@@ -5,7 +5,6 @@
 #include "vdm/vdm_Attribute.h"
 #include "vdm/vdm_ABAFil.h"
 #include "vdm/vdm_ANSFil.h"
-#include "vdm/vdm_ANSLib.h"
 #include "vdm/vdm_LibFrame.h"
 #include "vdm/vdm_NASLib.h"
 
@@ -526,9 +525,6 @@ TEST(LibFrameWriters, LibrariesWithoutTheirWriterRefuseToWrite)
       {"ANSYS input", [] { return static_cast<void*>(vdm_ANSFilBegin()); },
        [](void* p, vdm_DataFun* df) { vdm_ANSFilDataFun(static_cast<vdm_ANSFil*>(p), df); },
        [](void* p) { vdm_ANSFilEnd(static_cast<vdm_ANSFil*>(p)); }, false},
-      {"ANSYS results", [] { return static_cast<void*>(vdm_ANSLibBegin()); },
-       [](void* p, vdm_DataFun* df) { vdm_ANSLibDataFun(static_cast<vdm_ANSLib*>(p), df); },
-       [](void* p) { vdm_ANSLibEnd(static_cast<vdm_ANSLib*>(p)); }, true},
       {"OUTPUT2", [] { return static_cast<void*>(vdm_NASLibBegin()); },
        [](void* p, vdm_DataFun* df) { vdm_NASLibDataFun(static_cast<vdm_NASLib*>(p), df); },
        [](void* p) { vdm_NASLibEnd(static_cast<vdm_NASLib*>(p)); }, true},

@@ -1,0 +1,731 @@
+// ANSYS result files written from kit models and states: the bytes of the
+// records, a write-then-read round trip through the same library, and the
+// refusals of the writer.
+#include "vdm/vdm_ANSLib.h"
+
+#include "KitTestSupport.h"
+#include "StateMeshSupport.h"
+#include "TempDir.h"
+#include "vdm/vdm_DataFun.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_Model.h"
+#include "vis/vis_RProp.h"
+#include "vis/vis_State.h"
+#include "vsy/vsy_MachInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kittest::ErrorRecorder;
+using kittest::ListMesh;
+using kittest::MeshElem;
+using kittest::Report;
+using kittest::TempDir;
+
+// USERNAME for the scope of a test, restored after it.
+class ScopedUser {
+ public:
+  explicit ScopedUser(const char* value)
+  {
+    if (const char* old = std::getenv("USERNAME")) m_old = old, m_had = true;
+    if (value)
+      setenv("USERNAME", value, 1);
+    else
+      unsetenv("USERNAME");
+  }
+  ~ScopedUser()
+  {
+    if (m_had)
+      setenv("USERNAME", m_old.c_str(), 1);
+    else
+      unsetenv("USERNAME");
+  }
+
+ private:
+  std::string m_old;
+  bool m_had = false;
+};
+
+// A written file as big-endian records: each at its word position with its
+// int32 words or float64 values.
+struct WrRecord {
+  int64_t pos = 0;
+  bool real = false;
+  std::vector<int32_t> ints;
+  std::vector<double> reals;
+};
+
+class WrFile {
+ public:
+  explicit WrFile(const std::string& path)
+  {
+    std::ifstream in(path, std::ios::binary);
+    m_bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  size_t Words() const { return m_bytes.size() / 4; }
+  int32_t Word(int64_t w) const
+  {
+    const auto* b = reinterpret_cast<const unsigned char*>(m_bytes.data()) + 4 * w;
+    return int32_t(uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3]);
+  }
+  double Real(int64_t w) const
+  {
+    const uint64_t u = uint64_t(uint32_t(Word(w))) << 32 | uint32_t(Word(w + 1));
+    double d;
+    std::memcpy(&d, &u, 8);
+    return d;
+  }
+  std::string Text(int64_t w, int nwords) const
+  {
+    std::string t;
+    for (int k = 0; k < nwords; ++k)
+      for (int b = 0; b < 4; ++b) t += m_bytes[size_t(4 * (w + k) + b)];
+    return t;
+  }
+  // The record at pos; its framing is checked on the way.
+  WrRecord At(int64_t pos) const
+  {
+    WrRecord r;
+    r.pos = pos;
+    const int32_t len = Word(pos), type = Word(pos + 1);
+    r.real = type == 0;
+    if (r.real) {
+      const int n = (len - 4) / 8;
+      EXPECT_EQ(8 * n + 4, len) << "at " << pos;
+      for (int i = 0; i < n; ++i) r.reals.push_back(Real(pos + 2 + 2 * i));
+      EXPECT_EQ(len, Word(pos + 2 + 2 * n)) << "at " << pos;
+    } else {
+      const int n = (len - 4) / 4;
+      EXPECT_EQ(n, type) << "at " << pos;
+      for (int i = 0; i < n; ++i) r.ints.push_back(Word(pos + 2 + i));
+      EXPECT_EQ(len, Word(pos + 2 + n)) << "at " << pos;
+    }
+    return r;
+  }
+  int64_t Next(const WrRecord& r) const
+  {
+    return r.pos + 3 + int64_t(r.real ? 2 * r.reals.size() : r.ints.size());
+  }
+
+ private:
+  std::string m_bytes;
+};
+
+// A mesh with element features and user ids, in a model.
+struct WrModel {
+  ListMesh mesh;
+  vis_Model* model = vis_ModelBegin();
+  WrModel(const std::vector<std::array<double, 3>>& xyz, const std::vector<MeshElem>& elems,
+          const std::vector<int>& features, const std::vector<int>& nodeids = {},
+          const std::vector<int>& elemids = {})
+      : mesh(xyz, elems)
+  {
+    for (size_t e = 0; e < features.size(); ++e)
+      vis_ConnectSetElemAssoc(mesh.connect, 0, int(e) + 1, features[e]);
+    for (size_t n = 0; n < nodeids.size(); ++n)
+      vis_ConnectSetNodeAssoc(mesh.connect, 10, int(n) + 1, nodeids[n]);
+    for (size_t e = 0; e < elemids.size(); ++e)
+      vis_ConnectSetElemAssoc(mesh.connect, 10, int(e) + 1, elemids[e]);
+    vis_ModelSetObject(model, VIS_CONNECT, mesh.connect);
+  }
+  ~WrModel() { vis_ModelEnd(model); }
+  int Nodes() const
+  {
+    int n = 0;
+    vis_ConnectNumber(mesh.connect, 1, &n);
+    return n;
+  }
+};
+
+const std::vector<std::array<double, 3>> kCube = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                                  {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+
+// The library driven through its operation table.
+struct WrLib {
+  vdm_ANSLib* lib = vdm_ANSLibBegin();
+  vdm_DataFun* df = vdm_DataFunBegin();
+  WrLib() { vdm_ANSLibDataFun(lib, df); }
+  ~WrLib()
+  {
+    if (lib->frame.open) vdm_DataFunClose(df);
+    vdm_DataFunError(df);
+    vdm_DataFunEnd(df);
+    vdm_ANSLibEnd(lib);
+  }
+  int Open(const std::string& path, int status)
+  {
+    vdm_DataFunSetStatus(df, status);
+    vdm_DataFunOpen(df, 0, path.c_str(), VDM_ANSLIB_FILETYPE);
+    return vdm_DataFunError(df);
+  }
+  int Error() { return vdm_DataFunError(df); }
+};
+
+// A request and a state over the model's mesh.
+struct WrState {
+  vis_RProp* rp = vis_RPropBegin();
+  vis_State* st = vis_StateBegin();
+  explicit WrState(vis_GridFun* gf) { vis_StateSetObject(st, VIS_GRIDFUN, gf); }
+  ~WrState()
+  {
+    vis_StateEnd(st);
+    vis_RPropEnd(rp);
+  }
+  void Request(int type, int step, int sub)
+  {
+    vis_RPropSetType(rp, type);
+    vis_RPropSetIds(rp, step, sub, 0);
+  }
+};
+
+void NodalState(WrState& s, int nnode, double scale)
+{
+  vis_StatePre(s.st, 2);
+  vis_StateDef(s.st, nnode, SYS_NODE, 0, 9);
+  for (int n = 1; n <= nnode; ++n) {
+    double v[6];
+    for (int d = 0; d < 6; ++d) v[d] = scale * (10 * n + d);
+    vis_StateSetDatadv(s.st, n, v);
+  }
+}
+
+void StressState(WrState& s, vis_Connect* cn, double scale)
+{
+  int ne = 0;
+  vis_ConnectNumber(cn, SYS_ELEM, &ne);
+  vis_StatePre(s.st, 2);
+  vis_StateDef(s.st, ne, SYS_ELEM, SYS_NODE, 2);
+  for (int e = 1; e <= ne; ++e) {
+    int n = 0, nodes[32];
+    vis_ConnectElemNode(cn, e, &n, nodes);
+    std::vector<double> v(size_t(6 * n));
+    for (int m = 0; m < n; ++m)
+      for (int q = 0; q < 6; ++q) v[size_t(6 * m + q)] = scale * (100 * e + 10 * m + q);
+    vis_StateSetDatadv(s.st, e, v.data());
+  }
+}
+
+}  // namespace
+
+// One linear hexahedron with node ids 10..80: the file header, results
+// header, tables and geometry words, with and without USERNAME.
+TEST(AnsLibWrite, OneHexahedronModelWords)
+{
+  for (const char* user : {"tester_with_a_long_name", static_cast<const char*>(nullptr)}) {
+    SCOPED_TRACE(user ? user : "unset");
+    ScopedUser scoped(user);
+    TempDir dir;
+    const std::string path = dir.File("hex.rst");
+    WrModel m(kCube, {{7, 2, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}}}, {1},
+              {10, 20, 30, 40, 50, 60, 70, 80}, {5});
+    int before = 0, st = 0, d = 0, mo = 0, y = 0;
+    vsy_MachInfoDateNum(&st, &d, &mo, &y);
+    before = y * 10000 + mo * 100 + d;
+    {
+      WrLib w;
+      ASSERT_EQ(0, w.Open(path, 2));
+      vdm_DataFunWriteModel(w.df, m.model);
+      ASSERT_EQ(0, w.Error());
+    }
+    const WrFile f(path);
+    const WrRecord fh = f.At(0);
+    ASSERT_EQ(100u, fh.ints.size());
+    EXPECT_EQ(12, fh.ints[0]);
+    EXPECT_EQ(1, fh.ints[1]);
+    EXPECT_GE(fh.ints[3], before);
+    EXPECT_EQ(-1, fh.ints[4]);
+    EXPECT_EQ(" 8.1", f.Text(2 + 9, 1));
+    EXPECT_EQ(20040329, fh.ints[10]);
+    EXPECT_EQ("INTEL NT    ", f.Text(2 + 11, 3));
+    EXPECT_EQ("jobname ", f.Text(2 + 14, 2));
+    EXPECT_EQ("FULL        ", f.Text(2 + 16, 3));
+    EXPECT_EQ(user ? "tester_with_" : "            ", f.Text(2 + 19, 3));
+    EXPECT_EQ(16384, fh.ints[25]);
+    EXPECT_EQ("jobname" + std::string(25, ' '), f.Text(2 + 30, 8));
+    EXPECT_EQ(std::string(160, ' '), f.Text(2 + 40, 40));
+    EXPECT_EQ(32768, fh.ints[94]);
+
+    const WrRecord rh = f.At(f.Next(fh));
+    ASSERT_EQ(40u, rh.ints.size());
+    const std::vector<int32_t> head(rh.ints.begin(), rh.ints.begin() + 10);
+    EXPECT_EQ((std::vector<int32_t>{12, 80, 8, 1000, 6, 5, 1, 0, 0, 0}), head);
+    const WrRecord dof = f.At(f.Next(rh));
+    EXPECT_EQ((std::vector<int32_t>{1, 2, 3, 4, 5, 6}), dof.ints);
+    EXPECT_EQ(f.Next(dof), rh.ints[14]);
+    EXPECT_EQ((std::vector<int32_t>{10, 20, 30, 40, 50, 60, 70, 80}), f.At(rh.ints[14]).ints);
+    EXPECT_EQ((std::vector<int32_t>{5}), f.At(rh.ints[13]).ints);
+    EXPECT_EQ(2000u, f.At(rh.ints[10]).ints.size());
+    EXPECT_EQ(1000u, f.At(rh.ints[11]).reals.size());
+    EXPECT_EQ(3000u, f.At(rh.ints[12]).ints.size());
+
+    const WrRecord geo = f.At(rh.ints[15]);
+    ASSERT_EQ(20u, geo.ints.size());
+    EXPECT_EQ(1, geo.ints[1]);
+    EXPECT_EQ(8, geo.ints[3]);
+    EXPECT_EQ(1, geo.ints[4]);
+    EXPECT_EQ(0, geo.ints[5]);
+    EXPECT_EQ(24, geo.ints[16]);
+    EXPECT_EQ(32, geo.ints[17]);  // at least 32 node slots
+    EXPECT_EQ(150, geo.ints[18]);
+    const WrRecord etyindex = f.At(geo.ints[6]);
+    ASSERT_EQ(1u, etyindex.ints.size());
+    const WrRecord ety = f.At(etyindex.ints[0]);
+    ASSERT_EQ(150u, ety.ints.size());
+    EXPECT_EQ(1, ety.ints[0]);
+    EXPECT_EQ(185, ety.ints[1]);
+    EXPECT_EQ(63, ety.ints[33]);
+    EXPECT_EQ(8, ety.ints[60]);
+    EXPECT_EQ(8, ety.ints[62]);
+    EXPECT_EQ(8, ety.ints[93]);
+    const WrRecord loc = f.At(geo.ints[8]);
+    ASSERT_EQ(56u, loc.reals.size());
+    EXPECT_EQ((std::vector<double>{30, 1, 1, 0, 0, 0, 0}),
+              std::vector<double>(loc.reals.begin() + 14, loc.reals.begin() + 21));
+    const WrRecord eid = f.At(geo.ints[10]);
+    ASSERT_EQ(1u, eid.ints.size());
+    const WrRecord elem = f.At(eid.ints[0]);
+    EXPECT_EQ((std::vector<int32_t>{0, 1, 0, 0, 0, 0, 0, 0, 5, 0, 10, 20, 30, 40, 50, 60, 70, 80}),
+              elem.ints);
+    EXPECT_EQ(f.Words(), size_t(f.Next(elem)));
+  }
+}
+
+// Element type choice and degeneration: each element's type record and the
+// nodes its element record lists.
+TEST(AnsLibWrite, ElementTypesAndDegeneratedNodeLists)
+{
+  struct Case {
+    const char* name;
+    MeshElem elem;
+    int feature;
+    int routine;
+    int etynodes, corners;
+    std::vector<int32_t> nodes;
+  };
+  const std::vector<Case> cases = {
+      {"linear tetrahedron", {4, 2, 0, 0, {1, 2, 3, 4}}, 1, 185, 8, 8, {1, 2, 3, 3, 4, 4, 4, 4}},
+      {"quadratic tetrahedron",
+       {4, 3, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+       1,
+       187,
+       10,
+       4,
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+      {"linear triangle shell", {2, 2, 0, 0, {1, 2, 3}}, 2, 181, 4, 4, {1, 2, 3, 3}},
+      {"linear quadrilateral shell", {3, 2, 0, 0, {1, 2, 3, 4}}, 2, 181, 4, 4, {1, 2, 3, 4}},
+  };
+  std::vector<std::array<double, 3>> xyz;
+  for (int i = 0; i < 10; ++i) xyz.push_back({double(i), double(i * i % 7), double(i % 3)});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.File("e.rst");
+    WrModel m(xyz, {c.elem}, {c.feature});
+    {
+      WrLib w;
+      ASSERT_EQ(0, w.Open(path, 2));
+      vdm_DataFunWriteModel(w.df, m.model);
+      ASSERT_EQ(0, w.Error());
+    }
+    const WrFile f(path);
+    const WrRecord rh = f.At(f.Next(f.At(0)));
+    const WrRecord geo = f.At(rh.ints[15]);
+    const WrRecord ety = f.At(f.At(geo.ints[6]).ints[0]);
+    EXPECT_EQ(c.routine, ety.ints[1]);
+    EXPECT_EQ(c.etynodes, ety.ints[60]);
+    EXPECT_EQ(c.corners, ety.ints[62]);
+    const WrRecord elem = f.At(f.At(geo.ints[10]).ints[0]);
+    EXPECT_EQ(c.nodes, std::vector<int32_t>(elem.ints.begin() + 10, elem.ints.end()));
+  }
+}
+
+// Solution sets: headers, time records, the set tables, a nodal solution and
+// element stresses with their positions relative to the set.
+TEST(AnsLibWrite, SetsNodalSolutionAndStressRecords)
+{
+  TempDir dir;
+  const std::string path = dir.File("sets.rst");
+  WrModel m(kCube, {{7, 2, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}}}, {1});
+  {
+    WrLib w;
+    ASSERT_EQ(0, w.Open(path, 2));
+    vdm_DataFunWriteModel(w.df, m.model);
+    WrState disp(m.mesh.gridfun);
+    disp.Request(1, 1, 1);
+    vis_RPropSetValued(disp.rp, 3, 2.5);
+    vis_RPropSetValued(disp.rp, 0, 0.75);
+    vis_RPropSetValuec(disp.rp, 12, "first load");
+    NodalState(disp, 8, 1.0);
+    vdm_DataFunWriteState(w.df, disp.rp, disp.st);
+    WrState stress(m.mesh.gridfun);
+    stress.Request(35, 1, 1);
+    StressState(stress, m.mesh.connect, 1.0);
+    vdm_DataFunWriteState(w.df, stress.rp, stress.st);
+    StressState(stress, m.mesh.connect, 2.0);
+    vdm_DataFunWriteState(w.df, stress.rp, stress.st);
+    WrState second(m.mesh.gridfun);
+    second.Request(35, 1, 2);
+    vis_RPropSetValued(second.rp, 3, 4.0);
+    vis_RPropSetValued(second.rp, 1, 9.5);  // a frequency wins over the time
+    StressState(second, m.mesh.connect, 3.0);
+    vdm_DataFunWriteState(w.df, second.rp, second.st);
+    ASSERT_EQ(0, w.Error());
+  }
+  const WrFile f(path);
+  const WrRecord rh = f.At(f.Next(f.At(0)));
+  EXPECT_EQ(2, rh.ints[8]);
+  const WrRecord dsi = f.At(rh.ints[10]);
+  const WrRecord times = f.At(rh.ints[11]);
+  const WrRecord steps = f.At(rh.ints[12]);
+  EXPECT_EQ(2.5, times.reals[0]);
+  EXPECT_EQ(9.5, times.reals[1]);
+  EXPECT_EQ((std::vector<int32_t>{1, 1, 1, 1, 2, 1, 0}),
+            std::vector<int32_t>(steps.ints.begin(), steps.ints.begin() + 7));
+  EXPECT_EQ(0, dsi.ints[1000]);  // high halves
+  EXPECT_EQ(0, dsi.ints[2]);
+
+  const int64_t P = dsi.ints[0];
+  const WrRecord h = f.At(P);
+  ASSERT_EQ(100u, h.ints.size());
+  EXPECT_EQ((std::vector<int32_t>{1, 1, 8, 512 | 2048, 1, 1, 1}),
+            std::vector<int32_t>(h.ints.begin(), h.ints.begin() + 7));
+  EXPECT_EQ(6, h.ints[19]);
+  EXPECT_EQ((std::vector<int32_t>{1, 2, 3, 4, 5, 6}),
+            std::vector<int32_t>(h.ints.begin() + 20, h.ints.begin() + 26));
+  EXPECT_EQ("first load" + std::string(70, ' '), f.Text(P + 2 + 50, 20));
+  EXPECT_EQ(std::string(80, ' '), f.Text(P + 2 + 70, 20));
+  const WrRecord tr = f.At(f.Next(h));
+  ASSERT_EQ(100u, tr.reals.size());
+  EXPECT_EQ(2.5, tr.reals[0]);
+  EXPECT_EQ(0.75, tr.reals[2]);
+
+  const WrRecord nsl = f.At(P + h.ints[10]);
+  ASSERT_EQ(48u, nsl.reals.size());
+  EXPECT_EQ(35.0, nsl.reals[6 * 2 + 5]);  // node 3, ROTZ
+
+  const WrRecord esl = f.At(P + h.ints[11]);
+  ASSERT_EQ(1u, esl.ints.size());
+  const WrRecord index = f.At(P + esl.ints[0]);
+  ASSERT_EQ(25u, index.ints.size());
+  // The latest stress call's record: scale 2.
+  const WrRecord ens = f.At(P + index.ints[2]);
+  ASSERT_EQ(88u, ens.reals.size());
+  EXPECT_EQ(2.0 * (100 + 10 * 3 + 4), ens.reals[3 * 11 + 4]);
+  EXPECT_EQ(0.0, ens.reals[3 * 11 + 6]);
+  const WrRecord eul = f.At(P + index.ints[9]);
+  EXPECT_EQ((std::vector<double>{0, 0, 0}), eul.reals);  // one point, global system
+
+  const WrRecord h2 = f.At(dsi.ints[1]);
+  EXPECT_EQ(2048, h2.ints[3]);
+  EXPECT_EQ(2, h2.ints[5]);
+  EXPECT_EQ(9.5, f.At(f.Next(h2)).reals[0]);
+}
+
+// Written, closed and opened again: the model, its ids and the nodal
+// solutions of two load steps read back as written.
+TEST(AnsLibWrite, RoundTripThroughTheReader)
+{
+  const std::vector<std::array<double, 3>> xyz = {
+      {0, 0, 0}, {1, 0, 0}, {1, 1, 0},   {0, 1, 0},   {0, 0, 1}, {1, 0, 1},
+      {1, 1, 1}, {0, 1, 1}, {2, 0, 0.5}, {2, 1, 0.5}, {3, 0, 0}, {3, 1, 0.25}};
+  const std::vector<MeshElem> elems = {{7, 2, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}},
+                                       {4, 2, 0, 0, {2, 9, 3, 6}},
+                                       {2, 2, 0, 0, {9, 11, 10}},
+                                       {3, 2, 0, 0, {9, 11, 12, 10}}};
+  std::vector<int> nodeids;
+  for (int n = 1; n <= 12; ++n) nodeids.push_back(100 + 3 * n);
+  WrModel m(xyz, elems, {1, 1, 2, 2}, nodeids, {7, 9, 11, 13});
+  TempDir dir;
+  const std::string path = dir.File("trip.rst");
+  {
+    WrLib w;
+    ASSERT_EQ(0, w.Open(path, 2));
+    vdm_DataFunWriteModel(w.df, m.model);
+    for (int sub = 1; sub <= 2; ++sub) {
+      WrState s(m.mesh.gridfun);
+      s.Request(1, 1, sub);
+      vis_RPropSetValued(s.rp, 3, 0.5 * sub);
+      NodalState(s, 12, sub);
+      vdm_DataFunWriteState(w.df, s.rp, s.st);
+    }
+    WrState s(m.mesh.gridfun);
+    s.Request(35, 1, 2);
+    StressState(s, m.mesh.connect, 1.0);
+    vdm_DataFunWriteState(w.df, s.rp, s.st);
+    ASSERT_EQ(0, w.Error());
+  }
+  WrLib r;
+  ASSERT_EQ(0, r.Open(path, 1));
+  vis_Connect* cn = nullptr;
+  vdm_ANSLibGetConnect(r.lib, &cn);
+  ASSERT_NE(nullptr, cn);
+  int nn = 0, ne = 0;
+  vis_ConnectNumber(cn, SYS_NODE, &nn);
+  vis_ConnectNumber(cn, SYS_ELEM, &ne);
+  ASSERT_EQ(12, nn);
+  ASSERT_EQ(4, ne);
+  for (int n = 1; n <= nn; ++n) {
+    double x[3];
+    vis_ConnectCoordsdv(cn, 1, &n, x);
+    EXPECT_EQ(xyz[size_t(n - 1)][0], x[0]);
+    EXPECT_EQ(xyz[size_t(n - 1)][1], x[1]);
+    EXPECT_EQ(xyz[size_t(n - 1)][2], x[2]);
+    int id = 0;
+    vis_ConnectNodeAssoc(cn, 10, 1, &n, &id);
+    EXPECT_EQ(nodeids[size_t(n - 1)], id);
+  }
+  for (int e = 1; e <= ne; ++e) {
+    SCOPED_TRACE(e);
+    int shape = 0, i = 0, j = 0, k = 0, n = 0, nodes[32];
+    vis_ConnectTopology(cn, e, &shape, &i, &j, &k);
+    EXPECT_EQ(elems[size_t(e - 1)].shape, shape);
+    vis_ConnectElemNode(cn, e, &n, nodes);
+    EXPECT_EQ(elems[size_t(e - 1)].nodes, std::vector<int>(nodes, nodes + n));
+    int id = 0;
+    vis_ConnectElemAssoc(cn, 10, 1, &e, &id);
+    EXPECT_EQ(7 + 2 * (e - 1), id);
+  }
+  std::map<std::string, int> names;
+  int nds = 0;
+  vdm_DataFunGetNumDatasets(r.df, &nds);
+  for (int i = 0; i < nds; ++i) {
+    char name[256] = "";
+    int64_t lrec = 0;
+    int nrow = 0, ncol = 0, type = 0;
+    vdm_DataFunInqDataset(r.df, i, name, &lrec, &nrow, &ncol, &type);
+    names[name] = i;
+  }
+  for (int sub = 1; sub <= 2; ++sub) {
+    const std::string name = "D.N:1:" + std::to_string(sub);
+    ASSERT_EQ(1u, names.count(name)) << name;
+    char dsname[256] = "";
+    int64_t lrec = 0;
+    int nrow = 0, ncol = 0, type = 0;
+    vdm_DataFunInqDataset(r.df, names[name], dsname, &lrec, &nrow, &ncol, &type);
+    ASSERT_EQ(12 * nrow, lrec);
+    std::vector<float> v(static_cast<size_t>(lrec));
+    vdm_DataFunReadDataset(r.df, names[name], v.data());
+    ASSERT_EQ(0, r.Error());
+    for (int n = 1; n <= 12; ++n)
+      for (int d = 0; d < nrow && d < 6; ++d)
+        EXPECT_FLOAT_EQ(float(sub * (10 * n + d)), v[size_t((n - 1) * nrow + d)]) << name;
+  }
+}
+
+// Each refusal once: its code, its words, and that nothing is written.
+TEST(AnsLibWrite, Refusals)
+{
+  ErrorRecorder errors;
+  TempDir dir;
+  WrModel m(kCube, {{7, 2, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}}}, {1});
+  WrModel other({{0, 0, 0}, {1, 0, 0}}, {{1, 2, 0, 0, {1, 2}}}, {4});
+  {
+    SCOPED_TRACE("a library opened for reading, then a second WriteModel");
+    const std::string path = dir.File("twice.rst");
+    {
+      WrLib w;
+      ASSERT_EQ(0, w.Open(path, 2));
+      vdm_DataFunWriteModel(w.df, m.model);
+      ASSERT_EQ(0, w.Error());
+      const size_t size = WrFile(path).Words();
+      vdm_DataFunWriteModel(w.df, m.model);
+      EXPECT_EQ(6, w.Error());
+      EXPECT_EQ(errors.Last(),
+                (Report{"vdm_ANSLibWriteModel", 6, "File not opened with VDM_STATUS_NEW"}));
+      EXPECT_EQ(size, WrFile(path).Words());
+    }
+    WrLib r;
+    ASSERT_EQ(0, r.Open(path, 1));
+    vdm_DataFunWriteModel(r.df, m.model);
+    EXPECT_EQ(6, r.Error());
+  }
+  {
+    SCOPED_TRACE("states before the model, without a grid function, of another model");
+    const std::string path = dir.File("states.rst");
+    WrLib w;
+    ASSERT_EQ(0, w.Open(path, 2));
+    WrState s(m.mesh.gridfun);
+    s.Request(1, 1, 1);
+    NodalState(s, 8, 1.0);
+    vdm_DataFunWriteState(w.df, s.rp, s.st);
+    EXPECT_EQ(8, w.Error());
+    EXPECT_EQ(errors.Last(), (Report{"vdm_ANSLibWriteState", 8, "Model not saved"}));
+    vdm_DataFunWriteModel(w.df, m.model);
+    ASSERT_EQ(0, w.Error());
+    const size_t size = WrFile(path).Words();
+    vis_State* bare = vis_StateBegin();
+    vdm_DataFunWriteState(w.df, s.rp, bare);
+    vis_StateEnd(bare);
+    EXPECT_EQ(5, w.Error());
+    EXPECT_EQ(errors.Last(), (Report{"vdm_ANSLibWriteState", 5, "GridFun object"}));
+    WrState wrong(other.mesh.gridfun);
+    wrong.Request(1, 1, 1);
+    NodalState(wrong, 2, 1.0);
+    vdm_DataFunWriteState(w.df, wrong.rp, wrong.st);
+    EXPECT_EQ(8, w.Error());
+    EXPECT_EQ(errors.Last(), (Report{"vdm_ANSLibWriteState", 8, "State does not match model"}));
+    EXPECT_EQ(size, WrFile(path).Words());
+  }
+  {
+    SCOPED_TRACE("a 1001st set");
+    const std::string path = dir.File("many.rst");
+    WrLib w;
+    ASSERT_EQ(0, w.Open(path, 2));
+    vdm_DataFunWriteModel(w.df, m.model);
+    WrState s(m.mesh.gridfun);
+    for (int k = 1; k <= 1000; ++k) {
+      s.Request(0, k, 1);
+      vdm_DataFunWriteState(w.df, s.rp, s.st);
+    }
+    ASSERT_EQ(0, w.Error());
+    const size_t size = WrFile(path).Words();
+    s.Request(0, 1001, 1);
+    vdm_DataFunWriteState(w.df, s.rp, s.st);
+    EXPECT_EQ(8, w.Error());
+    EXPECT_EQ(errors.Last(), (Report{"vdm_ANSLibWriteState", 8, "Too many sets"}));
+    EXPECT_EQ(size, WrFile(path).Words());
+    s.Request(0, 1000, 1);  // an existing set is still reachable
+    vdm_DataFunWriteState(w.df, s.rp, s.st);
+    EXPECT_EQ(0, w.Error());
+  }
+  {
+    // A sparse stretch takes the file to word 2^31: the next set would sit
+    // where no int32 position reaches.
+    SCOPED_TRACE("a file too large");
+    const std::string path = dir.File("large.rst");
+    WrLib w;
+    ASSERT_EQ(0, w.Open(path, 2));
+    vdm_DataFunWriteModel(w.df, m.model);
+    ASSERT_EQ(0, w.Error());
+    const off_t big = off_t(1) << 33;
+    ASSERT_EQ(0, truncate(path.c_str(), big));
+    WrState s(m.mesh.gridfun);
+    s.Request(0, 1, 1);
+    vdm_DataFunWriteState(w.df, s.rp, s.st);
+    EXPECT_EQ(8, w.Error());
+    EXPECT_EQ(errors.Last(), (Report{"vdm_ANSLibWriteState", 8, "File too large"}));
+    EXPECT_EQ(big, off_t(std::filesystem::file_size(path)));
+  }
+  {
+    SCOPED_TRACE("a full device");
+    const std::string path = dir.File("full.rst");
+    ASSERT_EQ(0, symlink("/dev/full", path.c_str()));
+    WrLib w;
+    ASSERT_EQ(0, w.Open(path, 2));
+    errors.Clear();
+    vdm_DataFunWriteModel(w.df, m.model);
+    EXPECT_EQ(6, w.Error());
+    EXPECT_EQ(1u, errors.Count());
+    EXPECT_EQ(errors.Last(), (Report{"vdm_ANSLibWriteModel", 6, "Write error"}));
+    WrState s(m.mesh.gridfun);
+    s.Request(1, 1, 1);
+    NodalState(s, 8, 1.0);
+    vdm_DataFunWriteState(w.df, s.rp, s.st);
+    EXPECT_EQ(6, w.Error());
+    EXPECT_EQ(errors.Last(), (Report{"vdm_ANSLibWriteState", 6, "Write error"}));
+  }
+}
+
+// The stress record and Euler angle points of each kind of element; other
+// features get no records.
+TEST(AnsLibWrite, StressRecordsByElementKind)
+{
+  struct Case {
+    const char* name;
+    MeshElem elem;
+    int feature;
+    size_t ensValues, eulValues;  // 0: the element's index record stays zero
+  };
+  std::vector<int> twenty;
+  for (int i = 1; i <= 20; ++i) twenty.push_back(i);
+  const std::vector<Case> cases = {
+      {"linear tetrahedron", {4, 2, 0, 0, {1, 2, 3, 4}}, 1, 88, 3},
+      {"quadratic hexahedron", {7, 3, 0, 0, twenty}, 1, 88, 24},
+      {"linear triangle shell", {2, 2, 0, 0, {1, 2, 3}}, 2, 88, 3},
+      {"linear quadrilateral shell", {3, 2, 0, 0, {1, 2, 3, 4}}, 2, 88, 3},
+      {"beam", {1, 2, 0, 0, {1, 2}}, 4, 0, 0},
+  };
+  std::vector<std::array<double, 3>> xyz;
+  for (int i = 0; i < 20; ++i) xyz.push_back({double(i % 3), double(i % 5), double(i / 7)});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.File("s.rst");
+    WrModel m(xyz, {c.elem}, {c.feature});
+    {
+      WrLib w;
+      ASSERT_EQ(0, w.Open(path, 2));
+      vdm_DataFunWriteModel(w.df, m.model);
+      WrState s(m.mesh.gridfun);
+      s.Request(35, 1, 1);
+      StressState(s, m.mesh.connect, 1.0);
+      vdm_DataFunWriteState(w.df, s.rp, s.st);
+      ASSERT_EQ(0, w.Error());
+    }
+    const WrFile f(path);
+    const WrRecord rh = f.At(f.Next(f.At(0)));
+    const int64_t P = f.At(rh.ints[10]).ints[0];
+    const WrRecord h = f.At(P);
+    const WrRecord index = f.At(P + f.At(P + h.ints[11]).ints[0]);
+    if (c.ensValues == 0) {
+      EXPECT_EQ(std::vector<int32_t>(25, 0), index.ints);
+      continue;
+    }
+    const WrRecord ens = f.At(P + index.ints[2]);
+    EXPECT_EQ(c.ensValues, ens.reals.size());
+    EXPECT_EQ(c.eulValues, f.At(P + index.ints[9]).reals.size());
+    // The first corner's six values open the record (shells: once more for the bottom).
+    for (int q = 0; q < 6; ++q) EXPECT_EQ(100 + q, ens.reals[size_t(q)]);
+    if (c.feature == 2) EXPECT_EQ(ens.reals[0], ens.reals[44]);
+  }
+}
+
+// Stresses in element local systems carry the element's Euler angles: a
+// hexahedron turned 30 degrees about z, whose system follows its edges.
+TEST(AnsLibWrite, EulerAnglesOfElementSystems)
+{
+  const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
+  std::vector<std::array<double, 3>> xyz;
+  for (const auto& p : kCube) xyz.push_back({c * p[0] - s * p[1], s * p[0] + c * p[1], p[2]});
+  WrModel m(xyz, {{7, 2, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}}}, {1});
+  vis_ConnectSetElemAssoc(m.mesh.connect, 4, 1, -1);
+  TempDir dir;
+  const std::string path = dir.File("eul.rst");
+  {
+    WrLib w;
+    ASSERT_EQ(0, w.Open(path, 2));
+    vdm_DataFunWriteModel(w.df, m.model);
+    WrState st(m.mesh.gridfun);
+    st.Request(35, 1, 1);
+    StressState(st, m.mesh.connect, 1.0);
+    vis_StateSetSystemType(st.st, SYS_ELEM);
+    vis_StateSetSystem(st.st, 1);
+    vdm_DataFunWriteState(w.df, st.rp, st.st);
+    ASSERT_EQ(0, w.Error());
+  }
+  const WrFile f(path);
+  const WrRecord rh = f.At(f.Next(f.At(0)));
+  const int64_t P = f.At(rh.ints[10]).ints[0];
+  const WrRecord h = f.At(P);
+  const WrRecord index = f.At(P + f.At(P + h.ints[11]).ints[0]);
+  const WrRecord eul = f.At(P + index.ints[9]);
+  ASSERT_EQ(3u, eul.reals.size());
+  EXPECT_NEAR(30.0, eul.reals[0], 1e-4);
+  EXPECT_NEAR(0.0, eul.reals[1], 1e-4);
+  EXPECT_NEAR(0.0, eul.reals[2], 1e-4);
+}
