@@ -3,6 +3,11 @@
 #include "vdm/vdm_ABACardReader.h"
 #include "vdm/vdm_CaseData.h"
 #include "vis/vis_MCase.h"
+#include "vis/vis_ICase.h"
+#include "vis/vis_LCase.h"
+#include "vis/vis_RCase.h"
+#include "vis/vis_SProp.h"
+#include "vsy/vsy_List.h"
 #include "vdm/vdm_ASurfData.h"
 #include "vdm/vdm_ConnOrder.h"
 #include "vdm/vdm_Dataset.h"
@@ -47,6 +52,26 @@ constexpr const char* kAbaFilOpenFn = "vdm_ABAFilOpen";
 void AbaFilEndMCase(void* mc)
 {
   vis_MCaseEnd(static_cast<vis_MCase*>(mc));
+}
+
+void AbaFilEndLCase(void* lc)
+{
+  vis_LCaseEnd(static_cast<vis_LCase*>(lc));
+}
+
+void AbaFilEndRCase(void* rc)
+{
+  vis_RCaseEnd(static_cast<vis_RCase*>(rc));
+}
+
+void AbaFilEndICase(void* ic)
+{
+  vis_ICaseEnd(static_cast<vis_ICase*>(ic));
+}
+
+void AbaFilEndSProp(void* sp)
+{
+  vis_SPropEnd(static_cast<vis_SProp*>(sp));
 }
 
 void AbaFilFreeText(void* text)
@@ -222,6 +247,12 @@ void AbaFilDestructMembers(vdm_ABAFil* p)
   vsy_HashTableEnd(p->mcases);
   p->mcases = nullptr;
   p->curmcase = p->nummpc = 0;
+  if (p->sprops) vsy_ListForEach(p->sprops, AbaFilEndSProp);
+  vsy_ListEnd(p->sprops);
+  p->sprops = nullptr;
+  AbaFilEndTable(p->lcases, AbaFilEndLCase);
+  AbaFilEndTable(p->rcases, AbaFilEndRCase);
+  AbaFilEndTable(p->icases, AbaFilEndICase);
   vsy_IntDictEnd(p->usertype_names);
   p->usertype_names = nullptr;
   AbaFilEndTextTable(p->usertype_rows);
@@ -260,6 +291,10 @@ bool AbaFilMakeMembers(vdm_ABAFil* p, vdm_ABAFil* parent)
   p->usertype_rows = vsy_HashTableBegin();
   p->beam_poisson = vsy_DblVecBegin();
   p->mcases = vsy_HashTableBegin();
+  p->sprops = vsy_ListBegin();
+  p->lcases = vsy_HashTableBegin();
+  p->rcases = vsy_HashTableBegin();
+  p->icases = vsy_HashTableBegin();
   p->orient_names = AbaFilNameDictionary();
   p->material_names = AbaFilNameDictionary();
   p->amplitude_names = vsy_DictionaryBegin();
@@ -271,7 +306,7 @@ bool AbaFilMakeMembers(vdm_ABAFil* p, vdm_ABAFil* parent)
             p->system && p->csys && p->elemstates && p->elsets && p->nsets && p->surfsets &&
             p->nset_names && p->elset_names && p->surface_names && p->usertype_names &&
             p->usertype_rows && p->surface_vectors && p->asurfs && p->asurf_ids &&
-            p->beam_poisson && p->mcases;
+            p->beam_poisson && p->mcases && p->sprops && p->lcases && p->rcases && p->icases;
   if (parent) {
     p->reader = parent->reader;
     p->nodehash = vsy_IntHashBegin();
@@ -325,6 +360,12 @@ void AbaFilResetCounts(vdm_ABAFil* p)
   p->curdomain = nullptr;
   p->keyword[0] = 0;
   p->title[0] = 0;
+  p->curstep = p->instep = p->nlgeom = p->tempflag = p->hasfilm = p->outfreq = 0;
+  p->steptime = 0.0;
+  p->stepname[0] = p->stepdesc[0] = 0;
+  p->numprinted = p->numfiled = 0;
+  p->numlcase = p->stepbase = p->rcasekey = p->restraints_removed = p->inittemp = 0;
+  p->basename_boundary = 0;
 }
 
 // Sets marked INTERNAL leave the key table and every name the dictionary
@@ -364,6 +405,32 @@ void AbaFilDropInternal(vsy_HashTable* table, vsy_Dictionary* names,
   for (void* set : dropped) vis_IdTranEnd(static_cast<vis_IdTran*>(set));
 }
 
+// The steps' solution properties and their restraint, load and
+// initial-condition cases, each table in ascending key order.
+void AbaFilDefCases(vdm_ABAFil* p)
+{
+  int count = 0;
+  vsy_ListCount(p->sprops, &count);
+  if (count > 0) vdm_LibraryDefSProp(p->library, p->sprops);
+  int maxkey = 0;
+  vsy_HashTableMaxKey(p->rcases, &maxkey);
+  for (int key = 1; key <= maxkey; ++key) {
+    void* data = nullptr;
+    vsy_HashTableLookup(p->rcases, key, &data);
+    if (data) vdm_LibraryDefRCase(p->library, p->rcases, key, p->numnp);
+  }
+  maxkey = 0;
+  vsy_HashTableMaxKey(p->lcases, &maxkey);
+  for (int key = 1; key <= maxkey; ++key) {
+    void* data = nullptr;
+    vsy_HashTableLookup(p->lcases, key, &data);
+    if (data) vdm_LibraryDefLCase(p->library, p->lcases, key, 0, p->numnp, p->numel);
+  }
+  void* ic = nullptr;
+  vsy_HashTableLookup(p->icases, 1, &ic);
+  if (ic) vdm_LibraryDefICase(p->library, p->icases, 1, p->numnp);
+}
+
 void AbaFilDefDatasets(vdm_ABAFil* p)
 {
   vdm_LibraryDefCoordSys(p->csys, p->library, p->dblprec);
@@ -395,13 +462,12 @@ void AbaFilDefDatasets(vdm_ABAFil* p)
   vdm_LibraryDefTCurve(p->library, p->tcurves);
   if (p->curmcase > 0) vdm_LibraryDefMCase(p->library, p->mcases, p->curmcase);
   if (p->numasurf > 0) vdm_LibraryDefASurf(p->library, p->asurfs);
+  AbaFilDefCases(p);
   // A directory that could not take a declaration would offer a model
   // with parts missing.
   if (vdm_LibraryError(p->library))
     vdm_LibFrameFailText(&p->frame, kAbaFilOpenFn, SYS_ERROR_MEMORY, "filename= %s", p->filename);
-  // Solution properties and the load, restraint, initial-condition,
-  // constraint and contact cases join the declaration with the keywords
-  // that read them.
+  // Contact cases join the declaration with the keywords that read them.
 }
 
 void AbaFilElemVectors(vdm_ABAFil* p, int key, float* out)
@@ -461,6 +527,10 @@ void AbaFilReadModelDataset(vdm_ABAFil* p, int idst, void* data)
     objects.asurf = p->asurfs;
     objects.gprop = p->gprop;
     objects.mcase = p->mcases;
+    objects.rcase = p->rcases;
+    objects.lcase = p->lcases;
+    objects.icase = p->icases;
+    objects.sprop = p->sprops;
     objects.mprop = p->mprops;
     objects.eprop = p->eprops;
     objects.tcurve = p->tcurves;

@@ -95,6 +95,9 @@ typedef struct vsy_Dictionary vsy_Dictionary;
 typedef struct vsy_HashTable vsy_HashTable;
 typedef struct vsy_IntDict vsy_IntDict;
 typedef struct vsy_IntHash vsy_IntHash;
+typedef struct vsy_List vsy_List;
+typedef struct vis_LCase vis_LCase;
+typedef struct vis_RCase vis_RCase;
 
 /* Bytes of the stored path, of a name or keyword the card reader hands out
  * (255 characters and the terminator), and of the progress text, which
@@ -106,6 +109,12 @@ typedef struct vsy_IntHash vsy_IntHash;
 #define VDM_ABAFIL_MAXELEMNODE 64
 /* Characters of the *HEADING title kept. */
 #define VDM_ABAFIL_TITLE 161
+/* Characters kept of a step's name and of its description line; result
+ * codes a step prints and files. */
+#define VDM_ABAFIL_STEPNAME 80
+#define VDM_ABAFIL_STEPDESC 83
+#define VDM_ABAFIL_PRINTED 32
+#define VDM_ABAFIL_FILED 96
 
 /* One instance of a part in the assembly, and the domain "Assembly". */
 typedef struct vdm_ABAFilDomain {
@@ -198,6 +207,25 @@ struct vdm_ABAFil {
   /* Named time curves (amplitudes) by "name-KIND"; the curves live in
    * tcurves. */
   vsy_Dictionary* amplitude_names;
+
+  /* Steps: the solution property of step n at position n of sprops
+   * (curstep the last opened), their load cases (keys 1..numlcase),
+   * restraint cases and the one initial-condition case (key 1). The
+   * restraint-case key's absolute value is the newest case; negative while
+   * that case was made since the last step ended. */
+  vsy_List* sprops;
+  vsy_HashTable* lcases;
+  vsy_HashTable* rcases;
+  vsy_HashTable* icases;
+  int curstep, instep, nlgeom, tempflag, hasfilm, outfreq;
+  double steptime;
+  char stepname[VDM_ABAFIL_STEPNAME + 1];
+  char stepdesc[VDM_ABAFIL_STEPDESC + 1];
+  int numprinted, numfiled;
+  int printed[VDM_ABAFIL_PRINTED];
+  int filed[VDM_ABAFIL_FILED];
+  int numlcase, stepbase, rcasekey, restraints_removed, inittemp;
+  int basename_boundary;
 
   /* Parts, instances and scope. */
   vsy_Dictionary* parts;   /* part name -> nested library (top only) */
@@ -412,6 +440,34 @@ void vdm_ABAFil_Expansion(vdm_ABAFil* p, vis_MProp* material);
 void vdm_ABAFilFindTCurve(vdm_ABAFil* p, const char* name, const char* kind, int* id,
                           vis_TCurve** curve);
 void vdm_ABAFil_Amplitude(vdm_ABAFil* p);
+
+/* Steps and procedures (third walk). Each procedure gives the current
+ * step's solution property its class and values; those marked so in the
+ * reader refuse to stand outside a step. */
+void vdm_ABAFil_Step(vdm_ABAFil* p);
+void vdm_ABAFil_EndStep(vdm_ABAFil* p);
+void vdm_ABAFil_Static(vdm_ABAFil* p);
+void vdm_ABAFil_Dynamic(vdm_ABAFil* p);
+void vdm_ABAFil_Frequency(vdm_ABAFil* p);
+void vdm_ABAFil_Buckle(vdm_ABAFil* p);
+void vdm_ABAFil_HeatTransfer(vdm_ABAFil* p);
+void vdm_ABAFil_SubstructureGenerate(vdm_ABAFil* p);
+void vdm_ABAFil_SteadyStateDynamics(vdm_ABAFil* p);
+void vdm_ABAFil_SelectEigenmodes(vdm_ABAFil* p);
+void vdm_ABAFil_GlobalDamping(vdm_ABAFil* p);
+void vdm_ABAFil_ModalDamping(vdm_ABAFil* p);
+/* The load case the loads of the current step fill (made at the step's
+ * first load keyword, from the previous step's case unless opnew; NULL
+ * when memory runs out), and the merge of a *BOUNDARY's constraints into
+ * the step's restraint case, which takes N over. */
+vis_LCase* vdm_ABAFilStepLoadCase(vdm_ABAFil* p, int opnew);
+void vdm_ABAFilStepRestraintCase(vdm_ABAFil* p, vis_RCase* n, int opnew);
+/* Boundary conditions and loads (third walk). */
+void vdm_ABAFil_Boundary(vdm_ABAFil* p);
+void vdm_ABAFil_Cload(vdm_ABAFil* p);
+void vdm_ABAFil_BaseMotion(vdm_ABAFil* p);
+void vdm_ABAFil_Temperature(vdm_ABAFil* p);
+void vdm_ABAFil_InitialConditions(vdm_ABAFil* p);
 
 /* Sections (third walk): each makes one element property (none for
  * *COHESIVE SECTION) and marks the elements of its set. NameProperty gives

@@ -3,6 +3,7 @@
 #include "vdm/vdm_ABAFil.h"
 
 #include "vdm/vdm_ABACardReader.h"
+#include "vdm/vdm_ABAFil_p.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_MCase.h"
 #include "vsy/vsy_Error.h"
@@ -76,14 +77,7 @@ void AbaConNodes(vdm_ABAFil* p, int k, std::vector<int>* nodes, bool* found)
   vdm_ABACardReaderDataString(p->reader, k - 1, name);
   void* set = nullptr;
   vdm_ABAFilLookupScoped(p, p->nset_names, name, &set);
-  if (!set) return;
-  int n = 0;
-  vis_IdTranInq(static_cast<vis_IdTran*>(set), &n);
-  for (int i = 1; i <= n; ++i) {
-    int node = 0;
-    vis_IdTranGetId(static_cast<vis_IdTran*>(set), i, &node);
-    nodes->push_back(node);
-  }
+  if (set) vdm_abafil::AppendSetEntries(static_cast<vis_IdTran*>(set), nodes);
 }
 
 // The connection type of an *MPC word (case ignored), 0 for another word.

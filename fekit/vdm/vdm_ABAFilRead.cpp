@@ -16,6 +16,7 @@
 #include "vsy/vsy_HashTable_p.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -182,6 +183,46 @@ const char* const kAbaMaterialKeywords[] = {"DENSITY",      "SPECIFICHEAT", "ELA
                                             "FAILSTRESS",   "FAILSTRAIN",   "HYPERELASTIC",
                                             "CONDUCTIVITY", "EXPANSION",    nullptr};
 
+// Steps, procedures, boundary conditions and loads; false for another
+// keyword.
+bool AbaDispatchStep(vdm_ABAFil* p, const char* kw)
+{
+  static const struct {
+    const char* keyword;
+    void (*handler)(vdm_ABAFil*);
+  } kHandlers[] = {
+      {"ENDSTEP", vdm_ABAFil_EndStep},
+      {"STATIC", vdm_ABAFil_Static},
+      {"DYNAMIC", vdm_ABAFil_Dynamic},
+      {"FREQUENCY", vdm_ABAFil_Frequency},
+      {"BUCKLE", vdm_ABAFil_Buckle},
+      {"HEATTRANSFER", vdm_ABAFil_HeatTransfer},
+      {"SUBSTRUCTUREGENERATE", vdm_ABAFil_SubstructureGenerate},
+      {"STEADYSTATEDYNAMICS", vdm_ABAFil_SteadyStateDynamics},
+      {"SELECTEIGENMODES", vdm_ABAFil_SelectEigenmodes},
+      {"GLOBALDAMPING", vdm_ABAFil_GlobalDamping},
+      {"MODALDAMPING", vdm_ABAFil_ModalDamping},
+      {"BOUNDARY", vdm_ABAFil_Boundary},
+      {"CLOAD", vdm_ABAFil_Cload},
+      {"BASEMOTION", vdm_ABAFil_BaseMotion},
+      {"TEMPERATURE", vdm_ABAFil_Temperature},
+      {"INITIALCONDITIONS", vdm_ABAFil_InitialConditions},
+  };
+  if (AbaIs(kw, "STEP")) {
+    vdm_ABAFil_Step(p);
+    // A step ends the model data: later property keywords fill nothing.
+    p->curmaterial = nullptr;
+    p->curprop = nullptr;
+    return true;
+  }
+  for (const auto& h : kHandlers) {
+    if (!AbaIs(kw, h.keyword)) continue;
+    h.handler(p);
+    return true;
+  }
+  return false;
+}
+
 // Third walk: the title, orientation axes, transforms, materials,
 // amplitudes, sections and their sub-options; every other keyword the earlier walks do not read is logged
 // until its handler is built.
@@ -245,14 +286,8 @@ void AbaDispatchThird(vdm_ABAFil* p, const char* kw)
     vdm_ABAFil_PhysicalConstants(p);
   else if (AbaIs(kw, "CYCLICSYMMETRYMODEL"))
     vdm_ABAFil_CyclicSymmetryModel(p);
-  else {
-    // A step ends the model data: later property keywords fill nothing.
-    if (AbaIs(kw, "STEP")) {
-      p->curmaterial = nullptr;
-      p->curprop = nullptr;
-    }
+  else if (!AbaDispatchStep(p, kw))
     vdm_ABAFil_LogKeyword(p);
-  }
 }
 
 // What the walks share besides the libraries: the library keywords run on
@@ -533,6 +568,8 @@ void vdm_ABAFil_ReadInput(vdm_ABAFil* p, int* hasparts)
   p->create_domains = 0;
   if (!AbaWalk(p, 3, hasparts, &w) || p->interrupted) return;
   vdm_ABAFilBeamMaterials(p);
+  // A restraint case still open at the end is closed as a step would.
+  p->rcasekey = std::abs(p->rcasekey);
   // The other completions of the third walk (contact pairs, co-simulation
   // surfaces, couplings) join with the keywords that collect them.
 }

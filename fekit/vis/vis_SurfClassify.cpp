@@ -8,6 +8,7 @@
 #include "vis/vis_Vec3_p.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 

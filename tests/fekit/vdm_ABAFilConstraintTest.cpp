@@ -85,7 +85,7 @@ TEST(AbaFilConstraint, MpcAndEquationsFillOneCaseReadBackThroughItsDatasets)
        "3: 1 2; 1: 3/6/1", ""},
       {"degree of freedom outside the case", "*Equation\n2\n11, 0, 1., 12, 1, 1.\n", "1: 2/1/1",
        "-8"},
-      {"term lines end early", "*Equation\n2\n11, 1, 1.\n*Step\n", "none", "-8 -5"},
+      {"term lines end early", "*Equation\n2\n11, 1, 1.\n*Step\n", "none", "-8"},
       {"no constraint", "*Heading\nx\n", "none", ""},
   };
   for (const Row& r : rows) {

@@ -686,7 +686,7 @@ TEST(AbaFilSection, BeamSectionsStoreProfilesConstantsAndDirections)
        "*Beam Section, elset=BEAM, material=M, section=ARB, "
        "poisson=.3\n3, 0, 0, 1, 0, 0.1\n1, 1, 0.2\n*Step\n",
        "class 4 id 1 'BEAMSECTION ELSET_BEAM' 0=1 81=23 118=3 119=0.1 0.2 0 120=0 0 1 0 1 1 0 0",
-       "0 0 -1 system -4", "type 0 1=1 2=0.3", "-5"},
+       "0 0 -1 system -4", "type 0 1=1 2=0.3", ""},
       {"arbitrary too large",
        "*Beam Section, elset=BEAM, material=M, section=ARBITRARY\n"
        "500, 0, 0, 1, 0, 0.1\n",

@@ -1,0 +1,21 @@
+#pragma once
+// Kit-internal helpers the input-deck library's keyword files share.
+#include "vis/vis_IdTran.h"
+
+#include <vector>
+
+namespace vdm_abafil {
+
+// Appends the entries of a set, in its order.
+inline void AppendSetEntries(vis_IdTran* set, std::vector<int>* entries)
+{
+  int n = 0;
+  vis_IdTranInq(set, &n);
+  for (int i = 1; i <= n; ++i) {
+    int entry = 0;
+    vis_IdTranGetId(set, i, &entry);
+    entries->push_back(entry);
+  }
+}
+
+}  // namespace vdm_abafil
