@@ -184,9 +184,9 @@ struct RawFile {
   }
 };
 
-const std::vector<std::array<double, 3>> kCube = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
-                                                  {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1},
-                                                  {0, 0, 2}, {1, 0, 2}, {1, 1, 2}, {0, 1, 2}};
+const std::vector<std::array<double, 3>> kTwoCubes = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                                      {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1},
+                                                      {0, 0, 2}, {1, 0, 2}, {1, 1, 2}, {0, 1, 2}};
 
 struct ModelCase {
   const char* what;
@@ -208,7 +208,7 @@ TEST(CGNSVLibWrite, ModelsReadBackAsWritten)
   const std::vector<int> hex1 = {1, 2, 3, 4, 5, 6, 7, 8}, hex2 = {5, 6, 7, 8, 9, 10, 11, 12};
   const std::vector<ModelCase> cases = {
       {"hexahedra with boundary quadrilaterals in their part",
-       kCube,
+       kTwoCubes,
        {{7, 0, 0, 0, hex1, 1},
         {3, 0, 0, 0, {1, 4, 3, 2, 1}, 1, 1},
         {7, 0, 0, 0, hex2, 1},
@@ -219,7 +219,7 @@ TEST(CGNSVLibWrite, ModelsReadBackAsWritten)
        2,
        {{"wall.body", 20, 1, 4, 2}}},
       {"parts without names and part 0, linear orders (2, 0, 0), a point",
-       kCube,
+       kTwoCubes,
        {{4, 2, 0, 0, {1, 2, 4, 5}, 0},
         {2, 0, 0, 0, {1, 2, 3}, 7},
         {0, 1, 0, 0, {12}, 0},
@@ -232,7 +232,7 @@ TEST(CGNSVLibWrite, ModelsReadBackAsWritten)
        {{"section-1", 20, 1, 2, 0}, {"partid-3", 20, 3, 3, 0}, {"partid-7", 20, 4, 5, 0}}},
       {"quadratic elements", {}, {}, {}, 3, 3, 0, {}},
       {"polygons of part 0 apart from the standard elements",
-       kCube,
+       kTwoCubes,
        {{3, 0, 0, 0, {1, 2, 3, 4}, 0},
         {8, 0, 0, 0, {5, 6, 7, 8, 9, 5}, 0},
         {8, 0, 0, 0, {9, 10, 11, 9}, 2}},
@@ -263,7 +263,7 @@ TEST(CGNSVLibWrite, ModelsReadBackAsWritten)
     // Two hexahedra as polyhedra: the shared face is a polygon element (listed once the
     // other way round in the second cell), the others are generated.
     ModelCase& p = all[4];
-    p.xyz = kCube;
+    p.xyz = kTwoCubes;
     auto closed = [](std::vector<int> f) {
       f.push_back(f.front());
       return f;
@@ -401,10 +401,10 @@ TEST(CGNSVLibWrite, StatesReadBackAtTheirEntities)
 {
   TempDir dir;
   const std::string path = dir.File("states.cgns");
-  KitModel model(kCube, {{7, 0, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1},
-                         {3, 0, 0, 0, {1, 4, 3, 2, 1}, 1, 1},
-                         {7, 0, 0, 0, {5, 6, 7, 8, 9, 10, 11, 12}, 1},
-                         {3, 0, 0, 0, {9, 10, 11, 12, 9}, 1, 1}});
+  KitModel model(kTwoCubes, {{7, 0, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1},
+                             {3, 0, 0, 0, {1, 4, 3, 2, 1}, 1, 1},
+                             {7, 0, 0, 0, {5, 6, 7, 8, 9, 10, 11, 12}, 1},
+                             {3, 0, 0, 0, {9, 10, 11, 12, 9}, 1, 1}});
   vis_RProp* rprop = vis_RPropBegin();
   ErrorRecorder errors;
   {
@@ -523,7 +523,7 @@ TEST(CGNSVLibWrite, LongNamesAndUnits)
   TempDir dir;
   const std::string path = dir.File("names.cgns");
   const std::string longName = "a-part-name-of-forty-characters-long-ab";
-  KitModel model(kCube,
+  KitModel model(kTwoCubes,
                  {{7, 0, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1},
                   {7, 0, 0, 0, {5, 6, 7, 8, 9, 10, 11, 12}, 2},
                   {8, 0, 0, 0, {1, 2, 3, 4, 1}, 3}},
@@ -625,7 +625,7 @@ TEST(CGNSVLibWrite, RealResultsWrittenAgainReadTheSame)
 TEST(CGNSVLibWrite, RefusalsReportAndWriteNothing)
 {
   TempDir dir;
-  KitModel model(kCube, {{7, 0, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1}});
+  KitModel model(kTwoCubes, {{7, 0, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1}});
   ErrorRecorder errors;
   {
     // Opened for reading, not writing.
