@@ -54,7 +54,7 @@ int FluCellShape(int type, bool mixed, int twod)
   }
 }
 
-// Zone type -> default set name and element specification code.
+// Zone type -> default set name and the kind code its set carries (vis_IdTranSetSpec).
 struct FluZoneName {
   int type;
   const char* name;
