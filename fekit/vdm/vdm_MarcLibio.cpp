@@ -244,7 +244,7 @@ void vdm_MarcLibioOpen(vdm_MarcLibio* p, const char* path, int* status)
   vdm_MarcLibioClose(p);
   p->fp = std::fopen(path, "rb");
   // Post files are read front to back in records of a few kilobytes.
-  if (p->fp) p->iobuf = vsy_FileGiveReadBuffer(p->fp);
+  if (p->fp) p->iobuf = vsy_FileGiveBuffer(p->fp);
   if (!p->fp) {
     *status = 6;
     return;

@@ -2,6 +2,7 @@
 
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
+#include "vsy/vsy_FileBuffer_p.h"
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_MemUtil.h"
 
@@ -30,6 +31,7 @@ struct vdm_NASLibio {
   int flag;
   int64_t blocklen;
   int intcopyoff;
+  char* iobuf;  // the stream's buffer, freed after fclose
 };
 
 namespace {
@@ -342,6 +344,8 @@ void vdm_NASLibioClose(vdm_NASLibio* p)
 {
   if (p->fp) std::fclose(p->fp);
   p->fp = nullptr;
+  vsy_Free(p->iobuf);
+  p->iobuf = nullptr;
   IoFreeBuffers(p);
 }
 
@@ -356,7 +360,8 @@ void vdm_NASLibioOpen(vdm_NASLibio* p, const char* path, int* err)
     *err = p->ierr = SYS_ERROR_FILE;
     return;
   }
-  std::setvbuf(p->fp, nullptr, _IOFBF, 1 << 16);
+  // Physical records of 16 KB are read in file order.
+  p->iobuf = vsy_FileGiveBuffer(p->fp);
   p->fpos = 0;
   p->fsize = 0;
   if (vsy_FileSeek64(p->fp, 0, SEEK_END) == 0) p->fsize = vsy_FileTell64(p->fp);
@@ -376,8 +381,7 @@ void vdm_NASLibioOpen(vdm_NASLibio* p, const char* path, int* err)
     ok = false;
   }
   if (!ok) {
-    std::fclose(p->fp);
-    p->fp = nullptr;
+    vdm_NASLibioClose(p);
     *err = p->ierr = SYS_ERROR_FORMAT;
     return;
   }

@@ -2,6 +2,7 @@
 
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
+#include "vsy/vsy_FileBuffer_p.h"
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_MemUtil.h"
 
@@ -31,6 +32,7 @@ struct vdm_NASop2io {
   int inrec;    // a physical record of a data record is open in the buffer
   int datarec;  // between DataInit and DataTerm
   int started;  // the data record's key and flag word are written
+  char* iobuf;  // the stream's buffer, freed after fclose
   int buf[kBufferWords];
 };
 
@@ -186,6 +188,9 @@ vdm_NASop2io* vdm_NASop2ioBegin(void)
 
 void vdm_NASop2ioEnd(vdm_NASop2io* p)
 {
+  // An open file is closed first, so that its last records are written and
+  // its handle and stream buffer are not lost.
+  if (p && p->fp) vdm_NASop2ioClose(p);
   vsy_Free(p);
 }
 
@@ -222,6 +227,9 @@ void vdm_NASop2ioOpen(vdm_NASop2io* p, const char* path, int mode)
     Op2Fail(p, name, SYS_ERROR_FILE, msg);
     return;
   }
+  // Physical records are 16 KB: a buffer of many lets them go out or come
+  // in with one system call, not one each.
+  p->iobuf = vsy_FileGiveBuffer(p->fp);
   if (mode == 2) return;
   int w[3] = {0, 0, 0};
   bool ok = std::fread(w, 4, 3, p->fp) == 3;
@@ -241,6 +249,8 @@ void vdm_NASop2ioOpen(vdm_NASop2io* p, const char* path, int mode)
     if (!ok) Op2Fail(p, name, SYS_ERROR_FILE, msg);
     std::fclose(p->fp);
     p->fp = nullptr;
+    vsy_Free(p->iobuf);
+    p->iobuf = nullptr;
     p->swapped = 0;
   }
 }
@@ -253,6 +263,8 @@ void vdm_NASop2ioClose(vdm_NASop2io* p)
   if (std::fclose(p->fp) != 0 && p->ierr == 0)
     Op2Fail(p, name, SYS_ERROR_FILE, "Unable to write record");
   p->fp = nullptr;
+  vsy_Free(p->iobuf);
+  p->iobuf = nullptr;
   p->inrec = p->datarec = p->started = 0;
 }
 

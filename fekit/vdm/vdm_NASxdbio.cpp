@@ -289,7 +289,7 @@ void vdm_NASxdbioOpen(vdm_NASxdbio* p, const char* path, char* text, int* status
   p->filecur = -1;
   if (!p->fp) return;
   // Pages of a few kilobytes are read in file order.
-  p->iobuf = vsy_FileGiveReadBuffer(p->fp);
+  p->iobuf = vsy_FileGiveBuffer(p->fp);
   unsigned char first[8];
   int64_t fsize = -1;
   if (vsy_FileSeek64(p->fp, 0, SEEK_END) == 0) fsize = vsy_FileTell64(p->fp);

@@ -1,15 +1,16 @@
 #pragma once
-// Readers that go through a file front to back give their stream a large buffer of their
-// own: the C library sizes a buffer it allocates itself by the file system's block, whatever
-// setvbuf asks for, and each refill is a system call. Internal to the kit.
+// Readers and writers that go through a file front to back give their stream a large buffer
+// of their own: the C library sizes a buffer it allocates itself by the file system's block,
+// whatever setvbuf asks for, and each refill or flush is a system call. Internal to the kit.
 #include <cstddef>
 #include <cstdio>
 
 #include "vsy/vsy_Mem.h"
 
 // The buffer now used by the stream, to be freed with vsy_Free once the stream is closed;
-// null when it cannot be had (the stream keeps its own then). Call before the first read.
-inline char* vsy_FileGiveReadBuffer(FILE* stream)
+// null when it cannot be had (the stream keeps its own then). Call before the first read
+// or write.
+inline char* vsy_FileGiveBuffer(FILE* stream)
 {
   constexpr size_t kSize = size_t(1) << 18;
   char* buffer = static_cast<char*>(vsy_Malloc(kSize));

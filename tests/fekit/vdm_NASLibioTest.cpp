@@ -461,12 +461,14 @@ TEST(NASop2ioFailures, WritesWithoutAFileAndBadOpens)
   vdm_NASop2ioError(w);
 
   // A device that takes no bytes: every failed write is reported and the
-  // writer goes on within its buffer.
+  // writer goes on within its buffer. The records are larger than the
+  // stream's buffer, so the writes fail while data is added, not first at
+  // the close.
   if (std::filesystem::exists("/dev/full")) {
     errors.Clear();
     vdm_NASop2ioOpen(w, "/dev/full", 2);
     vdm_NASop2ioWriteLabel(w, 1, 1, 2000);
-    const std::vector<int> many = Op2Pattern(20000, 9);
+    const std::vector<int> many = Op2Pattern(200000, 9);
     for (int k = 0; k < 3; ++k) {
       vdm_NASop2ioDataInit(w);
       vdm_NASop2ioDataAdd(w, int(many.size()), many.data());
@@ -495,7 +497,7 @@ TEST(NASop2ioFailures, WritesWithoutAFileAndBadOpens)
   vdm_NASop2ioDataTerm(w);
   vdm_NASop2ioWriteDBTail(w);
   vdm_NASop2ioWriteEOD(w);
-  vdm_NASop2ioClose(w);
+  // Ended without a close: the file is closed with every record written.
   vdm_NASop2ioEnd(w);
   Op2Label lab;
   int err = 0;
