@@ -14,8 +14,11 @@
 // finite outputs, zeros for none) and the material turns and elasticity
 // matrices (nothing written when they refuse), the Jacobian signs at
 // element nodes, the snaps of points to lines and triangles, and edges
-// against faces and curves against curves. Nothing may be written or read beyond them, and none of
+// against faces and curves against curves, and the polynomial, spline and
+// rational curves and patches over exactly the control points and knots
+// their counts say. Nothing may be written or read beyond them, and none of
 // these operations reports through the kit's error handler.
+#include "vis/vis_Bezier.h"
 #include "vis/vis_CellClosest.h"
 #include "vis/vis_ElemClamp.h"
 #include "vis/vis_CurveGeom.h"
@@ -36,6 +39,7 @@
 #include "vis/vis_Lattice_p.h"
 #include "vis/vis_NatCoord.h"
 #include "vis/vis_NatCoordLin.h"
+#include "vis/vis_NURBS.h"
 #include "vis/vis_NodeGrad.h"
 #include "vis/vis_PointSet.h"
 #include "vis/vis_PolyAngle.h"
@@ -618,6 +622,58 @@ void SnapsAndCrossings(Bytes& in)
   fuzz::Require(status >= -1 && status <= 1);
 }
 
+// Curves and patches of counts from the input, often past the limits: the
+// control points, knots and weights are exactly as many as the counts say, so
+// an evaluator that does not keep to its limits reads or writes beyond them.
+void CurvesAndPatches(Bytes& in)
+{
+  const int mode = in.Small(0, 3), n = in.Small(-1, 12), m = in.Small(-1, 12);
+  const float t = float(Real(in)), uv[2] = {float(Real(in)), float(Real(in))};
+  const size_t np = size_t(n > 0 ? n : 0), nm = size_t(m > 0 ? m : 0);
+  const Points curve(in, np), net(in, np * nm), tri(in, np * (np + 1) / 2);
+  std::vector<float> basis(np), b1(np), b2(np);
+  float p[3], d1[9], d2[9];
+  vis_BernsteinBasis(mode, n, t, basis.data(), b1.data(), b2.data());
+  vis_LagrangeBasis(mode, n, t, basis.data(), b1.data(), b2.data());
+  vis_BezierCurve(mode, n, t, curve.f.data(), p, d1, d2);
+  vis_LagrangeCurve(mode, n, t, curve.f.data(), p, d1, d2);
+  vis_BezierSurf(mode, n, m, uv, net.f.data(), p, d1, d2);
+  vis_LagrangeSurf(mode, n, m, uv, net.f.data(), p, d1, d2);
+  vis_BezierTri(mode, n, uv, tri.f.data(), p, d1, d2);
+  // splines: the fit writes n knots and second derivatives
+  std::vector<float> knots(np), mx(np), my(np), mz(np), slopes(6);
+  for (float& v : slopes) v = float(Real(in));
+  vis_SplineFit(n, curve.f.data(), in.Small(0, 1), slopes.data(), mx.data(), my.data(), mz.data(),
+                knots.data());
+  vis_SplineEval(mode, n, t, mx.data(), my.data(), mz.data(), knots.data(), curve.f.data(), p, d1,
+                 d2);
+  // B-splines of order k over n points and n + k sorted knots, or any knots
+  const int k = in.Small(-1, 11);
+  if (n >= 0 && k >= 0) {
+    std::vector<float> kn(size_t(n + k)), w(np);
+    float acc = 0;
+    const bool sorted = in.Small(0, 3) != 0;
+    for (float& v : kn) v = sorted ? (acc += float(in.Small(0, 2))) : float(Real(in));
+    for (float& v : w) v = float(Real(in));
+    int span = -1;
+    std::vector<float> nb(size_t(k)), n1(size_t(k)), n2(size_t(k));
+    if (!kn.empty()) {
+      vis_BSplineBasis(mode, n, k, t, kn.data(), &span, nb.data(), n1.data(), n2.data());
+      fuzz::Require(span == -1 || (span >= k - 1 && span <= n - 1));
+    }
+    if (!kn.empty()) vis_NURBSCurve(mode, n, k, t, kn.data(), curve.f.data(), w.data(), p, d1, d2);
+    const int kv = in.Small(-1, 11);
+    if (m >= 0 && kv >= 0 && m + kv > 0 && !kn.empty()) {
+      std::vector<float> kvn(size_t(m + kv)), wn(np * nm);
+      acc = 0;
+      for (float& v : kvn) v = sorted ? (acc += float(in.Small(0, 2))) : float(Real(in));
+      for (float& v : wn) v = float(Real(in));
+      vis_NURBSSurf(mode, n, m, k, kv, uv, kn.data(), kvn.data(), net.f.data(), wn.data(), p, d1,
+                    d2);
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -748,6 +804,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   SurfacesAndMaterials(in);
   JacobianSigns(in);
   SnapsAndCrossings(in);
+  CurvesAndPatches(in);
   vsy_ErrorSetFunc(nullptr);
   return 0;
 }
