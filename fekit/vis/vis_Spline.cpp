@@ -22,16 +22,23 @@ void vis_SplineFit(int n, const float* points, int flag, const float* slopes, fl
                    float* Mz, float* knots)
 {
   if (!SplineCount(n)) return;
+  // The knots first in a local array: a zero chord (coincident consecutive
+  // points) would divide the spline equations by zero, so the fit then writes
+  // nothing at all.
+  float t[kMaxSplinePoints];
   float sum = 0;
-  knots[0] = 0;
+  t[0] = 0;
   for (int i = 0; i + 1 < n; ++i) {
     double d[3];
     for (int c = 0; c < 3; ++c) d[c] = double(points[3 * (i + 1) + c]) - points[3 * i + c];
-    sum += float(std::sqrt(vis_vec3::Dot(d, d)));
-    knots[i + 1] = sum;
+    const float chord = float(std::sqrt(vis_vec3::Dot(d, d)));
+    if (!(chord > 0)) return;
+    sum += chord;
+    t[i + 1] = sum;
   }
-  if (sum > 0)
-    for (int i = 1; i < n; ++i) knots[i] /= sum;
+  if (!(sum > 0) || !std::isfinite(sum)) return;
+  knots[0] = 0;
+  for (int i = 1; i < n; ++i) knots[i] = t[i] / sum;
   float* M[3] = {Mx, My, Mz};
   for (int c = 0; c < 3; ++c) {
     float y[kMaxSplinePoints + 1];
@@ -48,10 +55,7 @@ void vis_SplineSecondDeriv(const float* knots, const float* y, float start, floa
   float h[kMaxSplinePoints];
   for (int i = 0; i + 1 < n; ++i) {
     h[i] = knots[i + 1] - knots[i];
-    if (!(h[i] > 0)) {
-      for (int k = 0; k < n; ++k) M[k] = 0;
-      return;
-    }
+    if (!(h[i] > 0)) return;
   }
   float rows[kMaxSplinePoints][4];
   rows[0][0] = 0;
@@ -81,16 +85,11 @@ void vis_SplineEval(int mode, int n, float x, const float* Mx, const float* My, 
   int i = 0;
   while (i < n - 2 && x > knots[i + 1]) ++i;
   const float h = knots[i + 1] - knots[i];
+  if (!(h > 0)) return;  // knots that do not increase are no fitted spline's
   const float A = knots[i + 1] - x, B = x - knots[i];
   const float* M[3] = {Mx, My, Mz};
   for (int c = 0; c < 3; ++c) {
     const float y0 = points[3 * i + c], y1 = points[3 * (i + 1) + c];
-    if (!(h > 0)) {
-      // A piece of zero length (coincident points) is its point.
-      if (mode != 2) point[c] = y0;
-      if (mode != 1) d1[c] = d2[c] = 0;
-      continue;
-    }
     const float m0 = M[c][i], m1 = M[c][i + 1];
     const float a = y0 / h - m0 * h / 6, b = y1 / h - m1 * h / 6;
     if (mode != 2) point[c] = m0 * A * A * A / (6 * h) + m1 * B * B * B / (6 * h) + a * A + b * B;

@@ -10,18 +10,18 @@ extern "C" {
  * write nothing), parameterised by normalised chord length: knots (n floats)
  * from 0 to 1 and the second derivatives Mx, My, Mz at the knots. The end
  * slopes (six floats: x start, x end, y start, y end, z start, z end, per unit
- * of the parameter) are clamped; flag 0 takes them all as 0. Points that all
- * coincide give knots 0. */
+ * of the parameter) are clamped; flag 0 takes them all as 0. Coincident
+ * consecutive points (a zero chord) write nothing. */
 void vis_SplineFit(int n, const float* points, int flag, const float* slopes, float* Mx, float* My,
                    float* Mz, float* knots);
 /* The second derivatives of one coordinate (values y) at the n knots from the
- * clamped spline equations. Knots that do not increase (coincident points)
- * give second derivatives 0: straight pieces instead of a division by 0. */
+ * clamped spline equations; knots that do not increase write nothing. */
 void vis_SplineSecondDeriv(const float* knots, const float* y, float start, float end, int n,
                            float* M);
 /* The spline at the parameter x: the point (mode 1), its first and second
  * derivatives (mode 2) or all three (other modes). A knot belongs to the piece
- * it ends; a parameter beyond the last knot extends the last piece. */
+ * it ends; a parameter beyond the last knot extends the last piece; a piece
+ * of knots that do not increase writes nothing. */
 void vis_SplineEval(int mode, int n, float x, const float* Mx, const float* My, const float* Mz,
                     const float* knots, const float* points, float* point, float* d1, float* d2);
 

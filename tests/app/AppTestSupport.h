@@ -8,9 +8,12 @@
 #include <QTextCodec>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <stdexcept>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -44,7 +47,11 @@ class ScratchFolder {
   {
     StartFolder();
     char pattern[] = "/tmp/pxappXXXXXX";
-    m_path = mkdtemp(pattern) ? pattern : "";
+    // Without its folder a test would write into the working folder.
+    if (!mkdtemp(pattern))
+      throw std::runtime_error(std::string("cannot create a temporary folder: ") +
+                               std::strerror(errno));
+    m_path = pattern;
   }
   ~ScratchFolder()
   {

@@ -1,9 +1,12 @@
 #pragma once
 // A fresh folder under the system temporary folder, removed with its contents
 // at the end of the scope; tests write their generated fixture files here.
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,7 +19,12 @@ class TempDir {
     std::string tmpl = (std::filesystem::temp_directory_path() / "fekit-XXXXXX").string();
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back(0);
-    m_path = mkdtemp(buf.data()) ? buf.data() : "";
+    // Without its folder a test would write its files to the root folder
+    // ("/" + name): the test fails at once instead.
+    if (!mkdtemp(buf.data()))
+      throw std::runtime_error("cannot create a temporary folder " + tmpl + ": " +
+                               std::strerror(errno));
+    m_path = buf.data();
   }
   ~TempDir()
   {

@@ -120,6 +120,57 @@ TEST(vis_Curves, ReproduceLinesAndParabolas)
   }
 }
 
+TEST(vis_Curves, ReproduceThePolynomialsOfTheirDegree)
+{
+  // p(t) = sum of c_j t^j per coordinate, of degree n - 1: the Lagrange curve
+  // through its samples at the nodes, and the Bezier curve of its Bernstein
+  // coefficients (b_i = sum over j <= i of C(i, j) / C(d, j) c_j).
+  for (int n = 2; n <= 10; ++n) {
+    const int d = n - 1;
+    double c[3][10];
+    for (int m = 0; m < 3; ++m)
+      for (int j = 0; j <= d; ++j) c[m][j] = (j % 3 == m ? 1.0 : -0.5) / (1 + j);
+    auto binom = [](int a, int b) {
+      double r = 1;
+      for (int i = 1; i <= b; ++i) r = r * (a - b + i) / i;
+      return r;
+    };
+    std::vector<float> lag(3 * size_t(n)), bez(3 * size_t(n));
+    for (int i = 0; i <= d; ++i)
+      for (int m = 0; m < 3; ++m) {
+        double v = 0, b = 0;
+        const double x = double(i) / d;
+        for (int j = d; j >= 0; --j) v = v * x + c[m][j];
+        for (int j = 0; j <= i; ++j) b += binom(i, j) / binom(d, j) * c[m][j];
+        lag[3 * size_t(i) + size_t(m)] = float(v);
+        bez[3 * size_t(i) + size_t(m)] = float(b);
+      }
+    for (float t : {0.0f, 0.13f, 0.5f, 0.71f, 1.0f}) {
+      SCOPED_TRACE(testing::Message() << "n " << n << " t " << t);
+      double want[3], want1[3], want2[3];
+      for (int m = 0; m < 3; ++m) {
+        want[m] = want1[m] = want2[m] = 0;
+        for (int j = d; j >= 0; --j) want[m] = want[m] * t + c[m][j];
+        for (int j = d; j >= 1; --j) want1[m] = want1[m] * t + j * c[m][j];
+        for (int j = d; j >= 2; --j) want2[m] = want2[m] * t + j * (j - 1) * c[m][j];
+      }
+      float p[3], d1[3], d2[3];
+      for (int kind = 0; kind < 2; ++kind) {
+        SCOPED_TRACE(kind == 0 ? "Lagrange" : "Bezier");
+        if (kind == 0)
+          vis_LagrangeCurve(0, n, t, lag.data(), p, d1, d2);
+        else
+          vis_BezierCurve(0, n, t, bez.data(), p, d1, d2);
+        for (int m = 0; m < 3; ++m) {
+          EXPECT_NEAR(p[m], want[m], 1e-5 * (1 + std::fabs(want[m])));
+          EXPECT_NEAR(d1[m], want1[m], 1e-3 * (1 + std::fabs(want1[m])));
+          EXPECT_NEAR(d2[m], want2[m], 5e-2 * (1 + std::fabs(want2[m])));
+        }
+      }
+    }
+  }
+}
+
 // The point of a patch at (u, v) and its derivatives by central differences.
 using PatchFn = void (*)(int, int, int, const float*, const float*, float*, float*, float*);
 
@@ -208,6 +259,15 @@ TEST(vis_BezierTri, LinearPrecisionAndDerivatives)
   EXPECT_NEAR(d1[2], 0.4f * 0.5f, 1e-6);
   EXPECT_NEAR(d1[5], 0.3f * 0.5f, 1e-6);
   EXPECT_NEAR(d2[2], 0, 1e-5);
+  EXPECT_NEAR(d2[5], 0, 1e-5);
+  // The quadratic field u^2 (control value 1 at exponents (2,0,0) only).
+  float sq[18] = {};
+  sq[3 * 2 + 2] = 1;
+  vis_BezierTri(0, 3, uv, sq, p, d1, d2);
+  EXPECT_NEAR(p[2], 0.09f, 1e-6);
+  EXPECT_NEAR(d1[2], 0.6f, 1e-6);
+  EXPECT_NEAR(d1[5], 0, 1e-6);
+  EXPECT_NEAR(d2[2], 2, 1e-5);
   EXPECT_NEAR(d2[5], 0, 1e-5);
   // Random net of degree 4: derivatives against differences of the points.
   const std::vector<float> net = Wavy(15);

@@ -1,7 +1,8 @@
 // Clamped cubic splines through points: chord-length knots, a straight line
 // reproduced exactly, interpolation with zero end slopes, continuity of the
-// first and second derivatives across the knots, and the guarded cases
-// (coincident points, parameters past the last knot, counts, modes).
+// first and second derivatives across the knots, a cubic reproduced from its
+// values and end slopes, and the guarded cases (coincident points,
+// parameters past the last knot, counts, modes).
 #include "vis/vis_Spline.h"
 
 #include <gtest/gtest.h>
@@ -89,19 +90,48 @@ TEST(vis_Spline, InterpolatesWithContinuousDerivativesAndClampedEnds)
   for (int m = 0; m < 3; ++m) EXPECT_NEAR(d1[m], slopes[2 * m + 1], 1e-3) << m;
 }
 
+TEST(vis_Spline, ReproducesACubicWithItsEndSlopes)
+{
+  // Values of a cubic at uneven knots with its exact end slopes: the clamped
+  // spline is the cubic itself between the knots.
+  static const float kCoef[3][4] = {{1, -2, 3, 4}, {0, 1, 0, -1}, {2, 0, -5, 2}};
+  auto cubic = [](int c, float t) {
+    return ((kCoef[c][3] * t + kCoef[c][2]) * t + kCoef[c][1]) * t + kCoef[c][0];
+  };
+  auto slope = [](int c, float t) {
+    return (3 * kCoef[c][3] * t + 2 * kCoef[c][2]) * t + kCoef[c][1];
+  };
+  const float knots[6] = {0, 0.1f, 0.35f, 0.5f, 0.8f, 1};
+  float pts[18], M[3][6];
+  for (int c = 0; c < 3; ++c) {
+    float y[6];
+    for (int i = 0; i < 6; ++i) pts[3 * i + c] = y[i] = cubic(c, knots[i]);
+    vis_SplineSecondDeriv(knots, y, slope(c, 0), slope(c, 1), 6, M[c]);
+  }
+  for (float x : {0.0f, 0.05f, 0.2f, 0.42f, 0.77f, 0.93f, 1.0f}) {
+    float p[3], d1[3], d2[3];
+    vis_SplineEval(0, 6, x, M[0], M[1], M[2], knots, pts, p, d1, d2);
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_NEAR(p[c], cubic(c, x), 1e-5f * (1 + std::fabs(cubic(c, x)))) << x << " " << c;
+      EXPECT_NEAR(d1[c], slope(c, x), 1e-4f * (1 + std::fabs(slope(c, x)))) << x << " " << c;
+    }
+  }
+}
+
 TEST(vis_Spline, GuardedCasesCountsAndModes)
 {
-  // Coincident points: no division by zero, every value finite.
+  // Coincident consecutive points: the fit writes nothing (no knot, no
+  // second derivative), so nothing is divided by a zero chord.
   const float same[9] = {1, 2, 3, 1, 2, 3, 1, 2, 3};
   const float twice[12] = {0, 0, 0, 1, 0, 0, 1, 0, 0, 2, 0, 0};
   for (const auto& [pts, n] : {std::pair{same, 3}, std::pair{twice, 4}}) {
-    const Fit f = FitPoints(n, pts, 0, nullptr);
-    for (float x : {0.0f, 0.3f, 0.5f, 1.0f}) {
-      float p[3], d1[3], d2[3];
-      Eval(f, n, pts, x, p, d1, d2);
-      for (int m = 0; m < 3; ++m)
-        EXPECT_TRUE(std::isfinite(p[m]) && std::isfinite(d1[m]) && std::isfinite(d2[m])) << x;
-    }
+    Fit f;
+    for (float& k : f.knots) k = -5;
+    for (auto& row : f.M)
+      for (float& v : row) v = -5;
+    vis_SplineFit(n, pts, 0, nullptr, f.M[0], f.M[1], f.M[2], f.knots);
+    for (int i = 0; i < n; ++i) EXPECT_EQ(f.knots[i], -5) << n << " " << i;
+    for (int i = 0; i < n; ++i) EXPECT_EQ(f.M[0][i], -5) << n << " " << i;
   }
   const float line[9] = {0, 0, 0, 1, 0, 0, 2, 0, 0};
   const float slopes[6] = {2, 2, 0, 0, 0, 0};

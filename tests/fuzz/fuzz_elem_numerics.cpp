@@ -18,6 +18,7 @@
 // rational curves and patches over exactly the control points and knots
 // their counts say. Nothing may be written or read beyond them, and none of
 // these operations reports through the kit's error handler.
+#include "vis/vis_BSpline.h"
 #include "vis/vis_Bezier.h"
 #include "vis/vis_CellClosest.h"
 #include "vis/vis_ElemClamp.h"
@@ -39,7 +40,6 @@
 #include "vis/vis_Lattice_p.h"
 #include "vis/vis_NatCoord.h"
 #include "vis/vis_NatCoordLin.h"
-#include "vis/vis_NURBS.h"
 #include "vis/vis_NodeGrad.h"
 #include "vis/vis_PointSet.h"
 #include "vis/vis_PolyAngle.h"

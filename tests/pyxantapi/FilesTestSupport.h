@@ -1,9 +1,12 @@
 #pragma once
 // Helpers of the file and command tests: a private temporary folder removed with its
 // contents at the end of the test, and whole-file byte access.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "../FileBytes.h"
@@ -16,7 +19,12 @@ class TempFolder {
   {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/pyxfiles.XXXXXX";
-    if (char* made = mkdtemp(pattern.data())) m_path = made;
+    // Without its folder a test would write its files to the root folder.
+    char* made = mkdtemp(pattern.data());
+    if (!made)
+      throw std::runtime_error("cannot create a temporary folder " + pattern + ": " +
+                               std::strerror(errno));
+    m_path = made;
   }
   ~TempFolder()
   {

@@ -1,17 +1,19 @@
 // B-spline bases and rational curves and surfaces: worked spans and values,
+// partition of unity over uniform, clamped and repeated knots,
 // the clamped cubic as the Bezier cubic, a rational quarter circle, weights
 // that cancel, a surface of two orders against products of curves, the
 // derivatives against differences, and the modes and limits.
-#include "vis/vis_NURBS.h"
+#include "vis/vis_BSpline.h"
 
 #include "vis/vis_Bezier.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
-namespace vis_nurbs_test {
+namespace vis_bspline_test {
 
 TEST(vis_BSplineBasis, SpansValuesAndDerivatives)
 {
@@ -52,6 +54,41 @@ TEST(vis_BSplineBasis, SpansValuesAndDerivatives)
       EXPECT_NEAR(c[j], b[3 - j], 1e-6) << x << " " << j;
       EXPECT_NEAR(c1[j], b1[3 - j], 1e-5) << x << " " << j;
       EXPECT_NEAR(c2[j], b2[3 - j], 1e-4) << x << " " << j;
+    }
+  }
+}
+
+TEST(vis_BSplineBasis, UnityOverUniformClampedAndRepeatedKnots)
+{
+  for (int k = 1; k <= 10; ++k) {
+    const int n = k + 4;
+    std::vector<std::vector<float>> vectors(3, std::vector<float>(size_t(n + k)));
+    for (int i = 0; i < n + k; ++i) {
+      vectors[0][size_t(i)] = float(i);                                          // uniform
+      vectors[1][size_t(i)] = float(std::clamp(i - (k - 1), 0, n - k + 1));      // clamped
+      vectors[2][size_t(i)] = float(std::clamp(i - (k - 1), 0, n - k + 1) / 2);  // repeated
+    }
+    for (size_t kind = 0; kind < vectors.size(); ++kind) {
+      const std::vector<float>& t = vectors[kind];
+      const float lo = t[size_t(k - 1)], hi = t[size_t(n)];
+      for (int step = 0; step <= 16; ++step) {
+        const float x = lo + (hi - lo) * float(step) / 16;
+        SCOPED_TRACE(testing::Message() << "k " << k << " knots " << kind << " x " << x);
+        int s = -1;
+        float v[10], d1[10], d2[10];
+        vis_BSplineBasis(0, n, k, x, t.data(), &s, v, d1, d2);
+        ASSERT_GE(s, k - 1);
+        ASSERT_LE(s, n - 1);
+        EXPECT_LE(t[size_t(s)], x);
+        double sv = 0, s1 = 0, s2 = 0;
+        for (int j = 0; j < k; ++j) {
+          EXPECT_GE(v[j], -1e-6f);
+          sv += v[j], s1 += d1[j], s2 += d2[j];
+        }
+        EXPECT_NEAR(sv, 1, 1e-5);
+        EXPECT_NEAR(s1, 0, 1e-3);
+        EXPECT_NEAR(s2, 0, 1e-1);
+      }
     }
   }
 }
@@ -191,4 +228,4 @@ TEST(vis_NURBSModes, OutputsNotAskedForLimitsAndZeroWeights)
   EXPECT_EQ(s, 3);
 }
 
-}  // namespace vis_nurbs_test
+}  // namespace vis_bspline_test

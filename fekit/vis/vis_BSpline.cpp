@@ -1,4 +1,4 @@
-#include "vis/vis_NURBS.h"
+#include "vis/vis_BSpline.h"
 
 namespace {
 
