@@ -656,7 +656,8 @@ void CurvesAndPatches(Bytes& in)
     for (float& v : kn) v = sorted ? (acc += float(in.Small(0, 2))) : float(Real(in));
     for (float& v : w) v = float(Real(in));
     int span = -1;
-    std::vector<float> nb(size_t(k)), n1(size_t(k)), n2(size_t(k));
+    const size_t nk = static_cast<size_t>(k);
+    std::vector<float> nb(nk), n1(nk), n2(nk);
     if (!kn.empty()) {
       vis_BSplineBasis(mode, n, k, t, kn.data(), &span, nb.data(), n1.data(), n2.data());
       fuzz::Require(span == -1 || (span >= k - 1 && span <= n - 1));
