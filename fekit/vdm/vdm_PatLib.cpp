@@ -26,17 +26,37 @@
 
 namespace {
 
-// Ends every object of a table keyed by file id, then the table.
+// Ends every object of a table keyed by file id and leaves the table empty.
+template <typename T, void (*End)(T*)>
+void PatClearTable(vsy_HashTable* table)
+{
+  if (!table) return;
+  vsy_HashTableForEach(table, [](void* obj) { End(static_cast<T*>(obj)); });
+  vsy_HashTableClear(table);
+}
+
+// The same, then the table.
 template <typename T, void (*End)(T*)>
 void PatEndTable(vsy_HashTable*& table)
 {
   if (!table) return;
-  vsy_HashTableForEach(table, [](void* obj) { End(static_cast<T*>(obj)); });
+  PatClearTable<T, End>(table);
   vsy_HashTableEnd(table);
   table = nullptr;
 }
 
 }  // namespace
+
+void vdm_PatLib_ClearModel(vdm_PatLib* p)
+{
+  PatClearTable<vis_CoordSys, vis_CoordSysEnd>(p->csys);
+  PatClearTable<vis_MProp, vis_MPropEnd>(p->mprop);
+  PatClearTable<vis_EProp, vis_EPropEnd>(p->eprop);
+  PatClearTable<vis_LCase, vis_LCaseEnd>(p->lcase);
+  PatClearTable<vis_RCase, vis_RCaseEnd>(p->rcase);
+  PatClearTable<vis_ICase, vis_ICaseEnd>(p->icase);
+  PatClearTable<vis_MCase, vis_MCaseEnd>(p->mcase);
+}
 
 bool vdm_PatLib_Progress(vdm_PatLib* p, const char* text)
 {

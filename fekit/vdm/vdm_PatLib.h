@@ -3,11 +3,18 @@
  * file into a whole model in two passes over the file: the first the
  * title, the summary (date, time, version), nodes, elements, coordinate
  * frames and named components (node and element sets), the second the
- * packets of properties, loads and constraints, which are passed over by
- * their card count until their readers are built. The table of contents
- * then holds the mesh, the coordinate systems, the sets, the global
- * property ("PATRAN", open state 20) and "PARAMETER.INT.T" and
- * "PARAMETER.HOL.T".
+ * packets of materials (3), element properties (4), distributed loads (6),
+ * node forces (7), prescribed displacements (8), temperatures (10: an
+ * initial condition when N2 is -1, else a load), multipoint constraints
+ * (14), node and distributed heat (15, 16) and convection (17), into
+ * materials, element properties and load, restraint, initial-condition
+ * and constraint cases by the packet's set id; other packets are passed
+ * over by their card count. A packet the end of the file cuts stores
+ * nothing more; a load on an id the model lacks reaches its case as index
+ * 0, which refuses it with its own report. The table of contents then
+ * holds the mesh, the coordinate systems, the sets, the materials,
+ * properties and cases, the global property ("PATRAN", open state 20) and
+ * "PARAMETER.INT.T" and "PARAMETER.HOL.T".
  *
  * Type 4 (result files) is refused with 2 "type= %d" until the result-file
  * readers are built. SetStatus 2 before Open of type 20 or 4 prepares

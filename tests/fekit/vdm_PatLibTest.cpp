@@ -582,9 +582,11 @@ TEST(PatLib, TruncatedCopiesOpenOrFailCleanly)
                               Component(1, "ALL", {{5, 1}, {7, 2}}) + End();
   const std::string real = TempDir::Read(PatReal("dielec_face.neu"));
   ASSERT_FALSE(real.empty());
+  // Every packet of the second pass, cut inside its cards as well.
+  const std::string loads = CubeLoads();
   ErrorRecorder errors;
-  for (const std::string* whole : {&fixture, &real}) {
-    const size_t step = whole->size() > 4000 ? 389 : 1;
+  for (const std::string* whole : {&fixture, &real, &loads}) {
+    const size_t step = whole == &real ? 389 : whole == &loads ? 3 : 1;
     for (size_t cut = 0; cut < whole->size(); cut += step) {
       PatOpened o(dir.Write("cut.neu", whole->substr(0, cut)));
       EXPECT_TRUE(o.error == 0 || o.error == 8 || o.error == 12) << cut << " " << o.error;
