@@ -173,6 +173,11 @@ void vdm_PatLibSetResultCols(vdm_PatLib* p, int ncols, const int* cols)
   if (ncols < 1 || ncols > VDM_PATLIB_MAXCOLS || !cols)
     return vdm_LibFrameFailInt(&p->frame, "vdm_PatLibSetResultCols", SYS_ERROR_VALUE, "ncols= %d",
                                ncols);
+  // A column outside the record buffer would be read from beyond it.
+  for (int i = 0; i < ncols; ++i)
+    if (cols[i] < 1 || cols[i] > VDM_PATLIB_MAXCOLS)
+      return vdm_LibFrameFailInt(&p->frame, "vdm_PatLibSetResultCols", SYS_ERROR_VALUE,
+                                 "column= %d", cols[i]);
   p->reqcols = ncols;
   for (int i = 0; i < ncols; ++i) p->colmap[i] = cols[i];
 }
@@ -218,13 +223,15 @@ void vdm_PatLibOpen(vdm_PatLib* p, int idomain, const char* path, int type)
   int fail = 0;
   vdm_PatLibioOpen(&p->io, path, &fail);
   if (fail) return vdm_LibFrameFailText(f, fn, SYS_ERROR_FILE, "filename= %s", p->path);
-  if (type != 20) {
-    // Result files are not read yet; the refused file is closed again.
+  if (type != 20 && type != 4) {
+    // The refused file is closed again: nothing else would.
     vdm_PatLibioClose(&p->io);
     return vdm_LibFrameFailInt(f, fn, SYS_ERROR_ENUM, "type= %d", type);
   }
-  f->open = 20;
-  vdm_PatLib_OpenNEUTRAL(p);
+  f->open = type;
+  if (type == 20) return vdm_PatLib_OpenNEUTRAL(p);
+  if (p->resulttype == 1 || p->resulttype == 2) return vdm_PatLib_OpenNODAL(p);
+  vdm_PatLib_OpenELEMENTAL(p);
 }
 
 void vdm_PatLibClose(vdm_PatLib* p)
@@ -253,6 +260,7 @@ void vdm_PatLibReadDataset(vdm_PatLib* p, int idst, void* data)
   if (!vdm_LibFrameReadDataset(&p->frame, "vdm_PatLibReadDataset", idst, data)) return;
   if (idst >= p->numdataset) return;
   if (p->frame.open == 20) vdm_PatLib_ReadModelDataset(p, idst, data);
+  if (p->frame.open == 4) vdm_PatLib_ReadResultDataset(p, idst, data);
 }
 
 void vdm_PatLibSetStatus(vdm_PatLib* p, int status)

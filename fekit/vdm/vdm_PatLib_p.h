@@ -94,3 +94,7 @@ void vdm_PatLib_FaceFromFlags(int shape, const int* flags, int* face);
 void vdm_PatLib_EdgeFromFlags(int shape, const int* flags, int* edge);
 void vdm_PatLib_ReadModelDataset(vdm_PatLib* p, int idst, void* data);
 void vdm_PatLib_CountDatasets(vdm_PatLib* p);
+/* Result files onto the lent mesh (open state 4), and the read of their one dataset. */
+void vdm_PatLib_OpenNODAL(vdm_PatLib* p);
+void vdm_PatLib_OpenELEMENTAL(vdm_PatLib* p);
+void vdm_PatLib_ReadResultDataset(vdm_PatLib* p, int idst, void* data);

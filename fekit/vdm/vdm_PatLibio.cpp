@@ -33,6 +33,8 @@ bool PatFieldSpan(const char* line, int start, int width, const char** from, con
   return true;
 }
 
+void PatFloats(const char* line, int start, int width, int count, float* out);
+
 // Leading '+' is accepted as the formatted reads accept it.
 const char* PatSkipPlus(const char* from, const char* to)
 {
@@ -135,6 +137,74 @@ void vdm_PatLibioReadHeader(vdm_PatLibio* io, vdm_PatLibHeader* h)
   for (int k = 0; k < 8; ++k) *fields[k] = vdm_PatLib_GetInt(line, 2 + 8 * k, 8);
 }
 
+void vdm_PatLibioReadNodalHeader(vdm_PatLibio* io, int* nnodes, int* maxnod, double* defmax,
+                                 int* ndmax, int* nwidth, int* end)
+{
+  char line[VDM_PATLIBIO_LINE];
+  *nnodes = *maxnod = *ndmax = *nwidth = 0;
+  *defmax = 0.0;
+  vdm_PatLibioReadLine(io, line, end);
+  if (*end) return;
+  // The first layout, then the narrower one when it gives no usable width.
+  static const int kCols[2][5][2] = {{{0, 9}, {9, 9}, {18, 15}, {33, 9}, {42, 9}},
+                                     {{0, 5}, {5, 5}, {10, 15}, {25, 6}, {31, 6}}};
+  for (const auto& c : kCols) {
+    *nnodes = vdm_PatLib_GetInt(line, c[0][0], c[0][1]);
+    *maxnod = vdm_PatLib_GetInt(line, c[1][0], c[1][1]);
+    *defmax = vdm_PatLib_GetDouble(line, c[2][0], c[2][1]);
+    *ndmax = vdm_PatLib_GetInt(line, c[3][0], c[3][1]);
+    *nwidth = vdm_PatLib_GetInt(line, c[4][0], c[4][1]);
+    if (*nwidth >= 1 && *nwidth <= 200) return;
+  }
+}
+
+void vdm_PatLibioReadNodalRecord(vdm_PatLibio* io, int nwidth, int* id, float* values, int* end)
+{
+  char line[VDM_PATLIBIO_LINE];
+  if (nwidth < 0) nwidth = 0;
+  std::memset(values, 0, sizeof(float) * size_t(nwidth));
+  *id = 0;
+  vdm_PatLibioReadLine(io, line, end);
+  if (*end) return;
+  *id = vdm_PatLib_GetInt(line, 0, 8);
+  for (int k = 0, at = 8; k < nwidth; ++k, at += 13) {
+    if (k >= 5 && (k - 5) % 5 == 0) {
+      vdm_PatLibioReadLine(io, line, end);
+      if (*end) return;
+      at = 0;
+    }
+    vdm_PatLib_GetFloats13(line, at, 1, values + k);
+  }
+}
+
+void vdm_PatLibioReadElementalHeader(vdm_PatLibio* io, int* nwidth, int* end)
+{
+  char line[VDM_PATLIBIO_LINE];
+  *nwidth = 0;
+  vdm_PatLibioReadLine(io, line, end);
+  if (!*end) *nwidth = vdm_PatLib_GetInt(line, 0, 5);
+}
+
+void vdm_PatLibioReadElementalRecord(vdm_PatLibio* io, int nwidth, int* id, int* shape,
+                                     float* values, int* end)
+{
+  char line[VDM_PATLIBIO_LINE];
+  if (nwidth < 0) nwidth = 0;
+  std::memset(values, 0, sizeof(float) * size_t(nwidth));
+  *id = *shape = 0;
+  vdm_PatLibioReadLine(io, line, end);
+  if (*end) return;
+  *id = vdm_PatLib_GetInt(line, 0, 8);
+  *shape = vdm_PatLib_GetInt(line, 8, 8);
+  for (int k = 0; k < nwidth; ++k) {
+    if (k % 6 == 0) {
+      vdm_PatLibioReadLine(io, line, end);
+      if (*end) return;
+    }
+    vdm_PatLib_GetFloats13(line, 13 * (k % 6), 1, values + k);
+  }
+}
+
 void vdm_PatLib_GetField(const char* line, int start, int width, char* text)
 {
   const char* from = nullptr;
@@ -192,8 +262,22 @@ void vdm_PatLib_GetDoubles(const char* line, int start, int count, double* out)
 
 void vdm_PatLib_GetFloats(const char* line, int start, int count, float* out)
 {
+  PatFloats(line, start, 16, count, out);
+}
+
+void vdm_PatLib_GetFloats13(const char* line, int start, int count, float* out)
+{
+  PatFloats(line, start, 13, count, out);
+}
+
+}  // extern "C"
+
+namespace {
+
+void PatFloats(const char* line, int start, int width, int count, float* out)
+{
   for (int i = 0; i < count; ++i) {
-    const double v = vdm_PatLib_GetDouble(line, start + 16 * i, 16);
+    const double v = vdm_PatLib_GetDouble(line, start + width * i, width);
     // Values beyond float range are clamped: the conversion would be undefined.
     out[i] = v > 3.4028234663852886e38    ? 3.4028235e38f
              : v < -3.4028234663852886e38 ? -3.4028235e38f
@@ -201,4 +285,4 @@ void vdm_PatLib_GetFloats(const char* line, int start, int count, float* out)
   }
 }
 
-}  // extern "C"
+}  // namespace
