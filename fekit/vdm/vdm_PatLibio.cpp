@@ -17,12 +17,12 @@ int PatLineLength(const char* line)
   return n;
 }
 
-// The field's characters without leading and trailing blanks; false when none remain.
-bool PatFieldSpan(const char* line, int start, int width, const char** from, const char** to)
+// The field's characters without leading and trailing blanks in a line of len characters;
+// false when none remain.
+bool PatFieldSpanIn(const char* line, int len, int start, int width, const char** from,
+                    const char** to)
 {
-  if (!line || start < 0 || width <= 0) return false;
-  const int len = PatLineLength(line);
-  if (start >= len) return false;
+  if (!line || start < 0 || width <= 0 || start >= len) return false;
   int end = start + width < len ? start + width : len;
   int b = start;
   while (b < end && (line[b] == ' ' || line[b] == '\t')) ++b;
@@ -34,6 +34,13 @@ bool PatFieldSpan(const char* line, int start, int width, const char** from, con
 }
 
 void PatFloats(const char* line, int start, int width, int count, float* out);
+double PatDouble(const char* from, const char* to);
+void PatFloats13(const char* line, int start, int count, float* out);
+
+bool PatFieldSpan(const char* line, int start, int width, const char** from, const char** to)
+{
+  return line && PatFieldSpanIn(line, PatLineLength(line), start, width, from, to);
+}
 
 // Leading '+' is accepted as the formatted reads accept it.
 const char* PatSkipPlus(const char* from, const char* to)
@@ -167,13 +174,12 @@ void vdm_PatLibioReadNodalRecord(vdm_PatLibio* io, int nwidth, int* id, float* v
   vdm_PatLibioReadLine(io, line, end);
   if (*end) return;
   *id = vdm_PatLib_GetInt(line, 0, 8);
-  for (int k = 0, at = 8; k < nwidth; ++k, at += 13) {
-    if (k >= 5 && (k - 5) % 5 == 0) {
+  for (int k = 0; k < nwidth; k += 5) {
+    if (k > 0) {
       vdm_PatLibioReadLine(io, line, end);
       if (*end) return;
-      at = 0;
     }
-    vdm_PatLib_GetFloats13(line, at, 1, values + k);
+    PatFloats13(line, k == 0 ? 8 : 0, nwidth - k < 5 ? nwidth - k : 5, values + k);
   }
 }
 
@@ -196,12 +202,10 @@ void vdm_PatLibioReadElementalRecord(vdm_PatLibio* io, int nwidth, int* id, int*
   if (*end) return;
   *id = vdm_PatLib_GetInt(line, 0, 8);
   *shape = vdm_PatLib_GetInt(line, 8, 8);
-  for (int k = 0; k < nwidth; ++k) {
-    if (k % 6 == 0) {
-      vdm_PatLibioReadLine(io, line, end);
-      if (*end) return;
-    }
-    vdm_PatLib_GetFloats13(line, 13 * (k % 6), 1, values + k);
+  for (int k = 0; k < nwidth; k += 6) {
+    vdm_PatLibioReadLine(io, line, end);
+    if (*end) return;
+    PatFloats13(line, 0, nwidth - k < 6 ? nwidth - k : 6, values + k);
   }
 }
 
@@ -241,6 +245,15 @@ double vdm_PatLib_GetDouble(const char* line, int start, int width)
   const char* from = nullptr;
   const char* to = nullptr;
   if (!PatFieldSpan(line, start, width, &from, &to)) return 0.0;
+  return PatDouble(from, to);
+}
+
+}  // extern "C"
+
+namespace {
+
+double PatDouble(const char* from, const char* to)
+{
   from = PatSkipPlus(from, to);
   double v = 0.0;
   const auto r = std::from_chars(from, to, v);
@@ -255,6 +268,31 @@ double vdm_PatLib_GetDouble(const char* line, int start, int width)
   return r.ec == std::errc() ? v : 0.0;
 }
 
+// A value held to the float range: the conversion of one beyond it would be undefined.
+float PatFloat(double v)
+{
+  return v > 3.4028234663852886e38    ? 3.4028235e38f
+         : v < -3.4028234663852886e38 ? -3.4028235e38f
+                                      : float(v);
+}
+
+// The 13-column values of a result line, the line's length taken once.
+void PatFloats13(const char* line, int start, int count, float* out)
+{
+  const int len = PatLineLength(line);
+  for (int i = 0; i < count; ++i) {
+    const char* from = nullptr;
+    const char* to = nullptr;
+    out[i] = PatFieldSpanIn(line, len, start + 13 * i, 13, &from, &to)
+                 ? PatFloat(PatDouble(from, to))
+                 : 0.0f;
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
 void vdm_PatLib_GetDoubles(const char* line, int start, int count, double* out)
 {
   for (int i = 0; i < count; ++i) out[i] = vdm_PatLib_GetDouble(line, start + 16 * i, 16);
@@ -267,7 +305,7 @@ void vdm_PatLib_GetFloats(const char* line, int start, int count, float* out)
 
 void vdm_PatLib_GetFloats13(const char* line, int start, int count, float* out)
 {
-  PatFloats(line, start, 13, count, out);
+  PatFloats13(line, start, count, out);
 }
 
 }  // extern "C"
@@ -276,13 +314,8 @@ namespace {
 
 void PatFloats(const char* line, int start, int width, int count, float* out)
 {
-  for (int i = 0; i < count; ++i) {
-    const double v = vdm_PatLib_GetDouble(line, start + width * i, width);
-    // Values beyond float range are clamped: the conversion would be undefined.
-    out[i] = v > 3.4028234663852886e38    ? 3.4028235e38f
-             : v < -3.4028234663852886e38 ? -3.4028235e38f
-                                          : float(v);
-  }
+  for (int i = 0; i < count; ++i)
+    out[i] = PatFloat(vdm_PatLib_GetDouble(line, start + width * i, width));
 }
 
 }  // namespace

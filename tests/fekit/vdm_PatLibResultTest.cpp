@@ -280,9 +280,11 @@ TEST(PatLibResult, ElementalRecordsAndSections)
     EXPECT_EQ(v[0], 11.0f);
     EXPECT_EQ(v[5], 16.0f);
     EXPECT_TRUE(Undefined(v[6]));
-    int elems = 0;
+    int elems = 0, phase = 0;
     vdm_PatLibGetNumEntities(o.lib, 4, &elems);
     EXPECT_EQ(elems, 3);
+    vdm_PatLibGetInteger(o.lib, 1, &phase);
+    EXPECT_EQ(phase, 1);
   }
   {
     // An elemental file has no record count to check; width 201 is refused.

@@ -80,6 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   if (settings & 2) {
     vdm_PatLibSetMode(lib, 2, 1);
     vdm_PatLibGetConnect(lib, &kept);
+    // A lent mesh stays the lender's, mode 2 or not.
+    if (kept == lent) kept = nullptr;
   }
   vdm_PatLibClose(lib);
   (void)vdm_PatLibError(lib);
