@@ -157,6 +157,8 @@ void vdm_PatLibDataFun(vdm_PatLib* p, vdm_DataFun* df)
   vdm_DataFunSetFnSetIdOffset(df, vdm_LibSlot<vdm_PatLibSetIdOffset>::call);
   vdm_DataFunSetFnSetConnect(df, vdm_LibSlot<vdm_PatLibSetConnect>::call);
   vdm_DataFunSetFnGetConnect(df, vdm_LibSlot<vdm_PatLibGetConnect>::call);
+  vdm_DataFunSetFnWriteModel(df, vdm_LibSlot<vdm_PatLibWriteModel>::call);
+  vdm_DataFunSetFnWriteState(df, vdm_LibSlot<vdm_PatLibWriteState>::call);
   vdm_DataFunSet(df, 21, nullptr);
   vdm_DataFunSet(df, 22, nullptr);
   vdm_LibSlotSet<vdm_DataFunGetAttValFn, vdm_PatLibGetAttVal>(df, 23);
@@ -166,6 +168,18 @@ void vdm_PatLibDataFun(vdm_PatLib* p, vdm_DataFun* df)
   vdm_DataFunSetFnGetInteger(df, vdm_LibSlot<vdm_PatLibGetInteger>::call);
   vdm_DataFunSetFnGetString(df, vdm_LibSlot<vdm_PatLibGetString>::call);
   vdm_DataFunSetFnQueryInt(df, vdm_LibSlot<vdm_PatLibQueryInt>::call);
+}
+
+void vdm_PatLibWriteModel(vdm_PatLib* p, vis_Model*)
+{
+  // The Patran writer is not part of this build: the writer cannot be made, so a caller
+  // never takes the file for written.
+  vdm_LibFrameNoWriter(&p->frame, "vdm_PatLibWriteModel");
+}
+
+void vdm_PatLibWriteState(vdm_PatLib* p, vis_RProp*, vis_State*)
+{
+  vdm_LibFrameNoWriter(&p->frame, "vdm_PatLibWriteState");
 }
 
 void vdm_PatLibSetResultCols(vdm_PatLib* p, int ncols, const int* cols)

@@ -66,6 +66,13 @@ void vdm_PatLibConstruct(vdm_PatLib* p);
 void vdm_PatLibDestruct(vdm_PatLib* p);
 void vdm_PatLibDataFun(vdm_PatLib* p, vdm_DataFun* df);
 
+/* Writing a model as a neutral file (after SetStatus 2 and Open of type 20)
+ * and one state as a result file (type 4) needs the Patran writer, which
+ * this build does not have: both fail with 4 and an empty message, and no
+ * file is written. */
+void vdm_PatLibWriteModel(vdm_PatLib* p, vis_Model* model);
+void vdm_PatLibWriteState(vdm_PatLib* p, vis_RProp* rprop, vis_State* state);
+
 /* ncols 1..200: the requested column count and the first ncols entries of
  * the column map (1-based columns of a result record). */
 void vdm_PatLibSetResultCols(vdm_PatLib* p, int ncols, const int* cols);

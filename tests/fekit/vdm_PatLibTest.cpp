@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -491,6 +492,20 @@ TEST(PatLib, OpenSettingsAndWritingPreparation)
     vdm_PatLibSetStatus(o.lib, 1);
     EXPECT_EQ(vdm_PatLibError(o.lib), 8);
     EXPECT_EQ(errors.Last().message, "status= 1");
+    // Without the writer in this build, writing fails as a writer that cannot be made and
+    // leaves no file behind.
+    vdm_DataFun* df = vdm_DataFunBegin();
+    vdm_PatLibDataFun(o.lib, df);
+    vdm_DataFunWriteModel(df, nullptr);
+    EXPECT_EQ(vdm_PatLibError(o.lib), 4);
+    EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_PatLibWriteModel", 4, ""}));
+    vdm_DataFunWriteState(df, nullptr, nullptr);
+    EXPECT_EQ(vdm_PatLibError(o.lib), 4);
+    EXPECT_EQ(errors.Last().name, "vdm_PatLibWriteState");
+    vdm_DataFunEnd(df);
+    FILE* written = std::fopen(dir.File("new.neu").c_str(), "rb");
+    EXPECT_EQ(written, nullptr);
+    if (written) std::fclose(written);
     vdm_PatLibClose(o.lib);
     EXPECT_EQ(vdm_PatLibError(o.lib), 0);
   }
