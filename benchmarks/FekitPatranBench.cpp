@@ -2,9 +2,12 @@
 // library (both passes, ids to indices, the table of contents), against a floor that reads
 // the same lines and cuts the same fixed-column fields, converting them with
 // std::from_chars, in the same run (target: within 2x, so ratio_floor = floor time over
-// Open time at least 0.5). The whole-file floors (fresh and touched memory) of the same run
-// stand beside it. The file is written for the run and removed after it.
+// Open time at least 0.5). Reading the dataset of a nodal result file of 1M records onto a
+// lent mesh, against the same kind of floor (the id and three 13-column values of each
+// record). The whole-file floors (fresh and touched memory) of the same run stand beside
+// them. The files are written for the run and removed after it.
 #include "vdm/vdm_PatLib.h"
+#include "vis/vis_Connect.h"
 
 #include "BenchReadFloor.h"
 #include "../tests/fekit/PatranFixture.h"
@@ -13,9 +16,11 @@
 
 #include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -76,13 +81,16 @@ int PatBenchInt(const char* line, int len, int start, int width)
   return v;
 }
 
-double PatBenchReal(const char* line, int len, int start)
+// A real of the width given, converted as T (double for neutral cards, float for result
+// records).
+template <typename T = double>
+double PatBenchReal(const char* line, int len, int start, int width = 16)
 {
   if (start >= len) return 0;
   const char* b = line + start;
-  const char* end = line + (start + 16 < len ? start + 16 : len);
+  const char* end = line + (start + width < len ? start + width : len);
   while (b < end && *b == ' ') ++b;
-  double v = 0;
+  T v = 0;
   std::from_chars(b, end, v);
   return v;
 }
@@ -157,6 +165,84 @@ void BM_PatranNeutralOpen(benchmark::State& state)
   std::remove(path.c_str());
 }
 
+constexpr int kPatBenchRecords = 1000000;
+
+// A nodal result file of 1M records of three values, node ids 1..1M in a shuffled order.
+std::string PatBenchWriteNodal()
+{
+  const std::string path = "/tmp/fekit-bench-patran.nod";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return "";
+  std::fprintf(f, "BENCH\n%9d%9d%15.6E%9d%9d\n \n \n", kPatBenchRecords, kPatBenchRecords, 1.0, 1,
+               3);
+  for (int r = 0; r < kPatBenchRecords; ++r) {
+    const int id = 1 + int((int64_t(r) * 7919) % kPatBenchRecords);
+    std::fprintf(f, "%8d%13.7E%13.7E%13.6E\n", id, id * 1e-6, -0.5 + r * 1e-7, -id * 2e-6);
+  }
+  std::fclose(f);
+  return path;
+}
+
+// One pass cutting each record's id and its three values, as the dataset read converts them.
+double PatBenchNodalFloor(const std::string& path, long long* sink)
+{
+  const double t0 = PatBenchNow();
+  FILE* f = std::fopen(path.c_str(), "rb");
+  char line[256];
+  double total = 0;
+  long long ids = 0;
+  for (int k = 0; k < 4 && std::fgets(line, sizeof line, f); ++k) {}
+  while (std::fgets(line, sizeof line, f)) {
+    int len = 0;
+    while (line[len] && line[len] != '\n' && line[len] != '\r') ++len;
+    ids += PatBenchInt(line, len, 0, 8);
+    for (int k = 0; k < 3; ++k) total += PatBenchReal<float>(line, len, 8 + 13 * k, 13);
+  }
+  std::fclose(f);
+  *sink += ids + (long long)total;
+  return PatBenchNow() - t0;
+}
+
+void BM_PatranNodalRead(benchmark::State& state)
+{
+  const std::string path = PatBenchWriteNodal();
+  vis_Connect* mesh = vis_ConnectBegin();
+  if (path.empty() || !mesh) {
+    state.SkipWithError("file not written");
+    return;
+  }
+  vis_ConnectDef(mesh, kPatBenchRecords, 0);
+  for (int i = 1; i <= kPatBenchRecords; ++i) {
+    const double xyz[3] = {double(i), 0, 0};
+    vis_ConnectSetCoordsdv(mesh, i, xyz);
+    vis_ConnectSetNodeAssoc(mesh, 10, i, i);
+  }
+  vdm_PatLib* lib = vdm_PatLibBegin();
+  vdm_PatLibSetConnect(lib, mesh);
+  vdm_PatLibOpen(lib, 0, path.c_str(), 4);
+  std::vector<float> values(size_t(kPatBenchRecords) * 3);
+  long long sink = 0;
+  double read = 0, floor = 0;
+  for (auto _ : state) {
+    const double t0 = PatBenchNow();
+    vdm_PatLibReadDataset(lib, 0, values.data());
+    if (vdm_PatLibError(lib) != 0 || values[0] != 1e-6f) state.SkipWithError("read failed");
+    read += PatBenchNow() - t0;
+    floor += PatBenchNodalFloor(path, &sink);
+  }
+  benchmark::DoNotOptimize(sink);
+  vdm_PatLibClose(lib);
+  vdm_PatLibEnd(lib);
+  vis_ConnectEnd(mesh);
+  const double rounds = double(state.iterations());
+  state.counters["ratio_floor"] = floor / read;
+  state.counters["read_s"] = read / rounds;
+  state.counters["floor_s"] = floor / rounds;
+  benchfloor::Report(state, benchfloor::Measure(benchfloor::WholeFiles({path}), 3), read / rounds);
+  std::remove(path.c_str());
+}
+
 }  // namespace
 
 BENCHMARK(BM_PatranNeutralOpen)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_PatranNodalRead)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

@@ -6,6 +6,7 @@
 #include "vdm/vdm_NatLib.h"
 #include "vdm/vdm_PERMASLib.h"
 #include "vdm/vdm_PLOT3DLib.h"
+#include "vdm/vdm_PatLib.h"
 #include "vdm/vdm_CGNSVLib.h"
 #include "vdm/vdm_FLUENTLib.h"
 #include "vdm/vdm_SDRCLib.h"
@@ -94,6 +95,8 @@ using MemCalls =
     KitLibCalls<vdm_MemLibBegin, vdm_MemLibEnd, vdm_MemLibDataFun, vdm_MemLibSetConnect>;
 using MarcCalls =
     KitLibCalls<vdm_MarcLibBegin, vdm_MarcLibEnd, vdm_MarcLibDataFun, vdm_MarcLibSetConnect>;
+using PatCalls =
+    KitLibCalls<vdm_PatLibBegin, vdm_PatLibEnd, vdm_PatLibDataFun, vdm_PatLibSetConnect>;
 
 void ParentSDRC(void* lib, void* parent)
 {
@@ -110,7 +113,7 @@ void ParentFLUENT(void* lib, void* parent)
   vdm_FLUENTLibSetParent(static_cast<vdm_FLUENTLib*>(lib), static_cast<vdm_FLUENTLib*>(parent));
 }
 
-const std::array<KitAppendRow, 12> kKitAppendRows = {{
+const std::array<KitAppendRow, 13> kKitAppendRows = {{
     {14, SDRCCalls::Type(0, ParentSDRC)},
     {1, NatCalls::Type(0)},
     {3, PLOT3DCalls::Type(0)},
@@ -123,6 +126,7 @@ const std::array<KitAppendRow, 12> kKitAppendRows = {{
     {49, PERMASCalls::Type(0, ParentPERMAS)},
     {27, MarcCalls::Type(0)},
     {21, FLUENTCalls::Type(0, ParentFLUENT)},
+    {4, PatCalls::Type(0)},
 }};
 
 void RegisterKitAppendTypes()

@@ -34,19 +34,8 @@ template <typename Case>
 Case* NasConsCase(vdm_NASFil* p, vsy_HashTable* table, int sid, Case* (*begin)(),
                   void (*end)(Case*))
 {
-  void* data = nullptr;
-  vsy_HashTableLookup(table, sid, &data);
-  if (data) return static_cast<Case*>(data);
-  Case* c = begin();
-  if (!c) {
-    vdm_LibFrameFail(&p->frame, kNasConsFn, SYS_ERROR_MEMORY, "");
-    return nullptr;
-  }
-  if (!vsy_hashtable::Enter(table, sid, c)) {
-    end(c);
-    vdm_LibFrameFail(&p->frame, kNasConsFn, SYS_ERROR_MEMORY, "");
-    return nullptr;
-  }
+  Case* c = vsy_hashtable::FindOrMake(table, sid, begin, end);
+  if (!c) vdm_LibFrameFail(&p->frame, kNasConsFn, SYS_ERROR_MEMORY, "");
   return c;
 }
 

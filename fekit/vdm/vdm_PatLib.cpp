@@ -26,17 +26,37 @@
 
 namespace {
 
-// Ends every object of a table keyed by file id, then the table.
+// Ends every object of a table keyed by file id and leaves the table empty.
+template <typename T, void (*End)(T*)>
+void PatClearTable(vsy_HashTable* table)
+{
+  if (!table) return;
+  vsy_HashTableForEach(table, [](void* obj) { End(static_cast<T*>(obj)); });
+  vsy_HashTableClear(table);
+}
+
+// The same, then the table.
 template <typename T, void (*End)(T*)>
 void PatEndTable(vsy_HashTable*& table)
 {
   if (!table) return;
-  vsy_HashTableForEach(table, [](void* obj) { End(static_cast<T*>(obj)); });
+  PatClearTable<T, End>(table);
   vsy_HashTableEnd(table);
   table = nullptr;
 }
 
 }  // namespace
+
+void vdm_PatLib_ClearModel(vdm_PatLib* p)
+{
+  PatClearTable<vis_CoordSys, vis_CoordSysEnd>(p->csys);
+  PatClearTable<vis_MProp, vis_MPropEnd>(p->mprop);
+  PatClearTable<vis_EProp, vis_EPropEnd>(p->eprop);
+  PatClearTable<vis_LCase, vis_LCaseEnd>(p->lcase);
+  PatClearTable<vis_RCase, vis_RCaseEnd>(p->rcase);
+  PatClearTable<vis_ICase, vis_ICaseEnd>(p->icase);
+  PatClearTable<vis_MCase, vis_MCaseEnd>(p->mcase);
+}
 
 bool vdm_PatLib_Progress(vdm_PatLib* p, const char* text)
 {
@@ -137,6 +157,8 @@ void vdm_PatLibDataFun(vdm_PatLib* p, vdm_DataFun* df)
   vdm_DataFunSetFnSetIdOffset(df, vdm_LibSlot<vdm_PatLibSetIdOffset>::call);
   vdm_DataFunSetFnSetConnect(df, vdm_LibSlot<vdm_PatLibSetConnect>::call);
   vdm_DataFunSetFnGetConnect(df, vdm_LibSlot<vdm_PatLibGetConnect>::call);
+  vdm_DataFunSetFnWriteModel(df, vdm_LibSlot<vdm_PatLibWriteModel>::call);
+  vdm_DataFunSetFnWriteState(df, vdm_LibSlot<vdm_PatLibWriteState>::call);
   vdm_DataFunSet(df, 21, nullptr);
   vdm_DataFunSet(df, 22, nullptr);
   vdm_LibSlotSet<vdm_DataFunGetAttValFn, vdm_PatLibGetAttVal>(df, 23);
@@ -148,11 +170,28 @@ void vdm_PatLibDataFun(vdm_PatLib* p, vdm_DataFun* df)
   vdm_DataFunSetFnQueryInt(df, vdm_LibSlot<vdm_PatLibQueryInt>::call);
 }
 
+void vdm_PatLibWriteModel(vdm_PatLib* p, vis_Model*)
+{
+  // The Patran writer is not part of this build: the writer cannot be made, so a caller
+  // never takes the file for written.
+  vdm_LibFrameNoWriter(&p->frame, "vdm_PatLibWriteModel");
+}
+
+void vdm_PatLibWriteState(vdm_PatLib* p, vis_RProp*, vis_State*)
+{
+  vdm_LibFrameNoWriter(&p->frame, "vdm_PatLibWriteState");
+}
+
 void vdm_PatLibSetResultCols(vdm_PatLib* p, int ncols, const int* cols)
 {
   if (ncols < 1 || ncols > VDM_PATLIB_MAXCOLS || !cols)
     return vdm_LibFrameFailInt(&p->frame, "vdm_PatLibSetResultCols", SYS_ERROR_VALUE, "ncols= %d",
                                ncols);
+  // A column outside the record buffer would be read from beyond it.
+  for (int i = 0; i < ncols; ++i)
+    if (cols[i] < 1 || cols[i] > VDM_PATLIB_MAXCOLS)
+      return vdm_LibFrameFailInt(&p->frame, "vdm_PatLibSetResultCols", SYS_ERROR_VALUE,
+                                 "column= %d", cols[i]);
   p->reqcols = ncols;
   for (int i = 0; i < ncols; ++i) p->colmap[i] = cols[i];
 }
@@ -198,13 +237,15 @@ void vdm_PatLibOpen(vdm_PatLib* p, int idomain, const char* path, int type)
   int fail = 0;
   vdm_PatLibioOpen(&p->io, path, &fail);
   if (fail) return vdm_LibFrameFailText(f, fn, SYS_ERROR_FILE, "filename= %s", p->path);
-  if (type != 20) {
-    // Result files are not read yet; the refused file is closed again.
+  if (type != 20 && type != 4) {
+    // The refused file is closed again: nothing else would.
     vdm_PatLibioClose(&p->io);
     return vdm_LibFrameFailInt(f, fn, SYS_ERROR_ENUM, "type= %d", type);
   }
-  f->open = 20;
-  vdm_PatLib_OpenNEUTRAL(p);
+  f->open = type;
+  if (type == 20) return vdm_PatLib_OpenNEUTRAL(p);
+  if (p->resulttype == 1 || p->resulttype == 2) return vdm_PatLib_OpenNODAL(p);
+  vdm_PatLib_OpenELEMENTAL(p);
 }
 
 void vdm_PatLibClose(vdm_PatLib* p)
@@ -233,6 +274,7 @@ void vdm_PatLibReadDataset(vdm_PatLib* p, int idst, void* data)
   if (!vdm_LibFrameReadDataset(&p->frame, "vdm_PatLibReadDataset", idst, data)) return;
   if (idst >= p->numdataset) return;
   if (p->frame.open == 20) vdm_PatLib_ReadModelDataset(p, idst, data);
+  if (p->frame.open == 4) vdm_PatLib_ReadResultDataset(p, idst, data);
 }
 
 void vdm_PatLibSetStatus(vdm_PatLib* p, int status)

@@ -3,14 +3,29 @@
  * file into a whole model in two passes over the file: the first the
  * title, the summary (date, time, version), nodes, elements, coordinate
  * frames and named components (node and element sets), the second the
- * packets of properties, loads and constraints, which are passed over by
- * their card count until their readers are built. The table of contents
- * then holds the mesh, the coordinate systems, the sets, the global
- * property ("PATRAN", open state 20) and "PARAMETER.INT.T" and
- * "PARAMETER.HOL.T".
+ * packets of materials (3), element properties (4), distributed loads (6),
+ * node forces (7), prescribed displacements (8), temperatures (10: an
+ * initial condition when N2 is -1, else a load), multipoint constraints
+ * (14), node and distributed heat (15, 16) and convection (17), into
+ * materials, element properties and load, restraint, initial-condition
+ * and constraint cases by the packet's set id; other packets are passed
+ * over by their card count. A packet the end of the file cuts stores
+ * nothing more; a load on an id the model lacks reaches its case as index
+ * 0, which refuses it with its own report. The table of contents then
+ * holds the mesh, the coordinate systems, the sets, the materials,
+ * properties and cases, the global property ("PATRAN", open state 20) and
+ * "PARAMETER.INT.T" and "PARAMETER.HOL.T".
  *
- * Type 4 (result files) is refused with 2 "type= %d" until the result-file
- * readers are built. SetStatus 2 before Open of type 20 or 4 prepares
+ * Type 4 reads a result file onto the mesh SetConnect lent, matching the
+ * file's ids with the mesh's node or element ids (association 10): a nodal
+ * result file with result type 1 or 2 (the default), an elemental one with
+ * 3. Its one dataset (the quantity set by SetResultType, its section for
+ * elemental files, "DataSource" the file's base name) keeps K = the
+ * smaller of the file's width and the requested column count values per
+ * entity, value j the record's column map[j]; entities without a record,
+ * and columns beyond the file's width, read undefined. The highest node id
+ * and the id of the largest value of line 2 may be 0 (writers leave them
+ * so), not negative. SetStatus 2 before Open of type 20 or 4 prepares
  * writing: no file is opened and the table of contents stays empty.
  *
  * Refusals (under the vdm_PatLib... names; neutral reads under
@@ -22,8 +37,14 @@
  *          outside 1..8, more than 64 node ids), 8 "No nodes or elements
  *          defined", 8 "Undefined element connection, element= %d, index=
  *          %d, node= %d". After a failed read the library stays open.
+ *          result files: 12 "Nodal not appended" / "Elemental not
+ *          appended" (no mesh lent), 12 "Initial file check", 8
+ *          "Incompatible model" (more node records than the mesh has nodes)
+ *   ReadDataset 1 "Undefined node= %d" / "Undefined element= %d" (the read
+ *          stops there; the end of the file ends it quietly)
  *   Close  8 "Library not open"   SetStatus (open) 8 "status= %d"
- *   SetResultCols 1 "ncols= %d"   SetResultType 2 "Result file type"
+ *   SetResultCols 1 "ncols= %d", 1 "column= %d" (a column outside 1..200;
+ *          nothing changes)        SetResultType 2 "Result file type"
  * Node, element and frame packets before the summary packet find the mesh
  * already defined empty and growing. Destruct does not close: close an
  * open library before ending it. Construct on NULL reports "Creation
@@ -44,6 +65,13 @@ void vdm_PatLibEnd(vdm_PatLib* p);
 void vdm_PatLibConstruct(vdm_PatLib* p);
 void vdm_PatLibDestruct(vdm_PatLib* p);
 void vdm_PatLibDataFun(vdm_PatLib* p, vdm_DataFun* df);
+
+/* Writing a model as a neutral file (after SetStatus 2 and Open of type 20)
+ * and one state as a result file (type 4) needs the Patran writer, which
+ * this build does not have: both fail with 4 and an empty message, and no
+ * file is written. */
+void vdm_PatLibWriteModel(vdm_PatLib* p, vis_Model* model);
+void vdm_PatLibWriteState(vdm_PatLib* p, vis_RProp* rprop, vis_State* state);
 
 /* ncols 1..200: the requested column count and the first ncols entries of
  * the column map (1-based columns of a result record). */

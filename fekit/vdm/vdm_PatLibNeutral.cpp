@@ -1,5 +1,5 @@
 // The neutral file of the Patran library: pass 1 (title, summary, nodes, elements, frames,
-// named components), ids to indices, pass 2 (its packets passed over by their card count),
+// named components), ids to indices, pass 2 (properties, loads and constraints),
 // the global property and the table of contents, and the model datasets.
 #include <cmath>
 #include <cstdint>
@@ -113,13 +113,6 @@ void PatMeshReady(vdm_PatLib* p)
   vis_ConnectDef(p->frame.connect, 0, 0);
 }
 
-// The next card into the line buffer; false at the end of the file.
-bool PatCard(vdm_PatLib* p, int* end)
-{
-  vdm_PatLibioReadLine(&p->io, p->line, end);
-  return *end == 0;
-}
-
 void PatTrimmedCopy(const char* line, int limit, char* out)
 {
   int n = 0;
@@ -133,13 +126,13 @@ void PatTrimmedCopy(const char* line, int limit, char* out)
 
 void PatReadTitle(vdm_PatLib* p, int* end)
 {
-  if (PatCard(p, end)) PatTrimmedCopy(p->line, 80, p->title[0]);
+  if (vdm_PatLib_Card(p, end)) PatTrimmedCopy(p->line, 80, p->title[0]);
 }
 
 void PatReadSummary(vdm_PatLib* p, int* end)
 {
   PatMeshReady(p);
-  if (!PatCard(p, end)) return;
+  if (!vdm_PatLib_Card(p, end)) return;
   char a[32] = "", b[32] = "", c[32] = "";
   std::sscanf(p->line, "%31s %31s %31s", a, b, c);
   std::memcpy(p->date, a, sizeof a);
@@ -156,12 +149,12 @@ void PatReadNode(vdm_PatLib* p, int* end)
   p->numnode = p->frame.numnode = index;
   vis_IdTranSetId(p->nodeids, index, id);
   vis_ConnectSetNodeAssoc(c, 10, index, id);
-  if (!PatCard(p, end)) return;
+  if (!vdm_PatLib_Card(p, end)) return;
   double xyz[3];
   vdm_PatLib_GetDoubles(p->line, 0, 3, xyz);
   vis_ConnectSetCoordsdv(c, index, xyz);
   if (xyz[2] != 0.0 || std::isnan(xyz[2])) p->dimension = 3;
-  if (!PatCard(p, end)) return;
+  if (!vdm_PatLib_Card(p, end)) return;
   vis_ConnectSetNodeAssoc(c, 4, index, vdm_PatLib_GetInt(p->line, 18, 8));
   int flags = 0;
   for (int k = 0; k < 6; ++k)
@@ -175,14 +168,14 @@ bool PatReadElement(vdm_PatLib* p, int* end)
   PatMeshReady(p);
   const int iv = p->header.iv;
   if (iv < 1 || iv > 8) return false;
-  if (!PatCard(p, end)) return true;
+  if (!vdm_PatLib_Card(p, end)) return true;
   int nodes = vdm_PatLib_GetInt(p->line, 0, 8);
   const int pid = vdm_PatLib_GetInt(p->line, 16, 8);
   // The reader keeps at most 64 node ids: a longer list is refused, never cut.
   if (nodes < 0 || nodes > VDM_PATLIB_MAXNODES) return false;
   int ids[VDM_PATLIB_MAXNODES] = {};
   for (int k = 0; k < nodes; ++k) {
-    if (k % 10 == 0 && !PatCard(p, end)) return true;
+    if (k % 10 == 0 && !vdm_PatLib_Card(p, end)) return true;
     ids[k] = vdm_PatLib_GetInt(p->line, 8 * (k % 10), 8);
   }
   for (int k = 0; k < nodes; ++k)
@@ -232,13 +225,13 @@ void PatReadFrame(vdm_PatLib* p, int* end)
 {
   PatMeshReady(p);
   double origin[3], triad[9];
-  if (!PatCard(p, end)) return;
+  if (!vdm_PatLib_Card(p, end)) return;
   vdm_PatLib_GetDoubles(p->line, 0, 3, origin);
-  if (!PatCard(p, end)) return;
+  if (!vdm_PatLib_Card(p, end)) return;
   vdm_PatLib_GetDoubles(p->line, 64, 1, triad);
-  if (!PatCard(p, end)) return;
+  if (!vdm_PatLib_Card(p, end)) return;
   vdm_PatLib_GetDoubles(p->line, 0, 5, triad + 1);
-  if (!PatCard(p, end)) return;
+  if (!vdm_PatLib_Card(p, end)) return;
   vdm_PatLib_GetDoubles(p->line, 0, 3, triad + 6);
   vis_CoordSys* cs = vis_CoordSysBegin();
   if (!cs) return;
@@ -266,14 +259,14 @@ vis_IdTran* PatComponentSet(vsy_HashTable* table, int* count, int id, const char
 
 void PatReadComponent(vdm_PatLib* p, int* end)
 {
-  if (!PatCard(p, end)) return;
+  if (!vdm_PatLib_Card(p, end)) return;
   char name[65];
   PatTrimmedCopy(p->line, 64, name);
   const int members = p->header.iv > 0 ? p->header.iv / 2 : 0;
   vis_IdTran* nodeset = nullptr;
   vis_IdTran* elemset = nullptr;
   for (int k = 0; k < members; ++k) {
-    if (k % 5 == 0 && !PatCard(p, end)) return;
+    if (k % 5 == 0 && !vdm_PatLib_Card(p, end)) return;
     const int type = vdm_PatLib_GetInt(p->line, 16 * (k % 5), 8);
     const int id = vdm_PatLib_GetInt(p->line, 16 * (k % 5) + 8, 8);
     if (id <= 0) {
@@ -354,15 +347,51 @@ bool PatPassOne(vdm_PatLib* p)
   }
 }
 
-// Pass 2: the packets of properties, loads and constraints are passed over by their cards.
+// Pass 2: the packets of properties, loads and constraints; others passed over by their cards.
+// The end of the file ends the pass: a packet it cuts stores nothing more.
 bool PatPassTwo(vdm_PatLib* p)
 {
   for (int count = 0;; ++count) {
     vdm_PatLibioReadHeader(&p->io, &p->header);
     if (PatPassProgress(p, 2, count)) return false;
-    if (p->header.it == 99) return true;
     int end = 0;
-    vdm_PatLibioSkip(&p->io, p->header.kc, &end);
+    switch (p->header.it) {
+      case 99:
+        return true;
+      case 3:
+        vdm_PatLib_ReadMaterial(p, &end);
+        break;
+      case 4:
+        vdm_PatLib_ReadProperty(p, &end);
+        break;
+      case 6:
+        vdm_PatLib_ReadDistLoad(p, &end);
+        break;
+      case 7:
+        vdm_PatLib_ReadNodeForce(p, &end);
+        break;
+      case 8:
+        vdm_PatLib_ReadNodeDisp(p, &end);
+        break;
+      case 10:
+        vdm_PatLib_ReadNodeTemp(p, &end);
+        break;
+      case 14:
+        vdm_PatLib_ReadMPC(p, &end);
+        break;
+      case 15:
+        vdm_PatLib_ReadNodeHeat(p, &end);
+        break;
+      case 16:
+        vdm_PatLib_ReadDistHeat(p, &end);
+        break;
+      case 17:
+        vdm_PatLib_ReadConvection(p, &end);
+        break;
+      default:
+        vdm_PatLibioSkip(&p->io, p->header.kc, &end);
+        break;
+    }
     if (end) return true;
   }
 }
@@ -437,8 +466,7 @@ void vdm_PatLib_OpenNEUTRAL(vdm_PatLib* p)
   p->elemsets = vsy_HashTableBegin();
   p->nodesets = vsy_HashTableBegin();
   p->numelemsets = p->numnodesets = 0;
-  vsy_HashTableForEach(p->csys, [](void* o) { vis_CoordSysEnd(static_cast<vis_CoordSys*>(o)); });
-  vsy_HashTableClear(p->csys);
+  vdm_PatLib_ClearModel(p);
 
   if (!PatPassOne(p)) return;
   if (p->numnode == 0 || p->numelem == 0)

@@ -71,5 +71,30 @@ struct vdm_PatLib {
 bool vdm_PatLib_Progress(vdm_PatLib* p, const char* text);
 
 void vdm_PatLib_OpenNEUTRAL(vdm_PatLib* p);
+/* Ends the frames, materials, element properties and cases of the last file read. */
+void vdm_PatLib_ClearModel(vdm_PatLib* p);
+/* The next card into p->line; false at the end of the file (end set). */
+bool vdm_PatLib_Card(vdm_PatLib* p, int* end);
+
+/* Pass-2 packet readers, the header card read; end is set when the file ends inside the
+ * packet (the packet then stores nothing more). */
+void vdm_PatLib_ReadMaterial(vdm_PatLib* p, int* end);
+void vdm_PatLib_ReadProperty(vdm_PatLib* p, int* end);
+void vdm_PatLib_ReadDistLoad(vdm_PatLib* p, int* end);
+void vdm_PatLib_ReadNodeForce(vdm_PatLib* p, int* end);
+void vdm_PatLib_ReadNodeDisp(vdm_PatLib* p, int* end);
+void vdm_PatLib_ReadNodeTemp(vdm_PatLib* p, int* end);
+void vdm_PatLib_ReadMPC(vdm_PatLib* p, int* end);
+void vdm_PatLib_ReadNodeHeat(vdm_PatLib* p, int* end);
+void vdm_PatLib_ReadDistHeat(vdm_PatLib* p, int* end);
+void vdm_PatLib_ReadConvection(vdm_PatLib* p, int* end);
+/* Face (edge) number 1.. of a kit shape from eight corner flags (nonzero is set), 0 when the
+ * flagged corners are no face (edge) of the shape. */
+void vdm_PatLib_FaceFromFlags(int shape, const int* flags, int* face);
+void vdm_PatLib_EdgeFromFlags(int shape, const int* flags, int* edge);
 void vdm_PatLib_ReadModelDataset(vdm_PatLib* p, int idst, void* data);
 void vdm_PatLib_CountDatasets(vdm_PatLib* p);
+/* Result files onto the lent mesh (open state 4), and the read of their one dataset. */
+void vdm_PatLib_OpenNODAL(vdm_PatLib* p);
+void vdm_PatLib_OpenELEMENTAL(vdm_PatLib* p);
+void vdm_PatLib_ReadResultDataset(vdm_PatLib* p, int idst, void* data);

@@ -17,12 +17,12 @@ int PatLineLength(const char* line)
   return n;
 }
 
-// The field's characters without leading and trailing blanks; false when none remain.
-bool PatFieldSpan(const char* line, int start, int width, const char** from, const char** to)
+// The field's characters without leading and trailing blanks in a line of len characters;
+// false when none remain.
+bool PatFieldSpanIn(const char* line, int len, int start, int width, const char** from,
+                    const char** to)
 {
-  if (!line || start < 0 || width <= 0) return false;
-  const int len = PatLineLength(line);
-  if (start >= len) return false;
+  if (!line || start < 0 || width <= 0 || start >= len) return false;
   int end = start + width < len ? start + width : len;
   int b = start;
   while (b < end && (line[b] == ' ' || line[b] == '\t')) ++b;
@@ -31,6 +31,15 @@ bool PatFieldSpan(const char* line, int start, int width, const char** from, con
   *from = line + b;
   *to = line + end;
   return true;
+}
+
+void PatFloats(const char* line, int start, int width, int count, float* out);
+double PatDouble(const char* from, const char* to);
+void PatFloats13(const char* line, int start, int count, float* out);
+
+bool PatFieldSpan(const char* line, int start, int width, const char** from, const char** to)
+{
+  return line && PatFieldSpanIn(line, PatLineLength(line), start, width, from, to);
 }
 
 // Leading '+' is accepted as the formatted reads accept it.
@@ -135,6 +144,71 @@ void vdm_PatLibioReadHeader(vdm_PatLibio* io, vdm_PatLibHeader* h)
   for (int k = 0; k < 8; ++k) *fields[k] = vdm_PatLib_GetInt(line, 2 + 8 * k, 8);
 }
 
+void vdm_PatLibioReadNodalHeader(vdm_PatLibio* io, int* nnodes, int* maxnod, double* defmax,
+                                 int* ndmax, int* nwidth, int* end)
+{
+  char line[VDM_PATLIBIO_LINE];
+  *nnodes = *maxnod = *ndmax = *nwidth = 0;
+  *defmax = 0.0;
+  vdm_PatLibioReadLine(io, line, end);
+  if (*end) return;
+  // The first layout, then the narrower one when it gives no usable width.
+  static const int kCols[2][5][2] = {{{0, 9}, {9, 9}, {18, 15}, {33, 9}, {42, 9}},
+                                     {{0, 5}, {5, 5}, {10, 15}, {25, 6}, {31, 6}}};
+  for (const auto& c : kCols) {
+    *nnodes = vdm_PatLib_GetInt(line, c[0][0], c[0][1]);
+    *maxnod = vdm_PatLib_GetInt(line, c[1][0], c[1][1]);
+    *defmax = vdm_PatLib_GetDouble(line, c[2][0], c[2][1]);
+    *ndmax = vdm_PatLib_GetInt(line, c[3][0], c[3][1]);
+    *nwidth = vdm_PatLib_GetInt(line, c[4][0], c[4][1]);
+    if (*nwidth >= 1 && *nwidth <= 200) return;
+  }
+}
+
+void vdm_PatLibioReadNodalRecord(vdm_PatLibio* io, int nwidth, int* id, float* values, int* end)
+{
+  char line[VDM_PATLIBIO_LINE];
+  if (nwidth < 0) nwidth = 0;
+  std::memset(values, 0, sizeof(float) * size_t(nwidth));
+  *id = 0;
+  vdm_PatLibioReadLine(io, line, end);
+  if (*end) return;
+  *id = vdm_PatLib_GetInt(line, 0, 8);
+  for (int k = 0; k < nwidth; k += 5) {
+    if (k > 0) {
+      vdm_PatLibioReadLine(io, line, end);
+      if (*end) return;
+    }
+    PatFloats13(line, k == 0 ? 8 : 0, nwidth - k < 5 ? nwidth - k : 5, values + k);
+  }
+}
+
+void vdm_PatLibioReadElementalHeader(vdm_PatLibio* io, int* nwidth, int* end)
+{
+  char line[VDM_PATLIBIO_LINE];
+  *nwidth = 0;
+  vdm_PatLibioReadLine(io, line, end);
+  if (!*end) *nwidth = vdm_PatLib_GetInt(line, 0, 5);
+}
+
+void vdm_PatLibioReadElementalRecord(vdm_PatLibio* io, int nwidth, int* id, int* shape,
+                                     float* values, int* end)
+{
+  char line[VDM_PATLIBIO_LINE];
+  if (nwidth < 0) nwidth = 0;
+  std::memset(values, 0, sizeof(float) * size_t(nwidth));
+  *id = *shape = 0;
+  vdm_PatLibioReadLine(io, line, end);
+  if (*end) return;
+  *id = vdm_PatLib_GetInt(line, 0, 8);
+  *shape = vdm_PatLib_GetInt(line, 8, 8);
+  for (int k = 0; k < nwidth; k += 6) {
+    vdm_PatLibioReadLine(io, line, end);
+    if (*end) return;
+    PatFloats13(line, 0, nwidth - k < 6 ? nwidth - k : 6, values + k);
+  }
+}
+
 void vdm_PatLib_GetField(const char* line, int start, int width, char* text)
 {
   const char* from = nullptr;
@@ -171,6 +245,15 @@ double vdm_PatLib_GetDouble(const char* line, int start, int width)
   const char* from = nullptr;
   const char* to = nullptr;
   if (!PatFieldSpan(line, start, width, &from, &to)) return 0.0;
+  return PatDouble(from, to);
+}
+
+}  // extern "C"
+
+namespace {
+
+double PatDouble(const char* from, const char* to)
+{
   from = PatSkipPlus(from, to);
   double v = 0.0;
   const auto r = std::from_chars(from, to, v);
@@ -185,6 +268,31 @@ double vdm_PatLib_GetDouble(const char* line, int start, int width)
   return r.ec == std::errc() ? v : 0.0;
 }
 
+// A value held to the float range: the conversion of one beyond it would be undefined.
+float PatFloat(double v)
+{
+  return v > 3.4028234663852886e38    ? 3.4028235e38f
+         : v < -3.4028234663852886e38 ? -3.4028235e38f
+                                      : float(v);
+}
+
+// The 13-column values of a result line, the line's length taken once.
+void PatFloats13(const char* line, int start, int count, float* out)
+{
+  const int len = PatLineLength(line);
+  for (int i = 0; i < count; ++i) {
+    const char* from = nullptr;
+    const char* to = nullptr;
+    out[i] = PatFieldSpanIn(line, len, start + 13 * i, 13, &from, &to)
+                 ? PatFloat(PatDouble(from, to))
+                 : 0.0f;
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
 void vdm_PatLib_GetDoubles(const char* line, int start, int count, double* out)
 {
   for (int i = 0; i < count; ++i) out[i] = vdm_PatLib_GetDouble(line, start + 16 * i, 16);
@@ -192,13 +300,22 @@ void vdm_PatLib_GetDoubles(const char* line, int start, int count, double* out)
 
 void vdm_PatLib_GetFloats(const char* line, int start, int count, float* out)
 {
-  for (int i = 0; i < count; ++i) {
-    const double v = vdm_PatLib_GetDouble(line, start + 16 * i, 16);
-    // Values beyond float range are clamped: the conversion would be undefined.
-    out[i] = v > 3.4028234663852886e38    ? 3.4028235e38f
-             : v < -3.4028234663852886e38 ? -3.4028235e38f
-                                          : float(v);
-  }
+  PatFloats(line, start, 16, count, out);
+}
+
+void vdm_PatLib_GetFloats13(const char* line, int start, int count, float* out)
+{
+  PatFloats13(line, start, count, out);
 }
 
 }  // extern "C"
+
+namespace {
+
+void PatFloats(const char* line, int start, int width, int count, float* out)
+{
+  for (int i = 0; i < count; ++i)
+    out[i] = PatFloat(vdm_PatLib_GetDouble(line, start + width * i, width));
+}
+
+}  // namespace

@@ -47,6 +47,24 @@ void vdm_PatLibioSeek(vdm_PatLibio* io, int64_t pos);
  * and every other field 0. */
 void vdm_PatLibioReadHeader(vdm_PatLibio* io, vdm_PatLibHeader* header);
 
+/* Line 2 of a nodal result file: NNODES, MAXNOD, DEFMAX, NDMAX, NWIDTH in
+ * columns 1-9, 10-18, 19-33, 34-42, 43-51, or, when those give no NWIDTH
+ * of 1..200, in columns 1-5, 6-10, 11-25, 26-31, 32-37. end 1 when the
+ * file ends before the line. */
+void vdm_PatLibioReadNodalHeader(vdm_PatLibio* io, int* nnodes, int* maxnod, double* defmax,
+                                 int* ndmax, int* nwidth, int* end);
+/* A nodal record of nwidth (1..200) values: the id in columns 1-8 and up
+ * to five 13-column values, then five values a line from column 1. The
+ * first nwidth values are cleared first; end 1 when the file ends before a
+ * line of the record. */
+void vdm_PatLibioReadNodalRecord(vdm_PatLibio* io, int nwidth, int* id, float* values, int* end);
+/* Line 2 of an elemental result file: NWIDTH in columns 1-5. */
+void vdm_PatLibioReadElementalHeader(vdm_PatLibio* io, int* nwidth, int* end);
+/* An elemental record: the id and the shape code in columns 1-8 and 9-16,
+ * then lines of six 13-column values until nwidth (1..200) are read. */
+void vdm_PatLibioReadElementalRecord(vdm_PatLibio* io, int nwidth, int* id, int* shape,
+                                     float* values, int* end);
+
 /* Field start..start+width-1 (columns from 0) of the line, trailing blanks
  * removed, into text (width + 1 bytes at least); "0" when the line ends
  * before start or the field is empty or blank. */
@@ -56,6 +74,8 @@ double vdm_PatLib_GetDouble(const char* line, int start, int width);
 /* count consecutive 16-column fields from start. */
 void vdm_PatLib_GetDoubles(const char* line, int start, int count, double* out);
 void vdm_PatLib_GetFloats(const char* line, int start, int count, float* out);
+/* The same over 13-column fields, as result records carry them. */
+void vdm_PatLib_GetFloats13(const char* line, int start, int count, float* out);
 
 #ifdef __cplusplus
 }

@@ -17,4 +17,20 @@ inline bool Enter(vsy_HashTable* table, int key, void* object)
   return held == object;
 }
 
+// The object under key, made with begin and entered on its first use; NULL when it could not be
+// made or entered (then nothing is left behind).
+template <typename T>
+T* FindOrMake(vsy_HashTable* table, int key, T* (*begin)(), void (*end)(T*))
+{
+  void* held = nullptr;
+  vsy_HashTableLookup(table, key, &held);
+  if (held) return static_cast<T*>(held);
+  T* obj = begin();
+  if (obj && !Enter(table, key, obj)) {
+    end(obj);
+    return nullptr;
+  }
+  return obj;
+}
+
 }  // namespace vsy_hashtable

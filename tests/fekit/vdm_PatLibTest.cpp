@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -491,6 +492,20 @@ TEST(PatLib, OpenSettingsAndWritingPreparation)
     vdm_PatLibSetStatus(o.lib, 1);
     EXPECT_EQ(vdm_PatLibError(o.lib), 8);
     EXPECT_EQ(errors.Last().message, "status= 1");
+    // Without the writer in this build, writing fails as a writer that cannot be made and
+    // leaves no file behind.
+    vdm_DataFun* df = vdm_DataFunBegin();
+    vdm_PatLibDataFun(o.lib, df);
+    vdm_DataFunWriteModel(df, nullptr);
+    EXPECT_EQ(vdm_PatLibError(o.lib), 4);
+    EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_PatLibWriteModel", 4, ""}));
+    vdm_DataFunWriteState(df, nullptr, nullptr);
+    EXPECT_EQ(vdm_PatLibError(o.lib), 4);
+    EXPECT_EQ(errors.Last().name, "vdm_PatLibWriteState");
+    vdm_DataFunEnd(df);
+    FILE* written = std::fopen(dir.File("new.neu").c_str(), "rb");
+    EXPECT_EQ(written, nullptr);
+    if (written) std::fclose(written);
     vdm_PatLibClose(o.lib);
     EXPECT_EQ(vdm_PatLibError(o.lib), 0);
   }
@@ -582,9 +597,11 @@ TEST(PatLib, TruncatedCopiesOpenOrFailCleanly)
                               Component(1, "ALL", {{5, 1}, {7, 2}}) + End();
   const std::string real = TempDir::Read(PatReal("dielec_face.neu"));
   ASSERT_FALSE(real.empty());
+  // Every packet of the second pass, cut inside its cards as well.
+  const std::string loads = CubeLoads();
   ErrorRecorder errors;
-  for (const std::string* whole : {&fixture, &real}) {
-    const size_t step = whole->size() > 4000 ? 389 : 1;
+  for (const std::string* whole : {&fixture, &real, &loads}) {
+    const size_t step = whole == &real ? 389 : whole == &loads ? 3 : 1;
     for (size_t cut = 0; cut < whole->size(); cut += step) {
       PatOpened o(dir.Write("cut.neu", whole->substr(0, cut)));
       EXPECT_TRUE(o.error == 0 || o.error == 8 || o.error == 12) << cut << " " << o.error;
