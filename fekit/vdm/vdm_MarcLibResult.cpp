@@ -10,7 +10,12 @@
 #include "vdm/vdm_MarcLib_p.h"
 #include "vdm/vdm_MarcLibTables.h"
 #include "vdm/vdm_MarcLibio.h"
+#include "vdm/vdm_ModelTables.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_GaussNode.h"
+#include "vis/vis_IdTran.h"
+#include "vsy/vsy_Dictionary.h"
+#include "vdm/vdm_DatasetCompanion.h"
 #include "vis/vis_RotVec.h"
 
 #include <algorithm>
@@ -87,6 +92,7 @@ struct Builder {
   vdm_MarcLibPost* post;
   std::map<std::string, vdm_MarcLocator*> byname;
   int64_t lenelemnode = 0;
+  int64_t leneip = 0;
 
   vdm_MarcLocator* NewLocator(int kind, int components, int root)
   {
@@ -139,37 +145,76 @@ struct Builder {
     return name;
   }
 
-  int ElemResults(const vdm_MarcLibIncrement& r)
+  // The section counts of every element under the name of an equal table, made
+  // once per part; false when memory ran out.
+  bool SectionName(int layers, char* name)
+  {
+    vdm_MarcLibPost* q = post;
+    if (!q->sections) {
+      q->sections = vis_IdTranBegin();
+      q->sectdict = vsy_DictionaryBegin();
+      if (!q->sections || !q->sectdict) return false;
+      vis_IdTranDef(q->sections, p->frame.numelem);
+    }
+    for (int e = 1; e <= p->frame.numelem; ++e) vis_IdTranSetId(q->sections, e, layers);
+    vdm_LibraryDefElemSect(p->library, q->sectdict, p->frame.numelem, 0, &q->sectcounter,
+                           q->sections, name, nullptr, nullptr);
+    return name[0] != 0;
+  }
+
+  // One element result of a group: element-node values, or the integration-point
+  // twin. 0 when memory ran out.
+  int ElemDataset(const vdm_MarcLibIncrement& r, int key, const vdm_MarcLibElemGroup& g, bool ip)
   {
     const std::string title = Trimmed(p->title);
+    const Names n = MarcNames(g.root, g.qualifiers, g.label, 24);
+    const int comps = g.components;
+    const int kind = comps == 6 ? -1 : comps == 1 ? -2 : comps == 3 ? -3 : comps == 8 ? -4 : 0;
+    const int layers = vdm_MarcLib_GroupLayers(g);
+    char section[256] = "";
+    if (layers > 1 && !SectionName(layers, section)) return 0;
+    const int mode = layers > 1 ? -4 : 0;
+    const int64_t lrec = int64_t(comps) * layers * (ip ? leneip : lenelemnode);
+    vdm_Dataset* ds = nullptr;
+    const char* label = n.label.empty() ? nullptr : n.label.c_str();
+    if (ip)
+      vdm_DatasetDefElemIPResult(0, n.root, n.nqual, n.qual, label, 0, 0, 0, 0, mode, lrec, comps,
+                                 p->frame.numelem, r.increment, r.subincrement, 0, &ds);
+    else
+      vdm_DatasetDefElemNodeResult(0, n.root, n.nqual, n.qual, label, 0, 0, 0, 0, mode, lrec, comps,
+                                   p->frame.numelem, r.increment, r.subincrement, 0, &ds);
+    if (!ds) return 0;
+    bool fresh = false;
+    vdm_MarcLocator* loc = Keep(ds, kind, comps, n.root, &fresh);
+    if (!loc) return 0;
+    if (size_t(r.domain) < loc->offsets.size()) loc->offsets[size_t(r.domain)] = r.elempos;
+    if (!fresh) return 1;
+    loc->group = key;
+    loc->ip = ip ? 1 : 0;
+    loc->section = mode;
+    loc->layers = layers;
+    StepAttributes(ds, r);
+    vdm_DatasetSetTitles(ds, title.c_str(), r.title.c_str(), g.label.c_str(), nullptr);
+    int first = -1;
+    for (int pos : g.positions)
+      if (pos >= 0 && (first < 0 || pos < first)) first = pos;
+    char source[32];
+    std::snprintf(source, sizeof source, "post %d", first + 1);
+    vdm_DatasetSetDataSource(ds, source);
+    if (post->rotlink && g.root != "ROT_ANG")
+      vdm_DatasetAddAttString(ds, "Link.RotAng", RotName(r).c_str());
+    if (comps == 6 && (g.root == "E" || g.root == "E_RATE")) vdm_DatasetSetStrainType(ds, 2);
+    if (section[0]) vdm_DatasetAddAttString(ds, "Link.Section", section);
+    vdm_LibraryAddDataset(p->library, ds);
+    return 1;
+  }
+
+  int ElemResults(const vdm_MarcLibIncrement& r)
+  {
+    const bool twin = (p->frame.flags & 0x800u) != 0;
     for (auto& [key, g] : post->elemgroups) {
-      const Names n = MarcNames(g.root, g.qualifiers, g.label, 24);
-      const int comps = g.components;
-      const int kind = comps == 6 ? -1 : comps == 1 ? -2 : comps == 3 ? -3 : comps == 8 ? -4 : 0;
-      vdm_Dataset* ds = nullptr;
-      vdm_DatasetDefElemNodeResult(0, n.root, n.nqual, n.qual,
-                                   n.label.empty() ? nullptr : n.label.c_str(), 0, 0, 0, 0, 0,
-                                   int64_t(comps) * lenelemnode, comps, p->frame.numelem,
-                                   r.increment, r.subincrement, 0, &ds);
-      if (!ds) return 0;
-      bool fresh = false;
-      vdm_MarcLocator* loc = Keep(ds, kind, comps, n.root, &fresh);
-      if (!loc) return 0;
-      if (size_t(r.domain) < loc->offsets.size()) loc->offsets[size_t(r.domain)] = r.elempos;
-      if (!fresh) continue;
-      loc->group = key;
-      StepAttributes(ds, r);
-      vdm_DatasetSetTitles(ds, title.c_str(), r.title.c_str(), g.label.c_str(), nullptr);
-      int first = -1;
-      for (int pos : g.positions)
-        if (pos >= 0 && (first < 0 || pos < first)) first = pos;
-      char source[32];
-      std::snprintf(source, sizeof source, "post %d", first + 1);
-      vdm_DatasetSetDataSource(ds, source);
-      if (post->rotlink && g.root != "ROT_ANG")
-        vdm_DatasetAddAttString(ds, "Link.RotAng", RotName(r).c_str());
-      if (comps == 6 && (g.root == "E" || g.root == "E_RATE")) vdm_DatasetSetStrainType(ds, 2);
-      vdm_LibraryAddDataset(p->library, ds);
+      if (!ElemDataset(r, key, g, false)) return 0;
+      if (twin && !ElemDataset(r, key, g, true)) return 0;
     }
     return 1;
   }
@@ -339,8 +384,95 @@ const vdm_MarcLibDescriptor* Descriptor(const vdm_MarcLibPost* post, int type)
   return nullptr;
 }
 
-// The element values of one domain, each component's mean over the element's
-// points given to each of its nodes.
+// How the point values of one element type reach its nodes: a transfer matrix
+// (row stride 3, 16 or 64 by the rule's dimension) or, without one, the mean.
+struct ElemRule {
+  const vdm_MarcLibRule* rule = nullptr;
+  int points = 1;  // point records used
+  int dim = 0;
+  bool matrix = false;
+  std::vector<double> m;
+};
+
+int RuleDimension(int shape)
+{
+  return shape <= 0 ? 0 : shape == 1 ? 1 : shape == 2 || shape == 3 || shape == 8 ? 2 : 3;
+}
+
+// The fixed matrices of linear lines, quadrilaterals and hexahedra: each node takes
+// its nearest point at the diagonal weight and every other point at the other.
+bool FixedMatrix(const vdm_MarcLibElemTypeRow& type, const vdm_MarcLibRule& rule, ElemRule& er)
+{
+  const bool linear = type.maxi == 0 || type.maxi == 2;
+  static const int line[] = {0, 1}, quad[] = {0, 1, 3, 2}, hex[] = {0, 1, 3, 2, 4, 5, 7, 6};
+  const int* near = nullptr;
+  double diag = 0, other = 0;
+  int stride = 0;
+  if (rule.shape == 1 && rule.points == 2 && linear) {
+    near = line, diag = 1.365, other = -0.365, stride = 3;
+  } else if (rule.shape == 3 && rule.points == 4 && linear && type.maxj == 0) {
+    near = quad, diag = 1.5475, other = -0.1825, stride = 16;
+  } else if (rule.shape == 7 && rule.points == 8 && linear && type.maxj == 0 && type.maxk == 0) {
+    near = hex, diag = 1.63875, other = -0.09125, stride = 64;
+  } else {
+    return false;
+  }
+  std::fill(er.m.begin(), er.m.end(), 0.0);
+  for (int n = 0; n < rule.points; ++n)
+    for (int j = 0; j < rule.points; ++j)
+      er.m[size_t(n * stride + j)] = j == near[n] ? diag : other;
+  return true;
+}
+
+// Sets er up for an element type whose records hold records points each.
+void SetUpRule(int type, int records, bool ip, bool fixed, ElemRule& er)
+{
+  const vdm_MarcLibElemTypeRow* row = vdm_MarcLibElemTypeFind(type);
+  er.rule = vdm_MarcLibRuleFind(row ? row->rule : 0);
+  const vdm_MarcLibRule& rule = *er.rule;
+  er.points = std::min(rule.points, std::max(records, 0));
+  er.dim = RuleDimension(rule.shape);
+  er.matrix = false;
+  if (ip || !row || er.points < rule.points || (rule.kind != 1 && rule.kind != 2)) return;
+  er.m.assign(64 * 64, 0.0);
+  if (fixed && FixedMatrix(*row, rule, er)) {
+    er.matrix = true;
+    return;
+  }
+  int st = 1;
+  if (er.dim == 1)
+    vis_GaussNodeMatrixLine(rule.kind, er.points, row->maxi, er.m.data(), &st);
+  else if (er.dim == 2 && rule.kind == 1)
+    vis_GaussNodeMatrixSurf(1, er.points, rule.shape, row->maxi, row->maxj, er.m.data(), &st);
+  else if (er.dim == 3 && rule.kind == 1)
+    vis_GaussNodeMatrixSolid(er.points, rule.shape, row->maxi, row->maxj, row->maxk, er.m.data(),
+                             &st);
+  er.matrix = st == 0;
+}
+
+// Node values (nodes x comps) from the point values of one layer (points x comps).
+void PointsToNodes(const ElemRule& er, int nodes, int comps, const double* pv, double* nv)
+{
+  if (er.matrix && nodes <= 64) {
+    if (er.dim == 1)
+      vis_GaussNodeApplyLine(er.points, nodes, comps, er.m.data(), pv, nv);
+    else if (er.dim == 2)
+      vis_GaussNodeApplySurf(er.points, nodes, comps, er.m.data(), pv, nv);
+    else
+      vis_GaussNodeApplySolid(er.points, nodes, comps, er.m.data(), pv, nv);
+    return;
+  }
+  for (int k = 0; k < comps; ++k) {
+    double sum = 0;
+    for (int s = 0; s < er.points; ++s) sum += pv[s * comps + k];
+    const double mean = er.points > 0 ? sum / er.points : 0.0;
+    for (int n = 0; n < nodes; ++n) nv[n * comps + k] = mean;
+  }
+}
+
+// The element values of one domain: each point record placed by the type's rule, the
+// group's codes by position, component and layer; per layer the values at the nodes
+// (or, for the integration-point twin, at the points) from the element's offset.
 void ReadElem(vdm_MarcLib* p, const vdm_MarcLocator& loc, size_t domain, float* out, int64_t lrec)
 {
   vdm_MarcLibPost* post = p->post;
@@ -352,12 +484,35 @@ void ReadElem(vdm_MarcLib* p, const vdm_MarcLocator& loc, size_t domain, float* 
   vis_Connect* c = p->frame.connect;
   const int comps = loc.components;
   const bool rotation = g.root == "ROT_ANG" && comps == 3;
+  const int width = rotation ? 6 : comps;  // values placed per point
+  const int layers = int(std::max<size_t>(g.layers.size(), 1));
+  const int skip = layers - loc.layers;  // layer 0 is left out of layered results
+  const bool ip = loc.ip != 0;
+  const bool fixed = (p->frame.flags & 0x200000u) != 0;
   int before = 0;
   for (size_t k = 0; k < domain; ++k) before += post->domains[k].numelem;
   const bool mapped = !post->elemmap.empty() && p->revision <= 12;
+  // Each element's start in a sectioned dataset.
+  std::vector<int64_t> starts;
+  if (loc.section == -4) {
+    starts.assign(size_t(p->frame.numelem) + 1, 0);
+    for (int e = 1; e <= p->frame.numelem; ++e) {
+      int count = 0;
+      if (ip)
+        vis_ConnectNumEIP(c, e, &count);
+      else
+        vis_ConnectElemNum(c, 1, e, &count);
+      starts[size_t(e)] = starts[size_t(e - 1)] + int64_t(std::max(count, 0)) * loc.layers * comps;
+    }
+  }
+  // The layer index of each code: each change of layer along the codes moves on.
+  std::vector<int> layerof(g.codes.size(), 0);
+  for (size_t i = 1; i < g.codes.size(); ++i)
+    layerof[i] = layerof[i - 1] + (g.codes[i] / 1000 != g.codes[i - 1] / 1000 ? 1 : 0);
   vdm_MarcLibioSetPos(io, loc.offsets[domain]);
   std::vector<float> rec;
-  std::vector<double> sum(static_cast<size_t>(comps));
+  std::vector<double> work, nodevals;
+  ElemRule er;
   int lasttype = -1;
   const vdm_MarcLibDescriptor* desc = nullptr;
   std::vector<int> where(g.codes.size(), -1);
@@ -368,7 +523,8 @@ void ReadElem(vdm_MarcLib* p, const vdm_MarcLocator& loc, size_t domain, float* 
     int type = 0;
     if (index >= 1 && index <= p->frame.numelem) vis_ConnectElemAssoc(c, 8, 1, &index, &type);
     if (type > vdm_MarcLibMaxElemType) type = vdm_MarcLibMaxElemType + 1;
-    if (type != lasttype) {
+    const bool changed = type != lasttype;
+    if (changed) {
       lasttype = type;
       desc = p->revision > 12 ? Descriptor(post, type) : nullptr;
       for (size_t i = 0; i < g.codes.size(); ++i) {
@@ -380,38 +536,68 @@ void ReadElem(vdm_MarcLib* p, const vdm_MarcLocator& loc, size_t domain, float* 
         where[i] = at == desc->codes.end() ? -1 : int(at - desc->codes.begin());
       }
     }
-    const int points = desc ? desc->values[3] : std::max(d.numpoint, 1);
+    const int records = desc ? desc->values[3] : std::max(d.numpoint, 1);
     const int perrec = desc ? int(desc->codes.size()) : d.numcode;
-    if (points <= 0 || perrec <= 0) continue;
+    if (records <= 0 || perrec <= 0) continue;
+    if (changed) SetUpRule(type, records, ip, fixed, er);
+    const int P = er.points;
+    work.assign(size_t(P) * size_t(width) * size_t(layers), 0.0);
     rec.resize(size_t(perrec));
-    std::fill(sum.begin(), sum.end(), 0.0);
-    for (int s = 0; s < points; ++s) {
+    for (int s = 0; s < records; ++s) {
       if (!ReadFloats(io, perrec, rec.data())) return;
-      double pt[6] = {};
-      // Only the first layer of a layered result is kept in the element-node values.
-      int layer = 0, lastlayer = g.codes.empty() ? 0 : g.codes[0] / 1000;
+      if (s >= P) continue;
+      const int slot = er.matrix ? er.rule->order[s] : s;
+      if (slot < 0 || slot >= P) continue;
       for (size_t i = 0; i < g.codes.size(); ++i) {
-        if (g.codes[i] / 1000 != lastlayer) {
-          lastlayer = g.codes[i] / 1000;
-          ++layer;
-        }
-        if (layer > 0 || where[i] < 0 || where[i] >= perrec) continue;
+        if (where[i] < 0 || where[i] >= perrec) continue;
         const int m = g.codes[i] % 1000;
         const int comp = g.row && m > 0 ? m - g.row->first : 0;
-        if (comp >= 0 && comp < (rotation ? 6 : comps)) pt[comp] = rec[size_t(where[i])];
+        if (comp < 0 || comp >= width) continue;
+        work[(size_t(P) * size_t(layerof[i]) + size_t(slot)) * size_t(width) + size_t(comp)] =
+            rec[size_t(where[i])];
       }
-      if (rotation) MarcRotationAngles(pt);
-      for (int k = 0; k < comps && k < 6; ++k) sum[size_t(k)] += pt[k];
     }
+    if (rotation)
+      for (int l = 0; l < layers; ++l)
+        for (int s = 0; s < P; ++s) {
+          double* v = &work[(size_t(P) * size_t(l) + size_t(s)) * 6];
+          MarcRotationAngles(v);
+          // Keep the three angles where the point's values of comps components go.
+          for (int k = 0; k < 3; ++k)
+            work[(size_t(P) * size_t(l) + size_t(s)) * 3 + size_t(k)] = v[k];
+        }
     if (index < 1 || index > p->frame.numelem) continue;
-    int nodes = 0, offset = 0;
-    vis_ConnectElemNum(c, 1, index, &nodes);
-    vis_ConnectIndElemNode(c, index, &offset);
-    const int64_t at = int64_t(offset) * comps;
-    if (at < 0 || at + int64_t(nodes) * comps > lrec) continue;
-    for (int n = 0; n < nodes; ++n)
-      for (int k = 0; k < comps; ++k)
-        out[at + int64_t(n) * comps + k] = float(sum[size_t(k)] / points);
+    int count = 0;
+    int64_t at = 0;
+    if (ip) {
+      count = P;
+      if (loc.section == -4) {
+        at = starts[size_t(index - 1)];
+      } else {
+        vis_ConnectIndEIP(c, index, &at);
+        at *= comps;
+      }
+    } else {
+      int offset = 0;
+      vis_ConnectElemNum(c, 1, index, &count);
+      if (loc.section == -4) {
+        at = starts[size_t(index - 1)];
+      } else {
+        vis_ConnectIndElemNode(c, index, &offset);
+        at = int64_t(offset) * comps;
+      }
+    }
+    if (count <= 0 || at < 0 || at + int64_t(loc.layers) * count * comps > lrec) continue;
+    nodevals.resize(size_t(count) * size_t(comps));
+    for (int l = 0; l < loc.layers; ++l) {
+      const double* pv = &work[size_t(P) * size_t(l + skip) * size_t(comps)];
+      if (ip)
+        std::copy(pv, pv + size_t(P) * size_t(comps), nodevals.begin());
+      else
+        PointsToNodes(er, count, comps, pv, nodevals.data());
+      float* o = out + at + int64_t(l) * count * comps;
+      for (size_t k = 0; k < nodevals.size(); ++k) o[k] = float(nodevals[k]);
+    }
   }
 }
 
@@ -455,10 +641,21 @@ void ReadHistory(vdm_MarcLib* p, const char* name, int kind, float* out, int64_t
 
 }  // namespace
 
+vdm_MarcLibPost::~vdm_MarcLibPost()
+{
+  vis_IdTranEnd(sections);
+  if (sectdict)
+    vsy_DictionaryForEach(sectdict, [](void* t) { vis_IdTranEnd(static_cast<vis_IdTran*>(t)); });
+  vsy_DictionaryEnd(sectdict);
+}
+
 int vdm_MarcLib_DeclareResults(vdm_MarcLib* p)
 {
-  Builder b{p, p->post, {}, 0};
-  if (p->frame.connect) vis_ConnectLngElemNode(p->frame.connect, &b.lenelemnode);
+  Builder b{p, p->post, {}, 0, 0};
+  if (p->frame.connect) {
+    vis_ConnectLngElemNode(p->frame.connect, &b.lenelemnode);
+    vis_ConnectLngEIP(p->frame.connect, &b.leneip);
+  }
   for (const auto& [seq, r] : p->post->increments) {
     if (r.elempos >= 0 && !b.ElemResults(r)) return 0;
     if (!r.nodal.empty() && !b.NodeResults(r)) return 0;
@@ -469,6 +666,14 @@ int vdm_MarcLib_DeclareResults(vdm_MarcLib* p)
 int vdm_MarcLib_ReadResult(vdm_MarcLib* p, vdm_Dataset* ds, int kind, int64_t lrec, void* data)
 {
   float* out = static_cast<float*>(data);
+  if (kind == 5105) {
+    char name[256] = "";
+    vdm_DatasetGetName(ds, name);
+    if (p->post->sectdict && lrec >= p->frame.numelem)
+      vdm_GatherIdTranIds(p->post->sectdict, name, p->frame.numelem, 0, nullptr,
+                          static_cast<int*>(data), nullptr);
+    return 1;
+  }
   if (kind <= -100 && kind >= -600) {
     char name[256] = "";
     vdm_DatasetGetName(ds, name);

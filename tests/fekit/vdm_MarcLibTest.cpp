@@ -3,6 +3,9 @@
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_Library.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_Gauss.h"
+#include "vis/vis_GaussNode.h"
+#include "vis/vis_ShapeFunc.h"
 
 #include "DatasetAttrSupport.h"
 #include "KitTestSupport.h"
@@ -322,8 +325,9 @@ TEST(MarcLib, ResultAttributes)
   EXPECT_EQ(h["DataType"], "Vector");
 }
 
-// Element results of two trusses with two points each: the mean of the points goes
-// to both nodes. Under revision 12 a dropped element's values are read and passed
+// Element results of two trusses, whose type has one integration point, in records of
+// two points: the first point's values go to both nodes and the second record is
+// passed over. Under revision 12 a dropped element's values are read and passed
 // over through the index map; above it the type's descriptor orders the values.
 TEST(MarcLib, ElementResultsFollowTheMapAndTheDescriptor)
 {
@@ -367,12 +371,7 @@ TEST(MarcLib, ElementResultsFollowTheMapAndTheDescriptor)
       m.Ints({2, 0});
       m.Ints({2, 1});  // von Mises first
     }
-    m.Block(51600, "increment title");
-    m.Text("load", 70);
-    m.Block(51701, "increment");
-    m.Ints(kittest::MarcIncrementHeader(0, 0, 101, 0, 0));
-    m.Block(51800, "step values");
-    m.Floats({1, 1, 0, 0, 0, 0});
+    kittest::MarcFirstIncrement(m, "load", 101, 0);
     m.Block(c.descriptor ? 52301 : 52300, "element results");
     if (c.descriptor)
       m.Floats({10, 1, 30, 3, 50, 5, 70, 7});
@@ -389,11 +388,236 @@ TEST(MarcLib, ElementResultsFollowTheMapAndTheDescriptor)
     ASSERT_EQ(o.Count(4), 2);
     const std::vector<float> s = o.Read<float>("S.EL:1:1");
     ASSERT_EQ(s.size(), 24u);
-    EXPECT_EQ((std::vector<float>{s[0], s[6], s[12], s[18]}), (std::vector<float>{2, 2, 6, 6}));
+    EXPECT_EQ((std::vector<float>{s[0], s[6], s[12], s[18]}), (std::vector<float>{1, 1, 5, 5}));
     std::string vm;
     for (const std::string& n : o.Names())
       if (n.find("VONMISES") != std::string::npos) vm = n;
-    EXPECT_EQ(o.Read<float>(vm), (std::vector<float>{20, 20, 60, 60}));
+    EXPECT_EQ(o.Read<float>(vm), (std::vector<float>{10, 10, 50, 50}));
+  }
+}
+
+// A post file of one element per listed Marc type on nodes of their own (node ids
+// running from 1), with one post code (Stress xx) in every point record; records
+// holds per element its records of maxpoints values.
+struct TypedElement {
+  int type, nodes;
+};
+std::string TypedElementsFile(const std::vector<TypedElement>& elems, int maxpoints,
+                              const std::vector<int>& codes, int perrecord,
+                              const std::vector<std::vector<float>>& records, int flagsform = 4)
+{
+  MarcPost m(kittest::MarcForms()[size_t(flagsform)]);
+  m.Block(50100, "title");
+  m.Text("rules", 70);
+  int nodes = 0;
+  for (const TypedElement& e : elems) nodes += e.nodes;
+  MarcControl ctl;
+  ctl.codes = int(codes.size());
+  ctl.nodes = nodes;
+  ctl.elements = int(elems.size());
+  ctl.points = maxpoints;
+  ctl.maxnodes = 8;
+  ctl.revision = 12;
+  m.Block(50200, "control");
+  m.Ints(ctl.Words());
+  m.Block(50600, "element post codes");
+  for (int c : codes) m.IntText(c, "Stress", 24);
+  m.Block(50700, "elements");
+  int next = 1;
+  for (size_t k = 0; k < elems.size(); ++k) {
+    std::vector<int> w = {int(k) + 1, elems[k].type, 0};
+    for (int n = 0; n < 8; ++n) w.push_back(n < elems[k].nodes ? next + n : 0);
+    next += elems[k].nodes;
+    m.Ints(w);
+  }
+  m.Block(50800, "nodes");
+  for (int k = 1; k <= nodes; ++k) {
+    m.Ints({k});
+    m.Floats({float(k), float(k % 3), float(k % 5)});
+  }
+  kittest::MarcFirstIncrement(m, "load", 101, 0);
+  m.Block(52300, "element results");
+  for (const auto& r : records) {
+    EXPECT_EQ(r.size(), size_t(maxpoints * perrecord));
+    m.Floats(r);
+  }
+  m.Block(53000, "tail");
+  m.Ints({0});
+  return m.Bytes();
+}
+
+// The natural coordinates of point i of the kit's rule of the shape, and the linear
+// shape functions there.
+std::vector<double> LinearAtPoint(int shape, int i, int n)
+{
+  double nat[3] = {}, f[3] = {1, 1, 1};
+  std::vector<double> N(8, 0.0);
+  if (shape == 1) {
+    vis_Gauss1DPoint(1, i, n, &nat[0], &f[0]);
+    vis_ShapeFuncLinedv(1, 2, nat[0], N.data(), nullptr);
+  } else if (shape == 2 || shape == 3) {
+    vis_Gauss2DPoint(1, shape, i, n, nat, f);
+    vis_ShapeFuncSurfdv(1, shape, 2, 0, nat, N.data(), nullptr);
+  } else {
+    vis_Gauss3DPoint(shape, i, n, nat, f);
+    vis_ShapeFuncdv(1, shape, 2, 0, 0, nat, N.data(), nullptr);
+  }
+  return N;
+}
+
+// Values at the points of a linear element, written in the solver's point order
+// (record s holds the kit's point order[s]), come back at the nodes as the field they
+// sample; a one-point triangle gives its value to every node and a rule whose points
+// no kit rule has (a four-point hexahedron) the mean. Records past the rule's points
+// are passed over. With the linear-expansion flag the fixed matrices apply to the
+// two-point line, the four-point quadrilateral and the eight-point hexahedron.
+TEST(MarcLib, ElementValuesReachTheNodesByTheTypesRule)
+{
+  struct Typed {
+    int type, nodes, shape;
+    std::vector<int> order;  // empty: not extrapolated
+  };
+  const std::vector<Typed> typed = {{3, 4, 3, {0, 1, 2, 3}},
+                                    {7, 8, 7, {0, 1, 2, 3, 4, 5, 6, 7}},
+                                    {157, 4, 4, {3, 0, 1, 2}},
+                                    {31, 2, 1, {0, 1}},
+                                    {2, 3, 2, {}},
+                                    {146, 8, 7, {}}};
+  const auto nodal = [](int id) { return 0.5 * id + 1.0 + (id % 3) * 0.25; };
+  std::vector<TypedElement> elems;
+  std::vector<std::vector<float>> records;
+  std::vector<std::vector<double>> nodevalues;  // as the reader should give them
+  std::vector<std::vector<float>> written;
+  int first = 1;
+  for (const Typed& t : typed) {
+    elems.push_back({t.type, t.nodes});
+    std::vector<float> r(8, 999.f);
+    std::vector<double> want(size_t(t.nodes));
+    if (!t.order.empty()) {
+      const int P = int(t.order.size());
+      for (int s = 0; s < P; ++s) {
+        const std::vector<double> N = LinearAtPoint(t.shape, t.order[size_t(s)], P);
+        double v = 0;
+        for (int n = 0; n < t.nodes; ++n) v += N[size_t(n)] * nodal(first + n);
+        r[size_t(s)] = float(v);
+      }
+      for (int n = 0; n < t.nodes; ++n) want[size_t(n)] = nodal(first + n);
+    } else if (t.type == 2) {
+      r[0] = 4.5f;
+      std::fill(want.begin(), want.end(), 4.5);
+    } else {
+      for (int s = 0; s < 4; ++s) r[size_t(s)] = float(s + 1);
+      std::fill(want.begin(), want.end(), 2.5);
+    }
+    first += t.nodes;
+    records.push_back(r);
+    written.push_back(r);
+    nodevalues.push_back(want);
+  }
+  TempDir tmp;
+  const std::string path = tmp.Write("rules.t16", TypedElementsFile(elems, 8, {11}, 1, records));
+  for (int fixed = 0; fixed < 2; ++fixed) {
+    SCOPED_TRACE(fixed ? "fixed matrices" : "transfer matrices");
+    Opened o;
+    vdm_DataFunOpen(o.df, 0, path.c_str(), 27);
+    ASSERT_EQ(vdm_DataFunError(o.df), 0);
+    if (fixed) vdm_DataFunSetFlags(o.df, 0x200000);
+    const std::vector<float> s = o.Read<float>("S.EL:1:1");
+    ASSERT_EQ(s.size(), size_t(6 * (first - 1)));
+    size_t at = 0;
+    for (size_t e = 0; e < typed.size(); ++e) {
+      SCOPED_TRACE(typed[e].type);
+      std::vector<double> want = nodevalues[e];
+      const Typed& t = typed[e];
+      if (fixed && (t.type == 3 || t.type == 7 || t.type == 31)) {
+        const std::vector<int> near = t.type == 31  ? std::vector<int>{0, 1}
+                                      : t.type == 3 ? std::vector<int>{0, 1, 3, 2}
+                                                    : std::vector<int>{0, 1, 3, 2, 4, 5, 7, 6};
+        const double diag = t.type == 31 ? 1.365 : t.type == 3 ? 1.5475 : 1.63875;
+        const double other = t.type == 31 ? -0.365 : t.type == 3 ? -0.1825 : -0.09125;
+        for (int n = 0; n < t.nodes; ++n) {
+          double v = 0;
+          for (int j = 0; j < t.nodes; ++j)
+            v += (j == near[size_t(n)] ? diag : other) * written[e][size_t(j)];
+          want[size_t(n)] = v;
+        }
+      }
+      for (int n = 0; n < t.nodes; ++n, at += 6) {
+        EXPECT_NEAR(s[at], want[size_t(n)], 2e-4) << "node " << n;
+        for (size_t k = 1; k < 6; ++k) EXPECT_EQ(s[at + k], 0.f);
+      }
+    }
+  }
+  // A control block of fewer points than the rule asks for: the mean of those.
+  std::vector<std::vector<float>> two = {{1, 3}};
+  const std::string short2 = tmp.Write("short.t16", TypedElementsFile({{3, 4}}, 2, {11}, 1, two));
+  Opened o;
+  vdm_DataFunOpen(o.df, 0, short2.c_str(), 27);
+  ASSERT_EQ(vdm_DataFunError(o.df), 0);
+  const std::vector<float> s = o.Read<float>("S.EL:1:1");
+  ASSERT_EQ(s.size(), 24u);
+  for (int n = 0; n < 4; ++n) EXPECT_EQ(s[size_t(6 * n)], 2.f);
+}
+
+// A shell result in two layers (codes 1011 and 2011) is one dataset of two sections
+// per element, linked to its section dataset; with the integration-point flag a twin
+// holds each layer's point values. A truss of one point follows the quadrilateral.
+TEST(MarcLib, LayeredResultsAreSections)
+{
+  const std::vector<std::vector<float>> records = {
+      {1, 10, 2, 20, 3, 30, 4, 40},  // quadrilateral: four points of two layers
+      {5, 50, 99, 99, 99, 99, 99, 99}};
+  TempDir tmp;
+  const std::string path =
+      tmp.Write("layers.t16", TypedElementsFile({{3, 4}, {9, 2}}, 4, {1011, 2011}, 2, records));
+  for (int twin = 0; twin < 2; ++twin) {
+    SCOPED_TRACE(twin ? "with points" : "nodes only");
+    Opened o;
+    if (twin) vdm_DataFunSetFlags(o.df, 0x800);
+    vdm_DataFunOpen(o.df, 0, path.c_str(), 27);
+    ASSERT_EQ(vdm_DataFunError(o.df), 0);
+    const std::vector<std::string> names = o.Names();
+    std::vector<std::string> results;
+    for (const std::string& n : names)
+      if (n.rfind("S.", 0) == 0 || n.rfind("ELEM.SECT", 0) == 0) results.push_back(n);
+    EXPECT_EQ(results, twin ? (std::vector<std::string>{"ELEM.SECT.E:1", "S.EL:1:1", "S.EIP:1:1"})
+                            : (std::vector<std::string>{"ELEM.SECT.E:1", "S.EL:1:1"}));
+    EXPECT_EQ(o.Read<int>("ELEM.SECT.E:1"), (std::vector<int>{2, 2}));
+    vdm_Library* l = nullptr;
+    vdm_DataFunGetLibrary(o.df, &l);
+    const auto at = std::find(names.begin(), names.end(), "S.EL:1:1");
+    ASSERT_NE(at, names.end());
+    vdm_Dataset* ds = nullptr;
+    vdm_LibraryGetDataset(l, int(at - names.begin()), &ds);
+    std::map<std::string, std::string> attrs;
+    for (const auto& [k, v] : kittest::AttributeList(ds)) attrs[k] = v;
+    EXPECT_EQ(attrs["Link.Section"], "ELEM.SECT.E:1");
+
+    // Layer by layer, node by node: the quadrilateral's layers from their points,
+    // then the truss's first point at both of its nodes in each layer.
+    const std::vector<float> s = o.Read<float>("S.EL:1:1");
+    ASSERT_EQ(s.size(), size_t((4 + 2) * 2 * 6));
+    const float layer1[4] = {1, 2, 3, 4};
+    for (int layer = 0; layer < 2; ++layer) {
+      double pv[4], nv[4];
+      for (int k = 0; k < 4; ++k) pv[k] = layer1[k] * (layer ? 10 : 1);
+      double m[4 * 16];
+      int st = 1;
+      vis_GaussNodeMatrixSurf(1, 4, 3, 2, 0, m, &st);
+      ASSERT_EQ(st, 0);
+      vis_GaussNodeApplySurf(4, 4, 1, m, pv, nv);
+      for (int n = 0; n < 4; ++n) EXPECT_NEAR(s[size_t((layer * 4 + n) * 6)], nv[n], 1e-4);
+      for (int n = 0; n < 2; ++n)
+        EXPECT_EQ(s[size_t(48 + (layer * 2 + n) * 6)], layer ? 50.f : 5.f);
+    }
+    if (!twin) continue;
+    const std::vector<float> ip = o.Read<float>("S.EIP:1:1");
+    ASSERT_EQ(ip.size(), size_t((4 + 1) * 2 * 6));
+    for (int layer = 0; layer < 2; ++layer) {
+      for (int pt = 0; pt < 4; ++pt)
+        EXPECT_EQ(ip[size_t((layer * 4 + pt) * 6)], layer1[pt] * (layer ? 10.f : 1.f));
+      EXPECT_EQ(ip[size_t(48 + layer * 6)], layer ? 50.f : 5.f);
+    }
   }
 }
 
@@ -422,12 +646,7 @@ TEST(MarcLib, RotationAnglesFromTwoDirections)
   m.Floats({0, 0, 0});
   m.Ints({2});
   m.Floats({1, 0, 0});
-  m.Block(51600, "increment title");
-  m.Text("turn", 70);
-  m.Block(51701, "increment");
-  m.Ints(kittest::MarcIncrementHeader(0, 0, 101, 0, 0));
-  m.Block(51800, "step values");
-  m.Floats({1, 1, 0, 0, 0, 0});
+  kittest::MarcFirstIncrement(m, "turn", 101, 0);
   m.Block(52300, "element results");
   // Element 1 unturned (b not normal to a yet), element 2 a quarter turn about z.
   m.Floats({5, 2, 0, 0, 1, 1, 0, 7, 0, 3, 0, -1, 0, 0});
