@@ -277,6 +277,7 @@ void vdm_MarcLibOpen(vdm_MarcLib* p, int idomain, const char* path, int type)
   // A parse error is reported by the parse and keeps what was read.
   if (vdm_MarcLib_ReadPostFile(p, 0, io, 0) == 1) return;
   if (!MarcBuildModel(p)) return;
+  if (!(f->flags & 0x100000u)) vdm_MarcLib_PairComplex(p);
   f->phase = 2;
   vdm_LibFrameSetText(f, nullptr);
   if (vdm_LibFrameProgress(f)) return;

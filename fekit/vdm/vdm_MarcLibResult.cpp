@@ -3,9 +3,11 @@
 // them from the post files.
 #include "vdm/vdm_MarcLibResult.h"
 
+#include "vdm/vdm_Attribute.h"
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_DatasetName.h"
 #include "vdm/vdm_DatasetResult.h"
+#include "vdm/vdm_LMan_p.h"
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_MarcLib_p.h"
 #include "vdm/vdm_MarcLibTables.h"
@@ -85,6 +87,19 @@ void StepAttributes(vdm_Dataset* ds, const vdm_MarcLibIncrement& r)
     default:
       break;
   }
+}
+
+// Sets the text attribute, replacing its value when the dataset has it already.
+void ReplaceText(vdm_Dataset* ds, const char* name, const char* text)
+{
+  int idx = -1, num = 0;
+  vdm_DatasetSearchAttribute(ds, name, 1, &idx, &num);
+  if (num == 0) return vdm_DatasetAddAttString(ds, name, text);
+  vdm_Attribute* a = nullptr;
+  vdm_DatasetGetAttribute(ds, idx, &a);
+  if (!a) return;
+  vdm_AttributeDef(a, name, int(std::strlen(text)) + 1, 3);
+  vdm_AttributeSetValuec(a, text);
 }
 
 struct Builder {
@@ -222,7 +237,8 @@ struct Builder {
   int NodeResults(const vdm_MarcLibIncrement& r)
   {
     const std::string title = Trimmed(p->title);
-    std::map<int, vdm_MarcLocator*> ofgroup;
+    const bool stored = (p->frame.flags & 0x100000u) != 0;
+    std::map<int, std::vector<vdm_MarcLocator*>> ofgroup;
     // Primaries first: a completing variable may come before its partner.
     for (int pass = 0; pass < 2; ++pass)
       for (const vdm_MarcLibNodeVar& var : r.nodal) {
@@ -234,9 +250,12 @@ struct Builder {
         if (git == post->nodegroups.end()) continue;
         if (second) {
           const auto it = ofgroup.find(key);
-          if (it == ofgroup.end() || size_t(var.domain) >= it->second->seconds.size()) continue;
-          it->second->seconds[size_t(var.domain)] = var.storage == -1 ? var.pos : -1;
-          it->second->secondcomps[size_t(var.domain)] = var.components;
+          if (it == ofgroup.end()) continue;
+          for (vdm_MarcLocator* loc : it->second) {
+            if (size_t(var.domain) >= loc->seconds.size()) continue;
+            loc->seconds[size_t(var.domain)] = var.storage == -1 ? var.pos : -1;
+            loc->secondcomps[size_t(var.domain)] = var.components;
+          }
           continue;
         }
         const vdm_MarcLibNodeGroup& g = git->second;
@@ -244,29 +263,37 @@ struct Builder {
         for (int c : g.codes)
           if (c != key) comps = 6;
         const Names n = MarcNames(g.root, g.qualifiers, g.label, 24);
-        // The imaginary copy of complex values is not declared: the real part stands.
-        const int cplx = var.complexform == 4 ? 1 : var.complexform == 5 ? 2 : 0;
-        vdm_Dataset* ds = nullptr;
-        vdm_DatasetDefNodeResult(0, n.root, n.nqual, n.qual,
-                                 n.label.empty() ? nullptr : n.label.c_str(), 0, cplx, 0, 0, comps,
-                                 p->frame.numnode, r.increment, r.subincrement, 0, &ds);
-        if (!ds) return 0;
-        bool fresh = false;
-        vdm_MarcLocator* loc = Keep(ds, 3000, comps, n.root, &fresh);
-        if (!loc) return 0;
-        loc->complextype = cplx;
-        ofgroup[key] = loc;
-        if (size_t(var.domain) < loc->offsets.size()) {
-          loc->offsets[size_t(var.domain)] = var.storage == -1 ? var.pos : -1;
-          loc->firstcomps[size_t(var.domain)] = var.components;
+        // Complex values: a real and an imaginary dataset (or magnitude and phase),
+        // or one dataset of complex storage.
+        const bool complexform = var.complexform == 4 || var.complexform == 5;
+        std::vector<int> kinds = {0};
+        if (complexform && stored)
+          kinds = {var.complexform == 4 ? 5 : 6};
+        else if (complexform)
+          kinds = var.complexform == 4 ? std::vector<int>{1, 3} : std::vector<int>{2, 4};
+        for (int cplx : kinds) {
+          vdm_Dataset* ds = nullptr;
+          vdm_DatasetDefNodeResult(0, n.root, n.nqual, n.qual,
+                                   n.label.empty() ? nullptr : n.label.c_str(), 0, cplx, 0, 0,
+                                   comps, p->frame.numnode, r.increment, r.subincrement, 0, &ds);
+          if (!ds) return 0;
+          bool fresh = false;
+          vdm_MarcLocator* loc = Keep(ds, 3000, comps, n.root, &fresh);
+          if (!loc) return 0;
+          loc->complextype = cplx;
+          ofgroup[key].push_back(loc);
+          if (size_t(var.domain) < loc->offsets.size()) {
+            loc->offsets[size_t(var.domain)] = var.storage == -1 ? var.pos : -1;
+            loc->firstcomps[size_t(var.domain)] = var.components;
+          }
+          if (!fresh) continue;
+          StepAttributes(ds, r);
+          vdm_DatasetSetTitles(ds, title.c_str(), r.title.c_str(), var.label, nullptr);
+          char source[32];
+          std::snprintf(source, sizeof source, "nodal %d", var.code);
+          vdm_DatasetSetDataSource(ds, source);
+          vdm_LibraryAddDataset(p->library, ds);
         }
-        if (!fresh) continue;
-        StepAttributes(ds, r);
-        vdm_DatasetSetTitles(ds, title.c_str(), r.title.c_str(), var.label, nullptr);
-        char source[32];
-        std::snprintf(source, sizeof source, "nodal %d", var.code);
-        vdm_DatasetSetDataSource(ds, source);
-        vdm_LibraryAddDataset(p->library, ds);
       }
     return 1;
   }
@@ -320,6 +347,9 @@ int ReadFloats(vdm_MarcLibio* io, int n, float* v)
   return st == 0;
 }
 
+// The nodal values of one domain. A complex variable holds its real values for
+// every node, then its imaginary ones: an imaginary (or phase) dataset reads the
+// second half, a dataset of complex storage both into alternate places.
 void ReadNodal(vdm_MarcLib* p, const vdm_MarcLocator& loc, size_t domain, int root, float* out)
 {
   vdm_MarcLibio* io = DomainReader(p, domain);
@@ -327,6 +357,8 @@ void ReadNodal(vdm_MarcLib* p, const vdm_MarcLocator& loc, size_t domain, int ro
   int statroot = -1;
   vdm_DatasetRootIndex("STAT", &statroot);
   const int comps = loc.components;
+  const int passes = loc.complextype == 5 || loc.complextype == 6 ? 2 : 1;
+  const bool imaginary = loc.complextype == 3 || loc.complextype == 4;
   for (int which = 0; which < 2; ++which) {
     const int64_t at = which ? loc.seconds[domain] : loc.offsets[domain];
     const int n = which ? loc.secondcomps[domain] : loc.firstcomps[domain];
@@ -334,18 +366,24 @@ void ReadNodal(vdm_MarcLib* p, const vdm_MarcLocator& loc, size_t domain, int ro
     if (!io || at < 0 || n <= 0) continue;
     vdm_MarcLibioSetPos(io, at);
     std::vector<float> v(static_cast<size_t>(n));
-    for (int id : d.nodeids) {
-      if (!ReadFloats(io, n, v.data())) break;
-      const auto it = p->post->nodeindex.find(id);
-      if (it == p->post->nodeindex.end() || it->second < 1 || it->second > p->frame.numnode)
-        continue;
-      for (int k = 0; k < n && first + k < comps; ++k) {
-        float x = v[size_t(k)];
-        // Contact status 1 is shown as 2: touching, as the other readers give it.
-        if (root == statroot && x == 1.0f) x = 2.0f;
-        out[int64_t(it->second - 1) * comps + first + k] = x;
-      }
+    if (imaginary) {
+      int st = 0;
+      for (size_t k = 0; k < d.nodeids.size() && st == 0; ++k) vdm_MarcLibioSkip(io, n, &st);
+      if (st) continue;
     }
+    for (int pass = 0; pass < passes; ++pass)
+      for (int id : d.nodeids) {
+        if (!ReadFloats(io, n, v.data())) break;
+        const auto it = p->post->nodeindex.find(id);
+        if (it == p->post->nodeindex.end() || it->second < 1 || it->second > p->frame.numnode)
+          continue;
+        for (int k = 0; k < n && first + k < comps; ++k) {
+          float x = v[size_t(k)];
+          // Contact status 1 is shown as 2: touching, as the other readers give it.
+          if (root == statroot && x == 1.0f) x = 2.0f;
+          out[(int64_t(it->second - 1) * comps + first + k) * passes + pass] = x;
+        }
+      }
   }
 }
 
@@ -661,6 +699,29 @@ int vdm_MarcLib_DeclareResults(vdm_MarcLib* p)
     if (!r.nodal.empty() && !b.NodeResults(r)) return 0;
   }
   return b.Histories();
+}
+
+void vdm_MarcLib_PairComplex(vdm_MarcLib* p)
+{
+  int n = 0;
+  vdm_LibraryGetNumDatasets(p->library, &n);
+  std::map<std::string, vdm_Dataset*> byname;
+  for (int i = 0; i < n; ++i) {
+    vdm_Dataset* ds = nullptr;
+    vdm_LibraryGetDataset(p->library, i, &ds);
+    char name[256] = "";
+    if (ds) vdm_DatasetGetName(ds, name);
+    if (ds) byname.emplace(name, ds);
+  }
+  for (const auto& [name, ds] : byname) {
+    char imag[256] = "";
+    vdm_DatasetImagName(ds, imag);
+    const auto it = byname.find(imag);
+    if (imag == name || it == byname.end()) continue;
+    const bool imaginary = vdm_lman::AttributeText(it->second, "Complex") == "Imaginary";
+    ReplaceText(ds, "Complex", imaginary ? "Real" : "Magnitude");
+    ReplaceText(ds, "Link.Complex", imag);
+  }
 }
 
 int vdm_MarcLib_ReadResult(vdm_MarcLib* p, vdm_Dataset* ds, int kind, int64_t lrec, void* data)

@@ -621,6 +621,108 @@ TEST(MarcLib, LayeredResultsAreSections)
   }
 }
 
+// Nodal variables of complex form 4 (real and imaginary) and 5 (magnitude and phase)
+// hold the first part for every node, then the second: each gives a pair of datasets
+// linked as the kit pairs them, or, with complex storage asked for, one dataset whose
+// values alternate between the two parts.
+TEST(MarcLib, ComplexNodalValues)
+{
+  MarcPost m(kittest::MarcForms()[3]);
+  m.Block(50100, "title");
+  m.Text("harmonic", 70);
+  MarcControl ctl;
+  ctl.nodes = 2;
+  ctl.elements = 1;
+  ctl.maxnodes = 2;
+  m.Block(50200, "control");
+  m.Ints(ctl.Words());
+  m.Block(50700, "elements");
+  m.Ints({1, 9, 0, 1, 2});
+  m.Block(50800, "nodes");
+  m.Ints({1});
+  m.Floats({0, 0, 0});
+  m.Ints({2});
+  m.Floats({1, 0, 0});
+  kittest::MarcFirstIncrement(m, "response", 1, 2);
+  m.Block(52400, "nodal results");
+  m.Ints({2, 0});
+  const struct {
+    const char* label;
+    int code, layout, form;
+    std::vector<float> values;
+  } vars[] = {{"Displacement", 1, 3, 4, {1, 2, 3, 4, 5, 6, -1, -2, -3, -4, -5, -6}},
+              {"Temperature", 14, 1, 5, {7, 8, 45, 90}}};
+  for (const auto& v : vars) {
+    m.Text(v.label, 48);
+    std::vector<int> w(12, 0);
+    w[0] = v.code;
+    w[3] = v.layout;
+    w[5] = v.form;
+    w[6] = -1;
+    m.Ints(w);
+    m.Floats(v.values);
+  }
+  m.Block(53000, "tail");
+  m.Ints({0});
+  TempDir tmp;
+  const std::string path = tmp.Write("harmonic.t16", m.Bytes());
+  {
+    Opened o;
+    vdm_DataFunOpen(o.df, 0, path.c_str(), 27);
+    ASSERT_EQ(vdm_DataFunError(o.df), 0);
+    std::vector<std::string> results;
+    for (const std::string& n : o.Names())
+      if (n.find(".N:") != std::string::npos) results.push_back(n);
+    ASSERT_EQ(results.size(), 4u);
+    EXPECT_EQ(results[0], "D.N:1:1");
+    EXPECT_EQ(results[1], "D.I.N:1:1");
+    const std::string temp = results[2], phase = results[3];
+    vdm_Library* l = nullptr;
+    vdm_DataFunGetLibrary(o.df, &l);
+    const std::vector<std::string> names = o.Names();
+    auto attrs = [&](const std::string& name) {
+      const auto it = std::find(names.begin(), names.end(), name);
+      vdm_Dataset* ds = nullptr;
+      if (it != names.end()) vdm_LibraryGetDataset(l, int(it - names.begin()), &ds);
+      std::map<std::string, std::string> a;
+      if (ds)
+        for (const auto& [k, v] : kittest::AttributeList(ds)) a[k] = v;
+      return a;
+    };
+    EXPECT_EQ(attrs("D.N:1:1")["Complex"], "Real");
+    EXPECT_EQ(attrs("D.N:1:1")["Link.Complex"], "D.I.N:1:1");
+    EXPECT_EQ(attrs("D.I.N:1:1")["Complex"], "Imaginary");
+    EXPECT_EQ(attrs(temp)["Complex"], "Magnitude");
+    EXPECT_EQ(attrs(temp)["Link.Complex"], phase);
+    EXPECT_EQ(attrs(phase)["Complex"], "Phase");
+    const std::vector<float> re = o.Read<float>("D.N:1:1"), im = o.Read<float>("D.I.N:1:1");
+    EXPECT_EQ(re, (std::vector<float>{1, 2, 3, 0, 0, 0, 4, 5, 6, 0, 0, 0}));
+    EXPECT_EQ(im, (std::vector<float>{-1, -2, -3, 0, 0, 0, -4, -5, -6, 0, 0, 0}));
+    EXPECT_EQ(o.Read<float>(temp), (std::vector<float>{7, 8}));
+    EXPECT_EQ(o.Read<float>(phase), (std::vector<float>{45, 90}));
+  }
+  Opened o;
+  vdm_DataFunSetFlags(o.df, 0x100000);
+  vdm_DataFunOpen(o.df, 0, path.c_str(), 27);
+  ASSERT_EQ(vdm_DataFunError(o.df), 0);
+  std::vector<std::string> results;
+  for (const std::string& n : o.Names())
+    if (n.find(".N:") != std::string::npos) results.push_back(n);
+  ASSERT_EQ(results.size(), 2u);
+  const std::vector<std::string> names = o.Names();
+  const int d = int(std::find(names.begin(), names.end(), results[0]) - names.begin());
+  int64_t lrec = 0;
+  int nrow, ncol, type = 0;
+  char text[256];
+  vdm_DataFunInqDataset(o.df, d, text, &lrec, &nrow, &ncol, &type);
+  EXPECT_EQ(type, 6);
+  ASSERT_EQ(lrec, 12);
+  std::vector<float> v(size_t(2 * lrec), -7.f);
+  vdm_DataFunReadDataset(o.df, d, v.data());
+  EXPECT_EQ(v, (std::vector<float>{1, -1, 2, -2, 3, -3, 0, 0, 0, 0, 0, 0,
+                                   4, -4, 5, -5, 6, -6, 0, 0, 0, 0, 0, 0}));
+}
+
 // Rotation codes give two direction vectors per point; the dataset holds the frame's
 // angles in degrees, and every other result of the file links to it.
 TEST(MarcLib, RotationAnglesFromTwoDirections)
