@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -161,6 +162,43 @@ void MarcReadParams(const vdm_MarcLib* p, int kind, int64_t lrec, void* data)
   std::memcpy(t + 96, p->revtext, std::strlen(p->revtext));
 }
 
+// Domain file d of a job: the directory part of the path, the number, the rest.
+std::string MarcDomainPath(const std::string& path, int d)
+{
+  const size_t cut = path.find_last_of("/\\");
+  const size_t dir = cut == std::string::npos ? 0 : cut + 1;
+  return path.substr(0, dir) + std::to_string(d) + path.substr(dir);
+}
+
+// The domain files of a decomposed job, each parsed into its own slot (the first
+// into the slot of the job's file, whose reader it replaces). A file that cannot be
+// opened fails its parse as a file that ends at once; the others are still read.
+// 1 after an interrupt.
+int MarcReadDomains(vdm_MarcLib* p, const char* path)
+{
+  const int count = p->numdomain;
+  if (p->post->domains.size() < size_t(count)) p->post->domains.resize(size_t(count));
+  for (int d = 1; d <= count; ++d) {
+    vdm_MarcLibDomain& slot = p->post->domains[size_t(d - 1)];
+    vdm_MarcLibioEnd(slot.io);
+    slot.io = vdm_MarcLibioBegin();
+    int st = slot.io ? 0 : SYS_ERROR_MEMORY;
+    if (slot.io) vdm_MarcLibioOpen(slot.io, MarcDomainPath(path, d).c_str(), &st);
+    if (st) {
+      vdm_MarcLibioEnd(slot.io);
+      slot.io = nullptr;
+      vdm_LibFrameFail(&p->frame, kMarcOpenFn, SYS_ERROR_OPERATION, "Premature EOF");
+      continue;
+    }
+    // Each domain file repeats the increments: their results get records of their
+    // own, which the declarations merge by name.
+    p->post->lastincrement = -1;
+    if (vdm_MarcLib_ReadPostFile(p, d - 1, slot.io, 0) == 1) return 1;
+  }
+  p->numdomain = count;
+  return 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -276,6 +314,7 @@ void vdm_MarcLibOpen(vdm_MarcLib* p, int idomain, const char* path, int type)
   f->phase = 0;
   // A parse error is reported by the parse and keeps what was read.
   if (vdm_MarcLib_ReadPostFile(p, 0, io, 0) == 1) return;
+  if (p->numdomain > 1 && MarcReadDomains(p, path) == 1) return;
   if (!MarcBuildModel(p)) return;
   if (!(f->flags & 0x100000u)) vdm_MarcLib_PairComplex(p);
   f->phase = 2;

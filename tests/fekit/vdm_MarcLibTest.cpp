@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -721,6 +722,97 @@ TEST(MarcLib, ComplexNodalValues)
   vdm_DataFunReadDataset(o.df, d, v.data());
   EXPECT_EQ(v, (std::vector<float>{1, -1, 2, -2, 3, -3, 0, 0, 0, 0, 0, 0,
                                    4, -4, 5, -5, 6, -6, 0, 0, 0, 0, 0, 0}));
+}
+
+// One domain file of a two-domain job: its trusses (node ids as listed, node 2 shared)
+// and one increment with a stress per element and a displacement per node.
+std::string DomainFile(const std::vector<std::vector<int>>& trusses, const std::vector<int>& nodes,
+                       float base)
+{
+  MarcPost m(kittest::MarcForms()[2]);
+  m.Block(50100, "title");
+  m.Text("split", 70);
+  MarcControl ctl;
+  ctl.codes = 1;
+  ctl.nodes = int(nodes.size());
+  ctl.elements = int(trusses.size());
+  ctl.maxnodes = 2;
+  m.Block(50200, "control");
+  m.Ints(ctl.Words());
+  m.Block(50500, "domains");
+  m.Ints({2, 0});
+  m.Block(50600, "element post codes");
+  m.IntText(11, "Stress xx", 24);
+  m.Block(50700, "elements");
+  for (const std::vector<int>& t : trusses) m.Ints({t[0], 9, 0, t[1], t[2]});
+  m.Block(50800, "nodes");
+  for (int id : nodes) {
+    m.Ints({id});
+    m.Floats({float(id), 0, 0});
+  }
+  kittest::MarcFirstIncrement(m, "load", 101, 1);
+  m.Block(52300, "element results");
+  for (size_t k = 0; k < trusses.size(); ++k) m.Floats({base + float(k)});
+  m.Block(52400, "nodal results");
+  m.Ints({1, 0});
+  m.Text("Displacement", 48);
+  std::vector<int> w(12, 0);
+  w[0] = 1;
+  w[3] = 3;
+  w[6] = -1;
+  m.Ints(w);
+  std::vector<float> d;
+  for (int id : nodes) d.insert(d.end(), {10.f * float(id), 0, 0});
+  m.Floats(d);
+  m.Block(53000, "tail");
+  m.Ints({0});
+  return m.Bytes();
+}
+
+// A job's file naming two domains opens 1job.t16 and 2job.t16 beside it: one mesh,
+// one dataset per result with each domain's values; without the second file the first
+// domain still opens and the open reports the missing one.
+TEST(MarcLib, DomainFilesMakeOneModel)
+{
+  MarcPost job(kittest::MarcForms()[2]);
+  job.Block(50100, "title");
+  job.Text("split", 70);
+  MarcControl ctl;
+  job.Block(50200, "control");
+  job.Ints(ctl.Words());
+  job.Block(50500, "domains");
+  job.Ints({2, 0});
+  TempDir tmp;
+  const std::string path = tmp.Write("job.t16", job.Bytes());
+  tmp.Write("1job.t16", DomainFile({{1, 1, 2}}, {1, 2}, 5));
+  const std::string second =
+      tmp.Write("2job.t16", DomainFile({{2, 2, 3}, {3, 3, 4}}, {2, 3, 4}, 7));
+  for (int both = 1; both >= 0; --both) {
+    SCOPED_TRACE(both ? "both domains" : "second file missing");
+    if (!both) std::remove(second.c_str());
+    kittest::ErrorRecorder errors;
+    Opened o;
+    vdm_DataFunOpen(o.df, 0, path.c_str(), 27);
+    if (!both) {
+      EXPECT_EQ(errors.Last(), (Report{"vdm_MarcLibOpen", 8, "Premature EOF"}));
+      EXPECT_EQ(vdm_DataFunError(o.df), 8);
+      EXPECT_EQ(o.Count(1), 2);
+      const std::vector<float> d = o.Read<float>("D.N:1:1");
+      ASSERT_EQ(d.size(), 12u);
+      EXPECT_EQ((std::vector<float>{d[0], d[6]}), (std::vector<float>{10, 20}));
+      continue;
+    }
+    ASSERT_EQ(vdm_DataFunError(o.df), 0) << errors.Last();
+    EXPECT_EQ(o.Count(1), 4);
+    EXPECT_EQ(o.Count(4), 3);
+    const std::vector<float> s = o.Read<float>("S.EL:1:1");
+    ASSERT_EQ(s.size(), 36u);
+    EXPECT_EQ((std::vector<float>{s[0], s[6], s[12], s[18], s[24], s[30]}),
+              (std::vector<float>{5, 5, 7, 7, 8, 8}));
+    const std::vector<float> d = o.Read<float>("D.N:1:1");
+    ASSERT_EQ(d.size(), 24u);
+    EXPECT_EQ((std::vector<float>{d[0], d[6], d[12], d[18]}), (std::vector<float>{10, 20, 30, 40}));
+  }
 }
 
 // Rotation codes give two direction vectors per point; the dataset holds the frame's
