@@ -104,9 +104,11 @@ void MarcModelEnd(vdm_MarcLib* p)
   p->post = nullptr;
 }
 
+// The part in use: the root or the remeshing part entered through its dataset.
 vdm_MarcLib* MarcPart(vdm_MarcLib* p)
 {
-  return p->current ? p->current : p;
+  vdm_LibFrame* c = p->frame.current;
+  return c && c->self ? static_cast<vdm_MarcLib*>(c->self) : p;
 }
 
 // Declares the part's model datasets; 0 when the build fails (reported).
@@ -199,6 +201,109 @@ int MarcReadDomains(vdm_MarcLib* p, const char* path)
   return 0;
 }
 
+// The part of the next mesh of a remeshed file, parsed from start: it takes the
+// root's settings and the increment header, title and step values of the part
+// before it, so that results before its own first header belong to the increment in
+// which the mesh changed. nullptr when memory ran out (reported); *rc the parse's.
+vdm_MarcLib* MarcRemeshPart(vdm_MarcLib* root, vdm_MarcLib* prev, const char* path, int64_t start,
+                            int* rc)
+{
+  *rc = 0;
+  vdm_MarcLib* part = vdm_MarcLibBegin();
+  vdm_MarcLibio* io = part ? vdm_MarcLibioBegin() : nullptr;
+  if (!part || !io) {
+    vdm_MarcLibEnd(part);
+    vdm_LibFrameFail(&root->frame, kMarcOpenFn, SYS_ERROR_MEMORY, "Allocation");
+    return nullptr;
+  }
+  root->post->parts.push_back(part);
+  part->root = root;
+  vdm_LibFrame& f = part->frame;
+  const vdm_LibFrame& r = root->frame;
+  f.flags = r.flags;
+  f.mode1 = r.mode1;
+  f.mode2 = r.mode2;
+  f.idrule = r.idrule;
+  std::memcpy(f.idoffset, r.idoffset, sizeof f.idoffset);
+  vdm_LibFrameSetProgress(&f, r.progress, r.progressdata);
+  part->inherited = 1;
+  vdm_MarcLibPost* q = part->post;
+  std::memcpy(q->header, prev->post->header, sizeof q->header);
+  q->haveheader = 1;
+  q->inctitle = prev->post->inctitle;
+  std::memcpy(q->steps, prev->post->steps, sizeof q->steps);
+  q->sequence = 1;
+  q->lastincrement = q->header[1];
+  vdm_LibraryDef(part->library, path, kMarcType);
+  q->domains[0].io = io;
+  int st = 0;
+  vdm_MarcLibioOpen(io, path, &st);
+  if (st) {
+    vdm_LibFrameFail(&root->frame, kMarcOpenFn, SYS_ERROR_OPERATION, "Premature EOF");
+    return part;
+  }
+  f.open = kMarcType;
+  f.phase = 0;
+  *rc = vdm_MarcLib_ReadPostFile(part, 0, io, start);
+  // The parse reports into the part; the caller sees its code through the root.
+  return part;
+}
+
+// The "Time" of the first dataset of the part's library that has one.
+bool MarcPartTime(vdm_MarcLib* part, float* time)
+{
+  int n = 0;
+  vdm_LibraryGetNumDatasets(part->library, &n);
+  for (int i = 0; i < n; ++i) {
+    vdm_Dataset* ds = nullptr;
+    vdm_LibraryGetDataset(part->library, i, &ds);
+    int idx = -1, num = 0;
+    if (ds) vdm_DatasetSearchAttribute(ds, "Time", 1, &idx, &num);
+    if (num == 0) continue;
+    vdm_LibraryGetAttVal(part->library, i, idx, time);
+    return true;
+  }
+  return false;
+}
+
+// Appends one "REMESH.L:%d" library dataset per part to the root's datasets, each
+// with the Time of its part. false when memory ran out.
+bool MarcPartDatasets(vdm_MarcLib* root)
+{
+  const std::vector<vdm_MarcLib*>& parts = root->post->parts;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "REMESH.L:%d", int(i + 1));
+    vdm_Dataset* ds = vdm_DatasetBegin();
+    if (!ds) return false;
+    vdm_DatasetDef(ds, name, 0, 0, 0, 0);
+    float time = 0;
+    if (MarcPartTime(parts[i], &time)) vdm_DatasetAddAttFloat(ds, "Time", 1, &time);
+    vdm_DatasetSetLibPtr(ds, &parts[i]->frame);
+    vdm_LibraryAddDataset(root->library, ds);
+    root->frame.nests = 1;
+  }
+  vdm_LibraryGetNumDatasets(root->library, &root->numdataset);
+  return true;
+}
+
+// Forgets the parts behind the root's library datasets and ends them.
+void MarcEndParts(vdm_MarcLib* root)
+{
+  if (!root->post) return;
+  int n = 0;
+  vdm_LibraryGetNumDatasets(root->library, &n);
+  for (int i = 0; i < n; ++i) {
+    vdm_Dataset* ds = nullptr;
+    vdm_LibraryGetDataset(root->library, i, &ds);
+    if (ds) vdm_DatasetSetLibPtr(ds, nullptr);
+  }
+  for (vdm_MarcLib* part : root->post->parts) vdm_MarcLibEnd(part);
+  root->post->parts.clear();
+  root->frame.nests = 0;
+  root->frame.current = &root->frame;
+}
+
 }  // namespace
 
 extern "C" {
@@ -263,6 +368,7 @@ void vdm_MarcLibDataFun(vdm_MarcLib* p, vdm_DataFun* df)
   vdm_DataFunSetFnError(df, vdm_LibSlot<vdm_MarcLibError>::call);
   vdm_DataFunSetFnSetIdOffset(df, vdm_LibSlot<vdm_MarcLibSetIdOffset>::call);
   vdm_DataFunSetFnGetConnect(df, vdm_LibSlot<vdm_MarcLibGetConnect>::call);
+  vdm_DataFunSetFnLibDataset(df, vdm_LibSlot<vdm_MarcLibLibDataset>::call);
   vdm_DataFunSetFnDefAttribute(df, nullptr);
   vdm_DataFunSet(df, 22, nullptr);
   vdm_LibSlotSet<vdm_DataFunGetAttValFn, vdm_MarcLibGetAttVal>(df, 23);
@@ -315,8 +421,31 @@ void vdm_MarcLibOpen(vdm_MarcLib* p, int idomain, const char* path, int type)
   // A parse error is reported by the parse and keeps what was read.
   if (vdm_MarcLib_ReadPostFile(p, 0, io, 0) == 1) return;
   if (p->numdomain > 1 && MarcReadDomains(p, path) == 1) return;
+  // Each further mesh of a remeshed file becomes a part of its own; a part must
+  // start past the one before it.
+  for (vdm_MarcLib* prev = p;
+       prev->remeshnext && prev->remeshstart > prev->post->domains[0].start;) {
+    int rc = 0;
+    vdm_MarcLib* part = MarcRemeshPart(p, prev, path, prev->remeshstart, &rc);
+    if (!part) break;
+    if (part->frame.ierr && !f->ierr) f->ierr = part->frame.ierr;
+    if (rc == 1) return;
+    prev = part;
+  }
   if (!MarcBuildModel(p)) return;
-  if (!(f->flags & 0x100000u)) vdm_MarcLib_PairComplex(p);
+  for (vdm_MarcLib* part : p->post->parts)
+    if (part->frame.open && !MarcBuildModel(part)) {
+      if (!f->ierr) f->ierr = part->frame.ierr;
+      return;
+    }
+  if (!MarcPartDatasets(p)) {
+    vdm_LibFrameFail(f, kMarcOpenFn, SYS_ERROR_MEMORY, "Allocation");
+    return;
+  }
+  if (!(f->flags & 0x100000u)) {
+    vdm_MarcLib_PairComplex(p);
+    for (vdm_MarcLib* part : p->post->parts) vdm_MarcLib_PairComplex(part);
+  }
   f->phase = 2;
   vdm_LibFrameSetText(f, nullptr);
   if (vdm_LibFrameProgress(f)) return;
@@ -326,6 +455,7 @@ void vdm_MarcLibOpen(vdm_MarcLib* p, int idomain, const char* path, int type)
 void vdm_MarcLibClose(vdm_MarcLib* p)
 {
   if (!vdm_LibFrameIsOpen(&p->frame, "vdm_MarcLibClose")) return;
+  MarcEndParts(p);
   vdm_LibraryClearDatasetPtrs(p->library, nullptr);
   for (vdm_MarcLibDomain& d : p->post->domains) {
     vdm_MarcLibioEnd(d.io);
@@ -352,6 +482,11 @@ void vdm_MarcLibReadDataset(vdm_MarcLib* p, int idst, void* data)
   vdm_Dataset* ds = nullptr;
   vdm_LibraryGetDataset(part->library, idst, &ds);
   if (!ds) return;
+  void* nested = nullptr;
+  vdm_DatasetGetLibPtr(ds, &nested);
+  if (nested)
+    return vdm_LibFrameFailInt(&p->frame, "vdm_MarcLibReadDataset", SYS_ERROR_OPERATION,
+                               "idst= %d is a library dataset", idst);
   char name[256];
   int64_t lrec = 0;
   int nrow = 0, ncol = 0, type = 0, kind = 0;
@@ -440,6 +575,13 @@ void vdm_MarcLibGetInteger(vdm_MarcLib* p, int type, int* value)
 void vdm_MarcLibGetString(vdm_MarcLib* p, int type, char* text)
 {
   vdm_LibFrameGetString(&MarcPart(p)->frame, "vdm_MarcLibGetString", type, text);
+}
+
+void vdm_MarcLibLibDataset(vdm_MarcLib* p, int oper, int idst)
+{
+  vdm_LibFrameLibDataset(&p->frame, "vdm_MarcLibLibDataset", oper, idst);
+  p->current = MarcPart(p);
+  for (vdm_MarcLib* part : p->post->parts) part->current = p->current;
 }
 
 void vdm_MarcLibQueryInt(vdm_MarcLib*, const void*, int, int* answer)

@@ -681,6 +681,7 @@ void ReadHistory(vdm_MarcLib* p, const char* name, int kind, float* out, int64_t
 
 vdm_MarcLibPost::~vdm_MarcLibPost()
 {
+  for (vdm_MarcLib* part : parts) vdm_MarcLibEnd(part);
   vis_IdTranEnd(sections);
   if (sectdict)
     vsy_DictionaryForEach(sectdict, [](void* t) { vis_IdTranEnd(static_cast<vis_IdTran*>(t)); });

@@ -116,6 +116,9 @@ struct vdm_MarcLibPost {
   vis_IdTran* sections = nullptr;
   vsy_Dictionary* sectdict = nullptr;
   int sectcounter = 0;
+  // In the root: the parts of the further meshes of a remeshed analysis, in file
+  // order (owned), each behind its "REMESH.L:%d" dataset.
+  std::vector<vdm_MarcLib*> parts;
   std::vector<vdm_MarcLibDomain> domains;
   std::vector<int> codes;  // element post codes as read
   std::map<int, vdm_MarcLibElemGroup> elemgroups;

@@ -815,6 +815,109 @@ TEST(MarcLib, DomainFilesMakeOneModel)
   }
 }
 
+// A file remeshed twice: the first mesh of one truss, then at increments 1 and 2 a
+// header with the remeshing flag and a new mesh of two and three trusses. Each mesh
+// has its stress and time; the second mesh's first results come before any header
+// of its own and belong to increment 1.
+std::string RemeshedFile()
+{
+  MarcPost m(kittest::MarcForms()[4]);
+  m.Block(50100, "title");
+  m.Text("remeshed", 70);
+  for (int mesh = 0; mesh < 3; ++mesh) {
+    if (mesh > 0) {
+      m.Block(51701, "increment");
+      m.Ints(kittest::MarcIncrementHeader(1, mesh, 101, 0, 0));
+    }
+    const int trusses = mesh + 1;
+    MarcControl ctl;
+    ctl.codes = 1;
+    ctl.nodes = trusses + 1;
+    ctl.elements = trusses;
+    ctl.maxnodes = 2;
+    m.Block(50200, "control");
+    m.Ints(ctl.Words());
+    m.Block(50600, "element post codes");
+    m.IntText(11, "Stress xx", 24);
+    m.Block(50700, "elements");
+    for (int t = 1; t <= trusses; ++t) m.Ints({t, 9, 0, t, t + 1});
+    m.Block(50800, "nodes");
+    for (int k = 1; k <= trusses + 1; ++k) {
+      m.Ints({k});
+      m.Floats({float(k), float(mesh), 0});
+    }
+    if (mesh == 0) {
+      kittest::MarcFirstIncrement(m, "start", 101, 0);
+    } else {
+      m.Block(51800, "step values");
+      m.Floats({float(mesh) + 0.5f, 1, 0, 0, 0, 0});
+    }
+    m.Block(52300, "element results");
+    for (int t = 1; t <= trusses; ++t) m.Floats({10.f * float(mesh) + float(t)});
+  }
+  m.Block(53000, "tail");
+  m.Ints({0});
+  return m.Bytes();
+}
+
+// The root library ends with one library dataset per further mesh, carrying its
+// time; entering one makes every call work on that mesh, and going back returns to
+// the first.
+TEST(MarcLib, RemeshedMeshesArePartsBehindLibraryDatasets)
+{
+  TempDir tmp;
+  const std::string path = tmp.Write("remesh.t16", RemeshedFile());
+  kittest::ErrorRecorder errors;
+  Opened o;
+  vdm_DataFunOpen(o.df, 0, path.c_str(), 27);
+  ASSERT_EQ(vdm_DataFunError(o.df), 0) << errors.Last();
+  std::vector<std::string> names = o.Names();
+  ASSERT_GE(names.size(), 3u);
+  EXPECT_EQ((std::vector<std::string>(names.end() - 3, names.end())),
+            (std::vector<std::string>{"S.EL:1:1", "REMESH.L:1", "REMESH.L:2"}));
+  EXPECT_EQ(o.Count(1), 2);
+  vdm_Library* l = nullptr;
+  vdm_DataFunGetLibrary(o.df, &l);
+  const int second = int(names.size()) - 1;
+  vdm_Dataset* ds = nullptr;
+  vdm_LibraryGetDataset(l, second, &ds);
+  std::map<std::string, std::string> attrs;
+  for (const auto& [k, v] : kittest::AttributeList(ds)) attrs[k] = v;
+  EXPECT_EQ(attrs["Time"], std::to_string(2.5f));
+  std::vector<double> buf(4);
+  vdm_DataFunReadDataset(o.df, second, buf.data());
+  EXPECT_EQ(errors.Last(), (Report{"vdm_MarcLibReadDataset", 8,
+                                   "idst= " + std::to_string(second) + " is a library dataset"}));
+  EXPECT_EQ(vdm_DataFunError(o.df), 8);
+
+  vdm_DataFunLibDataset(o.df, 1, second);
+  EXPECT_EQ(o.Count(1), 4);
+  EXPECT_EQ(o.Count(4), 3);
+  names = o.Names();
+  EXPECT_EQ(names.back(), "S.EL:3:1");
+  const std::vector<float> s = o.Read<float>("S.EL:3:1");
+  ASSERT_EQ(s.size(), 36u);
+  EXPECT_EQ((std::vector<float>{s[0], s[12], s[24]}), (std::vector<float>{21, 22, 23}));
+  vdm_DataFunLibDataset(o.df, 3, 0);
+  EXPECT_EQ(o.Count(1), 2);
+  vdm_DataFunLibDataset(o.df, 1, second - 1);
+  EXPECT_EQ(o.Count(1), 3);
+  const std::vector<std::string> first = o.Names();
+  EXPECT_EQ(first.back(), "S.EL:2:1");
+  vdm_DataFunLibDataset(o.df, 2, 0);
+  EXPECT_EQ(o.Count(1), 2);
+  vdm_DataFunLibDataset(o.df, 1, 0);
+  EXPECT_EQ(errors.Last(), (Report{"vdm_MarcLibLibDataset", 8, "Dataset is not library"}));
+  vdm_DataFunLibDataset(o.df, 4, 0);
+  EXPECT_EQ(errors.Last(), (Report{"vdm_MarcLibLibDataset", 2, "oper= 4"}));
+  vdm_DataFunError(o.df);
+  // Close forgets the parts; the library opens again from the start.
+  vdm_DataFunClose(o.df);
+  vdm_DataFunOpen(o.df, 0, path.c_str(), 27);
+  ASSERT_EQ(vdm_DataFunError(o.df), 0);
+  EXPECT_EQ(o.Names().back(), "REMESH.L:2");
+}
+
 // Rotation codes give two direction vectors per point; the dataset holds the frame's
 // angles in degrees, and every other result of the file links to it.
 TEST(MarcLib, RotationAnglesFromTwoDirections)
