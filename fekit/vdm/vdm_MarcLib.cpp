@@ -6,6 +6,8 @@
 #include "vdm/vdm_MarcLibResult.h"
 #include "vdm/vdm_MarcLib_p.h"
 #include "vdm/vdm_MarcLibio.h"
+#include "vdm/vdm_ASurfData.h"
+#include "vdm/vdm_CaseData.h"
 #include "vdm/vdm_MeshDataset.h"
 #include "vdm/vdm_ModelRead.h"
 #include "vdm/vdm_ModelTables.h"
@@ -15,6 +17,8 @@
 #include "vis/vis_CPair.h"
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_GProp.h"
+#include "vis/vis_GridFun.h"
+#include "vis/vis_Group.h"
 #include "vis/vis_IdTran.h"
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_Error.h"
@@ -111,6 +115,86 @@ vdm_MarcLib* MarcPart(vdm_MarcLib* p)
   return c && c->self ? static_cast<vdm_MarcLib*>(c->self) : p;
 }
 
+// The master side of every deformable contact body, from its element set
+// "<name> - CONTACT" and the shape of the set's first element: the free faces of
+// solids and of shells in a three-dimensional part, the free edges of surfaces in a
+// two-dimensional part, line elements themselves. false when memory ran out.
+bool MarcContactSurfaces(vdm_MarcLib* p)
+{
+  vis_Connect* c = p->frame.connect;
+  for (int j = 1; j <= p->numbody; ++j) {
+    void* held = nullptr;
+    vsy_HashTableLookup(p->cpair, j, &held);
+    auto* pair = static_cast<vis_CPair*>(held);
+    if (!pair) continue;
+    char name[81] = "";
+    vis_CPairGetName(pair, name);
+    const std::string setname = std::string(name) + " - CONTACT";
+    void* found = nullptr;
+    vsy_DictionaryLookup(p->elemsetnames, setname.c_str(), &found);
+    auto* set = static_cast<vis_IdTran*>(found);
+    if (!set) continue;
+    int n = 0, first = 0, shape = 0, maxi = 0, maxj = 0, maxk = 0;
+    vis_IdTranInq(set, &n);
+    if (n > 0) vis_IdTranGetId(set, 1, &first);
+    if (first >= 1 && first <= p->frame.numelem)
+      vis_ConnectTopology(c, first, &shape, &maxi, &maxj, &maxk);
+    const bool surface = shape == 2 || shape == 3;
+    const int kind = shape == 1 || (surface && p->dim == 2) ? 2 : shape >= 2 || p->dim != 2 ? 3 : 2;
+    vis_CPairDef(pair, kind, 0);
+    vis_CPairSetName(pair, name);
+    if (n == 0 || shape < 1) continue;
+    if (!p->post->gridfun) {
+      p->post->gridfun = vis_GridFunBegin();
+      if (!p->post->gridfun) return false;
+      vis_ConnectGridFun(c, p->post->gridfun);
+    }
+    vis_CPairSetObject(pair, 2070, p->post->gridfun);
+    if (shape == 1) {
+      for (int k = 1; k <= n; ++k) {
+        int e = 0;
+        vis_IdTranGetId(set, k, &e);
+        if (e >= 1 && e <= p->frame.numelem) vis_CPairSetMaster(pair, e, 1);
+      }
+      continue;
+    }
+    vis_Group* elems = vis_GroupBegin();
+    vis_Group* sides = vis_GroupBegin();
+    if (!elems || !sides) {
+      vis_GroupEnd(elems);
+      vis_GroupEnd(sides);
+      return false;
+    }
+    const int child = kind == 3 ? 3 : 2;
+    vis_GroupDef(elems, p->frame.numelem, SYS_ELEM, 0);
+    vis_GroupDef(sides, p->frame.numelem, SYS_ELEM, child);
+    for (int k = 1; k <= n; ++k) {
+      int e = 0;
+      vis_IdTranGetId(set, k, &e);
+      if (e >= 1 && e <= p->frame.numelem) vis_GroupSetIndex(elems, e, 1);
+    }
+    vis_ConnectKernel(c, 0);
+    if (child == 3)
+      vis_ConnectFaceGroup(c, 1, elems, sides);
+    else
+      vis_ConnectEdgeGroup(c, 1, elems, sides);
+    vis_GroupInitIter(sides);
+    for (;;) {
+      int e = 0, word = 0;
+      vis_GroupNextIter(sides, &e, &word);
+      if (e <= 0) break;
+      for (int no = 1; no <= 32; ++no) {
+        int flag = 0;
+        vis_GroupGetEntFlag(sides, e, no, &flag);
+        if (flag) vis_CPairSetMaster(pair, e, no);
+      }
+    }
+    vis_GroupEnd(elems);
+    vis_GroupEnd(sides);
+  }
+  return true;
+}
+
 // Declares the part's model datasets; 0 when the build fails (reported).
 int MarcBuildModel(vdm_MarcLib* p)
 {
@@ -134,7 +218,13 @@ int MarcBuildModel(vdm_MarcLib* p)
   vdm_LibraryDefConnect(c, p->library, dbl ? 17 : 1, elemflags);
   vdm_LibraryDefSets(p->nodesets, p->library, 1021);
   vdm_LibraryDefSets(p->elemsets, p->library, 1019);
+  if (!MarcContactSurfaces(p)) {
+    vdm_LibFrameFail(f, kMarcOpenFn, SYS_ERROR_MEMORY, "Allocation");
+    return 0;
+  }
   vdm_LibraryDefGProp(p->gprop, p->library);
+  vdm_LibraryDefASurf(p->library, p->asurf);
+  for (int j = 1; j <= p->numbody; ++j) vdm_LibraryDefCPair(p->library, p->cpair, j, f->numnode);
   if (!vdm_MarcLib_DeclareResults(p)) {
     vdm_LibFrameFail(f, kMarcOpenFn, SYS_ERROR_MEMORY, "Allocation");
     return 0;
@@ -502,6 +592,8 @@ void vdm_MarcLibReadDataset(vdm_MarcLib* p, int idst, void* data)
   objects.nodesets = part->nodesets;
   objects.elemsets = part->elemsets;
   objects.gprop = part->gprop;
+  objects.asurf = part->asurf;
+  objects.cpair = part->cpair;
   int id1 = 0, id2 = 0, id3 = 0;
   vdm_DatasetGetNameIds(ds, &id1, &id2, &id3);
   int handled = 0;

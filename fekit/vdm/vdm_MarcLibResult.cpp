@@ -15,6 +15,7 @@
 #include "vdm/vdm_ModelTables.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_GaussNode.h"
+#include "vis/vis_GridFun.h"
 #include "vis/vis_IdTran.h"
 #include "vsy/vsy_Dictionary.h"
 #include "vdm/vdm_DatasetCompanion.h"
@@ -682,6 +683,7 @@ void ReadHistory(vdm_MarcLib* p, const char* name, int kind, float* out, int64_t
 vdm_MarcLibPost::~vdm_MarcLibPost()
 {
   for (vdm_MarcLib* part : parts) vdm_MarcLibEnd(part);
+  vis_GridFunEnd(gridfun);
   vis_IdTranEnd(sections);
   if (sectdict)
     vsy_DictionaryForEach(sectdict, [](void* t) { vis_IdTranEnd(static_cast<vis_IdTran*>(t)); });

@@ -12,6 +12,7 @@
 #include <vector>
 
 typedef struct vdm_MarcLibio vdm_MarcLibio;
+typedef struct vis_GridFun vis_GridFun;
 struct vdm_MarcLibElemPostRow;
 struct vdm_MarcLibNodePostRow;
 
@@ -119,6 +120,8 @@ struct vdm_MarcLibPost {
   // In the root: the parts of the further meshes of a remeshed analysis, in file
   // order (owned), each behind its "REMESH.L:%d" dataset.
   std::vector<vdm_MarcLib*> parts;
+  // The grid function over the mesh that the contact pairs' faces refer to.
+  vis_GridFun* gridfun = nullptr;
   std::vector<vdm_MarcLibDomain> domains;
   std::vector<int> codes;  // element post codes as read
   std::map<int, vdm_MarcLibElemGroup> elemgroups;

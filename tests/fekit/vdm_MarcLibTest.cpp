@@ -2,6 +2,8 @@
 
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_Library.h"
+#include "vsy/vsy_HashTable.h"
+#include "vis/vis_CPair.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_Gauss.h"
 #include "vis/vis_GaussNode.h"
@@ -916,6 +918,79 @@ TEST(MarcLib, RemeshedMeshesArePartsBehindLibraryDatasets)
   vdm_DataFunOpen(o.df, 0, path.c_str(), 27);
   ASSERT_EQ(vdm_DataFunError(o.df), 0);
   EXPECT_EQ(o.Names().back(), "REMESH.L:2");
+}
+
+// A deformable contact body's master side by the shape of its first element: the
+// ten free faces of two hexahedra sharing one, the four edges of a quadrilateral in a
+// two-dimensional part, each truss itself; the pairs are declared with the model.
+TEST(MarcLib, ContactBodiesTakeTheirMastersFromTheirSetsShape)
+{
+  struct Case {
+    const char* name;
+    int type, nodes, elements;
+    std::vector<std::vector<int>> conn;
+    int kind, entities, sides;
+  };
+  const Case cases[] = {
+      {"hexahedra", 7, 12, 2, {{1, 2, 3, 4, 5, 6, 7, 8}, {5, 6, 7, 8, 9, 10, 11, 12}}, 3, 2, 10},
+      {"quadrilateral", 3, 4, 1, {{1, 2, 3, 4}}, 2, 1, 4},
+      {"trusses", 9, 3, 2, {{1, 2}, {2, 3}}, 2, 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MarcPost m(kittest::MarcForms()[2]);
+    m.Block(50100, "title");
+    m.Text("contact", 70);
+    MarcControl ctl;
+    ctl.nodes = c.nodes;
+    ctl.elements = c.elements;
+    ctl.maxnodes = 8;
+    ctl.bodies = 1;
+    m.Block(50200, "control");
+    m.Ints(ctl.Words());
+    m.Block(50700, "elements");
+    for (size_t e = 0; e < c.conn.size(); ++e) {
+      std::vector<int> w = {int(e) + 1, c.type, 0};
+      for (int k = 0; k < 8; ++k)
+        w.push_back(size_t(k) < c.conn[e].size() ? c.conn[e][size_t(k)] : 0);
+      m.Ints(w);
+    }
+    m.Block(50800, "nodes");
+    for (int k = 1; k <= c.nodes; ++k) {
+      m.Ints({k});
+      m.Floats({float((k - 1) % 2), float(((k - 1) / 2) % 2), float((k - 1) / 4)});
+    }
+    m.Block(51400, "contact bodies");
+    m.Ints({1, 0, 1, 0});
+    m.Text("block", 24);
+    m.Floats({0, 0, 0, 0, 0, 0});
+    m.Ints({c.elements});
+    std::vector<int> ids;
+    for (int e = 1; e <= c.elements; ++e) ids.push_back(e);
+    m.Ints(ids);
+    m.Block(53000, "tail");
+    m.Ints({0});
+    TempDir tmp;
+    const std::string path = tmp.Write("contact.t16", m.Bytes());
+    kittest::ErrorRecorder errors;
+    Opened o;
+    vdm_DataFunOpen(o.df, 0, path.c_str(), 27);
+    ASSERT_EQ(vdm_DataFunError(o.df), 0) << errors.Last();
+    void* held = nullptr;
+    vsy_HashTableLookup(o.lib->cpair, 1, &held);
+    auto* pair = static_cast<vis_CPair*>(held);
+    ASSERT_NE(pair, nullptr);
+    int mast = 0, slave = -1, nument = 0, sides = 0;
+    vis_CPairInq(pair, &mast, &slave);
+    vis_CPairMasterNum(pair, &nument, &sides);
+    EXPECT_EQ((std::vector<int>{mast, slave, nument, sides}),
+              (std::vector<int>{c.kind, 0, c.entities, c.sides}));
+    char name[81] = "";
+    vis_CPairGetName(pair, name);
+    EXPECT_STREQ(name, "block");
+    const std::vector<std::string> names = o.Names();
+    EXPECT_NE(std::find(names.begin(), names.end(), "CONT.T:1"), names.end());
+  }
 }
 
 // Rotation codes give two direction vectors per point; the dataset holds the frame's
