@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -191,6 +192,8 @@ struct Builder {
     if (layers > 1 && !SectionName(layers, section)) return 0;
     const int mode = layers > 1 ? -4 : 0;
     const int64_t lrec = int64_t(comps) * layers * (ip ? leneip : lenelemnode);
+    // Elements without nodes or points hold no values: no dataset.
+    if (lrec <= 0) return 1;
     vdm_Dataset* ds = nullptr;
     const char* label = n.label.empty() ? nullptr : n.label.c_str();
     if (ip)
@@ -354,7 +357,15 @@ int ReadFloats(vdm_MarcLibio* io, int n, float* v)
 void ReadNodal(vdm_MarcLib* p, const vdm_MarcLocator& loc, size_t domain, int root, float* out)
 {
   vdm_MarcLibio* io = DomainReader(p, domain);
-  const vdm_MarcLibDomain& d = p->post->domains[domain];
+  vdm_MarcLibDomain& d = p->post->domains[domain];
+  if (d.nodeindices.size() != d.nodeids.size()) {
+    d.nodeindices.assign(d.nodeids.size(), 0);
+    for (size_t k = 0; k < d.nodeids.size(); ++k) {
+      const auto it = p->post->nodeindex.find(d.nodeids[k]);
+      if (it != p->post->nodeindex.end() && it->second >= 1 && it->second <= p->frame.numnode)
+        d.nodeindices[k] = it->second;
+    }
+  }
   int statroot = -1;
   vdm_DatasetRootIndex("STAT", &statroot);
   const int comps = loc.components;
@@ -366,23 +377,44 @@ void ReadNodal(vdm_MarcLib* p, const vdm_MarcLocator& loc, size_t domain, int ro
     const int first = which ? 3 : 0;
     if (!io || at < 0 || n <= 0) continue;
     vdm_MarcLibioSetPos(io, at);
-    std::vector<float> v(static_cast<size_t>(n));
     if (imaginary) {
       int st = 0;
       for (size_t k = 0; k < d.nodeids.size() && st == 0; ++k) vdm_MarcLibioSkip(io, n, &st);
       if (st) continue;
     }
-    for (int pass = 0; pass < passes; ++pass)
-      for (int id : d.nodeids) {
-        if (!ReadFloats(io, n, v.data())) break;
-        const auto it = p->post->nodeindex.find(id);
-        if (it == p->post->nodeindex.end() || it->second < 1 || it->second > p->frame.numnode)
-          continue;
-        for (int k = 0; k < n && first + k < comps; ++k) {
-          float x = v[size_t(k)];
-          // Contact status 1 is shown as 2: touching, as the other readers give it.
-          if (root == statroot && x == 1.0f) x = 2.0f;
-          out[(int64_t(it->second - 1) * comps + first + k) * passes + pass] = x;
+    const bool stat = root == statroot;
+    const int kept = std::min(n, comps - first);
+    const size_t total = d.nodeindices.size();
+    // Nodes read in blocks; a block the file cuts short is read again node by node
+    // where the reader can go back, so the nodes before the cut keep their values.
+    constexpr size_t kBlock = 4096;
+    std::vector<float> block(std::min(total, kBlock) * size_t(n));
+    bool cut = false;
+    for (int pass = 0; pass < passes && !cut; ++pass)
+      for (size_t at = 0; at < total && !cut; at += kBlock) {
+        const size_t count = std::min(kBlock, total - at);
+        int64_t pos = -1;
+        vdm_MarcLibioGetPos(io, &pos);
+        size_t good = count;
+        if (!ReadFloats(io, int(count) * n, block.data())) {
+          cut = true;
+          good = 0;
+          if (pos >= 0) {
+            vdm_MarcLibioSetPos(io, pos);
+            while (good < count && ReadFloats(io, n, block.data() + good * size_t(n))) ++good;
+          }
+        }
+        for (size_t j = 0; j < good; ++j) {
+          const int index = d.nodeindices[at + j];
+          if (index == 0) continue;
+          const float* v = block.data() + j * size_t(n);
+          float* o = out + (int64_t(index - 1) * comps + first) * passes + pass;
+          for (int k = 0; k < kept; ++k) {
+            float x = v[k];
+            // Contact status 1 is shown as 2: touching, as the other readers give it.
+            if (stat && x == 1.0f) x = 2.0f;
+            o[k * passes] = x;
+          }
         }
       }
   }
@@ -549,10 +581,16 @@ void ReadElem(vdm_MarcLib* p, const vdm_MarcLocator& loc, size_t domain, float* 
   for (size_t i = 1; i < g.codes.size(); ++i)
     layerof[i] = layerof[i - 1] + (g.codes[i] / 1000 != g.codes[i - 1] / 1000 ? 1 : 0);
   vdm_MarcLibioSetPos(io, loc.offsets[domain]);
+  int64_t filesize = 0;
+  vdm_MarcLibioInqSize(io, &filesize);
+  struct Place {
+    int where, layer, comp;
+  };
+  std::vector<Place> places;
   std::vector<float> rec;
   std::vector<double> work, nodevals;
   ElemRule er;
-  int lasttype = -1;
+  int lasttype = -1, setup = -1;
   const vdm_MarcLibDescriptor* desc = nullptr;
   std::vector<int> where(g.codes.size(), -1);
   for (int e = 1; e <= d.numelem; ++e) {
@@ -578,23 +616,32 @@ void ReadElem(vdm_MarcLib* p, const vdm_MarcLocator& loc, size_t domain, float* 
     const int records = desc ? desc->values[3] : std::max(d.numpoint, 1);
     const int perrec = desc ? int(desc->codes.size()) : d.numcode;
     if (records <= 0 || perrec <= 0) continue;
-    if (changed) SetUpRule(type, records, ip, fixed, er);
+    if (type != setup) SetUpRule(type, records, ip, fixed, er);
     const int P = er.points;
-    work.assign(size_t(P) * size_t(width) * size_t(layers), 0.0);
-    rec.resize(size_t(perrec));
-    for (int s = 0; s < records; ++s) {
-      if (!ReadFloats(io, perrec, rec.data())) return;
-      if (s >= P) continue;
-      const int slot = er.matrix ? er.rule->order[s] : s;
-      if (slot < 0 || slot >= P) continue;
+    if (type != setup) {
+      setup = type;
+      // Where each code's value lies in a point record and where it goes.
+      places.clear();
       for (size_t i = 0; i < g.codes.size(); ++i) {
         if (where[i] < 0 || where[i] >= perrec) continue;
         const int m = g.codes[i] % 1000;
         const int comp = g.row && m > 0 ? m - g.row->first : 0;
-        if (comp < 0 || comp >= width) continue;
-        work[(size_t(P) * size_t(layerof[i]) + size_t(slot)) * size_t(width) + size_t(comp)] =
-            rec[size_t(where[i])];
+        if (comp >= 0 && comp < width) places.push_back({where[i], layerof[i], comp});
       }
+    }
+    // The element's records at once, never more values than the file has bytes.
+    const int64_t values = int64_t(records) * perrec;
+    if (values > filesize || values > INT32_MAX) return;
+    rec.resize(size_t(values));
+    if (!ReadFloats(io, int(values), rec.data())) return;
+    work.assign(size_t(P) * size_t(width) * size_t(layers), 0.0);
+    for (int s = 0; s < P; ++s) {
+      const int slot = er.matrix ? er.rule->order[s] : s;
+      if (slot < 0 || slot >= P) continue;
+      const float* r = rec.data() + size_t(s) * size_t(perrec);
+      for (const Place& pl : places)
+        work[(size_t(P) * size_t(pl.layer) + size_t(slot)) * size_t(width) + size_t(pl.comp)] =
+            r[pl.where];
     }
     if (rotation)
       for (int l = 0; l < layers; ++l)
@@ -606,35 +653,30 @@ void ReadElem(vdm_MarcLib* p, const vdm_MarcLocator& loc, size_t domain, float* 
             work[(size_t(P) * size_t(l) + size_t(s)) * 3 + size_t(k)] = v[k];
         }
     if (index < 1 || index > p->frame.numelem) continue;
-    int count = 0;
+    // room: the nodes or points the element holds in the dataset; count: those
+    // written (an element's points beyond the record's stay zero).
+    int room = 0;
     int64_t at = 0;
     if (ip) {
-      count = P;
-      if (loc.section == -4) {
-        at = starts[size_t(index - 1)];
-      } else {
-        vis_ConnectIndEIP(c, index, &at);
-        at *= comps;
-      }
+      vis_ConnectNumEIP(c, index, &room);
+      if (loc.section != -4) vis_ConnectIndEIP(c, index, &at);
     } else {
       int offset = 0;
-      vis_ConnectElemNum(c, 1, index, &count);
-      if (loc.section == -4) {
-        at = starts[size_t(index - 1)];
-      } else {
-        vis_ConnectIndElemNode(c, index, &offset);
-        at = int64_t(offset) * comps;
-      }
+      vis_ConnectElemNum(c, 1, index, &room);
+      if (loc.section != -4) vis_ConnectIndElemNode(c, index, &offset);
+      at = offset;
     }
-    if (count <= 0 || at < 0 || at + int64_t(loc.layers) * count * comps > lrec) continue;
+    at = loc.section == -4 ? starts[size_t(index - 1)] : at * comps;
+    const int count = ip ? std::min(room, P) : room;
+    if (count <= 0 || at < 0 || at + int64_t(loc.layers) * room * comps > lrec) continue;
     nodevals.resize(size_t(count) * size_t(comps));
     for (int l = 0; l < loc.layers; ++l) {
       const double* pv = &work[size_t(P) * size_t(l + skip) * size_t(comps)];
       if (ip)
-        std::copy(pv, pv + size_t(P) * size_t(comps), nodevals.begin());
+        std::copy(pv, pv + size_t(count) * size_t(comps), nodevals.begin());
       else
         PointsToNodes(er, count, comps, pv, nodevals.data());
-      float* o = out + at + int64_t(l) * count * comps;
+      float* o = out + at + int64_t(l) * room * comps;
       for (size_t k = 0; k < nodevals.size(); ++k) o[k] = float(nodevals[k]);
     }
   }

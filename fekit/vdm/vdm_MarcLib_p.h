@@ -29,6 +29,8 @@ struct vdm_MarcLibDomain {
   int maxnodes = 0;          // nodes per element record
   int elemoffset = 0;        // elements (and dies) of this domain's blocks so far
   std::vector<int> nodeids;  // position in the node block -> id
+  // position in the node block -> node index (0: none), made by the first nodal read
+  std::vector<int> nodeindices;
 };
 
 // One element post-variable group (element results of one quantity).
