@@ -6,6 +6,8 @@
 #include "vdm/vdm_MarcLibResult.h"
 #include "vdm/vdm_MarcLib_p.h"
 #include "vdm/vdm_MarcLibio.h"
+#include "vdm/vdm_ASurfData.h"
+#include "vdm/vdm_CaseData.h"
 #include "vdm/vdm_MeshDataset.h"
 #include "vdm/vdm_ModelRead.h"
 #include "vdm/vdm_ModelTables.h"
@@ -15,6 +17,8 @@
 #include "vis/vis_CPair.h"
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_GProp.h"
+#include "vis/vis_GridFun.h"
+#include "vis/vis_Group.h"
 #include "vis/vis_IdTran.h"
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_Error.h"
@@ -25,6 +29,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -103,9 +108,91 @@ void MarcModelEnd(vdm_MarcLib* p)
   p->post = nullptr;
 }
 
+// The part in use: the root or the remeshing part entered through its dataset.
 vdm_MarcLib* MarcPart(vdm_MarcLib* p)
 {
-  return p->current ? p->current : p;
+  vdm_LibFrame* c = p->frame.current;
+  return c && c->self ? static_cast<vdm_MarcLib*>(c->self) : p;
+}
+
+// The master side of every deformable contact body, from its element set
+// "<name> - CONTACT" and the shape of the set's first element: the free faces of
+// solids and of shells in a three-dimensional part, the free edges of surfaces in a
+// two-dimensional part, line elements themselves. false when memory ran out.
+bool MarcContactSurfaces(vdm_MarcLib* p)
+{
+  vis_Connect* c = p->frame.connect;
+  for (int j = 1; j <= p->numbody; ++j) {
+    void* held = nullptr;
+    vsy_HashTableLookup(p->cpair, j, &held);
+    auto* pair = static_cast<vis_CPair*>(held);
+    if (!pair) continue;
+    char name[81] = "";
+    vis_CPairGetName(pair, name);
+    const std::string setname = std::string(name) + " - CONTACT";
+    void* found = nullptr;
+    vsy_DictionaryLookup(p->elemsetnames, setname.c_str(), &found);
+    auto* set = static_cast<vis_IdTran*>(found);
+    if (!set) continue;
+    int n = 0, first = 0, shape = 0, maxi = 0, maxj = 0, maxk = 0;
+    vis_IdTranInq(set, &n);
+    if (n > 0) vis_IdTranGetId(set, 1, &first);
+    if (first >= 1 && first <= p->frame.numelem)
+      vis_ConnectTopology(c, first, &shape, &maxi, &maxj, &maxk);
+    const bool surface = shape == 2 || shape == 3;
+    const int kind = shape == 1 || (surface && p->dim == 2) ? 2 : shape >= 2 || p->dim != 2 ? 3 : 2;
+    vis_CPairDef(pair, kind, 0);
+    vis_CPairSetName(pair, name);
+    if (n == 0 || shape < 1) continue;
+    if (!p->post->gridfun) {
+      p->post->gridfun = vis_GridFunBegin();
+      if (!p->post->gridfun) return false;
+      vis_ConnectGridFun(c, p->post->gridfun);
+    }
+    vis_CPairSetObject(pair, 2070, p->post->gridfun);
+    if (shape == 1) {
+      for (int k = 1; k <= n; ++k) {
+        int e = 0;
+        vis_IdTranGetId(set, k, &e);
+        if (e >= 1 && e <= p->frame.numelem) vis_CPairSetMaster(pair, e, 1);
+      }
+      continue;
+    }
+    vis_Group* elems = vis_GroupBegin();
+    vis_Group* sides = vis_GroupBegin();
+    if (!elems || !sides) {
+      vis_GroupEnd(elems);
+      vis_GroupEnd(sides);
+      return false;
+    }
+    const int child = kind == 3 ? 3 : 2;
+    vis_GroupDef(elems, p->frame.numelem, SYS_ELEM, 0);
+    vis_GroupDef(sides, p->frame.numelem, SYS_ELEM, child);
+    for (int k = 1; k <= n; ++k) {
+      int e = 0;
+      vis_IdTranGetId(set, k, &e);
+      if (e >= 1 && e <= p->frame.numelem) vis_GroupSetIndex(elems, e, 1);
+    }
+    vis_ConnectKernel(c, 0);
+    if (child == 3)
+      vis_ConnectFaceGroup(c, 1, elems, sides);
+    else
+      vis_ConnectEdgeGroup(c, 1, elems, sides);
+    vis_GroupInitIter(sides);
+    for (;;) {
+      int e = 0, word = 0;
+      vis_GroupNextIter(sides, &e, &word);
+      if (e <= 0) break;
+      for (int no = 1; no <= 32; ++no) {
+        int flag = 0;
+        vis_GroupGetEntFlag(sides, e, no, &flag);
+        if (flag) vis_CPairSetMaster(pair, e, no);
+      }
+    }
+    vis_GroupEnd(elems);
+    vis_GroupEnd(sides);
+  }
+  return true;
 }
 
 // Declares the part's model datasets; 0 when the build fails (reported).
@@ -131,7 +218,13 @@ int MarcBuildModel(vdm_MarcLib* p)
   vdm_LibraryDefConnect(c, p->library, dbl ? 17 : 1, elemflags);
   vdm_LibraryDefSets(p->nodesets, p->library, 1021);
   vdm_LibraryDefSets(p->elemsets, p->library, 1019);
+  if (!MarcContactSurfaces(p)) {
+    vdm_LibFrameFail(f, kMarcOpenFn, SYS_ERROR_MEMORY, "Allocation");
+    return 0;
+  }
   vdm_LibraryDefGProp(p->gprop, p->library);
+  vdm_LibraryDefASurf(p->library, p->asurf);
+  for (int j = 1; j <= p->numbody; ++j) vdm_LibraryDefCPair(p->library, p->cpair, j, f->numnode);
   if (!vdm_MarcLib_DeclareResults(p)) {
     vdm_LibFrameFail(f, kMarcOpenFn, SYS_ERROR_MEMORY, "Allocation");
     return 0;
@@ -159,6 +252,146 @@ void MarcReadParams(const vdm_MarcLib* p, int kind, int64_t lrec, void* data)
   std::memcpy(t, p->title, 80);
   std::memcpy(t + 80, "MARC", 4);
   std::memcpy(t + 96, p->revtext, std::strlen(p->revtext));
+}
+
+// Domain file d of a job: the directory part of the path, the number, the rest.
+std::string MarcDomainPath(const std::string& path, int d)
+{
+  const size_t cut = path.find_last_of("/\\");
+  const size_t dir = cut == std::string::npos ? 0 : cut + 1;
+  return path.substr(0, dir) + std::to_string(d) + path.substr(dir);
+}
+
+// The domain files of a decomposed job, each parsed into its own slot (the first
+// into the slot of the job's file, whose reader it replaces). A file that cannot be
+// opened fails its parse as a file that ends at once; the others are still read.
+// 1 after an interrupt.
+int MarcReadDomains(vdm_MarcLib* p, const char* path)
+{
+  const int count = p->numdomain;
+  if (p->post->domains.size() < size_t(count)) p->post->domains.resize(size_t(count));
+  for (int d = 1; d <= count; ++d) {
+    vdm_MarcLibDomain& slot = p->post->domains[size_t(d - 1)];
+    vdm_MarcLibioEnd(slot.io);
+    slot.io = vdm_MarcLibioBegin();
+    int st = slot.io ? 0 : SYS_ERROR_MEMORY;
+    if (slot.io) vdm_MarcLibioOpen(slot.io, MarcDomainPath(path, d).c_str(), &st);
+    if (st) {
+      vdm_MarcLibioEnd(slot.io);
+      slot.io = nullptr;
+      vdm_LibFrameFail(&p->frame, kMarcOpenFn, SYS_ERROR_OPERATION, "Premature EOF");
+      continue;
+    }
+    // Each domain file repeats the increments: their results get records of their
+    // own, which the declarations merge by name.
+    p->post->lastincrement = -1;
+    if (vdm_MarcLib_ReadPostFile(p, d - 1, slot.io, 0) == 1) return 1;
+  }
+  p->numdomain = count;
+  return 0;
+}
+
+// The part of the next mesh of a remeshed file, parsed from start: it takes the
+// root's settings and the increment header, title and step values of the part
+// before it, so that results before its own first header belong to the increment in
+// which the mesh changed. nullptr when memory ran out (reported); *rc the parse's.
+vdm_MarcLib* MarcRemeshPart(vdm_MarcLib* root, vdm_MarcLib* prev, const char* path, int64_t start,
+                            int* rc)
+{
+  *rc = 0;
+  vdm_MarcLib* part = vdm_MarcLibBegin();
+  vdm_MarcLibio* io = part ? vdm_MarcLibioBegin() : nullptr;
+  if (!part || !io) {
+    vdm_MarcLibEnd(part);
+    vdm_LibFrameFail(&root->frame, kMarcOpenFn, SYS_ERROR_MEMORY, "Allocation");
+    return nullptr;
+  }
+  root->post->parts.push_back(part);
+  part->root = root;
+  vdm_LibFrame& f = part->frame;
+  const vdm_LibFrame& r = root->frame;
+  f.flags = r.flags;
+  f.mode1 = r.mode1;
+  f.mode2 = r.mode2;
+  f.idrule = r.idrule;
+  std::memcpy(f.idoffset, r.idoffset, sizeof f.idoffset);
+  vdm_LibFrameSetProgress(&f, r.progress, r.progressdata);
+  part->inherited = 1;
+  vdm_MarcLibPost* q = part->post;
+  std::memcpy(q->header, prev->post->header, sizeof q->header);
+  q->haveheader = 1;
+  q->inctitle = prev->post->inctitle;
+  std::memcpy(q->steps, prev->post->steps, sizeof q->steps);
+  q->sequence = 1;
+  q->lastincrement = q->header[1];
+  vdm_LibraryDef(part->library, path, kMarcType);
+  q->domains[0].io = io;
+  int st = 0;
+  vdm_MarcLibioOpen(io, path, &st);
+  if (st) {
+    vdm_LibFrameFail(&root->frame, kMarcOpenFn, SYS_ERROR_OPERATION, "Premature EOF");
+    return part;
+  }
+  f.open = kMarcType;
+  f.phase = 0;
+  *rc = vdm_MarcLib_ReadPostFile(part, 0, io, start);
+  // The parse reports into the part; the caller sees its code through the root.
+  return part;
+}
+
+// The "Time" of the first dataset of the part's library that has one.
+bool MarcPartTime(vdm_MarcLib* part, float* time)
+{
+  int n = 0;
+  vdm_LibraryGetNumDatasets(part->library, &n);
+  for (int i = 0; i < n; ++i) {
+    vdm_Dataset* ds = nullptr;
+    vdm_LibraryGetDataset(part->library, i, &ds);
+    int idx = -1, num = 0;
+    if (ds) vdm_DatasetSearchAttribute(ds, "Time", 1, &idx, &num);
+    if (num == 0) continue;
+    vdm_LibraryGetAttVal(part->library, i, idx, time);
+    return true;
+  }
+  return false;
+}
+
+// Appends one "REMESH.L:%d" library dataset per part to the root's datasets, each
+// with the Time of its part. false when memory ran out.
+bool MarcPartDatasets(vdm_MarcLib* root)
+{
+  const std::vector<vdm_MarcLib*>& parts = root->post->parts;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "REMESH.L:%d", int(i + 1));
+    vdm_Dataset* ds = vdm_DatasetBegin();
+    if (!ds) return false;
+    vdm_DatasetDef(ds, name, 0, 0, 0, 0);
+    float time = 0;
+    if (MarcPartTime(parts[i], &time)) vdm_DatasetAddAttFloat(ds, "Time", 1, &time);
+    vdm_DatasetSetLibPtr(ds, &parts[i]->frame);
+    vdm_LibraryAddDataset(root->library, ds);
+    root->frame.nests = 1;
+  }
+  vdm_LibraryGetNumDatasets(root->library, &root->numdataset);
+  return true;
+}
+
+// Forgets the parts behind the root's library datasets and ends them.
+void MarcEndParts(vdm_MarcLib* root)
+{
+  if (!root->post) return;
+  int n = 0;
+  vdm_LibraryGetNumDatasets(root->library, &n);
+  for (int i = 0; i < n; ++i) {
+    vdm_Dataset* ds = nullptr;
+    vdm_LibraryGetDataset(root->library, i, &ds);
+    if (ds) vdm_DatasetSetLibPtr(ds, nullptr);
+  }
+  for (vdm_MarcLib* part : root->post->parts) vdm_MarcLibEnd(part);
+  root->post->parts.clear();
+  root->frame.nests = 0;
+  root->frame.current = &root->frame;
 }
 
 }  // namespace
@@ -225,6 +458,7 @@ void vdm_MarcLibDataFun(vdm_MarcLib* p, vdm_DataFun* df)
   vdm_DataFunSetFnError(df, vdm_LibSlot<vdm_MarcLibError>::call);
   vdm_DataFunSetFnSetIdOffset(df, vdm_LibSlot<vdm_MarcLibSetIdOffset>::call);
   vdm_DataFunSetFnGetConnect(df, vdm_LibSlot<vdm_MarcLibGetConnect>::call);
+  vdm_DataFunSetFnLibDataset(df, vdm_LibSlot<vdm_MarcLibLibDataset>::call);
   vdm_DataFunSetFnDefAttribute(df, nullptr);
   vdm_DataFunSet(df, 22, nullptr);
   vdm_LibSlotSet<vdm_DataFunGetAttValFn, vdm_MarcLibGetAttVal>(df, 23);
@@ -276,7 +510,32 @@ void vdm_MarcLibOpen(vdm_MarcLib* p, int idomain, const char* path, int type)
   f->phase = 0;
   // A parse error is reported by the parse and keeps what was read.
   if (vdm_MarcLib_ReadPostFile(p, 0, io, 0) == 1) return;
+  if (p->numdomain > 1 && MarcReadDomains(p, path) == 1) return;
+  // Each further mesh of a remeshed file becomes a part of its own; a part must
+  // start past the one before it.
+  for (vdm_MarcLib* prev = p;
+       prev->remeshnext && prev->remeshstart > prev->post->domains[0].start;) {
+    int rc = 0;
+    vdm_MarcLib* part = MarcRemeshPart(p, prev, path, prev->remeshstart, &rc);
+    if (!part) break;
+    if (part->frame.ierr && !f->ierr) f->ierr = part->frame.ierr;
+    if (rc == 1) return;
+    prev = part;
+  }
   if (!MarcBuildModel(p)) return;
+  for (vdm_MarcLib* part : p->post->parts)
+    if (part->frame.open && !MarcBuildModel(part)) {
+      if (!f->ierr) f->ierr = part->frame.ierr;
+      return;
+    }
+  if (!MarcPartDatasets(p)) {
+    vdm_LibFrameFail(f, kMarcOpenFn, SYS_ERROR_MEMORY, "Allocation");
+    return;
+  }
+  if (!(f->flags & 0x100000u)) {
+    vdm_MarcLib_PairComplex(p);
+    for (vdm_MarcLib* part : p->post->parts) vdm_MarcLib_PairComplex(part);
+  }
   f->phase = 2;
   vdm_LibFrameSetText(f, nullptr);
   if (vdm_LibFrameProgress(f)) return;
@@ -286,6 +545,7 @@ void vdm_MarcLibOpen(vdm_MarcLib* p, int idomain, const char* path, int type)
 void vdm_MarcLibClose(vdm_MarcLib* p)
 {
   if (!vdm_LibFrameIsOpen(&p->frame, "vdm_MarcLibClose")) return;
+  MarcEndParts(p);
   vdm_LibraryClearDatasetPtrs(p->library, nullptr);
   for (vdm_MarcLibDomain& d : p->post->domains) {
     vdm_MarcLibioEnd(d.io);
@@ -312,6 +572,11 @@ void vdm_MarcLibReadDataset(vdm_MarcLib* p, int idst, void* data)
   vdm_Dataset* ds = nullptr;
   vdm_LibraryGetDataset(part->library, idst, &ds);
   if (!ds) return;
+  void* nested = nullptr;
+  vdm_DatasetGetLibPtr(ds, &nested);
+  if (nested)
+    return vdm_LibFrameFailInt(&p->frame, "vdm_MarcLibReadDataset", SYS_ERROR_OPERATION,
+                               "idst= %d is a library dataset", idst);
   char name[256];
   int64_t lrec = 0;
   int nrow = 0, ncol = 0, type = 0, kind = 0;
@@ -327,6 +592,8 @@ void vdm_MarcLibReadDataset(vdm_MarcLib* p, int idst, void* data)
   objects.nodesets = part->nodesets;
   objects.elemsets = part->elemsets;
   objects.gprop = part->gprop;
+  objects.asurf = part->asurf;
+  objects.cpair = part->cpair;
   int id1 = 0, id2 = 0, id3 = 0;
   vdm_DatasetGetNameIds(ds, &id1, &id2, &id3);
   int handled = 0;
@@ -400,6 +667,13 @@ void vdm_MarcLibGetInteger(vdm_MarcLib* p, int type, int* value)
 void vdm_MarcLibGetString(vdm_MarcLib* p, int type, char* text)
 {
   vdm_LibFrameGetString(&MarcPart(p)->frame, "vdm_MarcLibGetString", type, text);
+}
+
+void vdm_MarcLibLibDataset(vdm_MarcLib* p, int oper, int idst)
+{
+  vdm_LibFrameLibDataset(&p->frame, "vdm_MarcLibLibDataset", oper, idst);
+  p->current = MarcPart(p);
+  for (vdm_MarcLib* part : p->post->parts) part->current = p->current;
 }
 
 void vdm_MarcLibQueryInt(vdm_MarcLib*, const void*, int, int* answer)

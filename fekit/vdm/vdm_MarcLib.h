@@ -103,6 +103,9 @@ void vdm_MarcLibInqAttribute(vdm_MarcLib* p, int idst, int iatt, char* name, int
                              int* type);
 void vdm_MarcLibGetInteger(vdm_MarcLib* p, int type, int* value);
 void vdm_MarcLibGetString(vdm_MarcLib* p, int type, char* text);
+/* oper 1 enters the remeshing part behind library dataset idst, 2 goes back to
+ * its root, 3 to the root; every later call then works on that part. */
+void vdm_MarcLibLibDataset(vdm_MarcLib* p, int oper, int idst);
 void vdm_MarcLibQueryInt(vdm_MarcLib* p, const void* what, int which, int* answer);
 void vdm_MarcLibSetFunction(vdm_MarcLib* p, int functype, vdm_LibFrameProgressFn func, void* data);
 void vdm_MarcLibSetProgress(vdm_MarcLib* p, vdm_LibFrameProgressFn func, void* data);

@@ -3,18 +3,27 @@
 // them from the post files.
 #include "vdm/vdm_MarcLibResult.h"
 
+#include "vdm/vdm_Attribute.h"
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_DatasetName.h"
 #include "vdm/vdm_DatasetResult.h"
+#include "vdm/vdm_LMan_p.h"
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_MarcLib_p.h"
 #include "vdm/vdm_MarcLibTables.h"
 #include "vdm/vdm_MarcLibio.h"
+#include "vdm/vdm_ModelTables.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_GaussNode.h"
+#include "vis/vis_GridFun.h"
+#include "vis/vis_IdTran.h"
+#include "vsy/vsy_Dictionary.h"
+#include "vdm/vdm_DatasetCompanion.h"
 #include "vis/vis_RotVec.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -82,11 +91,25 @@ void StepAttributes(vdm_Dataset* ds, const vdm_MarcLibIncrement& r)
   }
 }
 
+// Sets the text attribute, replacing its value when the dataset has it already.
+void ReplaceText(vdm_Dataset* ds, const char* name, const char* text)
+{
+  int idx = -1, num = 0;
+  vdm_DatasetSearchAttribute(ds, name, 1, &idx, &num);
+  if (num == 0) return vdm_DatasetAddAttString(ds, name, text);
+  vdm_Attribute* a = nullptr;
+  vdm_DatasetGetAttribute(ds, idx, &a);
+  if (!a) return;
+  vdm_AttributeDef(a, name, int(std::strlen(text)) + 1, 3);
+  vdm_AttributeSetValuec(a, text);
+}
+
 struct Builder {
   vdm_MarcLib* p;
   vdm_MarcLibPost* post;
   std::map<std::string, vdm_MarcLocator*> byname;
   int64_t lenelemnode = 0;
+  int64_t leneip = 0;
 
   vdm_MarcLocator* NewLocator(int kind, int components, int root)
   {
@@ -139,37 +162,78 @@ struct Builder {
     return name;
   }
 
-  int ElemResults(const vdm_MarcLibIncrement& r)
+  // The section counts of every element under the name of an equal table, made
+  // once per part; false when memory ran out.
+  bool SectionName(int layers, char* name)
+  {
+    vdm_MarcLibPost* q = post;
+    if (!q->sections) {
+      q->sections = vis_IdTranBegin();
+      q->sectdict = vsy_DictionaryBegin();
+      if (!q->sections || !q->sectdict) return false;
+      vis_IdTranDef(q->sections, p->frame.numelem);
+    }
+    for (int e = 1; e <= p->frame.numelem; ++e) vis_IdTranSetId(q->sections, e, layers);
+    vdm_LibraryDefElemSect(p->library, q->sectdict, p->frame.numelem, 0, &q->sectcounter,
+                           q->sections, name, nullptr, nullptr);
+    return name[0] != 0;
+  }
+
+  // One element result of a group: element-node values, or the integration-point
+  // twin. 0 when memory ran out.
+  int ElemDataset(const vdm_MarcLibIncrement& r, int key, const vdm_MarcLibElemGroup& g, bool ip)
   {
     const std::string title = Trimmed(p->title);
+    const Names n = MarcNames(g.root, g.qualifiers, g.label, 24);
+    const int comps = g.components;
+    const int kind = comps == 6 ? -1 : comps == 1 ? -2 : comps == 3 ? -3 : comps == 8 ? -4 : 0;
+    const int layers = vdm_MarcLib_GroupLayers(g);
+    char section[256] = "";
+    if (layers > 1 && !SectionName(layers, section)) return 0;
+    const int mode = layers > 1 ? -4 : 0;
+    const int64_t lrec = int64_t(comps) * layers * (ip ? leneip : lenelemnode);
+    // Elements without nodes or points hold no values: no dataset.
+    if (lrec <= 0) return 1;
+    vdm_Dataset* ds = nullptr;
+    const char* label = n.label.empty() ? nullptr : n.label.c_str();
+    if (ip)
+      vdm_DatasetDefElemIPResult(0, n.root, n.nqual, n.qual, label, 0, 0, 0, 0, mode, lrec, comps,
+                                 p->frame.numelem, r.increment, r.subincrement, 0, &ds);
+    else
+      vdm_DatasetDefElemNodeResult(0, n.root, n.nqual, n.qual, label, 0, 0, 0, 0, mode, lrec, comps,
+                                   p->frame.numelem, r.increment, r.subincrement, 0, &ds);
+    if (!ds) return 0;
+    bool fresh = false;
+    vdm_MarcLocator* loc = Keep(ds, kind, comps, n.root, &fresh);
+    if (!loc) return 0;
+    if (size_t(r.domain) < loc->offsets.size()) loc->offsets[size_t(r.domain)] = r.elempos;
+    if (!fresh) return 1;
+    loc->group = key;
+    loc->ip = ip ? 1 : 0;
+    loc->section = mode;
+    loc->layers = layers;
+    StepAttributes(ds, r);
+    vdm_DatasetSetTitles(ds, title.c_str(), r.title.c_str(), g.label.c_str(), nullptr);
+    int first = -1;
+    for (int pos : g.positions)
+      if (pos >= 0 && (first < 0 || pos < first)) first = pos;
+    char source[32];
+    std::snprintf(source, sizeof source, "post %d", first + 1);
+    vdm_DatasetSetDataSource(ds, source);
+    if (post->rotlink && g.root != "ROT_ANG")
+      vdm_DatasetAddAttString(ds, "Link.RotAng", RotName(r).c_str());
+    if (comps == 6 && (g.root == "E" || g.root == "E_RATE")) vdm_DatasetSetStrainType(ds, 2);
+    if (section[0]) vdm_DatasetAddAttString(ds, "Link.Section", section);
+    vdm_LibraryAddDataset(p->library, ds);
+    return 1;
+  }
+
+  int ElemResults(const vdm_MarcLibIncrement& r)
+  {
+    const bool twin = (p->frame.flags & 0x800u) != 0;
     for (auto& [key, g] : post->elemgroups) {
-      const Names n = MarcNames(g.root, g.qualifiers, g.label, 24);
-      const int comps = g.components;
-      const int kind = comps == 6 ? -1 : comps == 1 ? -2 : comps == 3 ? -3 : comps == 8 ? -4 : 0;
-      vdm_Dataset* ds = nullptr;
-      vdm_DatasetDefElemNodeResult(0, n.root, n.nqual, n.qual,
-                                   n.label.empty() ? nullptr : n.label.c_str(), 0, 0, 0, 0, 0,
-                                   int64_t(comps) * lenelemnode, comps, p->frame.numelem,
-                                   r.increment, r.subincrement, 0, &ds);
-      if (!ds) return 0;
-      bool fresh = false;
-      vdm_MarcLocator* loc = Keep(ds, kind, comps, n.root, &fresh);
-      if (!loc) return 0;
-      if (size_t(r.domain) < loc->offsets.size()) loc->offsets[size_t(r.domain)] = r.elempos;
-      if (!fresh) continue;
-      loc->group = key;
-      StepAttributes(ds, r);
-      vdm_DatasetSetTitles(ds, title.c_str(), r.title.c_str(), g.label.c_str(), nullptr);
-      int first = -1;
-      for (int pos : g.positions)
-        if (pos >= 0 && (first < 0 || pos < first)) first = pos;
-      char source[32];
-      std::snprintf(source, sizeof source, "post %d", first + 1);
-      vdm_DatasetSetDataSource(ds, source);
-      if (post->rotlink && g.root != "ROT_ANG")
-        vdm_DatasetAddAttString(ds, "Link.RotAng", RotName(r).c_str());
-      if (comps == 6 && (g.root == "E" || g.root == "E_RATE")) vdm_DatasetSetStrainType(ds, 2);
-      vdm_LibraryAddDataset(p->library, ds);
+      if (!ElemDataset(r, key, g, false)) return 0;
+      if (twin && !ElemDataset(r, key, g, true)) return 0;
     }
     return 1;
   }
@@ -177,7 +241,8 @@ struct Builder {
   int NodeResults(const vdm_MarcLibIncrement& r)
   {
     const std::string title = Trimmed(p->title);
-    std::map<int, vdm_MarcLocator*> ofgroup;
+    const bool stored = (p->frame.flags & 0x100000u) != 0;
+    std::map<int, std::vector<vdm_MarcLocator*>> ofgroup;
     // Primaries first: a completing variable may come before its partner.
     for (int pass = 0; pass < 2; ++pass)
       for (const vdm_MarcLibNodeVar& var : r.nodal) {
@@ -189,9 +254,12 @@ struct Builder {
         if (git == post->nodegroups.end()) continue;
         if (second) {
           const auto it = ofgroup.find(key);
-          if (it == ofgroup.end() || size_t(var.domain) >= it->second->seconds.size()) continue;
-          it->second->seconds[size_t(var.domain)] = var.storage == -1 ? var.pos : -1;
-          it->second->secondcomps[size_t(var.domain)] = var.components;
+          if (it == ofgroup.end()) continue;
+          for (vdm_MarcLocator* loc : it->second) {
+            if (size_t(var.domain) >= loc->seconds.size()) continue;
+            loc->seconds[size_t(var.domain)] = var.storage == -1 ? var.pos : -1;
+            loc->secondcomps[size_t(var.domain)] = var.components;
+          }
           continue;
         }
         const vdm_MarcLibNodeGroup& g = git->second;
@@ -199,29 +267,37 @@ struct Builder {
         for (int c : g.codes)
           if (c != key) comps = 6;
         const Names n = MarcNames(g.root, g.qualifiers, g.label, 24);
-        // The imaginary copy of complex values is not declared: the real part stands.
-        const int cplx = var.complexform == 4 ? 1 : var.complexform == 5 ? 2 : 0;
-        vdm_Dataset* ds = nullptr;
-        vdm_DatasetDefNodeResult(0, n.root, n.nqual, n.qual,
-                                 n.label.empty() ? nullptr : n.label.c_str(), 0, cplx, 0, 0, comps,
-                                 p->frame.numnode, r.increment, r.subincrement, 0, &ds);
-        if (!ds) return 0;
-        bool fresh = false;
-        vdm_MarcLocator* loc = Keep(ds, 3000, comps, n.root, &fresh);
-        if (!loc) return 0;
-        loc->complextype = cplx;
-        ofgroup[key] = loc;
-        if (size_t(var.domain) < loc->offsets.size()) {
-          loc->offsets[size_t(var.domain)] = var.storage == -1 ? var.pos : -1;
-          loc->firstcomps[size_t(var.domain)] = var.components;
+        // Complex values: a real and an imaginary dataset (or magnitude and phase),
+        // or one dataset of complex storage.
+        const bool complexform = var.complexform == 4 || var.complexform == 5;
+        std::vector<int> kinds = {0};
+        if (complexform && stored)
+          kinds = {var.complexform == 4 ? 5 : 6};
+        else if (complexform)
+          kinds = var.complexform == 4 ? std::vector<int>{1, 3} : std::vector<int>{2, 4};
+        for (int cplx : kinds) {
+          vdm_Dataset* ds = nullptr;
+          vdm_DatasetDefNodeResult(0, n.root, n.nqual, n.qual,
+                                   n.label.empty() ? nullptr : n.label.c_str(), 0, cplx, 0, 0,
+                                   comps, p->frame.numnode, r.increment, r.subincrement, 0, &ds);
+          if (!ds) return 0;
+          bool fresh = false;
+          vdm_MarcLocator* loc = Keep(ds, 3000, comps, n.root, &fresh);
+          if (!loc) return 0;
+          loc->complextype = cplx;
+          ofgroup[key].push_back(loc);
+          if (size_t(var.domain) < loc->offsets.size()) {
+            loc->offsets[size_t(var.domain)] = var.storage == -1 ? var.pos : -1;
+            loc->firstcomps[size_t(var.domain)] = var.components;
+          }
+          if (!fresh) continue;
+          StepAttributes(ds, r);
+          vdm_DatasetSetTitles(ds, title.c_str(), r.title.c_str(), var.label, nullptr);
+          char source[32];
+          std::snprintf(source, sizeof source, "nodal %d", var.code);
+          vdm_DatasetSetDataSource(ds, source);
+          vdm_LibraryAddDataset(p->library, ds);
         }
-        if (!fresh) continue;
-        StepAttributes(ds, r);
-        vdm_DatasetSetTitles(ds, title.c_str(), r.title.c_str(), var.label, nullptr);
-        char source[32];
-        std::snprintf(source, sizeof source, "nodal %d", var.code);
-        vdm_DatasetSetDataSource(ds, source);
-        vdm_LibraryAddDataset(p->library, ds);
       }
     return 1;
   }
@@ -275,32 +351,72 @@ int ReadFloats(vdm_MarcLibio* io, int n, float* v)
   return st == 0;
 }
 
+// The nodal values of one domain. A complex variable holds its real values for
+// every node, then its imaginary ones: an imaginary (or phase) dataset reads the
+// second half, a dataset of complex storage both into alternate places.
 void ReadNodal(vdm_MarcLib* p, const vdm_MarcLocator& loc, size_t domain, int root, float* out)
 {
   vdm_MarcLibio* io = DomainReader(p, domain);
-  const vdm_MarcLibDomain& d = p->post->domains[domain];
+  vdm_MarcLibDomain& d = p->post->domains[domain];
+  if (d.nodeindices.size() != d.nodeids.size()) {
+    d.nodeindices.assign(d.nodeids.size(), 0);
+    for (size_t k = 0; k < d.nodeids.size(); ++k) {
+      const auto it = p->post->nodeindex.find(d.nodeids[k]);
+      if (it != p->post->nodeindex.end() && it->second >= 1 && it->second <= p->frame.numnode)
+        d.nodeindices[k] = it->second;
+    }
+  }
   int statroot = -1;
   vdm_DatasetRootIndex("STAT", &statroot);
   const int comps = loc.components;
+  const int passes = loc.complextype == 5 || loc.complextype == 6 ? 2 : 1;
+  const bool imaginary = loc.complextype == 3 || loc.complextype == 4;
   for (int which = 0; which < 2; ++which) {
     const int64_t at = which ? loc.seconds[domain] : loc.offsets[domain];
     const int n = which ? loc.secondcomps[domain] : loc.firstcomps[domain];
     const int first = which ? 3 : 0;
     if (!io || at < 0 || n <= 0) continue;
     vdm_MarcLibioSetPos(io, at);
-    std::vector<float> v(static_cast<size_t>(n));
-    for (int id : d.nodeids) {
-      if (!ReadFloats(io, n, v.data())) break;
-      const auto it = p->post->nodeindex.find(id);
-      if (it == p->post->nodeindex.end() || it->second < 1 || it->second > p->frame.numnode)
-        continue;
-      for (int k = 0; k < n && first + k < comps; ++k) {
-        float x = v[size_t(k)];
-        // Contact status 1 is shown as 2: touching, as the other readers give it.
-        if (root == statroot && x == 1.0f) x = 2.0f;
-        out[int64_t(it->second - 1) * comps + first + k] = x;
-      }
+    if (imaginary) {
+      int st = 0;
+      for (size_t k = 0; k < d.nodeids.size() && st == 0; ++k) vdm_MarcLibioSkip(io, n, &st);
+      if (st) continue;
     }
+    const bool stat = root == statroot;
+    const int kept = std::min(n, comps - first);
+    const size_t total = d.nodeindices.size();
+    // Nodes read in blocks; a block the file cuts short is read again node by node
+    // where the reader can go back, so the nodes before the cut keep their values.
+    constexpr size_t kBlock = 4096;
+    std::vector<float> block(std::min(total, kBlock) * size_t(n));
+    bool cut = false;
+    for (int pass = 0; pass < passes && !cut; ++pass)
+      for (size_t at = 0; at < total && !cut; at += kBlock) {
+        const size_t count = std::min(kBlock, total - at);
+        int64_t pos = -1;
+        vdm_MarcLibioGetPos(io, &pos);
+        size_t good = count;
+        if (!ReadFloats(io, int(count) * n, block.data())) {
+          cut = true;
+          good = 0;
+          if (pos >= 0) {
+            vdm_MarcLibioSetPos(io, pos);
+            while (good < count && ReadFloats(io, n, block.data() + good * size_t(n))) ++good;
+          }
+        }
+        for (size_t j = 0; j < good; ++j) {
+          const int index = d.nodeindices[at + j];
+          if (index == 0) continue;
+          const float* v = block.data() + j * size_t(n);
+          float* o = out + (int64_t(index - 1) * comps + first) * passes + pass;
+          for (int k = 0; k < kept; ++k) {
+            float x = v[k];
+            // Contact status 1 is shown as 2: touching, as the other readers give it.
+            if (stat && x == 1.0f) x = 2.0f;
+            o[k * passes] = x;
+          }
+        }
+      }
   }
 }
 
@@ -339,8 +455,95 @@ const vdm_MarcLibDescriptor* Descriptor(const vdm_MarcLibPost* post, int type)
   return nullptr;
 }
 
-// The element values of one domain, each component's mean over the element's
-// points given to each of its nodes.
+// How the point values of one element type reach its nodes: a transfer matrix
+// (row stride 3, 16 or 64 by the rule's dimension) or, without one, the mean.
+struct ElemRule {
+  const vdm_MarcLibRule* rule = nullptr;
+  int points = 1;  // point records used
+  int dim = 0;
+  bool matrix = false;
+  std::vector<double> m;
+};
+
+int RuleDimension(int shape)
+{
+  return shape <= 0 ? 0 : shape == 1 ? 1 : shape == 2 || shape == 3 || shape == 8 ? 2 : 3;
+}
+
+// The fixed matrices of linear lines, quadrilaterals and hexahedra: each node takes
+// its nearest point at the diagonal weight and every other point at the other.
+bool FixedMatrix(const vdm_MarcLibElemTypeRow& type, const vdm_MarcLibRule& rule, ElemRule& er)
+{
+  const bool linear = type.maxi == 0 || type.maxi == 2;
+  static const int line[] = {0, 1}, quad[] = {0, 1, 3, 2}, hex[] = {0, 1, 3, 2, 4, 5, 7, 6};
+  const int* near = nullptr;
+  double diag = 0, other = 0;
+  int stride = 0;
+  if (rule.shape == 1 && rule.points == 2 && linear) {
+    near = line, diag = 1.365, other = -0.365, stride = 3;
+  } else if (rule.shape == 3 && rule.points == 4 && linear && type.maxj == 0) {
+    near = quad, diag = 1.5475, other = -0.1825, stride = 16;
+  } else if (rule.shape == 7 && rule.points == 8 && linear && type.maxj == 0 && type.maxk == 0) {
+    near = hex, diag = 1.63875, other = -0.09125, stride = 64;
+  } else {
+    return false;
+  }
+  std::fill(er.m.begin(), er.m.end(), 0.0);
+  for (int n = 0; n < rule.points; ++n)
+    for (int j = 0; j < rule.points; ++j)
+      er.m[size_t(n * stride + j)] = j == near[n] ? diag : other;
+  return true;
+}
+
+// Sets er up for an element type whose records hold records points each.
+void SetUpRule(int type, int records, bool ip, bool fixed, ElemRule& er)
+{
+  const vdm_MarcLibElemTypeRow* row = vdm_MarcLibElemTypeFind(type);
+  er.rule = vdm_MarcLibRuleFind(row ? row->rule : 0);
+  const vdm_MarcLibRule& rule = *er.rule;
+  er.points = std::min(rule.points, std::max(records, 0));
+  er.dim = RuleDimension(rule.shape);
+  er.matrix = false;
+  if (ip || !row || er.points < rule.points || (rule.kind != 1 && rule.kind != 2)) return;
+  er.m.assign(64 * 64, 0.0);
+  if (fixed && FixedMatrix(*row, rule, er)) {
+    er.matrix = true;
+    return;
+  }
+  int st = 1;
+  if (er.dim == 1)
+    vis_GaussNodeMatrixLine(rule.kind, er.points, row->maxi, er.m.data(), &st);
+  else if (er.dim == 2 && rule.kind == 1)
+    vis_GaussNodeMatrixSurf(1, er.points, rule.shape, row->maxi, row->maxj, er.m.data(), &st);
+  else if (er.dim == 3 && rule.kind == 1)
+    vis_GaussNodeMatrixSolid(er.points, rule.shape, row->maxi, row->maxj, row->maxk, er.m.data(),
+                             &st);
+  er.matrix = st == 0;
+}
+
+// Node values (nodes x comps) from the point values of one layer (points x comps).
+void PointsToNodes(const ElemRule& er, int nodes, int comps, const double* pv, double* nv)
+{
+  if (er.matrix && nodes <= 64) {
+    if (er.dim == 1)
+      vis_GaussNodeApplyLine(er.points, nodes, comps, er.m.data(), pv, nv);
+    else if (er.dim == 2)
+      vis_GaussNodeApplySurf(er.points, nodes, comps, er.m.data(), pv, nv);
+    else
+      vis_GaussNodeApplySolid(er.points, nodes, comps, er.m.data(), pv, nv);
+    return;
+  }
+  for (int k = 0; k < comps; ++k) {
+    double sum = 0;
+    for (int s = 0; s < er.points; ++s) sum += pv[s * comps + k];
+    const double mean = er.points > 0 ? sum / er.points : 0.0;
+    for (int n = 0; n < nodes; ++n) nv[n * comps + k] = mean;
+  }
+}
+
+// The element values of one domain: each point record placed by the type's rule, the
+// group's codes by position, component and layer; per layer the values at the nodes
+// (or, for the integration-point twin, at the points) from the element's offset.
 void ReadElem(vdm_MarcLib* p, const vdm_MarcLocator& loc, size_t domain, float* out, int64_t lrec)
 {
   vdm_MarcLibPost* post = p->post;
@@ -352,13 +555,42 @@ void ReadElem(vdm_MarcLib* p, const vdm_MarcLocator& loc, size_t domain, float* 
   vis_Connect* c = p->frame.connect;
   const int comps = loc.components;
   const bool rotation = g.root == "ROT_ANG" && comps == 3;
+  const int width = rotation ? 6 : comps;  // values placed per point
+  const int layers = int(std::max<size_t>(g.layers.size(), 1));
+  const int skip = layers - loc.layers;  // layer 0 is left out of layered results
+  const bool ip = loc.ip != 0;
+  const bool fixed = (p->frame.flags & 0x200000u) != 0;
   int before = 0;
   for (size_t k = 0; k < domain; ++k) before += post->domains[k].numelem;
   const bool mapped = !post->elemmap.empty() && p->revision <= 12;
+  // Each element's start in a sectioned dataset.
+  std::vector<int64_t> starts;
+  if (loc.section == -4) {
+    starts.assign(size_t(p->frame.numelem) + 1, 0);
+    for (int e = 1; e <= p->frame.numelem; ++e) {
+      int count = 0;
+      if (ip)
+        vis_ConnectNumEIP(c, e, &count);
+      else
+        vis_ConnectElemNum(c, 1, e, &count);
+      starts[size_t(e)] = starts[size_t(e - 1)] + int64_t(std::max(count, 0)) * loc.layers * comps;
+    }
+  }
+  // The layer index of each code: each change of layer along the codes moves on.
+  std::vector<int> layerof(g.codes.size(), 0);
+  for (size_t i = 1; i < g.codes.size(); ++i)
+    layerof[i] = layerof[i - 1] + (g.codes[i] / 1000 != g.codes[i - 1] / 1000 ? 1 : 0);
   vdm_MarcLibioSetPos(io, loc.offsets[domain]);
+  int64_t filesize = 0;
+  vdm_MarcLibioInqSize(io, &filesize);
+  struct Place {
+    int where, layer, comp;
+  };
+  std::vector<Place> places;
   std::vector<float> rec;
-  std::vector<double> sum(static_cast<size_t>(comps));
-  int lasttype = -1;
+  std::vector<double> work, nodevals;
+  ElemRule er;
+  int lasttype = -1, setup = -1;
   const vdm_MarcLibDescriptor* desc = nullptr;
   std::vector<int> where(g.codes.size(), -1);
   for (int e = 1; e <= d.numelem; ++e) {
@@ -368,7 +600,8 @@ void ReadElem(vdm_MarcLib* p, const vdm_MarcLocator& loc, size_t domain, float* 
     int type = 0;
     if (index >= 1 && index <= p->frame.numelem) vis_ConnectElemAssoc(c, 8, 1, &index, &type);
     if (type > vdm_MarcLibMaxElemType) type = vdm_MarcLibMaxElemType + 1;
-    if (type != lasttype) {
+    const bool changed = type != lasttype;
+    if (changed) {
       lasttype = type;
       desc = p->revision > 12 ? Descriptor(post, type) : nullptr;
       for (size_t i = 0; i < g.codes.size(); ++i) {
@@ -380,38 +613,72 @@ void ReadElem(vdm_MarcLib* p, const vdm_MarcLocator& loc, size_t domain, float* 
         where[i] = at == desc->codes.end() ? -1 : int(at - desc->codes.begin());
       }
     }
-    const int points = desc ? desc->values[3] : std::max(d.numpoint, 1);
+    const int records = desc ? desc->values[3] : std::max(d.numpoint, 1);
     const int perrec = desc ? int(desc->codes.size()) : d.numcode;
-    if (points <= 0 || perrec <= 0) continue;
-    rec.resize(size_t(perrec));
-    std::fill(sum.begin(), sum.end(), 0.0);
-    for (int s = 0; s < points; ++s) {
-      if (!ReadFloats(io, perrec, rec.data())) return;
-      double pt[6] = {};
-      // Only the first layer of a layered result is kept in the element-node values.
-      int layer = 0, lastlayer = g.codes.empty() ? 0 : g.codes[0] / 1000;
+    if (records <= 0 || perrec <= 0) continue;
+    if (type != setup) SetUpRule(type, records, ip, fixed, er);
+    const int P = er.points;
+    if (type != setup) {
+      setup = type;
+      // Where each code's value lies in a point record and where it goes.
+      places.clear();
       for (size_t i = 0; i < g.codes.size(); ++i) {
-        if (g.codes[i] / 1000 != lastlayer) {
-          lastlayer = g.codes[i] / 1000;
-          ++layer;
-        }
-        if (layer > 0 || where[i] < 0 || where[i] >= perrec) continue;
+        if (where[i] < 0 || where[i] >= perrec) continue;
         const int m = g.codes[i] % 1000;
         const int comp = g.row && m > 0 ? m - g.row->first : 0;
-        if (comp >= 0 && comp < (rotation ? 6 : comps)) pt[comp] = rec[size_t(where[i])];
+        if (comp >= 0 && comp < width) places.push_back({where[i], layerof[i], comp});
       }
-      if (rotation) MarcRotationAngles(pt);
-      for (int k = 0; k < comps && k < 6; ++k) sum[size_t(k)] += pt[k];
     }
+    // The element's records at once, never more values than the file has bytes.
+    const int64_t values = int64_t(records) * perrec;
+    if (values > filesize || values > INT32_MAX) return;
+    rec.resize(size_t(values));
+    if (!ReadFloats(io, int(values), rec.data())) return;
+    work.assign(size_t(P) * size_t(width) * size_t(layers), 0.0);
+    for (int s = 0; s < P; ++s) {
+      const int slot = er.matrix ? er.rule->order[s] : s;
+      if (slot < 0 || slot >= P) continue;
+      const float* r = rec.data() + size_t(s) * size_t(perrec);
+      for (const Place& pl : places)
+        work[(size_t(P) * size_t(pl.layer) + size_t(slot)) * size_t(width) + size_t(pl.comp)] =
+            r[pl.where];
+    }
+    if (rotation)
+      for (int l = 0; l < layers; ++l)
+        for (int s = 0; s < P; ++s) {
+          double* v = &work[(size_t(P) * size_t(l) + size_t(s)) * 6];
+          MarcRotationAngles(v);
+          // Keep the three angles where the point's values of comps components go.
+          for (int k = 0; k < 3; ++k)
+            work[(size_t(P) * size_t(l) + size_t(s)) * 3 + size_t(k)] = v[k];
+        }
     if (index < 1 || index > p->frame.numelem) continue;
-    int nodes = 0, offset = 0;
-    vis_ConnectElemNum(c, 1, index, &nodes);
-    vis_ConnectIndElemNode(c, index, &offset);
-    const int64_t at = int64_t(offset) * comps;
-    if (at < 0 || at + int64_t(nodes) * comps > lrec) continue;
-    for (int n = 0; n < nodes; ++n)
-      for (int k = 0; k < comps; ++k)
-        out[at + int64_t(n) * comps + k] = float(sum[size_t(k)] / points);
+    // room: the nodes or points the element holds in the dataset; count: those
+    // written (an element's points beyond the record's stay zero).
+    int room = 0;
+    int64_t at = 0;
+    if (ip) {
+      vis_ConnectNumEIP(c, index, &room);
+      if (loc.section != -4) vis_ConnectIndEIP(c, index, &at);
+    } else {
+      int offset = 0;
+      vis_ConnectElemNum(c, 1, index, &room);
+      if (loc.section != -4) vis_ConnectIndElemNode(c, index, &offset);
+      at = offset;
+    }
+    at = loc.section == -4 ? starts[size_t(index - 1)] : at * comps;
+    const int count = ip ? std::min(room, P) : room;
+    if (count <= 0 || at < 0 || at + int64_t(loc.layers) * room * comps > lrec) continue;
+    nodevals.resize(size_t(count) * size_t(comps));
+    for (int l = 0; l < loc.layers; ++l) {
+      const double* pv = &work[size_t(P) * size_t(l + skip) * size_t(comps)];
+      if (ip)
+        std::copy(pv, pv + size_t(count) * size_t(comps), nodevals.begin());
+      else
+        PointsToNodes(er, count, comps, pv, nodevals.data());
+      float* o = out + at + int64_t(l) * room * comps;
+      for (size_t k = 0; k < nodevals.size(); ++k) o[k] = float(nodevals[k]);
+    }
   }
 }
 
@@ -455,10 +722,23 @@ void ReadHistory(vdm_MarcLib* p, const char* name, int kind, float* out, int64_t
 
 }  // namespace
 
+vdm_MarcLibPost::~vdm_MarcLibPost()
+{
+  for (vdm_MarcLib* part : parts) vdm_MarcLibEnd(part);
+  vis_GridFunEnd(gridfun);
+  vis_IdTranEnd(sections);
+  if (sectdict)
+    vsy_DictionaryForEach(sectdict, [](void* t) { vis_IdTranEnd(static_cast<vis_IdTran*>(t)); });
+  vsy_DictionaryEnd(sectdict);
+}
+
 int vdm_MarcLib_DeclareResults(vdm_MarcLib* p)
 {
-  Builder b{p, p->post, {}, 0};
-  if (p->frame.connect) vis_ConnectLngElemNode(p->frame.connect, &b.lenelemnode);
+  Builder b{p, p->post, {}, 0, 0};
+  if (p->frame.connect) {
+    vis_ConnectLngElemNode(p->frame.connect, &b.lenelemnode);
+    vis_ConnectLngEIP(p->frame.connect, &b.leneip);
+  }
   for (const auto& [seq, r] : p->post->increments) {
     if (r.elempos >= 0 && !b.ElemResults(r)) return 0;
     if (!r.nodal.empty() && !b.NodeResults(r)) return 0;
@@ -466,9 +746,40 @@ int vdm_MarcLib_DeclareResults(vdm_MarcLib* p)
   return b.Histories();
 }
 
+void vdm_MarcLib_PairComplex(vdm_MarcLib* p)
+{
+  int n = 0;
+  vdm_LibraryGetNumDatasets(p->library, &n);
+  std::map<std::string, vdm_Dataset*> byname;
+  for (int i = 0; i < n; ++i) {
+    vdm_Dataset* ds = nullptr;
+    vdm_LibraryGetDataset(p->library, i, &ds);
+    char name[256] = "";
+    if (ds) vdm_DatasetGetName(ds, name);
+    if (ds) byname.emplace(name, ds);
+  }
+  for (const auto& [name, ds] : byname) {
+    char imag[256] = "";
+    vdm_DatasetImagName(ds, imag);
+    const auto it = byname.find(imag);
+    if (imag == name || it == byname.end()) continue;
+    const bool imaginary = vdm_lman::AttributeText(it->second, "Complex") == "Imaginary";
+    ReplaceText(ds, "Complex", imaginary ? "Real" : "Magnitude");
+    ReplaceText(ds, "Link.Complex", imag);
+  }
+}
+
 int vdm_MarcLib_ReadResult(vdm_MarcLib* p, vdm_Dataset* ds, int kind, int64_t lrec, void* data)
 {
   float* out = static_cast<float*>(data);
+  if (kind == 5105) {
+    char name[256] = "";
+    vdm_DatasetGetName(ds, name);
+    if (p->post->sectdict && lrec >= p->frame.numelem)
+      vdm_GatherIdTranIds(p->post->sectdict, name, p->frame.numelem, 0, nullptr,
+                          static_cast<int*>(data), nullptr);
+    return 1;
+  }
   if (kind <= -100 && kind >= -600) {
     char name[256] = "";
     vdm_DatasetGetName(ds, name);

@@ -12,3 +12,6 @@ int vdm_MarcLib_DeclareResults(vdm_MarcLib* p);
 // Fills data (lrec single-precision values, cleared by the caller) when ds is one of
 // those datasets: 1, else 0. An interrupt stops after the current domain.
 int vdm_MarcLib_ReadResult(vdm_MarcLib* p, vdm_Dataset* ds, int kind, int64_t lrec, void* data);
+// Links every dataset that has an imaginary partner (its name with ".I" after the
+// root) to it: Complex "Real" when the partner is "Imaginary", else "Magnitude".
+void vdm_MarcLib_PairComplex(vdm_MarcLib* p);

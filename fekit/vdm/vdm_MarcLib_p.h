@@ -12,6 +12,7 @@
 #include <vector>
 
 typedef struct vdm_MarcLibio vdm_MarcLibio;
+typedef struct vis_GridFun vis_GridFun;
 struct vdm_MarcLibElemPostRow;
 struct vdm_MarcLibNodePostRow;
 
@@ -28,6 +29,8 @@ struct vdm_MarcLibDomain {
   int maxnodes = 0;          // nodes per element record
   int elemoffset = 0;        // elements (and dies) of this domain's blocks so far
   std::vector<int> nodeids;  // position in the node block -> id
+  // position in the node block -> node index (0: none), made by the first nodal read
+  std::vector<int> nodeindices;
 };
 
 // One element post-variable group (element results of one quantity).
@@ -97,6 +100,8 @@ struct vdm_MarcLocator {
   int group = 0;        // element group key
   int complextype = 0;  // of the dataset name
   int ip = 0;           // values per integration point (".EIP")
+  int section = 0;      // -4: every element holds `layers` sections
+  int layers = 1;       // layers written per element
   std::vector<int64_t> offsets;
   std::vector<int64_t> seconds;
   std::vector<int> firstcomps;   // nodal: values per node of each domain's first variable
@@ -104,7 +109,21 @@ struct vdm_MarcLocator {
 };
 
 struct vdm_MarcLibPost {
+  vdm_MarcLibPost() = default;
+  vdm_MarcLibPost(const vdm_MarcLibPost&) = delete;
+  vdm_MarcLibPost& operator=(const vdm_MarcLibPost&) = delete;
+  ~vdm_MarcLibPost();
   std::vector<std::unique_ptr<vdm_MarcLocator>> locators;  // of the declared results
+  // The section counts of layered results: one table per part, its copies under
+  // their "ELEM.SECT.E:%d" names (owned).
+  vis_IdTran* sections = nullptr;
+  vsy_Dictionary* sectdict = nullptr;
+  int sectcounter = 0;
+  // In the root: the parts of the further meshes of a remeshed analysis, in file
+  // order (owned), each behind its "REMESH.L:%d" dataset.
+  std::vector<vdm_MarcLib*> parts;
+  // The grid function over the mesh that the contact pairs' faces refer to.
+  vis_GridFun* gridfun = nullptr;
   std::vector<vdm_MarcLibDomain> domains;
   std::vector<int> codes;  // element post codes as read
   std::map<int, vdm_MarcLibElemGroup> elemgroups;
@@ -138,3 +157,11 @@ struct vdm_MarcLibPost {
 // header announcing another mesh: then p->remeshnext and p->remeshstart), 1 after an
 // interrupt, else the error code that was reported under "vdm_MarcLibOpen".
 int vdm_MarcLib_ReadPostFile(vdm_MarcLib* p, int domain, vdm_MarcLibio* io, int64_t start);
+
+// The layers an element result of the group holds per element: its distinct layers,
+// the values of layer 0 left out when the group has other layers as well.
+inline int vdm_MarcLib_GroupLayers(const vdm_MarcLibElemGroup& g)
+{
+  const int n = int(g.layers.size());
+  return n > 1 && g.layer0 ? n - 1 : n > 0 ? n : 1;
+}

@@ -428,12 +428,15 @@ void vdm_MarcLibioReadFloats(vdm_MarcLibio* p, int n, float* values, int* status
     *status = 0;
     return;
   }
-  for (int i = 0; i < n; ++i) {
-    int32_t w;
-    if (Words(p, 1, &w)) return;
-    w = Value(p, w);
-    std::memcpy(&values[i], &w, 4);
-  }
+  // One copy of the words; a failed read leaves values the caller discards.
+  if (Words(p, n, reinterpret_cast<int32_t*>(values))) return;
+  if (p->swap)
+    for (int i = 0; i < n; ++i) {
+      int32_t w;
+      std::memcpy(&w, &values[i], 4);
+      w = Value(p, w);
+      std::memcpy(&values[i], &w, 4);
+    }
   *status = 0;
 }
 

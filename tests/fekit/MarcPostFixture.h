@@ -120,6 +120,18 @@ inline std::vector<int> MarcIncrementHeader(int remesh, int inc, int resultcode,
   return v;
 }
 
+// An increment's title, header and step values (time 1): what opens the results of a
+// one-step file.
+inline void MarcFirstIncrement(MarcPost& m, const std::string& title, int resultcode, int nodalvars)
+{
+  m.Block(51600, "increment title");
+  m.Text(title, 70);
+  m.Block(51701, "increment");
+  m.Ints(MarcIncrementHeader(0, 0, resultcode, nodalvars, 0));
+  m.Block(51800, "step values");
+  m.Floats({1, 1, 0, 0, 0, 0});
+}
+
 // The model of the parse tests: five nodes, a quadrilateral, a truss, an element of
 // a type above the table, a die, element codes in two layers, a coordinate system,
 // node and element sets, a deformable and a rigid contact body, and two increments

@@ -17,9 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -573,16 +575,16 @@ TEST(MarcTables, ElementTypes)
   const vdm_MarcLibElemTypeRow* rows = vdm_MarcLibElemTypeRows(&n);
   ASSERT_EQ(n, 243);
   for (int k = 0; k < n; ++k) EXPECT_EQ(rows[k].type, k + 1);
-  // type, shape, maxi, maxj, maxk, assoc 0/3, 2D code, order, points, assoc 4
+  // type, shape, maxi, maxj, maxk, assoc 0/3, 2D code, order, points, assoc 4, rule
   const vdm_MarcLibElemTypeRow expect[] = {
-      {1, 1, 2, 0, 0, 2, 3, 0, 1, 0},    {4, 3, 0, 0, 0, 2, 0, 0, 9, -24},
-      {7, 7, 2, 0, 0, 1, 0, 0, 8, 0},    {9, 1, 2, 0, 0, 5, 0, 0, 1, -1},
-      {21, 7, 3, 0, 0, 1, 0, 0, 27, 0},  {91, 3, 2, 3, 0, 6, 1, 3, 6, 0},
-      {97, 1, 2, 0, 0, 7, 0, -1, 1, 0},  {99, -1, 0, 0, 0, 0, 0, 0, 1, 0},
-      {105, 7, 2, 2, 3, 6, 0, 1, 12, 0}, {106, 7, 3, 3, 3, 6, 0, 2, 27, 0},
-      {134, 4, 2, 0, 0, 1, 0, 0, 1, 0},  {157, 4, 2, 0, 0, 1, 0, 0, 4, 0},
-      {200, 6, 3, 0, 0, 1, 0, 0, 21, 0}, {242, -1, 0, 0, 0, 0, 0, 0, 1, 0},
-      {243, 0, 0, 0, 0, 0, 0, 0, 1, 0},
+      {1, 1, 2, 0, 0, 2, 3, 0, 1, 0, 1},     {4, 3, 0, 0, 0, 2, 0, 0, 9, -24, 20},
+      {7, 7, 2, 0, 0, 1, 0, 0, 8, 0, 30},    {9, 1, 2, 0, 0, 5, 0, 0, 1, -1, 1},
+      {21, 7, 3, 0, 0, 1, 0, 0, 27, 0, 32},  {91, 3, 2, 3, 0, 6, 1, 3, 6, 0, 23},
+      {97, 1, 2, 0, 0, 7, 0, -1, 1, 0, 1},   {99, -1, 0, 0, 0, 0, 0, 0, 1, 0, 0},
+      {105, 7, 2, 2, 3, 6, 0, 1, 12, 0, 34}, {106, 7, 3, 3, 3, 6, 0, 2, 27, 0, 32},
+      {134, 4, 2, 0, 0, 1, 0, 0, 1, 0, 31},  {157, 4, 2, 0, 0, 1, 0, 0, 4, 0, 28},
+      {200, 6, 3, 0, 0, 1, 0, 0, 21, 0, 35}, {242, -1, 0, 0, 0, 0, 0, 0, 1, 0, 0},
+      {243, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0},
   };
   for (const auto& e : expect) {
     SCOPED_TRACE(e.type);
@@ -592,6 +594,60 @@ TEST(MarcTables, ElementTypes)
   }
   EXPECT_EQ(vdm_MarcLibElemTypeFind(0), nullptr);
   EXPECT_EQ(vdm_MarcLibElemTypeFind(244), nullptr);
+}
+
+// The rules the element types name: the rows the solver's documentation spells, the
+// types it names a rule for, and for every type a rule of its own point count and
+// shape whose point order is a permutation.
+TEST(MarcTables, IntegrationRules)
+{
+  struct Row {
+    int rule, shape, maxi, kind, points;
+    std::vector<int> order;
+  };
+  const Row rows[] = {
+      {0, 0, 0, 0, 1, {0}},
+      {1, 1, 2, 1, 1, {0}},
+      {2, 1, 2, 1, 2, {0, 1}},
+      {14, 2, 2, 1, 7, {0, 6, 4, 5, 3, 1, 2}},
+      {16, 3, 2, 1, 4, {0, 1, 2, 3}},
+      {22, 3, 2, 2, 4, {0, 1, 2, 3}},
+      {28, 4, 2, 1, 4, {3, 0, 1, 2}},
+      {30, 7, 2, 1, 8, {0, 1, 2, 3, 4, 5, 6, 7}},
+      {35, 6, 3, 1, 21, {4, 3, 1, 5, 2, 6, 0, 11, 10, 8, 12, 9, 13, 7, 18, 17, 15, 19, 16, 20, 14}},
+      {36, 6, 2, 1, 6, {1, 2, 0, 4, 5, 3}},
+  };
+  for (const Row& e : rows) {
+    SCOPED_TRACE(e.rule);
+    const vdm_MarcLibRule* r = vdm_MarcLibRuleFind(e.rule);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ((std::vector<int>{r->shape, r->maxi, r->maxj, r->maxk, r->kind, r->points}),
+              (std::vector<int>{e.shape, e.maxi, 0, 0, e.kind, e.points}));
+    EXPECT_EQ(std::vector<int>(r->order, r->order + r->points), e.order);
+  }
+  const vdm_MarcLibRule* r32 = vdm_MarcLibRuleFind(32);
+  ASSERT_NE(r32, nullptr);
+  EXPECT_EQ((std::vector<int>{r32->shape, r32->maxi, r32->kind, r32->points}),
+            (std::vector<int>{7, 3, 1, 27}));
+  for (int k = 0; k < 27; ++k) EXPECT_EQ(r32->order[k], k);
+  EXPECT_EQ(vdm_MarcLibRuleFind(-1), nullptr);
+  EXPECT_EQ(vdm_MarcLibRuleFind(37), nullptr);
+
+  const std::map<int, int> named = {{1, 1},  {2, 10}, {3, 16},  {4, 20},  {5, 4},
+                                    {7, 30}, {8, 14}, {21, 32}, {23, 18}, {117, 29}};
+  for (const auto& [type, rule] : named) EXPECT_EQ(vdm_MarcLibElemTypeFind(type)->rule, rule);
+  int n = 0;
+  const vdm_MarcLibElemTypeRow* types = vdm_MarcLibElemTypeRows(&n);
+  for (int k = 0; k < n; ++k) {
+    SCOPED_TRACE(types[k].type);
+    const vdm_MarcLibRule* r = vdm_MarcLibRuleFind(types[k].rule);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->points, types[k].points);
+    EXPECT_EQ(r->shape, std::max(types[k].shape, 0));
+    std::vector<int> order(r->order, r->order + r->points);
+    std::sort(order.begin(), order.end());
+    for (int s = 0; s < r->points; ++s) EXPECT_EQ(order[size_t(s)], s);
+  }
 }
 
 }  // namespace

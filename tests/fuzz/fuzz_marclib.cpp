@@ -1,7 +1,8 @@
 // Marc post files of arbitrary bytes through the kit's post-file parse: every form
 // the reader accepts into a part object, a following remeshed part from where the
 // first one ended, and a second domain slot read from the same file; then the whole
-// file through the library's Open with every dataset it declares read.
+// file through the library's Open, under the reading flags, with every dataset it
+// declares read.
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_MarcLib.h"
@@ -18,13 +19,13 @@ namespace {
 
 void FuzzMarcQuiet(const char*, int, const char*) {}
 
-void FuzzMarcLibrary(const std::string& path, bool dbl)
+void FuzzMarcLibrary(const std::string& path, int flags)
 {
   vdm_MarcLib* lib = vdm_MarcLibBegin();
   if (!lib) return;
   vdm_DataFun* df = vdm_DataFunBegin();
   vdm_MarcLibDataFun(lib, df);
-  if (dbl) vdm_DataFunSetFlags(df, 0x10);
+  vdm_DataFunSetFlags(df, flags);
   vdm_DataFunOpen(df, 0, path.c_str(), 27);
   vdm_Library* l = nullptr;
   vdm_DataFunGetLibrary(df, &l);
@@ -71,7 +72,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   }
   vdm_MarcLibEnd(lib);
   vdm_MarcLibioEnd(io);
-  FuzzMarcLibrary(path, size % 3 == 0);
+  // Double precision, the integration-point twin, complex storage and the fixed
+  // matrices, in turn by the input's size.
+  int flags = size % 3 == 0 ? 0x10 : 0;
+  if (size % 5 == 0) flags |= 0x800;
+  if (size % 7 == 0) flags |= 0x100000;
+  if (size % 11 == 0) flags |= 0x200000;
+  FuzzMarcLibrary(path, flags);
   vsy_ErrorSetFunc(nullptr);
   return 0;
 }

@@ -39,12 +39,7 @@ std::string MarcPlate(const kittest::MarcForm& form)
       m.Ints({j * 7 + i + 1});
       m.Floats({float(i), float(j), 0});
     }
-  m.Block(51600, "increment title");
-  m.Text("heat up", 70);
-  m.Block(51701, "increment");
-  m.Ints(kittest::MarcIncrementHeader(0, 0, 1, 1, 0));
-  m.Block(51800, "step values");
-  m.Floats({1, 1, 0, 0, 0, 0});
+  kittest::MarcFirstIncrement(m, "heat up", 1, 1);
   m.Block(52400, "nodal results");
   m.Ints({1, 0});
   m.Text("Temperature", 48);
