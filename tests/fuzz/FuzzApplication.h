@@ -35,7 +35,9 @@ inline MqApplication* Application()
 // image, project open/saveas, database add and createphaseresponse, result sample, plot
 // newkxf, saveimage and exportdata, cut-plane slices, particle-trace export, the Deved
 // reader's "transvalor" exports, the report builder's "rep" captures and "reporter",
-// which start the builder program) or end the program (exit, exitonerror):
+// which start the builder program, the internal command list, KxF dump and property and
+// HTML documentation writers, the view logo's image) or end the program (exit,
+// exitonerror):
 // looked up and echoed by the command targets, never run.
 inline bool ActsOutsideProcess(int id)
 {
@@ -81,6 +83,11 @@ inline bool ActsOutsideProcess(int id)
     case 100021:
     case 100121:
     case 100142:
+    case 100244:
+    case 100251:
+    case 100252:
+    case 100254:
+    case 100056:
     case 100256:  // "internal openremote" connects to a server
       return true;
     default:
