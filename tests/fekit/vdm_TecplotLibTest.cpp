@@ -394,7 +394,8 @@ TEST(TecplotLibZones, PolygonsAndPolyhedra)
     EXPECT_EQ(o.Count(4), 3);
     EXPECT_EQ(o.Shape(1), 8);
     EXPECT_EQ(o.Shape(3), 9);
-    EXPECT_EQ(o.Nodes(1).size(), 5u);
+    // Each polygon goes round as its left edges run: 0 1 4 3 (closed).
+    EXPECT_EQ(o.Nodes(1), (V{1, 2, 5, 4, 1}));
     EXPECT_EQ(o.Nodes(3).size(), 30u);
   }
   TecOpened c(path, 0x20000);
@@ -403,7 +404,8 @@ TEST(TecplotLibZones, PolygonsAndPolyhedra)
   EXPECT_EQ(c.Shape(2), 3);
   EXPECT_EQ(c.Shape(3), 7);
   V quad = c.Nodes(1);
-  EXPECT_EQ(std::set<int>(quad.begin(), quad.end()), (std::set<int>{1, 2, 4, 5}));
+  std::rotate(quad.begin(), std::min_element(quad.begin(), quad.end()), quad.end());
+  EXPECT_EQ(quad, (V{1, 2, 5, 4}));
   V hex = c.Nodes(3);
   EXPECT_EQ(std::set<int>(hex.begin(), hex.end()), (std::set<int>{7, 8, 9, 10, 11, 12, 13, 14}));
 }
