@@ -355,7 +355,7 @@ void TecExport::Header()
       std::string name = base;
       // A scalar's one value keeps the name alone; without a data type the
       // components carry no suffix either.
-      if (datatype > 1 && nrows[r] > 1) {
+      if (datatype > 0) {
         char label[256] = "";
         vdm_DatasetCompLabel(datatype, k, label);
         if (!label[0]) vsy_CFormatString(label, sizeof label, "s%d", k);

@@ -423,4 +423,320 @@ TEST(TecplotLibWrite, ZonesPerPartAndShapeFamily)
   }
 }
 
+// Two steps of a node vector and one of an element scalar: a zone per group
+// and step, the second step sharing the first's coordinates and
+// connectivity, the missing state passive; read back as components of the
+// quantity 28, the scalar by its description, steps renumbered, with times.
+TEST(TecplotLibWrite, StatesOverTwoSteps)
+{
+  TempDir dir;
+  const std::string path = dir.File("steps.plt");
+  Model model(kCubes, {{7, {1, 2, 3, 4, 5, 6, 7, 8}, 1}, {2, {9, 10, 11}, 2}},
+              {{1, "Block"}, {2, "Skin"}});
+  {
+    Writer w(path);
+    ASSERT_EQ(w.ierr, 0);
+    vdm_TecplotLibWriteModel(w.lib, model.m);
+    w.State(SYS_NODE, 12, 1, Root("D"), {3, 0, 0}, 0.5f);
+    w.State(SYS_NODE, 12, 1, Root("D"), {7, 0, 0}, 1.5f);
+    w.State(SYS_ELEM, 2, 0, Root("TEMP"), {3, 0, 0}, 0.5f);
+    ASSERT_EQ(vdm_TecplotLibError(w.lib), 0);
+    ASSERT_EQ(w.Close(), 0);
+  }
+  Reader r(path);
+  ASSERT_EQ(r.ierr, 0);
+  std::vector<std::string> zones;
+  for (const vdm_TecplotLibZone& z : r.lib->zones) zones.push_back(z.name);
+  EXPECT_EQ(zones, (std::vector<std::string>{"Block Step 3 Incr 0", "Skin Step 3 Incr 0",
+                                             "Block Step 7 Incr 0", "Skin Step 7 Incr 0"}));
+  EXPECT_EQ(r.lib->varnames,
+            (std::vector<std::string>{"CoordinateX", "CoordinateY", "CoordinateZ", "Displacement x",
+                                      "Displacement y", "Displacement z", "Temperature"}));
+  ASSERT_EQ(r.lib->zones.size(), 4u);
+  for (int q = 0; q < 2; ++q) {
+    const vdm_TecplotLibZone& first = r.lib->zones[size_t(q)];
+    const vdm_TecplotLibZone& later = r.lib->zones[size_t(q + 2)];
+    EXPECT_EQ(first.connshare, -1);
+    EXPECT_EQ(first.shrvar, V(7, -1));
+    EXPECT_EQ(first.pasvar, V(7, 0));
+    EXPECT_EQ(first.locvar, (V{0, 0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(later.connshare, q);
+    EXPECT_EQ(later.shrvar, (V{q, q, q, -1, -1, -1, -1}));
+    EXPECT_EQ(later.pasvar, (V{0, 0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(first.soltime, 0.5f);
+    EXPECT_EQ(later.soltime, 1.5f);
+  }
+  // One part per group; the later steps add no nodes or elements.
+  EXPECT_EQ(r.PartNames(), (std::vector<std::string>{"Block Step 3 Incr 0", "Skin Step 3 Incr 0"}));
+  EXPECT_EQ(r.Count(SYS_NODE), 11);
+  EXPECT_EQ(r.Count(SYS_ELEM), 2);
+  const auto names = r.Datasets();
+  for (const char* n :
+       {"UNKNOWN.[Displacement_x].N:1", "UNKNOWN.[Displacement_z].N:2", "TEMP.E:1", "TEMP.E:2"})
+    EXPECT_TRUE(names.count(n)) << n;
+  EXPECT_FALSE(names.count("D.N:1"));
+  // Node k of the read mesh is node k of the model (nodes 1-11 are used).
+  const std::vector<float> dz2 = r.Read("UNKNOWN.[Displacement_z].N:2");
+  ASSERT_EQ(dz2.size(), 11u);
+  for (int k = 1; k <= 11; ++k) EXPECT_EQ(dz2[size_t(k - 1)], float(700 + 10 * k + 2)) << k;
+  const std::vector<float> dx1 = r.Read("UNKNOWN.[Displacement_x].N:1");
+  ASSERT_EQ(dx1.size(), 11u);
+  EXPECT_EQ(dx1[8], float(300 + 90));
+  EXPECT_EQ(r.Read("TEMP.E:1"), (std::vector<float>{310, 320}));
+  EXPECT_EQ(r.Read("TEMP.E:2"), (std::vector<float>{0, 0}));
+  EXPECT_FLOAT_EQ(r.Attribute("TEMP.E:1", "Time"), 0.5);
+  EXPECT_FLOAT_EQ(r.Attribute("UNKNOWN.[Displacement_y].N:2", "Time"), 1.5);
+}
+
+// Refusals: writing into a library not opened for writing, a model without a
+// mesh, a parameter type, an Open for writing of another type or into a
+// folder that does not exist.
+TEST(TecplotLibWrite, Refusals)
+{
+  TempDir dir;
+  Model model(kCubes, {{7, {1, 2, 3, 4, 5, 6, 7, 8}, 1}});
+  ErrorRecorder errors;
+  {
+    vdm_TecplotLib* lib = vdm_TecplotLibBegin();
+    vdm_TecplotLibWriteModel(lib, model.m);
+    EXPECT_EQ(vdm_TecplotLibError(lib), 8);
+    EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_TecplotLibWriteModel", 8, "Library not open"}));
+    vis_State* st = vis_StateBegin();
+    vis_RProp* rp = vis_RPropBegin();
+    vis_RPropDef(rp, SYS_NODE, 0);
+    vdm_TecplotLibWriteState(lib, rp, st);
+    EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_TecplotLibWriteState", 8, "Library not open"}));
+    vdm_TecplotLibSetParami(lib, 2, 1);
+    EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_TecplotLibSetParami", 2, "type= 2"}));
+    vis_RPropEnd(rp);
+    vis_StateEnd(st);
+    vdm_TecplotLibEnd(lib);
+  }
+  {
+    Writer w(dir.File("a.plt"));
+    ASSERT_EQ(w.ierr, 0);
+    vis_Model* bare = vis_ModelBegin();
+    vdm_TecplotLibWriteModel(w.lib, bare);
+    EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_TecplotLibWriteModel", 5, "Connect object"}));
+    EXPECT_EQ(vdm_TecplotLibError(w.lib), 5);
+    vis_ModelEnd(bare);
+    EXPECT_EQ(w.Close(), 0);
+  }
+  // A refused type leaves an existing output as it was.
+  const std::string kept = dir.Write("kept.plt", "not to be touched");
+  {
+    Writer w(kept, 0, 22);
+    EXPECT_EQ(w.ierr, 2);
+    EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_TecplotLibOpen", 2, "type= 22"}));
+  }
+  EXPECT_EQ(TempDir::Read(kept), "not to be touched");
+  const std::string lost = dir.File("no/such/folder/x.plt");
+  {
+    Writer w(lost);
+    EXPECT_EQ(w.ierr, 6);
+    EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_TecplotLibOpen", 6, "filename= " + lost}));
+    // Nothing is open: the library can open again.
+    vdm_TecplotLibOpen(w.lib, 0, dir.File("b.plt").c_str(), 23);
+    EXPECT_EQ(vdm_TecplotLibError(w.lib), 0);
+  }
+  EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"a.plt", "b.plt", "kept.plt"}));
+}
+
+// The scratch library never takes a name already there, and goes on every
+// path: a clean Close, a node beyond the mesh, a face met twice from one
+// side.
+TEST(TecplotLibWrite, TheScratchFileIsTheLibrarysOwn)
+{
+  TempDir dir;
+  const std::string user = dir.Write("out.plt.vdm", "a user's own file");
+  const Elem hex{7, {1, 2, 3, 4, 5, 6, 7, 8}, 1};
+  const struct {
+    const char* what;
+    std::vector<Elem> elems;
+    int grouping;
+    int ierr;
+    std::string message;
+  } cases[] = {
+      {"clean", {hex}, 0, 0, ""},
+      {"a node beyond the mesh",
+       {{7, {1, 2, 3, 4, 5, 6, 7, 13}, 1}},
+       0,
+       8,
+       "Invalid node in element= 1, ix[7]= 13"},
+      {"a face met twice from one side",
+       {hex, hex, {4, {9, 10, 11, 12}, 1}},
+       1,
+       8,
+       "Invalid adjacent elements on face [1-2-3]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ErrorRecorder errors;
+    Model model(kCubes, c.elems);
+    Writer w(dir.File("out.plt"), c.grouping);
+    ASSERT_EQ(w.ierr, 0);
+    EXPECT_EQ(FilesIn(dir).size(), 3u);  // output, user file, scratch
+    vdm_TecplotLibWriteModel(w.lib, model.m);
+    ASSERT_EQ(vdm_TecplotLibError(w.lib), 0);
+    EXPECT_EQ(w.Close(), c.ierr);
+    if (c.ierr)
+      EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_TecplotLibClose", c.ierr, c.message}));
+    EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"out.plt", "out.plt.vdm"}));
+    EXPECT_EQ(TempDir::Read(user), "a user's own file");
+  }
+}
+
+// A write of the output that fails is reported at Close, not taken for a
+// written file.
+TEST(TecplotLibWrite, AFailedWriteIsReported)
+{
+  TempDir dir;
+  const std::string path = dir.File("big.plt");
+  std::vector<std::array<double, 3>> xyz;
+  std::vector<Elem> elems;
+  for (int i = 0; i < 400; ++i) {
+    for (int k = 0; k < 4; ++k) xyz.push_back({double(i), double(k % 2), double(k / 2)});
+    elems.push_back({3, {4 * i + 1, 4 * i + 2, 4 * i + 4, 4 * i + 3}, 1});
+  }
+  Model model(xyz, elems);
+  ErrorRecorder errors;
+  Writer w(path);
+  ASSERT_EQ(w.ierr, 0);
+  vdm_TecplotLibWriteModel(w.lib, model.m);
+  ASSERT_EQ(vdm_TecplotLibError(w.lib), 0);
+  // Files may grow to 4 KB from here on: the output's zone data cannot.
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 4096;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const int ierr = w.Close();
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, previous);
+  EXPECT_EQ(ierr, 6);
+  EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_TecplotLibClose", 6, "filename= " + path}));
+  EXPECT_EQ(FilesIn(dir), std::set<std::string>{"big.plt"});
+}
+
+// Through the operation table, as the library manager saves into it; the
+// file read back through the kit's model load.
+TEST(TecplotLibWrite, ThroughTheLibraryManager)
+{
+  TempDir dir;
+  const std::string path = dir.File("kit.plt");
+  Model model(kCubes, {{7, {1, 2, 3, 4, 5, 6, 7, 8}, 1}, {7, {5, 6, 7, 8, 9, 10, 11, 12}, 2}},
+              {{1, "Lower"}, {2, "Upper"}});
+  {
+    vdm_TecplotLib* lib = vdm_TecplotLibBegin();
+    vdm_DataFun* df = vdm_DataFunBegin();
+    vdm_TecplotLibDataFun(lib, df);
+    vdm_DataFunSetStatus(df, 2);
+    vdm_DataFunOpen(df, 0, path.c_str(), 23);
+    ASSERT_EQ(vdm_DataFunError(df), 0);
+    vdm_LMan* lman = vdm_LManBegin();
+    vdm_LManSetObject(lman, 6003, df);
+    vdm_LManSaveModel(lman, model.m);
+    EXPECT_EQ(vdm_LManError(lman), 0);
+    vis_State* st = vis_StateBegin();
+    vis_StateDef(st, 12, SYS_NODE, 0, 0);
+    for (int n = 1; n <= 12; ++n) {
+      const float v = float(n) / 4;
+      vis_StateSetData(st, n, &v);
+    }
+    vis_RProp* rp = vis_RPropBegin();
+    vis_RPropDef(rp, SYS_NODE, 0);
+    vis_RPropSetType(rp, Root("TEMP"));
+    vis_RPropSetIds(rp, 1, 0, 0);
+    vdm_LManSaveState(lman, st, rp);
+    EXPECT_EQ(vdm_LManError(lman), 0);
+    vis_RPropEnd(rp);
+    vis_StateEnd(st);
+    vdm_DataFunClose(df);
+    EXPECT_EQ(vdm_DataFunError(df), 0);
+    vdm_LManEnd(lman);
+    vdm_DataFunEnd(df);
+    vdm_TecplotLibEnd(lib);
+  }
+  vdm_TecplotLib* lib = vdm_TecplotLibBegin();
+  vdm_DataFun* df = vdm_DataFunBegin();
+  vdm_TecplotLibDataFun(lib, df);
+  vdm_DataFunOpen(df, 0, path.c_str(), 23);
+  ASSERT_EQ(vdm_DataFunError(df), 0);
+  vdm_LMan* lman = vdm_LManBegin();
+  vdm_LManSetObject(lman, 6003, df);
+  vis_Model* back = vis_ModelBegin();
+  vdm_LManLoadModel(lman, back);
+  EXPECT_EQ(vdm_LManError(lman), 0);
+  void* obj = nullptr;
+  vis_ModelGetObject(back, 2080, &obj);
+  ASSERT_NE(obj, nullptr);
+  int nn = 0, ne = 0;
+  vis_ConnectNumber(static_cast<vis_Connect*>(obj), SYS_NODE, &nn);
+  vis_ConnectNumber(static_cast<vis_Connect*>(obj), SYS_ELEM, &ne);
+  // Each group carries its own corner nodes: the four shared ones twice.
+  EXPECT_EQ(nn, 16);
+  EXPECT_EQ(ne, 2);
+  vis_State* st = vis_StateBegin();
+  vis_RProp* rp = vis_RPropBegin();
+  vis_RPropDef(rp, SYS_NODE, 0);
+  vis_RPropSetDatasetName(rp, "TEMP.N");
+  vdm_LManLoadState(lman, st, rp);
+  EXPECT_EQ(vdm_LManError(lman), 0);
+  float v = 0;
+  int n = 16;  // node 8 of the upper block: model node 12
+  vis_StateData(st, 1, &n, &v);
+  EXPECT_EQ(v, 3.0f);
+  vis_RPropEnd(rp);
+  vis_StateEnd(st);
+  vis_ModelDelete(back);
+  vis_ModelEnd(back);
+  vdm_LManEnd(lman);
+  vdm_DataFunClose(df);
+  vdm_DataFunEnd(df);
+  vdm_TecplotLibEnd(lib);
+}
+
+// Written files cut short read back with a code or what they hold, never a
+// crash; every dataset of what opens can be read.
+TEST(TecplotLibWrite, TruncatedCopiesReadBackWithACode)
+{
+  TempDir dir;
+  const std::string path = dir.File("full.plt");
+  Model model(kCubes,
+              {{7, {1, 2, 3, 4, 5, 6, 7, 8}, 1}, {2, {9, 10, 11}, 2}, {4, {9, 10, 11, 12}, 2}});
+  {
+    Writer w(path, 1);
+    ASSERT_EQ(w.ierr, 0);
+    vdm_TecplotLibWriteModel(w.lib, model.m);
+    w.State(SYS_NODE, 12, 1, Root("D"), {1, 0, 0}, 0.5f);
+    w.State(SYS_NODE, 12, 1, Root("D"), {2, 0, 0}, 1.5f);
+    w.State(SYS_ELEM, 3, 0, Root("TEMP"), {1, 0, 0}, 0.5f);
+    ASSERT_EQ(w.Close(), 0);
+  }
+  const std::string bytes = TempDir::Read(path);
+  {
+    Reader whole(path);
+    ASSERT_EQ(whole.ierr, 0);
+  }
+  ErrorRecorder quiet;
+  std::set<int> codes;
+  for (size_t len = 0; len < bytes.size(); len += len < 600 ? 3 : 29) {
+    const std::string cut = dir.Write("cut.plt", bytes.substr(0, len));
+    Reader r(cut);
+    codes.insert(r.ierr);
+    if (r.ierr) continue;
+    for (const auto& d : r.Datasets()) {
+      char s[256];
+      int64_t lrec = 0;
+      int nrow = 0, ncol = 0, type = 0;
+      vdm_TecplotLibInqDataset(r.lib, d.second, s, &lrec, &nrow, &ncol, &type);
+      std::vector<double> buf(size_t(std::max<int64_t>(lrec, 1)) * 2);
+      vdm_TecplotLibReadDataset(r.lib, d.second, buf.data());
+    }
+  }
+  EXPECT_TRUE(codes.count(12));
+  for (int c : codes) EXPECT_TRUE(c == 0 || c == 8 || c == 12) << c;
+}
+
 }  // namespace tecwritetest
