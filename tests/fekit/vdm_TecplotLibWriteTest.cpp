@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "D3DTestSupport.h"
 #include "KitTestSupport.h"
 #include "TecplotFixture.h"
 #include "TempDir.h"
@@ -737,6 +738,70 @@ TEST(TecplotLibWrite, TruncatedCopiesReadBackWithACode)
   }
   EXPECT_TRUE(codes.count(12));
   for (int c : codes) EXPECT_TRUE(c == 0 || c == 8 || c == 12) << c;
+}
+
+// A real file read through the kit and written again: one zone of its one
+// part, its nodes and elements, the velocity read back component by
+// component with the values and the solution time it had.
+TEST(TecplotLibWrite, ARealFileWrittenAgain)
+{
+  const std::string real = kittest::RealDataFolder("tecplot") + "/arrow_plane-y0_timestep200.plt";
+  TempDir dir;
+  const std::string path = dir.File("again.plt");
+  std::vector<float> velocity;
+  {
+    vdm_TecplotLib* in = vdm_TecplotLibBegin();
+    vdm_DataFun* df = vdm_DataFunBegin();
+    vdm_TecplotLibDataFun(in, df);
+    vdm_DataFunOpen(df, 0, real.c_str(), 23);
+    ASSERT_EQ(vdm_DataFunError(df), 0);
+    vdm_LMan* lman = vdm_LManBegin();
+    vdm_LManSetObject(lman, 6003, df);
+    vis_Model* model = vis_ModelBegin();
+    vdm_LManLoadModel(lman, model);
+    ASSERT_EQ(vdm_LManError(lman), 0);
+    vis_State* st = vis_StateBegin();
+    vis_RProp* rp = vis_RPropBegin();
+    vis_RPropDef(rp, SYS_NODE, 0);
+    vis_RPropSetDatasetName(rp, "V.N");
+    vdm_LManLoadState(lman, st, rp);
+    ASSERT_EQ(vdm_LManError(lman), 0);
+    velocity.resize(3 * 4753);
+    std::vector<int> ids(4753);
+    for (int k = 0; k < 4753; ++k) ids[size_t(k)] = k + 1;
+    vis_StateData(st, 4753, ids.data(), velocity.data());
+    {
+      Writer w(path);
+      ASSERT_EQ(w.ierr, 0);
+      vdm_TecplotLibWriteModel(w.lib, model);
+      vdm_TecplotLibWriteState(w.lib, rp, st);
+      ASSERT_EQ(vdm_TecplotLibError(w.lib), 0);
+      ASSERT_EQ(w.Close(), 0);
+    }
+    vis_RPropEnd(rp);
+    vis_StateEnd(st);
+    vis_ModelDelete(model);
+    vis_ModelEnd(model);
+    vdm_LManEnd(lman);
+    vdm_DataFunClose(df);
+    vdm_DataFunEnd(df);
+    vdm_TecplotLibEnd(in);
+  }
+  Reader r(path);
+  ASSERT_EQ(r.ierr, 0);
+  EXPECT_EQ(r.Count(SYS_NODE), 4753);
+  EXPECT_EQ(r.Count(SYS_ELEM), 6955);
+  EXPECT_EQ(r.PartNames(), std::vector<std::string>{"\"plane-y0\""});
+  ASSERT_EQ(r.lib->zones.size(), 1u);
+  EXPECT_EQ(r.lib->zones[0].soltime, 200.0f);
+  const char* const comps[3] = {"x", "y", "z"};
+  for (int c = 0; c < 3; ++c) {
+    const std::string name = std::string("UNKNOWN.[Velocity_") + comps[c] + "].N";
+    const std::vector<float> back = r.Read(name);
+    ASSERT_EQ(back.size(), 4753u) << name;
+    for (size_t k = 0; k < back.size(); k += 97) EXPECT_EQ(back[k], velocity[3 * k + size_t(c)]);
+    EXPECT_FLOAT_EQ(r.Attribute(name, "Time"), 200);
+  }
 }
 
 }  // namespace tecwritetest
