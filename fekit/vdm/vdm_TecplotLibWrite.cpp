@@ -121,36 +121,44 @@ void TecConvertCorners(int shape, int ncorner, const int* corners, int zonecorne
   }
 }
 
+// An element of the mesh with its corner nodes (the whole list of a polygon or
+// polyhedron). The corner positions of the last topology met are kept: a mesh
+// holds few.
 struct TecElem {
   int shape = -1, maxi = 0, maxj = 0, maxk = 0;
   std::vector<int> nodes;
+  std::vector<int> corners;
+  int topo[4] = {-2, 0, 0, 0};
+  std::vector<int> pos;
 };
 
 bool TecGetElem(vis_Connect* c, int id, TecElem& e)
 {
   vis_ConnectTopology(c, id, &e.shape, &e.maxi, &e.maxj, &e.maxk);
+  e.corners.clear();
   if (e.shape < 0) return false;
   int num = 0;
   vis_ConnectElemNodeSize(c, id, &num);
-  e.nodes.assign(size_t(std::max(num, 1)), 0);
+  if (num <= 0) return false;
+  if (e.nodes.size() < size_t(num)) e.nodes.resize(size_t(num));
   vis_ConnectElemNode(c, id, &num, e.nodes.data());
   e.nodes.resize(size_t(std::max(num, 0)));
+  if (e.shape == 8 || e.shape == 9) {
+    e.corners = e.nodes;
+    return num > 0;
+  }
+  const int topo[4] = {e.shape, e.maxi, e.maxj, e.maxk};
+  if (!std::equal(topo, topo + 4, e.topo)) {
+    std::copy(topo, topo + 4, e.topo);
+    int n = 0;
+    vis_ShapeNumCorner(e.shape, num, &n);
+    e.pos.assign(e.nodes.size() + 8 + size_t(std::max(n, 0)), -1);
+    vis_ShapeCornerNodes(e.shape, e.maxi, e.maxj, e.maxk, e.pos.data());
+    e.pos.resize(size_t(std::max(n, 0)));
+  }
+  for (int p : e.pos)
+    if (p >= 0 && size_t(p) < e.nodes.size()) e.corners.push_back(e.nodes[size_t(p)]);
   return num > 0;
-}
-
-// Corner nodes of a standard element (the whole list of a polygon or polyhedron).
-std::vector<int> TecCornerNodes(const TecElem& e)
-{
-  if (e.shape == 8 || e.shape == 9) return e.nodes;
-  std::vector<int> pos(e.nodes.size() + 8, 0);
-  vis_ShapeCornerNodes(e.shape, e.maxi, e.maxj, e.maxk, pos.data());
-  int n = 0;
-  vis_ShapeNumCorner(e.shape, int(e.nodes.size()), &n);
-  std::vector<int> corners;
-  for (int c = 0; c < n; ++c)
-    if (pos[size_t(c)] >= 0 && size_t(pos[size_t(c)]) < e.nodes.size())
-      corners.push_back(e.nodes[size_t(pos[size_t(c)])]);
-  return corners;
 }
 
 // The faces (family 9) or edges (family 8) of an element, as global node lists.
@@ -163,7 +171,7 @@ std::vector<std::vector<int>> TecElemSides(const TecElem& e, int family)
       std::vector<std::vector<int>> loops = vdm_FaceLoops(e.nodes);
       if (!loops.empty()) ring = loops[0];
     } else {
-      ring = TecCornerNodes(e);
+      ring = e.corners;
     }
     for (size_t k = 0; ring.size() > 1 && k < ring.size(); ++k)
       sides.push_back({ring[k], ring[(k + 1) % ring.size()]});
@@ -203,6 +211,7 @@ struct TecExport {
   int nvar = 0;
   std::map<int, TecFaces> faces;  // by group key, families 8 and 9
   std::vector<int> locations;     // per variable
+  std::vector<int> localof;       // zone-local number of a node of the group being written
 
   bool Failed() const { return p->frame.ierr != 0; }
   void Fail(int code, const char* message)
@@ -257,6 +266,7 @@ struct TecExport {
   void Header();
   bool GroupNodes();
   bool BuildFaces(int key, const vdm_TecplotLibWriterGroup& g);
+  void SetLocal(const vdm_TecplotLibWriterGroup& g);
   void ZoneHeader(const std::string* stepkey, int key, const vdm_TecplotLibWriterGroup& g,
                   std::map<double, int>& strands);
   void ZoneData(int step, const std::string* stepkey, int q, int key,
@@ -370,26 +380,29 @@ void TecExport::Header()
 // The groups' nodes: distinct corner nodes in ascending order.
 bool TecExport::GroupNodes()
 {
+  localof.assign(size_t(numnode) + 1, -1);
+  std::vector<char> seen(size_t(numnode) + 1, 0);
+  TecElem e;
   for (auto& entry : w->groups) {
     vdm_TecplotLibWriterGroup& g = entry.second;
     std::vector<int> all;
-    TecElem e;
     for (int id : g.elems) {
       if (!TecGetElem(mesh, id, e)) continue;
-      const std::vector<int> corners = TecCornerNodes(e);
-      for (size_t k = 0; k < corners.size(); ++k) {
-        if (corners[k] < 1 || corners[k] > numnode) {
+      for (size_t k = 0; k < e.corners.size(); ++k) {
+        const int n = e.corners[k];
+        if (n < 1 || n > numnode) {
           char msg[128];
           vsy_CFormatString(msg, sizeof msg, "Invalid node in element= %d, ix[%d]= %d", id, int(k),
-                            corners[k]);
+                            n);
           Fail(SYS_ERROR_OPERATION, msg);
           return false;
         }
-        all.push_back(corners[k]);
+        if (!seen[size_t(n)]) all.push_back(n);
+        seen[size_t(n)] = 1;
       }
     }
     std::sort(all.begin(), all.end());
-    all.erase(std::unique(all.begin(), all.end()), all.end());
+    for (int n : all) seen[size_t(n)] = 0;
     g.nodes = std::move(all);
     const int family = entry.first % 10;
     if ((family == 8 || family == 9) && !BuildFaces(entry.first, g)) return false;
@@ -397,13 +410,18 @@ bool TecExport::GroupNodes()
   return true;
 }
 
+// Zone-local numbers of the group's nodes (those of other groups are not asked).
+void TecExport::SetLocal(const vdm_TecplotLibWriterGroup& g)
+{
+  for (size_t k = 0; k < g.nodes.size(); ++k) localof[size_t(g.nodes[k])] = int(k);
+}
+
 bool TecExport::BuildFaces(int key, const vdm_TecplotLibWriterGroup& g)
 {
   const int family = key % 10;
   TecFaces& f = faces[key];
-  const auto local = [&g](int node) {
-    return int(std::lower_bound(g.nodes.begin(), g.nodes.end(), node) - g.nodes.begin());
-  };
+  SetLocal(g);
+  const auto local = [this](int node) { return localof[size_t(node)]; };
   std::map<std::vector<int>, std::vector<int>> byKey;  // face key -> faces made with it
   TecElem e;
   for (size_t k = 0; k < g.elems.size(); ++k) {
@@ -537,9 +555,6 @@ void TecExport::ZoneHeader(const std::string* stepkey, int key, const vdm_Tecplo
 void TecExport::Connectivity(int key, const vdm_TecplotLibWriterGroup& g)
 {
   const int family = key % 10;
-  const auto local = [&g](int node) {
-    return int(std::lower_bound(g.nodes.begin(), g.nodes.end(), node) - g.nodes.begin());
-  };
   if (family == 8 || family == 9) {
     const TecFaces& f = faces[key];
     if (family == 9) Ints(f.offsets);
@@ -551,14 +566,15 @@ void TecExport::Connectivity(int key, const vdm_TecplotLibWriterGroup& g)
   const int zc = TecZoneCorners(TecZoneTypeOfFamily(family));
   std::vector<int> conn;
   conn.reserve(g.elems.size() * size_t(zc));
+  SetLocal(g);
   TecElem e;
   int out[8];
   for (int id : g.elems) {
-    std::vector<int> corners;
-    if (TecGetElem(mesh, id, e)) corners = TecCornerNodes(e);
-    if (corners.empty()) corners.push_back(g.nodes.empty() ? 1 : g.nodes[0]);
-    TecConvertCorners(e.shape, int(corners.size()), corners.data(), zc, out);
-    for (int c = 0; c < zc; ++c) conn.push_back(local(out[c]));
+    // An element without nodes (never in a group) keeps the zone's first node.
+    if (!TecGetElem(mesh, id, e) || e.corners.empty())
+      e.corners.assign(1, g.nodes.empty() ? 0 : g.nodes[0]);
+    TecConvertCorners(e.shape, int(e.corners.size()), e.corners.data(), zc, out);
+    for (int c = 0; c < zc; ++c) conn.push_back(out[c] > 0 ? localof[size_t(out[c])] : 0);
     if (conn.size() >= (size_t(1) << 20)) {
       Ints(conn);
       conn.clear();
