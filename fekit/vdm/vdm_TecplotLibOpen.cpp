@@ -1,6 +1,7 @@
 // Reading a binary Tecplot file into the mesh: header, title, variables, zone
 // headers, then the data section of every zone.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -621,7 +622,10 @@ void TecPolyConnect(vdm_TecplotLib* p, int zi, int part, const TecZoneValues& va
   const int64_t endpos = TecTell(p);
   for (int f = 0; f < nface; ++f)
     for (int* side : {&left[size_t(f)], &right[size_t(f)]}) {
-      if (*side >= ne) TecFailZone(p, "Improper element= %d, zone= %s", *side + 1, z.name.c_str());
+      // The element is named 1-based; a stored number at the int limit is named by it.
+      if (*side >= ne)
+        TecFailZone(p, "Improper element= %d, zone= %s", *side < INT_MAX ? *side + 1 : INT_MAX,
+                    z.name.c_str());
       *side = *side < 0 ? 0 : *side + 1;
     }
   // The face nodes, as mesh node ids.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <set>
 #include <string>
 #include <vector>
@@ -408,6 +410,17 @@ TEST(TecplotLibZones, PolygonsAndPolyhedra)
   EXPECT_EQ(quad, (V{1, 2, 5, 4}));
   V hex = c.Nodes(3);
   EXPECT_EQ(std::set<int>(hex.begin(), hex.end()), (std::set<int>{7, 8, 9, 10, 11, 12, 13, 14}));
+  // A face's element beyond the zone is refused, also at the int limit.
+  for (int bad : {2, INT_MAX}) {
+    poly.left[6] = bad;
+    ErrorRecorder errors;
+    TecOpened o(dir.Write("bad.plt", TecFile(112, false, kXYZ, {poly})));
+    EXPECT_EQ(o.ierr, 12);
+    EXPECT_EQ(errors.Last(),
+              (Report{"vdm_TecplotLib_Open", 12,
+                      "Improper element= " + std::to_string(bad < INT_MAX ? bad + 1 : bad) +
+                          ", zone= poly"}));
+  }
 }
 
 // Zones sharing the connectivity of earlier zones are further steps; two ways
