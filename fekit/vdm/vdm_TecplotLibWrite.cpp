@@ -273,6 +273,41 @@ struct TecExport {
                 const vdm_TecplotLibWriterGroup& g);
   void Connectivity(int key, const vdm_TecplotLibWriterGroup& g);
   void Run();
+
+  // The states of the step being written, loaded once for all its zones.
+  int loadedstep = -1;
+  std::vector<vis_State*> loaded;
+  void ReleaseStates()
+  {
+    for (vis_State*& st : loaded) {
+      vis_StateEnd(st);
+      st = nullptr;
+    }
+  }
+  ~TecExport() { ReleaseStates(); }
+  // NULL when the state cannot be loaded (its zones read zeros).
+  vis_State* State(int step, size_t r, int idst, bool cell)
+  {
+    if (step != loadedstep) {
+      ReleaseStates();
+      loaded.assign(resultids.size(), nullptr);
+      loadedstep = step;
+    }
+    if (loaded[r]) return loaded[r];
+    vis_State* state = vis_StateBegin();
+    vis_RProp* request = vis_RPropBegin();
+    char dsname[256] = "";
+    vdm_DatasetGetName(Dataset(idst), dsname);
+    vis_RPropDef(request, cell ? SYS_ELEM : SYS_NODE, 0);
+    vis_RPropSetDatasetName(request, dsname);
+    vdm_LManLoadState(w->lman, state, request);
+    vis_RPropEnd(request);
+    if (vdm_LManError(w->lman)) {
+      vis_StateEnd(state);
+      return nullptr;
+    }
+    return loaded[r] = state;
+  }
 };
 
 std::string TecAttText(vdm_Dataset* ds, const char* name, bool* found)
@@ -650,17 +685,10 @@ void TecExport::ZoneData(int step, const std::string* stepkey, int q, int key,
     if (stateds[r] < 0 || nrows[r] <= 0) continue;
     const bool cell = located[r] != 0;
     const std::vector<int>& ents = cell ? g.elems : g.nodes;
-    vis_State* state = vis_StateBegin();
-    vis_RProp* request = vis_RPropBegin();
-    char dsname[256] = "";
-    vdm_DatasetGetName(Dataset(stateds[r]), dsname);
-    vis_RPropDef(request, cell ? SYS_ELEM : SYS_NODE, 0);
-    vis_RPropSetDatasetName(request, dsname);
-    vdm_LManLoadState(w->lman, state, request);
-    const int lerr = vdm_LManError(w->lman);
+    vis_State* state = State(step, r, stateds[r], cell);
     std::vector<float> all;
     int ndat = 0;
-    if (!lerr && !ents.empty()) {
+    if (state && !ents.empty()) {
       int maxpts = 0, maxsec = 0;
       vis_StateDataDims(state, &ndat, &maxpts, &maxsec);
       ndat = std::max(ndat, 1);
@@ -681,8 +709,6 @@ void TecExport::ZoneData(int step, const std::string* stepkey, int q, int key,
         comp[k] = at < size_t(ndat) && !all.empty() ? all[k * size_t(ndat) + at] : 0.0f;
       values(comp);
     }
-    vis_RPropEnd(request);
-    vis_StateEnd(state);
   }
   if (step == 0) Connectivity(key, g);
   // The ranges now known go where their zeros were written.
