@@ -5,15 +5,26 @@
 // time). Target: at least 0.5x the MB/s of the bare read (ratio_fresh >= 0.5).
 // A second row reads one result variable of the zone (float32 values of every node,
 // 4 MB) through ReadDataset against the floors of a bare read of the same bytes.
+// A third row writes a kit model of the same 101^3 nodes and 1,000,000 bricks with two
+// scalar node states (Open, WriteModel, two WriteState, Close) against a floor that
+// writes the same float32 values (coordinates and both states, 20 MB) with fwrite in the
+// same run: ratio = writer time over floor time (target: within 3x).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "BenchReadFloor.h"
+#include "vdm/vdm_DatasetName.h"
 #include "vdm/vdm_TecplotFile.h"
 #include "vdm/vdm_TecplotLib.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_Model.h"
+#include "vis/vis_RProp.h"
+#include "vis/vis_State.h"
 
 namespace {
 
@@ -143,5 +154,93 @@ void BM_TecplotReadVariable(benchmark::State& state)
   std::remove(path.c_str());
 }
 BENCHMARK(BM_TecplotReadVariable)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+double TecSeconds(std::chrono::steady_clock::time_point t0)
+{
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_TecplotWriteModelStates(benchmark::State& state)
+{
+  const int n = kTecCells + 1, nodes = n * n * n, cells = kTecCells * kTecCells * kTecCells;
+  vis_Connect* c = vis_ConnectBegin();
+  vis_ConnectDef(c, nodes, cells);
+  std::vector<float> floats;  // what the file holds as float32, for the floor
+  floats.reserve(size_t(nodes) * 5);
+  for (int a = 0; a < 3; ++a)
+    for (int v = 0; v < nodes; ++v) {
+      const int ijk[3] = {v % n, (v / n) % n, v / (n * n)};
+      floats.push_back(float(ijk[a]));
+    }
+  for (int v = 0; v < nodes; ++v) {
+    const double xyz[3] = {double(v % n), double((v / n) % n), double(v / (n * n))};
+    vis_ConnectSetCoordsdv(c, v + 1, xyz);
+  }
+  int e = 0;
+  for (int k = 0; k < kTecCells; ++k)
+    for (int j = 0; j < kTecCells; ++j)
+      for (int i = 0; i < kTecCells; ++i) {
+        const int q = 1 + i + j * n + k * n * n, s = n * n;
+        const int list[8] = {q,     q + 1,     q + 1 + n,     q + n,
+                             q + s, q + 1 + s, q + 1 + n + s, q + n + s};
+        vis_ConnectSetTopology(c, ++e, 7, 0, 0, 0);
+        vis_ConnectSetElemNode(c, e, list);
+        vis_ConnectSetElemAssoc(c, 3, e, 1);
+      }
+  vis_Model* model = vis_ModelBegin();
+  vis_ModelSetObject(model, 2080, c);
+  vis_State* states[2];
+  int root = -1;
+  vdm_DatasetRootIndex("TEMP", &root);
+  for (int s = 0; s < 2; ++s) {
+    states[s] = vis_StateBegin();
+    vis_StateDef(states[s], nodes, 1, 0, 0);
+    for (int v = 0; v < nodes; ++v) {
+      const float value = float(s + 1) * float(v % 97);
+      vis_StateSetData(states[s], v + 1, &value);
+      floats.push_back(value);
+    }
+  }
+  const std::string path = "/tmp/fekit-bench-tecplot-write.plt";
+  const std::string floorPath = "/tmp/fekit-bench-tecplot-write-floor.bin";
+  double written = 0, floor = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    vdm_TecplotLib* lib = vdm_TecplotLibBegin();
+    vdm_TecplotLibSetStatus(lib, 2);
+    vdm_TecplotLibOpen(lib, 0, path.c_str(), 23);
+    vdm_TecplotLibWriteModel(lib, model);
+    for (int s = 0; s < 2; ++s) {
+      vis_RProp* rp = vis_RPropBegin();
+      vis_RPropDef(rp, 1, 0);
+      vis_RPropSetType(rp, root);
+      vis_RPropSetIds(rp, s + 1, 0, 0);
+      vdm_TecplotLibWriteState(lib, rp, states[s]);
+      vis_RPropEnd(rp);
+    }
+    vdm_TecplotLibClose(lib);
+    const int ierr = vdm_TecplotLibError(lib);
+    vdm_TecplotLibEnd(lib);
+    written += TecSeconds(t0);
+    if (ierr) state.SkipWithError("write failed");
+    t0 = std::chrono::steady_clock::now();
+    FILE* f = std::fopen(floorPath.c_str(), "wb");
+    const bool ok = f && std::fwrite(floats.data(), 4, floats.size(), f) == floats.size();
+    if (!f || std::fclose(f) != 0 || !ok) state.SkipWithError("floor not written");
+    floor += TecSeconds(t0);
+  }
+  const double runs = double(std::max<int64_t>(state.iterations(), 1));
+  state.counters["write_ms"] = written / runs * 1e3;
+  state.counters["floor_ms"] = floor / runs * 1e3;
+  state.counters["ratio"] = floor > 0 ? written / floor : 0;
+  state.counters["file_MB"] = double(benchfloor::FloorFileSize(path)) * 1e-6;
+  state.counters["floor_MB"] = double(floats.size()) * 4e-6;
+  std::remove(path.c_str());
+  std::remove(floorPath.c_str());
+  for (vis_State* st : states) vis_StateEnd(st);
+  vis_ModelEnd(model);
+  vis_ConnectEnd(c);
+}
+BENCHMARK(BM_TecplotWriteModelStates)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "vdm/vdm_CGNSVLib_p.h"
 #include "vdm/vdm_ConnOrder.h"
 #include "vdm/vdm_DatasetName.h"
+#include "vdm/vdm_FaceLoops_p.h"
 #include "vdm/vdm_LibFrame_p.h"
 #include "vdm/vdm_LibraryUtil.h"
 #include "vis/vis_Connect.h"
@@ -59,21 +60,6 @@ std::string CgUniqueName(std::set<std::string>& used, std::string base, const st
   }
   used.insert(name);
   return name;
-}
-
-// The faces of a polyhedron's node list: each face's nodes without the closing repeat.
-std::vector<std::vector<int>> CgFaces(const std::vector<int>& list)
-{
-  std::vector<std::vector<int>> faces;
-  size_t i = 0;
-  while (i < list.size()) {
-    std::vector<int> f{list[i]};
-    size_t j = i + 1;
-    while (j < list.size() && list[j] != list[i]) f.push_back(list[j++]);
-    faces.push_back(std::move(f));
-    i = j + 1;
-  }
-  return faces;
 }
 
 // 1 when the face lists its three smallest nodes in descending cyclic order.
@@ -389,7 +375,7 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
       nbnd = 0;
       int64_t kk = k;
       for (const CgElem& x : g)
-        for (std::vector<int>& f : CgFaces(x.nodes)) {
+        for (std::vector<int>& f : vdm_FaceLoops(x.nodes)) {
           auto ins = faces.emplace(CgFaceKey(f), CgStoredFace{int(kk + 1), 0});
           if (!ins.second) continue;
           ++kk;
@@ -434,7 +420,7 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
     const auto& g = groups[gi2];
     data.clear();
     for (const CgElem& x : g) {
-      const auto fl = CgFaces(x.nodes);
+      const auto fl = vdm_FaceLoops(x.nodes);
       data.push_back(cgsize_t(fl.size()));
       for (const std::vector<int>& f : fl) {
         const CgStoredFace& s = faces[CgFaceKey(f)];

@@ -417,4 +417,9 @@ void vdm_TecplotFileWriteString(vdm_TecplotFile* file, const char* text, int* er
   }
 }
 
+void vdm_TecplotFileFlush(vdm_TecplotFile* file, int* err)
+{
+  *err = !file->fp || std::fflush(file->fp) != 0 || std::ferror(file->fp) != 0;
+}
+
 }  // extern "C"

@@ -75,6 +75,9 @@ void vdm_TecplotFileWriteFloats(vdm_TecplotFile* file, int64_t n, const float* v
 void vdm_TecplotFileWriteDoubles(vdm_TecplotFile* file, int64_t n, const double* values, int* err);
 /* One int32 per character (taken as a signed byte), then an int32 0. */
 void vdm_TecplotFileWriteString(vdm_TecplotFile* file, const char* text, int* err);
+/* What is written handed to the system: err 1 when that fails (a full disk
+ * shows here, not in the writes before). */
+void vdm_TecplotFileFlush(vdm_TecplotFile* file, int* err);
 
 #ifdef __cplusplus
 }

@@ -123,6 +123,8 @@ void vdm_TecplotLibDataFun(vdm_TecplotLib* p, vdm_DataFun* df)
   vdm_DataFunSetFnGetInteger(df, vdm_LibSlot<vdm_TecplotLibGetInteger>::call);
   vdm_DataFunSetFnGetString(df, vdm_LibSlot<vdm_TecplotLibGetString>::call);
   vdm_DataFunSetFnQueryInt(df, vdm_LibSlot<vdm_TecplotLibQueryInt>::call);
+  vdm_DataFunSetFnWriteModel(df, vdm_LibSlot<vdm_TecplotLibWriteModel>::call);
+  vdm_DataFunSetFnWriteState(df, vdm_LibSlot<vdm_TecplotLibWriteState>::call);
 }
 
 int vdm_TecplotLibError(vdm_TecplotLib* p)
@@ -200,9 +202,15 @@ void vdm_TecplotLibOpen(vdm_TecplotLib* p, int idomain, const char* path, int ty
   p->path.assign(path ? path : "", path ? strnlen(path, 1023) : 0);
   if (p->library) vdm_LibraryDef(p->library, p->path.c_str(), type > 0 ? type : kTecLibType);
   if (f->status != 1) {
-    // Writing files is not built yet.
-    vdm_LibFrameRelease(f);
-    return vdm_LibFrameFailInt(f, fn, SYS_ERROR_OPERATION, "status= %d", f->status);
+    // The output is made only for the right type: a refused Open truncates
+    // nothing.
+    if (type != kTecLibType) {
+      vdm_LibFrameRelease(f);
+      return vdm_LibFrameFailInt(f, fn, SYS_ERROR_ENUM, "type= %d", type);
+    }
+    if (!vdm_TecplotLib_InitWrite(p)) return vdm_LibFrameRelease(f);
+    f->open = kTecLibType;
+    return;
   }
   p->file = vdm_TecplotFileBegin();
   int ierr = p->file ? 0 : SYS_ERROR_MEMORY;
@@ -234,6 +242,7 @@ void vdm_TecplotLibOpen(vdm_TecplotLib* p, int idomain, const char* path, int ty
 void vdm_TecplotLibClose(vdm_TecplotLib* p)
 {
   if (!vdm_LibFrameIsOpen(&p->frame, "vdm_TecplotLibClose")) return;
+  vdm_TecplotLib_Export(p);
   vdm_TecplotLib_FreeRead(p);
   vdm_LibFrameRelease(&p->frame);
 }

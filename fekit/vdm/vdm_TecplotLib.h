@@ -14,8 +14,7 @@
  * Refusals (under the vdm_TecplotLib... names; reading failures under
  * "vdm_TecplotLib_Open"):
  *   Open        8 "Multiple domains not supported", 8 "Library already
- *               open", 6 "filename= %s", 2 "type= %d", 8 "status= %d"
- *               (writing is not built), 12 "" (not a binary Tecplot file,
+ *               open", 6 "filename= %s", 2 "type= %d", 12 "" (not a binary Tecplot file,
  *               bad byte-order word, title block or zone header cut short,
  *               end of file before the end of the header), 12 "Unsupported
  *               version= %s", 8 "No variables found", 8 "No node
@@ -32,9 +31,26 @@
  *               zone= %d", 12 "Improper node= %d, zone= %s", 12 "Improper
  *               element= %d, zone= %s", 12 "Improper face nodes, zone= %s"
  *   Close, Append 8 "Library not open"
+ *   SetParami   2 "type= %d"
+ *   WriteModel  8 "Library not open" (not opened for writing), 5 "Connect
+ *               object" (a model without a mesh)
+ *   WriteState  8 "Library not open"
+ *   Close after writing: 8 "Invalid node in element= %d, ix[%d]= %d", 8
+ *               "Invalid adjacent elements on face [%d-%d-%d]" (the file is
+ *               left as far as it was written), 6 "filename= %s" (a write
+ *               of the output failed)
  *   SetStatus 8 "status= %d" (open); SetConnect 8 "Connect previously
  *   set" (open); and the frame's mode, function, entity-type, type and
  *   dataset-index messages.
+ * Open with a status other than 1 prepares writing: models and states
+ * handed to WriteModel and WriteState are kept in a scratch native library
+ * beside the output (a name of its own, removed at Close), and Close writes
+ * one version 112 file of them: a zone per element group (part and shape
+ * family) and step, coordinates and results as floats in block packing,
+ * later steps sharing the first step's coordinates and connectivity. The
+ * type must be 23 for writing too; it is tested before the output file is
+ * made, so a refused Open leaves an existing file as it was.
+ *
  * Construct on NULL reports "Creation Failure" under "TecplotLib". */
 
 #include "vdm/vdm_DataFun.h"
@@ -92,6 +108,15 @@ void vdm_TecplotLibGetInteger(vdm_TecplotLib* p, int type, int* value);
 /* type 2: the progress text; text holds VDM_LIBFRAME_TEXT bytes. */
 void vdm_TecplotLibGetString(vdm_TecplotLib* p, int type, char* text);
 void vdm_TecplotLibQueryInt(vdm_TecplotLib* p, const void* what, int which, int* value);
+
+/* type 1: element grouping, 0 (after Construct) a zone per part and shape
+ * with pyramids and wedges among the bricks, otherwise a zone per part and
+ * the family its shapes share (polygons or polyhedra for mixed ones). */
+void vdm_TecplotLibSetParami(vdm_TecplotLib* p, int type, int value);
+void vdm_TecplotLibWriteModel(vdm_TecplotLib* p, vis_Model* model);
+/* Node and element results; histories and element-node results are passed
+ * over without a word. */
+void vdm_TecplotLibWriteState(vdm_TecplotLib* p, vis_RProp* rprop, vis_State* state);
 
 #ifdef __cplusplus
 }

@@ -1,6 +1,7 @@
 // Reading a binary Tecplot file into the mesh: header, title, variables, zone
 // headers, then the data section of every zone.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -577,8 +578,11 @@ void TecFEConnect(vdm_TecplotLib* p, int zi, int part, const TecZoneValues& valu
 }
 
 // Adds face (nf nodes, as stored) of a polygonal or polyhedral zone to an
-// element's node list being built: the right element takes it as stored,
-// the left one reversed.
+// element's node list being built, reversed or as stored. A polyhedron face's
+// stored order turns its normal towards the right element, which takes it
+// as stored; a polygon edge runs as its left element goes round, so there
+// the left element takes it as stored (the other way round every polygon
+// came out turned over).
 void TecAddFace(int shape, int nf, const int* face, bool reversed, int N, int* list)
 {
   std::vector<int> f(face, face + nf);
@@ -618,7 +622,10 @@ void TecPolyConnect(vdm_TecplotLib* p, int zi, int part, const TecZoneValues& va
   const int64_t endpos = TecTell(p);
   for (int f = 0; f < nface; ++f)
     for (int* side : {&left[size_t(f)], &right[size_t(f)]}) {
-      if (*side >= ne) TecFailZone(p, "Improper element= %d, zone= %s", *side + 1, z.name.c_str());
+      // The element is named 1-based; a stored number at the int limit is named by it.
+      if (*side >= ne)
+        TecFailZone(p, "Improper element= %d, zone= %s", *side < INT_MAX ? *side + 1 : INT_MAX,
+                    z.name.c_str());
       *side = *side < 0 ? 0 : *side + 1;
     }
   // The face nodes, as mesh node ids.
@@ -652,10 +659,12 @@ void TecPolyConnect(vdm_TecplotLib* p, int zi, int part, const TecZoneValues& va
       const int* face = facenodes.data() + offsets[size_t(f)];
       std::vector<int> rev(face, face + m);
       std::reverse(rev.begin(), rev.end());
+      const int* leftside = polygon ? face : rev.data();
+      const int* rightside = polygon ? rev.data() : face;
       if (left[size_t(f)])
-        vdm_CellAddFace(slots.data(), records.data(), left[size_t(f)], m, rev.data());
+        vdm_CellAddFace(slots.data(), records.data(), left[size_t(f)], m, leftside);
       if (right[size_t(f)])
-        vdm_CellAddFace(slots.data(), records.data(), right[size_t(f)], m, face);
+        vdm_CellAddFace(slots.data(), records.data(), right[size_t(f)], m, rightside);
     }
     vdm_CellClassify(slots.data(), records.data(), ne);
     for (int e = 1; e <= ne; ++e) {
@@ -675,9 +684,9 @@ void TecPolyConnect(vdm_TecplotLib* p, int zi, int part, const TecZoneValues& va
     if (m < 1) continue;
     const int* face = facenodes.data() + offsets[size_t(f)];
     if (int e = right[size_t(f)])
-      TecAddFace(shapes[size_t(e)], m, face, false, sizes[size_t(e)], lists[size_t(e)].data());
+      TecAddFace(shapes[size_t(e)], m, face, polygon, sizes[size_t(e)], lists[size_t(e)].data());
     if (int e = left[size_t(f)])
-      TecAddFace(shapes[size_t(e)], m, face, true, sizes[size_t(e)], lists[size_t(e)].data());
+      TecAddFace(shapes[size_t(e)], m, face, !polygon, sizes[size_t(e)], lists[size_t(e)].data());
   }
   for (int e = 1; e <= ne; ++e) {
     const int shape = shapes[size_t(e)];
@@ -770,14 +779,19 @@ void TecNodes(vdm_TecplotLib* p, int zi, const TecZoneValues& values)
 void TecDataSection(vdm_TecplotLib* p, int zi)
 {
   vdm_TecplotLibZone& z = p->zones[size_t(zi)];
-  auto part = p->parts.find(z.name);
-  if (part == p->parts.end()) {
-    const int number = int(p->parts.size()) + 1;
-    part = p->parts.emplace(z.name, number).first;
-    vis_ConnectSetPartName(p->connect, number, z.name.c_str());
-  }
-  p->zonepart[size_t(zi)] = part->second;
   TecDataHeader(p, zi);
+  // A zone sharing another's connectivity is a later step of its elements:
+  // it makes no part of its own, which would stay empty.
+  int number = z.connshare >= 0 ? p->zonepart[size_t(z.connshare)] : 0;
+  if (z.connshare < 0) {
+    auto part = p->parts.find(z.name);
+    if (part == p->parts.end()) {
+      part = p->parts.emplace(z.name, int(p->parts.size()) + 1).first;
+      vis_ConnectSetPartName(p->connect, part->second, z.name.c_str());
+    }
+    number = part->second;
+  }
+  p->zonepart[size_t(zi)] = number;
   if (z.connshare < 0) {
     z.sharers = 1;
     z.stanode = p->frame.numnode;
@@ -808,7 +822,6 @@ void TecDataSection(vdm_TecplotLib* p, int zi)
     TecFailText(p, SYS_ERROR_FORMAT, "Improper zone size, zone= %s", z.name.c_str());
   TecNodes(p, zi, values);
   if (p->version <= 100 && TecDataInt(p) != 0) return;
-  const int number = part->second;
   if (!z.femzone)
     TecOrderedConnect(p, zi, number, values);
   else if (z.zonetype == 6 || z.zonetype == 7)

@@ -13,6 +13,7 @@ typedef struct vsy_OctTree vsy_OctTree;
 typedef struct vsy_Dictionary vsy_Dictionary;
 typedef struct vdm_TecplotColMap vdm_TecplotColMap;
 typedef struct vdm_Dataset vdm_Dataset;
+struct vdm_TecplotLibWriter;
 
 // What a zone header and its data section tell.
 struct vdm_TecplotLibZone {
@@ -78,6 +79,8 @@ struct vdm_TecplotLib {
   int64_t filesize = 0;
   int firstnode = 0;  // the counts of a lent mesh before the file
   int firstelem = 0;
+  int grouping = 0;                        // 0: a zone per part and shape
+  vdm_TecplotLibWriter* writer = nullptr;  // made by an Open for writing
 };
 
 // Thrown inside reading to stop it (the code, if any, is in the frame).
@@ -110,3 +113,11 @@ inline float vdm_TecplotLib_Float(double d)
   constexpr double kMax = 3.4028234663852886e38;
   return d > kMax ? float(kMax) : d < -kMax ? float(-kMax) : float(d);
 }
+
+// Writing (an Open with a status other than 1): the scratch native library,
+// the output file and the element groups; false after reporting under
+// "vdm_TecplotLibOpen" with nothing left behind.
+bool vdm_TecplotLib_InitWrite(vdm_TecplotLib* p);
+// The output file from what the scratch library holds, then every write
+// object released and the scratch file removed, on every path.
+void vdm_TecplotLib_Export(vdm_TecplotLib* p);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <set>
 #include <string>
 #include <vector>
@@ -394,7 +396,8 @@ TEST(TecplotLibZones, PolygonsAndPolyhedra)
     EXPECT_EQ(o.Count(4), 3);
     EXPECT_EQ(o.Shape(1), 8);
     EXPECT_EQ(o.Shape(3), 9);
-    EXPECT_EQ(o.Nodes(1).size(), 5u);
+    // Each polygon goes round as its left edges run: 0 1 4 3 (closed).
+    EXPECT_EQ(o.Nodes(1), (V{1, 2, 5, 4, 1}));
     EXPECT_EQ(o.Nodes(3).size(), 30u);
   }
   TecOpened c(path, 0x20000);
@@ -403,9 +406,21 @@ TEST(TecplotLibZones, PolygonsAndPolyhedra)
   EXPECT_EQ(c.Shape(2), 3);
   EXPECT_EQ(c.Shape(3), 7);
   V quad = c.Nodes(1);
-  EXPECT_EQ(std::set<int>(quad.begin(), quad.end()), (std::set<int>{1, 2, 4, 5}));
+  std::rotate(quad.begin(), std::min_element(quad.begin(), quad.end()), quad.end());
+  EXPECT_EQ(quad, (V{1, 2, 5, 4}));
   V hex = c.Nodes(3);
   EXPECT_EQ(std::set<int>(hex.begin(), hex.end()), (std::set<int>{7, 8, 9, 10, 11, 12, 13, 14}));
+  // A face's element beyond the zone is refused, also at the int limit.
+  for (int bad : {2, INT_MAX}) {
+    poly.left[6] = bad;
+    ErrorRecorder errors;
+    TecOpened o(dir.Write("bad.plt", TecFile(112, false, kXYZ, {poly})));
+    EXPECT_EQ(o.ierr, 12);
+    EXPECT_EQ(errors.Last(),
+              (Report{"vdm_TecplotLib_Open", 12,
+                      "Improper element= " + std::to_string(bad < INT_MAX ? bad + 1 : bad) +
+                          ", zone= poly"}));
+  }
 }
 
 // Zones sharing the connectivity of earlier zones are further steps; two ways
