@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "vdm/vdm_Attribute.h"
 #include "vdm/vdm_ConnOrder.h"
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_DatasetCompanion.h"
@@ -41,6 +42,7 @@ struct PermasBlockEntry {
   int column = 0, ncol = 0;
   int offset = 0; /* 0, or 2 for the imaginary part of a split complex block */
   int items = 1;  /* items (layers) per element */
+  int stride = 1; /* tokens per value: 3 for complex pairs "re , im" */
   int ncolumns = 0;
   const vdm_PERMASResultEntry* entry = nullptr;
 };
@@ -50,7 +52,8 @@ struct PermasBlockEntry {
 // The locator of one result dataset.
 struct vdm_PERMASBlockList {
   int mode = 0;   /* the step's mode number */
-  int stride = 1; /* tokens per value: 3 for complex pairs "re , im" */
+  int stride = 1; /* the first block's tokens per value */
+  int linkk = -1; /* its link: -1 none yet, 0 the nodes' own systems, else the table */
   int entity = 1, kind = 0, ncomp = 0;
   int complexstore = 0;      /* values kept as real and imaginary pairs */
   std::vector<int> items;    /* item count per element (1-based), empty when none */
@@ -399,6 +402,23 @@ vdm_PERMASBlockList* PrLocator(vdm_PERMASLib* p, int idst)
   return static_cast<vdm_PERMASBlockList*>(ptr);
 }
 
+// "Link.Cid" added, or given its new value when the dataset was linked before.
+void PrSetLink(vdm_Dataset* ds, bool before, const char* link)
+{
+  if (before) {
+    int idx = -1, num = 0;
+    vdm_DatasetSearchAttribute(ds, "Link.Cid", 1, &idx, &num);
+    vdm_Attribute* att = nullptr;
+    if (num > 0) vdm_DatasetGetAttribute(ds, idx, &att);
+    if (att) {
+      vdm_AttributeDef(att, "Link.Cid", int(std::strlen(link)) + 1, 3);
+      vdm_AttributeSetValuec(att, link);
+      return;
+    }
+  }
+  vdm_DatasetAddAttString(ds, "Link.Cid", link);
+}
+
 // The pending link dataset (and its imaginary twin) gets its "Link.Cid": none when the nodes
 // keep their $ROTB systems, an equal earlier table, or a new link table and its dataset.
 bool PrFinishPending(vdm_PERMASLib* p)
@@ -417,8 +437,8 @@ bool PrFinishPending(vdm_PERMASLib* p)
     if (table[size_t(n)] != rotb) own = false;
   }
   char link[64] = "DOF.CID.N";
+  int k = 0;
   if (!own) {
-    int k = 0;
     for (size_t t = 0; t < x->links.size() && !k; ++t) {
       bool agree = true;
       for (int n = 1; n <= numnode && agree; ++n)
@@ -441,9 +461,13 @@ bool PrFinishPending(vdm_PERMASLib* p)
   }
   for (int i = 0; i < 2; ++i) {
     if (x->pending[i] < 0) continue;
-    if (vdm_Dataset* ds = PrDataset(p, x->pending[i]))
-      vdm_DatasetAddAttString(ds, "Link.Cid", link);
-    if (vdm_PERMASBlockList* l = PrLocator(p, x->pending[i])) l->systems.clear();
+    vdm_PERMASBlockList* l = PrLocator(p, x->pending[i]);
+    if (vdm_Dataset* ds = PrDataset(p, x->pending[i])) PrSetLink(ds, l && l->linkk >= 0, link);
+    if (l) {
+      l->systems.clear();
+      l->systems.shrink_to_fit();
+      l->linkk = k;
+    }
     x->pending[i] = -1;
   }
   return true;
@@ -500,6 +524,7 @@ bool PrTakeEntry(vdm_PERMASLib* p, const vdm_PERMASResultEntry& e, const PermasD
     b.ncol = d.ncol;
     b.offset = k == 0 ? 0 : 2;
     b.items = items;
+    b.stride = d.stride;
     b.ncolumns = c;
     b.entry = &e;
     loc->blocks.push_back(std::move(b));
@@ -511,7 +536,13 @@ bool PrTakeEntry(vdm_PERMASLib* p, const vdm_PERMASResultEntry& e, const PermasD
       if (!PrFinishPending(p)) return false;
       for (int k = 0; k < 2; ++k) {
         x->pending[k] = t->ds[k].idst;
-        if (t->ds[k].loc) t->ds[k].loc->systems.assign(size_t(p->frame.numnode) + 1, -1);
+        vdm_PERMASBlockList* loc = t->ds[k].loc;
+        if (!loc) continue;
+        // A dataset linked before goes on from the systems its link gave.
+        if (loc->linkk > 0)
+          loc->systems = x->links[size_t(loc->linkk) - 1];
+        else
+          loc->systems.assign(size_t(p->frame.numnode) + 1, -1);
       }
     }
   }
@@ -708,7 +739,7 @@ void PrReadLine(PermasRead& r, const PermasBlockEntry& b, int nt, std::vector<fl
   }
   const int items = std::max(1, b.items);
   int values = b.ncol;
-  if (loc->stride == 3 && (e.flags & 2)) values /= 2;
+  if (b.stride == 3 && (e.flags & 2)) values /= 2;
   const int count = values / (nodes * items);
   if (count < 1) return;
   int64_t base = 0, size = 0;
@@ -719,7 +750,7 @@ void PrReadLine(PermasRead& r, const PermasBlockEntry& b, int nt, std::vector<fl
   if (first && p->frame.mode1) vdm_DataUndefToZero(slot, size);
   const int w = loc->ncomp * r.vw;
   const int slotitems = int(size / (int64_t(knodes) * w));
-  const int stride = loc->stride;
+  const int stride = b.stride;
   for (int i = 0; i < items && i < slotitems; ++i) {
     float* target = slot + int64_t(i) * knodes * w;
     if (elemnode) std::fill(tmp.begin(), tmp.begin() + knodes * w, 0.0f);

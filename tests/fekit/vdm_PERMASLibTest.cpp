@@ -915,7 +915,8 @@ std::string ResultsDeck()
          "$DATA DISP DTYPE = ORIG LPAT = 9 NCOL = 10\n 10 1 2 3 4 5 6 7 8 9 10\n"
          "$DATA DISP DTYPE = ORIG LPAT = 10 NCOL = 3 RSYS = ROTB\n 10 1 2 3\n"
          "$DATA DISP DTYPE = ORIG LPAT = 11 NCOL = 3 RSYS = 5\n 20 1 2 3\n"
-         "$DATA STRESSRES DTYPE = ORIG LPAT = 12 ELTYPE = FLA3 NCOL = 2\n 11 4 8\n";
+         "$DATA STRESSRES DTYPE = ORIG LPAT = 12 ELTYPE = FLA3 NCOL = 2\n 11 4 8\n"
+         "$DATA DISP DTYPE = ORIG LPAT = 6 NCOL = 3 RSYS = 5\n 30 7 8 9\n";
 }
 
 std::vector<std::string> DatasetNames(vdm_PERMASLib* lib)
@@ -1073,11 +1074,11 @@ TEST(PERMASLibResults, BlocksDeclareTheirDatasetsAndReadTheirValues)
   ASSERT_NE(first, names.end());
   // Skipped blocks (not ORIG, an unknown name, no NCOL) and the structural filter's entries
   // declare nothing; two blocks of one step extend one dataset.
-  EXPECT_EQ(
-      std::vector<std::string>(first, names.end()),
-      (std::vector<std::string>{"D.N:2", "D.N:3:1", "D.N:3:2", "D.N:3:3", "TEMP.N:4:4",
-                                "TEMP.I.N:4:4", "S.E:5", "S.EL:5", "D.N:6", "D.N:9", "D.N:10",
-                                "DOF.CID.N:1", "D.N:11", "SFM.[NORMAL].EL:12", "ELEM.SECT.E:1"}));
+  EXPECT_EQ(std::vector<std::string>(first, names.end()),
+            (std::vector<std::string>{"D.N:2", "D.N:3:1", "D.N:3:2", "D.N:3:3", "TEMP.N:4:4",
+                                      "TEMP.I.N:4:4", "S.E:5", "S.EL:5", "D.N:6", "D.N:9", "D.N:10",
+                                      "DOF.CID.N:1", "D.N:11", "SFM.[NORMAL].EL:12", "DOF.CID.N:2",
+                                      "ELEM.SECT.E:1"}));
   // Nodal values at the node's index; nodes the block lacks stay 0.
   const std::vector<float> d2 = o.Floats("D.N:2");
   ASSERT_EQ(d2.size(), 30u);
@@ -1116,8 +1117,12 @@ TEST(PERMASLibResults, BlocksDeclareTheirDatasetsAndReadTheirValues)
             (std::vector<float>{1, 2, 3, 4, 5, 6, 21, 22, 23, 24, 25, 26, 31, 32, 33, 34, 35, 36}));
   // RSYS 5 makes a link table; nodes without a system read 0. A later block over nodes of
   // the same systems shares it, RSYS ROTB over nodes of no system needs none.
-  EXPECT_EQ(o.Att("D.N:6", "Link.Cid"), "DOF.CID.N:1");
   EXPECT_EQ(o.Ints("DOF.CID.N:1"), (std::vector<int>{0, 5, 0, 5, 0}));
+  // Linked again after another dataset: its systems go on and its link is renewed.
+  EXPECT_EQ(o.Att("D.N:6", "Link.Cid"), "DOF.CID.N:2");
+  EXPECT_EQ(o.Ints("DOF.CID.N:2"), (std::vector<int>{0, 5, 5, 5, 0}));
+  EXPECT_EQ(Slot(o.Floats("D.N:6"), 6, std::vector<float>(12)),
+            (std::vector<float>{1, 2, 3, 0, 0, 0, 7, 8, 9, 0, 0, 0}));
   EXPECT_EQ(o.Att("D.N:11", "Link.Cid"), "DOF.CID.N:1");
   EXPECT_EQ(o.Att("D.N:10", "Link.Cid"), "DOF.CID.N");
   // Corner values of a three-node line and the mid-side value between them.
