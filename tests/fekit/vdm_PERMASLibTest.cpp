@@ -1245,3 +1245,33 @@ TEST(PERMASLibResults, AppendedResultDeckSharesTheModelAndItsElementTypes)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PERMASLibResults, ElementNodeValuesFollowTheNodesIntoTheKitOrder)
+{
+  // Each file node's six values are its id: wherever the kit's list puts a node, its values
+  // must come along.
+  std::string deck = "$COOR\n";
+  for (int n = 1; n <= 10; ++n)
+    deck += " " + std::to_string(n) + " " + std::to_string(n) + " 0 0\n";
+  deck +=
+      "$ELEMENT TYPE = TET10\n 1 1 2 3 4 5 6 7 8 9 10\n"
+      "$DATA X_ELSTRESS DTYPE = ORIG ELTYPE = TET10 NCOL = 60\n 1";
+  for (int n = 1; n <= 10; ++n)
+    for (int c = 0; c < 6; ++c) deck += " " + std::to_string(n);
+  deck += "\n";
+  TempDir dir;
+  PermasResults o(dir.Write("tet.dat", deck));
+  ASSERT_EQ(o.error, 0);
+  int num = 0;
+  int nodes[VDM_PERMASLIB_MAXNODES] = {};
+  vis_ConnectElemNode(o.Mesh(), 1, &num, nodes);
+  ASSERT_EQ(num, 10);
+  EXPECT_NE(std::vector<int>(nodes, nodes + 10), Iota(1, 10));
+  const std::vector<float> v = o.Floats("S.EL:1");
+  ASSERT_EQ(v.size(), 60u);
+  for (int j = 0; j < 10; ++j) EXPECT_EQ(v[size_t(j) * 6 + 5], float(nodes[j])) << j;
+}
+
+}  // namespace
