@@ -14,6 +14,7 @@
 #include "vdm/vdm_PERMASLib.h"
 
 #include "BenchReadFloor.h"
+#include "BenchThreadTime.h"
 
 #include <benchmark/benchmark.h>
 
@@ -148,12 +149,16 @@ void BM_PermasReadDisp(benchmark::State& state)
     return;
   }
   std::vector<float> buf(static_cast<size_t>(o.lrec));
-  double read = 0.0, floor = 0.0, sink = 0.0;
+  double read = 0.0, floor = 0.0, sink = 0.0, readcpu = 0.0, floorcpu = 0.0;
   int rounds = 0;
   for (auto _ : state) {
+    double c0 = benchtime::Now();
     floor += PermasBenchFloor(deck, &sink);
+    benchtime::Keep(&floorcpu, c0);
     const double t0 = PermasBenchNow();
+    c0 = benchtime::Now();
     vdm_DataFunReadDataset(o.df, o.idst, buf.data());
+    benchtime::Keep(&readcpu, c0);
     read += PermasBenchNow() - t0;
     ++rounds;
   }
@@ -162,7 +167,11 @@ void BM_PermasReadDisp(benchmark::State& state)
   state.counters["read_s"] = read / rounds;
   state.counters["floor_s"] = floor / rounds;
   state.counters["ratio_floor"] = floor / read;
-  state.counters["check"] = buf[size_t(6 * 999)];
+  // Thread CPU time, fastest round: what other programs take from the core left out.
+  state.counters["read_cpu_s"] = readcpu;
+  state.counters["floor_cpu_s"] = floorcpu;
+  state.counters["ratio_floor_cpu"] = floorcpu / readcpu;
+  state.counters["check"] = buf[size_t(6 * 998)];
   benchfloor::Report(
       state, benchfloor::Measure({{deck.path, deck.dispStart, deck.dispEnd - deck.dispStart}}, 3),
       read / rounds);
@@ -181,18 +190,22 @@ void BM_PermasReadCols(benchmark::State& state)
   for (int n = 1; n <= o.ncol; n += 100) cols.push_back(n);
   std::vector<float> buf(static_cast<size_t>(o.lrec));
   std::vector<int64_t> offsets(cols.size() + 1);
-  double part = 0.0, full = 0.0;
+  double part = 0.0, full = 0.0, partcpu = 0.0, fullcpu = 0.0;
   int rounds = 0;
   for (auto _ : state) {
-    double t0 = PermasBenchNow();
+    double t0 = PermasBenchNow(), c0 = benchtime::Now();
     vdm_DataFunReadDataset(o.df, o.idst, buf.data());
+    benchtime::Keep(&fullcpu, c0);
     full += PermasBenchNow() - t0;
     t0 = PermasBenchNow();
+    c0 = benchtime::Now();
     vdm_DataFunReadDatasetCols(o.df, o.idst, int(cols.size()), cols.data(), buf.data(),
                                offsets.data());
+    benchtime::Keep(&partcpu, c0);
     part += PermasBenchNow() - t0;
     ++rounds;
   }
+  state.counters["cols_over_full_cpu"] = partcpu / fullcpu;
   state.counters["cols_s"] = part / rounds;
   state.counters["full_s"] = full / rounds;
   state.counters["cols_over_full"] = part / full;
