@@ -478,6 +478,8 @@ bool PrFinishPending(vdm_PERMASLib* p)
 struct PermasTaken {
   PermasDeclared ds[2];
   int items = 1;
+  int peritemvalues = 1; /* values of one item: the entry's columns times the nodes */
+  int stride = 1;
   bool peritem = false;
   bool linked = false;
 };
@@ -510,6 +512,8 @@ bool PrTakeEntry(vdm_PERMASLib* p, const vdm_PERMASResultEntry& e, const PermasD
     if (t->ds[1].idst < 0) return PrFail(p, SYS_ERROR_MEMORY, "Allocation");
   }
   t->items = items;
+  t->peritemvalues = std::max(1, c * nodes);
+  t->stride = d.stride;
   t->peritem = (e.flags & 2) != 0;
   for (int k = 0; k < (split ? 2 : 1); ++k) {
     vdm_PERMASBlockList* loc = t->ds[k].loc;
@@ -615,7 +619,10 @@ bool PrDataBlock(vdm_PERMASLib* p, int n)
         if (!loc) continue;
         if (t.peritem && !loc->items.empty()) {
           const int e = PrElemIndex(p, PrTok(p, 1));
-          if (e > 0 && size_t(e) < loc->items.size()) loc->items[size_t(e)] = t.items;
+          // No more items than the line holds: NCOL alone must not size the dataset.
+          const int held = ((nt - 1) / t.stride) / t.peritemvalues;
+          if (e > 0 && size_t(e) < loc->items.size())
+            loc->items[size_t(e)] = std::max(1, std::min(t.items, held));
         }
         if (t.linked && !loc->systems.empty()) {
           const int node = PrNodeIndex(p, PrTok(p, 1));
@@ -737,9 +744,11 @@ void PrReadLine(PermasRead& r, const PermasBlockEntry& b, int nt, std::vector<fl
     nodes = (e.flags & 1) ? std::min(PrCornerCount(shape), knodes) : knodes;
     if (nodes < 1 || knodes > VDM_PERMASLIB_MAXNODES) return;
   }
-  const int items = std::max(1, b.items);
+  // A line holding fewer values than NCOL says is read for what it holds.
   int values = b.ncol;
   if (b.stride == 3 && (e.flags & 2)) values /= 2;
+  values = std::min(values, (nt - 1) / b.stride);
+  const int items = std::max(1, std::min(b.items, values / (nodes * std::max(1, b.ncolumns))));
   const int count = values / (nodes * items);
   if (count < 1) return;
   int64_t base = 0, size = 0;

@@ -1275,3 +1275,22 @@ TEST(PERMASLibResults, ElementNodeValuesFollowTheNodesIntoTheKitOrder)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PERMASLibResults, LayersAreCountedFromWhatALineHoldsNotFromNcolAlone)
+{
+  TempDir dir;
+  PermasResults o(
+      dir.Write("huge.dat", ResultsModel() +
+                                "$DATA X_ELSTRESS DTYPE = ORIG ELTYPE = SHELL4 NCOL = 2000000000\n"
+                                " 7 1 2 3 4 5 11 12 13 14 15 21 22 23 24 25\n"));
+  ASSERT_EQ(o.error, 0);
+  EXPECT_EQ(o.Ints("ELEM.SECT.E:1"), (std::vector<int>{3, 1, 1}));
+  const std::vector<float> v = o.Floats("S.E:1");
+  ASSERT_EQ(v.size(), 6u * 5);
+  EXPECT_EQ(Slot(v, 0, std::vector<float>(18)),
+            (std::vector<float>{21, 22, 0, 23, 24, 25, 11, 12, 0, 13, 14, 15, 1, 2, 0, 3, 4, 5}));
+}
+
+}  // namespace
