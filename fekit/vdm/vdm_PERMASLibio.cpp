@@ -47,11 +47,7 @@ bool PioIsBlank(char c)
 // blank, or NULL for a blank line.
 char* PioClean(char* line)
 {
-  for (char* c = line; *c; ++c)
-    if (*c == '!' || *c == '\r' || *c == '\n') {
-      *c = '\0';
-      break;
-    }
+  line[std::strcspn(line, "!\r\n")] = '\0';
   char* s = line;
   while (PioIsBlank(*s)) ++s;
   return *s ? s : nullptr;
