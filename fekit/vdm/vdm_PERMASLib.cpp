@@ -121,6 +121,7 @@ void PlRelease(vdm_PERMASLib* p)
   p->io = nullptr;
   if (p->library) vdm_LibraryClearDatasetPtrs(p->library, nullptr);
   vdm_LibFrameRelease(&p->frame);
+  vdm_PERMASLib_EndResults(p);
   PlEndModel(p);
   p->numdataset = 0;
   p->component[0] = '\0';
@@ -139,26 +140,6 @@ void PlDeclare(vdm_PERMASLib* p)
   if (p->elemsets.count > 0) vdm_LibraryDefSets(p->elemsets.bynumber, lib, 1019);
   if (p->nodesets.count > 0) vdm_LibraryDefSets(p->nodesets.bynumber, lib, 1021);
   vdm_LibraryDefGProp(p->gprop, lib);
-}
-
-// The result pass: keyword lines read again from the start of the main file, INCLUDE
-// followed; the result blocks have no reader yet and are passed over with the rest.
-bool PlResultPass(vdm_PERMASLib* p)
-{
-  vdm_PERMASLibioRewind(p->io);
-  for (;;) {
-    char keyword[VDM_PERMASLIBIO_TOKEN];
-    int n = 0;
-    vdm_PERMASLibioNextKeyword(p->io, keyword, &n);
-    if (n < 0) {
-      if (vdm_PERMASLibioError(p->io)) {
-        vdm_LibFrameFail(&p->frame, kPlOpenFn, SYS_ERROR_FORMAT, "Line with too many tokens");
-        return false;
-      }
-      return true;
-    }
-    if (std::strcmp(keyword, "INCLUDE") == 0 && !vdm_PERMASLib_Include(p, n)) return false;
-  }
 }
 
 // Open steps 2 to 12 once the arguments were accepted; false when Open failed.
@@ -206,7 +187,9 @@ bool PlOpenDeck(vdm_PERMASLib* p, const char* path)
     if (vdm_LibFrameProgress(f)) return p->interrupted = 1, false;
     f->phase = 3;
   }
-  if (!PlResultPass(p)) return false;
+  if (!vdm_PERMASLib_MakeResults(p))
+    return vdm_LibFrameFail(f, kPlOpenFn, SYS_ERROR_MEMORY, "Allocation"), false;
+  if (!vdm_PERMASLib_ResultPass(p)) return false;
   vdm_LibraryGetNumDatasets(p->library, &p->numdataset);
   return true;
 }
@@ -219,7 +202,7 @@ vdm_PERMASLib* vdm_PERMASLibBegin(void)
 {
   auto* p = static_cast<vdm_PERMASLib*>(vsy_Malloc(sizeof(vdm_PERMASLib)));
   vdm_PERMASLibConstruct(p);
-  if (p && (!p->library || !p->elemtypes || !p->analysistypes)) {
+  if (p && (!p->library || !p->elemtypes || !p->analysistypes || !p->resulttypes)) {
     vdm_PERMASLibDestruct(p);
     vsy_Free(p);
     return nullptr;
@@ -245,7 +228,10 @@ void vdm_PERMASLibConstruct(vdm_PERMASLib* p)
   const vdm_PERMASAnalysisType* a = vdm_PERMASLib_AnalysisTypes(&na);
   p->elemtypes = PlTypeDictionary(e, ne);
   p->analysistypes = PlTypeDictionary(a, na);
-  if (!p->elemtypes || !p->analysistypes)
+  int nr = 0;
+  const vdm_PERMASResultType* r = vdm_PERMASLib_ResultTypes(&nr);
+  p->resulttypes = PlTypeDictionary(r, nr);
+  if (!p->elemtypes || !p->analysistypes || !p->resulttypes)
     vsy_ErrorReport("PERMASLib", SYS_ERROR_MEMORY, "Creation Failure");
 }
 
@@ -254,7 +240,9 @@ void vdm_PERMASLibDestruct(vdm_PERMASLib* p)
   if (p->frame.open) vdm_PERMASLibClose(p);
   vsy_DictionaryEnd(p->elemtypes);
   vsy_DictionaryEnd(p->analysistypes);
-  p->elemtypes = p->analysistypes = nullptr;
+  vsy_DictionaryEnd(p->resulttypes);
+  p->elemtypes = p->analysistypes = p->resulttypes = nullptr;
+  vdm_PERMASLib_EndResults(p);
   PlEndModel(p);
   vdm_LibFrameDestruct(&p->frame);
 }
@@ -346,7 +334,10 @@ void vdm_PERMASLibReadDataset(vdm_PERMASLib* p, int idst, void* data)
   if (!vdm_LibFrameReadDataset(&p->frame, "vdm_PERMASLibReadDataset", idst, data)) return;
   vdm_Dataset* ds = nullptr;
   vdm_LibraryGetDataset(p->library, idst, &ds);
-  if (!ds || p->parent) return;
+  if (!ds) return;
+  if (vdm_PERMASLib_ReadData(p, idst, -1, nullptr, data, nullptr)) return;
+  // A library sharing its parent's model holds only results.
+  if (p->parent) return vdm_LibFrameClearData(&p->frame, idst, data);
   int kind = 0, id1 = 0, id2 = 0, id3 = 0;
   vdm_DatasetGetKind(ds, &kind);
   vdm_DatasetGetNameIds(ds, &id1, &id2, &id3);
@@ -398,6 +389,7 @@ void vdm_PERMASLibReadDatasetCols(vdm_PERMASLib* p, int idst, int ncols, const i
   if (!vdm_LibFrameReadDatasetCols(&p->frame, "vdm_PERMASLibReadDatasetCols", idst, ncols, cols,
                                    data, offsets, 1))
     return;
+  if (vdm_PERMASLib_ReadData(p, idst, ncols, cols, data, offsets)) return;
   // The model datasets have no columns to select: read whole.
   vdm_PERMASLibReadDataset(p, idst, data);
 }

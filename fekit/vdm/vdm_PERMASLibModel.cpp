@@ -88,19 +88,7 @@ namespace {
 
 const char* const kPmOpenFn = "vdm_PERMASLibOpen";
 
-#if defined(__GNUC__)
-__attribute__((format(printf, 3, 4)))
-#endif
-bool PmFail(vdm_PERMASLib* p, int code, const char* format, ...)
-{
-  char message[600];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(message, sizeof message, format, args);
-  va_end(args);
-  vdm_LibFrameFail(&p->frame, kPmOpenFn, code, message);
-  return false;
-}
+constexpr auto PmFail = vdm_PERMASLib_Fail;
 
 const char* PmTok(vdm_PERMASLib* p, int n)
 {
@@ -117,21 +105,14 @@ bool PmIsSeparator(const char* t)
   return PmIs(t, ",") || PmIs(t, ":") || PmIs(t, "=");
 }
 
-// Whole-token conversions in the C locale; a leading '+' is accepted.
 bool PmToInt(const char* t, int* value)
 {
-  if (*t == '+') ++t;
-  const char* end = t + std::strlen(t);
-  auto r = std::from_chars(t, end, *value);
-  return r.ec == std::errc() && r.ptr == end && end != t;
+  return vdm_PERMASLib_ToInt(t, value);
 }
 
 bool PmToDouble(const char* t, double* value)
 {
-  if (*t == '+') ++t;
-  const char* end = t + std::strlen(t);
-  auto r = std::from_chars(t, end, *value, std::chars_format::general);
-  return r.ec == std::errc() && r.ptr == end && end != t;
+  return vdm_PERMASLib_ToDouble(t, value);
 }
 
 void PmCopy(char* to, size_t size, const char* from)
@@ -1305,6 +1286,34 @@ const vdm_PERMASSituation* vdm_PERMASLib_Situation(vdm_PERMASLib* p, int number)
   const vdm_PERMASLib* owner = p->parent ? p->parent : p;
   if (number < 1 || number > vdm_PERMASLib_NumSituations(p)) return nullptr;
   return &owner->extra->situations[size_t(number - 1)];
+}
+
+bool vdm_PERMASLib_Fail(vdm_PERMASLib* p, int code, const char* format, ...)
+{
+  char message[600];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(message, sizeof message, format, args);
+  va_end(args);
+  vdm_LibFrameFail(&p->frame, kPmOpenFn, code, message);
+  return false;
+}
+
+// Whole-token conversions in the C locale; a leading '+' is accepted.
+bool vdm_PERMASLib_ToInt(const char* t, int* value)
+{
+  if (*t == '+') ++t;
+  const char* end = t + std::strlen(t);
+  auto r = std::from_chars(t, end, *value);
+  return r.ec == std::errc() && r.ptr == end && end != t;
+}
+
+bool vdm_PERMASLib_ToDouble(const char* t, double* value)
+{
+  if (*t == '+') ++t;
+  const char* end = t + std::strlen(t);
+  auto r = std::from_chars(t, end, *value, std::chars_format::general);
+  return r.ec == std::errc() && r.ptr == end && end != t;
 }
 
 bool vdm_PERMASLib_GetParamValue(vdm_PERMASLib* p, const char* block, const char* name, int pos,

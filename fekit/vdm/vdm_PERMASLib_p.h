@@ -45,7 +45,8 @@ typedef struct vdm_PERMASSituation {
   char text[5][VDM_PERMASLIB_NAME];
 } vdm_PERMASSituation;
 
-struct vdm_PERMASModelExtra; /* containers of the model: C++ only */
+struct vdm_PERMASModelExtra;  /* containers of the model: C++ only */
+struct vdm_PERMASResultExtra; /* result bookkeeping: C++ only */
 
 struct vdm_PERMASLib {
   vdm_Library* library;
@@ -63,6 +64,7 @@ struct vdm_PERMASLib {
   vdm_PERMASLibio* io;
   vsy_Dictionary* elemtypes;
   vsy_Dictionary* analysistypes;
+  vsy_Dictionary* resulttypes;
   vdm_PERMASSets elemsets;
   vdm_PERMASSets nodesets;
   vis_IdTran* nodeids;
@@ -72,6 +74,7 @@ struct vdm_PERMASLib {
   vsy_HashTable* elemdats;      /* element systems under key 28 */
   vsy_Dictionary* typespresent; /* element type names met in $ELEMENT */
   struct vdm_PERMASModelExtra* extra;
+  struct vdm_PERMASResultExtra* results;
   vdm_PERMASLib* parent; /* whose model is shared; NULL when the model is owned */
 };
 
@@ -91,6 +94,14 @@ bool vdm_PERMASLib_MembersToIndices(vdm_PERMASLib* p);
 bool vdm_PERMASLib_ResolveSets(vdm_PERMASLib* p, vdm_PERMASSets* sets, int count);
 /* The INCLUDE keyword (both passes); false when reported. */
 bool vdm_PERMASLib_Include(vdm_PERMASLib* p, int nparams);
+/* Reports code with the formatted message under "vdm_PERMASLibOpen"; false. */
+#if defined(__GNUC__)
+__attribute__((format(printf, 3, 4)))
+#endif
+bool vdm_PERMASLib_Fail(vdm_PERMASLib* p, int code, const char* format, ...);
+/* Whole-token numbers in the C locale ("+" accepted); false for anything else. */
+bool vdm_PERMASLib_ToInt(const char* t, int* value);
+bool vdm_PERMASLib_ToDouble(const char* t, double* value);
 /* Parameter value of name at position pos: false after reporting code 12. */
 bool vdm_PERMASLib_GetParamValue(vdm_PERMASLib* p, const char* block, const char* name, int pos,
                                  int nparams, const char** value);
@@ -99,3 +110,42 @@ bool vdm_PERMASLib_MakeExtra(vdm_PERMASLib* p);
 void vdm_PERMASLib_EndExtra(vdm_PERMASLib* p);
 int vdm_PERMASLib_NumSituations(vdm_PERMASLib* p);
 const vdm_PERMASSituation* vdm_PERMASLib_Situation(vdm_PERMASLib* p, int number);
+
+/* One entry of a result-type row: which dataset a $DATA block of that result declares and
+ * which columns of its data lines fill it. */
+typedef struct vdm_PERMASResultEntry {
+  const char* root;     /* the result root's name */
+  const char* eltype;   /* NULL for every block, an element type name, or "!" (the default) */
+  int entity;           /* 1 nodal, 4 element */
+  int kind;             /* element entries: 0 element result, 1 element-node result */
+  int flags;            /* 1 values at the corner nodes only, 2 values per item (layer) */
+  int ncomp;            /* components of the dataset */
+  const char* comps[5]; /* component qualifiers, NULL-ended */
+  const char* qualifier;
+  int cols[10]; /* 1-based columns of the data line, ended by 0 */
+  int pos[9];   /* the component position each column fills (0: its own place) */
+} vdm_PERMASResultEntry;
+
+/* One row of the result-type table. */
+typedef struct vdm_PERMASResultType {
+  const char* name;
+  int colselects; /* the block's COLUMN picks one entry */
+  int nentry;
+  const vdm_PERMASResultEntry* entries;
+} vdm_PERMASResultType;
+
+const vdm_PERMASResultType* vdm_PERMASLib_ResultTypes(int* count);
+
+/* The result pass: $DATA blocks matched against the result-type table and declared,
+ * INCLUDE followed; then the pending link dataset is finished and the element sections
+ * declared. false when reported. */
+bool vdm_PERMASLib_ResultPass(vdm_PERMASLib* p);
+/* ReadDataset and ReadDatasetCols of the result, link and section datasets (ncols < 0: the
+ * whole dataset); false when the dataset is none of those (the model datasets are read by
+ * the caller). */
+bool vdm_PERMASLib_ReadData(vdm_PERMASLib* p, int idst, int ncols, const int* cols, void* data,
+                            int64_t* offsets);
+/* The locators, link tables, sections and steps of the result pass: made at Open, ended at
+ * Close. */
+bool vdm_PERMASLib_MakeResults(vdm_PERMASLib* p);
+void vdm_PERMASLib_EndResults(vdm_PERMASLib* p);

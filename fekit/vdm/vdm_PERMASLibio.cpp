@@ -1,5 +1,6 @@
 #include "vdm/vdm_PERMASLibio.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -46,11 +47,7 @@ bool PioIsBlank(char c)
 // blank, or NULL for a blank line.
 char* PioClean(char* line)
 {
-  for (char* c = line; *c; ++c)
-    if (*c == '!' || *c == '\r' || *c == '\n') {
-      *c = '\0';
-      break;
-    }
+  line[std::strcspn(line, "!\r\n")] = '\0';
   char* s = line;
   while (PioIsBlank(*s)) ++s;
   return *s ? s : nullptr;
@@ -155,8 +152,22 @@ void PioTokenize(vdm_PERMASLibio* io, const char* text)
       open = false;
       continue;
     }
+    // A run of plain characters is copied at once: data lines are mostly numbers.
+    const char* e = c + 1;
+    while (*e && !PioIsBlank(*e) && *e != ',' && *e != ':' && *e != '=' && *e != '"' &&
+           *e != '\'' && *e != '`')
+      ++e;
     if (!start()) return;
-    put(*c);
+    const int n = std::min(int(e - c), VDM_PERMASLIBIO_TOKEN - 1 - len);
+    char* raw = io->raw[io->numtokens - 1] + len;
+    char* upper = io->tokens[io->numtokens - 1] + len;
+    for (int i = 0; i < n; ++i) {
+      raw[i] = c[i];
+      upper[i] = PioUpper(c[i]);
+    }
+    len += n;
+    raw[n] = upper[n] = '\0';
+    c = e - 1;
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "KitTestSupport.h"
 #include "TempDir.h"
 #include "vdm/vdm_DataFun.h"
+#include "vdm/vdm_DatasetName.h"
 #include "vdm/vdm_LMan.h"
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_MemLib.h"
@@ -25,6 +27,8 @@
 #include "vis/vis_EProp.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_Model.h"
+#include "vis/vis_RProp.h"
+#include "vis/vis_State.h"
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_HashTable.h"
 
@@ -562,6 +566,11 @@ TEST(PERMASLib, RefusalsEndOpenClosed)
       {model + "$ROTB\n NOSUCH 1 : 2 : 1\n", 6, "ROTB: Unknown node set= NOSUCH"},
       {model + "$ELSYS PREF\n NOSET 1\n", 6, "Invalid ELSYS data= NOSET"},
       {model + "$ELSYS PREF\n 1 0 Y 0\n", 6, "Invalid ELSYS data= Y"},
+      {model + "$DATA DISP DTYPE = ORIG NCOL = 3 RSYS = NOPE\n 1 1 2 3\n", 6,
+       "RSYS: Unknown system= NOPE"},
+      {model + "$DATA DISP DTYPE = ORIG NCOL =\n", 12, "Invalid syntax for DATA NCOL"},
+      {model + "$DATA DISP DTYPE = ORIG NCOL = X\n", 12, "DATA: Invalid NCOL= X"},
+      {model + "$DATA DISP DTYPE ORIG LPAT = 1\n", 12, "DATA DTYPE not followed by ="},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.deck);
@@ -763,12 +772,15 @@ TEST(PERMASLib, ProgressNamesEachBlockAndAnInterruptStopsWithoutCode)
   EXPECT_EQ(seen.texts.back(), "ELEMENT");
 }
 
+std::string ResultsDeck();
+
 TEST(PERMASLib, TruncatedCopiesOpenOrFailCleanly)
 {
   TempDir dir;
   SystemsDeck(dir);
   ErrorRecorder errors;
-  for (const std::string& deck : {Deck(), SystemsDeckText(), TablesDeck(), ElementSystemsDeck()})
+  for (const std::string& deck :
+       {Deck(), SystemsDeckText(), TablesDeck(), ElementSystemsDeck(), ResultsDeck()})
     for (size_t cut = 0; cut < deck.size(); cut += 3) {
       PermasOpened o(dir.Write("cut.dat", deck.substr(0, cut)));
       EXPECT_TRUE(o.error == 0 || o.error == 6 || o.error == 8 || o.error == 12)
@@ -865,6 +877,420 @@ TEST(PERMASLib, LibraryManagerLoadsTheDeckModel)
   vis_ModelDelete(model);
   vis_ModelEnd(model);
   vdm_DataFunEnd(df);
+}
+
+}  // namespace
+
+namespace {
+
+// Five nodes whose ids are not their indices, a SHELL4 and a TRIA3, system 5, and result
+// blocks of every form the reader tells apart.
+std::string ResultsModel()
+{
+  return "$COOR\n 10 0 0 0\n 20 1 0 0\n 30 1 1 0\n 40 0 1 0\n 50 2 0 0\n"
+         "$RSYS\n 5 0 0 0 : 1 0 0 : 0 1 0\n"
+         "$ELEMENT TYPE = SHELL4\n 7 10 20 30 40\n"
+         "$ELEMENT TYPE = TRIA3\n 9 20 50 30\n"
+         "$ELEMENT TYPE = FLA3\n 11 10 50 20\n";
+}
+
+std::string ResultsDeck()
+{
+  return ResultsModel() +
+         "$DATA DISP DTYPE = ORIG, LPAT = 2, NCOL = 6\n 10 1 2 3 4 5 6\n 30 7 8 9 10 11 12\n"
+         "$DATA DISP DTYPE = ORIG LPAT = 3 TIME = 0.5 NCOL = 3\n 10 1 1 1\n"
+         "$DATA DISP DTYPE = ORIG LPAT = 3 TIME = 0.50 NCOL = 3\n 20 2 2 2\n"
+         "$DATA DISP DTYPE = ORIG LPAT = 3 TIME = 1.0 NCOL = 3\n 30 3 3 3\n"
+         "$DATA DISP DTYPE = ORIG LPAT = 3 TIME = 1.0000001 NCOL = 3\n 40 4 4 4\n"
+         "$DATA TEMP DTYPE = ORIG LPAT = 4 DATTYPE = COMPLEX FREQUENCY = 10 NCOL = 1\n"
+         " 20 1.5 , 2.5\n 50 -1 , -2\n"
+         "$DATA X_ELSTRESS DTYPE = ORIG LPAT = 5 ELTYPE = SHELL4 NCOL = 10\n"
+         " 7 1 2 3 4 5 11 12 13 14 15\n"
+         "$DATA X_ELSTRESS DTYPE = ORIG LPAT = 5 ELTYPE = TRIA3 NCOL = 18\n"
+         " 9 1 2 3 4 5 6 21 22 23 24 25 26 31 32 33 34 35 36\n"
+         "$DATA DISP DTYPE = ORIG LPAT = 6 NCOL = 3 RSYS = 5\n 20 1 2 3\n 40 4 5 6\n"
+         "$DATA DISP DTYPE = EXPANDED LPAT = 7 NCOL = 3\n 20 1 2 3\n"
+         "$DATA NOSUCHRESULT DTYPE = ORIG NCOL = 3\n 20 1 2 3\n"
+         "$DATA DISP DTYPE = ORIG LPAT = 8\n 20 1 2 3\n"
+         "$DATA DISP DTYPE = ORIG LPAT = 9 NCOL = 10\n 10 1 2 3 4 5 6 7 8 9 10\n"
+         "$DATA DISP DTYPE = ORIG LPAT = 10 NCOL = 3 RSYS = ROTB\n 10 1 2 3\n"
+         "$DATA DISP DTYPE = ORIG LPAT = 11 NCOL = 3 RSYS = 5\n 20 1 2 3\n"
+         "$DATA STRESSRES DTYPE = ORIG LPAT = 12 ELTYPE = FLA3 NCOL = 2\n 11 4 8\n"
+         "$DATA DISP DTYPE = ORIG LPAT = 6 NCOL = 3 RSYS = 5\n 30 7 8 9\n";
+}
+
+std::vector<std::string> DatasetNames(vdm_PERMASLib* lib)
+{
+  int n = 0;
+  vdm_PERMASLibGetNumDatasets(lib, &n);
+  std::vector<std::string> names;
+  for (int i = 0; i < n; ++i) {
+    char name[256];
+    int64_t lrec = 0;
+    int nrow = 0, ncol = 0, type = 0;
+    vdm_PERMASLibInqDataset(lib, i, name, &lrec, &nrow, &ncol, &type);
+    names.push_back(name);
+  }
+  return names;
+}
+
+struct PermasResults : PermasOpened {
+  using PermasOpened::PermasOpened;
+  // The dataset's values as floats (pairs for complex storage).
+  std::vector<float> Floats(const std::string& name)
+  {
+    const int i = Index(name);
+    if (i < 0) return {};
+    char dsname[256];
+    int64_t lrec = 0;
+    int nrow = 0, ncol = 0, type = 0;
+    vdm_PERMASLibInqDataset(lib, i, dsname, &lrec, &nrow, &ncol, &type);
+    const size_t n = size_t(lrec) * (type == 6 ? 2 : 1);
+    std::vector<float> v(n + 1, -99.0f);
+    vdm_PERMASLibReadDataset(lib, i, v.data());
+    EXPECT_EQ(v[n], -99.0f) << name;
+    v.resize(n);
+    return v;
+  }
+  // An attribute's text, or its first float as text; "" when absent.
+  std::string Att(const std::string& dataset, const std::string& att)
+  {
+    const int i = Index(dataset);
+    int n = 0;
+    vdm_PERMASLibGetNumAttributes(lib, i, &n);
+    for (int a = 0; a < n; ++a) {
+      char name[256];
+      int length = 0, type = 0;
+      vdm_PERMASLibInqAttribute(lib, i, a, name, &length, &type);
+      if (att != name) continue;
+      std::vector<char> value(size_t(length) * 8 + 8, 0);
+      vdm_PERMASLibGetAttVal(lib, i, a, value.data());
+      if (type == 2) {
+        float f = 0;
+        std::memcpy(&f, value.data(), sizeof f);
+        return std::to_string(f);
+      }
+      return value.data();
+    }
+    return "";
+  }
+};
+
+std::vector<float> Slot(const std::vector<float>& v, size_t at, std::vector<float> want)
+{
+  if (at + want.size() > v.size()) return {};
+  return std::vector<float>(v.begin() + long(at), v.begin() + long(at + want.size()));
+}
+
+TEST(PERMASLibResults, TheTableHoldsTheRowsAsSpelled)
+{
+  int n = 0;
+  const vdm_PERMASResultType* rows = vdm_PERMASLib_ResultTypes(&n);
+  ASSERT_EQ(n, 95);
+  // The entry counts, COLUMN-selects rows marked C.
+  const std::string counts =
+      "ACCE 3, ACCPOTE 2, CADEF 6 C, INICADEF 6 C, CADISP 2, CAFRATIO 4, CAFWORK 1, "
+      "CAFWORKDENS 1, CAGAPS 1, CAGAPV 2, CAGGEO 1, INICAGEO 1, CAPRES 2, CAPRESV 2, CAREAK 2, "
+      "CAREL 2, CAVELO 2, COORCHANGE 1, COORMOD 1, CUTTINGFLUX 2, CARESI 2, CASTATE 1, CASYS 3 "
+      "C, INICASYS 3 C, INIPTSYS 3 C, INITHREADSYS 3 C, INIPTDEF 3 C, CAGEOUPRESI 1, DISP 5, "
+      "DIVA 1, EFFCREEPSTRN 1, EFFCREEPSTRS 1, EFFELASSTRN 1, EFFELASSTRS 1, EFFPLASTSTRN 1, "
+      "EFRATIO 1, ESRAD 1, ESOUNDRADD 1, ETEMP 1, GKCLOSURE 1, GKPRESSURE 1, EMIS 3, ELCHARGE 1, "
+      "ELCURR 1, ELFIELDST 1, ELFLUXD 1, MAFIELDST 1, MAFORCE 1, MAFLUXD 1, ELFORCE 1, EKIN 1, "
+      "EKINVOL 1, EKINMASS 1, ELSE 1, ELSEVOL 1, ELSEMASS 1, ELEMENTCOG 1, HEATFLUX 1, "
+      "HEATFLUXDENS 1, INICAGAPS 1, FLUIDNORMAL 1, INICAGAPV 2, INICASTATE 1, NPSTRAIN 1, "
+      "NPSTRESS 1, POTE 2, PRES 1, YIELDLIMIT 1, PTFORCE 1, SFSMOOTHING 1, SFSYSTEM 1, "
+      "SNDPARTVEL 1, SNDPARTVMAG 1, PRINSTRAIN 2, PRINSTRESS 2, REAK 5, CUTTINGFORCE 5, REAKD 3, "
+      "STRESSRES 30, TEMP 2, NFRATIO 1, NPGRADTEMP 1, NPHEATFLOW 1, VELO 3, VELPOTE 2, "
+      "X_ELPRINCMP 1, X_ELSTRAIN 3, X_ELSTRESS 3, X_BACKSTRESS 3, X_CREEPSTRN 3, X_ELASSTRN 3, "
+      "X_PLASTSTRN 3, X_TOTALSTRN 3, X_INISTRN 3, X_ELVE 1";
+  std::string ours;
+  for (int r = 0; r < n; ++r) {
+    ours += std::string(r ? ", " : "") + rows[r].name + " " + std::to_string(rows[r].nentry) +
+            (rows[r].colselects ? " C" : "");
+    // Every name resolves, columns stay within nine, positions within the components.
+    for (int k = 0; k < rows[r].nentry; ++k) {
+      const vdm_PERMASResultEntry& e = rows[r].entries[k];
+      int root = -1;
+      vdm_DatasetRootIndex(e.root, &root);
+      EXPECT_GE(root, 0) << rows[r].name << " " << e.root;
+      for (int q = 0; q < 5 && e.comps[q]; ++q) {
+        int c = -1;
+        vdm_DatasetCompIndex(e.comps[q], &c);
+        EXPECT_GE(c, 0) << rows[r].name << " " << e.comps[q];
+      }
+      EXPECT_EQ(e.cols[9], 0) << rows[r].name;
+      ASSERT_GT(e.cols[0], 0) << rows[r].name;
+      for (int c = 0; c < 9 && e.cols[c]; ++c)
+        EXPECT_LE(e.pos[c] ? e.pos[c] : c + 1, e.ncomp) << rows[r].name << " " << k;
+    }
+  }
+  EXPECT_EQ(ours, counts);
+  // The roots of the rows the table spells, by the kit's numbers.
+  const struct {
+    const char* row;
+    int entry;
+    int root;
+    const char* eltype;
+    int entity, kind, flags, ncomp, col1, pos2;
+  } spelled[] = {
+      {"DISP", 0, 1, nullptr, 1, 0, 0, 6, 1, 0},
+      {"DISP", 4, 39, nullptr, 1, 0, 0, 1, 10, 0},
+      {"REAK", 2, 19, nullptr, 1, 0, 0, 1, 8, 0},
+      {"PRINSTRESS", 1, 120, nullptr, 1, 0, 0, 9, 4, 0},
+      {"STRESSRES", 2, 94, "BECOS", 4, 1, 1, 8, 1, 2},
+      {"STRESSRES", 11, 94, "QUAD4", 4, 0, 0, 8, 1, 0},
+      {"X_ELSTRESS", 1, 35, "SHELL4", 4, 0, 2, 6, 1, 2},
+      {"X_ELSTRESS", 2, 35, "!", 4, 1, 2, 6, 1, 0},
+      {"X_PLASTSTRN", 2, 30, "!", 4, 1, 2, 6, 1, 0},
+      {"CADEF", 5, 28, nullptr, 1, 0, 0, 1, 1, 0},
+  };
+  for (const auto& c : spelled) {
+    const vdm_PERMASResultType* row = nullptr;
+    for (int r = 0; r < n; ++r)
+      if (std::string(rows[r].name) == c.row) row = &rows[r];
+    ASSERT_NE(row, nullptr);
+    const vdm_PERMASResultEntry& e = row->entries[c.entry];
+    int root = -1;
+    vdm_DatasetRootIndex(e.root, &root);
+    EXPECT_EQ(root, c.root) << c.row << " " << c.entry;
+    EXPECT_EQ(e.eltype ? std::string(e.eltype) : "", c.eltype ? c.eltype : "") << c.row;
+    EXPECT_EQ(e.entity, c.entity) << c.row;
+    EXPECT_EQ(e.kind, c.kind) << c.row;
+    EXPECT_EQ(e.flags, c.flags) << c.row;
+    EXPECT_EQ(e.ncomp, c.ncomp) << c.row;
+    EXPECT_EQ(e.cols[0], c.col1) << c.row;
+    EXPECT_EQ(e.pos[1], c.pos2) << c.row;
+  }
+}
+
+TEST(PERMASLibResults, BlocksDeclareTheirDatasetsAndReadTheirValues)
+{
+  TempDir dir;
+  ErrorRecorder errors;
+  PermasResults o(dir.Write("r.dat", ResultsDeck()));
+  ASSERT_EQ(o.error, 0) << errors.Last();
+  const std::vector<std::string> names = DatasetNames(o.lib);
+  const auto first = std::find(names.begin(), names.end(), "D.N:2");
+  ASSERT_NE(first, names.end());
+  // Skipped blocks (not ORIG, an unknown name, no NCOL) and the structural filter's entries
+  // declare nothing; two blocks of one step extend one dataset.
+  EXPECT_EQ(std::vector<std::string>(first, names.end()),
+            (std::vector<std::string>{"D.N:2", "D.N:3:1", "D.N:3:2", "D.N:3:3", "TEMP.N:4:4",
+                                      "TEMP.I.N:4:4", "S.E:5", "S.EL:5", "D.N:6", "D.N:9", "D.N:10",
+                                      "DOF.CID.N:1", "D.N:11", "SFM.[NORMAL].EL:12", "DOF.CID.N:2",
+                                      "ELEM.SECT.E:1"}));
+  // Nodal values at the node's index; nodes the block lacks stay 0.
+  const std::vector<float> d2 = o.Floats("D.N:2");
+  ASSERT_EQ(d2.size(), 30u);
+  EXPECT_EQ(Slot(d2, 0, {1, 2, 3, 4, 5, 6}), (std::vector<float>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(Slot(d2, 12, {7, 8, 9, 10, 11, 12}), (std::vector<float>{7, 8, 9, 10, 11, 12}));
+  EXPECT_EQ(Slot(d2, 6, {0, 0, 0, 0, 0, 0}), (std::vector<float>{0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(Slot(o.Floats("D.N:9"), 0, {1, 2, 3, 4, 5, 6}), (std::vector<float>{1, 2, 3, 4, 5, 6}));
+  // Steps by the bit patterns of TIME: 0.5 and 0.50 are one, 1.0 and 1.0000001 two.
+  std::vector<float> d3(30, 0.0f);
+  std::fill(d3.begin(), d3.begin() + 3, 1.0f);
+  std::fill(d3.begin() + 6, d3.begin() + 9, 2.0f);
+  EXPECT_EQ(o.Floats("D.N:3:1"), d3);
+  EXPECT_EQ(o.Att("D.N:3:1", "Time"), std::to_string(0.5f));
+  EXPECT_EQ(Slot(o.Floats("D.N:3:2"), 12, {3, 3, 3}), (std::vector<float>{3, 3, 3}));
+  EXPECT_EQ(Slot(o.Floats("D.N:3:3"), 18, {4, 4, 4}), (std::vector<float>{4, 4, 4}));
+  EXPECT_EQ(o.Att("D.N:2", "DataSource"), "DISP");
+  // A complex block read as a real and an imaginary dataset.
+  EXPECT_EQ(o.Floats("TEMP.N:4:4"), (std::vector<float>{0, 1.5f, 0, 0, -1}));
+  EXPECT_EQ(o.Floats("TEMP.I.N:4:4"), (std::vector<float>{0, 2.5f, 0, 0, -2}));
+  EXPECT_EQ(o.Att("TEMP.N:4:4", "Complex"), "Real");
+  EXPECT_EQ(o.Att("TEMP.N:4:4", "Link.Complex"), "TEMP.I.N:4:4");
+  EXPECT_EQ(o.Att("TEMP.I.N:4:4", "Complex"), "Imaginary");
+  EXPECT_EQ(o.Att("TEMP.I.N:4:4", "Frequency"), std::to_string(10.0f));
+  // Shell layers: five columns per layer into components 1 2 4 5 6, the last layer first,
+  // each element's layers in its section.
+  EXPECT_EQ(o.Att("S.E:5", "Link.Section"), "ELEM.SECT.E:1");
+  EXPECT_EQ(o.Ints("ELEM.SECT.E:1"), (std::vector<int>{2, 1, 1}));
+  const std::vector<float> shell = o.Floats("S.E:5");
+  ASSERT_EQ(shell.size(), 24u);
+  EXPECT_EQ(Slot(shell, 0, std::vector<float>(12)),
+            (std::vector<float>{11, 12, 0, 13, 14, 15, 1, 2, 0, 3, 4, 5}));
+  // Another element type: element-node values at the element's place in the node lists.
+  const std::vector<float> tria = o.Floats("S.EL:5");
+  ASSERT_EQ(tria.size(), 6u * 10);
+  EXPECT_EQ(Slot(tria, 24, std::vector<float>(18)),
+            (std::vector<float>{1, 2, 3, 4, 5, 6, 21, 22, 23, 24, 25, 26, 31, 32, 33, 34, 35, 36}));
+  // RSYS 5 makes a link table; nodes without a system read 0. A later block over nodes of
+  // the same systems shares it, RSYS ROTB over nodes of no system needs none.
+  EXPECT_EQ(o.Ints("DOF.CID.N:1"), (std::vector<int>{0, 5, 0, 5, 0}));
+  // Linked again after another dataset: its systems go on and its link is renewed.
+  EXPECT_EQ(o.Att("D.N:6", "Link.Cid"), "DOF.CID.N:2");
+  EXPECT_EQ(o.Ints("DOF.CID.N:2"), (std::vector<int>{0, 5, 5, 5, 0}));
+  EXPECT_EQ(Slot(o.Floats("D.N:6"), 6, std::vector<float>(12)),
+            (std::vector<float>{1, 2, 3, 0, 0, 0, 7, 8, 9, 0, 0, 0}));
+  EXPECT_EQ(o.Att("D.N:11", "Link.Cid"), "DOF.CID.N:1");
+  EXPECT_EQ(o.Att("D.N:10", "Link.Cid"), "DOF.CID.N");
+  // Corner values of a three-node line and the mid-side value between them.
+  const std::vector<float> line = o.Floats("SFM.[NORMAL].EL:12");
+  ASSERT_EQ(line.size(), 10u);
+  std::vector<float> fla3(line.begin() + 7, line.end());
+  std::sort(fla3.begin(), fla3.end());
+  EXPECT_EQ(fla3, (std::vector<float>{4, 6, 8}));
+}
+
+TEST(PERMASLibResults, ColumnReadsPackTheListedEntitiesInFileOrder)
+{
+  TempDir dir;
+  ErrorRecorder errors;
+  PermasResults o(dir.Write("r.dat", ResultsDeck()));
+  ASSERT_EQ(o.error, 0) << errors.Last();
+  const struct {
+    std::string name;
+    std::vector<int> cols;
+    std::vector<int64_t> offsets;
+    std::vector<float> values;
+  } cases[] = {
+      // Node 40 is not in the block; nodes 10 and 30 come in file order.
+      {"D.N:2", {4, 3, 1}, {-1, 6, 0, 12}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+      {"D.N:3:1", {2, 1}, {6, 0, 12}, {1, 1, 1, 0, 0, 0, 2, 2, 2, 0, 0, 0}},
+      {"S.E:5", {1}, {0, 12}, {11, 12, 0, 13, 14, 15, 1, 2, 0, 3, 4, 5}},
+      {"S.EL:5", {2}, {0, 18}, {1, 2, 3, 4, 5, 6, 21, 22, 23, 24, 25, 26, 31, 32, 33, 34, 35, 36}},
+      {"S.EL:5", {1, 3}, {-1, -1, 0}, {}},
+  };
+  for (const auto& c : cases) {
+    const int idst = o.Index(c.name);
+    ASSERT_GE(idst, 0) << c.name;
+    std::vector<float> data(64, -7.0f);
+    std::vector<int64_t> offsets(c.cols.size() + 1, 99);
+    vdm_PERMASLibReadDatasetCols(o.lib, idst, int(c.cols.size()), c.cols.data(), data.data(),
+                                 offsets.data());
+    EXPECT_EQ(vdm_PERMASLibError(o.lib), 0);
+    EXPECT_EQ(offsets, c.offsets) << c.name;
+    EXPECT_EQ(Slot(data, 0, c.values), c.values) << c.name;
+    EXPECT_EQ(data[c.values.size()], -7.0f) << c.name;
+  }
+  // No list: the whole dataset, with -2 in the first offset.
+  std::vector<float> all(40, -7.0f);
+  int64_t first = 5;
+  vdm_PERMASLibReadDatasetCols(o.lib, o.Index("D.N:2"), 0, nullptr, all.data(), &first);
+  EXPECT_EQ(first, -2);
+  EXPECT_EQ(Slot(all, 12, {7, 8, 9}), (std::vector<float>{7, 8, 9}));
+}
+
+TEST(PERMASLibResults, ComplexKeptWholeAndUndefinedEntitiesWithModeOne)
+{
+  TempDir dir;
+  const std::string path = dir.Write("r.dat", ResultsDeck());
+  PermasResults o;
+  vdm_PERMASLibSetFlags(o.lib, 0x100000);
+  vdm_PERMASLibSetMode(o.lib, 1, 1);
+  o.Open(path);
+  ASSERT_EQ(o.error, 0);
+  EXPECT_LT(o.Index("TEMP.I.N:4:4"), 0);
+  EXPECT_EQ(o.Att("TEMP.N:4:4", "Complex"), "RealImaginary");
+  const std::vector<float> temp = o.Floats("TEMP.N:4:4");
+  ASSERT_EQ(temp.size(), 10u);
+  EXPECT_EQ(Slot(temp, 2, {1.5f, 2.5f}), (std::vector<float>{1.5f, 2.5f}));
+  EXPECT_EQ(Slot(temp, 8, {-1, -2}), (std::vector<float>{-1, -2}));
+  // Nodes the blocks lack stay undefined (all bits set); read ones are whole.
+  uint32_t bits = 0;
+  std::memcpy(&bits, &temp[0], sizeof bits);
+  EXPECT_EQ(bits, 0xffffffffu);
+  const std::vector<float> d = o.Floats("D.N:3:1");
+  EXPECT_EQ(Slot(d, 0, {1, 1, 1, 0, 0, 0, 2, 2, 2}),
+            (std::vector<float>{1, 1, 1, 0, 0, 0, 2, 2, 2}));
+  std::memcpy(&bits, &d[12], sizeof bits);
+  EXPECT_EQ(bits, 0xffffffffu);
+  // A shell layer's unfilled component 3 is cleared with the element's slot.
+  EXPECT_EQ(Slot(o.Floats("S.E:5"), 0, {11, 12, 0}), (std::vector<float>{11, 12, 0}));
+}
+
+TEST(PERMASLibResults, AppendedResultDeckSharesTheModelAndItsElementTypes)
+{
+  TempDir dir;
+  PermasResults o(dir.Write("model.dat", ResultsModel() + "$ELEMENT TYPE = BEAM2W\n 12 10 20\n"));
+  ASSERT_EQ(o.error, 0);
+  ErrorRecorder errors;
+  vdm_PERMASLibAppend(
+      o.lib,
+      dir.Write("results.dat", "$DATA DISP DTYPE = ORIG LPAT = 1 NCOL = 7\n 50 1 2 3 4 5 6 7\n")
+          .c_str(),
+      49);
+  ASSERT_EQ(vdm_PERMASLibError(o.lib), 0) << errors.Last();
+  // The parent's BEAM2W elements let the appended deck declare the twist.
+  const std::vector<std::string> names = DatasetNames(o.lib);
+  ASSERT_GE(names.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(names.end() - 2, names.end()),
+            (std::vector<std::string>{"D.N:1", "UNKNOWN.[TWIST].N:1"}));
+  EXPECT_EQ(Slot(o.Floats("D.N:1"), 24, {1, 2, 3, 4, 5, 6}),
+            (std::vector<float>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(Slot(o.Floats("UNKNOWN.[TWIST].N:1"), 4, {7}), (std::vector<float>{7}));
+
+  // The library manager's road gives the fixture's values on the shared mesh.
+  vdm_DataFun* df = vdm_DataFunBegin();
+  vdm_PERMASLibDataFun(o.lib, df);
+  vdm_LMan* lman = vdm_LManBegin();
+  vdm_LManSetObject(lman, 6003, df);
+  vis_State* state = vis_StateBegin();
+  vis_RProp* request = vis_RPropBegin();
+  vis_RPropDef(request, 1, 0);
+  vis_RPropSetDatasetIndex(request, -1);
+  vis_RPropSetDatasetName(request, "D.N:1");
+  vdm_LManLoadState(lman, state, request);
+  EXPECT_EQ(vdm_LManError(lman), 0) << errors.Last();
+  int id = 5, ndat = 0, npts = 0, nsec = 0;
+  vis_StateDataNum(state, id, &ndat, &npts, &nsec);
+  std::vector<float> v(size_t(std::max(ndat, 1)));
+  vis_StateData(state, 1, &id, v.data());
+  EXPECT_EQ(v[0], 1.0f);
+  vis_RPropEnd(request);
+  vis_StateEnd(state);
+  vdm_LManEnd(lman);
+  vdm_DataFunEnd(df);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PERMASLibResults, ElementNodeValuesFollowTheNodesIntoTheKitOrder)
+{
+  // Each file node's six values are its id: wherever the kit's list puts a node, its values
+  // must come along.
+  std::string deck = "$COOR\n";
+  for (int n = 1; n <= 10; ++n)
+    deck += " " + std::to_string(n) + " " + std::to_string(n) + " 0 0\n";
+  deck +=
+      "$ELEMENT TYPE = TET10\n 1 1 2 3 4 5 6 7 8 9 10\n"
+      "$DATA X_ELSTRESS DTYPE = ORIG ELTYPE = TET10 NCOL = 60\n 1";
+  for (int n = 1; n <= 10; ++n)
+    for (int c = 0; c < 6; ++c) deck += " " + std::to_string(n);
+  deck += "\n";
+  TempDir dir;
+  PermasResults o(dir.Write("tet.dat", deck));
+  ASSERT_EQ(o.error, 0);
+  int num = 0;
+  int nodes[VDM_PERMASLIB_MAXNODES] = {};
+  vis_ConnectElemNode(o.Mesh(), 1, &num, nodes);
+  ASSERT_EQ(num, 10);
+  EXPECT_NE(std::vector<int>(nodes, nodes + 10), Iota(1, 10));
+  const std::vector<float> v = o.Floats("S.EL:1");
+  ASSERT_EQ(v.size(), 60u);
+  for (int j = 0; j < 10; ++j) EXPECT_EQ(v[size_t(j) * 6 + 5], float(nodes[j])) << j;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PERMASLibResults, LayersAreCountedFromWhatALineHoldsNotFromNcolAlone)
+{
+  TempDir dir;
+  PermasResults o(
+      dir.Write("huge.dat", ResultsModel() +
+                                "$DATA X_ELSTRESS DTYPE = ORIG ELTYPE = SHELL4 NCOL = 2000000000\n"
+                                " 7 1 2 3 4 5 11 12 13 14 15 21 22 23 24 25\n"));
+  ASSERT_EQ(o.error, 0);
+  EXPECT_EQ(o.Ints("ELEM.SECT.E:1"), (std::vector<int>{3, 1, 1}));
+  const std::vector<float> v = o.Floats("S.E:1");
+  ASSERT_EQ(v.size(), 6u * 5);
+  EXPECT_EQ(Slot(v, 0, std::vector<float>(18)),
+            (std::vector<float>{21, 22, 0, 23, 24, 25, 11, 12, 0, 13, 14, 15, 1, 2, 0, 3, 4, 5}));
 }
 
 }  // namespace

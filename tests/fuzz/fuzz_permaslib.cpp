@@ -1,6 +1,6 @@
 // PERMAS decks of arbitrary bytes: the reader's keywords, data lines and tokens, then the
-// whole deck through the kit's PERMAS library (model pass, INCLUDE files, sets by rule),
-// with every dataset it declares read. The input is also written as "inc.dat" next to the
+// whole deck through the kit's PERMAS library (model pass, INCLUDE files, sets by rule,
+// result blocks), with every dataset it declares read whole and by a few columns. The input is also written as "inc.dat" next to the
 // deck, so that a deck can include a copy of itself (and through it itself again).
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_Library.h"
@@ -74,6 +74,10 @@ void FuzzPermasLibrary(const std::string& path, bool odd)
     if (lrec < 0 || lrec > (int64_t(1) << 24)) continue;
     std::vector<double> buf(size_t(lrec) * 2 + 1);
     vdm_DataFunReadDataset(df, i, buf.data());
+    // A few entities by their columns, the last one listed twice.
+    const int cols[4] = {ncol, 1, ncol / 2 + 1, ncol};
+    int64_t offsets[5] = {};
+    vdm_DataFunReadDatasetCols(df, i, ncol > 0 ? 4 : 0, cols, buf.data(), offsets);
   }
   // The deck appended to itself reads it again on the shared model.
   if (num > 0) vdm_DataFunAppend(df, path.c_str(), 49);
