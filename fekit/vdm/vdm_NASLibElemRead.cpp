@@ -186,9 +186,11 @@ struct NASElemPlaces {
 // point whose grid is a node of the element gives that node its values (a
 // layout of centre values gives every node the centre's); the mid-side
 // nodes of a quadratic element, which the entry does not list, get the mean
-// of their edge's ends.
+// of their edge's ends. A turning type (not 0) turns each point's tensor
+// into the basic system as it is placed.
 void NASPlaceNodes(vdm_NASLib* lib, int index, NASEntryLayout layout, const int* raw,
-                   const float* src, int width, int s, int extract, int count, float* base)
+                   const float* src, int width, int s, int extract, int count, float* base,
+                   int turning, int strain)
 {
   vis_Connect* connect = lib->frame.connect;
   int nodes[kElemReadMaxNodes];
@@ -209,6 +211,9 @@ void NASPlaceNodes(vdm_NASLib* lib, int index, NASEntryLayout layout, const int*
     for (int j = 0; j < n; ++j)
       if (node > 0 && nodes[j] == node) {
         set[j] = NASEntryValues(layout, src, width, l, s, extract, count, base + j * count);
+        if (set[j] && turning)
+          vdm_NASLib_TransformResult(lib, index, turning, 0, 0, 0, 0, count, strain, 0,
+                                     base + j * count);
         break;
       }
   }
@@ -236,10 +241,10 @@ void NASPlaceNodes(vdm_NASLib* lib, int index, NASEntryLayout layout, const int*
 
 // Heat fluxes and temperature gradients of one entry: three values from
 // word column + 2 on for the line and shell types (a word holding the
-// integer 1 gives 0); the boundary surfaces' one value of word 7. Solids,
-// whose vectors are in their material system, are not read yet.
-bool NASHeatValues(int type, const int* raw, const float* src, int width, int column, int count,
-                   bool nx, float* out)
+// integer 1 gives 0) and for solids, turned from their material system
+// into basic axes; the boundary surfaces' one value of word 7.
+bool NASHeatValues(vdm_NASLib* lib, int index, int type, const int* raw, const float* src,
+                   int width, int column, int count, bool nx, float* out)
 {
   if (count == 1) {
     if (type < 107 || type > 109 || width < 8) return false;
@@ -249,7 +254,14 @@ bool NASHeatValues(int type, const int* raw, const float* src, int width, int co
   const bool plain = type == 1 || type == 2 || type == 3 || type == 10 || type == 34 ||
                      type == 69 || vdm_NASLibShellType(type, 0) ||
                      (nx && (type == 227 || type == 228));
-  if (!plain || count != 3 || column + 4 >= width) return false;
+  const bool solid = type == 39 || type == 67 || type == 68 || type == 53 ||
+                     (nx && (type == 255 || (type >= 242 && type <= 245)));
+  if ((!plain && !solid) || count != 3 || column + 4 >= width) return false;
+  if (solid) {
+    for (int i = 0; i < 3; ++i) out[i] = src[column + 2 + i];
+    vdm_NASLib_TransformResult(lib, index, type, 0, 0, 0, 0, 3, 0, 0, out);
+    return true;
+  }
   for (int i = 0; i < 3; ++i) out[i] = raw[column + 2 + i] == 1 ? 0.0f : src[column + 2 + i];
   return true;
 }
@@ -309,7 +321,7 @@ void vdm_NASLibReadElemScalars(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lre
         if (cls == -2)
           data[slot] = src[column];
         else
-          NASHeatValues(type, raw, src, width, column, count, nx, data + slot);
+          NASHeatValues(lib, index, type, raw, src, width, column, count, nx, data + slot);
       });
 }
 
@@ -322,6 +334,11 @@ void vdm_NASLibReadElemTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
   // Real stresses and strains of solids and shells, for now.
   if (cls != -3 || cplx != 0 || count < 1 || count > 8) return;
   const bool nx = lib->flavour == 7;
+  int kind = 0;
+  vdm_NASDataLocGetTypeIndex(loc, &kind);
+  // Strain tensors carry engineering shears, which turn as twice the tensor's.
+  const int strain = kind >= 0 && kind < VDM_NASELEM_NUMKINDS &&
+                     vdm_NASElemResultTable[kind].root == vdm_NASElemResultTable[5].root;
   const NASElemPlaces places(lib, count, perelement != 0, section == -4);
   if (places.sectioned && places.starts.back() > lrec) return;
   float values[8];
@@ -333,12 +350,12 @@ void vdm_NASLibReadElemTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
       [&](int type, const int* raw, const float* src, int width) {
         const NASEntryLayout layout = NASLayoutOf(type, width, nx);
         int index = 0;
-        // The results of a repeated id belong to its last element. A solid's
-        // tensors in a material system of its own would need turning to the
-        // basic system, which is not done yet: such entries stay unread.
-        if (layout != kLayoutSolid || raw[1] == 0 || count != 6)
-          vis_IdTranIndex(lib->elemidtran2, raw[0] / 10, &index);
+        // The results of a repeated id belong to its last element.
+        vis_IdTranIndex(lib->elemidtran2, raw[0] / 10, &index);
         if (index <= 0 || index > lib->frame.numelem) return;
+        // A solid's tensors come in its material system; principal values
+        // and von Mises need no turning.
+        const bool turn = layout == kLayoutSolid && count == 6;
         const int sections = places.Sections(index);
         const int nodes = places.perelement ? 1 : places.Nodes(index);
         const int64_t start = places.Start(index);
@@ -347,10 +364,14 @@ void vdm_NASLibReadElemTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
           return;
         for (int s = 1; s <= sections; ++s) {
           float* block = data + start + int64_t(s - 1) * nodes * count;
-          if (!places.perelement)
-            NASPlaceNodes(lib, index, layout, raw, src, width, s, extract, count, block);
-          else if (NASEntryValues(layout, src, width, 0, s, extract, count, values))
+          if (!places.perelement) {
+            NASPlaceNodes(lib, index, layout, raw, src, width, s, extract, count, block,
+                          turn ? type : 0, strain);
+          } else if (NASEntryValues(layout, src, width, 0, s, extract, count, values)) {
+            if (turn)
+              vdm_NASLib_TransformResult(lib, index, type, 0, 0, 0, 0, 6, strain, 0, values);
             std::memcpy(block, values, sizeof(float) * size_t(count));
+          }
         }
       });
 }
