@@ -10,6 +10,8 @@
 #include "vdm/vdm_NASLibio.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_IdTran.h"
+#include "vis/vis_Shape.h"
+#include "vdm/vdm_LibraryUtil.h"
 #include "vsy/vsy_Pack.h"
 
 #include <cstring>
@@ -373,6 +375,42 @@ void vdm_NASLibReadElemTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
             std::memcpy(block, values, sizeof(float) * size_t(count));
           }
         }
+      });
+}
+
+void vdm_NASLibReadElemForces(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data)
+{
+  uint64_t position = 0;
+  int cls = 0, section = 0, cparam = 0, extract = 0, count = 0, cplx = 0, perelement = 0, kind = 0;
+  vdm_NASDataLocGet(loc, &position, &cls, &section, &cparam, &extract, &count, &cplx);
+  vdm_NASDataLocGetOpt3(loc, &perelement);
+  vdm_NASDataLocGetTypeIndex(loc, &kind);
+  // The acoustic rows have values of their own, not forces.
+  if (cls != -4 || count != 8 || kind == 60 || kind == 61 || kind == 62) return;
+  const NASElemPlaces places(lib, count, perelement != 0, section == -4);
+  if (places.sectioned && places.starts.back() > lrec) return;
+  NASWalkDataset(
+      lib, loc, [&](const int* ident) { return ident[9] >= 2; },
+      [&](int type, const int* raw, const float* src, int width) {
+        int index = 0;
+        vis_IdTranIndex(lib->elemidtran2, raw[0] / 10, &index);
+        if (index <= 0 || index > lib->frame.numelem) return;
+        const int nodes = places.perelement ? 1 : places.Nodes(index);
+        const int64_t start = places.Start(index);
+        if (nodes <= 0 || nodes > kElemReadMaxNodes || start + int64_t(nodes) * count > lrec)
+          return;
+        float* block = data + start;
+        if (places.perelement) {
+          vdm_NASLib_GetElemForces(lib, index, type, block, src, width, 1, cplx);
+          return;
+        }
+        int shape = 0, maxi = 0, maxj = 0, maxk = 0, corners = 0;
+        vis_ConnectTopology(lib->frame.connect, index, &shape, &maxi, &maxj, &maxk);
+        vis_ShapeNumCorner(shape, nodes, &corners);
+        if (corners <= 1 || corners > nodes) corners = nodes;
+        if (vdm_NASLib_GetElemForces(lib, index, type, block, src, width, corners, cplx) &&
+            corners < nodes)
+          vdm_FillMidsideValues(shape, maxi, maxj, count, block);
       });
 }
 
