@@ -260,6 +260,16 @@ Op2Image ForceFixture(int ws, bool swap)
   rods.I(421).F(7).F(8);
   img.Block("OEF1X   ", {ForceIdent(ws, 64, 47), shell.w, ForceIdent(ws, 34, 9), bars.w,
                          ForceIdent(ws, 1, 3), rods.w});
+  // Bar stresses: end A's recovery points 1-4, the axial stress, extremes
+  // and the tension margin 0.25, end B's points 11-14 and the compression
+  // margin (the integer 1: none); rod axial stress, margin, torsion, margin.
+  std::vector<int64_t> barident = ForceIdent(ws, 34, 16), rodident = ForceIdent(ws, 1, 5);
+  barident[1] = rodident[1] = 5;
+  kittest::Op2Words barstress{{}, ws}, rodstress{{}, ws};
+  barstress.I(411).F(1).F(2).F(3).F(4).F(50).F(0).F(0).F(0.25);
+  barstress.F(11).F(12).F(13).F(14).F(0).F(0).I(1);
+  rodstress.I(421).F(70).F(0.5).F(80).F(0.75);
+  img.Block("OES1X   ", {barident, barstress.w, rodident, rodstress.w});
   img.EndOfData();
   return img;
 }
@@ -313,6 +323,52 @@ TEST(NASLibForce, ForcesAtTheElementNodesOfEveryFamily)
                 (std::vector<float>{7, 0, 0, 8, 0, 0, 0, 0}));
     }
   }
+}
+
+// Line element stresses: the bar's tensor at each end and recovery point is
+// the bending stress plus the axial one, its axial stress and margins
+// (no margin where the file writes the integer 1), the rod's axial tensor
+// and torsion.
+TEST(NASLibForce, BarAndRodStresses)
+{
+  TempDir dir;
+  const std::string path = dir.Write("f.op2", ForceFixture(4, false).Bytes());
+  ForceLib owner(vdm_NASLibBegin(), &vdm_NASLibEnd);
+  vdm_NASLib* lib = owner.get();
+  vdm_NASLibOpen(lib, 0, path.c_str(), 10);
+  ASSERT_EQ(vdm_NASLibError(lib), 0);
+  auto ds = kittest::Op2DatasetIndex(lib);
+  for (const char* name : {"S.E:1:1", "S.EL:1:1", "S.[AXIAL].E:1:1", "S.[TORSION].E:1:1",
+                           "SAFE_FACT.[TENS].EL:1:1", "SAFE_FACT.[COMP].EL:1:1"})
+    ASSERT_TRUE(ds.count(name)) << name;
+  // Element level: the shell's two fibres, the bar's four recovery points
+  // (a tensor needs an end: none), the rod's axial tensor.
+  const std::vector<float> centre = kittest::Op2ReadDataset(lib, ds["S.E:1:1"]);
+  ASSERT_EQ(centre.size(), 42u);
+  EXPECT_EQ(std::vector<float>(centre.begin() + 12, centre.begin() + 36),
+            std::vector<float>(24, 0.0f));
+  EXPECT_EQ(std::vector<float>(centre.begin() + 36, centre.end()),
+            (std::vector<float>{70, 0, 0, 0, 0, 0}));
+  // Element nodes: per recovery point the bar's two ends, then the rod's nodes.
+  const std::vector<float> nodal = kittest::Op2ReadDataset(lib, ds["S.EL:1:1"]);
+  ASSERT_EQ(nodal.size(), 156u);
+  for (int s = 1; s <= 4; ++s)
+    for (int end = 0; end < 2; ++end) {
+      const size_t at = size_t(96 + 12 * (s - 1) + 6 * end);
+      EXPECT_EQ(std::vector<float>(nodal.begin() + at, nodal.begin() + at + 6),
+                (std::vector<float>{float(10 * end + s + 50), 0, 0, 0, 0, 0}))
+          << s << " " << end;
+    }
+  EXPECT_EQ(nodal[144], 70.0f);
+  EXPECT_EQ(nodal[150], 70.0f);
+  EXPECT_EQ(kittest::Op2ReadDataset(lib, ds["S.[AXIAL].E:1:1"]), (std::vector<float>{0, 50, 0}));
+  EXPECT_EQ(kittest::Op2ReadDataset(lib, ds["S.[TORSION].E:1:1"]), (std::vector<float>{0, 0, 80}));
+  // The margins at both bar nodes.
+  std::vector<float> tension;
+  for (float v : kittest::Op2ReadDataset(lib, ds["SAFE_FACT.[TENS].EL:1:1"]))
+    if (v != 0.0f) tension.push_back(v);
+  EXPECT_EQ(tension, (std::vector<float>{1.25f, 1.25f}));
+  for (float v : kittest::Op2ReadDataset(lib, ds["SAFE_FACT.[COMP].EL:1:1"])) EXPECT_EQ(v, 0.0f);
 }
 
 TEST(NASLibForce, TruncatedCopies)
