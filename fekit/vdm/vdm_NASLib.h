@@ -128,6 +128,7 @@ struct vdm_NASLib : vdm_FileLibraryClass {
   int gridsource = 0;
   int nodesys = 0;
   int csysfound = 0;
+  int csysread = 0; /* a grid point definition or coordinate system table was read */
   int elemstate1 = -1, elemstate2 = -1;
   int planetype = 0;
   int skippedrecords = 0;
@@ -148,6 +149,10 @@ struct vdm_NASLib : vdm_FileLibraryClass {
   int energyown = 0, heatforce = 0, thermalmat = 0;
   int elemlevel = 0, type363 = 0, numrod = 0;
   int notransform = 0;
+  /* Per element index (from 0) the angle in degrees by which the
+   * axisymmetric elements' results are turned; empty when no element has
+   * one. */
+  std::vector<float> elemangle;
   /* The eigenvalue tables: a complex-mode table held a rotor-speed text;
    * the tables of id 0 declared, a bit per name (1 LAMA, 2 LAMAS, 4 LAMAF,
    * 8 CLAMA): later ones of that name and id 0 are not. */
@@ -379,6 +384,24 @@ void vdm_NASLib_ResetModel(vdm_NASLib* lib, int* numnode, int* numelem, int* max
  * stored by rows; with engineering not 0 the shear entries are engineering
  * strains (halved before, doubled after). Returns tensor. */
 float* vdm_NASLib_RotateTensor(float* tensor, int engineering, const float* rotation);
+/* The rotation (nine floats, row i local axis i in basic components) that
+ * turns the results of element index into the basic system: from the
+ * system id given when explicit is set, from elemangle about axis 2
+ * (angletype 13) or 3 (angletype 21), else by the element type (solids by
+ * their property's material system, some NX solids by their own system).
+ * System id -1 or -10 is the element's own system, 0 basic. found 0 when
+ * no rotation applies. */
+void vdm_NASLib_GetResultRotation(vdm_NASLib* lib, int index, int type, int layer, int explicit_,
+                                  int sysid, int angletype, int* found, float rotation[9]);
+/* One vector (count 3) or symmetric tensor (count 6: xx, yy, zz, xy, yz,
+ * zx) of element index turned into the basic system in place. complexform
+ * 0 to 4 single values, 5 real and imaginary pairs, 6 magnitude and phase
+ * pairs (degrees), interleaved per component. strain set halves the shear
+ * terms before the rotation and doubles them after. Nothing changes while
+ * notransform is set or no rotation applies. */
+void vdm_NASLib_TransformResult(vdm_NASLib* lib, int index, int type, int layer, int explicit_,
+                                int sysid, int angletype, int count, int strain, int complexform,
+                                float* values);
 
 /* The record header of a geometry record: precision 0, type 65535 and
  * length 0 for three words 65535; for a record code above 10000, precision

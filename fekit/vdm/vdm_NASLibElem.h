@@ -106,6 +106,25 @@ void vdm_NASLibReadElemTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
  * gradient dataset of line, shell and boundary elements, into data. */
 void vdm_NASLibReadElemScalars(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
 
+/* The values of an element force dataset (eight per point) into data. */
+void vdm_NASLibReadElemForces(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
+
+#define VDM_NASELEM_MAXPOINTS 64
+
+/* One entry w (width words as reals) of a force table of NASTRAN element
+ * type, as eight values per point at out[8 p .. 8 p + 7] for points points
+ * (shells: membrane forces, bending moments, transverse shears; line
+ * elements: axial force, the bending moments of planes 2 and 1, torque, the
+ * shears of planes 1 and 2, the warping torque). Bars, beams and bends need
+ * both ends (points 2). cplx 0 real, 1 real parts, 2 magnitudes, 3
+ * imaginary parts, 4 phases. Returns 0 when the type, the point count or
+ * the entry's width give nothing to write. */
+int vdm_NASLib_GetElemForces(vdm_NASLib* lib, int index, int type, float* out, const float* w,
+                             int width, int points, int cplx);
+/* The value of the opposite sign in complex form cplx: a magnitude stays, a
+ * phase turns by 180 degrees (modulo 360), anything else is negated. */
+float vdm_NASLib_NegateValue(int cplx, float value);
+
 #ifdef __cplusplus
 }
 #endif

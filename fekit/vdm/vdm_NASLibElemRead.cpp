@@ -10,6 +10,8 @@
 #include "vdm/vdm_NASLibio.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_IdTran.h"
+#include "vis/vis_Shape.h"
+#include "vdm/vdm_LibraryUtil.h"
 #include "vsy/vsy_Pack.h"
 
 #include <cstring>
@@ -39,7 +41,36 @@ enum NASEntryLayout {
   // words per point, the centre first: the grid id and the two fibres as
   // above.
   kLayoutShellCorner,
+  // Line, scalar and shear-panel elements: a few words an entry, the same
+  // for every point but the two ends of bars and beams.
+  kLayoutLine,
 };
+
+bool NASLineType(int type, bool nx)
+{
+  switch (type) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 34:
+    case 69:
+    case 100:
+    case 102:
+    case 117:
+    case 118:
+    case 126:
+    case 200:
+      return true;
+    default:
+      return nx && (type == 347 || type == 348 || type == 363);
+  }
+}
 
 NASEntryLayout NASLayoutOf(int type, int width, bool nx)
 {
@@ -49,6 +80,7 @@ NASEntryLayout NASLayoutOf(int type, int width, bool nx)
     return kLayoutShellCentre;
   if (type == 64 || type == 70 || type == 75 || type == 82 || type == 144 || type == 237)
     return kLayoutShellCorner;
+  if (NASLineType(type, nx)) return kLayoutLine;
   return kLayoutNone;
 }
 
@@ -74,12 +106,127 @@ void NASMembrane(const float* src, int a, int b, int c, float* out)
   out[4] = out[5] = 0.0f;
 }
 
+// One entry of a table: its element type, words as integers and as reals,
+// its length, and whether the table holds random summaries.
+struct NASEntry {
+  int type;
+  const int* raw;
+  const float* src;
+  int width;
+  bool random;
+};
+
 // The count values of point l (0 the centre) and section s (1 or 2, the
 // fibres of shells) that a dataset's extraction code wants; false when the
 // entry has no such point or the extraction is not one of the layout's.
-bool NASEntryValues(NASEntryLayout layout, const float* src, int width, int l, int s, int extract,
-                    int count, float* out)
+// The margin of safety of word i, stored as 1 + margin; a word holding the
+// integer 1 stands for no margin and gives 0.
+float NASSafety(const NASEntry& e, int i)
 {
+  return e.raw[i] == 1 ? 0.0f : 1.0f + e.src[i];
+}
+
+// Line elements, real tables: one value by extraction code or a tensor of
+// the axial or shear stress. l is the point (1 end A, 2 end B), s the
+// recovery point of bars and beams.
+bool NASLineValues(const NASEntry& e, int l, int s, int extract, int count, float* out)
+{
+  const int type = e.type, n = e.width;
+  const float* src = e.src;
+  const bool rod = type == 1 || type == 3 || type == 10;
+  // The first word of each end of bars (0, 8), beams (2, 102) and bends (2, 12).
+  auto endbase = [&](int end) {
+    if (type == 34) return end == 1 ? 0 : 8;
+    if (type == 2) return end == 1 ? 2 : 102;
+    return end == 1 ? 2 : 12;
+  };
+  auto fits = [&](int last) { return last >= 0 && last < n; };
+  if (count == 1) {
+    int i = -1;
+    float v = 0.0f;
+    bool safety = false;
+    if (extract == 1 && rod) {
+      i = e.random ? 2 : 3;
+    } else if (extract == 1 && type == 363 && l >= 1) {
+      i = 3 * l;
+    } else if ((extract == 2 || extract == 3) && type == 34) {
+      i = extract == 2 ? 8 : 15;
+      safety = true;
+    } else if ((extract == 2 || extract == 3) && type == 100) {
+      if (fits(1) && ((l == 1 && src[1] == 0.0f) || (l == 2 && src[1] == 1.0f))) i = 9;
+      safety = true;
+    } else if ((extract == 2 || extract == 3) && (type == 2 || type == 69) && (l == 1 || l == 2)) {
+      i = extract + endbase(l) + 5;
+      safety = true;
+    } else if (extract == 4 && (rod || (type >= 11 && type <= 13))) {
+      i = 1;
+    } else if (extract == 4 && (type == 2 || type == 69) && l >= 1 && l <= 2 && s >= 1) {
+      i = s + endbase(l);
+    } else if (extract == 4 && type == 34) {
+      if (s == 1)
+        i = 5;
+      else if (s > 1 && l >= 1 && l <= 2)
+        i = s + endbase(l);
+    } else if (extract == 5 && type == 34) {
+      i = 5;
+    } else if (extract == 5 && type == 100) {
+      i = 6;
+    } else if (extract == 5 && type == 363 && l >= 1) {
+      i = 3 * l - 1;
+    }
+    if (!fits(i)) return false;
+    v = safety ? NASSafety(e, i) : src[i];
+    out[0] = v;
+    return true;
+  }
+  if (count != 6) return false;
+  for (int k = 0; k < 6; ++k) out[k] = 0.0f;
+  if (type == 4) {
+    if (!fits(1)) return false;
+    out[3] = src[1];
+    return true;
+  }
+  if (rod || (type >= 11 && type <= 14) || type == 117 || type == 118 || type == 200) {
+    if (!fits(1)) return false;
+    out[0] = src[1];
+    return true;
+  }
+  if (l < 1 || l > 2 || s < 1) return false;
+  if (type == 2 || type == 69) {
+    if (!fits(s + endbase(l))) return false;
+    out[0] = src[s + endbase(l)];
+    return true;
+  }
+  if (type == 34) {
+    // Bending at the recovery point plus the axial stress.
+    if (!fits(s + endbase(l)) || !fits(endbase(1) + 5)) return false;
+    out[0] = src[s + endbase(l)] + src[endbase(1) + 5];
+    return true;
+  }
+  if (type == 102 || type == 126) {
+    if (!fits(6)) return false;
+    for (int k = 0; k < 6; ++k) out[k] = src[1 + k];
+    return true;
+  }
+  if (type == 347 || type == 348) {
+    if (!fits(s + 5 * l - 4)) return false;
+    out[0] = src[s + 5 * l - 4];
+    return true;
+  }
+  if (type == 363) {
+    if (!fits(3 * l - 1)) return false;
+    out[0] = src[3 * l - 1];
+    return true;
+  }
+  return false;
+}
+
+bool NASEntryValues(NASEntryLayout layout, const NASEntry& e, int l, int s, int extract, int count,
+                    float* out)
+{
+  const float* src = e.src;
+  const int width = e.width;
+  if (layout == kLayoutLine) return NASLineValues(e, l, s, extract, count, out);
   if (layout == kLayoutSolid) {
     const int q = 21 * l + 5;
     if (s != 1 || q + 20 > width) return false;
@@ -186,10 +333,13 @@ struct NASElemPlaces {
 // point whose grid is a node of the element gives that node its values (a
 // layout of centre values gives every node the centre's); the mid-side
 // nodes of a quadratic element, which the entry does not list, get the mean
-// of their edge's ends.
-void NASPlaceNodes(vdm_NASLib* lib, int index, NASEntryLayout layout, const int* raw,
-                   const float* src, int width, int s, int extract, int count, float* base)
+// of their edge's ends. A turning type (not 0) turns each point's tensor
+// into the basic system as it is placed.
+void NASPlaceNodes(vdm_NASLib* lib, int index, NASEntryLayout layout, const NASEntry& entry, int s,
+                   int extract, int count, float* base, int turning, int strain)
 {
+  const int* raw = entry.raw;
+  const int width = entry.width;
   vis_Connect* connect = lib->frame.connect;
   int nodes[kElemReadMaxNodes];
   int n = 0;
@@ -197,9 +347,11 @@ void NASPlaceNodes(vdm_NASLib* lib, int index, NASEntryLayout layout, const int*
   if (n <= 0 || n > kElemReadMaxNodes) return;
   vis_ConnectElemNode(connect, index, &n, nodes);
   bool set[kElemReadMaxNodes] = {};
-  if (layout == kLayoutShellCentre) {
+  if (layout == kLayoutShellCentre || layout == kLayoutLine) {
+    // Line elements: node j is end A or B in the element's node order.
     for (int j = 0; j < n; ++j)
-      set[j] = NASEntryValues(layout, src, width, 0, s, extract, count, base + j * count);
+      set[j] = NASEntryValues(layout, entry, layout == kLayoutLine ? j + 1 : 0, s, extract, count,
+                              base + j * count);
     return;
   }
   const int corners = NASCorners(layout, raw, width);
@@ -208,7 +360,10 @@ void NASPlaceNodes(vdm_NASLib* lib, int index, NASEntryLayout layout, const int*
     vis_IdTranIndex(lib->nodeidtran, raw[NASGridWord(layout, l)], &node);
     for (int j = 0; j < n; ++j)
       if (node > 0 && nodes[j] == node) {
-        set[j] = NASEntryValues(layout, src, width, l, s, extract, count, base + j * count);
+        set[j] = NASEntryValues(layout, entry, l, s, extract, count, base + j * count);
+        if (set[j] && turning)
+          vdm_NASLib_TransformResult(lib, index, turning, 0, 0, 0, 0, count, strain, 0,
+                                     base + j * count);
         break;
       }
   }
@@ -236,10 +391,10 @@ void NASPlaceNodes(vdm_NASLib* lib, int index, NASEntryLayout layout, const int*
 
 // Heat fluxes and temperature gradients of one entry: three values from
 // word column + 2 on for the line and shell types (a word holding the
-// integer 1 gives 0); the boundary surfaces' one value of word 7. Solids,
-// whose vectors are in their material system, are not read yet.
-bool NASHeatValues(int type, const int* raw, const float* src, int width, int column, int count,
-                   bool nx, float* out)
+// integer 1 gives 0) and for solids, turned from their material system
+// into basic axes; the boundary surfaces' one value of word 7.
+bool NASHeatValues(vdm_NASLib* lib, int index, int type, const int* raw, const float* src,
+                   int width, int column, int count, bool nx, float* out)
 {
   if (count == 1) {
     if (type < 107 || type > 109 || width < 8) return false;
@@ -249,7 +404,14 @@ bool NASHeatValues(int type, const int* raw, const float* src, int width, int co
   const bool plain = type == 1 || type == 2 || type == 3 || type == 10 || type == 34 ||
                      type == 69 || vdm_NASLibShellType(type, 0) ||
                      (nx && (type == 227 || type == 228));
-  if (!plain || count != 3 || column + 4 >= width) return false;
+  const bool solid = type == 39 || type == 67 || type == 68 || type == 53 ||
+                     (nx && (type == 255 || (type >= 242 && type <= 245)));
+  if ((!plain && !solid) || count != 3 || column + 4 >= width) return false;
+  if (solid) {
+    for (int i = 0; i < 3; ++i) out[i] = src[column + 2 + i];
+    vdm_NASLib_TransformResult(lib, index, type, 0, 0, 0, 0, 3, 0, 0, out);
+    return true;
+  }
   for (int i = 0; i < 3; ++i) out[i] = raw[column + 2 + i] == 1 ? 0.0f : src[column + 2 + i];
   return true;
 }
@@ -309,7 +471,7 @@ void vdm_NASLibReadElemScalars(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lre
         if (cls == -2)
           data[slot] = src[column];
         else
-          NASHeatValues(type, raw, src, width, column, count, nx, data + slot);
+          NASHeatValues(lib, index, type, raw, src, width, column, count, nx, data + slot);
       });
 }
 
@@ -319,26 +481,37 @@ void vdm_NASLibReadElemTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
   int cls = 0, section = 0, cparam = 0, extract = 0, count = 0, cplx = 0, perelement = 0;
   vdm_NASDataLocGet(loc, &position, &cls, &section, &cparam, &extract, &count, &cplx);
   vdm_NASDataLocGetOpt3(loc, &perelement);
-  // Real stresses and strains of solids and shells, for now.
+  // Real stresses and strains of solids, shells and line elements, for now.
   if (cls != -3 || cplx != 0 || count < 1 || count > 8) return;
   const bool nx = lib->flavour == 7;
+  int randomkind = 0;
+  vdm_NASDataLocGetOpt1(loc, &randomkind);
+  int kind = 0;
+  vdm_NASDataLocGetTypeIndex(loc, &kind);
+  // Strain tensors carry engineering shears, which turn as twice the tensor's.
+  const int strain = kind >= 0 && kind < VDM_NASELEM_NUMKINDS &&
+                     vdm_NASElemResultTable[kind].root == vdm_NASElemResultTable[5].root;
   const NASElemPlaces places(lib, count, perelement != 0, section == -4);
   if (places.sectioned && places.starts.back() > lrec) return;
   float values[8];
   NASWalkDataset(
       lib, loc,
       [&](const int* ident) {
-        return ident[9] >= 17 && NASLayoutOf(ident[2], ident[9], nx) != kLayoutNone;
+        const NASEntryLayout layout = NASLayoutOf(ident[2], ident[9], nx);
+        // Line elements are read from real tables only, for now.
+        if (layout == kLayoutLine) return ident[9] >= 2 && cplx == 0;
+        return ident[9] >= 17 && layout != kLayoutNone;
       },
       [&](int type, const int* raw, const float* src, int width) {
         const NASEntryLayout layout = NASLayoutOf(type, width, nx);
+        const NASEntry entry{type, raw, src, width, randomkind != 0};
         int index = 0;
-        // The results of a repeated id belong to its last element. A solid's
-        // tensors in a material system of its own would need turning to the
-        // basic system, which is not done yet: such entries stay unread.
-        if (layout != kLayoutSolid || raw[1] == 0 || count != 6)
-          vis_IdTranIndex(lib->elemidtran2, raw[0] / 10, &index);
+        // The results of a repeated id belong to its last element.
+        vis_IdTranIndex(lib->elemidtran2, raw[0] / 10, &index);
         if (index <= 0 || index > lib->frame.numelem) return;
+        // A solid's tensors come in its material system; principal values
+        // and von Mises need no turning.
+        const bool turn = layout == kLayoutSolid && count == 6;
         const int sections = places.Sections(index);
         const int nodes = places.perelement ? 1 : places.Nodes(index);
         const int64_t start = places.Start(index);
@@ -347,11 +520,51 @@ void vdm_NASLibReadElemTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
           return;
         for (int s = 1; s <= sections; ++s) {
           float* block = data + start + int64_t(s - 1) * nodes * count;
-          if (!places.perelement)
-            NASPlaceNodes(lib, index, layout, raw, src, width, s, extract, count, block);
-          else if (NASEntryValues(layout, src, width, 0, s, extract, count, values))
+          if (!places.perelement) {
+            NASPlaceNodes(lib, index, layout, entry, s, extract, count, block, turn ? type : 0,
+                          strain);
+          } else if (NASEntryValues(layout, entry, 0, s, extract, count, values)) {
+            if (turn)
+              vdm_NASLib_TransformResult(lib, index, type, 0, 0, 0, 0, 6, strain, 0, values);
             std::memcpy(block, values, sizeof(float) * size_t(count));
+          }
         }
+      });
+}
+
+void vdm_NASLibReadElemForces(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data)
+{
+  uint64_t position = 0;
+  int cls = 0, section = 0, cparam = 0, extract = 0, count = 0, cplx = 0, perelement = 0, kind = 0;
+  vdm_NASDataLocGet(loc, &position, &cls, &section, &cparam, &extract, &count, &cplx);
+  vdm_NASDataLocGetOpt3(loc, &perelement);
+  vdm_NASDataLocGetTypeIndex(loc, &kind);
+  // The acoustic rows have values of their own, not forces.
+  if (cls != -4 || count != 8 || kind == 60 || kind == 61 || kind == 62) return;
+  const NASElemPlaces places(lib, count, perelement != 0, section == -4);
+  if (places.sectioned && places.starts.back() > lrec) return;
+  NASWalkDataset(
+      lib, loc, [&](const int* ident) { return ident[9] >= 2; },
+      [&](int type, const int* raw, const float* src, int width) {
+        int index = 0;
+        vis_IdTranIndex(lib->elemidtran2, raw[0] / 10, &index);
+        if (index <= 0 || index > lib->frame.numelem) return;
+        const int nodes = places.perelement ? 1 : places.Nodes(index);
+        const int64_t start = places.Start(index);
+        if (nodes <= 0 || nodes > kElemReadMaxNodes || start + int64_t(nodes) * count > lrec)
+          return;
+        float* block = data + start;
+        if (places.perelement) {
+          vdm_NASLib_GetElemForces(lib, index, type, block, src, width, 1, cplx);
+          return;
+        }
+        int shape = 0, maxi = 0, maxj = 0, maxk = 0, corners = 0;
+        vis_ConnectTopology(lib->frame.connect, index, &shape, &maxi, &maxj, &maxk);
+        vis_ShapeNumCorner(shape, nodes, &corners);
+        if (corners <= 1 || corners > nodes) corners = nodes;
+        if (vdm_NASLib_GetElemForces(lib, index, type, block, src, width, corners, cplx) &&
+            corners < nodes)
+          vdm_FillMidsideValues(shape, maxi, maxj, count, block);
       });
 }
 

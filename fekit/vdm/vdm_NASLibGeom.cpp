@@ -692,6 +692,7 @@ void vdm_NASLib_ReadGEOM2(vdm_NASLib* lib, int* error)
 void vdm_NASLibReadCSTM(vdm_NASLib* lib, const int trailer[7], int* error)
 {
   *error = 0;
+  lib->csysread = 1;
   GeomEntry* e = new GeomEntry;
   bool failed = false, found = true;
   int status = 0;
@@ -824,6 +825,7 @@ void vdm_NASLibReadGPL(vdm_NASLib* lib, int* error)
 void vdm_NASLibReadGPDT(vdm_NASLib* lib, const int trailer[7], int* error)
 {
   *error = 0;
+  lib->csysread = 1;
   GeomEntry* e = new GeomEntry;
   const bool over = lib->gridsource == 1 || lib->gridsource == 3;
   bool dbl = trailer[2] == 10 && trailer[4] == 2;

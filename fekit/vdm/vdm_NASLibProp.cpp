@@ -248,10 +248,13 @@ int PropEPTRecord(vdm_NASLib* lib, const vdm_NASLibRecord& rec)
     case 905:
       if (rec.type == 905 && !nx) return 0;
       return PropEntries(rec, rec.type == 281 ? 7 : 8, [&](int p) {
-        const int cordm = rec.I(p + 2);
+        // CORDM -1, the element's own system, is filed as the deck library
+        // files it (-10); 0 is the basic system and sets none.
+        int cordm = rec.I(p + 2);
         if (cordm > 0) lib->matsys = 1;
+        if (cordm == -1) cordm = -10;
         return vdm_NASFil_PropSolid(d, rec.type == 281 ? "PSOLID  " : "PSOLCZ  ", rec.I(p),
-                                    rec.I(p + 1), cordm > 0, cordm,
+                                    rec.I(p + 1), cordm > 0 || cordm == -10, cordm,
                                     rec.type == 905 ? rec.R(p + 3) : 0.0, 0.0);
       });
     case 375:

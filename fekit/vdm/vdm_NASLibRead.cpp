@@ -106,6 +106,9 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
   else if (kind == -3 && type == 2 && user)
     vdm_NASLibReadElemTable(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
                             static_cast<float*>(data));
+  else if (kind == -4 && type == 2 && user)
+    vdm_NASLibReadElemForces(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
+                             static_cast<float*>(data));
   else if ((kind == -2 || kind == -6) && type == 2 && user)
     vdm_NASLibReadElemScalars(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
                               static_cast<float*>(data));

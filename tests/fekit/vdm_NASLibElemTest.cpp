@@ -328,9 +328,11 @@ TEST(NASLibElem, SolidStressesStrainsAndEnergiesInEveryLayout)
       ASSERT_EQ(centre.size(), 12u);
       EXPECT_EQ(std::vector<float>(centre.begin(), centre.begin() + 6), ElemTensor(1, 10, 0));
       EXPECT_EQ(std::vector<float>(centre.begin() + 6, centre.end()), ElemTensor(1, 11, 0));
-      // Tensors in an element's own material system are not taken as basic ones.
-      EXPECT_EQ(kittest::Op2ReadDataset(lib, ds["S.E:2:1"]), std::vector<float>(12, 0.0f));
-      EXPECT_EQ(kittest::Op2ReadDataset(lib, ds["S.EL:2:1"]), std::vector<float>(48, 0.0f));
+      // The material system comes from the element's property, not from the
+      // entry: without a property naming one, the tensors are basic ones.
+      const std::vector<float> second = kittest::Op2ReadDataset(lib, ds["S.E:2:1"]);
+      ASSERT_EQ(second.size(), 12u);
+      EXPECT_EQ(std::vector<float>(second.begin(), second.begin() + 6), ElemTensor(2, 10, 0));
       // Element nodes: the values of the point whose grid is the node; element
       // 10 listed its corners from grid 4 down.
       const std::vector<float> nodal = kittest::Op2ReadDataset(lib, ds["S.EL:1:1"]);
