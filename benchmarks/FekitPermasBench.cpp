@@ -8,7 +8,9 @@
 // stands beside it.
 // BM_PermasReadCols: ReadDatasetCols of every hundredth node (1%) against the full read of
 // the same dataset in the same run; target not slower, so cols_over_full at most 1.
-// The deck is written once and removed at exit.
+// BM_PermasOpenMesh: Open of a deck of 1M $COOR lines and 1M HEXE8 elements against a floor
+// that splits and converts the same lines; target within 2.5x.
+// The decks are written once and removed at exit.
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_PERMASLib.h"
@@ -76,22 +78,24 @@ const PermasBenchDeck& PermasBenchData()
   return deck;
 }
 
-// The block's lines split at blanks, every token converted.
-double PermasBenchFloor(const PermasBenchDeck& d, double* sink)
+// Lines of [start, end) split at blanks, every token converted: the first of a line as an
+// integer, the others as reals, or all as integers.
+double PermasBenchSplit(const std::string& path, long long start, long long end, bool ints,
+                        double* sink)
 {
   const double t0 = PermasBenchNow();
-  FILE* f = std::fopen(d.path.c_str(), "rb");
+  FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return 0.0;
-  std::fseek(f, long(d.dispStart), SEEK_SET);
+  std::fseek(f, long(start), SEEK_SET);
   char line[260];
-  while (std::ftell(f) < d.dispEnd && std::fgets(line, sizeof line, f)) {
+  while (std::ftell(f) < end && std::fgets(line, sizeof line, f)) {
     const char* s = line;
     for (bool first = true;; first = false) {
       while (*s == ' ' || *s == '\t') ++s;
       if (!*s || *s == '\n' || *s == '\r') break;
       const char* e = s;
       while (*e && *e != ' ' && *e != '\t' && *e != '\n' && *e != '\r') ++e;
-      if (first) {
+      if (first || ints) {
         int i = 0;
         std::from_chars(s, e, i);
         *sink += i;
@@ -105,6 +109,12 @@ double PermasBenchFloor(const PermasBenchDeck& d, double* sink)
   }
   std::fclose(f);
   return PermasBenchNow() - t0;
+}
+
+// The DISP block's lines.
+double PermasBenchFloor(const PermasBenchDeck& d, double* sink)
+{
+  return PermasBenchSplit(d.path, d.dispStart, d.dispEnd, false, sink);
 }
 
 // The deck opened with its DISP dataset found.
@@ -213,5 +223,70 @@ void BM_PermasReadCols(benchmark::State& state)
   state.counters["packed"] = double(offsets.back());
 }
 BENCHMARK(BM_PermasReadCols)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// A deck of 101^3 nodes in $COOR and 100^3 HEXE8 elements.
+struct PermasBenchMeshDeck {
+  std::string path;
+  long long coorStart = 0, coorEnd = 0, elemStart = 0, elemEnd = 0;
+  PermasBenchMeshDeck()
+  {
+    constexpr int n = 101;
+    path = "/tmp/fekit-bench-permas-mesh-" + std::to_string(getpid()) + ".dat";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return;
+    std::fprintf(f, "$ENTER COMPONENT NAME = BENCH\n$COOR\n");
+    coorStart = std::ftell(f);
+    for (int k = 0; k < n; ++k)
+      for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i)
+          std::fprintf(f, " %d %.4f %.4f %.4f\n", (k * n + j) * n + i + 1, 0.01 * i, 0.01 * j,
+                       0.01 * k);
+    coorEnd = std::ftell(f);
+    std::fprintf(f, "$ELEMENT TYPE = HEXE8\n");
+    elemStart = std::ftell(f);
+    int e = 0;
+    for (int k = 0; k + 1 < n; ++k)
+      for (int j = 0; j + 1 < n; ++j)
+        for (int i = 0; i + 1 < n; ++i) {
+          const int a = (k * n + j) * n + i + 1, b = a + n * n;
+          std::fprintf(f, " %d %d %d %d %d %d %d %d %d\n", ++e, a, a + 1, a + 1 + n, a + n, b,
+                       b + 1, b + 1 + n, b + n);
+        }
+    elemEnd = std::ftell(f);
+    std::fprintf(f, "$EXIT COMPONENT\n$FIN\n");
+    std::fclose(f);
+  }
+  ~PermasBenchMeshDeck() { std::remove(path.c_str()); }
+};
+
+// Open of the whole mesh deck (both passes, the model declared) against the floor that
+// splits and converts its $COOR and $ELEMENT lines; target within 2.5x, so ratio_floor =
+// floor time over open time at least 0.4. The bare read of the file stands beside it.
+void BM_PermasOpenMesh(benchmark::State& state)
+{
+  static const PermasBenchMeshDeck deck;
+  double open = 0.0, floor = 0.0, sink = 0.0, opencpu = 0.0, floorcpu = 0.0;
+  int rounds = 0;
+  for (auto _ : state) {
+    double c0 = benchtime::Now();
+    floor += PermasBenchSplit(deck.path, deck.coorStart, deck.coorEnd, false, &sink) +
+             PermasBenchSplit(deck.path, deck.elemStart, deck.elemEnd, true, &sink);
+    benchtime::Keep(&floorcpu, c0);
+    c0 = benchtime::Now();
+    PermasBenchOpen o(deck.path);
+    benchtime::Keep(&opencpu, c0);
+    open += o.open;
+    ++rounds;
+  }
+  benchmark::DoNotOptimize(sink);
+  state.counters["open_s"] = open / rounds;
+  state.counters["floor_s"] = floor / rounds;
+  state.counters["ratio_floor"] = floor / open;
+  state.counters["open_cpu_s"] = opencpu;
+  state.counters["floor_cpu_s"] = floorcpu;
+  state.counters["ratio_floor_cpu"] = floorcpu / opencpu;
+  benchfloor::Report(state, benchfloor::Measure({{deck.path, 0, deck.elemEnd}}, 3), open / rounds);
+}
+BENCHMARK(BM_PermasOpenMesh)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
