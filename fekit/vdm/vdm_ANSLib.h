@@ -177,6 +177,8 @@ struct vdm_ANSLib : vdm_FileLibraryClass {
   vsy_HashTable* eprops = nullptr;
   vsy_HashTable* mprops = nullptr;
   vsy_HashTable* elemdats = nullptr;
+  /* Restraint cases by load step, from the sets' boundary conditions. */
+  vsy_HashTable* rcases = nullptr;
   /* The writer's tables, from WriteModel to Close (vdm_ANSLibWrite.cpp). */
   vdm_ANSLibWriter* writer = nullptr;
 
@@ -292,6 +294,26 @@ int vdm_ANSLib_Interrupted(vdm_ANSLib* lib, const char* recid, int set);
  * the caller's fill. Vectors of rotated nodes come out in global axes. */
 void vdm_ANSLib_ReadNodal(vdm_ANSLib* lib, vdm_ANSLibioEntry* entry, int nrow, int64_t lrec,
                           int nument, const int* ids, float* data, int64_t* offsets);
+/* Reactions (reading mode -2) and applied nodal forces (-3) of a node
+ * dataset, placed as vdm_ANSLib_ReadNodal places nodal values; a node's
+ * entry is cleared when the file first gives it, nodes the model lacks
+ * are passed over. */
+void vdm_ANSLib_ReadReactions(vdm_ANSLib* lib, vdm_ANSLibioEntry* entry, int nrow, int64_t lrec,
+                              int nument, const int* ids, float* data, int64_t* offsets);
+void vdm_ANSLib_ReadForces(vdm_ANSLib* lib, vdm_ANSLibioEntry* entry, int nrow, int64_t lrec,
+                           int nument, const int* ids, float* data, int64_t* offsets);
+/* The 40-word boundary-condition header at bcpos of the set at setpos into
+ * w (words the record lacks 0); 0 when it cannot be read. */
+int vdm_ANSLib_ReadBcHeader(vdm_ANSLib* lib, const int32_t* setpos, const int32_t* bcpos,
+                            int32_t* w);
+/* The count entries of a boundary-condition list of the header at bcpos:
+ * node numbers and DOF codes (two records when twolists, else one of
+ * node * 32 + code) at listpos, four values each at valuepos (positions
+ * relative to the header from release 8.6 on, else to the set). The
+ * entries read; values the file lacks are 0. */
+int vdm_ANSLib_ReadBcList(vdm_ANSLib* lib, const int32_t* setpos, const int32_t* bcpos, int count,
+                          int listpos, int valuepos, int twolists, int* nodes, int* dofs,
+                          double* values);
 /* A node's vector values (nvalues 3 or 6, part p of parts interleaved in
  * entry) from its nodal system to the global one, for a node the file
  * rotates; in a 2-D model about z alone. Other nodes and sizes unchanged. */

@@ -18,6 +18,7 @@
 #include "vis/vis_Group.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_MProp.h"
+#include "vis/vis_RCase.h"
 #include "vis/vis_RotVec.h"
 #include "vis/vis_Shape.h"
 #include "vis/vis_ShapeFunc.h"
@@ -300,6 +301,7 @@ void vdm_ANSLib_ResetModelTables(vdm_ANSLib* lib)
   lib->eprops = vsy_HashTableBegin();
   lib->mprops = vsy_HashTableBegin();
   lib->elemdats = vsy_HashTableBegin();
+  lib->rcases = vsy_HashTableBegin();
 }
 
 void vdm_ANSLib_EndModelTables(vdm_ANSLib* lib)
@@ -326,6 +328,11 @@ void vdm_ANSLib_EndModelTables(vdm_ANSLib* lib)
                          [](void* p) { vis_ElemDatEnd(static_cast<vis_ElemDat*>(p)); });
     vsy_HashTableEnd(lib->elemdats);
     lib->elemdats = nullptr;
+  }
+  if (lib->rcases) {
+    vsy_HashTableForEach(lib->rcases, [](void* p) { vis_RCaseEnd(static_cast<vis_RCase*>(p)); });
+    vsy_HashTableEnd(lib->rcases);
+    lib->rcases = nullptr;
   }
   vis_GroupEnd(lib->nodesel);
   vis_GroupEnd(lib->elemsel);

@@ -1099,8 +1099,18 @@ void vdm_ANSLib_ReadDataset(vdm_ANSLib* lib, int idst, int ncols, const int* col
   vdm_DatasetGetPtr(ds, &entry);
   if (entry) {
     vdm_DatasetDataInit(data, lrec, type, lib->frame.mode1);
-    vdm_ANSLib_ReadNodal(lib, static_cast<vdm_ANSLibioEntry*>(entry), nrow, lrec, ncols, cols,
-                         static_cast<float*>(data), ncols > 0 ? positions : nullptr);
+    auto* e = static_cast<vdm_ANSLibioEntry*>(entry);
+    int32_t pos[2];
+    int set = 0, slot = 0, first = 0, count = 0, mode = 0;
+    vdm_ANSLibioEntryGet(e, pos, &set, &slot, &first, &count, &mode);
+    auto* values = static_cast<float*>(data);
+    int64_t* offsets = ncols > 0 ? positions : nullptr;
+    if (mode == -2)
+      vdm_ANSLib_ReadReactions(lib, e, nrow, lrec, ncols, cols, values, offsets);
+    else if (mode == -3)
+      vdm_ANSLib_ReadForces(lib, e, nrow, lrec, ncols, cols, values, offsets);
+    else
+      vdm_ANSLib_ReadNodal(lib, e, nrow, lrec, ncols, cols, values, offsets);
     return;
   }
   vdm_ModelObjects objects{};
@@ -1112,6 +1122,7 @@ void vdm_ANSLib_ReadDataset(vdm_ANSLib* lib, int idst, int ncols, const int* col
   objects.nodesets = lib->nodesets;
   objects.mprop = lib->mprops;
   objects.eprop = lib->eprops;
+  objects.rcase = lib->rcases;
   int handled = 0;
   if (kind == 1018 || kind == 1050) {
     // Element system vectors (floats) and node thicknesses (doubles) from

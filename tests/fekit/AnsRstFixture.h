@@ -20,12 +20,27 @@
 
 namespace kittest {
 
+// A boundary-condition entry: node id, DOF code, value.
+struct AnsRstBc {
+  int node = 0;
+  int dof = 0;
+  double value = 0;
+};
+
 struct AnsRstSet {
   int loadStep = 1;
   int imaginary = 0;        // solution-header word 18
   double value = 1.0;       // time, load factor or frequency
   std::vector<int> listed;  // internal node numbers of a partial solution
   const char* title = "set title";
+  // Reactions: 1-based indices (internal node - 1) * ndof + slot + 1 and
+  // their values; 64-bit indices from release 13.0 on.
+  std::vector<std::pair<int64_t, double>> reactions;
+  int reactionCount = -1;  // header word 7; -1: the reactions written
+  // Constraints and applied forces; packed: one list of node * 32 + code.
+  std::vector<AnsRstBc> constraints, forces;
+  bool packedLists = false;
+  bool boundary = false;  // a boundary-condition record even when both are empty
 };
 
 struct AnsRstComp {
@@ -361,6 +376,47 @@ class AnsRst {
       const int64_t nslAt = Doubles(vals);
       if (!set.listed.empty()) Ints(Words(set.listed.begin(), set.listed.end()));
       PatchData(setAt, r >= 86 ? 104 : 10, int32_t(r > 54 ? nslAt - setAt : nslAt));
+      auto inSet = [&](int64_t at) { return int32_t(r > 54 ? at - setAt : at); };
+      if (!set.reactions.empty()) {
+        Words index;
+        std::vector<double> rv;
+        for (const auto& iv : set.reactions) {
+          index.push_back(int32_t(iv.first & 0xffffffff));
+          if (r >= 130) index.push_back(int32_t(iv.first >> 32));
+          rv.push_back(iv.second);
+        }
+        const int64_t rfAt = Ints(index);
+        Doubles(rv);
+        PatchData(setAt, r >= 86 ? 106 : 12, inSet(rfAt));
+      }
+      PatchData(setAt, 7,
+                set.reactionCount >= 0 ? set.reactionCount : int32_t(set.reactions.size()));
+      if (set.boundary || !set.constraints.empty() || !set.forces.empty()) {
+        Words bh(40, 0);
+        const int64_t bcAt = Ints(bh);
+        // Inside the record group: relative to its header from 8.6 on.
+        auto inBc = [&](int64_t at) { return int32_t(r >= 86 ? at - bcAt : inSet(at)); };
+        auto lists = [&](const std::vector<AnsRstBc>& v, int countWord) {
+          if (v.empty()) return;
+          Words nodes, dofs;
+          std::vector<double> values;
+          for (const AnsRstBc& b : v) {
+            nodes.push_back(set.packedLists ? b.node * 32 + b.dof : b.node);
+            dofs.push_back(b.dof);
+            values.insert(values.end(), {b.value, 0.0, 0.0, 0.0});
+          }
+          const int64_t listAt = Ints(nodes);
+          if (!set.packedLists) Ints(dofs);
+          const int64_t valAt = Doubles(values);
+          PatchData(bcAt, countWord, int32_t(v.size()));
+          PatchData(bcAt, countWord == 0 ? 1 : 4, inBc(listAt));
+          PatchData(bcAt, countWord == 0 ? 2 : 5, inBc(valAt));
+        };
+        lists(set.constraints, 0);
+        lists(set.forces, 3);
+        PatchData(bcAt, 6, set.packedLists ? 0 : 1);
+        PatchData(setAt, r >= 86 ? 110 : 14, inSet(bcAt));
+      }
       PatchData(dsiAt, int(k), int32_t(setAt));
     }
     // Headers.

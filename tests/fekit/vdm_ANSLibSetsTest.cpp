@@ -10,6 +10,8 @@
 #include "vdm/vdm_DatasetName.h"
 #include "vdm/vdm_Library.h"
 #include "vis/vis_IdTran.h"
+#include "vis/vis_RCase.h"
+#include "vsy/vsy_HashTable.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +135,27 @@ struct AnsSetsDriven {
     vis_IdTranIndex(lib->nodeids, id, &index);
     return index;
   }
+  int NodeIndexOfInternal(int internal)
+  {
+    int id = 0;
+    vis_IdTranGetId(lib->nodlist, internal, &id);
+    return NodeIndexOfId(id);
+  }
+  vis_RCase* Restraints(int lstep)
+  {
+    void* c = nullptr;
+    vsy_HashTableLookup(lib->rcases, lstep, &c);
+    return static_cast<vis_RCase*>(c);
+  }
+  // The prescribed value of a node's tag; NaN when not prescribed.
+  double Prescribed(int lstep, int node, int tag)
+  {
+    vis_RCase* c = Restraints(lstep);
+    int kind = 0, master = 0;
+    double v[2] = {};
+    if (c) vis_RCaseSPCdv(c, node, tag, &kind, v, &master);
+    return kind == 2 ? v[0] : std::nan("");
+  }
 };
 
 std::string AnsSetsWrite(const TempDir& dir, const std::string& name, const std::string& bytes)
@@ -186,16 +209,16 @@ struct AnsSetsRealCase {
 TEST(AnsLibSets, RealFilesDeclareTheirSetsAndReadTheirNodalSolutions)
 {
   const AnsSetsRealCase cases[] = {
-      {"beam44.rst", {"D.N:1:1"}, 6, 17, "Time", 1.0f},
-      {"file.rth", {"TEMP.N:1:1"}, 1, 2720, "Time", 1.0f},
+      {"beam44.rst", {"D.N:1:1", "R.N:1:1", "XF.N:1:1"}, 6, 17, "Time", 1.0f},
+      {"file.rth", {"R_HEAT_FLOW.N:1:1", "TEMP.N:1:1"}, 1, 2720, "Time", 1.0f},
       {"hex_201.rst",
        {"D.N:1:1", "D.N:1:2", "D.N:1:3", "D.N:1:4", "D.N:1:5", "D.N:1:6"},
        6,
        321,
        "Frequency",
        32.139516f},
-      {"shell63_beam4.rst", {"D.N:1:1"}, 6, 24, "Time", 1.0f},
-      {"link1.rst", {"D.N:1:1"}, 6, 3, "Time", 1.0f},
+      {"shell63_beam4.rst", {"D.N:1:1", "R.N:1:1", "XF.N:1:1"}, 6, 24, "Time", 1.0f},
+      {"link1.rst", {"D.N:1:1", "R.N:1:1"}, 6, 3, "Time", 1.0f},
   };
   for (const AnsSetsRealCase& c : cases) {
     SCOPED_TRACE(c.file);
@@ -203,14 +226,18 @@ TEST(AnsLibSets, RealFilesDeclareTheirSetsAndReadTheirNodalSolutions)
     ASSERT_EQ(d.Open(AnsSetsRealDir() + c.file), 0);
     const auto results = d.Results();
     std::vector<std::string> names;
-    for (const auto& r : results) names.push_back(r.first);
+    for (const auto& r : results)
+      if (r.first.compare(0, 5, "REST.") != 0) names.push_back(r.first);
     EXPECT_EQ(names, c.names);
     for (const auto& r : results) {
+      if (r.first.compare(0, 5, "REST.") == 0) continue;
       SCOPED_TRACE(r.first);
       EXPECT_EQ(r.second.nrow, c.nrow);
       EXPECT_EQ(r.second.ncol, c.nodes);
       EXPECT_EQ(r.second.lrec, int64_t(c.nrow) * c.nodes);
-      EXPECT_EQ(d.Text(r.second.index, "DataSource"), "NSL");
+      const std::string source = d.Text(r.second.index, "DataSource");
+      const bool nodal = r.first[0] == 'D' || r.first[0] == 'T';
+      EXPECT_EQ(source, nodal ? "NSL" : r.first[0] == 'R' ? "RF" : "FOR");
       const std::vector<float> whole = d.Read(r.second);
       bool nonzero = false;
       for (float v : whole) {
@@ -218,17 +245,27 @@ TEST(AnsLibSets, RealFilesDeclareTheirSetsAndReadTheirNodalSolutions)
         nonzero |= v != 0;
       }
       EXPECT_TRUE(nonzero);
-      // Nodes asked out of order come back in file order.
+      // Nodes asked out of order come back in file order; a node without
+      // values in a reaction or force list keeps -1.
       const std::vector<int> ask = {c.nodes, 1};
       std::vector<int64_t> off;
       const std::vector<float> cols = d.ReadCols(r.second, ask, &off);
       ASSERT_EQ(off.size(), 3u);
-      EXPECT_EQ(off[2], 2 * c.nrow);
-      for (size_t k = 0; k < ask.size(); ++k)
+      int64_t placed = 0;
+      for (size_t k = 0; k < ask.size(); ++k) {
+        if (off[k] < 0) {
+          EXPECT_FALSE(nodal);
+          EXPECT_EQ(off[k], -1);
+          continue;
+        }
+        placed += c.nrow;
         for (int row = 0; row < c.nrow; ++row)
           EXPECT_EQ(cols[size_t(off[k] + row)], whole[size_t((ask[k] - 1) * c.nrow + row)]);
+      }
+      EXPECT_EQ(off[2], placed);
+      if (nodal) EXPECT_EQ(placed, 2 * c.nrow);
     }
-    EXPECT_FLOAT_EQ(d.Att(results.begin()->second.index, c.valuename), c.firstvalue);
+    EXPECT_FLOAT_EQ(d.Att(results.at(c.names[0]).index, c.valuename), c.firstvalue);
   }
 }
 
@@ -414,6 +451,206 @@ TEST(AnsLibSets, FixtureSetsBecomeStates)
           }
     }
   }
+}
+
+// Reactions, applied forces and restraints of the real files, at the
+// nodes and DOFs their lists name.
+TEST(AnsLibSets, RealFileReactionsForcesAndRestraints)
+{
+  {
+    // beam44: node 1 clamped in all six DOFs, a force of -1000 in z at
+    // node 4 that the clamp's reaction balances.
+    AnsSetsDriven d;
+    ASSERT_EQ(d.Open(AnsSetsRealDir() + "beam44.rst"), 0);
+    auto r = d.Results();
+    const int clamp = d.NodeIndexOfInternal(1);
+    const std::vector<float> reac = d.Read(r["R.N:1:1"]);
+    EXPECT_NEAR(reac[size_t(6 * (clamp - 1) + 2)], 1000.0f, 1e-3);
+    EXPECT_NEAR(reac[size_t(6 * (clamp - 1) + 4)], -1.0e6f, 1.0f);
+    const std::vector<float> force = d.Read(r["XF.N:1:1"]);
+    const int loaded = d.NodeIndexOfId(4);
+    for (int n = 1; n <= 17; ++n)
+      for (int row = 0; row < 6; ++row)
+        EXPECT_EQ(force[size_t(6 * (n - 1) + row)], n == loaded && row == 2 ? -1000.0f : 0.0f);
+    for (int tag = 1; tag <= 6; ++tag) EXPECT_EQ(d.Prescribed(1, d.NodeIndexOfId(1), tag), 0.0);
+    int num = 0, values = 0, masters = 0;
+    vis_RCaseSPCNum(d.Restraints(1), &num, &values, &masters);
+    EXPECT_EQ(num, 1);
+    EXPECT_EQ(values, 6);
+    EXPECT_EQ(d.Results().count("REST.COMP.N:1"), 1u);
+  }
+  {
+    // link1: UX of node 3 prescribed to 1, UY fixed; node 2 held in x and y.
+    AnsSetsDriven d;
+    ASSERT_EQ(d.Open(AnsSetsRealDir() + "link1.rst"), 0);
+    EXPECT_EQ(d.Prescribed(1, d.NodeIndexOfId(3), 1), 1.0);
+    EXPECT_EQ(d.Prescribed(1, d.NodeIndexOfId(3), 2), 0.0);
+    EXPECT_EQ(d.Prescribed(1, d.NodeIndexOfId(2), 1), 0.0);
+    EXPECT_TRUE(std::isnan(d.Prescribed(1, d.NodeIndexOfId(1), 1)));
+    auto r = d.Results();
+    const std::vector<float> reac = d.Read(r["R.N:1:1"]);
+    EXPECT_NEAR(reac[size_t(6 * (d.NodeIndexOfInternal(1) - 1))], -1.0408341e-10f, 1e-15);
+  }
+  {
+    // shell63_beam4: -10000 in y at nodes 1 and 2.
+    AnsSetsDriven d;
+    ASSERT_EQ(d.Open(AnsSetsRealDir() + "shell63_beam4.rst"), 0);
+    auto r = d.Results();
+    const std::vector<float> force = d.Read(r["XF.N:1:1"]);
+    for (int id : {1, 2}) EXPECT_EQ(force[size_t(6 * (d.NodeIndexOfId(id) - 1) + 1)], -10000.0f);
+    const std::vector<float> reac = d.Read(r["R.N:1:1"]);
+    EXPECT_NEAR(reac[size_t(6 * (d.NodeIndexOfInternal(23) - 1) + 1)], 1570333.35f, 1.0f);
+    EXPECT_NEAR(reac[size_t(6 * (d.NodeIndexOfInternal(23) - 1) + 2)], -120013.757f, 0.1f);
+  }
+  {
+    // file.rth: 114 temperatures held (tag 7) and their heat flows, the
+    // first at internal node 116 (an encoded index list).
+    AnsSetsDriven d;
+    ASSERT_EQ(d.Open(AnsSetsRealDir() + "file.rth"), 0);
+    int num = 0, values = 0, masters = 0;
+    vis_RCaseSPCNum(d.Restraints(1), &num, &values, &masters);
+    EXPECT_EQ(num, 114);
+    EXPECT_EQ(values, 114);
+    int ntags = 0, tags[31];
+    vis_RCaseSPCUseTag(d.Restraints(1), &ntags, tags);
+    ASSERT_EQ(ntags, 1);
+    EXPECT_EQ(tags[0], 7);
+    auto r = d.Results();
+    const std::vector<float> flow = d.Read(r["R_HEAT_FLOW.N:1:1"]);
+    EXPECT_FLOAT_EQ(flow[size_t(d.NodeIndexOfInternal(116) - 1)], -0.52085269f);
+  }
+}
+
+AnsRstSet AnsSetsLoaded(int release)
+{
+  AnsRstSet s = AnsSetsSet(1, 0, 1.0);
+  // Node 7 (internal 7): UX and UZ; node 2: UY; an index beyond the
+  // model and one of TEMP pass over the displacement reaction.
+  const int ndof = 4;
+  s.reactions = {{(7 - 1) * ndof + 1, 11.0},
+                 {(7 - 1) * ndof + 3, 13.0},
+                 {(2 - 1) * ndof + 2, 22.0},
+                 {(99 - 1) * ndof + 1, 99.0},
+                 {(3 - 1) * ndof + 4, 34.0}};
+  if (release >= 130) s.reactions.push_back({int64_t(1) << 33, 5.0});  // beyond 32 bits
+  s.constraints = {{107, 1, 0.0}, {107, 3, 0.25}, {102, 20, 300.0}, {555, 1, 1.0}, {108, 11, 2.0}};
+  s.forces = {{103, 2, -5.0}, {103, 20, 7.5}, {104, 3, 9.0}, {777, 1, 1.0}};
+  return s;
+}
+
+// Reactions, constraints and applied forces of a fixture set in each
+// release form, both list forms and both reaction index widths: names,
+// values at their nodes and DOFs, column reads in file order, entries
+// cleared under the undefined fill and restraint tags.
+TEST(AnsLibSets, ReactionsForcesAndRestraintsOfASet)
+{
+  struct Case {
+    const char* release;
+    bool packed;
+    bool wordForm;
+  };
+  const Case cases[] = {{" 5.4", false, true},
+                        {" 8.0", true, true},
+                        {"12.1", false, false},
+                        {"14.5", true, true},
+                        {"18.2", false, true}};
+  TempDir dir;
+  for (const Case& c : cases) {
+    for (int undef : {0, 1}) {
+      SCOPED_TRACE(std::string(c.release) + (undef ? " undefined" : ""));
+      AnsRstModel m = AnsSetsModel(c.release, {});
+      m.ndof = 4;  // UX, UY, UZ, TEMP
+      m.wordForm = c.wordForm;
+      AnsRst probe(m);
+      AnsRstSet s = AnsSetsLoaded(probe.Release());
+      s.packedLists = c.packed;
+      m.sets = {s};
+      AnsSetsDriven d;
+      vdm_ANSLibSetMode(d.lib, 1, undef);
+      ASSERT_EQ(d.Open(AnsSetsWrite(dir, "l.rst", AnsRst(m).Bytes())), 0);
+      auto r = d.Results();
+      ASSERT_EQ(r.count("R.N:1:1"), 1u);
+      ASSERT_EQ(r.count("R_HEAT_FLOW.N:1:1"), 1u);
+      ASSERT_EQ(r.count("XF.N:1:1"), 1u) << d.Results().size();
+      ASSERT_EQ(r.count("XF_HEAT_FLOW.N:1:1"), 1u);
+      EXPECT_EQ(d.Text(r["XF.N:1:1"].index, "DataSource"), "FOR");
+      auto isUndef = [](float v) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        return bits == 0xffffffffu;
+      };
+      // Node 5 is turned 30 degrees about z: its vectors come out global.
+      const std::vector<float> reac = d.Read(r["R.N:1:1"]);
+      for (int n = 1; n <= 12; ++n)
+        for (int row = 0; row < 6; ++row) {
+          const float got = reac[size_t(6 * (n - 1) + row)];
+          const float want = n == 7 && row == 0   ? 11.0f
+                             : n == 7 && row == 2 ? 13.0f
+                             : n == 2 && row == 1 ? 22.0f
+                                                  : 0.0f;
+          if ((n == 7 || n == 2) || !undef)
+            EXPECT_EQ(got, want) << n << " " << row;
+          else
+            EXPECT_TRUE(isUndef(got)) << n << " " << row;
+        }
+      const std::vector<float> heat = d.Read(r["R_HEAT_FLOW.N:1:1"]);
+      EXPECT_EQ(heat[2], 34.0f);
+      std::vector<int64_t> off;
+      std::vector<float> cols = d.ReadCols(r["R.N:1:1"], {2, 4, 7}, &off);
+      EXPECT_EQ(off, (std::vector<int64_t>{6, -1, 0, 12}));
+      EXPECT_EQ(cols[2], 13.0f);
+      EXPECT_EQ(cols[7], 22.0f);
+
+      const std::vector<float> force = d.Read(r["XF.N:1:1"]);
+      EXPECT_EQ(force[size_t(6 * 2 + 1)], -5.0f);
+      EXPECT_EQ(force[size_t(6 * 3 + 2)], 9.0f);
+      EXPECT_EQ(force[size_t(6 * 3 + 0)], 0.0f);
+      const std::vector<float> hf = d.Read(r["XF_HEAT_FLOW.N:1:1"]);
+      EXPECT_EQ(hf[2], 7.5f);
+      cols = d.ReadCols(r["XF.N:1:1"], {4, 1, 3}, &off);
+      EXPECT_EQ(off, (std::vector<int64_t>{6, -1, 0, 12}));
+      EXPECT_EQ(cols[1], -5.0f);
+      EXPECT_EQ(cols[8], 9.0f);
+
+      EXPECT_EQ(d.Prescribed(1, 7, 1), 0.0);
+      EXPECT_EQ(d.Prescribed(1, 7, 3), 0.25);
+      EXPECT_EQ(d.Prescribed(1, 2, 7), 300.0);  // TEMP
+      EXPECT_EQ(d.Prescribed(1, 8, 12), 2.0);   // VX
+      int num = 0, values = 0, masters = 0;
+      vis_RCaseSPCNum(d.Restraints(1), &num, &values, &masters);
+      EXPECT_EQ(num, 3);  // node 555 is not in the model
+      EXPECT_EQ(values, 4);
+    }
+  }
+}
+
+// No reaction dataset without an RF position or with a count of 0; no
+// force dataset without forces; restraint cases per load step gather the
+// constraints of every real set of the step; an imaginary set gives none.
+TEST(AnsLibSets, SetsWithoutReactionsOrForces)
+{
+  TempDir dir;
+  AnsRstModel m = AnsSetsModel("14.5", {});
+  AnsRstSet none = AnsSetsSet(1, 0, 1.0);
+  none.boundary = true;
+  AnsRstSet zero = AnsSetsSet(1, 0, 2.0);
+  zero.reactions = {{1, 1.0}};
+  zero.reactionCount = 0;
+  zero.constraints = {{101, 1, 0.0}};
+  AnsRstSet two = AnsSetsSet(2, 0, 3.0);
+  two.constraints = {{112, 2, 0.5}};
+  two.reactions = {{2, 4.0}};
+  m.sets = {none, zero, two};
+  AnsSetsDriven d;
+  ASSERT_EQ(d.Open(AnsSetsWrite(dir, "n.rst", AnsRst(m).Bytes())), 0);
+  std::vector<std::string> names;
+  for (const auto& r : d.Results()) names.push_back(r.first);
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"D.N:1:1", "D.N:1:2", "D.N:2:1", "R.N:2:1", "REST.COMP.N:1",
+                                      "REST.COMP.N:2", "REST.DISP.N:1", "REST.DISP.N:2"}));
+  EXPECT_EQ(d.Prescribed(1, 1, 1), 0.0);
+  EXPECT_EQ(d.Prescribed(2, 12, 2), 0.5);
+  EXPECT_TRUE(std::isnan(d.Prescribed(2, 1, 1)));
 }
 
 // Step values, titles and data source of a set.
