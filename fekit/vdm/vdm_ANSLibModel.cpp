@@ -302,6 +302,7 @@ void vdm_ANSLib_ResetModelTables(vdm_ANSLib* lib)
   lib->mprops = vsy_HashTableBegin();
   lib->elemdats = vsy_HashTableBegin();
   lib->rcases = vsy_HashTableBegin();
+  lib->sectdict = vsy_DictionaryBegin();
 }
 
 void vdm_ANSLib_EndModelTables(vdm_ANSLib* lib)
@@ -334,6 +335,20 @@ void vdm_ANSLib_EndModelTables(vdm_ANSLib* lib)
     vsy_HashTableEnd(lib->rcases);
     lib->rcases = nullptr;
   }
+  if (lib->sectdict) {
+    vsy_DictionaryForEach(lib->sectdict,
+                          [](void* p) { vis_IdTranEnd(static_cast<vis_IdTran*>(p)); });
+    vsy_DictionaryEnd(lib->sectdict);
+    lib->sectdict = nullptr;
+  }
+  lib->sectcount = 0;
+  std::free(lib->elemptr);
+  lib->elemptr = nullptr;
+  vis_IdTranEnd(lib->enslayout);
+  vis_IdTranEnd(lib->eptlayout);
+  lib->enslayout = lib->eptlayout = nullptr;
+  lib->rotangset = 0;
+  lib->rotangname[0] = 0;
   vis_GroupEnd(lib->nodesel);
   vis_GroupEnd(lib->elemsel);
   lib->nodesel = lib->elemsel = nullptr;

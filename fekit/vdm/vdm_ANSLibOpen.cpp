@@ -1105,7 +1105,9 @@ void vdm_ANSLib_ReadDataset(vdm_ANSLib* lib, int idst, int ncols, const int* col
     vdm_ANSLibioEntryGet(e, pos, &set, &slot, &first, &count, &mode);
     auto* values = static_cast<float*>(data);
     int64_t* offsets = ncols > 0 ? positions : nullptr;
-    if (mode == -2)
+    if (mode == -4)
+      vdm_ANSLib_ReadElem(lib, ds, e, lrec, nrow, type, ncols, cols, data, offsets);
+    else if (mode == -2)
       vdm_ANSLib_ReadReactions(lib, e, nrow, lrec, ncols, cols, values, offsets);
     else if (mode == -3)
       vdm_ANSLib_ReadForces(lib, e, nrow, lrec, ncols, cols, values, offsets);
@@ -1131,6 +1133,16 @@ void vdm_ANSLib_ReadDataset(vdm_ANSLib* lib, int idst, int ncols, const int* col
     const int key = kind == 1018 ? 28 : 2;
     vdm_GatherElemDat(lib->elemdats, key, type == 4 ? 1 : 0, static_cast<float*>(data),
                       static_cast<double*>(data));
+    return;
+  }
+  if (kind == 5105) {
+    // The per-element section codes the element datasets link to; a
+    // selection longer than the dataset is read whole.
+    const int ne = lib->frame.numelem;
+    const int req = ncols > 0 && positions && ncols <= lrec ? ncols : 0;
+    if (req || ne <= lrec)
+      vdm_GatherIdTranIds(lib->sectdict, name, ne, req, cols, static_cast<int*>(data),
+                          req ? positions : nullptr);
     return;
   }
   int id1 = 0, id2 = 0, id3 = 0;

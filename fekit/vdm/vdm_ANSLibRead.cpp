@@ -18,14 +18,7 @@ namespace {
 // Node index of the file's internal node number (1-based); 0 for none.
 int AnsReadNodeIndex(vdm_ANSLib* lib, int internal)
 {
-  int nodes = 0;
-  vis_IdTranInq(lib->nodlist, &nodes);
-  if (internal < 1 || internal > nodes) return 0;
-  int id = 0, index = 0;
-  vis_IdTranGetId(lib->nodlist, internal, &id);
-  if (id <= 0) return 0;
-  vis_IdTranIndex(lib->nodeids, id, &index);
-  return index >= 1 && index <= lib->frame.numnode ? index : 0;
+  return vdm_ANSLib_IndexOf(lib->nodlist, lib->nodeids, lib->frame.numnode, internal);
 }
 
 // A node dataset's entry: its record, set, DOF run, reading mode, parts
@@ -72,11 +65,7 @@ class AnsNodePlacer {
       m_stamp.assign(size_t(numnode) + 1, 0);
       if (nument > 0) {
         m_request.assign(size_t(numnode) + 1, 0);
-        for (int k = 0; k < nument; ++k) {
-          offsets[k] = -1;
-          if (ids[k] >= 1 && ids[k] <= numnode && !m_request[size_t(ids[k])])
-            m_request[size_t(ids[k])] = k + 1;
-        }
+        vdm_ANSLib_RequestTable(numnode, nument, ids, m_request.data(), offsets);
       }
       m_ok = true;
     } catch (const std::bad_alloc&) {
@@ -142,6 +131,28 @@ class AnsNodePlacer {
 
 extern "C" {
 
+int vdm_ANSLib_IndexOf(vis_IdTran* list, vis_IdTran* ids, int count, int internal)
+{
+  int listed = 0;
+  vis_IdTranInq(list, &listed);
+  if (internal < 1 || internal > listed) return 0;
+  int id = 0, index = 0;
+  vis_IdTranGetId(list, internal, &id);
+  if (id <= 0) return 0;
+  vis_IdTranIndex(ids, id, &index);
+  return index >= 1 && index <= count ? index : 0;
+}
+
+// A request table: entry i holds k + 1 for the first request k of index
+// i (1..count), else 0; the requests' offsets start at -1.
+void vdm_ANSLib_RequestTable(int count, int nument, const int* ids, int* table, int64_t* offsets)
+{
+  for (int k = 0; k < nument; ++k) {
+    offsets[k] = -1;
+    if (ids[k] >= 1 && ids[k] <= count && !table[ids[k]]) table[ids[k]] = k + 1;
+  }
+}
+
 void vdm_ANSLib_RotateNodal(vdm_ANSLib* lib, int node, int nvalues, int part, int parts,
                             float* entry)
 {
@@ -184,10 +195,7 @@ void vdm_ANSLib_ReadNodal(vdm_ANSLib* lib, vdm_ANSLibioEntry* entry, int nrow, i
   if (nument > 0) {
     request = static_cast<int*>(std::calloc(size_t(numnode) + 1, sizeof(int)));
     if (!request) return;
-    for (int k = 0; k < nument; ++k) {
-      offsets[k] = -1;
-      if (ids[k] >= 1 && ids[k] <= numnode && !request[ids[k]]) request[ids[k]] = k + 1;
-    }
+    vdm_ANSLib_RequestTable(numnode, nument, ids, request, offsets);
   }
   static const int32_t zero[2] = {0, 0};
   int64_t running = 0;

@@ -386,8 +386,9 @@ static int AnsSetLoop(vdm_ANSLib* lib)
     AnsSetTitle(lib, &h.w[50], s.title);
     AnsSetTitle(lib, &h.w[70], s.subtitle);
     const int nreac = h.w[7];
-    int32_t nsl[2], vsl[2] = {0, 0}, asl[2] = {0, 0}, dofhdr[2], dofref[2], rf[2], bc[2];
+    int32_t nsl[2], vsl[2] = {0, 0}, asl[2] = {0, 0}, dofhdr[2], dofref[2], rf[2], bc[2], esl[2];
     if (lib->release >= 86) {
+      AnsSetPos(lib, h.w, 118, 119, esl);
       AnsSetPos(lib, h.w, 104, 105, nsl);
       AnsSetPos(lib, h.w, 106, 107, rf);
       AnsSetPos(lib, h.w, 110, 111, bc);
@@ -397,6 +398,7 @@ static int AnsSetLoop(vdm_ANSLib* lib)
       AnsSetPos(lib, h.w, 100, 101, dofref);
     } else {
       AnsSetPos(lib, h.w, 10, -1, nsl);
+      AnsSetPos(lib, h.w, 11, -1, esl);
       AnsSetPos(lib, h.w, 12, -1, rf);
       AnsSetPos(lib, h.w, 14, -1, bc);
       AnsSetPos(lib, h.w, 99, -1, dofhdr);
@@ -495,6 +497,11 @@ static int AnsSetLoop(vdm_ANSLib* lib)
           return 1;
       }
     }
+    if (AnsSetPosGiven(esl) &&
+        vdm_ANSLib_ElemSets(lib, m, setpos, esl, h.w[15] == 0, lib->release >= 86 ? h.w[125] : 0,
+                            s.qualifier, s.valuekind, s.value, s.lstep, s.step, s.complexkind,
+                            s.title, s.subtitle))
+      return 1;
   }
   return 0;
 }

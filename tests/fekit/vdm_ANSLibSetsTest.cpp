@@ -225,12 +225,17 @@ TEST(AnsLibSets, RealFilesDeclareTheirSetsAndReadTheirNodalSolutions)
     AnsSetsDriven d;
     ASSERT_EQ(d.Open(AnsSetsRealDir() + c.file), 0);
     const auto results = d.Results();
+    // Node results here; restraints and element results have tests of
+    // their own.
+    auto nodeResult = [](const std::string& n) {
+      return n.compare(0, 5, "REST.") != 0 && n.find(".N:") != std::string::npos;
+    };
     std::vector<std::string> names;
     for (const auto& r : results)
-      if (r.first.compare(0, 5, "REST.") != 0) names.push_back(r.first);
+      if (nodeResult(r.first)) names.push_back(r.first);
     EXPECT_EQ(names, c.names);
     for (const auto& r : results) {
-      if (r.first.compare(0, 5, "REST.") == 0) continue;
+      if (!nodeResult(r.first)) continue;
       SCOPED_TRACE(r.first);
       EXPECT_EQ(r.second.nrow, c.nrow);
       EXPECT_EQ(r.second.ncol, c.nodes);
