@@ -469,11 +469,6 @@ int AnsElemDeclare(vdm_ANSLib* lib, const AnsElemSet& s, const AnsElemRow& r, in
                    int count, const char* qualifier)
 {
   const int eip = (r.cond & kEip) && s.eip ? 131 : -1;
-  int comps[3] = {r.comp1, r.comp2, eip};
-  // Components in order, none skipped.
-  int c[3] = {-1, -1, -1}, nc = 0;
-  for (int k = 0; k < 3; ++k)
-    if (comps[k] >= 0) c[nc++] = comps[k];
   int section = 0;
   if (r.section == 1 && lib->scancount > 1) section = -4;
   if (r.section == 2 && lib->scantemp > 1) section = -4;
@@ -481,11 +476,11 @@ int AnsElemDeclare(vdm_ANSLib* lib, const AnsElemSet& s, const AnsElemRow& r, in
   const int cplx = (r.cond & kSetComplex) ? s.complexkind : 0;
   const int layeropt = (r.cond & kLayerOption) ? s.wd125 : 0;
   if (r.elemnode)
-    return vdm_ANSLib_DefElemNodeSet(lib, root, c[0], c[1], c[2], qualifier, s.valuekind, r.rot,
-                                     s.esl, s.esl, section, r.slot, s.set, first, count, layeropt,
-                                     r.strain, s.value, s.lstep, s.step, cplx, s.title, s.subtitle,
-                                     r.recid);
-  return vdm_ANSLib_DefElemSet(lib, root, c[0], qualifier, s.valuekind, s.esl, s.esl, section,
+    return vdm_ANSLib_DefElemNodeSet(lib, root, r.comp1, r.comp2, eip, qualifier, s.valuekind,
+                                     r.rot, s.esl, s.esl, section, r.slot, s.set, first, count,
+                                     layeropt, r.strain, s.value, s.lstep, s.step, cplx, s.title,
+                                     s.subtitle, r.recid);
+  return vdm_ANSLib_DefElemSet(lib, root, r.comp1, qualifier, s.valuekind, s.esl, s.esl, section,
                                r.slot, s.set, first, count, r.strain, s.value, s.lstep, s.step,
                                cplx, s.title, s.subtitle, r.recid);
 }

@@ -27,6 +27,16 @@ struct AnsRstBc {
   double value = 0;
 };
 
+// One element's records in a set: by slot of its index record the values
+// (an empty record with a pointer given in pointers instead: negative
+// pointers as the solver writes them). noPosition: both words of its
+// position 0.
+struct AnsRstElemRecs {
+  std::vector<std::pair<int, std::vector<double>>> records;
+  std::vector<std::pair<int, int32_t>> pointers;
+  bool noPosition = false;
+};
+
 struct AnsRstSet {
   int loadStep = 1;
   int imaginary = 0;        // solution-header word 18
@@ -41,6 +51,11 @@ struct AnsRstSet {
   std::vector<AnsRstBc> constraints, forces;
   bool packedLists = false;
   bool boundary = false;  // a boundary-condition record even when both are empty
+  // Element results of the two elements (none when empty); word 15 of the
+  // solution header (0: values at integration points) and word 125.
+  std::vector<AnsRstElemRecs> elements;
+  int word15 = 1;
+  int word125 = 0;
 };
 
 struct AnsRstComp {
@@ -66,13 +81,14 @@ struct AnsRstModel {
   int cyclicSectors = 0;
   int harmonic = 0;
   std::vector<AnsRstSet> sets;
-  std::vector<AnsRstComp> comps;              // from release 18.2
-  int compMaxLen = 0;                         // 0: the longest record written
-  int routine = 185;                          // 181: the elements are 4-node shells
-  int realSet = 0;                            // element word 2
-  int elemCsys = 0;                           // element word 4
-  std::vector<std::vector<double>> reals;     // real-constant sets 1, 2, ...
-  std::vector<std::vector<double>> sections;  // SEC records (from 13.0)
+  std::vector<AnsRstComp> comps;                      // from release 18.2
+  int compMaxLen = 0;                                 // 0: the longest record written
+  int routine = 185;                                  // 181: the elements are 4-node shells
+  std::vector<int> keyopt = std::vector<int>(13, 0);  // KEYOPT(1..12) of the type
+  int realSet = 0;                                    // element word 2
+  int elemCsys = 0;                                   // element word 4
+  std::vector<std::vector<double>> reals;             // real-constant sets 1, 2, ...
+  std::vector<std::vector<double>> sections;          // SEC records (from 13.0)
   // Materials (from 13.0): per material its property numbers 1..13 with
   // their values; the index as the release lays it out, or matWords long.
   std::vector<std::vector<std::pair<int, double>>> materials;
@@ -266,6 +282,7 @@ class AnsRst {
     const bool shell = m_m.routine == 181;
     const int per = shell ? 4 : 8;
     ety[1] = m_m.routine;
+    for (int j = 1; j <= 12; ++j) ety[size_t(1 + j)] = m_m.keyopt[size_t(j)];
     ety[33] = 7;
     ety[60] = per;
     ety[61] = per;
@@ -391,6 +408,25 @@ class AnsRst {
       }
       PatchData(setAt, 7,
                 set.reactionCount >= 0 ? set.reactionCount : int32_t(set.reactions.size()));
+      PatchData(setAt, 15, set.word15);
+      if (r >= 86) PatchData(setAt, 125, set.word125);
+      if (!set.elements.empty()) {
+        // From 8.6 entries are relative to the index record and slot
+        // pointers to the element's record, else both to the set.
+        const int64_t eslAt = Ints(Words(size_t(r >= 86 ? 2 * ne : ne), 0));
+        for (int e = 0; e < ne && e < int(set.elements.size()); ++e) {
+          const AnsRstElemRecs& er = set.elements[size_t(e)];
+          const int64_t recAt = Ints(Words(25, 0));
+          if (!er.noPosition)
+            PatchData(eslAt, r >= 86 ? 2 * e : e, int32_t(r >= 86 ? recAt - eslAt : inSet(recAt)));
+          for (const auto& sv : er.records) {
+            const int64_t at = Doubles(sv.second);
+            PatchData(recAt, sv.first, int32_t(r >= 86 ? at - recAt : inSet(at)));
+          }
+          for (const auto& sp : er.pointers) PatchData(recAt, sp.first, sp.second);
+        }
+        PatchData(setAt, r >= 86 ? 118 : 11, inSet(eslAt));
+      }
       if (set.boundary || !set.constraints.empty() || !set.forces.empty()) {
         Words bh(40, 0);
         const int64_t bcAt = Ints(bh);

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -526,6 +527,237 @@ TEST(AnsLibSets, RealFileReactionsForcesAndRestraints)
   }
 }
 
+struct AnsSetsElemRow {
+  const char* name;
+  int64_t lrec;
+  int nrow;
+  const char* source;
+};
+
+// The element results each real file declares (names, lengths, rows, data
+// source, section links), read whole and by elements to the same values,
+// with the values their records hold.
+TEST(AnsLibSets, RealFilesDeclareTheirElementResults)
+{
+  const struct {
+    const char* file;
+    int nelem;
+    std::vector<AnsSetsElemRow> rows;
+  } files[] = {
+      {"beam44.rst",
+       16,
+       {{"E.EL:1:1", 768, 6, "EEL"},
+        {"E.[EQUIV,THERMAL].EL:1:1", 128, 1, "ETH"},
+        {"E.[THERMAL].EL:1:1", 768, 6, "ETH"},
+        {"KE.E:1:1", 16, 1, "ENG"},
+        {"S.EL:1:1", 768, 6, "ENS"},
+        {"SE.E:1:1", 16, 1, "ENG"},
+        {"TEMP.EL:1:1", 128, 1, "EPT"},
+        {"VOLUME.E:1:1", 16, 1, "ENG"}}},
+      {"file.rth",
+       450,
+       {{"HEAT_FLUX.EL:1:1", 27000, 3, "EFX"},
+        {"TE.E:1:1", 450, 1, "ENG"},
+        {"TEMP_GRAD.EL:1:1", 27000, 3, "EGR"},
+        {"VOLUME.E:1:1", 450, 1, "ENG"}}},
+      {"hex_201.rst", 40, {}},
+      {"shell63_beam4.rst",
+       64,
+       {{"E.EL:1:1", 3072, 6, "EEL"},
+        {"KE.E:1:1", 64, 1, "ENG"},
+        {"ROT_ANG.EL:1:1", 420, 3, "EUL"},
+        {"S.EL:1:1", 3072, 6, "ENS"},
+        {"SE.E:1:1", 64, 1, "ENG"},
+        {"TEMP.EL:1:1", 140, 1, "EPT"},
+        {"VOLUME.E:1:1", 64, 1, "ENG"}}},
+      {"link1.rst",
+       2,
+       {{"KE.E:1:1", 2, 1, "ENG"}, {"SE.E:1:1", 2, 1, "ENG"}, {"VOLUME.E:1:1", 2, 1, "ENG"}}},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.file);
+    AnsSetsDriven d;
+    ASSERT_EQ(d.Open(AnsSetsRealDir() + f.file), 0);
+    auto results = d.Results();
+    std::vector<std::string> names;
+    for (const auto& r : results)
+      if (r.first.find(".E:1:") != std::string::npos || r.first.find(".EL:1:") != std::string::npos)
+        names.push_back(r.first);
+    std::vector<std::string> want;
+    for (const AnsSetsElemRow& row : f.rows) want.push_back(row.name);
+    EXPECT_EQ(names, want);
+    for (const AnsSetsElemRow& row : f.rows) {
+      SCOPED_TRACE(row.name);
+      const AnsSetsDataset ds = results[row.name];
+      EXPECT_EQ(ds.lrec, row.lrec);
+      EXPECT_EQ(ds.nrow, row.nrow);
+      EXPECT_EQ(ds.ncol, f.nelem);
+      EXPECT_EQ(d.Text(ds.index, "DataSource"), row.source);
+      EXPECT_FLOAT_EQ(d.Att(ds.index, "Time"), 1.0f);
+      const std::vector<float> whole = d.Read(ds);
+      for (float v : whole) EXPECT_TRUE(std::isfinite(v));
+      // Two elements asked last first come back in file order, each entry
+      // the same values as in the whole read.
+      std::vector<int64_t> off;
+      const std::vector<float> cols = d.ReadCols(ds, {f.nelem, 1}, &off);
+      std::vector<int64_t> all;
+      d.ReadCols(ds, {1, f.nelem}, &all);
+      ASSERT_EQ(off.size(), 3u);
+      EXPECT_GE(off[0], 0);
+      EXPECT_GE(off[1], 0);
+      EXPECT_LE(off[2], ds.lrec);
+      EXPECT_EQ(off[2], all[2]);
+    }
+  }
+  // Values the records hold.
+  AnsSetsDriven beam;
+  ASSERT_EQ(beam.Open(AnsSetsRealDir() + "beam44.rst"), 0);
+  auto b = beam.Results();
+  const std::vector<float> volume = beam.Read(b["VOLUME.E:1:1"]);
+  EXPECT_FLOAT_EQ(volume[0], 7785.0f);
+  EXPECT_FLOAT_EQ(beam.Read(b["SE.E:1:1"])[0], 250.23737f);
+  float smax = 0;
+  for (float v : beam.Read(b["S.EL:1:1"])) smax = std::max(smax, std::fabs(v));
+  EXPECT_FLOAT_EQ(smax, 171.13214f);  // axial plus bending at the clamp
+  EXPECT_EQ(beam.Text(b["S.EL:1:1"].index, "Link.Section"), "ELEM.SECT.E:1");
+
+  AnsSetsDriven link;
+  ASSERT_EQ(link.Open(AnsSetsRealDir() + "link1.rst"), 0);
+  auto l = link.Results();
+  const std::vector<float> lv = link.Read(l["VOLUME.E:1:1"]);
+  EXPECT_FLOAT_EQ(lv[0], 12.5f);
+  EXPECT_NEAR(lv[1], 15.4029f, 1e-4);
+
+  AnsSetsDriven rth;
+  ASSERT_EQ(rth.Open(AnsSetsRealDir() + "file.rth"), 0);
+  auto t = rth.Results();
+  for (float v : rth.Read(t["VOLUME.E:1:1"])) EXPECT_FLOAT_EQ(v, 4.8e-5f);
+  const std::vector<float> grad = rth.Read(t["TEMP_GRAD.EL:1:1"]);
+  EXPECT_NEAR(grad[0], -3.47342f, 1e-4);
+  EXPECT_NEAR(grad[1], 53.8061f, 1e-4);
+}
+
+// Value q of node n in block b (point) of element e's record.
+double AnsSetsElemValue(int e, int b, int n, int q)
+{
+  return 10000.0 * (e + 1) + 1000.0 * b + 10.0 * n + q;
+}
+
+// A record of blocks x nodes x stride values.
+std::vector<double> AnsSetsElemRecord(int e, int blocks, int nodes, int stride)
+{
+  std::vector<double> v;
+  for (int b = 0; b < blocks; ++b)
+    for (int n = 0; n < nodes; ++n)
+      for (int q = 0; q < stride; ++q) v.push_back(AnsSetsElemValue(e, b, n, q));
+  return v;
+}
+
+// Element records by family: the dataset a record gives, its section
+// points and which record block each point reads, nodes without a
+// position, integration-point values and the total strain.
+TEST(AnsLibSets, ElementRecordsByFamily)
+{
+  struct Case {
+    const char* what;
+    int routine;
+    int keyopt8;
+    int blocks;  // stress record blocks (points) written
+    int word15;
+    bool secondWithoutPosition;
+    const char* name;
+    int points;                // section points the reader gives
+    std::vector<int> blockOf;  // record block of each point
+  };
+  const Case cases[] = {
+      {"solid 185", 185, 0, 1, 1, false, "S.EL:1:1", 1, {0}},
+      {"solid 185 at integration points", 185, 0, 1, 0, false, "S.[EIP].EL:1:1", 1, {0}},
+      {"solid 185, second element without position", 185, 0, 1, 1, true, "S.EL:1:1", 1, {0}},
+      {"shell 181 two points: swapped", 181, 0, 2, 1, false, "S.EL:1:1", 2, {1, 0}},
+      {"shell 181 KEYOPT(8) 1, two layers", 181, 1, 4, 1, false, "S.EL:1:1", 4, {1, 0, 3, 2}},
+      {"shell 181 KEYOPT(8) 2, two layers", 181, 2, 6, 1, false, "S.EL:1:1", 6, {1, 2, 0, 4, 5, 3}},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    for (int undef : {0, 1}) {
+      SCOPED_TRACE(std::string(c.what) + (undef ? ", undefined fill" : ""));
+      AnsRstModel m = AnsSetsModel("14.5", {AnsSetsSet(1, 0, 1.0)});
+      m.routine = c.routine;
+      m.keyopt[8] = c.keyopt8;
+      const int nodes = c.routine == 181 ? 4 : 8;
+      AnsRstSet& set = m.sets[0];
+      set.word15 = c.word15;
+      for (int e = 0; e < 2; ++e) {
+        kittest::AnsRstElemRecs er;
+        er.records.push_back({2, AnsSetsElemRecord(e, c.blocks, nodes, 11)});
+        // Elastic and plastic strains (7 values a node), volume and energies.
+        er.records.push_back({5, AnsSetsElemRecord(e, c.blocks, nodes, 7)});
+        er.records.push_back({6, AnsSetsElemRecord(e + 5, c.blocks, nodes, 7)});
+        er.records.push_back({3, {12.5 + e, 3.0, 0.0, 4.0}});
+        er.pointers.push_back({16, -3});  // temperatures not kept
+        er.noPosition = e == 1 && c.secondWithoutPosition;
+        set.elements.push_back(er);
+      }
+      AnsSetsDriven d;
+      vdm_ANSLibSetMode(d.lib, 1, undef);
+      ASSERT_EQ(d.Open(AnsSetsWrite(dir, "e.rst", AnsRst(m).Bytes())), 0);
+      auto r = d.Results();
+      ASSERT_EQ(r.count(c.name), 1u);
+      const AnsSetsDataset s = r[c.name];
+      EXPECT_EQ(s.nrow, 6);
+      EXPECT_EQ(s.lrec, int64_t(6) * nodes * c.points * 2);
+      EXPECT_EQ(d.Text(s.index, "Link.Section"), c.points > 1 ? "ELEM.SECT.E:1" : "<none>");
+      // Fixture elements 7 and 9 are element indices 1 and 2, in file order.
+      const std::vector<float> v = d.Read(s);
+      for (int e = 0; e < 2; ++e)
+        for (int b = 0; b < c.points; ++b)
+          for (int n = 0; n < nodes; ++n)
+            for (int q = 0; q < 6; ++q) {
+              const float got = v[size_t(((e * c.points + b) * nodes + n) * 6 + q)];
+              if (e == 1 && c.secondWithoutPosition) {
+                uint32_t bits;
+                std::memcpy(&bits, &got, 4);
+                EXPECT_EQ(bits, undef ? 0xffffffffu : 0u);
+                continue;
+              }
+              EXPECT_EQ(got, float(AnsSetsElemValue(e, c.blockOf[size_t(b)], n, q)))
+                  << e << " " << b << " " << n << " " << q;
+            }
+      std::vector<int64_t> off;
+      const std::vector<float> cols = d.ReadCols(s, {2, 1}, &off);
+      const int64_t entry = int64_t(6) * nodes * c.points;
+      if (c.secondWithoutPosition) {
+        EXPECT_EQ(off, (std::vector<int64_t>{-1, 0, entry}));
+      } else {
+        EXPECT_EQ(off, (std::vector<int64_t>{entry, 0, 2 * entry}));
+        EXPECT_EQ(cols[size_t(entry)], v[size_t(entry)]);
+      }
+      // Total strain: elastic plus plastic; each alone under its name.
+      const std::string eip = c.word15 == 0 ? "EIP" : "";
+      auto named = [&](const char* comps) {
+        std::string n = "E.";
+        std::string inner = comps;
+        if (!eip.empty()) inner += inner.empty() ? eip : "," + eip;
+        if (!inner.empty()) n += "[" + inner + "].";
+        return n + "EL:1:1";
+      };
+      const std::vector<float> total = d.Read(r[named("")]);
+      const std::vector<float> plastic = d.Read(r[named("PLAST")]);
+      const std::vector<float> elastic = d.Read(r[named("ELAST")]);
+      EXPECT_EQ(d.Text(r[named("")].index, "StrainType"), "Engineering");
+      const int b = c.blockOf[0];
+      EXPECT_EQ(elastic[1], float(AnsSetsElemValue(0, b, 0, 1)));
+      EXPECT_EQ(plastic[1], float(AnsSetsElemValue(5, b, 0, 1)));
+      EXPECT_EQ(total[1], elastic[1] + plastic[1]);
+      const std::vector<float> volume = d.Read(r["VOLUME.E:1:1"]);
+      EXPECT_EQ(volume[0], 12.5f);
+      EXPECT_EQ(d.Read(r["SE.E:1:1"])[0], 3.0f);
+      EXPECT_EQ(d.Read(r["KE.E:1:1"])[0], 4.0f);
+      EXPECT_EQ(r.count("TEMP.EL:1:1"), 1u);
+    }
+  }
+}
+
 AnsRstSet AnsSetsLoaded(int release)
 {
   AnsRstSet s = AnsSetsSet(1, 0, 1.0);
@@ -786,6 +1018,21 @@ TEST(AnsLibSets, TruncatedCopiesReadEveryDataset)
   std::vector<std::string> images;
   images.push_back(
       AnsRst(AnsSetsModel("14.5", {AnsSetsSet(1, 0, 1.0, {3, 1}), AnsSetsSet(2, 0, 2.0)})).Bytes());
+  {
+    // Shell element records of two layers, reactions and boundary lists.
+    AnsRstModel m = AnsSetsModel("14.5", {AnsSetsLoaded(145)});
+    m.ndof = 4;
+    m.routine = 181;
+    m.keyopt[8] = 2;
+    for (int e = 0; e < 2; ++e) {
+      kittest::AnsRstElemRecs er;
+      er.records.push_back({2, AnsSetsElemRecord(e, 6, 4, 11)});
+      er.records.push_back({3, {1.0, 2.0, 3.0, 4.0}});
+      er.records.push_back({16, {1, 2, 3, 4, 5, 6, 7, 8}});
+      m.sets[0].elements.push_back(er);
+    }
+    images.push_back(AnsRst(m).Bytes());
+  }
   for (const char* f : {"hex_201.rst", "link1.rst"})
     images.push_back(AnsSetsBytes(AnsSetsRealDir() + f));
   ErrorRecorder rec;
