@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 #include <vector>
 
@@ -189,6 +190,125 @@ void AnsElemMembrane(const AnsElemCtx& x, const double* rec, int m)
   for (int i = 0; i < x.corners; ++i)
     for (int c = 0; c < x.ncomp; ++c) AnsElemPut(x, i, c, 0, rec[w * i + c]);
   AnsElemFillMidsides(x);
+}
+
+bool AnsElemRoutineIn(int routine, std::initializer_list<int> list)
+{
+  for (int r : list)
+    if (r == routine) return true;
+  return false;
+}
+
+// Resultants (SFM) and resultant strains (SEK) per node: values v of the
+// record at the given positions (-1 leaves the component), a minus sign
+// marked by negate.
+struct AnsElemPick {
+  int at[8];
+  unsigned negate;
+};
+
+void AnsElemPutPick(const AnsElemCtx& x, int node, const double* rec, const AnsElemPick& k)
+{
+  for (int c = 0; c < 8; ++c)
+    if (k.at[c] >= 0)
+      AnsElemPut(x, node, c, 0, (k.negate & (1u << c)) ? -rec[k.at[c]] : rec[k.at[c]]);
+}
+
+int AnsElemPickHighest(const AnsElemPick& k)
+{
+  int h = -1;
+  for (int v : k.at) h = v > h ? v : h;
+  return h;
+}
+
+// Both ends of a beam, and the middle node of a quadratic one as their
+// mean.
+void AnsElemPutEnds(const AnsElemCtx& x, const double* rec, int m, const AnsElemPick& a,
+                    const AnsElemPick& b)
+{
+  if (AnsElemPickHighest(a) >= m || AnsElemPickHighest(b) >= m || x.nodes < 2) return;
+  AnsElemPutPick(x, 0, rec, a);
+  AnsElemPutPick(x, x.nodes - 1, rec, b);
+  if (x.routine == 189 && x.nodes >= 3)
+    for (int c = 0; c < 8; ++c) {
+      if (a.at[c] < 0 || b.at[c] < 0) continue;
+      const double va = (a.negate & (1u << c)) ? -rec[a.at[c]] : rec[a.at[c]];
+      const double vb = (b.negate & (1u << c)) ? -rec[b.at[c]] : rec[b.at[c]];
+      AnsElemPut(x, 1, c, 0, 0.5 * (va + vb));
+    }
+}
+
+void AnsElemEveryNode(const AnsElemCtx& x, const double* rec, int m, const AnsElemPick& k)
+{
+  if (AnsElemPickHighest(k) >= m) return;
+  for (int n = 0; n < x.nodes; ++n) AnsElemPutPick(x, n, rec, k);
+}
+
+// The EMS record by kind code (contact items aside).
+void AnsElemEms(const AnsElemCtx& x, int32_t ptr)
+{
+  const int m = AnsElemRead(x.lib, ptr, x.setbase);
+  if (m <= 0) return;
+  const double* rec = x.lib->dbl;
+  const int r = x.routine;
+  if (x.kind == 121 && x.category == 7) {
+    x.out[0] = float(rec[0]);
+  } else if (x.kind == 94) {
+    if (AnsElemRoutineIn(r, {43, 91, 93, 99, 143, 181, 281, 282}))
+      AnsElemEveryNode(x, rec, m, {{0, 1, 2, 3, 4, 5, 6, 7}, 0});
+    else if (r == 163)
+      AnsElemEveryNode(x, rec, m, {{5, 6, 7, 0, 1, 2, 3, 4}, 0});
+    else if (r == 63)
+      AnsElemEveryNode(x, rec, m, {{0, 1, 2, 3, 4, 5, -1, -1}, 0});
+    else if (r == 51 || r == 61)
+      AnsElemEveryNode(x, rec, m, {{13, 14, 15, 16, 17, 18, -1, -1}, 0});
+    else if (r == 208 || r == 209)
+      AnsElemEveryNode(x, rec, m, {{0, 1, 2, 3, 4, -1, 5, -1}, 0});
+    else if (r == 188 || r == 189)
+      AnsElemPutEnds(x, rec, m, {{0, 1, 2, 3, 5, 4, -1, -1}, 4u},
+                     {{13, 14, 15, 16, 18, 17, -1, -1}, 4u});
+    else if (r == 4 || r == 24 || r == 44) {
+      const int64_t K = 6 * int64_t(x.k9) + 12;
+      if (K - 1 >= m) return;
+      const int k = int(K);
+      AnsElemPutEnds(x, rec, m, {{0, 4, 5, 3, 1, 2, -1, -1}, 4u},
+                     {{k - 6, k - 2, k - 1, k - 3, k - 5, k - 4, -1, -1}, 4u});
+    } else if (r == 161) {
+      AnsElemEveryNode(x, rec, m, {{0, 3, 4, 5, 1, 2, -1, -1}, 4u});
+    }
+  } else if (x.kind == 95) {
+    if (r == 181 || r == 281 || r == 282)
+      AnsElemEveryNode(x, rec, m, {{8, 9, 10, 11, 12, 13, 14, 15}, 0});
+    else if (r == 208 || r == 209)
+      AnsElemEveryNode(x, rec, m, {{6, 7, 8, 9, 10, -1, 11, -1}, 0});
+    else if (r == 188 || r == 189)
+      AnsElemPutEnds(x, rec, m, {{6, 7, 8, 9, 11, 10, -1, -1}, 4u},
+                     {{19, 20, 21, 22, 24, 23, -1, -1}, 4u});
+  } else if (x.kind == 39) {
+    if ((r == 181 || r == 281 || r == 282) && m > 16) x.out[0] = float(rec[16]);
+    if ((r == 208 || r == 209) && m > 12) x.out[0] = float(rec[12]);
+  }
+}
+
+// The EMN record by kind code (contact items aside).
+void AnsElemEmn(const AnsElemCtx& x, int32_t ptr, const int32_t* setpos)
+{
+  const int m = AnsElemRead(x.lib, ptr, setpos);
+  if (m <= 0) return;
+  const double* rec = x.lib->dbl;
+  if (x.kind == 122 && x.category == 7) {
+    if (m > 2) x.out[0] = float(rec[2]);
+  } else if (x.kind == 67 && AnsElemRoutineIn(x.routine, {46, 91, 99, 191})) {
+    // Failure index per layer, at every point of the layer.
+    const int nl = x.layers > 0 ? x.layers : 1;
+    const int ppl = x.points / nl > 0 ? x.points / nl : 1;
+    if (4 * int64_t(nl) + 9 - 2 >= m) return;
+    for (int S = 0; S < nl; ++S)
+      for (int j = 0; j < ppl; ++j) {
+        const int64_t at = int64_t(2) * S + j;
+        if (at < x.size) x.out[at] = float(rec[2 * nl + 2 * S + 9]);
+      }
+  }
 }
 
 // Beams and pipes: per section point the end nodes (and the middle one of
@@ -584,7 +704,11 @@ void vdm_ANSLib_ReadElem(vdm_ANSLib* lib, vdm_Dataset* ds, vdm_ANSLibioEntry* en
         }
         for (int64_t v = 0; v < x.size; ++v)
           if ((v % parts) == p) x.out[v] = sum[size_t(v)];
-      } else if (slot != 0 && slot != 1 && slot != 12 && slot != 20) {
+      } else if (slot == 0) {
+        AnsElemEms(x, ptr);
+      } else if (slot == 12) {
+        AnsElemEmn(x, ptr, setpos);
+      } else if (slot != 1 && slot != 20) {
         AnsElemItems(x, ptr);
       }
     }

@@ -552,6 +552,7 @@ TEST(AnsLibSets, RealFilesDeclareTheirElementResults)
         {"KE.E:1:1", 16, 1, "ENG"},
         {"S.EL:1:1", 768, 6, "ENS"},
         {"SE.E:1:1", 16, 1, "ENG"},
+        {"SFM.EL:1:1", 256, 8, "ELF"},
         {"TEMP.EL:1:1", 128, 1, "EPT"},
         {"VOLUME.E:1:1", 16, 1, "ENG"}}},
       {"file.rth",
@@ -568,6 +569,7 @@ TEST(AnsLibSets, RealFilesDeclareTheirElementResults)
         {"ROT_ANG.EL:1:1", 420, 3, "EUL"},
         {"S.EL:1:1", 3072, 6, "ENS"},
         {"SE.E:1:1", 64, 1, "ENG"},
+        {"SFM.EL:1:1", 1120, 8, "ELF"},
         {"TEMP.EL:1:1", 140, 1, "EPT"},
         {"VOLUME.E:1:1", 64, 1, "ENG"}}},
       {"link1.rst",
@@ -620,6 +622,10 @@ TEST(AnsLibSets, RealFilesDeclareTheirElementResults)
   for (float v : beam.Read(b["S.EL:1:1"])) smax = std::max(smax, std::fabs(v));
   EXPECT_FLOAT_EQ(smax, 171.13214f);  // axial plus bending at the clamp
   EXPECT_EQ(beam.Text(b["S.EL:1:1"].index, "Link.Section"), "ELEM.SECT.E:1");
+  // The clamp's moment: a load of 1000 at a span of 1000.
+  float mmax = 0;
+  for (float v : beam.Read(b["SFM.EL:1:1"])) mmax = std::max(mmax, std::fabs(v));
+  EXPECT_NEAR(mmax, 1.0e6f, 1.0f);
 
   AnsSetsDriven link;
   ASSERT_EQ(link.Open(AnsSetsRealDir() + "link1.rst"), 0);
@@ -755,6 +761,46 @@ TEST(AnsLibSets, ElementRecordsByFamily)
       EXPECT_EQ(d.Read(r["KE.E:1:1"])[0], 4.0f);
       EXPECT_EQ(r.count("TEMP.EL:1:1"), 1u);
     }
+  }
+}
+
+// A shell's EMS record: resultants and resultant strains at every node,
+// its thickness per element; a solid has none of them.
+TEST(AnsLibSets, ShellResultantsAndThickness)
+{
+  TempDir dir;
+  for (int routine : {181, 185}) {
+    SCOPED_TRACE(routine);
+    AnsRstModel m = AnsSetsModel("14.5", {AnsSetsSet(1, 0, 1.0)});
+    m.routine = routine;
+    for (int e = 0; e < 2; ++e) {
+      kittest::AnsRstElemRecs er;
+      std::vector<double> ems;
+      for (int k = 0; k < 17; ++k) ems.push_back(100.0 * (e + 1) + k);
+      er.records.push_back({0, ems});
+      m.sets[0].elements.push_back(er);
+    }
+    AnsSetsDriven d;
+    ASSERT_EQ(d.Open(AnsSetsWrite(dir, "r.rst", AnsRst(m).Bytes())), 0);
+    auto r = d.Results();
+    if (routine == 185) {
+      EXPECT_EQ(r.count("SFM.EL:1:1") + r.count("SEK.EL:1:1") + r.count("THICKNESS.E:1:1"), 0u);
+      continue;
+    }
+    ASSERT_EQ(r.count("SFM.EL:1:1"), 1u);
+    ASSERT_EQ(r.count("SEK.EL:1:1"), 1u);
+    ASSERT_EQ(r.count("THICKNESS.E:1:1"), 1u);
+    const std::vector<float> sfm = d.Read(r["SFM.EL:1:1"]);
+    const std::vector<float> sek = d.Read(r["SEK.EL:1:1"]);
+    for (int e = 0; e < 2; ++e)
+      for (int n = 0; n < 4; ++n)
+        for (int c = 0; c < 8; ++c) {
+          EXPECT_EQ(sfm[size_t((e * 4 + n) * 8 + c)], float(100 * (e + 1) + c));
+          EXPECT_EQ(sek[size_t((e * 4 + n) * 8 + c)], float(100 * (e + 1) + 8 + c));
+        }
+    const std::vector<float> t = d.Read(r["THICKNESS.E:1:1"]);
+    EXPECT_EQ(t[0], 116.0f);
+    EXPECT_EQ(t[1], 216.0f);
   }
 }
 
