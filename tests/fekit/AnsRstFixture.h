@@ -421,7 +421,9 @@ class AnsRst {
             PatchData(eslAt, r >= 86 ? 2 * e : e, int32_t(r >= 86 ? recAt - eslAt : inSet(recAt)));
           for (const auto& sv : er.records) {
             const int64_t at = Doubles(sv.second);
-            PatchData(recAt, sv.first, int32_t(r >= 86 ? at - recAt : inSet(at)));
+            // A slot below 0: a record no pointer names (it only takes room).
+            if (sv.first >= 0)
+              PatchData(recAt, sv.first, int32_t(r >= 86 ? at - recAt : inSet(at)));
           }
           for (const auto& sp : er.pointers) PatchData(recAt, sp.first, sp.second);
         }

@@ -804,6 +804,58 @@ TEST(AnsLibSets, ShellResultantsAndThickness)
   }
 }
 
+// The skip test: a set between the second and the last whose size equals
+// the set before it keeps that set's scan. Sets 1 and 2 have the same size
+// but set 2's shells hold one point where set 1's hold two: set 2 keeps
+// two points and reads nothing of its shorter records; set 3 of the same
+// records is the last set and scanned.
+TEST(AnsLibSets, EqualSetsReuseTheScanBeforeThem)
+{
+  TempDir dir;
+  AnsRstModel m = AnsSetsModel("14.5", {AnsSetsSet(1, 0, 1.0), AnsSetsSet(1, 0, 2.0),
+                                        AnsSetsSet(1, 0, 3.0), AnsSetsSet(1, 0, 4.0)});
+  m.routine = 181;
+  for (int k = 0; k < 4; ++k)
+    for (int e = 0; e < 2; ++e) {
+      kittest::AnsRstElemRecs er;
+      if (k < 2) {
+        er.records.push_back({2, AnsSetsElemRecord(e, 2, 4, 11)});
+      } else {
+        // One point, and two records no slot names that make up the
+        // words of the second point: the set keeps the size of the others.
+        er.records.push_back({2, AnsSetsElemRecord(e, 1, 4, 11)});
+        er.records.push_back({-1, std::vector<double>(20, 0.0)});
+        er.records.push_back({-1, std::vector<double>(21, 0.0)});
+      }
+      m.sets[size_t(k)].elements.push_back(er);
+    }
+  for (int undef : {0, 1}) {
+    SCOPED_TRACE(undef);
+    AnsSetsDriven d;
+    vdm_ANSLibSetMode(d.lib, 1, undef);
+    ASSERT_EQ(d.Open(AnsSetsWrite(dir, "k.rst", AnsRst(m).Bytes())), 0);
+    auto r = d.Results();
+    const int points[4] = {2, 2, 2, 1};
+    for (int k = 0; k < 4; ++k) {
+      const std::string name = "S.EL:1:" + std::to_string(k + 1);
+      SCOPED_TRACE(name);
+      ASSERT_EQ(r.count(name), 1u);
+      EXPECT_EQ(r[name].lrec, int64_t(6) * 4 * points[k] * 2);
+      const std::vector<float> v = d.Read(r[name]);
+      // Point 0 of a two-point shell reads the second block; set 3's
+      // records are too short for two points.
+      const float first = v[0];
+      if (k < 2) EXPECT_EQ(first, float(AnsSetsElemValue(0, 1, 0, 0)));
+      if (k == 3) EXPECT_EQ(first, float(AnsSetsElemValue(0, 0, 0, 0)));
+      if (k == 2) {
+        uint32_t bits;
+        std::memcpy(&bits, &first, 4);
+        EXPECT_EQ(bits, 0u);  // cleared for the element (also when undefined), then left
+      }
+    }
+  }
+}
+
 AnsRstSet AnsSetsLoaded(int release)
 {
   AnsRstSet s = AnsSetsSet(1, 0, 1.0);
