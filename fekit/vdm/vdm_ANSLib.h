@@ -177,6 +177,26 @@ struct vdm_ANSLib : vdm_FileLibraryClass {
   vsy_HashTable* eprops = nullptr;
   vsy_HashTable* mprops = nullptr;
   vsy_HashTable* elemdats = nullptr;
+  /* Restraint cases by load step, from the sets' boundary conditions. */
+  vsy_HashTable* rcases = nullptr;
+  /* Element results (vdm_ANSLibElem.cpp): the element positions of the last
+   * scanned set (pairs), the per-element layouts (packed type and count:
+   * section points of the stress record, temperatures per node), the
+   * section tables their datasets link to, and what the last scan found:
+   * the largest entry per slot of the element index record, the layered
+   * flag and the largest layer, section point, state variable and
+   * temperature counts, the set size of the skip test. */
+  int32_t* elemptr = nullptr;
+  vis_IdTran* enslayout = nullptr;
+  vis_IdTran* eptlayout = nullptr;
+  vsy_Dictionary* sectdict = nullptr;
+  int sectcount = 0;
+  int rotangset = 0;
+  char rotangname[256] = {};
+  int32_t eslbase[2] = {};
+  int scanslots[25] = {};
+  int scanlayered = 0, scanlayers = 0, scancount = 0, scansv = 0, scantemp = 0;
+  int64_t scansize = 0;
   /* The writer's tables, from WriteModel to Close (vdm_ANSLibWrite.cpp). */
   vdm_ANSLibWriter* writer = nullptr;
 
@@ -292,6 +312,65 @@ int vdm_ANSLib_Interrupted(vdm_ANSLib* lib, const char* recid, int set);
  * the caller's fill. Vectors of rotated nodes come out in global axes. */
 void vdm_ANSLib_ReadNodal(vdm_ANSLib* lib, vdm_ANSLibioEntry* entry, int nrow, int64_t lrec,
                           int nument, const int* ids, float* data, int64_t* offsets);
+/* Reactions (reading mode -2) and applied nodal forces (-3) of a node
+ * dataset, placed as vdm_ANSLib_ReadNodal places nodal values; a node's
+ * entry is cleared when the file first gives it, nodes the model lacks
+ * are passed over. */
+void vdm_ANSLib_ReadReactions(vdm_ANSLib* lib, vdm_ANSLibioEntry* entry, int nrow, int64_t lrec,
+                              int nument, const int* ids, float* data, int64_t* offsets);
+void vdm_ANSLib_ReadForces(vdm_ANSLib* lib, vdm_ANSLibioEntry* entry, int nrow, int64_t lrec,
+                           int nument, const int* ids, float* data, int64_t* offsets);
+/* The 40-word boundary-condition header at bcpos of the set at setpos into
+ * w (words the record lacks 0); 0 when it cannot be read. */
+int vdm_ANSLib_ReadBcHeader(vdm_ANSLib* lib, const int32_t* setpos, const int32_t* bcpos,
+                            int32_t* w);
+/* The count entries of a boundary-condition list of the header at bcpos:
+ * node numbers and DOF codes (two records when twolists, else one of
+ * node * 32 + code) at listpos, four values each at valuepos (positions
+ * relative to the header from release 8.6 on, else to the set). The
+ * entries read; values the file lacks are 0. */
+int vdm_ANSLib_ReadBcList(vdm_ANSLib* lib, const int32_t* setpos, const int32_t* bcpos, int count,
+                          int listpos, int valuepos, int twolists, int* nodes, int* dofs,
+                          double* values);
+/* The element part of set m (setpos its position, esl its element
+ * solution position, qualifier, value kind and value, ids, titles and
+ * complex kind as the set's nodal datasets have them): the element scan
+ * (or the previous one's results when the skip test allows), then the
+ * element datasets of the set. 1 when the open ends (an element index
+ * record not there: 6 "Premature EOF"; an interrupt; memory). */
+int vdm_ANSLib_ElemSets(vdm_ANSLib* lib, int m, const int32_t* setpos, const int32_t* esl, int eip,
+                        int wd125, const char* qualifier, int valuekind, float value, int lstep,
+                        int step, int complexkind, const char* title, const char* subtitle);
+/* The element-node (.EL) and element (.E) result datasets of a set, with
+ * their entry (reading mode -4); sectmode -4 links them to the section
+ * table of the element layouts. 1 when the declaration was stopped. */
+int vdm_ANSLib_DefElemNodeSet(vdm_ANSLib* lib, int root, int comp1, int comp2, int comp3,
+                              const char* usertext, int category, int rotflag,
+                              const int32_t* recpos, const int32_t* basepos, int sectmode, int slot,
+                              int set, int first, int ncomp, int layeropt, int straintype,
+                              float stepvalue, int id1, int id2, int cplx, const char* title,
+                              const char* label, const char* recname);
+int vdm_ANSLib_DefElemSet(vdm_ANSLib* lib, int root, int comp, const char* usertext, int category,
+                          const int32_t* recpos, const int32_t* basepos, int sectmode, int slot,
+                          int set, int first, int ncomp, int straintype, float stepvalue, int id1,
+                          int id2, int cplx, const char* title, const char* label,
+                          const char* recname);
+/* found 1 when a solid, shell or membrane element of the set (its element
+ * positions in elemptr) has an Euler-angle record with a value other than
+ * 0. */
+void vdm_ANSLib_SetHasElemSystems(vdm_ANSLib* lib, int set, int* found);
+/* The element result values of a dataset of reading mode -4, whole or of
+ * the nument requested element indices, as vdm_ANSLib_ReadNodal places
+ * nodal ones. */
+void vdm_ANSLib_ReadElem(vdm_ANSLib* lib, vdm_Dataset* ds, vdm_ANSLibioEntry* entry, int64_t lrec,
+                         int nrow, int type, int nument, const int* ids, void* data,
+                         int64_t* offsets);
+/* The index (1..count) of internal number internal of the file's list
+ * (number by internal number) through ids (index by number); 0 for none. */
+int vdm_ANSLib_IndexOf(vis_IdTran* list, vis_IdTran* ids, int count, int internal);
+/* table (count + 1 entries, zeroed) gets k + 1 at the index of the first
+ * request k naming it; offsets[0..nument-1] become -1. */
+void vdm_ANSLib_RequestTable(int count, int nument, const int* ids, int* table, int64_t* offsets);
 /* A node's vector values (nvalues 3 or 6, part p of parts interleaved in
  * entry) from its nodal system to the global one, for a node the file
  * rotates; in a 2-D model about z alone. Other nodes and sizes unchanged. */

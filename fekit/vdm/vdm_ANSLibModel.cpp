@@ -18,6 +18,7 @@
 #include "vis/vis_Group.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_MProp.h"
+#include "vis/vis_RCase.h"
 #include "vis/vis_RotVec.h"
 #include "vis/vis_Shape.h"
 #include "vis/vis_ShapeFunc.h"
@@ -300,6 +301,8 @@ void vdm_ANSLib_ResetModelTables(vdm_ANSLib* lib)
   lib->eprops = vsy_HashTableBegin();
   lib->mprops = vsy_HashTableBegin();
   lib->elemdats = vsy_HashTableBegin();
+  lib->rcases = vsy_HashTableBegin();
+  lib->sectdict = vsy_DictionaryBegin();
 }
 
 void vdm_ANSLib_EndModelTables(vdm_ANSLib* lib)
@@ -327,6 +330,25 @@ void vdm_ANSLib_EndModelTables(vdm_ANSLib* lib)
     vsy_HashTableEnd(lib->elemdats);
     lib->elemdats = nullptr;
   }
+  if (lib->rcases) {
+    vsy_HashTableForEach(lib->rcases, [](void* p) { vis_RCaseEnd(static_cast<vis_RCase*>(p)); });
+    vsy_HashTableEnd(lib->rcases);
+    lib->rcases = nullptr;
+  }
+  if (lib->sectdict) {
+    vsy_DictionaryForEach(lib->sectdict,
+                          [](void* p) { vis_IdTranEnd(static_cast<vis_IdTran*>(p)); });
+    vsy_DictionaryEnd(lib->sectdict);
+    lib->sectdict = nullptr;
+  }
+  lib->sectcount = 0;
+  std::free(lib->elemptr);
+  lib->elemptr = nullptr;
+  vis_IdTranEnd(lib->enslayout);
+  vis_IdTranEnd(lib->eptlayout);
+  lib->enslayout = lib->eptlayout = nullptr;
+  lib->rotangset = 0;
+  lib->rotangname[0] = 0;
   vis_GroupEnd(lib->nodesel);
   vis_GroupEnd(lib->elemsel);
   lib->nodesel = lib->elemsel = nullptr;

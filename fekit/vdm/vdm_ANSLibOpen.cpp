@@ -1099,8 +1099,20 @@ void vdm_ANSLib_ReadDataset(vdm_ANSLib* lib, int idst, int ncols, const int* col
   vdm_DatasetGetPtr(ds, &entry);
   if (entry) {
     vdm_DatasetDataInit(data, lrec, type, lib->frame.mode1);
-    vdm_ANSLib_ReadNodal(lib, static_cast<vdm_ANSLibioEntry*>(entry), nrow, lrec, ncols, cols,
-                         static_cast<float*>(data), ncols > 0 ? positions : nullptr);
+    auto* e = static_cast<vdm_ANSLibioEntry*>(entry);
+    int32_t pos[2];
+    int set = 0, slot = 0, first = 0, count = 0, mode = 0;
+    vdm_ANSLibioEntryGet(e, pos, &set, &slot, &first, &count, &mode);
+    auto* values = static_cast<float*>(data);
+    int64_t* offsets = ncols > 0 ? positions : nullptr;
+    if (mode == -4)
+      vdm_ANSLib_ReadElem(lib, ds, e, lrec, nrow, type, ncols, cols, data, offsets);
+    else if (mode == -2)
+      vdm_ANSLib_ReadReactions(lib, e, nrow, lrec, ncols, cols, values, offsets);
+    else if (mode == -3)
+      vdm_ANSLib_ReadForces(lib, e, nrow, lrec, ncols, cols, values, offsets);
+    else
+      vdm_ANSLib_ReadNodal(lib, e, nrow, lrec, ncols, cols, values, offsets);
     return;
   }
   vdm_ModelObjects objects{};
@@ -1112,6 +1124,7 @@ void vdm_ANSLib_ReadDataset(vdm_ANSLib* lib, int idst, int ncols, const int* col
   objects.nodesets = lib->nodesets;
   objects.mprop = lib->mprops;
   objects.eprop = lib->eprops;
+  objects.rcase = lib->rcases;
   int handled = 0;
   if (kind == 1018 || kind == 1050) {
     // Element system vectors (floats) and node thicknesses (doubles) from
@@ -1120,6 +1133,16 @@ void vdm_ANSLib_ReadDataset(vdm_ANSLib* lib, int idst, int ncols, const int* col
     const int key = kind == 1018 ? 28 : 2;
     vdm_GatherElemDat(lib->elemdats, key, type == 4 ? 1 : 0, static_cast<float*>(data),
                       static_cast<double*>(data));
+    return;
+  }
+  if (kind == 5105) {
+    // The per-element section codes the element datasets link to; a
+    // selection longer than the dataset is read whole.
+    const int ne = lib->frame.numelem;
+    const int req = ncols > 0 && positions && ncols <= lrec ? ncols : 0;
+    if (req || ne <= lrec)
+      vdm_GatherIdTranIds(lib->sectdict, name, ne, req, cols, static_cast<int*>(data),
+                          req ? positions : nullptr);
     return;
   }
   int id1 = 0, id2 = 0, id3 = 0;

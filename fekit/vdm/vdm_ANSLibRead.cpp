@@ -10,25 +10,148 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <vector>
 
 namespace {
 
 // Node index of the file's internal node number (1-based); 0 for none.
 int AnsReadNodeIndex(vdm_ANSLib* lib, int internal)
 {
-  int nodes = 0;
-  vis_IdTranInq(lib->nodlist, &nodes);
-  if (internal < 1 || internal > nodes) return 0;
-  int id = 0, index = 0;
-  vis_IdTranGetId(lib->nodlist, internal, &id);
-  if (id <= 0) return 0;
-  vis_IdTranIndex(lib->nodeids, id, &index);
-  return index >= 1 && index <= lib->frame.numnode ? index : 0;
+  return vdm_ANSLib_IndexOf(lib->nodlist, lib->nodeids, lib->frame.numnode, internal);
 }
+
+// A node dataset's entry: its record, set, DOF run, reading mode, parts
+// and the set's DOFs per node. False for an entry no read can serve.
+struct AnsNodeEntry {
+  int32_t pos[2] = {};
+  int set = 0, first = 0, count = 0, mode = 0, parts = 1, ndof = 0;
+};
+
+bool AnsNodeEntryGet(vdm_ANSLib* lib, vdm_ANSLibioEntry* entry, int nrow, AnsNodeEntry* en)
+{
+  int slot = 0, flag = 0;
+  vdm_ANSLibioEntryGet(entry, en->pos, &en->set, &slot, &en->first, &en->count, &en->mode);
+  vdm_ANSLibioEntryGetFlag(entry, &flag);
+  en->parts = flag == 5 ? 2 : 1;
+  if (en->set < 0 || en->set >= lib->maxsets || nrow <= 0 || en->first < 0 || en->count < 0)
+    return false;
+  en->ndof = lib->setlen[en->set];
+  if (en->ndof <= 0) en->ndof = lib->numdof;
+  return en->ndof > 0;
+}
+
+// Places the values of node lists (reactions, applied forces) that give a
+// node's values one by one: a node's entry is cleared when the node first
+// comes in a part, selected reads pack entries in the order the file
+// gives the nodes, and every touched node is turned to global axes once
+// its part is read.
+class AnsNodePlacer {
+ public:
+  AnsNodePlacer(vdm_ANSLib* lib, int nrow, int parts, int64_t capacity, int nument, const int* ids,
+                float* data, int64_t* offsets)
+      : m_lib(lib),
+        m_nrow(nrow),
+        m_parts(parts),
+        m_stride(int64_t(parts) * nrow),
+        m_capacity(capacity),
+        m_nument(nument),
+        m_data(data),
+        m_offsets(offsets)
+  {
+    const int numnode = lib->frame.numnode;
+    try {
+      m_at.assign(size_t(numnode) + 1, -1);
+      m_stamp.assign(size_t(numnode) + 1, 0);
+      if (nument > 0) {
+        m_request.assign(size_t(numnode) + 1, 0);
+        vdm_ANSLib_RequestTable(numnode, nument, ids, m_request.data(), offsets);
+      }
+      m_ok = true;
+    } catch (const std::bad_alloc&) {
+      m_ok = false;
+    }
+  }
+  bool Ok() const { return m_ok; }
+  // Where row 0 of part p of node n goes; -1 for a node not placed.
+  int64_t Start(int n, int p)
+  {
+    if (n < 1 || n > m_lib->frame.numnode) return -1;
+    if (m_stamp[size_t(n)] == p + 1) return m_at[size_t(n)];
+    m_stamp[size_t(n)] = p + 1;
+    int64_t t = -1;
+    if (m_nument > 0) {
+      const int k = m_request[size_t(n)];
+      if (k) {
+        if (m_offsets[k - 1] < 0 && m_running + m_stride <= m_capacity) {
+          m_offsets[k - 1] = m_running;
+          m_running += m_stride;
+        }
+        t = m_offsets[k - 1];
+      }
+    } else {
+      t = int64_t(n - 1) * m_stride;
+      if (t + m_stride > m_capacity) t = -1;
+    }
+    m_at[size_t(n)] = t;
+    if (t < 0) return -1;
+    for (int c = 0; c < m_nrow; ++c) m_data[t + p + int64_t(m_parts) * c] = 0.0f;
+    m_touched.push_back(n);
+    return t;
+  }
+  void Put(int64_t t, int p, int c, double v)
+  {
+    if (t >= 0 && c >= 0 && c < m_nrow) m_data[t + p + int64_t(m_parts) * c] = float(v);
+  }
+  void EndPart(int p)
+  {
+    for (int n : m_touched)
+      vdm_ANSLib_RotateNodal(m_lib, n, m_nrow, p, m_parts, &m_data[m_at[size_t(n)]]);
+    m_touched.clear();
+  }
+  void End()
+  {
+    if (m_nument > 0) m_offsets[m_nument] = m_running;
+  }
+
+ private:
+  vdm_ANSLib* m_lib;
+  int m_nrow, m_parts;
+  int64_t m_stride, m_capacity;
+  int m_nument;
+  float* m_data;
+  int64_t* m_offsets;
+  bool m_ok = false;
+  int64_t m_running = 0;
+  std::vector<int64_t> m_at;
+  std::vector<int> m_stamp, m_request, m_touched;
+};
 
 }  // namespace
 
 extern "C" {
+
+int vdm_ANSLib_IndexOf(vis_IdTran* list, vis_IdTran* ids, int count, int internal)
+{
+  int listed = 0;
+  vis_IdTranInq(list, &listed);
+  if (internal < 1 || internal > listed) return 0;
+  int id = 0, index = 0;
+  vis_IdTranGetId(list, internal, &id);
+  if (id <= 0) return 0;
+  vis_IdTranIndex(ids, id, &index);
+  return index >= 1 && index <= count ? index : 0;
+}
+
+// A request table: entry i holds k + 1 for the first request k of index
+// i (1..count), else 0; the requests' offsets start at -1.
+void vdm_ANSLib_RequestTable(int count, int nument, const int* ids, int* table, int64_t* offsets)
+{
+  for (int k = 0; k < nument; ++k) {
+    offsets[k] = -1;
+    if (ids[k] >= 1 && ids[k] <= count && !table[ids[k]]) table[ids[k]] = k + 1;
+  }
+}
 
 void vdm_ANSLib_RotateNodal(vdm_ANSLib* lib, int node, int nvalues, int part, int parts,
                             float* entry)
@@ -56,16 +179,12 @@ void vdm_ANSLib_RotateNodal(vdm_ANSLib* lib, int node, int nvalues, int part, in
 void vdm_ANSLib_ReadNodal(vdm_ANSLib* lib, vdm_ANSLibioEntry* entry, int nrow, int64_t lrec,
                           int nument, const int* ids, float* data, int64_t* offsets)
 {
-  int32_t pos[2];
-  int set = 0, slot = 0, first = 0, count = 0, mode = 0, flag = 0;
-  vdm_ANSLibioEntryGet(entry, pos, &set, &slot, &first, &count, &mode);
-  vdm_ANSLibioEntryGetFlag(entry, &flag);
-  const int parts = flag == 5 ? 2 : 1;
+  AnsNodeEntry en;
+  if (!AnsNodeEntryGet(lib, entry, nrow, &en)) return;
+  const int32_t* pos = en.pos;
+  const int set = en.set, first = en.first, count = en.count, mode = en.mode, parts = en.parts;
+  const int ndof = en.ndof;
   const int numnode = lib->frame.numnode;
-  if (set < 0 || set >= lib->maxsets || nrow <= 0 || first < 0 || count < 0) return;
-  int ndof = lib->setlen[set];
-  if (ndof <= 0) ndof = lib->numdof;
-  if (ndof <= 0) return;
   const int ncopy = count < nrow ? count : nrow;
   if (first + ncopy > ndof) return;
   const int64_t stride = int64_t(parts) * nrow;
@@ -76,10 +195,7 @@ void vdm_ANSLib_ReadNodal(vdm_ANSLib* lib, vdm_ANSLibioEntry* entry, int nrow, i
   if (nument > 0) {
     request = static_cast<int*>(std::calloc(size_t(numnode) + 1, sizeof(int)));
     if (!request) return;
-    for (int k = 0; k < nument; ++k) {
-      offsets[k] = -1;
-      if (ids[k] >= 1 && ids[k] <= numnode && !request[ids[k]]) request[ids[k]] = k + 1;
-    }
+    vdm_ANSLib_RequestTable(numnode, nument, ids, request, offsets);
   }
   static const int32_t zero[2] = {0, 0};
   int64_t running = 0;
@@ -128,6 +244,93 @@ void vdm_ANSLib_ReadNodal(vdm_ANSLib* lib, vdm_ANSLibioEntry* entry, int nrow, i
   vdm_ANSLibioSetBases(lib->io, zero, zero);
   if (request) offsets[nument] = running;
   std::free(request);
+}
+
+void vdm_ANSLib_ReadReactions(vdm_ANSLib* lib, vdm_ANSLibioEntry* entry, int nrow, int64_t lrec,
+                              int nument, const int* ids, float* data, int64_t* offsets)
+{
+  AnsNodeEntry en;
+  if (!AnsNodeEntryGet(lib, entry, nrow, &en)) return;
+  const int32_t* pos = en.pos;
+  const int set = en.set, first = en.first, count = en.count, parts = en.parts, ndof = en.ndof;
+  AnsNodePlacer place(lib, nrow, parts, lrec * parts, nument, ids, data, offsets);
+  if (!place.Ok()) return;
+  static const int32_t zero[2] = {0, 0};
+  // From release 13.0 each index is a 64-bit pair, low word first.
+  const int width = lib->release >= 130 ? 2 : 1;
+  std::vector<int64_t> index;
+  for (int p = 0; p < parts && set + p < lib->maxsets; ++p) {
+    const int32_t* setbase = &lib->setptr[2 * (set + p)];
+    vdm_ANSLibioSetBases(lib->io, zero, zero);
+    int n = 0;
+    if (vdm_ANSLib_ReadInts(lib, pos, setbase, &n) != 0) continue;
+    int32_t next[2];
+    vdm_ANSLib_NextRecord(lib, pos, next);
+    try {
+      index.resize(size_t(n / width));
+    } catch (const std::bad_alloc&) {
+      break;
+    }
+    for (size_t u = 0; u < index.size(); ++u)
+      index[u] = width == 2 ? int64_t(uint32_t(lib->hdr[2 * u])) |
+                                  int64_t(lib->hdr[2 * u + 1]) * (int64_t(1) << 32)
+                            : int64_t(lib->hdr[u]);
+    int m = 0;
+    if (vdm_ANSLib_ReadReals(lib, next, setbase, &m) != 0) m = 0;
+    for (int64_t u = 0; u < m && u < int64_t(index.size()); ++u) {
+      const int64_t k = index[size_t(u)] - 1;
+      if (k < 0) continue;
+      const int64_t internal = k / ndof + 1;
+      const int h = int(k % ndof);
+      if (h < first || h >= first + count || internal > lib->numnodrec) continue;
+      const int node = AnsReadNodeIndex(lib, int(internal));
+      place.Put(place.Start(node, p), p, h - first, lib->dbl[u]);
+    }
+    place.EndPart(p);
+  }
+  vdm_ANSLibioSetBases(lib->io, zero, zero);
+  place.End();
+}
+
+void vdm_ANSLib_ReadForces(vdm_ANSLib* lib, vdm_ANSLibioEntry* entry, int nrow, int64_t lrec,
+                           int nument, const int* ids, float* data, int64_t* offsets)
+{
+  AnsNodeEntry en;
+  if (!AnsNodeEntryGet(lib, entry, nrow, &en)) return;
+  const int32_t* pos = en.pos;
+  AnsNodePlacer place(lib, nrow, 1, lrec, nument, ids, data, offsets);
+  if (!place.Ok()) return;
+  const int32_t* setbase = &lib->setptr[2 * en.set];
+  int32_t bch[40];
+  std::vector<int> nodes, dofs;
+  std::vector<double> values;
+  int got = 0;
+  if (vdm_ANSLib_ReadBcHeader(lib, setbase, pos, bch) && bch[3] > 0 &&
+      int64_t(bch[3]) <= lib->filebytes / 4) {
+    try {
+      nodes.resize(size_t(bch[3]));
+      dofs.resize(size_t(bch[3]));
+      values.resize(size_t(4) * size_t(bch[3]));
+      got = vdm_ANSLib_ReadBcList(lib, setbase, pos, bch[3], bch[4], bch[5], bch[6], nodes.data(),
+                                  dofs.data(), values.data());
+    } catch (const std::bad_alloc&) {
+      got = 0;
+    }
+  }
+  for (int u = 0; u < got; ++u) {
+    // One-valued datasets take the DOFs beyond the six of displacement,
+    // the others those six.
+    const int dof = dofs[size_t(u)];
+    int c = -1;
+    if (nrow == 1 && dof > 6) c = 0;
+    if (nrow > 1 && dof >= 1 && dof <= 6) c = dof - 1;
+    if (c < 0) continue;
+    int node = 0;
+    vis_IdTranIndex(lib->nodeids, nodes[size_t(u)], &node);
+    place.Put(place.Start(node, 0), 0, c, values[size_t(4 * u)]);
+  }
+  place.EndPart(0);
+  place.End();
 }
 
 }  // extern "C"

@@ -5,17 +5,24 @@
 // an entry telling the reader where its records are.
 #include "vdm/vdm_ANSLib.h"
 #include "vdm/vdm_ANSLibio.h"
+#include "vdm/vdm_CaseData.h"
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_DatasetResult.h"
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_LibraryUtil.h"
 #include "vis/vis_IdTran.h"
+#include "vis/vis_RCase.h"
+#include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_HashTable_p.h"
 #include "vsy/vsy_Error.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -52,6 +59,8 @@ const char* const kAnsDofLabels[48] = {
 // Reading modes of the dataset entry.
 constexpr int kAnsModeNodal = -1;
 constexpr int kAnsModeVelocity = -5;
+constexpr int kAnsModeReaction = -2;
+constexpr int kAnsModeForce = -3;
 
 // The solution header of a set: 200 words from release 8.6 on, else 100.
 struct AnsSetHeader {
@@ -111,14 +120,21 @@ struct AnsSetInfo {
 
 // Defines a node dataset of the set, gives it its value, titles and data
 // source and adds it with its entry. False when memory ran out.
+// Applied forces (basic) have neither qualifier nor complex part; values
+// is the reactions' stored count.
 bool AnsSetAddNodeDataset(vdm_ANSLib* lib, const AnsSetInfo& s, int root, int comp, int nrow,
-                          const char* source, const int32_t* pos, int first, int count, int mode)
+                          const char* source, const int32_t* pos, int first, int count, int mode,
+                          bool basic = false, int values = 0)
 {
   int comps[1] = {comp};
   vdm_Dataset* ds = nullptr;
-  vdm_DatasetDefNodeResult(0, root, comp >= 0 ? 1 : 0, comps,
-                           s.qualifier[0] ? s.qualifier : nullptr, 0, s.complexkind, 0, 0, nrow,
-                           lib->frame.numnode, s.lstep, s.step, 0, &ds);
+  if (basic)
+    vdm_DatasetDefNodeResultBasic(root, 0, comps, nullptr, 0, 0, 0, 0, nrow, lib->frame.numnode,
+                                  s.lstep, s.step, 0, &ds);
+  else
+    vdm_DatasetDefNodeResult(0, root, comp >= 0 ? 1 : 0, comps,
+                             s.qualifier[0] ? s.qualifier : nullptr, 0, s.complexkind, 0, 0, nrow,
+                             lib->frame.numnode, s.lstep, s.step, 0, &ds);
   vdm_ANSLibioEntry* e = vdm_ANSLibioEntryBegin();
   if (!ds || !e) {
     vdm_DatasetEnd(ds);
@@ -128,11 +144,149 @@ bool AnsSetAddNodeDataset(vdm_ANSLib* lib, const AnsSetInfo& s, int root, int co
     return false;
   }
   vdm_ANSLibioEntrySet(e, pos, s.set, 0, first, count, mode);
-  vdm_ANSLibioEntrySetFlag(e, s.complexkind);
+  vdm_ANSLibioEntrySetFlag(e, basic ? 0 : s.complexkind);
+  vdm_ANSLibioEntrySetB(e, values);
   vdm_ANSLib_SetStepValue(ds, s.valuekind, s.value);
   vdm_ANSLib_SetDatasetAtts(ds, s.title, s.subtitle, source);
   vdm_ANSLib_AddDataset(lib, ds, e);
   return true;
+}
+
+// The restraint tag of a DOF code of the boundary-condition lists.
+int AnsSetRestraintTag(int dof)
+{
+  if (dof >= 1 && dof <= 6) return dof;
+  if (dof >= 10 && dof <= 12) return dof + 1;
+  if (dof == 19) return 10;
+  if (dof == 20) return 7;
+  if (dof == 21) return 8;
+  return 16;
+}
+
+}  // namespace
+
+extern "C" {
+
+int vdm_ANSLib_ReadBcHeader(vdm_ANSLib* lib, const int32_t* setpos, const int32_t* bcpos,
+                            int32_t* w)
+{
+  static const int32_t zero[2] = {0, 0};
+  vdm_ANSLibioSetBases(lib->io, zero, zero);
+  int n = 0;
+  std::memset(w, 0, 40 * sizeof(int32_t));
+  if (vdm_ANSLib_ReadInts(lib, bcpos, setpos, &n) != 0) return 0;
+  for (int i = 0; i < 40 && i < n; ++i) w[i] = lib->hdr[i];
+  return 1;
+}
+
+}  // extern "C"
+
+namespace {
+
+// Positions inside the boundary-condition records: relative to the
+// header from release 8.6 on, else to the set.
+void AnsSetBcBases(vdm_ANSLib* lib, const int32_t* bcpos)
+{
+  static const int32_t zero[2] = {0, 0};
+  vdm_ANSLibioSetBases(lib->io, zero, lib->release >= 86 ? bcpos : zero);
+}
+
+}  // namespace
+
+extern "C" {
+
+int vdm_ANSLib_ReadBcList(vdm_ANSLib* lib, const int32_t* setpos, const int32_t* bcpos, int count,
+                          int listpos, int valuepos, int twolists, int* nodes, int* dofs,
+                          double* values)
+{
+  if (count <= 0) return 0;
+  // Every entry takes at least a word of the file.
+  if (int64_t(count) > lib->filebytes / 4) return 0;
+  AnsSetBcBases(lib, bcpos);
+  int32_t at[2] = {listpos, 0};
+  int n = 0, got = 0;
+  if (vdm_ANSLib_ReadInts(lib, at, setpos, &n) == 0) {
+    got = n < count ? n : count;
+    for (int k = 0; k < got; ++k) {
+      const int32_t v = lib->hdr[k];
+      nodes[k] = twolists ? v : v / 32;
+      dofs[k] = twolists ? 0 : v % 32;
+    }
+    if (twolists) {
+      int32_t next[2];
+      vdm_ANSLib_NextRecord(lib, at, next);
+      if (vdm_ANSLib_ReadInts(lib, next, setpos, &n) != 0) n = 0;
+      if (n < got) got = n;
+      for (int k = 0; k < got; ++k) dofs[k] = lib->hdr[k];
+    }
+  }
+  for (int k = 0; k < 4 * count; ++k) values[k] = 0;
+  int32_t vat[2] = {valuepos, 0};
+  if (got > 0 && vdm_ANSLib_ReadReals(lib, vat, setpos, &n) == 0)
+    for (int k = 0; k < n && k < 4 * got; ++k) values[k] = lib->dbl[k];
+  static const int32_t zero[2] = {0, 0};
+  vdm_ANSLibioSetBases(lib->io, zero, zero);
+  return got;
+}
+
+}  // extern "C"
+
+namespace {
+
+// The set's constraints into the restraint case of its load step (made
+// when the step has none yet). False when memory ran out.
+bool AnsSetRestraints(vdm_ANSLib* lib, const int32_t* setpos, const int32_t* bcpos,
+                      const int32_t* bch, int lstep)
+{
+  const int count = bch[0];
+  if (count <= 0 || int64_t(count) > lib->filebytes / 4) return true;
+  void* found = nullptr;
+  vsy_HashTableLookup(lib->rcases, lstep, &found);
+  vis_RCase* rc = static_cast<vis_RCase*>(found);
+  if (!rc) {
+    rc = vis_RCaseBegin();
+    if (!rc) return false;
+    if (!vsy_hashtable::Enter(lib->rcases, lstep, rc)) {
+      vis_RCaseEnd(rc);
+      return false;
+    }
+  }
+  std::vector<int> nodes, dofs;
+  std::vector<double> values;
+  try {
+    nodes.resize(size_t(count));
+    dofs.resize(size_t(count));
+    values.resize(size_t(4) * size_t(count));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const int got = vdm_ANSLib_ReadBcList(lib, setpos, bcpos, count, bch[1], bch[2], bch[6],
+                                        nodes.data(), dofs.data(), values.data());
+  for (int k = 0; k < got; ++k) {
+    int index = 0;
+    vis_IdTranIndex(lib->nodeids, nodes[size_t(k)], &index);
+    if (index < 1 || index > lib->frame.numnode) continue;
+    vis_RCaseSetSPCdv(rc, index, AnsSetRestraintTag(dofs[size_t(k)]), 2, &values[size_t(4 * k)], 0);
+  }
+  return true;
+}
+
+// Every restraint case, declared once its sets have all been read.
+void AnsSetDeclareRestraints(vdm_ANSLib* lib)
+{
+  if (!lib->rcases) return;
+  std::vector<int> keys;
+  vsy_HashTableInitIter(lib->rcases);
+  for (;;) {
+    int id = 0;
+    void* data = nullptr;
+    vsy_HashTableNextIter(lib->rcases, &id, &data);
+    if (!data) break;
+    keys.push_back(id);
+  }
+  std::sort(keys.begin(), keys.end());
+  for (int id : keys) vdm_LibraryDefRCase(lib->library, lib->rcases, id, lib->frame.numnode);
+  vdm_LibraryGetNumDatasets(lib->library, &lib->numdataset);
 }
 
 }  // namespace
@@ -184,7 +338,7 @@ int vdm_ANSLib_DofRoot(int dof, int* root, int* comp, int* group)
   return 1;
 }
 
-int vdm_ANSLib_ReadSets(vdm_ANSLib* lib)
+static int AnsSetLoop(vdm_ANSLib* lib)
 {
   static const int32_t zero[2] = {0, 0};
   int startstep = -1, step = 0;
@@ -231,15 +385,22 @@ int vdm_ANSLib_ReadSets(vdm_ANSLib* lib)
     lib->setlen[m] = setdofs > 0 && setdofs <= VDM_ANSLIB_MAXDOF * 2 ? int(setdofs) : 0;
     AnsSetTitle(lib, &h.w[50], s.title);
     AnsSetTitle(lib, &h.w[70], s.subtitle);
-    int32_t nsl[2], vsl[2] = {0, 0}, asl[2] = {0, 0}, dofhdr[2], dofref[2];
+    const int nreac = h.w[7];
+    int32_t nsl[2], vsl[2] = {0, 0}, asl[2] = {0, 0}, dofhdr[2], dofref[2], rf[2], bc[2], esl[2];
     if (lib->release >= 86) {
+      AnsSetPos(lib, h.w, 118, 119, esl);
       AnsSetPos(lib, h.w, 104, 105, nsl);
+      AnsSetPos(lib, h.w, 106, 107, rf);
+      AnsSetPos(lib, h.w, 110, 111, bc);
       AnsSetPos(lib, h.w, 130, 131, vsl);
       AnsSetPos(lib, h.w, 132, 133, asl);
       AnsSetPos(lib, h.w, 102, 103, dofhdr);
       AnsSetPos(lib, h.w, 100, 101, dofref);
     } else {
       AnsSetPos(lib, h.w, 10, -1, nsl);
+      AnsSetPos(lib, h.w, 11, -1, esl);
+      AnsSetPos(lib, h.w, 12, -1, rf);
+      AnsSetPos(lib, h.w, 14, -1, bc);
       AnsSetPos(lib, h.w, 99, -1, dofhdr);
       AnsSetPos(lib, h.w, 98, -1, dofref);
     }
@@ -275,6 +436,20 @@ int vdm_ANSLib_ReadSets(vdm_ANSLib* lib)
                   : (lib->kan == 2 || lib->kan == 3 || lib->kan == 6 || lib->kan == 8) ? 2
                                                                                        : 0;
     if (lib->cycsectors > 1) std::snprintf(s.qualifier, sizeof s.qualifier, "Harmonic=%d", h.w[16]);
+    // The boundary conditions of a real set: its constraints become the
+    // restraints of its load step (once per set: every group reads the
+    // same lists), its applied forces node datasets.
+    int32_t bch[40] = {};
+    const bool hasbc =
+        AnsSetPosGiven(bc) && part != 1 && vdm_ANSLib_ReadBcHeader(lib, setpos, bc, bch);
+    if (hasbc && (lib->suffix == 1 || lib->suffix == 2)) {
+      if (vdm_ANSLib_Interrupted(lib, "BC", m)) return 1;
+      if (!AnsSetRestraints(lib, setpos, bc, bch, s.lstep)) {
+        vsy_ErrorReport(kAnsSetsFn, SYS_ERROR_MEMORY, "Allocation");
+        lib->frame.ierr = SYS_ERROR_MEMORY;
+        return 1;
+      }
+    }
     // The group loop: runs of DOF slots of one root and component.
     for (int i = 0; i < lib->numdof;) {
       const int row = AnsSetDofRow(lib->dofname[i]);
@@ -309,9 +484,33 @@ int vdm_ANSLib_ReadSets(vdm_ANSLib* lib)
                                   kAnsModeVelocity))
           return 1;
       }
+      if (AnsSetPosGiven(rf) && r.reaction >= 0 && nreac > 0) {
+        if (vdm_ANSLib_Interrupted(lib, "RF", m)) return 1;
+        if (!AnsSetAddNodeDataset(lib, s, r.reaction, -1, r.group, "RF", rf, first, count,
+                                  kAnsModeReaction, false, nreac))
+          return 1;
+      }
+      if (hasbc && r.force >= 0 && bch[3] > 0) {
+        if (vdm_ANSLib_Interrupted(lib, "FOR", m)) return 1;
+        if (!AnsSetAddNodeDataset(lib, s, r.force, -1, r.group, "FOR", bc, first, count,
+                                  kAnsModeForce, true))
+          return 1;
+      }
     }
+    if (AnsSetPosGiven(esl) &&
+        vdm_ANSLib_ElemSets(lib, m, setpos, esl, h.w[15] == 0, lib->release >= 86 ? h.w[125] : 0,
+                            s.qualifier, s.valuekind, s.value, s.lstep, s.step, s.complexkind,
+                            s.title, s.subtitle))
+      return 1;
   }
   return 0;
+}
+
+int vdm_ANSLib_ReadSets(vdm_ANSLib* lib)
+{
+  const int code = AnsSetLoop(lib);
+  AnsSetDeclareRestraints(lib);
+  return code;
 }
 
 }  // extern "C"

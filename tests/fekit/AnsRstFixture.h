@@ -20,12 +20,42 @@
 
 namespace kittest {
 
+// A boundary-condition entry: node id, DOF code, value.
+struct AnsRstBc {
+  int node = 0;
+  int dof = 0;
+  double value = 0;
+};
+
+// One element's records in a set: by slot of its index record the values
+// (an empty record with a pointer given in pointers instead: negative
+// pointers as the solver writes them). noPosition: both words of its
+// position 0.
+struct AnsRstElemRecs {
+  std::vector<std::pair<int, std::vector<double>>> records;
+  std::vector<std::pair<int, int32_t>> pointers;
+  bool noPosition = false;
+};
+
 struct AnsRstSet {
   int loadStep = 1;
   int imaginary = 0;        // solution-header word 18
   double value = 1.0;       // time, load factor or frequency
   std::vector<int> listed;  // internal node numbers of a partial solution
   const char* title = "set title";
+  // Reactions: 1-based indices (internal node - 1) * ndof + slot + 1 and
+  // their values; 64-bit indices from release 13.0 on.
+  std::vector<std::pair<int64_t, double>> reactions;
+  int reactionCount = -1;  // header word 7; -1: the reactions written
+  // Constraints and applied forces; packed: one list of node * 32 + code.
+  std::vector<AnsRstBc> constraints, forces;
+  bool packedLists = false;
+  bool boundary = false;  // a boundary-condition record even when both are empty
+  // Element results of the two elements (none when empty); word 15 of the
+  // solution header (0: values at integration points) and word 125.
+  std::vector<AnsRstElemRecs> elements;
+  int word15 = 1;
+  int word125 = 0;
 };
 
 struct AnsRstComp {
@@ -51,13 +81,14 @@ struct AnsRstModel {
   int cyclicSectors = 0;
   int harmonic = 0;
   std::vector<AnsRstSet> sets;
-  std::vector<AnsRstComp> comps;              // from release 18.2
-  int compMaxLen = 0;                         // 0: the longest record written
-  int routine = 185;                          // 181: the elements are 4-node shells
-  int realSet = 0;                            // element word 2
-  int elemCsys = 0;                           // element word 4
-  std::vector<std::vector<double>> reals;     // real-constant sets 1, 2, ...
-  std::vector<std::vector<double>> sections;  // SEC records (from 13.0)
+  std::vector<AnsRstComp> comps;                      // from release 18.2
+  int compMaxLen = 0;                                 // 0: the longest record written
+  int routine = 185;                                  // 181: the elements are 4-node shells
+  std::vector<int> keyopt = std::vector<int>(13, 0);  // KEYOPT(1..12) of the type
+  int realSet = 0;                                    // element word 2
+  int elemCsys = 0;                                   // element word 4
+  std::vector<std::vector<double>> reals;             // real-constant sets 1, 2, ...
+  std::vector<std::vector<double>> sections;          // SEC records (from 13.0)
   // Materials (from 13.0): per material its property numbers 1..13 with
   // their values; the index as the release lays it out, or matWords long.
   std::vector<std::vector<std::pair<int, double>>> materials;
@@ -251,6 +282,7 @@ class AnsRst {
     const bool shell = m_m.routine == 181;
     const int per = shell ? 4 : 8;
     ety[1] = m_m.routine;
+    for (int j = 1; j <= 12; ++j) ety[size_t(1 + j)] = m_m.keyopt[size_t(j)];
     ety[33] = 7;
     ety[60] = per;
     ety[61] = per;
@@ -361,6 +393,68 @@ class AnsRst {
       const int64_t nslAt = Doubles(vals);
       if (!set.listed.empty()) Ints(Words(set.listed.begin(), set.listed.end()));
       PatchData(setAt, r >= 86 ? 104 : 10, int32_t(r > 54 ? nslAt - setAt : nslAt));
+      auto inSet = [&](int64_t at) { return int32_t(r > 54 ? at - setAt : at); };
+      if (!set.reactions.empty()) {
+        Words index;
+        std::vector<double> rv;
+        for (const auto& iv : set.reactions) {
+          index.push_back(int32_t(iv.first & 0xffffffff));
+          if (r >= 130) index.push_back(int32_t(iv.first >> 32));
+          rv.push_back(iv.second);
+        }
+        const int64_t rfAt = Ints(index);
+        Doubles(rv);
+        PatchData(setAt, r >= 86 ? 106 : 12, inSet(rfAt));
+      }
+      PatchData(setAt, 7,
+                set.reactionCount >= 0 ? set.reactionCount : int32_t(set.reactions.size()));
+      PatchData(setAt, 15, set.word15);
+      if (r >= 86) PatchData(setAt, 125, set.word125);
+      if (!set.elements.empty()) {
+        // From 8.6 entries are relative to the index record and slot
+        // pointers to the element's record, else both to the set.
+        const int64_t eslAt = Ints(Words(size_t(r >= 86 ? 2 * ne : ne), 0));
+        for (int e = 0; e < ne && e < int(set.elements.size()); ++e) {
+          const AnsRstElemRecs& er = set.elements[size_t(e)];
+          const int64_t recAt = Ints(Words(25, 0));
+          if (!er.noPosition)
+            PatchData(eslAt, r >= 86 ? 2 * e : e, int32_t(r >= 86 ? recAt - eslAt : inSet(recAt)));
+          for (const auto& sv : er.records) {
+            const int64_t at = Doubles(sv.second);
+            // A slot below 0: a record no pointer names (it only takes room).
+            if (sv.first >= 0)
+              PatchData(recAt, sv.first, int32_t(r >= 86 ? at - recAt : inSet(at)));
+          }
+          for (const auto& sp : er.pointers) PatchData(recAt, sp.first, sp.second);
+        }
+        PatchData(setAt, r >= 86 ? 118 : 11, inSet(eslAt));
+      }
+      if (set.boundary || !set.constraints.empty() || !set.forces.empty()) {
+        Words bh(40, 0);
+        const int64_t bcAt = Ints(bh);
+        // Inside the record group: relative to its header from 8.6 on.
+        auto inBc = [&](int64_t at) { return int32_t(r >= 86 ? at - bcAt : inSet(at)); };
+        auto lists = [&](const std::vector<AnsRstBc>& v, int countWord) {
+          if (v.empty()) return;
+          Words nodes, dofs;
+          std::vector<double> values;
+          for (const AnsRstBc& b : v) {
+            nodes.push_back(set.packedLists ? b.node * 32 + b.dof : b.node);
+            dofs.push_back(b.dof);
+            values.insert(values.end(), {b.value, 0.0, 0.0, 0.0});
+          }
+          const int64_t listAt = Ints(nodes);
+          if (!set.packedLists) Ints(dofs);
+          const int64_t valAt = Doubles(values);
+          PatchData(bcAt, countWord, int32_t(v.size()));
+          PatchData(bcAt, countWord == 0 ? 1 : 4, inBc(listAt));
+          PatchData(bcAt, countWord == 0 ? 2 : 5, inBc(valAt));
+        };
+        lists(set.constraints, 0);
+        lists(set.forces, 3);
+        PatchData(bcAt, 6, set.packedLists ? 0 : 1);
+        PatchData(setAt, r >= 86 ? 110 : 14, inSet(bcAt));
+      }
       PatchData(dsiAt, int(k), int32_t(setAt));
     }
     // Headers.

@@ -10,9 +10,12 @@
 #include "vdm/vdm_DatasetName.h"
 #include "vdm/vdm_Library.h"
 #include "vis/vis_IdTran.h"
+#include "vis/vis_RCase.h"
+#include "vsy/vsy_HashTable.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -133,6 +136,27 @@ struct AnsSetsDriven {
     vis_IdTranIndex(lib->nodeids, id, &index);
     return index;
   }
+  int NodeIndexOfInternal(int internal)
+  {
+    int id = 0;
+    vis_IdTranGetId(lib->nodlist, internal, &id);
+    return NodeIndexOfId(id);
+  }
+  vis_RCase* Restraints(int lstep)
+  {
+    void* c = nullptr;
+    vsy_HashTableLookup(lib->rcases, lstep, &c);
+    return static_cast<vis_RCase*>(c);
+  }
+  // The prescribed value of a node's tag; NaN when not prescribed.
+  double Prescribed(int lstep, int node, int tag)
+  {
+    vis_RCase* c = Restraints(lstep);
+    int kind = 0, master = 0;
+    double v[2] = {};
+    if (c) vis_RCaseSPCdv(c, node, tag, &kind, v, &master);
+    return kind == 2 ? v[0] : std::nan("");
+  }
 };
 
 std::string AnsSetsWrite(const TempDir& dir, const std::string& name, const std::string& bytes)
@@ -186,31 +210,40 @@ struct AnsSetsRealCase {
 TEST(AnsLibSets, RealFilesDeclareTheirSetsAndReadTheirNodalSolutions)
 {
   const AnsSetsRealCase cases[] = {
-      {"beam44.rst", {"D.N:1:1"}, 6, 17, "Time", 1.0f},
-      {"file.rth", {"TEMP.N:1:1"}, 1, 2720, "Time", 1.0f},
+      {"beam44.rst", {"D.N:1:1", "R.N:1:1", "XF.N:1:1"}, 6, 17, "Time", 1.0f},
+      {"file.rth", {"R_HEAT_FLOW.N:1:1", "TEMP.N:1:1"}, 1, 2720, "Time", 1.0f},
       {"hex_201.rst",
        {"D.N:1:1", "D.N:1:2", "D.N:1:3", "D.N:1:4", "D.N:1:5", "D.N:1:6"},
        6,
        321,
        "Frequency",
        32.139516f},
-      {"shell63_beam4.rst", {"D.N:1:1"}, 6, 24, "Time", 1.0f},
-      {"link1.rst", {"D.N:1:1"}, 6, 3, "Time", 1.0f},
+      {"shell63_beam4.rst", {"D.N:1:1", "R.N:1:1", "XF.N:1:1"}, 6, 24, "Time", 1.0f},
+      {"link1.rst", {"D.N:1:1", "R.N:1:1"}, 6, 3, "Time", 1.0f},
   };
   for (const AnsSetsRealCase& c : cases) {
     SCOPED_TRACE(c.file);
     AnsSetsDriven d;
     ASSERT_EQ(d.Open(AnsSetsRealDir() + c.file), 0);
     const auto results = d.Results();
+    // Node results here; restraints and element results have tests of
+    // their own.
+    auto nodeResult = [](const std::string& n) {
+      return n.compare(0, 5, "REST.") != 0 && n.find(".N:") != std::string::npos;
+    };
     std::vector<std::string> names;
-    for (const auto& r : results) names.push_back(r.first);
+    for (const auto& r : results)
+      if (nodeResult(r.first)) names.push_back(r.first);
     EXPECT_EQ(names, c.names);
     for (const auto& r : results) {
+      if (!nodeResult(r.first)) continue;
       SCOPED_TRACE(r.first);
       EXPECT_EQ(r.second.nrow, c.nrow);
       EXPECT_EQ(r.second.ncol, c.nodes);
       EXPECT_EQ(r.second.lrec, int64_t(c.nrow) * c.nodes);
-      EXPECT_EQ(d.Text(r.second.index, "DataSource"), "NSL");
+      const std::string source = d.Text(r.second.index, "DataSource");
+      const bool nodal = r.first[0] == 'D' || r.first[0] == 'T';
+      EXPECT_EQ(source, nodal ? "NSL" : r.first[0] == 'R' ? "RF" : "FOR");
       const std::vector<float> whole = d.Read(r.second);
       bool nonzero = false;
       for (float v : whole) {
@@ -218,17 +251,27 @@ TEST(AnsLibSets, RealFilesDeclareTheirSetsAndReadTheirNodalSolutions)
         nonzero |= v != 0;
       }
       EXPECT_TRUE(nonzero);
-      // Nodes asked out of order come back in file order.
+      // Nodes asked out of order come back in file order; a node without
+      // values in a reaction or force list keeps -1.
       const std::vector<int> ask = {c.nodes, 1};
       std::vector<int64_t> off;
       const std::vector<float> cols = d.ReadCols(r.second, ask, &off);
       ASSERT_EQ(off.size(), 3u);
-      EXPECT_EQ(off[2], 2 * c.nrow);
-      for (size_t k = 0; k < ask.size(); ++k)
+      int64_t placed = 0;
+      for (size_t k = 0; k < ask.size(); ++k) {
+        if (off[k] < 0) {
+          EXPECT_FALSE(nodal);
+          EXPECT_EQ(off[k], -1);
+          continue;
+        }
+        placed += c.nrow;
         for (int row = 0; row < c.nrow; ++row)
           EXPECT_EQ(cols[size_t(off[k] + row)], whole[size_t((ask[k] - 1) * c.nrow + row)]);
+      }
+      EXPECT_EQ(off[2], placed);
+      if (nodal) EXPECT_EQ(placed, 2 * c.nrow);
     }
-    EXPECT_FLOAT_EQ(d.Att(results.begin()->second.index, c.valuename), c.firstvalue);
+    EXPECT_FLOAT_EQ(d.Att(results.at(c.names[0]).index, c.valuename), c.firstvalue);
   }
 }
 
@@ -416,6 +459,535 @@ TEST(AnsLibSets, FixtureSetsBecomeStates)
   }
 }
 
+// Reactions, applied forces and restraints of the real files, at the
+// nodes and DOFs their lists name.
+TEST(AnsLibSets, RealFileReactionsForcesAndRestraints)
+{
+  {
+    // beam44: node 1 clamped in all six DOFs, a force of -1000 in z at
+    // node 4 that the clamp's reaction balances.
+    AnsSetsDriven d;
+    ASSERT_EQ(d.Open(AnsSetsRealDir() + "beam44.rst"), 0);
+    auto r = d.Results();
+    const int clamp = d.NodeIndexOfInternal(1);
+    const std::vector<float> reac = d.Read(r["R.N:1:1"]);
+    EXPECT_NEAR(reac[size_t(6 * (clamp - 1) + 2)], 1000.0f, 1e-3);
+    EXPECT_NEAR(reac[size_t(6 * (clamp - 1) + 4)], -1.0e6f, 1.0f);
+    const std::vector<float> force = d.Read(r["XF.N:1:1"]);
+    const int loaded = d.NodeIndexOfId(4);
+    for (int n = 1; n <= 17; ++n)
+      for (int row = 0; row < 6; ++row)
+        EXPECT_EQ(force[size_t(6 * (n - 1) + row)], n == loaded && row == 2 ? -1000.0f : 0.0f);
+    for (int tag = 1; tag <= 6; ++tag) EXPECT_EQ(d.Prescribed(1, d.NodeIndexOfId(1), tag), 0.0);
+    int num = 0, values = 0, masters = 0;
+    vis_RCaseSPCNum(d.Restraints(1), &num, &values, &masters);
+    EXPECT_EQ(num, 1);
+    EXPECT_EQ(values, 6);
+    EXPECT_EQ(d.Results().count("REST.COMP.N:1"), 1u);
+  }
+  {
+    // link1: UX of node 3 prescribed to 1, UY fixed; node 2 held in x and y.
+    AnsSetsDriven d;
+    ASSERT_EQ(d.Open(AnsSetsRealDir() + "link1.rst"), 0);
+    EXPECT_EQ(d.Prescribed(1, d.NodeIndexOfId(3), 1), 1.0);
+    EXPECT_EQ(d.Prescribed(1, d.NodeIndexOfId(3), 2), 0.0);
+    EXPECT_EQ(d.Prescribed(1, d.NodeIndexOfId(2), 1), 0.0);
+    EXPECT_TRUE(std::isnan(d.Prescribed(1, d.NodeIndexOfId(1), 1)));
+    auto r = d.Results();
+    const std::vector<float> reac = d.Read(r["R.N:1:1"]);
+    EXPECT_NEAR(reac[size_t(6 * (d.NodeIndexOfInternal(1) - 1))], -1.0408341e-10f, 1e-15);
+  }
+  {
+    // shell63_beam4: -10000 in y at nodes 1 and 2.
+    AnsSetsDriven d;
+    ASSERT_EQ(d.Open(AnsSetsRealDir() + "shell63_beam4.rst"), 0);
+    auto r = d.Results();
+    const std::vector<float> force = d.Read(r["XF.N:1:1"]);
+    for (int id : {1, 2}) EXPECT_EQ(force[size_t(6 * (d.NodeIndexOfId(id) - 1) + 1)], -10000.0f);
+    const std::vector<float> reac = d.Read(r["R.N:1:1"]);
+    EXPECT_NEAR(reac[size_t(6 * (d.NodeIndexOfInternal(23) - 1) + 1)], 1570333.35f, 1.0f);
+    EXPECT_NEAR(reac[size_t(6 * (d.NodeIndexOfInternal(23) - 1) + 2)], -120013.757f, 0.1f);
+  }
+  {
+    // file.rth: 114 temperatures held (tag 7) and their heat flows, the
+    // first at internal node 116 (an encoded index list).
+    AnsSetsDriven d;
+    ASSERT_EQ(d.Open(AnsSetsRealDir() + "file.rth"), 0);
+    int num = 0, values = 0, masters = 0;
+    vis_RCaseSPCNum(d.Restraints(1), &num, &values, &masters);
+    EXPECT_EQ(num, 114);
+    EXPECT_EQ(values, 114);
+    int ntags = 0, tags[31];
+    vis_RCaseSPCUseTag(d.Restraints(1), &ntags, tags);
+    ASSERT_EQ(ntags, 1);
+    EXPECT_EQ(tags[0], 7);
+    auto r = d.Results();
+    const std::vector<float> flow = d.Read(r["R_HEAT_FLOW.N:1:1"]);
+    EXPECT_FLOAT_EQ(flow[size_t(d.NodeIndexOfInternal(116) - 1)], -0.52085269f);
+  }
+}
+
+struct AnsSetsElemRow {
+  const char* name;
+  int64_t lrec;
+  int nrow;
+  const char* source;
+};
+
+// The element results each real file declares (names, lengths, rows, data
+// source, section links), read whole and by elements to the same values,
+// with the values their records hold.
+TEST(AnsLibSets, RealFilesDeclareTheirElementResults)
+{
+  const struct {
+    const char* file;
+    int nelem;
+    std::vector<AnsSetsElemRow> rows;
+  } files[] = {
+      {"beam44.rst",
+       16,
+       {{"E.EL:1:1", 768, 6, "EEL"},
+        {"E.[EQUIV,THERMAL].EL:1:1", 128, 1, "ETH"},
+        {"E.[THERMAL].EL:1:1", 768, 6, "ETH"},
+        {"KE.E:1:1", 16, 1, "ENG"},
+        {"S.EL:1:1", 768, 6, "ENS"},
+        {"SE.E:1:1", 16, 1, "ENG"},
+        {"SFM.EL:1:1", 256, 8, "ELF"},
+        {"TEMP.EL:1:1", 128, 1, "EPT"},
+        {"VOLUME.E:1:1", 16, 1, "ENG"}}},
+      {"file.rth",
+       450,
+       {{"HEAT_FLUX.EL:1:1", 27000, 3, "EFX"},
+        {"TE.E:1:1", 450, 1, "ENG"},
+        {"TEMP_GRAD.EL:1:1", 27000, 3, "EGR"},
+        {"VOLUME.E:1:1", 450, 1, "ENG"}}},
+      {"hex_201.rst", 40, {}},
+      {"shell63_beam4.rst",
+       64,
+       {{"E.EL:1:1", 3072, 6, "EEL"},
+        {"KE.E:1:1", 64, 1, "ENG"},
+        {"ROT_ANG.EL:1:1", 420, 3, "EUL"},
+        {"S.EL:1:1", 3072, 6, "ENS"},
+        {"SE.E:1:1", 64, 1, "ENG"},
+        {"SFM.EL:1:1", 1120, 8, "ELF"},
+        {"TEMP.EL:1:1", 140, 1, "EPT"},
+        {"VOLUME.E:1:1", 64, 1, "ENG"}}},
+      {"link1.rst",
+       2,
+       {{"KE.E:1:1", 2, 1, "ENG"}, {"SE.E:1:1", 2, 1, "ENG"}, {"VOLUME.E:1:1", 2, 1, "ENG"}}},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.file);
+    AnsSetsDriven d;
+    ASSERT_EQ(d.Open(AnsSetsRealDir() + f.file), 0);
+    auto results = d.Results();
+    std::vector<std::string> names;
+    for (const auto& r : results)
+      if (r.first.find(".E:1:") != std::string::npos || r.first.find(".EL:1:") != std::string::npos)
+        names.push_back(r.first);
+    std::vector<std::string> want;
+    for (const AnsSetsElemRow& row : f.rows) want.push_back(row.name);
+    EXPECT_EQ(names, want);
+    for (const AnsSetsElemRow& row : f.rows) {
+      SCOPED_TRACE(row.name);
+      const AnsSetsDataset ds = results[row.name];
+      EXPECT_EQ(ds.lrec, row.lrec);
+      EXPECT_EQ(ds.nrow, row.nrow);
+      EXPECT_EQ(ds.ncol, f.nelem);
+      EXPECT_EQ(d.Text(ds.index, "DataSource"), row.source);
+      EXPECT_FLOAT_EQ(d.Att(ds.index, "Time"), 1.0f);
+      const std::vector<float> whole = d.Read(ds);
+      for (float v : whole) EXPECT_TRUE(std::isfinite(v));
+      // Two elements asked last first come back in file order, each entry
+      // the same values as in the whole read.
+      std::vector<int64_t> off;
+      const std::vector<float> cols = d.ReadCols(ds, {f.nelem, 1}, &off);
+      std::vector<int64_t> all;
+      d.ReadCols(ds, {1, f.nelem}, &all);
+      ASSERT_EQ(off.size(), 3u);
+      EXPECT_GE(off[0], 0);
+      EXPECT_GE(off[1], 0);
+      EXPECT_LE(off[2], ds.lrec);
+      EXPECT_EQ(off[2], all[2]);
+    }
+  }
+  // Values the records hold.
+  AnsSetsDriven beam;
+  ASSERT_EQ(beam.Open(AnsSetsRealDir() + "beam44.rst"), 0);
+  auto b = beam.Results();
+  const std::vector<float> volume = beam.Read(b["VOLUME.E:1:1"]);
+  EXPECT_FLOAT_EQ(volume[0], 7785.0f);
+  EXPECT_FLOAT_EQ(beam.Read(b["SE.E:1:1"])[0], 250.23737f);
+  float smax = 0;
+  for (float v : beam.Read(b["S.EL:1:1"])) smax = std::max(smax, std::fabs(v));
+  EXPECT_FLOAT_EQ(smax, 171.13214f);  // axial plus bending at the clamp
+  EXPECT_EQ(beam.Text(b["S.EL:1:1"].index, "Link.Section"), "ELEM.SECT.E:1");
+  // The clamp's moment: a load of 1000 at a span of 1000.
+  float mmax = 0;
+  for (float v : beam.Read(b["SFM.EL:1:1"])) mmax = std::max(mmax, std::fabs(v));
+  EXPECT_NEAR(mmax, 1.0e6f, 1.0f);
+
+  AnsSetsDriven link;
+  ASSERT_EQ(link.Open(AnsSetsRealDir() + "link1.rst"), 0);
+  auto l = link.Results();
+  const std::vector<float> lv = link.Read(l["VOLUME.E:1:1"]);
+  EXPECT_FLOAT_EQ(lv[0], 12.5f);
+  EXPECT_NEAR(lv[1], 15.4029f, 1e-4);
+
+  AnsSetsDriven rth;
+  ASSERT_EQ(rth.Open(AnsSetsRealDir() + "file.rth"), 0);
+  auto t = rth.Results();
+  for (float v : rth.Read(t["VOLUME.E:1:1"])) EXPECT_FLOAT_EQ(v, 4.8e-5f);
+  const std::vector<float> grad = rth.Read(t["TEMP_GRAD.EL:1:1"]);
+  EXPECT_NEAR(grad[0], -3.47342f, 1e-4);
+  EXPECT_NEAR(grad[1], 53.8061f, 1e-4);
+}
+
+// Value q of node n in block b (point) of element e's record.
+double AnsSetsElemValue(int e, int b, int n, int q)
+{
+  return 10000.0 * (e + 1) + 1000.0 * b + 10.0 * n + q;
+}
+
+// A record of blocks x nodes x stride values.
+std::vector<double> AnsSetsElemRecord(int e, int blocks, int nodes, int stride)
+{
+  std::vector<double> v;
+  for (int b = 0; b < blocks; ++b)
+    for (int n = 0; n < nodes; ++n)
+      for (int q = 0; q < stride; ++q) v.push_back(AnsSetsElemValue(e, b, n, q));
+  return v;
+}
+
+// Element records by family: the dataset a record gives, its section
+// points and which record block each point reads, nodes without a
+// position, integration-point values and the total strain.
+TEST(AnsLibSets, ElementRecordsByFamily)
+{
+  struct Case {
+    const char* what;
+    int routine;
+    int keyopt8;
+    int blocks;  // stress record blocks (points) written
+    int word15;
+    bool secondWithoutPosition;
+    const char* name;
+    int points;                // section points the reader gives
+    std::vector<int> blockOf;  // record block of each point
+  };
+  const Case cases[] = {
+      {"solid 185", 185, 0, 1, 1, false, "S.EL:1:1", 1, {0}},
+      {"solid 185 at integration points", 185, 0, 1, 0, false, "S.[EIP].EL:1:1", 1, {0}},
+      {"solid 185, second element without position", 185, 0, 1, 1, true, "S.EL:1:1", 1, {0}},
+      {"shell 181 two points: swapped", 181, 0, 2, 1, false, "S.EL:1:1", 2, {1, 0}},
+      {"shell 181 KEYOPT(8) 1, two layers", 181, 1, 4, 1, false, "S.EL:1:1", 4, {1, 0, 3, 2}},
+      {"shell 181 KEYOPT(8) 2, two layers", 181, 2, 6, 1, false, "S.EL:1:1", 6, {1, 2, 0, 4, 5, 3}},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    for (int undef : {0, 1}) {
+      SCOPED_TRACE(std::string(c.what) + (undef ? ", undefined fill" : ""));
+      AnsRstModel m = AnsSetsModel("14.5", {AnsSetsSet(1, 0, 1.0)});
+      m.routine = c.routine;
+      m.keyopt[8] = c.keyopt8;
+      const int nodes = c.routine == 181 ? 4 : 8;
+      AnsRstSet& set = m.sets[0];
+      set.word15 = c.word15;
+      for (int e = 0; e < 2; ++e) {
+        kittest::AnsRstElemRecs er;
+        er.records.push_back({2, AnsSetsElemRecord(e, c.blocks, nodes, 11)});
+        // Elastic and plastic strains (7 values a node), volume and energies.
+        er.records.push_back({5, AnsSetsElemRecord(e, c.blocks, nodes, 7)});
+        er.records.push_back({6, AnsSetsElemRecord(e + 5, c.blocks, nodes, 7)});
+        er.records.push_back({3, {12.5 + e, 3.0, 0.0, 4.0}});
+        er.pointers.push_back({16, -3});  // temperatures not kept
+        er.noPosition = e == 1 && c.secondWithoutPosition;
+        set.elements.push_back(er);
+      }
+      AnsSetsDriven d;
+      vdm_ANSLibSetMode(d.lib, 1, undef);
+      ASSERT_EQ(d.Open(AnsSetsWrite(dir, "e.rst", AnsRst(m).Bytes())), 0);
+      auto r = d.Results();
+      ASSERT_EQ(r.count(c.name), 1u);
+      const AnsSetsDataset s = r[c.name];
+      EXPECT_EQ(s.nrow, 6);
+      EXPECT_EQ(s.lrec, int64_t(6) * nodes * c.points * 2);
+      EXPECT_EQ(d.Text(s.index, "Link.Section"), c.points > 1 ? "ELEM.SECT.E:1" : "<none>");
+      // Fixture elements 7 and 9 are element indices 1 and 2, in file order.
+      const std::vector<float> v = d.Read(s);
+      for (int e = 0; e < 2; ++e)
+        for (int b = 0; b < c.points; ++b)
+          for (int n = 0; n < nodes; ++n)
+            for (int q = 0; q < 6; ++q) {
+              const float got = v[size_t(((e * c.points + b) * nodes + n) * 6 + q)];
+              if (e == 1 && c.secondWithoutPosition) {
+                uint32_t bits;
+                std::memcpy(&bits, &got, 4);
+                EXPECT_EQ(bits, undef ? 0xffffffffu : 0u);
+                continue;
+              }
+              EXPECT_EQ(got, float(AnsSetsElemValue(e, c.blockOf[size_t(b)], n, q)))
+                  << e << " " << b << " " << n << " " << q;
+            }
+      std::vector<int64_t> off;
+      const std::vector<float> cols = d.ReadCols(s, {2, 1}, &off);
+      const int64_t entry = int64_t(6) * nodes * c.points;
+      if (c.secondWithoutPosition) {
+        EXPECT_EQ(off, (std::vector<int64_t>{-1, 0, entry}));
+      } else {
+        EXPECT_EQ(off, (std::vector<int64_t>{entry, 0, 2 * entry}));
+        EXPECT_EQ(cols[size_t(entry)], v[size_t(entry)]);
+      }
+      // Total strain: elastic plus plastic; each alone under its name.
+      const std::string eip = c.word15 == 0 ? "EIP" : "";
+      auto named = [&](const char* comps) {
+        std::string n = "E.";
+        std::string inner = comps;
+        if (!eip.empty()) inner += inner.empty() ? eip : "," + eip;
+        if (!inner.empty()) n += "[" + inner + "].";
+        return n + "EL:1:1";
+      };
+      const std::vector<float> total = d.Read(r[named("")]);
+      const std::vector<float> plastic = d.Read(r[named("PLAST")]);
+      const std::vector<float> elastic = d.Read(r[named("ELAST")]);
+      EXPECT_EQ(d.Text(r[named("")].index, "StrainType"), "Engineering");
+      const int b = c.blockOf[0];
+      EXPECT_EQ(elastic[1], float(AnsSetsElemValue(0, b, 0, 1)));
+      EXPECT_EQ(plastic[1], float(AnsSetsElemValue(5, b, 0, 1)));
+      EXPECT_EQ(total[1], elastic[1] + plastic[1]);
+      const std::vector<float> volume = d.Read(r["VOLUME.E:1:1"]);
+      EXPECT_EQ(volume[0], 12.5f);
+      EXPECT_EQ(d.Read(r["SE.E:1:1"])[0], 3.0f);
+      EXPECT_EQ(d.Read(r["KE.E:1:1"])[0], 4.0f);
+      EXPECT_EQ(r.count("TEMP.EL:1:1"), 1u);
+    }
+  }
+}
+
+// A shell's EMS record: resultants and resultant strains at every node,
+// its thickness per element; a solid has none of them.
+TEST(AnsLibSets, ShellResultantsAndThickness)
+{
+  TempDir dir;
+  for (int routine : {181, 185}) {
+    SCOPED_TRACE(routine);
+    AnsRstModel m = AnsSetsModel("14.5", {AnsSetsSet(1, 0, 1.0)});
+    m.routine = routine;
+    for (int e = 0; e < 2; ++e) {
+      kittest::AnsRstElemRecs er;
+      std::vector<double> ems;
+      for (int k = 0; k < 17; ++k) ems.push_back(100.0 * (e + 1) + k);
+      er.records.push_back({0, ems});
+      m.sets[0].elements.push_back(er);
+    }
+    AnsSetsDriven d;
+    ASSERT_EQ(d.Open(AnsSetsWrite(dir, "r.rst", AnsRst(m).Bytes())), 0);
+    auto r = d.Results();
+    if (routine == 185) {
+      EXPECT_EQ(r.count("SFM.EL:1:1") + r.count("SEK.EL:1:1") + r.count("THICKNESS.E:1:1"), 0u);
+      continue;
+    }
+    ASSERT_EQ(r.count("SFM.EL:1:1"), 1u);
+    ASSERT_EQ(r.count("SEK.EL:1:1"), 1u);
+    ASSERT_EQ(r.count("THICKNESS.E:1:1"), 1u);
+    const std::vector<float> sfm = d.Read(r["SFM.EL:1:1"]);
+    const std::vector<float> sek = d.Read(r["SEK.EL:1:1"]);
+    for (int e = 0; e < 2; ++e)
+      for (int n = 0; n < 4; ++n)
+        for (int c = 0; c < 8; ++c) {
+          EXPECT_EQ(sfm[size_t((e * 4 + n) * 8 + c)], float(100 * (e + 1) + c));
+          EXPECT_EQ(sek[size_t((e * 4 + n) * 8 + c)], float(100 * (e + 1) + 8 + c));
+        }
+    const std::vector<float> t = d.Read(r["THICKNESS.E:1:1"]);
+    EXPECT_EQ(t[0], 116.0f);
+    EXPECT_EQ(t[1], 216.0f);
+  }
+}
+
+// The skip test: a set between the second and the last whose size equals
+// the set before it keeps that set's scan. Sets 1 and 2 have the same size
+// but set 2's shells hold one point where set 1's hold two: set 2 keeps
+// two points and reads nothing of its shorter records; set 3 of the same
+// records is the last set and scanned.
+TEST(AnsLibSets, EqualSetsReuseTheScanBeforeThem)
+{
+  TempDir dir;
+  AnsRstModel m = AnsSetsModel("14.5", {AnsSetsSet(1, 0, 1.0), AnsSetsSet(1, 0, 2.0),
+                                        AnsSetsSet(1, 0, 3.0), AnsSetsSet(1, 0, 4.0)});
+  m.routine = 181;
+  for (int k = 0; k < 4; ++k)
+    for (int e = 0; e < 2; ++e) {
+      kittest::AnsRstElemRecs er;
+      if (k < 2) {
+        er.records.push_back({2, AnsSetsElemRecord(e, 2, 4, 11)});
+      } else {
+        // One point, and two records no slot names that make up the
+        // words of the second point: the set keeps the size of the others.
+        er.records.push_back({2, AnsSetsElemRecord(e, 1, 4, 11)});
+        er.records.push_back({-1, std::vector<double>(20, 0.0)});
+        er.records.push_back({-1, std::vector<double>(21, 0.0)});
+      }
+      m.sets[size_t(k)].elements.push_back(er);
+    }
+  for (int undef : {0, 1}) {
+    SCOPED_TRACE(undef);
+    AnsSetsDriven d;
+    vdm_ANSLibSetMode(d.lib, 1, undef);
+    ASSERT_EQ(d.Open(AnsSetsWrite(dir, "k.rst", AnsRst(m).Bytes())), 0);
+    auto r = d.Results();
+    const int points[4] = {2, 2, 2, 1};
+    for (int k = 0; k < 4; ++k) {
+      const std::string name = "S.EL:1:" + std::to_string(k + 1);
+      SCOPED_TRACE(name);
+      ASSERT_EQ(r.count(name), 1u);
+      EXPECT_EQ(r[name].lrec, int64_t(6) * 4 * points[k] * 2);
+      const std::vector<float> v = d.Read(r[name]);
+      // Point 0 of a two-point shell reads the second block; set 3's
+      // records are too short for two points.
+      const float first = v[0];
+      if (k < 2) EXPECT_EQ(first, float(AnsSetsElemValue(0, 1, 0, 0)));
+      if (k == 3) EXPECT_EQ(first, float(AnsSetsElemValue(0, 0, 0, 0)));
+      if (k == 2) {
+        uint32_t bits;
+        std::memcpy(&bits, &first, 4);
+        EXPECT_EQ(bits, 0u);  // cleared for the element (also when undefined), then left
+      }
+    }
+  }
+}
+
+AnsRstSet AnsSetsLoaded(int release)
+{
+  AnsRstSet s = AnsSetsSet(1, 0, 1.0);
+  // Node 7 (internal 7): UX and UZ; node 2: UY; an index beyond the
+  // model and one of TEMP pass over the displacement reaction.
+  const int ndof = 4;
+  s.reactions = {{(7 - 1) * ndof + 1, 11.0},
+                 {(7 - 1) * ndof + 3, 13.0},
+                 {(2 - 1) * ndof + 2, 22.0},
+                 {(99 - 1) * ndof + 1, 99.0},
+                 {(3 - 1) * ndof + 4, 34.0}};
+  if (release >= 130) s.reactions.push_back({int64_t(1) << 33, 5.0});  // beyond 32 bits
+  s.constraints = {{107, 1, 0.0}, {107, 3, 0.25}, {102, 20, 300.0}, {555, 1, 1.0}, {108, 11, 2.0}};
+  s.forces = {{103, 2, -5.0}, {103, 20, 7.5}, {104, 3, 9.0}, {777, 1, 1.0}};
+  return s;
+}
+
+// Reactions, constraints and applied forces of a fixture set in each
+// release form, both list forms and both reaction index widths: names,
+// values at their nodes and DOFs, column reads in file order, entries
+// cleared under the undefined fill and restraint tags.
+TEST(AnsLibSets, ReactionsForcesAndRestraintsOfASet)
+{
+  struct Case {
+    const char* release;
+    bool packed;
+    bool wordForm;
+  };
+  const Case cases[] = {{" 5.4", false, true},
+                        {" 8.0", true, true},
+                        {"12.1", false, false},
+                        {"14.5", true, true},
+                        {"18.2", false, true}};
+  TempDir dir;
+  for (const Case& c : cases) {
+    for (int undef : {0, 1}) {
+      SCOPED_TRACE(std::string(c.release) + (undef ? " undefined" : ""));
+      AnsRstModel m = AnsSetsModel(c.release, {});
+      m.ndof = 4;  // UX, UY, UZ, TEMP
+      m.wordForm = c.wordForm;
+      AnsRst probe(m);
+      AnsRstSet s = AnsSetsLoaded(probe.Release());
+      s.packedLists = c.packed;
+      m.sets = {s};
+      AnsSetsDriven d;
+      vdm_ANSLibSetMode(d.lib, 1, undef);
+      ASSERT_EQ(d.Open(AnsSetsWrite(dir, "l.rst", AnsRst(m).Bytes())), 0);
+      auto r = d.Results();
+      ASSERT_EQ(r.count("R.N:1:1"), 1u);
+      ASSERT_EQ(r.count("R_HEAT_FLOW.N:1:1"), 1u);
+      ASSERT_EQ(r.count("XF.N:1:1"), 1u) << d.Results().size();
+      ASSERT_EQ(r.count("XF_HEAT_FLOW.N:1:1"), 1u);
+      EXPECT_EQ(d.Text(r["XF.N:1:1"].index, "DataSource"), "FOR");
+      auto isUndef = [](float v) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        return bits == 0xffffffffu;
+      };
+      // Node 5 is turned 30 degrees about z: its vectors come out global.
+      const std::vector<float> reac = d.Read(r["R.N:1:1"]);
+      for (int n = 1; n <= 12; ++n)
+        for (int row = 0; row < 6; ++row) {
+          const float got = reac[size_t(6 * (n - 1) + row)];
+          const float want = n == 7 && row == 0   ? 11.0f
+                             : n == 7 && row == 2 ? 13.0f
+                             : n == 2 && row == 1 ? 22.0f
+                                                  : 0.0f;
+          if ((n == 7 || n == 2) || !undef)
+            EXPECT_EQ(got, want) << n << " " << row;
+          else
+            EXPECT_TRUE(isUndef(got)) << n << " " << row;
+        }
+      const std::vector<float> heat = d.Read(r["R_HEAT_FLOW.N:1:1"]);
+      EXPECT_EQ(heat[2], 34.0f);
+      std::vector<int64_t> off;
+      std::vector<float> cols = d.ReadCols(r["R.N:1:1"], {2, 4, 7}, &off);
+      EXPECT_EQ(off, (std::vector<int64_t>{6, -1, 0, 12}));
+      EXPECT_EQ(cols[2], 13.0f);
+      EXPECT_EQ(cols[7], 22.0f);
+
+      const std::vector<float> force = d.Read(r["XF.N:1:1"]);
+      EXPECT_EQ(force[size_t(6 * 2 + 1)], -5.0f);
+      EXPECT_EQ(force[size_t(6 * 3 + 2)], 9.0f);
+      EXPECT_EQ(force[size_t(6 * 3 + 0)], 0.0f);
+      const std::vector<float> hf = d.Read(r["XF_HEAT_FLOW.N:1:1"]);
+      EXPECT_EQ(hf[2], 7.5f);
+      cols = d.ReadCols(r["XF.N:1:1"], {4, 1, 3}, &off);
+      EXPECT_EQ(off, (std::vector<int64_t>{6, -1, 0, 12}));
+      EXPECT_EQ(cols[1], -5.0f);
+      EXPECT_EQ(cols[8], 9.0f);
+
+      EXPECT_EQ(d.Prescribed(1, 7, 1), 0.0);
+      EXPECT_EQ(d.Prescribed(1, 7, 3), 0.25);
+      EXPECT_EQ(d.Prescribed(1, 2, 7), 300.0);  // TEMP
+      EXPECT_EQ(d.Prescribed(1, 8, 12), 2.0);   // VX
+      int num = 0, values = 0, masters = 0;
+      vis_RCaseSPCNum(d.Restraints(1), &num, &values, &masters);
+      EXPECT_EQ(num, 3);  // node 555 is not in the model
+      EXPECT_EQ(values, 4);
+    }
+  }
+}
+
+// No reaction dataset without an RF position or with a count of 0; no
+// force dataset without forces; restraint cases per load step gather the
+// constraints of every real set of the step; an imaginary set gives none.
+TEST(AnsLibSets, SetsWithoutReactionsOrForces)
+{
+  TempDir dir;
+  AnsRstModel m = AnsSetsModel("14.5", {});
+  AnsRstSet none = AnsSetsSet(1, 0, 1.0);
+  none.boundary = true;
+  AnsRstSet zero = AnsSetsSet(1, 0, 2.0);
+  zero.reactions = {{1, 1.0}};
+  zero.reactionCount = 0;
+  zero.constraints = {{101, 1, 0.0}};
+  AnsRstSet two = AnsSetsSet(2, 0, 3.0);
+  two.constraints = {{112, 2, 0.5}};
+  two.reactions = {{2, 4.0}};
+  m.sets = {none, zero, two};
+  AnsSetsDriven d;
+  ASSERT_EQ(d.Open(AnsSetsWrite(dir, "n.rst", AnsRst(m).Bytes())), 0);
+  std::vector<std::string> names;
+  for (const auto& r : d.Results()) names.push_back(r.first);
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"D.N:1:1", "D.N:1:2", "D.N:2:1", "R.N:2:1", "REST.COMP.N:1",
+                                      "REST.COMP.N:2", "REST.DISP.N:1", "REST.DISP.N:2"}));
+  EXPECT_EQ(d.Prescribed(1, 1, 1), 0.0);
+  EXPECT_EQ(d.Prescribed(2, 12, 2), 0.5);
+  EXPECT_TRUE(std::isnan(d.Prescribed(2, 1, 1)));
+}
+
 // Step values, titles and data source of a set.
 TEST(AnsLibSets, StepValuesAndTitles)
 {
@@ -544,6 +1116,21 @@ TEST(AnsLibSets, TruncatedCopiesReadEveryDataset)
   std::vector<std::string> images;
   images.push_back(
       AnsRst(AnsSetsModel("14.5", {AnsSetsSet(1, 0, 1.0, {3, 1}), AnsSetsSet(2, 0, 2.0)})).Bytes());
+  {
+    // Shell element records of two layers, reactions and boundary lists.
+    AnsRstModel m = AnsSetsModel("14.5", {AnsSetsLoaded(145)});
+    m.ndof = 4;
+    m.routine = 181;
+    m.keyopt[8] = 2;
+    for (int e = 0; e < 2; ++e) {
+      kittest::AnsRstElemRecs er;
+      er.records.push_back({2, AnsSetsElemRecord(e, 6, 4, 11)});
+      er.records.push_back({3, {1.0, 2.0, 3.0, 4.0}});
+      er.records.push_back({16, {1, 2, 3, 4, 5, 6, 7, 8}});
+      m.sets[0].elements.push_back(er);
+    }
+    images.push_back(AnsRst(m).Bytes());
+  }
   for (const char* f : {"hex_201.rst", "link1.rst"})
     images.push_back(AnsSetsBytes(AnsSetsRealDir() + f));
   ErrorRecorder rec;

@@ -527,6 +527,80 @@ TEST(AnsLibWrite, RoundTripThroughTheReader)
   }
 }
 
+// Stresses written for solids and shells read back through the reader at
+// every element node and section point, whole and by elements, with the
+// written Euler angles as the set's rotation-angle dataset.
+TEST(AnsLibWrite, WrittenStressesReadBack)
+{
+  const std::vector<std::array<double, 3>> xyz = {
+      {0, 0, 0}, {1, 0, 0}, {1, 1, 0},   {0, 1, 0},   {0, 0, 1}, {1, 0, 1},
+      {1, 1, 1}, {0, 1, 1}, {2, 0, 0.5}, {2, 1, 0.5}, {3, 0, 0}, {3, 1, 0.25}};
+  const std::vector<MeshElem> elems = {{7, 2, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}},
+                                       {4, 2, 0, 0, {2, 9, 3, 6}},
+                                       {2, 2, 0, 0, {9, 11, 10}},
+                                       {3, 2, 0, 0, {9, 11, 12, 10}}};
+  WrModel m(xyz, elems, {1, 1, 2, 2});
+  TempDir dir;
+  const std::string path = dir.File("stress.rst");
+  {
+    WrLib w;
+    ASSERT_EQ(0, w.Open(path, 2));
+    vdm_DataFunWriteModel(w.df, m.model);
+    WrState s(m.mesh.gridfun);
+    s.Request(35, 1, 1);
+    StressState(s, m.mesh.connect, 1.0);
+    vdm_DataFunWriteState(w.df, s.rp, s.st);
+    ASSERT_EQ(0, w.Error());
+  }
+  WrLib r;
+  ASSERT_EQ(0, r.Open(path, 1));
+  std::map<std::string, int> names;
+  int nds = 0;
+  vdm_DataFunGetNumDatasets(r.df, &nds);
+  for (int i = 0; i < nds; ++i) {
+    char name[256] = "";
+    int64_t lrec = 0;
+    int nrow = 0, ncol = 0, type = 0;
+    vdm_DataFunInqDataset(r.df, i, name, &lrec, &nrow, &ncol, &type);
+    names[name] = i;
+  }
+  // The writer leaves solution-header word 15 at 0, which marks values at
+  // integration points.
+  ASSERT_EQ(1u, names.count("S.[EIP].EL:1:1"));
+  ASSERT_EQ(1u, names.count("ROT_ANG.EL:1:1"));
+  const int ids = names["S.[EIP].EL:1:1"];
+  char name[256] = "";
+  int64_t lrec = 0;
+  int nrow = 0, ncol = 0, type = 0;
+  vdm_DataFunInqDataset(r.df, ids, name, &lrec, &nrow, &ncol, &type);
+  // One point for the solids, two (top and bottom) for the shells.
+  const int points[4] = {1, 1, 2, 2};
+  const int nodes[4] = {8, 4, 3, 4};
+  ASSERT_EQ(6, nrow);
+  EXPECT_EQ(6 * (8 + 4 + 2 * 3 + 2 * 4), lrec);
+  std::vector<float> whole(size_t(lrec), -1.0f);
+  vdm_DataFunReadDataset(r.df, ids, whole.data());
+  ASSERT_EQ(0, r.Error());
+  int64_t start = 0;
+  for (int e = 1; e <= 4; ++e) {
+    SCOPED_TRACE(e);
+    std::vector<float> one(size_t(lrec), -1.0f);
+    std::vector<int64_t> off(2, -9);
+    vdm_DataFunReadDatasetCols(r.df, ids, 1, &e, one.data(), off.data());
+    ASSERT_EQ(0, off[0]);
+    ASSERT_EQ(6 * nodes[e - 1] * points[e - 1], off[1]);
+    for (int b = 0; b < points[e - 1]; ++b)
+      for (int n = 0; n < nodes[e - 1]; ++n)
+        for (int q = 0; q < 6; ++q) {
+          const float want = float(100 * e + 10 * n + q);
+          const size_t at = size_t((b * nodes[e - 1] + n) * 6 + q);
+          EXPECT_EQ(want, one[at]) << b << " " << n << " " << q;
+          EXPECT_EQ(want, whole[size_t(start) + at]) << b << " " << n << " " << q;
+        }
+    start += off[1];
+  }
+}
+
 // Each refusal once: its code, its words, and that nothing is written.
 TEST(AnsLibWrite, Refusals)
 {
