@@ -81,9 +81,10 @@ bool SdrcMakeMembers(vdm_SDRCLib* p)
   p->elemIds = vis_IdTranBegin();
   p->timeStepIds = new (std::nothrow) std::unordered_map<std::string, int>;
   p->scratch = new (std::nothrow) std::vector<float>;
-  return p->timeStepIds && p->scratch && p->coordSysTable && p->propTable && p->sectionTable &&
-         p->materialTable && p->restraintTable && p->loadTable && p->elemGroupTable &&
-         p->nodeGroupTable && p->nodeIds && p->elemIds;
+  p->elemVariant = new (std::nothrow) std::vector<unsigned char>;
+  return p->timeStepIds && p->scratch && p->elemVariant && p->coordSysTable && p->propTable &&
+         p->sectionTable && p->materialTable && p->restraintTable && p->loadTable &&
+         p->elemGroupTable && p->nodeGroupTable && p->nodeIds && p->elemIds;
 }
 
 void SdrcEndMembers(vdm_SDRCLib* p)
@@ -104,6 +105,8 @@ void SdrcEndMembers(vdm_SDRCLib* p)
   p->timeStepIds = nullptr;
   delete p->scratch;
   p->scratch = nullptr;
+  delete p->elemVariant;
+  p->elemVariant = nullptr;
   if (!p->parent) vsy_Free(p->modelData);
   p->modelData = nullptr;
   vdm_SDRCLibFreeSymmetry(p);
@@ -530,7 +533,7 @@ void vdm_SDRCLibReadDataset(vdm_SDRCLib* p, int idst, void* data)
       std::memcpy(data, p->colorMap, sizeof p->colorMap);
       return;
     }
-    if (kind == 3000 || kind == 2000)
+    if (kind == 3000 || kind == 2000 || kind == 4000)
       return vdm_SDRCLibReadResult(p, idst, 0, nullptr, data, nullptr);
     return vdm_LibFrameClearData(&p->frame, idst, data);
   }
@@ -567,7 +570,7 @@ void vdm_SDRCLibReadDatasetCols(vdm_SDRCLib* p, int idst, int count, const int* 
     int n = 0, kind = 0, shape = 0, dataset = 0, valuetype = 0;
     vdm_SDRCLocatorInq(static_cast<vdm_SDRCLocator*>(ptr), &position, &n, &kind, &shape, &dataset,
                        &valuetype);
-    if (kind == 3000 || kind == 2000)
+    if (kind == 3000 || kind == 2000 || kind == 4000)
       return vdm_SDRCLibReadResult(p, idst, count, cols, data, layout);
   }
   // Model datasets and the colour map have no columns to select: read whole.

@@ -185,6 +185,9 @@ struct vdm_SDRCLib : vdm_FileLibraryClass {
   std::unordered_map<std::string, int>* timeStepIds;
   /* One record's values, grown to the largest record read. */
   std::vector<float>* scratch;
+  /* The node-order variant each element index was read with, so that values at the nodes
+   * of elements follow the same order as the element's nodes. */
+  std::vector<unsigned char>* elemVariant;
 
   /* The class shape of the application's readers: every member passes its
    * arguments to the library function of its name (SetInterruptFunc to
@@ -308,6 +311,9 @@ void vdm_SDRCLibFreeSymmetry(vdm_SDRCLib* p);
 /* The model build; ierr 1 on failure (reported under fn). */
 void vdm_SDRCLibBuildModel(vdm_SDRCLib* p, int unused, int* ierr, const char* fn);
 void vdm_SDRCLibFixSolidOrientation(vdm_SDRCLib* p);
+/* The node order of a solid turned by the model build: new node i is old node order[i]
+ * (1-based); NULL (n 0) for shapes other than 4..7. */
+const int* vdm_SDRCLibReversal(int shape, int quadratic, int* n);
 void vdm_SDRCLibDefGroups(vdm_SDRCLib* p);
 
 /* Result headers: the reader stands on the line (or word) after the

@@ -1,5 +1,6 @@
 // Result datasets of universal files: their headers, what they mean for the kit, their
 // declaration at Open and the reading of their values back from the file.
+#include "vdm/vdm_ConnOrder.h"
 #include "vdm/vdm_DatasetName.h"
 #include "vdm/vdm_DatasetResult.h"
 #include "vdm/vdm_Format.h"
@@ -7,14 +8,17 @@
 #include "vdm/vdm_ModelRead.h"
 #include "vdm/vdm_SDRCLib.h"
 #include "vdm/vdm_SDRCLocator.h"
+#include "vis/vis_Connect.h"
 #include "vis/vis_IdTran.h"
 #include "writers/vis_SDRCLwtResultTypes.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -170,6 +174,89 @@ int SdrcIndex(vis_IdTran* ids, int label)
   return m;
 }
 
+// How the values of one entity are taken from a record: h of them (the header's count
+// bounded by the dataset's), the part (0 all, 1 every second from the first, 3 every second
+// from the second, 5 pairs), a symmetric tensor's file order, and the column's room.
+struct SdrcPlacing {
+  int h, part, W;
+  int64_t stride;
+  bool tensor, fillUndefined;
+};
+
+// One entity's values from v (n values of the record) into out.
+void SdrcPlace(const SdrcPlacing& g, const float* v, int64_t n, float* out)
+{
+  static const int kTensor[6] = {0, 2, 5, 1, 4, 3};
+  const bool tensor = g.tensor && g.h == 6;
+  const int step = g.part == 1 || g.part == 3 ? 2 : 1;
+  const int start = g.part == 3 ? 1 : 0;
+  if (g.fillUndefined)
+    for (int64_t k = int64_t(g.h) * g.W; k < g.stride; ++k) out[k] = 0;
+  for (int k = 0; k < g.h; ++k) {
+    const int src = tensor ? kTensor[k] : k;
+    if (g.part == 5) {
+      const int64_t a = 2 * int64_t(src);
+      if (a + 1 < n) {
+        out[2 * k] = v[a];
+        out[2 * k + 1] = v[a + 1];
+      }
+    } else {
+      const int64_t a = int64_t(src) * step + start;
+      if (a < n) out[k] = v[a];
+    }
+  }
+}
+
+// The node-order variant an element was read with; an element of a supplied connectivity
+// takes the one its orders give.
+int SdrcElemVariant(vdm_SDRCLib* p, int m, int shape, int maxi, int maxj)
+{
+  for (vdm_SDRCLib* o = p; o; o = o->parent)
+    if (o->elemVariant && o->elemVariant->size() >= size_t(m))
+      return (*o->elemVariant)[size_t(m - 1)];
+  int variant = maxi > 2 ? maxi - 2 : 0;
+  if (shape >= 4 && shape <= 7) vdm_SDRCLibOrderVariant(p, maxj >> 16, shape, maxi, &variant);
+  return variant;
+}
+
+// The blocks of an element-node record (blocks of n values in the file's node order; one
+// block stands for every node) in the kit's node order of element m, its reversal by the
+// model build applied; e blocks of n values into out.
+void SdrcElemNodeBlocks(vdm_SDRCLib* p, int m, int e, const float* in, int blocks, int64_t n,
+                        std::vector<float>& file, std::vector<float>& out)
+{
+  const size_t len = size_t(e) * size_t(n);
+  file.assign(len, 0.f);
+  out.assign(len, 0.f);
+  for (int s = 0; s < e; ++s) {
+    if (blocks == 1)
+      std::copy(in, in + n, file.begin() + long(s) * n);
+    else if (s < blocks)
+      std::copy(in + int64_t(s) * n, in + int64_t(s + 1) * n, file.begin() + long(s) * n);
+  }
+  int shape = 0, maxi = 0, maxj = 0, maxk = 0;
+  vis_ConnectTopology(p->connect, m, &shape, &maxi, &maxj, &maxk);
+  const int variant = SdrcElemVariant(p, m, shape, maxi, maxj);
+  int st = 1;
+  if (shape > 0 && e <= 64 && n > 0 && n <= INT32_MAX) {
+    if (maxj >> 16)
+      st = vdm_ConnOrderConvertPartial(p->frame.connorder, e, shape, maxj, variant, int(n),
+                                       file.data(), out.data());
+    else
+      st = vdm_ConnOrderConvertData(p->frame.connorder, e, shape, variant, int(n), file.data(),
+                                    out.data());
+  }
+  if (st != 0) out = file;
+  if (!p->modelData || !p->modelData[m - 1]) return;
+  int pn = 0;
+  const int* perm = vdm_SDRCLibReversal(shape, maxi == 3, &pn);
+  if (!perm || pn != e) return;
+  file = out;
+  for (int s = 0; s < e; ++s)
+    std::copy(file.begin() + long(perm[s] - 1) * n, file.begin() + long(perm[s]) * n,
+              out.begin() + long(s) * n);
+}
+
 // Nodal prescan: how many records name a node of the model. ierr 1 at an end of file
 // inside a record.
 void SdrcScanNodeIds(vdm_SDRCLib* p, int valuesPerNode, int complex, int dataType, int* count,
@@ -206,6 +293,35 @@ void SdrcScanElemIds(vdm_SDRCLib* p, int valuesPerPoint, int dataType, int* coun
     if (SdrcIndex(p->elemIds, v[0]) <= 0) continue;
     ++*count;
     *maxRows = std::max(*maxRows, valuesPerPoint > 0 ? v[1] / valuesPerPoint : 1);
+  }
+}
+
+// Element-node prescan: the elements named (each once) and the largest layer count. A
+// record holds one block of n values per node (data code 1) or one block for all nodes.
+void SdrcScanElemNodeIds(vdm_SDRCLib* p, int valuesPerPoint, int dataType, int* count,
+                         int* maxLayers, int* ierr)
+{
+  *count = 0;
+  *maxLayers = 1;
+  std::vector<unsigned char> seen(size_t(std::max(p->frame.numelem, 0)) + 1, 0);
+  int v[4] = {0, 0, 0, 0}, e = 0;
+  while (SdrcRecordInts(p, 4, v, &e)) {
+    const int64_t blocks = v[1] == 1 ? v[2] : 1;
+    const int64_t n = int64_t(v[3]) * blocks;
+    if (v[2] < 0 || v[3] < 0 || n * SdrcValueBytes(dataType) > p->file.size) {
+      *ierr = 1;
+      return;
+    }
+    // Text blocks each start on a line of their own.
+    for (int64_t b = 0; b < (p->binary ? 1 : blocks) && !*ierr; ++b)
+      SdrcSkipValues(p, p->binary ? int(n) : v[3], dataType, ierr);
+    if (*ierr) return;
+    const int m = SdrcIndex(p->elemIds, v[0]);
+    if (m <= 0 || m > p->frame.numelem) continue;
+    if (!seen[size_t(m)]) ++*count;
+    seen[size_t(m)] = 1;
+    if (valuesPerPoint > 0 && v[3] > valuesPerPoint)
+      *maxLayers = std::max(*maxLayers, v[3] / valuesPerPoint);
   }
 }
 
@@ -340,6 +456,10 @@ void SdrcDefineResult(vdm_SDRCLib* p, int dataset, int64_t position, int kind,
     if (kind == 3000)
       vdm_DatasetDefNodeResult(0, d.root, d.ncomp, d.comps, d.text, 0, cpart, d.category, 0,
                                d.nvalues, ncol, ids[0], ids[1], ids[2], &ds);
+    else if (kind == 4000)
+      vdm_DatasetDefElemNodeResult(0, d.root, d.ncomp, d.comps, d.text, 0, cpart, d.category, 0, 0,
+                                   int64_t(d.nvalues) * p->lngElemNode, d.nvalues, ncol, ids[0],
+                                   ids[1], ids[2], &ds);
     else
       vdm_DatasetDefElemResult(0, d.root, d.ncomp, d.comps, d.text, 0, cpart, d.category, 0, 0,
                                d.nvalues, ncol, ids[0], ids[1], ids[2], &ds);
@@ -366,9 +486,9 @@ void SdrcRegister2414(vdm_SDRCLib* p, int64_t position, int* ierr)
     return;
   }
   if (h.ended) return;  // a dataset without its records declares nothing
-  if (h.location != 1 && h.location != 2) {
-    // Results at the nodes of elements and per element entity are not read yet; other
-    // locations are not results of the model.
+  if (h.location != 1 && h.location != 2 && h.location != 3) {
+    // Results per element entity are not read yet; other locations are not results of the
+    // model.
     if (!p->binary) vdm_SDRCFileSkipDataset(&p->file, ierr);
     return;
   }
@@ -384,6 +504,13 @@ void SdrcRegister2414(vdm_SDRCLib* p, int64_t position, int* ierr)
     return;
   }
   int maxRows = 1;
+  if (h.location == 3) {
+    SdrcScanElemNodeIds(p, h.valuesPerEntity, h.dataType, &count, &maxRows, ierr);
+    // Several layers at an element's nodes need the section sets, not read yet.
+    if (*ierr || count == 0 || h.valuesPerEntity <= 0 || maxRows > 1) return;
+    SdrcDefineResult(p, 2414, position, 4000, h, d, p->frame.numelem);
+    return;
+  }
   SdrcScanElemIds(p, h.valuesPerEntity, h.dataType, &count, &maxRows, ierr);
   if (*ierr || count == 0 || h.valuesPerEntity <= 0) return;
   // Several rows for one element need the section sets, not read yet.
@@ -712,14 +839,20 @@ void vdm_SDRCLibRegisterResult(vdm_SDRCLib* p, int dataset, int64_t position, in
     return;
   }
   if (h.ended) return;
-  if (dataset != 57) {
-    vdm_SDRCLibResultDesc d;
-    vdm_SDRCLibResultType(p, &h, &d);
-    vdm_SDRCLibResultName(p, h.specificType, h.idLine[0], h.idLine[0], h.idLine[4], &d);
-    const bool nodes = dataset == 55;
-    SdrcDefineResult(p, dataset, position, nodes ? 3000 : 2000, h, d,
-                     nodes ? p->frame.numnode : p->frame.numelem);
+  vdm_SDRCLibResultDesc d;
+  vdm_SDRCLibResultType(p, &h, &d);
+  vdm_SDRCLibResultName(p, h.specificType, h.idLine[0], h.idLine[0], h.idLine[4], &d);
+  if (dataset == 57) {
+    // The prescan reads the dataset to its end.
+    int count = 0, maxLayers = 1;
+    const int perPoint = h.valuesPerEntity * (d.complex ? 2 : 1);
+    SdrcScanElemNodeIds(p, perPoint, h.dataType, &count, &maxLayers, ierr);
+    if (*ierr || count == 0 || h.valuesPerEntity <= 0 || maxLayers > 1) return;
+    return SdrcDefineResult(p, 57, position, 4000, h, d, p->frame.numelem);
   }
+  const bool nodes = dataset == 55;
+  SdrcDefineResult(p, dataset, position, nodes ? 3000 : 2000, h, d,
+                   nodes ? p->frame.numnode : p->frame.numelem);
   vdm_SDRCFileSkipDataset(&p->file, ierr);
 }
 
@@ -738,26 +871,33 @@ void vdm_SDRCLibReadResult(vdm_SDRCLib* p, int idst, int ncol, const int* cols, 
   char name[256];
   int nrow = 0, nent = 0, type = 0;
   vdm_DatasetInq(ds, name, &lrec, &nrow, &nent, &type);
+  const bool elemNode = kind == 4000;
   const int W = part == 5 ? 2 : 1;
   const int64_t stride = int64_t(S) * W;
+  // Values per entity: one set, or one per node of the element.
+  const auto nodesOf = [&](int m) {
+    int e = 1;
+    if (elemNode) vis_ConnectElemNodeSize(p->connect, m, &e);
+    return e;
+  };
   // Entity index -> position among the columns asked for (1-based; 0 not asked for). The
   // values of the columns found are packed, so a column named twice or outside the model
   // takes no room.
   std::vector<int> column;
-  int64_t ncolumns = nent;
+  int64_t nsets = elemNode ? lrec / std::max(S, 1) : nent;
   if (ncol > 0) {
     column.assign(size_t(nent) + 1, 0);
-    ncolumns = 0;
+    nsets = 0;
     for (int i = 0; i < ncol; ++i)
       if (cols[i] >= 1 && cols[i] <= nent && column[size_t(cols[i])] == 0) {
         column[size_t(cols[i])] = i + 1;
-        ++ncolumns;
+        nsets += nodesOf(cols[i]);
       }
     for (int i = 0; i <= ncol; ++i) offset[i] = -1;
   }
-  const int64_t total = ncolumns * stride;
+  const int64_t total = nsets * stride;
   // Counted in values of the storage type: a complex value holds both parts.
-  vdm_DatasetDataInit(data, ncolumns * int64_t(S), type, p->frame.mode1);
+  vdm_DatasetDataInit(data, nsets * int64_t(S), type, p->frame.mode1);
   auto* words = static_cast<float*>(data);
   vdm_SDRCFileSeek(&p->file, position);
   vdm_SDRCLibResultHeader h;
@@ -768,25 +908,31 @@ void vdm_SDRCLibReadResult(vdm_SDRCLib* p, int idst, int ncol, const int* cols, 
     vdm_SDRCLibReadResultHeader(p, &h, &eof);
   if (eof || h.ended) return;
   const int hv = h.valuesPerEntity;
-  const int hcount = std::min(hv, S);
-  const bool tensor = h.dataCharacteristic == 4;
-  static const int kTensor[6] = {0, 2, 5, 1, 4, 3};
-  const int step = part == 1 || part == 3 ? 2 : 1;
-  const int start = part == 3 ? 1 : 0;
+  const SdrcPlacing g{std::min(hv, S),    part, W, stride, h.dataCharacteristic == 4,
+                      p->frame.mode1 != 0};
+  std::vector<float> file, blocks;
   int64_t p0 = 0;
   int ierr = 0;
   for (;;) {
-    int rec[2] = {0, 0};
-    const bool elem = kind == 2000;
-    if (!SdrcRecordInts(p, elem ? 2 : 1, rec, &ierr)) break;
-    const int64_t n = elem ? rec[1] : (part ? 2 * int64_t(hv) : hv);
-    if (n < 0) break;
-    float* v = SdrcScratch(p, n);
+    // Node records: the label; element records: label and value count; element-node
+    // records: label, data code, node count and value count.
+    int rec[4] = {0, 0, 0, 0};
+    const int nints = elemNode ? 4 : kind == 2000 ? 2 : 1;
+    if (!SdrcRecordInts(p, nints, rec, &ierr)) break;
+    const int64_t blocksIn = elemNode && rec[1] == 1 ? rec[2] : 1;
+    const int64_t n = elemNode ? rec[3] : kind == 2000 ? rec[1] : (part ? 2 * int64_t(hv) : hv);
+    if (n < 0 || blocksIn < 0) break;
+    float* v = SdrcScratch(p, n * blocksIn);
     if (!v) break;
-    SdrcReadValues(p, int(n), h.dataType, v, &ierr);
+    if (p->binary)
+      SdrcReadValues(p, int(n * blocksIn), h.dataType, v, &ierr);
+    else  // each block of a text record starts on a line of its own
+      for (int64_t b = 0; b < blocksIn && !ierr; ++b)
+        SdrcReadValues(p, int(n), h.dataType, v + b * n, &ierr);
     if (ierr) break;
-    const int m = SdrcIndex(elem ? p->elemIds : p->nodeIds, rec[0]);
+    const int m = SdrcIndex(elemNode || kind == 2000 ? p->elemIds : p->nodeIds, rec[0]);
     if (m <= 0 || m > nent) continue;
+    const int e = nodesOf(m);
     int64_t at = 0;
     if (ncol > 0) {
       const int c = column[size_t(m)];
@@ -794,27 +940,22 @@ void vdm_SDRCLibReadResult(vdm_SDRCLib* p, int idst, int ncol, const int* cols, 
       if (offset[c - 1] != -1) continue;  // a repeated record keeps the first values
       offset[c - 1] = p0;
       at = p0;
-      p0 += stride;
+      p0 += e * stride;
+    } else if (elemNode) {
+      int64_t ind = 0;
+      vis_ConnectIndElemNode64(p->connect, m, &ind);
+      at = ind * stride;
     } else {
       at = int64_t(m - 1) * stride;
     }
-    if (at + stride > total) continue;
-    float* out = words + at;
-    if (p->frame.mode1)
-      for (int64_t k = int64_t(hcount) * W; k < stride; ++k) out[k] = 0;
-    for (int k = 0; k < hcount; ++k) {
-      const int src = tensor && hcount == 6 ? kTensor[k] : k;
-      if (part == 5) {
-        const int64_t a = tensor && hcount == 6 ? 2 * int64_t(src) : 2 * int64_t(k);
-        if (a + 1 < n) {
-          out[2 * k] = v[a];
-          out[2 * k + 1] = v[a + 1];
-        }
-      } else {
-        const int64_t a = int64_t(src) * step + start;
-        if (a < n) out[k] = v[a];
-      }
+    if (at < 0 || at + e * stride > total) continue;
+    if (!elemNode) {
+      SdrcPlace(g, v, n, words + at);
+      continue;
     }
+    SdrcElemNodeBlocks(p, m, e, v, int(std::min<int64_t>(blocksIn, INT32_MAX)), n, file, blocks);
+    for (int s = 0; s < e; ++s)
+      SdrcPlace(g, blocks.data() + int64_t(s) * n, n, words + at + s * stride);
   }
   if (ncol > 0) offset[ncol] = p0;
 }

@@ -74,7 +74,7 @@ std::vector<int> ResDatasets(UnvOpen& u)
     if (ptr)
       vdm_SDRCLocatorInq(static_cast<vdm_SDRCLocator*>(ptr), &pos, &n, &kind, &layout, &dataset,
                          &vt);
-    if (kind == 3000 || kind == 2000) out.push_back(i);
+    if (kind == 3000 || kind == 2000 || kind == 4000) out.push_back(i);
   }
   return out;
 }
@@ -239,6 +239,113 @@ TEST(SDRCLibResult, ElementResultsAndTensorOrder)
               (std::vector<float>{10, 30, 60, 20, 50, 40}));
     EXPECT_EQ(std::vector<float>(v.begin() + 6, v.begin() + 12), (std::vector<float>(6, 0)));
     EXPECT_EQ(std::vector<float>(v.begin() + 12, v.end()), (std::vector<float>{1, 3, 6, 2, 5, 4}));
+  }
+}
+
+// Values at the nodes of elements follow each element's nodes in the kit's order: the
+// value written for a node is 10 × its label (plus 1 and 2 for the other components), so
+// every value read back must match the label the connectivity holds at that place,
+// whatever order the file's records and the reversal of inverted solids gave.
+TEST(SDRCLibResult, ElementNodeResultsFollowTheElementNodes)
+{
+  kittest::TempDir dir;
+  struct Form {
+    const char* what;
+    int dataset;  // 57 or 2414
+    bool binary, swap;
+  };
+  const Form forms[] = {{"57 text", 57, false, false},
+                        {"2414 text", 2414, false, false},
+                        {"2414 binary", 2414, true, false},
+                        {"2414 binary swapped", 2414, true, true}};
+  for (const Form& f : forms) {
+    SCOPED_TRACE(f.what);
+    UnvWriter w(f.binary, f.swap);
+    // A unit cube (1..8), a quadratic quadrilateral (11..18), one with its last mid-side
+    // node missing (21..27), two linear quadrilaterals (31..34, 41..44).
+    std::vector<kittest::UnvNode> nodes;
+    const double cube[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                               {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    for (int i = 0; i < 8; ++i)
+      nodes.push_back({i + 1, 0, 0, 0, cube[i][0], cube[i][1], cube[i][2]});
+    const double quad8[8][2] = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}};
+    for (int base : {10, 20})
+      for (int i = 0; i < 8; ++i)
+        nodes.push_back({base + i + 1, 0, 0, 0, quad8[i][0], quad8[i][1], double(base)});
+    for (int base : {30, 40})
+      for (int i = 0; i < 4; ++i)
+        nodes.push_back({base + i + 1, 0, 0, 0, cube[i][0], cube[i][1], double(base)});
+    w.Nodes(nodes);
+    // The hexahedron is written top first: the model build turns it.
+    w.Elems({{1, 115, 1, 1, 1, {5, 6, 7, 8, 1, 2, 3, 4}, {}},
+             {2, 95, 1, 1, 1, {11, 12, 13, 14, 15, 16, 17, 18}, {}},
+             {3, 95, 1, 1, 1, {21, 22, 23, 24, 25, 26, 27, 0}, {}},
+             {4, 94, 1, 1, 1, {31, 32, 33, 34}, {}},
+             {5, 94, 1, 1, 1, {41, 42, 43, 44}, {}}});
+    const auto labelled = [](std::vector<int> labels) {
+      std::vector<float> v;
+      for (int l : labels)
+        for (int k = 0; k < 3; ++k) v.push_back(float(10 * l + k));
+      return v;
+    };
+    UnvResult r;
+    r.name = "Displacement";
+    r.location = 3;
+    r.type[1] = 1;
+    r.type[2] = 2;
+    r.type[3] = 8;
+    r.type[5] = 3;
+    r.ints[2] = 1;
+    r.id[0] = "Displacement";
+    // Element 5 has no record; label 99 is not in the model; element 4 gives one block
+    // for all its nodes.
+    r.records = {{3, labelled({21, 22, 23, 24, 25, 26, 27})},
+                 {1, labelled({5, 6, 7, 8, 1, 2, 3, 4})},
+                 {99, labelled({1})},
+                 {2, labelled({11, 12, 13, 14, 15, 16, 17, 18})},
+                 {4, {7, 8, 9}}};
+    r.elemNode = {{1, 7}, {1, 8}, {1, 1}, {1, 8}, {2, 4}};
+    if (f.dataset == 57)
+      w.Result55(57, r, 1, 1);
+    else
+      w.Result2414(r);
+    UnvOpen u(dir.Write("elemnode.unv", w.Bytes()));
+    ASSERT_EQ(vdm_DataFunError(u.df), 0);
+    EXPECT_EQ(u.lib->modelData[0], 1);  // the hexahedron was turned
+    const std::vector<int> res = ResDatasets(u);
+    ASSERT_EQ(res.size(), 1u);
+    char name[256];
+    int64_t lrec = 0;
+    int nrow = 0, ncol = 0, type = 0;
+    vdm_DataFunInqDataset(u.df, res[0], name, &lrec, &nrow, &ncol, &type);
+    EXPECT_EQ(lrec, 3 * (8 + 8 + 7 + 4 + 4));
+    EXPECT_EQ(ncol, 5);
+    const std::vector<float> v = ResFloats(u, res[0]);
+    size_t at = 0;
+    for (int e = 1; e <= 5; ++e) {
+      SCOPED_TRACE(e);
+      const std::vector<int> labels = u.ElemNodeLabels(e);
+      std::vector<float> want = labelled(labels);
+      if (e == 4) want = {7, 8, 9, 7, 8, 9, 7, 8, 9, 7, 8, 9};
+      if (e == 5) want.assign(12, 0);
+      ASSERT_LE(at + want.size(), v.size());
+      EXPECT_EQ(std::vector<float>(v.begin() + long(at), v.begin() + long(at + want.size())), want);
+      at += want.size();
+    }
+    EXPECT_EQ(at, v.size());
+    // The turned hexahedron's first node block is the fifth of its file record.
+    EXPECT_EQ(u.ElemNodeLabels(1)[0], 1);
+    // Columns (5, 2, 1): element 5 has no values; elements 1 and 2 come in file order.
+    std::vector<float> c(3 * 20, -7);
+    int64_t off[4] = {9, 9, 9, 9};
+    const int cols[3] = {5, 2, 1};
+    vdm_DataFunReadDatasetCols(u.df, res[0], 3, cols, c.data(), off);
+    EXPECT_EQ(off[0], -1);
+    EXPECT_EQ(off[1], 24);
+    EXPECT_EQ(off[2], 0);
+    EXPECT_EQ(off[3], 48);
+    EXPECT_EQ(std::vector<float>(c.begin(), c.begin() + 24), labelled(u.ElemNodeLabels(1)));
+    EXPECT_EQ(std::vector<float>(c.begin() + 24, c.begin() + 48), labelled(u.ElemNodeLabels(2)));
   }
 }
 
