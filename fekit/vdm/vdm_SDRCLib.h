@@ -67,6 +67,8 @@ typedef struct vis_Units vis_Units;
 typedef struct vis_GridFun vis_GridFun;
 typedef struct vsy_HashTable vsy_HashTable;
 typedef struct vsy_IntVec vsy_IntVec;
+typedef struct vsy_CVect vsy_CVect;
+typedef struct vsy_Dictionary vsy_Dictionary;
 
 #define VDM_SDRCLIB_PATH 1024
 #define VDM_SDRCLIB_NUMDESCRIPTOR 196
@@ -185,6 +187,19 @@ struct vdm_SDRCLib : vdm_FileLibraryClass {
   std::unordered_map<std::string, int>* timeStepIds;
   /* One record's values, grown to the largest record read. */
   std::vector<float>* scratch;
+  /* The result being declared: position -> node or element index, element index -> rows
+   * of values, element index -> packed layer codes. */
+  vis_IdTran* resultIds;
+  vis_IdTran* valuesPerElem;
+  vsy_CVect* elemLayers;
+  /* Index sets of partial results (flag 0x4), section and layer sets of results with
+   * several rows per element, by dataset name, with the counters that number them. */
+  vsy_Dictionary* indexSets;
+  int numNodeIndexSets, numElemIndexSets;
+  vsy_Dictionary* sectionSets;
+  int numSections;
+  vsy_Dictionary* layerSets;
+  int numLayerSets;
   /* The node-order variant each element index was read with, so that values at the nodes
    * of elements follow the same order as the element's nodes. */
   std::vector<unsigned char>* elemVariant;
@@ -282,6 +297,14 @@ void vdm_SDRCLibReadDataset(vdm_SDRCLib* p, int idst, void* data);
 void vdm_SDRCLibReadDatasetCols(vdm_SDRCLib* p, int idst, int count, const int* cols, void* data,
                                 int64_t* layout);
 
+/* Ends the index, section and layer sets the results of an earlier Open made; the
+ * dictionaries stay, empty, and their counters are 0. */
+void vdm_SDRCLibClearResultSets(vdm_SDRCLib* p);
+/* The index (3101, 2101), section (5105) and layer (5106) sets of the results: 1 when the
+ * dataset is one of them (the whole set, or the columns cols with their starts in layout
+ * when count is above 0), else 0. */
+int vdm_SDRCLibReadResultSet(vdm_SDRCLib* p, vdm_Dataset* ds, int kind, int count, const int* cols,
+                             void* data, int64_t* layout);
 /* Ends the objects of the six object tables; the tables stay, empty. */
 void vdm_SDRCLibEmptyTables(vdm_SDRCLib* p);
 /* The scan: the body of Open for a file opened for reading. */

@@ -10,6 +10,11 @@
 #include "vdm/vdm_SDRCLocator.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_IdTran.h"
+#include "vdm/vdm_DatasetCompanion.h"
+#include "vdm/vdm_ModelTables.h"
+#include "vsy/vsy_CVect.h"
+#include "vsy/vsy_Dictionary.h"
+#include "vsy/vsy_Pack.h"
 #include "writers/vis_SDRCLwtResultTypes.h"
 
 #include <algorithm>
@@ -257,11 +262,36 @@ void SdrcElemNodeBlocks(vdm_SDRCLib* p, int m, int e, const float* in, int block
               out.begin() + long(s) * n);
 }
 
-// Nodal prescan: how many records name a node of the model. ierr 1 at an end of file
-// inside a record.
+// The prescans enter each entity of the model a result names once in resultIds, in file
+// order, and count them; ierr 1 at an end of the file inside a record or a count the rest
+// of the file cannot hold.
+struct SdrcFound {
+  vdm_SDRCLib* p;
+  std::vector<unsigned char> seen;
+  int count = 0;
+
+  SdrcFound(vdm_SDRCLib* lib, int entities) : p(lib), seen(size_t(std::max(entities, 0)) + 1, 0)
+  {
+    vis_IdTranDef(p->resultIds, 0);
+  }
+  // The entity's index when it is in the model (entered the first time), else 0.
+  int Enter(vis_IdTran* ids, int label)
+  {
+    const int m = SdrcIndex(ids, label);
+    if (m <= 0 || size_t(m) >= seen.size()) return 0;
+    if (!seen[size_t(m)]) {
+      seen[size_t(m)] = 1;
+      vis_IdTranSetId(p->resultIds, ++count, m);
+    }
+    return m;
+  }
+};
+
+// Nodal prescan.
 void SdrcScanNodeIds(vdm_SDRCLib* p, int valuesPerNode, int complex, int dataType, int* count,
                      int* ierr)
 {
+  SdrcFound found(p, p->frame.numnode);
   *count = 0;
   if (int64_t(valuesPerNode) * 8 > p->file.size) {
     *ierr = 1;
@@ -272,38 +302,74 @@ void SdrcScanNodeIds(vdm_SDRCLib* p, int valuesPerNode, int complex, int dataTyp
   while (SdrcRecordInts(p, 1, &label, &e)) {
     SdrcSkipValues(p, v, dataType, ierr);
     if (*ierr) return;
-    if (SdrcIndex(p->nodeIds, label) > 0) ++*count;
+    found.Enter(p->nodeIds, label);
   }
+  *count = found.count;
 }
 
-// Element prescan of location 2: the elements named and the largest row count.
-void SdrcScanElemIds(vdm_SDRCLib* p, int valuesPerPoint, int dataType, int* count, int* maxRows,
-                     int* ierr)
+// The rows of values of the result being declared per element index, and the packed layer
+// codes of layered results, emptied for a new result.
+void SdrcResetRows(vdm_SDRCLib* p)
 {
+  vis_IdTranDef(p->valuesPerElem, 0);
+  vis_IdTranDef(p->valuesPerElem, p->frame.numelem);
+  vsy_CVectDef(p->elemLayers, std::max(p->frame.numelem, 1));
+}
+
+int SdrcRows(vdm_SDRCLib* p, int m)
+{
+  int rows = 0;
+  if (m >= 1) vis_IdTranGetId(p->valuesPerElem, m, &rows);
+  return rows;
+}
+
+// Element prescan of location 2 (label and value count; rows = values / values per point)
+// and 7 (label, entity number, entity kind and value count: each record a layer of its
+// element, its packed code added to the element's list). A layer record whose kind has no
+// entity type is passed over.
+void SdrcScanElemIds(vdm_SDRCLib* p, int location, int valuesPerPoint, int dataType, int* count,
+                     int* maxRows, int* ierr)
+{
+  SdrcFound found(p, p->frame.numelem);
+  SdrcResetRows(p);
   *count = 0;
   *maxRows = 1;
-  int v[2] = {0, 0}, e = 0;
-  while (SdrcRecordInts(p, 2, v, &e)) {
-    if (v[1] < 0 || int64_t(v[1]) * SdrcValueBytes(dataType) > p->file.size) {
+  const bool layered = location == 7;
+  int v[4] = {0, 0, 0, 0}, e = 0;
+  while (SdrcRecordInts(p, layered ? 4 : 2, v, &e)) {
+    const int n = layered ? v[3] : v[1];
+    if (n < 0 || int64_t(n) * SdrcValueBytes(dataType) > p->file.size) {
       *ierr = 1;
       return;
     }
-    SdrcSkipValues(p, v[1], dataType, ierr);
+    SdrcSkipValues(p, n, dataType, ierr);
     if (*ierr) return;
-    if (SdrcIndex(p->elemIds, v[0]) <= 0) continue;
-    ++*count;
-    *maxRows = std::max(*maxRows, valuesPerPoint > 0 ? v[1] / valuesPerPoint : 1);
+    if (layered && (v[2] < 0 || v[2] > 3)) continue;
+    const int m = found.Enter(p->elemIds, v[0]);
+    if (m == 0) continue;
+    int rows = valuesPerPoint > 0 ? n / valuesPerPoint : 1;
+    if (layered) {
+      static const int kEntity[4] = {0, 7, 1, 8};
+      int code = 0;
+      vsy_PackTypeNum(kEntity[v[2]], v[1], &code);
+      vsy_CVectAdd(p->elemLayers, m, code);
+      rows = SdrcRows(p, m) + 1;
+    }
+    vis_IdTranSetId(p->valuesPerElem, m, rows);
+    *maxRows = std::max(*maxRows, rows);
   }
+  *count = found.count;
 }
 
-// Element-node prescan: the elements named (each once) and the largest layer count. A
-// record holds one block of n values per node (data code 1) or one block for all nodes.
+// Element-node prescan: the elements named and the largest layer count. A record holds one
+// block of n values per node (data code 1) or one block for all nodes.
 void SdrcScanElemNodeIds(vdm_SDRCLib* p, int valuesPerPoint, int dataType, int* count,
                          int* maxLayers, int* ierr)
 {
+  SdrcFound found(p, p->frame.numelem);
+  SdrcResetRows(p);
   *count = 0;
   *maxLayers = 1;
-  std::vector<unsigned char> seen(size_t(std::max(p->frame.numelem, 0)) + 1, 0);
   int v[4] = {0, 0, 0, 0}, e = 0;
   while (SdrcRecordInts(p, 4, v, &e)) {
     const int64_t blocks = v[1] == 1 ? v[2] : 1;
@@ -316,13 +382,13 @@ void SdrcScanElemNodeIds(vdm_SDRCLib* p, int valuesPerPoint, int dataType, int* 
     for (int64_t b = 0; b < (p->binary ? 1 : blocks) && !*ierr; ++b)
       SdrcSkipValues(p, p->binary ? int(n) : v[3], dataType, ierr);
     if (*ierr) return;
-    const int m = SdrcIndex(p->elemIds, v[0]);
-    if (m <= 0 || m > p->frame.numelem) continue;
-    if (!seen[size_t(m)]) ++*count;
-    seen[size_t(m)] = 1;
-    if (valuesPerPoint > 0 && v[3] > valuesPerPoint)
-      *maxLayers = std::max(*maxLayers, v[3] / valuesPerPoint);
+    const int m = found.Enter(p->elemIds, v[0]);
+    if (m == 0) continue;
+    const int layers = valuesPerPoint > 0 && v[3] > valuesPerPoint ? v[3] / valuesPerPoint : 1;
+    vis_IdTranSetId(p->valuesPerElem, m, layers);
+    *maxLayers = std::max(*maxLayers, layers);
   }
+  *count = found.count;
 }
 
 // The thermal programs' result names, tried in order: a rule applies when the type is 94
@@ -391,16 +457,31 @@ void SdrcAddAttributes(int analysisType, const float* reals, vdm_Dataset* ds, bo
   }
 }
 
+// How a result dataset covers the model: its columns (entities of the model, or of its
+// index set), the index set of a partial result, the section and layer sets of one with
+// several rows per element, and the lengths they give.
+struct SdrcCover {
+  int ncol = 0;
+  int layout = 0;
+  char index[256] = "";
+  int64_t indexTotal = 0;
+  char section[256] = "";
+  int64_t sectionTotal = 0;
+  int layered = 0;
+  char layers[256] = "";
+};
+
 // The locator and directory entry of one result dataset.
-void SdrcAddResult(vdm_SDRCLib* p, vdm_Dataset* ds, int64_t position, int kind, int dataset,
-                   const vdm_SDRCLibResultHeader& h, const vdm_SDRCLibResultDesc& d, int part)
+vdm_SDRCLocator* SdrcAddResult(vdm_SDRCLib* p, vdm_Dataset* ds, int64_t position, int kind,
+                               int layout, int dataset, const vdm_SDRCLibResultHeader& h,
+                               const vdm_SDRCLibResultDesc& d, int part)
 {
   vdm_SDRCLocator* loc = vdm_SDRCLocatorBegin();
   if (!loc) {
     vdm_DatasetEnd(ds);
-    return;
+    return nullptr;
   }
-  vdm_SDRCLocatorDef(loc, position, d.nvalues, kind, 0, dataset, h.dataType);
+  vdm_SDRCLocatorDef(loc, position, d.nvalues, kind, layout, dataset, h.dataType);
   vdm_SDRCLocatorSetPart(loc, part);
   vdm_LibraryAddDataset(p->library, ds);
   vdm_DatasetSetPtr(ds, loc);
@@ -438,12 +519,36 @@ void SdrcAddResult(vdm_SDRCLib* p, vdm_Dataset* ds, int64_t position, int kind, 
     vdm_DatasetSearchAttribute(ds, "DataType", 1, &idx, &num);
     if (num) vdm_DatasetSetDataTypeCode(ds, kCodes[h.specificType - 95]);
   }
+  return loc;
+}
+
+// The links of a dataset to its index set (the length of the entities it covers) and to
+// its section and layer sets (the length of its rows).
+void SdrcLinkCover(vdm_SDRCLib* p, vdm_SDRCLocator* loc, vdm_Dataset* ds, const SdrcCover& c)
+{
+  int nrow = 0;
+  vdm_DatasetGetNumRow(ds, &nrow);
+  if (c.index[0]) {
+    vdm_DatasetSetLRec(ds, int64_t(nrow) * c.indexTotal);
+    vdm_SDRCLocatorSetIndexed(loc, 1);
+    vdm_DatasetAddAttString(ds, "Link.Index", c.index);
+  }
+  if (c.layout == -4) {
+    vdm_DatasetAddAttString(ds, "Link.Section", c.section);
+    if (c.layered) {
+      vdm_DatasetAddAttString(ds, "Link.Layers", c.layers);
+      vdm_SDRCLocatorSetLayered(loc, 1);
+    }
+    vdm_DatasetSetLRec(ds, int64_t(nrow) * c.sectionTotal);
+  }
+  vdm_LibraryGetNumDatasets(p->library, &p->numDatasets);
 }
 
 // Declares the real (or joined) dataset and, for a split complex result, its imaginary
-// companion. Node results of 2414 and every element result take a unique name.
+// companion. 2414 results take a unique name.
 void SdrcDefineResult(vdm_SDRCLib* p, int dataset, int64_t position, int kind,
-                      const vdm_SDRCLibResultHeader& h, const vdm_SDRCLibResultDesc& d, int ncol)
+                      const vdm_SDRCLibResultHeader& h, const vdm_SDRCLibResultDesc& d,
+                      const SdrcCover& c)
 {
   // Every value of an entity takes at least four bytes of the file.
   if (d.nvalues <= 0 || int64_t(d.nvalues) * 4 > p->file.size) return;
@@ -455,18 +560,20 @@ void SdrcDefineResult(vdm_SDRCLib* p, int dataset, int64_t position, int kind,
     vdm_Dataset* ds = nullptr;
     if (kind == 3000)
       vdm_DatasetDefNodeResult(0, d.root, d.ncomp, d.comps, d.text, 0, cpart, d.category, 0,
-                               d.nvalues, ncol, ids[0], ids[1], ids[2], &ds);
+                               d.nvalues, c.ncol, ids[0], ids[1], ids[2], &ds);
     else if (kind == 4000)
       vdm_DatasetDefElemNodeResult(0, d.root, d.ncomp, d.comps, d.text, 0, cpart, d.category, 0, 0,
-                                   int64_t(d.nvalues) * p->lngElemNode, d.nvalues, ncol, ids[0],
+                                   int64_t(d.nvalues) * p->lngElemNode, d.nvalues, c.ncol, ids[0],
                                    ids[1], ids[2], &ds);
     else
       vdm_DatasetDefElemResult(0, d.root, d.ncomp, d.comps, d.text, 0, cpart, d.category, 0, 0,
-                               d.nvalues, ncol, ids[0], ids[1], ids[2], &ds);
+                               d.nvalues, c.ncol, ids[0], ids[1], ids[2], &ds);
     if (!ds) return;
     if (pass == 0 && dataset == 2414) vdm_LibraryUniqueDatasetName(p->library, ds, &unique);
     if (dataset == 2414 && h.dataType == 1) vdm_DatasetSetType(ds, 1);
-    SdrcAddResult(p, ds, position, kind, dataset, h, d, cpart);
+    vdm_SDRCLocator* loc = SdrcAddResult(p, ds, position, kind, c.layout, dataset, h, d, cpart);
+    if (!loc) return;
+    SdrcLinkCover(p, loc, ds, c);
     // The imaginary part of a 2414 result without ids is told apart by the number its real
     // part's name was made unique with.
     if (dataset == 2414 && d.id1 == 0 && d.id2 == 0) {
@@ -474,6 +581,58 @@ void SdrcDefineResult(vdm_SDRCLib* p, int dataset, int64_t position, int kind,
       ids[1] = ids[2] = 0;
     }
   }
+}
+
+int SdrcResultId(vdm_SDRCLib* p, int i)
+{
+  int m = 0;
+  vis_IdTranGetId(p->resultIds, i, &m);
+  return m;
+}
+
+// The columns of a result naming count of the model's entities (enttype 1 nodes, 4
+// elements): with flag 0x4 those entities through an index set shared by results of the
+// same entities; else every entity of the model. elemNode: an element's length is its node
+// count.
+void SdrcResultRows(vdm_SDRCLib* p, int enttype, int count, bool elemNode, SdrcCover* c)
+{
+  const int all = enttype == 1 ? p->frame.numnode : p->frame.numelem;
+  c->ncol = all;
+  if (count == all || !p->linkIndex) return;
+  int* counter = enttype == 1 ? &p->numNodeIndexSets : &p->numElemIndexSets;
+  vdm_LibraryDefIndex(p->library, p->indexSets, enttype, counter, p->resultIds, c->index);
+  vdm_LibraryGetNumDatasets(p->library, &p->numDatasets);
+  if (!c->index[0]) return;
+  c->ncol = count;
+  c->indexTotal = 0;
+  for (int i = 1; i <= count; ++i) {
+    int e = 1;
+    if (elemNode) vis_ConnectElemNodeSize(p->connect, SdrcResultId(p, i), &e);
+    c->indexTotal += e;
+  }
+}
+
+// The section set (rows per element) and, for layered results, the layer set of a result
+// with several rows for some element; the length is the rows over the columns, times the
+// node counts for element-node results.
+void SdrcDefSections(vdm_SDRCLib* p, bool elemNode, SdrcCover* c)
+{
+  c->layout = -4;
+  c->sectionTotal = 0;
+  for (int i = 1; i <= c->ncol; ++i) {
+    const int m = c->index[0] ? SdrcResultId(p, i) : i;
+    int e = 1;
+    if (elemNode) vis_ConnectElemNodeSize(p->connect, m, &e);
+    c->sectionTotal += int64_t(SdrcRows(p, m)) * e;
+  }
+  vdm_LibraryDefElemSect(p->library, p->sectionSets, p->frame.numelem, p->appendIndex,
+                         &p->numSections, p->valuesPerElem, c->section, nullptr, nullptr);
+  int lists = 0;
+  vsy_CVectInq(p->elemLayers, &lists);
+  if (lists > 0)
+    vdm_LibraryDefElemLays(p->library, p->layerSets, &p->numLayerSets, p->elemLayers, c->layers,
+                           &c->layered);
+  vdm_LibraryGetNumDatasets(p->library, &p->numDatasets);
 }
 
 void SdrcRegister2414(vdm_SDRCLib* p, int64_t position, int* ierr)
@@ -486,9 +645,9 @@ void SdrcRegister2414(vdm_SDRCLib* p, int64_t position, int* ierr)
     return;
   }
   if (h.ended) return;  // a dataset without its records declares nothing
-  if (h.location != 1 && h.location != 2 && h.location != 3) {
-    // Results per element entity are not read yet; other locations are not results of the
-    // model.
+  const int loc = h.location;
+  if (loc != 1 && loc != 2 && loc != 3 && loc != 7) {
+    // Other locations are not results of the model.
     if (!p->binary) vdm_SDRCFileSkipDataset(&p->file, ierr);
     return;
   }
@@ -496,26 +655,25 @@ void SdrcRegister2414(vdm_SDRCLib* p, int64_t position, int* ierr)
   vdm_SDRCLibResultType2414(p, &h, &d);
   vdm_SDRCLibResultName(p, d.specificType, h.name, h.idLine[0], h.idLine[4], &d);
   vdm_SDRCLibHarmonicQualifier(h.analysisType, h.ints, &d);
-  int count = 0;
-  if (h.location == 1) {
+  int count = 0, maxRows = 1;
+  SdrcCover c;
+  if (loc == 1) {
     SdrcScanNodeIds(p, h.valuesPerEntity, d.complex, h.dataType, &count, ierr);
     if (*ierr || count == 0) return;
-    SdrcDefineResult(p, 2414, position, 3000, h, d, p->frame.numnode);
-    return;
+    SdrcResultRows(p, 1, count, false, &c);
+    return SdrcDefineResult(p, 2414, position, 3000, h, d, c);
   }
-  int maxRows = 1;
-  if (h.location == 3) {
+  if (loc == 3)
     SdrcScanElemNodeIds(p, h.valuesPerEntity, h.dataType, &count, &maxRows, ierr);
-    // Several layers at an element's nodes need the section sets, not read yet.
-    if (*ierr || count == 0 || h.valuesPerEntity <= 0 || maxRows > 1) return;
-    SdrcDefineResult(p, 2414, position, 4000, h, d, p->frame.numelem);
-    return;
-  }
-  SdrcScanElemIds(p, h.valuesPerEntity, h.dataType, &count, &maxRows, ierr);
+  else
+    SdrcScanElemIds(p, loc, h.valuesPerEntity, h.dataType, &count, &maxRows, ierr);
+  // No values per point: no row of values can be told apart.
   if (*ierr || count == 0 || h.valuesPerEntity <= 0) return;
-  // Several rows for one element need the section sets, not read yet.
-  if (maxRows > 1) return;
-  SdrcDefineResult(p, 2414, position, 2000, h, d, p->frame.numelem);
+  SdrcResultRows(p, 4, count, loc == 3, &c);
+  if (maxRows > 1 || loc == 7) SdrcDefSections(p, loc == 3, &c);
+  if (loc == 7 && d.ncomp < 10 && (d.ncomp == 0 || d.comps[d.ncomp - 1] != 58))
+    d.comps[d.ncomp++] = 58;  // "PLY"
+  SdrcDefineResult(p, 2414, position, loc == 3 ? 4000 : 2000, h, d, c);
 }
 
 }  // namespace
@@ -842,17 +1000,21 @@ void vdm_SDRCLibRegisterResult(vdm_SDRCLib* p, int dataset, int64_t position, in
   vdm_SDRCLibResultDesc d;
   vdm_SDRCLibResultType(p, &h, &d);
   vdm_SDRCLibResultName(p, h.specificType, h.idLine[0], h.idLine[0], h.idLine[4], &d);
+  SdrcCover c;
   if (dataset == 57) {
     // The prescan reads the dataset to its end.
     int count = 0, maxLayers = 1;
     const int perPoint = h.valuesPerEntity * (d.complex ? 2 : 1);
+    if (perPoint <= 0) return vdm_SDRCFileSkipDataset(&p->file, ierr);
     SdrcScanElemNodeIds(p, perPoint, h.dataType, &count, &maxLayers, ierr);
-    if (*ierr || count == 0 || h.valuesPerEntity <= 0 || maxLayers > 1) return;
-    return SdrcDefineResult(p, 57, position, 4000, h, d, p->frame.numelem);
+    if (*ierr || count == 0) return;
+    SdrcResultRows(p, 4, count, true, &c);
+    if (maxLayers > 1) SdrcDefSections(p, true, &c);
+    return SdrcDefineResult(p, 57, position, 4000, h, d, c);
   }
   const bool nodes = dataset == 55;
-  SdrcDefineResult(p, dataset, position, nodes ? 3000 : 2000, h, d,
-                   nodes ? p->frame.numnode : p->frame.numelem);
+  c.ncol = nodes ? p->frame.numnode : p->frame.numelem;
+  SdrcDefineResult(p, dataset, position, nodes ? 3000 : 2000, h, d, c);
   vdm_SDRCFileSkipDataset(&p->file, ierr);
 }
 
@@ -865,33 +1027,64 @@ void vdm_SDRCLibReadResult(vdm_SDRCLib* p, int idst, int ncol, const int* cols, 
   vdm_DatasetGetPtr(ds, &ptr);
   const auto* loc = static_cast<const vdm_SDRCLocator*>(ptr);
   int64_t position = 0, lrec = 0;
-  int S = 0, kind = 0, layout = 0, dataset = 0, valuetype = 0, part = 0;
+  int S = 0, kind = 0, layout = 0, dataset = 0, valuetype = 0, part = 0, layered = 0;
   vdm_SDRCLocatorInq(loc, &position, &S, &kind, &layout, &dataset, &valuetype);
   vdm_SDRCLocatorGetPart(loc, &part);
+  vdm_SDRCLocatorGetLayered(loc, &layered);
   char name[256];
   int nrow = 0, nent = 0, type = 0;
   vdm_DatasetInq(ds, name, &lrec, &nrow, &nent, &type);
   const bool elemNode = kind == 4000;
+  const bool nodal = kind == 3000;
   const int W = part == 5 ? 2 : 1;
   const int64_t stride = int64_t(S) * W;
-  // Values per entity: one set, or one per node of the element.
-  const auto nodesOf = [&](int m) {
+  // The dataset's columns: the entities of its index set, or of the model. Each column
+  // holds rows (1, or its section count) of value sets, one per node for element-node
+  // results; the columns follow one another.
+  int count = 0;
+  vis_IdTran* index = nullptr;
+  vdm_DatasetGetLinkIndex(ds, p->indexSets, &count, &index);
+  vis_IdTran* sections = nullptr;
+  if (layout == -4) {
+    int sectLayout = 0;
+    vdm_DatasetGetLinkSection(ds, p->sectionSets, &sectLayout, &sections, nullptr, nullptr);
+    if (!sections) return vdm_DatasetDataInit(data, lrec, type, p->frame.mode1);
+  }
+  nent = std::max(nent, 0);
+  const int numEntities = nodal ? p->frame.numnode : p->frame.numelem;
+  std::vector<int> columnOf(size_t(std::max(numEntities, 0)) + 1, 0);
+  std::vector<int> entityOf(size_t(nent) + 1, 0), rowsOf(size_t(nent) + 1, 1);
+  std::vector<int64_t> setsOf(size_t(nent) + 1, 0), firstOf(size_t(nent) + 1, 0);
+  int64_t all = 0;
+  for (int k = 1; k <= nent; ++k) {
+    int m = k;
+    if (index) vis_IdTranGetId(index, k, &m);
+    if (m < 1 || m > numEntities) continue;
+    if (!columnOf[size_t(m)]) columnOf[size_t(m)] = k;
+    entityOf[size_t(k)] = m;
+    if (sections) {
+      int code = 0;
+      vis_IdTranGetId(sections, m, &code);
+      rowsOf[size_t(k)] = code & 0xffffff;
+    }
     int e = 1;
     if (elemNode) vis_ConnectElemNodeSize(p->connect, m, &e);
-    return e;
-  };
-  // Entity index -> position among the columns asked for (1-based; 0 not asked for). The
-  // values of the columns found are packed, so a column named twice or outside the model
+    setsOf[size_t(k)] = int64_t(rowsOf[size_t(k)]) * e;
+    firstOf[size_t(k)] = all;
+    all += setsOf[size_t(k)];
+  }
+  // Dataset column -> position among the columns asked for (1-based; 0 not asked for). The
+  // values of the columns found are packed, so a column named twice or outside the dataset
   // takes no room.
-  std::vector<int> column;
-  int64_t nsets = elemNode ? lrec / std::max(S, 1) : nent;
+  std::vector<int> asked;
+  int64_t nsets = std::min(all, lrec / std::max(S, 1));
   if (ncol > 0) {
-    column.assign(size_t(nent) + 1, 0);
+    asked.assign(size_t(nent) + 1, 0);
     nsets = 0;
     for (int i = 0; i < ncol; ++i)
-      if (cols[i] >= 1 && cols[i] <= nent && column[size_t(cols[i])] == 0) {
-        column[size_t(cols[i])] = i + 1;
-        nsets += nodesOf(cols[i]);
+      if (cols[i] >= 1 && cols[i] <= nent && asked[size_t(cols[i])] == 0) {
+        asked[size_t(cols[i])] = i + 1;
+        nsets += setsOf[size_t(cols[i])];
       }
     for (int i = 0; i <= ncol; ++i) offset[i] = -1;
   }
@@ -907,20 +1100,31 @@ void vdm_SDRCLibReadResult(vdm_SDRCLib* p, int idst, int ncol, const int* cols, 
   else
     vdm_SDRCLibReadResultHeader(p, &h, &eof);
   if (eof || h.ended) return;
-  const int hv = h.valuesPerEntity;
-  const SdrcPlacing g{std::min(hv, S),    part, W, stride, h.dataCharacteristic == 4,
+  // The values of one row: the older datasets count a complex value once in the header.
+  const int hv = std::max(h.valuesPerEntity, 1) * (dataset != 2414 && h.dataType == 5 ? 2 : 1);
+  const SdrcPlacing g{std::min(h.valuesPerEntity, S),
+                      part,
+                      W,
+                      stride,
+                      h.dataCharacteristic == 4,
                       p->frame.mode1 != 0};
+  const bool perEntity = !nodal && !elemNode && h.location == 7;
   std::vector<float> file, blocks;
+  std::vector<int> placed(size_t(nent) + 1, 0);  // rows placed per column
+  std::vector<int64_t> start(size_t(nent) + 1, -1);
   int64_t p0 = 0;
   int ierr = 0;
   for (;;) {
-    // Node records: the label; element records: label and value count; element-node
-    // records: label, data code, node count and value count.
+    // Node records: the label; element records: label and value count, or label, entity
+    // number, entity kind and value count per element entity; element-node records:
+    // label, data code, node count and value count.
     int rec[4] = {0, 0, 0, 0};
-    const int nints = elemNode ? 4 : kind == 2000 ? 2 : 1;
+    const int nints = elemNode || perEntity ? 4 : nodal ? 1 : 2;
     if (!SdrcRecordInts(p, nints, rec, &ierr)) break;
     const int64_t blocksIn = elemNode && rec[1] == 1 ? rec[2] : 1;
-    const int64_t n = elemNode ? rec[3] : kind == 2000 ? rec[1] : (part ? 2 * int64_t(hv) : hv);
+    const int64_t n = elemNode || perEntity ? rec[3]
+                      : nodal               ? (part ? 2 * int64_t(hv) : hv)
+                                            : rec[1];
     if (n < 0 || blocksIn < 0) break;
     float* v = SdrcScratch(p, n * blocksIn);
     if (!v) break;
@@ -930,34 +1134,91 @@ void vdm_SDRCLibReadResult(vdm_SDRCLib* p, int idst, int ncol, const int* cols, 
       for (int64_t b = 0; b < blocksIn && !ierr; ++b)
         SdrcReadValues(p, int(n), h.dataType, v + b * n, &ierr);
     if (ierr) break;
-    const int m = SdrcIndex(elemNode || kind == 2000 ? p->elemIds : p->nodeIds, rec[0]);
-    if (m <= 0 || m > nent) continue;
-    const int e = nodesOf(m);
-    int64_t at = 0;
-    if (ncol > 0) {
-      const int c = column[size_t(m)];
-      if (c == 0) continue;
-      if (offset[c - 1] != -1) continue;  // a repeated record keeps the first values
-      offset[c - 1] = p0;
-      at = p0;
-      p0 += e * stride;
-    } else if (elemNode) {
-      int64_t ind = 0;
-      vis_ConnectIndElemNode64(p->connect, m, &ind);
-      at = ind * stride;
-    } else {
-      at = int64_t(m - 1) * stride;
-    }
-    if (at < 0 || at + e * stride > total) continue;
-    if (!elemNode) {
-      SdrcPlace(g, v, n, words + at);
+    if (perEntity && (rec[2] < 0 || rec[2] > 3)) continue;  // as the prescan passed it over
+    const int m = SdrcIndex(nodal ? p->nodeIds : p->elemIds, rec[0]);
+    if (m <= 0 || m > numEntities) continue;
+    const int k = columnOf[size_t(m)];
+    if (k == 0) continue;
+    // Rows of this record: one, or each values-per-point run of a sectioned record.
+    const int q = layout == -4 ? int(std::max<int64_t>(n / hv, layered ? 1 : 0)) : 1;
+    const int rows = rowsOf[size_t(k)];
+    const int first = layered ? placed[size_t(k)] : 0;
+    if (first >= rows) continue;  // a repeated record keeps the first values
+    if (start[size_t(k)] < 0) {
+      if (ncol > 0) {
+        const int c = asked[size_t(k)];
+        if (c == 0) continue;
+        start[size_t(k)] = p0;
+        offset[c - 1] = p0;
+        p0 += setsOf[size_t(k)] * stride;
+      } else {
+        start[size_t(k)] = firstOf[size_t(k)] * stride;
+      }
+    } else if (!layered) {
       continue;
     }
-    SdrcElemNodeBlocks(p, m, e, v, int(std::min<int64_t>(blocksIn, INT32_MAX)), n, file, blocks);
-    for (int s = 0; s < e; ++s)
-      SdrcPlace(g, blocks.data() + int64_t(s) * n, n, words + at + s * stride);
+    const int e = rows > 0 ? int(setsOf[size_t(k)] / rows) : 0;
+    if (elemNode)
+      SdrcElemNodeBlocks(p, m, e, v, int(std::min<int64_t>(blocksIn, INT32_MAX)), n, file, blocks);
+    for (int r = 0; r < q && first + r < rows; ++r) {
+      const int64_t at = start[size_t(k)] + int64_t(first + r) * e * stride;
+      if (at < 0 || at + e * stride > total) break;
+      const int64_t base = layout == -4 ? int64_t(r) * hv : 0;
+      if (!elemNode) {
+        SdrcPlace(g, v + base, n - base, words + at);
+        continue;
+      }
+      for (int s = 0; s < e; ++s)
+        SdrcPlace(g, blocks.data() + int64_t(s) * n + base, n - base, words + at + s * stride);
+    }
+    placed[size_t(k)] = first + q;
   }
   if (ncol > 0) offset[ncol] = p0;
+}
+
+void vdm_SDRCLibClearResultSets(vdm_SDRCLib* p)
+{
+  vsy_Dictionary* const index[3] = {p->indexSets, nullptr, nullptr};
+  int counters[3] = {0, 0, 0};
+  vdm_LibraryClearCompanions(index, counters);
+  p->numNodeIndexSets = p->numElemIndexSets = 0;
+  vsy_Dictionary* const sections[3] = {p->sectionSets, nullptr, nullptr};
+  vdm_LibraryClearCompanions(sections, counters);
+  p->numSections = 0;
+  if (p->layerSets) {
+    vsy_DictionaryForEach(p->layerSets, [](void* v) { vsy_CVectEnd(static_cast<vsy_CVect*>(v)); });
+    vsy_DictionaryClear(p->layerSets);
+  }
+  p->numLayerSets = 0;
+}
+
+int vdm_SDRCLibReadResultSet(vdm_SDRCLib* p, vdm_Dataset* ds, int kind, int count, const int* cols,
+                             void* data, int64_t* layout)
+{
+  char name[256];
+  int64_t lrec = 0;
+  int nrow = 0, ncol = 0, type = 0;
+  vdm_DatasetInq(ds, name, &lrec, &nrow, &ncol, &type);
+  auto* ints = static_cast<int*>(data);
+  if (kind == 3101 || kind == 2101) {
+    vsy_Dictionary* const index[3] = {p->indexSets, nullptr, nullptr};
+    return vdm_LibraryReadCompanion(index, ds, kind, data);
+  }
+  if (kind == 5105) {
+    void* found = nullptr;
+    vsy_DictionaryLookup(p->sectionSets, name, &found);
+    if (!found) return 0;
+    vdm_GatherIdTranIds(p->sectionSets, name, p->frame.numelem, count, cols, ints, layout);
+    return 1;
+  }
+  if (kind == 5106) {
+    void* found = nullptr;
+    vsy_DictionaryLookup(p->layerSets, name, &found);
+    if (!found) return 0;
+    vdm_GatherCVectLists(p->layerSets, name, p->frame.numelem, count, cols, ints, layout);
+    return 1;
+  }
+  return 0;
 }
 
 }  // extern "C"

@@ -960,6 +960,7 @@ void SdrcScanStart(vdm_SDRCLib* p)
   p->lastId1 = p->lastId2 = 0;
   if (p->timeStepIds) p->timeStepIds->clear();
   if (p->elemVariant) p->elemVariant->clear();
+  vdm_SDRCLibClearResultSets(p);
   p->fileName[0] = 0;
   SdrcBlankText(p->title, 80);
   SdrcBlankText(p->description, 80);

@@ -47,6 +47,8 @@ struct UnvResult {
   float reals[12] = {};
   std::vector<std::pair<int, std::vector<float>>> records;
   std::vector<std::pair<int, int>> elemNode;
+  // Location 7: each record's element entity number and kind.
+  std::vector<std::pair<int, int>> entities;
 };
 
 struct UnvHeader {
@@ -321,6 +323,10 @@ class UnvWriter {
           Word(d, r.elemNode[i].first);
           Word(d, r.elemNode[i].second);
           Word(d, BlockSize(r, i));
+        } else if (i < r.entities.size()) {
+          Word(d, r.entities[i].first);
+          Word(d, r.entities[i].second);
+          Word(d, int(rec.second.size()));
         } else if (elems) {
           Word(d, int(rec.second.size()));
         }
@@ -398,6 +404,12 @@ class UnvWriter {
         for (size_t b = 0; n > 0 && b < rec.second.size(); b += size_t(n))
           d += Values(
               std::vector<float>(rec.second.begin() + long(b), rec.second.begin() + long(b) + n));
+        continue;
+      }
+      if (i < r.entities.size()) {
+        d += Format("%10d%10d%10d%10d", rec.first, r.entities[i].first, r.entities[i].second,
+                    int(rec.second.size())) +
+             "\n" + Values(rec.second);
         continue;
       }
       d +=

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -346,6 +347,133 @@ TEST(SDRCLibResult, ElementNodeResultsFollowTheElementNodes)
     EXPECT_EQ(off[3], 48);
     EXPECT_EQ(std::vector<float>(c.begin(), c.begin() + 24), labelled(u.ElemNodeLabels(1)));
     EXPECT_EQ(std::vector<float>(c.begin() + 24, c.begin() + 48), labelled(u.ElemNodeLabels(2)));
+  }
+}
+
+std::vector<int> ResInts(UnvOpen& u, const std::string& name)
+{
+  const int idst = u.Find(name);
+  if (idst < 0) return {-1};
+  return u.Ints(idst);
+}
+
+// Results naming part of the model: with flag 0x4 they cover their entities through index
+// sets that results of the same entities share; without it they cover the whole model.
+TEST(SDRCLibResult, PartialResultsShareIndexSets)
+{
+  kittest::TempDir dir;
+  for (int form = 0; form < 2; ++form) {
+    SCOPED_TRACE(form);
+    UnvWriter w(form == 1);
+    ResModel(w);
+    w.Result2414(ResNodal({{5, {5, 5.5f, 6}}, {2, {2, 2.5f, 3}}}));
+    UnvResult second = ResNodal({{5, {-5, 0, 0}}, {2, {-2, 0, 0}}});
+    second.ints[5] = 5;
+    w.Result2414(second);
+    UnvResult e;
+    e.location = 2;
+    e.records = {{20, {42}}};
+    w.Result2414(e);
+    const std::string path = dir.Write("partial.unv", w.Bytes());
+    {
+      UnvOpen u;
+      vdm_DataFunSetFlags(u.df, 0x4);
+      u.Open(path);
+      ASSERT_EQ(vdm_DataFunError(u.df), 0);
+      const std::vector<int> res = ResDatasets(u);
+      ASSERT_EQ(res.size(), 3u);
+      EXPECT_EQ(u.SetLabels("INDX.NODE.T:1", true), (std::vector<int>{5, 2}));
+      EXPECT_EQ(u.Find("INDX.NODE.T:2"), -1);
+      EXPECT_EQ(u.SetLabels("INDX.ELEM.T:1", false), (std::vector<int>{20}));
+      EXPECT_EQ(ResAttText(u, res[0], "Link.Index"), "INDX.NODE.T:1");
+      EXPECT_EQ(ResAttText(u, res[1], "Link.Index"), "INDX.NODE.T:1");
+      EXPECT_EQ(ResAttText(u, res[2], "Link.Index"), "INDX.ELEM.T:1");
+      EXPECT_EQ(ResFloats(u, res[0]), (std::vector<float>{5, 5.5f, 6, 2, 2.5f, 3}));
+      EXPECT_EQ(ResFloats(u, res[1]), (std::vector<float>{-5, 0, 0, -2, 0, 0}));
+      EXPECT_EQ(ResFloats(u, res[2]), (std::vector<float>{42}));
+      // The columns of an indexed result are the places of its index set.
+      std::vector<float> c(6, -7);
+      int64_t off[3] = {9, 9, 9};
+      const int cols[2] = {2, 7};
+      vdm_DataFunReadDatasetCols(u.df, res[0], 2, cols, c.data(), off);
+      EXPECT_EQ(off[0], 0);
+      EXPECT_EQ(off[1], -1);
+      EXPECT_EQ(off[2], 3);
+      EXPECT_EQ(std::vector<float>(c.begin(), c.begin() + 3), (std::vector<float>{2, 2.5f, 3}));
+    }
+    UnvOpen u(path);
+    const std::vector<int> res = ResDatasets(u);
+    ASSERT_EQ(res.size(), 3u);
+    EXPECT_EQ(u.Find("INDX.NODE.T:1"), -1);
+    EXPECT_EQ(ResAttText(u, res[0], "Link.Index"), "<none>");
+    const std::vector<float> v = ResFloats(u, res[1]);
+    ASSERT_EQ(v.size(), 18u);
+    EXPECT_EQ(v[3], -2.f);
+    EXPECT_EQ(v[12], -5.f);
+    EXPECT_EQ(ResFloats(u, res[2]), (std::vector<float>{0, 42, 0}));
+  }
+}
+
+// Element results with several rows for some element: the rows of each element follow one
+// another as its section count (the "ELEM.SECT.E" dataset) says; layered results (location
+// 7) also list each element's layers, and results at element nodes rows of node values.
+TEST(SDRCLibResult, SeveralRowsPerElementLinkTheirSections)
+{
+  kittest::TempDir dir;
+  for (int form = 0; form < 2; ++form) {
+    SCOPED_TRACE(form);
+    UnvWriter w(form == 1);
+    ResModel(w);
+    // Element 30 first with one row, element 10 with two, element 20 none.
+    UnvResult rows = ResNodal({{30, {7, 8, 9}}, {10, {1, 2, 3, 4, 5, 6}}});
+    rows.location = 2;
+    w.Result2414(rows);
+    // Three layers of element 10 and one of element 30; a kind without an entity type
+    // (9) is passed over.
+    UnvResult plies;
+    plies.location = 7;
+    plies.name = "PLY_STRESS";
+    plies.records = {{10, {1}}, {10, {2}}, {30, {99}}, {10, {3}}, {30, {4}}};
+    plies.entities = {{1, 0}, {2, 1}, {5, 9}, {3, 2}, {4, 3}};
+    w.Result2414(plies);
+    // Two layers at the nodes of the triangle.
+    UnvResult layers;
+    layers.location = 3;
+    layers.records = {{30, {11, 1011, 12, 1012, 14, 1014}}};
+    layers.elemNode = {{1, 3}};
+    w.Result2414(layers);
+    UnvOpen u(dir.Write("sections.unv", w.Bytes()));
+    ASSERT_EQ(vdm_DataFunError(u.df), 0);
+    const std::vector<int> res = ResDatasets(u);
+    ASSERT_EQ(res.size(), 3u);
+
+    EXPECT_EQ(ResAttText(u, res[0], "Link.Section"), "ELEM.SECT.E:1");
+    EXPECT_EQ(ResInts(u, "ELEM.SECT.E:1"), (std::vector<int>{2, 0, 1}));
+    EXPECT_EQ(ResFloats(u, res[0]), (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    std::vector<float> c(9, -7);
+    int64_t off[3] = {9, 9, 9};
+    const int cols[2] = {3, 1};
+    vdm_DataFunReadDatasetCols(u.df, res[0], 2, cols, c.data(), off);
+    EXPECT_EQ(off[0], 0);
+    EXPECT_EQ(off[1], 3);
+    EXPECT_EQ(off[2], 9);
+    EXPECT_EQ(c, (std::vector<float>{7, 8, 9, 1, 2, 3, 4, 5, 6}));
+
+    const std::string ply = kittest::LibName(u.df, res[1]);
+    const ResName n = ResParse(ply);
+    EXPECT_EQ(std::count(n.comps.begin(), n.comps.end(), 58), 1) << ply;
+    EXPECT_EQ(ResAttText(u, res[1], "Link.Section"), "ELEM.SECT.E:2");
+    EXPECT_EQ(ResAttText(u, res[1], "Link.Layers"), "ELEM.LAYS.T:1");
+    EXPECT_EQ(ResInts(u, "ELEM.SECT.E:2"), (std::vector<int>{3, 0, 1}));
+    EXPECT_EQ(ResInts(u, "ELEM.LAYS.T:1"),
+              (std::vector<int>{1, 2 + (7 << 24), 3 + (1 << 24), 4 + (8 << 24)}));
+    EXPECT_EQ(ResFloats(u, res[1]), (std::vector<float>{1, 2, 3, 4}));
+
+    EXPECT_EQ(ResAttText(u, res[2], "Link.Section"), "ELEM.SECT.E:3");
+    const std::vector<int> tri = u.ElemNodeLabels(3);
+    ASSERT_EQ(tri, (std::vector<int>{1, 2, 4}));
+    const std::vector<float> v = ResFloats(u, res[2]);
+    EXPECT_EQ(v, (std::vector<float>{11, 12, 14, 1011, 1012, 1014}));
   }
 }
 
