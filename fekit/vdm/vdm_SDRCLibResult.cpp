@@ -4,6 +4,7 @@
 #include "vdm/vdm_DatasetName.h"
 #include "vdm/vdm_DatasetResult.h"
 #include "vdm/vdm_Format.h"
+#include "vdm/vdm_LibFrame.h"
 #include "vdm/vdm_LibraryUtil.h"
 #include "vdm/vdm_ModelRead.h"
 #include "vdm/vdm_SDRCLib.h"
@@ -13,6 +14,7 @@
 #include "vdm/vdm_DatasetCompanion.h"
 #include "vdm/vdm_ModelTables.h"
 #include "vsy/vsy_CVect.h"
+#include "vsy/vsy_Error.h"
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_Pack.h"
 #include "writers/vis_SDRCLwtResultTypes.h"
@@ -1126,8 +1128,14 @@ void vdm_SDRCLibReadResult(vdm_SDRCLib* p, int idst, int ncol, const int* cols, 
                       : nodal               ? (part ? 2 * int64_t(hv) : hv)
                                             : rec[1];
     if (n < 0 || blocksIn < 0) break;
-    float* v = SdrcScratch(p, n * blocksIn);
-    if (!v) break;
+    // A record the file cannot hold (the file changed since Open) ends the read.
+    float* v = n * blocksIn <= INT32_MAX ? SdrcScratch(p, n * blocksIn) : nullptr;
+    if (!v) {
+      vdm_LibFrameFailInt(&p->frame,
+                          ncol > 0 ? "vdm_SDRCLibReadDatasetCols" : "vdm_SDRCLibReadDataset",
+                          SYS_ERROR_FORMAT, "idst= %d", idst);
+      break;
+    }
     if (p->binary)
       SdrcReadValues(p, int(n * blocksIn), h.dataType, v, &ierr);
     else  // each block of a text record starts on a line of its own

@@ -477,6 +477,38 @@ TEST(SDRCLibResult, SeveralRowsPerElementLinkTheirSections)
   }
 }
 
+// A record whose value count the file cannot hold (the file was changed after Open) ends
+// the read with a format error instead of sizing a buffer by it.
+TEST(SDRCLibResult, ARecordTheFileCannotHoldEndsTheRead)
+{
+  kittest::TempDir dir;
+  UnvWriter w;
+  ResModel(w);
+  UnvResult e;
+  e.location = 2;
+  e.records = {{10, {1, 2, 3}}};
+  w.Result2414(e);
+  std::string bytes = w.Bytes();
+  const std::string path = dir.Write("changed.unv", bytes);
+  UnvOpen u(path);
+  const std::vector<int> res = ResDatasets(u);
+  ASSERT_EQ(res.size(), 1u);
+  const std::string record = UnvWriter::Format("%10d%10d", 10, 3);
+  const size_t at = bytes.rfind(record);
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at, record.size(), UnvWriter::Format("%10d%10d", 10, 999999999));
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+  }
+  ErrorRecorder errors;
+  std::vector<float> v(3, -7);
+  vdm_DataFunReadDataset(u.df, res[0], v.data());
+  EXPECT_EQ(errors.Last(),
+            (kittest::Report{"vdm_SDRCLibReadDataset", 12, "idst= " + std::to_string(res[0])}));
+  EXPECT_EQ(v, (std::vector<float>{0, 0, 0}));
+}
+
 // Results the library passes over, results naming nothing of the model and a repeated
 // name.
 TEST(SDRCLibResult, SkippedEmptyAndRepeatedResults)
