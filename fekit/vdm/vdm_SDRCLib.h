@@ -12,13 +12,16 @@
  * builds the model (node labels to
  * indices, inverted solids turned, properties combined) and declares the
  * model datasets. Result datasets are declared without reading their
- * values: 55 (nodes), 56 (elements) and 2414 at nodes and on elements (one
- * value set per element), complex ones as a real and an imaginary dataset
- * or, with flag 0x100000, as one; ReadDataset reads them from the file
- * again. Results at the nodes of elements (57, 2414 location 3), several
- * rows per element and layered results (2414 location 7) are passed over,
- * as are the other model datasets; a dataset 2400 after the model ends the
- * scan.
+ * values: 55 (nodes), 56 (elements), 57 (element nodes) and 2414 at nodes,
+ * on elements, at element nodes and per element entity (layers, location
+ * 7), complex ones as a real and an imaginary dataset or, with flag
+ * 0x100000, as one; ReadDataset reads them from the file again, values at
+ * element nodes in the kit's node order of each element. A result naming
+ * part of the model covers it through an index set ("INDX.NODE.T:%d",
+ * "INDX.ELEM.T:%d") with flag 0x4, else the whole model; several rows for
+ * an element link a section set ("ELEM.SECT.E:%d") and layers a layer set
+ * ("ELEM.LAYS.T:%d"). The other model datasets are passed over; a dataset
+ * 2400 after the model ends the scan.
  * An appended universal file shares the main library's model.
  *
  * Refusals (under the vdm_SDRCLib... names; the scan's under
@@ -35,7 +38,8 @@
  *   SetMode 2 "mode= %d", SetStatus 8 "status= %d" (open), SetConnect 8
  *   "Connect previously set" (open), SetFunction 2 "functype= %d",
  *   GetInteger and GetString 2 "type= %d", GetNumEntities 2 "entitytype=
- *   %d", ReadDataset and ReadDatasetCols 1 "idst= %d".
+ *   %d", ReadDataset and ReadDatasetCols 1 "idst= %d", and 12 "idst= %d"
+ *   for a result record the file cannot hold.
  * Construct on NULL reports "Creation Failure" under "SDRCLib".
  *
  * Sizes read from a file are checked against the file's size before
