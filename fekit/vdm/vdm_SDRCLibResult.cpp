@@ -1166,6 +1166,9 @@ void vdm_SDRCLibReadResult(vdm_SDRCLib* p, int idst, int ncol, const int* cols, 
       continue;
     }
     const int e = rows > 0 ? int(setsOf[size_t(k)] / rows) : 0;
+    // Values beyond the rows the prescan found are not placed: a record longer than that
+    // (the file changed since Open) is passed over before its blocks are spread to the nodes.
+    if (elemNode && n > int64_t(rows + 1) * hv) continue;
     if (elemNode)
       SdrcElemNodeBlocks(p, m, e, v, int(std::min<int64_t>(blocksIn, INT32_MAX)), n, file, blocks);
     for (int r = 0; r < q && first + r < rows; ++r) {
