@@ -114,7 +114,7 @@ const std::string& UnvBenchFile(bool binary)
   return path;
 }
 
-// The nodes of the bench alone, and the same nodes followed by a 2414 displacement at
+// The nodes of the bench (with one triangle) alone, and followed by a 2414 displacement at
 // every node; the offset of the dataset's first record in the second file.
 const std::string& UnvBenchResultFile(bool withResult, long* recordsAt = nullptr)
 {
@@ -132,6 +132,9 @@ const std::string& UnvBenchResultFile(bool withResult, long* recordsAt = nullptr
     std::fprintf(f, "%10d%10d%10d%10d\n%25.16E%25.16E%25.16E\n", n, 0, 0, 11, xyz[0], xyz[1],
                  xyz[2]);
   }
+  // One triangle: a file of nodes alone is no model.
+  std::fputs("    -1\n    -1\n  2412\n", f);
+  std::fprintf(f, "%10d%10d%10d%10d%10d%10d\n%10d%10d%10d\n", 1, 91, 1, 1, 7, 3, 1, 2, 3);
   std::fputs("    -1\n", f);
   if (withResult) {
     std::fputs("    -1\n  2414\n         1\nDISPLACEMENT\n         1\n", f);
