@@ -1215,18 +1215,12 @@ int vdm_SDRCLibReadResultSet(vdm_SDRCLib* p, vdm_Dataset* ds, int kind, int coun
     vsy_Dictionary* const index[3] = {p->indexSets, nullptr, nullptr};
     return vdm_LibraryReadCompanion(index, ds, kind, data);
   }
-  if (kind == 5105) {
+  if (kind == 5105 || kind == 5106) {
     void* found = nullptr;
-    vsy_DictionaryLookup(p->sectionSets, name, &found);
+    vsy_DictionaryLookup(kind == 5105 ? p->sectionSets : p->layerSets, name, &found);
     if (!found) return 0;
-    vdm_GatherIdTranIds(p->sectionSets, name, p->frame.numelem, count, cols, ints, layout);
-    return 1;
-  }
-  if (kind == 5106) {
-    void* found = nullptr;
-    vsy_DictionaryLookup(p->layerSets, name, &found);
-    if (!found) return 0;
-    vdm_GatherCVectLists(p->layerSets, name, p->frame.numelem, count, cols, ints, layout);
+    vdm_ReadSectionSets(p->sectionSets, p->layerSets, kind, name, lrec, p->frame.numelem, count,
+                        cols, ints, layout);
     return 1;
   }
   return 0;

@@ -468,6 +468,12 @@ TEST(SDRCLibResult, SeveralRowsPerElementLinkTheirSections)
     EXPECT_EQ(ResInts(u, "ELEM.LAYS.T:1"),
               (std::vector<int>{1, 2 + (7 << 24), 3 + (1 << 24), 4 + (8 << 24)}));
     EXPECT_EQ(ResFloats(u, res[1]), (std::vector<float>{1, 2, 3, 4}));
+    // A selection longer than the layer dataset (element 1 named twice) reads it whole.
+    std::vector<int> lays(6, -7);
+    int64_t layOff[3] = {9, 9, 9};
+    const int twice[2] = {1, 1};
+    vdm_DataFunReadDatasetCols(u.df, u.Find("ELEM.LAYS.T:1"), 2, twice, lays.data(), layOff);
+    EXPECT_EQ(lays, (std::vector<int>{1, 2 + (7 << 24), 3 + (1 << 24), 4 + (8 << 24), -7, -7}));
 
     EXPECT_EQ(ResAttText(u, res[2], "Link.Section"), "ELEM.SECT.E:3");
     const std::vector<int> tri = u.ElemNodeLabels(3);
