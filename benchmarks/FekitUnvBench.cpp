@@ -3,7 +3,11 @@
 //  - the text form against a floor that reads the same lines with fgets, converts the
 //    fields with std::from_chars and builds the same vis_Connect from them (target: the
 //    open within 2x of the floor);
-//  - the binary form against a bare read of its bytes.
+//  - the binary form against a bare read of its bytes;
+//  - a text file of 1M nodes with a nodal vector (2414) over all of them: the prescan at
+//    Open (the open of the file less the open of its nodes alone) against a bare fgets pass
+//    over the dataset's lines, and ReadDataset against the same lines parsed with
+//    std::from_chars into an array (targets: both within 1.5x of their floors).
 // ratio_* are floor time over library time, so 1.0 means the library runs as fast as the
 // floor; the whole-file floors of the same run stand beside them, and bytes_per_elem is
 // what the library holds after the open.
@@ -110,6 +114,49 @@ const std::string& UnvBenchFile(bool binary)
   return path;
 }
 
+// The nodes of the bench (with one triangle) alone, and followed by a 2414 displacement at
+// every node; the offset of the dataset's first record in the second file.
+const std::string& UnvBenchResultFile(bool withResult, long* recordsAt = nullptr)
+{
+  static std::string paths[2];
+  static long at = 0;
+  std::string& path = paths[withResult ? 1 : 0];
+  if (recordsAt && withResult && !path.empty()) *recordsAt = at;
+  if (!path.empty()) return path;
+  path = withResult ? "/tmp/fekit-bench-unv-res.unv" : "/tmp/fekit-bench-unv-nodes.unv";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  double xyz[3];
+  std::fputs("    -1\n  2411\n", f);
+  for (int n = 1; n <= kUnvBenchNodes; ++n) {
+    UnvBenchNodeXyz(n, xyz);
+    std::fprintf(f, "%10d%10d%10d%10d\n%25.16E%25.16E%25.16E\n", n, 0, 0, 11, xyz[0], xyz[1],
+                 xyz[2]);
+  }
+  // One triangle: a file of nodes alone is no model.
+  std::fputs("    -1\n    -1\n  2412\n", f);
+  std::fprintf(f, "%10d%10d%10d%10d%10d%10d\n%10d%10d%10d\n", 1, 91, 1, 1, 7, 3, 1, 2, 3);
+  std::fputs("    -1\n", f);
+  if (withResult) {
+    std::fputs("    -1\n  2414\n         1\nDISPLACEMENT\n         1\n", f);
+    for (int i = 0; i < 5; ++i) std::fputs("NONE\n", f);
+    std::fprintf(f, "%10d%10d%10d%10d%10d%10d\n", 1, 1, 2, 8, 2, 3);
+    std::fprintf(f, "%10d%10d%10d%10d%10d%10d%10d%10d\n%10d%10d\n", 0, 0, 1, 0, 1, 0, 0, 0, 0, 0);
+    for (int i = 0; i < 2; ++i)
+      std::fprintf(f, "%13.5E%13.5E%13.5E%13.5E%13.5E%13.5E\n", 0., 0., 0., 0., 0., 0.);
+    at = std::ftell(f);
+    for (int n = 1; n <= kUnvBenchNodes; ++n)
+      std::fprintf(f, "%10d\n%13.5E%13.5E%13.5E\n", n, 1e-3 * n, -0.5 * n, 2.0);
+    std::fputs("    -1\n", f);
+  }
+  std::fclose(f);
+  std::atexit([] {
+    std::remove("/tmp/fekit-bench-unv-res.unv");
+    std::remove("/tmp/fekit-bench-unv-nodes.unv");
+  });
+  if (recordsAt) *recordsAt = at;
+  return path;
+}
+
 // Fields of `width` columns of a line, as integers or reals.
 int UnvBenchInts(const char* line, int width, int n, int* out)
 {
@@ -204,6 +251,87 @@ double UnvBenchOpen(bool binary, double* sink, double* bytes)
   benchbytes::Remove();
   return seconds;
 }
+
+// The floors of the nodal result: a bare pass over the dataset's lines, or the lines parsed
+// into an array of three values per node.
+double UnvBenchResultFloor(bool parse, std::vector<float>& values, double* sink)
+{
+  long at = 0;
+  const std::string& path = UnvBenchResultFile(true, &at);
+  const double t0 = benchfloor::FloorNow();
+  FILE* f = std::fopen(path.c_str(), "rb");
+  std::fseek(f, at, SEEK_SET);
+  char line[256];
+  values.assign(size_t(kUnvBenchNodes) * 3, 0.f);
+  int label = 0;
+  while (std::fgets(line, sizeof line, f)) {
+    if (std::strncmp(line, "    -1", 6) == 0) break;
+    if (!parse) {
+      *sink += double(line[0]);
+      if (!std::fgets(line, sizeof line, f)) break;
+      *sink += double(line[0]);
+      continue;
+    }
+    UnvBenchInts(line, 10, 1, &label);
+    if (!std::fgets(line, sizeof line, f)) break;
+    if (label < 1 || label > kUnvBenchNodes) continue;
+    for (int k = 0; k < 3; ++k) {
+      const char* b = line + 13 * k;
+      const char* e = b + 13;
+      while (b < e && *b == ' ') ++b;
+      double v = 0;
+      std::from_chars(b, e, v);
+      values[size_t(label - 1) * 3 + size_t(k)] = float(v);
+    }
+  }
+  std::fclose(f);
+  const double seconds = benchfloor::FloorNow() - t0;
+  *sink += values.empty() ? 0 : values[values.size() / 2];
+  return seconds;
+}
+
+// Open of the nodes with and without their result (the difference is the prescan), and the
+// result read back, each against its floor in the same round.
+void BM_UnvNodalResultText(benchmark::State& state)
+{
+  double sink = 0, prescan = 0, scanFloor = 0, read = 0, readFloor = 0;
+  int mismatches = 0;
+  std::vector<float> values, floorValues;
+  for (auto _ : state) {
+    double t0 = benchfloor::FloorNow();
+    vdm_SDRCLib* bare = vdm_SDRCLibBegin();
+    vdm_SDRCLibOpen(bare, 0, UnvBenchResultFile(false).c_str(), 14);
+    const double nodesOnly = benchfloor::FloorNow() - t0;
+    vdm_SDRCLibClose(bare);
+    vdm_SDRCLibEnd(bare);
+    t0 = benchfloor::FloorNow();
+    vdm_SDRCLib* lib = vdm_SDRCLibBegin();
+    vdm_SDRCLibOpen(lib, 0, UnvBenchResultFile(true).c_str(), 14);
+    prescan += benchfloor::FloorNow() - t0 - nodesOnly;
+    scanFloor += UnvBenchResultFloor(false, floorValues, &sink);
+    int n = 0;
+    vdm_SDRCLibGetNumDatasets(lib, &n);
+    values.assign(size_t(kUnvBenchNodes) * 3, 0.f);
+    t0 = benchfloor::FloorNow();
+    vdm_SDRCLibReadDataset(lib, n - 1, values.data());
+    read += benchfloor::FloorNow() - t0;
+    readFloor += UnvBenchResultFloor(true, floorValues, &sink);
+    sink += values[values.size() / 2] + vdm_SDRCLibError(lib);
+    mismatches += values == floorValues ? 0 : 1;  // the same values as the floor's
+    vdm_SDRCLibClose(lib);
+    vdm_SDRCLibEnd(lib);
+  }
+  benchmark::DoNotOptimize(sink);
+  const double it = double(state.iterations());
+  state.counters["prescan_s"] = prescan / it;
+  state.counters["line_pass_s"] = scanFloor / it;
+  state.counters["ratio_prescan"] = scanFloor / prescan;
+  state.counters["read_s"] = read / it;
+  state.counters["parse_floor_s"] = readFloor / it;
+  state.counters["ratio_read"] = readFloor / read;
+  state.counters["mismatch"] = mismatches;
+}
+BENCHMARK(BM_UnvNodalResultText)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_FloorFreshUnvText(benchmark::State& state)
 {

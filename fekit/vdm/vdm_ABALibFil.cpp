@@ -1632,38 +1632,6 @@ void FilReadResult(vdm_ABALib* p, vdm_Dataset* ds, vdm_ABALocator* loc, int64_t 
   if (kind == -2) FilReadRotations(p, count, first, lrec, values);
 }
 
-// The section dataset (kind 5105, a count per element) or the layer
-// dataset (5106, each element's section points), of every element or of
-// the listed ones with their offsets in layout. A selection that would not
-// fit the dataset's length is read whole (layout stays as the caller set
-// it).
-void FilReadSections(vdm_ABALib* p, int kind, const char* name, int64_t lrec, int count,
-                     const int* cols, int* data, int64_t* layout)
-{
-  const int numel = p->frame.numelem;
-  int req = layout && cols && count > 0 ? count : 0;
-  if (!p->sectdict || !p->laysdict) return;
-  if (kind == 5105) {
-    if (req > lrec || numel > lrec) req = 0;
-    if (req || numel <= lrec)
-      vdm_GatherIdTranIds(p->sectdict, name, numel, req, cols, data, layout);
-    return;
-  }
-  void* found = nullptr;
-  if (p->laysdict) vsy_DictionaryLookup(p->laysdict, name, &found);
-  auto* lists = static_cast<vsy_CVect*>(found);
-  auto length = [&](int e) {
-    int n = 0;
-    if (lists && e >= 1) vsy_CVectNum(lists, e, &n);
-    return int64_t(std::max(n, 0));
-  };
-  int64_t all = 0, chosen = 0;
-  for (int e = 1; e <= numel; ++e) all += length(e);
-  for (int i = 0; i < req; ++i) chosen += length(cols[i]);
-  if (chosen > lrec) req = 0;
-  if (req || all <= lrec) vdm_GatherCVectLists(p->laysdict, name, numel, req, cols, data, layout);
-}
-
 }  // namespace
 
 extern "C" void vdm_ABALibDefSectionLinks(vdm_ABALib* p, vdm_Dataset* ds, int elemnode)
@@ -1739,7 +1707,8 @@ extern "C" void vdm_ABALib_ReadFIL(vdm_ABALib* p, int idst, int count, const int
     w[11] = p->multiincr;
     w[13] = 9;
   } else if ((kind == 5105 || kind == 5106) && type == 1) {
-    FilReadSections(p, kind, name, lrec, count, cols, static_cast<int*>(data), layout);
+    vdm_ReadSectionSets(p->sectdict, p->laysdict, kind, name, lrec, p->frame.numelem, count, cols,
+                        static_cast<int*>(data), layout);
   } else if (kind == 1013 && lrec >= 144) {
     char* c = static_cast<char*>(data);
     auto put = [&](int at, int width, const char* text) {

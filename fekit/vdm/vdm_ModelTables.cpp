@@ -430,4 +430,31 @@ void vdm_HashTableGetRCase(vsy_HashTable* rcases, int key, vis_RCase** rcase)
   *rcase = static_cast<vis_RCase*>(data);
 }
 
+void vdm_ReadSectionSets(vsy_Dictionary* sects, vsy_Dictionary* lays, int kind, const char* name,
+                         int64_t lrec, int numel, int count, const int* cols, int* data,
+                         int64_t* layout)
+{
+  int req = layout && cols && count > 0 ? count : 0;
+  if (kind == 5105) {
+    if (!sects) return;
+    if (req > lrec || numel > lrec) req = 0;
+    if (req || numel <= lrec) vdm_GatherIdTranIds(sects, name, numel, req, cols, data, layout);
+    return;
+  }
+  if (kind != 5106 || !lays) return;
+  void* found = nullptr;
+  vsy_DictionaryLookup(lays, name, &found);
+  auto* lists = static_cast<vsy_CVect*>(found);
+  auto length = [&](int e) {
+    int n = 0;
+    if (lists && e >= 1) vsy_CVectNum(lists, e, &n);
+    return int64_t(n > 0 ? n : 0);
+  };
+  int64_t all = 0, chosen = 0;
+  for (int e = 1; e <= numel; ++e) all += length(e);
+  for (int i = 0; i < req; ++i) chosen += length(cols[i]);
+  if (chosen > lrec) req = 0;
+  if (req || all <= lrec) vdm_GatherCVectLists(lays, name, numel, req, cols, data, layout);
+}
+
 }  // extern "C"

@@ -57,6 +57,15 @@ int vdm_GatherIdTranIds(vsy_Dictionary* idtrans, const char* name, int ncols, in
 int vdm_GatherCVectLists(vsy_Dictionary* cvects, const char* name, int ncols, int ncolreq,
                          const int* cols, int* values, int64_t* offsets);
 
+/* A section dataset (kind 5105, a packed count per element, from sects) or a layer
+ * dataset (5106, each element's list, from lays) named name, of all numel elements or of
+ * the count listed columns with their offsets in layout. A selection that would not fit
+ * the dataset's length lrec is read whole (layout then stays as the caller set it); a
+ * whole dataset longer than lrec is not read. */
+void vdm_ReadSectionSets(vsy_Dictionary* sects, vsy_Dictionary* lays, int kind, const char* name,
+                         int64_t lrec, int numel, int count, const int* cols, int* data,
+                         int64_t* layout);
+
 /* kind 1021 node sets, 1019 element sets; others declare nothing. */
 void vdm_LibraryDefSets(vsy_HashTable* sets, vdm_Library* library, int kind);
 void vdm_LibraryDefEntSets(vsy_HashTable* entsets, vdm_Library* library);

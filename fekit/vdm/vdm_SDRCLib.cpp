@@ -17,6 +17,8 @@
 #include "vis/vis_MProp.h"
 #include "vis/vis_RCase.h"
 #include "vis/vis_Units.h"
+#include "vsy/vsy_CVect.h"
+#include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_IntVec.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
@@ -81,9 +83,17 @@ bool SdrcMakeMembers(vdm_SDRCLib* p)
   p->elemIds = vis_IdTranBegin();
   p->timeStepIds = new (std::nothrow) std::unordered_map<std::string, int>;
   p->scratch = new (std::nothrow) std::vector<float>;
-  return p->timeStepIds && p->scratch && p->coordSysTable && p->propTable && p->sectionTable &&
-         p->materialTable && p->restraintTable && p->loadTable && p->elemGroupTable &&
-         p->nodeGroupTable && p->nodeIds && p->elemIds;
+  p->elemVariant = new (std::nothrow) std::vector<unsigned char>;
+  p->resultIds = vis_IdTranBegin();
+  p->valuesPerElem = vis_IdTranBegin();
+  p->elemLayers = vsy_CVectBegin();
+  p->indexSets = vsy_DictionaryBegin();
+  p->sectionSets = vsy_DictionaryBegin();
+  p->layerSets = vsy_DictionaryBegin();
+  return p->timeStepIds && p->scratch && p->elemVariant && p->resultIds && p->valuesPerElem &&
+         p->elemLayers && p->indexSets && p->sectionSets && p->layerSets && p->coordSysTable &&
+         p->propTable && p->sectionTable && p->materialTable && p->restraintTable && p->loadTable &&
+         p->elemGroupTable && p->nodeGroupTable && p->nodeIds && p->elemIds;
 }
 
 void SdrcEndMembers(vdm_SDRCLib* p)
@@ -104,6 +114,18 @@ void SdrcEndMembers(vdm_SDRCLib* p)
   p->timeStepIds = nullptr;
   delete p->scratch;
   p->scratch = nullptr;
+  delete p->elemVariant;
+  p->elemVariant = nullptr;
+  vdm_SDRCLibClearResultSets(p);
+  vis_IdTranEnd(p->resultIds);
+  vis_IdTranEnd(p->valuesPerElem);
+  vsy_CVectEnd(p->elemLayers);
+  vsy_DictionaryEnd(p->indexSets);
+  vsy_DictionaryEnd(p->sectionSets);
+  vsy_DictionaryEnd(p->layerSets);
+  p->resultIds = p->valuesPerElem = nullptr;
+  p->elemLayers = nullptr;
+  p->indexSets = p->sectionSets = p->layerSets = nullptr;
   if (!p->parent) vsy_Free(p->modelData);
   p->modelData = nullptr;
   vdm_SDRCLibFreeSymmetry(p);
@@ -530,12 +552,13 @@ void vdm_SDRCLibReadDataset(vdm_SDRCLib* p, int idst, void* data)
       std::memcpy(data, p->colorMap, sizeof p->colorMap);
       return;
     }
-    if (kind == 3000 || kind == 2000)
+    if (kind == 3000 || kind == 2000 || kind == 4000)
       return vdm_SDRCLibReadResult(p, idst, 0, nullptr, data, nullptr);
     return vdm_LibFrameClearData(&p->frame, idst, data);
   }
   int kind = 0, id1 = 0, id2 = 0, id3 = 0;
   vdm_DatasetGetKind(ds, &kind);
+  if (vdm_SDRCLibReadResultSet(p, ds, kind, 0, nullptr, data, nullptr)) return;
   vdm_DatasetGetNameIds(ds, &id1, &id2, &id3);
   vdm_ModelObjects objects{};
   objects.connect = p->connect;
@@ -567,8 +590,15 @@ void vdm_SDRCLibReadDatasetCols(vdm_SDRCLib* p, int idst, int count, const int* 
     int n = 0, kind = 0, shape = 0, dataset = 0, valuetype = 0;
     vdm_SDRCLocatorInq(static_cast<vdm_SDRCLocator*>(ptr), &position, &n, &kind, &shape, &dataset,
                        &valuetype);
-    if (kind == 3000 || kind == 2000)
+    if (kind == 3000 || kind == 2000 || kind == 4000)
       return vdm_SDRCLibReadResult(p, idst, count, cols, data, layout);
+  }
+  if (!ptr && ds && count > 0) {
+    int kind = 0;
+    vdm_DatasetGetKind(ds, &kind);
+    if ((kind == 5105 || kind == 5106) &&
+        vdm_SDRCLibReadResultSet(p, ds, kind, count, cols, data, layout))
+      return;
   }
   // Model datasets and the colour map have no columns to select: read whole.
   vdm_SDRCLibReadDataset(p, idst, data);

@@ -12,13 +12,16 @@
  * builds the model (node labels to
  * indices, inverted solids turned, properties combined) and declares the
  * model datasets. Result datasets are declared without reading their
- * values: 55 (nodes), 56 (elements) and 2414 at nodes and on elements (one
- * value set per element), complex ones as a real and an imaginary dataset
- * or, with flag 0x100000, as one; ReadDataset reads them from the file
- * again. Results at the nodes of elements (57, 2414 location 3), several
- * rows per element and layered results (2414 location 7) are passed over,
- * as are the other model datasets; a dataset 2400 after the model ends the
- * scan.
+ * values: 55 (nodes), 56 (elements), 57 (element nodes) and 2414 at nodes,
+ * on elements, at element nodes and per element entity (layers, location
+ * 7), complex ones as a real and an imaginary dataset or, with flag
+ * 0x100000, as one; ReadDataset reads them from the file again, values at
+ * element nodes in the kit's node order of each element. A result naming
+ * part of the model covers it through an index set ("INDX.NODE.T:%d",
+ * "INDX.ELEM.T:%d") with flag 0x4, else the whole model; several rows for
+ * an element link a section set ("ELEM.SECT.E:%d") and layers a layer set
+ * ("ELEM.LAYS.T:%d"). The other model datasets are passed over; a dataset
+ * 2400 after the model ends the scan.
  * An appended universal file shares the main library's model.
  *
  * Refusals (under the vdm_SDRCLib... names; the scan's under
@@ -35,7 +38,8 @@
  *   SetMode 2 "mode= %d", SetStatus 8 "status= %d" (open), SetConnect 8
  *   "Connect previously set" (open), SetFunction 2 "functype= %d",
  *   GetInteger and GetString 2 "type= %d", GetNumEntities 2 "entitytype=
- *   %d", ReadDataset and ReadDatasetCols 1 "idst= %d".
+ *   %d", ReadDataset and ReadDatasetCols 1 "idst= %d", and 12 "idst= %d"
+ *   for a result record the file cannot hold.
  * Construct on NULL reports "Creation Failure" under "SDRCLib".
  *
  * Sizes read from a file are checked against the file's size before
@@ -67,6 +71,8 @@ typedef struct vis_Units vis_Units;
 typedef struct vis_GridFun vis_GridFun;
 typedef struct vsy_HashTable vsy_HashTable;
 typedef struct vsy_IntVec vsy_IntVec;
+typedef struct vsy_CVect vsy_CVect;
+typedef struct vsy_Dictionary vsy_Dictionary;
 
 #define VDM_SDRCLIB_PATH 1024
 #define VDM_SDRCLIB_NUMDESCRIPTOR 196
@@ -185,6 +191,22 @@ struct vdm_SDRCLib : vdm_FileLibraryClass {
   std::unordered_map<std::string, int>* timeStepIds;
   /* One record's values, grown to the largest record read. */
   std::vector<float>* scratch;
+  /* The result being declared: position -> node or element index, element index -> rows
+   * of values, element index -> packed layer codes. */
+  vis_IdTran* resultIds;
+  vis_IdTran* valuesPerElem;
+  vsy_CVect* elemLayers;
+  /* Index sets of partial results (flag 0x4), section and layer sets of results with
+   * several rows per element, by dataset name, with the counters that number them. */
+  vsy_Dictionary* indexSets;
+  int numNodeIndexSets, numElemIndexSets;
+  vsy_Dictionary* sectionSets;
+  int numSections;
+  vsy_Dictionary* layerSets;
+  int numLayerSets;
+  /* The node-order variant each element index was read with, so that values at the nodes
+   * of elements follow the same order as the element's nodes. */
+  std::vector<unsigned char>* elemVariant;
 
   /* The class shape of the application's readers: every member passes its
    * arguments to the library function of its name (SetInterruptFunc to
@@ -279,6 +301,14 @@ void vdm_SDRCLibReadDataset(vdm_SDRCLib* p, int idst, void* data);
 void vdm_SDRCLibReadDatasetCols(vdm_SDRCLib* p, int idst, int count, const int* cols, void* data,
                                 int64_t* layout);
 
+/* Ends the index, section and layer sets the results of an earlier Open made; the
+ * dictionaries stay, empty, and their counters are 0. */
+void vdm_SDRCLibClearResultSets(vdm_SDRCLib* p);
+/* The index (3101, 2101), section (5105) and layer (5106) sets of the results: 1 when the
+ * dataset is one of them (the whole set, or the columns cols with their starts in layout
+ * when count is above 0), else 0. */
+int vdm_SDRCLibReadResultSet(vdm_SDRCLib* p, vdm_Dataset* ds, int kind, int count, const int* cols,
+                             void* data, int64_t* layout);
 /* Ends the objects of the six object tables; the tables stay, empty. */
 void vdm_SDRCLibEmptyTables(vdm_SDRCLib* p);
 /* The scan: the body of Open for a file opened for reading. */
@@ -308,6 +338,9 @@ void vdm_SDRCLibFreeSymmetry(vdm_SDRCLib* p);
 /* The model build; ierr 1 on failure (reported under fn). */
 void vdm_SDRCLibBuildModel(vdm_SDRCLib* p, int unused, int* ierr, const char* fn);
 void vdm_SDRCLibFixSolidOrientation(vdm_SDRCLib* p);
+/* The node order of a solid turned by the model build: new node i is old node order[i]
+ * (1-based); NULL (n 0) for shapes other than 4..7. */
+const int* vdm_SDRCLibReversal(int shape, int quadratic, int* n);
 void vdm_SDRCLibDefGroups(vdm_SDRCLib* p);
 
 /* Result headers: the reader stands on the line (or word) after the

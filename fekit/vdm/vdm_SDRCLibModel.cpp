@@ -150,6 +150,13 @@ void SdrcSymmetry(vdm_SDRCLib* p)
 
 extern "C" {
 
+const int* vdm_SDRCLibReversal(int shape, int quadratic, int* n)
+{
+  const SdrcPerm perm = SdrcReversal(shape, quadratic != 0);
+  *n = perm.n;
+  return perm.order;
+}
+
 void vdm_SDRCLibFixSolidOrientation(vdm_SDRCLib* p)
 {
   const int numElems = p->frame.numelem;

@@ -1,20 +1,31 @@
 // Result datasets of universal files: their headers, what they mean for the kit, their
 // declaration at Open and the reading of their values back from the file.
+#include "vdm/vdm_ConnOrder.h"
 #include "vdm/vdm_DatasetName.h"
 #include "vdm/vdm_DatasetResult.h"
 #include "vdm/vdm_Format.h"
+#include "vdm/vdm_LibFrame.h"
 #include "vdm/vdm_LibraryUtil.h"
 #include "vdm/vdm_ModelRead.h"
 #include "vdm/vdm_SDRCLib.h"
 #include "vdm/vdm_SDRCLocator.h"
+#include "vis/vis_Connect.h"
 #include "vis/vis_IdTran.h"
+#include "vdm/vdm_DatasetCompanion.h"
+#include "vdm/vdm_ModelTables.h"
+#include "vsy/vsy_CVect.h"
+#include "vsy/vsy_Error.h"
+#include "vsy/vsy_Dictionary.h"
+#include "vsy/vsy_Pack.h"
 #include "writers/vis_SDRCLwtResultTypes.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -170,11 +181,119 @@ int SdrcIndex(vis_IdTran* ids, int label)
   return m;
 }
 
-// Nodal prescan: how many records name a node of the model. ierr 1 at an end of file
-// inside a record.
+// How the values of one entity are taken from a record: h of them (the header's count
+// bounded by the dataset's), the part (0 all, 1 every second from the first, 3 every second
+// from the second, 5 pairs), a symmetric tensor's file order, and the column's room.
+struct SdrcPlacing {
+  int h, part, W;
+  int64_t stride;
+  bool tensor, fillUndefined;
+};
+
+// One entity's values from v (n values of the record) into out.
+void SdrcPlace(const SdrcPlacing& g, const float* v, int64_t n, float* out)
+{
+  static const int kTensor[6] = {0, 2, 5, 1, 4, 3};
+  const bool tensor = g.tensor && g.h == 6;
+  const int step = g.part == 1 || g.part == 3 ? 2 : 1;
+  const int start = g.part == 3 ? 1 : 0;
+  if (g.fillUndefined)
+    for (int64_t k = int64_t(g.h) * g.W; k < g.stride; ++k) out[k] = 0;
+  for (int k = 0; k < g.h; ++k) {
+    const int src = tensor ? kTensor[k] : k;
+    if (g.part == 5) {
+      const int64_t a = 2 * int64_t(src);
+      if (a + 1 < n) {
+        out[2 * k] = v[a];
+        out[2 * k + 1] = v[a + 1];
+      }
+    } else {
+      const int64_t a = int64_t(src) * step + start;
+      if (a < n) out[k] = v[a];
+    }
+  }
+}
+
+// The node-order variant an element was read with; an element of a supplied connectivity
+// takes the one its orders give.
+int SdrcElemVariant(vdm_SDRCLib* p, int m, int shape, int maxi, int maxj)
+{
+  for (vdm_SDRCLib* o = p; o; o = o->parent)
+    if (o->elemVariant && o->elemVariant->size() >= size_t(m))
+      return (*o->elemVariant)[size_t(m - 1)];
+  int variant = maxi > 2 ? maxi - 2 : 0;
+  if (shape >= 4 && shape <= 7) vdm_SDRCLibOrderVariant(p, maxj >> 16, shape, maxi, &variant);
+  return variant;
+}
+
+// The blocks of an element-node record (blocks of n values in the file's node order; one
+// block stands for every node) in the kit's node order of element m, its reversal by the
+// model build applied; e blocks of n values into out.
+void SdrcElemNodeBlocks(vdm_SDRCLib* p, int m, int e, const float* in, int blocks, int64_t n,
+                        std::vector<float>& file, std::vector<float>& out)
+{
+  const size_t len = size_t(e) * size_t(n);
+  file.assign(len, 0.f);
+  out.assign(len, 0.f);
+  for (int s = 0; s < e; ++s) {
+    if (blocks == 1)
+      std::copy(in, in + n, file.begin() + long(s) * n);
+    else if (s < blocks)
+      std::copy(in + int64_t(s) * n, in + int64_t(s + 1) * n, file.begin() + long(s) * n);
+  }
+  int shape = 0, maxi = 0, maxj = 0, maxk = 0;
+  vis_ConnectTopology(p->connect, m, &shape, &maxi, &maxj, &maxk);
+  const int variant = SdrcElemVariant(p, m, shape, maxi, maxj);
+  int st = 1;
+  if (shape > 0 && e <= 64 && n > 0 && n <= INT32_MAX) {
+    if (maxj >> 16)
+      st = vdm_ConnOrderConvertPartial(p->frame.connorder, e, shape, maxj, variant, int(n),
+                                       file.data(), out.data());
+    else
+      st = vdm_ConnOrderConvertData(p->frame.connorder, e, shape, variant, int(n), file.data(),
+                                    out.data());
+  }
+  if (st != 0) out = file;
+  if (!p->modelData || !p->modelData[m - 1]) return;
+  int pn = 0;
+  const int* perm = vdm_SDRCLibReversal(shape, maxi == 3, &pn);
+  if (!perm || pn != e) return;
+  file = out;
+  for (int s = 0; s < e; ++s)
+    std::copy(file.begin() + long(perm[s] - 1) * n, file.begin() + long(perm[s]) * n,
+              out.begin() + long(s) * n);
+}
+
+// The prescans enter each entity of the model a result names once in resultIds, in file
+// order, and count them; ierr 1 at an end of the file inside a record or a count the rest
+// of the file cannot hold.
+struct SdrcFound {
+  vdm_SDRCLib* p;
+  std::vector<unsigned char> seen;
+  int count = 0;
+
+  SdrcFound(vdm_SDRCLib* lib, int entities) : p(lib), seen(size_t(std::max(entities, 0)) + 1, 0)
+  {
+    vis_IdTranDef(p->resultIds, 0);
+  }
+  // The entity's index when it is in the model (entered the first time), else 0.
+  int Enter(vis_IdTran* ids, int label)
+  {
+    const int m = SdrcIndex(ids, label);
+    if (m <= 0 || size_t(m) >= seen.size()) return 0;
+    if (!seen[size_t(m)]) {
+      seen[size_t(m)] = 1;
+      vis_IdTranSetId(p->resultIds, ++count, m);
+    }
+    return m;
+  }
+};
+
+// Nodal prescan.
 void SdrcScanNodeIds(vdm_SDRCLib* p, int valuesPerNode, int complex, int dataType, int* count,
                      int* ierr)
 {
+  SdrcFound found(p, p->frame.numnode);
   *count = 0;
   if (int64_t(valuesPerNode) * 8 > p->file.size) {
     *ierr = 1;
@@ -185,28 +304,93 @@ void SdrcScanNodeIds(vdm_SDRCLib* p, int valuesPerNode, int complex, int dataTyp
   while (SdrcRecordInts(p, 1, &label, &e)) {
     SdrcSkipValues(p, v, dataType, ierr);
     if (*ierr) return;
-    if (SdrcIndex(p->nodeIds, label) > 0) ++*count;
+    found.Enter(p->nodeIds, label);
   }
+  *count = found.count;
 }
 
-// Element prescan of location 2: the elements named and the largest row count.
-void SdrcScanElemIds(vdm_SDRCLib* p, int valuesPerPoint, int dataType, int* count, int* maxRows,
-                     int* ierr)
+// The rows of values of the result being declared per element index, and the packed layer
+// codes of layered results, emptied for a new result.
+void SdrcResetRows(vdm_SDRCLib* p)
 {
+  vis_IdTranDef(p->valuesPerElem, 0);
+  vis_IdTranDef(p->valuesPerElem, p->frame.numelem);
+  vsy_CVectDef(p->elemLayers, std::max(p->frame.numelem, 1));
+}
+
+int SdrcRows(vdm_SDRCLib* p, int m)
+{
+  int rows = 0;
+  if (m >= 1) vis_IdTranGetId(p->valuesPerElem, m, &rows);
+  return rows;
+}
+
+// Element prescan of location 2 (label and value count; rows = values / values per point)
+// and 7 (label, entity number, entity kind and value count: each record a layer of its
+// element, its packed code added to the element's list). A layer record whose kind has no
+// entity type is passed over.
+void SdrcScanElemIds(vdm_SDRCLib* p, int location, int valuesPerPoint, int dataType, int* count,
+                     int* maxRows, int* ierr)
+{
+  SdrcFound found(p, p->frame.numelem);
+  SdrcResetRows(p);
   *count = 0;
   *maxRows = 1;
-  int v[2] = {0, 0}, e = 0;
-  while (SdrcRecordInts(p, 2, v, &e)) {
-    if (v[1] < 0 || int64_t(v[1]) * SdrcValueBytes(dataType) > p->file.size) {
+  const bool layered = location == 7;
+  int v[4] = {0, 0, 0, 0}, e = 0;
+  while (SdrcRecordInts(p, layered ? 4 : 2, v, &e)) {
+    const int n = layered ? v[3] : v[1];
+    if (n < 0 || int64_t(n) * SdrcValueBytes(dataType) > p->file.size) {
       *ierr = 1;
       return;
     }
-    SdrcSkipValues(p, v[1], dataType, ierr);
+    SdrcSkipValues(p, n, dataType, ierr);
     if (*ierr) return;
-    if (SdrcIndex(p->elemIds, v[0]) <= 0) continue;
-    ++*count;
-    *maxRows = std::max(*maxRows, valuesPerPoint > 0 ? v[1] / valuesPerPoint : 1);
+    if (layered && (v[2] < 0 || v[2] > 3)) continue;
+    const int m = found.Enter(p->elemIds, v[0]);
+    if (m == 0) continue;
+    int rows = valuesPerPoint > 0 ? n / valuesPerPoint : 1;
+    if (layered) {
+      static const int kEntity[4] = {0, 7, 1, 8};
+      int code = 0;
+      vsy_PackTypeNum(kEntity[v[2]], v[1], &code);
+      vsy_CVectAdd(p->elemLayers, m, code);
+      rows = SdrcRows(p, m) + 1;
+    }
+    vis_IdTranSetId(p->valuesPerElem, m, rows);
+    *maxRows = std::max(*maxRows, rows);
   }
+  *count = found.count;
+}
+
+// Element-node prescan: the elements named and the largest layer count. A record holds one
+// block of n values per node (data code 1) or one block for all nodes.
+void SdrcScanElemNodeIds(vdm_SDRCLib* p, int valuesPerPoint, int dataType, int* count,
+                         int* maxLayers, int* ierr)
+{
+  SdrcFound found(p, p->frame.numelem);
+  SdrcResetRows(p);
+  *count = 0;
+  *maxLayers = 1;
+  int v[4] = {0, 0, 0, 0}, e = 0;
+  while (SdrcRecordInts(p, 4, v, &e)) {
+    const int64_t blocks = v[1] == 1 ? v[2] : 1;
+    const int64_t n = int64_t(v[3]) * blocks;
+    if (v[2] < 0 || v[3] < 0 || n * SdrcValueBytes(dataType) > p->file.size) {
+      *ierr = 1;
+      return;
+    }
+    // Text blocks each start on a line of their own.
+    for (int64_t b = 0; b < (p->binary ? 1 : blocks) && !*ierr; ++b)
+      SdrcSkipValues(p, p->binary ? int(n) : v[3], dataType, ierr);
+    if (*ierr) return;
+    const int m = found.Enter(p->elemIds, v[0]);
+    if (m == 0) continue;
+    const int layers = valuesPerPoint > 0 && v[3] > valuesPerPoint ? v[3] / valuesPerPoint : 1;
+    vis_IdTranSetId(p->valuesPerElem, m, layers);
+    *maxLayers = std::max(*maxLayers, layers);
+  }
+  *count = found.count;
 }
 
 // The thermal programs' result names, tried in order: a rule applies when the type is 94
@@ -275,16 +459,31 @@ void SdrcAddAttributes(int analysisType, const float* reals, vdm_Dataset* ds, bo
   }
 }
 
+// How a result dataset covers the model: its columns (entities of the model, or of its
+// index set), the index set of a partial result, the section and layer sets of one with
+// several rows per element, and the lengths they give.
+struct SdrcCover {
+  int ncol = 0;
+  int layout = 0;
+  char index[256] = "";
+  int64_t indexTotal = 0;
+  char section[256] = "";
+  int64_t sectionTotal = 0;
+  int layered = 0;
+  char layers[256] = "";
+};
+
 // The locator and directory entry of one result dataset.
-void SdrcAddResult(vdm_SDRCLib* p, vdm_Dataset* ds, int64_t position, int kind, int dataset,
-                   const vdm_SDRCLibResultHeader& h, const vdm_SDRCLibResultDesc& d, int part)
+vdm_SDRCLocator* SdrcAddResult(vdm_SDRCLib* p, vdm_Dataset* ds, int64_t position, int kind,
+                               int layout, int dataset, const vdm_SDRCLibResultHeader& h,
+                               const vdm_SDRCLibResultDesc& d, int part)
 {
   vdm_SDRCLocator* loc = vdm_SDRCLocatorBegin();
   if (!loc) {
     vdm_DatasetEnd(ds);
-    return;
+    return nullptr;
   }
-  vdm_SDRCLocatorDef(loc, position, d.nvalues, kind, 0, dataset, h.dataType);
+  vdm_SDRCLocatorDef(loc, position, d.nvalues, kind, layout, dataset, h.dataType);
   vdm_SDRCLocatorSetPart(loc, part);
   vdm_LibraryAddDataset(p->library, ds);
   vdm_DatasetSetPtr(ds, loc);
@@ -322,12 +521,36 @@ void SdrcAddResult(vdm_SDRCLib* p, vdm_Dataset* ds, int64_t position, int kind, 
     vdm_DatasetSearchAttribute(ds, "DataType", 1, &idx, &num);
     if (num) vdm_DatasetSetDataTypeCode(ds, kCodes[h.specificType - 95]);
   }
+  return loc;
+}
+
+// The links of a dataset to its index set (the length of the entities it covers) and to
+// its section and layer sets (the length of its rows).
+void SdrcLinkCover(vdm_SDRCLib* p, vdm_SDRCLocator* loc, vdm_Dataset* ds, const SdrcCover& c)
+{
+  int nrow = 0;
+  vdm_DatasetGetNumRow(ds, &nrow);
+  if (c.index[0]) {
+    vdm_DatasetSetLRec(ds, int64_t(nrow) * c.indexTotal);
+    vdm_SDRCLocatorSetIndexed(loc, 1);
+    vdm_DatasetAddAttString(ds, "Link.Index", c.index);
+  }
+  if (c.layout == -4) {
+    vdm_DatasetAddAttString(ds, "Link.Section", c.section);
+    if (c.layered) {
+      vdm_DatasetAddAttString(ds, "Link.Layers", c.layers);
+      vdm_SDRCLocatorSetLayered(loc, 1);
+    }
+    vdm_DatasetSetLRec(ds, int64_t(nrow) * c.sectionTotal);
+  }
+  vdm_LibraryGetNumDatasets(p->library, &p->numDatasets);
 }
 
 // Declares the real (or joined) dataset and, for a split complex result, its imaginary
-// companion. Node results of 2414 and every element result take a unique name.
+// companion. 2414 results take a unique name.
 void SdrcDefineResult(vdm_SDRCLib* p, int dataset, int64_t position, int kind,
-                      const vdm_SDRCLibResultHeader& h, const vdm_SDRCLibResultDesc& d, int ncol)
+                      const vdm_SDRCLibResultHeader& h, const vdm_SDRCLibResultDesc& d,
+                      const SdrcCover& c)
 {
   // Every value of an entity takes at least four bytes of the file.
   if (d.nvalues <= 0 || int64_t(d.nvalues) * 4 > p->file.size) return;
@@ -339,14 +562,20 @@ void SdrcDefineResult(vdm_SDRCLib* p, int dataset, int64_t position, int kind,
     vdm_Dataset* ds = nullptr;
     if (kind == 3000)
       vdm_DatasetDefNodeResult(0, d.root, d.ncomp, d.comps, d.text, 0, cpart, d.category, 0,
-                               d.nvalues, ncol, ids[0], ids[1], ids[2], &ds);
+                               d.nvalues, c.ncol, ids[0], ids[1], ids[2], &ds);
+    else if (kind == 4000)
+      vdm_DatasetDefElemNodeResult(0, d.root, d.ncomp, d.comps, d.text, 0, cpart, d.category, 0, 0,
+                                   int64_t(d.nvalues) * p->lngElemNode, d.nvalues, c.ncol, ids[0],
+                                   ids[1], ids[2], &ds);
     else
       vdm_DatasetDefElemResult(0, d.root, d.ncomp, d.comps, d.text, 0, cpart, d.category, 0, 0,
-                               d.nvalues, ncol, ids[0], ids[1], ids[2], &ds);
+                               d.nvalues, c.ncol, ids[0], ids[1], ids[2], &ds);
     if (!ds) return;
     if (pass == 0 && dataset == 2414) vdm_LibraryUniqueDatasetName(p->library, ds, &unique);
     if (dataset == 2414 && h.dataType == 1) vdm_DatasetSetType(ds, 1);
-    SdrcAddResult(p, ds, position, kind, dataset, h, d, cpart);
+    vdm_SDRCLocator* loc = SdrcAddResult(p, ds, position, kind, c.layout, dataset, h, d, cpart);
+    if (!loc) return;
+    SdrcLinkCover(p, loc, ds, c);
     // The imaginary part of a 2414 result without ids is told apart by the number its real
     // part's name was made unique with.
     if (dataset == 2414 && d.id1 == 0 && d.id2 == 0) {
@@ -354,6 +583,58 @@ void SdrcDefineResult(vdm_SDRCLib* p, int dataset, int64_t position, int kind,
       ids[1] = ids[2] = 0;
     }
   }
+}
+
+int SdrcResultId(vdm_SDRCLib* p, int i)
+{
+  int m = 0;
+  vis_IdTranGetId(p->resultIds, i, &m);
+  return m;
+}
+
+// The columns of a result naming count of the model's entities (enttype 1 nodes, 4
+// elements): with flag 0x4 those entities through an index set shared by results of the
+// same entities; else every entity of the model. elemNode: an element's length is its node
+// count.
+void SdrcResultRows(vdm_SDRCLib* p, int enttype, int count, bool elemNode, SdrcCover* c)
+{
+  const int all = enttype == 1 ? p->frame.numnode : p->frame.numelem;
+  c->ncol = all;
+  if (count == all || !p->linkIndex) return;
+  int* counter = enttype == 1 ? &p->numNodeIndexSets : &p->numElemIndexSets;
+  vdm_LibraryDefIndex(p->library, p->indexSets, enttype, counter, p->resultIds, c->index);
+  vdm_LibraryGetNumDatasets(p->library, &p->numDatasets);
+  if (!c->index[0]) return;
+  c->ncol = count;
+  c->indexTotal = 0;
+  for (int i = 1; i <= count; ++i) {
+    int e = 1;
+    if (elemNode) vis_ConnectElemNodeSize(p->connect, SdrcResultId(p, i), &e);
+    c->indexTotal += e;
+  }
+}
+
+// The section set (rows per element) and, for layered results, the layer set of a result
+// with several rows for some element; the length is the rows over the columns, times the
+// node counts for element-node results.
+void SdrcDefSections(vdm_SDRCLib* p, bool elemNode, SdrcCover* c)
+{
+  c->layout = -4;
+  c->sectionTotal = 0;
+  for (int i = 1; i <= c->ncol; ++i) {
+    const int m = c->index[0] ? SdrcResultId(p, i) : i;
+    int e = 1;
+    if (elemNode) vis_ConnectElemNodeSize(p->connect, m, &e);
+    c->sectionTotal += int64_t(SdrcRows(p, m)) * e;
+  }
+  vdm_LibraryDefElemSect(p->library, p->sectionSets, p->frame.numelem, p->appendIndex,
+                         &p->numSections, p->valuesPerElem, c->section, nullptr, nullptr);
+  int lists = 0;
+  vsy_CVectInq(p->elemLayers, &lists);
+  if (lists > 0)
+    vdm_LibraryDefElemLays(p->library, p->layerSets, &p->numLayerSets, p->elemLayers, c->layers,
+                           &c->layered);
+  vdm_LibraryGetNumDatasets(p->library, &p->numDatasets);
 }
 
 void SdrcRegister2414(vdm_SDRCLib* p, int64_t position, int* ierr)
@@ -366,9 +647,9 @@ void SdrcRegister2414(vdm_SDRCLib* p, int64_t position, int* ierr)
     return;
   }
   if (h.ended) return;  // a dataset without its records declares nothing
-  if (h.location != 1 && h.location != 2) {
-    // Results at the nodes of elements and per element entity are not read yet; other
-    // locations are not results of the model.
+  const int loc = h.location;
+  if (loc != 1 && loc != 2 && loc != 3 && loc != 7) {
+    // Other locations are not results of the model.
     if (!p->binary) vdm_SDRCFileSkipDataset(&p->file, ierr);
     return;
   }
@@ -376,19 +657,25 @@ void SdrcRegister2414(vdm_SDRCLib* p, int64_t position, int* ierr)
   vdm_SDRCLibResultType2414(p, &h, &d);
   vdm_SDRCLibResultName(p, d.specificType, h.name, h.idLine[0], h.idLine[4], &d);
   vdm_SDRCLibHarmonicQualifier(h.analysisType, h.ints, &d);
-  int count = 0;
-  if (h.location == 1) {
+  int count = 0, maxRows = 1;
+  SdrcCover c;
+  if (loc == 1) {
     SdrcScanNodeIds(p, h.valuesPerEntity, d.complex, h.dataType, &count, ierr);
     if (*ierr || count == 0) return;
-    SdrcDefineResult(p, 2414, position, 3000, h, d, p->frame.numnode);
-    return;
+    SdrcResultRows(p, 1, count, false, &c);
+    return SdrcDefineResult(p, 2414, position, 3000, h, d, c);
   }
-  int maxRows = 1;
-  SdrcScanElemIds(p, h.valuesPerEntity, h.dataType, &count, &maxRows, ierr);
+  if (loc == 3)
+    SdrcScanElemNodeIds(p, h.valuesPerEntity, h.dataType, &count, &maxRows, ierr);
+  else
+    SdrcScanElemIds(p, loc, h.valuesPerEntity, h.dataType, &count, &maxRows, ierr);
+  // No values per point: no row of values can be told apart.
   if (*ierr || count == 0 || h.valuesPerEntity <= 0) return;
-  // Several rows for one element need the section sets, not read yet.
-  if (maxRows > 1) return;
-  SdrcDefineResult(p, 2414, position, 2000, h, d, p->frame.numelem);
+  SdrcResultRows(p, 4, count, loc == 3, &c);
+  if (maxRows > 1 || loc == 7) SdrcDefSections(p, loc == 3, &c);
+  if (loc == 7 && d.ncomp < 10 && (d.ncomp == 0 || d.comps[d.ncomp - 1] != 58))
+    d.comps[d.ncomp++] = 58;  // "PLY"
+  SdrcDefineResult(p, 2414, position, loc == 3 ? 4000 : 2000, h, d, c);
 }
 
 }  // namespace
@@ -712,14 +999,24 @@ void vdm_SDRCLibRegisterResult(vdm_SDRCLib* p, int dataset, int64_t position, in
     return;
   }
   if (h.ended) return;
-  if (dataset != 57) {
-    vdm_SDRCLibResultDesc d;
-    vdm_SDRCLibResultType(p, &h, &d);
-    vdm_SDRCLibResultName(p, h.specificType, h.idLine[0], h.idLine[0], h.idLine[4], &d);
-    const bool nodes = dataset == 55;
-    SdrcDefineResult(p, dataset, position, nodes ? 3000 : 2000, h, d,
-                     nodes ? p->frame.numnode : p->frame.numelem);
+  vdm_SDRCLibResultDesc d;
+  vdm_SDRCLibResultType(p, &h, &d);
+  vdm_SDRCLibResultName(p, h.specificType, h.idLine[0], h.idLine[0], h.idLine[4], &d);
+  SdrcCover c;
+  if (dataset == 57) {
+    // The prescan reads the dataset to its end.
+    int count = 0, maxLayers = 1;
+    const int perPoint = h.valuesPerEntity * (d.complex ? 2 : 1);
+    if (perPoint <= 0) return vdm_SDRCFileSkipDataset(&p->file, ierr);
+    SdrcScanElemNodeIds(p, perPoint, h.dataType, &count, &maxLayers, ierr);
+    if (*ierr || count == 0) return;
+    SdrcResultRows(p, 4, count, true, &c);
+    if (maxLayers > 1) SdrcDefSections(p, true, &c);
+    return SdrcDefineResult(p, 57, position, 4000, h, d, c);
   }
+  const bool nodes = dataset == 55;
+  c.ncol = nodes ? p->frame.numnode : p->frame.numelem;
+  SdrcDefineResult(p, dataset, position, nodes ? 3000 : 2000, h, d, c);
   vdm_SDRCFileSkipDataset(&p->file, ierr);
 }
 
@@ -732,32 +1029,70 @@ void vdm_SDRCLibReadResult(vdm_SDRCLib* p, int idst, int ncol, const int* cols, 
   vdm_DatasetGetPtr(ds, &ptr);
   const auto* loc = static_cast<const vdm_SDRCLocator*>(ptr);
   int64_t position = 0, lrec = 0;
-  int S = 0, kind = 0, layout = 0, dataset = 0, valuetype = 0, part = 0;
+  int S = 0, kind = 0, layout = 0, dataset = 0, valuetype = 0, part = 0, layered = 0;
   vdm_SDRCLocatorInq(loc, &position, &S, &kind, &layout, &dataset, &valuetype);
   vdm_SDRCLocatorGetPart(loc, &part);
+  vdm_SDRCLocatorGetLayered(loc, &layered);
   char name[256];
   int nrow = 0, nent = 0, type = 0;
   vdm_DatasetInq(ds, name, &lrec, &nrow, &nent, &type);
+  const bool elemNode = kind == 4000;
+  const bool nodal = kind == 3000;
   const int W = part == 5 ? 2 : 1;
   const int64_t stride = int64_t(S) * W;
-  // Entity index -> position among the columns asked for (1-based; 0 not asked for). The
-  // values of the columns found are packed, so a column named twice or outside the model
+  // The dataset's columns: the entities of its index set, or of the model. Each column
+  // holds rows (1, or its section count) of value sets, one per node for element-node
+  // results; the columns follow one another.
+  int count = 0;
+  vis_IdTran* index = nullptr;
+  vdm_DatasetGetLinkIndex(ds, p->indexSets, &count, &index);
+  vis_IdTran* sections = nullptr;
+  if (layout == -4) {
+    int sectLayout = 0;
+    vdm_DatasetGetLinkSection(ds, p->sectionSets, &sectLayout, &sections, nullptr, nullptr);
+    if (!sections) return vdm_DatasetDataInit(data, lrec, type, p->frame.mode1);
+  }
+  nent = std::max(nent, 0);
+  const int numEntities = nodal ? p->frame.numnode : p->frame.numelem;
+  std::vector<int> columnOf(size_t(std::max(numEntities, 0)) + 1, 0);
+  std::vector<int> entityOf(size_t(nent) + 1, 0), rowsOf(size_t(nent) + 1, 1);
+  std::vector<int64_t> setsOf(size_t(nent) + 1, 0), firstOf(size_t(nent) + 1, 0);
+  int64_t all = 0;
+  for (int k = 1; k <= nent; ++k) {
+    int m = k;
+    if (index) vis_IdTranGetId(index, k, &m);
+    if (m < 1 || m > numEntities) continue;
+    if (!columnOf[size_t(m)]) columnOf[size_t(m)] = k;
+    entityOf[size_t(k)] = m;
+    if (sections) {
+      int code = 0;
+      vis_IdTranGetId(sections, m, &code);
+      rowsOf[size_t(k)] = code & 0xffffff;
+    }
+    int e = 1;
+    if (elemNode) vis_ConnectElemNodeSize(p->connect, m, &e);
+    setsOf[size_t(k)] = int64_t(rowsOf[size_t(k)]) * e;
+    firstOf[size_t(k)] = all;
+    all += setsOf[size_t(k)];
+  }
+  // Dataset column -> position among the columns asked for (1-based; 0 not asked for). The
+  // values of the columns found are packed, so a column named twice or outside the dataset
   // takes no room.
-  std::vector<int> column;
-  int64_t ncolumns = nent;
+  std::vector<int> asked;
+  int64_t nsets = std::min(all, lrec / std::max(S, 1));
   if (ncol > 0) {
-    column.assign(size_t(nent) + 1, 0);
-    ncolumns = 0;
+    asked.assign(size_t(nent) + 1, 0);
+    nsets = 0;
     for (int i = 0; i < ncol; ++i)
-      if (cols[i] >= 1 && cols[i] <= nent && column[size_t(cols[i])] == 0) {
-        column[size_t(cols[i])] = i + 1;
-        ++ncolumns;
+      if (cols[i] >= 1 && cols[i] <= nent && asked[size_t(cols[i])] == 0) {
+        asked[size_t(cols[i])] = i + 1;
+        nsets += setsOf[size_t(cols[i])];
       }
     for (int i = 0; i <= ncol; ++i) offset[i] = -1;
   }
-  const int64_t total = ncolumns * stride;
+  const int64_t total = nsets * stride;
   // Counted in values of the storage type: a complex value holds both parts.
-  vdm_DatasetDataInit(data, ncolumns * int64_t(S), type, p->frame.mode1);
+  vdm_DatasetDataInit(data, nsets * int64_t(S), type, p->frame.mode1);
   auto* words = static_cast<float*>(data);
   vdm_SDRCFileSeek(&p->file, position);
   vdm_SDRCLibResultHeader h;
@@ -767,56 +1102,128 @@ void vdm_SDRCLibReadResult(vdm_SDRCLib* p, int idst, int ncol, const int* cols, 
   else
     vdm_SDRCLibReadResultHeader(p, &h, &eof);
   if (eof || h.ended) return;
-  const int hv = h.valuesPerEntity;
-  const int hcount = std::min(hv, S);
-  const bool tensor = h.dataCharacteristic == 4;
-  static const int kTensor[6] = {0, 2, 5, 1, 4, 3};
-  const int step = part == 1 || part == 3 ? 2 : 1;
-  const int start = part == 3 ? 1 : 0;
+  // The values of one row: the older datasets count a complex value once in the header.
+  const int hv = std::max(h.valuesPerEntity, 1) * (dataset != 2414 && h.dataType == 5 ? 2 : 1);
+  const SdrcPlacing g{std::min(h.valuesPerEntity, S),
+                      part,
+                      W,
+                      stride,
+                      h.dataCharacteristic == 4,
+                      p->frame.mode1 != 0};
+  const bool perEntity = !nodal && !elemNode && h.location == 7;
+  std::vector<float> file, blocks;
+  std::vector<int> placed(size_t(nent) + 1, 0);  // rows placed per column
+  std::vector<int64_t> start(size_t(nent) + 1, -1);
   int64_t p0 = 0;
   int ierr = 0;
   for (;;) {
-    int rec[2] = {0, 0};
-    const bool elem = kind == 2000;
-    if (!SdrcRecordInts(p, elem ? 2 : 1, rec, &ierr)) break;
-    const int64_t n = elem ? rec[1] : (part ? 2 * int64_t(hv) : hv);
-    if (n < 0) break;
-    float* v = SdrcScratch(p, n);
-    if (!v) break;
-    SdrcReadValues(p, int(n), h.dataType, v, &ierr);
+    // Node records: the label; element records: label and value count, or label, entity
+    // number, entity kind and value count per element entity; element-node records:
+    // label, data code, node count and value count.
+    int rec[4] = {0, 0, 0, 0};
+    const int nints = elemNode || perEntity ? 4 : nodal ? 1 : 2;
+    if (!SdrcRecordInts(p, nints, rec, &ierr)) break;
+    const int64_t blocksIn = elemNode && rec[1] == 1 ? rec[2] : 1;
+    const int64_t n = elemNode || perEntity ? rec[3]
+                      : nodal               ? (part ? 2 * int64_t(hv) : hv)
+                                            : rec[1];
+    if (n < 0 || blocksIn < 0) break;
+    // A record the file cannot hold (the file changed since Open) ends the read.
+    float* v = n * blocksIn <= INT32_MAX ? SdrcScratch(p, n * blocksIn) : nullptr;
+    if (!v) {
+      vdm_LibFrameFailInt(&p->frame,
+                          ncol > 0 ? "vdm_SDRCLibReadDatasetCols" : "vdm_SDRCLibReadDataset",
+                          SYS_ERROR_FORMAT, "idst= %d", idst);
+      break;
+    }
+    if (p->binary)
+      SdrcReadValues(p, int(n * blocksIn), h.dataType, v, &ierr);
+    else  // each block of a text record starts on a line of its own
+      for (int64_t b = 0; b < blocksIn && !ierr; ++b)
+        SdrcReadValues(p, int(n), h.dataType, v + b * n, &ierr);
     if (ierr) break;
-    const int m = SdrcIndex(elem ? p->elemIds : p->nodeIds, rec[0]);
-    if (m <= 0 || m > nent) continue;
-    int64_t at = 0;
-    if (ncol > 0) {
-      const int c = column[size_t(m)];
-      if (c == 0) continue;
-      if (offset[c - 1] != -1) continue;  // a repeated record keeps the first values
-      offset[c - 1] = p0;
-      at = p0;
-      p0 += stride;
-    } else {
-      at = int64_t(m - 1) * stride;
-    }
-    if (at + stride > total) continue;
-    float* out = words + at;
-    if (p->frame.mode1)
-      for (int64_t k = int64_t(hcount) * W; k < stride; ++k) out[k] = 0;
-    for (int k = 0; k < hcount; ++k) {
-      const int src = tensor && hcount == 6 ? kTensor[k] : k;
-      if (part == 5) {
-        const int64_t a = tensor && hcount == 6 ? 2 * int64_t(src) : 2 * int64_t(k);
-        if (a + 1 < n) {
-          out[2 * k] = v[a];
-          out[2 * k + 1] = v[a + 1];
-        }
+    if (perEntity && (rec[2] < 0 || rec[2] > 3)) continue;  // as the prescan passed it over
+    const int m = SdrcIndex(nodal ? p->nodeIds : p->elemIds, rec[0]);
+    if (m <= 0 || m > numEntities) continue;
+    const int k = columnOf[size_t(m)];
+    if (k == 0) continue;
+    // Rows of this record: one, or each values-per-point run of a sectioned record.
+    const int q = layout == -4 ? int(std::max<int64_t>(n / hv, layered ? 1 : 0)) : 1;
+    const int rows = rowsOf[size_t(k)];
+    const int first = layered ? placed[size_t(k)] : 0;
+    if (first >= rows) continue;  // a repeated record keeps the first values
+    if (start[size_t(k)] < 0) {
+      if (ncol > 0) {
+        const int c = asked[size_t(k)];
+        if (c == 0) continue;
+        start[size_t(k)] = p0;
+        offset[c - 1] = p0;
+        p0 += setsOf[size_t(k)] * stride;
       } else {
-        const int64_t a = int64_t(src) * step + start;
-        if (a < n) out[k] = v[a];
+        start[size_t(k)] = firstOf[size_t(k)] * stride;
       }
+    } else if (!layered) {
+      continue;
     }
+    const int e = rows > 0 ? int(setsOf[size_t(k)] / rows) : 0;
+    // Values beyond the rows the prescan found are not placed: a record longer than that
+    // (the file changed since Open) is passed over before its blocks are spread to the nodes.
+    if (elemNode && n > int64_t(rows + 1) * hv) continue;
+    if (elemNode)
+      SdrcElemNodeBlocks(p, m, e, v, int(std::min<int64_t>(blocksIn, INT32_MAX)), n, file, blocks);
+    for (int r = 0; r < q && first + r < rows; ++r) {
+      const int64_t at = start[size_t(k)] + int64_t(first + r) * e * stride;
+      if (at < 0 || at + e * stride > total) break;
+      const int64_t base = layout == -4 ? int64_t(r) * hv : 0;
+      if (!elemNode) {
+        SdrcPlace(g, v + base, n - base, words + at);
+        continue;
+      }
+      for (int s = 0; s < e; ++s)
+        SdrcPlace(g, blocks.data() + int64_t(s) * n + base, n - base, words + at + s * stride);
+    }
+    placed[size_t(k)] = first + q;
   }
   if (ncol > 0) offset[ncol] = p0;
+}
+
+void vdm_SDRCLibClearResultSets(vdm_SDRCLib* p)
+{
+  vsy_Dictionary* const index[3] = {p->indexSets, nullptr, nullptr};
+  int counters[3] = {0, 0, 0};
+  vdm_LibraryClearCompanions(index, counters);
+  p->numNodeIndexSets = p->numElemIndexSets = 0;
+  vsy_Dictionary* const sections[3] = {p->sectionSets, nullptr, nullptr};
+  vdm_LibraryClearCompanions(sections, counters);
+  p->numSections = 0;
+  if (p->layerSets) {
+    vsy_DictionaryForEach(p->layerSets, [](void* v) { vsy_CVectEnd(static_cast<vsy_CVect*>(v)); });
+    vsy_DictionaryClear(p->layerSets);
+  }
+  p->numLayerSets = 0;
+}
+
+int vdm_SDRCLibReadResultSet(vdm_SDRCLib* p, vdm_Dataset* ds, int kind, int count, const int* cols,
+                             void* data, int64_t* layout)
+{
+  char name[256];
+  int64_t lrec = 0;
+  int nrow = 0, ncol = 0, type = 0;
+  vdm_DatasetInq(ds, name, &lrec, &nrow, &ncol, &type);
+  auto* ints = static_cast<int*>(data);
+  if (kind == 3101 || kind == 2101) {
+    vsy_Dictionary* const index[3] = {p->indexSets, nullptr, nullptr};
+    return vdm_LibraryReadCompanion(index, ds, kind, data);
+  }
+  if (kind == 5105 || kind == 5106) {
+    void* found = nullptr;
+    vsy_DictionaryLookup(kind == 5105 ? p->sectionSets : p->layerSets, name, &found);
+    if (!found) return 0;
+    vdm_ReadSectionSets(p->sectionSets, p->layerSets, kind, name, lrec, p->frame.numelem, count,
+                        cols, ints, layout);
+    return 1;
+  }
+  return 0;
 }
 
 }  // extern "C"

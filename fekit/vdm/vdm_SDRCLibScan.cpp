@@ -912,6 +912,8 @@ void vdm_SDRCLibReadElems(vdm_SDRCLib* p, int dataset, int* ierr)
         }
       }
     }
+    if (p->elemVariant->size() < size_t(e)) p->elemVariant->resize(size_t(e) + size_t(e) / 2 + 16);
+    (*p->elemVariant)[size_t(e - 1)] = static_cast<unsigned char>(variant);
     vis_ConnectSetTopology(p->connect, e, shape, maxi, maxj, maxk);
     vis_ConnectSetElemNode(p->connect, e, kit.data());
     vis_ConnectSetElemAssoc(p->connect, 8, e, descriptor);
@@ -957,6 +959,8 @@ void SdrcScanStart(vdm_SDRCLib* p)
   p->isPegasus = p->acousticKind = 0;
   p->lastId1 = p->lastId2 = 0;
   if (p->timeStepIds) p->timeStepIds->clear();
+  if (p->elemVariant) p->elemVariant->clear();
+  vdm_SDRCLibClearResultSets(p);
   p->fileName[0] = 0;
   SdrcBlankText(p->title, 80);
   SdrcBlankText(p->description, 80);

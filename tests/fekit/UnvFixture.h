@@ -4,6 +4,7 @@
 // layouts), coordinate systems (18, 2420), the header (151), axisymmetry (2491), units
 // (164), symmetry (2490), thermal groups (4001..4004) and any
 // other dataset as raw text lines.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstdint>
@@ -32,9 +33,11 @@ struct UnvGroup {
   std::vector<std::pair<int, int>> entries;  // entity type (7 node, 8 element), tag
 };
 
-// A result dataset: 2414 (locations 1 and 2, or any other location with no records) or,
-// in the text form, 55 and 56. A record is a label and its values; element records carry
-// their value count.
+// A result dataset: 2414 (locations 1, 2 and 3, or any other location with no records)
+// or, in the text form, 55, 56 and 57. A record is a label and its values; element records
+// carry their value count. Records at the nodes of elements (location 3, 57) give their
+// data code and node count in elemNode, one pair per record: code 1 has a block of values
+// per node, the values are split into that many blocks.
 struct UnvResult {
   std::string label = "1", name = "RESULT";
   int location = 1;
@@ -43,6 +46,9 @@ struct UnvResult {
   int ints[10] = {};
   float reals[12] = {};
   std::vector<std::pair<int, std::vector<float>>> records;
+  std::vector<std::pair<int, int>> elemNode;
+  // Location 7: each record's element entity number and kind.
+  std::vector<std::pair<int, int>> entities;
 };
 
 struct UnvHeader {
@@ -310,9 +316,20 @@ class UnvWriter {
       for (int v : r.type) Word(d, v);
       for (int v : r.ints) Word(d, v);
       for (float v : r.reals) Float(d, v);
-      for (const auto& rec : r.records) {
+      for (size_t i = 0; i < r.records.size(); ++i) {
+        const auto& rec = r.records[i];
         Word(d, rec.first);
-        if (elems) Word(d, int(rec.second.size()));
+        if (i < r.elemNode.size()) {
+          Word(d, r.elemNode[i].first);
+          Word(d, r.elemNode[i].second);
+          Word(d, BlockSize(r, i));
+        } else if (i < r.entities.size()) {
+          Word(d, r.entities[i].first);
+          Word(d, r.entities[i].second);
+          Word(d, int(rec.second.size()));
+        } else if (elems) {
+          Word(d, int(rec.second.size()));
+        }
         for (float v : rec.second) Float(d, v);
       }
       Word(d, -1);
@@ -370,10 +387,31 @@ class UnvWriter {
     }
     return d;
   }
+  static int BlockSize(const UnvResult& r, size_t i)
+  {
+    const int blocks = r.elemNode[i].first == 1 ? std::max(r.elemNode[i].second, 1) : 1;
+    return int(r.records[i].second.size()) / blocks;
+  }
   static std::string Records(const UnvResult& r, bool elems)
   {
     std::string d;
-    for (const auto& rec : r.records) {
+    for (size_t i = 0; i < r.records.size(); ++i) {
+      const auto& rec = r.records[i];
+      if (i < r.elemNode.size()) {
+        const int n = BlockSize(r, i);
+        d += Format("%10d%10d%10d%10d", rec.first, r.elemNode[i].first, r.elemNode[i].second, n) +
+             "\n";
+        for (size_t b = 0; n > 0 && b < rec.second.size(); b += size_t(n))
+          d += Values(
+              std::vector<float>(rec.second.begin() + long(b), rec.second.begin() + long(b) + n));
+        continue;
+      }
+      if (i < r.entities.size()) {
+        d += Format("%10d%10d%10d%10d", rec.first, r.entities[i].first, r.entities[i].second,
+                    int(rec.second.size())) +
+             "\n" + Values(rec.second);
+        continue;
+      }
       d +=
           elems ? Format("%10d%10d", rec.first, int(rec.second.size())) : Format("%10d", rec.first);
       d += "\n" + Values(rec.second);

@@ -222,12 +222,15 @@ TEST(SDRCLibReal, AFileOfResultsAloneHasNoMesh)
 
 // Every cut of a file opens with a clear error or completely, and reads back what it
 // declared.
-void UnvExpectTruncatedCopies(kittest::TempDir& dir, const std::string& whole, size_t step)
+void UnvExpectTruncatedCopies(kittest::TempDir& dir, const std::string& whole, size_t step,
+                              int flags = 0)
 {
   for (size_t len = 0; len < whole.size(); len += step) {
     SCOPED_TRACE(len);
     ErrorRecorder errors;
-    UnvOpen u(dir.Write("cut.unv", whole.substr(0, len)));
+    UnvOpen u;
+    vdm_DataFunSetFlags(u.df, flags);
+    u.Open(dir.Write("cut.unv", whole.substr(0, len)));
     const int code = vdm_DataFunError(u.df);
     if (code == 0) {
       EXPECT_EQ(u.lib->frame.phase, 3) << len;
@@ -267,6 +270,31 @@ TEST(SDRCLibReal, TruncatedCopiesGiveAClearError)
   UnvExpectTruncatedCopies(dir, text.Bytes(), 1);
   UnvExpectTruncatedCopies(dir, binary.Bytes(), 1);
   UnvExpectTruncatedCopies(dir, swapped.Bytes(), 1);
+  // Results with several rows per element, layers per element entity and values at element
+  // nodes in two layers (in the text form also as dataset 57), over a smaller model.
+  kittest::UnvWriter rtext, rbinary(true, false);
+  for (kittest::UnvWriter* w : {&rtext, &rbinary}) {
+    w->Nodes({{1, 0, 0, 0, 0, 0, 0}, {2, 0, 0, 0, 1, 0, 0}, {3, 0, 0, 0, 0, 1, 0}});
+    w->Elems({{1, 91, 1, 1, 1, {1, 2, 3}, {}}, {2, 21, 1, 1, 1, {1, 2}, {0, 1, 1}}});
+    kittest::UnvResult rows;
+    rows.location = 2;
+    rows.records = {{2, {1, 2}}, {1, {3}}};
+    w->Result2414(rows);
+    kittest::UnvResult plies = rows;
+    plies.location = 7;
+    plies.records = {{1, {1}}, {1, {2}}, {2, {3}}};
+    plies.entities = {{1, 0}, {2, 0}, {1, 2}};
+    w->Result2414(plies);
+    kittest::UnvResult atNodes = rows;
+    atNodes.location = 3;
+    atNodes.records = {{1, {1, 2, 3, 4, 5, 6}}, {2, {9}}};
+    atNodes.elemNode = {{1, 3}, {2, 2}};
+    w->Result2414(atNodes);
+    if (w == &rtext) w->Result55(57, atNodes, 2, 6);
+  }
+  UnvExpectTruncatedCopies(dir, rtext.Bytes(), 2);
+  UnvExpectTruncatedCopies(dir, rtext.Bytes(), 5, 0x4);
+  UnvExpectTruncatedCopies(dir, rbinary.Bytes(), 2);
   for (const char* file : {"groups_test.uff", "heat_engine_housing.uff", "mesh.unv"}) {
     const std::string path = kittest::UnvRealFile(file);
     if (!std::filesystem::exists(path)) continue;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -74,7 +75,7 @@ std::vector<int> ResDatasets(UnvOpen& u)
     if (ptr)
       vdm_SDRCLocatorInq(static_cast<vdm_SDRCLocator*>(ptr), &pos, &n, &kind, &layout, &dataset,
                          &vt);
-    if (kind == 3000 || kind == 2000) out.push_back(i);
+    if (kind == 3000 || kind == 2000 || kind == 4000) out.push_back(i);
   }
   return out;
 }
@@ -240,6 +241,278 @@ TEST(SDRCLibResult, ElementResultsAndTensorOrder)
     EXPECT_EQ(std::vector<float>(v.begin() + 6, v.begin() + 12), (std::vector<float>(6, 0)));
     EXPECT_EQ(std::vector<float>(v.begin() + 12, v.end()), (std::vector<float>{1, 3, 6, 2, 5, 4}));
   }
+}
+
+// Values at the nodes of elements follow each element's nodes in the kit's order: the
+// value written for a node is 10 × its label (plus 1 and 2 for the other components), so
+// every value read back must match the label the connectivity holds at that place,
+// whatever order the file's records and the reversal of inverted solids gave.
+TEST(SDRCLibResult, ElementNodeResultsFollowTheElementNodes)
+{
+  kittest::TempDir dir;
+  struct Form {
+    const char* what;
+    int dataset;  // 57 or 2414
+    bool binary, swap;
+  };
+  const Form forms[] = {{"57 text", 57, false, false},
+                        {"2414 text", 2414, false, false},
+                        {"2414 binary", 2414, true, false},
+                        {"2414 binary swapped", 2414, true, true}};
+  for (const Form& f : forms) {
+    SCOPED_TRACE(f.what);
+    UnvWriter w(f.binary, f.swap);
+    // A unit cube (1..8), a quadratic quadrilateral (11..18), one with its last mid-side
+    // node missing (21..27), two linear quadrilaterals (31..34, 41..44).
+    std::vector<kittest::UnvNode> nodes;
+    const double cube[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                               {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    for (int i = 0; i < 8; ++i)
+      nodes.push_back({i + 1, 0, 0, 0, cube[i][0], cube[i][1], cube[i][2]});
+    const double quad8[8][2] = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}};
+    for (int base : {10, 20})
+      for (int i = 0; i < 8; ++i)
+        nodes.push_back({base + i + 1, 0, 0, 0, quad8[i][0], quad8[i][1], double(base)});
+    for (int base : {30, 40})
+      for (int i = 0; i < 4; ++i)
+        nodes.push_back({base + i + 1, 0, 0, 0, cube[i][0], cube[i][1], double(base)});
+    w.Nodes(nodes);
+    // The hexahedron is written top first: the model build turns it.
+    w.Elems({{1, 115, 1, 1, 1, {5, 6, 7, 8, 1, 2, 3, 4}, {}},
+             {2, 95, 1, 1, 1, {11, 12, 13, 14, 15, 16, 17, 18}, {}},
+             {3, 95, 1, 1, 1, {21, 22, 23, 24, 25, 26, 27, 0}, {}},
+             {4, 94, 1, 1, 1, {31, 32, 33, 34}, {}},
+             {5, 94, 1, 1, 1, {41, 42, 43, 44}, {}}});
+    const auto labelled = [](std::vector<int> labels) {
+      std::vector<float> v;
+      for (int l : labels)
+        for (int k = 0; k < 3; ++k) v.push_back(float(10 * l + k));
+      return v;
+    };
+    UnvResult r;
+    r.name = "Displacement";
+    r.location = 3;
+    r.type[1] = 1;
+    r.type[2] = 2;
+    r.type[3] = 8;
+    r.type[5] = 3;
+    r.ints[2] = 1;
+    r.id[0] = "Displacement";
+    // Element 5 has no record; label 99 is not in the model; element 4 gives one block
+    // for all its nodes.
+    r.records = {{3, labelled({21, 22, 23, 24, 25, 26, 27})},
+                 {1, labelled({5, 6, 7, 8, 1, 2, 3, 4})},
+                 {99, labelled({1})},
+                 {2, labelled({11, 12, 13, 14, 15, 16, 17, 18})},
+                 {4, {7, 8, 9}}};
+    r.elemNode = {{1, 7}, {1, 8}, {1, 1}, {1, 8}, {2, 4}};
+    if (f.dataset == 57)
+      w.Result55(57, r, 1, 1);
+    else
+      w.Result2414(r);
+    UnvOpen u(dir.Write("elemnode.unv", w.Bytes()));
+    ASSERT_EQ(vdm_DataFunError(u.df), 0);
+    EXPECT_EQ(u.lib->modelData[0], 1);  // the hexahedron was turned
+    const std::vector<int> res = ResDatasets(u);
+    ASSERT_EQ(res.size(), 1u);
+    char name[256];
+    int64_t lrec = 0;
+    int nrow = 0, ncol = 0, type = 0;
+    vdm_DataFunInqDataset(u.df, res[0], name, &lrec, &nrow, &ncol, &type);
+    EXPECT_EQ(lrec, 3 * (8 + 8 + 7 + 4 + 4));
+    EXPECT_EQ(ncol, 5);
+    const std::vector<float> v = ResFloats(u, res[0]);
+    size_t at = 0;
+    for (int e = 1; e <= 5; ++e) {
+      SCOPED_TRACE(e);
+      const std::vector<int> labels = u.ElemNodeLabels(e);
+      std::vector<float> want = labelled(labels);
+      if (e == 4) want = {7, 8, 9, 7, 8, 9, 7, 8, 9, 7, 8, 9};
+      if (e == 5) want.assign(12, 0);
+      ASSERT_LE(at + want.size(), v.size());
+      EXPECT_EQ(std::vector<float>(v.begin() + long(at), v.begin() + long(at + want.size())), want);
+      at += want.size();
+    }
+    EXPECT_EQ(at, v.size());
+    // The turned hexahedron's first node block is the fifth of its file record.
+    EXPECT_EQ(u.ElemNodeLabels(1)[0], 1);
+    // Columns (5, 2, 1): element 5 has no values; elements 1 and 2 come in file order.
+    std::vector<float> c(3 * 20, -7);
+    int64_t off[4] = {9, 9, 9, 9};
+    const int cols[3] = {5, 2, 1};
+    vdm_DataFunReadDatasetCols(u.df, res[0], 3, cols, c.data(), off);
+    EXPECT_EQ(off[0], -1);
+    EXPECT_EQ(off[1], 24);
+    EXPECT_EQ(off[2], 0);
+    EXPECT_EQ(off[3], 48);
+    EXPECT_EQ(std::vector<float>(c.begin(), c.begin() + 24), labelled(u.ElemNodeLabels(1)));
+    EXPECT_EQ(std::vector<float>(c.begin() + 24, c.begin() + 48), labelled(u.ElemNodeLabels(2)));
+  }
+}
+
+std::vector<int> ResInts(UnvOpen& u, const std::string& name)
+{
+  const int idst = u.Find(name);
+  if (idst < 0) return {-1};
+  return u.Ints(idst);
+}
+
+// Results naming part of the model: with flag 0x4 they cover their entities through index
+// sets that results of the same entities share; without it they cover the whole model.
+TEST(SDRCLibResult, PartialResultsShareIndexSets)
+{
+  kittest::TempDir dir;
+  for (int form = 0; form < 2; ++form) {
+    SCOPED_TRACE(form);
+    UnvWriter w(form == 1);
+    ResModel(w);
+    w.Result2414(ResNodal({{5, {5, 5.5f, 6}}, {2, {2, 2.5f, 3}}}));
+    UnvResult second = ResNodal({{5, {-5, 0, 0}}, {2, {-2, 0, 0}}});
+    second.ints[5] = 5;
+    w.Result2414(second);
+    UnvResult e;
+    e.location = 2;
+    e.records = {{20, {42}}};
+    w.Result2414(e);
+    const std::string path = dir.Write("partial.unv", w.Bytes());
+    {
+      UnvOpen u;
+      vdm_DataFunSetFlags(u.df, 0x4);
+      u.Open(path);
+      ASSERT_EQ(vdm_DataFunError(u.df), 0);
+      const std::vector<int> res = ResDatasets(u);
+      ASSERT_EQ(res.size(), 3u);
+      EXPECT_EQ(u.SetLabels("INDX.NODE.T:1", true), (std::vector<int>{5, 2}));
+      EXPECT_EQ(u.Find("INDX.NODE.T:2"), -1);
+      EXPECT_EQ(u.SetLabels("INDX.ELEM.T:1", false), (std::vector<int>{20}));
+      EXPECT_EQ(ResAttText(u, res[0], "Link.Index"), "INDX.NODE.T:1");
+      EXPECT_EQ(ResAttText(u, res[1], "Link.Index"), "INDX.NODE.T:1");
+      EXPECT_EQ(ResAttText(u, res[2], "Link.Index"), "INDX.ELEM.T:1");
+      EXPECT_EQ(ResFloats(u, res[0]), (std::vector<float>{5, 5.5f, 6, 2, 2.5f, 3}));
+      EXPECT_EQ(ResFloats(u, res[1]), (std::vector<float>{-5, 0, 0, -2, 0, 0}));
+      EXPECT_EQ(ResFloats(u, res[2]), (std::vector<float>{42}));
+      // The columns of an indexed result are the places of its index set.
+      std::vector<float> c(6, -7);
+      int64_t off[3] = {9, 9, 9};
+      const int cols[2] = {2, 7};
+      vdm_DataFunReadDatasetCols(u.df, res[0], 2, cols, c.data(), off);
+      EXPECT_EQ(off[0], 0);
+      EXPECT_EQ(off[1], -1);
+      EXPECT_EQ(off[2], 3);
+      EXPECT_EQ(std::vector<float>(c.begin(), c.begin() + 3), (std::vector<float>{2, 2.5f, 3}));
+    }
+    UnvOpen u(path);
+    const std::vector<int> res = ResDatasets(u);
+    ASSERT_EQ(res.size(), 3u);
+    EXPECT_EQ(u.Find("INDX.NODE.T:1"), -1);
+    EXPECT_EQ(ResAttText(u, res[0], "Link.Index"), "<none>");
+    const std::vector<float> v = ResFloats(u, res[1]);
+    ASSERT_EQ(v.size(), 18u);
+    EXPECT_EQ(v[3], -2.f);
+    EXPECT_EQ(v[12], -5.f);
+    EXPECT_EQ(ResFloats(u, res[2]), (std::vector<float>{0, 42, 0}));
+  }
+}
+
+// Element results with several rows for some element: the rows of each element follow one
+// another as its section count (the "ELEM.SECT.E" dataset) says; layered results (location
+// 7) also list each element's layers, and results at element nodes rows of node values.
+TEST(SDRCLibResult, SeveralRowsPerElementLinkTheirSections)
+{
+  kittest::TempDir dir;
+  for (int form = 0; form < 2; ++form) {
+    SCOPED_TRACE(form);
+    UnvWriter w(form == 1);
+    ResModel(w);
+    // Element 30 first with one row, element 10 with two, element 20 none.
+    UnvResult rows = ResNodal({{30, {7, 8, 9}}, {10, {1, 2, 3, 4, 5, 6}}});
+    rows.location = 2;
+    w.Result2414(rows);
+    // Three layers of element 10 and one of element 30; a kind without an entity type
+    // (9) is passed over.
+    UnvResult plies;
+    plies.location = 7;
+    plies.name = "PLY_STRESS";
+    plies.records = {{10, {1}}, {10, {2}}, {30, {99}}, {10, {3}}, {30, {4}}};
+    plies.entities = {{1, 0}, {2, 1}, {5, 9}, {3, 2}, {4, 3}};
+    w.Result2414(plies);
+    // Two layers at the nodes of the triangle.
+    UnvResult layers;
+    layers.location = 3;
+    layers.records = {{30, {11, 1011, 12, 1012, 14, 1014}}};
+    layers.elemNode = {{1, 3}};
+    w.Result2414(layers);
+    UnvOpen u(dir.Write("sections.unv", w.Bytes()));
+    ASSERT_EQ(vdm_DataFunError(u.df), 0);
+    const std::vector<int> res = ResDatasets(u);
+    ASSERT_EQ(res.size(), 3u);
+
+    EXPECT_EQ(ResAttText(u, res[0], "Link.Section"), "ELEM.SECT.E:1");
+    EXPECT_EQ(ResInts(u, "ELEM.SECT.E:1"), (std::vector<int>{2, 0, 1}));
+    EXPECT_EQ(ResFloats(u, res[0]), (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    std::vector<float> c(9, -7);
+    int64_t off[3] = {9, 9, 9};
+    const int cols[2] = {3, 1};
+    vdm_DataFunReadDatasetCols(u.df, res[0], 2, cols, c.data(), off);
+    EXPECT_EQ(off[0], 0);
+    EXPECT_EQ(off[1], 3);
+    EXPECT_EQ(off[2], 9);
+    EXPECT_EQ(c, (std::vector<float>{7, 8, 9, 1, 2, 3, 4, 5, 6}));
+
+    const std::string ply = kittest::LibName(u.df, res[1]);
+    const ResName n = ResParse(ply);
+    EXPECT_EQ(std::count(n.comps.begin(), n.comps.end(), 58), 1) << ply;
+    EXPECT_EQ(ResAttText(u, res[1], "Link.Section"), "ELEM.SECT.E:2");
+    EXPECT_EQ(ResAttText(u, res[1], "Link.Layers"), "ELEM.LAYS.T:1");
+    EXPECT_EQ(ResInts(u, "ELEM.SECT.E:2"), (std::vector<int>{3, 0, 1}));
+    EXPECT_EQ(ResInts(u, "ELEM.LAYS.T:1"),
+              (std::vector<int>{1, 2 + (7 << 24), 3 + (1 << 24), 4 + (8 << 24)}));
+    EXPECT_EQ(ResFloats(u, res[1]), (std::vector<float>{1, 2, 3, 4}));
+    // A selection longer than the layer dataset (element 1 named twice) reads it whole.
+    std::vector<int> lays(6, -7);
+    int64_t layOff[3] = {9, 9, 9};
+    const int twice[2] = {1, 1};
+    vdm_DataFunReadDatasetCols(u.df, u.Find("ELEM.LAYS.T:1"), 2, twice, lays.data(), layOff);
+    EXPECT_EQ(lays, (std::vector<int>{1, 2 + (7 << 24), 3 + (1 << 24), 4 + (8 << 24), -7, -7}));
+
+    EXPECT_EQ(ResAttText(u, res[2], "Link.Section"), "ELEM.SECT.E:3");
+    const std::vector<int> tri = u.ElemNodeLabels(3);
+    ASSERT_EQ(tri, (std::vector<int>{1, 2, 4}));
+    const std::vector<float> v = ResFloats(u, res[2]);
+    EXPECT_EQ(v, (std::vector<float>{11, 12, 14, 1011, 1012, 1014}));
+  }
+}
+
+// A record whose value count the file cannot hold (the file was changed after Open) ends
+// the read with a format error instead of sizing a buffer by it.
+TEST(SDRCLibResult, ARecordTheFileCannotHoldEndsTheRead)
+{
+  kittest::TempDir dir;
+  UnvWriter w;
+  ResModel(w);
+  UnvResult e;
+  e.location = 2;
+  e.records = {{10, {1, 2, 3}}};
+  w.Result2414(e);
+  std::string bytes = w.Bytes();
+  const std::string path = dir.Write("changed.unv", bytes);
+  UnvOpen u(path);
+  const std::vector<int> res = ResDatasets(u);
+  ASSERT_EQ(res.size(), 1u);
+  const std::string record = UnvWriter::Format("%10d%10d", 10, 3);
+  const size_t at = bytes.rfind(record);
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at, record.size(), UnvWriter::Format("%10d%10d", 10, 999999999));
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+  }
+  ErrorRecorder errors;
+  std::vector<float> v(3, -7);
+  vdm_DataFunReadDataset(u.df, res[0], v.data());
+  EXPECT_EQ(errors.Last(),
+            (kittest::Report{"vdm_SDRCLibReadDataset", 12, "idst= " + std::to_string(res[0])}));
+  EXPECT_EQ(v, (std::vector<float>{0, 0, 0}));
 }
 
 // Results the library passes over, results naming nothing of the model and a repeated

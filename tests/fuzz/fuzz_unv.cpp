@@ -1,5 +1,6 @@
 // Universal files of arbitrary bytes, text or binary, opened by the universal-file
-// library under a plain name and under a name ending in "bud" (the first byte chooses):
+// library under a plain name and under a name ending in "bud", with partial results through
+// index sets or not and complex results split or joined (the first byte and the size choose):
 // the scan and the model build, then every declared dataset read whole and by columns
 // into a buffer of its declared size with a guard word behind it.
 #include "vdm/vdm_SDRCLib.h"
@@ -17,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   if (!fuzz::WriteScratch(path, data, size)) return 0;
   vdm_SDRCLib* lib = vdm_SDRCLibBegin();
   if (!lib) return 0;
+  vdm_SDRCLibSetFlags(lib, ((size & 2) ? 0x4 : 0) | ((size & 4) ? 0x100000 : 0));
   vdm_SDRCLibOpen(lib, 0, path.c_str(), 14);
   int n = 0;
   vdm_SDRCLibGetNumDatasets(lib, &n);
