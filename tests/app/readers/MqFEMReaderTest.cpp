@@ -394,7 +394,10 @@ class DevedTranslator : public QTranslator {
     if (disambiguation && *disambiguation) return QString();
     if (std::string(source) == "Export Node List...")
       return QStringLiteral("Knotenliste exportieren...");
-    if (std::string(source) == "Gr\xc3\xb6\xc3\x9f" "e") return QStringLiteral("Size");
+    if (std::string(source) ==
+        "Gr\xc3\xb6\xc3\x9f"
+        "e")
+      return QStringLiteral("Size");
     return QString();
   }
   bool isEmpty() const override { return false; }
