@@ -2,6 +2,10 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <vector>
+
+#include "platform/FileSystem.h"
+#include <sys/stat.h>
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -33,6 +37,35 @@ std::string GetEnv(const char* name)
 {
   const char* v = std::getenv(name);
   return v ? std::string(v) : std::string();
+}
+
+bool FindSharedLibrary(const std::string& fileName, std::string* path)
+{
+  if (fileName.empty() || fileName.find('/') != std::string::npos) return false;
+  std::vector<std::string> folders;
+  const std::string list = GetEnv("LD_LIBRARY_PATH");
+  for (size_t from = 0; from <= list.size();) {
+    size_t to = list.find(':', from);
+    if (to == std::string::npos) to = list.size();
+    // An empty entry is the current folder, as the loader reads it.
+    folders.push_back(to > from ? list.substr(from, to - from) : std::string("."));
+    from = to + 1;
+  }
+  const std::string program = ExecutablePath();
+  const size_t slash = program.rfind('/');
+  if (slash != std::string::npos) folders.push_back(program.substr(0, slash));
+  for (const char* system : {"/lib", "/usr/lib", "/lib64", "/usr/lib64", "/usr/local/lib",
+                             "/lib/x86_64-linux-gnu", "/usr/lib/x86_64-linux-gnu"})
+    folders.push_back(system);
+  for (const std::string& folder : folders) {
+    const std::string candidate = folder + "/" + fileName;
+    struct stat st;
+    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      if (path) *path = candidate;
+      return true;
+    }
+  }
+  return false;
 }
 
 std::string OsName()

@@ -14,5 +14,9 @@ std::string UserName();
 std::string ComputerName();
 // Value of an environment variable, "" when unset.
 std::string GetEnv(const char* name);
+// Where the dynamic loader would find a shared library of that file name: the folders of
+// LD_LIBRARY_PATH in their order, the program's folder, then the system library folders.
+// The first regular file found goes into *path (when given); false when none is.
+bool FindSharedLibrary(const std::string& fileName, std::string* path);
 
 }  // namespace platform

@@ -3,6 +3,17 @@
 // with their sizes and what results came with them.
 //
 //   kxdbdump <file> [--legacy-lsdyna] [--legacy-marc] [state IDs...]
+//   kxdbdump --kit-dump CODE FILE [--output NAME] [--attributes] [--export]
+//            [--patterns "WORDS"] [--sublib N]
+//
+// --kit-dump opens the file with the kit library of the three-letter code (OP2, ABA, ANS,
+// UNV, BLK, MSH, CGNS, D3D, FEM, MRC, ODB, DSY) and writes what the kit sees into a text
+// file beside it (or named after --output): the table of contents, with --attributes
+// with attribute values, or with --export the datasets in the kit's exchange form (those
+// matching the pattern words, all without). --sublib N dumps sub-library N; -1 dumps the
+// library and each of its remesh sub-libraries to a file of its own. The names of the
+// files written are printed; the exit status is 1 when a dump failed or the code is
+// unknown.
 //
 // --legacy-lsdyna and --legacy-marc turn on the legacy reader switch of d3plot families or
 // MARC post files before the file is opened, as the application's commands do, so that
@@ -14,6 +25,7 @@
 // chain goes to standard output and the exit status is 1.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -40,9 +52,12 @@
 #include "KxIntPairArray.h"
 #include "KxNodes.h"
 #include "KxOKxFxInterface.h"
+#include "KxOUtils.h"
 #include "KxTrace.h"
 #include "MqMARCReader.h"
 #include "MqReaderRegistration.h"
+#include "MqVdmAccessLayer.h"
+#include "MqVdmLibraryBindings.h"
 #include <memory>
 
 namespace {
@@ -160,10 +175,59 @@ void AllResults(const KxDatabaseMetaData& meta, KxIntPairArray& scalars, KxIntPa
   }
 }
 
+KxString Utf8Argument(const char* text)
+{
+  return KxStringFromUTF8(text, int(std::strlen(text)));
+}
+
+int KitDump(int argc, char** argv)
+{
+  if (argc < 4) {
+    std::fprintf(stderr,
+                 "usage: kxdbdump --kit-dump CODE FILE [--output NAME] [--attributes] [--export] "
+                 "[--patterns \"WORDS\"] [--sublib N]\n");
+    return 2;
+  }
+  const KxString code = Utf8Argument(argv[2]);
+  const KxString path = Utf8Argument(argv[3]);
+  KxString output, patterns;
+  bool attributes = false, exportData = false;
+  int subLibrary = 0;
+  for (int i = 4; i < argc; i++) {
+    const std::string arg = argv[i];
+    if (arg == "--attributes")
+      attributes = true;
+    else if (arg == "--export")
+      exportData = true;
+    else if (arg == "--output" && i + 1 < argc)
+      output = Utf8Argument(argv[++i]);
+    else if (arg == "--patterns" && i + 1 < argc)
+      patterns = Utf8Argument(argv[++i]);
+    else if (arg == "--sublib" && i + 1 < argc)
+      subLibrary = std::atoi(argv[++i]);
+    else {
+      std::fprintf(stderr, "kxdbdump: unknown option %s\n", argv[i]);
+      return 2;
+    }
+  }
+  MqVdmLibraryBindings::RegisterKitLibraries();
+  MqVdmAccessLayer layer;
+  if (!layer.DumpLibraryFile(path, code, output, patterns, attributes, exportData, subLibrary)) {
+    std::fprintf(stderr, "kxdbdump: the dump of %s with the code %s failed\n", argv[3], argv[2]);
+    return 1;
+  }
+  if (subLibrary >= 0)
+    Print(MqVdmAccessLayer::MakeDumpFileName(path, output, subLibrary));
+  else
+    Print(MqVdmAccessLayer::MakeDumpFileName(path, output, 0));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+  if (argc > 1 && std::string(argv[1]) == "--kit-dump") return KitDump(argc, argv);
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: kxdbdump <file> [--legacy-lsdyna] [--legacy-marc] [state IDs...]\n");

@@ -58,6 +58,7 @@
 #include "MqProject.h"
 #include "MqReaderRegistration.h"
 #include "MqDevedApplicationHost.h"
+#include "MqVdmApplicationHost.h"
 #include "MqDevedReader.h"
 #include "MqSettings.h"
 #include "MqUILink.h"
@@ -218,6 +219,8 @@ bool MqApplication::Init()
   if (!RegisterInterfaces()) return false;
   // The Deved reader's menu, sub-commands and exports reach the application through it.
   MqDevedReader::SetHost(MqDevedApplicationHost::Get());
+  // The kit readers' settings, questions and error boxes go through it.
+  MqVdmReaderHost::Set(MqVdmApplicationHost::Get());
   BuildFileFilter();
   // The user's stored legends; a file that cannot be read leaves none, and the error stays
   // with the manager.

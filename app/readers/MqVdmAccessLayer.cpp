@@ -14,6 +14,7 @@
 #include "KxArray.h"
 #include "KxFile.h"
 #include "MqVdmElementResults.h"
+#include "MqVdmLibraryBindings.h"
 #include "VdmResultInfo.h"
 #include "VdmResultSection.h"
 #include "vdm/vdm_Attribute.h"
@@ -30,6 +31,8 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_MemUtil.h"
+#include "vsy/vsy_PrintFile.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
@@ -386,10 +389,12 @@ int MqVdmAccessLayer::FindDatasetIndex(const KxString& pattern)
   return FindDataset(pattern, &index) ? index : -1;
 }
 
-bool MqVdmAccessLayer::SearchDatasets(const KxString& pattern, KxIntArray& indices)
+namespace {
+
+bool VdmSearchDatasets(vdm_Library* library, const KxString& pattern, KxIntArray& indices)
 {
-  vdm_Library* library = GetLibrary();
-  const int most = GetNumDatasets();
+  int most = 0;
+  if (library) vdm_LibraryGetNumDatasets(library, &most);
   if (!library || most < 1) return false;
   std::vector<int> found(size_t(most), -1);
   int count = 0;
@@ -400,10 +405,22 @@ bool MqVdmAccessLayer::SearchDatasets(const KxString& pattern, KxIntArray& indic
   return indices.Set(found.data(), count);
 }
 
+}  // namespace
+
+bool MqVdmAccessLayer::SearchDatasets(const KxString& pattern, KxIntArray& indices)
+{
+  return VdmSearchDatasets(GetLibrary(), pattern, indices);
+}
+
 KxIntArray* MqVdmAccessLayer::SearchDatasets(KxString pattern)
 {
+  return SearchDatasets(pattern, GetLibrary());
+}
+
+KxIntArray* MqVdmAccessLayer::SearchDatasets(const KxString& pattern, vdm_Library* library)
+{
   auto indices = std::make_unique<KxIntArray>();
-  if (!SearchDatasets(pattern, *indices)) return nullptr;
+  if (!VdmSearchDatasets(library, pattern, *indices)) return nullptr;
   return indices.release();
 }
 
@@ -1435,4 +1452,166 @@ void MqVdmAccessLayer::SplitSectionEntry(int entry, int* kind, int* numLayers)
 {
   if (kind) *kind = entry >> 24;
   if (numLayers) *numLayers = entry & 0xFFFFFF;
+}
+
+// --- Developer dumps. ---
+
+namespace {
+
+int VdmLastSeparator(const KxString& text)
+{
+  return std::max(text.Find(u'/', -1, false), text.Find(u'\\', -1, false));
+}
+
+// The words of a pattern text: they end at a blank, a tab or a comma.
+std::vector<std::string> VdmPatternWords(const KxString& patterns)
+{
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : VdmKitText(patterns) + " ") {
+    if (c == ' ' || c == '\t' || c == ',') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+    } else {
+      word.push_back(c);
+    }
+  }
+  return words;
+}
+
+// Appends the exchange file at path to out; with skipHeader its first line (the file
+// header, which the first word's part already holds) is left out.
+bool VdmAppendExport(const std::string& path, FILE* out, bool skipHeader)
+{
+  FILE* in = std::fopen(path.c_str(), "rb");
+  if (!in) return false;
+  bool ok = true;
+  if (skipHeader)
+    for (int c = std::fgetc(in); c != EOF && c != '\n'; c = std::fgetc(in)) {}
+  char buffer[65536];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), in)) > 0;)
+    ok = std::fwrite(buffer, 1, n, out) == n && ok;
+  ok = !std::ferror(in) && ok;
+  std::fclose(in);
+  return ok;
+}
+
+}  // namespace
+
+KxString MqVdmAccessLayer::MakeDumpFileName(const KxString& path, const KxString& outputFile,
+                                            int subLibrary)
+{
+  const bool output = !outputFile.IsBlank();
+  KxString base = output ? outputFile : path;
+  // A quoted path reads as the path itself.
+  base.Remove(u'"');
+  const int separator = VdmLastSeparator(base);
+  const KxString folder = base.Left(separator + 1);
+  KxString name = base.Mid(separator + 1);
+  KxString extension;
+  const int point = name.Find(u'.', -1, false);
+  if (point >= 0) {
+    extension = name.Mid(point);
+    name = name.Left(point);
+  }
+  if (!output) extension = KxString(u".txt");
+  const KxString suffix =
+      subLibrary > 0 ? KxString::Formatted(u"_sublib_%d", subLibrary) : KxString(u"");
+  return folder + name + suffix + extension;
+}
+
+bool MqVdmAccessLayer::DumpLibrary(const KxString& fileName, vdm_DataFun* table,
+                                   bool withAttributes, bool exportData, const KxString& patterns,
+                                   int subLibrary)
+{
+  if (!table) return false;
+  FILE* out = MqVdmOpenFile(fileName, u"w");
+  if (!out) return false;
+  vdm_LMan* lman = vdm_LManBegin();
+  if (!lman) {
+    std::fclose(out);
+    return false;
+  }
+  vdm_LManSetObject(lman, 6003, table);
+  if (subLibrary > 0) vdm_DataFunLibDataset(table, 1, subLibrary);
+  bool ok = true;
+  if (!exportData) {
+    if (withAttributes) vdm_LManSetParami(lman, 3, 1);
+    // The kit prints its table of contents to its print stream; the one it had comes
+    // back whatever happens, so that nothing later lands in the dump file.
+    FILE* before = vsy_GetPrintFile();
+    vsy_SetPrintFile(out);
+    vdm_LManTOC(lman, "*");
+    vsy_SetPrintFile(before == stdout ? nullptr : before);
+  } else {
+    // The exporter writes a file of its own for each call: each word's datasets go to a
+    // temporary file whose records are appended here, the file header once.
+    std::vector<std::string> words = VdmPatternWords(patterns);
+    if (words.empty()) words.push_back("*");
+    const std::string temporary = platform::MakeTempFile(platform::PrivateTempDir(), "dump");
+    ok = !temporary.empty();
+    for (size_t w = 0; ok && w < words.size(); ++w) {
+      vdm_LManExport(lman, words[w].c_str(), temporary.c_str());
+      // A word that matches nothing adds nothing.
+      if (vdm_LManError(lman)) continue;
+      ok = VdmAppendExport(temporary, out, w > 0 && std::ftell(out) > 0);
+    }
+    if (!temporary.empty()) platform::RemoveFile(temporary);
+  }
+  if (subLibrary > 0) vdm_DataFunLibDataset(table, 2, 0);
+  vdm_LManEnd(lman);
+  const bool written = !std::ferror(out);
+  return std::fclose(out) == 0 && written && ok;
+}
+
+bool MqVdmAccessLayer::DumpOpenLibrary(KxString fileName, const KxString& patterns,
+                                       bool withAttributes, bool exportData, KxString* errorText)
+{
+  if (DumpLibrary(fileName, GetDataFun(), withAttributes, exportData, patterns, 0)) return true;
+  if (errorText) *errorText = KxString(u"Couldn't redirect output from stdout to the output file.");
+  return false;
+}
+
+bool MqVdmAccessLayer::DumpLibraryFile(KxString path, KxString code, KxString outputFile,
+                                       KxString patterns, bool withAttributes, bool exportData,
+                                       int subLibrary)
+{
+  MqVdmDumpCode library;
+  if (!MqVdmLibraryBindings::FindDumpCode(code, &library)) return false;
+  vdm_DataFun* table = vdm_DataFunBegin();
+  if (!table) return false;
+  void* instance = library.binding.create();
+  if (!instance) {
+    vdm_DataFunEnd(table);
+    return false;
+  }
+  library.binding.bind(instance, table);
+  if (library.flags) vdm_DataFunSetFlags(table, library.flags);
+  // The dump shows what the library holds after the open, whatever the open reported.
+  TakeKitErrorMessage(nullptr);
+  vdm_DataFunOpen(table, 0, VdmKitPath(path).c_str(), library.libraryType);
+  vdm_DataFunError(table);
+  bool ok = true;
+  if (subLibrary >= 0) {
+    ok = DumpLibrary(MakeDumpFileName(path, outputFile, subLibrary), table, withAttributes,
+                     exportData, patterns, subLibrary);
+  } else {
+    ok = DumpLibrary(MakeDumpFileName(path, outputFile, 0), table, withAttributes, exportData,
+                     patterns, 0);
+    vdm_Library* directory = nullptr;
+    vdm_DataFunGetLibrary(table, &directory);
+    std::unique_ptr<KxIntArray> remeshes(SearchDatasets(KxString(u"REMESH.L:*"), directory));
+    for (int i = 0; remeshes && i < remeshes->GetCount(); ++i) {
+      const int n = (*remeshes)[i];
+      ok = DumpLibrary(MakeDumpFileName(path, outputFile, n), table, withAttributes, exportData,
+                       patterns, n) &&
+           ok;
+    }
+  }
+  vdm_DataFunClose(table);
+  vdm_DataFunError(table);
+  vdm_DataFunEnd(table);
+  library.binding.end(instance);
+  TakeKitErrorMessage(nullptr);
+  return ok;
 }

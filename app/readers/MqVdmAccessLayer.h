@@ -105,6 +105,8 @@ class MqVdmAccessLayer : public KxErrorBase {
   int FindDatasetIndex(const KxString& pattern);
   // A new array of all matches (the caller's), null when none.
   KxIntArray* SearchDatasets(KxString pattern);
+  // The same over any kit library's directory (null: none).
+  static KxIntArray* SearchDatasets(const KxString& pattern, vdm_Library* library);
   bool SearchDatasets(const KxString& pattern, KxIntArray& indices);
   bool InquireDataset(const KxString& name, long long* length, int* numRows, int* numCols,
                       int* type);
@@ -187,6 +189,30 @@ class MqVdmAccessLayer : public KxErrorBase {
   vis_GridFun* GetGridFun();
   // An element-node dataset (".EL") averaged to the nodes; false for any other.
   bool ReadElementNodeResultAtNodes(const KxString& name, KxFloatArray& values);
+
+  // --- Developer dumps: what the kit sees in a file, into a text file. ---
+  // The dump file of an input path: the folder and name of the output file when one is
+  // given, else of the input path; "_sublib_%d" for a sub-library above 0; the output
+  // file's extension, else ".txt". Separators stay as they are given.
+  static KxString MakeDumpFileName(const KxString& path, const KxString& outputFile,
+                                   int subLibrary);
+  // Opens the file with the kit library of a three-letter code (in any case) and dumps it:
+  // sub-library 0 or more into the one file named for it; below 0 the library itself and
+  // every "REMESH.L:*" sub-library into a file of its own. False for an unknown code
+  // (nothing created) or when a dump failed.
+  bool DumpLibraryFile(KxString path, KxString code, KxString outputFile, KxString patterns,
+                       bool withAttributes, bool exportData, int subLibrary);
+  // The table's library into the file: its table of contents (with attribute values when
+  // asked), or with exportData the datasets in the kit's exchange form, those matching
+  // each word of the patterns (blank: all) one word after the other. The kit prints into
+  // the file through its print stream, which is put back afterwards; standard output is
+  // never touched. A file that exists is replaced. False when the file cannot be written.
+  bool DumpLibrary(const KxString& fileName, vdm_DataFun* table, bool withAttributes,
+                   bool exportData, const KxString& patterns, int subLibrary);
+  // DumpLibrary of the layer's own table; when the file cannot be written the message
+  // goes into errorText (when given).
+  bool DumpOpenLibrary(KxString fileName, const KxString& patterns, bool withAttributes,
+                       bool exportData, KxString* errorText);
 
   // --- Names. ---
   static KxString GetResultNameByCode(int code);

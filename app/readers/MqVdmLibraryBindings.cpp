@@ -1,5 +1,7 @@
 #include "MqVdmLibraryBindings.h"
 
+#include "KxString.h"
+
 #include "vdm/vdm_ABAFil.h"
 #include "vdm/vdm_ABALib.h"
 #include "vdm/vdm_ANSFil.h"
@@ -11,6 +13,7 @@
 #include "vdm/vdm_MarcLib.h"
 #include "vdm/vdm_NASFil.h"
 #include "vdm/vdm_NASLib.h"
+#include "vdm/vdm_QUVLib.h"
 #include "vdm/vdm_SDRCLib.h"
 
 namespace {
@@ -81,4 +84,54 @@ void MqVdmLibraryBindings::RegisterKitLibraries()
   Set(27, KitLibraryBinding<vdm_MarcLib, vdm_MarcLibBegin, vdm_MarcLibDataFun, vdm_MarcLibEnd>());
   Set(21, KitLibraryBinding<vdm_FLUENTLib, vdm_FLUENTLibBegin, vdm_FLUENTLibDataFun,
                             vdm_FLUENTLibEnd>());
+  // The Abaqus library reads output databases once its flag 0x2000 is set (the reader
+  // sets it); it also converts databases of older releases.
+  MqVdmLibraryBinding odb =
+      KitLibraryBinding<vdm_ABALib, vdm_ABALibBegin, vdm_ABALibDataFun, vdm_ABALibEnd>();
+  odb.upgrade = [](void* library, const char* oldName, const char* newName) {
+    vdm_ABALibUpgrade(static_cast<vdm_ABALib*>(library), oldName, newName);
+  };
+  Set(8, odb);
+}
+
+namespace {
+
+// The dump codes in their order: code, library type, binding row (-1: the DSY library's
+// own), flags after binding.
+struct DumpCodeRow {
+  const char* code;
+  int libraryType;
+  int row;
+  int flags;
+};
+const DumpCodeRow kDumpCodes[] = {
+    {"DSY", 15, -1, 0},  {"ABA", 9, 9, 0},   {"ODB", 8, 8, 0x2000}, {"ANS", 16, 16, 0},
+    {"UNV", 14, 14, 0},  {"BLK", 18, 18, 0}, {"OP2", 10, 10, 0},    {"MSH", 21, 21, 0},
+    {"CGNS", 26, 26, 0}, {"D3D", 7, 7, 0},   {"FEM", 37, 37, 0},    {"MRC", 27, 27, 0},
+};
+
+}  // namespace
+
+bool MqVdmLibraryBindings::FindDumpCode(const KxString& code, MqVdmDumpCode* out)
+{
+  KxString upper = code;
+  upper.MakeUpper();
+  for (const DumpCodeRow& row : kDumpCodes) {
+    if (upper != KxString(row.code)) continue;
+    MqVdmLibraryBinding binding;
+    if (row.row < 0)
+      binding = KitLibraryBinding<vdm_QUVLib, vdm_QUVLibBegin, vdm_QUVLibDataFun, vdm_QUVLibEnd>();
+    else if (const MqVdmLibraryBinding* found = Find(row.row))
+      binding = *found;
+    else
+      return false;
+    if (out) {
+      out->code = row.code;
+      out->libraryType = row.libraryType;
+      out->flags = row.flags;
+      out->binding = binding;
+    }
+    return true;
+  }
+  return false;
 }

@@ -102,6 +102,11 @@ class MqVdmReader : public KxFEMReader {
     m_derivedNodeResult.Set(resultID, sourceID);
   }
   const KxIntPair& GetDerivedNodeResult() const { return m_derivedNodeResult; }
+  // Adds to the metadata a stress per node averaged from the first stress per element
+  // node, under the next free result ID and in every state that lists the source; with
+  // the setting "Marc/MentatLinearExpansion" true the source leaves the result list.
+  // Nothing when a stress per node is there already or no stress per element node is.
+  bool AddNodeStressMetaData(KxFRMetaData* metaData);
 
   MqVdmAccessLayer& GetAccessLayer() { return m_accessLayer; }
 

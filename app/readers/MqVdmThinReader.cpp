@@ -30,7 +30,8 @@ bool MqThinReaderInfo(MqVdmReader& reader, KxFEMReaderInfo& info, const char16_t
 
 bool MqThinReaderInit(MqVdmReader& reader, void** library, int libraryType,
                       const KxStringArray& fileNames, KxProgress* progress, const char* source,
-                      const char* function, int initFailCode)
+                      const char* function, int initFailCode,
+                      const std::function<void()>& afterOpen)
 {
   const MqVdmLibraryBinding* binding = MqVdmLibraryBindings::Find(libraryType);
   if (!binding)
@@ -55,6 +56,7 @@ bool MqThinReaderInit(MqVdmReader& reader, void** library, int libraryType,
     const KxString message = error ? error->GetMessage() : KxString(u"");
     return reader.SetErrorFrom(KxMakeLocation(source, function, __LINE__), layer, message);
   }
+  if (afterOpen) afterOpen();
   if (reader.MqVdmReader::Init(fileNames, progress)) return true;
   return reader.SetError(KxMakeLocation(source, function, __LINE__), initFailCode, u"");
 }

@@ -27,9 +27,11 @@ bool MqThinReaderInfo(MqVdmReader& reader, KxFEMReaderInfo& info, const char16_t
 // (1100 without, or without a file), the library into *library (1002 when it cannot be
 // created), bound and opened with the first file (the layer's error chained), then the
 // generic Init (initFailCode on failure). Errors name the source and function given.
+// afterOpen, when given, runs between a successful open and the generic Init.
 bool MqThinReaderInit(MqVdmReader& reader, void** library, int libraryType,
                       const KxStringArray& fileNames, KxProgress* progress, const char* source,
-                      const char* function, int initFailCode);
+                      const char* function, int initFailCode,
+                      const std::function<void()>& afterOpen = nullptr);
 
 // Closes the reader's file, then ends the library made by MqThinReaderInit.
 void MqThinReaderRelease(MqVdmReader& reader, void** library, int libraryType);

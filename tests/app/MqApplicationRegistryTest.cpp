@@ -66,9 +66,8 @@ TEST_F(ApplicationRegistryTest, AReaderNotYetBuiltDescribesItselfAndOpensNothing
     const char* description;
     const char* filter;
   };
-  const Row rows[] = {
-      {1012, "ABAQUS ODB File", "*.odb"},
-  };
+  // Every reader has its library now; a row goes here while its library is not built.
+  const std::vector<Row> rows = {};
   KxStringArray names;
   names.Add(Kx("/tmp/model.op2"));
   for (const Row& row : rows) {
@@ -102,6 +101,8 @@ TEST_F(ApplicationRegistryTest, AReaderNotYetBuiltDescribesItselfAndOpensNothing
       {1014, "ABAQUS Input File", ""},
       {1016, "MARC Post File", ""},
       {1011, "FLUENT Mesh File", ""},
+      // Without the ODB API's libraries it fails before the file is tried.
+      {1012, "ABAQUS ODB File", ""},
   };
   for (const Row& row : built) {
     SCOPED_TRACE(row.type);

@@ -1309,4 +1309,45 @@ TEST(MqDynaReader, ExtraValueCountsAreBoundByTheRecords)
   }
 }
 
+// The reader owns one access object from Init to Close; the title it handed out is the
+// caller's copy.
+TEST(MqDynaReader, TheAccessObjectLivesFromInitToCloseAndItsTitleOutlivesIt)
+{
+  MqDynaReader reader;
+  // Never opened, and closed twice: nothing to delete.
+  EXPECT_TRUE(reader.Close());
+  EXPECT_TRUE(reader.Close());
+  KxFRMetaData before;
+  EXPECT_FALSE(reader.GetMetaData(before, nullptr));
+  EXPECT_EQ(KX_ERR_NO_DATA, reader.GetErrorCode());
+  reader.ClearError();
+
+  ScratchFolder folder;
+  DynaWriteFamily(folder, DynaOneFile(d3fixture::Cube(), {0.5f}, false), 0, false, {{"", -1}});
+  KxStringArray names;
+  names.Add(DynaPath(folder));
+  ASSERT_TRUE(reader.Init(names, nullptr));
+  // A second Init replaces the first access object (the sanitized build finds a leak or a
+  // double delete).
+  ASSERT_TRUE(reader.Init(names, nullptr));
+  KxFRMetaData meta;
+  ASSERT_TRUE(reader.GetMetaData(meta, nullptr));
+  const KxString title = meta.m_sAnalysisTitle;
+  EXPECT_TRUE(reader.Close());
+  EXPECT_EQ(KxString(u"PLATE TEST"), title);
+  KxFRMetaData after;
+  EXPECT_FALSE(reader.GetMetaData(after, nullptr));
+
+  // The access object's own title: empty before a file is read and again after an Init
+  // that fails, never the title of an earlier database.
+  MqDynaAccess access;
+  EXPECT_TRUE(access.GetTitle().IsEmpty());
+  ASSERT_TRUE(access.Init(DynaPath(folder)));
+  const KxString copy = access.GetTitle();
+  EXPECT_EQ(KxString(u"PLATE TEST"), copy);
+  EXPECT_FALSE(access.Init(DynaPath(folder, "missing")));
+  EXPECT_TRUE(access.GetTitle().IsEmpty());
+  EXPECT_EQ(KxString(u"PLATE TEST"), copy);
+}
+
 }  // namespace

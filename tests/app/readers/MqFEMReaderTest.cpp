@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTranslator>
 #include <set>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "KxPyxantAPIInstance.h"
 #include "KxQPopupMenu.h"
 #include "MqDataManager.h"
+#include "MqDevedReader.h"
 #include "MqEuroplexusReader.h"
 #include "MqFEMReader.h"
 #include "MqGlobals.h"
@@ -379,6 +381,57 @@ TEST_F(ReaderMenuTest, TwoReaderMenusStandBeforeHelpWithIdsOfTheirOwn)
     EXPECT_EQ(g_script.inits, inits);
   }
   directory->RemoveInterface(1502);
+}
+
+// A translator that holds two texts of the Deved reader's context, one of them with a
+// character beyond ASCII: sources reach the translators as UTF-8.
+class DevedTranslator : public QTranslator {
+ public:
+  QString translate(const char* context, const char* source, const char* disambiguation,
+                    int) const override
+  {
+    if (!context || std::string(context) != "MqDevedReader" || !source) return QString();
+    if (disambiguation && *disambiguation) return QString();
+    if (std::string(source) == "Export Node List...")
+      return QStringLiteral("Knotenliste exportieren...");
+    if (std::string(source) ==
+        "Gr\xc3\xb6\xc3\x9f"
+        "e")
+      return QStringLiteral("Size");
+    return QString();
+  }
+  bool isEmpty() const override { return false; }
+};
+
+class ReaderTranslationTest : public apptest::AppTest {};
+
+TEST_F(ReaderTranslationTest, TextsAreLookedUpUnderTheReadersOwnContext)
+{
+  MqDevedReader deved;
+  // A reader that sets no context of its own translates nothing.
+  MqEuroplexusReader plain;
+  const KxString exportText(u"Export Node List...");
+  EXPECT_EQ("Export Node List...", Utf8(deved.tr(exportText)));
+  DevedTranslator translator;
+  ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
+  struct Row {
+    const MqFEMReader* reader;
+    KxString text;
+    KxString comment;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {&deved, exportText, KxString(), "Knotenliste exportieren..."},
+      {&deved, exportText, KxString(u""), "Knotenliste exportieren..."},
+      {&deved, exportText, KxString(u"menu"), "Export Node List..."},
+      {&deved, KxString(u"Open"), KxString(), "Open"},
+      {&deved, KxString(u"Gr\u00f6\u00dfe"), KxString(), "Size"},
+      {&plain, exportText, KxString(), "Export Node List..."},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(row.expected, Utf8(row.reader->tr(row.text, row.comment))) << Utf8(row.text);
+  QCoreApplication::removeTranslator(&translator);
+  EXPECT_EQ("Export Node List...", Utf8(deved.tr(exportText)));
 }
 
 }  // namespace

@@ -65,8 +65,11 @@ TEST(MqReaderRecognition, EveryReaderReadsABoundedPrefixOfALargeFile)
   // More than any test's prefix and the buffers of its stream, far less than the file.
   constexpr long long kBound = 512LL << 10;
   // A text test stops at the first zero byte, so a file of zeros costs it one buffer; the
-  // search of a binary header (40 lines of at most 1022 bytes) stays below this too.
-  constexpr long long kZerosBound = 64LL << 10;
+  // search of a binary header (40 lines of at most 1022 bytes) stays below this too, and
+  // so does the archive test of the KxFx interface (registered once an application has
+  // been made), which searches the last 64 KiB for the archive's end record through one
+  // block before them.
+  constexpr long long kZerosBound = 72LL << 10;
   ScratchFolder folder;
   struct LargeFile {
     const char* name;

@@ -40,6 +40,7 @@
 #include "VdmBlockModel.h"
 #include "fekit/KitExchangeLibrary.h"
 #include "fekit/KitTestLibrary.h"
+#include "KitReaderHostFixture.h"
 
 namespace {
 
@@ -205,6 +206,8 @@ TEST(MqThinReaders, InitOpensWithTheLibraryOfItsRowAndChainsItsFailures)
   const std::string road = std::string(PX_SOURCE_DIR) + "/tests/data/kit/road.exf";
   ScratchFolder folder;
   const std::string missing = folder.Path() + "/missing.exf";
+  // The ODB reader opens only where the ODB API's libraries are found.
+  apptest::OdbApiLibraries odbApi;
   for (const ThinRow& row : ThinRows()) {
     SCOPED_TRACE(row.name);
     {
