@@ -406,6 +406,10 @@ TEST(AnsFilLoads, HeatGenerationReplacesTheNamedNodesOfSolids)
        "BFE,12,HGEN,1,7\nBFE,12,HGEN,-1,1,2,3,4\n",
        {{12, head}},
        {}},
+      {"a collapsed brick takes the value of a node's first position",
+       "TYPE,1\nEN,19,1,2,3,3,5,6,7,7\nBFE,19,HGEN,1,1,2,3,4\nBFE,19,HGEN,5,5,6,7,8\n",
+       {{19, H{{1, 1}, {2, 2}, {3, 3}, {5, 5}, {6, 6}, {7, 7}}}},
+       {}},
       {"shells and beams take none", "BFE,14,HGEN,1,7\nBFE,18,HGEN,1,7\n", {}, {}},
       {"an unknown label", "BFE,12,FOO,1,7\n", {}, {-8}},
   };
