@@ -22,6 +22,7 @@
 #include "vis/vis_GridFun.h"
 #include "vis/vis_MProp.h"
 #include "vis/vis_LCase.h"
+#include "vis/vis_MCase.h"
 #include "vis/vis_RCase.h"
 #include "vis/vis_SProp.h"
 #include "vis/vis_IdTran.h"
@@ -97,6 +98,11 @@ void AnsFilEndRCase(void* p)
 void AnsFilEndLCase(void* p)
 {
   vis_LCaseEnd(static_cast<vis_LCase*>(p));
+}
+
+void AnsFilEndMCase(void* p)
+{
+  vis_MCaseEnd(static_cast<vis_MCase*>(p));
 }
 
 void AnsFilEndTable(vsy_HashTable** table, void (*end)(void*))
@@ -200,6 +206,8 @@ bool AnsFilPass1(vdm_ANSFil* lib, const char* k)
     vdm_ANSFilSetParam(lib);
   } else if (std::strncmp(k, "*PREA", 5) == 0) {
     vdm_ANSFilPread(lib);
+  } else if (std::strcmp(k, "CERIG") == 0) {
+    vdm_ANSFilRigidLink(lib);
   } else {
     return false;
   }
@@ -243,6 +251,14 @@ void AnsFilPass2(vdm_ANSFil* lib, const char* k, int line)
     vdm_ANSFilMaster(lib);
   } else if (std::strcmp(k, "F") == 0) {
     vdm_ANSFilForce(lib);
+  } else if (std::strcmp(k, "SFE") == 0) {
+    vdm_ANSFilSurfaceLoad(lib);
+  } else if (std::strcmp(k, "BFE") == 0) {
+    vdm_ANSFilBodyLoad(lib);
+  } else if (std::strcmp(k, "CE") == 0) {
+    vdm_ANSFilConstraintEq(lib);
+  } else if (std::strcmp(k, "CECMOD") == 0) {
+    vdm_ANSFilConstraintConstant(lib);
   } else if (std::strcmp(k, "SOLVE") == 0) {
     vdm_ANSFilSolve(lib);
   } else if (std::strcmp(k, "ANTYPE") == 0) {
@@ -363,6 +379,7 @@ void AnsFilDeclare(vdm_ANSFil* lib)
     if (!data) break;
     vdm_LibraryDefLCase(lib->library, lib->loadCases, id, 6, lib->nodeCount, lib->elementCount);
   }
+  if (lib->mpcCaseId) vdm_LibraryDefMCase(lib->library, lib->mpcCases, lib->mpcCaseId);
   int ncs = 0;
   vsy_HashTableCount(lib->coordSystems, &ncs);
   if (ncs) vdm_LibraryDefCoordSys(lib->coordSystems, lib->library, lib->doublePrecision ? 1 : 0);
@@ -558,6 +575,8 @@ void vdm_ANSFilInitModel(vdm_ANSFil* lib)
   lib->loadCases = vsy_HashTableBegin();
   lib->loadCaseId = 0;
   lib->activeLoadCase = nullptr;
+  lib->mpcCases = vsy_HashTableBegin();
+  lib->mpcCaseId = lib->ceCurrent = lib->ceTermCount = 0;
   vis_Connect* c = vis_ConnectBegin();
   if (c) vdm_LibFrameSetMesh(&lib->frame, c);
 }
@@ -629,6 +648,8 @@ void vdm_ANSFilFreeModel(vdm_ANSFil* lib)
   AnsFilEndTable(&lib->loadCases, AnsFilEndLCase);
   lib->loadCaseId = 0;
   lib->activeLoadCase = nullptr;
+  AnsFilEndTable(&lib->mpcCases, AnsFilEndMCase);
+  lib->mpcCaseId = lib->ceCurrent = lib->ceTermCount = 0;
   vis_UnitsEnd(lib->units);
   lib->units = nullptr;
   vsy_Free(lib->blockEnds);
@@ -840,7 +861,7 @@ void vdm_ANSFilOpen(vdm_ANSFil* lib, int idomain, const char* path, int type)
       !lib->elemSelection || !lib->parameters || !lib->tables || !lib->materialData ||
       !lib->tempTables || !lib->tempTableKeys || !lib->temperatures || !lib->materials ||
       !lib->solutions || !lib->restraintCases || !lib->couplings || !lib->loadCases ||
-      vis_GroupError(lib->nodeSelection) || vis_GroupError(lib->elemSelection)) {
+      !lib->mpcCases || vis_GroupError(lib->nodeSelection) || vis_GroupError(lib->elemSelection)) {
     vdm_LibFrameFail(f, kAnsFilOpenFn, SYS_ERROR_MEMORY, "Allocation");
     vdm_ANSFilFreeModel(lib);
     vdm_LibFrameRelease(f);
@@ -992,6 +1013,7 @@ void vdm_ANSFilReadDataset(vdm_ANSFil* lib, int idst, void* data)
   objects.sprop = lib->solutions;
   objects.rcase = lib->restraintCases;
   objects.lcase = lib->loadCases;
+  objects.mcase = lib->mpcCases;
   objects.tcurve = lib->tables;
   objects.units = lib->units;
   int handled = 0;

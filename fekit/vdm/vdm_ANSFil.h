@@ -200,6 +200,12 @@ struct vdm_ANSFil : vdm_FileLibraryClass {
   vsy_HashTable* loadCases = nullptr; /* case id -> vis_LCase */
   int loadCaseId = 0;
   vis_LCase* activeLoadCase = nullptr; /* borrowed */
+  /* Constraint equations: one case (id 1 from the first CE), the equation
+   * touched last and its terms so far. */
+  int mpcCaseId = 0;
+  vsy_HashTable* mpcCases = nullptr; /* case id -> vis_MCase */
+  int ceCurrent = 0;
+  int ceTermCount = 0;
   /* Bad-line record. */
   vdm_ANSFilBad* badLines = nullptr;
   int badLineCount = 0, badLineCapacity = 0;
@@ -374,6 +380,25 @@ void vdm_ANSFilLoadCase(vdm_ANSFil* lib, vis_LCase** lcase);
 void vdm_ANSFilSetNodalLoad(vdm_ANSFil* lib, vis_LCase* lcase, int index, int code, int part,
                             double value, int table);
 void vdm_ANSFilForce(vdm_ANSFil* lib);
+/* The face load of label code (1 PRES, 2 HFLU, 3 CONV with key 1, 4 CONV
+ * with another key) on the element at index and ANSYS face face: values 1
+ * to 4 at the face's corners, or a magnitude and a direction on the vector
+ * faces of surface-effect elements. 0, or -1 (nothing stored) when the
+ * element has no such face. */
+int vdm_ANSFilSetFaceLoad(vdm_ANSFil* lib, vis_LCase* lcase, int index, int code, int face, int key,
+                          const double* values, int table);
+void vdm_ANSFilSurfaceLoad(vdm_ANSFil* lib);
+/* Heat generation at count nodes of the solid element at index from node
+ * start on (ANSYS node order); start 1 and count 1 give every node the
+ * value. */
+void vdm_ANSFilSetHeatGen(vdm_ANSFil* lib, vis_LCase* lcase, int index, int start, int count,
+                          const double* values);
+void vdm_ANSFilBodyLoad(vdm_ANSFil* lib);
+
+/* Constraint equations (pass 2) and rigid links (pass 1). */
+void vdm_ANSFilConstraintEq(vdm_ANSFil* lib);
+void vdm_ANSFilConstraintConstant(vdm_ANSFil* lib);
+void vdm_ANSFilRigidLink(vdm_ANSFil* lib);
 
 /* Element properties of the attribute combinations, after pass 2. */
 void vdm_ANSFilBuildProperties(vdm_ANSFil* lib);

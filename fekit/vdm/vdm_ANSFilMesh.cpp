@@ -98,39 +98,9 @@ int AnsMeshCornerCount(int shape)
 int AnsMeshProperty(vdm_ANSFil* lib)
 {
   const int key[4] = {lib->activeMaterial, lib->activeReal, lib->activeSecnum, lib->activeType};
-  if (lib->propertyLast >= 0 &&
-      std::memcmp(&lib->propertyTable[5 * lib->propertyLast], key, sizeof key) == 0)
-    return lib->propertyTable[5 * lib->propertyLast + 4];
-  for (int i = 0; i < lib->propertyCount; ++i)
-    if (std::memcmp(&lib->propertyTable[5 * i], key, sizeof key) == 0) {
-      lib->propertyLast = i;
-      return lib->propertyTable[5 * i + 4];
-    }
-  if (lib->propertyCount == lib->propertyCapacity) {
-    const int cap = lib->propertyCapacity ? 2 * lib->propertyCapacity : 8;
-    void* m = vsy_Realloc(lib->propertyTable, size_t(cap) * 5 * sizeof(int));
-    if (!m) return 0;
-    lib->propertyTable = static_cast<int*>(m);
-    lib->propertyCapacity = cap;
-  }
-  int id = lib->activeSecnum ? lib->activeSecnum : lib->activeReal;
-  void* used = nullptr;
-  if (id > 0) vsy_HashTableLookup(lib->propertyIdsUsed, id, &used);
-  if (id <= 0 || used) {
-    id = 1;
-    for (;;) {
-      used = nullptr;
-      vsy_HashTableLookup(lib->propertyIdsUsed, id, &used);
-      if (!used) break;
-      ++id;
-    }
-  }
-  vsy_HashTableInsert(lib->propertyIdsUsed, id, lib);
-  int* row = &lib->propertyTable[5 * lib->propertyCount];
-  std::memcpy(row, key, sizeof key);
-  row[4] = id;
-  lib->propertyLast = lib->propertyCount++;
-  return id;
+  int created = 0;
+  return vdm_ANSFilPropertyId(lib, key, lib->activeSecnum ? lib->activeSecnum : lib->activeReal,
+                              &created);
 }
 
 // The meshing facet (routine 200) takes its shape from KEYOPT(1); false for
@@ -174,6 +144,45 @@ int64_t vdm_ANSFilBytesLeft(vdm_ANSFil* lib)
   int64_t pos = 0;
   vdm_ANSCardTell(lib->cards, &pos);
   return int64_t(st.st_size) > pos ? int64_t(st.st_size) - pos : 0;
+}
+
+int vdm_ANSFilPropertyId(vdm_ANSFil* lib, const int* key, int preferred, int* created)
+{
+  *created = 0;
+  if (lib->propertyLast >= 0 &&
+      std::memcmp(&lib->propertyTable[5 * lib->propertyLast], key, 4 * sizeof(int)) == 0)
+    return lib->propertyTable[5 * lib->propertyLast + 4];
+  for (int i = 0; i < lib->propertyCount; ++i)
+    if (std::memcmp(&lib->propertyTable[5 * i], key, 4 * sizeof(int)) == 0) {
+      lib->propertyLast = i;
+      return lib->propertyTable[5 * i + 4];
+    }
+  if (lib->propertyCount == lib->propertyCapacity) {
+    const int cap = lib->propertyCapacity ? 2 * lib->propertyCapacity : 8;
+    void* m = vsy_Realloc(lib->propertyTable, size_t(cap) * 5 * sizeof(int));
+    if (!m) return 0;
+    lib->propertyTable = static_cast<int*>(m);
+    lib->propertyCapacity = cap;
+  }
+  int id = preferred;
+  void* used = nullptr;
+  if (id > 0) vsy_HashTableLookup(lib->propertyIdsUsed, id, &used);
+  if (id <= 0 || used) {
+    id = 1;
+    for (;;) {
+      used = nullptr;
+      vsy_HashTableLookup(lib->propertyIdsUsed, id, &used);
+      if (!used) break;
+      ++id;
+    }
+  }
+  vsy_HashTableInsert(lib->propertyIdsUsed, id, lib);
+  int* row = &lib->propertyTable[5 * lib->propertyCount];
+  std::memcpy(row, key, 4 * sizeof(int));
+  row[4] = id;
+  lib->propertyLast = lib->propertyCount++;
+  *created = 1;
+  return id;
 }
 
 void vdm_ANSFilNoMemory(vdm_ANSFil* lib)

@@ -214,24 +214,30 @@ void vdm_ANSFilCouple(vdm_ANSFil* lib)
 
 vis_Group* vdm_ANSFilCommandNodes(vdm_ANSFil* lib, const char* f1, int first, int last, int step)
 {
+  return vdm_ANSFilCommandEntities(lib, lib->nodeSelection, lib->nodeIds, lib->nodeCount, 1, f1,
+                                   first, last, step);
+}
+
+vis_Group* vdm_ANSFilCommandEntities(vdm_ANSFil* lib, vis_Group* selection, vis_IdTran* ids, int n,
+                                     int enttype, const char* f1, int first, int last, int step)
+{
   if (last == 0) last = first;
   if (step == 0) step = 1;
   const bool all = first == 0 && std::strcmp(f1, "ALL") == 0;
-  const int n = lib->nodeCount;
-  if (!vdm_ANSFilFitGroup(lib, lib->nodeSelection, n, 1)) return nullptr;
+  if (!vdm_ANSFilFitGroup(lib, selection, n, enttype)) return nullptr;
   vis_Group* g = vis_GroupBegin();
   if (!g) {
     vdm_ANSFilNoMemory(lib);
     return nullptr;
   }
-  vis_GroupDef(g, n > 0 ? n : 1, 1, 0);
+  vis_GroupDef(g, n > 0 ? n : 1, enttype, 0);
   if (first < 1) {
     int members = 0, flags = 0;
-    vis_GroupCount(lib->nodeSelection, &members, &flags);
-    if (all && members == 0) vis_GroupAll(lib->nodeSelection);
-    vis_GroupBoolean(g, 1, lib->nodeSelection);
+    vis_GroupCount(selection, &members, &flags);
+    if (all && members == 0) vis_GroupAll(selection);
+    vis_GroupBoolean(g, 1, selection);
   } else {
-    vdm_ANSSelectRange(g, lib->nodeIds, n, first, last, step);
+    vdm_ANSSelectRange(g, ids, n, first, last, step);
   }
   if (vis_GroupError(g)) {
     vis_GroupEnd(g);

@@ -120,6 +120,7 @@ void vdm_ANSFilSolve(vdm_ANSFil* lib)
     const double factor = 1.0;
     vis_SPropSetValuedv(s, 4, &factor);
   }
+  if (lib->mpcCaseId) vis_SPropSetValuei(s, 18, lib->mpcCaseId);
   int families[5], n = 0;
   for (int i = 0; i < 5; ++i)
     if (lib->elemFamilyFlags[i]) families[n++] = i + 1;

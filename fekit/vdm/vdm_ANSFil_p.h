@@ -90,5 +90,13 @@ bool vdm_ANSFilFitGroup(vdm_ANSFil* lib, vis_Group* group, int count, int enttyp
  * last by step. A new group the caller ends; NULL (reported) when memory
  * ran out. */
 vis_Group* vdm_ANSFilCommandNodes(vdm_ANSFil* lib, const char* f1, int first, int last, int step);
+/* The same for the entities of selection (enttype 1 nodes, 4 elements, n of
+ * them, numbered by ids). */
+vis_Group* vdm_ANSFilCommandEntities(vdm_ANSFil* lib, vis_Group* selection, vis_IdTran* ids, int n,
+                                     int enttype, const char* f1, int first, int last, int step);
+/* The id of the element property of a combination key (material, real set,
+ * section, type), made on its first meeting from preferred when that id is
+ * free, else the lowest free one; created 1 then. 0 when memory ran out. */
+int vdm_ANSFilPropertyId(vdm_ANSFil* lib, const int* key, int preferred, int* created);
 /* Reports a failed allocation under the reading function. */
 void vdm_ANSFilNoMemory(vdm_ANSFil* lib);

@@ -533,14 +533,15 @@ TEST(AnsFilOpen, ACallbackThatAbortsStopsTheReadingWithoutACode)
 TEST(AnsFilOpen, TruncatedCopiesGiveAnErrorOrASmallerModel)
 {
   // The seeds of the fuzz target carry the attribute, section, component,
-  // parameter and material commands.
+  // parameter, material, load and constraint commands.
   const std::string seeds = std::string(PX_SOURCE_DIR) + "/tests/fuzz/corpus/fuzz_ansys_input/";
   std::vector<std::string> texts = {kAnsFilBrick,
                                     AnsFilSlurp(AnsFilRealDir() + "all_solid_cells.cdb"),
                                     AnsFilSlurp(AnsFilRealDir() + "mixed_missing_midside.cdb"),
                                     AnsFilSlurp(seeds + "attributes"),
                                     AnsFilSlurp(seeds + "components"),
-                                    AnsFilSlurp(seeds + "materials")};
+                                    AnsFilSlurp(seeds + "materials"),
+                                    AnsFilSlurp(seeds + "loads_constraints")};
   AnsFilDeck deck;
   ErrorRecorder rec;
   for (const std::string& full : texts) {
@@ -587,9 +588,10 @@ TEST(AnsFilOpen, EveryFailingAllocationGivesAnErrorAndLeaksNothing)
 {
   AnsFilDeck deck;
   const std::string seeds = std::string(PX_SOURCE_DIR) + "/tests/fuzz/corpus/fuzz_ansys_input/";
-  const std::string texts[] = {std::string(kAnsFilBrick) + "FOO,1\n",
-                               AnsFilSlurp(seeds + "attributes"), AnsFilSlurp(seeds + "components"),
-                               AnsFilSlurp(seeds + "materials"), AnsFilManyOfEach()};
+  const std::string texts[] = {
+      std::string(kAnsFilBrick) + "FOO,1\n",    AnsFilSlurp(seeds + "attributes"),
+      AnsFilSlurp(seeds + "components"),        AnsFilSlurp(seeds + "materials"),
+      AnsFilSlurp(seeds + "loads_constraints"), AnsFilManyOfEach()};
   for (const std::string& text : texts) {
     const std::string path = deck.Write(text);
     long total = 0;
