@@ -468,6 +468,35 @@ void vdm_ABAFil_Cload(vdm_ABAFil* p);
 void vdm_ABAFil_BaseMotion(vdm_ABAFil* p);
 void vdm_ABAFil_Temperature(vdm_ABAFil* p);
 void vdm_ABAFil_InitialConditions(vdm_ABAFil* p);
+/* *RETAINED NODAL DOFS: a restraint case of prescribed zeros, merged by
+ * the step rule of *BOUNDARY. */
+void vdm_ABAFil_RetainedNodalDofs(vdm_ABAFil* p);
+/* Distributed loads (third walk, inside a step). DistLoad gives element
+ * (a model index) the load of an upper-case label (P, TRVEC, GRAV,
+ * CENTRIF, ROTA) with its magnitude, reading the direction items of the
+ * current data line; face is the kit face or edge a surface holds, or 0
+ * for the label's face; amplitude a time-curve id or 0. */
+void vdm_ABAFilDistLoad(vdm_ABAFil* p, vis_LCase* lc, int element, int face, const char* label,
+                        double magnitude, int amplitude);
+void vdm_ABAFil_Dload(vdm_ABAFil* p);
+void vdm_ABAFil_Dsload(vdm_ABAFil* p);
+/* Heat-transfer loads (third walk, inside a step). FluxLoad gives element
+ * the load of a flux or film label: type 5 surface flux (values[0]), 6
+ * film and 10 radiation (values[0], values[1]); a nonzero skip (a film
+ * property's curve) stores nothing. Film: which 0 *FILM, 1 *RADIATE. */
+void vdm_ABAFilFluxLoad(vdm_ABAFil* p, vis_LCase* lc, int element, int face, const char* label,
+                        int skip, int type, const double* values);
+void vdm_ABAFil_Film(vdm_ABAFil* p, int which);
+void vdm_ABAFil_Sfilm(vdm_ABAFil* p);
+void vdm_ABAFil_Dflux(vdm_ABAFil* p);
+void vdm_ABAFil_Dsflux(vdm_ABAFil* p);
+void vdm_ABAFil_Cflux(vdm_ABAFil* p);
+/* *FILM PROPERTY (third walk): the film coefficient of a named curve
+ * against temperature. */
+void vdm_ABAFil_FilmProperty(vdm_ABAFil* p);
+/* *EL FILE, *NODE FILE (mode 0) and *EL PRINT, *NODE PRINT (mode 1): the
+ * result codes the current step files or prints, and its frequency. */
+void vdm_ABAFil_OutputRequest(vdm_ABAFil* p, int mode);
 
 /* Sections (third walk): each makes one element property (none for
  * *COHESIVE SECTION) and marks the elements of its set. NameProperty gives

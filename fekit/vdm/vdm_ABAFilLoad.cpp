@@ -35,13 +35,6 @@ void AbaLoadFail(vdm_ABAFil* p)
   vdm_LibFrameFail(&p->frame, "vdm_ABAFilOpen", SYS_ERROR_MEMORY, "Allocation");
 }
 
-// The kit tag of a deck degree of freedom 1..11 (0: none, as for 10).
-int AbaLoadTag(int dof)
-{
-  static const int kTags[12] = {0, 1, 2, 3, 4, 5, 6, 9, 10, 8, 0, 7};
-  return dof >= 1 && dof <= 11 ? kTags[dof] : 0;
-}
-
 // Item n of the current data line, counted from 0.
 int AbaLoadInt(vdm_ABAFil* p, int n)
 {
@@ -52,14 +45,17 @@ double AbaLoadDouble(vdm_ABAFil* p, int n)
   return vdm_ABAFilItemDouble(p, n + 1);
 }
 
-// How item 0 named its nodes.
-enum class AbaRef { kNodes, kLogged, kUnresolved };
+}  // namespace
 
-// The nodes item 0 names: a node id of the current scope, a node set (in
-// its order) or, when qualified is set, an instance-qualified node. An id
-// no node has logs the line; a name nothing answers is unresolved, and
-// its text is left in name.
-AbaRef AbaLoadNodes(vdm_ABAFil* p, bool qualified, std::vector<int>* nodes, char* name)
+namespace vdm_abafil {
+
+int DofTag(int dof)
+{
+  static const int kTags[12] = {0, 1, 2, 3, 4, 5, 6, 9, 10, 8, 0, 7};
+  return dof >= 1 && dof <= 11 ? kTags[dof] : 0;
+}
+
+ItemRef NodesOfItem(vdm_ABAFil* p, bool qualified, std::vector<int>* nodes, char* name)
 {
   nodes->clear();
   name[0] = 0;
@@ -68,63 +64,58 @@ AbaRef AbaLoadNodes(vdm_ABAFil* p, bool qualified, std::vector<int>* nodes, char
     if (p->nodehash) vsy_IntHashLookup(p->nodehash, AbaLoadInt(p, 0), &index);
     if (index <= 0) {
       vdm_ABAFil_LogDataLine(p);
-      return AbaRef::kLogged;
+      return ItemRef::kLogged;
     }
     nodes->push_back(index);
-    return AbaRef::kNodes;
+    return ItemRef::kNodes;
   }
   vdm_ABACardReaderDataString(p->reader, 0, name);
   void* set = nullptr;
   vdm_ABAFilLookupScoped(p, p->nset_names, name, &set);
   if (set) {
     vdm_abafil::AppendSetEntries(static_cast<vis_IdTran*>(set), nodes);
-    return AbaRef::kNodes;
+    return ItemRef::kNodes;
   }
   if (qualified) {
     int ref = 0;
     vdm_ABAFilNodeFind(p, &ref, 0);
     if (ref > 0) {
       nodes->push_back(ref);
-      return AbaRef::kNodes;
+      return ItemRef::kNodes;
     }
   }
-  return AbaRef::kUnresolved;
+  return ItemRef::kUnresolved;
 }
 
-// OP: any parameter beginning with O (or, with both, with "OP"); NEW when
-// its value begins with N.
-bool AbaLoadIsOp(const char* name, bool both)
+bool IsOpParam(const char* name, bool both)
 {
   return both ? std::strncmp(name, "OP", 2) == 0 : name[0] == 'O';
 }
 
-struct AbaLoadParams {
-  int opnew = 0;
-  int part = 1;       // complex part: 1 real, 3 imaginary
-  int amplitude = 0;  // time-curve id
-};
-
-// OP, REAL, IMAGINARY and AMPLITUDE of *CLOAD; others logged.
-void AbaLoadReadParams(vdm_ABAFil* p, AbaLoadParams* s)
+void ReadLoadParams(vdm_ABAFil* p, LoadParams* s, bool parts)
 {
   const int np = vdm_ABAFilNumParams(p);
   for (int i = 0; i < np; ++i) {
     char name[VDM_ABAFIL_NAME], value[VDM_ABAFIL_NAME];
     vdm_ABAFil_GetParam(p, i, name, value);
-    if (std::strcmp(name, "REAL") == 0) {
+    if (parts && std::strcmp(name, "REAL") == 0) {
       s->part = 1;
-    } else if (std::strcmp(name, "IMAGINARY") == 0) {
+    } else if (parts && std::strcmp(name, "IMAGINARY") == 0) {
       s->part = 3;
-    } else if (std::strncmp(name, "AMPL", 4) == 0) {
+    } else if (parts && std::strncmp(name, "AMPL", 4) == 0) {
       vis_TCurve* curve = nullptr;
       vdm_ABAFilFindTCurve(p, value, "AMPLITUDE", &s->amplitude, &curve);
-    } else if (AbaLoadIsOp(name, false)) {
+    } else if (IsOpParam(name, false)) {
       s->opnew = value[0] == 'N';
     } else {
       vdm_ABAFil_LogParam(p, i);
     }
   }
 }
+
+}  // namespace vdm_abafil
+
+namespace {
 
 vis_RCase* AbaLoadRCase(vdm_ABAFil* p, int key)
 {
@@ -182,7 +173,7 @@ bool AbaLoadRangeTags(int first, int last, std::vector<int>* tags)
   const bool inside = first >= 1 && last <= 11;
   const int lo = first < 1 ? 1 : first, hi = last > 11 ? 11 : last;
   for (int d = lo; d <= hi; ++d)
-    if (int tag = AbaLoadTag(d)) tags->push_back(tag);
+    if (int tag = vdm_abafil::DofTag(d)) tags->push_back(tag);
   return inside;
 }
 
@@ -265,7 +256,7 @@ void vdm_ABAFil_Boundary(vdm_ABAFil* p)
     if (std::strcmp(name, "BASENAME") == 0) {
       hasbase = true;
       std::memcpy(basename, value, sizeof basename);
-    } else if (AbaLoadIsOp(name, false)) {
+    } else if (vdm_abafil::IsOpParam(name, false)) {
       opnew = value[0] == 'N';
     } else {
       vdm_ABAFil_LogParam(p, i);
@@ -311,8 +302,8 @@ void vdm_ABAFil_Boundary(vdm_ABAFil* p)
     }
     const int kind = !hasbase && value == 0.0 ? 1 : 2;
     char name[VDM_ABAFIL_NAME];
-    const AbaRef ref = AbaLoadNodes(p, true, &nodes, name);
-    if (ref == AbaRef::kUnresolved) {
+    const vdm_abafil::ItemRef ref = vdm_abafil::NodesOfItem(p, true, &nodes, name);
+    if (ref == vdm_abafil::ItemRef::kUnresolved) {
       vdm_ABAFilReportError(p, 4, name);
       dropped = true;
       break;
@@ -339,8 +330,8 @@ void vdm_ABAFil_Boundary(vdm_ABAFil* p)
 void vdm_ABAFil_Cload(vdm_ABAFil* p)
 {
   if (!p->instep) return vdm_ABAFilReportError(p, 7, p->keyword);
-  AbaLoadParams s;
-  AbaLoadReadParams(p, &s);
+  vdm_abafil::LoadParams s;
+  vdm_abafil::ReadLoadParams(p, &s, true);
   vis_LCase* lc = vdm_ABAFilStepLoadCase(p, s.opnew);
   if (!lc) return;
   if (s.opnew) vis_LCaseClearConc(lc, 0);
@@ -350,7 +341,7 @@ void vdm_ABAFil_Cload(vdm_ABAFil* p)
     const int dof = AbaLoadInt(p, 1);
     const double value = AbaLoadDouble(p, 2);
     if (dof < 1 || dof > 11) vdm_ABAFil_LogDataLine(p);
-    const int tag = AbaLoadTag(dof);
+    const int tag = vdm_abafil::DofTag(dof);
     int type = 0, slot = 0;
     if (tag >= 1 && tag <= 3) {
       type = 1;
@@ -362,8 +353,8 @@ void vdm_ABAFil_Cload(vdm_ABAFil* p)
       type = 3;
     }
     char name[VDM_ABAFIL_NAME];
-    const AbaRef ref = AbaLoadNodes(p, true, &nodes, name);
-    if (ref == AbaRef::kUnresolved) {
+    const vdm_abafil::ItemRef ref = vdm_abafil::NodesOfItem(p, true, &nodes, name);
+    if (ref == vdm_abafil::ItemRef::kUnresolved) {
       vdm_ABAFilReportError(p, 4, name);
       break;
     }
@@ -511,7 +502,7 @@ void vdm_ABAFil_Temperature(vdm_ABAFil* p)
   for (int i = 0; i < np; ++i) {
     char name[VDM_ABAFIL_NAME], value[VDM_ABAFIL_NAME];
     vdm_ABAFil_GetParam(p, i, name, value);
-    if (AbaLoadIsOp(name, true)) {
+    if (vdm_abafil::IsOpParam(name, true)) {
       opnew = value[0] == 'N';
     } else if (std::strncmp(name, "INPU", 4) == 0) {
       if (!vdm_ABAFilOpenInput(p, value)) return;
@@ -529,8 +520,8 @@ void vdm_ABAFil_Temperature(vdm_ABAFil* p)
   while (vdm_ABAFilNextDataLine(p)) {
     const double value = AbaLoadDouble(p, 1);
     char name[VDM_ABAFIL_NAME];
-    const AbaRef ref = AbaLoadNodes(p, false, &nodes, name);
-    if (ref == AbaRef::kUnresolved) {
+    const vdm_abafil::ItemRef ref = vdm_abafil::NodesOfItem(p, false, &nodes, name);
+    if (ref == vdm_abafil::ItemRef::kUnresolved) {
       vdm_ABAFilReportError(p, 4, name);
       break;
     }
@@ -588,8 +579,8 @@ void vdm_ABAFil_InitialConditions(vdm_ABAFil* p)
   std::vector<int> nodes;
   while (vdm_ABAFilNextDataLine(p)) {
     char name[VDM_ABAFIL_NAME];
-    const AbaRef ref = AbaLoadNodes(p, false, &nodes, name);
-    if (ref == AbaRef::kUnresolved) {
+    const vdm_abafil::ItemRef ref = vdm_abafil::NodesOfItem(p, false, &nodes, name);
+    if (ref == vdm_abafil::ItemRef::kUnresolved) {
       vdm_ABAFil_LogDataLine(p);
       continue;
     }
@@ -612,6 +603,41 @@ void vdm_ABAFil_InitialConditions(vdm_ABAFil* p)
     }
   }
   if (vis_ICaseError(ic) || (lc && vis_LCaseError(lc))) AbaLoadFail(p);
+}
+
+void vdm_ABAFil_RetainedNodalDofs(vdm_ABAFil* p)
+{
+  // SORTED changes nothing here; any other parameter is logged.
+  const int np = vdm_ABAFilNumParams(p);
+  for (int i = 0; i < np; ++i) {
+    char name[VDM_ABAFIL_NAME], value[VDM_ABAFIL_NAME];
+    vdm_ABAFil_GetParam(p, i, name, value);
+    if (std::strncmp(name, "SORT", 4) != 0) vdm_ABAFil_LogParam(p, i);
+  }
+  vis_RCase* n = vis_RCaseBegin();
+  if (!n) return AbaLoadFail(p);
+  std::vector<int> nodes, tags;
+  while (vdm_ABAFilNextDataLine(p)) {
+    const int first = AbaLoadInt(p, 1);
+    // Numbers without a tag (10, or outside 1..11) are passed over.
+    if (first == 0)
+      AbaLoadRangeTags(1, 6, &tags);
+    else
+      AbaLoadRangeTags(first, AbaLoadInt(p, 2), &tags);
+    char name[VDM_ABAFIL_NAME];
+    if (vdm_abafil::NodesOfItem(p, true, &nodes, name) == vdm_abafil::ItemRef::kUnresolved) {
+      vdm_ABAFilReportError(p, 4, name);
+      return vis_RCaseEnd(n);
+    }
+    const double zero = 0.0;
+    for (int node : nodes)
+      for (int tag : tags) vis_RCaseSetSPCdv(n, node, tag, 2, &zero, 0);
+  }
+  if (vis_RCaseError(n)) {
+    vis_RCaseEnd(n);
+    return AbaLoadFail(p);
+  }
+  vdm_ABAFilStepRestraintCase(p, n, 0);
 }
 
 }  // extern "C"

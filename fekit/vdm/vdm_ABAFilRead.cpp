@@ -207,6 +207,20 @@ bool AbaDispatchStep(vdm_ABAFil* p, const char* kw)
       {"BASEMOTION", vdm_ABAFil_BaseMotion},
       {"TEMPERATURE", vdm_ABAFil_Temperature},
       {"INITIALCONDITIONS", vdm_ABAFil_InitialConditions},
+      {"RETAINEDNODALDOFS", vdm_ABAFil_RetainedNodalDofs},
+      {"DLOAD", vdm_ABAFil_Dload},
+      {"DSLOAD", vdm_ABAFil_Dsload},
+      {"FILM", [](vdm_ABAFil* p) { vdm_ABAFil_Film(p, 0); }},
+      {"RADIATE", [](vdm_ABAFil* p) { vdm_ABAFil_Film(p, 1); }},
+      {"SFILM", vdm_ABAFil_Sfilm},
+      {"DFLUX", vdm_ABAFil_Dflux},
+      {"DSFLUX", vdm_ABAFil_Dsflux},
+      {"CFLUX", vdm_ABAFil_Cflux},
+      {"FILMPROPERTY", vdm_ABAFil_FilmProperty},
+      {"ELFILE", [](vdm_ABAFil* p) { vdm_ABAFil_OutputRequest(p, 0); }},
+      {"NODEFILE", [](vdm_ABAFil* p) { vdm_ABAFil_OutputRequest(p, 0); }},
+      {"ELPRINT", [](vdm_ABAFil* p) { vdm_ABAFil_OutputRequest(p, 1); }},
+      {"NODEPRINT", [](vdm_ABAFil* p) { vdm_ABAFil_OutputRequest(p, 1); }},
   };
   if (AbaIs(kw, "STEP")) {
     vdm_ABAFil_Step(p);

@@ -1,5 +1,6 @@
 #pragma once
 // Kit-internal helpers the input-deck library's keyword files share.
+#include "vdm/vdm_ABAFil.h"
 #include "vis/vis_IdTran.h"
 
 #include <vector>
@@ -17,5 +18,31 @@ inline void AppendSetEntries(vis_IdTran* set, std::vector<int>* entries)
     entries->push_back(entry);
   }
 }
+
+// The kit tag of a deck degree of freedom 1..11 (0: none, as for 10).
+int DofTag(int dof);
+
+// How item 0 of a data line named its nodes.
+enum class ItemRef { kNodes, kLogged, kUnresolved };
+
+// The nodes item 0 names: a node id of the current scope, a node set (in
+// its order) or, when qualified is set, an instance-qualified node. An id
+// no node has logs the line; a name nothing answers is unresolved, and
+// its text (VDM_ABAFIL_NAME bytes) is left in name.
+ItemRef NodesOfItem(vdm_ABAFil* p, bool qualified, std::vector<int>* nodes, char* name);
+
+// OP: any parameter beginning with O (or, with both, with "OP"); NEW when
+// its value begins with N.
+bool IsOpParam(const char* name, bool both);
+
+struct LoadParams {
+  int opnew = 0;
+  int part = 1;       // complex part: 1 real, 3 imaginary
+  int amplitude = 0;  // time-curve id
+};
+
+// OP and, with parts, REAL, IMAGINARY and AMPLITUDE of a load keyword;
+// others logged.
+void ReadLoadParams(vdm_ABAFil* p, LoadParams* s, bool parts);
 
 }  // namespace vdm_abafil

@@ -527,11 +527,17 @@ void vis_IdTranSetId(vis_IdTran* p, int index, int id)
   } else if (p->sorttype == 1) {
     move = index > h + 1 || static_cast<int64_t>(id) != static_cast<int64_t>(index) + p->offset - 1;
   }
+  // A failed growth leaves the count where it was: an entry counted
+  // beyond the arrays would be read past their end.
   if (move && !idtranMakeIds(p)) {
+    p->nument = oldcount;
+    p->setent = h;
     report(p, fn, SYS_ERROR_MEMORY, "Malloc ids");
     return;
   }
   if (p->ids && index > p->maxent && !growArrays(p, index)) {
+    p->nument = oldcount;
+    p->setent = h;
     report(p, fn, SYS_ERROR_MEMORY, "Realloc ids");
     return;
   }

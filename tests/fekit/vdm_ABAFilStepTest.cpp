@@ -525,7 +525,7 @@ TEST(AbaFilStep, RealDecksReadBackTheirStepsAndCases)
     int rcases, lcases;
   } rows[] = {
       {"force_cquad4.inp", "[class 1 0=1 5=0 6=1 7=1 8=1]", 1, 1},
-      {"pload4_chexa20.inp", "[class 1 0=1 5=0 6=1 7=1 8=1]", 1, 0},
+      {"pload4_chexa20.inp", "[class 1 0=1 5=0 6=1 7=1 8=1]", 1, 1},
       {"quad_CPE4.inp", "[class 1 0=1 5=0 6=1 7=1 8=2 21=TEST-STEP]", 2, 1},
       {"quad_CPE4H.inp", "[class 1 0=1 5=0 6=1 7=1 8=2 21=TEST-STEP]", 2, 1},
       {"quad_CPS4R.inp", "[class 1 0=1 5=0 6=1 7=1 8=2 21=TEST-STEP]", 2, 1},

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "KitTestSupport.h"
+#include "MemHooksSupport.h"
 #include "vis/vis_Group.h"
 #include "vis/vis_UProp.h"
 
@@ -443,6 +444,30 @@ TEST(vis_IdTran, MillionConsecutiveIdsKeepNoArray)
 // set plus one does: same listing, same lookups, new entries without entity
 // numbers. The reference table takes that road itself. Each case starts
 // from appends that took the shortcut, then changes the table.
+// A growth that fails keeps the entries counted to those stored, so every
+// counted entry reads back (read past the arrays' end before).
+TEST(vis_IdTran, AFailedGrowthKeepsTheCountToTheStoredEntries)
+{
+  for (long failAt = 1; failAt <= 12; ++failAt) {
+    ErrorRecorder quiet;
+    vis_IdTran* t = vis_IdTranBegin();
+    ASSERT_TRUE(t);
+    {
+      kittest::CountingHooks hooks(failAt);
+      // Falling ids force the id array; the later ones grow it.
+      for (int i = 1; i <= 300; ++i) vis_IdTranSetId(t, i, 5000 - 3 * i);
+    }
+    int n = 0;
+    vis_IdTranInq(t, &n);
+    for (int i = 1; i <= n; ++i) {
+      int id = -1;
+      vis_IdTranGetId(t, i, &id);
+      if (id != 0) EXPECT_EQ(id, 5000 - 3 * i) << failAt << " " << i;
+    }
+    vis_IdTranEnd(t);
+  }
+}
+
 TEST(vis_IdTran, AppendsAfterEveryChangeEqualSetIdAtTheNextIndex)
 {
   Table source({3, 1, 2});
