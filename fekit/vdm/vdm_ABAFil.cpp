@@ -117,6 +117,11 @@ void AbaFilEndElemDat(void* ed)
   vis_ElemDatEnd(static_cast<vis_ElemDat*>(ed));
 }
 
+void AbaFilEndPropSet(void* values)
+{
+  vsy_PropSetEnd(static_cast<vsy_PropSet*>(values));
+}
+
 void AbaFilEndDblVec(void* vec)
 {
   vsy_DblVecEnd(static_cast<vsy_DblVec*>(vec));
@@ -243,6 +248,13 @@ void AbaFilDestructMembers(vdm_ABAFil* p)
   p->asurf_ids = nullptr;
   vsy_DblVecEnd(p->beam_poisson);
   p->beam_poisson = nullptr;
+  if (p->coupling_names) vsy_DictionaryForEach(p->coupling_names, AbaFilFreeText);
+  vsy_DictionaryEnd(p->coupling_names);
+  vsy_DictionaryEnd(p->interaction_names);
+  p->coupling_names = p->interaction_names = nullptr;
+  p->curcoupling[0] = 0;
+  AbaFilEndTable(p->propsets, AbaFilEndPropSet);
+  p->numpropset = 0;
   if (p->mcases) vsy_HashTableForEach(p->mcases, AbaFilEndMCase);
   vsy_HashTableEnd(p->mcases);
   p->mcases = nullptr;
@@ -291,6 +303,9 @@ bool AbaFilMakeMembers(vdm_ABAFil* p, vdm_ABAFil* parent)
   p->usertype_rows = vsy_HashTableBegin();
   p->beam_poisson = vsy_DblVecBegin();
   p->mcases = vsy_HashTableBegin();
+  p->coupling_names = AbaFilNameDictionary();
+  p->interaction_names = AbaFilNameDictionary();
+  p->propsets = vsy_HashTableBegin();
   p->sprops = vsy_ListBegin();
   p->lcases = vsy_HashTableBegin();
   p->rcases = vsy_HashTableBegin();
@@ -306,7 +321,8 @@ bool AbaFilMakeMembers(vdm_ABAFil* p, vdm_ABAFil* parent)
             p->system && p->csys && p->elemstates && p->elsets && p->nsets && p->surfsets &&
             p->nset_names && p->elset_names && p->surface_names && p->usertype_names &&
             p->usertype_rows && p->surface_vectors && p->asurfs && p->asurf_ids &&
-            p->beam_poisson && p->mcases && p->sprops && p->lcases && p->rcases && p->icases;
+            p->beam_poisson && p->mcases && p->coupling_names && p->interaction_names &&
+            p->propsets && p->sprops && p->lcases && p->rcases && p->icases;
   if (parent) {
     p->reader = parent->reader;
     p->nodehash = vsy_IntHashBegin();

@@ -1,5 +1,6 @@
 #pragma once
 // Kit-internal helpers the input-deck library's keyword files share.
+#include "vdm/vdm_ABAFil.h"
 #include "vis/vis_IdTran.h"
 
 #include <vector>
@@ -17,5 +18,9 @@ inline void AppendSetEntries(vis_IdTran* set, std::vector<int>* entries)
     entries->push_back(entry);
   }
 }
+
+// A new element property of class cls under the next id, entered in
+// eprops; NULL (reported) when memory runs out.
+vis_EProp* NewProperty(vdm_ABAFil* p, int cls);
 
 }  // namespace vdm_abafil
