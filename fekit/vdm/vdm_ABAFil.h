@@ -36,8 +36,9 @@
  * element-node thickness dataset), beam normals and beam end releases; every instance gets its own copies of its
  * part's properties and placed systems; couplings (*COUPLING with
  * *KINEMATIC or *DISTRIBUTING, *KINEMATIC COUPLING, *DISTRIBUTING
- * COUPLING) as point elements with coupling properties, and ties (*TIE) as
- * surface-pair descriptions. A deck that defines parts but no
+ * COUPLING) as point elements with coupling properties, ties (*TIE),
+ * contact pairs (*CONTACT PAIR with its interactions) and co-simulation
+ * regions as the contact-pair datasets. A deck that defines parts but no
  * assembly and no instance reads its parts as if written flat. Every other
  * keyword of the third walk is logged as unrecognised until its handler is
  * built, and WriteModel answers 4 with no writer.
@@ -227,6 +228,11 @@ struct vdm_ABAFil {
   vsy_Dictionary* interaction_names;
   int numpropset;
   vsy_HashTable* propsets;
+  /* Contact pairs (vis_CPair) by key 1.., made after the third walk, and
+   * the co-simulation surfaces by name as written (numbered 1..numcosim). */
+  vsy_HashTable* cpairs;
+  vsy_IntDict* cosim_names;
+  int numcosim;
   /* Pairs (property id, POISSON) of the *BEAM SECTION properties, whose
    * materials are settled after the third walk. */
   vsy_DblVec* beam_poisson;
@@ -555,6 +561,19 @@ void vdm_ABAFil_KinematicCoupling(vdm_ABAFil* p);
 void vdm_ABAFil_DistributingCoupling(vdm_ABAFil* p);
 void vdm_ABAFil_Tie(vdm_ABAFil* p);
 void vdm_ABAFil_MakeCouplings(vdm_ABAFil* p);
+/* Contact (third walk): *CONTACT PAIR stores one description per surface
+ * pair (a node-based master is exchanged for the slave), *SURFACE
+ * INTERACTION makes the current property the named interaction, which
+ * *SURFACE BEHAVIOR fills, and *CO-SIMULATION (inside a step) names region
+ * surfaces. After the third walk MakeContactPairs makes a contact pair of
+ * every tie and contact description in key order, MakeCoSimPairs one of
+ * every region after them. */
+void vdm_ABAFil_ContactPair(vdm_ABAFil* p);
+void vdm_ABAFil_SurfaceInteraction(vdm_ABAFil* p);
+void vdm_ABAFil_SurfaceBehavior(vdm_ABAFil* p, vis_EProp* prop);
+void vdm_ABAFil_CoSimulation(vdm_ABAFil* p);
+void vdm_ABAFil_MakeContactPairs(vdm_ABAFil* p);
+void vdm_ABAFil_MakeCoSimPairs(vdm_ABAFil* p);
 void vdm_ABAFil_Matrix(vdm_ABAFil* p, vis_EProp* prop);
 void vdm_ABAFil_NodalThickness(vdm_ABAFil* p);
 void vdm_ABAFil_Normal(vdm_ABAFil* p);

@@ -348,28 +348,6 @@ struct AbaTieParams {
   bool nodetosurface = false;
 };
 
-// The tie's interaction property, found by name or made tied; its id, 0
-// (reported) when memory runs out.
-int AbaTieProperty(vdm_ABAFil* p, const char* name)
-{
-  void* found = nullptr;
-  vsy_DictionaryLookup(p->interaction_names, name, &found);
-  int id = 0;
-  if (found) {
-    vis_EPropGetId(static_cast<vis_EProp*>(found), &id);
-    return id;
-  }
-  vis_EProp* prop = AbaCoupNewProp(p, 14, &id);
-  if (!prop) return 0;
-  vis_EPropSetValuei(prop, 136, 1);
-  vsy_DictionaryInsert(p->interaction_names, name, prop);
-  if (vis_EPropError(prop) || vsy_DictionaryError(p->interaction_names)) {
-    AbaCoupFail(p);
-    return 0;
-  }
-  return id;
-}
-
 }  // namespace
 
 extern "C" {
@@ -596,8 +574,14 @@ void vdm_ABAFil_Tie(vdm_ABAFil* p)
     }
   }
   if (!t.hasname) return vdm_ABAFilReportError(p, 2, "NAME");
-  const int pid = AbaTieProperty(p, t.name);
-  if (!pid) return;
+  // A tie's interaction is named after the tie; one it makes is tied.
+  const int before = p->numeprop;
+  vis_EProp* prop = vdm_abafil::Interaction(p, t.name);
+  if (!prop) return;
+  if (p->numeprop != before) vis_EPropSetValuei(prop, 136, 1);
+  if (vis_EPropError(prop)) return AbaCoupFail(p);
+  int pid = 0;
+  vis_EPropGetId(prop, &pid);
   bool anyline = false;
   while (vdm_ABAFilNextDataLine(p)) {
     anyline = true;
@@ -609,9 +593,8 @@ void vdm_ABAFil_Tie(vdm_ABAFil* p)
     vdm_ABAFilLookupScoped(p, p->surface_names, slave, &s);
     if (master[0]) vdm_ABAFilLookupScoped(p, p->surface_names, master, &m);
     if (!s || !m) return vdm_ABAFil_LogDataLine(p);
-    vsy_PropSet* ps = vsy_PropSetBegin();
-    if (!ps) return AbaCoupFail(p);
-    vsy_PropSetDef(ps, 10);
+    vsy_PropSet* ps = vdm_abafil::NewPairSet(p);
+    if (!ps) return;
     vsy_PropSetInteger(ps, "surftosurf", t.nodetosurface ? 0 : 1);
     if (t.adjust) vsy_PropSetDouble(ps, "adjust", t.tolerance);
     if (t.tolerance != 0.0) vsy_PropSetDouble(ps, "positiontol", t.tolerance);
@@ -620,11 +603,7 @@ void vdm_ABAFil_Tie(vdm_ABAFil* p)
     vsy_PropSetString(ps, "name", t.name);
     vsy_PropSetString(ps, "slave", slave);
     vsy_PropSetString(ps, "master", master);
-    if (vsy_PropSetError(ps) || !vsy_hashtable::Enter(p->propsets, p->numpropset + 1, ps)) {
-      vsy_PropSetEnd(ps);
-      return AbaCoupFail(p);
-    }
-    p->numpropset += 1;
+    if (!vdm_abafil::StorePairSet(p, ps)) return;
   }
   if (!anyline) vdm_ABAFilReportError(p, 3, "");
 }

@@ -294,6 +294,14 @@ void AbaDispatchThird(vdm_ABAFil* p, const char* kw)
     vdm_ABAFil_DistributingCoupling(p);
   else if (AbaIs(kw, "TIE"))
     vdm_ABAFil_Tie(p);
+  else if (AbaIs(kw, "CONTACTPAIR"))
+    vdm_ABAFil_ContactPair(p);
+  else if (AbaIs(kw, "SURFACEINTERACTION"))
+    vdm_ABAFil_SurfaceInteraction(p);
+  else if (AbaIs(kw, "SURFACEBEHAVIOR"))
+    vdm_ABAFil_SurfaceBehavior(p, p->curprop);
+  else if (AbaIs(kw, "CO-SIMULATION"))
+    vdm_ABAFil_CoSimulation(p);
   else if (AbaIs(kw, "PHYSICALCONSTANTS"))
     vdm_ABAFil_PhysicalConstants(p);
   else if (AbaIs(kw, "CYCLICSYMMETRYMODEL"))
@@ -582,9 +590,11 @@ void vdm_ABAFil_ReadInput(vdm_ABAFil* p, int* hasparts)
   vdm_ABAFilBeamMaterials(p);
   // A restraint case still open at the end is closed as a step would.
   p->rcasekey = std::abs(p->rcasekey);
-  // Couplings of the top library, then of every part. The contact and
-  // co-simulation completions join with the keywords that collect them.
-  vdm_ABAFil_MakeCouplings(p);
+  // Contact pairs, co-simulation regions and couplings of the top library,
+  // then the couplings of every part.
+  vdm_ABAFil_MakeContactPairs(p);
+  if (!p->frame.ierr) vdm_ABAFil_MakeCoSimPairs(p);
+  if (!p->frame.ierr) vdm_ABAFil_MakeCouplings(p);
   if (p->parts) {
     vsy_DictionaryInitIterOrder(p->parts);
     for (;;) {

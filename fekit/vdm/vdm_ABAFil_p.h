@@ -2,6 +2,7 @@
 // Kit-internal helpers the input-deck library's keyword files share.
 #include "vdm/vdm_ABAFil.h"
 #include "vis/vis_IdTran.h"
+#include "vsy/vsy_PropSet.h"
 
 #include <vector>
 
@@ -22,5 +23,14 @@ inline void AppendSetEntries(vis_IdTran* set, std::vector<int>* entries)
 // A new element property of class cls under the next id, entered in
 // eprops; NULL (reported) when memory runs out.
 vis_EProp* NewProperty(vdm_ABAFil* p, int cls);
+
+// The interaction property of a name (class 14), made under the next id
+// when new; NULL (reported) when memory runs out.
+vis_EProp* Interaction(vdm_ABAFil* p, const char* name);
+
+// A new surface-pair description, and its entry under the next key of
+// propsets; false (the set ended, reported) when memory runs out.
+vsy_PropSet* NewPairSet(vdm_ABAFil* p);
+bool StorePairSet(vdm_ABAFil* p, vsy_PropSet* ps);
 
 }  // namespace vdm_abafil
