@@ -40,9 +40,7 @@ void AbaContFail(vdm_ABAFil* p)
 
 vis_IdTran* AbaContSurface(vdm_ABAFil* p, const char* name)
 {
-  void* set = nullptr;
-  vdm_ABAFilLookupScoped(p, p->surface_names, name, &set);
-  return static_cast<vis_IdTran*>(set);
+  return vdm_abafil::ScopedSet(p, p->surface_names, name);
 }
 
 int AbaContParent(vis_IdTran* set)

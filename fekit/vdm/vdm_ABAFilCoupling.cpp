@@ -75,9 +75,7 @@ int AbaCoupNodeOfNumber(vdm_ABAFil* p, int id)
 
 vis_IdTran* AbaCoupNodeSet(vdm_ABAFil* p, const char* name)
 {
-  void* set = nullptr;
-  vdm_ABAFilLookupScoped(p, p->nset_names, name, &set);
-  return static_cast<vis_IdTran*>(set);
+  return vdm_abafil::ScopedSet(p, p->nset_names, name);
 }
 
 int AbaCoupFirstNode(vis_IdTran* set)

@@ -20,6 +20,15 @@ inline void AppendSetEntries(vis_IdTran* set, std::vector<int>* entries)
   }
 }
 
+// The set a name gives in a name dictionary by the scoped lookup; NULL
+// when none.
+inline vis_IdTran* ScopedSet(vdm_ABAFil* p, vsy_Dictionary* names, const char* name)
+{
+  void* set = nullptr;
+  vdm_ABAFilLookupScoped(p, names, name, &set);
+  return static_cast<vis_IdTran*>(set);
+}
+
 // A new element property of class cls under the next id, entered in
 // eprops; NULL (reported) when memory runs out.
 vis_EProp* NewProperty(vdm_ABAFil* p, int cls);
