@@ -150,6 +150,10 @@ TEST(AbaFilCoupling, CouplingsOverNodeAndFaceSurfacesBecomePointElements)
       {"the surface's node weights multiply",
        "*Coupling, constraint name=C, ref node=REF, surface=WEIGHED\n*Distributing\n",
        "1,2,3 | 3 | 0,1,2 | 0,7,7 | 63,0,0 | 1/0", ""},
+      {"a node the radius leaves out takes its surface weight with it",
+       "*Coupling, constraint name=C, ref node=24, surface=WEIGHED, influence radius=2.5\n"
+       "*Distributing\n",
+       "4,3 | 2 | 0,2 | 0,7 | 63,0 | 1/0", ""},
       {"kinematic with an orientation; reference node from a set",
        "*Orientation, name=OR\n1., 0., 0., 0., 1., 0.\n"
        "*Coupling, constraint name=C, ref node=REF, surface=NEAR, orientation=OR\n"
