@@ -9,9 +9,16 @@
 // hexahedra as one part of a quarter of them placed four times in an
 // assembly; ratio_flat is its open time over the flat deck's, opened in
 // turn in the same rounds (target: within 1.5x), with its whole-file floor
-// beside it.
+// beside it. A third deck holds a distributing coupling over the top faces
+// of 100K hexahedra: the coupling completion alone is timed against the
+// nodal face weights of the same faces (ratio_faceweight, target within
+// 2x), with a floor of fetching every face's nodes once.
 #include "vdm/vdm_ABACardReader.h"
 #include "vdm/vdm_ABAFil.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_ElemChk.h"
+#include "vis/vis_Group.h"
+#include "vis/vis_State.h"
 
 #include "BenchAbaqusDeck.h"
 #include "BenchReadFloor.h"
@@ -23,6 +30,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -186,5 +194,88 @@ void BM_DeckOpenAssembly(benchmark::State& state)
   state.counters["bytes_per_entity"] = kept / double(benchdeck::kNodes + benchdeck::kElems);
 }
 BENCHMARK(BM_DeckOpenAssembly)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A single layer of n x n hexahedra (n = 317: 100,489 elements) with a
+// distributing coupling over every top face.
+constexpr int kCoupSide = 317;
+
+const std::string& DeckBenchCouplingPath()
+{
+  static const std::string path = [] {
+    const std::string p = "/tmp/fekit-bench-coupling.inp";
+    const int m = kCoupSide + 1;
+    FILE* f = std::fopen(p.c_str(), "wb");
+    std::fprintf(f, "*NODE\n");
+    for (int k = 0; k < 2; ++k)
+      for (int j = 0; j < m; ++j)
+        for (int i = 0; i < m; ++i)
+          std::fprintf(f, "%d, %d., %d., %d.\n", 1 + i + m * j + m * m * k, i, j, k);
+    std::fprintf(f, "%d, %g, %g, 3.\n", 2 * m * m + 1, kCoupSide / 2.0, kCoupSide / 2.0);
+    std::fprintf(f, "*ELEMENT, TYPE=C3D8, ELSET=ALL\n");
+    int e = 0;
+    for (int j = 0; j < kCoupSide; ++j)
+      for (int i = 0; i < kCoupSide; ++i) {
+        const int a = 1 + i + m * j, b = a + 1, c = b + m, d = a + m;
+        std::fprintf(f, "%d, %d, %d, %d, %d, %d, %d, %d, %d\n", ++e, a, b, c, d, a + m * m,
+                     b + m * m, c + m * m, d + m * m);
+      }
+    std::fprintf(f,
+                 "*SURFACE, NAME=TOP\nALL, S2\n*COUPLING, CONSTRAINT NAME=C, REF NODE=%d, "
+                 "SURFACE=TOP\n*DISTRIBUTING\n",
+                 2 * m * m + 1);
+    std::fclose(f);
+    std::atexit([] { std::remove("/tmp/fekit-bench-coupling.inp"); });
+    return p;
+  }();
+  return path;
+}
+
+// The completion, the face weights of the same faces and the fetch of
+// their nodes in turn each round, on one opened deck.
+void BM_CouplingCompletion(benchmark::State& state)
+{
+  vdm_ABAFil* lib = vdm_ABAFilBegin();
+  vdm_ABAFilOpen(lib, 0, DeckBenchCouplingPath().c_str(), 13);
+  const int numel = lib->numel, numnp = lib->numnp;
+  long long sink = 0;
+  double completion = 0, weights = 0, floor = 0;
+  std::vector<int> nodes(64);
+  for (auto _ : state) {
+    double t0 = DeckBenchNow();
+    vdm_ABAFil_MakeCouplings(lib);
+    completion += DeckBenchNow() - t0;
+    t0 = DeckBenchNow();
+    vis_Group* g = vis_GroupBegin();
+    vis_GroupDef(g, lib->numel, SYS_ELEM, SYS_FACE);
+    for (int k = 1; k <= numel; ++k) vis_GroupSetEntFlag(g, k, 2, 1);
+    vis_ElemChk* chk = vis_ElemChkBegin();
+    vis_ElemChkSetObject(chk, 2070, lib->gridfun);
+    vis_State* s = vis_StateBegin();
+    vis_StatePre(s, 4);
+    vis_ElemChkFaceWeight(chk, g, s);
+    weights += DeckBenchNow() - t0;
+    vis_StateEnd(s);
+    vis_ElemChkEnd(chk);
+    vis_GroupEnd(g);
+    t0 = DeckBenchNow();
+    for (int k = 1; k <= numel; ++k) {
+      int num = 0;
+      vis_ConnectElemCon(lib->connect, SYS_FACE, k, 2, &num, nodes.data());
+      sink += nodes[0];
+    }
+    floor += DeckBenchNow() - t0;
+  }
+  sink += lib->numel + numnp;
+  benchmark::DoNotOptimize(sink);
+  vdm_ABAFilClose(lib);
+  vdm_ABAFilEnd(lib);
+  state.counters["faces"] = numel;
+  state.counters["ratio_faceweight"] = completion / weights;
+  state.counters["ratio_floor"] = completion / floor;
+  state.counters["completion_ms"] = 1000 * completion / double(state.iterations());
+  state.counters["faceweight_ms"] = 1000 * weights / double(state.iterations());
+  state.counters["floor_ms"] = 1000 * floor / double(state.iterations());
+}
+BENCHMARK(BM_CouplingCompletion)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

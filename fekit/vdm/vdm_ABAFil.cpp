@@ -19,6 +19,7 @@
 #include "vdm/vdm_SetData.h"
 #include "vis/vis_ASurf.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_CPair.h"
 #include "vis/vis_State.h"
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_CSystem.h"
@@ -115,6 +116,16 @@ void AbaFilEndTable(vsy_HashTable*& table, void (*end)(void*))
 void AbaFilEndElemDat(void* ed)
 {
   vis_ElemDatEnd(static_cast<vis_ElemDat*>(ed));
+}
+
+void AbaFilEndCPair(void* pair)
+{
+  vis_CPairEnd(static_cast<vis_CPair*>(pair));
+}
+
+void AbaFilEndPropSet(void* values)
+{
+  vsy_PropSetEnd(static_cast<vsy_PropSet*>(values));
 }
 
 void AbaFilEndDblVec(void* vec)
@@ -243,6 +254,17 @@ void AbaFilDestructMembers(vdm_ABAFil* p)
   p->asurf_ids = nullptr;
   vsy_DblVecEnd(p->beam_poisson);
   p->beam_poisson = nullptr;
+  if (p->coupling_names) vsy_DictionaryForEach(p->coupling_names, AbaFilFreeText);
+  vsy_DictionaryEnd(p->coupling_names);
+  vsy_DictionaryEnd(p->interaction_names);
+  p->coupling_names = p->interaction_names = nullptr;
+  p->curcoupling[0] = 0;
+  AbaFilEndTable(p->propsets, AbaFilEndPropSet);
+  p->numpropset = 0;
+  AbaFilEndTable(p->cpairs, AbaFilEndCPair);
+  vsy_IntDictEnd(p->cosim_names);
+  p->cosim_names = nullptr;
+  p->numcosim = 0;
   if (p->mcases) vsy_HashTableForEach(p->mcases, AbaFilEndMCase);
   vsy_HashTableEnd(p->mcases);
   p->mcases = nullptr;
@@ -291,6 +313,11 @@ bool AbaFilMakeMembers(vdm_ABAFil* p, vdm_ABAFil* parent)
   p->usertype_rows = vsy_HashTableBegin();
   p->beam_poisson = vsy_DblVecBegin();
   p->mcases = vsy_HashTableBegin();
+  p->coupling_names = AbaFilNameDictionary();
+  p->interaction_names = AbaFilNameDictionary();
+  p->propsets = vsy_HashTableBegin();
+  p->cpairs = vsy_HashTableBegin();
+  p->cosim_names = vsy_IntDictBegin();
   p->sprops = vsy_ListBegin();
   p->lcases = vsy_HashTableBegin();
   p->rcases = vsy_HashTableBegin();
@@ -306,7 +333,9 @@ bool AbaFilMakeMembers(vdm_ABAFil* p, vdm_ABAFil* parent)
             p->system && p->csys && p->elemstates && p->elsets && p->nsets && p->surfsets &&
             p->nset_names && p->elset_names && p->surface_names && p->usertype_names &&
             p->usertype_rows && p->surface_vectors && p->asurfs && p->asurf_ids &&
-            p->beam_poisson && p->mcases && p->sprops && p->lcases && p->rcases && p->icases;
+            p->beam_poisson && p->mcases && p->coupling_names && p->interaction_names &&
+            p->propsets && p->cpairs && p->cosim_names && p->sprops && p->lcases && p->rcases &&
+            p->icases;
   if (parent) {
     p->reader = parent->reader;
     p->nodehash = vsy_IntHashBegin();
@@ -463,11 +492,17 @@ void AbaFilDefDatasets(vdm_ABAFil* p)
   if (p->curmcase > 0) vdm_LibraryDefMCase(p->library, p->mcases, p->curmcase);
   if (p->numasurf > 0) vdm_LibraryDefASurf(p->library, p->asurfs);
   AbaFilDefCases(p);
+  int maxpair = 0;
+  vsy_HashTableMaxKey(p->cpairs, &maxpair);
+  for (int key = 1; key <= maxpair; ++key) {
+    void* pair = nullptr;
+    vsy_HashTableLookup(p->cpairs, key, &pair);
+    if (pair) vdm_LibraryDefCPair(p->library, p->cpairs, key, p->numnp);
+  }
   // A directory that could not take a declaration would offer a model
   // with parts missing.
   if (vdm_LibraryError(p->library))
     vdm_LibFrameFailText(&p->frame, kAbaFilOpenFn, SYS_ERROR_MEMORY, "filename= %s", p->filename);
-  // Contact cases join the declaration with the keywords that read them.
 }
 
 void AbaFilElemVectors(vdm_ABAFil* p, int key, float* out)
@@ -534,6 +569,7 @@ void AbaFilReadModelDataset(vdm_ABAFil* p, int idst, void* data)
     objects.mprop = p->mprops;
     objects.eprop = p->eprops;
     objects.tcurve = p->tcurves;
+    objects.cpair = p->cpairs;
     int handled = 0;
     vdm_ReadModelDataset(&objects, kind, id1, p->dblprec, data, &handled);
     return;

@@ -34,7 +34,11 @@
  * the material, element-property and time-curve datasets; linear user
  * elements with their masks and matrices, thickness at the nodes (the
  * element-node thickness dataset), beam normals and beam end releases; every instance gets its own copies of its
- * part's properties and placed systems. A deck that defines parts but no
+ * part's properties and placed systems; couplings (*COUPLING with
+ * *KINEMATIC or *DISTRIBUTING, *KINEMATIC COUPLING, *DISTRIBUTING
+ * COUPLING) as point elements with coupling properties, ties (*TIE),
+ * contact pairs (*CONTACT PAIR with its interactions) and co-simulation
+ * regions as the contact-pair datasets. A deck that defines parts but no
  * assembly and no instance reads its parts as if written flat. Every other
  * keyword of the third walk is logged as unrecognised until its handler is
  * built, and WriteModel answers 4 with no writer.
@@ -130,6 +134,20 @@ typedef struct vdm_ABAFilDomain {
   double rotation[3][3];
 } vdm_ABAFilDomain;
 
+/* A coupling of *COUPLING, completed by *KINEMATIC or *DISTRIBUTING and
+ * made into a point element after the third walk. The names hold any name
+ * the card reader hands out. */
+typedef struct vdm_ABAFilCoupling {
+  int refnode;     /* reference node index */
+  int weighting;   /* 0 kinematic, 1 uniform, 2 linear, 3 quadratic, 4 cubic */
+  int dofs;        /* constrained degrees of freedom, bit d-1 for d */
+  int nodedofs;    /* of the coupling nodes: 7 continuum, 63 structural */
+  int orientation; /* coordinate system id, 0 none */
+  char surface[VDM_ABAFIL_NAME];
+  char orientname[VDM_ABAFIL_NAME];
+  double radius; /* 0 no limit */
+} vdm_ABAFilCoupling;
+
 typedef struct vdm_ABAFil vdm_ABAFil;
 struct vdm_ABAFil {
   vdm_Library* library;
@@ -201,6 +219,20 @@ struct vdm_ABAFil {
    * curmcase, 0 until the first) and its entries so far. */
   vsy_HashTable* mcases;
   int curmcase, nummpc;
+  /* Couplings by scoped constraint name (records owned) and the name of
+   * the last *COUPLING; tie and contact interaction properties by name
+   * (the properties live in eprops); tie and contact descriptions by key
+   * 1..numpropset. */
+  vsy_Dictionary* coupling_names;
+  char curcoupling[VDM_ABAFIL_NAME * 3];
+  vsy_Dictionary* interaction_names;
+  int numpropset;
+  vsy_HashTable* propsets;
+  /* Contact pairs (vis_CPair) by key 1.., made after the third walk, and
+   * the co-simulation surfaces by name as written (numbered 1..numcosim). */
+  vsy_HashTable* cpairs;
+  vsy_IntDict* cosim_names;
+  int numcosim;
   /* Pairs (property id, POISSON) of the *BEAM SECTION properties, whose
    * materials are settled after the third walk. */
   vsy_DblVec* beam_poisson;
@@ -546,6 +578,31 @@ int vdm_ABAFilOpenInput(vdm_ABAFil* p, const char* name);
  * library's one constraint case, made under key 1 by the first of them. */
 void vdm_ABAFil_Mpc(vdm_ABAFil* p);
 void vdm_ABAFil_Equation(vdm_ABAFil* p);
+/* Couplings and ties (third walk). CouplingMethod: kind 1 *DISTRIBUTING,
+ * 2 *KINEMATIC, on the record of the last *COUPLING. MakeCouplings, after
+ * the third walk, makes each recorded coupling a point element over its
+ * reference node and the nodes of its surface, with a coupling property of
+ * weights and degree-of-freedom flags. *TIE stores one description per
+ * surface pair in propsets. */
+void vdm_ABAFil_Coupling(vdm_ABAFil* p);
+void vdm_ABAFil_CouplingMethod(vdm_ABAFil* p, int kind);
+void vdm_ABAFil_KinematicCoupling(vdm_ABAFil* p);
+void vdm_ABAFil_DistributingCoupling(vdm_ABAFil* p);
+void vdm_ABAFil_Tie(vdm_ABAFil* p);
+void vdm_ABAFil_MakeCouplings(vdm_ABAFil* p);
+/* Contact (third walk): *CONTACT PAIR stores one description per surface
+ * pair (a node-based master is exchanged for the slave), *SURFACE
+ * INTERACTION makes the current property the named interaction, which
+ * *SURFACE BEHAVIOR fills, and *CO-SIMULATION (inside a step) names region
+ * surfaces. After the third walk MakeContactPairs makes a contact pair of
+ * every tie and contact description in key order, MakeCoSimPairs one of
+ * every region after them. */
+void vdm_ABAFil_ContactPair(vdm_ABAFil* p);
+void vdm_ABAFil_SurfaceInteraction(vdm_ABAFil* p);
+void vdm_ABAFil_SurfaceBehavior(vdm_ABAFil* p, vis_EProp* prop);
+void vdm_ABAFil_CoSimulation(vdm_ABAFil* p);
+void vdm_ABAFil_MakeContactPairs(vdm_ABAFil* p);
+void vdm_ABAFil_MakeCoSimPairs(vdm_ABAFil* p);
 void vdm_ABAFil_Matrix(vdm_ABAFil* p, vis_EProp* prop);
 void vdm_ABAFil_NodalThickness(vdm_ABAFil* p);
 void vdm_ABAFil_Normal(vdm_ABAFil* p);

@@ -296,6 +296,26 @@ void AbaDispatchThird(vdm_ABAFil* p, const char* kw)
     vdm_ABAFil_Mpc(p);
   else if (AbaIs(kw, "EQUATION"))
     vdm_ABAFil_Equation(p);
+  else if (AbaIs(kw, "COUPLING"))
+    vdm_ABAFil_Coupling(p);
+  else if (AbaIs(kw, "DISTRIBUTING"))
+    vdm_ABAFil_CouplingMethod(p, 1);
+  else if (AbaIs(kw, "KINEMATIC"))
+    vdm_ABAFil_CouplingMethod(p, 2);
+  else if (AbaIs(kw, "KINEMATICCOUPLING"))
+    vdm_ABAFil_KinematicCoupling(p);
+  else if (AbaIs(kw, "DISTRIBUTINGCOUPLING"))
+    vdm_ABAFil_DistributingCoupling(p);
+  else if (AbaIs(kw, "TIE"))
+    vdm_ABAFil_Tie(p);
+  else if (AbaIs(kw, "CONTACTPAIR"))
+    vdm_ABAFil_ContactPair(p);
+  else if (AbaIs(kw, "SURFACEINTERACTION"))
+    vdm_ABAFil_SurfaceInteraction(p);
+  else if (AbaIs(kw, "SURFACEBEHAVIOR"))
+    vdm_ABAFil_SurfaceBehavior(p, p->curprop);
+  else if (AbaIs(kw, "CO-SIMULATION"))
+    vdm_ABAFil_CoSimulation(p);
   else if (AbaIs(kw, "PHYSICALCONSTANTS"))
     vdm_ABAFil_PhysicalConstants(p);
   else if (AbaIs(kw, "CYCLICSYMMETRYMODEL"))
@@ -584,8 +604,24 @@ void vdm_ABAFil_ReadInput(vdm_ABAFil* p, int* hasparts)
   vdm_ABAFilBeamMaterials(p);
   // A restraint case still open at the end is closed as a step would.
   p->rcasekey = std::abs(p->rcasekey);
-  // The other completions of the third walk (contact pairs, co-simulation
-  // surfaces, couplings) join with the keywords that collect them.
+  // Contact pairs, co-simulation regions and couplings of the top library,
+  // then the couplings of every part.
+  vdm_ABAFil_MakeContactPairs(p);
+  if (!p->frame.ierr) vdm_ABAFil_MakeCoSimPairs(p);
+  if (!p->frame.ierr) vdm_ABAFil_MakeCouplings(p);
+  if (p->parts) {
+    vsy_DictionaryInitIterOrder(p->parts);
+    for (;;) {
+      const char* name = nullptr;
+      void* part = nullptr;
+      vsy_DictionaryNextIter(p->parts, &name, &part);
+      if (!name || p->frame.ierr) break;
+      auto* lib = static_cast<vdm_ABAFil*>(part);
+      vdm_ABAFil_MakeCouplings(lib);
+      // A part's failure is the deck's.
+      if (lib->frame.ierr) p->frame.ierr = lib->frame.ierr;
+    }
+  }
 }
 
 void vdm_ABAFilReportError(vdm_ABAFil* p, int kind, const char* text)

@@ -5,6 +5,7 @@
 #include "vdm/vdm_ABAFil.h"
 
 #include "vdm/vdm_ABACardReader.h"
+#include "vdm/vdm_ABAFil_p.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_EProp.h"
@@ -254,23 +255,8 @@ void AbaSecAssoc(vdm_ABAFil* p, vis_IdTran* set, int type, int value)
 // (none: no name); NULL when it cannot be made (reported).
 vis_EProp* AbaSecNewProp(vdm_ABAFil* p, int cls, const char* word, const char* setname)
 {
-  vis_EProp* prop = vis_EPropBegin();
-  if (!prop) {
-    AbaSecFail(p);
-    return nullptr;
-  }
-  vis_EPropDef(prop, cls);
-  const int id = p->numeprop + 1;
-  if (!vsy_hashtable::Enter(p->eprops, id, prop)) {
-    vis_EPropEnd(prop);
-    AbaSecFail(p);
-    return nullptr;
-  }
-  p->numeprop = id;
-  if (word)
-    vdm_ABAFilNameProperty(p, prop, id, word, setname);
-  else
-    vis_EPropSetId(prop, id);
+  vis_EProp* prop = vdm_abafil::NewProperty(p, cls);
+  if (prop && word) vdm_ABAFilNameProperty(p, prop, p->numeprop, word, setname);
   return prop;
 }
 
@@ -957,6 +943,25 @@ void vdm_ABAFil_RotaryInertia(vdm_ABAFil* p)
 }
 
 }  // extern "C"
+
+vis_EProp* vdm_abafil::NewProperty(vdm_ABAFil* p, int cls)
+{
+  vis_EProp* prop = vis_EPropBegin();
+  if (!prop) {
+    AbaSecFail(p);
+    return nullptr;
+  }
+  vis_EPropDef(prop, cls);
+  const int id = p->numeprop + 1;
+  if (!vsy_hashtable::Enter(p->eprops, id, prop)) {
+    vis_EPropEnd(prop);
+    AbaSecFail(p);
+    return nullptr;
+  }
+  p->numeprop = id;
+  vis_EPropSetId(prop, id);
+  return prop;
+}
 
 extern "C" {
 

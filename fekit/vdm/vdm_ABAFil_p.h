@@ -2,6 +2,7 @@
 // Kit-internal helpers the input-deck library's keyword files share.
 #include "vdm/vdm_ABAFil.h"
 #include "vis/vis_IdTran.h"
+#include "vsy/vsy_PropSet.h"
 
 #include <vector>
 
@@ -44,5 +45,27 @@ struct LoadParams {
 // OP and, with parts, REAL, IMAGINARY and AMPLITUDE of a load keyword;
 // others logged.
 void ReadLoadParams(vdm_ABAFil* p, LoadParams* s, bool parts);
+
+// The set a name gives in a name dictionary by the scoped lookup; NULL
+// when none.
+inline vis_IdTran* ScopedSet(vdm_ABAFil* p, vsy_Dictionary* names, const char* name)
+{
+  void* set = nullptr;
+  vdm_ABAFilLookupScoped(p, names, name, &set);
+  return static_cast<vis_IdTran*>(set);
+}
+
+// A new element property of class cls under the next id, entered in
+// eprops; NULL (reported) when memory runs out.
+vis_EProp* NewProperty(vdm_ABAFil* p, int cls);
+
+// The interaction property of a name (class 14), made under the next id
+// when new; NULL (reported) when memory runs out.
+vis_EProp* Interaction(vdm_ABAFil* p, const char* name);
+
+// A new surface-pair description, and its entry under the next key of
+// propsets; false (the set ended, reported) when memory runs out.
+vsy_PropSet* NewPairSet(vdm_ABAFil* p);
+bool StorePairSet(vdm_ABAFil* p, vsy_PropSet* ps);
 
 }  // namespace vdm_abafil

@@ -10,6 +10,7 @@
 #include "vis/vis_IdTran.h"
 #include "vis/vis_RCase.h"
 #include "vsy/vsy_Dictionary.h"
+#include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_IntHash.h"
 #include "vsy/vsy_HashTable_p.h"
