@@ -14,6 +14,9 @@
 
 namespace {
 
+using kittest::ErrorRecorder;
+using kittest::Report;
+
 // One term: node number, degree-of-freedom code, coefficient.
 using AnsMpcTerm = std::tuple<int, int, double>;
 // An equation: its terms and its constant.
