@@ -46,21 +46,6 @@ const vdm_CGNSVLibElemRow* CgWriteRow(int shape, int maxi, int maxj, int maxk)
   return nullptr;
 }
 
-// A name of at most 32 characters ending in suffix, unique among the names given so far:
-// on a clash a number replaces the tail of the base.
-std::string CgUniqueName(std::set<std::string>& used, std::string base, const std::string& suffix)
-{
-  std::replace(base.begin(), base.end(), '/', '.');
-  const size_t room = 32 - suffix.size();
-  std::string name = base.substr(0, room) + suffix;
-  for (int n = 1; used.count(name); ++n) {
-    const std::string tail = "." + std::to_string(n);
-    name = base.substr(0, room - tail.size()) + tail + suffix;
-  }
-  used.insert(name);
-  return name;
-}
-
 // The faces of a polyhedron's node list: each face's nodes without the closing repeat.
 std::vector<std::vector<int>> CgFaces(const std::vector<int>& list)
 {
@@ -360,6 +345,7 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
   }
 
   std::set<std::string> used;
+  vdm_CGNSVLibBCGroups bcGroups;
   auto groupName = [&](const CgElem& first, int counter) {
     const int pid = part[size_t(first.id - 1)];
     if (pid == 0) return CgText("section-%d", counter);
@@ -404,9 +390,13 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
         suffix = "-Pg";
         type = CGNS_ENUMV(NGON_n);
       }
+      int nameCode = 0;
+      if (part[size_t(g.front().id - 1)] != 0)
+        vdm_CGNSVLib_BCCodeFromName(p, groupName(g.front(), counter).c_str(), &nameCode);
       for (size_t i = 0; i < g.size(); ++i) {
         const CgElem& x = g[i];
         p->cgnsElemNum[size_t(x.id - 1)] = int(++k);
+        if (x.boundary) vdm_CGNSVLib_AddBCElement(p, c, bcGroups, x.id, nameCode);
         p->writeElems.push_back(x.id);
         if (shape == 8) {
           std::vector<int> f(x.nodes.begin(), x.nodes.end() - (x.nodes.size() > 1 ? 1 : 0));
@@ -425,7 +415,7 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
         }
       }
     }
-    const std::string name = CgUniqueName(used, groupName(g.front(), counter), suffix);
+    const std::string name = vdm_CGNSVLib_UniqueName(used, groupName(g.front(), counter), suffix);
     if (!CgWriteSection(p, name, type, start, k, nbnd, data)) return false;
     start = k + 1;
     ++counter;
@@ -443,8 +433,9 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
       p->cgnsElemNum[size_t(x.id - 1)] = int(++k);
     }
     const int pid = part[size_t(g.front().id - 1)];
-    const std::string name = pid == 0 ? CgUniqueName(used, CgText("section-%d", counter), "")
-                                      : CgUniqueName(used, groupName(g.front(), counter), "-Ph");
+    const std::string name =
+        pid == 0 ? vdm_CGNSVLib_UniqueName(used, CgText("section-%d", counter), "")
+                 : vdm_CGNSVLib_UniqueName(used, groupName(g.front(), counter), "-Ph");
     if (!CgWriteSection(p, name, CGNS_ENUMV(NFACE_n), start, k, 0, data)) return false;
     start = k + 1;
     ++counter;
@@ -470,6 +461,12 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
       return false;
     }
   }
+  // Load cases first: the boundary elements they take leave the ordinary BCs.
+  std::vector<char> lcBits(size_t(numElems), 0);
+  std::set<std::string> bcNames;
+  vdm_CGNSVLib_WriteLoadCases(p, b, z, c, model, lcBits, bcNames);
+  vdm_CGNSVLib_WriteBCs(p, b, z, c, bcGroups, lcBits, bcNames);
+  vdm_CGNSVLib_WriteFlowEquations(p, model);
   return true;
 }
 
@@ -556,6 +553,20 @@ bool CgWriteField(vdm_CGNSVLib* p, int sol, const std::string& base, const char*
 }
 
 }  // namespace
+
+std::string vdm_CGNSVLib_UniqueName(std::set<std::string>& used, std::string base,
+                                    const std::string& suffix, size_t limit)
+{
+  std::replace(base.begin(), base.end(), '/', '.');
+  const size_t room = limit - suffix.size();
+  std::string name = base.substr(0, room) + suffix;
+  for (int n = 1; used.count(name); ++n) {
+    const std::string tail = "." + std::to_string(n);
+    name = base.substr(0, room - tail.size()) + tail + suffix;
+  }
+  used.insert(name);
+  return name;
+}
 
 extern "C" {
 

@@ -9,6 +9,7 @@
 #include "vis/vis_ShapeFunc_p.h"
 #include "vis/vis_ShapeMeasure.h"
 #include "vis/vis_SymPacked.h"
+#include "vis/vis_Vec3_p.h"
 
 #include <cmath>
 
@@ -41,10 +42,7 @@ double Dist(const double* a, const double* b)
   return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
 }
 
-double Dot(const double* a, const double* b)
-{
-  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
+using vis_vec3::Dot;
 
 template <typename T>
 void Widen(const T* x, double* out)
