@@ -149,12 +149,12 @@ bool CgWriteDistCase(vdm_CGNSVLib* p, int b, int z, vis_Connect* c, vis_LCase* l
   int numElems = 0;
   vis_ConnectNumber(c, 4, &numElems);
   const int* max = enttype == 3 ? s.face : s.edge;
-  // The case's type: the lowest type other than heat convection on the first loaded
-  // element.
+  // The case's type: the lowest written type (1 to 5) on the first element loaded with
+  // one; heat convection and the later types have no array form here.
   int first = 0, type = 0;
   for (int e = 1; e <= numElems && !type; ++e)
-    for (int t = 1; t <= 10 && !type; ++t) {
-      if (t == 6 || max[t] < e) continue;
+    for (int t = 1; t <= 5 && !type; ++t) {
+      if (max[t] < e) continue;
       int flags = 0;
       vis_LCaseDistFlag(lc, enttype, e, t, &flags);
       if (flags) first = e, type = t;
@@ -232,7 +232,10 @@ bool CgWriteConcCase(vdm_CGNSVLib* p, int b, int z, vis_Connect* c, vis_LCase* l
     for (size_t i = 0; i < listed.size(); ++i) {
       int flag = 0;
       vis_LCaseConcFlag(lc, listed[i], r, &flag);
-      if (flag) vis_LCaseConc(lc, listed[i], r, &values[i * 3]);
+      if (!flag) continue;
+      float v[12] = {0};  // room for complex pairs
+      vis_LCaseConc(lc, listed[i], r, v);
+      std::copy(v, v + 3, values.begin() + std::ptrdiff_t(i * 3));
     }
     if (!CgWriteLoadArrays(p, {b, z, bc, ds, CGNS_ENUMV(Dirichlet)}, kCgConcNames[r - 1], values,
                            listed.size()))

@@ -747,7 +747,9 @@ const std::vector<KitElem> kBoundaryElems = {
     {3, 0, 0, 0, {2, 3, 7, 6}, 2, 1, 5},     // a long part name, outlet
     {3, 0, 0, 0, {3, 4, 8, 7}, 4, 1, 44},    // a code without a name
     {3, 0, 0, 0, {6, 7, 11, 10}, 2, 0, 3},   // not a boundary element: no BC
+    {3, 0, 0, 0, {5, 8, 12, 9}, 2, 1, 16},   // cut to the same name as the outlet
 };
+// 31 characters: "-outlet" and "-outflow" are both cut off.
 const std::string kLongPart = "a-long-part-name-at-the-outflow";
 
 // Boundary elements become one BC per code and part: element lists of their CGNS element
@@ -764,7 +766,8 @@ TEST(CGNSVLibWrite, BoundaryConditionsByCodeAndPart)
   const std::vector<Expect> expected = {
       {"inlet-1-velocity-inlet", CGNS_ENUMV(BCInflow), {3}, {1, 2, 3, 4}},
       {"4-wall", CGNS_ENUMV(BCWall), {4, 5}, {1, 2, 5, 6, 9, 10, 11, 12}},
-      {(kLongPart + "-outlet").substr(0, 31), CGNS_ENUMV(BCOutflow), {6}, {2, 3, 6, 7}},
+      {kLongPart.substr(0, 29) + ".1", CGNS_ENUMV(BCOutflow), {6}, {2, 3, 6, 7}},
+      {kLongPart, CGNS_ENUMV(BCOutflow), {9}, {5, 8, 9, 12}},
       {"4-44", CGNS_ENUMV(BCTypeUserDefined), {7}, {3, 4, 7, 8}},
   };
   for (int fileType : {1, 2})
@@ -819,7 +822,8 @@ struct LoadModel {
                {7, 0, 0, 0, {5, 6, 7, 8, 9, 10, 11, 12}, 2},
                {3, 0, 0, 0, {1, 2, 3, 4}, 3, 1},
                {3, 0, 0, 0, {9, 10, 11, 12}, 3, 1, 3},
-               {3, 0, 0, 0, {2, 3, 7, 6}, 3, 1}},
+               {3, 0, 0, 0, {2, 3, 7, 6}, 3, 1},
+               {1, 0, 0, 0, {1, 5}, 3, 1}},
               {{3, "loaded"}})
   {
     vis_ModelSetHashTable(model.m, 2320, table);
@@ -870,23 +874,34 @@ TEST(CGNSVLibWrite, LoadCasesWriteDataSets)
   vis_LCase* convection = lm.Add(7, "Convection");
   const float hc[8] = {1, 2, 1, 2, 1, 2, 1, 2};
   vis_LCaseSetDist(convection, 3, 5, 1, 6, hc);
+  const float p9[2] = {9, 9};
+  vis_LCase* edge = lm.Add(8, "Edge pressure");
+  vis_LCaseSetDist(edge, 2, 6, 1, 2, p9);
+  vis_LCase* both = lm.Add(9, "Face and edge");
+  vis_LCaseSetDist(both, 2, 6, 1, 2, p9);
+  vis_LCaseSetDist(both, 3, 5, 1, 2, p5);
 
   std::vector<int> number;
   {
     ErrorRecorder errors;
     Writer w(path);
     vdm_CGNSVLibWriteModel(w.lib, lm.model.m);
-    EXPECT_EQ(errors.All(), (std::vector<Report>{{"vdm_CGNSVLibWriteModel", 8,
-                                                  "LCase 4 mixes nodal and distributed loads, "
-                                                  "not written"}}));
+    EXPECT_EQ(
+        errors.All(),
+        (std::vector<Report>{
+            {"vdm_CGNSVLibWriteModel", 8, "LCase 4 mixes nodal and distributed loads, not written"},
+            {"vdm_CGNSVLibWriteModel", 8, "LCase 9 mixes face and edge loads, not written"}}));
     number = w.lib->cgnsElemNum;
   }
   const auto bcs = RawBCs(path);
   std::vector<std::string> names;
   for (const auto& b : bcs) names.push_back(b.first);
   // Element 5 carries only heat convection, so it stays in the part's ordinary BC.
-  EXPECT_EQ(names, (std::vector<std::string>{"LCase-2", "Pressure.top", "Temperatures", "Tractions",
-                                             "loaded-none"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Edge pressure", "LCase-2", "Pressure.top",
+                                             "Temperatures", "Tractions", "loaded-none"}));
+  EXPECT_EQ(bcs.at("Edge pressure").points, (std::vector<int64_t>{number[5]}));
+  EXPECT_EQ(bcs.at("Edge pressure").arrays,
+            (std::map<std::string, std::vector<float>>{{"Pressure", {9}}}));
   const RawBC& p = bcs.at("Pressure.top");
   EXPECT_EQ(p.type, int(CGNS_ENUMV(BCWall)));  // the code of the last element taken
   EXPECT_EQ(p.ptset, int(CGNS_ENUMV(PointList)));
