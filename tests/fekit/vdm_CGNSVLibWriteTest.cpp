@@ -880,6 +880,10 @@ TEST(CGNSVLibWrite, LoadCasesWriteDataSets)
   vis_LCase* both = lm.Add(9, "Face and edge");
   vis_LCaseSetDist(both, 2, 6, 1, 2, p9);
   vis_LCaseSetDist(both, 3, 5, 1, 2, p5);
+  // Heat flux has one value per node: one array, not three of different nodes' values.
+  vis_LCase* flux = lm.Add(10, "Heat flux");
+  const float q2[4] = {2, 3, 4, 5};
+  vis_LCaseSetDist(flux, 3, 4, 1, 5, q2);
 
   std::vector<int> number;
   {
@@ -897,8 +901,11 @@ TEST(CGNSVLibWrite, LoadCasesWriteDataSets)
   std::vector<std::string> names;
   for (const auto& b : bcs) names.push_back(b.first);
   // Element 5 carries only heat convection, so it stays in the part's ordinary BC.
-  EXPECT_EQ(names, (std::vector<std::string>{"Edge pressure", "LCase-2", "Pressure.top",
-                                             "Temperatures", "Tractions", "loaded-none"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Edge pressure", "Heat flux", "LCase-2", "Pressure.top",
+                                      "Temperatures", "Tractions", "loaded-none"}));
+  EXPECT_EQ(bcs.at("Heat flux").arrays,
+            (std::map<std::string, std::vector<float>>{{"HeatFlux", {2}}}));
   EXPECT_EQ(bcs.at("Edge pressure").points, (std::vector<int64_t>{number[5]}));
   EXPECT_EQ(bcs.at("Edge pressure").arrays,
             (std::map<std::string, std::vector<float>>{{"Pressure", {9}}}));
