@@ -7,6 +7,10 @@
 // Target: Open within 2x of the floor (ratio = floor time over Open time >= 0.5). Each
 // row also reports the time against one fread of the whole file (the baseline,
 // ratio_fread) and the file's bytes per element.
+// Writing: WriteModel of the same 1,000,000 hexahedra and WriteState of a vector at its
+// 1,030,301 nodes, against the CGNS library's cg_coord_write, cg_poly_section_write and
+// cg_field_write of arrays prepared directly (the floor, ratio = floor / time, target
+// >= 0.67), and against a plain copy of the arrays written (copy_ms).
 #include <cgnslib.h>
 
 #include <benchmark/benchmark.h>
@@ -21,6 +25,10 @@
 #include "BenchReadFloor.h"
 #include "vdm/vdm_CGNSVLib.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_GridFun.h"
+#include "vis/vis_Model.h"
+#include "vis/vis_RProp.h"
+#include "vis/vis_State.h"
 
 namespace {
 
@@ -236,5 +244,187 @@ void BM_CgnsOpenStructured(benchmark::State& state)
   CgBench(state, true);
 }
 BENCHMARK(BM_CgnsOpenStructured)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The 1M-hexahedron lattice as a kit model, and the floor's prepared arrays of it.
+struct CgWriteModelData {
+  vis_Connect* c = vis_ConnectBegin();
+  vis_GridFun* gf = vis_GridFunBegin();
+  vis_Model* m = vis_ModelBegin();
+  std::vector<double> xyz[3];
+  std::vector<cgsize_t> conn, offsets;
+  CgWriteModelData()
+  {
+    const int n = kCgCells + 1, ncells = kCgCells * kCgCells * kCgCells;
+    CgLattice(n, 0, xyz);
+    vis_ConnectDef(c, n * n * n, ncells);
+    for (int v = 0; v < n * n * n; ++v) {
+      const double x[3] = {xyz[0][size_t(v)], xyz[1][size_t(v)], xyz[2][size_t(v)]};
+      vis_ConnectSetCoordsdv(c, v + 1, x);
+    }
+    int nodes[8], e = 0;
+    conn.reserve(size_t(ncells) * 9);
+    offsets.reserve(size_t(ncells) + 1);
+    offsets.push_back(0);
+    for (int k = 0; k < kCgCells; ++k)
+      for (int j = 0; j < kCgCells; ++j)
+        for (int i = 0; i < kCgCells; ++i) {
+          CgHexNodes(n, i, j, k, 1, nodes);
+          ++e;
+          vis_ConnectSetTopology(c, e, 7, 0, 0, 0);
+          vis_ConnectSetElemNode(c, e, nodes);
+          vis_ConnectSetElemAssoc(c, 3, e, 1);
+          conn.push_back(CGNS_ENUMV(HEXA_8));
+          conn.insert(conn.end(), nodes, nodes + 8);
+          offsets.push_back(cgsize_t(conn.size()));
+        }
+    vis_ConnectGridFun(c, gf);
+    vis_ModelSetObject(m, 2080, c);
+  }
+  ~CgWriteModelData()
+  {
+    vis_ModelEnd(m);
+    vis_GridFunEnd(gf);
+    vis_ConnectEnd(c);
+  }
+};
+
+// The floor of WriteModel: the same nodes written from arrays made beforehand.
+bool CgWriteModelFloor(const std::string& path, const CgWriteModelData& d)
+{
+  int fn = 0, b = 0, z = 0, g = 0, c = 0, s = 0;
+  if (cg_set_file_type(CG_FILE_HDF5) != CG_OK || cg_open(path.c_str(), CG_MODE_WRITE, &fn) != CG_OK)
+    return false;
+  const cgsize_t ncells = cgsize_t(d.offsets.size() - 1);
+  cgsize_t sz[3] = {cgsize_t(d.xyz[0].size()), ncells, 0};
+  bool ok = cg_base_write(fn, "Base", 3, 3, &b) == CG_OK &&
+            cg_zone_write(fn, b, "Zone", sz, CGNS_ENUMV(Unstructured), &z) == CG_OK &&
+            cg_grid_write(fn, b, z, "GridCoordinates", &g) == CG_OK;
+  const char* names[3] = {"CoordinateX", "CoordinateY", "CoordinateZ"};
+  for (int a = 0; a < 3; ++a)
+    ok = ok &&
+         cg_coord_write(fn, b, z, CGNS_ENUMV(RealDouble), names[a], d.xyz[a].data(), &c) == CG_OK;
+  ok = ok && cg_poly_section_write(fn, b, z, "partid-1", CGNS_ENUMV(MIXED), 1, ncells, 0,
+                                   d.conn.data(), d.offsets.data(), &s) == CG_OK;
+  cg_close(fn);
+  return ok;
+}
+
+// The floor of WriteState on a file opened beforehand: a solution and three fields of
+// prepared component arrays (the close not timed, as for WriteState); the seconds taken,
+// negative on a failure.
+double CgWriteStateFloor(const std::string& path, const std::vector<double>* comps)
+{
+  int fn = 0, sol = 0, f = 0;
+  if (cg_open(path.c_str(), CG_MODE_MODIFY, &fn) != CG_OK) return -1;
+  const double t0 = benchfloor::FloorNow();
+  bool ok = cg_sol_write(fn, 1, 1, "FlowSolution.Floor", CGNS_ENUMV(Vertex), &sol) == CG_OK;
+  const char* names[3] = {"VELX", "VELY", "VELZ"};
+  for (int a = 0; a < 3; ++a)
+    ok = ok && cg_field_write(fn, 1, 1, sol, CGNS_ENUMV(RealDouble), names[a], comps[a].data(),
+                              &f) == CG_OK;
+  const double t = benchfloor::FloorNow() - t0;
+  cg_close(fn);
+  return ok ? t : -1;
+}
+
+double CgCopySeconds(const std::vector<double>* arrays, int n)
+{
+  const double t0 = benchfloor::FloorNow();
+  for (int a = 0; a < n; ++a) {
+    std::vector<double> copy(arrays[a]);
+    benchmark::DoNotOptimize(copy.data());
+  }
+  return benchfloor::FloorNow() - t0;
+}
+
+void CgWriteCounters(benchmark::State& state, const std::vector<double>& lib,
+                     const std::vector<double>& floor, const std::vector<double>& copy)
+{
+  const double t = CgMedian(lib), f = CgMedian(floor), c = CgMedian(copy);
+  state.counters["ms"] = t * 1e3;
+  state.counters["floor_ms"] = f * 1e3;
+  state.counters["ratio"] = t > 0 ? f / t : 0;
+  state.counters["copy_ms"] = c * 1e3;
+}
+
+// A library opened for writing an HDF5 file in double precision, the model written.
+vdm_CGNSVLib* CgOpenWithModel(const std::string& path, const CgWriteModelData& d)
+{
+  vdm_CGNSVLib* w = vdm_CGNSVLibBegin();
+  vdm_CGNSVLibSetFlags(w, 0x10);
+  vdm_CGNSVLibSetWriteFileType(w, 1);
+  vdm_CGNSVLibSetStatus(w, 2);
+  vdm_CGNSVLibOpen(w, 0, path.c_str(), 26);
+  vdm_CGNSVLibWriteModel(w, d.m);
+  return w;
+}
+
+void BM_CgnsWriteModelHexahedra(benchmark::State& state)
+{
+  const std::string path = "/tmp/fekit-bench-cgns-write.cgns";
+  CgWriteModelData d;
+  std::vector<double> lib, floor, copy;
+  for (auto _ : state) {
+    for (int r = 0; r < kCgRounds; ++r) {
+      double t0 = benchfloor::FloorNow();
+      {
+        vdm_CGNSVLib* w = CgOpenWithModel(path, d);
+        const int err = vdm_CGNSVLibError(w);
+        vdm_CGNSVLibClose(w);
+        vdm_CGNSVLibEnd(w);
+        if (err) return state.SkipWithError("WriteModel failed");
+      }
+      lib.push_back(benchfloor::FloorNow() - t0);
+      t0 = benchfloor::FloorNow();
+      if (!CgWriteModelFloor(path, d)) return state.SkipWithError("floor failed");
+      floor.push_back(benchfloor::FloorNow() - t0);
+      copy.push_back(CgCopySeconds(d.xyz, 3));
+    }
+  }
+  CgWriteCounters(state, lib, floor, copy);
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_CgnsWriteModelHexahedra)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_CgnsWriteStateVector(benchmark::State& state)
+{
+  const std::string path = "/tmp/fekit-bench-cgns-state.cgns";
+  CgWriteModelData d;
+  const int nn = int(d.xyz[0].size());
+  std::vector<double> comps[3];
+  vis_State* st = vis_StateBegin();
+  vis_StateDef(st, nn, 1, 0, 1);
+  vis_StateSetObject(st, 2070, d.gf);
+  for (int v = 1; v <= nn; ++v) {
+    const double x[3] = {0.5 * v, 1.0 + v, -2.0 * v};
+    vis_StateSetDatadv(st, v, x);
+    for (int a = 0; a < 3; ++a) comps[a].push_back(x[a]);
+  }
+  vis_RProp* rprop = vis_RPropBegin();
+  vis_RPropDef(rprop, 1, 0);
+  vis_RPropSetType(rprop, 4);
+  std::vector<double> lib, floor, copy;
+  for (auto _ : state) {
+    for (int r = 0; r < kCgRounds; ++r) {
+      vdm_CGNSVLib* w = CgOpenWithModel(path, d);
+      double t0 = benchfloor::FloorNow();
+      vdm_CGNSVLibWriteState(w, rprop, st);
+      lib.push_back(benchfloor::FloorNow() - t0);
+      const int err = vdm_CGNSVLibError(w);
+      vdm_CGNSVLibClose(w);
+      vdm_CGNSVLibEnd(w);
+      if (err) return state.SkipWithError("WriteState failed");
+      const double f = CgWriteStateFloor(path, comps);
+      if (f < 0) return state.SkipWithError("floor failed");
+      floor.push_back(f);
+      copy.push_back(CgCopySeconds(comps, 3));
+    }
+  }
+  vis_RPropEnd(rprop);
+  vis_StateEnd(st);
+  CgWriteCounters(state, lib, floor, copy);
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_CgnsWriteStateVector)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -47,21 +47,6 @@ const vdm_CGNSVLibElemRow* CgWriteRow(int shape, int maxi, int maxj, int maxk)
   return nullptr;
 }
 
-// A name of at most 32 characters ending in suffix, unique among the names given so far:
-// on a clash a number replaces the tail of the base.
-std::string CgUniqueName(std::set<std::string>& used, std::string base, const std::string& suffix)
-{
-  std::replace(base.begin(), base.end(), '/', '.');
-  const size_t room = 32 - suffix.size();
-  std::string name = base.substr(0, room) + suffix;
-  for (int n = 1; used.count(name); ++n) {
-    const std::string tail = "." + std::to_string(n);
-    name = base.substr(0, room - tail.size()) + tail + suffix;
-  }
-  used.insert(name);
-  return name;
-}
-
 // 1 when the face lists its three smallest nodes in descending cyclic order.
 int CgFaceReversed(const std::vector<int>& face)
 {
@@ -164,19 +149,20 @@ bool CgWriteSection(vdm_CGNSVLib* p, const std::string& name, CGNS_ENUMT(Element
                     int64_t start, int64_t end, int nbndry, const std::vector<cgsize_t>& data)
 {
   const bool mixed = type == CGNS_ENUMV(MIXED);
+  // A MIXED section's entries are the data as they stand; only the offsets are made.
   std::vector<cgsize_t> conn, offsets{0};
-  conn.reserve(data.size());
+  if (!mixed) conn.reserve(data.size());
   offsets.reserve(size_t(end - start + 2));
+  int npe[64] = {0};
+  for (int t = 0; t < 64; ++t) cg_npe(CGNS_ENUMT(ElementType_t)(t), &npe[t]);
   for (size_t i = 0; i < data.size();) {
-    cgsize_t n = 0;
     if (mixed) {
-      int npe = 0;
-      cg_npe(CGNS_ENUMT(ElementType_t)(data[i]), &npe);
-      n = npe;
-      conn.push_back(data[i]);
-    } else {
-      n = data[i];
+      const cgsize_t t = data[i];
+      i += 1 + size_t(t >= 0 && t < 64 ? std::max(npe[t], 0) : 0);
+      offsets.push_back(cgsize_t(i));
+      continue;
     }
+    const cgsize_t n = data[i];
     conn.insert(conn.end(), data.begin() + std::ptrdiff_t(i + 1),
                 data.begin() + std::ptrdiff_t(i + 1 + size_t(n)));
     offsets.push_back(cgsize_t(conn.size()));
@@ -184,7 +170,7 @@ bool CgWriteSection(vdm_CGNSVLib* p, const std::string& name, CGNS_ENUMT(Element
   }
   int s = 0;
   if (cg_poly_section_write(p->fileIndex, 1, 1, name.c_str(), type, cgsize_t(start), cgsize_t(end),
-                            nbndry, conn.data(), offsets.data(), &s) == CG_OK)
+                            nbndry, mixed ? data.data() : conn.data(), offsets.data(), &s) == CG_OK)
     return true;
   CgWriteFail(p, kCgWriteModel, CgText("Unable to write %s", name.c_str()));
   return false;
@@ -223,33 +209,51 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
 
   // Classification: group key part + 1; polygons and polyhedra get keys of their own
   // above every standard group, so part 0 polygons never share a section with solids.
-  int cellDim = 0, maxpart = 0, planar = 0;
+  int cellDim = 0, maxpart = 0, planar = 0, lastWritten = 0;
   std::vector<int> key(size_t(numElems), 0), part(size_t(numElems), 0);
+  // Shape and element-table row of each written element, asked of the mesh once.
+  std::vector<signed char> shapes(size_t(numElems), -1);
+  std::vector<const vdm_CGNSVLibElemRow*> rows(size_t(numElems), nullptr);
   for (int e = 1; e <= numElems; ++e) {
     int shape = -1, maxi = 0, maxj = 0, maxk = 0;
     vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
     if (shape < 0 || shape > 9) continue;
     cellDim = std::max(cellDim, kShapeDimension[shape]);
-    if (!CgWriteRow(shape, maxi, maxj, maxk)) continue;
+    const vdm_CGNSVLibElemRow* row = CgWriteRow(shape, maxi, maxj, maxk);
+    if (!row) continue;
+    shapes[size_t(e - 1)] = static_cast<signed char>(shape);
+    rows[size_t(e - 1)] = row;
+    lastWritten = e;
     physDim = std::max(physDim, kShapeDimension[shape]);
     int pid = 0;
     vis_ConnectElemAssoc(c, 3, 1, &e, &pid);
-    vis_ConnectElemAssoc(c, 25, 1, &e, &planar);
     part[size_t(e - 1)] = std::max(pid, 0);
     key[size_t(e - 1)] = std::max(pid, 0) + 1;
     maxpart = std::max(maxpart, key[size_t(e - 1)]);
   }
+  // The planar formulation is the last written element's.
+  if (lastWritten) vis_ConnectElemAssoc(c, 25, 1, &lastWritten, &planar);
   std::vector<std::pair<int, int>> order;  // (group key, element)
+  order.reserve(size_t(numElems));
   for (int e = 1; e <= numElems; ++e) {
     int& k = key[size_t(e - 1)];
     if (!k) continue;
-    int shape = 0, a = 0, b = 0, d = 0;
-    vis_ConnectTopology(c, e, &shape, &a, &b, &d);
+    const int shape = shapes[size_t(e - 1)];
     if (shape == 8) k = maxpart + 1 + part[size_t(e - 1)];
     if (shape == 9) k = 2 * (maxpart + 1) + part[size_t(e - 1)];
     order.emplace_back(k, e);
   }
-  std::sort(order.begin(), order.end());
+  // Elements are in ascending number already: a stable placement by key sorts the pairs.
+  {
+    int maxKey = 0;
+    for (const auto& o : order) maxKey = std::max(maxKey, o.first);
+    std::vector<size_t> at(size_t(maxKey) + 2, 0);
+    for (const auto& o : order) ++at[size_t(o.first) + 1];
+    for (size_t k2 = 1; k2 < at.size(); ++k2) at[k2] += at[k2 - 1];
+    std::vector<std::pair<int, int>> sorted(order.size());
+    for (const auto& o : order) sorted[at[size_t(o.first)]++] = o;
+    order.swap(sorted);
+  }
   if (order.empty()) {
     vdm_CGNSVLib_Fail(p, fn, SYS_ERROR_FILE, "No supported element");
     return false;
@@ -263,26 +267,39 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
   std::vector<std::vector<CgElem>> groups;
   int topDim = 0;
   for (size_t i = 0; i < order.size();) {
-    size_t j = i;
+    size_t j = i, last = i;
+    while (last < order.size() && order[last].first == order[i].first) ++last;
     std::vector<CgElem> g;
-    while (j < order.size() && order[j].first == order[i].first) {
+    g.reserve(last - i);
+    while (j < last) {
       CgElem x{};
       x.id = order[j].second;
-      int maxi = 0, maxj = 0, maxk = 0, kind = 0, n = 0;
-      vis_ConnectTopology(c, x.id, &x.shape, &maxi, &maxj, &maxk);
-      x.row = CgWriteRow(x.shape, maxi, maxj, maxk);
+      int kind = 0, n = 0;
+      x.shape = shapes[size_t(x.id - 1)];
+      x.row = rows[size_t(x.id - 1)];
       vis_ConnectElemAssoc(c, 0, 1, &x.id, &kind);
       x.boundary = kind == 14;
-      vis_ConnectElemNode(c, x.id, &n, list.data());
-      x.nodes.assign(list.begin(), list.begin() + std::max(n, 0));
+      // Polygons and polyhedra keep their node lists for the face matching; the others
+      // are asked again while their section is written.
+      if (x.shape == 8 || x.shape == 9) {
+        vis_ConnectElemNode(c, x.id, &n, list.data());
+        x.nodes.assign(list.begin(), list.begin() + std::max(n, 0));
+      }
       topDim = std::max(topDim, kShapeDimension[x.shape]);
       g.push_back(std::move(x));
       ++j;
     }
-    std::stable_sort(g.begin(), g.end(), [](const CgElem& a, const CgElem& b) {
-      if (a.boundary != b.boundary) return a.boundary > b.boundary;
-      return a.boundary ? a.id > b.id : a.id < b.id;
-    });
+    // Boundary elements first, highest number first; the others keep their ascending
+    // order.
+    if (std::any_of(g.begin(), g.end(), [](const CgElem& x) { return x.boundary != 0; })) {
+      std::vector<CgElem> placed;
+      placed.reserve(g.size());
+      for (auto it = g.rbegin(); it != g.rend(); ++it)
+        if (it->boundary) placed.push_back(std::move(*it));
+      for (CgElem& x : g)
+        if (!x.boundary) placed.push_back(std::move(x));
+      g.swap(placed);
+    }
     groups.push_back(std::move(g));
     i = j;
   }
@@ -346,6 +363,7 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
   }
 
   std::set<std::string> used;
+  vdm_CGNSVLibBCGroups bcGroups;
   auto groupName = [&](const CgElem& first, int counter) {
     const int pid = part[size_t(first.id - 1)];
     if (pid == 0) return CgText("section-%d", counter);
@@ -356,7 +374,7 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
   std::map<std::vector<int>, CgStoredFace> faces;
   int64_t k = 0, start = 1;
   int counter = 1;
-  std::vector<int> fileNodes(size_t(p->writeMaxNodes));
+  std::vector<int> fileNodes(size_t(p->writeMaxNodes)), src;
   std::vector<cgsize_t> data;
   std::vector<size_t> polyGroups;
   for (size_t gi2 = 0; gi2 < groups.size(); ++gi2) {
@@ -365,6 +383,7 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
     int nbnd = 0;
     for (const CgElem& x : g) nbnd += x.boundary;
     data.clear();
+    data.reserve(g.size() * size_t(1 + p->writeMaxNodes));
     std::string suffix;
     CGNS_ENUMT(ElementType_t) type = CGNS_ENUMV(MIXED);
     if (shape == 9) {
@@ -390,9 +409,13 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
         suffix = "-Pg";
         type = CGNS_ENUMV(NGON_n);
       }
+      int nameCode = 0;
+      if (part[size_t(g.front().id - 1)] != 0)
+        vdm_CGNSVLib_BCCodeFromName(p, groupName(g.front(), counter).c_str(), &nameCode);
       for (size_t i = 0; i < g.size(); ++i) {
         const CgElem& x = g[i];
         p->cgnsElemNum[size_t(x.id - 1)] = int(++k);
+        if (x.boundary) vdm_CGNSVLib_AddBCElement(p, c, bcGroups, x.id, nameCode);
         p->writeElems.push_back(x.id);
         if (shape == 8) {
           std::vector<int> f(x.nodes.begin(), x.nodes.end() - (x.nodes.size() > 1 ? 1 : 0));
@@ -401,8 +424,10 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
           for (int n : f) data.push_back(n);
         } else {
           const int nn = x.row->nodes;
-          std::vector<int> src(x.nodes);
-          src.resize(size_t(nn), 0);
+          int n = 0;
+          src.resize(std::max(src.size(), size_t(std::max(nn, p->writeMaxNodes)) + 1));
+          vis_ConnectElemNode(c, x.id, &n, src.data());
+          std::fill(src.begin() + std::max(n, 0), src.end(), 0);
           fileNodes.resize(std::max(fileNodes.size(), size_t(nn)));
           vdm_ConnOrderConvertBack(p->frame.connorder, nn, x.shape, x.row->variant, src.data(),
                                    fileNodes.data());
@@ -411,7 +436,7 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
         }
       }
     }
-    const std::string name = CgUniqueName(used, groupName(g.front(), counter), suffix);
+    const std::string name = vdm_CGNSVLib_UniqueName(used, groupName(g.front(), counter), suffix);
     if (!CgWriteSection(p, name, type, start, k, nbnd, data)) return false;
     start = k + 1;
     ++counter;
@@ -429,8 +454,9 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
       p->cgnsElemNum[size_t(x.id - 1)] = int(++k);
     }
     const int pid = part[size_t(g.front().id - 1)];
-    const std::string name = pid == 0 ? CgUniqueName(used, CgText("section-%d", counter), "")
-                                      : CgUniqueName(used, groupName(g.front(), counter), "-Ph");
+    const std::string name =
+        pid == 0 ? vdm_CGNSVLib_UniqueName(used, CgText("section-%d", counter), "")
+                 : vdm_CGNSVLib_UniqueName(used, groupName(g.front(), counter), "-Ph");
     if (!CgWriteSection(p, name, CGNS_ENUMV(NFACE_n), start, k, 0, data)) return false;
     start = k + 1;
     ++counter;
@@ -443,7 +469,7 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
     for (const CgElem& x : g)
       if (kShapeDimension[x.shape] == topDim && (!x.boundary || ncells == ncellsAll))
         cells.emplace_back(p->cgnsElemNum[size_t(x.id - 1)], x.id);
-  std::sort(cells.begin(), cells.end());
+  if (!std::is_sorted(cells.begin(), cells.end())) std::sort(cells.begin(), cells.end());
   for (const auto& cl : cells) p->writeCells.push_back(cl.second);
 
   void* units = nullptr;
@@ -456,6 +482,12 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
       return false;
     }
   }
+  // Load cases first: the boundary elements they take leave the ordinary BCs.
+  std::vector<char> lcBits(size_t(numElems), 0);
+  std::set<std::string> bcNames;
+  vdm_CGNSVLib_WriteLoadCases(p, b, z, c, model, lcBits, bcNames);
+  vdm_CGNSVLib_WriteBCs(p, b, z, c, bcGroups, lcBits, bcNames);
+  vdm_CGNSVLib_WriteFlowEquations(p, model);
   return true;
 }
 
@@ -543,6 +575,20 @@ bool CgWriteField(vdm_CGNSVLib* p, int sol, const std::string& base, const char*
 
 }  // namespace
 
+std::string vdm_CGNSVLib_UniqueName(std::set<std::string>& used, std::string base,
+                                    const std::string& suffix, size_t limit)
+{
+  std::replace(base.begin(), base.end(), '/', '.');
+  const size_t room = limit - suffix.size();
+  std::string name = base.substr(0, room) + suffix;
+  for (int n = 1; used.count(name); ++n) {
+    const std::string tail = "." + std::to_string(n);
+    name = base.substr(0, room - tail.size()) + tail + suffix;
+  }
+  used.insert(name);
+  return name;
+}
+
 extern "C" {
 
 void vdm_CGNSVLibWriteModel(vdm_CGNSVLib* p, vis_Model* model)
@@ -629,20 +675,40 @@ void vdm_CGNSVLibWriteState(vdm_CGNSVLib* p, vis_RProp* rprop, vis_State* state)
   const std::vector<int>& cells = p->writeCells;
   const size_t count = nodal ? size_t(numNodes) : cells.size();
   // All components of every entity at once, then one field per component.
-  std::vector<double> all(count * 6, 0.0);
+  const size_t stride = size_t(ncomp);
+  std::vector<double> all(count * stride, 0.0);
   std::vector<double> work(size_t(p->writeMaxNodes) * 12 + 12);
-  for (size_t i = 0; i < count; ++i) {
+  int ndat = 0, npts = 0, nsec = 0;
+  if (nodal && count > 0) vis_StateDataNum(state, 1, &ndat, &npts, &nsec);
+  if (nodal && ndat >= 1 && ndat <= 6) {
+    // Nodes in blocks: one value row of ndat values each.
+    const size_t block = 16384;
+    std::vector<int> ids(block);
+    std::vector<double> rows(block * size_t(ndat));
+    for (size_t i0 = 0; i0 < count; i0 += block) {
+      const size_t m = std::min(block, count - i0);
+      for (size_t i = 0; i < m; ++i) ids[i] = int(i0 + i) + 1;
+      vis_StateDatadv(state, int(m), ids.data(), rows.data());
+      const size_t take = std::min(stride, size_t(ndat));
+      for (size_t i = 0; i < m; ++i)
+        std::copy(rows.begin() + std::ptrdiff_t(i * size_t(ndat)),
+                  rows.begin() + std::ptrdiff_t(i * size_t(ndat) + take),
+                  all.begin() + std::ptrdiff_t((i0 + i) * stride));
+    }
+  }
+  for (size_t i = 0; i < count && !(nodal && ndat >= 1 && ndat <= 6); ++i) {
     if (nodal) {
       const int n = int(i) + 1;
       vis_StateDatadv(state, 1, &n, work.data());
     } else {
       vis_StateDataElemdv(state, cells[i], work.data());
     }
-    std::copy(work.begin(), work.begin() + 6, all.begin() + std::ptrdiff_t(i * 6));
+    std::copy(work.begin(), work.begin() + std::ptrdiff_t(stride),
+              all.begin() + std::ptrdiff_t(i * stride));
   }
   std::vector<double> values(count);
   for (int cpt = 0; cpt < ncomp; ++cpt) {
-    for (size_t i = 0; i < count; ++i) values[i] = all[i * 6 + size_t(cpt)];
+    for (size_t i = 0; i < count; ++i) values[i] = all[i * stride + size_t(cpt)];
     CgWriteField(p, sol, base, suffixes[cpt], values);
   }
   vis_StateTransform(state, system, nullptr);

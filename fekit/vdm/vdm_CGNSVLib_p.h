@@ -18,6 +18,7 @@ typedef struct vsy_HashTable vsy_HashTable;
 typedef struct vdm_Dataset vdm_Dataset;
 typedef struct vsy_List vsy_List;
 typedef struct vis_Units vis_Units;
+typedef struct vis_Model vis_Model;
 
 // One row of the element table: CGNS element type, kit shape (-2 MIXED), orders, the
 // node-order variant and the nodes per element (0: given per element).
@@ -243,5 +244,29 @@ void vdm_CGNSVLib_ReadStepCoords(vdm_CGNSVLib* p, vdm_Dataset* ds, vdm_SourceLis
 // Close of a file written: BaseIterativeData with the time values and ZoneIterativeData
 // with the flow-solution names (vdm_CGNSVLibWrite.cpp).
 void vdm_CGNSVLib_WriteIterativeData(vdm_CGNSVLib* p);
+// Writing BCs (vdm_CGNSVLibWriteBC.cpp). Groups of boundary elements: "code part" -> the
+// kit elements in the order they were added.
+typedef std::map<std::string, std::vector<int>> vdm_CGNSVLibBCGroups;
+// The CGNS BC type of a boundary-feature code: the BC-type row listing it, else BCTypeNull.
+int vdm_CGNSVLib_BCTypeOfCode(int code);
+// A boundary element (association 0 is 14) joins the group of its code (association 12,
+// else the section name's code) and part.
+void vdm_CGNSVLib_AddBCElement(vdm_CGNSVLib* p, vis_Connect* c, vdm_CGNSVLibBCGroups& groups, int e,
+                               int nameCode);
+// The model's load cases as BCs with load data sets; the boundary elements they take are
+// set in lcBits. used holds the BC names given so far.
+void vdm_CGNSVLib_WriteLoadCases(vdm_CGNSVLib* p, int b, int z, vis_Connect* c, vis_Model* model,
+                                 std::vector<char>& lcBits, std::set<std::string>& used);
+// One BC per group of the elements that no load case took.
+void vdm_CGNSVLib_WriteBCs(vdm_CGNSVLib* p, int b, int z, vis_Connect* c,
+                           const vdm_CGNSVLibBCGroups& groups, const std::vector<char>& lcBits,
+                           std::set<std::string>& used);
+// A node name of at most limit characters ending in suffix ('/' becomes '.'), unique
+// among used: on a clash a number replaces the tail.
+std::string vdm_CGNSVLib_UniqueName(std::set<std::string>& used, std::string base,
+                                    const std::string& suffix, size_t limit = 32);
+// The flow-equation set, simulation type, reference state and user data of the model's
+// first solution property under the base (vdm_CGNSVLibWriteFlow.cpp).
+void vdm_CGNSVLib_WriteFlowEquations(vdm_CGNSVLib* p, vis_Model* model);
 // Releases the source lists of the directory's result datasets.
 void vdm_CGNSVLib_ForgetSources(vdm_CGNSVLib* p);

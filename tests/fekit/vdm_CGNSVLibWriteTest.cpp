@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,14 @@
 #include "vdm/vdm_Library.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_GridFun.h"
+#include "vis/vis_LCase.h"
 #include "vis/vis_Model.h"
 #include "vis/vis_RProp.h"
+#include "vis/vis_SProp.h"
 #include "vis/vis_State.h"
 #include "vis/vis_Units.h"
+#include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_List.h"
 
 namespace {
 
@@ -37,6 +42,7 @@ struct KitElem {
   std::vector<int> nodes;
   int part = 0;
   int boundary = 0;
+  int code = 0;  // boundary-feature code
 };
 
 // A kit model of the given nodes and elements, with its grid function.
@@ -59,6 +65,7 @@ struct KitModel {
       vis_ConnectSetElemNode(c, int(e + 1), x.nodes.data());
       vis_ConnectSetElemAssoc(c, 3, int(e + 1), x.part);
       vis_ConnectSetElemAssoc(c, 0, int(e + 1), x.boundary ? 14 : 1);
+      if (x.code) vis_ConnectSetElemAssoc(c, 12, int(e + 1), x.code);
     }
     for (const auto& n : names) vis_ConnectSetPartName(c, n.first, n.second.c_str());
     vis_ConnectGridFun(c, gf);
@@ -670,6 +677,530 @@ TEST(CGNSVLibWrite, RefusalsReportAndWriteNothing)
     EXPECT_EQ(vdm_CGNSVLibError(w.lib), 0);
     vdm_CGNSVLibWriteModel(w.lib, model.m);
     EXPECT_EQ(errors.Last().message.rfind("Unable to create CGNS Base\nCGNS Error: ", 0), 0u);
+  }
+}
+
+// One boundary condition as the CGNS library reads it, with its data arrays by name.
+struct RawBC {
+  int type = -1, ptset = -1, location = -1, datasets = 0;
+  std::vector<int64_t> points;
+  int dataType = -1;  // the BCData holding the arrays: 2 Dirichlet, 3 Neumann
+  std::map<std::string, std::vector<float>> arrays;
+};
+
+std::map<std::string, RawBC> RawBCs(const std::string& path)
+{
+  std::map<std::string, RawBC> out;
+  int fn = 0;
+  if (cg_open(path.c_str(), CG_MODE_READ, &fn) != CG_OK) return out;
+  int n = 0;
+  cg_nbocos(fn, 1, 1, &n);
+  for (int bc = 1; bc <= n; ++bc) {
+    char name[33] = {0};
+    CGNS_ENUMT(BCType_t) type;
+    CGNS_ENUMT(PointSetType_t) ptset;
+    cgsize_t npnts = 0, nlist = 0;
+    int normal[3] = {0}, nds = 0;
+    CGNS_ENUMT(DataType_t) ndt;
+    cg_boco_info(fn, 1, 1, bc, name, &type, &ptset, &npnts, normal, &nlist, &ndt, &nds);
+    RawBC& r = out[name];
+    r.type = int(type);
+    r.ptset = int(ptset);
+    r.datasets = nds;
+    std::vector<cgsize_t> pts(size_t(npnts) + 1);
+    cg_boco_read(fn, 1, 1, bc, pts.data(), nullptr);
+    r.points.assign(pts.begin(), pts.begin() + std::ptrdiff_t(npnts));
+    CGNS_ENUMT(GridLocation_t) loc;
+    if (cg_boco_gridlocation_read(fn, 1, 1, bc, &loc) == CG_OK) r.location = int(loc);
+    if (nds < 1) continue;
+    char dname[33] = {0};
+    CGNS_ENUMT(BCType_t) dtype;
+    int dir = 0, neu = 0;
+    cg_dataset_read(fn, 1, 1, bc, 1, dname, &dtype, &dir, &neu);
+    r.dataType = dir ? 2 : neu ? 3 : -1;
+    if (r.dataType < 0 || cg_goto(fn, 1, "Zone_t", 1, "ZoneBC_t", 1, "BC_t", bc, "BCDataSet_t", 1,
+                                  "BCData_t", r.dataType, "end") != CG_OK)
+      continue;
+    int na = 0;
+    cg_narrays(&na);
+    for (int a = 1; a <= na; ++a) {
+      char aname[33] = {0};
+      CGNS_ENUMT(DataType_t) adt;
+      int ndim = 0;
+      cgsize_t dims[3] = {0};
+      cg_array_info(a, aname, &adt, &ndim, dims);
+      std::vector<float> v(static_cast<size_t>(dims[0]));
+      cg_array_read_as(a, CGNS_ENUMV(RealSingle), v.data());
+      r.arrays[aname] = v;
+    }
+  }
+  cg_close(fn);
+  return out;
+}
+
+// Two hexahedra with boundary quadrilaterals of named and unnamed parts.
+const std::vector<KitElem> kBoundaryElems = {
+    {7, 0, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1}, {7, 0, 0, 0, {5, 6, 7, 8, 9, 10, 11, 12}, 2},
+    {3, 0, 0, 0, {1, 2, 3, 4}, 1, 1, 0},     // no code: "inlet" in the part name gives 10
+    {3, 0, 0, 0, {9, 10, 11, 12}, 4, 1, 3},  // unnamed part 4, wall
+    {3, 0, 0, 0, {1, 2, 6, 5}, 4, 1, 3},     // the same group
+    {3, 0, 0, 0, {2, 3, 7, 6}, 2, 1, 5},     // a long part name, outlet
+    {3, 0, 0, 0, {3, 4, 8, 7}, 4, 1, 44},    // a code without a name
+    {3, 0, 0, 0, {6, 7, 11, 10}, 2, 0, 3},   // not a boundary element: no BC
+    {3, 0, 0, 0, {5, 8, 12, 9}, 2, 1, 16},   // cut to the same name as the outlet
+};
+// 31 characters: "-outlet" and "-outflow" are both cut off.
+const std::string kLongPart = "a-long-part-name-at-the-outflow";
+
+// Boundary elements become one BC per code and part: element lists of their CGNS element
+// numbers, or with the vertex flag the distinct nodes at vertices; names "part-code" cut
+// to 31 characters; the BC type from the code.
+TEST(CGNSVLibWrite, BoundaryConditionsByCodeAndPart)
+{
+  struct Expect {
+    std::string name;
+    int type;
+    std::vector<int> elems;  // kit elements
+    std::vector<int64_t> nodes;
+  };
+  const std::vector<Expect> expected = {
+      {"inlet-1-velocity-inlet", CGNS_ENUMV(BCInflow), {3}, {1, 2, 3, 4}},
+      {"4-wall", CGNS_ENUMV(BCWall), {4, 5}, {1, 2, 5, 6, 9, 10, 11, 12}},
+      {kLongPart.substr(0, 29) + ".1", CGNS_ENUMV(BCOutflow), {6}, {2, 3, 6, 7}},
+      {kLongPart, CGNS_ENUMV(BCOutflow), {9}, {5, 8, 9, 12}},
+      {"4-44", CGNS_ENUMV(BCTypeUserDefined), {7}, {3, 4, 7, 8}},
+  };
+  for (int fileType : {1, 2})
+    for (int vertex : {0, 1}) {
+      SCOPED_TRACE(std::string(fileType == 1 ? "HDF5" : "ADF") + (vertex ? " vertex" : ""));
+      TempDir dir;
+      const std::string path = dir.File("bc.cgns");
+      KitModel model(kTwoCubes, kBoundaryElems, {{1, "inlet-1"}, {2, kLongPart}});
+      std::vector<int> number;
+      {
+        ErrorRecorder errors;
+        Writer w(path, fileType, 0x10 | (vertex ? 0x8000 : 0));
+        vdm_CGNSVLibWriteModel(w.lib, model.m);
+        ASSERT_EQ(vdm_CGNSVLibError(w.lib), 0) << errors.Last().message;
+        number = w.lib->cgnsElemNum;
+      }
+      const auto bcs = RawBCs(path);
+      ASSERT_EQ(bcs.size(), expected.size());
+      for (const Expect& x : expected) {
+        SCOPED_TRACE(x.name);
+        ASSERT_EQ(bcs.count(x.name), 1u);
+        const RawBC& r = bcs.at(x.name);
+        EXPECT_EQ(r.type, x.type);
+        if (vertex) {
+          EXPECT_EQ(r.ptset, int(CGNS_ENUMV(PointList)));
+          EXPECT_EQ(r.location, int(CGNS_ENUMV(Vertex)));
+          EXPECT_EQ(r.points, x.nodes);
+        } else {
+          std::vector<int64_t> elems;
+          for (int e : x.elems) elems.push_back(number[size_t(e - 1)]);
+          std::sort(elems.begin(), elems.end());  // boundary elements go in section order
+          EXPECT_EQ(r.points, elems);
+          // The CGNS library stores an element list as a point list at face centres.
+          EXPECT_EQ(r.ptset, int(CGNS_ENUMV(PointList)));
+          EXPECT_EQ(r.location, int(CGNS_ENUMV(FaceCenter)));
+        }
+      }
+      // The kit library reads the vertex BCs back as node sets of the same names.
+      Reader back(path);
+      ASSERT_EQ(back.error, 0);
+      if (vertex)
+        for (const Expect& x : expected) EXPECT_EQ(back.lib->nodeSetByName.count(x.name), 1u);
+    }
+}
+
+struct LoadModel {
+  KitModel model;
+  vsy_HashTable* table = vsy_HashTableBegin();
+  LoadModel()
+      : model(kTwoCubes,
+              {{7, 0, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1},
+               {7, 0, 0, 0, {5, 6, 7, 8, 9, 10, 11, 12}, 2},
+               {3, 0, 0, 0, {1, 2, 3, 4}, 3, 1},
+               {3, 0, 0, 0, {9, 10, 11, 12}, 3, 1, 3},
+               {3, 0, 0, 0, {2, 3, 7, 6}, 3, 1},
+               {1, 0, 0, 0, {1, 5}, 3, 1}},
+              {{3, "loaded"}})
+  {
+    vis_ModelSetHashTable(model.m, 2320, table);
+  }
+  vis_LCase* Add(int id, const char* name)
+  {
+    vis_LCase* lc = vis_LCaseBegin();
+    vis_LCaseSetObject(lc, 2070, model.gf);
+    vis_LCaseSetId(lc, id);
+    if (name) vis_LCaseSetName(lc, name);
+    vsy_HashTableInsert(table, id, lc);
+    return lc;
+  }
+  ~LoadModel()
+  {
+    vsy_HashTableForEach(table, [](void* lc) { vis_LCaseEnd(static_cast<vis_LCase*>(lc)); });
+    vsy_HashTableEnd(table);
+  }
+};
+
+// Load cases become BCs with a data set of their values: distributed loads on boundary
+// elements at cell centres under Neumann data, nodal loads at vertices under Dirichlet
+// data; the elements they take leave the ordinary BCs. Cases without loads, with only
+// heat convection, or mixing kinds are passed over and the later cases still written.
+TEST(CGNSVLibWrite, LoadCasesWriteDataSets)
+{
+  TempDir dir;
+  const std::string path = dir.File("loads.cgns");
+  LoadModel lm;
+  const float p5[4] = {5, 5, 5, 5}, p7[4] = {7, 7, 7, 7};
+  vis_LCase* pressure = lm.Add(1, "Pressure/top");
+  vis_LCaseSetDist(pressure, 3, 3, 1, 2, p5);
+  vis_LCaseSetDist(pressure, 3, 4, 1, 2, p7);
+  const float f1[3] = {1, 2, 3}, f2[3] = {4, 5, 6};
+  vis_LCase* forces = lm.Add(2, nullptr);
+  vis_LCaseSetConc(forces, 2, 1, f2);
+  vis_LCaseSetConc(forces, 1, 1, f1);
+  lm.Add(3, "Empty");
+  vis_LCase* mixed = lm.Add(4, "Mixed");
+  vis_LCaseSetConc(mixed, 1, 1, f1);
+  vis_LCaseSetDist(mixed, 3, 5, 1, 2, p5);
+  vis_LCase* temps = lm.Add(5, "Temperatures");
+  const float t300 = 300;
+  vis_LCaseSetConc(temps, 3, 4, &t300);
+  vis_LCase* traction = lm.Add(6, "Tractions");
+  const float tr[12] = {1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3};
+  vis_LCaseSetDist(traction, 3, 3, 1, 1, tr);
+  vis_LCase* convection = lm.Add(7, "Convection");
+  const float hc[8] = {1, 2, 1, 2, 1, 2, 1, 2};
+  vis_LCaseSetDist(convection, 3, 5, 1, 6, hc);
+  const float p9[2] = {9, 9};
+  vis_LCase* edge = lm.Add(8, "Edge pressure");
+  vis_LCaseSetDist(edge, 2, 6, 1, 2, p9);
+  vis_LCase* both = lm.Add(9, "Face and edge");
+  vis_LCaseSetDist(both, 2, 6, 1, 2, p9);
+  vis_LCaseSetDist(both, 3, 5, 1, 2, p5);
+  // Heat flux has one value per node: one array, not three of different nodes' values.
+  vis_LCase* flux = lm.Add(10, "Heat flux");
+  const float q2[4] = {2, 3, 4, 5};
+  vis_LCaseSetDist(flux, 3, 4, 1, 5, q2);
+
+  std::vector<int> number;
+  {
+    ErrorRecorder errors;
+    Writer w(path);
+    vdm_CGNSVLibWriteModel(w.lib, lm.model.m);
+    EXPECT_EQ(
+        errors.All(),
+        (std::vector<Report>{
+            {"vdm_CGNSVLibWriteModel", 8, "LCase 4 mixes nodal and distributed loads, not written"},
+            {"vdm_CGNSVLibWriteModel", 8, "LCase 9 mixes face and edge loads, not written"}}));
+    number = w.lib->cgnsElemNum;
+  }
+  const auto bcs = RawBCs(path);
+  std::vector<std::string> names;
+  for (const auto& b : bcs) names.push_back(b.first);
+  // Element 5 carries only heat convection, so it stays in the part's ordinary BC.
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Edge pressure", "Heat flux", "LCase-2", "Pressure.top",
+                                      "Temperatures", "Tractions", "loaded-none"}));
+  EXPECT_EQ(bcs.at("Heat flux").arrays,
+            (std::map<std::string, std::vector<float>>{{"HeatFlux", {2}}}));
+  EXPECT_EQ(bcs.at("Edge pressure").points, (std::vector<int64_t>{number[5]}));
+  EXPECT_EQ(bcs.at("Edge pressure").arrays,
+            (std::map<std::string, std::vector<float>>{{"Pressure", {9}}}));
+  const RawBC& p = bcs.at("Pressure.top");
+  EXPECT_EQ(p.type, int(CGNS_ENUMV(BCWall)));  // the code of the last element taken
+  EXPECT_EQ(p.ptset, int(CGNS_ENUMV(PointList)));
+  EXPECT_EQ(p.location, int(CGNS_ENUMV(CellCenter)));
+  EXPECT_EQ(p.points, (std::vector<int64_t>{number[2], number[3]}));
+  EXPECT_EQ(p.dataType, 3);
+  EXPECT_EQ(p.arrays, (std::map<std::string, std::vector<float>>{{"Pressure", {5, 7}}}));
+  const RawBC& t = bcs.at("Tractions");
+  EXPECT_EQ(t.points, (std::vector<int64_t>{number[2]}));
+  EXPECT_EQ(t.arrays, (std::map<std::string, std::vector<float>>{
+                          {"TractionX", {1}}, {"TractionY", {2}}, {"TractionZ", {3}}}));
+  const RawBC& f = bcs.at("LCase-2");
+  EXPECT_EQ(f.type, int(CGNS_ENUMV(BCTypeUserDefined)));
+  EXPECT_EQ(f.location, int(CGNS_ENUMV(Vertex)));
+  EXPECT_EQ(f.points, (std::vector<int64_t>{1, 2}));
+  EXPECT_EQ(f.dataType, 2);
+  EXPECT_EQ(f.arrays, (std::map<std::string, std::vector<float>>{
+                          {"ForceX", {1, 4}}, {"ForceY", {2, 5}}, {"ForceZ", {3, 6}}}));
+  EXPECT_EQ(bcs.at("Temperatures").arrays,
+            (std::map<std::string, std::vector<float>>{{"Temperature", {300}}}));
+  EXPECT_EQ(bcs.at("Temperatures").points, (std::vector<int64_t>{3}));
+  EXPECT_EQ(bcs.at("loaded-none").points, (std::vector<int64_t>{number[4]}));
+  // This library opens the file; the nodal load cases become node sets.
+  Reader back(path);
+  ASSERT_EQ(back.error, 0);
+  EXPECT_EQ(back.lib->nodeSetByName.count("LCase-2"), 1u);
+  EXPECT_EQ(back.lib->nodeSetByName.count("Temperatures"), 1u);
+}
+
+// Named values of a solution property as the test gives and reads them.
+struct Named {
+  std::string name;
+  int type;  // 1 int, 2 real, 3 text
+  std::vector<double> numbers;
+  std::string text;
+  bool operator==(const Named& o) const
+  {
+    return name == o.name && type == o.type && numbers == o.numbers && text == o.text;
+  }
+};
+
+std::ostream& operator<<(std::ostream& os, const Named& n)
+{
+  os << n.name << " " << n.type << " '" << n.text << "'";
+  for (double d : n.numbers) os << " " << d;
+  return os;
+}
+
+vis_SProp* MakeSProp(const std::vector<Named>& values)
+{
+  vis_SProp* sp = vis_SPropBegin();
+  vis_SPropDef(sp, 1);
+  for (const Named& v : values) {
+    if (v.type == 3) {
+      const int dims = int(v.text.size()) + 1;
+      vis_SPropAddUserValue(sp, 1, v.name.c_str(), &dims, 3, v.text.c_str());
+    } else if (v.type == 1) {
+      const std::vector<int> ints(v.numbers.begin(), v.numbers.end());
+      const int dims = int(ints.size());
+      vis_SPropAddUserValue(sp, 1, v.name.c_str(), &dims, 1, ints.data());
+    } else {
+      const int dims = int(v.numbers.size());
+      vis_SPropAddUserValue(sp, 1, v.name.c_str(), &dims, 4, v.numbers.data());
+    }
+  }
+  return sp;
+}
+
+std::vector<Named> ReadSProp(vis_SProp* sp)
+{
+  std::vector<Named> out;
+  int flag = 0, count = 0;
+  vis_SPropValueFlag(sp, 59, &flag);
+  if (flag) vis_SPropValueInteger(sp, 59, &count);
+  for (int i = 0; i < count; ++i) {
+    Named n;
+    char name[256] = {0};
+    vis_SPropValueString(sp, i - 3000000, name);
+    n.name = name;
+    vis_SPropValueInteger(sp, i - 4000000, &n.type);
+    int len = 0, dt = 0;
+    vis_SPropValueParams(sp, i - 5000000, &len, &dt);
+    if (n.type == 3) {
+      std::vector<char> text(size_t(len) + 1, 0);
+      vis_SPropValueString(sp, i - 5000000, text.data());
+      n.text = text.data();
+    } else {
+      n.numbers.resize(size_t(len));
+      vis_SPropValueDouble(sp, i - 5000000, n.numbers.data());
+    }
+    out.push_back(n);
+  }
+  std::sort(out.begin(), out.end(), [](const Named& a, const Named& b) { return a.name < b.name; });
+  return out;
+}
+
+// Writes a model of one hexahedron with the solution property; the reports made.
+std::vector<Report> WriteWithSProp(const std::string& path, vis_SProp* sp, int flags = 0x10)
+{
+  KitModel model(kTwoCubes, {{7, 0, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1}});
+  vsy_List* list = vsy_ListBegin();
+  if (sp) vsy_ListInsert(list, 1, sp);
+  vis_ModelSetList(model.m, 2280, list);
+  ErrorRecorder errors;
+  {
+    Writer w(path, 2, flags);
+    vdm_CGNSVLibWriteModel(w.lib, model.m);
+  }
+  vsy_ListEnd(list);
+  return errors.All();
+}
+
+const std::vector<Named> kFlowValues = {
+    {"FlowEquationSet/GasModel", 3, {}, "Ideal"},
+    {"FlowEquationSet/GoverningEquations", 3, {}, "NSTurbulent"},
+    {"FlowEquationSet/TurbulenceModel", 3, {}, "TwoEquation_MenterSST"},
+    {"FlowEquationSet/EMElectricalFieldModel", 3, {}, "Voltage"},
+    {"FlowEquationSet/ViscosityModel", 3, {}, "Sticky"},
+    {"FlowEquationSet/Prandtl", 2, {0.72}, ""},
+    {"SimulationType", 3, {}, "TimeAccurate"},
+    {"ReferenceState/ReferenceStateDescription", 3, {}, "Free stream"},
+    {"ReferenceState/Mach", 2, {0.8}, ""},
+    {"ReferenceState/Density", 2, {1.225}, ""},
+    {"ReferenceState/Density/DimensionalExponents", 2, {1, -3, 0, 0, 0}, ""},
+    {"Solver/Iterations", 1, {200, 10}, ""},
+    {"Tolerance", 2, {1e-6}, ""},
+};
+
+void FlowRoundTrip(int flags);
+
+// The flow-equation set, models, simulation type, reference state with exponents and
+// user data reach the file as CGNS nodes the CGNS library reads, and this library reads
+// them back as the same named values, also after a second write.
+TEST(CGNSVLibWrite, FlowEquationsAndReferenceState)
+{
+  for (int flags : {0x10, 0}) {
+    SCOPED_TRACE(flags ? "double" : "single");
+    FlowRoundTrip(flags);
+  }
+}
+
+void FlowRoundTrip(int flags)
+{
+  TempDir dir;
+  const std::string path = dir.File("flow.cgns");
+  vis_SProp* sp = MakeSProp(kFlowValues);
+  EXPECT_EQ(WriteWithSProp(path, sp, flags), std::vector<Report>{});
+  vis_SPropEnd(sp);
+
+  int fn = 0;
+  ASSERT_EQ(cg_open(path.c_str(), CG_MODE_READ, &fn), CG_OK);
+  int eqdim = 0, gov = 0, gas = 0, visc = 0, cond = 0, closure = 0, turb = 0;
+  ASSERT_EQ(cg_goto(fn, 1, "end"), CG_OK);
+  ASSERT_EQ(cg_equationset_read(&eqdim, &gov, &gas, &visc, &cond, &closure, &turb), CG_OK);
+  EXPECT_EQ(eqdim, 3);
+  EXPECT_EQ(visc, 0);  // not a model name: user data
+  cg_goto(fn, 1, "FlowEquationSet_t", 1, "end");
+  CGNS_ENUMT(GoverningEquationsType_t) g;
+  ASSERT_EQ(cg_governing_read(&g), CG_OK);
+  EXPECT_EQ(int(g), int(CGNS_ENUMV(NSTurbulent)));
+  for (const auto& m : std::vector<std::pair<const char*, int>>{
+           {"GasModel_t", 2}, {"TurbulenceModel_t", 17}, {"EMElectricFieldModel_t", 32}}) {
+    cg_goto(fn, 1, "FlowEquationSet_t", 1, "end");
+    CGNS_ENUMT(ModelType_t) v;
+    ASSERT_EQ(cg_model_read(m.first, &v), CG_OK) << m.first;
+    EXPECT_EQ(int(v), m.second) << m.first;
+  }
+  int nuser = 0;
+  char uname[33] = {0};
+  cg_goto(fn, 1, "FlowEquationSet_t", 1, "end");
+  cg_nuser_data(&nuser);
+  EXPECT_EQ(nuser, 1);
+  cg_user_data_read(1, uname);
+  EXPECT_STREQ(uname, "UserData");
+  cg_goto(fn, 1, "FlowEquationSet_t", 1, "UserDefinedData_t", 1, "end");
+  int na = 0;
+  cg_narrays(&na);
+  ASSERT_EQ(na, 2);
+  char aname[33] = {0};
+  CGNS_ENUMT(DataType_t) adt;
+  int ndim = 0;
+  cgsize_t dims[3] = {0};
+  cg_array_info(1, aname, &adt, &ndim, dims);
+  EXPECT_STREQ(aname, "ViscosityModel");
+  EXPECT_EQ(adt, CGNS_ENUMV(Character));
+  EXPECT_EQ(dims[0], 7);  // the text with its terminating zero
+  CGNS_ENUMT(SimulationType_t) sim;
+  ASSERT_EQ(cg_simulation_type_read(fn, 1, &sim), CG_OK);
+  EXPECT_EQ(sim, CGNS_ENUMV(TimeAccurate));
+  char* desc = nullptr;
+  cg_goto(fn, 1, "end");
+  ASSERT_EQ(cg_state_read(&desc), CG_OK);
+  EXPECT_STREQ(desc, "Free stream");
+  cg_free(desc);
+  ASSERT_EQ(cg_goto(fn, 1, "ReferenceState_t", 1, "Density", 0, "end"), CG_OK);
+  // Reals go as doubles with the double-precision flag the writer was given.
+  CGNS_ENUMT(DataType_t) etype;
+  ASSERT_EQ(cg_exponents_info(&etype), CG_OK);
+  EXPECT_EQ(etype, flags ? CGNS_ENUMV(RealDouble) : CGNS_ENUMV(RealSingle));
+  double e[5] = {0};
+  float ef[5] = {0};
+  ASSERT_EQ(cg_exponents_read(flags ? static_cast<void*>(e) : ef), CG_OK);
+  if (!flags) std::copy(ef, ef + 5, e);
+  EXPECT_EQ(std::vector<double>(e, e + 5), (std::vector<double>{1, -3, 0, 0, 0}));
+  cg_goto(fn, 1, "end");
+  cg_nuser_data(&nuser);
+  ASSERT_EQ(nuser, 2);
+  cg_user_data_read(1, uname);
+  EXPECT_STREQ(uname, "Solver");
+  cg_user_data_read(2, uname);
+  EXPECT_STREQ(uname, "__qOz@@_");
+  cg_close(fn);
+
+  // Read by this library and written again: the same named values both times.
+  std::vector<Named> first;
+  {
+    Reader back(path);
+    ASSERT_EQ(back.error, 0);
+    ASSERT_TRUE(back.lib->flowProps);
+    void* obj = nullptr;
+    vsy_ListGet(back.lib->flowProps, 1, &obj);
+    first = ReadSProp(static_cast<vis_SProp*>(obj));
+    const std::string again = dir.File("again.cgns");
+    EXPECT_EQ(WriteWithSProp(again, static_cast<vis_SProp*>(obj), flags), std::vector<Report>{});
+    Reader twice(again);
+    ASSERT_TRUE(twice.lib->flowProps);
+    vsy_ListGet(twice.lib->flowProps, 1, &obj);
+    EXPECT_EQ(ReadSProp(static_cast<vis_SProp*>(obj)), first);
+  }
+  auto has = [&](const Named& n) {
+    return std::find(first.begin(), first.end(), n) != first.end();
+  };
+  for (const Named& n :
+       std::vector<Named>{{"FlowEquationSet/GasModel", 3, {}, "Ideal"},
+                          {"FlowEquationSet/TurbulenceModel", 3, {}, "TwoEquation_MenterSST"},
+                          {"SimulationType", 3, {}, "TimeAccurate"},
+                          {"ReferenceState/ReferenceStateDescription", 3, {}, "Free stream"},
+                          {"ReferenceState/Density/DimensionalExponents", 2, {1, -3, 0, 0, 0}, ""},
+                          {"Solver/Iterations", 1, {200, 10}, ""}})
+    EXPECT_TRUE(has(n)) << n;
+}
+
+// What the flow-equation writer refuses and what it passes over: each case's reports and
+// whether the file then holds a flow-equation set and a simulation type.
+TEST(CGNSVLibWrite, FlowEquationRefusals)
+{
+  struct Case {
+    const char* what;
+    std::vector<Named> values;
+    std::vector<Report> reports;
+    bool equationSet, simulation;
+  };
+  const std::string fn = "vdm_CGNSVLibWriteModel";
+  const std::vector<Case> cases = {
+      {"no named values", {}, {}, false, false},
+      {"gas model alone",
+       {{"FlowEquationSet/GasModel", 3, {}, "Ideal"}, {"SimulationType", 3, {}, "Sometimes"}},
+       {},
+       true,
+       false},
+      {"two descriptions",
+       {{"ReferenceState/ReferenceStateDescription", 3, {}, "a"},
+        {"FlowEquationSet/GasModel", 3, {}, "Ideal"},
+        {"SimulationType", 3, {}, "TimeAccurate"},
+        {"ReferenceState/ReferenceStateDescription", 3, {}, "b"}},
+       {{fn, 6, "Invalid or multiple ReferenceStateDescription"}},
+       false,
+       false},
+      {"reference data without a description",
+       {{"ReferenceState/Mach", 2, {0.5}, ""}, {"SimulationType", 3, {}, "TimeAccurate"}},
+       {{fn, 6, "ReferenceState data with no Description"}},
+       false,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string path = dir.File("f.cgns");
+    vis_SProp* sp = c.values.empty() ? nullptr : MakeSProp(c.values);
+    EXPECT_EQ(WriteWithSProp(path, sp), c.reports);
+    vis_SPropEnd(sp);
+    int f = 0;
+    ASSERT_EQ(cg_open(path.c_str(), CG_MODE_READ, &f), CG_OK);
+    int eqdim = 0, gov = 0, gas = 0, visc = 0, cond = 0, closure = 0, turb = 0;
+    cg_goto(f, 1, "end");
+    EXPECT_EQ(cg_equationset_read(&eqdim, &gov, &gas, &visc, &cond, &closure, &turb) == CG_OK,
+              c.equationSet);
+    if (c.equationSet) EXPECT_EQ(gas, 1);
+    CGNS_ENUMT(SimulationType_t) sim = CGNS_ENUMV(SimulationTypeNull);
+    cg_simulation_type_read(f, 1, &sim);
+    EXPECT_EQ(sim != CGNS_ENUMV(SimulationTypeNull), c.simulation);
+    cg_close(f);
   }
 }
 
