@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "D3DTestSupport.h"
 #include "KitTestSupport.h"
 #include "PatranFixture.h"
 #include "TempDir.h"
