@@ -9,6 +9,8 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Mem.h"
 
+#include <algorithm>
+
 using namespace vis_connect;
 
 namespace {
@@ -48,7 +50,8 @@ bool Check(vis_Connect* p, const char* fn, int type, int index)
   return false;
 }
 
-// The list of a type, created (sized for the current entity count) when empty.
+// The list of a type, created when empty; sized for the declared entity
+// count as well, so that a reader filling it does not grow it step by step.
 vis_Assoc* Make(vis_Connect* p, const Kind& k, const char* fn, int type)
 {
   vis_Assoc*& a = k.slots[type];
@@ -58,7 +61,7 @@ vis_Assoc* Make(vis_Connect* p, const Kind& k, const char* fn, int type)
     Fail(p, fn, SYS_ERROR_MEMORY, "Malloc assoc");
     return nullptr;
   }
-  vis_AssocDef(a, k.node ? p->numnode : p->numelem);
+  vis_AssocDef(a, k.node ? std::max(p->numnode, p->defnode) : std::max(p->numelem, p->defelem));
   return a;
 }
 
