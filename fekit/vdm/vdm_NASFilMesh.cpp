@@ -124,7 +124,7 @@ int vdm_NASFil_DefElem(vis_Connect* connect, int index, int row, int eid, int mi
   int n = 1;
   if (!MeshPlainLinear(shape, maxi, maxj, maxk)) vis_ShapeNumNode(shape, maxi, maxj, maxk, &n);
   if (n <= 0) return SYS_ERROR_VALUE;
-  vdm_NASFil_GroundedScalar(row, &shape, &maxi, nodes);
+  if (MeshScalarWithEnds(r)) vdm_NASFil_GroundedScalar(row, &shape, &maxi, nodes);
   if (r->kittype == 1 && shape == 3 && maxi == 3 && maxj == 3 && nodes[4] == 0) {
     // corners, then the mid-edge nodes, of the grid-ordered nine
     static const int p[8] = {0, 2, 8, 6, 1, 5, 7, 3};

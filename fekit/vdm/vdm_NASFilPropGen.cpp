@@ -11,6 +11,7 @@
 #include "vsy/vsy_IntHash.h"
 #include "vsy/vsy_HashTable_p.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -360,10 +361,15 @@ class ResolveMemo {
   std::vector<Slot> slots_;
 };
 
-std::vector<int> ResolveAssocArray(vis_Connect* connect, int type, int numElem)
+// Elements are resolved a run at a time: their associations are read into
+// buffers that stay in cache, rather than into whole-model arrays that cost
+// a fresh, zeroed page for every thousand elements and type.
+constexpr int kResolveRun = 4096;
+
+int ResolveElemAssoc(vis_Connect* connect, int type, int e)
 {
-  std::vector<int> v(static_cast<size_t>(numElem) + 1, 0);
-  vis_ConnectElemAssocArray(connect, type, v.data() + 1);
+  int v = 0;
+  vis_ConnectElemAssoc(connect, type, 1, &e, &v);
   return v;
 }
 
@@ -448,54 +454,62 @@ int vdm_NASFil_PropResolve(vsy_Dictionary* dict, vsy_Dictionary* valueDict,
   int numElem = 0;
   vis_ConnectNumber(connect, SYS_ELEM, &numElem);
   if (status == 0 && numElem > 0) {
-    const std::vector<int> rows = ResolveAssocArray(connect, 8, numElem);
-    const std::vector<int> pids = ResolveAssocArray(connect, VIS_PROPID, numElem);
-    const std::vector<int> numbers = ResolveAssocArray(connect, 15, numElem);
-    const std::vector<int> kinds =
-        anyMatSystem ? ResolveAssocArray(connect, VIS_FEATYPE, numElem) : std::vector<int>();
+    std::vector<int> run(4 * size_t(kResolveRun));
+    int* const ix = run.data();
+    int* const pids = ix + kResolveRun;
+    int* const numbers = pids + kResolveRun;
+    int* const kinds = numbers + kResolveRun;
     // parts whose name has been looked at: most elements share a few parts
     vsy_IntHash* seen = vsy_IntHashBegin();
     if (!seen) status = SYS_ERROR_MEMORY;
     ResolveMemo countOf(counts), seenOf(seen);
-    for (int e = 1; e <= numElem && status == 0; ++e) {
-      const int pid = pids[size_t(e)], number = numbers[size_t(e)];
-      const int count = pid != 0 ? countOf.Get(pid) : 0;
-      vis_EProp* p = nullptr;
-      int part = 0;
-      if (pid != 0 && number == 0 && count == 1) {
-        part = pid;  // the element keeps its associations; its property is looked up lazily
-      } else {
-        const vdm_NASElemRow* r = vdm_NASElemTableRow(rows[size_t(e)]);
-        if (r) vdm_NASFil_PropFind(dict, r->card, number, pid, &p);
-        for (int k = 0; r && !p && k < 4 && r->props[k]; ++k)
-          vdm_NASFil_PropFind(dict, r->props[k], 0, pid, &p);
-        if (p) {
-          vis_EPropGetId(p, &part);
-          vis_ConnectSetElemAssoc(connect, VIS_PROPID, e, part);
-          vis_ConnectSetElemAssoc(connect, VIS_PARTID, e, part);
+    for (int first = 1; first <= numElem && status == 0; first += kResolveRun) {
+      const int n = std::min(kResolveRun, numElem - first + 1);
+      for (int i = 0; i < n; ++i) ix[i] = first + i;
+      vis_ConnectElemAssoc(connect, VIS_PROPID, n, ix, pids);
+      vis_ConnectElemAssoc(connect, 15, n, ix, numbers);
+      if (anyMatSystem) vis_ConnectElemAssoc(connect, VIS_FEATYPE, n, ix, kinds);
+      for (int i = 0; i < n && status == 0; ++i) {
+        const int e = first + i;
+        const int pid = pids[i], number = numbers[i];
+        const int count = pid != 0 ? countOf.Get(pid) : 0;
+        vis_EProp* p = nullptr;
+        int part = 0;
+        if (pid != 0 && number == 0 && count == 1) {
+          part = pid;  // the element keeps its associations; its property is looked up lazily
+        } else {
+          const vdm_NASElemRow* r = vdm_NASElemTableRow(ResolveElemAssoc(connect, 8, e));
+          if (r) vdm_NASFil_PropFind(dict, r->card, number, pid, &p);
+          for (int k = 0; r && !p && k < 4 && r->props[k]; ++k)
+            vdm_NASFil_PropFind(dict, r->props[k], 0, pid, &p);
+          if (p) {
+            vis_EPropGetId(p, &part);
+            vis_ConnectSetElemAssoc(connect, VIS_PROPID, e, part);
+            vis_ConnectSetElemAssoc(connect, VIS_PARTID, e, part);
+          }
         }
-      }
-      if (part != 0 && !seenOf.Get(part)) {
-        if (!p) p = ResolveTableProp(propTable, part);
-        char existing[81] = {};
-        vis_ConnectPartName(connect, part, existing);
-        if (p && existing[0] == '\0') {
-          char name[81] = {};
-          vis_EPropGetName(p, name);
-          vis_ConnectSetPartName(connect, part, name);
+        if (part != 0 && !seenOf.Get(part)) {
+          if (!p) p = ResolveTableProp(propTable, part);
+          char existing[81] = {};
+          vis_ConnectPartName(connect, part, existing);
+          if (p && existing[0] == '\0') {
+            char name[81] = {};
+            vis_EPropGetName(p, name);
+            vis_ConnectSetPartName(connect, part, name);
+          }
+          seenOf.Put(part, 1);
+          if (vsy_IntHashError(seen)) status = SYS_ERROR_MEMORY;
         }
-        seenOf.Put(part, 1);
-        if (vsy_IntHashError(seen)) status = SYS_ERROR_MEMORY;
-      }
-      if (anyMatSystem && kinds[size_t(e)] == 1 && pid != 0) {
-        vis_EProp* own = ResolveTableProp(propTable, pid);
-        int flag = 0;
-        if (own) vis_EPropValueFlag(own, 5, &flag);
-        if (flag) {
-          int cs = 0;
-          vis_EPropValueInteger(own, 5, &cs);
-          vis_ConnectSetElemAssoc(connect, 14, e, 1);
-          vis_ConnectSetElemAssoc(connect, 13, e, cs);
+        if (anyMatSystem && kinds[i] == 1 && pid != 0) {
+          vis_EProp* own = ResolveTableProp(propTable, pid);
+          int flag = 0;
+          if (own) vis_EPropValueFlag(own, 5, &flag);
+          if (flag) {
+            int cs = 0;
+            vis_EPropValueInteger(own, 5, &cs);
+            vis_ConnectSetElemAssoc(connect, 14, e, 1);
+            vis_ConnectSetElemAssoc(connect, 13, e, cs);
+          }
         }
       }
     }

@@ -1,4 +1,5 @@
 #include "vis/vis_Assoc.h"
+#include "vis/vis_Assoc_p.h"
 
 #include "vis/vis_ArrayGrow.h"
 #include "vsy/vsy_Error.h"
@@ -13,81 +14,8 @@
 
 namespace {
 
-enum AssocForm : int { kConst = 1, k4Bit = 2, kChar = 3, kShort = 4, kInt = 5, kSerial = 6 };
-
-}  // namespace
-
-struct vis_Assoc {
-  int ierr;
-  int nument;
-  int maxent;
-  int form;
-  int asconst;
-  unsigned char* a4;
-  unsigned char* ac;  // signed bytes
-  short* as;
-  int* ai;
-  int asfsta;
-  int asfnum;
-  int* asmsta;
-  int headcap;  // capacity of asmsta (entries 0..headcap)
-  int asmmax;
-  int* asmval;  // records {next, value}
-};
-
-namespace {
-
 using vsy_record::report;
-
-int kindOf(int v)
-{
-  if (v >= 0 && v <= 15) return k4Bit;
-  if (v >= -127 && v <= 127) return kChar;
-  if (v >= -32767 && v <= 32767) return kShort;
-  return kInt;
-}
-
-int value(const vis_Assoc* p, int i)
-{
-  if (i <= 0 || i > p->nument) return 0;
-  switch (p->form) {
-    case kConst:
-      return p->asconst;
-    case kSerial:
-      return i;
-    case k4Bit:
-      return (p->a4[i >> 1] >> ((i & 1) * 4)) & 0xf;
-    case kChar:
-      return static_cast<signed char>(p->ac[i]);
-    case kShort:
-      return p->as[i];
-    default:
-      return p->ai[i];
-  }
-}
-
-void put(vis_Assoc* p, int i, int v)
-{
-  switch (p->form) {
-    case k4Bit: {
-      int shift = (i & 1) * 4;
-      p->a4[i >> 1] =
-          static_cast<unsigned char>((p->a4[i >> 1] & ~(0xf << shift)) | ((v & 0xf) << shift));
-      break;
-    }
-    case kChar:
-      p->ac[i] = static_cast<unsigned char>(static_cast<signed char>(v));
-      break;
-    case kShort:
-      p->as[i] = static_cast<short>(v);
-      break;
-    case kInt:
-      p->ai[i] = v;
-      break;
-    default:
-      break;
-  }
-}
+using namespace vis_assoc;
 
 void freeArrays(vis_Assoc* p)
 {
@@ -298,6 +226,7 @@ void vis_AssocInq(vis_Assoc* p, int* maxent)
 void vis_AssocSet(vis_Assoc* p, int index, int aid)
 {
   const char* fn = "vis_AssocSet";
+  if (SetInPlace(p, index, aid)) return;
   if (!checkIndex(p, fn, index, aid)) return;
   int newn = std::max(p->nument, index);
   switch (p->form) {

@@ -46,22 +46,13 @@ void Warn(const char* fn, int code, const char* fmt, ...)
   vsy_ErrorReport(fn, code, msg);
 }
 
-void* Slot(vis_Connect* p, int code, void** obj)
+void* SlotOfGridFun(vis_Connect* p, int code, void** obj)
 {
-  if (!p->gridfun) return nullptr;
   vis_GridFunSlot f = nullptr;
   vis_GridFunGet(p->gridfun, code, &f);
   if (!f) return nullptr;
   vis_GridFunGetObj(p->gridfun, obj);
   return reinterpret_cast<void*>(f);
-}
-
-void Topo(const vis_Connect* p, int id, int* shape, int* maxi, int* maxj, int* maxk)
-{
-  *shape = p->elemshap ? p->elemshap[id] : -1;
-  *maxi = p->elemmaxi ? p->elemmaxi[id] : 0;
-  *maxj = p->elemmaxj ? p->elemmaxj[id] : 0;
-  *maxk = p->elemmaxk ? p->elemmaxk[id] : 0;
 }
 
 bool EnsureWork(vis_Connect* p, const char* fn, int n)

@@ -1,12 +1,15 @@
 // Associations of the nodes, elements, element edges and element faces of a
 // vis_Connect, and the conversion of node user ids in element node lists.
 #include "vis/vis_Assoc.h"
+#include "vis/vis_Assoc_p.h"
 #include "vis/vis_CHash.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_Connect_p.h"
 #include "vis/vis_IdTran.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Mem.h"
+
+#include <algorithm>
 
 using namespace vis_connect;
 
@@ -47,7 +50,8 @@ bool Check(vis_Connect* p, const char* fn, int type, int index)
   return false;
 }
 
-// The list of a type, created (sized for the current entity count) when empty.
+// The list of a type, created when empty; sized for the declared entity
+// count as well, so that a reader filling it does not grow it step by step.
 vis_Assoc* Make(vis_Connect* p, const Kind& k, const char* fn, int type)
 {
   vis_Assoc*& a = k.slots[type];
@@ -57,7 +61,7 @@ vis_Assoc* Make(vis_Connect* p, const Kind& k, const char* fn, int type)
     Fail(p, fn, SYS_ERROR_MEMORY, "Malloc assoc");
     return nullptr;
   }
-  vis_AssocDef(a, k.node ? p->numnode : p->numelem);
+  vis_AssocDef(a, k.node ? std::max(p->numnode, p->defnode) : std::max(p->numelem, p->defelem));
   return a;
 }
 
@@ -72,7 +76,19 @@ void TakeHashError(vis_Connect* p, vis_CHash* h)
   if (const int e = vis_CHashError(h)) p->ierr = e;
 }
 
-void Set(vis_Connect* p, const Kind& k, const char* fn, int type, int index, int aid)
+// Readers store several values per entity: one the list already holds room
+// and form for is written here, without the calls of a first store.
+inline bool SetInPlace(vis_Connect* p, const Kind& k, int type, int index, int aid)
+{
+  if (type < 0 || type >= VIS_NUMASSOC || index < 1 || !k.slots[type]) return false;
+  if (type == VIS_USERID && ((k.node ? p->nodeidtran : p->elemidtran) || (k.node && aid < 0)))
+    return false;
+  return vis_assoc::SetInPlace(k.slots[type], index, aid);
+}
+
+// Kept out of line so that the in-place store stays a short call.
+[[gnu::noinline]] void Set(vis_Connect* p, const Kind& k, const char* fn, int type, int index,
+                           int aid)
 {
   if (!Check(p, fn, type, index)) return;
   if (k.node && type == VIS_USERID && aid < 0) return Fail(p, fn, SYS_ERROR_VALUE, "aid= %d", aid);
@@ -244,6 +260,7 @@ extern "C" {
 
 void vis_ConnectSetNodeAssoc(vis_Connect* p, int type, int index, int aid)
 {
+  if (SetInPlace(p, Nodes(p), type, index, aid)) return;
   Set(p, Nodes(p), "vis_ConnectSetNodeAssoc", type, index, aid);
 }
 
@@ -303,6 +320,7 @@ void vis_ConnectNodeAssocArray(vis_Connect* p, int type, int* aids)
 
 void vis_ConnectSetElemAssoc(vis_Connect* p, int type, int index, int aid)
 {
+  if (SetInPlace(p, Elems(p), type, index, aid)) return;
   Set(p, Elems(p), "vis_ConnectSetElemAssoc", type, index, aid);
 }
 
@@ -338,8 +356,9 @@ void vis_ConnectElemAssoc(vis_Connect* p, int type, int nix, const int* ix, int*
   // The hot path of every element attribute: no checks beyond the table
   // bound, which keeps a bad type from reading outside the slot table.
   vis_Assoc* a = type >= 0 && type < VIS_NUMASSOC ? p->elemassoc[type] : nullptr;
+  if (a && type != VIS_USERID) return vis_assoc::values(a, nix, ix, aids);
   for (int i = 0; i < nix; ++i) {
-    const int v = a ? vis_AssocValue(a, ix[i]) : 0;
+    const int v = a ? vis_assoc::value(a, ix[i]) : 0;
     aids[i] = type == VIS_USERID && v == 0 ? ix[i] : v;
   }
 }

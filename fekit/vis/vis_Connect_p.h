@@ -135,8 +135,14 @@ void Fail(vis_Connect* p, const char* fn, int code, const char* fmt, ...)
 void Warn(const char* fn, int code, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
 
 // The grid function's slot as a function of type F, or nullptr when no grid
-// function is attached or the slot is empty; obj receives its object.
-void* Slot(vis_Connect* p, int code, void** obj);
+// function is attached or the slot is empty; obj receives its object. The
+// common case, no grid function, is answered inline: every per-element
+// query asks it first.
+void* SlotOfGridFun(vis_Connect* p, int code, void** obj);
+inline void* Slot(vis_Connect* p, int code, void** obj)
+{
+  return p->gridfun ? SlotOfGridFun(p, code, obj) : nullptr;
+}
 template <typename F>
 F SlotAs(vis_Connect* p, int code, void** obj)
 {
@@ -144,7 +150,13 @@ F SlotAs(vis_Connect* p, int code, void** obj)
 }
 
 // Shape and orders of an element without checks (0 for absent arrays).
-void Topo(const vis_Connect* p, int id, int* shape, int* maxi, int* maxj, int* maxk);
+inline void Topo(const vis_Connect* p, int id, int* shape, int* maxi, int* maxj, int* maxk)
+{
+  *shape = p->elemshap ? p->elemshap[id] : -1;
+  *maxi = p->elemmaxi ? p->elemmaxi[id] : 0;
+  *maxj = p->elemmaxj ? p->elemmaxj[id] : 0;
+  *maxk = p->elemmaxk ? p->elemmaxk[id] : 0;
+}
 // The element's node list: a pointer into the block store (static mode) or
 // into buf (dynamic mode, or through a grid function). buf holds at least
 // MaxElemNode entries. The id is not checked.

@@ -203,6 +203,60 @@ TEST(vis_ConnectAssoc, ArrayForms)
   EXPECT_EQ(out[1], 2);  // no slot: the indices
 }
 
+// Repeated single stores into lists already in place (the common reader
+// path) keep the id tables, the refusals and every way of reading right.
+TEST(vis_ConnectAssoc, StoresIntoExistingListsStayConsistent)
+{
+  ConnectPtr c;
+  const int num = 300;
+  for (int e = 1; e <= num; ++e) vis_ConnectSetTopology(c, e, 1, 0, 0, 0);
+  const float x[3] = {0, 0, 0};
+  for (int v = 1; v <= 3; ++v) {
+    vis_ConnectSetCoords(c, v, x);
+    vis_ConnectSetNodeAssoc(c, VIS_USERID, v, 100 + v);
+  }
+  // a constant, a serial run, then lists of 4-bit, 16-bit and 32-bit values
+  const std::function<int(int)> forms[] = {
+      [](int) { return 3; }, [](int e) { return e; }, [](int e) { return e % 16; },
+      [](int e) { return 1000 - e; }, [](int e) { return 70000 + e; }};
+  const int types[] = {VIS_MATLID, VIS_PROPID, 15, 16, VIS_USERID};
+  for (int t = 0; t < 5; ++t)
+    for (int e = 1; e <= num; ++e) vis_ConnectSetElemAssoc(c, types[t], e, forms[t](e));
+  const int ix[6] = {1, 2, 150, 299, num, num + 1};
+  std::vector<int> all(num);
+  for (int t = 0; t < 5; ++t) {
+    int got[6];
+    vis_ConnectElemAssoc(c, types[t], 6, ix, got);
+    vis_ConnectElemAssocArray(c, types[t], all.data());
+    for (int k = 0; k < 5; ++k) {
+      EXPECT_EQ(got[k], forms[t](ix[k])) << types[t] << " " << ix[k];
+      EXPECT_EQ(all[size_t(ix[k] - 1)], got[k]);
+    }
+    EXPECT_EQ(got[5], types[t] == VIS_USERID ? num + 1 : 0) << types[t];
+  }
+
+  // A negative node id stays refused however the list is stored.
+  ErrorRecorder spy;
+  vis_ConnectSetNodeAssoc(c, VIS_USERID, 3, -4);
+  EXPECT_EQ(spy.Last().message, "aid= -4");
+  EXPECT_EQ(vis_ConnectError(c), 1);
+  int id = 0, three = 3;
+  vis_ConnectNodeAssoc(c, VIS_USERID, 1, &three, &id);
+  EXPECT_EQ(id, 103);
+
+  // Once ids have been looked up, a changed id moves in the table too.
+  int index = 0;
+  vis_ConnectElemIndex(c, 70150, &index);
+  EXPECT_EQ(index, 150);
+  vis_ConnectSetElemAssoc(c, VIS_USERID, 150, 70000 + 7 * num);
+  vis_ConnectElemIndex(c, 70000 + 7 * num, &index);
+  EXPECT_EQ(index, 150);
+  vis_ConnectNodeIndex(c, 102, &index);
+  vis_ConnectSetNodeAssoc(c, VIS_USERID, 2, 109);
+  vis_ConnectNodeIndex(c, 109, &index);
+  EXPECT_EQ(index, 2);
+}
+
 TEST(vis_ConnectAssoc, UserIdsToIndices)
 {
   ConnectPtr c;
