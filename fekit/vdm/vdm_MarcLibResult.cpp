@@ -36,17 +36,17 @@ namespace {
 
 constexpr double kDegrees = 180.0 / 3.14159265358979323846;
 
-struct Names {
+struct MarcResultNames {
   int root = 28;
   int nqual = 0;
   int qual[8] = {};
   std::string label;
 };
 
-Names MarcNames(const std::string& root, const std::string& qualifiers, const std::string& label,
-                size_t labelmax)
+MarcResultNames MarcNames(const std::string& root, const std::string& qualifiers,
+                          const std::string& label, size_t labelmax)
 {
-  Names n;
+  MarcResultNames n;
   vdm_DatasetRootIndex(root.c_str(), &n.root);
   if (n.root < 0) n.root = 28;
   size_t at = 0;
@@ -184,7 +184,7 @@ struct Builder {
   int ElemDataset(const vdm_MarcLibIncrement& r, int key, const vdm_MarcLibElemGroup& g, bool ip)
   {
     const std::string title = Trimmed(p->title);
-    const Names n = MarcNames(g.root, g.qualifiers, g.label, 24);
+    const MarcResultNames n = MarcNames(g.root, g.qualifiers, g.label, 24);
     const int comps = g.components;
     const int kind = comps == 6 ? -1 : comps == 1 ? -2 : comps == 3 ? -3 : comps == 8 ? -4 : 0;
     const int layers = vdm_MarcLib_GroupLayers(g);
@@ -266,7 +266,7 @@ struct Builder {
         int comps = g.components;
         for (int c : g.codes)
           if (c != key) comps = 6;
-        const Names n = MarcNames(g.root, g.qualifiers, g.label, 24);
+        const MarcResultNames n = MarcNames(g.root, g.qualifiers, g.label, 24);
         // Complex values: a real and an imaginary dataset (or magnitude and phase),
         // or one dataset of complex storage.
         const bool complexform = var.complexform == 4 || var.complexform == 5;
