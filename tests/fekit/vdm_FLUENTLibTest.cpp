@@ -777,6 +777,21 @@ TEST_P(FluentLibSettings, MaterialsPropertiesUnitsAndBoundaryValues)
     EXPECT_DOUBLE_EQ(v, bc[i].second);
   }
   EXPECT_EQ(s->zonevalues.count(3), 0u);
+  // ... and its dataset carries them as attributes.
+  const int wall = lib.Find("SET.ELEM.FACE.T:4");
+  std::map<std::string, float> atts;
+  int natt = 0;
+  vdm_FLUENTLibGetNumAttributes(lib.p, wall, &natt);
+  for (int a = 0; a < natt; ++a) {
+    char aname[256] = "";
+    int length = 0, type = 0;
+    vdm_FLUENTLibInqAttribute(lib.p, wall, a, aname, &length, &type);
+    float v = 0;
+    if (type == 2 && length == 1) vdm_FLUENTLibGetAttVal(lib.p, wall, a, &v);
+    if (type == 2 && length == 1) atts[aname] = v;
+  }
+  EXPECT_EQ(atts, (std::map<std::string, float>{
+                      {"mass-flow", 0.5f}, {"p", 5.0f}, {"t", 310.0f}, {"vmag", 2.0f}}));
   // The settings are model datasets of the directory.
   EXPECT_FALSE(lib.Names("MATL.").empty());
   EXPECT_FALSE(lib.Names("PROP.").empty());
