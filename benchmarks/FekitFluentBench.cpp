@@ -7,6 +7,8 @@
 //   the field's ReadDataset against a bare read of its section's values;
 // - the text and gzip forms of a 50^3 case, each against the bare read of its own bytes
 //   (the gzip one decompressed).
+// Times are thread CPU times (the machine is shared: other programs' share of the core is
+// left out), the median of the rounds.
 // *_over_floor = library time over floor time: 1.0 means as fast as the floor; the aims are
 // Open within 2 and a field within 1.5. bytes_per_cell is the case file's size over its
 // cells.
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "BenchReadFloor.h"
+#include "BenchThreadTime.h"
 #include "vdm/vdm_FLUENTLib.h"
 #include "vis/vis_Connect.h"
 
@@ -223,7 +226,7 @@ const FluFiles& FluTextFiles()
 // each cell, from node lists known beforehand (no assembly from faces).
 double FluConnectFloorSeconds(const FluBlock& b)
 {
-  const double t0 = benchfloor::FloorNow();
+  const double t0 = benchtime::Now();
   vis_Connect* c = vis_ConnectBegin();
   vis_ConnectPre(c, 4);
   vis_ConnectDef(c, 0, 0);
@@ -239,7 +242,21 @@ double FluConnectFloorSeconds(const FluBlock& b)
   }
   for (int e = 1; e <= nc; ++e) vis_ConnectSetElemNode(c, e, &b.cellnodes[size_t(e - 1) * 8]);
   vis_ConnectEnd(c);
-  return benchfloor::FloorNow() - t0;
+  return benchtime::Now() - t0;
+}
+
+// One fread of a stretch of the file into memory allocated for it.
+double FluBareReadSeconds(const std::string& path, long long offset, long long size)
+{
+  const double t0 = benchtime::Now();
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return 0;
+  std::vector<char> buffer(static_cast<size_t>(size));
+  const bool ok = fseeko(f, offset, SEEK_SET) == 0 &&
+                  std::fread(buffer.data(), 1, buffer.size(), f) == buffer.size();
+  std::fclose(f);
+  benchmark::DoNotOptimize(buffer.data());
+  return ok ? benchtime::Now() - t0 : 0;
 }
 
 double FluMedian(std::vector<double> v)
@@ -255,11 +272,11 @@ void BM_FluentBinaryDoubleOpenAndField(benchmark::State& state)
   std::vector<double> open, read;
   std::vector<double> values(size_t(f.cells) + 1);
   for (auto _ : state) {
-    const double t0 = benchfloor::FloorNow();
+    const double t0 = benchtime::Now();
     vdm_FLUENTLib* lib = vdm_FLUENTLibBegin();
     vdm_FLUENTLibSetFlags(lib, 0x10);
     vdm_FLUENTLibOpen(lib, 0, f.cas.c_str(), 21);
-    const double t1 = benchfloor::FloorNow();
+    const double t1 = benchtime::Now();
     vdm_FLUENTLibAppend(lib, f.dat.c_str(), 21);
     int count = 0, idst = -1;
     vdm_FLUENTLibGetNumDatasets(lib, &count);
@@ -271,9 +288,9 @@ void BM_FluentBinaryDoubleOpenAndField(benchmark::State& state)
       if (std::string(name).rfind("PRES.E", 0) == 0 && lrec == f.cells) idst = i;
     }
     if (idst < 0 || vdm_FLUENTLibError(lib)) state.SkipWithError("open failed");
-    const double t2 = benchfloor::FloorNow();
+    const double t2 = benchtime::Now();
     if (idst >= 0) vdm_FLUENTLibReadDataset(lib, idst, values.data());
-    const double t3 = benchfloor::FloorNow();
+    const double t3 = benchtime::Now();
     benchmark::DoNotOptimize(values.data());
     vdm_FLUENTLibClose(lib);
     vdm_FLUENTLibEnd(lib);
@@ -283,20 +300,23 @@ void BM_FluentBinaryDoubleOpenAndField(benchmark::State& state)
   const FluBlock b = FluMakeBlock(kFluN);
   std::vector<double> connect;
   for (int r = 0; r < 3; ++r) connect.push_back(FluConnectFloorSeconds(b));
-  const benchfloor::Floors bare = benchfloor::Measure(benchfloor::WholeFiles({f.cas}), 3);
-  const benchfloor::Floors section =
-      benchfloor::Measure({{f.dat, f.valuesAt, f.cells * (long long)sizeof(double)}}, 3);
-  const double openFloor = bare.freshSeconds + FluMedian(connect);
+  const long long casBytes = benchfloor::FloorFileSize(f.cas);
+  std::vector<double> bares, sections;
+  for (int r = 0; r < 3; ++r) {
+    bares.push_back(FluBareReadSeconds(f.cas, 0, casBytes));
+    sections.push_back(FluBareReadSeconds(f.dat, f.valuesAt, f.cells * (long long)sizeof(double)));
+  }
+  const double bare = FluMedian(bares), section = FluMedian(sections);
+  const double openFloor = bare + FluMedian(connect);
   state.counters["open_ms"] = FluMedian(open) * 1e3;
   state.counters["open_floor_ms"] = openFloor * 1e3;
-  state.counters["bare_read_ms"] = bare.freshSeconds * 1e3;
+  state.counters["bare_read_ms"] = bare * 1e3;
   state.counters["connect_floor_ms"] = FluMedian(connect) * 1e3;
   state.counters["open_over_floor"] = openFloor > 0 ? FluMedian(open) / openFloor : 0;
   state.counters["field_ms"] = FluMedian(read) * 1e3;
-  state.counters["field_floor_ms"] = section.freshSeconds * 1e3;
-  state.counters["field_over_floor"] =
-      section.freshSeconds > 0 ? FluMedian(read) / section.freshSeconds : 0;
-  state.counters["bytes_per_cell"] = double(bare.bytes) / double(f.cells);
+  state.counters["field_floor_ms"] = section * 1e3;
+  state.counters["field_over_floor"] = section > 0 ? FluMedian(read) / section : 0;
+  state.counters["bytes_per_cell"] = double(casBytes) / double(f.cells);
 }
 BENCHMARK(BM_FluentBinaryDoubleOpenAndField)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -309,22 +329,22 @@ void BM_FluentTextOpen(benchmark::State& state)
   const std::string path = gz ? f.cas + ".gz" : f.cas;
   std::vector<double> open;
   for (auto _ : state) {
-    const double t0 = benchfloor::FloorNow();
+    const double t0 = benchtime::Now();
     vdm_FLUENTLib* lib = vdm_FLUENTLibBegin();
     vdm_FLUENTLibOpen(lib, 0, path.c_str(), 21);
     if (vdm_FLUENTLibError(lib)) state.SkipWithError("open failed");
-    open.push_back(benchfloor::FloorNow() - t0);
+    open.push_back(benchtime::Now() - t0);
     vdm_FLUENTLibClose(lib);
     vdm_FLUENTLibEnd(lib);
   }
   std::vector<double> floor;
   std::vector<char> buffer(1 << 20);
   for (int r = 0; r < 3; ++r) {
-    const double t0 = benchfloor::FloorNow();
+    const double t0 = benchtime::Now();
     gzFile z = gzopen(path.c_str(), "rb");
     while (z && gzread(z, buffer.data(), unsigned(buffer.size())) > 0) {}
     if (z) gzclose(z);
-    floor.push_back(benchfloor::FloorNow() - t0);
+    floor.push_back(benchtime::Now() - t0);
   }
   state.counters["open_ms"] = FluMedian(open) * 1e3;
   state.counters["bare_read_ms"] = FluMedian(floor) * 1e3;
