@@ -50,6 +50,7 @@ void FluRelease(vdm_FLUENTLib* p)
   vis_IdTranHashTableEnd(s->facesets);
   vis_GPropEnd(s->gprop);
   vis_UnitsEnd(s->units);
+  vdm_FLUENTLib_EndSettings(s);
   delete s;
   p->state = nullptr;
 }

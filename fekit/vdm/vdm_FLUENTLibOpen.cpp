@@ -8,6 +8,7 @@
 #include "vdm/vdm_MeshDataset.h"
 #include "vdm/vdm_ModelDataset.h"
 #include "vdm/vdm_ModelTables.h"
+#include "vdm/vdm_PropData.h"
 #include "vdm/vdm_SetData.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_GProp.h"
@@ -24,6 +25,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -432,7 +434,12 @@ void vdm_FLUENTLibReader::Run()
         case 33:
           GridSize();
           break;
+        case 37:
+          CaseVariables();
+          break;
         case 39:
+          ZoneConditions();
+          break;
         case 45:
           ZoneName();
           break;
@@ -562,7 +569,11 @@ void FluAssemble(vdm_FLUENTLibReader& r)
       }
       if (chain.size() != size_t(ne2) + 1 || chain.back() != chain.front()) return r.FailCell(e);
       n = int(chain.size());
+      // Pass 1 counted every face met, partnered faces and tree kids too, which supply no
+      // edge: the polygon takes the size of its loop.
+      vis_ConnectSetParami(c, 22, 1);
       vis_ConnectSetTopology(c, e, 8, n, 0, 0);
+      vis_ConnectSetParami(c, 22, 0);
       vis_ConnectSetElemNode(c, e, chain.data());
       continue;
     }
@@ -645,7 +656,35 @@ void FluSets(vdm_FLUENTLibReader& r)
       vis_IdTranSetId(set, k, e);
       vis_IdTranSetEnt(set, k, local);
     }
+    // The set table ends the boundary values with the set once it holds the set.
+    const auto values = s->zonevalues.find(z.id);
+    if (values != s->zonevalues.end()) vis_IdTranSetUProp(set, values->second);
     FluEnterSet(r, s->facesets, z.id, set);
+    void* held = nullptr;
+    vsy_HashTableLookup(s->facesets, z.id, &held);
+    if (values != s->zonevalues.end() && held == set) s->zonevalues.erase(values);
+  }
+}
+
+// Every element takes the material of its zone's name and the property of its zone; a zone
+// the settings name nothing for gives 0.
+void FluAssignProperties(vdm_FLUENTLibReader& r)
+{
+  vdm_FLUENTLibState* s = r.s;
+  std::map<int, int> material;
+  for (const vdm_FLUENTLibZone& z : s->zones) {
+    const auto name = s->zonematerial.find(z.name);
+    if (name == s->zonematerial.end()) continue;
+    const auto id = s->materialids.find(name->second);
+    if (id != s->materialids.end()) material[z.id] = id->second;
+  }
+  for (int e = 1; e <= r.p->frame.numelem; ++e) {
+    int part = 0;
+    vis_ConnectElemAssoc(r.c, VIS_PARTID, 1, &e, &part);
+    const auto m = material.find(part);
+    const auto pid = s->zoneproperty.find(part);
+    vis_ConnectSetElemAssoc(r.c, VIS_MATLID, e, m == material.end() ? 0 : m->second);
+    vis_ConnectSetElemAssoc(r.c, VIS_PROPID, e, pid == s->zoneproperty.end() ? 0 : pid->second);
   }
 }
 
@@ -738,6 +777,8 @@ void FluDefineModel(vdm_FLUENTLibReader& r)
   if (n) vdm_LibraryDefSets(s->elemsets, p->library, 1019);
   vsy_HashTableCount(s->facesets, &n);
   if (n) vdm_LibraryDefEntSets(s->facesets, p->library);
+  vdm_LibraryDefMProp(p->library, s->mprops);
+  vdm_LibraryDefEProp(p->library, s->eprops);
 }
 
 }  // namespace
@@ -797,7 +838,10 @@ void vdm_FLUENTLib_Open(vdm_FLUENTLib* p)
   s->facesets = vsy_HashTableBegin();
   s->elemfaces = vis_IdTranBegin();
   s->links = vsy_DictionaryBegin();
-  if (!s->gprop || !s->units || !s->elemsets || !s->facesets || !s->elemfaces || !s->links)
+  s->mprops = vsy_HashTableBegin();
+  s->eprops = vsy_HashTableBegin();
+  if (!s->gprop || !s->units || !s->elemsets || !s->facesets || !s->elemfaces || !s->links ||
+      !s->mprops || !s->eprops)
     return vdm_FLUENTLib_Fail(p, SYS_ERROR_MEMORY, "Creation Failure");
   vis_GPropSetValuec(s->gprop, 5, "Fluent");
   vis_GPropSetValuei(s->gprop, 2, p->frame.open);
@@ -870,11 +914,7 @@ void vdm_FLUENTLib_Open(vdm_FLUENTLib* p)
       vdm_DatasetDef(ds, name, int64_t(nrow) * p->frame.numelem, nrow, p->frame.numelem, type);
     }
   }
-  // Material and property ids: no zone condition names one yet.
-  for (int e = 1; e <= p->frame.numelem; ++e) {
-    vis_ConnectSetElemAssoc(r.c, VIS_MATLID, e, 0);
-    vis_ConnectSetElemAssoc(r.c, VIS_PROPID, e, 0);
-  }
+  FluAssignProperties(r);
   FluDefineModel(r);
   if (r.Failed()) return;
   vdm_LibraryGetNumDatasets(p->library, &s->numdatasets);

@@ -8,12 +8,14 @@
 #include "vsy/vsy_Error.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 typedef struct vis_GProp vis_GProp;
 typedef struct vis_IdTran vis_IdTran;
 typedef struct vis_Units vis_Units;
+typedef struct vis_UProp vis_UProp;
 typedef struct vsy_Dictionary vsy_Dictionary;
 typedef struct vsy_HashTable vsy_HashTable;
 
@@ -100,6 +102,18 @@ struct vdm_FLUENTLibState {
   int linkcounter = 0;
   vsy_Dictionary* links = nullptr;  // index dataset name -> vis_IdTran
   std::vector<int> domains;         // domain id -> phase (0 none)
+  // Case settings: materials and element properties by id (from 1), the material of each
+  // zone name, the property of each cell zone, the boundary values of face zones.
+  vsy_HashTable* mprops = nullptr;
+  vsy_HashTable* eprops = nullptr;
+  int nummaterials = 0;
+  int numproperties = 0;
+  int numspecies = 0;
+  std::map<std::string, int> materialids;
+  std::map<std::string, std::string> zonematerial;
+  std::map<int, int> zoneproperty;
+  std::map<int, vis_UProp*> zonevalues;
+  std::map<int, int> zonevaluecount;
   int numdatasets = 0;
   int ownmesh = 0;  // the mesh was built here
 };
@@ -234,6 +248,8 @@ struct vdm_FLUENTLibReader {
   void FaceTree();
   void Partners();
   void ZoneName();
+  void CaseVariables();
+  void ZoneConditions();
   void Data(int64_t pos, int sid);
   void Run();
 };
@@ -243,6 +259,8 @@ int vdm_FLUENTLib_ZoneKind(const vdm_FLUENTLibState* s, int zoneid);
 // Element and local face whose nodes are the face's (0, 0 when none): enttype 2 edges, 3 faces.
 void vdm_FLUENTLib_MatchFace(vis_Connect* c, int element, int enttype, const int* face, int nf,
                              int* local);
+// Ends the materials, element properties and boundary values of the case settings.
+void vdm_FLUENTLib_EndSettings(vdm_FLUENTLibState* s);
 // The reading passes of Open (type 21).
 void vdm_FLUENTLib_Open(vdm_FLUENTLib* p);
 // Pass 2's data sections (300 and 314) and the node section of an appended file.

@@ -6,8 +6,15 @@
 #include "MeshQuerySupport.h"
 #include "TempDir.h"
 #include "vdm/vdm_FLUENTLib.h"
+#include "vdm/vdm_FLUENTLib_p.h"
 #include "vdm/vdm_Library.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_EProp.h"
+#include "vis/vis_IdTran.h"
+#include "vis/vis_MProp.h"
+#include "vis/vis_UProp.h"
+#include "vis/vis_Units.h"
+#include "vsy/vsy_HashTable.h"
 
 #include <gtest/gtest.h>
 
@@ -524,6 +531,10 @@ TEST(FluentLibDevice, MalformedFilesAreRefusedWithTheirReason)
        "Bad grid or cell for face= 1"},
       {"cell its faces do not close", head + "(13 (3 1 1 3 3)(\n1 3 2 1 0\n))\n", 12,
        "Incomplete cell= 1"},
+      {"partner above the face count", head + faces + "(62 (1 1 1)(\n1 9\n))\n", 12,
+       "Bad grid or cell for face= 9"},
+      {"partner of face 0", head + faces + "(62 (1 1 1)(\n0 2\n))\n", 12,
+       "Bad grid or cell for face= 0"},
       {"grid size", head + faces + "(33 (1 4 5))\n", 8, "Incompatible grid size"},
       {"no cells", "(2 3)\n(10 (0 1 1 0))\n(10 (1 1 1 1 3)(\n0 0 0\n))\n", 8,
        "No nodes or elements defined"},
@@ -603,12 +614,317 @@ TEST(FluentLibEdges, KidFacesLeaveTheirParentsCellsAlone)
   EXPECT_EQ(tri.size(), 3u);
 }
 
+// ---- Case settings ----
+
+// Case variables and zone conditions after the mesh of the all-kinds case. The cell zone
+// names steel first and air second; its fixes and source terms give constants through a
+// profile and an inactive list, and forms that give none. The wall (domain 1) gives four
+// boundary values; the interior's value belongs to domain 2 and is not kept.
+const char* const kFluSettings =
+    "(37 (\n"
+    "(time-step 0)\n"
+    "(flow-time 2.5)\n"
+    "(case-file-units cgs)\n"
+    "(reference-pressure 101325)\n"
+    "(materials (\n"
+    "(air fluid (chemical-formula . #f) (density (constant . 1.225) (premixed 1.2 300))\n"
+    " (viscosity (constant . 1.7894e-05)) (specific-heat (polynomial 1006.43 0.1))\n"
+    " (youngs-modulus (constant . 2e11)))\n"
+    "(steel solid (density (constant . 7800)) (thermal-conductivity (constant . 16.3)))\n"
+    "(mixture-template mixture (species (names h2o o2 n2 co2)) (density (constant . 1.1)))\n"
+    "))\n"
+    "(domains ((1 \"phase-1\" \"phase-1\")) ((2 \"phase-1\" \"phase-2\")) "
+    "((3 \"phase-3\" \"mixture\")) ((4 \"mixture\" \"phase-4\")))\n"
+    "))\n"
+    "(39 (2 fluid fluid-core 1)(\n"
+    "(material . steel)\n"
+    "(porous? . #f)\n"
+    "(material . air)\n"
+    "(fixes . ((x-velocity (constant . 1.5)) (temperature (profile \"\" \"\") (constant . 300))\n"
+    " (y-velocity (polynomial 1 2))))\n"
+    "(source-terms . ((mass ((constant . 0.25))) (energy ((inactive) (constant . 7)))\n"
+    " (x-momentum 4)))\n"
+    "))\n"
+    "(39 (4 wall outer-wall 1)(\n"
+    "(t (profile \"\" \"\") (constant . 310))\n"
+    "(p . 5)\n"
+    "(shell-conduction . #f)\n"
+    "(vmag (inactive) (constant . 2))\n"
+    "(mass-flow (constant . 0.5))\n"
+    "(mass-flux (polynomial 1 2))\n"
+    "))\n"
+    "(39 (3 interior inner 2)(\n(p . 9)\n))\n";
+
+class FluentLibSettings : public ::testing::TestWithParam<FormCase> {};
+
+TEST_P(FluentLibSettings, MaterialsPropertiesUnitsAndBoundaryValues)
+{
+  const FormCase fc = GetParam();
+  const FluMesh m = kittest::FluAllKinds();
+  TempDir tmp;
+  FluLib lib;
+  ASSERT_EQ(lib.Open(tmp.Write("set.cas", FluCase(m, fc.form) + kFluSettings)), 0);
+  const vdm_FLUENTLibState* s = lib.p->state;
+  EXPECT_EQ(s->timestep, 1);
+  EXPECT_FLOAT_EQ(s->flowtime, 2.5f);
+  EXPECT_EQ(s->numspecies, 4);
+  int unit[4] = {};
+  for (int q : {1, 2, 4, 6}) vis_UnitsGetBase(s->units, q, &unit[q == 6 ? 3 : q == 4 ? 2 : q - 1]);
+  EXPECT_EQ(unit[0], 2);
+  EXPECT_EQ(unit[1], 102);
+  EXPECT_EQ(unit[2], 301);
+  EXPECT_NE(unit[3], 402);
+  // Domain 2's second name carries phase 2; a second name or a first name not of a phase
+  // gives 0.
+  ASSERT_GE(s->domains.size(), 5u);
+  EXPECT_EQ(std::vector<int>(s->domains.begin() + 1, s->domains.begin() + 5),
+            (std::vector<int>{1, 2, 0, 0}));
+
+  // Materials numbered in file order with the constants of the table's names.
+  struct MatValue {
+    int id;
+    const char* name;
+    int code;
+    double value;  // NaN: not set
+  };
+  const double none = std::nan("");
+  const MatValue mats[] = {
+      {1, "air", 0, 1.225},
+      {1, "air", 33, 1.7894e-05},
+      {1, "air", 1, 2e11},
+      {1, "air", 20, none},
+      {2, "steel", 0, 7800},
+      {2, "steel", 19, 16.3},
+      {3, "mixture-template", 0, 1.1},
+  };
+  for (const MatValue& row : mats) {
+    SCOPED_TRACE(std::string(row.name) + " " + std::to_string(row.code));
+    void* data = nullptr;
+    vsy_HashTableLookup(s->mprops, row.id, &data);
+    auto* mp = static_cast<vis_MProp*>(data);
+    ASSERT_NE(mp, nullptr);
+    char name[256] = "";
+    vis_MPropGetName(mp, name);
+    EXPECT_STREQ(name, row.name);
+    int flag = 0;
+    vis_MPropValueFlag(mp, row.code, &flag);
+    if (std::isnan(row.value)) {
+      EXPECT_EQ(flag, 0);
+      continue;
+    }
+    ASSERT_EQ(flag, 1);
+    double v = 0;
+    vis_MPropValueDouble(mp, row.code, &v);
+    EXPECT_DOUBLE_EQ(v, row.value);
+  }
+
+  // The fluid zone: property 1 named after the zone, material value of the last condition
+  // (air), elements with the zone's first material (steel) and the property.
+  void* data = nullptr;
+  vsy_HashTableLookup(s->eprops, 1, &data);
+  auto* ep = static_cast<vis_EProp*>(data);
+  ASSERT_NE(ep, nullptr);
+  char name[256] = "";
+  vis_EPropGetName(ep, name);
+  EXPECT_STREQ(name, "fluid-core");
+  int mid = 0;
+  vis_EPropValueInteger(ep, 0, &mid);
+  EXPECT_EQ(mid, 1);
+  const std::pair<const char*, double> user[] = {{"fixes_x-velocity", 1.5},
+                                                 {"fixes_temperature", 300},
+                                                 {"source-terms_mass", 0.25},
+                                                 {"source-terms_energy", 7}};
+  for (int i = 0; i < 4; ++i) {
+    char uname[256] = "";
+    double v = 0;
+    vis_EPropValueString(ep, -3000000 + i, uname);
+    vis_EPropValueDouble(ep, -5000000 + i, &v);
+    EXPECT_STREQ(uname, user[i].first);
+    EXPECT_DOUBLE_EQ(v, user[i].second);
+  }
+  int nval = 0;
+  vis_EPropValueInteger(ep, 134, &nval);
+  EXPECT_EQ(nval, 4);
+  vis_Connect* c = lib.Mesh();
+  for (int e = 1; e <= 5; ++e) {
+    EXPECT_EQ(Assoc(c, VIS_MATLID, e), 2);
+    EXPECT_EQ(Assoc(c, VIS_PROPID, e), 1);
+  }
+  char part[81] = "";
+  vis_ConnectPartName(c, 2, part);
+  EXPECT_STREQ(part, "fluid-core");
+
+  // The wall's face set carries its boundary values in the order met.
+  data = nullptr;
+  vsy_HashTableLookup(s->facesets, 4, &data);
+  ASSERT_NE(data, nullptr);
+  vis_UProp* up = nullptr;
+  vis_IdTranGetUProp(static_cast<vis_IdTran*>(data), &up);
+  ASSERT_NE(up, nullptr);
+  int num = 0;
+  vis_UPropGetNum(up, &num);
+  ASSERT_EQ(num, 4);
+  const std::pair<const char*, double> bc[] = {
+      {"t", 310}, {"p", 5}, {"vmag", 2}, {"mass-flow", 0.5}};
+  for (int i = 0; i < 4; ++i) {
+    char uname[256] = "";
+    int dims[4] = {}, type = 0;
+    double v = 0;
+    vis_UPropGetType(up, i + 1, uname, dims, &type);
+    vis_UPropValueDouble(up, i + 1, &v);
+    EXPECT_STREQ(uname, bc[i].first);
+    EXPECT_EQ(type, 2);
+    EXPECT_DOUBLE_EQ(v, bc[i].second);
+  }
+  EXPECT_EQ(s->zonevalues.count(3), 0u);
+  // ... and its dataset carries them as attributes.
+  const int wall = lib.Find("SET.ELEM.FACE.T:4");
+  std::map<std::string, float> atts;
+  int natt = 0;
+  vdm_FLUENTLibGetNumAttributes(lib.p, wall, &natt);
+  for (int a = 0; a < natt; ++a) {
+    char aname[256] = "";
+    int length = 0, type = 0;
+    vdm_FLUENTLibInqAttribute(lib.p, wall, a, aname, &length, &type);
+    float v = 0;
+    if (type == 2 && length == 1) vdm_FLUENTLibGetAttVal(lib.p, wall, a, &v);
+    if (type == 2 && length == 1) atts[aname] = v;
+  }
+  EXPECT_EQ(atts, (std::map<std::string, float>{
+                      {"mass-flow", 0.5f}, {"p", 5.0f}, {"t", 310.0f}, {"vmag", 2.0f}}));
+  // The settings are model datasets of the directory.
+  EXPECT_FALSE(lib.Names("MATL.").empty());
+  EXPECT_FALSE(lib.Names("PROP.").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, FluentLibSettings,
+    ::testing::Values(FormCase{"text", FluForm{0, false, true}, false},
+                      FormCase{"single_reversed", FluForm{3, true, true}, false},
+                      FormCase{"double", FluForm{4, false, true}, false},
+                      FormCase{"double_reversed_no_machine", FluForm{4, true, false}, false}),
+    [](const ::testing::TestParamInfo<FormCase>& info) { return std::string(info.param.label); });
+
+// Single case variables: the time step, the unit systems, a value that changes nothing.
+TEST(FluentLibSettings, TimeStepAndUnitSystems)
+{
+  struct Row {
+    const char* variables;
+    int step, length, mass, angle;  // angle -1: as without the variable
+  };
+  const Row rows[] = {
+      {"(time-step 0)", 1, 0, 0, -1},
+      {"(time-step . 7)", 7, 0, 0, -1},
+      {"(case-file-units si)", 1, 1, 101, -1},
+      {"(case-file-units default)", 1, 1, 101, 402},
+      {"(case-file-units . cgs)", 1, 2, 102, -1},
+      {"(case-file-units british)", 1, 0, 0, -1},
+      {"(time-step 3) (unknown-variable (a b (c))) (time-step 4)", 4, 0, 0, -1},
+  };
+  const FluMesh m = kittest::FluAllKinds();
+  const std::string mesh = FluCase(m, FluForm{});
+  TempDir tmp;
+  int plain[3] = {};
+  {
+    FluLib lib;
+    ASSERT_EQ(lib.Open(tmp.Write("plain.cas", mesh)), 0);
+    vis_UnitsGetBase(lib.p->state->units, 1, &plain[0]);
+    vis_UnitsGetBase(lib.p->state->units, 2, &plain[1]);
+    vis_UnitsGetBase(lib.p->state->units, 6, &plain[2]);
+  }
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.variables);
+    FluLib lib;
+    ASSERT_EQ(lib.Open(tmp.Write("vars.cas", std::string("(37 (") + row.variables + "))\n" + mesh)),
+              0);
+    const vdm_FLUENTLibState* s = lib.p->state;
+    EXPECT_EQ(s->timestep, row.step);
+    int length = 0, mass = 0, angle = 0;
+    vis_UnitsGetBase(s->units, 1, &length);
+    vis_UnitsGetBase(s->units, 2, &mass);
+    vis_UnitsGetBase(s->units, 6, &angle);
+    EXPECT_EQ(length, row.length ? row.length : plain[0]);
+    EXPECT_EQ(mass, row.mass ? row.mass : plain[1]);
+    EXPECT_EQ(angle, row.angle > 0 ? row.angle : plain[2]);
+    EXPECT_EQ(lib.Count(4), 5);
+  }
+}
+
+// A face with a partner supplies no cell: the polygon's duplicate edge (2 6), partnered
+// with its edge (2 3), would otherwise break its loop of edges. The partner section comes
+// first.
+TEST(FluentLibEdges, PartneredFacesLeaveTheirCellsAlone)
+{
+  const std::string mesh =
+      "(2 2)\n(10 (0 1 6 0))\n(12 (0 1 1 0))\n(13 (0 1 5 0))\n"
+      "(10 (1 1 6 1 2)(\n0 0\n1 0\n1 1\n0 1\n2 2\n1 .5\n))\n(12 (2 1 1 1 0)(\n7\n))\n";
+  const std::string faces = "(13 (3 1 5 3 2)(\n1 2 1 0\n2 3 1 0\n3 4 1 0\n4 1 1 0\n2 6 1 0\n))\n";
+  TempDir tmp;
+  {
+    FluLib lib;
+    ASSERT_EQ(lib.Open(tmp.Write("pair.cas", mesh + "(62 (1 1 1)(\n5 2\n))\n" + faces)), 0);
+    ASSERT_EQ(lib.Count(4), 1);
+    // A closed loop of four edges: its first node again at the end.
+    const std::vector<int> loop = kittest::MeshNodes(lib.Mesh(), 1);
+    ASSERT_EQ(loop.size(), 5u);
+    EXPECT_EQ(loop.front(), loop.back());
+    EXPECT_EQ(std::set<int>(loop.begin(), loop.end()), (std::set<int>{1, 2, 3, 4}));
+  }
+  {
+    // Without the partners the same file does not give that polygon.
+    ErrorRecorder errors;
+    FluLib lib;
+    const int err = lib.Open(tmp.Write("nopair.cas", mesh + faces));
+    const std::vector<int> loop = err ? std::vector<int>{} : kittest::MeshNodes(lib.Mesh(), 1);
+    EXPECT_NE(std::set<int>(loop.begin(), loop.end()), (std::set<int>{1, 2, 3, 4}));
+  }
+}
+
+// The time step and flow time of the case variables name and stamp the results read after
+// them; a step of 0 counts as 1.
+TEST(FluentLibSettings, DataFileVariablesGiveTheResultsTheirStepAndTime)
+{
+  const FluMesh m = kittest::FluAllKinds();
+  TempDir tmp;
+  const std::vector<double> pres = {1, 2, 3, 4, 5};
+  const struct {
+    const char* variables;
+    const char* name;
+    float time;
+  } rows[] = {
+      {"(37 ((time-step 5) (flow-time 0.75)))\n", "PRES.E:5", 0.75f},
+      {"(37 ((time-step 0) (flow-time . 1e-3)))\n", "PRES.E:1", 1e-3f},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.variables);
+    FluLib lib;
+    ASSERT_EQ(lib.Open(tmp.Write("case.cas", FluCase(m, FluForm{}))), 0);
+    const std::string data = tmp.Write(
+        "case.dat", row.variables + FluData(FluForm{4, true, true}, 300, 1, 2, 1, 1, 5, pres));
+    vdm_FLUENTLibAppend(lib.p, data.c_str(), 21);
+    ASSERT_EQ(vdm_FLUENTLibError(lib.p), 0);
+    const int idst = lib.Find(row.name);
+    ASSERT_GE(idst, 0) << lib.Names("PRES").size();
+    EXPECT_EQ(lib.Values(idst), pres);
+    int n = 0;
+    float time = -1;
+    vdm_FLUENTLibGetNumAttributes(lib.p, idst, &n);
+    for (int a = 0; a < n; ++a) {
+      char name[256] = "";
+      int length = 0, type = 0;
+      vdm_FLUENTLibInqAttribute(lib.p, idst, a, name, &length, &type);
+      if (std::string(name) == "Time") vdm_FLUENTLibGetAttVal(lib.p, idst, a, &time);
+    }
+    EXPECT_FLOAT_EQ(time, row.time);
+  }
+}
+
 TEST(FluentLibDamage, TruncatedCopiesGiveAnErrorOrAModelNeverACrash)
 {
   const FluMesh m = kittest::FluAllKinds();
   TempDir tmp;
   for (const FluForm& f : {FluForm{0, false, true}, FluForm{4, true, false}}) {
-    const std::string whole = FluCase(m, f) + FluFields(m, f).text;
+    const std::string whole = FluCase(m, f) + kFluSettings + FluFields(m, f).text;
     const size_t step = std::max<size_t>(1, whole.size() / 150);
     for (size_t len = 0; len < whole.size(); len += step) {
       SCOPED_TRACE(len);
