@@ -284,6 +284,78 @@ void BM_BdfOpenPropMat(benchmark::State& state)
 }
 BENCHMARK(BM_BdfOpenPropMat)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+constexpr int kBdfBenchForces = 1000000;
+
+// The grids and one rod and, with cards set, 1M FORCE cards spread over ten
+// load sets and 100,000 SPC1 cards, one grid each, in one restraint set.
+std::string BdfBenchWriteLoads(bool cards)
+{
+  const std::string path =
+      std::string("/tmp/fekit-bench-bdf-loads-") + (cards ? "1" : "0") + ".bdf";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return "";
+  std::fprintf(f, "SOL 101\nCEND\nBEGIN BULK\n");
+  for (int i = 1; i <= kBdfBenchCards; ++i)
+    std::fprintf(f, "GRID    %8d       0%8.3f%8.1f%8.2f\n", i, (i % 1000) * 0.001,
+                 -(i % 1000) * 0.5, (i % 10000) * 1.25);
+  std::fprintf(f, "CROD           1       1       1       2\n");
+  if (cards) {
+    for (int i = 0; i < kBdfBenchForces; ++i)
+      std::fprintf(f, "FORCE   %8d%8d       0%8.3f%8.3f%8.3f%8.3f\n", i % 10 + 1,
+                   i % kBdfBenchCards + 1, 1.0 + i % 7, 0.5, -0.25, 1.0);
+    for (int i = 1; i <= kBdfBenchCards; ++i) std::fprintf(f, "SPC1         100  123456%8d\n", i);
+  }
+  std::fprintf(f, "ENDDATA\n");
+  std::fclose(f);
+  return path;
+}
+
+double BdfBenchOpenCases(const std::string& path, int* lcases, int* rcases)
+{
+  const double t0 = BdfBenchNow();
+  vdm_NASFil* lib = vdm_NASFilBegin();
+  vdm_NASFilOpen(lib, 0, path.c_str(), 18);
+  const double t = BdfBenchNow() - t0;
+  *lcases = *rcases = -1;
+  if (!vdm_NASFilError(lib)) {
+    vsy_HashTableCount(lib->lcases, lcases);
+    vsy_HashTableCount(lib->rcases, rcases);
+  }
+  vdm_NASFilEnd(lib);
+  return t;
+}
+
+// BM_BdfOpenLoads opens the grid deck and the same deck with the FORCE and
+// SPC1 cards in the same run: the Open time per load or restraint card (the
+// difference over their count) against the Open time per GRID card of the
+// first deck (target: within 2x, so ratio_card_to_grid at most 2). The
+// whole-file floor of the larger deck stands beside it.
+void BM_BdfOpenLoads(benchmark::State& state)
+{
+  const std::string grids = BdfBenchWriteLoads(false), all = BdfBenchWriteLoads(true);
+  if (grids.empty() || all.empty()) {
+    state.SkipWithError("deck not written");
+    return;
+  }
+  double tgrids = 0, tall = 0;
+  for (auto _ : state) {
+    int lcases = 0, rcases = 0;
+    tgrids += BdfBenchOpenCases(grids, &lcases, &rcases);
+    tall += BdfBenchOpenCases(all, &lcases, &rcases);
+    if (lcases < 10 || rcases < 1) state.SkipWithError("deck not opened");
+  }
+  const double rounds = double(state.iterations());
+  const double pergrid = tgrids / rounds / kBdfBenchCards;
+  const double percard = (tall - tgrids) / rounds / double(kBdfBenchForces + kBdfBenchCards);
+  state.counters["grid_us"] = pergrid * 1e6;
+  state.counters["card_us"] = percard * 1e6;
+  state.counters["ratio_card_to_grid"] = percard / pergrid;
+  benchfloor::Report(state, benchfloor::Measure(benchfloor::WholeFiles({all}), 3), tall / rounds);
+  std::remove(grids.c_str());
+  std::remove(all.c_str());
+}
+BENCHMARK(BM_BdfOpenLoads)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 BENCHMARK(BM_BdfCards)
     ->ArgName("form")
     ->Arg(0)
