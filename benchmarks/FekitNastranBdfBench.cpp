@@ -258,29 +258,45 @@ double BdfBenchOpenOnce(const std::string& path, int* properties)
   return t;
 }
 
-void BM_BdfOpenPropMat(benchmark::State& state)
+// The Open time per added card of the larger deck (the difference over
+// `cards`) against the Open time per GRID card of the grid deck, both opened
+// in turn each round; opened(all) says whether the larger deck read right.
+template <typename Open>
+void BdfBenchCardToGrid(benchmark::State& state, const std::string& grids, const std::string& all,
+                        double cards, Open opened)
 {
-  const std::string grids = BdfBenchWritePropMat(false), all = BdfBenchWritePropMat(true);
   if (grids.empty() || all.empty()) {
     state.SkipWithError("deck not written");
     return;
   }
   double tgrids = 0, tall = 0;
   for (auto _ : state) {
-    int props = 0;
-    tgrids += BdfBenchOpenOnce(grids, &props);
-    tall += BdfBenchOpenOnce(all, &props);
-    if (props != kBdfBenchCards) state.SkipWithError("deck not opened");
+    bool ok = true;
+    tgrids += opened(grids, &ok);
+    ok = true;
+    tall += opened(all, &ok);
+    if (!ok) state.SkipWithError("deck not opened");
   }
   const double rounds = double(state.iterations());
   const double pergrid = tgrids / rounds / kBdfBenchCards;
-  const double percard = (tall - tgrids) / rounds / (2.0 * kBdfBenchCards);
+  const double percard = (tall - tgrids) / rounds / cards;
   state.counters["grid_us"] = pergrid * 1e6;
   state.counters["card_us"] = percard * 1e6;
   state.counters["ratio_card_to_grid"] = percard / pergrid;
   benchfloor::Report(state, benchfloor::Measure(benchfloor::WholeFiles({all}), 3), tall / rounds);
   std::remove(grids.c_str());
   std::remove(all.c_str());
+}
+
+void BM_BdfOpenPropMat(benchmark::State& state)
+{
+  BdfBenchCardToGrid(state, BdfBenchWritePropMat(false), BdfBenchWritePropMat(true),
+                     2.0 * kBdfBenchCards, [](const std::string& path, bool* ok) {
+                       int props = 0;
+                       const double t = BdfBenchOpenOnce(path, &props);
+                       *ok = props == kBdfBenchCards;
+                       return t;
+                     });
 }
 BENCHMARK(BM_BdfOpenPropMat)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -332,27 +348,14 @@ double BdfBenchOpenCases(const std::string& path, int* lcases, int* rcases)
 // whole-file floor of the larger deck stands beside it.
 void BM_BdfOpenLoads(benchmark::State& state)
 {
-  const std::string grids = BdfBenchWriteLoads(false), all = BdfBenchWriteLoads(true);
-  if (grids.empty() || all.empty()) {
-    state.SkipWithError("deck not written");
-    return;
-  }
-  double tgrids = 0, tall = 0;
-  for (auto _ : state) {
-    int lcases = 0, rcases = 0;
-    tgrids += BdfBenchOpenCases(grids, &lcases, &rcases);
-    tall += BdfBenchOpenCases(all, &lcases, &rcases);
-    if (lcases < 10 || rcases < 1) state.SkipWithError("deck not opened");
-  }
-  const double rounds = double(state.iterations());
-  const double pergrid = tgrids / rounds / kBdfBenchCards;
-  const double percard = (tall - tgrids) / rounds / double(kBdfBenchForces + kBdfBenchCards);
-  state.counters["grid_us"] = pergrid * 1e6;
-  state.counters["card_us"] = percard * 1e6;
-  state.counters["ratio_card_to_grid"] = percard / pergrid;
-  benchfloor::Report(state, benchfloor::Measure(benchfloor::WholeFiles({all}), 3), tall / rounds);
-  std::remove(grids.c_str());
-  std::remove(all.c_str());
+  BdfBenchCardToGrid(state, BdfBenchWriteLoads(false), BdfBenchWriteLoads(true),
+                     double(kBdfBenchForces + kBdfBenchCards),
+                     [](const std::string& path, bool* ok) {
+                       int lcases = 0, rcases = 0;
+                       const double t = BdfBenchOpenCases(path, &lcases, &rcases);
+                       *ok = lcases >= 10 && rcases >= 1;
+                       return t;
+                     });
 }
 BENCHMARK(BM_BdfOpenLoads)->Unit(benchmark::kMillisecond)->Iterations(3);
 
