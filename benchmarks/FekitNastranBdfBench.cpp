@@ -258,23 +258,28 @@ double BdfBenchOpenOnce(const std::string& path, int* properties)
   return t;
 }
 
-void BM_BdfOpenPropMat(benchmark::State& state)
+// The Open time per added card of the larger deck (the difference over
+// `cards`) against the Open time per GRID card of the grid deck, both opened
+// in turn each round; opened(all) says whether the larger deck read right.
+template <typename Open>
+void BdfBenchCardToGrid(benchmark::State& state, const std::string& grids, const std::string& all,
+                        double cards, Open opened)
 {
-  const std::string grids = BdfBenchWritePropMat(false), all = BdfBenchWritePropMat(true);
   if (grids.empty() || all.empty()) {
     state.SkipWithError("deck not written");
     return;
   }
   double tgrids = 0, tall = 0;
   for (auto _ : state) {
-    int props = 0;
-    tgrids += BdfBenchOpenOnce(grids, &props);
-    tall += BdfBenchOpenOnce(all, &props);
-    if (props != kBdfBenchCards) state.SkipWithError("deck not opened");
+    bool ok = true;
+    tgrids += opened(grids, &ok);
+    ok = true;
+    tall += opened(all, &ok);
+    if (!ok) state.SkipWithError("deck not opened");
   }
   const double rounds = double(state.iterations());
   const double pergrid = tgrids / rounds / kBdfBenchCards;
-  const double percard = (tall - tgrids) / rounds / (2.0 * kBdfBenchCards);
+  const double percard = (tall - tgrids) / rounds / cards;
   state.counters["grid_us"] = pergrid * 1e6;
   state.counters["card_us"] = percard * 1e6;
   state.counters["ratio_card_to_grid"] = percard / pergrid;
@@ -282,7 +287,77 @@ void BM_BdfOpenPropMat(benchmark::State& state)
   std::remove(grids.c_str());
   std::remove(all.c_str());
 }
+
+void BM_BdfOpenPropMat(benchmark::State& state)
+{
+  BdfBenchCardToGrid(state, BdfBenchWritePropMat(false), BdfBenchWritePropMat(true),
+                     2.0 * kBdfBenchCards, [](const std::string& path, bool* ok) {
+                       int props = 0;
+                       const double t = BdfBenchOpenOnce(path, &props);
+                       *ok = props == kBdfBenchCards;
+                       return t;
+                     });
+}
 BENCHMARK(BM_BdfOpenPropMat)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+constexpr int kBdfBenchForces = 1000000;
+
+// The grids and one rod and, with cards set, 1M FORCE cards spread over ten
+// load sets and 100,000 SPC1 cards, one grid each, in one restraint set.
+std::string BdfBenchWriteLoads(bool cards)
+{
+  const std::string path =
+      std::string("/tmp/fekit-bench-bdf-loads-") + (cards ? "1" : "0") + ".bdf";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return "";
+  std::fprintf(f, "SOL 101\nCEND\nBEGIN BULK\n");
+  for (int i = 1; i <= kBdfBenchCards; ++i)
+    std::fprintf(f, "GRID    %8d       0%8.3f%8.1f%8.2f\n", i, (i % 1000) * 0.001,
+                 -(i % 1000) * 0.5, (i % 10000) * 1.25);
+  std::fprintf(f, "CROD           1       1       1       2\n");
+  if (cards) {
+    for (int i = 0; i < kBdfBenchForces; ++i)
+      std::fprintf(f, "FORCE   %8d%8d       0%8.3f%8.3f%8.3f%8.3f\n", i % 10 + 1,
+                   i % kBdfBenchCards + 1, 1.0 + i % 7, 0.5, -0.25, 1.0);
+    for (int i = 1; i <= kBdfBenchCards; ++i) std::fprintf(f, "SPC1         100  123456%8d\n", i);
+  }
+  std::fprintf(f, "ENDDATA\n");
+  std::fclose(f);
+  return path;
+}
+
+double BdfBenchOpenCases(const std::string& path, int* lcases, int* rcases)
+{
+  const double t0 = BdfBenchNow();
+  vdm_NASFil* lib = vdm_NASFilBegin();
+  vdm_NASFilOpen(lib, 0, path.c_str(), 18);
+  const double t = BdfBenchNow() - t0;
+  *lcases = *rcases = -1;
+  if (!vdm_NASFilError(lib)) {
+    vsy_HashTableCount(lib->lcases, lcases);
+    vsy_HashTableCount(lib->rcases, rcases);
+  }
+  vdm_NASFilEnd(lib);
+  return t;
+}
+
+// BM_BdfOpenLoads opens the grid deck and the same deck with the FORCE and
+// SPC1 cards in the same run: the Open time per load or restraint card (the
+// difference over their count) against the Open time per GRID card of the
+// first deck (target: within 2x, so ratio_card_to_grid at most 2). The
+// whole-file floor of the larger deck stands beside it.
+void BM_BdfOpenLoads(benchmark::State& state)
+{
+  BdfBenchCardToGrid(state, BdfBenchWriteLoads(false), BdfBenchWriteLoads(true),
+                     double(kBdfBenchForces + kBdfBenchCards),
+                     [](const std::string& path, bool* ok) {
+                       int lcases = 0, rcases = 0;
+                       const double t = BdfBenchOpenCases(path, &lcases, &rcases);
+                       *ok = lcases >= 10 && rcases >= 1;
+                       return t;
+                     });
+}
+BENCHMARK(BM_BdfOpenLoads)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK(BM_BdfCards)
     ->ArgName("form")

@@ -376,6 +376,8 @@ int NasFilElemFlags(const vdm_NASFil* p)
   if (p->ersrecs) f |= 0x2;
   f |= p->elemdatflags & 0xC;
   if (p->twodtype == 1 || p->twodtype == 3) f |= 0x20;
+  if (p->haveendtopo) f |= 0x40;
+  if (p->haveendcon) f |= 0x80;
   if (p->thickrecs) f |= 0x800 | 0x2000 | (p->haveoffset ? 0x10000 : 0);
   if (p->offsetrecs) f |= 0x20000;
   if (p->haveorient) f |= 0x1000;

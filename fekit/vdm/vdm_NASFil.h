@@ -385,8 +385,9 @@ void vdm_NASFil_ssBCPROP(vdm_NASFil* p);
  * type of none of the card's words, or nodes it cannot take, is logged as
  * unrecognised and registers nothing), CONV (first pass) and RADBC (second
  * pass, its first element found among the boundary elements; a negative id
- * is ignored, an unknown one logged) into convrecs, PCONV and PHBDY into
- * the property dictionary. */
+ * is ignored, an unknown one logged; the element gets the radiation
+ * property of its FAMB) into convrecs, PCONV and PHBDY into the property
+ * dictionary. */
 void vdm_NASFil_ssCHBDYE(vdm_NASFil* p, int pass);
 void vdm_NASFil_ssCHBDYG(vdm_NASFil* p);
 void vdm_NASFil_ssCHBDYP(vdm_NASFil* p);

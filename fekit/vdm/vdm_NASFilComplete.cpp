@@ -3,18 +3,25 @@
 // the deferred element data is turned to global form, the properties the
 // cards made are resolved and named, concentrated-mass offsets are taken to
 // the global system, rods without torsion become trusses and shells with a
-// solid property become plane-strain elements.
+// solid property become plane-strain elements. Heat-transfer boundaries
+// take their film coefficients, areas, emissivities and ambient points.
 #include "vdm/vdm_NASElemTable.h"
 #include "vdm/vdm_NASFil.h"
 #include "vdm/vdm_NASFilDeferred.h"
 #include "vdm/vdm_NASFilMesh.h"
+#include "vdm/vdm_NASFilProp.h"
 #include "vdm/vdm_NASFilPropGen.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_EProp.h"
 #include "vis/vis_IdTran.h"
+#include "vis/vis_MProp.h"
+#include "vsy/vsy_Concat.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -26,6 +33,12 @@ constexpr int kNasDoneMcFlag = 14;
 constexpr int kNasDoneTwoD = 25;
 constexpr int kNasDoneMassOffset = 52;  // "Offset vector global (x,y,z)"
 constexpr int kNasDoneMatSys = 5;       // "Material coordinate system Id"
+constexpr int kNasDoneArea = 14;
+constexpr int kNasDoneFilm = 61;  // "Film coefficient"
+constexpr int kNasDoneAreaFactor = 64;
+constexpr int kNasDoneEmissivity = 135;
+constexpr int kNasDoneMatFilm = 21;  // the material's "Film Coefficient"
+constexpr int kNasDoneMatEmissivity = 24;
 
 int NasDoneAssoc(vis_Connect* c, int type, int e)
 {
@@ -66,6 +79,130 @@ void NasDoneIdlessIds(vdm_NASFil* p)
     int aux = 0;
     vis_IdTranGetId(p->auxelemids, e, &aux);
     if (aux) vis_IdTranSetId(p->elemids, e, clash ? ++largest : aux);
+  }
+}
+
+vis_MProp* NasDoneMat(vsy_HashTable* mats, int mid)
+{
+  void* data = nullptr;
+  if (mid) vsy_HashTableLookup(mats, mid, &data);
+  return static_cast<vis_MProp*>(data);
+}
+
+// Convection properties take the film coefficient of their material, as a
+// number or as the id of its table.
+void NasDoneFilms(vdm_NASFil* p)
+{
+  int key = 0;
+  void* data = nullptr;
+  vsy_HashTableInitIter(p->eprops);
+  for (vsy_HashTableNextIter(p->eprops, &key, &data); data;
+       vsy_HashTableNextIter(p->eprops, &key, &data)) {
+    vis_EProp* prop = static_cast<vis_EProp*>(data);
+    int eclass = 0, has = 0, mid = 0, film = 0;
+    vis_EPropInq(prop, &eclass);
+    if (eclass != 14) continue;
+    vis_EPropValueFlag(prop, 0, &has);
+    if (has != 1) continue;
+    vis_EPropValueInteger(prop, 0, &mid);
+    vis_MProp* mat = NasDoneMat(p->mprops, mid);
+    if (mat) vis_MPropValueFlag(mat, kNasDoneMatFilm, &film);
+    if (film == 1) {
+      double h = 0.0;
+      vis_MPropValueDouble(mat, kNasDoneMatFilm, &h);
+      vis_EPropSetValued(prop, kNasDoneFilm, h);
+    } else if (film == 2) {
+      int table = 0;
+      vis_MPropValueId(mat, kNasDoneMatFilm, &table);
+      vis_EPropSetValueId(prop, kNasDoneFilm, table);
+    }
+  }
+}
+
+// A real value of one property copied to another, as numbers or as the id
+// of a table; an unset value is left unset.
+void NasDoneCopyValue(vis_EProp* from, vis_EProp* to, int type)
+{
+  int flag = 0;
+  vis_EPropValueFlag(from, type, &flag);
+  if (flag == 2) {
+    int table = 0;
+    vis_EPropValueId(from, type, &table);
+    vis_EPropSetValueId(to, type, table);
+  } else if (flag == 1) {
+    int columns = 0, locations = 0, datatype = 0;
+    vis_EPropValueParams(from, type, &columns, &locations, &datatype);
+    std::vector<double> v(size_t(std::max(1, columns * locations)));
+    vis_EPropValueDouble(from, type, v.data());
+    vis_EPropSetValuedv(to, type, v.data());
+  }
+}
+
+// The ambient points of a convection or radiation record take the places
+// of the surface's thickened copy: position k of the second half gets
+// ambient point p(k) - h + 1. A point the model lacks leaves its place.
+void NasDoneAmbient(vdm_NASFil* p, int e, const int* rec)
+{
+  static const int kQuadLine[6] = {0, 2, 1, 3, 5, 4};
+  int num = 0, shape = 0, maxi = 0, maxj = 0, maxk = 0;
+  vis_ConnectElemNodeSize(p->connect, e, &num);
+  if (num < 2) return;
+  vis_ConnectTopology(p->connect, e, &shape, &maxi, &maxj, &maxk);
+  std::vector<int> nodes(static_cast<size_t>(num));
+  vis_ConnectElemNode(p->connect, e, &num, nodes.data());
+  const bool quadLine = shape == 3 && maxi != 2 && num == 6;
+  const int h = num / 2;
+  bool changed = false;
+  for (int k = 0; k < num; ++k) {
+    const int pos = quadLine ? kQuadLine[k] : k;
+    if (pos < h || pos - h >= 8) continue;
+    int index = 0;
+    if (rec[4 + pos - h] > 0) vis_IdTranIndex(p->nodeids, rec[4 + pos - h], &index);
+    if (index <= 0) continue;
+    nodes[size_t(k)] = index;
+    changed = true;
+  }
+  if (changed) vis_ConnectSetElemNode(p->connect, e, nodes.data());
+}
+
+// CONV points its boundary element at the convection property, which takes
+// the area of the element's own property; RADBC gives the element's
+// property the emissivity of the element's material.
+void NasDoneConvection(vdm_NASFil* p)
+{
+  int size = 0;
+  void* data = nullptr;
+  vsy_ConcatInitIter(p->convrecs);
+  for (vsy_ConcatNextIter(p->convrecs, &size, &data); data;
+       vsy_ConcatNextIter(p->convrecs, &size, &data)) {
+    const int* rec = static_cast<const int*>(data);
+    int e = 0;
+    if (rec[0] > 0) vis_IdTranIndex(p->auxelemids, rec[0], &e);
+    if (e <= 0) continue;
+    vis_EProp* own = NasDoneProp(p->eprops, NasDoneAssoc(p->connect, VIS_PROPID, e));
+    if (rec[1]) {
+      vis_EProp* conv = nullptr;
+      vdm_NASFil_PropFind(p->implprops, "PCONV   ", 0, rec[1], &conv);
+      if (conv) {
+        if (own && own != conv) {
+          NasDoneCopyValue(own, conv, kNasDoneArea);
+          NasDoneCopyValue(own, conv, kNasDoneAreaFactor);
+        }
+        int id = 0;
+        vis_EPropGetId(conv, &id);
+        vis_ConnectSetElemAssoc(p->connect, VIS_PROPID, e, id);
+      }
+    } else if (own) {
+      vis_MProp* mat = NasDoneMat(p->mprops, NasDoneAssoc(p->connect, VIS_MATLID, e));
+      int has = 0;
+      if (mat) vis_MPropValueFlag(mat, kNasDoneMatEmissivity, &has);
+      if (has == 1) {
+        double emissivity = 0.0;
+        vis_MPropValueDouble(mat, kNasDoneMatEmissivity, &emissivity);
+        vis_EPropSetValued(own, kNasDoneEmissivity, emissivity);
+      }
+    }
+    NasDoneAmbient(p, e, rec);
   }
 }
 
@@ -149,6 +286,8 @@ extern "C" void vdm_NASFil_CompleteModel(vdm_NASFil* p)
   const int code = vdm_NASFil_PropResolve(p->implprops, p->implpropkinds, p->eprops, p->connect);
   if (code) return vdm_LibFrameFail(&p->frame, kNasDoneFn, code, "Element properties");
   vdm_NASFil_MatTables(p);
+  NasDoneFilms(p);
+  if (p->convrecs) NasDoneConvection(p);
   if (p->elemdatflags & 0x4) NasDoneShellSystems(p);
   if (p->numconm) NasDoneMassOffsets(p);
   if (p->numrod) vdm_NASFil_RodToTruss(p->eprops, p->connect, p->frame.numelem);

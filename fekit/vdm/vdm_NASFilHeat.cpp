@@ -7,6 +7,7 @@
 #include "vdm/vdm_NASFil.h"
 #include "vdm/vdm_NASFilMesh.h"
 #include "vdm/vdm_NASFilProp.h"
+#include "vdm/vdm_NASFilPropGen.h"
 #include "vdm/vdm_NASFilio.h"
 #include "vis/vis_IdTran.h"
 #include "vsy/vsy_Concat.h"
@@ -135,6 +136,9 @@ void vdm_NASFil_ssRADBC(vdm_NASFil* p)
   rec[3] = NasHeatInt(p, 2);
   for (int k = 4; k < 12; ++k) rec[k] = NasHeatInt(p, 0);
   NasHeatRecord(p, rec);
+  if (vdm_NASFil_PropRADBC(p->implprops, p->implpropkinds, p->connect, index,
+                           vdm_NASFilioFieldReal(p->reader, 1)))
+    vdm_LibFrameFail(&p->frame, kNasHeatFn, SYS_ERROR_MEMORY, "");
 }
 
 void vdm_NASFil_ssPCONV(vdm_NASFil* p)

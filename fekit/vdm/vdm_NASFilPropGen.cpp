@@ -63,10 +63,10 @@ bool GenAnyNonZero(const double* v, int n)
 }
 
 // The shared property of the text (made by `make` when the text is new),
-// filed under (card, number, pid) and marked on the last element.
+// filed under (card, number, pid) and marked on element elem (0: the last).
 template <typename Make>
 int GenShared(vsy_Dictionary* dict, vsy_Dictionary* valueDict, vis_Connect* connect,
-              const GenValueText& text, const char* card, int pid, Make make)
+              const GenValueText& text, const char* card, int pid, Make make, int elem = 0)
 {
   void* found = nullptr;
   vsy_DictionaryLookup(valueDict, text.c_str(), &found);
@@ -90,7 +90,7 @@ int GenShared(vsy_Dictionary* dict, vsy_Dictionary* valueDict, vis_Connect* conn
   // a failed add leaves the property in the value dictionary only; it is
   // then found again by the next element of the same text
   if (vdm_NASFil_PropAdd(dict, card, number, pid, p)) return SYS_ERROR_MEMORY;
-  vis_ConnectSetElemAssoc(connect, 15, GenLastElement(connect), number);
+  vis_ConnectSetElemAssoc(connect, 15, elem ? elem : GenLastElement(connect), number);
   return 0;
 }
 
@@ -398,6 +398,24 @@ void vdm_NASFil_ClearProps(vsy_Dictionary* dict, vsy_HashTable* propTable)
       end(ep);
     vsy_DictionaryClear(dict);
   }
+}
+
+int vdm_NASFil_PropRADBC(vsy_Dictionary* dict, vsy_Dictionary* valueDict, vis_Connect* connect,
+                         int elem, double famb)
+{
+  GenValueText text("RADBC");
+  text.Real(famb);
+  int row = 0;
+  vis_ConnectElemAssoc(connect, 8, 1, &elem, &row);
+  return GenShared(
+      dict, valueDict, connect, text, GenRowCard(row), 0,
+      [&](vis_EProp* p) {
+        vis_EPropDef(p, 14);
+        vis_EPropSetValued(p, 14, 1.0);
+        vis_EPropSetValued(p, 64, famb);
+        vis_EPropSetValuei(p, 62, 4);
+      },
+      elem);
 }
 
 int vdm_NASFil_PropResolve(vsy_Dictionary* dict, vsy_Dictionary* valueDict,

@@ -55,6 +55,11 @@ int vdm_NASFil_PropCDAMP(vsy_Dictionary* dict, vsy_Dictionary* valueDict, vis_Co
  * property only when all their flags (and weights) agree. */
 int vdm_NASFil_PropRigid(vsy_Dictionary* dict, vsy_Dictionary* valueDict, vis_Connect* connect,
                          int row, int n, const int* indep, const int* dep, const double* weights);
+/* The radiation property of a RADBC on boundary element elem: "Area" 1,
+ * "Area factor" famb, exchange type 4, shared by every RADBC of the same
+ * famb, filed under the element's card name and marked on elem. */
+int vdm_NASFil_PropRADBC(vsy_Dictionary* dict, vsy_Dictionary* valueDict, vis_Connect* connect,
+                         int elem, double famb);
 
 /* Files every dictionary entry in the property table (id -> vis_EProp) with
  * its final id and its name "<card> PID_<n>", points every element at its

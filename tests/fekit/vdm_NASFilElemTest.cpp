@@ -189,6 +189,14 @@ TEST(NASFilElem, ConcentratedMassInertiaAndOffsets)
                              "32.", "33."}),
        5,
        {0.0, 1.0, 0.0}},
+      // on grid 4 at (0, 1, 0) the cylinder's radial axis is global y and its
+      // tangential axis global -x: the turn depends on where the mass sits
+      {"offset in a cylindrical system at its node",
+       NasCard("CORD2C", {"6", "", "0.", "0.", "0.", "0.", "0.", "1.", "1.", "0.", "0."}) +
+           NasCard("CONM2", {"1", "4", "6", "2.", "1.", "2.", "3.", "", "11.", "21.", "22.", "31.",
+                             "32.", "33."}),
+       6,
+       {-2.0, 1.0, 3.0}},
   };
   for (const auto& c : cases) {
     NasElemOpened f(c.cards + NasCard("PLOTEL", {"2", "1", "2"}));

@@ -96,4 +96,43 @@ TEST(NASFilWeld, FormsOfWeldsAndFasteners)
   }
 }
 
+// Open declares the end topologies where a patch weld was read and the end
+// connections where such a weld has GA or GB, each with the weld's values.
+TEST(NASFilWeld, OpenDeclaresEndDatasets)
+{
+  const struct {
+    const char* what;
+    std::string cards;
+    bool topo, con;
+  } cases[] = {
+      {"ELPAT: topologies and connections",
+       "CQUAD4,1,1,1,2,3,4\nCQUAD4,2,1,5,6,7,8\nCWELD,20,5,9,ELPAT\n,1,2\n", true, true},
+      {"GRIDID Q: topologies only", "CQUAD4,1,1,1,2,3,4\nCWELD,20,5,9,GRIDID,,,Q\n,1,2,3,4\n", true,
+       false},
+      {"ALIGN: a line, no patch", "CQUAD4,1,1,1,2,3,4\nCWELD,20,5,9,ALIGN,1,2\n", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    NasDeck f;
+    ASSERT_EQ(f.Open("BEGIN BULK\n" + std::string(kNasWeldGrids) + c.cards + "ENDDATA\n"), 0);
+    int n = 0;
+    vdm_NASFilGetNumEntities(f.p, 4, &n);
+    for (const char* name : {"ENDA.TOPO.E", "ENDB.TOPO.E"})
+      EXPECT_EQ(f.Dataset(name) >= 0, c.topo) << name;
+    for (const char* name : {"ENDA.CON.E", "ENDB.CON.E"})
+      EXPECT_EQ(f.Dataset(name) >= 0, c.con) << name;
+    const struct {
+      const char* name;
+      int assoc;
+    } ends[] = {{"ENDA.TOPO.E", 26}, {"ENDB.TOPO.E", 27}, {"ENDA.CON.E", 28}, {"ENDB.CON.E", 29}};
+    for (const auto& end : ends) {
+      const std::vector<int> v = f.Read<int>(end.name);
+      if (v.empty()) continue;
+      ASSERT_EQ(v.size(), size_t(n)) << end.name;
+      EXPECT_NE(v[size_t(n - 1)], 0) << end.name << " the weld";
+      for (int e = 1; e <= n; ++e) EXPECT_EQ(v[size_t(e - 1)], f.Assoc(end.assoc, e)) << end.name;
+    }
+  }
+}
+
 }  // namespace
