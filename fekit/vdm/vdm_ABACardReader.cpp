@@ -2,6 +2,7 @@
 
 #include "vdm/vdm_ABACardReader_p.h"
 #include "vdm/vdm_LibraryUtil.h"
+#include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Mem.h"
@@ -293,6 +294,32 @@ CardParamEntry* CardFindParam(vdm_ABACardReader* p, const char* name)
   return static_cast<CardParamEntry*>(data);
 }
 
+// A real the classifier reads as it stands (a sign, digits, a point, an E
+// exponent): its rewriting adds only a leading zero, a point or an exponent
+// sign, none of which changes the value. Long texts stay with the classifier,
+// which refuses what it cannot rewrite within its buffer.
+bool CardIsPlainReal(const char* t)
+{
+  const char* c = t + (t[0] == '+' || t[0] == '-');
+  int digits = 0;
+  while (*c >= '0' && *c <= '9') ++c, ++digits;
+  // Digits alone are an integer, however many.
+  if (*c != '.' && *c != 'E' && *c != 'e') return false;
+  if (*c == '.') {
+    ++c;
+    while (*c >= '0' && *c <= '9') ++c, ++digits;
+  }
+  if (digits == 0) return false;
+  if (*c == 'E' || *c == 'e') {
+    ++c;
+    if (*c == '+' || *c == '-') ++c;
+    int exponent = 0;
+    while (*c >= '0' && *c <= '9') ++c, ++exponent;
+    if (exponent == 0) return false;
+  }
+  return !*c && c - t <= 100;
+}
+
 // Types an item: empty 0; a lone sign 0; otherwise the kit's number classifier.
 void CardClassify(vdm_ABACardReader* p, int i)
 {
@@ -317,6 +344,12 @@ void CardClassify(vdm_ABACardReader* p, int i)
       p->dbls[i] = double(v);
       return;
     }
+  }
+  double real = 0.0;
+  if (!p->refs[i] && CardIsPlainReal(t) && vsy_CFormatScanDouble(t, &real) == 1) {
+    p->types[i] = 4;
+    p->dbls[i] = real;
+    return;
   }
   int kind = 0, iv = 0;
   double dv = 0.0;

@@ -2,6 +2,7 @@
 
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_Dataset.h"
+#include "vdm/vdm_DatasetResult.h"
 #include "vdm/vdm_LibFrame_p.h"
 #include "vdm/vdm_MarcLibResult.h"
 #include "vdm/vdm_MarcLib_p.h"
