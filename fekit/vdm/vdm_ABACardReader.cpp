@@ -107,12 +107,8 @@ bool CardIsBlank(char c)
 // Copies at most size - 1 characters and terminates.
 void CardCopy(char* to, const char* from, int size)
 {
-  int n = 0;
-  if (from)
-    while (n < size - 1 && from[n]) {
-      to[n] = from[n];
-      ++n;
-    }
+  const size_t n = from ? strnlen(from, size_t(size - 1)) : 0;
+  if (n) std::memmove(to, from, n);
   to[n] = '\0';
 }
 
