@@ -2,6 +2,7 @@
 
 #include "vdm/vdm_ABACardReader_p.h"
 #include "vdm/vdm_LibraryUtil.h"
+#include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Mem.h"
@@ -27,6 +28,7 @@ constexpr int kAbaCardParamString = 260;
 constexpr int kAbaCardFirstBlock = 100;
 constexpr int kAbaCardFirstStack = 10;
 constexpr int kAbaCardTextTestBytes = 83;
+constexpr int kAbaCardReadAhead = 1 << 16;
 
 struct CardParamEntry {
   int type;  // 10 integer, 11 double, 12 string
@@ -44,6 +46,13 @@ struct vdm_ABACardReader {
   FILE* datafile;
   FILE* reading;
   char line[kAbaCardText];
+  // Lines are cut from a block read ahead of the file being read: the file
+  // stands that many bytes past the reader's own position until the reader
+  // leaves it, seeks in it or closes it.
+  FILE* aheadfile;
+  int aheadpos;
+  int aheadlen;
+  char ahead[kAbaCardReadAhead];
   char* cardstart;
   int lasteol;       // the line last read ended with a line end
   int lastfromdata;  // the line last read came from the data file
@@ -98,12 +107,8 @@ bool CardIsBlank(char c)
 // Copies at most size - 1 characters and terminates.
 void CardCopy(char* to, const char* from, int size)
 {
-  int n = 0;
-  if (from)
-    while (n < size - 1 && from[n]) {
-      to[n] = from[n];
-      ++n;
-    }
+  const size_t n = from ? strnlen(from, size_t(size - 1)) : 0;
+  if (n) std::memmove(to, from, n);
   to[n] = '\0';
 }
 
@@ -123,9 +128,68 @@ void CardClearAll(vdm_ABACardReader* p)
   p->count = 0;
 }
 
-int64_t CardTell(FILE* f)
+// Gives the file the read-ahead was taken from back its place: the bytes
+// not yet cut into lines are read again from the file.
+void CardSyncAhead(vdm_ABACardReader* p)
 {
-  return f ? int64_t(ftello(f)) : 0;
+  if (p->aheadfile && p->aheadpos < p->aheadlen)
+    vsy_FileSeek64(p->aheadfile, int64_t(ftello(p->aheadfile)) - (p->aheadlen - p->aheadpos),
+                   SEEK_SET);
+  p->aheadfile = nullptr;
+  p->aheadpos = p->aheadlen = 0;
+}
+
+// The reader's position in f.
+int64_t CardTell(vdm_ABACardReader* p, FILE* f)
+{
+  if (!f) return 0;
+  const int64_t at = int64_t(ftello(f));
+  return f == p->aheadfile ? at - (p->aheadlen - p->aheadpos) : at;
+}
+
+void CardSeek(vdm_ABACardReader* p, FILE* f, int64_t at)
+{
+  if (f == p->aheadfile) {
+    p->aheadfile = nullptr;
+    p->aheadpos = p->aheadlen = 0;
+  }
+  vsy_FileSeek64(f, at, SEEK_SET);
+}
+
+// The next byte of the file being read, or EOF.
+int CardGetByte(vdm_ABACardReader* p)
+{
+  if (p->aheadpos == p->aheadlen) {
+    p->aheadpos = 0;
+    p->aheadlen = int(std::fread(p->ahead, 1, sizeof p->ahead, p->aheadfile));
+    if (p->aheadlen == 0) return EOF;
+  }
+  return static_cast<unsigned char>(p->ahead[p->aheadpos++]);
+}
+
+// Reads up to size - 1 bytes into line, through the first line end: the bytes
+// taken (a NUL among them counts too).
+int CardGetLine(vdm_ABACardReader* p, char* line, int size)
+{
+  int n = 0;
+  while (n < size - 1) {
+    if (p->aheadpos == p->aheadlen) {
+      p->aheadpos = 0;
+      p->aheadlen = int(std::fread(p->ahead, 1, sizeof p->ahead, p->aheadfile));
+      if (p->aheadlen == 0) break;
+    }
+    const char* from = p->ahead + p->aheadpos;
+    int k = p->aheadlen - p->aheadpos;
+    if (k > size - 1 - n) k = size - 1 - n;
+    const void* end = std::memchr(from, '\n', size_t(k));
+    if (end) k = int(static_cast<const char*>(end) - from) + 1;
+    std::memcpy(line + n, from, size_t(k));
+    n += k;
+    p->aheadpos += k;
+    if (end) break;
+  }
+  line[n] = '\0';
+  return n;
 }
 
 // 1 when both streams name the same file.
@@ -199,6 +263,7 @@ void CardPopLevel(vdm_ABACardReader* p)
 void CardCloseData(vdm_ABACardReader* p)
 {
   if (!p->datafile) return;
+  if (p->aheadfile == p->datafile) CardSyncAhead(p);
   std::fclose(p->datafile);
   if (p->reading == p->datafile) p->reading = p->deckfile;
   p->datafile = nullptr;
@@ -213,20 +278,20 @@ AbaCardFetch CardFetchLine(vdm_ABACardReader* p, bool* popped, bool keepComments
   for (;;) {
     // Byte by byte: the count taken locates the line for a put-back without
     // asking the stream for its position on every line.
-    FILE* f = p->reading;
-    int n = 0, c = 0, taken = 0;
-    while (n < kAbaCardText - 1 && (c = getc_unlocked(f)) != EOF) {
-      ++taken;
-      p->line[n++] = char(c);
-      if (c == '\n') break;
+    if (p->reading != p->aheadfile) {
+      CardSyncAhead(p);
+      p->aheadfile = p->reading;
     }
-    p->line[n] = '\0';
+    int c = 0;
+    int n = CardGetLine(p, p->line, kAbaCardText);
+    int taken = n;
     if (n == 0) {
       if (p->reading == p->datafile) {
         CardCloseData(p);
         continue;
       }
       if (p->depth > 0) {
+        CardSyncAhead(p);
         std::fclose(p->deckfile);
         p->deckfile = nullptr;
         CardPopLevel(p);
@@ -247,21 +312,21 @@ AbaCardFetch CardFetchLine(vdm_ABACardReader* p, bool* popped, bool keepComments
     if (!eol && n == kAbaCardText - 1) {
       // A piece of exactly 255 characters: a line end right behind it belongs
       // to this piece, not to an empty line of its own.
-      c = getc_unlocked(f);
+      c = CardGetByte(p);
       if (c == '\n') {
         eol = true;
         ++taken;
       } else if (c == '\r') {
         ++taken;
-        const int c2 = getc_unlocked(f);
+        const int c2 = CardGetByte(p);
         if (c2 == '\n') {
           eol = true;
           ++taken;
         } else if (c2 != EOF) {
-          std::ungetc(c2, f);
+          --p->aheadpos;
         }
       } else if (c != EOF) {
-        std::ungetc(c, f);
+        --p->aheadpos;
       }
     }
     p->lastbytes = taken;
@@ -279,7 +344,10 @@ AbaCardFetch CardFetchLine(vdm_ABACardReader* p, bool* popped, bool keepComments
 // Puts the line last read back for the next read.
 void CardPutBack(vdm_ABACardReader* p)
 {
-  vsy_FileSeek64(p->reading, CardTell(p->reading) - p->lastbytes, SEEK_SET);
+  if (p->reading == p->aheadfile && p->aheadpos >= p->lastbytes)
+    p->aheadpos -= p->lastbytes;
+  else
+    CardSeek(p, p->reading, CardTell(p, p->reading) - p->lastbytes);
   if (p->lastfromdata)
     --p->datalines;
   else
@@ -291,6 +359,32 @@ CardParamEntry* CardFindParam(vdm_ABACardReader* p, const char* name)
   void* data = nullptr;
   vsy_DictionaryLookup(p->dict, name, &data);
   return static_cast<CardParamEntry*>(data);
+}
+
+// A real the classifier reads as it stands (a sign, digits, a point, an E
+// exponent): its rewriting adds only a leading zero, a point or an exponent
+// sign, none of which changes the value. Long texts stay with the classifier,
+// which refuses what it cannot rewrite within its buffer.
+bool CardIsPlainReal(const char* t)
+{
+  const char* c = t + (t[0] == '+' || t[0] == '-');
+  int digits = 0;
+  while (*c >= '0' && *c <= '9') ++c, ++digits;
+  // Digits alone are an integer, however many.
+  if (*c != '.' && *c != 'E' && *c != 'e') return false;
+  if (*c == '.') {
+    ++c;
+    while (*c >= '0' && *c <= '9') ++c, ++digits;
+  }
+  if (digits == 0) return false;
+  if (*c == 'E' || *c == 'e') {
+    ++c;
+    if (*c == '+' || *c == '-') ++c;
+    int exponent = 0;
+    while (*c >= '0' && *c <= '9') ++c, ++exponent;
+    if (exponent == 0) return false;
+  }
+  return !*c && c - t <= 100;
 }
 
 // Types an item: empty 0; a lone sign 0; otherwise the kit's number classifier.
@@ -317,6 +411,12 @@ void CardClassify(vdm_ABACardReader* p, int i)
       p->dbls[i] = double(v);
       return;
     }
+  }
+  double real = 0.0;
+  if (!p->refs[i] && CardIsPlainReal(t) && vsy_CFormatScanDouble(t, &real) == 1) {
+    p->types[i] = 4;
+    p->dbls[i] = real;
+    return;
   }
   int kind = 0, iv = 0;
   double dv = 0.0;
@@ -476,7 +576,7 @@ void CardReadKeyword(vdm_ABACardReader* p, int* status, bool* restart)
       return;
     }
     if (first) {
-      p->cardpos = CardTell(p->reading) - p->lastbytes;
+      p->cardpos = CardTell(p, p->reading) - p->lastbytes;
       p->cardfile = p->reading;
       p->cardlinecount = (p->lastfromdata ? p->datalines : p->decklines) - 1;
     }
@@ -1022,6 +1122,7 @@ void vdm_ABACardReaderOpen(vdm_ABACardReader* p, const char* path, int* status)
 
 void vdm_ABACardReaderClose(vdm_ABACardReader* p)
 {
+  CardSyncAhead(p);
   CardCloseData(p);
   if (p->deckfile) std::fclose(p->deckfile);
   p->deckfile = nullptr;
@@ -1038,6 +1139,7 @@ void vdm_ABACardReaderClose(vdm_ABACardReader* p)
 
 void vdm_ABACardReaderRewind(vdm_ABACardReader* p)
 {
+  CardSyncAhead(p);
   CardCloseData(p);
   while (p->depth > 0) {
     if (p->deckfile) std::fclose(p->deckfile);
@@ -1344,7 +1446,7 @@ void vdm_ABACardReaderGetFileName(vdm_ABACardReader* p, char* name)
 void vdm_ABACardReaderBackspace(vdm_ABACardReader* p)
 {
   if (!p->keywordcurrent || !p->cardfile || p->cardfile != p->reading) return;
-  vsy_FileSeek64(p->reading, p->cardpos, SEEK_SET);
+  CardSeek(p, p->reading, p->cardpos);
   if (p->reading == p->datafile)
     p->datalines = p->cardlinecount;
   else

@@ -205,6 +205,84 @@ TEST(AbaCardReaderDeck, PutBackBackspaceRewind)
             "*B Y=2/1:2 @5 deck.inp\n  2: i:3 @6 deck.inp |3\nend @6 deck.inp\n");
 }
 
+// Decks far longer than the reader reads ahead: cards whose lines straddle
+// its blocks, an include left and resumed in the middle of a block, data
+// reads put back at keyword cards and backspaces keep values and line counts
+// as a short deck does.
+TEST(AbaCardReaderDeck, LongDecksKeepTheirPlaceAcrossReadBlocks)
+{
+  struct Where {
+    bool included;
+    int line;
+  };
+  std::vector<Where> where;  // of every data value, in reading order
+  std::string deck, inc;
+  int deckLines = 0, incLines = 0;
+  auto part = [&](bool included, int cards) {
+    std::string* to = included ? &inc : &deck;
+    int* lines = included ? &incLines : &deckLines;
+    for (int i = 0; i < cards; ++i) {
+      if (i % 40 == 0) {
+        *to += "*K, N=" + std::to_string(i) + "\n";
+        ++*lines;
+      }
+      if (i % 7 == 0) {
+        *to += "** " + std::string(size_t(i % 200), 'c') + "\n";
+        ++*lines;
+      }
+      // Widths from 8 to about 160 bytes put line ends at every offset of a block.
+      *to += std::to_string(where.size() + 1) + "," + std::string(size_t(i % 151), ' ') + "2.5\n";
+      where.push_back({included, ++*lines});
+    }
+  };
+  part(false, 3001);
+  deck += "*INCLUDE, INPUT=inc.inp\n";
+  ++deckLines;
+  part(true, 2003);
+  part(false, 2999);
+  ASSERT_GT(deck.size(), size_t(4) << 16);
+  ASSERT_GT(inc.size(), size_t(2) << 16);
+  TempDir dir;
+  dir.Write("inc.inp", inc);
+  CardReader c;
+  ASSERT_EQ(c.Open(dir.Write("deck.inp", deck)), 0);
+  for (int walk = 0; walk < 2; ++walk) {
+    size_t seen = 0;
+    int keywords = 0, st = 0;
+    while ((st = c.Keyword()) == 1) {
+      int line = 0;
+      vdm_ABACardReaderGetInteger(c.r, 1, &line);
+      if (++keywords % 3 == 0) {
+        vdm_ABACardReaderBackspace(c.r);
+        ASSERT_EQ(c.Keyword(), 1);
+        int again = 0;
+        vdm_ABACardReaderGetInteger(c.r, 1, &again);
+        ASSERT_EQ(again, line) << keywords;
+      }
+      while ((st = c.Data(1)) == 2) {
+        ASSERT_LT(seen, where.size());
+        int value = 0, at = 0;
+        double real = 0;
+        char name[1024] = "";
+        vdm_ABACardReaderDataInt(c.r, 0, &value);
+        vdm_ABACardReaderDataDouble(c.r, 1, &real);
+        vdm_ABACardReaderGetInteger(c.r, 1, &at);
+        vdm_ABACardReaderGetFileName(c.r, name);
+        ASSERT_EQ(value, int(seen + 1));
+        ASSERT_EQ(real, 2.5) << value;
+        ASSERT_EQ(at, where[seen].line) << value;
+        ASSERT_EQ(std::string(name).find("inc.inp") != std::string::npos, where[seen].included)
+            << value;
+        ++seen;
+      }
+      ASSERT_TRUE(st == 1 || st == 4) << st << " after " << seen;
+    }
+    EXPECT_EQ(st, 4);
+    EXPECT_EQ(seen, where.size()) << walk;
+    vdm_ABACardReaderRewind(c.r);
+  }
+}
+
 // A walk after a rewind meets the deck as a fresh open does: a leading data
 // line shows no keyword left over from the end of the last walk.
 TEST(AbaCardReaderDeck, RewindStartsLikeOpen)
@@ -475,6 +553,10 @@ const ClassifyCase kClassifyCases[] = {
     {"-.5", 4, 0, -0.5},
     {"3.", 4, 0, 3.0},
     {"0.1", 4, 0, 0.1},
+    {"+1.25E+05", 4, 0, 125000.0},
+    {"-7.5E-1", 4, 0, -0.75},
+    {"123456.789012E-3", 4, 0, 123.456789012},
+    {"1.5-3", 3, 0, 0.0},
     {"-", 0, 0, 0.0},
     {"+", 0, 0, 0.0},
     {"1E", 3, 0, 0.0},
