@@ -58,21 +58,26 @@ inline SymKind symKind(int code)
 // Codes 337-340 and 351: mean, equivalent values, determinant; the code fixed
 // at compile time, so that runs of points carry no choice per point.
 template <int Code>
-inline void symInvariantOf(const double* t, double* out)
+inline double symInvariantOf(double xx, double yy, double zz, double xy, double yz, double zx)
 {
-  const double xx = t[0], yy = t[1], zz = t[2], xy = t[3], yz = t[4], zx = t[5];
   if constexpr (Code == 337) {
-    out[0] = (xx + yy + zz) * 0.3333333333333333;
+    return (xx + yy + zz) * 0.3333333333333333;
   } else if constexpr (Code == 340) {
-    out[0] = xx * (yy * zz - yz * yz) - xy * (xy * zz - zx * yz) + zx * (xy * yz - zx * yy);
+    return xx * (yy * zz - yz * yz) - xy * (xy * zz - zx * yz) + zx * (xy * yz - zx * yy);
   } else {
     const double q = (xx - yy) * (xx - yy) + (yy - zz) * (yy - zz) + (zz - xx) * (zz - xx) +
                      6.0 * (xy * xy + yz * yz + zx * zx);
     const double f = Code == 338   ? 0.7071067811865476
                      : Code == 339 ? 0.3333333333333333
                                    : 0.47140452;
-    out[0] = std::sqrt(q) * f;
+    return std::sqrt(q) * f;
   }
+}
+
+template <int Code>
+inline void symInvariantOf(const double* t, double* out)
+{
+  out[0] = symInvariantOf<Code>(t[0], t[1], t[2], t[3], t[4], t[5]);
 }
 
 inline void symInvariant(const double* t, int code, double* out)
@@ -225,43 +230,59 @@ inline void general(const S* v, int count, int code, double* out)
   out[0] = double(v[code - 421]);
 }
 
-// A run of symmetric-tensor invariants with the code and the shear convention
-// fixed for the run.
-template <int Code, bool Eng, typename At, typename Emit>
-inline void invariantRunOf(int64_t n, At at, Emit emit)
+// For k = 0 ... n-1: the one invariant value of the symmetric tensor at(k)
+// handed to put(k, value). The point's index travels with the value, so the
+// caller writes by index from a pointer held in a register rather than
+// through a pointer it must reload after every store; the values are bit
+// for bit those of symInvariant on the tensor symLoad gives.
+template <int Code, bool Eng, typename At, typename Put>
+inline void invariantFillOf(int64_t n, At at, Put put)
 {
-  double d[9] = {}, t[6];
+  // The six components taken straight into registers: a copy through a
+  // small array on the stack cost as much again as the invariant itself.
+  const double h = Eng ? 0.5 : 1.0;
   for (int64_t k = 0; k < n; ++k) {
-    symLoad(at(k), Eng, t);
-    symInvariantOf<Code>(t, d);
-    emit(d);
+    const auto* v = at(k);
+    put(k, symInvariantOf<Code>(double(v[0]), double(v[1]), double(v[2]), double(v[3]) * h,
+                                double(v[4]) * h, double(v[5]) * h));
   }
 }
 
-template <int Code, typename At, typename Emit>
-inline void invariantRunEng(int engstrain, int64_t n, At at, Emit emit)
+template <int Code, typename At, typename Put>
+inline void invariantFillEng(int engstrain, int64_t n, At at, Put put)
 {
   if (engstrain)
-    invariantRunOf<Code, true>(n, at, emit);
+    invariantFillOf<Code, true>(n, at, put);
   else
-    invariantRunOf<Code, false>(n, at, emit);
+    invariantFillOf<Code, false>(n, at, put);
 }
 
-template <typename At, typename Emit>
-inline void invariantRun(int code, int engstrain, int64_t n, At at, Emit emit)
+template <typename At, typename Put>
+inline void invariantFill(int code, int engstrain, int64_t n, At at, Put put)
 {
   switch (code) {
     case 337:
-      return invariantRunEng<337>(engstrain, n, at, emit);
+      return invariantFillEng<337>(engstrain, n, at, put);
     case 338:
-      return invariantRunEng<338>(engstrain, n, at, emit);
+      return invariantFillEng<338>(engstrain, n, at, put);
     case 339:
-      return invariantRunEng<339>(engstrain, n, at, emit);
+      return invariantFillEng<339>(engstrain, n, at, put);
     case 340:
-      return invariantRunEng<340>(engstrain, n, at, emit);
+      return invariantFillEng<340>(engstrain, n, at, put);
     default:
-      return invariantRunEng<351>(engstrain, n, at, emit);
+      return invariantFillEng<351>(engstrain, n, at, put);
   }
+}
+
+// A run of symmetric-tensor invariants handed to emit as nine doubles.
+template <typename At, typename Emit>
+inline void invariantRun(int code, int engstrain, int64_t n, At at, Emit emit)
+{
+  double d[9] = {};
+  invariantFill(code, engstrain, n, at, [&d, &emit](int64_t, double v) {
+    d[0] = v;
+    emit(d);
+  });
 }
 
 // For k = 0 ... n-1: the derived values of the point at(k) (a pointer to its

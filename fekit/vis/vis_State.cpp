@@ -14,6 +14,7 @@
 #include "vsy/vsy_Pack.h"
 #include "vsy/vsy_RecordError_p.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -481,6 +482,15 @@ bool checkIds(const vis_State* p, const char* fn, int n, const int* ids)
     vsy_record::reportQueryInt(fn, SYS_ERROR_VALUE, "nix= %d", n);
     return false;
   }
+  // The range of the whole list first, in a loop without early exits that
+  // the compiler can vectorise; the walk that finds the first bad index runs
+  // only when there is one.
+  int lo = ids[0], hi = ids[0];
+  for (int i = 1; i < n; ++i) {
+    lo = std::min(lo, ids[i]);
+    hi = std::max(hi, ids[i]);
+  }
+  if (lo >= 1 && hi <= p->nument) return true;
   for (int i = 0; i < n; ++i)
     if (ids[i] < 1 || ids[i] > p->nument) {
       char msg[64];

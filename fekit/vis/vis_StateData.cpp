@@ -96,6 +96,11 @@ Out* stateData_Emit(const vis_State* p, int64_t n, At at, Out* out)
 {
   using S = std::remove_const_t<std::remove_pointer_t<decltype(at(0))>>;
   const int nd = p->nderive;
+  if (nd == 1 && p->datatype == 2 && vis_derive::symKind(p->derive) == vis_derive::kSymInvariant) {
+    vis_derive::invariantFill(p->derive, p->engstrain, n, at,
+                              [out](int64_t k, double v) { out[k] = stateData_Conv<Out>(v); });
+    return out + n;
+  }
   if (nd == 1) {
     // one value a point (the invariants, stored entries, magnitudes): written
     // straight, with no count to loop over
@@ -208,9 +213,12 @@ bool stateData_PlainDerived(const vis_State* p, const S* re, int n, const int* i
   const size_t c = size_t(p->ncomp);
   // Consecutive ids (a whole state in order, as readers and the views ask for
   // it) read the values as one block.
-  bool consecutive = n > 0;
-  for (int i = 1; i < n && consecutive; ++i) consecutive = ids[i] == ids[0] + i;
-  if (consecutive) {
+  // (Tested without an early exit, in unsigned arithmetic that cannot
+  // overflow, so that the test vectorises.)
+  unsigned differ = 0;
+  const unsigned first = n > 0 ? unsigned(ids[0]) : 0u;
+  for (int i = 1; i < n; ++i) differ |= unsigned(ids[i]) ^ (first + unsigned(i));
+  if (n > 0 && differ == 0) {
     const S* base = re + c * size_t(ids[0]);
     stateData_Emit(
         p, n, [base, c](int64_t i) { return base + c * size_t(i); }, out);

@@ -234,6 +234,47 @@ TEST(Derive, RunsEqualThePointByPointEntries)
   }
 }
 
+// A float state's invariants are the entry point's values bit for bit,
+// whether the ids come as one consecutive run, in reverse, one at a time or
+// with a gap, in double and in float, for both shear conventions.
+TEST(Derive, StateInvariantsAreTheSameForAnyOrderOfIds)
+{
+  std::mt19937 rng(338);
+  std::uniform_real_distribution<float> u(-100, 100);
+  const int n = 257;
+  std::vector<float> t(6 * size_t(n));
+  for (float& x : t) x = u(rng);
+  std::vector<int> run(n), reversed(n), gap;
+  for (int i = 0; i < n; ++i) run[size_t(i)] = i + 1, reversed[size_t(i)] = n - i;
+  for (int i = 1; i <= n; i += 2) gap.push_back(i);
+  for (int code : {337, 338, 339, 340, 351})
+    for (int eng : {0, 1}) {
+      vis_State* st = vis_StateBegin();
+      vis_StateDef(st, n, 1, 0, 2);
+      vis_StateSetEngStrain(st, eng);
+      vis_StateSetDataArray(st, 0, nullptr, t.data());
+      vis_StateSetDerive(st, code);
+      for (const std::vector<int>* ids : {&run, &reversed, &gap}) {
+        const int m = int(ids->size());
+        std::vector<double> got(size_t(m), -1);
+        std::vector<float> gotf(size_t(m), -1);
+        vis_StateDatadv(st, m, ids->data(), got.data());
+        vis_StateData(st, m, ids->data(), gotf.data());
+        for (int i = 0; i < m; ++i) {
+          const int id = (*ids)[size_t(i)];
+          double want = 0, one = -1;
+          vis_DeriveSymTensor(2, t.data(), code, eng, id - 1, &want);
+          vis_StateDatadv(st, 1, &id, &one);
+          ASSERT_EQ(std::memcmp(&got[size_t(i)], &want, 8), 0) << code << " " << eng << " " << id;
+          ASSERT_EQ(std::memcmp(&one, &want, 8), 0) << code << " " << id;
+          ASSERT_EQ(gotf[size_t(i)], float(want)) << code << " " << id;
+        }
+      }
+      EXPECT_EQ(vis_StateError(st), 0);
+      vis_StateEnd(st);
+    }
+}
+
 // A state of node tensors stored in float delivers the closed-form values of
 // the derived codes for every node, and so does a history holding the same
 // values in float at two steps.
