@@ -10,12 +10,19 @@ template <int d, int c, typename A, typename DT, typename XT>
 void Assemble(int n, const DT* D, const XT* X, A* J)
 {
   // The sums are kept apart from J until complete (the same order of
-  // additions), so that they stay in registers.
+  // additions), so that they stay in registers: the loops over directions and
+  // coordinates are unrolled, or the compiler keeps the sums on the stack and
+  // every addition waits on the store of the one before.
   A sum[d * c];
   for (int i = 0; i < d * c; ++i) sum[i] = A(0);
-  for (int j = 0; j < n; ++j)
-    for (int k = 0; k < d; ++k)
-      for (int m = 0; m < c; ++m) sum[k * c + m] += A(D[j * d + k]) * A(X[j * c + m]);
+  for (int j = 0; j < n; ++j) {
+#pragma GCC unroll 3
+    for (int k = 0; k < d; ++k) {
+      const A dk = A(D[j * d + k]);
+#pragma GCC unroll 3
+      for (int m = 0; m < c; ++m) sum[k * c + m] += dk * A(X[j * c + m]);
+    }
+  }
   for (int i = 0; i < d * c; ++i) J[i] = sum[i];
 }
 

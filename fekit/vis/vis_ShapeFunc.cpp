@@ -439,6 +439,9 @@ void HexLinear(int mode, const T* x, T* values, T* derivs)
   static const int c[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
                               {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
   T v[8], d[24];
+  // Unrolled, the corner signs become constants: the point searches call this
+  // once per Newton step.
+#pragma GCC unroll 8
   for (int k = 0; k < 8; ++k) {
     const T f[3] = {1 + c[k][0] * x[0], 1 + c[k][1] * x[1], 1 + c[k][2] * x[2]};
     v[k] = f[0] * f[1] * f[2] / 8;

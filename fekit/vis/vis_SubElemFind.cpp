@@ -132,6 +132,29 @@ void LineFind(int n, const float* data, int nc, const float* target, float* work
   }
 }
 
+// The point and the Jacobian of a solid cell at its local coordinates, in one
+// pass over its corners read in place: the same sums in the same order as
+// gathering the corners and calling vis_Vec3WeightSum and vis_JacobianSolid,
+// without the copy and the second walk (this runs once per Newton step).
+void SolidCellMap(const float* x, int count, const int* nodes, const float* N, const float* D,
+                  float* p, float* J)
+{
+  float sp[3] = {0, 0, 0}, sj[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+  for (int j = 0; j < count; ++j) {
+    const float* X = x + 3 * size_t(nodes[j]);
+#pragma GCC unroll 3
+    for (int m = 0; m < 3; ++m) sp[m] += N[j] * X[m];
+#pragma GCC unroll 3
+    for (int k = 0; k < 3; ++k) {
+      const float dk = D[3 * j + k];
+#pragma GCC unroll 3
+      for (int m = 0; m < 3; ++m) sj[3 * k + m] += dk * X[m];
+    }
+  }
+  for (int m = 0; m < 3; ++m) p[m] = sp[m];
+  for (int i = 0; i < 9; ++i) J[i] = sj[i];
+}
+
 void Find(const Lattice& L, const float* x, const float* target, float* work, float* result,
           int* status)
 {
@@ -147,8 +170,8 @@ void Find(const Lattice& L, const float* x, const float* target, float* work, fl
     Locate(L, work, c);
     if (c.count <= 0 || c.count > 8) return;
     float N[8], D[24], X[24], p[3], J[9], G[9], det = 0;
-    vis_Vec3Gather(x, c.count, c.nodes, X);
     if (d == 2) {
+      vis_Vec3Gather(x, c.count, c.nodes, X);
       if (L.shape == 2)
         vis_ShapeTriLinear(0, c.local, N, D);
       else
@@ -158,13 +181,13 @@ void Find(const Lattice& L, const float* x, const float* target, float* work, fl
       J[6] = J[1] * J[5] - J[2] * J[4];
       J[7] = J[2] * J[3] - J[0] * J[5];
       J[8] = J[0] * J[4] - J[1] * J[3];
+      vis_Vec3WeightSum(c.count, X, N, p);
     } else {
       vis_ShapeFuncSolidLin(0, c.count, c.local, N, D);
-      vis_JacobianSolid(c.count, D, X, J);
+      SolidCellMap(x, c.count, c.nodes, N, D, p, J);
     }
     vis_JacobianInvSolid(0, J, G, &det);
     if (!(det > 0)) return;
-    vis_Vec3WeightSum(c.count, X, N, p);
     float e[3], delta[3];
     for (int m = 0; m < 3; ++m) e[m] = target[m] - p[m];
     bool small = true;
