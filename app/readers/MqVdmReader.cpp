@@ -1171,14 +1171,33 @@ bool MqVdmReader::GetElementNodes(KxIntArray& nodes, KxIntArray& offsets)
   if (!GetElementNodeOffsets(offsets)) return false;
   int* data = nodes.GetData();
   // A position outside the node group would be read past by whoever draws the elements.
+  // The range is kept in eight lanes over blocks of eight, which the compiler turns
+  // into vector instructions; one running minimum and maximum make each position wait
+  // on the one before.
+  const int count = nodes.GetCount();
   int low = 0, high = -1;
-  if (nodes.GetCount() > 0) low = high = data[0];
-  for (int i = 0; i < nodes.GetCount(); i++) {
-    low = std::min(low, data[i]);
-    high = std::max(high, data[i]);
-    data[i] -= 1;
+  if (count > 0) {
+    int lo[8], hi[8];
+    for (int k = 0; k < 8; k++) lo[k] = hi[k] = data[0];
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+#pragma GCC unroll 8
+      for (int k = 0; k < 8; k++) {
+        const int v = data[i + k];
+        lo[k] = std::min(lo[k], v);
+        hi[k] = std::max(hi[k], v);
+        data[i + k] = v - 1;
+      }
+    }
+    for (; i < count; i++) {
+      lo[0] = std::min(lo[0], data[i]);
+      hi[0] = std::max(hi[0], data[i]);
+      data[i] -= 1;
+    }
+    low = *std::min_element(lo, lo + 8);
+    high = *std::max_element(hi, hi + 8);
   }
-  if (nodes.GetCount() > 0 && (low < 1 || high > m_iNumNodes))
+  if (count > 0 && (low < 1 || high > m_iNumNodes))
     return SetError(KX_LOC("MqVdmReader::GetElementNodes()"), KX_ERR_FILE_READ,
                     u"Error reading dataset ELEM.NODE.EL");
   return true;
@@ -1230,11 +1249,21 @@ bool MqVdmReader::GetElementTypes(int* types)
   }
   const int withOrders = std::min(n, orders.GetCount() / 3);
   const int withShapes = std::min(n, m_aiElementShapes.GetCount());
-  for (int i = 0; i < n; i++)
-    types[i] = i < withOrders && i < withShapes
-                   ? GetElementTypeCode(m_aiElementShapes[i], orders[3 * i], orders[3 * i + 1],
-                                        orders[3 * i + 2])
-                   : 21;
+  // Models hold long runs of one kind of element: the code of the last element is
+  // kept and looked up again only when its shape or orders change.
+  const int* shapes = m_aiElementShapes.GetData();
+  const int* mijk = orders.GetData();
+  const int known = std::min(withOrders, withShapes);
+  int lastShape = -1, lastI = 0, lastJ = 0, lastK = 0, lastType = 21;
+  for (int i = 0; i < known; i++) {
+    const int shape = shapes[i], oi = mijk[3 * i], oj = mijk[3 * i + 1], ok = mijk[3 * i + 2];
+    if (shape != lastShape || oi != lastI || oj != lastJ || ok != lastK) {
+      lastType = GetElementTypeCode(shape, oi, oj, ok);
+      lastShape = shape, lastI = oi, lastJ = oj, lastK = ok;
+    }
+    types[i] = lastType;
+  }
+  std::fill(types + std::max(0, known), types + n, 21);
   return true;
 }
 
