@@ -36,10 +36,36 @@ bool PatFieldSpanIn(const char* line, int len, int start, int width, const char*
 void PatFloats(const char* line, int start, int width, int count, float* out);
 double PatDouble(const char* from, const char* to);
 void PatFloats13(const char* line, int start, int count, float* out);
+void PatFloats13In(const char* line, int len, int start, int count, float* out);
+int PatIntIn(const char* line, int len, int start, int width);
 
 bool PatFieldSpan(const char* line, int start, int width, const char** from, const char** to)
 {
   return line && PatFieldSpanIn(line, PatLineLength(line), start, width, from, to);
+}
+
+// The line read as vdm_PatLibioReadLine reads it, and its length up to the first
+// CR, LF or NUL, so that a record reader walks its characters once more only.
+int PatReadLine(vdm_PatLibio* io, char* buffer, int* end)
+{
+  buffer[0] = '\0';
+  *end = 1;
+  if (!io->file || !std::fgets(buffer, VDM_PATLIBIO_LINE - 1, io->file)) {
+    buffer[0] = '\0';
+    return 0;
+  }
+  *end = 0;
+  const size_t n = std::strlen(buffer);
+  if (n > 0 && buffer[n - 1] != '\n') {
+    // The rest of an overlong line belongs to this line.
+    int c = 0;
+    while ((c = std::getc(io->file)) != EOF && c != '\n') {}
+  }
+  int len = int(n);
+  while (len > 0 && (buffer[len - 1] == '\n' || buffer[len - 1] == '\r')) --len;
+  // A CR inside the line ends it, as PatLineLength reads it.
+  const void* cr = std::memchr(buffer, '\r', size_t(len));
+  return cr ? int(static_cast<const char*>(cr) - buffer) : len;
 }
 
 // Leading '+' is accepted as the formatted reads accept it.
@@ -83,19 +109,7 @@ void vdm_PatLibioCheck(vdm_PatLibio* io, int* fail)
 
 void vdm_PatLibioReadLine(vdm_PatLibio* io, char* buffer, int* end)
 {
-  buffer[0] = '\0';
-  *end = 1;
-  if (!io->file || !std::fgets(buffer, VDM_PATLIBIO_LINE - 1, io->file)) {
-    buffer[0] = '\0';
-    return;
-  }
-  *end = 0;
-  const size_t n = std::strlen(buffer);
-  if (n > 0 && buffer[n - 1] != '\n') {
-    // The rest of an overlong line belongs to this line.
-    int c = 0;
-    while ((c = std::getc(io->file)) != EOF && c != '\n') {}
-  }
+  PatReadLine(io, buffer, end);
 }
 
 void vdm_PatLibioSkip(vdm_PatLibio* io, int count, int* end)
@@ -171,15 +185,15 @@ void vdm_PatLibioReadNodalRecord(vdm_PatLibio* io, int nwidth, int* id, float* v
   if (nwidth < 0) nwidth = 0;
   std::memset(values, 0, sizeof(float) * size_t(nwidth));
   *id = 0;
-  vdm_PatLibioReadLine(io, line, end);
+  int len = PatReadLine(io, line, end);
   if (*end) return;
-  *id = vdm_PatLib_GetInt(line, 0, 8);
+  *id = PatIntIn(line, len, 0, 8);
   for (int k = 0; k < nwidth; k += 5) {
     if (k > 0) {
-      vdm_PatLibioReadLine(io, line, end);
+      len = PatReadLine(io, line, end);
       if (*end) return;
     }
-    PatFloats13(line, k == 0 ? 8 : 0, nwidth - k < 5 ? nwidth - k : 5, values + k);
+    PatFloats13In(line, len, k == 0 ? 8 : 0, nwidth - k < 5 ? nwidth - k : 5, values + k);
   }
 }
 
@@ -198,14 +212,14 @@ void vdm_PatLibioReadElementalRecord(vdm_PatLibio* io, int nwidth, int* id, int*
   if (nwidth < 0) nwidth = 0;
   std::memset(values, 0, sizeof(float) * size_t(nwidth));
   *id = *shape = 0;
-  vdm_PatLibioReadLine(io, line, end);
+  int len = PatReadLine(io, line, end);
   if (*end) return;
-  *id = vdm_PatLib_GetInt(line, 0, 8);
-  *shape = vdm_PatLib_GetInt(line, 8, 8);
+  *id = PatIntIn(line, len, 0, 8);
+  *shape = PatIntIn(line, len, 8, 8);
   for (int k = 0; k < nwidth; k += 6) {
-    vdm_PatLibioReadLine(io, line, end);
+    len = PatReadLine(io, line, end);
     if (*end) return;
-    PatFloats13(line, 0, nwidth - k < 6 ? nwidth - k : 6, values + k);
+    PatFloats13In(line, len, 0, nwidth - k < 6 ? nwidth - k : 6, values + k);
   }
 }
 
@@ -226,18 +240,7 @@ void vdm_PatLib_GetField(const char* line, int start, int width, char* text)
 
 int vdm_PatLib_GetInt(const char* line, int start, int width)
 {
-  const char* from = nullptr;
-  const char* to = nullptr;
-  if (!PatFieldSpan(line, start, width, &from, &to)) return 0;
-  from = PatSkipPlus(from, to);
-  long long v = 0;
-  const auto r = std::from_chars(from, to, v);
-  if (r.ec == std::errc::result_out_of_range)
-    return (from < to && *from == '-') ? INT_MIN : INT_MAX;
-  if (r.ec != std::errc()) return 0;
-  if (v > INT_MAX) return INT_MAX;
-  if (v < INT_MIN) return INT_MIN;
-  return int(v);
+  return line ? PatIntIn(line, PatLineLength(line), start, width) : 0;
 }
 
 double vdm_PatLib_GetDouble(const char* line, int start, int width)
@@ -279,14 +282,44 @@ float PatFloat(double v)
 // The 13-column values of a result line, the line's length taken once.
 void PatFloats13(const char* line, int start, int count, float* out)
 {
-  const int len = PatLineLength(line);
+  PatFloats13In(line, PatLineLength(line), start, count, out);
+}
+
+// The same in a line of len characters. Each value is converted to float at once,
+// the correctly rounded float of its text; one outside the float range (or not
+// read whole) takes the double road with its clamping.
+void PatFloats13In(const char* line, int len, int start, int count, float* out)
+{
   for (int i = 0; i < count; ++i) {
     const char* from = nullptr;
     const char* to = nullptr;
-    out[i] = PatFieldSpanIn(line, len, start + 13 * i, 13, &from, &to)
-                 ? PatFloat(PatDouble(from, to))
-                 : 0.0f;
+    if (!PatFieldSpanIn(line, len, start + 13 * i, 13, &from, &to)) {
+      out[i] = 0.0f;
+      continue;
+    }
+    const char* b = PatSkipPlus(from, to);
+    float v = 0.0f;
+    const auto r = std::from_chars(b, to, v);
+    out[i] = r.ec == std::errc() && r.ptr == to ? v : PatFloat(PatDouble(from, to));
   }
+}
+
+// The integer field of a line of len characters (0 when blank or not a number;
+// beyond the int range, the nearest end).
+int PatIntIn(const char* line, int len, int start, int width)
+{
+  const char* from = nullptr;
+  const char* to = nullptr;
+  if (!PatFieldSpanIn(line, len, start, width, &from, &to)) return 0;
+  from = PatSkipPlus(from, to);
+  long long v = 0;
+  const auto r = std::from_chars(from, to, v);
+  if (r.ec == std::errc::result_out_of_range)
+    return (from < to && *from == '-') ? INT_MIN : INT_MAX;
+  if (r.ec != std::errc()) return 0;
+  if (v > INT_MAX) return INT_MAX;
+  if (v < INT_MIN) return INT_MIN;
+  return int(v);
 }
 
 }  // namespace

@@ -161,6 +161,54 @@ TEST(PatLibio, FieldsStopAtTheLineEndAndReadBlanksAsZero)
   EXPECT_EQ(f[1], -2.5f);
 }
 
+// Result records: 13-column values read as the correctly rounded float of their
+// text, the range ends held, and a record's line ending at its first CR.
+TEST(PatLibio, ResultValuesAndRecords)
+{
+  const struct {
+    const char* field;
+    float value;
+  } cases[] = {
+      {"1.2345678E-01", 0.12345678f},   {"+1.5000000E+00", 1.5f},          {"  -2.5       ", -2.5f},
+      {"1.0000000E+50", 3.4028235e38f}, {"-1.000000E+50", -3.4028235e38f}, {"1.0000000E-50", 0.0f},
+      {"             ", 0.0f},          {"  abc        ", 0.0f},           {"1.5E+00xyz   ", 1.5f},
+  };
+  for (const auto& c : cases) {
+    float v = -1;
+    vdm_PatLib_GetFloats13(c.field, 0, 1, &v);
+    EXPECT_EQ(v, c.value) << c.field;
+  }
+  TempDir dir;
+  vdm_PatLibio io;
+  vdm_PatLibioInit(&io);
+  int fail = 0;
+  // Fields of 13 columns, one after the other as the files write them.
+  const std::string body =
+      "       71.0000000E+002.0000000E+003.0000000E+004.0000000E+005.0000000E+00\r\n"
+      "6.0000000E+00\r7.0000000E+00\n"
+      "       9      11\n"
+      "1.0000000E+00-2.000000E+00\n";
+  vdm_PatLibioOpen(&io, dir.Write("r.nod", body).c_str(), &fail);
+  ASSERT_EQ(fail, 0);
+  int id = 0, shape = 0, end = 0;
+  float v[7] = {};
+  vdm_PatLibioReadNodalRecord(&io, 7, &id, v, &end);
+  EXPECT_EQ(end, 0);
+  EXPECT_EQ(id, 7);
+  const float want[7] = {1, 2, 3, 4, 5, 6, 0};  // the CR ends the second line
+  for (int k = 0; k < 7; ++k) EXPECT_EQ(v[k], want[k]) << k;
+  vdm_PatLibioReadElementalRecord(&io, 3, &id, &shape, v, &end);
+  EXPECT_EQ(end, 0);
+  EXPECT_EQ(id, 9);
+  EXPECT_EQ(shape, 11);
+  EXPECT_EQ(v[0], 1.0f);
+  EXPECT_EQ(v[1], -2.0f);
+  EXPECT_EQ(v[2], 0.0f);
+  vdm_PatLibioReadNodalRecord(&io, 1, &id, v, &end);
+  EXPECT_EQ(end, 1);
+  vdm_PatLibioClose(&io);
+}
+
 TEST(PatLibio, HeadersChecksAndLongLines)
 {
   TempDir dir;
