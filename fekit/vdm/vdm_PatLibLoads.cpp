@@ -6,6 +6,7 @@
 
 #include "vdm/vdm_LibFrame.h"
 #include "vdm/vdm_PatLib_p.h"
+#include "vdm/vdm_PatLibio_p.h"
 #include "vis/vis_ElemFill.h"
 #include "vis/vis_EProp.h"
 #include "vis/vis_GridFun.h"
@@ -221,7 +222,7 @@ bool PatEdgeValues(const PatElem& e, int edge, int nval, const double* nodal, do
 
 bool vdm_PatLib_Card(vdm_PatLib* p, int* end)
 {
-  vdm_PatLibioReadLine(&p->io, p->line, end);
+  p->linelen = vdm_PatLibioReadLineLen(&p->io, p->line, end);
   return *end == 0;
 }
 

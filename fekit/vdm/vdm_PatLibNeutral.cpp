@@ -15,6 +15,7 @@
 #include "vdm/vdm_ModelRead.h"
 #include "vdm/vdm_ModelTables.h"
 #include "vdm/vdm_PatLib_p.h"
+#include "vdm/vdm_PatLibio_p.h"
 #include "vdm/vdm_PropData.h"
 #include "vdm/vdm_SetData.h"
 #include "vis/vis_Connect.h"
@@ -151,14 +152,14 @@ void PatReadNode(vdm_PatLib* p, int* end)
   vis_ConnectSetNodeAssoc(c, 10, index, id);
   if (!vdm_PatLib_Card(p, end)) return;
   double xyz[3];
-  vdm_PatLib_GetDoubles(p->line, 0, 3, xyz);
+  vdm_PatLib_GetDoublesIn(p->line, p->linelen, 0, 3, xyz);
   vis_ConnectSetCoordsdv(c, index, xyz);
   if (xyz[2] != 0.0 || std::isnan(xyz[2])) p->dimension = 3;
   if (!vdm_PatLib_Card(p, end)) return;
-  vis_ConnectSetNodeAssoc(c, 4, index, vdm_PatLib_GetInt(p->line, 18, 8));
+  vis_ConnectSetNodeAssoc(c, 4, index, vdm_PatLib_GetIntIn(p->line, p->linelen, 18, 8));
   int flags = 0;
   for (int k = 0; k < 6; ++k)
-    if (vdm_PatLib_GetInt(p->line, 28 + k, 1) != 0) flags |= 1 << k;
+    if (vdm_PatLib_GetIntIn(p->line, p->linelen, 28 + k, 1) != 0) flags |= 1 << k;
   if (flags) vis_ConnectSetNodeAssoc(c, 7, index, flags);
 }
 
@@ -169,14 +170,14 @@ bool PatReadElement(vdm_PatLib* p, int* end)
   const int iv = p->header.iv;
   if (iv < 1 || iv > 8) return false;
   if (!vdm_PatLib_Card(p, end)) return true;
-  int nodes = vdm_PatLib_GetInt(p->line, 0, 8);
-  const int pid = vdm_PatLib_GetInt(p->line, 16, 8);
+  int nodes = vdm_PatLib_GetIntIn(p->line, p->linelen, 0, 8);
+  const int pid = vdm_PatLib_GetIntIn(p->line, p->linelen, 16, 8);
   // The reader keeps at most 64 node ids: a longer list is refused, never cut.
   if (nodes < 0 || nodes > VDM_PATLIB_MAXNODES) return false;
   int ids[VDM_PATLIB_MAXNODES] = {};
   for (int k = 0; k < nodes; ++k) {
     if (k % 10 == 0 && !vdm_PatLib_Card(p, end)) return true;
-    ids[k] = vdm_PatLib_GetInt(p->line, 8 * (k % 10), 8);
+    ids[k] = vdm_PatLib_GetIntIn(p->line, p->linelen, 8 * (k % 10), 8);
   }
   for (int k = 0; k < nodes; ++k)
     if (ids[k] == 0) {
@@ -226,13 +227,13 @@ void PatReadFrame(vdm_PatLib* p, int* end)
   PatMeshReady(p);
   double origin[3], triad[9];
   if (!vdm_PatLib_Card(p, end)) return;
-  vdm_PatLib_GetDoubles(p->line, 0, 3, origin);
+  vdm_PatLib_GetDoublesIn(p->line, p->linelen, 0, 3, origin);
   if (!vdm_PatLib_Card(p, end)) return;
-  vdm_PatLib_GetDoubles(p->line, 64, 1, triad);
+  vdm_PatLib_GetDoublesIn(p->line, p->linelen, 64, 1, triad);
   if (!vdm_PatLib_Card(p, end)) return;
-  vdm_PatLib_GetDoubles(p->line, 0, 5, triad + 1);
+  vdm_PatLib_GetDoublesIn(p->line, p->linelen, 0, 5, triad + 1);
   if (!vdm_PatLib_Card(p, end)) return;
-  vdm_PatLib_GetDoubles(p->line, 0, 3, triad + 6);
+  vdm_PatLib_GetDoublesIn(p->line, p->linelen, 0, 3, triad + 6);
   vis_CoordSys* cs = vis_CoordSysBegin();
   if (!cs) return;
   void* old = nullptr;
@@ -267,8 +268,8 @@ void PatReadComponent(vdm_PatLib* p, int* end)
   vis_IdTran* elemset = nullptr;
   for (int k = 0; k < members; ++k) {
     if (k % 5 == 0 && !vdm_PatLib_Card(p, end)) return;
-    const int type = vdm_PatLib_GetInt(p->line, 16 * (k % 5), 8);
-    const int id = vdm_PatLib_GetInt(p->line, 16 * (k % 5) + 8, 8);
+    const int type = vdm_PatLib_GetIntIn(p->line, p->linelen, 16 * (k % 5), 8);
+    const int id = vdm_PatLib_GetIntIn(p->line, p->linelen, 16 * (k % 5) + 8, 8);
     if (id <= 0) {
       *end = 1;
       return;
@@ -307,9 +308,30 @@ void PatFail(vdm_PatLib* p, int code, const char* message)
   vdm_LibFrameFail(&p->frame, kPatNeutralFn, code, message);
 }
 
+// The packet types pass 2 reads (the cases of PatPassTwo).
+bool PatPassTwoReads(int it)
+{
+  switch (it) {
+    case 3:
+    case 4:
+    case 6:
+    case 7:
+    case 8:
+    case 10:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Pass 1: false when it stopped (reported, or interrupted).
 bool PatPassOne(vdm_PatLib* p)
 {
+  p->passtwo = 0;
   for (int count = 0;; ++count) {
     vdm_PatLibioReadHeader(&p->io, &p->header);
     if (PatPassProgress(p, 1, count)) return false;
@@ -337,6 +359,7 @@ bool PatPassOne(vdm_PatLib* p)
         PatReadComponent(p, &end);
         break;
       default:
+        if (PatPassTwoReads(p->header.it)) p->passtwo = 1;
         vdm_PatLibioSkip(&p->io, p->header.kc, &end);
         break;
     }
@@ -480,9 +503,13 @@ void vdm_PatLib_OpenNEUTRAL(vdm_PatLib* p)
   PatSetsToIndices(p->elemsets, p->elemids);
   PatSetsToIndices(p->nodesets, p->nodeids);
 
-  vdm_PatLibioCheck(&p->io, &fail);
-  if (fail) return PatFail(p, SYS_ERROR_FORMAT, "Initial file check");
-  if (!PatPassTwo(p)) return;
+  // A file of mesh packets only (most are) is not read a second time: pass 2
+  // would pass over every packet.
+  if (p->passtwo) {
+    vdm_PatLibioCheck(&p->io, &fail);
+    if (fail) return PatFail(p, SYS_ERROR_FORMAT, "Initial file check");
+    if (!PatPassTwo(p)) return;
+  }
   PatDeclare(p);
   vdm_PatLib_CountDatasets(p);
   f->phase = 2;

@@ -28,8 +28,10 @@ struct vdm_PatLib {
   int thermal;   /* 1, or 2 once a heat packet holds data */
   int numnode, numelem;
   vdm_PatLibHeader header; /* the packet being read */
+  int passtwo;             /* pass 1 met a packet pass 2 reads */
   vdm_PatLibio io;
   char line[VDM_PATLIBIO_LINE];
+  int linelen; /* the card's length, up to its first CR, LF or NUL */
   char version[32], date[32], time[32];
   char title[3][81];
   /* Result-file state. */

@@ -1,4 +1,5 @@
 #include "vdm/vdm_PatLibio.h"
+#include "vdm/vdm_PatLibio_p.h"
 
 #include <charconv>
 #include <cstdio>
@@ -37,35 +38,10 @@ void PatFloats(const char* line, int start, int width, int count, float* out);
 double PatDouble(const char* from, const char* to);
 void PatFloats13(const char* line, int start, int count, float* out);
 void PatFloats13In(const char* line, int len, int start, int count, float* out);
-int PatIntIn(const char* line, int len, int start, int width);
 
 bool PatFieldSpan(const char* line, int start, int width, const char** from, const char** to)
 {
   return line && PatFieldSpanIn(line, PatLineLength(line), start, width, from, to);
-}
-
-// The line read as vdm_PatLibioReadLine reads it, and its length up to the first
-// CR, LF or NUL, so that a record reader walks its characters once more only.
-int PatReadLine(vdm_PatLibio* io, char* buffer, int* end)
-{
-  buffer[0] = '\0';
-  *end = 1;
-  if (!io->file || !std::fgets(buffer, VDM_PATLIBIO_LINE - 1, io->file)) {
-    buffer[0] = '\0';
-    return 0;
-  }
-  *end = 0;
-  const size_t n = std::strlen(buffer);
-  if (n > 0 && buffer[n - 1] != '\n') {
-    // The rest of an overlong line belongs to this line.
-    int c = 0;
-    while ((c = std::getc(io->file)) != EOF && c != '\n') {}
-  }
-  int len = int(n);
-  while (len > 0 && (buffer[len - 1] == '\n' || buffer[len - 1] == '\r')) --len;
-  // A CR inside the line ends it, as PatLineLength reads it.
-  const void* cr = std::memchr(buffer, '\r', size_t(len));
-  return cr ? int(static_cast<const char*>(cr) - buffer) : len;
 }
 
 // Leading '+' is accepted as the formatted reads accept it.
@@ -107,9 +83,33 @@ void vdm_PatLibioCheck(vdm_PatLibio* io, int* fail)
   if (got == 2 && two[0] == '2' && two[1] == '5') *fail = 0;
 }
 
+// The line read as vdm_PatLibioReadLine reads it, and its length up to the first
+// CR, LF or NUL, so that a record reader walks its characters once more only.
+int vdm_PatLibioReadLineLen(vdm_PatLibio* io, char* buffer, int* end)
+{
+  buffer[0] = '\0';
+  *end = 1;
+  if (!io->file || !std::fgets(buffer, VDM_PATLIBIO_LINE - 1, io->file)) {
+    buffer[0] = '\0';
+    return 0;
+  }
+  *end = 0;
+  const size_t n = std::strlen(buffer);
+  if (n > 0 && buffer[n - 1] != '\n') {
+    // The rest of an overlong line belongs to this line.
+    int c = 0;
+    while ((c = std::getc(io->file)) != EOF && c != '\n') {}
+  }
+  int len = int(n);
+  while (len > 0 && (buffer[len - 1] == '\n' || buffer[len - 1] == '\r')) --len;
+  // A CR inside the line ends it, as PatLineLength reads it.
+  const void* cr = std::memchr(buffer, '\r', size_t(len));
+  return cr ? int(static_cast<const char*>(cr) - buffer) : len;
+}
+
 void vdm_PatLibioReadLine(vdm_PatLibio* io, char* buffer, int* end)
 {
-  PatReadLine(io, buffer, end);
+  vdm_PatLibioReadLineLen(io, buffer, end);
 }
 
 void vdm_PatLibioSkip(vdm_PatLibio* io, int count, int* end)
@@ -147,15 +147,15 @@ void vdm_PatLibioReadHeader(vdm_PatLibio* io, vdm_PatLibHeader* h)
 {
   char line[VDM_PATLIBIO_LINE];
   int end = 0;
-  vdm_PatLibioReadLine(io, line, &end);
+  const int len = vdm_PatLibioReadLineLen(io, line, &end);
   std::memset(h, 0, sizeof *h);
   if (end) {
     h->it = 99;
     return;
   }
-  h->it = vdm_PatLib_GetInt(line, 0, 2);
+  h->it = vdm_PatLib_GetIntIn(line, len, 0, 2);
   int* const fields[8] = {&h->id, &h->iv, &h->kc, &h->n1, &h->n2, &h->n3, &h->n4, &h->n5};
-  for (int k = 0; k < 8; ++k) *fields[k] = vdm_PatLib_GetInt(line, 2 + 8 * k, 8);
+  for (int k = 0; k < 8; ++k) *fields[k] = vdm_PatLib_GetIntIn(line, len, 2 + 8 * k, 8);
 }
 
 void vdm_PatLibioReadNodalHeader(vdm_PatLibio* io, int* nnodes, int* maxnod, double* defmax,
@@ -185,12 +185,12 @@ void vdm_PatLibioReadNodalRecord(vdm_PatLibio* io, int nwidth, int* id, float* v
   if (nwidth < 0) nwidth = 0;
   std::memset(values, 0, sizeof(float) * size_t(nwidth));
   *id = 0;
-  int len = PatReadLine(io, line, end);
+  int len = vdm_PatLibioReadLineLen(io, line, end);
   if (*end) return;
-  *id = PatIntIn(line, len, 0, 8);
+  *id = vdm_PatLib_GetIntIn(line, len, 0, 8);
   for (int k = 0; k < nwidth; k += 5) {
     if (k > 0) {
-      len = PatReadLine(io, line, end);
+      len = vdm_PatLibioReadLineLen(io, line, end);
       if (*end) return;
     }
     PatFloats13In(line, len, k == 0 ? 8 : 0, nwidth - k < 5 ? nwidth - k : 5, values + k);
@@ -212,12 +212,12 @@ void vdm_PatLibioReadElementalRecord(vdm_PatLibio* io, int nwidth, int* id, int*
   if (nwidth < 0) nwidth = 0;
   std::memset(values, 0, sizeof(float) * size_t(nwidth));
   *id = *shape = 0;
-  int len = PatReadLine(io, line, end);
+  int len = vdm_PatLibioReadLineLen(io, line, end);
   if (*end) return;
-  *id = PatIntIn(line, len, 0, 8);
-  *shape = PatIntIn(line, len, 8, 8);
+  *id = vdm_PatLib_GetIntIn(line, len, 0, 8);
+  *shape = vdm_PatLib_GetIntIn(line, len, 8, 8);
   for (int k = 0; k < nwidth; k += 6) {
-    len = PatReadLine(io, line, end);
+    len = vdm_PatLibioReadLineLen(io, line, end);
     if (*end) return;
     PatFloats13In(line, len, 0, nwidth - k < 6 ? nwidth - k : 6, values + k);
   }
@@ -240,7 +240,7 @@ void vdm_PatLib_GetField(const char* line, int start, int width, char* text)
 
 int vdm_PatLib_GetInt(const char* line, int start, int width)
 {
-  return line ? PatIntIn(line, PatLineLength(line), start, width) : 0;
+  return line ? vdm_PatLib_GetIntIn(line, PatLineLength(line), start, width) : 0;
 }
 
 double vdm_PatLib_GetDouble(const char* line, int start, int width)
@@ -304,24 +304,6 @@ void PatFloats13In(const char* line, int len, int start, int count, float* out)
   }
 }
 
-// The integer field of a line of len characters (0 when blank or not a number;
-// beyond the int range, the nearest end).
-int PatIntIn(const char* line, int len, int start, int width)
-{
-  const char* from = nullptr;
-  const char* to = nullptr;
-  if (!PatFieldSpanIn(line, len, start, width, &from, &to)) return 0;
-  from = PatSkipPlus(from, to);
-  long long v = 0;
-  const auto r = std::from_chars(from, to, v);
-  if (r.ec == std::errc::result_out_of_range)
-    return (from < to && *from == '-') ? INT_MIN : INT_MAX;
-  if (r.ec != std::errc()) return 0;
-  if (v > INT_MAX) return INT_MAX;
-  if (v < INT_MIN) return INT_MIN;
-  return int(v);
-}
-
 }  // namespace
 
 extern "C" {
@@ -352,3 +334,34 @@ void PatFloats(const char* line, int start, int width, int count, float* out)
 }
 
 }  // namespace
+
+extern "C" {
+
+// The integer field of a line of len characters (0 when blank or not a number;
+// beyond the int range, the nearest end).
+int vdm_PatLib_GetIntIn(const char* line, int len, int start, int width)
+{
+  const char* from = nullptr;
+  const char* to = nullptr;
+  if (!PatFieldSpanIn(line, len, start, width, &from, &to)) return 0;
+  from = PatSkipPlus(from, to);
+  long long v = 0;
+  const auto r = std::from_chars(from, to, v);
+  if (r.ec == std::errc::result_out_of_range)
+    return (from < to && *from == '-') ? INT_MIN : INT_MAX;
+  if (r.ec != std::errc()) return 0;
+  if (v > INT_MAX) return INT_MAX;
+  if (v < INT_MIN) return INT_MIN;
+  return int(v);
+}
+
+void vdm_PatLib_GetDoublesIn(const char* line, int len, int start, int count, double* out)
+{
+  for (int i = 0; i < count; ++i) {
+    const char* from = nullptr;
+    const char* to = nullptr;
+    out[i] = PatFieldSpanIn(line, len, start + 16 * i, 16, &from, &to) ? PatDouble(from, to) : 0.0;
+  }
+}
+
+}  // extern "C"

@@ -593,9 +593,14 @@ TEST(PatLib, OpenSettingsAndWritingPreparation)
 TEST(PatLib, ProgressInterruptAndKeptMesh)
 {
   TempDir dir;
+  // A node temperature at the end: pass 2 has a packet to read, so the file is
+  // read twice (a file of mesh packets only is read once).
   std::string file = Title("MANY") + Summary(1200, 1) + PatNodes(1200) + Element(1, 2, {1, 2});
-  file += End();
+  file += NodeValue(10, 1, 1, 20.0) + End();
   const std::string path = dir.Write("many.neu", file);
+  const std::string meshonly =
+      dir.Write("mesh.neu",
+                Title("MANY") + Summary(1200, 1) + PatNodes(1200) + Element(1, 2, {1, 2}) + End());
   struct Seen {
     std::vector<std::string> texts;
     bool stop = false;
@@ -616,6 +621,14 @@ TEST(PatLib, ProgressInterruptAndKeptMesh)
     EXPECT_EQ(seen.texts,
               (std::vector<std::string>{"pass 1 packet 25", "pass 1 packet 1", "pass 2 packet 25",
                                         "pass 2 packet 1", "pass 2 packet 1"}));
+    seen.texts.clear();
+    PatOpened once;
+    vdm_PatLibSetProgress(once.lib, progress, &seen);
+    once.Open(meshonly);
+    ASSERT_EQ(once.error, 0);
+    // (the last text stands again at the closing progress point)
+    EXPECT_EQ(seen.texts,
+              (std::vector<std::string>{"pass 1 packet 25", "pass 1 packet 1", "pass 1 packet 1"}));
     // With mode 2 set the mesh handed out survives Close.
     vis_Connect* mesh = o.Mesh();
     vdm_PatLibClose(o.lib);

@@ -1,0 +1,25 @@
+/* The Patran line reader's forms for a line whose length is known: the
+ * packet readers read each card once and cut many fields from it, and
+ * measuring the line again for every field cost more than the fields. */
+#ifndef VDM_PATLIBIO_P_H
+#define VDM_PATLIBIO_P_H
+
+#include "vdm/vdm_PatLibio.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* vdm_PatLibioReadLine, returning the line's length up to its first CR, LF
+ * or NUL (0 at the end of the file). */
+int vdm_PatLibioReadLineLen(vdm_PatLibio* io, char* buffer, int* end);
+/* vdm_PatLib_GetInt and vdm_PatLib_GetDoubles of a line of len characters
+ * (the length vdm_PatLibioReadLineLen gave): the same values. */
+int vdm_PatLib_GetIntIn(const char* line, int len, int start, int width);
+void vdm_PatLib_GetDoublesIn(const char* line, int len, int start, int count, double* out);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
