@@ -668,6 +668,12 @@ bool EnsureNodeBuf(vis_Connect* p, const char* fn, int n)
 // Creates the element arrays and the block store on first use.
 bool FirstUse(vis_Connect* p, const char* fn, int shape, int maxi, int maxj, int maxk)
 {
+  // Every array this element needs is there already (all elements after the
+  // first of their kind).
+  const bool orders = shape >= 8;
+  if (p->elemshap && p->elnosize && (p->elemmaxi || (maxi == 0 && !orders)) &&
+      (p->elemmaxj || (maxj == 0 && !orders)) && (p->elemmaxk || (maxk == 0 && !orders)))
+    return true;
   const int64_t n = int64_t(p->elemcap) + 1;
   if (!p->elemshap) {
     signed char* s = Alloc<signed char>(n);
@@ -872,6 +878,11 @@ bool TrimStorage(vis_Connect* p)
 
 void FreeKernel(vis_Connect* p)
 {
+  // Readers add elements one by one and every new element drops the
+  // kernel: with none held, that is a test, not five calls into free.
+  if (!p->nodeelem && !p->nodeelempntr && !p->nodeelemsize && !p->polyface && !p->polyfacepntr &&
+      p->dyncap == 0 && p->kernelnumnode == 0)
+    return;
   FreeNull(&p->nodeelem);
   FreeNull(&p->nodeelempntr);
   FreeNull(&p->nodeelemsize);

@@ -376,6 +376,12 @@ extern "C" {
 
 void vis_ShapeNumNode(int shape, int maxi, int maxj, int maxk, int* n)
 {
+  // Linear lines, faces and solids (nearly every element a reader adds):
+  // their corners.
+  if (shape >= 1 && shape <= 7 && (maxi == 0 || maxi == 2) && maxj == 0 && maxk == 0) {
+    *n = kCorners[shape + 1];
+    return;
+  }
   if (shape < -1 || shape > 9) return;
   if (!OrdersValid(shape, maxi, maxj, maxk)) {
     *n = 0;
