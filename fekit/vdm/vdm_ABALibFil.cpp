@@ -51,19 +51,14 @@ constexpr int kFilProgressEvery = 1000;
 // words of 8 bytes, or "*" with two integer items of at least 4 characters.
 constexpr int64_t kFilLeastRecordBytes = 9;
 
-// One record of the stream in the library's record buffer.
+// One record of the stream in the library's record buffer, with the file's
+// byte order asked once per record rather than once per word.
 struct FilRecord {
   int n = 0;
   int key = 0;
   int status = 0;
+  bool swapped = false;
 };
-
-bool FilSwapped(const vdm_ABALib* p)
-{
-  int swapped = 0;
-  vdm_ABALibioGetParami(p->recio, 2, &swapped);
-  return swapped != 0;
-}
 
 // Data word i (from 1) of the record in recbuf; beyond the record's words 0.
 int FilInt(const vdm_ABALib* p, const FilRecord& r, int i)
@@ -72,7 +67,7 @@ int FilInt(const vdm_ABALib* p, const FilRecord& r, int i)
   const auto* w = static_cast<const unsigned char*>(p->recbuf) + 8 * (i - 1);
   uint32_t u;
   std::memcpy(&u, w, 4);
-  if (FilSwapped(p)) u = __builtin_bswap32(u);
+  if (r.swapped) u = __builtin_bswap32(u);
   return int(int32_t(u));
 }
 
@@ -82,7 +77,7 @@ double FilDouble(const vdm_ABALib* p, const FilRecord& r, int i)
   const auto* w = static_cast<const unsigned char*>(p->recbuf) + 8 * (i - 1);
   uint64_t u;
   std::memcpy(&u, w, 8);
-  if (FilSwapped(p)) u = __builtin_bswap64(u);
+  if (r.swapped) u = __builtin_bswap64(u);
   double d;
   std::memcpy(&d, &u, 8);
   return d;
@@ -115,6 +110,9 @@ void FilCopyText(char* dst, size_t size, const std::string& src)
 bool FilRead(vdm_ABALib* p, FilRecord* r)
 {
   vdm_ABALibioRead(p->recio, &r->n, &r->key, p->recbuf, &r->status);
+  int swapped = 0;
+  vdm_ABALibioGetParami(p->recio, 2, &swapped);
+  r->swapped = swapped != 0;
   return r->status == 0;
 }
 
@@ -198,15 +196,22 @@ void FilSeek(const vdm_ABALib* p, const FilPos& pos)
 }
 
 // What the element-type table says of a type name, with the node count.
+// The name's corrections are judged once per name: dcoup, conn and sc6
+// mark the names that hold "DCOUP" or begin with "CONN" or "SC6".
 struct FilElemType {
   int row = -1;
   int shape = 0, maxi = 0, maxj = 0, maxk = 0, n = 0;
   int elemclass = 0, subtype = 0, plane = 0, variant = 0, system = 0;
+  bool dcoup = false, conn = false, sc6 = false;
 };
 
 void FilLookUpType(const std::string& name, FilElemType* t)
 {
   t->row = vdm_ABALibElemTypeFind(name.c_str());
+  const std::string trimmed = FilTrimRight(name);
+  t->dcoup = trimmed.find("DCOUP") != std::string::npos;
+  t->conn = trimmed.compare(0, 4, "CONN") == 0;
+  t->sc6 = trimmed.compare(0, 3, "SC6") == 0;
   const vdm_ABAElemType& row = vdm_ABALibElemTypes[t->row];
   t->shape = row.shape;
   t->maxi = row.maxi;
@@ -222,7 +227,7 @@ void FilLookUpType(const std::string& name, FilElemType* t)
 
 // The corrections of the node list (count entries at nodes) and the element
 // description for the elements whose records do not say everything.
-void FilCorrect(const std::string& name, int* nodes, int* count, FilElemType* t)
+void FilCorrect(int* nodes, int* count, FilElemType* t)
 {
   const int got = *count;
   if (t->maxi == 3 && t->maxj == 3 && t->maxk == 3 && (t->n == 18 || t->n == 27) && got < t->n) {
@@ -230,8 +235,8 @@ void FilCorrect(const std::string& name, int* nodes, int* count, FilElemType* t)
     vis_ShapeNumNode(t->shape, t->maxi, t->maxj, t->maxk, &t->n);
     t->variant = 1;
   }
-  if (name.find("DCOUP") != std::string::npos) t->n = t->maxi = got;
-  if (name.compare(0, 4, "CONN") == 0) {
+  if (t->dcoup) t->n = t->maxi = got;
+  if (t->conn) {
     int nonzero = 0, kept = 0;
     for (int k = 0; k < got; ++k)
       if (nodes[k] != 0) {
@@ -246,14 +251,30 @@ void FilCorrect(const std::string& name, int* nodes, int* count, FilElemType* t)
       *count = 1;
     }
   }
-  if (name.compare(0, 3, "SC6") == 0 && got == 8) {
+  if (t->sc6 && got == 8) {
     std::memmove(nodes + 3, nodes + 4, 4 * sizeof(int));
     *count = 7;
   }
 }
 
+// The type of the element read last, looked up again only when the name of
+// the next element differs (len -1: none yet).
+struct FilTypeCache {
+  FilElemType type;
+  char name[8] = {};
+  int len = -1;
+};
+
+// Room for n node words in rawnodes from index 0; NULL when it cannot be made.
+int* FilRawNodes(vdm_ABALib* p, int n)
+{
+  vsy_IntVecExpand(p->rawnodes, n);
+  if (vsy_IntVecError(p->rawnodes)) return nullptr;
+  return vsy_IntVecPtr(p->rawnodes);
+}
+
 // Step 3: one element from its 1900 record and the 1990 records after it.
-bool FilElement(vdm_ABALib* p, int e, std::string* lastname, FilElemType* t, bool* stop)
+bool FilElement(vdm_ABALib* p, int e, FilTypeCache* cache, bool* stop)
 {
   FilRecord r;
   if (!FilRead(p, &r)) {
@@ -264,21 +285,27 @@ bool FilElement(vdm_ABALib* p, int e, std::string* lastname, FilElemType* t, boo
   if (r.key != 1900) return FilFail(p, SYS_ERROR_OPERATION, "Record key not 1900");
   const int number = FilInt(p, r, 1);
   vis_IdTranSetId(p->elemids, e, number);
-  const std::string name = FilText(p, r, 2, 1);
-  if (t->row < 0 || name != *lastname) {
-    FilLookUpType(name, t);
-    *lastname = name;
+  // The type name is data word 2; a record without it names nothing.
+  // It is copied: the look for continuation records reads over the buffer.
+  const int len = r.n >= 4 ? 8 : 0;
+  char name[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  std::memcpy(name, static_cast<const char*>(p->recbuf) + 8, size_t(len));
+  if (cache->len != len || std::memcmp(cache->name, name, size_t(len)) != 0) {
+    FilLookUpType(std::string(name, size_t(len)), &cache->type);
+    std::memcpy(cache->name, name, size_t(len));
+    cache->len = len;
   }
-  FilElemType type = *t;
+  FilElemType type = cache->type;
   if (type.plane) p->planecode = type.plane;
   if (type.system) p->elemsystems = 1;
   if (type.elemclass == 1) ++p->numsolid;
   if (type.elemclass == 2) ++p->numshell;
   if (type.elemclass == 4) ++p->numbeam;
   int count = 0;
-  vsy_IntVecClear(p->rawnodes);
+  int* raw = FilRawNodes(p, r.n);
+  if (!raw) return FilFail(p, SYS_ERROR_MEMORY, "Premature EOF");
   for (int i = 3; i <= r.n - 2; ++i)
-    if (const int v = FilInt(p, r, i); v > 0) vsy_IntVecSet(p->rawnodes, count++, v);
+    if (const int v = FilInt(p, r, i); v > 0) raw[count++] = v;
   for (;;) {
     int offset = 0;
     int64_t block = 0;
@@ -288,26 +315,27 @@ bool FilElement(vdm_ABALib* p, int e, std::string* lastname, FilElemType* t, boo
       vdm_ABALibioSetPos(p->recio, offset, block);
       break;
     }
-    for (int i = 1; i <= c.n - 2; ++i) vsy_IntVecSet(p->rawnodes, count++, FilInt(p, c, i));
+    raw = FilRawNodes(p, count + c.n);
+    if (!raw) return FilFail(p, SYS_ERROR_MEMORY, "Premature EOF");
+    for (int i = 1; i <= c.n - 2; ++i) raw[count++] = FilInt(p, c, i);
   }
-  vsy_IntVecExpand(p->rawnodes, count + 8);
-  FilCorrect(FilTrimRight(name), vsy_IntVecPtr(p->rawnodes), &count, &type);
   // A list shorter than the element's node count ends in zeros: those nodes
   // are reported as undefined connections once the model is read.
+  raw = FilRawNodes(p, std::max(count, type.n) + 8);
+  if (!raw) return FilFail(p, SYS_ERROR_MEMORY, "Premature EOF");
+  FilCorrect(raw, &count, &type);
   const int n = type.n > 0 ? type.n : 0;
-  for (int k = count; k < n; ++k) vsy_IntVecSet(p->rawnodes, k, 0);
+  for (int k = count; k < n; ++k) raw[k] = 0;
   vsy_IntVecExpand(p->kitnodes, n + 1);
-  const int* raw = vsy_IntVecPtr(p->rawnodes);
   int* kit = vsy_IntVecPtr(p->kitnodes);
-  if (!raw || !kit) return FilFail(p, SYS_ERROR_MEMORY, "Premature EOF");
+  if (!kit) return FilFail(p, SYS_ERROR_MEMORY, "Premature EOF");
   if (vdm_ConnOrderConvert(p->frame.connorder, n, type.shape, type.variant, raw, kit))
     std::memcpy(kit, raw, size_t(n) * sizeof(int));
   vis_ConnectSetTopology(p->connect, e, type.shape, type.maxi, type.maxj, type.maxk);
   vis_ConnectSetElemNode(p->connect, e, kit);
   int head = 0, tail = 0;
-  const std::string padded = (name + "        ").substr(0, 8);
-  std::memcpy(&head, padded.data(), 4);
-  std::memcpy(&tail, padded.data() + 4, 4);
+  std::memcpy(&head, name, 4);
+  std::memcpy(&tail, name + 4, 4);
   vis_ConnectSetElemAssoc(p->connect, 8, e, type.row);
   vis_ConnectSetElemAssoc(p->connect, 31, e, head);
   vis_ConnectSetElemAssoc(p->connect, 32, e, tail);
@@ -638,7 +666,16 @@ int FilCount(int v)
   return v < 0 || v > 65536 ? 0 : v;
 }
 
-FilElemHeader FilReadElemHeader(const vdm_ABALib* p, const FilRecord& r)
+// The element a header named last with its class and subtype: the headers
+// of one element's points follow each other, so each element is looked up
+// once (e -1: none yet, 0: a number the model lacks).
+struct FilHeaderElem {
+  int number = 0;
+  int e = -1;
+  int cls = 0, subtype = 0;
+};
+
+FilElemHeader FilReadElemHeader(const vdm_ABALib* p, const FilRecord& r, FilHeaderElem* last)
 {
   FilElemHeader h;
   const int number = FilInt(p, r, 1);
@@ -652,13 +689,20 @@ FilElemHeader FilReadElemHeader(const vdm_ABALib* p, const FilRecord& r)
     h.shell = h.sp != 0 && mark != 0;
     return h;
   }
-  int e = 0;
-  vis_IdTranIndex(p->elemids, number, &e);
-  if (e < 1 || e > p->frame.numelem) return h;
-  h.elem = e;
-  int cls = 0, subtype = 0;
-  vis_ConnectElemAssoc(p->connect, 0, 1, &e, &cls);
-  vis_ConnectElemAssoc(p->connect, 12, 1, &e, &subtype);
+  if (last->e < 0 || last->number != number) {
+    int e = 0;
+    vis_IdTranIndex(p->elemids, number, &e);
+    last->number = number;
+    last->e = e >= 1 && e <= p->frame.numelem ? e : 0;
+    last->cls = last->subtype = 0;
+    if (last->e) {
+      vis_ConnectElemAssoc(p->connect, 0, 1, &e, &last->cls);
+      vis_ConnectElemAssoc(p->connect, 12, 1, &e, &last->subtype);
+    }
+  }
+  if (!last->e) return h;
+  h.elem = last->e;
+  const int cls = last->cls, subtype = last->subtype;
   h.shell = subtype == 2 || cls == 2 || (cls == 1 && h.sp != 0);
   h.beam = cls == 4;
   return h;
@@ -1122,6 +1166,7 @@ bool FilGroup(vdm_ABALib* p, int kind, const FilPos& start, FilIncrement* inc, F
 {
   bool first = true;
   FilElemHeader header;
+  FilHeaderElem last;
   for (;;) {
     if (!FilRead(p, r)) {
       const char* where = kind == 1    ? "Premature EOF in node"
@@ -1154,7 +1199,7 @@ bool FilGroup(vdm_ABALib* p, int kind, const FilPos& start, FilIncrement* inc, F
     } else if (kind == 0 || kind == 3) {
       member = first || key == 1 || (key >= 2 && key <= 99) || (key >= 401 && key <= 499);
       if (first || key == 1) {
-        header = FilReadElemHeader(p, *r);
+        header = FilReadElemHeader(p, *r, &last);
         if (!FilNodeSections(p, *r, header) || !FilElemSections(p, header)) return false;
       } else if (member) {
         const int slot = FilElemSlot(key);
@@ -1645,10 +1690,9 @@ extern "C" void vdm_ABALib_OpenFIL(vdm_ABALib* p)
   p->directions = p->elemsystems = 0;
   bool stop = false;
   if (!FilFirstRecord(p, &stop)) return;
-  std::string lastname;
-  FilElemType type;
+  FilTypeCache types;
   for (int e = 1; e <= p->frame.numelem; ++e)
-    if (!FilElement(p, e, &lastname, &type, &stop)) return;
+    if (!FilElement(p, e, &types, &stop)) return;
   FilPos nodes;
   if (!FilNodes(p, &nodes, &stop)) return;
   if (!FilModelPart(p)) return;

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -36,6 +37,14 @@ struct vdm_ABALibio {
   int wused;
   int64_t fileSize;
   int ierr;
+  // The block next to the loaded one, kept so that a reader looking one
+  // record ahead and going back across a block end neither seeks nor reads
+  // again: altState 1 holds the block before buf, 2 the block after it
+  // (the stream then stands behind that one), 0 nothing.
+  unsigned char* alt;
+  int altLineChars;
+  int altState;
+  int64_t altPos;
 };
 
 namespace {
@@ -50,10 +59,33 @@ int AbaWordInt(const vdm_ABALibio* p, const unsigned char* w)
   return int(int32_t(u));
 }
 
+void AbaSwapBlocks(vdm_ABALibio* p)
+{
+  std::swap(p->buf, p->alt);
+  std::swap(p->lineChars, p->altLineChars);
+}
+
 // Binary: the leading length, then the block and its trailing length.
-// Text: one line with its line end.
+// Text: one line with its line end. The block left is kept as the one
+// before.
 bool AbaLoadBlock(vdm_ABALibio* p)
 {
+  if (p->altState == 2) {
+    // The block that follows was read before the reader went back.
+    const int64_t next = p->altPos;
+    AbaSwapBlocks(p);
+    p->altPos = p->blockPos;
+    p->altState = 1;
+    p->blockPos = next;
+    p->loaded = 1;
+    return true;
+  }
+  p->altState = 0;
+  if (p->alt && p->loaded) {
+    AbaSwapBlocks(p);
+    p->altPos = p->blockPos;
+    p->altState = 1;
+  }
   p->loaded = 0;
   p->blockPos = p->filePos;
   if (p->text) {
@@ -425,6 +457,10 @@ void vdm_ABALibioOpen(vdm_ABALibio* p, const char* path, int* ierr)
     return;
   }
   std::memset(p->buf, 0, size_t(p->readLength));
+  // Without room for the neighbouring block every step back seeks.
+  p->alt = static_cast<unsigned char*>(vsy_Malloc(size_t(p->readLength)));
+  if (p->alt) std::memset(p->alt, 0, size_t(p->readLength));
+  p->altState = 0;
   vsy_FileSeek64(fp, 0, SEEK_SET);
   p->blockPos = -1;
   vdm_ABALibioSetPos(p, 0, 0);
@@ -441,6 +477,9 @@ void vdm_ABALibioClose(vdm_ABALibio* p)
     vsy_Free(p->buf);
     p->buf = nullptr;
   }
+  vsy_Free(p->alt);
+  p->alt = nullptr;
+  p->altState = 0;
   if (p->fp) std::fclose(p->fp);
   p->fp = nullptr;
   p->loaded = 0;
@@ -458,6 +497,14 @@ void vdm_ABALibioSetPos(vdm_ABALibio* p, int offset, int64_t position)
   p->offset = offset;
   if (!p->fp || !p->buf) return;
   if (position == p->blockPos && p->loaded) return;
+  if (p->altState == 1 && position == p->altPos && p->loaded) {
+    AbaSwapBlocks(p);
+    p->altPos = p->blockPos;
+    p->altState = 2;
+    p->blockPos = position;
+    return;
+  }
+  p->altState = 0;
   p->loaded = 0;
   if (position < 0 || vsy_FileSeek64(p->fp, position, SEEK_SET) != 0) return;
   p->filePos = position;

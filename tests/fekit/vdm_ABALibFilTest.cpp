@@ -311,6 +311,9 @@ TEST(ABALibFilScan, RealFilesOpenWithTheirModels)
     const int stress = f.Find("S.E:1:1");
     ASSERT_GE(stress, 0);
     EXPECT_NEAR(f.Floats(stress)[0], r.s11, 1e-5 * std::fabs(r.s11));
+    // Every declared dataset reads back.
+    for (int i = 0; i < kittest::LibCount(f.df); ++i) f.Read(i);
+    EXPECT_EQ(errors.Count(), 0u) << errors.Last();
     if (std::string(r.file) == "quad_CPE4.fil") {
       // U2 at the loaded top nodes, as the file's own 101 records give it.
       const std::vector<float> x = f.Floats(f.Find("X.N")), u = f.Floats(f.Find("D.N:1:1"));

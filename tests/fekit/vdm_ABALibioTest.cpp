@@ -261,6 +261,38 @@ TEST(ABALibioForms, MovingToTheLoadedBlockReadsNothing)
   }
 }
 
+// A reader that looks one record ahead steps back after every read, across
+// block ends too (the reader keeps the block it left): it still gets every
+// record once and in order, and then the end of the file.
+TEST(ABALibioForms, SteppingBackAcrossBlockEndsKeepsTheRecordOrder)
+{
+  std::vector<FilRecord> recs = kittest::FilSampleRecords();
+  for (int i = 0; i < 200; ++i)
+    recs.push_back({101, {kittest::FilI(i), kittest::FilD(0.5 * i), kittest::FilD(-0.25)}});
+  TempDir dir;
+  for (const Form& f : kForms) {
+    SCOPED_TRACE(f.name);
+    Stream s;
+    ASSERT_EQ(s.Open(dir.Write("b.fil", Image(f, recs))), 0);
+    int crossings = 0;
+    for (size_t i = 0; i < recs.size(); ++i) {
+      ReadRecord r;
+      ASSERT_EQ(s.Read(&r), 0) << i;
+      ExpectRecord(recs[i], r, DataBig(f), i);
+      std::pair<int, int64_t> at, ahead;
+      vdm_ABALibioGetPos(s.p, &at.first, &at.second);
+      ReadRecord next;
+      const int st = s.Read(&next);
+      vdm_ABALibioGetPos(s.p, &ahead.first, &ahead.second);
+      if (st == 0 && ahead.second != at.second) ++crossings;
+      vdm_ABALibioSetPos(s.p, at.first, at.second);
+    }
+    ReadRecord end;
+    EXPECT_NE(s.Read(&end), 0);
+    EXPECT_GT(crossings, f.blockLen == 4096 ? 0 : 10);
+  }
+}
+
 // Text records, one table: what each stream of lines gives, read after read,
 // and the data words of the first record.
 TEST(ABALibioText, ItemsPaddingAndMalformedRecords)

@@ -1,6 +1,6 @@
-// Results files of arbitrary bytes: every record read in order, then the
-// stream sent back to each position taken before a record, where the same
-// record must come again.
+// Results files of arbitrary bytes: every record read in order, read again
+// looking one record ahead after each, then the stream sent back to each
+// position taken before a record, where the same record must come again.
 #include "vdm/vdm_ABALibio.h"
 
 #include "FuzzFile.h"
@@ -40,6 +40,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       if (rec.n < 2 || size_t(rec.n - 2) * 8 > buf.size()) __builtin_trap();
       rec.words.assign(buf.begin(), buf.begin() + size_t(rec.n - 2) * 8);
       recs.push_back(std::move(rec));
+    }
+    // Again from the first record, looking one record ahead after each and
+    // stepping back, as the scan does: the same records in the same order.
+    if (!recs.empty()) vdm_ABALibioSetPos(p, recs[0].offset, recs[0].position);
+    std::vector<unsigned char> ahead(buf.size());
+    for (const AbaFuzzRecord& want : recs) {
+      int n = 0, key = 0, st = -1;
+      vdm_ABALibioRead(p, &n, &key, buf.data(), &st);
+      if (st != 0 || n != want.n || key != want.key ||
+          (!want.words.empty() &&
+           std::memcmp(buf.data(), want.words.data(), want.words.size()) != 0))
+        __builtin_trap();
+      int offset = 0;
+      int64_t position = 0;
+      vdm_ABALibioGetPos(p, &offset, &position);
+      vdm_ABALibioRead(p, &n, &key, ahead.data(), &st);
+      vdm_ABALibioSetPos(p, offset, position);
     }
     for (size_t i = recs.size(); i-- > 0;) {
       const AbaFuzzRecord& want = recs[i];
