@@ -1992,6 +1992,7 @@ TEST(D3DLib, TimeHistoryEdgeCases)
   Model wide = m;
   wide.historyRanges[0] = {{7, 100}, {5, 4}, {0, 1}};
   wide.historyRanges[1] = {{2, 9}};
+  wide.historyRanges[4] = {};  // no thick shell: the layered list is the shells' list
   std::vector<d3fixture::Word> words = d3fixture::Header(wide, false);
   Model written = wide;  // the state holds the entities the library lists
   written.historyRanges[0] = {{7, 8}, {1, 1}};
@@ -2005,7 +2006,14 @@ TEST(D3DLib, TimeHistoryEdgeCases)
   EXPECT_EQ(D3LibFloats(clamped.lib, "HIST.A.N"),
             (std::vector<float>{40000, 40001, 40002, 40100, 40101, 40102, 40200, 40201, 40202}));
   EXPECT_LT(D3LibIndex(clamped.lib, "HIST.S.E"), 0);  // no solid listed
-  EXPECT_GE(D3LibIndex(clamped.lib, "HIST.S.[Section=1].E"), 0);
+  // An equal list is named once.
+  const std::string shells =
+      D3LibAttText(clamped.lib, D3LibIndex(clamped.lib, "HIST.S.[Section=1].E"), "Link.Index");
+  EXPECT_EQ(D3LibInts(clamped.lib, shells), (std::vector<int>{5, 4}));
+  EXPECT_EQ(D3LibAttText(clamped.lib, D3LibIndex(clamped.lib, "HIST.THICKNESS.E"), "Link.Index"),
+            shells);
+  EXPECT_EQ(D3LibFloats(clamped.lib, "HIST.THICKNESS.E"),
+            (std::vector<float>{400129.5f, 400029.5f}));
 
   // A member cut after the Open: the read says so.
   D3LibOpened o(D3LibWriteHistory(dir, m), 32);
