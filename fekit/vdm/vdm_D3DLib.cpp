@@ -88,6 +88,7 @@ struct vdm_D3DLib {
   vis_GridFun* gridfun;
   vsy_HashTable* elemdat;
   std::vector<int> sections[2];  // per element: section code, strain section code
+  int64_t sectionpoints[2];      // the points the section tables count; -1 until counted
   vdm_D3DLib* parent;
   int search[2];  // swforc, ncforc searched for
   int parse[2];
@@ -608,6 +609,8 @@ void D3DeclareSections(vdm_D3DLib* p, int numel)
     vdm_LibraryCreateDataset(p->library, 5105, "ELEM.SECT.E:1", numel, 1, numel, 1, &ds);
 }
 
+int64_t D3SectionPoints(vdm_D3DLib* p, int table);
+
 int D3ReadModel(vdm_D3DLib* p, int type, D3Reader& r)
 {
   if (!r.Read(64, 1, p->words)) return kD3Closed;
@@ -774,6 +777,7 @@ int D3ReadModel(vdm_D3DLib* p, int type, D3Reader& r)
   c.numel = mesh.next;
   mesh.Flush();
   for (std::vector<int>& v : p->sections) v.resize(size_t(c.numel), 0);
+  for (int t = 0; t < 2; ++t) D3SectionPoints(p, t);
   vis_ConnectGetDef(connect, &p->frame.numnode, &p->frame.numelem);
   vdm_LibraryDefConnect(connect, p->library, p->frame.flags & 0x10u ? 17 : 1, 0x411);
   vdm_LibraryDefGProp(p->gprop, p->library);
@@ -935,6 +939,15 @@ int64_t D3SectionOffsets(const std::vector<int>& codes, int values, std::vector<
   return total;
 }
 
+// The points of a section table, every element one at least: counted once when the mesh
+// is read, since every state's sectioned datasets take their lengths from it.
+int64_t D3SectionPoints(vdm_D3DLib* p, int table)
+{
+  if (p->sectionpoints[table] < 0)
+    p->sectionpoints[table] = D3SectionOffsets(p->sections[table], 1, nullptr);
+  return p->sectionpoints[table];
+}
+
 struct D3ElemDecl {
   int quantity;
   const char* root;
@@ -962,8 +975,8 @@ void D3DeclareElem(vdm_D3DLib* p, int state, const D3ElemDecl& d, int member, in
                          : d.section == 2
                              ? int64_t(c.nelt) + c.nel4 > 0 || (c.nel2 > 0 && c.beamip > 0)
                              : false;
-  const int64_t lrec = sectioned ? D3SectionOffsets(p->sections[d.section - 1], d.values, nullptr)
-                                 : int64_t(numel) * d.values;
+  const int64_t lrec =
+      sectioned ? D3SectionPoints(p, d.section - 1) * d.values : int64_t(numel) * d.values;
   // Every value comes from a word of the state (or is a zero beside one): control words
   // asking for more points than the records hold describe nothing to read.
   // (Declared behind the element block: the SPH records are what the member has left.)
@@ -2403,6 +2416,7 @@ vdm_D3DLib* D3Make()
     if (!made) vsy_ErrorReport("D3DLib", SYS_ERROR_MEMORY, "Creation Failure");
   }
   p->search[0] = p->search[1] = 1;
+  p->sectionpoints[0] = p->sectionpoints[1] = -1;
   if (!made) {
     vdm_D3DLibEnd(p);
     return nullptr;
@@ -2557,6 +2571,7 @@ void vdm_D3DLibOpen(vdm_D3DLib* p, int idomain, const char* path, int type)
   f->open = type;
   std::snprintf(p->path, sizeof p->path, "%s", path);
   p->values[0] = p->values[1] = p->values[2] = 0;
+  p->sectionpoints[0] = p->sectionpoints[1] = -1;
   p->mattypes.clear();
   p->alemats.clear();
   p->matorder.clear();
