@@ -33,12 +33,9 @@ struct GeometryFile {
 GeometryFile MakeFile(int format, bool swap)
 {
   GeometryFile f;
-  const std::string folder = platform::TempDir() + "pxbench_kit_d3plot/";
-  platform::MakeDirectory(folder);
-  f.path = folder + (format == 0 ? "d3plot4" : "d3plot8s");
+  f.path = d3bench::FilePath("pxbench_kit_d3plot", (format == 0 ? "d3plot4" : "d3plot8s"));
   const int n = kCells;
-  d3fixture::Model m = d3bench::CubeModel(n);
-  m.ndim = 4;
+  const d3fixture::Model m = d3bench::CurrentCubeModel(n);
   const long long cells = (long long)n * n * n;
   const int word = format >= 2 ? 8 : 4;
   f.bytes = (64 + 3LL * m.numnp + 14LL * cells + 1) * word;
@@ -103,12 +100,9 @@ struct StateFile {
 StateFile MakeStateFile(int format, bool swap)
 {
   StateFile f;
-  const std::string folder = platform::TempDir() + "pxbench_kit_d3plot/";
-  platform::MakeDirectory(folder);
-  f.path = folder + (format == 0 ? "state4" : "state8s");
+  f.path = d3bench::FilePath("pxbench_kit_d3plot", (format == 0 ? "state4" : "state8s"));
   const int n = kCells;
-  d3fixture::Model m = d3bench::CubeModel(n);
-  m.ndim = 4;
+  const d3fixture::Model m = d3bench::CurrentCubeModel(n);
   const long long cells = (long long)n * n * n;
   const int word = format >= 2 ? 8 : 4;
   const long long geometry = 64 + 3LL * m.numnp + 14LL * cells;
@@ -199,12 +193,9 @@ struct WalkFile {
 WalkFile MakeWalkFile()
 {
   WalkFile f;
-  const std::string folder = platform::TempDir() + "pxbench_kit_d3plot/";
-  platform::MakeDirectory(folder);
-  f.path = folder + "walk4";
+  f.path = d3bench::FilePath("pxbench_kit_d3plot", "walk4");
   const int n = kCells;
-  d3fixture::Model m = d3bench::CubeModel(n);
-  m.ndim = 4;
+  const d3fixture::Model m = d3bench::CurrentCubeModel(n);
   const long long cells = (long long)n * n * n;
   f.globals = m.nglbv;
   f.first = (64 + 3LL * m.numnp + 14LL * cells) * 4;
