@@ -2039,13 +2039,12 @@ std::vector<int> D3HistNodes(const vdm_D3DLib* p)
   return out;
 }
 
-// The nodes of a listed element that carry values: its nodes in the kit, at most as many
-// as its nodal record holds.
-int64_t D3HistElemNodes(const vdm_D3DLib* p, const D3HistLayout& l, const D3HistElem& e)
+// The nodes of a listed element in the kit.
+int64_t D3HistElemNodes(const vdm_D3DLib* p, const D3HistElem& e)
 {
   int num = 0;
   if (p->frame.connect) vis_ConnectElemNum(p->frame.connect, SYS_NODE, e.kit, &num);
-  return std::min<int64_t>(num > 0 ? num : 0, l.nodal[e.hclass]);
+  return num > 0 ? num : 0;
 }
 
 const char* D3BaseName(const vdm_D3DLib* p);
@@ -2108,7 +2107,7 @@ void D3DeclareHistory(vdm_D3DLib* p, const D3HistLayout& l)
   if (!withnodes.empty()) {
     const std::string index = D3IndexList(p, 4, kits(withnodes));
     int64_t nodes = 0;
-    for (const D3HistElem& e : withnodes) nodes += D3HistElemNodes(p, l, e);
+    for (const D3HistElem& e : withnodes) nodes += D3HistElemNodes(p, e);
     const char* roots[2] = {"X", "V"};
     for (int q = 0; q < 2; ++q) {
       vdm_Dataset* ds = nullptr;
@@ -2244,16 +2243,29 @@ bool D3ReadHistory(vdm_D3DLib* c, vdm_D3DLoc* loc, float* out, int64_t lrec)
   }
   const std::vector<D3HistElem> elems = D3HistElems(c, list);
   const D3Control& d = c->c;
-  std::vector<int64_t> first(elems.size() + 1, 0);  // element-node values: where each begins
-  std::vector<int> order(elems.size() * 8, 0);
+  // Element-node values: where each element's begin, and per kit node the record's node
+  // that holds its values (-1: none).
+  std::vector<int64_t> first(elems.size() + 1, 0);
+  std::vector<int> order;
+  std::vector<size_t> orderat(elems.size() + 1, 0);
   for (size_t k = 0; kind == 4003 && k < elems.size(); ++k) {
-    const int n = int(D3HistElemNodes(c, l, elems[k]));
+    const int64_t n = D3HistElemNodes(c, elems[k]);
     first[k + 1] = first[k] + steps * 3 * n;
-    // The kit's node order of the record's nodes (a wedge's differs).
+    const int nodal = int(l.nodal[elems[k].hclass]);
     int shape = 0, i = 0, j = 0, m = 0;
     vis_ConnectTopology(c->frame.connect, elems[k].kit, &shape, &i, &j, &m);
-    const int identity[8] = {0, 1, 2, 3, 4, 5, 6, 7};
-    vis_D3DFwtElemNodeData(shape, int(l.nodal[elems[k].hclass]), 1, identity, &order[k * 8]);
+    int from[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    if (elems[k].hclass == kD3HSolid && d.tensolid && n == 10) {
+      // A ten-node solid: its eighth record node stands ninth, two nodes have no record.
+      const int ten[10] = {0, 1, 2, 3, 4, 5, 6, -1, 7, -1};
+      order.insert(order.end(), ten, ten + 10);
+    } else {
+      // The kit's node order of the record's nodes (a wedge's differs).
+      const int identity[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+      vis_D3DFwtElemNodeData(shape, nodal, 1, identity, from);
+      for (int64_t q = 0; q < n; ++q) order.push_back(q < nodal ? from[q] : -1);
+    }
+    orderat[k + 1] = order.size();
   }
   std::vector<float> one(size_t(values), 0.0f);
   for (int64_t s = 0; s < steps; ++s) {
@@ -2267,12 +2279,14 @@ bool D3ReadHistory(vdm_D3DLib* c, vdm_D3DLoc* loc, float* out, int64_t lrec)
       const int64_t rec = l.starts[e.hclass] + 1 + e.slot * l.records[e.hclass];
       const int64_t nodal = l.nodal[e.hclass];
       if (kind == 4003) {
-        const int64_t n = (first[k + 1] - first[k]) / (3 * steps);
+        const int64_t n = int64_t(orderat[k + 1] - orderat[k]);
         const int64_t from = rec + nodal + (quantity == 0 ? 0 : 3 * nodal);
-        for (int64_t j = 0; j < n; ++j)
+        for (int64_t j = 0; j < n; ++j) {
+          const int at = order[orderat[k] + size_t(j)];
+          if (at < 0) continue;
           for (int comp = 0; comp < 3; ++comp)
-            put(first[k] + s * 3 * n + 3 * j + comp,
-                block[size_t(from + 3 * order[k * 8 + size_t(j)] + comp)]);
+            put(first[k] + s * 3 * n + 3 * j + comp, block[size_t(from + 3 * at + comp)]);
+        }
         continue;
       }
       // The values follow the nodal record: node numbers, coordinates, velocities.

@@ -2015,6 +2015,25 @@ TEST(D3DLib, TimeHistoryEdgeCases)
   EXPECT_EQ(D3LibFloats(clamped.lib, "HIST.THICKNESS.E"),
             (std::vector<float>{400129.5f, 400029.5f}));
 
+  // A ten-node solid: the record's eighth node stands ninth in the kit, the two nodes
+  // the record lacks keep the fill.
+  Model tens = m;
+  tens.solids = {{1, 2, 3, 4, 5, 6, 7, 8, 1}};
+  tens.tenNode = {{3, 5}};
+  tens.historyRanges[4] = tens.historyRanges[3] = {};
+  std::vector<d3fixture::Word> tenwords = d3fixture::Header(tens, false);
+  d3fixture::Append(tenwords, d3fixture::HistoryState(tens, 0.5f));
+  D3LibOpened ten(dir.Write("d3thdt", d3fixture::Bytes(tenwords, 0, false)), 32);
+  ASSERT_EQ(ten.Error(), 0);
+  const std::vector<float> x = D3LibFloats(ten.lib, "HIST.X.EL");
+  ASSERT_EQ(x.size(), 30u);
+  const int record[10] = {1, 2, 3, 4, 5, 6, 7, 0, 8, 0};
+  for (int k = 0; k < 10; ++k)
+    for (int c = 0; c < 3; ++c)
+      EXPECT_EQ(x[size_t(3 * k + c)],
+                record[k] ? m.coordinates[size_t(3 * (record[k] - 1) + c)] + 0.5f : 0.0f)
+          << k;
+
   // A member cut after the Open: the read says so.
   D3LibOpened o(D3LibWriteHistory(dir, m), 32);
   ASSERT_EQ(o.Error(), 0);
