@@ -7,10 +7,15 @@
 #include "D3DTestSupport.h"
 #include "TempDir.h"
 #include "common/D3plotFixtureWriter.h"
+#include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_Dataset.h"
+#include "vdm/vdm_LMan.h"
 #include "vdm/vdm_Library.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_GProp.h"
+#include "vis/vis_GridFun.h"
+#include "vis/vis_History.h"
+#include "vis/vis_RProp.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_MemUtil.h"
 #include "vsy/vsy_Pack.h"
@@ -1949,6 +1954,86 @@ TEST(D3DLib, TimeHistoryDatasets)
                 << k << " " << s << " " << c;
     }
   }
+}
+
+// The histories load through the library manager as the kit's history objects: per step
+// the values of each node, each element's nodes and each element.
+TEST(D3DLib, TimeHistoriesLoadAsHistories)
+{
+  TempDir dir;
+  const Model m = D3LibHistoryCube();
+  D3LibOpened o(D3LibWriteHistory(dir, m), 32);
+  ASSERT_EQ(o.Error(), 0);
+  vdm_DataFun* df = vdm_DataFunBegin();
+  vdm_D3DLibDataFun(o.lib, df);
+  vdm_LMan* lman = vdm_LManBegin();
+  vdm_LManSetObject(lman, 6003, df);
+  vis_Connect* connect = nullptr;
+  vdm_D3DLibGetConnect(o.lib, &connect);
+  vis_GridFun* gridfun = vis_GridFunBegin();
+  vis_ConnectGridFun(connect, gridfun);
+  vis_RProp* request = vis_RPropBegin();
+  const float times[2] = {0.5f, 1.5f};
+  struct Row {
+    const char* name;
+    int parent, child;
+    std::vector<int> entities;
+    std::function<std::vector<float>(int entity, float t)> value;
+  };
+  const Row rows[] = {
+      {"HIST.A.N",
+       1,
+       0,
+       {1, 2, 3, 8},
+       [](int n, float) {
+         const int j = n == 8 ? 3 : n - 1;
+         return std::vector<float>{float(40000 + 100 * j), float(40001 + 100 * j),
+                                   float(40002 + 100 * j)};
+       }},
+      {"HIST.X.EL",
+       4,
+       1,
+       {1, 2, 5, 4},
+       [&](int e, float t) {
+         int num = 0, kn[32];
+         vis_ConnectElemNode(connect, e, &num, kn);
+         std::vector<float> v;
+         for (int k = 0; k < num; ++k)
+           for (int c = 0; c < 3; ++c) v.push_back(m.coordinates[size_t(3 * (kn[k] - 1) + c)] + t);
+         return v;
+       }},
+      {"HIST.THICKNESS.E",
+       4,
+       0,
+       {5, 4},
+       [](int e, float t) { return std::vector<float>{float(400000 + (e - 4) * 100 + 29) + t}; }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    vis_History* h = vis_HistoryBegin();
+    vis_HistorySetObject(h, 2070, gridfun);
+    vis_RPropDef(request, r.parent, r.child);
+    vis_RPropSetDatasetName(request, r.name);
+    vdm_LManLoadHistory(lman, h, request);
+    ASSERT_EQ(vdm_LManError(lman), 0);
+    for (int step = 1; step <= 2; ++step) {
+      double t = 0;
+      vis_HistoryIndepdv(h, step, &t);
+      EXPECT_EQ(float(t), times[step - 1]);
+      for (int e : r.entities) {
+        const std::vector<float> want = r.value(e, times[step - 1]);
+        std::vector<float> got(want.size() + 4, -1.0f);
+        vis_HistoryData(h, step, 1, &e, got.data());
+        got.resize(want.size());
+        EXPECT_EQ(got, want) << step << " " << e;
+      }
+    }
+    vis_HistoryEnd(h);
+  }
+  vis_RPropEnd(request);
+  vis_GridFunEnd(gridfun);
+  vdm_LManEnd(lman);
+  vdm_DataFunEnd(df);
 }
 
 TEST(D3DLib, TimeHistoryEdgeCases)
