@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../tests/common/D3plotFixtureWriter.h"
+#include "platform/FileSystem.h"
 
 namespace d3bench {
 
@@ -43,6 +44,22 @@ inline d3fixture::Model CubeModel(int n)
   m.numnp = (n + 1) * (n + 1) * (n + 1);
   m.solids.resize(size_t(n) * n * n);
   m.shells.resize(size_t(n) * n * n);
+  return m;
+}
+
+// A file of the benchmarks in a folder of the temporary place, made when missing.
+inline std::string FilePath(const std::string& folder, const std::string& name)
+{
+  const std::string dir = platform::TempDir() + folder + "/";
+  platform::MakeDirectory(dir);
+  return dir + name;
+}
+
+// The cube's control words as a current solver writes them (dimension word 4).
+inline d3fixture::Model CurrentCubeModel(int n)
+{
+  d3fixture::Model m = CubeModel(n);
+  m.ndim = 4;
   return m;
 }
 

@@ -43,9 +43,7 @@ const D3BenchFile& File()
 {
   static const D3BenchFile file = [] {
     D3BenchFile f;
-    const std::string folder = platform::TempDir() + "pxbench_d3plot/";
-    platform::MakeDirectory(folder);
-    f.path = folder + "d3plot";
+    f.path = d3bench::FilePath("pxbench_d3plot", "d3plot");
     const int n = kCells;
     // The control words alone: element lists of the right length without nodes.
     d3fixture::Model m = d3bench::CubeModel(n);

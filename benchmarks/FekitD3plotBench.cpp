@@ -5,9 +5,12 @@
 // same bytes into fresh and into touched memory, measured in the same run (target: at
 // least 0.5 of the fresh floor). Then ReadDataset of a state's stresses: the element block
 // of that database with one state (7 words a solid, 33 a shell with three points) read and
-// laid out by section, against the floors of the block's bytes (target: at least 0.5).
+// laid out by section, against the floors of the block's bytes (target: at least 0.5). Last
+// the walk over 50 states of that mesh against seeking to and reading each state's time
+// word (target: within 1.5 of that floor).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -30,12 +33,9 @@ struct GeometryFile {
 GeometryFile MakeFile(int format, bool swap)
 {
   GeometryFile f;
-  const std::string folder = platform::TempDir() + "pxbench_kit_d3plot/";
-  platform::MakeDirectory(folder);
-  f.path = folder + (format == 0 ? "d3plot4" : "d3plot8s");
+  f.path = d3bench::FilePath("pxbench_kit_d3plot", (format == 0 ? "d3plot4" : "d3plot8s"));
   const int n = kCells;
-  d3fixture::Model m = d3bench::CubeModel(n);
-  m.ndim = 4;
+  const d3fixture::Model m = d3bench::CurrentCubeModel(n);
   const long long cells = (long long)n * n * n;
   const int word = format >= 2 ? 8 : 4;
   f.bytes = (64 + 3LL * m.numnp + 14LL * cells + 1) * word;
@@ -56,10 +56,15 @@ GeometryFile MakeFile(int format, bool swap)
 void OpenGeometry(benchmark::State& state, int format, bool swap)
 {
   const GeometryFile file = MakeFile(format, swap);
-  const double start = benchfloor::FloorNow();
+  // Open is timed; freeing the mesh at the End is not.
+  double seconds = 0;
   for (auto _ : state) {
     vdm_D3DLib* lib = vdm_D3DLibBegin();
+    const double t0 = benchfloor::FloorNow();
     vdm_D3DLibOpen(lib, 0, file.path.c_str(), 7);
+    const double opened = benchfloor::FloorNow() - t0;
+    seconds += opened;
+    state.SetIterationTime(opened);
     int elements = 0;
     vdm_D3DLibGetNumEntities(lib, 4, &elements);
     const int code = vdm_D3DLibError(lib);
@@ -69,7 +74,8 @@ void OpenGeometry(benchmark::State& state, int format, bool swap)
       return;
     }
   }
-  benchfloor::ReportSince(state, {{file.path, 0, file.bytes}}, start);
+  benchfloor::Report(state, benchfloor::Measure({{file.path, 0, file.bytes}}),
+                     seconds / double(std::max<int64_t>(1, state.iterations())));
   state.SetBytesProcessed(int64_t(state.iterations()) * file.bytes);
 }
 
@@ -77,13 +83,13 @@ void OpenFourByteWords(benchmark::State& state)
 {
   OpenGeometry(state, 0, false);
 }
-BENCHMARK(OpenFourByteWords)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(OpenFourByteWords)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 void OpenSwappedEightByteWords(benchmark::State& state)
 {
   OpenGeometry(state, 2, true);
 }
-BENCHMARK(OpenSwappedEightByteWords)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(OpenSwappedEightByteWords)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // The cube with one state: coordinates, then the element block.
 struct StateFile {
@@ -94,12 +100,9 @@ struct StateFile {
 StateFile MakeStateFile(int format, bool swap)
 {
   StateFile f;
-  const std::string folder = platform::TempDir() + "pxbench_kit_d3plot/";
-  platform::MakeDirectory(folder);
-  f.path = folder + (format == 0 ? "state4" : "state8s");
+  f.path = d3bench::FilePath("pxbench_kit_d3plot", (format == 0 ? "state4" : "state8s"));
   const int n = kCells;
-  d3fixture::Model m = d3bench::CubeModel(n);
-  m.ndim = 4;
+  const d3fixture::Model m = d3bench::CurrentCubeModel(n);
   const long long cells = (long long)n * n * n;
   const int word = format >= 2 ? 8 : 4;
   const long long geometry = 64 + 3LL * m.numnp + 14LL * cells;
@@ -172,6 +175,117 @@ BENCHMARK(ReadStressesSwappedEightByteWords)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5);
+
+// The state walk: the cube followed by 50 states (coordinates, 7 words a solid and 33 a
+// shell: 43 million words a state, 8.6 GB in all). Only each state's time word and
+// globals are written, the rest are holes of the file, so the disk holds little more than
+// the geometry. The walk is timed from the library's first progress call after the mesh
+// is defined to the end of the Open; its floor, measured in the same run, opens the file
+// and reads every state's time word and globals at its place by seek and read.
+constexpr int kWalkStates = 50;
+
+struct WalkFile {
+  std::string path;
+  long long first = 0, stride = 0;  // bytes: the first state and the state length
+  int globals = 0;
+};
+
+WalkFile MakeWalkFile()
+{
+  WalkFile f;
+  f.path = d3bench::FilePath("pxbench_kit_d3plot", "walk4");
+  const int n = kCells;
+  const d3fixture::Model m = d3bench::CurrentCubeModel(n);
+  const long long cells = (long long)n * n * n;
+  f.globals = m.nglbv;
+  f.first = (64 + 3LL * m.numnp + 14LL * cells) * 4;
+  f.stride = (1 + m.nglbv + 3LL * m.numnp + (long long)(m.nv3d + m.nv2d) * cells) * 4;
+  const long long bytes = f.first + kWalkStates * f.stride + 4;
+  platform::FileStatus status;
+  if (platform::GetFileStatus(f.path, status) && (long long)status.size == bytes) return f;
+  FILE* out = std::fopen(f.path.c_str(), "wb");
+  if (!out) return f;
+  {
+    d3bench::WordStream stream(out, 0, false);
+    for (const d3fixture::Word& w : d3fixture::Header(m, false)) stream.Put(w);
+    d3bench::PutCubeGeometry(stream, n);
+  }
+  for (int s = 0; s <= kWalkStates; ++s) {
+    std::vector<d3fixture::Word> words;
+    if (s < kWalkStates) {
+      words.push_back(d3fixture::F(0.001 * (s + 1)));
+      for (int g = 0; g < m.nglbv; g++) words.push_back(d3fixture::F(g));
+    } else {
+      words.push_back(d3fixture::F(-999999.0));
+    }
+    const std::string b = d3fixture::Bytes(words, 0, false);
+    if (fseeko(out, off_t(f.first + s * f.stride), SEEK_SET) != 0) break;
+    std::fwrite(b.data(), 1, b.size(), out);
+  }
+  std::fclose(out);
+  return f;
+}
+
+struct WalkClock {
+  vdm_D3DLib* lib = nullptr;
+  double start = -1;
+};
+
+void WalkProgress(void*, void* data)
+{
+  auto* c = static_cast<WalkClock*>(data);
+  int phase = 0;
+  vdm_D3DLibGetInteger(c->lib, 1, &phase);
+  if (phase == 3 && c->start < 0) c->start = benchfloor::FloorNow();
+}
+
+// Every state's time word and globals read at its place.
+bool WalkFloor(const WalkFile& f)
+{
+  FILE* in = std::fopen(f.path.c_str(), "rb");
+  if (!in) return false;
+  std::vector<float> words(size_t(1 + f.globals));
+  bool ok = true;
+  for (int s = 0; s < kWalkStates && ok; ++s)
+    ok = fseeko(in, off_t(f.first + s * f.stride), SEEK_SET) == 0 &&
+         std::fread(words.data(), 4, words.size(), in) == words.size() && words[0] > 0;
+  std::fclose(in);
+  return ok;
+}
+
+void WalkStates(benchmark::State& state)
+{
+  const WalkFile file = MakeWalkFile();
+  double walk = 0, floor = 0;
+  for (auto _ : state) {
+    WalkClock clock;
+    clock.lib = vdm_D3DLibBegin();
+    vdm_D3DLibSetProgress(clock.lib, WalkProgress, &clock);
+    vdm_D3DLibOpen(clock.lib, 0, file.path.c_str(), 7);
+    const double end = benchfloor::FloorNow();
+    int datasets = 0;
+    vdm_D3DLibGetNumDatasets(clock.lib, &datasets);
+    const int code = vdm_D3DLibError(clock.lib);
+    vdm_D3DLibEnd(clock.lib);
+    if (code != 0 || clock.start < 0 || datasets < kWalkStates) {
+      state.SkipWithError("open failed");
+      return;
+    }
+    const double t0 = benchfloor::FloorNow();
+    if (!WalkFloor(file)) {
+      state.SkipWithError("floor failed");
+      return;
+    }
+    floor += benchfloor::FloorNow() - t0;
+    walk += end - clock.start;
+    state.SetIterationTime(end - clock.start);
+  }
+  const double n = double(std::max<int64_t>(1, state.iterations()));
+  state.counters["walk_ms"] = 1000 * walk / n;
+  state.counters["floor_ms"] = 1000 * floor / n;
+  state.counters["ratio"] = floor > 0 ? walk / floor : 0;
+}
+BENCHMARK(WalkStates)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // The floor of the 4-byte file as a row of its own.
 void FloorFourByteWords(benchmark::State& state)

@@ -88,6 +88,7 @@ struct vdm_D3DLib {
   vis_GridFun* gridfun;
   vsy_HashTable* elemdat;
   std::vector<int> sections[2];  // per element: section code, strain section code
+  int64_t sectionpoints[2];      // the points the section tables count; -1 until counted
   vdm_D3DLib* parent;
   int search[2];  // swforc, ncforc searched for
   int parse[2];
@@ -112,6 +113,10 @@ struct vdm_D3DLib {
   std::vector<float> swforc;  // per step, weld and column of "swforc"
   int welds;
   std::vector<float> times;  // of the states walked
+  // A time-history database: the range words after the control words (nodes, then solids,
+  // beams, shells, thick shells) and, per state, where its node block starts.
+  std::vector<int> thranges;
+  std::vector<std::pair<int, int64_t>> thstates;
   std::vector<int> mattypes, alemats, matorder, shellmats, sphsizes;
   std::vector<vdm_D3DLib*> children;
 };
@@ -604,6 +609,8 @@ void D3DeclareSections(vdm_D3DLib* p, int numel)
     vdm_LibraryCreateDataset(p->library, 5105, "ELEM.SECT.E:1", numel, 1, numel, 1, &ds);
 }
 
+int64_t D3SectionPoints(vdm_D3DLib* p, int table);
+
 int D3ReadModel(vdm_D3DLib* p, int type, D3Reader& r)
 {
   if (!r.Read(64, 1, p->words)) return kD3Closed;
@@ -649,7 +656,7 @@ int D3ReadModel(vdm_D3DLib* p, int type, D3Reader& r)
     for (int w : {59, 61, 62, 63, 64}) ranges += 2 * int64_t(D3Word(p, w));
     for (int w : {26, 59, 61, 62, 63, 64})
       if (D3Word(p, w) < 0) return r.Fits(-1, w), kD3Closed;
-    if (!r.Fits(ranges, 26) || !r.Skip(ranges)) return kD3Closed;
+    if (!r.Fits(ranges, 26) || !r.Ints(ranges, p->thranges)) return kD3Closed;
   }
 
   vis_Connect* connect = vis_ConnectBegin();
@@ -770,6 +777,7 @@ int D3ReadModel(vdm_D3DLib* p, int type, D3Reader& r)
   c.numel = mesh.next;
   mesh.Flush();
   for (std::vector<int>& v : p->sections) v.resize(size_t(c.numel), 0);
+  for (int t = 0; t < 2; ++t) D3SectionPoints(p, t);
   vis_ConnectGetDef(connect, &p->frame.numnode, &p->frame.numelem);
   vdm_LibraryDefConnect(connect, p->library, p->frame.flags & 0x10u ? 17 : 1, 0x411);
   vdm_LibraryDefGProp(p->gprop, p->library);
@@ -931,6 +939,15 @@ int64_t D3SectionOffsets(const std::vector<int>& codes, int values, std::vector<
   return total;
 }
 
+// The points of a section table, every element one at least: counted once when the mesh
+// is read, since every state's sectioned datasets take their lengths from it.
+int64_t D3SectionPoints(vdm_D3DLib* p, int table)
+{
+  if (p->sectionpoints[table] < 0)
+    p->sectionpoints[table] = D3SectionOffsets(p->sections[table], 1, nullptr);
+  return p->sectionpoints[table];
+}
+
 struct D3ElemDecl {
   int quantity;
   const char* root;
@@ -958,8 +975,8 @@ void D3DeclareElem(vdm_D3DLib* p, int state, const D3ElemDecl& d, int member, in
                          : d.section == 2
                              ? int64_t(c.nelt) + c.nel4 > 0 || (c.nel2 > 0 && c.beamip > 0)
                              : false;
-  const int64_t lrec = sectioned ? D3SectionOffsets(p->sections[d.section - 1], d.values, nullptr)
-                                 : int64_t(numel) * d.values;
+  const int64_t lrec =
+      sectioned ? D3SectionPoints(p, d.section - 1) * d.values : int64_t(numel) * d.values;
   // Every value comes from a word of the state (or is a zero beside one): control words
   // asking for more points than the records hold describe nothing to read.
   // (Declared behind the element block: the SPH records are what the member has left.)
@@ -1110,8 +1127,13 @@ bool D3StateSkip(vdm_D3DLib* p, int64_t count)
   return count <= 0 || vdm_D3DLibioSkip(p->io, count) == 0;
 }
 
-// The states of a d3plot database: their times, positions and datasets.
-int D3WalkStates(vdm_D3DLib* p)
+// The walk over the states of a database, shared by both database types: per state its
+// time word (an integer there is no time), the end marker that moves to the next member
+// (the part names after the base member's), the progress text and the globals; `body`
+// takes the state from there (its number, the globals with the time first) and answers
+// false to end the walk.
+template <typename Body>
+int D3EachState(vdm_D3DLib* p, Body&& body)
 {
   const D3Control& c = p->c;
   int state = 0;
@@ -1141,8 +1163,6 @@ int D3WalkStates(vdm_D3DLib* p)
     vsy_CFormatString(text, sizeof text, "%s time= %e", vdm_D3DLibioShortName(p->io), double(t));
     D3Progress(p, text);
     if (vdm_LibFrameProgress(&p->frame)) return kD3Stopped;
-    ++state;
-    p->times.push_back(t);
     if (c.nglbv > D3WordsLeft(p)) {
       vdm_LibFrameFail(&p->frame, kD3Read, SYS_ERROR_FORMAT, "Global variables");
       return kD3KeepOpen;
@@ -1153,6 +1173,17 @@ int D3WalkStates(vdm_D3DLib* p)
       vdm_LibFrameFail(&p->frame, kD3Read, SYS_ERROR_FORMAT, "Global variables");
       return kD3KeepOpen;
     }
+    if (!body(state + 1, globals)) return false;
+    ++state;
+  }
+}
+
+// The states of a d3plot database: their times, positions and datasets.
+int D3WalkStates(vdm_D3DLib* p)
+{
+  const D3Control& c = p->c;
+  return D3EachState(p, [&](int state, const std::vector<float>& globals) {
+    p->times.push_back(globals[0]);
     const int nglobals = int(globals.size());
     const int64_t numnp = c.numnp;
     auto block = [&](const char* root, bool nodal, int values, int kind, int64_t words) {
@@ -1165,37 +1196,37 @@ int D3WalkStates(vdm_D3DLib* p)
     };
     const bool thermal = c.analysis == 2;
     const int temps = c.it % 10;
-    if (c.iu && !block("X", true, 3, -9, 3 * numnp)) return kD3Done;
+    if (c.iu && !block("X", true, 3, -9, 3 * numnp)) return false;
     if (temps != 0) {
       const int64_t first = temps == 1 ? numnp : temps == 2 ? numnp : 3 * numnp;
-      if (!block("TEMP", true, 1, -3, first)) return kD3Done;
-      if (temps >= 2 && !block("HEAT_FLUX", true, 3, -3, 3 * numnp)) return kD3Done;
+      if (!block("TEMP", true, 1, -3, first)) return false;
+      if (temps >= 2 && !block("HEAT_FLUX", true, 3, -3, 3 * numnp)) return false;
     }
-    if (c.it >= 10 && !D3StateSkip(p, numnp)) return kD3Done;
+    if (c.it >= 10 && !D3StateSkip(p, numnp)) return false;
     if (c.iv && !block(thermal ? "TEMP_GRAD" : "V", true, 3, thermal ? -3 : -9, 3 * numnp))
-      return kD3Done;
-    if (c.ia && !block("A", true, 3, -9, 3 * numnp)) return kD3Done;
-    if (!D3StateSkip(p, p->furthernodal)) return kD3Done;
+      return false;
+    if (c.ia && !block("A", true, 3, -9, 3 * numnp)) return false;
+    if (!D3StateSkip(p, p->furthernodal)) return false;
     {
       // Element results only for a block the member holds.
       int member = 0;
       int64_t pos = 0;
       vdm_D3DLibioGetPos(p->io, &member, &pos);
       const bool held = p->elemlen <= D3WordsLeft(p);
-      if (!D3StateSkip(p, p->elemlen)) return kD3Done;
+      if (!D3StateSkip(p, p->elemlen)) return false;
       if (held && (p->elemlen > 0 || c.nmsph > 0))
         D3DeclareElemResults(p, state, member, pos, globals.data(), nglobals);
     }
-    if (c.deletion == 1 && !block("DELETED", true, 1, -3, numnp)) return kD3Done;
+    if (c.deletion == 1 && !block("DELETED", true, 1, -3, numnp)) return false;
     if (c.deletion == 2 &&
         !block("DELETED", false, 1, -11, int64_t(c.nel8) + c.nelt + c.nel4 + c.nel2))
-      return kD3Done;
-    if (c.nmsph > 0 && !D3StateSkip(p, c.nmsph * D3SphRecord(p))) return kD3Done;
+      return false;
+    if (c.nmsph > 0 && !D3StateSkip(p, c.nmsph * D3SphRecord(p))) return false;
     for (size_t g = 0; g + 3 < p->desgroups.size(); g += 4) {
       if (p->desgroups[g + 2] > 1 &&
           !D3StateSkip(p, int64_t(p->desgroups[g]) * p->desgroups[g + 2]))
-        return kD3Done;
-      if (!D3StateSkip(p, int64_t(p->desgroups[g + 1]) * p->desgroups[g + 3])) return kD3Done;
+        return false;
+      if (!D3StateSkip(p, int64_t(p->desgroups[g + 1]) * p->desgroups[g + 3])) return false;
     }
     if (p->airbags > 0) {
       // Per airbag its particle count and one real; the counts give the particle rows.
@@ -1204,7 +1235,7 @@ int D3WalkStates(vdm_D3DLib* p)
       vdm_D3DLibioGetPos(p->io, &member, &pos);
       for (int k = 0; k < p->airbags; ++k) {
         int pair[2] = {0, 0};
-        if (vdm_D3DLibioRead(p->io, 2, 1, pair) != 0) return kD3Done;
+        if (vdm_D3DLibioRead(p->io, 2, 1, pair) != 0) return false;
         if (pair[0] > 0) particles += pair[0];
       }
       // No more particles than the state has records for, nor than the member holds.
@@ -1213,17 +1244,18 @@ int D3WalkStates(vdm_D3DLib* p)
         particles = std::min<int64_t>(particles, D3WordsLeft(p) / p->airbagvalues);
       if (particles > 0)
         D3DeclareParticles(p, state, int(particles), member, pos, globals.data(), nglobals);
-      if (!D3StateSkip(p, int64_t(p->airbagrecords) * p->airbagvalues)) return kD3Done;
+      if (!D3StateSkip(p, int64_t(p->airbagrecords) * p->airbagvalues)) return false;
     }
     for (const auto& b : p->furtherblocks) {
       int w[6] = {0, 0, 0, 0, 0, 0};
       const int n = b.first == 15 ? 6 : 3;
-      if (vdm_D3DLibioRead(p->io, n, 1, w) != 0) return kD3Done;
+      if (vdm_D3DLibioRead(p->io, n, 1, w) != 0) return false;
       const int64_t words =
           b.first == 15 ? 4 * int64_t(w[1]) + 5 * int64_t(w[2]) : 5 * int64_t(w[2]) + w[1];
-      if (!D3StateSkip(p, words + b.second * w[1])) return kD3Done;
+      if (!D3StateSkip(p, words + b.second * w[1])) return false;
     }
-  }
+    return true;
+  });
 }
 
 // Reads `count` words of the open member into `out`, which is sized from the count only
@@ -1496,6 +1528,7 @@ bool D3ReadParticles(vdm_D3DLib* c, vdm_D3DLoc* loc, void* out, int type)
 // The values of a state block into a dataset's buffer; false when the file falls short
 // (the buffer keeps what was read).
 bool D3ReadSide(vdm_D3DLib* c, vdm_D3DLoc* loc, int kind, float* out, int64_t lrec);
+bool D3ReadHistory(vdm_D3DLib* c, vdm_D3DLoc* loc, float* out, int64_t lrec);
 
 bool D3ReadState(vdm_D3DLib* c, vdm_D3DLoc* loc, float* out, int64_t lrec, int type)
 {
@@ -1506,6 +1539,9 @@ bool D3ReadState(vdm_D3DLib* c, vdm_D3DLoc* loc, float* out, int64_t lrec, int t
   vdm_D3DLocGetType(loc, &kind);
   vdm_D3DLocGetCount(loc, &values);
   vdm_D3DLocGetFlagA(loc, &cplx);
+  int history = 0;
+  vdm_D3DLocGetFlagD(loc, &history);
+  if (history) return D3ReadHistory(c, loc, out, lrec);
   if (kind == 2100 || kind == -13 || kind == -14) return D3ReadSide(c, loc, kind, out, lrec);
   if (vdm_D3DLibioSeek(c->io, member, pos) != 0) return false;
   const D3Control& d = c->c;
@@ -1867,6 +1903,402 @@ bool D3ReadSide(vdm_D3DLib* c, vdm_D3DLoc* loc, int kind, float* out, int64_t lr
   return true;
 }
 
+// ---- time-history databases ----
+
+// The classes of a time-history state's element block, in the block's order, and the
+// range groups that list them (0 are the nodes).
+enum D3HistClass { kD3HSolid, kD3HThick, kD3HShell, kD3HBeam };
+constexpr int kD3HistGroup[4] = {1, 4, 3, 2};
+
+// The element lists the history datasets link to.
+enum D3HistList {
+  kD3HSolids,      // solids
+  kD3HWithNodes,   // solids, thick shells and shells (their nodal records)
+  kD3HLayered,     // thick shells and shells
+  kD3HShells,      // shells
+  kD3HResultants,  // shells with resultants, and beams
+};
+
+int64_t D3SatAdd(int64_t a, int64_t b)
+{
+  return a > INT64_MAX - b ? INT64_MAX : a + b;
+}
+
+// The ranges of a group read from the range words, each (first, last) kept within
+// 1...count of its entities: the nodes (group 0), solids, beams, shells, thick shells. The
+// ranges after the solid, beam and shell ones are the thick-shell ranges.
+struct D3HistRange {
+  int64_t first, last;
+};
+std::vector<D3HistRange> D3HistRangesOf(const vdm_D3DLib* p, int group)
+{
+  const D3Control& c = p->c;
+  const int64_t n[5] = {D3Word(p, 26), D3Word(p, 61), D3Word(p, 62), D3Word(p, 63),
+                        int64_t(D3Word(p, 59)) + D3Word(p, 64)};
+  const int64_t count[5] = {c.numnp, c.nel8, c.nel2, c.nel4, c.nelt};
+  int64_t at = 0;
+  for (int g = 0; g < group; ++g) at += 2 * n[g];
+  std::vector<D3HistRange> out;
+  const std::vector<int>& w = p->thranges;
+  for (int64_t k = 0; k < n[group] && at + 2 * k + 1 < int64_t(w.size()); ++k) {
+    const int64_t first = std::max<int64_t>(1, w[size_t(at + 2 * k)]);
+    const int64_t last = std::min<int64_t>(count[group], w[size_t(at + 2 * k + 1)]);
+    if (first <= last) out.push_back({first, last});
+  }
+  return out;
+}
+
+int64_t D3HistCount(const vdm_D3DLib* p, int group)
+{
+  int64_t n = 0;
+  for (const D3HistRange& r : D3HistRangesOf(p, group)) n = D3SatAdd(n, r.last - r.first + 1);
+  return n;
+}
+
+// The words of a state and the place of every record in them.
+struct D3HistLayout {
+  int64_t temps = 0;       // temperature words of a node record
+  int64_t noderec = 0;     // words of a node record
+  int64_t nodes = 0;       // listed nodes
+  int64_t counts[4] = {};  // listed elements per class
+  int64_t records[4] = {};
+  int64_t starts[4] = {};  // the leading word of each class's part of the element block
+  int64_t nodal[4] = {};   // node numbers of a class's nodal record (8, 4, none)
+  int64_t nodeblock = 0, elemblock = 0;
+};
+
+// False when a listed count is beyond what the kit numbers.
+bool D3HistLayoutOf(const vdm_D3DLib* p, D3HistLayout* l)
+{
+  const D3Control& c = p->c;
+  const int it = c.it % 10;
+  l->temps = (it == 0 ? 0 : it == 1 ? 1 : it == 2 ? 4 : 6) + (c.it >= 10 ? 1 : 0);
+  l->noderec = 3 * int64_t(c.iu != 0) + l->temps + 3 * int64_t(c.iv != 0) + 3 * int64_t(c.ia != 0);
+  l->nodes = D3HistCount(p, 0);
+  if (l->nodes > INT32_MAX / 2) return false;
+  l->nodeblock = 1 + l->nodes * l->noderec;
+  const int64_t records[4] = {56 + int64_t(c.nv3d), 56 + int64_t(c.nv3dt), 28 + int64_t(c.nv2d),
+                              c.nv1d};
+  const int64_t nodal[4] = {8, 8, 4, 0};
+  for (int h = 0; h < 4; ++h) {
+    l->counts[h] = D3HistCount(p, kD3HistGroup[h]);
+    if (l->counts[h] > INT32_MAX / 2) return false;
+    l->records[h] = records[h];
+    l->nodal[h] = nodal[h];
+    l->starts[h] = l->elemblock;
+    l->elemblock = D3SatAdd(l->elemblock, 1 + l->counts[h] * records[h]);
+  }
+  return true;
+}
+
+// One listed element: its class, its record among the class's listed ones, its kit number.
+struct D3HistElem {
+  int hclass;
+  int64_t slot;
+  int kit;
+};
+
+std::vector<D3HistElem> D3HistElems(const vdm_D3DLib* p, int list)
+{
+  const D3Control& c = p->c;
+  const int base[4] = {0, c.nel8, c.nel8 + c.nelt + c.nel2, c.nel8 + c.nelt};
+  bool take[4] = {false, false, false, false};
+  switch (list) {
+    case kD3HSolids:
+      take[kD3HSolid] = true;
+      break;
+    case kD3HWithNodes:
+      take[kD3HSolid] = take[kD3HThick] = take[kD3HShell] = true;
+      break;
+    case kD3HLayered:
+      take[kD3HThick] = take[kD3HShell] = true;
+      break;
+    case kD3HShells:
+      take[kD3HShell] = true;
+      break;
+    default:
+      take[kD3HShell] = c.ioshl[2] != 0;
+      take[kD3HBeam] = c.nv1d > 0;
+      break;
+  }
+  std::vector<D3HistElem> out;
+  for (int h = 0; h < 4; ++h) {
+    if (!take[h]) continue;
+    int64_t slot = 0;
+    for (const D3HistRange& r : D3HistRangesOf(p, kD3HistGroup[h]))
+      for (int64_t n = r.first; n <= r.last; ++n) out.push_back({h, slot++, base[h] + int(n)});
+  }
+  return out;
+}
+
+std::vector<int> D3HistNodes(const vdm_D3DLib* p)
+{
+  std::vector<int> out;
+  for (const D3HistRange& r : D3HistRangesOf(p, 0))
+    for (int64_t n = r.first; n <= r.last; ++n) out.push_back(int(n));
+  return out;
+}
+
+// The nodes of a listed element in the kit.
+int64_t D3HistElemNodes(const vdm_D3DLib* p, const D3HistElem& e)
+{
+  int num = 0;
+  if (p->frame.connect) vis_ConnectElemNum(p->frame.connect, SYS_NODE, e.kit, &num);
+  return num > 0 ? num : 0;
+}
+
+const char* D3BaseName(const vdm_D3DLib* p);
+
+// The history datasets of a time-history database with states, over the listed entities.
+void D3DeclareHistory(vdm_D3DLib* p, const D3HistLayout& l)
+{
+  const D3Control& c = p->c;
+  const int steps = int(p->thstates.size());
+  const std::string steplist = D3StepList(p, steps);
+  const std::string timelist = D3TimeList(p, std::vector<double>(p->times.begin(), p->times.end()));
+  const char* source = D3BaseName(p);
+  auto declare = [&](vdm_Dataset* ds, int kind, int quantity, int second, int list, int values,
+                     const std::string& index) {
+    if (!ds) return;
+    if (quantity == kD3QStrain && kind == 2100) vdm_DatasetSetStrainType(ds, 1);
+    vdm_D3DLoc* loc = D3MakeLoc(0, 0, kind, values);
+    if (loc) {
+      vdm_D3DLocSetFlagD(loc, 1);
+      vdm_D3DLocSetPair(loc, quantity, second);
+      vdm_D3DLocSetFlagB(loc, list);
+    }
+    D3AdoptSide(p, ds, loc, source,
+                {{"Link.Index", index}, {"Link.Step", steplist}, {"Link.Time", timelist}});
+  };
+  auto root = [](const char* name) {
+    int r = 0;
+    vdm_DatasetRootIndex(name, &r);
+    return r;
+  };
+  if (l.noderec > 0 && l.nodes > 0) {
+    const std::vector<int> nodes = D3HistNodes(p);
+    const std::string index = D3IndexList(p, 1, nodes);
+    const int64_t v = 3 * int64_t(c.iu != 0) + l.temps;
+    const struct {
+      bool on;
+      const char* root;
+      int values;
+      int64_t at;
+    } rows[] = {{c.it % 10 != 0, "TEMP", 1, 3 * int64_t(c.iu != 0)},
+                {c.iu != 0, "X", 3, 0},
+                {c.iv != 0, "V", 3, v},
+                {c.ia != 0, "A", 3, v + 3 * int64_t(c.iv != 0)}};
+    for (const auto& r : rows) {
+      if (!r.on) continue;
+      vdm_Dataset* ds = nullptr;
+      vdm_DatasetDefNodeResult(steps, root(r.root), 0, nullptr, nullptr, 0, 0, 0, 0, r.values,
+                               int(nodes.size()), 0, 0, 0, &ds);
+      declare(ds, 3100, int(r.at), 0, 0, r.values, index);
+    }
+  }
+  auto kits = [](const std::vector<D3HistElem>& list) {
+    std::vector<int> out;
+    out.reserve(list.size());
+    for (const D3HistElem& e : list) out.push_back(e.kit);
+    return out;
+  };
+  // Coordinates and velocities of the elements' nodes, in the kit's node order.
+  const std::vector<D3HistElem> withnodes = D3HistElems(p, kD3HWithNodes);
+  if (!withnodes.empty()) {
+    const std::string index = D3IndexList(p, 4, kits(withnodes));
+    int64_t nodes = 0;
+    for (const D3HistElem& e : withnodes) nodes += D3HistElemNodes(p, e);
+    const char* roots[2] = {"X", "V"};
+    for (int q = 0; q < 2; ++q) {
+      vdm_Dataset* ds = nullptr;
+      vdm_DatasetDefElemNodeResult(steps, root(roots[q]), 0, nullptr, nullptr, 0, 0, 0, 0, 0,
+                                   int64_t(steps) * 3 * nodes, 3, int(withnodes.size()), 0, 0, 0,
+                                   &ds);
+      declare(ds, 4003, q, 0, kD3HWithNodes, 3, index);
+    }
+  }
+  // The element values.
+  struct Row {
+    int list;
+    bool on;
+    int quantity;
+    const char* root;
+    const char* comps[2];
+    int values;
+    int layer;
+  };
+  const Row rows[] = {
+      {kD3HSolids, true, kD3QStress, "S", {nullptr, nullptr}, 6, 0},
+      {kD3HSolids, true, kD3QPlastic, "E", {"EQUIV", "PLAST"}, 1, 0},
+      {kD3HSolids, c.istrn != 0, kD3QStrain, "E", {nullptr, nullptr}, 6, 0},
+      {kD3HLayered, c.ioshl[0] != 0, kD3QStress, "S", {nullptr, nullptr}, 6, 1},
+      {kD3HLayered, c.ioshl[1] != 0, kD3QPlastic, "E", {"EQUIV", "PLAST"}, 1, 1},
+      {kD3HLayered, c.istrn != 0, kD3QStrain, "E", {nullptr, nullptr}, 6, 1},
+      {kD3HLayered, c.ioshl[0] != 0, kD3QStress, "S", {nullptr, nullptr}, 6, 2},
+      {kD3HLayered, c.ioshl[1] != 0, kD3QPlastic, "E", {"EQUIV", "PLAST"}, 1, 2},
+      {kD3HLayered, c.istrn != 0, kD3QStrain, "E", {nullptr, nullptr}, 6, 2},
+      {kD3HShells, c.ioshl[3] != 0, kD3QThickness, "THICKNESS", {nullptr, nullptr}, 1, 0},
+      {kD3HShells, c.ioshl[3] != 0, kD3QEnergy, "SE", {nullptr, nullptr}, 1, 0},
+      {kD3HResultants, true, kD3QResultants, "SFM", {nullptr, nullptr}, 8, 0},
+  };
+  for (const Row& r : rows) {
+    if (!r.on) continue;
+    const std::vector<D3HistElem> list = D3HistElems(p, r.list);
+    if (list.empty()) continue;
+    const std::string index = D3IndexList(p, 4, kits(list));
+    int comps[2] = {0, 0}, ncomp = 0;
+    for (const char* name : r.comps)
+      if (name) vdm_DatasetCompIndex(name, &comps[ncomp++]);
+    vdm_Dataset* ds = nullptr;
+    vdm_DatasetDefElemResult(steps, root(r.root), ncomp, comps, nullptr, 0, 0, 0, 0, r.layer,
+                             r.values, int(list.size()), 0, 0, 0, &ds);
+    declare(ds, 2100, r.quantity, r.layer, r.list, r.values, index);
+  }
+}
+
+// The states of a time-history database: each state's place, time and step; the node and
+// element blocks passed over. A state the member does not hold whole ends the walk.
+void D3OpenHistory(vdm_D3DLib* p)
+{
+  D3HistLayout l;
+  if (!D3HistLayoutOf(p, &l))
+    return vdm_LibFrameFailInt(&p->frame, kD3Read, SYS_ERROR_FORMAT, "Control word= %d", 26);
+  const int64_t words = D3SatAdd(l.nodeblock, l.elemblock);
+  const int outcome = D3EachState(p, [&](int, const std::vector<float>& globals) {
+    if (words > D3WordsLeft(p)) return false;
+    int member = 0;
+    int64_t pos = 0;
+    vdm_D3DLibioGetPos(p->io, &member, &pos);
+    if (!D3StateSkip(p, words)) return false;
+    p->times.push_back(globals[0]);
+    p->thstates.push_back({member, pos});
+    return true;
+  });
+  if (outcome != kD3Stopped && !p->thstates.empty()) D3DeclareHistory(p, l);
+}
+
+// The values of one listed element from its record: a layer (1, 2) picks the first or the
+// next surface's values of a shell, 0 the element's own.
+void D3HistElemValues(const D3Control& d, const D3HistElem& e, int quantity, int layer,
+                      const D3Record& r, float* dst, int values)
+{
+  if (e.hclass == kD3HSolid) {
+    const D3ElemOut o{dst, values, values, nullptr};
+    D3SolidValues(d, quantity, 0, r, 0, o);
+    return;
+  }
+  if (e.hclass == kD3HBeam) {
+    const D3ElemOut o{dst, values, values, nullptr};
+    D3BeamValues(d, quantity, r, 0, o);
+    return;
+  }
+  const bool thick = e.hclass == kD3HThick;
+  if (layer == 0) {
+    const D3ElemOut o{dst, values, values, nullptr};
+    D3ShellValues(d, quantity, thick, r, 0, o);
+    return;
+  }
+  // Every point of the shell, then the one the layer names: strains by surface, the others
+  // by their place in the record.
+  const int points = std::max(d.maxint, 2);
+  std::vector<float> all(size_t(points) * size_t(values), 0.0f);
+  const std::vector<int64_t> starts(1, 0);
+  const D3ElemOut o{all.data(), int64_t(all.size()), values, &starts};
+  D3ShellValues(d, quantity, thick, r, 0, o);
+  int point = layer - 1;
+  if (quantity != kD3QStrain)
+    for (int k = 0; k < d.maxint; ++k)
+      if (D3ShellPoint(d.maxint, k) == layer - 1) point = k;
+  if (point >= points) return;
+  std::copy(all.begin() + int64_t(point) * values, all.begin() + int64_t(point + 1) * values, dst);
+}
+
+// A history dataset: every state's block read from its place; the values of a listed
+// entity stand together, step after step.
+bool D3ReadHistory(vdm_D3DLib* c, vdm_D3DLoc* loc, float* out, int64_t lrec)
+{
+  int kind = 0, quantity = 0, layer = 0, list = 0, values = 0;
+  vdm_D3DLocGetType(loc, &kind);
+  vdm_D3DLocGetPair(loc, &quantity, &layer);
+  vdm_D3DLocGetFlagB(loc, &list);
+  vdm_D3DLocGetCount(loc, &values);
+  D3HistLayout l;
+  if (!D3HistLayoutOf(c, &l)) return false;
+  const int64_t steps = int64_t(c->thstates.size());
+  auto put = [&](int64_t at, float v) {
+    if (at >= 0 && at < lrec) out[at] = v;
+  };
+  std::vector<float> block;
+  if (kind == 3100) {
+    const std::vector<int> nodes = D3HistNodes(c);
+    for (int64_t s = 0; s < steps; ++s) {
+      const auto& st = c->thstates[size_t(s)];
+      if (vdm_D3DLibioSeek(c->io, st.first, st.second) != 0) return false;
+      if (!D3ReadWords(c, l.nodeblock, 2, &block)) return false;
+      for (int64_t k = 0; k < int64_t(nodes.size()); ++k)
+        for (int j = 0; j < values; ++j)
+          put((k * steps + s) * values + j, block[size_t(1 + k * l.noderec + quantity + j)]);
+    }
+    return true;
+  }
+  const std::vector<D3HistElem> elems = D3HistElems(c, list);
+  const D3Control& d = c->c;
+  // Element-node values: where each element's begin, and per kit node the record's node
+  // that holds its values (-1: none).
+  std::vector<int64_t> first(elems.size() + 1, 0);
+  std::vector<int> order;
+  std::vector<size_t> orderat(elems.size() + 1, 0);
+  for (size_t k = 0; kind == 4003 && k < elems.size(); ++k) {
+    const int64_t n = D3HistElemNodes(c, elems[k]);
+    first[k + 1] = first[k] + steps * 3 * n;
+    const int nodal = int(l.nodal[elems[k].hclass]);
+    int shape = 0, i = 0, j = 0, m = 0;
+    vis_ConnectTopology(c->frame.connect, elems[k].kit, &shape, &i, &j, &m);
+    int from[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    if (elems[k].hclass == kD3HSolid && d.tensolid && n == 10) {
+      // A ten-node solid: its eighth record node stands ninth, two nodes have no record.
+      const int ten[10] = {0, 1, 2, 3, 4, 5, 6, -1, 7, -1};
+      order.insert(order.end(), ten, ten + 10);
+    } else {
+      // The kit's node order of the record's nodes (a wedge's differs).
+      const int identity[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+      vis_D3DFwtElemNodeData(shape, nodal, 1, identity, from);
+      for (int64_t q = 0; q < n; ++q) order.push_back(q < nodal ? from[q] : -1);
+    }
+    orderat[k + 1] = order.size();
+  }
+  std::vector<float> one(size_t(values), 0.0f);
+  for (int64_t s = 0; s < steps; ++s) {
+    const auto& st = c->thstates[size_t(s)];
+    if (vdm_D3DLibioSeek(c->io, st.first, st.second) != 0 ||
+        vdm_D3DLibioSkip(c->io, l.nodeblock) != 0)
+      return false;
+    if (!D3ReadWords(c, l.elemblock, 2, &block)) return false;
+    for (size_t k = 0; k < elems.size(); ++k) {
+      const D3HistElem& e = elems[k];
+      const int64_t rec = l.starts[e.hclass] + 1 + e.slot * l.records[e.hclass];
+      const int64_t nodal = l.nodal[e.hclass];
+      if (kind == 4003) {
+        const int64_t n = int64_t(orderat[k + 1] - orderat[k]);
+        const int64_t from = rec + nodal + (quantity == 0 ? 0 : 3 * nodal);
+        for (int64_t j = 0; j < n; ++j) {
+          const int at = order[orderat[k] + size_t(j)];
+          if (at < 0) continue;
+          for (int comp = 0; comp < 3; ++comp)
+            put(first[k] + s * 3 * n + 3 * j + comp, block[size_t(from + 3 * at + comp)]);
+        }
+        continue;
+      }
+      // The values follow the nodal record: node numbers, coordinates, velocities.
+      const D3Record r{block.data() + rec + 7 * nodal, l.records[e.hclass] - 7 * nodal};
+      std::fill(one.begin(), one.end(), 0.0f);
+      D3HistElemValues(d, e, quantity, layer, r, one.data(), values);
+      for (int j = 0; j < values; ++j) put((int64_t(k) * steps + s) * values + j, one[size_t(j)]);
+    }
+  }
+  return true;
+}
+
 // The model's integer parameters (counts and kinds) and its texts (title, program, version).
 void D3ReadParameters(vdm_D3DLib* c, vdm_Dataset* ds, int kind, void* data)
 {
@@ -1998,6 +2430,7 @@ vdm_D3DLib* D3Make()
     if (!made) vsy_ErrorReport("D3DLib", SYS_ERROR_MEMORY, "Creation Failure");
   }
   p->search[0] = p->search[1] = 1;
+  p->sectionpoints[0] = p->sectionpoints[1] = -1;
   if (!made) {
     vdm_D3DLibEnd(p);
     return nullptr;
@@ -2152,6 +2585,7 @@ void vdm_D3DLibOpen(vdm_D3DLib* p, int idomain, const char* path, int type)
   f->open = type;
   std::snprintf(p->path, sizeof p->path, "%s", path);
   p->values[0] = p->values[1] = p->values[2] = 0;
+  p->sectionpoints[0] = p->sectionpoints[1] = -1;
   p->mattypes.clear();
   p->alemats.clear();
   p->matorder.clear();
@@ -2163,6 +2597,8 @@ void vdm_D3DLibOpen(vdm_D3DLib* p, int idomain, const char* path, int type)
   p->desgroups.clear();
   p->airbags = p->airbagvalues = p->airbagrecords = 0;
   p->times.clear();
+  p->thranges.clear();
+  p->thstates.clear();
   D3Reader r{p};
   int outcome = D3ReadModel(p, type, r);
   // A damaged control word leaves nothing to trust; a database cut short keeps its mesh.
@@ -2174,6 +2610,7 @@ void vdm_D3DLibOpen(vdm_D3DLib* p, int idomain, const char* path, int type)
     return;
   }
   if (outcome != kD3Done) return;
+  if (type == 32) return D3OpenHistory(p);
   if (type == 7 && D3WalkStates(p) != kD3Done) return;
   if (type == 7 && p->parse[0]) D3OpenSwforc(p);
   if (type == 7 && p->parse[1]) D3OpenNcforc(p);

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace d3fixture {
@@ -87,6 +88,11 @@ struct Model {
   // User ids: with nodeIds set, NARBS is computed and the block written in the file's order
   // (solids, beams, shells, thick shells); with materialOrder set, NSORT is negative.
   std::vector<int> nodeIds, solidIds, beamIds, shellIds, thickShellIds, materialOrder;
+
+  // A time-history database: the (first, last) ranges of the nodes, solids, beams, shells
+  // and thick shells it lists (words 26, 61, 62, 63 and 64 count them), written after the
+  // control words; HistoryState() writes its states.
+  std::vector<std::pair<int, int>> historyRanges[5];
 
   int Dim() const { return ndim >= 3 ? 3 : 2; }
   bool Rigid(int material) const
@@ -193,6 +199,8 @@ inline std::vector<Word> Header(const Model& m, bool floatTitle)
     w[54] = I(1000000);
   else if (m.airbagCount > 0)
     w[54] = I(m.airbagCount);
+  w[25] = I((long long)m.historyRanges[0].size());
+  for (int g = 1; g < 5; g++) w[size_t(59 + g)] = I((long long)m.historyRanges[g].size());
   w[57] = I((long long)m.extraHeader.size());
   for (int v : m.extraHeader) w.push_back(I(v));
   if (!m.sphereGroups.empty()) {
@@ -203,6 +211,11 @@ inline std::vector<Word> Header(const Model& m, bool floatTitle)
       for (int k = 2; k < 8; k++) w.push_back(I(0));
     }
   }
+  for (const auto& group : m.historyRanges)
+    for (const auto& r : group) {
+      w.push_back(I(r.first));
+      w.push_back(I(r.second));
+    }
   if (m.ndim == 5 || m.ndim == 7) {
     w.push_back(I(m.numrbe));
     w.push_back(I((long long)m.materialTypes.size()));
@@ -303,6 +316,59 @@ inline std::vector<Word> State(const Model& m, float time)
   records(4, size_t(m.RecordShells()), m.nv2d);
   const long long deletion = m.StateWords() - (long long)w.size();
   for (long long k = 0; k < deletion; k++) w.push_back(F(1.0));
+  return w;
+}
+
+// One state of a time-history database at `time`: the time, the globals, the node block
+// (a leading word, then per listed node its coordinates plus `time`, the temperature words
+// 50000 + 100 * j + k of the j-th listed node, velocities 30000 + 100 * j + c and
+// accelerations 40000 + 100 * j + c) and the element block: per class (solids, thick
+// shells, shells, beams) a leading word, then per listed element its nodal record (the node
+// numbers, their coordinates plus `time`, their velocities 30000 + 3 * (node - 1) + c;
+// beams have none) and its values K * 100000 + e * 100 + w + `time` as State() numbers them.
+inline std::vector<Word> HistoryState(const Model& m, float time)
+{
+  std::vector<Word> w;
+  w.push_back(F(time));
+  for (int g = 0; g < m.nglbv; g++) w.push_back(F(g));
+  const int it = m.it % 10;
+  const int temps = (it == 0 ? 0 : it == 1 ? 1 : it == 2 ? 4 : 6) + (m.it >= 10 ? 1 : 0);
+  auto coord = [&](int node, int c) {
+    return double(m.coordinates[size_t(3 * (node - 1) + c)]) + time;
+  };
+  w.push_back(F(0));
+  int j = 0;
+  for (const auto& r : m.historyRanges[0])
+    for (int n = r.first; n <= r.second; n++, j++) {
+      if (m.iu)
+        for (int c = 0; c < 3; c++) w.push_back(F(coord(n, c)));
+      for (int k = 0; k < temps; k++) w.push_back(F(50000 + 100 * j + k));
+      if (m.iv)
+        for (int c = 0; c < 3; c++) w.push_back(F(30000 + 100 * j + c));
+      if (m.ia)
+        for (int c = 0; c < 3; c++) w.push_back(F(40000 + 100 * j + c));
+    }
+  const struct {
+    int group, kind, nodes, values;
+    const std::vector<std::vector<int>>* elements;
+  } classes[4] = {{1, 1, 8, m.nv3d, &m.solids},
+                  {4, 2, 8, m.nv3dt, &m.thickShells},
+                  {3, 4, 4, m.nv2d, &m.shells},
+                  {2, 3, 0, m.nv1d, &m.beams}};
+  for (const auto& k : classes) {
+    w.push_back(F(0));
+    for (const auto& r : m.historyRanges[k.group])
+      for (int e = r.first; e <= r.second; e++) {
+        const std::vector<int>& el = (*k.elements)[size_t(e - 1)];
+        for (int n = 0; n < k.nodes; n++) w.push_back(I(el[size_t(n)]));
+        for (int n = 0; n < k.nodes; n++)
+          for (int c = 0; c < 3; c++) w.push_back(F(coord(el[size_t(n)], c)));
+        for (int n = 0; n < k.nodes; n++)
+          for (int c = 0; c < 3; c++) w.push_back(F(30000 + 3 * (el[size_t(n)] - 1) + c));
+        for (int v = 0; v < k.values; v++)
+          w.push_back(F(k.kind * 100000.0 + double(e - 1) * 100 + v + time));
+      }
+  }
   return w;
 }
 

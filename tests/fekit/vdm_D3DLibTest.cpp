@@ -7,11 +7,17 @@
 #include "D3DTestSupport.h"
 #include "TempDir.h"
 #include "common/D3plotFixtureWriter.h"
+#include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_Dataset.h"
+#include "vdm/vdm_LMan.h"
 #include "vdm/vdm_Library.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_GProp.h"
+#include "vis/vis_GridFun.h"
+#include "vis/vis_History.h"
+#include "vis/vis_RProp.h"
 #include "vsy/vsy_Error.h"
+#include "vsy/vsy_MemUtil.h"
 #include "vsy/vsy_Pack.h"
 #include "vsy/vsy_PrintFile.h"
 
@@ -24,6 +30,7 @@
 #include <dirent.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -1798,6 +1805,356 @@ TEST(D3DLib, NodalContactForces)
 
 // Seeds of states for the fuzz target: every element class with points and strains, five
 // shell points with a rigid shell, SPH elements and particles.
+// A time-history database of the layered cube: nodes 1-3 and 8, the solid, the thick shell
+// as a wedge, the shells in the order 2, 1, the beam; IT 12 (heat flux and the extra word)
+// with velocities and accelerations, strains in the shell records.
+Model D3LibHistoryCube()
+{
+  Model m = D3LibLayeredCube();
+  m.it = 12;
+  m.iv = m.ia = 1;
+  m.thickShells[0] = {1, 2, 3, 4, 5, 5, 7, 7, 2};
+  m.historyRanges[0] = {{1, 3}, {8, 8}};
+  m.historyRanges[1] = {{1, 1}};
+  m.historyRanges[2] = {{1, 1}};
+  m.historyRanges[3] = {{2, 2}, {1, 1}};
+  m.historyRanges[4] = {{1, 1}};
+  return m;
+}
+
+// Two states, the second in the next member.
+std::string D3LibWriteHistory(const TempDir& dir, const Model& m, int format = 0)
+{
+  std::vector<d3fixture::Word> words = d3fixture::Header(m, false);
+  d3fixture::Append(words, d3fixture::HistoryState(m, 0.5f));
+  words.push_back(d3fixture::F(-999999.0));
+  dir.Write("d3thdt01", d3fixture::Bytes(d3fixture::HistoryState(m, 1.5f), format, false));
+  return dir.Write("d3thdt", d3fixture::Bytes(words, format, false));
+}
+
+TEST(D3DLib, TimeHistoryDatasets)
+{
+  TempDir dir;
+  const Model m = D3LibHistoryCube();
+  for (int format : {0, 2}) {
+    SCOPED_TRACE(format);
+    D3LibOpened o(D3LibWriteHistory(dir, m, format), 32);
+    ASSERT_EQ(o.Error(), 0);
+    EXPECT_EQ(D3LibInts(o.lib, "HIST.STEP.T:1"), (std::vector<int>{1, 2}));
+    EXPECT_EQ(D3LibFloats(o.lib, "HIST.TIME.T:1"), (std::vector<float>{0.5f, 1.5f}));
+    const float times[2] = {0.5f, 1.5f};
+    // Nodes in the ranges' order; per node its values step after step.
+    const std::vector<int> nodes = {1, 2, 3, 8};
+    const struct {
+      const char* name;
+      int values;
+      std::function<float(int j, int node, int c, float t)> value;
+    } nodal[] = {
+        {"HIST.X.N", 3,
+         [&](int, int n, int c, float t) { return m.coordinates[size_t(3 * (n - 1) + c)] + t; }},
+        {"HIST.TEMP.N", 1, [](int j, int, int, float) { return float(50000 + 100 * j); }},
+        {"HIST.V.N", 3, [](int j, int, int c, float) { return float(30000 + 100 * j + c); }},
+        {"HIST.A.N", 3, [](int j, int, int c, float) { return float(40000 + 100 * j + c); }},
+    };
+    for (const auto& q : nodal) {
+      SCOPED_TRACE(q.name);
+      const int idst = D3LibIndex(o.lib, q.name);
+      ASSERT_GE(idst, 0);
+      const std::string index = D3LibAttText(o.lib, idst, "Link.Index");
+      EXPECT_EQ(D3LibInts(o.lib, index), nodes);
+      EXPECT_EQ(D3LibAttText(o.lib, idst, "Link.Step"), "HIST.STEP.T:1");
+      EXPECT_EQ(D3LibAttText(o.lib, idst, "Link.Time"), "HIST.TIME.T:1");
+      EXPECT_EQ(D3LibAttText(o.lib, idst, "DataSource"), "d3thdt");
+      const std::vector<float> v = D3LibFloats(o.lib, q.name);
+      ASSERT_EQ(v.size(), size_t(2 * q.values * 4));
+      for (int j = 0; j < 4; ++j)
+        for (int s = 0; s < 2; ++s)
+          for (int c = 0; c < q.values; ++c)
+            EXPECT_EQ(v[size_t((j * 2 + s) * q.values + c)],
+                      q.value(j, nodes[size_t(j)], c, times[s]))
+                << j << " " << s << " " << c;
+    }
+    // The elements' nodes in the kit's order (the wedge's differs from the record's).
+    vis_Connect* connect = nullptr;
+    vdm_D3DLibGetConnect(o.lib, &connect);
+    const std::vector<int> withnodes = {1, 2, 5, 4};
+    for (const char* name : {"HIST.X.EL", "HIST.V.EL"}) {
+      SCOPED_TRACE(name);
+      const int idst = D3LibIndex(o.lib, name);
+      ASSERT_GE(idst, 0);
+      EXPECT_EQ(D3LibInts(o.lib, D3LibAttText(o.lib, idst, "Link.Index")), withnodes);
+      const std::vector<float> v = D3LibFloats(o.lib, name);
+      ASSERT_EQ(v.size(), size_t(2 * 3 * (8 + 6 + 4 + 4)));
+      size_t at = 0;
+      for (int e : withnodes) {
+        int num = 0, kn[32];
+        vis_ConnectElemNode(connect, e, &num, kn);
+        for (int s = 0; s < 2; ++s)
+          for (int k = 0; k < num; ++k)
+            for (int c = 0; c < 3; ++c, ++at)
+              EXPECT_EQ(v[at], name[5] == 'X'
+                                   ? m.coordinates[size_t(3 * (kn[k] - 1) + c)] + times[s]
+                                   : float(30000 + 3 * (kn[k] - 1) + c))
+                  << e << " " << s << " " << k;
+      }
+      EXPECT_EQ(at, v.size());
+    }
+    // Element values: per listed element its record's words (class K, element e, word w:
+    // K * 100000 + e * 100 + w + time) where the layout puts them.
+    auto word = [](int kind, int e, int w, float t) {
+      return float(kind * 100000 + e * 100 + w) + t;
+    };
+    // Layer 1 the first surface's values, layer 2 the next: the thick shell (kit 2) and the
+    // shells (kit 4 and 5) by the word where the quantity starts in their records.
+    auto layered = [&](int thick, int shell) {
+      return [&word, thick, shell](int e, int c, float t) {
+        return e == 2 ? word(2, 0, thick + c, t) : word(4, e - 4, shell + c, t);
+      };
+    };
+    const std::vector<int> layers = {2, 5, 4};
+    const struct {
+      const char* name;
+      std::vector<int> elements;  // kit numbers
+      int values;
+      std::function<float(int e, int c, float t)> value;
+    } rows[] = {
+        {"HIST.S.E", {1}, 6, [&](int, int c, float t) { return word(1, 0, c, t); }},
+        {"HIST.E.[EQUIV,PLAST].E", {1}, 1, [&](int, int, float t) { return word(1, 0, 6, t); }},
+        {"HIST.E.E", {1}, 6, [&](int, int c, float t) { return word(1, 0, 7 + c, t); }},
+        {"HIST.S.[Section=1].E", layers, 6, layered(0, 0)},
+        {"HIST.S.[Section=2].E", layers, 6, layered(7, 7)},
+        {"HIST.E.[EQUIV,PLAST,Section=1].E", layers, 1, layered(6, 6)},
+        {"HIST.E.[EQUIV,PLAST,Section=2].E", layers, 1, layered(13, 13)},
+        {"HIST.E.[Section=1].E", layers, 6, layered(21, 32)},
+        {"HIST.E.[Section=2].E", layers, 6, layered(27, 38)},
+        {"HIST.SFM.E",
+         {5, 4, 3},
+         8,
+         [&](int e, int c, float t) {
+           static const int kShell[8] = {26, 27, 28, 21, 22, 23, 24, 25};
+           static const int kBeam[8] = {0, 3, 4, 5, 1, 2, -1, -1};
+           if (e == 3) return kBeam[c] < 0 ? 0.0f : word(3, 0, kBeam[c], t);
+           return word(4, e - 4, kShell[c], t);
+         }},
+        {"HIST.THICKNESS.E", {5, 4}, 1, [&](int e, int, float t) { return word(4, e - 4, 29, t); }},
+        {"HIST.SE.E", {5, 4}, 1, [&](int e, int, float t) { return word(4, e - 4, 44, t); }},
+    };
+    for (const auto& r : rows) {
+      SCOPED_TRACE(r.name);
+      const int idst = D3LibIndex(o.lib, r.name);
+      ASSERT_GE(idst, 0);
+      EXPECT_EQ(D3LibInts(o.lib, D3LibAttText(o.lib, idst, "Link.Index")), r.elements);
+      const std::vector<float> v = D3LibFloats(o.lib, r.name);
+      ASSERT_EQ(v.size(), r.elements.size() * 2 * size_t(r.values));
+      for (size_t k = 0; k < r.elements.size(); ++k)
+        for (int s = 0; s < 2; ++s)
+          for (int c = 0; c < r.values; ++c)
+            EXPECT_EQ(v[(k * 2 + size_t(s)) * size_t(r.values) + size_t(c)],
+                      r.value(r.elements[k], c, times[s]))
+                << k << " " << s << " " << c;
+    }
+  }
+}
+
+// The histories load through the library manager as the kit's history objects: per step
+// the values of each node, each element's nodes and each element.
+TEST(D3DLib, TimeHistoriesLoadAsHistories)
+{
+  TempDir dir;
+  const Model m = D3LibHistoryCube();
+  D3LibOpened o(D3LibWriteHistory(dir, m), 32);
+  ASSERT_EQ(o.Error(), 0);
+  vdm_DataFun* df = vdm_DataFunBegin();
+  vdm_D3DLibDataFun(o.lib, df);
+  vdm_LMan* lman = vdm_LManBegin();
+  vdm_LManSetObject(lman, 6003, df);
+  vis_Connect* connect = nullptr;
+  vdm_D3DLibGetConnect(o.lib, &connect);
+  vis_GridFun* gridfun = vis_GridFunBegin();
+  vis_ConnectGridFun(connect, gridfun);
+  vis_RProp* request = vis_RPropBegin();
+  const float times[2] = {0.5f, 1.5f};
+  struct Row {
+    const char* name;
+    int parent, child;
+    std::vector<int> entities;
+    std::function<std::vector<float>(int entity, float t)> value;
+  };
+  const Row rows[] = {
+      {"HIST.A.N",
+       1,
+       0,
+       {1, 2, 3, 8},
+       [](int n, float) {
+         const int j = n == 8 ? 3 : n - 1;
+         return std::vector<float>{float(40000 + 100 * j), float(40001 + 100 * j),
+                                   float(40002 + 100 * j)};
+       }},
+      {"HIST.X.EL",
+       4,
+       1,
+       {1, 2, 5, 4},
+       [&](int e, float t) {
+         int num = 0, kn[32];
+         vis_ConnectElemNode(connect, e, &num, kn);
+         std::vector<float> v;
+         for (int k = 0; k < num; ++k)
+           for (int c = 0; c < 3; ++c) v.push_back(m.coordinates[size_t(3 * (kn[k] - 1) + c)] + t);
+         return v;
+       }},
+      {"HIST.THICKNESS.E",
+       4,
+       0,
+       {5, 4},
+       [](int e, float t) { return std::vector<float>{float(400000 + (e - 4) * 100 + 29) + t}; }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    vis_History* h = vis_HistoryBegin();
+    vis_HistorySetObject(h, 2070, gridfun);
+    vis_RPropDef(request, r.parent, r.child);
+    vis_RPropSetDatasetName(request, r.name);
+    vdm_LManLoadHistory(lman, h, request);
+    ASSERT_EQ(vdm_LManError(lman), 0);
+    for (int step = 1; step <= 2; ++step) {
+      double t = 0;
+      vis_HistoryIndepdv(h, step, &t);
+      EXPECT_EQ(float(t), times[step - 1]);
+      for (int e : r.entities) {
+        const std::vector<float> want = r.value(e, times[step - 1]);
+        std::vector<float> got(want.size() + 4, -1.0f);
+        vis_HistoryData(h, step, 1, &e, got.data());
+        got.resize(want.size());
+        EXPECT_EQ(got, want) << step << " " << e;
+      }
+    }
+    vis_HistoryEnd(h);
+  }
+  vis_RPropEnd(request);
+  vis_GridFunEnd(gridfun);
+  vdm_LManEnd(lman);
+  vdm_DataFunEnd(df);
+}
+
+TEST(D3DLib, TimeHistoryEdgeCases)
+{
+  TempDir dir;
+  const Model m = D3LibHistoryCube();
+  const std::vector<d3fixture::Word> head = d3fixture::Header(m, false);
+  const std::vector<d3fixture::Word> state = d3fixture::HistoryState(m, 0.5f);
+  struct Case {
+    const char* what;
+    std::vector<std::vector<d3fixture::Word>> tail;  // after the header
+    int code;
+    const char* message;
+    std::vector<float> times;  // of the states kept; none: no history datasets
+  };
+  const Case cases[] = {
+      {"no states", {{d3fixture::F(-999999.0)}}, 0, "", {}},
+      {"a state cut short",
+       {state, std::vector<d3fixture::Word>(state.begin(), state.end() - 1)},
+       0,
+       "",
+       {0.5f}},
+      {"an integer time word", {state, {d3fixture::I(7)}}, 12, "Time word", {0.5f}},
+      {"globals cut short", {state, {d3fixture::F(1.5)}}, 12, "Global variables", {0.5f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<d3fixture::Word> words = head;
+    for (const auto& t : c.tail) d3fixture::Append(words, t);
+    ErrorRecorder errors;
+    D3LibOpened o(dir.Write("d3thdt", d3fixture::Bytes(words, 0, false)), 32);
+    EXPECT_EQ(o.Error(), c.code);
+    if (c.code) EXPECT_EQ(errors.Last().message, std::string(c.message));
+    EXPECT_EQ(D3LibFloats(o.lib, "HIST.TIME.T:1"), c.times);
+    EXPECT_EQ(D3LibIndex(o.lib, "HIST.X.N") >= 0, !c.times.empty());
+    EXPECT_EQ(D3LibIndex(o.lib, "INDX.NODE.T:1") >= 0, !c.times.empty());
+  }
+
+  // Ranges are kept within the entities there are: nodes 7 to 100 are 7 and 8, a range
+  // whose end is before its start names none, solids beyond the one there is none.
+  Model wide = m;
+  wide.historyRanges[0] = {{7, 100}, {5, 4}, {0, 1}};
+  wide.historyRanges[1] = {{2, 9}};
+  wide.historyRanges[4] = {};  // no thick shell: the layered list is the shells' list
+  std::vector<d3fixture::Word> words = d3fixture::Header(wide, false);
+  Model written = wide;  // the state holds the entities the library lists
+  written.historyRanges[0] = {{7, 8}, {1, 1}};
+  written.historyRanges[1] = {};
+  d3fixture::Append(words, d3fixture::HistoryState(written, 0.5f));
+  D3LibOpened clamped(dir.Write("d3thdt", d3fixture::Bytes(words, 0, false)), 32);
+  ASSERT_EQ(clamped.Error(), 0);
+  EXPECT_EQ(D3LibInts(clamped.lib,
+                      D3LibAttText(clamped.lib, D3LibIndex(clamped.lib, "HIST.X.N"), "Link.Index")),
+            (std::vector<int>{7, 8, 1}));
+  EXPECT_EQ(D3LibFloats(clamped.lib, "HIST.A.N"),
+            (std::vector<float>{40000, 40001, 40002, 40100, 40101, 40102, 40200, 40201, 40202}));
+  EXPECT_LT(D3LibIndex(clamped.lib, "HIST.S.E"), 0);  // no solid listed
+  // An equal list is named once.
+  const std::string shells =
+      D3LibAttText(clamped.lib, D3LibIndex(clamped.lib, "HIST.S.[Section=1].E"), "Link.Index");
+  EXPECT_EQ(D3LibInts(clamped.lib, shells), (std::vector<int>{5, 4}));
+  EXPECT_EQ(D3LibAttText(clamped.lib, D3LibIndex(clamped.lib, "HIST.THICKNESS.E"), "Link.Index"),
+            shells);
+  EXPECT_EQ(D3LibFloats(clamped.lib, "HIST.THICKNESS.E"),
+            (std::vector<float>{400129.5f, 400029.5f}));
+
+  // A ten-node solid: the record's eighth node stands ninth in the kit, the two nodes
+  // the record lacks keep the fill.
+  Model tens = m;
+  tens.solids = {{1, 2, 3, 4, 5, 6, 7, 8, 1}};
+  tens.tenNode = {{3, 5}};
+  tens.historyRanges[4] = tens.historyRanges[3] = {};
+  std::vector<d3fixture::Word> tenwords = d3fixture::Header(tens, false);
+  d3fixture::Append(tenwords, d3fixture::HistoryState(tens, 0.5f));
+  D3LibOpened ten(dir.Write("d3thdt", d3fixture::Bytes(tenwords, 0, false)), 32);
+  ASSERT_EQ(ten.Error(), 0);
+  const std::vector<float> x = D3LibFloats(ten.lib, "HIST.X.EL");
+  ASSERT_EQ(x.size(), 30u);
+  const int record[10] = {1, 2, 3, 4, 5, 6, 7, 0, 8, 0};
+  for (int k = 0; k < 10; ++k)
+    for (int c = 0; c < 3; ++c)
+      EXPECT_EQ(x[size_t(3 * k + c)],
+                record[k] ? m.coordinates[size_t(3 * (record[k] - 1) + c)] + 0.5f : 0.0f)
+          << k;
+
+  // A member cut after the Open: the read says so.
+  D3LibOpened o(D3LibWriteHistory(dir, m), 32);
+  ASSERT_EQ(o.Error(), 0);
+  std::filesystem::resize_file(dir.File("d3thdt01"), 40);
+  for (const char* name : {"HIST.X.N", "HIST.X.EL", "HIST.SFM.E"}) {
+    SCOPED_TRACE(name);
+    ErrorRecorder errors;
+    D3LibFloats(o.lib, name);
+    EXPECT_EQ(o.Error(), 12);
+    EXPECT_EQ(errors.Last().message, "Read dataset");
+  }
+
+  // Cut at every length: a clear code, and every dataset declared reads without a fault.
+  const std::string whole = d3fixture::Bytes(head, 0, false) + d3fixture::Bytes(state, 0, false);
+  for (size_t len = 0; len <= whole.size(); len += 4) {
+    SCOPED_TRACE(len);
+    ErrorRecorder errors;
+    std::remove(dir.File("d3thdt01").c_str());
+    D3LibOpened cut(dir.Write("d3thdt", whole.substr(0, len)), 32);
+    const int code = cut.Error();
+    EXPECT_TRUE(code == 0 || code == 12 || code == 6 || code == 8) << code;
+    int count = 0;
+    vdm_D3DLibGetNumDatasets(cut.lib, &count);
+    for (int i = 0; i < count; ++i) {
+      char name[256];
+      int64_t lrec = 0;
+      int nrow = 0, ncol = 0, type = 0, bytes = 0;
+      vdm_D3DLibInqDataset(cut.lib, i, name, &lrec, &nrow, &ncol, &type);
+      vsy_DataTypeSize(type, &bytes);
+      std::vector<unsigned char> buffer(size_t(lrec) * size_t(bytes > 0 ? bytes : 1));
+      vdm_D3DLibReadDataset(cut.lib, i, buffer.data());
+    }
+    if (len == whole.size()) EXPECT_GE(D3LibIndex(cut.lib, "HIST.SFM.E"), 0);
+  }
+}
+
 TEST(D3DLib, StateFuzzSeedsFromTheWriter)
 {
   if (!std::getenv("PX_WRITE_FIXTURES")) GTEST_SKIP() << "PX_WRITE_FIXTURES not set";
@@ -1830,4 +2187,11 @@ TEST(D3DLib, StateFuzzSeedsFromTheWriter)
   ASSERT_EQ((b + text.size()) * size_t(first) / 255, b);
   std::ofstream(corpus + "state" + std::to_string(seed++), std::ios::binary)
       << char(first) << '\0' << char(8) << base << text;
+  {
+    // A time-history database (settings 2) with one state.
+    const Model th = D3LibHistoryCube();
+    std::vector<d3fixture::Word> words = d3fixture::Header(th, false);
+    d3fixture::Append(words, d3fixture::HistoryState(th, 0.5f));
+    put(words, 2);
+  }
 }

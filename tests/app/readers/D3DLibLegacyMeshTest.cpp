@@ -1,7 +1,7 @@
 // The kit's d3plot library against the application's direct d3plot reader: the same
 // database gives the same nodes and, element by element, the same nodes, shape and
-// material on both roads, and in every state the same coordinates and velocities (the
-// real families and a written family of every element kind).
+// material on both roads, and in every state the same coordinates, velocities and shell
+// stresses (the real families and a written family of every element kind).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "common/D3plotFixtureWriter.h"
 #include "vdm/vdm_D3DLib.h"
 #include "vis/vis_Connect.h"
+#include "vsy/vsy_Pack.h"
 
 namespace {
 
@@ -72,6 +73,57 @@ void D3CompareNodal(vdm_D3DLib* lib, const std::string& name, const float* legac
   for (int k = 0; k < n; ++k) ASSERT_EQ(values[size_t(k)], legacy[k]) << name << " " << k;
 }
 
+// The shells' stresses of a state (every point through the thickness) against the legacy
+// road's, which reads the points in the file's order where the kit orders three and five
+// points from the middle.
+void D3CompareShellStress(vdm_D3DLib* lib, MqDynaAccess& access, int state, vis_Connect* c, int ne)
+{
+  int64_t lrec = 0;
+  const int idst = D3DatasetIndex(lib, "S.E:" + std::to_string(state + 1), &lrec);
+  int64_t sections = 0;
+  const int sect = D3DatasetIndex(lib, "ELEM.SECT.E", &sections);
+  if (idst < 0 || sect < 0) return;
+  std::vector<float> kit(static_cast<size_t>(lrec));
+  vdm_D3DLibReadDataset(lib, idst, kit.data());
+  std::vector<int> codes(static_cast<size_t>(sections));
+  vdm_D3DLibReadDataset(lib, sect, codes.data());
+  ASSERT_EQ(vdm_D3DLibError(lib), 0);
+  std::vector<int64_t> starts(size_t(ne) + 1, 0);
+  std::vector<int> points(size_t(ne), 1);
+  for (int e = 0; e < ne; ++e) {
+    int type = 0;
+    vsy_UnpackTypeNum(codes[size_t(e)], &type, &points[size_t(e)]);
+    starts[size_t(e) + 1] = starts[size_t(e)] + 6 * int64_t(std::max(points[size_t(e)], 1));
+  }
+  int compared = 0, shells = 0;
+  for (int section = 0; section < 3; ++section) {
+    KxFRResultSpec spec;
+    spec.m_iStateID = state;
+    spec.m_iResultID = 3;
+    spec.m_iSectionID = section;
+    KxFRResultBlock legacy;
+    if (!access.GetElementResultData(spec, &legacy)) return;
+    for (int e = 1; e <= ne; ++e) {
+      int shape = 0, mi = 0, mj = 0, mk = 0;
+      vis_ConnectTopology(c, e, &shape, &mi, &mj, &mk);
+      const int n = points[size_t(e - 1)];
+      if (shape != 2 && shape != 3) continue;
+      shells += section == 0;
+      if (section >= n) continue;
+      // The kit point that holds the file's point `section`.
+      int k = section;
+      if (n == 3) k = section == 0 ? 1 : section == 1 ? 0 : 2;
+      const float* l = legacy.GetValues() + 6 * int64_t(e - 1);
+      for (int j = 0; j < 6; ++j) {
+        if (l[j] == KX_FLOAT_UNDEFINED) continue;
+        ASSERT_EQ(kit[size_t(starts[size_t(e - 1)] + 6 * k + j)], l[j]) << e << " " << section;
+        ++compared;
+      }
+    }
+  }
+  EXPECT_EQ(compared > 0, shells > 0);
+}
+
 void D3CompareRoads(const std::string& path)
 {
   MqDynaAccess access;
@@ -125,6 +177,7 @@ void D3CompareRoads(const std::string& path)
     ASSERT_TRUE(access.GetDisplacementData(s, &positions));
     ASSERT_EQ(positions.m_iAbsolute, 1);
     D3CompareNodal(lib, "X.N:" + std::to_string(s + 1), positions.GetVectors(), 3 * nn);
+    D3CompareShellStress(lib, access, s, c, ne);
     KxFRResultSpec spec;
     spec.m_iStateID = s;
     spec.m_iResultID = 1;
