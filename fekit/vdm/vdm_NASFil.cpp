@@ -266,6 +266,12 @@ void NasFilResetCounters(vdm_NASFil* p)
   p->numauxelem = 0;
   p->haveorient = p->havepinflags = p->haveoffset = p->elemdatflags = 0;
   p->numrod = p->numshell = p->numconm = 0;
+  p->nsurfmasters = p->nsurftaken = p->nsurfeid = p->nsurfpid = 0;
+  p->nsurfshape = p->nsurfmaxi = p->nsurfmaxj = p->nsurfmaxk = p->nsurfnodes = 0;
+  for (int& slot : p->nsurfslots) slot = 0;
+  p->numnsurf = 0;
+  p->partid = 0;
+  p->partname[0] = '\0';
   p->solution = 101;
   p->spcset = p->mpcset = p->loadset = p->tempset = p->tempinitset = 0;
   for (int k = 0; k < 17; ++k)

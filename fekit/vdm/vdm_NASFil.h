@@ -65,6 +65,9 @@ typedef struct vis_RProp vis_RProp;
 typedef struct vis_State vis_State;
 typedef struct vis_Units vis_Units;
 
+/* Node slots of a node-on-surface element: a quadratic pyramid's 13. */
+#define VDM_NASFIL_NSURFSLOTS 13
+
 /* Size of the file, folder and INCLUDE texts, terminator included. */
 #define VDM_NASFIL_PATH 1024
 
@@ -130,6 +133,18 @@ struct vdm_NASFil {
   vis_IdTran* auxelemids;
   int haveorient, havepinflags, haveoffset, elemdatflags;
   int numrod, numshell, numconm;
+  /* the node-on-surface element a NODSRF comment announces and the CGAP
+   * cards that follow complete: master node count (0 when none is pending),
+   * CGAP cards taken, element and property id of the first, shape and
+   * orders, node count, node slots (the masters, then the slave); the
+   * comments read; the part id and name of the
+   * last part-name comment */
+  int nsurfmasters, nsurftaken, nsurfeid, nsurfpid;
+  int nsurfshape, nsurfmaxi, nsurfmaxj, nsurfmaxk, nsurfnodes;
+  int nsurfslots[VDM_NASFIL_NSURFSLOTS];
+  int numnsurf;
+  int partid;
+  char partname[256];
   vsy_Concat* thickrecs;
   vsy_Concat* offsetrecs;
   vsy_Concat* ersrecs;
@@ -296,6 +311,22 @@ int vdm_NASFil_AddElem(vdm_NASFil* p, int row, int eid, int mid, int pid, int sh
  * reader's current card. */
 void vdm_NASFil_ssBAROR(vdm_NASFil* p);
 void vdm_NASFil_ssBEAMOR(vdm_NASFil* p);
+/* The id in a field of the current card; an id beyond the 32-bit range
+ * fails the reading with 1 "Id out of range, <card>= <text>" and gives 0. */
+int vdm_NASFil_FieldId(vdm_NASFil* p, const char* card, int field);
+/* The node-on-surface comment ("$UGSPE", first pass): a NODSRF comment
+ * with 2, 3 or 4 master nodes opens a group that the next CGAP cards
+ * complete (vdm_NASFil_ssCGAPNODSRF) into one element of row 98: the
+ * triangle, tetrahedron or pyramid of the slave node and its master nodes,
+ * linear even when the comment names mid-side nodes (the kit holds these
+ * apex forms at linear order only). Another master count opens no group. */
+void vdm_NASFil_ssVUGSPE(vdm_NASFil* p);
+/* A CGAP card while a node-on-surface group is open: its nodes go to the
+ * group, the last one registers the element and closes the group. */
+void vdm_NASFil_ssCGAPNODSRF(vdm_NASFil* p);
+/* The part-name comment ("$HMNAME COMP", second pass): id"name" names the
+ * part of that property id; a name without its closing quote names none. */
+void vdm_NASFil_ssVHMNAME(vdm_NASFil* p);
 /* The property id an element card registers with: the card's own, or for a
  * blank one the BAROR or BEAMOR default of bars and beams, else the
  * element id (bars, beams, scalar elements of variants 1 and 3, CDAMP5). */

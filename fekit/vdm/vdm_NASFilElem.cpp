@@ -15,10 +15,12 @@
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_EProp.h"
 #include "vis/vis_IdTran.h"
+#include "vis/vis_Shape.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -283,9 +285,97 @@ void NasElemCONROD(vdm_NASFil* p)
                                          NasElemReal(p, 6), NasElemReal(p, 7)));
 }
 
+// The node-on-surface element of a group: the simplex of the slave node
+// and its 2, 3 or 4 master nodes.
+struct NasElemSurfShape {
+  int masters, shape, maxj, maxk;
+};
+
+constexpr NasElemSurfShape kNasElemSurfShapes[] = {{2, 2, 1, 0}, {3, 4, 0, 1}, {4, 5, 0, 1}};
+
+// The part id before the first double quote of a part-name comment and the
+// name up to the second; false when the name is not closed.
+bool NasElemPartName(const char* text, int* id, char* name, int size)
+{
+  const char* open = std::strchr(text, '"');
+  if (!open) return false;
+  const char* close = std::strchr(open + 1, '"');
+  if (!close) return false;
+  char head[VDM_NASFILIO_LINE];
+  const int n = int(open - text) < int(sizeof head) ? int(open - text) : int(sizeof head) - 1;
+  std::memcpy(head, text, size_t(n));
+  head[n] = '\0';
+  *id = int(std::strtol(head, nullptr, 10));
+  vsy_CFormatString(name, size, "%.*s", int(close - open - 1), open + 1);
+  return true;
+}
+
 }  // namespace
 
 extern "C" {
+
+void vdm_NASFil_ssVUGSPE(vdm_NASFil* p)
+{
+  if (std::strstr(vdm_NASFilioFieldText(p->reader, 0), "NODSRF")) {
+    const int n = NasElemInt(p, 1);
+    const NasElemSurfShape* shape = nullptr;
+    for (const NasElemSurfShape& s : kNasElemSurfShapes)
+      if (s.masters == n) shape = &s;
+    // another master count names no element the kit has: the group stays
+    // closed and the CGAP cards that follow are gaps
+    p->nsurfmasters = 0;
+    if (shape) {
+      // The element is linear even when the comment flags (field 2) and
+      // names (fields 3 on) mid-side nodes of the master part: the kit
+      // holds the slave's apex over a master edge or face at linear order
+      // only, and a refused element would refuse the whole deck.
+      p->nsurfshape = shape->shape;
+      p->nsurfmaxi = 2;
+      p->nsurfmaxj = shape->maxj;
+      p->nsurfmaxk = shape->maxk;
+      for (int& slot : p->nsurfslots) slot = 0;
+      vis_ShapeNumNode(p->nsurfshape, p->nsurfmaxi, p->nsurfmaxj, p->nsurfmaxk, &p->nsurfnodes);
+      p->nsurfmasters = n;
+    }
+  }
+  p->nsurftaken = 0;
+  p->numnsurf += 1;
+}
+
+void vdm_NASFil_ssCGAPNODSRF(vdm_NASFil* p)
+{
+  const int n = p->nsurfmasters;
+  if (n <= 0) return;
+  if (p->nsurftaken == 0) {
+    p->nsurfeid = vdm_NASFil_FieldId(p, "CGAP", 0);
+    p->nsurfpid = NasElemInt(p, 1);
+    p->nsurfslots[n] = vdm_NASFil_FieldId(p, "CGAP", 2);
+  }
+  p->nsurfslots[p->nsurftaken] = vdm_NASFil_FieldId(p, "CGAP", 3);
+  if (p->frame.ierr) return;
+  p->nsurftaken += 1;
+  if (p->nsurftaken < n) return;
+  p->nsurfmasters = 0;
+  int nodes[VDM_NASFIL_NSURFSLOTS];
+  std::memcpy(nodes, p->nsurfslots, sizeof nodes);
+  vdm_NASFil_AddElem(p, 98, p->nsurfeid, 0, p->nsurfpid, p->nsurfshape, p->nsurfmaxi, p->nsurfmaxj,
+                     p->nsurfmaxk, nodes);
+}
+
+void vdm_NASFil_ssVHMNAME(vdm_NASFil* p)
+{
+  // the comment's text after its "COMP" field, its columns past 72 too: no
+  // continuation marker stands there, and a long name is not cut
+  char image[VDM_NASFILIO_IMAGE];
+  vdm_NASFilioGetImage(p->reader, image);
+  const char* text = std::strlen(image) > 16 ? image + 16 : "";
+  int id = 0;
+  char name[sizeof p->partname];
+  if (!NasElemPartName(text, &id, name, int(sizeof name))) return;
+  p->partid = id;
+  vsy_CFormatString(p->partname, sizeof p->partname, "%s", name);
+  vis_ConnectSetPartName(p->connect, id, name);
+}
 
 int vdm_NASFil_AddElem(vdm_NASFil* p, int row, int eid, int mid, int pid, int shape, int maxi,
                        int maxj, int maxk, int* nodes)

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -377,17 +376,17 @@ int ResolveElemAssoc(vis_Connect* connect, int type, int e)
 
 void vdm_NASFil_ClearProps(vsy_Dictionary* dict, vsy_HashTable* propTable)
 {
-  std::set<void*> ended;
-  const auto end = [&](void* ep) {
-    if (ended.insert(ep).second) vis_EPropEnd(static_cast<vis_EProp*>(ep));
-  };
+  // a property may sit in both containers, or under several keys: each is
+  // ended once, after the pointers are gathered, sorted and made unique (a
+  // model's hundred thousand properties would cost a tree node each)
+  std::vector<void*> props;
   if (propTable) {
     int key = 0;
     void* ep = nullptr;
     vsy_HashTableInitIter(propTable);
     for (vsy_HashTableNextIter(propTable, &key, &ep); ep;
          vsy_HashTableNextIter(propTable, &key, &ep))
-      end(ep);
+      props.push_back(ep);
     vsy_HashTableClear(propTable);
   }
   if (dict) {
@@ -395,9 +394,12 @@ void vdm_NASFil_ClearProps(vsy_Dictionary* dict, vsy_HashTable* propTable)
     void* ep = nullptr;
     vsy_DictionaryInitIter(dict);
     for (vsy_DictionaryNextIter(dict, &name, &ep); name; vsy_DictionaryNextIter(dict, &name, &ep))
-      end(ep);
+      if (ep) props.push_back(ep);
     vsy_DictionaryClear(dict);
   }
+  std::sort(props.begin(), props.end());
+  props.erase(std::unique(props.begin(), props.end()), props.end());
+  for (void* ep : props) vis_EPropEnd(static_cast<vis_EProp*>(ep));
 }
 
 int vdm_NASFil_PropRADBC(vsy_Dictionary* dict, vsy_Dictionary* valueDict, vis_Connect* connect,

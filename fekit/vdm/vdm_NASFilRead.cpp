@@ -137,23 +137,9 @@ int NasReadInt(NasReadPass& s, int field)
   return vdm_NASFilioFieldInt(NasReadReader(s), field);
 }
 
-// An id field: ids beyond the 32-bit range that the kit's id tables hold
-// would all fold into one saturated id, so such a deck is refused.
 int NasReadId(NasReadPass& s, int field)
 {
-  const int id = NasReadInt(s, field);
-  if (id != INT_MAX && id != INT_MIN) return id;
-  const char* text = vdm_NASFilioFieldText(NasReadReader(s), field);
-  errno = 0;
-  const long long wide = std::strtoll(text, nullptr, 10);
-  if (errno != ERANGE && wide >= INT_MIN && wide <= INT_MAX) return id;
-  while (*text == ' ') ++text;
-  int n = 0;
-  while (text[n] && text[n] != ' ') ++n;
-  char msg[VDM_NASFILIO_FIELD + 32];
-  vsy_CFormatString(msg, sizeof msg, "Id out of range, %s= %.*s", s.name, n, text);
-  vdm_LibFrameFail(&s.p->frame, kNasReadFn, SYS_ERROR_VALUE, msg);
-  return 0;
+  return vdm_NASFil_FieldId(s.p, s.name, field);
 }
 
 bool NasReadBlank(NasReadPass& s, int field)
@@ -299,6 +285,8 @@ void NasReadFirstCard(NasReadPass& s)
   if (std::strncmp(n, "CORD", 4) == 0 && (n[4] == '1' || n[4] == '2') &&
       (n[5] == 'R' || n[5] == 'C' || n[5] == 'S') && !n[6])
     return NasReadCORD(s);
+  if (std::strcmp(n, "VUGSPE") == 0) return vdm_NASFil_ssVUGSPE(s.p);
+  if (std::strcmp(n, "CGAP") == 0 && s.p->nsurfmasters > 0) return vdm_NASFil_ssCGAPNODSRF(s.p);
   if (std::strcmp(n, "CHBDYE") == 0) return vdm_NASFil_ssCHBDYE(s.p, 1);
   if (std::strcmp(n, "CWELD") == 0) return vdm_NASFil_ssCWELD(s.p, 1);
   if (std::strcmp(n, "CFAST") == 0) return vdm_NASFil_ssCFAST(s.p);
@@ -539,6 +527,7 @@ constexpr NasReadHandler kNasReadHandlers[] = {
     {"PCONV", vdm_NASFil_ssPCONV, nullptr, 0},     {"PHBDY", vdm_NASFil_ssPHBDY, nullptr, 0},
     {"SPCADD", nullptr, vdm_NASFil_CaptureCard, 1}, {"MPCADD", nullptr, vdm_NASFil_CaptureCard, 2},
     {"LOAD", nullptr, vdm_NASFil_CaptureCard, 3},
+    {"VHMNAME", vdm_NASFil_ssVHMNAME, nullptr, 0},
 };
 // clang-format on
 
@@ -654,6 +643,25 @@ bool NasReadReset(vdm_NASFil* p)
 }
 
 }  // namespace
+
+// Ids beyond the 32-bit range that the kit's id tables hold would all fold
+// into one saturated id, so such a deck is refused.
+extern "C" int vdm_NASFil_FieldId(vdm_NASFil* p, const char* card, int field)
+{
+  const int id = vdm_NASFilioFieldInt(p->reader, field);
+  if (id != INT_MAX && id != INT_MIN) return id;
+  const char* text = vdm_NASFilioFieldText(p->reader, field);
+  errno = 0;
+  const long long wide = std::strtoll(text, nullptr, 10);
+  if (errno != ERANGE && wide >= INT_MIN && wide <= INT_MAX) return id;
+  while (*text == ' ') ++text;
+  int n = 0;
+  while (text[n] && text[n] != ' ') ++n;
+  char msg[VDM_NASFILIO_FIELD + 32];
+  vsy_CFormatString(msg, sizeof msg, "Id out of range, %s= %.*s", card, n, text);
+  vdm_LibFrameFail(&p->frame, kNasReadFn, SYS_ERROR_VALUE, msg);
+  return 0;
+}
 
 extern "C" void vdm_NASFil_ReadBULKDATA(vdm_NASFil* p)
 {

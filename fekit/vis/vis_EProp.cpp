@@ -15,6 +15,7 @@
 #include "vsy/vsy_PrintFile.h"
 #include "vsy/vsy_RecordError_p.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdint>
@@ -217,9 +218,21 @@ Sink To(vis_EProp* p, const char* fn)
   return Sink{&p->ierr, fn};
 }
 
+// Every property starts from these: made once, copied whole at each start
+// (a model's properties are made by the hundred thousand).
+const std::array<Shape, kNumTypes>& StartShapes()
+{
+  static const std::array<Shape, kNumTypes> shapes = [] {
+    std::array<Shape, kNumTypes> a{};
+    for (int t = 0; t < kNumTypes; ++t) a[size_t(t)] = StartShape(t);
+    return a;
+  }();
+  return shapes;
+}
+
 void ResetShapes(vis_EProp* p)
 {
-  for (int t = 0; t < kNumTypes; ++t) p->shape[t] = StartShape(t);
+  std::copy(StartShapes().begin(), StartShapes().end(), p->shape);
 }
 
 void reportTwo(vis_EProp* p, const char* fn, int code, const char* fmt, int a, int b)

@@ -98,6 +98,7 @@ Slot* Obtain(Table& t, int type, Sink s)
   const TypeRow& row = t.schema->rows[type];
   slot.state = 0;
   slot.id = 0;
+  slot.type = type;
   slot.data = nullptr;
   slot.length = row.counttype >= 0 ? -1 : row.length;
   t.index[type] = ++t.nvecs;
@@ -343,12 +344,18 @@ char CharAt(const Slot& s, int k)
 int64_t StreamNum(const Table& t, vis_UProp* up, int stream)
 {
   if (stream == 0) return t.schema->ntypes + 2;
+  // a sum over the values held: their slots answer it without a look at
+  // every type of the schema (declaring a model's properties asks it of
+  // each property and stream)
   int64_t n = 0;
-  EachOfType(t, StreamDataType(t, stream), [&](int type) {
+  const int datatype = StreamDataType(t, stream);
+  for (int k = 0; k < t.nvecs; ++k) {
+    const int type = t.slots[k].type;
+    if (t.schema->rows[type].datatype != datatype) continue;
     int len = 0;
     const int state = SavedState(t, type, &len);
     n += (stream == 3 ? 1 : 2) + (state == 1 ? len : 0);
-  });
+  }
   int user = 0;
   if (up) vis_UPropStreamNum(up, stream, &user);
   n += user;

@@ -40,6 +40,7 @@ struct Slot {
   int state;
   int id;
   int length;
+  int type;  // the value type whose slot it is
   void* data;
 };
 

@@ -325,4 +325,139 @@ TEST(NASFilElem, IdlessElementsGetElementIds)
   }
 }
 
+// A fixed-form line: the name and its fields in columns of eight.
+std::string NasElemFixed(const std::vector<std::string>& fields)
+{
+  std::string line;
+  for (const std::string& f : fields) line += (f + std::string(8, ' ')).substr(0, 8);
+  return line + "\n";
+}
+
+// A NODSRF comment announces an element of the slave node and its master
+// part; the CGAP cards that follow complete it instead of making gaps, and
+// a gap card after the group is a gap again.
+TEST(NASFilElem, NodeOnSurfaceCommentsTakeTheirGapCards)
+{
+  const std::string grids = "GRID,7,,.5,0.,0.\nGRID,8,,1.,.5,0.\nGRID,9,,.5,1.,0.\n";
+  auto gap = [](const std::string& eid, const std::string& ga, const std::string& gb) {
+    return NasCard("CGAP", {eid, "40", ga, gb, "0.", "0.", "1."});
+  };
+  const struct {
+    const char* what;
+    std::string cards;
+    int elements;            // elements the deck makes
+    int shape, maxi;         // of the first element
+    std::vector<int> nodes;  // its node grids in slot order
+  } cases[] = {
+      {"two masters",
+       NasElemFixed({"$UGSPE", "NODSRF", "2", "0"}) + gap("11", "6", "1") + gap("12", "6", "2") +
+           gap("13", "5", "3"),
+       2,
+       2,
+       2,
+       {1, 2, 6}},
+      {"three masters",
+       NasElemFixed({"$UGSPE", "NODSRF", "3", "0"}) + gap("11", "6", "1") + gap("12", "6", "2") +
+           gap("13", "6", "3"),
+       1,
+       4,
+       2,
+       {1, 2, 3, 6}},
+      {"four masters",
+       NasElemFixed({"$UGSPE", "NODSRF", "4", "0"}) + gap("11", "6", "1") + gap("12", "6", "2") +
+           gap("13", "6", "3") + gap("14", "6", "4"),
+       1,
+       5,
+       2,
+       {1, 2, 3, 4, 6}},
+      // the kit holds these apex forms at linear order only: the deck opens
+      // with the corners
+      {"two masters and their mid-side node",
+       grids + NasElemFixed({"$UGSPE", "NODSRF", "2", "1", "7"}) + gap("11", "6", "1") +
+           gap("12", "6", "2"),
+       1,
+       2,
+       2,
+       {1, 2, 6}},
+      {"three masters and their mid-side nodes",
+       grids + NasElemFixed({"$UGSPE", "NODSRF", "3", "1", "7", "8", "9"}) + gap("11", "6", "1") +
+           gap("12", "6", "2") + gap("13", "6", "3"),
+       1,
+       4,
+       2,
+       {1, 2, 3, 6}},
+      {"five masters open no group",
+       NasElemFixed({"$UGSPE", "NODSRF", "5", "0"}) + gap("11", "6", "1") + gap("12", "6", "2"),
+       2,
+       1,
+       0,
+       {6, 1}},
+      {"a comment of another kind",
+       NasElemFixed({"$UGSPE", "OTHER", "2", "0"}) + gap("11", "6", "1") + gap("12", "6", "2"),
+       2,
+       1,
+       0,
+       {6, 1}},
+  };
+  for (const auto& c : cases) {
+    NasElemOpened f(c.cards);
+    EXPECT_TRUE(f.reports.empty()) << c.what;
+    ASSERT_EQ(f.p->frame.numelem, c.elements) << c.what;
+    int shape = 0, maxi = 0, maxj = 0, maxk = 0;
+    vis_ConnectTopology(f.p->connect, 1, &shape, &maxi, &maxj, &maxk);
+    EXPECT_EQ(shape, c.shape) << c.what;
+    EXPECT_EQ(maxi, c.maxi) << c.what;
+    const bool surf = c.shape != 1;
+    EXPECT_EQ(f.Assoc(8, 1), surf ? 98 : 48) << c.what;
+    ASSERT_EQ(f.ElemNodeCount(1), int(c.nodes.size())) << c.what;
+    std::vector<int> nodes(c.nodes.size());
+    int n = 0;
+    vis_ConnectElemNode(f.p->connect, 1, &n, nodes.data());
+    for (size_t k = 0; k < c.nodes.size(); ++k)
+      EXPECT_EQ(nodes[k], f.NodeIndex(c.nodes[k])) << c.what << " slot " << k;
+    EXPECT_EQ(f.p->numnsurf, 1) << c.what;
+    if (!surf) continue;
+    // the element keeps the first gap card's ids; the card after it is a gap
+    int id = 0;
+    vis_IdTranGetId(f.p->auxelemids, 1, &id);
+    EXPECT_EQ(id, 11) << c.what;
+    EXPECT_EQ(f.Assoc(2, 1), 40) << c.what;
+    if (c.elements == 2) EXPECT_EQ(f.Assoc(8, 2), 48) << c.what;
+  }
+}
+
+// Part-name comments name the part of a property id; the name wins over
+// the property's own, a name past column 72 is kept whole, and a comment
+// without its closing quote names nothing.
+TEST(NASFilElem, PartNameCommentsNameTheirParts)
+{
+  const std::string shells = "PSHELL,5,1,.1\nPSHELL,6,1,.2\nMAT1,1,2.1e5,,.3\n" +
+                             NasCard("CQUAD4", {"1", "5", "1", "2", "3", "4"}) +
+                             NasCard("CQUAD4", {"2", "6", "1", "2", "3", "4"});
+  const std::string longname(44, 'x');
+  const struct {
+    const char* what;
+    std::string comment;
+    std::string part5, part6;
+  } cases[] = {
+      {"fixed columns", "$HMNAME COMP                   5\"Wing skin\"\n", "Wing skin",
+       "PSHELL PID_6"},
+      {"a name past column 72", "$HMNAME COMP                   6\"" + longname + "\"\n",
+       "PSHELL PID_5", longname},
+      {"an unclosed name", "$HMNAME COMP                   5\"Wing skin\n", "PSHELL PID_5",
+       "PSHELL PID_6"},
+      {"no quote at all", "$HMNAME COMP                   5 Wing\n", "PSHELL PID_5",
+       "PSHELL PID_6"},
+  };
+  for (const auto& c : cases) {
+    NasElemOpened f(c.comment + shells);
+    char name[96] = {};
+    vis_ConnectPartName(f.p->connect, 5, name);
+    EXPECT_EQ(std::string(name), c.part5) << c.what;
+    vis_ConnectPartName(f.p->connect, 6, name);
+    EXPECT_EQ(std::string(name), c.part6) << c.what;
+    EXPECT_FALSE(f.Reported("")) << c.what;
+  }
+}
+
 }  // namespace

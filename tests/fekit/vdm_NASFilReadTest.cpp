@@ -409,7 +409,12 @@ TEST(NASFilRead, TruncatedCopies)
           "FORCE,10,1,0,2.,0.,1.,0.\nPLOAD4,10,1,1.,,,,1,3\nPLOAD2,10,1.,2,THRU,2\n"
           "LOAD,20,2,1.5,10\nRBE2,9,1,123,2,3,4\nRBE3,8,,1,123,1.0,123,2,3\n"
           "CHBDYE,10,1,1\nCHBDYG,20,,AREA4\n,1,2,3,4\nCONV,10,35,7,8,5\nRADBC,5,0.5,4,10\n"
-          "PCONV,35,1,0,0.25\nCWELD,30,5,8,ELPAT\n,2,2\nCFAST,31,5,PROP,1,2,8\n"};
+          "PCONV,35,1,0,0.25\nCWELD,30,5,8,ELPAT\n,2,2\nCFAST,31,5,PROP,1,2,8\n",
+      // a node-on-surface group cut before its last gap card, part names
+      std::string(kNasReadHead) + NasReadGrids() +
+          "$HMNAME COMP                   1\"Block\"\nCHEXA,1,1,1,2,3,4,5,6\n,7,8\n"
+          "$UGSPE  NODSRF         3       0\nCGAP,11,40,8,1\nCGAP,12,40,8,2\n"
+          "CGAP,13,40,8,3\nPGAP,40,0.,1.e6\n"};
   for (const char* file :
        {"bar1.dat", "cshear.bdf", "static_elements.bdf", "9zk6b5uuo.bdf", "sdr11se_s2dclg.bdf",
         "time_thermal_elements.bdf", "bar_static_large.bdf", "cquad4_pcomp.bdf"}) {
