@@ -492,6 +492,37 @@ void vdm_FLUENTLibioReadReal(vdm_FLUENTLibio* io, double* value, int* status)
   FluToken(io, kFluReal, out, status);
 }
 
+int vdm_FLUENTLibioReadInts(vdm_FLUENTLibio* io, int* values, int n, int* status)
+{
+  *status = 1;
+  const bool text = FluText(io);
+  for (int k = 0; k < n;) {
+    // Binary integers of a known byte order that the block holds: copied as a run.
+    if (!text && io->byteorder != -1 && io->blockused < kFluBlockWords) {
+      const int64_t held =
+          std::min<int64_t>(kFluBlockWords - io->blockused,
+                            (int64_t(io->blockbytes) - 4 * int64_t(io->blockindex)) / 4);
+      const int take = int(std::min<int64_t>(held, n - k));
+      if (take > 0) {
+        int* v = values + k;
+        std::memcpy(v, &io->block[io->blockindex], size_t(take) * 4);
+        if (io->byteorder == 1) vsy_Swap4(v, int64_t(take) * 4);
+        io->blockindex += take;
+        io->blockused += take;
+        k += take;
+        continue;
+      }
+    }
+    if (text)
+      vdm_FLUENTLibioReadInt(io, &values[k], status);
+    else
+      FluBinaryInt(io, &values[k], status);
+    if (*status != 1) return k;
+    ++k;
+  }
+  return n;
+}
+
 int vdm_FLUENTLibioReadReals(vdm_FLUENTLibio* io, double* values, int n, int* status)
 {
   *status = 1;

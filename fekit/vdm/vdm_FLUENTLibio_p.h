@@ -14,6 +14,8 @@ extern "C" {
  * read them; the count read. Fewer than n when a read fails: status is that
  * read's status (1 when all were read). */
 int vdm_FLUENTLibioReadReals(vdm_FLUENTLibio* io, double* values, int n, int* status);
+/* The same for integers (vdm_FLUENTLibioReadInt). */
+int vdm_FLUENTLibioReadInts(vdm_FLUENTLibio* io, int* values, int n, int* status);
 
 #ifdef __cplusplus
 }
