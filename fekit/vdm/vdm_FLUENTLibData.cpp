@@ -2,6 +2,7 @@
 // declared as (with the file positions of their values and, for face data, the link of every
 // value row to an element face), and ReadDataset, which reads the values back from the file.
 #include "vdm/vdm_FLUENTLib_p.h"
+#include "vdm/vdm_FLUENTLibio_p.h"
 
 #include "vdm/vdm_Attribute.h"
 #include "vdm/vdm_Dataset.h"
@@ -453,6 +454,23 @@ void FluReadSections(vdm_FLUENTLibReader& r, int64_t pos, int count, int kind, i
           const int e = row(i, cells, 0);
           if (e) out.Put(int64_t(e - 1) * size + j, v);
         }
+    } else if (kind == -1 && size == 1 && s->binary) {
+      // One binary value a row (a scalar field): read in pieces, the same
+      // values put as the loop below puts them.
+      constexpr int kPiece = 4096;
+      double piece[kPiece];
+      for (int i = first; i <= last;) {
+        const int m = int(std::min<int64_t>(kPiece, int64_t(last) - i + 1));
+        int st = 1;
+        const int got = vdm_FLUENTLibioReadReals(r.io, piece, m, &st);
+        for (int q = 0; q < got; ++q, ++i)
+          if (const int e = row(i, cells, ++running)) out.Put(int64_t(e - 1), piece[q]);
+        if (got < m) {
+          row(i, cells, ++running);
+          r.Track(st);
+          return r.End();
+        }
+      }
     } else {
       for (int i = first; i <= last; ++i) {
         const int e = row(i, cells, ++running);

@@ -266,21 +266,21 @@ void vdm_FLUENTLibReader::Faces()
   if (pass == 2) {
     AddZone(3, zone, first, last, type);
   }
-  int nodes[kMaxFaceNodes];
+  // A face's nodes and its two cells, read together.
+  int nodes[kMaxFaceNodes + 2];
   for (int f = first; f <= last; ++f) {
     int nn = ftype;
     if (nn == 0 || nn == 5) {
       if (!Int(&nn)) return Fail(SYS_ERROR_FORMAT, "IO error");
     }
     if (nn < 0 || nn > kMaxFaceNodes) return FailFace(f);
-    for (int k = 0; k < nn; ++k)
-      if (!Int(&nodes[k])) return Fail(SYS_ERROR_FORMAT, "IO error");
-    int c0 = 0, c1 = 0;
-    if (!Int(&c0) || !Int(&c1)) return Fail(SYS_ERROR_FORMAT, "IO error");
+    if (!Ints(nodes, nn + 2)) return Fail(SYS_ERROR_FORMAT, "IO error");
+    const int c0 = nodes[nn], c1 = nodes[nn + 1];
     // Cells must lie within the declared count; a cell before any declaration cannot.
     if (c0 < 0 || c1 < 0 || c0 > s->numcells || c1 > s->numcells) return FailFace(f);
     if (pass == 1) {
       ++facesscanned;
+      facenodesscanned += nn;
       if (nn > 0)
         for (int cell : {c0, c1})
           if (cell) {
@@ -882,6 +882,12 @@ void vdm_FLUENTLib_Open(vdm_FLUENTLib* p)
     s->zonetype.assign(1, 0);
     s->zoneid.assign(1, 0);
     s->faceoff.assign(1, 0);
+    // The lists pass 2 fills, sized once from what pass 1 read (each face was
+    // read from the file, so the counts are bounded by its size).
+    for (auto* list : {&s->facenumber, &s->cell0, &s->cell1, &s->zonetype, &s->zoneid})
+      list->reserve(size_t(r.facesscanned) + 1);
+    s->faceoff.reserve(size_t(r.facesscanned) + 1);
+    s->facenodes.reserve(size_t(r.facenodesscanned));
     s->cellmap.assign(size_t(s->numcells) + 1, 0);
     s->inactive.assign(size_t(s->numcells) + 1, 0);
     s->cellfaces.resize(size_t(s->numcells) + 1, 0);

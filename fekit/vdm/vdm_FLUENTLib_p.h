@@ -3,6 +3,7 @@
 // device, the reading passes, the data sections and their reads).
 #include "vdm/vdm_FLUENTLib.h"
 #include "vdm/vdm_FLUENTLibio.h"
+#include "vdm/vdm_FLUENTLibio_p.h"
 #include "vdm/vdm_LibFrame.h"
 #include "vis/vis_Connect.h"
 #include "vsy/vsy_Error.h"
@@ -134,6 +135,7 @@ struct vdm_FLUENTLibReader {
   bool stop = false;
   int64_t budget = 0;
   int64_t facesscanned = 0;
+  int64_t facenodesscanned = 0;  // node entries of the faces pass 1 read
   int maxnode = 0;
 
   bool Failed() const { return stop || p->frame.ierr != 0; }
@@ -201,6 +203,14 @@ struct vdm_FLUENTLibReader {
     vdm_FLUENTLibioReadInt(io, v, &st);
     Track(st);
     return st == 1;
+  }
+  // n integers at once (a face's nodes and cells); false as Int when one fails.
+  bool Ints(int* v, int n)
+  {
+    int st = 1;
+    const int got = vdm_FLUENTLibioReadInts(io, v, n, &st);
+    Track(st);
+    return got == n;
   }
   bool Real(double* v)
   {

@@ -1,4 +1,5 @@
 #include "vdm/vdm_FLUENTLibio.h"
+#include "vdm/vdm_FLUENTLibio_p.h"
 
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_GzFile.h"
@@ -6,6 +7,7 @@
 #include "vsy/vsy_MemUtil.h"
 #include "vsy/vsy_RecordError_p.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstring>
@@ -488,6 +490,91 @@ void vdm_FLUENTLibioReadReal(vdm_FLUENTLibio* io, double* value, int* status)
   FluOut out;
   out.dval = value;
   FluToken(io, kFluReal, out, status);
+}
+
+int vdm_FLUENTLibioReadInts(vdm_FLUENTLibio* io, int* values, int n, int* status)
+{
+  *status = 1;
+  const bool text = FluText(io);
+  for (int k = 0; k < n;) {
+    // Binary integers of a known byte order that the block holds: copied as a run.
+    if (!text && io->byteorder != -1 && io->blockused < kFluBlockWords) {
+      const int64_t held =
+          std::min<int64_t>(kFluBlockWords - io->blockused,
+                            (int64_t(io->blockbytes) - 4 * int64_t(io->blockindex)) / 4);
+      const int take = int(std::min<int64_t>(held, n - k));
+      if (take > 0) {
+        int* v = values + k;
+        std::memcpy(v, &io->block[io->blockindex], size_t(take) * 4);
+        if (io->byteorder == 1) vsy_Swap4(v, int64_t(take) * 4);
+        io->blockindex += take;
+        io->blockused += take;
+        k += take;
+        continue;
+      }
+    }
+    if (text)
+      vdm_FLUENTLibioReadInt(io, &values[k], status);
+    else
+      FluBinaryInt(io, &values[k], status);
+    if (*status != 1) return k;
+    ++k;
+  }
+  return n;
+}
+
+int vdm_FLUENTLibioReadReals(vdm_FLUENTLibio* io, double* values, int n, int* status)
+{
+  *status = 1;
+  const bool text = FluText(io);
+  for (int k = 0; k < n;) {
+    // Binary doubles of a known byte order that the block holds: copied as a
+    // run (the value-by-value road below refills the block and settles the
+    // byte order on its first value).
+    if (!text && io->mode != 3 && io->byteorder != -1 && io->blockused < kFluBlockWords) {
+      const int64_t held =
+          std::min<int64_t>((kFluBlockWords - io->blockused) / 2,
+                            (int64_t(io->blockbytes) - 8 * int64_t(io->blockindex)) / 8);
+      const int take = int(std::min<int64_t>(held, n - k));
+      if (take > 0) {
+        double* v = values + k;
+        std::memcpy(v, reinterpret_cast<const char*>(io->block) + size_t(io->blockindex) * 8,
+                    size_t(take) * 8);
+        if (io->byteorder == 1) vsy_Swap8(v, int64_t(take) * 8);
+        if (io->smallflag)
+          for (int q = 0; q < take; ++q)
+            if (!(v[q] > kFluSmall || v[q] < -kFluSmall)) v[q] = 0.0;
+        io->blockindex += take;
+        io->blockused += 2 * take;
+        k += take;
+        continue;
+      }
+    }
+    // A long run with the block used up: read straight into the values, whole
+    // values only (a partial one at the end of the file is left to the
+    // value-by-value road, which reports it as before).
+    if (!text && io->mode != 3 && io->byteorder != -1 && io->blockused >= kFluBlockWords &&
+        n - k >= kFluBlockWords && !io->offfile && io->gz) {
+      double* v = values + k;
+      const int want = std::min(n - k, 1 << 20) * 8;
+      const int got = vsy_GzFileRead(io->gz, want, v);
+      const int whole = got > 0 ? got / 8 : 0;
+      if (got > 0 && got % 8 != 0) vsy_GzFileSeek(io->gz, -(got % 8), 1);
+      if (io->byteorder == 1) vsy_Swap8(v, int64_t(whole) * 8);
+      if (io->smallflag)
+        for (int q = 0; q < whole; ++q)
+          if (!(v[q] > kFluSmall || v[q] < -kFluSmall)) v[q] = 0.0;
+      k += whole;
+      if (whole > 0) continue;
+    }
+    if (text)
+      vdm_FLUENTLibioReadReal(io, &values[k], status);
+    else
+      FluBinaryReal(io, &values[k], status);
+    if (*status != 1) return k;
+    ++k;
+  }
+  return n;
 }
 
 void vdm_FLUENTLibioReadString(vdm_FLUENTLibio* io, char* text, int* status)

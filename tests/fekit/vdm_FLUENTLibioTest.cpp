@@ -1,4 +1,5 @@
 #include "vdm/vdm_FLUENTLibio.h"
+#include "vdm/vdm_FLUENTLibio_p.h"
 
 #include "FluentFixture.h"
 #include "KitTestSupport.h"
@@ -443,6 +444,76 @@ TEST_P(FluentBinary, ValuesInEitherOrderThenSkipToTheNextSection)
 INSTANTIATE_TEST_SUITE_P(All, FluentBinary,
                          ::testing::Values(FluBinCase{3, false}, FluBinCase{3, true},
                                            FluBinCase{4, false}, FluBinCase{4, true}));
+
+// Reals read many at a time are the values read one by one: across blocks and
+// in runs longer than a block, in both byte orders, tiny values as zero, and
+// a section cut inside a value ending the run with the status a single read
+// gives.
+TEST(FluentLibioBinary, RealsReadInRunsEqualThoseReadOneByOne)
+{
+  for (bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed ? "reversed" : "machine order");
+    std::vector<double> dbl(5000);
+    for (size_t i = 0; i < dbl.size(); ++i) dbl[i] = 0.25 * double(i) - 300;
+    dbl[1] = 17.5;  // tells the byte order
+    dbl[2100] = 1e-40;
+    const std::string raw = FluRaw(dbl, reversed);
+    TempDir tmp;
+    for (bool cut : {false, true}) {
+      SCOPED_TRACE(cut ? "cut" : "whole");
+      // The cut file ends 3 bytes into value 4500.
+      const std::string body = cut ? "(3300 (1 1 4 1 3)\n(" + raw.substr(0, 4500 * 8 + 3)
+                                   : BinarySection(3300, raw) + "(4 \"after\")\n";
+      const std::string path = tmp.Write(cut ? "cut.dat" : "whole.dat", body);
+      std::vector<double> one, runs;
+      int lastone = 1, lastrun = 1;
+      for (bool bulk : {false, true}) {
+        FluOpened f(path);
+        ASSERT_EQ(f.err, 0);
+        int v = 0;
+        f.Enter();
+        f.Int(&v);
+        f.Enter();
+        while (f.Int(&v) == 1) {}
+        vdm_FLUENTLibioSetMode(f.io, 4);
+        vdm_FLUENTLibioSetParami(f.io, 2, 1);
+        ASSERT_EQ(f.Enter(), 1);
+        std::vector<double>& got = bulk ? runs : one;
+        if (!bulk) {
+          double d = 0;
+          while (got.size() < dbl.size() && (lastone = f.Real(&d)) == 1) got.push_back(d);
+        } else {
+          // A value, a run inside the first block, then runs longer than a block.
+          for (int n : {1, 700, 3000, 1299}) {
+            std::vector<double> piece(size_t(n), -1);
+            int st = 0;
+            const int read = vdm_FLUENTLibioReadReals(f.io, piece.data(), n, &st);
+            got.insert(got.end(), piece.begin(), piece.begin() + read);
+            lastrun = st;
+            if (read < n) break;
+          }
+        }
+        if (!cut) {
+          EXPECT_EQ(f.Skip(), 1);
+          vdm_FLUENTLibioSetMode(f.io, 1);
+          std::string s;
+          EXPECT_EQ(f.Enter(), 1);
+          EXPECT_EQ(f.Int(&v), 1);
+          EXPECT_EQ(f.String(&s), 1);
+          EXPECT_EQ(s, "after");
+        }
+      }
+      ASSERT_EQ(runs.size(), cut ? 4500u : dbl.size());
+      EXPECT_EQ(runs, one);
+      EXPECT_EQ(runs[2100], 0.0);
+      EXPECT_EQ(runs[4499], dbl[4499]);
+      if (cut) {
+        EXPECT_EQ(lastrun, 3);
+        EXPECT_EQ(lastone, 3);
+      }
+    }
+  }
+}
 
 TEST(FluentLibioBinary, ValuesTheFileDoesNotHoldGiveStatusThree)
 {
