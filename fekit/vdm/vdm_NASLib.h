@@ -42,6 +42,7 @@
 #ifdef __cplusplus
 #include "vdm/vdm_LibClass.h"
 
+#include <array>
 #include <vector>
 #endif
 
@@ -149,6 +150,9 @@ struct vdm_NASLib : vdm_FileLibraryClass {
   int energyown = 0, heatforce = 0, thermalmat = 0;
   int elemlevel = 0, type363 = 0, numrod = 0;
   int notransform = 0;
+  /* The (id1, id2, bolt sequence) keys of the rotor angles given per
+   * element node (TRMBD), in the order met. */
+  std::vector<std::array<int, 3>> rotangkeys;
   /* Per element index (from 0) the angle in degrees by which the
    * axisymmetric elements' results are turned; empty when no element has
    * one. */

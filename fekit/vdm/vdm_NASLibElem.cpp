@@ -12,9 +12,14 @@
 #include "vdm/vdm_NASLibElem.h"
 #include "vdm/vdm_NASLibio.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_IdTran.h"
+#include "vis/vis_Shape.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Pack.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -45,12 +50,41 @@ bool NASElemSolid(int type, bool nx)
   return type == 67 || type == 68 || type == 39 || (nx && type == 255);
 }
 
+// The result rows of a table and what the special scanners add per row: a
+// qualifier text, a value the reader filters entries by, up to two more
+// component codes and, for face results, the entity kind (2 edges, 3
+// faces), the entity count, the record length and whether values come per
+// entity node. A row beyond the bound sets overflow and is dropped.
+struct NASRowExtra {
+  char qual[33];
+  int value;
+  int comps[2];
+  int ncomp;
+  int entkind, entcount, nodeflag;
+  int64_t lrec;
+};
+
 struct NASRows {
   vdm_NASResultRow row[VDM_NASELEM_MAXROWS];
+  NASRowExtra extra[VDM_NASELEM_MAXROWS] = {};
   int n = 0;
+  bool overflow = false;
   void Add(int kind, int extract, int nval)
   {
-    if (n < VDM_NASELEM_MAXROWS) row[n++] = {kind, extract, nval};
+    if (n >= VDM_NASELEM_MAXROWS) {
+      overflow = true;
+      return;
+    }
+    extra[n] = NASRowExtra{};
+    row[n++] = {kind, extract, nval};
+  }
+  // The extras of the row added last.
+  NASRowExtra& Last() { return extra[n > 0 ? n - 1 : 0]; }
+  void Qualify(const char* text, int value)
+  {
+    if (!n) return;
+    std::snprintf(Last().qual, sizeof Last().qual, "%s", text);
+    Last().value = value;
   }
   bool Has(int kind) const
   {
@@ -119,9 +153,8 @@ int NASElemSkipBlock(vdm_NASLib* lib)
 // with it, 0 on a read error, kElemBadLength for an entry length outside
 // 1..4096 words (which ends the table).
 template <typename Visit>
-int NASElemWalkEntries(vdm_NASLib* lib, const NASIdent& id, Visit visit)
+int NASElemWalk(vdm_NASLib* lib, int type, int width, Visit visit)
 {
-  const int width = id.words[9];
   if (width < 1 || width > kMaxEntryWords) return kElemBadLength;
   static thread_local int ints[kMaxEntryWords];
   static thread_local float reals[kMaxEntryWords];
@@ -131,7 +164,7 @@ int NASElemWalkEntries(vdm_NASLib* lib, const NASIdent& id, Visit visit)
     if (err) return 0;
     if (n == width) {
       vdm_NASLibioGetFloats(lib->io, 0, width, reals);
-      visit(id.words[2], ints, reals);
+      visit(type, ints, reals);
     }
     if (status == 2) return 2;
     if (status != 0) return 1;
@@ -140,6 +173,12 @@ int NASElemWalkEntries(vdm_NASLib* lib, const NASIdent& id, Visit visit)
       return status == 2 ? 2 : 1;
     }
   }
+}
+
+template <typename Visit>
+int NASElemWalkEntries(vdm_NASLib* lib, const NASIdent& id, Visit visit)
+{
+  return NASElemWalk(lib, id.words[2], id.words[9], visit);
 }
 
 // The stress pre-scan: torsion, axial, safety margin, von Mises and
@@ -357,6 +396,250 @@ int NASPreScanHeatForces(vdm_NASLib* lib, const char* name, int64_t first, NASRo
   return 1;
 }
 
+// The four characters of word i of the entry just read, in the order the
+// file holds them (8-byte words keep them in their first four bytes).
+void NASEntryChars(const vdm_NASLib* lib, int i, char out[4])
+{
+  int64_t v = 0;
+  vdm_NASLibioGetLong(lib->io, i, &v);
+  const uint64_t u = uint64_t(v);
+  const uint32_t word = uint32_t(lib->word64 && lib->swap ? u >> 32 : u & 0xffffffffu);
+  unsigned char b[4];
+  for (int k = 0; k < 4; ++k) b[k] = (word >> (8 * k)) & 0xff;
+  if (lib->swap) {
+    std::swap(b[0], b[3]);
+    std::swap(b[1], b[2]);
+  }
+  std::memcpy(out, b, 4);
+}
+
+// The grid point force balance: element rows of any name, then the four
+// source rows met in the data record of this part.
+int NASScanForceBalance(vdm_NASLib* lib, const int* ident, vdm_NASElemTableDesc* desc,
+                        NASRows* rows)
+{
+  std::memset(desc, 0, sizeof *desc);
+  desc->approach = ident[0] / 10;
+  const int sortcode = ident[1] / 1000;
+  desc->randomkind = (sortcode == 4 || sortcode == 5) ? ident[7] : 0;
+  desc->sort = (sortcode == 0 || sortcode == 1 || sortcode == 4) ? 1 : 2;
+  desc->complexformat = vdm_NASLibElemComplexFormat(sortcode, ident[8]);
+  desc->thermal = ident[22];
+  if (desc->thermal == 0 && (lib->thermalmat || lib->heatforce)) desc->thermal = 1;
+  desc->tableclass = -5;
+  bool elem = false, spc = false, mpc = false, load = false, total = false;
+  // An entry needs its name words (2 and 3) to tell anything.
+  const int width = ident[9];
+  int ok = width < 4 ? kElemBadLength : 1;
+  if (ok == 1)
+    ok = NASElemWalk(lib, ident[2], width, [&](int, const int*, const float*) {
+      char text[8];
+      NASEntryChars(lib, 2, text);
+      NASEntryChars(lib, 3, text + 4);
+      if (std::memcmp(text, "F-OF-SPC", 8) == 0)
+        spc = true;
+      else if (std::memcmp(text, "APP-LOAD", 8) == 0)
+        load = true;
+      else if (std::memcmp(text, "F-OF-MPC", 8) == 0)
+        mpc = true;
+      else if (std::memcmp(text, "*TOTALS*", 8) == 0)
+        total = true;
+      else
+        elem = true;
+    });
+  rows->n = 0;
+  if (elem) {
+    const bool heat = desc->thermal != 0 && desc->thermal != 2 && desc->thermal != 3;
+    if (heat)
+      rows->Add(31, 1, 1);
+    else
+      rows->Add(10, 1, 6);
+  }
+  if (spc) rows->Add(40, 1, 6);
+  if (mpc) rows->Add(41, 1, 6);
+  if (load) rows->Add(42, 1, 6);
+  if (total) rows->Add(43, 1, 6);
+  desc->numrows = rows->n;
+  return ok;
+}
+
+// The tables whose description is fixed by their name: normalised
+// densities, inactive times, rotor angles and bolt results. The bolt table
+// names its scalars by its entry length.
+void NASSpecialInfo(const char* name, int scankind, const NASIdent& id, vdm_NASElemTableDesc* desc,
+                    NASRows* rows, int* nscalars)
+{
+  std::memset(desc, 0, sizeof *desc);
+  desc->approach = id.words[0] / 10;
+  desc->sort = 1;
+  rows->n = 0;
+  *nscalars = 0;
+  switch (scankind) {
+    case 15:
+      desc->tableclass = -62;
+      rows->Add(81, 1, 1);
+      break;
+    case 18:
+      desc->tableclass = -66;
+      rows->Add(85, 2, 1);
+      break;
+    case 16:
+      if (vdm_NASLibNameIn(name, "TRMBD")) {
+        desc->tableclass = -64;
+        rows->Add(83, 1, 3);
+      } else {
+        desc->tableclass = -63;
+        rows->Add(82, 1, 3);
+      }
+      break;
+    case 11: {
+      desc->tableclass = -48;
+      const int width = id.words[9];
+      *nscalars = width == 5 ? 4 : 6;
+      if (width >= 2 && width <= kMaxEntryWords) rows->Add(76, 1, width - 1);
+      break;
+    }
+    default:
+      break;
+  }
+  desc->numrows = rows->n;
+}
+
+const char* const kBoltScalars4[4] = {"Axial Force", "Shear Force 1", "Bending Moment 1",
+                                      "Axial Initial Strain"};
+const char* const kBoltScalars6[6] = {"Axial Force",      "Shear Force 1",
+                                      "Shear Force 2",    "Bending Moment 1",
+                                      "Bending Moment 2", "Axial Initial Strain"};
+
+// Cohesive and progressive damage tables: the damage models of ODAMGCZD,
+// the normal and material-system entries of ODAMGCZR and ODAMGCZT. Reads
+// the whole table from its first identification record; matsys tells that
+// some entry gives its values in a material system.
+int NASScanDamage(vdm_NASLib* lib, const char* name, const NASIdent& first,
+                  vdm_NASElemTableDesc* desc, NASRows* rows, bool* matsys)
+{
+  std::memset(desc, 0, sizeof *desc);
+  desc->approach = first.words[0] / 10;
+  desc->sort = 1;
+  rows->n = 0;
+  *matsys = false;
+  const bool models = vdm_NASLibNameIn(name, "ODAMGCZD");
+  const bool rotations = vdm_NASLibNameIn(name, "ODAMGCZR");
+  const bool tractions = vdm_NASLibNameIn(name, "ODAMGCZT");
+  if (vdm_NASLibNameIn(name, "ODAMGPFE ODAMGPFS")) {
+    rows->Add(vdm_NASLibNameIn(name, "ODAMGPFE") ? 74 : 75, 1, 1);
+    desc->tableclass = -47;
+  }
+  if (!models && !rotations && !tractions) {
+    desc->numrows = rows->n;
+    return 1;
+  }
+  int counters[3] = {};
+  bool normal = false;
+  NASIdent id;
+  for (;;) {
+    const int r = NASElemNextIdent(lib, &id);
+    if (r < 0) return 0;
+    if (r == 0) break;
+    const int type = id.words[2];
+    // The two cohesive types of the damage-model table have entries of a
+    // fixed length; any other type's entries are passed over by their
+    // stated length.
+    int width = id.words[9];
+    if (models && type == 335) width = 3 + 32;
+    if (models && type == 336) width = 3 + 24;
+    if (models && width < 3) return kElemBadLength;
+    const int ok = NASElemWalk(lib, type, width, [&](int t, const int* w, const float*) {
+      if (models) {
+        if (w[1] >= 1 && w[1] <= 3) counters[w[1] - 1] = w[2];
+      } else if (t != 353 && t != 354) {
+        normal = true;
+      } else if (width >= 2 && w[1] != 0) {
+        *matsys = true;
+      }
+    });
+    if (!ok || ok == kElemBadLength) return ok;
+    if (ok == 2) break;
+  }
+  if (models) {
+    static const char* const kModelNames[3] = {"POLY", "BITR", "EXPO"};
+    for (int m = 0; m < 3; ++m)
+      if (counters[m] != 0) {
+        rows->Add(68, 1, counters[m]);
+        rows->Qualify(kModelNames[m], m + 1);
+      }
+    desc->tableclass = -44;
+  } else {
+    const int base = rotations ? 69 : 71;
+    if (normal) {
+      rows->Add(base, 1, 1);
+      rows->Add(base + 1, 2, 3);
+    } else {
+      rows->Add(base + 1, 1, 3);
+    }
+    desc->tableclass = -45;
+  }
+  desc->numrows = rows->n;
+  return 1;
+}
+
+// Material state variables: one row per material with the number of values
+// its entries give. An entry is a head (element id, material id, value
+// count v) followed, for each corner of the element, by (2 v + 2) words
+// (four times that for the axisymmetric types 2 and 34) and one more.
+int NASScanMaterialStates(vdm_NASLib* lib, const char* name, const NASIdent& first,
+                          vdm_NASElemTableDesc* desc, NASRows* rows)
+{
+  std::memset(desc, 0, sizeof *desc);
+  desc->approach = first.words[0] / 10;
+  desc->sort = 1;
+  desc->gridflag = vdm_NASLibNameIn(name, "OUMATG");
+  rows->n = 0;
+  std::map<int, int> materials;
+  NASIdent id;
+  for (;;) {
+    const int r = NASElemNextIdent(lib, &id);
+    if (r < 0) return 0;
+    if (r == 0) break;
+    const int type = id.words[2];
+    const int64_t multiplier = (type == 2 || type == 34) ? 4 : 1;
+    int status = 0;
+    for (;;) {
+      int head[3] = {}, n = 0, err = 0;
+      vdm_NASLibioRead(lib->io, head, 3, 0, &n, &status, &err);
+      if (err) return 0;
+      if (n < 3 || status != 0) break;
+      // A value count beyond any record, or an element the model lacks,
+      // leaves the rest of the entry's length unknown: the part ends there.
+      if (head[2] < 0 || head[2] > kMaxEntryWords) break;
+      materials[head[1]] = head[2];
+      int index = 0, shape = -1, maxi = 0, maxj = 0, maxk = 0, corners = 0;
+      vis_IdTranIndex(lib->elemidtran2, head[0], &index);
+      if (index < 1 || index > lib->frame.numelem) break;
+      vis_ConnectTopology(lib->frame.connect, index, &shape, &maxi, &maxj, &maxk);
+      if (shape < 0 || shape > 7) break;
+      vis_ShapeNumCorner(shape, 0, &corners);
+      const int64_t rest = int64_t(corners) * ((2 * int64_t(head[2]) + 2) * multiplier + 1);
+      if (rest > INT32_MAX) break;
+      vdm_NASLibioRead(lib->io, nullptr, -int(rest), 0, &n, &status, &err);
+      if (err) return 0;
+      if (status != 0) break;
+    }
+    if (status == 0 && !NASElemSkipRecord(lib, &status)) return 0;
+    if (status == 2) break;
+  }
+  for (const auto& m : materials) {
+    if (m.second == 0) break;
+    char text[33];
+    std::snprintf(text, sizeof text, "Material=%d", m.first);
+    rows->Add(77, 2, m.second);
+    rows->Qualify(text, m.first);
+  }
+  desc->tableclass = -49;
+  desc->numrows = rows->n;
+  return 1;
+}
+
 bool NASElemKindIn(int kind, std::initializer_list<int> kinds)
 {
   for (int k : kinds)
@@ -385,6 +668,12 @@ struct NASElemScan {
   bool sections = false;
   int64_t totalsections = 0, totalsectnodes = 0;
   std::map<std::string, std::pair<int, int>> keys;
+  int scankind = 0;
+  // The bolt table's scalar names; a damage table giving values in
+  // material systems.
+  int nscalars = 0;
+  const char* const* scalars = nullptr;
+  bool matsys = false;
 };
 
 constexpr const char* kElemSectName = "ELEM.SECT.E";
@@ -446,24 +735,39 @@ unsigned int NASElemKeyTime(const NASElemScan& s, const NASIdent& id)
 }
 
 // Declares one dataset (and its imaginary or phase partner) of a row.
-// layout 0 element level, 1 element node. 0 when memory runs out.
-int NASElemDeclare(NASElemScan& s, const NASIdent& id, int64_t pos, const vdm_NASResultRow& row,
-                   int layout, bool sectioned, const int* comps, int ncomp, int id1, int id2,
-                   const char* title, const char* subtitle, const char* label)
+// layout 0 element level, 1 element node, 2 nodal (force balance sources). 0 when memory runs out.
+int NASElemDeclare(NASElemScan& s, const NASIdent& id, int64_t pos, int r, int layout,
+                   bool sectioned, const int* comps, int ncomp, int id1, int id2, const char* title,
+                   const char* subtitle, const char* label)
 {
   vdm_NASLib* lib = s.lib;
+  const vdm_NASResultRow& row = s.rows.row[r];
+  const NASRowExtra& extra = s.rows.extra[r];
   const vdm_NASElemKind& kind = vdm_NASElemResultTable[row.kind];
   const int k = row.kind;
   const int vm = s.desc.vonmiseskind;
   int cplx = s.desc.complexformat;
+  // Source rows of a force balance: with flag100000 a complex row is one
+  // dataset of value pairs.
+  const bool paired = layout == 2 && cplx && lib->flag100000;
   if (layout == 0) {
     if (k == 62 || k == 80 || ((k == 64 || k == 2 || k == 65 || k == 63) && vm == 2)) cplx = 0;
-  } else {
+  } else if (layout == 1) {
     if (k == 32 || k == 33 || k == 80 || ((k == 64 || k == 65 || k == 63) && vm == 2) ||
         (k == 2 && vm != 1))
       cplx = 0;
   }
-  const int cidlink = (lib->elemsys && row.nval >= 2) ? 1 : 0;
+  // Values in element or material systems link to them; scalar lists and
+  // rotor angles have no axes. Forces on grids and their heat fluxes are
+  // in the grids' output systems instead.
+  const bool gridvalues = k == 10 || k == 31 || s.desc.tableclass == -21;
+  int cidlink = 0;
+  if ((lib->elemsys || s.matsys) && row.nval >= 2 && !s.nscalars && s.scankind != 16)
+    cidlink = s.matsys ? 2 : 1;
+  if (layout == 1 && gridvalues) cidlink = 0;
+  if (layout == 2) cidlink = lib->nodesys && (row.nval == 3 || row.nval == 6) ? 1 : 0;
+  const bool gridcid = layout == 1 && gridvalues && lib->nodesys && row.nval > 1;
+  const char* usertext = extra.qual[0] ? extra.qual : nullptr;
   const int straintype = ((kind.root == vdm_NASElemResultTable[5].root && row.nval == 6) ||
                           kind.root == vdm_NASElemResultTable[9].root)
                              ? 2
@@ -471,15 +775,18 @@ int NASElemDeclare(NASElemScan& s, const NASIdent& id, int64_t pos, const vdm_NA
   char source[9];
   NASElemSource(s.name, source);
   int firstnumber = 0;
-  for (int part = 0; part < (cplx ? 2 : 1); ++part) {
-    const int partcplx = cplx ? cplx + 2 * part : 0;
+  for (int part = 0; part < (cplx && !paired ? 2 : 1); ++part) {
+    const int partcplx = paired ? cplx + 4 : cplx ? cplx + 2 * part : 0;
     vdm_Dataset* ds = nullptr;
-    if (layout == 0)
-      vdm_DatasetDefElemResult(0, kind.root, ncomp, comps, nullptr, 0, partcplx, 0, cidlink,
+    if (layout == 2)
+      vdm_DatasetDefNodeResult(0, kind.root, ncomp, comps, usertext, 0, partcplx, 0, cidlink,
+                               row.nval, lib->frame.numnode, id1, id2, part ? firstnumber : 0, &ds);
+    else if (layout == 0)
+      vdm_DatasetDefElemResult(0, kind.root, ncomp, comps, usertext, 0, partcplx, 0, cidlink,
                                sectioned ? -4 : 0, row.nval, lib->frame.numelem, id1, id2,
                                part ? firstnumber : 0, &ds);
     else
-      vdm_DatasetDefElemNodeResult(0, kind.root, ncomp, comps, nullptr, 0, partcplx, 0, cidlink, 0,
+      vdm_DatasetDefElemNodeResult(0, kind.root, ncomp, comps, usertext, 0, partcplx, 0, cidlink, 0,
                                    int64_t(row.nval) * s.lngelemnode, row.nval, lib->frame.numelem,
                                    id1, id2, part ? firstnumber : 0, &ds);
     vdm_NASDataLoc* loc = vdm_NASDataLocBegin();
@@ -498,12 +805,15 @@ int NASElemDeclare(NASElemScan& s, const NASIdent& id, int64_t pos, const vdm_NA
       vdm_DatasetAddAttString(ds, "Link.Section", kElemSectName);
     }
     vdm_NASDataLocSet(loc, uint64_t(pos), s.desc.tableclass, sectioned ? -4 : 0, s.desc.curvature,
-                      row.extract, row.nval, part ? partcplx : s.desc.complexformat);
+                      row.extract, row.nval, part || paired ? partcplx : s.desc.complexformat);
     vdm_NASDataLocSetOpt1(loc, s.desc.randomkind);
     vdm_NASDataLocSetOpt2(loc, vm);
     vdm_NASDataLocSetOpt3(loc, layout == 0 ? 1 : 0);
+    vdm_NASDataLocSetOpt4(loc, extra.value);
     vdm_NASDataLocSetTypeIndex(loc, row.kind);
     vdm_DatasetSetPtr(ds, loc);
+    if (gridcid) vdm_DatasetAddAttString(ds, "Link.Cid", "DOF.CID.N");
+    if (!part) vdm_NASLibSetScalarNames(ds, s.nscalars, s.scalars);
     if (s.valuetype) vdm_NASLibSetStepAtts(s.valuetype, id.words, id.reals, s.valueword, ds);
     vdm_DatasetSetTitles(ds, title, subtitle, label, nullptr);
     vdm_DatasetSetStrainType(ds, straintype);
@@ -554,17 +864,21 @@ int NASElemDeclarePart(NASElemScan& s, const NASIdent& id, int64_t pos, int* fir
   vdm_IdOffsetUpdate(lib->frame.idrule, lib->frame.idoffset, lib->frame.idfirst, &id1, &id2);
   char title[129], subtitle[129], label[129];
   vdm_NASLibGetTitles(lib, id.words, title, subtitle, label);
+  // Per-table values of one step: no step ids.
+  if (cls == -60 || cls == -62 || cls == -63) id1 = id2 = 0;
   *first = lib->numdataset;
   for (int r = 0; r < s.rows.n; ++r) {
     const vdm_NASResultRow& row = s.rows.row[r];
     if (row.kind <= 0 || row.kind >= VDM_NASELEM_NUMKINDS) continue;
     const vdm_NASElemKind& kind = vdm_NASElemResultTable[row.kind];
-    int comps[8], ncomp = 0;
-    for (int c = 0; c < kind.ncomp && c < 3; ++c)
+    int comps[10], ncomp = 0;
+    for (int c = 0; c < kind.ncomp && c < 2; ++c)
       if (kind.comps[c] >= 0) comps[ncomp++] = kind.comps[c];
     static const int kRandomComps[6] = {-1, 53, 105, 54, 104, 106};
     if (s.desc.randomkind >= 1 && s.desc.randomkind <= 5)
       comps[ncomp++] = kRandomComps[s.desc.randomkind];
+    for (int c = 0; c < s.rows.extra[r].ncomp && c < 2; ++c)
+      comps[ncomp++] = s.rows.extra[r].comps[c];
     int rid1 = id1, rid2 = id2;
     static const int kStressKinds[6] = {-1, 37, 36, 34, 35, 64};
     if (s.desc.stresskind >= 1 && s.desc.stresskind <= 5) {
@@ -578,6 +892,12 @@ int NASElemDeclarePart(NASElemScan& s, const NASIdent& id, int64_t pos, int* fir
       if (id.words[3] == 2) comps[ncomp++] = 54;
     }
     const int k = row.kind;
+    if (k >= 40 && k <= 43) {
+      if (!NASElemDeclare(s, id, pos, r, 2, false, comps, ncomp, rid1, rid2, title, subtitle,
+                          label))
+        return 0;
+      continue;
+    }
     // In a model of shells, bars or beams these results come per section
     // (the fibres of shells, the recovery points of bars and beams).
     const bool sectioned = s.sections && NASElemKindIn(k, {1, 2, 63, 4, 80, 77, 5, 6, 7, 38, 39});
@@ -593,13 +913,18 @@ int NASElemDeclarePart(NASElemScan& s, const NASIdent& id, int64_t pos, int* fir
         (NASElemKindIn(k, {49, 50, 3, 46}) && lib->type363) ||
         (cls == -4 && !NASElemKindIn(k, {60, 61, 62})) ||
         NASElemKindIn(cls, {-50, -49, -21, -22, -20, -26, -27, -45, -44, -46});
-    if (elemlevel && !NASElemDeclare(s, id, pos, row, 0, sectioned, comps, ncomp, rid1, rid2, title,
+    if (elemlevel && !NASElemDeclare(s, id, pos, r, 0, sectioned, comps, ncomp, rid1, rid2, title,
                                      subtitle, label))
       return 0;
     if (k == 82) lib->notransform = 1;
-    if (elemnode && !NASElemDeclare(s, id, pos, row, 1, sectioned, comps, ncomp, rid1, rid2, title,
+    if (elemnode && !NASElemDeclare(s, id, pos, r, 1, sectioned, comps, ncomp, rid1, rid2, title,
                                     subtitle, label))
       return 0;
+    if (elemnode && k == 83) {
+      const std::array<int, 3> key{rid1, rid2, 0};
+      if (std::find(lib->rotangkeys.begin(), lib->rotangkeys.end(), key) == lib->rotangkeys.end())
+        lib->rotangkeys.push_back(key);
+    }
   }
   *last = lib->numdataset - 1;
   return 1;
@@ -615,13 +940,15 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
   *error = 0;
   // Scan kinds whose pre-scans or special scanners have not joined are
   // passed over whole.
-  if (scankind != 1 && scankind != 3 && scankind != 4 && scankind != 6 && scankind != 7) {
+  static const int kScanned[] = {1, 3, 4, 6, 7, 8, 11, 12, 13, 15, 16, 18};
+  if (std::find(std::begin(kScanned), std::end(kScanned), scankind) == std::end(kScanned)) {
     if (!NASElemSkipBlock(lib)) *error = 1;
     return;
   }
   NASElemScan s;
   s.lib = lib;
   s.name = name;
+  s.scankind = scankind;
   vis_ConnectLngElemNode(lib->frame.connect, &s.lngelemnode);
   // Shells and beams of the model (feature types 2 and 4).
   for (int e = 1; e <= lib->frame.numelem && !s.sections; ++e) {
@@ -638,17 +965,34 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
     return;
   }
   if (r == 0) return;
-  vdm_NASLibClassifyElemTable(lib, name, id.words, family, &s.desc, s.rows.row);
-  s.rows.n = s.desc.numrows;
+  int ok = 1;
+  if (scankind == 8) {
+    // The first part's data record tells which rows the table holds.
+    ok = id.valid ? NASScanForceBalance(lib, id.words, &s.desc, &s.rows) : 1;
+  } else if (scankind == 11 || scankind == 15 || scankind == 16 || scankind == 18) {
+    NASSpecialInfo(name, scankind, id, &s.desc, &s.rows, &s.nscalars);
+    if (s.nscalars) s.scalars = s.nscalars == 4 ? kBoltScalars4 : kBoltScalars6;
+  } else if (scankind == 12 || scankind == 13) {
+    vdm_NASLibioSeek(lib->io, firstpos);
+    ok = scankind == 12 ? NASScanDamage(lib, name, id, &s.desc, &s.rows, &s.matsys)
+                        : NASScanMaterialStates(lib, name, id, &s.desc, &s.rows);
+  } else {
+    vdm_NASLibClassifyElemTable(lib, name, id.words, family, &s.desc, s.rows.row);
+    s.rows.n = s.desc.numrows;
+  }
+  if (!ok) {
+    *error = 1;
+    return;
+  }
+  vdm_NASLibioError(lib->io);
   vdm_NASLibioSeek(lib->io, firstpos);
   // A table that declares nothing is not pre-scanned: its entries are passed
   // over unread.
-  if (lib->frame.numelem <= 0 || s.desc.tableclass == 0) {
+  if (lib->frame.numelem <= 0 || s.desc.tableclass == 0 || ok == kElemBadLength) {
     if (!NASElemSkipBlock(lib)) *error = 1;
     return;
   }
   lib->elemlevel = 0;
-  int ok = 1;
   if (scankind == 4)
     ok = NASPreScanStrain(lib, name, family, &s.desc, &s.rows);
   else if (scankind == 6)
@@ -665,6 +1009,13 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
   }
   vdm_NASLibioError(lib->io);
   vdm_NASLibioSeek(lib->io, firstpos);
+  // More rows than a table may hold: the table ends, its datasets
+  // undeclared.
+  if (s.rows.overflow) {
+    vsy_ErrorReport("vdm_NASLibScanElemTable", SYS_ERROR_FORMAT, "Too many result rows");
+    if (!NASElemSkipBlock(lib)) *error = 1;
+    return;
+  }
   if (lib->frame.numelem <= 0 || s.desc.tableclass == 0 || s.rows.n == 0 || ok == kElemBadLength) {
     if (!NASElemSkipBlock(lib)) *error = 1;
     return;
@@ -694,7 +1045,8 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
       if (!skipped) {
         const unsigned int timebits = NASElemKeyTime(s, id);
         const std::string k1 = NASElemKey(1, id, timebits);
-        auto found = s.keys.find(k1);
+        // Balance parts each stand for themselves.
+        auto found = cls == -5 ? s.keys.end() : s.keys.find(k1);
         if (found != s.keys.end()) {
           for (int i = found->second.first; i <= found->second.second; ++i) {
             vdm_Dataset* ds = nullptr;
@@ -720,6 +1072,20 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
     }
     if (status == 2) return;
   }
+}
+
+int vdm_NASLibScanForceBalance(vdm_NASLib* lib, const int* ident, vdm_NASElemTableDesc* desc,
+                               vdm_NASResultRow* rows)
+{
+  NASRows list;
+  const int ok = NASScanForceBalance(lib, ident, desc, &list);
+  std::memcpy(rows, list.row, sizeof(vdm_NASResultRow) * size_t(list.n));
+  return ok == 0 ? 0 : 1;
+}
+
+void vdm_NASLibSetScalarNames(vdm_Dataset* dataset, int count, const char* const* names)
+{
+  for (int i = 0; i < count && names; ++i) vdm_DatasetSetScalarName(dataset, i + 1, names[i]);
 }
 
 }  // extern "C"

@@ -88,6 +88,26 @@ int vdm_NASLibShellType(int type, int nx);
 void vdm_NASLibClassifyElemTable(vdm_NASLib* lib, const char* name, const int* ident, int family,
                                  vdm_NASElemTableDesc* desc, vdm_NASResultRow* rows);
 
+/* The complex format (0 real, 1 real and imaginary, 2 magnitude and phase)
+ * of a table's sort code (word 1 / 1000) and format code (word 8). */
+int vdm_NASLibElemComplexFormat(int sortcode, int format);
+
+/* A grid point force balance table (OGPFB1 and its relatives) described
+ * from its identification record ident (146 words) and the data record
+ * that follows it, where the reader stands: the element forces (heat
+ * fluxes of heat-transfer runs) on their grids, and the constraint,
+ * multipoint constraint, applied load and total rows the record lists.
+ * Only this part decides; desc and rows as the classifier gives them, class
+ * -5 (0 when the record lists nothing). Returns 0 on a read error (the
+ * description then holds what was read before it). */
+int vdm_NASLibScanForceBalance(vdm_NASLib* lib, const int* ident, vdm_NASElemTableDesc* desc,
+                               vdm_NASResultRow* rows);
+
+/* Attaches count string attributes "Scalar1", "Scalar2", ... holding
+ * names[0..count-1]. */
+typedef struct vdm_Dataset vdm_Dataset;
+void vdm_NASLibSetScalarNames(vdm_Dataset* dataset, int count, const char* const* names);
+
 /* The element result table of sort 1 at its first identification record,
  * read to the end of its block: the pre-scans that add rows, then per part
  * (identification and data record) one element-level and/or one

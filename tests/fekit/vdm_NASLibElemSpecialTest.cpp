@@ -1,0 +1,269 @@
+// The element tables outside the classifier: grid point force balance,
+// normalised densities, inactive times, rotor angles, bolts, damage and
+// material state variables, declared from their names and entries.
+#include "vdm/vdm_NASLib.h"
+#include "vdm/vdm_NASLibElem.h"
+
+#include "KitTestSupport.h"
+#include "Op2Fixture.h"
+#include "TempDir.h"
+#include "vis/vis_Connect.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kittest::ErrorRecorder;
+using kittest::Op2Image;
+using kittest::Op2Words;
+using kittest::TempDir;
+
+using SpecLib = std::unique_ptr<vdm_NASLib, decltype(&vdm_NASLibEnd)>;
+
+SpecLib SpecOpen(const std::string& path, int flags = 0)
+{
+  SpecLib lib(vdm_NASLibBegin(), &vdm_NASLibEnd);
+  if (flags) vdm_NASLibSetFlags(lib.get(), flags);
+  vdm_NASLibOpen(lib.get(), 0, path.c_str(), 10);
+  return lib;
+}
+
+// An identification record: approach 1 (statics) unless given, the table
+// code, element type, subcase, entry length and thermal word.
+std::vector<int64_t> SpecIdent(int ws, int tablecode, int type, int subcase, int width,
+                               int thermal = 0, int approach = 1, int sortcode = 0, int format = 1)
+{
+  Op2Words id{{}, ws};
+  id.I(10 * approach + 1).I(1000 * sortcode + tablecode).I(type).I(subcase).I(0).F(0).I(0).I(0);
+  id.I(format).I(width);
+  while (id.w.size() < 22) id.I(0);
+  id.I(thermal);
+  while (id.w.size() < 50) id.I(0);
+  std::string title = "SPECIAL TABLE TEST";
+  title.resize(384, ' ');
+  for (size_t k = 0; k < 96; ++k) id.T(title.data() + 4 * k);
+  return id.w;
+}
+
+using Blocks = std::function<void(Op2Image&, int)>;
+
+// Five grid points and two tetrahedra (ids 10 and 11), then the blocks.
+Op2Image SpecFixture(int ws, bool swap, const Blocks& blocks)
+{
+  Op2Image img(ws, swap);
+  img.Label("NX2019.2", "2019   2   0");
+  Op2Words grids{{4501, 45, 1}, ws};
+  for (int k = 1; k <= 5; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k >= 4).I(0).I(0).I(0);
+  img.Block("GEOM1   ", {grids.w});
+  Op2Words tets{{5508, 55, 217}, ws};
+  tets.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
+  tets.I(11).I(1).I(1).I(2).I(3).I(5).I(0).I(0).I(0).I(0).I(0).I(0);
+  img.Block("GEOM2   ", {tets.w});
+  blocks(img, ws);
+  img.EndOfData();
+  return img;
+}
+
+// A word holding four characters in file order (8-byte words: then four
+// blanks), in a file of word size ws and byte order swap.
+int64_t SpecChars(const char* four, int ws, bool swap)
+{
+  unsigned char file[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  std::memcpy(file, four, 4);
+  // The writer stores a word's bytes low first, reversed when swapped.
+  uint64_t v = 0;
+  for (int k = 0; k < ws; ++k) v |= uint64_t(file[swap ? ws - 1 - k : k]) << (8 * k);
+  return int64_t(v);
+}
+
+// One balance line: grid, element (0 for the sources), the 8-character
+// name and six values.
+void BalanceLine(Op2Words* w, int grid, int elem, const char* name8, double base, bool swap)
+{
+  w->I(10 * grid + 1).I(elem).I(SpecChars(name8, w->ws, swap)).I(SpecChars(name8 + 4, w->ws, swap));
+  for (int k = 0; k < 6; ++k) w->F(base + k);
+}
+
+std::set<std::string> SpecNames(vdm_NASLib* lib)
+{
+  std::set<std::string> out;
+  for (const auto& [name, i] : kittest::Op2DatasetIndex(lib)) out.insert(name);
+  return out;
+}
+
+std::string SpecAtt(vdm_NASLib* lib, int idst, const char* att)
+{
+  int n = 0;
+  vdm_NASLibGetNumAttributes(lib, idst, &n);
+  for (int i = 0; i < n; ++i) {
+    char name[256];
+    int length = 0, type = 0;
+    vdm_NASLibInqAttribute(lib, idst, i, name, &length, &type);
+    if (std::strcmp(name, att) == 0) {
+      char value[512] = {};
+      vdm_NASLibGetAttVal(lib, idst, i, value);
+      return value;
+    }
+  }
+  return "";
+}
+
+// The result datasets of a fixture (the model's own datasets left out):
+// names that hold a ':' (ids) or an entity marker.
+std::set<std::string> SpecResults(vdm_NASLib* lib)
+{
+  std::set<std::string> out;
+  for (const std::string& n : SpecNames(lib))
+    if (n.find(':') != std::string::npos) out.insert(n);
+  return out;
+}
+
+// The balance tables: which rows the first part's lines declare, in a
+// structural and a heat-transfer run.
+TEST(NASLibForceBalance, FirstPartLinesDecideTheRows)
+{
+  struct Case {
+    const char* what;
+    int thermal;
+    std::vector<const char*> first;   // names of the first part's lines
+    std::vector<const char*> second;  // a second subcase's
+    std::set<std::string> expect;
+  };
+  const std::vector<Case> cases = {
+      {"elements and every source",
+       0,
+       {"TETRA   ", "F-OF-SPC", "F-OF-MPC", "APP-LOAD", "*TOTALS*"},
+       {},
+       {"EN_FORC.EL:1:1", "R.[GPF].N:1:1", "R.[MPC,GPF].N:1:1", "XF.[GPF].N:1:1",
+        "TF.[GPF].N:1:1"}},
+      {"no multipoint constraints",
+       0,
+       {"TETRA   ", "F-OF-SPC", "APP-LOAD", "*TOTALS*"},
+       {},
+       {"EN_FORC.EL:1:1", "R.[GPF].N:1:1", "XF.[GPF].N:1:1", "TF.[GPF].N:1:1"}},
+      {"a heat-transfer run gives element heat fluxes",
+       1,
+       {"TETRA   ", "APP-LOAD"},
+       {},
+       {"EN_FLUX.EL:1:1", "XF.[GPF].N:1:1"}},
+      // Names are compared on all eight characters: near misses are
+      // elements.
+      {"near names are elements", 0, {"F-OF-SP ", "APP-LOAX", "*TOTALS "}, {}, {"EN_FORC.EL:1:1"}},
+      // Every part declares its own datasets; only the first part decides
+      // which.
+      {"sources of a later part",
+       0,
+       {"TETRA   ", "*TOTALS*"},
+       {"TETRA   ", "F-OF-MPC", "*TOTALS*"},
+       {"EN_FORC.EL:1:1", "TF.[GPF].N:1:1", "EN_FORC.EL:2:1", "TF.[GPF].N:2:1"}},
+  };
+  for (const Case& c : cases) {
+    for (const auto& form : {std::pair{4, false}, std::pair{4, true}, std::pair{8, true}}) {
+      const int ws = form.first;
+      const bool swap = form.second;
+      SCOPED_TRACE(std::string(c.what) + " ws " + std::to_string(ws) + (swap ? " swapped" : ""));
+      const Op2Image img = SpecFixture(ws, swap, [&](Op2Image& im, int w) {
+        std::vector<std::vector<int64_t>> records;
+        int subcase = 1;
+        for (const auto* part : {&c.first, &c.second}) {
+          if (part->empty()) continue;
+          Op2Words lines{{}, w};
+          double base = 1;
+          for (const char* n : *part) BalanceLine(&lines, 1, 10, n, base += 10, swap);
+          records.push_back(SpecIdent(w, 19, 0, subcase++, 10, c.thermal));
+          records.push_back(lines.w);
+        }
+        im.Block("OGPFB1  ", records);
+      });
+      TempDir dir;
+      SpecLib lib = SpecOpen(dir.Write("b.op2", img.Bytes()));
+      ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
+      EXPECT_EQ(SpecResults(lib.get()), c.expect);
+    }
+  }
+}
+
+// A complex balance table: two datasets per source row (real and imaginary
+// parts), or one of value pairs when the library is asked for paired
+// complex values.
+TEST(NASLibForceBalance, ComplexRowsInOneOrTwoDatasets)
+{
+  const Op2Image img = SpecFixture(4, false, [](Op2Image& im, int w) {
+    Op2Words lines{{}, w};
+    BalanceLine(&lines, 1, 10, "TETRA   ", 1, false);
+    for (int k = 0; k < 6; ++k) lines.F(0.5 + k);
+    BalanceLine(&lines, 1, 0, "*TOTALS*", 2, false);
+    for (int k = 0; k < 6; ++k) lines.F(0.5 + k);
+    // Frequency response (approach 5), sort code 1, real and imaginary.
+    std::vector<int64_t> ident = SpecIdent(w, 19, 0, 1, 16, 0, 5, 1, 2);
+    im.Block("OGPFB1  ", {ident, lines.w});
+  });
+  TempDir dir;
+  const std::string path = dir.Write("c.op2", img.Bytes());
+  {
+    SpecLib lib = SpecOpen(path);
+    ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
+    auto ds = kittest::Op2DatasetIndex(lib.get());
+    const std::set<std::string> names = SpecResults(lib.get());
+    EXPECT_EQ(names.size(), 4u) << ::testing::PrintToString(names);
+    ASSERT_TRUE(ds.count("TF.[GPF].N:1:1"));
+    EXPECT_EQ(SpecAtt(lib.get(), ds["TF.[GPF].N:1:1"], "Complex"), "Real");
+    bool imaginary = false;
+    for (const std::string& n : names)
+      if (n.rfind("TF.[GPF]", 0) == 0 && n != "TF.[GPF].N:1:1") imaginary = true;
+    EXPECT_TRUE(imaginary) << ::testing::PrintToString(names);
+  }
+  {
+    SpecLib lib = SpecOpen(path, 0x100000);
+    ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
+    const std::set<std::string> names = SpecResults(lib.get());
+    EXPECT_EQ(names.size(), 3u) << ::testing::PrintToString(names);
+    auto ds = kittest::Op2DatasetIndex(lib.get());
+    ASSERT_TRUE(ds.count("TF.[GPF].N:1:1")) << ::testing::PrintToString(names);
+    EXPECT_NE(SpecAtt(lib.get(), ds["TF.[GPF].N:1:1"], "Complex"), "Real");
+  }
+}
+
+std::string SpecRealDir()
+{
+  const char* env = std::getenv("PX_REAL_DATA");
+  return std::string(env ? env : "/work/shared/data/real");
+}
+
+// The real static run's balance table: element forces on their grids,
+// constraint forces, applied loads and totals, and no multipoint
+// constraint rows (the file lists none).
+TEST(NASLibForceBalance, RealStaticRunDeclaresItsSources)
+{
+  const std::string path = SpecRealDir() + "/nastran_op2/static_elements.op2";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "real files not present";
+  SpecLib lib = SpecOpen(path);
+  ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
+  const std::set<std::string> names = SpecNames(lib.get());
+  for (const char* n : {"EN_FORC.EL:1:1", "R.[GPF].N:1:1", "XF.[GPF].N:1:1", "TF.[GPF].N:1:1"})
+    EXPECT_TRUE(names.count(n)) << n;
+  for (const std::string& n : names) EXPECT_EQ(n.find("MPC,GPF"), std::string::npos) << n;
+  auto ds = kittest::Op2DatasetIndex(lib.get());
+  int nrow = 0, ncol = 0, type = 0;
+  int64_t lrec = 0;
+  char name[256];
+  vdm_NASLibInqDataset(lib.get(), ds["TF.[GPF].N:1:1"], name, &lrec, &nrow, &ncol, &type);
+  EXPECT_EQ(nrow, 6);
+  int numnode = 0;
+  vis_ConnectNumber(vdm_NASLibModel(lib.get()), SYS_NODE, &numnode);
+  EXPECT_EQ(ncol, numnode);
+  EXPECT_EQ(SpecAtt(lib.get(), ds["TF.[GPF].N:1:1"], "DataSource"), "OGPFB1");
+}
+
+}  // namespace
