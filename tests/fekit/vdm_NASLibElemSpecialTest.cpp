@@ -267,3 +267,258 @@ TEST(NASLibForceBalance, RealStaticRunDeclaresItsSources)
 }
 
 }  // namespace
+
+namespace {
+
+// The entries of a special table: count entries of width words, each
+// beginning with element id 10 or 11 (times 10 plus a device code where the
+// table counts so).
+std::vector<int64_t> SpecEntries(int ws, int width, int count, bool device = true)
+{
+  Op2Words w{{}, ws};
+  for (int e = 0; e < count; ++e) {
+    w.I(device ? 10 * (10 + e) + 1 : 10 + e);
+    for (int k = 1; k < width; ++k) w.F(0.5 * k);
+  }
+  return w.w;
+}
+
+// A damage or material state entry: the element, a second head word (the
+// damage model or the material) and a value count, then tail words.
+void SpecHeadEntry(Op2Words* w, int elem, int second, int count, int tail)
+{
+  w->I(elem).I(second).I(count);
+  for (int k = 0; k < tail; ++k) w->F(0.25 * k);
+}
+
+// The material state entry of a tetrahedron (four corners) with v values.
+void SpecStateEntry(Op2Words* w, int elem, int material, int v)
+{
+  SpecHeadEntry(w, elem, material, v, 4 * ((2 * v + 2) + 1));
+}
+
+// The datasets of the fixture's model alone.
+std::set<std::string> SpecModelNames()
+{
+  TempDir dir;
+  SpecLib lib = SpecOpen(dir.Write("m.op2", SpecFixture(4, false, [](Op2Image&, int) {}).Bytes()));
+  return SpecNames(lib.get());
+}
+
+struct SpecialCase {
+  const char* what;
+  const char* block;
+  std::function<std::vector<std::vector<int64_t>>(int ws)> records;
+  std::set<std::string> expect;
+};
+
+// Every special table declares its rows from its name and, for damage and
+// material states, from what its entries hold.
+TEST(NASLibSpecialTables, DeclaredFromNamesAndEntries)
+{
+  const std::vector<SpecialCase> cases = {
+      {"normalised densities", "ONMD    ",
+       [](int ws) { return std::vector{SpecIdent(ws, 0, 39, 1, 2), SpecEntries(ws, 2, 2)}; },
+       {"DENS.[NORMALIZED].E"}},
+      {"inactive times", "OELAR   ",
+       [](int ws) { return std::vector{SpecIdent(ws, 0, 39, 1, 2), SpecEntries(ws, 2, 2)}; },
+       {"TIME.[INACTIVE].E:1:1"}},
+      {"rotor angles per element", "TRMBU   ",
+       [](int ws) { return std::vector{SpecIdent(ws, 0, 39, 1, 4), SpecEntries(ws, 4, 2)}; },
+       {"ROT_ANG.E"}},
+      {"rotor angles per element node", "TRMBD   ",
+       [](int ws) { return std::vector{SpecIdent(ws, 0, 39, 1, 4), SpecEntries(ws, 4, 2)}; },
+       {"ROT_ANG.EL:1:1"}},
+      {"bolts of four values", "OBOLT1  ",
+       [](int ws) { return std::vector{SpecIdent(ws, 0, 39, 1, 5), SpecEntries(ws, 5, 2)}; },
+       {"SCALARS.[BOLT].E:1:1"}},
+      {"damage models 1 and 3", "ODAMGCZD",
+       [](int ws) {
+         Op2Words e{{}, ws};
+         SpecHeadEntry(&e, 10, 1, 4, 32);
+         SpecHeadEntry(&e, 11, 3, 2, 32);
+         return std::vector{SpecIdent(ws, 0, 335, 1, 35), e.w};
+       },
+       {"DAMAGE.[COHESIVE,POLY].EL:1:1", "DAMAGE.[COHESIVE,EXPO].EL:1:1"}},
+      {"cohesive rotations of the interface types only", "ODAMGCZR",
+       [](int ws) {
+         Op2Words e{{}, ws};
+         SpecHeadEntry(&e, 10, 0, 0, 3);
+         return std::vector{SpecIdent(ws, 0, 353, 1, 6), e.w};
+       },
+       {"D.[COHESIVE,SLIP].EL:1:1"}},
+      {"cohesive rotations of other types", "ODAMGCZR",
+       [](int ws) {
+         Op2Words e{{}, ws};
+         SpecHeadEntry(&e, 10, 0, 0, 3);
+         return std::vector{SpecIdent(ws, 0, 300, 1, 6), e.w};
+       },
+       {"SEP.[COHESIVE,NORMAL].EL:1:1", "D.[COHESIVE,SLIP].EL:1:1"}},
+      {"progressive damage energy", "ODAMGPFE",
+       [](int ws) { return std::vector{SpecIdent(ws, 0, 39, 1, 2), SpecEntries(ws, 2, 2)}; },
+       {"ENERGY.[DAMAGE].E:1:1"}},
+      {"material states of two materials", "OUMAT   ",
+       [](int ws) {
+         Op2Words e{{}, ws};
+         SpecStateEntry(&e, 10, 7, 2);
+         SpecStateEntry(&e, 11, 8, 3);
+         return std::vector{SpecIdent(ws, 0, 39, 1, 0), e.w};
+       },
+       {"SDV.[Material=7].EL:1:1", "SDV.[Material=8].EL:1:1"}},
+  };
+  const std::set<std::string> model = SpecModelNames();
+  for (const SpecialCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Op2Image img =
+        SpecFixture(4, false, [&](Op2Image& im, int ws) { im.Block(c.block, c.records(ws)); });
+    TempDir dir;
+    SpecLib lib = SpecOpen(dir.Write("s.op2", img.Bytes()));
+    ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
+    std::set<std::string> found;
+    for (const std::string& n : SpecNames(lib.get()))
+      if (!model.count(n)) found.insert(n);
+    EXPECT_EQ(found, c.expect);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+int SpecRows(vdm_NASLib* lib, int idst)
+{
+  char name[256];
+  int64_t lrec = 0;
+  int nrow = 0, ncol = 0, type = 0;
+  vdm_NASLibInqDataset(lib, idst, name, &lrec, &nrow, &ncol, &type);
+  return nrow;
+}
+
+// Bolt results name their scalars by the entry length; material states
+// carry each material's own number of values.
+TEST(NASLibSpecialTables, ScalarNamesAndValueCounts)
+{
+  for (int width : {5, 7}) {
+    SCOPED_TRACE(width);
+    const Op2Image img = SpecFixture(4, false, [&](Op2Image& im, int ws) {
+      im.Block("OBOLT1  ", {SpecIdent(ws, 0, 39, 1, width), SpecEntries(ws, width, 2)});
+    });
+    TempDir dir;
+    SpecLib lib = SpecOpen(dir.Write("b.op2", img.Bytes()));
+    auto ds = kittest::Op2DatasetIndex(lib.get());
+    ASSERT_TRUE(ds.count("SCALARS.[BOLT].E:1:1"));
+    const int i = ds["SCALARS.[BOLT].E:1:1"];
+    EXPECT_EQ(SpecRows(lib.get(), i), width - 1);
+    const std::vector<std::string> names =
+        width == 5 ? std::vector<std::string>{"Axial Force", "Shear Force 1", "Bending Moment 1",
+                                              "Axial Initial Strain"}
+                   : std::vector<std::string>{"Axial Force",      "Shear Force 1",
+                                              "Shear Force 2",    "Bending Moment 1",
+                                              "Bending Moment 2", "Axial Initial Strain"};
+    for (size_t k = 0; k < names.size(); ++k)
+      EXPECT_EQ(SpecAtt(lib.get(), i, ("Scalar" + std::to_string(k + 1)).c_str()), names[k]);
+    EXPECT_EQ(SpecAtt(lib.get(), i, ("Scalar" + std::to_string(names.size() + 1)).c_str()), "");
+  }
+  for (const char* block : {"OUMAT   ", "OUMATG  "}) {
+    SCOPED_TRACE(block);
+    const Op2Image img = SpecFixture(4, false, [&](Op2Image& im, int ws) {
+      Op2Words e{{}, ws};
+      SpecStateEntry(&e, 10, 7, 2);
+      SpecStateEntry(&e, 11, 8, 3);
+      // A second part of the same materials and a third material.
+      Op2Words f{{}, ws};
+      SpecStateEntry(&f, 10, 9, 1);
+      im.Block(block, {SpecIdent(ws, 0, 39, 1, 0), e.w, SpecIdent(ws, 0, 39, 1, 0), f.w});
+    });
+    TempDir dir;
+    SpecLib lib = SpecOpen(dir.Write("m.op2", img.Bytes()));
+    ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
+    auto ds = kittest::Op2DatasetIndex(lib.get());
+    const std::string grid = block[5] == 'G' ? "EIP," : "";
+    for (const auto& [material, count] : {std::pair{7, 2}, std::pair{8, 3}, std::pair{9, 1}}) {
+      const std::string name = "SDV.[" + grid + "Material=" + std::to_string(material) + "].EL:1:1";
+      ASSERT_TRUE(ds.count(name)) << name << ::testing::PrintToString(SpecNames(lib.get()));
+      EXPECT_EQ(SpecRows(lib.get(), ds[name]), count);
+    }
+  }
+}
+
+// More materials than a table may hold rows: the table ends with a format
+// error and declares nothing; the file still opens.
+TEST(NASLibSpecialTables, TooManyRowsEndTheTable)
+{
+  const Op2Image img = SpecFixture(4, false, [](Op2Image& im, int ws) {
+    Op2Words e{{}, ws};
+    for (int m = 1; m <= VDM_NASELEM_MAXROWS + 1; ++m) SpecStateEntry(&e, 10 + m % 2, m, 1);
+    im.Block("OUMAT   ", {SpecIdent(ws, 0, 39, 1, 0), e.w});
+    im.Block("OELAR   ", {SpecIdent(ws, 0, 39, 1, 2), SpecEntries(ws, 2, 2)});
+  });
+  TempDir dir;
+  ErrorRecorder rec;
+  SpecLib lib = SpecOpen(dir.Write("t.op2", img.Bytes()));
+  ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
+  EXPECT_EQ(rec.Last().code, 12);
+  const std::set<std::string> names = SpecNames(lib.get());
+  for (const std::string& n : names) EXPECT_EQ(n.rfind("SDV", 0), std::string::npos) << n;
+  EXPECT_TRUE(names.count("TIME.[INACTIVE].E:1:1"));
+}
+
+}  // namespace
+
+namespace {
+
+// Every special table and a balance table in one file.
+Op2Image SpecAllTables(int ws, bool swap)
+{
+  return SpecFixture(ws, swap, [swap](Op2Image& im, int w) {
+    Op2Words lines{{}, w};
+    BalanceLine(&lines, 1, 10, "TETRA   ", 1, swap);
+    BalanceLine(&lines, 1, 0, "F-OF-SPC", 2, swap);
+    BalanceLine(&lines, 1, 0, "*TOTALS*", 3, swap);
+    im.Block("OGPFB1  ", {SpecIdent(w, 19, 0, 1, 10), lines.w});
+    im.Block("ONMD    ", {SpecIdent(w, 0, 39, 1, 2), SpecEntries(w, 2, 2)});
+    im.Block("TRMBD   ", {SpecIdent(w, 0, 39, 1, 4), SpecEntries(w, 4, 2)});
+    im.Block("OBOLT1  ", {SpecIdent(w, 0, 39, 1, 7), SpecEntries(w, 7, 2)});
+    Op2Words damage{{}, w};
+    SpecHeadEntry(&damage, 10, 2, 4, 24);
+    im.Block("ODAMGCZD", {SpecIdent(w, 0, 336, 1, 27), damage.w});
+    Op2Words states{{}, w};
+    SpecStateEntry(&states, 10, 7, 2);
+    SpecStateEntry(&states, 11, 8, 3);
+    im.Block("OUMAT   ", {SpecIdent(w, 0, 39, 1, 0), states.w});
+  });
+}
+
+// Every prefix of the file opens or fails cleanly and every dataset it
+// declared reads within its record length.
+TEST(NASLibSpecialTables, TruncatedCopies)
+{
+  if (const char* seeds = std::getenv("PX_OP2_ELEM_SEEDS")) {
+    std::ofstream(std::string(seeds) + "/seed_special4", std::ios::binary)
+        << SpecAllTables(4, false).Bytes();
+    std::ofstream(std::string(seeds) + "/seed_special8_swapped", std::ios::binary)
+        << SpecAllTables(8, true).Bytes();
+  }
+  TempDir dir;
+  for (const auto& form : {std::pair{4, false}, std::pair{8, true}}) {
+    const std::string bytes = SpecAllTables(form.first, form.second).Bytes();
+    {
+      SpecLib whole = SpecOpen(dir.Write("w.op2", bytes));
+      ASSERT_EQ(vdm_NASLibError(whole.get()), 0);
+      EXPECT_EQ(SpecResults(whole.get()).size(), 8u)
+          << ::testing::PrintToString(SpecResults(whole.get()));
+    }
+    for (size_t len = 0; len < bytes.size(); len += form.first == 4 ? 7 : 29) {
+      SCOPED_TRACE(len);
+      ErrorRecorder rec;
+      SpecLib lib = SpecOpen(dir.Write("t.op2", bytes.substr(0, len)));
+      // The model's own datasets are not all of single reals.
+      const std::set<std::string> results = SpecResults(lib.get());
+      for (const auto& [name, i] : kittest::Op2DatasetIndex(lib.get()))
+        if (results.count(name)) kittest::Op2ReadDataset(lib.get(), i);
+      vdm_NASLibError(lib.get());
+    }
+  }
+}
+
+}  // namespace
