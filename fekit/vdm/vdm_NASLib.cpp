@@ -185,6 +185,9 @@ void vdm_NASLibReset(vdm_NASLib* lib)
   lib->clamatext = lib->eigenzero = 0;
   vdm_LibraryClearCompanions(lib->companions, lib->companioncount);
   lib->sections.clear();
+  lib->plysections.clear();
+  lib->plylayers.clear();
+  lib->plysectcount = lib->plylaycount = 0;
 }
 
 void vdm_NASLibDestruct(vdm_NASLib* lib)

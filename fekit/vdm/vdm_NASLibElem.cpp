@@ -4,6 +4,7 @@
 // subcase and step only adds its position to the datasets of the first. No
 // value is kept: the reader walks the parts again.
 #include "vdm/vdm_Dataset.h"
+#include "vdm/vdm_DatasetCompanion.h"
 #include "vdm/vdm_DatasetName.h"
 #include "vdm/vdm_DatasetResult.h"
 #include "vdm/vdm_LibraryUtil.h"
@@ -14,12 +15,14 @@
 #include "vis/vis_Connect.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_Shape.h"
+#include "vsy/vsy_CVect.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Pack.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -640,6 +643,205 @@ int NASScanMaterialStates(vdm_NASLib* lib, const char* name, const NASIdent& fir
   return 1;
 }
 
+// What the ply pre-scan found: the element section codes and, for
+// irregular ply lists, the layer lists, filed under their dataset names;
+// their totals of sections and of section nodes.
+struct NASPlyTables {
+  std::string sectname, laysname;
+  int sectnumber = 0;
+  int64_t totalsections = 0, totalsectnodes = 0;
+  int elements = 0;
+};
+
+// Files a table of per-element ints under a new "base:%d" name, or finds an
+// equal one filed before. 0 when memory runs out.
+int NASPlyFile(vdm_NASLib* lib, std::map<std::string, std::vector<int>>* store, const char* base,
+               int kindcode, int* counter, std::vector<int>&& values, std::string* name)
+{
+  for (const auto& [n, v] : *store)
+    if (n.rfind(base, 0) == 0 && v == values) {
+      *name = n;
+      return 1;
+    }
+  char text[64];
+  std::snprintf(text, sizeof text, "%s:%d", base, ++*counter);
+  vdm_Dataset* ds = nullptr;
+  const int size = int(values.size());
+  vdm_LibraryCreateDataset(lib->library, kindcode, text, size, 1, size, 1, &ds);
+  if (!ds) return 0;
+  vdm_LibraryGetNumDatasets(lib->library, &lib->numdataset);
+  *name = text;
+  (*store)[*name] = std::move(values);
+  return 1;
+}
+
+// The ply pre-scan over the parts of the first subcase (and step): each
+// element's layers in the order its entries list them, whether results
+// come per element or per element node, the interlaminar row. The
+// classification may lose its complex form (solid composites, old NX
+// layered shells) or become 0 (no plies). 0 on a read error (the kit
+// error 12 reported), 1 otherwise, kElemBadLength for an improper entry
+// length.
+int NASPreScanPlies(vdm_NASLib* lib, const char* name, vdm_NASElemTableDesc* desc, NASRows* rows,
+                    bool* layered2, NASPlyTables* out)
+{
+  const bool nx = lib->flavour == 7;
+  const int plyword = vdm_NASLibNameIn(name, "OEFIT OESRT") ? 3 : 1;
+  const int cls = desc->tableclass;
+  const int numel = lib->frame.numelem;
+  *layered2 = false;
+  lib->elemlevel = 0;
+  bool elemply = false, first = true;
+  int key[5] = {};
+  int64_t layers = 0;
+  std::vector<char> seen(size_t(numel) + 1, 0);
+  int elements = 0;
+  vsy_CVect* codes = vsy_CVectBegin();
+  if (!codes) return 0;
+  vsy_CVectDef(codes, numel);
+  NASIdent id;
+  int result = 1;
+  for (;;) {
+    const int r = NASElemNextIdent(lib, &id);
+    if (r < 0) {
+      vsy_ErrorReport("vdm_NASLibPreScanPlies", SYS_ERROR_FORMAT, "Input error");
+      result = 0;
+      break;
+    }
+    if (r == 0) break;
+    const int* w = id.words;
+    const int type = w[2];
+    const int partkey[5] = {w[3], w[4], cls == -39 ? w[26] : 0,
+                            nx && (w[22] == 2 || w[22] == 3) ? w[25] : 0,
+                            nx && (w[22] == 2 || w[22] == 3) ? w[26] : 0};
+    if (first) std::memcpy(key, partkey, sizeof key);
+    const bool ignored = !first && std::memcmp(key, partkey, sizeof key) != 0;
+    first = false;
+    const int width = w[9];
+    int previous = 0;
+    const int ok = NASElemWalk(lib, type, width, [&](int t, const int* e, const float*) {
+      if (ignored) return;
+      int kind = 0, per = 1, eid = 0;
+      const auto fromword14 = [&] {
+        per = w[14] > 0 ? w[14] : 1;
+        kind = w[14] == 1 ? 1 : w[14] == 2 ? 2 : 3;
+      };
+      if (cls == -8) {
+        eid = e[0] / 10;
+        if (nx && (t == 269 || t == 270 || (t >= 304 && t <= 307))) {
+          if (w[13] != 0 || t >= 304)
+            *layered2 = true;
+          else
+            lib->elemlevel = 1;
+          fromword14();
+        } else if (nx && t >= 355 && t <= 358) {
+          *layered2 = true;
+        } else {
+          lib->elemlevel = 1;
+          elemply = true;
+        }
+      } else if (cls == -32) {
+        eid = e[0] / 10;
+        if (w[13] != 0)
+          *layered2 = true;
+        else
+          lib->elemlevel = 1;
+        static const int k269[3][3] = {{6, 15, 18}, {10, 28, 34}, {14, 41, 50}};
+        static const int k267[3][3] = {{11, 35, 43}, {20, 68, 84}, {29, 101, 125}};
+        const int(*table)[3] = nx && (t == 269 || t == 270)   ? k269
+                               : nx && (t == 267 || t == 268) ? k267
+                                                              : nullptr;
+        for (int k = 0; table && k < 3; ++k)
+          for (int j = 0; j < 3; ++j)
+            if (width == table[k][j]) {
+              kind = k + 1;
+              per = k + 1;
+            }
+        desc->complexformat = 0;
+      } else if (cls == -39) {
+        eid = e[0] / 10;
+        lib->elemlevel = 1;
+        if (nx && (t == 269 || t == 270)) {
+          if (w[13] != 0) *layered2 = true;
+          fromword14();
+        }
+      } else if (cls == -46) {
+        eid = e[0] / 10;
+        if (nx && (t == 267 || t == 268 || (t >= 355 && t <= 358))) *layered2 = true;
+      } else {
+        // Continuation entries (-1) belong to the element before.
+        eid = e[0] == -1 ? previous : e[0];
+        lib->elemlevel = 1;
+      }
+      if (nx && lib->version < 10.0f &&
+          ((t >= 95 && t <= 98) || t == 232 || t == 233 || (t >= 355 && t <= 358)))
+        desc->complexformat = 0;
+      previous = eid;
+      int index = 0;
+      vis_IdTranIndex(lib->elemidtran2, eid, &index);
+      if (index < 1 || index > numel) return;
+      if (!seen[size_t(index)]) {
+        seen[size_t(index)] = 1;
+        ++elements;
+      }
+      layers += per;
+      // The layer kinds 0 to 3 are the section layouts of the same points:
+      // one code of point 0 or 1, two (7, 8), three (7, 1, 8).
+      vdm_SectionPointsAdd(codes, index, kind, plyword < width ? e[plyword] : 0);
+    });
+    if (!ok) {
+      vsy_ErrorReport("vdm_NASLibPreScanPlies", SYS_ERROR_FORMAT, "Input error");
+      result = 0;
+      break;
+    }
+    if (ok == kElemBadLength) {
+      result = ok;
+      break;
+    }
+    if (ok == 2) break;
+  }
+  if (result == 1 && (elements == 0 || layers == 0)) desc->tableclass = 0;
+  if (result == 1 && desc->tableclass != 0) {
+    if (!lib->flag01 && elemply) rows->Add(rows->n && rows->row[0].kind == 36 ? 47 : 48, 4, 6);
+    vis_IdTran* packed = vis_IdTranBegin();
+    int irregular = 0;
+    if (packed) {
+      vis_IdTranDef(packed, numel);
+      vdm_SectionPointsPack(codes, numel, packed, &irregular);
+    }
+    std::vector<int> sect(size_t(numel), 0), lays;
+    for (int e = 1; packed && e <= numel; ++e) {
+      int code = 0, t = 0, n = 0, nodes = 0;
+      vis_IdTranGetId(packed, e, &code);
+      sect[size_t(e - 1)] = code;
+      vsy_UnpackTypeNum(code, &t, &n);
+      vis_ConnectElemNodeSize(lib->frame.connect, e, &nodes);
+      out->totalsections += n;
+      out->totalsectnodes += int64_t(n) * nodes;
+      if (irregular) {
+        int count = 0;
+        vsy_CVectNum(codes, e, &count);
+        const size_t at = lays.size();
+        lays.resize(at + size_t(count > 0 ? count : 0));
+        if (count > 0) vsy_CVectGet(codes, e, &count, lays.data() + at);
+      }
+    }
+    vis_IdTranEnd(packed);
+    out->elements = elements;
+    if (!packed ||
+        !NASPlyFile(lib, &lib->plysections, "ELEM.SECT.E", 5105, &lib->plysectcount,
+                    std::move(sect), &out->sectname) ||
+        (irregular && !NASPlyFile(lib, &lib->plylayers, "ELEM.LAYS.T", 5106, &lib->plylaycount,
+                                  std::move(lays), &out->laysname))) {
+      vsy_ErrorReport("vdm_NASLibPreScanPlies", SYS_ERROR_MEMORY, "Allocation");
+      result = 0;
+    }
+    out->sectnumber = std::atoi(out->sectname.c_str() + std::strlen("ELEM.SECT.E:"));
+  }
+  vsy_CVectEnd(codes);
+  return result;
+}
+
 bool NASElemKindIn(int kind, std::initializer_list<int> kinds)
 {
   for (int k : kinds)
@@ -674,6 +876,9 @@ struct NASElemScan {
   int nscalars = 0;
   const char* const* scalars = nullptr;
   bool matsys = false;
+  // A ply table: its results come per ply section.
+  bool layered = false, layered2 = false;
+  NASPlyTables plies;
 };
 
 constexpr const char* kElemSectName = "ELEM.SECT.E";
@@ -799,7 +1004,13 @@ int NASElemDeclare(NASElemScan& s, const NASIdent& id, int64_t pos, int r, int l
     int number = 0;
     vdm_LibraryUniqueDatasetName(lib->library, ds, &number);
     if (!part) firstnumber = number;
-    if (sectioned) {
+    if (sectioned && s.layered) {
+      vdm_DatasetSetLRec(
+          ds, int64_t(row.nval) * (layout == 0 ? s.plies.totalsections : s.plies.totalsectnodes));
+      vdm_DatasetAddAttString(ds, "Link.Section", s.plies.sectname.c_str());
+      if (!s.plies.laysname.empty())
+        vdm_DatasetAddAttString(ds, "Link.Layers", s.plies.laysname.c_str());
+    } else if (sectioned) {
       vdm_DatasetSetLRec(ds,
                          int64_t(row.nval) * (layout == 0 ? s.totalsections : s.totalsectnodes));
       vdm_DatasetAddAttString(ds, "Link.Section", kElemSectName);
@@ -810,6 +1021,7 @@ int NASElemDeclare(NASElemScan& s, const NASIdent& id, int64_t pos, int r, int l
     vdm_NASDataLocSetOpt2(loc, vm);
     vdm_NASDataLocSetOpt3(loc, layout == 0 ? 1 : 0);
     vdm_NASDataLocSetOpt4(loc, extra.value);
+    if (s.layered) vdm_NASDataLocSetOpt5(loc, s.plies.sectnumber);
     vdm_NASDataLocSetTypeIndex(loc, row.kind);
     vdm_DatasetSetPtr(ds, loc);
     if (gridcid) vdm_DatasetAddAttString(ds, "Link.Cid", "DOF.CID.N");
@@ -900,19 +1112,22 @@ int NASElemDeclarePart(NASElemScan& s, const NASIdent& id, int64_t pos, int* fir
     }
     // In a model of shells, bars or beams these results come per section
     // (the fibres of shells, the recovery points of bars and beams).
-    const bool sectioned = s.sections && NASElemKindIn(k, {1, 2, 63, 4, 80, 77, 5, 6, 7, 38, 39});
-    if (sectioned && !NASElemSectionTable(s)) return 0;
+    const bool sectioned =
+        s.layered || (s.sections && NASElemKindIn(k, {1, 2, 63, 4, 80, 77, 5, 6, 7, 38, 39}));
+    if (sectioned && !s.layered && !NASElemSectionTable(s)) return 0;
+    const bool plyclass = NASElemKindIn(cls, {-8, -19, -32, -39});
     const bool elemlevel =
         cls == -2 || cls == -6 || cls == -23 || cls == -36 || cls == -37 || cls == -48 ||
         cls == -47 || (NASElemKindIn(k, {49, 50, 3, 46}) && !lib->type363) ||
         (NASElemKindIn(k, {8, 9, 1, 2, 63, 5}) && lib->elemlevel) ||
         NASElemKindIn(k, {44, 4, 80, 6, 7, 38, 39, 34, 35, 61, 60, 62, 81, 85}) ||
-        (k == 82 && !lib->notransform);
+        (k == 82 && !lib->notransform) || (s.layered && lib->elemlevel && plyclass);
     const bool elemnode =
         NASElemKindIn(k, {1, 2, 63, 4, 80, 5, 6, 7, 38, 39, 9, 10, 31, 32, 33, 83}) ||
         (NASElemKindIn(k, {49, 50, 3, 46}) && lib->type363) ||
         (cls == -4 && !NASElemKindIn(k, {60, 61, 62})) ||
-        NASElemKindIn(cls, {-50, -49, -21, -22, -20, -26, -27, -45, -44, -46});
+        NASElemKindIn(cls, {-50, -49, -21, -22, -20, -26, -27, -45, -44, -46}) ||
+        (s.layered && s.layered2 && plyclass);
     if (elemlevel && !NASElemDeclare(s, id, pos, r, 0, sectioned, comps, ncomp, rid1, rid2, title,
                                      subtitle, label))
       return 0;
@@ -940,7 +1155,7 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
   *error = 0;
   // Scan kinds whose pre-scans or special scanners have not joined are
   // passed over whole.
-  static const int kScanned[] = {1, 3, 4, 6, 7, 8, 11, 12, 13, 15, 16, 18};
+  static const int kScanned[] = {1, 3, 4, 5, 6, 7, 8, 11, 12, 13, 15, 16, 18};
   if (std::find(std::begin(kScanned), std::end(kScanned), scankind) == std::end(kScanned)) {
     if (!NASElemSkipBlock(lib)) *error = 1;
     return;
@@ -1003,6 +1218,10 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
     ok = NASPreScanHeatForces(lib, name, firstpos, &s.rows);
   else if (scankind == 7)
     ok = NASPreScanForces(lib);
+  else if (scankind == 5) {
+    s.layered = true;
+    ok = NASPreScanPlies(lib, name, &s.desc, &s.rows, &s.layered2, &s.plies);
+  }
   if (!ok) {
     *error = 1;
     return;

@@ -126,6 +126,21 @@ void vdm_NASLibReadElemTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
  * gradient dataset of line, shell and boundary elements, into data. */
 void vdm_NASLibReadElemScalars(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
 
+/* The values of a ply stress or strain dataset (one block per ply of each
+ * element, in the order the file lists the plies) into data: layered
+ * shells. A ply beyond the element's sections is dropped with a format
+ * error. */
+void vdm_NASLibReadPlyTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
+/* The values of one ply entry w (width words as reals) of a layered shell
+ * (types 95 to 98, 232, 233) into out: count 1 the scalar (the von Mises
+ * word when vonmises is set), count 6 the tensor xx, yy, zz, xy, yz, zx
+ * (extract 1 the membrane stresses with the transverse shears when flag01
+ * is set, any other extract only the transverse shears). cplx 3 and 4 read
+ * the imaginary parts or phases. Returns 0 when the type or the entry's
+ * width give nothing to write. */
+int vdm_NASLib_GetPlyTensor(int type, const float* w, int width, int cplx, int vonmises,
+                            int extract, int count, int flag01, float* out);
+
 /* The values of an element force dataset (eight per point) into data. */
 void vdm_NASLibReadElemForces(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
 

@@ -12,8 +12,10 @@
 #include "vis/vis_IdTran.h"
 #include "vis/vis_Shape.h"
 #include "vdm/vdm_LibraryUtil.h"
+#include "vsy/vsy_Error.h"
 #include "vsy/vsy_Pack.h"
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -292,9 +294,19 @@ struct NASElemPlaces {
   bool perelement;
   bool sectioned;
   std::vector<int64_t> starts;
+  // The section codes: the model's fibres and recovery points, or a ply
+  // table's, where an element without plies has no sections.
+  const std::vector<int>* codes;
+  bool plies;
 
-  NASElemPlaces(vdm_NASLib* l, int c, bool per, bool sect)
-      : lib(l), count(c), perelement(per), sectioned(sect)
+  NASElemPlaces(vdm_NASLib* l, int c, bool per, bool sect,
+                const std::vector<int>* plycodes = nullptr)
+      : lib(l),
+        count(c),
+        perelement(per),
+        sectioned(sect),
+        codes(plycodes ? plycodes : &l->sections),
+        plies(plycodes != nullptr)
   {
     if (!sectioned) return;
     const int numel = lib->frame.numelem;
@@ -308,10 +320,19 @@ struct NASElemPlaces {
   }
   int Sections(int e) const
   {
-    if (!sectioned || size_t(e - 1) >= lib->sections.size()) return 1;
+    if (!sectioned || size_t(e - 1) >= codes->size()) return plies ? 0 : 1;
     int type = 0, number = 0;
-    vsy_UnpackTypeNum(lib->sections[size_t(e - 1)], &type, &number);
-    return number > 0 ? number : 1;
+    vsy_UnpackTypeNum((*codes)[size_t(e - 1)], &type, &number);
+    return number > 0 ? number : plies ? 0 : 1;
+  }
+  // Plies per visit: the layout of the element's section code (0 counts
+  // as 1).
+  int PerVisit(int e) const
+  {
+    if (!sectioned || size_t(e - 1) >= codes->size()) return 1;
+    int type = 0, number = 0;
+    vsy_UnpackTypeNum((*codes)[size_t(e - 1)], &type, &number);
+    return type > 0 ? type : 1;
   }
   int Nodes(int e) const
   {
@@ -566,6 +587,97 @@ void vdm_NASLibReadElemForces(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec
             corners < nodes)
           vdm_FillMidsideValues(shape, maxi, maxj, count, block);
       });
+}
+
+}  // extern "C"
+
+namespace {
+
+bool NASLayeredShell(int type)
+{
+  return (type >= 95 && type <= 98) || type == 232 || type == 233;
+}
+
+}  // namespace
+
+extern "C" {
+
+int vdm_NASLib_GetPlyTensor(int type, const float* w, int width, int cplx, int vonmises,
+                            int extract, int count, int flag01, float* out)
+{
+  if (!NASLayeredShell(type)) return 0;
+  // Imaginary parts and phases follow the real parts or magnitudes.
+  const int base = cplx == 3 || cplx == 4 ? 7 : 2;
+  if (count == 1) {
+    const int at = vonmises ? 12 : 2;
+    if (at >= width) return 0;
+    out[0] = w[at];
+    return 1;
+  }
+  if (count != 6 || base + 4 >= width) return 0;
+  const float yz = w[base + 4], zx = w[base + 3];
+  if (extract == 1) {
+    // The ply's membrane stresses; its transverse shears join them only
+    // when asked, else they are the interlaminar result's.
+    const float tensor[6] = {w[base],     w[base + 1],        0.0f,
+                             w[base + 2], flag01 ? yz : 0.0f, flag01 ? zx : 0.0f};
+    std::memcpy(out, tensor, sizeof tensor);
+  } else {
+    const float tensor[6] = {0.0f, 0.0f, 0.0f, 0.0f, yz, zx};
+    std::memcpy(out, tensor, sizeof tensor);
+  }
+  return 1;
+}
+
+void vdm_NASLibReadPlyTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data)
+{
+  uint64_t position = 0;
+  int cls = 0, section = 0, cparam = 0, extract = 0, count = 0, cplx = 0;
+  int perelement = 0, vonmises = 0, table = 0;
+  vdm_NASDataLocGet(loc, &position, &cls, &section, &cparam, &extract, &count, &cplx);
+  vdm_NASDataLocGetOpt2(loc, &vonmises);
+  vdm_NASDataLocGetOpt3(loc, &perelement);
+  vdm_NASDataLocGetOpt5(loc, &table);
+  if ((cls != -8 && cls != -39 && cls != -46) || section != -4 || (count != 1 && count != 6))
+    return;
+  char name[64];
+  std::snprintf(name, sizeof name, "ELEM.SECT.E:%d", table);
+  const auto found = lib->plysections.find(name);
+  if (found == lib->plysections.end()) return;
+  const NASElemPlaces places(lib, count, perelement != 0, true, &found->second);
+  if (places.starts.back() > lrec) return;
+  // How many ply entries of each element this dataset has met.
+  std::vector<int> visits(size_t(lib->frame.numelem) + 1, 0);
+  bool beyond = false;
+  float values[6];
+  NASWalkDataset(
+      lib, loc, [&](const int* ident) { return NASLayeredShell(ident[2]) && ident[9] >= 3; },
+      [&](int type, const int* raw, const float* src, int width) {
+        int index = 0;
+        vis_IdTranIndex(lib->elemidtran2, raw[0] / 10, &index);
+        if (index <= 0 || index > lib->frame.numelem) return;
+        const int per = places.PerVisit(index);
+        const int visit = visits[size_t(index)] + 1;
+        // A ply the element's sections have no room for is dropped.
+        if (int64_t(visit) * per > places.Sections(index)) {
+          beyond = true;
+          return;
+        }
+        visits[size_t(index)] = visit;
+        if (!vdm_NASLib_GetPlyTensor(type, src, width, cplx, vonmises, extract, count, lib->flag01,
+                                     values))
+          return;
+        const int nodes = places.perelement ? 1 : places.Nodes(index);
+        const int64_t at = places.Start(index) + int64_t(visit - 1) * per * count * nodes;
+        if (nodes <= 0 || at + int64_t(count) * nodes > lrec) return;
+        // A layered shell's ply has one value set: every node of the
+        // element shares it.
+        for (int q = 0; q < nodes; ++q)
+          std::memcpy(data + at + int64_t(q) * count, values, sizeof(float) * size_t(count));
+      });
+  if (beyond)
+    vsy_ErrorReport("vdm_NASLibReadPlyTable", SYS_ERROR_FORMAT,
+                    "Ply beyond the element's sections");
 }
 
 }  // extern "C"

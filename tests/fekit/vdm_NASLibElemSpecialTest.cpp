@@ -522,3 +522,89 @@ TEST(NASLibSpecialTables, TruncatedCopies)
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<int> SpecReadInts(vdm_NASLib* lib, int idst)
+{
+  char name[256];
+  int64_t lrec = 0;
+  int nrow = 0, ncol = 0, type = 0;
+  vdm_NASLibInqDataset(lib, idst, name, &lrec, &nrow, &ncol, &type);
+  std::vector<int> v(static_cast<size_t>(lrec));
+  vdm_NASLibReadDataset(lib, idst, v.data());
+  return v;
+}
+
+// The element index of a user id.
+int SpecElemIndex(vdm_NASLib* lib, int id)
+{
+  vis_Connect* model = vdm_NASLibModel(lib);
+  int numelem = 0;
+  vis_ConnectNumber(model, SYS_ELEM, &numelem);
+  for (int e = 1; e <= numelem; ++e) {
+    int user = 0;
+    vis_ConnectElemAssoc(model, VIS_USERID, 1, &e, &user);
+    if (user == id) return e;
+  }
+  return 0;
+}
+
+// The composite shells of the real static run: elements 16 and 17 list
+// four and five plies in order, element 23 its plies 1, 2, 4, 3. Every
+// ply becomes a section of its element, the stress and strain tables share
+// the sections, the out-of-order element keeps its layer list, and each
+// ply block holds that ply's membrane stresses; the transverse shears are
+// the interlaminar result's.
+TEST(NASLibPlies, RealCompositeShellsPerPly)
+{
+  const std::string path = SpecRealDir() + "/nastran_op2/static_elements.op2";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "real files not present";
+  SpecLib owner = SpecOpen(path);
+  vdm_NASLib* lib = owner.get();
+  ASSERT_EQ(vdm_NASLibError(lib), 0);
+  auto ds = kittest::Op2DatasetIndex(lib);
+  for (const char* n : {"S.[PLY].E:1:1", "E.[PLY].E:1:1", "S.[INTERLAMINAR].E:1:1",
+                        "E.[INTERLAMINAR].E:1:1"}) {
+    SCOPED_TRACE(n);
+    ASSERT_TRUE(ds.count(n));
+    EXPECT_EQ(SpecAtt(lib, ds[n], "Link.Section"), "ELEM.SECT.E:1");
+    EXPECT_EQ(SpecAtt(lib, ds[n], "Link.Layers"), "ELEM.LAYS.T:1");
+  }
+  EXPECT_FALSE(ds.count("ELEM.SECT.E:2"));
+  const int e16 = SpecElemIndex(lib, 16), e17 = SpecElemIndex(lib, 17), e23 = SpecElemIndex(lib, 23);
+  ASSERT_GT(e16, 0);
+  ASSERT_GT(e17, 0);
+  ASSERT_GT(e23, 0);
+  const std::vector<int> sect = SpecReadInts(lib, ds["ELEM.SECT.E:1"]);
+  std::vector<int64_t> start(sect.size() + 1, 0);
+  int64_t total = 0;
+  for (size_t e = 0; e < sect.size(); ++e) {
+    if (int(e + 1) == e16 || int(e + 1) == e23) EXPECT_EQ(sect[e], 4);
+    if (int(e + 1) == e17) EXPECT_EQ(sect[e], 5);
+    start[e] = total;
+    total += sect[e] & 0xffffff;
+  }
+  // Element 23's layers in the order its entries give them.
+  const std::vector<int> lays = SpecReadInts(lib, ds["ELEM.LAYS.T:1"]);
+  ASSERT_EQ(lays.size(), size_t(total));
+  EXPECT_EQ(std::vector<int>(lays.begin() + start[size_t(e23 - 1)],
+                             lays.begin() + start[size_t(e23 - 1)] + 4),
+            (std::vector<int>{1, 2, 4, 3}));
+  const std::vector<float> ply = kittest::Op2ReadDataset(lib, ds["S.[PLY].E:1:1"]);
+  const std::vector<float> inter = kittest::Op2ReadDataset(lib, ds["S.[INTERLAMINAR].E:1:1"]);
+  ASSERT_EQ(ply.size(), size_t(6 * total));
+  const float* p16 = &ply[size_t(6 * start[size_t(e16 - 1)])];
+  const std::vector<float> first(p16, p16 + 6);
+  EXPECT_EQ(first, (std::vector<float>{-2193.879638671875f, 1773.0819091796875f, 0.0f,
+                                       -2325.285400390625f, 0.0f, 0.0f}));
+  const float* i16 = &inter[size_t(6 * start[size_t(e16 - 1)])];
+  EXPECT_EQ(std::vector<float>(i16, i16 + 6),
+            (std::vector<float>{0, 0, 0, 0, -225.42620849609375f, 547.3316650390625f}));
+  // The third block of element 23 holds ply 4, the fifth of element 17
+  // ply 5.
+  EXPECT_EQ(ply[size_t(6 * (start[size_t(e23 - 1)] + 2))], 270.6382751464844f);
+  EXPECT_EQ(ply[size_t(6 * (start[size_t(e17 - 1)] + 4) + 1)], 4058.818359375f);
+}
+
+}  // namespace
