@@ -317,22 +317,38 @@ struct SpecialCase {
 TEST(NASLibSpecialTables, DeclaredFromNamesAndEntries)
 {
   const std::vector<SpecialCase> cases = {
-      {"normalised densities", "ONMD    ",
-       [](int ws) { return std::vector{SpecIdent(ws, 0, 39, 1, 2), SpecEntries(ws, 2, 2)}; },
+      {"normalised densities",
+       "ONMD    ",
+       [](int ws) {
+         return std::vector{SpecIdent(ws, 0, 39, 1, 2), SpecEntries(ws, 2, 2)};
+       },
        {"DENS.[NORMALIZED].E"}},
-      {"inactive times", "OELAR   ",
-       [](int ws) { return std::vector{SpecIdent(ws, 0, 39, 1, 2), SpecEntries(ws, 2, 2)}; },
+      {"inactive times",
+       "OELAR   ",
+       [](int ws) {
+         return std::vector{SpecIdent(ws, 0, 39, 1, 2), SpecEntries(ws, 2, 2)};
+       },
        {"TIME.[INACTIVE].E:1:1"}},
-      {"rotor angles per element", "TRMBU   ",
-       [](int ws) { return std::vector{SpecIdent(ws, 0, 39, 1, 4), SpecEntries(ws, 4, 2)}; },
+      {"rotor angles per element",
+       "TRMBU   ",
+       [](int ws) {
+         return std::vector{SpecIdent(ws, 0, 39, 1, 4), SpecEntries(ws, 4, 2)};
+       },
        {"ROT_ANG.E"}},
-      {"rotor angles per element node", "TRMBD   ",
-       [](int ws) { return std::vector{SpecIdent(ws, 0, 39, 1, 4), SpecEntries(ws, 4, 2)}; },
+      {"rotor angles per element node",
+       "TRMBD   ",
+       [](int ws) {
+         return std::vector{SpecIdent(ws, 0, 39, 1, 4), SpecEntries(ws, 4, 2)};
+       },
        {"ROT_ANG.EL:1:1"}},
-      {"bolts of four values", "OBOLT1  ",
-       [](int ws) { return std::vector{SpecIdent(ws, 0, 39, 1, 5), SpecEntries(ws, 5, 2)}; },
+      {"bolts of four values",
+       "OBOLT1  ",
+       [](int ws) {
+         return std::vector{SpecIdent(ws, 0, 39, 1, 5), SpecEntries(ws, 5, 2)};
+       },
        {"SCALARS.[BOLT].E:1:1"}},
-      {"damage models 1 and 3", "ODAMGCZD",
+      {"damage models 1 and 3",
+       "ODAMGCZD",
        [](int ws) {
          Op2Words e{{}, ws};
          SpecHeadEntry(&e, 10, 1, 4, 32);
@@ -340,24 +356,30 @@ TEST(NASLibSpecialTables, DeclaredFromNamesAndEntries)
          return std::vector{SpecIdent(ws, 0, 335, 1, 35), e.w};
        },
        {"DAMAGE.[COHESIVE,POLY].EL:1:1", "DAMAGE.[COHESIVE,EXPO].EL:1:1"}},
-      {"cohesive rotations of the interface types only", "ODAMGCZR",
+      {"cohesive rotations of the interface types only",
+       "ODAMGCZR",
        [](int ws) {
          Op2Words e{{}, ws};
          SpecHeadEntry(&e, 10, 0, 0, 3);
          return std::vector{SpecIdent(ws, 0, 353, 1, 6), e.w};
        },
        {"D.[COHESIVE,SLIP].EL:1:1"}},
-      {"cohesive rotations of other types", "ODAMGCZR",
+      {"cohesive rotations of other types",
+       "ODAMGCZR",
        [](int ws) {
          Op2Words e{{}, ws};
          SpecHeadEntry(&e, 10, 0, 0, 3);
          return std::vector{SpecIdent(ws, 0, 300, 1, 6), e.w};
        },
        {"SEP.[COHESIVE,NORMAL].EL:1:1", "D.[COHESIVE,SLIP].EL:1:1"}},
-      {"progressive damage energy", "ODAMGPFE",
-       [](int ws) { return std::vector{SpecIdent(ws, 0, 39, 1, 2), SpecEntries(ws, 2, 2)}; },
+      {"progressive damage energy",
+       "ODAMGPFE",
+       [](int ws) {
+         return std::vector{SpecIdent(ws, 0, 39, 1, 2), SpecEntries(ws, 2, 2)};
+       },
        {"ENERGY.[DAMAGE].E:1:1"}},
-      {"material states of two materials", "OUMAT   ",
+      {"material states of two materials",
+       "OUMAT   ",
        [](int ws) {
          Op2Words e{{}, ws};
          SpecStateEntry(&e, 10, 7, 2);
@@ -486,6 +508,13 @@ Op2Image SpecAllTables(int ws, bool swap)
     SpecStateEntry(&states, 10, 7, 2);
     SpecStateEntry(&states, 11, 8, 3);
     im.Block("OUMAT   ", {SpecIdent(w, 0, 39, 1, 0), states.w});
+    // Element 11's plies out of order.
+    Op2Words plies{{}, w};
+    for (const auto& [e, p] : {std::pair{10, 1}, std::pair{11, 2}, std::pair{11, 1}}) {
+      plies.I(10 * e + 1).I(p);
+      for (int k = 2; k < 11; ++k) plies.F(k);
+    }
+    im.Block("OES1C   ", {SpecIdent(w, 5, 95, 1, 11), plies.w});
   });
 }
 
@@ -505,7 +534,7 @@ TEST(NASLibSpecialTables, TruncatedCopies)
     {
       SpecLib whole = SpecOpen(dir.Write("w.op2", bytes));
       ASSERT_EQ(vdm_NASLibError(whole.get()), 0);
-      EXPECT_EQ(SpecResults(whole.get()).size(), 8u)
+      EXPECT_EQ(SpecResults(whole.get()).size(), 12u)
           << ::testing::PrintToString(SpecResults(whole.get()));
     }
     for (size_t len = 0; len < bytes.size(); len += form.first == 4 ? 7 : 29) {
@@ -564,15 +593,16 @@ TEST(NASLibPlies, RealCompositeShellsPerPly)
   vdm_NASLib* lib = owner.get();
   ASSERT_EQ(vdm_NASLibError(lib), 0);
   auto ds = kittest::Op2DatasetIndex(lib);
-  for (const char* n : {"S.[PLY].E:1:1", "E.[PLY].E:1:1", "S.[INTERLAMINAR].E:1:1",
-                        "E.[INTERLAMINAR].E:1:1"}) {
+  for (const char* n :
+       {"S.[PLY].E:1:1", "E.[PLY].E:1:1", "S.[INTERLAMINAR].E:1:1", "E.[INTERLAMINAR].E:1:1"}) {
     SCOPED_TRACE(n);
     ASSERT_TRUE(ds.count(n));
     EXPECT_EQ(SpecAtt(lib, ds[n], "Link.Section"), "ELEM.SECT.E:1");
     EXPECT_EQ(SpecAtt(lib, ds[n], "Link.Layers"), "ELEM.LAYS.T:1");
   }
   EXPECT_FALSE(ds.count("ELEM.SECT.E:2"));
-  const int e16 = SpecElemIndex(lib, 16), e17 = SpecElemIndex(lib, 17), e23 = SpecElemIndex(lib, 23);
+  const int e16 = SpecElemIndex(lib, 16), e17 = SpecElemIndex(lib, 17),
+            e23 = SpecElemIndex(lib, 23);
   ASSERT_GT(e16, 0);
   ASSERT_GT(e17, 0);
   ASSERT_GT(e23, 0);
@@ -605,6 +635,121 @@ TEST(NASLibPlies, RealCompositeShellsPerPly)
   // ply 5.
   EXPECT_EQ(ply[size_t(6 * (start[size_t(e23 - 1)] + 2))], 270.6382751464844f);
   EXPECT_EQ(ply[size_t(6 * (start[size_t(e17 - 1)] + 4) + 1)], 4058.818359375f);
+}
+
+}  // namespace
+
+namespace {
+
+// A ply entry of a layered quadrilateral: element, ply and nine values
+// (ten with an imaginary part for complex tables, whose second half starts
+// at word 7): value k of ply p of element e is 100 e + 10 p + k.
+void PlyEntry(Op2Words* w, int elem, int ply, int width)
+{
+  w->I(10 * elem + 1).I(ply);
+  for (int k = 2; k < width; ++k) w->F(100.0 * elem + 10.0 * ply + k);
+}
+
+std::vector<int64_t> PlyPart(int ws, int width, const std::vector<std::pair<int, int>>& plies)
+{
+  Op2Words w{{}, ws};
+  for (const auto& [e, p] : plies) PlyEntry(&w, e, p, width);
+  return w.w;
+}
+
+// The ply block (six values) of visit v of an element.
+std::vector<float> PlyBlock(const std::vector<float>& data, const std::vector<int>& sect, int elem,
+                            int v)
+{
+  int64_t at = 0;
+  for (int e = 1; e < elem; ++e) at += sect[size_t(e - 1)] & 0xffffff;
+  at = 6 * (at + v - 1);
+  return std::vector<float>(data.begin() + at, data.begin() + at + 6);
+}
+
+// Element 10 of the fixture is index 1, element 11 index 2.
+TEST(NASLibPlies, SectionsFromTheFirstSubcase)
+{
+  TempDir dir;
+  {
+    // Subcase 2 lists a third ply of element 10 that subcase 1 did not:
+    // the sections come from subcase 1 and the extra ply is dropped.
+    const Op2Image img = SpecFixture(4, false, [](Op2Image& im, int ws) {
+      im.Block(
+          "OES1C   ",
+          {SpecIdent(ws, 5, 95, 1, 11), PlyPart(ws, 11, {{10, 1}, {10, 2}, {11, 1}}),
+           SpecIdent(ws, 5, 95, 2, 11), PlyPart(ws, 11, {{10, 1}, {10, 2}, {10, 3}, {11, 1}})});
+    });
+    ErrorRecorder rec;
+    SpecLib owner = SpecOpen(dir.Write("p.op2", img.Bytes()));
+    vdm_NASLib* lib = owner.get();
+    ASSERT_EQ(vdm_NASLibError(lib), 0);
+    auto ds = kittest::Op2DatasetIndex(lib);
+    ASSERT_TRUE(ds.count("S.[PLY].E:1:1") && ds.count("S.[PLY].E:2:1"));
+    EXPECT_FALSE(ds.count("ELEM.LAYS.T:1"));
+    const std::vector<int> sect = SpecReadInts(lib, ds["ELEM.SECT.E:1"]);
+    EXPECT_EQ(sect, (std::vector<int>{2, 1}));
+    const std::vector<float> one = kittest::Op2ReadDataset(lib, ds["S.[PLY].E:1:1"]);
+    ASSERT_EQ(one.size(), 18u);
+    EXPECT_EQ(PlyBlock(one, sect, 1, 2), (std::vector<float>{1022, 1023, 0, 1024, 0, 0}));
+    EXPECT_EQ(PlyBlock(one, sect, 2, 1), (std::vector<float>{1112, 1113, 0, 1114, 0, 0}));
+    const std::vector<float> inter = kittest::Op2ReadDataset(lib, ds["S.[INTERLAMINAR].E:1:1"]);
+    EXPECT_EQ(PlyBlock(inter, sect, 1, 1), (std::vector<float>{0, 0, 0, 0, 1016, 1015}));
+    rec.Clear();
+    const std::vector<float> two = kittest::Op2ReadDataset(lib, ds["S.[PLY].E:2:1"]);
+    EXPECT_EQ(PlyBlock(two, sect, 2, 1), (std::vector<float>{1112, 1113, 0, 1114, 0, 0}));
+    EXPECT_EQ(rec.Last().code, 12);
+  }
+  {
+    // With the library's flag 1 the ply tensor keeps its transverse shears
+    // and no interlaminar result is declared.
+    const Op2Image img = SpecFixture(4, false, [](Op2Image& im, int ws) {
+      im.Block("OES1C   ", {SpecIdent(ws, 5, 95, 1, 11), PlyPart(ws, 11, {{10, 1}, {11, 1}})});
+    });
+    SpecLib owner = SpecOpen(dir.Write("f.op2", img.Bytes()), 0x01);
+    vdm_NASLib* lib = owner.get();
+    auto ds = kittest::Op2DatasetIndex(lib);
+    EXPECT_FALSE(ds.count("S.[INTERLAMINAR].E:1:1"));
+    ASSERT_TRUE(ds.count("S.[PLY].E:1:1"));
+    const std::vector<float> v = kittest::Op2ReadDataset(lib, ds["S.[PLY].E:1:1"]);
+    EXPECT_EQ(std::vector<float>(v.begin(), v.begin() + 6),
+              (std::vector<float>{1012, 1013, 0, 1014, 1016, 1015}));
+  }
+  {
+    // A ply table without entries declares nothing.
+    const Op2Image img = SpecFixture(4, false, [](Op2Image& im, int ws) {
+      im.Block("OES1C   ", {SpecIdent(ws, 5, 95, 1, 11), PlyPart(ws, 11, {})});
+    });
+    SpecLib owner = SpecOpen(dir.Write("e.op2", img.Bytes()));
+    for (const std::string& n : SpecNames(owner.get()))
+      EXPECT_EQ(n.find("PLY"), std::string::npos) << n;
+  }
+}
+
+// A complex ply table (frequency response, real and imaginary parts): the
+// real parts from word 2, the imaginary parts from word 7.
+TEST(NASLibPlies, ComplexPliesInTwoParts)
+{
+  const Op2Image img = SpecFixture(4, false, [](Op2Image& im, int ws) {
+    im.Block("OES1C   ",
+             {SpecIdent(ws, 5, 95, 1, 12, 0, 5, 1, 2), PlyPart(ws, 12, {{10, 1}, {11, 1}})});
+  });
+  TempDir dir;
+  SpecLib owner = SpecOpen(dir.Write("c.op2", img.Bytes()));
+  vdm_NASLib* lib = owner.get();
+  ASSERT_EQ(vdm_NASLibError(lib), 0);
+  auto ds = kittest::Op2DatasetIndex(lib);
+  std::string real, imag;
+  for (const auto& [n, i] : ds)
+    if (n.rfind("S.[PLY]", 0) == 0) (n.find(".I.") != std::string::npos ? imag : real) = n;
+  ASSERT_FALSE(real.empty());
+  ASSERT_FALSE(imag.empty()) << ::testing::PrintToString(SpecNames(lib));
+  const std::vector<float> re = kittest::Op2ReadDataset(lib, ds[real]);
+  const std::vector<float> im = kittest::Op2ReadDataset(lib, ds[imag]);
+  EXPECT_EQ(std::vector<float>(re.begin(), re.begin() + 4),
+            (std::vector<float>{1012, 1013, 0, 1014}));
+  EXPECT_EQ(std::vector<float>(im.begin(), im.begin() + 4),
+            (std::vector<float>{1017, 1018, 0, 1019}));
 }
 
 }  // namespace
