@@ -141,6 +141,14 @@ void vdm_NASLibReadPlyTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, 
 int vdm_NASLib_GetPlyTensor(int type, const float* w, int width, int cplx, int vonmises,
                             int extract, int count, int flag01, float* out);
 
+/* The values of the special element tables into data: bolts, progressive
+ * damage, error estimates, normalised densities, inactive times and gasket
+ * results per element; rotor angles per element or per element node (in
+ * degrees, brought into the principal range); cohesive damage and material
+ * states per element node, entries of another damage model or material
+ * passed over. */
+void vdm_NASLibReadElemSpecial(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
+
 /* The values of an element force dataset (eight per point) into data. */
 void vdm_NASLibReadElemForces(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
 

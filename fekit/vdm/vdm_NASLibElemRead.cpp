@@ -10,6 +10,7 @@
 #include "vdm/vdm_NASLibio.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_IdTran.h"
+#include "vis/vis_RotVec.h"
 #include "vis/vis_Shape.h"
 #include "vdm/vdm_LibraryUtil.h"
 #include "vsy/vsy_Error.h"
@@ -678,6 +679,214 @@ void vdm_NASLibReadPlyTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, 
   if (beyond)
     vsy_ErrorReport("vdm_NASLibReadPlyTable", SYS_ERROR_FORMAT,
                     "Ply beyond the element's sections");
+}
+
+}  // extern "C"
+
+namespace {
+
+// The corner count and node count of an element; 0 corners for an element
+// the model lacks or of a shape without corners.
+void NASElemCorners(vdm_NASLib* lib, int index, int* corners, int* nodes, int* shape, int* maxi,
+                    int* maxj)
+{
+  int maxk = 0;
+  *corners = *nodes = 0;
+  *shape = -1;
+  if (index <= 0 || index > lib->frame.numelem) return;
+  vis_ConnectTopology(lib->frame.connect, index, shape, maxi, maxj, &maxk);
+  vis_ConnectElemNodeSize(lib->frame.connect, index, nodes);
+  vis_ShapeNumCorner(*shape, *nodes, corners);
+  if (*corners < 1 || *corners > *nodes) *corners = *nodes;
+  if (*nodes > kElemReadMaxNodes) *corners = *nodes = 0;
+}
+
+// A rotation vector brought into the principal range, in degrees.
+void NASRotationDegrees(const float* v, float* out)
+{
+  const double rv[3] = {v[0], v[1], v[2]};
+  double m[9], back[3];
+  vis_RotVecToRotMat(rv, m);
+  vis_RotMatToRotVec(m, back);
+  for (int i = 0; i < 3; ++i) out[i] = float(back[i] * 180.0 / 3.14159265358979323846);
+}
+
+// Reads words of the current record into ints and reals: n words, 0 when
+// fewer came (the record or the block ended, or the read failed).
+int NASReadWords(vdm_NASLib* lib, int n, int* ints, float* reals, int* status)
+{
+  int count = 0, err = 0;
+  *status = 0;
+  vdm_NASLibioRead(lib->io, ints, n, 0, &count, status, &err);
+  if (err || count < n) {
+    if (err) *status = 2;
+    return 0;
+  }
+  if (reals) vdm_NASLibioGetFloats(lib->io, 0, n, reals);
+  return 1;
+}
+
+// The entries whose length their head gives: cohesive damage models and
+// material states. head(ints, reals) of headwords words returns the rest's
+// length (negative: the part cannot be followed further); rest(ints,
+// reals, n) takes the rest.
+template <typename Head, typename Rest>
+void NASWalkHeads(vdm_NASLib* lib, vdm_NASDataLoc* loc, int headwords, Head head, Rest rest)
+{
+  static thread_local int raw[kElemReadMaxWords];
+  static thread_local float src[kElemReadMaxWords];
+  int numpos = 0;
+  vdm_NASDataLocNumPos(loc, &numpos);
+  for (int p = 0; p < numpos; ++p) {
+    uint64_t at = 0;
+    vdm_NASDataLocGetPos(loc, p, &at);
+    vdm_NASLibioSeek(lib->io, int64_t(at));
+    int ident[kElemReadIdentWords];
+    int n = 0, status = 0, err = 0;
+    vdm_NASLibioRead(lib->io, ident, kElemReadIdentWords, 1, &n, &status, &err);
+    if (err || status == 2 || n != kElemReadIdentWords) continue;
+    for (;;) {
+      int h[4];
+      float hr[4];
+      if (!NASReadWords(lib, headwords, h, hr, &status)) break;
+      const int64_t length = head(ident[2], h, hr);
+      if (length < 0 || length > kElemReadMaxWords) break;
+      if (length > 0 && !NASReadWords(lib, int(length), raw, src, &status)) break;
+      rest(ident[2], h, raw, src, int(length));
+      if (status != 0) break;
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+void vdm_NASLibReadElemSpecial(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data)
+{
+  uint64_t position = 0;
+  int cls = 0, section = 0, cparam = 0, column = 0, count = 0, cplx = 0;
+  int perelement = 0, filter = 0, row = 0;
+  vdm_NASDataLocGet(loc, &position, &cls, &section, &cparam, &column, &count, &cplx);
+  vdm_NASDataLocGetOpt3(loc, &perelement);
+  vdm_NASDataLocGetOpt4(loc, &filter);
+  vdm_NASDataLocGetTypeIndex(loc, &row);
+  if (count < 1 || count > kElemReadMaxWords || column < 0) return;
+  const int numel = lib->frame.numelem;
+  // The element's block: per element, or per element node (with its
+  // sections where the results come per section).
+  const NASElemPlaces places(lib, count, perelement != 0, section == -4);
+  if (places.sectioned && places.starts.back() > lrec) return;
+  const auto indexof = [&](int id) {
+    int index = 0;
+    vis_IdTranIndex(lib->elemidtran2, id, &index);
+    return index >= 1 && index <= numel ? index : 0;
+  };
+  // Corner values written, the mid-side nodes of quadratic elements
+  // follow from them.
+  const auto fill = [&](int index, float* block, int ncomp) {
+    int shape = 0, maxi = 0, maxj = 0, maxk = 0;
+    vis_ConnectTopology(lib->frame.connect, index, &shape, &maxi, &maxj, &maxk);
+    vdm_FillMidsideValues(shape, maxi, maxj, ncomp, block);
+  };
+  if (cls == -44 || cls == -49) {
+    // Damage models and material states: entries of a head and one group
+    // of words per corner.
+    const int headwords = 3;
+    NASWalkHeads(
+        lib, loc, headwords,
+        [&](int type, const int* h, const float*) -> int64_t {
+          const int index = indexof(cls == -44 ? h[0] / 10 : h[0]);
+          int corners = 0, nodes = 0, shape = 0, maxi = 0, maxj = 0;
+          NASElemCorners(lib, index, &corners, &nodes, &shape, &maxi, &maxj);
+          if (!index || !corners || h[2] < 0 || h[2] > kElemReadMaxWords) return -1;
+          if (cls == -44) return int64_t(corners) * (h[2] + 1);
+          const int64_t factor = (type == 2 || type == 34) ? 4 : 1;
+          return int64_t(corners) * ((2 * int64_t(h[2]) + 2) * factor + 1);
+        },
+        [&](int type, const int* h, const int*, const float* w, int n) {
+          // Entries of another damage model or material are only passed.
+          if (h[1] != filter) return;
+          const int index = indexof(cls == -44 ? h[0] / 10 : h[0]);
+          int corners = 0, nodes = 0, shape = 0, maxi = 0, maxj = 0;
+          NASElemCorners(lib, index, &corners, &nodes, &shape, &maxi, &maxj);
+          const int sections = cls == -49 ? places.Sections(index) : 1;
+          const int64_t start = places.Start(index);
+          const int64_t size = int64_t(nodes) * count * sections;
+          if (!corners || start + size > lrec) return;
+          float* block = data + start;
+          if (cls == -44) {
+            const int group = h[2] + 1;
+            for (int k = 0; k < corners; ++k)
+              for (int i = 0; i < count; ++i) {
+                const int64_t at = int64_t(k) * group + column + i;
+                if (at < n) block[k * count + i] = w[at];
+              }
+            fill(index, block, count);
+            return;
+          }
+          const int64_t m = h[2];
+          const int64_t factor = (type == 2 || type == 34) ? 4 : 1;
+          for (int sct = 0; sct < sections; ++sct)
+            for (int k = 0; k < corners; ++k)
+              for (int i = 0; i < count; ++i) {
+                const int64_t at =
+                    sections == 4
+                        ? 2 * sct * (m + 1) + ((2 * m + 2) * factor + 1) * k + column + 2 * i
+                        : (2 * m + 3) * k + column + 2 * i;
+                if (at < n) block[(int64_t(sct) * nodes + k) * count + i] = w[at];
+              }
+          for (int sct = 0; sct < sections; ++sct)
+            fill(index, block + int64_t(sct) * nodes * count, count);
+        });
+    return;
+  }
+  NASWalkDataset(
+      lib, loc, [&](const int* ident) { return ident[9] >= 2; },
+      [&](int type, const int* raw, const float* src, int width) {
+        const int index = indexof(cls == -36 ? raw[0] : raw[0] / 10);
+        if (!index) return;
+        const int64_t start = places.Start(index);
+        if (cls == -63 || perelement) {
+          if (start + count > lrec) return;
+          float* out = data + start;
+          if (cls == -63) {
+            if (count == 3 && width >= 4) NASRotationDegrees(src + 1, out);
+          } else if (row == 75) {
+            if (column < width) out[0] = float(raw[column]);
+          } else if (row == 26) {
+            static const float kStatus[6] = {0.0f, 0.0f, 2.0f, 4.0f, 5.0f, 6.0f};
+            for (int k = 0; k < count && column + k < width; ++k) {
+              const int code = raw[column + k];
+              out[k] = code >= 0 && code <= 5 ? kStatus[code] : 0.0f;
+            }
+          } else {
+            for (int k = 0; k < count && column + k < width; ++k) out[k] = src[column + k];
+          }
+          return;
+        }
+        int corners = 0, nodes = 0, shape = 0, maxi = 0, maxj = 0;
+        NASElemCorners(lib, index, &corners, &nodes, &shape, &maxi, &maxj);
+        if (!corners || start + int64_t(nodes) * count > lrec) return;
+        float* block = data + start;
+        if (cls == -64) {
+          // A rotation vector per corner after the corner's grid.
+          for (int k = 0; k < corners && count == 3; ++k)
+            if (column + 4 * k + 3 < width)
+              NASRotationDegrees(src + column + 4 * k + 1, block + 3 * k);
+        } else if (cls == -45) {
+          const bool wide = type == 335 || type == 336;
+          const int headwords = wide ? 1 : 2, group = wide ? 5 : 4;
+          for (int k = 0; k < corners; ++k)
+            for (int i = 0; i < count; ++i) {
+              const int at = headwords + k * group + column + i;
+              if (at < width) block[k * count + i] = src[at];
+            }
+        } else {
+          return;
+        }
+        fill(index, block, count);
+      });
 }
 
 }  // extern "C"

@@ -753,3 +753,150 @@ TEST(NASLibPlies, ComplexPliesInTwoParts)
 }
 
 }  // namespace
+
+namespace {
+
+struct ReadCase {
+  const char* what;
+  const char* block;
+  std::function<std::vector<std::vector<int64_t>>(int ws)> records;
+  const char* dataset;
+  std::vector<float> expect;  // the dataset's first values
+};
+
+// An entry of a rotor angle table: element, then three words per corner
+// after each corner's grid (per element: one vector after the element).
+std::vector<int64_t> RotorEntries(int ws, bool nodes)
+{
+  Op2Words w{{}, ws};
+  const double turn = 1.5 * 3.14159265358979323846;
+  for (int e : {10, 11}) {
+    w.I(10 * e + 1);
+    if (!nodes) {
+      w.F(0).F(0).F(turn);
+      continue;
+    }
+    for (int k = 0; k < 4; ++k) w.I(k + 1).F(0).F(0).F(k == 1 ? 0.5 : turn);
+  }
+  return w.w;
+}
+
+// The special tables' values where their entries put them.
+TEST(NASLibSpecialTables, ValuesReadWhereTheyBelong)
+{
+  constexpr float kRight = 90.0f;
+  const std::vector<ReadCase> cases = {
+      {"bolt scalars per element",
+       "OBOLT1  ",
+       [](int ws) {
+         return std::vector{SpecIdent(ws, 0, 39, 1, 5), SpecEntries(ws, 5, 2)};
+       },
+       "SCALARS.[BOLT].E:1:1",
+       {0.5f, 1, 1.5f, 2, 0.5f, 1, 1.5f, 2}},
+      {"normalised densities",
+       "ONMD    ",
+       [](int ws) {
+         return std::vector{SpecIdent(ws, 0, 39, 1, 2), SpecEntries(ws, 2, 2)};
+       },
+       "DENS.[NORMALIZED].E",
+       {0.5f, 0.5f}},
+      {"inactive times from the second word",
+       "OELAR   ",
+       [](int ws) {
+         return std::vector{SpecIdent(ws, 0, 39, 1, 3), SpecEntries(ws, 3, 2)};
+       },
+       "TIME.[INACTIVE].E:1:1",
+       {1, 1}},
+      {"damage status as a number",
+       "ODAMGPFS",
+       [](int ws) {
+         Op2Words w{{}, ws};
+         w.I(101).I(3).I(111).I(1);
+         return std::vector{SpecIdent(ws, 0, 39, 1, 2), w.w};
+       },
+       "STAT.[DAMAGE].E:1:1",
+       {3, 1}},
+      // Three quarters of a turn about z is a quarter turn back.
+      {"rotor angles per element",
+       "TRMBU   ",
+       [](int ws) {
+         return std::vector{SpecIdent(ws, 0, 39, 1, 4), RotorEntries(ws, false)};
+       },
+       "ROT_ANG.E",
+       {0, 0, -kRight, 0, 0, -kRight}},
+      {"rotor angles per corner",
+       "TRMBD   ",
+       [](int ws) {
+         return std::vector{SpecIdent(ws, 0, 39, 1, 17), RotorEntries(ws, true)};
+       },
+       "ROT_ANG.EL:1:1",
+       {0, 0, -kRight, 0, 0, 0.5f * 180.0f / 3.14159265f, 0, 0, -kRight}},
+      {"the damage of model 3 only",
+       "ODAMGCZD",
+       [](int ws) {
+         Op2Words e{{}, ws};
+         // Model 1, then model 3, seven values per corner: each corner
+         // group is the grid and the values (value i of corner k is
+         // 10 k + i).
+         e.I(101).I(1).I(7);
+         for (int k = 0; k < 4; ++k) {
+           e.I(k + 1);
+           for (int i = 0; i < 7; ++i) e.F(-1);
+         }
+         e.I(111).I(3).I(7);
+         for (int k = 0; k < 4; ++k) {
+           e.I(k + 1);
+           for (int i = 0; i < 7; ++i) e.F(10 * k + i);
+         }
+         return std::vector{SpecIdent(ws, 0, 335, 1, 35), e.w};
+       },
+       "DAMAGE.[COHESIVE,EXPO].EL:1:1",
+       {}},
+      {"material states of material 8",
+       "OUMAT   ",
+       [](int ws) {
+         Op2Words e{{}, ws};
+         SpecStateEntry(&e, 10, 7, 2);
+         // Material 8, two variables: corner k's words (2 m + 3 = 7 of
+         // them) carry variable i at word 2 + 2 i.
+         e.I(11).I(8).I(2);
+         for (int k = 0; k < 4; ++k) e.F(-1).F(-1).F(k + 0.25).F(-1).F(k + 0.75).F(-1).F(-1);
+         return std::vector{SpecIdent(ws, 0, 39, 1, 0), e.w};
+       },
+       "SDV.[Material=8].EL:1:1",
+       {}},
+  };
+  for (const ReadCase& c : cases) {
+    for (const auto& form : {std::pair{4, false}, std::pair{8, true}}) {
+      SCOPED_TRACE(std::string(c.what) + " ws " + std::to_string(form.first));
+      const Op2Image img = SpecFixture(
+          form.first, form.second, [&](Op2Image& im, int ws) { im.Block(c.block, c.records(ws)); });
+      TempDir dir;
+      SpecLib owner = SpecOpen(dir.Write("r.op2", img.Bytes()));
+      vdm_NASLib* lib = owner.get();
+      ASSERT_EQ(vdm_NASLibError(lib), 0);
+      auto ds = kittest::Op2DatasetIndex(lib);
+      ASSERT_TRUE(ds.count(c.dataset)) << ::testing::PrintToString(SpecNames(lib));
+      const std::vector<float> v = kittest::Op2ReadDataset(lib, ds[c.dataset]);
+      if (std::string(c.block) == "ODAMGCZD") {
+        // Element 11 (nodes 5 to 8 of the element-node values) only.
+        ASSERT_EQ(v.size(), 56u);
+        std::vector<float> expect;
+        for (int k = 0; k < 4; ++k)
+          for (int i = 0; i < 7; ++i) expect.push_back(float(10 * k + i));
+        EXPECT_EQ(std::vector<float>(v.begin() + 28, v.end()), expect);
+        continue;
+      }
+      if (std::string(c.block) == "OUMAT   ") {
+        ASSERT_EQ(v.size(), 16u);
+        EXPECT_EQ(std::vector<float>(v.begin() + 8, v.end()),
+                  (std::vector<float>{0.25f, 0.75f, 1.25f, 1.75f, 2.25f, 2.75f, 3.25f, 3.75f}));
+        continue;
+      }
+      ASSERT_GE(v.size(), c.expect.size());
+      for (size_t k = 0; k < c.expect.size(); ++k) EXPECT_NEAR(v[k], c.expect[k], 1e-3) << k;
+    }
+  }
+}
+
+}  // namespace
