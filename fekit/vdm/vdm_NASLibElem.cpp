@@ -11,11 +11,13 @@
 #include "vdm/vdm_NASDataLoc.h"
 #include "vdm/vdm_NASLib.h"
 #include "vdm/vdm_NASLibElem.h"
+#include "vdm/vdm_NASFilLoad.h"
 #include "vdm/vdm_NASLibio.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_Shape.h"
 #include "vsy/vsy_CVect.h"
+#include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Pack.h"
 
@@ -842,6 +844,94 @@ int NASPreScanPlies(vdm_NASLib* lib, const char* name, vdm_NASElemTableDesc* des
   return result;
 }
 
+// The faces (or edges) an OPRESS table gives values on: per entry the
+// element index and the face's number within the element.
+struct NASFaceList {
+  std::vector<std::pair<int, int>> faces, edges;
+  int64_t facenodes = 0, edgenodes = 0;
+};
+
+// The pressure table's faces and edges from the parts of its first step:
+// a part whose word 5 is 1 lists faces (grids at words 5 and 6 of each
+// entry), any other part edges (words 3 and 4). An entry whose element or
+// grids the model lacks, or whose grids name no face of it, is passed
+// over. 0 on a read error, kElemBadLength for an improper entry length.
+int NASScanPressFaces(vdm_NASLib* lib, vdm_NASElemTableDesc* desc, NASRows* rows, NASFaceList* list)
+{
+  rows->n = 0;
+  bool first = true;
+  int step = 0;
+  NASIdent id;
+  for (;;) {
+    const int r = NASElemNextIdent(lib, &id);
+    if (r < 0) return 0;
+    if (r == 0) break;
+    if (first) {
+      desc->approach = id.words[0] / 10;
+      step = id.words[4];
+    }
+    const bool ignored = !first && id.words[4] != step;
+    first = false;
+    const bool faces = id.words[5] == 1;
+    const int a = faces ? 5 : 3;
+    const int width = id.words[9];
+    if (width <= a + 1 && !ignored) return kElemBadLength;
+    const int ok = NASElemWalk(lib, id.words[2], width, [&](int, const int* e, const float*) {
+      if (ignored) return;
+      int index = 0, na = 0, nb = 0;
+      vis_IdTranIndex(lib->elemidtran2, e[0] / 10, &index);
+      vis_IdTranIndex(lib->nodeidtran, e[a], &na);
+      vis_IdTranIndex(lib->nodeidtran, e[a + 1], &nb);
+      if (index < 1 || index > lib->frame.numelem || na < 1) return;
+      int shape = 0, maxi = 0, maxj = 0, maxk = 0, nodes = 0, count = 0, no = 0;
+      vis_ConnectTopology(lib->frame.connect, index, &shape, &maxi, &maxj, &maxk);
+      vis_ConnectElemNodeSize(lib->frame.connect, index, &nodes);
+      if (nodes < 1 || nodes > VDM_NASELEM_MAXPOINTS) return;
+      int conn[VDM_NASELEM_MAXPOINTS];
+      vis_ConnectElemNode(lib->frame.connect, index, &nodes, conn);
+      if (faces)
+        vis_ShapeNumFace(shape, nodes, &count);
+      else
+        vis_ShapeNumEdge(shape, nodes, &count);
+      if (count == 1)
+        no = 1;
+      else
+        vdm_NASFil_FaceFromNodes(na, nb, faces ? 3 : 2, shape, maxi, maxj, maxk, conn, &no);
+      if (no < 1 || no > count) return;
+      int fshape = 0, fi = 0, fj = 0, fnodes = 0;
+      vis_ConnectElemTopo(lib->frame.connect, faces ? 3 : 2, index, no, &fshape, &fi, &fj);
+      vis_ShapeNumNode(fshape, fi, fj, 0, &fnodes);
+      (faces ? list->faces : list->edges).push_back({index, no});
+      (faces ? list->facenodes : list->edgenodes) += fnodes;
+    });
+    if (!ok || ok == kElemBadLength) return ok;
+    if (ok == 2) break;
+  }
+  if (!list->edges.empty()) {
+    rows->Add(67, 1, 1);
+    rows->Last().entkind = 2;
+    rows->Last().entcount = int(list->edges.size());
+    rows->Last().lrec = list->edgenodes;
+    rows->Last().nodeflag = 1;
+  }
+  if (!list->faces.empty()) {
+    const int n = int(list->faces.size());
+    rows->Add(66, 1, 1);
+    rows->Last().entkind = 3;
+    rows->Last().entcount = n;
+    rows->Last().lrec = list->facenodes;
+    rows->Last().nodeflag = 1;
+    if (lib->version >= 13.0f) {
+      rows->Add(86, 7, 3);
+      rows->Last().entkind = 3;
+      rows->Last().entcount = n;
+      rows->Last().lrec = 3 * int64_t(n);
+    }
+  }
+  desc->numrows = rows->n;
+  return 1;
+}
+
 bool NASElemKindIn(int kind, std::initializer_list<int> kinds)
 {
   for (int k : kinds)
@@ -879,9 +969,46 @@ struct NASElemScan {
   // A ply table: its results come per ply section.
   bool layered = false, layered2 = false;
   NASPlyTables plies;
+  // A pressure table: its faces and edges, the names of their id sets and
+  // the step of its first part.
+  NASFaceList facelist;
+  std::string faceindex, edgeindex;
+  int facestep = 0;
 };
 
 constexpr const char* kElemSectName = "ELEM.SECT.E";
+
+// The pressure table's faces and edges and their id sets ("Link.Index" of
+// its datasets). 0 on a read error or when memory runs out.
+int NASPreScanPressure(NASElemScan& s)
+{
+  vdm_NASLib* lib = s.lib;
+  const int ok = NASScanPressFaces(lib, &s.desc, &s.rows, &s.facelist);
+  if (ok != 1) return ok;
+  for (vsy_Dictionary*& d : lib->companions)
+    if (!d) d = vsy_DictionaryBegin();
+  for (int kind : {2, 3}) {
+    const auto& list = kind == 3 ? s.facelist.faces : s.facelist.edges;
+    if (list.empty()) continue;
+    vis_IdTran* ids = vis_IdTranBegin();
+    if (!ids || !lib->companions[0]) {
+      vis_IdTranEnd(ids);
+      vsy_ErrorReport("vdm_NASLibScanElemTable", SYS_ERROR_MEMORY, "Allocation");
+      return 0;
+    }
+    vis_IdTranSetEntType(ids, 4, kind);
+    for (size_t k = 0; k < list.size(); ++k) {
+      vis_IdTranAddId(ids, list[k].first);
+      vis_IdTranSetEnt(ids, int(k + 1), list[k].second);
+    }
+    char name[256];
+    vdm_LibraryDefIndex(lib->library, lib->companions[0], kind, &lib->companioncount[0], ids, name);
+    vdm_LibraryGetNumDatasets(lib->library, &lib->numdataset);
+    vis_IdTranEnd(ids);
+    (kind == 3 ? s.faceindex : s.edgeindex) = name;
+  }
+  return 1;
+}
 
 // The per-element section codes of the model and their dataset, made once;
 // the scan's totals of sections and of section nodes. 0 when memory runs
@@ -971,6 +1098,7 @@ int NASElemDeclare(NASElemScan& s, const NASIdent& id, int64_t pos, int r, int l
     cidlink = s.matsys ? 2 : 1;
   if (layout == 1 && gridvalues) cidlink = 0;
   if (layout == 2) cidlink = lib->nodesys && (row.nval == 3 || row.nval == 6) ? 1 : 0;
+  if (layout == 3) cidlink = 0;
   const bool gridcid = layout == 1 && gridvalues && lib->nodesys && row.nval > 1;
   const char* usertext = extra.qual[0] ? extra.qual : nullptr;
   const int straintype = ((kind.root == vdm_NASElemResultTable[5].root && row.nval == 6) ||
@@ -983,7 +1111,11 @@ int NASElemDeclare(NASElemScan& s, const NASIdent& id, int64_t pos, int r, int l
   for (int part = 0; part < (cplx && !paired ? 2 : 1); ++part) {
     const int partcplx = paired ? cplx + 4 : cplx ? cplx + 2 * part : 0;
     vdm_Dataset* ds = nullptr;
-    if (layout == 2)
+    if (layout == 3)
+      vdm_DatasetDefResultBasic(kind.root, ncomp, comps, usertext, extra.entkind, extra.nodeflag, 0,
+                                partcplx, 0, 0, extra.lrec, row.nval, extra.entcount, id1, id2,
+                                part ? firstnumber : 0, &ds);
+    else if (layout == 2)
       vdm_DatasetDefNodeResult(0, kind.root, ncomp, comps, usertext, 0, partcplx, 0, cidlink,
                                row.nval, lib->frame.numnode, id1, id2, part ? firstnumber : 0, &ds);
     else if (layout == 0)
@@ -1025,6 +1157,11 @@ int NASElemDeclare(NASElemScan& s, const NASIdent& id, int64_t pos, int r, int l
     vdm_NASDataLocSetTypeIndex(loc, row.kind);
     vdm_DatasetSetPtr(ds, loc);
     if (gridcid) vdm_DatasetAddAttString(ds, "Link.Cid", "DOF.CID.N");
+    if (layout == 3) {
+      const std::string& index = extra.entkind == 2 ? s.edgeindex : s.faceindex;
+      vdm_DatasetAddAttString(ds, "Link.Index", index.c_str());
+      vdm_NASDataLocSetOpt5(loc, std::atoi(index.c_str() + index.rfind(':') + 1));
+    }
     if (!part) vdm_NASLibSetScalarNames(ds, s.nscalars, s.scalars);
     if (s.valuetype) vdm_NASLibSetStepAtts(s.valuetype, id.words, id.reals, s.valueword, ds);
     vdm_DatasetSetTitles(ds, title, subtitle, label, nullptr);
@@ -1104,6 +1241,12 @@ int NASElemDeclarePart(NASElemScan& s, const NASIdent& id, int64_t pos, int* fir
       if (id.words[3] == 2) comps[ncomp++] = 54;
     }
     const int k = row.kind;
+    if (cls == -43) {
+      if (!NASElemDeclare(s, id, pos, r, 3, false, comps, ncomp, rid1, rid2, title, subtitle,
+                          label))
+        return 0;
+      continue;
+    }
     if (k >= 40 && k <= 43) {
       if (!NASElemDeclare(s, id, pos, r, 2, false, comps, ncomp, rid1, rid2, title, subtitle,
                           label))
@@ -1155,7 +1298,7 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
   *error = 0;
   // Scan kinds whose pre-scans or special scanners have not joined are
   // passed over whole.
-  static const int kScanned[] = {1, 3, 4, 5, 6, 7, 8, 11, 12, 13, 15, 16, 18};
+  static const int kScanned[] = {1, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 15, 16, 18};
   if (std::find(std::begin(kScanned), std::end(kScanned), scankind) == std::end(kScanned)) {
     if (!NASElemSkipBlock(lib)) *error = 1;
     return;
@@ -1187,6 +1330,12 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
   } else if (scankind == 11 || scankind == 15 || scankind == 16 || scankind == 18) {
     NASSpecialInfo(name, scankind, id, &s.desc, &s.rows, &s.nscalars);
     if (s.nscalars) s.scalars = s.nscalars == 4 ? kBoltScalars4 : kBoltScalars6;
+  } else if (scankind == 10) {
+    std::memset(&s.desc, 0, sizeof s.desc);
+    s.desc.approach = id.words[0] / 10;
+    s.desc.sort = 1;
+    s.desc.tableclass = -43;
+    s.facestep = id.words[4];
   } else if (scankind == 12 || scankind == 13) {
     vdm_NASLibioSeek(lib->io, firstpos);
     ok = scankind == 12 ? NASScanDamage(lib, name, id, &s.desc, &s.rows, &s.matsys)
@@ -1218,6 +1367,8 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
     ok = NASPreScanHeatForces(lib, name, firstpos, &s.rows);
   else if (scankind == 7)
     ok = NASPreScanForces(lib);
+  else if (scankind == 10)
+    ok = NASPreScanPressure(s);
   else if (scankind == 5) {
     s.layered = true;
     ok = NASPreScanPlies(lib, name, &s.desc, &s.rows, &s.layered2, &s.plies);
@@ -1259,8 +1410,11 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
     int status = 0;
     if (id.valid) {
       const int type = id.words[2];
-      const bool skipped = !first && (type == 145 || type == 146 || type == 147 || type == 189 ||
-                                      type == 190 || type == 191);
+      // Pressures of later steps are not read: the faces are those of the
+      // first.
+      const bool skipped = !first && ((type == 145 || type == 146 || type == 147 || type == 189 ||
+                                       type == 190 || type == 191) ||
+                                      (cls == -43 && id.words[4] != s.facestep));
       if (!skipped) {
         const unsigned int timebits = NASElemKeyTime(s, id);
         const std::string k1 = NASElemKey(1, id, timebits);

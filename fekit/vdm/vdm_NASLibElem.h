@@ -149,6 +149,11 @@ int vdm_NASLib_GetPlyTensor(int type, const float* w, int width, int cplx, int v
  * passed over. */
 void vdm_NASLibReadElemSpecial(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
 
+/* The pressures of an OPRESS dataset on the faces or edges of its id set,
+ * one value per face (edge) node, each entry's first value at its grid;
+ * or the tractions, three per face. */
+void vdm_NASLibReadFacePressures(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
+
 /* The values of an element force dataset (eight per point) into data. */
 void vdm_NASLibReadElemForces(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
 

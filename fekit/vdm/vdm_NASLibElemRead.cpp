@@ -9,6 +9,7 @@
 #include "vdm/vdm_NASLibElem.h"
 #include "vdm/vdm_NASLibio.h"
 #include "vis/vis_Connect.h"
+#include "vsy/vsy_Dictionary.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_RotVec.h"
 #include "vis/vis_Shape.h"
@@ -886,6 +887,76 @@ void vdm_NASLibReadElemSpecial(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lre
           return;
         }
         fill(index, block, count);
+      });
+}
+
+void vdm_NASLibReadFacePressures(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data)
+{
+  uint64_t position = 0;
+  int cls = 0, section = 0, cparam = 0, column = 0, count = 0, cplx = 0, row = 0, set = 0;
+  vdm_NASDataLocGet(loc, &position, &cls, &section, &cparam, &column, &count, &cplx);
+  vdm_NASDataLocGetTypeIndex(loc, &row);
+  vdm_NASDataLocGetOpt5(loc, &set);
+  if (cls != -43) return;
+  const int kind = row == 67 ? 2 : 3;
+  char name[64];
+  std::snprintf(name, sizeof name, "%s:%d", kind == 2 ? "INDX.ELEM.EDGE.T" : "INDX.ELEM.FACE.T",
+                set);
+  void* entry = nullptr;
+  if (lib->companions[0]) vsy_DictionaryLookup(lib->companions[0], name, &entry);
+  vis_IdTran* ids = static_cast<vis_IdTran*>(entry);
+  if (!ids) return;
+  int listed = 0;
+  vis_IdTranCount(ids, 1, &listed);
+  const int gridword = kind == 2 ? 3 : 5;
+  int64_t at = 0;
+  int next = 1;
+  NASWalkDataset(
+      lib, loc,
+      [&](const int* ident) {
+        return (ident[5] == 1) == (kind == 3) && ident[9] > (row == 86 ? 9 : gridword + 1);
+      },
+      [&](int, const int* raw, const float* src, int) {
+        if (next > listed) return;
+        int index = 0, listedindex = 0, face = 0, grid = 0;
+        vis_IdTranIndex(lib->elemidtran2, raw[0] / 10, &index);
+        vis_IdTranGetId(ids, next, &listedindex);
+        // Entries the scan passed over (an element or face the model
+        // lacks) are not in the list.
+        if (index < 1 || index != listedindex) return;
+        vis_IdTranGetEnt(ids, next, &face);
+        ++next;
+        if (row == 86) {
+          if (at + 3 <= lrec) std::memcpy(data + at, src + 7, 3 * sizeof(float));
+          at += 3;
+          return;
+        }
+        vis_IdTranIndex(lib->nodeidtran, raw[gridword], &grid);
+        int shape = 0, maxi = 0, maxj = 0, n = 0, corners = 0;
+        vis_ConnectElemTopo(lib->frame.connect, kind, index, face, &shape, &maxi, &maxj);
+        vis_ShapeNumNode(shape, maxi, maxj, 0, &n);
+        vis_ShapeNumCorner(shape, n, &corners);
+        if (n < 1 || n > kElemReadMaxNodes || corners < 1 || corners > n || at + n > lrec) {
+          at += n > 0 ? n : 0;
+          return;
+        }
+        int nodes[kElemReadMaxNodes], pos[kElemReadMaxNodes], m = 0;
+        vis_ConnectElemCon(lib->frame.connect, kind, index, face, &m, nodes);
+        vis_ShapeCornerNodes(shape, maxi, maxj, 0, pos);
+        // The entry's first value belongs to its grid, the others follow
+        // round the corners.
+        int o = 0;
+        for (int j = 0; j < corners; ++j)
+          if (nodes[pos[j]] == grid) o = j;
+        float* out = data + at;
+        for (int k = 0; k < corners; ++k) out[pos[(o + k) % corners]] = src[k + 1];
+        // A quadratic edge's middle is the mean of its ends; a quadratic
+        // face's mid-side nodes follow from its corners.
+        if (n > corners && kind == 2 && n == 3)
+          out[3 - pos[0] - pos[1]] = 0.5f * (out[pos[0]] + out[pos[1]]);
+        else if (n > corners && kind == 3)
+          vdm_FillMidsideValues(shape, maxi, maxj, 1, out);
+        at += n;
       });
 }
 

@@ -115,6 +115,9 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
            type == 2 && user)
     vdm_NASLibReadElemSpecial(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
                               static_cast<float*>(data));
+  else if (kind == -43 && type == 2 && user)
+    vdm_NASLibReadFacePressures(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
+                                static_cast<float*>(data));
   else if (kind == -4 && type == 2 && user)
     vdm_NASLibReadElemForces(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
                              static_cast<float*>(data));

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -515,6 +516,11 @@ Op2Image SpecAllTables(int ws, bool swap)
       for (int k = 2; k < 11; ++k) plies.F(k);
     }
     im.Block("OES1C   ", {SpecIdent(w, 5, 95, 1, 11), plies.w});
+    Op2Words faces{{}, w};
+    faces.I(101).F(1).F(2).F(3).F(4).I(2).I(4).F(7).F(8).F(9);
+    std::vector<int64_t> press = SpecIdent(w, 0, 39, 1, 10);
+    press[5] = 1;
+    im.Block("OPRESS  ", {press, faces.w});
   });
 }
 
@@ -534,7 +540,7 @@ TEST(NASLibSpecialTables, TruncatedCopies)
     {
       SpecLib whole = SpecOpen(dir.Write("w.op2", bytes));
       ASSERT_EQ(vdm_NASLibError(whole.get()), 0);
-      EXPECT_EQ(SpecResults(whole.get()).size(), 12u)
+      EXPECT_EQ(SpecResults(whole.get()).size(), 15u)
           << ::testing::PrintToString(SpecResults(whole.get()));
     }
     for (size_t len = 0; len < bytes.size(); len += form.first == 4 ? 7 : 29) {
@@ -896,6 +902,108 @@ TEST(NASLibSpecialTables, ValuesReadWhereTheyBelong)
       ASSERT_GE(v.size(), c.expect.size());
       for (size_t k = 0; k < c.expect.size(); ++k) EXPECT_NEAR(v[k], c.expect[k], 1e-3) << k;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A pressure entry: element, four values, the grid of the first value and
+// the grid that picks the face (a tetrahedron's opposite corner) or the
+// edge's other end, then three tractions.
+void PressEntry(Op2Words* w, int elem, double base, int grid, int other)
+{
+  w->I(10 * elem + 1).F(base + 1).F(base + 2).F(base + 3).F(base + 4).I(grid).I(other);
+  w->F(base + 7).F(base + 8).F(base + 9);
+}
+
+std::vector<int64_t> PressIdent(int ws, int step, bool faces, int width)
+{
+  std::vector<int64_t> id = SpecIdent(ws, 0, 39, 1, width, 0, 1);
+  id[4] = step;
+  id[5] = faces ? 1 : 0;
+  return id;
+}
+
+// Face pressures: one value per face node with the entry's first value at
+// its grid and the others following round the face; tractions per face;
+// edge pressures on the edge's two ends; a later step's parts passed over.
+TEST(NASLibPressure, FacesAndEdgesOfTheFirstStep)
+{
+  const Op2Image img = SpecFixture(4, false, [](Op2Image& im, int ws) {
+    Op2Words faces{{}, ws}, later{{}, ws}, edges{{}, ws};
+    // Element 10 (grids 1 2 3 4): the face without grid 4, first value at
+    // grid 2; element 11 (grids 1 2 3 5): the face without grid 1, first
+    // value at grid 5.
+    PressEntry(&faces, 10, 100, 2, 4);
+    PressEntry(&faces, 11, 200, 5, 1);
+    PressEntry(&later, 10, 900, 1, 4);
+    // An edge entry: element, two values, the grids of the edge's ends.
+    edges.I(111).F(301).F(302).I(3).I(5).F(0).F(0);
+    im.Block("OPRESS  ", {PressIdent(ws, 1, true, 10), faces.w, PressIdent(ws, 2, true, 10),
+                          later.w, PressIdent(ws, 1, false, 7), edges.w});
+  });
+  TempDir dir;
+  SpecLib owner = SpecOpen(dir.Write("p.op2", img.Bytes()));
+  vdm_NASLib* lib = owner.get();
+  ASSERT_EQ(vdm_NASLibError(lib), 0);
+  auto ds = kittest::Op2DatasetIndex(lib);
+  const std::set<std::string> names = SpecNames(lib);
+  ASSERT_TRUE(ds.count("PRES.EFN:1:1")) << ::testing::PrintToString(names);
+  ASSERT_TRUE(ds.count("PRES.EEN:1:1")) << ::testing::PrintToString(names);
+  ASSERT_TRUE(ds.count("TRAC.EF:1:1")) << ::testing::PrintToString(names);
+  EXPECT_FALSE(ds.count("PRES.EFN:1:2"));
+  EXPECT_EQ(SpecAtt(lib, ds["PRES.EFN:1:1"], "Link.Index"),
+            SpecAtt(lib, ds["TRAC.EF:1:1"], "Link.Index"));
+  EXPECT_NE(SpecAtt(lib, ds["PRES.EFN:1:1"], "Link.Index"),
+            SpecAtt(lib, ds["PRES.EEN:1:1"], "Link.Index"));
+  vis_Connect* model = vdm_NASLibModel(lib);
+  // The grid id of node index n.
+  const auto gridof = [&](int n) {
+    int id = 0;
+    vis_ConnectNodeAssoc(model, VIS_USERID, 1, &n, &id);
+    return id;
+  };
+  const std::vector<float> pres = kittest::Op2ReadDataset(lib, ds["PRES.EFN:1:1"]);
+  ASSERT_EQ(pres.size(), 6u);
+  struct Face {
+    int elem, index, first, opposite;
+    double base;
+  };
+  for (const Face& f : {Face{10, 1, 2, 4, 100}, Face{11, 2, 5, 1, 200}}) {
+    SCOPED_TRACE(f.elem);
+    // The face's nodes as the model lists them, found by the face that
+    // lacks the opposite grid.
+    int nfaces = 0;
+    vis_ConnectElemNum(model, 3, f.index, &nfaces);
+    std::vector<int> grids;
+    for (int no = 1; no <= nfaces && grids.empty(); ++no) {
+      int n = 0, nodes[8];
+      vis_ConnectElemCon(model, 3, f.index, no, &n, nodes);
+      std::vector<int> g;
+      for (int k = 0; k < n; ++k) g.push_back(gridof(nodes[k]));
+      if (std::find(g.begin(), g.end(), f.opposite) == g.end()) grids = g;
+    }
+    ASSERT_EQ(grids.size(), 3u);
+    const size_t o = size_t(std::find(grids.begin(), grids.end(), f.first) - grids.begin());
+    const float* v = &pres[size_t(3 * (f.index - 1))];
+    for (size_t j = 0; j < 3; ++j)
+      EXPECT_EQ(v[j], float(f.base + 1 + double((j + 3 - o) % 3))) << "grid " << grids[j];
+  }
+  const std::vector<float> trac = kittest::Op2ReadDataset(lib, ds["TRAC.EF:1:1"]);
+  EXPECT_EQ(trac, (std::vector<float>{107, 108, 109, 207, 208, 209}));
+  // The edge from grid 3 to grid 5: the first value at grid 3.
+  const std::vector<float> edge = kittest::Op2ReadDataset(lib, ds["PRES.EEN:1:1"]);
+  ASSERT_EQ(edge.size(), 2u);
+  int nedges = 0;
+  vis_ConnectElemNum(model, 2, 2, &nedges);
+  for (int no = 1; no <= nedges; ++no) {
+    int n = 0, nodes[8];
+    vis_ConnectElemCon(model, 2, 2, no, &n, nodes);
+    if (n == 2 && gridof(nodes[0]) + gridof(nodes[1]) == 8 &&
+        gridof(nodes[0]) * gridof(nodes[1]) == 15)
+      EXPECT_EQ(edge[gridof(nodes[0]) == 3 ? 0 : 1], 301.0f);
   }
 }
 
