@@ -932,6 +932,57 @@ int NASScanPressFaces(vdm_NASLib* lib, vdm_NASElemTableDesc* desc, NASRows* rows
   return 1;
 }
 
+// One part of the coupling table: the face of each entry's element that
+// holds all three of its grids (one past the element's last face when
+// none does), the row of the coupling code and the extra components it
+// names. Reads the part's data record. 0 on a read error.
+int NASScanCouplingFaces(vdm_NASLib* lib, const NASIdent& id, NASRows* rows, NASFaceList* list)
+{
+  rows->n = 0;
+  list->faces.clear();
+  const int width = id.words[9];
+  if (width < 5) return 1;
+  int64_t entries = 0;
+  const int ok = NASElemWalk(lib, id.words[2], width, [&](int, const int* e, const float*) {
+    ++entries;
+    int index = 0;
+    vis_IdTranIndex(lib->elemidtran2, e[0], &index);
+    if (index < 1 || index > lib->frame.numelem) return;
+    int grids[3] = {};
+    for (int k = 0; k < 3; ++k) vis_IdTranIndex(lib->nodeidtran, e[k + 1], &grids[k]);
+    int nfaces = 0, no = 0;
+    vis_ConnectElemNum(lib->frame.connect, 3, index, &nfaces);
+    for (int f = 1; f <= nfaces && !no; ++f) {
+      int n = 0, nodes[VDM_NASELEM_MAXPOINTS];
+      vis_ConnectElemCon(lib->frame.connect, 3, index, f, &n, nodes);
+      int held = 0;
+      for (int g : grids)
+        for (int k = 0; k < n && k < VDM_NASELEM_MAXPOINTS; ++k)
+          if (g > 0 && nodes[k] == g) {
+            ++held;
+            break;
+          }
+      if (held > 2) no = f;
+    }
+    list->faces.push_back({index, no ? no : nfaces + 1});
+  });
+  if (!ok) return 0;
+  const int code = id.words[2];
+  static const int kCoupling[4][2] = {{152, 88}, {153, 88}, {152, 154}, {153, 154}};
+  rows->Add(79, 1, 1);
+  NASRowExtra& extra = rows->Last();
+  extra.entkind = 3;
+  extra.entcount = int(list->faces.size());
+  extra.lrec = entries;
+  extra.value = code;
+  if (code >= 0 && code <= 3) {
+    extra.comps[0] = kCoupling[code][0];
+    extra.comps[1] = kCoupling[code][1];
+    extra.ncomp = 2;
+  }
+  return 1;
+}
+
 bool NASElemKindIn(int kind, std::initializer_list<int> kinds)
 {
   for (int k : kinds)
@@ -978,17 +1029,16 @@ struct NASElemScan {
 
 constexpr const char* kElemSectName = "ELEM.SECT.E";
 
-// The pressure table's faces and edges and their id sets ("Link.Index" of
-// its datasets). 0 on a read error or when memory runs out.
-int NASPreScanPressure(NASElemScan& s)
+// The id sets of the faces and edges the scan found ("Link.Index" of the
+// datasets on them). 0 when memory runs out.
+int NASFaceIdSets(NASElemScan& s)
 {
   vdm_NASLib* lib = s.lib;
-  const int ok = NASScanPressFaces(lib, &s.desc, &s.rows, &s.facelist);
-  if (ok != 1) return ok;
   for (vsy_Dictionary*& d : lib->companions)
     if (!d) d = vsy_DictionaryBegin();
   for (int kind : {2, 3}) {
     const auto& list = kind == 3 ? s.facelist.faces : s.facelist.edges;
+    (kind == 3 ? s.faceindex : s.edgeindex).clear();
     if (list.empty()) continue;
     vis_IdTran* ids = vis_IdTranBegin();
     if (!ids || !lib->companions[0]) {
@@ -1008,6 +1058,14 @@ int NASPreScanPressure(NASElemScan& s)
     (kind == 3 ? s.faceindex : s.edgeindex) = name;
   }
   return 1;
+}
+
+// The pressure table's faces and edges and their id sets. 0 on a read
+// error or when memory runs out.
+int NASPreScanPressure(NASElemScan& s)
+{
+  const int ok = NASScanPressFaces(s.lib, &s.desc, &s.rows, &s.facelist);
+  return ok == 1 ? NASFaceIdSets(s) : ok;
 }
 
 // The per-element section codes of the model and their dataset, made once;
@@ -1241,7 +1299,7 @@ int NASElemDeclarePart(NASElemScan& s, const NASIdent& id, int64_t pos, int* fir
       if (id.words[3] == 2) comps[ncomp++] = 54;
     }
     const int k = row.kind;
-    if (cls == -43) {
+    if (cls == -43 || cls == -60) {
       if (!NASElemDeclare(s, id, pos, r, 3, false, comps, ncomp, rid1, rid2, title, subtitle,
                           label))
         return 0;
@@ -1298,7 +1356,7 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
   *error = 0;
   // Scan kinds whose pre-scans or special scanners have not joined are
   // passed over whole.
-  static const int kScanned[] = {1, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 15, 16, 18};
+  static const int kScanned[] = {1, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16, 18};
   if (std::find(std::begin(kScanned), std::end(kScanned), scankind) == std::end(kScanned)) {
     if (!NASElemSkipBlock(lib)) *error = 1;
     return;
@@ -1330,6 +1388,13 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
   } else if (scankind == 11 || scankind == 15 || scankind == 16 || scankind == 18) {
     NASSpecialInfo(name, scankind, id, &s.desc, &s.rows, &s.nscalars);
     if (s.nscalars) s.scalars = s.nscalars == 4 ? kBoltScalars4 : kBoltScalars6;
+  } else if (scankind == 14) {
+    // The coupling table's rows come per part.
+    std::memset(&s.desc, 0, sizeof s.desc);
+    s.desc.approach = id.words[0] / 10;
+    s.desc.sort = 1;
+    s.desc.tableclass = -60;
+    s.rows.Add(79, 1, 1);
   } else if (scankind == 10) {
     std::memset(&s.desc, 0, sizeof s.desc);
     s.desc.approach = id.words[0] / 10;
@@ -1418,8 +1483,8 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
       if (!skipped) {
         const unsigned int timebits = NASElemKeyTime(s, id);
         const std::string k1 = NASElemKey(1, id, timebits);
-        // Balance parts each stand for themselves.
-        auto found = cls == -5 ? s.keys.end() : s.keys.find(k1);
+        // Balance and coupling parts each stand for themselves.
+        auto found = cls == -5 || cls == -60 ? s.keys.end() : s.keys.find(k1);
         if (found != s.keys.end()) {
           for (int i = found->second.first; i <= found->second.second; ++i) {
             vdm_Dataset* ds = nullptr;
@@ -1430,6 +1495,17 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
           }
         } else {
           int a = 0, b = -1;
+          // A coupling part's faces come from its own entries: read, then
+          // the part again from its identification record.
+          if (cls == -60) {
+            const int scanned = NASScanCouplingFaces(lib, id, &s.rows, &s.facelist);
+            vdm_NASLibioError(lib->io);
+            vdm_NASLibioSeek(lib->io, pos);
+            if (!scanned || !NASFaceIdSets(s) || NASElemReadIdent(lib, &id) <= 0) {
+              *error = 1;
+              return;
+            }
+          }
           if (!NASElemDeclarePart(s, id, pos, &a, &b)) {
             *error = 1;
             return;

@@ -897,6 +897,20 @@ void vdm_NASLibReadFacePressures(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t l
   vdm_NASDataLocGet(loc, &position, &cls, &section, &cparam, &column, &count, &cplx);
   vdm_NASDataLocGetTypeIndex(loc, &row);
   vdm_NASDataLocGetOpt5(loc, &set);
+  if (cls == -60) {
+    // Coupling distances: the parts of the dataset's coupling code, one
+    // value per entry.
+    int code = 0;
+    int64_t at = 0;
+    vdm_NASDataLocGetOpt4(loc, &code);
+    NASWalkDataset(
+        lib, loc, [&](const int* ident) { return ident[2] == code && ident[9] >= 5; },
+        [&](int, const int*, const float* src, int) {
+          if (at < lrec) data[at] = src[4];
+          ++at;
+        });
+    return;
+  }
   if (cls != -43) return;
   const int kind = row == 67 ? 2 : 3;
   char name[64];

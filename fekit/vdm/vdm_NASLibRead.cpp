@@ -115,7 +115,7 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
            type == 2 && user)
     vdm_NASLibReadElemSpecial(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
                               static_cast<float*>(data));
-  else if (kind == -43 && type == 2 && user)
+  else if ((kind == -43 || kind == -60) && type == 2 && user)
     vdm_NASLibReadFacePressures(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
                                 static_cast<float*>(data));
   else if (kind == -4 && type == 2 && user)

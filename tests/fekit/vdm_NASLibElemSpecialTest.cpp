@@ -8,6 +8,8 @@
 #include "Op2Fixture.h"
 #include "TempDir.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_IdTran.h"
+#include "vsy/vsy_Dictionary.h"
 
 #include <gtest/gtest.h>
 
@@ -521,6 +523,9 @@ Op2Image SpecAllTables(int ws, bool swap)
     std::vector<int64_t> press = SpecIdent(w, 0, 39, 1, 10);
     press[5] = 1;
     im.Block("OPRESS  ", {press, faces.w});
+    Op2Words coupling{{}, w};
+    coupling.I(10).I(1).I(2).I(3).F(1.5);
+    im.Block("OACCQ   ", {SpecIdent(w, 0, 1, 1, 5), coupling.w});
   });
 }
 
@@ -1005,6 +1010,51 @@ TEST(NASLibPressure, FacesAndEdgesOfTheFirstStep)
         gridof(nodes[0]) * gridof(nodes[1]) == 15)
       EXPECT_EQ(edge[gridof(nodes[0]) == 3 ? 0 : 1], 301.0f);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The acoustic coupling table: one dataset per part named by its coupling
+// code, the values of its entries in order; an entry whose grids lie on no
+// face of its element keeps its place.
+TEST(NASLibCoupling, PartsByCouplingCode)
+{
+  const Op2Image img = SpecFixture(4, false, [](Op2Image& im, int ws) {
+    Op2Words fluid{{}, ws}, structure{{}, ws};
+    fluid.I(10).I(1).I(2).I(3).F(1.5);
+    // Grid 5 is no node of element 10.
+    fluid.I(10).I(1).I(2).I(5).F(2.5);
+    structure.I(11).I(1).I(2).I(5).F(3.5);
+    std::vector<int64_t> a = SpecIdent(ws, 0, 0, 1, 5), b = SpecIdent(ws, 0, 2, 1, 5);
+    im.Block("OACCQ   ", {a, fluid.w, b, structure.w});
+  });
+  TempDir dir;
+  SpecLib owner = SpecOpen(dir.Write("a.op2", img.Bytes()));
+  vdm_NASLib* lib = owner.get();
+  ASSERT_EQ(vdm_NASLibError(lib), 0);
+  auto ds = kittest::Op2DatasetIndex(lib);
+  const std::set<std::string> names = SpecNames(lib);
+  const char* fluidname = "DIST.[ACOUSTIC,COUPLED,FLUID].EF";
+  const char* structname = "DIST.[ACOUSTIC,COUPLED,STRUCT].EF";
+  ASSERT_TRUE(ds.count(fluidname)) << ::testing::PrintToString(names);
+  ASSERT_TRUE(ds.count(structname)) << ::testing::PrintToString(names);
+  EXPECT_EQ(kittest::Op2ReadDataset(lib, ds[fluidname]), (std::vector<float>{1.5f, 2.5f}));
+  EXPECT_EQ(kittest::Op2ReadDataset(lib, ds[structname]), (std::vector<float>{3.5f}));
+  EXPECT_NE(SpecAtt(lib, ds[fluidname], "Link.Index"), SpecAtt(lib, ds[structname], "Link.Index"));
+  // The faces: the first entry's is one of the tetrahedron's four, the
+  // second's one past them.
+  void* entry = nullptr;
+  vsy_DictionaryLookup(lib->companions[0], SpecAtt(lib, ds[fluidname], "Link.Index").c_str(),
+                       &entry);
+  ASSERT_NE(entry, nullptr);
+  int first = 0, second = 0;
+  vis_IdTranGetEnt(static_cast<vis_IdTran*>(entry), 1, &first);
+  vis_IdTranGetEnt(static_cast<vis_IdTran*>(entry), 2, &second);
+  EXPECT_GE(first, 1);
+  EXPECT_LE(first, 4);
+  EXPECT_EQ(second, 5);
 }
 
 }  // namespace
