@@ -154,6 +154,13 @@ void vdm_NASLibReadElemSpecial(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lre
  * or the tractions, three per face. */
 void vdm_NASLibReadFacePressures(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
 
+/* The failure index or strength ratio of one ply entry (ints raw, reals
+ * w, width words) of a layered shell (types 95 to 98, 232, 233, NX 355 to
+ * 358) at word extract into out[0]: 0 where the word holds the integer -1.
+ * Returns 0 for other types or a word beyond the entry. */
+int vdm_NASLib_GetPlyValues(int type, const int* raw, const float* w, int width, int extract,
+                            float* out);
+
 /* The values of an element force dataset (eight per point) into data. */
 void vdm_NASLibReadElemForces(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
 

@@ -631,6 +631,16 @@ int vdm_NASLib_GetPlyTensor(int type, const float* w, int width, int cplx, int v
   return 1;
 }
 
+int vdm_NASLib_GetPlyValues(int type, const int* raw, const float* w, int width, int extract,
+                            float* out)
+{
+  const bool layered = NASLayeredShell(type) || (type >= 355 && type <= 358);
+  if (!layered || extract < 0 || extract >= width) return 0;
+  // An index the solver did not compute is stored as the integer -1.
+  out[0] = raw[extract] == -1 ? 0.0f : w[extract];
+  return 1;
+}
+
 void vdm_NASLibReadPlyTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data)
 {
   uint64_t position = 0;
@@ -640,7 +650,9 @@ void vdm_NASLibReadPlyTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, 
   vdm_NASDataLocGetOpt2(loc, &vonmises);
   vdm_NASDataLocGetOpt3(loc, &perelement);
   vdm_NASDataLocGetOpt5(loc, &table);
-  if ((cls != -8 && cls != -39 && cls != -46) || section != -4 || (count != 1 && count != 6))
+  const bool failure = cls == -19 || cls == -32;
+  if ((cls != -8 && cls != -39 && cls != -46 && !failure) || section != -4 ||
+      (count != 1 && count != 6) || (failure && count != 1))
     return;
   char name[64];
   std::snprintf(name, sizeof name, "ELEM.SECT.E:%d", table);
@@ -652,11 +664,20 @@ void vdm_NASLibReadPlyTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, 
   std::vector<int> visits(size_t(lib->frame.numelem) + 1, 0);
   bool beyond = false;
   float values[6];
+  int previous = 0;
   NASWalkDataset(
-      lib, loc, [&](const int* ident) { return NASLayeredShell(ident[2]) && ident[9] >= 3; },
+      lib, loc,
+      [&](const int* ident) {
+        return (NASLayeredShell(ident[2]) || (failure && ident[2] >= 355 && ident[2] <= 358)) &&
+               ident[9] >= 3;
+      },
       [&](int type, const int* raw, const float* src, int width) {
+        // Failure index entries give the element's id itself, -1 for the
+        // further plies of the element before.
+        const int id = cls == -19 ? (raw[0] == -1 ? previous : raw[0]) : raw[0] / 10;
+        previous = id;
         int index = 0;
-        vis_IdTranIndex(lib->elemidtran2, raw[0] / 10, &index);
+        vis_IdTranIndex(lib->elemidtran2, id, &index);
         if (index <= 0 || index > lib->frame.numelem) return;
         const int per = places.PerVisit(index);
         const int visit = visits[size_t(index)] + 1;
@@ -666,9 +687,11 @@ void vdm_NASLibReadPlyTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, 
           return;
         }
         visits[size_t(index)] = visit;
-        if (!vdm_NASLib_GetPlyTensor(type, src, width, cplx, vonmises, extract, count, lib->flag01,
-                                     values))
-          return;
+        const int written = failure
+                                ? vdm_NASLib_GetPlyValues(type, raw, src, width, extract, values)
+                                : vdm_NASLib_GetPlyTensor(type, src, width, cplx, vonmises, extract,
+                                                          count, lib->flag01, values);
+        if (!written) return;
         const int nodes = places.perelement ? 1 : places.Nodes(index);
         const int64_t at = places.Start(index) + int64_t(visit - 1) * per * count * nodes;
         if (nodes <= 0 || at + int64_t(count) * nodes > lrec) return;

@@ -106,7 +106,8 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
   else if (kind == -3 && type == 2 && user)
     vdm_NASLibReadElemTable(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
                             static_cast<float*>(data));
-  else if ((kind == -8 || kind == -39 || kind == -46) && type == 2 && user)
+  else if ((kind == -8 || kind == -39 || kind == -46 || kind == -19 || kind == -32) && type == 2 &&
+           user)
     vdm_NASLibReadPlyTable(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
                            static_cast<float*>(data));
   else if ((kind == -48 || kind == -47 || kind == -37 || kind == -36 || kind == -62 ||

@@ -1058,3 +1058,42 @@ TEST(NASLibCoupling, PartsByCouplingCode)
 }
 
 }  // namespace
+
+namespace {
+
+// Failure indices of a layered shell: one value per ply in the order of
+// the entries, continuation entries (-1) belonging to the element before,
+// an index stored as the integer -1 read as 0.
+TEST(NASLibPlies, FailureIndicesPerPly)
+{
+  const Op2Image img = SpecFixture(4, false, [](Op2Image& im, int ws) {
+    Op2Words w{{}, ws};
+    const auto entry = [&](int code, int ply, double index, double bond, bool nobond) {
+      w.I(code).T("HILL").I(0).I(ply).F(index).F(0);
+      if (nobond)
+        w.I(-1);
+      else
+        w.F(bond);
+      w.F(0).I(0);
+    };
+    entry(10, 1, 0.125, 0.5, false);
+    entry(-1, 2, 0.25, 0, true);
+    entry(-1, 3, 0.375, 0.75, false);
+    entry(11, 1, 0.875, 0.0625, false);
+    im.Block("OEFIT   ", {SpecIdent(ws, 25, 95, 1, 9), w.w});
+  });
+  TempDir dir;
+  SpecLib owner = SpecOpen(dir.Write("f.op2", img.Bytes()));
+  vdm_NASLib* lib = owner.get();
+  ASSERT_EQ(vdm_NASLibError(lib), 0);
+  auto ds = kittest::Op2DatasetIndex(lib);
+  ASSERT_TRUE(ds.count("FAIL_INDEX.[PLY].E:1:1")) << ::testing::PrintToString(SpecNames(lib));
+  ASSERT_TRUE(ds.count("FAIL_INDEX.[INTERLAMINAR].E:1:1"));
+  EXPECT_EQ(SpecReadInts(lib, ds["ELEM.SECT.E:1"]), (std::vector<int>{3, 1}));
+  EXPECT_EQ(kittest::Op2ReadDataset(lib, ds["FAIL_INDEX.[PLY].E:1:1"]),
+            (std::vector<float>{0.125f, 0.25f, 0.375f, 0.875f}));
+  EXPECT_EQ(kittest::Op2ReadDataset(lib, ds["FAIL_INDEX.[INTERLAMINAR].E:1:1"]),
+            (std::vector<float>{0.5f, 0.0f, 0.75f, 0.0625f}));
+}
+
+}  // namespace
