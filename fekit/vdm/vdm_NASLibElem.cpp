@@ -838,7 +838,8 @@ int NASPreScanPlies(vdm_NASLib* lib, const char* name, vdm_NASElemTableDesc* des
       vsy_ErrorReport("vdm_NASLibPreScanPlies", SYS_ERROR_MEMORY, "Allocation");
       result = 0;
     }
-    out->sectnumber = std::atoi(out->sectname.c_str() + std::strlen("ELEM.SECT.E:"));
+    const size_t colon = out->sectname.rfind(':');
+    if (colon != std::string::npos) out->sectnumber = std::atoi(out->sectname.c_str() + colon + 1);
   }
   vsy_CVectEnd(codes);
   return result;
@@ -967,6 +968,8 @@ int NASScanCouplingFaces(vdm_NASLib* lib, const NASIdent& id, NASRows* rows, NAS
     list->faces.push_back({index, no ? no : nfaces + 1});
   });
   if (!ok) return 0;
+  // A part without entries declares nothing.
+  if (list->faces.empty()) return 1;
   const int code = id.words[2];
   static const int kCoupling[4][2] = {{152, 88}, {153, 88}, {152, 154}, {153, 154}};
   rows->Add(79, 1, 1);
@@ -1218,7 +1221,9 @@ int NASElemDeclare(NASElemScan& s, const NASIdent& id, int64_t pos, int r, int l
     if (layout == 3) {
       const std::string& index = extra.entkind == 2 ? s.edgeindex : s.faceindex;
       vdm_DatasetAddAttString(ds, "Link.Index", index.c_str());
-      vdm_NASDataLocSetOpt5(loc, std::atoi(index.c_str() + index.rfind(':') + 1));
+      const size_t colon = index.rfind(':');
+      vdm_NASDataLocSetOpt5(loc,
+                            colon == std::string::npos ? 0 : std::atoi(index.c_str() + colon + 1));
     }
     if (!part) vdm_NASLibSetScalarNames(ds, s.nscalars, s.scalars);
     if (s.valuetype) vdm_NASLibSetStepAtts(s.valuetype, id.words, id.reals, s.valueword, ds);
