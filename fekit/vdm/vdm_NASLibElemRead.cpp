@@ -88,17 +88,24 @@ NASEntryLayout NASLayoutOf(int type, int width, bool nx)
   return kLayoutNone;
 }
 
-// Points of an entry beyond the centre, and the word of point l's grid id.
-int NASCorners(NASEntryLayout layout, const int* raw, int width)
-{
-  if (layout == kLayoutSolid) return raw[3];
-  if (layout == kLayoutShellCorner) return (width - 2) / 17 - 1;
-  return 0;
-}
-int NASGridWord(NASEntryLayout layout, int l)
-{
-  return layout == kLayoutSolid ? 21 * l + 4 : 17 * l + 2;
-}
+// One entry of a table: its element type, words as integers and as reals,
+// its length, whether the table holds random summaries, the complex form
+// the dataset wants (0 real, 1 real parts, 2 magnitudes, 3 imaginary
+// parts, 4 phases) and the von Mises flags of the table (e: von Mises
+// words added to random summaries, f: to complex tables).
+struct NASEntry {
+  int type;
+  const int* raw;
+  const float* src;
+  int width;
+  bool random;
+  int cplx = 0;
+  int e = 0, f = 0;
+  // Words per point of solids (after the grid id) and of corner shells in
+  // complex tables.
+  int SolidStride() const { return f + 2 * e + 13; }
+  int ShellStride() const { return 2 * f + 4 * e + 15; }
+};
 
 // A membrane tensor (a, b, 0, c, 0, 0) from three words.
 void NASMembrane(const float* src, int a, int b, int c, float* out)
@@ -110,15 +117,68 @@ void NASMembrane(const float* src, int a, int b, int c, float* out)
   out[4] = out[5] = 0.0f;
 }
 
-// One entry of a table: its element type, words as integers and as reals,
-// its length, and whether the table holds random summaries.
-struct NASEntry {
-  int type;
-  const int* raw;
-  const float* src;
-  int width;
-  bool random;
-};
+// Points of an entry beyond the centre, and the word of point l's grid id.
+int NASCorners(NASEntryLayout layout, const NASEntry& e)
+{
+  if (layout == kLayoutSolid) return e.raw[3];
+  if (layout == kLayoutShellCorner) return (e.width - 2) / (e.cplx ? e.ShellStride() : 17) - 1;
+  return 0;
+}
+int NASGridWord(NASEntryLayout layout, const NASEntry& e, int l)
+{
+  if (layout == kLayoutSolid) return e.cplx ? l * e.SolidStride() + 4 : 21 * l + 4;
+  return e.cplx ? l * e.ShellStride() + 2 : 17 * l + 2;
+}
+
+// The values of a complex entry at base r: indices re for real parts or
+// magnitudes, im for imaginary parts or phases.
+bool NASComplexPick(const NASEntry& e, int r, const int* re, const int* im, int n, float* out)
+{
+  const int* idx = e.cplx >= 3 ? im : re;
+  for (int i = 0; i < n; ++i) {
+    if (r + idx[i] < 0 || r + idx[i] >= e.width) return false;
+    out[i] = e.src[r + idx[i]];
+  }
+  return true;
+}
+
+// A complex shell entry's membrane tensor or its eight strain and
+// curvature values, point l (0 the centre), fibre s.
+bool NASComplexShell(NASEntryLayout layout, const NASEntry& e, int l, int s, int count, float* out)
+{
+  const int f = e.f;
+  const int m1 = f + 2 * e.e + 9;
+  if (count == 8) {
+    static const int kRe[6] = {0, 2, 4, 7, 9, 11}, kIm[6] = {1, 3, 5, 8, 10, 12};
+    static const int kCentreRe[6] = {2, 4, 6, 9, 11, 13}, kCentreIm[6] = {3, 5, 7, 10, 12, 14};
+    const bool centre = layout == kLayoutShellCentre;
+    if (!NASComplexPick(e, centre ? 0 : 15 * l + 4, centre ? kCentreRe : kRe,
+                        centre ? kCentreIm : kIm, 6, out))
+      return false;
+    out[6] = out[7] = 0.0f;
+    return true;
+  }
+  if (count != 6) return false;
+  int re[3], im[3], r = 0;
+  if (layout == kLayoutShellCentre) {
+    const int a = s == 1 ? 2 : m1, b = s == 1 ? 3 : m1 + 1;
+    for (int i = 0; i < 3; ++i) {
+      re[i] = a + 2 * i;
+      im[i] = b + 2 * i;
+    }
+  } else {
+    r = l * e.ShellStride() + 4;
+    const int a = s == 1 ? 0 : f + 7, b = s == 1 ? 1 : f + 8;
+    for (int i = 0; i < 3; ++i) {
+      re[i] = a + 2 * i;
+      im[i] = b + 2 * i;
+    }
+  }
+  float v[3];
+  if (!NASComplexPick(e, r, re, im, 3, v)) return false;
+  NASMembrane(v, 0, 1, 2, out);
+  return true;
+}
 
 // The count values of point l (0 the centre) and section s (1 or 2, the
 // fibres of shells) that a dataset's extraction code wants; false when the
@@ -231,6 +291,16 @@ bool NASEntryValues(NASEntryLayout layout, const NASEntry& e, int l, int s, int 
   const float* src = e.src;
   const int width = e.width;
   if (layout == kLayoutLine) return NASLineValues(e, l, s, extract, count, out);
+  if (e.cplx && layout == kLayoutSolid) {
+    // Both parts of the tensor, so that magnitudes and phases can be
+    // turned: the real parts (magnitudes) at o, the other parts 6 + e on.
+    if (s != 1 || count != 6 || (extract != 1 && extract != 10)) return false;
+    const int o = l * (e.SolidStride()) + 5;
+    if (o + 6 + e.e + 5 >= width) return false;
+    for (int i = 0; i < 6; ++i) out[i] = src[o + (e.cplx >= 3 ? 6 + e.e : 0) + i];
+    return true;
+  }
+  if (e.cplx) return (s == 1 || s == 2) && NASComplexShell(layout, e, l, s, count, out);
   if (layout == kLayoutSolid) {
     const int q = 21 * l + 5;
     if (s != 1 || q + 20 > width) return false;
@@ -358,6 +428,27 @@ struct NASElemPlaces {
 // nodes of a quadratic element, which the entry does not list, get the mean
 // of their edge's ends. A turning type (not 0) turns each point's tensor
 // into the basic system as it is placed.
+// A solid's tensor of point l in magnitude and phase form, turned into
+// basic axes: both parts turn together, the part the entry's form wants
+// goes to out. Real and imaginary parts turn each on its own.
+void NASTurnSolid(vdm_NASLib* lib, int index, int type, const NASEntry& e, int l, int strain,
+                  float* out)
+{
+  if (e.cplx != 2 && e.cplx != 4) {
+    vdm_NASLib_TransformResult(lib, index, type, 0, 0, 0, 0, 6, strain, 0, out);
+    return;
+  }
+  const int o = l * e.SolidStride() + 5;
+  if (o + 6 + e.e + 5 >= e.width) return;
+  float pairs[12];
+  for (int i = 0; i < 6; ++i) {
+    pairs[2 * i] = e.src[o + i];
+    pairs[2 * i + 1] = e.src[o + 6 + e.e + i];
+  }
+  vdm_NASLib_TransformResult(lib, index, type, 0, 0, 0, 0, 6, strain, 6, pairs);
+  for (int i = 0; i < 6; ++i) out[i] = pairs[2 * i + (e.cplx == 4 ? 1 : 0)];
+}
+
 void NASPlaceNodes(vdm_NASLib* lib, int index, NASEntryLayout layout, const NASEntry& entry, int s,
                    int extract, int count, float* base, int turning, int strain)
 {
@@ -377,16 +468,15 @@ void NASPlaceNodes(vdm_NASLib* lib, int index, NASEntryLayout layout, const NASE
                               base + j * count);
     return;
   }
-  const int corners = NASCorners(layout, raw, width);
-  for (int l = 1; l <= corners && NASGridWord(layout, l) < width; ++l) {
+  const int corners = NASCorners(layout, entry);
+  for (int l = 1; l <= corners && NASGridWord(layout, entry, l) < width; ++l) {
     int node = 0;
-    vis_IdTranIndex(lib->nodeidtran, raw[NASGridWord(layout, l)], &node);
+    vis_IdTranIndex(lib->nodeidtran, raw[NASGridWord(layout, entry, l)], &node);
     for (int j = 0; j < n; ++j)
       if (node > 0 && nodes[j] == node) {
         set[j] = NASEntryValues(layout, entry, l, s, extract, count, base + j * count);
         if (set[j] && turning)
-          vdm_NASLib_TransformResult(lib, index, turning, 0, 0, 0, 0, count, strain, 0,
-                                     base + j * count);
+          NASTurnSolid(lib, index, turning, entry, l, strain, base + j * count);
         break;
       }
   }
@@ -504,11 +594,13 @@ void vdm_NASLibReadElemTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
   int cls = 0, section = 0, cparam = 0, extract = 0, count = 0, cplx = 0, perelement = 0;
   vdm_NASDataLocGet(loc, &position, &cls, &section, &cparam, &extract, &count, &cplx);
   vdm_NASDataLocGetOpt3(loc, &perelement);
-  // Real stresses and strains of solids, shells and line elements, for now.
-  if (cls != -3 || cplx != 0 || count < 1 || count > 8) return;
+  // Stresses and strains of solids and shells in every form, line
+  // elements' of real tables.
+  if (cls != -3 || cplx < 0 || cplx > 4 || count < 1 || count > 8) return;
   const bool nx = lib->flavour == 7;
-  int randomkind = 0;
+  int randomkind = 0, vonmises = 0;
   vdm_NASDataLocGetOpt1(loc, &randomkind);
+  vdm_NASDataLocGetOpt2(loc, &vonmises);
   int kind = 0;
   vdm_NASDataLocGetTypeIndex(loc, &kind);
   // Strain tensors carry engineering shears, which turn as twice the tensor's.
@@ -523,11 +615,15 @@ void vdm_NASLibReadElemTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
         const NASEntryLayout layout = NASLayoutOf(ident[2], ident[9], nx);
         // Line elements are read from real tables only, for now.
         if (layout == kLayoutLine) return ident[9] >= 2 && cplx == 0;
-        return ident[9] >= 17 && layout != kLayoutNone;
+        // Complex shell centres take 15 words.
+        return ident[9] >= (cplx ? 15 : 17) && layout != kLayoutNone;
       },
       [&](int type, const int* raw, const float* src, int width) {
         const NASEntryLayout layout = NASLayoutOf(type, width, nx);
-        const NASEntry entry{type, raw, src, width, randomkind != 0};
+        NASEntry entry{type, raw, src, width, randomkind != 0};
+        entry.cplx = cplx;
+        entry.e = vonmises == 1;
+        entry.f = vonmises == 2;
         int index = 0;
         // The results of a repeated id belong to its last element.
         vis_IdTranIndex(lib->elemidtran2, raw[0] / 10, &index);
@@ -547,8 +643,7 @@ void vdm_NASLibReadElemTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
             NASPlaceNodes(lib, index, layout, entry, s, extract, count, block, turn ? type : 0,
                           strain);
           } else if (NASEntryValues(layout, entry, 0, s, extract, count, values)) {
-            if (turn)
-              vdm_NASLib_TransformResult(lib, index, type, 0, 0, 0, 0, 6, strain, 0, values);
+            if (turn) NASTurnSolid(lib, index, type, entry, 0, strain, values);
             std::memcpy(block, values, sizeof(float) * size_t(count));
           }
         }

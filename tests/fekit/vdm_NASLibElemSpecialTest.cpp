@@ -526,6 +526,13 @@ Op2Image SpecAllTables(int ws, bool swap)
     Op2Words coupling{{}, w};
     coupling.I(10).I(1).I(2).I(3).F(1.5);
     im.Block("OACCQ   ", {SpecIdent(w, 0, 1, 1, 5), coupling.w});
+    Op2Words complexstress{{}, w};
+    complexstress.I(101).I(0).T("CEN/").I(4);
+    for (int l = 0; l <= 4; ++l) {
+      complexstress.I(l);
+      for (int i = 0; i < 12; ++i) complexstress.F(i);
+    }
+    im.Block("OES1X   ", {SpecIdent(w, 5, 39, 1, 69, 0, 5, 1, 3), complexstress.w});
   });
 }
 
@@ -545,7 +552,7 @@ TEST(NASLibSpecialTables, TruncatedCopies)
     {
       SpecLib whole = SpecOpen(dir.Write("w.op2", bytes));
       ASSERT_EQ(vdm_NASLibError(whole.get()), 0);
-      EXPECT_EQ(SpecResults(whole.get()).size(), 15u)
+      EXPECT_EQ(SpecResults(whole.get()).size(), 19u)
           << ::testing::PrintToString(SpecResults(whole.get()));
     }
     for (size_t len = 0; len < bytes.size(); len += form.first == 4 ? 7 : 29) {
@@ -1094,6 +1101,108 @@ TEST(NASLibPlies, FailureIndicesPerPly)
             (std::vector<float>{0.125f, 0.25f, 0.375f, 0.875f}));
   EXPECT_EQ(kittest::Op2ReadDataset(lib, ds["FAIL_INDEX.[INTERLAMINAR].E:1:1"]),
             (std::vector<float>{0.5f, 0.0f, 0.75f, 0.0625f}));
+}
+
+}  // namespace
+
+namespace {
+
+// A complex stress entry of a tetrahedron: four head words, then per point
+// (the centre, then the corners given by their grids) the grid id, six
+// real parts (magnitudes) and six imaginary parts (phases): value i of
+// point l of element e is 100 e + 10 l + i, its other part 1000 more.
+void ComplexTetEntry(Op2Words* w, int elem, const std::vector<int>& grids)
+{
+  w->I(10 * elem + 1).I(0).T("CEN/").I(4);
+  for (int l = 0; l <= 4; ++l) {
+    w->I(l ? grids[size_t(l - 1)] : 0);
+    for (int part = 0; part < 2; ++part)
+      for (int i = 0; i < 6; ++i) w->F(100.0 * elem + 10.0 * l + i + 1000.0 * part);
+  }
+}
+
+// Complex solid stresses in both storage forms: the real parts (or
+// magnitudes) and the imaginary parts (or phases) as two datasets, at the
+// centre and at each node by its grid.
+TEST(NASLibComplexStress, SolidTensorsInBothParts)
+{
+  for (int format : {2, 3}) {
+    SCOPED_TRACE(format);
+    const Op2Image img = SpecFixture(4, false, [&](Op2Image& im, int ws) {
+      Op2Words e{{}, ws};
+      ComplexTetEntry(&e, 10, {4, 3, 2, 1});
+      ComplexTetEntry(&e, 11, {1, 2, 3, 5});
+      im.Block("OES1X   ", {SpecIdent(ws, 5, 39, 1, 69, 0, 5, 1, format), e.w});
+    });
+    TempDir dir;
+    SpecLib owner = SpecOpen(dir.Write("c.op2", img.Bytes()));
+    vdm_NASLib* lib = owner.get();
+    ASSERT_EQ(vdm_NASLibError(lib), 0);
+    auto ds = kittest::Op2DatasetIndex(lib);
+    std::map<std::string, std::string> found;  // layout and part -> name
+    for (const auto& [n, i] : ds)
+      if (n.rfind("S.", 0) == 0 && n.find("VONMISES") == std::string::npos &&
+          n.find("PRINCIPAL") == std::string::npos)
+        found[std::string(n.find(".EL") != std::string::npos ? "EL" : "E") +
+              (n.find(".I.") != std::string::npos ? "I" : "R")] = n;
+    ASSERT_EQ(found.size(), 4u) << ::testing::PrintToString(SpecNames(lib));
+    for (const char* part : {"R", "I"}) {
+      const float other = part[0] == 'I' ? 1000.0f : 0.0f;
+      const std::vector<float> centre =
+          kittest::Op2ReadDataset(lib, ds[found[std::string("E") + part]]);
+      ASSERT_EQ(centre.size(), 12u);
+      // The kit's order xx, yy, zz, xy, yz, zx is the entry's.
+      for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(centre[size_t(i)], 1000.0f + i + other) << part << i;
+        EXPECT_EQ(centre[size_t(6 + i)], 1100.0f + i + other) << part << i;
+      }
+      const std::vector<float> nodes =
+          kittest::Op2ReadDataset(lib, ds[found[std::string("EL") + part]]);
+      ASSERT_EQ(nodes.size(), 48u);
+      // Element 10 lists grid 1 as its fourth corner: its first node
+      // (grid 1) takes point 4's values.
+      EXPECT_EQ(nodes[0], 1040.0f + other) << part;
+      EXPECT_EQ(nodes[24 + 6 * 3], 1140.0f + other) << part;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A complex stress table of a quadrilateral with centre values: per fibre
+// the distance and the real and imaginary parts of xx, yy and xy in turn.
+TEST(NASLibComplexStress, ShellFibresInBothParts)
+{
+  Op2Image img(4, false);
+  img.Label("NX2019.2", "2019   2   0");
+  Op2Words grids{{4501, 45, 1}, 4};
+  for (int k = 1; k <= 4; ++k) grids.I(k).I(0).F(k == 2 || k == 3).F(k >= 3).F(0).I(0).I(0).I(0);
+  img.Block("GEOM1   ", {grids.w});
+  Op2Words quad{{2958, 51, 177}, 4};
+  quad.I(20).I(2).I(1).I(2).I(3).I(4).F(0).F(0).I(0).I(0).F(1).F(1).F(1).F(1);
+  img.Block("GEOM2   ", {quad.w});
+  Op2Words shell{{}, 4};
+  shell.I(201);
+  for (int k = 1; k <= 14; ++k) shell.F(500 + k);
+  img.Block("OES1X   ", {SpecIdent(4, 5, 33, 1, 15, 0, 5, 1, 2), shell.w});
+  img.EndOfData();
+  TempDir dir;
+  SpecLib owner = SpecOpen(dir.Write("q.op2", img.Bytes()));
+  vdm_NASLib* lib = owner.get();
+  ASSERT_EQ(vdm_NASLibError(lib), 0);
+  auto ds = kittest::Op2DatasetIndex(lib);
+  std::string real, imag;
+  for (const auto& [n, i] : ds)
+    if (n.rfind("S.", 0) == 0 && n.find(".EL") == std::string::npos)
+      (n.find(".I.") != std::string::npos ? imag : real) = n;
+  ASSERT_FALSE(real.empty() || imag.empty()) << ::testing::PrintToString(SpecNames(lib));
+  // Fibre 1: words 2, 4, 6 real, 3, 5, 7 imaginary; fibre 2 from word 9.
+  EXPECT_EQ(kittest::Op2ReadDataset(lib, ds[real]),
+            (std::vector<float>{502, 504, 0, 506, 0, 0, 509, 511, 0, 513, 0, 0}));
+  EXPECT_EQ(kittest::Op2ReadDataset(lib, ds[imag]),
+            (std::vector<float>{503, 505, 0, 507, 0, 0, 510, 512, 0, 514, 0, 0}));
 }
 
 }  // namespace
