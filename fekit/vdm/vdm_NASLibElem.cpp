@@ -1304,6 +1304,19 @@ int NASElemDeclarePart(NASElemScan& s, const NASIdent& id, int64_t pos, int* fir
       if (id.words[3] == 2) comps[ncomp++] = 54;
     }
     const int k = row.kind;
+    if (cls == -29) {
+      // A scalar named by the subtitle from its ninth character on, blanks
+      // made underscores.
+      NASRowExtra& extra = s.rows.extra[r];
+      const std::string text = std::strlen(subtitle) > 8 ? subtitle + 8 : "";
+      std::snprintf(extra.qual, sizeof extra.qual, "%s", text.c_str());
+      for (char* c = extra.qual; *c; ++c)
+        if (*c == ' ') *c = '_';
+      if (!NASElemDeclare(s, id, pos, r, 0, false, comps, ncomp, rid1, rid2, title, subtitle,
+                          label))
+        return 0;
+      continue;
+    }
     if (cls == -43 || cls == -60) {
       if (!NASElemDeclare(s, id, pos, r, 3, false, comps, ncomp, rid1, rid2, title, subtitle,
                           label))

@@ -963,9 +963,14 @@ void vdm_NASLibReadElemSpecial(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lre
   NASWalkDataset(
       lib, loc, [&](const int* ident) { return ident[9] >= 2; },
       [&](int type, const int* raw, const float* src, int width) {
-        const int index = indexof(cls == -36 ? raw[0] : raw[0] / 10);
+        const int index = indexof(cls == -36 || cls == -29 ? raw[0] : raw[0] / 10);
         if (!index) return;
         const int64_t start = places.Start(index);
+        if (cls == -29) {
+          // One scalar per element from the second word.
+          if (index <= lrec && width >= 2) data[index - 1] = src[1];
+          return;
+        }
         if (cls == -63 || perelement) {
           if (start + count > lrec) return;
           float* out = data + start;
@@ -993,6 +998,13 @@ void vdm_NASLibReadElemSpecial(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lre
           for (int k = 0; k < corners && count == 3; ++k)
             if (column + 4 * k + 3 < width)
               NASRotationDegrees(src + column + 4 * k + 1, block + 3 * k);
+        } else if (cls == -22 || cls == -50) {
+          // A value per corner, every second word from word 3 (the first
+          // corner's grid before it); thicknesses start one pair later.
+          const int first = cls == -22 ? 5 : 3;
+          for (int k = 0; k < corners; ++k)
+            for (int i = 0; i < count; ++i)
+              if (first + 2 * k < width) block[k * count + i] = src[first + 2 * k];
         } else if (cls == -45) {
           const bool wide = type == 335 || type == 336;
           const int headwords = wide ? 1 : 2, group = wide ? 5 : 4;

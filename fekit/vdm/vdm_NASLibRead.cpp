@@ -112,7 +112,7 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
                            static_cast<float*>(data));
   else if ((kind == -48 || kind == -47 || kind == -37 || kind == -36 || kind == -62 ||
             kind == -66 || kind == -23 || kind == -63 || kind == -64 || kind == -45 ||
-            kind == -44 || kind == -49) &&
+            kind == -44 || kind == -49 || kind == -29 || kind == -22 || kind == -50) &&
            type == 2 && user)
     vdm_NASLibReadElemSpecial(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
                               static_cast<float*>(data));

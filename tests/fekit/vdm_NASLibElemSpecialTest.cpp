@@ -870,6 +870,35 @@ TEST(NASLibSpecialTables, ValuesReadWhereTheyBelong)
        },
        "DAMAGE.[COHESIVE,EXPO].EL:1:1",
        {}},
+      {"element scalars by element id",
+       "ELRSCALV",
+       [](int ws) {
+         Op2Words w{{}, ws};
+         w.I(10).F(2.5).I(11).F(3.5);
+         return std::vector{SpecIdent(ws, 0, 39, 1, 2), w.w};
+       },
+       "UNKNOWN.E:1:1",
+       {2.5f, 3.5f}},
+      {"thicknesses per corner",
+       "OES1X   ",
+       [](int ws) {
+         Op2Words w{{}, ws};
+         w.I(101).F(0).F(0).F(0);
+         for (int k = 0; k < 4; ++k) w.I(k + 1).F(10 + k);
+         return std::vector{SpecIdent(ws, 60, 39, 1, 12), w.w};
+       },
+       "THICKNESS.EL:1:1",
+       {10, 11, 12, 13}},
+      {"corner values of table 81",
+       "OES1X   ",
+       [](int ws) {
+         Op2Words w{{}, ws};
+         w.I(101).F(0);
+         for (int k = 0; k < 4; ++k) w.I(k + 1).F(20 + k);
+         return std::vector{SpecIdent(ws, 81, 39, 1, 10), w.w};
+       },
+       "GAP.[CHOCKING].EL:1:1",
+       {20, 21, 22, 23}},
       {"material states of material 8",
        "OUMAT   ",
        [](int ws) {
