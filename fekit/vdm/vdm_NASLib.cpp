@@ -179,11 +179,15 @@ void vdm_NASLibReset(vdm_NASLib* lib)
   lib->energyown = lib->heatforce = lib->thermalmat = 0;
   lib->elemlevel = lib->type363 = lib->numrod = 0;
   lib->notransform = 0;
+  lib->rotangkeys.clear();
   lib->elemangle.clear();
   lib->csysread = 0;
   lib->clamatext = lib->eigenzero = 0;
   vdm_LibraryClearCompanions(lib->companions, lib->companioncount);
   lib->sections.clear();
+  lib->plysections.clear();
+  lib->plylayers.clear();
+  lib->plysectcount = lib->plylaycount = 0;
 }
 
 void vdm_NASLibDestruct(vdm_NASLib* lib)

@@ -42,6 +42,9 @@
 #ifdef __cplusplus
 #include "vdm/vdm_LibClass.h"
 
+#include <array>
+#include <map>
+#include <string>
 #include <vector>
 #endif
 
@@ -149,6 +152,9 @@ struct vdm_NASLib : vdm_FileLibraryClass {
   int energyown = 0, heatforce = 0, thermalmat = 0;
   int elemlevel = 0, type363 = 0, numrod = 0;
   int notransform = 0;
+  /* The (id1, id2, bolt sequence) keys of the rotor angles given per
+   * element node (TRMBD), in the order met. */
+  std::vector<std::array<int, 3>> rotangkeys;
   /* Per element index (from 0) the angle in degrees by which the
    * axisymmetric elements' results are turned; empty when no element has
    * one. */
@@ -165,6 +171,13 @@ struct vdm_NASLib : vdm_FileLibraryClass {
    * number: shells (2, 2), bars and beams (0, 4), else 1), made when the
    * first table that needs it is scanned; "ELEM.SECT.E" holds it. */
   std::vector<int> sections;
+  /* The ply tables' element section codes (per element, packed plies per
+   * visit and sections) and, where some element's plies do not follow a
+   * regular pattern, their layer lists (every element's packed layer codes
+   * in element order), by the names of their "ELEM.SECT.E:%d" and
+   * "ELEM.LAYS.T:%d" datasets, with the counters that number them. */
+  std::map<std::string, std::vector<int>> plysections, plylayers;
+  int plysectcount = 0, plylaycount = 0;
   /* The model blocks beyond the mesh: restraint, multipoint constraint and
    * load cases by set id (made on first use), the user-set restraint slots,
    * the property dictionary (card name and id, as the deck reader files

@@ -4,17 +4,27 @@
 // subcase and step only adds its position to the datasets of the first. No
 // value is kept: the reader walks the parts again.
 #include "vdm/vdm_Dataset.h"
+#include "vdm/vdm_DatasetCompanion.h"
 #include "vdm/vdm_DatasetName.h"
 #include "vdm/vdm_DatasetResult.h"
 #include "vdm/vdm_LibraryUtil.h"
 #include "vdm/vdm_NASDataLoc.h"
 #include "vdm/vdm_NASLib.h"
 #include "vdm/vdm_NASLibElem.h"
+#include "vdm/vdm_NASFilLoad.h"
 #include "vdm/vdm_NASLibio.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_IdTran.h"
+#include "vis/vis_Shape.h"
+#include "vsy/vsy_CVect.h"
+#include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Pack.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -45,12 +55,41 @@ bool NASElemSolid(int type, bool nx)
   return type == 67 || type == 68 || type == 39 || (nx && type == 255);
 }
 
+// The result rows of a table and what the special scanners add per row: a
+// qualifier text, a value the reader filters entries by, up to two more
+// component codes and, for face results, the entity kind (2 edges, 3
+// faces), the entity count, the record length and whether values come per
+// entity node. A row beyond the bound sets overflow and is dropped.
+struct NASRowExtra {
+  char qual[33];
+  int value;
+  int comps[2];
+  int ncomp;
+  int entkind, entcount, nodeflag;
+  int64_t lrec;
+};
+
 struct NASRows {
   vdm_NASResultRow row[VDM_NASELEM_MAXROWS];
+  NASRowExtra extra[VDM_NASELEM_MAXROWS] = {};
   int n = 0;
+  bool overflow = false;
   void Add(int kind, int extract, int nval)
   {
-    if (n < VDM_NASELEM_MAXROWS) row[n++] = {kind, extract, nval};
+    if (n >= VDM_NASELEM_MAXROWS) {
+      overflow = true;
+      return;
+    }
+    extra[n] = NASRowExtra{};
+    row[n++] = {kind, extract, nval};
+  }
+  // The extras of the row added last.
+  NASRowExtra& Last() { return extra[n > 0 ? n - 1 : 0]; }
+  void Qualify(const char* text, int value)
+  {
+    if (!n) return;
+    std::snprintf(Last().qual, sizeof Last().qual, "%s", text);
+    Last().value = value;
   }
   bool Has(int kind) const
   {
@@ -119,9 +158,8 @@ int NASElemSkipBlock(vdm_NASLib* lib)
 // with it, 0 on a read error, kElemBadLength for an entry length outside
 // 1..4096 words (which ends the table).
 template <typename Visit>
-int NASElemWalkEntries(vdm_NASLib* lib, const NASIdent& id, Visit visit)
+int NASElemWalk(vdm_NASLib* lib, int type, int width, Visit visit)
 {
-  const int width = id.words[9];
   if (width < 1 || width > kMaxEntryWords) return kElemBadLength;
   static thread_local int ints[kMaxEntryWords];
   static thread_local float reals[kMaxEntryWords];
@@ -131,7 +169,7 @@ int NASElemWalkEntries(vdm_NASLib* lib, const NASIdent& id, Visit visit)
     if (err) return 0;
     if (n == width) {
       vdm_NASLibioGetFloats(lib->io, 0, width, reals);
-      visit(id.words[2], ints, reals);
+      visit(type, ints, reals);
     }
     if (status == 2) return 2;
     if (status != 0) return 1;
@@ -140,6 +178,12 @@ int NASElemWalkEntries(vdm_NASLib* lib, const NASIdent& id, Visit visit)
       return status == 2 ? 2 : 1;
     }
   }
+}
+
+template <typename Visit>
+int NASElemWalkEntries(vdm_NASLib* lib, const NASIdent& id, Visit visit)
+{
+  return NASElemWalk(lib, id.words[2], id.words[9], visit);
 }
 
 // The stress pre-scan: torsion, axial, safety margin, von Mises and
@@ -357,6 +401,591 @@ int NASPreScanHeatForces(vdm_NASLib* lib, const char* name, int64_t first, NASRo
   return 1;
 }
 
+// The four characters of word i of the entry just read, in the order the
+// file holds them (8-byte words keep them in their first four bytes).
+void NASEntryChars(const vdm_NASLib* lib, int i, char out[4])
+{
+  int64_t v = 0;
+  vdm_NASLibioGetLong(lib->io, i, &v);
+  const uint64_t u = uint64_t(v);
+  const uint32_t word = uint32_t(lib->word64 && lib->swap ? u >> 32 : u & 0xffffffffu);
+  unsigned char b[4];
+  for (int k = 0; k < 4; ++k) b[k] = (word >> (8 * k)) & 0xff;
+  if (lib->swap) {
+    std::swap(b[0], b[3]);
+    std::swap(b[1], b[2]);
+  }
+  std::memcpy(out, b, 4);
+}
+
+// The grid point force balance: element rows of any name, then the four
+// source rows met in the data record of this part.
+int NASScanForceBalance(vdm_NASLib* lib, const int* ident, vdm_NASElemTableDesc* desc,
+                        NASRows* rows)
+{
+  std::memset(desc, 0, sizeof *desc);
+  desc->approach = ident[0] / 10;
+  const int sortcode = ident[1] / 1000;
+  desc->randomkind = (sortcode == 4 || sortcode == 5) ? ident[7] : 0;
+  desc->sort = (sortcode == 0 || sortcode == 1 || sortcode == 4) ? 1 : 2;
+  desc->complexformat = vdm_NASLibElemComplexFormat(sortcode, ident[8]);
+  desc->thermal = ident[22];
+  if (desc->thermal == 0 && (lib->thermalmat || lib->heatforce)) desc->thermal = 1;
+  desc->tableclass = -5;
+  bool elem = false, spc = false, mpc = false, load = false, total = false;
+  // An entry needs its name words (2 and 3) to tell anything.
+  const int width = ident[9];
+  int ok = width < 4 ? kElemBadLength : 1;
+  if (ok == 1)
+    ok = NASElemWalk(lib, ident[2], width, [&](int, const int*, const float*) {
+      char text[8];
+      NASEntryChars(lib, 2, text);
+      NASEntryChars(lib, 3, text + 4);
+      if (std::memcmp(text, "F-OF-SPC", 8) == 0)
+        spc = true;
+      else if (std::memcmp(text, "APP-LOAD", 8) == 0)
+        load = true;
+      else if (std::memcmp(text, "F-OF-MPC", 8) == 0)
+        mpc = true;
+      else if (std::memcmp(text, "*TOTALS*", 8) == 0)
+        total = true;
+      else
+        elem = true;
+    });
+  rows->n = 0;
+  if (elem) {
+    const bool heat = desc->thermal != 0 && desc->thermal != 2 && desc->thermal != 3;
+    if (heat)
+      rows->Add(31, 1, 1);
+    else
+      rows->Add(10, 1, 6);
+  }
+  if (spc) rows->Add(40, 1, 6);
+  if (mpc) rows->Add(41, 1, 6);
+  if (load) rows->Add(42, 1, 6);
+  if (total) rows->Add(43, 1, 6);
+  desc->numrows = rows->n;
+  return ok;
+}
+
+// The tables whose description is fixed by their name: normalised
+// densities, inactive times, rotor angles and bolt results. The bolt table
+// names its scalars by its entry length.
+void NASSpecialInfo(const char* name, int scankind, const NASIdent& id, vdm_NASElemTableDesc* desc,
+                    NASRows* rows, int* nscalars)
+{
+  std::memset(desc, 0, sizeof *desc);
+  desc->approach = id.words[0] / 10;
+  desc->sort = 1;
+  rows->n = 0;
+  *nscalars = 0;
+  switch (scankind) {
+    case 15:
+      desc->tableclass = -62;
+      rows->Add(81, 1, 1);
+      break;
+    case 18:
+      desc->tableclass = -66;
+      rows->Add(85, 2, 1);
+      break;
+    case 16:
+      if (vdm_NASLibNameIn(name, "TRMBD")) {
+        desc->tableclass = -64;
+        rows->Add(83, 1, 3);
+      } else {
+        desc->tableclass = -63;
+        rows->Add(82, 1, 3);
+      }
+      break;
+    case 11: {
+      desc->tableclass = -48;
+      const int width = id.words[9];
+      *nscalars = width == 5 ? 4 : 6;
+      if (width >= 2 && width <= kMaxEntryWords) rows->Add(76, 1, width - 1);
+      break;
+    }
+    default:
+      break;
+  }
+  desc->numrows = rows->n;
+}
+
+const char* const kBoltScalars4[4] = {"Axial Force", "Shear Force 1", "Bending Moment 1",
+                                      "Axial Initial Strain"};
+const char* const kBoltScalars6[6] = {"Axial Force",      "Shear Force 1",
+                                      "Shear Force 2",    "Bending Moment 1",
+                                      "Bending Moment 2", "Axial Initial Strain"};
+
+// Cohesive and progressive damage tables: the damage models of ODAMGCZD,
+// the normal and material-system entries of ODAMGCZR and ODAMGCZT. Reads
+// the whole table from its first identification record; matsys tells that
+// some entry gives its values in a material system.
+int NASScanDamage(vdm_NASLib* lib, const char* name, const NASIdent& first,
+                  vdm_NASElemTableDesc* desc, NASRows* rows, bool* matsys)
+{
+  std::memset(desc, 0, sizeof *desc);
+  desc->approach = first.words[0] / 10;
+  desc->sort = 1;
+  rows->n = 0;
+  *matsys = false;
+  const bool models = vdm_NASLibNameIn(name, "ODAMGCZD");
+  const bool rotations = vdm_NASLibNameIn(name, "ODAMGCZR");
+  const bool tractions = vdm_NASLibNameIn(name, "ODAMGCZT");
+  if (vdm_NASLibNameIn(name, "ODAMGPFE ODAMGPFS")) {
+    rows->Add(vdm_NASLibNameIn(name, "ODAMGPFE") ? 74 : 75, 1, 1);
+    desc->tableclass = -47;
+  }
+  if (!models && !rotations && !tractions) {
+    desc->numrows = rows->n;
+    return 1;
+  }
+  int counters[3] = {};
+  bool normal = false;
+  NASIdent id;
+  for (;;) {
+    const int r = NASElemNextIdent(lib, &id);
+    if (r < 0) return 0;
+    if (r == 0) break;
+    const int type = id.words[2];
+    // The two cohesive types of the damage-model table have entries of a
+    // fixed length; any other type's entries are passed over by their
+    // stated length.
+    int width = id.words[9];
+    if (models && type == 335) width = 3 + 32;
+    if (models && type == 336) width = 3 + 24;
+    if (models && width < 3) return kElemBadLength;
+    const int ok = NASElemWalk(lib, type, width, [&](int t, const int* w, const float*) {
+      if (models) {
+        if (w[1] >= 1 && w[1] <= 3) counters[w[1] - 1] = w[2];
+      } else if (t != 353 && t != 354) {
+        normal = true;
+      } else if (width >= 2 && w[1] != 0) {
+        *matsys = true;
+      }
+    });
+    if (!ok || ok == kElemBadLength) return ok;
+    if (ok == 2) break;
+  }
+  if (models) {
+    static const char* const kModelNames[3] = {"POLY", "BITR", "EXPO"};
+    for (int m = 0; m < 3; ++m)
+      if (counters[m] != 0) {
+        rows->Add(68, 1, counters[m]);
+        rows->Qualify(kModelNames[m], m + 1);
+      }
+    desc->tableclass = -44;
+  } else {
+    const int base = rotations ? 69 : 71;
+    if (normal) {
+      rows->Add(base, 1, 1);
+      rows->Add(base + 1, 2, 3);
+    } else {
+      rows->Add(base + 1, 1, 3);
+    }
+    desc->tableclass = -45;
+  }
+  desc->numrows = rows->n;
+  return 1;
+}
+
+// Material state variables: one row per material with the number of values
+// its entries give. An entry is a head (element id, material id, value
+// count v) followed, for each corner of the element, by (2 v + 2) words
+// (four times that for the axisymmetric types 2 and 34) and one more.
+int NASScanMaterialStates(vdm_NASLib* lib, const char* name, const NASIdent& first,
+                          vdm_NASElemTableDesc* desc, NASRows* rows)
+{
+  std::memset(desc, 0, sizeof *desc);
+  desc->approach = first.words[0] / 10;
+  desc->sort = 1;
+  desc->gridflag = vdm_NASLibNameIn(name, "OUMATG");
+  rows->n = 0;
+  std::map<int, int> materials;
+  NASIdent id;
+  for (;;) {
+    const int r = NASElemNextIdent(lib, &id);
+    if (r < 0) return 0;
+    if (r == 0) break;
+    const int type = id.words[2];
+    const int64_t multiplier = (type == 2 || type == 34) ? 4 : 1;
+    int status = 0;
+    for (;;) {
+      int head[3] = {}, n = 0, err = 0;
+      vdm_NASLibioRead(lib->io, head, 3, 0, &n, &status, &err);
+      if (err) return 0;
+      if (n < 3 || status != 0) break;
+      // A value count beyond any record, or an element the model lacks,
+      // leaves the rest of the entry's length unknown: the part ends there.
+      if (head[2] < 0 || head[2] > kMaxEntryWords) break;
+      materials[head[1]] = head[2];
+      int index = 0, shape = -1, maxi = 0, maxj = 0, maxk = 0, corners = 0;
+      vis_IdTranIndex(lib->elemidtran2, head[0], &index);
+      if (index < 1 || index > lib->frame.numelem) break;
+      vis_ConnectTopology(lib->frame.connect, index, &shape, &maxi, &maxj, &maxk);
+      if (shape < 0 || shape > 7) break;
+      vis_ShapeNumCorner(shape, 0, &corners);
+      const int64_t rest = int64_t(corners) * ((2 * int64_t(head[2]) + 2) * multiplier + 1);
+      if (rest > INT32_MAX) break;
+      vdm_NASLibioRead(lib->io, nullptr, -int(rest), 0, &n, &status, &err);
+      if (err) return 0;
+      if (status != 0) break;
+    }
+    if (status == 0 && !NASElemSkipRecord(lib, &status)) return 0;
+    if (status == 2) break;
+  }
+  for (const auto& m : materials) {
+    if (m.second == 0) break;
+    char text[33];
+    std::snprintf(text, sizeof text, "Material=%d", m.first);
+    rows->Add(77, 2, m.second);
+    rows->Qualify(text, m.first);
+  }
+  desc->tableclass = -49;
+  desc->numrows = rows->n;
+  return 1;
+}
+
+// What the ply pre-scan found: the element section codes and, for
+// irregular ply lists, the layer lists, filed under their dataset names;
+// their totals of sections and of section nodes.
+struct NASPlyTables {
+  std::string sectname, laysname;
+  int sectnumber = 0;
+  int64_t totalsections = 0, totalsectnodes = 0;
+  int elements = 0;
+};
+
+// Files a table of per-element ints under a new "base:%d" name, or finds an
+// equal one filed before. 0 when memory runs out.
+int NASPlyFile(vdm_NASLib* lib, std::map<std::string, std::vector<int>>* store, const char* base,
+               int kindcode, int* counter, std::vector<int>&& values, std::string* name)
+{
+  for (const auto& [n, v] : *store)
+    if (n.rfind(base, 0) == 0 && v == values) {
+      *name = n;
+      return 1;
+    }
+  char text[64];
+  std::snprintf(text, sizeof text, "%s:%d", base, ++*counter);
+  vdm_Dataset* ds = nullptr;
+  const int size = int(values.size());
+  vdm_LibraryCreateDataset(lib->library, kindcode, text, size, 1, size, 1, &ds);
+  if (!ds) return 0;
+  vdm_LibraryGetNumDatasets(lib->library, &lib->numdataset);
+  *name = text;
+  (*store)[*name] = std::move(values);
+  return 1;
+}
+
+// The ply pre-scan over the parts of the first subcase (and step): each
+// element's layers in the order its entries list them, whether results
+// come per element or per element node, the interlaminar row. The
+// classification may lose its complex form (solid composites, old NX
+// layered shells) or become 0 (no plies). 0 on a read error (the kit
+// error 12 reported), 1 otherwise, kElemBadLength for an improper entry
+// length.
+int NASPreScanPlies(vdm_NASLib* lib, const char* name, vdm_NASElemTableDesc* desc, NASRows* rows,
+                    bool* layered2, NASPlyTables* out)
+{
+  const bool nx = lib->flavour == 7;
+  const int plyword = vdm_NASLibNameIn(name, "OEFIT OESRT") ? 3 : 1;
+  const int cls = desc->tableclass;
+  const int numel = lib->frame.numelem;
+  *layered2 = false;
+  lib->elemlevel = 0;
+  bool elemply = false, first = true;
+  int key[5] = {};
+  int64_t layers = 0;
+  std::vector<char> seen(size_t(numel) + 1, 0);
+  int elements = 0;
+  vsy_CVect* codes = vsy_CVectBegin();
+  if (!codes) return 0;
+  vsy_CVectDef(codes, numel);
+  NASIdent id;
+  int result = 1;
+  for (;;) {
+    const int r = NASElemNextIdent(lib, &id);
+    if (r < 0) {
+      vsy_ErrorReport("vdm_NASLibPreScanPlies", SYS_ERROR_FORMAT, "Input error");
+      result = 0;
+      break;
+    }
+    if (r == 0) break;
+    const int* w = id.words;
+    const int type = w[2];
+    const int partkey[5] = {w[3], w[4], cls == -39 ? w[26] : 0,
+                            nx && (w[22] == 2 || w[22] == 3) ? w[25] : 0,
+                            nx && (w[22] == 2 || w[22] == 3) ? w[26] : 0};
+    if (first) std::memcpy(key, partkey, sizeof key);
+    const bool ignored = !first && std::memcmp(key, partkey, sizeof key) != 0;
+    first = false;
+    const int width = w[9];
+    int previous = 0;
+    const int ok = NASElemWalk(lib, type, width, [&](int t, const int* e, const float*) {
+      if (ignored) return;
+      int kind = 0, per = 1, eid = 0;
+      const auto fromword14 = [&] {
+        per = w[14] > 0 ? w[14] : 1;
+        kind = w[14] == 1 ? 1 : w[14] == 2 ? 2 : 3;
+      };
+      if (cls == -8) {
+        eid = e[0] / 10;
+        if (nx && (t == 269 || t == 270 || (t >= 304 && t <= 307))) {
+          if (w[13] != 0 || t >= 304)
+            *layered2 = true;
+          else
+            lib->elemlevel = 1;
+          fromword14();
+        } else if (nx && t >= 355 && t <= 358) {
+          *layered2 = true;
+        } else {
+          lib->elemlevel = 1;
+          elemply = true;
+        }
+      } else if (cls == -32) {
+        eid = e[0] / 10;
+        if (w[13] != 0)
+          *layered2 = true;
+        else
+          lib->elemlevel = 1;
+        static const int k269[3][3] = {{6, 15, 18}, {10, 28, 34}, {14, 41, 50}};
+        static const int k267[3][3] = {{11, 35, 43}, {20, 68, 84}, {29, 101, 125}};
+        const int(*table)[3] = nx && (t == 269 || t == 270)   ? k269
+                               : nx && (t == 267 || t == 268) ? k267
+                                                              : nullptr;
+        for (int k = 0; table && k < 3; ++k)
+          for (int j = 0; j < 3; ++j)
+            if (width == table[k][j]) {
+              kind = k + 1;
+              per = k + 1;
+            }
+        desc->complexformat = 0;
+      } else if (cls == -39) {
+        eid = e[0] / 10;
+        lib->elemlevel = 1;
+        if (nx && (t == 269 || t == 270)) {
+          if (w[13] != 0) *layered2 = true;
+          fromword14();
+        }
+      } else if (cls == -46) {
+        eid = e[0] / 10;
+        if (nx && (t == 267 || t == 268 || (t >= 355 && t <= 358))) *layered2 = true;
+      } else {
+        // Continuation entries (-1) belong to the element before.
+        eid = e[0] == -1 ? previous : e[0];
+        lib->elemlevel = 1;
+      }
+      if (nx && lib->version < 10.0f &&
+          ((t >= 95 && t <= 98) || t == 232 || t == 233 || (t >= 355 && t <= 358)))
+        desc->complexformat = 0;
+      previous = eid;
+      int index = 0;
+      vis_IdTranIndex(lib->elemidtran2, eid, &index);
+      if (index < 1 || index > numel) return;
+      if (!seen[size_t(index)]) {
+        seen[size_t(index)] = 1;
+        ++elements;
+      }
+      layers += per;
+      // The layer kinds 0 to 3 are the section layouts of the same points:
+      // one code of point 0 or 1, two (7, 8), three (7, 1, 8).
+      vdm_SectionPointsAdd(codes, index, kind, plyword < width ? e[plyword] : 0);
+    });
+    if (!ok) {
+      vsy_ErrorReport("vdm_NASLibPreScanPlies", SYS_ERROR_FORMAT, "Input error");
+      result = 0;
+      break;
+    }
+    if (ok == kElemBadLength) {
+      result = ok;
+      break;
+    }
+    if (ok == 2) break;
+  }
+  if (result == 1 && (elements == 0 || layers == 0)) desc->tableclass = 0;
+  if (result == 1 && desc->tableclass != 0) {
+    if (!lib->flag01 && elemply) rows->Add(rows->n && rows->row[0].kind == 36 ? 47 : 48, 4, 6);
+    vis_IdTran* packed = vis_IdTranBegin();
+    int irregular = 0;
+    if (packed) {
+      vis_IdTranDef(packed, numel);
+      vdm_SectionPointsPack(codes, numel, packed, &irregular);
+    }
+    std::vector<int> sect(size_t(numel), 0), lays;
+    for (int e = 1; packed && e <= numel; ++e) {
+      int code = 0, t = 0, n = 0, nodes = 0;
+      vis_IdTranGetId(packed, e, &code);
+      sect[size_t(e - 1)] = code;
+      vsy_UnpackTypeNum(code, &t, &n);
+      vis_ConnectElemNodeSize(lib->frame.connect, e, &nodes);
+      out->totalsections += n;
+      out->totalsectnodes += int64_t(n) * nodes;
+      if (irregular) {
+        int count = 0;
+        vsy_CVectNum(codes, e, &count);
+        const size_t at = lays.size();
+        lays.resize(at + size_t(count > 0 ? count : 0));
+        if (count > 0) vsy_CVectGet(codes, e, &count, lays.data() + at);
+      }
+    }
+    vis_IdTranEnd(packed);
+    out->elements = elements;
+    if (!packed ||
+        !NASPlyFile(lib, &lib->plysections, "ELEM.SECT.E", 5105, &lib->plysectcount,
+                    std::move(sect), &out->sectname) ||
+        (irregular && !NASPlyFile(lib, &lib->plylayers, "ELEM.LAYS.T", 5106, &lib->plylaycount,
+                                  std::move(lays), &out->laysname))) {
+      vsy_ErrorReport("vdm_NASLibPreScanPlies", SYS_ERROR_MEMORY, "Allocation");
+      result = 0;
+    }
+    const size_t colon = out->sectname.rfind(':');
+    if (colon != std::string::npos) out->sectnumber = std::atoi(out->sectname.c_str() + colon + 1);
+  }
+  vsy_CVectEnd(codes);
+  return result;
+}
+
+// The faces (or edges) an OPRESS table gives values on: per entry the
+// element index and the face's number within the element.
+struct NASFaceList {
+  std::vector<std::pair<int, int>> faces, edges;
+  int64_t facenodes = 0, edgenodes = 0;
+};
+
+// The pressure table's faces and edges from the parts of its first step:
+// a part whose word 5 is 1 lists faces (grids at words 5 and 6 of each
+// entry), any other part edges (words 3 and 4). An entry whose element or
+// grids the model lacks, or whose grids name no face of it, is passed
+// over. 0 on a read error, kElemBadLength for an improper entry length.
+int NASScanPressFaces(vdm_NASLib* lib, vdm_NASElemTableDesc* desc, NASRows* rows, NASFaceList* list)
+{
+  rows->n = 0;
+  bool first = true;
+  int step = 0;
+  NASIdent id;
+  for (;;) {
+    const int r = NASElemNextIdent(lib, &id);
+    if (r < 0) return 0;
+    if (r == 0) break;
+    if (first) {
+      desc->approach = id.words[0] / 10;
+      step = id.words[4];
+    }
+    const bool ignored = !first && id.words[4] != step;
+    first = false;
+    const bool faces = id.words[5] == 1;
+    const int a = faces ? 5 : 3;
+    const int width = id.words[9];
+    if (width <= a + 1 && !ignored) return kElemBadLength;
+    const int ok = NASElemWalk(lib, id.words[2], width, [&](int, const int* e, const float*) {
+      if (ignored) return;
+      int index = 0, na = 0, nb = 0;
+      vis_IdTranIndex(lib->elemidtran2, e[0] / 10, &index);
+      vis_IdTranIndex(lib->nodeidtran, e[a], &na);
+      vis_IdTranIndex(lib->nodeidtran, e[a + 1], &nb);
+      if (index < 1 || index > lib->frame.numelem || na < 1) return;
+      int shape = 0, maxi = 0, maxj = 0, maxk = 0, nodes = 0, count = 0, no = 0;
+      vis_ConnectTopology(lib->frame.connect, index, &shape, &maxi, &maxj, &maxk);
+      vis_ConnectElemNodeSize(lib->frame.connect, index, &nodes);
+      if (nodes < 1 || nodes > VDM_NASELEM_MAXPOINTS) return;
+      int conn[VDM_NASELEM_MAXPOINTS];
+      vis_ConnectElemNode(lib->frame.connect, index, &nodes, conn);
+      if (faces)
+        vis_ShapeNumFace(shape, nodes, &count);
+      else
+        vis_ShapeNumEdge(shape, nodes, &count);
+      if (count == 1)
+        no = 1;
+      else
+        vdm_NASFil_FaceFromNodes(na, nb, faces ? 3 : 2, shape, maxi, maxj, maxk, conn, &no);
+      if (no < 1 || no > count) return;
+      int fshape = 0, fi = 0, fj = 0, fnodes = 0;
+      vis_ConnectElemTopo(lib->frame.connect, faces ? 3 : 2, index, no, &fshape, &fi, &fj);
+      vis_ShapeNumNode(fshape, fi, fj, 0, &fnodes);
+      (faces ? list->faces : list->edges).push_back({index, no});
+      (faces ? list->facenodes : list->edgenodes) += fnodes;
+    });
+    if (!ok || ok == kElemBadLength) return ok;
+    if (ok == 2) break;
+  }
+  if (!list->edges.empty()) {
+    rows->Add(67, 1, 1);
+    rows->Last().entkind = 2;
+    rows->Last().entcount = int(list->edges.size());
+    rows->Last().lrec = list->edgenodes;
+    rows->Last().nodeflag = 1;
+  }
+  if (!list->faces.empty()) {
+    const int n = int(list->faces.size());
+    rows->Add(66, 1, 1);
+    rows->Last().entkind = 3;
+    rows->Last().entcount = n;
+    rows->Last().lrec = list->facenodes;
+    rows->Last().nodeflag = 1;
+    if (lib->version >= 13.0f) {
+      rows->Add(86, 7, 3);
+      rows->Last().entkind = 3;
+      rows->Last().entcount = n;
+      rows->Last().lrec = 3 * int64_t(n);
+    }
+  }
+  desc->numrows = rows->n;
+  return 1;
+}
+
+// One part of the coupling table: the face of each entry's element that
+// holds all three of its grids (one past the element's last face when
+// none does), the row of the coupling code and the extra components it
+// names. Reads the part's data record. 0 on a read error.
+int NASScanCouplingFaces(vdm_NASLib* lib, const NASIdent& id, NASRows* rows, NASFaceList* list)
+{
+  rows->n = 0;
+  list->faces.clear();
+  const int width = id.words[9];
+  if (width < 5) return 1;
+  int64_t entries = 0;
+  const int ok = NASElemWalk(lib, id.words[2], width, [&](int, const int* e, const float*) {
+    ++entries;
+    int index = 0;
+    vis_IdTranIndex(lib->elemidtran2, e[0], &index);
+    if (index < 1 || index > lib->frame.numelem) return;
+    int grids[3] = {};
+    for (int k = 0; k < 3; ++k) vis_IdTranIndex(lib->nodeidtran, e[k + 1], &grids[k]);
+    int nfaces = 0, no = 0;
+    vis_ConnectElemNum(lib->frame.connect, 3, index, &nfaces);
+    for (int f = 1; f <= nfaces && !no; ++f) {
+      int n = 0, nodes[VDM_NASELEM_MAXPOINTS];
+      vis_ConnectElemCon(lib->frame.connect, 3, index, f, &n, nodes);
+      int held = 0;
+      for (int g : grids)
+        for (int k = 0; k < n && k < VDM_NASELEM_MAXPOINTS; ++k)
+          if (g > 0 && nodes[k] == g) {
+            ++held;
+            break;
+          }
+      if (held > 2) no = f;
+    }
+    list->faces.push_back({index, no ? no : nfaces + 1});
+  });
+  if (!ok) return 0;
+  // A part without entries declares nothing.
+  if (list->faces.empty()) return 1;
+  const int code = id.words[2];
+  static const int kCoupling[4][2] = {{152, 88}, {153, 88}, {152, 154}, {153, 154}};
+  rows->Add(79, 1, 1);
+  NASRowExtra& extra = rows->Last();
+  extra.entkind = 3;
+  extra.entcount = int(list->faces.size());
+  extra.lrec = entries;
+  extra.value = code;
+  if (code >= 0 && code <= 3) {
+    extra.comps[0] = kCoupling[code][0];
+    extra.comps[1] = kCoupling[code][1];
+    extra.ncomp = 2;
+  }
+  return 1;
+}
+
 bool NASElemKindIn(int kind, std::initializer_list<int> kinds)
 {
   for (int k : kinds)
@@ -385,9 +1014,62 @@ struct NASElemScan {
   bool sections = false;
   int64_t totalsections = 0, totalsectnodes = 0;
   std::map<std::string, std::pair<int, int>> keys;
+  int scankind = 0;
+  // The bolt table's scalar names; a damage table giving values in
+  // material systems.
+  int nscalars = 0;
+  const char* const* scalars = nullptr;
+  bool matsys = false;
+  // A ply table: its results come per ply section.
+  bool layered = false, layered2 = false;
+  NASPlyTables plies;
+  // A pressure table: its faces and edges, the names of their id sets and
+  // the step of its first part.
+  NASFaceList facelist;
+  std::string faceindex, edgeindex;
+  int facestep = 0;
 };
 
 constexpr const char* kElemSectName = "ELEM.SECT.E";
+
+// The id sets of the faces and edges the scan found ("Link.Index" of the
+// datasets on them). 0 when memory runs out.
+int NASFaceIdSets(NASElemScan& s)
+{
+  vdm_NASLib* lib = s.lib;
+  for (vsy_Dictionary*& d : lib->companions)
+    if (!d) d = vsy_DictionaryBegin();
+  for (int kind : {2, 3}) {
+    const auto& list = kind == 3 ? s.facelist.faces : s.facelist.edges;
+    (kind == 3 ? s.faceindex : s.edgeindex).clear();
+    if (list.empty()) continue;
+    vis_IdTran* ids = vis_IdTranBegin();
+    if (!ids || !lib->companions[0]) {
+      vis_IdTranEnd(ids);
+      vsy_ErrorReport("vdm_NASLibScanElemTable", SYS_ERROR_MEMORY, "Allocation");
+      return 0;
+    }
+    vis_IdTranSetEntType(ids, 4, kind);
+    for (size_t k = 0; k < list.size(); ++k) {
+      vis_IdTranAddId(ids, list[k].first);
+      vis_IdTranSetEnt(ids, int(k + 1), list[k].second);
+    }
+    char name[256];
+    vdm_LibraryDefIndex(lib->library, lib->companions[0], kind, &lib->companioncount[0], ids, name);
+    vdm_LibraryGetNumDatasets(lib->library, &lib->numdataset);
+    vis_IdTranEnd(ids);
+    (kind == 3 ? s.faceindex : s.edgeindex) = name;
+  }
+  return 1;
+}
+
+// The pressure table's faces and edges and their id sets. 0 on a read
+// error or when memory runs out.
+int NASPreScanPressure(NASElemScan& s)
+{
+  const int ok = NASScanPressFaces(s.lib, &s.desc, &s.rows, &s.facelist);
+  return ok == 1 ? NASFaceIdSets(s) : ok;
+}
 
 // The per-element section codes of the model and their dataset, made once;
 // the scan's totals of sections and of section nodes. 0 when memory runs
@@ -446,24 +1128,40 @@ unsigned int NASElemKeyTime(const NASElemScan& s, const NASIdent& id)
 }
 
 // Declares one dataset (and its imaginary or phase partner) of a row.
-// layout 0 element level, 1 element node. 0 when memory runs out.
-int NASElemDeclare(NASElemScan& s, const NASIdent& id, int64_t pos, const vdm_NASResultRow& row,
-                   int layout, bool sectioned, const int* comps, int ncomp, int id1, int id2,
-                   const char* title, const char* subtitle, const char* label)
+// layout 0 element level, 1 element node, 2 nodal (force balance sources). 0 when memory runs out.
+int NASElemDeclare(NASElemScan& s, const NASIdent& id, int64_t pos, int r, int layout,
+                   bool sectioned, const int* comps, int ncomp, int id1, int id2, const char* title,
+                   const char* subtitle, const char* label)
 {
   vdm_NASLib* lib = s.lib;
+  const vdm_NASResultRow& row = s.rows.row[r];
+  const NASRowExtra& extra = s.rows.extra[r];
   const vdm_NASElemKind& kind = vdm_NASElemResultTable[row.kind];
   const int k = row.kind;
   const int vm = s.desc.vonmiseskind;
   int cplx = s.desc.complexformat;
+  // Source rows of a force balance: with flag100000 a complex row is one
+  // dataset of value pairs.
+  const bool paired = layout == 2 && cplx && lib->flag100000;
   if (layout == 0) {
     if (k == 62 || k == 80 || ((k == 64 || k == 2 || k == 65 || k == 63) && vm == 2)) cplx = 0;
-  } else {
+  } else if (layout == 1) {
     if (k == 32 || k == 33 || k == 80 || ((k == 64 || k == 65 || k == 63) && vm == 2) ||
         (k == 2 && vm != 1))
       cplx = 0;
   }
-  const int cidlink = (lib->elemsys && row.nval >= 2) ? 1 : 0;
+  // Values in element or material systems link to them; scalar lists and
+  // rotor angles have no axes. Forces on grids and their heat fluxes are
+  // in the grids' output systems instead.
+  const bool gridvalues = k == 10 || k == 31 || s.desc.tableclass == -21;
+  int cidlink = 0;
+  if ((lib->elemsys || s.matsys) && row.nval >= 2 && !s.nscalars && s.scankind != 16)
+    cidlink = s.matsys ? 2 : 1;
+  if (layout == 1 && gridvalues) cidlink = 0;
+  if (layout == 2) cidlink = lib->nodesys && (row.nval == 3 || row.nval == 6) ? 1 : 0;
+  if (layout == 3) cidlink = 0;
+  const bool gridcid = layout == 1 && gridvalues && lib->nodesys && row.nval > 1;
+  const char* usertext = extra.qual[0] ? extra.qual : nullptr;
   const int straintype = ((kind.root == vdm_NASElemResultTable[5].root && row.nval == 6) ||
                           kind.root == vdm_NASElemResultTable[9].root)
                              ? 2
@@ -471,15 +1169,22 @@ int NASElemDeclare(NASElemScan& s, const NASIdent& id, int64_t pos, const vdm_NA
   char source[9];
   NASElemSource(s.name, source);
   int firstnumber = 0;
-  for (int part = 0; part < (cplx ? 2 : 1); ++part) {
-    const int partcplx = cplx ? cplx + 2 * part : 0;
+  for (int part = 0; part < (cplx && !paired ? 2 : 1); ++part) {
+    const int partcplx = paired ? cplx + 4 : cplx ? cplx + 2 * part : 0;
     vdm_Dataset* ds = nullptr;
-    if (layout == 0)
-      vdm_DatasetDefElemResult(0, kind.root, ncomp, comps, nullptr, 0, partcplx, 0, cidlink,
+    if (layout == 3)
+      vdm_DatasetDefResultBasic(kind.root, ncomp, comps, usertext, extra.entkind, extra.nodeflag, 0,
+                                partcplx, 0, 0, extra.lrec, row.nval, extra.entcount, id1, id2,
+                                part ? firstnumber : 0, &ds);
+    else if (layout == 2)
+      vdm_DatasetDefNodeResult(0, kind.root, ncomp, comps, usertext, 0, partcplx, 0, cidlink,
+                               row.nval, lib->frame.numnode, id1, id2, part ? firstnumber : 0, &ds);
+    else if (layout == 0)
+      vdm_DatasetDefElemResult(0, kind.root, ncomp, comps, usertext, 0, partcplx, 0, cidlink,
                                sectioned ? -4 : 0, row.nval, lib->frame.numelem, id1, id2,
                                part ? firstnumber : 0, &ds);
     else
-      vdm_DatasetDefElemNodeResult(0, kind.root, ncomp, comps, nullptr, 0, partcplx, 0, cidlink, 0,
+      vdm_DatasetDefElemNodeResult(0, kind.root, ncomp, comps, usertext, 0, partcplx, 0, cidlink, 0,
                                    int64_t(row.nval) * s.lngelemnode, row.nval, lib->frame.numelem,
                                    id1, id2, part ? firstnumber : 0, &ds);
     vdm_NASDataLoc* loc = vdm_NASDataLocBegin();
@@ -492,18 +1197,35 @@ int NASElemDeclare(NASElemScan& s, const NASIdent& id, int64_t pos, const vdm_NA
     int number = 0;
     vdm_LibraryUniqueDatasetName(lib->library, ds, &number);
     if (!part) firstnumber = number;
-    if (sectioned) {
+    if (sectioned && s.layered) {
+      vdm_DatasetSetLRec(
+          ds, int64_t(row.nval) * (layout == 0 ? s.plies.totalsections : s.plies.totalsectnodes));
+      vdm_DatasetAddAttString(ds, "Link.Section", s.plies.sectname.c_str());
+      if (!s.plies.laysname.empty())
+        vdm_DatasetAddAttString(ds, "Link.Layers", s.plies.laysname.c_str());
+    } else if (sectioned) {
       vdm_DatasetSetLRec(ds,
                          int64_t(row.nval) * (layout == 0 ? s.totalsections : s.totalsectnodes));
       vdm_DatasetAddAttString(ds, "Link.Section", kElemSectName);
     }
     vdm_NASDataLocSet(loc, uint64_t(pos), s.desc.tableclass, sectioned ? -4 : 0, s.desc.curvature,
-                      row.extract, row.nval, part ? partcplx : s.desc.complexformat);
+                      row.extract, row.nval, part || paired ? partcplx : s.desc.complexformat);
     vdm_NASDataLocSetOpt1(loc, s.desc.randomkind);
     vdm_NASDataLocSetOpt2(loc, vm);
     vdm_NASDataLocSetOpt3(loc, layout == 0 ? 1 : 0);
+    vdm_NASDataLocSetOpt4(loc, extra.value);
+    if (s.layered) vdm_NASDataLocSetOpt5(loc, s.plies.sectnumber);
     vdm_NASDataLocSetTypeIndex(loc, row.kind);
     vdm_DatasetSetPtr(ds, loc);
+    if (gridcid) vdm_DatasetAddAttString(ds, "Link.Cid", "DOF.CID.N");
+    if (layout == 3) {
+      const std::string& index = extra.entkind == 2 ? s.edgeindex : s.faceindex;
+      vdm_DatasetAddAttString(ds, "Link.Index", index.c_str());
+      const size_t colon = index.rfind(':');
+      vdm_NASDataLocSetOpt5(loc,
+                            colon == std::string::npos ? 0 : std::atoi(index.c_str() + colon + 1));
+    }
+    if (!part) vdm_NASLibSetScalarNames(ds, s.nscalars, s.scalars);
     if (s.valuetype) vdm_NASLibSetStepAtts(s.valuetype, id.words, id.reals, s.valueword, ds);
     vdm_DatasetSetTitles(ds, title, subtitle, label, nullptr);
     vdm_DatasetSetStrainType(ds, straintype);
@@ -554,17 +1276,21 @@ int NASElemDeclarePart(NASElemScan& s, const NASIdent& id, int64_t pos, int* fir
   vdm_IdOffsetUpdate(lib->frame.idrule, lib->frame.idoffset, lib->frame.idfirst, &id1, &id2);
   char title[129], subtitle[129], label[129];
   vdm_NASLibGetTitles(lib, id.words, title, subtitle, label);
+  // Per-table values of one step: no step ids.
+  if (cls == -60 || cls == -62 || cls == -63) id1 = id2 = 0;
   *first = lib->numdataset;
   for (int r = 0; r < s.rows.n; ++r) {
     const vdm_NASResultRow& row = s.rows.row[r];
     if (row.kind <= 0 || row.kind >= VDM_NASELEM_NUMKINDS) continue;
     const vdm_NASElemKind& kind = vdm_NASElemResultTable[row.kind];
-    int comps[8], ncomp = 0;
-    for (int c = 0; c < kind.ncomp && c < 3; ++c)
+    int comps[10], ncomp = 0;
+    for (int c = 0; c < kind.ncomp && c < 2; ++c)
       if (kind.comps[c] >= 0) comps[ncomp++] = kind.comps[c];
     static const int kRandomComps[6] = {-1, 53, 105, 54, 104, 106};
     if (s.desc.randomkind >= 1 && s.desc.randomkind <= 5)
       comps[ncomp++] = kRandomComps[s.desc.randomkind];
+    for (int c = 0; c < s.rows.extra[r].ncomp && c < 2; ++c)
+      comps[ncomp++] = s.rows.extra[r].comps[c];
     int rid1 = id1, rid2 = id2;
     static const int kStressKinds[6] = {-1, 37, 36, 34, 35, 64};
     if (s.desc.stresskind >= 1 && s.desc.stresskind <= 5) {
@@ -578,28 +1304,61 @@ int NASElemDeclarePart(NASElemScan& s, const NASIdent& id, int64_t pos, int* fir
       if (id.words[3] == 2) comps[ncomp++] = 54;
     }
     const int k = row.kind;
+    if (cls == -29) {
+      // A scalar named by the subtitle from its ninth character on, blanks
+      // made underscores.
+      NASRowExtra& extra = s.rows.extra[r];
+      const std::string text = std::strlen(subtitle) > 8 ? subtitle + 8 : "";
+      std::snprintf(extra.qual, sizeof extra.qual, "%s", text.c_str());
+      for (char* c = extra.qual; *c; ++c)
+        if (*c == ' ') *c = '_';
+      if (!NASElemDeclare(s, id, pos, r, 0, false, comps, ncomp, rid1, rid2, title, subtitle,
+                          label))
+        return 0;
+      continue;
+    }
+    if (cls == -43 || cls == -60) {
+      if (!NASElemDeclare(s, id, pos, r, 3, false, comps, ncomp, rid1, rid2, title, subtitle,
+                          label))
+        return 0;
+      continue;
+    }
+    if (k >= 40 && k <= 43) {
+      if (!NASElemDeclare(s, id, pos, r, 2, false, comps, ncomp, rid1, rid2, title, subtitle,
+                          label))
+        return 0;
+      continue;
+    }
     // In a model of shells, bars or beams these results come per section
     // (the fibres of shells, the recovery points of bars and beams).
-    const bool sectioned = s.sections && NASElemKindIn(k, {1, 2, 63, 4, 80, 77, 5, 6, 7, 38, 39});
-    if (sectioned && !NASElemSectionTable(s)) return 0;
+    const bool sectioned =
+        s.layered || (s.sections && NASElemKindIn(k, {1, 2, 63, 4, 80, 77, 5, 6, 7, 38, 39}));
+    if (sectioned && !s.layered && !NASElemSectionTable(s)) return 0;
+    const bool plyclass = NASElemKindIn(cls, {-8, -19, -32, -39});
     const bool elemlevel =
         cls == -2 || cls == -6 || cls == -23 || cls == -36 || cls == -37 || cls == -48 ||
         cls == -47 || (NASElemKindIn(k, {49, 50, 3, 46}) && !lib->type363) ||
         (NASElemKindIn(k, {8, 9, 1, 2, 63, 5}) && lib->elemlevel) ||
         NASElemKindIn(k, {44, 4, 80, 6, 7, 38, 39, 34, 35, 61, 60, 62, 81, 85}) ||
-        (k == 82 && !lib->notransform);
+        (k == 82 && !lib->notransform) || (s.layered && lib->elemlevel && plyclass);
     const bool elemnode =
         NASElemKindIn(k, {1, 2, 63, 4, 80, 5, 6, 7, 38, 39, 9, 10, 31, 32, 33, 83}) ||
         (NASElemKindIn(k, {49, 50, 3, 46}) && lib->type363) ||
         (cls == -4 && !NASElemKindIn(k, {60, 61, 62})) ||
-        NASElemKindIn(cls, {-50, -49, -21, -22, -20, -26, -27, -45, -44, -46});
-    if (elemlevel && !NASElemDeclare(s, id, pos, row, 0, sectioned, comps, ncomp, rid1, rid2, title,
+        NASElemKindIn(cls, {-50, -49, -21, -22, -20, -26, -27, -45, -44, -46}) ||
+        (s.layered && s.layered2 && plyclass);
+    if (elemlevel && !NASElemDeclare(s, id, pos, r, 0, sectioned, comps, ncomp, rid1, rid2, title,
                                      subtitle, label))
       return 0;
     if (k == 82) lib->notransform = 1;
-    if (elemnode && !NASElemDeclare(s, id, pos, row, 1, sectioned, comps, ncomp, rid1, rid2, title,
+    if (elemnode && !NASElemDeclare(s, id, pos, r, 1, sectioned, comps, ncomp, rid1, rid2, title,
                                     subtitle, label))
       return 0;
+    if (elemnode && k == 83) {
+      const std::array<int, 3> key{rid1, rid2, 0};
+      if (std::find(lib->rotangkeys.begin(), lib->rotangkeys.end(), key) == lib->rotangkeys.end())
+        lib->rotangkeys.push_back(key);
+    }
   }
   *last = lib->numdataset - 1;
   return 1;
@@ -615,13 +1374,15 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
   *error = 0;
   // Scan kinds whose pre-scans or special scanners have not joined are
   // passed over whole.
-  if (scankind != 1 && scankind != 3 && scankind != 4 && scankind != 6 && scankind != 7) {
+  static const int kScanned[] = {1, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16, 18};
+  if (std::find(std::begin(kScanned), std::end(kScanned), scankind) == std::end(kScanned)) {
     if (!NASElemSkipBlock(lib)) *error = 1;
     return;
   }
   NASElemScan s;
   s.lib = lib;
   s.name = name;
+  s.scankind = scankind;
   vis_ConnectLngElemNode(lib->frame.connect, &s.lngelemnode);
   // Shells and beams of the model (feature types 2 and 4).
   for (int e = 1; e <= lib->frame.numelem && !s.sections; ++e) {
@@ -638,17 +1399,47 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
     return;
   }
   if (r == 0) return;
-  vdm_NASLibClassifyElemTable(lib, name, id.words, family, &s.desc, s.rows.row);
-  s.rows.n = s.desc.numrows;
+  int ok = 1;
+  if (scankind == 8) {
+    // The first part's data record tells which rows the table holds.
+    ok = id.valid ? NASScanForceBalance(lib, id.words, &s.desc, &s.rows) : 1;
+  } else if (scankind == 11 || scankind == 15 || scankind == 16 || scankind == 18) {
+    NASSpecialInfo(name, scankind, id, &s.desc, &s.rows, &s.nscalars);
+    if (s.nscalars) s.scalars = s.nscalars == 4 ? kBoltScalars4 : kBoltScalars6;
+  } else if (scankind == 14) {
+    // The coupling table's rows come per part.
+    std::memset(&s.desc, 0, sizeof s.desc);
+    s.desc.approach = id.words[0] / 10;
+    s.desc.sort = 1;
+    s.desc.tableclass = -60;
+    s.rows.Add(79, 1, 1);
+  } else if (scankind == 10) {
+    std::memset(&s.desc, 0, sizeof s.desc);
+    s.desc.approach = id.words[0] / 10;
+    s.desc.sort = 1;
+    s.desc.tableclass = -43;
+    s.facestep = id.words[4];
+  } else if (scankind == 12 || scankind == 13) {
+    vdm_NASLibioSeek(lib->io, firstpos);
+    ok = scankind == 12 ? NASScanDamage(lib, name, id, &s.desc, &s.rows, &s.matsys)
+                        : NASScanMaterialStates(lib, name, id, &s.desc, &s.rows);
+  } else {
+    vdm_NASLibClassifyElemTable(lib, name, id.words, family, &s.desc, s.rows.row);
+    s.rows.n = s.desc.numrows;
+  }
+  if (!ok) {
+    *error = 1;
+    return;
+  }
+  vdm_NASLibioError(lib->io);
   vdm_NASLibioSeek(lib->io, firstpos);
   // A table that declares nothing is not pre-scanned: its entries are passed
   // over unread.
-  if (lib->frame.numelem <= 0 || s.desc.tableclass == 0) {
+  if (lib->frame.numelem <= 0 || s.desc.tableclass == 0 || ok == kElemBadLength) {
     if (!NASElemSkipBlock(lib)) *error = 1;
     return;
   }
   lib->elemlevel = 0;
-  int ok = 1;
   if (scankind == 4)
     ok = NASPreScanStrain(lib, name, family, &s.desc, &s.rows);
   else if (scankind == 6)
@@ -659,12 +1450,25 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
     ok = NASPreScanHeatForces(lib, name, firstpos, &s.rows);
   else if (scankind == 7)
     ok = NASPreScanForces(lib);
+  else if (scankind == 10)
+    ok = NASPreScanPressure(s);
+  else if (scankind == 5) {
+    s.layered = true;
+    ok = NASPreScanPlies(lib, name, &s.desc, &s.rows, &s.layered2, &s.plies);
+  }
   if (!ok) {
     *error = 1;
     return;
   }
   vdm_NASLibioError(lib->io);
   vdm_NASLibioSeek(lib->io, firstpos);
+  // More rows than a table may hold: the table ends, its datasets
+  // undeclared.
+  if (s.rows.overflow) {
+    vsy_ErrorReport("vdm_NASLibScanElemTable", SYS_ERROR_FORMAT, "Too many result rows");
+    if (!NASElemSkipBlock(lib)) *error = 1;
+    return;
+  }
   if (lib->frame.numelem <= 0 || s.desc.tableclass == 0 || s.rows.n == 0 || ok == kElemBadLength) {
     if (!NASElemSkipBlock(lib)) *error = 1;
     return;
@@ -689,12 +1493,16 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
     int status = 0;
     if (id.valid) {
       const int type = id.words[2];
-      const bool skipped = !first && (type == 145 || type == 146 || type == 147 || type == 189 ||
-                                      type == 190 || type == 191);
+      // Pressures of later steps are not read: the faces are those of the
+      // first.
+      const bool skipped = !first && ((type == 145 || type == 146 || type == 147 || type == 189 ||
+                                       type == 190 || type == 191) ||
+                                      (cls == -43 && id.words[4] != s.facestep));
       if (!skipped) {
         const unsigned int timebits = NASElemKeyTime(s, id);
         const std::string k1 = NASElemKey(1, id, timebits);
-        auto found = s.keys.find(k1);
+        // Balance and coupling parts each stand for themselves.
+        auto found = cls == -5 || cls == -60 ? s.keys.end() : s.keys.find(k1);
         if (found != s.keys.end()) {
           for (int i = found->second.first; i <= found->second.second; ++i) {
             vdm_Dataset* ds = nullptr;
@@ -705,6 +1513,17 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
           }
         } else {
           int a = 0, b = -1;
+          // A coupling part's faces come from its own entries: read, then
+          // the part again from its identification record.
+          if (cls == -60) {
+            const int scanned = NASScanCouplingFaces(lib, id, &s.rows, &s.facelist);
+            vdm_NASLibioError(lib->io);
+            vdm_NASLibioSeek(lib->io, pos);
+            if (!scanned || !NASFaceIdSets(s) || NASElemReadIdent(lib, &id) <= 0) {
+              *error = 1;
+              return;
+            }
+          }
           if (!NASElemDeclarePart(s, id, pos, &a, &b)) {
             *error = 1;
             return;
@@ -720,6 +1539,20 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
     }
     if (status == 2) return;
   }
+}
+
+int vdm_NASLibScanForceBalance(vdm_NASLib* lib, const int* ident, vdm_NASElemTableDesc* desc,
+                               vdm_NASResultRow* rows)
+{
+  NASRows list;
+  const int ok = NASScanForceBalance(lib, ident, desc, &list);
+  std::memcpy(rows, list.row, sizeof(vdm_NASResultRow) * size_t(list.n));
+  return ok == 0 ? 0 : 1;
+}
+
+void vdm_NASLibSetScalarNames(vdm_Dataset* dataset, int count, const char* const* names)
+{
+  for (int i = 0; i < count && names; ++i) vdm_DatasetSetScalarName(dataset, i + 1, names[i]);
 }
 
 }  // extern "C"

@@ -88,6 +88,26 @@ int vdm_NASLibShellType(int type, int nx);
 void vdm_NASLibClassifyElemTable(vdm_NASLib* lib, const char* name, const int* ident, int family,
                                  vdm_NASElemTableDesc* desc, vdm_NASResultRow* rows);
 
+/* The complex format (0 real, 1 real and imaginary, 2 magnitude and phase)
+ * of a table's sort code (word 1 / 1000) and format code (word 8). */
+int vdm_NASLibElemComplexFormat(int sortcode, int format);
+
+/* A grid point force balance table (OGPFB1 and its relatives) described
+ * from its identification record ident (146 words) and the data record
+ * that follows it, where the reader stands: the element forces (heat
+ * fluxes of heat-transfer runs) on their grids, and the constraint,
+ * multipoint constraint, applied load and total rows the record lists.
+ * Only this part decides; desc and rows as the classifier gives them, class
+ * -5 (0 when the record lists nothing). Returns 0 on a read error (the
+ * description then holds what was read before it). */
+int vdm_NASLibScanForceBalance(vdm_NASLib* lib, const int* ident, vdm_NASElemTableDesc* desc,
+                               vdm_NASResultRow* rows);
+
+/* Attaches count string attributes "Scalar1", "Scalar2", ... holding
+ * names[0..count-1]. */
+typedef struct vdm_Dataset vdm_Dataset;
+void vdm_NASLibSetScalarNames(vdm_Dataset* dataset, int count, const char* const* names);
+
 /* The element result table of sort 1 at its first identification record,
  * read to the end of its block: the pre-scans that add rows, then per part
  * (identification and data record) one element-level and/or one
@@ -105,6 +125,41 @@ void vdm_NASLibReadElemTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
 /* The values of an element energy dataset, or of a heat flux or temperature
  * gradient dataset of line, shell and boundary elements, into data. */
 void vdm_NASLibReadElemScalars(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
+
+/* The values of a ply stress or strain dataset (one block per ply of each
+ * element, in the order the file lists the plies) into data: layered
+ * shells. A ply beyond the element's sections is dropped with a format
+ * error. */
+void vdm_NASLibReadPlyTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
+/* The values of one ply entry w (width words as reals) of a layered shell
+ * (types 95 to 98, 232, 233) into out: count 1 the scalar (the von Mises
+ * word when vonmises is set), count 6 the tensor xx, yy, zz, xy, yz, zx
+ * (extract 1 the membrane stresses with the transverse shears when flag01
+ * is set, any other extract only the transverse shears). cplx 3 and 4 read
+ * the imaginary parts or phases. Returns 0 when the type or the entry's
+ * width give nothing to write. */
+int vdm_NASLib_GetPlyTensor(int type, const float* w, int width, int cplx, int vonmises,
+                            int extract, int count, int flag01, float* out);
+
+/* The values of the special element tables into data: bolts, progressive
+ * damage, error estimates, normalised densities, inactive times and gasket
+ * results per element; rotor angles per element or per element node (in
+ * degrees, brought into the principal range); cohesive damage and material
+ * states per element node, entries of another damage model or material
+ * passed over. */
+void vdm_NASLibReadElemSpecial(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
+
+/* The pressures of an OPRESS dataset on the faces or edges of its id set,
+ * one value per face (edge) node, each entry's first value at its grid;
+ * or the tractions, three per face. */
+void vdm_NASLibReadFacePressures(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
+
+/* The failure index or strength ratio of one ply entry (ints raw, reals
+ * w, width words) of a layered shell (types 95 to 98, 232, 233, NX 355 to
+ * 358) at word extract into out[0]: 0 where the word holds the integer -1.
+ * Returns 0 for other types or a word beyond the entry. */
+int vdm_NASLib_GetPlyValues(int type, const int* raw, const float* w, int width, int extract,
+                            float* out);
 
 /* The values of an element force dataset (eight per point) into data. */
 void vdm_NASLibReadElemForces(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);

@@ -147,6 +147,15 @@ int vdm_NASLibShellType(int type, int nx)
   }
 }
 
+int vdm_NASLibElemComplexFormat(int sortcode, int format)
+{
+  if (sortcode == 0 || sortcode == 2)
+    format = 0;
+  else if ((sortcode == 1 || sortcode == 3) && format != 3)
+    format = 2;
+  return format == 2 ? 1 : format == 3 ? 2 : 0;
+}
+
 void vdm_NASLibClassifyElemTable(vdm_NASLib* lib, const char* name, const int* ident, int family,
                                  vdm_NASElemTableDesc* desc, vdm_NASResultRow* rows)
 {
@@ -157,7 +166,7 @@ void vdm_NASLibClassifyElemTable(vdm_NASLib* lib, const char* name, const int* i
   const int sortcode = ident[1] / 1000;
   const int randomcode = (ident[1] / 100) % 10;
   const int elemtype = ident[2];
-  int format = ident[8];
+  const int format = ident[8];
   const int stresscode = vdm_NASLibNameIn(name, "RSOEN1") ? 15 : ident[10];
   const bool strains = (stresscode & 2) != 0;
   const bool fibre = (stresscode & 4) != 0;
@@ -211,11 +220,7 @@ void vdm_NASLibClassifyElemTable(vdm_NASLib* lib, const char* name, const int* i
         break;
     }
   }
-  if (sortcode == 0 || sortcode == 2)
-    format = 0;
-  else if ((sortcode == 1 || sortcode == 3) && format != 3)
-    format = 2;
-  desc->complexformat = format == 2 ? 1 : format == 3 ? 2 : 0;
+  desc->complexformat = vdm_NASLibElemComplexFormat(sortcode, format);
 
   NASRowList list{rows, 0};
   int& cls = desc->tableclass;

@@ -9,11 +9,15 @@
 #include "vdm/vdm_NASLibElem.h"
 #include "vdm/vdm_NASLibio.h"
 #include "vis/vis_Connect.h"
+#include "vsy/vsy_Dictionary.h"
 #include "vis/vis_IdTran.h"
+#include "vis/vis_RotVec.h"
 #include "vis/vis_Shape.h"
 #include "vdm/vdm_LibraryUtil.h"
+#include "vsy/vsy_Error.h"
 #include "vsy/vsy_Pack.h"
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -84,17 +88,24 @@ NASEntryLayout NASLayoutOf(int type, int width, bool nx)
   return kLayoutNone;
 }
 
-// Points of an entry beyond the centre, and the word of point l's grid id.
-int NASCorners(NASEntryLayout layout, const int* raw, int width)
-{
-  if (layout == kLayoutSolid) return raw[3];
-  if (layout == kLayoutShellCorner) return (width - 2) / 17 - 1;
-  return 0;
-}
-int NASGridWord(NASEntryLayout layout, int l)
-{
-  return layout == kLayoutSolid ? 21 * l + 4 : 17 * l + 2;
-}
+// One entry of a table: its element type, words as integers and as reals,
+// its length, whether the table holds random summaries, the complex form
+// the dataset wants (0 real, 1 real parts, 2 magnitudes, 3 imaginary
+// parts, 4 phases) and the von Mises flags of the table (e: von Mises
+// words added to random summaries, f: to complex tables).
+struct NASEntry {
+  int type;
+  const int* raw;
+  const float* src;
+  int width;
+  bool random;
+  int cplx = 0;
+  int e = 0, f = 0;
+  // Words per point of solids (after the grid id) and of corner shells in
+  // complex tables.
+  int SolidStride() const { return f + 2 * e + 13; }
+  int ShellStride() const { return 2 * f + 4 * e + 15; }
+};
 
 // A membrane tensor (a, b, 0, c, 0, 0) from three words.
 void NASMembrane(const float* src, int a, int b, int c, float* out)
@@ -106,15 +117,68 @@ void NASMembrane(const float* src, int a, int b, int c, float* out)
   out[4] = out[5] = 0.0f;
 }
 
-// One entry of a table: its element type, words as integers and as reals,
-// its length, and whether the table holds random summaries.
-struct NASEntry {
-  int type;
-  const int* raw;
-  const float* src;
-  int width;
-  bool random;
-};
+// Points of an entry beyond the centre, and the word of point l's grid id.
+int NASCorners(NASEntryLayout layout, const NASEntry& e)
+{
+  if (layout == kLayoutSolid) return e.raw[3];
+  if (layout == kLayoutShellCorner) return (e.width - 2) / (e.cplx ? e.ShellStride() : 17) - 1;
+  return 0;
+}
+int NASGridWord(NASEntryLayout layout, const NASEntry& e, int l)
+{
+  if (layout == kLayoutSolid) return e.cplx ? l * e.SolidStride() + 4 : 21 * l + 4;
+  return e.cplx ? l * e.ShellStride() + 2 : 17 * l + 2;
+}
+
+// The values of a complex entry at base r: indices re for real parts or
+// magnitudes, im for imaginary parts or phases.
+bool NASComplexPick(const NASEntry& e, int r, const int* re, const int* im, int n, float* out)
+{
+  const int* idx = e.cplx >= 3 ? im : re;
+  for (int i = 0; i < n; ++i) {
+    if (r + idx[i] < 0 || r + idx[i] >= e.width) return false;
+    out[i] = e.src[r + idx[i]];
+  }
+  return true;
+}
+
+// A complex shell entry's membrane tensor or its eight strain and
+// curvature values, point l (0 the centre), fibre s.
+bool NASComplexShell(NASEntryLayout layout, const NASEntry& e, int l, int s, int count, float* out)
+{
+  const int f = e.f;
+  const int m1 = f + 2 * e.e + 9;
+  if (count == 8) {
+    static const int kRe[6] = {0, 2, 4, 7, 9, 11}, kIm[6] = {1, 3, 5, 8, 10, 12};
+    static const int kCentreRe[6] = {2, 4, 6, 9, 11, 13}, kCentreIm[6] = {3, 5, 7, 10, 12, 14};
+    const bool centre = layout == kLayoutShellCentre;
+    if (!NASComplexPick(e, centre ? 0 : 15 * l + 4, centre ? kCentreRe : kRe,
+                        centre ? kCentreIm : kIm, 6, out))
+      return false;
+    out[6] = out[7] = 0.0f;
+    return true;
+  }
+  if (count != 6) return false;
+  int re[3], im[3], r = 0;
+  if (layout == kLayoutShellCentre) {
+    const int a = s == 1 ? 2 : m1, b = s == 1 ? 3 : m1 + 1;
+    for (int i = 0; i < 3; ++i) {
+      re[i] = a + 2 * i;
+      im[i] = b + 2 * i;
+    }
+  } else {
+    r = l * e.ShellStride() + 4;
+    const int a = s == 1 ? 0 : f + 7, b = s == 1 ? 1 : f + 8;
+    for (int i = 0; i < 3; ++i) {
+      re[i] = a + 2 * i;
+      im[i] = b + 2 * i;
+    }
+  }
+  float v[3];
+  if (!NASComplexPick(e, r, re, im, 3, v)) return false;
+  NASMembrane(v, 0, 1, 2, out);
+  return true;
+}
 
 // The count values of point l (0 the centre) and section s (1 or 2, the
 // fibres of shells) that a dataset's extraction code wants; false when the
@@ -227,6 +291,16 @@ bool NASEntryValues(NASEntryLayout layout, const NASEntry& e, int l, int s, int 
   const float* src = e.src;
   const int width = e.width;
   if (layout == kLayoutLine) return NASLineValues(e, l, s, extract, count, out);
+  if (e.cplx && layout == kLayoutSolid) {
+    // Both parts of the tensor, so that magnitudes and phases can be
+    // turned: the real parts (magnitudes) at o, the other parts 6 + e on.
+    if (s != 1 || count != 6 || (extract != 1 && extract != 10)) return false;
+    const int o = l * (e.SolidStride()) + 5;
+    if (o + 6 + e.e + 5 >= width) return false;
+    for (int i = 0; i < 6; ++i) out[i] = src[o + (e.cplx >= 3 ? 6 + e.e : 0) + i];
+    return true;
+  }
+  if (e.cplx) return (s == 1 || s == 2) && NASComplexShell(layout, e, l, s, count, out);
   if (layout == kLayoutSolid) {
     const int q = 21 * l + 5;
     if (s != 1 || q + 20 > width) return false;
@@ -292,9 +366,19 @@ struct NASElemPlaces {
   bool perelement;
   bool sectioned;
   std::vector<int64_t> starts;
+  // The section codes: the model's fibres and recovery points, or a ply
+  // table's, where an element without plies has no sections.
+  const std::vector<int>* codes;
+  bool plies;
 
-  NASElemPlaces(vdm_NASLib* l, int c, bool per, bool sect)
-      : lib(l), count(c), perelement(per), sectioned(sect)
+  NASElemPlaces(vdm_NASLib* l, int c, bool per, bool sect,
+                const std::vector<int>* plycodes = nullptr)
+      : lib(l),
+        count(c),
+        perelement(per),
+        sectioned(sect),
+        codes(plycodes ? plycodes : &l->sections),
+        plies(plycodes != nullptr)
   {
     if (!sectioned) return;
     const int numel = lib->frame.numelem;
@@ -308,10 +392,19 @@ struct NASElemPlaces {
   }
   int Sections(int e) const
   {
-    if (!sectioned || size_t(e - 1) >= lib->sections.size()) return 1;
+    if (!sectioned || size_t(e - 1) >= codes->size()) return plies ? 0 : 1;
     int type = 0, number = 0;
-    vsy_UnpackTypeNum(lib->sections[size_t(e - 1)], &type, &number);
-    return number > 0 ? number : 1;
+    vsy_UnpackTypeNum((*codes)[size_t(e - 1)], &type, &number);
+    return number > 0 ? number : plies ? 0 : 1;
+  }
+  // Plies per visit: the layout of the element's section code (0 counts
+  // as 1).
+  int PerVisit(int e) const
+  {
+    if (!sectioned || size_t(e - 1) >= codes->size()) return 1;
+    int type = 0, number = 0;
+    vsy_UnpackTypeNum((*codes)[size_t(e - 1)], &type, &number);
+    return type > 0 ? type : 1;
   }
   int Nodes(int e) const
   {
@@ -335,6 +428,27 @@ struct NASElemPlaces {
 // nodes of a quadratic element, which the entry does not list, get the mean
 // of their edge's ends. A turning type (not 0) turns each point's tensor
 // into the basic system as it is placed.
+// A solid's tensor of point l in magnitude and phase form, turned into
+// basic axes: both parts turn together, the part the entry's form wants
+// goes to out. Real and imaginary parts turn each on its own.
+void NASTurnSolid(vdm_NASLib* lib, int index, int type, const NASEntry& e, int l, int strain,
+                  float* out)
+{
+  if (e.cplx != 2 && e.cplx != 4) {
+    vdm_NASLib_TransformResult(lib, index, type, 0, 0, 0, 0, 6, strain, 0, out);
+    return;
+  }
+  const int o = l * e.SolidStride() + 5;
+  if (o + 6 + e.e + 5 >= e.width) return;
+  float pairs[12];
+  for (int i = 0; i < 6; ++i) {
+    pairs[2 * i] = e.src[o + i];
+    pairs[2 * i + 1] = e.src[o + 6 + e.e + i];
+  }
+  vdm_NASLib_TransformResult(lib, index, type, 0, 0, 0, 0, 6, strain, 6, pairs);
+  for (int i = 0; i < 6; ++i) out[i] = pairs[2 * i + (e.cplx == 4 ? 1 : 0)];
+}
+
 void NASPlaceNodes(vdm_NASLib* lib, int index, NASEntryLayout layout, const NASEntry& entry, int s,
                    int extract, int count, float* base, int turning, int strain)
 {
@@ -354,16 +468,15 @@ void NASPlaceNodes(vdm_NASLib* lib, int index, NASEntryLayout layout, const NASE
                               base + j * count);
     return;
   }
-  const int corners = NASCorners(layout, raw, width);
-  for (int l = 1; l <= corners && NASGridWord(layout, l) < width; ++l) {
+  const int corners = NASCorners(layout, entry);
+  for (int l = 1; l <= corners && NASGridWord(layout, entry, l) < width; ++l) {
     int node = 0;
-    vis_IdTranIndex(lib->nodeidtran, raw[NASGridWord(layout, l)], &node);
+    vis_IdTranIndex(lib->nodeidtran, raw[NASGridWord(layout, entry, l)], &node);
     for (int j = 0; j < n; ++j)
       if (node > 0 && nodes[j] == node) {
         set[j] = NASEntryValues(layout, entry, l, s, extract, count, base + j * count);
         if (set[j] && turning)
-          vdm_NASLib_TransformResult(lib, index, turning, 0, 0, 0, 0, count, strain, 0,
-                                     base + j * count);
+          NASTurnSolid(lib, index, turning, entry, l, strain, base + j * count);
         break;
       }
   }
@@ -481,11 +594,13 @@ void vdm_NASLibReadElemTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
   int cls = 0, section = 0, cparam = 0, extract = 0, count = 0, cplx = 0, perelement = 0;
   vdm_NASDataLocGet(loc, &position, &cls, &section, &cparam, &extract, &count, &cplx);
   vdm_NASDataLocGetOpt3(loc, &perelement);
-  // Real stresses and strains of solids, shells and line elements, for now.
-  if (cls != -3 || cplx != 0 || count < 1 || count > 8) return;
+  // Stresses and strains of solids and shells in every form, line
+  // elements' of real tables.
+  if (cls != -3 || cplx < 0 || cplx > 4 || count < 1 || count > 8) return;
   const bool nx = lib->flavour == 7;
-  int randomkind = 0;
+  int randomkind = 0, vonmises = 0;
   vdm_NASDataLocGetOpt1(loc, &randomkind);
+  vdm_NASDataLocGetOpt2(loc, &vonmises);
   int kind = 0;
   vdm_NASDataLocGetTypeIndex(loc, &kind);
   // Strain tensors carry engineering shears, which turn as twice the tensor's.
@@ -500,11 +615,15 @@ void vdm_NASLibReadElemTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
         const NASEntryLayout layout = NASLayoutOf(ident[2], ident[9], nx);
         // Line elements are read from real tables only, for now.
         if (layout == kLayoutLine) return ident[9] >= 2 && cplx == 0;
-        return ident[9] >= 17 && layout != kLayoutNone;
+        // Complex shell centres take 15 words.
+        return ident[9] >= (cplx ? 15 : 17) && layout != kLayoutNone;
       },
       [&](int type, const int* raw, const float* src, int width) {
         const NASEntryLayout layout = NASLayoutOf(type, width, nx);
-        const NASEntry entry{type, raw, src, width, randomkind != 0};
+        NASEntry entry{type, raw, src, width, randomkind != 0};
+        entry.cplx = cplx;
+        entry.e = vonmises == 1;
+        entry.f = vonmises == 2;
         int index = 0;
         // The results of a repeated id belong to its last element.
         vis_IdTranIndex(lib->elemidtran2, raw[0] / 10, &index);
@@ -524,8 +643,7 @@ void vdm_NASLibReadElemTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
             NASPlaceNodes(lib, index, layout, entry, s, extract, count, block, turn ? type : 0,
                           strain);
           } else if (NASEntryValues(layout, entry, 0, s, extract, count, values)) {
-            if (turn)
-              vdm_NASLib_TransformResult(lib, index, type, 0, 0, 0, 0, 6, strain, 0, values);
+            if (turn) NASTurnSolid(lib, index, type, entry, 0, strain, values);
             std::memcpy(block, values, sizeof(float) * size_t(count));
           }
         }
@@ -565,6 +683,424 @@ void vdm_NASLibReadElemForces(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec
         if (vdm_NASLib_GetElemForces(lib, index, type, block, src, width, corners, cplx) &&
             corners < nodes)
           vdm_FillMidsideValues(shape, maxi, maxj, count, block);
+      });
+}
+
+}  // extern "C"
+
+namespace {
+
+bool NASLayeredShell(int type)
+{
+  return (type >= 95 && type <= 98) || type == 232 || type == 233;
+}
+
+}  // namespace
+
+extern "C" {
+
+int vdm_NASLib_GetPlyTensor(int type, const float* w, int width, int cplx, int vonmises,
+                            int extract, int count, int flag01, float* out)
+{
+  if (!NASLayeredShell(type)) return 0;
+  // Imaginary parts and phases follow the real parts or magnitudes.
+  const int base = cplx == 3 || cplx == 4 ? 7 : 2;
+  if (count == 1) {
+    const int at = vonmises ? 12 : 2;
+    if (at >= width) return 0;
+    out[0] = w[at];
+    return 1;
+  }
+  if (count != 6 || base + 4 >= width) return 0;
+  const float yz = w[base + 4], zx = w[base + 3];
+  if (extract == 1) {
+    // The ply's membrane stresses; its transverse shears join them only
+    // when asked, else they are the interlaminar result's.
+    const float tensor[6] = {w[base],     w[base + 1],        0.0f,
+                             w[base + 2], flag01 ? yz : 0.0f, flag01 ? zx : 0.0f};
+    std::memcpy(out, tensor, sizeof tensor);
+  } else {
+    const float tensor[6] = {0.0f, 0.0f, 0.0f, 0.0f, yz, zx};
+    std::memcpy(out, tensor, sizeof tensor);
+  }
+  return 1;
+}
+
+int vdm_NASLib_GetPlyValues(int type, const int* raw, const float* w, int width, int extract,
+                            float* out)
+{
+  const bool layered = NASLayeredShell(type) || (type >= 355 && type <= 358);
+  if (!layered || extract < 0 || extract >= width) return 0;
+  // An index the solver did not compute is stored as the integer -1.
+  out[0] = raw[extract] == -1 ? 0.0f : w[extract];
+  return 1;
+}
+
+void vdm_NASLibReadPlyTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data)
+{
+  uint64_t position = 0;
+  int cls = 0, section = 0, cparam = 0, extract = 0, count = 0, cplx = 0;
+  int perelement = 0, vonmises = 0, table = 0;
+  vdm_NASDataLocGet(loc, &position, &cls, &section, &cparam, &extract, &count, &cplx);
+  vdm_NASDataLocGetOpt2(loc, &vonmises);
+  vdm_NASDataLocGetOpt3(loc, &perelement);
+  vdm_NASDataLocGetOpt5(loc, &table);
+  const bool failure = cls == -19 || cls == -32;
+  if ((cls != -8 && cls != -39 && cls != -46 && !failure) || section != -4 ||
+      (count != 1 && count != 6) || (failure && count != 1))
+    return;
+  char name[64];
+  std::snprintf(name, sizeof name, "ELEM.SECT.E:%d", table);
+  const auto found = lib->plysections.find(name);
+  if (found == lib->plysections.end()) return;
+  const NASElemPlaces places(lib, count, perelement != 0, true, &found->second);
+  if (places.starts.back() > lrec) return;
+  // How many ply entries of each element this dataset has met.
+  std::vector<int> visits(size_t(lib->frame.numelem) + 1, 0);
+  bool beyond = false;
+  float values[6];
+  int previous = 0;
+  NASWalkDataset(
+      lib, loc,
+      [&](const int* ident) {
+        return (NASLayeredShell(ident[2]) || (failure && ident[2] >= 355 && ident[2] <= 358)) &&
+               ident[9] >= 3;
+      },
+      [&](int type, const int* raw, const float* src, int width) {
+        // Failure index entries give the element's id itself, -1 for the
+        // further plies of the element before.
+        const int id = cls == -19 ? (raw[0] == -1 ? previous : raw[0]) : raw[0] / 10;
+        previous = id;
+        int index = 0;
+        vis_IdTranIndex(lib->elemidtran2, id, &index);
+        if (index <= 0 || index > lib->frame.numelem) return;
+        const int per = places.PerVisit(index);
+        const int visit = visits[size_t(index)] + 1;
+        // A ply the element's sections have no room for is dropped.
+        if (int64_t(visit) * per > places.Sections(index)) {
+          beyond = true;
+          return;
+        }
+        visits[size_t(index)] = visit;
+        const int written = failure
+                                ? vdm_NASLib_GetPlyValues(type, raw, src, width, extract, values)
+                                : vdm_NASLib_GetPlyTensor(type, src, width, cplx, vonmises, extract,
+                                                          count, lib->flag01, values);
+        if (!written) return;
+        const int nodes = places.perelement ? 1 : places.Nodes(index);
+        const int64_t at = places.Start(index) + int64_t(visit - 1) * per * count * nodes;
+        if (nodes <= 0 || at + int64_t(count) * nodes > lrec) return;
+        // A layered shell's ply has one value set: every node of the
+        // element shares it.
+        for (int q = 0; q < nodes; ++q)
+          std::memcpy(data + at + int64_t(q) * count, values, sizeof(float) * size_t(count));
+      });
+  if (beyond)
+    vsy_ErrorReport("vdm_NASLibReadPlyTable", SYS_ERROR_FORMAT,
+                    "Ply beyond the element's sections");
+}
+
+}  // extern "C"
+
+namespace {
+
+// The corner count and node count of an element; 0 corners for an element
+// the model lacks or of a shape without corners.
+void NASElemCorners(vdm_NASLib* lib, int index, int* corners, int* nodes, int* shape, int* maxi,
+                    int* maxj)
+{
+  int maxk = 0;
+  *corners = *nodes = 0;
+  *shape = -1;
+  if (index <= 0 || index > lib->frame.numelem) return;
+  vis_ConnectTopology(lib->frame.connect, index, shape, maxi, maxj, &maxk);
+  vis_ConnectElemNodeSize(lib->frame.connect, index, nodes);
+  vis_ShapeNumCorner(*shape, *nodes, corners);
+  if (*corners < 1 || *corners > *nodes) *corners = *nodes;
+  if (*nodes > kElemReadMaxNodes) *corners = *nodes = 0;
+}
+
+// A rotation vector brought into the principal range, in degrees.
+void NASRotationDegrees(const float* v, float* out)
+{
+  const double rv[3] = {v[0], v[1], v[2]};
+  double m[9], back[3];
+  vis_RotVecToRotMat(rv, m);
+  vis_RotMatToRotVec(m, back);
+  for (int i = 0; i < 3; ++i) out[i] = float(back[i] * 180.0 / 3.14159265358979323846);
+}
+
+// Reads words of the current record into ints and reals: n words, 0 when
+// fewer came (the record or the block ended, or the read failed).
+int NASReadWords(vdm_NASLib* lib, int n, int* ints, float* reals, int* status)
+{
+  int count = 0, err = 0;
+  *status = 0;
+  vdm_NASLibioRead(lib->io, ints, n, 0, &count, status, &err);
+  if (err || count < n) {
+    if (err) *status = 2;
+    return 0;
+  }
+  if (reals) vdm_NASLibioGetFloats(lib->io, 0, n, reals);
+  return 1;
+}
+
+// The entries whose length their head gives: cohesive damage models and
+// material states. head(ints, reals) of headwords words returns the rest's
+// length (negative: the part cannot be followed further); rest(ints,
+// reals, n) takes the rest.
+template <typename Head, typename Rest>
+void NASWalkHeads(vdm_NASLib* lib, vdm_NASDataLoc* loc, int headwords, Head head, Rest rest)
+{
+  static thread_local int raw[kElemReadMaxWords];
+  static thread_local float src[kElemReadMaxWords];
+  int numpos = 0;
+  vdm_NASDataLocNumPos(loc, &numpos);
+  for (int p = 0; p < numpos; ++p) {
+    uint64_t at = 0;
+    vdm_NASDataLocGetPos(loc, p, &at);
+    vdm_NASLibioSeek(lib->io, int64_t(at));
+    int ident[kElemReadIdentWords];
+    int n = 0, status = 0, err = 0;
+    vdm_NASLibioRead(lib->io, ident, kElemReadIdentWords, 1, &n, &status, &err);
+    if (err || status == 2 || n != kElemReadIdentWords) continue;
+    for (;;) {
+      int h[4];
+      float hr[4];
+      if (!NASReadWords(lib, headwords, h, hr, &status)) break;
+      const int64_t length = head(ident[2], h, hr);
+      if (length < 0 || length > kElemReadMaxWords) break;
+      if (length > 0 && !NASReadWords(lib, int(length), raw, src, &status)) break;
+      rest(ident[2], h, raw, src, int(length));
+      if (status != 0) break;
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+void vdm_NASLibReadElemSpecial(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data)
+{
+  uint64_t position = 0;
+  int cls = 0, section = 0, cparam = 0, column = 0, count = 0, cplx = 0;
+  int perelement = 0, filter = 0, row = 0;
+  vdm_NASDataLocGet(loc, &position, &cls, &section, &cparam, &column, &count, &cplx);
+  vdm_NASDataLocGetOpt3(loc, &perelement);
+  vdm_NASDataLocGetOpt4(loc, &filter);
+  vdm_NASDataLocGetTypeIndex(loc, &row);
+  if (count < 1 || count > kElemReadMaxWords || column < 0) return;
+  const int numel = lib->frame.numelem;
+  // The element's block: per element, or per element node (with its
+  // sections where the results come per section).
+  const NASElemPlaces places(lib, count, perelement != 0, section == -4);
+  if (places.sectioned && places.starts.back() > lrec) return;
+  const auto indexof = [&](int id) {
+    int index = 0;
+    vis_IdTranIndex(lib->elemidtran2, id, &index);
+    return index >= 1 && index <= numel ? index : 0;
+  };
+  // Corner values written, the mid-side nodes of quadratic elements
+  // follow from them.
+  const auto fill = [&](int index, float* block, int ncomp) {
+    int shape = 0, maxi = 0, maxj = 0, maxk = 0;
+    vis_ConnectTopology(lib->frame.connect, index, &shape, &maxi, &maxj, &maxk);
+    vdm_FillMidsideValues(shape, maxi, maxj, ncomp, block);
+  };
+  if (cls == -44 || cls == -49) {
+    // Damage models and material states: entries of a head and one group
+    // of words per corner.
+    const int headwords = 3;
+    NASWalkHeads(
+        lib, loc, headwords,
+        [&](int type, const int* h, const float*) -> int64_t {
+          const int index = indexof(cls == -44 ? h[0] / 10 : h[0]);
+          int corners = 0, nodes = 0, shape = 0, maxi = 0, maxj = 0;
+          NASElemCorners(lib, index, &corners, &nodes, &shape, &maxi, &maxj);
+          if (!index || !corners || h[2] < 0 || h[2] > kElemReadMaxWords) return -1;
+          if (cls == -44) return int64_t(corners) * (h[2] + 1);
+          const int64_t factor = (type == 2 || type == 34) ? 4 : 1;
+          return int64_t(corners) * ((2 * int64_t(h[2]) + 2) * factor + 1);
+        },
+        [&](int type, const int* h, const int*, const float* w, int n) {
+          // Entries of another damage model or material are only passed.
+          if (h[1] != filter) return;
+          const int index = indexof(cls == -44 ? h[0] / 10 : h[0]);
+          int corners = 0, nodes = 0, shape = 0, maxi = 0, maxj = 0;
+          NASElemCorners(lib, index, &corners, &nodes, &shape, &maxi, &maxj);
+          const int sections = cls == -49 ? places.Sections(index) : 1;
+          const int64_t start = places.Start(index);
+          const int64_t size = int64_t(nodes) * count * sections;
+          if (!corners || start + size > lrec) return;
+          float* block = data + start;
+          if (cls == -44) {
+            const int group = h[2] + 1;
+            for (int k = 0; k < corners; ++k)
+              for (int i = 0; i < count; ++i) {
+                const int64_t at = int64_t(k) * group + column + i;
+                if (at < n) block[k * count + i] = w[at];
+              }
+            fill(index, block, count);
+            return;
+          }
+          const int64_t m = h[2];
+          const int64_t factor = (type == 2 || type == 34) ? 4 : 1;
+          for (int sct = 0; sct < sections; ++sct)
+            for (int k = 0; k < corners; ++k)
+              for (int i = 0; i < count; ++i) {
+                const int64_t at =
+                    sections == 4
+                        ? 2 * sct * (m + 1) + ((2 * m + 2) * factor + 1) * k + column + 2 * i
+                        : (2 * m + 3) * k + column + 2 * i;
+                if (at < n) block[(int64_t(sct) * nodes + k) * count + i] = w[at];
+              }
+          for (int sct = 0; sct < sections; ++sct)
+            fill(index, block + int64_t(sct) * nodes * count, count);
+        });
+    return;
+  }
+  NASWalkDataset(
+      lib, loc, [&](const int* ident) { return ident[9] >= 2; },
+      [&](int type, const int* raw, const float* src, int width) {
+        const int index = indexof(cls == -36 || cls == -29 ? raw[0] : raw[0] / 10);
+        if (!index) return;
+        const int64_t start = places.Start(index);
+        if (cls == -29) {
+          // One scalar per element from the second word.
+          if (index <= lrec && width >= 2) data[index - 1] = src[1];
+          return;
+        }
+        if (cls == -63 || perelement) {
+          if (start + count > lrec) return;
+          float* out = data + start;
+          if (cls == -63) {
+            if (count == 3 && width >= 4) NASRotationDegrees(src + 1, out);
+          } else if (row == 75) {
+            if (column < width) out[0] = float(raw[column]);
+          } else if (row == 26) {
+            static const float kStatus[6] = {0.0f, 0.0f, 2.0f, 4.0f, 5.0f, 6.0f};
+            for (int k = 0; k < count && column + k < width; ++k) {
+              const int code = raw[column + k];
+              out[k] = code >= 0 && code <= 5 ? kStatus[code] : 0.0f;
+            }
+          } else {
+            for (int k = 0; k < count && column + k < width; ++k) out[k] = src[column + k];
+          }
+          return;
+        }
+        int corners = 0, nodes = 0, shape = 0, maxi = 0, maxj = 0;
+        NASElemCorners(lib, index, &corners, &nodes, &shape, &maxi, &maxj);
+        if (!corners || start + int64_t(nodes) * count > lrec) return;
+        float* block = data + start;
+        if (cls == -64) {
+          // A rotation vector per corner after the corner's grid.
+          for (int k = 0; k < corners && count == 3; ++k)
+            if (column + 4 * k + 3 < width)
+              NASRotationDegrees(src + column + 4 * k + 1, block + 3 * k);
+        } else if (cls == -22 || cls == -50) {
+          // A value per corner, every second word from word 3 (the first
+          // corner's grid before it); thicknesses start one pair later.
+          const int first = cls == -22 ? 5 : 3;
+          for (int k = 0; k < corners; ++k)
+            for (int i = 0; i < count; ++i)
+              if (first + 2 * k < width) block[k * count + i] = src[first + 2 * k];
+        } else if (cls == -45) {
+          const bool wide = type == 335 || type == 336;
+          const int headwords = wide ? 1 : 2, group = wide ? 5 : 4;
+          for (int k = 0; k < corners; ++k)
+            for (int i = 0; i < count; ++i) {
+              const int at = headwords + k * group + column + i;
+              if (at < width) block[k * count + i] = src[at];
+            }
+        } else {
+          return;
+        }
+        fill(index, block, count);
+      });
+}
+
+void vdm_NASLibReadFacePressures(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data)
+{
+  uint64_t position = 0;
+  int cls = 0, section = 0, cparam = 0, column = 0, count = 0, cplx = 0, row = 0, set = 0;
+  vdm_NASDataLocGet(loc, &position, &cls, &section, &cparam, &column, &count, &cplx);
+  vdm_NASDataLocGetTypeIndex(loc, &row);
+  vdm_NASDataLocGetOpt5(loc, &set);
+  if (cls == -60) {
+    // Coupling distances: the parts of the dataset's coupling code, one
+    // value per entry.
+    int code = 0;
+    int64_t at = 0;
+    vdm_NASDataLocGetOpt4(loc, &code);
+    NASWalkDataset(
+        lib, loc, [&](const int* ident) { return ident[2] == code && ident[9] >= 5; },
+        [&](int, const int*, const float* src, int) {
+          if (at < lrec) data[at] = src[4];
+          ++at;
+        });
+    return;
+  }
+  if (cls != -43) return;
+  const int kind = row == 67 ? 2 : 3;
+  char name[64];
+  std::snprintf(name, sizeof name, "%s:%d", kind == 2 ? "INDX.ELEM.EDGE.T" : "INDX.ELEM.FACE.T",
+                set);
+  void* entry = nullptr;
+  if (lib->companions[0]) vsy_DictionaryLookup(lib->companions[0], name, &entry);
+  vis_IdTran* ids = static_cast<vis_IdTran*>(entry);
+  if (!ids) return;
+  int listed = 0;
+  vis_IdTranCount(ids, 1, &listed);
+  const int gridword = kind == 2 ? 3 : 5;
+  int64_t at = 0;
+  int next = 1;
+  NASWalkDataset(
+      lib, loc,
+      [&](const int* ident) {
+        return (ident[5] == 1) == (kind == 3) && ident[9] > (row == 86 ? 9 : gridword + 1);
+      },
+      [&](int, const int* raw, const float* src, int) {
+        if (next > listed) return;
+        int index = 0, listedindex = 0, face = 0, grid = 0;
+        vis_IdTranIndex(lib->elemidtran2, raw[0] / 10, &index);
+        vis_IdTranGetId(ids, next, &listedindex);
+        // Entries the scan passed over (an element or face the model
+        // lacks) are not in the list.
+        if (index < 1 || index != listedindex) return;
+        vis_IdTranGetEnt(ids, next, &face);
+        ++next;
+        if (row == 86) {
+          if (at + 3 <= lrec) std::memcpy(data + at, src + 7, 3 * sizeof(float));
+          at += 3;
+          return;
+        }
+        vis_IdTranIndex(lib->nodeidtran, raw[gridword], &grid);
+        int shape = 0, maxi = 0, maxj = 0, n = 0, corners = 0;
+        vis_ConnectElemTopo(lib->frame.connect, kind, index, face, &shape, &maxi, &maxj);
+        vis_ShapeNumNode(shape, maxi, maxj, 0, &n);
+        vis_ShapeNumCorner(shape, n, &corners);
+        if (n < 1 || n > kElemReadMaxNodes || corners < 1 || corners > n || at + n > lrec) {
+          at += n > 0 ? n : 0;
+          return;
+        }
+        int nodes[kElemReadMaxNodes], pos[kElemReadMaxNodes], m = 0;
+        vis_ConnectElemCon(lib->frame.connect, kind, index, face, &m, nodes);
+        vis_ShapeCornerNodes(shape, maxi, maxj, 0, pos);
+        // The entry's first value belongs to its grid, the others follow
+        // round the corners.
+        int o = 0;
+        for (int j = 0; j < corners; ++j)
+          if (nodes[pos[j]] == grid) o = j;
+        float* out = data + at;
+        for (int k = 0; k < corners; ++k) out[pos[(o + k) % corners]] = src[k + 1];
+        // A quadratic edge's middle is the mean of its ends; a quadratic
+        // face's mid-side nodes follow from its corners.
+        if (n > corners && kind == 2 && n == 3)
+          out[3 - pos[0] - pos[1]] = 0.5f * (out[pos[0]] + out[pos[1]]);
+        else if (n > corners && kind == 3)
+          vdm_FillMidsideValues(shape, maxi, maxj, 1, out);
+        at += n;
       });
 }
 

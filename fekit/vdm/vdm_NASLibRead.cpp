@@ -106,6 +106,19 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
   else if (kind == -3 && type == 2 && user)
     vdm_NASLibReadElemTable(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
                             static_cast<float*>(data));
+  else if ((kind == -8 || kind == -39 || kind == -46 || kind == -19 || kind == -32) && type == 2 &&
+           user)
+    vdm_NASLibReadPlyTable(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
+                           static_cast<float*>(data));
+  else if ((kind == -48 || kind == -47 || kind == -37 || kind == -36 || kind == -62 ||
+            kind == -66 || kind == -23 || kind == -63 || kind == -64 || kind == -45 ||
+            kind == -44 || kind == -49 || kind == -29 || kind == -22 || kind == -50) &&
+           type == 2 && user)
+    vdm_NASLibReadElemSpecial(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
+                              static_cast<float*>(data));
+  else if ((kind == -43 || kind == -60) && type == 2 && user)
+    vdm_NASLibReadFacePressures(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
+                                static_cast<float*>(data));
   else if (kind == -4 && type == 2 && user)
     vdm_NASLibReadElemForces(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
                              static_cast<float*>(data));
@@ -119,7 +132,14 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
     vdm_NASLibReadEigenTable(lib, static_cast<vdm_NASDataLoc*>(user), lrec, type, data);
   else if (kind == -35 && (type == 4 || type == 7) && user)
     vdm_NASLibReadModalMatrix(lib, static_cast<vdm_NASDataLoc*>(user), lrec, data);
-  else if (kind == 5105 && type == 1) {
+  else if ((kind == 5105 || kind == 5106) && type == 1 && std::strcmp(name, "ELEM.SECT.E") != 0) {
+    // The sections and layer lists of the ply tables.
+    const auto& store = kind == 5105 ? lib->plysections : lib->plylayers;
+    const auto found = store.find(name);
+    int* values = static_cast<int*>(data);
+    for (int64_t k = 0; found != store.end() && k < lrec && size_t(k) < found->second.size(); ++k)
+      values[k] = found->second[size_t(k)];
+  } else if (kind == 5105 && type == 1) {
     // The element section codes, one per element.
     int* codes = static_cast<int*>(data);
     for (int64_t e = 0; e < lrec && size_t(e) < lib->sections.size(); ++e)
