@@ -329,6 +329,45 @@ void vdm_NASLibReadGridTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
  * list and step-value list. error 1 on a read error or when memory runs
  * out. */
 void vdm_NASLibScanGridTable2(vdm_NASLib* lib, const char* name, int* error);
+/* The attributes every result dataset of a table takes: "Complex" (with
+ * "Link.Complex" when link is set) unless the dataset has one or the code
+ * is 5 or 6 on a dataset that is not complex, the titles, the strain type
+ * and "DataSource" (the block name without its blanks). */
+void vdm_NASLibSetDatasetAtts(vdm_Dataset* ds, const char* title, const char* subtitle,
+                              const char* label, int cplx, int link, int straintype,
+                              const char* source);
+/* "Link.Index" and "Link.Step" when given (not empty), and the value link
+ * by the step class: 1 "Link.Time", 2 "Link.Frequency", 3
+ * "Link.LoadFactor", 4 and 5 (complex) "Link.Eigenvalue", 8
+ * "Link.ArcLength". */
+void vdm_NASLibSetStepLinks(vdm_Dataset* ds, int stepclass, const char* index, const char* step,
+                            const char* value);
+/* The locator joined to the dataset and the dataset added to the
+ * directory; the new dataset count. */
+int vdm_NASLibAddDataset(vdm_NASLib* lib, vdm_NASDataLoc* loc, vdm_Dataset* ds);
+void vdm_NASLibSyncNumDatasets(vdm_NASLib* lib);
+/* The component of a random statistic: 1 PSD, 2 ATO, 3 RMS, 4 CRM, 5 NOZ;
+ * other codes add nothing. */
+void vdm_NASLibAddStatComp(int statistic, int* ncomp, int* comps);
+/* The index companion of count ids of an entity class (1 nodes, 2 element
+ * edges, 3 element faces, 4 elements, 14 modes, 15 panels, two name words
+ * each) into name (256 bytes), found or declared; "" for other classes, no
+ * ids, or every node, element or mode in order. */
+void vdm_NASLibDefIdSet(vdm_NASLib* lib, int entclass, int count, const int* ids, char* name);
+/* "Link.Name" (panels, class 15) or "Link.Index" naming the index
+ * companion, when name is not empty. */
+void vdm_NASLibSetIndexLink(vdm_Dataset* ds, int entclass, const char* name);
+/* The contribution tables (modal, panel and grid contributions of both
+ * sorts), the acoustic power and the buckling tables at their first
+ * identification record, read to the end of the block: one dataset per
+ * record over its contributors (kinds 5108 modes, 5111 panels or grids) or
+ * its steps (5110, 5113, -61, -65), with its index companion or step-value
+ * list. Records without a step value, contributors or steps declare
+ * nothing. error 1 on a read error or when memory runs out. */
+void vdm_NASLibScanContrib(vdm_NASLib* lib, const char* name, int* error);
+/* The values of such a dataset into data (lrec values, two floats each for
+ * complex datasets) in file order. */
+void vdm_NASLibReadContrib(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
 /* The values of such a history into data (lrec floats): grid by grid,
  * step by step, the values of each step; records of grids the model lacks
  * are passed over, steps beyond the dataset's are dropped. */

@@ -136,14 +136,6 @@ void NASGridNames(int row, int* root, int comps[2], int* ncomp)
     if (c) vdm_DatasetCompIndex(c, &comps[(*ncomp)++]);
 }
 
-// The data block name without its blanks, the datasets' data source.
-void NASGridSource(const char* name, char source[9])
-{
-  std::memcpy(source, name, 8);
-  source[8] = 0;
-  for (int i = 7; i >= 0 && source[i] == ' '; --i) source[i] = 0;
-}
-
 }  // namespace
 
 extern "C" {
@@ -211,6 +203,120 @@ void vdm_NASLibSetStepAtts(int type, const int* ident, const float* reals, int v
     default:
       break;
   }
+}
+
+void vdm_NASLibSetDatasetAtts(vdm_Dataset* ds, const char* title, const char* subtitle,
+                              const char* label, int cplx, int link, int straintype,
+                              const char* source)
+{
+  int idx = -1, num = 0;
+  vdm_DatasetSearchAttribute(ds, "Complex", 1, &idx, &num);
+  int64_t lrec = 0;
+  int nrow = 0, ncol = 0, type = 0;
+  char name[256];
+  vdm_DatasetInq(ds, name, &lrec, &nrow, &ncol, &type);
+  const bool joined = cplx == 5 || cplx == 6;
+  if (num == 0 && cplx && (!joined || type == 6 || type == 7))
+    vdm_DatasetSetComplex(ds, cplx, link);
+  vdm_DatasetSetTitles(ds, title, subtitle, label, nullptr);
+  vdm_DatasetSetStrainType(ds, straintype);
+  // The data block name without its blanks.
+  char text[9] = {};
+  if (source) std::strncpy(text, source, 8);
+  for (int i = 7; i >= 0 && (text[i] == ' ' || text[i] == 0); --i) text[i] = 0;
+  vdm_DatasetSetDataSource(ds, text);
+}
+
+void vdm_NASLibSetStepLinks(vdm_Dataset* ds, int stepclass, const char* index, const char* step,
+                            const char* value)
+{
+  if (index && index[0]) vdm_DatasetAddAttString(ds, "Link.Index", index);
+  if (step && step[0]) vdm_DatasetAddAttString(ds, "Link.Step", step);
+  const char* att = nullptr;
+  switch (stepclass) {
+    case 1:
+      att = "Link.Time";
+      break;
+    case 2:
+      att = "Link.Frequency";
+      break;
+    case 3:
+      att = "Link.LoadFactor";
+      break;
+    case 4:
+    case 5:
+      att = "Link.Eigenvalue";
+      break;
+    case 8:
+      att = "Link.ArcLength";
+      break;
+    default:
+      break;
+  }
+  if (att && value && value[0]) vdm_DatasetAddAttString(ds, att, value);
+}
+
+int vdm_NASLibAddDataset(vdm_NASLib* lib, vdm_NASDataLoc* loc, vdm_Dataset* ds)
+{
+  vdm_NASLibSyncNumDatasets(lib);
+  vdm_DatasetSetPtr(ds, loc);
+  vdm_LibraryAddDataset(lib->library, ds);
+  vdm_NASLibSyncNumDatasets(lib);
+  return lib->numdataset;
+}
+
+void vdm_NASLibSyncNumDatasets(vdm_NASLib* lib)
+{
+  vdm_LibraryGetNumDatasets(lib->library, &lib->numdataset);
+}
+
+void vdm_NASLibAddStatComp(int statistic, int* ncomp, int* comps)
+{
+  static const char* const names[6] = {nullptr, "PSD", "ATO", "RMS", "CRM", "NOZ"};
+  if (statistic < 1 || statistic > 5) return;
+  int comp = -1;
+  vdm_DatasetCompIndex(names[statistic], &comp);
+  comps[(*ncomp)++] = comp;
+}
+
+void vdm_NASLibDefIdSet(vdm_NASLib* lib, int entclass, int count, const int* ids, char* name)
+{
+  name[0] = 0;
+  if (count <= 0 || !ids) return;
+  if (entclass != 1 && entclass != 2 && entclass != 3 && entclass != 4 && entclass != 14 &&
+      entclass != 15)
+    return;
+  // A list of every node, element or mode in order needs no index; any
+  // other list (a subset, or all of them in another order) does, since the
+  // readers write the values in the order of the list.
+  const int all = entclass == 1    ? lib->frame.numnode
+                  : entclass == 4  ? lib->frame.numelem
+                  : entclass == 14 ? lib->nummode
+                                   : -1;
+  if (count == all) {
+    bool plain = true;
+    for (int k = 0; k < count && plain; ++k) plain = ids[k] == k + 1;
+    if (plain) return;
+  }
+  if (!lib->companions[0]) lib->companions[0] = vsy_DictionaryBegin();
+  vis_IdTran* tran = vis_IdTranBegin();
+  if (tran && lib->companions[0]) {
+    // Mode and panel lists keep no entity type of their own.
+    if (entclass <= 4)
+      vis_IdTranSetEntType(tran, entclass == 1 ? 1 : 4,
+                           entclass == 2 || entclass == 3 ? entclass : 0);
+    for (int k = 0; k < count; ++k) vis_IdTranAddId(tran, ids[k]);
+    vdm_LibraryDefIndex(lib->library, lib->companions[0], entclass, &lib->companioncount[0], tran,
+                        name);
+  }
+  vis_IdTranEnd(tran);
+  vdm_NASLibSyncNumDatasets(lib);
+}
+
+void vdm_NASLibSetIndexLink(vdm_Dataset* ds, int entclass, const char* name)
+{
+  if (!name || !name[0]) return;
+  vdm_DatasetAddAttString(ds, entclass == 15 ? "Link.Name" : "Link.Index", name);
 }
 
 int vdm_NASLibTimeStepId(vdm_NASLib* lib, unsigned int bits)
@@ -366,15 +472,10 @@ void vdm_NASLibScanGridTable(vdm_NASLib* lib, const char* name, int* error)
         if (!part) firstnumber = number;
         vdm_NASDataLocSet(loc, uint64_t(tablepos), infokind, 0, 0, 1, nvalues, partcplx);
         vdm_NASDataLocSetTypeIndex(loc, row);
-        vdm_DatasetSetPtr(ds, loc);
         vdm_NASLibSetStepAtts(kApproaches[approach].atttype, ident, reals,
                               kApproaches[approach].valueword, ds);
-        vdm_DatasetSetTitles(ds, title, subtitle, label, nullptr);
-        char source[9];
-        NASGridSource(name, source);
-        vdm_DatasetSetDataSource(ds, source);
-        vdm_LibraryAddDataset(lib->library, ds);
-        vdm_LibraryGetNumDatasets(lib->library, &lib->numdataset);
+        vdm_NASLibSetDatasetAtts(ds, title, subtitle, label, partcplx, 0, 0, name);
+        vdm_NASLibAddDataset(lib, loc, ds);
       }
     }
     if (status == 2) return;
@@ -496,11 +597,6 @@ bool NASDeclareHistory(vdm_NASLib* lib, const char* name, const NASHistRun& run)
   int id1 = run.subcase, id2 = 0;
   vdm_IdOffsetUpdate(lib->frame.idrule, lib->frame.idoffset, lib->frame.idfirst, &id1, &id2);
   const int cidlink = lib->nodesys && (run.nvalues == 3 || run.nvalues == 6);
-  static const char* const valuelinks[4] = {nullptr, "Link.Time", "Link.Frequency",
-                                            "Link.LoadFactor"};
-  const int valuetype = NASHistValueType(run.approach);
-  char source[9];
-  NASGridSource(name, source);
   int firstnumber = 0;
   for (int part = 0; part < (run.cplx ? 2 : 1); ++part) {
     const int partcplx = run.cplx ? run.cplx + 2 * part : 0;
@@ -521,14 +617,9 @@ bool NASDeclareHistory(vdm_NASLib* lib, const char* name, const NASHistRun& run)
     vdm_NASDataLocSet(loc, uint64_t(run.position), 3100, 0, run.records, run.nsteps, run.nvalues,
                       partcplx);
     vdm_NASDataLocSetTypeIndex(loc, run.row);
-    vdm_DatasetSetPtr(ds, loc);
-    vdm_DatasetAddAttString(ds, "Link.Index", index);
-    vdm_DatasetAddAttString(ds, "Link.Step", steps);
-    if (valuetype && values[0]) vdm_DatasetAddAttString(ds, valuelinks[valuetype], values);
-    vdm_DatasetSetTitles(ds, run.title, run.subtitle, run.label, nullptr);
-    vdm_DatasetSetDataSource(ds, source);
-    vdm_LibraryAddDataset(lib->library, ds);
-    vdm_LibraryGetNumDatasets(lib->library, &lib->numdataset);
+    vdm_NASLibSetStepLinks(ds, NASHistValueType(run.approach), index, steps, values);
+    vdm_NASLibSetDatasetAtts(ds, run.title, run.subtitle, run.label, partcplx, 0, 0, name);
+    vdm_NASLibAddDataset(lib, loc, ds);
   }
   return true;
 }

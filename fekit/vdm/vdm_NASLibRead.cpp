@@ -115,6 +115,10 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
   else if (kind == 3100 && type == 2 && user)
     vdm_NASLibReadGridHistory(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
                               static_cast<float*>(data));
+  else if ((kind == 5108 || kind == 5110 || kind == 5111 || kind == 5113 || kind == -61 ||
+            kind == -65) &&
+           (type == 2 || type == 6) && user)
+    vdm_NASLibReadContrib(lib, static_cast<vdm_NASDataLoc*>(user), lrec, static_cast<float*>(data));
   else if ((kind == -38 || kind == -41) && (type == 1 || type == 2) && user)
     vdm_NASLibReadEigenTable(lib, static_cast<vdm_NASDataLoc*>(user), lrec, type, data);
   else if (kind == -35 && (type == 4 || type == 7) && user)
