@@ -82,7 +82,19 @@ constexpr NASNodeRow kNodeRows[] = {
     {"PRES_DOT", nullptr, nullptr},
     {"PRES_DOTDOT", nullptr, nullptr},
     {"R", "CYCLIC", nullptr},
+    {"D", "GLUE", "SLIP"},
+    {"D", "GLUE", "SLIP"},
+    {"V", "ACOUSTIC", nullptr},
+    {"INTENSITY", "ACOUSTIC", nullptr},
+    // The applied loads of the response-analysis tables.
+    {"XF", nullptr, nullptr},
 };
+constexpr int kRowRaldatc = 40;
+// The third component of the slip rows: incremental or total.
+constexpr const char* NASRowThird(int row)
+{
+  return row == 31 || row == 36 ? "INC" : row == 32 || row == 37 ? "TOT" : nullptr;
+}
 constexpr int kNumNodeRows = int(sizeof kNodeRows / sizeof kNodeRows[0]);
 
 bool NASNameIs(const char* name, const char* text)
@@ -91,48 +103,123 @@ bool NASNameIs(const char* name, const char* text)
   return std::strncmp(name, text, n) == 0 && (name[n] == 0 || name[n] == ' ');
 }
 
-// The row of an identification record among the plain structural and
-// thermal kinds (one value a node for thermal kinds, six otherwise); 0 for
-// a table whose kind is not read.
-int NASGridRow(const vdm_NASLib* lib, const char* name, const int* ident, int* nvalues)
+// One result kind of an identification record: the row of the nodal
+// quantity table, the first value word (0-based, after the id for the
+// plain entries; counted from the first value for displacement-type
+// entries), the values a node and the reader class.
+struct NASGridKind {
+  int row, column, count, info;
+};
+
+// The result kinds of an identification record (at most four); 0 for a
+// table whose kind is not read. Thermal kinds have one value at column 1,
+// structural kinds six, unless the table says otherwise.
+int NASGridKinds(const vdm_NASLib* lib, const char* name, const int* ident, int defaultinfo,
+                 NASGridKind kinds[4])
 {
   const int table = ident[1] % 100;
   int analysis = ident[22];
   if (NASNameIs(name, "TOUGV1")) analysis = 1;
   if (NASNameIs(name, "OUPV1")) analysis = 0;
   const bool thermal = analysis == 1;
-  const bool deform = lib->flavour == 7 && ident[2] != 0;
-  *nvalues = thermal ? 1 : 6;
+  const bool nx = lib->flavour == 7;
+  const bool deform = nx && ident[2] != 0;
+  const bool fluid = nx && lib->version >= 12.0f && ident[13] != 0;
+  const int sortcode = ident[1] / 1000;
+  const bool random = (sortcode == 1 || sortcode == 3 || sortcode == 4 || sortcode == 6) &&
+                      (ident[1] / 100) % 10 >= 5;
+  const int n = thermal ? 1 : 6;
+  auto one = [&](int row, int column = 1, int count = -1, int info = 0) {
+    kinds[0] = {row, column, count < 0 ? n : count, info ? info : defaultinfo};
+    return row ? 1 : 0;
+  };
+  if (NASNameIs(name, "RALDATC")) return one(kRowRaldatc);
   switch (table) {
     case 1:
     case 7:
-      if (thermal) return 12;
-      return deform ? 15 : 1;
+      if (thermal) return one(12);
+      if (deform) return one(15);
+      return fluid ? one(29, 1, 1) : one(1);
     case 2:
-      return thermal ? 13 : 2;
+      return one(thermal ? 13 : 2);
     case 3:
-      if (thermal) return 14;
-      return ident[10] == 1 ? 4 : ident[10] == 2 ? 35 : 3;
+      if (thermal) return one(14);
+      return one(ident[10] == 1 ? 4 : ident[10] == 2 ? 35 : 3);
+    case 5:
+      // Contact results per grid: traction, status, force and its
+      // friction part at their own words.
+      if (thermal || !NASNameIs(name, "OFCON3D")) return 0;
+      kinds[0] = {8, 7, 3, -30};
+      kinds[1] = {23, 4, 1, -30};
+      kinds[2] = {24, 10, 3, -30};
+      kinds[3] = {25, 13, 3, -30};
+      return 4;
     case 10:
-      if (thermal) return 18;
-      return deform ? 16 : 5;
+      if (thermal) return one(18);
+      if (random) return one(5);
+      if (deform) return one(16);
+      return fluid ? one(33, 1, 1) : one(5);
     case 11:
-      if (thermal) return 19;
-      return deform ? 17 : 6;
+      if (thermal) return one(19);
+      if (random) return one(6);
+      if (deform) return one(17);
+      return fluid ? one(34, 1, 1) : one(6);
     case 39:
-      return thermal ? 0 : 4;
+      return thermal ? 0 : one(4);
+    default:
+      break;
+  }
+  if (!nx || thermal) return 0;
+  switch (table) {
+    case 53:
+      return one(38, 1, 3, -59);
+    case 54:
+      return one(39, 1, 3, -59);
+    case 62:
+    case 66:
+      kinds[0] = {table == 62 ? 7 : 20, 1, 1, -14};
+      kinds[1] = {table == 62 ? 8 : 21, 2, 3, -14};
+      return 2;
+    case 63:
+      return one(9);
+    case 64:
+    case 65:
+      return one(table == 64 ? 10 : 11, 1, 1, -14);
+    case 67:
+      return one(22);
+    case 71:
+      return one(26, 1, 1, -33);
+    case 72:
+      return one(28, 1, 1, -34);
+    case 74:
+      // Incremental and total slip of contact, or of glue (word 12).
+      kinds[0] = {ident[12] ? 36 : 31, 1, 3, -14};
+      kinds[1] = {ident[12] ? 37 : 32, 4, 3, -14};
+      return 2;
+    case 75:
+      return one(30, 1, 1, -40);
     default:
       return 0;
   }
 }
 
+// The single kind of a history record: displacement-type entries only.
+int NASGridRow(const vdm_NASLib* lib, const char* name, const int* ident, int* nvalues)
+{
+  NASGridKind kinds[4];
+  const int n = NASGridKinds(lib, name, ident, kGridInfoKind, kinds);
+  if (n != 1 || kinds[0].info != kGridInfoKind || kinds[0].column != 1) return 0;
+  *nvalues = kinds[0].count;
+  return kinds[0].row;
+}
+
 // The root and components of a row of the nodal quantity table.
-void NASGridNames(int row, int* root, int comps[2], int* ncomp)
+void NASGridNames(int row, int* root, int comps[3], int* ncomp)
 {
   const NASNodeRow& r = kNodeRows[row];
   vdm_DatasetRootIndex(r.root, root);
   *ncomp = 0;
-  for (const char* c : {r.comp1, r.comp2})
+  for (const char* c : {r.comp1, r.comp2, NASRowThird(row)})
     if (c) vdm_DatasetCompIndex(c, &comps[(*ncomp)++]);
 }
 
@@ -423,10 +510,10 @@ void vdm_NASLibScanGridTable(vdm_NASLib* lib, const char* name, int* error)
       return;
     }
     const int approach = ident[0] / 10;
-    int nvalues = 0;
-    const int row = NASGridRow(lib, name, ident, &nvalues);
-    if (valid && approach >= 0 && approach < 16 && row > 0 && row < kNumNodeRows &&
-        lib->frame.numnode > 0) {
+    NASGridKind kinds[4];
+    const int nkinds = valid ? NASGridKinds(lib, name, ident, infokind, kinds) : 0;
+    if (nkinds > 0 && approach >= 0 && approach < 16 && lib->frame.numnode > 0) {
+      const int row = kinds[0].row;
       const int subcase = ident[3];
       if (subcase != lastsubcase) {
         running = 0;
@@ -446,77 +533,122 @@ void vdm_NASLibScanGridTable(vdm_NASLib* lib, const char* name, int* error)
       const int sortcode = ident[1] / 1000;
       int format = ident[8], cplx = 0;
       vdm_NASLibComplexType(sortcode, &format, &cplx);
-      int root = 0, comps[2], ncomp = 0;
-      NASGridNames(row, &root, comps, &ncomp);
+      // The statistic of random-response tables of sort codes 1, 3, 4, 6:
+      // codes 5 to 9 give NOZ, PSD, ATO, RMS, CRM.
+      const int statcode = (ident[1] / 100) % 10;
+      const int statistic = (sortcode == 1 || sortcode == 3 || sortcode == 4 || sortcode == 6) &&
+                                    statcode >= 5 && statcode <= 9
+                                ? (statcode == 5 ? 5 : statcode - 5)
+                                : 0;
       char title[129], subtitle[129], label[129];
       vdm_NASLibGetTitles(lib, ident, title, subtitle, label);
-      int firstnumber = 0;
-      for (int part = 0; part < (cplx ? 2 : 1); ++part) {
-        const int partcplx = cplx ? cplx + 2 * part : 0;
-        vdm_Dataset* ds = nullptr;
-        // Grids with an output system give their vectors in that system:
-        // the node link lets the data model turn them into basic axes.
-        const int cidlink = lib->nodesys && (nvalues == 3 || nvalues == 6);
-        vdm_DatasetDefNodeResult(0, root, ncomp, comps, nullptr, 0, partcplx, 0, cidlink, nvalues,
-                                 lib->frame.numnode, id1, step, part ? firstnumber : 0, &ds);
-        vdm_NASDataLoc* loc = vdm_NASDataLocBegin();
-        if (!ds || !loc) {
-          vdm_DatasetEnd(ds);
-          vdm_NASDataLocEnd(loc);
-          vsy_ErrorReport("vdm_NASLibScanGridTable", SYS_ERROR_MEMORY, "Allocation");
-          *error = 1;
-          return;
+      for (int kk = 0; kk < nkinds; ++kk) {
+        const NASGridKind& kind = kinds[kk];
+        int root = 0, comps[6], ncomp = 0;
+        NASGridNames(kind.row, &root, comps, &ncomp);
+        vdm_NASLibAddStatComp(statistic, &ncomp, comps);
+        if (infokind == kGridInfoRandom) {
+          const char* stat = NASNameIs(name, "RMSOUGS")   ? "RMS"
+                             : NASNameIs(name, "LCROUGS") ? "LCR"
+                                                          : "PEAK";
+          vdm_DatasetCompIndex(stat, &comps[ncomp++]);
         }
-        int number = 0;
-        vdm_LibraryUniqueDatasetName(lib->library, ds, &number);
-        if (!part) firstnumber = number;
-        vdm_NASDataLocSet(loc, uint64_t(tablepos), infokind, 0, 0, 1, nvalues, partcplx);
-        vdm_NASDataLocSetTypeIndex(loc, row);
-        vdm_NASLibSetStepAtts(kApproaches[approach].atttype, ident, reals,
-                              kApproaches[approach].valueword, ds);
-        vdm_NASLibSetDatasetAtts(ds, title, subtitle, label, partcplx, 0, 0, name);
-        vdm_NASLibAddDataset(lib, loc, ds);
+        int firstnumber = 0;
+        for (int part = 0; part < (cplx ? 2 : 1); ++part) {
+          const int partcplx = cplx ? cplx + 2 * part : 0;
+          vdm_Dataset* ds = nullptr;
+          // Grids with an output system give their vectors in that system:
+          // the node link lets the data model turn them into basic axes.
+          const int cidlink = lib->nodesys && (kind.count == 3 || kind.count == 6);
+          vdm_DatasetDefNodeResult(0, root, ncomp, comps, nullptr, 0, partcplx, 0, cidlink,
+                                   kind.count, lib->frame.numnode, id1, step,
+                                   part ? firstnumber : 0, &ds);
+          vdm_NASDataLoc* loc = vdm_NASDataLocBegin();
+          if (!ds || !loc) {
+            vdm_DatasetEnd(ds);
+            vdm_NASDataLocEnd(loc);
+            vsy_ErrorReport("vdm_NASLibScanGridTable", SYS_ERROR_MEMORY, "Allocation");
+            *error = 1;
+            return;
+          }
+          int number = 0;
+          vdm_LibraryUniqueDatasetName(lib->library, ds, &number);
+          if (!part) firstnumber = number;
+          vdm_NASDataLocSet(loc, uint64_t(tablepos), kind.info, 0, 0, kind.column, kind.count,
+                            partcplx);
+          vdm_NASDataLocSetTypeIndex(loc, kind.row);
+          vdm_NASLibSetStepAtts(kApproaches[approach].atttype, ident, reals,
+                                kApproaches[approach].valueword, ds);
+          vdm_NASLibSetDatasetAtts(ds, title, subtitle, label, partcplx, 0, 0, name);
+          vdm_NASLibAddDataset(lib, loc, ds);
+        }
       }
     }
     if (status == 2) return;
   }
 }
 
-// Displacement-type entries: word 0 the node id times 10 plus the device
-// code, word 1 the point type, then six values and, in complex tables, the
-// six other parts.
+// Displacement-type entries (classes -42, -24): word 0 the node id times
+// 10 plus the device code, word 1 the point type, then six values and, in
+// complex tables, the six other parts. Plain entries (-14, -30, -34, -40):
+// the node id times 10, then the values from word column. Classes -33 and
+// -59: the node id itself, count values and, in complex tables, count
+// other parts.
 void vdm_NASLibReadGridTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data)
 {
   uint64_t position = 0;
-  int kind = 0, section = 0, cparam = 0, column = 0, count = 0, cplx = 0;
+  int kind = 0, section = 0, cparam = 0, column = 0, count = 0, cplx = 0, row = 0;
   vdm_NASDataLocGet(loc, &position, &kind, &section, &cparam, &column, &count, &cplx);
-  if (count <= 0 || count > 6) return;
-  const int pervalue = (cplx == 5 || cplx == 6) ? 2 : 1;
-  const int start = (cplx == 3 || cplx == 4) ? 8 : 2;
+  vdm_NASDataLocGetTypeIndex(loc, &row);
+  if (count <= 0 || count > 6 || column < 0 || column > 32) return;
+  const bool pairs = cplx == 5 || cplx == 6;
+  const bool other = cplx == 3 || cplx == 4;
+  const int pervalue = pairs ? 2 : 1;
+  const bool disp = kind == kGridInfoKind || kind == kGridInfoRandom;
+  const bool plainid = kind == -33 || kind == -59;
+  // The first value word and the distance of a value's other part.
+  int start = column, otherpart = 0;
+  if (disp) {
+    start = other ? 8 : 2;
+    otherpart = 6;
+  } else if (plainid) {
+    start = other ? 1 + count : 1;
+    otherpart = count;
+  }
+  const int last = (pairs ? (disp || plainid ? start + otherpart : start) : start) + count;
   vdm_NASLibioSeek(lib->io, int64_t(position));
   int ident[kIdentWords];
   int n = 0, status = 0, err = 0;
   vdm_NASLibioRead(lib->io, ident, kIdentWords, 1, &n, &status, &err);
   if (err || status == 2) return;
   const int width = ident[9];
-  if (width < start + count || width > 64) return;
+  if (width < last || width > 64) return;
   int words[64];
   float values[64];
   for (;;) {
     vdm_NASLibioRead(lib->io, words, width, 0, &n, &status, &err);
     if (err || n < width) return;
     int index = 0;
-    vis_IdTranIndex(lib->nodeidtran, words[0] / 10, &index);
+    vis_IdTranIndex(lib->nodeidtran, plainid ? words[0] : words[0] / 10, &index);
     const int64_t at = int64_t(index - 1) * count * pervalue;
-    if (index > 0 && at + count * pervalue <= lrec) {
+    if (index > 0 && at + count * pervalue <= lrec * pervalue) {
       vdm_NASLibioGetFloats(lib->io, 0, width, values);
-      if (pervalue == 2) {
-        for (int k = 0; k < count && 2 + k + 6 < width; ++k) {
-          data[at + 2 * k] = values[2 + k];
-          data[at + 2 * k + 1] = values[2 + k + 6];
+      float* out = data + at;
+      if (kind == -40) {
+        // Contact state codes: open 0, sliding 2, sticking 3.
+        const int code = words[1];
+        if (code == 0 || code == 1 || code == 2)
+          out[0] = code == 0 ? 0.0f : code == 1 ? 3.0f : 2.0f;
+      } else if (kind == -30 && row == 23) {
+        const int code = words[start];
+        if (code == 0 || code == 1) out[0] = code == 0 ? 0.0f : 2.0f;
+      } else if (pairs && (disp || plainid)) {
+        for (int k = 0; k < count; ++k) {
+          out[2 * k] = values[start + k];
+          out[2 * k + 1] = values[start + k + otherpart];
         }
-      } else {
-        std::memcpy(data + at, values + start, sizeof(float) * size_t(count));
+      } else if (!pairs) {
+        std::memcpy(out, values + start, sizeof(float) * size_t(count));
       }
     }
     if (status != 0) return;
@@ -592,7 +724,7 @@ bool NASDeclareHistory(vdm_NASLib* lib, const char* name, const NASHistRun& run)
     vsy_ErrorReport("vdm_NASLibScanGridTable2", SYS_ERROR_MEMORY, "Allocation");
     return false;
   }
-  int root = 0, comps[2], ncomp = 0;
+  int root = 0, comps[3], ncomp = 0;
   NASGridNames(run.row, &root, comps, &ncomp);
   int id1 = run.subcase, id2 = 0;
   vdm_IdOffsetUpdate(lib->frame.idrule, lib->frame.idoffset, lib->frame.idfirst, &id1, &id2);

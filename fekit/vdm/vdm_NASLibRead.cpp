@@ -100,7 +100,9 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
   // has no entry; everything else starts from zeros.
   const int undef = lib->frame.mode1 && kind < 0 && kind != -31 && kind != -35;
   vdm_DatasetDataInit(data, lrec, type, undef);
-  if ((kind == -42 || kind == -24) && type == 2 && user)
+  if ((kind == -42 || kind == -24 || kind == -14 || kind == -30 || kind == -33 || kind == -34 ||
+       kind == -40 || kind == -59) &&
+      (type == 2 || type == 6) && user)
     vdm_NASLibReadGridTable(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
                             static_cast<float*>(data));
   else if (kind == -3 && type == 2 && user)

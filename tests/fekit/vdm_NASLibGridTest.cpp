@@ -215,6 +215,101 @@ std::string GridAttText(vdm_NASLib* lib, int idst, const char* att)
   return "";
 }
 
+// Entries of sixteen words for nodes 1 to 4: the id (times 10 plus the
+// device code, or plain), then word k of node n holds 100 n + k as a real,
+// or the integer n % 3 at the word codeword.
+std::vector<int64_t> KindEntries(int ws, bool plainid, int codeword)
+{
+  Op2Words e{{}, ws};
+  for (int n = 1; n <= 4; ++n) {
+    e.I(plainid ? n : 10 * n + 1);
+    for (int k = 1; k < 16; ++k) k == codeword ? e.I(n % 3) : e.F(100 * n + k);
+  }
+  return e.w;
+}
+
+// The kinds of the classification that have their own layouts: each
+// table's datasets by name, and the values of nodes 1 and 2 read back.
+TEST(NASLibGrid, ClassificationRowsReadTheirWords)
+{
+  struct Case {
+    const char* block;
+    int tableword, word12;
+    bool plainid;
+    int codeword;
+    std::vector<std::pair<std::string, std::vector<float>>> expect;
+  };
+  const Case cases[] = {
+      {"OBC1    ",
+       62,
+       0,
+       false,
+       0,
+       {{"PRES.[CONTACT].N:1:1", {101, 201}},
+        {"TRAC.[CONTACT].N:1:1", {102, 103, 104, 202, 203, 204}}}},
+      {"OBC1    ", 64, 0, false, 0, {{"SEP.[CONTACT,INITIAL].N:1:1", {101, 201}}}},
+      {"OBC1    ", 66, 0, false, 0, {{"TRAC.[GLUE].N:1:1", {102, 103, 104, 202, 203, 204}}}},
+      {"OUGV1   ", 71, 0, true, 0, {{"UNKNOWN.N:1:1", {101, 201}}}},
+      {"OUGV1   ", 72, 0, false, 0, {{"TEMP.N:1:1", {101, 201}}}},
+      {"OBG1    ",
+       74,
+       1,
+       false,
+       0,
+       {{"D.[GLUE,SLIP,INC].N:1:1", {101, 102, 103, 201, 202, 203}},
+        {"D.[GLUE,SLIP,TOT].N:1:1", {104, 105, 106, 204, 205, 206}}}},
+      {"OBC1    ",
+       74,
+       0,
+       false,
+       0,
+       {{"D.[CONTACT,SLIP,TOT].N:1:1", {104, 105, 106, 204, 205, 206}}}},
+      // Contact states: code 1 sticking (3), 2 sliding (2).
+      {"OBC1    ", 75, 0, false, 1, {{"STAT.[CONTACT].N:1:1", {3, 2}}}},
+      {"OACVELO1", 53, 0, true, 0, {{"V.[ACOUSTIC].N:1:1", {101, 102, 103, 201, 202, 203}}}},
+      {"OFCON3D ",
+       5,
+       0,
+       false,
+       4,
+       {{"TRAC.[CONTACT].N:1:1", {107, 108, 109, 207, 208, 209}},
+        {"STAT.[CONTACT].N:1:1", {2, 0}},
+        {"FORCE.[CONTACT,NORMAL].N:1:1", {110, 111, 112, 210, 211, 212}},
+        {"FORCE.[CONTACT,FRICTION].N:1:1", {113, 114, 115, 213, 214, 215}}}},
+      // A random power spectral density (sort code 4, statistic code 6);
+      // displacement-type entries hold the point type at word 1.
+      {"OUGPSD1 ", 4601, 0, false, 0, {{"D.[PSD].N:1:1", {102, 103, 104, 105, 106, 107}}}},
+      {"RMSOUGS ", 1, 0, false, 0, {{"D.[RMS].N:1:1", {102, 103, 104, 105, 106, 107}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.block << " " << c.tableword);
+    Op2Image img(4, false);
+    img.Label("NX2019.2", "2019   2   0");
+    Op2Words grids{{4501, 45, 1}, 4};
+    for (int k = 1; k <= 4; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k == 4).I(0).I(0).I(0);
+    img.Block("GEOM1   ", {grids.w});
+    Op2Words tet{{5508, 55, 217}, 4};
+    tet.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
+    img.Block("GEOM2   ", {tet.w});
+    std::vector<int64_t> id = GridIdent(4, 1, c.tableword, 1, 0, 0.0, 1, 16);
+    id[12] = c.word12;
+    img.Block(c.block, {id, KindEntries(4, c.plainid, c.codeword)});
+    img.EndOfData();
+    TempDir dir;
+    GridLib lib = GridOpen(dir.Write("k.op2", img.Bytes()));
+    ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
+    auto ds = kittest::Op2DatasetIndex(lib.get());
+    std::string all;
+    for (const auto& [name, i] : ds) all += name + " ";
+    for (const auto& [name, want] : c.expect) {
+      ASSERT_TRUE(ds.count(name)) << name << " in " << all;
+      const std::vector<float> v = kittest::Op2ReadDataset(lib.get(), ds[name]);
+      ASSERT_GE(v.size(), want.size());
+      EXPECT_EQ(std::vector<float>(v.begin(), v.begin() + long(want.size())), want) << name;
+    }
+  }
+}
+
 // A grid with an output system makes the vector results of every grid
 // name the node systems, so the data model can turn them into basic axes;
 // one-value results and models without output systems name none.
