@@ -329,6 +329,15 @@ void vdm_NASLibReadGridTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
  * list and step-value list. error 1 on a read error or when memory runs
  * out. */
 void vdm_NASLibScanGridTable2(vdm_NASLib* lib, const char* name, int* error);
+/* The item code of a stress or strain part of an element type: position
+ * (0 element level, -1 and -2 the shell fibres or layers, 1 to 4 the bar
+ * and beam points), node position (0 every node, else 1-based) and the
+ * 1-based component of six; 0 for a code that names none, and all 0 for
+ * element types without a rule. length is not used. */
+void vdm_NASLibStressItem(const vdm_NASLib* lib, int type, int length, int item, int* position,
+                          int* nodepos, int* component);
+/* The same for force parts: node position and the component of eight. */
+void vdm_NASLibForceItem(const vdm_NASLib* lib, int type, int item, int* nodepos, int* component);
 /* The attributes every result dataset of a table takes: "Complex" (with
  * "Link.Complex" when link is set) unless the dataset has one or the code
  * is 5 or 6 on a dataset that is not complex, the titles, the strain type
