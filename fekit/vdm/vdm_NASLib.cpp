@@ -183,6 +183,7 @@ void vdm_NASLibReset(vdm_NASLib* lib)
   lib->csysread = 0;
   lib->clamatext = lib->eigenzero = 0;
   vdm_LibraryClearCompanions(lib->companions, lib->companioncount);
+  vdm_NASLibClearCompMaps(lib);
   lib->sections.clear();
 }
 
@@ -194,6 +195,8 @@ void vdm_NASLibDestruct(vdm_NASLib* lib)
     vsy_DictionaryEnd(d);
     d = nullptr;
   }
+  vsy_DictionaryEnd(lib->compmaps);
+  lib->compmaps = nullptr;
   if (lib->ownio) vdm_NASLibioEnd(lib->io);
   lib->io = nullptr;
   lib->ownio = 0;

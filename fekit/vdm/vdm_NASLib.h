@@ -161,6 +161,9 @@ struct vdm_NASLib : vdm_FileLibraryClass {
    * step-value lists), made by the first history, with their counters. */
   vsy_Dictionary* companions[3] = {};
   int companioncount[3] = {};
+  /* The component maps of the random response histories ("COMP.N:%d"). */
+  vsy_Dictionary* compmaps = nullptr;
+  int compmapcount = 0;
   /* Per element the packed section code of its results (type * 2^24 +
    * number: shells (2, 2), bars and beams (0, 4), else 1), made when the
    * first table that needs it is scanned; "ELEM.SECT.E" holds it. */
@@ -338,6 +341,27 @@ void vdm_NASLibStressItem(const vdm_NASLib* lib, int type, int length, int item,
                           int* nodepos, int* component);
 /* The same for force parts: node position and the component of eight. */
 void vdm_NASLibForceItem(const vdm_NASLib* lib, int type, int item, int* nodepos, int* component);
+/* The random response blocks (AUTO, PSDF) at their first identification
+ * record, read to the end of the block: consecutive node parts of one
+ * kind (displacements, applied loads, constraint forces, velocities,
+ * accelerations) become one history "HIST.<root>.[ATO or PSD].N:1" of six
+ * values a node and step (class -16) with its node index table, step list,
+ * step-value list and component map "COMP.N:%d" (per node six slots, the
+ * node index where a part gave that component). Element parts are passed
+ * over. error 1 on a read error or when memory runs out. */
+void vdm_NASLibScanRandom(vdm_NASLib* lib, const char* name, int* error);
+/* The values of such a history into data (lrec floats), node by node,
+ * step by step; components no part gave stay as they were. */
+void vdm_NASLibReadRandom(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
+/* A component map into data (lrec ints): 1 when ds is one, else 0. */
+int vdm_NASLibReadCompMap(vdm_NASLib* lib, vdm_Dataset* ds, int64_t lrec, int* data);
+void vdm_NASLibClearCompMaps(vdm_NASLib* lib);
+/* Reads the identification record that starts here (146 words, the rest
+ * of the record passed over) into ident (zeros beyond the words read),
+ * with its position and word count: 1 read, 0 at the end of the block, -1
+ * on a read error. */
+int vdm_NASLibReadIdentRecord(vdm_NASLib* lib, int64_t* position, int ident[146], int* count,
+                              int* status);
 /* The attributes every result dataset of a table takes: "Complex" (with
  * "Link.Complex" when link is set) unless the dataset has one or the code
  * is 5 or 6 on a dataset that is not complex, the titles, the strain type

@@ -45,16 +45,11 @@ struct CtIdent {
 
 bool CtReadIdent(vdm_NASLib* lib, CtIdent* id, int* status, int* error)
 {
-  vdm_NASLibioTell(lib->io, &id->position);
-  std::memset(id->words, 0, sizeof id->words);
   std::memset(id->reals, 0, sizeof id->reals);
-  int count = 0, err = 0;
-  vdm_NASLibioRead(lib->io, id->words, kCtIdentWords, 1, &count, status, &err);
-  if (err) {
-    *error = 1;
-    return false;
-  }
-  if (*status == 2) return false;
+  int count = 0;
+  const int got = vdm_NASLibReadIdentRecord(lib, &id->position, id->words, &count, status);
+  if (got < 0) *error = 1;
+  if (got <= 0) return false;
   vdm_NASLibioGetFloats(lib->io, 0, count < kCtIdentWords ? count : kCtIdentWords, id->reals);
   id->valid = count == kCtIdentWords;
   return true;

@@ -292,6 +292,17 @@ void vdm_NASLibSetStepAtts(int type, const int* ident, const float* reals, int v
   }
 }
 
+int vdm_NASLibReadIdentRecord(vdm_NASLib* lib, int64_t* position, int ident[146], int* count,
+                              int* status)
+{
+  vdm_NASLibioTell(lib->io, position);
+  std::memset(ident, 0, sizeof(int) * kIdentWords);
+  int err = 0;
+  *count = 0;
+  vdm_NASLibioRead(lib->io, ident, kIdentWords, 1, count, status, &err);
+  return err ? -1 : *status == 2 ? 0 : 1;
+}
+
 void vdm_NASLibSetDatasetAtts(vdm_Dataset* ds, const char* title, const char* subtitle,
                               const char* label, int cplx, int link, int straintype,
                               const char* source)
@@ -768,15 +779,13 @@ void vdm_NASLibScanGridTable2(vdm_NASLib* lib, const char* name, int* error)
   int words[kHistEntryWords];
   for (bool more = true; more;) {
     int64_t position = 0;
-    vdm_NASLibioTell(lib->io, &position);
-    std::memset(ident, 0, sizeof ident);
     int count = 0, status = 0, err = 0;
-    vdm_NASLibioRead(lib->io, ident, kIdentWords, 1, &count, &status, &err);
-    if (err) {
+    const int got = vdm_NASLibReadIdentRecord(lib, &position, ident, &count, &status);
+    if (got < 0) {
       *error = 1;
       return;
     }
-    if (status == 2) break;
+    if (got == 0) break;
     const bool valid = count == kIdentWords;
     const int approach = ident[0] / 10;
     int nvalues = 0;

@@ -74,6 +74,7 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
     vdm_DatasetGetKind(ds, &kind);
     // The index, step and step-value lists of the histories.
     if (vdm_LibraryReadCompanion(lib->companions, ds, kind, data)) return;
+    if (kind == 5103 && vdm_NASLibReadCompMap(lib, ds, lrec, static_cast<int*>(data))) return;
     // The mesh and the global properties of the model.
     vdm_ModelObjects objects{};
     objects.connect = lib->frame.connect;
@@ -114,6 +115,8 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
   else if ((kind == -2 || kind == -6) && type == 2 && user)
     vdm_NASLibReadElemScalars(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
                               static_cast<float*>(data));
+  else if (kind == -16 && type == 2 && user)
+    vdm_NASLibReadRandom(lib, static_cast<vdm_NASDataLoc*>(user), lrec, static_cast<float*>(data));
   else if (kind == 3100 && type == 2 && user)
     vdm_NASLibReadGridHistory(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
                               static_cast<float*>(data));

@@ -310,6 +310,97 @@ TEST(NASLibGrid, ClassificationRowsReadTheirWords)
   }
 }
 
+// A random response part: frequency steps (approach 5), the table code,
+// the point's grid and the item code (component + 2), three steps whose
+// value is 1000 g + 10 step + item.
+void RandomPart(std::vector<std::vector<int64_t>>* records, int ws, int table, int grid, int item)
+{
+  std::vector<int64_t> id = GridIdent(ws, 5, table, 0, 0, 0.0, 1, 2);
+  id[4] = 10 * grid + 1;
+  id[5] = item;
+  records->push_back(id);
+  Op2Words e{{}, ws};
+  for (int s = 1; s <= 3; ++s) e.F(10.0 * s).F(1000 * grid + 10 * s + item);
+  records->push_back(e.w);
+}
+
+// Four grids and a tetrahedron, then a PSDF block: displacement parts of
+// grid 2 (z, then x), grid 99 and grid 4 (z), an applied load of grid 1 (y)
+// and an element part.
+Op2Image RandomFixture(int ws)
+{
+  Op2Image img(ws, false);
+  img.Label("NX2019.2", "2019   2   0");
+  Op2Words grids{{4501, 45, 1}, ws};
+  for (int k = 1; k <= 4; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k == 4).I(0).I(0).I(0);
+  img.Block("GEOM1   ", {grids.w});
+  Op2Words tet{{5508, 55, 217}, ws};
+  tet.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
+  img.Block("GEOM2   ", {tet.w});
+  std::vector<std::vector<int64_t>> parts;
+  RandomPart(&parts, ws, 1, 2, 5);
+  RandomPart(&parts, ws, 1, 2, 3);
+  RandomPart(&parts, ws, 1, 99, 3);
+  RandomPart(&parts, ws, 1, 4, 5);
+  RandomPart(&parts, ws, 2, 1, 4);
+  RandomPart(&parts, ws, 4, 10, 3);
+  img.Block("PSDF    ", parts);
+  img.EndOfData();
+  return img;
+}
+
+// Consecutive node parts of one kind make one history with its component
+// map; a part of grid 99 (not in the model) is passed over, an element
+// part (table code 4) without element histories in the file declares
+// nothing.
+TEST(NASLibGrid, RandomResponsePartsGroupIntoHistories)
+{
+  for (int ws : {4, 8}) {
+    SCOPED_TRACE(ws);
+    TempDir dir;
+    GridLib lib = GridOpen(dir.Write("psd.op2", RandomFixture(ws).Bytes()));
+    ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
+    auto ds = kittest::Op2DatasetIndex(lib.get());
+    ASSERT_TRUE(ds.count("HIST.D.[PSD].N:1"));
+    ASSERT_TRUE(ds.count("HIST.XF.[PSD].N:1"));
+    int hist = 0;
+    for (const auto& [name, i] : ds)
+      hist += name.rfind("HIST.", 0) == 0 && name.find("PSD") != name.npos;
+    EXPECT_EQ(hist, 2);
+    const int d = ds["HIST.D.[PSD].N:1"];
+    const std::string index = GridAttText(lib.get(), d, "Link.Index");
+    const std::string comp = GridAttText(lib.get(), d, "Link.Component");
+    const std::string freqs = GridAttText(lib.get(), d, "Link.Frequency");
+    ASSERT_TRUE(ds.count(index)) << index;
+    ASSERT_TRUE(ds.count(comp)) << comp;
+    ASSERT_TRUE(ds.count(freqs)) << freqs;
+    std::vector<float> raw = kittest::Op2ReadDataset(lib.get(), ds[index]);
+    std::vector<int> nodes(raw.size());
+    std::memcpy(nodes.data(), raw.data(), raw.size() * sizeof(int));
+    const int n2 = GridIndex(lib.get(), 2), n4 = GridIndex(lib.get(), 4);
+    EXPECT_EQ(nodes, (std::vector<int>{n2, n4}));
+    raw = kittest::Op2ReadDataset(lib.get(), ds[comp]);
+    std::vector<int> map(raw.size());
+    std::memcpy(map.data(), raw.data(), raw.size() * sizeof(int));
+    EXPECT_EQ(map, (std::vector<int>{n2, 0, n2, 0, 0, 0, 0, 0, n4, 0, 0, 0}));
+    EXPECT_EQ(kittest::Op2ReadDataset(lib.get(), ds[freqs]), (std::vector<float>{10, 20, 30}));
+    // Node by node, step by step, six components a step.
+    const std::vector<float> v = kittest::Op2ReadDataset(lib.get(), d);
+    ASSERT_EQ(v.size(), 36u);
+    for (int s = 1; s <= 3; ++s) {
+      const size_t a = size_t(s - 1) * 6, b = 18 + size_t(s - 1) * 6;
+      EXPECT_EQ(v[a + 0], float(2000 + 10 * s + 3));
+      EXPECT_EQ(v[a + 1], 0.0f);
+      EXPECT_EQ(v[a + 2], float(2000 + 10 * s + 5));
+      EXPECT_EQ(v[b + 2], float(4000 + 10 * s + 5));
+      EXPECT_EQ(v[b + 0], 0.0f);
+    }
+    const std::vector<float> xf = kittest::Op2ReadDataset(lib.get(), ds["HIST.XF.[PSD].N:1"]);
+    ASSERT_EQ(xf.size(), 18u);
+    EXPECT_EQ(xf[6 + 1], float(1000 + 20 + 4));
+  }
+}
+
 // A grid with an output system makes the vector results of every grid
 // name the node systems, so the data model can turn them into basic axes;
 // one-value results and models without output systems name none.
@@ -473,6 +564,8 @@ TEST(NASLibGrid, TruncatedCopies)
         << GridFixture(8, true, true).Bytes();
     std::ofstream(std::string(seeds) + "/seed_hist4", std::ios::binary)
         << HistFixture(4, false).Bytes();
+    std::ofstream(std::string(seeds) + "/seed_random8", std::ios::binary)
+        << RandomFixture(8).Bytes();
   }
   for (int ws : {4, 8}) {
     // Steps prime to the word size meet every offset within a word.
@@ -488,6 +581,16 @@ TEST(NASLibGrid, TruncatedCopies)
       }
       vdm_NASLibError(lib.get());
     }
+  }
+  const std::string random = RandomFixture(4).Bytes();
+  for (size_t len = 0; len < random.size(); len += 11) {
+    SCOPED_TRACE(len);
+    ErrorRecorder rec;
+    GridLib lib = GridOpen(dir.Write("p.op2", random.substr(0, len)));
+    for (const auto& [name, i] : kittest::Op2DatasetIndex(lib.get()))
+      if (name.rfind("HIST.", 0) == 0 || name.rfind("COMP.", 0) == 0)
+        kittest::Op2ReadDataset(lib.get(), i);
+    vdm_NASLibError(lib.get());
   }
   const std::string hist = HistFixture(4, true).Bytes();
   for (size_t len = 0; len < hist.size(); len += 7) {
