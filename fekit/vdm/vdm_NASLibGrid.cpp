@@ -514,15 +514,43 @@ void vdm_NASLibScanGridTable(vdm_NASLib* lib, const char* name, int* error)
     // A record of another length is no identification record: it and its
     // data record are passed over.
     const bool valid = count == kIdentWords;
-    // The data record: its entries are read back by the nodal reader.
-    vdm_NASLibioRead(lib->io, nullptr, 0, 1, &count, &status, &err);
+    const int approach = ident[0] / 10;
+    NASGridKind kinds[4];
+    const int nkinds = valid ? NASGridKinds(lib, name, ident, infokind, kinds) : 0;
+    // The data record: its entries are read back by the nodal reader. When
+    // the caller asked for id sets, the grids the record covers are
+    // collected, and a dataset over a part of the model lists them.
+    std::vector<int> ids;
+    const int width = ident[9];
+    if (lib->flag04 && nkinds > 0 && width >= 1 && width <= 64) {
+      const bool plainid = kinds[0].info == -33 || kinds[0].info == -59;
+      int words[64];
+      for (;;) {
+        vdm_NASLibioRead(lib->io, words, width, 0, &count, &status, &err);
+        if (err) break;
+        int index = 0;
+        if (count == width)
+          vis_IdTranIndex(lib->nodeidtran, plainid ? words[0] : words[0] / 10, &index);
+        if (index > 0) ids.push_back(index);
+        if (status != 0) break;
+      }
+    } else {
+      vdm_NASLibioRead(lib->io, nullptr, 0, 1, &count, &status, &err);
+    }
     if (err) {
       *error = 1;
       return;
     }
-    const int approach = ident[0] / 10;
-    NASGridKind kinds[4];
-    const int nkinds = valid ? NASGridKinds(lib, name, ident, infokind, kinds) : 0;
+    char idset[256] = "";
+    if (lib->flag04 && nkinds > 0) {
+      // A record without a grid of the model declares nothing.
+      if (ids.empty()) {
+        if (status == 2) return;
+        continue;
+      }
+      vdm_NASLibDefIdSet(lib, 1, int(ids.size()), ids.data(), idset);
+    }
+    const int ncol = idset[0] ? int(ids.size()) : lib->frame.numnode;
     if (nkinds > 0 && approach >= 0 && approach < 16 && lib->frame.numnode > 0) {
       const int row = kinds[0].row;
       const int subcase = ident[3];
@@ -572,8 +600,7 @@ void vdm_NASLibScanGridTable(vdm_NASLib* lib, const char* name, int* error)
           // the node link lets the data model turn them into basic axes.
           const int cidlink = lib->nodesys && (kind.count == 3 || kind.count == 6);
           vdm_DatasetDefNodeResult(0, root, ncomp, comps, nullptr, 0, partcplx, 0, cidlink,
-                                   kind.count, lib->frame.numnode, id1, step,
-                                   part ? firstnumber : 0, &ds);
+                                   kind.count, ncol, id1, step, part ? firstnumber : 0, &ds);
           vdm_NASDataLoc* loc = vdm_NASDataLocBegin();
           if (!ds || !loc) {
             vdm_DatasetEnd(ds);
@@ -588,6 +615,9 @@ void vdm_NASLibScanGridTable(vdm_NASLib* lib, const char* name, int* error)
           vdm_NASDataLocSet(loc, uint64_t(tablepos), kind.info, 0, 0, kind.column, kind.count,
                             partcplx);
           vdm_NASDataLocSetTypeIndex(loc, kind.row);
+          // Values of a dataset over an id set follow the set's order.
+          vdm_NASDataLocSetOpt2(loc, idset[0] ? 1 : 0);
+          vdm_NASLibSetIndexLink(ds, 1, idset);
           vdm_NASLibSetStepAtts(kApproaches[approach].atttype, ident, reals,
                                 kApproaches[approach].valueword, ds);
           vdm_NASLibSetDatasetAtts(ds, title, subtitle, label, partcplx, 0, 0, name);
@@ -611,6 +641,8 @@ void vdm_NASLibReadGridTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
   int kind = 0, section = 0, cparam = 0, column = 0, count = 0, cplx = 0, row = 0;
   vdm_NASDataLocGet(loc, &position, &kind, &section, &cparam, &column, &count, &cplx);
   vdm_NASDataLocGetTypeIndex(loc, &row);
+  int hasindex = 0;
+  vdm_NASDataLocGetOpt2(loc, &hasindex);
   if (count <= 0 || count > 6 || column < 0 || column > 32) return;
   const bool pairs = cplx == 5 || cplx == 6;
   const bool other = cplx == 3 || cplx == 4;
@@ -636,12 +668,16 @@ void vdm_NASLibReadGridTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
   if (width < last || width > 64) return;
   int words[64];
   float values[64];
+  int64_t sequence = 0;
   for (;;) {
     vdm_NASLibioRead(lib->io, words, width, 0, &n, &status, &err);
     if (err || n < width) return;
     int index = 0;
     vis_IdTranIndex(lib->nodeidtran, plainid ? words[0] : words[0] / 10, &index);
-    const int64_t at = int64_t(index - 1) * count * pervalue;
+    // Over an id set the entries of the model's grids follow one another.
+    const int64_t place = hasindex ? (index > 0 ? sequence++ : -1) : index - 1;
+    const int64_t at = place * count * pervalue;
+    if (place < 0) index = 0;
     if (index > 0 && at + count * pervalue <= lrec * pervalue) {
       vdm_NASLibioGetFloats(lib->io, 0, width, values);
       float* out = data + at;

@@ -304,7 +304,7 @@ TEST(NASLibContrib, TruncatedCopies)
 {
   TempDir dir;
   const std::string bytes = ContribFixture(4, false).Bytes();
-  if (const char* seeds = std::getenv("PX_OP2_CONTRIB_SEEDS"))
+  if (const char* seeds = std::getenv("PX_OP2_GRID_SEEDS"))
     std::ofstream(std::string(seeds) + "/seed_contrib4", std::ios::binary) << bytes;
   for (size_t len = 0; len < bytes.size(); len += 13) {
     SCOPED_TRACE(len);

@@ -215,6 +215,40 @@ std::string GridAttText(vdm_NASLib* lib, int idst, const char* att)
   return "";
 }
 
+// With id sets asked for (flag 0x4), a table over some of the grids makes
+// a dataset over just those, in the order of the file, with their index
+// table; a table over every grid in order stays a dataset over all nodes.
+TEST(NASLibGrid, IdSetsListTheGridsATableCovers)
+{
+  for (int ws : {4, 8}) {
+    SCOPED_TRACE(ws);
+    TempDir dir;
+    const std::string path = dir.Write("s.op2", GridFixture(ws, ws == 8, false).Bytes());
+    GridLib lib(vdm_NASLibBegin(), &vdm_NASLibEnd);
+    vdm_NASLibSetFlags(lib.get(), 0x4);
+    vdm_NASLibOpen(lib.get(), 0, path.c_str(), 10);
+    ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
+    auto ds = kittest::Op2DatasetIndex(lib.get());
+    ASSERT_TRUE(ds.count("D.N:5:1"));
+    ASSERT_TRUE(ds.count("R.[MPC].N:5:1"));
+    EXPECT_EQ(GridAttText(lib.get(), ds["D.N:5:1"], "Link.Index"), "");
+    EXPECT_EQ(kittest::Op2ReadDataset(lib.get(), ds["D.N:5:1"]).size(), 24u);
+    const int r = ds["R.[MPC].N:5:1"];
+    const std::string index = GridAttText(lib.get(), r, "Link.Index");
+    ASSERT_TRUE(ds.count(index)) << index;
+    std::vector<float> raw = kittest::Op2ReadDataset(lib.get(), ds[index]);
+    std::vector<int> nodes(raw.size());
+    std::memcpy(nodes.data(), raw.data(), raw.size() * sizeof(int));
+    EXPECT_EQ(nodes, (std::vector<int>{GridIndex(lib.get(), 3), GridIndex(lib.get(), 4)}));
+    const std::vector<float> v = kittest::Op2ReadDataset(lib.get(), r);
+    ASSERT_EQ(v.size(), 12u);
+    for (int k = 0; k < 6; ++k) {
+      EXPECT_EQ(v[size_t(k)], float(31 + k));
+      EXPECT_EQ(v[size_t(6 + k)], float(41 + k));
+    }
+  }
+}
+
 // Entries of sixteen words for nodes 1 to 4: the id (times 10 plus the
 // device code, or plain), then word k of node n holds 100 n + k as a real,
 // or the integer n % 3 at the word codeword.
