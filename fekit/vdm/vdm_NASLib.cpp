@@ -184,6 +184,8 @@ void vdm_NASLibReset(vdm_NASLib* lib)
   lib->clamatext = lib->eigenzero = 0;
   vdm_LibraryClearCompanions(lib->companions, lib->companioncount);
   vdm_NASLibClearCompMaps(lib);
+  lib->solnum = 0;
+  lib->namecounts.clear();
   lib->sections.clear();
 }
 

@@ -42,6 +42,8 @@
 #ifdef __cplusplus
 #include "vdm/vdm_LibClass.h"
 
+#include <map>
+#include <string>
 #include <vector>
 #endif
 
@@ -164,6 +166,10 @@ struct vdm_NASLib : vdm_FileLibraryClass {
   /* The component maps of the random response histories ("COMP.N:%d"). */
   vsy_Dictionary* compmaps = nullptr;
   int compmapcount = 0;
+  /* The solution sequence of the file's first subcase that names one, and
+   * in a design optimisation (200) the datasets declared per name. */
+  int solnum = 0;
+  std::map<std::string, int> namecounts;
   /* Per element the packed section code of its results (type * 2^24 +
    * number: shells (2, 2), bars and beams (0, 4), else 1), made when the
    * first table that needs it is scanned; "ELEM.SECT.E" holds it. */
@@ -356,6 +362,11 @@ void vdm_NASLibReadRandom(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, fl
 /* A component map into data (lrec ints): 1 when ds is one, else 0. */
 int vdm_NASLibReadCompMap(vdm_NASLib* lib, vdm_Dataset* ds, int64_t lrec, int* data);
 void vdm_NASLibClearCompMaps(vdm_NASLib* lib);
+/* A dataset whose name the directory holds already gets a unique one: in
+ * a design optimisation file (solution 200) ":%d" with the count of
+ * datasets of that name so far plus one (2, 3, ...), else the library's
+ * own rule; number the number appended (0 when the name was free). */
+void vdm_NASLibMakeNameUnique(vdm_NASLib* lib, vdm_Dataset* ds, int* number);
 /* Reads the identification record that starts here (146 words, the rest
  * of the record passed over) into ident (zeros beyond the words read),
  * with its position and word count: 1 read, 0 at the end of the block, -1

@@ -287,7 +287,7 @@ bool CtAddContrib(vdm_NASLib* lib, vdm_Dataset* ds, int64_t position, int kind, 
     return false;
   }
   int number = 0;
-  vdm_LibraryUniqueDatasetName(lib->library, ds, &number);
+  vdm_NASLibMakeNameUnique(lib, ds, &number);
   if (unique) *unique = number;
   vdm_NASDataLocSet(loc, uint64_t(position), kind, 0, 0, 1, count, cplx);
   vdm_NASDataLocSetOpt1(loc, filter);

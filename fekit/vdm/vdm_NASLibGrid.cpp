@@ -17,6 +17,7 @@
 #include "vsy/vsy_IntVec.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -290,6 +291,34 @@ void vdm_NASLibSetStepAtts(int type, const int* ident, const float* reals, int v
     default:
       break;
   }
+}
+
+void vdm_NASLibMakeNameUnique(vdm_NASLib* lib, vdm_Dataset* ds, int* number)
+{
+  *number = 0;
+  if (lib->solnum != 200) {
+    vdm_LibraryUniqueDatasetName(lib->library, ds, number);
+    return;
+  }
+  char name[256];
+  vdm_DatasetGetName(ds, name);
+  int idx = -1, num = 0;
+  vdm_LibrarySearchDataset(lib->library, name, 1, &idx, &num);
+  int& seen = lib->namecounts[name];
+  if (num < 1) {
+    seen = 1;
+    return;
+  }
+  // Design cycles repeat the same tables: they are numbered in turn.
+  char unique[300];
+  for (;;) {
+    ++seen;
+    std::snprintf(unique, sizeof unique, "%s:%d", name, seen);
+    vdm_LibrarySearchDataset(lib->library, unique, 1, &idx, &num);
+    if (num < 1) break;
+  }
+  vdm_DatasetSetName(ds, unique);
+  *number = seen;
 }
 
 int vdm_NASLibReadIdentRecord(vdm_NASLib* lib, int64_t* position, int ident[146], int* count,
@@ -610,7 +639,7 @@ void vdm_NASLibScanGridTable(vdm_NASLib* lib, const char* name, int* error)
             return;
           }
           int number = 0;
-          vdm_LibraryUniqueDatasetName(lib->library, ds, &number);
+          vdm_NASLibMakeNameUnique(lib, ds, &number);
           if (!part) firstnumber = number;
           vdm_NASDataLocSet(loc, uint64_t(tablepos), kind.info, 0, 0, kind.column, kind.count,
                             partcplx);
@@ -791,7 +820,7 @@ bool NASDeclareHistory(vdm_NASLib* lib, const char* name, const NASHistRun& run)
       return false;
     }
     int number = 0;
-    vdm_LibraryUniqueDatasetName(lib->library, ds, &number);
+    vdm_NASLibMakeNameUnique(lib, ds, &number);
     if (!part) firstnumber = number;
     vdm_NASDataLocSet(loc, uint64_t(run.position), 3100, 0, run.records, run.nsteps, run.nvalues,
                       partcplx);

@@ -129,7 +129,7 @@ bool RdDeclare(vdm_NASLib* lib, const char* name, const RdGroup& g)
     return false;
   }
   int number = 0;
-  vdm_LibraryUniqueDatasetName(lib->library, ds, &number);
+  vdm_NASLibMakeNameUnique(lib, ds, &number);
   vdm_NASDataLocSet(loc, uint64_t(g.position), kRdClassNode, 0, g.parts, g.nsteps, kRdNodeValues,
                     0);
   vdm_NASDataLocSetTypeIndex(loc, g.row);

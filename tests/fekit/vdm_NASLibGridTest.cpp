@@ -435,6 +435,53 @@ TEST(NASLibGrid, RandomResponsePartsGroupIntoHistories)
   }
 }
 
+// A design optimisation repeats its tables per design cycle: the repeated
+// names are numbered 2, 3, ... in turn; in other solutions the library's
+// own unique numbering stays.
+TEST(NASLibGrid, DesignCyclesNumberRepeatedNames)
+{
+  for (int sol : {200, 101}) {
+    SCOPED_TRACE(sol);
+    Op2Image img(4, false);
+    img.Label("NX2019.2", "2019   2   0");
+    std::vector<int64_t> sub(300, 0);
+    sub[0] = 1, sub[165] = 300, sub[243] = sol;
+    img.Block("CASECC  ", {sub});
+    Op2Words grids{{4501, 45, 1}, 4};
+    for (int k = 1; k <= 4; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k == 4).I(0).I(0).I(0);
+    img.Block("GEOM1   ", {grids.w});
+    Op2Words tet{{5508, 55, 217}, 4};
+    tet.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
+    img.Block("GEOM2   ", {tet.w});
+    std::vector<std::vector<int64_t>> records;
+    for (int cycle = 0; cycle < 3; ++cycle) {
+      records.push_back(GridIdent(4, 1, 1, 1, 0, 0.0, 1, 8));
+      records.push_back(GridEntries(4, false, 1 + cycle));
+    }
+    img.Block("OUGV1   ", records);
+    img.EndOfData();
+    TempDir dir;
+    GridLib lib = GridOpen(dir.Write("d.op2", img.Bytes()));
+    ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
+    auto ds = kittest::Op2DatasetIndex(lib.get());
+    ASSERT_TRUE(ds.count("D.N:1:1"));
+    if (sol == 200) {
+      ASSERT_TRUE(ds.count("D.N:1:1:2"));
+      ASSERT_TRUE(ds.count("D.N:1:1:3"));
+      // The third cycle's entries start at grid 3.
+      const std::vector<float> v = kittest::Op2ReadDataset(lib.get(), ds["D.N:1:1:3"]);
+      ASSERT_EQ(v.size(), 24u);
+      EXPECT_EQ(v[12], 31.0f);
+      EXPECT_EQ(v[0], 0.0f);
+    } else {
+      EXPECT_FALSE(ds.count("D.N:1:1:2"));
+      int repeats = 0;
+      for (const auto& [name, i] : ds) repeats += name.rfind("D.N:1:1:", 0) == 0;
+      EXPECT_EQ(repeats, 2);
+    }
+  }
+}
+
 // A grid with an output system makes the vector results of every grid
 // name the node systems, so the data model can turn them into basic axes;
 // one-value results and models without output systems name none.
