@@ -595,7 +595,9 @@ void vdm_NASLibScanGridTable(vdm_NASLib* lib, const char* name, int* error)
       lastsubcase = subcase;
       lastrow = row;
       ++running;
-      int step = NASStepId(lib, approach, ident, reals, running);
+      // The envelope tables hold one state: step 1, their values unnumbered.
+      const bool maxtable = NASNameIs(name, "OUGV1MX");
+      int step = maxtable ? 1 : NASStepId(lib, approach, ident, reals, running);
       int id1 = subcase;
       vdm_IdOffsetUpdate(lib->frame.idrule, lib->frame.idoffset, lib->frame.idfirst, &id1, &step);
       const int sortcode = ident[1] / 1000;
@@ -612,15 +614,32 @@ void vdm_NASLibScanGridTable(vdm_NASLib* lib, const char* name, int* error)
       vdm_NASLibGetTitles(lib, ident, title, subtitle, label);
       for (int kk = 0; kk < nkinds; ++kk) {
         const NASGridKind& kind = kinds[kk];
-        int root = 0, comps[6], ncomp = 0;
+        int root = 0, comps[8], ncomp = 0;
         NASGridNames(kind.row, &root, comps, &ncomp);
         vdm_NASLibAddStatComp(statistic, &ncomp, comps);
+        // The harmonic of cyclic and axisymmetric analyses (kinds 2 and 3).
+        char qual[128] = "";
+        if (ident[22] == 2 || ident[22] == 3)
+          vdm_NASLibAddHarmonicQual(lib, ident[22], ident[25], ident[26], &ncomp, comps, qual,
+                                    sizeof qual);
         if (infokind == kGridInfoRandom) {
           const char* stat = NASNameIs(name, "RMSOUGS")   ? "RMS"
                              : NASNameIs(name, "LCROUGS") ? "LCR"
                                                           : "PEAK";
           vdm_DatasetCompIndex(stat, &comps[ncomp++]);
         }
+        // The envelope tables: maxima (word 3 = 1) or root mean squares.
+        if (maxtable && (ident[3] == 1 || ident[3] == 2))
+          vdm_DatasetCompIndex(ident[3] == 1 ? "MAXIMUM" : "RMS", &comps[ncomp++]);
+        // The design cycle of an optimisation and the bolt preload sequence.
+        auto append = [&](const char* fmt, int value) {
+          const size_t used = std::strlen(qual);
+          if (used < sizeof qual)
+            std::snprintf(qual + used, sizeof qual - used, fmt, used ? "," : "", value);
+        };
+        if (lib->hasdesigncycle) append("%sDesignCycle=%d", lib->designcycle);
+        if (lib->flavour == 7 && lib->version >= 13.0f && ident[27] != 0)
+          append("%sBoltSequence=%d", ident[27]);
         int firstnumber = 0;
         for (int part = 0; part < (cplx ? 2 : 1); ++part) {
           const int partcplx = cplx ? cplx + 2 * part : 0;
@@ -628,8 +647,9 @@ void vdm_NASLibScanGridTable(vdm_NASLib* lib, const char* name, int* error)
           // Grids with an output system give their vectors in that system:
           // the node link lets the data model turn them into basic axes.
           const int cidlink = lib->nodesys && (kind.count == 3 || kind.count == 6);
-          vdm_DatasetDefNodeResult(0, root, ncomp, comps, nullptr, 0, partcplx, 0, cidlink,
-                                   kind.count, ncol, id1, step, part ? firstnumber : 0, &ds);
+          vdm_DatasetDefNodeResult(0, root, ncomp, comps, qual[0] ? qual : nullptr, 0, partcplx, 0,
+                                   cidlink, kind.count, ncol, id1, step, part ? firstnumber : 0,
+                                   &ds);
           vdm_NASDataLoc* loc = vdm_NASDataLocBegin();
           if (!ds || !loc) {
             vdm_DatasetEnd(ds);

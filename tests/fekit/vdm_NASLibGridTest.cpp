@@ -262,6 +262,23 @@ std::vector<int64_t> KindEntries(int ws, bool plainid, int codeword)
   return e.w;
 }
 
+// An NX 2019 file of four grids and a tetrahedron with one table of one
+// identification record and its entries.
+std::string KindImage(const char* block, const std::vector<int64_t>& id, bool plainid, int codeword)
+{
+  Op2Image img(4, false);
+  img.Label("NX2019.2", "2019   2   0");
+  Op2Words grids{{4501, 45, 1}, 4};
+  for (int k = 1; k <= 4; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k == 4).I(0).I(0).I(0);
+  img.Block("GEOM1   ", {grids.w});
+  Op2Words tet{{5508, 55, 217}, 4};
+  tet.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
+  img.Block("GEOM2   ", {tet.w});
+  img.Block(block, {id, KindEntries(4, plainid, codeword)});
+  img.EndOfData();
+  return img.Bytes();
+}
+
 // The kinds of the classification that have their own layouts: each
 // table's datasets by name, and the values of nodes 1 and 2 read back.
 TEST(NASLibGrid, ClassificationRowsReadTheirWords)
@@ -317,20 +334,10 @@ TEST(NASLibGrid, ClassificationRowsReadTheirWords)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.block << " " << c.tableword);
-    Op2Image img(4, false);
-    img.Label("NX2019.2", "2019   2   0");
-    Op2Words grids{{4501, 45, 1}, 4};
-    for (int k = 1; k <= 4; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k == 4).I(0).I(0).I(0);
-    img.Block("GEOM1   ", {grids.w});
-    Op2Words tet{{5508, 55, 217}, 4};
-    tet.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
-    img.Block("GEOM2   ", {tet.w});
     std::vector<int64_t> id = GridIdent(4, 1, c.tableword, 1, 0, 0.0, 1, 16);
     id[12] = c.word12;
-    img.Block(c.block, {id, KindEntries(4, c.plainid, c.codeword)});
-    img.EndOfData();
     TempDir dir;
-    GridLib lib = GridOpen(dir.Write("k.op2", img.Bytes()));
+    GridLib lib = GridOpen(dir.Write("k.op2", KindImage(c.block, id, c.plainid, c.codeword)));
     ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
     auto ds = kittest::Op2DatasetIndex(lib.get());
     std::string all;
@@ -341,6 +348,38 @@ TEST(NASLibGrid, ClassificationRowsReadTheirWords)
       ASSERT_GE(v.size(), want.size());
       EXPECT_EQ(std::vector<float>(v.begin(), v.begin() + long(want.size())), want) << name;
     }
+  }
+}
+
+// The qualifiers and components a record's own words add to the name:
+// the harmonic of a cyclic analysis, the bolt preload sequence, and the
+// maximum or root mean square of an envelope table.
+TEST(NASLibGrid, RecordWordsQualifyTheNames)
+{
+  struct Case {
+    const char* block;
+    std::vector<std::pair<int, int>> words;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"OUGV1   ", {{22, 2}, {25, 3}, {26, 1}}, "D.[COS,Harmonic=3].N:1:1"},
+      {"OUGV1   ", {{22, 3}, {25, 0}, {26, 2}}, "D.[ASYM,Harmonic=0].N:1:1"},
+      {"OUGV1   ", {{27, 4}}, "D.[BoltSequence=4].N:1:1"},
+      {"OUGV1MX ", {{3, 1}}, "D.[MAXIMUM].N:1:1"},
+      {"OUGV1MX ", {{3, 2}}, "D.[RMS].N:2:1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int64_t> id = GridIdent(4, 1, 1, 1, 0, 0.0, 1, 16);
+    for (const auto& [word, value] : c.words) id[size_t(word)] = value;
+    TempDir dir;
+    GridLib lib = GridOpen(dir.Write("q.op2", KindImage(c.block, id, false, 0)));
+    ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
+    auto ds = kittest::Op2DatasetIndex(lib.get());
+    std::string all;
+    for (const auto& [name, i] : ds) all += name + " ";
+    ASSERT_TRUE(ds.count(c.name)) << all;
+    EXPECT_EQ(kittest::Op2ReadDataset(lib.get(), ds[c.name])[0], 102.0f);
   }
 }
 
