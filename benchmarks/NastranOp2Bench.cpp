@@ -290,6 +290,171 @@ void BM_Op2LibraryModel(benchmark::State& state)
 }
 BENCHMARK(BM_Op2LibraryModel)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The grid result benchmark: ten static displacement subcases over 1M grid
+// points of a caller's connectivity. The scan reads the identification
+// records and passes the data records over (at least 0.8 of the bare read
+// of the file); ReadDataset of one subcase against the bare read of that
+// table's bytes (at least 0.5); ReadDatasetCols of 1,000 grids against
+// ReadDataset of the whole subcase.
+constexpr int kGridCount = 1000000;
+constexpr int kGridSubcases = 10;
+constexpr const char* kGridBenchPath = "/tmp/fekit-bench-op2grid.op2";
+
+const std::string& GridBenchFile()
+{
+  static const std::string path = [] {
+    const std::string p = kGridBenchPath;
+    vdm_NASop2io* w = vdm_NASop2ioBegin();
+    vdm_NASop2ioOpen(w, p.c_str(), 2);
+    vdm_NASop2ioWriteLabel(w, 1, 1, 2026);
+    const int trailer[7] = {101, 0, 0, 0, 0, 0, 0};
+    const int values[5] = {1, 2, 3, 4, 5};
+    vdm_NASop2ioWriteDBHead(w, "OUGV1", trailer, "OUGV1", 5, values);
+    std::vector<int> entries(size_t(kGridCount) * 8);
+    for (int sub = 1; sub <= kGridSubcases; ++sub) {
+      int ident[146] = {};
+      ident[0] = 11, ident[1] = 1, ident[3] = sub, ident[8] = 1, ident[9] = 8;
+      vdm_NASop2ioDataInit(w);
+      vdm_NASop2ioDataAdd(w, 146, ident);
+      vdm_NASop2ioDataTerm(w);
+      for (int g = 0; g < kGridCount; ++g) {
+        int* e = &entries[size_t(g) * 8];
+        e[0] = 10 * (g + 1) + 1;
+        e[1] = 1;
+        for (int k = 0; k < 6; ++k) {
+          const float v = float(sub) + 1e-6f * float(g) + float(k);
+          std::memcpy(&e[2 + k], &v, 4);
+        }
+      }
+      vdm_NASop2ioDataInit(w);
+      vdm_NASop2ioDataAdd(w, int(entries.size()), entries.data());
+      vdm_NASop2ioDataTerm(w);
+    }
+    vdm_NASop2ioWriteDBTail(w);
+    vdm_NASop2ioWriteEOD(w);
+    vdm_NASop2ioClose(w);
+    vdm_NASop2ioEnd(w);
+    return p;
+  }();
+  return path;
+}
+
+// A connectivity of the file's grid points (ids 1..1M) and one line.
+vis_Connect* GridBenchModel()
+{
+  vis_Connect* c = vis_ConnectBegin();
+  vis_ConnectDef(c, kGridCount, 1);
+  for (int n = 1; n <= kGridCount; ++n) {
+    const float x[3] = {float(n), 0, 0};
+    vis_ConnectSetCoords(c, n, x);
+  }
+  const int line[2] = {1, 2};
+  vis_ConnectSetTopology(c, 1, 1, 2, 0, 0);
+  vis_ConnectSetElemNode(c, 1, line);
+  return c;
+}
+
+// The bytes of one subcase's table: its data record's words in the file (the
+// bare read of them is the floor of ReadDataset).
+std::vector<benchfloor::Piece> GridTablePiece()
+{
+  const long long size = benchfloor::FloorFileSize(GridBenchFile());
+  const long long table = size / kGridSubcases;
+  return {{GridBenchFile(), table * 4, table}};
+}
+
+int GridDataset(vdm_NASLib* lib, const char* wanted)
+{
+  int n = 0;
+  vdm_NASLibGetNumDatasets(lib, &n);
+  for (int i = 0; i < n; ++i) {
+    char name[256];
+    int64_t lrec = 0;
+    int nrow = 0, ncol = 0, type = 0;
+    vdm_NASLibInqDataset(lib, i, name, &lrec, &nrow, &ncol, &type);
+    if (std::strcmp(name, wanted) == 0) return i;
+  }
+  return -1;
+}
+
+void BM_Op2GridScan(benchmark::State& state)
+{
+  const std::string& path = GridBenchFile();
+  vis_Connect* model = GridBenchModel();
+  const double start = benchfloor::FloorNow();
+  int datasets = 0;
+  for (auto _ : state) {
+    vdm_NASLib* lib = vdm_NASLibBegin();
+    vdm_NASLibSetConnect(lib, model);
+    vdm_NASLibOpen(lib, 0, path.c_str(), 10);
+    if (vdm_NASLibError(lib)) state.SkipWithError("scan failed");
+    datasets = GridDataset(lib, "D.N:10:1") >= 0;
+    vdm_NASLibClose(lib);
+    vdm_NASLibEnd(lib);
+  }
+  benchfloor::ReportSince(state, benchfloor::WholeFiles({path}), start);
+  state.counters["last_subcase_found"] = datasets;
+  vis_ConnectEnd(model);
+}
+BENCHMARK(BM_Op2GridScan)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_Op2GridReadDataset(benchmark::State& state)
+{
+  vis_Connect* model = GridBenchModel();
+  vdm_NASLib* lib = vdm_NASLibBegin();
+  vdm_NASLibSetConnect(lib, model);
+  vdm_NASLibOpen(lib, 0, GridBenchFile().c_str(), 10);
+  const int idst = GridDataset(lib, "D.N:5:1");
+  std::vector<float> values(size_t(kGridCount) * 6);
+  if (idst < 0) state.SkipWithError("no dataset");
+  const double start = benchfloor::FloorNow();
+  for (auto _ : state) {
+    vdm_NASLibReadDataset(lib, idst, values.data());
+    benchmark::DoNotOptimize(values.data());
+  }
+  const long long table = benchfloor::FloorFileSize(GridBenchFile()) / kGridSubcases;
+  benchfloor::ReportSince(state, GridTablePiece(), start, table);
+  state.counters["value_check"] = values[size_t(6 * 123456)] == 5.0f + 1e-6f * 123456 ? 1 : 0;
+  vdm_NASLibClose(lib);
+  vdm_NASLibEnd(lib);
+  vis_ConnectEnd(model);
+}
+BENCHMARK(BM_Op2GridReadDataset)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// 1,000 grids spread over the model: the time against reading the whole
+// subcase (ratio_whole above 1 would show that fewer values are read).
+void BM_Op2GridReadDatasetCols(benchmark::State& state)
+{
+  vis_Connect* model = GridBenchModel();
+  vdm_NASLib* lib = vdm_NASLibBegin();
+  vdm_NASLibSetConnect(lib, model);
+  vdm_NASLibOpen(lib, 0, GridBenchFile().c_str(), 10);
+  const int idst = GridDataset(lib, "D.N:5:1");
+  if (idst < 0) state.SkipWithError("no dataset");
+  std::vector<int> ids(1000);
+  for (int k = 0; k < 1000; ++k) ids[size_t(k)] = 1 + k * (kGridCount / 1000);
+  std::vector<float> values(size_t(kGridCount) * 6);
+  std::vector<int64_t> positions(1000);
+  double whole = 0;
+  {
+    const double t0 = benchfloor::FloorNow();
+    for (int r = 0; r < 5; ++r) vdm_NASLibReadDataset(lib, idst, values.data());
+    whole = (benchfloor::FloorNow() - t0) / 5;
+  }
+  const double start = benchfloor::FloorNow();
+  for (auto _ : state) {
+    vdm_NASLibReadDatasetCols(lib, idst, 1000, ids.data(), values.data(), positions.data());
+    benchmark::DoNotOptimize(values.data());
+  }
+  const double seconds =
+      (benchfloor::FloorNow() - start) / double(std::max<int64_t>(1, state.iterations()));
+  state.counters["ratio_whole"] = whole / seconds;
+  vdm_NASLibClose(lib);
+  vdm_NASLibEnd(lib);
+  vis_ConnectEnd(model);
+}
+BENCHMARK(BM_Op2GridReadDatasetCols)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -300,5 +465,6 @@ int main(int argc, char** argv)
   // The file is half a gigabyte: it goes with the run.
   std::remove(ScanBenchFile().c_str());
   std::remove(kModelBenchPath);
+  std::remove(kGridBenchPath);
   return 0;
 }

@@ -184,6 +184,9 @@ void vdm_NASLibReset(vdm_NASLib* lib)
   lib->csysread = 0;
   lib->clamatext = lib->eigenzero = 0;
   vdm_LibraryClearCompanions(lib->companions, lib->companioncount);
+  vdm_NASLibClearCompMaps(lib);
+  lib->solnum = 0;
+  lib->namecounts.clear();
   lib->sections.clear();
   lib->plysections.clear();
   lib->plylayers.clear();
@@ -198,6 +201,8 @@ void vdm_NASLibDestruct(vdm_NASLib* lib)
     vsy_DictionaryEnd(d);
     d = nullptr;
   }
+  vsy_DictionaryEnd(lib->compmaps);
+  lib->compmaps = nullptr;
   if (lib->ownio) vdm_NASLibioEnd(lib->io);
   lib->io = nullptr;
   lib->ownio = 0;

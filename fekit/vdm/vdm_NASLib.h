@@ -167,6 +167,13 @@ struct vdm_NASLib : vdm_FileLibraryClass {
    * step-value lists), made by the first history, with their counters. */
   vsy_Dictionary* companions[3] = {};
   int companioncount[3] = {};
+  /* The component maps of the random response histories ("COMP.N:%d"). */
+  vsy_Dictionary* compmaps = nullptr;
+  int compmapcount = 0;
+  /* The solution sequence of the file's first subcase that names one, and
+   * in a design optimisation (200) the datasets declared per name. */
+  int solnum = 0;
+  std::map<std::string, int> namecounts;
   /* Per element the packed section code of its results (type * 2^24 +
    * number: shells (2, 2), bars and beams (0, 4), else 1), made when the
    * first table that needs it is scanned; "ELEM.SECT.E" holds it. */
@@ -342,6 +349,80 @@ void vdm_NASLibReadGridTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
  * list and step-value list. error 1 on a read error or when memory runs
  * out. */
 void vdm_NASLibScanGridTable2(vdm_NASLib* lib, const char* name, int* error);
+/* The item code of a stress or strain part of an element type: position
+ * (0 element level, -1 and -2 the shell fibres or layers, 1 to 4 the bar
+ * and beam points), node position (0 every node, else 1-based) and the
+ * 1-based component of six; 0 for a code that names none, and all 0 for
+ * element types without a rule. length is not used. */
+void vdm_NASLibStressItem(const vdm_NASLib* lib, int type, int length, int item, int* position,
+                          int* nodepos, int* component);
+/* The same for force parts: node position and the component of eight. */
+void vdm_NASLibForceItem(const vdm_NASLib* lib, int type, int item, int* nodepos, int* component);
+/* The random response blocks (AUTO, PSDF) at their first identification
+ * record, read to the end of the block: consecutive node parts of one
+ * kind (displacements, applied loads, constraint forces, velocities,
+ * accelerations) become one history "HIST.<root>.[ATO or PSD].N:1" of six
+ * values a node and step (class -16) with its node index table, step list,
+ * step-value list and component map "COMP.N:%d" (per node six slots, the
+ * node index where a part gave that component). Element parts are passed
+ * over. error 1 on a read error or when memory runs out. */
+void vdm_NASLibScanRandom(vdm_NASLib* lib, const char* name, int* error);
+/* The values of such a history into data (lrec floats), node by node,
+ * step by step; components no part gave stay as they were. */
+void vdm_NASLibReadRandom(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
+/* A component map into data (lrec ints): 1 when ds is one, else 0. */
+int vdm_NASLibReadCompMap(vdm_NASLib* lib, vdm_Dataset* ds, int64_t lrec, int* data);
+void vdm_NASLibClearCompMaps(vdm_NASLib* lib);
+/* A dataset whose name the directory holds already gets a unique one: in
+ * a design optimisation file (solution 200) ":%d" with the count of
+ * datasets of that name so far plus one (2, 3, ...), else the library's
+ * own rule; number the number appended (0 when the name was free). */
+void vdm_NASLibMakeNameUnique(vdm_NASLib* lib, vdm_Dataset* ds, int* number);
+/* Reads the identification record that starts here (146 words, the rest
+ * of the record passed over) into ident (zeros beyond the words read),
+ * with its position and word count: 1 read, 0 at the end of the block, -1
+ * on a read error. */
+int vdm_NASLibReadIdentRecord(vdm_NASLib* lib, int64_t* position, int ident[146], int* count,
+                              int* status);
+/* The attributes every result dataset of a table takes: "Complex" (with
+ * "Link.Complex" when link is set) unless the dataset has one or the code
+ * is 5 or 6 on a dataset that is not complex, the titles, the strain type
+ * and "DataSource" (the block name without its blanks). */
+void vdm_NASLibSetDatasetAtts(vdm_Dataset* ds, const char* title, const char* subtitle,
+                              const char* label, int cplx, int link, int straintype,
+                              const char* source);
+/* "Link.Index" and "Link.Step" when given (not empty), and the value link
+ * by the step class: 1 "Link.Time", 2 "Link.Frequency", 3
+ * "Link.LoadFactor", 4 and 5 (complex) "Link.Eigenvalue", 8
+ * "Link.ArcLength". */
+void vdm_NASLibSetStepLinks(vdm_Dataset* ds, int stepclass, const char* index, const char* step,
+                            const char* value);
+/* The locator joined to the dataset and the dataset added to the
+ * directory; the new dataset count. */
+int vdm_NASLibAddDataset(vdm_NASLib* lib, vdm_NASDataLoc* loc, vdm_Dataset* ds);
+void vdm_NASLibSyncNumDatasets(vdm_NASLib* lib);
+/* The component of a random statistic: 1 PSD, 2 ATO, 3 RMS, 4 CRM, 5 NOZ;
+ * other codes add nothing. */
+void vdm_NASLibAddStatComp(int statistic, int* ncomp, int* comps);
+/* The index companion of count ids of an entity class (1 nodes, 2 element
+ * edges, 3 element faces, 4 elements, 14 modes, 15 panels, two name words
+ * each) into name (256 bytes), found or declared; "" for other classes, no
+ * ids, or every node, element or mode in order. */
+void vdm_NASLibDefIdSet(vdm_NASLib* lib, int entclass, int count, const int* ids, char* name);
+/* "Link.Name" (panels, class 15) or "Link.Index" naming the index
+ * companion, when name is not empty. */
+void vdm_NASLibSetIndexLink(vdm_Dataset* ds, int entclass, const char* name);
+/* The contribution tables (modal, panel and grid contributions of both
+ * sorts), the acoustic power and the buckling tables at their first
+ * identification record, read to the end of the block: one dataset per
+ * record over its contributors (kinds 5108 modes, 5111 panels or grids) or
+ * its steps (5110, 5113, -61, -65), with its index companion or step-value
+ * list. Records without a step value, contributors or steps declare
+ * nothing. error 1 on a read error or when memory runs out. */
+void vdm_NASLibScanContrib(vdm_NASLib* lib, const char* name, int* error);
+/* The values of such a dataset into data (lrec values, two floats each for
+ * complex datasets) in file order. */
+void vdm_NASLibReadContrib(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
 /* The values of such a history into data (lrec floats): grid by grid,
  * step by step, the values of each step; records of grids the model lacks
  * are passed over, steps beyond the dataset's are dropped. */

@@ -321,6 +321,7 @@ void vdm_NASLib_ReadCASECC(vdm_NASLib* lib)
           const int dims[1] = {1};
           vis_GPropAddUserValue(lib->gprop, 1, "SOL", dims, 1, &sol);
         }
+        if (sol != 0 && lib->solnum == 0) lib->solnum = sol;
         lib->prevsol = sol;
         if (rec.I(1, 0) != 0) vis_SPropSetValuei(sp, 18, rec.I(1));
         if (rec.I(2, 0) != 0) vis_SPropSetValuei(sp, 8, rec.I(2));

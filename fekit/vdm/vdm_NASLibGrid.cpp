@@ -17,6 +17,7 @@
 #include "vsy/vsy_IntVec.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -82,7 +83,19 @@ constexpr NASNodeRow kNodeRows[] = {
     {"PRES_DOT", nullptr, nullptr},
     {"PRES_DOTDOT", nullptr, nullptr},
     {"R", "CYCLIC", nullptr},
+    {"D", "GLUE", "SLIP"},
+    {"D", "GLUE", "SLIP"},
+    {"V", "ACOUSTIC", nullptr},
+    {"INTENSITY", "ACOUSTIC", nullptr},
+    // The applied loads of the response-analysis tables.
+    {"XF", nullptr, nullptr},
 };
+constexpr int kRowRaldatc = 40;
+// The third component of the slip rows: incremental or total.
+constexpr const char* NASRowThird(int row)
+{
+  return row == 31 || row == 36 ? "INC" : row == 32 || row == 37 ? "TOT" : nullptr;
+}
 constexpr int kNumNodeRows = int(sizeof kNodeRows / sizeof kNodeRows[0]);
 
 bool NASNameIs(const char* name, const char* text)
@@ -91,57 +104,124 @@ bool NASNameIs(const char* name, const char* text)
   return std::strncmp(name, text, n) == 0 && (name[n] == 0 || name[n] == ' ');
 }
 
-// The row of an identification record among the plain structural and
-// thermal kinds (one value a node for thermal kinds, six otherwise); 0 for
-// a table whose kind is not read.
-int NASGridRow(const vdm_NASLib* lib, const char* name, const int* ident, int* nvalues)
+// One result kind of an identification record: the row of the nodal
+// quantity table, the first value word (0-based, after the id for the
+// plain entries; counted from the first value for displacement-type
+// entries), the values a node and the reader class.
+struct NASGridKind {
+  int row, column, count, info;
+};
+
+// The result kinds of an identification record (at most four); 0 for a
+// table whose kind is not read. Thermal kinds have one value at column 1,
+// structural kinds six, unless the table says otherwise.
+int NASGridKinds(const vdm_NASLib* lib, const char* name, const int* ident, int defaultinfo,
+                 NASGridKind kinds[4])
 {
   const int table = ident[1] % 100;
   int analysis = ident[22];
   if (NASNameIs(name, "TOUGV1")) analysis = 1;
   if (NASNameIs(name, "OUPV1")) analysis = 0;
   const bool thermal = analysis == 1;
-  const bool deform = lib->flavour == 7 && ident[2] != 0;
-  *nvalues = thermal ? 1 : 6;
+  const bool nx = lib->flavour == 7;
+  const bool deform = nx && ident[2] != 0;
+  const bool fluid = nx && lib->version >= 12.0f && ident[13] != 0;
+  const int sortcode = ident[1] / 1000;
+  const bool random = (sortcode == 1 || sortcode == 3 || sortcode == 4 || sortcode == 6) &&
+                      (ident[1] / 100) % 10 >= 5;
+  const int n = thermal ? 1 : 6;
+  auto one = [&](int row, int column = 1, int count = -1, int info = 0) {
+    kinds[0] = {row, column, count < 0 ? n : count, info ? info : defaultinfo};
+    return row ? 1 : 0;
+  };
+  if (NASNameIs(name, "RALDATC")) return one(kRowRaldatc);
   switch (table) {
     case 1:
     case 7:
-      if (thermal) return 12;
-      return deform ? 15 : 1;
+      if (thermal) return one(12);
+      if (deform) return one(15);
+      return fluid ? one(29, 1, 1) : one(1);
     case 2:
-      return thermal ? 13 : 2;
+      return one(thermal ? 13 : 2);
     case 3:
-      if (thermal) return 14;
-      return ident[10] == 1 ? 4 : ident[10] == 2 ? 35 : 3;
+      if (thermal) return one(14);
+      return one(ident[10] == 1 ? 4 : ident[10] == 2 ? 35 : 3);
+    case 5:
+      // Contact results per grid: traction, status, force and its
+      // friction part at their own words.
+      if (thermal || !NASNameIs(name, "OFCON3D")) return 0;
+      kinds[0] = {8, 7, 3, -30};
+      kinds[1] = {23, 4, 1, -30};
+      kinds[2] = {24, 10, 3, -30};
+      kinds[3] = {25, 13, 3, -30};
+      return 4;
     case 10:
-      if (thermal) return 18;
-      return deform ? 16 : 5;
+      if (thermal) return one(18);
+      if (random) return one(5);
+      if (deform) return one(16);
+      return fluid ? one(33, 1, 1) : one(5);
     case 11:
-      if (thermal) return 19;
-      return deform ? 17 : 6;
+      if (thermal) return one(19);
+      if (random) return one(6);
+      if (deform) return one(17);
+      return fluid ? one(34, 1, 1) : one(6);
     case 39:
-      return thermal ? 0 : 4;
+      return thermal ? 0 : one(4);
+    default:
+      break;
+  }
+  if (!nx || thermal) return 0;
+  switch (table) {
+    case 53:
+      return one(38, 1, 3, -59);
+    case 54:
+      return one(39, 1, 3, -59);
+    case 62:
+    case 66:
+      kinds[0] = {table == 62 ? 7 : 20, 1, 1, -14};
+      kinds[1] = {table == 62 ? 8 : 21, 2, 3, -14};
+      return 2;
+    case 63:
+      return one(9);
+    case 64:
+    case 65:
+      return one(table == 64 ? 10 : 11, 1, 1, -14);
+    case 67:
+      return one(22);
+    case 71:
+      return one(26, 1, 1, -33);
+    case 72:
+      return one(28, 1, 1, -34);
+    case 74:
+      // Incremental and total slip of contact, or of glue (word 12).
+      kinds[0] = {ident[12] ? 36 : 31, 1, 3, -14};
+      kinds[1] = {ident[12] ? 37 : 32, 4, 3, -14};
+      return 2;
+    case 75:
+      return one(30, 1, 1, -40);
     default:
       return 0;
   }
 }
 
+// The single kind of a history record: displacement-type entries only.
+int NASGridRow(const vdm_NASLib* lib, const char* name, const int* ident, int* nvalues)
+{
+  NASGridKind kinds[4];
+  const int n = NASGridKinds(lib, name, ident, kGridInfoKind, kinds);
+  if (n != 1 || kinds[0].info != kGridInfoKind || kinds[0].column != 1) return 0;
+  *nvalues = kinds[0].count;
+  return kinds[0].row;
+}
+
 // The root and components of a row of the nodal quantity table.
-void NASGridNames(int row, int* root, int comps[2], int* ncomp)
+void NASGridNames(int row, int* root, int comps[3], int* ncomp)
 {
   const NASNodeRow& r = kNodeRows[row];
   vdm_DatasetRootIndex(r.root, root);
   *ncomp = 0;
-  for (const char* c : {r.comp1, r.comp2})
+  for (const char* c : {r.comp1, r.comp2, NASRowThird(row)})
     if (c) vdm_DatasetCompIndex(c, &comps[(*ncomp)++]);
-}
-
-// The data block name without its blanks, the datasets' data source.
-void NASGridSource(const char* name, char source[9])
-{
-  std::memcpy(source, name, 8);
-  source[8] = 0;
-  for (int i = 7; i >= 0 && source[i] == ' '; --i) source[i] = 0;
 }
 
 }  // namespace
@@ -211,6 +291,159 @@ void vdm_NASLibSetStepAtts(int type, const int* ident, const float* reals, int v
     default:
       break;
   }
+}
+
+void vdm_NASLibMakeNameUnique(vdm_NASLib* lib, vdm_Dataset* ds, int* number)
+{
+  *number = 0;
+  if (lib->solnum != 200) {
+    vdm_LibraryUniqueDatasetName(lib->library, ds, number);
+    return;
+  }
+  char name[256];
+  vdm_DatasetGetName(ds, name);
+  int idx = -1, num = 0;
+  vdm_LibrarySearchDataset(lib->library, name, 1, &idx, &num);
+  int& seen = lib->namecounts[name];
+  if (num < 1) {
+    seen = 1;
+    return;
+  }
+  // Design cycles repeat the same tables: they are numbered in turn.
+  char unique[300];
+  for (;;) {
+    ++seen;
+    std::snprintf(unique, sizeof unique, "%s:%d", name, seen);
+    vdm_LibrarySearchDataset(lib->library, unique, 1, &idx, &num);
+    if (num < 1) break;
+  }
+  vdm_DatasetSetName(ds, unique);
+  *number = seen;
+}
+
+int vdm_NASLibReadIdentRecord(vdm_NASLib* lib, int64_t* position, int ident[146], int* count,
+                              int* status)
+{
+  vdm_NASLibioTell(lib->io, position);
+  std::memset(ident, 0, sizeof(int) * kIdentWords);
+  int err = 0;
+  *count = 0;
+  vdm_NASLibioRead(lib->io, ident, kIdentWords, 1, count, status, &err);
+  return err ? -1 : *status == 2 ? 0 : 1;
+}
+
+void vdm_NASLibSetDatasetAtts(vdm_Dataset* ds, const char* title, const char* subtitle,
+                              const char* label, int cplx, int link, int straintype,
+                              const char* source)
+{
+  int idx = -1, num = 0;
+  vdm_DatasetSearchAttribute(ds, "Complex", 1, &idx, &num);
+  int64_t lrec = 0;
+  int nrow = 0, ncol = 0, type = 0;
+  char name[256];
+  vdm_DatasetInq(ds, name, &lrec, &nrow, &ncol, &type);
+  const bool joined = cplx == 5 || cplx == 6;
+  if (num == 0 && cplx && (!joined || type == 6 || type == 7))
+    vdm_DatasetSetComplex(ds, cplx, link);
+  vdm_DatasetSetTitles(ds, title, subtitle, label, nullptr);
+  vdm_DatasetSetStrainType(ds, straintype);
+  // The data block name without its blanks.
+  char text[9] = {};
+  if (source) std::strncpy(text, source, 8);
+  for (int i = 7; i >= 0 && (text[i] == ' ' || text[i] == 0); --i) text[i] = 0;
+  vdm_DatasetSetDataSource(ds, text);
+}
+
+void vdm_NASLibSetStepLinks(vdm_Dataset* ds, int stepclass, const char* index, const char* step,
+                            const char* value)
+{
+  if (index && index[0]) vdm_DatasetAddAttString(ds, "Link.Index", index);
+  if (step && step[0]) vdm_DatasetAddAttString(ds, "Link.Step", step);
+  const char* att = nullptr;
+  switch (stepclass) {
+    case 1:
+      att = "Link.Time";
+      break;
+    case 2:
+      att = "Link.Frequency";
+      break;
+    case 3:
+      att = "Link.LoadFactor";
+      break;
+    case 4:
+    case 5:
+      att = "Link.Eigenvalue";
+      break;
+    case 8:
+      att = "Link.ArcLength";
+      break;
+    default:
+      break;
+  }
+  if (att && value && value[0]) vdm_DatasetAddAttString(ds, att, value);
+}
+
+int vdm_NASLibAddDataset(vdm_NASLib* lib, vdm_NASDataLoc* loc, vdm_Dataset* ds)
+{
+  vdm_NASLibSyncNumDatasets(lib);
+  vdm_DatasetSetPtr(ds, loc);
+  vdm_LibraryAddDataset(lib->library, ds);
+  vdm_NASLibSyncNumDatasets(lib);
+  return lib->numdataset;
+}
+
+void vdm_NASLibSyncNumDatasets(vdm_NASLib* lib)
+{
+  vdm_LibraryGetNumDatasets(lib->library, &lib->numdataset);
+}
+
+void vdm_NASLibAddStatComp(int statistic, int* ncomp, int* comps)
+{
+  static const char* const names[6] = {nullptr, "PSD", "ATO", "RMS", "CRM", "NOZ"};
+  if (statistic < 1 || statistic > 5) return;
+  int comp = -1;
+  vdm_DatasetCompIndex(names[statistic], &comp);
+  comps[(*ncomp)++] = comp;
+}
+
+void vdm_NASLibDefIdSet(vdm_NASLib* lib, int entclass, int count, const int* ids, char* name)
+{
+  name[0] = 0;
+  if (count <= 0 || !ids) return;
+  if (entclass != 1 && entclass != 2 && entclass != 3 && entclass != 4 && entclass != 14 &&
+      entclass != 15)
+    return;
+  // A list of every node, element or mode in order needs no index; any
+  // other list (a subset, or all of them in another order) does, since the
+  // readers write the values in the order of the list.
+  const int all = entclass == 1    ? lib->frame.numnode
+                  : entclass == 4  ? lib->frame.numelem
+                  : entclass == 14 ? lib->nummode
+                                   : -1;
+  if (count == all) {
+    bool plain = true;
+    for (int k = 0; k < count && plain; ++k) plain = ids[k] == k + 1;
+    if (plain) return;
+  }
+  if (!lib->companions[0]) lib->companions[0] = vsy_DictionaryBegin();
+  vis_IdTran* tran = vis_IdTranBegin();
+  if (tran && lib->companions[0]) {
+    // Mode and panel lists keep no entity type of their own.
+    if (entclass <= 4)
+      vis_IdTranSetEntType(tran, entclass == 1 ? 1 : 4,
+                           entclass == 2 || entclass == 3 ? entclass : 0);
+    for (int k = 0; k < count; ++k) vis_IdTranAddId(tran, ids[k]);
+    vdm_LibraryDefIndex(lib->library, lib->companions[0], entclass, &lib->companioncount[0], tran,
+                        name);
+  }
+  vis_IdTranEnd(tran);
+  vdm_NASLibSyncNumDatasets(lib);
+}
+
+void vdm_NASLibSetIndexLink(vdm_Dataset* ds, int entclass, const char* name)
+{
+  if (!name || !name[0]) return;
+  vdm_DatasetAddAttString(ds, entclass == 15 ? "Link.Name" : "Link.Index", name);
 }
 
 int vdm_NASLibTimeStepId(vdm_NASLib* lib, unsigned int bits)
@@ -310,17 +543,45 @@ void vdm_NASLibScanGridTable(vdm_NASLib* lib, const char* name, int* error)
     // A record of another length is no identification record: it and its
     // data record are passed over.
     const bool valid = count == kIdentWords;
-    // The data record: its entries are read back by the nodal reader.
-    vdm_NASLibioRead(lib->io, nullptr, 0, 1, &count, &status, &err);
+    const int approach = ident[0] / 10;
+    NASGridKind kinds[4];
+    const int nkinds = valid ? NASGridKinds(lib, name, ident, infokind, kinds) : 0;
+    // The data record: its entries are read back by the nodal reader. When
+    // the caller asked for id sets, the grids the record covers are
+    // collected, and a dataset over a part of the model lists them.
+    std::vector<int> ids;
+    const int width = ident[9];
+    if (lib->flag04 && nkinds > 0 && width >= 1 && width <= 64) {
+      const bool plainid = kinds[0].info == -33 || kinds[0].info == -59;
+      int words[64];
+      for (;;) {
+        vdm_NASLibioRead(lib->io, words, width, 0, &count, &status, &err);
+        if (err) break;
+        int index = 0;
+        if (count == width)
+          vis_IdTranIndex(lib->nodeidtran, plainid ? words[0] : words[0] / 10, &index);
+        if (index > 0) ids.push_back(index);
+        if (status != 0) break;
+      }
+    } else {
+      vdm_NASLibioRead(lib->io, nullptr, 0, 1, &count, &status, &err);
+    }
     if (err) {
       *error = 1;
       return;
     }
-    const int approach = ident[0] / 10;
-    int nvalues = 0;
-    const int row = NASGridRow(lib, name, ident, &nvalues);
-    if (valid && approach >= 0 && approach < 16 && row > 0 && row < kNumNodeRows &&
-        lib->frame.numnode > 0) {
+    char idset[256] = "";
+    if (lib->flag04 && nkinds > 0) {
+      // A record without a grid of the model declares nothing.
+      if (ids.empty()) {
+        if (status == 2) return;
+        continue;
+      }
+      vdm_NASLibDefIdSet(lib, 1, int(ids.size()), ids.data(), idset);
+    }
+    const int ncol = idset[0] ? int(ids.size()) : lib->frame.numnode;
+    if (nkinds > 0 && approach >= 0 && approach < 16 && lib->frame.numnode > 0) {
+      const int row = kinds[0].row;
       const int subcase = ident[3];
       if (subcase != lastsubcase) {
         running = 0;
@@ -334,88 +595,156 @@ void vdm_NASLibScanGridTable(vdm_NASLib* lib, const char* name, int* error)
       lastsubcase = subcase;
       lastrow = row;
       ++running;
-      int step = NASStepId(lib, approach, ident, reals, running);
+      // The envelope tables hold one state: step 1, their values unnumbered.
+      const bool maxtable = NASNameIs(name, "OUGV1MX");
+      int step = maxtable ? 1 : NASStepId(lib, approach, ident, reals, running);
       int id1 = subcase;
       vdm_IdOffsetUpdate(lib->frame.idrule, lib->frame.idoffset, lib->frame.idfirst, &id1, &step);
       const int sortcode = ident[1] / 1000;
       int format = ident[8], cplx = 0;
       vdm_NASLibComplexType(sortcode, &format, &cplx);
-      int root = 0, comps[2], ncomp = 0;
-      NASGridNames(row, &root, comps, &ncomp);
+      // The statistic of random-response tables of sort codes 1, 3, 4, 6:
+      // codes 5 to 9 give NOZ, PSD, ATO, RMS, CRM.
+      const int statcode = (ident[1] / 100) % 10;
+      const int statistic = (sortcode == 1 || sortcode == 3 || sortcode == 4 || sortcode == 6) &&
+                                    statcode >= 5 && statcode <= 9
+                                ? (statcode == 5 ? 5 : statcode - 5)
+                                : 0;
       char title[129], subtitle[129], label[129];
       vdm_NASLibGetTitles(lib, ident, title, subtitle, label);
-      int firstnumber = 0;
-      for (int part = 0; part < (cplx ? 2 : 1); ++part) {
-        const int partcplx = cplx ? cplx + 2 * part : 0;
-        vdm_Dataset* ds = nullptr;
-        // Grids with an output system give their vectors in that system:
-        // the node link lets the data model turn them into basic axes.
-        const int cidlink = lib->nodesys && (nvalues == 3 || nvalues == 6);
-        vdm_DatasetDefNodeResult(0, root, ncomp, comps, nullptr, 0, partcplx, 0, cidlink, nvalues,
-                                 lib->frame.numnode, id1, step, part ? firstnumber : 0, &ds);
-        vdm_NASDataLoc* loc = vdm_NASDataLocBegin();
-        if (!ds || !loc) {
-          vdm_DatasetEnd(ds);
-          vdm_NASDataLocEnd(loc);
-          vsy_ErrorReport("vdm_NASLibScanGridTable", SYS_ERROR_MEMORY, "Allocation");
-          *error = 1;
-          return;
+      for (int kk = 0; kk < nkinds; ++kk) {
+        const NASGridKind& kind = kinds[kk];
+        int root = 0, comps[8], ncomp = 0;
+        NASGridNames(kind.row, &root, comps, &ncomp);
+        vdm_NASLibAddStatComp(statistic, &ncomp, comps);
+        // The harmonic of cyclic and axisymmetric analyses (kinds 2 and 3).
+        char qual[128] = "";
+        if (ident[22] == 2 || ident[22] == 3)
+          vdm_NASLibAddHarmonicQual(lib, ident[22], ident[25], ident[26], &ncomp, comps, qual,
+                                    sizeof qual);
+        if (infokind == kGridInfoRandom) {
+          const char* stat = NASNameIs(name, "RMSOUGS")   ? "RMS"
+                             : NASNameIs(name, "LCROUGS") ? "LCR"
+                                                          : "PEAK";
+          vdm_DatasetCompIndex(stat, &comps[ncomp++]);
         }
-        int number = 0;
-        vdm_LibraryUniqueDatasetName(lib->library, ds, &number);
-        if (!part) firstnumber = number;
-        vdm_NASDataLocSet(loc, uint64_t(tablepos), infokind, 0, 0, 1, nvalues, partcplx);
-        vdm_NASDataLocSetTypeIndex(loc, row);
-        vdm_DatasetSetPtr(ds, loc);
-        vdm_NASLibSetStepAtts(kApproaches[approach].atttype, ident, reals,
-                              kApproaches[approach].valueword, ds);
-        vdm_DatasetSetTitles(ds, title, subtitle, label, nullptr);
-        char source[9];
-        NASGridSource(name, source);
-        vdm_DatasetSetDataSource(ds, source);
-        vdm_LibraryAddDataset(lib->library, ds);
-        vdm_LibraryGetNumDatasets(lib->library, &lib->numdataset);
+        // The envelope tables: maxima (word 3 = 1) or root mean squares.
+        if (maxtable && (ident[3] == 1 || ident[3] == 2))
+          vdm_DatasetCompIndex(ident[3] == 1 ? "MAXIMUM" : "RMS", &comps[ncomp++]);
+        // The design cycle of an optimisation and the bolt preload sequence.
+        auto append = [&](const char* fmt, int value) {
+          const size_t used = std::strlen(qual);
+          if (used < sizeof qual)
+            std::snprintf(qual + used, sizeof qual - used, fmt, used ? "," : "", value);
+        };
+        if (lib->hasdesigncycle) append("%sDesignCycle=%d", lib->designcycle);
+        if (lib->flavour == 7 && lib->version >= 13.0f && ident[27] != 0)
+          append("%sBoltSequence=%d", ident[27]);
+        int firstnumber = 0;
+        for (int part = 0; part < (cplx ? 2 : 1); ++part) {
+          const int partcplx = cplx ? cplx + 2 * part : 0;
+          vdm_Dataset* ds = nullptr;
+          // Grids with an output system give their vectors in that system:
+          // the node link lets the data model turn them into basic axes.
+          const int cidlink = lib->nodesys && (kind.count == 3 || kind.count == 6);
+          vdm_DatasetDefNodeResult(0, root, ncomp, comps, qual[0] ? qual : nullptr, 0, partcplx, 0,
+                                   cidlink, kind.count, ncol, id1, step, part ? firstnumber : 0,
+                                   &ds);
+          vdm_NASDataLoc* loc = vdm_NASDataLocBegin();
+          if (!ds || !loc) {
+            vdm_DatasetEnd(ds);
+            vdm_NASDataLocEnd(loc);
+            vsy_ErrorReport("vdm_NASLibScanGridTable", SYS_ERROR_MEMORY, "Allocation");
+            *error = 1;
+            return;
+          }
+          int number = 0;
+          vdm_NASLibMakeNameUnique(lib, ds, &number);
+          if (!part) firstnumber = number;
+          vdm_NASDataLocSet(loc, uint64_t(tablepos), kind.info, 0, 0, kind.column, kind.count,
+                            partcplx);
+          vdm_NASDataLocSetTypeIndex(loc, kind.row);
+          // Values of a dataset over an id set follow the set's order.
+          vdm_NASDataLocSetOpt2(loc, idset[0] ? 1 : 0);
+          vdm_NASLibSetIndexLink(ds, 1, idset);
+          vdm_NASLibSetStepAtts(kApproaches[approach].atttype, ident, reals,
+                                kApproaches[approach].valueword, ds);
+          vdm_NASLibSetDatasetAtts(ds, title, subtitle, label, partcplx, 0, 0, name);
+          vdm_NASLibAddDataset(lib, loc, ds);
+        }
       }
     }
     if (status == 2) return;
   }
 }
 
-// Displacement-type entries: word 0 the node id times 10 plus the device
-// code, word 1 the point type, then six values and, in complex tables, the
-// six other parts.
+// Displacement-type entries (classes -42, -24): word 0 the node id times
+// 10 plus the device code, word 1 the point type, then six values and, in
+// complex tables, the six other parts. Plain entries (-14, -30, -34, -40):
+// the node id times 10, then the values from word column. Classes -33 and
+// -59: the node id itself, count values and, in complex tables, count
+// other parts.
 void vdm_NASLibReadGridTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data)
 {
   uint64_t position = 0;
-  int kind = 0, section = 0, cparam = 0, column = 0, count = 0, cplx = 0;
+  int kind = 0, section = 0, cparam = 0, column = 0, count = 0, cplx = 0, row = 0;
   vdm_NASDataLocGet(loc, &position, &kind, &section, &cparam, &column, &count, &cplx);
-  if (count <= 0 || count > 6) return;
-  const int pervalue = (cplx == 5 || cplx == 6) ? 2 : 1;
-  const int start = (cplx == 3 || cplx == 4) ? 8 : 2;
+  vdm_NASDataLocGetTypeIndex(loc, &row);
+  int hasindex = 0;
+  vdm_NASDataLocGetOpt2(loc, &hasindex);
+  if (count <= 0 || count > 6 || column < 0 || column > 32) return;
+  const bool pairs = cplx == 5 || cplx == 6;
+  const bool other = cplx == 3 || cplx == 4;
+  const int pervalue = pairs ? 2 : 1;
+  const bool disp = kind == kGridInfoKind || kind == kGridInfoRandom;
+  const bool plainid = kind == -33 || kind == -59;
+  // The first value word and the distance of a value's other part.
+  int start = column, otherpart = 0;
+  if (disp) {
+    start = other ? 8 : 2;
+    otherpart = 6;
+  } else if (plainid) {
+    start = other ? 1 + count : 1;
+    otherpart = count;
+  }
+  const int last = (pairs ? (disp || plainid ? start + otherpart : start) : start) + count;
   vdm_NASLibioSeek(lib->io, int64_t(position));
   int ident[kIdentWords];
   int n = 0, status = 0, err = 0;
   vdm_NASLibioRead(lib->io, ident, kIdentWords, 1, &n, &status, &err);
   if (err || status == 2) return;
   const int width = ident[9];
-  if (width < start + count || width > 64) return;
+  if (width < last || width > 64) return;
   int words[64];
   float values[64];
+  int64_t sequence = 0;
   for (;;) {
     vdm_NASLibioRead(lib->io, words, width, 0, &n, &status, &err);
     if (err || n < width) return;
     int index = 0;
-    vis_IdTranIndex(lib->nodeidtran, words[0] / 10, &index);
-    const int64_t at = int64_t(index - 1) * count * pervalue;
-    if (index > 0 && at + count * pervalue <= lrec) {
+    vis_IdTranIndex(lib->nodeidtran, plainid ? words[0] : words[0] / 10, &index);
+    // Over an id set the entries of the model's grids follow one another.
+    const int64_t place = hasindex ? (index > 0 ? sequence++ : -1) : index - 1;
+    const int64_t at = place * count * pervalue;
+    if (place < 0) index = 0;
+    if (index > 0 && at + count * pervalue <= lrec * pervalue) {
       vdm_NASLibioGetFloats(lib->io, 0, width, values);
-      if (pervalue == 2) {
-        for (int k = 0; k < count && 2 + k + 6 < width; ++k) {
-          data[at + 2 * k] = values[2 + k];
-          data[at + 2 * k + 1] = values[2 + k + 6];
+      float* out = data + at;
+      if (kind == -40) {
+        // Contact state codes: open 0, sliding 2, sticking 3.
+        const int code = words[1];
+        if (code == 0 || code == 1 || code == 2)
+          out[0] = code == 0 ? 0.0f : code == 1 ? 3.0f : 2.0f;
+      } else if (kind == -30 && row == 23) {
+        const int code = words[start];
+        if (code == 0 || code == 1) out[0] = code == 0 ? 0.0f : 2.0f;
+      } else if (pairs && (disp || plainid)) {
+        for (int k = 0; k < count; ++k) {
+          out[2 * k] = values[start + k];
+          out[2 * k + 1] = values[start + k + otherpart];
         }
-      } else {
-        std::memcpy(data + at, values + start, sizeof(float) * size_t(count));
+      } else if (!pairs) {
+        std::memcpy(out, values + start, sizeof(float) * size_t(count));
       }
     }
     if (status != 0) return;
@@ -491,16 +820,11 @@ bool NASDeclareHistory(vdm_NASLib* lib, const char* name, const NASHistRun& run)
     vsy_ErrorReport("vdm_NASLibScanGridTable2", SYS_ERROR_MEMORY, "Allocation");
     return false;
   }
-  int root = 0, comps[2], ncomp = 0;
+  int root = 0, comps[3], ncomp = 0;
   NASGridNames(run.row, &root, comps, &ncomp);
   int id1 = run.subcase, id2 = 0;
   vdm_IdOffsetUpdate(lib->frame.idrule, lib->frame.idoffset, lib->frame.idfirst, &id1, &id2);
   const int cidlink = lib->nodesys && (run.nvalues == 3 || run.nvalues == 6);
-  static const char* const valuelinks[4] = {nullptr, "Link.Time", "Link.Frequency",
-                                            "Link.LoadFactor"};
-  const int valuetype = NASHistValueType(run.approach);
-  char source[9];
-  NASGridSource(name, source);
   int firstnumber = 0;
   for (int part = 0; part < (run.cplx ? 2 : 1); ++part) {
     const int partcplx = run.cplx ? run.cplx + 2 * part : 0;
@@ -516,19 +840,14 @@ bool NASDeclareHistory(vdm_NASLib* lib, const char* name, const NASHistRun& run)
       return false;
     }
     int number = 0;
-    vdm_LibraryUniqueDatasetName(lib->library, ds, &number);
+    vdm_NASLibMakeNameUnique(lib, ds, &number);
     if (!part) firstnumber = number;
     vdm_NASDataLocSet(loc, uint64_t(run.position), 3100, 0, run.records, run.nsteps, run.nvalues,
                       partcplx);
     vdm_NASDataLocSetTypeIndex(loc, run.row);
-    vdm_DatasetSetPtr(ds, loc);
-    vdm_DatasetAddAttString(ds, "Link.Index", index);
-    vdm_DatasetAddAttString(ds, "Link.Step", steps);
-    if (valuetype && values[0]) vdm_DatasetAddAttString(ds, valuelinks[valuetype], values);
-    vdm_DatasetSetTitles(ds, run.title, run.subtitle, run.label, nullptr);
-    vdm_DatasetSetDataSource(ds, source);
-    vdm_LibraryAddDataset(lib->library, ds);
-    vdm_LibraryGetNumDatasets(lib->library, &lib->numdataset);
+    vdm_NASLibSetStepLinks(ds, NASHistValueType(run.approach), index, steps, values);
+    vdm_NASLibSetDatasetAtts(ds, run.title, run.subtitle, run.label, partcplx, 0, 0, name);
+    vdm_NASLibAddDataset(lib, loc, ds);
   }
   return true;
 }
@@ -545,15 +864,13 @@ void vdm_NASLibScanGridTable2(vdm_NASLib* lib, const char* name, int* error)
   int words[kHistEntryWords];
   for (bool more = true; more;) {
     int64_t position = 0;
-    vdm_NASLibioTell(lib->io, &position);
-    std::memset(ident, 0, sizeof ident);
     int count = 0, status = 0, err = 0;
-    vdm_NASLibioRead(lib->io, ident, kIdentWords, 1, &count, &status, &err);
-    if (err) {
+    const int got = vdm_NASLibReadIdentRecord(lib, &position, ident, &count, &status);
+    if (got < 0) {
       *error = 1;
       return;
     }
-    if (status == 2) break;
+    if (got == 0) break;
     const bool valid = count == kIdentWords;
     const int approach = ident[0] / 10;
     int nvalues = 0;

@@ -49,7 +49,7 @@ int NASMatrixAddLocated(vdm_NASLib* lib, vdm_Dataset* ds, uint64_t position, int
     return 0;
   }
   int number = 0;
-  vdm_LibraryUniqueDatasetName(lib->library, ds, &number);
+  vdm_NASLibMakeNameUnique(lib, ds, &number);
   vdm_NASDataLocSet(loc, position, kind, 0, 0, column, count, cplx);
   vdm_NASDataLocSetTypeIndex(loc, row);
   vdm_DatasetSetPtr(ds, loc);

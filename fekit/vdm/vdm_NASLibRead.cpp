@@ -74,6 +74,7 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
     vdm_DatasetGetKind(ds, &kind);
     // The index, step and step-value lists of the histories.
     if (vdm_LibraryReadCompanion(lib->companions, ds, kind, data)) return;
+    if (kind == 5103 && vdm_NASLibReadCompMap(lib, ds, lrec, static_cast<int*>(data))) return;
     // The mesh and the global properties of the model.
     vdm_ModelObjects objects{};
     objects.connect = lib->frame.connect;
@@ -100,7 +101,9 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
   // has no entry; everything else starts from zeros.
   const int undef = lib->frame.mode1 && kind < 0 && kind != -31 && kind != -35;
   vdm_DatasetDataInit(data, lrec, type, undef);
-  if ((kind == -42 || kind == -24) && type == 2 && user)
+  if ((kind == -42 || kind == -24 || kind == -14 || kind == -30 || kind == -33 || kind == -34 ||
+       kind == -40 || kind == -59) &&
+      (type == 2 || type == 6) && user)
     vdm_NASLibReadGridTable(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
                             static_cast<float*>(data));
   else if (kind == -3 && type == 2 && user)
@@ -125,9 +128,15 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
   else if ((kind == -2 || kind == -6) && type == 2 && user)
     vdm_NASLibReadElemScalars(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
                               static_cast<float*>(data));
+  else if (kind == -16 && type == 2 && user)
+    vdm_NASLibReadRandom(lib, static_cast<vdm_NASDataLoc*>(user), lrec, static_cast<float*>(data));
   else if (kind == 3100 && type == 2 && user)
     vdm_NASLibReadGridHistory(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
                               static_cast<float*>(data));
+  else if ((kind == 5108 || kind == 5110 || kind == 5111 || kind == 5113 || kind == -61 ||
+            kind == -65) &&
+           (type == 2 || type == 6) && user)
+    vdm_NASLibReadContrib(lib, static_cast<vdm_NASDataLoc*>(user), lrec, static_cast<float*>(data));
   else if ((kind == -38 || kind == -41) && (type == 1 || type == 2) && user)
     vdm_NASLibReadEigenTable(lib, static_cast<vdm_NASDataLoc*>(user), lrec, type, data);
   else if (kind == -35 && (type == 4 || type == 7) && user)

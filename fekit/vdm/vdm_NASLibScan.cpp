@@ -507,6 +507,12 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more)
         case kFamGrid2:
           vdm_NASLibScanGridTable2(lib, name, &error);
           break;
+        case kFamRandom:
+          vdm_NASLibScanRandom(lib, name, &error);
+          break;
+        case kFamContrib:
+          vdm_NASLibScanContrib(lib, name, &error);
+          break;
         default:
           NASSkipBlock(lib);
           continue;

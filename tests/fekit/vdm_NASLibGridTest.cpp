@@ -215,6 +215,312 @@ std::string GridAttText(vdm_NASLib* lib, int idst, const char* att)
   return "";
 }
 
+// With id sets asked for (flag 0x4), a table over some of the grids makes
+// a dataset over just those, in the order of the file, with their index
+// table; a table over every grid in order stays a dataset over all nodes.
+TEST(NASLibGrid, IdSetsListTheGridsATableCovers)
+{
+  for (int ws : {4, 8}) {
+    SCOPED_TRACE(ws);
+    TempDir dir;
+    const std::string path = dir.Write("s.op2", GridFixture(ws, ws == 8, false).Bytes());
+    GridLib lib(vdm_NASLibBegin(), &vdm_NASLibEnd);
+    vdm_NASLibSetFlags(lib.get(), 0x4);
+    vdm_NASLibOpen(lib.get(), 0, path.c_str(), 10);
+    ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
+    auto ds = kittest::Op2DatasetIndex(lib.get());
+    ASSERT_TRUE(ds.count("D.N:5:1"));
+    ASSERT_TRUE(ds.count("R.[MPC].N:5:1"));
+    EXPECT_EQ(GridAttText(lib.get(), ds["D.N:5:1"], "Link.Index"), "");
+    EXPECT_EQ(kittest::Op2ReadDataset(lib.get(), ds["D.N:5:1"]).size(), 24u);
+    const int r = ds["R.[MPC].N:5:1"];
+    const std::string index = GridAttText(lib.get(), r, "Link.Index");
+    ASSERT_TRUE(ds.count(index)) << index;
+    std::vector<float> raw = kittest::Op2ReadDataset(lib.get(), ds[index]);
+    std::vector<int> nodes(raw.size());
+    std::memcpy(nodes.data(), raw.data(), raw.size() * sizeof(int));
+    EXPECT_EQ(nodes, (std::vector<int>{GridIndex(lib.get(), 3), GridIndex(lib.get(), 4)}));
+    const std::vector<float> v = kittest::Op2ReadDataset(lib.get(), r);
+    ASSERT_EQ(v.size(), 12u);
+    for (int k = 0; k < 6; ++k) {
+      EXPECT_EQ(v[size_t(k)], float(31 + k));
+      EXPECT_EQ(v[size_t(6 + k)], float(41 + k));
+    }
+  }
+}
+
+// Entries of sixteen words for nodes 1 to 4: the id (times 10 plus the
+// device code, or plain), then word k of node n holds 100 n + k as a real,
+// or the integer n % 3 at the word codeword.
+std::vector<int64_t> KindEntries(int ws, bool plainid, int codeword)
+{
+  Op2Words e{{}, ws};
+  for (int n = 1; n <= 4; ++n) {
+    e.I(plainid ? n : 10 * n + 1);
+    for (int k = 1; k < 16; ++k) k == codeword ? e.I(n % 3) : e.F(100 * n + k);
+  }
+  return e.w;
+}
+
+// An NX 2019 file of four grids and a tetrahedron with one table of one
+// identification record and its entries.
+std::string KindImage(const char* block, const std::vector<int64_t>& id, bool plainid, int codeword)
+{
+  Op2Image img(4, false);
+  img.Label("NX2019.2", "2019   2   0");
+  Op2Words grids{{4501, 45, 1}, 4};
+  for (int k = 1; k <= 4; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k == 4).I(0).I(0).I(0);
+  img.Block("GEOM1   ", {grids.w});
+  Op2Words tet{{5508, 55, 217}, 4};
+  tet.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
+  img.Block("GEOM2   ", {tet.w});
+  img.Block(block, {id, KindEntries(4, plainid, codeword)});
+  img.EndOfData();
+  return img.Bytes();
+}
+
+// The kinds of the classification that have their own layouts: each
+// table's datasets by name, and the values of nodes 1 and 2 read back.
+TEST(NASLibGrid, ClassificationRowsReadTheirWords)
+{
+  struct Case {
+    const char* block;
+    int tableword, word12;
+    bool plainid;
+    int codeword;
+    std::vector<std::pair<std::string, std::vector<float>>> expect;
+  };
+  const Case cases[] = {
+      {"OBC1    ",
+       62,
+       0,
+       false,
+       0,
+       {{"PRES.[CONTACT].N:1:1", {101, 201}},
+        {"TRAC.[CONTACT].N:1:1", {102, 103, 104, 202, 203, 204}}}},
+      {"OBC1    ", 64, 0, false, 0, {{"SEP.[CONTACT,INITIAL].N:1:1", {101, 201}}}},
+      {"OBC1    ", 66, 0, false, 0, {{"TRAC.[GLUE].N:1:1", {102, 103, 104, 202, 203, 204}}}},
+      {"OUGV1   ", 71, 0, true, 0, {{"UNKNOWN.N:1:1", {101, 201}}}},
+      {"OUGV1   ", 72, 0, false, 0, {{"TEMP.N:1:1", {101, 201}}}},
+      {"OBG1    ",
+       74,
+       1,
+       false,
+       0,
+       {{"D.[GLUE,SLIP,INC].N:1:1", {101, 102, 103, 201, 202, 203}},
+        {"D.[GLUE,SLIP,TOT].N:1:1", {104, 105, 106, 204, 205, 206}}}},
+      {"OBC1    ",
+       74,
+       0,
+       false,
+       0,
+       {{"D.[CONTACT,SLIP,TOT].N:1:1", {104, 105, 106, 204, 205, 206}}}},
+      // Contact states: code 1 sticking (3), 2 sliding (2).
+      {"OBC1    ", 75, 0, false, 1, {{"STAT.[CONTACT].N:1:1", {3, 2}}}},
+      {"OACVELO1", 53, 0, true, 0, {{"V.[ACOUSTIC].N:1:1", {101, 102, 103, 201, 202, 203}}}},
+      {"OFCON3D ",
+       5,
+       0,
+       false,
+       4,
+       {{"TRAC.[CONTACT].N:1:1", {107, 108, 109, 207, 208, 209}},
+        {"STAT.[CONTACT].N:1:1", {2, 0}},
+        {"FORCE.[CONTACT,NORMAL].N:1:1", {110, 111, 112, 210, 211, 212}},
+        {"FORCE.[CONTACT,FRICTION].N:1:1", {113, 114, 115, 213, 214, 215}}}},
+      // A random power spectral density (sort code 4, statistic code 6);
+      // displacement-type entries hold the point type at word 1.
+      {"OUGPSD1 ", 4601, 0, false, 0, {{"D.[PSD].N:1:1", {102, 103, 104, 105, 106, 107}}}},
+      {"RMSOUGS ", 1, 0, false, 0, {{"D.[RMS].N:1:1", {102, 103, 104, 105, 106, 107}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.block << " " << c.tableword);
+    std::vector<int64_t> id = GridIdent(4, 1, c.tableword, 1, 0, 0.0, 1, 16);
+    id[12] = c.word12;
+    TempDir dir;
+    GridLib lib = GridOpen(dir.Write("k.op2", KindImage(c.block, id, c.plainid, c.codeword)));
+    ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
+    auto ds = kittest::Op2DatasetIndex(lib.get());
+    std::string all;
+    for (const auto& [name, i] : ds) all += name + " ";
+    for (const auto& [name, want] : c.expect) {
+      ASSERT_TRUE(ds.count(name)) << name << " in " << all;
+      const std::vector<float> v = kittest::Op2ReadDataset(lib.get(), ds[name]);
+      ASSERT_GE(v.size(), want.size());
+      EXPECT_EQ(std::vector<float>(v.begin(), v.begin() + long(want.size())), want) << name;
+    }
+  }
+}
+
+// The qualifiers and components a record's own words add to the name:
+// the harmonic of a cyclic analysis, the bolt preload sequence, and the
+// maximum or root mean square of an envelope table.
+TEST(NASLibGrid, RecordWordsQualifyTheNames)
+{
+  struct Case {
+    const char* block;
+    std::vector<std::pair<int, int>> words;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"OUGV1   ", {{22, 2}, {25, 3}, {26, 1}}, "D.[COS,Harmonic=3].N:1:1"},
+      {"OUGV1   ", {{22, 3}, {25, 0}, {26, 2}}, "D.[ASYM,Harmonic=0].N:1:1"},
+      {"OUGV1   ", {{27, 4}}, "D.[BoltSequence=4].N:1:1"},
+      {"OUGV1MX ", {{3, 1}}, "D.[MAXIMUM].N:1:1"},
+      {"OUGV1MX ", {{3, 2}}, "D.[RMS].N:2:1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int64_t> id = GridIdent(4, 1, 1, 1, 0, 0.0, 1, 16);
+    for (const auto& [word, value] : c.words) id[size_t(word)] = value;
+    TempDir dir;
+    GridLib lib = GridOpen(dir.Write("q.op2", KindImage(c.block, id, false, 0)));
+    ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
+    auto ds = kittest::Op2DatasetIndex(lib.get());
+    std::string all;
+    for (const auto& [name, i] : ds) all += name + " ";
+    ASSERT_TRUE(ds.count(c.name)) << all;
+    EXPECT_EQ(kittest::Op2ReadDataset(lib.get(), ds[c.name])[0], 102.0f);
+  }
+}
+
+// A random response part: frequency steps (approach 5), the table code,
+// the point's grid and the item code (component + 2), three steps whose
+// value is 1000 g + 10 step + item.
+void RandomPart(std::vector<std::vector<int64_t>>* records, int ws, int table, int grid, int item)
+{
+  std::vector<int64_t> id = GridIdent(ws, 5, table, 0, 0, 0.0, 1, 2);
+  id[4] = 10 * grid + 1;
+  id[5] = item;
+  records->push_back(id);
+  Op2Words e{{}, ws};
+  for (int s = 1; s <= 3; ++s) e.F(10.0 * s).F(1000 * grid + 10 * s + item);
+  records->push_back(e.w);
+}
+
+// Four grids and a tetrahedron, then a PSDF block: displacement parts of
+// grid 2 (z, then x), grid 99 and grid 4 (z), an applied load of grid 1 (y)
+// and an element part.
+Op2Image RandomFixture(int ws)
+{
+  Op2Image img(ws, false);
+  img.Label("NX2019.2", "2019   2   0");
+  Op2Words grids{{4501, 45, 1}, ws};
+  for (int k = 1; k <= 4; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k == 4).I(0).I(0).I(0);
+  img.Block("GEOM1   ", {grids.w});
+  Op2Words tet{{5508, 55, 217}, ws};
+  tet.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
+  img.Block("GEOM2   ", {tet.w});
+  std::vector<std::vector<int64_t>> parts;
+  RandomPart(&parts, ws, 1, 2, 5);
+  RandomPart(&parts, ws, 1, 2, 3);
+  RandomPart(&parts, ws, 1, 99, 3);
+  RandomPart(&parts, ws, 1, 4, 5);
+  RandomPart(&parts, ws, 2, 1, 4);
+  RandomPart(&parts, ws, 4, 10, 3);
+  img.Block("PSDF    ", parts);
+  img.EndOfData();
+  return img;
+}
+
+// Consecutive node parts of one kind make one history with its component
+// map; a part of grid 99 (not in the model) is passed over, an element
+// part (table code 4) without element histories in the file declares
+// nothing.
+TEST(NASLibGrid, RandomResponsePartsGroupIntoHistories)
+{
+  for (int ws : {4, 8}) {
+    SCOPED_TRACE(ws);
+    TempDir dir;
+    GridLib lib = GridOpen(dir.Write("psd.op2", RandomFixture(ws).Bytes()));
+    ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
+    auto ds = kittest::Op2DatasetIndex(lib.get());
+    ASSERT_TRUE(ds.count("HIST.D.[PSD].N:1"));
+    ASSERT_TRUE(ds.count("HIST.XF.[PSD].N:1"));
+    int hist = 0;
+    for (const auto& [name, i] : ds)
+      hist += name.rfind("HIST.", 0) == 0 && name.find("PSD") != name.npos;
+    EXPECT_EQ(hist, 2);
+    const int d = ds["HIST.D.[PSD].N:1"];
+    const std::string index = GridAttText(lib.get(), d, "Link.Index");
+    const std::string comp = GridAttText(lib.get(), d, "Link.Component");
+    const std::string freqs = GridAttText(lib.get(), d, "Link.Frequency");
+    ASSERT_TRUE(ds.count(index)) << index;
+    ASSERT_TRUE(ds.count(comp)) << comp;
+    ASSERT_TRUE(ds.count(freqs)) << freqs;
+    std::vector<float> raw = kittest::Op2ReadDataset(lib.get(), ds[index]);
+    std::vector<int> nodes(raw.size());
+    std::memcpy(nodes.data(), raw.data(), raw.size() * sizeof(int));
+    const int n2 = GridIndex(lib.get(), 2), n4 = GridIndex(lib.get(), 4);
+    EXPECT_EQ(nodes, (std::vector<int>{n2, n4}));
+    raw = kittest::Op2ReadDataset(lib.get(), ds[comp]);
+    std::vector<int> map(raw.size());
+    std::memcpy(map.data(), raw.data(), raw.size() * sizeof(int));
+    EXPECT_EQ(map, (std::vector<int>{n2, 0, n2, 0, 0, 0, 0, 0, n4, 0, 0, 0}));
+    EXPECT_EQ(kittest::Op2ReadDataset(lib.get(), ds[freqs]), (std::vector<float>{10, 20, 30}));
+    // Node by node, step by step, six components a step.
+    const std::vector<float> v = kittest::Op2ReadDataset(lib.get(), d);
+    ASSERT_EQ(v.size(), 36u);
+    for (int s = 1; s <= 3; ++s) {
+      const size_t a = size_t(s - 1) * 6, b = 18 + size_t(s - 1) * 6;
+      EXPECT_EQ(v[a + 0], float(2000 + 10 * s + 3));
+      EXPECT_EQ(v[a + 1], 0.0f);
+      EXPECT_EQ(v[a + 2], float(2000 + 10 * s + 5));
+      EXPECT_EQ(v[b + 2], float(4000 + 10 * s + 5));
+      EXPECT_EQ(v[b + 0], 0.0f);
+    }
+    const std::vector<float> xf = kittest::Op2ReadDataset(lib.get(), ds["HIST.XF.[PSD].N:1"]);
+    ASSERT_EQ(xf.size(), 18u);
+    EXPECT_EQ(xf[6 + 1], float(1000 + 20 + 4));
+  }
+}
+
+// A design optimisation repeats its tables per design cycle: the repeated
+// names are numbered 2, 3, ... in turn; in other solutions the library's
+// own unique numbering stays.
+TEST(NASLibGrid, DesignCyclesNumberRepeatedNames)
+{
+  for (int sol : {200, 101}) {
+    SCOPED_TRACE(sol);
+    Op2Image img(4, false);
+    img.Label("NX2019.2", "2019   2   0");
+    std::vector<int64_t> sub(300, 0);
+    sub[0] = 1, sub[165] = 300, sub[243] = sol;
+    img.Block("CASECC  ", {sub});
+    Op2Words grids{{4501, 45, 1}, 4};
+    for (int k = 1; k <= 4; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k == 4).I(0).I(0).I(0);
+    img.Block("GEOM1   ", {grids.w});
+    Op2Words tet{{5508, 55, 217}, 4};
+    tet.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
+    img.Block("GEOM2   ", {tet.w});
+    std::vector<std::vector<int64_t>> records;
+    for (int cycle = 0; cycle < 3; ++cycle) {
+      records.push_back(GridIdent(4, 1, 1, 1, 0, 0.0, 1, 8));
+      records.push_back(GridEntries(4, false, 1 + cycle));
+    }
+    img.Block("OUGV1   ", records);
+    img.EndOfData();
+    TempDir dir;
+    GridLib lib = GridOpen(dir.Write("d.op2", img.Bytes()));
+    ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
+    auto ds = kittest::Op2DatasetIndex(lib.get());
+    ASSERT_TRUE(ds.count("D.N:1:1"));
+    if (sol == 200) {
+      ASSERT_TRUE(ds.count("D.N:1:1:2"));
+      ASSERT_TRUE(ds.count("D.N:1:1:3"));
+      // The third cycle's entries start at grid 3.
+      const std::vector<float> v = kittest::Op2ReadDataset(lib.get(), ds["D.N:1:1:3"]);
+      ASSERT_EQ(v.size(), 24u);
+      EXPECT_EQ(v[12], 31.0f);
+      EXPECT_EQ(v[0], 0.0f);
+    } else {
+      EXPECT_FALSE(ds.count("D.N:1:1:2"));
+      int repeats = 0;
+      for (const auto& [name, i] : ds) repeats += name.rfind("D.N:1:1:", 0) == 0;
+      EXPECT_EQ(repeats, 2);
+    }
+  }
+}
+
 // A grid with an output system makes the vector results of every grid
 // name the node systems, so the data model can turn them into basic axes;
 // one-value results and models without output systems name none.
@@ -378,6 +684,8 @@ TEST(NASLibGrid, TruncatedCopies)
         << GridFixture(8, true, true).Bytes();
     std::ofstream(std::string(seeds) + "/seed_hist4", std::ios::binary)
         << HistFixture(4, false).Bytes();
+    std::ofstream(std::string(seeds) + "/seed_random8", std::ios::binary)
+        << RandomFixture(8).Bytes();
   }
   for (int ws : {4, 8}) {
     // Steps prime to the word size meet every offset within a word.
@@ -393,6 +701,16 @@ TEST(NASLibGrid, TruncatedCopies)
       }
       vdm_NASLibError(lib.get());
     }
+  }
+  const std::string random = RandomFixture(4).Bytes();
+  for (size_t len = 0; len < random.size(); len += 11) {
+    SCOPED_TRACE(len);
+    ErrorRecorder rec;
+    GridLib lib = GridOpen(dir.Write("p.op2", random.substr(0, len)));
+    for (const auto& [name, i] : kittest::Op2DatasetIndex(lib.get()))
+      if (name.rfind("HIST.", 0) == 0 || name.rfind("COMP.", 0) == 0)
+        kittest::Op2ReadDataset(lib.get(), i);
+    vdm_NASLibError(lib.get());
   }
   const std::string hist = HistFixture(4, true).Bytes();
   for (size_t len = 0; len < hist.size(); len += 7) {
