@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "vdm/vdm_CGNSVLib_p.h"
+#include "vdm/vdm_CaseData.h"
 #include "vdm/vdm_ConnOrder.h"
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_DatasetResult.h"
@@ -27,7 +28,9 @@
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_EProp.h"
 #include "vis/vis_GProp.h"
+#include "vis/vis_GridFun.h"
 #include "vis/vis_IdTran.h"
+#include "vis/vis_LCase.h"
 #include "vdm/vdm_ModelDataset.h"
 #include "vsy/vsy_List.h"
 #include "vis/vis_Units.h"
@@ -977,6 +980,11 @@ void CgEndIdTran(void* t)
   vis_IdTranEnd(static_cast<vis_IdTran*>(t));
 }
 
+void CgEndLCase(void* c)
+{
+  vis_LCaseEnd(static_cast<vis_LCase*>(c));
+}
+
 void CgEndEProp(void* e)
 {
   vis_EPropEnd(static_cast<vis_EProp*>(e));
@@ -997,6 +1005,23 @@ void vdm_CGNSVLib_FreeOpenState(vdm_CGNSVLib* p)
     p->nodeSets = nullptr;
   }
   p->nodeSetByName.clear();
+  for (vsy_HashTable** t : {&p->elemSets, &p->faceSets}) {
+    if (!*t) continue;
+    vsy_HashTableForEach(*t, CgEndIdTran);
+    vsy_HashTableEnd(*t);
+    *t = nullptr;
+  }
+  if (p->loadCases) {
+    vsy_HashTableForEach(p->loadCases, CgEndLCase);
+    vsy_HashTableEnd(p->loadCases);
+    p->loadCases = nullptr;
+  }
+  vis_GridFunEnd(p->gridFun);
+  p->gridFun = nullptr;
+  p->setNameIds.clear();
+  p->setNumberCodes.clear();
+  p->elemBCSets.clear();
+  p->numElemSets = p->numFaceSets = p->numLoadCases = 0;
   if (p->flowProps) {
     vsy_ListForEach(p->flowProps, CgEndSProp);
     vsy_ListEnd(p->flowProps);
@@ -1285,6 +1310,7 @@ void vdm_CGNSVLib_ModelStep(vdm_CGNSVLib* p)
     if (p->numBases > 1 && p->base == 1) return;
     return CgFail(p, SYS_ERROR_OPERATION, "No nodes or elements defined");
   }
+  vdm_CGNSVLib_BoundarySets(p);
   if (!p->coordSysTable) p->coordSysTable = vsy_HashTableBegin();
   if (p->coordSysTable) {
     static const double kOrigin[3] = {0, 0, 0};
@@ -1308,9 +1334,15 @@ void vdm_CGNSVLib_ModelStep(vdm_CGNSVLib* p)
     vdm_LibraryDefConnect(p->connect, p->library, (p->doublePrecision ? 16 : 0) | 1, 0x10 | 0x400);
     vdm_LibraryDefPartName(p->connect, p->library);
   }
-  if (p->nodeSets && p->decomposition >= 0) vdm_LibraryDefSets(p->nodeSets, p->library, 1021);
   int nn = 0, ne = 0;
   if (p->connect) vis_ConnectGetDef(p->connect, &nn, &ne);
+  if (p->decomposition >= 0) {
+    if (p->nodeSets) vdm_LibraryDefSets(p->nodeSets, p->library, 1021);
+    if (p->elemSets) vdm_LibraryDefSets(p->elemSets, p->library, 1019);
+    if (p->faceSets) vdm_LibraryDefEntSets(p->faceSets, p->library);
+    for (int id = 1; p->loadCases && id <= p->numLoadCases; ++id)
+      vdm_LibraryDefLCase(p->library, p->loadCases, id, 6, nn, ne);
+  }
   p->totalNodes = nn;
   p->totalElems = ne;
   if (p->propTable) vdm_LibraryDefEProp(p->library, p->propTable);

@@ -34,6 +34,8 @@
 #include "vis/vis_Units.h"
 #include "vis/vis_SProp.h"
 #include "vis/vis_IdTran.h"
+#include "vis/vis_LCase.h"
+#include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_Error.h"
 
 namespace {
@@ -1585,6 +1587,284 @@ TEST(CGNSVLibBoundaries, PointsOutsideTheZoneAreRefused)
   CgOpened o(path);
   EXPECT_EQ(o.error, SYS_ERROR_FILE);
   EXPECT_EQ(rec.Last().message, "Invalid point for zone= 1, BC= 1");
+}
+
+// The members of an element or face set: element and face (0 for an element set), with the
+// set's name and code, by set name.
+std::map<std::string, std::pair<int, std::set<std::pair<int, int>>>> CgEntSets(vsy_HashTable* sets)
+{
+  std::map<std::string, std::pair<int, std::set<std::pair<int, int>>>> out;
+  if (!sets) return out;
+  int key = 0;
+  void* data = nullptr;
+  vsy_HashTableInitIter(sets);
+  for (vsy_HashTableNextIter(sets, &key, &data); data; vsy_HashTableNextIter(sets, &key, &data)) {
+    auto* set = static_cast<vis_IdTran*>(data);
+    char name[81] = {0};
+    int n = 0, spec = 0;
+    vis_IdTranGetName(set, name);
+    vis_IdTranGetSpec(set, &spec);
+    vis_IdTranInq(set, &n);
+    std::set<std::pair<int, int>> members;
+    for (int i = 1; i <= n; ++i) {
+      int e = 0, face = 0;
+      vis_IdTranGetId(set, i, &e);
+      vis_IdTranGetEnt(set, i, &face);
+      members.insert({e, face});
+    }
+    out[name] = {spec, members};
+  }
+  return out;
+}
+
+// A BC of the given point set at a grid location, with Dirichlet (2) or Neumann (3) data
+// arrays of one value per point.
+void CgBC(cgnsfix::File& f, int b, int z, const char* name, CGNS_ENUMT(BCType_t) type,
+          CGNS_ENUMT(PointSetType_t) ptype, const std::vector<cgsize_t>& pts,
+          CGNS_ENUMT(GridLocation_t) loc, int dataKind = 0,
+          const std::map<std::string, std::vector<double>>& arrays = {})
+{
+  int bc = 0, ds = 0;
+  const cgsize_t n = ptype == CGNS_ENUMV(PointRange) || ptype == CGNS_ENUMV(ElementRange)
+                         ? 2
+                         : cgsize_t(pts.size());
+  f.ok = f.ok && cg_boco_write(f.fn, b, z, name, type, ptype, n, pts.data(), &bc) == CG_OK &&
+         cg_goto(f.fn, b, "Zone_t", z, "ZoneBC_t", 1, "BC_t", bc, "end") == CG_OK &&
+         cg_gridlocation_write(loc) == CG_OK;
+  if (!dataKind) return;
+  const auto kind = CGNS_ENUMT(BCDataType_t)(dataKind);
+  f.ok = f.ok && cg_dataset_write(f.fn, b, z, bc, "Data", type, &ds) == CG_OK &&
+         cg_bcdata_write(f.fn, b, z, bc, ds, kind) == CG_OK &&
+         cg_goto(f.fn, b, "Zone_t", z, "ZoneBC_t", 1, "BC_t", bc, "BCDataSet_t", ds, "BCData_t",
+                 dataKind, "end") == CG_OK;
+  for (const auto& a : arrays) {
+    const cgsize_t len = cgsize_t(a.second.size());
+    f.ok = f.ok && cg_array_write(a.first.c_str(), CGNS_ENUMV(RealDouble), 1, &len,
+                                  a.second.data()) == CG_OK;
+  }
+}
+
+// Two hexahedra along x (vertex v = i + 3 (j - 1) + 6 (k - 1)), three faces of a face
+// section without a boundary range (elements 3 to 5) and one line inside a boundary range
+// (element 6) that no BC names.
+std::string CgFacedBlock(const TempDir& dir, const std::string& name,
+                         const std::function<void(cgnsfix::File&, int, int)>& bcs)
+{
+  return CgWrite(dir, name, [&](cgnsfix::File& f, int b) {
+    const int z = f.UnstructuredZone(b, "Zone", 12, 2);
+    std::vector<double> x, y, zz;
+    cgnsfix::Lattice(3, 2, 2, 0, x, y, zz);
+    f.Coord(b, z, "CoordinateX", x);
+    f.Coord(b, z, "CoordinateY", y);
+    f.Coord(b, z, "CoordinateZ", zz);
+    f.Section(b, z, "Cells", CGNS_ENUMV(HEXA_8), 1, 2, 0,
+              {1, 2, 5, 4, 7, 8, 11, 10, 2, 3, 6, 5, 8, 9, 12, 11});
+    f.Section(b, z, "Faces", CGNS_ENUMV(QUAD_4), 3, 5, 0, {1, 4, 10, 7, 3, 6, 12, 9, 1, 2, 8, 7});
+    f.Section(b, z, "Edge", CGNS_ENUMV(BAR_2), 6, 6, 1, {1, 2});
+    bcs(f, b, z);
+  });
+}
+
+TEST(CGNSVLibBoundaries, ElementBCsMarkBoundaryElementsAndGatherThemIntoSets)
+{
+  TempDir dir;
+  const std::string path = CgFacedBlock(dir, "elembc.cgns", [](cgnsfix::File& f, int b, int z) {
+    CgBC(f, b, z, "inflow", CGNS_ENUMV(BCInflow), CGNS_ENUMV(PointList), {3},
+         CGNS_ENUMV(FaceCenter));
+    CgBC(f, b, z, "outflow", CGNS_ENUMV(BCOutflow), CGNS_ENUMV(PointRange), {4, 4},
+         CGNS_ENUMV(FaceCenter));
+    // The bottom face's four vertices: the face lies on the wall.
+    CgBC(f, b, z, "wall", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointList), {1, 2, 7, 8},
+         CGNS_ENUMV(Vertex));
+  });
+  CgOpened o(path);
+  ASSERT_EQ(o.error, 0);
+  ASSERT_EQ(o.Count(4), 6);
+  // Element BCs give their elements the BC's code, a vertex BC the faces on its nodes; the
+  // cells, and the line of the boundary range that no BC names, keep their kind and code.
+  const int inflow = vdm_CGNSVLib_BCRow(CGNS_ENUMV(BCInflow))->codes[0];
+  const int outflow = vdm_CGNSVLib_BCRow(CGNS_ENUMV(BCOutflow))->codes[0];
+  const std::vector<std::array<int, 3>> want = {{1, 1, 0},        {1, 1, 0},  {14, inflow, 0},
+                                                {14, outflow, 0}, {14, 3, 0}, {14, 3, 1}};
+  for (int e = 1; e <= 6; ++e)
+    EXPECT_EQ((std::array<int, 3>{o.Assoc(0, e), o.Assoc(12, e), o.Assoc(37, e)}),
+              want[size_t(e - 1)])
+        << "element " << e;
+  // Only elements an element BC named are in element sets.
+  const auto sets = CgEntSets(o.lib->elemSets);
+  const std::map<std::string, std::pair<int, std::set<std::pair<int, int>>>> wantSets = {
+      {"inflow", {inflow, {{3, 0}}}}, {"outflow", {outflow, {{4, 0}}}}};
+  EXPECT_EQ(sets, wantSets);
+  const std::vector<std::string> names = o.DatasetNames();
+  for (const char* n : {"SET.ELEM.T:1", "SET.ELEM.T:2", "SET.NODE.T:1"})
+    EXPECT_EQ(std::count(names.begin(), names.end(), n), 1) << n;
+  EXPECT_EQ(std::count(names.begin(), names.end(), "SET.ELEM.T:3"), 0);
+}
+
+TEST(CGNSVLibBoundaries, FacesOfStructuredCellsBecomeFaceSets)
+{
+  TempDir dir;
+  // Cells 1 and 2 along i of a 3 x 2 x 2 block.
+  const std::string path = CgWrite(dir, "faces.cgns", [&](cgnsfix::File& f, int b) {
+    const int z = f.StructuredZone(b, "Block", {3, 2, 2});
+    std::vector<double> x, y, zz;
+    cgnsfix::Lattice(3, 2, 2, 0, x, y, zz);
+    f.Coord(b, z, "CoordinateX", x);
+    f.Coord(b, z, "CoordinateY", y);
+    f.Coord(b, z, "CoordinateZ", zz);
+    CgBC(f, b, z, "left", CGNS_ENUMV(BCInflow), CGNS_ENUMV(PointRange), {1, 1, 1, 1, 1, 1},
+         CGNS_ENUMV(IFaceCenter));
+    CgBC(f, b, z, "right", CGNS_ENUMV(BCOutflow), CGNS_ENUMV(PointRange), {3, 1, 1, 3, 1, 1},
+         CGNS_ENUMV(IFaceCenter));
+    CgBC(f, b, z, "bottom", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointRange), {1, 1, 1, 2, 1, 1},
+         CGNS_ENUMV(KFaceCenter));
+    CgBC(f, b, z, "top", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointRange), {1, 1, 2, 2, 1, 2},
+         CGNS_ENUMV(KFaceCenter));
+    CgBC(f, b, z, "front", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointRange), {2, 1, 1, 2, 1, 1},
+         CGNS_ENUMV(JFaceCenter));
+    // Structured cell-centred BCs name nothing.
+    CgBC(f, b, z, "cells", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointRange), {1, 1, 1, 2, 1, 1},
+         CGNS_ENUMV(CellCenter));
+  });
+  CgOpened o(path);
+  ASSERT_EQ(o.error, 0);
+  // The low face of the plane's cell, or on the last plane the high face of the last cell
+  // (faces 1 to 6: k low, k high, j low, j high, i low, i high).
+  const int inflow = vdm_CGNSVLib_BCRow(CGNS_ENUMV(BCInflow))->codes[0];
+  const int outflow = vdm_CGNSVLib_BCRow(CGNS_ENUMV(BCOutflow))->codes[0];
+  const std::map<std::string, std::pair<int, std::set<std::pair<int, int>>>> want = {
+      {"left", {inflow, {{1, 5}}}},      {"right", {outflow, {{2, 6}}}},
+      {"bottom", {3, {{1, 1}, {2, 1}}}}, {"top", {3, {{1, 2}, {2, 2}}}},
+      {"front", {3, {{2, 3}}}},
+  };
+  EXPECT_EQ(CgEntSets(o.lib->faceSets), want);
+  EXPECT_EQ(o.lib->elemSets, nullptr);
+  const std::vector<std::string> names = o.DatasetNames();
+  for (int k = 1; k <= 5; ++k)
+    EXPECT_EQ(std::count(names.begin(), names.end(), "SET.ELEM.FACE.T:" + std::to_string(k)), 1)
+        << k;
+}
+
+TEST(CGNSVLibBoundaries, DataSetsBecomeLoadCases)
+{
+  TempDir dir;
+  const std::string path = CgFacedBlock(dir, "loads.cgns", [](cgnsfix::File& f, int b, int z) {
+    CgBC(f, b, z, "inflow", CGNS_ENUMV(BCInflow), CGNS_ENUMV(PointList), {1, 2, 7, 8},
+         CGNS_ENUMV(Vertex), 2,
+         {{"VelocityX", {1, 2, 3, 4}}, {"VelocityY", {5, 6, 7, 8}}, {"Temperature", {9, 8, 7, 6}}});
+    CgBC(f, b, z, "outflow", CGNS_ENUMV(BCOutflow), CGNS_ENUMV(PointList), {3, 4},
+         CGNS_ENUMV(FaceCenter), 3, {{"Pressure", {10, 20}}, {"ForceZ", {-1, -2}}});
+  });
+  CgOpened o(path);
+  ASSERT_EQ(o.error, 0);
+  ASSERT_EQ(o.lib->numLoadCases, 2);
+  auto lcase = [&](int id) {
+    void* c = nullptr;
+    vsy_HashTableLookup(o.lib->loadCases, id, &c);
+    return static_cast<vis_LCase*>(c);
+  };
+  ASSERT_NE(lcase(1), nullptr);
+  ASSERT_NE(lcase(2), nullptr);
+  char name[81];
+  vis_LCaseGetName(lcase(1), name);
+  EXPECT_STREQ(name, "Zone.inflow");
+  vis_LCaseGetName(lcase(2), name);
+  EXPECT_STREQ(name, "Zone.outflow");
+  // At vertices: a vector of the X and Y arrays and a scalar per node, point by point.
+  const int nodes[4] = {1, 2, 7, 8};
+  for (int i = 0; i < 4; ++i) {
+    float v[3] = {-1, -1, -1}, t = -1;
+    vis_LCaseConc(lcase(1), nodes[i], 1, v);
+    vis_LCaseConc(lcase(1), nodes[i], 3, &t);
+    EXPECT_EQ((std::array<float, 3>{v[0], v[1], v[2]}),
+              (std::array<float, 3>{float(1 + i), float(5 + i), 0.0f}))
+        << nodes[i];
+    EXPECT_EQ(t, float(9 - i)) << nodes[i];
+  }
+  // On faces: the scalar and the vector at every node of the element's face.
+  for (int i = 0; i < 2; ++i) {
+    float s[4] = {0}, v[12] = {0};
+    vis_LCaseDist(lcase(2), 3, 3 + i, 1, 2, 0, s);
+    vis_LCaseDist(lcase(2), 3, 3 + i, 1, 1, 0, v);
+    for (int q = 0; q < 4; ++q) {
+      EXPECT_EQ(s[q], 10.0f * float(i + 1));
+      EXPECT_EQ((std::array<float, 3>{v[3 * q], v[3 * q + 1], v[3 * q + 2]}),
+                (std::array<float, 3>{0, 0, -1.0f - float(i)}));
+    }
+  }
+  const std::vector<std::string> names = o.DatasetNames();
+  EXPECT_TRUE(std::any_of(names.begin(), names.end(),
+                          [](const std::string& n) { return n.rfind("LOAD.NAME.T", 0) == 0; }));
+}
+
+TEST(CGNSVLibBoundaries, ElementPointsAndDataOutsideTheBCAreRefused)
+{
+  struct Case {
+    const char* what;
+    std::function<void(cgnsfix::File&, int, int)> bcs;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"element beyond the zone",
+       [](cgnsfix::File& f, int b, int z) {
+         CgBC(f, b, z, "far", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointList), {3, 7},
+              CGNS_ENUMV(FaceCenter));
+       },
+       "Invalid point for zone= 1, BC= 1"},
+      {"data array shorter than the points",
+       [](cgnsfix::File& f, int b, int z) {
+         CgBC(f, b, z, "short", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointList), {3, 4},
+              CGNS_ENUMV(FaceCenter), 2, {{"Pressure", {1}}});
+       },
+       "Invalid data set for zone= 1, BC= 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string path = CgFacedBlock(dir, "bad.cgns", c.bcs);
+    ErrorRecorder rec;
+    CgOpened o(path);
+    EXPECT_EQ(o.error, SYS_ERROR_FILE);
+    ASSERT_FALSE(rec.All().empty());
+    EXPECT_EQ(rec.Last().message, c.message);
+  }
+}
+
+// The real unstructured file's BCs name the elements of its face sections: each becomes an
+// element set of exactly those elements, which carry the BC's code.
+TEST(CGNSVLibReal, FaceBoundaryConditionsOfTheUnstructuredFile)
+{
+  const std::string path = CgRealFile("cgnslib_vers-3000.cgns");
+  CgOpened o(path);
+  ASSERT_EQ(o.error, 0);
+  int fn = 0, nb = 0;
+  ASSERT_EQ(cg_open(path.c_str(), CG_MODE_READ, &fn), CG_OK);
+  cg_nbocos(fn, 1, 1, &nb);
+  std::map<std::string, std::pair<int, std::set<std::pair<int, int>>>> want;
+  for (int b = 1; b <= nb; ++b) {
+    char name[64];
+    CGNS_ENUMT(BCType_t) type;
+    CGNS_ENUMT(PointSetType_t) pt;
+    cgsize_t np = 0, nl = 0;
+    int ni[3];
+    CGNS_ENUMT(DataType_t) nd;
+    int nds = 0;
+    cg_boco_info(fn, 1, 1, b, name, &type, &pt, &np, ni, &nl, &nd, &nds);
+    ASSERT_EQ(pt, CGNS_ENUMV(PointList)) << name;
+    std::vector<cgsize_t> pts(static_cast<size_t>(np));
+    cg_boco_read(fn, 1, 1, b, pts.data(), nullptr);
+    auto& w = want[name];
+    w.first = vdm_CGNSVLib_BCRow(int(type))->codes[0];
+    for (cgsize_t e : pts) w.second.insert({int(e), 0});
+  }
+  cg_close(fn);
+  EXPECT_EQ(nb, 3);
+  EXPECT_EQ(CgEntSets(o.lib->elemSets), want);
+  for (const auto& w : want)
+    for (const auto& e : w.second.second) {
+      ASSERT_EQ(o.Assoc(0, e.first), 14) << w.first << " " << e.first;
+      ASSERT_EQ(o.Assoc(12, e.first), w.second.first) << w.first << " " << e.first;
+    }
 }
 
 // The real structured file's BCs are FamilySpecified vertex ranges: each set holds the
