@@ -1331,15 +1331,21 @@ void vdm_CGNSVLib_ModelStep(vdm_CGNSVLib* p)
     vdm_LibraryDefCoordSys(p->coordSysTable, p->library, p->doublePrecision != 0);
   }
   if (!p->externalConnect && p->decomposition >= 0) {
+    // The nodal coordinate systems are declared even before the results have set them (the
+    // coordinate-system check after the solutions does): node 1 holds a value meanwhile.
+    int first = 1, cid = 0;
+    vis_ConnectNodeAssoc(p->connect, 4, 1, &first, &cid);
+    if (cid == 0) vis_ConnectSetNodeAssoc(p->connect, 4, 1, 1);
     vdm_LibraryDefConnect(p->connect, p->library, (p->doublePrecision ? 16 : 0) | 1, 0x10 | 0x400);
+    if (cid == 0) vis_ConnectSetNodeAssoc(p->connect, 4, 1, 0);
     vdm_LibraryDefPartName(p->connect, p->library);
   }
   int nn = 0, ne = 0;
   if (p->connect) vis_ConnectGetDef(p->connect, &nn, &ne);
   if (p->decomposition >= 0) {
+    if (p->faceSets) vdm_LibraryDefEntSets(p->faceSets, p->library);
     if (p->nodeSets) vdm_LibraryDefSets(p->nodeSets, p->library, 1021);
     if (p->elemSets) vdm_LibraryDefSets(p->elemSets, p->library, 1019);
-    if (p->faceSets) vdm_LibraryDefEntSets(p->faceSets, p->library);
     for (int id = 1; p->loadCases && id <= p->numLoadCases; ++id)
       vdm_LibraryDefLCase(p->library, p->loadCases, id, 6, nn, ne);
   }
@@ -1549,6 +1555,35 @@ void vdm_CGNSVLib_SolutionStep(vdm_CGNSVLib* p)
   }
 }
 
+namespace {
+
+// The results given in a cylindrical or spherical system link the nodal systems, which every
+// node then takes; results in two different such systems cannot share the nodes' one.
+void CgCoordSysCheck(vdm_CGNSVLib* p)
+{
+  int count = 0, system = 0;
+  vdm_LibraryGetNumDatasets(p->library, &count);
+  for (int i = 0; i < count; ++i) {
+    vdm_Dataset* ds = nullptr;
+    vdm_LibraryGetDataset(p->library, i, &ds);
+    int v = 0;
+    if (ds) vdm_DatasetGetInt(ds, 1, &v);
+    if (v < 2 || v > 4) continue;
+    vdm_DatasetAddAttString(ds, "Link.Cid", "DOF.CID.N");
+    if (system != 0 && v != system)
+      return CgFail(p, SYS_ERROR_OPERATION, "Different nodal coordinate systems found");
+    system = v;
+  }
+  if (system != 0 && p->connect && !p->externalConnect) {
+    int nn = 0, ne = 0;
+    vis_ConnectGetDef(p->connect, &nn, &ne);
+    for (int n = p->nodeOffset + 1; n <= nn; ++n) vis_ConnectSetNodeAssoc(p->connect, 4, n, system);
+  }
+  vdm_LibraryGetNumDatasets(p->library, &p->numDatasets);
+}
+
+}  // namespace
+
 extern "C" void vdm_CGNSVLibOpen(vdm_CGNSVLib* p, int domain, const char* filename, int)
 {
   const char* fn = kCgOpen;
@@ -1570,6 +1605,8 @@ extern "C" void vdm_CGNSVLibOpen(vdm_CGNSVLib* p, int domain, const char* filena
   if (vdm_LibFrameProgress(f)) return;
   f->phase = 3;
   vdm_CGNSVLib_SolutionStep(p);
+  if (f->ierr) return;
+  CgCoordSysCheck(p);
   if (f->ierr) return;
   if (p->numBases > 1) vdm_CGNSVLib_BaseSubLibraries(p);
 }

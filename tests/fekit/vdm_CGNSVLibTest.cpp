@@ -1199,6 +1199,53 @@ TEST(CGNSVLibSolutions, ComponentSlotsInEachCoordinateSystem)
   }
 }
 
+TEST(CGNSVLibSolutions, NodalSystemsFollowTheResults)
+{
+  TempDir dir;
+  struct Case {
+    std::vector<std::vector<const char*>> solutions;  // fields of each vertex solution
+    int system;                                       // every node's system, -1 refused
+  };
+  const std::vector<Case> cases = {
+      {{{"VelocityX", "VelocityY", "VelocityZ"}}, 0},
+      {{{"VelocityR", "VelocityTheta", "VelocityZ"}, {"Pressure"}}, 3},
+      {{{"VelocityR", "VelocityTheta", "VelocityZ"}, {"MomentumR", "MomentumTheta", "MomentumPhi"}},
+       -1},
+  };
+  int file = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(file);
+    const std::string path = CgSolutionBlock(
+        dir, "cid" + std::to_string(++file) + ".cgns", [&](cgnsfix::File& f, int b, int z) {
+          int k = 0;
+          for (const auto& fields : c.solutions) {
+            const int s = f.Solution(b, z, ("Flow" + std::to_string(++k)).c_str(),
+                                     CGNS_ENUMV(Vertex));
+            for (const char* field : fields) f.Field(b, z, s, field, CgRamp(k, 12));
+          }
+        });
+    ErrorRecorder rec;
+    CgOpened o(path);
+    if (c.system < 0) {
+      EXPECT_EQ(o.error, SYS_ERROR_OPERATION);
+      ASSERT_FALSE(rec.All().empty());
+      EXPECT_EQ(rec.Last().message, "Different nodal coordinate systems found");
+      continue;
+    }
+    ASSERT_EQ(o.error, 0);
+    const std::vector<std::string> names = o.DatasetNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "DOF.CID.N"), 1);
+    for (int n : {1, 5, 12}) {
+      int cid = -1;
+      vis_ConnectNodeAssoc(o.mesh, 4, 1, &n, &cid);
+      EXPECT_EQ(cid, c.system) << n;
+    }
+    int idx = 0, num = 0;
+    vdm_DatasetSearchAttribute(o.Dataset(o.Index("V.N:1")), "Link.Cid", 1, &idx, &num);
+    EXPECT_EQ(num, c.system ? 1 : 0);
+  }
+}
+
 TEST(CGNSVLibSolutions, StepsFromSolutionNames)
 {
   TempDir dir;
