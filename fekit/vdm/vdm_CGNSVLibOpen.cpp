@@ -903,7 +903,13 @@ void CgReadElements(vdm_CGNSVLib* p, int zi)
 {
   vdm_CGNSVLibZone& z = p->zones[size_t(zi - 1)];
   z.elemStart = p->numElems;
-  const int prop = 0;  // the zone's flow-equation property comes with the flow data
+  // The cells take the flow-equation set the zone holds as their property.
+  int prop = 0;
+  if (vis_EProp* e = p->propTable ? vdm_CGNSVLib_ZoneFlowProp(p, zi) : nullptr) {
+    prop = ++p->numProps;
+    vis_EPropSetId(e, prop);
+    vsy_HashTableInsert(p->propTable, prop, e);
+  }
   bool ok = true;
   if (z.type == CGNS_ENUMV(Structured))
     ok = CgStructuredCells(p, zi, prop);

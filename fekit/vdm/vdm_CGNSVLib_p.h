@@ -252,6 +252,9 @@ void vdm_CGNSVLib_BoundarySets(vdm_CGNSVLib* p);
 // flowProps, and the base's units (those of its reference state when it has none); only
 // a main record reads them, and nothing here fails the open.
 void vdm_CGNSVLib_ReadFlowData(vdm_CGNSVLib* p);
+// The flow-equation set under zone zi as an element property of type 1 (its equation
+// dimension and models as named values), NULL when the zone has none.
+vis_EProp* vdm_CGNSVLib_ZoneFlowProp(vdm_CGNSVLib* p, int zi);
 // Phase 3 of the open: the solutions of every zone of the record and of its pieces.
 void vdm_CGNSVLib_SolutionStep(vdm_CGNSVLib* p);
 // Fills a position dataset of a moving grid at step: the grid each zone of the source list

@@ -33,6 +33,7 @@
 #include "vsy/vsy_List.h"
 #include "vis/vis_Units.h"
 #include "vis/vis_SProp.h"
+#include "vis/vis_EProp.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_LCase.h"
 #include "vsy/vsy_HashTable.h"
@@ -1219,8 +1220,8 @@ TEST(CGNSVLibSolutions, NodalSystemsFollowTheResults)
         dir, "cid" + std::to_string(++file) + ".cgns", [&](cgnsfix::File& f, int b, int z) {
           int k = 0;
           for (const auto& fields : c.solutions) {
-            const int s = f.Solution(b, z, ("Flow" + std::to_string(++k)).c_str(),
-                                     CGNS_ENUMV(Vertex));
+            const int s =
+                f.Solution(b, z, ("Flow" + std::to_string(++k)).c_str(), CGNS_ENUMV(Vertex));
             for (const char* field : fields) f.Field(b, z, s, field, CgRamp(k, 12));
           }
         });
@@ -2060,6 +2061,75 @@ TEST(CGNSVLibFlow, DescriptiveDataBecomesOneSolutionProperty)
                          [](const std::string& n) { return n.rfind("SOLN.", 0) == 0; }),
             names.end());
   EXPECT_NE(std::find(names.begin(), names.end(), "UNITS.T"), names.end());
+}
+
+// The flow-equation set under a zone is the property of that zone's cells; a zone without
+// one gives its cells none, and the base's flow data stays apart from both.
+TEST(CGNSVLibFlow, ZoneEquationSetIsThePropertyOfItsCells)
+{
+  TempDir dir;
+  const std::string path = CgWrite(dir, "zoneflow.cgns", [&](cgnsfix::File& f, int b) {
+    for (int k = 0; k < 2; ++k) {
+      const int z = f.StructuredZone(b, k ? "B" : "A", {3, 2, 2});
+      std::vector<double> x, y, zz;
+      cgnsfix::Lattice(3, 2, 2, 10.0 * k, x, y, zz);
+      f.Coord(b, z, "CoordinateX", x);
+      f.Coord(b, z, "CoordinateY", y);
+      f.Coord(b, z, "CoordinateZ", zz);
+      if (k == 0)
+        f.ok = f.ok && cg_goto(f.fn, b, "Zone_t", z, "end") == CG_OK &&
+               cg_equationset_write(3) == CG_OK &&
+               cg_goto(f.fn, b, "Zone_t", z, "FlowEquationSet_t", 1, "end") == CG_OK &&
+               cg_governing_write(CGNS_ENUMV(NSTurbulent)) == CG_OK &&
+               cg_model_write("GasModel_t", CGNS_ENUMV(Ideal)) == CG_OK;
+    }
+  });
+  CgOpened o(path);
+  ASSERT_EQ(o.error, 0);
+  ASSERT_EQ(o.Count(4), 4);
+  const int prop = o.Assoc(2, 1);
+  EXPECT_GT(prop, 0);
+  EXPECT_EQ(o.Assoc(2, 2), prop);
+  EXPECT_EQ(o.Assoc(2, 3), 0);
+  EXPECT_EQ(o.Assoc(2, 4), 0);
+  EXPECT_EQ(o.lib->flowProps, nullptr);
+  void* found = nullptr;
+  vsy_HashTableLookup(o.lib->propTable, prop, &found);
+  auto* e = static_cast<vis_EProp*>(found);
+  ASSERT_NE(e, nullptr);
+  // name -> text (or the int as text) of each named value.
+  int num = 0;
+  vis_EPropNumValues(e, &num);
+  std::vector<int> types(size_t(num) + 1);
+  vis_EPropValueTypes(e, &num, types.data());
+  std::map<std::string, int> byName;
+  for (int i = 0; i < num; ++i) {
+    char name[256] = {0};
+    vis_EPropValueName(e, types[size_t(i)], name);
+    byName[name] = types[size_t(i)];
+  }
+  std::map<std::string, std::string> values;
+  for (int u = 1; byName.count("User " + std::to_string(u) + " name"); ++u) {
+    const std::string user = "User " + std::to_string(u);
+    char name[256] = {0}, text[256] = {0};
+    int datatype = 0;
+    vis_EPropValueString(e, byName[user + " name"], name);
+    vis_EPropValueInteger(e, byName[user + " data type"], &datatype);
+    if (datatype == 3) {
+      vis_EPropValueString(e, byName[user + " data"], text);
+    } else {
+      int v = 0;
+      vis_EPropValueInteger(e, byName[user + " data"], &v);
+      std::snprintf(text, sizeof text, "%d", v);
+    }
+    values[name] = text;
+  }
+  const std::map<std::string, std::string> want = {
+      {"FlowEquationSet/EquationDimension", "3"},
+      {"FlowEquationSet/GoverningEquations", "NSTurbulent"},
+      {"FlowEquationSet/GasModel", "Ideal"},
+  };
+  EXPECT_EQ(values, want);
 }
 
 TEST(CGNSVLibFlow, BaseWithoutFlowDataHasNoProperty)
