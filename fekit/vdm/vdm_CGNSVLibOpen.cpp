@@ -643,6 +643,9 @@ bool CgSections(vdm_CGNSVLib* p, int zi, int prop)
       partOf[secName] = p->currentPart;
     }
     const std::string partName = p->numZones == 1 ? secName : std::string(z.name) + "." + secName;
+    // Named with the section, before its elements: a polyhedron section's cells and the
+    // faces they use become elements only after every section is read.
+    if (!p->externalConnect) vis_ConnectSetPartName(p->connect, p->currentPart, partName.c_str());
     int code = 0;
     vdm_CGNSVLib_BCCodeFromName(p, x.name, &code);
     size_t pos = 0;
@@ -725,7 +728,6 @@ bool CgSections(vdm_CGNSVLib* p, int zi, int prop)
       if (local <= x.nbndry) CgSetAssoc(p, 37, 1);
       CgSetAssoc(p, 8, etype);
       CgSetAssoc(p, 12, kind == 14 ? code : 1);
-      if (e == x.start) vis_ConnectSetPartName(p->connect, p->currentPart, partName.c_str());
       CgSetAssoc(p, 0, kind);
       CgSetAssoc(p, 3, p->currentPart);
       CgSetAssoc(p, 2, eprop);

@@ -33,6 +33,7 @@
 #include "vsy/vsy_List.h"
 #include "vis/vis_Units.h"
 #include "vis/vis_SProp.h"
+#include "vis/vis_Shape.h"
 #include "vis/vis_EProp.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_LCase.h"
@@ -517,6 +518,71 @@ TEST(CGNSVLibOpen, QuadraticNodesLandAtTheMeanOfTheirCorners)
   }
 }
 
+// Quadratic wedges and quadrilaterals whose corners sit at the kit's natural corner points
+// and whose other nodes at the means of the corners CGNS defines them by: every kit node
+// then lies at its own natural point, which fails when a table swaps mid-side nodes.
+TEST(CGNSVLibOpen, QuadraticWedgesAndQuadrilateralsLandAtTheirNaturalPoints)
+{
+  TempDir dir;
+  struct Case {
+    CGNS_ENUMT(ElementType_t) type;
+    int corners, cellDim;
+    std::vector<std::vector<int>> means;  // corners of each further CGNS node
+  };
+  const std::vector<std::vector<int>> wedgeEdges = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 4},
+                                                    {2, 5}, {3, 4}, {4, 5}, {5, 3}};
+  std::vector<std::vector<int>> wedge18 = wedgeEdges;
+  for (const std::vector<int>& f : {std::vector<int>{0, 1, 4, 3}, {1, 2, 5, 4}, {2, 0, 3, 5}})
+    wedge18.push_back(f);
+  const std::vector<Case> cases = {
+      {CGNS_ENUMV(PENTA_15), 6, 3, wedgeEdges},
+      {CGNS_ENUMV(PENTA_18), 6, 3, wedge18},
+      {CGNS_ENUMV(QUAD_9), 4, 2, {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 1, 2, 3}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.type));
+    const int shape = c.corners == 6 ? 6 : 3;
+    std::vector<double> nat(3 * 8);
+    vis_ShapeNodeNat(shape, 0, 0, 0, nat.data());
+    std::vector<std::vector<double>> xyz(3);
+    for (int k = 0; k < c.corners; ++k)
+      for (int a = 0; a < 3; ++a) xyz[size_t(a)].push_back(nat[size_t(3 * k + a)]);
+    for (const auto& m : c.means)
+      for (int a = 0; a < 3; ++a) {
+        double s = 0;
+        for (int q : m) s += xyz[size_t(a)][size_t(q)];
+        xyz[size_t(a)].push_back(s / double(m.size()));
+      }
+    const int n = int(xyz[0].size());
+    const std::string path = CgWrite(
+        dir, "q" + std::to_string(int(c.type)) + ".cgns",
+        [&](cgnsfix::File& f, int b) {
+          const int z = f.UnstructuredZone(b, "Zone", n, 1);
+          f.Coord(b, z, "CoordinateX", xyz[0]);
+          f.Coord(b, z, "CoordinateY", xyz[1]);
+          f.Coord(b, z, "CoordinateZ", xyz[2]);
+          std::vector<cgsize_t> conn;
+          for (int k = 1; k <= n; ++k) conn.push_back(k);
+          f.Section(b, z, "Elem", c.type, 1, 1, 0, conn);
+        },
+        c.cellDim, 3);
+    CgOpened o(path, 0x10);
+    ASSERT_EQ(o.error, 0);
+    int s = 0, maxi = 0, maxj = 0, maxk = 0;
+    vis_ConnectTopology(o.mesh, 1, &s, &maxi, &maxj, &maxk);
+    EXPECT_EQ(s, shape);
+    const std::vector<int> nodes = o.Nodes(1);
+    ASSERT_EQ(int(nodes.size()), n);
+    std::vector<double> want(size_t(3 * n));
+    vis_ShapeNodeNat(s, maxi, maxj, maxk, want.data());
+    for (int k = 0; k < n; ++k) {
+      const auto x = o.Xyz(nodes[size_t(k)]);
+      for (int a = 0; a < 3; ++a)
+        EXPECT_NEAR(x[size_t(a)], want[size_t(3 * k + a)], 1e-12) << "kit node " << k;
+    }
+  }
+}
+
 TEST(CGNSVLibOpen, MixedSectionsWithBoundaryElements)
 {
   TempDir dir;
@@ -544,6 +610,84 @@ TEST(CGNSVLibOpen, MixedSectionsWithBoundaryElements)
   EXPECT_EQ(o.Assoc(8, 2), int(CGNS_ENUMV(TRI_3)));
   EXPECT_EQ(o.Assoc(3, 4), 2);
   EXPECT_EQ(o.PartName(2), "inlet-wall");
+}
+
+// One MIXED section with an element of every standard type: each element takes its type's
+// shape, orders and node count, and the entries after it stay in step.
+TEST(CGNSVLibOpen, MixedSectionOfEveryStandardType)
+{
+  TempDir dir;
+  std::vector<int> types;
+  for (int t = CGNS_ENUMV(NODE); t <= CGNS_ENUMV(HEXA_27); ++t) types.push_back(t);
+  types.push_back(CGNS_ENUMV(PYRA_13));
+  std::vector<cgsize_t> data, offsets{0};
+  for (int t : types) {
+    int npe = 0;
+    ASSERT_EQ(cg_npe(CGNS_ENUMT(ElementType_t)(t), &npe), CG_OK);
+    data.push_back(t);
+    // Nodes counted back from the type so that neighbouring elements differ.
+    for (int k = 0; k < npe; ++k) data.push_back(1 + (t + k) % 27);
+    offsets.push_back(cgsize_t(data.size()));
+  }
+  const int n = int(types.size());
+  const std::string path = CgWrite(dir, "alltypes.cgns", [&](cgnsfix::File& f, int b) {
+    const int z = f.UnstructuredZone(b, "Zone", 27, n);
+    std::vector<double> x, y, zz;
+    cgnsfix::Lattice(3, 3, 3, 0, x, y, zz);
+    f.Coord(b, z, "CoordinateX", x);
+    f.Coord(b, z, "CoordinateY", y);
+    f.Coord(b, z, "CoordinateZ", zz);
+    f.PolySection(b, z, "All", CGNS_ENUMV(MIXED), 1, n, 0, data, offsets);
+  });
+  CgOpened o(path);
+  ASSERT_EQ(o.error, 0);
+  ASSERT_EQ(o.Count(4), n);
+  for (int e = 1; e <= n; ++e) {
+    const int t = types[size_t(e - 1)];
+    SCOPED_TRACE(t);
+    const vdm_CGNSVLibElemRow* row = vdm_CGNSVLib_ElemRow(t);
+    ASSERT_NE(row, nullptr);
+    int s = 0, maxi = 0, maxj = 0, maxk = 0;
+    vis_ConnectTopology(o.mesh, e, &s, &maxi, &maxj, &maxk);
+    EXPECT_EQ((std::array<int, 4>{s, maxi, maxj, maxk}),
+              (std::array<int, 4>{row->shape, row->maxi, row->maxj, row->maxk}));
+    EXPECT_EQ(int(o.Nodes(e).size()), row->nodes);
+    EXPECT_EQ(o.Assoc(8, e), t);
+    // The element's nodes are the ones its entries list, in the kit's order.
+    std::vector<int> listed(data.begin() + offsets[size_t(e - 1)] + 1,
+                            data.begin() + offsets[size_t(e)]);
+    std::vector<int> got = o.Nodes(e);
+    std::sort(listed.begin(), listed.end());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, listed);
+  }
+}
+
+// Polygon and polyhedron sections of one stem ("-Pg", "-Ph") form one part.
+TEST(CGNSVLibOpen, PolygonAndPolyhedronSectionsOfOneStemShareAPart)
+{
+  TempDir dir;
+  const std::string path = CgWrite(dir, "pgph.cgns", [&](cgnsfix::File& f, int b) {
+    const int z = f.UnstructuredZone(b, "Zone", 8, 1);
+    f.Coord(b, z, "CoordinateX", CgCube(0));
+    f.Coord(b, z, "CoordinateY", CgCube(1));
+    f.Coord(b, z, "CoordinateZ", CgCube(2));
+    f.PolySection(b, z, "wing-Pg", CGNS_ENUMV(NGON_n), 1, 7, 0,
+                  {1, 4, 3, 2, 5, 6, 7, 8, 1, 2, 6, 5, 4, 8, 7, 3, 1, 5, 8, 4, 2, 3, 7, 6, 1, 2, 3},
+                  {0, 4, 8, 12, 16, 20, 24, 27});
+    f.PolySection(b, z, "wing-Ph", CGNS_ENUMV(NFACE_n), 8, 8, 0, {1, 2, 3, 4, 5, 6}, {0, 6});
+    f.Section(b, z, "tail", CGNS_ENUMV(TRI_3), 9, 9, 0, {1, 2, 3});
+  });
+  CgOpened o(path);
+  ASSERT_EQ(o.error, 0);
+  ASSERT_EQ(o.Count(4), 3);
+  std::map<int, int> shapeParts;
+  for (int e = 1; e <= 3; ++e) shapeParts[o.Shape(e)] = o.Assoc(3, e);
+  EXPECT_EQ(shapeParts.size(), 3u);
+  EXPECT_EQ(shapeParts[9], shapeParts[8]);
+  EXPECT_NE(shapeParts[2], shapeParts[9]);
+  EXPECT_EQ(o.PartName(shapeParts[9]), "wing");
+  EXPECT_EQ(o.PartName(shapeParts[2]), "tail");
 }
 
 TEST(CGNSVLibOpen, PolyhedraFromFacesWithReversedFaces)
@@ -781,6 +925,18 @@ TEST(CGNSVLibOpen, FurtherBasesAreLibraryDatasets)
   ASSERT_GE(names.size(), 2u);
   EXPECT_EQ(names[names.size() - 2], "MESH.L:2");
   EXPECT_EQ(names.back(), "MESH.L:3");
+  // Each further base's dataset names the base as its data source.
+  for (int n = 2; n <= 3; ++n) {
+    vdm_Dataset* ds = o.Dataset(int(names.size()) - 4 + n);
+    int idx = -1, num = 0;
+    vdm_DatasetSearchAttribute(ds, "DataSource", 1, &idx, &num);
+    ASSERT_EQ(num, 1) << n;
+    vdm_Attribute* att = nullptr;
+    vdm_DatasetGetAttribute(ds, idx, &att);
+    char text[256] = {0};
+    vdm_AttributeString(att, text);
+    EXPECT_STREQ(text, ("Base" + std::to_string(n)).c_str());
+  }
   EXPECT_EQ(o.Count(1), 2);
   const int idst = int(names.size()) - 1;
   vdm_CGNSVLibLibDataset(o.lib, 1, idst);
