@@ -125,18 +125,55 @@ void CgReadCoords(vdm_CGNSVLib* p, int zi)
     return CgFailCgns(p, CgText("Unable to read ncoords for zone= %d", zi));
   if (n < 1 || n > 3)
     return CgFail(p, SYS_ERROR_FILE, CgText("Invalid number of coordinates= %d", n));
-  static const char* const kNames[6] = {"CoordinateX", "CoordinateY",     "CoordinateZ",
-                                        "CoordinateR", "CoordinateTheta", "CoordinatePhi"};
-  int mask = 0;
   char names[3][64] = {{0}};
+  const char* named[3] = {names[0], names[1], names[2]};
   CGNS_ENUMT(DataType_t) types[3];
-  int bits[3] = {0, 0, 0};
-  for (int c = 1; c <= n; ++c) {
+  for (int c = 1; c <= n; ++c)
     if (cg_coord_info(p->fileIndex, p->base, zi, c, &types[c - 1], names[c - 1]) != CG_OK)
       return CgFailCgns(p, CgText("Unable to read coord info for zone= %d, coord= %d", zi, c));
+  int slots[3] = {0, 0, 0};
+  const int system = vdm_CGNSVLib_CoordSystem(n, named, slots);
+  if (system < 0) {
+    if (n == 1)
+      return CgFail(p, SYS_ERROR_FILE, CgText("Invalid coordinate component %s", names[0]));
+    if (n == 2)
+      return CgFail(p, SYS_ERROR_FILE,
+                    CgText("Invalid coordinate components %s, %s", names[0], names[1]));
+    return CgFail(p, SYS_ERROR_FILE,
+                  CgText("Invalid coordinate components %s, %s, %s", names[0], names[1], names[2]));
+  }
+  const int64_t nv = z.numNodes;
+  cgsize_t rmin[3] = {1, 1, 1}, rmax[3] = {1, 1, 1};
+  const int dims = z.type == CGNS_ENUMV(Structured) ? z.indexDim : 1;
+  for (int k = 0; k < dims; ++k) rmax[k] = cgsize_t(z.sizes[k]);
+  z.coords.clear();
+  if (p->externalConnect) return;
+  z.coords.assign(size_t(3 * nv), 0.0);
+  std::vector<double> buf(static_cast<size_t>(nv));
+  for (int c = 0; c < n; ++c) {
+    if (nv > 0 && cg_coord_read(p->fileIndex, p->base, zi, names[c], CGNS_ENUMV(RealDouble), rmin,
+                                rmax, buf.data()) != CG_OK)
+      return CgFailCgns(p, CgText("Unable to read coords for zone= %d, coord= %d", zi, c + 1));
+    // Stored single precision stays as stored; the conversion below starts from the
+    // values as the file has them.
+    for (int64_t v = 0; v < nv; ++v) z.coords[size_t(3 * v + slots[c])] = buf[size_t(v)];
+  }
+  vdm_CGNSVLib_ToCartesian(system, p->doublePrecision != 0, z.coords.data(), nv);
+}
+
+}  // namespace
+
+int vdm_CGNSVLib_CoordSystem(int n, const char* const* names, int* slots)
+{
+  static const char* const kNames[6] = {"CoordinateX", "CoordinateY",     "CoordinateZ",
+                                        "CoordinateR", "CoordinateTheta", "CoordinatePhi"};
+  int mask = 0, bits[3] = {0, 0, 0};
+  if (n < 1 || n > 3) return -1;
+  for (int c = 0; c < n; ++c) {
     for (int b = 0; b < 6; ++b)
-      if (std::strcmp(names[c - 1], kNames[b]) == 0) bits[c - 1] = 1 << b;
-    mask |= bits[c - 1];
+      if (std::strcmp(names[c], kNames[b]) == 0) bits[c] = 1 << b;
+    if (bits[c] == 0) return -1;
+    mask |= bits[c];
   }
   // Slots of each component bit by system: 0 Cartesian, 1 cylinder about z, 2 sphere,
   // 3 cylinder about x.
@@ -149,48 +186,29 @@ void CgReadCoords(vdm_CGNSVLib* p, int zi)
     system = 2;
   else if (mask == 9 || mask == 17 || mask == 25)
     system = 3;
-  if (system < 0 || std::count(bits, bits + n, 0) > 0) {
-    if (n == 1)
-      return CgFail(p, SYS_ERROR_FILE, CgText("Invalid coordinate component %s", names[0]));
-    if (n == 2)
-      return CgFail(p, SYS_ERROR_FILE,
-                    CgText("Invalid coordinate components %s, %s", names[0], names[1]));
-    return CgFail(p, SYS_ERROR_FILE,
-                  CgText("Invalid coordinate components %s, %s, %s", names[0], names[1], names[2]));
-  }
-  auto slotOf = [system](int bit) {
+  if (system < 0) return -1;
+  for (int c = 0; c < n; ++c) {
+    const int bit = bits[c];
     switch (system) {
       case 0:
-        return bit == 1 ? 0 : bit == 2 ? 1 : 2;
+        slots[c] = bit == 1 ? 0 : bit == 2 ? 1 : 2;
+        break;
       case 1:
-        return bit == 8 ? 0 : bit == 16 ? 1 : 2;
       case 2:
-        return bit == 8 ? 0 : bit == 16 ? 1 : 2;
+        slots[c] = bit == 8 ? 0 : bit == 16 ? 1 : 2;
+        break;
       default:
-        return bit == 1 ? 0 : bit == 16 ? 1 : 2;
+        slots[c] = bit == 1 ? 0 : bit == 16 ? 1 : 2;
     }
-  };
-  const int64_t nv = z.numNodes;
-  cgsize_t rmin[3] = {1, 1, 1}, rmax[3] = {1, 1, 1};
-  const int dims = z.type == CGNS_ENUMV(Structured) ? z.indexDim : 1;
-  for (int k = 0; k < dims; ++k) rmax[k] = cgsize_t(z.sizes[k]);
-  z.coords.clear();
-  if (p->externalConnect) return;
-  z.coords.assign(size_t(3 * nv), 0.0);
-  std::vector<double> buf(static_cast<size_t>(nv));
-  for (int c = 0; c < n; ++c) {
-    const int slot = slotOf(bits[c]);
-    if (nv > 0 && cg_coord_read(p->fileIndex, p->base, zi, names[c], CGNS_ENUMV(RealDouble), rmin,
-                                rmax, buf.data()) != CG_OK)
-      return CgFailCgns(p, CgText("Unable to read coords for zone= %d, coord= %d", zi, c + 1));
-    // Stored single precision stays as stored; the conversion below starts from the
-    // values as the file has them.
-    for (int64_t v = 0; v < nv; ++v) z.coords[size_t(3 * v + slot)] = buf[size_t(v)];
   }
+  return system;
+}
+
+void vdm_CGNSVLib_ToCartesian(int system, bool dbl, double* xyz, int64_t nv)
+{
   if (system == 0) return;
-  const bool dbl = p->doublePrecision != 0;
   for (int64_t v = 0; v < nv; ++v) {
-    double* x = &z.coords[size_t(3 * v)];
+    double* x = &xyz[size_t(3 * v)];
     double a = x[0], b = x[1], c = x[2];
     if (!dbl) {
       a = double(float(a));
@@ -212,6 +230,8 @@ void CgReadCoords(vdm_CGNSVLib* p, int zi)
     }
   }
 }
+
+namespace {
 
 // The raw node of index (i, j, k) of a zone (1-based), -1 outside the zone's vertices.
 int64_t CgRawNode(const vdm_CGNSVLibZone& z, const int64_t* ijk, int dims)

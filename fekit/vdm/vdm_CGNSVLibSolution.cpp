@@ -548,10 +548,10 @@ bool CgGridCoords(vdm_CGNSVLib* r, int zi, const std::string& grid, std::vector<
   int narrays = 0;
   if (cg_narrays(&narrays) != CG_OK) return false;
   const int64_t n = z.numNodes;
-  xyz->assign(size_t(3 * n), 0.0);
-  std::vector<double> buf;
-  bool any = false;
-  static const char* const kAxes[3] = {"CoordinateX", "CoordinateY", "CoordinateZ"};
+  // The coordinate arrays of one value per vertex (the count comes from the file), in any
+  // of the systems the model's coordinates may be given in.
+  std::vector<int> arrays;
+  std::vector<std::string> names;
   for (int a = 1; a <= narrays; ++a) {
     char name[64] = {0};
     CGNS_ENUMT(DataType_t) dtype;
@@ -560,17 +560,23 @@ bool CgGridCoords(vdm_CGNSVLib* r, int zi, const std::string& grid, std::vector<
     if (cg_array_info(a, name, &dtype, &ndim, dims) != CG_OK || ndim < 1 || ndim > 3) continue;
     int64_t total = 1;
     for (int d = 0; d < ndim; ++d) total *= dims[d];
-    int axis = -1;
-    for (int c = 0; c < 3; ++c)
-      if (std::strcmp(name, kAxes[c]) == 0) axis = c;
-    // Only arrays of one value per vertex are read: the count comes from the file.
-    if (axis < 0 || total != n) continue;
-    buf.assign(size_t(n), 0.0);
-    if (cg_array_read_as(a, CGNS_ENUMV(RealDouble), buf.data()) != CG_OK) continue;
-    for (int64_t v = 0; v < n; ++v) (*xyz)[size_t(3 * v + axis)] = buf[size_t(v)];
-    any = true;
+    if (total != n || std::strncmp(name, "Coordinate", 10) != 0 || arrays.size() == 3) continue;
+    arrays.push_back(a);
+    names.push_back(name);
   }
-  return any;
+  const char* named[3] = {nullptr, nullptr, nullptr};
+  for (size_t c = 0; c < names.size(); ++c) named[c] = names[c].c_str();
+  int slots[3] = {0, 0, 0};
+  const int system = vdm_CGNSVLib_CoordSystem(int(arrays.size()), named, slots);
+  if (system < 0) return false;
+  xyz->assign(size_t(3 * n), 0.0);
+  std::vector<double> buf(static_cast<size_t>(n));
+  for (size_t c = 0; c < arrays.size(); ++c) {
+    if (cg_array_read_as(arrays[c], CGNS_ENUMV(RealDouble), buf.data()) != CG_OK) return false;
+    for (int64_t v = 0; v < n; ++v) (*xyz)[size_t(3 * v + slots[c])] = buf[size_t(v)];
+  }
+  vdm_CGNSVLib_ToCartesian(system, r->doublePrecision != 0, xyz->data(), n);
+  return true;
 }
 
 }  // namespace

@@ -187,6 +187,13 @@ void vdm_CGNSVLib_ModelStep(vdm_CGNSVLib* p);
 void vdm_CGNSVLib_DecomposedSearch(vdm_CGNSVLib* p, const char* filename);
 void vdm_CGNSVLib_BaseSubLibraries(vdm_CGNSVLib* p);
 void vdm_CGNSVLib_AddNodePair(vdm_CGNSVLib* p, int a, int b, int periodicId);
+// The coordinate system of n coordinate array names (0 Cartesian, 1 cylindrical about z,
+// 2 spherical, 3 cylindrical about x) and the slot of each array's component; -1 for names
+// that form no system.
+int vdm_CGNSVLib_CoordSystem(int n, const char* const* names, int* slots);
+// Turns nv triples of a system's components (in their slots) into x, y, z; without dbl the
+// components are taken in single precision first.
+void vdm_CGNSVLib_ToCartesian(int system, bool dbl, double* xyz, int64_t nv);
 // Stores code 6 with the message and the CGNS library's last error text appended.
 void vdm_CGNSVLib_Fail(vdm_CGNSVLib* p, const char* fn, int code, const char* message);
 

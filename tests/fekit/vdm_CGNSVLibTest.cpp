@@ -1723,6 +1723,54 @@ TEST(CGNSVLibSolutions, MovingGridsGivePositionsPerStep)
   }
 }
 
+// A moving grid given in cylindrical components: the step's positions are its points turned
+// into x, y, z, as the model's own coordinates would be.
+TEST(CGNSVLibSolutions, MovingGridsInCylindricalComponents)
+{
+  TempDir dir;
+  std::vector<double> x, y, z, r, theta;
+  cgnsfix::Lattice(2, 2, 2, 1, x, y, z);
+  for (size_t v = 0; v < x.size(); ++v) {
+    r.push_back(std::hypot(x[v], y[v]));
+    theta.push_back(std::atan2(y[v], x[v]) + 0.5);
+  }
+  const std::string path = CgWrite(dir, "turned.cgns", [&](cgnsfix::File& f, int b) {
+    const int zi = f.StructuredZone(b, "A", {2, 2, 2});
+    f.Coord(b, zi, "CoordinateX", x);
+    f.Coord(b, zi, "CoordinateY", y);
+    f.Coord(b, zi, "CoordinateZ", z);
+    int g = 0;
+    const cgsize_t n[3] = {2, 2, 2}, two = 2, text[2] = {32, 2};
+    const double times[2] = {0.25, 0.5};
+    char pointers[64];
+    std::snprintf(pointers, sizeof pointers, "%-32s%-32s", "GridCoordinates", "Turned");
+    f.ok = f.ok && cg_grid_write(f.fn, b, zi, "Turned", &g) == CG_OK &&
+           cg_goto(f.fn, b, "Zone_t", zi, "GridCoordinates_t", g, "end") == CG_OK &&
+           cg_array_write("CoordinateR", CGNS_ENUMV(RealDouble), 3, n, r.data()) == CG_OK &&
+           cg_array_write("CoordinateTheta", CGNS_ENUMV(RealDouble), 3, n, theta.data()) == CG_OK &&
+           cg_array_write("CoordinateZ", CGNS_ENUMV(RealDouble), 3, n, z.data()) == CG_OK &&
+           cg_biter_write(f.fn, b, "TimeIterValues", 2) == CG_OK &&
+           cg_goto(f.fn, b, "BaseIterativeData_t", 1, "end") == CG_OK &&
+           cg_array_write("TimeValues", CGNS_ENUMV(RealDouble), 1, &two, times) == CG_OK &&
+           cg_ziter_write(f.fn, b, zi, "ZoneIterativeData") == CG_OK &&
+           cg_goto(f.fn, b, "Zone_t", zi, "ZoneIterativeData_t", 1, "end") == CG_OK &&
+           cg_array_write("GridCoordinatesPointers", CGNS_ENUMV(Character), 2, text, pointers) ==
+               CG_OK;
+  });
+  CgOpened o(path);
+  ASSERT_EQ(o.error, 0);
+  const std::vector<double> v = o.Read("X.N:2");
+  ASSERT_EQ(vdm_CGNSVLibError(o.lib), 0);
+  ASSERT_EQ(v.size(), 24u);
+  for (int node = 1; node <= 8; ++node) {
+    const size_t k = size_t(node - 1);
+    // The dataset holds single precision.
+    EXPECT_NEAR(v[3 * k], r[k] * std::cos(theta[k]), 1e-6) << node;
+    EXPECT_NEAR(v[3 * k + 1], r[k] * std::sin(theta[k]), 1e-6) << node;
+    EXPECT_EQ(v[3 * k + 2], z[k]) << node;
+  }
+}
+
 TEST(CGNSVLibBoundaries, VertexBCsBecomeNodeSets)
 {
   TempDir dir;
