@@ -1435,6 +1435,47 @@ TEST(CGNSVLibSolutions, StepsFromSolutionNames)
   }
 }
 
+// A base written by the CFD++ solver keeps a zone's one solution at the first step of its
+// iterative data even without zone pointers; another base's solution has no step then.
+TEST(CGNSVLibSolutions, OneSolutionOfACfdPlusPlusBaseIsTheFirstStep)
+{
+  TempDir dir;
+  for (const char* base : {"CFD++ run", "Other"}) {
+    SCOPED_TRACE(base);
+    const std::string path = dir.File(std::string(base[0] == 'C' ? "cfd" : "other") + ".cgns");
+    {
+      cgnsfix::File f(path);
+      const int b = f.Base(base, 3, 3);
+      const int z = f.StructuredZone(b, "Block", {3, 2, 2});
+      std::vector<double> x, y, zz;
+      cgnsfix::Lattice(3, 2, 2, 0, x, y, zz);
+      f.Coord(b, z, "CoordinateX", x);
+      f.Coord(b, z, "CoordinateY", y);
+      f.Coord(b, z, "CoordinateZ", zz);
+      const int s = f.Solution(b, z, "Flow", CGNS_ENUMV(Vertex));
+      f.Field(b, z, s, "Pressure", CgRamp(1, 12));
+      const cgsize_t two = 2;
+      const double times[2] = {0.25, 0.5};
+      f.ok = f.ok && cg_biter_write(f.fn, b, "TimeIterValues", 2) == CG_OK &&
+             cg_goto(f.fn, b, "BaseIterativeData_t", 1, "end") == CG_OK &&
+             cg_array_write("TimeValues", CGNS_ENUMV(RealDouble), 1, &two, times) == CG_OK;
+      ASSERT_TRUE(f.ok) << cg_get_error();
+    }
+    CgOpened o(path);
+    ASSERT_EQ(o.error, 0);
+    const int idst = o.Index("PRES.N:1");
+    ASSERT_GE(idst, 0);
+    int idx = -1, na = 0;
+    vdm_DatasetSearchAttribute(o.Dataset(idst), "Time", 1, &idx, &na);
+    ASSERT_EQ(na, base[0] == 'C' ? 1 : 0);
+    if (na) {
+      float t = 0;
+      vdm_CGNSVLibGetAttVal(o.lib, idst, idx, &t);
+      EXPECT_EQ(t, 0.25f);
+    }
+  }
+}
+
 // Two blocks meeting at x = 2; the second may have no solution.
 std::string CgTwoZoneFlow(const TempDir& dir, const std::string& name, bool secondHasField)
 {
