@@ -221,7 +221,7 @@ void CgnsFuzzWrite(CgnsFuzzBytes& in, const std::string& path)
         const int narrays = in.In(1, 3);
         for (int a = 0; a < narrays; ++a) {
           const cgsize_t len = in.In(1, 24);
-          std::vector<double> v(size_t(len));
+          std::vector<double> v(static_cast<size_t>(len));
           for (double& x : v) x = in.Small();
           cg_array_write(kArrays[in.Next() % 5], CGNS_ENUMV(RealDouble), 1, &len, v.data());
         }
