@@ -7,6 +7,7 @@
 
 #include <cgnslib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -493,6 +494,19 @@ void CgPut(void* values, int e, int ncomp, int c, double v, bool undefined)
   row[c] = T(v);
 }
 
+// Value q of a zone's vertices into slot c of its model node map[q] + offset (1-based),
+// nodes outside 1..ncol passed over.
+template <typename T>
+void CgScatter(T* values, const int* map, int offset, int64_t count, int ncol, int ncomp, int c,
+               const double* v)
+{
+  for (int64_t q = 0; q < count; ++q) {
+    const int e = map[q] + offset;
+    if (e < 1 || e > ncol) continue;
+    values[int64_t(e - 1) * ncomp + c] = T(v[q]);
+  }
+}
+
 void CgPutValue(void* values, bool dbl, int e, int ncomp, int c, double v, bool undefined)
 {
   if (dbl)
@@ -679,12 +693,25 @@ void vdm_CGNSVLib_ReadResult(vdm_CGNSVLib* p, vdm_Dataset* ds, void* values)
     // The zone's value count is bounded by what the model holds for it.
     if (n < 1 || n > (vertex ? z.numNodes : z.numElems)) n = 0;
     if (!vertex && z.type == CGNS_ENUMV(Unstructured)) CgZoneCells(r, zi, n);
-    v.assign(size_t(n), 0.0);
+    // The buffer is reused from field to field: the read fills every value it keeps.
+    if (v.size() < size_t(n)) v.resize(size_t(n));
     if (n == 0 || cg_field_read(r->fileIndex, r->base, zi, s, field, CGNS_ENUMV(RealDouble), lo, hi,
                                 v.data()) != CG_OK)
       return CgSolFail(p, kCgSolRead,
                        CgText("Unable to read %s for zone= %d, sol= %d\nCGNS Error: %s", field, zi,
                               s, n == 0 ? "Invalid size" : cg_get_error()));
+    if (vertex && !undefined) {
+      // Vertex values through the node numbering, the common case without a fill.
+      const int64_t first = z.nodeStart,
+                    count = std::min<int64_t>(n, int64_t(r->nodeMap.size()) - first);
+      const int* map = r->nodeMap.data() + first;
+      const int offset = r->nodeOffset;
+      if (dbl)
+        CgScatter(static_cast<double*>(values), map, offset, count, ncol, ncomp, c, v.data());
+      else
+        CgScatter(static_cast<float*>(values), map, offset, count, ncol, ncomp, c, v.data());
+      continue;
+    }
     for (int64_t q = 0; q < n; ++q) {
       int e = 0;
       if (vertex) {
