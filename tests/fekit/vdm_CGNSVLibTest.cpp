@@ -1087,6 +1087,23 @@ TEST(CGNSVLibOpen, AppendedFileReadsOverTheSameMesh)
   EXPECT_EQ(rec.Last().message, "filename= " + dir.File("missing.cgns"));
 }
 
+// Copies of a fixture cut at several lengths fail with the CGNS library's error text.
+void CgCutCopiesFail(const TempDir& dir, const std::string& src)
+{
+  const std::string bytes = TempDir::Read(src);
+  ASSERT_GT(bytes.size(), 100u);
+  for (size_t cut : {size_t(0), size_t(8), bytes.size() / 4, bytes.size() / 2, bytes.size() - 1}) {
+    ErrorRecorder rec;
+    const std::string path = dir.Write("cut.cgns", bytes.substr(0, cut));
+    CgOpened o(path);
+    // An ADF file may end in padding: cut by its last byte it can still hold everything.
+    if (cut + 1 == bytes.size() && o.error == 0) continue;
+    EXPECT_NE(o.error, 0) << src << " " << cut;
+    ASSERT_FALSE(rec.All().empty()) << src << " " << cut;
+    EXPECT_NE(rec.All().front().message.find("CGNS Error"), std::string::npos) << rec.All().front();
+  }
+}
+
 TEST(CGNSVLibOpen, CutCopiesFailCleanly)
 {
   TempDir dir;
@@ -1121,22 +1138,7 @@ TEST(CGNSVLibOpen, CutCopiesFailCleanly)
                                      2, pts, &bc) == CG_OK;
       },
       2, 2);
-  for (const std::string& src : {whole, adf, flow}) {
-    const std::string bytes = TempDir::Read(src);
-    ASSERT_GT(bytes.size(), 100u);
-    for (size_t cut :
-         {size_t(0), size_t(8), bytes.size() / 4, bytes.size() / 2, bytes.size() - 1}) {
-      ErrorRecorder rec;
-      const std::string path = dir.Write("cut.cgns", bytes.substr(0, cut));
-      CgOpened o(path);
-      // An ADF file may end in padding: cut by its last byte it can still hold everything.
-      if (cut + 1 == bytes.size() && o.error == 0) continue;
-      EXPECT_NE(o.error, 0) << src << " " << cut;
-      ASSERT_FALSE(rec.All().empty()) << src << " " << cut;
-      EXPECT_NE(rec.All().front().message.find("CGNS Error"), std::string::npos)
-          << rec.All().front();
-    }
-  }
+  for (const std::string& src : {whole, adf, flow}) CgCutCopiesFail(dir, src);
 }
 
 TEST(CGNSVLibReal, UnstructuredFileOfVersion3)
@@ -2088,6 +2090,15 @@ TEST(CGNSVLibBoundaries, DataSetsBecomeLoadCases)
   const std::vector<std::string> names = o.DatasetNames();
   EXPECT_TRUE(std::any_of(names.begin(), names.end(),
                           [](const std::string& n) { return n.rfind("LOAD.NAME.T", 0) == 0; }));
+}
+
+TEST(CGNSVLibBoundaries, CutCopiesOfElementBCsWithDataFailCleanly)
+{
+  TempDir dir;
+  CgCutCopiesFail(dir, CgFacedBlock(dir, "bcdata.cgns", [](cgnsfix::File& f, int b, int z) {
+                    CgBC(f, b, z, "outflow", CGNS_ENUMV(BCOutflow), CGNS_ENUMV(PointList), {3, 4},
+                         CGNS_ENUMV(FaceCenter), 3, {{"Pressure", {10, 20}}, {"ForceZ", {-1, -2}}});
+                  }));
 }
 
 TEST(CGNSVLibBoundaries, ElementPointsAndDataOutsideTheBCAreRefused)
