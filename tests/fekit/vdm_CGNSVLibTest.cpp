@@ -1081,6 +1081,14 @@ TEST(CGNSVLibOpen, AppendedFileReadsOverTheSameMesh)
   EXPECT_EQ(vdm_CGNSVLibError(o.lib), 0);
   EXPECT_GT(o.DatasetNames().size(), own);
   EXPECT_EQ(o.Count(1), 3);
+  // A file of the same mesh with a solution: its results read through the first library.
+  const std::string flow = dir.File("flow.cgns");
+  CgDomain(flow, 5, true);
+  vdm_CGNSVLibAppend(o.lib, flow.c_str(), 26);
+  ASSERT_EQ(vdm_CGNSVLibError(o.lib), 0);
+  const std::vector<std::string> names = o.DatasetNames();
+  ASSERT_EQ(std::count(names.begin(), names.end(), "PRES.N:1"), 1);
+  EXPECT_EQ(o.Read("PRES.N:1"), (std::vector<double>{5, 6, 7}));
   ErrorRecorder rec;
   vdm_CGNSVLibAppend(o.lib, dir.File("missing.cgns").c_str(), 26);
   EXPECT_EQ(vdm_CGNSVLibError(o.lib), SYS_ERROR_FILE);
