@@ -2004,6 +2004,25 @@ TEST(CGNSVLibBoundaries, ElementBCsMarkBoundaryElementsAndGatherThemIntoSets)
   EXPECT_EQ(std::count(names.begin(), names.end(), "SET.ELEM.T:3"), 0);
 }
 
+// Cell BCs leave the cells as they are; an edge BC names a boundary line like a face.
+TEST(CGNSVLibBoundaries, CellAndEdgeBCsOfAnUnstructuredZone)
+{
+  TempDir dir;
+  const std::string path = CgFacedBlock(dir, "celledge.cgns", [](cgnsfix::File& f, int b, int z) {
+    CgBC(f, b, z, "cells", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointRange), {1, 2},
+         CGNS_ENUMV(CellCenter));
+    CgBC(f, b, z, "edge", CGNS_ENUMV(BCSymmetryPlane), CGNS_ENUMV(PointList), {6},
+         CGNS_ENUMV(EdgeCenter));
+  });
+  CgOpened o(path);
+  ASSERT_EQ(o.error, 0);
+  EXPECT_EQ((std::array<int, 2>{o.Assoc(0, 1), o.Assoc(12, 1)}), (std::array<int, 2>{1, 1}));
+  EXPECT_EQ((std::array<int, 2>{o.Assoc(0, 6), o.Assoc(12, 6)}), (std::array<int, 2>{14, 7}));
+  const std::map<std::string, std::pair<int, std::set<std::pair<int, int>>>> want = {
+      {"edge", {7, {{6, 0}}}}};
+  EXPECT_EQ(CgEntSets(o.lib->elemSets), want);
+}
+
 TEST(CGNSVLibBoundaries, FacesOfStructuredCellsBecomeFaceSets)
 {
   TempDir dir;
