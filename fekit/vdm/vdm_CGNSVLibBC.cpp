@@ -418,43 +418,49 @@ void vdm_CGNSVLib_BoundarySets(vdm_CGNSVLib* p)
   if (p->externalConnect || !p->connect || p->cellDim < 2 || p->decomposition < 0) return;
   int nn = 0, ne = 0;
   vis_ConnectGetDef(p->connect, &nn, &ne);
-  // Faces and lines whose nodes all lie in a vertex BC's set are on that boundary.
+  // Faces and lines whose nodes all lie in a vertex BC's set are on that boundary. Only
+  // faces, lines and boundary elements that are no interface element can be: they are
+  // gathered once, and each set looks at those not yet taken.
   if (!p->nodeSetByName.empty()) {
-    std::vector<char> done(size_t(ne) + 1, 0), marked(size_t(nn) + 1, 0);
+    std::vector<int> candidates;
+    for (int e = 1; e <= ne; ++e) {
+      const int kind = CgElemKind(p->connect, e);
+      if (kind != 14 && kind != 2 && kind != 4) continue;
+      int bcode = 0;
+      vis_ConnectElemAssoc(p->connect, 12, 1, &e, &bcode);
+      if (kind == 14 && bcode == 11) continue;
+      candidates.push_back(e);
+    }
+    std::vector<char> marked(size_t(nn) + 1, 0);
     std::vector<int> nodes(1024);
     for (const auto& s : p->nodeSetByName) {
+      if (candidates.empty()) break;
       int n = 0, code = 0;
       int* ids = nullptr;
       vis_IdTranPtrIds(s.second, &n, &ids);
       vis_IdTranGetSpec(s.second, &code);
       for (int i = 0; i < n; ++i)
         if (ids[i] >= 1 && ids[i] <= nn) marked[size_t(ids[i])] = 1;
-      for (int e = 1; e <= ne; ++e) {
-        if (done[size_t(e)]) continue;
-        const int kind = CgElemKind(p->connect, e);
-        if (kind != 14 && kind != 2 && kind != 4) {
-          done[size_t(e)] = 1;
-          continue;
-        }
-        int bcode = 0;
-        vis_ConnectElemAssoc(p->connect, 12, 1, &e, &bcode);
-        if (kind == 14 && bcode == 11) {
-          done[size_t(e)] = 1;
-          continue;
-        }
+      size_t kept = 0;
+      for (const int e : candidates) {
         int count = 0;
         vis_ConnectElemNodeSize(p->connect, e, &count);
-        if (count < 1) continue;
-        if (size_t(count) > nodes.size()) nodes.resize(size_t(count));
-        vis_ConnectElemNode(p->connect, e, &count, nodes.data());
-        bool all = true;
-        for (int i = 0; i < count && all; ++i)
-          all = nodes[size_t(i)] >= 1 && nodes[size_t(i)] <= nn && marked[size_t(nodes[size_t(i)])];
-        if (!all) continue;
+        bool all = count >= 1;
+        if (all) {
+          if (size_t(count) > nodes.size()) nodes.resize(size_t(count));
+          vis_ConnectElemNode(p->connect, e, &count, nodes.data());
+          for (int i = 0; i < count && all; ++i)
+            all =
+                nodes[size_t(i)] >= 1 && nodes[size_t(i)] <= nn && marked[size_t(nodes[size_t(i)])];
+        }
+        if (!all) {
+          candidates[kept++] = e;
+          continue;
+        }
         vis_ConnectSetElemAssoc(p->connect, 0, e, 14);
         vis_ConnectSetElemAssoc(p->connect, 12, e, code);
-        done[size_t(e)] = 1;
       }
+      candidates.resize(kept);
       for (int i = 0; i < n; ++i)
         if (ids[i] >= 1 && ids[i] <= nn) marked[size_t(ids[i])] = 0;
     }
