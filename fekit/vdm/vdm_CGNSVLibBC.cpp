@@ -190,8 +190,10 @@ bool CgWalkPoints(const vdm_CGNSVLib* p, int zi, int loc, bool range, const cgsi
     }
     return true;
   };
+  // Ranges of vertex indices are bounded by the zone's vertices; an unstructured zone's
+  // element ranges by its elements (the element lookup checks them).
   const int64_t lim[3] = {vi, vj, vk};
-  if (range)
+  if (range && (structured || loc == CGNS_ENUMV(Vertex)))
     for (int d = 0; d < dims; ++d)
       if (lo[d] < 1 || hi[d] > lim[d]) return false;
   if (loc == CGNS_ENUMV(Vertex)) return each(node);
@@ -373,11 +375,11 @@ void vdm_CGNSVLib_ReadBCs(vdm_CGNSVLib* p, int zi)
     // Every point names a vertex or element of the zone at most once over: more points than
     // the zone has (or a range of other than two) cannot be, and is refused before the
     // points are read.
-    // Element locations name cells, faces or edges: at most six faces of each cell and the
-    // zone's own elements. A list is stored in the file, four bytes at least an index.
+    // Element locations name cells, faces or edges: at most twelve edges of each cell and
+    // the zone's own elements. A list is stored in the file, four bytes at least an index.
     const int64_t zoneSize = loc == CGNS_ENUMV(Vertex)
                                  ? int64_t(z.numNodes)
-                                 : 6 * int64_t(std::max(z.numElems, 1)) + int64_t(z.numNodes);
+                                 : 12 * int64_t(std::max(z.numElems, 1)) + int64_t(z.numNodes);
     if (npnts < 0 || (range && npnts != 2) || npnts > zoneSize ||
         (!range && 4 * int64_t(npnts) * dims > p->fileSize))
       return CgBCFail(p, CgText("Invalid number of points for zone= %d, BC= %d", zi, bc));

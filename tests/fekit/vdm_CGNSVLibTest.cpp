@@ -2023,6 +2023,30 @@ TEST(CGNSVLibBoundaries, CellAndEdgeBCsOfAnUnstructuredZone)
   EXPECT_EQ(CgEntSets(o.lib->elemSets), want);
 }
 
+// Element numbers of a range run past the zone's vertex count when it has more elements
+// than vertices.
+TEST(CGNSVLibBoundaries, ElementRangesBeyondTheVertexCount)
+{
+  TempDir dir;
+  const std::string path = CgWrite(
+      dir, "edges.cgns",
+      [&](cgnsfix::File& f, int b) {
+        const int z = f.UnstructuredZone(b, "Zone", 3, 1);
+        f.Coord(b, z, "CoordinateX", {0, 1, 0});
+        f.Coord(b, z, "CoordinateY", {0, 0, 1});
+        f.Section(b, z, "Cell", CGNS_ENUMV(TRI_3), 1, 1, 0, {1, 2, 3});
+        f.Section(b, z, "Edges", CGNS_ENUMV(BAR_2), 2, 4, 0, {1, 2, 2, 3, 3, 1});
+        CgBC(f, b, z, "rim", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointRange), {2, 4},
+             CGNS_ENUMV(EdgeCenter));
+      },
+      2, 2);
+  CgOpened o(path);
+  ASSERT_EQ(o.error, 0);
+  const std::map<std::string, std::pair<int, std::set<std::pair<int, int>>>> want = {
+      {"rim", {3, {{2, 0}, {3, 0}, {4, 0}}}}};
+  EXPECT_EQ(CgEntSets(o.lib->elemSets), want);
+}
+
 TEST(CGNSVLibBoundaries, FacesOfStructuredCellsBecomeFaceSets)
 {
   TempDir dir;
