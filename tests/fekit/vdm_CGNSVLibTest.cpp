@@ -2439,6 +2439,28 @@ TEST(CGNSVLibFlow, ZoneEquationSetIsThePropertyOfItsCells)
   EXPECT_EQ(values, want);
 }
 
+// User-data arrays of 64-bit integers are kept as ints when every value fits 32 bits and
+// left out otherwise.
+TEST(CGNSVLibFlow, LongIntegerArraysKeptWhenTheyFit)
+{
+  TempDir dir;
+  const std::string path = CgSolutionBlock(dir, "long.cgns", [&](cgnsfix::File& f, int b, int) {
+    const cgsize_t two = 2, one = 1;
+    const int64_t small[2] = {7, -3}, big = int64_t(1) << 40;
+    f.ok = f.ok && cg_goto(f.fn, b, "end") == CG_OK && cg_user_data_write("Counts") == CG_OK &&
+           cg_goto(f.fn, b, "UserDefinedData_t", 1, "end") == CG_OK &&
+           cg_array_write("Steps", CGNS_ENUMV(LongInteger), 1, &two, small) == CG_OK &&
+           cg_array_write("Huge", CGNS_ENUMV(LongInteger), 1, &one, &big) == CG_OK;
+  });
+  CgOpened o(path);
+  ASSERT_EQ(o.error, 0);
+  const auto values = CgFlowValues(o.lib);
+  ASSERT_EQ(values.count("Counts/Steps"), 1u);
+  EXPECT_EQ(std::get<0>(values.at("Counts/Steps")), 1);
+  EXPECT_EQ(std::get<1>(values.at("Counts/Steps")), 2);
+  EXPECT_EQ(values.count("Counts/Huge"), 0u);
+}
+
 TEST(CGNSVLibFlow, BaseWithoutFlowDataHasNoProperty)
 {
   TempDir dir;
