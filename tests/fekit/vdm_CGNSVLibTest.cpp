@@ -2141,6 +2141,15 @@ TEST(CGNSVLibBoundaries, DataSetsBecomeLoadCases)
   const std::vector<std::string> names = o.DatasetNames();
   EXPECT_TRUE(std::any_of(names.begin(), names.end(),
                           [](const std::string& n) { return n.rfind("LOAD.NAME.T", 0) == 0; }));
+  // The load datasets read through the library: the face pressures among them.
+  bool pressures = false;
+  for (const std::string& n : names) {
+    if (n.rfind("LOAD.", 0) != 0 || n.find("INDX") != std::string::npos) continue;
+    const std::vector<double> v = o.Read(n);
+    EXPECT_EQ(vdm_CGNSVLibError(o.lib), 0) << n;
+    pressures = pressures || std::count(v.begin(), v.end(), 20.0) >= 4;
+  }
+  EXPECT_TRUE(pressures);
 }
 
 TEST(CGNSVLibBoundaries, CutCopiesOfElementBCsWithDataFailCleanly)
