@@ -427,4 +427,97 @@ void BM_CgnsWriteStateVector(benchmark::State& state)
 }
 BENCHMARK(BM_CgnsWriteStateVector)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// ReadDataset of a 3-component node dataset over the 1,030,301 vertices of the unstructured
+// block, against the floor: three cg_field_read into doubles and the scatter of the values
+// through the node numbering into the dataset's interleaved rows. Target: within 1.5x of
+// the floor (ratio = floor / time >= 0.67).
+bool CgAddVelocity(const std::string& path)
+{
+  int fn = 0, s = 0, f = 0;
+  if (cg_open(path.c_str(), CG_MODE_MODIFY, &fn) != CG_OK) return false;
+  const int n = kCgCells + 1;
+  std::vector<double> v(static_cast<size_t>(n) * n * n);
+  bool ok = cg_sol_write(fn, 1, 1, "Flow", CGNS_ENUMV(Vertex), &s) == CG_OK;
+  const char* names[3] = {"VelocityX", "VelocityY", "VelocityZ"};
+  for (int a = 0; a < 3; ++a) {
+    for (size_t k = 0; k < v.size(); ++k) v[k] = double(k % 977) + a;
+    ok = ok && cg_field_write(fn, 1, 1, s, CGNS_ENUMV(RealDouble), names[a], v.data(), &f) == CG_OK;
+  }
+  cg_close(fn);
+  return ok;
+}
+
+double CgReadFloor(const std::string& path, const std::vector<int>& nodeMap, float* out)
+{
+  // The file is opened before and closed after the timed part, as the library holds it open.
+  int fn = 0;
+  if (cg_open(path.c_str(), CG_MODE_READ, &fn) != CG_OK) return -1;
+  const double t0 = benchfloor::FloorNow();
+  const cgsize_t nv = cgsize_t(nodeMap.size());
+  cgsize_t lo = 1, hi = nv;
+  std::vector<double> buf(static_cast<size_t>(nv));
+  const char* names[3] = {"VelocityX", "VelocityY", "VelocityZ"};
+  for (int a = 0; a < 3; ++a) {
+    cg_field_read(fn, 1, 1, 1, names[a], CGNS_ENUMV(RealDouble), &lo, &hi, buf.data());
+    for (cgsize_t v = 0; v < nv; ++v)
+      out[3 * size_t(nodeMap[size_t(v)] - 1) + size_t(a)] = float(buf[size_t(v)]);
+  }
+  const double t = benchfloor::FloorNow() - t0;
+  cg_close(fn);
+  return t;
+}
+
+void BM_CgnsReadVectorDataset(benchmark::State& state)
+{
+  // The floor reads a copy: the CGNS library shares one HDF5 handle among the opens of a
+  // file, so closing the floor's open would close the library's as well.
+  const std::string path = "/tmp/fekit-bench-cgns-velocity.cgns";
+  const std::string copy = "/tmp/fekit-bench-cgns-velocity-floor.cgns";
+  if (!CgWriteUnstructured(path) || !CgAddVelocity(path) || !CgWriteUnstructured(copy) ||
+      !CgAddVelocity(copy))
+    return state.SkipWithError("file not written");
+  vdm_CGNSVLib* lib = vdm_CGNSVLibBegin();
+  vdm_CGNSVLibOpen(lib, 0, path.c_str(), 26);
+  if (vdm_CGNSVLibError(lib) != 0) {
+    vdm_CGNSVLibEnd(lib);
+    return state.SkipWithError("Open failed");
+  }
+  int num = 0, idst = -1;
+  int64_t lrec = 0;
+  vdm_CGNSVLibGetNumDatasets(lib, &num);
+  for (int i = 0; i < num && idst < 0; ++i) {
+    char name[256] = {0};
+    int nrow = 0, ncol = 0, type = 0;
+    vdm_CGNSVLibInqDataset(lib, i, name, &lrec, &nrow, &ncol, &type);
+    if (std::string(name) == "V.N:1") idst = i;
+  }
+  const int n = kCgCells + 1;
+  std::vector<int> nodeMap(static_cast<size_t>(n) * n * n);
+  for (size_t v = 0; v < nodeMap.size(); ++v) nodeMap[v] = int(v) + 1;
+  std::vector<float> values(static_cast<size_t>(lrec > 0 ? lrec : 1)),
+      floorValues(3 * nodeMap.size());
+  std::vector<double> lib_s, floor_s;
+  for (auto _ : state) {
+    if (idst < 0) break;
+    for (int r = 0; r < kCgRounds; ++r) {
+      const double t0 = benchfloor::FloorNow();
+      vdm_CGNSVLibReadDataset(lib, idst, values.data());
+      lib_s.push_back(benchfloor::FloorNow() - t0);
+      floor_s.push_back(CgReadFloor(copy, nodeMap, floorValues.data()));
+    }
+  }
+  const bool same = idst >= 0 && vdm_CGNSVLibError(lib) == 0 &&
+                    std::equal(floorValues.begin(), floorValues.end(), values.begin());
+  vdm_CGNSVLibClose(lib);
+  vdm_CGNSVLibEnd(lib);
+  std::remove(path.c_str());
+  std::remove(copy.c_str());
+  if (!same) return state.SkipWithError("dataset not read or values differ");
+  const double t = CgMedian(lib_s), f = CgMedian(floor_s);
+  state.counters["ms"] = t * 1e3;
+  state.counters["floor_ms"] = f * 1e3;
+  state.counters["ratio"] = t > 0 ? f / t : 0;
+}
+BENCHMARK(BM_CgnsReadVectorDataset)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -376,6 +376,9 @@ void vdm_CGNSVLibReadDataset(vdm_CGNSVLib* p, int idst, void* values)
   objects.eprop = q->propTable;
   objects.gprop = q->gprop;
   objects.nodesets = q->nodeSets;
+  objects.elemsets = q->elemSets;
+  objects.entsets = q->faceSets;
+  objects.lcase = q->loadCases;
   objects.sprop = q->flowProps;
   objects.units = q->units;
   void* sources = nullptr;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "vdm/vdm_CGNSVLib_p.h"
+#include "vis/vis_EProp.h"
 #include "vis/vis_SProp.h"
 #include "vis/vis_Units.h"
 #include "vsy/vsy_List.h"
@@ -55,6 +56,53 @@ const CgEnumName kTurbulence[] = {{1, "UserDefined"},
                                   {16, "TwoEquation_JonesLaunder"},
                                   {17, "TwoEquation_MenterSST"},
                                   {18, "TwoEquation_Wilcox"}};
+
+// The flow-equation set under the base (zone 0) or under zone z: the equation dimension as
+// an int, then each sub-node present as the text of its value.
+template <typename AddInt, typename AddText>
+void CgReadEquationSet(int fn, int b, int z, AddInt addInt, AddText addText)
+{
+  auto there = [&](bool set) {
+    if (z == 0)
+      return (set ? cg_goto(fn, b, "FlowEquationSet_t", 1, "end") : cg_goto(fn, b, "end")) == CG_OK;
+    return (set ? cg_goto(fn, b, "Zone_t", z, "FlowEquationSet_t", 1, "end")
+                : cg_goto(fn, b, "Zone_t", z, "end")) == CG_OK;
+  };
+  int eqdim = 0, gov = 0, gas = 0, visc = 0, cond = 0, closure = 0, turb = 0;
+  if (!there(false) ||
+      cg_equationset_read(&eqdim, &gov, &gas, &visc, &cond, &closure, &turb) != CG_OK)
+    return;
+  addInt("FlowEquationSet/EquationDimension", eqdim);
+  struct Sub {
+    int present;
+    const char* label;
+    const char* name;
+    const CgEnumName* rows;
+    size_t n;
+  };
+  const Sub subs[6] = {
+      {gov, "GoverningEquations_t", "GoverningEquations", kGoverning, 7},
+      {gas, "GasModel_t", "GasModel", kGas, 5},
+      {visc, "ViscosityModel_t", "ViscosityModel", kViscosity, 4},
+      {cond, "ThermalConductivityModel_t", "ThermalConductivityModel", kConductivity, 4},
+      {closure, "TurbulenceClosure_t", "TurbulenceClosure", kClosure, 4},
+      {turb, "TurbulenceModel_t", "TurbulenceModel", kTurbulence, 9},
+  };
+  for (const Sub& s : subs) {
+    if (!s.present || !there(true)) continue;
+    int value = -1;
+    if (std::strcmp(s.label, "GoverningEquations_t") == 0) {
+      CGNS_ENUMT(GoverningEquationsType_t) g;
+      if (cg_governing_read(&g) != CG_OK) continue;
+      value = int(g);
+    } else {
+      CGNS_ENUMT(ModelType_t) m;
+      if (cg_model_read(s.label, &m) != CG_OK) continue;
+      value = int(m);
+    }
+    addText(std::string("FlowEquationSet/") + s.name, CgEnumText(s.rows, s.n, value));
+  }
+}
 
 void CgAddText(vis_SProp* prop, int* count, const std::string& name, const char* text)
 {
@@ -224,43 +272,14 @@ void vdm_CGNSVLib_ReadFlowData(vdm_CGNSVLib* p)
       }
     CgAddArrays(p, prop, &count, "ReferenceState", "ReferenceState_t", 1, true);
   }
-  int eqdim = 0, gov = 0, gas = 0, visc = 0, cond = 0, closure = 0, turb = 0;
-  if (cg_goto(fn, b, "end") == CG_OK &&
-      cg_equationset_read(&eqdim, &gov, &gas, &visc, &cond, &closure, &turb) == CG_OK) {
-    const int one = 1;
-    vis_SPropAddUserValue(prop, 1, "FlowEquationSet/EquationDimension", &one, 1, &eqdim);
-    ++count;
-    struct Sub {
-      int present;
-      const char* label;
-      const char* name;
-      const CgEnumName* rows;
-      size_t n;
-    };
-    const Sub subs[6] = {
-        {gov, "GoverningEquations_t", "GoverningEquations", kGoverning, 7},
-        {gas, "GasModel_t", "GasModel", kGas, 5},
-        {visc, "ViscosityModel_t", "ViscosityModel", kViscosity, 4},
-        {cond, "ThermalConductivityModel_t", "ThermalConductivityModel", kConductivity, 4},
-        {closure, "TurbulenceClosure_t", "TurbulenceClosure", kClosure, 4},
-        {turb, "TurbulenceModel_t", "TurbulenceModel", kTurbulence, 9},
-    };
-    for (const Sub& s : subs) {
-      if (!s.present || cg_goto(fn, b, "FlowEquationSet_t", 1, "end") != CG_OK) continue;
-      int value = -1;
-      if (std::strcmp(s.label, "GoverningEquations_t") == 0) {
-        CGNS_ENUMT(GoverningEquationsType_t) g;
-        if (cg_governing_read(&g) != CG_OK) continue;
-        value = int(g);
-      } else {
-        CGNS_ENUMT(ModelType_t) m;
-        if (cg_model_read(s.label, &m) != CG_OK) continue;
-        value = int(m);
-      }
-      CgAddText(prop, &count, std::string("FlowEquationSet/") + s.name,
-                CgEnumText(s.rows, s.n, value));
-    }
-  }
+  CgReadEquationSet(
+      fn, b, 0,
+      [&](const std::string& name, int value) {
+        const int one = 1;
+        vis_SPropAddUserValue(prop, 1, name.c_str(), &one, 1, &value);
+        ++count;
+      },
+      [&](const std::string& name, const char* text) { CgAddText(prop, &count, name, text); });
   int nuser = 0;
   if (cg_goto(fn, b, "end") == CG_OK && cg_nuser_data(&nuser) == CG_OK)
     for (int u = 1; u <= nuser; ++u) {
@@ -278,4 +297,27 @@ void vdm_CGNSVLib_ReadFlowData(vdm_CGNSVLib* p)
     return;
   }
   vsy_ListInsert(p->flowProps, 1, prop);
+}
+
+vis_EProp* vdm_CGNSVLib_ZoneFlowProp(vdm_CGNSVLib* p, int zi)
+{
+  vis_EProp* e = vis_EPropBegin();
+  if (!e) return nullptr;
+  vis_EPropDef(e, 1);
+  int count = 0;
+  CgReadEquationSet(
+      p->fileIndex, p->base, zi,
+      [&](const std::string& name, int value) {
+        const int one = 1;
+        vis_EPropAddUserValue(e, 1, name.c_str(), &one, 1, &value);
+        ++count;
+      },
+      [&](const std::string& name, const char* text) {
+        const int dims = int(std::strlen(text)) + 1;
+        vis_EPropAddUserValue(e, 1, name.c_str(), &dims, 3, text);
+        ++count;
+      });
+  if (count > 0) return e;
+  vis_EPropEnd(e);
+  return nullptr;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "vdm/vdm_CGNSVLib_p.h"
+#include "vdm/vdm_CaseData.h"
 #include "vdm/vdm_ConnOrder.h"
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_DatasetResult.h"
@@ -27,7 +28,9 @@
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_EProp.h"
 #include "vis/vis_GProp.h"
+#include "vis/vis_GridFun.h"
 #include "vis/vis_IdTran.h"
+#include "vis/vis_LCase.h"
 #include "vdm/vdm_ModelDataset.h"
 #include "vsy/vsy_List.h"
 #include "vis/vis_Units.h"
@@ -122,18 +125,55 @@ void CgReadCoords(vdm_CGNSVLib* p, int zi)
     return CgFailCgns(p, CgText("Unable to read ncoords for zone= %d", zi));
   if (n < 1 || n > 3)
     return CgFail(p, SYS_ERROR_FILE, CgText("Invalid number of coordinates= %d", n));
-  static const char* const kNames[6] = {"CoordinateX", "CoordinateY",     "CoordinateZ",
-                                        "CoordinateR", "CoordinateTheta", "CoordinatePhi"};
-  int mask = 0;
   char names[3][64] = {{0}};
+  const char* named[3] = {names[0], names[1], names[2]};
   CGNS_ENUMT(DataType_t) types[3];
-  int bits[3] = {0, 0, 0};
-  for (int c = 1; c <= n; ++c) {
+  for (int c = 1; c <= n; ++c)
     if (cg_coord_info(p->fileIndex, p->base, zi, c, &types[c - 1], names[c - 1]) != CG_OK)
       return CgFailCgns(p, CgText("Unable to read coord info for zone= %d, coord= %d", zi, c));
+  int slots[3] = {0, 0, 0};
+  const int system = vdm_CGNSVLib_CoordSystem(n, named, slots);
+  if (system < 0) {
+    if (n == 1)
+      return CgFail(p, SYS_ERROR_FILE, CgText("Invalid coordinate component %s", names[0]));
+    if (n == 2)
+      return CgFail(p, SYS_ERROR_FILE,
+                    CgText("Invalid coordinate components %s, %s", names[0], names[1]));
+    return CgFail(p, SYS_ERROR_FILE,
+                  CgText("Invalid coordinate components %s, %s, %s", names[0], names[1], names[2]));
+  }
+  const int64_t nv = z.numNodes;
+  cgsize_t rmin[3] = {1, 1, 1}, rmax[3] = {1, 1, 1};
+  const int dims = z.type == CGNS_ENUMV(Structured) ? z.indexDim : 1;
+  for (int k = 0; k < dims; ++k) rmax[k] = cgsize_t(z.sizes[k]);
+  z.coords.clear();
+  if (p->externalConnect) return;
+  z.coords.assign(size_t(3 * nv), 0.0);
+  std::vector<double> buf(static_cast<size_t>(nv));
+  for (int c = 0; c < n; ++c) {
+    if (nv > 0 && cg_coord_read(p->fileIndex, p->base, zi, names[c], CGNS_ENUMV(RealDouble), rmin,
+                                rmax, buf.data()) != CG_OK)
+      return CgFailCgns(p, CgText("Unable to read coords for zone= %d, coord= %d", zi, c + 1));
+    // Stored single precision stays as stored; the conversion below starts from the
+    // values as the file has them.
+    for (int64_t v = 0; v < nv; ++v) z.coords[size_t(3 * v + slots[c])] = buf[size_t(v)];
+  }
+  vdm_CGNSVLib_ToCartesian(system, p->doublePrecision != 0, z.coords.data(), nv);
+}
+
+}  // namespace
+
+int vdm_CGNSVLib_CoordSystem(int n, const char* const* names, int* slots)
+{
+  static const char* const kNames[6] = {"CoordinateX", "CoordinateY",     "CoordinateZ",
+                                        "CoordinateR", "CoordinateTheta", "CoordinatePhi"};
+  int mask = 0, bits[3] = {0, 0, 0};
+  if (n < 1 || n > 3) return -1;
+  for (int c = 0; c < n; ++c) {
     for (int b = 0; b < 6; ++b)
-      if (std::strcmp(names[c - 1], kNames[b]) == 0) bits[c - 1] = 1 << b;
-    mask |= bits[c - 1];
+      if (std::strcmp(names[c], kNames[b]) == 0) bits[c] = 1 << b;
+    if (bits[c] == 0) return -1;
+    mask |= bits[c];
   }
   // Slots of each component bit by system: 0 Cartesian, 1 cylinder about z, 2 sphere,
   // 3 cylinder about x.
@@ -146,48 +186,29 @@ void CgReadCoords(vdm_CGNSVLib* p, int zi)
     system = 2;
   else if (mask == 9 || mask == 17 || mask == 25)
     system = 3;
-  if (system < 0 || std::count(bits, bits + n, 0) > 0) {
-    if (n == 1)
-      return CgFail(p, SYS_ERROR_FILE, CgText("Invalid coordinate component %s", names[0]));
-    if (n == 2)
-      return CgFail(p, SYS_ERROR_FILE,
-                    CgText("Invalid coordinate components %s, %s", names[0], names[1]));
-    return CgFail(p, SYS_ERROR_FILE,
-                  CgText("Invalid coordinate components %s, %s, %s", names[0], names[1], names[2]));
-  }
-  auto slotOf = [system](int bit) {
+  if (system < 0) return -1;
+  for (int c = 0; c < n; ++c) {
+    const int bit = bits[c];
     switch (system) {
       case 0:
-        return bit == 1 ? 0 : bit == 2 ? 1 : 2;
+        slots[c] = bit == 1 ? 0 : bit == 2 ? 1 : 2;
+        break;
       case 1:
-        return bit == 8 ? 0 : bit == 16 ? 1 : 2;
       case 2:
-        return bit == 8 ? 0 : bit == 16 ? 1 : 2;
+        slots[c] = bit == 8 ? 0 : bit == 16 ? 1 : 2;
+        break;
       default:
-        return bit == 1 ? 0 : bit == 16 ? 1 : 2;
+        slots[c] = bit == 1 ? 0 : bit == 16 ? 1 : 2;
     }
-  };
-  const int64_t nv = z.numNodes;
-  cgsize_t rmin[3] = {1, 1, 1}, rmax[3] = {1, 1, 1};
-  const int dims = z.type == CGNS_ENUMV(Structured) ? z.indexDim : 1;
-  for (int k = 0; k < dims; ++k) rmax[k] = cgsize_t(z.sizes[k]);
-  z.coords.clear();
-  if (p->externalConnect) return;
-  z.coords.assign(size_t(3 * nv), 0.0);
-  std::vector<double> buf(static_cast<size_t>(nv));
-  for (int c = 0; c < n; ++c) {
-    const int slot = slotOf(bits[c]);
-    if (nv > 0 && cg_coord_read(p->fileIndex, p->base, zi, names[c], CGNS_ENUMV(RealDouble), rmin,
-                                rmax, buf.data()) != CG_OK)
-      return CgFailCgns(p, CgText("Unable to read coords for zone= %d, coord= %d", zi, c + 1));
-    // Stored single precision stays as stored; the conversion below starts from the
-    // values as the file has them.
-    for (int64_t v = 0; v < nv; ++v) z.coords[size_t(3 * v + slot)] = buf[size_t(v)];
   }
+  return system;
+}
+
+void vdm_CGNSVLib_ToCartesian(int system, bool dbl, double* xyz, int64_t nv)
+{
   if (system == 0) return;
-  const bool dbl = p->doublePrecision != 0;
   for (int64_t v = 0; v < nv; ++v) {
-    double* x = &z.coords[size_t(3 * v)];
+    double* x = &xyz[size_t(3 * v)];
     double a = x[0], b = x[1], c = x[2];
     if (!dbl) {
       a = double(float(a));
@@ -209,6 +230,8 @@ void CgReadCoords(vdm_CGNSVLib* p, int zi)
     }
   }
 }
+
+namespace {
 
 // The raw node of index (i, j, k) of a zone (1-based), -1 outside the zone's vertices.
 int64_t CgRawNode(const vdm_CGNSVLibZone& z, const int64_t* ijk, int dims)
@@ -640,6 +663,9 @@ bool CgSections(vdm_CGNSVLib* p, int zi, int prop)
       partOf[secName] = p->currentPart;
     }
     const std::string partName = p->numZones == 1 ? secName : std::string(z.name) + "." + secName;
+    // Named with the section, before its elements: a polyhedron section's cells and the
+    // faces they use become elements only after every section is read.
+    if (!p->externalConnect) vis_ConnectSetPartName(p->connect, p->currentPart, partName.c_str());
     int code = 0;
     vdm_CGNSVLib_BCCodeFromName(p, x.name, &code);
     size_t pos = 0;
@@ -722,7 +748,6 @@ bool CgSections(vdm_CGNSVLib* p, int zi, int prop)
       if (local <= x.nbndry) CgSetAssoc(p, 37, 1);
       CgSetAssoc(p, 8, etype);
       CgSetAssoc(p, 12, kind == 14 ? code : 1);
-      if (e == x.start) vis_ConnectSetPartName(p->connect, p->currentPart, partName.c_str());
       CgSetAssoc(p, 0, kind);
       CgSetAssoc(p, 3, p->currentPart);
       CgSetAssoc(p, 2, eprop);
@@ -900,7 +925,13 @@ void CgReadElements(vdm_CGNSVLib* p, int zi)
 {
   vdm_CGNSVLibZone& z = p->zones[size_t(zi - 1)];
   z.elemStart = p->numElems;
-  const int prop = 0;  // the zone's flow-equation property comes with the flow data
+  // The cells take the flow-equation set the zone holds as their property.
+  int prop = 0;
+  if (vis_EProp* e = p->propTable ? vdm_CGNSVLib_ZoneFlowProp(p, zi) : nullptr) {
+    prop = ++p->numProps;
+    vis_EPropSetId(e, prop);
+    vsy_HashTableInsert(p->propTable, prop, e);
+  }
   bool ok = true;
   if (z.type == CGNS_ENUMV(Structured))
     ok = CgStructuredCells(p, zi, prop);
@@ -977,6 +1008,11 @@ void CgEndIdTran(void* t)
   vis_IdTranEnd(static_cast<vis_IdTran*>(t));
 }
 
+void CgEndLCase(void* c)
+{
+  vis_LCaseEnd(static_cast<vis_LCase*>(c));
+}
+
 void CgEndEProp(void* e)
 {
   vis_EPropEnd(static_cast<vis_EProp*>(e));
@@ -997,6 +1033,23 @@ void vdm_CGNSVLib_FreeOpenState(vdm_CGNSVLib* p)
     p->nodeSets = nullptr;
   }
   p->nodeSetByName.clear();
+  for (vsy_HashTable** t : {&p->elemSets, &p->faceSets}) {
+    if (!*t) continue;
+    vsy_HashTableForEach(*t, CgEndIdTran);
+    vsy_HashTableEnd(*t);
+    *t = nullptr;
+  }
+  if (p->loadCases) {
+    vsy_HashTableForEach(p->loadCases, CgEndLCase);
+    vsy_HashTableEnd(p->loadCases);
+    p->loadCases = nullptr;
+  }
+  vis_GridFunEnd(p->gridFun);
+  p->gridFun = nullptr;
+  p->setNameIds.clear();
+  p->setNumberCodes.clear();
+  p->elemBCSets.clear();
+  p->numElemSets = p->numFaceSets = p->numLoadCases = 0;
   if (p->flowProps) {
     vsy_ListForEach(p->flowProps, CgEndSProp);
     vsy_ListEnd(p->flowProps);
@@ -1285,6 +1338,7 @@ void vdm_CGNSVLib_ModelStep(vdm_CGNSVLib* p)
     if (p->numBases > 1 && p->base == 1) return;
     return CgFail(p, SYS_ERROR_OPERATION, "No nodes or elements defined");
   }
+  vdm_CGNSVLib_BoundarySets(p);
   if (!p->coordSysTable) p->coordSysTable = vsy_HashTableBegin();
   if (p->coordSysTable) {
     static const double kOrigin[3] = {0, 0, 0};
@@ -1305,12 +1359,24 @@ void vdm_CGNSVLib_ModelStep(vdm_CGNSVLib* p)
     vdm_LibraryDefCoordSys(p->coordSysTable, p->library, p->doublePrecision != 0);
   }
   if (!p->externalConnect && p->decomposition >= 0) {
+    // The nodal coordinate systems are declared even before the results have set them (the
+    // coordinate-system check after the solutions does): node 1 holds a value meanwhile.
+    int first = 1, cid = 0;
+    vis_ConnectNodeAssoc(p->connect, 4, 1, &first, &cid);
+    if (cid == 0) vis_ConnectSetNodeAssoc(p->connect, 4, 1, 1);
     vdm_LibraryDefConnect(p->connect, p->library, (p->doublePrecision ? 16 : 0) | 1, 0x10 | 0x400);
+    if (cid == 0) vis_ConnectSetNodeAssoc(p->connect, 4, 1, 0);
     vdm_LibraryDefPartName(p->connect, p->library);
   }
-  if (p->nodeSets && p->decomposition >= 0) vdm_LibraryDefSets(p->nodeSets, p->library, 1021);
   int nn = 0, ne = 0;
   if (p->connect) vis_ConnectGetDef(p->connect, &nn, &ne);
+  if (p->decomposition >= 0) {
+    if (p->faceSets) vdm_LibraryDefEntSets(p->faceSets, p->library);
+    if (p->nodeSets) vdm_LibraryDefSets(p->nodeSets, p->library, 1021);
+    if (p->elemSets) vdm_LibraryDefSets(p->elemSets, p->library, 1019);
+    for (int id = 1; p->loadCases && id <= p->numLoadCases; ++id)
+      vdm_LibraryDefLCase(p->library, p->loadCases, id, 6, nn, ne);
+  }
   p->totalNodes = nn;
   p->totalElems = ne;
   if (p->propTable) vdm_LibraryDefEProp(p->library, p->propTable);
@@ -1517,6 +1583,35 @@ void vdm_CGNSVLib_SolutionStep(vdm_CGNSVLib* p)
   }
 }
 
+namespace {
+
+// The results given in a cylindrical or spherical system link the nodal systems, which every
+// node then takes; results in two different such systems cannot share the nodes' one.
+void CgCoordSysCheck(vdm_CGNSVLib* p)
+{
+  int count = 0, system = 0;
+  vdm_LibraryGetNumDatasets(p->library, &count);
+  for (int i = 0; i < count; ++i) {
+    vdm_Dataset* ds = nullptr;
+    vdm_LibraryGetDataset(p->library, i, &ds);
+    int v = 0;
+    if (ds) vdm_DatasetGetInt(ds, 1, &v);
+    if (v < 2 || v > 4) continue;
+    vdm_DatasetAddAttString(ds, "Link.Cid", "DOF.CID.N");
+    if (system != 0 && v != system)
+      return CgFail(p, SYS_ERROR_OPERATION, "Different nodal coordinate systems found");
+    system = v;
+  }
+  if (system != 0 && p->connect && !p->externalConnect) {
+    int nn = 0, ne = 0;
+    vis_ConnectGetDef(p->connect, &nn, &ne);
+    for (int n = p->nodeOffset + 1; n <= nn; ++n) vis_ConnectSetNodeAssoc(p->connect, 4, n, system);
+  }
+  vdm_LibraryGetNumDatasets(p->library, &p->numDatasets);
+}
+
+}  // namespace
+
 extern "C" void vdm_CGNSVLibOpen(vdm_CGNSVLib* p, int domain, const char* filename, int)
 {
   const char* fn = kCgOpen;
@@ -1538,6 +1633,8 @@ extern "C" void vdm_CGNSVLibOpen(vdm_CGNSVLib* p, int domain, const char* filena
   if (vdm_LibFrameProgress(f)) return;
   f->phase = 3;
   vdm_CGNSVLib_SolutionStep(p);
+  if (f->ierr) return;
+  CgCoordSysCheck(p);
   if (f->ierr) return;
   if (p->numBases > 1) vdm_CGNSVLib_BaseSubLibraries(p);
 }

@@ -7,6 +7,7 @@
 
 #include <cgnslib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -493,6 +494,19 @@ void CgPut(void* values, int e, int ncomp, int c, double v, bool undefined)
   row[c] = T(v);
 }
 
+// Value q of a zone's vertices into slot c of its model node map[q] + offset (1-based),
+// nodes outside 1..ncol passed over.
+template <typename T>
+void CgScatter(T* values, const int* map, int offset, int64_t count, int ncol, int ncomp, int c,
+               const double* v)
+{
+  for (int64_t q = 0; q < count; ++q) {
+    const int e = map[q] + offset;
+    if (e < 1 || e > ncol) continue;
+    values[int64_t(e - 1) * ncomp + c] = T(v[q]);
+  }
+}
+
 void CgPutValue(void* values, bool dbl, int e, int ncomp, int c, double v, bool undefined)
 {
   if (dbl)
@@ -548,10 +562,10 @@ bool CgGridCoords(vdm_CGNSVLib* r, int zi, const std::string& grid, std::vector<
   int narrays = 0;
   if (cg_narrays(&narrays) != CG_OK) return false;
   const int64_t n = z.numNodes;
-  xyz->assign(size_t(3 * n), 0.0);
-  std::vector<double> buf;
-  bool any = false;
-  static const char* const kAxes[3] = {"CoordinateX", "CoordinateY", "CoordinateZ"};
+  // The coordinate arrays of one value per vertex (the count comes from the file), in any
+  // of the systems the model's coordinates may be given in.
+  std::vector<int> arrays;
+  std::vector<std::string> names;
   for (int a = 1; a <= narrays; ++a) {
     char name[64] = {0};
     CGNS_ENUMT(DataType_t) dtype;
@@ -560,17 +574,23 @@ bool CgGridCoords(vdm_CGNSVLib* r, int zi, const std::string& grid, std::vector<
     if (cg_array_info(a, name, &dtype, &ndim, dims) != CG_OK || ndim < 1 || ndim > 3) continue;
     int64_t total = 1;
     for (int d = 0; d < ndim; ++d) total *= dims[d];
-    int axis = -1;
-    for (int c = 0; c < 3; ++c)
-      if (std::strcmp(name, kAxes[c]) == 0) axis = c;
-    // Only arrays of one value per vertex are read: the count comes from the file.
-    if (axis < 0 || total != n) continue;
-    buf.assign(size_t(n), 0.0);
-    if (cg_array_read_as(a, CGNS_ENUMV(RealDouble), buf.data()) != CG_OK) continue;
-    for (int64_t v = 0; v < n; ++v) (*xyz)[size_t(3 * v + axis)] = buf[size_t(v)];
-    any = true;
+    if (total != n || std::strncmp(name, "Coordinate", 10) != 0 || arrays.size() == 3) continue;
+    arrays.push_back(a);
+    names.push_back(name);
   }
-  return any;
+  const char* named[3] = {nullptr, nullptr, nullptr};
+  for (size_t c = 0; c < names.size(); ++c) named[c] = names[c].c_str();
+  int slots[3] = {0, 0, 0};
+  const int system = vdm_CGNSVLib_CoordSystem(int(arrays.size()), named, slots);
+  if (system < 0) return false;
+  xyz->assign(size_t(3 * n), 0.0);
+  std::vector<double> buf(static_cast<size_t>(n));
+  for (size_t c = 0; c < arrays.size(); ++c) {
+    if (cg_array_read_as(arrays[c], CGNS_ENUMV(RealDouble), buf.data()) != CG_OK) return false;
+    for (int64_t v = 0; v < n; ++v) (*xyz)[size_t(3 * v + slots[c])] = buf[size_t(v)];
+  }
+  vdm_CGNSVLib_ToCartesian(system, r->doublePrecision != 0, xyz->data(), n);
+  return true;
 }
 
 }  // namespace
@@ -673,12 +693,25 @@ void vdm_CGNSVLib_ReadResult(vdm_CGNSVLib* p, vdm_Dataset* ds, void* values)
     // The zone's value count is bounded by what the model holds for it.
     if (n < 1 || n > (vertex ? z.numNodes : z.numElems)) n = 0;
     if (!vertex && z.type == CGNS_ENUMV(Unstructured)) CgZoneCells(r, zi, n);
-    v.assign(size_t(n), 0.0);
+    // The buffer is reused from field to field: the read fills every value it keeps.
+    if (v.size() < size_t(n)) v.resize(size_t(n));
     if (n == 0 || cg_field_read(r->fileIndex, r->base, zi, s, field, CGNS_ENUMV(RealDouble), lo, hi,
                                 v.data()) != CG_OK)
       return CgSolFail(p, kCgSolRead,
                        CgText("Unable to read %s for zone= %d, sol= %d\nCGNS Error: %s", field, zi,
                               s, n == 0 ? "Invalid size" : cg_get_error()));
+    if (vertex && !undefined) {
+      // Vertex values through the node numbering, the common case without a fill.
+      const int64_t first = z.nodeStart,
+                    count = std::min<int64_t>(n, int64_t(r->nodeMap.size()) - first);
+      const int* map = r->nodeMap.data() + first;
+      const int offset = r->nodeOffset;
+      if (dbl)
+        CgScatter(static_cast<double*>(values), map, offset, count, ncol, ncomp, c, v.data());
+      else
+        CgScatter(static_cast<float*>(values), map, offset, count, ncol, ncomp, c, v.data());
+      continue;
+    }
     for (int64_t q = 0; q < n; ++q) {
       int e = 0;
       if (vertex) {

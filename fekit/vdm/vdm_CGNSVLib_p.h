@@ -19,6 +19,7 @@ typedef struct vdm_Dataset vdm_Dataset;
 typedef struct vsy_List vsy_List;
 typedef struct vis_Units vis_Units;
 typedef struct vis_Model vis_Model;
+typedef struct vis_GridFun vis_GridFun;
 
 // One row of the element table: CGNS element type, kit shape (-2 MIXED), orders, the
 // node-order variant and the nodes per element (0: given per element).
@@ -134,6 +135,19 @@ struct vdm_CGNSVLib {
   // record's hold those of its pieces too).
   vsy_HashTable* nodeSets = nullptr;
   std::map<std::string, vis_IdTran*> nodeSetByName;
+  // BCs at element locations: set numbers by BC name (elements and faces counted apart),
+  // the code of each number, the set number of each boundary element an element BC named
+  // (kept apart from the element's boundary-range association), the element and face sets,
+  // and the BCs' data sets as load cases on the model's grid function.
+  std::map<std::string, int> setNameIds;
+  std::map<int, int> setNumberCodes;
+  int numElemSets = 0, numFaceSets = 0;
+  std::map<int, int> elemBCSets;
+  vsy_HashTable* elemSets = nullptr;
+  vsy_HashTable* faceSets = nullptr;
+  vsy_HashTable* loadCases = nullptr;
+  int numLoadCases = 0;
+  vis_GridFun* gridFun = nullptr;
   vdm_CGNSVLib* owner = nullptr;  // a piece's main record
   // The base's descriptive flow data as one solution property, and its units.
   vsy_List* flowProps = nullptr;
@@ -173,6 +187,13 @@ void vdm_CGNSVLib_ModelStep(vdm_CGNSVLib* p);
 void vdm_CGNSVLib_DecomposedSearch(vdm_CGNSVLib* p, const char* filename);
 void vdm_CGNSVLib_BaseSubLibraries(vdm_CGNSVLib* p);
 void vdm_CGNSVLib_AddNodePair(vdm_CGNSVLib* p, int a, int b, int periodicId);
+// The coordinate system of n coordinate array names (0 Cartesian, 1 cylindrical about z,
+// 2 spherical, 3 cylindrical about x) and the slot of each array's component; -1 for names
+// that form no system.
+int vdm_CGNSVLib_CoordSystem(int n, const char* const* names, int* slots);
+// Turns nv triples of a system's components (in their slots) into x, y, z; without dbl the
+// components are taken in single precision first.
+void vdm_CGNSVLib_ToCartesian(int system, bool dbl, double* xyz, int64_t nv);
 // Stores code 6 with the message and the CGNS library's last error text appended.
 void vdm_CGNSVLib_Fail(vdm_CGNSVLib* p, const char* fn, int code, const char* message);
 
@@ -230,10 +251,17 @@ void vdm_CGNSVLib_ReadResult(vdm_CGNSVLib* p, vdm_Dataset* ds, void* values);
 // The vertex boundary conditions of zone zi into node sets named by the BC (or its type),
 // with the BC code as spec; failures report code 6 naming zone and BC.
 void vdm_CGNSVLib_ReadBCs(vdm_CGNSVLib* p, int zi);
+// First action of the model step: faces and lines whose nodes all lie in a vertex BC's set
+// become boundary elements with its code, and the boundary elements element BCs named are
+// gathered into element sets.
+void vdm_CGNSVLib_BoundarySets(vdm_CGNSVLib* p);
 // Simulation type, reference state, flow-equation set and user data of the base into
 // flowProps, and the base's units (those of its reference state when it has none); only
 // a main record reads them, and nothing here fails the open.
 void vdm_CGNSVLib_ReadFlowData(vdm_CGNSVLib* p);
+// The flow-equation set under zone zi as an element property of type 1 (its equation
+// dimension and models as named values), NULL when the zone has none.
+vis_EProp* vdm_CGNSVLib_ZoneFlowProp(vdm_CGNSVLib* p, int zi);
 // Phase 3 of the open: the solutions of every zone of the record and of its pieces.
 void vdm_CGNSVLib_SolutionStep(vdm_CGNSVLib* p);
 // Fills a position dataset of a moving grid at step: the grid each zone of the source list

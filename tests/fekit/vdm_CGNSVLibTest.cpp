@@ -33,7 +33,11 @@
 #include "vsy/vsy_List.h"
 #include "vis/vis_Units.h"
 #include "vis/vis_SProp.h"
+#include "vis/vis_Shape.h"
+#include "vis/vis_EProp.h"
 #include "vis/vis_IdTran.h"
+#include "vis/vis_LCase.h"
+#include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_Error.h"
 
 namespace {
@@ -514,6 +518,71 @@ TEST(CGNSVLibOpen, QuadraticNodesLandAtTheMeanOfTheirCorners)
   }
 }
 
+// Quadratic wedges and quadrilaterals whose corners sit at the kit's natural corner points
+// and whose other nodes at the means of the corners CGNS defines them by: every kit node
+// then lies at its own natural point, which fails when a table swaps mid-side nodes.
+TEST(CGNSVLibOpen, QuadraticWedgesAndQuadrilateralsLandAtTheirNaturalPoints)
+{
+  TempDir dir;
+  struct Case {
+    CGNS_ENUMT(ElementType_t) type;
+    int corners, cellDim;
+    std::vector<std::vector<int>> means;  // corners of each further CGNS node
+  };
+  const std::vector<std::vector<int>> wedgeEdges = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 4},
+                                                    {2, 5}, {3, 4}, {4, 5}, {5, 3}};
+  std::vector<std::vector<int>> wedge18 = wedgeEdges;
+  for (const std::vector<int>& f : {std::vector<int>{0, 1, 4, 3}, {1, 2, 5, 4}, {2, 0, 3, 5}})
+    wedge18.push_back(f);
+  const std::vector<Case> cases = {
+      {CGNS_ENUMV(PENTA_15), 6, 3, wedgeEdges},
+      {CGNS_ENUMV(PENTA_18), 6, 3, wedge18},
+      {CGNS_ENUMV(QUAD_9), 4, 2, {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 1, 2, 3}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.type));
+    const int shape = c.corners == 6 ? 6 : 3;
+    std::vector<double> nat(3 * 8);
+    vis_ShapeNodeNat(shape, 0, 0, 0, nat.data());
+    std::vector<std::vector<double>> xyz(3);
+    for (int k = 0; k < c.corners; ++k)
+      for (int a = 0; a < 3; ++a) xyz[size_t(a)].push_back(nat[size_t(3 * k + a)]);
+    for (const auto& m : c.means)
+      for (int a = 0; a < 3; ++a) {
+        double s = 0;
+        for (int q : m) s += xyz[size_t(a)][size_t(q)];
+        xyz[size_t(a)].push_back(s / double(m.size()));
+      }
+    const int n = int(xyz[0].size());
+    const std::string path = CgWrite(
+        dir, "q" + std::to_string(int(c.type)) + ".cgns",
+        [&](cgnsfix::File& f, int b) {
+          const int z = f.UnstructuredZone(b, "Zone", n, 1);
+          f.Coord(b, z, "CoordinateX", xyz[0]);
+          f.Coord(b, z, "CoordinateY", xyz[1]);
+          f.Coord(b, z, "CoordinateZ", xyz[2]);
+          std::vector<cgsize_t> conn;
+          for (int k = 1; k <= n; ++k) conn.push_back(k);
+          f.Section(b, z, "Elem", c.type, 1, 1, 0, conn);
+        },
+        c.cellDim, 3);
+    CgOpened o(path, 0x10);
+    ASSERT_EQ(o.error, 0);
+    int s = 0, maxi = 0, maxj = 0, maxk = 0;
+    vis_ConnectTopology(o.mesh, 1, &s, &maxi, &maxj, &maxk);
+    EXPECT_EQ(s, shape);
+    const std::vector<int> nodes = o.Nodes(1);
+    ASSERT_EQ(int(nodes.size()), n);
+    std::vector<double> want(size_t(3 * n));
+    vis_ShapeNodeNat(s, maxi, maxj, maxk, want.data());
+    for (int k = 0; k < n; ++k) {
+      const auto x = o.Xyz(nodes[size_t(k)]);
+      for (int a = 0; a < 3; ++a)
+        EXPECT_NEAR(x[size_t(a)], want[size_t(3 * k + a)], 1e-12) << "kit node " << k;
+    }
+  }
+}
+
 TEST(CGNSVLibOpen, MixedSectionsWithBoundaryElements)
 {
   TempDir dir;
@@ -541,6 +610,84 @@ TEST(CGNSVLibOpen, MixedSectionsWithBoundaryElements)
   EXPECT_EQ(o.Assoc(8, 2), int(CGNS_ENUMV(TRI_3)));
   EXPECT_EQ(o.Assoc(3, 4), 2);
   EXPECT_EQ(o.PartName(2), "inlet-wall");
+}
+
+// One MIXED section with an element of every standard type: each element takes its type's
+// shape, orders and node count, and the entries after it stay in step.
+TEST(CGNSVLibOpen, MixedSectionOfEveryStandardType)
+{
+  TempDir dir;
+  std::vector<int> types;
+  for (int t = CGNS_ENUMV(NODE); t <= CGNS_ENUMV(HEXA_27); ++t) types.push_back(t);
+  types.push_back(CGNS_ENUMV(PYRA_13));
+  std::vector<cgsize_t> data, offsets{0};
+  for (int t : types) {
+    int npe = 0;
+    ASSERT_EQ(cg_npe(CGNS_ENUMT(ElementType_t)(t), &npe), CG_OK);
+    data.push_back(t);
+    // Nodes counted back from the type so that neighbouring elements differ.
+    for (int k = 0; k < npe; ++k) data.push_back(1 + (t + k) % 27);
+    offsets.push_back(cgsize_t(data.size()));
+  }
+  const int n = int(types.size());
+  const std::string path = CgWrite(dir, "alltypes.cgns", [&](cgnsfix::File& f, int b) {
+    const int z = f.UnstructuredZone(b, "Zone", 27, n);
+    std::vector<double> x, y, zz;
+    cgnsfix::Lattice(3, 3, 3, 0, x, y, zz);
+    f.Coord(b, z, "CoordinateX", x);
+    f.Coord(b, z, "CoordinateY", y);
+    f.Coord(b, z, "CoordinateZ", zz);
+    f.PolySection(b, z, "All", CGNS_ENUMV(MIXED), 1, n, 0, data, offsets);
+  });
+  CgOpened o(path);
+  ASSERT_EQ(o.error, 0);
+  ASSERT_EQ(o.Count(4), n);
+  for (int e = 1; e <= n; ++e) {
+    const int t = types[size_t(e - 1)];
+    SCOPED_TRACE(t);
+    const vdm_CGNSVLibElemRow* row = vdm_CGNSVLib_ElemRow(t);
+    ASSERT_NE(row, nullptr);
+    int s = 0, maxi = 0, maxj = 0, maxk = 0;
+    vis_ConnectTopology(o.mesh, e, &s, &maxi, &maxj, &maxk);
+    EXPECT_EQ((std::array<int, 4>{s, maxi, maxj, maxk}),
+              (std::array<int, 4>{row->shape, row->maxi, row->maxj, row->maxk}));
+    EXPECT_EQ(int(o.Nodes(e).size()), row->nodes);
+    EXPECT_EQ(o.Assoc(8, e), t);
+    // The element's nodes are the ones its entries list, in the kit's order.
+    std::vector<int> listed(data.begin() + offsets[size_t(e - 1)] + 1,
+                            data.begin() + offsets[size_t(e)]);
+    std::vector<int> got = o.Nodes(e);
+    std::sort(listed.begin(), listed.end());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, listed);
+  }
+}
+
+// Polygon and polyhedron sections of one stem ("-Pg", "-Ph") form one part.
+TEST(CGNSVLibOpen, PolygonAndPolyhedronSectionsOfOneStemShareAPart)
+{
+  TempDir dir;
+  const std::string path = CgWrite(dir, "pgph.cgns", [&](cgnsfix::File& f, int b) {
+    const int z = f.UnstructuredZone(b, "Zone", 8, 1);
+    f.Coord(b, z, "CoordinateX", CgCube(0));
+    f.Coord(b, z, "CoordinateY", CgCube(1));
+    f.Coord(b, z, "CoordinateZ", CgCube(2));
+    f.PolySection(b, z, "wing-Pg", CGNS_ENUMV(NGON_n), 1, 7, 0,
+                  {1, 4, 3, 2, 5, 6, 7, 8, 1, 2, 6, 5, 4, 8, 7, 3, 1, 5, 8, 4, 2, 3, 7, 6, 1, 2, 3},
+                  {0, 4, 8, 12, 16, 20, 24, 27});
+    f.PolySection(b, z, "wing-Ph", CGNS_ENUMV(NFACE_n), 8, 8, 0, {1, 2, 3, 4, 5, 6}, {0, 6});
+    f.Section(b, z, "tail", CGNS_ENUMV(TRI_3), 9, 9, 0, {1, 2, 3});
+  });
+  CgOpened o(path);
+  ASSERT_EQ(o.error, 0);
+  ASSERT_EQ(o.Count(4), 3);
+  std::map<int, int> shapeParts;
+  for (int e = 1; e <= 3; ++e) shapeParts[o.Shape(e)] = o.Assoc(3, e);
+  EXPECT_EQ(shapeParts.size(), 3u);
+  EXPECT_EQ(shapeParts[9], shapeParts[8]);
+  EXPECT_NE(shapeParts[2], shapeParts[9]);
+  EXPECT_EQ(o.PartName(shapeParts[9]), "wing");
+  EXPECT_EQ(o.PartName(shapeParts[2]), "tail");
 }
 
 TEST(CGNSVLibOpen, PolyhedraFromFacesWithReversedFaces)
@@ -778,6 +925,18 @@ TEST(CGNSVLibOpen, FurtherBasesAreLibraryDatasets)
   ASSERT_GE(names.size(), 2u);
   EXPECT_EQ(names[names.size() - 2], "MESH.L:2");
   EXPECT_EQ(names.back(), "MESH.L:3");
+  // Each further base's dataset names the base as its data source.
+  for (int n = 2; n <= 3; ++n) {
+    vdm_Dataset* ds = o.Dataset(int(names.size()) - 4 + n);
+    int idx = -1, num = 0;
+    vdm_DatasetSearchAttribute(ds, "DataSource", 1, &idx, &num);
+    ASSERT_EQ(num, 1) << n;
+    vdm_Attribute* att = nullptr;
+    vdm_DatasetGetAttribute(ds, idx, &att);
+    char text[256] = {0};
+    vdm_AttributeString(att, text);
+    EXPECT_STREQ(text, ("Base" + std::to_string(n)).c_str());
+  }
   EXPECT_EQ(o.Count(1), 2);
   const int idst = int(names.size()) - 1;
   vdm_CGNSVLibLibDataset(o.lib, 1, idst);
@@ -922,10 +1081,35 @@ TEST(CGNSVLibOpen, AppendedFileReadsOverTheSameMesh)
   EXPECT_EQ(vdm_CGNSVLibError(o.lib), 0);
   EXPECT_GT(o.DatasetNames().size(), own);
   EXPECT_EQ(o.Count(1), 3);
+  // A file of the same mesh with a solution: its results read through the first library.
+  const std::string flow = dir.File("flow.cgns");
+  CgDomain(flow, 5, true);
+  vdm_CGNSVLibAppend(o.lib, flow.c_str(), 26);
+  ASSERT_EQ(vdm_CGNSVLibError(o.lib), 0);
+  const std::vector<std::string> names = o.DatasetNames();
+  ASSERT_EQ(std::count(names.begin(), names.end(), "PRES.N:1"), 1);
+  EXPECT_EQ(o.Read("PRES.N:1"), (std::vector<double>{5, 6, 7}));
   ErrorRecorder rec;
   vdm_CGNSVLibAppend(o.lib, dir.File("missing.cgns").c_str(), 26);
   EXPECT_EQ(vdm_CGNSVLibError(o.lib), SYS_ERROR_FILE);
   EXPECT_EQ(rec.Last().message, "filename= " + dir.File("missing.cgns"));
+}
+
+// Copies of a fixture cut at several lengths fail with the CGNS library's error text.
+void CgCutCopiesFail(const TempDir& dir, const std::string& src)
+{
+  const std::string bytes = TempDir::Read(src);
+  ASSERT_GT(bytes.size(), 100u);
+  for (size_t cut : {size_t(0), size_t(8), bytes.size() / 4, bytes.size() / 2, bytes.size() - 1}) {
+    ErrorRecorder rec;
+    const std::string path = dir.Write("cut.cgns", bytes.substr(0, cut));
+    CgOpened o(path);
+    // An ADF file may end in padding: cut by its last byte it can still hold everything.
+    if (cut + 1 == bytes.size() && o.error == 0) continue;
+    EXPECT_NE(o.error, 0) << src << " " << cut;
+    ASSERT_FALSE(rec.All().empty()) << src << " " << cut;
+    EXPECT_NE(rec.All().front().message.find("CGNS Error"), std::string::npos) << rec.All().front();
+  }
 }
 
 TEST(CGNSVLibOpen, CutCopiesFailCleanly)
@@ -962,22 +1146,7 @@ TEST(CGNSVLibOpen, CutCopiesFailCleanly)
                                      2, pts, &bc) == CG_OK;
       },
       2, 2);
-  for (const std::string& src : {whole, adf, flow}) {
-    const std::string bytes = TempDir::Read(src);
-    ASSERT_GT(bytes.size(), 100u);
-    for (size_t cut :
-         {size_t(0), size_t(8), bytes.size() / 4, bytes.size() / 2, bytes.size() - 1}) {
-      ErrorRecorder rec;
-      const std::string path = dir.Write("cut.cgns", bytes.substr(0, cut));
-      CgOpened o(path);
-      // An ADF file may end in padding: cut by its last byte it can still hold everything.
-      if (cut + 1 == bytes.size() && o.error == 0) continue;
-      EXPECT_NE(o.error, 0) << src << " " << cut;
-      ASSERT_FALSE(rec.All().empty()) << src << " " << cut;
-      EXPECT_NE(rec.All().front().message.find("CGNS Error"), std::string::npos)
-          << rec.All().front();
-    }
-  }
+  for (const std::string& src : {whole, adf, flow}) CgCutCopiesFail(dir, src);
 }
 
 TEST(CGNSVLibReal, UnstructuredFileOfVersion3)
@@ -1197,6 +1366,53 @@ TEST(CGNSVLibSolutions, ComponentSlotsInEachCoordinateSystem)
   }
 }
 
+TEST(CGNSVLibSolutions, NodalSystemsFollowTheResults)
+{
+  TempDir dir;
+  struct Case {
+    std::vector<std::vector<const char*>> solutions;  // fields of each vertex solution
+    int system;                                       // every node's system, -1 refused
+  };
+  const std::vector<Case> cases = {
+      {{{"VelocityX", "VelocityY", "VelocityZ"}}, 0},
+      {{{"VelocityR", "VelocityTheta", "VelocityZ"}, {"Pressure"}}, 3},
+      {{{"VelocityR", "VelocityTheta", "VelocityZ"}, {"MomentumR", "MomentumTheta", "MomentumPhi"}},
+       -1},
+  };
+  int file = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(file);
+    const std::string path = CgSolutionBlock(
+        dir, "cid" + std::to_string(++file) + ".cgns", [&](cgnsfix::File& f, int b, int z) {
+          int k = 0;
+          for (const auto& fields : c.solutions) {
+            const int s =
+                f.Solution(b, z, ("Flow" + std::to_string(++k)).c_str(), CGNS_ENUMV(Vertex));
+            for (const char* field : fields) f.Field(b, z, s, field, CgRamp(k, 12));
+          }
+        });
+    ErrorRecorder rec;
+    CgOpened o(path);
+    if (c.system < 0) {
+      EXPECT_EQ(o.error, SYS_ERROR_OPERATION);
+      ASSERT_FALSE(rec.All().empty());
+      EXPECT_EQ(rec.Last().message, "Different nodal coordinate systems found");
+      continue;
+    }
+    ASSERT_EQ(o.error, 0);
+    const std::vector<std::string> names = o.DatasetNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "DOF.CID.N"), 1);
+    for (int n : {1, 5, 12}) {
+      int cid = -1;
+      vis_ConnectNodeAssoc(o.mesh, 4, 1, &n, &cid);
+      EXPECT_EQ(cid, c.system) << n;
+    }
+    int idx = 0, num = 0;
+    vdm_DatasetSearchAttribute(o.Dataset(o.Index("V.N:1")), "Link.Cid", 1, &idx, &num);
+    EXPECT_EQ(num, c.system ? 1 : 0);
+  }
+}
+
 TEST(CGNSVLibSolutions, StepsFromSolutionNames)
 {
   TempDir dir;
@@ -1225,6 +1441,47 @@ TEST(CGNSVLibSolutions, StepsFromSolutionNames)
       const std::vector<double> v = o.Read(c.datasets[k]);
       ASSERT_EQ(v.size(), 12u);
       EXPECT_EQ(v[3], 100.0 * double(k + 1) + 3);
+    }
+  }
+}
+
+// A base written by the CFD++ solver keeps a zone's one solution at the first step of its
+// iterative data even without zone pointers; another base's solution has no step then.
+TEST(CGNSVLibSolutions, OneSolutionOfACfdPlusPlusBaseIsTheFirstStep)
+{
+  TempDir dir;
+  for (const char* base : {"CFD++ run", "Other"}) {
+    SCOPED_TRACE(base);
+    const std::string path = dir.File(std::string(base[0] == 'C' ? "cfd" : "other") + ".cgns");
+    {
+      cgnsfix::File f(path);
+      const int b = f.Base(base, 3, 3);
+      const int z = f.StructuredZone(b, "Block", {3, 2, 2});
+      std::vector<double> x, y, zz;
+      cgnsfix::Lattice(3, 2, 2, 0, x, y, zz);
+      f.Coord(b, z, "CoordinateX", x);
+      f.Coord(b, z, "CoordinateY", y);
+      f.Coord(b, z, "CoordinateZ", zz);
+      const int s = f.Solution(b, z, "Flow", CGNS_ENUMV(Vertex));
+      f.Field(b, z, s, "Pressure", CgRamp(1, 12));
+      const cgsize_t two = 2;
+      const double times[2] = {0.25, 0.5};
+      f.ok = f.ok && cg_biter_write(f.fn, b, "TimeIterValues", 2) == CG_OK &&
+             cg_goto(f.fn, b, "BaseIterativeData_t", 1, "end") == CG_OK &&
+             cg_array_write("TimeValues", CGNS_ENUMV(RealDouble), 1, &two, times) == CG_OK;
+      ASSERT_TRUE(f.ok) << cg_get_error();
+    }
+    CgOpened o(path);
+    ASSERT_EQ(o.error, 0);
+    const int idst = o.Index("PRES.N:1");
+    ASSERT_GE(idst, 0);
+    int idx = -1, na = 0;
+    vdm_DatasetSearchAttribute(o.Dataset(idst), "Time", 1, &idx, &na);
+    ASSERT_EQ(na, base[0] == 'C' ? 1 : 0);
+    if (na) {
+      float t = 0;
+      vdm_CGNSVLibGetAttVal(o.lib, idst, idx, &t);
+      EXPECT_EQ(t, 0.25f);
     }
   }
 }
@@ -1517,6 +1774,54 @@ TEST(CGNSVLibSolutions, MovingGridsGivePositionsPerStep)
   }
 }
 
+// A moving grid given in cylindrical components: the step's positions are its points turned
+// into x, y, z, as the model's own coordinates would be.
+TEST(CGNSVLibSolutions, MovingGridsInCylindricalComponents)
+{
+  TempDir dir;
+  std::vector<double> x, y, z, r, theta;
+  cgnsfix::Lattice(2, 2, 2, 1, x, y, z);
+  for (size_t v = 0; v < x.size(); ++v) {
+    r.push_back(std::hypot(x[v], y[v]));
+    theta.push_back(std::atan2(y[v], x[v]) + 0.5);
+  }
+  const std::string path = CgWrite(dir, "turned.cgns", [&](cgnsfix::File& f, int b) {
+    const int zi = f.StructuredZone(b, "A", {2, 2, 2});
+    f.Coord(b, zi, "CoordinateX", x);
+    f.Coord(b, zi, "CoordinateY", y);
+    f.Coord(b, zi, "CoordinateZ", z);
+    int g = 0;
+    const cgsize_t n[3] = {2, 2, 2}, two = 2, text[2] = {32, 2};
+    const double times[2] = {0.25, 0.5};
+    char pointers[64];
+    std::snprintf(pointers, sizeof pointers, "%-32s%-32s", "GridCoordinates", "Turned");
+    f.ok = f.ok && cg_grid_write(f.fn, b, zi, "Turned", &g) == CG_OK &&
+           cg_goto(f.fn, b, "Zone_t", zi, "GridCoordinates_t", g, "end") == CG_OK &&
+           cg_array_write("CoordinateR", CGNS_ENUMV(RealDouble), 3, n, r.data()) == CG_OK &&
+           cg_array_write("CoordinateTheta", CGNS_ENUMV(RealDouble), 3, n, theta.data()) == CG_OK &&
+           cg_array_write("CoordinateZ", CGNS_ENUMV(RealDouble), 3, n, z.data()) == CG_OK &&
+           cg_biter_write(f.fn, b, "TimeIterValues", 2) == CG_OK &&
+           cg_goto(f.fn, b, "BaseIterativeData_t", 1, "end") == CG_OK &&
+           cg_array_write("TimeValues", CGNS_ENUMV(RealDouble), 1, &two, times) == CG_OK &&
+           cg_ziter_write(f.fn, b, zi, "ZoneIterativeData") == CG_OK &&
+           cg_goto(f.fn, b, "Zone_t", zi, "ZoneIterativeData_t", 1, "end") == CG_OK &&
+           cg_array_write("GridCoordinatesPointers", CGNS_ENUMV(Character), 2, text, pointers) ==
+               CG_OK;
+  });
+  CgOpened o(path);
+  ASSERT_EQ(o.error, 0);
+  const std::vector<double> v = o.Read("X.N:2");
+  ASSERT_EQ(vdm_CGNSVLibError(o.lib), 0);
+  ASSERT_EQ(v.size(), 24u);
+  for (int node = 1; node <= 8; ++node) {
+    const size_t k = size_t(node - 1);
+    // The dataset holds single precision.
+    EXPECT_NEAR(v[3 * k], r[k] * std::cos(theta[k]), 1e-6) << node;
+    EXPECT_NEAR(v[3 * k + 1], r[k] * std::sin(theta[k]), 1e-6) << node;
+    EXPECT_EQ(v[3 * k + 2], z[k]) << node;
+  }
+}
+
 TEST(CGNSVLibBoundaries, VertexBCsBecomeNodeSets)
 {
   TempDir dir;
@@ -1585,6 +1890,345 @@ TEST(CGNSVLibBoundaries, PointsOutsideTheZoneAreRefused)
   CgOpened o(path);
   EXPECT_EQ(o.error, SYS_ERROR_FILE);
   EXPECT_EQ(rec.Last().message, "Invalid point for zone= 1, BC= 1");
+}
+
+// The members of an element or face set: element and face (0 for an element set), with the
+// set's name and code, by set name.
+std::map<std::string, std::pair<int, std::set<std::pair<int, int>>>> CgEntSets(vsy_HashTable* sets)
+{
+  std::map<std::string, std::pair<int, std::set<std::pair<int, int>>>> out;
+  if (!sets) return out;
+  int key = 0;
+  void* data = nullptr;
+  vsy_HashTableInitIter(sets);
+  for (vsy_HashTableNextIter(sets, &key, &data); data; vsy_HashTableNextIter(sets, &key, &data)) {
+    auto* set = static_cast<vis_IdTran*>(data);
+    char name[81] = {0};
+    int n = 0, spec = 0;
+    vis_IdTranGetName(set, name);
+    vis_IdTranGetSpec(set, &spec);
+    vis_IdTranInq(set, &n);
+    std::set<std::pair<int, int>> members;
+    for (int i = 1; i <= n; ++i) {
+      int e = 0, face = 0;
+      vis_IdTranGetId(set, i, &e);
+      vis_IdTranGetEnt(set, i, &face);
+      members.insert({e, face});
+    }
+    out[name] = {spec, members};
+  }
+  return out;
+}
+
+// A BC of the given point set at a grid location, with Dirichlet (2) or Neumann (3) data
+// arrays of one value per point.
+void CgBC(cgnsfix::File& f, int b, int z, const char* name, CGNS_ENUMT(BCType_t) type,
+          CGNS_ENUMT(PointSetType_t) ptype, const std::vector<cgsize_t>& pts,
+          CGNS_ENUMT(GridLocation_t) loc, int dataKind = 0,
+          const std::map<std::string, std::vector<double>>& arrays = {})
+{
+  int bc = 0, ds = 0;
+  const cgsize_t n = ptype == CGNS_ENUMV(PointRange) || ptype == CGNS_ENUMV(ElementRange)
+                         ? 2
+                         : cgsize_t(pts.size());
+  f.ok = f.ok && cg_boco_write(f.fn, b, z, name, type, ptype, n, pts.data(), &bc) == CG_OK &&
+         cg_goto(f.fn, b, "Zone_t", z, "ZoneBC_t", 1, "BC_t", bc, "end") == CG_OK &&
+         cg_gridlocation_write(loc) == CG_OK;
+  if (!dataKind) return;
+  const auto kind = CGNS_ENUMT(BCDataType_t)(dataKind);
+  f.ok = f.ok && cg_dataset_write(f.fn, b, z, bc, "Data", type, &ds) == CG_OK &&
+         cg_bcdata_write(f.fn, b, z, bc, ds, kind) == CG_OK &&
+         cg_goto(f.fn, b, "Zone_t", z, "ZoneBC_t", 1, "BC_t", bc, "BCDataSet_t", ds, "BCData_t",
+                 dataKind, "end") == CG_OK;
+  for (const auto& a : arrays) {
+    const cgsize_t len = cgsize_t(a.second.size());
+    f.ok = f.ok && cg_array_write(a.first.c_str(), CGNS_ENUMV(RealDouble), 1, &len,
+                                  a.second.data()) == CG_OK;
+  }
+}
+
+// Two hexahedra along x (vertex v = i + 3 (j - 1) + 6 (k - 1)), three faces of a face
+// section without a boundary range (elements 3 to 5) and one line inside a boundary range
+// (element 6) that no BC names.
+std::string CgFacedBlock(const TempDir& dir, const std::string& name,
+                         const std::function<void(cgnsfix::File&, int, int)>& bcs)
+{
+  return CgWrite(dir, name, [&](cgnsfix::File& f, int b) {
+    const int z = f.UnstructuredZone(b, "Zone", 12, 2);
+    std::vector<double> x, y, zz;
+    cgnsfix::Lattice(3, 2, 2, 0, x, y, zz);
+    f.Coord(b, z, "CoordinateX", x);
+    f.Coord(b, z, "CoordinateY", y);
+    f.Coord(b, z, "CoordinateZ", zz);
+    f.Section(b, z, "Cells", CGNS_ENUMV(HEXA_8), 1, 2, 0,
+              {1, 2, 5, 4, 7, 8, 11, 10, 2, 3, 6, 5, 8, 9, 12, 11});
+    f.Section(b, z, "Faces", CGNS_ENUMV(QUAD_4), 3, 5, 0, {1, 4, 10, 7, 3, 6, 12, 9, 1, 2, 8, 7});
+    f.Section(b, z, "Edge", CGNS_ENUMV(BAR_2), 6, 6, 1, {1, 2});
+    bcs(f, b, z);
+  });
+}
+
+TEST(CGNSVLibBoundaries, ElementBCsMarkBoundaryElementsAndGatherThemIntoSets)
+{
+  TempDir dir;
+  const std::string path = CgFacedBlock(dir, "elembc.cgns", [](cgnsfix::File& f, int b, int z) {
+    CgBC(f, b, z, "inflow", CGNS_ENUMV(BCInflow), CGNS_ENUMV(PointList), {3},
+         CGNS_ENUMV(FaceCenter));
+    CgBC(f, b, z, "outflow", CGNS_ENUMV(BCOutflow), CGNS_ENUMV(PointRange), {4, 4},
+         CGNS_ENUMV(FaceCenter));
+    // The bottom face's four vertices: the face lies on the wall.
+    CgBC(f, b, z, "wall", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointList), {1, 2, 7, 8},
+         CGNS_ENUMV(Vertex));
+  });
+  CgOpened o(path);
+  ASSERT_EQ(o.error, 0);
+  ASSERT_EQ(o.Count(4), 6);
+  // Element BCs give their elements the BC's code, a vertex BC the faces on its nodes; the
+  // cells, and the line of the boundary range that no BC names, keep their kind and code.
+  const int inflow = vdm_CGNSVLib_BCRow(CGNS_ENUMV(BCInflow))->codes[0];
+  const int outflow = vdm_CGNSVLib_BCRow(CGNS_ENUMV(BCOutflow))->codes[0];
+  const std::vector<std::array<int, 3>> want = {{1, 1, 0},        {1, 1, 0},  {14, inflow, 0},
+                                                {14, outflow, 0}, {14, 3, 0}, {14, 3, 1}};
+  for (int e = 1; e <= 6; ++e)
+    EXPECT_EQ((std::array<int, 3>{o.Assoc(0, e), o.Assoc(12, e), o.Assoc(37, e)}),
+              want[size_t(e - 1)])
+        << "element " << e;
+  // Only elements an element BC named are in element sets.
+  const auto sets = CgEntSets(o.lib->elemSets);
+  const std::map<std::string, std::pair<int, std::set<std::pair<int, int>>>> wantSets = {
+      {"inflow", {inflow, {{3, 0}}}}, {"outflow", {outflow, {{4, 0}}}}};
+  EXPECT_EQ(sets, wantSets);
+  const std::vector<std::string> names = o.DatasetNames();
+  for (const char* n : {"SET.ELEM.T:1", "SET.ELEM.T:2", "SET.NODE.T:1"})
+    EXPECT_EQ(std::count(names.begin(), names.end(), n), 1) << n;
+  EXPECT_EQ(std::count(names.begin(), names.end(), "SET.ELEM.T:3"), 0);
+}
+
+// Cell BCs leave the cells as they are; an edge BC names a boundary line like a face.
+TEST(CGNSVLibBoundaries, CellAndEdgeBCsOfAnUnstructuredZone)
+{
+  TempDir dir;
+  const std::string path = CgFacedBlock(dir, "celledge.cgns", [](cgnsfix::File& f, int b, int z) {
+    CgBC(f, b, z, "cells", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointRange), {1, 2},
+         CGNS_ENUMV(CellCenter));
+    CgBC(f, b, z, "edge", CGNS_ENUMV(BCSymmetryPlane), CGNS_ENUMV(PointList), {6},
+         CGNS_ENUMV(EdgeCenter));
+  });
+  CgOpened o(path);
+  ASSERT_EQ(o.error, 0);
+  EXPECT_EQ((std::array<int, 2>{o.Assoc(0, 1), o.Assoc(12, 1)}), (std::array<int, 2>{1, 1}));
+  EXPECT_EQ((std::array<int, 2>{o.Assoc(0, 6), o.Assoc(12, 6)}), (std::array<int, 2>{14, 7}));
+  const std::map<std::string, std::pair<int, std::set<std::pair<int, int>>>> want = {
+      {"edge", {7, {{6, 0}}}}};
+  EXPECT_EQ(CgEntSets(o.lib->elemSets), want);
+}
+
+// Element numbers of a range run past the zone's vertex count when it has more elements
+// than vertices.
+TEST(CGNSVLibBoundaries, ElementRangesBeyondTheVertexCount)
+{
+  TempDir dir;
+  const std::string path = CgWrite(
+      dir, "edges.cgns",
+      [&](cgnsfix::File& f, int b) {
+        const int z = f.UnstructuredZone(b, "Zone", 3, 1);
+        f.Coord(b, z, "CoordinateX", {0, 1, 0});
+        f.Coord(b, z, "CoordinateY", {0, 0, 1});
+        f.Section(b, z, "Cell", CGNS_ENUMV(TRI_3), 1, 1, 0, {1, 2, 3});
+        f.Section(b, z, "Edges", CGNS_ENUMV(BAR_2), 2, 4, 0, {1, 2, 2, 3, 3, 1});
+        CgBC(f, b, z, "rim", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointRange), {2, 4},
+             CGNS_ENUMV(EdgeCenter));
+      },
+      2, 2);
+  CgOpened o(path);
+  ASSERT_EQ(o.error, 0);
+  const std::map<std::string, std::pair<int, std::set<std::pair<int, int>>>> want = {
+      {"rim", {3, {{2, 0}, {3, 0}, {4, 0}}}}};
+  EXPECT_EQ(CgEntSets(o.lib->elemSets), want);
+}
+
+TEST(CGNSVLibBoundaries, FacesOfStructuredCellsBecomeFaceSets)
+{
+  TempDir dir;
+  // Cells 1 and 2 along i of a 3 x 2 x 2 block.
+  const std::string path = CgWrite(dir, "faces.cgns", [&](cgnsfix::File& f, int b) {
+    const int z = f.StructuredZone(b, "Block", {3, 2, 2});
+    std::vector<double> x, y, zz;
+    cgnsfix::Lattice(3, 2, 2, 0, x, y, zz);
+    f.Coord(b, z, "CoordinateX", x);
+    f.Coord(b, z, "CoordinateY", y);
+    f.Coord(b, z, "CoordinateZ", zz);
+    CgBC(f, b, z, "left", CGNS_ENUMV(BCInflow), CGNS_ENUMV(PointRange), {1, 1, 1, 1, 1, 1},
+         CGNS_ENUMV(IFaceCenter));
+    CgBC(f, b, z, "right", CGNS_ENUMV(BCOutflow), CGNS_ENUMV(PointRange), {3, 1, 1, 3, 1, 1},
+         CGNS_ENUMV(IFaceCenter));
+    CgBC(f, b, z, "bottom", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointRange), {1, 1, 1, 2, 1, 1},
+         CGNS_ENUMV(KFaceCenter));
+    CgBC(f, b, z, "top", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointRange), {1, 1, 2, 2, 1, 2},
+         CGNS_ENUMV(KFaceCenter));
+    CgBC(f, b, z, "front", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointRange), {2, 1, 1, 2, 1, 1},
+         CGNS_ENUMV(JFaceCenter));
+    // Structured cell-centred BCs name nothing.
+    CgBC(f, b, z, "cells", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointRange), {1, 1, 1, 2, 1, 1},
+         CGNS_ENUMV(CellCenter));
+  });
+  CgOpened o(path);
+  ASSERT_EQ(o.error, 0);
+  // The low face of the plane's cell, or on the last plane the high face of the last cell
+  // (faces 1 to 6: k low, k high, j low, j high, i low, i high).
+  const int inflow = vdm_CGNSVLib_BCRow(CGNS_ENUMV(BCInflow))->codes[0];
+  const int outflow = vdm_CGNSVLib_BCRow(CGNS_ENUMV(BCOutflow))->codes[0];
+  const std::map<std::string, std::pair<int, std::set<std::pair<int, int>>>> want = {
+      {"left", {inflow, {{1, 5}}}},      {"right", {outflow, {{2, 6}}}},
+      {"bottom", {3, {{1, 1}, {2, 1}}}}, {"top", {3, {{1, 2}, {2, 2}}}},
+      {"front", {3, {{2, 3}}}},
+  };
+  EXPECT_EQ(CgEntSets(o.lib->faceSets), want);
+  EXPECT_EQ(o.lib->elemSets, nullptr);
+  const std::vector<std::string> names = o.DatasetNames();
+  for (int k = 1; k <= 5; ++k)
+    EXPECT_EQ(std::count(names.begin(), names.end(), "SET.ELEM.FACE.T:" + std::to_string(k)), 1)
+        << k;
+}
+
+TEST(CGNSVLibBoundaries, DataSetsBecomeLoadCases)
+{
+  TempDir dir;
+  const std::string path = CgFacedBlock(dir, "loads.cgns", [](cgnsfix::File& f, int b, int z) {
+    CgBC(f, b, z, "inflow", CGNS_ENUMV(BCInflow), CGNS_ENUMV(PointList), {1, 2, 7, 8},
+         CGNS_ENUMV(Vertex), 2,
+         {{"VelocityX", {1, 2, 3, 4}}, {"VelocityY", {5, 6, 7, 8}}, {"Temperature", {9, 8, 7, 6}}});
+    CgBC(f, b, z, "outflow", CGNS_ENUMV(BCOutflow), CGNS_ENUMV(PointList), {3, 4},
+         CGNS_ENUMV(FaceCenter), 3, {{"Pressure", {10, 20}}, {"ForceZ", {-1, -2}}});
+  });
+  CgOpened o(path);
+  ASSERT_EQ(o.error, 0);
+  ASSERT_EQ(o.lib->numLoadCases, 2);
+  auto lcase = [&](int id) {
+    void* c = nullptr;
+    vsy_HashTableLookup(o.lib->loadCases, id, &c);
+    return static_cast<vis_LCase*>(c);
+  };
+  ASSERT_NE(lcase(1), nullptr);
+  ASSERT_NE(lcase(2), nullptr);
+  char name[81];
+  vis_LCaseGetName(lcase(1), name);
+  EXPECT_STREQ(name, "Zone.inflow");
+  vis_LCaseGetName(lcase(2), name);
+  EXPECT_STREQ(name, "Zone.outflow");
+  // At vertices: a vector of the X and Y arrays and a scalar per node, point by point.
+  const int nodes[4] = {1, 2, 7, 8};
+  for (int i = 0; i < 4; ++i) {
+    float v[3] = {-1, -1, -1}, t = -1;
+    vis_LCaseConc(lcase(1), nodes[i], 1, v);
+    vis_LCaseConc(lcase(1), nodes[i], 3, &t);
+    EXPECT_EQ((std::array<float, 3>{v[0], v[1], v[2]}),
+              (std::array<float, 3>{float(1 + i), float(5 + i), 0.0f}))
+        << nodes[i];
+    EXPECT_EQ(t, float(9 - i)) << nodes[i];
+  }
+  // On faces: the scalar and the vector at every node of the element's face.
+  for (int i = 0; i < 2; ++i) {
+    float s[4] = {0}, v[12] = {0};
+    vis_LCaseDist(lcase(2), 3, 3 + i, 1, 2, 0, s);
+    vis_LCaseDist(lcase(2), 3, 3 + i, 1, 1, 0, v);
+    for (int q = 0; q < 4; ++q) {
+      EXPECT_EQ(s[q], 10.0f * float(i + 1));
+      EXPECT_EQ((std::array<float, 3>{v[3 * q], v[3 * q + 1], v[3 * q + 2]}),
+                (std::array<float, 3>{0, 0, -1.0f - float(i)}));
+    }
+  }
+  const std::vector<std::string> names = o.DatasetNames();
+  EXPECT_TRUE(std::any_of(names.begin(), names.end(),
+                          [](const std::string& n) { return n.rfind("LOAD.NAME.T", 0) == 0; }));
+  // The load datasets read through the library: the face pressures among them.
+  bool pressures = false;
+  for (const std::string& n : names) {
+    if (n.rfind("LOAD.", 0) != 0 || n.find("INDX") != std::string::npos) continue;
+    const std::vector<double> v = o.Read(n);
+    EXPECT_EQ(vdm_CGNSVLibError(o.lib), 0) << n;
+    pressures = pressures || std::count(v.begin(), v.end(), 20.0) >= 4;
+  }
+  EXPECT_TRUE(pressures);
+}
+
+TEST(CGNSVLibBoundaries, CutCopiesOfElementBCsWithDataFailCleanly)
+{
+  TempDir dir;
+  CgCutCopiesFail(dir, CgFacedBlock(dir, "bcdata.cgns", [](cgnsfix::File& f, int b, int z) {
+                    CgBC(f, b, z, "outflow", CGNS_ENUMV(BCOutflow), CGNS_ENUMV(PointList), {3, 4},
+                         CGNS_ENUMV(FaceCenter), 3, {{"Pressure", {10, 20}}, {"ForceZ", {-1, -2}}});
+                  }));
+}
+
+TEST(CGNSVLibBoundaries, ElementPointsAndDataOutsideTheBCAreRefused)
+{
+  struct Case {
+    const char* what;
+    std::function<void(cgnsfix::File&, int, int)> bcs;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"element beyond the zone",
+       [](cgnsfix::File& f, int b, int z) {
+         CgBC(f, b, z, "far", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointList), {3, 7},
+              CGNS_ENUMV(FaceCenter));
+       },
+       "Invalid point for zone= 1, BC= 1"},
+      {"data array shorter than the points",
+       [](cgnsfix::File& f, int b, int z) {
+         CgBC(f, b, z, "short", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointList), {3, 4},
+              CGNS_ENUMV(FaceCenter), 2, {{"Pressure", {1}}});
+       },
+       "Invalid data set for zone= 1, BC= 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string path = CgFacedBlock(dir, "bad.cgns", c.bcs);
+    ErrorRecorder rec;
+    CgOpened o(path);
+    EXPECT_EQ(o.error, SYS_ERROR_FILE);
+    ASSERT_FALSE(rec.All().empty());
+    EXPECT_EQ(rec.Last().message, c.message);
+  }
+}
+
+// The real unstructured file's BCs name the elements of its face sections: each becomes an
+// element set of exactly those elements, which carry the BC's code.
+TEST(CGNSVLibReal, FaceBoundaryConditionsOfTheUnstructuredFile)
+{
+  const std::string path = CgRealFile("cgnslib_vers-3000.cgns");
+  CgOpened o(path);
+  ASSERT_EQ(o.error, 0);
+  int fn = 0, nb = 0;
+  ASSERT_EQ(cg_open(path.c_str(), CG_MODE_READ, &fn), CG_OK);
+  cg_nbocos(fn, 1, 1, &nb);
+  std::map<std::string, std::pair<int, std::set<std::pair<int, int>>>> want;
+  for (int b = 1; b <= nb; ++b) {
+    char name[64];
+    CGNS_ENUMT(BCType_t) type;
+    CGNS_ENUMT(PointSetType_t) pt;
+    cgsize_t np = 0, nl = 0;
+    int ni[3];
+    CGNS_ENUMT(DataType_t) nd;
+    int nds = 0;
+    cg_boco_info(fn, 1, 1, b, name, &type, &pt, &np, ni, &nl, &nd, &nds);
+    ASSERT_EQ(pt, CGNS_ENUMV(PointList)) << name;
+    std::vector<cgsize_t> pts(static_cast<size_t>(np));
+    cg_boco_read(fn, 1, 1, b, pts.data(), nullptr);
+    auto& w = want[name];
+    w.first = vdm_CGNSVLib_BCRow(int(type))->codes[0];
+    for (cgsize_t e : pts) w.second.insert({int(e), 0});
+  }
+  cg_close(fn);
+  EXPECT_EQ(nb, 3);
+  EXPECT_EQ(CgEntSets(o.lib->elemSets), want);
+  for (const auto& w : want)
+    for (const auto& e : w.second.second) {
+      ASSERT_EQ(o.Assoc(0, e.first), 14) << w.first << " " << e.first;
+      ASSERT_EQ(o.Assoc(12, e.first), w.second.first) << w.first << " " << e.first;
+    }
 }
 
 // The real structured file's BCs are FamilySpecified vertex ranges: each set holds the
@@ -1733,6 +2377,97 @@ TEST(CGNSVLibFlow, DescriptiveDataBecomesOneSolutionProperty)
                          [](const std::string& n) { return n.rfind("SOLN.", 0) == 0; }),
             names.end());
   EXPECT_NE(std::find(names.begin(), names.end(), "UNITS.T"), names.end());
+}
+
+// The flow-equation set under a zone is the property of that zone's cells; a zone without
+// one gives its cells none, and the base's flow data stays apart from both.
+TEST(CGNSVLibFlow, ZoneEquationSetIsThePropertyOfItsCells)
+{
+  TempDir dir;
+  const std::string path = CgWrite(dir, "zoneflow.cgns", [&](cgnsfix::File& f, int b) {
+    for (int k = 0; k < 2; ++k) {
+      const int z = f.StructuredZone(b, k ? "B" : "A", {3, 2, 2});
+      std::vector<double> x, y, zz;
+      cgnsfix::Lattice(3, 2, 2, 10.0 * k, x, y, zz);
+      f.Coord(b, z, "CoordinateX", x);
+      f.Coord(b, z, "CoordinateY", y);
+      f.Coord(b, z, "CoordinateZ", zz);
+      if (k == 0)
+        f.ok = f.ok && cg_goto(f.fn, b, "Zone_t", z, "end") == CG_OK &&
+               cg_equationset_write(3) == CG_OK &&
+               cg_goto(f.fn, b, "Zone_t", z, "FlowEquationSet_t", 1, "end") == CG_OK &&
+               cg_governing_write(CGNS_ENUMV(NSTurbulent)) == CG_OK &&
+               cg_model_write("GasModel_t", CGNS_ENUMV(Ideal)) == CG_OK;
+    }
+  });
+  CgOpened o(path);
+  ASSERT_EQ(o.error, 0);
+  ASSERT_EQ(o.Count(4), 4);
+  const int prop = o.Assoc(2, 1);
+  EXPECT_GT(prop, 0);
+  EXPECT_EQ(o.Assoc(2, 2), prop);
+  EXPECT_EQ(o.Assoc(2, 3), 0);
+  EXPECT_EQ(o.Assoc(2, 4), 0);
+  EXPECT_EQ(o.lib->flowProps, nullptr);
+  void* found = nullptr;
+  vsy_HashTableLookup(o.lib->propTable, prop, &found);
+  auto* e = static_cast<vis_EProp*>(found);
+  ASSERT_NE(e, nullptr);
+  // name -> text (or the int as text) of each named value.
+  int num = 0;
+  vis_EPropNumValues(e, &num);
+  std::vector<int> types(size_t(num) + 1);
+  vis_EPropValueTypes(e, &num, types.data());
+  std::map<std::string, int> byName;
+  for (int i = 0; i < num; ++i) {
+    char name[256] = {0};
+    vis_EPropValueName(e, types[size_t(i)], name);
+    byName[name] = types[size_t(i)];
+  }
+  std::map<std::string, std::string> values;
+  for (int u = 1; byName.count("User " + std::to_string(u) + " name"); ++u) {
+    const std::string user = "User " + std::to_string(u);
+    char name[256] = {0}, text[256] = {0};
+    int datatype = 0;
+    vis_EPropValueString(e, byName[user + " name"], name);
+    vis_EPropValueInteger(e, byName[user + " data type"], &datatype);
+    if (datatype == 3) {
+      vis_EPropValueString(e, byName[user + " data"], text);
+    } else {
+      int v = 0;
+      vis_EPropValueInteger(e, byName[user + " data"], &v);
+      std::snprintf(text, sizeof text, "%d", v);
+    }
+    values[name] = text;
+  }
+  const std::map<std::string, std::string> want = {
+      {"FlowEquationSet/EquationDimension", "3"},
+      {"FlowEquationSet/GoverningEquations", "NSTurbulent"},
+      {"FlowEquationSet/GasModel", "Ideal"},
+  };
+  EXPECT_EQ(values, want);
+}
+
+// User-data arrays of 64-bit integers are kept as ints when every value fits 32 bits and
+// left out otherwise.
+TEST(CGNSVLibFlow, LongIntegerArraysKeptWhenTheyFit)
+{
+  TempDir dir;
+  const std::string path = CgSolutionBlock(dir, "long.cgns", [&](cgnsfix::File& f, int b, int) {
+    const cgsize_t two = 2, one = 1;
+    const int64_t small[2] = {7, -3}, big = int64_t(1) << 40;
+    f.ok = f.ok && cg_goto(f.fn, b, "end") == CG_OK && cg_user_data_write("Counts") == CG_OK &&
+           cg_goto(f.fn, b, "UserDefinedData_t", 1, "end") == CG_OK &&
+           cg_array_write("Steps", CGNS_ENUMV(LongInteger), 1, &two, small) == CG_OK &&
+           cg_array_write("Huge", CGNS_ENUMV(LongInteger), 1, &one, &big) == CG_OK;
+  });
+  CgOpened o(path);
+  ASSERT_EQ(o.error, 0);
+  const auto values = CgFlowValues(o.lib);
+  ASSERT_EQ(values.count("Counts/Steps"), 1u);
+  EXPECT_EQ(std::get<0>(values.at("Counts/Steps")), 1);
+  EXPECT_EQ(std::get<1>(values.at("Counts/Steps")), 2);
+  EXPECT_EQ(values.count("Counts/Huge"), 0u);
 }
 
 TEST(CGNSVLibFlow, BaseWithoutFlowDataHasNoProperty)

@@ -195,11 +195,46 @@ void CgnsFuzzWrite(CgnsFuzzBytes& in, const std::string& path)
         int bc = 0;
         if (cg_boco_write(fn, b, w.z, ("B" + std::to_string(k)).c_str(), CGNS_ENUMT(BCType_t)(type),
                           range ? CGNS_ENUMV(PointRange) : CGNS_ENUMV(PointList), npts, pts.data(),
-                          &bc) == CG_OK &&
-            type == CGNS_ENUMV(FamilySpecified) &&
-            cg_goto(fn, b, "Zone_t", w.z, "ZoneBC_t", 1, "BC_t", bc, "end") == CG_OK)
-          cg_famname_write("inlet");
+                          &bc) != CG_OK)
+          continue;
+        auto there = [&] {
+          return cg_goto(fn, b, "Zone_t", w.z, "ZoneBC_t", 1, "BC_t", bc, "end") == CG_OK;
+        };
+        if (type == CGNS_ENUMV(FamilySpecified) && there()) cg_famname_write("inlet");
+        // Faces, cells and edges as well as vertices, and data sets of scalars and vectors.
+        static const CGNS_ENUMT(GridLocation_t) kBCLocations[7] = {
+            CGNS_ENUMV(Vertex),      CGNS_ENUMV(CellCenter),  CGNS_ENUMV(FaceCenter),
+            CGNS_ENUMV(IFaceCenter), CGNS_ENUMV(JFaceCenter), CGNS_ENUMV(KFaceCenter),
+            CGNS_ENUMV(EdgeCenter)};
+        const int extra = in.Next();
+        if ((extra & 1) && there()) cg_gridlocation_write(kBCLocations[in.Next() % 7]);
+        int ds = 0;
+        if (!(extra & 2) || cg_dataset_write(fn, b, w.z, bc, "D", CGNS_ENUMV(BCWall), &ds) != CG_OK)
+          continue;
+        const int kind = extra & 4 ? 2 : 3;  // Dirichlet or Neumann
+        if (cg_bcdata_write(fn, b, w.z, bc, ds, CGNS_ENUMT(BCDataType_t)(kind)) != CG_OK ||
+            cg_goto(fn, b, "Zone_t", w.z, "ZoneBC_t", 1, "BC_t", bc, "BCDataSet_t", ds, "BCData_t",
+                    kind, "end") != CG_OK)
+          continue;
+        static const char* const kArrays[5] = {"VelocityX", "VelocityY", "VelocityZ", "Pressure",
+                                               "Velocity"};
+        const int narrays = in.In(1, 3);
+        for (int a = 0; a < narrays; ++a) {
+          const cgsize_t len = in.In(1, 24);
+          std::vector<double> v(static_cast<size_t>(len));
+          for (double& x : v) x = in.Small();
+          cg_array_write(kArrays[in.Next() % 5], CGNS_ENUMV(RealDouble), 1, &len, v.data());
+        }
       }
+    }
+    // Flow-equation sets under zones, with any governing equations and gas model.
+    for (const Written& w : written) {
+      if (!(in.Next() & 1) || cg_goto(fn, b, "Zone_t", w.z, "end") != CG_OK ||
+          cg_equationset_write(in.In(1, 3)) != CG_OK ||
+          cg_goto(fn, b, "Zone_t", w.z, "FlowEquationSet_t", 1, "end") != CG_OK)
+        continue;
+      cg_governing_write(CGNS_ENUMT(GoverningEquationsType_t)(in.In(0, 8)));
+      if (in.Next() & 1) cg_model_write("GasModel_t", CGNS_ENUMT(ModelType_t)(in.In(0, 22)));
     }
     const int nsteps = in.In(0, 2);
     if (nsteps > 0 && cg_biter_write(fn, b, "TimeIterValues", nsteps) == CG_OK &&

@@ -49,3 +49,38 @@ TEST(CgnsPicture, CommandFileDrawsTheDensityFringeOfARealFile)
   ASSERT_EQ(QSize(800, 600), without.size()) << plain.out << plain.err;
   EXPECT_GT(apptest::DifferingPixels(picture, without, box), box.width() * box.height() / 4);
 }
+
+// The structured ADF file: twelve blocks merged into one mesh, drawn in their part colours,
+// and its cell-centred density as fringes over them.
+TEST(CgnsPicture, CommandFileDrawsTheBlocksOfAStructuredAdfFile)
+{
+  const std::string real = realfiles::Folder("cgns") + "sqnz_s.adf.cgns";
+  if (!realfiles::Exists(real)) GTEST_SKIP() << "no real CGNS file " << real;
+  apptest::ScratchFolder folder;
+  ASSERT_TRUE(
+      QFile::copy(QString::fromStdString(real), QString::fromStdString(folder.File("sqnz.cgns"))));
+  const std::string start =
+      "suppresserrordialog on\nproject new\ndatabase add sqnz.cgns\ncase activeselect\n"
+      "case database sqnz.cgns\n";
+  const apptest::Outcome plain = apptest::RunCommandFile(
+      folder, start + "result fringes none\nexport image save plain.png, png, 800, 600\n",
+      "plain.jxc");
+  ASSERT_EQ(0, plain.status) << plain.out << plain.err;
+  const QImage without = apptest::SavedPicture(folder, "plain.png");
+  ASSERT_EQ(QSize(800, 600), without.size()) << plain.out << plain.err;
+  const QColor background = without.pixelColor(799, 0);
+  const QRect box = apptest::BoxOtherThan(without, background, QRect(150, 100, 500, 400));
+  ASSERT_GT(box.width(), 150) << box.x() << " " << box.y() << " " << box.width() << " "
+                              << box.height();
+  EXPECT_NEAR(QRectF(box).center().x(), 400, 80);
+  EXPECT_NEAR(QRectF(box).center().y(), 300, 80);
+
+  const apptest::Outcome run = apptest::RunCommandFile(
+      folder, start + "result fringes \"Density\"\nexport image save flow.png, png, 800, 600\n");
+  ASSERT_EQ(0, run.status) << run.out << run.err;
+  EXPECT_TRUE(apptest::Has(run.out, "Selected scalar \"Density\"")) << run.out;
+  const QImage picture = apptest::SavedPicture(folder, "flow.png");
+  ASSERT_EQ(QSize(800, 600), picture.size()) << run.out << run.err;
+  EXPECT_GE(apptest::LegendColoursInArea(picture, 26, 80, 490, box), 4);
+  EXPECT_GT(apptest::DifferingPixels(picture, without, box), box.width() * box.height() / 4);
+}
