@@ -9,8 +9,8 @@
 // follow the model: each a solution header, its value and a nodal solution
 // of every DOF (Value()), for all nodes or for a listed few. The model may
 // also carry component records, real-constant sets, section and material
-// records, and may make its two elements 4-node shells on the z = 0 face
-// (nodes 101, 102, 105, 104 and 102, 103, 106, 105).
+// records, and may make its two elements 4-node faces (shells, contact) on
+// the z = 0 face (nodes 101, 102, 105, 104 and 102, 103, 106, 105).
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -81,9 +81,12 @@ struct AnsRstModel {
   int cyclicSectors = 0;
   int harmonic = 0;
   std::vector<AnsRstSet> sets;
-  std::vector<AnsRstComp> comps;                      // from release 18.2
-  int compMaxLen = 0;                                 // 0: the longest record written
-  int routine = 185;                                  // 181: the elements are 4-node shells
+  std::vector<AnsRstComp> comps;  // from release 18.2
+  int compMaxLen = 0;             // 0: the longest record written
+  int routine = 185;              // 181, 163, 173: the elements are 4-node faces
+  int forceNodes = 0;             // element type word 62 (0: the element's node count)
+  int stressNodes = 0;            // word 93 (0: the node count)
+  int dofMask = 7;                // word 33: UX, UY, UZ
   std::vector<int> keyopt = std::vector<int>(13, 0);  // KEYOPT(1..12) of the type
   int realSet = 0;                                    // element word 2
   int elemCsys = 0;                                   // element word 4
@@ -279,15 +282,15 @@ class AnsRst {
     const int64_t etyIdx = Ints({0});
     Words ety(200, 0);
     ety[0] = 1;
-    const bool shell = m_m.routine == 181;
-    const int per = shell ? 4 : 8;
+    const bool face = m_m.routine == 181 || m_m.routine == 163 || m_m.routine == 173;
+    const int per = face ? 4 : 8;
     ety[1] = m_m.routine;
     for (int j = 1; j <= 12; ++j) ety[size_t(1 + j)] = m_m.keyopt[size_t(j)];
-    ety[33] = 7;
+    ety[33] = m_m.dofMask;
     ety[60] = per;
     ety[61] = per;
-    ety[62] = per;
-    ety[93] = per;
+    ety[62] = m_m.forceNodes ? m_m.forceNodes : per;
+    ety[93] = m_m.stressNodes ? m_m.stressNodes : per;
     const int64_t etyAt = m_m.encoded ? ItemInts(ety) : Ints(ety);
     PatchData(etyIdx, 0, relTo(etyIdx, etyAt));
     int64_t csyIdx = 0;
