@@ -338,6 +338,32 @@ TEST(AnsFilDecks, PassTwoRecordsUnhandledKeywordsAndJumpsBlocks)
             "Card image:      /COM,done\nKeyword:         /COM\n");
 }
 
+// Elements a deck generates from others (EGEN) are not made: the model
+// holds the element given, and the command is a bad line of its own.
+TEST(AnsFilDecks, GeneratedElementsAreABadLine)
+{
+  AnsFilDeck deck;
+  AnsFilDriven d;
+  ErrorRecorder rec;
+  ASSERT_EQ(d.Open(deck.Write("ET,1,180\nN,1,0,0,0\nN,2,1,0,0\nN,3,2,0,0\nN,4,3,0,0\n"
+                              "E,1,2\nEGEN,3,1,1\n")),
+            0)
+      << rec.Last();
+  EXPECT_EQ(d.Count(1), 4);
+  EXPECT_EQ(d.lib->elementCount, 1);
+  int count = 0, line = 1, kind = 1;  // the bad line asked for
+  vdm_ANSFilGetInteger(d.lib, -1, &count);
+  ASSERT_EQ(count, 1);
+  vdm_ANSFilGetInteger(d.lib, -2, &line);
+  vdm_ANSFilGetInteger(d.lib, -3, &kind);
+  EXPECT_EQ(line, 7);
+  EXPECT_EQ(kind, -5);
+  const char* card = nullptr;
+  vdm_ANSFilGetStringPtr(d.lib, -4, 1, &card);
+  ASSERT_NE(card, nullptr);
+  EXPECT_STREQ(card, "EGEN,3,1,1");
+}
+
 TEST(AnsFilDecks, ABlockWithoutItsFormatLineIsABadLine)
 {
   AnsFilDeck deck;
