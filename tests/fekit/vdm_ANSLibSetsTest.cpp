@@ -1017,6 +1017,60 @@ TEST(AnsLibSets, LayeredAndExplicitElements)
   }
 }
 
+// Element results of a complex pair read as one dataset (magnitude and
+// phase kept apart: real and imaginary parts interleaved, the imaginary
+// set's records in the second place) and of a cyclic harmonic set.
+TEST(AnsLibSets, ComplexAndHarmonicElementSets)
+{
+  auto records = [](int base) {
+    std::vector<kittest::AnsRstElemRecs> v;
+    for (int e = 0; e < 2; ++e) {
+      kittest::AnsRstElemRecs er;
+      er.records.push_back({2, AnsSetsElemRecord(e + base, 1, 8, 11)});
+      v.push_back(er);
+    }
+    return v;
+  };
+  TempDir dir;
+  {
+    SCOPED_TRACE("complex pair");
+    AnsRstModel m = AnsSetsModel("14.5", {AnsSetsSet(1, 0, 5.0), AnsSetsSet(1, 1, 5.0)});
+    m.kan = 3;
+    m.complexFlag = 1;
+    m.sets[0].elements = records(0);
+    m.sets[1].elements = records(5);
+    AnsSetsDriven d;
+    vdm_ANSLibSetFlags(d.lib, 0x100000);
+    ASSERT_EQ(d.Open(AnsSetsWrite(dir, "c.rst", AnsRst(m).Bytes())), 0);
+    auto r = d.Results();
+    ASSERT_EQ(r.count("S.EL:1:1"), 1u);
+    EXPECT_EQ(r.count("S.I.EL:1:1"), 0u);
+    const AnsSetsDataset ds = r["S.EL:1:1"];
+    ASSERT_EQ(ds.lrec, 6 * 8 * 2);
+    const std::vector<float> v = d.Read(ds, 2);
+    for (int e = 0; e < 2; ++e)
+      for (int n = 0; n < 8; ++n)
+        for (int q = 0; q < 6; ++q)
+          for (int p = 0; p < 2; ++p)
+            EXPECT_EQ(v[size_t(((e * 8 + n) * 6 + q) * 2 + p)],
+                      float(AnsSetsElemValue(e + 5 * p, 0, n, q)))
+                << e << " " << n << " " << q << " " << p;
+  }
+  {
+    SCOPED_TRACE("cyclic harmonic");
+    AnsRstModel m = AnsSetsModel("14.5", {AnsSetsSet(1, 0, 1.0)});
+    m.cyclicSectors = 4;
+    m.harmonic = 2;
+    m.sets[0].elements = records(0);
+    AnsSetsDriven d;
+    ASSERT_EQ(d.Open(AnsSetsWrite(dir, "h.rst", AnsRst(m).Bytes())), 0);
+    auto r = d.Results();
+    ASSERT_EQ(r.count("S.[Harmonic=2].EL:1:1"), 1u);
+    const std::vector<float> v = d.Read(r["S.[Harmonic=2].EL:1:1"]);
+    EXPECT_EQ(v[6 * 8 + 6 * 3 + 2], float(AnsSetsElemValue(1, 0, 3, 2)));
+  }
+}
+
 // The skip test: a set between the second and the last whose size equals
 // the set before it keeps that set's scan. Sets 1 and 2 have the same size
 // but set 2's shells hold one point where set 1's hold two: set 2 keeps
