@@ -790,7 +790,8 @@ void vdm_ANSLib_ReadElem(vdm_ANSLib* lib, vdm_Dataset* ds, vdm_ANSLibioEntry* en
       starts.assign(size_t(ne), 0);
       vis_IdTranSectionOffsets(sections, nullptr, ne, elemnode ? 2 : 0, connect, nrow,
                                starts.data());
-    } else {
+    } else if (nument == 0) {
+      // A selected read places its entries by the offsets it hands out.
       starts.assign(size_t(ne), 0);
       int64_t at = 0;
       for (int e = 1; e <= ne; ++e) {
@@ -807,6 +808,7 @@ void vdm_ANSLib_ReadElem(vdm_ANSLib* lib, vdm_Dataset* ds, vdm_ANSLibioEntry* en
   } catch (const std::bad_alloc&) {
     return;
   }
+  const int* eslots = vdm_ANSLib_SlotTable(&lib->elemslots, lib->elmlist, lib->elemids, ne, ne);
   // Total strain: elastic, plastic and creep records summed.
   const bool total = kind == 30 && comp == -1;
   std::vector<float> scratch;
@@ -817,7 +819,7 @@ void vdm_ANSLib_ReadElem(vdm_ANSLib* lib, vdm_Dataset* ds, vdm_ANSLibioEntry* en
     if (!vdm_ANSLib_ReadElemIndex(lib, pos, setbase, elemptr.data())) continue;
     running = 0;
     for (int f = 1; f <= ne; ++f) {
-      const int i = vdm_ANSLib_IndexOf(lib->elmlist, lib->elemids, ne, f);
+      const int i = eslots ? eslots[f] : vdm_ANSLib_IndexOf(lib->elmlist, lib->elemids, ne, f);
       if (!i) continue;
       const int k = nument > 0 ? request[size_t(i)] : 0;
       if (nument > 0 && !k) continue;
@@ -863,7 +865,7 @@ void vdm_ANSLib_ReadElem(vdm_ANSLib* lib, vdm_Dataset* ds, vdm_ANSLibioEntry* en
         if (x.layers < 1) x.layers = 1;
       }
       x.size = int64_t(parts) * nrow * x.points * (elemnode ? (x.nodes > 0 ? x.nodes : 0) : 1);
-      int64_t t = starts[size_t(i - 1)] * parts;
+      int64_t t = nument > 0 ? 0 : starts[size_t(i - 1)] * parts;
       if (nument > 0) {
         if (p == 0 || offsets[k - 1] < 0) {
           if (running + x.size > capacity) continue;

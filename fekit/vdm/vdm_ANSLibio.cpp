@@ -79,6 +79,10 @@ namespace {
 
 using AnsIo = vdm_ANSLibio;
 
+// The longest step forward a seek reads through instead of moving the
+// stream.
+constexpr int64_t kAnsSkipAhead = 4096;
+
 int64_t AnsPosValue(const int32_t* pos)
 {
   return int64_t(uint64_t(uint32_t(pos[0])) | (uint64_t(uint32_t(pos[1])) << 32));
@@ -541,6 +545,17 @@ void vdm_ANSLibioSeek64(vdm_ANSLibio* io, int skip, const int32_t* pos, const in
   }
   io->pending = 0;
   io->lastpairat = -1;
+  // A short step forward is read through: the stream's buffer most often
+  // holds it, where a seek would cost a system call and a refill.
+  if (fp && fp == io->fp && io->at >= 0 && offset > io->at && offset - io->at <= kAnsSkipAhead) {
+    char gap[kAnsSkipAhead];
+    const size_t n = size_t(offset - io->at);
+    if (std::fread(gap, 1, n, fp) == n) {
+      io->at = offset;
+      return;
+    }
+    io->at = -1;
+  }
   if (!fp || vsy_FileSeek64(fp, offset, 0) != 0) {
     io->at = -1;
     *status = 1;
