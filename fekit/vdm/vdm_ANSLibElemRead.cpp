@@ -8,6 +8,7 @@
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_DatasetCompanion.h"
 #include "vdm/vdm_LibraryUtil.h"
+#include "vdm/vdm_ModelRead.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_RotAngle.h"
@@ -870,6 +871,12 @@ void vdm_ANSLib_ReadElem(vdm_ANSLib* lib, vdm_Dataset* ds, vdm_ANSLibioEntry* en
         if (p == 0 || offsets[k - 1] < 0) {
           if (running + x.size > capacity) continue;
           offsets[k - 1] = running;
+          if (dbl)
+            vdm_DatasetDataInit(static_cast<double*>(data) + running, x.size, type,
+                                lib->frame.mode1);
+          else
+            vdm_DatasetDataInit(static_cast<float*>(data) + running, x.size, type,
+                                lib->frame.mode1);
           running += x.size;
         }
         t = offsets[k - 1];
