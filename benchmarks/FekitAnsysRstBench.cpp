@@ -28,6 +28,7 @@
 
 #include "../tests/fekit/AnsRstFixture.h"
 #include "BenchReadFloor.h"
+#include "BenchThreadTime.h"
 #include "vdm/vdm_ANSLib.h"
 #include "vdm/vdm_DataFun.h"
 #include "vis/vis_Connect.h"
@@ -37,6 +38,13 @@ namespace {
 constexpr int kRstCells = 100;
 constexpr int kRstElems = kRstCells * kRstCells * kRstCells;
 constexpr int kRstRounds = 3;
+
+// Thread CPU time: the share of the core other programs take on a shared machine stays
+// out of every figure (the files are read from the page cache).
+double RstNow()
+{
+  return benchtime::Now();
+}
 
 double RstMedian(std::vector<double> v)
 {
@@ -114,10 +122,10 @@ struct RstOpened {
 double RstOpenTime(const std::string& path, size_t* heap = nullptr)
 {
   const size_t before = mallinfo2().uordblks;
-  const double t0 = benchfloor::FloorNow();
+  const double t0 = RstNow();
   RstOpened o;
   if (!o.Open(path)) return -1;
-  const double t = benchfloor::FloorNow() - t0;
+  const double t = RstNow() - t0;
   if (heap) *heap = mallinfo2().uordblks - before;
   return t;
 }
@@ -220,9 +228,9 @@ void BM_AnsysRstOpen(benchmark::State& state)
       const double t = RstOpenTime(path, &heap);
       if (t < 0) return state.SkipWithError("Open failed");
       lib.push_back(t);
-      const double t0 = benchfloor::FloorNow();
+      const double t0 = RstNow();
       if (!RstModelFloor(path, &elems)) return state.SkipWithError("floor failed");
-      floor.push_back(benchfloor::FloorNow() - t0);
+      floor.push_back(RstNow() - t0);
     }
   if (elems != kRstElems) return state.SkipWithError("element count");
   const double t = RstMedian(lib), f = RstMedian(floor);
@@ -244,7 +252,7 @@ void BM_AnsysRstSetLoop(benchmark::State& state)
       t3s.push_back(RstOpenTime(RstPath(3)));
       t4s.push_back(RstOpenTime(RstPath(4)));
       // The floor: the three sets' headers, position tables and index records.
-      const double t0 = benchfloor::FloorNow();
+      const double t0 = RstNow();
       RstWords w(RstPath(3));
       std::vector<int64_t> index;
       int32_t rec[27];
@@ -255,7 +263,7 @@ void BM_AnsysRstSetLoop(benchmark::State& state)
           if (w.Read(at, rec, 27)) sum += rec[4];
       }
       benchmark::DoNotOptimize(sum);
-      floor.push_back(benchfloor::FloorNow() - t0);
+      floor.push_back(RstNow() - t0);
     }
   const double t0 = RstMedian(t0s), t3 = RstMedian(t3s), t4 = RstMedian(t4s);
   const double loop = t3 - t0, f = RstMedian(floor);
@@ -287,14 +295,14 @@ void BM_AnsysRstReadNodal(benchmark::State& state)
   std::vector<double> lib, floor;
   for (auto _ : state)
     for (int r = 0; r < kRstRounds; ++r) {
-      double t0 = benchfloor::FloorNow();
+      double t0 = RstNow();
       vdm_DataFunReadDataset(o.df, ds, values.data());
-      lib.push_back(benchfloor::FloorNow() - t0);
-      t0 = benchfloor::FloorNow();
+      lib.push_back(RstNow() - t0);
+      t0 = RstNow();
       if (fseeko(w.f, off_t(nsl + 2) * 4, SEEK_SET) != 0 ||
           std::fread(bytes.data(), 1, bytes.size(), w.f) != bytes.size())
         return state.SkipWithError("floor failed");
-      floor.push_back(benchfloor::FloorNow() - t0);
+      floor.push_back(RstNow() - t0);
     }
   const double t = RstMedian(lib), f = RstMedian(floor);
   state.counters["ms"] = t * 1e3;
@@ -346,19 +354,19 @@ void BM_AnsysRstReadStress(benchmark::State& state)
   double sum = 0;
   for (auto _ : state)
     for (int r = 0; r < kRstRounds; ++r) {
-      double t0 = benchfloor::FloorNow();
+      double t0 = RstNow();
       vdm_DataFunReadDataset(o.df, ds, values.data());
-      whole.push_back(benchfloor::FloorNow() - t0);
-      t0 = benchfloor::FloorNow();
+      whole.push_back(RstNow() - t0);
+      t0 = RstNow();
       if (!RstStressFloor(w, sets[0], all, &sum)) return state.SkipWithError("floor failed");
-      whole_floor.push_back(benchfloor::FloorNow() - t0);
-      t0 = benchfloor::FloorNow();
+      whole_floor.push_back(RstNow() - t0);
+      t0 = RstNow();
       vdm_DataFunReadDatasetCols(o.df, ds, int(ids.size()), ids.data(), values.data(),
                                  offsets.data());
-      cols.push_back(benchfloor::FloorNow() - t0);
-      t0 = benchfloor::FloorNow();
+      cols.push_back(RstNow() - t0);
+      t0 = RstNow();
       if (!RstStressFloor(w, sets[0], some, &sum)) return state.SkipWithError("floor failed");
-      cols_floor.push_back(benchfloor::FloorNow() - t0);
+      cols_floor.push_back(RstNow() - t0);
     }
   benchmark::DoNotOptimize(sum);
   if (offsets[ids.size()] != int64_t(ids.size()) * 48) state.SkipWithError("column total");
