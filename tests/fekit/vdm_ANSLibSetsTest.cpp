@@ -1017,9 +1017,9 @@ TEST(AnsLibSets, LayeredAndExplicitElements)
   }
 }
 
-// Element results of a complex pair read as one dataset (magnitude and
-// phase kept apart: real and imaginary parts interleaved, the imaginary
-// set's records in the second place) and of a cyclic harmonic set.
+// Element results of a complex pair read as one dataset (real and
+// imaginary parts interleaved, the imaginary set's records in the second
+// place) and of a cyclic harmonic set.
 TEST(AnsLibSets, ComplexAndHarmonicElementSets)
 {
   auto records = [](int base) {
@@ -1047,6 +1047,7 @@ TEST(AnsLibSets, ComplexAndHarmonicElementSets)
     EXPECT_EQ(r.count("S.I.EL:1:1"), 0u);
     const AnsSetsDataset ds = r["S.EL:1:1"];
     ASSERT_EQ(ds.lrec, 6 * 8 * 2);
+    EXPECT_EQ(d.Text(ds.index, "Complex"), "RealImaginary");
     const std::vector<float> v = d.Read(ds, 2);
     for (int e = 0; e < 2; ++e)
       for (int n = 0; n < 8; ++n)
