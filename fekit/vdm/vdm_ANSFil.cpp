@@ -172,6 +172,8 @@ bool AnsFilPass1(vdm_ANSFil* lib, const char* k)
     vdm_ANSFilCsys(lib);
   } else if (std::strcmp(k, "ESYS") == 0) {
     vdm_ANSFilEsys(lib);
+  } else if (std::strcmp(k, "LOCAL") == 0) {
+    vdm_ANSFilLocal(lib);
   } else if (std::strcmp(k, "N") == 0) {
     vdm_ANSFilNode(lib, 1);
   } else if (AnsFilSelection(lib, k)) {

@@ -289,6 +289,11 @@ void vdm_ANSFilEsys(vdm_ANSFil* lib);
 /* The system under name, made (Cartesian, id 0) when absent; NULL when
  * memory ran out. */
 vis_CoordSys* vdm_ANSFilFindCoordSys(vdm_ANSFil* lib, int number);
+/* LOCAL (pass 1): a local system by number, plain or archived (R5 LOC, ANG,
+ * PRM lines filling one system). A later LOCAL of the same number redefines
+ * the same system. Improper numbers, types and sub-commands are kind-2
+ * keyword errors. */
+void vdm_ANSFilLocal(vdm_ANSFil* lib);
 /* Adds one node; 0 when memory ran out. */
 int vdm_ANSFilDefineNode(vdm_ANSFil* lib, int number, const double* xyz);
 /* Notes where the block that began at line `start` ended. */

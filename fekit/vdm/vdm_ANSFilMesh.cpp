@@ -9,6 +9,7 @@
 #include "vis/vis_Connect.h"
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_IdTran.h"
+#include "vis/vis_RotAngle.h"
 #include "vis/vis_Shape.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
@@ -363,6 +364,130 @@ vis_CoordSys* AnsMeshSelect(vdm_ANSFil* lib)
 }
 
 }  // namespace
+
+namespace {
+
+// The kit system type of an ANSYS system number (0 to 3) or text; 0 when it
+// names none.
+int AnsMeshSystemType(int number)
+{
+  static const int kTypes[] = {1, 2, 3, 5};
+  return number >= 0 && number <= 3 ? kTypes[number] : 0;
+}
+
+int AnsMeshSystemTypeNamed(const char* text)
+{
+  if (std::strncmp(text, "CA", 2) == 0) return 1;
+  if (std::strncmp(text, "CY", 2) == 0) return 2;
+  if (text[0] == 'S') return 3;
+  if (text[0] == 'T') return 5;
+  return 0;
+}
+
+double AnsMeshReal(vdm_ANSFil* lib, int i)
+{
+  double v = 0.0;
+  vdm_ANSCardReal(lib->cards, i, &v);
+  return v;
+}
+
+void AnsMeshImproper(vdm_ANSFil* lib, int i)
+{
+  vdm_ANSCardText(lib->cards, i, lib->badParameter);
+  vdm_ANSFilKeywordError(lib, 2);
+}
+
+void AnsMeshTriad(vdm_ANSFil* lib, int first, double triad[9])
+{
+  double angles[3] = {AnsMeshReal(lib, first), AnsMeshReal(lib, first + 1),
+                      AnsMeshReal(lib, first + 2)};
+  int flag = 0;
+  vis_RotAnglesToMatdv(triad, 3, angles, &flag);
+}
+
+// The archived form: one line sets the origin, the triad or the parameter
+// of a system the other lines leave as they were.
+void AnsMeshLocalArchived(vdm_ANSFil* lib)
+{
+  const int n = AnsMeshInt(lib, 3);
+  vis_CoordSys* cs = vdm_ANSFilFindCoordSys(lib, n);
+  if (!cs) {
+    vdm_LibFrameFail(&lib->frame, "vdm_ANSFil_ReadInput", SYS_ERROR_MEMORY, "Allocation");
+    return;
+  }
+  int current = 0;
+  vis_CoordSysInq(cs, &current);
+  vis_CoordSysSetId(cs, n);
+  const int t = AnsMeshInt(lib, 4);
+  const int type = AnsMeshSystemType(t);
+  if (type == 0) {
+    std::snprintf(lib->badParameter, sizeof lib->badParameter, "%d", t);
+    vdm_ANSFilKeywordError(lib, 2);
+    return;
+  }
+  if (type != current) vis_CoordSysDef(cs, type);
+  char sub[VDM_ANSCARD_FIELDTEXT];
+  vdm_ANSCardText(lib->cards, 2, sub);
+  double origin[3], triad[9];
+  vis_CoordSysGetOriginTriaddv(cs, origin, triad);
+  if (std::strcmp(sub, "LOC") == 0) {
+    vdm_ANSCardReal3(lib->cards, 5, origin);
+  } else if (std::strcmp(sub, "ANG") == 0) {
+    AnsMeshTriad(lib, 5, triad);
+  } else if (std::strcmp(sub, "PRM") == 0) {
+    vis_CoordSysSetRadiusdv(cs, AnsMeshReal(lib, 5));
+    return;
+  } else {
+    AnsMeshImproper(lib, 2);
+    return;
+  }
+  vis_CoordSysSetOriginTriaddv(cs, origin, triad);
+}
+
+}  // namespace
+
+void vdm_ANSFilLocal(vdm_ANSFil* lib)
+{
+  char f1[VDM_ANSCARD_FIELDTEXT];
+  vdm_ANSCardText(lib->cards, 1, f1);
+  if (std::strncmp(f1, "R5", 2) == 0) {
+    AnsMeshLocalArchived(lib);
+    return;
+  }
+  const int n = AnsMeshInt(lib, 1);
+  double origin[3], triad[9];
+  vdm_ANSCardReal3(lib->cards, 3, origin);
+  AnsMeshTriad(lib, 6, triad);
+  const double param = AnsMeshReal(lib, 9);
+  // Systems 0 to 10 are the solver's own.
+  if (n <= 10) {
+    AnsMeshImproper(lib, 1);
+    return;
+  }
+  int ftype = 0;
+  vdm_ANSCardFieldType(lib->cards, 2, &ftype);
+  int type = 0;
+  if (ftype == 3) {
+    char text[VDM_ANSCARD_FIELDTEXT];
+    vdm_ANSCardText(lib->cards, 2, text);
+    type = AnsMeshSystemTypeNamed(text);
+  } else {
+    type = AnsMeshSystemType(AnsMeshInt(lib, 2));
+  }
+  if (type == 0) {
+    AnsMeshImproper(lib, 2);
+    return;
+  }
+  vis_CoordSys* cs = vdm_ANSFilFindCoordSys(lib, n);
+  if (!cs) {
+    vdm_LibFrameFail(&lib->frame, "vdm_ANSFil_ReadInput", SYS_ERROR_MEMORY, "Allocation");
+    return;
+  }
+  vis_CoordSysSetId(cs, n);
+  vis_CoordSysDef(cs, type);
+  if (type == 5) vis_CoordSysSetRadiusdv(cs, param);
+  vis_CoordSysSetOriginTriaddv(cs, origin, triad);
+}
 
 void vdm_ANSFilCsys(vdm_ANSFil* lib)
 {

@@ -44,6 +44,9 @@ void AnsLibFree(T*& p)
 // The record file and the per-file tables; the model objects stay.
 void AnsLibEndFile(vdm_ANSLib* lib)
 {
+  std::free(lib->nodeslots);
+  std::free(lib->elemslots);
+  lib->nodeslots = lib->elemslots = nullptr;
   vdm_ANSLib_EndWriter(lib);
   if (lib->io) {
     vdm_ANSLibioClose(lib->io);

@@ -151,6 +151,10 @@ struct vdm_ANSLib : vdm_FileLibraryClass {
   vis_IdTran* nodeids = nullptr;
   vis_IdTran* elemids = nullptr;
   vis_IdTran* nodlist = nullptr;
+  /* The node and element index of each internal number (0: none), made by
+   * the first read that needs them and freed at Close. */
+  int* nodeslots = nullptr;
+  int* elemslots = nullptr;
   vis_IdTran* elmlist = nullptr;
   vis_IdTran* elemsect = nullptr;
   vsy_HashTable* csys = nullptr;
@@ -368,6 +372,9 @@ void vdm_ANSLib_ReadElem(vdm_ANSLib* lib, vdm_Dataset* ds, vdm_ANSLibioEntry* en
 /* The index (1..count) of internal number internal of the file's list
  * (number by internal number) through ids (index by number); 0 for none. */
 int vdm_ANSLib_IndexOf(vis_IdTran* list, vis_IdTran* ids, int count, int internal);
+/* vdm_ANSLib_IndexOf of every internal number 1..n, made once into *slots
+ * (entry 0 is 0); NULL when memory ran out. */
+const int* vdm_ANSLib_SlotTable(int** slots, vis_IdTran* list, vis_IdTran* ids, int count, int n);
 /* table (count + 1 entries, zeroed) gets k + 1 at the index of the first
  * request k naming it; offsets[0..nument-1] become -1. */
 void vdm_ANSLib_RequestTable(int count, int nument, const int* ids, int* table, int64_t* offsets);

@@ -332,7 +332,6 @@ struct AnsElemRow {
   unsigned cond;
   AnsElemLoop loop;
   const char* recid;
-  bool read;  // the reader has the rule of this row
 };
 
 constexpr unsigned S(int k)
@@ -342,60 +341,53 @@ constexpr unsigned S(int k)
 
 // The element datasets of a set, in this order.
 const AnsElemRow kAnsElemRows[] = {
-    {kAll, true, 157, -1, -1, 0, 0, 9, 0, 0, 1, 3, 0, kReal | kNoQualifier, kOnce, "EUL", true},
+    {kAll, true, 157, -1, -1, 0, 0, 9, 0, 0, 1, 3, 0, kReal | kNoQualifier, kOnce, "EUL"},
     {kStructural, true, 35, -1, -1, 1, 1, 2, 0, 0, 1, 6, 0, kEip | kSetComplex | kLayerOption,
-     kOnce, "ENS", true},
-    {kStructural, true, 30, -1, -1, 1, 1, 5, 0, 0, 1, 6, 2, kEip | kSetComplex, kOnce, "EEL", true},
+     kOnce, "ENS"},
+    {kStructural, true, 30, -1, -1, 1, 1, 5, 0, 0, 1, 6, 2, kEip | kSetComplex, kOnce, "EEL"},
     {kStructural, true, 30, 37, -1, 1, 1, 5, 0, S(6) | S(7), 1, 6, 2, kEip | kSetComplex, kOnce,
-     "EEL", true},
+     "EEL"},
     {kStructural, true, 30, 33, 37, 0, 1, 5, 0, S(6) | S(7), 7, 1, 0,
-     kEip | kSetComplex | kRelAbove59, kOnce, "EEL", true},
-    {kStructural, true, 30, 34, -1, 1, 1, 6, 0, 0, 1, 6, 2, kEip | kSetComplex, kOnce, "EPL", true},
+     kEip | kSetComplex | kRelAbove59, kOnce, "EEL"},
+    {kStructural, true, 30, 34, -1, 1, 1, 6, 0, 0, 1, 6, 2, kEip | kSetComplex, kOnce, "EPL"},
     {kStructural, true, 30, 33, 34, 0, 1, 6, 0, 0, 7, 1, 0, kEip | kSetComplex | kRelAbove59, kOnce,
-     "EPL", true},
-    {kStructural, true, 30, 35, -1, 1, 1, 7, 0, 0, 1, 6, 2, kEip | kSetComplex, kOnce, "ECR", true},
+     "EPL"},
+    {kStructural, true, 30, 35, -1, 1, 1, 7, 0, 0, 1, 6, 2, kEip | kSetComplex, kOnce, "ECR"},
     {kStructural, true, 30, 33, 35, 0, 1, 7, 0, 0, 7, 1, 0, kEip | kSetComplex | kRelAbove59, kOnce,
-     "ECR", true},
-    {kStructural, true, 30, 36, -1, 1, 1, 8, 0, 0, 1, 6, 2, kEip | kSetComplex, kOnce, "ETH", true},
+     "ECR"},
+    {kStructural, true, 30, 36, -1, 1, 1, 8, 0, 0, 1, 6, 2, kEip | kSetComplex, kOnce, "ETH"},
     {kStructural, true, 30, 33, 36, 0, 1, 8, 0, 0, 7, 1, 0, kEip | kSetComplex | kRelAbove59, kOnce,
-     "ETH", true},
-    {kStructural, false, 67, -1, -1, 0, 3, 12, 0, 0, 1, 1, 0, kLayered3, kOnce, "EMN", true},
-    {kStructural, true, 19, 46, -1, 0, 1, 14, 0, 0, 3, 1, 0, 0, kOnce, "ENL", true},
-    {kStructural, true, 51, 37, -1, 0, 1, 14, 0, 0, 8, 1, 0, 0, kOnce, "ENL", true},
-    {kStructural, true, 51, 34, -1, 0, 1, 14, S(6), 0, 6, 1, 0, 0, kOnce, "ENL", true},
-    {kStructural, true, 51, 35, -1, 0, 1, 14, S(7), 0, 7, 1, 0, 0, kOnce, "ENL", true},
-    {kStructural, true, 15, -1, -1, 0, 2, 16, 0, 0, 1, 1, 0, kReal, kOnce, "EPT", true},
-    {kStructural, true, 47, -1, -1, 0, 1, 23, 0, 0, 1, 1, 0, kSetComplex, kStateVars, "ESV", true},
-    {kKind7, false, 121, -1, -1, 1, 0, 0, 0, 0, 1, 1, 0, kReal, kOnce, "EMS", true},
-    {kKind7, false, 122, -1, -1, 1, 0, 12, 0, 0, 1, 1, 0, kReal, kOnce, "EMN", true},
-    {kContact, true, 19, 63, -1, 0, 0, 20, 0, 0, 3, 1, 0, kReal | kRelAbove144, kOnce, "ECT",
-     false},
-    {kContact, false, 19, 63, -1, 0, 0, 0, 0, 0, 1, 1, 0, kReal | kRelUpTo144, kOnce, "EMS", false},
-    {kContact, true, 165, 63, -1, 1, 0, 0, 0, 0, 1, 3, 0, kReal, kOnce, "EMS", false},
-    {kContact, true, 108, 63, -1, 0, 0, 20, 0, 0, 1, 1, 0, kReal | kRelAbove144, kOnce, "ECT",
-     false},
-    {kContact, true, 129, -1, -1, 0, 0, 20, 0, 0, 2, 1, 0, kReal | kRelAbove144, kOnce, "ECT",
-     false},
-    {kContact, true, 144, 63, -1, 0, 0, 20, 0, 0, 7, 1, 0, kReal | kRelAbove144, kOnce, "ECT",
-     false},
-    {kContact, false, 108, 63, -1, 0, 0, 12, 0, 0, 1, 1, 0, kReal | kRelUpTo144, kOnce, "EMN",
-     false},
-    {kContact, true, 129, -1, -1, 0, 0, 12, 0, 0, 1, 1, 0, kReal | kRelUpTo144, kOnce, "EMN",
-     false},
-    {kContact, false, 183, 63, -1, 1, 0, 12, 0, 0, 1, 3, 0, kReal, kOnce, "EMN", false},
-    {kContact, true, 130, -1, -1, 1, 0, 12, 0, 0, 1, 3, 0, kReal, kOnce, "EMN", false},
-    {kAll, true, 94, -1, -1, 1, 0, 0, 0, 0, 1, 8, 0, kResultant | kSetComplex, kOnce, "ELF", true},
-    {kAll, true, 95, -1, -1, 1, 0, 0, 0, 0, 1, 8, 0, kResultStrain | kSetComplex, kOnce, "ELF",
-     true},
-    {kAll, false, 39, -1, -1, 0, 0, 0, 0, 0, 1, 1, 0, kThickness | kReal, kOnce, "EMS", true},
-    {kAll, true, 0, -1, -1, 0, 0, 1, 0, 0, 1, 0, 0, kSetComplex, kNodalForces, "ENF", false},
-    {kAll, true, 0, -1, -1, 1, 0, 4, 0, 0, 1, 3, 0, kEip | kSetComplex, kGradients, "EGR", true},
-    {kAll, true, 0, -1, -1, 1, 0, 10, 0, 0, 1, 3, 0, kEip | kSetComplex, kFluxes, "EFX", true},
-    {kAll, false, 84, -1, -1, 1, 0, 13, 0, 0, 1, 3, 0, kSetComplex, kOnce, "ECD", true},
-    {kAll, false, 77, -1, -1, 0, 0, 15, 0, 0, 1, 1, 0, kSetComplex, kOnce, "EHC", true},
-    {kAll, false, 26, -1, -1, 0, 0, 3, 0, 0, 1, 1, 0, kReal, kOnce, "ENG", true},
-    {kAll, false, 98, -1, -1, 0, 0, 3, 0, 0, 2, 1, 0, kSetComplex | kRthRoot, kOnce, "ENG", true},
-    {kAll, false, 97, -1, -1, 0, 0, 3, 0, 0, 4, 1, 0, kRst | kReal, kOnce, "ENG", true},
+     "ETH"},
+    {kStructural, false, 67, -1, -1, 0, 3, 12, 0, 0, 1, 1, 0, kLayered3, kOnce, "EMN"},
+    {kStructural, true, 19, 46, -1, 0, 1, 14, 0, 0, 3, 1, 0, 0, kOnce, "ENL"},
+    {kStructural, true, 51, 37, -1, 0, 1, 14, 0, 0, 8, 1, 0, 0, kOnce, "ENL"},
+    {kStructural, true, 51, 34, -1, 0, 1, 14, S(6), 0, 6, 1, 0, 0, kOnce, "ENL"},
+    {kStructural, true, 51, 35, -1, 0, 1, 14, S(7), 0, 7, 1, 0, 0, kOnce, "ENL"},
+    {kStructural, true, 15, -1, -1, 0, 2, 16, 0, 0, 1, 1, 0, kReal, kOnce, "EPT"},
+    {kStructural, true, 47, -1, -1, 0, 1, 23, 0, 0, 1, 1, 0, kSetComplex, kStateVars, "ESV"},
+    {kKind7, false, 121, -1, -1, 1, 0, 0, 0, 0, 1, 1, 0, kReal, kOnce, "EMS"},
+    {kKind7, false, 122, -1, -1, 1, 0, 12, 0, 0, 1, 1, 0, kReal, kOnce, "EMN"},
+    {kContact, true, 19, 63, -1, 0, 0, 20, 0, 0, 3, 1, 0, kReal | kRelAbove144, kOnce, "ECT"},
+    {kContact, false, 19, 63, -1, 0, 0, 0, 0, 0, 1, 1, 0, kReal | kRelUpTo144, kOnce, "EMS"},
+    {kContact, true, 165, 63, -1, 1, 0, 0, 0, 0, 1, 3, 0, kReal, kOnce, "EMS"},
+    {kContact, true, 108, 63, -1, 0, 0, 20, 0, 0, 1, 1, 0, kReal | kRelAbove144, kOnce, "ECT"},
+    {kContact, true, 129, -1, -1, 0, 0, 20, 0, 0, 2, 1, 0, kReal | kRelAbove144, kOnce, "ECT"},
+    {kContact, true, 144, 63, -1, 0, 0, 20, 0, 0, 7, 1, 0, kReal | kRelAbove144, kOnce, "ECT"},
+    {kContact, false, 108, 63, -1, 0, 0, 12, 0, 0, 1, 1, 0, kReal | kRelUpTo144, kOnce, "EMN"},
+    {kContact, true, 129, -1, -1, 0, 0, 12, 0, 0, 1, 1, 0, kReal | kRelUpTo144, kOnce, "EMN"},
+    {kContact, false, 183, 63, -1, 1, 0, 12, 0, 0, 1, 3, 0, kReal, kOnce, "EMN"},
+    {kContact, true, 130, -1, -1, 1, 0, 12, 0, 0, 1, 3, 0, kReal, kOnce, "EMN"},
+    {kAll, true, 94, -1, -1, 1, 0, 0, 0, 0, 1, 8, 0, kResultant | kSetComplex, kOnce, "ELF"},
+    {kAll, true, 95, -1, -1, 1, 0, 0, 0, 0, 1, 8, 0, kResultStrain | kSetComplex, kOnce, "ELF"},
+    {kAll, false, 39, -1, -1, 0, 0, 0, 0, 0, 1, 1, 0, kThickness | kReal, kOnce, "EMS"},
+    {kAll, true, 0, -1, -1, 0, 0, 1, 0, 0, 1, 0, 0, kSetComplex, kNodalForces, "ENF"},
+    {kAll, true, 0, -1, -1, 1, 0, 4, 0, 0, 1, 3, 0, kEip | kSetComplex, kGradients, "EGR"},
+    {kAll, true, 0, -1, -1, 1, 0, 10, 0, 0, 1, 3, 0, kEip | kSetComplex, kFluxes, "EFX"},
+    {kAll, false, 84, -1, -1, 1, 0, 13, 0, 0, 1, 3, 0, kSetComplex, kOnce, "ECD"},
+    {kAll, false, 77, -1, -1, 0, 0, 15, 0, 0, 1, 1, 0, kSetComplex, kOnce, "EHC"},
+    {kAll, false, 26, -1, -1, 0, 0, 3, 0, 0, 1, 1, 0, kReal, kOnce, "ENG"},
+    {kAll, false, 98, -1, -1, 0, 0, 3, 0, 0, 2, 1, 0, kSetComplex | kRthRoot, kOnce, "ENG"},
+    {kAll, false, 97, -1, -1, 0, 0, 3, 0, 0, 4, 1, 0, kRst | kReal, kOnce, "ENG"},
 };
 
 // The gradient/flux pairs and element nodal force entries of the file's
@@ -487,7 +479,6 @@ int AnsElemDeclare(vdm_ANSLib* lib, const AnsElemSet& s, const AnsElemRow& r, in
 
 bool AnsElemRowHolds(const vdm_ANSLib* lib, const AnsElemSet& s, const AnsElemRow& r)
 {
-  if (!r.read) return false;
   const int* present = lib->scanslots;
   if (!present[r.slot]) return false;
   for (int k = 0; k < 25; ++k)

@@ -8,10 +8,12 @@
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_DatasetCompanion.h"
 #include "vdm/vdm_LibraryUtil.h"
+#include "vdm/vdm_ModelRead.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_RotAngle.h"
 #include "vis/vis_RotVec.h"
+#include "vsy/vsy_MemUtil.h"
 #include "vsy/vsy_Pack.h"
 #include "writers/vis_ANSElem.h"
 
@@ -113,6 +115,29 @@ int AnsElemStride(const AnsElemCtx& x, int m, bool shell)
   return x.ns > 0 ? m / x.ns : 0;
 }
 
+// A layered solid holds its points face by face: the corners of face 1
+// per section point, half the stress nodes apart; a brick's opposite face
+// takes the same values.
+void AnsElemLayeredSolid(const AnsElemCtx& x, const double* rec, int m, int w)
+{
+  int fshape = 0, fmaxi = 0, fmaxj = 0;
+  vis_ConnectElemTopo(x.lib->frame.connect, SYS_FACE, x.e, 1, &fshape, &fmaxi, &fmaxj);
+  const int cf = fshape >= 0 && fshape < 8 ? kAnsCorners[fshape] : 0;
+  const int64_t half = int64_t(x.ns / 2) * w;
+  if (cf <= 0) return;
+  const int64_t highest = int64_t(w) * (cf - 1) + (x.points - 1) * half + x.ncomp - 1;
+  if (highest >= m) return;
+  const bool opposite = cf == x.corners - cf;
+  for (int b = 0; b < x.points; ++b)
+    for (int P = 0; P < cf; ++P)
+      for (int c = 0; c < x.ncomp; ++c) {
+        const double v = rec[int64_t(w) * P + b * half + c];
+        AnsElemPut(x, P, c, b, v);
+        if (opposite) AnsElemPut(x, P + cf, c, b, v);
+      }
+  AnsElemFillMidsides(x);
+}
+
 // Solids and planes, and every three-valued record (gradients, fluxes).
 void AnsElemSolid(const AnsElemCtx& x, const double* rec, int m)
 {
@@ -127,10 +152,11 @@ void AnsElemSolid(const AnsElemCtx& x, const double* rec, int m)
     AnsElemPut(x, 1, 0, 0, rec[1]);
     return;
   }
-  // Layered solids keep their entry: their face-by-face layout is not read.
   if (((x.routine == 185 || x.routine == 186) && x.points > 1) || x.routine == 190 ||
-      x.routine == 191)
+      x.routine == 191) {
+    AnsElemLayeredSolid(x, rec, m, w);
     return;
+  }
   const int64_t highest = int64_t(x.ncomp - 1) + x.first - 1 + int64_t(w) * (x.ns - 1);
   if (highest >= m) return;
   int map[32];
@@ -244,14 +270,112 @@ void AnsElemEveryNode(const AnsElemCtx& x, const double* rec, int m, const AnsEl
   for (int n = 0; n < x.nodes; ++n) AnsElemPutPick(x, n, rec, k);
 }
 
-// The EMS record by kind code (contact items aside).
+// Contact values at nodes: node (the last node for -1) takes rec[at[c]]
+// in component c, 0 for a position of -1.
+struct AnsContactNode {
+  int node;
+  int at[3];
+};
+
+void AnsElemContactNodes(const AnsElemCtx& x, const double* rec, int m,
+                         std::initializer_list<AnsContactNode> list)
+{
+  for (const AnsContactNode& n : list)
+    for (int c = 0; c < 3; ++c)
+      if (n.at[c] >= m) return;
+  for (const AnsContactNode& n : list)
+    for (int c = 0; c < 3 && c < x.ncomp; ++c)
+      AnsElemPut(x, n.node < 0 ? x.nodes - 1 : n.node, c, 0, n.at[c] < 0 ? 0.0 : rec[n.at[c]]);
+  AnsElemFillMidsides(x);
+}
+
+// Corner u takes rec[u + offset[c]] in component c (offsets of -1 leave
+// the component).
+void AnsElemContactCorners(const AnsElemCtx& x, const double* rec, int m, int o0, int o1, int o2)
+{
+  const int offset[3] = {o0, o1, o2};
+  for (int c = 0; c < 3; ++c)
+    if (offset[c] >= 0 && offset[c] + x.corners - 1 >= m) return;
+  for (int u = 0; u < x.corners; ++u)
+    for (int c = 0; c < 3 && c < x.ncomp; ++c)
+      if (offset[c] >= 0) AnsElemPut(x, u, c, 0, rec[u + offset[c]]);
+  AnsElemFillMidsides(x);
+}
+
+// Values of the whole element: component c takes rec[at[c]], 0 for -1.
+void AnsElemContactElem(const AnsElemCtx& x, const double* rec, int m, int a0, int a1, int a2)
+{
+  const int at[3] = {a0, a1, a2};
+  for (int c = 0; c < 3; ++c)
+    if (at[c] >= m) return;
+  for (int c = 0; c < 3 && c < x.ncomp; ++c) AnsElemPut(x, 0, c, 0, at[c] < 0 ? 0.0 : rec[at[c]]);
+}
+
+// The contact items of the EMS record: pressure per element, traction at
+// the nodes.
+void AnsElemContactEms(const AnsElemCtx& x, const double* rec, int m)
+{
+  const int r = x.routine;
+  if (x.kind == 19) {
+    if (r == 171 || r == 172) AnsElemContactElem(x, rec, m, 4, -1, -1);
+    if (r >= 173 && r <= 177) AnsElemContactElem(x, rec, m, 12, -1, -1);
+  } else if (x.kind == 165) {
+    if (r == 171 || r == 172)
+      AnsElemContactNodes(x, rec, m, {{0, {0, 2, -1}}, {-1, {1, 3, -1}}});
+    else if (r >= 173 && r <= 175)
+      AnsElemContactCorners(x, rec, m, 0, 4, 8);
+    else if (r == 176 || r == 177)
+      AnsElemContactNodes(x, rec, m, {{0, {0, 4, 8}}, {2, {1, 5, 9}}});
+  }
+}
+
+// The contact items of the EMN record: penetration and sliding at the
+// nodes, force and status per element.
+void AnsElemContactEmn(const AnsElemCtx& x, const double* rec, int m)
+{
+  const int r = x.routine;
+  if (x.kind == 108) {
+    if (r == 178 || r == 12 || r == 52)
+      AnsElemContactElem(x, rec, m, 0, -1, -1);
+    else if (x.category != 14)
+      return;
+    else if (r == 171 || r == 172 || (r == 175 && x.lib->elemdim == 2))
+      AnsElemContactElem(x, rec, m, 18, -1, -1);
+    else if (r >= 173 && r <= 177)
+      AnsElemContactElem(x, rec, m, 40, -1, -1);
+    return;
+  }
+  if (x.category != 14) return;
+  if (x.kind == 129) {
+    if (r == 171 || r == 172)
+      AnsElemContactNodes(x, rec, m, {{0, {4, -1, -1}}, {-1, {5, -1, -1}}});
+    else if (r >= 173 && r <= 175)
+      AnsElemContactCorners(x, rec, m, 8, -1, -1);
+    else if (r == 176 || r == 177)
+      AnsElemContactNodes(x, rec, m, {{0, {8, -1, -1}}, {-1, {9, -1, -1}}});
+  } else if (x.kind == 130) {
+    if (r == 171 || r == 172)
+      AnsElemContactNodes(x, rec, m, {{0, {4, 8, -1}}, {-1, {5, 9, -1}}});
+    else if (r >= 173 && r <= 175)
+      AnsElemContactCorners(x, rec, m, 8, 16, 20);
+    else if (r == 176 || r == 177)
+      AnsElemContactNodes(x, rec, m, {{0, {8, 16, 20}}, {2, {10, 18, 22}}});
+  } else if (x.kind == 183) {
+    if (r == 171 || r == 172) AnsElemContactElem(x, rec, m, 20, 21, -1);
+    if (r >= 173 && r <= 177) AnsElemContactElem(x, rec, m, 42, 43, 44);
+  }
+}
+
+// The EMS record by kind code.
 void AnsElemEms(const AnsElemCtx& x, int32_t ptr)
 {
   const int m = AnsElemRead(x.lib, ptr, x.setbase);
   if (m <= 0) return;
   const double* rec = x.lib->dbl;
   const int r = x.routine;
-  if (x.kind == 121 && x.category == 7) {
+  if (x.category == 14 && x.comp == 63 && (x.kind == 19 || x.kind == 165)) {
+    AnsElemContactEms(x, rec, m);
+  } else if (x.kind == 121 && x.category == 7) {
     x.out[0] = float(rec[0]);
   } else if (x.kind == 94) {
     if (AnsElemRoutineIn(r, {43, 91, 93, 99, 143, 181, 281, 282}))
@@ -290,13 +414,15 @@ void AnsElemEms(const AnsElemCtx& x, int32_t ptr)
   }
 }
 
-// The EMN record by kind code (contact items aside).
+// The EMN record by kind code.
 void AnsElemEmn(const AnsElemCtx& x, int32_t ptr, const int32_t* setpos)
 {
   const int m = AnsElemRead(x.lib, ptr, setpos);
   if (m <= 0) return;
   const double* rec = x.lib->dbl;
-  if (x.kind == 122 && x.category == 7) {
+  if (x.kind == 129 || x.kind == 130 || x.comp == 63) {
+    AnsElemContactEmn(x, rec, m);
+  } else if (x.kind == 122 && x.category == 7) {
     if (m > 2) x.out[0] = float(rec[2]);
   } else if (x.kind == 67 && AnsElemRoutineIn(x.routine, {46, 91, 99, 191})) {
     // Failure index per layer, at every point of the layer.
@@ -376,6 +502,37 @@ void AnsElemBeam(const AnsElemCtx& x, const double* rec, int m)
   }
 }
 
+// The explicit shell and solid: six values a point. The shell's corners
+// take its first point and, one corner count on, its last; the solid's
+// nodes one point each, or all the one point a record of six holds.
+void AnsElemExplicit(const AnsElemCtx& x, const double* rec, int m)
+{
+  const int q6 = m / 6;
+  const int nc = x.ncomp < 6 ? x.ncomp : 6;
+  if (q6 < 1) return;
+  auto put = [&](int64_t at, double v) {
+    if (at >= 0 && at < x.size) x.out[at] = std::fabs(v) <= 1e-37 ? 0.0f : float(v);
+  };
+  if (x.routine == 163) {
+    for (int P = 0; P < x.corners; ++P)
+      for (int c = 0; c < nc; ++c) {
+        put(int64_t(x.ncomp) * P + c, rec[c]);
+        put(int64_t(x.ncomp) * (x.corners + P) + c, rec[6 * (q6 - 1) + c]);
+      }
+    return;
+  }
+  int map[32];
+  AnsElemNodeMap(x, map);
+  if (q6 > 1 && 6 * int64_t(x.nodes - 1) + nc - 1 >= m) return;
+  for (int P = 0; P < x.nodes && P < 32; ++P)
+    for (int c = 0; c < nc; ++c) {
+      if (q6 == 1)
+        put(int64_t(x.ncomp) * P + c, rec[c]);
+      else
+        put(int64_t(x.ncomp) * map[P] + c, rec[6 * P + c]);
+    }
+}
+
 // The element item rules of one element and slot record.
 void AnsElemItems(const AnsElemCtx& x, int32_t ptr)
 {
@@ -383,7 +540,16 @@ void AnsElemItems(const AnsElemCtx& x, int32_t ptr)
   const int m = AnsElemRead(x.lib, ptr, x.setbase);
   if (m <= 0) return;
   const double* rec = x.lib->dbl;
-  if (x.category == 1 || x.ncomp == 3) {
+  if (x.routine == 163 || x.routine == 164) {
+    AnsElemExplicit(x, rec, m);
+  } else if (x.slot == 20) {
+    // Contact results: ten values a corner.
+    if (x.first < 1 || x.first - 1 + 10 * int64_t(x.corners - 1) >= m) return;
+    for (int D = 0; D < x.corners; ++D) AnsElemPut(x, D, 0, 0, rec[x.first - 1 + 10 * D]);
+    AnsElemCtx one = x;
+    one.points = 1;
+    AnsElemFillMidsides(one);
+  } else if (x.category == 1 || x.ncomp == 3) {
     AnsElemSolid(x, rec, m);
   } else if (x.category == 2) {
     AnsElemShell(x, rec, m);
@@ -523,6 +689,50 @@ void AnsElemTemps(const AnsElemCtx& x, int32_t ptr, const int32_t* setpos)
   }
 }
 
+// Element nodal forces: the record holds the element type's DOFs (those of
+// the file's labels its mask names) at each force node; the entry keeps the
+// first ncomp of them at each element node, turned to global axes at
+// rotated nodes.
+void AnsElemNodalForces(const AnsElemCtx& x, int32_t ptr, const int32_t* setpos)
+{
+  static const int kCategories[] = {1, 2, 3, 4, 5, 9, 13, 14};
+  bool known = false;
+  for (int k : kCategories) known = known || k == x.category;
+  if (!known || x.nf <= 0 || x.nf > 20 || ptr <= 0) return;
+  vdm_ANSLib* lib = x.lib;
+  int bits[32];
+  vsy_BitsToInts(32, lib->etydofmask[x.type - 1], bits);
+  int dofs[VDM_ANSLIB_MAXDOF];
+  int nd = 0;
+  for (int i = 0; i < lib->numdof && i < VDM_ANSLIB_MAXDOF; ++i) {
+    const int label = lib->dof[i];
+    if (label >= 1 && label <= 32 && bits[label - 1]) dofs[nd++] = label;
+  }
+  if (nd == 0) return;
+  const int m = AnsElemRead(lib, ptr, setpos);
+  if (m <= 0 || m % (x.nf * nd) != 0) return;
+  if (dofs[0] == 1 && x.ncomp == 1) return;
+  if (dofs[0] == 20 && x.ncomp > 1) return;
+  const double* rec = lib->dbl;
+  const int nn = lib->etynodes[x.type - 1];
+  int n = x.nf < nn ? x.nf : nn;
+  if (x.nodes < n && x.form == 0 && x.order2 <= 2) n = x.nodes;
+  if (n <= 0 || n > 32) return;
+  float ansys[32 * 6] = {}, kit[32 * 6] = {};
+  const int nc = x.ncomp < 6 ? x.ncomp : 6;
+  for (int k = 0; k < n; ++k)
+    for (int c = 0; c < nc && c < nd; ++c) ansys[k * nc + c] = float(rec[k * nd + c]);
+  vis_ANSElemGatherFloats(x.form, x.corners, x.order2, n, nc, ansys, kit);
+  int num = 0, nodes[64];
+  vis_ConnectElemNode(lib->frame.connect, x.e, &num, nodes);
+  for (int k = 0; k < x.nodes && k < 32; ++k) {
+    for (int c = 0; c < nc; ++c) AnsElemPut(x, k, c, 0, kit[k * nc + c]);
+    const int64_t at = int64_t(x.parts) * x.ncomp * k;
+    if (k < num && at + int64_t(x.parts) * x.ncomp <= x.size)
+      vdm_ANSLib_RotateNodal(lib, nodes[k], x.ncomp, x.p, x.parts, x.out + at);
+  }
+}
+
 // The first ncomp values of a slot's record; zeros for a negative pointer.
 void AnsElemPlain(const AnsElemCtx& x, int32_t ptr, const int32_t* setpos)
 {
@@ -581,7 +791,8 @@ void vdm_ANSLib_ReadElem(vdm_ANSLib* lib, vdm_Dataset* ds, vdm_ANSLibioEntry* en
       starts.assign(size_t(ne), 0);
       vis_IdTranSectionOffsets(sections, nullptr, ne, elemnode ? 2 : 0, connect, nrow,
                                starts.data());
-    } else {
+    } else if (nument == 0) {
+      // A selected read places its entries by the offsets it hands out.
       starts.assign(size_t(ne), 0);
       int64_t at = 0;
       for (int e = 1; e <= ne; ++e) {
@@ -598,6 +809,7 @@ void vdm_ANSLib_ReadElem(vdm_ANSLib* lib, vdm_Dataset* ds, vdm_ANSLibioEntry* en
   } catch (const std::bad_alloc&) {
     return;
   }
+  const int* eslots = vdm_ANSLib_SlotTable(&lib->elemslots, lib->elmlist, lib->elemids, ne, ne);
   // Total strain: elastic, plastic and creep records summed.
   const bool total = kind == 30 && comp == -1;
   std::vector<float> scratch;
@@ -608,7 +820,7 @@ void vdm_ANSLib_ReadElem(vdm_ANSLib* lib, vdm_Dataset* ds, vdm_ANSLibioEntry* en
     if (!vdm_ANSLib_ReadElemIndex(lib, pos, setbase, elemptr.data())) continue;
     running = 0;
     for (int f = 1; f <= ne; ++f) {
-      const int i = vdm_ANSLib_IndexOf(lib->elmlist, lib->elemids, ne, f);
+      const int i = eslots ? eslots[f] : vdm_ANSLib_IndexOf(lib->elmlist, lib->elemids, ne, f);
       if (!i) continue;
       const int k = nument > 0 ? request[size_t(i)] : 0;
       if (nument > 0 && !k) continue;
@@ -654,11 +866,17 @@ void vdm_ANSLib_ReadElem(vdm_ANSLib* lib, vdm_Dataset* ds, vdm_ANSLibioEntry* en
         if (x.layers < 1) x.layers = 1;
       }
       x.size = int64_t(parts) * nrow * x.points * (elemnode ? (x.nodes > 0 ? x.nodes : 0) : 1);
-      int64_t t = starts[size_t(i - 1)] * parts;
+      int64_t t = nument > 0 ? 0 : starts[size_t(i - 1)] * parts;
       if (nument > 0) {
         if (p == 0 || offsets[k - 1] < 0) {
           if (running + x.size > capacity) continue;
           offsets[k - 1] = running;
+          if (dbl)
+            vdm_DatasetDataInit(static_cast<double*>(data) + running, x.size, type,
+                                lib->frame.mode1);
+          else
+            vdm_DatasetDataInit(static_cast<float*>(data) + running, x.size, type,
+                                lib->frame.mode1);
           running += x.size;
         }
         t = offsets[k - 1];
@@ -708,7 +926,9 @@ void vdm_ANSLib_ReadElem(vdm_ANSLib* lib, vdm_Dataset* ds, vdm_ANSLibioEntry* en
         AnsElemEms(x, ptr);
       } else if (slot == 12) {
         AnsElemEmn(x, ptr, setpos);
-      } else if (slot != 1 && slot != 20) {
+      } else if (slot == 1) {
+        AnsElemNodalForces(x, ptr, setbase);
+      } else {
         AnsElemItems(x, ptr);
       }
     }

@@ -1098,11 +1098,12 @@ void vdm_ANSLib_ReadDataset(vdm_ANSLib* lib, int idst, int ncols, const int* col
   void* entry = nullptr;
   vdm_DatasetGetPtr(ds, &entry);
   if (entry) {
-    vdm_DatasetDataInit(data, lrec, type, lib->frame.mode1);
     auto* e = static_cast<vdm_ANSLibioEntry*>(entry);
     int32_t pos[2];
     int set = 0, slot = 0, first = 0, count = 0, mode = 0;
     vdm_ANSLibioEntryGet(e, pos, &set, &slot, &first, &count, &mode);
+    // A selected read of element values fills each entry as it places it.
+    if (mode != -4 || ncols <= 0) vdm_DatasetDataInit(data, lrec, type, lib->frame.mode1);
     auto* values = static_cast<float*>(data);
     int64_t* offsets = ncols > 0 ? positions : nullptr;
     if (mode == -4)

@@ -18,6 +18,12 @@ namespace {
 // Node index of the file's internal node number (1-based); 0 for none.
 int AnsReadNodeIndex(vdm_ANSLib* lib, int internal)
 {
+  // Every nodal record looks up each of its nodes: the table is made once
+  // per open file (when memory allows; else each lookup goes on its own).
+  const int n = lib->numnodrec;
+  const int* slots =
+      vdm_ANSLib_SlotTable(&lib->nodeslots, lib->nodlist, lib->nodeids, lib->frame.numnode, n);
+  if (slots) return internal >= 1 && internal <= n ? slots[internal] : 0;
   return vdm_ANSLib_IndexOf(lib->nodlist, lib->nodeids, lib->frame.numnode, internal);
 }
 
@@ -141,6 +147,17 @@ int vdm_ANSLib_IndexOf(vis_IdTran* list, vis_IdTran* ids, int count, int interna
   if (id <= 0) return 0;
   vis_IdTranIndex(ids, id, &index);
   return index >= 1 && index <= count ? index : 0;
+}
+
+const int* vdm_ANSLib_SlotTable(int** slots, vis_IdTran* list, vis_IdTran* ids, int count, int n)
+{
+  if (*slots || n <= 0) return *slots;
+  int* t = static_cast<int*>(std::malloc((size_t(n) + 1) * sizeof(int)));
+  if (!t) return nullptr;
+  t[0] = 0;
+  for (int u = 1; u <= n; ++u) t[u] = vdm_ANSLib_IndexOf(list, ids, count, u);
+  *slots = t;
+  return t;
 }
 
 // A request table: entry i holds k + 1 for the first request k of index

@@ -37,6 +37,15 @@ struct vdm_ANSLibio {
   int64_t piecesize[kAnsMaxPieces];
   int cur;
   FILE* fp;
+  /* The byte position of fp while the io object alone moved it, else -1:
+   * a read at the position a seek asks for needs no seek of the stream. */
+  int64_t at;
+  /* The two words read last by a read of two words (a record's framing) and
+   * where they began: a seek back to them hands them out again instead of
+   * moving the stream; pending counts the words still to hand out. */
+  int32_t lastpair[2];
+  int64_t lastpairat;
+  int pending;
   int64_t wordsperpiece;
   int swapped;
   int wordcounted;
@@ -69,6 +78,10 @@ struct vdm_ANSLibioEntry {
 namespace {
 
 using AnsIo = vdm_ANSLibio;
+
+// The longest step forward a seek reads through instead of moving the
+// stream.
+constexpr int64_t kAnsSkipAhead = 4096;
 
 int64_t AnsPosValue(const int32_t* pos)
 {
@@ -117,7 +130,7 @@ FILE* AnsPiece(AnsIo* io, int k)
 bool AnsBytesLeft(AnsIo* io, int64_t need)
 {
   if (!io->fp || need < 0) return false;
-  const int64_t here = vsy_FileTell64(io->fp);
+  const int64_t here = io->at >= 0 ? io->at - 4 * io->pending : vsy_FileTell64(io->fp);
   if (here < 0) return false;
   // A file being written grows: its records are read back at its length now.
   if (io->mode == 2) {
@@ -142,14 +155,32 @@ bool AnsReadWords(AnsIo* io, int64_t n, void* dst)
 {
   if (!io->fp) return false;
   char* out = static_cast<char*>(dst);
+  const int64_t from = io->at;
+  bool pair = n == 2 && io->pending == 0;
+  while (io->pending > 0 && n > 0) {
+    std::memcpy(out, &io->lastpair[2 - io->pending], 4);
+    --io->pending;
+    out += 4;
+    --n;
+  }
+  if (n == 0) return true;
   for (;;) {
     const size_t got = std::fread(out, 4, size_t(n), io->fp);
+    if (pair && got == 2 && from >= 0) {
+      std::memcpy(io->lastpair, out, 8);
+      io->lastpairat = from;
+    }
+    pair = false;
+    if (io->at >= 0) io->at += int64_t(got) * 4;
     if (int64_t(got) == n) return true;
+    io->at = -1;
+    io->lastpairat = -1;
     if (io->wordsperpiece == 0) return false;
     FILE* next = AnsPiece(io, io->cur + 1);
     if (!next || vsy_FileSeek64(next, 0, 0) != 0) return false;
     io->cur += 1;
     io->fp = next;
+    io->at = 0;
     out += got * 4;
     n -= int64_t(got);
   }
@@ -258,6 +289,9 @@ void AnsFloatsToDoubles(const float* src, double* dst, int64_t n)
 
 bool AnsWrite(AnsIo* io, const void* data, size_t bytes)
 {
+  io->at = -1;
+  io->pending = 0;
+  io->lastpairat = -1;
   if (!io->fp || std::fwrite(data, 1, bytes, io->fp) != bytes) {
     io->ierr = 6;
     return false;
@@ -281,6 +315,9 @@ void AnsCloseAll(AnsIo* io)
     io->piecesize[k] = 0;
   }
   io->fp = nullptr;
+  io->at = -1;
+  io->pending = 0;
+  io->lastpairat = -1;
   io->cur = 0;
 }
 
@@ -295,6 +332,7 @@ void AnsOpenRead(AnsIo* io, int* status)
   if (size > 0 && size <= 2147483647) io->wordsperpiece = size / 4;
   if (size < 0) io->piecesize[0] = 0;
   io->fp = fp;
+  io->at = -1;
   vsy_FileSeek64(fp, 0, 0);
   int32_t head[2];
   if (std::fread(head, 4, 2, fp) != 2) {
@@ -359,6 +397,8 @@ vdm_ANSLibio* vdm_ANSLibioBegin(void)
   auto* io = static_cast<AnsIo*>(vsy_Malloc(sizeof(AnsIo)));
   if (!io) return nullptr;
   std::memset(io, 0, sizeof *io);
+  io->at = -1;
+  io->lastpairat = -1;
   io->mode = 1;
   io->scratch = static_cast<float*>(vsy_Malloc(kAnsScratchStart * sizeof(float)));
   io->nscratch = io->scratch ? kAnsScratchStart : 0;
@@ -496,12 +536,34 @@ void vdm_ANSLibioSeek64(vdm_ANSLibio* io, int skip, const int32_t* pos, const in
     }
   }
   FILE* fp = piece == 0 ? io->pieces[0] : AnsPiece(io, piece);
+  if (fp && fp == io->fp && io->at >= 0) {
+    if (io->at - 4 * io->pending == offset) return;
+    if (offset == io->lastpairat && io->at == offset + 8) {
+      io->pending = 2;
+      return;
+    }
+  }
+  io->pending = 0;
+  io->lastpairat = -1;
+  // A short step forward is read through: the stream's buffer most often
+  // holds it, where a seek would cost a system call and a refill.
+  if (fp && fp == io->fp && io->at >= 0 && offset > io->at && offset - io->at <= kAnsSkipAhead) {
+    char gap[kAnsSkipAhead];
+    const size_t n = size_t(offset - io->at);
+    if (std::fread(gap, 1, n, fp) == n) {
+      io->at = offset;
+      return;
+    }
+    io->at = -1;
+  }
   if (!fp || vsy_FileSeek64(fp, offset, 0) != 0) {
+    io->at = -1;
     *status = 1;
     return;
   }
   io->cur = piece;
   io->fp = fp;
+  io->at = offset;
 }
 
 void vdm_ANSLibioPosDiff(const int32_t* a, const int32_t* b, int64_t* diff)
@@ -733,12 +795,15 @@ void vdm_ANSLibioWriteDouble(vdm_ANSLibio* io, int raw, int count, double* data,
 
 void vdm_ANSLibioTell(vdm_ANSLibio* io, int32_t* pos)
 {
-  const int64_t bytes = io->fp ? vsy_FileTell64(io->fp) : 0;
+  const int64_t bytes = io->fp ? vsy_FileTell64(io->fp) - 4 * io->pending : 0;
   AnsPosStore(bytes < 0 ? 0 : bytes / 4, pos);
 }
 
 void vdm_ANSLibioSeekEnd(vdm_ANSLibio* io)
 {
+  io->at = -1;
+  io->pending = 0;
+  io->lastpairat = -1;
   if (io->fp) vsy_FileSeek64(io->fp, 0, 2);
 }
 

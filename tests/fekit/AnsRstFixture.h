@@ -9,11 +9,13 @@
 // follow the model: each a solution header, its value and a nodal solution
 // of every DOF (Value()), for all nodes or for a listed few. The model may
 // also carry component records, real-constant sets, section and material
-// records, and may make its two elements 4-node shells on the z = 0 face
-// (nodes 101, 102, 105, 104 and 102, 103, 106, 105).
+// records, and may make its two elements 4-node faces (shells, contact) on
+// the z = 0 face (nodes 101, 102, 105, 104 and 102, 103, 106, 105).
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +56,8 @@ struct AnsRstSet {
   // Element results of the two elements (none when empty); word 15 of the
   // solution header (0: values at integration points) and word 125.
   std::vector<AnsRstElemRecs> elements;
+  // Element records made on the fly for every element (large models).
+  std::function<AnsRstElemRecs(int e)> generate;
   int word15 = 1;
   int word125 = 0;
 };
@@ -81,9 +85,15 @@ struct AnsRstModel {
   int cyclicSectors = 0;
   int harmonic = 0;
   std::vector<AnsRstSet> sets;
-  std::vector<AnsRstComp> comps;                      // from release 18.2
-  int compMaxLen = 0;                                 // 0: the longest record written
-  int routine = 185;                                  // 181: the elements are 4-node shells
+  std::vector<AnsRstComp> comps;  // from release 18.2
+  int compMaxLen = 0;             // 0: the longest record written
+  // Cells of the node lattice along x, y, z (the default: two bricks; ids
+  // 7 and 9 for them, 1, 2, ... for other lattices).
+  int cells[3] = {2, 1, 1};
+  int routine = 185;    // 181, 163, 173: the elements are 4-node faces
+  int forceNodes = 0;   // element type word 62 (0: the element's node count)
+  int stressNodes = 0;  // word 93 (0: the node count)
+  int dofMask = 7;      // word 33: UX, UY, UZ
   std::vector<int> keyopt = std::vector<int>(13, 0);  // KEYOPT(1..12) of the type
   int realSet = 0;                                    // element word 2
   int elemCsys = 0;                                   // element word 4
@@ -249,7 +259,14 @@ class AnsRst {
   void Build()
   {
     const int r = m_r;
-    const int nn = 12, ne = 2, maxsets = 4;
+    const int px = m_m.cells[0] + 1, py = m_m.cells[1] + 1, pz = m_m.cells[2] + 1;
+    const int nn = px * py * pz, ne = m_m.cells[0] * m_m.cells[1] * m_m.cells[2];
+    const bool twoBricks = nn == 12 && ne == 2;
+    const int maxsets = 4;
+    auto at = [&](int n, int axis) {
+      const int q = n - 1;
+      return double(axis == 0 ? q % px : axis == 1 ? (q / px) % py : q / (px * py));
+    };
     Words head(100, 0);
     head[0] = 12;
     head[1] = 1;
@@ -267,7 +284,10 @@ class AnsRst {
     Ints(dof);
     Words nod, elm;
     for (int i = 0; i < nn; ++i) nod.push_back(101 + i);
-    elm = {7, 9};
+    if (twoBricks)
+      elm = {7, 9};
+    else
+      for (int e = 0; e < ne; ++e) elm.push_back(e + 1);
     const int64_t nodAt = Ints(nod);
     const int64_t elmAt = Ints(elm);
     const int64_t dsiAt = Ints(Words(size_t(r > 54 ? 2 * maxsets : maxsets), 0));
@@ -279,15 +299,15 @@ class AnsRst {
     const int64_t etyIdx = Ints({0});
     Words ety(200, 0);
     ety[0] = 1;
-    const bool shell = m_m.routine == 181;
-    const int per = shell ? 4 : 8;
+    const bool face = m_m.routine == 181 || m_m.routine == 163 || m_m.routine == 173;
+    const int per = face ? 4 : 8;
     ety[1] = m_m.routine;
     for (int j = 1; j <= 12; ++j) ety[size_t(1 + j)] = m_m.keyopt[size_t(j)];
-    ety[33] = 7;
+    ety[33] = m_m.dofMask;
     ety[60] = per;
     ety[61] = per;
-    ety[62] = per;
-    ety[93] = per;
+    ety[62] = m_m.forceNodes ? m_m.forceNodes : per;
+    ety[93] = m_m.stressNodes ? m_m.stressNodes : per;
     const int64_t etyAt = m_m.encoded ? ItemInts(ety) : Ints(ety);
     PatchData(etyIdx, 0, relTo(etyIdx, etyAt));
     int64_t csyIdx = 0;
@@ -307,15 +327,17 @@ class AnsRst {
     if (!pairs) {
       std::vector<double> all;
       for (int n = 1; n <= nn; ++n) {
-        const std::vector<double> v = {double(100 + n), X(n), Y(n), Z(n), n == 5 ? 30.0 : 0, 0, 0};
+        const std::vector<double> v = {double(100 + n),   at(n, 0), at(n, 1), at(n, 2),
+                                       n == 5 ? 30.0 : 0, 0,        0};
         all.insert(all.end(), v.begin(), v.end());
       }
       locAt = Doubles(all);
     } else {
       for (int n = 1; n <= nn; ++n) {
-        const std::vector<double> v = {double(100 + n), X(n), Y(n), Z(n), n == 5 ? 30.0 : 0, 0, 0};
-        const int64_t at = m_m.encoded ? MaskedDoubles(v) : Doubles(v);
-        if (n == 1) locAt = at;
+        const std::vector<double> v = {double(100 + n),   at(n, 0), at(n, 1), at(n, 2),
+                                       n == 5 ? 30.0 : 0, 0,        0};
+        const int64_t where = m_m.encoded ? MaskedDoubles(v) : Doubles(v);
+        if (n == 1) locAt = where;
       }
     }
     const int64_t eidIdx = Ints(Words(size_t(pairs ? 2 * ne : ne), 0));
@@ -329,7 +351,12 @@ class AnsRst {
         rec[3] = elm[size_t(e)];
       else
         rec[8] = elm[size_t(e)];
-      const std::vector<int> nodes = ElementNodes(e);
+      const int ci = e % m_m.cells[0], cj = (e / m_m.cells[0]) % m_m.cells[1];
+      const int ck = e / (m_m.cells[0] * m_m.cells[1]);
+      const int b = 101 + ci + px * (cj + py * ck);
+      const std::vector<int> nodes = {
+          b,           b + 1,           b + px + 1,           b + px,
+          b + px * py, b + px * py + 1, b + px * py + px + 1, b + px * py + px};
       for (int k = 0; k < per; ++k) rec[size_t(10 + k)] = nodes[size_t(k)];
       const int64_t at = m_m.encoded ? MaskedShorts(rec) : Ints(rec);
       PatchData(eidIdx, pairs ? 2 * e : e, relTo(eidIdx, at));
@@ -410,12 +437,13 @@ class AnsRst {
                 set.reactionCount >= 0 ? set.reactionCount : int32_t(set.reactions.size()));
       PatchData(setAt, 15, set.word15);
       if (r >= 86) PatchData(setAt, 125, set.word125);
-      if (!set.elements.empty()) {
+      if (!set.elements.empty() || set.generate) {
         // From 8.6 entries are relative to the index record and slot
         // pointers to the element's record, else both to the set.
         const int64_t eslAt = Ints(Words(size_t(r >= 86 ? 2 * ne : ne), 0));
-        for (int e = 0; e < ne && e < int(set.elements.size()); ++e) {
-          const AnsRstElemRecs& er = set.elements[size_t(e)];
+        const int withRecords = set.generate ? ne : std::min(ne, int(set.elements.size()));
+        for (int e = 0; e < withRecords; ++e) {
+          const AnsRstElemRecs er = set.generate ? set.generate(e) : set.elements[size_t(e)];
           const int64_t recAt = Ints(Words(25, 0));
           if (!er.noPosition)
             PatchData(eslAt, r >= 86 ? 2 * e : e, int32_t(r >= 86 ? recAt - eslAt : inSet(recAt)));

@@ -6,10 +6,12 @@
 #include "TempDir.h"
 #include "vdm/vdm_DataFun.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_CoordSys.h"
 #include "vis/vis_IdTran.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -336,6 +338,32 @@ TEST(AnsFilDecks, PassTwoRecordsUnhandledKeywordsAndJumpsBlocks)
             "Card image:      /COM,done\nKeyword:         /COM\n");
 }
 
+// Elements a deck generates from others (EGEN) are not made: the model
+// holds the element given, and the command is a bad line of its own.
+TEST(AnsFilDecks, GeneratedElementsAreABadLine)
+{
+  AnsFilDeck deck;
+  AnsFilDriven d;
+  ErrorRecorder rec;
+  ASSERT_EQ(d.Open(deck.Write("ET,1,180\nN,1,0,0,0\nN,2,1,0,0\nN,3,2,0,0\nN,4,3,0,0\n"
+                              "E,1,2\nEGEN,3,1,1\n")),
+            0)
+      << rec.Last();
+  EXPECT_EQ(d.Count(1), 4);
+  EXPECT_EQ(d.lib->elementCount, 1);
+  int count = 0, line = 1, kind = 1;  // the bad line asked for
+  vdm_ANSFilGetInteger(d.lib, -1, &count);
+  ASSERT_EQ(count, 1);
+  vdm_ANSFilGetInteger(d.lib, -2, &line);
+  vdm_ANSFilGetInteger(d.lib, -3, &kind);
+  EXPECT_EQ(line, 7);
+  EXPECT_EQ(kind, -5);
+  const char* card = nullptr;
+  vdm_ANSFilGetStringPtr(d.lib, -4, 1, &card);
+  ASSERT_NE(card, nullptr);
+  EXPECT_STREQ(card, "EGEN,3,1,1");
+}
+
 TEST(AnsFilDecks, ABlockWithoutItsFormatLineIsABadLine)
 {
   AnsFilDeck deck;
@@ -482,6 +510,168 @@ TEST(AnsFilDecks, ABeamOfTwoNodesTakesItsOrientationNode)
   EXPECT_EQ(shape, 1);
   EXPECT_EQ(d.ElemAssoc(30, 1), 3);
   EXPECT_EQ(d.ElementNodeIds(1), (std::set<int>{1, 2}));
+}
+
+// ---- Local coordinate systems ----
+
+struct AnsFilLocalCase {
+  const char* name;
+  std::string text;
+  int code;
+  const char* message;  // the keyword error's text when code is not 0
+  int type;             // of system 12 when code is 0
+  double origin[3];
+  double triad[9];
+  double radius;
+};
+
+TEST(AnsFilLocal, PlainAndArchivedFormsDefineOneSystem)
+{
+  const std::string nodes = "ET,1,180\nN,1,0,0,0\nN,2,1,0,0\nE,1,2\n";
+  const AnsFilLocalCase cases[] = {
+      {"cylindrical by number at the origin",
+       nodes + "LOCAL,12,1,0,0,0\n",
+       0,
+       "",
+       2,
+       {0, 0, 0},
+       {1, 0, 0, 0, 1, 0, 0, 0, 1},
+       0},
+      {"cylindrical by text",
+       nodes + "LOCAL,12,CYLIN,0,0,0\n",
+       0,
+       "",
+       2,
+       {0, 0, 0},
+       {1, 0, 0, 0, 1, 0, 0, 0, 1},
+       0},
+      {"Cartesian turned 90 degrees in the xy plane",
+       nodes + "LOCAL,12,CART,1,2,3,90\n",
+       0,
+       "",
+       1,
+       {1, 2, 3},
+       {0, 1, 0, -1, 0, 0, 0, 0, 1},
+       0},
+      {"spherical by number",
+       nodes + "LOCAL,12,2\n",
+       0,
+       "",
+       3,
+       {0, 0, 0},
+       {1, 0, 0, 0, 1, 0, 0, 0, 1},
+       0},
+      {"toroidal with its radius",
+       nodes + "LOCAL,12,TOR,0,0,0,0,0,0,2.5\n",
+       0,
+       "",
+       5,
+       {0, 0, 0},
+       {1, 0, 0, 0, 1, 0, 0, 0, 1},
+       2.5},
+      {"a later definition wins",
+       nodes + "LOCAL,12,1,5,5,5\nLOCAL,12,0,1,1,1\n",
+       0,
+       "",
+       1,
+       {1, 1, 1},
+       {1, 0, 0, 0, 1, 0, 0, 0, 1},
+       0},
+      {"archived lines in any order",
+       nodes + "LOCAL,R5.0,PRM,12,3,4.0\nLOCAL,R5.0,ANG,12,3,0,0,90\nLOCAL,R5.0,LOC,12,3,7,8,9\n",
+       0,
+       "",
+       5,
+       {7, 8, 9},
+       {0, 0, -1, 0, 1, 0, 1, 0, 0},
+       4.0},
+      {"a solver system number",
+       nodes + "LOCAL,5,0\n",
+       1,
+       "Improper value, keyword= LOCAL, value= 5",
+       0,
+       {},
+       {},
+       0},
+      {"a type text that names none",
+       nodes + "LOCAL,12,XY\n",
+       1,
+       "Improper value, keyword= LOCAL, value= XY",
+       0,
+       {},
+       {},
+       0},
+      {"a type number beyond 3",
+       nodes + "LOCAL,12,4\n",
+       1,
+       "Improper value, keyword= LOCAL, value= 4",
+       0,
+       {},
+       {},
+       0},
+      {"an archived type beyond 3",
+       nodes + "LOCAL,R5.0,LOC,12,7,0,0,0\n",
+       1,
+       "Improper value, keyword= LOCAL, value= 7",
+       0,
+       {},
+       {},
+       0},
+      {"an archived sub-command that names none",
+       nodes + "LOCAL,R5.0,XYZ,12,0,0,0,0\n",
+       1,
+       "Improper value, keyword= LOCAL, value= XYZ",
+       0,
+       {},
+       {},
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ErrorRecorder rec;
+    AnsFilDeck deck;
+    AnsFilDriven d;
+    ASSERT_EQ(d.Open(deck.Write(c.text)), c.code) << rec.Last();
+    if (c.code) {
+      ASSERT_FALSE(rec.All().empty());
+      EXPECT_EQ(rec.All()[0].message, c.message);
+      continue;
+    }
+    vis_CoordSys* cs = vdm_ANSFilFindCoordSys(d.lib, 12);
+    int type = 0, id = 0;
+    vis_CoordSysInq(cs, &type);
+    vis_CoordSysGetId(cs, &id);
+    EXPECT_EQ(type, c.type);
+    EXPECT_EQ(id, 12);
+    double origin[3], triad[9], radius = 0;
+    vis_CoordSysGetOriginTriaddv(cs, origin, triad);
+    for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(origin[i], c.origin[i]) << i;
+    // Right angles give exact zeros and ones.
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(triad[i], c.triad[i]) << i;
+    if (c.type == 5) {
+      vis_CoordSysGetRadiusdv(cs, &radius);
+      EXPECT_DOUBLE_EQ(radius, c.radius);
+    }
+  }
+}
+
+TEST(AnsFilLocal, NodesGivenInALocalSystemBecomeGlobal)
+{
+  ErrorRecorder rec;
+  AnsFilDeck deck;
+  AnsFilDriven d;
+  ASSERT_EQ(d.Open(deck.Write("LOCAL,11,1,1,0,0\nCSYS,11\nN,1,2,90,0\nN,2,2,180,3\nCSYS,0\n"
+                              "N,3,2,90,0\nET,1,180\nE,1,2\nE,2,3\n")),
+            0)
+      << rec.Last();
+  const int ids[3] = {1, 2, 3};
+  double xyz[9];
+  vis_ConnectCoordsdv(d.Mesh(), 3, ids, xyz);
+  const double want[9] = {1, 2, 0, -1, 0, 3, 2, 90, 0};
+  for (int i = 0; i < 9; ++i) EXPECT_NEAR(xyz[i], want[i], 1e-12) << i;
+  // The system is declared with the model.
+  const auto names = d.DatasetNames();
+  EXPECT_NE(std::find(names.begin(), names.end(), "CSYS.T"), names.end());
 }
 
 // ---- Refusals, the progress call, truncated files ----

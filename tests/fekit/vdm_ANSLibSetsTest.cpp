@@ -549,6 +549,7 @@ TEST(AnsLibSets, RealFilesDeclareTheirElementResults)
        {{"E.EL:1:1", 768, 6, "EEL"},
         {"E.[EQUIV,THERMAL].EL:1:1", 128, 1, "ETH"},
         {"E.[THERMAL].EL:1:1", 768, 6, "ETH"},
+        {"EN_FORC.EL:1:1", 192, 6, "ENF"},
         {"KE.E:1:1", 16, 1, "ENG"},
         {"S.EL:1:1", 768, 6, "ENS"},
         {"SE.E:1:1", 16, 1, "ENG"},
@@ -557,7 +558,8 @@ TEST(AnsLibSets, RealFilesDeclareTheirElementResults)
         {"VOLUME.E:1:1", 16, 1, "ENG"}}},
       {"file.rth",
        450,
-       {{"HEAT_FLUX.EL:1:1", 27000, 3, "EFX"},
+       {{"EN_FLUX.EL:1:1", 9000, 1, "ENF"},
+        {"HEAT_FLUX.EL:1:1", 27000, 3, "EFX"},
         {"TE.E:1:1", 450, 1, "ENG"},
         {"TEMP_GRAD.EL:1:1", 27000, 3, "EGR"},
         {"VOLUME.E:1:1", 450, 1, "ENG"}}},
@@ -565,6 +567,7 @@ TEST(AnsLibSets, RealFilesDeclareTheirElementResults)
       {"shell63_beam4.rst",
        64,
        {{"E.EL:1:1", 3072, 6, "EEL"},
+        {"EN_FORC.EL:1:1", 840, 6, "ENF"},
         {"KE.E:1:1", 64, 1, "ENG"},
         {"ROT_ANG.EL:1:1", 420, 3, "EUL"},
         {"S.EL:1:1", 3072, 6, "ENS"},
@@ -574,7 +577,10 @@ TEST(AnsLibSets, RealFilesDeclareTheirElementResults)
         {"VOLUME.E:1:1", 64, 1, "ENG"}}},
       {"link1.rst",
        2,
-       {{"KE.E:1:1", 2, 1, "ENG"}, {"SE.E:1:1", 2, 1, "ENG"}, {"VOLUME.E:1:1", 2, 1, "ENG"}}},
+       {{"EN_FORC.EL:1:1", 12, 3, "ENF"},
+        {"KE.E:1:1", 2, 1, "ENG"},
+        {"SE.E:1:1", 2, 1, "ENG"},
+        {"VOLUME.E:1:1", 2, 1, "ENG"}}},
   };
   for (const auto& f : files) {
     SCOPED_TRACE(f.file);
@@ -626,6 +632,11 @@ TEST(AnsLibSets, RealFilesDeclareTheirElementResults)
   float mmax = 0;
   for (float v : beam.Read(b["SFM.EL:1:1"])) mmax = std::max(mmax, std::fabs(v));
   EXPECT_NEAR(mmax, 1.0e6f, 1.0f);
+  // The clamped end's nodal forces balance the load and its moment.
+  const std::vector<float> enf = beam.Read(b["EN_FORC.EL:1:1"]);
+  EXPECT_FLOAT_EQ(enf[2], -1000.0f);
+  EXPECT_FLOAT_EQ(enf[4], 1.0e6f);
+  EXPECT_FLOAT_EQ(enf[8], 1000.0f);
 
   AnsSetsDriven link;
   ASSERT_EQ(link.Open(AnsSetsRealDir() + "link1.rst"), 0);
@@ -801,6 +812,263 @@ TEST(AnsLibSets, ShellResultantsAndThickness)
     const std::vector<float> t = d.Read(r["THICKNESS.E:1:1"]);
     EXPECT_EQ(t[0], 116.0f);
     EXPECT_EQ(t[1], 216.0f);
+  }
+}
+
+// Value k of a record: distinct per element and position.
+std::vector<double> AnsSetsCounted(int e, int n)
+{
+  std::vector<double> v;
+  for (int k = 0; k < n; ++k) v.push_back(1000.0 * (e + 1) + k);
+  return v;
+}
+
+// Contact elements (4-node surface contact): pressure, status, penetration
+// and gap from the contact record of later releases, from the EMS and EMN
+// records of earlier ones; traction, sliding and force always from EMS and
+// EMN.
+TEST(AnsLibSets, ContactItemsOfBothReleaseBranches)
+{
+  // Expected value of corner u, component c of element e: the record and
+  // position it comes from (slot 0 EMS, 12 EMN, 20 contact record).
+  struct Item {
+    const char* name;
+    int ncomp;
+    bool perNode;
+    int slot;
+    int at[3];  // corner 0's positions; per-node items add step per corner
+    int step;
+  };
+  struct Branch {
+    const char* release;
+    std::vector<Item> items;
+  };
+  const Branch branches[] = {
+      {"14.5",
+       {{"PRES.[CONTACT].EL:1:1", 1, true, 20, {2}, 10},
+        {"TRAC.[CONTACT].EL:1:1", 3, true, 0, {0, 4, 8}, 1},
+        {"STAT.[CONTACT].EL:1:1", 1, true, 20, {0}, 10},
+        {"PENE_CONTACT.EL:1:1", 1, true, 20, {1}, 10},
+        {"GAP.[CONTACT].EL:1:1", 1, true, 20, {6}, 10},
+        {"FORCE.[CONTACT].E:1:1", 3, false, 12, {42, 43, 44}, 0},
+        {"DISP_CONTACT.EL:1:1", 3, true, 12, {8, 16, 20}, 1}}},
+      {"13.0",
+       {{"PRES.[CONTACT].E:1:1", 1, false, 0, {12}, 0},
+        {"TRAC.[CONTACT].EL:1:1", 3, true, 0, {0, 4, 8}, 1},
+        {"STAT.[CONTACT].E:1:1", 1, false, 12, {40}, 0},
+        {"PENE_CONTACT.EL:1:1", 1, true, 12, {8}, 1},
+        {"FORCE.[CONTACT].E:1:1", 3, false, 12, {42, 43, 44}, 0},
+        {"DISP_CONTACT.EL:1:1", 3, true, 12, {8, 16, 20}, 1}}},
+  };
+  TempDir dir;
+  for (const Branch& br : branches) {
+    SCOPED_TRACE(br.release);
+    AnsRstModel m = AnsSetsModel(br.release, {AnsSetsSet(1, 0, 1.0)});
+    m.routine = 173;
+    const int slots[3] = {0, 12, 20};
+    for (int e = 0; e < 2; ++e) {
+      kittest::AnsRstElemRecs er;
+      for (int slot : slots) er.records.push_back({slot, AnsSetsCounted(e + slot, 50)});
+      m.sets[0].elements.push_back(er);
+    }
+    AnsSetsDriven d;
+    ASSERT_EQ(d.Open(AnsSetsWrite(dir, "c.rst", AnsRst(m).Bytes())), 0);
+    auto r = d.Results();
+    std::string names;
+    for (const auto& kv : r) names += kv.first + " ";
+    int contact = 0;
+    for (const auto& kv : r)
+      if (kv.first.find("CONTACT") != std::string::npos) ++contact;
+    EXPECT_EQ(contact, int(br.items.size())) << names;
+    for (const Item& it : br.items) {
+      SCOPED_TRACE(it.name);
+      ASSERT_EQ(r.count(it.name), 1u) << names;
+      const AnsSetsDataset ds = r[it.name];
+      EXPECT_EQ(ds.nrow, it.ncomp);
+      const int per = it.perNode ? 4 : 1;
+      EXPECT_EQ(ds.lrec, int64_t(it.ncomp) * per * 2);
+      const std::vector<float> v = d.Read(ds);
+      for (int e = 0; e < 2; ++e)
+        for (int u = 0; u < per; ++u)
+          for (int c = 0; c < it.ncomp; ++c)
+            EXPECT_EQ(v[size_t((e * per + u) * it.ncomp + c)],
+                      float(1000.0 * (e + it.slot + 1) + it.at[c] + it.step * u))
+                << e << " " << u << " " << c;
+      // The second element alone, by columns.
+      std::vector<int64_t> off;
+      const std::vector<float> cols = d.ReadCols(ds, {2}, &off);
+      EXPECT_EQ(off, (std::vector<int64_t>{0, int64_t(per) * it.ncomp}));
+      EXPECT_EQ(cols[0], v[size_t(per * it.ncomp)]);
+    }
+  }
+}
+
+// Element nodal forces: the element type's DOFs at each force node, turned
+// to global axes at the rotated node 105 (30 degrees about z); records whose
+// length is no multiple of the DOFs, and types of more than 20 force nodes,
+// leave the entry as the undefined fill clears it for an element with
+// records.
+TEST(AnsLibSets, ElementNodalForces)
+{
+  struct Case {
+    const char* what;
+    int values;      // of each element's record
+    int forceNodes;  // of the element type
+    bool read;
+  };
+  const Case cases[] = {
+      {"a brick's 8 nodes of 3 DOFs", 24, 0, true},
+      {"a record one value short", 23, 0, false},
+      {"a type of 21 force nodes", 63, 21, false},
+  };
+  TempDir dir;
+  const double pi = std::acos(-1.0);
+  const double cs = std::cos(30.0 * pi / 180.0), sn = std::sin(30.0 * pi / 180.0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AnsRstModel m = AnsSetsModel("14.5", {AnsSetsSet(1, 0, 1.0)});
+    m.forceNodes = c.forceNodes;
+    for (int e = 0; e < 2; ++e) {
+      kittest::AnsRstElemRecs er;
+      er.records.push_back({1, AnsSetsCounted(e, c.values)});
+      m.sets[0].elements.push_back(er);
+    }
+    AnsSetsDriven d;
+    vdm_ANSLibSetMode(d.lib, 1, 1);
+    ASSERT_EQ(d.Open(AnsSetsWrite(dir, "f.rst", AnsRst(m).Bytes())), 0);
+    auto r = d.Results();
+    ASSERT_EQ(r.count("EN_FORC.EL:1:1"), 1u);
+    const AnsSetsDataset ds = r["EN_FORC.EL:1:1"];
+    EXPECT_EQ(ds.nrow, 3);
+    EXPECT_EQ(ds.lrec, 3 * 8 * 2);
+    const std::vector<float> v = d.Read(ds);
+    for (int e = 0; e < 2; ++e) {
+      const std::vector<int> ids = AnsRst::ElementNodes(e);
+      for (int k = 0; k < 8; ++k)
+        for (int q = 0; q < 3; ++q) {
+          double want = 0;
+          if (c.read) {
+            const double x = 1000.0 * (e + 1) + 3 * k, y = x + 1;
+            want = x + q;
+            if (ids[size_t(k)] == 105 && q < 2) want = q == 0 ? cs * x - sn * y : sn * x + cs * y;
+          }
+          EXPECT_NEAR(v[size_t((e * 8 + k) * 3 + q)], want, 1e-3) << e << " " << k << " " << q;
+        }
+    }
+  }
+}
+
+// Layered solids hold their section points face by face; the explicit
+// solid keeps six values a node (or one point for every node), the
+// explicit shell its first and last points at the corners.
+TEST(AnsLibSets, LayeredAndExplicitElements)
+{
+  struct Case {
+    const char* what;
+    int routine;
+    int keyopt3;
+    std::vector<double> (*record)(int e);
+    int nodes;
+    int points;
+    double (*want)(int e, int b, int n, int q);
+  };
+  const Case cases[] = {
+      {"solid shell 190, two points on face 1 copied to the opposite face", 190, 0,
+       [](int e) { return AnsSetsElemRecord(e, 2, 4, 11); }, 8, 2,
+       [](int e, int b, int n, int q) { return AnsSetsElemValue(e, b, n % 4, q); }},
+      {"layered brick 185, KEYOPT(3) 1", 185, 1,
+       [](int e) { return AnsSetsElemRecord(e, 2, 4, 11); }, 8, 2,
+       [](int e, int b, int n, int q) { return AnsSetsElemValue(e, b, n % 4, q); }},
+      {"explicit solid 164, a point per node", 164, 0,
+       [](int e) { return AnsSetsElemRecord(e, 1, 8, 6); }, 8, 1,
+       [](int e, int, int n, int q) { return AnsSetsElemValue(e, 0, n, q); }},
+      {"explicit solid 164, one point for every node", 164, 0,
+       [](int e) { return AnsSetsElemRecord(e, 1, 1, 6); }, 8, 1,
+       [](int e, int, int, int q) { return AnsSetsElemValue(e, 0, 0, q); }},
+      {"explicit shell 163, its first and last points at the corners", 163, 0,
+       [](int e) { return AnsSetsElemRecord(e, 3, 1, 6); }, 4, 2,
+       [](int e, int b, int, int q) { return AnsSetsElemValue(e, 2 * b, 0, q); }},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AnsRstModel m = AnsSetsModel("14.5", {AnsSetsSet(1, 0, 1.0)});
+    m.routine = c.routine;
+    m.keyopt[3] = c.keyopt3;
+    for (int e = 0; e < 2; ++e) {
+      kittest::AnsRstElemRecs er;
+      er.records.push_back({2, c.record(e)});
+      m.sets[0].elements.push_back(er);
+    }
+    AnsSetsDriven d;
+    ASSERT_EQ(d.Open(AnsSetsWrite(dir, "l.rst", AnsRst(m).Bytes())), 0);
+    auto r = d.Results();
+    ASSERT_EQ(r.count("S.EL:1:1"), 1u);
+    const AnsSetsDataset ds = r["S.EL:1:1"];
+    ASSERT_EQ(ds.lrec, int64_t(6) * c.nodes * c.points * 2);
+    const std::vector<float> v = d.Read(ds);
+    for (int e = 0; e < 2; ++e)
+      for (int b = 0; b < c.points; ++b)
+        for (int n = 0; n < c.nodes; ++n)
+          for (int q = 0; q < 6; ++q)
+            EXPECT_EQ(v[size_t(((e * c.points + b) * c.nodes + n) * 6 + q)],
+                      float(c.want(e, b, n, q)))
+                << e << " " << b << " " << n << " " << q;
+  }
+}
+
+// Element results of a complex pair read as one dataset (real and
+// imaginary parts interleaved, the imaginary set's records in the second
+// place) and of a cyclic harmonic set.
+TEST(AnsLibSets, ComplexAndHarmonicElementSets)
+{
+  auto records = [](int base) {
+    std::vector<kittest::AnsRstElemRecs> v;
+    for (int e = 0; e < 2; ++e) {
+      kittest::AnsRstElemRecs er;
+      er.records.push_back({2, AnsSetsElemRecord(e + base, 1, 8, 11)});
+      v.push_back(er);
+    }
+    return v;
+  };
+  TempDir dir;
+  {
+    SCOPED_TRACE("complex pair");
+    AnsRstModel m = AnsSetsModel("14.5", {AnsSetsSet(1, 0, 5.0), AnsSetsSet(1, 1, 5.0)});
+    m.kan = 3;
+    m.complexFlag = 1;
+    m.sets[0].elements = records(0);
+    m.sets[1].elements = records(5);
+    AnsSetsDriven d;
+    vdm_ANSLibSetFlags(d.lib, 0x100000);
+    ASSERT_EQ(d.Open(AnsSetsWrite(dir, "c.rst", AnsRst(m).Bytes())), 0);
+    auto r = d.Results();
+    ASSERT_EQ(r.count("S.EL:1:1"), 1u);
+    EXPECT_EQ(r.count("S.I.EL:1:1"), 0u);
+    const AnsSetsDataset ds = r["S.EL:1:1"];
+    ASSERT_EQ(ds.lrec, 6 * 8 * 2);
+    EXPECT_EQ(d.Text(ds.index, "Complex"), "RealImaginary");
+    const std::vector<float> v = d.Read(ds, 2);
+    for (int e = 0; e < 2; ++e)
+      for (int n = 0; n < 8; ++n)
+        for (int q = 0; q < 6; ++q)
+          for (int p = 0; p < 2; ++p)
+            EXPECT_EQ(v[size_t(((e * 8 + n) * 6 + q) * 2 + p)],
+                      float(AnsSetsElemValue(e + 5 * p, 0, n, q)))
+                << e << " " << n << " " << q << " " << p;
+  }
+  {
+    SCOPED_TRACE("cyclic harmonic");
+    AnsRstModel m = AnsSetsModel("14.5", {AnsSetsSet(1, 0, 1.0)});
+    m.cyclicSectors = 4;
+    m.harmonic = 2;
+    m.sets[0].elements = records(0);
+    AnsSetsDriven d;
+    ASSERT_EQ(d.Open(AnsSetsWrite(dir, "h.rst", AnsRst(m).Bytes())), 0);
+    auto r = d.Results();
+    ASSERT_EQ(r.count("S.[Harmonic=2].EL:1:1"), 1u);
+    const std::vector<float> v = d.Read(r["S.[Harmonic=2].EL:1:1"]);
+    EXPECT_EQ(v[6 * 8 + 6 * 3 + 2], float(AnsSetsElemValue(1, 0, 3, 2)));
   }
 }
 

@@ -464,6 +464,71 @@ TEST(AnsLibioSeek, BasesRelativePositionsAndPieces)
   EXPECT_EQ(st, 1);
 }
 
+// A record's framing read alone, then the record read whole from its
+// start, as the library does for every record; seeks to where the stream
+// already is, back to that framing, and anywhere else read the right words,
+// in both byte orders and across pieces.
+TEST(AnsLibioSeek, RereadFramingAndSeeksInPlaceReadTheRightWords)
+{
+  for (bool big : {false, true}) {
+    SCOPED_TRACE(big ? "big-endian" : "little-endian");
+    AnsImage img(true, big, "0.71");
+    const int64_t a = img.Words();
+    img.Doubles({1.5, 2.5, 3.5});
+    const int64_t b = img.Words();
+    img.Ints({7, 8, 9, 10});
+    const int64_t c = img.Words();
+    img.Doubles({-4.0});
+    TempDir tmp;
+    AnsOpened f(tmp.Write("s.rst", img.Bytes()));
+    ASSERT_EQ(f.status, 0);
+    int st = -1;
+    for (int round = 0; round < 2; ++round) {
+      // The framing alone, then back to it for the whole record.
+      f.SeekWord(a);
+      int32_t head[2] = {};
+      vdm_ANSLibioReadInt(f.io, 1, 2, head, &st);
+      EXPECT_EQ(head[0], 6);
+      EXPECT_EQ(f.Tell(), a + 2);
+      f.SeekWord(a);
+      EXPECT_EQ(f.Tell(), a);
+      double d[3] = {};
+      int n = 3;
+      vdm_ANSLibioReadReal(f.io, &n, d, &st);
+      ASSERT_EQ(st, 0);
+      EXPECT_EQ(n, 3);
+      EXPECT_EQ(d[2], 3.5);
+      // The trailer read, the stream stands at the next record: a seek
+      // there moves nothing and the integers follow.
+      int32_t trailer = 0;
+      vdm_ANSLibioReadInt(f.io, 1, 1, &trailer, &st);
+      f.SeekWord(b);
+      int32_t v[4] = {};
+      vdm_ANSLibioReadInt(f.io, 0, 4, v, &st);
+      EXPECT_EQ(v[3], 10);
+      // Framing read, then a seek elsewhere: the pending framing is dropped.
+      f.SeekWord(c);
+      vdm_ANSLibioReadInt(f.io, 1, 2, head, &st);
+      f.SeekWord(b, 1);
+      int32_t raw[2] = {};
+      vdm_ANSLibioReadInt(f.io, 1, 2, raw, &st);
+      EXPECT_EQ(raw[0], 7);
+      EXPECT_EQ(raw[1], 8);
+      // Back to the framing of the record at c, read half, then whole.
+      f.SeekWord(c);
+      vdm_ANSLibioReadInt(f.io, 1, 2, head, &st);
+      f.SeekWord(c);
+      int32_t one = 0;
+      vdm_ANSLibioReadInt(f.io, 1, 1, &one, &st);
+      EXPECT_EQ(one, 2);
+      f.SeekWord(c);
+      n = 1;
+      vdm_ANSLibioReadReal(f.io, &n, d, &st);
+      EXPECT_EQ(d[0], -4.0);
+    }
+  }
+}
+
 // Writes what the results library writes, checks the bytes, and reads it all
 // back through the reader.
 TEST(AnsLibioWrite, RecordsAndRawDataReadBack)

@@ -27,8 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       int64_t lrec = 0;
       int nrow = 0, ncol = 0, type = 0;
       vdm_DataFunInqDataset(df, i, name, &lrec, &nrow, &ncol, &type);
-      // Declared sizes come from the mesh, which the file's lines bound.
-      buf.assign(size_t(lrec > 0 ? lrec : 1) * 8, 0);
+      // Declared sizes come from the mesh, which the file's lines bound;
+      // complex double values take 16 bytes.
+      buf.assign(size_t(lrec > 0 ? lrec : 1) * 16, 0);
       vdm_DataFunReadDataset(df, i, buf.data());
     }
     if (FILE* sink = std::fopen("/dev/null", "w")) {

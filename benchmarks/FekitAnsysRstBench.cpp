@@ -1,0 +1,395 @@
+// The ANSYS result library on files written here in the layout of release 19.2 (little
+// endian, records counted in words, 64-bit position pairs): 101^3 nodes and 100^3
+// SOLID185 bricks, without sets, with three and with four equal sets of a nodal
+// solution and element stresses (an index record and 8 corner blocks of 6 values per
+// element). Each row against a floor measured in the same run:
+// - Open of the model: a bare pass over every record of the file plus the same
+//   vis_Connect built from the coordinates and node lists that pass picks up
+//   (ratio = floor / Open, goal >= 0.5); bytes of the heap per element after Open.
+// - The set loop (Open of the three-set file less Open of the model): a bare pass that
+//   reads the same solution headers, element position tables and element index records
+//   (goal: ratio >= 1/1.5). The fourth set equals the third and is not scanned again:
+//   its cost (Open of four sets less Open of three) against one scanned set's (goal
+//   under 5%).
+// - D.N whole: the byte rate of the record against one fread of the same bytes (goal
+//   >= 0.5); S.EL whole and by columns of 1000 elements against a floor that seeks and
+//   reads the same index and stress records (goal: ratio >= 0.5).
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../tests/fekit/AnsRstFixture.h"
+#include "BenchReadFloor.h"
+#include "BenchThreadTime.h"
+#include "vdm/vdm_ANSLib.h"
+#include "vdm/vdm_DataFun.h"
+#include "vis/vis_Connect.h"
+
+namespace {
+
+constexpr int kRstCells = 100;
+constexpr int kRstElems = kRstCells * kRstCells * kRstCells;
+constexpr int kRstRounds = 3;
+
+// Thread CPU time: the share of the core other programs take on a shared machine stays
+// out of every figure (the files are read from the page cache).
+double RstNow()
+{
+  return benchtime::Now();
+}
+
+double RstMedian(std::vector<double> v)
+{
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+std::string RstPath(int sets)
+{
+  return "/tmp/pyxquarn_ansys_rst_bench_" + std::to_string(sets) + ".rst";
+}
+
+// The file of `sets` sets, written once per run.
+bool RstWrite(int sets)
+{
+  static bool written[5] = {};
+  if (written[sets]) return true;
+  kittest::AnsRstModel m;
+  m.release = "19.2";
+  m.cells[0] = m.cells[1] = m.cells[2] = kRstCells;
+  for (int s = 0; s < sets; ++s) {
+    kittest::AnsRstSet set;
+    set.loadStep = 1;
+    set.value = 1.0;
+    set.word125 = -1;  // six stress values a point
+    set.generate = [](int e) {
+      kittest::AnsRstElemRecs er;
+      std::vector<double> v(48);
+      for (int k = 0; k < 48; ++k) v[size_t(k)] = e + 0.01 * k;
+      er.records.push_back({2, std::move(v)});
+      return er;
+    };
+    m.sets.push_back(set);
+  }
+  {
+    const kittest::AnsRst file(m);
+    std::ofstream out(RstPath(sets), std::ios::binary);
+    out << file.Bytes();
+    if (!out) return false;
+  }
+  written[sets] = true;
+  return true;
+}
+
+struct RstOpened {
+  vdm_ANSLib* lib = vdm_ANSLibBegin();
+  vdm_DataFun* df = vdm_DataFunBegin();
+  RstOpened() { vdm_ANSLibDataFun(lib, df); }
+  ~RstOpened()
+  {
+    if (lib->frame.open) vdm_DataFunClose(df);
+    vdm_DataFunError(df);
+    vdm_DataFunEnd(df);
+    vdm_ANSLibEnd(lib);
+  }
+  bool Open(const std::string& path)
+  {
+    vdm_DataFunOpen(df, 0, path.c_str(), VDM_ANSLIB_FILETYPE);
+    return vdm_DataFunError(df) == 0;
+  }
+  int Find(const char* name, int64_t* lrec)
+  {
+    int n = 0;
+    vdm_DataFunGetNumDatasets(df, &n);
+    for (int i = 0; i < n; ++i) {
+      char ds[256];
+      int nrow = 0, ncol = 0, type = 0;
+      vdm_DataFunInqDataset(df, i, ds, lrec, &nrow, &ncol, &type);
+      if (std::strcmp(ds, name) == 0) return i;
+    }
+    return -1;
+  }
+};
+
+double RstOpenTime(const std::string& path, size_t* heap = nullptr)
+{
+  const size_t before = mallinfo2().uordblks;
+  const double t0 = RstNow();
+  RstOpened o;
+  if (!o.Open(path)) return -1;
+  const double t = RstNow() - t0;
+  if (heap) *heap = mallinfo2().uordblks - before;
+  return t;
+}
+
+// Words of the file by position.
+struct RstWords {
+  FILE* f = nullptr;
+  explicit RstWords(const std::string& path) : f(std::fopen(path.c_str(), "rb")) {}
+  ~RstWords()
+  {
+    if (f) std::fclose(f);
+  }
+  bool Read(int64_t word, int32_t* out, size_t n)
+  {
+    return fseeko(f, off_t(word) * 4, SEEK_SET) == 0 && std::fread(out, 4, n, f) == n;
+  }
+  // The data of the record at `word` (its length word first) into buf.
+  bool Record(int64_t word, std::vector<int32_t>* buf)
+  {
+    int32_t head[2];
+    if (!Read(word, head, 2) || head[0] < 0) return false;
+    buf->resize(size_t(head[0]));
+    return std::fread(buf->data(), 4, buf->size(), f) == buf->size();
+  }
+};
+
+// A bare pass over every record, picking up the node records (seven doubles) and the
+// element records (node list from word 10), then the same mesh as a vis_Connect.
+bool RstModelFloor(const std::string& path, int* elems)
+{
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::vector<double> xyz;
+  std::vector<int> conn;
+  std::vector<int32_t> buf;
+  for (;;) {
+    int32_t head[2];
+    if (std::fread(head, 4, 2, f) != 2 || head[0] < 0) break;
+    buf.resize(size_t(head[0]) + 1);
+    if (std::fread(buf.data(), 4, buf.size(), f) != buf.size()) break;
+    if (head[0] == 14 && head[1] == 0) {
+      double v[7];
+      std::memcpy(v, buf.data(), sizeof v);
+      xyz.insert(xyz.end(), v + 1, v + 4);
+    } else if (head[0] == 18 && buf[0] == 3 && buf[1] == 1) {
+      conn.insert(conn.end(), buf.begin() + 10, buf.begin() + 18);
+    }
+  }
+  std::fclose(f);
+  vis_Connect* c = vis_ConnectBegin();
+  vis_ConnectDef(c, int(xyz.size() / 3), int(conn.size() / 8));
+  const int nn = int(xyz.size() / 3), ne = int(conn.size() / 8);
+  for (int i = 0; i < nn; ++i) {
+    vis_ConnectSetCoordsdv(c, i + 1, &xyz[size_t(i) * 3]);
+    vis_ConnectSetNodeAssoc(c, VIS_USERID, i + 1, 101 + i);
+  }
+  for (int e = 0; e < ne; ++e) {
+    int* n = &conn[size_t(e) * 8];
+    for (int k = 0; k < 8; ++k) n[k] -= 100;
+    vis_ConnectSetTopology(c, e + 1, 7, 0, 0, 0);
+    vis_ConnectSetElemNode(c, e + 1, n);
+  }
+  vis_ConnectEnd(c);
+  *elems = ne;
+  return true;
+}
+
+// Where the sets are: their word positions from the set table.
+std::vector<int64_t> RstSetPositions(RstWords& w)
+{
+  std::vector<int32_t> rh;
+  if (!w.Record(103, &rh) || rh.size() < 16) return {};
+  std::vector<int32_t> dsi;
+  if (!w.Record(rh[10], &dsi)) return {};
+  std::vector<int64_t> at;
+  for (int k = 0; k < rh[8]; ++k) at.push_back(dsi[size_t(k)]);
+  return at;
+}
+
+// The element index positions of a set (the set's word 118 names its table, whose
+// pairs are relative to the table).
+bool RstElemIndex(RstWords& w, int64_t set, std::vector<int64_t>* index)
+{
+  std::vector<int32_t> sh, esl;
+  if (!w.Record(set, &sh) || sh.size() < 120 || !w.Record(set + sh[118], &esl)) return false;
+  index->resize(esl.size() / 2);
+  for (size_t e = 0; e < index->size(); ++e) (*index)[e] = set + sh[118] + esl[2 * e];
+  return true;
+}
+
+void BM_AnsysRstOpen(benchmark::State& state)
+{
+  if (!RstWrite(0)) return state.SkipWithError("file not written");
+  const std::string path = RstPath(0);
+  std::vector<double> lib, floor;
+  int elems = 0;
+  size_t heap = 0;
+  for (auto _ : state)
+    for (int r = 0; r < kRstRounds; ++r) {
+      const double t = RstOpenTime(path, &heap);
+      if (t < 0) return state.SkipWithError("Open failed");
+      lib.push_back(t);
+      const double t0 = RstNow();
+      if (!RstModelFloor(path, &elems)) return state.SkipWithError("floor failed");
+      floor.push_back(RstNow() - t0);
+    }
+  if (elems != kRstElems) return state.SkipWithError("element count");
+  const double t = RstMedian(lib), f = RstMedian(floor);
+  state.counters["ms"] = t * 1e3;
+  state.counters["floor_ms"] = f * 1e3;
+  state.counters["ratio"] = t > 0 ? f / t : 0;
+  state.counters["heap_bytes_per_elem"] = double(heap) / kRstElems;
+  state.counters["file_bytes_per_elem"] = double(benchfloor::FloorFileSize(path)) / kRstElems;
+}
+
+void BM_AnsysRstSetLoop(benchmark::State& state)
+{
+  for (int sets : {0, 3, 4})
+    if (!RstWrite(sets)) return state.SkipWithError("file not written");
+  std::vector<double> t0s, t3s, t4s, floor;
+  for (auto _ : state)
+    for (int r = 0; r < kRstRounds; ++r) {
+      t0s.push_back(RstOpenTime(RstPath(0)));
+      t3s.push_back(RstOpenTime(RstPath(3)));
+      t4s.push_back(RstOpenTime(RstPath(4)));
+      // The floor: the three sets' headers, position tables and index records.
+      const double t0 = RstNow();
+      RstWords w(RstPath(3));
+      std::vector<int64_t> index;
+      int32_t rec[27];
+      int64_t sum = 0;
+      for (int64_t set : RstSetPositions(w)) {
+        if (!RstElemIndex(w, set, &index)) return state.SkipWithError("floor failed");
+        for (int64_t at : index)
+          if (w.Read(at, rec, 27)) sum += rec[4];
+      }
+      benchmark::DoNotOptimize(sum);
+      floor.push_back(RstNow() - t0);
+    }
+  const double t0 = RstMedian(t0s), t3 = RstMedian(t3s), t4 = RstMedian(t4s);
+  const double loop = t3 - t0, f = RstMedian(floor);
+  state.counters["open_model_ms"] = t0 * 1e3;
+  state.counters["set_loop_ms"] = loop * 1e3;
+  state.counters["floor_ms"] = f * 1e3;
+  state.counters["ratio"] = loop > 0 ? f / loop : 0;
+  state.counters["skipped_set_ms"] = (t4 - t3) * 1e3;
+  state.counters["skipped_share"] = loop > 0 ? (t4 - t3) / (loop / 3) : 0;
+}
+
+void BM_AnsysRstReadNodal(benchmark::State& state)
+{
+  if (!RstWrite(3)) return state.SkipWithError("file not written");
+  RstOpened o;
+  if (!o.Open(RstPath(3))) return state.SkipWithError("Open failed");
+  int64_t lrec = 0;
+  const int ds = o.Find("D.N:1:1", &lrec);
+  if (ds < 0) return state.SkipWithError("no D.N:1:1");
+  std::vector<float> values(static_cast<size_t>(lrec));
+  RstWords w(RstPath(3));
+  const std::vector<int64_t> sets = RstSetPositions(w);
+  std::vector<int32_t> sh;
+  if (sets.empty() || !w.Record(sets[0], &sh)) return state.SkipWithError("no set");
+  const int64_t nsl = sets[0] + sh[104];
+  int32_t head[2];
+  w.Read(nsl, head, 2);
+  std::vector<char> bytes(size_t(head[0]) * 4);
+  std::vector<double> lib, floor;
+  for (auto _ : state)
+    for (int r = 0; r < kRstRounds; ++r) {
+      double t0 = RstNow();
+      vdm_DataFunReadDataset(o.df, ds, values.data());
+      lib.push_back(RstNow() - t0);
+      t0 = RstNow();
+      if (fseeko(w.f, off_t(nsl + 2) * 4, SEEK_SET) != 0 ||
+          std::fread(bytes.data(), 1, bytes.size(), w.f) != bytes.size())
+        return state.SkipWithError("floor failed");
+      floor.push_back(RstNow() - t0);
+    }
+  const double t = RstMedian(lib), f = RstMedian(floor);
+  state.counters["ms"] = t * 1e3;
+  state.counters["GBps"] = t > 0 ? double(bytes.size()) / t / 1e9 : 0;
+  state.counters["floor_GBps"] = f > 0 ? double(bytes.size()) / f / 1e9 : 0;
+  state.counters["ratio"] = t > 0 ? f / t : 0;
+}
+
+// The floor of element stresses: the set's element position table, then per element
+// its index record and its stress record, each by a seek and a read.
+bool RstStressFloor(RstWords& w, int64_t set, const std::vector<int>& elems, double* sum)
+{
+  std::vector<int64_t> index;
+  if (!RstElemIndex(w, set, &index)) return false;
+  int32_t rec[27];
+  std::vector<int32_t> stress;
+  for (int e : elems) {
+    const int64_t at = index[size_t(e)];
+    if (!w.Read(at, rec, 27) || !w.Record(at + rec[2 + 2], &stress)) return false;
+    double v;
+    std::memcpy(&v, stress.data(), sizeof v);
+    *sum += v;
+  }
+  return true;
+}
+
+void BM_AnsysRstReadStress(benchmark::State& state)
+{
+  if (!RstWrite(3)) return state.SkipWithError("file not written");
+  RstOpened o;
+  if (!o.Open(RstPath(3))) return state.SkipWithError("Open failed");
+  int64_t lrec = 0;
+  const int ds = o.Find("S.EL:1:1", &lrec);
+  if (ds < 0) return state.SkipWithError("no S.EL:1:1");
+  std::vector<float> values(static_cast<size_t>(lrec));
+  RstWords w(RstPath(3));
+  const std::vector<int64_t> sets = RstSetPositions(w);
+  std::vector<int64_t> index;
+  if (sets.empty() || !RstElemIndex(w, sets[0], &index)) return state.SkipWithError("no set");
+  std::vector<int> all(index.size()), some, ids;
+  for (size_t e = 0; e < all.size(); ++e) all[e] = int(e);
+  // 1000 elements spread over the model, asked for by id.
+  for (int k = 0; k < 1000; ++k) {
+    some.push_back(int(int64_t(k) * kRstElems / 1000));
+    ids.push_back(some.back() + 1);
+  }
+  std::vector<int64_t> offsets(ids.size() + 1);
+  std::vector<double> whole, whole_floor, cols, cols_floor;
+  double sum = 0;
+  for (auto _ : state)
+    for (int r = 0; r < kRstRounds; ++r) {
+      double t0 = RstNow();
+      vdm_DataFunReadDataset(o.df, ds, values.data());
+      whole.push_back(RstNow() - t0);
+      t0 = RstNow();
+      if (!RstStressFloor(w, sets[0], all, &sum)) return state.SkipWithError("floor failed");
+      whole_floor.push_back(RstNow() - t0);
+      t0 = RstNow();
+      vdm_DataFunReadDatasetCols(o.df, ds, int(ids.size()), ids.data(), values.data(),
+                                 offsets.data());
+      cols.push_back(RstNow() - t0);
+      t0 = RstNow();
+      if (!RstStressFloor(w, sets[0], some, &sum)) return state.SkipWithError("floor failed");
+      cols_floor.push_back(RstNow() - t0);
+    }
+  benchmark::DoNotOptimize(sum);
+  if (offsets[ids.size()] != int64_t(ids.size()) * 48) state.SkipWithError("column total");
+  const double t = RstMedian(whole), f = RstMedian(whole_floor);
+  const double tc = RstMedian(cols), fc = RstMedian(cols_floor);
+  state.counters["whole_ms"] = t * 1e3;
+  state.counters["whole_floor_ms"] = f * 1e3;
+  state.counters["whole_ratio"] = t > 0 ? f / t : 0;
+  state.counters["cols_ms"] = tc * 1e3;
+  state.counters["cols_floor_ms"] = fc * 1e3;
+  state.counters["cols_ratio"] = tc > 0 ? fc / tc : 0;
+}
+
+void BM_AnsysRstRemoveFiles(benchmark::State& state)
+{
+  for (auto _ : state)
+    for (int sets : {0, 3, 4}) std::remove(RstPath(sets).c_str());
+}
+
+}  // namespace
+
+BENCHMARK(BM_AnsysRstOpen)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnsysRstSetLoop)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnsysRstReadNodal)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnsysRstReadStress)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnsysRstRemoveFiles)->Iterations(1);
