@@ -338,9 +338,8 @@ void vdm_SDRCLibDataFun(vdm_SDRCLib* p, vdm_DataFun* df)
   vdm_DataFunSetFnSetStatus(df, vdm_LibSlot<vdm_SDRCLibSetStatus>::call);
   vdm_DataFunSetFnAppend(df, vdm_LibSlot<vdm_SDRCLibAppend>::call);
   vdm_DataFunSetFnError(df, vdm_LibSlot<vdm_SDRCLibError>::call);
-  // Models and states are written by the universal-file writer, not built yet.
-  vdm_DataFunSetFnWriteModel(df, nullptr);
-  vdm_DataFunSetFnWriteState(df, nullptr);
+  vdm_DataFunSetFnWriteModel(df, vdm_LibSlot<vdm_SDRCLibWriteModel>::call);
+  vdm_DataFunSetFnWriteState(df, vdm_LibSlot<vdm_SDRCLibWriteState>::call);
   vdm_DataFunSetFnSetIdOffset(df, vdm_LibSlot<vdm_SDRCLibSetIdOffset>::call);
   vdm_DataFunSetFnSetConnect(df, vdm_LibSlot<vdm_SDRCLibSetConnect>::call);
   vdm_DataFunSetFnGetConnect(df, vdm_LibSlot<vdm_SDRCLibGetConnect>::call);
@@ -533,6 +532,18 @@ void vdm_SDRCLibAppend(vdm_SDRCLib* p, const char* filename, int type)
   vdm_LibAppendSetParent(p->frame.append, 14, p);
   vdm_LibFrameAppend(&p->frame, fn, filename, type, p->connect, 1);
   vdm_LibraryGetNumDatasets(p->library, &p->numDatasets);
+}
+
+void vdm_SDRCLibWriteModel(vdm_SDRCLib* p, vis_Model*)
+{
+  // No universal-file writer is part of this build: the writer cannot be made, so a caller
+  // never takes the file for written.
+  vdm_LibFrameNoWriter(&p->frame, "vdm_SDRCLibWriteModel");
+}
+
+void vdm_SDRCLibWriteState(vdm_SDRCLib* p, vis_RProp*, vis_State*)
+{
+  vdm_LibFrameNoWriter(&p->frame, "vdm_SDRCLibWriteState");
 }
 
 void vdm_SDRCLibReadDataset(vdm_SDRCLib* p, int idst, void* data)

@@ -40,6 +40,8 @@
  *   GetInteger and GetString 2 "type= %d", GetNumEntities 2 "entitytype=
  *   %d", ReadDataset and ReadDatasetCols 1 "idst= %d", and 12 "idst= %d"
  *   for a result record the file cannot hold.
+ *   WriteModel, WriteState 4 with an empty message (no universal-file
+ *             writer in this build; nothing is written)
  * Construct on NULL reports "Creation Failure" under "SDRCLib".
  *
  * Sizes read from a file are checked against the file's size before
@@ -292,6 +294,10 @@ void vdm_SDRCLibLibDataset(vdm_SDRCLib* p, int oper, int idst);
 void vdm_SDRCLibOpen(vdm_SDRCLib* p, int domain, const char* filename, int type);
 void vdm_SDRCLibClose(vdm_SDRCLib* p);
 void vdm_SDRCLibAppend(vdm_SDRCLib* p, const char* filename, int type);
+/* The universal-file writer is not part of this build: both answer 4 and
+ * leave the file unwritten, so no caller takes it for written. */
+void vdm_SDRCLibWriteModel(vdm_SDRCLib* p, vis_Model* model);
+void vdm_SDRCLibWriteState(vdm_SDRCLib* p, vis_RProp* rprop, vis_State* state);
 /* Model datasets, the colour map and the declared results (read from the
  * file again). */
 void vdm_SDRCLibReadDataset(vdm_SDRCLib* p, int idst, void* data);

@@ -718,7 +718,9 @@ void vdm_SDRCLibReadResultHeader(vdm_SDRCLib* p, vdm_SDRCLibResultHeader* h, int
   h->dataCharacteristic = v[2];
   h->specificType = v[3];
   h->dataType = v[4];
-  h->valuesPerEntity = v[5];
+  // Complex values count twice later on: a count no file can hold is kept where doubling it
+  // stays an int.
+  h->valuesPerEntity = std::min(v[5], 1 << 29);
   std::memset(v, 0, sizeof v);
   if (SdrcHeaderLine(f, h, line, eof)) vdm_SDRCScanInts(line, 10, 8, v);
   h->numInts = v[0];

@@ -665,8 +665,9 @@ TEST(SDRCLibMaterials, ClassesComponentsAndMatrixRows)
 }
 
 // The stored fixture that the database listing is checked against holds two load sets,
-// a restraint set and a material: the kit reads each of them, though the listing shows
-// only the element group and the property parts.
+// a restraint set, a material and two property tables: the kit reads each of them, though
+// the database listing shows only the element group and the property parts (the kit's own
+// listing of the file, checked beside it, shows them all).
 TEST(SDRCLibModelData, TheListedFixtureCarriesItsCasesAndMaterial)
 {
   ErrorRecorder errors;

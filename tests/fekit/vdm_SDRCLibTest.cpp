@@ -228,6 +228,15 @@ TEST(SDRCLib, RefusalsOfTheDeviceOperations)
   EXPECT_EQ(u.lib->frame.open, 14);
   EXPECT_EQ(std::string(u.lib->fileName), dir.File("out.unv"));
   EXPECT_EQ(kittest::LibCount(u.df), 0);
+  // Without the universal-file writer in this build, writing fails as a writer that cannot
+  // be made and leaves no file behind.
+  ExpectLibRefusal(u.df, [](vdm_DataFun* df) { vdm_DataFunWriteModel(df, nullptr); },
+                   {"vdm_SDRCLibWriteModel", 4, ""});
+  ExpectLibRefusal(u.df, [](vdm_DataFun* df) { vdm_DataFunWriteState(df, nullptr, nullptr); },
+                   {"vdm_SDRCLibWriteState", 4, ""});
+  FILE* written = std::fopen(dir.File("out.unv").c_str(), "rb");
+  EXPECT_EQ(written, nullptr);
+  if (written) std::fclose(written);
 }
 
 // A small file of nodes 1..n on a line and the given elements, as text.

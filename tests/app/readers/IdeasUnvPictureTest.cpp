@@ -1,7 +1,8 @@
 // A universal file written by a mesh generator on the whole road to a picture: the program
 // itself, without a display, runs a command file that adds the file as a database (read by
 // the kit's universal-file library behind the thin reader) and writes the picture of its
-// model, a cylinder of tetrahedra with its surface triangles and edge lines.
+// model, a cylinder of tetrahedra with its surface triangles and edge lines; a plate's
+// normal modes as fringes of their out-of-plane displacement on the deformed shape.
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -50,4 +51,79 @@ TEST(IdeasUnvPicture, CommandFileDrawsTheModelOfARealUniversalFile)
   EXPECT_NEAR((top + bottom) / 2.0, 300, 60);
   // A body, not an outline: most of its box is drawn.
   EXPECT_GT(drawn, (right - left) * (bottom - top) / 3);
+}
+
+namespace {
+
+// The hue of the model's pixel at a fraction of its box; a lit fringe keeps the hue of its
+// legend colour (red near 0, blue near 240; -1 for a grey).
+int HueAt(const QImage& picture, const QRect& box, double fx, double fy)
+{
+  return picture.pixelColor(box.left() + int(fx * box.width()), box.top() + int(fy * box.height()))
+      .hue();
+}
+
+bool Reddish(int hue)
+{
+  return hue >= 0 && (hue < 40 || hue > 330);
+}
+bool Bluish(int hue)
+{
+  return hue > 180 && hue < 260;
+}
+
+}  // namespace
+
+// A square plate of 400 shells with ten normal modes written by a solver as nodal results:
+// the first mode bends it about the clamped edge, so its out-of-plane displacement changes
+// along the plate and not across it; the second twists it, so the free edge's two corners
+// move apart. The fringe follows each state's own values on its deformed shape.
+TEST(IdeasUnvPicture, CommandFileDrawsTheModeShapesOfARealPlateAsFringes)
+{
+  const std::string real = realfiles::Folder("ideas_unv") + "2411_and_2414.uff";
+  if (!realfiles::Exists(real)) GTEST_SKIP() << "no real universal file " << real;
+  apptest::ScratchFolder folder;
+  ASSERT_TRUE(
+      QFile::copy(QString::fromStdString(real), QString::fromStdString(folder.File("plate.uff"))));
+  const std::string start =
+      "suppresserrordialog on\nproject new\ndatabase add plate.uff\ncase activeselect\n"
+      "case database plate.uff\n";
+  const apptest::Outcome run = apptest::RunCommandFile(
+      folder,
+      start +
+          "result fringes \"Z Displacement\"\nexport image save mode1.png, png, 800, 600\n"
+          "result state \"Frequency (1, 2)\"\nexport image save mode2.png, png, 800, 600\n");
+  ASSERT_EQ(0, run.status) << run.out << run.err;
+  EXPECT_TRUE(apptest::Has(run.out, "Selected scalar \"Z Displacement\"")) << run.out;
+  EXPECT_TRUE(apptest::Has(run.out, "Selected state \"Frequency (1, 2) 2.34163\"")) << run.out;
+  const QRect middle(150, 100, 500, 400);
+  const QImage mode1 = apptest::SavedPicture(folder, "mode1.png");
+  const QImage mode2 = apptest::SavedPicture(folder, "mode2.png");
+  ASSERT_EQ(QSize(800, 600), mode1.size()) << run.out << run.err;
+  ASSERT_EQ(QSize(800, 600), mode2.size()) << run.out << run.err;
+  const QColor background = mode1.pixelColor(799, 0);
+  const QRect box1 = apptest::BoxOtherThan(mode1, background, middle);
+  const QRect box2 = apptest::BoxOtherThan(mode2, background, middle);
+  ASSERT_GT(box1.width(), 100) << box1.x() << " " << box1.y() << " " << box1.width();
+  ASSERT_GT(box2.width(), 100) << box2.x() << " " << box2.y() << " " << box2.width();
+  EXPECT_GE(apptest::LegendColoursInArea(mode1, 26, 80, 490, box1), 6);
+  EXPECT_GE(apptest::LegendColoursInArea(mode2, 26, 80, 490, box2), 6);
+
+  // Bending: one end of the legend at the clamped edge, the other at the free edge, and the
+  // same colour at the top and the bottom of the plate's middle.
+  EXPECT_TRUE(Reddish(HueAt(mode1, box1, 0.05, 0.5))) << HueAt(mode1, box1, 0.05, 0.5);
+  EXPECT_TRUE(Bluish(HueAt(mode1, box1, 0.95, 0.5))) << HueAt(mode1, box1, 0.95, 0.5);
+  EXPECT_EQ(HueAt(mode1, box1, 0.5, 0.3), HueAt(mode1, box1, 0.5, 0.7));
+  // Twisting: the free edge's corners at the two ends of the legend.
+  EXPECT_TRUE(Reddish(HueAt(mode2, box2, 0.85, 0.15))) << HueAt(mode2, box2, 0.85, 0.15);
+  EXPECT_TRUE(Bluish(HueAt(mode2, box2, 0.85, 0.85))) << HueAt(mode2, box2, 0.85, 0.85);
+
+  // Without fringes the plate has its part colour instead.
+  const apptest::Outcome plain = apptest::RunCommandFile(
+      folder, start + "result fringes none\nexport image save plain.png, png, 800, 600\n",
+      "plain.jxc");
+  ASSERT_EQ(0, plain.status) << plain.out << plain.err;
+  const QImage without = apptest::SavedPicture(folder, "plain.png");
+  ASSERT_EQ(QSize(800, 600), without.size()) << plain.out << plain.err;
+  EXPECT_GT(apptest::DifferingPixels(mode1, without, box1), box1.width() * box1.height() / 2);
 }
