@@ -94,17 +94,17 @@ int vdm_PatLibioReadLineLen(vdm_PatLibio* io, char* buffer, int* end)
     return 0;
   }
   *end = 0;
-  const size_t n = std::strlen(buffer);
-  if (n > 0 && buffer[n - 1] != '\n') {
-    // The rest of an overlong line belongs to this line.
-    int c = 0;
-    while ((c = std::getc(io->file)) != EOF && c != '\n') {}
+  // One scan to the first CR or LF (or the end): the line's length. Only a line
+  // that ends without its LF was cut, and the rest of it is passed over.
+  const size_t len = std::strcspn(buffer, "\r\n");
+  if (buffer[len] != '\n') {
+    const size_t n = len + std::strlen(buffer + len);
+    if (n > 0 && buffer[n - 1] != '\n') {
+      int c = 0;
+      while ((c = std::getc(io->file)) != EOF && c != '\n') {}
+    }
   }
-  int len = int(n);
-  while (len > 0 && (buffer[len - 1] == '\n' || buffer[len - 1] == '\r')) --len;
-  // A CR inside the line ends it, as PatLineLength reads it.
-  const void* cr = std::memchr(buffer, '\r', size_t(len));
-  return cr ? int(static_cast<const char*>(cr) - buffer) : len;
+  return int(len);
 }
 
 void vdm_PatLibioReadLine(vdm_PatLibio* io, char* buffer, int* end)
