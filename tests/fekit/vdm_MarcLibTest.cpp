@@ -112,11 +112,13 @@ TEST(MarcLib, OpensThePostFileModelInEveryForm)
     EXPECT_EQ((std::vector<int>(nodes, nodes + n)), (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(o.Read<int>("SET.NODE.T:1"), (std::vector<int>{1, 3, 5}));
     EXPECT_EQ(o.Read<int>("SET.ELEM.T:1"), (std::vector<int>{1, 2}));
-    // Its quadrilateral is of a two-dimensional type.
+    // Its quadrilateral is of a two-dimensional type: dimension 2, and type 10's
+    // two-dimensional code 3 beside the two fixed parameters.
     const std::vector<int> params = o.Read<int>("PARAMETER.INT.T");
     ASSERT_GE(params.size(), 14u);
-    EXPECT_EQ((std::vector<int>{params[0], params[1], params[2], params[13]}),
-              (std::vector<int>{5, 4, 2, 27}));
+    EXPECT_EQ((std::vector<int>{params[0], params[1], params[2], params[8], params[9], params[10],
+                                params[11], params[13]}),
+              (std::vector<int>{5, 4, 2, 6, 3, 3, 0, 27}));
     const std::vector<char> text = o.Read<char>("PARAMETER.HOL.T");
     ASSERT_GE(text.size(), 112u);
     EXPECT_EQ(std::string(text.data(), 10), "beam model");
@@ -815,6 +817,97 @@ TEST(MarcLib, DomainFilesMakeOneModel)
     ASSERT_EQ(d.size(), 24u);
     EXPECT_EQ((std::vector<float>{d[0], d[6], d[12], d[18]}), (std::vector<float>{10, 20, 30, 40}));
   }
+}
+
+// Domain file d of a two-domain job remeshed once: first truss d on nodes d and d + 1
+// with stress 10 d, then at increment 1 a mesh of trusses 2d - 1 and 2d on nodes 2d - 1 to
+// 2d + 1 with stresses 100 d + 1 and 100 d + 2, before any header of its own.
+std::string RemeshedDomainFile(int d)
+{
+  MarcPost m(kittest::MarcForms()[2]);
+  m.Block(50100, "title");
+  m.Text("split and remeshed", 70);
+  for (int mesh = 0; mesh < 2; ++mesh) {
+    if (mesh > 0) {
+      m.Block(51701, "increment");
+      m.Ints(kittest::MarcIncrementHeader(1, 1, 101, 0, 0));
+    }
+    const int trusses = mesh + 1, first = mesh == 0 ? d : 2 * d - 1;
+    MarcControl ctl;
+    ctl.codes = 1;
+    ctl.nodes = trusses + 1;
+    ctl.elements = trusses;
+    ctl.maxnodes = 2;
+    m.Block(50200, "control");
+    m.Ints(ctl.Words());
+    m.Block(50500, "domains");
+    m.Ints({2, 0});
+    m.Block(50600, "element post codes");
+    m.IntText(11, "Stress xx", 24);
+    m.Block(50700, "elements");
+    for (int t = 0; t < trusses; ++t) m.Ints({first + t, 9, 0, first + t, first + t + 1});
+    m.Block(50800, "nodes");
+    for (int k = 0; k <= trusses; ++k) {
+      m.Ints({first + k});
+      m.Floats({float(first + k), float(mesh), 0});
+    }
+    if (mesh == 0) {
+      kittest::MarcFirstIncrement(m, "load", 101, 0);
+    } else {
+      m.Block(51800, "step values");
+      m.Floats({1.5f, 1, 0, 0, 0, 0});
+    }
+    m.Block(52300, "element results");
+    for (int t = 0; t < trusses; ++t)
+      m.Floats({mesh == 0 ? 10.f * float(d) : 100.f * float(d) + float(t + 1)});
+  }
+  m.Block(53000, "tail");
+  m.Ints({0});
+  return m.Bytes();
+}
+
+// Every domain file of a remeshed job holds its stretch of each mesh: the second
+// domain's stretches join the root and the part of the second mesh, whose results
+// before its own header belong to the increment it was made in.
+TEST(MarcLib, DomainFilesOfARemeshedJobFillEveryPart)
+{
+  MarcPost job(kittest::MarcForms()[2]);
+  job.Block(50100, "title");
+  job.Text("split and remeshed", 70);
+  MarcControl ctl;
+  job.Block(50200, "control");
+  job.Ints(ctl.Words());
+  job.Block(50500, "domains");
+  job.Ints({2, 0});
+  TempDir tmp;
+  const std::string path = tmp.Write("job.t16", job.Bytes());
+  tmp.Write("1job.t16", RemeshedDomainFile(1));
+  tmp.Write("2job.t16", RemeshedDomainFile(2));
+  kittest::ErrorRecorder errors;
+  Opened o;
+  vdm_DataFunOpen(o.df, 0, path.c_str(), 27);
+  ASSERT_EQ(vdm_DataFunError(o.df), 0) << errors.Last();
+  const std::vector<std::string> names = o.Names();
+  ASSERT_EQ(names.back(), "REMESH.L:1");
+  EXPECT_EQ((std::vector<int>{o.Count(1), o.Count(4)}), (std::vector<int>{3, 2}));
+  std::vector<float> s = o.Read<float>("S.EL:1:1");
+  ASSERT_EQ(s.size(), 24u);
+  EXPECT_EQ((std::vector<float>{s[0], s[12]}), (std::vector<float>{10, 20}));
+
+  vdm_DataFunLibDataset(o.df, 1, int(names.size()) - 1);
+  EXPECT_EQ((std::vector<int>{o.Count(1), o.Count(4)}), (std::vector<int>{5, 4}));
+  s = o.Read<float>("S.EL:2:1");
+  ASSERT_EQ(s.size(), 48u);
+  EXPECT_EQ((std::vector<float>{s[0], s[12], s[24], s[36]}),
+            (std::vector<float>{101, 102, 201, 202}));
+  // The node the two domains share is one node of the part.
+  vis_Connect* c = nullptr;
+  vdm_DataFunGetConnect(o.df, &c);
+  ASSERT_NE(c, nullptr);
+  int n = 0, second[2] = {}, third[2] = {};
+  vis_ConnectElemNode(c, 2, &n, second);
+  vis_ConnectElemNode(c, 3, &n, third);
+  EXPECT_EQ(second[1], third[0]);
 }
 
 // A file remeshed twice: the first mesh of one truss, then at increments 1 and 2 a
