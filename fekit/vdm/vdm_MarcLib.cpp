@@ -565,7 +565,9 @@ void vdm_MarcLibOpen(vdm_MarcLib* p, int idomain, const char* path, int type)
       if (!f->ierr) f->ierr = part->frame.ierr;
       return;
     }
-  if (!MarcPartDatasets(p)) {
+  bool sized = vdm_MarcLib_SizeWork(p) != 0;
+  for (vdm_MarcLib* part : p->post->parts) sized = sized && vdm_MarcLib_SizeWork(part) != 0;
+  if (!sized || !MarcPartDatasets(p)) {
     vdm_LibFrameFail(f, kMarcOpenFn, SYS_ERROR_MEMORY, "Allocation");
     return;
   }
@@ -588,6 +590,8 @@ void vdm_MarcLibClose(vdm_MarcLib* p)
     vdm_MarcLibioEnd(d.io);
     d.io = nullptr;
   }
+  std::vector<float>().swap(p->post->workrec);
+  std::vector<double>().swap(p->post->workvals);
   p->numdataset = 0;
   vdm_LibFrameRelease(&p->frame);
 }

@@ -149,6 +149,10 @@ struct vdm_MarcLibPost {
   int sequence = 0;
   int lastincrement = -1;  // the file's increment number behind sequence
   int nextrecord = 0;      // element result records so far
+  // The element reads' work buffers, sized at Open for the largest element of the
+  // part's files: one element's point records, and its point values of every layer.
+  std::vector<float> workrec;
+  std::vector<double> workvals;
   // A part of a remeshed file: the increment header, title and step values of the
   // part before it, where every file of the part starts.
   int inheritheader[12] = {};
