@@ -1172,4 +1172,99 @@ TEST(MarcLib, TruncatedCopiesReadEveryDataset)
   }
 }
 
+// The table of contents of a library and of every part behind its library datasets:
+// per dataset its name, values, rows, columns and data type.
+std::string Listing(const Opened& o)
+{
+  std::string text;
+  const auto part = [&](const char* title) {
+    vdm_Library* l = nullptr;
+    vdm_DataFunGetLibrary(o.df, &l);
+    int n = 0;
+    if (l) vdm_LibraryGetNumDatasets(l, &n);
+    text += std::string(title) + "\n";
+    for (int i = 0; i < n; ++i) {
+      char name[256], line[400];
+      int64_t lrec = 0;
+      int nrow = 0, ncol = 0, type = 0;
+      vdm_LibraryInqDataset(l, i, name, &lrec, &nrow, &ncol, &type);
+      std::snprintf(line, sizeof line, "  %s %lld %d %d %d\n", name, static_cast<long long>(lrec),
+                    nrow, ncol, type);
+      text += line;
+    }
+    return n;
+  };
+  const int n = part("root");
+  std::vector<int> nested;
+  vdm_Library* l = nullptr;
+  vdm_DataFunGetLibrary(o.df, &l);
+  for (int i = 0; i < n; ++i) {
+    vdm_Dataset* ds = nullptr;
+    vdm_LibraryGetDataset(l, i, &ds);
+    void* lib = nullptr;
+    if (ds) vdm_DatasetGetLibPtr(ds, &lib);
+    if (lib) nested.push_back(i);
+  }
+  for (int i : nested) {
+    vdm_DataFunLibDataset(o.df, 1, i);
+    part(("part " + std::to_string(i)).c_str());
+    vdm_DataFunLibDataset(o.df, 3, 0);
+  }
+  return text;
+}
+
+// The tables of contents of the fixtures against the listings kept with the tests:
+// the model in every form, the twice remeshed file, a decomposed job and a decomposed
+// job remeshed once. A change in what is declared, its names or its sizes shows here.
+TEST(MarcLib, TablesOfContentsOfTheFixtures)
+{
+  TempDir tmp;
+  std::vector<std::pair<std::string, std::string>> jobs;
+  for (const kittest::MarcForm& f : kittest::MarcForms())
+    jobs.emplace_back(
+        std::string("model ") + f.name,
+        tmp.Write(std::string("model_") + f.name + ".t16", kittest::MarcModelFile(f)));
+  jobs.emplace_back("remeshed", tmp.Write("remesh.t16", RemeshedFile()));
+  MarcPost job(kittest::MarcForms()[2]);
+  job.Block(50100, "title");
+  job.Text("split", 70);
+  MarcControl ctl;
+  job.Block(50200, "control");
+  job.Ints(ctl.Words());
+  job.Block(50500, "domains");
+  job.Ints({2, 0});
+  tmp.Write("1split.t16", DomainFile({{1, 1, 2}}, {1, 2}, 5));
+  tmp.Write("2split.t16", DomainFile({{2, 2, 3}, {3, 3, 4}}, {2, 3, 4}, 7));
+  jobs.emplace_back("domains", tmp.Write("split.t16", job.Bytes()));
+  tmp.Write("1both.t16", RemeshedDomainFile(1));
+  tmp.Write("2both.t16", RemeshedDomainFile(2));
+  jobs.emplace_back("remeshed domains", tmp.Write("both.t16", job.Bytes()));
+  std::string listing, model;
+  for (const auto& [title, path] : jobs) {
+    kittest::ErrorRecorder errors;
+    Opened o;
+    vdm_DataFunOpen(o.df, 0, path.c_str(), 27);
+    EXPECT_EQ(vdm_DataFunError(o.df), 0) << title << ": " << errors.Last();
+    // Every form of the model lists the same; the first one's listing stands for them.
+    const std::string one = Listing(o);
+    if (title.rfind("model ", 0) == 0) {
+      if (!model.empty()) {
+        EXPECT_EQ(one, model) << title;
+        continue;
+      }
+      model = one;
+    }
+    listing += "== " + (model == one ? std::string("model") : title) + "\n" + one;
+  }
+  const std::string golden = std::string(PX_SOURCE_DIR) + "/tests/data/fekit/marc/toc.golden";
+  std::FILE* f = std::fopen(golden.c_str(), "rb");
+  std::string want;
+  if (f) {
+    char buf[4096];
+    for (size_t k; (k = std::fread(buf, 1, sizeof buf, f)) > 0;) want.append(buf, k);
+    std::fclose(f);
+  }
+  EXPECT_EQ(listing, want) << "the listings as they are now:\n" << listing;
+}
+
 }  // namespace
