@@ -234,7 +234,9 @@ int MarcBuildModel(vdm_MarcLib* p)
   return 1;
 }
 
-// The model parameters: counts, dimension, the two fixed parameters and the type
+// The model parameters: counts, dimension, the two fixed parameters, the
+// two-dimensional analysis code (0 for a three-dimensional model; nothing in a post
+// file tells whether the analysis was nonlinear, so that word stays 0) and the type
 // code; the title, the solver and its revision text.
 void MarcReadParams(const vdm_MarcLib* p, int kind, int64_t lrec, void* data)
 {
@@ -242,7 +244,8 @@ void MarcReadParams(const vdm_MarcLib* p, int kind, int64_t lrec, void* data)
     int* v = static_cast<int*>(data);
     std::memset(v, 0, sizeof(int) * size_t(std::max<int64_t>(lrec, 0)));
     const int values[][2] = {
-        {0, p->frame.numnode}, {1, p->frame.numelem}, {2, p->dim}, {8, 6}, {9, 3}, {13, kMarcType}};
+        {0, p->frame.numnode}, {1, p->frame.numelem}, {2, p->dim}, {8, 6}, {9, 3},
+        {10, p->post->code2d}, {13, kMarcType}};
     for (const auto& iv : values)
       if (iv[0] < lrec) v[iv[0]] = iv[1];
     return;
@@ -263,52 +266,75 @@ std::string MarcDomainPath(const std::string& path, int d)
   return path.substr(0, dir) + std::to_string(d) + path.substr(dir);
 }
 
-// The domain files of a decomposed job, each parsed into its own slot (the first
-// into the slot of the job's file, whose reader it replaces). A file that cannot be
-// opened fails its parse as a file that ends at once; the others are still read.
-// 1 after an interrupt.
-int MarcReadDomains(vdm_MarcLib* p, const char* path)
+// The running increment before a parse of another file into the part: the first
+// increment header of a file starts a record of its own, so that each domain's results
+// are merged by name; a part of a remeshed file starts again from the header it took
+// over, its results before a header of their own belonging to that increment.
+void MarcRestartIncrement(vdm_MarcLib* part)
 {
-  const int count = p->numdomain;
-  if (p->post->domains.size() < size_t(count)) p->post->domains.resize(size_t(count));
-  for (int d = 1; d <= count; ++d) {
-    vdm_MarcLibDomain& slot = p->post->domains[size_t(d - 1)];
-    vdm_MarcLibioEnd(slot.io);
-    slot.io = vdm_MarcLibioBegin();
-    int st = slot.io ? 0 : SYS_ERROR_MEMORY;
-    if (slot.io) vdm_MarcLibioOpen(slot.io, MarcDomainPath(path, d).c_str(), &st);
-    if (st) {
-      vdm_MarcLibioEnd(slot.io);
-      slot.io = nullptr;
-      vdm_LibFrameFail(&p->frame, kMarcOpenFn, SYS_ERROR_OPERATION, "Premature EOF");
-      continue;
-    }
-    // Each domain file repeats the increments: their results get records of their
-    // own, which the declarations merge by name.
-    p->post->lastincrement = -1;
-    if (vdm_MarcLib_ReadPostFile(p, d - 1, slot.io, 0) == 1) return 1;
+  vdm_MarcLibPost* q = part->post;
+  if (!part->inherited) {
+    q->lastincrement = -1;
+    return;
   }
-  p->numdomain = count;
-  return 0;
+  std::memcpy(q->header, q->inheritheader, sizeof q->header);
+  q->haveheader = 1;
+  q->inctitle = q->inherittitle;
+  std::memcpy(q->steps, q->inheritsteps, sizeof q->steps);
+  ++q->sequence;
+  q->lastincrement = q->header[1];
+}
+
+// Parses file into domain slot d - 1 of part from start (0: after its title), with a
+// reader of the part's own that replaces any the slot held. A file that cannot be
+// opened fails as a file that ends at once, reported on the root; the caller goes on
+// with the other files. The parse's result (1 after an interrupt).
+int MarcParseFile(vdm_MarcLib* root, vdm_MarcLib* part, const std::string& file, int d,
+                  int64_t start)
+{
+  vdm_MarcLibPost* q = part->post;
+  if (q->domains.size() < size_t(d)) q->domains.resize(size_t(d));
+  vdm_MarcLibio*& io = q->domains[size_t(d - 1)].io;
+  vdm_MarcLibioEnd(io);
+  io = vdm_MarcLibioBegin();
+  int st = io ? 0 : SYS_ERROR_MEMORY;
+  if (io) vdm_MarcLibioOpen(io, file.c_str(), &st);
+  part->remeshnext = 0;
+  if (st) {
+    vdm_MarcLibioEnd(io);
+    io = nullptr;
+    vdm_LibFrameFail(&root->frame, kMarcOpenFn, SYS_ERROR_OPERATION, "Premature EOF");
+    return SYS_ERROR_OPERATION;
+  }
+  MarcRestartIncrement(part);
+  vdm_MarcLibio* reader = io;
+  return vdm_MarcLib_ReadPostFile(part, d - 1, reader, start);
+}
+
+// Whether the parse of prev's slot ended where another mesh begins, past prev's own
+// start (so a bad file cannot loop).
+bool MarcMeshFollows(const vdm_MarcLib* prev, int slot)
+{
+  return prev->remeshnext && size_t(slot) < prev->post->domains.size() &&
+         prev->remeshstart > prev->post->domains[size_t(slot)].start;
 }
 
 // The part of the next mesh of a remeshed file, parsed from start: it takes the
 // root's settings and the increment header, title and step values of the part
 // before it, so that results before its own first header belong to the increment in
 // which the mesh changed. nullptr when memory ran out (reported); *rc the parse's.
-vdm_MarcLib* MarcRemeshPart(vdm_MarcLib* root, vdm_MarcLib* prev, const char* path, int64_t start,
-                            int* rc)
+vdm_MarcLib* MarcRemeshPart(vdm_MarcLib* root, vdm_MarcLib* prev, const std::string& file,
+                            int64_t start, int* rc)
 {
   *rc = 0;
   vdm_MarcLib* part = vdm_MarcLibBegin();
-  vdm_MarcLibio* io = part ? vdm_MarcLibioBegin() : nullptr;
-  if (!part || !io) {
-    vdm_MarcLibEnd(part);
+  if (!part) {
     vdm_LibFrameFail(&root->frame, kMarcOpenFn, SYS_ERROR_MEMORY, "Allocation");
     return nullptr;
   }
   root->post->parts.push_back(part);
   part->root = root;
+  part->numdomain = root->numdomain;
   vdm_LibFrame& f = part->frame;
   const vdm_LibFrame& r = root->frame;
   f.flags = r.flags;
@@ -319,24 +345,15 @@ vdm_MarcLib* MarcRemeshPart(vdm_MarcLib* root, vdm_MarcLib* prev, const char* pa
   vdm_LibFrameSetProgress(&f, r.progress, r.progressdata);
   part->inherited = 1;
   vdm_MarcLibPost* q = part->post;
-  std::memcpy(q->header, prev->post->header, sizeof q->header);
-  q->haveheader = 1;
-  q->inctitle = prev->post->inctitle;
-  std::memcpy(q->steps, prev->post->steps, sizeof q->steps);
-  q->sequence = 1;
-  q->lastincrement = q->header[1];
-  vdm_LibraryDef(part->library, path, kMarcType);
-  q->domains[0].io = io;
-  int st = 0;
-  vdm_MarcLibioOpen(io, path, &st);
-  if (st) {
-    vdm_LibFrameFail(&root->frame, kMarcOpenFn, SYS_ERROR_OPERATION, "Premature EOF");
-    return part;
-  }
+  std::memcpy(q->inheritheader, prev->post->header, sizeof q->inheritheader);
+  q->inherittitle = prev->post->inctitle;
+  std::memcpy(q->inheritsteps, prev->post->steps, sizeof q->inheritsteps);
+  vdm_LibraryDef(part->library, file.c_str(), kMarcType);
   f.open = kMarcType;
   f.phase = 0;
-  *rc = vdm_MarcLib_ReadPostFile(part, 0, io, start);
   // The parse reports into the part; the caller sees its code through the root.
+  *rc = MarcParseFile(root, part, file, 1, start);
+  if (!q->domains[0].io) f.open = 0;
   return part;
 }
 
@@ -511,25 +528,46 @@ void vdm_MarcLibOpen(vdm_MarcLib* p, int idomain, const char* path, int type)
   f->phase = 0;
   // A parse error is reported by the parse and keeps what was read.
   if (vdm_MarcLib_ReadPostFile(p, 0, io, 0) == 1) return;
-  if (p->numdomain > 1 && MarcReadDomains(p, path) == 1) return;
-  // Each further mesh of a remeshed file becomes a part of its own; a part must
-  // start past the one before it.
-  for (vdm_MarcLib* prev = p;
-       prev->remeshnext && prev->remeshstart > prev->post->domains[0].start;) {
+  // A decomposed job's meshes are in its domain files, the first taking the place of
+  // the job's own file.
+  const int domains = p->numdomain;
+  const std::string first = domains > 1 ? MarcDomainPath(path, 1) : std::string(path);
+  if (domains > 1 && MarcParseFile(p, p, first, 1, 0) == 1) return;
+  // Each further mesh of a remeshed file becomes a part of its own.
+  for (vdm_MarcLib* prev = p; MarcMeshFollows(prev, 0);) {
     int rc = 0;
-    vdm_MarcLib* part = MarcRemeshPart(p, prev, path, prev->remeshstart, &rc);
+    vdm_MarcLib* part = MarcRemeshPart(p, prev, first, prev->remeshstart, &rc);
     if (!part) break;
     if (part->frame.ierr && !f->ierr) f->ierr = part->frame.ierr;
     if (rc == 1) return;
     prev = part;
   }
+  // The other domain files: each mesh's stretch of a file goes to the part of that
+  // mesh, in the order the parts were made.
+  for (int d = 2; d <= domains; ++d) {
+    const std::string file = MarcDomainPath(path, d);
+    if (MarcParseFile(p, p, file, d, 0) == 1) return;
+    vdm_MarcLib* prev = p;
+    for (vdm_MarcLib* part : p->post->parts) {
+      if (!part->frame.open || !MarcMeshFollows(prev, d - 1)) break;
+      const int rc = MarcParseFile(p, part, file, d, prev->remeshstart);
+      if (part->frame.ierr && !f->ierr) f->ierr = part->frame.ierr;
+      if (rc == 1) return;
+      prev = part;
+    }
+  }
+  // A domain file may name its own count; the job's holds.
+  p->numdomain = domains;
+  for (vdm_MarcLib* part : p->post->parts) part->numdomain = domains;
   if (!MarcBuildModel(p)) return;
   for (vdm_MarcLib* part : p->post->parts)
     if (part->frame.open && !MarcBuildModel(part)) {
       if (!f->ierr) f->ierr = part->frame.ierr;
       return;
     }
-  if (!MarcPartDatasets(p)) {
+  bool sized = vdm_MarcLib_SizeWork(p) != 0;
+  for (vdm_MarcLib* part : p->post->parts) sized = sized && vdm_MarcLib_SizeWork(part) != 0;
+  if (!sized || !MarcPartDatasets(p)) {
     vdm_LibFrameFail(f, kMarcOpenFn, SYS_ERROR_MEMORY, "Allocation");
     return;
   }
@@ -552,6 +590,8 @@ void vdm_MarcLibClose(vdm_MarcLib* p)
     vdm_MarcLibioEnd(d.io);
     d.io = nullptr;
   }
+  std::vector<float>().swap(p->post->workrec);
+  std::vector<double>().swap(p->post->workvals);
   p->numdataset = 0;
   vdm_LibFrameRelease(&p->frame);
 }

@@ -6,8 +6,10 @@
  *
  * The record carries what the post-file parse fills (vdm_MarcLib_ReadPostFile
  * in vdm_MarcLib_p.h). On the shared frame (vdm_LibFrame.h), Open reads one
- * post file (domain files and remeshed parts are not opened yet) and declares
- * its model datasets: coordinate systems, the mesh (element flags 0x401, 0x421
+ * post file, or the domain files of a decomposed job, each further mesh of a
+ * remeshed analysis a part behind a "REMESH.L:%d" library dataset (every domain
+ * file's stretch of a mesh going to that mesh's part), and declares its model
+ * datasets: coordinate systems, the mesh (element flags 0x401, 0x421
  * for a two-dimensional part, with 0x200000 under flag bit 0x800), node sets
  * (kind 1021), element sets (1019) and the global properties; ReadDataset reads
  * them back. After them come the results of every increment in file order (per

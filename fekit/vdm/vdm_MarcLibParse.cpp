@@ -363,6 +363,7 @@ Next MarcElements(Parse& s, int block)
     if (code2d) {
       vis_ConnectSetElemAssoc(c, 25, e, code2d);
       s.p->dim = 2;
+      s.post->code2d = code2d;
       vis_GPropSetValuei(s.p->gprop, 1, code2d);
     }
     vis_IdTranSetId(s.p->elemids, e, id);

@@ -587,8 +587,9 @@ void ReadElem(vdm_MarcLib* p, const vdm_MarcLocator& loc, size_t domain, float* 
     int where, layer, comp;
   };
   std::vector<Place> places;
-  std::vector<float> rec;
-  std::vector<double> work, nodevals;
+  std::vector<float>& rec = post->workrec;
+  std::vector<double>& work = post->workvals;
+  std::vector<double> nodevals;
   ElemRule er;
   int lasttype = -1, setup = -1;
   const vdm_MarcLibDescriptor* desc = nullptr;
@@ -730,6 +731,40 @@ vdm_MarcLibPost::~vdm_MarcLibPost()
   if (sectdict)
     vsy_DictionaryForEach(sectdict, [](void* t) { vis_IdTranEnd(static_cast<vis_IdTran*>(t)); });
   vsy_DictionaryEnd(sectdict);
+}
+
+int vdm_MarcLib_SizeWork(vdm_MarcLib* p)
+{
+  vdm_MarcLibPost* post = p->post;
+  int64_t words = 0, records = 0;
+  for (size_t k = 0; k < post->domains.size(); ++k) {
+    const vdm_MarcLibDomain& d = post->domains[k];
+    int64_t size = 0;
+    if (d.io) vdm_MarcLibioInqSize(d.io, &size);
+    words = std::max(words, size / 4);
+    records = std::max(records, int64_t(std::max(d.numpoint, 1)) * std::max(d.numcode, 0));
+  }
+  for (const vdm_MarcLibDescriptor& desc : post->descriptors)
+    records = std::max(records, int64_t(std::max(desc.values[3], 0)) * int64_t(desc.codes.size()));
+  int points = 1;
+  for (int r = 0; r < vdm_MarcLibNumRules; ++r)
+    if (const vdm_MarcLibRule* rule = vdm_MarcLibRuleFind(r))
+      points = std::max(points, rule->points);
+  int64_t values = 0;
+  for (const auto& [key, g] : post->elemgroups) {
+    // A rotation group places two direction vectors per point before its angles.
+    const int width = std::max(g.components, g.root == "ROT_ANG" ? 6 : 1);
+    values =
+        std::max(values, int64_t(points) * width * int64_t(std::max<size_t>(g.layers.size(), 1)));
+  }
+  records = std::min(records, words);
+  try {
+    post->workrec.reserve(size_t(records));
+    post->workvals.reserve(size_t(values));
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  return 1;
 }
 
 int vdm_MarcLib_DeclareResults(vdm_MarcLib* p)

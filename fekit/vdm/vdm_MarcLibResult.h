@@ -15,3 +15,8 @@ int vdm_MarcLib_ReadResult(vdm_MarcLib* p, vdm_Dataset* ds, int kind, int64_t lr
 // Links every dataset that has an imaginary partner (its name with ".I" after the
 // root) to it: Complex "Real" when the partner is "Imaginary", else "Magnitude".
 void vdm_MarcLib_PairComplex(vdm_MarcLib* p);
+// Sizes the part's element-read work buffers for the largest element its files
+// describe (point records by the control blocks and descriptors, never more values
+// than a file holds; point values by the widest group over the most points of a
+// rule); 0 when memory ran out. Reads still grow them should an element need more.
+int vdm_MarcLib_SizeWork(vdm_MarcLib* p);

@@ -130,6 +130,7 @@ struct vdm_MarcLibPost {
   std::map<int, vdm_MarcLibNodeGroup> nodegroups;
   int rotlink = 0;  // codes 691 or 694 met
   int layered = 0;  // block 51000 gave a nonzero layer
+  int code2d = 0;   // the two-dimensional analysis code of the last such element type
   std::vector<vdm_MarcLibDescriptor> descriptors;
   std::map<int, vdm_MarcLibIncrement> increments;       // by sequence number
   std::map<std::string, std::vector<float>> histories;  // "%010d %010d" increment, body
@@ -148,6 +149,15 @@ struct vdm_MarcLibPost {
   int sequence = 0;
   int lastincrement = -1;  // the file's increment number behind sequence
   int nextrecord = 0;      // element result records so far
+  // The element reads' work buffers, sized at Open for the largest element of the
+  // part's files: one element's point records, and its point values of every layer.
+  std::vector<float> workrec;
+  std::vector<double> workvals;
+  // A part of a remeshed file: the increment header, title and step values of the
+  // part before it, where every file of the part starts.
+  int inheritheader[12] = {};
+  std::string inherittitle;
+  float inheritsteps[4] = {};
   int idfirst[2] = {-1, -1};
 };
 

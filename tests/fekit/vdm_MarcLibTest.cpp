@@ -112,11 +112,13 @@ TEST(MarcLib, OpensThePostFileModelInEveryForm)
     EXPECT_EQ((std::vector<int>(nodes, nodes + n)), (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(o.Read<int>("SET.NODE.T:1"), (std::vector<int>{1, 3, 5}));
     EXPECT_EQ(o.Read<int>("SET.ELEM.T:1"), (std::vector<int>{1, 2}));
-    // Its quadrilateral is of a two-dimensional type.
+    // Its quadrilateral is of a two-dimensional type: dimension 2, and type 10's
+    // two-dimensional code 3 beside the two fixed parameters.
     const std::vector<int> params = o.Read<int>("PARAMETER.INT.T");
     ASSERT_GE(params.size(), 14u);
-    EXPECT_EQ((std::vector<int>{params[0], params[1], params[2], params[13]}),
-              (std::vector<int>{5, 4, 2, 27}));
+    EXPECT_EQ((std::vector<int>{params[0], params[1], params[2], params[8], params[9], params[10],
+                                params[11], params[13]}),
+              (std::vector<int>{5, 4, 2, 6, 3, 3, 0, 27}));
     const std::vector<char> text = o.Read<char>("PARAMETER.HOL.T");
     ASSERT_GE(text.size(), 112u);
     EXPECT_EQ(std::string(text.data(), 10), "beam model");
@@ -817,6 +819,97 @@ TEST(MarcLib, DomainFilesMakeOneModel)
   }
 }
 
+// Domain file d of a two-domain job remeshed once: first truss d on nodes d and d + 1
+// with stress 10 d, then at increment 1 a mesh of trusses 2d - 1 and 2d on nodes 2d - 1 to
+// 2d + 1 with stresses 100 d + 1 and 100 d + 2, before any header of its own.
+std::string RemeshedDomainFile(int d)
+{
+  MarcPost m(kittest::MarcForms()[2]);
+  m.Block(50100, "title");
+  m.Text("split and remeshed", 70);
+  for (int mesh = 0; mesh < 2; ++mesh) {
+    if (mesh > 0) {
+      m.Block(51701, "increment");
+      m.Ints(kittest::MarcIncrementHeader(1, 1, 101, 0, 0));
+    }
+    const int trusses = mesh + 1, first = mesh == 0 ? d : 2 * d - 1;
+    MarcControl ctl;
+    ctl.codes = 1;
+    ctl.nodes = trusses + 1;
+    ctl.elements = trusses;
+    ctl.maxnodes = 2;
+    m.Block(50200, "control");
+    m.Ints(ctl.Words());
+    m.Block(50500, "domains");
+    m.Ints({2, 0});
+    m.Block(50600, "element post codes");
+    m.IntText(11, "Stress xx", 24);
+    m.Block(50700, "elements");
+    for (int t = 0; t < trusses; ++t) m.Ints({first + t, 9, 0, first + t, first + t + 1});
+    m.Block(50800, "nodes");
+    for (int k = 0; k <= trusses; ++k) {
+      m.Ints({first + k});
+      m.Floats({float(first + k), float(mesh), 0});
+    }
+    if (mesh == 0) {
+      kittest::MarcFirstIncrement(m, "load", 101, 0);
+    } else {
+      m.Block(51800, "step values");
+      m.Floats({1.5f, 1, 0, 0, 0, 0});
+    }
+    m.Block(52300, "element results");
+    for (int t = 0; t < trusses; ++t)
+      m.Floats({mesh == 0 ? 10.f * float(d) : 100.f * float(d) + float(t + 1)});
+  }
+  m.Block(53000, "tail");
+  m.Ints({0});
+  return m.Bytes();
+}
+
+// Every domain file of a remeshed job holds its stretch of each mesh: the second
+// domain's stretches join the root and the part of the second mesh, whose results
+// before its own header belong to the increment it was made in.
+TEST(MarcLib, DomainFilesOfARemeshedJobFillEveryPart)
+{
+  MarcPost job(kittest::MarcForms()[2]);
+  job.Block(50100, "title");
+  job.Text("split and remeshed", 70);
+  MarcControl ctl;
+  job.Block(50200, "control");
+  job.Ints(ctl.Words());
+  job.Block(50500, "domains");
+  job.Ints({2, 0});
+  TempDir tmp;
+  const std::string path = tmp.Write("job.t16", job.Bytes());
+  tmp.Write("1job.t16", RemeshedDomainFile(1));
+  tmp.Write("2job.t16", RemeshedDomainFile(2));
+  kittest::ErrorRecorder errors;
+  Opened o;
+  vdm_DataFunOpen(o.df, 0, path.c_str(), 27);
+  ASSERT_EQ(vdm_DataFunError(o.df), 0) << errors.Last();
+  const std::vector<std::string> names = o.Names();
+  ASSERT_EQ(names.back(), "REMESH.L:1");
+  EXPECT_EQ((std::vector<int>{o.Count(1), o.Count(4)}), (std::vector<int>{3, 2}));
+  std::vector<float> s = o.Read<float>("S.EL:1:1");
+  ASSERT_EQ(s.size(), 24u);
+  EXPECT_EQ((std::vector<float>{s[0], s[12]}), (std::vector<float>{10, 20}));
+
+  vdm_DataFunLibDataset(o.df, 1, int(names.size()) - 1);
+  EXPECT_EQ((std::vector<int>{o.Count(1), o.Count(4)}), (std::vector<int>{5, 4}));
+  s = o.Read<float>("S.EL:2:1");
+  ASSERT_EQ(s.size(), 48u);
+  EXPECT_EQ((std::vector<float>{s[0], s[12], s[24], s[36]}),
+            (std::vector<float>{101, 102, 201, 202}));
+  // The node the two domains share is one node of the part.
+  vis_Connect* c = nullptr;
+  vdm_DataFunGetConnect(o.df, &c);
+  ASSERT_NE(c, nullptr);
+  int n = 0, second[2] = {}, third[2] = {};
+  vis_ConnectElemNode(c, 2, &n, second);
+  vis_ConnectElemNode(c, 3, &n, third);
+  EXPECT_EQ(second[1], third[0]);
+}
+
 // A file remeshed twice: the first mesh of one truss, then at increments 1 and 2 a
 // header with the remeshing flag and a new mesh of two and three trusses. Each mesh
 // has its stress and time; the second mesh's first results come before any header
@@ -1077,6 +1170,101 @@ TEST(MarcLib, TruncatedCopiesReadEveryDataset)
       }
     }
   }
+}
+
+// The table of contents of a library and of every part behind its library datasets:
+// per dataset its name, values, rows, columns and data type.
+std::string Listing(const Opened& o)
+{
+  std::string text;
+  const auto part = [&](const char* title) {
+    vdm_Library* l = nullptr;
+    vdm_DataFunGetLibrary(o.df, &l);
+    int n = 0;
+    if (l) vdm_LibraryGetNumDatasets(l, &n);
+    text += std::string(title) + "\n";
+    for (int i = 0; i < n; ++i) {
+      char name[256], line[400];
+      int64_t lrec = 0;
+      int nrow = 0, ncol = 0, type = 0;
+      vdm_LibraryInqDataset(l, i, name, &lrec, &nrow, &ncol, &type);
+      std::snprintf(line, sizeof line, "  %s %lld %d %d %d\n", name, static_cast<long long>(lrec),
+                    nrow, ncol, type);
+      text += line;
+    }
+    return n;
+  };
+  const int n = part("root");
+  std::vector<int> nested;
+  vdm_Library* l = nullptr;
+  vdm_DataFunGetLibrary(o.df, &l);
+  for (int i = 0; i < n; ++i) {
+    vdm_Dataset* ds = nullptr;
+    vdm_LibraryGetDataset(l, i, &ds);
+    void* lib = nullptr;
+    if (ds) vdm_DatasetGetLibPtr(ds, &lib);
+    if (lib) nested.push_back(i);
+  }
+  for (int i : nested) {
+    vdm_DataFunLibDataset(o.df, 1, i);
+    part(("part " + std::to_string(i)).c_str());
+    vdm_DataFunLibDataset(o.df, 3, 0);
+  }
+  return text;
+}
+
+// The tables of contents of the fixtures against the listings kept with the tests:
+// the model in every form, the twice remeshed file, a decomposed job and a decomposed
+// job remeshed once. A change in what is declared, its names or its sizes shows here.
+TEST(MarcLib, TablesOfContentsOfTheFixtures)
+{
+  TempDir tmp;
+  std::vector<std::pair<std::string, std::string>> jobs;
+  for (const kittest::MarcForm& f : kittest::MarcForms())
+    jobs.emplace_back(
+        std::string("model ") + f.name,
+        tmp.Write(std::string("model_") + f.name + ".t16", kittest::MarcModelFile(f)));
+  jobs.emplace_back("remeshed", tmp.Write("remesh.t16", RemeshedFile()));
+  MarcPost job(kittest::MarcForms()[2]);
+  job.Block(50100, "title");
+  job.Text("split", 70);
+  MarcControl ctl;
+  job.Block(50200, "control");
+  job.Ints(ctl.Words());
+  job.Block(50500, "domains");
+  job.Ints({2, 0});
+  tmp.Write("1split.t16", DomainFile({{1, 1, 2}}, {1, 2}, 5));
+  tmp.Write("2split.t16", DomainFile({{2, 2, 3}, {3, 3, 4}}, {2, 3, 4}, 7));
+  jobs.emplace_back("domains", tmp.Write("split.t16", job.Bytes()));
+  tmp.Write("1both.t16", RemeshedDomainFile(1));
+  tmp.Write("2both.t16", RemeshedDomainFile(2));
+  jobs.emplace_back("remeshed domains", tmp.Write("both.t16", job.Bytes()));
+  std::string listing, model;
+  for (const auto& [title, path] : jobs) {
+    kittest::ErrorRecorder errors;
+    Opened o;
+    vdm_DataFunOpen(o.df, 0, path.c_str(), 27);
+    EXPECT_EQ(vdm_DataFunError(o.df), 0) << title << ": " << errors.Last();
+    // Every form of the model lists the same; the first one's listing stands for them.
+    const std::string one = Listing(o);
+    if (title.rfind("model ", 0) == 0) {
+      if (!model.empty()) {
+        EXPECT_EQ(one, model) << title;
+        continue;
+      }
+      model = one;
+    }
+    listing += "== " + (model == one ? std::string("model") : title) + "\n" + one;
+  }
+  const std::string golden = std::string(PX_SOURCE_DIR) + "/tests/data/fekit/marc/toc.golden";
+  std::FILE* f = std::fopen(golden.c_str(), "rb");
+  std::string want;
+  if (f) {
+    char buf[4096];
+    for (size_t k; (k = std::fread(buf, 1, sizeof buf, f)) > 0;) want.append(buf, k);
+    std::fclose(f);
+  }
+  EXPECT_EQ(listing, want) << "the listings as they are now:\n" << listing;
 }
 
 }  // namespace

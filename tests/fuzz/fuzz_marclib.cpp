@@ -2,7 +2,7 @@
 // the reader accepts into a part object, a following remeshed part from where the
 // first one ended, and a second domain slot read from the same file; then the whole
 // file through the library's Open, under the reading flags, with every dataset it
-// declares read.
+// declares read (an input of even size also standing for its job's domain files).
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_MarcLib.h"
@@ -12,7 +12,9 @@
 
 #include "FuzzFile.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -78,7 +80,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   if (size % 5 == 0) flags |= 0x800;
   if (size % 7 == 0) flags |= 0x100000;
   if (size % 11 == 0) flags |= 0x200000;
+  // An input of even size is also its job's two domain files, so that a job naming
+  // domains reads them, each possibly remeshed, into the root and its parts.
+  std::vector<std::string> domains;
+  if (size % 2 == 0)
+    for (const char* d : {"1", "2"}) {
+      const size_t cut = path.find_last_of('/') + 1;
+      domains.push_back(path.substr(0, cut) + d + path.substr(cut));
+      if (!fuzz::WriteScratch(domains.back(), data, size)) domains.pop_back();
+    }
   FuzzMarcLibrary(path, flags);
+  for (const std::string& d : domains) std::remove(d.c_str());
   vsy_ErrorSetFunc(nullptr);
   return 0;
 }
