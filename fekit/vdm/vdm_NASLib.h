@@ -203,6 +203,18 @@ struct vdm_NASLib : vdm_FileLibraryClass {
   int realmodenorm = 0, complexmodenorm = 0;
   int matsys = 0, defaultmatsys = 0;
   vsy_Concat* matorient = nullptr; /* material systems of elements, applied at the gate */
+  int defaultmatset = 0;           /* defaultmatsys holds a system for later elements */
+  /* The element data of the connectivity records, applied at the gate and
+   * read back as model datasets: shell thicknesses and offsets, bar and
+   * beam end offsets, orientations; some orientation is by node, some
+   * shell offset is not 0, some element has its own material orientation,
+   * a one-dimensional bush was met, some weld has its patches (and end
+   * points). */
+  vsy_Concat* thickrecs = nullptr;
+  vsy_Concat* offsetrecs = nullptr;
+  vsy_Concat* orientrecs = nullptr;
+  int haveorient = 0, haveoffset = 0, havematorient = 0, havebush1d = 0, haveweld = 0;
+  int haveweldends = 0;
   int prevsol = 0;
   int analysis = 1;
   /* Superelement children. */

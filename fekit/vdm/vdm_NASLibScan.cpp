@@ -204,6 +204,13 @@ void NASDeclareModel(vdm_NASLib* lib)
     int elemflags = 0x1 | 0x10 | 0x400;
     if (lib->param2 == 2) elemflags |= 0x20;
     if (lib->matsys) elemflags |= 0x4;
+    if (lib->havematorient) elemflags |= 0xC;
+    if (lib->orientrecs) elemflags |= 0x2;
+    if (lib->haveorient) elemflags |= 0x1000;
+    if (lib->thickrecs) elemflags |= 0x800 | 0x2000 | (lib->haveoffset ? 0x10000 : 0);
+    if (lib->offsetrecs) elemflags |= 0x20000;
+    if (lib->haveweld) elemflags |= 0x40;
+    if (lib->haveweldends) elemflags |= 0x80;
     vdm_LibraryDefConnect(lib->frame.connect, lib->library, nodeflags, elemflags);
   }
   if (lib->csys && lib->csysfound) {

@@ -6,10 +6,12 @@
 #include "vdm/vdm_NASElemTable.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_CoordSys.h"
+#include "vis/vis_EProp.h"
 #include "vsy/vsy_HashTable.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -580,6 +582,24 @@ TEST(NASLibGeom, ElementRecordKinds)
       {"a heat boundary surface of four nodes",
        {{10808, 108, 406, 11, 0, 5, 0, 0, 0, 0, 0, 1, 2, 3, 4, 0, 0, 0, 0}},
        {{11, "CHBDYG", 3, {1, 2, 3, 4}}}},
+      {"a weld of patches of two and three nodes",
+       {join({{5601, 56, 562, 12, 1, 0, 0, 0, 0, 23, 0, 1, 2, 0, 0, 0, 0, 0, 0, 3, 4, 5},
+              std::vector<int64_t>(8, 0)})},
+       {{12, "CWELD", 0, {1, 2, 3, 4, 5}}}},
+      {"a weld of type 2 is a line, of type 1 without end A a point",
+       {join({{5601, 56, 562, 13, 1, 0, 2, 6, 7},
+              std::vector<int64_t>(21, 0),
+              {14, 1, 8, 1, 0, 9},
+              std::vector<int64_t>(21, 0)})},
+       {{13, "CWELD", 1, {6, 7}}, {14, "CWELD", 0, {8}}}},
+      {"a fastener's patches of up to eight nonzero nodes",
+       {join({{6601, 66, 566, 15, 1, 0, 0, 0, 0, 0, 0, 1, 0, 2, 0, 0, 0, 0, 0, 3},
+              std::vector<int64_t>(174, 0)})},
+       {{15, "CFAST", 0, {1, 2, 3}}}},
+      {"rigid elements in the connectivity block",
+       {{6664, 66, 6664, 16, 1, 123, 2, 123, -3, 3, 123456, -1},
+        {6663, 66, 6663, 17, 0, 9, 123, -1, GeomSingles({0.5})[0], 123, 4, 5, -2, 6, 123, -3}},
+       {{16, "CRBE1", 0, {1, 2}}, {17, "CRBE3", 0, {9, 4, 5}}}},
   };
   for (bool swap : {false, true}) {
     for (const Case& c : cases) {
@@ -686,6 +706,150 @@ TEST(NASLibGeom, TwoSuperelements)
   vdm_NASLibLibDataset(lib, 2, 0);
   vdm_NASLibClose(lib);
   vdm_NASLibEnd(lib);
+}
+
+// A model whose connectivity records carry element data: grid points 1 to
+// 9 on a 3 x 3 lattice in the plane z = 0, system 1 whose x axis is the
+// basic y axis; a triangle with corner thicknesses and an offset, a
+// quadrilateral whose angle 1024 encodes material system 1, a bar oriented
+// by a vector with end offsets, a beam oriented by node 5, a gap by vector,
+// a concentrated mass with inertia products, a grounded spring and an
+// axisymmetric triangle with a material angle.
+Op2Image GeomDataFixture(int ws, bool swap)
+{
+  Op2Image img(ws, swap);
+  img.Label("NX2019.2", "2019   2   0");
+  kittest::Op2Words grids{{4501, 45, 1}, ws};
+  for (int k = 1; k <= 9; ++k) grids.I(k).I(0).F((k - 1) % 3).F((k - 1) / 3).F(0).I(0).I(0).I(0);
+  kittest::Op2Words cord{{2101, 21, 8}, ws};
+  cord.I(1).I(1).I(2).I(0).F(0).F(0).F(0).F(0).F(0).F(1).F(0).F(1).F(0);
+  img.Block("GEOM1   ", {cord.w, grids.w});
+  kittest::Op2Words tria{{5959, 59, 282}, ws};
+  tria.I(31).I(1).I(1).I(2).I(5).F(0).F(0.05).I(0).I(0).I(0).F(0.1).F(0.2).F(0.3);
+  kittest::Op2Words quad{{2958, 51, 177}, ws};
+  quad.I(30).I(1).I(1).I(2).I(5).I(4).F(1024.0).F(0).I(0).I(0).F(0.4).F(-1).F(0.4).F(0.4);
+  kittest::Op2Words bar{{2408, 24, 180}, ws};
+  bar.I(20).I(2).I(1).I(2).F(0).F(1).F(0).I(1).I(0).I(0);
+  bar.F(0).F(0).F(0.1).F(0).F(0).F(0.2);
+  kittest::Op2Words beam{{5408, 54, 261}, ws};
+  beam.I(21).I(3).I(2).I(3).I(0).I(0).I(5).I(0).I(0).I(2).I(0).I(0);
+  for (int k = 0; k < 6; ++k) beam.F(0);
+  kittest::Op2Words gap{{1908, 19, 104}, ws};
+  gap.I(22).I(4).I(3).I(6).F(0).F(0).F(1).I(0).I(-1);
+  kittest::Op2Words mass{{1501, 15, 64}, ws};
+  mass.I(5).I(7).I(0).F(2.5).F(0.1).F(0.2).F(0.3).F(1).F(1).F(2).F(3).F(4).F(5);
+  kittest::Op2Words spring{{701, 7, 74}, ws};
+  spring.I(8).F(100.0).I(2).I(0).I(1).I(0).F(0.02).F(0.5);
+  kittest::Op2Words axi{{6108, 61, 107}, ws};
+  axi.I(40).I(9).I(1).I(2).I(3).I(6).I(5).I(4).F(30.0).I(0).I(0);
+  img.Block("GEOM2   ", {tria.w, quad.w, bar.w, beam.w, gap.w, mass.w, spring.w, axi.w});
+  img.EndOfData();
+  return img;
+}
+
+std::vector<double> GeomReadDoubles(vdm_NASLib* lib, int idst)
+{
+  char name[256];
+  int64_t lrec = 0;
+  int nrow = 0, ncol = 0, type = 0;
+  vdm_NASLibInqDataset(lib, idst, name, &lrec, &nrow, &ncol, &type);
+  std::vector<double> v(static_cast<size_t>(lrec));
+  if (type == 4) vdm_NASLibReadDataset(lib, idst, v.data());
+  return v;
+}
+
+std::vector<double> GeomPropValues(vdm_NASLib* lib, int elem, int type, int n)
+{
+  int pid = 0;
+  vis_ConnectElemAssoc(vdm_NASLibModel(lib), VIS_PROPID, 1, &elem, &pid);
+  void* p = nullptr;
+  if (lib->eprops) vsy_HashTableLookup(lib->eprops, pid, &p);
+  int flag = 0, columns = 0, locations = 0, datatype = 0;
+  if (p) vis_EPropValueFlag(static_cast<vis_EProp*>(p), type, &flag);
+  if (!flag) return {};
+  vis_EPropValueParams(static_cast<vis_EProp*>(p), type, &columns, &locations, &datatype);
+  std::vector<double> v(static_cast<size_t>(std::max(columns * std::max(locations, 1), n)));
+  vis_EPropValueDouble(static_cast<vis_EProp*>(p), type, v.data());
+  v.resize(static_cast<size_t>(n));
+  return v;
+}
+
+// The element data of the records reach the model: the datasets of
+// thicknesses, offsets and orientations, the properties the mass and
+// spring records make, the material systems and angles.
+TEST(NASLibGeom, ElementDataOfTheConnectivityRecords)
+{
+  for (int ws : {4, 8}) {
+    for (bool swap : {false, true}) {
+      SCOPED_TRACE(testing::Message() << ws << (swap ? " swapped" : ""));
+      TempDir dir;
+      ErrorRecorder rec;
+      int error = 0;
+      vdm_NASLib* lib = GeomOpen(dir.Write("d.op2", GeomDataFixture(ws, swap).Bytes()), &error);
+      ASSERT_EQ(error, 0);
+      EXPECT_EQ(rec.Count(), 0u);
+      vis_Connect* c = vdm_NASLibModel(lib);
+      int numelem = 0;
+      vis_ConnectNumber(c, SYS_ELEM, &numelem);
+      ASSERT_EQ(numelem, 8);  // in record order: 31, 30, 20, 21, 22, 5, 8, 40
+      const auto idx = kittest::Op2DatasetIndex(lib);
+      for (const char* name :
+           {"THICKNESS.EL", "FIBERTOP.EL", "OFFSET.EL", "OFFSET.VEC.EL", "EMT.VEC.E", "ERS.VEC.E"})
+        EXPECT_TRUE(idx.count(name)) << name;
+      // the triangle's corners, then the quadrilateral's: its negative
+      // second corner takes the first corner's
+      ASSERT_TRUE(idx.count("THICKNESS.EL"));
+      const std::vector<double> t = GeomReadDoubles(lib, idx.at("THICKNESS.EL"));
+      ASSERT_GE(t.size(), 7u);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(t[size_t(k)], 0.1 * (k + 1), 1e-6) << k;
+      for (int k = 3; k < 7; ++k) EXPECT_NEAR(t[size_t(k)], 0.4, 1e-6) << k;
+      const std::vector<double> off = GeomReadDoubles(lib, idx.at("OFFSET.EL"));
+      ASSERT_GE(off.size(), 4u);
+      EXPECT_NEAR(off[0], 0.05, 1e-6);
+      EXPECT_EQ(off[3], 0.0);
+      // angle 1024 is material system 1: its x axis (basic y) is 90 degrees
+      // from the quadrilateral's first edge; the axisymmetric triangle keeps
+      // its own angle
+      int e = 2, assoc = 0;
+      vis_ConnectElemAssoc(c, 13, 1, &e, &assoc);
+      EXPECT_EQ(assoc, -26);
+      ASSERT_EQ(lib->elemangle.size(), 8u);
+      EXPECT_NEAR(lib->elemangle[1], 90.0f, 1e-3);
+      EXPECT_EQ(lib->elemangle[0], 0.0f);
+      EXPECT_NEAR(lib->elemangle[7], 30.0f, 1e-4);
+      // the bar's end offsets per end node, the beam's orientation node
+      const std::vector<double> ov = GeomReadDoubles(lib, idx.at("OFFSET.VEC.EL"));
+      ASSERT_GE(ov.size(), 3u * 9);
+      EXPECT_NEAR(ov[3 * 7 + 2], 0.1, 1e-6);
+      EXPECT_NEAR(ov[3 * 8 + 2], 0.2, 1e-6);
+      e = 4;
+      vis_ConnectElemAssoc(c, 30, 1, &e, &assoc);
+      EXPECT_EQ(GeomNodeId(c, assoc), 5);
+      EXPECT_EQ(lib->haveorient, 1);
+      // the bar's and the gap's orientation vectors
+      if (idx.count("ERS.VEC.E")) {
+        const std::vector<float> ers = kittest::Op2ReadDataset(lib, idx.at("ERS.VEC.E"));
+        ASSERT_EQ(ers.size(), 3u * 8);
+        EXPECT_EQ(std::vector<float>(ers.begin() + 6, ers.begin() + 9),
+                  (std::vector<float>{0, 1, 0}));
+        EXPECT_EQ(std::vector<float>(ers.begin() + 12, ers.begin() + 15),
+                  (std::vector<float>{0, 0, 1}));
+      }
+      // the mass's inertia with its products negated, the spring's values
+      EXPECT_EQ(GeomPropValues(lib, 6, 51, 1), (std::vector<double>{2.5}));
+      const std::vector<double> inertia = GeomPropValues(lib, 6, 53, 6);
+      const double want[6] = {1, 2, 5, -1, -4, -3};
+      for (int k = 0; k < 6; ++k) EXPECT_NEAR(inertia[size_t(k)], want[k], 1e-6) << k;
+      EXPECT_NEAR(GeomPropValues(lib, 7, 47, 1)[0], 100.0, 1e-4);
+      EXPECT_NEAR(GeomPropValues(lib, 7, 137, 1)[0], 0.02, 1e-7);
+      int shape = 0, mi = 0, mj = 0, mk = 0;
+      e = 7;
+      vis_ConnectTopology(c, e, &shape, &mi, &mj, &mk);
+      EXPECT_EQ(shape, 0);  // grounded at its second end
+      vdm_NASLibClose(lib);
+      vdm_NASLibEnd(lib);
+    }
+  }
 }
 
 // Every prefix of the model fixture fails or stops cleanly and closes.
