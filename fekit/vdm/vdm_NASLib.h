@@ -42,6 +42,7 @@
 #ifdef __cplusplus
 #include "vdm/vdm_LibClass.h"
 
+#include <map>
 #include <vector>
 #endif
 
@@ -217,6 +218,13 @@ struct vdm_NASLib : vdm_FileLibraryClass {
   int haveweldends = 0;
   int prevsol = 0;
   int analysis = 1;
+  /* The superelements the geometry lists: boundary node ids by
+   * superelement id, the placements (superelement id, three of its nodes,
+   * three nodes of this model; seven ids each) and the element each
+   * superelement became. */
+  std::map<int, std::vector<int>> senodes;
+  std::vector<int> seplace;
+  std::map<int, int> seelem;
   /* Superelement children. */
   int numchild = 0;
   int* childidx = nullptr;
@@ -231,6 +239,17 @@ struct vdm_NASLib : vdm_FileLibraryClass {
 
 extern "C" {
 #endif
+
+/* One point-cloud element of its boundary nodes per superelement the
+ * geometry listed, in ascending superelement id, with its "SUPER %d"
+ * property; node user ids, before the gate makes them indices. 0 or
+ * SYS_ERROR_MEMORY. */
+int vdm_NASLib_AddSuperElements(vdm_NASLib* lib);
+/* In a superelement child: the translation, origin (its first location
+ * point) and rotation that take it to its place in the parent's model,
+ * stored in the property of its element there; nothing without a
+ * placement or an element. */
+void vdm_NASLib_PlaceExtSuper(vdm_NASLib* lib);
 
 /* NULL when memory runs out (Construct reported). */
 vdm_NASLib* vdm_NASLibBegin(void);

@@ -12,9 +12,12 @@
 #include "vdm/vdm_NASFilPropGen.h"
 #include "vdm/vdm_NASLibio.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_EProp.h"
 #include "vis/vis_GProp.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_Shape.h"
+#include "vis/vis_Triad.h"
+#include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_Error.h"
 
@@ -696,7 +699,30 @@ void vdm_NASLibReadGEOM1(vdm_NASLib* lib, int* error)
       entry = length ? length : 6;
     else if (type >= 8 && type <= 10 && code != 453 && code != 457)
       entry = length ? length : (precision == 2 ? 22 : 13);
-    const int minimum = type == 1   ? (precision == 2 ? 10 : 7)
+    if (code == 453 && e->status == 0) {
+      // superelement boundary lists: an id, then (word, node id) pairs to
+      // a pair led by -1
+      vdm_NASLibRecord rec;
+      const int got = vdm_NASLibReadRecord(lib, &rec, 0);
+      if (got < 0) {
+        *error = 1;
+        break;
+      }
+      for (int p = 0; p < rec.Size();) {
+        std::vector<int>& list = lib->senodes[rec.I(p)];
+        list.clear();
+        for (p += 1; p + 1 < rec.Size() && rec.I(p) != -1; p += 2) list.push_back(rec.I(p + 1));
+        p += 2;
+      }
+      if (got == 0 || rec.last) {
+        lib->csysfound = 1;
+        break;
+      }
+      continue;
+    }
+    if (code == 457) entry = length ? length : 7;
+    const int minimum = code == 457 ? 7
+                        : type == 1 ? (precision == 2 ? 10 : 7)
                         : type <= 7 ? 6
                                     : (precision == 2 ? 22 : 13);
     if (entry && (entry < minimum || entry > kGeomMaxEntry)) {
@@ -731,6 +757,11 @@ void vdm_NASLibReadGEOM1(vdm_NASLib* lib, int* error)
         if (cd == -1) cd = 0, kind = 2;
         GeomAddNode(lib, kind, id, cp, xyz, cd, ps);
         lib->gridsource = 1;
+      } else if (code == 457) {
+        // a placement; a superelement without a list gets its three nodes
+        // of this model
+        if (!lib->senodes.count(e->w[0])) lib->senodes[e->w[0]] = {e->w[4], e->w[5], e->w[6]};
+        lib->seplace.insert(lib->seplace.end(), e->w, e->w + 7);
       } else if (type <= 7) {
         vdm_NASFil_DefCoordSysNodes(lib->csys, e->w[0], GeomKitSysType(e->w[1]), e->w[3], e->w[4],
                                     e->w[5]);
@@ -982,6 +1013,76 @@ void vdm_NASLib_ReadGEOM2(vdm_NASLib* lib, int* error)
   }
   if (failed) *error = 1;
   delete e;
+}
+
+int vdm_NASLib_AddSuperElements(vdm_NASLib* lib)
+{
+  static const int row = 97;
+  for (auto& [seid, ids] : lib->senodes) {
+    if (ids.empty()) continue;
+    const int index = lib->frame.numelem + 1;
+    if (vdm_NASFil_DefElem(lib->frame.connect, index, row, seid, 0, 0, 0, int(ids.size()), 0, 0,
+                           ids.data()))
+      return SYS_ERROR_MEMORY;
+    lib->frame.numelem = index;
+    // no result table names it: the element ids stay free for the others
+    vis_IdTranSetId(lib->elemidtran, index, 0);
+    vis_IdTranSetId(lib->elemidtran2, index, 0);
+    lib->seelem[seid] = index;
+    if (!vdm_NASLibPropTables(lib)) return SYS_ERROR_MEMORY;
+    if (const int code =
+            vdm_NASFil_PropSUPER(lib->propdict, lib->propvalues, lib->frame.connect, seid))
+      return code;
+  }
+  return 0;
+}
+
+void vdm_NASLib_PlaceExtSuper(vdm_NASLib* lib)
+{
+  vdm_NASLib* parent = lib->parent;
+  if (!parent || !parent->frame.connect || !lib->frame.connect) return;
+  const std::vector<int>& place = parent->seplace;
+  size_t at = place.size();
+  for (size_t k = 0; k + 7 <= place.size(); k += 7)
+    if (place[k] == lib->seidself) {
+      at = k;
+      break;
+    }
+  if (at == place.size()) return;
+  const auto elem = parent->seelem.find(lib->seidself);
+  if (elem == parent->seelem.end()) return;
+  // the three points of the superelement here and in the parent
+  double own[9], there[9];
+  for (int k = 0; k < 3; ++k) {
+    int mine = 0, theirs = 0;
+    vis_IdTranIndex(lib->nodeidtran, place[at + 1 + size_t(k)], &mine);
+    vis_IdTranIndex(parent->nodeidtran, place[at + 4 + size_t(k)], &theirs);
+    if (mine <= 0 || mine > lib->frame.numnode || theirs <= 0 || theirs > parent->frame.numnode)
+      return;
+    vis_ConnectCoordsdv(lib->frame.connect, 1, &mine, own + 3 * k);
+    vis_ConnectCoordsdv(parent->frame.connect, 1, &theirs, there + 3 * k);
+  }
+  double shift[3], a[9] = {}, b[9] = {}, rot[9];
+  for (int k = 0; k < 3; ++k) shift[k] = there[k] - own[k];
+  int flag = 0;
+  vis_TriadPointsdv(a, 0, own, own + 3, own + 6, &flag);
+  vis_TriadPointsdv(b, 0, there, there + 3, there + 6, &flag);
+  // the rotation takes each axis of the first triad to that of the second
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      double sum = 0.0;
+      for (int k = 0; k < 3; ++k) sum += b[3 * k + i] * a[3 * k + j];
+      rot[3 * i + j] = sum;
+    }
+  int index = elem->second, pid = 0;
+  vis_ConnectElemAssoc(parent->frame.connect, VIS_PROPID, 1, &index, &pid);
+  void* prop = nullptr;
+  if (parent->eprops) vsy_HashTableLookup(parent->eprops, pid, &prop);
+  if (!prop) return;
+  vis_EPropSetValuedv(static_cast<vis_EProp*>(prop), 127, shift);
+  // the property's origin holds three numbers: the first location point
+  vis_EPropSetValuedv(static_cast<vis_EProp*>(prop), 128, own);
+  vis_EPropSetValuedv(static_cast<vis_EProp*>(prop), 129, rot);
 }
 
 void vdm_NASLibReadCSTM(vdm_NASLib* lib, const int trailer[7], int* error)

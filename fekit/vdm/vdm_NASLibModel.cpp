@@ -520,6 +520,9 @@ void vdm_NASLibFreeModelData(vdm_NASLib* lib)
   }
   lib->haveorient = lib->haveoffset = lib->havematorient = lib->havebush1d = lib->haveweld = 0;
   lib->haveweldends = 0;
+  lib->senodes.clear();
+  lib->seplace.clear();
+  lib->seelem.clear();
   lib->prevsol = 0;
 }
 

@@ -852,6 +852,137 @@ TEST(NASLibGeom, ElementDataOfTheConnectivityRecords)
   }
 }
 
+// Grid records of the given ids and coordinates.
+std::vector<int64_t> GeomGridRecord(const std::vector<std::pair<int, std::vector<double>>>& grids)
+{
+  std::vector<int64_t> g = {4501, 45, 1};
+  for (const auto& [id, xyz] : grids) {
+    g.insert(g.end(), {id, 0});
+    for (int64_t w : GeomSingles(xyz)) g.push_back(w);
+    g.insert(g.end(), {0, 0, 0});
+  }
+  return g;
+}
+
+int GeomElemId(vis_Connect* c, int e)
+{
+  int id = 0;
+  vis_ConnectElemAssoc(c, VIS_USERID, 1, &e, &id);
+  return id;
+}
+
+// The superelement boundary lists of the geometry become point-cloud
+// elements after the others, in ascending superelement id, each with its
+// superelement property; a superelement of grid points only is one element.
+TEST(NASLibGeom, SuperelementElements)
+{
+  TempDir dir;
+  Op2Image img(4, false);
+  img.Label("NX2019.2", "2019   2   0");
+  const std::vector<int64_t> lists = {453, 4, 453, 10, 0, 1, 0, 2, -1, -1, 3, 0,
+                                      3,   0, 4,   0,  5, 0, 1, 0, 2,  -1, -1};
+  img.Block("GEOM1   ",
+            {GeomGridRecord(
+                 {{1, {0, 0, 0}}, {2, {1, 0, 0}}, {3, {0, 1, 0}}, {4, {0, 0, 1}}, {5, {1, 1, 1}}}),
+             lists,
+             {465, 4, 465, 1, 2, 3, 4, 5, 6, 7, 8}});
+  img.Block("GEOM2   ", {{2408, 24, 180, 7, 1, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}});
+  img.EndOfData();
+  ErrorRecorder rec;
+  int error = 0;
+  vdm_NASLib* lib = GeomOpen(dir.Write("se.op2", img.Bytes()), &error);
+  ASSERT_EQ(error, 0);
+  EXPECT_EQ(rec.Count(), 0u);
+  vis_Connect* c = vdm_NASLibModel(lib);
+  int numelem = 0;
+  vis_ConnectNumber(c, SYS_ELEM, &numelem);
+  ASSERT_EQ(numelem, 3);
+  EXPECT_EQ(GeomElemId(c, 1), 7);
+  EXPECT_EQ(GeomElemId(c, 2), 3);
+  EXPECT_EQ(GeomElemId(c, 3), 10);
+  const std::vector<std::vector<int>> want = {{3, 4, 5, 1, 2}, {1, 2}};
+  for (int e = 2; e <= 3; ++e) {
+    int shape = 0, mi = 0, mj = 0, mk = 0, n = 0, nodes[8], feature = 0;
+    vis_ConnectTopology(c, e, &shape, &mi, &mj, &mk);
+    EXPECT_EQ(shape, 0);
+    vis_ConnectElemAssoc(c, VIS_FEATYPE, 1, &e, &feature);
+    EXPECT_EQ(feature, 15);
+    vis_ConnectElemNode(c, e, &n, nodes);
+    std::vector<int> ids;
+    for (int k = 0; k < n; ++k) ids.push_back(GeomNodeId(c, nodes[k]));
+    EXPECT_EQ(ids, want[size_t(e - 2)]);
+    int pid = 0;
+    vis_ConnectElemAssoc(c, VIS_PROPID, 1, &e, &pid);
+    void* p = nullptr;
+    vsy_HashTableLookup(lib->eprops, pid, &p);
+    ASSERT_NE(p, nullptr);
+    int seid = 0;
+    vis_EPropValueInteger(static_cast<vis_EProp*>(p), 126, &seid);
+    EXPECT_EQ(seid, GeomElemId(c, e));
+  }
+  vdm_NASLibEnd(lib);
+
+  // A superelement of grid points only.
+  Op2Image grids(4, false);
+  grids.Label("NX2019.2", "2019   2   0");
+  grids.Block("GEOM1S  ", {GeomGridRecord({{1, {0, 0, 0}}, {2, {1, 0, 0}}})});
+  grids.Block("GEOM2S  ", {{1234, 12, 9876, 1}});
+  grids.EndOfData();
+  lib = GeomOpen(dir.Write("grids.op2", grids.Bytes()), &error);
+  ASSERT_EQ(error, 0);
+  vis_ConnectNumber(vdm_NASLibModel(lib), SYS_ELEM, &numelem);
+  EXPECT_EQ(numelem, 1);
+  int n = 0, nodes[4];
+  vis_ConnectElemNode(vdm_NASLibModel(lib), 1, &n, nodes);
+  EXPECT_EQ(n, 2);
+  vdm_NASLibEnd(lib);
+}
+
+// An external superelement is placed by its three location nodes: the
+// property of its element in the parent takes the translation, the origin
+// and the rotation from the superelement's points to the parent's.
+TEST(NASLibGeom, ExternalSuperelementPlacement)
+{
+  TempDir dir;
+  Op2Image img(4, false);
+  img.Label("NX2019.2", "2019   2   0");
+  img.Block("GEOM1S  ", {GeomGridRecord({{1, {0, 0, 0}}, {2, {1, 0, 0}}, {3, {0, 1, 0}}}),
+                         {457, 4, 457, 1, 101, 102, 103, 1, 2, 3}});
+  const std::vector<int64_t> bar = {2408, 24, 180, 7, 1, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  img.Block("GEOM2S  ", {bar});
+  img.Block("GEOM1S  ", {GeomGridRecord({{101, {5, 0, 0}}, {102, {5, 1, 0}}, {103, {4, 0, 0}}})});
+  std::vector<int64_t> bar2 = bar;
+  bar2[5] = 101, bar2[6] = 102;
+  img.Block("GEOM2S  ", {bar2});
+  img.EndOfData();
+  ErrorRecorder rec;
+  int error = 0;
+  vdm_NASLib* lib = GeomOpen(dir.Write("ext.op2", img.Bytes()), &error);
+  ASSERT_EQ(error, 0);
+  EXPECT_EQ(rec.Count(), 0u);
+  ASSERT_EQ(lib->numchild, 1);
+  vis_Connect* c = vdm_NASLibModel(lib);
+  int numelem = 0, e = 2, pid = 0;
+  vis_ConnectNumber(c, SYS_ELEM, &numelem);
+  ASSERT_EQ(numelem, 2);  // the bar and superelement 1 on the parent's three nodes
+  EXPECT_EQ(GeomElemId(c, 2), 1);
+  vis_ConnectElemAssoc(c, VIS_PROPID, 1, &e, &pid);
+  void* p = nullptr;
+  vsy_HashTableLookup(lib->eprops, pid, &p);
+  ASSERT_NE(p, nullptr);
+  double shift[3], origin[3], rot[9];
+  vis_EPropValueDouble(static_cast<vis_EProp*>(p), 127, shift);
+  vis_EPropValueDouble(static_cast<vis_EProp*>(p), 128, origin);
+  vis_EPropValueDouble(static_cast<vis_EProp*>(p), 129, rot);
+  const double wantShift[3] = {-5, 0, 0}, wantRot[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(shift[k], wantShift[k], 1e-6) << k;
+  // the kit's superelement origin holds the first location point
+  EXPECT_NEAR(origin[0], 5.0, 1e-6);
+  EXPECT_NEAR(origin[1], 0.0, 1e-6);
+  for (int k = 0; k < 9; ++k) EXPECT_NEAR(rot[k], wantRot[k], 1e-6) << k;
+  vdm_NASLibEnd(lib);
+}
+
 // Every prefix of the model fixture fails or stops cleanly and closes.
 // PX_OP2_MESH_SEEDS names a folder that receives the fixtures as fuzz seeds.
 TEST(NASLibGeom, TruncatedCopies)
