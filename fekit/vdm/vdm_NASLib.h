@@ -121,7 +121,7 @@ struct vdm_NASLib : vdm_FileLibraryClass {
   int modeldone = 0;
   /* The geometry readers' state: the coordinate systems by id, where the
    * nodes came from (0 none, 1 GEOM1 grid records, 2 ids only, 3 ids and
-   * coordinates), some node with an output system, systems defined, the two
+   * coordinates, 4 coordinates without ids), some node with an output system, systems defined, the two
    * shell record-layout states of the current record type (-1
    * undetermined), the plane type of the model and the records passed over
    * because their layout is not read yet. */

@@ -675,6 +675,9 @@ void vdm_NASLibReadGEOM1(vdm_NASLib* lib, int* error)
   *error = 0;
   GeomEntry* e = new GeomEntry;
   const bool gridsover = lib->gridsource == 2 || lib->gridsource == 3;
+  // Coordinates by index without ids: the grid records give the nodes
+  // again with their ids (in the same order), so none is left without one.
+  if (lib->gridsource == 4) lib->frame.numnode = 0;
   for (;;) {
     const int got = GeomRead(lib, e, 3);
     if (got < 0) {
@@ -1152,9 +1155,12 @@ void vdm_NASLibReadCSTM(vdm_NASLib* lib, const int trailer[7], int* error)
           vdm_NASLibioSeek(lib->io, start);
           continue;
         }
-        for (size_t k = 0; k * 4 < index.size() && (k + 1) * 12 <= reals.size(); ++k) {
-          const double* v = &reals[k * 12];
-          GeomDefSystem(lib, index[k * 4], index[k * 4 + 1], v);
+        for (size_t k = 0; k * 4 < index.size(); ++k) {
+          // each system's reals start at the 1-based place its index entry
+          // gives; a place outside the reals read leaves the system out
+          const int64_t place = int64_t(index[k * 4 + 3]) - 1;
+          if (place < 0 || place + 12 > int64_t(reals.size())) continue;
+          GeomDefSystem(lib, index[k * 4], index[k * 4 + 1], &reals[size_t(place)]);
         }
         status = e->status;
         break;
@@ -1213,7 +1219,7 @@ void vdm_NASLibReadGPL(vdm_NASLib* lib, int* error)
     *error = 1;
   } else if (!over) {
     if (count > lib->frame.numnode) lib->frame.numnode = count;
-    lib->gridsource = lib->gridsource == 2 ? 3 : 2;
+    lib->gridsource = lib->gridsource == 2 || lib->gridsource == 4 ? 3 : 2;
   }
   delete e;
 }
@@ -1287,7 +1293,7 @@ void vdm_NASLibReadGPDT(vdm_NASLib* lib, const int trailer[7], int* error)
   if (failed)
     *error = 1;
   else if (!over)
-    lib->gridsource = 3;
+    lib->gridsource = lib->gridsource == 2 ? 3 : 4;
   delete e;
 }
 

@@ -373,6 +373,18 @@ std::vector<int64_t> GeomSingles(const std::vector<double>& v)
   return w;
 }
 
+// Grid records of the given ids and coordinates.
+std::vector<int64_t> GeomGridRecord(const std::vector<std::pair<int, std::vector<double>>>& grids)
+{
+  std::vector<int64_t> g = {4501, 45, 1};
+  for (const auto& [id, xyz] : grids) {
+    g.insert(g.end(), {id, 0});
+    for (int64_t w : GeomSingles(xyz)) g.push_back(w);
+    g.insert(g.end(), {0, 0, 0});
+  }
+  return g;
+}
+
 struct GeomNode {
   int id, kind;
   double x, y, z;
@@ -461,6 +473,36 @@ TEST(NASLibGeom, GridPointTables)
       vdm_NASLibEnd(lib);
     }
     {
+      // a definition table with no list before it: the grid records met
+      // later give the nodes their ids
+      Op2Image img(4, swap);
+      img.Label("NX2019.2");
+      std::vector<int64_t> table;
+      for (int k = 0; k < 4; ++k) {
+        table.insert(table.end(), {k + 1, 0});
+        for (int64_t w : GeomSingles({double(k), 0, 0})) table.push_back(w);
+        table.insert(table.end(), {0, 0});
+      }
+      img.BlockWithTrailer("GPDT    ", {102, 4, 0, 0, 0, 0, 0}, {table});
+      img.Block("GEOM2   ", {GeomTet()});
+      img.Block(
+          "GEOM1   ",
+          {GeomGridRecord({{11, {0, 0, 0}}, {12, {1, 0, 0}}, {13, {2, 0, 0}}, {14, {3, 0, 0}}})});
+      img.EndOfData();
+      ErrorRecorder rec;
+      int error = 0;
+      vdm_NASLib* lib = GeomOpen(dir.Write("n.op2", img.Bytes()), &error);
+      ASSERT_EQ(error, 0);
+      EXPECT_EQ(rec.Count(), 0u);
+      const std::vector<GeomNode> nodes = GeomNodes(lib);
+      ASSERT_EQ(nodes.size(), 4u);
+      for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(nodes[size_t(k)].id, 11 + k);
+        EXPECT_EQ(nodes[size_t(k)].x, double(k));
+      }
+      vdm_NASLibEnd(lib);
+    }
+    {
       // an id of 0 in the list
       Op2Image img(4, swap);
       img.Label("NX2019.2");
@@ -491,11 +533,13 @@ TEST(NASLibGeom, CoordinateSystemTables)
     for (int k = 0; k < 12; ++k) ongrids.push_back(0);
     ongrids.insert(ongrids.end(), old.begin(), old.end());
     img.BlockWithTrailer("CSTM    ", {101, 2, 0, 0, 0, 0, 0}, {ongrids});
-    // system 7 rectangular written as doubles under precision 1
+    // systems 7 and 8 rectangular written as doubles under precision 1,
+    // the reals of 8 first as the index places them
     std::vector<int64_t> reals;
-    for (double v : {10.0, 20.0, 30.0, 1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0})
+    for (double v : {-1.0, -2.0, -3.0, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, 0.0, 1.0, 0.0,
+                     10.0, 20.0, 30.0, 1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0})
       img.PushDouble(&reals, v);
-    img.BlockWithTrailer("CSTMS   ", {101, 0, 1, 0, 1, 12, 0}, {{7, 1, 0, 1}, reals});
+    img.BlockWithTrailer("CSTMS   ", {101, 0, 2, 0, 1, 24, 0}, {{7, 1, 0, 13, 8, 1, 0, 1}, reals});
     img.Block("GEOM1   ", {{4501, 45, 1, 1, 0, 0, 0, 0, 0, 0, 0}});
     img.Block("GEOM2   ", {{701, 7, 74, 20, 0, 1, 0, 1, 0, 0, 0}});
     img.EndOfData();
@@ -511,7 +555,8 @@ TEST(NASLibGeom, CoordinateSystemTables)
       double origin[3], x[3], y[3];
     };
     const Want wants[] = {{5, 2, {1, 2, 3}, {0, 1, 0}, {-1, 0, 0}},
-                          {7, 1, {10, 20, 30}, {1, 0, 0}, {0, 1, 0}}};
+                          {7, 1, {10, 20, 30}, {1, 0, 0}, {0, 1, 0}},
+                          {8, 1, {-1, -2, -3}, {0, 0, 1}, {1, 0, 0}}};
     for (const Want& w : wants) {
       SCOPED_TRACE(w.id);
       cs = nullptr;
@@ -852,18 +897,6 @@ TEST(NASLibGeom, ElementDataOfTheConnectivityRecords)
   }
 }
 
-// Grid records of the given ids and coordinates.
-std::vector<int64_t> GeomGridRecord(const std::vector<std::pair<int, std::vector<double>>>& grids)
-{
-  std::vector<int64_t> g = {4501, 45, 1};
-  for (const auto& [id, xyz] : grids) {
-    g.insert(g.end(), {id, 0});
-    for (int64_t w : GeomSingles(xyz)) g.push_back(w);
-    g.insert(g.end(), {0, 0, 0});
-  }
-  return g;
-}
-
 int GeomElemId(vis_Connect* c, int e)
 {
   int id = 0;
@@ -983,7 +1016,8 @@ TEST(NASLibGeom, ExternalSuperelementPlacement)
   vdm_NASLibEnd(lib);
 }
 
-// Every prefix of the model fixture fails or stops cleanly and closes.
+// Every prefix of the model fixtures fails or stops cleanly, its datasets
+// read, and closes.
 // PX_OP2_MESH_SEEDS names a folder that receives the fixtures as fuzz seeds.
 TEST(NASLibGeom, TruncatedCopies)
 {
@@ -995,19 +1029,26 @@ TEST(NASLibGeom, TruncatedCopies)
         << GeomFixture(8, true).Bytes();
     std::ofstream(std::string(seeds) + "/seed_mesh4_undefined", std::ios::binary)
         << GeomFixture(4, true, true).Bytes();
+    std::ofstream(std::string(seeds) + "/seed_elemdata4", std::ios::binary)
+        << GeomDataFixture(4, false).Bytes();
+    std::ofstream(std::string(seeds) + "/seed_elemdata8_swapped", std::ios::binary)
+        << GeomDataFixture(8, true).Bytes();
   }
-  for (int ws : {4, 8}) {
-    const std::string bytes = GeomFixture(ws, ws == 8).Bytes();
-    for (size_t len = 0; len < bytes.size(); len += (ws == 4 ? 1 : 5)) {
-      SCOPED_TRACE(len);
-      const std::string path = dir.Write("t.op2", bytes.substr(0, len));
-      ErrorRecorder rec;
-      int error = 0;
-      vdm_NASLib* lib = GeomOpen(path, &error);
-      if (lib->frame.open) vdm_NASLibClose(lib);
-      vdm_NASLibEnd(lib);
-    }
-  }
+  for (int ws : {4, 8})
+    for (const std::string& bytes :
+         {GeomFixture(ws, ws == 8).Bytes(), GeomDataFixture(ws, ws == 4).Bytes()})
+      for (size_t len = 0; len < bytes.size(); len += (ws == 4 ? 1 : 5)) {
+        SCOPED_TRACE(len);
+        const std::string path = dir.Write("t.op2", bytes.substr(0, len));
+        ErrorRecorder rec;
+        int error = 0;
+        vdm_NASLib* lib = GeomOpen(path, &error);
+        if (error == 0)
+          for (const auto& [name, idst] : kittest::Op2DatasetIndex(lib))
+            kittest::Op2ReadDataset(lib, idst);
+        if (lib->frame.open) vdm_NASLibClose(lib);
+        vdm_NASLibEnd(lib);
+      }
 }
 
 }  // namespace
