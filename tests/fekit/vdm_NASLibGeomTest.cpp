@@ -990,6 +990,9 @@ TEST(NASLibGeom, ExternalSuperelementPlacement)
   img.EndOfData();
   ErrorRecorder rec;
   int error = 0;
+  if (const char* seeds = std::getenv("PX_OP2_MESH_SEEDS"))
+    std::ofstream(std::string(seeds) + "/seed_superelement_placed4", std::ios::binary)
+        << img.Bytes();
   vdm_NASLib* lib = GeomOpen(dir.Write("ext.op2", img.Bytes()), &error);
   ASSERT_EQ(error, 0);
   EXPECT_EQ(rec.Count(), 0u);
