@@ -191,8 +191,6 @@ GeomLayout GeomRecordLayout(const vdm_NASElemRow& r, int row)
   if (r.code == 107) return {-1, 1, 2};                                      // CTRIAX6
   if (r.code == 11 || (r.code >= 669 && r.code <= 672)) return {-1, -1, 1};  // plot elements
   if (r.code == 60) return {1, -1, 2};                                       // CBUSH
-  // welds and fasteners of the packed patch forms are not read
-  if (r.code == 569 || r.code == 607) return {-1, -1, -1};
   const bool weld = r.kittype == 4 && r.special == 2;
   const bool fastener = r.kittype == 9 && r.special == 3;
   if (weld || fastener) return {1, -1, 2};  // their node words: GeomWeldNodes
@@ -202,7 +200,8 @@ GeomLayout GeomRecordLayout(const vdm_NASElemRow& r, int row)
 
 bool GeomIsWeld(const vdm_NASElemRow& r)
 {
-  return r.code == 559 || r.code == 564 || r.code == 562 || r.code == 565 || r.code == 566;
+  return r.code == 559 || r.code == 564 || r.code == 562 || r.code == 565 || r.code == 566 ||
+         r.code == 569 || r.code == 607;
 }
 
 // A weld's or fastener's ends: the patch node counts and end points.
@@ -210,6 +209,66 @@ struct GeomWeldEnds {
   int sizeA = 0, sizeB = 0, endA = 0, endB = 0;
   bool patch = false;
 };
+
+// The patch forms of the wide weld and fastener records: word 2 -1 has no
+// patches. Otherwise, with word 23 set or word 24 clear, the patches are
+// listed (word 6 set: as 6-bit places 1 to 32 among the 32 words from word
+// 8, four a word in the two words after each of the counts of words 51,
+// 54, 57, 60 for end A and 63, 66, 69, 72 for end B, the first place in the
+// low bits; word 6 clear: the count of word 51 and its nodes from word 52,
+// that of word 63 from word 64); else each patch is up to 16 nonzero words,
+// from word 8 and from word 24. No patch node makes a line of words 4 and 5
+// (8 and 9 without patches).
+bool GeomPatchForms(vdm_NASLib* lib, const GeomEntry& e, int words, int* shape, int* maxi,
+                    int* nodes, GeomWeldEnds* ends)
+{
+  auto word = [&](int k) { return GeomWord(e, k, words); };
+  auto id = [&](int k, int* out) {
+    *out = 0;
+    return k >= words || GeomId(lib, e, k, out);
+  };
+  int count = 0;
+  auto add = [&](int k) {
+    int v = 0;
+    if (!id(k, &v)) return false;
+    if (v != 0 && count < kGeomMaxNodes) nodes[count++] = v;
+    return true;
+  };
+  int sizes[2] = {0, 0};
+  const bool none = word(2) == -1;
+  for (int side = 0; side < 2 && !none; ++side) {
+    const int before = count;
+    if (word(23) != 0 || word(24) == 0) {
+      if (word(6) != 0) {
+        for (int c = 0; c < 4; ++c) {
+          const int at = (side ? 63 : 51) + 3 * c;
+          const int n = word(at);
+          for (int j = 0; j < n && j < 8; ++j) {
+            const int place = (unsigned(word(at + 1 + j / 4)) >> (6 * (j % 4))) & 63;
+            if (place >= 1 && place <= 32 && !add(7 + place)) return false;
+          }
+        }
+      } else {
+        const int at = side ? 63 : 51;
+        for (int j = 0; j < word(at) && at + 1 + j < words && j < kGeomMaxNodes; ++j)
+          if (!add(at + 1 + j)) return false;
+      }
+    } else {
+      for (int k = side ? 24 : 8; k < (side ? 40 : 24); ++k)
+        if (!add(k)) return false;
+    }
+    sizes[side] = count - before;
+  }
+  if (count == 0) {
+    *shape = 1, *maxi = 0;
+    return id(none ? 8 : 4, &nodes[0]) && id(none ? 9 : 5, &nodes[1]);
+  }
+  ends->sizeA = sizes[0], ends->sizeB = sizes[1];
+  if (!id(4, &ends->endA) || !id(5, &ends->endB)) return false;
+  ends->patch = true;
+  *shape = 0, *maxi = count;
+  return true;
+}
 
 // The nodes of a weld or fastener entry of words words: a point, a line or
 // the point cloud of its two patches. false when an id was refused.
@@ -234,6 +293,8 @@ bool GeomWeldNodes(vdm_NASLib* lib, const vdm_NASElemRow& r, const GeomEntry& e,
   };
   int a = 0, b = 0, g = 0;
   if (!id(4, &a) || !id(5, &b) || !id(2, &g)) return false;
+  if (r.code == 569 || r.code == 607)
+    return GeomPatchForms(lib, e, words, shape, maxi, nodes, ends);
   const int type = r.code == 565 || r.code == 566 ? 0 : GeomWord(e, 3, words);
   if (r.code != 565 && r.code != 566 && type != 0 && type != 100) {
     *shape = 1, *maxi = 0;

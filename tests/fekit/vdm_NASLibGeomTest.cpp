@@ -704,6 +704,53 @@ TEST(NASLibGeom, ElementRecordKinds)
   vdm_NASLibEnd(lib);
 }
 
+// The wide weld records of one dialect: patch nodes by packed places, by
+// counts, as two runs of nonzero words, or a line when there are none.
+TEST(NASLibGeom, WeldPatchForms)
+{
+  auto weld = [](int eid, std::map<int, int64_t> set) {
+    std::vector<int64_t> w(82, 0);
+    w[0] = eid, w[1] = 1;
+    for (const auto& [k, v] : set) w[size_t(k)] = v;
+    return w;
+  };
+  std::map<int, int64_t> places = {{6, 1}, {51, 2}, {52, 3 | (1 << 6)}, {63, 1}, {64, 5}};
+  for (int k = 0; k < 9; ++k) places[8 + k] = k + 1;
+  std::vector<int64_t> rec = {5601, 56, 569};
+  for (const auto& w :
+       {weld(21, places), weld(22, {{51, 2}, {52, 7}, {53, 8}, {63, 1}, {64, 9}}),
+        weld(23, {{24, 4}, {8, 1}, {9, 2}, {25, 6}}), weld(24, {{2, -1}, {8, 3}, {9, 4}})})
+    rec.insert(rec.end(), w.begin(), w.end());
+  Op2Image img(4, false);
+  img.Label("MSC     ");
+  std::vector<std::pair<int, std::vector<double>>> grids;
+  for (int k = 1; k <= 9; ++k) grids.push_back({k, {double(k), 0, 0}});
+  img.Block("GEOM1   ", {GeomGridRecord(grids)});
+  img.Block("GEOM2   ", {rec});
+  img.EndOfData();
+  TempDir dir;
+  ErrorRecorder errors;
+  int error = 0;
+  vdm_NASLib* lib = GeomOpen(dir.Write("w.op2", img.Bytes()), &error);
+  ASSERT_EQ(error, 0);
+  vis_Connect* c = vdm_NASLibModel(lib);
+  const std::vector<std::vector<int>> want = {{3, 1, 5}, {7, 8, 9}, {1, 2, 4, 6}, {3, 4}};
+  int numelem = 0;
+  vis_ConnectNumber(c, SYS_ELEM, &numelem);
+  ASSERT_EQ(numelem, 4);
+  for (int e = 1; e <= 4; ++e) {
+    int shape = 0, mi = 0, mj = 0, mk = 0, n = 0, nodes[32];
+    vis_ConnectTopology(c, e, &shape, &mi, &mj, &mk);
+    EXPECT_EQ(shape, e == 4 ? 1 : 0) << e;
+    vis_ConnectElemNode(c, e, &n, nodes);
+    std::vector<int> ids;
+    for (int k = 0; k < n; ++k) ids.push_back(GeomNodeId(c, nodes[k]));
+    EXPECT_EQ(ids, want[size_t(e - 1)]) << e;
+  }
+  EXPECT_EQ(lib->haveweld, 1);
+  vdm_NASLibEnd(lib);
+}
+
 // Two superelements in one file: the repeated superelement geometry block
 // starts a child behind a "SEMESH.L" dataset; root and child each hold
 // their own model.
