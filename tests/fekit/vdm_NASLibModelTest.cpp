@@ -1067,33 +1067,76 @@ std::multiset<std::string> ModelGenerated(vsy_HashTable* props)
   return out;
 }
 
-// The properties and materials of the real files equal those the deck
-// library makes of their decks: the same card properties and materials by
-// id with the same names and values, the same properties the element
-// records make themselves. What the files hold otherwise is listed with
+// The restrained components of every node of a case, by node user id.
+std::map<int, std::vector<int>> ModelCaseRestraints(const ModelLoaded& m, vis_RCase* rc)
+{
+  std::map<int, std::vector<int>> out;
+  void* obj = nullptr;
+  vis_ModelGetObject(m.model, 2080, &obj);
+  vis_Connect* c = static_cast<vis_Connect*>(obj);
+  int numnode = 0;
+  if (c) vis_ConnectNumber(c, SYS_NODE, &numnode);
+  for (int i = 1; rc && i <= numnode; ++i) {
+    int n = 0, tags[32], id = 0;
+    vis_RCaseSPCTag(rc, i, &n, tags);
+    vis_ConnectNodeAssoc(c, VIS_USERID, 1, &i, &id);
+    if (n) out[id] = std::vector<int>(tags, tags + n);
+  }
+  return out;
+}
+
+// The sum of a case's concentrated forces.
+std::vector<double> ModelForceTotal(const ModelLoaded& m, vis_LCase* lc)
+{
+  std::vector<double> total(3, 0.0);
+  void* obj = nullptr;
+  vis_ModelGetObject(m.model, 2080, &obj);
+  int numnode = 0;
+  if (obj) vis_ConnectNumber(static_cast<vis_Connect*>(obj), SYS_NODE, &numnode);
+  for (int i = 1; lc && i <= numnode; ++i) {
+    int flag = 0;
+    vis_LCaseConcFlag(lc, i, 1, &flag);
+    if (!flag) continue;
+    double v[3] = {};
+    vis_LCaseConcdv(lc, i, 1, v);
+    for (int k = 0; k < 3; ++k) total[size_t(k)] += v[k];
+  }
+  return total;
+}
+
+// The model tables of the real files equal those the deck library makes
+// of their decks: the same card properties and materials by id with the
+// same names and values, the same properties the element records make
+// themselves, the restraint cases with the same members, the load cases
+// with the same force totals. What the files hold otherwise is listed with
 // its reason.
-TEST(NASLibModelRealFiles, PropertiesAndMaterialsAsTheDeckLibraryMakesThem)
+TEST(NASLibModelRealFiles, ModelTablesAsTheDeckLibraryMakesThem)
 {
   struct Known {
     const char* file;
     // card properties only one side has (file's, deck's), properties whose
     // name and values differ, value types left out by property, generated
-    // properties only the file has (by card name)
+    // properties only the file has (by card name); the file holds the
+    // constraint block; load cases whose totals differ
     std::set<int> fileonly, deckonly, renamed;
     std::map<int, std::set<int>> values;
     std::multiset<std::string> generated;
+    bool constraints;
+    std::set<int> loadsdiffer;
   };
   const Known files[] = {
       // The solver writes a PCOMP copy of the PCOMPG (it takes id 9, the
       // PCOMPG a generated one) and a MAT2 copy of each composite's
       // material (ids from 100000000); a CORDM written 0 on the card sets
       // the basic system there, the file holds 0 for a blank field too.
-      {"static_elements", {65}, {}, {9}, {{2, {5}}}, {}},
+      // Of load set 10000 the file holds the FORCE card alone (its
+      // MOMENT, FORCE1, FORCE2 and SLOAD cards are not written).
+      {"static_elements", {65}, {}, {9}, {{2, {5}}}, {}, true, {10000}},
       // No OUTPUT2 record of the property tables holds the convection
       // property; the solver adds a grounding spring for the boundary
-      // temperature.
-      {"time_thermal_elements", {}, {35}, {}, {}, {"CELAS2"}},
-      {"9zk6b5uuo", {}, {}, {}, {{1, {5}}}, {}},
+      // temperature. Neither this file nor the next holds constraints.
+      {"time_thermal_elements", {}, {35}, {}, {}, {"CELAS2"}, false, {}},
+      {"9zk6b5uuo", {}, {}, {}, {{1, {5}}}, {}, false, {}},
   };
   for (const Known& known : files) {
     SCOPED_TRACE(known.file);
@@ -1144,6 +1187,26 @@ TEST(NASLibModelRealFiles, PropertiesAndMaterialsAsTheDeckLibraryMakesThem)
       SCOPED_TRACE(testing::Message() << "material " << id);
       ModelExpectSameValues(ModelMPropValues(ModelFind<vis_MProp>(fromop2.Table(2310), id)),
                             ModelMPropValues(ModelFind<vis_MProp>(fromdeck.Table(2310), id)));
+    }
+    // restraint cases with their members, load cases with their totals
+    const std::vector<int> rcases = ModelIds(fromop2.Table(2330));
+    if (known.constraints)
+      EXPECT_EQ(rcases, ModelIds(fromdeck.Table(2330)));
+    else
+      EXPECT_TRUE(rcases.empty());
+    for (int id : rcases) {
+      SCOPED_TRACE(testing::Message() << "restraint case " << id);
+      EXPECT_EQ(ModelCaseRestraints(fromop2, ModelFind<vis_RCase>(fromop2.Table(2330), id)),
+                ModelCaseRestraints(fromdeck, ModelFind<vis_RCase>(fromdeck.Table(2330), id)));
+    }
+    for (int id : ModelIds(fromop2.Table(2320))) {
+      if (known.loadsdiffer.count(id)) continue;
+      SCOPED_TRACE(testing::Message() << "load case " << id);
+      const std::vector<double> a =
+          ModelForceTotal(fromop2, ModelFind<vis_LCase>(fromop2.Table(2320), id));
+      const std::vector<double> b =
+          ModelForceTotal(fromdeck, ModelFind<vis_LCase>(fromdeck.Table(2320), id));
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(a[size_t(k)], b[size_t(k)], 1e-3) << k;
     }
     vdm_NASFilEnd(deck);
     vdm_NASLibEnd(lib);
