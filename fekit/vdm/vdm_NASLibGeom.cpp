@@ -22,6 +22,7 @@
 #include "vsy/vsy_Error.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -556,7 +557,9 @@ int GeomElemData(vdm_NASLib* lib, int row, const vdm_NASElemRow& r, int index, c
     angle = R(s.angle);
     if (s.matsys >= 0 && tail) mcid = GeomWord(e, s.matsys, words, -1);
     if (angle >= 512.0 && mcid == -1) {
-      mcid = int(angle / 512.0) - 1;
+      // a system id beyond any the kit holds names none
+      const double system = std::floor(angle / 512.0) - 1.0;
+      mcid = system < double(INT_MAX) ? int(system) : -1;
       angle = 0.0;
     }
     const int tri = r.shape == 2 ? 1 : 0;
