@@ -467,6 +467,8 @@ int GeomOrient(vdm_NASLib* lib, int index, int g0, const double x[3], int cid)
 int GeomElemData(vdm_NASLib* lib, int row, const vdm_NASElemRow& r, int index, const GeomEntry& e,
                  int words, int nnode)
 {
+  // Solids carry nothing beyond their nodes: the common case costs a test.
+  if (r.kittype == 1 && !lib->defaultmatset && GeomPlanarAngleWord(r.code, nnode) < 0) return 0;
   if (!vdm_NASLibPropTables(lib)) return SYS_ERROR_MEMORY;
   vsy_Dictionary* dict = lib->propdict;
   vsy_Dictionary* values = lib->propvalues;
