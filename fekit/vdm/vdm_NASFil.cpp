@@ -431,30 +431,9 @@ void NasFilDeclareModel(vdm_NASFil* p)
 // material orientation vectors per element. False for another kind.
 bool NasFilReadElemData(vdm_NASFil* p, int kind, int64_t lrec, int type, void* data)
 {
-  const int64_t ne = p->frame.numelem;
-  switch (kind) {
-    case 1050:
-    case 1053:
-    case 1054:
-    case 1055:
-      if (type != 4) return false;
-      vdm_NASFil_ReadShellValues(p->thickrecs, p->connect, p->eprops, p->propthick ? 1 : 0, kind,
-                                 static_cast<double*>(data));
-      return true;
-    case 1052:
-      if (type != 4) return false;
-      vdm_NASFil_ReadOffsetVectors(p->offsetrecs, p->connect, static_cast<double*>(data));
-      return true;
-    case 1018:
-    case 1061:
-      // the per-element form; the per-element-node one is the mesh's own
-      if (type != 2 || lrec != 3 * ne) return false;
-      vdm_NASFil_ReadElemVectors(kind == 1018 ? p->ersrecs : p->emtrecs, p->connect,
-                                 static_cast<float*>(data));
-      return true;
-    default:
-      return false;
-  }
+  const vdm_NASFilElemLists lists = {p->thickrecs, p->offsetrecs, p->ersrecs, p->emtrecs};
+  return vdm_NASFil_ReadElemData(&lists, p->connect, p->eprops, p->propthick ? 1 : 0, kind, lrec,
+                                 type, data) != 0;
 }
 
 // A name that does not exist: the entry of its folder whose name differs only

@@ -497,3 +497,32 @@ void vdm_NASFil_ReadElemVectors(vsy_Concat* list, vis_Connect* connect, float* v
   DeferredEachRecord<DeferredMatOrientRecord>(
       list, [&](const DeferredMatOrientRecord& r) { put(r.elem, r.v); });
 }
+
+int vdm_NASFil_ReadElemData(const vdm_NASFilElemLists* lists, vis_Connect* connect,
+                            vsy_HashTable* propTable, int useProperty, int kind, int64_t lrec,
+                            int type, void* data)
+{
+  switch (kind) {
+    case 1050:
+    case 1053:
+    case 1054:
+    case 1055:
+      if (type != 4) return 0;
+      vdm_NASFil_ReadShellValues(lists->shells, connect, propTable, useProperty, kind,
+                                 static_cast<double*>(data));
+      return 1;
+    case 1052:
+      if (type != 4) return 0;
+      vdm_NASFil_ReadOffsetVectors(lists->offsets, connect, static_cast<double*>(data));
+      return 1;
+    case 1018:
+    case 1061:
+      // the per-element form; the per-element-node one is the mesh's own
+      if (type != 2 || lrec != 3 * int64_t(DeferredNumElems(connect))) return 0;
+      vdm_NASFil_ReadElemVectors(kind == 1018 ? lists->orients : lists->matorients, connect,
+                                 static_cast<float*>(data));
+      return 1;
+    default:
+      return 0;
+  }
+}

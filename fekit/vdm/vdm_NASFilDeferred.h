@@ -15,6 +15,8 @@
  * or node the connectivity does not hold is skipped. The add helpers return
  * 0 or SYS_ERROR_MEMORY; nothing is reported. */
 
+#include <stdint.h>
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -72,6 +74,21 @@ void vdm_NASFil_ReadShellValues(vsy_Concat* list, vis_Connect* connect, vsy_Hash
 void vdm_NASFil_ReadOffsetVectors(vsy_Concat* list, vis_Connect* connect, double* values);
 /* Orientation or material orientation vectors, three per element. */
 void vdm_NASFil_ReadElemVectors(vsy_Concat* list, vis_Connect* connect, float* values);
+
+/* The four lists of a library (any may be NULL). */
+typedef struct vdm_NASFilElemLists {
+  vsy_Concat* shells;
+  vsy_Concat* offsets;
+  vsy_Concat* orients;
+  vsy_Concat* matorients;
+} vdm_NASFilElemLists;
+/* The element data dataset of kind from the lists: 1050 and 1053 to 1055
+ * (doubles, type 4), 1052 (type 4), and the per-element forms of 1018 and
+ * 1061 (floats, type 2, three per element). 1 when data was filled; 0 for
+ * another kind or form, data left alone. */
+int vdm_NASFil_ReadElemData(const vdm_NASFilElemLists* lists, vis_Connect* connect,
+                            vsy_HashTable* propTable, int useProperty, int kind, int64_t lrec,
+                            int type, void* data);
 
 #ifdef __cplusplus
 }

@@ -304,6 +304,10 @@ int vdm_NASFil_PropPTUBE(vsy_Dictionary* dict, int pid, int mid, double OD, doub
 {
   vis_EProp* p = PropNew(4);
   if (!p) return SYS_ERROR_MEMORY;
+  // A tube without a second diameter keeps the first along its length; one
+  // without a wall thickness is solid.
+  if (OD2 <= 0.0) OD2 = OD;
+  if (T <= 0.0) T = 0.5 * OD;
   double dims[40] = {};
   dims[0] = 0.5 * OD, dims[1] = T;
   dims[20] = 0.5 * OD2, dims[21] = T;

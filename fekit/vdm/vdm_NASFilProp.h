@@ -63,6 +63,7 @@ int vdm_NASFil_PropPBAR(vsy_Dictionary* dict, int pid, int mid, double A, double
 int vdm_NASFil_PropSection(vsy_Dictionary* dict, int isBeam, int pid, int mid, int sectionType,
                            const double* dims, const double nsm[2], double angle, int reflectY,
                            int reflectZ);
+/* OD2 not positive takes OD; T not positive makes the tube solid (OD / 2). */
 int vdm_NASFil_PropPTUBE(vsy_Dictionary* dict, int pid, int mid, double OD, double T, double OD2,
                          double nsm);
 /* A beam with J non-zero, otherwise a truss. */

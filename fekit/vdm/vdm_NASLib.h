@@ -123,7 +123,7 @@ struct vdm_NASLib : vdm_FileLibraryClass {
   int modeldone = 0;
   /* The geometry readers' state: the coordinate systems by id, where the
    * nodes came from (0 none, 1 GEOM1 grid records, 2 ids only, 3 ids and
-   * coordinates), some node with an output system, systems defined, the two
+   * coordinates, 4 coordinates without ids), some node with an output system, systems defined, the two
    * shell record-layout states of the current record type (-1
    * undetermined), the plane type of the model and the records passed over
    * because their layout is not read yet. */
@@ -223,8 +223,27 @@ struct vdm_NASLib : vdm_FileLibraryClass {
   int realmodenorm = 0, complexmodenorm = 0;
   int matsys = 0, defaultmatsys = 0;
   vsy_Concat* matorient = nullptr; /* material systems of elements, applied at the gate */
+  int defaultmatset = 0;           /* defaultmatsys holds a system for later elements */
+  /* The element data of the connectivity records, applied at the gate and
+   * read back as model datasets: shell thicknesses and offsets, bar and
+   * beam end offsets, orientations; some orientation is by node, some
+   * shell offset is not 0, some element has its own material orientation,
+   * a one-dimensional bush was met, some weld has its patches (and end
+   * points). */
+  vsy_Concat* thickrecs = nullptr;
+  vsy_Concat* offsetrecs = nullptr;
+  vsy_Concat* orientrecs = nullptr;
+  int haveorient = 0, haveoffset = 0, havematorient = 0, havebush1d = 0, haveweld = 0;
+  int haveweldends = 0;
   int prevsol = 0;
   int analysis = 1;
+  /* The superelements the geometry lists: boundary node ids by
+   * superelement id, the placements (superelement id, three of its nodes,
+   * three nodes of this model; seven ids each) and the element each
+   * superelement became. */
+  std::map<int, std::vector<int>> senodes;
+  std::vector<int> seplace;
+  std::map<int, int> seelem;
   /* Superelement children. */
   int numchild = 0;
   int* childidx = nullptr;
@@ -239,6 +258,17 @@ struct vdm_NASLib : vdm_FileLibraryClass {
 
 extern "C" {
 #endif
+
+/* One point-cloud element of its boundary nodes per superelement the
+ * geometry listed, in ascending superelement id, with its "SUPER %d"
+ * property; node user ids, before the gate makes them indices. 0 or
+ * SYS_ERROR_MEMORY. */
+int vdm_NASLib_AddSuperElements(vdm_NASLib* lib);
+/* In a superelement child: the translation, origin (its first location
+ * point) and rotation that take it to its place in the parent's model,
+ * stored in the property of its element there; nothing without a
+ * placement or an element. */
+void vdm_NASLib_PlaceExtSuper(vdm_NASLib* lib);
 
 /* NULL when memory runs out (Construct reported). */
 vdm_NASLib* vdm_NASLibBegin(void);

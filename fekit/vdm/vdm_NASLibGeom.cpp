@@ -7,15 +7,22 @@
 #include "vdm/vdm_ConnOrder.h"
 #include "vdm/vdm_NASLibModel_p.h"
 #include "vdm/vdm_NASElemTable.h"
+#include "vdm/vdm_NASFilDeferred.h"
 #include "vdm/vdm_NASFilMesh.h"
+#include "vdm/vdm_NASFilPropGen.h"
 #include "vdm/vdm_NASLibio.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_EProp.h"
 #include "vis/vis_GProp.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_Shape.h"
+#include "vis/vis_Triad.h"
+#include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_Error.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -115,6 +122,12 @@ void GeomReals(vdm_NASLib* lib, const GeomEntry& e, int k, int n, int precision,
   }
 }
 
+// Integer word k of the entry just read, fallback past its words.
+int GeomWord(const GeomEntry& e, int k, int words, int fallback = 0)
+{
+  return k >= 0 && k < words ? e.w[k] : fallback;
+}
+
 int GeomKitSysType(int nastype)
 {
   return nastype == 1 ? 1 : nastype == 2 ? 2 : nastype == 3 ? 4 : 0;
@@ -181,8 +194,135 @@ GeomLayout GeomRecordLayout(const vdm_NASElemRow& r, int row)
   if (r.code == 60) return {1, -1, 2};                                       // CBUSH
   const bool weld = r.kittype == 4 && r.special == 2;
   const bool fastener = r.kittype == 9 && r.special == 3;
-  if (weld || fastener || r.kittype == 10 || r.kittype == 15) return {-1, -1, -1};
+  if (weld || fastener) return {1, -1, 2};  // their node words: GeomWeldNodes
+  if (r.kittype == 10 || r.kittype == 15) return {-1, -1, -1};
   return {1, -1, 2};
+}
+
+bool GeomIsWeld(const vdm_NASElemRow& r)
+{
+  return r.code == 559 || r.code == 564 || r.code == 562 || r.code == 565 || r.code == 566 ||
+         r.code == 569 || r.code == 607;
+}
+
+// A weld's or fastener's ends: the patch node counts and end points.
+struct GeomWeldEnds {
+  int sizeA = 0, sizeB = 0, endA = 0, endB = 0;
+  bool patch = false;
+};
+
+// The patch forms of the wide weld and fastener records: word 2 -1 has no
+// patches. Otherwise, with word 23 set or word 24 clear, the patches are
+// listed (word 6 set: as 6-bit places 1 to 32 among the 32 words from word
+// 8, four a word in the two words after each of the counts of words 51,
+// 54, 57, 60 for end A and 63, 66, 69, 72 for end B, the first place in the
+// low bits; word 6 clear: the count of word 51 and its nodes from word 52,
+// that of word 63 from word 64); else each patch is up to 16 nonzero words,
+// from word 8 and from word 24. No patch node makes a line of words 4 and 5
+// (8 and 9 without patches).
+bool GeomPatchForms(vdm_NASLib* lib, const GeomEntry& e, int words, int* shape, int* maxi,
+                    int* nodes, GeomWeldEnds* ends)
+{
+  auto word = [&](int k) { return GeomWord(e, k, words); };
+  auto id = [&](int k, int* out) {
+    *out = 0;
+    return k >= words || GeomId(lib, e, k, out);
+  };
+  int count = 0;
+  auto add = [&](int k) {
+    int v = 0;
+    if (!id(k, &v)) return false;
+    if (v != 0 && count < kGeomMaxNodes) nodes[count++] = v;
+    return true;
+  };
+  int sizes[2] = {0, 0};
+  const bool none = word(2) == -1;
+  for (int side = 0; side < 2 && !none; ++side) {
+    const int before = count;
+    if (word(23) != 0 || word(24) == 0) {
+      if (word(6) != 0) {
+        for (int c = 0; c < 4; ++c) {
+          const int at = (side ? 63 : 51) + 3 * c;
+          const int n = word(at);
+          for (int j = 0; j < n && j < 8; ++j) {
+            const int place = (unsigned(word(at + 1 + j / 4)) >> (6 * (j % 4))) & 63;
+            if (place >= 1 && place <= 32 && !add(7 + place)) return false;
+          }
+        }
+      } else {
+        const int at = side ? 63 : 51;
+        for (int j = 0; j < word(at) && at + 1 + j < words && j < kGeomMaxNodes; ++j)
+          if (!add(at + 1 + j)) return false;
+      }
+    } else {
+      for (int k = side ? 24 : 8; k < (side ? 40 : 24); ++k)
+        if (!add(k)) return false;
+    }
+    sizes[side] = count - before;
+  }
+  if (count == 0) {
+    *shape = 1, *maxi = 0;
+    return id(none ? 8 : 4, &nodes[0]) && id(none ? 9 : 5, &nodes[1]);
+  }
+  ends->sizeA = sizes[0], ends->sizeB = sizes[1];
+  if (!id(4, &ends->endA) || !id(5, &ends->endB)) return false;
+  ends->patch = true;
+  *shape = 0, *maxi = count;
+  return true;
+}
+
+// The nodes of a weld or fastener entry of words words: a point, a line or
+// the point cloud of its two patches. false when an id was refused.
+bool GeomWeldNodes(vdm_NASLib* lib, const vdm_NASElemRow& r, const GeomEntry& e, int words,
+                   int* shape, int* maxi, int* nodes, GeomWeldEnds* ends)
+{
+  auto id = [&](int k, int* out) {
+    *out = 0;
+    return k >= words || GeomId(lib, e, k, out);
+  };
+  int count = 0;
+  // up to max nonzero ids from word first, or the single end when none
+  auto patch = [&](int first, int max, int single) {
+    int got = 0;
+    for (int k = first; k < first + max && k < words; ++k) {
+      int v = 0;
+      if (!id(k, &v)) return -1;
+      if (v != 0) nodes[count++] = v, ++got;
+    }
+    if (got == 0 && single != 0) nodes[count++] = single, got = 1;
+    return got;
+  };
+  int a = 0, b = 0, g = 0;
+  if (!id(4, &a) || !id(5, &b) || !id(2, &g)) return false;
+  if (r.code == 569 || r.code == 607)
+    return GeomPatchForms(lib, e, words, shape, maxi, nodes, ends);
+  const int type = r.code == 565 || r.code == 566 ? 0 : GeomWord(e, 3, words);
+  if (r.code != 565 && r.code != 566 && type != 0 && type != 100) {
+    *shape = 1, *maxi = 0;
+    if (type == 1 && a == 0) {
+      *shape = 0, *maxi = 1;  // a point on word 2
+      nodes[0] = g;
+    } else if (type == 1 || type == 2) {
+      nodes[0] = a, nodes[1] = b;
+    } else if (!id(2, &nodes[0]) || !id(3, &nodes[1])) {
+      return false;
+    }
+    return true;
+  }
+  int na = 8, nb = 8;
+  if (r.code != 565 && r.code != 566) {
+    const int sizes = GeomWord(e, 6, words);
+    na = sizes / 10, nb = sizes % 10;
+    if (na < 0 || na > 8 || nb < 0) na = nb = 0;
+  }
+  ends->sizeA = patch(8, na, r.code == 565 || r.code == 566 ? 0 : a);
+  if (ends->sizeA < 0) return false;
+  ends->sizeB = patch(16, nb, r.code == 565 || r.code == 566 ? 0 : b);
+  if (ends->sizeB < 0) return false;
+  ends->endA = a, ends->endB = b;
+  ends->patch = true;
+  *shape = 0, *maxi = count;
+  return true;
 }
 
 // The shell layout states of the first record of a type: the words one
@@ -279,6 +419,178 @@ bool GeomDefElem(vdm_NASLib* lib, int row, int eid, int mid, int pid, int shape,
     if (r->kittype == kinds[k]) lib->kindflags[k] = 1;
   if (r->kittype == 14 && r->special == 37) lib->kindflags[5] = 1;
   return true;
+}
+
+// Real word k of the entry just read, 0 past its words.
+double GeomReal(vdm_NASLib* lib, const GeomEntry& e, int k, int words)
+{
+  double v = 0.0;
+  if (k >= 0 && k < words) GeomReals(lib, e, k, 1, 1, &v);
+  return v;
+}
+
+// Where a shell record keeps its material angle, offset, thickness flag and
+// material system (-1 none).
+struct GeomShellLayout {
+  int code, angle, offset, tflag, matsys;
+};
+
+constexpr GeomShellLayout kGeomShells[] = {
+    {177, 6, 7, 9, 14},     {367, 6, 7, 9, 14},     {282, 5, 6, 9, 13},   {385, 5, 6, 9, 13},
+    {326, 14, 15, 16, 17},  {327, 8, 9, 13, 14},    {1691, 5, 6, 9, -1},  {9953, 5, 6, 9, -1},
+    {1692, 6, 7, 9, -1},    {9954, 6, 7, 9, -1},    {1693, 8, 9, 13, -1}, {9955, 8, 9, 13, -1},
+    {1694, 14, 15, 16, -1}, {9956, 14, 15, 16, -1},
+};
+
+// The word of a plane or axisymmetric solid's material angle, -1 none.
+int GeomPlanarAngleWord(int code, int nnode)
+{
+  if (code == 984 || code == 985) return 6;
+  if (code == 986 || code == 987) return 10;
+  if (code >= 9901 && code <= 9904) return nnode + 3;
+  if (code == 107 || (code >= 996 && code <= 999) || (code >= 980 && code <= 983)) return nnode + 2;
+  return -1;
+}
+
+// An orientation by node, vector or system for the element just made.
+int GeomOrient(vdm_NASLib* lib, int index, int g0, const double x[3], int cid)
+{
+  if (g0) lib->haveorient = 1;
+  return vdm_NASFil_AddOrient(&lib->orientrecs, lib->frame.connect, index, g0, x, cid);
+}
+
+// What a record carries beyond its nodes, for element index just made from
+// the entry of words words: the properties that scalar, mass and rod
+// elements make themselves, bar, beam, bush and gap orientations and end
+// offsets, shell thicknesses and offsets, material angles and systems.
+// 0 or the builders' code.
+int GeomElemData(vdm_NASLib* lib, int row, const vdm_NASElemRow& r, int index, const GeomEntry& e,
+                 int words, int nnode)
+{
+  // Solids carry nothing beyond their nodes: the common case costs a test.
+  if (r.kittype == 1 && !lib->defaultmatset && GeomPlanarAngleWord(r.code, nnode) < 0) return 0;
+  if (!vdm_NASLibPropTables(lib)) return SYS_ERROR_MEMORY;
+  vsy_Dictionary* dict = lib->propdict;
+  vsy_Dictionary* values = lib->propvalues;
+  vis_Connect* c = lib->frame.connect;
+  auto R = [&](int k) { return GeomReal(lib, e, k, words); };
+  auto W = [&](int k) { return GeomWord(e, k, words); };
+  int code = 0;
+  bool oriented = false;
+  switch (row) {
+    case 31: {  // CONM1
+      double m[21];
+      for (int k = 0; k < 21; ++k) m[k] = R(3 + k);
+      code = vdm_NASFil_PropCONM1(dict, values, c, m);
+      if (W(2)) vis_ConnectSetElemAssoc(c, 4, index, W(2));
+      return code;
+    }
+    case 32: {  // CONM2: the products of inertia stored with the opposite sign
+      const double x[3] = {R(4), R(5), R(6)};
+      const double inertia[6] = {R(7), R(9), R(12), -R(8), -R(11), -R(10)};
+      code = vdm_NASFil_PropCONM2(dict, values, c, R(3), x, inertia);
+      if (W(2)) vis_ConnectSetElemAssoc(c, 4, index, W(2));
+      return code;
+    }
+    case 33:  // CONROD
+      return vdm_NASFil_PropCONROD(dict, values, c, W(3), R(4), R(5), R(6), R(7));
+    default:
+      break;
+  }
+  // Springs, dampers and scalar masses: variant 1 (rows 8, 16, 12) names
+  // its property, 2 and 4 hold their value in word 1; 1 and 2 their
+  // components in words 4 and 5.
+  const bool first = row == 8 || row == 16 || row == 12;
+  const bool fourth = row == 11 || row == 19 || row == 15;
+  const int pid = first ? W(1) : 0, c1 = fourth ? 0 : W(4), c2 = fourth ? 0 : W(5);
+  const double value = first ? 0.0 : R(1);
+  if (row == 8 || row == 9 || row == 11)
+    return vdm_NASFil_PropCELAS(dict, values, c, row, pid, value, row == 9 ? R(6) : 0.0,
+                                row == 9 ? R(7) : 0.0, c1, c2);
+  if (row == 16 || row == 17 || row == 19)
+    return vdm_NASFil_PropCDAMP(dict, values, c, row, pid, value, c1, c2);
+  if (row == 12 || row == 13 || row == 15)
+    return vdm_NASFil_PropCMASS(dict, values, c, row, pid, value, c1, c2);
+  static const double none[3] = {0.0, 0.0, 0.0};
+  const double vec4[3] = {R(4), R(5), R(6)};
+  switch (r.code) {
+    case 180:
+    case 261: {  // CBAR, CBEAM: end offsets, then the orientation
+      const int at = r.code == 180 ? 10 : 12;
+      const double wa[3] = {R(at), R(at + 1), R(at + 2)};
+      const double wb[3] = {R(at + 3), R(at + 4), R(at + 5)};
+      if ((code = vdm_NASFil_AddBeamOffsets(&lib->offsetrecs, index, wa, wb))) return code;
+      if (r.code == 261) {
+        const double vec6[3] = {R(6), R(7), R(8)};
+        return W(9) != 0 && W(9) != 1 ? GeomOrient(lib, index, W(6), none, 0)
+                                      : GeomOrient(lib, index, 0, vec6, 0);
+      }
+    }
+      [[fallthrough]];
+    case 298:
+    case 60: {  // CBAR, CBEND, CBUSH: word 7 says what orients them
+      const int flag = W(7);
+      if (flag == -1) return GeomOrient(lib, index, 0, none, W(8));
+      if (flag == 0 || flag == 1) return GeomOrient(lib, index, 0, vec4, 0);
+      if (flag == 2) return GeomOrient(lib, index, W(4), none, 0);
+      return 0;
+    }
+    case 104: {  // CGAP
+      const int flag = W(7);
+      if (flag == 0 || flag == 1)
+        return W(8) < 0 ? GeomOrient(lib, index, 0, vec4, 0)
+                        : GeomOrient(lib, index, 0, none, W(8));
+      if (flag == 2) return GeomOrient(lib, index, W(4), none, 0);
+      return 0;
+    }
+    case 218:  // CBUSH1D
+      lib->havebush1d = 1;
+      return 0;
+    default:
+      break;
+  }
+  int mcid = -1;
+  double angle = 0.0;
+  for (const GeomShellLayout& s : kGeomShells) {
+    if (s.code != r.code) continue;
+    // the records that may hold the flag and system words hold them when
+    // the record has its tail word
+    const bool tail = s.matsys < 0 || (lib->elemstate2 == 1 && words > s.matsys);
+    angle = R(s.angle);
+    if (s.matsys >= 0 && tail) mcid = GeomWord(e, s.matsys, words, -1);
+    if (angle >= 512.0 && mcid == -1) {
+      // a system id beyond any the kit holds names none
+      const double system = std::floor(angle / 512.0) - 1.0;
+      mcid = system < double(INT_MAX) ? int(system) : -1;
+      angle = 0.0;
+    }
+    const int tri = r.shape == 2 ? 1 : 0;
+    double t[4];
+    for (int k = 0; k < 4; ++k) t[k] = R(10 + (tri && k == 3 ? 2 : k));
+    for (double& v : t)
+      if (v < 0.0) v = 0.0;
+    const double offset = R(s.offset);
+    if (offset != 0.0) lib->haveoffset = 1;
+    const int tflag = tail ? W(s.tflag) : 0;
+    if ((code = vdm_NASFil_AddShellThickness(&lib->thickrecs, index, tflag, t, offset)))
+      return code;
+    oriented = !(mcid < 0 && angle == 0.0);
+    if (oriented) {
+      lib->havematorient = 1;
+      return vdm_NASFil_AddMatOrient(&lib->matorient, c, index, mcid, angle);
+    }
+    break;
+  }
+  const int aw = GeomPlanarAngleWord(r.code, nnode);
+  if (aw >= 0 && R(aw) != 0.0) {
+    lib->havematorient = 1;
+    return vdm_NASFil_AddMatOrient(&lib->matorient, c, index, -1, R(aw));
+  }
+  // An earlier assignment of one system to all elements also holds for
+  // the elements met after it.
+  if (!oriented && lib->defaultmatset)
+    return vdm_NASFil_AddMatOrient(&lib->matorient, c, index, lib->defaultmatsys, 0.0);
+  return 0;
 }
 
 }  // namespace
@@ -429,6 +741,9 @@ void vdm_NASLibReadGEOM1(vdm_NASLib* lib, int* error)
   *error = 0;
   GeomEntry* e = new GeomEntry;
   const bool gridsover = lib->gridsource == 2 || lib->gridsource == 3;
+  // Coordinates by index without ids: the grid records give the nodes
+  // again with their ids (in the same order), so none is left without one.
+  if (lib->gridsource == 4) lib->frame.numnode = 0;
   for (;;) {
     const int got = GeomRead(lib, e, 3);
     if (got < 0) {
@@ -453,7 +768,30 @@ void vdm_NASLibReadGEOM1(vdm_NASLib* lib, int* error)
       entry = length ? length : 6;
     else if (type >= 8 && type <= 10 && code != 453 && code != 457)
       entry = length ? length : (precision == 2 ? 22 : 13);
-    const int minimum = type == 1   ? (precision == 2 ? 10 : 7)
+    if (code == 453 && e->status == 0) {
+      // superelement boundary lists: an id, then (word, node id) pairs to
+      // a pair led by -1
+      vdm_NASLibRecord rec;
+      const int got = vdm_NASLibReadRecord(lib, &rec, 0);
+      if (got < 0) {
+        *error = 1;
+        break;
+      }
+      for (int p = 0; p < rec.Size();) {
+        std::vector<int>& list = lib->senodes[rec.I(p)];
+        list.clear();
+        for (p += 1; p + 1 < rec.Size() && rec.I(p) != -1; p += 2) list.push_back(rec.I(p + 1));
+        p += 2;
+      }
+      if (got == 0 || rec.last) {
+        lib->csysfound = 1;
+        break;
+      }
+      continue;
+    }
+    if (code == 457) entry = length ? length : 7;
+    const int minimum = code == 457 ? 7
+                        : type == 1 ? (precision == 2 ? 10 : 7)
                         : type <= 7 ? 6
                                     : (precision == 2 ? 22 : 13);
     if (entry && (entry < minimum || entry > kGeomMaxEntry)) {
@@ -488,6 +826,11 @@ void vdm_NASLibReadGEOM1(vdm_NASLib* lib, int* error)
         if (cd == -1) cd = 0, kind = 2;
         GeomAddNode(lib, kind, id, cp, xyz, cd, ps);
         lib->gridsource = 1;
+      } else if (code == 457) {
+        // a placement; a superelement without a list gets its three nodes
+        // of this model
+        if (!lib->senodes.count(e->w[0])) lib->senodes[e->w[0]] = {e->w[4], e->w[5], e->w[6]};
+        lib->seplace.insert(lib->seplace.end(), e->w, e->w + 7);
       } else if (type <= 7) {
         vdm_NASFil_DefCoordSysNodes(lib->csys, e->w[0], GeomKitSysType(e->w[1]), e->w[3], e->w[4],
                                     e->w[5]);
@@ -556,7 +899,25 @@ void vdm_NASLib_ReadGEOM2(vdm_NASLib* lib, int* error)
         type == 105 || type == 65535 ? -1 : vdm_NASElemTableFindCode(type, lib->flavour);
     const vdm_NASElemRow* r = row >= 0 ? vdm_NASElemTableRow(row) : nullptr;
     const GeomLayout layout = r ? GeomRecordLayout(*r, row) : GeomLayout{-1, -1, -1};
-    if (r && layout.first < 0) ++lib->skippedrecords;
+    if (r && (row == 84 || row == 85) && status == 0 && !failed) {
+      // CRBE3, CRBE1: entries of their own lengths, the record read whole
+      vdm_NASLibRecord rec;
+      const int got = vdm_NASLibReadRecord(lib, &rec, 0);
+      if (got < 0) {
+        failed = true;
+        break;
+      }
+      status = got == 0 || rec.last ? 2 : 1;
+      std::vector<int> list;
+      for (int p = 0, next = 0; p < rec.Size() && !failed; p = next) {
+        if (!vdm_NASLibRigidNodes(rec, r->code, p, &list, &next)) break;
+        if (list.empty() || int(list.size()) > kGeomMaxEntry) continue;
+        if (!GeomDefElem(lib, row, rec.I(p), 0, 0, 0, int(list.size()), 0, 0, list.data()))
+          failed = true;
+      }
+    } else if (r && layout.first < 0) {
+      ++lib->skippedrecords;
+    }
     if (r && layout.first >= 0 && !failed) {
       if (r->twod && !lib->planetype) {
         lib->planetype = r->twod;
@@ -625,6 +986,7 @@ void vdm_NASLib_ReadGEOM2(vdm_NASLib* lib, int* error)
           continue;
         }
         int src[kGeomMaxNodes] = {};
+        GeomWeldEnds ends;
         if (r->kittype == 14) {
           // CHBDYG: the surface type and up to eight nodes from word 8;
           // CHBDYP: the type in word 2, nodes in words 5, 6 and the middle
@@ -645,6 +1007,12 @@ void vdm_NASLib_ReadGEOM2(vdm_NASLib* lib, int* error)
             st = vdm_NASFil_PointLineTopology(0, kind, count, src, gmid, &sh, &mi, &mj, nodes);
           }
           if (st != 0) continue;  // a surface type no shape holds
+        } else if (GeomIsWeld(*r)) {
+          if (!GeomWeldNodes(lib, *r, *e, words, &sh, &mi, nodes, &ends)) {
+            failed = true;
+            break;
+          }
+          mj = mk = 0;
         } else {
           if (!lib->word64)
             std::memcpy(nodes, &e->w[layout.first], sizeof(int) * size_t(n));
@@ -663,9 +1031,36 @@ void vdm_NASLib_ReadGEOM2(vdm_NASLib* lib, int* error)
           }
         }
         if (failed) break;
+        const int before = lib->frame.numelem;
         if (!GeomDefElem(lib, row, eid, mid, pid, sh, mi, mj, mk, nodes)) {
           failed = true;
           break;
+        }
+        if (lib->frame.numelem > before &&
+            GeomElemData(lib, row, *r, lib->frame.numelem, *e, words, nnode)) {
+          GeomSetError(lib, "Element data");
+          failed = true;
+          break;
+        }
+        if (ends.patch && lib->frame.numelem > before) {
+          vdm_NASFil_SetEndTopology(lib->frame.connect, lib->frame.numelem, 0, ends.sizeA, 0,
+                                    ends.sizeB, ends.endA, ends.endB);
+          lib->haveweld = 1;
+          if (ends.endA || ends.endB) lib->haveweldends = 1;
+        }
+        if ((r->code == 559 || r->code == 564) && (lib->flavour != 7 || lib->version < 6.0f) &&
+            status == 0) {
+          // a word after the entry that is no element id belongs to it
+          int next = 0, m = 0, st = 0;
+          vdm_NASLibioPeekData(lib->io, &next, 1, &m, &st);
+          if (m == 1 && (next < 1 || next > 499999999)) {
+            if (GeomRead(lib, e, 1) < 0) {
+              failed = true;
+              break;
+            }
+            status = e->status;
+            lib->elemstate2 = 1;
+          }
         }
       }
     }
@@ -687,6 +1082,76 @@ void vdm_NASLib_ReadGEOM2(vdm_NASLib* lib, int* error)
   }
   if (failed) *error = 1;
   delete e;
+}
+
+int vdm_NASLib_AddSuperElements(vdm_NASLib* lib)
+{
+  static const int row = 97;
+  for (auto& [seid, ids] : lib->senodes) {
+    if (ids.empty()) continue;
+    const int index = lib->frame.numelem + 1;
+    if (vdm_NASFil_DefElem(lib->frame.connect, index, row, seid, 0, 0, 0, int(ids.size()), 0, 0,
+                           ids.data()))
+      return SYS_ERROR_MEMORY;
+    lib->frame.numelem = index;
+    // no result table names it: the element ids stay free for the others
+    vis_IdTranSetId(lib->elemidtran, index, 0);
+    vis_IdTranSetId(lib->elemidtran2, index, 0);
+    lib->seelem[seid] = index;
+    if (!vdm_NASLibPropTables(lib)) return SYS_ERROR_MEMORY;
+    if (const int code =
+            vdm_NASFil_PropSUPER(lib->propdict, lib->propvalues, lib->frame.connect, seid))
+      return code;
+  }
+  return 0;
+}
+
+void vdm_NASLib_PlaceExtSuper(vdm_NASLib* lib)
+{
+  vdm_NASLib* parent = lib->parent;
+  if (!parent || !parent->frame.connect || !lib->frame.connect) return;
+  const std::vector<int>& place = parent->seplace;
+  size_t at = place.size();
+  for (size_t k = 0; k + 7 <= place.size(); k += 7)
+    if (place[k] == lib->seidself) {
+      at = k;
+      break;
+    }
+  if (at == place.size()) return;
+  const auto elem = parent->seelem.find(lib->seidself);
+  if (elem == parent->seelem.end()) return;
+  // the three points of the superelement here and in the parent
+  double own[9], there[9];
+  for (int k = 0; k < 3; ++k) {
+    int mine = 0, theirs = 0;
+    vis_IdTranIndex(lib->nodeidtran, place[at + 1 + size_t(k)], &mine);
+    vis_IdTranIndex(parent->nodeidtran, place[at + 4 + size_t(k)], &theirs);
+    if (mine <= 0 || mine > lib->frame.numnode || theirs <= 0 || theirs > parent->frame.numnode)
+      return;
+    vis_ConnectCoordsdv(lib->frame.connect, 1, &mine, own + 3 * k);
+    vis_ConnectCoordsdv(parent->frame.connect, 1, &theirs, there + 3 * k);
+  }
+  double shift[3], a[9] = {}, b[9] = {}, rot[9];
+  for (int k = 0; k < 3; ++k) shift[k] = there[k] - own[k];
+  int flag = 0;
+  vis_TriadPointsdv(a, 0, own, own + 3, own + 6, &flag);
+  vis_TriadPointsdv(b, 0, there, there + 3, there + 6, &flag);
+  // the rotation takes each axis of the first triad to that of the second
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      double sum = 0.0;
+      for (int k = 0; k < 3; ++k) sum += b[3 * k + i] * a[3 * k + j];
+      rot[3 * i + j] = sum;
+    }
+  int index = elem->second, pid = 0;
+  vis_ConnectElemAssoc(parent->frame.connect, VIS_PROPID, 1, &index, &pid);
+  void* prop = nullptr;
+  if (parent->eprops) vsy_HashTableLookup(parent->eprops, pid, &prop);
+  if (!prop) return;
+  vis_EPropSetValuedv(static_cast<vis_EProp*>(prop), 127, shift);
+  // the property's origin holds three numbers: the first location point
+  vis_EPropSetValuedv(static_cast<vis_EProp*>(prop), 128, own);
+  vis_EPropSetValuedv(static_cast<vis_EProp*>(prop), 129, rot);
 }
 
 void vdm_NASLibReadCSTM(vdm_NASLib* lib, const int trailer[7], int* error)
@@ -756,9 +1221,12 @@ void vdm_NASLibReadCSTM(vdm_NASLib* lib, const int trailer[7], int* error)
           vdm_NASLibioSeek(lib->io, start);
           continue;
         }
-        for (size_t k = 0; k * 4 < index.size() && (k + 1) * 12 <= reals.size(); ++k) {
-          const double* v = &reals[k * 12];
-          GeomDefSystem(lib, index[k * 4], index[k * 4 + 1], v);
+        for (size_t k = 0; k * 4 < index.size(); ++k) {
+          // each system's reals start at the 1-based place its index entry
+          // gives; a place outside the reals read leaves the system out
+          const int64_t place = int64_t(index[k * 4 + 3]) - 1;
+          if (place < 0 || place + 12 > int64_t(reals.size())) continue;
+          GeomDefSystem(lib, index[k * 4], index[k * 4 + 1], &reals[size_t(place)]);
         }
         status = e->status;
         break;
@@ -817,7 +1285,7 @@ void vdm_NASLibReadGPL(vdm_NASLib* lib, int* error)
     *error = 1;
   } else if (!over) {
     if (count > lib->frame.numnode) lib->frame.numnode = count;
-    lib->gridsource = lib->gridsource == 2 ? 3 : 2;
+    lib->gridsource = lib->gridsource == 2 || lib->gridsource == 4 ? 3 : 2;
   }
   delete e;
 }
@@ -891,7 +1359,7 @@ void vdm_NASLibReadGPDT(vdm_NASLib* lib, const int trailer[7], int* error)
   if (failed)
     *error = 1;
   else if (!over)
-    lib->gridsource = 3;
+    lib->gridsource = lib->gridsource == 2 ? 3 : 4;
   delete e;
 }
 

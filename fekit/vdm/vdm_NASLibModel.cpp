@@ -361,10 +361,12 @@ bool ModelRigidNodes(const vdm_NASLibRecord& rec, int code, const vdm_NASElemRow
       *next = q + 2;
       return q < n;
     }
-    case 187: {  // RBE3: reference node and components, weight groups, -3 ends
-      if (p + 2 >= n) return false;
-      nodes->push_back(rec.I(p + 1));
-      int q = p + 3;
+    case 187:     // RBE3: reference node and components, weight groups, -3 ends
+    case 6663: {  // the same written in the connectivity block, a word later
+      const int ref = code == 187 ? 1 : 2;
+      if (p + ref + 1 >= n) return false;
+      nodes->push_back(rec.I(p + ref));
+      int q = p + ref + 2;
       for (; q < n; ++q) {
         const int v = rec.I(q);
         if (v == -3) break;
@@ -379,10 +381,39 @@ bool ModelRigidNodes(const vdm_NASLibRecord& rec, int code, const vdm_NASElemRow
       *next = q + 1;
       return q < n;
     }
+    case 6664: {  // CRBE1: (node, components) pairs; -3 starts the dependent ones
+      int q = p + 1;
+      bool dependent = false;
+      for (; q < n && rec.I(q) != -1;) {
+        const int v = rec.I(q);
+        if (v == -2 || v == -3 || v == -4) {
+          dependent = dependent || v == -3;
+          ++q;
+          continue;
+        }
+        if (!dependent) nodes->push_back(v);
+        q += 2;
+      }
+      *next = q + 1;
+      return q < n;
+    }
     default:
       return false;
   }
 }
+
+}  // namespace
+
+bool vdm_NASLibRigidNodes(const vdm_NASLibRecord& rec, int code, int p, std::vector<int>* nodes,
+                          int* next)
+{
+  int row = -1;
+  for (int k = 0; k < VDM_NASELEMTABLE_ROWS && row < 0; ++k)
+    if (vdm_NASElemTable[k].code == code) row = k;
+  return row >= 0 && ModelRigidNodes(rec, code, vdm_NASElemTable[row], p, nodes, next);
+}
+
+namespace {
 
 void ModelRigid(vdm_NASLib* lib, const vdm_NASLibRecord& rec, int* failed)
 {
@@ -482,9 +513,16 @@ void vdm_NASLibFreeModelData(vdm_NASLib* lib)
   lib->nasprt = lib->omachpr = lib->unitbtu = 0;
   lib->designcycle = lib->hasdesigncycle = 0;
   lib->realmodenorm = lib->complexmodenorm = 0;
-  lib->matsys = lib->defaultmatsys = 0;
-  vsy_ConcatEnd(lib->matorient);
-  lib->matorient = nullptr;
+  lib->matsys = lib->defaultmatsys = lib->defaultmatset = 0;
+  for (vsy_Concat** list : {&lib->matorient, &lib->thickrecs, &lib->offsetrecs, &lib->orientrecs}) {
+    vsy_ConcatEnd(*list);
+    *list = nullptr;
+  }
+  lib->haveorient = lib->haveoffset = lib->havematorient = lib->havebush1d = lib->haveweld = 0;
+  lib->haveweldends = 0;
+  lib->senodes.clear();
+  lib->seplace.clear();
+  lib->seelem.clear();
   lib->prevsol = 0;
 }
 
@@ -499,10 +537,17 @@ int vdm_NASLibCompleteModelData(vdm_NASLib* lib)
                                  lib->nodesets, &lib->numelemset, lib->elemsets))
       return code;
   }
+  // Every element and system exists now: the element data to global form.
+  // The material angles also turn the results of the elements that have
+  // one; an empty list means none has.
+  if (lib->orientrecs) vdm_NASFil_ApplyOrient(lib->orientrecs, lib->frame.connect, lib->csys);
+  if (lib->offsetrecs) vdm_NASFil_ApplyOffsets(lib->offsetrecs, lib->frame.connect, lib->csys);
   if (lib->matorient) {
-    vdm_NASFil_ApplyMatOrient(lib->matorient, lib->frame.connect, lib->csys, nullptr);
-    vsy_ConcatEnd(lib->matorient);
-    lib->matorient = nullptr;
+    lib->elemangle.assign(size_t(lib->frame.numelem), 0.0f);
+    vdm_NASFil_ApplyMatOrient(lib->matorient, lib->frame.connect, lib->csys, lib->elemangle.data());
+    bool any = false;
+    for (float a : lib->elemangle) any = any || a != 0.0f;
+    if (!any) lib->elemangle.clear();
   }
   if (!lib->propdict || lib->propsresolved) return 0;
   if (!lib->eprops && !(lib->eprops = vsy_HashTableBegin())) return SYS_ERROR_MEMORY;

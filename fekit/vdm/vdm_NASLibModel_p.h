@@ -48,6 +48,16 @@ int vdm_NASLibNodeIndex(vdm_NASLib* lib, int id);
 bool vdm_NASLibDefElem(vdm_NASLib* lib, int row, int eid, int mid, int pid, int shape, int maxi,
                        int maxj, int maxk, int* nodes);
 
+// The node user ids of the rigid element of record type code at word p of
+// the record, and the word after it; false when the record ended inside it
+// or the type is none of the rigid ones.
+bool vdm_NASLibRigidNodes(const vdm_NASLibRecord& rec, int code, int p, std::vector<int>* nodes,
+                          int* next);
+
+// The property dictionary and its value dictionary, made on first use.
+// false when memory ran out.
+bool vdm_NASLibPropTables(vdm_NASLib* lib);
+
 // The model tables of the blocks beyond the mesh: ended (and the blocks'
 // state cleared) with the model; at the gate the properties are resolved
 // against the elements (0 or the resolution's code), then every table is

@@ -27,13 +27,6 @@ constexpr double kPropNoOffset = 1.7368e-18;
 constexpr double kPropTolerance = 2e-7;
 constexpr int kPropMaxPlies = 100000;
 
-bool PropTables(vdm_NASLib* lib)
-{
-  if (!lib->propdict) lib->propdict = vsy_DictionaryBegin();
-  if (!lib->propvalues) lib->propvalues = vsy_DictionaryBegin();
-  return lib->propdict && lib->propvalues;
-}
-
 int PropLength(const vdm_NASLibRecord& rec, int words)
 {
   return rec.length > 0 ? rec.length : words;
@@ -208,7 +201,10 @@ int PropMaterialSystems(vdm_NASLib* lib, const vdm_NASLibRecord& rec)
       for (; p < n && rec.I(p) != -1; ++p) byid(cid, rec.I(p));
       ++p;
     } else if (form == 2) {
-      if (numelem == 0) lib->defaultmatsys = cid;
+      if (numelem == 0) {
+        lib->defaultmatsys = cid;
+        lib->defaultmatset = 1;
+      }
       for (int e = 1; e <= numelem; ++e) systems[size_t(e)] = cid;
     } else if (form == 3 || form == 4) {
       const int width = form == 3 ? 4 : 7;
@@ -475,7 +471,7 @@ void vdm_NASLib_ReadEPT(vdm_NASLib* lib, int* error)
     }
     if (got == 0) break;
     if (!done) {
-      if (!PropTables(lib) || PropEPTRecord(lib, rec)) {
+      if (!vdm_NASLibPropTables(lib) || PropEPTRecord(lib, rec)) {
         std::snprintf(lib->errmsg, sizeof lib->errmsg, "%s", "Element properties");
         if (!rec.last) vdm_NASLibSkipRest(lib);
         *error = 1;
@@ -514,3 +510,10 @@ void vdm_NASLib_ReadMPT(vdm_NASLib* lib, int* error)
 }
 
 }  // extern "C"
+
+bool vdm_NASLibPropTables(vdm_NASLib* lib)
+{
+  if (!lib->propdict) lib->propdict = vsy_DictionaryBegin();
+  if (!lib->propvalues) lib->propvalues = vsy_DictionaryBegin();
+  return lib->propdict && lib->propvalues;
+}

@@ -4,6 +4,7 @@
 #include "vdm/vdm_DatasetCompanion.h"
 #include "vdm/vdm_ModelRead.h"
 #include "vdm/vdm_NASDataLoc.h"
+#include "vdm/vdm_NASFilDeferred.h"
 #include "vdm/vdm_NASLib.h"
 #include "vdm/vdm_NASLibElem.h"
 #include "vsy/vsy_Error.h"
@@ -92,6 +93,18 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
     char base[VDM_NASLIB_TEXT];
     int id1 = 0, id2 = 0, id3 = 0;
     vdm_DatasetSplitName(ds, base, &id1, &id2, &id3);
+    // The element data the connectivity records carried.
+    const vdm_NASFilElemLists lists = {lib->thickrecs, lib->offsetrecs, lib->orientrecs,
+                                       lib->matorient};
+    const bool elemdata =
+        (kind >= 1050 && kind <= 1055 && kind != 1051) || kind == 1018 || kind == 1061;
+    if (elemdata) {
+      // the lists leave the entries of other elements as they are
+      vdm_DatasetDataInit(data, lrec, type, 0);
+      if (vdm_NASFil_ReadElemData(&lists, lib->frame.connect, lib->eprops, 0, kind, lrec, type,
+                                  data))
+        return;
+    }
     int handled = 0;
     if (kind != 1012 && kind != 1013)
       vdm_ReadModelDataset(&objects, kind, id1, lib->doubleprec, data, &handled);

@@ -6,16 +6,19 @@
 #include "vdm/vdm_NASLibElem.h"
 #include "vdm/vdm_MeshDataset.h"
 #include "vdm/vdm_ModelTables.h"
+#include "vdm/vdm_NASFilMesh.h"
 #include "vdm/vdm_NASLibio.h"
 #include "vdm/vdm_SetData.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_GProp.h"
+#include "vis/vis_IdTran.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_Mem.h"
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -169,11 +172,29 @@ int NASSkipBlock(vdm_NASLib* lib)
 int NASModelGate(vdm_NASLib* lib)
 {
   if (lib->modeldone) return 1;
+  if (lib->multise && !lib->userconnect && lib->frame.numnode > 0 && lib->frame.numelem <= 0) {
+    // A superelement of grid points only is shown as one element of them.
+    std::vector<int> ids(size_t(lib->frame.numnode));
+    for (int k = 0; k < lib->frame.numnode; ++k)
+      vis_IdTranGetId(lib->nodeidtran, k + 1, &ids[size_t(k)]);
+    if (vdm_NASFil_DefElem(lib->frame.connect, 1, 97, 1, 0, 0, 0, lib->frame.numnode, 0, 0,
+                           ids.data())) {
+      NASScanFail(lib, SYS_ERROR_MEMORY, "Superelements");
+      return 0;
+    }
+    lib->frame.numelem = 1;
+    vis_IdTranSetId(lib->elemidtran, 1, 1);
+    vis_IdTranSetId(lib->elemidtran2, 1, 1);
+  }
   if (lib->frame.numnode <= 0 || lib->frame.numelem <= 0) {
     NASScanFail(lib, SYS_ERROR_OPERATION, "No nodes or elements defined");
     return 0;
   }
   if (!lib->userconnect) {
+    if (const int code = vdm_NASLib_AddSuperElements(lib)) {
+      NASScanFail(lib, code, "Superelements");
+      return 0;
+    }
     // The element node lists hold node user ids until here.
     int elem = 0, node = 0;
     vis_ConnectNodeIdsToIndices(lib->frame.connect, lib->nodeidtran, &elem, &node);
@@ -191,6 +212,7 @@ int NASModelGate(vdm_NASLib* lib)
     NASScanFail(lib, code, "Element properties");
     return 0;
   }
+  if (!lib->userconnect) vdm_NASLib_PlaceExtSuper(lib);
   lib->modeldone = 1;
   return 1;
 }
@@ -204,6 +226,13 @@ void NASDeclareModel(vdm_NASLib* lib)
     int elemflags = 0x1 | 0x10 | 0x400;
     if (lib->param2 == 2) elemflags |= 0x20;
     if (lib->matsys) elemflags |= 0x4;
+    if (lib->havematorient) elemflags |= 0xC;
+    if (lib->orientrecs) elemflags |= 0x2;
+    if (lib->haveorient) elemflags |= 0x1000;
+    if (lib->thickrecs) elemflags |= 0x800 | 0x2000 | (lib->haveoffset ? 0x10000 : 0);
+    if (lib->offsetrecs) elemflags |= 0x20000;
+    if (lib->haveweld) elemflags |= 0x40;
+    if (lib->haveweldends) elemflags |= 0x80;
     vdm_LibraryDefConnect(lib->frame.connect, lib->library, nodeflags, elemflags);
   }
   if (lib->csys && lib->csysfound) {

@@ -232,15 +232,19 @@ inline std::map<std::string, int> Op2DatasetIndex(vdm_NASLib* lib)
   return out;
 }
 
-// One dataset read whole.
+// One dataset read whole into a buffer of its storage type's size; the
+// first lrec 4-byte values come back (the values themselves for integer,
+// float and text datasets).
 inline std::vector<float> Op2ReadDataset(vdm_NASLib* lib, int idst)
 {
   char name[256];
   int64_t lrec = 0;
   int nrow = 0, ncol = 0, type = 0;
   vdm_NASLibInqDataset(lib, idst, name, &lrec, &nrow, &ncol, &type);
-  std::vector<float> v(static_cast<size_t>(lrec));
+  const size_t words = type == 4 || type == 6 ? 2 : type == 7 ? 4 : 1;
+  std::vector<float> v(static_cast<size_t>(lrec) * words);
   vdm_NASLibReadDataset(lib, idst, v.data());
+  v.resize(static_cast<size_t>(lrec));
   return v;
 }
 

@@ -165,6 +165,13 @@ TEST(NASFilProp, RodsTubesAndBeams)
   EXPECT_FALSE(kittest::EPropHas(bar, 102));
   EXPECT_EQ(kittest::EPropInt(bar, 103), 1);
   EXPECT_FALSE(kittest::EPropHas(bar, 11));
+
+  // without a second diameter and a wall: the first diameter all along, solid
+  ASSERT_EQ(vdm_NASFil_PropPTUBE(d.p, 5, 7, 2.0, 0.0, 0.0, 0), 0);
+  vis_EProp* solid = d.Get("PTUBE    0 5");
+  EXPECT_EQ(kittest::EPropReal(solid, 82, 1), 1.0);
+  EXPECT_EQ(kittest::EPropReal(solid, 82, 20), 1.0);
+  EXPECT_EQ(kittest::EPropReal(solid, 82, 21), 1.0);
 }
 
 TEST(NASFilProp, CompositesAndTheirCards)

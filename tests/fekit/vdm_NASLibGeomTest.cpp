@@ -6,10 +6,12 @@
 #include "vdm/vdm_NASElemTable.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_CoordSys.h"
+#include "vis/vis_EProp.h"
 #include "vsy/vsy_HashTable.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -371,6 +373,18 @@ std::vector<int64_t> GeomSingles(const std::vector<double>& v)
   return w;
 }
 
+// Grid records of the given ids and coordinates.
+std::vector<int64_t> GeomGridRecord(const std::vector<std::pair<int, std::vector<double>>>& grids)
+{
+  std::vector<int64_t> g = {4501, 45, 1};
+  for (const auto& [id, xyz] : grids) {
+    g.insert(g.end(), {id, 0});
+    for (int64_t w : GeomSingles(xyz)) g.push_back(w);
+    g.insert(g.end(), {0, 0, 0});
+  }
+  return g;
+}
+
 struct GeomNode {
   int id, kind;
   double x, y, z;
@@ -459,6 +473,36 @@ TEST(NASLibGeom, GridPointTables)
       vdm_NASLibEnd(lib);
     }
     {
+      // a definition table with no list before it: the grid records met
+      // later give the nodes their ids
+      Op2Image img(4, swap);
+      img.Label("NX2019.2");
+      std::vector<int64_t> table;
+      for (int k = 0; k < 4; ++k) {
+        table.insert(table.end(), {k + 1, 0});
+        for (int64_t w : GeomSingles({double(k), 0, 0})) table.push_back(w);
+        table.insert(table.end(), {0, 0});
+      }
+      img.BlockWithTrailer("GPDT    ", {102, 4, 0, 0, 0, 0, 0}, {table});
+      img.Block("GEOM2   ", {GeomTet()});
+      img.Block(
+          "GEOM1   ",
+          {GeomGridRecord({{11, {0, 0, 0}}, {12, {1, 0, 0}}, {13, {2, 0, 0}}, {14, {3, 0, 0}}})});
+      img.EndOfData();
+      ErrorRecorder rec;
+      int error = 0;
+      vdm_NASLib* lib = GeomOpen(dir.Write("n.op2", img.Bytes()), &error);
+      ASSERT_EQ(error, 0);
+      EXPECT_EQ(rec.Count(), 0u);
+      const std::vector<GeomNode> nodes = GeomNodes(lib);
+      ASSERT_EQ(nodes.size(), 4u);
+      for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(nodes[size_t(k)].id, 11 + k);
+        EXPECT_EQ(nodes[size_t(k)].x, double(k));
+      }
+      vdm_NASLibEnd(lib);
+    }
+    {
       // an id of 0 in the list
       Op2Image img(4, swap);
       img.Label("NX2019.2");
@@ -489,11 +533,13 @@ TEST(NASLibGeom, CoordinateSystemTables)
     for (int k = 0; k < 12; ++k) ongrids.push_back(0);
     ongrids.insert(ongrids.end(), old.begin(), old.end());
     img.BlockWithTrailer("CSTM    ", {101, 2, 0, 0, 0, 0, 0}, {ongrids});
-    // system 7 rectangular written as doubles under precision 1
+    // systems 7 and 8 rectangular written as doubles under precision 1,
+    // the reals of 8 first as the index places them
     std::vector<int64_t> reals;
-    for (double v : {10.0, 20.0, 30.0, 1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0})
+    for (double v : {-1.0, -2.0, -3.0, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, 0.0, 1.0, 0.0,
+                     10.0, 20.0, 30.0, 1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0})
       img.PushDouble(&reals, v);
-    img.BlockWithTrailer("CSTMS   ", {101, 0, 1, 0, 1, 12, 0}, {{7, 1, 0, 1}, reals});
+    img.BlockWithTrailer("CSTMS   ", {101, 0, 2, 0, 1, 24, 0}, {{7, 1, 0, 13, 8, 1, 0, 1}, reals});
     img.Block("GEOM1   ", {{4501, 45, 1, 1, 0, 0, 0, 0, 0, 0, 0}});
     img.Block("GEOM2   ", {{701, 7, 74, 20, 0, 1, 0, 1, 0, 0, 0}});
     img.EndOfData();
@@ -509,7 +555,8 @@ TEST(NASLibGeom, CoordinateSystemTables)
       double origin[3], x[3], y[3];
     };
     const Want wants[] = {{5, 2, {1, 2, 3}, {0, 1, 0}, {-1, 0, 0}},
-                          {7, 1, {10, 20, 30}, {1, 0, 0}, {0, 1, 0}}};
+                          {7, 1, {10, 20, 30}, {1, 0, 0}, {0, 1, 0}},
+                          {8, 1, {-1, -2, -3}, {0, 0, 1}, {1, 0, 0}}};
     for (const Want& w : wants) {
       SCOPED_TRACE(w.id);
       cs = nullptr;
@@ -580,6 +627,24 @@ TEST(NASLibGeom, ElementRecordKinds)
       {"a heat boundary surface of four nodes",
        {{10808, 108, 406, 11, 0, 5, 0, 0, 0, 0, 0, 1, 2, 3, 4, 0, 0, 0, 0}},
        {{11, "CHBDYG", 3, {1, 2, 3, 4}}}},
+      {"a weld of patches of two and three nodes",
+       {join({{5601, 56, 562, 12, 1, 0, 0, 0, 0, 23, 0, 1, 2, 0, 0, 0, 0, 0, 0, 3, 4, 5},
+              std::vector<int64_t>(8, 0)})},
+       {{12, "CWELD", 0, {1, 2, 3, 4, 5}}}},
+      {"a weld of type 2 is a line, of type 1 without end A a point",
+       {join({{5601, 56, 562, 13, 1, 0, 2, 6, 7},
+              std::vector<int64_t>(21, 0),
+              {14, 1, 8, 1, 0, 9},
+              std::vector<int64_t>(21, 0)})},
+       {{13, "CWELD", 1, {6, 7}}, {14, "CWELD", 0, {8}}}},
+      {"a fastener's patches of up to eight nonzero nodes",
+       {join({{6601, 66, 566, 15, 1, 0, 0, 0, 0, 0, 0, 1, 0, 2, 0, 0, 0, 0, 0, 3},
+              std::vector<int64_t>(174, 0)})},
+       {{15, "CFAST", 0, {1, 2, 3}}}},
+      {"rigid elements in the connectivity block",
+       {{6664, 66, 6664, 16, 1, 123, 2, 123, -3, 3, 123456, -1},
+        {6663, 66, 6663, 17, 0, 9, 123, -1, GeomSingles({0.5})[0], 123, 4, 5, -2, 6, 123, -3}},
+       {{16, "CRBE1", 0, {1, 2}}, {17, "CRBE3", 0, {9, 4, 5}}}},
   };
   for (bool swap : {false, true}) {
     for (const Case& c : cases) {
@@ -639,6 +704,53 @@ TEST(NASLibGeom, ElementRecordKinds)
   vdm_NASLibEnd(lib);
 }
 
+// The wide weld records of one dialect: patch nodes by packed places, by
+// counts, as two runs of nonzero words, or a line when there are none.
+TEST(NASLibGeom, WeldPatchForms)
+{
+  auto weld = [](int eid, std::map<int, int64_t> set) {
+    std::vector<int64_t> w(82, 0);
+    w[0] = eid, w[1] = 1;
+    for (const auto& [k, v] : set) w[size_t(k)] = v;
+    return w;
+  };
+  std::map<int, int64_t> places = {{6, 1}, {51, 2}, {52, 3 | (1 << 6)}, {63, 1}, {64, 5}};
+  for (int k = 0; k < 9; ++k) places[8 + k] = k + 1;
+  std::vector<int64_t> rec = {5601, 56, 569};
+  for (const auto& w :
+       {weld(21, places), weld(22, {{51, 2}, {52, 7}, {53, 8}, {63, 1}, {64, 9}}),
+        weld(23, {{24, 4}, {8, 1}, {9, 2}, {25, 6}}), weld(24, {{2, -1}, {8, 3}, {9, 4}})})
+    rec.insert(rec.end(), w.begin(), w.end());
+  Op2Image img(4, false);
+  img.Label("MSC     ");
+  std::vector<std::pair<int, std::vector<double>>> grids;
+  for (int k = 1; k <= 9; ++k) grids.push_back({k, {double(k), 0, 0}});
+  img.Block("GEOM1   ", {GeomGridRecord(grids)});
+  img.Block("GEOM2   ", {rec});
+  img.EndOfData();
+  TempDir dir;
+  ErrorRecorder errors;
+  int error = 0;
+  vdm_NASLib* lib = GeomOpen(dir.Write("w.op2", img.Bytes()), &error);
+  ASSERT_EQ(error, 0);
+  vis_Connect* c = vdm_NASLibModel(lib);
+  const std::vector<std::vector<int>> want = {{3, 1, 5}, {7, 8, 9}, {1, 2, 4, 6}, {3, 4}};
+  int numelem = 0;
+  vis_ConnectNumber(c, SYS_ELEM, &numelem);
+  ASSERT_EQ(numelem, 4);
+  for (int e = 1; e <= 4; ++e) {
+    int shape = 0, mi = 0, mj = 0, mk = 0, n = 0, nodes[32];
+    vis_ConnectTopology(c, e, &shape, &mi, &mj, &mk);
+    EXPECT_EQ(shape, e == 4 ? 1 : 0) << e;
+    vis_ConnectElemNode(c, e, &n, nodes);
+    std::vector<int> ids;
+    for (int k = 0; k < n; ++k) ids.push_back(GeomNodeId(c, nodes[k]));
+    EXPECT_EQ(ids, want[size_t(e - 1)]) << e;
+  }
+  EXPECT_EQ(lib->haveweld, 1);
+  vdm_NASLibEnd(lib);
+}
+
 // Two superelements in one file: the repeated superelement geometry block
 // starts a child behind a "SEMESH.L" dataset; root and child each hold
 // their own model.
@@ -688,7 +800,274 @@ TEST(NASLibGeom, TwoSuperelements)
   vdm_NASLibEnd(lib);
 }
 
-// Every prefix of the model fixture fails or stops cleanly and closes.
+// A model whose connectivity records carry element data: grid points 1 to
+// 9 on a 3 x 3 lattice in the plane z = 0, system 1 whose x axis is the
+// basic y axis; a triangle with corner thicknesses and an offset, a
+// quadrilateral whose angle 1024 encodes material system 1, a bar oriented
+// by a vector with end offsets, a beam oriented by node 5, a gap by vector,
+// a concentrated mass with inertia products, a grounded spring and an
+// axisymmetric triangle with a material angle.
+Op2Image GeomDataFixture(int ws, bool swap)
+{
+  Op2Image img(ws, swap);
+  img.Label("NX2019.2", "2019   2   0");
+  kittest::Op2Words grids{{4501, 45, 1}, ws};
+  for (int k = 1; k <= 9; ++k) grids.I(k).I(0).F((k - 1) % 3).F((k - 1) / 3).F(0).I(0).I(0).I(0);
+  kittest::Op2Words cord{{2101, 21, 8}, ws};
+  cord.I(1).I(1).I(2).I(0).F(0).F(0).F(0).F(0).F(0).F(1).F(0).F(1).F(0);
+  img.Block("GEOM1   ", {cord.w, grids.w});
+  kittest::Op2Words tria{{5959, 59, 282}, ws};
+  tria.I(31).I(1).I(1).I(2).I(5).F(0).F(0.05).I(0).I(0).I(0).F(0.1).F(0.2).F(0.3);
+  kittest::Op2Words quad{{2958, 51, 177}, ws};
+  quad.I(30).I(1).I(1).I(2).I(5).I(4).F(1024.0).F(0).I(0).I(0).F(0.4).F(-1).F(0.4).F(0.4);
+  kittest::Op2Words bar{{2408, 24, 180}, ws};
+  bar.I(20).I(2).I(1).I(2).F(0).F(1).F(0).I(1).I(0).I(0);
+  bar.F(0).F(0).F(0.1).F(0).F(0).F(0.2);
+  kittest::Op2Words beam{{5408, 54, 261}, ws};
+  beam.I(21).I(3).I(2).I(3).I(0).I(0).I(5).I(0).I(0).I(2).I(0).I(0);
+  for (int k = 0; k < 6; ++k) beam.F(0);
+  kittest::Op2Words gap{{1908, 19, 104}, ws};
+  gap.I(22).I(4).I(3).I(6).F(0).F(0).F(1).I(0).I(-1);
+  kittest::Op2Words mass{{1501, 15, 64}, ws};
+  mass.I(5).I(7).I(0).F(2.5).F(0.1).F(0.2).F(0.3).F(1).F(1).F(2).F(3).F(4).F(5);
+  kittest::Op2Words spring{{701, 7, 74}, ws};
+  spring.I(8).F(100.0).I(2).I(0).I(1).I(0).F(0.02).F(0.5);
+  kittest::Op2Words axi{{6108, 61, 107}, ws};
+  axi.I(40).I(9).I(1).I(2).I(3).I(6).I(5).I(4).F(30.0).I(0).I(0);
+  img.Block("GEOM2   ", {tria.w, quad.w, bar.w, beam.w, gap.w, mass.w, spring.w, axi.w});
+  img.EndOfData();
+  return img;
+}
+
+std::vector<double> GeomReadDoubles(vdm_NASLib* lib, int idst)
+{
+  char name[256];
+  int64_t lrec = 0;
+  int nrow = 0, ncol = 0, type = 0;
+  vdm_NASLibInqDataset(lib, idst, name, &lrec, &nrow, &ncol, &type);
+  std::vector<double> v(static_cast<size_t>(lrec));
+  if (type == 4) vdm_NASLibReadDataset(lib, idst, v.data());
+  return v;
+}
+
+std::vector<double> GeomPropValues(vdm_NASLib* lib, int elem, int type, int n)
+{
+  int pid = 0;
+  vis_ConnectElemAssoc(vdm_NASLibModel(lib), VIS_PROPID, 1, &elem, &pid);
+  void* p = nullptr;
+  if (lib->eprops) vsy_HashTableLookup(lib->eprops, pid, &p);
+  int flag = 0, columns = 0, locations = 0, datatype = 0;
+  if (p) vis_EPropValueFlag(static_cast<vis_EProp*>(p), type, &flag);
+  if (!flag) return {};
+  vis_EPropValueParams(static_cast<vis_EProp*>(p), type, &columns, &locations, &datatype);
+  std::vector<double> v(static_cast<size_t>(std::max(columns * std::max(locations, 1), n)));
+  vis_EPropValueDouble(static_cast<vis_EProp*>(p), type, v.data());
+  v.resize(static_cast<size_t>(n));
+  return v;
+}
+
+// The element data of the records reach the model: the datasets of
+// thicknesses, offsets and orientations, the properties the mass and
+// spring records make, the material systems and angles.
+TEST(NASLibGeom, ElementDataOfTheConnectivityRecords)
+{
+  for (int ws : {4, 8}) {
+    for (bool swap : {false, true}) {
+      SCOPED_TRACE(testing::Message() << ws << (swap ? " swapped" : ""));
+      TempDir dir;
+      ErrorRecorder rec;
+      int error = 0;
+      vdm_NASLib* lib = GeomOpen(dir.Write("d.op2", GeomDataFixture(ws, swap).Bytes()), &error);
+      ASSERT_EQ(error, 0);
+      EXPECT_EQ(rec.Count(), 0u);
+      vis_Connect* c = vdm_NASLibModel(lib);
+      int numelem = 0;
+      vis_ConnectNumber(c, SYS_ELEM, &numelem);
+      ASSERT_EQ(numelem, 8);  // in record order: 31, 30, 20, 21, 22, 5, 8, 40
+      const auto idx = kittest::Op2DatasetIndex(lib);
+      for (const char* name :
+           {"THICKNESS.EL", "FIBERTOP.EL", "OFFSET.EL", "OFFSET.VEC.EL", "EMT.VEC.E", "ERS.VEC.E"})
+        EXPECT_TRUE(idx.count(name)) << name;
+      // the triangle's corners, then the quadrilateral's: its negative
+      // second corner takes the first corner's
+      ASSERT_TRUE(idx.count("THICKNESS.EL"));
+      const std::vector<double> t = GeomReadDoubles(lib, idx.at("THICKNESS.EL"));
+      ASSERT_GE(t.size(), 7u);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(t[size_t(k)], 0.1 * (k + 1), 1e-6) << k;
+      for (int k = 3; k < 7; ++k) EXPECT_NEAR(t[size_t(k)], 0.4, 1e-6) << k;
+      const std::vector<double> off = GeomReadDoubles(lib, idx.at("OFFSET.EL"));
+      ASSERT_GE(off.size(), 4u);
+      EXPECT_NEAR(off[0], 0.05, 1e-6);
+      EXPECT_EQ(off[3], 0.0);
+      // angle 1024 is material system 1: its x axis (basic y) is 90 degrees
+      // from the quadrilateral's first edge; the axisymmetric triangle keeps
+      // its own angle
+      int e = 2, assoc = 0;
+      vis_ConnectElemAssoc(c, 13, 1, &e, &assoc);
+      EXPECT_EQ(assoc, -26);
+      ASSERT_EQ(lib->elemangle.size(), 8u);
+      EXPECT_NEAR(lib->elemangle[1], 90.0f, 1e-3);
+      EXPECT_EQ(lib->elemangle[0], 0.0f);
+      EXPECT_NEAR(lib->elemangle[7], 30.0f, 1e-4);
+      // the bar's end offsets per end node, the beam's orientation node
+      const std::vector<double> ov = GeomReadDoubles(lib, idx.at("OFFSET.VEC.EL"));
+      ASSERT_GE(ov.size(), 3u * 9);
+      EXPECT_NEAR(ov[3 * 7 + 2], 0.1, 1e-6);
+      EXPECT_NEAR(ov[3 * 8 + 2], 0.2, 1e-6);
+      e = 4;
+      vis_ConnectElemAssoc(c, 30, 1, &e, &assoc);
+      EXPECT_EQ(GeomNodeId(c, assoc), 5);
+      EXPECT_EQ(lib->haveorient, 1);
+      // the bar's and the gap's orientation vectors
+      if (idx.count("ERS.VEC.E")) {
+        const std::vector<float> ers = kittest::Op2ReadDataset(lib, idx.at("ERS.VEC.E"));
+        ASSERT_EQ(ers.size(), 3u * 8);
+        EXPECT_EQ(std::vector<float>(ers.begin() + 6, ers.begin() + 9),
+                  (std::vector<float>{0, 1, 0}));
+        EXPECT_EQ(std::vector<float>(ers.begin() + 12, ers.begin() + 15),
+                  (std::vector<float>{0, 0, 1}));
+      }
+      // the mass's inertia with its products negated, the spring's values
+      EXPECT_EQ(GeomPropValues(lib, 6, 51, 1), (std::vector<double>{2.5}));
+      const std::vector<double> inertia = GeomPropValues(lib, 6, 53, 6);
+      const double want[6] = {1, 2, 5, -1, -4, -3};
+      for (int k = 0; k < 6; ++k) EXPECT_NEAR(inertia[size_t(k)], want[k], 1e-6) << k;
+      EXPECT_NEAR(GeomPropValues(lib, 7, 47, 1)[0], 100.0, 1e-4);
+      EXPECT_NEAR(GeomPropValues(lib, 7, 137, 1)[0], 0.02, 1e-7);
+      int shape = 0, mi = 0, mj = 0, mk = 0;
+      e = 7;
+      vis_ConnectTopology(c, e, &shape, &mi, &mj, &mk);
+      EXPECT_EQ(shape, 0);  // grounded at its second end
+      vdm_NASLibClose(lib);
+      vdm_NASLibEnd(lib);
+    }
+  }
+}
+
+int GeomElemId(vis_Connect* c, int e)
+{
+  int id = 0;
+  vis_ConnectElemAssoc(c, VIS_USERID, 1, &e, &id);
+  return id;
+}
+
+// The superelement boundary lists of the geometry become point-cloud
+// elements after the others, in ascending superelement id, each with its
+// superelement property; a superelement of grid points only is one element.
+TEST(NASLibGeom, SuperelementElements)
+{
+  TempDir dir;
+  Op2Image img(4, false);
+  img.Label("NX2019.2", "2019   2   0");
+  const std::vector<int64_t> lists = {453, 4, 453, 10, 0, 1, 0, 2, -1, -1, 3, 0,
+                                      3,   0, 4,   0,  5, 0, 1, 0, 2,  -1, -1};
+  img.Block("GEOM1   ",
+            {GeomGridRecord(
+                 {{1, {0, 0, 0}}, {2, {1, 0, 0}}, {3, {0, 1, 0}}, {4, {0, 0, 1}}, {5, {1, 1, 1}}}),
+             lists,
+             {465, 4, 465, 1, 2, 3, 4, 5, 6, 7, 8}});
+  img.Block("GEOM2   ", {{2408, 24, 180, 7, 1, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}});
+  img.EndOfData();
+  ErrorRecorder rec;
+  int error = 0;
+  vdm_NASLib* lib = GeomOpen(dir.Write("se.op2", img.Bytes()), &error);
+  ASSERT_EQ(error, 0);
+  EXPECT_EQ(rec.Count(), 0u);
+  vis_Connect* c = vdm_NASLibModel(lib);
+  int numelem = 0;
+  vis_ConnectNumber(c, SYS_ELEM, &numelem);
+  ASSERT_EQ(numelem, 3);
+  EXPECT_EQ(GeomElemId(c, 1), 7);
+  EXPECT_EQ(GeomElemId(c, 2), 3);
+  EXPECT_EQ(GeomElemId(c, 3), 10);
+  const std::vector<std::vector<int>> want = {{3, 4, 5, 1, 2}, {1, 2}};
+  for (int e = 2; e <= 3; ++e) {
+    int shape = 0, mi = 0, mj = 0, mk = 0, n = 0, nodes[8], feature = 0;
+    vis_ConnectTopology(c, e, &shape, &mi, &mj, &mk);
+    EXPECT_EQ(shape, 0);
+    vis_ConnectElemAssoc(c, VIS_FEATYPE, 1, &e, &feature);
+    EXPECT_EQ(feature, 15);
+    vis_ConnectElemNode(c, e, &n, nodes);
+    std::vector<int> ids;
+    for (int k = 0; k < n; ++k) ids.push_back(GeomNodeId(c, nodes[k]));
+    EXPECT_EQ(ids, want[size_t(e - 2)]);
+    int pid = 0;
+    vis_ConnectElemAssoc(c, VIS_PROPID, 1, &e, &pid);
+    void* p = nullptr;
+    vsy_HashTableLookup(lib->eprops, pid, &p);
+    ASSERT_NE(p, nullptr);
+    int seid = 0;
+    vis_EPropValueInteger(static_cast<vis_EProp*>(p), 126, &seid);
+    EXPECT_EQ(seid, GeomElemId(c, e));
+  }
+  vdm_NASLibEnd(lib);
+
+  // A superelement of grid points only.
+  Op2Image grids(4, false);
+  grids.Label("NX2019.2", "2019   2   0");
+  grids.Block("GEOM1S  ", {GeomGridRecord({{1, {0, 0, 0}}, {2, {1, 0, 0}}})});
+  grids.Block("GEOM2S  ", {{1234, 12, 9876, 1}});
+  grids.EndOfData();
+  lib = GeomOpen(dir.Write("grids.op2", grids.Bytes()), &error);
+  ASSERT_EQ(error, 0);
+  vis_ConnectNumber(vdm_NASLibModel(lib), SYS_ELEM, &numelem);
+  EXPECT_EQ(numelem, 1);
+  int n = 0, nodes[4];
+  vis_ConnectElemNode(vdm_NASLibModel(lib), 1, &n, nodes);
+  EXPECT_EQ(n, 2);
+  vdm_NASLibEnd(lib);
+}
+
+// An external superelement is placed by its three location nodes: the
+// property of its element in the parent takes the translation, the origin
+// and the rotation from the superelement's points to the parent's.
+TEST(NASLibGeom, ExternalSuperelementPlacement)
+{
+  TempDir dir;
+  Op2Image img(4, false);
+  img.Label("NX2019.2", "2019   2   0");
+  img.Block("GEOM1S  ", {GeomGridRecord({{1, {0, 0, 0}}, {2, {1, 0, 0}}, {3, {0, 1, 0}}}),
+                         {457, 4, 457, 1, 101, 102, 103, 1, 2, 3}});
+  const std::vector<int64_t> bar = {2408, 24, 180, 7, 1, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  img.Block("GEOM2S  ", {bar});
+  img.Block("GEOM1S  ", {GeomGridRecord({{101, {5, 0, 0}}, {102, {5, 1, 0}}, {103, {4, 0, 0}}})});
+  std::vector<int64_t> bar2 = bar;
+  bar2[5] = 101, bar2[6] = 102;
+  img.Block("GEOM2S  ", {bar2});
+  img.EndOfData();
+  ErrorRecorder rec;
+  int error = 0;
+  if (const char* seeds = std::getenv("PX_OP2_MESH_SEEDS"))
+    std::ofstream(std::string(seeds) + "/seed_superelement_placed4", std::ios::binary)
+        << img.Bytes();
+  vdm_NASLib* lib = GeomOpen(dir.Write("ext.op2", img.Bytes()), &error);
+  ASSERT_EQ(error, 0);
+  EXPECT_EQ(rec.Count(), 0u);
+  ASSERT_EQ(lib->numchild, 1);
+  vis_Connect* c = vdm_NASLibModel(lib);
+  int numelem = 0, e = 2, pid = 0;
+  vis_ConnectNumber(c, SYS_ELEM, &numelem);
+  ASSERT_EQ(numelem, 2);  // the bar and superelement 1 on the parent's three nodes
+  EXPECT_EQ(GeomElemId(c, 2), 1);
+  vis_ConnectElemAssoc(c, VIS_PROPID, 1, &e, &pid);
+  void* p = nullptr;
+  vsy_HashTableLookup(lib->eprops, pid, &p);
+  ASSERT_NE(p, nullptr);
+  double shift[3], origin[3], rot[9];
+  vis_EPropValueDouble(static_cast<vis_EProp*>(p), 127, shift);
+  vis_EPropValueDouble(static_cast<vis_EProp*>(p), 128, origin);
+  vis_EPropValueDouble(static_cast<vis_EProp*>(p), 129, rot);
+  const double wantShift[3] = {-5, 0, 0}, wantRot[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(shift[k], wantShift[k], 1e-6) << k;
+  // the kit's superelement origin holds the first location point
+  EXPECT_NEAR(origin[0], 5.0, 1e-6);
+  EXPECT_NEAR(origin[1], 0.0, 1e-6);
+  for (int k = 0; k < 9; ++k) EXPECT_NEAR(rot[k], wantRot[k], 1e-6) << k;
+  vdm_NASLibEnd(lib);
+}
+
+// Every prefix of the model fixtures fails or stops cleanly, its datasets
+// read, and closes.
 // PX_OP2_MESH_SEEDS names a folder that receives the fixtures as fuzz seeds.
 TEST(NASLibGeom, TruncatedCopies)
 {
@@ -700,19 +1079,26 @@ TEST(NASLibGeom, TruncatedCopies)
         << GeomFixture(8, true).Bytes();
     std::ofstream(std::string(seeds) + "/seed_mesh4_undefined", std::ios::binary)
         << GeomFixture(4, true, true).Bytes();
+    std::ofstream(std::string(seeds) + "/seed_elemdata4", std::ios::binary)
+        << GeomDataFixture(4, false).Bytes();
+    std::ofstream(std::string(seeds) + "/seed_elemdata8_swapped", std::ios::binary)
+        << GeomDataFixture(8, true).Bytes();
   }
-  for (int ws : {4, 8}) {
-    const std::string bytes = GeomFixture(ws, ws == 8).Bytes();
-    for (size_t len = 0; len < bytes.size(); len += (ws == 4 ? 1 : 5)) {
-      SCOPED_TRACE(len);
-      const std::string path = dir.Write("t.op2", bytes.substr(0, len));
-      ErrorRecorder rec;
-      int error = 0;
-      vdm_NASLib* lib = GeomOpen(path, &error);
-      if (lib->frame.open) vdm_NASLibClose(lib);
-      vdm_NASLibEnd(lib);
-    }
-  }
+  for (int ws : {4, 8})
+    for (const std::string& bytes :
+         {GeomFixture(ws, ws == 8).Bytes(), GeomDataFixture(ws, ws == 4).Bytes()})
+      for (size_t len = 0; len < bytes.size(); len += (ws == 4 ? 1 : 5)) {
+        SCOPED_TRACE(len);
+        const std::string path = dir.Write("t.op2", bytes.substr(0, len));
+        ErrorRecorder rec;
+        int error = 0;
+        vdm_NASLib* lib = GeomOpen(path, &error);
+        if (error == 0)
+          for (const auto& [name, idst] : kittest::Op2DatasetIndex(lib))
+            kittest::Op2ReadDataset(lib, idst);
+        if (lib->frame.open) vdm_NASLibClose(lib);
+        vdm_NASLibEnd(lib);
+      }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "TempDir.h"
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_LMan.h"
+#include "vdm/vdm_NASFil.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_EProp.h"
 #include "vis/vis_GProp.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -31,6 +33,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -931,6 +934,285 @@ TEST(NASLibModel, TruncatedCopies)
 // The model tables come back through the kit's model load as the objects
 // the library made: coordinate systems, properties with their names and
 // values, the material, restraint and load cases and the subcases.
+// Every value of a property or material as numbers: type -> values (texts
+// and ids left out).
+template <typename Prop, typename Types, typename Params, typename Ints, typename Doubles>
+std::map<int, std::vector<double>> ModelValues(Prop* p, Types types, Params params, Ints ints,
+                                               Doubles doubles)
+{
+  std::map<int, std::vector<double>> out;
+  if (!p) return out;
+  int n = 0;
+  std::vector<int> list(512);
+  types(p, &n, list.data());
+  for (int k = 0; k < n && k < 512; ++k) {
+    int length = 0, datatype = 0;
+    params(p, list[size_t(k)], &length, &datatype);
+    if (length <= 0 || length > 4096) continue;
+    std::vector<double> v(static_cast<size_t>(length));
+    if (datatype == 1) {
+      std::vector<int> w(static_cast<size_t>(length));
+      ints(p, list[size_t(k)], w.data());
+      for (int j = 0; j < length; ++j) v[size_t(j)] = w[size_t(j)];
+    } else if (datatype == 4 || datatype == 2) {
+      doubles(p, list[size_t(k)], v.data());
+    } else {
+      continue;
+    }
+    out[list[size_t(k)]] = v;
+  }
+  return out;
+}
+
+std::map<int, std::vector<double>> ModelEPropValues(vis_EProp* p)
+{
+  return ModelValues(
+      p, vis_EPropValueTypes,
+      [](vis_EProp* e, int t, int* length, int* datatype) {
+        int columns = 0, locations = 0;
+        vis_EPropValueParams(e, t, &columns, &locations, datatype);
+        *length = columns * std::max(locations, 1);
+      },
+      vis_EPropValueInteger, vis_EPropValueDouble);
+}
+
+std::map<int, std::vector<double>> ModelMPropValues(vis_MProp* p)
+{
+  return ModelValues(p, vis_MPropValueTypes, vis_MPropGetParams, vis_MPropValueInteger,
+                     vis_MPropValueDouble);
+}
+
+// The model a kit library's data functions give.
+struct ModelLoaded {
+  vdm_DataFun* df = vdm_DataFunBegin();
+  vdm_LMan* lman = vdm_LManBegin();
+  vis_Model* model = vis_ModelBegin();
+  explicit ModelLoaded(std::function<void(vdm_DataFun*)> bind)
+  {
+    bind(df);
+    vdm_LManSetObject(lman, 6003, df);
+    vdm_LManLoadModel(lman, model);
+  }
+  ~ModelLoaded()
+  {
+    vdm_LManEnd(lman);
+    vis_ModelDelete(model);
+    vis_ModelEnd(model);
+    vdm_DataFunEnd(df);
+  }
+  vsy_HashTable* Table(int type) const
+  {
+    vsy_HashTable* t = nullptr;
+    vis_ModelGetHashTable(model, type, &t);
+    return t;
+  }
+};
+
+std::vector<int> ModelIds(vsy_HashTable* t)
+{
+  std::vector<int> ids;
+  if (!t) return ids;
+  int key = 0;
+  void* v = nullptr;
+  vsy_HashTableInitIter(t);
+  for (vsy_HashTableNextIter(t, &key, &v); v; vsy_HashTableNextIter(t, &key, &v))
+    ids.push_back(key);
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+// Two value maps agree: the same types, and values within single
+// precision (the file stores reals in it). Value types in skip are left
+// out.
+void ModelExpectSameValues(const std::map<int, std::vector<double>>& a,
+                           const std::map<int, std::vector<double>>& b,
+                           const std::set<int>& skip = {})
+{
+  std::set<int> types;
+  for (const auto& [t, v] : a) types.insert(t);
+  for (const auto& [t, v] : b) types.insert(t);
+  for (int t : types) {
+    if (skip.count(t)) continue;
+    const bool both = a.count(t) && b.count(t);
+    EXPECT_TRUE(both) << "value " << t
+                      << (a.count(t) ? " only from the file" : " only from the deck");
+    if (!both) continue;
+    const std::vector<double>& x = a.at(t);
+    const std::vector<double>& y = b.at(t);
+    ASSERT_EQ(x.size(), y.size()) << t;
+    for (size_t k = 0; k < x.size(); ++k)
+      EXPECT_NEAR(x[k], y[k], 1e-6 * std::max(1.0, std::fabs(y[k])))
+          << "value " << t << "[" << k << "]";
+  }
+}
+
+// The properties an element record makes itself, by card and values:
+// their ids follow the order the elements are met in, which differs.
+std::multiset<std::string> ModelGenerated(vsy_HashTable* props)
+{
+  std::multiset<std::string> out;
+  for (int id : ModelIds(props)) {
+    vis_EProp* p = ModelFind<vis_EProp>(props, id);
+    std::string name = ModelPropName(p);
+    if (name.empty() || name[0] == 'P') continue;
+    std::ostringstream text;
+    text << name.substr(0, name.find(" PID_"));
+    for (const auto& [t, v] : ModelEPropValues(p)) {
+      if (t == 0) continue;  // the generated id itself
+      text << " " << t << ":";
+      for (double d : v) text << " " << float(d);
+    }
+    out.insert(text.str());
+  }
+  return out;
+}
+
+// The restrained components of every node of a case, by node user id.
+std::map<int, std::vector<int>> ModelCaseRestraints(const ModelLoaded& m, vis_RCase* rc)
+{
+  std::map<int, std::vector<int>> out;
+  void* obj = nullptr;
+  vis_ModelGetObject(m.model, 2080, &obj);
+  vis_Connect* c = static_cast<vis_Connect*>(obj);
+  int numnode = 0;
+  if (c) vis_ConnectNumber(c, SYS_NODE, &numnode);
+  for (int i = 1; rc && i <= numnode; ++i) {
+    int n = 0, tags[32], id = 0;
+    vis_RCaseSPCTag(rc, i, &n, tags);
+    vis_ConnectNodeAssoc(c, VIS_USERID, 1, &i, &id);
+    if (n) out[id] = std::vector<int>(tags, tags + n);
+  }
+  return out;
+}
+
+// The sum of a case's concentrated forces.
+std::vector<double> ModelForceTotal(const ModelLoaded& m, vis_LCase* lc)
+{
+  std::vector<double> total(3, 0.0);
+  void* obj = nullptr;
+  vis_ModelGetObject(m.model, 2080, &obj);
+  int numnode = 0;
+  if (obj) vis_ConnectNumber(static_cast<vis_Connect*>(obj), SYS_NODE, &numnode);
+  for (int i = 1; lc && i <= numnode; ++i) {
+    int flag = 0;
+    vis_LCaseConcFlag(lc, i, 1, &flag);
+    if (!flag) continue;
+    double v[3] = {};
+    vis_LCaseConcdv(lc, i, 1, v);
+    for (int k = 0; k < 3; ++k) total[size_t(k)] += v[k];
+  }
+  return total;
+}
+
+// The model tables of the real files equal those the deck library makes
+// of their decks: the same card properties and materials by id with the
+// same names and values, the same properties the element records make
+// themselves, the restraint cases with the same members, the load cases
+// with the same force totals. What the files hold otherwise is listed with
+// its reason.
+TEST(NASLibModelRealFiles, ModelTablesAsTheDeckLibraryMakesThem)
+{
+  struct Known {
+    const char* file;
+    // card properties only one side has (file's, deck's), properties whose
+    // name and values differ, value types left out by property, generated
+    // properties only the file has (by card name); the file holds the
+    // constraint block; load cases whose totals differ
+    std::set<int> fileonly, deckonly, renamed;
+    std::map<int, std::set<int>> values;
+    std::multiset<std::string> generated;
+    bool constraints;
+    std::set<int> loadsdiffer;
+  };
+  const Known files[] = {
+      // The solver writes a PCOMP copy of the PCOMPG (it takes id 9, the
+      // PCOMPG a generated one) and a MAT2 copy of each composite's
+      // material (ids from 100000000); a CORDM written 0 on the card sets
+      // the basic system there, the file holds 0 for a blank field too.
+      // Of load set 10000 the file holds the FORCE card alone (its
+      // MOMENT, FORCE1, FORCE2 and SLOAD cards are not written).
+      {"static_elements", {65}, {}, {9}, {{2, {5}}}, {}, true, {10000}},
+      // No OUTPUT2 record of the property tables holds the convection
+      // property; the solver adds a grounding spring for the boundary
+      // temperature. Neither this file nor the next holds constraints.
+      {"time_thermal_elements", {}, {35}, {}, {}, {"CELAS2"}, false, {}},
+      {"9zk6b5uuo", {}, {}, {}, {{1, {5}}}, {}, false, {}},
+  };
+  for (const Known& known : files) {
+    SCOPED_TRACE(known.file);
+    const std::string op2 = ModelRealDir() + "/nastran_op2/" + known.file + ".op2";
+    const std::string bdf = ModelRealDir() + "/nastran_bdf/" + known.file + ".bdf";
+    if (!std::filesystem::exists(op2) || !std::filesystem::exists(bdf))
+      GTEST_SKIP() << "real files not present";
+    int error = 0;
+    vdm_NASLib* lib = ModelOpen(op2, &error);
+    ASSERT_EQ(error, 0);
+    vdm_NASFil* deck = vdm_NASFilBegin();
+    vdm_NASFilOpen(deck, 0, bdf.c_str(), 18);
+    ASSERT_EQ(vdm_NASFilError(deck), 0);
+    const ModelLoaded fromop2([&](vdm_DataFun* df) { vdm_NASLibDataFun(lib, df); });
+    const ModelLoaded fromdeck([&](vdm_DataFun* df) { vdm_NASFilDataFun(deck, df); });
+    vsy_HashTable* fileprops = fromop2.Table(2300);
+    vsy_HashTable* deckprops = fromdeck.Table(2300);
+    std::vector<int> cards[2];
+    for (int side = 0; side < 2; ++side)
+      for (int id : ModelIds(side ? deckprops : fileprops))
+        if (ModelPropName(ModelFind<vis_EProp>(side ? deckprops : fileprops, id))[0] == 'P' &&
+            !(side ? known.deckonly : known.fileonly).count(id))
+          cards[side].push_back(id);
+    EXPECT_EQ(cards[0], cards[1]);
+    for (int id : cards[0]) {
+      if (known.renamed.count(id)) continue;
+      SCOPED_TRACE(testing::Message() << "property " << id);
+      vis_EProp* a = ModelFind<vis_EProp>(fileprops, id);
+      vis_EProp* b = ModelFind<vis_EProp>(deckprops, id);
+      EXPECT_EQ(ModelPropName(a), ModelPropName(b));
+      const auto skip = known.values.find(id);
+      ModelExpectSameValues(ModelEPropValues(a), ModelEPropValues(b),
+                            skip == known.values.end() ? std::set<int>{} : skip->second);
+    }
+    std::multiset<std::string> generated = ModelGenerated(fileprops);
+    for (const std::string& card : known.generated)
+      for (auto it = generated.begin(); it != generated.end(); ++it)
+        if (it->rfind(card + " ", 0) == 0) {
+          generated.erase(it);
+          break;
+        }
+    EXPECT_EQ(generated, ModelGenerated(deckprops));
+    std::vector<int> mats;
+    for (int id : ModelIds(fromop2.Table(2310)))
+      if (id < 100000000) mats.push_back(id);
+    EXPECT_EQ(mats, ModelIds(fromdeck.Table(2310)));
+    for (int id : mats) {
+      SCOPED_TRACE(testing::Message() << "material " << id);
+      ModelExpectSameValues(ModelMPropValues(ModelFind<vis_MProp>(fromop2.Table(2310), id)),
+                            ModelMPropValues(ModelFind<vis_MProp>(fromdeck.Table(2310), id)));
+    }
+    // restraint cases with their members, load cases with their totals
+    const std::vector<int> rcases = ModelIds(fromop2.Table(2330));
+    if (known.constraints)
+      EXPECT_EQ(rcases, ModelIds(fromdeck.Table(2330)));
+    else
+      EXPECT_TRUE(rcases.empty());
+    for (int id : rcases) {
+      SCOPED_TRACE(testing::Message() << "restraint case " << id);
+      EXPECT_EQ(ModelCaseRestraints(fromop2, ModelFind<vis_RCase>(fromop2.Table(2330), id)),
+                ModelCaseRestraints(fromdeck, ModelFind<vis_RCase>(fromdeck.Table(2330), id)));
+    }
+    for (int id : ModelIds(fromop2.Table(2320))) {
+      if (known.loadsdiffer.count(id)) continue;
+      SCOPED_TRACE(testing::Message() << "load case " << id);
+      const std::vector<double> a =
+          ModelForceTotal(fromop2, ModelFind<vis_LCase>(fromop2.Table(2320), id));
+      const std::vector<double> b =
+          ModelForceTotal(fromdeck, ModelFind<vis_LCase>(fromdeck.Table(2320), id));
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(a[size_t(k)], b[size_t(k)], 1e-3) << k;
+    }
+    vdm_NASFilEnd(deck);
+    vdm_NASLibEnd(lib);
+  }
+}
+
 TEST(NASLibModelRealFiles, LoadedThroughTheLibraryManager)
 {
   const std::string path = ModelRealDir() + "/nastran_op2/static_elements.op2";
