@@ -361,11 +361,14 @@ void vdm_ABAFil_Cload(vdm_ABAFil* p)
     if (type == 0) continue;
     int record[3] = {0, 0, 0};
     record[slot] = s.amplitude;
+    // Without any system no node's vector turns, so none is asked for its own.
+    int numsys = 0;
+    vsy_HashTableCount(p->csys, &numsys);
     for (int node : nodes) {
       double v[3] = {0.0, 0.0, 0.0};
       v[slot] = value;
       int sysid = 0;
-      if (type != 3) vis_ConnectNodeAssoc(p->connect, 4, 1, &node, &sysid);
+      if (type != 3 && numsys > 0) vis_ConnectNodeAssoc(p->connect, 4, 1, &node, &sysid);
       void* sys = nullptr;
       if (sysid != 0) vsy_HashTableLookup(p->csys, sysid, &sys);
       // A node in a system the deck does not define keeps the vector.

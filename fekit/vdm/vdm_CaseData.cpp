@@ -728,7 +728,11 @@ void LoadSetAttrs(CaseSet& s, LoadTexts& texts, const char* datatype, const char
   (void)texts;
 }
 
-CaseSets LCaseGather(vis_LCase* c, int id, int numnode, int numelem, LoadTexts& texts)
+// Without withvalues the node loads are only counted: a declaration needs
+// the datasets' sizes alone, and reading every node of a large case to
+// declare it costs about as much as storing its loads did.
+CaseSets LCaseGather(vis_LCase* c, int id, int numnode, int numelem, LoadTexts& texts,
+                     bool withvalues = true)
 {
   CaseSets sets;
   char name[81] = "";
@@ -750,7 +754,14 @@ CaseSets LCaseGather(vis_LCase* c, int id, int numnode, int numelem, LoadTexts& 
     vis_LCaseConcMax(c, k.type, &max);
     std::vector<int> index, tids;
     std::vector<double> values;
-    for (int node = 1; node <= max; ++node) {
+    if (!withvalues) {
+      int count = 0;
+      vis_LCaseConcNum(c, k.type, &count);
+      index.resize(size_t(count));
+      values.resize(size_t(count) * size_t(f * k.n));
+      tids.resize(values.size());
+    }
+    for (int node = 1; withvalues && node <= max; ++node) {
       int flag = 0;
       vis_LCaseConcFlag(c, node, k.type, &flag);
       if (!flag) continue;
@@ -1428,7 +1439,7 @@ void vdm_LibraryDefLCase(vdm_Library* library, vsy_HashTable* table, int id, int
   (void)reserved;
   auto* c = CaseLookup<vis_LCase>(table, id);
   LoadTexts texts;
-  if (c) CaseDeclare(library, LCaseGather(c, id, numnode, numelem, texts), kLCaseCode);
+  if (c) CaseDeclare(library, LCaseGather(c, id, numnode, numelem, texts, false), kLCaseCode);
 }
 
 void vdm_ReadLCaseDataset(vsy_HashTable* table, int id, int ncomp, int kind, int* ints,
