@@ -192,8 +192,12 @@ bool CgWriteDistCase(vdm_CGNSVLib* p, int b, int z, vis_Connect* c, vis_LCase* l
   for (int e : listed) points.push_back(p->cgnsElemNum[size_t(e - 1)]);
   int bc = 0, ds = 0;
   const std::string bcName = vdm_CGNSVLib_UniqueName(used, name, "");
-  if (!CgLoadBC(p, b, z, bcName, CGNS_ENUMT(BCType_t)(vdm_CGNSVLib_BCTypeOfCode(code)),
-                CGNS_ENUMV(CellCenter), CGNS_ENUMV(Neumann), points, &bc, &ds))
+  // Edge loads say so by their location: read back at cell centres they would be taken
+  // for face loads, which line elements cannot hold.
+  const CGNS_ENUMT(GridLocation_t) location =
+      enttype == 2 ? CGNS_ENUMV(EdgeCenter) : CGNS_ENUMV(CellCenter);
+  if (!CgLoadBC(p, b, z, bcName, CGNS_ENUMT(BCType_t)(vdm_CGNSVLib_BCTypeOfCode(code)), location,
+                CGNS_ENUMV(Neumann), points, &bc, &ds))
     return false;
   std::vector<float> buf(size_t(p->writeMaxNodes + 1) * 6), values(listed.size() * 3);
   for (int r = 1; r <= 10; ++r) {

@@ -907,6 +907,7 @@ TEST(CGNSVLibWrite, LoadCasesWriteDataSets)
   EXPECT_EQ(bcs.at("Heat flux").arrays,
             (std::map<std::string, std::vector<float>>{{"HeatFlux", {2}}}));
   EXPECT_EQ(bcs.at("Edge pressure").points, (std::vector<int64_t>{number[5]}));
+  EXPECT_EQ(bcs.at("Edge pressure").location, int(CGNS_ENUMV(EdgeCenter)));
   EXPECT_EQ(bcs.at("Edge pressure").arrays,
             (std::map<std::string, std::vector<float>>{{"Pressure", {9}}}));
   const RawBC& p = bcs.at("Pressure.top");
@@ -936,6 +937,20 @@ TEST(CGNSVLibWrite, LoadCasesWriteDataSets)
   ASSERT_EQ(back.error, 0);
   EXPECT_EQ(back.lib->nodeSetByName.count("LCase-2"), 1u);
   EXPECT_EQ(back.lib->nodeSetByName.count("Temperatures"), 1u);
+  // The edge pressure comes back on the line element's edge.
+  bool edgeRead = false;
+  for (int id = 1; id <= back.lib->numLoadCases; ++id) {
+    void* lc = nullptr;
+    vsy_HashTableLookup(back.lib->loadCases, id, &lc);
+    char lname[81] = {0};
+    if (lc) vis_LCaseGetName(static_cast<vis_LCase*>(lc), lname);
+    if (std::string(lname) != "Zone.Edge pressure") continue;
+    float s[2] = {0, 0};
+    vis_LCaseDist(static_cast<vis_LCase*>(lc), 2, number[5], 1, 2, 0, s);
+    EXPECT_EQ((std::array<float, 2>{s[0], s[1]}), (std::array<float, 2>{9, 9}));
+    edgeRead = true;
+  }
+  EXPECT_TRUE(edgeRead);
 }
 
 // The later distributed types (moment, scalar, vector, heat radiation) reach the file as
