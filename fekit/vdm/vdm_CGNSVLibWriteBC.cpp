@@ -68,14 +68,31 @@ int CgFirstFlagged(int flags)
 
 struct CgLoadName {
   const char* name;
-  int three;  // three arrays "X", "Y", "Z" of the first three values, else one array
+  int ncomp;                    // arrays written, one per leading value of the first node
+  const char* const* suffixes;  // appended to the name, one per array
 };
 
-// Distributed types 1 to 5; types 3 to 5 carry one value per node, so each is one array.
-const CgLoadName kCgDistNames[5] = {
-    {"Traction", 1}, {"Pressure", 0}, {"TangForce", 0}, {"TangMoment", 0}, {"HeatFlux", 0}};
-const CgLoadName kCgConcNames[6] = {{"Force", 1},       {"Moment", 1}, {"Heat", 0},
-                                    {"Temperature", 0}, {"Scalar", 0}, {"Vector", 1}};
+const char* const kCgOne[1] = {""};
+const char* const kCgAxes[3] = {"X", "Y", "Z"};
+// A radiation load holds the sink temperature, then the emissivity.
+const char* const kCgRadiation[2] = {"Temperature", "Emissivity"};
+
+// Distributed types 1 to 10; types 3 to 5 carry one value per node, so each is one array.
+// Heat convection (6) has no array form and is never written.
+const CgLoadName kCgDistNames[10] = {{"Traction", 3, kCgAxes}, {"Pressure", 1, kCgOne},
+                                     {"TangForce", 1, kCgOne}, {"TangMoment", 1, kCgOne},
+                                     {"HeatFlux", 1, kCgOne},  {nullptr, 0, nullptr},
+                                     {"Moment", 3, kCgAxes},   {"Scalar", 1, kCgOne},
+                                     {"Vector", 3, kCgAxes},   {"HeatRadiation", 2, kCgRadiation}};
+const CgLoadName kCgConcNames[6] = {{"Force", 3, kCgAxes}, {"Moment", 3, kCgAxes},
+                                    {"Heat", 1, kCgOne},   {"Temperature", 1, kCgOne},
+                                    {"Scalar", 1, kCgOne}, {"Vector", 3, kCgAxes}};
+
+// Whether a distributed type has an array form.
+bool CgDistWritten(int t)
+{
+  return t >= 1 && t <= 10 && kCgDistNames[t - 1].name;
+}
 
 // Where a load case's arrays go: base, zone, BC, data set and the BCData's type.
 struct CgBCDataAt {
@@ -91,12 +108,11 @@ bool CgWriteLoadArrays(vdm_CGNSVLib* p, const CgBCDataAt& at, const CgLoadName& 
   if (cg_goto(p->fileIndex, at.b, "Zone_t", at.z, "ZoneBC_t", 1, "BC_t", at.bc, "BCDataSet_t",
               at.ds, "BCData_t", int(at.type), "end") != CG_OK)
     return false;
-  static const char* const kAxis[3] = {"X", "Y", "Z"};
   const cgsize_t dim = cgsize_t(count);
   std::vector<float> one(count);
-  for (int k = 0; k < (n.three ? 3 : 1); ++k) {
+  for (int k = 0; k < n.ncomp; ++k) {
     for (size_t i = 0; i < count; ++i) one[i] = values[i * 3 + size_t(k)];
-    std::string name = std::string(n.name) + (n.three ? kAxis[k] : "");
+    std::string name = std::string(n.name) + n.suffixes[k];
     std::replace(name.begin(), name.end(), '/', '.');
     if (cg_array_write(name.c_str(), CGNS_ENUMV(RealSingle), 1, &dim, one.data()) != CG_OK)
       return false;
@@ -149,12 +165,12 @@ bool CgWriteDistCase(vdm_CGNSVLib* p, int b, int z, vis_Connect* c, vis_LCase* l
   int numElems = 0;
   vis_ConnectNumber(c, 4, &numElems);
   const int* max = enttype == 3 ? s.face : s.edge;
-  // The case's type: the lowest written type (1 to 5) on the first element loaded with
-  // one; heat convection and the later types have no array form here.
+  // The case's type: the lowest written type on the first element loaded with one; heat
+  // convection has no array form.
   int first = 0, type = 0;
   for (int e = 1; e <= numElems && !type; ++e)
-    for (int t = 1; t <= 5 && !type; ++t) {
-      if (max[t] < e) continue;
+    for (int t = 1; t <= 10 && !type; ++t) {
+      if (!CgDistWritten(t) || max[t] < e) continue;
       int flags = 0;
       vis_LCaseDistFlag(lc, enttype, e, t, &flags);
       if (flags) first = e, type = t;
@@ -176,12 +192,16 @@ bool CgWriteDistCase(vdm_CGNSVLib* p, int b, int z, vis_Connect* c, vis_LCase* l
   for (int e : listed) points.push_back(p->cgnsElemNum[size_t(e - 1)]);
   int bc = 0, ds = 0;
   const std::string bcName = vdm_CGNSVLib_UniqueName(used, name, "");
-  if (!CgLoadBC(p, b, z, bcName, CGNS_ENUMT(BCType_t)(vdm_CGNSVLib_BCTypeOfCode(code)),
-                CGNS_ENUMV(CellCenter), CGNS_ENUMV(Neumann), points, &bc, &ds))
+  // Edge loads say so by their location: read back at cell centres they would be taken
+  // for face loads, which line elements cannot hold.
+  const CGNS_ENUMT(GridLocation_t) location =
+      enttype == 2 ? CGNS_ENUMV(EdgeCenter) : CGNS_ENUMV(CellCenter);
+  if (!CgLoadBC(p, b, z, bcName, CGNS_ENUMT(BCType_t)(vdm_CGNSVLib_BCTypeOfCode(code)), location,
+                CGNS_ENUMV(Neumann), points, &bc, &ds))
     return false;
   std::vector<float> buf(size_t(p->writeMaxNodes + 1) * 6), values(listed.size() * 3);
-  for (int r = 1; r <= 5; ++r) {
-    if (max[r] <= 0) continue;
+  for (int r = 1; r <= 10; ++r) {
+    if (!CgDistWritten(r) || max[r] <= 0) continue;
     std::fill(values.begin(), values.end(), 0.f);
     for (size_t i = 0; i < listed.size(); ++i) {
       // The values of the element's first face (edge) that carries this type.

@@ -907,6 +907,7 @@ TEST(CGNSVLibWrite, LoadCasesWriteDataSets)
   EXPECT_EQ(bcs.at("Heat flux").arrays,
             (std::map<std::string, std::vector<float>>{{"HeatFlux", {2}}}));
   EXPECT_EQ(bcs.at("Edge pressure").points, (std::vector<int64_t>{number[5]}));
+  EXPECT_EQ(bcs.at("Edge pressure").location, int(CGNS_ENUMV(EdgeCenter)));
   EXPECT_EQ(bcs.at("Edge pressure").arrays,
             (std::map<std::string, std::vector<float>>{{"Pressure", {9}}}));
   const RawBC& p = bcs.at("Pressure.top");
@@ -936,6 +937,95 @@ TEST(CGNSVLibWrite, LoadCasesWriteDataSets)
   ASSERT_EQ(back.error, 0);
   EXPECT_EQ(back.lib->nodeSetByName.count("LCase-2"), 1u);
   EXPECT_EQ(back.lib->nodeSetByName.count("Temperatures"), 1u);
+  // The edge pressure comes back on the line element's edge.
+  bool edgeRead = false;
+  for (int id = 1; id <= back.lib->numLoadCases; ++id) {
+    void* lc = nullptr;
+    vsy_HashTableLookup(back.lib->loadCases, id, &lc);
+    char lname[81] = {0};
+    if (lc) vis_LCaseGetName(static_cast<vis_LCase*>(lc), lname);
+    if (std::string(lname) != "Zone.Edge pressure") continue;
+    float s[2] = {0, 0};
+    vis_LCaseDist(static_cast<vis_LCase*>(lc), 2, number[5], 1, 2, 0, s);
+    EXPECT_EQ((std::array<float, 2>{s[0], s[1]}), (std::array<float, 2>{9, 9}));
+    edgeRead = true;
+  }
+  EXPECT_TRUE(edgeRead);
+}
+
+// The later distributed types (moment, scalar, vector, heat radiation) reach the file as
+// their own arrays, and the kit reads each case back onto the same elements: vectors as
+// distributed vectors, single values as one value per face node.
+TEST(CGNSVLibWrite, LaterDistributedTypesWriteTheirArrays)
+{
+  struct Case {
+    const char* name;
+    int type, elem;
+    std::vector<float> perNode;  // the values of one face node
+    std::map<std::string, std::vector<float>> arrays;
+  };
+  const std::vector<Case> cases = {
+      {"Moments", 7, 3, {1, 2, 3}, {{"MomentX", {1}}, {"MomentY", {2}}, {"MomentZ", {3}}}},
+      {"Scalars", 8, 4, {4}, {{"Scalar", {4}}}},
+      {"Vectors", 9, 5, {5, 6, 7}, {{"VectorX", {5}}, {"VectorY", {6}}, {"VectorZ", {7}}}},
+      {"Radiation",
+       10,
+       3,
+       {300, 0.5f},
+       {{"HeatRadiationTemperature", {300}}, {"HeatRadiationEmissivity", {0.5f}}}},
+  };
+  TempDir dir;
+  const std::string path = dir.File("later.cgns");
+  LoadModel lm;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    std::vector<float> values;
+    for (int q = 0; q < 4; ++q) values.insert(values.end(), c.perNode.begin(), c.perNode.end());
+    vis_LCaseSetDist(lm.Add(int(i) + 1, c.name), 3, c.elem, 1, c.type, values.data());
+  }
+  std::vector<int> number;
+  {
+    ErrorRecorder errors;
+    Writer w(path);
+    vdm_CGNSVLibWriteModel(w.lib, lm.model.m);
+    ASSERT_EQ(vdm_CGNSVLibError(w.lib), 0) << errors.Last().message;
+    number = w.lib->cgnsElemNum;
+  }
+  const auto bcs = RawBCs(path);
+  Reader back(path);
+  ASSERT_EQ(back.error, 0);
+  std::map<std::string, vis_LCase*> read;
+  for (int id = 1; id <= back.lib->numLoadCases; ++id) {
+    void* lc = nullptr;
+    vsy_HashTableLookup(back.lib->loadCases, id, &lc);
+    char name[81] = {0};
+    if (lc) vis_LCaseGetName(static_cast<vis_LCase*>(lc), name);
+    read[name] = static_cast<vis_LCase*>(lc);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(bcs.count(c.name), 1u);
+    const RawBC& b = bcs.at(c.name);
+    EXPECT_EQ(b.location, int(CGNS_ENUMV(CellCenter)));
+    EXPECT_EQ(b.dataType, 3);
+    EXPECT_EQ(b.points, (std::vector<int64_t>{number[size_t(c.elem - 1)]}));
+    EXPECT_EQ(b.arrays, c.arrays);
+    const auto it = read.find(std::string("Zone.") + c.name);
+    ASSERT_NE(it, read.end());
+    const int e = number[size_t(c.elem - 1)];
+    if (c.perNode.size() == 3) {
+      float v[12] = {0};
+      vis_LCaseDist(it->second, 3, e, 1, 1, 0, v);
+      for (int q = 0; q < 4; ++q)
+        EXPECT_EQ((std::vector<float>(v + 3 * q, v + 3 * q + 3)), c.perNode) << q;
+    } else {
+      // A single value per node comes back as the face's one value; of radiation's two
+      // arrays the last read holds.
+      float s[4] = {0};
+      vis_LCaseDist(it->second, 3, e, 1, 2, 0, s);
+      for (int q = 0; q < 4; ++q) EXPECT_EQ(s[q], c.perNode.back()) << q;
+    }
+  }
 }
 
 // Named values of a solution property as the test gives and reads them.
