@@ -471,8 +471,8 @@ int NASScanForceBalance(vdm_NASLib* lib, const int* ident, vdm_NASElemTableDesc*
 // The tables whose description is fixed by their name: normalised
 // densities, inactive times, rotor angles and bolt results. The bolt table
 // names its scalars by its entry length.
-void NASSpecialInfo(const char* name, int scankind, const NASIdent& id, vdm_NASElemTableDesc* desc,
-                    NASRows* rows, int* nscalars)
+void NASMiscTableInfo(const char* name, int scankind, const NASIdent& id,
+                      vdm_NASElemTableDesc* desc, NASRows* rows, int* nscalars)
 {
   std::memset(desc, 0, sizeof *desc);
   desc->approach = id.words[0] / 10;
@@ -1404,7 +1404,7 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
     // The first part's data record tells which rows the table holds.
     ok = id.valid ? NASScanForceBalance(lib, id.words, &s.desc, &s.rows) : 1;
   } else if (scankind == 11 || scankind == 15 || scankind == 16 || scankind == 18) {
-    NASSpecialInfo(name, scankind, id, &s.desc, &s.rows, &s.nscalars);
+    NASMiscTableInfo(name, scankind, id, &s.desc, &s.rows, &s.nscalars);
     if (s.nscalars) s.scalars = s.nscalars == 4 ? kBoltScalars4 : kBoltScalars6;
   } else if (scankind == 14) {
     // The coupling table's rows come per part.

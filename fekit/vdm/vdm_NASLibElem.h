@@ -147,7 +147,7 @@ int vdm_NASLib_GetPlyTensor(int type, const float* w, int width, int cplx, int v
  * degrees, brought into the principal range); cohesive damage and material
  * states per element node, entries of another damage model or material
  * passed over. */
-void vdm_NASLibReadElemSpecial(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
+void vdm_NASLibReadElemMiscTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
 
 /* The pressures of an OPRESS dataset on the faces or edges of its id set,
  * one value per face (edge) node, each entry's first value at its grid;

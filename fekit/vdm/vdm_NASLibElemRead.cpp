@@ -881,7 +881,7 @@ void NASWalkHeads(vdm_NASLib* lib, vdm_NASDataLoc* loc, int headwords, Head head
 
 extern "C" {
 
-void vdm_NASLibReadElemSpecial(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data)
+void vdm_NASLibReadElemMiscTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data)
 {
   uint64_t position = 0;
   int cls = 0, section = 0, cparam = 0, column = 0, count = 0, cplx = 0;

@@ -130,8 +130,8 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
             kind == -66 || kind == -23 || kind == -63 || kind == -64 || kind == -45 ||
             kind == -44 || kind == -49 || kind == -29 || kind == -22 || kind == -50) &&
            type == 2 && user)
-    vdm_NASLibReadElemSpecial(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
-                              static_cast<float*>(data));
+    vdm_NASLibReadElemMiscTable(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
+                                static_cast<float*>(data));
   else if ((kind == -43 || kind == -60) && type == 2 && user)
     vdm_NASLibReadFacePressures(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
                                 static_cast<float*>(data));

@@ -32,11 +32,11 @@ using kittest::Op2Image;
 using kittest::Op2Words;
 using kittest::TempDir;
 
-using SpecLib = std::unique_ptr<vdm_NASLib, decltype(&vdm_NASLibEnd)>;
+using TabLib = std::unique_ptr<vdm_NASLib, decltype(&vdm_NASLibEnd)>;
 
-SpecLib SpecOpen(const std::string& path, int flags = 0)
+TabLib TabOpen(const std::string& path, int flags = 0)
 {
-  SpecLib lib(vdm_NASLibBegin(), &vdm_NASLibEnd);
+  TabLib lib(vdm_NASLibBegin(), &vdm_NASLibEnd);
   if (flags) vdm_NASLibSetFlags(lib.get(), flags);
   vdm_NASLibOpen(lib.get(), 0, path.c_str(), 10);
   return lib;
@@ -44,8 +44,8 @@ SpecLib SpecOpen(const std::string& path, int flags = 0)
 
 // An identification record: approach 1 (statics) unless given, the table
 // code, element type, subcase, entry length and thermal word.
-std::vector<int64_t> SpecIdent(int ws, int tablecode, int type, int subcase, int width,
-                               int thermal = 0, int approach = 1, int sortcode = 0, int format = 1)
+std::vector<int64_t> TabIdent(int ws, int tablecode, int type, int subcase, int width,
+                              int thermal = 0, int approach = 1, int sortcode = 0, int format = 1)
 {
   Op2Words id{{}, ws};
   id.I(10 * approach + 1).I(1000 * sortcode + tablecode).I(type).I(subcase).I(0).F(0).I(0).I(0);
@@ -62,7 +62,7 @@ std::vector<int64_t> SpecIdent(int ws, int tablecode, int type, int subcase, int
 using Blocks = std::function<void(Op2Image&, int)>;
 
 // Five grid points and two tetrahedra (ids 10 and 11), then the blocks.
-Op2Image SpecFixture(int ws, bool swap, const Blocks& blocks)
+Op2Image TabFixture(int ws, bool swap, const Blocks& blocks)
 {
   Op2Image img(ws, swap);
   img.Label("NX2019.2", "2019   2   0");
@@ -80,7 +80,7 @@ Op2Image SpecFixture(int ws, bool swap, const Blocks& blocks)
 
 // A word holding four characters in file order (8-byte words: then four
 // blanks), in a file of word size ws and byte order swap.
-int64_t SpecChars(const char* four, int ws, bool swap)
+int64_t TabChars(const char* four, int ws, bool swap)
 {
   unsigned char file[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
   std::memcpy(file, four, 4);
@@ -94,18 +94,18 @@ int64_t SpecChars(const char* four, int ws, bool swap)
 // name and six values.
 void BalanceLine(Op2Words* w, int grid, int elem, const char* name8, double base, bool swap)
 {
-  w->I(10 * grid + 1).I(elem).I(SpecChars(name8, w->ws, swap)).I(SpecChars(name8 + 4, w->ws, swap));
+  w->I(10 * grid + 1).I(elem).I(TabChars(name8, w->ws, swap)).I(TabChars(name8 + 4, w->ws, swap));
   for (int k = 0; k < 6; ++k) w->F(base + k);
 }
 
-std::set<std::string> SpecNames(vdm_NASLib* lib)
+std::set<std::string> TabNames(vdm_NASLib* lib)
 {
   std::set<std::string> out;
   for (const auto& [name, i] : kittest::Op2DatasetIndex(lib)) out.insert(name);
   return out;
 }
 
-std::string SpecAtt(vdm_NASLib* lib, int idst, const char* att)
+std::string TabAtt(vdm_NASLib* lib, int idst, const char* att)
 {
   int n = 0;
   vdm_NASLibGetNumAttributes(lib, idst, &n);
@@ -124,10 +124,10 @@ std::string SpecAtt(vdm_NASLib* lib, int idst, const char* att)
 
 // The result datasets of a fixture (the model's own datasets left out):
 // names that hold a ':' (ids) or an entity marker.
-std::set<std::string> SpecResults(vdm_NASLib* lib)
+std::set<std::string> TabResults(vdm_NASLib* lib)
 {
   std::set<std::string> out;
-  for (const std::string& n : SpecNames(lib))
+  for (const std::string& n : TabNames(lib))
     if (n.find(':') != std::string::npos) out.insert(n);
   return out;
 }
@@ -176,7 +176,7 @@ TEST(NASLibForceBalance, FirstPartLinesDecideTheRows)
       const int ws = form.first;
       const bool swap = form.second;
       SCOPED_TRACE(std::string(c.what) + " ws " + std::to_string(ws) + (swap ? " swapped" : ""));
-      const Op2Image img = SpecFixture(ws, swap, [&](Op2Image& im, int w) {
+      const Op2Image img = TabFixture(ws, swap, [&](Op2Image& im, int w) {
         std::vector<std::vector<int64_t>> records;
         int subcase = 1;
         for (const auto* part : {&c.first, &c.second}) {
@@ -184,15 +184,15 @@ TEST(NASLibForceBalance, FirstPartLinesDecideTheRows)
           Op2Words lines{{}, w};
           double base = 1;
           for (const char* n : *part) BalanceLine(&lines, 1, 10, n, base += 10, swap);
-          records.push_back(SpecIdent(w, 19, 0, subcase++, 10, c.thermal));
+          records.push_back(TabIdent(w, 19, 0, subcase++, 10, c.thermal));
           records.push_back(lines.w);
         }
         im.Block("OGPFB1  ", records);
       });
       TempDir dir;
-      SpecLib lib = SpecOpen(dir.Write("b.op2", img.Bytes()));
+      TabLib lib = TabOpen(dir.Write("b.op2", img.Bytes()));
       ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
-      EXPECT_EQ(SpecResults(lib.get()), c.expect);
+      EXPECT_EQ(TabResults(lib.get()), c.expect);
     }
   }
 }
@@ -202,43 +202,43 @@ TEST(NASLibForceBalance, FirstPartLinesDecideTheRows)
 // complex values.
 TEST(NASLibForceBalance, ComplexRowsInOneOrTwoDatasets)
 {
-  const Op2Image img = SpecFixture(4, false, [](Op2Image& im, int w) {
+  const Op2Image img = TabFixture(4, false, [](Op2Image& im, int w) {
     Op2Words lines{{}, w};
     BalanceLine(&lines, 1, 10, "TETRA   ", 1, false);
     for (int k = 0; k < 6; ++k) lines.F(0.5 + k);
     BalanceLine(&lines, 1, 0, "*TOTALS*", 2, false);
     for (int k = 0; k < 6; ++k) lines.F(0.5 + k);
     // Frequency response (approach 5), sort code 1, real and imaginary.
-    std::vector<int64_t> ident = SpecIdent(w, 19, 0, 1, 16, 0, 5, 1, 2);
+    std::vector<int64_t> ident = TabIdent(w, 19, 0, 1, 16, 0, 5, 1, 2);
     im.Block("OGPFB1  ", {ident, lines.w});
   });
   TempDir dir;
   const std::string path = dir.Write("c.op2", img.Bytes());
   {
-    SpecLib lib = SpecOpen(path);
+    TabLib lib = TabOpen(path);
     ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
     auto ds = kittest::Op2DatasetIndex(lib.get());
-    const std::set<std::string> names = SpecResults(lib.get());
+    const std::set<std::string> names = TabResults(lib.get());
     EXPECT_EQ(names.size(), 4u) << ::testing::PrintToString(names);
     ASSERT_TRUE(ds.count("TF.[GPF].N:1:1"));
-    EXPECT_EQ(SpecAtt(lib.get(), ds["TF.[GPF].N:1:1"], "Complex"), "Real");
+    EXPECT_EQ(TabAtt(lib.get(), ds["TF.[GPF].N:1:1"], "Complex"), "Real");
     bool imaginary = false;
     for (const std::string& n : names)
       if (n.rfind("TF.[GPF]", 0) == 0 && n != "TF.[GPF].N:1:1") imaginary = true;
     EXPECT_TRUE(imaginary) << ::testing::PrintToString(names);
   }
   {
-    SpecLib lib = SpecOpen(path, 0x100000);
+    TabLib lib = TabOpen(path, 0x100000);
     ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
-    const std::set<std::string> names = SpecResults(lib.get());
+    const std::set<std::string> names = TabResults(lib.get());
     EXPECT_EQ(names.size(), 3u) << ::testing::PrintToString(names);
     auto ds = kittest::Op2DatasetIndex(lib.get());
     ASSERT_TRUE(ds.count("TF.[GPF].N:1:1")) << ::testing::PrintToString(names);
-    EXPECT_NE(SpecAtt(lib.get(), ds["TF.[GPF].N:1:1"], "Complex"), "Real");
+    EXPECT_NE(TabAtt(lib.get(), ds["TF.[GPF].N:1:1"], "Complex"), "Real");
   }
 }
 
-std::string SpecRealDir()
+std::string TabRealDir()
 {
   const char* env = std::getenv("PX_REAL_DATA");
   return std::string(env ? env : "/work/shared/data/real");
@@ -249,11 +249,11 @@ std::string SpecRealDir()
 // constraint rows (the file lists none).
 TEST(NASLibForceBalance, RealStaticRunDeclaresItsSources)
 {
-  const std::string path = SpecRealDir() + "/nastran_op2/static_elements.op2";
+  const std::string path = TabRealDir() + "/nastran_op2/static_elements.op2";
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "real files not present";
-  SpecLib lib = SpecOpen(path);
+  TabLib lib = TabOpen(path);
   ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
-  const std::set<std::string> names = SpecNames(lib.get());
+  const std::set<std::string> names = TabNames(lib.get());
   for (const char* n : {"EN_FORC.EL:1:1", "R.[GPF].N:1:1", "XF.[GPF].N:1:1", "TF.[GPF].N:1:1"})
     EXPECT_TRUE(names.count(n)) << n;
   for (const std::string& n : names) EXPECT_EQ(n.find("MPC,GPF"), std::string::npos) << n;
@@ -266,17 +266,17 @@ TEST(NASLibForceBalance, RealStaticRunDeclaresItsSources)
   int numnode = 0;
   vis_ConnectNumber(vdm_NASLibModel(lib.get()), SYS_NODE, &numnode);
   EXPECT_EQ(ncol, numnode);
-  EXPECT_EQ(SpecAtt(lib.get(), ds["TF.[GPF].N:1:1"], "DataSource"), "OGPFB1");
+  EXPECT_EQ(TabAtt(lib.get(), ds["TF.[GPF].N:1:1"], "DataSource"), "OGPFB1");
 }
 
 }  // namespace
 
 namespace {
 
-// The entries of a special table: count entries of width words, each
+// The entries of a element-kind table: count entries of width words, each
 // beginning with element id 10 or 11 (times 10 plus a device code where the
 // table counts so).
-std::vector<int64_t> SpecEntries(int ws, int width, int count, bool device = true)
+std::vector<int64_t> TabEntries(int ws, int width, int count, bool device = true)
 {
   Op2Words w{{}, ws};
   for (int e = 0; e < count; ++e) {
@@ -288,119 +288,119 @@ std::vector<int64_t> SpecEntries(int ws, int width, int count, bool device = tru
 
 // A damage or material state entry: the element, a second head word (the
 // damage model or the material) and a value count, then tail words.
-void SpecHeadEntry(Op2Words* w, int elem, int second, int count, int tail)
+void TabHeadEntry(Op2Words* w, int elem, int second, int count, int tail)
 {
   w->I(elem).I(second).I(count);
   for (int k = 0; k < tail; ++k) w->F(0.25 * k);
 }
 
 // The material state entry of a tetrahedron (four corners) with v values.
-void SpecStateEntry(Op2Words* w, int elem, int material, int v)
+void TabStateEntry(Op2Words* w, int elem, int material, int v)
 {
-  SpecHeadEntry(w, elem, material, v, 4 * ((2 * v + 2) + 1));
+  TabHeadEntry(w, elem, material, v, 4 * ((2 * v + 2) + 1));
 }
 
 // The datasets of the fixture's model alone.
-std::set<std::string> SpecModelNames()
+std::set<std::string> TabModelNames()
 {
   TempDir dir;
-  SpecLib lib = SpecOpen(dir.Write("m.op2", SpecFixture(4, false, [](Op2Image&, int) {}).Bytes()));
-  return SpecNames(lib.get());
+  TabLib lib = TabOpen(dir.Write("m.op2", TabFixture(4, false, [](Op2Image&, int) {}).Bytes()));
+  return TabNames(lib.get());
 }
 
-struct SpecialCase {
+struct MiscTableCase {
   const char* what;
   const char* block;
   std::function<std::vector<std::vector<int64_t>>(int ws)> records;
   std::set<std::string> expect;
 };
 
-// Every special table declares its rows from its name and, for damage and
+// Every element-kind table declares its rows from its name and, for damage and
 // material states, from what its entries hold.
-TEST(NASLibSpecialTables, DeclaredFromNamesAndEntries)
+TEST(NASLibMiscTables, DeclaredFromNamesAndEntries)
 {
-  const std::vector<SpecialCase> cases = {
+  const std::vector<MiscTableCase> cases = {
       {"normalised densities",
        "ONMD    ",
        [](int ws) {
-         return std::vector{SpecIdent(ws, 0, 39, 1, 2), SpecEntries(ws, 2, 2)};
+         return std::vector{TabIdent(ws, 0, 39, 1, 2), TabEntries(ws, 2, 2)};
        },
        {"DENS.[NORMALIZED].E"}},
       {"inactive times",
        "OELAR   ",
        [](int ws) {
-         return std::vector{SpecIdent(ws, 0, 39, 1, 2), SpecEntries(ws, 2, 2)};
+         return std::vector{TabIdent(ws, 0, 39, 1, 2), TabEntries(ws, 2, 2)};
        },
        {"TIME.[INACTIVE].E:1:1"}},
       {"rotor angles per element",
        "TRMBU   ",
        [](int ws) {
-         return std::vector{SpecIdent(ws, 0, 39, 1, 4), SpecEntries(ws, 4, 2)};
+         return std::vector{TabIdent(ws, 0, 39, 1, 4), TabEntries(ws, 4, 2)};
        },
        {"ROT_ANG.E"}},
       {"rotor angles per element node",
        "TRMBD   ",
        [](int ws) {
-         return std::vector{SpecIdent(ws, 0, 39, 1, 4), SpecEntries(ws, 4, 2)};
+         return std::vector{TabIdent(ws, 0, 39, 1, 4), TabEntries(ws, 4, 2)};
        },
        {"ROT_ANG.EL:1:1"}},
       {"bolts of four values",
        "OBOLT1  ",
        [](int ws) {
-         return std::vector{SpecIdent(ws, 0, 39, 1, 5), SpecEntries(ws, 5, 2)};
+         return std::vector{TabIdent(ws, 0, 39, 1, 5), TabEntries(ws, 5, 2)};
        },
        {"SCALARS.[BOLT].E:1:1"}},
       {"damage models 1 and 3",
        "ODAMGCZD",
        [](int ws) {
          Op2Words e{{}, ws};
-         SpecHeadEntry(&e, 10, 1, 4, 32);
-         SpecHeadEntry(&e, 11, 3, 2, 32);
-         return std::vector{SpecIdent(ws, 0, 335, 1, 35), e.w};
+         TabHeadEntry(&e, 10, 1, 4, 32);
+         TabHeadEntry(&e, 11, 3, 2, 32);
+         return std::vector{TabIdent(ws, 0, 335, 1, 35), e.w};
        },
        {"DAMAGE.[COHESIVE,POLY].EL:1:1", "DAMAGE.[COHESIVE,EXPO].EL:1:1"}},
       {"cohesive rotations of the interface types only",
        "ODAMGCZR",
        [](int ws) {
          Op2Words e{{}, ws};
-         SpecHeadEntry(&e, 10, 0, 0, 3);
-         return std::vector{SpecIdent(ws, 0, 353, 1, 6), e.w};
+         TabHeadEntry(&e, 10, 0, 0, 3);
+         return std::vector{TabIdent(ws, 0, 353, 1, 6), e.w};
        },
        {"D.[COHESIVE,SLIP].EL:1:1"}},
       {"cohesive rotations of other types",
        "ODAMGCZR",
        [](int ws) {
          Op2Words e{{}, ws};
-         SpecHeadEntry(&e, 10, 0, 0, 3);
-         return std::vector{SpecIdent(ws, 0, 300, 1, 6), e.w};
+         TabHeadEntry(&e, 10, 0, 0, 3);
+         return std::vector{TabIdent(ws, 0, 300, 1, 6), e.w};
        },
        {"SEP.[COHESIVE,NORMAL].EL:1:1", "D.[COHESIVE,SLIP].EL:1:1"}},
       {"progressive damage energy",
        "ODAMGPFE",
        [](int ws) {
-         return std::vector{SpecIdent(ws, 0, 39, 1, 2), SpecEntries(ws, 2, 2)};
+         return std::vector{TabIdent(ws, 0, 39, 1, 2), TabEntries(ws, 2, 2)};
        },
        {"ENERGY.[DAMAGE].E:1:1"}},
       {"material states of two materials",
        "OUMAT   ",
        [](int ws) {
          Op2Words e{{}, ws};
-         SpecStateEntry(&e, 10, 7, 2);
-         SpecStateEntry(&e, 11, 8, 3);
-         return std::vector{SpecIdent(ws, 0, 39, 1, 0), e.w};
+         TabStateEntry(&e, 10, 7, 2);
+         TabStateEntry(&e, 11, 8, 3);
+         return std::vector{TabIdent(ws, 0, 39, 1, 0), e.w};
        },
        {"SDV.[Material=7].EL:1:1", "SDV.[Material=8].EL:1:1"}},
   };
-  const std::set<std::string> model = SpecModelNames();
-  for (const SpecialCase& c : cases) {
+  const std::set<std::string> model = TabModelNames();
+  for (const MiscTableCase& c : cases) {
     SCOPED_TRACE(c.what);
     const Op2Image img =
-        SpecFixture(4, false, [&](Op2Image& im, int ws) { im.Block(c.block, c.records(ws)); });
+        TabFixture(4, false, [&](Op2Image& im, int ws) { im.Block(c.block, c.records(ws)); });
     TempDir dir;
-    SpecLib lib = SpecOpen(dir.Write("s.op2", img.Bytes()));
+    TabLib lib = TabOpen(dir.Write("s.op2", img.Bytes()));
     ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
     std::set<std::string> found;
-    for (const std::string& n : SpecNames(lib.get()))
+    for (const std::string& n : TabNames(lib.get()))
       if (!model.count(n)) found.insert(n);
     EXPECT_EQ(found, c.expect);
   }
@@ -410,7 +410,7 @@ TEST(NASLibSpecialTables, DeclaredFromNamesAndEntries)
 
 namespace {
 
-int SpecRows(vdm_NASLib* lib, int idst)
+int TabRows(vdm_NASLib* lib, int idst)
 {
   char name[256];
   int64_t lrec = 0;
@@ -421,19 +421,19 @@ int SpecRows(vdm_NASLib* lib, int idst)
 
 // Bolt results name their scalars by the entry length; material states
 // carry each material's own number of values.
-TEST(NASLibSpecialTables, ScalarNamesAndValueCounts)
+TEST(NASLibMiscTables, ScalarNamesAndValueCounts)
 {
   for (int width : {5, 7}) {
     SCOPED_TRACE(width);
-    const Op2Image img = SpecFixture(4, false, [&](Op2Image& im, int ws) {
-      im.Block("OBOLT1  ", {SpecIdent(ws, 0, 39, 1, width), SpecEntries(ws, width, 2)});
+    const Op2Image img = TabFixture(4, false, [&](Op2Image& im, int ws) {
+      im.Block("OBOLT1  ", {TabIdent(ws, 0, 39, 1, width), TabEntries(ws, width, 2)});
     });
     TempDir dir;
-    SpecLib lib = SpecOpen(dir.Write("b.op2", img.Bytes()));
+    TabLib lib = TabOpen(dir.Write("b.op2", img.Bytes()));
     auto ds = kittest::Op2DatasetIndex(lib.get());
     ASSERT_TRUE(ds.count("SCALARS.[BOLT].E:1:1"));
     const int i = ds["SCALARS.[BOLT].E:1:1"];
-    EXPECT_EQ(SpecRows(lib.get(), i), width - 1);
+    EXPECT_EQ(TabRows(lib.get(), i), width - 1);
     const std::vector<std::string> names =
         width == 5 ? std::vector<std::string>{"Axial Force", "Shear Force 1", "Bending Moment 1",
                                               "Axial Initial Strain"}
@@ -441,49 +441,49 @@ TEST(NASLibSpecialTables, ScalarNamesAndValueCounts)
                                               "Shear Force 2",    "Bending Moment 1",
                                               "Bending Moment 2", "Axial Initial Strain"};
     for (size_t k = 0; k < names.size(); ++k)
-      EXPECT_EQ(SpecAtt(lib.get(), i, ("Scalar" + std::to_string(k + 1)).c_str()), names[k]);
-    EXPECT_EQ(SpecAtt(lib.get(), i, ("Scalar" + std::to_string(names.size() + 1)).c_str()), "");
+      EXPECT_EQ(TabAtt(lib.get(), i, ("Scalar" + std::to_string(k + 1)).c_str()), names[k]);
+    EXPECT_EQ(TabAtt(lib.get(), i, ("Scalar" + std::to_string(names.size() + 1)).c_str()), "");
   }
   for (const char* block : {"OUMAT   ", "OUMATG  "}) {
     SCOPED_TRACE(block);
-    const Op2Image img = SpecFixture(4, false, [&](Op2Image& im, int ws) {
+    const Op2Image img = TabFixture(4, false, [&](Op2Image& im, int ws) {
       Op2Words e{{}, ws};
-      SpecStateEntry(&e, 10, 7, 2);
-      SpecStateEntry(&e, 11, 8, 3);
+      TabStateEntry(&e, 10, 7, 2);
+      TabStateEntry(&e, 11, 8, 3);
       // A second part of the same materials and a third material.
       Op2Words f{{}, ws};
-      SpecStateEntry(&f, 10, 9, 1);
-      im.Block(block, {SpecIdent(ws, 0, 39, 1, 0), e.w, SpecIdent(ws, 0, 39, 1, 0), f.w});
+      TabStateEntry(&f, 10, 9, 1);
+      im.Block(block, {TabIdent(ws, 0, 39, 1, 0), e.w, TabIdent(ws, 0, 39, 1, 0), f.w});
     });
     TempDir dir;
-    SpecLib lib = SpecOpen(dir.Write("m.op2", img.Bytes()));
+    TabLib lib = TabOpen(dir.Write("m.op2", img.Bytes()));
     ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
     auto ds = kittest::Op2DatasetIndex(lib.get());
     const std::string grid = block[5] == 'G' ? "EIP," : "";
     for (const auto& [material, count] : {std::pair{7, 2}, std::pair{8, 3}, std::pair{9, 1}}) {
       const std::string name = "SDV.[" + grid + "Material=" + std::to_string(material) + "].EL:1:1";
-      ASSERT_TRUE(ds.count(name)) << name << ::testing::PrintToString(SpecNames(lib.get()));
-      EXPECT_EQ(SpecRows(lib.get(), ds[name]), count);
+      ASSERT_TRUE(ds.count(name)) << name << ::testing::PrintToString(TabNames(lib.get()));
+      EXPECT_EQ(TabRows(lib.get(), ds[name]), count);
     }
   }
 }
 
 // More materials than a table may hold rows: the table ends with a format
 // error and declares nothing; the file still opens.
-TEST(NASLibSpecialTables, TooManyRowsEndTheTable)
+TEST(NASLibMiscTables, TooManyRowsEndTheTable)
 {
-  const Op2Image img = SpecFixture(4, false, [](Op2Image& im, int ws) {
+  const Op2Image img = TabFixture(4, false, [](Op2Image& im, int ws) {
     Op2Words e{{}, ws};
-    for (int m = 1; m <= VDM_NASELEM_MAXROWS + 1; ++m) SpecStateEntry(&e, 10 + m % 2, m, 1);
-    im.Block("OUMAT   ", {SpecIdent(ws, 0, 39, 1, 0), e.w});
-    im.Block("OELAR   ", {SpecIdent(ws, 0, 39, 1, 2), SpecEntries(ws, 2, 2)});
+    for (int m = 1; m <= VDM_NASELEM_MAXROWS + 1; ++m) TabStateEntry(&e, 10 + m % 2, m, 1);
+    im.Block("OUMAT   ", {TabIdent(ws, 0, 39, 1, 0), e.w});
+    im.Block("OELAR   ", {TabIdent(ws, 0, 39, 1, 2), TabEntries(ws, 2, 2)});
   });
   TempDir dir;
   ErrorRecorder rec;
-  SpecLib lib = SpecOpen(dir.Write("t.op2", img.Bytes()));
+  TabLib lib = TabOpen(dir.Write("t.op2", img.Bytes()));
   ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
   EXPECT_EQ(rec.Last().code, 12);
-  const std::set<std::string> names = SpecNames(lib.get());
+  const std::set<std::string> names = TabNames(lib.get());
   for (const std::string& n : names) EXPECT_EQ(n.rfind("SDV", 0), std::string::npos) << n;
   EXPECT_TRUE(names.count("TIME.[INACTIVE].E:1:1"));
 }
@@ -492,75 +492,75 @@ TEST(NASLibSpecialTables, TooManyRowsEndTheTable)
 
 namespace {
 
-// Every special table and a balance table in one file.
-Op2Image SpecAllTables(int ws, bool swap)
+// Every element-kind table and a balance table in one file.
+Op2Image TabAllTables(int ws, bool swap)
 {
-  return SpecFixture(ws, swap, [swap](Op2Image& im, int w) {
+  return TabFixture(ws, swap, [swap](Op2Image& im, int w) {
     Op2Words lines{{}, w};
     BalanceLine(&lines, 1, 10, "TETRA   ", 1, swap);
     BalanceLine(&lines, 1, 0, "F-OF-SPC", 2, swap);
     BalanceLine(&lines, 1, 0, "*TOTALS*", 3, swap);
-    im.Block("OGPFB1  ", {SpecIdent(w, 19, 0, 1, 10), lines.w});
-    im.Block("ONMD    ", {SpecIdent(w, 0, 39, 1, 2), SpecEntries(w, 2, 2)});
-    im.Block("TRMBD   ", {SpecIdent(w, 0, 39, 1, 4), SpecEntries(w, 4, 2)});
-    im.Block("OBOLT1  ", {SpecIdent(w, 0, 39, 1, 7), SpecEntries(w, 7, 2)});
+    im.Block("OGPFB1  ", {TabIdent(w, 19, 0, 1, 10), lines.w});
+    im.Block("ONMD    ", {TabIdent(w, 0, 39, 1, 2), TabEntries(w, 2, 2)});
+    im.Block("TRMBD   ", {TabIdent(w, 0, 39, 1, 4), TabEntries(w, 4, 2)});
+    im.Block("OBOLT1  ", {TabIdent(w, 0, 39, 1, 7), TabEntries(w, 7, 2)});
     Op2Words damage{{}, w};
-    SpecHeadEntry(&damage, 10, 2, 4, 24);
-    im.Block("ODAMGCZD", {SpecIdent(w, 0, 336, 1, 27), damage.w});
+    TabHeadEntry(&damage, 10, 2, 4, 24);
+    im.Block("ODAMGCZD", {TabIdent(w, 0, 336, 1, 27), damage.w});
     Op2Words states{{}, w};
-    SpecStateEntry(&states, 10, 7, 2);
-    SpecStateEntry(&states, 11, 8, 3);
-    im.Block("OUMAT   ", {SpecIdent(w, 0, 39, 1, 0), states.w});
+    TabStateEntry(&states, 10, 7, 2);
+    TabStateEntry(&states, 11, 8, 3);
+    im.Block("OUMAT   ", {TabIdent(w, 0, 39, 1, 0), states.w});
     // Element 11's plies out of order.
     Op2Words plies{{}, w};
     for (const auto& [e, p] : {std::pair{10, 1}, std::pair{11, 2}, std::pair{11, 1}}) {
       plies.I(10 * e + 1).I(p);
       for (int k = 2; k < 11; ++k) plies.F(k);
     }
-    im.Block("OES1C   ", {SpecIdent(w, 5, 95, 1, 11), plies.w});
+    im.Block("OES1C   ", {TabIdent(w, 5, 95, 1, 11), plies.w});
     Op2Words faces{{}, w};
     faces.I(101).F(1).F(2).F(3).F(4).I(2).I(4).F(7).F(8).F(9);
-    std::vector<int64_t> press = SpecIdent(w, 0, 39, 1, 10);
+    std::vector<int64_t> press = TabIdent(w, 0, 39, 1, 10);
     press[5] = 1;
     im.Block("OPRESS  ", {press, faces.w});
     Op2Words coupling{{}, w};
     coupling.I(10).I(1).I(2).I(3).F(1.5);
-    im.Block("OACCQ   ", {SpecIdent(w, 0, 1, 1, 5), coupling.w});
+    im.Block("OACCQ   ", {TabIdent(w, 0, 1, 1, 5), coupling.w});
     Op2Words complexstress{{}, w};
     complexstress.I(101).I(0).T("CEN/").I(4);
     for (int l = 0; l <= 4; ++l) {
       complexstress.I(l);
       for (int i = 0; i < 12; ++i) complexstress.F(i);
     }
-    im.Block("OES1X   ", {SpecIdent(w, 5, 39, 1, 69, 0, 5, 1, 3), complexstress.w});
+    im.Block("OES1X   ", {TabIdent(w, 5, 39, 1, 69, 0, 5, 1, 3), complexstress.w});
   });
 }
 
 // Every prefix of the file opens or fails cleanly and every dataset it
 // declared reads within its record length.
-TEST(NASLibSpecialTables, TruncatedCopies)
+TEST(NASLibMiscTables, TruncatedCopies)
 {
   if (const char* seeds = std::getenv("PX_OP2_ELEM_SEEDS")) {
-    std::ofstream(std::string(seeds) + "/seed_special4", std::ios::binary)
-        << SpecAllTables(4, false).Bytes();
-    std::ofstream(std::string(seeds) + "/seed_special8_swapped", std::ios::binary)
-        << SpecAllTables(8, true).Bytes();
+    std::ofstream(std::string(seeds) + "/seed_misc_tables4", std::ios::binary)
+        << TabAllTables(4, false).Bytes();
+    std::ofstream(std::string(seeds) + "/seed_misc_tables8_swapped", std::ios::binary)
+        << TabAllTables(8, true).Bytes();
   }
   TempDir dir;
   for (const auto& form : {std::pair{4, false}, std::pair{8, true}}) {
-    const std::string bytes = SpecAllTables(form.first, form.second).Bytes();
+    const std::string bytes = TabAllTables(form.first, form.second).Bytes();
     {
-      SpecLib whole = SpecOpen(dir.Write("w.op2", bytes));
+      TabLib whole = TabOpen(dir.Write("w.op2", bytes));
       ASSERT_EQ(vdm_NASLibError(whole.get()), 0);
-      EXPECT_EQ(SpecResults(whole.get()).size(), 19u)
-          << ::testing::PrintToString(SpecResults(whole.get()));
+      EXPECT_EQ(TabResults(whole.get()).size(), 19u)
+          << ::testing::PrintToString(TabResults(whole.get()));
     }
     for (size_t len = 0; len < bytes.size(); len += form.first == 4 ? 7 : 29) {
       SCOPED_TRACE(len);
       ErrorRecorder rec;
-      SpecLib lib = SpecOpen(dir.Write("t.op2", bytes.substr(0, len)));
+      TabLib lib = TabOpen(dir.Write("t.op2", bytes.substr(0, len)));
       // The model's own datasets are not all of single reals.
-      const std::set<std::string> results = SpecResults(lib.get());
+      const std::set<std::string> results = TabResults(lib.get());
       for (const auto& [name, i] : kittest::Op2DatasetIndex(lib.get()))
         if (results.count(name)) kittest::Op2ReadDataset(lib.get(), i);
       vdm_NASLibError(lib.get());
@@ -572,7 +572,7 @@ TEST(NASLibSpecialTables, TruncatedCopies)
 
 namespace {
 
-std::vector<int> SpecReadInts(vdm_NASLib* lib, int idst)
+std::vector<int> TabReadInts(vdm_NASLib* lib, int idst)
 {
   char name[256];
   int64_t lrec = 0;
@@ -584,7 +584,7 @@ std::vector<int> SpecReadInts(vdm_NASLib* lib, int idst)
 }
 
 // The element index of a user id.
-int SpecElemIndex(vdm_NASLib* lib, int id)
+int TabElemIndex(vdm_NASLib* lib, int id)
 {
   vis_Connect* model = vdm_NASLibModel(lib);
   int numelem = 0;
@@ -605,9 +605,9 @@ int SpecElemIndex(vdm_NASLib* lib, int id)
 // the interlaminar result's.
 TEST(NASLibPlies, RealCompositeShellsPerPly)
 {
-  const std::string path = SpecRealDir() + "/nastran_op2/static_elements.op2";
+  const std::string path = TabRealDir() + "/nastran_op2/static_elements.op2";
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "real files not present";
-  SpecLib owner = SpecOpen(path);
+  TabLib owner = TabOpen(path);
   vdm_NASLib* lib = owner.get();
   ASSERT_EQ(vdm_NASLibError(lib), 0);
   auto ds = kittest::Op2DatasetIndex(lib);
@@ -615,16 +615,15 @@ TEST(NASLibPlies, RealCompositeShellsPerPly)
        {"S.[PLY].E:1:1", "E.[PLY].E:1:1", "S.[INTERLAMINAR].E:1:1", "E.[INTERLAMINAR].E:1:1"}) {
     SCOPED_TRACE(n);
     ASSERT_TRUE(ds.count(n));
-    EXPECT_EQ(SpecAtt(lib, ds[n], "Link.Section"), "ELEM.SECT.E:1");
-    EXPECT_EQ(SpecAtt(lib, ds[n], "Link.Layers"), "ELEM.LAYS.T:1");
+    EXPECT_EQ(TabAtt(lib, ds[n], "Link.Section"), "ELEM.SECT.E:1");
+    EXPECT_EQ(TabAtt(lib, ds[n], "Link.Layers"), "ELEM.LAYS.T:1");
   }
   EXPECT_FALSE(ds.count("ELEM.SECT.E:2"));
-  const int e16 = SpecElemIndex(lib, 16), e17 = SpecElemIndex(lib, 17),
-            e23 = SpecElemIndex(lib, 23);
+  const int e16 = TabElemIndex(lib, 16), e17 = TabElemIndex(lib, 17), e23 = TabElemIndex(lib, 23);
   ASSERT_GT(e16, 0);
   ASSERT_GT(e17, 0);
   ASSERT_GT(e23, 0);
-  const std::vector<int> sect = SpecReadInts(lib, ds["ELEM.SECT.E:1"]);
+  const std::vector<int> sect = TabReadInts(lib, ds["ELEM.SECT.E:1"]);
   std::vector<int64_t> start(sect.size() + 1, 0);
   int64_t total = 0;
   for (size_t e = 0; e < sect.size(); ++e) {
@@ -634,7 +633,7 @@ TEST(NASLibPlies, RealCompositeShellsPerPly)
     total += sect[e] & 0xffffff;
   }
   // Element 23's layers in the order its entries give them.
-  const std::vector<int> lays = SpecReadInts(lib, ds["ELEM.LAYS.T:1"]);
+  const std::vector<int> lays = TabReadInts(lib, ds["ELEM.LAYS.T:1"]);
   ASSERT_EQ(lays.size(), size_t(total));
   EXPECT_EQ(std::vector<int>(lays.begin() + start[size_t(e23 - 1)],
                              lays.begin() + start[size_t(e23 - 1)] + 4),
@@ -692,20 +691,19 @@ TEST(NASLibPlies, SectionsFromTheFirstSubcase)
   {
     // Subcase 2 lists a third ply of element 10 that subcase 1 did not:
     // the sections come from subcase 1 and the extra ply is dropped.
-    const Op2Image img = SpecFixture(4, false, [](Op2Image& im, int ws) {
-      im.Block(
-          "OES1C   ",
-          {SpecIdent(ws, 5, 95, 1, 11), PlyPart(ws, 11, {{10, 1}, {10, 2}, {11, 1}}),
-           SpecIdent(ws, 5, 95, 2, 11), PlyPart(ws, 11, {{10, 1}, {10, 2}, {10, 3}, {11, 1}})});
+    const Op2Image img = TabFixture(4, false, [](Op2Image& im, int ws) {
+      im.Block("OES1C   ",
+               {TabIdent(ws, 5, 95, 1, 11), PlyPart(ws, 11, {{10, 1}, {10, 2}, {11, 1}}),
+                TabIdent(ws, 5, 95, 2, 11), PlyPart(ws, 11, {{10, 1}, {10, 2}, {10, 3}, {11, 1}})});
     });
     ErrorRecorder rec;
-    SpecLib owner = SpecOpen(dir.Write("p.op2", img.Bytes()));
+    TabLib owner = TabOpen(dir.Write("p.op2", img.Bytes()));
     vdm_NASLib* lib = owner.get();
     ASSERT_EQ(vdm_NASLibError(lib), 0);
     auto ds = kittest::Op2DatasetIndex(lib);
     ASSERT_TRUE(ds.count("S.[PLY].E:1:1") && ds.count("S.[PLY].E:2:1"));
     EXPECT_FALSE(ds.count("ELEM.LAYS.T:1"));
-    const std::vector<int> sect = SpecReadInts(lib, ds["ELEM.SECT.E:1"]);
+    const std::vector<int> sect = TabReadInts(lib, ds["ELEM.SECT.E:1"]);
     EXPECT_EQ(sect, (std::vector<int>{2, 1}));
     const std::vector<float> one = kittest::Op2ReadDataset(lib, ds["S.[PLY].E:1:1"]);
     ASSERT_EQ(one.size(), 18u);
@@ -721,10 +719,10 @@ TEST(NASLibPlies, SectionsFromTheFirstSubcase)
   {
     // With the library's flag 1 the ply tensor keeps its transverse shears
     // and no interlaminar result is declared.
-    const Op2Image img = SpecFixture(4, false, [](Op2Image& im, int ws) {
-      im.Block("OES1C   ", {SpecIdent(ws, 5, 95, 1, 11), PlyPart(ws, 11, {{10, 1}, {11, 1}})});
+    const Op2Image img = TabFixture(4, false, [](Op2Image& im, int ws) {
+      im.Block("OES1C   ", {TabIdent(ws, 5, 95, 1, 11), PlyPart(ws, 11, {{10, 1}, {11, 1}})});
     });
-    SpecLib owner = SpecOpen(dir.Write("f.op2", img.Bytes()), 0x01);
+    TabLib owner = TabOpen(dir.Write("f.op2", img.Bytes()), 0x01);
     vdm_NASLib* lib = owner.get();
     auto ds = kittest::Op2DatasetIndex(lib);
     EXPECT_FALSE(ds.count("S.[INTERLAMINAR].E:1:1"));
@@ -735,11 +733,11 @@ TEST(NASLibPlies, SectionsFromTheFirstSubcase)
   }
   {
     // A ply table without entries declares nothing.
-    const Op2Image img = SpecFixture(4, false, [](Op2Image& im, int ws) {
-      im.Block("OES1C   ", {SpecIdent(ws, 5, 95, 1, 11), PlyPart(ws, 11, {})});
+    const Op2Image img = TabFixture(4, false, [](Op2Image& im, int ws) {
+      im.Block("OES1C   ", {TabIdent(ws, 5, 95, 1, 11), PlyPart(ws, 11, {})});
     });
-    SpecLib owner = SpecOpen(dir.Write("e.op2", img.Bytes()));
-    for (const std::string& n : SpecNames(owner.get()))
+    TabLib owner = TabOpen(dir.Write("e.op2", img.Bytes()));
+    for (const std::string& n : TabNames(owner.get()))
       EXPECT_EQ(n.find("PLY"), std::string::npos) << n;
   }
 }
@@ -748,12 +746,12 @@ TEST(NASLibPlies, SectionsFromTheFirstSubcase)
 // real parts from word 2, the imaginary parts from word 7.
 TEST(NASLibPlies, ComplexPliesInTwoParts)
 {
-  const Op2Image img = SpecFixture(4, false, [](Op2Image& im, int ws) {
+  const Op2Image img = TabFixture(4, false, [](Op2Image& im, int ws) {
     im.Block("OES1C   ",
-             {SpecIdent(ws, 5, 95, 1, 12, 0, 5, 1, 2), PlyPart(ws, 12, {{10, 1}, {11, 1}})});
+             {TabIdent(ws, 5, 95, 1, 12, 0, 5, 1, 2), PlyPart(ws, 12, {{10, 1}, {11, 1}})});
   });
   TempDir dir;
-  SpecLib owner = SpecOpen(dir.Write("c.op2", img.Bytes()));
+  TabLib owner = TabOpen(dir.Write("c.op2", img.Bytes()));
   vdm_NASLib* lib = owner.get();
   ASSERT_EQ(vdm_NASLibError(lib), 0);
   auto ds = kittest::Op2DatasetIndex(lib);
@@ -761,7 +759,7 @@ TEST(NASLibPlies, ComplexPliesInTwoParts)
   for (const auto& [n, i] : ds)
     if (n.rfind("S.[PLY]", 0) == 0) (n.find(".I.") != std::string::npos ? imag : real) = n;
   ASSERT_FALSE(real.empty());
-  ASSERT_FALSE(imag.empty()) << ::testing::PrintToString(SpecNames(lib));
+  ASSERT_FALSE(imag.empty()) << ::testing::PrintToString(TabNames(lib));
   const std::vector<float> re = kittest::Op2ReadDataset(lib, ds[real]);
   const std::vector<float> im = kittest::Op2ReadDataset(lib, ds[imag]);
   EXPECT_EQ(std::vector<float>(re.begin(), re.begin() + 4),
@@ -799,29 +797,29 @@ std::vector<int64_t> RotorEntries(int ws, bool nodes)
   return w.w;
 }
 
-// The special tables' values where their entries put them.
-TEST(NASLibSpecialTables, ValuesReadWhereTheyBelong)
+// The element-kind tables' values where their entries put them.
+TEST(NASLibMiscTables, ValuesReadWhereTheyBelong)
 {
   constexpr float kRight = 90.0f;
   const std::vector<ReadCase> cases = {
       {"bolt scalars per element",
        "OBOLT1  ",
        [](int ws) {
-         return std::vector{SpecIdent(ws, 0, 39, 1, 5), SpecEntries(ws, 5, 2)};
+         return std::vector{TabIdent(ws, 0, 39, 1, 5), TabEntries(ws, 5, 2)};
        },
        "SCALARS.[BOLT].E:1:1",
        {0.5f, 1, 1.5f, 2, 0.5f, 1, 1.5f, 2}},
       {"normalised densities",
        "ONMD    ",
        [](int ws) {
-         return std::vector{SpecIdent(ws, 0, 39, 1, 2), SpecEntries(ws, 2, 2)};
+         return std::vector{TabIdent(ws, 0, 39, 1, 2), TabEntries(ws, 2, 2)};
        },
        "DENS.[NORMALIZED].E",
        {0.5f, 0.5f}},
       {"inactive times from the second word",
        "OELAR   ",
        [](int ws) {
-         return std::vector{SpecIdent(ws, 0, 39, 1, 3), SpecEntries(ws, 3, 2)};
+         return std::vector{TabIdent(ws, 0, 39, 1, 3), TabEntries(ws, 3, 2)};
        },
        "TIME.[INACTIVE].E:1:1",
        {1, 1}},
@@ -830,7 +828,7 @@ TEST(NASLibSpecialTables, ValuesReadWhereTheyBelong)
        [](int ws) {
          Op2Words w{{}, ws};
          w.I(101).I(3).I(111).I(1);
-         return std::vector{SpecIdent(ws, 0, 39, 1, 2), w.w};
+         return std::vector{TabIdent(ws, 0, 39, 1, 2), w.w};
        },
        "STAT.[DAMAGE].E:1:1",
        {3, 1}},
@@ -838,14 +836,14 @@ TEST(NASLibSpecialTables, ValuesReadWhereTheyBelong)
       {"rotor angles per element",
        "TRMBU   ",
        [](int ws) {
-         return std::vector{SpecIdent(ws, 0, 39, 1, 4), RotorEntries(ws, false)};
+         return std::vector{TabIdent(ws, 0, 39, 1, 4), RotorEntries(ws, false)};
        },
        "ROT_ANG.E",
        {0, 0, -kRight, 0, 0, -kRight}},
       {"rotor angles per corner",
        "TRMBD   ",
        [](int ws) {
-         return std::vector{SpecIdent(ws, 0, 39, 1, 17), RotorEntries(ws, true)};
+         return std::vector{TabIdent(ws, 0, 39, 1, 17), RotorEntries(ws, true)};
        },
        "ROT_ANG.EL:1:1",
        {0, 0, -kRight, 0, 0, 0.5f * 180.0f / 3.14159265f, 0, 0, -kRight}},
@@ -866,7 +864,7 @@ TEST(NASLibSpecialTables, ValuesReadWhereTheyBelong)
            e.I(k + 1);
            for (int i = 0; i < 7; ++i) e.F(10 * k + i);
          }
-         return std::vector{SpecIdent(ws, 0, 335, 1, 35), e.w};
+         return std::vector{TabIdent(ws, 0, 335, 1, 35), e.w};
        },
        "DAMAGE.[COHESIVE,EXPO].EL:1:1",
        {}},
@@ -875,7 +873,7 @@ TEST(NASLibSpecialTables, ValuesReadWhereTheyBelong)
        [](int ws) {
          Op2Words w{{}, ws};
          w.I(10).F(2.5).I(11).F(3.5);
-         return std::vector{SpecIdent(ws, 0, 39, 1, 2), w.w};
+         return std::vector{TabIdent(ws, 0, 39, 1, 2), w.w};
        },
        "UNKNOWN.E:1:1",
        {2.5f, 3.5f}},
@@ -885,7 +883,7 @@ TEST(NASLibSpecialTables, ValuesReadWhereTheyBelong)
          Op2Words w{{}, ws};
          w.I(101).F(0).F(0).F(0);
          for (int k = 0; k < 4; ++k) w.I(k + 1).F(10 + k);
-         return std::vector{SpecIdent(ws, 60, 39, 1, 12), w.w};
+         return std::vector{TabIdent(ws, 60, 39, 1, 12), w.w};
        },
        "THICKNESS.EL:1:1",
        {10, 11, 12, 13}},
@@ -895,7 +893,7 @@ TEST(NASLibSpecialTables, ValuesReadWhereTheyBelong)
          Op2Words w{{}, ws};
          w.I(101).F(0);
          for (int k = 0; k < 4; ++k) w.I(k + 1).F(20 + k);
-         return std::vector{SpecIdent(ws, 81, 39, 1, 10), w.w};
+         return std::vector{TabIdent(ws, 81, 39, 1, 10), w.w};
        },
        "GAP.[CHOCKING].EL:1:1",
        {20, 21, 22, 23}},
@@ -903,12 +901,12 @@ TEST(NASLibSpecialTables, ValuesReadWhereTheyBelong)
        "OUMAT   ",
        [](int ws) {
          Op2Words e{{}, ws};
-         SpecStateEntry(&e, 10, 7, 2);
+         TabStateEntry(&e, 10, 7, 2);
          // Material 8, two variables: corner k's words (2 m + 3 = 7 of
          // them) carry variable i at word 2 + 2 i.
          e.I(11).I(8).I(2);
          for (int k = 0; k < 4; ++k) e.F(-1).F(-1).F(k + 0.25).F(-1).F(k + 0.75).F(-1).F(-1);
-         return std::vector{SpecIdent(ws, 0, 39, 1, 0), e.w};
+         return std::vector{TabIdent(ws, 0, 39, 1, 0), e.w};
        },
        "SDV.[Material=8].EL:1:1",
        {}},
@@ -916,14 +914,14 @@ TEST(NASLibSpecialTables, ValuesReadWhereTheyBelong)
   for (const ReadCase& c : cases) {
     for (const auto& form : {std::pair{4, false}, std::pair{8, true}}) {
       SCOPED_TRACE(std::string(c.what) + " ws " + std::to_string(form.first));
-      const Op2Image img = SpecFixture(
+      const Op2Image img = TabFixture(
           form.first, form.second, [&](Op2Image& im, int ws) { im.Block(c.block, c.records(ws)); });
       TempDir dir;
-      SpecLib owner = SpecOpen(dir.Write("r.op2", img.Bytes()));
+      TabLib owner = TabOpen(dir.Write("r.op2", img.Bytes()));
       vdm_NASLib* lib = owner.get();
       ASSERT_EQ(vdm_NASLibError(lib), 0);
       auto ds = kittest::Op2DatasetIndex(lib);
-      ASSERT_TRUE(ds.count(c.dataset)) << ::testing::PrintToString(SpecNames(lib));
+      ASSERT_TRUE(ds.count(c.dataset)) << ::testing::PrintToString(TabNames(lib));
       const std::vector<float> v = kittest::Op2ReadDataset(lib, ds[c.dataset]);
       if (std::string(c.block) == "ODAMGCZD") {
         // Element 11 (nodes 5 to 8 of the element-node values) only.
@@ -961,7 +959,7 @@ void PressEntry(Op2Words* w, int elem, double base, int grid, int other)
 
 std::vector<int64_t> PressIdent(int ws, int step, bool faces, int width)
 {
-  std::vector<int64_t> id = SpecIdent(ws, 0, 39, 1, width, 0, 1);
+  std::vector<int64_t> id = TabIdent(ws, 0, 39, 1, width, 0, 1);
   id[4] = step;
   id[5] = faces ? 1 : 0;
   return id;
@@ -972,7 +970,7 @@ std::vector<int64_t> PressIdent(int ws, int step, bool faces, int width)
 // edge pressures on the edge's two ends; a later step's parts passed over.
 TEST(NASLibPressure, FacesAndEdgesOfTheFirstStep)
 {
-  const Op2Image img = SpecFixture(4, false, [](Op2Image& im, int ws) {
+  const Op2Image img = TabFixture(4, false, [](Op2Image& im, int ws) {
     Op2Words faces{{}, ws}, later{{}, ws}, edges{{}, ws};
     // Element 10 (grids 1 2 3 4): the face without grid 4, first value at
     // grid 2; element 11 (grids 1 2 3 5): the face without grid 1, first
@@ -986,19 +984,19 @@ TEST(NASLibPressure, FacesAndEdgesOfTheFirstStep)
                           later.w, PressIdent(ws, 1, false, 7), edges.w});
   });
   TempDir dir;
-  SpecLib owner = SpecOpen(dir.Write("p.op2", img.Bytes()));
+  TabLib owner = TabOpen(dir.Write("p.op2", img.Bytes()));
   vdm_NASLib* lib = owner.get();
   ASSERT_EQ(vdm_NASLibError(lib), 0);
   auto ds = kittest::Op2DatasetIndex(lib);
-  const std::set<std::string> names = SpecNames(lib);
+  const std::set<std::string> names = TabNames(lib);
   ASSERT_TRUE(ds.count("PRES.EFN:1:1")) << ::testing::PrintToString(names);
   ASSERT_TRUE(ds.count("PRES.EEN:1:1")) << ::testing::PrintToString(names);
   ASSERT_TRUE(ds.count("TRAC.EF:1:1")) << ::testing::PrintToString(names);
   EXPECT_FALSE(ds.count("PRES.EFN:1:2"));
-  EXPECT_EQ(SpecAtt(lib, ds["PRES.EFN:1:1"], "Link.Index"),
-            SpecAtt(lib, ds["TRAC.EF:1:1"], "Link.Index"));
-  EXPECT_NE(SpecAtt(lib, ds["PRES.EFN:1:1"], "Link.Index"),
-            SpecAtt(lib, ds["PRES.EEN:1:1"], "Link.Index"));
+  EXPECT_EQ(TabAtt(lib, ds["PRES.EFN:1:1"], "Link.Index"),
+            TabAtt(lib, ds["TRAC.EF:1:1"], "Link.Index"));
+  EXPECT_NE(TabAtt(lib, ds["PRES.EFN:1:1"], "Link.Index"),
+            TabAtt(lib, ds["PRES.EEN:1:1"], "Link.Index"));
   vis_Connect* model = vdm_NASLibModel(lib);
   // The grid id of node index n.
   const auto gridof = [&](int n) {
@@ -1057,32 +1055,32 @@ namespace {
 // face of its element keeps its place.
 TEST(NASLibCoupling, PartsByCouplingCode)
 {
-  const Op2Image img = SpecFixture(4, false, [](Op2Image& im, int ws) {
+  const Op2Image img = TabFixture(4, false, [](Op2Image& im, int ws) {
     Op2Words fluid{{}, ws}, structure{{}, ws};
     fluid.I(10).I(1).I(2).I(3).F(1.5);
     // Grid 5 is no node of element 10.
     fluid.I(10).I(1).I(2).I(5).F(2.5);
     structure.I(11).I(1).I(2).I(5).F(3.5);
-    std::vector<int64_t> a = SpecIdent(ws, 0, 0, 1, 5), b = SpecIdent(ws, 0, 2, 1, 5);
+    std::vector<int64_t> a = TabIdent(ws, 0, 0, 1, 5), b = TabIdent(ws, 0, 2, 1, 5);
     im.Block("OACCQ   ", {a, fluid.w, b, structure.w});
   });
   TempDir dir;
-  SpecLib owner = SpecOpen(dir.Write("a.op2", img.Bytes()));
+  TabLib owner = TabOpen(dir.Write("a.op2", img.Bytes()));
   vdm_NASLib* lib = owner.get();
   ASSERT_EQ(vdm_NASLibError(lib), 0);
   auto ds = kittest::Op2DatasetIndex(lib);
-  const std::set<std::string> names = SpecNames(lib);
+  const std::set<std::string> names = TabNames(lib);
   const char* fluidname = "DIST.[ACOUSTIC,COUPLED,FLUID].EF";
   const char* structname = "DIST.[ACOUSTIC,COUPLED,STRUCT].EF";
   ASSERT_TRUE(ds.count(fluidname)) << ::testing::PrintToString(names);
   ASSERT_TRUE(ds.count(structname)) << ::testing::PrintToString(names);
   EXPECT_EQ(kittest::Op2ReadDataset(lib, ds[fluidname]), (std::vector<float>{1.5f, 2.5f}));
   EXPECT_EQ(kittest::Op2ReadDataset(lib, ds[structname]), (std::vector<float>{3.5f}));
-  EXPECT_NE(SpecAtt(lib, ds[fluidname], "Link.Index"), SpecAtt(lib, ds[structname], "Link.Index"));
+  EXPECT_NE(TabAtt(lib, ds[fluidname], "Link.Index"), TabAtt(lib, ds[structname], "Link.Index"));
   // The faces: the first entry's is one of the tetrahedron's four, the
   // second's one past them.
   void* entry = nullptr;
-  vsy_DictionaryLookup(lib->companions[0], SpecAtt(lib, ds[fluidname], "Link.Index").c_str(),
+  vsy_DictionaryLookup(lib->companions[0], TabAtt(lib, ds[fluidname], "Link.Index").c_str(),
                        &entry);
   ASSERT_NE(entry, nullptr);
   int first = 0, second = 0;
@@ -1102,7 +1100,7 @@ namespace {
 // an index stored as the integer -1 read as 0.
 TEST(NASLibPlies, FailureIndicesPerPly)
 {
-  const Op2Image img = SpecFixture(4, false, [](Op2Image& im, int ws) {
+  const Op2Image img = TabFixture(4, false, [](Op2Image& im, int ws) {
     Op2Words w{{}, ws};
     const auto entry = [&](int code, int ply, double index, double bond, bool nobond) {
       w.I(code).T("HILL").I(0).I(ply).F(index).F(0);
@@ -1116,16 +1114,16 @@ TEST(NASLibPlies, FailureIndicesPerPly)
     entry(-1, 2, 0.25, 0, true);
     entry(-1, 3, 0.375, 0.75, false);
     entry(11, 1, 0.875, 0.0625, false);
-    im.Block("OEFIT   ", {SpecIdent(ws, 25, 95, 1, 9), w.w});
+    im.Block("OEFIT   ", {TabIdent(ws, 25, 95, 1, 9), w.w});
   });
   TempDir dir;
-  SpecLib owner = SpecOpen(dir.Write("f.op2", img.Bytes()));
+  TabLib owner = TabOpen(dir.Write("f.op2", img.Bytes()));
   vdm_NASLib* lib = owner.get();
   ASSERT_EQ(vdm_NASLibError(lib), 0);
   auto ds = kittest::Op2DatasetIndex(lib);
-  ASSERT_TRUE(ds.count("FAIL_INDEX.[PLY].E:1:1")) << ::testing::PrintToString(SpecNames(lib));
+  ASSERT_TRUE(ds.count("FAIL_INDEX.[PLY].E:1:1")) << ::testing::PrintToString(TabNames(lib));
   ASSERT_TRUE(ds.count("FAIL_INDEX.[INTERLAMINAR].E:1:1"));
-  EXPECT_EQ(SpecReadInts(lib, ds["ELEM.SECT.E:1"]), (std::vector<int>{3, 1}));
+  EXPECT_EQ(TabReadInts(lib, ds["ELEM.SECT.E:1"]), (std::vector<int>{3, 1}));
   EXPECT_EQ(kittest::Op2ReadDataset(lib, ds["FAIL_INDEX.[PLY].E:1:1"]),
             (std::vector<float>{0.125f, 0.25f, 0.375f, 0.875f}));
   EXPECT_EQ(kittest::Op2ReadDataset(lib, ds["FAIL_INDEX.[INTERLAMINAR].E:1:1"]),
@@ -1157,14 +1155,14 @@ TEST(NASLibComplexStress, SolidTensorsInBothParts)
 {
   for (int format : {2, 3}) {
     SCOPED_TRACE(format);
-    const Op2Image img = SpecFixture(4, false, [&](Op2Image& im, int ws) {
+    const Op2Image img = TabFixture(4, false, [&](Op2Image& im, int ws) {
       Op2Words e{{}, ws};
       ComplexTetEntry(&e, 10, {4, 3, 2, 1});
       ComplexTetEntry(&e, 11, {1, 2, 3, 5});
-      im.Block("OES1X   ", {SpecIdent(ws, 5, 39, 1, 69, 0, 5, 1, format), e.w});
+      im.Block("OES1X   ", {TabIdent(ws, 5, 39, 1, 69, 0, 5, 1, format), e.w});
     });
     TempDir dir;
-    SpecLib owner = SpecOpen(dir.Write("c.op2", img.Bytes()));
+    TabLib owner = TabOpen(dir.Write("c.op2", img.Bytes()));
     vdm_NASLib* lib = owner.get();
     ASSERT_EQ(vdm_NASLibError(lib), 0);
     auto ds = kittest::Op2DatasetIndex(lib);
@@ -1174,7 +1172,7 @@ TEST(NASLibComplexStress, SolidTensorsInBothParts)
           n.find("PRINCIPAL") == std::string::npos)
         found[std::string(n.find(".EL") != std::string::npos ? "EL" : "E") +
               (n.find(".I.") != std::string::npos ? "I" : "R")] = n;
-    ASSERT_EQ(found.size(), 4u) << ::testing::PrintToString(SpecNames(lib));
+    ASSERT_EQ(found.size(), 4u) << ::testing::PrintToString(TabNames(lib));
     for (const char* part : {"R", "I"}) {
       const float other = part[0] == 'I' ? 1000.0f : 0.0f;
       const std::vector<float> centre =
@@ -1215,10 +1213,10 @@ TEST(NASLibComplexStress, ShellFibresInBothParts)
   Op2Words shell{{}, 4};
   shell.I(201);
   for (int k = 1; k <= 14; ++k) shell.F(500 + k);
-  img.Block("OES1X   ", {SpecIdent(4, 5, 33, 1, 15, 0, 5, 1, 2), shell.w});
+  img.Block("OES1X   ", {TabIdent(4, 5, 33, 1, 15, 0, 5, 1, 2), shell.w});
   img.EndOfData();
   TempDir dir;
-  SpecLib owner = SpecOpen(dir.Write("q.op2", img.Bytes()));
+  TabLib owner = TabOpen(dir.Write("q.op2", img.Bytes()));
   vdm_NASLib* lib = owner.get();
   ASSERT_EQ(vdm_NASLibError(lib), 0);
   auto ds = kittest::Op2DatasetIndex(lib);
@@ -1226,7 +1224,7 @@ TEST(NASLibComplexStress, ShellFibresInBothParts)
   for (const auto& [n, i] : ds)
     if (n.rfind("S.", 0) == 0 && n.find(".EL") == std::string::npos)
       (n.find(".I.") != std::string::npos ? imag : real) = n;
-  ASSERT_FALSE(real.empty() || imag.empty()) << ::testing::PrintToString(SpecNames(lib));
+  ASSERT_FALSE(real.empty() || imag.empty()) << ::testing::PrintToString(TabNames(lib));
   // Fibre 1: words 2, 4, 6 real, 3, 5, 7 imaginary; fibre 2 from word 9.
   EXPECT_EQ(kittest::Op2ReadDataset(lib, ds[real]),
             (std::vector<float>{502, 504, 0, 506, 0, 0, 509, 511, 0, 513, 0, 0}));
