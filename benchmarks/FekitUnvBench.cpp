@@ -19,6 +19,7 @@
 #include "BenchKitBytes.h"
 #include "BenchReadFloor.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -237,10 +238,11 @@ double UnvBenchTextFloor(double* sink)
 
 double UnvBenchOpen(bool binary, double* sink, double* bytes)
 {
+  const std::string& path = UnvBenchFile(binary);  // written before the clock starts
   benchbytes::Install();
   const double t0 = benchfloor::FloorNow();
   vdm_SDRCLib* lib = vdm_SDRCLibBegin();
-  vdm_SDRCLibOpen(lib, 0, UnvBenchFile(binary).c_str(), 14);
+  vdm_SDRCLibOpen(lib, 0, path.c_str(), 14);
   const double seconds = benchfloor::FloorNow() - t0;
   *bytes = double(benchbytes::Live());
   int n = 0;
@@ -294,9 +296,15 @@ double UnvBenchResultFloor(bool parse, std::vector<float>& values, double* sink)
 // result read back, each against its floor in the same round.
 void BM_UnvNodalResultText(benchmark::State& state)
 {
-  double sink = 0, prescan = 0, scanFloor = 0, read = 0, readFloor = 0;
+  double sink = 0, prescan = 0, scanFloor = 0, read = 0, readFloor = 0, opened = 0;
+  // The prescan is the difference of two opens of about the same length; on a busy machine the
+  // fastest open of each kind gives it with less noise than the sums.
+  double fastestNodes = 1e30, fastestResult = 1e30, fastestLinePass = 1e30;
   int mismatches = 0;
   std::vector<float> values, floorValues;
+  // Both files are written before the first round, so no round times their writing.
+  UnvBenchResultFile(false);
+  UnvBenchResultFile(true);
   for (auto _ : state) {
     double t0 = benchfloor::FloorNow();
     vdm_SDRCLib* bare = vdm_SDRCLibBegin();
@@ -307,8 +315,14 @@ void BM_UnvNodalResultText(benchmark::State& state)
     t0 = benchfloor::FloorNow();
     vdm_SDRCLib* lib = vdm_SDRCLibBegin();
     vdm_SDRCLibOpen(lib, 0, UnvBenchResultFile(true).c_str(), 14);
-    prescan += benchfloor::FloorNow() - t0 - nodesOnly;
-    scanFloor += UnvBenchResultFloor(false, floorValues, &sink);
+    const double withResult = benchfloor::FloorNow() - t0;
+    prescan += withResult - nodesOnly;
+    opened += nodesOnly;
+    const double linePass = UnvBenchResultFloor(false, floorValues, &sink);
+    scanFloor += linePass;
+    fastestNodes = std::min(fastestNodes, nodesOnly);
+    fastestResult = std::min(fastestResult, withResult);
+    fastestLinePass = std::min(fastestLinePass, linePass);
     int n = 0;
     vdm_SDRCLibGetNumDatasets(lib, &n);
     values.assign(size_t(kUnvBenchNodes) * 3, 0.f);
@@ -323,15 +337,18 @@ void BM_UnvNodalResultText(benchmark::State& state)
   }
   benchmark::DoNotOptimize(sink);
   const double it = double(state.iterations());
+  state.counters["open_nodes_s"] = opened / it;
   state.counters["prescan_s"] = prescan / it;
   state.counters["line_pass_s"] = scanFloor / it;
   state.counters["ratio_prescan"] = scanFloor / prescan;
+  state.counters["fastest_prescan_s"] = fastestResult - fastestNodes;
+  state.counters["ratio_fastest_prescan"] = fastestLinePass / (fastestResult - fastestNodes);
   state.counters["read_s"] = read / it;
   state.counters["parse_floor_s"] = readFloor / it;
   state.counters["ratio_read"] = readFloor / read;
   state.counters["mismatch"] = mismatches;
 }
-BENCHMARK(BM_UnvNodalResultText)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_UnvNodalResultText)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_FloorFreshUnvText(benchmark::State& state)
 {

@@ -1,7 +1,9 @@
 #include "vdm/vdm_SDRCFile.h"
 
+#include "vsy/vsy_Mem.h"
 #include "vsy/vsy_MemUtil.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdio>
@@ -11,9 +13,10 @@ namespace {
 
 constexpr int kSdrcLineChars = VDM_SDRCFILE_LINE - 1;
 
+// Blank, tab, line feed, vertical tab, form feed, carriage return.
 bool SdrcBlank(char c)
 {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+  return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t';
 }
 
 // One field as scanf takes it: blanks passed over, then at most width characters up to
@@ -21,6 +24,7 @@ bool SdrcBlank(char c)
 bool SdrcField(const char** text, int width, const char** begin, const char** end)
 {
   const char* s = *text;
+  while (*s == ' ') ++s;
   while (*s && SdrcBlank(*s)) ++s;
   if (!*s) return false;
   const char* e = s;
@@ -46,26 +50,34 @@ bool SdrcParseInt(const char* s, const char* e, int* value)
 }
 
 // The longest leading real of [s, e), "D" exponents read as "E"; false when none.
-bool SdrcParseReal(const char* s, const char* e, double* value)
+bool SdrcParseReal(const char* s, const char* e, bool dExponent, double* value)
 {
-  char buf[64];
-  size_t n = 0;
   if (s < e && *s == '+') ++s;
-  for (; s < e && n < sizeof buf - 1; ++s) buf[n++] = (*s == 'D' || *s == 'd') ? 'E' : *s;
-  buf[n] = 0;
+  if (e - s > 63) e = s + 63;
+  // Most fields carry an "E" exponent or none and are read where they stand; a "D" exponent
+  // is read from a copy with an "E" in its place.
+  char buf[64];
+  const char* t = s;
+  const char* te = e;
+  if (dExponent) {
+    size_t n = 0;
+    for (const char* d = s; d < e; ++d) buf[n++] = (*d == 'D' || *d == 'd') ? 'E' : *d;
+    t = buf;
+    te = buf + n;
+  }
   double v = 0;
-  const std::from_chars_result r = std::from_chars(buf, buf + n, v);
+  const std::from_chars_result r = std::from_chars(t, te, v);
   if (r.ec == std::errc::result_out_of_range) {
     // A magnitude past the double range reads as the largest one of its sign; an underflow
     // as 0.
-    const char* m = buf;
-    const bool negative = *m == '-';
-    const char* x = std::strpbrk(buf, "Ee");
-    const bool large = x && x[1] != '-';
+    const bool negative = *t == '-';
+    const char* x = t;
+    while (x < te && *x != 'E' && *x != 'e') ++x;
+    const bool large = x < te && (x + 1 == te || x[1] != '-');
     *value = large ? (negative ? -1.7976931348623157e308 : 1.7976931348623157e308) : 0.0;
     return true;
   }
-  if (r.ec != std::errc() || r.ptr == buf) return false;
+  if (r.ec != std::errc() || r.ptr == t) return false;
   *value = v;
   return true;
 }
@@ -81,11 +93,61 @@ void SdrcSwap(void* data, int n, int size)
     }
 }
 
+// Lines are found in a buffer of the file's bytes read in large blocks: scans go through the
+// file front to back a line at a time, and a position is where the buffer stands in the file.
+constexpr int kSdrcBufferBytes = 1 << 18;
+
+// The next block into the buffer; false at the end of the file.
+bool SdrcFill(vdm_SDRCFile* f)
+{
+  f->bufstart += f->buflen;
+  f->bufat = 0;
+  f->buflen = int(std::fread(f->iobuf, 1, size_t(kSdrcBufferBytes), f->stream));
+  return f->buflen > 0;
+}
+
+bool SdrcAvailable(vdm_SDRCFile* f)
+{
+  return f->bufat < f->buflen || SdrcFill(f);
+}
+
+// n bytes into out; false when the file ends first (what it held is consumed).
+bool SdrcReadBytes(vdm_SDRCFile* f, void* out, size_t n)
+{
+  auto* o = static_cast<char*>(out);
+  while (n > 0) {
+    if (!SdrcAvailable(f)) return false;
+    const size_t k = std::min(n, size_t(f->buflen - f->bufat));
+    std::memcpy(o, f->iobuf + f->bufat, k);
+    f->bufat += int(k);
+    o += k;
+    n -= k;
+  }
+  return true;
+}
+
+// Passes over the rest of the line; false when the file ends before any byte of it.
+bool SdrcSkipLine(vdm_SDRCFile* f)
+{
+  bool any = false;
+  while (SdrcAvailable(f)) {
+    any = true;
+    const char* b = f->iobuf + f->bufat;
+    const auto* nl = static_cast<const char*>(std::memchr(b, '\n', size_t(f->buflen - f->bufat)));
+    if (nl) {
+      f->bufat += int(nl - b) + 1;
+      return true;
+    }
+    f->bufat = f->buflen;
+  }
+  return any;
+}
+
 void SdrcReadWords(vdm_SDRCFile* f, int n, int size, void* values, int* ierr)
 {
   *ierr = 0;
   if (n <= 0) return;
-  if (!f->stream || std::fread(values, size_t(size), size_t(n), f->stream) != size_t(n)) {
+  if (!f->stream || !SdrcReadBytes(f, values, size_t(size) * size_t(n))) {
     *ierr = 1;
     return;
   }
@@ -107,8 +169,32 @@ int vdm_SDRCScanInts(const char* text, int width, int n, int* values)
 int vdm_SDRCScanReals(const char* text, int width, int n, double* values)
 {
   int got = 0;
-  const char *s = nullptr, *e = nullptr;
-  while (got < n && SdrcField(&text, width, &s, &e) && SdrcParseReal(s, e, &values[got])) ++got;
+  const char* const end = text + std::strlen(text);
+  while (got < n) {
+    const char* s = text;
+    while (s < end && SdrcBlank(*s)) ++s;
+    if (s == end) break;
+    const char* const lim = end - s > width ? s + width : end;
+    // A field that is one number up to a blank, the line end or its width is read where it
+    // stands; any other (a "D" exponent, trailing characters, a value beyond the range) is cut
+    // and read as below.
+    if (width <= 63) {
+      const char* t = *s == '+' ? s + 1 : s;
+      double v = 0;
+      const std::from_chars_result r = std::from_chars(t, lim, v);
+      if (r.ec == std::errc() && r.ptr != t && (r.ptr == lim || SdrcBlank(*r.ptr))) {
+        values[got++] = v;
+        text = r.ptr;
+        continue;
+      }
+    }
+    const char* e = s;
+    bool d = false;
+    for (; e < lim && !SdrcBlank(*e); ++e) d |= (*e == 'D' || *e == 'd');
+    text = e;
+    if (!SdrcParseReal(s, e, d, &values[got])) break;
+    ++got;
+  }
   return got;
 }
 
@@ -120,8 +206,11 @@ void vdm_SDRCFileInit(vdm_SDRCFile* f)
 void vdm_SDRCFileOpen(vdm_SDRCFile* f, const char* filename, int* ierr)
 {
   *ierr = 0;
+  vdm_SDRCFileClose(f);
   f->budFile = 0;
   f->stream = filename ? std::fopen(filename, "rb") : nullptr;
+  if (f->stream) f->iobuf = static_cast<char*>(vsy_Malloc(size_t(kSdrcBufferBytes)));
+  if (f->stream && !f->iobuf) vdm_SDRCFileClose(f);
   if (!f->stream) {
     *ierr = 1;
   } else {
@@ -143,16 +232,15 @@ void vdm_SDRCFileCheck(vdm_SDRCFile* f, int* ierr)
     *ierr = 1;
     return;
   }
-  vsy_FileSeek64(f->stream, 0, SEEK_SET);
+  vdm_SDRCFileSeek(f, 0);
   char head[4] = {0, 0, 0, 0};
-  const size_t got = std::fread(head, 1, 4, f->stream);
-  if (got == 4) {
+  if (SdrcReadBytes(f, head, 4)) {
     for (int i = 0; i + 3 <= 4; ++i)
       if (std::memcmp(head + i, "BUN", 3) == 0) f->binary = 1;
   }
   if (f->binary) {
     int words[3];
-    if (std::fread(words, 4, 3, f->stream) != 3) {
+    if (!SdrcReadBytes(f, words, sizeof words)) {
       *ierr = 1;
       return;
     }
@@ -162,7 +250,7 @@ void vdm_SDRCFileCheck(vdm_SDRCFile* f, int* ierr)
     }
     return;
   }
-  vsy_FileSeek64(f->stream, 0, SEEK_SET);
+  vdm_SDRCFileSeek(f, 0);
   char line[VDM_SDRCFILE_LINE];
   for (;;) {
     int e = 0;
@@ -177,7 +265,7 @@ void vdm_SDRCFileCheck(vdm_SDRCFile* f, int* ierr)
       *ierr = 1;
       return;
     }
-    vsy_FileSeek64(f->stream, 0, SEEK_SET);
+    vdm_SDRCFileSeek(f, 0);
     return;
   }
 }
@@ -186,33 +274,50 @@ void vdm_SDRCFileClose(vdm_SDRCFile* f)
 {
   if (f->stream) std::fclose(f->stream);
   f->stream = nullptr;
+  vsy_Free(f->iobuf);
+  f->iobuf = nullptr;
+  f->bufstart = 0;
+  f->buflen = f->bufat = 0;
 }
 
 void vdm_SDRCFileTell(vdm_SDRCFile* f, int64_t* position)
 {
-  *position = f->stream ? vsy_FileTell64(f->stream) : 0;
+  *position = f->stream ? f->bufstart + f->bufat : 0;
 }
 
 void vdm_SDRCFileSeek(vdm_SDRCFile* f, int64_t position)
 {
-  if (f->stream) vsy_FileSeek64(f->stream, position, SEEK_SET);
+  if (!f->stream) return;
+  if (position >= f->bufstart && position <= f->bufstart + f->buflen) {
+    f->bufat = int(position - f->bufstart);
+  } else if (vsy_FileSeek64(f->stream, position, SEEK_SET) == 0) {
+    f->bufstart = position;
+    f->buflen = f->bufat = 0;
+  }
 }
 
 void vdm_SDRCFileReadLine(vdm_SDRCFile* f, char* line, int* ierr)
 {
   *ierr = 0;
   std::memset(line, 0, 81);
-  if (!f->stream || !std::fgets(line, kSdrcLineChars + 1, f->stream)) {
-    line[0] = 0;
-    *ierr = 1;
-    return;
+  size_t n = 0;
+  while (f->stream && SdrcAvailable(f)) {
+    const char* b = f->iobuf + f->bufat;
+    const size_t take = std::min(size_t(f->buflen - f->bufat), size_t(kSdrcLineChars) - n);
+    const auto* nl = static_cast<const char*>(std::memchr(b, '\n', take));
+    const size_t k = nl ? size_t(nl - b) + 1 : take;
+    std::memcpy(line + n, b, k);
+    n += k;
+    f->bufat += int(k);
+    if (nl) break;
+    if (n == size_t(kSdrcLineChars)) {
+      // A longer line: its rest is no line of its own.
+      SdrcSkipLine(f);
+      break;
+    }
   }
-  const size_t n = std::strlen(line);
-  if (n == size_t(kSdrcLineChars) && line[n - 1] != '\n') {
-    // A longer line: its rest is no line of its own.
-    int c;
-    while ((c = std::fgetc(f->stream)) != EOF && c != '\n') {}
-  }
+  line[n] = 0;
+  if (n == 0) *ierr = 1;
 }
 
 void vdm_SDRCFieldInt(const char* line, int first, int width, int* value)
@@ -242,9 +347,12 @@ void vdm_SDRCFileReadReals(vdm_SDRCFile* f, int n, double* values, int* ierr)
 
 void vdm_SDRCFileSkipLines(vdm_SDRCFile* f, int n, int* ierr)
 {
-  char line[VDM_SDRCFILE_LINE];
   *ierr = 0;
-  for (int i = 0; i < n && !*ierr; ++i) vdm_SDRCFileReadLine(f, line, ierr);
+  for (int i = 0; i < n; ++i)
+    if (!f->stream || !SdrcSkipLine(f)) {
+      *ierr = 1;
+      return;
+    }
 }
 
 void vdm_SDRCFileSkipDataset(vdm_SDRCFile* f, int* ierr)
@@ -263,7 +371,7 @@ void vdm_SDRCFileSkipBinary(vdm_SDRCFile* f, int64_t position, int64_t length, i
     *ierr = 1;
     return;
   }
-  vsy_FileSeek64(f->stream, position + length, SEEK_SET);
+  vdm_SDRCFileSeek(f, position + length);
 }
 
 void vdm_SDRCFileReadInts(vdm_SDRCFile* f, int n, int* values, int* ierr)
@@ -289,7 +397,7 @@ void vdm_SDRCFileReadText(vdm_SDRCFile* f, int n, char* text, int* ierr)
   std::memset(text, 0, size_t(m) + 1);
   const int words = m / 2;
   unsigned char item[160];
-  if (words > 0 && (!f->stream || std::fread(item, 4, size_t(words), f->stream) != size_t(words))) {
+  if (words > 0 && (!f->stream || !SdrcReadBytes(f, item, 4 * size_t(words)))) {
     *ierr = 1;
     return;
   }

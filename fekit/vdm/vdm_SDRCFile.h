@@ -24,11 +24,15 @@ extern "C" {
 
 typedef struct vdm_SDRCFile {
   FILE* stream;
-  int binary;    /* 1 for the binary form */
-  int budFile;   /* 1 when the file name ends in "bud" */
-  int swapBytes; /* 1 when the binary form has the other byte order */
-  int wordSize;  /* 8 after the format check: the binary length word */
-  int64_t size;  /* bytes of the file, the bound of every count taken from it */
+  int binary;       /* 1 for the binary form */
+  int budFile;      /* 1 when the file name ends in "bud" */
+  int swapBytes;    /* 1 when the binary form has the other byte order */
+  int wordSize;     /* 8 after the format check: the binary length word */
+  int64_t size;     /* bytes of the file, the bound of every count taken from it */
+  char* iobuf;      /* the file's bytes from bufstart on, buflen of them */
+  int64_t bufstart; /* file position of iobuf[0] */
+  int buflen;       /* bytes held in iobuf */
+  int bufat;        /* the next byte to read in iobuf */
 } vdm_SDRCFile;
 
 void vdm_SDRCFileInit(vdm_SDRCFile* f);

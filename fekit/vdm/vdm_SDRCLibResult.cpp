@@ -88,8 +88,6 @@ void SdrcReadTextValues(vdm_SDRCFile* f, int n, int dataType, float* words, int*
       vdm_SDRCScanInts(line, width, k, v);
       std::memcpy(words + i, v, sizeof(int) * size_t(k));
     } else {
-      for (char* c = line; *c; ++c)
-        if (*c == 'D' || *c == 'd') *c = 'E';
       double v[6] = {0, 0, 0, 0, 0, 0};
       vdm_SDRCScanReals(line, width, k, v);
       for (int j = 0; j < k; ++j) {
@@ -1167,7 +1165,7 @@ void vdm_SDRCLibReadResult(vdm_SDRCLib* p, int idst, int ncol, const int* cols, 
     } else if (!layered) {
       continue;
     }
-    const int e = rows > 0 ? int(setsOf[size_t(k)] / rows) : 0;
+    const int e = rows == 1 ? int(setsOf[size_t(k)]) : rows > 0 ? int(setsOf[size_t(k)] / rows) : 0;
     // Values beyond the rows the prescan found are not placed: a record longer than that
     // (the file changed since Open) is passed over before its blocks are spread to the nodes.
     if (elemNode && n > int64_t(rows + 1) * hv) continue;

@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -57,6 +58,102 @@ TEST(SDRCFile, FormCheckTellsTextFromBinaryAndTheByteOrder)
     }
     vdm_SDRCFileClose(&f);
   }
+}
+
+TEST(SDRCFile, RealFieldsAreCutAsScanfCutsThem)
+{
+  struct Case {
+    const char* text;
+    int width;
+    std::vector<double> want;  // the values converted, in order
+  };
+  const double big = 1.7976931348623157e308;
+  const Case cases[] = {
+      {"  1.00000E-03 -5.00000E-01  2.00000E+00\n", 13, {1e-3, -0.5, 2.0}},
+      {"+1.5 +2.5", 13, {1.5, 2.5}},
+      {"1.0D+02 2.5d-1", 13, {100.0, 0.25}},
+      {"\t3.0\v4.0\r\n", 13, {3.0, 4.0}},
+      // The width cuts a run of digits into two fields.
+      {"1234567890123456", 13, {1234567890123.0, 456.0}},
+      // Characters after the number belong to its field and are dropped with it.
+      {"1.0-5 7.0", 13, {1.0, 7.0}},
+      {"2.0x 3.0", 13, {2.0, 3.0}},
+      {"1.0E999 -1.0E999 1.0E-999", 25, {big, -big, 0.0}},
+      {"abc 1.0", 13, {}},
+      {"", 13, {}},
+      {"   \n", 13, {}},
+      {"  6.25", 64, {6.25}},
+  };
+  for (const Case& c : cases) {
+    double v[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    const int got = vdm_SDRCScanReals(c.text, c.width, 8, v);
+    SCOPED_TRACE(c.text);
+    ASSERT_EQ(got, int(c.want.size()));
+    for (size_t k = 0; k < c.want.size(); ++k) EXPECT_EQ(v[k], c.want[k]) << k;
+  }
+  // A field is never read past the text's end, whatever the width.
+  const std::string shortText = "  7.5";
+  std::vector<char> exact(shortText.begin(), shortText.end());
+  exact.push_back(0);
+  double one = 0;
+  EXPECT_EQ(vdm_SDRCScanReals(exact.data(), 25, 1, &one), 1);
+  EXPECT_EQ(one, 7.5);
+  int ints[3] = {0, 0, 0};
+  EXPECT_EQ(vdm_SDRCScanInts("        12       -34 99999999999", 10, 3, ints), 3);
+  EXPECT_EQ(ints[0], 12);
+  EXPECT_EQ(ints[1], -34);
+  EXPECT_EQ(ints[2], 2147483647);
+}
+
+TEST(SDRCFile, LinesAndPositionsAcrossTheReadBlocks)
+{
+  // Far more bytes than one read block, lines of every length around it, so that lines,
+  // long lines and words straddle the block ends; positions told on the way are sought back
+  // to out of order, inside and outside the block held.
+  kittest::TempDir dir;
+  std::string text;
+  std::vector<std::string> lines;
+  std::vector<int64_t> starts;
+  for (int i = 0; text.size() < (size_t(3) << 19); ++i) {
+    std::string l = std::to_string(i) + std::string(size_t(i * 7 % 170), 'a' + char(i % 26));
+    starts.push_back(int64_t(text.size()));
+    lines.push_back(l);
+    text += l + "\n";
+  }
+  vdm_SDRCFile f;
+  vdm_SDRCFileInit(&f);
+  int ierr = 0;
+  vdm_SDRCFileOpen(&f, dir.Write("big.unv", text).c_str(), &ierr);
+  ASSERT_EQ(ierr, 0);
+  // The expected line: at most 131 characters, the line end kept only when it fits.
+  auto expected = [&](size_t i) {
+    const std::string l = lines[i] + "\n";
+    return l.size() <= size_t(VDM_SDRCFILE_LINE - 1) ? l : l.substr(0, VDM_SDRCFILE_LINE - 1);
+  };
+  char line[VDM_SDRCFILE_LINE];
+  for (size_t i = 0; i < lines.size(); ++i) {
+    int64_t at = -1;
+    vdm_SDRCFileTell(&f, &at);
+    ASSERT_EQ(at, starts[i]) << i;
+    if (i % 3 == 2) {
+      vdm_SDRCFileSkipLines(&f, 1, &ierr);
+    } else {
+      vdm_SDRCFileReadLine(&f, line, &ierr);
+      ASSERT_EQ(std::string(line), expected(i)) << i;
+    }
+    ASSERT_EQ(ierr, 0) << i;
+  }
+  vdm_SDRCFileReadLine(&f, line, &ierr);
+  EXPECT_EQ(ierr, 1);
+  vdm_SDRCFileSkipLines(&f, 1, &ierr);
+  EXPECT_EQ(ierr, 1);
+  for (size_t i :
+       {size_t(5), lines.size() - 1, lines.size() / 2, size_t(0), lines.size() / 2 + 1}) {
+    vdm_SDRCFileSeek(&f, starts[i]);
+    vdm_SDRCFileReadLine(&f, line, &ierr);
+    EXPECT_EQ(std::string(line), expected(i)) << i;
+  }
+  vdm_SDRCFileClose(&f);
 }
 
 TEST(SDRCFile, LinesFieldsWordsAndTextItems)
