@@ -158,6 +158,74 @@ const std::string& UnvBenchResultFile(bool withResult, long* recordsAt = nullptr
   return path;
 }
 
+// The same nodes, triangle and displacement in the binary form. The values of the records
+// start at *recordsAt; each record is the node's label and three floats.
+const std::string& UnvBenchBinaryResultFile(bool withResult, long* recordsAt = nullptr)
+{
+  static std::string paths[2];
+  static long at = 0;
+  std::string& path = paths[withResult ? 1 : 0];
+  if (recordsAt && withResult && !path.empty()) *recordsAt = at;
+  if (!path.empty()) return path;
+  path = withResult ? "/tmp/fekit-bench-unv-res-bin.unv" : "/tmp/fekit-bench-unv-nodes-bin.unv";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  auto text = [f](int n, const char* t) {  // two characters in each of n / 2 words
+    for (int w = 0; w < n / 2; ++w) {
+      const char c[4] = {t[0] ? t[0] : ' ', t[0] && t[1] ? t[1] : ' ', 0, 0};
+      std::fwrite(c, 1, 4, f);
+      t += t[0] ? (t[1] ? 2 : 1) : 0;
+    }
+  };
+  std::fwrite("BUN ", 1, 4, f);
+  for (int w : {1, 0, 0}) UnvBenchWord(f, w);
+  const int64_t nodeBytes = int64_t(kUnvBenchNodes) * (16 + 24) + 4;
+  UnvBenchWord(f, -1);
+  std::fwrite(&nodeBytes, 8, 1, f);
+  UnvBenchWord(f, 2411);
+  double xyz[3];
+  for (int n = 1; n <= kUnvBenchNodes; ++n) {
+    UnvBenchNodeXyz(n, xyz);
+    for (int w : {n, 0, 0, 11}) UnvBenchWord(f, w);
+    std::fwrite(xyz, 8, 3, f);
+  }
+  UnvBenchWord(f, -1);
+  const int64_t elemBytes = 9 * 4 + 4;
+  UnvBenchWord(f, -1);
+  std::fwrite(&elemBytes, 8, 1, f);
+  UnvBenchWord(f, 2412);
+  for (int w : {1, 91, 1, 1, 7, 3, 1, 2, 3}) UnvBenchWord(f, w);
+  UnvBenchWord(f, -1);
+  if (withResult) {
+    const int64_t headBytes = 4 + 160 + 4 + 5 * 160 + 6 * 4 + 10 * 4 + 12 * 4;
+    const int64_t resultBytes = headBytes + int64_t(kUnvBenchNodes) * 16 + 4;
+    UnvBenchWord(f, -1);
+    std::fwrite(&resultBytes, 8, 1, f);
+    UnvBenchWord(f, 2414);
+    UnvBenchWord(f, 1);
+    text(80, "DISPLACEMENT");
+    UnvBenchWord(f, 1);
+    for (int i = 0; i < 5; ++i) text(80, "NONE");
+    for (int w : {1, 1, 2, 8, 2, 3}) UnvBenchWord(f, w);
+    for (int w : {0, 0, 1, 0, 1, 0, 0, 0, 0, 0}) UnvBenchWord(f, w);
+    const float zeros[12] = {};
+    std::fwrite(zeros, 4, 12, f);
+    at = std::ftell(f);
+    for (int n = 1; n <= kUnvBenchNodes; ++n) {
+      const float v[3] = {float(1e-3 * n), float(-0.5 * n), 2.0f};
+      UnvBenchWord(f, n);
+      std::fwrite(v, 4, 3, f);
+    }
+    UnvBenchWord(f, -1);
+  }
+  std::fclose(f);
+  std::atexit([] {
+    std::remove("/tmp/fekit-bench-unv-res-bin.unv");
+    std::remove("/tmp/fekit-bench-unv-nodes-bin.unv");
+  });
+  if (recordsAt) *recordsAt = at;
+  return path;
+}
+
 // Fields of `width` columns of a line, as integers or reals.
 int UnvBenchInts(const char* line, int width, int n, int* out)
 {
@@ -349,6 +417,67 @@ void BM_UnvNodalResultText(benchmark::State& state)
   state.counters["mismatch"] = mismatches;
 }
 BENCHMARK(BM_UnvNodalResultText)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The binary displacement: the prescan (the difference of the fastest opens with and
+// without it) and ReadDataset, each against a bare read of the records' bytes in the same
+// round.
+void BM_UnvNodalResultBinary(benchmark::State& state)
+{
+  double sink = 0, read = 0, readFloor = 0;
+  double fastestNodes = 1e30, fastestResult = 1e30, fastestFloor = 1e30;
+  int mismatches = 0;
+  long at = 0;
+  UnvBenchBinaryResultFile(false);
+  const std::string& path = UnvBenchBinaryResultFile(true, &at);
+  const size_t recordBytes = size_t(kUnvBenchNodes) * 16;
+  std::vector<float> values, expected(size_t(kUnvBenchNodes) * 3);
+  for (int n = 1; n <= kUnvBenchNodes; ++n) {
+    expected[size_t(n - 1) * 3] = float(1e-3 * n);
+    expected[size_t(n - 1) * 3 + 1] = float(-0.5 * n);
+    expected[size_t(n - 1) * 3 + 2] = 2.0f;
+  }
+  for (auto _ : state) {
+    double t0 = benchfloor::FloorNow();
+    vdm_SDRCLib* bare = vdm_SDRCLibBegin();
+    vdm_SDRCLibOpen(bare, 0, UnvBenchBinaryResultFile(false).c_str(), 14);
+    fastestNodes = std::min(fastestNodes, benchfloor::FloorNow() - t0);
+    vdm_SDRCLibClose(bare);
+    vdm_SDRCLibEnd(bare);
+    t0 = benchfloor::FloorNow();
+    vdm_SDRCLib* lib = vdm_SDRCLibBegin();
+    vdm_SDRCLibOpen(lib, 0, path.c_str(), 14);
+    fastestResult = std::min(fastestResult, benchfloor::FloorNow() - t0);
+    // The floor: the records' bytes read into memory not touched before.
+    t0 = benchfloor::FloorNow();
+    std::vector<char> bytes(recordBytes);
+    FILE* f = std::fopen(path.c_str(), "rb");
+    std::fseek(f, at, SEEK_SET);
+    sink += double(std::fread(bytes.data(), 1, recordBytes, f));
+    std::fclose(f);
+    const double floor = benchfloor::FloorNow() - t0;
+    readFloor += floor;
+    fastestFloor = std::min(fastestFloor, floor);
+    int n = 0;
+    vdm_SDRCLibGetNumDatasets(lib, &n);
+    values.assign(size_t(kUnvBenchNodes) * 3, 0.f);
+    t0 = benchfloor::FloorNow();
+    vdm_SDRCLibReadDataset(lib, n - 1, values.data());
+    read += benchfloor::FloorNow() - t0;
+    mismatches += values == expected ? 0 : 1;
+    sink += values[values.size() / 2] + vdm_SDRCLibError(lib);
+    vdm_SDRCLibClose(lib);
+    vdm_SDRCLibEnd(lib);
+  }
+  benchmark::DoNotOptimize(sink);
+  const double it = double(state.iterations());
+  state.counters["fastest_prescan_s"] = fastestResult - fastestNodes;
+  state.counters["ratio_fastest_prescan"] = fastestFloor / (fastestResult - fastestNodes);
+  state.counters["read_s"] = read / it;
+  state.counters["bare_read_s"] = readFloor / it;
+  state.counters["ratio_read"] = readFloor / read;
+  state.counters["mismatch"] = mismatches;
+}
+BENCHMARK(BM_UnvNodalResultBinary)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_FloorFreshUnvText(benchmark::State& state)
 {

@@ -112,7 +112,7 @@ bool SdrcAvailable(vdm_SDRCFile* f)
 }
 
 // n bytes into out; false when the file ends first (what it held is consumed).
-bool SdrcReadBytes(vdm_SDRCFile* f, void* out, size_t n)
+bool SdrcReadBytesAcross(vdm_SDRCFile* f, void* out, size_t n)
 {
   auto* o = static_cast<char*>(out);
   while (n > 0) {
@@ -141,6 +141,15 @@ bool SdrcSkipLine(vdm_SDRCFile* f)
     f->bufat = f->buflen;
   }
   return any;
+}
+
+// Most reads lie within the block held.
+inline bool SdrcReadBytes(vdm_SDRCFile* f, void* out, size_t n)
+{
+  if (size_t(f->buflen - f->bufat) < n) return SdrcReadBytesAcross(f, out, n);
+  std::memcpy(out, f->iobuf + f->bufat, n);
+  f->bufat += int(n);
+  return true;
 }
 
 void SdrcReadWords(vdm_SDRCFile* f, int n, int size, void* values, int* ierr)
