@@ -10,6 +10,7 @@
 #include "vdm/vdm_ABALibio.h"
 #include "vdm/vdm_ANSLibio.h"
 #include "vdm/vdm_FLUENTLibio.h"
+#include "vdm/vdm_FLUENTLibio_p.h"
 #include "vdm/vdm_MarcLibio.h"
 #include "vdm/vdm_NASxdbio.h"
 #include "vsy/vsy_ZMem.h"
@@ -19,6 +20,7 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -665,9 +667,9 @@ void BM_FloorTouchedFluentBinary(benchmark::State& state)
 }
 BENCHMARK(BM_FloorTouchedFluentBinary)->Unit(benchmark::kMillisecond);
 
-// Every value of the section read one at a time, as the Fluent library reads a
-// data section.
-void BM_FluentBinaryReals(benchmark::State& state)
+// Every value of the section read one at a time (the road of a field with more than one
+// value a row), or in pieces of 4,096 as the Fluent library reads a scalar field.
+void FluentBinaryReals(benchmark::State& state, int piece)
 {
   FluentBinaryFile();  // made before the timing starts
   int64_t values = 0;
@@ -685,12 +687,23 @@ void BM_FluentBinaryReals(benchmark::State& state)
     vdm_FLUENTLibioSetMode(io, 4);
     st = 1;
     vdm_FLUENTLibioEnterList(io, &st);
-    for (int64_t i = 0; i < kFluBinValues; ++i) {
-      double d;
-      vdm_FLUENTLibioReadReal(io, &d, &st);
-      if (st != 1) break;
-      sum += d;
-      ++values;
+    std::vector<double> run(static_cast<size_t>(piece));
+    for (int64_t i = 0; i < kFluBinValues;) {
+      if (piece == 1) {
+        double d;
+        vdm_FLUENTLibioReadReal(io, &d, &st);
+        if (st != 1) break;
+        sum += d;
+        ++values;
+        ++i;
+        continue;
+      }
+      const int m = int(std::min<int64_t>(piece, kFluBinValues - i));
+      const int got = vdm_FLUENTLibioReadReals(io, run.data(), m, &st);
+      for (int q = 0; q < got; ++q) sum += run[size_t(q)];
+      values += got;
+      i += got;
+      if (got < m) break;
     }
     vdm_FLUENTLibioClose(io);
     vdm_FLUENTLibioEnd(io);
@@ -700,6 +713,17 @@ void BM_FluentBinaryReals(benchmark::State& state)
   if (values != int64_t(state.iterations()) * kFluBinValues) state.SkipWithError("values missing");
   state.SetBytesProcessed(values * 8);
 }
+
+void BM_FluentBinaryReals(benchmark::State& state)
+{
+  FluentBinaryReals(state, 1);
+}
 BENCHMARK(BM_FluentBinaryReals)->Unit(benchmark::kMillisecond);
+
+void BM_FluentBinaryRealPieces(benchmark::State& state)
+{
+  FluentBinaryReals(state, 4096);
+}
+BENCHMARK(BM_FluentBinaryRealPieces)->Unit(benchmark::kMillisecond);
 
 }  // namespace
