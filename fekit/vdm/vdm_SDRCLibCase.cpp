@@ -531,7 +531,8 @@ void vdm_SDRCLibReadThermalGroups(vdm_SDRCLib* p, int dataset, int* eof)
     vis_IdTranSetLabel(group, f[0]);
     vis_IdTranSetUProp(group, up);
     p->numElemGroups += 1;
-    vsy_HashTableInsert(p->elemGroupTable, p->numElemGroups, group);
+    vsy_HashTableInsert(p->elemGroupTable,
+                        sdrc::SdrcFreeGroupKey(p->elemGroupTable, p->numElemGroups), group);
     for (int i = 0; i < numValues; ++i) {
       vis_UPropSetType(up, i + 1, values[i].name, 1, values[i].field == 0 ? 2 : 1);
       if (values[i].field == 0)
@@ -554,7 +555,8 @@ void vdm_SDRCLibReadThermalGroups(vdm_SDRCLib* p, int dataset, int* eof)
       vis_UPropCopy(nodeProp, up);
       vis_IdTranSetUProp(nodes, nodeProp);
       p->numNodeGroups += 1;
-      vsy_HashTableInsert(p->nodeGroupTable, p->numNodeGroups, nodes);
+      vsy_HashTableInsert(p->nodeGroupTable,
+                          sdrc::SdrcFreeGroupKey(p->nodeGroupTable, p->numNodeGroups), nodes);
       if (!SdrcReadLabels(p, t, numNodes, [&](int label) { vis_IdTranAddId(nodes, label); }))
         return;
     }

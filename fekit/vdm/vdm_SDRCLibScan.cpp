@@ -466,6 +466,16 @@ void SdrcGroupAdd(vdm_SDRCLib* p, int number, const char* name, int type, int ta
   void* found = nullptr;
   vsy_HashTableLookup(table, number, &found);
   auto* ids = static_cast<vis_IdTran*>(found);
+  vis_UProp* thermal = nullptr;
+  if (ids) vis_IdTranGetUProp(ids, &thermal);
+  if (thermal) {
+    // A thermal group (it carries its values) holds this group's number: it moves to a number
+    // left free, and the permanent group keeps its own.
+    vsy_HashTableInsert(table, sdrc::SdrcFreeGroupKey(table, number < 0x7fffffff ? number + 1 : 1),
+                        ids);
+    vsy_HashTableRemove(table, number);
+    ids = nullptr;
+  }
   if (!ids) {
     ids = vis_IdTranBegin();
     if (!ids) return;

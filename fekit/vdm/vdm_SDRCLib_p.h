@@ -2,6 +2,7 @@
 // Reading helpers shared by the universal-file library's dataset readers: one dataset's
 // text lines and binary items with the end of the file noted in the reader's flag.
 #include "vdm/vdm_SDRCFile.h"
+#include "vsy/vsy_HashTable.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,18 @@ inline int64_t SdrcRemaining(vdm_SDRCFile* f)
   int64_t at = 0;
   vdm_SDRCFileTell(f, &at);
   return f->size - at;
+}
+
+// The first key from `from` on that no group of the table holds. Permanent groups are kept
+// under their own numbers and thermal groups under running numbers, so a thermal group takes
+// the next number left free.
+inline int SdrcFreeGroupKey(vsy_HashTable* table, int from)
+{
+  for (int key = from > 0 ? from : 1;; ++key) {
+    void* held = nullptr;
+    vsy_HashTableLookup(table, key, &held);
+    if (!held || key == 0x7fffffff) return key;
+  }
 }
 
 // The line without its line end.

@@ -392,6 +392,32 @@ TEST(SDRCLibSymmetry, TwoDefinitionsMarkTheirElements)
   }
 }
 
+TEST(SDRCLibThermal, ThermalAndPermanentGroupsKeepEachTheirOwn)
+{
+  // A permanent group is kept under its own number, a thermal group under the running count:
+  // whichever comes first, neither takes the other's place or entities.
+  kittest::TempDir dir;
+  using Rec = UnvWriter::Thermal;
+  for (const bool thermalFirst : {false, true}) {
+    SCOPED_TRACE(thermalFirst);
+    UnvWriter w = UnvModel();
+    auto thermal = [&] {
+      w.ThermalGroups(4004, "REGIONS", {Rec{{50, 6, 2, 3, 0, 0, 0, 0}, 4.f, {203, 204}, {}}});
+    };
+    if (thermalFirst) thermal();
+    w.Groups(2467, {{1, "PERM", {{8, 201}, {7, 12}}}, {2, "MORE", {{8, 202}}}});
+    if (!thermalFirst) thermal();
+    ErrorRecorder errors;
+    UnvOpen u(dir.Write("groups.unv", w.Bytes()));
+    ASSERT_EQ(vdm_DataFunError(u.df), 0) << errors.Last();
+    EXPECT_EQ(u.lib->numElemGroups, 3);
+    EXPECT_EQ(u.SetLabels("SET.ELEM.T:1", false), (std::vector<int>{201}));
+    EXPECT_EQ(u.SetLabels("SET.ELEM.T:2", false), (std::vector<int>{202}));
+    EXPECT_EQ(u.SetLabels("SET.ELEM.T:3", false), (std::vector<int>{203, 204}));
+    EXPECT_EQ(u.SetLabels("SET.NODE.T:1", true), (std::vector<int>{12}));
+  }
+}
+
 TEST(SDRCLibThermal, ThermalGroupsWithAndWithoutNodes)
 {
   kittest::TempDir dir;
