@@ -248,6 +248,17 @@ struct vdm_NASLib : vdm_FileLibraryClass {
   int numchild = 0;
   int* childidx = nullptr;
   vdm_NASLib* parent = nullptr;
+  /* The column selection: the columns last selected of node datasets
+   * (idtran6) and of element datasets (idtran7), kept from one read to the
+   * next; during a read that honours one, the table in use, the caller's
+   * positions with their count and the values placed so far (selectoffs
+   * NULL: the read places every column). */
+  vis_IdTran* idtran6 = nullptr;
+  vis_IdTran* idtran7 = nullptr;
+  vis_IdTran* selecttable = nullptr;
+  int64_t* selectoffs = nullptr;
+  int selectcount = 0;
+  int64_t selectnext = 0;
 
   vdm_NASLib();
   ~vdm_NASLib();
@@ -332,8 +343,19 @@ vdm_NASLib* vdm_NASLibAddSuperElement(vdm_NASLib* lib, int64_t position, int sei
 /* The progress function, then 1 (cleared) when an interrupt was asked. */
 int vdm_NASLibCheckInterrupt(vdm_NASLib* lib);
 /* The dataset reader of OUTPUT2 files: the dataset's values into data;
- * ncols 0 reads every column. */
-void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* cols, void* data);
+ * ncols 0 reads every column. With ncols columns (1-based entity indices)
+ * and offs (ncols + 1 entries), a dataset whose reader honours a selection
+ * gets only the listed columns' values, packed in the order the file gives
+ * them: offs[i] the place of column i's values (-1 when it has none),
+ * offs[ncols] the number of values written; any other dataset is read
+ * whole and offs is left as it was. */
+void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* cols, void* data,
+                            int64_t* offs);
+/* Where the values of an entity (its 1-based column) go: without a
+ * selection the natural place; with one, -1 for a column the selection
+ * lacks, else the place of its packed block, size values reserved at its
+ * first visit and the same place at later visits. */
+int64_t vdm_NASLibSelectPlace(vdm_NASLib* lib, int column, int64_t natural, int64_t size);
 
 /* The complex form of a table: sort codes 0 and 2 make the format code 0,
  * sort codes 1 and 3 keep 3 and make any other 2; cplx is 0 for format

@@ -1,5 +1,6 @@
 // OUTPUT2 files of arbitrary bytes through the NASTRAN library: opened with
-// and without a caller's connectivity, then every declared dataset read.
+// and without a caller's connectivity, then every declared dataset read
+// whole and for a few of its columns.
 #include "vdm/vdm_NASLib.h"
 #include "vis/vis_Connect.h"
 
@@ -25,6 +26,12 @@ void FuzzOp2ReadAll(vdm_NASLib* lib)
     // Complex doubles take two doubles a value.
     buffer.assign(2 * size_t(lrec) + 2, 0.0);
     vdm_NASLibReadDataset(lib, i, buffer.data());
+    vdm_NASLibError(lib);
+    // The last column, the first twice, one that numbers nothing and one
+    // beyond the dataset.
+    const int cols[5] = {ncol, 1, 0, ncol + 1, 1};
+    int64_t offs[6];
+    vdm_NASLibReadDatasetCols(lib, i, 5, cols, buffer.data(), offs);
     vdm_NASLibError(lib);
   }
 }

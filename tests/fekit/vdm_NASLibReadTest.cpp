@@ -1,0 +1,209 @@
+#include "vdm/vdm_NASLib.h"
+
+#include "DatasetAttrSupport.h"
+#include "Op2Fixture.h"
+#include "vdm/vdm_Library.h"
+#include "vis/vis_Connect.h"
+#include "vsy/vsy_Pack.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string SelectRealDir()
+{
+  const char* env = std::getenv("PX_REAL_DATA");
+  return std::string(env ? env : "/work/shared/data/real") + "/nastran_op2/";
+}
+
+// Where each column's values lie in a dataset read whole, found from the
+// dataset's own description: its entity kind (the name's last part), its
+// rows, its complex form, the element's nodes and the sections its
+// "Link.Section" dataset gives.
+struct SelectLayout {
+  std::vector<int64_t> start, size;
+  bool sectioned = false;
+};
+
+SelectLayout SelectNaturalLayout(vdm_NASLib* lib, int idst, const std::map<std::string, int>& index)
+{
+  vdm_Library* library = nullptr;
+  vdm_NASLibGetLibrary(lib, &library);
+  vdm_Dataset* ds = nullptr;
+  vdm_LibraryGetDataset(library, idst, &ds);
+  char name[256];
+  int64_t lrec = 0;
+  int nrow = 0, ncol = 0, type = 0;
+  vdm_NASLibInqDataset(lib, idst, name, &lrec, &nrow, &ncol, &type);
+  std::string base = name;
+  base = base.substr(0, base.find(':'));
+  const std::string kind = base.substr(base.rfind('.') + 1);
+  const int mult = type == 6 ? 2 : 1;
+  std::vector<int> sections(size_t(ncol), 1);
+  SelectLayout out;
+  for (const auto& [att, text] : kittest::AttributeList(ds)) {
+    if (att != "Link.Section") continue;
+    const auto found = index.find(text);
+    if (found == index.end()) continue;
+    out.sectioned = true;
+    const std::vector<float> codes = kittest::Op2ReadDataset(lib, found->second);
+    for (size_t e = 0; e < sections.size() && e < codes.size(); ++e) {
+      int code = 0, t = 0, n = 0;
+      std::memcpy(&code, &codes[e], 4);
+      vsy_UnpackTypeNum(code, &t, &n);
+      sections[e] = n;
+    }
+  }
+  vis_Connect* connect = nullptr;
+  vdm_NASLibGetConnect(lib, &connect);
+  int64_t at = 0;
+  for (int c = 1; c <= ncol; ++c) {
+    int nodes = 1;
+    if (kind == "EL") vis_ConnectElemNodeSize(connect, c, &nodes);
+    const int64_t size = int64_t(nrow) * mult * nodes * (kind == "N" ? 1 : sections[size_t(c - 1)]);
+    out.start.push_back(at);
+    out.size.push_back(size);
+    at += size;
+  }
+  return out;
+}
+
+bool SelectAllUndefined(const float* v, int64_t n)
+{
+  for (int64_t k = 0; k < n; ++k) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, v + k, 4);
+    if (bits != 0xffffffffu) return false;
+  }
+  return true;
+}
+
+// Every result dataset of the real files read for a few columns gives each
+// column the values the whole read has at its place, packed in the order
+// the file lists the entities; a column without values (or beyond the
+// dataset) keeps -1, and the last position counts the values written.
+TEST(NASLibColumns, SelectedColumnsMatchTheWholeRead)
+{
+  int honoured = 0, nodesets = 0, elemnode = 0, sectioned = 0;
+  for (const char* file :
+       {"static_elements.op2", "time_thermal_elements.op2", "9zk6b5uuo.op2", "hm14.op2"}) {
+    const std::string path = SelectRealDir() + file;
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << path;
+    SCOPED_TRACE(file);
+    vdm_NASLib* lib = vdm_NASLibBegin();
+    vdm_NASLibOpen(lib, 0, path.c_str(), 10);
+    ASSERT_EQ(vdm_NASLibError(lib), 0);
+    // Entities without entries read as the undefined value.
+    vdm_NASLibSetMode(lib, 1, 1);
+    const auto index = kittest::Op2DatasetIndex(lib);
+    for (const auto& [dsname, idst] : index) {
+      char name[256];
+      int64_t lrec = 0;
+      int nrow = 0, ncol = 0, type = 0;
+      vdm_NASLibInqDataset(lib, idst, name, &lrec, &nrow, &ncol, &type);
+      if ((type != 2 && type != 6) || ncol < 2) continue;
+      SCOPED_TRACE(dsname);
+      const int mult = type == 6 ? 2 : 1;
+      std::vector<float> whole(size_t(lrec) * mult), part(size_t(lrec) * mult);
+      vdm_NASLibReadDataset(lib, idst, whole.data());
+      ASSERT_EQ(vdm_NASLibError(lib), 0);
+      // The last column first, every third one down to the first, then a
+      // column the dataset does not have.
+      std::vector<int> cols;
+      for (int c = ncol; c >= 1; c -= 3) cols.push_back(c);
+      if (cols.back() != 1) cols.push_back(1);
+      cols.push_back(ncol + 7);
+      const int n = int(cols.size());
+      std::vector<int64_t> offs(size_t(n) + 1, 99);
+      vdm_NASLibReadDatasetCols(lib, idst, n, cols.data(), part.data(), offs.data());
+      ASSERT_EQ(vdm_NASLibError(lib), 0);
+      if (offs[0] == -2) continue;  // read whole: nothing to compare
+      ++honoured;
+      const std::string base = std::string(name).substr(0, std::string(name).find(':'));
+      if (base.size() > 2 && base.compare(base.size() - 2, 2, ".N") == 0) ++nodesets;
+      if (base.size() > 3 && base.compare(base.size() - 3, 3, ".EL") == 0) ++elemnode;
+      const SelectLayout layout = SelectNaturalLayout(lib, idst, index);
+      int64_t total = 0;
+      for (int i = 0; i < n; ++i) {
+        const int c = cols[size_t(i)];
+        if (c > ncol) {
+          EXPECT_EQ(offs[size_t(i)], -1);
+          continue;
+        }
+        const int64_t at = layout.start[size_t(c - 1)], size = layout.size[size_t(c - 1)];
+        if (offs[size_t(i)] == -1) {
+          EXPECT_TRUE(SelectAllUndefined(whole.data() + at, size)) << "column " << c;
+          continue;
+        }
+        ASSERT_GE(offs[size_t(i)], 0);
+        ASSERT_LE(offs[size_t(i)] + size, lrec * mult);
+        EXPECT_EQ(0,
+                  std::memcmp(whole.data() + at, part.data() + offs[size_t(i)], size_t(size) * 4))
+            << "column " << c;
+        total += size;
+      }
+      EXPECT_EQ(offs[size_t(n)], total);
+      if (layout.sectioned) ++sectioned;
+    }
+    vdm_NASLibClose(lib);
+    vdm_NASLibEnd(lib);
+  }
+  // Node, element-node and per-section datasets were all read by column.
+  EXPECT_GT(honoured, 10);
+  EXPECT_GT(nodesets, 0);
+  EXPECT_GT(elemnode, 0);
+  EXPECT_GT(sectioned, 0);
+}
+
+// Columns that number no entity (0, negative, repeated) select nothing
+// and report nothing; the section codes are given per listed column.
+TEST(NASLibColumns, ColumnsThatNameNoEntityAndSectionCodes)
+{
+  const std::string path = SelectRealDir() + "static_elements.op2";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << path;
+  vdm_NASLib* lib = vdm_NASLibBegin();
+  vdm_NASLibOpen(lib, 0, path.c_str(), 10);
+  ASSERT_EQ(vdm_NASLibError(lib), 0);
+  auto index = kittest::Op2DatasetIndex(lib);
+  const std::vector<float> whole = kittest::Op2ReadDataset(lib, index["D.N:1:1"]);
+  {
+    // Node 5 twice: its values go to the later entry only. The file lists
+    // node 2 first, so its values come first.
+    const std::vector<int> cols = {0, -3, 5, 2, 5};
+    std::vector<float> part(whole.size());
+    std::vector<int64_t> offs(cols.size() + 1, 99);
+    vdm_NASLibReadDatasetCols(lib, index["D.N:1:1"], int(cols.size()), cols.data(), part.data(),
+                              offs.data());
+    EXPECT_EQ(vdm_NASLibError(lib), 0);
+    EXPECT_EQ(offs, (std::vector<int64_t>{-1, -1, -1, 0, 6, 12}));
+    EXPECT_EQ(std::vector<float>(part.begin(), part.begin() + 6),
+              std::vector<float>(whole.begin() + 6, whole.begin() + 12));
+    EXPECT_EQ(std::vector<float>(part.begin() + 6, part.begin() + 12),
+              std::vector<float>(whole.begin() + 24, whole.begin() + 30));
+  }
+  for (const char* name : {"ELEM.SECT.E", "ELEM.SECT.E:1"}) {
+    SCOPED_TRACE(name);
+    const std::vector<float> codes = kittest::Op2ReadDataset(lib, index[name]);
+    const std::vector<int> cols = {48, 3, 49};
+    std::vector<float> part(codes.size());
+    std::vector<int64_t> offs(cols.size() + 1, 99);
+    vdm_NASLibReadDatasetCols(lib, index[name], int(cols.size()), cols.data(), part.data(),
+                              offs.data());
+    EXPECT_EQ(offs, (std::vector<int64_t>{0, 1, 2, 3}));
+    EXPECT_EQ(0, std::memcmp(&part[0], &codes[47], 4));
+    EXPECT_EQ(0, std::memcmp(&part[1], &codes[2], 4));
+    EXPECT_EQ(part[2], 0.0f);
+  }
+  vdm_NASLibClose(lib);
+  vdm_NASLibEnd(lib);
+}
+
+}  // namespace
