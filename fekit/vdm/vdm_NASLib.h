@@ -66,6 +66,7 @@ typedef struct vsy_Dictionary vsy_Dictionary;
 typedef struct vsy_List vsy_List;
 typedef struct vsy_Concat vsy_Concat;
 typedef struct vis_RCase vis_RCase;
+typedef struct vis_SProp vis_SProp;
 typedef struct vis_Units vis_Units;
 
 #define VDM_NASLIB_PATH 1024
@@ -259,6 +260,13 @@ struct vdm_NASLib : vdm_FileLibraryClass {
   int64_t* selectoffs = nullptr;
   int selectcount = 0;
   int64_t selectnext = 0;
+  /* The solution property list positions by subcase id (the first subcase
+   * of an id keeps it), and the named id lists the model declares ("ID.[%s]:N",
+   * "ID.[%s]:E"): the bolt groups under "BOLT" (the tables stay the bolt
+   * groups'). */
+  std::map<int, int> subcasesprops;
+  vsy_Dictionary* nodeidlists = nullptr;
+  vsy_Dictionary* elemidlists = nullptr;
 
   vdm_NASLib();
   ~vdm_NASLib();
@@ -340,6 +348,9 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more);
  * on, else its place among the children (marked as made up). NULL when
  * memory runs out (reported). */
 vdm_NASLib* vdm_NASLibAddSuperElement(vdm_NASLib* lib, int64_t position, int seid);
+/* The solution property of a subcase id from the case control; NULL when
+ * no subcase has that id. */
+vis_SProp* vdm_NASLibSubcaseSProp(vdm_NASLib* lib, int subcase);
 /* The progress function, then 1 (cleared) when an interrupt was asked. */
 int vdm_NASLibCheckInterrupt(vdm_NASLib* lib);
 /* The dataset reader of OUTPUT2 files: the dataset's values into data;

@@ -248,6 +248,16 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
                                   data))
         return;
     }
+    // The named id lists, which hold the bolt groups only.
+    if ((kind == 1090 || kind == 1091) && type == 1) {
+      vsy_Dictionary* lists = kind == 1090 ? lib->elemidlists : lib->nodeidlists;
+      vis_IdTran* group = kind == 1090 ? lib->boltelems : lib->boltnodes;
+      int count = 0;
+      if (group) vis_IdTranInq(group, &count);
+      vdm_DatasetDataInit(data, lrec, type, 0);
+      if (lists && count <= lrec) vdm_ReadIdTranDataset(lists, ds, static_cast<int*>(data));
+      return;
+    }
     int handled = 0;
     if (kind != 1012 && kind != 1013)
       vdm_ReadModelDataset(&objects, kind, id1, lib->doubleprec, data, &handled);
