@@ -2,8 +2,14 @@
 
 #include "DatasetAttrSupport.h"
 #include "Op2Fixture.h"
+#include "vdm/vdm_DataFun.h"
+#include "vdm/vdm_LMan.h"
 #include "vdm/vdm_Library.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_GridFun.h"
+#include "vis/vis_IdTran.h"
+#include "vis/vis_RProp.h"
+#include "vis/vis_State.h"
 #include "vsy/vsy_Pack.h"
 
 #include <gtest/gtest.h>
@@ -202,6 +208,81 @@ TEST(NASLibColumns, ColumnsThatNameNoEntityAndSectionCodes)
     EXPECT_EQ(0, std::memcmp(&part[1], &codes[2], 4));
     EXPECT_EQ(part[2], 0.0f);
   }
+  vdm_NASLibClose(lib);
+  vdm_NASLibEnd(lib);
+}
+
+// The library manager loading a state for a list of entities takes the
+// column road and stores for each listed entity what the whole load stores.
+TEST(NASLibColumns, StatesOfListedEntitiesEqualTheWholeStates)
+{
+  const std::string path = SelectRealDir() + "static_elements.op2";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << path;
+  vdm_NASLib* lib = vdm_NASLibBegin();
+  vdm_NASLibOpen(lib, 0, path.c_str(), 10);
+  ASSERT_EQ(vdm_NASLibError(lib), 0);
+  vdm_DataFun* df = vdm_DataFunBegin();
+  vdm_NASLibDataFun(lib, df);
+  vdm_LMan* lman = vdm_LManBegin();
+  vdm_LManSetObject(lman, 6003, df);
+  vis_Connect* connect = nullptr;
+  vdm_NASLibGetConnect(lib, &connect);
+  vis_GridFun* gf = vis_GridFunBegin();
+  vis_ConnectGridFun(connect, gf);
+  struct Case {
+    const char* name;
+    int parent, child;
+  };
+  for (const Case& c : {Case{"D.N:1:1", 1, 0}, Case{"S.E:1:1", 4, 0}, Case{"S.EL:1:1", 4, 1},
+                        Case{"S.[PLY].E:1:1", 4, 0}, Case{"SFM.EL:1:1", 4, 1}}) {
+    SCOPED_TRACE(c.name);
+    vis_RProp* request = vis_RPropBegin();
+    vis_RPropDef(request, c.parent, c.child);
+    vis_RPropSetDatasetIndex(request, -1);
+    vis_RPropSetDatasetName(request, c.name);
+    vis_State* whole = vis_StateBegin();
+    vis_State* part = vis_StateBegin();
+    vis_StateSetObject(whole, 2070, gf);
+    vis_StateSetObject(part, 2070, gf);
+    vdm_LManLoadState(lman, whole, request);
+    ASSERT_EQ(vdm_LManError(lman), 0);
+    int nument = 0, p = 0, ch = 0, type = 0;
+    vis_StateGetDef(whole, &nument, &p, &ch, &type);
+    ASSERT_GT(nument, 3);
+    vis_IdTran* listed = vis_IdTranBegin();
+    for (int e = nument; e >= 1; e -= 2) vis_IdTranAddId(listed, e);
+    vdm_LManLoadIdTranState(lman, listed, part, request);
+    ASSERT_EQ(vdm_LManError(lman), 0);
+    int n = 0;
+    vis_IdTranInq(listed, &n);
+    int stored = 0;
+    for (int k = 1; k <= n; ++k) {
+      int e = 0;
+      vis_IdTranGetId(listed, k, &e);
+      int sw = -1, sp = -1;
+      vis_StateDataStat(whole, 1, &e, &sw);
+      vis_StateDataStat(part, 1, &e, &sp);
+      EXPECT_EQ(sp, sw) << e;
+      if (sw != 1) continue;
+      ++stored;
+      int nw = 0, np = 0, pts = 0, secs = 0;
+      vis_StateDataNum(whole, e, &nw, &pts, &secs);
+      vis_StateDataNum(part, e, &np, &pts, &secs);
+      ASSERT_EQ(np, nw) << e;
+      std::vector<float> a(size_t(nw) * 2), b(size_t(np) * 2);
+      vis_StateData(whole, 1, &e, a.data());
+      vis_StateData(part, 1, &e, b.data());
+      EXPECT_EQ(a, b) << e;
+    }
+    EXPECT_GT(stored, 0);
+    vis_IdTranEnd(listed);
+    vis_StateEnd(part);
+    vis_StateEnd(whole);
+    vis_RPropEnd(request);
+  }
+  vis_GridFunEnd(gf);
+  vdm_LManEnd(lman);
+  vdm_DataFunEnd(df);
   vdm_NASLibClose(lib);
   vdm_NASLibEnd(lib);
 }
