@@ -1,6 +1,6 @@
 // OUTPUT2 files of arbitrary bytes through the NASTRAN library: opened with
-// and without a caller's connectivity, then every declared dataset read
-// whole and for a few of its columns.
+// and without a caller's connectivity (and with id sets), then every
+// declared dataset read whole and for a few of its columns.
 #include "vdm/vdm_NASLib.h"
 #include "vis/vis_Connect.h"
 
@@ -59,9 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   const std::string& path = fuzz::ScratchFile("op2lib");
   if (!fuzz::WriteScratch(path, data, size)) return 0;
   vis_Connect* model = FuzzOp2Model();
-  for (vis_Connect* connect : {static_cast<vis_Connect*>(nullptr), model}) {
+  // The third open asks for id sets (tables over some grids make datasets
+  // over just those).
+  for (int k = 0; k < 3; ++k) {
+    vis_Connect* connect = k == 1 ? model : nullptr;
     vdm_NASLib* lib = vdm_NASLibBegin();
     if (!lib) break;
+    if (k == 2) vdm_NASLibSetFlags(lib, 0x4);
     if (connect) vdm_NASLibSetConnect(lib, connect);
     vdm_NASLibOpen(lib, 0, path.c_str(), 10);
     vdm_NASLibError(lib);
