@@ -434,7 +434,7 @@ void BM_Op2GridReadDatasetCols(benchmark::State& state)
   std::vector<int> ids(1000);
   for (int k = 0; k < 1000; ++k) ids[size_t(k)] = 1 + k * (kGridCount / 1000);
   std::vector<float> values(size_t(kGridCount) * 6);
-  std::vector<int64_t> positions(1000);
+  std::vector<int64_t> positions(1001);  // one more than the columns: the count written
   double whole = 0;
   {
     const double t0 = benchfloor::FloorNow();

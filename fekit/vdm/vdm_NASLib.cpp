@@ -44,6 +44,9 @@ void NASLibFreeModel(vdm_NASLib* lib)
   vis_IdTranEnd(lib->elemidtran);
   vis_IdTranEnd(lib->elemidtran2);
   lib->nodeidtran = lib->elemidtran = lib->elemidtran2 = nullptr;
+  vis_IdTranEnd(lib->idtran6);
+  vis_IdTranEnd(lib->idtran7);
+  lib->idtran6 = lib->idtran7 = nullptr;
   if (lib->csys) {
     vsy_HashTableInitIter(lib->csys);
     int key = 0;
@@ -412,7 +415,7 @@ void vdm_NASLibReadDatasetCols(vdm_NASLib* lib, int idst, int nids, const int* i
     vdm_LibFrameFailInt(f, fn, SYS_ERROR_OPERATION, "idst= %d is a library dataset", idst);
     return;
   }
-  vdm_NASLib_ReadDataset(cur, idst, nids, ids, data);
+  vdm_NASLib_ReadDataset(cur, idst, nids, ids, data, positions);
   if (cur != lib && cur->frame.ierr) {
     f->ierr = cur->frame.ierr;
     cur->frame.ierr = 0;

@@ -66,6 +66,7 @@ typedef struct vsy_Dictionary vsy_Dictionary;
 typedef struct vsy_List vsy_List;
 typedef struct vsy_Concat vsy_Concat;
 typedef struct vis_RCase vis_RCase;
+typedef struct vis_SProp vis_SProp;
 typedef struct vis_Units vis_Units;
 
 #define VDM_NASLIB_PATH 1024
@@ -248,6 +249,24 @@ struct vdm_NASLib : vdm_FileLibraryClass {
   int numchild = 0;
   int* childidx = nullptr;
   vdm_NASLib* parent = nullptr;
+  /* The column selection: the columns last selected of node datasets
+   * (idtran6) and of element datasets (idtran7), kept from one read to the
+   * next; during a read that honours one, the table in use, the caller's
+   * positions with their count and the values placed so far (selectoffs
+   * NULL: the read places every column). */
+  vis_IdTran* idtran6 = nullptr;
+  vis_IdTran* idtran7 = nullptr;
+  vis_IdTran* selecttable = nullptr;
+  int64_t* selectoffs = nullptr;
+  int selectcount = 0;
+  int64_t selectnext = 0;
+  /* The solution property list positions by subcase id (the first subcase
+   * of an id keeps it), and the named id lists the model declares ("ID.[%s]:N",
+   * "ID.[%s]:E"): the bolt groups under "BOLT" (the tables stay the bolt
+   * groups'). */
+  std::map<int, int> subcasesprops;
+  vsy_Dictionary* nodeidlists = nullptr;
+  vsy_Dictionary* elemidlists = nullptr;
 
   vdm_NASLib();
   ~vdm_NASLib();
@@ -329,11 +348,25 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more);
  * on, else its place among the children (marked as made up). NULL when
  * memory runs out (reported). */
 vdm_NASLib* vdm_NASLibAddSuperElement(vdm_NASLib* lib, int64_t position, int seid);
+/* The solution property of a subcase id from the case control; NULL when
+ * no subcase has that id. */
+vis_SProp* vdm_NASLibSubcaseSProp(vdm_NASLib* lib, int subcase);
 /* The progress function, then 1 (cleared) when an interrupt was asked. */
 int vdm_NASLibCheckInterrupt(vdm_NASLib* lib);
 /* The dataset reader of OUTPUT2 files: the dataset's values into data;
- * ncols 0 reads every column. */
-void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* cols, void* data);
+ * ncols 0 reads every column. With ncols columns (1-based entity indices)
+ * and offs (ncols + 1 entries), a dataset whose reader honours a selection
+ * gets only the listed columns' values, packed in the order the file gives
+ * them: offs[i] the place of column i's values (-1 when it has none),
+ * offs[ncols] the number of values written; any other dataset is read
+ * whole and offs is left as it was. */
+void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* cols, void* data,
+                            int64_t* offs);
+/* Where the values of an entity (its 1-based column) go: without a
+ * selection the natural place; with one, -1 for a column the selection
+ * lacks, else the place of its packed block, size values reserved at its
+ * first visit and the same place at later visits. */
+int64_t vdm_NASLibSelectPlace(vdm_NASLib* lib, int column, int64_t natural, int64_t size);
 
 /* The complex form of a table: sort codes 0 and 2 make the format code 0,
  * sort codes 1 and 3 keep 3 and make any other 2; cplx is 0 for format

@@ -314,6 +314,7 @@ void vdm_NASLib_ReadCASECC(vdm_NASLib* lib)
       lib->seselect.push_back(seword);
       vis_SProp* sp = CaseSProp(lib, position);
       if (sp) {
+        lib->subcasesprops.emplace(rec.I(0), position);
         vis_SPropSetValuei(sp, 22, rec.I(0));
         const int sol = rec.I(243, 0);
         if (sol != 0 && (position == 1 || lib->prevsol == 0)) {
@@ -338,6 +339,15 @@ void vdm_NASLib_ReadCASECC(vdm_NASLib* lib)
   }
   std::sort(lib->seselect.begin(), lib->seselect.end());
   lib->seselect.erase(std::unique(lib->seselect.begin(), lib->seselect.end()), lib->seselect.end());
+}
+
+vis_SProp* vdm_NASLibSubcaseSProp(vdm_NASLib* lib, int subcase)
+{
+  const auto found = lib->subcasesprops.find(subcase);
+  if (found == lib->subcasesprops.end() || !lib->sprops) return nullptr;
+  void* data = nullptr;
+  vsy_ListGet(lib->sprops, found->second, &data);
+  return static_cast<vis_SProp*>(data);
 }
 
 void vdm_NASLib_ReadEDT(vdm_NASLib* lib, int* error)

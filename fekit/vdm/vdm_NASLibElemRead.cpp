@@ -412,13 +412,17 @@ struct NASElemPlaces {
     vis_ConnectElemNodeSize(lib->frame.connect, e, &n);
     return n;
   }
+  // The start of element e's block; under a column selection the start of
+  // its packed block, or -1 when e is not selected.
   int64_t Start(int e) const
   {
-    if (sectioned) return starts[size_t(e - 1)];
-    if (perelement) return int64_t(e - 1) * count;
+    if (sectioned)
+      return vdm_NASLibSelectPlace(lib, e, starts[size_t(e - 1)],
+                                   starts[size_t(e)] - starts[size_t(e - 1)]);
+    if (perelement) return vdm_NASLibSelectPlace(lib, e, int64_t(e - 1) * count, count);
     int64_t offset = 0;
     vis_ConnectIndElemNode64(lib->frame.connect, e, &offset);
-    return offset * count;
+    return vdm_NASLibSelectPlace(lib, e, offset * count, int64_t(Nodes(e)) * count);
   }
 };
 
@@ -579,8 +583,9 @@ void vdm_NASLibReadElemScalars(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lre
             cls == -2 && (raw[0] == 1000000000 || (column == 3 && width > 3 && raw[3] == -1));
         int index = 0;
         if (!skipped) vis_IdTranIndex(lib->elemidtran2, raw[0] / 10, &index);
-        const int64_t slot = int64_t(index - 1) * count;
-        if (index <= 0 || index > lib->frame.numelem || slot + count > lrec) return;
+        if (index <= 0 || index > lib->frame.numelem) return;
+        const int64_t slot = vdm_NASLibSelectPlace(lib, index, int64_t(index - 1) * count, count);
+        if (slot < 0 || slot + count > lrec) return;
         if (cls == -2)
           data[slot] = src[column];
         else
@@ -633,10 +638,9 @@ void vdm_NASLibReadElemTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
         const bool turn = layout == kLayoutSolid && count == 6;
         const int sections = places.Sections(index);
         const int nodes = places.perelement ? 1 : places.Nodes(index);
+        if (nodes <= 0 || nodes > kElemReadMaxNodes) return;
         const int64_t start = places.Start(index);
-        if (nodes <= 0 || nodes > kElemReadMaxNodes ||
-            start + int64_t(sections) * nodes * count > lrec)
-          return;
+        if (start < 0 || start + int64_t(sections) * nodes * count > lrec) return;
         for (int s = 1; s <= sections; ++s) {
           float* block = data + start + int64_t(s - 1) * nodes * count;
           if (!places.perelement) {
@@ -668,9 +672,9 @@ void vdm_NASLibReadElemForces(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec
         vis_IdTranIndex(lib->elemidtran2, raw[0] / 10, &index);
         if (index <= 0 || index > lib->frame.numelem) return;
         const int nodes = places.perelement ? 1 : places.Nodes(index);
+        if (nodes <= 0 || nodes > kElemReadMaxNodes) return;
         const int64_t start = places.Start(index);
-        if (nodes <= 0 || nodes > kElemReadMaxNodes || start + int64_t(nodes) * count > lrec)
-          return;
+        if (start < 0 || start + int64_t(nodes) * count > lrec) return;
         float* block = data + start;
         if (places.perelement) {
           vdm_NASLib_GetElemForces(lib, index, type, block, src, width, 1, cplx);
@@ -788,8 +792,10 @@ void vdm_NASLibReadPlyTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, 
                                                           count, lib->flag01, values);
         if (!written) return;
         const int nodes = places.perelement ? 1 : places.Nodes(index);
-        const int64_t at = places.Start(index) + int64_t(visit - 1) * per * count * nodes;
-        if (nodes <= 0 || at + int64_t(count) * nodes > lrec) return;
+        if (nodes <= 0) return;
+        const int64_t start = places.Start(index);
+        const int64_t at = start + int64_t(visit - 1) * per * count * nodes;
+        if (start < 0 || at + int64_t(count) * nodes > lrec) return;
         // A layered shell's ply has one value set: every node of the
         // element shares it.
         for (int q = 0; q < nodes; ++q)
@@ -930,9 +936,10 @@ void vdm_NASLibReadElemMiscTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t l
           int corners = 0, nodes = 0, shape = 0, maxi = 0, maxj = 0;
           NASElemCorners(lib, index, &corners, &nodes, &shape, &maxi, &maxj);
           const int sections = cls == -49 ? places.Sections(index) : 1;
+          if (!corners) return;
           const int64_t start = places.Start(index);
           const int64_t size = int64_t(nodes) * count * sections;
-          if (!corners || start + size > lrec) return;
+          if (start < 0 || start + size > lrec) return;
           float* block = data + start;
           if (cls == -44) {
             const int group = h[2] + 1;
@@ -965,12 +972,14 @@ void vdm_NASLibReadElemMiscTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t l
       [&](int type, const int* raw, const float* src, int width) {
         const int index = indexof(cls == -36 || cls == -29 ? raw[0] : raw[0] / 10);
         if (!index) return;
-        const int64_t start = places.Start(index);
         if (cls == -29) {
           // One scalar per element from the second word.
-          if (index <= lrec && width >= 2) data[index - 1] = src[1];
+          const int64_t at = vdm_NASLibSelectPlace(lib, index, index - 1, 1);
+          if (at >= 0 && at < lrec && width >= 2) data[at] = src[1];
           return;
         }
+        const int64_t start = places.Start(index);
+        if (start < 0) return;
         if (cls == -63 || perelement) {
           if (start + count > lrec) return;
           float* out = data + start;

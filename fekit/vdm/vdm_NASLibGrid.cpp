@@ -725,8 +725,11 @@ void vdm_NASLibReadGridTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
     vis_IdTranIndex(lib->nodeidtran, plainid ? words[0] : words[0] / 10, &index);
     // Over an id set the entries of the model's grids follow one another.
     const int64_t place = hasindex ? (index > 0 ? sequence++ : -1) : index - 1;
-    const int64_t at = place * count * pervalue;
-    if (place < 0) index = 0;
+    // A selection names grids by their index, over an id set too.
+    const int64_t at =
+        place < 0 ? -1
+                  : vdm_NASLibSelectPlace(lib, index, place * count * pervalue, count * pervalue);
+    if (at < 0) index = 0;
     if (index > 0 && at + count * pervalue <= lrec * pervalue) {
       vdm_NASLibioGetFloats(lib->io, 0, width, values);
       float* out = data + at;

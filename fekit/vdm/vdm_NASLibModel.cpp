@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -505,9 +506,13 @@ void vdm_NASLibFreeModelData(vdm_NASLib* lib)
   lib->numidsets = lib->numnodeset = lib->numelemset = 0;
   lib->rangeids = 0;
   lib->seselect.clear();
+  vsy_DictionaryEnd(lib->nodeidlists);
+  vsy_DictionaryEnd(lib->elemidlists);
+  lib->nodeidlists = lib->elemidlists = nullptr;
   vis_IdTranEnd(lib->boltnodes);
   vis_IdTranEnd(lib->boltelems);
   lib->boltnodes = lib->boltelems = nullptr;
+  lib->subcasesprops.clear();
   lib->bearingids.clear();
   lib->geom3done = lib->geom4done = lib->dynamicsdone = lib->eptdone = lib->mptdone = 0;
   lib->nasprt = lib->omachpr = lib->unitbtu = 0;
@@ -567,6 +572,15 @@ void vdm_NASLibDeclareModelData(vdm_NASLib* lib)
   if (lib->sprops) vdm_LibraryDefSProp(library, lib->sprops);
   if (lib->numnodeset) vdm_LibraryDefSets(lib->nodesets, library, 1021);
   if (lib->numelemset) vdm_LibraryDefSets(lib->elemsets, library, 1019);
+  // The bolt groups: per node or element its bolt's id.
+  for (auto [group, list] : {std::make_pair(lib->boltnodes, &lib->nodeidlists),
+                             std::make_pair(lib->boltelems, &lib->elemidlists)}) {
+    if (!group || *list) continue;
+    *list = vsy_DictionaryBegin();
+    if (!*list) continue;
+    vsy_DictionaryInsert(*list, "BOLT", group);
+    vdm_LibraryDefIdTranIds(*list, library);
+  }
   for (int id : ModelKeys(lib->rcases))
     vdm_LibraryDefRCase(library, lib->rcases, id, lib->frame.numnode);
   for (int id : ModelKeys(lib->mcases)) vdm_LibraryDefMCase(library, lib->mcases, id);

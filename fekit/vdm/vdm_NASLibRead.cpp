@@ -3,14 +3,17 @@
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_DatasetCompanion.h"
 #include "vdm/vdm_ModelRead.h"
+#include "vdm/vdm_ModelTables.h"
 #include "vdm/vdm_NASDataLoc.h"
 #include "vdm/vdm_NASFilDeferred.h"
 #include "vdm/vdm_NASLib.h"
 #include "vdm/vdm_NASLibElem.h"
+#include "vis/vis_IdTran.h"
 #include "vsy/vsy_Error.h"
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -48,14 +51,154 @@ void NASReadTextParams(vdm_NASLib* lib, int64_t lrec, char* text)
   std::memcpy(text + 128, date, n < 16 ? n : 16);
 }
 
+// The classes whose readers place only the selected columns: the grid
+// point tables (node columns) and the element tables read through the
+// element's block (element columns). 0 for every other class.
+int NASSelectionKind(int kind)
+{
+  static const int kNodeClasses[] = {-42, -24, -14, -30, -33, -34, -40, -59};
+  static const int kElemClasses[] = {-2,  -3,  -4,  -6,  -8,  -19, -23, -29, -32,
+                                     -36, -37, -39, -46, -47, -48, -50, -62, -66};
+  for (int k : kNodeClasses)
+    if (k == kind) return 1;
+  for (int k : kElemClasses)
+    if (k == kind) return 4;
+  return 0;
+}
+
+// Loads the selected columns into the kind's selection table and makes
+// the reads that follow place only them; false when the table cannot be
+// made (the read then places every column).
+bool NASBeginSelection(vdm_NASLib* lib, int enttype, int n, const int* cols, int64_t* offs)
+{
+  vis_IdTran*& table = enttype == 1 ? lib->idtran6 : lib->idtran7;
+  if (!table) table = vis_IdTranBegin();
+  if (!table) return false;
+  // Columns start at 1; any other number selects nothing, and the table
+  // keeps no negative ids.
+  bool valid = true;
+  for (int i = 0; i < n && valid; ++i) valid = cols[i] >= 1;
+  if (valid) {
+    vis_IdTranMatchIds(table, n, cols);
+  } else {
+    vis_IdTranDef(table, n);
+    for (int i = 0; i < n; ++i) vis_IdTranSetId(table, i + 1, cols[i] >= 1 ? cols[i] : 0);
+  }
+  vdm_InitOffsets(offs, n);
+  lib->selecttable = table;
+  lib->selectoffs = offs;
+  lib->selectcount = n;
+  lib->selectnext = 0;
+  return true;
+}
+
+void NASEndSelection(vdm_NASLib* lib)
+{
+  if (!lib->selectoffs) return;
+  lib->selectoffs[lib->selectcount] = lib->selectnext;
+  lib->selecttable = nullptr;
+  lib->selectoffs = nullptr;
+  lib->selectcount = 0;
+  lib->selectnext = 0;
+}
+
+// A table of one section code per element, read whole or for the listed
+// columns (the element indices), one value each. A selection longer than
+// the dataset is read whole.
+void NASReadElemCodes(const std::vector<int>& codes, int64_t lrec, int n, const int* cols,
+                      int* values, int64_t* offs)
+{
+  if (n > 0 && offs && n <= lrec) {
+    for (int i = 0; i < n; ++i) {
+      const int c = cols[i];
+      values[i] = c >= 1 && size_t(c) <= codes.size() ? codes[size_t(c - 1)] : 0;
+      offs[i] = i;
+    }
+    offs[n] = n;
+    return;
+  }
+  for (int64_t e = 0; e < lrec && size_t(e) < codes.size(); ++e) values[e] = codes[size_t(e)];
+}
+
+// The reader of the dataset's class (or kit kind) fills the prepared
+// buffer; a class without one reads nothing, as an unknown class does.
+void NASReadTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, const char* name, int kind, int64_t lrec,
+                  int type, int ncols, const int* cols, void* data, int64_t* offs)
+{
+  if ((kind == -42 || kind == -24 || kind == -14 || kind == -30 || kind == -33 || kind == -34 ||
+       kind == -40 || kind == -59) &&
+      (type == 2 || type == 6) && loc)
+    vdm_NASLibReadGridTable(lib, loc, lrec, static_cast<float*>(data));
+  else if (kind == -3 && type == 2 && loc)
+    vdm_NASLibReadElemTable(lib, loc, lrec, static_cast<float*>(data));
+  else if ((kind == -8 || kind == -39 || kind == -46 || kind == -19 || kind == -32) && type == 2 &&
+           loc)
+    vdm_NASLibReadPlyTable(lib, loc, lrec, static_cast<float*>(data));
+  else if ((kind == -48 || kind == -47 || kind == -37 || kind == -36 || kind == -62 ||
+            kind == -66 || kind == -23 || kind == -63 || kind == -64 || kind == -45 ||
+            kind == -44 || kind == -49 || kind == -29 || kind == -22 || kind == -50) &&
+           type == 2 && loc)
+    vdm_NASLibReadElemMiscTable(lib, loc, lrec, static_cast<float*>(data));
+  else if ((kind == -43 || kind == -60) && type == 2 && loc)
+    vdm_NASLibReadFacePressures(lib, loc, lrec, static_cast<float*>(data));
+  else if (kind == -4 && type == 2 && loc)
+    vdm_NASLibReadElemForces(lib, loc, lrec, static_cast<float*>(data));
+  else if ((kind == -2 || kind == -6) && type == 2 && loc)
+    vdm_NASLibReadElemScalars(lib, loc, lrec, static_cast<float*>(data));
+  else if (kind == -16 && type == 2 && loc)
+    vdm_NASLibReadRandom(lib, loc, lrec, static_cast<float*>(data));
+  else if (kind == 3100 && type == 2 && loc)
+    vdm_NASLibReadGridHistory(lib, loc, lrec, static_cast<float*>(data));
+  else if ((kind == 5108 || kind == 5110 || kind == 5111 || kind == 5113 || kind == -61 ||
+            kind == -65) &&
+           (type == 2 || type == 6) && loc)
+    vdm_NASLibReadContrib(lib, loc, lrec, static_cast<float*>(data));
+  else if ((kind == -38 || kind == -41) && (type == 1 || type == 2) && loc)
+    vdm_NASLibReadEigenTable(lib, loc, lrec, type, data);
+  else if (kind == -35 && (type == 4 || type == 7) && loc)
+    vdm_NASLibReadModalMatrix(lib, loc, lrec, data);
+  else if (kind == 5106 && type == 1) {
+    // The layer lists of the ply tables.
+    const auto found = lib->plylayers.find(name);
+    int* values = static_cast<int*>(data);
+    for (int64_t k = 0;
+         found != lib->plylayers.end() && k < lrec && size_t(k) < found->second.size(); ++k)
+      values[k] = found->second[size_t(k)];
+  } else if (kind == 5105 && type == 1) {
+    // The element section codes, one per element: the model's, or a ply
+    // table's.
+    const auto found = lib->plysections.find(name);
+    const bool own = std::strcmp(name, "ELEM.SECT.E") == 0;
+    if (own || found != lib->plysections.end())
+      NASReadElemCodes(own ? lib->sections : found->second, lrec, ncols, cols,
+                       static_cast<int*>(data), offs);
+  } else if (kind == 1012 && type == 1 && lrec <= kParamInts)
+    NASReadIntParams(lib, lrec, static_cast<int*>(data));
+  else if (kind == 1013 && type == 3 && lrec <= kParamChars)
+    NASReadTextParams(lib, lrec, static_cast<char*>(data));
+}
+
 }  // namespace
 
 extern "C" {
 
-void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* cols, void* data)
+int64_t vdm_NASLibSelectPlace(vdm_NASLib* lib, int column, int64_t natural, int64_t size)
 {
-  (void)ncols;
-  (void)cols;
+  if (!lib->selectoffs) return natural;
+  int k = 0;
+  if (column >= 1) vis_IdTranIndex(lib->selecttable, column, &k);
+  if (k < 1 || k > lib->selectcount) return -1;
+  int64_t& place = lib->selectoffs[k - 1];
+  if (place < 0) {
+    place = lib->selectnext;
+    lib->selectnext += size;
+  }
+  return place;
+}
+
+void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* cols, void* data,
+                            int64_t* offs)
+{
   vdm_Dataset* ds = nullptr;
   vdm_LibraryGetDataset(lib->library, idst, &ds);
   if (!ds) return;
@@ -105,6 +248,16 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
                                   data))
         return;
     }
+    // The named id lists, which hold the bolt groups only.
+    if ((kind == 1090 || kind == 1091) && type == 1) {
+      vsy_Dictionary* lists = kind == 1090 ? lib->elemidlists : lib->nodeidlists;
+      vis_IdTran* group = kind == 1090 ? lib->boltelems : lib->boltnodes;
+      int count = 0;
+      if (group) vis_IdTranInq(group, &count);
+      vdm_DatasetDataInit(data, lrec, type, 0);
+      if (lists && count <= lrec) vdm_ReadIdTranDataset(lists, ds, static_cast<int*>(data));
+      return;
+    }
     int handled = 0;
     if (kind != 1012 && kind != 1013)
       vdm_ReadModelDataset(&objects, kind, id1, lib->doubleprec, data, &handled);
@@ -114,64 +267,11 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
   // has no entry; everything else starts from zeros.
   const int undef = lib->frame.mode1 && kind < 0 && kind != -31 && kind != -35;
   vdm_DatasetDataInit(data, lrec, type, undef);
-  if ((kind == -42 || kind == -24 || kind == -14 || kind == -30 || kind == -33 || kind == -34 ||
-       kind == -40 || kind == -59) &&
-      (type == 2 || type == 6) && user)
-    vdm_NASLibReadGridTable(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
-                            static_cast<float*>(data));
-  else if (kind == -3 && type == 2 && user)
-    vdm_NASLibReadElemTable(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
-                            static_cast<float*>(data));
-  else if ((kind == -8 || kind == -39 || kind == -46 || kind == -19 || kind == -32) && type == 2 &&
-           user)
-    vdm_NASLibReadPlyTable(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
-                           static_cast<float*>(data));
-  else if ((kind == -48 || kind == -47 || kind == -37 || kind == -36 || kind == -62 ||
-            kind == -66 || kind == -23 || kind == -63 || kind == -64 || kind == -45 ||
-            kind == -44 || kind == -49 || kind == -29 || kind == -22 || kind == -50) &&
-           type == 2 && user)
-    vdm_NASLibReadElemMiscTable(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
-                                static_cast<float*>(data));
-  else if ((kind == -43 || kind == -60) && type == 2 && user)
-    vdm_NASLibReadFacePressures(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
-                                static_cast<float*>(data));
-  else if (kind == -4 && type == 2 && user)
-    vdm_NASLibReadElemForces(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
-                             static_cast<float*>(data));
-  else if ((kind == -2 || kind == -6) && type == 2 && user)
-    vdm_NASLibReadElemScalars(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
-                              static_cast<float*>(data));
-  else if (kind == -16 && type == 2 && user)
-    vdm_NASLibReadRandom(lib, static_cast<vdm_NASDataLoc*>(user), lrec, static_cast<float*>(data));
-  else if (kind == 3100 && type == 2 && user)
-    vdm_NASLibReadGridHistory(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
-                              static_cast<float*>(data));
-  else if ((kind == 5108 || kind == 5110 || kind == 5111 || kind == 5113 || kind == -61 ||
-            kind == -65) &&
-           (type == 2 || type == 6) && user)
-    vdm_NASLibReadContrib(lib, static_cast<vdm_NASDataLoc*>(user), lrec, static_cast<float*>(data));
-  else if ((kind == -38 || kind == -41) && (type == 1 || type == 2) && user)
-    vdm_NASLibReadEigenTable(lib, static_cast<vdm_NASDataLoc*>(user), lrec, type, data);
-  else if (kind == -35 && (type == 4 || type == 7) && user)
-    vdm_NASLibReadModalMatrix(lib, static_cast<vdm_NASDataLoc*>(user), lrec, data);
-  else if ((kind == 5105 || kind == 5106) && type == 1 && std::strcmp(name, "ELEM.SECT.E") != 0) {
-    // The sections and layer lists of the ply tables.
-    const auto& store = kind == 5105 ? lib->plysections : lib->plylayers;
-    const auto found = store.find(name);
-    int* values = static_cast<int*>(data);
-    for (int64_t k = 0; found != store.end() && k < lrec && size_t(k) < found->second.size(); ++k)
-      values[k] = found->second[size_t(k)];
-  } else if (kind == 5105 && type == 1) {
-    // The element section codes, one per element.
-    int* codes = static_cast<int*>(data);
-    for (int64_t e = 0; e < lrec && size_t(e) < lib->sections.size(); ++e)
-      codes[e] = lib->sections[size_t(e)];
-  } else if (kind == 1012 && type == 1 && lrec <= kParamInts)
-    NASReadIntParams(lib, lrec, static_cast<int*>(data));
-  else if (kind == 1013 && type == 3 && lrec <= kParamChars)
-    NASReadTextParams(lib, lrec, static_cast<char*>(data));
-  // The table readers of the result classes join with their scanners; a
-  // class without one reads nothing, as an unknown class does.
+  const int enttype = user && ncols > 0 && cols && offs ? NASSelectionKind(kind) : 0;
+  if (enttype) NASBeginSelection(lib, enttype, ncols, cols, offs);
+  NASReadTable(lib, static_cast<vdm_NASDataLoc*>(user), name, kind, lrec, type, ncols, cols, data,
+               offs);
+  NASEndSelection(lib);
 }
 
 }  // extern "C"

@@ -21,8 +21,12 @@ struct vdm_NASLibio {
   int64_t capacity;     // words the data buffer holds (one physical record)
   int64_t vcapacity;    // words the view holds (one read, which may span records)
   unsigned char* data;  // the physical record in hand, words in machine order
-  unsigned char* view;  // the words delivered by the last read, machine order
-  int64_t nview;        // words in the view
+  unsigned char* view;  // the words of reads that span records, machine order
+  // The words delivered by the last read: the view, or (a read within the
+  // record in hand) that record's words themselves, which stay until the
+  // next read loads another record.
+  const unsigned char* vp;
+  int64_t nview;  // words delivered
   int loaded;
   int64_t position;
   int64_t words;
@@ -203,6 +207,7 @@ void IoFreeBuffers(Io* p)
   vsy_Free(p->data);
   vsy_Free(p->view);
   p->data = p->view = nullptr;
+  p->vp = nullptr;
   p->capacity = p->vcapacity = 0;
   p->nview = 0;
   p->loaded = 0;
@@ -234,6 +239,7 @@ bool IoDeliver(Io* p, int* ints, int64_t at, int64_t take, bool toints)
   if (!IoGrowView(p, at + take)) return false;
   const unsigned char* src = p->data + p->position * p->ws;
   std::memcpy(p->view + at * p->ws, src, size_t(take * p->ws));
+  p->vp = p->view;
   p->nview = at + take;
   if (ints && toints) IoCopyInts(p, ints + at, src, take);
   p->position += take;
@@ -250,6 +256,7 @@ bool IoBlockToView(Io* p, int* ints, int64_t at, int64_t n, bool toints)
   if (!IoGrowView(p, at + n)) return false;
   unsigned char* dst = p->view + at * p->ws;
   if (!IoFixed(p, n, dst)) return false;
+  p->vp = p->view;
   p->nview = at + n;
   if (ints && toints) IoCopyInts(p, ints + at, dst, n);
   p->words = p->position = n;
@@ -260,6 +267,28 @@ bool IoBlockToView(Io* p, int* ints, int64_t at, int64_t n, bool toints)
 int IoEndStatus(const Io* p)
 {
   return 10 * p->flag + 1;
+}
+
+void IoReadRecords(Io* p, int* ints, int n, int toend, int* count, int* status, int* err);
+
+// The rest of the logical record passed over after a read that delivered
+// words: their count and the end status, or err 1 with no count.
+void IoReadToEnd(Io* p, int64_t delivered, int* count, int* status, int* err)
+{
+  for (;;) {
+    int key = 0;
+    if (!IoKey(p, &key) || (key > 0 && !IoSkip(p, int64_t(key) + (p->flag ? 1 : 0)))) {
+      *count = 0;
+      *err = 1;
+      return;
+    }
+    if (key <= 0) {
+      p->loaded = 0;
+      *count = int(delivered);
+      *status = key == 0 ? 2 : IoEndStatus(p);
+      return;
+    }
+  }
 }
 
 bool IoHeader(Io* p, char* name, int* trailer, int* recordnumber, int* header)
@@ -279,6 +308,7 @@ bool IoHeader(Io* p, char* name, int* trailer, int* recordnumber, int* header)
       *recordnumber = -1;
       if (!IoGrowView(p, 8)) return false;
       std::memcpy(p->view, w, size_t(bc));
+      p->vp = p->view;
       p->nview = 8;
       return true;
     }
@@ -301,6 +331,7 @@ bool IoHeader(Io* p, char* name, int* trailer, int* recordnumber, int* header)
   *recordnumber = IoLow32(IoWordAt(p, w, 0));
   if (!IoKey(p, &key) || key < 2 || !IoBlock(p, key) || !IoGrowView(p, p->words)) return false;
   std::memcpy(p->view, p->data, size_t(p->words * p->ws));
+  p->vp = p->view;
   p->nview = p->words;
   for (int k = 0; k < 4 && k < p->words; ++k) header[k] = IoLow32(IoWordAt(p, p->data, k));
   for (;;) {
@@ -468,6 +499,35 @@ void vdm_NASLibioReadHeader(vdm_NASLibio* p, char name[9], int trailer[7], int* 
 void vdm_NASLibioRead(vdm_NASLibio* p, int* ints, int n, int toend, int* count, int* status,
                       int* err)
 {
+  // The common read of an entry: words of the record in hand, which then
+  // serve as the view. Everything else takes the general road.
+  if (p->loaded && !p->flag && !p->ierr && p->fp && n > 0 && n <= p->words - p->position) {
+    const unsigned char* src = p->data + p->position * p->ws;
+    if (ints && (p->ws == 8 || !p->intcopyoff)) {
+      if (p->ws == 4)
+        std::memcpy(ints, src, size_t(n) * 4);
+      else
+        IoCopyInts(p, ints, src, n);
+    }
+    p->vp = src;
+    p->nview = n;
+    p->position += n;
+    *count = n;
+    *status = 0;
+    *err = 0;
+    if (toend) IoReadToEnd(p, n, count, status, err);
+    return;
+  }
+  IoReadRecords(p, ints, n, toend, count, status, err);
+}
+
+}  // extern "C"
+
+namespace {
+
+// A read that loads records, spans them, skips words or finds the end.
+void IoReadRecords(Io* p, int* ints, int n, int toend, int* count, int* status, int* err)
+{
   *count = 0;
   *status = 0;
   *err = 0;
@@ -557,24 +617,13 @@ void vdm_NASLibioRead(vdm_NASLibio* p, int* ints, int n, int toend, int* count, 
     want -= take;
     if (want == 0) break;
   }
-  if (!toend) {
-    *count = int(delivered);
-    return;
-  }
-  for (;;) {
-    int key = 0;
-    if (!IoKey(p, &key) || (key > 0 && !IoSkip(p, int64_t(key) + (p->flag ? 1 : 0)))) {
-      *err = 1;
-      return;
-    }
-    if (key <= 0) {
-      p->loaded = 0;
-      *count = int(delivered);
-      *status = key == 0 ? 2 : IoEndStatus(p);
-      return;
-    }
-  }
+  *count = int(delivered);
+  if (toend) IoReadToEnd(p, delivered, count, status, err);
 }
+
+}  // namespace
+
+extern "C" {
 
 void vdm_NASLibioPeekData(vdm_NASLibio* p, int* ints, int n, int* count, int* status)
 {
@@ -674,7 +723,7 @@ namespace {
 // Words i .. i + n - 1 of the view that its storage holds: the count to copy.
 int IoViewSpan(const Io* p, int i, int n)
 {
-  if (!p->view || i < 0 || n <= 0 || i >= p->nview) return 0;
+  if (!p->vp || i < 0 || n <= 0 || i >= p->nview) return 0;
   return int(n < p->nview - i ? n : p->nview - i);
 }
 
@@ -682,11 +731,11 @@ float IoSingle(const Io* p, int64_t i)
 {
   if (p->ws == 8) {
     double d;
-    std::memcpy(&d, p->view + i * 8, 8);
+    std::memcpy(&d, p->vp + i * 8, 8);
     return float(d);
   }
   float f;
-  std::memcpy(&f, p->view + i * 4, 4);
+  std::memcpy(&f, p->vp + i * 4, 4);
   return f;
 }
 
@@ -698,15 +747,15 @@ void vdm_NASLibioGetInts(vdm_NASLibio* p, int i, int n, int* ints)
 {
   const int m = IoViewSpan(p, i, n);
   if (p->ws == 4 && m > 0) {
-    std::memcpy(ints, p->view + int64_t(i) * 4, size_t(m) * 4);
+    std::memcpy(ints, p->vp + int64_t(i) * 4, size_t(m) * 4);
     return;
   }
-  for (int k = 0; k < m; ++k) ints[k] = IoLow32(IoWordAt(p, p->view, int64_t(i) + k));
+  for (int k = 0; k < m; ++k) ints[k] = IoLow32(IoWordAt(p, p->vp, int64_t(i) + k));
 }
 
 void vdm_NASLibioGetLong(vdm_NASLibio* p, int i, int64_t* value)
 {
-  if (IoViewSpan(p, i, 1) == 1) *value = IoWordAt(p, p->view, i);
+  if (IoViewSpan(p, i, 1) == 1) *value = IoWordAt(p, p->vp, i);
 }
 
 void vdm_NASLibioGetFloats(vdm_NASLibio* p, int i, int n, float* floats)
@@ -714,7 +763,7 @@ void vdm_NASLibioGetFloats(vdm_NASLibio* p, int i, int n, float* floats)
   const int m = IoViewSpan(p, i, n);
   // 4-byte words are the floats' own bits
   if (p->ws == 4 && m > 0) {
-    std::memcpy(floats, p->view + int64_t(i) * 4, size_t(m) * 4);
+    std::memcpy(floats, p->vp + int64_t(i) * 4, size_t(m) * 4);
     return;
   }
   for (int k = 0; k < m; ++k) floats[k] = IoSingle(p, int64_t(i) + k);
@@ -724,7 +773,7 @@ void vdm_NASLibioGetFloatsAt(vdm_NASLibio* p, int i, int n, float* floats)
 {
   const int m = IoViewSpan(p, i, n);
   if (p->ws == 4 && m > 0) {
-    std::memcpy(floats + i, p->view + int64_t(i) * 4, size_t(m) * 4);
+    std::memcpy(floats + i, p->vp + int64_t(i) * 4, size_t(m) * 4);
     return;
   }
   for (int k = 0; k < m; ++k) floats[i + k] = IoSingle(p, int64_t(i) + k);
@@ -735,7 +784,7 @@ void vdm_NASLibioGetDoubles(vdm_NASLibio* p, int i, int n, double* doubles)
   const int m = IoViewSpan(p, i, n);
   for (int k = 0; k < m; ++k) {
     if (p->ws == 8)
-      std::memcpy(&doubles[k], p->view + (int64_t(i) + k) * 8, 8);
+      std::memcpy(&doubles[k], p->vp + (int64_t(i) + k) * 8, 8);
     else
       doubles[k] = double(IoSingle(p, int64_t(i) + k));
   }

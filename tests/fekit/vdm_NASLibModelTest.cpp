@@ -448,6 +448,10 @@ TEST(NASLibModel, EveryBlockInEveryLayout)
       ASSERT_NE(data, nullptr);
       vis_SPropValueInteger(static_cast<vis_SProp*>(data), 3, &v);
       EXPECT_EQ(v, 41);
+      // Each subcase's property is found by its id as well.
+      EXPECT_EQ(vdm_NASLibSubcaseSProp(lib, 1), sp1);
+      EXPECT_EQ(vdm_NASLibSubcaseSProp(lib, 2), data);
+      EXPECT_EQ(vdm_NASLibSubcaseSProp(lib, 3), nullptr);
       EXPECT_EQ(lib->seselect, (std::vector<int>{0, 1, 2, 3, 4, 9}));
 
       // Sets at the gate: SET 5 (1 thru 4, 9) as nodes of the model, SET1
@@ -666,6 +670,32 @@ TEST(NASLibModel, FileKindsRefusalsAndOverrunningRecords)
        [](vdm_NASLib* lib) { EXPECT_STREQ(lib->errmsg, "Datablock EDT"); }},
       {"GROUP section code -9", "NX2019.2", group(1, -9), SYS_ERROR_FORMAT,
        [](vdm_NASLib* lib) { EXPECT_STREQ(lib->errmsg, "Datablock EDT"); }},
+      // Bolt 5 on grids 2 and 4, bolt 6 on element 10, bolt 7 without a
+      // list, bolt 8 on a grid the model lacks.
+      {"bolt groups are declared as named id lists", "MSC     ",
+       [](Op2Image& img, int ws, bool swap) {
+         ModelWords b{{7101, 71, 251}, ws, swap};
+         b.I(5).I(2).Z(2).I(2).I(4).I(-1);
+         b.I(6).I(3).Z(3).I(10).I(-1);
+         b.I(7).I(1);
+         b.I(8).I(2).Z(2).I(99).I(-1);
+         img.Block("EDT     ", {b.w});
+       },
+       0,
+       [](vdm_NASLib* lib) {
+         auto index = kittest::Op2DatasetIndex(lib);
+         ASSERT_EQ(index.count("ID.[BOLT]:N"), 1u);
+         ASSERT_EQ(index.count("ID.[BOLT]:E"), 1u);
+         auto ints = [&](const char* name) {
+           const std::vector<float> v = kittest::Op2ReadDataset(lib, index[name]);
+           std::vector<int> out(v.size());
+           std::memcpy(out.data(), v.data(), 4 * v.size());
+           return out;
+         };
+         EXPECT_EQ(ints("ID.[BOLT]:N"), (std::vector<int>{0, 5, 0, 5, 0, 0}));
+         EXPECT_EQ(ints("ID.[BOLT]:E"), (std::vector<int>{6}));
+         EXPECT_EQ(vdm_NASLibError(lib), 0);
+       }},
       {"GROUPs of files before version 11 are passed over", "MSC     ", group(64, -4), 0,
        [](vdm_NASLib* lib) { EXPECT_EQ(lib->numidsets, 0); }},
       {"HISADD in an MSC file", "MSC     ",

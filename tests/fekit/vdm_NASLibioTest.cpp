@@ -751,6 +751,12 @@ TEST(NASLibioFixtures, ReadsWithMixedCountsSkipsPeeksAndMarks)
     EXPECT_EQ(count, s.count) << s.n;
     EXPECT_EQ(status, s.status) << s.n;
     if (s.count) EXPECT_EQ(ints[0], s.first);
+    // The views give the words the read delivered, within a record or
+    // across records alike.
+    int view[16] = {};
+    vdm_NASLibioGetInts(io, 0, 16, view);
+    EXPECT_EQ(std::vector<int>(view, view + s.count), std::vector<int>(ints, ints + s.count))
+        << s.n;
   }
 
   // Again from the start: peek, mark and restore, and the flag record's whole
@@ -767,6 +773,12 @@ TEST(NASLibioFixtures, ReadsWithMixedCountsSkipsPeeksAndMarks)
   vdm_NASLibioRead(io, ints, 2, 0, &count, &status, &err);
   EXPECT_EQ(ints[0], 2);
   EXPECT_EQ(ints[1], 3);
+  // A peek changes neither the view nor what the next read delivers.
+  int peeked[2];
+  vdm_NASLibioPeekData(io, peeked, 2, &count, &status);
+  float view[2] = {};
+  vdm_NASLibioGetFloats(io, 0, 2, view);
+  EXPECT_EQ(0, std::memcmp(view, ints, sizeof view));
   vdm_NASLibioRead(io, ints, 16, 0, &count, &status, &err);
   EXPECT_EQ(count, 6);
   EXPECT_EQ(status, 1);

@@ -1,5 +1,6 @@
 // OUTPUT2 files of arbitrary bytes through the NASTRAN library: opened with
-// and without a caller's connectivity, then every declared dataset read.
+// and without a caller's connectivity (and with id sets), then every
+// declared dataset read whole and for a few of its columns.
 #include "vdm/vdm_NASLib.h"
 #include "vis/vis_Connect.h"
 
@@ -25,6 +26,12 @@ void FuzzOp2ReadAll(vdm_NASLib* lib)
     // Complex doubles take two doubles a value.
     buffer.assign(2 * size_t(lrec) + 2, 0.0);
     vdm_NASLibReadDataset(lib, i, buffer.data());
+    vdm_NASLibError(lib);
+    // The last column, the first twice, one that numbers nothing and one
+    // beyond the dataset.
+    const int cols[5] = {ncol, 1, 0, ncol + 1, 1};
+    int64_t offs[6];
+    vdm_NASLibReadDatasetCols(lib, i, 5, cols, buffer.data(), offs);
     vdm_NASLibError(lib);
   }
 }
@@ -52,9 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   const std::string& path = fuzz::ScratchFile("op2lib");
   if (!fuzz::WriteScratch(path, data, size)) return 0;
   vis_Connect* model = FuzzOp2Model();
-  for (vis_Connect* connect : {static_cast<vis_Connect*>(nullptr), model}) {
+  // The third open asks for id sets (tables over some grids make datasets
+  // over just those).
+  for (int k = 0; k < 3; ++k) {
+    vis_Connect* connect = k == 1 ? model : nullptr;
     vdm_NASLib* lib = vdm_NASLibBegin();
     if (!lib) break;
+    if (k == 2) vdm_NASLibSetFlags(lib, 0x4);
     if (connect) vdm_NASLibSetConnect(lib, connect);
     vdm_NASLibOpen(lib, 0, path.c_str(), 10);
     vdm_NASLibError(lib);
