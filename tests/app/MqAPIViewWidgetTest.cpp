@@ -212,6 +212,34 @@ int WhitePixelsInCentreBand(const QImage& image)
   return white;
 }
 
+// A view deleted while a widget shows it lets go of the widget (the window does it for the
+// document), so the widget never draws a deleted view.
+TEST_F(ViewWidgetTest, AViewThatGoesFirstLeavesItsWidgetEmpty)
+{
+  MqAPIViewWidget widget(nullptr, "released");
+  ASSERT_TRUE(widget.CreateOffscreenContext());
+  MqAPIViewWidget other(nullptr, "other");
+  ASSERT_TRUE(other.CreateOffscreenContext());
+  {
+    auto view = std::make_unique<MqView>(78);
+    ASSERT_TRUE(widget.SetView(view.get()));
+    EXPECT_EQ(&widget, view->GetWidget());
+    widget.show();
+    EXPECT_TRUE(view->IsWidgetVisible());
+    widget.hide();
+    EXPECT_FALSE(view->IsWidgetVisible());
+  }
+  EXPECT_EQ(nullptr, widget.GetView());
+  // A view that shows in no widget (or whose widget shows another view) leaves it as it is.
+  MqView shown(79);
+  ASSERT_TRUE(other.SetView(&shown));
+  {
+    MqView stale(80);
+    stale.SetWidget(&other);
+  }
+  EXPECT_EQ(&shown, other.GetView());
+}
+
 TEST_F(ViewWidgetTest, OnlyAWidgetWithoutAViewPaintsTheGreyHint)
 {
   MqAPIViewWidget widget(nullptr, "hint");
