@@ -54,6 +54,7 @@
 #include "MqViewItemsDialog.h"
 #include "MqViewManager.h"
 #include "MqViewports.h"
+#include "SettingsSnapshot.h"
 
 namespace {
 
@@ -88,6 +89,10 @@ class ViewWidgetTest : public apptest::AppTest {
  protected:
   void SetUp() override
   {
+    // The pixels the tests click and pick at assume the window's own layout of docks and
+    // toolbars, not one an earlier test's window stored.
+    m_settings = std::make_unique<apptest::SettingsSnapshot>(MqGetSettings());
+    MqGetSettings()->RemoveEntry(KxString(u"Layout/WidgetConfig"));
     m_window = new MqMainWindow(nullptr);
     App()->SetMainWidget(m_window);
     m_window->resize(900, 700);
@@ -112,6 +117,7 @@ class ViewWidgetTest : public apptest::AppTest {
     App()->CloseProject();
     App()->SetMainWidget(nullptr);
     delete m_window;
+    m_settings.reset();
   }
   MqView* View() const { return m_widget->GetMqView(); }
   // Runs the action and returns what it reported on standard output.
@@ -145,6 +151,7 @@ class ViewWidgetTest : public apptest::AppTest {
   QPoint Centre() const { return QPoint(m_widget->width() / 2, m_widget->height() / 2); }
 
   apptest::ScratchFolder m_folder;
+  std::unique_ptr<apptest::SettingsSnapshot> m_settings;
   MqMainWindow* m_window = nullptr;
   MqAPIViewWidget* m_widget = nullptr;
 };
