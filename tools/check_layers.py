@@ -12,6 +12,9 @@
   the layer `main`) includes only its own headers and those of the layers
   cmake/PxAppLayers.cmake lets it use: the readers are linked by tools without the
   application, and the document core includes nothing of the window;
+- app/core draws no widgets: none of its files reaches a header of Qt Widgets, Qt Print
+  Support or the plot widget library, neither directly nor through a header of ours (the
+  window layer draws the views and plots the core holds);
 - pyxantapi/ reaches the operating system through platform/ only: no POSIX headers and
   no fopen of its own.
 
@@ -27,6 +30,17 @@ SOURCE_EXT = (".h", ".hpp", ".c", ".cpp")
 POSIX_HEADERS = re.compile(r"^(unistd\.h|fcntl\.h|dirent\.h|pwd\.h|sys/.*|dlfcn\.h)$")
 QT_HEADER = re.compile(r"^(Q[A-Za-z]*|Qt[A-Za-z]*/.*|qwt.*)$")
 FOPEN = re.compile(r"\b(std::)?fopen\s*\(")
+# Qt's widget modules and the plot widget library. The names are read from the installed Qt
+# headers; the common ones are listed too, so that the check holds without them.
+WIDGET_MODULES = ("QtWidgets", "QtPrintSupport")
+WIDGET_PATH = re.compile(r"^(QtWidgets|QtPrintSupport)/|^qwt[_.a-z0-9]*$")
+KNOWN_WIDGET_HEADERS = {
+    "QAction", "QApplication", "QDialog", "QDockWidget", "QFileDialog", "QFrame", "QLabel",
+    "QMainWindow", "QMenu", "QMessageBox", "QPrintDialog", "QPrinter", "QProxyStyle",
+    "QPushButton", "QStyle", "QToolTip", "QWidget", "qwidget.h", "qapplication.h",
+}
+QT_INCLUDE_DIRS = ("/usr/include/x86_64-linux-gnu/qt5", "/usr/include/aarch64-linux-gnu/qt5",
+                   "/usr/include/qt5", "/usr/local/include/qt5")
 
 
 def read_layers(name="PxLayers.cmake", function=r"px_add_(?:qt_)?layer"):
@@ -45,6 +59,49 @@ def sources(top, extensions=SOURCE_EXT):
         for name in sorted(filenames):
             if name.endswith(extensions):
                 yield os.path.join(dirpath, name)
+
+
+def widget_header_names():
+    names = set(KNOWN_WIDGET_HEADERS)
+    for top in QT_INCLUDE_DIRS:
+        for module in WIDGET_MODULES:
+            folder = os.path.join(top, module)
+            if os.path.isdir(folder):
+                names.update(os.listdir(folder))
+    return names
+
+
+class WidgetReach:
+    """Whether an include reaches a widget header: directly, or through headers of ours
+    (found by name, as the include path finds them)."""
+
+    def __init__(self, ours):
+        self.ours = ours  # header name -> path
+        self.widgets = widget_header_names()
+        self.memo = {}
+
+    def is_widget(self, inc):
+        name = os.path.basename(inc)
+        return bool(WIDGET_PATH.search(inc)) or (name in self.widgets and name not in self.ours)
+
+    def chain(self, inc):
+        """The headers from `inc` to a widget header, or None when it reaches none."""
+        if self.is_widget(inc):
+            return [inc]
+        name = os.path.basename(inc)
+        if name not in self.ours:
+            return None
+        if name in self.memo:
+            return self.memo[name]
+        self.memo[name] = None  # an include cycle reaches nothing new
+        with open(self.ours[name], encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        for m in INCLUDE.finditer(text):
+            found = self.chain(m.group(2))
+            if found:
+                self.memo[name] = [name] + found
+                break
+        return self.memo[name]
 
 
 def rel(path):
@@ -70,6 +127,12 @@ def main():
             if name.endswith(".ui"):
                 name = "ui_" + name[:-3] + ".h"
             app_owner.setdefault(name, part)
+
+    ours = {}
+    for top in ("pyxantapi", "app"):
+        for path in sources(top, (".h", ".hpp")):
+            ours.setdefault(os.path.basename(path), path)
+    widgets = WidgetReach(ours)
 
     offences = []
     tops = ["platform", "fekit", "pyxantapi", "app", "dsy", "tests", "tools", "benchmarks"]
@@ -102,6 +165,11 @@ def main():
                     target = app_owner.get(os.path.basename(inc))
                     if target and target not in app_layers[app_part]:
                         offences.append(f"{where}: app/{app_part} may not use app/{target}")
+                if app_part == "core":
+                    reach = widgets.chain(inc)
+                    if reach:
+                        how = "" if len(reach) == 1 else " (" + " -> ".join(reach) + ")"
+                        offences.append(f"{where}: app/core draws no widgets{how}")
                 if top == "pyxantapi" and kind == "<" and POSIX_HEADERS.match(inc):
                     offences.append(f"{where}: the operating system is reached through platform/")
                 if top == "pyxantapi" and layer in layers and kind == '"':

@@ -3,10 +3,15 @@
 defines: an include check cannot see a function declared by hand below the window and
 defined in it, and such a reference ties the layers together at link time.
 
-    check_link_layers.py ROOT LAYER=LIBRARY...
+It also fails when a layer needs a symbol of a shared library it must do without (the
+document core draws no widgets: no symbol of Qt Widgets or of the plot widget library),
+which an include check cannot see through the headers of a library in between.
+
+    check_link_layers.py ROOT LAYER=LIBRARY... [LAYER-without=SHARED_LIBRARY...]
 
 ROOT is the source tree (for cmake/PxAppLayers.cmake); each LAYER=LIBRARY names the static
-library built for an application layer. Prints one line per symbol and exits 1 when there
+library built for an application layer, each LAYER-without=SHARED_LIBRARY a shared library
+whose symbols that layer may not need. Prints one line per symbol and exits 1 when there
 is any.
 """
 import os
@@ -45,14 +50,31 @@ def symbols(library):
     return needed, strong, defined
 
 
+def exported(shared):
+    """The symbols a shared library defines, without their version suffix."""
+    out = subprocess.run(["nm", "-D", "--defined-only", "--format=posix", shared],
+                         capture_output=True, text=True, check=True).stdout
+    return {line.split()[0].split("@")[0] for line in out.splitlines() if line.split()}
+
+
 def main(argv):
     if len(argv) < 3:
         print(__doc__)
         return 2
     table = read_app_layers(argv[1])
-    libraries = dict(arg.split("=", 1) for arg in argv[2:])
+    pairs = [arg.split("=", 1) for arg in argv[2:]]
+    libraries = {layer: path for layer, path in pairs if not layer.endswith("-without")}
+    without = [(layer[:-len("-without")], path) for layer, path in pairs if layer.endswith("-without")]
     found = {layer: symbols(path) for layer, path in libraries.items()}
     offences = []
+    for layer, shared in without:
+        if layer not in found:
+            print(f"no library given for app/{layer}")
+            return 2
+        needed, _, defined = found[layer]
+        name = os.path.basename(shared)
+        for symbol in sorted((needed - defined) & exported(shared)):
+            offences.append(f"app/{layer} needs {symbol}, which {name} defines")
     for layer, (needed, _, defined) in found.items():
         for other, (_, strong, _) in found.items():
             if other in table.get(layer, {layer}):

@@ -28,7 +28,6 @@
 #include "KxQRGBImage.h"
 #include "KxQReporterClientInterface.h"
 #include "KxQViewImage.h"
-#include "KxQViewports.h"
 #include "KxReporterTableData.h"
 #include "KxQString.h"
 #include "KxSelection.h"
@@ -42,7 +41,7 @@
 #include "MqUILinkWindow.h"
 #include "MqPOCurve.h"
 #include "MqPOPlot.h"
-#include "MqPlot.h"
+#include "MqPlotWindow.h"
 #include "MqPlotCurveTable.h"
 #include "MqPlotManager.h"
 #include "MqSensors.h"
@@ -64,8 +63,7 @@ KxQReporterClientInterface* ReportClient()
 bool SingleViewLayout()
 {
   MqUILinkWindow* window = MqGetUILinkWindow();
-  KxQViewports* viewports = window ? window->GetViewports() : nullptr;
-  return !viewports || viewports->GetNumViewports() <= 1;
+  return !window || window->GetNumViewports() <= 1;
 }
 
 KxString QuotedTexts(const KxString& title, const KxString& description, const KxString& name)
@@ -325,7 +323,7 @@ int MqCMExport::RepAddPlotTable(const KxString& title, const KxString& descripti
   if (!plots) return ReportError(u"No project found");
   MqPOPlot* active = plots->GetActivePlotObject();
   if (!active) return ReportError(u"No plot is active");
-  MqPlot* window = active->GetPlotWindow();
+  MqPlotWindow* window = active->GetWindow();
   KxStringArray header;
   header.Add(window ? window->GetXAxisTitle() : KxString());
   const int curves = active->GetNumCurves();

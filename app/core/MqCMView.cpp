@@ -27,7 +27,6 @@
 #include "MqView.h"
 #include "MqViewCase.h"
 #include "MqViewManager.h"
-#include "KxQViewports.h"
 
 namespace {
 
@@ -320,10 +319,10 @@ int MqCMView::SetViewportConfiguration(const KxString& text)
     int layout;
   } kLayouts[] = {{u"1", 1}, {u"2v", 2}, {u"2h", 3}, {u"3v", 4}, {u"3h", 6}, {u"4", 8}};
   MqUILinkWindow* window = MqGetUILinkWindow();
-  KxQViewports* viewports = window ? window->GetViewports() : nullptr;
+  const bool viewports = window && window->HasViewports();
   MqViewManager* views = GetViewManager();
   for (const auto& entry : kLayouts)
-    if (word == entry.word && viewports) viewports->SetConfiguration(entry.layout, views, false);
+    if (word == entry.word && viewports) window->SetViewportConfiguration(entry.layout, views);
   if (views) views->RedrawAll(false);
   LogCommandFormat(u"%s", ~text);
   ReportInfo(u"Setting viewport configuration to %s", ~text);
@@ -365,7 +364,7 @@ int MqCMView::EnableStereo(unsigned char on)
   if (!IsProjectLoaded()) return 17;
   if (on != 0 && on != 1) return ReportError(u"Illegal parameter");
   MqUILinkWindow* window = MqGetUILinkWindow();
-  KxQViewports* viewports = window ? window->GetViewports() : nullptr;
+  const bool viewports = window && window->HasViewports();
   if (viewports) {
     window->SetStereo(on == 1);
     window->SetViewLayout(0);
@@ -452,14 +451,14 @@ int MqCMView::DeleteView(const KxString& name, bool bestMatch)
   }
   const KxString viewName = view->GetName();
   auto* shown = dynamic_cast<MqView*>(view);
-  QWidget* widget = shown ? shown->GetWidget() : nullptr;
+  QObject* widget = shown ? shown->GetWidget() : nullptr;
   LogCommandQuoted(name);
   const bool wasCurrent = views->GetCurrentViewID() == id;
   views->DeleteView(view);
   ReportInfo(u"Deleted view \"%s\"", ~viewName);
   if (GetGlobalOCManager()) GetGlobalOCManager()->SyncWithObjects(true);
   if (GetUILink()) GetUILink()->ObjectAddedDeleted(256);
-  if (widget) widget->update();
+  if (MqUILinkWindow* window = widget ? MqGetUILinkWindow() : nullptr) window->UpdateWidget(widget);
   if (wasCurrent && GetUILink()) GetUILink()->ActiveViewChanged();
   return 256;
 }

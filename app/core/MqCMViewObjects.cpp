@@ -56,7 +56,7 @@ int MqCMView::Activate(const KxString& name, bool bestMatch)
   // Without a main window (batch runs) there are no viewports to show the view in.
   MqUILinkWindow* window = MqGetUILinkWindow();
   if (window && window->HasMainWindow() && !view->IsWidgetVisible()) {
-    if (!window->GetViewports() || !window->MapViewIntoViewport(view))
+    if (!window->HasViewports() || !window->MapViewIntoViewport(view))
       return ReportError(u"Cannot set view \"%s\" active, unable to map it into a viewport",
                          ~view->GetName());
   }

@@ -206,7 +206,7 @@ int MqCMViewcase::Activate(const KxString& name, bool bestMatch)
     if (!views->GetViewsShowingCase(id, true, &shown)) {
       MqUILinkWindow* window = MqGetUILinkWindow();
       MqView* first = dynamic_cast<MqView*>(views->GetViewByID(all[0]));
-      if (!window || !window->GetViewports() || !window->MapViewIntoViewport(first))
+      if (!window || !window->HasViewports() || !window->MapViewIntoViewport(first))
         return ReportError(
             u"Cannot activate case \"%s\", unable to map assigned view into a viewport", ~name);
       views->GetViewsShowingCase(id, true, &shown);

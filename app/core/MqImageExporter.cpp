@@ -1,6 +1,5 @@
 #include "MqImageExporter.h"
 
-#include <QWidget>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -9,7 +8,6 @@
 
 #include "KxBackground.h"
 #include "KxQViewImage.h"
-#include "KxQViewports.h"
 #include "KxRGBImage.h"
 #include "KxString.h"
 #include "KxViewSettings.h"
@@ -27,7 +25,7 @@ int RoundHalfAway(double x)
 int CurrentLayout()
 {
   MqUILinkWindow* window = MqGetUILinkWindow();
-  return window && window->GetViewports() ? window->GetViewports()->GetConfiguration() : 0;
+  return window ? window->GetViewportConfiguration() : 0;
 }
 
 void ViewsByPosition(MqView* views[4])
@@ -85,7 +83,7 @@ bool MqImageExporter::GetExportSize(bool allViews, int size[2])
   if (!window || !window->HasMainWindow()) return false;
   window->GetViewsByPosition(list, false);
   const int layout = CurrentLayout();
-  const int needed = window->GetViewports() ? window->GetViewports()->GetNumViewports() : 0;
+  const int needed = window->GetNumViewports();
   if (needed == 0 || int(list.size()) < needed) return false;
   int w[4] = {0, 0, 0, 0}, h[4] = {0, 0, 0, 0};
   for (int i = 0; i < needed; i++) {
@@ -173,7 +171,8 @@ bool MqImageExporter::RenderView(KxRGBImage* image, MqView* view, const int* siz
     options.SetColors(background, nullptr, textColor);
     ok = KxQRenderViewImage(image, view, size, error, false);
   }
-  if (view->GetWidget()) view->GetWidget()->update();
+  MqUILinkWindow* window = MqGetUILinkWindow();
+  if (window && view->GetWidget()) window->UpdateWidget(view->GetWidget());
   return ok;
 }
 

@@ -1,7 +1,6 @@
 #include "MqPOCurve.h"
 
 #include <QColor>
-#include <qwt_symbol.h>
 
 #include <algorithm>
 #include <cmath>
@@ -37,7 +36,7 @@
 #include "MqDatabase.h"
 #include "MqGlobals.h"
 #include "MqPOPlot.h"
-#include "MqPlot.h"
+#include "MqPlotWindow.h"
 #include "MqPlotManager.h"
 #include "MqProject.h"
 #include "MqPropInfo.h"
@@ -177,7 +176,7 @@ void MqPOCurve::SetCurveName(const KxString& name)
 {
   SetName(name);
   m_sTitle = name;
-  MqPlot* window = m_pPlot ? m_pPlot->GetPlotWindow() : nullptr;
+  MqPlotWindow* window = m_pPlot ? m_pPlot->GetWindow() : nullptr;
   if (window) window->SetCurveTitle(m_iQwtKey, GetLegendText());
 }
 
@@ -476,7 +475,7 @@ bool MqPOCurve::ApplyValue(int index, int* errorFlags, int* updateFlags)
   if (errorFlags) *errorFlags = 0;
   if (updateFlags) *updateFlags = 0;
   MqProject* project = MqGetProject();
-  MqPlot* window = m_pPlot ? m_pPlot->GetPlotWindow() : nullptr;
+  MqPlotWindow* window = m_pPlot ? m_pPlot->GetWindow() : nullptr;
   MqPropVal* value = FindValue(index);
   if (!project || !project->GetPlotManager() || !window || !value) return false;
   const int kind = GetKind();
@@ -534,9 +533,7 @@ bool MqPOCurve::ApplyValue(int index, int* errorFlags, int* updateFlags)
       m_bDirty = true;
       break;
     case 361: {
-      const QwtSymbol* symbol = KxQwtPlot::NewSymbol(value->GetInt(), QBrush(), QPen(), QSize());
-      window->SetCurveSymbolStyle(key, *symbol);
-      delete symbol;
+      window->SetCurveMarkerStyle(key, value->GetInt());
       break;
     }
     case 362:
@@ -640,7 +637,7 @@ bool MqPOCurve::ReadValue(int index, int* flags)
   *out = MqPropVal::kUnchanged;
   MqPropVal* value = FindValue(index);
   if (!value) return true;
-  MqPlot* window = m_pPlot ? m_pPlot->GetPlotWindow() : nullptr;
+  MqPlotWindow* window = m_pPlot ? m_pPlot->GetWindow() : nullptr;
   MqDataManager* data = MqGetDataManager();
   if (m_iQwtKey < 0 || !window || !data) return false;
   const MqPropInfo* info = GetPropInfo(index);
@@ -853,7 +850,7 @@ bool MqPOCurve::ShowPoints()
   const int n = std::min(m_afX.GetCount(), m_afY.GetCount());
   if (m_afX.GetCount() > n) m_afX.Remove(n);
   if (m_afY.GetCount() > n) m_afY.Remove(n);
-  MqPlot* window = m_pPlot ? m_pPlot->GetPlotWindow() : nullptr;
+  MqPlotWindow* window = m_pPlot ? m_pPlot->GetWindow() : nullptr;
   return window && window->UpdateCurve(this);
 }
 
@@ -878,7 +875,7 @@ bool MqPOCurve::UpdateCurveData()
     default:
       break;
   }
-  MqPlot* window = m_pPlot ? m_pPlot->GetPlotWindow() : nullptr;
+  MqPlotWindow* window = m_pPlot ? m_pPlot->GetWindow() : nullptr;
   if (!window) return false;
   if (GetKind() == 128) {
     if (!ShowPoints()) return false;
@@ -986,7 +983,7 @@ bool MqPOCurve::ComputeLengthPlot()
   if (!m_pSurfacePath || m_pSurfacePath->GetNumSegments() == 0 || m_aiStateIDs.GetCount() == 0)
     return false;
   ClearPoints();
-  MqPlot* window = m_pPlot ? m_pPlot->GetPlotWindow() : nullptr;
+  MqPlotWindow* window = m_pPlot ? m_pPlot->GetWindow() : nullptr;
   if (!window) return false;
   const bool read = m_pSurfacePath->GetScalarsOnPath(m_YResult, m_aiStateIDs[0], m_afX, m_afY);
   if (!read) {
@@ -1001,7 +998,7 @@ bool MqPOCurve::ComputeLengthPlot()
 
 bool MqPOCurve::ComputeKxFPlotCurve()
 {
-  MqPlot* window = m_pPlot ? m_pPlot->GetPlotWindow() : nullptr;
+  MqPlotWindow* window = m_pPlot ? m_pPlot->GetWindow() : nullptr;
   KxDataInterface* source = GetSourceInterface();
   if (!window || !source || source->GetNum2DPlots() <= 0) return false;
   ClearPoints();
@@ -1016,7 +1013,7 @@ bool MqPOCurve::ComputeKxFPlotCurve()
 
 bool MqPOCurve::ComputeCutplaneAreaCurve()
 {
-  MqPlot* window = m_pPlot ? m_pPlot->GetPlotWindow() : nullptr;
+  MqPlotWindow* window = m_pPlot ? m_pPlot->GetWindow() : nullptr;
   MqView* view = MqGetActiveView();
   KxFrameSet* viewCase = MqGetActiveViewCase();
   ClearPoints();
@@ -1076,7 +1073,7 @@ KxString MqPOCurve::GetLegendText() const
 
 void MqPOCurve::UpdateLegendText()
 {
-  MqPlot* window = m_pPlot ? m_pPlot->GetPlotWindow() : nullptr;
+  MqPlotWindow* window = m_pPlot ? m_pPlot->GetWindow() : nullptr;
   if (window) window->SetCurveTitle(m_iQwtKey, GetLegendText());
 }
 

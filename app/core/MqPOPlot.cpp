@@ -26,7 +26,7 @@
 #include "MqGlobals.h"
 #include "MqOCCurve.h"
 #include "MqPOCurve.h"
-#include "MqPlot.h"
+#include "MqPlotWindow.h"
 #include "MqPlotCurveTable.h"
 #include "MqPlotManager.h"
 #include "MqProject.h"
@@ -116,11 +116,11 @@ MqPOPlot::~MqPOPlot()
   if (!manager) return;
   manager->DeletePlot(GetID());
   const int count = manager->GetNumPlots();
-  MqPlot* last = count > 0 ? manager->GetPlotAt(count - 1) : nullptr;
+  MqPlotWindow* last = count > 0 ? manager->GetWindowAt(count - 1) : nullptr;
   manager->SetActivePlotID(last ? last->GetID() : -1);
 }
 
-double MqPOPlot::AxisBound(MqPlot& window, int propertyID) const
+double MqPOPlot::AxisBound(MqPlotWindow& window, int propertyID) const
 {
   const bool x = propertyID == 254 || propertyID == 255;
   const bool low = propertyID == 254 || propertyID == 257;
@@ -139,7 +139,7 @@ bool MqPOPlot::ApplyValue(int index, int* errorFlags, int* updateFlags)
 {
   if (errorFlags) *errorFlags = 0;
   if (updateFlags) *updateFlags = 0;
-  MqPlot* window = GetPlotWindow();
+  MqPlotWindow* window = GetWindow();
   MqPropVal* value = FindValue(index);
   if (!window || !value) return false;
   const int id = value->GetID();
@@ -229,7 +229,7 @@ bool MqPOPlot::ReadValue(int index, int* flags)
   *out = MqPropVal::kUnchanged;
   MqPropVal* value = FindValue(index);
   if (!value) return true;
-  MqPlot* window = GetPlotWindow();
+  MqPlotWindow* window = GetWindow();
   if (!MqGetProject() || !window) return false;
   *out = 0;
   const auto color = [](const QColor& c) { return KxQToKxColor(c); };
@@ -315,6 +315,12 @@ bool MqPOPlot::CreatePlotWindow()
   if (!manager || !manager->CreatePlot(this)) return false;
   ReadAllValues();
   return true;
+}
+
+MqPlotWindow* MqPOPlot::GetWindow() const
+{
+  MqPlotManager* manager = ProjectPlotManager();
+  return manager ? manager->GetWindowByID(GetID()) : nullptr;
 }
 
 MqPlot* MqPOPlot::GetPlotWindow() const
@@ -432,7 +438,7 @@ bool MqPOPlot::DeleteCurve(int curveID)
 {
   if (!m_pCurveClass) return false;
   const int index = m_pCurveClass->FindPropertiesObjectIndex(curveID);
-  MqPlot* window = GetPlotWindow();
+  MqPlotWindow* window = GetWindow();
   if (index < 0 || !window) return false;
   const MqPOCurve* curve = GetCurve(index);
   if (curve && curve->GetQwtKey() >= 0) window->RemoveCurve(curve->GetQwtKey());
@@ -444,7 +450,7 @@ bool MqPOPlot::DeleteCurve(int curveID)
 
 bool MqPOPlot::AddCurveToWindow(MqPOCurve* curve)
 {
-  MqPlot* window = GetPlotWindow();
+  MqPlotWindow* window = GetWindow();
   if (!window || !curve) return false;
   window->AddCurve(curve);
   window->Replot();
@@ -453,7 +459,7 @@ bool MqPOPlot::AddCurveToWindow(MqPOCurve* curve)
 
 void MqPOPlot::UpdateTitles()
 {
-  MqPlot* window = GetPlotWindow();
+  MqPlotWindow* window = GetWindow();
   if (!window) return;
   KxString xTitle = u"", yTitles = u"";
   bool multipleSources = false;
@@ -497,7 +503,7 @@ void MqPOPlot::UpdateTitles()
 
 bool MqPOPlot::UpdateAxisRanges()
 {
-  MqPlot* window = GetPlotWindow();
+  MqPlotWindow* window = GetWindow();
   if (!window) return false;
   KxFloatRangeID x, y;
   if (m_pCurveClass) m_pCurveClass->GetCurveDataRanges(&x, &y);
@@ -517,13 +523,13 @@ bool MqPOPlot::UpdateAxisRanges()
 
 bool MqPOPlot::SaveImage(const KxString& fileName, const KxString& format)
 {
-  MqPlot* window = GetPlotWindow();
+  MqPlotWindow* window = GetWindow();
   return window && window->SaveToFile(fileName, format);
 }
 
 bool MqPOPlot::SetWindowSize(int width, int height)
 {
-  MqPlot* window = GetPlotWindow();
+  MqPlotWindow* window = GetWindow();
   if (!window) return false;
   window->SetWindowSize(width, height);
   return true;
@@ -610,7 +616,7 @@ bool MqPOPlot::UpdateSettingsTo3DViewPlot(int viewID, KxPlot* plot)
 {
   if (!plot) return false;
   if (viewID == 9999 || viewID < 0) return true;
-  MqPlot* window = GetPlotWindow();
+  MqPlotWindow* window = GetWindow();
   MqViewManager* views = MqGetViewManager();
   if (!window || !views || !views->GetViewByID(viewID)) return false;
 
@@ -715,7 +721,7 @@ bool MqPOPlot::ExportData(const KxString& fileName, const KxString& curves, cons
 {
   if (!m_pCurveClass) return false;
   const bool kxf = format.ToLower() == KxString(u"kxf");
-  MqPlot* window = GetPlotWindow();
+  MqPlotWindow* window = GetWindow();
   if (kxf && !window) return false;
   KxString columnSeparator = separator;
   if (separator.ContainsNoCase(u"tab")) columnSeparator = u"\t";

@@ -11,6 +11,7 @@ class MqOCCurve;
 class MqObjectClass;
 class MqPOCurve;
 class MqPlot;
+class MqPlotWindow;
 class MqPropValDynamicEnum;
 
 class MqPOPlot : public MqPropertiesObject {
@@ -31,6 +32,8 @@ class MqPOPlot : public MqPropertiesObject {
   // The plot manager creates the window, then the values are read from it; false when it
   // could not (no manager, an ID that has a window already, no memory).
   bool CreatePlotWindow();
+  MqPlotWindow* GetWindow() const;
+  // The window layer's widget of the window.
   MqPlot* GetPlotWindow() const;
 
   int GetNumCurves() const;
@@ -90,7 +93,7 @@ class MqPOPlot : public MqPropertiesObject {
   // be appended.
   MqPOCurve* AttachCurve(MqPOCurve* curve, int curveID, const KxString& name, bool fromViewCase);
   // The axis bound of an automatic value: the lowest or highest data value of the curves.
-  double AxisBound(MqPlot& window, int propertyID) const;
+  double AxisBound(MqPlotWindow& window, int propertyID) const;
 
   MqOCCurve* m_pCurveClass = nullptr;  // one counted reference
 };

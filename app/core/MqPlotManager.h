@@ -1,16 +1,17 @@
 #pragma once
 // The project's 2D plot windows, one per plot object, each in a floating dock window of
 // its own, in the order of creation; and the ID of the active plot (-1 for none). The
-// manager does not own the plots: each belongs to its dock window.
+// manager does not own the plots: the window layer makes and deletes them through the UI
+// link, and each belongs to its dock window.
 #include "KxOTemplateArray.h"  // the plot list is held by value
 #include "KxObject.h"          // base class
 
 class KxIntArray;
 class MqPOPlot;
 class MqPlot;
-class QDockWidget;
+class MqPlotWindow;
 
-using MqPlotIDPtrArray = KxTemplateIPArray_NDP<MqPlot*>;
+using MqPlotIDPtrArray = KxTemplateIPArray_NDP<MqPlotWindow*>;
 
 class MqPlotManager : public KxObject {
  public:
@@ -20,7 +21,10 @@ class MqPlotManager : public KxObject {
 
   int GetNumPlots() const { return m_aPlots.GetSize(); }
   // No range check.
-  MqPlot* GetPlotAt(int index) const { return m_aPlots.GetAt(index); }
+  MqPlotWindow* GetWindowAt(int index) const { return m_aPlots.GetAt(index); }
+  MqPlotWindow* GetWindowByID(int id) const;
+  // The window layer's widgets of the windows. No range check.
+  MqPlot* GetPlotAt(int index) const;
   // The first plot with the ID; with `indices` only those positions, in their order. -1.
   int IndexOfPlotID(int id, const KxIntArray* indices = nullptr) const;
   MqPlot* GetPlotByID(int id) const;
@@ -41,10 +45,6 @@ class MqPlotManager : public KxObject {
   void DeleteAllPlots();
 
  private:
-  // The floating dock window a plot lives in, titled "Plot" and named "PlotDock": the
-  // main window's plot dock when there is a main window, else a dock of its own.
-  QDockWidget* CreateFloatingPlotDock();
-
   MqPlotIDPtrArray m_aPlots;
   int m_iActivePlotID = -1;
 };

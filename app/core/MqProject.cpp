@@ -30,7 +30,6 @@
 #include "MqPOPlot.h"
 #include "MqPropertiesObject.h"
 #include "MqViewCaseOCManager.h"
-#include "KxQViewports.h"
 #include "MqUILink.h"
 #include "MqUILinkWindow.h"
 #include "MqPlotManager.h"
@@ -262,11 +261,12 @@ KxRefPtr<KxPropertyGroupAPI> ReadGroup(TiXmlElement* element, int classID)
   return group;
 }
 
-KxQViewports* MainViewports(MqApplicationCore* application)
+// The window that shows the viewports; null without viewports.
+MqUILinkWindow* MainViewports(MqApplicationCore* application)
 {
   MqUILink* link = application ? application->GetUILink() : nullptr;
   MqUILinkWindow* window = link ? link->GetWindow() : nullptr;
-  return window ? window->GetViewports() : nullptr;
+  return window && window->HasViewports() ? window : nullptr;
 }
 
 }  // namespace
@@ -403,10 +403,10 @@ bool MqProject::Save()
 
   TiXmlElement* viewports = AddChild(root, "ViewPorts");
   if (!viewports) return fail(SetAllocError(loc));
-  if (KxQViewports* area = MainViewports(m_pApplication)) {
-    KxXmlElement::SetAttribute(viewports, u"ViewPortConfig", area->GetConfiguration());
+  if (MqUILinkWindow* area = MainViewports(m_pApplication)) {
+    KxXmlElement::SetAttribute(viewports, u"ViewPortConfig", area->GetViewportConfiguration());
     for (int k = 0; k < 4 && k < area->GetNumViewports(); k++) {
-      const KxView* shown = area->GetView(k);
+      const KxView* shown = area->GetViewportView(k);
       if (shown)
         KxXmlElement::SetAttribute(viewports, KxString::Formatted(u"View%d", k + 1),
                                    shown->GetID());
@@ -535,7 +535,7 @@ bool MqProject::Open(const KxString& fileName)
 
   // Viewports.
   if (TiXmlElement* element = root->FirstChildElement("ViewPorts")) {
-    KxQViewports* area = MainViewports(m_pApplication);
+    MqUILinkWindow* area = MainViewports(m_pApplication);
     KxIntArray ids;
     for (int k = 1; k <= 4; k++) {
       const int id = KxXmlElement::GetAttribute(element, KxString::Formatted(u"View%d", k), -1);
@@ -543,9 +543,9 @@ bool MqProject::Open(const KxString& fileName)
     }
     if (area) {
       const int layout =
-          KxXmlElement::GetAttribute(element, u"ViewPortConfig", area->GetConfiguration());
-      area->SetConfiguration(layout, views, false);
-      area->AssignViews(views, &ids, nullptr);
+          KxXmlElement::GetAttribute(element, u"ViewPortConfig", area->GetViewportConfiguration());
+      area->SetViewportConfiguration(layout, views);
+      area->AssignViewportViews(views, &ids);
     }
   }
 

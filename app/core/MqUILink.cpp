@@ -1,5 +1,6 @@
 #include "MqUILink.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <cstdio>
 
@@ -7,7 +8,6 @@
 #include "KxCutPlaneManager.h"
 #include "KxCutSurfaceManager.h"
 #include "KxError.h"
-#include "KxGImageExportDialog.h"
 #include "KxIsoSurfaceManager.h"
 #include "KxQString.h"
 #include "KxSelectionManager.h"
@@ -191,7 +191,7 @@ void MqUILink::ProjectCreatedOpened()
   Trace(u"MqUILink::ProjectCreatedOpened()");
   RefreshWorkspace();
   RefreshSelectionPane(-1);
-  KxGImageExportDialog::SetLastFileName(KxString(u"Pyxant"));
+  if (m_pWindow) m_pWindow->SetImageExportFileName(KxString(u"Pyxant"));
 }
 
 void MqUILink::ProjectClosed()

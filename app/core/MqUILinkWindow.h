@@ -8,11 +8,15 @@
 
 #include "KxString.h"
 
-class KxQViewports;
+class KxIntArray;
+class KxView;
+class KxViewManager;
 class MqObjectClass;
+class MqPOPlot;
 class MqPlot;
+class MqPlotWindow;
 class MqView;
-class QDockWidget;
+class QObject;
 class QWidget;
 
 // The selection pane's draw modes.
@@ -60,8 +64,17 @@ class MqUILinkWindow {
   virtual int GetMeasureMode() const = 0;
   virtual bool GetSelectionPaneShowDetails() const = 0;
 
-  // The viewports: their layout, the view in each, the stereo switch.
-  virtual KxQViewports* GetViewports() const = 0;
+  // The viewports: their layout, the view in each, the stereo switch. Without viewports
+  // the layout and the count are 0.
+  virtual bool HasViewports() const = 0;
+  virtual int GetViewportConfiguration() const = 0;
+  virtual int GetNumViewports() const = 0;
+  // Null outside the viewports or for an empty one.
+  virtual KxView* GetViewportView(int index) const = 0;
+  // The layout (1 one viewport, 2 two side by side ... 8 four) with the manager's views.
+  virtual void SetViewportConfiguration(int layout, KxViewManager* views) = 0;
+  // The views with the IDs (in viewport order) placed in the viewports.
+  virtual void AssignViewportViews(KxViewManager* views, const KxIntArray* ids) = 0;
   virtual void RefreshViewports() = 0;
   // True when a viewport shows the view already or it could be placed in one.
   virtual bool MapViewIntoViewport(MqView* view) = 0;
@@ -74,11 +87,22 @@ class MqUILinkWindow {
   virtual void SetViewLayout(int layout) = 0;
   virtual void UpdateCaption() = 0;
 
-  // A floating dock for a new plot, held by the main window; null without a main window
-  // or when it cannot make one.
-  virtual QDockWidget* CreatePlotDock() = 0;
-  // The main window lets go of the plot dock before it is deleted.
-  virtual void RemovePlotDock(QDockWidget* dock) = 0;
+  // The widget that shows a view (a view holds it as an object only): whether it is
+  // visible, drawn again; and let go of by a view that is deleted while it shows it.
+  virtual bool IsWidgetVisible(QObject* widget) const = 0;
+  virtual void UpdateWidget(QObject* widget) = 0;
+  virtual void ReleaseViewWidget(QObject* widget, MqView* view) = 0;
+
+  // The window of the plot object in a new floating dock of 320 by 240 pixels, titled
+  // "Plot" (the main window's plot dock while there is a main window, else a dock of its
+  // own, even without a display); null when memory runs out (reported).
+  virtual MqPlotWindow* CreatePlotWindow(MqPOPlot* object) = 0;
+  // The new window laid out and shown, at the top right of the main window.
+  virtual void ShowPlotWindow(MqPlotWindow* plot) = 0;
+  // The window deleted with its dock; the main window lets go of the dock first.
+  virtual void DeletePlotWindow(MqPlotWindow* plot) = 0;
+  // The name the image-export dialog proposes next.
+  virtual void SetImageExportFileName(const KxString& name) = 0;
   // The plot-data export dialog of the plot, run modally.
   virtual void ShowPlotExportDialog(MqPlot* plot) = 0;
 };

@@ -1,7 +1,5 @@
 #include "MqView.h"
 
-#include <QWidget>
-
 #include <cfloat>
 
 #include <QImage>
@@ -17,7 +15,6 @@
 #include "KxLocators.h"
 #include "KxNavigationCube.h"
 #include "KxPropertyGroupAPI.h"
-#include "KxQAPIViewWidget.h"
 #include "KxQRGBImage.h"
 #include "KxViewLogo.h"
 #include "MqApplicationCore.h"
@@ -25,6 +22,7 @@
 #include "MqDataManager.h"
 #include "MqDevedReader.h"
 #include "MqGlobals.h"
+#include "MqUILinkWindow.h"
 #include "MqOptions.h"
 #include "MqSettings.h"
 #include "MqViewCaseManager.h"
@@ -163,22 +161,22 @@ void MqView::SetupNavigationCube()
   }
 }
 
-void MqView::SetWidget(QWidget* widget)
+void MqView::SetWidget(QObject* widget)
 {
   m_pWidget = widget;
 }
 
-QWidget* MqView::GetWidget() const
+QObject* MqView::GetWidget() const
 {
-  return static_cast<QWidget*>(m_pWidget.data());
+  return m_pWidget.data();
 }
 
 MqView::~MqView()
 {
   if (m_pPlaneLocator) KxRefCountClass::Release(m_pPlaneLocator);
   if (m_pBoxLocator) KxRefCountClass::Release(m_pBoxLocator);
-  if (auto* widget = dynamic_cast<KxQAPIViewWidget*>(GetWidget())) {
-    if (widget->GetView() == this) widget->SetView(nullptr);
+  if (QObject* widget = GetWidget()) {
+    if (MqUILinkWindow* window = MqGetUILinkWindow()) window->ReleaseViewWidget(widget, this);
   }
 }
 
@@ -319,8 +317,9 @@ MqViewCase* MqView::GetViewCase() const
 
 bool MqView::IsWidgetVisible() const
 {
-  QWidget* widget = GetWidget();
-  return widget && widget->isVisible();
+  QObject* widget = GetWidget();
+  MqUILinkWindow* window = widget ? MqGetUILinkWindow() : nullptr;
+  return window && window->IsWidgetVisible(widget);
 }
 
 bool MqView::HasContent() const

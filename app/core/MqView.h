@@ -9,7 +9,7 @@
 #include "MqParticleTraceBoxParams.h"  // the seed box is held by value
 
 class KxBoxLocator;
-class QWidget;
+class QObject;
 class KxBoxLocator;
 class KxPlaneLocator;
 class KxPropertyGroupAPI;
@@ -51,10 +51,11 @@ class MqView : public KxView {
   int GetViewCaseID() const;
   // A case is shown and it has frames.
   bool HasFrames() const;
-  // The widget showing the view (not owned), null while it is in no viewport.
-  void SetWidget(QWidget* widget);
+  // The widget showing the view (not owned), null while it is in no viewport. The view
+  // holds it as an object: the window layer draws it.
+  void SetWidget(QObject* widget);
   // Null once the widget is gone.
-  QWidget* GetWidget() const;
+  QObject* GetWidget() const;
   // Its widget exists and is visible.
   bool IsWidgetVisible() const;
   // At least one plot, or a main case with frames.

@@ -26,7 +26,7 @@
 #include "MqViewCaseOCManager.h"
 #include "MqPOCurve.h"
 #include "MqPOPlot.h"
-#include "MqPlot.h"
+#include "MqPlotWindow.h"
 #include "MqPlotManager.h"
 #include "MqPropVal.h"
 #include "MqProject.h"
@@ -435,7 +435,7 @@ bool MqViewCase::UpdatePlotMarkers(int frameIndex)
   // state's time (an undefined value leaves the marker).
   MqPlotManager* windows = project->GetPlotManager();
   for (int i = 0; i < windows->GetNumPlots(); i++) {
-    MqPlot* window = windows->GetPlotAt(i);
+    MqPlotWindow* window = windows->GetWindowAt(i);
     if (!window) continue;
     const MqPOPlot* object = windows->GetPlotObject(window->GetID(), false);
     const MqPOCurve* first = object && object->GetNumCurves() > 0 ? object->GetCurve(0) : nullptr;
@@ -480,7 +480,7 @@ bool MqViewCase::DrawLengthPlotPaths(KxDrawContext* context, int frameIndex)
   glPushMatrix();
   glTranslatef(offset.x, offset.y, offset.z);
   for (int i = 0; frame && i < windows->GetNumPlots(); i++) {
-    const MqPlot* window = windows->GetPlotAt(i);
+    const MqPlotWindow* window = windows->GetWindowAt(i);
     const MqPOPlot* plot = window ? windows->GetPlotObject(window->GetID(), false) : nullptr;
     for (int c = 0; plot && c < plot->GetNumCurves(); c++) {
       const MqPOCurve* curve = plot->GetCurve(c);

@@ -5,12 +5,18 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include <new>
+
+#include "KxGImageExportDialog.h"
+#include "KxObject.h"
+#include "KxQAPIViewWidget.h"
 #include "KxQString.h"
 #include "KxQUtils.h"
 #include "MqCommandWindow.h"
 #include "MqGlobals.h"
 #include "MqMainWindow.h"
 #include "MqPlot.h"
+#include "MqPOPlot.h"
 #include "MqPlotExportDialog.h"
 #include "MqProjectWorkspace.h"
 #include "MqPropertiesWidget.h"
@@ -169,6 +175,39 @@ KxQViewports* MqMainWindowUILink::GetViewports() const
   return window ? window->GetViewports() : nullptr;
 }
 
+bool MqMainWindowUILink::HasViewports() const
+{
+  return GetViewports() != nullptr;
+}
+
+int MqMainWindowUILink::GetViewportConfiguration() const
+{
+  KxQViewports* viewports = GetViewports();
+  return viewports ? viewports->GetConfiguration() : 0;
+}
+
+int MqMainWindowUILink::GetNumViewports() const
+{
+  KxQViewports* viewports = GetViewports();
+  return viewports ? viewports->GetNumViewports() : 0;
+}
+
+KxView* MqMainWindowUILink::GetViewportView(int index) const
+{
+  KxQViewports* viewports = GetViewports();
+  return viewports ? viewports->GetView(index) : nullptr;
+}
+
+void MqMainWindowUILink::SetViewportConfiguration(int layout, KxViewManager* views)
+{
+  if (KxQViewports* viewports = GetViewports()) viewports->SetConfiguration(layout, views, false);
+}
+
+void MqMainWindowUILink::AssignViewportViews(KxViewManager* views, const KxIntArray* ids)
+{
+  if (KxQViewports* viewports = GetViewports()) viewports->AssignViews(views, ids, nullptr);
+}
+
 void MqMainWindowUILink::RefreshViewports()
 {
   if (MqMainWindow* window = MqGetMainWindow()) window->RefreshViewports();
@@ -208,6 +247,24 @@ void MqMainWindowUILink::UpdateCaption()
   if (MqMainWindow* window = MqGetMainWindow()) window->UpdateCaption();
 }
 
+bool MqMainWindowUILink::IsWidgetVisible(QObject* widget) const
+{
+  auto* shown = qobject_cast<QWidget*>(widget);
+  return shown && shown->isVisible();
+}
+
+void MqMainWindowUILink::UpdateWidget(QObject* widget)
+{
+  if (auto* shown = qobject_cast<QWidget*>(widget)) shown->update();
+}
+
+void MqMainWindowUILink::ReleaseViewWidget(QObject* widget, MqView* view)
+{
+  if (auto* shown = dynamic_cast<KxQAPIViewWidget*>(widget)) {
+    if (shown->GetView() == view) shown->SetView(nullptr);
+  }
+}
+
 QDockWidget* MqMainWindowUILink::CreatePlotDock()
 {
   MqMainWindow* window = MqGetMainWindow();
@@ -223,6 +280,78 @@ QDockWidget* MqMainWindowUILink::CreatePlotDock()
 void MqMainWindowUILink::RemovePlotDock(QDockWidget* dock)
 {
   if (MqMainWindow* window = MqGetMainWindow()) window->removeDockWidget(dock);
+}
+
+QDockWidget* MqMainWindowUILink::CreateFloatingPlotDock()
+{
+  // The main window makes the plot docks; it needs to hold the dock to float it.
+  if (HasMainWindow()) return CreatePlotDock();
+  // Without a main window (command files run headless) the dock floats on its own.
+  QDockWidget* dock = new (std::nothrow) QDockWidget(QObject::tr("Plot"));
+  if (!dock) return nullptr;
+  dock->setObjectName(QStringLiteral("PlotDock"));
+  dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                    QDockWidget::DockWidgetFloatable);
+  dock->setFloating(true);
+  return dock;
+}
+
+MqPlotWindow* MqMainWindowUILink::CreatePlotWindow(MqPOPlot* object)
+{
+  if (!object) return nullptr;
+  QDockWidget* dock = CreateFloatingPlotDock();
+  if (!dock) {
+    KxReportAllocError("MqPlotManager::CreatePlot", "MqPlotManager", __LINE__);
+    return nullptr;
+  }
+  dock->resize(320, 240);
+  MqPlot* plot = new (std::nothrow) MqPlot(dock, object->GetID(), object->GetName(), "plot");
+  if (!plot) {
+    delete dock;
+    KxReportAllocError("MqPlotManager::CreatePlot", "MqPlotManager", __LINE__);
+    return nullptr;
+  }
+  // The plot's own minimum (axes, legend) would hold the dock above the size it opens
+  // with and the sizes the plot object asks for.
+  plot->setMinimumSize(100, 80);
+  dock->setWidget(plot);
+  dock->resize(320, 240);
+  plot->SetPlotObject(object);
+  plot->SetDockWindow(dock);
+  return plot;
+}
+
+void MqMainWindowUILink::ShowPlotWindow(MqPlotWindow* window)
+{
+  MqPlot* plot = window ? window->GetPlot() : nullptr;
+  QDockWidget* dock = plot ? plot->GetDockWindow() : nullptr;
+  if (!dock) return;
+  // Hidden and shown again so that the dock lays the new plot out.
+  plot->hide();
+  dock->hide();
+  plot->show();
+  dock->show();
+  if (QWidget* main = GetMainWidget()) {
+    const QPoint at(main->width() - dock->width() - 3, 50);
+    dock->move(main->mapToGlobal(at));
+  }
+}
+
+void MqMainWindowUILink::DeletePlotWindow(MqPlotWindow* window)
+{
+  MqPlot* plot = window ? window->GetPlot() : nullptr;
+  QDockWidget* dock = plot ? plot->GetDockWindow() : nullptr;
+  if (dock) {
+    RemovePlotDock(dock);
+    delete dock;  // deletes the plot with it
+  } else {
+    delete window;
+  }
+}
+
+void MqMainWindowUILink::SetImageExportFileName(const KxString& name)
+{
+  KxGImageExportDialog::SetLastFileName(name);
 }
 
 void MqMainWindowUILink::ShowPlotExportDialog(MqPlot* plot)

@@ -5,6 +5,9 @@
 // while no main window is the application's main widget nothing is shown.
 #include "MqUILinkWindow.h"  // base class
 
+class KxQViewports;
+class QDockWidget;
+
 class MqMainWindowUILink : public MqUILinkWindow {
  public:
   MqMainWindowUILink();
@@ -34,7 +37,12 @@ class MqMainWindowUILink : public MqUILinkWindow {
   int GetMeasureMode() const override;
   bool GetSelectionPaneShowDetails() const override;
 
-  KxQViewports* GetViewports() const override;
+  bool HasViewports() const override;
+  int GetViewportConfiguration() const override;
+  int GetNumViewports() const override;
+  KxView* GetViewportView(int index) const override;
+  void SetViewportConfiguration(int layout, KxViewManager* views) override;
+  void AssignViewportViews(KxViewManager* views, const KxIntArray* ids) override;
   void RefreshViewports() override;
   bool MapViewIntoViewport(MqView* view) override;
   void SetStereo(bool on) override;
@@ -42,8 +50,27 @@ class MqMainWindowUILink : public MqUILinkWindow {
   void GetViewsByPosition(std::vector<MqView*>& views, bool grid) const override;
   void SetViewLayout(int layout) override;
   void UpdateCaption() override;
+  bool IsWidgetVisible(QObject* widget) const override;
+  void UpdateWidget(QObject* widget) override;
+  void ReleaseViewWidget(QObject* widget, MqView* view) override;
 
-  QDockWidget* CreatePlotDock() override;
-  void RemovePlotDock(QDockWidget* dock) override;
+  MqPlotWindow* CreatePlotWindow(MqPOPlot* object) override;
+  void ShowPlotWindow(MqPlotWindow* plot) override;
+  void DeletePlotWindow(MqPlotWindow* plot) override;
+  void SetImageExportFileName(const KxString& name) override;
   void ShowPlotExportDialog(MqPlot* plot) override;
+
+  // A floating dock for a new plot, held by the main window; null without a main window
+  // or when it cannot make one.
+  QDockWidget* CreatePlotDock();
+  // The main window lets go of the plot dock before it is deleted.
+  void RemovePlotDock(QDockWidget* dock);
+
+  // The main window's viewports; null without a main window.
+  KxQViewports* GetViewports() const;
+
+ private:
+  // The floating dock window a plot lives in, titled "Plot" and named "PlotDock": the
+  // main window's plot dock when there is a main window, else a dock of its own.
+  QDockWidget* CreateFloatingPlotDock();
 };

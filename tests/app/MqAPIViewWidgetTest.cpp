@@ -54,6 +54,7 @@
 #include "MqViewItemsDialog.h"
 #include "MqViewManager.h"
 #include "MqViewports.h"
+#include "SettingsSnapshot.h"
 
 namespace {
 
@@ -88,6 +89,10 @@ class ViewWidgetTest : public apptest::AppTest {
  protected:
   void SetUp() override
   {
+    // The pixels the tests click and pick at assume the window's own layout of docks and
+    // toolbars, not one an earlier test's window stored.
+    m_settings = std::make_unique<apptest::SettingsSnapshot>(MqGetSettings());
+    MqGetSettings()->RemoveEntry(KxString(u"Layout/WidgetConfig"));
     m_window = new MqMainWindow(nullptr);
     App()->SetMainWidget(m_window);
     m_window->resize(900, 700);
@@ -112,6 +117,7 @@ class ViewWidgetTest : public apptest::AppTest {
     App()->CloseProject();
     App()->SetMainWidget(nullptr);
     delete m_window;
+    m_settings.reset();
   }
   MqView* View() const { return m_widget->GetMqView(); }
   // Runs the action and returns what it reported on standard output.
@@ -145,6 +151,7 @@ class ViewWidgetTest : public apptest::AppTest {
   QPoint Centre() const { return QPoint(m_widget->width() / 2, m_widget->height() / 2); }
 
   apptest::ScratchFolder m_folder;
+  std::unique_ptr<apptest::SettingsSnapshot> m_settings;
   MqMainWindow* m_window = nullptr;
   MqAPIViewWidget* m_widget = nullptr;
 };
@@ -210,6 +217,34 @@ int WhitePixelsInCentreBand(const QImage& image)
     for (int x = 0; x < image.width(); x++)
       if (image.pixel(x, y) == qRgb(255, 255, 255)) white++;
   return white;
+}
+
+// A view deleted while a widget shows it lets go of the widget (the window does it for the
+// document), so the widget never draws a deleted view.
+TEST_F(ViewWidgetTest, AViewThatGoesFirstLeavesItsWidgetEmpty)
+{
+  MqAPIViewWidget widget(nullptr, "released");
+  ASSERT_TRUE(widget.CreateOffscreenContext());
+  MqAPIViewWidget other(nullptr, "other");
+  ASSERT_TRUE(other.CreateOffscreenContext());
+  {
+    auto view = std::make_unique<MqView>(78);
+    ASSERT_TRUE(widget.SetView(view.get()));
+    EXPECT_EQ(&widget, view->GetWidget());
+    widget.show();
+    EXPECT_TRUE(view->IsWidgetVisible());
+    widget.hide();
+    EXPECT_FALSE(view->IsWidgetVisible());
+  }
+  EXPECT_EQ(nullptr, widget.GetView());
+  // A view that shows in no widget (or whose widget shows another view) leaves it as it is.
+  MqView shown(79);
+  ASSERT_TRUE(other.SetView(&shown));
+  {
+    MqView stale(80);
+    stale.SetWidget(&other);
+  }
+  EXPECT_EQ(&shown, other.GetView());
 }
 
 TEST_F(ViewWidgetTest, OnlyAWidgetWithoutAViewPaintsTheGreyHint)

@@ -4,6 +4,7 @@
 
 #include <QDockWidget>
 #include <QTest>
+#include <memory>
 #include <string>
 
 #include "AppTestSupport.h"
@@ -12,12 +13,14 @@
 #include "MqCentralWidget.h"
 #include "MqCommandHandler.h"
 #include "MqCommandWindow.h"
+#include "MqGlobals.h"
 #include "MqMainWindow.h"
 #include "MqProjectWorkspace.h"
 #include "MqPropertiesWidget.h"
 #include "MqSelectionPane.h"
 #include "MqUILink.h"
 #include "MqViewports.h"
+#include "SettingsSnapshot.h"
 
 namespace {
 
@@ -28,6 +31,8 @@ class CommandWindowTest : public apptest::AppTest {
  protected:
   void SetUp() override
   {
+    // The window stores its layout when it goes; the next test finds the settings as they were.
+    m_settings = std::make_unique<apptest::SettingsSnapshot>(MqGetSettings());
     m_window = new MqMainWindow(nullptr);
     App()->SetMainWidget(m_window);
     m_commands = m_window->GetCommandWindow();
@@ -36,6 +41,7 @@ class CommandWindowTest : public apptest::AppTest {
   {
     App()->SetMainWidget(nullptr);
     delete m_window;
+    m_settings.reset();
   }
   std::string Typed() const
   {
@@ -43,6 +49,7 @@ class CommandWindowTest : public apptest::AppTest {
     return Utf8(m_commands->GetInputLine(line, false, false));
   }
   std::string Text() const { return m_commands->toPlainText().toStdString(); }
+  std::unique_ptr<apptest::SettingsSnapshot> m_settings;
   MqMainWindow* m_window = nullptr;
   MqCommandWindow* m_commands = nullptr;
 };

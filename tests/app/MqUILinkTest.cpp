@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "MqGlobals.h"
 #include "MqMessageProxy.h"
 #include "MqOptions.h"
 #include "MqUILink.h"
@@ -82,7 +83,16 @@ class RecordingWindow : public MqUILinkWindow {
   }
   int GetMeasureMode() const override { return kMqMeasureNone; }
   bool GetSelectionPaneShowDetails() const override { return false; }
-  KxQViewports* GetViewports() const override { return nullptr; }
+  bool HasViewports() const override { return false; }
+  int GetViewportConfiguration() const override { return 0; }
+  int GetNumViewports() const override { return 0; }
+  KxView* GetViewportView(int) const override { return nullptr; }
+  void SetViewportConfiguration(int, KxViewManager*) override {}
+  void AssignViewportViews(KxViewManager*, const KxIntArray*) override {}
+  bool IsWidgetVisible(QObject*) const override { return false; }
+  void UpdateWidget(QObject*) override {}
+  void ReleaseViewWidget(QObject*, MqView*) override {}
+  void SetImageExportFileName(const KxString&) override {}
   void RefreshViewports() override { calls.push_back("viewports"); }
   bool MapViewIntoViewport(MqView*) override { return false; }
   void SetStereo(bool) override {}
@@ -90,8 +100,9 @@ class RecordingWindow : public MqUILinkWindow {
   void GetViewsByPosition(std::vector<MqView*>&, bool) const override {}
   void SetViewLayout(int) override {}
   void UpdateCaption() override {}
-  QDockWidget* CreatePlotDock() override { return nullptr; }
-  void RemovePlotDock(QDockWidget*) override {}
+  MqPlotWindow* CreatePlotWindow(MqPOPlot*) override { return nullptr; }
+  void ShowPlotWindow(MqPlotWindow*) override {}
+  void DeletePlotWindow(MqPlotWindow*) override {}
   void ShowPlotExportDialog(MqPlot*) override {}
 };
 
@@ -127,6 +138,26 @@ TEST_F(UILinkTest, MessagesErrorsAndQuestionsWithoutAWindow)
 // The window the application installs is the one way out: lines reach its command window,
 // boxes and questions open only while it can show them and dialogs are on, and its answers
 // are the link's. Panel notifications reach the panels they concern, in order.
+// The application's window side while no main window is shown: no viewports to describe or
+// set, and no widget is visible.
+TEST_F(UILinkTest, WithoutAMainWindowThereAreNoViewports)
+{
+  MqUILinkWindow* window = App()->GetUILink()->GetWindow();
+  ASSERT_NE(nullptr, window);
+  ASSERT_FALSE(window->HasMainWindow());
+  EXPECT_FALSE(window->HasViewports());
+  EXPECT_EQ(0, window->GetViewportConfiguration());
+  EXPECT_EQ(0, window->GetNumViewports());
+  EXPECT_EQ(nullptr, window->GetViewportView(0));
+  window->SetViewportConfiguration(8, MqGetViewManager());
+  window->AssignViewportViews(MqGetViewManager(), nullptr);
+  EXPECT_EQ(0, window->GetNumViewports());
+  EXPECT_FALSE(window->IsWidgetVisible(nullptr));
+  QObject plain;
+  EXPECT_FALSE(window->IsWidgetVisible(&plain));
+  window->UpdateWidget(&plain);
+}
+
 TEST_F(UILinkTest, AnInstalledWindowShowsWhatTheLinkAsks)
 {
   const std::string product = Utf8(MqGetProductName());

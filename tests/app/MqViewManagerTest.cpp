@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QStatusBar>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,11 @@
 #include "KxQAPIViewWidget.h"
 #include "KxQStatusBar.h"
 #include "KxViewSettings.h"
+#include "KxOZipArchive.h"
 #include "MqGlobals.h"
 #include "MqMainWindow.h"
 #include "MqUILink.h"
+#include "MqUILinkWindow.h"
 #include "MqView.h"
 #include "MqViewManager.h"
 #include "MqViewCase.h"
@@ -233,6 +236,47 @@ TEST_F(ViewportsTest, ConfigurationsViewsToReplaceAndDrops)
   EXPECT_EQ(1, Viewports()->GetConfiguration());
   EXPECT_EQ(1u, Slots().size());
   EXPECT_FALSE(Viewports()->IsStereoCapable());
+}
+
+// The document reads and sets the viewports through the UI link: the project keeps their
+// layout and which view each shows, and a deleted view leaves no widget showing it.
+TEST_F(ViewportsTest, TheProjectKeepsTheViewportsTheWindowDescribes)
+{
+  MqUILinkWindow* window = MqGetUILinkWindow();
+  ASSERT_NE(nullptr, window);
+  ASSERT_EQ(256, Run("view viewportcfg 3h"));
+  EXPECT_TRUE(window->HasViewports());
+  EXPECT_EQ(6, window->GetViewportConfiguration());
+  ASSERT_EQ(3, window->GetNumViewports());
+  MqViewManager* views = MqGetViewManager();
+  ASSERT_TRUE(Viewports()->ShowViewInWidget(views->GetViewByID(3), Viewports()->GetViewWidget(0)));
+  ASSERT_EQ((std::vector<int>{3, 2, 1}), Slots());
+  for (int i = 0; i < 3; i++) EXPECT_EQ(Viewports()->GetView(i), window->GetViewportView(i)) << i;
+  EXPECT_EQ(nullptr, window->GetViewportView(3));
+  const std::string saved = m_folder.File("kept.jxp");
+  ASSERT_EQ(256, Run("project saveas " + saved));
+  KxZipArchive archive;
+  ASSERT_TRUE(archive.Open(apptest::Kx(saved), 1));
+  long long size = 0;
+  std::unique_ptr<unsigned char[]> xml(archive.ReadDataRaw(KxString(u"Project.xml"), &size));
+  ASSERT_TRUE(xml);
+  EXPECT_TRUE(Has(std::string(reinterpret_cast<const char*>(xml.get()), size_t(size)),
+                  "<ViewPorts ViewPortConfig=\"6\" View1=\"3\" View2=\"2\" View3=\"1\" />"));
+  archive.Close();
+  ASSERT_EQ(256, Run("view viewportcfg 1"));
+  ASSERT_EQ(1, window->GetNumViewports());
+  // Opening lays the views out again in the window's order, in the layout kept.
+  ASSERT_EQ(256, Run("project open " + saved));
+  EXPECT_EQ(6, window->GetViewportConfiguration());
+  EXPECT_EQ(3, window->GetNumViewports());
+
+  // The view of the middle viewport goes: no widget shows it any more.
+  MqView* middle = views->GetViewByID(2);
+  ASSERT_TRUE(middle && middle->IsWidgetVisible());
+  QObject* widget = middle->GetWidget();
+  ASSERT_EQ(Viewports()->GetViewWidget(1), widget);
+  ASSERT_EQ(256, Run("view delete View 2"));
+  for (int i = 0; i < Viewports()->GetNumViewports(); i++) EXPECT_NE(2, Slots()[size_t(i)]) << i;
 }
 
 TEST_F(ViewportsTest, SyncNavigationMovesOnlyShownLikeViews)

@@ -11,13 +11,18 @@ import tempfile
 
 ROOT = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", ".."))
 
-# Headers of the small tree, one per application layer, and a form of the window.
+# Headers of the small tree, one per application layer, a form of the window and three of
+# the library's Qt layer.
 HEADERS = {
     "app/vtu/KxVtuGrid.h": "",
     "app/readers/MqReaderBase.h": "",
     "app/core/MqView.h": "",
     "app/gui/MqMainWindow.h": "",
     "app/gui/forms/MqAboutBox_base.ui": "<ui/>\n",
+    # The library's Qt layer: a widget two includes away, and a picture class without one.
+    "pyxantapi/qt/KxQChart.h": '#include "KxQFrameView.h"\n',
+    "pyxantapi/qt/KxQFrameView.h": "#include <QFrame>\n",
+    "pyxantapi/qt/KxQPicture.h": "#include <QImage>\n",
 }
 
 # (file, include line, the offence the check must print, or None when it must pass)
@@ -32,7 +37,16 @@ CASES = [
     ("app/gui/MqPanel.cpp", '#include "MqView.h"', None),
     ("app/gui/MqPanel.cpp", '#include "ui_MqAboutBox_base.h"', None),
     ("app/core/MqDoc.cpp", '#include "MqReaderBase.h"', None),
-    ("app/core/MqDoc.cpp", "#include <QWidget>", None),
+    # The core draws no widgets, whichever way the widget header comes in.
+    ("app/core/MqDoc.cpp", "#include <QWidget>", "app/core draws no widgets"),
+    ("app/core/MqDoc.h", "#include <QtWidgets/QMenu>", "app/core draws no widgets"),
+    ("app/core/MqDoc.cpp", "#include <qwt_plot.h>", "app/core draws no widgets"),
+    ("app/core/MqDoc.cpp", '#include "KxQChart.h"',
+     "app/core draws no widgets (KxQChart.h -> KxQFrameView.h -> QFrame)"),
+    ("app/core/MqDoc.cpp", '#include "KxQPicture.h"', None),
+    ("app/core/MqDoc.cpp", "#include <QImage>", None),
+    ("app/gui/MqPanel.cpp", "#include <QWidget>", None),
+    ("app/gui/MqPanel.cpp", '#include "KxQChart.h"', None),
     ("tests/app/MqDocTest.cpp", '#include "app/gui/MqMainWindow.h"', "nothing includes the application"),
 ]
 

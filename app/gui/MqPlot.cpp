@@ -10,6 +10,7 @@
 #include <qwt_plot_curve.h>
 #include <qwt_scale_widget.h>
 #include <qwt_series_data.h>
+#include <qwt_symbol.h>
 #include <qwt_text.h>
 
 #include <algorithm>
@@ -236,6 +237,12 @@ void MqPlot::SetWindowSize(int width, int height)
   int left = right - width;
   if (left < 0) left = 0;
   m_pDockWindow->setGeometry(QRect(left, old.y(), width, height));
+}
+
+void MqPlot::SetCurveMarkerStyle(int key, int style)
+{
+  const std::unique_ptr<QwtSymbol> symbol(NewSymbol(style, QBrush(), QPen(), QSize()));
+  SetCurveSymbolStyle(key, *symbol);
 }
 
 void MqPlot::AddCurve(MqPOCurve* curve)

@@ -1,0 +1,3 @@
+#include "MqPlotWindow.h"
+
+MqPlotWindow::~MqPlotWindow() = default;
