@@ -720,9 +720,11 @@ int D3ReadModel(vdm_D3DLib* p, int type, D3Reader& r)
   if (vdm_LibFrameProgress(&p->frame)) return kD3Stopped;
   if (!D3Nodes(p, r, connect, 1, c.numnp)) return kD3KeepOpen;
   if (vdm_LibFrameProgress(&p->frame)) return kD3Stopped;
-  // Every element record holds two words at least: no more elements than the rest holds.
+  // The tables are sized for no more elements than the rest of the file holds records of
+  // the shortest kind but the sphere particles' (a shell's five words): a damaged count
+  // asks for nothing out of proportion, and a table that is too short still grows.
   const int64_t announced = int64_t(c.nel8) + c.nelt + c.nel2 + c.nel4 + c.nmsph;
-  D3Mesh mesh(p, connect, c.numnp, std::min(announced, D3WordsLeft(p) / 2));
+  D3Mesh mesh(p, connect, c.numnp, std::min(announced, D3WordsLeft(p) / 5));
   if (!D3Connectivity(p, r, mesh)) return kD3KeepOpen;
   if (c.narbs > 0 && !D3UserIds(p, r, mesh)) return kD3KeepOpen;
   if (c.tensolid) {
