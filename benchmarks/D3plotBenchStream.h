@@ -47,10 +47,12 @@ inline d3fixture::Model CubeModel(int n)
   return m;
 }
 
-// A file of the benchmarks in a folder of the temporary place, made when missing.
+// A file of the benchmarks in a folder of this run's own temporary folder, which goes with
+// everything in it when the program ends: the walk's sparse file alone spans 8.6 GB, and a
+// shared machine's temporary place must not keep such files between runs.
 inline std::string FilePath(const std::string& folder, const std::string& name)
 {
-  const std::string dir = platform::TempDir() + folder + "/";
+  const std::string dir = platform::PrivateTempDir() + folder + "/";
   platform::MakeDirectory(dir);
   return dir + name;
 }

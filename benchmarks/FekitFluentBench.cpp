@@ -24,21 +24,16 @@
 
 #include "BenchReadFloor.h"
 #include "BenchThreadTime.h"
+#include "platform/FileSystem.h"
 #include "vdm/vdm_FLUENTLib.h"
 #include "vis/vis_Connect.h"
 
 namespace {
 
+// In this run's own temporary folder, which is removed when the program ends.
 std::string FluBenchPath(const std::string& name)
 {
-  return std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
-         "/fekit-fluent-bench-" + name;
-}
-
-void FluBenchRemove()
-{
-  for (const char* name : {"hex.cas", "hex.dat", "text.cas", "text.cas.gz"})
-    std::remove(FluBenchPath(name).c_str());
+  return platform::PrivateTempDir() + "fekit-fluent-bench-" + name;
 }
 
 // A structured block of n^3 hexahedra: nodes, faces (interior first, then the boundary)
@@ -187,7 +182,6 @@ struct FluFiles {
 const FluFiles& FluBinaryFiles()
 {
   static const FluFiles files = [] {
-    std::atexit(FluBenchRemove);
     FluFiles f;
     const FluBlock b = FluMakeBlock(kFluN);
     f.cells = (long long)kFluN * kFluN * kFluN;
@@ -207,7 +201,6 @@ const FluFiles& FluBinaryFiles()
 const FluFiles& FluTextFiles()
 {
   static const FluFiles files = [] {
-    std::atexit(FluBenchRemove);
     FluFiles f;
     const FluBlock b = FluMakeBlock(kFluTextN);
     f.cells = (long long)kFluTextN * kFluTextN * kFluTextN;

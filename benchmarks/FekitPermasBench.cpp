@@ -17,10 +17,9 @@
 
 #include "BenchReadFloor.h"
 #include "BenchThreadTime.h"
+#include "platform/FileSystem.h"
 
 #include <benchmark/benchmark.h>
-
-#include <unistd.h>
 
 #include <charconv>
 #include <chrono>
@@ -43,7 +42,7 @@ struct PermasBenchDeck {
   long long dispStart = 0, dispEnd = 0;  // the DISP block's data lines
   PermasBenchDeck()
   {
-    path = "/tmp/fekit-bench-permas-" + std::to_string(getpid()) + ".dat";
+    path = platform::PrivateTempDir() + "fekit-bench-permas.dat";
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return;
     std::fprintf(f, "$ENTER COMPONENT NAME = BENCH\n$COOR\n");
@@ -231,7 +230,7 @@ struct PermasBenchMeshDeck {
   PermasBenchMeshDeck()
   {
     constexpr int n = 101;
-    path = "/tmp/fekit-bench-permas-mesh-" + std::to_string(getpid()) + ".dat";
+    path = platform::PrivateTempDir() + "fekit-bench-permas-mesh.dat";
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return;
     std::fprintf(f, "$ENTER COMPONENT NAME = BENCH\n$COOR\n");

@@ -36,10 +36,10 @@ int AttributeValueSize(int type)
   }
 }
 
+// The name and the value share one block that starts with the name.
 void AttributeFree(vdm_Attribute* p)
 {
   vsy_Free(p->name);
-  vsy_Free(p->value);
   p->name = nullptr;
   p->value = nullptr;
 }
@@ -167,16 +167,16 @@ void vdm_AttributeDef(vdm_Attribute* p, const char* name, int length, int type)
     return;
   }
   const size_t n = std::strlen(name);
-  p->name = static_cast<char*>(vsy_Malloc(n + 1));
-  if (p->name) std::memcpy(p->name, name, n + 1);
   p->length = length < kAttributeMaxBytes / size ? length : kAttributeMaxBytes / size;
   p->nbytes = p->length * size;
-  p->value = static_cast<unsigned char*>(vsy_Malloc(size_t(p->nbytes) + 1));
-  if (!p->name || !p->value) {
-    AttributeFree(p);
+  // One block for both: datasets carry many small attributes, each made and freed once.
+  p->name = static_cast<char*>(vsy_Malloc(n + 1 + size_t(p->nbytes) + 1));
+  if (!p->name) {
     p->length = p->nbytes = 0;
     return vsy_record::report(p, "vdm_AttributeDef", SYS_ERROR_MEMORY, "");
   }
+  std::memcpy(p->name, name, n + 1);
+  p->value = reinterpret_cast<unsigned char*>(p->name + n + 1);
   std::memset(p->value, 0, size_t(p->nbytes) + 1);
 }
 

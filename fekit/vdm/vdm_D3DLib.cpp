@@ -341,10 +341,17 @@ struct D3Mesh {
   std::vector<int> assoc[6];
   std::vector<int> nodeids;  // NID.N of every node defined
 
-  D3Mesh(vdm_D3DLib* lib, vis_Connect* mesh, int numnp) : p(lib), connect(mesh), nodes(numnp)
+  // `elements`: the elements the control words announce, of which the file holds the
+  // records; the element tables are sized for them at once rather than grown on the way.
+  D3Mesh(vdm_D3DLib* lib, vis_Connect* mesh, int numnp, int64_t elements)
+      : p(lib), connect(mesh), nodes(numnp)
   {
     nodeids.resize(size_t(numnp));
     for (int k = 0; k < numnp; ++k) nodeids[size_t(k)] = k + 1;
+    const size_t n = size_t(std::max<int64_t>(0, std::min<int64_t>(elements, INT32_MAX)));
+    for (std::vector<int>& v : assoc) v.assign(n, 0);
+    p->sections[0].assign(n, 0);
+    if (p->strains) p->sections[1].assign(n, 0);
   }
   ~D3Mesh() { Flush(); }
   D3Mesh(const D3Mesh&) = delete;
@@ -713,7 +720,11 @@ int D3ReadModel(vdm_D3DLib* p, int type, D3Reader& r)
   if (vdm_LibFrameProgress(&p->frame)) return kD3Stopped;
   if (!D3Nodes(p, r, connect, 1, c.numnp)) return kD3KeepOpen;
   if (vdm_LibFrameProgress(&p->frame)) return kD3Stopped;
-  D3Mesh mesh(p, connect, c.numnp);
+  // The tables are sized for no more elements than the rest of the file holds records of
+  // the shortest kind but the sphere particles' (a shell's five words): a damaged count
+  // asks for nothing out of proportion, and a table that is too short still grows.
+  const int64_t announced = int64_t(c.nel8) + c.nelt + c.nel2 + c.nel4 + c.nmsph;
+  D3Mesh mesh(p, connect, c.numnp, std::min(announced, D3WordsLeft(p) / 5));
   if (!D3Connectivity(p, r, mesh)) return kD3KeepOpen;
   if (c.narbs > 0 && !D3UserIds(p, r, mesh)) return kD3KeepOpen;
   if (c.tensolid) {
@@ -2368,14 +2379,15 @@ void D3Successors(vdm_D3DLib* p, int type)
   D3Progress(p, D3BaseName(p));
   int misses = 0;
   while (misses < kD3SearchNames && p->letters[0] < kD3Letters) {
+    const char letters[3] = {char('a' + p->letters[0]), char('a' + p->letters[1]), 0};
     char name[1100];
-    vsy_CFormatString(name, sizeof name, "%s%c%c", p->path, 'a' + p->letters[0],
-                      'a' + p->letters[1]);
+    vsy_CFormatString(name, sizeof name, "%s%s", p->path, letters);
     if (++p->letters[1] == kD3Letters) {
       p->letters[1] = 0;
       ++p->letters[0];
     }
-    FILE* f = std::fopen(name, "rb");
+    // The folder's listing rules out most names without trying to open them.
+    FILE* f = vdm_D3DLibioBesideMayExist(p->io, letters) ? std::fopen(name, "rb") : nullptr;
     if (!f) {
       ++misses;
       continue;

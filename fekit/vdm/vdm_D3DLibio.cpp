@@ -4,10 +4,14 @@
 #include "vsy/vsy_MemUtil.h"
 #include "vsy/vsy_Path.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -15,6 +19,14 @@ constexpr int kD3PathMax = 1024;
 constexpr int kD3NameMax = kD3PathMax + 8;
 constexpr int kD3CompressedWord = 76893465;
 constexpr int kD3ChunkUnits = 1024;  // four-byte units per 8-byte conversion round
+
+// The names beside the base file that begin with its name, taken from one listing of
+// its folder: a family search asks for hundreds of names that mostly do not exist, and
+// one listing answers them all instead of a failed open each.
+struct D3Listing {
+  bool listed = false;                // false: the folder could not be listed, every name may exist
+  std::vector<std::string> suffixes;  // sorted; what follows the base name
+};
 
 }  // namespace
 
@@ -26,11 +38,13 @@ struct vdm_D3DLibio {
   FILE* file;
   int member;
   int64_t pos;
+  int moved;  // 1: pos was moved by skips that the stream has not followed yet
   int64_t size;
   int wordSize;
   int swap;
   int half;
   FILE* side[2];
+  D3Listing* listing;  // made on the first search after Open
 };
 
 namespace {
@@ -52,14 +66,20 @@ int64_t D3FileSize(FILE* f)
   return vsy_FileTell64(f);
 }
 
-void D3MemberName(vdm_D3DLibio* p, int member)
+// What follows the base name in a member's name ("" for member 0).
+void D3MemberSuffix(int member, char (&suffix)[8])
 {
   if (member == 0)
-    std::snprintf(p->name, sizeof p->name, "%s", p->path);
-  else if (member < 100)
-    std::snprintf(p->name, sizeof p->name, "%s%02d", p->path, member);
+    suffix[0] = 0;
   else
-    std::snprintf(p->name, sizeof p->name, "%s%03d", p->path, member);
+    std::snprintf(suffix, sizeof suffix, member < 100 ? "%02d" : "%03d", member);
+}
+
+void D3MemberName(vdm_D3DLibio* p, int member)
+{
+  char suffix[8];
+  D3MemberSuffix(member, suffix);
+  std::snprintf(p->name, sizeof p->name, "%s%s", p->path, suffix);
   int sep = -1;
   vsy_PathSepIndex(p->name, &sep);
   p->shortName = p->name + (sep + 1);
@@ -71,6 +91,7 @@ void D3CloseMember(vdm_D3DLibio* p)
   p->file = nullptr;
   p->member = -1;
   p->pos = 0;
+  p->moved = 0;
   p->size = 0;
 }
 
@@ -90,6 +111,44 @@ bool D3OpenMember(vdm_D3DLibio* p, int member)
   p->member = member;
   p->size = size;
   return true;
+}
+
+void D3DropListing(vdm_D3DLibio* p)
+{
+  delete p->listing;
+  p->listing = nullptr;
+}
+
+// The listing of the base file's folder, made once per Open.
+const D3Listing* D3List(vdm_D3DLibio* p)
+{
+  if (p->listing) return p->listing;
+  p->listing = new (std::nothrow) D3Listing();
+  if (!p->listing) return nullptr;
+  int sep = -1;
+  vsy_PathSepIndex(p->path, &sep);
+  const char* base = p->path + (sep + 1);
+  const size_t baselen = std::strlen(base);
+  vsy_Dir* dir = vsy_DirOpen(p->folder[0] ? p->folder : ".");
+  if (!dir) return p->listing;
+  try {
+    while (const vsy_DirEntry* e = vsy_DirRead(dir))
+      if (size_t(e->d_namlen) > baselen && std::strncmp(e->d_name, base, baselen) == 0)
+        p->listing->suffixes.emplace_back(e->d_name + baselen);
+    std::sort(p->listing->suffixes.begin(), p->listing->suffixes.end());
+    p->listing->listed = true;
+  } catch (const std::bad_alloc&) {
+    p->listing->suffixes.clear();
+  }
+  vsy_DirClose(dir);
+  return p->listing;
+}
+
+// false only when the listing shows no such name beside the base file.
+bool D3MayExist(vdm_D3DLibio* p, const char* suffix)
+{
+  const D3Listing* l = D3List(p);
+  return !l || !l->listed || std::binary_search(l->suffixes.begin(), l->suffixes.end(), suffix);
 }
 
 // An 8-byte real as the library hands it on: tiny magnitudes flushed to 0,
@@ -152,6 +211,7 @@ void vdm_D3DLibioEnd(vdm_D3DLibio* p)
 {
   if (!p) return;
   vdm_D3DLibioClose(p);
+  D3DropListing(p);
   vsy_Free(p);
 }
 
@@ -176,6 +236,7 @@ int vdm_D3DLibioCompressed(const char* path)
 int vdm_D3DLibioOpen(vdm_D3DLibio* p, const char* path, int swforc, int ncforc)
 {
   vdm_D3DLibioClose(p);
+  D3DropListing(p);
   if (!path || std::strlen(path) >= kD3PathMax) return 1;
   std::snprintf(p->path, sizeof p->path, "%s", path);
   int sep = -1;
@@ -273,6 +334,7 @@ int vdm_D3DLibioCheckHeader(vdm_D3DLibio* p, float* version)
     std::memcpy(version, head + 14 * 4, 4);
   }
   p->pos = 0;
+  p->moved = 0;
   return vsy_FileSeek64(p->file, 0, SEEK_SET) != 0 ? 1 : 0;
 }
 
@@ -290,6 +352,10 @@ int vdm_D3DLibioRead(vdm_D3DLibio* p, int64_t count, int type, void* values)
   if (count > (p->size - p->pos) / unit) return 1;
   const int64_t length = count * unit;
   if (count == 0) return 0;
+  if (p->moved) {
+    if (vsy_FileSeek64(p->file, p->pos, SEEK_SET) != 0) return 1;
+    p->moved = 0;
+  }
   bool ok;
   if (p->wordSize == 1) {
     ok = std::fread(values, 4, size_t(count), p->file) == size_t(count);
@@ -319,8 +385,10 @@ int vdm_D3DLibioSkip(vdm_D3DLibio* p, int64_t count)
       return 1;
     }
   }
+  // The stream follows at the next read: a state's blocks are mostly passed over one
+  // after another, and a seek each would be a system call each.
   p->pos = pos;
-  if (vsy_FileSeek64(p->file, pos, SEEK_SET) != 0) return 1;
+  p->moved = 1;
   return 0;
 }
 
@@ -329,9 +397,17 @@ int vdm_D3DLibioNextMember(vdm_D3DLibio* p)
   const int from = p->member;
   D3CloseMember(p);
   if (from < 0) return 1;
-  for (int n = from + 1; n <= from + 201 && n <= 999; ++n)
-    if (D3OpenMember(p, n)) return 0;
+  for (int n = from + 1; n <= from + 201 && n <= 999; ++n) {
+    char suffix[8];
+    D3MemberSuffix(n, suffix);
+    if (D3MayExist(p, suffix) && D3OpenMember(p, n)) return 0;
+  }
   return 1;
+}
+
+int vdm_D3DLibioBesideMayExist(vdm_D3DLibio* p, const char* suffix)
+{
+  return D3MayExist(p, suffix ? suffix : "") ? 1 : 0;
 }
 
 void vdm_D3DLibioGetPos(vdm_D3DLibio* p, int* member, int64_t* offset)
@@ -347,6 +423,7 @@ int vdm_D3DLibioSeek(vdm_D3DLibio* p, int member, int64_t offset)
     if (!D3OpenMember(p, member)) return 1;
   if (vsy_FileSeek64(p->file, offset, SEEK_SET) != 0) return 1;
   p->pos = offset;
+  p->moved = 0;
   return 0;
 }
 

@@ -61,8 +61,13 @@ int vdm_D3DLibioRead(vdm_D3DLibio* p, int64_t count, int type, void* values);
 /* Advances by count words, moving on by at most one member. */
 int vdm_D3DLibioSkip(vdm_D3DLibio* p, int64_t count);
 /* Closes the open member and opens the first of the next 201 indices (never
- * beyond 999) that exists, at position 0. */
+ * beyond 999) that exists, at position 0. Names the folder's listing does not
+ * hold are not tried. */
 int vdm_D3DLibioNextMember(vdm_D3DLibio* p);
+/* 0 when the listing of the base file's folder, taken once after Open, holds
+ * no file named the base path followed by suffix; 1 when it does or when the
+ * folder cannot be listed (the caller then opens the name to know). */
+int vdm_D3DLibioBesideMayExist(vdm_D3DLibio* p, const char* suffix);
 /* Member index (-1 when none is open) and byte offset in it. */
 void vdm_D3DLibioGetPos(vdm_D3DLibio* p, int* member, int64_t* offset);
 /* Opens member index when another is open and positions it at offset. */

@@ -120,19 +120,36 @@ const char* SuffixText(int enttype, int subtype)
   }
 }
 
-int RootLookup(const std::string& text)
+// The rows of a name table by text, a text that several rows carry (the reserved blank)
+// answering the first of them.
+template <typename Row>
+std::unordered_map<std::string, int> RowsByName(const Row* table, int count)
 {
-  // Every dataset defined or read asks, and most names are no root at all: one hash
-  // lookup instead of a comparison with every row. A text that several rows carry (the
-  // reserved blank) answers the first of them.
-  static const std::unordered_map<std::string, int> rows = [] {
-    std::unordered_map<std::string, int> m;
-    m.reserve(kNumRoots);
-    for (int i = 0; i < kNumRoots; ++i) m.emplace(kRoots[i].name, i);
-    return m;
-  }();
+  std::unordered_map<std::string, int> m;
+  m.reserve(size_t(count));
+  for (int i = 0; i < count; ++i) m.emplace(table[i].name, i);
+  return m;
+}
+
+int RowOf(const std::unordered_map<std::string, int>& rows, const std::string& text)
+{
   const auto it = rows.find(text);
   return it == rows.end() ? -1 : it->second;
+}
+
+// Every dataset defined or read asks for its root, and every name with components is
+// parsed for them when it is set; most texts are in neither table: one hash lookup instead
+// of a comparison with every row.
+int RootLookup(const std::string& text)
+{
+  static const std::unordered_map<std::string, int> rows = RowsByName(kRoots, kNumRoots);
+  return RowOf(rows, text);
+}
+
+int CompLookup(const std::string& text)
+{
+  static const std::unordered_map<std::string, int> rows = RowsByName(kComps, kNumComps);
+  return RowOf(rows, text);
 }
 
 int SectionCode(const std::string& word)
@@ -383,9 +400,7 @@ void vdm_DatasetParseName(const char* name, char* roottext, int* hist, int* root
       const size_t b = inside.find(',', a);
       const std::string token =
           inside.substr(a, b == std::string::npos ? std::string::npos : b - a);
-      int comp = -1;
-      for (int i = 0; i < kNumComps && comp < 0; ++i)
-        if (token == kComps[i].name) comp = i;
+      const int comp = CompLookup(token);
       if (comp >= 0 && *ncomp < VDM_DATASET_MAXCOMP) {
         comps[(*ncomp)++] = comp;
       } else {
@@ -617,10 +632,7 @@ void vdm_DatasetCompDescription(int comp, char* text)
 
 void vdm_DatasetCompIndex(const char* text, int* comp)
 {
-  const std::string t = Text(text);
-  *comp = -1;
-  for (int i = 0; i < kNumComps && *comp < 0; ++i)
-    if (t == kComps[i].name) *comp = i;
+  *comp = CompLookup(Text(text));
 }
 
 void vdm_DatasetDataTypeName(int datatype, char* text)

@@ -16,6 +16,7 @@
 #include "vsy/vsy_Dictionary.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -415,6 +416,33 @@ struct FluValueSink {
     else
       static_cast<double*>(data)[at] = v;
   }
+  // The values of rows first, first + 1 ... of a cell zone, each put at the element the
+  // cell map gives it (none for 0 or a cell beyond the map), as Put would one by one.
+  void PutCells(const std::vector<int>& cellmap, int first, const double* values, int count) const
+  {
+    if (single)
+      PutCellsAs(static_cast<float*>(data), cellmap, first, values, count);
+    else
+      PutCellsAs(static_cast<double*>(data), cellmap, first, values, count);
+  }
+
+ private:
+  template <typename T>
+  void PutCellsAs(T* out, const std::vector<int>& cellmap, int first, const double* values,
+                  int count) const
+  {
+    const int64_t mapsize = int64_t(cellmap.size());
+    // Rows outside 1 ... mapsize - 1 map to no element.
+    const int64_t from = std::max<int64_t>(first, 1),
+                  to = std::min<int64_t>(int64_t(first) + count, mapsize);
+    const int* map = cellmap.data();
+    for (int64_t id = from; id < to; ++id) {
+      const int64_t at = int64_t(map[id]) - 1;
+      if (at < 0 || at >= n) continue;
+      const double v = values[id - first];
+      out[at] = T(!single || std::fabs(v) > 1e-37 ? v : 0.0);
+    }
+  }
 };
 
 // Reads count data sections from pos, calling row(id, section number) for the row of each
@@ -463,8 +491,15 @@ void FluReadSections(vdm_FLUENTLibReader& r, int64_t pos, int count, int kind, i
         const int m = int(std::min<int64_t>(kPiece, int64_t(last) - i + 1));
         int st = 1;
         const int got = vdm_FLUENTLibioReadReals(r.io, piece, m, &st);
-        for (int q = 0; q < got; ++q, ++i)
-          if (const int e = row(i, cells, ++running)) out.Put(int64_t(e - 1), piece[q]);
+        if (cells) {
+          // A cell field is the common case: its rows go through the cell map in one loop.
+          out.PutCells(FluCase(r.p)->cellmap, i, piece, got);
+          running += got;
+          i += got;
+        } else {
+          for (int q = 0; q < got; ++q, ++i)
+            if (const int e = row(i, cells, ++running)) out.Put(int64_t(e - 1), piece[q]);
+        }
         if (got < m) {
           row(i, cells, ++running);
           r.Track(st);
@@ -576,8 +611,8 @@ void vdm_FLUENTLib_ReadOwnDataset(vdm_FLUENTLib* p, int idst, void* data)
   vdm_DatasetDataInit(data, lrec, type, p->frame.mode1 && kind >= -4 && kind <= -1);
   vdm_FLUENTLibReader r{p, s, s->io, p->frame.connect};
   if (!r.io) return;
-  // Values too small for single precision read as zero into single-precision buffers.
-  vdm_FLUENTLibioSetParami(r.io, 2, type == 2 ? 1 : 0);
+  // Values too small for single precision read as zero into single-precision buffers: the
+  // sink sees to that for every value, so the reader is not asked to as well.
   const FluValueSink out{data, type == 2, lrec};
   const vdm_FLUENTLibState* cs = FluCase(p);
   std::vector<int> faceelem;
@@ -610,6 +645,5 @@ void vdm_FLUENTLib_ReadOwnDataset(vdm_FLUENTLib* p, int idst, void* data)
           FluReadSections(r, run.pos, run.count, kind, ncomp, run.comp - 1, out, running, row);
     }
   }
-  vdm_FLUENTLibioSetParami(r.io, 2, 0);
   r.Mode(1);
 }

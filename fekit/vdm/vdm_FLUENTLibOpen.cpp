@@ -497,13 +497,14 @@ void FluAssemble(vdm_FLUENTLibReader& r)
   }
   std::vector<int> lists(size_t(off[size_t(ne) + 1]), 0);
   std::vector<int> fill(size_t(ne) + 1, 0);
-  std::vector<int> face;
+  std::vector<int> face, flipped;
   auto offer = [&](int cell, bool reversed) {
     if (cell < 1 || cell > s->numcells || s->inactive[size_t(cell)]) return;
     const int e = s->cellmap[size_t(cell)];
     if (!e) return;
-    std::vector<int> f = face;
-    if (reversed) std::reverse(f.begin(), f.end());
+    // The second cell sees the face the other way round; one buffer serves every face.
+    if (reversed) flipped.assign(face.rbegin(), face.rend());
+    const std::vector<int>& f = reversed ? flipped : face;
     const int sh = shape[size_t(e)];
     int* list = lists.data() + off[size_t(e)];
     const int N = size[size_t(e)];

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -523,6 +524,17 @@ int vdm_FLUENTLibioReadInts(vdm_FLUENTLibio* io, int* values, int n, int* status
   return n;
 }
 
+namespace {
+
+// Values too small for single precision (and NaNs) become zero, as FluBinaryReal makes
+// them one by one; without a branch a value, so that the loop runs in vector lanes.
+void FluFlushSmall(double* v, int n)
+{
+  for (int q = 0; q < n; ++q) v[q] = std::fabs(v[q]) > kFluSmall ? v[q] : 0.0;
+}
+
+}  // namespace
+
 int vdm_FLUENTLibioReadReals(vdm_FLUENTLibio* io, double* values, int n, int* status)
 {
   *status = 1;
@@ -541,9 +553,7 @@ int vdm_FLUENTLibioReadReals(vdm_FLUENTLibio* io, double* values, int n, int* st
         std::memcpy(v, reinterpret_cast<const char*>(io->block) + size_t(io->blockindex) * 8,
                     size_t(take) * 8);
         if (io->byteorder == 1) vsy_Swap8(v, int64_t(take) * 8);
-        if (io->smallflag)
-          for (int q = 0; q < take; ++q)
-            if (!(v[q] > kFluSmall || v[q] < -kFluSmall)) v[q] = 0.0;
+        if (io->smallflag) FluFlushSmall(v, take);
         io->blockindex += take;
         io->blockused += 2 * take;
         k += take;
@@ -561,9 +571,7 @@ int vdm_FLUENTLibioReadReals(vdm_FLUENTLibio* io, double* values, int n, int* st
       const int whole = got > 0 ? got / 8 : 0;
       if (got > 0 && got % 8 != 0) vsy_GzFileSeek(io->gz, -(got % 8), 1);
       if (io->byteorder == 1) vsy_Swap8(v, int64_t(whole) * 8);
-      if (io->smallflag)
-        for (int q = 0; q < whole; ++q)
-          if (!(v[q] > kFluSmall || v[q] < -kFluSmall)) v[q] = 0.0;
+      if (io->smallflag) FluFlushSmall(v, whole);
       k += whole;
       if (whole > 0) continue;
     }

@@ -304,6 +304,7 @@ void vdm_PERMASLibOpen(vdm_PERMASLib* p, int idomain, const char* path, int type
   if (f->open) return vdm_LibFrameFail(f, kPlOpenFn, SYS_ERROR_OPERATION, "Library already open");
   if (type != kPlType) return vdm_LibFrameFailInt(f, kPlOpenFn, SYS_ERROR_ENUM, "type= %d", type);
   p->interrupted = 0;
+  p->datablocks = 0;
   if (PlOpenDeck(p, path ? path : "")) return;
   // Stopped on request: the library stays open with what was declared so far.
   if (p->interrupted) {

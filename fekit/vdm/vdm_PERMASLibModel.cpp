@@ -1303,6 +1303,15 @@ bool vdm_PERMASLib_Fail(vdm_PERMASLib* p, int code, const char* format, ...)
 bool vdm_PERMASLib_ToInt(const char* t, int* value)
 {
   if (*t == '+') ++t;
+  // Ids are most of a deck's tokens: up to nine digits (no overflow) are read at once.
+  const bool minus = *t == '-';
+  const char* digits = minus ? t + 1 : t;
+  int v = 0, k = 0;
+  for (; k < 9 && digits[k] >= '0' && digits[k] <= '9'; ++k) v = 10 * v + (digits[k] - '0');
+  if (k > 0 && digits[k] == '\0') {
+    *value = minus ? -v : v;
+    return true;
+  }
   const char* end = t + std::strlen(t);
   auto r = std::from_chars(t, end, *value);
   return r.ec == std::errc() && r.ptr == end && end != t;
@@ -1383,6 +1392,7 @@ bool vdm_PERMASLib_ModelPass(vdm_PERMASLib* p)
       return true;
     }
     PmCopy(p->block, sizeof p->block, keyword);
+    if (PmIs(keyword, "DATA")) ++p->datablocks;
     vdm_LibFrameSetText(&p->frame, keyword);
     if (vdm_LibFrameProgress(&p->frame)) {
       p->interrupted = 1;

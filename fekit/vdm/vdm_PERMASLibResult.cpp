@@ -880,6 +880,9 @@ void vdm_PERMASLib_EndResults(vdm_PERMASLib* p)
 
 bool vdm_PERMASLib_ResultPass(vdm_PERMASLib* p)
 {
+  // A deck whose model pass met no $DATA block (through its includes too) holds no result
+  // to find: it is not read a second time.
+  if (!p->parent && p->datablocks == 0) return PrFinishPending(p) && PrSections(p);
   vdm_PERMASLibioRewind(p->io);
   for (;;) {
     char keyword[VDM_PERMASLIBIO_TOKEN];

@@ -55,6 +55,7 @@ struct vdm_PERMASLib {
   int complexkeep; /* flag bit 0x100000 */
   int numdataset;
   int interrupted;              /* the progress function asked Open to stop */
+  int datablocks;               /* $DATA keywords the model pass met */
   int kind, physics, nonlinear; /* from $PARAMETER */
   char directory[1024];
   char component[VDM_PERMASLIB_NAME];

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "vsy/vsy_BitVec.h"
 #include "vsy/vsy_Dictionary.h"
@@ -51,6 +53,28 @@ char* PioClean(char* line)
   char* s = line;
   while (PioIsBlank(*s)) ++s;
   return *s ? s : nullptr;
+}
+
+// The character classes of the tokenizer, so that a run of plain characters (most of a
+// data line) is found with one table look-up a character.
+enum PioClass : unsigned char { kPioPlain, kPioBlank, kPioSeparator, kPioQuote, kPioEnd };
+
+struct PioClassTable {
+  unsigned char of[256];
+  constexpr PioClassTable() : of()
+  {
+    of[0] = kPioEnd;
+    of[int(' ')] = of[int('\t')] = kPioBlank;
+    of[int(',')] = of[int(':')] = of[int('=')] = kPioSeparator;
+    of[int('"')] = of[int('\'')] = of[int('`')] = kPioQuote;
+  }
+};
+
+constexpr PioClassTable kPioClasses;
+
+unsigned char PioClassOf(char c)
+{
+  return kPioClasses.of[static_cast<unsigned char>(c)];
 }
 
 char PioUpper(char c)
@@ -136,35 +160,32 @@ void PioTokenize(vdm_PERMASLibio* io, const char* text)
         put(*c);
       continue;
     }
-    if (*c == '"' || *c == '\'' || *c == '`') {
-      if (!start()) return;
-      quote = *c;
-      continue;
-    }
-    if (PioIsBlank(*c)) {
-      open = false;
-      continue;
-    }
-    if (*c == ',' || *c == ':' || *c == '=') {
-      open = false;
-      if (!start()) return;
-      put(*c);
-      open = false;
-      continue;
+    switch (PioClassOf(*c)) {
+      case kPioQuote:
+        if (!start()) return;
+        quote = *c;
+        continue;
+      case kPioBlank:
+        open = false;
+        continue;
+      case kPioSeparator:
+        open = false;
+        if (!start()) return;
+        put(*c);
+        open = false;
+        continue;
+      default:
+        break;
     }
     // A run of plain characters is copied at once: data lines are mostly numbers.
     const char* e = c + 1;
-    while (*e && !PioIsBlank(*e) && *e != ',' && *e != ':' && *e != '=' && *e != '"' &&
-           *e != '\'' && *e != '`')
-      ++e;
+    while (PioClassOf(*e) == kPioPlain) ++e;
     if (!start()) return;
     const int n = std::min(int(e - c), VDM_PERMASLIBIO_TOKEN - 1 - len);
     char* raw = io->raw[io->numtokens - 1] + len;
     char* upper = io->tokens[io->numtokens - 1] + len;
-    for (int i = 0; i < n; ++i) {
-      raw[i] = c[i];
-      upper[i] = PioUpper(c[i]);
-    }
+    std::memcpy(raw, c, size_t(n));
+    for (int i = 0; i < n; ++i) upper[i] = PioUpper(c[i]);
     len += n;
     raw[n] = upper[n] = '\0';
     c = e - 1;
@@ -197,17 +218,56 @@ bool PioReadPiece(vdm_PERMASLibio* io)
   return true;
 }
 
-// Counts the file's lines and notes the lines that continue the line before them.
+// Counts the file's lines and notes the lines that continue the line before them. A line
+// here is a piece as the reader takes it (up to and with its line feed, at most 256
+// characters), and a piece continues when its first character other than a blank is '&'
+// (a '!', CR, LF or NUL first leaves it blank). The file is scanned in large blocks
+// rather than piece by piece: every deck is counted before it is read.
 bool PioCountLines(PermasFile* f)
 {
-  char piece[kPioPiece];
+  constexpr int kBlock = 1 << 16;
+  std::vector<char> block;
+  try {
+    block.resize(kBlock);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  constexpr int kPieceChars = kPioPiece - 1;
   int n = 0;
-  while (vsy_GzFileGets(f->gz, kPioPiece, piece)) {
-    ++n;
-    char* s = PioClean(piece);
-    if (s && *s == '&') {
-      vsy_BitVecSet(f->cont, n, 1);
-      if (vsy_BitVecError(f->cont)) return false;
+  int len = 0;           // characters of the current piece so far
+  bool decided = false;  // the current piece's first character other than a blank was met
+  for (;;) {
+    const int got = vsy_GzFileRead(f->gz, kBlock, block.data());
+    if (got <= 0) break;
+    for (int i = 0; i < got;) {
+      if (len == 0) ++n;
+      if (!decided) {
+        const char c = block[size_t(i++)];
+        ++len;
+        if (!PioIsBlank(c)) {
+          decided = true;
+          if (c == '&') {
+            vsy_BitVecSet(f->cont, n, 1);
+            if (vsy_BitVecError(f->cont)) return false;
+          }
+        }
+        if (c == '\n' || len == kPieceChars) {
+          len = 0;
+          decided = false;
+        }
+        continue;
+      }
+      // The rest of a decided piece: up to its line feed or its last character.
+      const int span = std::min(kPieceChars - len, got - i);
+      const char* from = block.data() + i;
+      const void* lf = std::memchr(from, '\n', size_t(span));
+      const int step = lf ? int(static_cast<const char*>(lf) - from) + 1 : span;
+      i += step;
+      len += step;
+      if (lf || len == kPieceChars) {
+        len = 0;
+        decided = false;
+      }
     }
   }
   f->numlines = n;

@@ -4,6 +4,7 @@
 #include "vsy/vsy_PrintFile.h"
 
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -29,9 +30,34 @@ void Zero(T* a, int64_t n)
   if (n > 0) std::memset(static_cast<void*>(a), 0, size_t(n) * sizeof(T));
 }
 
+uint32_t ByteSwapped(uint32_t v)
+{
+  return __builtin_bswap32(v);
+}
+
+uint64_t ByteSwapped(uint64_t v)
+{
+  return __builtin_bswap64(v);
+}
+
+// Whole words reversed one word at a time: readers swap every value of a file written in
+// the other byte order, and a byte loop was most of their read.
+template <typename U>
+void SwapRun(unsigned char* b, int64_t count)
+{
+  for (int64_t k = 0; k < count; ++k) {
+    U v;
+    std::memcpy(&v, b + k * int64_t(sizeof(U)), sizeof(U));
+    v = ByteSwapped(v);
+    std::memcpy(b + k * int64_t(sizeof(U)), &v, sizeof(U));
+  }
+}
+
 void SwapWords(void* buffer, int64_t length, int width)
 {
   auto* b = static_cast<unsigned char*>(buffer);
+  if (width == 4 && length > 0) return SwapRun<uint32_t>(b, length / 4);
+  if (width == 8 && length > 0) return SwapRun<uint64_t>(b, length / 8);
   for (int64_t off = 0; off + width <= length; off += width)
     for (int i = 0; i < width / 2; ++i) {
       const unsigned char t = b[off + i];

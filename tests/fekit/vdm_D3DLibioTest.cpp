@@ -288,6 +288,75 @@ TEST(D3DLibio, MemberNamesFollowTheSolver)
   vdm_D3DLibioEnd(p);
 }
 
+// The member search answers from one listing of the folder per Open: the listing must be
+// of the database's own folder (also for a bare name in the current folder), taken again
+// by the next Open, and must not take look-alike names for members.
+TEST(D3DLibio, MemberSearchFollowsTheFolderOfEachOpen)
+{
+  const Format f{1, 0, false};
+  TempDir first, second;
+  const std::string a = Family(first, {0, 2}, f);
+  const std::string b = Family(second, {0, 5}, f);
+  // Look-alikes: a three-digit name below 100 and another base name ending in digits.
+  second.Write("d3plot003", D3Words(1, 0, false).Bytes() + std::string(160, '\0'));
+  second.Write("d3plotx04", std::string(160, '\0'));
+  vdm_D3DLibio* p = vdm_D3DLibioBegin();
+  int member = 0;
+  int64_t pos = 0;
+  ASSERT_EQ(vdm_D3DLibioOpen(p, a.c_str(), 0, 0), 0);
+  ASSERT_EQ(vdm_D3DLibioNextMember(p), 0);
+  vdm_D3DLibioGetPos(p, &member, &pos);
+  EXPECT_EQ(member, 2);
+  // The second Open lists its own folder: d3plot05 is found, d3plot02 of the first is not.
+  ASSERT_EQ(vdm_D3DLibioOpen(p, b.c_str(), 0, 0), 0);
+  ASSERT_EQ(vdm_D3DLibioNextMember(p), 0);
+  vdm_D3DLibioGetPos(p, &member, &pos);
+  EXPECT_EQ(member, 5);
+  EXPECT_STREQ(vdm_D3DLibioShortName(p), "d3plot05");
+  EXPECT_EQ(vdm_D3DLibioNextMember(p), 1);
+  // A member made after the listing is still reached by a seek, which opens by name.
+  second.Write("d3plot07", std::string(160, '\0'));
+  EXPECT_EQ(vdm_D3DLibioSeek(p, 7, 0), 0);
+  // A bare name is a file of the current folder.
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(first.Path());
+  EXPECT_EQ(vdm_D3DLibioOpen(p, "d3plot", 0, 0), 0);
+  EXPECT_EQ(vdm_D3DLibioNextMember(p), 0);
+  vdm_D3DLibioGetPos(p, &member, &pos);
+  EXPECT_EQ(member, 2);
+  std::filesystem::current_path(here);
+  vdm_D3DLibioEnd(p);
+}
+
+// Skips only move the position; the read after several of them, across a member end
+// too, reads the word they lead to.
+TEST(D3DLibio, ReadsAfterSeveralSkipsReadTheirWord)
+{
+  for (const Format& f : {Format{1, 0, false}, Format{2, 1, true}}) {
+    TempDir tmp;
+    const std::string path = Family(tmp, {0, 1}, f);
+    vdm_D3DLibio* p = vdm_D3DLibioBegin();
+    ASSERT_EQ(vdm_D3DLibioOpen(p, path.c_str(), 0, 0), 0);
+    float version;
+    ASSERT_EQ(vdm_D3DLibioCheckHeader(p, &version), 0);
+    int32_t v = 0;
+    ASSERT_EQ(vdm_D3DLibioSkip(p, 64), 0);
+    ASSERT_EQ(vdm_D3DLibioSkip(p, 2), 0);
+    ASSERT_EQ(vdm_D3DLibioSkip(p, 3), 0);
+    ASSERT_EQ(vdm_D3DLibioRead(p, 1, 1, &v), 0);
+    EXPECT_EQ(v, 5);
+    ASSERT_EQ(vdm_D3DLibioSkip(p, 1), 0);
+    ASSERT_EQ(vdm_D3DLibioSkip(p, 2), 0);  // past the base file's end into d3plot01
+    ASSERT_EQ(vdm_D3DLibioSkip(p, 10), 0);
+    ASSERT_EQ(vdm_D3DLibioRead(p, 1, 1, &v), 0);
+    EXPECT_EQ(v, 111);
+    // A skip to the member's very end leaves nothing to read there.
+    ASSERT_EQ(vdm_D3DLibioSkip(p, 28), 0);
+    EXPECT_EQ(vdm_D3DLibioRead(p, 1, 1, &v), 1);
+    vdm_D3DLibioEnd(p);
+  }
+}
+
 TEST(D3DLibio, SideFiles)
 {
   TempDir tmp;

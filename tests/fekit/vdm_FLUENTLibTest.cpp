@@ -458,6 +458,36 @@ TEST(FluentLibData, DoubleFlagModeOneAndBoundaryFaceElements)
   }
 }
 
+// A binary cell section may start past the first cell and run far beyond the last (over
+// more rows than one read piece holds): its rows reach their own cells only, each with its
+// own value, tiny values as zero in single-precision datasets only.
+TEST(FluentLibData, CellSectionsReachOnlyTheCellsTheyName)
+{
+  const FluMesh m = kittest::FluAllKinds();
+  std::vector<double> values(4998);
+  for (size_t k = 0; k < values.size(); ++k) values[k] = 7.0 + double(k);
+  values[1] = 1e-40;
+  TempDir tmp;
+  for (const FluForm& form : {FluForm{3, false, true}, FluForm{4, true, true}}) {
+    const std::string path =
+        tmp.Write("cut.cas", FluCase(m, form) + "(0 \"data\")\n" +
+                                 FluData(form, 300, 1, 2, 1, 3, 5000, values) +
+                                 FluData(form, 300, 111, 2, 1, 1, 5, {1, 2, 3, 4, 5}));
+    for (const bool dbl : {false, true}) {
+      SCOPED_TRACE(std::string(form.binary == 3 ? "single file" : "double file") +
+                   (dbl ? ", double dataset" : ", single dataset"));
+      FluLib lib(dbl ? 0x2 : 0);
+      ASSERT_EQ(lib.Open(path), 0);
+      // (A single-precision file holds no value that small.)
+      const double tiny = dbl && form.binary == 4 ? 1e-40 : 0.0;
+      EXPECT_EQ(lib.Values(lib.Find("PRES.E:1")), (std::vector<double>{0, 0, 7, tiny, 9}));
+      // The section after it is read from its own place.
+      EXPECT_EQ(lib.Values(lib.Find("V.E:1")),
+                (std::vector<double>{1, 0, 0, 2, 0, 0, 3, 0, 0, 4, 0, 0, 5, 0, 0}));
+    }
+  }
+}
+
 // ---- Refusals and damage ----
 
 TEST(FluentLibDevice, RefusalsOfTheOperations)

@@ -339,6 +339,46 @@ TEST(PERMASLibio, DataLinesSplitIntoTokens)
   for (const auto& c : cases) EXPECT_EQ(DataTokens(dir, c.text), c.tokens) << c.text;
 }
 
+// Continuations are found before the deck is read, by lines as the reader takes them: a
+// line longer than 256 characters is read as two, and only the piece a '&' line follows is
+// continued, in a plain file and in a compressed one, also across the scan's blocks.
+TEST(PERMASLibio, ContinuationsFollowTheLinesAsRead)
+{
+  TempDir dir;
+  const std::string x300(300, 'x'), b256(256, ' ');
+  std::string text = "$BLOCK\n" + x300 + "\n  & 3\n" + b256 + "& 4\n" + std::string(255, ' ') +
+                     "&\n 5\n\t& 6 ! & 7\n  ! & 8\n";
+  // Many lines, so that the last ones lie beyond the first block of the scan.
+  for (int i = 0; i < 20000; ++i) text += " 1 2 3 4 5 6 7\n";
+  text += " 9\n   & 10\n";
+  // The pieces: 256 x; 44 x continued by "& 3"; 256 blanks (a blank line) and "& 4" after
+  // it; 255 blanks and '&' (256 characters, continuing "4") and its line feed alone; " 5"
+  // continued by "& 6" (a '!' ends it); a line that is only a comment.
+  const std::vector<std::vector<std::string>> want = {
+      {std::string(256, 'X')}, {std::string(44, 'X'), "3"}, {"4"}, {"5", "6"}};
+  for (const bool gz : {false, true}) {
+    SCOPED_TRACE(gz ? "compressed" : "plain");
+    const std::string path = gz ? Gzip(dir, "lines.dat.gz", text) : dir.Write("lines.dat", text);
+    vdm_PERMASLibio* io = vdm_PERMASLibioBegin();
+    int status = -1;
+    vdm_PERMASLibioOpen(io, path.c_str(), &status);
+    ASSERT_EQ(status, 0);
+    char keyword[VDM_PERMASLIBIO_TOKEN];
+    int n = 0;
+    vdm_PERMASLibioNextKeyword(io, keyword, &n);
+    std::vector<std::vector<std::string>> lines;
+    while (vdm_PERMASLibioNextData(io, &n), n > 0) {
+      std::vector<std::string> tokens;
+      for (int i = 1; i <= n; ++i) tokens.push_back(vdm_PERMASLibioTokenPtr(io, i));
+      lines.push_back(tokens);
+    }
+    ASSERT_EQ(lines.size(), want.size() + 20001u);
+    EXPECT_EQ(std::vector<std::vector<std::string>>(lines.begin(), lines.begin() + 4), want);
+    EXPECT_EQ(lines.back(), (std::vector<std::string>{"9", "10"}));
+    vdm_PERMASLibioEnd(io);
+  }
+}
+
 TEST(PERMASLibio, KeywordLinesJoinAndUpperCase)
 {
   TempDir dir;
