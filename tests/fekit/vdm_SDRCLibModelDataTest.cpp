@@ -32,11 +32,6 @@ using kittest::ErrorRecorder;
 using kittest::UnvOpen;
 using kittest::UnvWriter;
 
-std::string F(const char* fmt, double a)
-{
-  return UnvWriter::Format(fmt, a);
-}
-
 std::string Ints(std::initializer_list<int> v, int width = 10)
 {
   std::string s;
