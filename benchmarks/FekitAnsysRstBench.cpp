@@ -123,6 +123,16 @@ bool RstWrite(int file)
   return true;
 }
 
+// The whole file read once before the timed rounds: on a machine whose page cache
+// others share, pages of a file written a while ago may have gone, and the first
+// reader would pay for bringing them back where the floor after it would not.
+bool RstWarm(const std::string& path)
+{
+  std::vector<char> chunk(size_t(1) << 20);
+  return benchfloor::ReadStreamed(benchfloor::WholeFiles({path}), {benchfloor::FloorFileSize(path)},
+                                  chunk);
+}
+
 struct RstOpened {
   vdm_ANSLib* lib = vdm_ANSLibBegin();
   vdm_DataFun* df = vdm_DataFunBegin();
@@ -337,7 +347,7 @@ void BM_AnsysRstSetLoop(benchmark::State& state)
 
 void BM_AnsysRstReadNodal(benchmark::State& state)
 {
-  if (!RstWrite(3)) return state.SkipWithError("file not written");
+  if (!RstWrite(3) || !RstWarm(RstPath(3))) return state.SkipWithError("file not written");
   RstOpened o;
   if (!o.Open(RstPath(3))) return state.SkipWithError("Open failed");
   int64_t lrec = 0;
@@ -391,7 +401,7 @@ bool RstStressFloor(RstWords& w, int64_t set, const std::vector<int>& elems, dou
 
 void BM_AnsysRstReadStress(benchmark::State& state)
 {
-  if (!RstWrite(3)) return state.SkipWithError("file not written");
+  if (!RstWrite(3) || !RstWarm(RstPath(3))) return state.SkipWithError("file not written");
   RstOpened o;
   if (!o.Open(RstPath(3))) return state.SkipWithError("Open failed");
   int64_t lrec = 0;
