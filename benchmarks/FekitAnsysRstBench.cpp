@@ -11,12 +11,19 @@
 //   (goal: ratio >= 1/1.5). The fourth set equals the third and is not scanned again:
 //   its cost (Open of four sets less Open of three) against one scanned set's (goal
 //   under 5%).
+// - Open of 1000^2 SHELL181 quadrilaterals (the lattice's second plane of nodes
+//   unused), plain and with a thickness from real constants and an element system
+//   from coordinate system 11: each against the same bare pass and vis_Connect of the
+//   quadrilaterals (goal: within 2x its floor), and the time the two shell steps add
+//   (thicknesses and element systems: Open with them less Open without).
 // - D.N whole: the byte rate of the record against one fread of the same bytes (goal
 //   >= 0.5); S.EL whole and by columns of 1000 elements against a floor that seeks and
 //   reads the same index and stress records (goal: ratio >= 0.5).
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -57,14 +64,33 @@ std::string RstPath(int sets)
   return "/tmp/pyxquarn_ansys_rst_bench_" + std::to_string(sets) + ".rst";
 }
 
+// Files of shells: 10 plain, 11 with thicknesses and element systems.
+constexpr int kRstShellsPlain = 10, kRstShellsDressed = 11;
+constexpr int kRstShellCells = 1000;
+
 // The file of `sets` sets, written once per run.
-bool RstWrite(int sets)
+bool RstWrite(int file)
 {
-  static bool written[5] = {};
-  if (written[sets]) return true;
+  int sets = file;
+  static bool written[12] = {};
+  if (written[file]) return true;
   kittest::AnsRstModel m;
   m.release = "19.2";
   m.cells[0] = m.cells[1] = m.cells[2] = kRstCells;
+  if (sets >= kRstShellsPlain) {
+    m.routine = 181;
+    m.cells[0] = m.cells[1] = kRstShellCells;
+    m.cells[2] = 1;
+    if (sets == kRstShellsDressed) {
+      m.realSet = 1;
+      m.reals = {{0.25, 0.25, 0.25, 0.25}};
+      m.csys = true;
+      m.csysType = 0;
+      m.csysMatrix = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+      m.elemCsys = 11;
+    }
+    sets = 0;
+  }
   for (int s = 0; s < sets; ++s) {
     kittest::AnsRstSet set;
     set.loadStep = 1;
@@ -80,13 +106,31 @@ bool RstWrite(int sets)
     m.sets.push_back(set);
   }
   {
-    const kittest::AnsRst file(m);
-    std::ofstream out(RstPath(sets), std::ios::binary);
-    out << file.Bytes();
+    const kittest::AnsRst bytes(m);
+    std::ofstream out(RstPath(file), std::ios::binary);
+    out << bytes.Bytes();
     if (!out) return false;
   }
-  written[sets] = true;
+  // On disk before anything is timed: the write-back of a freshly written
+  // file would otherwise share the core with the reads (the column read of
+  // stresses took three times as long while it ran).
+  const int fd = open(RstPath(file).c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  const bool synced = fsync(fd) == 0;
+  close(fd);
+  if (!synced) return false;
+  written[file] = true;
   return true;
+}
+
+// The whole file read once before the timed rounds: on a machine whose page cache
+// others share, pages of a file written a while ago may have gone, and the first
+// reader would pay for bringing them back where the floor after it would not.
+bool RstWarm(const std::string& path)
+{
+  std::vector<char> chunk(size_t(1) << 20);
+  return benchfloor::ReadStreamed(benchfloor::WholeFiles({path}), {benchfloor::FloorFileSize(path)},
+                                  chunk);
 }
 
 struct RstOpened {
@@ -154,7 +198,7 @@ struct RstWords {
 
 // A bare pass over every record, picking up the node records (seven doubles) and the
 // element records (node list from word 10), then the same mesh as a vis_Connect.
-bool RstModelFloor(const std::string& path, int* elems)
+bool RstModelFloor(const std::string& path, int* elems, int per = 8)
 {
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
@@ -171,21 +215,21 @@ bool RstModelFloor(const std::string& path, int* elems)
       std::memcpy(v, buf.data(), sizeof v);
       xyz.insert(xyz.end(), v + 1, v + 4);
     } else if (head[0] == 18 && buf[0] == 3 && buf[1] == 1) {
-      conn.insert(conn.end(), buf.begin() + 10, buf.begin() + 18);
+      conn.insert(conn.end(), buf.begin() + 10, buf.begin() + 10 + per);
     }
   }
   std::fclose(f);
   vis_Connect* c = vis_ConnectBegin();
-  vis_ConnectDef(c, int(xyz.size() / 3), int(conn.size() / 8));
-  const int nn = int(xyz.size() / 3), ne = int(conn.size() / 8);
+  vis_ConnectDef(c, int(xyz.size() / 3), int(conn.size() / size_t(per)));
+  const int nn = int(xyz.size() / 3), ne = int(conn.size() / size_t(per));
   for (int i = 0; i < nn; ++i) {
     vis_ConnectSetCoordsdv(c, i + 1, &xyz[size_t(i) * 3]);
     vis_ConnectSetNodeAssoc(c, VIS_USERID, i + 1, 101 + i);
   }
   for (int e = 0; e < ne; ++e) {
-    int* n = &conn[size_t(e) * 8];
-    for (int k = 0; k < 8; ++k) n[k] -= 100;
-    vis_ConnectSetTopology(c, e + 1, 7, 0, 0, 0);
+    int* n = &conn[size_t(e) * size_t(per)];
+    for (int k = 0; k < per; ++k) n[k] -= 100;
+    vis_ConnectSetTopology(c, e + 1, per == 8 ? 7 : 3, 0, 0, 0);
     vis_ConnectSetElemNode(c, e + 1, n);
   }
   vis_ConnectEnd(c);
@@ -241,6 +285,32 @@ void BM_AnsysRstOpen(benchmark::State& state)
   state.counters["file_bytes_per_elem"] = double(benchfloor::FloorFileSize(path)) / kRstElems;
 }
 
+void BM_AnsysRstOpenShells(benchmark::State& state)
+{
+  for (int file : {kRstShellsPlain, kRstShellsDressed})
+    if (!RstWrite(file)) return state.SkipWithError("file not written");
+  std::vector<double> plain, dressed, floor;
+  int elems = 0;
+  for (auto _ : state)
+    for (int r = 0; r < kRstRounds; ++r) {
+      plain.push_back(RstOpenTime(RstPath(kRstShellsPlain)));
+      dressed.push_back(RstOpenTime(RstPath(kRstShellsDressed)));
+      if (plain.back() < 0 || dressed.back() < 0) return state.SkipWithError("Open failed");
+      const double t0 = RstNow();
+      if (!RstModelFloor(RstPath(kRstShellsDressed), &elems, 4))
+        return state.SkipWithError("floor failed");
+      floor.push_back(RstNow() - t0);
+    }
+  if (elems != kRstShellCells * kRstShellCells) return state.SkipWithError("element count");
+  const double tp = RstMedian(plain), td = RstMedian(dressed), f = RstMedian(floor);
+  state.counters["plain_ms"] = tp * 1e3;
+  state.counters["dressed_ms"] = td * 1e3;
+  state.counters["floor_ms"] = f * 1e3;
+  state.counters["plain_ratio"] = tp > 0 ? f / tp : 0;
+  state.counters["dressed_ratio"] = td > 0 ? f / td : 0;
+  state.counters["shell_steps_ms"] = (td - tp) * 1e3;
+}
+
 void BM_AnsysRstSetLoop(benchmark::State& state)
 {
   for (int sets : {0, 3, 4})
@@ -277,7 +347,7 @@ void BM_AnsysRstSetLoop(benchmark::State& state)
 
 void BM_AnsysRstReadNodal(benchmark::State& state)
 {
-  if (!RstWrite(3)) return state.SkipWithError("file not written");
+  if (!RstWrite(3) || !RstWarm(RstPath(3))) return state.SkipWithError("file not written");
   RstOpened o;
   if (!o.Open(RstPath(3))) return state.SkipWithError("Open failed");
   int64_t lrec = 0;
@@ -331,7 +401,7 @@ bool RstStressFloor(RstWords& w, int64_t set, const std::vector<int>& elems, dou
 
 void BM_AnsysRstReadStress(benchmark::State& state)
 {
-  if (!RstWrite(3)) return state.SkipWithError("file not written");
+  if (!RstWrite(3) || !RstWarm(RstPath(3))) return state.SkipWithError("file not written");
   RstOpened o;
   if (!o.Open(RstPath(3))) return state.SkipWithError("Open failed");
   int64_t lrec = 0;
@@ -383,12 +453,14 @@ void BM_AnsysRstReadStress(benchmark::State& state)
 void BM_AnsysRstRemoveFiles(benchmark::State& state)
 {
   for (auto _ : state)
-    for (int sets : {0, 3, 4}) std::remove(RstPath(sets).c_str());
+    for (int file : {0, 3, 4, kRstShellsPlain, kRstShellsDressed})
+      std::remove(RstPath(file).c_str());
 }
 
 }  // namespace
 
 BENCHMARK(BM_AnsysRstOpen)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnsysRstOpenShells)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnsysRstSetLoop)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnsysRstReadNodal)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnsysRstReadStress)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -7,7 +7,7 @@
 //            [--patterns "WORDS"] [--sublib N]
 //
 // --kit-dump opens the file with the kit library of the three-letter code (OP2, ABA, ANS,
-// UNV, BLK, MSH, CGNS, D3D, FEM, MRC, ODB, DSY) and writes what the kit sees into a text
+// UNV, BLK, MSH, CGNS, D3D, FEM, MRC, ODB, DSY, CDB: ANSYS input decks) and writes what the kit sees into a text
 // file beside it (or named after --output): the table of contents, with --attributes
 // with attribute values, or with --export the datasets in the kit's exchange form (those
 // matching the pattern words, all without). --sublib N dumps sub-library N; -1 dumps the

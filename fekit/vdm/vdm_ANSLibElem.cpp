@@ -28,7 +28,12 @@ const char* const kAnsElemFn = "vdm_ANSLib_OpenRST";
 // Element index of the file's internal element number (1-based); 0 none.
 int AnsElemIndexOf(vdm_ANSLib* lib, int internal)
 {
-  return vdm_ANSLib_IndexOf(lib->elmlist, lib->elemids, lib->frame.numelem, internal);
+  // The scans ask for every element of every set: by the table made once per
+  // open file (when memory allows).
+  const int ne = lib->frame.numelem;
+  const int* slots = vdm_ANSLib_SlotTable(&lib->elemslots, lib->elmlist, lib->elemids, ne, ne);
+  if (slots) return internal >= 1 && internal <= ne ? slots[internal] : 0;
+  return vdm_ANSLib_IndexOf(lib->elmlist, lib->elemids, ne, internal);
 }
 
 int AnsElemAssoc(vdm_ANSLib* lib, int type, int e)

@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -559,13 +560,22 @@ void vdm_ANSLib_ElemSystems(vdm_ANSLib* lib, vis_ElemDat* elemdat, int* found)
 {
   *found = 0;
   vis_Connect* c = lib->frame.connect;
+  const int ne = lib->frame.numelem;
   int nl = 0;
   vis_IdTranInq(lib->elmlist, &nl);
+  // Frames are kept only when some shell names a system of its own: without
+  // one nothing is computed.
+  bool named = false;
+  for (int e = 1; e <= ne && !named; ++e) {
+    const int feature = AnsAssoc(c, 0, e);
+    named = (feature == 2 || feature == 3) && AnsAssoc(c, 4, e) > 0;
+  }
+  if (!named) return;
+  const int* slots = vdm_ANSLib_SlotTable(&lib->elemslots, lib->elmlist, lib->elemids, ne, ne);
   for (int k = 1; k <= nl; ++k) {
-    int number = 0, e = 0;
-    vis_IdTranGetId(lib->elmlist, k, &number);
-    vis_IdTranIndex(lib->elemids, number, &e);
-    if (e < 1 || e > lib->frame.numelem) continue;
+    const int e =
+        slots && k <= ne ? slots[k] : vdm_ANSLib_IndexOf(lib->elmlist, lib->elemids, ne, k);
+    if (e < 1 || e > ne) continue;
     const int feature = AnsAssoc(c, 0, e);
     if (feature != 2 && feature != 3) continue;
     const int code = AnsAssoc(c, 4, e);
@@ -644,6 +654,8 @@ void vdm_ANSLib_ElemThickness(vdm_ANSLib* lib)
     return;
   }
   static const int kFirst[] = {41, 43, 51, 61, 63, 93, 143, 181, 281, 282};
+  // Most shells share a few real-constant sets: each record is read once.
+  std::unordered_map<int, std::vector<double>> sets;
   for (int e = 1; e <= ne; ++e) {
     const int feature = AnsAssoc(c, 0, e);
     const int r = AnsAssoc(c, 2, e);
@@ -655,14 +667,21 @@ void vdm_ANSLib_ElemThickness(vdm_ANSLib* lib)
     double t[kAnsMaxNodes] = {};
     const int routine = AnsAssoc(c, 16, e);
     if (r <= lib->maxrl && lib->relindex && lib->relindex[r - 1] != 0) {
-      static const int32_t zero[2] = {0, 0};
-      const int m =
-          AnsReadDoubles(lib, lib->relindex[r - 1], lib->release >= 86 ? lib->relbase : zero);
+      auto known = sets.find(r);
+      if (known == sets.end()) {
+        static const int32_t zero[2] = {0, 0};
+        const int m =
+            AnsReadDoubles(lib, lib->relindex[r - 1], lib->release >= 86 ? lib->relbase : zero);
+        known = sets.emplace(r, std::vector<double>(lib->dbl, lib->dbl + (m > 0 ? m : 0))).first;
+      }
+      const std::vector<double>& values = known->second;
+      const int m = int(values.size());
       int from = -1;
       for (int x : kFirst)
         if (x == routine) from = 0;
       if (routine == 163) from = 1;
-      for (int i = 0; from >= 0 && i < corners && from + i < m; ++i) t[i] = lib->dbl[from + i];
+      for (int i = 0; from >= 0 && i < corners && from + i < m; ++i)
+        t[i] = values[size_t(from + i)];
       for (int i = 1; i < corners; ++i)
         if (t[i] == 0) t[i] = t[0];
     } else {

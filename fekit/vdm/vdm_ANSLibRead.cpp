@@ -15,16 +15,41 @@
 
 namespace {
 
-// Node index of the file's internal node number (1-based); 0 for none.
-int AnsReadNodeIndex(vdm_ANSLib* lib, int internal)
+// Node indices of the file's internal node numbers (1-based; 0 for none).
+// Every nodal record looks up each of its nodes: the table is made once per
+// open file (when memory allows; else each lookup goes on its own) and taken
+// once per read.
+class AnsNodeIndex {
+ public:
+  explicit AnsNodeIndex(vdm_ANSLib* lib)
+      : m_lib(lib),
+        m_count(lib->numnodrec),
+        m_slots(vdm_ANSLib_SlotTable(&lib->nodeslots, lib->nodlist, lib->nodeids,
+                                     lib->frame.numnode, lib->numnodrec))
+  {}
+  int Of(int internal) const
+  {
+    if (m_slots) return internal >= 1 && internal <= m_count ? m_slots[internal] : 0;
+    return vdm_ANSLib_IndexOf(m_lib->nodlist, m_lib->nodeids, m_lib->frame.numnode, internal);
+  }
+
+ private:
+  vdm_ANSLib* m_lib;
+  int m_count;
+  const int* m_slots;
+};
+
+// Whether values of nrow rows may need turning at some node.
+bool AnsNodalRotates(const vdm_ANSLib* lib, int nrow)
 {
-  // Every nodal record looks up each of its nodes: the table is made once
-  // per open file (when memory allows; else each lookup goes on its own).
-  const int n = lib->numnodrec;
-  const int* slots =
-      vdm_ANSLib_SlotTable(&lib->nodeslots, lib->nodlist, lib->nodeids, lib->frame.numnode, n);
-  if (slots) return internal >= 1 && internal <= n ? slots[internal] : 0;
-  return vdm_ANSLib_IndexOf(lib->nodlist, lib->nodeids, lib->frame.numnode, internal);
+  return lib->noderot && lib->noderotgroup && (nrow == 3 || nrow == 6);
+}
+
+// Whether node n (an index of the model) has a system of its own; asked for
+// every node a record gives, so it is a bit test.
+bool AnsNodeRotated(const vdm_ANSLib* lib, int n)
+{
+  return n >= 1 && n <= lib->frame.numnode && vis_GroupTestIndexBit(lib->noderotgroup, n);
 }
 
 // A node dataset's entry: its record, set, DOF run, reading mode, parts
@@ -173,10 +198,7 @@ void vdm_ANSLib_RequestTable(int count, int nument, const int* ids, int* table, 
 void vdm_ANSLib_RotateNodal(vdm_ANSLib* lib, int node, int nvalues, int part, int parts,
                             float* entry)
 {
-  if (!lib->noderot || !lib->noderotgroup || (nvalues != 3 && nvalues != 6)) return;
-  int rotated = 0;
-  vis_GroupGetIndex(lib->noderotgroup, node, &rotated);
-  if (!rotated) return;
+  if (!AnsNodalRotates(lib, nvalues) || !AnsNodeRotated(lib, node)) return;
   float a[3] = {};
   vis_StateData(lib->noderot, 1, &node, a);
   const double angles[3] = {a[0], a[1], a[2]};
@@ -215,6 +237,8 @@ void vdm_ANSLib_ReadNodal(vdm_ANSLib* lib, vdm_ANSLibioEntry* entry, int nrow, i
     vdm_ANSLib_RequestTable(numnode, nument, ids, request, offsets);
   }
   static const int32_t zero[2] = {0, 0};
+  const AnsNodeIndex index(lib);
+  const bool rotates = AnsNodalRotates(lib, nrow);
   int64_t running = 0;
   for (int p = 0; p < parts; ++p) {
     if (set + p >= lib->maxsets) break;
@@ -235,7 +259,7 @@ void vdm_ANSLib_ReadNodal(vdm_ANSLib* lib, vdm_ANSLibioEntry* entry, int nrow, i
     }
     for (int64_t u = 0; u < nvals; ++u) {
       const int internal = partial ? lib->hdr[u] : int(u + 1);
-      const int n = AnsReadNodeIndex(lib, internal);
+      const int n = index.Of(internal);
       if (!n) continue;
       int64_t t = 0;
       if (request) {
@@ -253,9 +277,11 @@ void vdm_ANSLib_ReadNodal(vdm_ANSLib* lib, vdm_ANSLibioEntry* entry, int nrow, i
         if (t + stride > capacity) continue;
       }
       const double* v = &lib->dbl[u * ndof + first];
-      for (int c = 0; c < nrow; ++c)
-        data[t + p + int64_t(parts) * c] = c < ncopy ? float(v[c]) : 0.0f;
-      vdm_ANSLib_RotateNodal(lib, n, nrow, p, parts, &data[t]);
+      float* out = &data[t + p];
+      for (int c = 0; c < ncopy; ++c) out[int64_t(parts) * c] = float(v[c]);
+      for (int c = ncopy; c < nrow; ++c) out[int64_t(parts) * c] = 0.0f;
+      if (rotates && AnsNodeRotated(lib, n))
+        vdm_ANSLib_RotateNodal(lib, n, nrow, p, parts, &data[t]);
     }
   }
   vdm_ANSLibioSetBases(lib->io, zero, zero);
@@ -275,6 +301,7 @@ void vdm_ANSLib_ReadReactions(vdm_ANSLib* lib, vdm_ANSLibioEntry* entry, int nro
   static const int32_t zero[2] = {0, 0};
   // From release 13.0 each index is a 64-bit pair, low word first.
   const int width = lib->release >= 130 ? 2 : 1;
+  const AnsNodeIndex nodes(lib);
   std::vector<int64_t> index;
   for (int p = 0; p < parts && set + p < lib->maxsets; ++p) {
     const int32_t* setbase = &lib->setptr[2 * (set + p)];
@@ -300,7 +327,7 @@ void vdm_ANSLib_ReadReactions(vdm_ANSLib* lib, vdm_ANSLibioEntry* entry, int nro
       const int64_t internal = k / ndof + 1;
       const int h = int(k % ndof);
       if (h < first || h >= first + count || internal > lib->numnodrec) continue;
-      const int node = AnsReadNodeIndex(lib, int(internal));
+      const int node = nodes.Of(int(internal));
       place.Put(place.Start(node, p), p, h - first, lib->dbl[u]);
     }
     place.EndPart(p);

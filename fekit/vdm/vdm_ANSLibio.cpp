@@ -10,6 +10,8 @@
 #include <cstring>
 #include <utility>
 
+#include <unistd.h>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -22,6 +24,12 @@ constexpr size_t kAnsInflateStep = 1000000;
 // Records are read as a header, the data and a trailing word: a stream buffer
 // of this size keeps those small reads from turning into system calls.
 constexpr size_t kAnsStreamBuffer = 256 * 1024;
+// A seek away from where the stream stands would make the stream refill its
+// whole buffer for the few words a record read wants next: after one, reads
+// are served from a window of the file read at the position itself, small
+// where it starts, a stream buffer's size when reads go on forward.
+constexpr int64_t kAnsWindowSmall = 8 * 1024;
+constexpr int64_t kAnsWindowLarge = int64_t(kAnsStreamBuffer);
 constexpr int32_t kAnsCompressed = 0x20000000;
 constexpr int32_t kAnsSingle = 0x40000000;
 constexpr double kAnsFlushHigh = 6.338253e29;
@@ -62,6 +70,12 @@ struct vdm_ANSLibio {
   int32_t* zbuf;
   int64_t nzbuf;
   vsy_ZMem* zmem;
+  /* 1 while reads go through the window at `at` and the stream itself stands
+   * elsewhere; winat and winlen are the file bytes the window holds. */
+  int direct;
+  char* win;
+  int64_t winat;
+  int64_t winlen;
 };
 
 struct vdm_ANSLibioEntry {
@@ -151,6 +165,59 @@ bool AnsBytesLeft(AnsIo* io, int64_t need)
 
 // n words, continuing at the start of the next piece when the current one
 // ends first.
+// Puts the stream where the window reads stood and reads through it again.
+bool AnsLeaveWindow(AnsIo* io)
+{
+  if (!io->direct) return true;
+  io->direct = 0;
+  io->winlen = 0;
+  if (vsy_FileSeek64(io->fp, io->at, 0) == 0) return true;
+  io->at = -1;
+  return false;
+}
+
+// Bytes at `at` of the current piece by positional reads; false when the
+// piece holds fewer (the caller goes on through the stream).
+bool AnsPieceRead(AnsIo* io, int64_t at, char* out, int64_t bytes)
+{
+  const int fd = fileno(io->fp);
+  int64_t done = 0;
+  while (done < bytes) {
+    const ssize_t got = pread(fd, out + done, size_t(bytes - done), off_t(at + done));
+    if (got <= 0) return false;
+    done += got;
+  }
+  return true;
+}
+
+// n words at `at` through the window; false when they cannot be read so.
+bool AnsWindowRead(AnsIo* io, int64_t n, char* out)
+{
+  const int64_t bytes = 4 * n, at = io->at;
+  if (at >= io->winat && at + bytes <= io->winat + io->winlen) {
+    std::memcpy(out, io->win + (at - io->winat), size_t(bytes));
+    return true;
+  }
+  if (bytes > kAnsWindowSmall) return AnsPieceRead(io, at, out, bytes);
+  if (!io->win) {
+    io->win = static_cast<char*>(vsy_Malloc(size_t(kAnsWindowLarge)));
+    if (!io->win) return false;
+  }
+  // Reads that go on forward, past the window's end but not far beyond, take
+  // a large one next.
+  const int64_t end = io->winat + io->winlen;
+  const bool running = io->winlen > 0 && at >= end && at - end < kAnsWindowLarge;
+  int64_t want = running ? kAnsWindowLarge : kAnsWindowSmall;
+  const int64_t left = io->piecesize[io->cur] - at;
+  if (left < want) want = left;
+  io->winlen = 0;
+  if (want < bytes || !AnsPieceRead(io, at, io->win, want)) return false;
+  io->winat = at;
+  io->winlen = want;
+  std::memcpy(out, io->win, size_t(bytes));
+  return true;
+}
+
 bool AnsReadWords(AnsIo* io, int64_t n, void* dst)
 {
   if (!io->fp) return false;
@@ -164,6 +231,18 @@ bool AnsReadWords(AnsIo* io, int64_t n, void* dst)
     --n;
   }
   if (n == 0) return true;
+  if (io->direct) {
+    if (AnsWindowRead(io, n, out)) {
+      if (pair) {
+        std::memcpy(io->lastpair, out, 8);
+        io->lastpairat = from;
+      }
+      io->at += 4 * n;
+      return true;
+    }
+    // The end of a piece or of the file: the stream reads on from there.
+    if (!AnsLeaveWindow(io)) return false;
+  }
   for (;;) {
     const size_t got = std::fread(out, 4, size_t(n), io->fp);
     if (pair && got == 2 && from >= 0) {
@@ -319,6 +398,8 @@ void AnsCloseAll(AnsIo* io)
   io->pending = 0;
   io->lastpairat = -1;
   io->cur = 0;
+  io->direct = 0;
+  io->winlen = 0;
 }
 
 void AnsOpenRead(AnsIo* io, int* status)
@@ -411,6 +492,7 @@ void vdm_ANSLibioEnd(vdm_ANSLibio* io)
   if (!io) return;
   vsy_Free(io->scratch);
   vsy_Free(io->zbuf);
+  vsy_Free(io->win);
   vsy_ZMemEnd(io->zmem);
   vsy_Free(io);
 }
@@ -545,6 +627,17 @@ void vdm_ANSLibioSeek64(vdm_ANSLibio* io, int skip, const int32_t* pos, const in
   }
   io->pending = 0;
   io->lastpairat = -1;
+  // Window reads of a file being read only: the next read starts there.
+  if (fp && io->mode != 2 &&
+      (io->direct ||
+       !(fp == io->fp && io->at >= 0 && offset > io->at && offset - io->at <= kAnsSkipAhead))) {
+    if (fp != io->fp) io->winlen = 0;
+    io->direct = 1;
+    io->cur = piece;
+    io->fp = fp;
+    io->at = offset;
+    return;
+  }
   // A short step forward is read through: the stream's buffer most often
   // holds it, where a seek would cost a system call and a refill.
   if (fp && fp == io->fp && io->at >= 0 && offset > io->at && offset - io->at <= kAnsSkipAhead) {
@@ -795,12 +888,15 @@ void vdm_ANSLibioWriteDouble(vdm_ANSLibio* io, int raw, int count, double* data,
 
 void vdm_ANSLibioTell(vdm_ANSLibio* io, int32_t* pos)
 {
-  const int64_t bytes = io->fp ? vsy_FileTell64(io->fp) - 4 * io->pending : 0;
+  const int64_t here = io->direct ? io->at : io->fp ? vsy_FileTell64(io->fp) : 0;
+  const int64_t bytes = io->fp ? here - 4 * io->pending : 0;
   AnsPosStore(bytes < 0 ? 0 : bytes / 4, pos);
 }
 
 void vdm_ANSLibioSeekEnd(vdm_ANSLibio* io)
 {
+  io->direct = 0;
+  io->winlen = 0;
   io->at = -1;
   io->pending = 0;
   io->lastpairat = -1;

@@ -100,4 +100,21 @@ inline int LegendColoursInArea(const QImage& picture, int column, int top, int b
   return found.size();
 }
 
+// The hue of the model's pixel at a fraction of its box; a lit fringe keeps the hue of its
+// legend colour (red near 0, blue near 240; -1 for a grey).
+inline int HueAt(const QImage& picture, const QRect& box, double fx, double fy)
+{
+  return picture.pixelColor(box.left() + int(fx * box.width()), box.top() + int(fy * box.height()))
+      .hue();
+}
+
+inline bool Reddish(int hue)
+{
+  return hue >= 0 && (hue < 40 || hue > 330);
+}
+inline bool Bluish(int hue)
+{
+  return hue > 180 && hue < 260;
+}
+
 }  // namespace apptest

@@ -10,6 +10,7 @@
 #include "vis/vis_Connect.h"
 #include "vis/vis_Model.h"
 #include "vis/vis_RProp.h"
+#include "vis/vis_RotVec.h"
 #include "vis/vis_State.h"
 #include "vsy/vsy_MachInfo.h"
 
@@ -218,6 +219,25 @@ void StressState(WrState& s, vis_Connect* cn, double scale)
       for (int q = 0; q < 6; ++q) v[size_t(6 * m + q)] = scale * (100 * e + 10 * m + q);
     vis_StateSetDatadv(s.st, e, v.data());
   }
+}
+
+// One hexahedron whose system follows its edges, written with a stress state
+// in that system.
+void WriteBrickStressInItsSystem(const std::string& path,
+                                 const std::vector<std::array<double, 3>>& xyz)
+{
+  WrModel m(xyz, {{7, 2, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}}}, {1});
+  vis_ConnectSetElemAssoc(m.mesh.connect, 4, 1, -1);
+  WrLib w;
+  ASSERT_EQ(0, w.Open(path, 2));
+  vdm_DataFunWriteModel(w.df, m.model);
+  WrState st(m.mesh.gridfun);
+  st.Request(35, 1, 1);
+  StressState(st, m.mesh.connect, 1.0);
+  vis_StateSetSystemType(st.st, SYS_ELEM);
+  vis_StateSetSystem(st.st, 1);
+  vdm_DataFunWriteState(w.df, st.rp, st.st);
+  ASSERT_EQ(0, w.Error());
 }
 
 }  // namespace
@@ -776,22 +796,9 @@ TEST(AnsLibWrite, EulerAnglesOfElementSystems)
   const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
   std::vector<std::array<double, 3>> xyz;
   for (const auto& p : kCube) xyz.push_back({c * p[0] - s * p[1], s * p[0] + c * p[1], p[2]});
-  WrModel m(xyz, {{7, 2, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}}}, {1});
-  vis_ConnectSetElemAssoc(m.mesh.connect, 4, 1, -1);
   TempDir dir;
   const std::string path = dir.File("eul.rst");
-  {
-    WrLib w;
-    ASSERT_EQ(0, w.Open(path, 2));
-    vdm_DataFunWriteModel(w.df, m.model);
-    WrState st(m.mesh.gridfun);
-    st.Request(35, 1, 1);
-    StressState(st, m.mesh.connect, 1.0);
-    vis_StateSetSystemType(st.st, SYS_ELEM);
-    vis_StateSetSystem(st.st, 1);
-    vdm_DataFunWriteState(w.df, st.rp, st.st);
-    ASSERT_EQ(0, w.Error());
-  }
+  ASSERT_NO_FATAL_FAILURE(WriteBrickStressInItsSystem(path, xyz));
   const WrFile f(path);
   const WrRecord rh = f.At(f.Next(f.At(0)));
   const int64_t P = f.At(rh.ints[10]).ints[0];
@@ -802,4 +809,71 @@ TEST(AnsLibWrite, EulerAnglesOfElementSystems)
   EXPECT_NEAR(30.0, eul.reals[0], 1e-4);
   EXPECT_NEAR(0.0, eul.reals[1], 1e-4);
   EXPECT_NEAR(0.0, eul.reals[2], 1e-4);
+}
+
+// Element systems turned about any axis come back through the reader as the
+// same turn: the written Euler angles, read as the set's rotation-angle
+// dataset, give at every node a rotation vector whose triad is the element's.
+TEST(AnsLibWrite, EulerAnglesReadBackAsTheElementSystemsTurn)
+{
+  struct Turn {
+    const char* name;
+    std::array<double, 3> axis;
+    double degrees;
+  };
+  const Turn turns[] = {{"about z", {0, 0, 1}, 30.0},
+                        {"about a slanted axis", {1, 2, 2}, 40.0},
+                        {"about x, past a right angle", {1, 0, 0}, 100.0}};
+  for (const Turn& t : turns) {
+    SCOPED_TRACE(t.name);
+    const double len =
+        std::sqrt(t.axis[0] * t.axis[0] + t.axis[1] * t.axis[1] + t.axis[2] * t.axis[2]);
+    const double u[3] = {t.axis[0] / len, t.axis[1] / len, t.axis[2] / len};
+    const double a = t.degrees * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
+    // The turn's matrix (Rodrigues) applied to the unit cube's corners.
+    double r[3][3];
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) r[i][j] = (i == j ? c : 0.0) + (1 - c) * u[i] * u[j];
+    r[0][1] -= s * u[2], r[1][0] += s * u[2];
+    r[0][2] += s * u[1], r[2][0] -= s * u[1];
+    r[1][2] -= s * u[0], r[2][1] += s * u[0];
+    std::vector<std::array<double, 3>> xyz;
+    for (const auto& p : kCube) {
+      std::array<double, 3> q{};
+      for (int i = 0; i < 3; ++i) q[size_t(i)] = r[i][0] * p[0] + r[i][1] * p[1] + r[i][2] * p[2];
+      xyz.push_back(q);
+    }
+    TempDir dir;
+    const std::string path = dir.File("turn.rst");
+    ASSERT_NO_FATAL_FAILURE(WriteBrickStressInItsSystem(path, xyz));
+    WrLib rd;
+    ASSERT_EQ(0, rd.Open(path, 1));
+    int nds = 0, ids = -1;
+    int64_t lrec = 0;
+    int nrow = 0;
+    vdm_DataFunGetNumDatasets(rd.df, &nds);
+    for (int i = 0; i < nds && ids < 0; ++i) {
+      char name[256] = "";
+      int ncol = 0, type = 0;
+      vdm_DataFunInqDataset(rd.df, i, name, &lrec, &nrow, &ncol, &type);
+      if (std::string(name) == "ROT_ANG.EL:1:1") ids = i;
+    }
+    ASSERT_GE(ids, 0);
+    ASSERT_EQ(3, nrow);
+    ASSERT_EQ(24, lrec);
+    std::vector<float> v(size_t(lrec), -1.0f);
+    vdm_DataFunReadDataset(rd.df, ids, v.data());
+    ASSERT_EQ(0, rd.Error());
+    // The kit's rotation vector turns the global triad into the element's:
+    // the triad it gives holds the turned axes as its rows.
+    for (int n = 0; n < 8; ++n) {
+      double rv[3], triad[9];
+      for (int q = 0; q < 3; ++q) rv[q] = v[size_t(3 * n + q)] * M_PI / 180.0;
+      vis_RotVecToRotMat(rv, triad);
+      for (int axis = 0; axis < 3; ++axis)
+        for (int q = 0; q < 3; ++q)
+          EXPECT_NEAR(r[q][axis], triad[3 * axis + q], 1e-5)
+              << "node " << n << " axis " << axis << " component " << q;
+    }
+  }
 }

@@ -529,6 +529,86 @@ TEST(AnsLibioSeek, RereadFramingAndSeeksInPlaceReadTheRightWords)
   }
 }
 
+// Records far apart and of every size, read after seeks in file order,
+// backwards, in a scattered order and in runs after a jump, from one file
+// and from the same bytes cut into three pieces (records then straddle a
+// piece end): each gives its own values and leaves the reader behind it.
+TEST(AnsLibioSeek, RecordsFarApartReadTheRightWordsInAnyOrder)
+{
+  for (bool big : {false, true}) {
+    SCOPED_TRACE(big ? "big-endian" : "little-endian");
+    AnsImage img(true, big, "0.71");
+    struct Rec {
+      int64_t at;
+      bool real;
+      int count;
+    };
+    std::vector<Rec> recs;
+    for (int i = 0; i < 400; ++i) {
+      const int64_t at = img.Words();
+      if (i % 7 == 3) {
+        // Larger than any small window: 2,000 doubles.
+        std::vector<double> v(2000);
+        for (size_t k = 0; k < v.size(); ++k) v[k] = i + 0.5 * double(k);
+        img.Doubles(v);
+        recs.push_back({at, true, 2000});
+      } else {
+        std::vector<int32_t> v(size_t(17 + i % 300));
+        for (size_t k = 0; k < v.size(); ++k) v[k] = int32_t(1000 * i + int(k));
+        img.Ints(v);
+        recs.push_back({at, false, int(v.size())});
+      }
+    }
+    const int n = int(recs.size());
+    std::vector<std::vector<int>> orders(4);
+    for (int i = 0; i < n; ++i) {
+      orders[0].push_back(i);
+      orders[1].push_back(n - 1 - i);
+      orders[2].push_back(int((int64_t(i) * 157 + 11) % n));  // 157 and 400 share no factor
+    }
+    // Runs of twenty after jumps across the file.
+    for (int start : {300, 20, 250, 90, 370})
+      for (int i = start; i < start + 20 && i < n; ++i) orders[3].push_back(i);
+    TempDir tmp;
+    const std::string& bytes = img.Bytes();
+    const size_t piece = bytes.size() / 3 / 4 * 4;
+    tmp.Write("cut.rst02", bytes.substr(piece, piece));
+    tmp.Write("cut.rst03", bytes.substr(2 * piece));
+    for (const std::string& path :
+         {tmp.Write("whole.rst", bytes), tmp.Write("cut.rst", bytes.substr(0, piece))}) {
+      SCOPED_TRACE(path);
+      AnsOpened f(path);
+      ASSERT_EQ(f.status, 0);
+      for (size_t o = 0; o < orders.size(); ++o)
+        for (int i : orders[o]) {
+          SCOPED_TRACE(testing::Message() << "order " << o << ", record " << i);
+          const Rec& r = recs[size_t(i)];
+          f.SeekWord(r.at);
+          int st = -1;
+          if (r.real) {
+            std::vector<double> d(size_t(r.count), -1.0);
+            int count = r.count;
+            vdm_ANSLibioReadReal(f.io, &count, d.data(), &st);
+            ASSERT_EQ(st, 0);
+            ASSERT_EQ(count, r.count);
+            EXPECT_EQ(d.front(), double(i));
+            EXPECT_EQ(d.back(), i + 0.5 * (r.count - 1));
+          } else {
+            std::vector<int32_t> v(size_t(r.count), -1);
+            vdm_ANSLibioReadInt(f.io, 0, r.count, v.data(), &st);
+            ASSERT_EQ(st, 0);
+            EXPECT_EQ(v.front(), 1000 * i);
+            EXPECT_EQ(v.back(), 1000 * i + r.count - 1);
+          }
+          // Behind the trailer: where the next record starts (Tell counts
+          // within a piece).
+          const int64_t next = i + 1 < n ? recs[size_t(i) + 1].at : img.Words();
+          if (path.find("whole") != std::string::npos) EXPECT_EQ(f.Tell(), next);
+        }
+    }
+  }
+}
+
 // Writes what the results library writes, checks the bytes, and reads it all
 // back through the reader.
 TEST(AnsLibioWrite, RecordsAndRawDataReadBack)

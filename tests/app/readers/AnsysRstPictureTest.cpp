@@ -2,7 +2,8 @@
 // without a display, runs a command file that adds the file as a database (read by the
 // kit's result library behind the thin reader), shows a nodal result (the temperature of a
 // thermal file) or an element result (the stress of beams and shells) as fringes and writes the
-// picture.
+// picture; a file the kit's result writer made from a model and a stress state is drawn the
+// same way.
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -10,9 +11,16 @@
 #include <QImage>
 #include <string>
 
+#include <vector>
+
 #include "RealFiles.h"
 #include "../AppRunSupport.h"
 #include "../PicturePixelSupport.h"
+#include "fekit/StateMeshSupport.h"
+#include "vdm/vdm_ANSLib.h"
+#include "vdm/vdm_DataFun.h"
+#include "vis/vis_Model.h"
+#include "vis/vis_RProp.h"
 
 TEST(AnsysRstPicture, CommandFileDrawsTheTemperatureFringeOfARealThermalFile)
 {
@@ -84,4 +92,88 @@ TEST(AnsysRstPicture, CommandFileDrawsTheStressFringeOfARealTruss)
   ASSERT_EQ(QSize(800, 600), without.size()) << plain.out << plain.err;
   // The members are lines: their pixels, a few per column of the model, change colour.
   EXPECT_GT(apptest::DifferingPixels(picture, without, model), 2 * model.width());
+}
+
+namespace {
+
+// A bar of ten unit hexahedra along x whose element e carries an axial stress of 10 e at
+// every corner, written as an ANSYS result file (model, then one stress set) by the kit.
+// The writer marks its element results as integration-point values, which the
+// application names so.
+bool WriteStressBar(const std::string& path)
+{
+  std::vector<std::array<double, 3>> xyz;
+  for (int i = 0; i <= 10; i++)
+    for (const auto& yz : {std::array<double, 2>{0, 0}, {1, 0}, {1, 1}, {0, 1}})
+      xyz.push_back({double(i), yz[0], yz[1]});
+  std::vector<kittest::MeshElem> elems;
+  for (int e = 0; e < 10; e++) {
+    const int a = 4 * e + 1, b = 4 * e + 5;
+    elems.push_back({7, 2, 0, 0, {a, b, b + 1, a + 1, a + 3, b + 3, b + 2, a + 2}});
+  }
+  kittest::ListMesh mesh(xyz, elems);
+  for (int e = 1; e <= 10; e++) vis_ConnectSetElemAssoc(mesh.connect, 0, e, 1);
+  vis_Model* model = vis_ModelBegin();
+  vis_ModelSetObject(model, VIS_CONNECT, mesh.connect);
+  vdm_ANSLib* lib = vdm_ANSLibBegin();
+  vdm_DataFun* df = vdm_DataFunBegin();
+  vdm_ANSLibDataFun(lib, df);
+  vdm_DataFunSetStatus(df, 2);
+  vdm_DataFunOpen(df, 0, path.c_str(), VDM_ANSLIB_FILETYPE);
+  bool ok = vdm_DataFunError(df) == 0;
+  if (ok) {
+    vdm_DataFunWriteModel(df, model);
+    vis_RProp* rp = vis_RPropBegin();
+    vis_RPropSetType(rp, 35);
+    vis_RPropSetIds(rp, 1, 1, 0);
+    vis_State* st = vis_StateBegin();
+    vis_StateSetObject(st, VIS_GRIDFUN, mesh.gridfun);
+    vis_StatePre(st, 2);
+    vis_StateDef(st, 10, SYS_ELEM, SYS_NODE, 2);
+    for (int e = 1; e <= 10; e++) {
+      std::vector<double> v(48, 0.0);
+      for (int n = 0; n < 8; n++) v[size_t(6 * n)] = 10.0 * e;
+      vis_StateSetDatadv(st, e, v.data());
+    }
+    vdm_DataFunWriteState(df, rp, st);
+    vis_StateEnd(st);
+    vis_RPropEnd(rp);
+    ok = vdm_DataFunError(df) == 0;
+    vdm_DataFunClose(df);
+    ok = vdm_DataFunError(df) == 0 && ok;
+  }
+  vdm_DataFunEnd(df);
+  vdm_ANSLibEnd(lib);
+  vis_ModelEnd(model);
+  return ok;
+}
+
+}  // namespace
+
+TEST(AnsysRstPicture, CommandFileDrawsTheStressFringeOfAFileTheKitWrote)
+{
+  apptest::ScratchFolder folder;
+  ASSERT_TRUE(WriteStressBar(folder.File("bar.rst")));
+  const apptest::Outcome run = apptest::RunCommandFile(
+      folder,
+      "suppresserrordialog on\nproject new\ndatabase add bar.rst\ncase activeselect\n"
+      "case database bar.rst\nresult fringes \"vonMises Element Integration Point Stress\"\n"
+      "export image save bar.png, png, 800, 600\n");
+  ASSERT_EQ(0, run.status) << run.out << run.err;
+  EXPECT_TRUE(
+      apptest::Has(run.out, "Selected scalar \"vonMises Element Integration Point Stress\""))
+      << run.out;
+  const QImage picture = apptest::SavedPicture(folder, "bar.png");
+  ASSERT_EQ(QSize(800, 600), picture.size()) << run.out << run.err;
+  const QRect middle(150, 100, 500, 400);
+  const QRect bar = apptest::BoxOtherThan(picture, picture.pixelColor(799, 0), middle);
+  ASSERT_GT(bar.width(), 100) << bar.x() << " " << bar.y() << " " << bar.width() << " "
+                              << bar.height();
+  // Ten stresses from 10 to 100: the legend's colours along the bar, its low end at the
+  // bar's first element and its high end at the last.
+  EXPECT_GE(apptest::LegendColoursInArea(picture, 26, 80, 490, bar), 6);
+  const int first = apptest::HueAt(picture, bar, 0.03, 0.5),
+            last = apptest::HueAt(picture, bar, 0.97, 0.5);
+  EXPECT_TRUE(apptest::Bluish(first)) << first;
+  EXPECT_TRUE(apptest::Reddish(last)) << last;
 }

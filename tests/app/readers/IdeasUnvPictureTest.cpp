@@ -53,27 +53,6 @@ TEST(IdeasUnvPicture, CommandFileDrawsTheModelOfARealUniversalFile)
   EXPECT_GT(drawn, (right - left) * (bottom - top) / 3);
 }
 
-namespace {
-
-// The hue of the model's pixel at a fraction of its box; a lit fringe keeps the hue of its
-// legend colour (red near 0, blue near 240; -1 for a grey).
-int HueAt(const QImage& picture, const QRect& box, double fx, double fy)
-{
-  return picture.pixelColor(box.left() + int(fx * box.width()), box.top() + int(fy * box.height()))
-      .hue();
-}
-
-bool Reddish(int hue)
-{
-  return hue >= 0 && (hue < 40 || hue > 330);
-}
-bool Bluish(int hue)
-{
-  return hue > 180 && hue < 260;
-}
-
-}  // namespace
-
 // A square plate of 400 shells with ten normal modes written by a solver as nodal results:
 // the first mode bends it about the clamped edge, so its out-of-plane displacement changes
 // along the plate and not across it; the second twists it, so the free edge's two corners
@@ -111,12 +90,16 @@ TEST(IdeasUnvPicture, CommandFileDrawsTheModeShapesOfARealPlateAsFringes)
 
   // Bending: one end of the legend at the clamped edge, the other at the free edge, and the
   // same colour at the top and the bottom of the plate's middle.
-  EXPECT_TRUE(Reddish(HueAt(mode1, box1, 0.05, 0.5))) << HueAt(mode1, box1, 0.05, 0.5);
-  EXPECT_TRUE(Bluish(HueAt(mode1, box1, 0.95, 0.5))) << HueAt(mode1, box1, 0.95, 0.5);
-  EXPECT_EQ(HueAt(mode1, box1, 0.5, 0.3), HueAt(mode1, box1, 0.5, 0.7));
+  EXPECT_TRUE(apptest::Reddish(apptest::HueAt(mode1, box1, 0.05, 0.5)))
+      << apptest::HueAt(mode1, box1, 0.05, 0.5);
+  EXPECT_TRUE(apptest::Bluish(apptest::HueAt(mode1, box1, 0.95, 0.5)))
+      << apptest::HueAt(mode1, box1, 0.95, 0.5);
+  EXPECT_EQ(apptest::HueAt(mode1, box1, 0.5, 0.3), apptest::HueAt(mode1, box1, 0.5, 0.7));
   // Twisting: the free edge's corners at the two ends of the legend.
-  EXPECT_TRUE(Reddish(HueAt(mode2, box2, 0.85, 0.15))) << HueAt(mode2, box2, 0.85, 0.15);
-  EXPECT_TRUE(Bluish(HueAt(mode2, box2, 0.85, 0.85))) << HueAt(mode2, box2, 0.85, 0.85);
+  EXPECT_TRUE(apptest::Reddish(apptest::HueAt(mode2, box2, 0.85, 0.15)))
+      << apptest::HueAt(mode2, box2, 0.85, 0.15);
+  EXPECT_TRUE(apptest::Bluish(apptest::HueAt(mode2, box2, 0.85, 0.85)))
+      << apptest::HueAt(mode2, box2, 0.85, 0.85);
 
   // Without fringes the plate has its part colour instead.
   const apptest::Outcome plain = apptest::RunCommandFile(

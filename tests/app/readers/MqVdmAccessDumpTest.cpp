@@ -134,8 +134,8 @@ TEST(MqVdmAccessDump, DumpFileNamesFollowTheInputOrTheOutputFile)
 TEST(MqVdmAccessDump, CodesAreTakenInAnyCaseAndAnUnknownOneCreatesNothing)
 {
   const std::pair<const char*, int> codes[] = {
-      {"dsy", 15}, {"Aba", 9},  {"ODB", 8},   {"ans", 16}, {"unv", 14}, {"blk", 18},
-      {"op2", 10}, {"Msh", 21}, {"Cgns", 26}, {"d3d", 7},  {"FEM", 37}, {"mrc", 27},
+      {"dsy", 15}, {"Aba", 9},   {"ODB", 8}, {"ans", 16}, {"unv", 14}, {"blk", 18}, {"op2", 10},
+      {"Msh", 21}, {"Cgns", 26}, {"d3d", 7}, {"FEM", 37}, {"mrc", 27}, {"cdb", 22},
   };
   MqVdmLibraryBindings::RegisterKitLibraries();
   for (const auto& code : codes) {
