@@ -264,9 +264,20 @@ void vis_AssocSetArray(vis_Assoc* p, int n, const int* aids)
     return;
   }
   int lo = 0, hi = 0;
+  bool serial = n > 1;
   for (int i = 0; i < n; ++i) {
     if (i == 0 || aids[i] < lo) lo = aids[i];
     if (i == 0 || aids[i] > hi) hi = aids[i];
+    serial &= aids[i] == i + 1;
+  }
+  // Entity numbers as values (user ids of a mesh numbered from 1) need no array.
+  if (serial) {
+    freeArrays(p);
+    p->form = kSerial;
+    p->nument = n;
+    if (n > p->maxent) p->maxent = n;
+    if (!growHeads(p, p->maxent)) report(p, fn, SYS_ERROR_MEMORY, "");
+    return;
   }
   if (lo == hi) {
     freeArrays(p);
