@@ -876,8 +876,8 @@ void Poly(vis_Connect* p, int id, int shape, const int* given, int ngiven)
 // each) stored as SetCoords stores them one by one, into a store of type T
 // that exists: room is made for the last node once, then each block of the
 // store is filled in one pass. False after a reported failure.
-template <typename T>
-bool CoordsRun(vis_Connect* p, int first, int last, const double* xyz)
+template <typename T, typename S>
+bool CoordsRun(vis_Connect* p, int first, int last, const S* xyz)
 {
   T**& store = Store<T>(p);
   const int b = (last - 1) >> p->coordshift;
@@ -890,7 +890,7 @@ bool CoordsRun(vis_Connect* p, int first, int last, const double* xyz)
     const int k = (id - 1) >> p->coordshift;
     const int end = std::min<int64_t>(last, int64_t(p->coordblock) * (k + 1));
     T* slot = store[k] + 3 * int64_t((id - 1) - p->coordblock * k);
-    const double* from = xyz + 3 * int64_t(id - first);
+    const S* from = xyz + 3 * int64_t(id - first);
     for (int64_t q = 0, n = 3 * int64_t(end - id + 1); q < n; ++q) slot[q] = T(from[q]);
     id = end + 1;
   }
@@ -2060,18 +2060,31 @@ void SetElemRun(vis_Connect* p, int first, int count, int shape, int maxi, int m
   }
 }
 
-void SetCoordsRun(vis_Connect* p, int first, int count, const double* xyz)
+namespace {
+
+// SetCoordsRun of coordinates of type S: the single setter of S and the store
+// it fills (floats go to the float store unless the mesh holds doubles,
+// doubles to the double store unless it holds floats).
+template <typename S>
+void CoordsRunOf(vis_Connect* p, int first, int count, const S* xyz)
 {
+  constexpr bool given = sizeof(S) == 4;
+  const auto one = [p](int id, const S* x) {
+    if constexpr (given)
+      vis_ConnectSetCoords(p, id, x);
+    else
+      vis_ConnectSetCoordsdv(p, id, x);
+  };
   if (count <= 0) return;
   // The first node makes the store (or finds the coordinates all zero), as
   // a single store would.
-  vis_ConnectSetCoordsdv(p, first, xyz);
+  one(first, xyz);
   if (count == 1) return;
-  const bool single = p->ipre == 2;
+  const bool single = given ? p->ipre != 4 : p->ipre == 2;
   const bool own = single ? p->coords && !p->coordd : p->coordd && !p->coords;
   if (p->mode != 0 || first < 1 || int64_t(first) + count - 1 > 2147483647 || !own ||
       !p->nodeassoc[0] || p->numnode < first) {
-    for (int i = 1; i < count; ++i) vis_ConnectSetCoordsdv(p, first + i, xyz + 3 * int64_t(i));
+    for (int i = 1; i < count; ++i) one(first + i, xyz + 3 * int64_t(i));
     return;
   }
   const int last = first + count - 1;
@@ -2079,6 +2092,18 @@ void SetCoordsRun(vis_Connect* p, int first, int count, const double* xyz)
     CoordsRun<float>(p, first + 1, last, xyz + 3);
   else
     CoordsRun<double>(p, first + 1, last, xyz + 3);
+}
+
+}  // namespace
+
+void SetCoordsRun(vis_Connect* p, int first, int count, const double* xyz)
+{
+  CoordsRunOf(p, first, count, xyz);
+}
+
+void SetCoordsRun(vis_Connect* p, int first, int count, const float* xyz)
+{
+  CoordsRunOf(p, first, count, xyz);
 }
 
 }  // namespace vis_connect

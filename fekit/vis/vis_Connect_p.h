@@ -201,6 +201,8 @@ void SetElemAssocRun(vis_Connect* p, int type, int first, int count, int aid);
 // coordinates three by three in xyz; a static mesh takes them a block of
 // its store at a time.
 void SetCoordsRun(vis_Connect* p, int first, int count, const double* xyz);
+// The same for vis_ConnectSetCoords.
+void SetCoordsRun(vis_Connect* p, int first, int count, const float* xyz);
 // Keeps the id tables current after a user id is set.
 void NoteUserId(vis_Connect* p, bool node, int index, int id);
 

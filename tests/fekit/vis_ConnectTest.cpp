@@ -974,27 +974,36 @@ TEST(vis_ConnectRun, CoordinatesInRunsAreStoredAsNodeByNode)
       {"dynamic mode", 2, 1, 0, 20, 0, 3000, false},
       {"coordinates all zero (no store)", 2, 0, 0, 0, 0, 5000, true},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<double> xyz(size_t(3) * size_t(c.count));
-    for (size_t q = 0; q < xyz.size(); ++q) xyz[q] = c.zero ? 0.0 : 0.1 * double(q % 1013) + 1e-9;
-    ConnectPtr run, road;
-    for (vis_Connect* p : {run.p, road.p}) {
-      vis_ConnectPre(p, c.precision);
-      vis_ConnectDef(p, c.declared, 0);
-      vis_ConnectMode(p, c.mode);
-      for (int v = 1; v <= c.before; ++v) {
-        const double x[3] = {double(v), 1, 2};
-        vis_ConnectSetCoordsdv(p, v, x);
+  for (const Case& c : cases)
+    for (bool floats : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (floats ? ", float input" : ", double input"));
+      std::vector<double> xyz(size_t(3) * size_t(c.count));
+      for (size_t q = 0; q < xyz.size(); ++q) xyz[q] = c.zero ? 0.0 : 0.1 * double(q % 1013) + 1e-9;
+      const std::vector<float> fxyz(xyz.begin(), xyz.end());
+      ConnectPtr run, road;
+      for (vis_Connect* p : {run.p, road.p}) {
+        vis_ConnectPre(p, c.precision);
+        vis_ConnectDef(p, c.declared, 0);
+        vis_ConnectMode(p, c.mode);
+        for (int v = 1; v <= c.before; ++v) {
+          const double x[3] = {double(v), 1, 2};
+          vis_ConnectSetCoordsdv(p, v, x);
+        }
       }
+      const int first = c.before + c.gap + 1;
+      if (floats)
+        vis_connect::SetCoordsRun(run, first, c.count, fxyz.data());
+      else
+        vis_connect::SetCoordsRun(run, first, c.count, xyz.data());
+      for (int i = 0; i < c.count; ++i) {
+        if (floats)
+          vis_ConnectSetCoords(road, first + i, fxyz.data() + 3 * size_t(i));
+        else
+          vis_ConnectSetCoordsdv(road, first + i, xyz.data() + 3 * size_t(i));
+      }
+      EXPECT_EQ(Num(run, SYS_NODE), first + c.count - 1);
+      EXPECT_EQ(connrun_Nodes(run), connrun_Nodes(road));
     }
-    const int first = c.before + c.gap + 1;
-    vis_connect::SetCoordsRun(run, first, c.count, xyz.data());
-    for (int i = 0; i < c.count; ++i)
-      vis_ConnectSetCoordsdv(road, first + i, xyz.data() + 3 * size_t(i));
-    EXPECT_EQ(Num(run, SYS_NODE), first + c.count - 1);
-    EXPECT_EQ(connrun_Nodes(run), connrun_Nodes(road));
-  }
 }
 
 TEST(vis_ConnectRun, AssociationRunsStoreWhatSingleStoresStore)
