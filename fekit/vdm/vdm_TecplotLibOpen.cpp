@@ -546,15 +546,17 @@ int TecNodeId(vdm_TecplotLib* p, int zi, int64_t k)
   return p->nodemaps[zi + 1][size_t(k - 1)];
 }
 
-// Elements are gathered this many at a time and stored as one run.
-constexpr int kTecElemBlock = 1024;
+// Elements are gathered this many at a time and stored as one run (a whole
+// node-list block of the mesh).
+constexpr int kTecElemBlock = 65536;
 
 void TecOrderedConnect(vdm_TecplotLib* p, int zi, int part, const TecZoneValues& values)
 {
   const vdm_TecplotLibZone& z = p->zones[size_t(zi)];
   const int I = z.ijk[0], J = std::max(z.ijk[1], 2), K = std::max(z.ijk[2], 2);
   const int corners = z.shpelem == 1 ? 2 : z.shpelem == 7 ? 8 : 4;
-  std::vector<int> block(size_t(kTecElemBlock) * size_t(corners));
+  const int room = std::clamp(z.numelem, 1, kTecElemBlock);
+  std::vector<int> block(size_t(room) * size_t(corners));
   int held = 0, local = 0;
   const auto flush = [&] {
     TecAddElems(p, z, part, held, block.data(), values, local);
@@ -583,7 +585,7 @@ void TecOrderedConnect(vdm_TecplotLib* p, int zi, int part, const TecZoneValues&
           for (int c = 0; c < corners; ++c) TecNodeId(p, zi, nodes[c]);
         }
         for (int c = 0; c < corners; ++c) nodes[c] = TecNodeId(p, zi, nodes[c]);
-        if (++held == kTecElemBlock) flush();
+        if (++held == room) flush();
       }
   flush();
 }
@@ -595,7 +597,7 @@ void TecFEConnect(vdm_TecplotLib* p, int zi, int part, const TecZoneValues& valu
   if (TecTell(p) + int64_t(4) * corners * z.numelem > p->filesize)
     TecFail(p, SYS_ERROR_FORMAT, "Read zone data");
   const int base = p->version >= 105 ? 1 : 0;
-  std::vector<int> raw(size_t(kTecElemBlock) * size_t(corners));
+  std::vector<int> raw(size_t(std::clamp(z.numelem, 1, kTecElemBlock)) * size_t(corners));
   // The node numbers of a zone with its own nodes are an offset away from
   // the mesh's: a whole block is checked and moved in one pass.
   const int64_t lo = 1 - base, hi = int64_t(z.numnode) - base;
@@ -604,12 +606,14 @@ void TecFEConnect(vdm_TecplotLib* p, int zi, int part, const TecZoneValues& valu
     const int m = std::min(kTecElemBlock, z.numelem - e0);
     const int64_t n = int64_t(m) * corners;
     TecDataInts(p, n, raw.data());
-    bool inside = z.parentzone < 0 && z.shpelem >= 1;
-    for (int64_t c = 0; c < n && inside; c += corners) {
-      bool each = true;
-      for (int64_t q = c; q < c + corners; ++q)
-        each &= raw[size_t(q)] >= lo && raw[size_t(q)] <= hi;
-      inside = each;
+    bool inside = z.parentzone < 0 && z.shpelem >= 1 && n > 0;
+    if (inside) {
+      int least = raw[0], most = raw[0];
+      for (int64_t c = 1; c < n; ++c) {
+        least = std::min(least, raw[size_t(c)]);
+        most = std::max(most, raw[size_t(c)]);
+      }
+      inside = least >= lo && most <= hi;
     }
     if (inside) {
       for (int64_t c = 0; c < n; ++c) raw[size_t(c)] += offset;
@@ -785,8 +789,8 @@ void TecNodes(vdm_TecplotLib* p, int zi, const TecZoneValues& values)
     }
   } else {
     // A block of nodes at a time, their coordinates side by side.
-    constexpr int kBlock = 4096;
-    std::vector<double> xyz(size_t(3) * kBlock);
+    constexpr int kBlock = 65536;
+    std::vector<double> xyz(size_t(3) * size_t(std::clamp(z.numnode, 1, kBlock)));
     for (int i0 = 0; i0 < z.numnode; i0 += kBlock) {
       const int m = std::min(kBlock, z.numnode - i0);
       for (int i = 0; i < m; ++i)

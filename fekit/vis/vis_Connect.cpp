@@ -913,7 +913,7 @@ bool AppendLinear(vis_Connect* p, int id, int shape, int maxi, int maxj, int max
   int n = 0;
   vis_ShapeNumNode(shape, 0, 0, 0, &n);
   if (b != p->numblock - 1 || n <= 0 || n > p->worksize || n > p->nodebufsize || !p->work1 ||
-      p->blockused[b] > p->blockcap[b] - n)
+      int64_t(p->blockused[b]) + n > std::min<int64_t>(p->blockcap[b], 2147483647 - 1))
     return false;
   const int at = p->blockused[b];
   p->blockused[b] = at + n;

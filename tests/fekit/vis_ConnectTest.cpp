@@ -895,6 +895,7 @@ TEST(vis_ConnectRun, SetsWhatElementByElementSetsAcrossBlocksModesAndGaps)
     int before;  // quadrilaterals set one by one first
     int gap;     // ids left out between them and the run
     int count, shape, maxi, maxj, maxk;
+    int declared = 0;  // elements declared with the mesh
   } const cases[] = {
       {"triangles into an empty mesh, three blocks", 0, 0, 0, 150000, 2, 0, 0, 0},
       {"hexahedra from inside a block", 0, 70000, 0, 70000, 7, 0, 0, 0},
@@ -902,6 +903,8 @@ TEST(vis_ConnectRun, SetsWhatElementByElementSetsAcrossBlocksModesAndGaps)
       {"Lagrange quadrilaterals", 0, 10, 0, 3000, 3, 3, 3, 0},
       {"a run after a gap", 0, 20, 5, 300, 4, 0, 0, 0},
       {"dynamic mode", 1, 20, 0, 300, 6, 0, 0, 0},
+      {"hexahedra into a mesh declared larger", 0, 3, 0, 100000, 7, 0, 0, 0, 150000},
+      {"tetrahedra beyond the declared count", 0, 0, 0, 70000, 5, 0, 0, 0, 1000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -913,7 +916,7 @@ TEST(vis_ConnectRun, SetsWhatElementByElementSetsAcrossBlocksModesAndGaps)
     for (size_t q = 0; q < nodes.size(); ++q) nodes[q] = int(1 + (q * 7919 + q / 5) % 4001);
     ConnectPtr run, road;
     for (vis_Connect* p : {run.p, road.p}) {
-      vis_ConnectDef(p, 4001, 0);
+      vis_ConnectDef(p, 4001, c.declared);
       for (int v = 1; v <= 4001; ++v) {
         const float xyz[3] = {float(v), 0, 0};
         vis_ConnectSetCoords(p, v, xyz);
