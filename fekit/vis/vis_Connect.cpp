@@ -275,7 +275,9 @@ void SetCoords(vis_Connect* p, const char* fn, int id, const T* xyz)
     if (p->nodebits) vsy_BitVecSet(p->nodebits, id, 1);
   }
   p->numnode = Max(p->numnode, id);
-  vis_AssocSet(p->nodeassoc[0], id, 1);
+  // The node's entry in the existence list, in place when the list has room.
+  if (!p->nodeassoc[0] || !vis_assoc::SetInPlace(p->nodeassoc[0], id, 1))
+    vis_AssocSet(p->nodeassoc[0], id, 1);
 }
 
 // Coordinates of node id from the stores (zeros beyond them).
