@@ -295,7 +295,21 @@ void vis_AssocSetArray(vis_Assoc* p, int n, const int* aids)
   freeArrays(p);
   attach(p, f, arr);
   p->maxent = maxent;
-  for (int i = 1; i <= n; ++i) put(p, i, aids[i - 1]);
+  // The form decided once for the whole array.
+  switch (f) {
+    case kInt:
+      for (int i = 1; i <= n; ++i) p->ai[i] = aids[i - 1];
+      break;
+    case kShort:
+      for (int i = 1; i <= n; ++i) p->as[i] = static_cast<short>(aids[i - 1]);
+      break;
+    case kChar:
+      for (int i = 1; i <= n; ++i)
+        p->ac[i] = static_cast<unsigned char>(static_cast<signed char>(aids[i - 1]));
+      break;
+    default:
+      for (int i = 1; i <= n; ++i) put(p, i, aids[i - 1]);
+  }
   p->nument = n;
 }
 
