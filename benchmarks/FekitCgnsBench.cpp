@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "BenchReadFloor.h"
+#include "BenchScratch.h"
 #include "vdm/vdm_CGNSVLib.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_GridFun.h"
@@ -204,8 +205,8 @@ bool CgOpenClose(const std::string& path, int* elems)
 
 void CgBench(benchmark::State& state, bool structured)
 {
-  const std::string path = std::string("/tmp/fekit-bench-cgns-") +
-                           (structured ? "structured" : "unstructured") + ".cgns";
+  const std::string path = benchscratch::Path(
+      std::string("cgns-") + (structured ? "structured" : "unstructured") + ".cgns");
   if (!(structured ? CgWriteStructured(path) : CgWriteUnstructured(path)))
     return state.SkipWithError("file not written");
   std::vector<double> lib, floor, fread;
@@ -361,7 +362,7 @@ vdm_CGNSVLib* CgOpenWithModel(const std::string& path, const CgWriteModelData& d
 
 void BM_CgnsWriteModelHexahedra(benchmark::State& state)
 {
-  const std::string path = "/tmp/fekit-bench-cgns-write.cgns";
+  const std::string path = benchscratch::Path("cgns-write.cgns");
   CgWriteModelData d;
   std::vector<double> lib, floor, copy;
   for (auto _ : state) {
@@ -388,7 +389,7 @@ BENCHMARK(BM_CgnsWriteModelHexahedra)->Iterations(1)->Unit(benchmark::kMilliseco
 
 void BM_CgnsWriteStateVector(benchmark::State& state)
 {
-  const std::string path = "/tmp/fekit-bench-cgns-state.cgns";
+  const std::string path = benchscratch::Path("cgns-state.cgns");
   CgWriteModelData d;
   const int nn = int(d.xyz[0].size());
   std::vector<double> comps[3];
@@ -471,8 +472,8 @@ void BM_CgnsReadVectorDataset(benchmark::State& state)
 {
   // The floor reads a copy: the CGNS library shares one HDF5 handle among the opens of a
   // file, so closing the floor's open would close the library's as well.
-  const std::string path = "/tmp/fekit-bench-cgns-velocity.cgns";
-  const std::string copy = "/tmp/fekit-bench-cgns-velocity-floor.cgns";
+  const std::string path = benchscratch::Path("cgns-velocity.cgns");
+  const std::string copy = benchscratch::Path("cgns-velocity-floor.cgns");
   if (!CgWriteUnstructured(path) || !CgAddVelocity(path) || !CgWriteUnstructured(copy) ||
       !CgAddVelocity(copy))
     return state.SkipWithError("file not written");

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "BenchReadFloor.h"
+#include "BenchScratch.h"
 #include "vdm/vdm_PLOT3DLib.h"
 
 namespace {
@@ -27,8 +28,7 @@ constexpr int kP3TextN = 100;
 
 std::string P3BenchPath(const char* name)
 {
-  return std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/fekit-p3d-bench-" +
-         name;
+  return benchscratch::Path(std::string("p3d-") + name);
 }
 
 void P3PutInts(FILE* f, std::initializer_list<int> v)

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "BenchReadFloor.h"
+#include "BenchScratch.h"
 #include "vdm/vdm_DatasetName.h"
 #include "vdm/vdm_TecplotFile.h"
 #include "vdm/vdm_TecplotLib.h"
@@ -98,7 +99,7 @@ bool TecWriteBricks(const std::string& path)
 
 void BM_TecplotOpenBricks(benchmark::State& state)
 {
-  const std::string path = "/tmp/fekit-bench-tecplot-bricks.plt";
+  const std::string path = benchscratch::Path("tecplot-bricks.plt");
   if (!TecWriteBricks(path)) return state.SkipWithError("file not written");
   int elems = 0;
   const double start = benchfloor::FloorNow();
@@ -118,7 +119,7 @@ BENCHMARK(BM_TecplotOpenBricks)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_TecplotReadVariable(benchmark::State& state)
 {
-  const std::string path = "/tmp/fekit-bench-tecplot-variable.plt";
+  const std::string path = benchscratch::Path("tecplot-variable.plt");
   if (!TecWriteBricks(path)) return state.SkipWithError("file not written");
   vdm_TecplotLib* lib = vdm_TecplotLibBegin();
   vdm_TecplotLibOpen(lib, 0, path.c_str(), 23);
@@ -201,8 +202,8 @@ void BM_TecplotWriteModelStates(benchmark::State& state)
       floats.push_back(value);
     }
   }
-  const std::string path = "/tmp/fekit-bench-tecplot-write.plt";
-  const std::string floorPath = "/tmp/fekit-bench-tecplot-write-floor.bin";
+  const std::string path = benchscratch::Path("tecplot-write.plt");
+  const std::string floorPath = benchscratch::Path("tecplot-write-floor.bin");
   double written = 0, floor = 0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();

@@ -70,8 +70,8 @@ struct CgElem {
   int id;
   int shape;
   int boundary;
+  int poly;  // index of the node list kept for a polygon or polyhedron, else -1
   const vdm_CGNSVLibElemRow* row;
-  std::vector<int> nodes;
 };
 
 struct CgStoredFace {
@@ -140,6 +140,25 @@ CGNS_ENUMT(AngleUnits_t) CgAngle(int code)
     default:
       return CGNS_ENUMV(AngleUnitsUserDefined);
   }
+}
+
+// The file position of each of the n kit nodes of a type, as vdm_ConnOrderConvertBack
+// places them; false unless the positions are a permutation of 0 .. n - 1 (the
+// conversion is then made element by element).
+bool CgFileOrder(vdm_ConnOrder* co, int n, int shape, int variant, std::vector<int>* order)
+{
+  order->assign(size_t(std::max(n, 0)), 0);
+  if (n <= 0) return false;
+  if (vdm_ConnOrderGetMap(co, n, shape, variant, order->data()) != SYS_ERROR_NONE) return false;
+  // Points keep their single node whatever the table says.
+  if (shape == 0)
+    for (int j = 0; j < n; ++j) (*order)[size_t(j)] = j;
+  std::vector<char> seen(size_t(n), 0);
+  for (int t : *order) {
+    if (t < 0 || t >= n || seen[size_t(t)]) return false;
+    seen[size_t(t)] = 1;
+  }
+  return true;
 }
 
 // data holds each element as its type (MIXED) or node count (NGON_n, NFACE_n) and its
@@ -214,19 +233,34 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
   // Shape and element-table row of each written element, asked of the mesh once.
   std::vector<signed char> shapes(size_t(numElems), -1);
   std::vector<const vdm_CGNSVLibElemRow*> rows(size_t(numElems), nullptr);
+  // Every element's shape, orders, part and kind asked of the mesh in one call each; the
+  // table row looked up only where the shape or orders change.
+  const size_t ne = size_t(std::max(numElems, 0));
+  std::vector<int> allShapes(ne), allOrders(ne * 3), allParts(ne), allKinds(ne);
+  if (numElems > 0) {
+    vis_ConnectAllShape(c, allShapes.data());
+    vis_ConnectAllOrder(c, allOrders.data());
+    vis_ConnectElemAssocArray(c, 3, allParts.data());
+    vis_ConnectElemAssocArray(c, 0, allKinds.data());
+  }
+  int rowKey[4] = {-2, 0, 0, 0};
+  const vdm_CGNSVLibElemRow* rowOfKey = nullptr;
   for (int e = 1; e <= numElems; ++e) {
-    int shape = -1, maxi = 0, maxj = 0, maxk = 0;
-    vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
+    const int shape = allShapes[size_t(e - 1)];
+    const int* o = &allOrders[size_t(e - 1) * 3];
     if (shape < 0 || shape > 9) continue;
     cellDim = std::max(cellDim, kShapeDimension[shape]);
-    const vdm_CGNSVLibElemRow* row = CgWriteRow(shape, maxi, maxj, maxk);
+    if (shape != rowKey[0] || o[0] != rowKey[1] || o[1] != rowKey[2] || o[2] != rowKey[3]) {
+      rowOfKey = CgWriteRow(shape, o[0], o[1], o[2]);
+      rowKey[0] = shape, rowKey[1] = o[0], rowKey[2] = o[1], rowKey[3] = o[2];
+    }
+    const vdm_CGNSVLibElemRow* row = rowOfKey;
     if (!row) continue;
     shapes[size_t(e - 1)] = static_cast<signed char>(shape);
     rows[size_t(e - 1)] = row;
     lastWritten = e;
     physDim = std::max(physDim, kShapeDimension[shape]);
-    int pid = 0;
-    vis_ConnectElemAssoc(c, 3, 1, &e, &pid);
+    const int pid = allParts[size_t(e - 1)];
     part[size_t(e - 1)] = std::max(pid, 0);
     key[size_t(e - 1)] = std::max(pid, 0) + 1;
     maxpart = std::max(maxpart, key[size_t(e - 1)]);
@@ -243,8 +277,12 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
     if (shape == 9) k = 2 * (maxpart + 1) + part[size_t(e - 1)];
     order.emplace_back(k, e);
   }
-  // Elements are in ascending number already: a stable placement by key sorts the pairs.
-  {
+  // Elements are in ascending number already: a stable placement by key sorts the pairs
+  // (a mesh whose keys ascend with the numbers, as one of a single part, is sorted).
+  if (!std::is_sorted(order.begin(), order.end(),
+                      [](const std::pair<int, int>& a, const std::pair<int, int>& b) {
+                        return a.first < b.first;
+                      })) {
     int maxKey = 0;
     for (const auto& o : order) maxKey = std::max(maxKey, o.first);
     std::vector<size_t> at(size_t(maxKey) + 2, 0);
@@ -265,6 +303,7 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
   p->writeMaxNodes = std::max(maxNodes, 1);
   std::vector<int> list(size_t(p->writeMaxNodes) + 1);
   std::vector<std::vector<CgElem>> groups;
+  std::vector<std::vector<int>> polyNodes;
   int topDim = 0;
   for (size_t i = 0; i < order.size();) {
     size_t j = i, last = i;
@@ -274,16 +313,17 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
     while (j < last) {
       CgElem x{};
       x.id = order[j].second;
-      int kind = 0, n = 0;
+      int n = 0;
       x.shape = shapes[size_t(x.id - 1)];
       x.row = rows[size_t(x.id - 1)];
-      vis_ConnectElemAssoc(c, 0, 1, &x.id, &kind);
-      x.boundary = kind == 14;
+      x.boundary = allKinds[size_t(x.id - 1)] == 14;
       // Polygons and polyhedra keep their node lists for the face matching; the others
       // are asked again while their section is written.
+      x.poly = -1;
       if (x.shape == 8 || x.shape == 9) {
         vis_ConnectElemNode(c, x.id, &n, list.data());
-        x.nodes.assign(list.begin(), list.begin() + std::max(n, 0));
+        x.poly = int(polyNodes.size());
+        polyNodes.emplace_back(list.begin(), list.begin() + std::max(n, 0));
       }
       topDim = std::max(topDim, kShapeDimension[x.shape]);
       g.push_back(std::move(x));
@@ -374,7 +414,9 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
   std::map<std::vector<int>, CgStoredFace> faces;
   int64_t k = 0, start = 1;
   int counter = 1;
-  std::vector<int> fileNodes(size_t(p->writeMaxNodes)), src;
+  std::vector<int> fileNodes(size_t(p->writeMaxNodes)), src, fileOrder;
+  const vdm_CGNSVLibElemRow* mapRow = nullptr;
+  bool direct = false;
   std::vector<cgsize_t> data;
   std::vector<size_t> polyGroups;
   for (size_t gi2 = 0; gi2 < groups.size(); ++gi2) {
@@ -394,7 +436,7 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
       nbnd = 0;
       int64_t kk = k;
       for (const CgElem& x : g)
-        for (std::vector<int>& f : vdm_FaceLoops(x.nodes)) {
+        for (std::vector<int>& f : vdm_FaceLoops(polyNodes[size_t(x.poly)])) {
           auto ins = faces.emplace(CgFaceKey(f), CgStoredFace{int(kk + 1), 0});
           if (!ins.second) continue;
           ++kk;
@@ -418,21 +460,35 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
         if (x.boundary) vdm_CGNSVLib_AddBCElement(p, c, bcGroups, x.id, nameCode);
         p->writeElems.push_back(x.id);
         if (shape == 8) {
-          std::vector<int> f(x.nodes.begin(), x.nodes.end() - (x.nodes.size() > 1 ? 1 : 0));
+          const std::vector<int>& nodes = polyNodes[size_t(x.poly)];
+          std::vector<int> f(nodes.begin(), nodes.end() - (nodes.size() > 1 ? 1 : 0));
           faces.emplace(CgFaceKey(f), CgStoredFace{int(k), CgFaceReversed(f)});
           data.push_back(cgsize_t(f.size()));
           for (int n : f) data.push_back(n);
         } else {
           const int nn = x.row->nodes;
           int n = 0;
-          src.resize(std::max(src.size(), size_t(std::max(nn, p->writeMaxNodes)) + 1));
+          if (src.size() < size_t(std::max(nn, p->writeMaxNodes)) + 1)
+            src.assign(size_t(std::max(nn, p->writeMaxNodes)) + 1, 0);
           vis_ConnectElemNode(c, x.id, &n, src.data());
-          std::fill(src.begin() + std::max(n, 0), src.end(), 0);
+          // A list shorter than the type's reads as zeros beyond its end.
+          std::fill(src.begin() + std::max(n, 0), src.begin() + std::max(nn, std::max(n, 0)), 0);
+          if (x.row != mapRow) {
+            mapRow = x.row;
+            direct = CgFileOrder(p->frame.connorder, nn, x.shape, x.row->variant, &fileOrder);
+          }
+          const size_t at = data.size();
+          data.resize(at + 1 + size_t(nn));
+          data[at] = x.row->type;
+          cgsize_t* to = &data[at + 1];
+          if (direct) {
+            for (int q = 0; q < nn; ++q) to[fileOrder[size_t(q)]] = src[size_t(q)];
+            continue;
+          }
           fileNodes.resize(std::max(fileNodes.size(), size_t(nn)));
           vdm_ConnOrderConvertBack(p->frame.connorder, nn, x.shape, x.row->variant, src.data(),
                                    fileNodes.data());
-          data.push_back(x.row->type);
-          for (int n = 0; n < nn; ++n) data.push_back(fileNodes[size_t(n)]);
+          for (int q = 0; q < nn; ++q) to[q] = fileNodes[size_t(q)];
         }
       }
     }
@@ -445,7 +501,7 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
     const auto& g = groups[gi2];
     data.clear();
     for (const CgElem& x : g) {
-      const auto fl = vdm_FaceLoops(x.nodes);
+      const auto fl = vdm_FaceLoops(polyNodes[size_t(x.poly)]);
       data.push_back(cgsize_t(fl.size()));
       for (const std::vector<int>& f : fl) {
         const CgStoredFace& s = faces[CgFaceKey(f)];
@@ -470,6 +526,7 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
       if (kShapeDimension[x.shape] == topDim && (!x.boundary || ncells == ncellsAll))
         cells.emplace_back(p->cgnsElemNum[size_t(x.id - 1)], x.id);
   if (!std::is_sorted(cells.begin(), cells.end())) std::sort(cells.begin(), cells.end());
+  p->writeCells.reserve(cells.size());
   for (const auto& cl : cells) p->writeCells.push_back(cl.second);
 
   void* units = nullptr;
@@ -674,9 +731,9 @@ void vdm_CGNSVLibWriteState(vdm_CGNSVLib* p, vis_RProp* rprop, vis_State* state)
   vis_StateTransform(state, 0, nullptr);
   const std::vector<int>& cells = p->writeCells;
   const size_t count = nodal ? size_t(numNodes) : cells.size();
-  // All components of every entity at once, then one field per component.
+  // Each component of every entity in an array of its own, written as one field.
   const size_t stride = size_t(ncomp);
-  std::vector<double> all(count * stride, 0.0);
+  std::vector<std::vector<double>> comps(stride, std::vector<double>(count, 0.0));
   std::vector<double> work(size_t(p->writeMaxNodes) * 12 + 12);
   int ndat = 0, npts = 0, nsec = 0;
   if (nodal && count > 0) vis_StateDataNum(state, 1, &ndat, &npts, &nsec);
@@ -685,15 +742,15 @@ void vdm_CGNSVLibWriteState(vdm_CGNSVLib* p, vis_RProp* rprop, vis_State* state)
     const size_t block = 16384;
     std::vector<int> ids(block);
     std::vector<double> rows(block * size_t(ndat));
+    const size_t take = std::min(stride, size_t(ndat));
     for (size_t i0 = 0; i0 < count; i0 += block) {
       const size_t m = std::min(block, count - i0);
       for (size_t i = 0; i < m; ++i) ids[i] = int(i0 + i) + 1;
       vis_StateDatadv(state, int(m), ids.data(), rows.data());
-      const size_t take = std::min(stride, size_t(ndat));
-      for (size_t i = 0; i < m; ++i)
-        std::copy(rows.begin() + std::ptrdiff_t(i * size_t(ndat)),
-                  rows.begin() + std::ptrdiff_t(i * size_t(ndat) + take),
-                  all.begin() + std::ptrdiff_t((i0 + i) * stride));
+      for (size_t cpt = 0; cpt < take; ++cpt) {
+        double* to = comps[cpt].data() + i0;
+        for (size_t i = 0; i < m; ++i) to[i] = rows[i * size_t(ndat) + cpt];
+      }
     }
   }
   for (size_t i = 0; i < count && !(nodal && ndat >= 1 && ndat <= 6); ++i) {
@@ -703,14 +760,10 @@ void vdm_CGNSVLibWriteState(vdm_CGNSVLib* p, vis_RProp* rprop, vis_State* state)
     } else {
       vis_StateDataElemdv(state, cells[i], work.data());
     }
-    std::copy(work.begin(), work.begin() + std::ptrdiff_t(stride),
-              all.begin() + std::ptrdiff_t(i * stride));
+    for (size_t cpt = 0; cpt < stride; ++cpt) comps[cpt][i] = work[cpt];
   }
-  std::vector<double> values(count);
-  for (int cpt = 0; cpt < ncomp; ++cpt) {
-    for (size_t i = 0; i < count; ++i) values[i] = all[i * stride + size_t(cpt)];
-    CgWriteField(p, sol, base, suffixes[cpt], values);
-  }
+  for (int cpt = 0; cpt < ncomp; ++cpt)
+    CgWriteField(p, sol, base, suffixes[cpt], comps[size_t(cpt)]);
   vis_StateTransform(state, system, nullptr);
 }
 

@@ -9,6 +9,7 @@
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_ModelDataset.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_Connect_p.h"
 #include "vis/vis_Shape.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
@@ -278,12 +279,10 @@ bool loadCoords(MeshLoad& L, vis_Connect* c)
   if (!L.read("X.N", 3 * int64_t(L.numnode), &found)) return false;
   if (!found) return L.fail(SYS_ERROR_OPERATION, "No coordinates");
   if (L.buf.type != 2 && L.buf.type != 4) return L.fail(SYS_ERROR_FORMAT, "X.N");
-  for (int n = 1; n <= L.numnode; ++n) {
-    if (L.buf.type == 2)
-      vis_ConnectSetCoords(c, n, L.buf.floats + 3 * int64_t(n - 1));
-    else
-      vis_ConnectSetCoordsdv(c, n, L.buf.doubles + 3 * int64_t(n - 1));
-  }
+  if (L.buf.type == 2)
+    vis_connect::SetCoordsRun(c, 1, L.numnode, L.buf.floats);
+  else
+    vis_connect::SetCoordsRun(c, 1, L.numnode, L.buf.doubles);
   return true;
 }
 

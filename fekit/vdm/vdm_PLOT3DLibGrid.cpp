@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "vdm/vdm_Dataset.h"
@@ -13,6 +14,7 @@
 #include "vdm/vdm_ModelTables.h"
 #include "vdm/vdm_PLOT3DLib_p.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_Connect_p.h"
 #include "vis/vis_GProp.h"
 #include "vis/vis_IdTran.h"
 #include "vsy/vsy_Error.h"
@@ -24,35 +26,52 @@ namespace {
 
 constexpr const char* kP3Grid = "vdm_PLOT3DLib_OpenGrid";
 
-// The element associations gathered over all grids and handed to the mesh once, also when
-// the read stops early.
+// The element associations gathered over all grids, as runs of elements that share them,
+// and the IBLANK values, handed to the mesh once, also when the read stops early. User ids
+// are the element and node numbers, stored as each element and node is made.
 struct P3Elements {
+  struct Run {
+    int first, count, part, type, spec;
+  };
   vis_Connect* mesh;
-  std::vector<int> part, user, type, spec;
-  std::vector<int> nodeids, iblank;
+  std::vector<Run> runs;
+  std::vector<int> iblank;
+  int64_t zeroblank = 0;  // nodes without IBLANK values in the file (all zero)
   bool withblank = false;
   ~P3Elements()
   {
-    const int n = int(part.size());
-    if (n > 0) {
-      vis_ConnectSetElemAssocArray(mesh, VIS_PARTID, n, part.data());
-      vis_ConnectSetElemAssocArray(mesh, VIS_USERID, n, user.data());
-      vis_ConnectSetElemAssocArray(mesh, VIS_FEATYPE, n, type.data());
-      vis_ConnectSetElemAssocArray(mesh, 12, n, spec.data());
+    for (const Run& r : runs) {
+      vis_connect::SetElemAssocRun(mesh, VIS_PARTID, r.first, r.count, r.part);
+      vis_connect::SetElemAssocRun(mesh, VIS_FEATYPE, r.first, r.count, r.type);
+      vis_connect::SetElemAssocRun(mesh, 12, r.first, r.count, r.spec);
     }
-    if (!nodeids.empty())
-      vis_ConnectSetNodeAssocArray(mesh, VIS_USERID, int(nodeids.size()), nodeids.data());
+    if (withblank && zeroblank > 0) iblank.assign(size_t(zeroblank), 0);
     if (withblank && !iblank.empty())
       vis_ConnectSetNodeAssocArray(mesh, 6, int(iblank.size()), iblank.data());
+  }
+  void Note(int e, int count, int partid, int typecode, int speccode)
+  {
+    for (int k = 0; k < count; ++k) vis_ConnectSetElemAssoc(mesh, VIS_USERID, e + k, e + k);
+    Run* last = runs.empty() ? nullptr : &runs.back();
+    if (last && last->first + last->count == e && last->part == partid && last->type == typecode &&
+        last->spec == speccode) {
+      last->count += count;
+      return;
+    }
+    runs.push_back({e, count, partid, typecode, speccode});
   }
   void Add(int e, int shape, const int* nodes, int partid, int typecode, int speccode)
   {
     vis_ConnectSetTopology(mesh, e, shape, 0, 0, 0);
     vis_ConnectSetElemNode(mesh, e, nodes);
-    part.push_back(partid);
-    user.push_back(e);
-    type.push_back(typecode);
-    spec.push_back(speccode);
+    Note(e, 1, partid, typecode, speccode);
+  }
+  // count elements of one shape from e on, their node lists one after
+  // another, of one part and type: Add for each, the lists stored as a run.
+  void AddRun(int e, int count, int shape, const int* nodes, int partid, int typecode)
+  {
+    vis_connect::SetElemRun(mesh, e, count, shape, 0, 0, 0, nodes);
+    Note(e, count, partid, typecode, 0);
   }
 };
 
@@ -210,18 +229,13 @@ bool P3ReadGrid(vdm_PLOT3DLib* p)
   io->single = lay.single;
   p->single = lay.single;
   const size_t w = (io->form >= 3 || lay.single) ? 4 : 8;
-  std::vector<unsigned char> coords(size_t(dim) * size_t(maxp) * w);
+  // Every value is read before it is used: the buffer is not cleared first.
+  std::unique_ptr<unsigned char[]> coords(new unsigned char[size_t(dim) * size_t(maxp) * w]);
   std::vector<int> ints(size_t(maxints > 0 ? maxints : 1));
   if (lay.iblank > 0) p->fileiblank = 1;
 
-  P3Elements el{mesh, {}, {}, {}, {}, {}, {}, false};
-  el.part.reserve(size_t(numelem));
-  el.user.reserve(size_t(numelem));
-  el.type.reserve(size_t(numelem));
-  el.spec.reserve(size_t(numelem));
-  el.nodeids.reserve(size_t(numnode));
+  P3Elements el{mesh, {}, {}, 0, false};
   el.withblank = !unstructured;
-  if (!unstructured) el.iblank.reserve(size_t(numnode));
 
   auto coordAt = [&](int d, int64_t P, int64_t n) {
     const size_t at = size_t(d) * size_t(P) + size_t(n);
@@ -282,14 +296,26 @@ bool P3ReadGrid(vdm_PLOT3DLib* p)
     std::snprintf(text, sizeof text, "grid %d", g + 1);
     vdm_LibFrameSetText(&p->frame, text);
     if (vdm_PLOT3DLib_Progress(p)) return false;
-    // d. Nodes.
-    for (int64_t n = 0; n < P; ++n) {
-      const double xyz[3] = {coordAt(0, P, n), dim >= 2 ? coordAt(1, P, n) : 0.0,
-                             dim >= 3 ? coordAt(2, P, n) : 0.0};
-      vis_ConnectSetCoordsdv(mesh, firstnode + int(n), xyz);
-      el.nodeids.push_back(firstnode + int(n));
-      if (!unstructured) el.iblank.push_back(p->fileiblank ? ints[size_t(n)] : 0);
+    // d. Nodes, a block at a time.
+    constexpr int64_t kNodeBlock = 4096;
+    double xyz[3 * kNodeBlock];
+    for (int64_t n0 = 0; n0 < P; n0 += kNodeBlock) {
+      const int64_t m = P - n0 < kNodeBlock ? P - n0 : kNodeBlock;
+      for (int64_t n = 0; n < m; ++n) {
+        double* x = xyz + 3 * n;
+        x[0] = coordAt(0, P, n0 + n);
+        x[1] = dim >= 2 ? coordAt(1, P, n0 + n) : 0.0;
+        x[2] = dim >= 3 ? coordAt(2, P, n0 + n) : 0.0;
+      }
+      vis_connect::SetCoordsRun(mesh, firstnode + int(n0), int(m), xyz);
     }
+    for (int64_t n = 0; n < P; ++n)
+      vis_ConnectSetNodeAssoc(mesh, VIS_USERID, firstnode + int(n), firstnode + int(n));
+    // The file holds IBLANK values for every grid or for none (decided on the first).
+    if (!unstructured && p->fileiblank)
+      el.iblank.insert(el.iblank.end(), ints.begin(), ints.begin() + P);
+    else if (!unstructured)
+      el.zeroblank += P;
     if (vdm_PLOT3DLib_Progress(p)) return false;
     if (!unstructured) {
       // e. Cells.
@@ -299,20 +325,25 @@ bool P3ReadGrid(vdm_PLOT3DLib* p)
       const int ijk[3] = {i, j, k};
       vis_ConnectSetPartIJK(mesh, g + 1, ijk);
       int e = firstelem;
+      // The cells of a row of i, stored as one run.
+      const int corners = shape == 1 ? 2 : shape == 3 ? 4 : 8;
+      std::vector<int> row(size_t(I > 0 ? I : 1) * size_t(corners));
       for (int kk = 0; kk < K; ++kk)
-        for (int jj = 0; jj < J; ++jj)
+        for (int jj = 0; jj < J; ++jj) {
           for (int ii = 0; ii < I; ++ii) {
             const int b = firstnode + ii + i * (jj + j * kk);
             const int ij = i * j;
-            int nodes[8];
+            int* nodes = row.data() + size_t(ii) * size_t(corners);
             if (shape == 1) {
               nodes[0] = b, nodes[1] = b + 1;
             } else {
               nodes[0] = b, nodes[1] = b + 1, nodes[2] = b + i + 1, nodes[3] = b + i;
               for (int c = 0; c < 4 && shape == 7; ++c) nodes[4 + c] = nodes[c] + ij;
             }
-            el.Add(e++, shape, nodes, g + 1, typecode, 0);
           }
+          if (I > 0) el.AddRun(e, I, shape, row.data(), g + 1, typecode);
+          e += I > 0 ? I : 0;
+        }
       // g. Boundary sets.
       if (shape != 1) P3Sets(p, firstelem, I, J, K, shape == 7, &setnumber);
       firstelem = e;

@@ -1,6 +1,7 @@
 // The solution read of the PLOT3D library: a q file or a function file appended to a grid
 // library, its nodal datasets declared on the lent mesh and read grid by grid.
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "vdm/vdm_Dataset.h"
@@ -101,6 +102,27 @@ void vdm_PLOT3DLib_OpenSolution(vdm_PLOT3DLib* p)
   p->datapos = p->datamark.pos;
 }
 
+namespace {
+
+// n reals a dataset does not take: a plain binary file passes over them
+// (failing, as their read would, when the file ends first); the other forms
+// read them into run.
+void P3PassReals(vdm_PLOT3DLibio* io, int64_t n, void* run, int* err)
+{
+  if (io->form != 0 || !io->file) return vdm_PLOT3DLibioReadReals(io, n, run, err);
+  *err = 0;
+  int64_t at = 0;
+  vdm_PLOT3DLibioTell(io, &at);
+  const int64_t end = vdm_PLOT3DLibioFileSize(io), bytes = n * (io->single ? 4 : 8);
+  if (at < 0 || end < 0 || bytes > end - at) {
+    *err = 1;
+    return;
+  }
+  vdm_PLOT3DLibioSeek(io, at + bytes);
+}
+
+}  // namespace
+
 void vdm_PLOT3DLib_ReadSolutionDataset(vdm_PLOT3DLib* p, int idst, void* data)
 {
   vdm_Dataset* ds = nullptr;
@@ -130,7 +152,8 @@ void vdm_PLOT3DLib_ReadSolutionDataset(vdm_PLOT3DLib* p, int idst, void* data)
   io->mark = p->datamark;
   vdm_PLOT3DLibioRestore(io);
   const bool floats = io->form >= 3 || io->single;
-  std::vector<double> run(size_t(p->maxpoints > 0 ? p->maxpoints : 1));
+  // Each value is read before it is used: the run is not cleared first.
+  std::unique_ptr<double[]> run(new double[size_t(p->maxpoints > 0 ? p->maxpoints : 1)]);
   auto* out = static_cast<float*>(data);
   int64_t firstnode = 0;
   for (int g = 0; g < p->ngrid; ++g) {
@@ -143,9 +166,18 @@ void vdm_PLOT3DLib_ReadSolutionDataset(vdm_PLOT3DLib* p, int idst, void* data)
     }
     const int last = first + count - 1;
     for (int v = 0; v <= last && !err && v < p->nvar[g]; ++v) {
-      vdm_PLOT3DLibioReadReals(io, P, run.data(), &err);
-      if (err || v < first) continue;
-      const float* fr = reinterpret_cast<const float*>(run.data());
+      if (v < first) {
+        P3PassReals(io, P, run.get(), &err);
+        continue;
+      }
+      if (floats && nrow == 1) {
+        // One float per node: read where the values go.
+        vdm_PLOT3DLibioReadReals(io, P, out + firstnode, &err);
+        continue;
+      }
+      vdm_PLOT3DLibioReadReals(io, P, run.get(), &err);
+      if (err) continue;
+      const float* fr = reinterpret_cast<const float*>(run.get());
       for (int64_t n = 0; n < P; ++n)
         out[(firstnode + n) * nrow + (v - first)] = floats ? fr[n] : float(run[size_t(n)]);
     }
@@ -156,7 +188,7 @@ void vdm_PLOT3DLib_ReadSolutionDataset(vdm_PLOT3DLib* p, int idst, void* data)
       for (int64_t n = 0; n < P; ++n) out[(firstnode + n) * 3 + 2] = 0.0f;
     // The variables behind the last one needed, to reach the next grid.
     for (int v = last + 1; v < p->nvar[g] && g + 1 < p->ngrid; ++v) {
-      vdm_PLOT3DLibioReadReals(io, P, run.data(), &err);
+      P3PassReals(io, P, run.get(), &err);
       if (err)
         return vdm_LibFrameFail(&p->frame, "vdm_PLOT3DLibReadDataset", SYS_ERROR_FORMAT,
                                 "Read solution");

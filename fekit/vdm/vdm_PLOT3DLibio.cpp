@@ -66,7 +66,7 @@ bool P3ReadRecord(vdm_PLOT3DLibio* io, int64_t n, int size, void* values)
 
 // The next white-space separated token of at most 255 characters; a library's reader is
 // used by one thread, so characters come without the stream's lock.
-bool P3SpaceToken(vdm_PLOT3DLibio* io, char* token)
+bool P3SpaceToken(vdm_PLOT3DLibio* io, char* token, size_t* length = nullptr)
 {
   int c = getc_unlocked(io->file);
   while (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v')
@@ -79,6 +79,7 @@ bool P3SpaceToken(vdm_PLOT3DLibio* io, char* token)
     c = getc_unlocked(io->file);
   }
   token[n] = '\0';
+  if (length) *length = size_t(n);
   return true;
 }
 
@@ -92,17 +93,28 @@ bool P3ConvertInt(const char* token, int* value)
   return r.ec == std::errc();
 }
 
-// "%e" on a token, in the C locale; Fortran exponent letters D and d are read as E.
+// "%e" on a token of n characters, in the C locale; Fortran exponent letters D and d are
+// read as E (a token without them is converted where it lies).
+bool P3ConvertRealN(const char* token, size_t n, float* value)
+{
+  while (n > 0 && (*token == ' ' || *token == '\t')) ++token, --n;
+  if (n > 0 && *token == '+') ++token, --n;
+  if (n > 255) n = 255;
+  const char* from = token;
+  char text[256];
+  for (size_t q = 0; q < n; ++q)
+    if (token[q] == 'D' || token[q] == 'd') {
+      for (size_t k = 0; k < n; ++k) text[k] = token[k] == 'D' || token[k] == 'd' ? 'e' : token[k];
+      from = text;
+      break;
+    }
+  const auto r = std::from_chars(from, from + n, *value, std::chars_format::general);
+  return r.ec == std::errc() && r.ptr != from;
+}
+
 bool P3ConvertReal(const char* token, float* value)
 {
-  while (*token == ' ' || *token == '\t') ++token;
-  if (*token == '+') ++token;
-  char text[256];
-  size_t n = 0;
-  for (; token[n] && n < 255; ++n) text[n] = token[n] == 'D' || token[n] == 'd' ? 'e' : token[n];
-  text[n] = '\0';
-  const auto r = std::from_chars(text, text + n, *value, std::chars_format::general);
-  return r.ec == std::errc() && r.ptr != text;
+  return P3ConvertRealN(token, std::strlen(token), value);
 }
 
 // Form 4: the next token of the comma-separated lines, with its repeat count split off.
@@ -347,7 +359,8 @@ void vdm_PLOT3DLibioReadReals(vdm_PLOT3DLibio* io, int64_t n, void* values, int*
     bool ok = false;
     if (io->form == 3) {
       char token[256];
-      ok = P3SpaceToken(io, token) && P3ConvertReal(token, &f[k]);
+      size_t n = 0;
+      ok = P3SpaceToken(io, token, &n) && P3ConvertRealN(token, n, &f[k]);
     } else {
       ok = P3ListReal(io, &f[k]);
     }

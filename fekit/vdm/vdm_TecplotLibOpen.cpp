@@ -15,6 +15,7 @@
 #include "vdm/vdm_TecplotFile.h"
 #include "vdm/vdm_TecplotLib_p.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_Connect_p.h"
 #include "vis/vis_Enum.h"
 #include "vis/vis_GProp.h"
 #include "vis/vis_Shape.h"
@@ -494,14 +495,15 @@ void TecDataHeader(vdm_TecplotLib* p, int zi)
       if (z.shrvar[v] < 0 && !z.pasvar[v]) TecSkip(p, 16);
 }
 
-void TecSetElemPart(vdm_TecplotLib* p, int id, const vdm_TecplotLibZone& z, int part)
+// The part, type and feature associations of the count elements from id on.
+void TecSetElemParts(vdm_TecplotLib* p, int id, int count, const vdm_TecplotLibZone& z, int part)
 {
-  vis_ConnectSetElemAssoc(p->connect, VIS_PARTID, id, part);
-  vis_ConnectSetElemAssoc(p->connect, VIS_PROPID, id, part);
-  vis_ConnectSetElemAssoc(p->connect, 8, id, z.zonetype);
+  vis_connect::SetElemAssocRun(p->connect, VIS_PARTID, id, count, part);
+  vis_connect::SetElemAssocRun(p->connect, VIS_PROPID, id, count, part);
+  vis_connect::SetElemAssocRun(p->connect, 8, id, count, z.zonetype);
   if (z.feaspec >= 0 && (z.shpelem == 1 || z.shpelem == 2 || z.shpelem == 3 || z.shpelem == 8)) {
-    vis_ConnectSetElemAssoc(p->connect, VIS_FEATYPE, id, 14);
-    vis_ConnectSetElemAssoc(p->connect, 12, id, z.feaspec);
+    vis_connect::SetElemAssocRun(p->connect, VIS_FEATYPE, id, count, 14);
+    vis_connect::SetElemAssocRun(p->connect, 12, id, count, z.feaspec);
   }
 }
 
@@ -511,10 +513,26 @@ int TecAddElem(vdm_TecplotLib* p, const vdm_TecplotLibZone& z, int part, int sha
   const int id = ++p->frame.numelem;
   vis_ConnectSetTopology(p->connect, id, shape, maxi, 0, 0);
   if (nodes) vis_ConnectSetElemNode(p->connect, id, nodes);
-  TecSetElemPart(p, id, z, part);
+  TecSetElemParts(p, id, 1, z, part);
   if (size_t(local) < values.elemuid.size())
     vis_ConnectSetElemAssoc(p->connect, VIS_USERID, id, values.elemuid[size_t(local)]);
   return id;
+}
+
+// count elements of the zone's own shape whose node lists (corners each,
+// already mesh nodes) lie one after another: what TecAddElem gives them one
+// at a time, the lists and the zone's associations stored as runs.
+void TecAddElems(vdm_TecplotLib* p, const vdm_TecplotLibZone& z, int part, int count,
+                 const int* nodes, const TecZoneValues& values, int local)
+{
+  if (count <= 0) return;
+  const int first = p->frame.numelem + 1;
+  vis_connect::SetElemRun(p->connect, first, count, z.shpelem, 0, 0, 0, nodes);
+  p->frame.numelem += count;
+  TecSetElemParts(p, first, count, z, part);
+  for (int e = 0; e < count; ++e)
+    if (size_t(local + e) < values.elemuid.size())
+      vis_ConnectSetElemAssoc(p->connect, VIS_USERID, first + e, values.elemuid[size_t(local + e)]);
 }
 
 // The mesh node of node number k (1-based) of a zone.
@@ -528,32 +546,48 @@ int TecNodeId(vdm_TecplotLib* p, int zi, int64_t k)
   return p->nodemaps[zi + 1][size_t(k - 1)];
 }
 
+// Elements are gathered this many at a time and stored as one run (a whole
+// node-list block of the mesh).
+constexpr int kTecElemBlock = 65536;
+
 void TecOrderedConnect(vdm_TecplotLib* p, int zi, int part, const TecZoneValues& values)
 {
   const vdm_TecplotLibZone& z = p->zones[size_t(zi)];
   const int I = z.ijk[0], J = std::max(z.ijk[1], 2), K = std::max(z.ijk[2], 2);
-  int nodes[8];
-  int local = 0;
+  const int corners = z.shpelem == 1 ? 2 : z.shpelem == 7 ? 8 : 4;
+  const int room = std::clamp(z.numelem, 1, kTecElemBlock);
+  std::vector<int> block(size_t(room) * size_t(corners));
+  int held = 0, local = 0;
+  const auto flush = [&] {
+    TecAddElems(p, z, part, held, block.data(), values, local);
+    local += held;
+    held = 0;
+  };
   const int kmax = z.shpelem == 7 ? K - 1 : 1, jmax = z.shpelem == 1 ? 1 : J - 1;
   for (int k = 0; k < kmax; ++k)
     for (int j = 0; j < jmax; ++j)
       for (int i = 0; i < I - 1; ++i) {
         const int e = i + I * (j + k * J) + 1;
-        int n = 0;
+        int* nodes = block.data() + size_t(held) * size_t(corners);
         if (z.shpelem == 1) {
-          nodes[0] = i + 1, nodes[1] = i + 2, n = 2;
+          nodes[0] = i + 1, nodes[1] = i + 2;
         } else {
           const int q[4] = {e, e + 1, e + I + 1, e + I};
           for (int c = 0; c < 4; ++c) nodes[c] = q[c];
-          n = 4;
-          if (z.shpelem == 7) {
+          if (z.shpelem == 7)
             for (int c = 0; c < 4; ++c) nodes[4 + c] = q[c] + I * J;
-            n = 8;
-          }
         }
-        for (int c = 0; c < n; ++c) nodes[c] = TecNodeId(p, zi, nodes[c]);
-        TecAddElem(p, z, part, z.shpelem, 0, nodes, values, local++);
+        // A node outside the zone is refused with the elements before it kept.
+        bool inside = true;
+        for (int c = 0; c < corners; ++c) inside &= nodes[c] >= 1 && nodes[c] <= z.numnode;
+        if (!inside) {
+          flush();
+          for (int c = 0; c < corners; ++c) TecNodeId(p, zi, nodes[c]);
+        }
+        for (int c = 0; c < corners; ++c) nodes[c] = TecNodeId(p, zi, nodes[c]);
+        if (++held == room) flush();
       }
+  flush();
 }
 
 void TecFEConnect(vdm_TecplotLib* p, int zi, int part, const TecZoneValues& values)
@@ -563,12 +597,32 @@ void TecFEConnect(vdm_TecplotLib* p, int zi, int part, const TecZoneValues& valu
   if (TecTell(p) + int64_t(4) * corners * z.numelem > p->filesize)
     TecFail(p, SYS_ERROR_FORMAT, "Read zone data");
   const int base = p->version >= 105 ? 1 : 0;
-  constexpr int kBlock = 1024;
-  std::vector<int> raw(size_t(kBlock) * size_t(corners));
-  int nodes[8];
-  for (int e0 = 0; e0 < z.numelem; e0 += kBlock) {
-    const int m = std::min(kBlock, z.numelem - e0);
-    TecDataInts(p, int64_t(m) * corners, raw.data());
+  std::vector<int> raw(size_t(std::clamp(z.numelem, 1, kTecElemBlock)) * size_t(corners));
+  // The node numbers of a zone with its own nodes are an offset away from
+  // the mesh's: a whole block is checked and moved in one pass.
+  const int64_t lo = 1 - base, hi = int64_t(z.numnode) - base;
+  const int offset = z.stanode + base;
+  for (int e0 = 0; e0 < z.numelem; e0 += kTecElemBlock) {
+    const int m = std::min(kTecElemBlock, z.numelem - e0);
+    const int64_t n = int64_t(m) * corners;
+    TecDataInts(p, n, raw.data());
+    bool inside = z.parentzone < 0 && z.shpelem >= 1 && n > 0;
+    if (inside) {
+      int least = raw[0], most = raw[0];
+      for (int64_t c = 1; c < n; ++c) {
+        least = std::min(least, raw[size_t(c)]);
+        most = std::max(most, raw[size_t(c)]);
+      }
+      inside = least >= lo && most <= hi;
+    }
+    if (inside) {
+      for (int64_t c = 0; c < n; ++c) raw[size_t(c)] += offset;
+      TecAddElems(p, z, part, m, raw.data(), values, e0);
+      continue;
+    }
+    // Nodes of a parent zone, or a node outside the zone: element by element,
+    // which stops at the first improper node with the elements before it kept.
+    int nodes[8];
     for (int e = 0; e < m; ++e) {
       for (int c = 0; c < corners; ++c)
         nodes[c] = TecNodeId(p, zi, int64_t(raw[size_t(e * corners + c)]) + base);
@@ -734,15 +788,24 @@ void TecNodes(vdm_TecplotLib* p, int zi, const TecZoneValues& values)
       (*map)[size_t(i)] = found;
     }
   } else {
-    for (int i = 0; i < z.numnode; ++i) {
-      double x[3] = {coord(0, i), coord(1, i), coord(2, i)};
-      // A single-precision mesh holds what a float can.
-      if (!p->dblcoords)
-        for (double& c : x) c = vdm_TecplotLib_Float(c);
-      const int id = ++p->frame.numnode;
-      vis_ConnectSetCoordsdv(p->connect, id, x);
-      if (size_t(i) < values.nodeuid.size())
-        vis_ConnectSetNodeAssoc(p->connect, VIS_USERID, id, values.nodeuid[size_t(i)]);
+    // A block of nodes at a time, their coordinates side by side.
+    constexpr int kBlock = 65536;
+    std::vector<double> xyz(size_t(3) * size_t(std::clamp(z.numnode, 1, kBlock)));
+    for (int i0 = 0; i0 < z.numnode; i0 += kBlock) {
+      const int m = std::min(kBlock, z.numnode - i0);
+      for (int i = 0; i < m; ++i)
+        for (int a = 0; a < 3; ++a) {
+          const double c = coord(a, i0 + i);
+          // A single-precision mesh holds what a float can.
+          xyz[size_t(3 * i + a)] = p->dblcoords ? c : vdm_TecplotLib_Float(c);
+        }
+      const int first = p->frame.numnode + 1;
+      vis_connect::SetCoordsRun(p->connect, first, m, xyz.data());
+      p->frame.numnode += m;
+      for (int i = 0; i < m; ++i)
+        if (size_t(i0 + i) < values.nodeuid.size())
+          vis_ConnectSetNodeAssoc(p->connect, VIS_USERID, first + i,
+                                  values.nodeuid[size_t(i0 + i)]);
     }
   }
   auto tree = p->octrees.find(zi + 1);

@@ -138,11 +138,19 @@ bool TecGetElem(vis_Connect* c, int id, TecElem& e)
   e.corners.clear();
   if (e.shape < 0) return false;
   int num = 0;
-  vis_ConnectElemNodeSize(c, id, &num);
+  const int* list = nullptr;
+  vis_ConnectElemNodePtr(c, id, &num, &list);
+  if (list) {
+    e.nodes.assign(list, list + std::max(num, 0));
+  } else {
+    // A mesh served by a grid function hands its lists out by copy only.
+    vis_ConnectElemNodeSize(c, id, &num);
+    if (num <= 0) return false;
+    if (e.nodes.size() < size_t(num)) e.nodes.resize(size_t(num));
+    vis_ConnectElemNode(c, id, &num, e.nodes.data());
+    e.nodes.resize(size_t(std::max(num, 0)));
+  }
   if (num <= 0) return false;
-  if (e.nodes.size() < size_t(num)) e.nodes.resize(size_t(num));
-  vis_ConnectElemNode(c, id, &num, e.nodes.data());
-  e.nodes.resize(size_t(std::max(num, 0)));
   if (e.shape == 8 || e.shape == 9) {
     e.corners = e.nodes;
     return num > 0;
@@ -436,8 +444,16 @@ bool TecExport::GroupNodes()
         seen[size_t(n)] = 1;
       }
     }
-    std::sort(all.begin(), all.end());
-    for (int n : all) seen[size_t(n)] = 0;
+    // Ascending: a group holding much of the mesh is read off the marks in
+    // one pass, a small one sorted.
+    if (all.size() > size_t(numnode) / 16) {
+      size_t k = 0;
+      for (int n = 1; n <= numnode; ++n)
+        if (seen[size_t(n)]) all[k++] = n, seen[size_t(n)] = 0;
+    } else {
+      std::sort(all.begin(), all.end());
+      for (int n : all) seen[size_t(n)] = 0;
+    }
     g.nodes = std::move(all);
     const int family = entry.first % 10;
     if ((family == 8 || family == 9) && !BuildFaces(entry.first, g)) return false;

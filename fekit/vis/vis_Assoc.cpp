@@ -264,9 +264,20 @@ void vis_AssocSetArray(vis_Assoc* p, int n, const int* aids)
     return;
   }
   int lo = 0, hi = 0;
+  bool serial = n > 1;
   for (int i = 0; i < n; ++i) {
     if (i == 0 || aids[i] < lo) lo = aids[i];
     if (i == 0 || aids[i] > hi) hi = aids[i];
+    serial &= aids[i] == i + 1;
+  }
+  // Entity numbers as values (user ids of a mesh numbered from 1) need no array.
+  if (serial) {
+    freeArrays(p);
+    p->form = kSerial;
+    p->nument = n;
+    if (n > p->maxent) p->maxent = n;
+    if (!growHeads(p, p->maxent)) report(p, fn, SYS_ERROR_MEMORY, "");
+    return;
   }
   if (lo == hi) {
     freeArrays(p);
@@ -284,7 +295,21 @@ void vis_AssocSetArray(vis_Assoc* p, int n, const int* aids)
   freeArrays(p);
   attach(p, f, arr);
   p->maxent = maxent;
-  for (int i = 1; i <= n; ++i) put(p, i, aids[i - 1]);
+  // The form decided once for the whole array.
+  switch (f) {
+    case kInt:
+      for (int i = 1; i <= n; ++i) p->ai[i] = aids[i - 1];
+      break;
+    case kShort:
+      for (int i = 1; i <= n; ++i) p->as[i] = static_cast<short>(aids[i - 1]);
+      break;
+    case kChar:
+      for (int i = 1; i <= n; ++i)
+        p->ac[i] = static_cast<unsigned char>(static_cast<signed char>(aids[i - 1]));
+      break;
+    default:
+      for (int i = 1; i <= n; ++i) put(p, i, aids[i - 1]);
+  }
   p->nument = n;
 }
 

@@ -128,4 +128,53 @@ inline bool SetInPlace(vis_Assoc* p, int index, int aid)
   return true;
 }
 
+// SetInPlace of one value for the entities first..last, as far as the list
+// holds them without a change of form or growth: the number stored from
+// first on (0 when first itself needs vis_AssocSet).
+inline int SetRunInPlace(vis_Assoc* p, int first, int last, int aid)
+{
+  if (first <= 0 || last < first) return 0;
+  int end = last;
+  switch (p->form) {
+    case kConst:
+      if (aid != p->asconst || first > p->nument + 1 || p->nument <= 1) return 0;
+      break;
+    case kSerial:
+      return SetInPlace(p, first, aid) ? 1 : 0;
+    default:
+      if (kindOf(aid) > p->form || first > p->maxent) return 0;
+      if (end > p->maxent) end = p->maxent;
+      if (p->form == kInt) {
+        for (int i = first; i <= end; ++i) p->ai[i] = aid;
+      } else if (p->form == kChar) {
+        for (int i = first; i <= end; ++i)
+          p->ac[i] = static_cast<unsigned char>(static_cast<signed char>(aid));
+      } else if (p->form == kShort) {
+        for (int i = first; i <= end; ++i) p->as[i] = static_cast<short>(aid);
+      } else {
+        for (int i = first; i <= end; ++i) put(p, i, aid);
+      }
+  }
+  if (end > p->nument) p->nument = end;
+  return end - first + 1;
+}
+
+// vis_AssocSet of aid for every entity first..last: runs in place where the
+// list allows, single stores where it must change form or grow. False when
+// the list reported a failure.
+inline bool StoreRun(vis_Assoc* p, int first, int last, int aid)
+{
+  for (int i = first; i <= last;) {
+    const int k = SetRunInPlace(p, i, last, aid);
+    if (k > 0) {
+      i += k;
+      continue;
+    }
+    vis_AssocSet(p, i, aid);
+    if (vis_AssocError(p)) return false;
+    ++i;
+  }
+  return true;
+}
+
 }  // namespace vis_assoc

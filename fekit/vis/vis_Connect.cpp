@@ -2,6 +2,7 @@
 
 #include "vis/vis_ArrayGrow.h"
 #include "vis/vis_Assoc.h"
+#include "vis/vis_Assoc_p.h"
 #include "vis/vis_CHash.h"
 #include "vis/vis_Connect_p.h"
 #include "vis/vis_GridFun.h"
@@ -19,6 +20,7 @@
 #include "vsy/vsy_Str.h"
 #include "vsy/vsy_HashTable_p.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 #include <type_traits>
@@ -273,7 +275,9 @@ void SetCoords(vis_Connect* p, const char* fn, int id, const T* xyz)
     if (p->nodebits) vsy_BitVecSet(p->nodebits, id, 1);
   }
   p->numnode = Max(p->numnode, id);
-  vis_AssocSet(p->nodeassoc[0], id, 1);
+  // The node's entry in the existence list, in place when the list has room.
+  if (!p->nodeassoc[0] || !vis_assoc::SetInPlace(p->nodeassoc[0], id, 1))
+    vis_AssocSet(p->nodeassoc[0], id, 1);
 }
 
 // Coordinates of node id from the stores (zeros beyond them).
@@ -543,6 +547,11 @@ int FeatureOf(const vis_Connect* p, int shape)
 bool ReallocTopology(vis_Connect* p, int need)
 {
   const int old = p->elemcap;
+  // Growth by half the capacity at least: a reader adding millions of
+  // elements to an undeclared mesh moves the arrays a few times, not once
+  // per step of the kit's growth rule. Trimming asks for less and gets it.
+  if (need > old && old > 0)
+    need = int(std::min<int64_t>(2147483646, std::max<int64_t>(need, int64_t(old) + old / 2)));
   int low = 2147483647, status = 0;
   auto grow = [&](auto** a, auto growFn, int fill) {
     if (!*a) return;
@@ -603,13 +612,19 @@ bool ReallocElemNode(vis_Connect* p, int size, int b)
 
 // Makes node-list block b, the one after the last, with room for size entries:
 // its storage first, then the references, so that a failure leaves the store
-// as it was. The block before it is trimmed to what it holds.
-bool OpenBlock(vis_Connect* p, int b, int64_t size)
+// as it was. The block before it is trimmed to what it holds. The first
+// written entries are left for the caller, which fills them at once; the
+// rest is cleared (lists not set yet read as zeros).
+bool OpenBlock(vis_Connect* p, int b, int64_t size, int64_t written = 0)
 {
   int* storage = nullptr;
-  if (size > 0 && !(storage = AllocZero<int>(size + 1))) {
-    Fail(p, "vis_Connect_ReallocElemNode", SYS_ERROR_MEMORY, "%s", "");
-    return false;
+  if (size > 0) {
+    if (!(storage = Alloc<int>(size + 1))) {
+      Fail(p, "vis_Connect_ReallocElemNode", SYS_ERROR_MEMORY, "%s", "");
+      return false;
+    }
+    const int64_t from = std::min(std::max<int64_t>(written, 0), size);
+    std::memset(storage + from, 0, sizeof(int) * size_t(size + 1 - from));
   }
   if (!Resize(&p->elnoix, p->numblock, b + 1) || !Resize(&p->blockused, p->numblock, b + 1) ||
       !Resize(&p->blockcap, p->numblock, b + 1) ||
@@ -635,6 +650,16 @@ bool OpenBlock(vis_Connect* p, int b, int64_t size)
   return true;
 }
 
+// Room for a node-list block opened at element id for lists of n nodes: the
+// declared elements it will hold, at least size entries. A declared mesh
+// fills its blocks without moving them; what is left over is trimmed when
+// the next block opens or the kernel is built.
+int64_t BlockRoom(const vis_Connect* p, int id, int n, int64_t size)
+{
+  const int64_t declared = std::min<int64_t>(kConnectBlock, int64_t(p->defelem) - id + 1) * n;
+  return std::max(size, std::min<int64_t>(declared, int64_t(1) << 24));
+}
+
 // Appends size entries to block b for the lists of elements from id on;
 // false after reporting. The caller fills them.
 bool BlockAppend(vis_Connect* p, const char* fn, int b, int id, int64_t size)
@@ -644,7 +669,14 @@ bool BlockAppend(vis_Connect* p, const char* fn, int b, int id, int64_t size)
     return false;
   }
   const int need = int(p->blockused[b] + size);
-  if (need > p->blockcap[b] && !ReallocElemNode(p, need, b)) return false;
+  // A block filled list by list doubles its room (within the int range),
+  // so that its lists are moved a few times rather than every 50,000 entries.
+  if (need > p->blockcap[b] &&
+      !ReallocElemNode(p,
+                       int(std::min<int64_t>(2147483646 - 1,
+                                             std::max<int64_t>(need, 2 * int64_t(p->blockcap[b])))),
+                       b))
+    return false;
   p->blockused[b] = need;
   for (int k = b + 1; k <= p->numblock; ++k) p->blockstart[k] += size;
   p->lngelemnode += size;
@@ -840,6 +872,71 @@ void Poly(vis_Connect* p, int id, int shape, const int* given, int ngiven)
   p->elemmaxi[id] = m;
   p->elemmaxj[id] = count;
   p->elemmaxk[id] = static_cast<short>(faces > 32767 ? 32767 : faces);
+}
+
+// Coordinates of the nodes first..last (xyz from node first on, three
+// each) stored as SetCoords stores them one by one, into a store of type T
+// that exists: room is made for the last node once, then each block of the
+// store is filled in one pass. False after a reported failure.
+template <typename T, typename S>
+bool CoordsRun(vis_Connect* p, int first, int last, const S* xyz)
+{
+  T**& store = Store<T>(p);
+  const int b = (last - 1) >> p->coordshift;
+  if (b >= p->numcoordblock) {
+    const bool ok =
+        p->coordshift == kConnectCoordShiftMax ? ReallocCoords<T>(p, b) : ResizeCoords<T>(p, last);
+    if (!ok) return false;
+  }
+  for (int id = first; id <= last;) {
+    const int k = (id - 1) >> p->coordshift;
+    const int end = std::min<int64_t>(last, int64_t(p->coordblock) * (k + 1));
+    T* slot = store[k] + 3 * int64_t((id - 1) - p->coordblock * k);
+    const S* from = xyz + 3 * int64_t(id - first);
+    for (int64_t q = 0, n = 3 * int64_t(end - id + 1); q < n; ++q) slot[q] = T(from[q]);
+    id = end + 1;
+  }
+  p->numnode = Max(p->numnode, last);
+  vis_assoc::StoreRun(p->nodeassoc[0], first, last, 1);
+  return true;
+}
+
+// The element a reader adds next to a static mesh, linear and of a shape
+// whose arrays exist, into a block with room: the stores of the general
+// road without its checks of gaps, first use and growth. False, with
+// nothing changed, for any other element.
+bool AppendLinear(vis_Connect* p, int id, int shape, int maxi, int maxj, int maxk)
+{
+  if (p->mode != 0 || id != p->numelem + 1 || id >= p->elemcap || shape < 1 || shape > 7 ||
+      (maxi | maxj | maxk) != 0 || !p->elemshap || !p->elnosize || !p->elnoix || !p->elemassoc[0] ||
+      ((id - 1) & (kConnectBlock - 1)) == 0)
+    return false;
+  const int b = (id - 1) >> kConnectBlockShift;
+  int n = 0;
+  vis_ShapeNumNode(shape, 0, 0, 0, &n);
+  if (b != p->numblock - 1 || n <= 0 || n > p->worksize || n > p->nodebufsize || !p->work1 ||
+      int64_t(p->blockused[b]) + n > std::min<int64_t>(p->blockcap[b], 2147483647 - 1))
+    return false;
+  const int at = p->blockused[b];
+  p->blockused[b] = at + n;
+  p->blockstart[p->numblock] += n;
+  p->lngelemnode += n;
+  p->elnoind[id] = at;
+  FreeKernel(p);
+  p->numelem = id;
+  p->elemshap[id] = static_cast<signed char>(shape);
+  if (p->elemmaxi) p->elemmaxi[id] = 0;
+  if (p->elemmaxj) p->elemmaxj[id] = 0;
+  if (p->elemmaxk) p->elemmaxk[id] = 0;
+  p->elnosize[id] = n;
+  p->maxelemnode = Max(p->maxelemnode, n);
+  FreeNull(&p->eipind);  // offsets of integration points cover the old count
+  vis_Assoc* feature = p->elemassoc[0];
+  if (!vis_assoc::SetInPlace(feature, id, FeatureOf(p, shape))) {
+    vis_AssocSet(feature, id, FeatureOf(p, shape));
+    if (vis_AssocError(feature)) p->ierr = SYS_ERROR_MEMORY;
+  }
+  return true;
 }
 
 }  // namespace
@@ -1153,6 +1250,7 @@ void vis_ConnectGridFun(vis_Connect* p, vis_GridFun* gf)
 void vis_ConnectSetTopology(vis_Connect* p, int id, int shape, int maxi, int maxj, int maxk)
 {
   const char* fn = "vis_ConnectSetTopology";
+  if (AppendLinear(p, id, shape, maxi, maxj, maxk)) return;
   if (id <= 0) return Fail(p, fn, SYS_ERROR_VALUE, "index= %d", id);
   if (shape < -1 || shape > 9) return Fail(p, fn, SYS_ERROR_ENUM, "shape= %d", shape);
   if (shape == -1) maxi = maxj = maxk = 0;
@@ -1183,7 +1281,7 @@ void vis_ConnectSetTopology(vis_Connect* p, int id, int shape, int maxi, int max
     p->lngelemnode += n;
     vsy_BitVecSet(p->elembits, id, 1);
   } else if (isnew) {
-    if (((id - 1) & (kConnectBlock - 1)) == 0 && !OpenBlock(p, b, n)) return;
+    if (((id - 1) & (kConnectBlock - 1)) == 0 && !OpenBlock(p, b, BlockRoom(p, id, n, n))) return;
     const int at = p->blockused[b];
     if (!BlockAppend(p, fn, b, id, n)) return;
     p->elnoind[id] = at;
@@ -1426,6 +1524,16 @@ void vis_ConnectIndElemNode(vis_Connect* p, int id, int* ind)
 
 void vis_ConnectPolyAll(vis_Connect* p)
 {
+  // Polygons and polyhedra are the elements with the orders arrays: a mesh
+  // without them, or without a grid function, is answered from its shapes.
+  if (!p->elemmaxj || !p->elemshap) return;
+  if (!p->gridfun) {
+    const signed char* shapes = p->elemshap;
+    for (int id = 1; id <= p->numelem; ++id)
+      if ((shapes[id] == 8 || shapes[id] == 9) && p->elemmaxj[id] == 0)
+        Poly(p, id, shapes[id], nullptr, 0);
+    return;
+  }
   for (int id = 1; id <= p->numelem; ++id) {
     int shape, maxi, maxj, maxk;
     vis_ConnectTopology(p, id, &shape, &maxi, &maxj, &maxk);
@@ -1925,9 +2033,14 @@ void SetElemRun(vis_Connect* p, int first, int count, int shape, int maxi, int m
     const int end = last < kConnectBlock * (b + 1) ? last : kConnectBlock * (b + 1);
     const int k = end - id + 1;
     const int64_t size = int64_t(k) * n;
-    if (((id - 1) & (kConnectBlock - 1)) == 0 && !OpenBlock(p, b, size)) return;
+    const bool opened = ((id - 1) & (kConnectBlock - 1)) == 0;
+    if (opened && !OpenBlock(p, b, BlockRoom(p, id, n, size), size)) return;
     const int at = p->blockused[b];
-    if (!BlockAppend(p, fn, b, id, size)) return;
+    if (!BlockAppend(p, fn, b, id, size)) {
+      // The entries left for the lists are cleared like the rest of the block.
+      if (opened && p->elnoix[b]) std::memset(p->elnoix[b], 0, sizeof(int) * size_t(size));
+      return;
+    }
     std::memcpy(p->elnoix[b] + at, nodes + int64_t(id - first) * n, sizeof(int) * size_t(size));
     std::memset(p->elemshap + id, shape, size_t(k));
     for (int e = id; e <= end; ++e) {
@@ -1941,13 +2054,58 @@ void SetElemRun(vis_Connect* p, int first, int count, int shape, int maxi, int m
     if (p->elemmaxk)
       for (int e = id; e <= end; ++e) p->elemmaxk[e] = static_cast<short>(maxk);
     p->numelem = end;
-    for (int e = id; e <= end; ++e) vis_AssocSet(p->elemassoc[0], e, feature);
-    if (vis_AssocError(p->elemassoc[0])) {
+    if (!vis_assoc::StoreRun(p->elemassoc[0], id, end, feature)) {
       p->ierr = SYS_ERROR_MEMORY;
       return;
     }
     id = end + 1;
   }
+}
+
+namespace {
+
+// SetCoordsRun of coordinates of type S: the single setter of S and the store
+// it fills (floats go to the float store unless the mesh holds doubles,
+// doubles to the double store unless it holds floats).
+template <typename S>
+void CoordsRunOf(vis_Connect* p, int first, int count, const S* xyz)
+{
+  constexpr bool given = sizeof(S) == 4;
+  const auto one = [p](int id, const S* x) {
+    if constexpr (given)
+      vis_ConnectSetCoords(p, id, x);
+    else
+      vis_ConnectSetCoordsdv(p, id, x);
+  };
+  if (count <= 0) return;
+  // The first node makes the store (or finds the coordinates all zero), as
+  // a single store would.
+  one(first, xyz);
+  if (count == 1) return;
+  const bool single = given ? p->ipre != 4 : p->ipre == 2;
+  const bool own = single ? p->coords && !p->coordd : p->coordd && !p->coords;
+  if (p->mode != 0 || first < 1 || int64_t(first) + count - 1 > 2147483647 || !own ||
+      !p->nodeassoc[0] || p->numnode < first) {
+    for (int i = 1; i < count; ++i) one(first + i, xyz + 3 * int64_t(i));
+    return;
+  }
+  const int last = first + count - 1;
+  if (single)
+    CoordsRun<float>(p, first + 1, last, xyz + 3);
+  else
+    CoordsRun<double>(p, first + 1, last, xyz + 3);
+}
+
+}  // namespace
+
+void SetCoordsRun(vis_Connect* p, int first, int count, const double* xyz)
+{
+  CoordsRunOf(p, first, count, xyz);
+}
+
+void SetCoordsRun(vis_Connect* p, int first, int count, const float* xyz)
+{
+  CoordsRunOf(p, first, count, xyz);
 }
 
 }  // namespace vis_connect

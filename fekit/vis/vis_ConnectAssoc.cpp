@@ -155,7 +155,7 @@ void SetArray(vis_Connect* p, const Kind& k, const char* fn, int type, int n, co
   if (!a) return;
   vis_AssocSetArray(a, n, aids);
   TakeError(p, a);
-  if (type == VIS_USERID)
+  if (type == VIS_USERID && (k.node ? p->nodeidtran : p->elemidtran))
     for (int i = 1; i <= n; ++i) NoteUserId(p, k.node, i, aids[i - 1]);
 }
 
@@ -252,6 +252,22 @@ void NoteUserId(vis_Connect* p, bool node, int index, int id)
     vis_IdTranSetId(t, index, id);
     if (const int e = vis_IdTranError(t)) p->ierr = e;
   }
+}
+
+void SetElemAssocRun(vis_Connect* p, int type, int first, int count, int aid)
+{
+  const char* fn = "vis_ConnectSetElemAssoc";
+  if (count <= 0) return;
+  // User ids keep their id tables current one by one.
+  if (type == VIS_USERID || first < 1 || int64_t(first) + count - 1 > 2147483647) {
+    for (int i = 0; i < count; ++i) vis_ConnectSetElemAssoc(p, type, first + i, aid);
+    return;
+  }
+  if (!TypeOk(p, fn, type)) return;
+  vis_Assoc* a = Make(p, Elems(p), fn, type);
+  if (!a) return;
+  vis_assoc::StoreRun(a, first, first + count - 1, aid);
+  TakeError(p, a);
 }
 
 }  // namespace vis_connect

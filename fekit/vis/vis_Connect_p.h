@@ -194,6 +194,15 @@ int NodeAssocValue(vis_Connect* p, int type, int index);
 // stops at the first element refused.
 void SetElemRun(vis_Connect* p, int first, int count, int shape, int maxi, int maxj, int maxk,
                 const int* nodes);
+// vis_ConnectSetElemAssoc of one value for the elements first ..
+// first + count - 1, stored as runs where the list's form allows.
+void SetElemAssocRun(vis_Connect* p, int type, int first, int count, int aid);
+// vis_ConnectSetCoordsdv of the nodes first .. first + count - 1, their
+// coordinates three by three in xyz; a static mesh takes them a block of
+// its store at a time.
+void SetCoordsRun(vis_Connect* p, int first, int count, const double* xyz);
+// The same for vis_ConnectSetCoords.
+void SetCoordsRun(vis_Connect* p, int first, int count, const float* xyz);
 // Keeps the id tables current after a user id is set.
 void NoteUserId(vis_Connect* p, bool node, int index, int id);
 

@@ -58,6 +58,27 @@ TEST(Assoc, ConstantAndSerialListsNeedNoArray)
   EXPECT_EQ(std::vector<int>(all, all + 4), (std::vector<int>{1, 2, 3, 9}));
   vis_AssocEnd(a);
   vis_AssocEnd(nullptr);
+
+  // A whole array of the entity numbers is serial too, and changes form as
+  // single stores make it.
+  std::vector<int> numbers(50000);
+  for (int i = 0; i < 50000; ++i) numbers[size_t(i)] = i + 1;
+  a = vis_AssocBegin();
+  vis_AssocSetArray(a, 50000, numbers.data());
+  EXPECT_EQ(form(a), "SERIAL");
+  EXPECT_EQ(vis_AssocValue(a, 50000), 50000);
+  EXPECT_EQ(vis_AssocValue(a, 50001), 0);
+  vis_AssocSet(a, 7, -3);
+  EXPECT_EQ(form(a), "INT");
+  EXPECT_EQ(vis_AssocValue(a, 7), -3);
+  EXPECT_EQ(vis_AssocValue(a, 49999), 49999);
+  numbers[10] = 12;  // no longer serial
+  vis_AssocSetArray(a, 50000, numbers.data());
+  EXPECT_EQ(form(a), "INT");
+  EXPECT_EQ(vis_AssocValue(a, 11), 12);
+  vis_AssocSetArray(a, 1, numbers.data());
+  EXPECT_EQ(form(a), "CONST");
+  vis_AssocEnd(a);
 }
 
 TEST(Assoc, FormsMoveUpWithTheValues)

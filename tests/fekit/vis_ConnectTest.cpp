@@ -895,6 +895,7 @@ TEST(vis_ConnectRun, SetsWhatElementByElementSetsAcrossBlocksModesAndGaps)
     int before;  // quadrilaterals set one by one first
     int gap;     // ids left out between them and the run
     int count, shape, maxi, maxj, maxk;
+    int declared = 0;  // elements declared with the mesh
   } const cases[] = {
       {"triangles into an empty mesh, three blocks", 0, 0, 0, 150000, 2, 0, 0, 0},
       {"hexahedra from inside a block", 0, 70000, 0, 70000, 7, 0, 0, 0},
@@ -902,6 +903,8 @@ TEST(vis_ConnectRun, SetsWhatElementByElementSetsAcrossBlocksModesAndGaps)
       {"Lagrange quadrilaterals", 0, 10, 0, 3000, 3, 3, 3, 0},
       {"a run after a gap", 0, 20, 5, 300, 4, 0, 0, 0},
       {"dynamic mode", 1, 20, 0, 300, 6, 0, 0, 0},
+      {"hexahedra into a mesh declared larger", 0, 3, 0, 100000, 7, 0, 0, 0, 150000},
+      {"tetrahedra beyond the declared count", 0, 0, 0, 70000, 5, 0, 0, 0, 1000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -913,7 +916,7 @@ TEST(vis_ConnectRun, SetsWhatElementByElementSetsAcrossBlocksModesAndGaps)
     for (size_t q = 0; q < nodes.size(); ++q) nodes[q] = int(1 + (q * 7919 + q / 5) % 4001);
     ConnectPtr run, road;
     for (vis_Connect* p : {run.p, road.p}) {
-      vis_ConnectDef(p, 4001, 0);
+      vis_ConnectDef(p, 4001, c.declared);
       for (int v = 1; v <= 4001; ++v) {
         const float xyz[3] = {float(v), 0, 0};
         vis_ConnectSetCoords(p, v, xyz);
@@ -940,6 +943,122 @@ TEST(vis_ConnectRun, SetsWhatElementByElementSetsAcrossBlocksModesAndGaps)
     EXPECT_EQ(Num(run, SYS_ELEM), first + c.count);
     EXPECT_EQ(connrun_State(run), connrun_State(road));
   }
+}
+
+namespace {
+
+// Coordinates, the node existence list and the errors, for comparing stores.
+std::vector<double> connrun_Nodes(vis_Connect* p)
+{
+  const int n = Num(p, SYS_NODE);
+  std::vector<double> out(size_t(3) * size_t(n > 0 ? n : 0));
+  if (n > 0) vis_ConnectAllCoordsdv(p, out.data());
+  std::vector<int> ids(size_t(n > 0 ? n : 0)), kept(ids.size());
+  for (int v = 1; v <= n; ++v) ids[size_t(v - 1)] = v;
+  if (n > 0) vis_ConnectNodeAssoc(p, 0, n, ids.data(), kept.data());
+  out.insert(out.end(), kept.begin(), kept.end());
+  out.push_back(n);
+  out.push_back(vis_ConnectError(p));
+  return out;
+}
+
+}  // namespace
+
+TEST(vis_ConnectRun, CoordinatesInRunsAreStoredAsNodeByNode)
+{
+  struct Case {
+    const char* name;
+    int precision, mode, declared, before, gap, count;
+    bool zero;
+  } const cases[] = {
+      {"single precision, block 0 growing into further blocks", 2, 0, 0, 10, 0, 200000, false},
+      {"double precision into a declared mesh", 4, 0, 150000, 0, 0, 150000, false},
+      {"a run after a gap", 2, 0, 0, 5, 3, 70000, false},
+      {"dynamic mode", 2, 1, 0, 20, 0, 3000, false},
+      {"coordinates all zero (no store)", 2, 0, 0, 0, 0, 5000, true},
+  };
+  for (const Case& c : cases)
+    for (bool floats : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (floats ? ", float input" : ", double input"));
+      std::vector<double> xyz(size_t(3) * size_t(c.count));
+      for (size_t q = 0; q < xyz.size(); ++q) xyz[q] = c.zero ? 0.0 : 0.1 * double(q % 1013) + 1e-9;
+      const std::vector<float> fxyz(xyz.begin(), xyz.end());
+      ConnectPtr run, road;
+      for (vis_Connect* p : {run.p, road.p}) {
+        vis_ConnectPre(p, c.precision);
+        vis_ConnectDef(p, c.declared, 0);
+        vis_ConnectMode(p, c.mode);
+        for (int v = 1; v <= c.before; ++v) {
+          const double x[3] = {double(v), 1, 2};
+          vis_ConnectSetCoordsdv(p, v, x);
+        }
+      }
+      const int first = c.before + c.gap + 1;
+      if (floats)
+        vis_connect::SetCoordsRun(run, first, c.count, fxyz.data());
+      else
+        vis_connect::SetCoordsRun(run, first, c.count, xyz.data());
+      for (int i = 0; i < c.count; ++i) {
+        if (floats)
+          vis_ConnectSetCoords(road, first + i, fxyz.data() + 3 * size_t(i));
+        else
+          vis_ConnectSetCoordsdv(road, first + i, xyz.data() + 3 * size_t(i));
+      }
+      EXPECT_EQ(Num(run, SYS_NODE), first + c.count - 1);
+      EXPECT_EQ(connrun_Nodes(run), connrun_Nodes(road));
+    }
+}
+
+TEST(vis_ConnectRun, AssociationRunsStoreWhatSingleStoresStore)
+{
+  constexpr int kElems = 70000;
+  // Runs that keep, widen and overwrite the list's form, a user id run with
+  // an id table to keep current, and refused types and indices.
+  struct Run {
+    int type, first, count, aid;
+  } const runs[] = {
+      {VIS_PARTID, 1, 40000, 3},    {VIS_PARTID, 40001, 30000, 3},
+      {VIS_PARTID, 50000, 10, 200}, {VIS_PARTID, 20000, 100, 70000},
+      {VIS_PARTID, 1, 1, -5},       {12, 1, 5, -1},
+      {12, 6, kElems - 5, 0},       {VIS_USERID, 1, 10, 42},
+      {VIS_USERID, 11, 3, -8},      {VIS_NUMASSOC, 1, 3, 1},
+      {VIS_PROPID, 0, 2, 9},        {VIS_PROPID, kElems - 1, 2, 1},
+  };
+  ErrorRecorder rec;
+  ConnectPtr run, road;
+  std::vector<int> lines(size_t(2) * kElems);
+  for (size_t q = 0; q < lines.size(); ++q) lines[q] = int(q % 100) + 1;
+  for (vis_Connect* p : {run.p, road.p}) {
+    vis_ConnectDef(p, 100, 0);
+    vis_connect::SetElemRun(p, 1, kElems, 1, 0, 0, 0, lines.data());
+    int index = 0;
+    vis_ConnectElemIndex(p, 5, &index);  // makes the user id table
+  }
+  size_t runErrors = 0, roadErrors = 0;
+  for (const Run& r : runs) {
+    rec.Clear();
+    vis_connect::SetElemAssocRun(run, r.type, r.first, r.count, r.aid);
+    runErrors += rec.Count();
+    rec.Clear();
+    for (int i = 0; i < r.count; ++i) vis_ConnectSetElemAssoc(road, r.type, r.first + i, r.aid);
+    // A refused run reports once; the single stores once per element.
+    roadErrors += rec.Count() ? 1 : 0;
+  }
+  EXPECT_EQ(runErrors, roadErrors);
+  for (int type : {VIS_PARTID, VIS_PROPID, VIS_USERID, 12}) {
+    SCOPED_TRACE(type);
+    std::vector<int> a(kElems), b(kElems);
+    vis_ConnectElemAssocArray(run, type, a.data());
+    vis_ConnectElemAssocArray(road, type, b.data());
+    EXPECT_EQ(a, b);
+  }
+  for (int user : {42, -8, 11}) {
+    int a = -1, b = -1;
+    vis_ConnectElemIndex(run, user, &a);
+    vis_ConnectElemIndex(road, user, &b);
+    EXPECT_EQ(a, b) << user;
+  }
+  EXPECT_EQ(vis_ConnectError(run), vis_ConnectError(road));
 }
 
 TEST(vis_ConnectRun, ARefusedShapeSetsNothingAndReportsOnce)
