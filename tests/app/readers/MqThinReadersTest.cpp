@@ -288,13 +288,6 @@ std::string AnsysHeader(char bad)
   return s;
 }
 
-std::string D3plotWord(int at, const std::string& word)
-{
-  std::string s(200, '\0');
-  s.replace(at, word.size(), word);
-  return s;
-}
-
 std::string Repeat(const std::string& line, int n)
 {
   std::string s;
