@@ -1028,6 +1028,8 @@ struct NASElemScan {
   NASFaceList facelist;
   std::string faceindex, edgeindex;
   int facestep = 0;
+  // The qualifier text of the part being declared.
+  char partqual[96] = {};
 };
 
 constexpr const char* kElemSectName = "ELEM.SECT.E";
@@ -1111,12 +1113,59 @@ bool NASElemEnergyNumbering(const NASElemScan& s)
   return s.desc.tableclass == -2 && !s.lib->energyown;
 }
 
-std::string NASElemKey(int which, const NASIdent& id, unsigned int timebits)
+// What tells apart parts of one subcase and time besides them: words 16
+// and 26 of the random summaries, whose components change from part to
+// part; the harmonic and its kind of cyclic parts (analysis kinds 2 and 3);
+// the bolt preload sequence of files that state one.
+struct NASPartTag {
+  int w16 = 0, w26 = 0;
+  int harmonic = 0, harmkind = 0;
+  int bolt = 0;
+};
+
+NASPartTag NASElemPartTag(const NASElemScan& s, const NASIdent& id)
 {
-  char text[96];
-  std::snprintf(text, sizeof text, "%d %d %d %d %x %x %d %d %d", which, 0, 0, id.words[3], timebits,
-                0u, 0, 0, 0);
+  NASPartTag t;
+  if (NASElemKindIn(s.desc.tableclass, {-25, -39, -26, -27})) {
+    t.w16 = id.words[16];
+    t.w26 = id.words[26];
+  }
+  if (id.words[22] == 2 || id.words[22] == 3) {
+    t.harmonic = id.words[25];
+    t.harmkind = id.words[26];
+  }
+  if (s.lib->flavour == 7 && s.lib->version >= 13.0f) t.bolt = id.words[27];
+  return t;
+}
+
+std::string NASElemKey(int which, const NASElemScan& s, const NASIdent& id, unsigned int timebits)
+{
+  const NASPartTag t = NASElemPartTag(s, id);
+  char text[128];
+  std::snprintf(text, sizeof text, "%d %d %d %d %x %d %d %d", which, t.w16, t.w26, id.words[3],
+                timebits, t.harmonic, t.harmkind, t.bolt);
   return text;
+}
+
+// The qualifier text and components every row of a part takes: the harmonic
+// of cyclic parts (with its cosine or sine, symmetric or antisymmetric
+// component), the design cycle of an optimisation and the bolt sequence,
+// joined by commas as the grid tables join them.
+void NASElemPartQual(const NASElemScan& s, const NASIdent& id, char* qual, size_t size, int* ncomp,
+                     int* comps)
+{
+  vdm_NASLib* lib = s.lib;
+  qual[0] = 0;
+  if (id.words[22] == 2 || id.words[22] == 3)
+    vdm_NASLibAddHarmonicQual(lib, id.words[22], id.words[25], id.words[26], ncomp, comps, qual,
+                              size);
+  auto append = [&](const char* fmt, int value) {
+    const size_t used = std::strlen(qual);
+    if (used < size) std::snprintf(qual + used, size - used, fmt, used ? "," : "", value);
+  };
+  if (lib->hasdesigncycle) append("%sDesignCycle=%d", lib->designcycle);
+  const NASPartTag t = NASElemPartTag(s, id);
+  if (t.bolt) append("%sBoltSequence=%d", t.bolt);
 }
 
 unsigned int NASElemKeyTime(const NASElemScan& s, const NASIdent& id)
@@ -1161,7 +1210,15 @@ int NASElemDeclare(NASElemScan& s, const NASIdent& id, int64_t pos, int r, int l
   if (layout == 2) cidlink = lib->nodesys && (row.nval == 3 || row.nval == 6) ? 1 : 0;
   if (layout == 3) cidlink = 0;
   const bool gridcid = layout == 1 && gridvalues && lib->nodesys && row.nval > 1;
-  const char* usertext = extra.qual[0] ? extra.qual : nullptr;
+  // The part's qualifiers, then the row's own (ELRSCALV's name replaces
+  // them all).
+  char qualtext[sizeof s.partqual + sizeof extra.qual + 1];
+  if (s.desc.tableclass == -29 || !s.partqual[0])
+    std::snprintf(qualtext, sizeof qualtext, "%s", extra.qual);
+  else
+    std::snprintf(qualtext, sizeof qualtext, "%s%s%s", s.partqual, extra.qual[0] ? "," : "",
+                  extra.qual);
+  const char* usertext = qualtext[0] ? qualtext : nullptr;
   const int straintype = ((kind.root == vdm_NASElemResultTable[5].root && row.nval == 6) ||
                           kind.root == vdm_NASElemResultTable[9].root)
                              ? 2
@@ -1283,12 +1340,13 @@ int NASElemDeclarePart(NASElemScan& s, const NASIdent& id, int64_t pos, int* fir
     const vdm_NASResultRow& row = s.rows.row[r];
     if (row.kind <= 0 || row.kind >= VDM_NASELEM_NUMKINDS) continue;
     const vdm_NASElemKind& kind = vdm_NASElemResultTable[row.kind];
-    int comps[10], ncomp = 0;
+    int comps[12], ncomp = 0;
     for (int c = 0; c < kind.ncomp && c < 2; ++c)
       if (kind.comps[c] >= 0) comps[ncomp++] = kind.comps[c];
     static const int kRandomComps[6] = {-1, 53, 105, 54, 104, 106};
     if (s.desc.randomkind >= 1 && s.desc.randomkind <= 5)
       comps[ncomp++] = kRandomComps[s.desc.randomkind];
+    NASElemPartQual(s, id, s.partqual, sizeof s.partqual, &ncomp, comps);
     for (int c = 0; c < s.rows.extra[r].ncomp && c < 2; ++c)
       comps[ncomp++] = s.rows.extra[r].comps[c];
     int rid1 = id1, rid2 = id2;
@@ -1355,13 +1413,55 @@ int NASElemDeclarePart(NASElemScan& s, const NASIdent& id, int64_t pos, int* fir
                                     subtitle, label))
       return 0;
     if (elemnode && k == 83) {
-      const std::array<int, 3> key{rid1, rid2, 0};
+      const std::array<int, 3> key{rid1, rid2, NASElemPartTag(s, id).bolt};
       if (std::find(lib->rotangkeys.begin(), lib->rotangkeys.end(), key) == lib->rotangkeys.end())
         lib->rotangkeys.push_back(key);
     }
   }
   *last = lib->numdataset - 1;
   return 1;
+}
+
+// The library a superelement child's table belongs to when its subtitle
+// names another superelement ("   SUPERELEMENT" at characters 96 to 110, the
+// id in 112 to 119): the parent or a sibling of that id. *found is 0 when no
+// library carries the id; lib itself when the table is its own.
+vdm_NASLib* NASElemOwner(vdm_NASLib* lib, const NASIdent& id, bool* found)
+{
+  *found = true;
+  if (!lib->parent) return lib;
+  char subtitle[128];
+  for (int w = 0; w < 32; ++w) {
+    unsigned char b[4];
+    const unsigned int v = unsigned(id.words[82 + w]);
+    std::memcpy(b, &v, 4);
+    if (lib->swap) {
+      std::swap(b[0], b[3]);
+      std::swap(b[1], b[2]);
+    }
+    std::memcpy(subtitle + 4 * w, b, 4);
+  }
+  if (std::memcmp(subtitle + 96, "   SUPERELEMENT", 15) != 0) return lib;
+  char digits[9];
+  std::memcpy(digits, subtitle + 112, 8);
+  digits[8] = 0;
+  char* end = nullptr;
+  const long seid = std::strtol(digits, &end, 10);
+  if (end == digits) return lib;
+  if (seid == lib->seidself) return lib;
+  vdm_NASLib* parent = lib->parent;
+  if (parent->seidself == seid) return parent;
+  for (int k = 0; k < parent->numchild; ++k) {
+    vdm_Dataset* ds = nullptr;
+    vdm_LibraryGetDataset(parent->library, parent->childidx[k], &ds);
+    void* frame = nullptr;
+    if (ds) vdm_DatasetGetLibPtr(ds, &frame);
+    if (!frame) continue;
+    auto* child = static_cast<vdm_NASLib*>(static_cast<vdm_LibFrame*>(frame)->self);
+    if (child && child->seidself == seid) return child;
+  }
+  *found = false;
+  return nullptr;
 }
 
 }  // namespace
@@ -1399,6 +1499,21 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
     return;
   }
   if (r == 0) return;
+  // A child's table that names another superelement is that one's to scan;
+  // one naming no superelement of the file is passed over whole.
+  if (id.valid) {
+    bool found = true;
+    vdm_NASLib* owner = NASElemOwner(lib, id, &found);
+    if (!found) {
+      if (!NASElemSkipBlock(lib)) *error = 1;
+      return;
+    }
+    if (owner != lib) {
+      vdm_NASLibioSeek(lib->io, firstpos);
+      vdm_NASLibScanElemTable(owner, name, scankind, family, error);
+      return;
+    }
+  }
   int ok = 1;
   if (scankind == 8) {
     // The first part's data record tells which rows the table holds.
@@ -1500,7 +1615,7 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
                                       (cls == -43 && id.words[4] != s.facestep));
       if (!skipped) {
         const unsigned int timebits = NASElemKeyTime(s, id);
-        const std::string k1 = NASElemKey(1, id, timebits);
+        const std::string k1 = NASElemKey(1, s, id, timebits);
         // Balance and coupling parts each stand for themselves.
         auto found = cls == -5 || cls == -60 ? s.keys.end() : s.keys.find(k1);
         if (found != s.keys.end()) {
