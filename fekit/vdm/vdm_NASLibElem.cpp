@@ -50,6 +50,13 @@ bool NASElemCornerType(int type, bool nx)
   return nx && ((type >= 341 && type <= 352) || type == 363);
 }
 
+// The acoustic fluid solids, whose entries hold velocities, accelerations
+// and pressures.
+bool NASElemAcousticType(int type)
+{
+  return type >= 76 && type <= 79;
+}
+
 bool NASElemSolid(int type, bool nx)
 {
   return type == 67 || type == 68 || type == 39 || (nx && type == 255);
@@ -199,7 +206,8 @@ int NASPreScanStress(vdm_NASLib* lib, const char* name, const vdm_NASElemTableDe
   const bool real = desc.complexformat == 0;
   const bool plain = real && desc.randomkind == 0;
   bool torsion = false, axial = false, margin = false, principal = false, shellcorner = false,
-       cornervm = false, vonmises = false;
+       cornervm = false, vonmises = false, pressure = false;
+  int acoustic = 0, others = 0;
   lib->elemlevel = 0;
   lib->type363 = 0;
   NASIdent id;
@@ -210,6 +218,12 @@ int NASPreScanStress(vdm_NASLib* lib, const char* name, const vdm_NASElemTableDe
     if (vmrandom && id.words[17] != 0) vonmises = true;
     const int ok = NASElemWalkEntries(lib, id, [&](int type, const int* w, const float* v) {
       if (!NASElemCornerType(type, nx)) lib->elemlevel = 1;
+      if (NASElemAcousticType(type)) {
+        ++acoustic;
+        if (id.words[9] > 9 && w[9] != -1) pressure = true;
+      } else {
+        ++others;
+      }
       if (type == 10 || type == 1 || type == 3) {
         ++lib->numrod;
         if (v[3] != 0.0f) torsion = true;
@@ -248,6 +262,14 @@ int NASPreScanStress(vdm_NASLib* lib, const char* name, const vdm_NASElemTableDe
   if (principal) rows->Add(4, 2, 3);
   if (lib->flag20 && shellcorner) rows->Add(80, 7, 1);
   if (vonmises) rows->Add(2, 11, 1);
+  // The acoustic fluid elements' velocities, accelerations and pressures; a
+  // table of fluid elements alone has no structural results.
+  if (acoustic) {
+    if (!others) rows->n = 0;
+    rows->Add(61, 1, 3);
+    rows->Add(60, 4, 3);
+    if (pressure) rows->Add(62, 7, 1);
+  }
   return 1;
 }
 
@@ -302,8 +324,9 @@ int NASPreScanStrain(vdm_NASLib* lib, const char* name, int family, vdm_NASElemT
   return 1;
 }
 
-// The force pre-scan: only whether some element gives element-level values.
-int NASPreScanForces(vdm_NASLib* lib)
+// The force pre-scan: only whether some element gives element-level values,
+// and whether acoustic fluid elements are among them (*acoustic).
+int NASPreScanForces(vdm_NASLib* lib, bool* acoustic)
 {
   const bool nx = lib->flavour == 7;
   lib->elemlevel = 0;
@@ -314,6 +337,7 @@ int NASPreScanForces(vdm_NASLib* lib)
     if (r == 0) return 1;
     const int ok = NASElemWalkEntries(lib, id, [&](int type, const int*, const float*) {
       if (!NASElemCornerType(type, nx)) lib->elemlevel = 1;
+      if (NASElemAcousticType(type)) *acoustic = true;
     });
     if (!ok || ok == kElemBadLength) return ok;
     if (ok == 2) return 1;
@@ -1563,9 +1587,17 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
     ok = NASPreScanStress(lib, name, s.desc, &s.rows);
   else if (scankind == 7 && s.desc.thermal == 1)
     ok = NASPreScanHeatForces(lib, name, firstpos, &s.rows);
-  else if (scankind == 7)
-    ok = NASPreScanForces(lib);
-  else if (scankind == 10)
+  else if (scankind == 7) {
+    // A force table of acoustic fluid elements takes the rows of a stress
+    // table: the fluid's values and whatever structural results it holds.
+    bool acoustic = false;
+    ok = NASPreScanForces(lib, &acoustic);
+    if (ok == 1 && acoustic) {
+      vdm_NASLibioError(lib->io);
+      vdm_NASLibioSeek(lib->io, firstpos);
+      ok = NASPreScanStress(lib, name, s.desc, &s.rows);
+    }
+  } else if (scankind == 10)
     ok = NASPreScanPressure(s);
   else if (scankind == 5) {
     s.layered = true;

@@ -2,7 +2,7 @@
 // is walked again, each entry placed by its element at the element's slot
 // (element-level datasets) or at its nodes (element-node datasets), one
 // block per section where the dataset holds results per section. Entries of
-// elements the model lacks, and element types whose layout is not read yet,
+// elements the model lacks, and of element types no layout rule covers,
 // leave their values as the buffer was prepared.
 #include "vdm/vdm_NASDataLoc.h"
 #include "vdm/vdm_NASLib.h"
@@ -48,6 +48,8 @@ enum NASEntryLayout {
   // Line, scalar and shear-panel elements: a few words an entry, the same
   // for every point but the two ends of bars and beams.
   kLayoutLine,
+  // Every other element type: its corners in the element's node order.
+  kLayoutOther,
 };
 
 bool NASLineType(int type, bool nx)
@@ -85,7 +87,7 @@ NASEntryLayout NASLayoutOf(int type, int width, bool nx)
   if (type == 64 || type == 70 || type == 75 || type == 82 || type == 144 || type == 237)
     return kLayoutShellCorner;
   if (NASLineType(type, nx)) return kLayoutLine;
-  return kLayoutNone;
+  return kLayoutOther;
 }
 
 // One entry of a table: its element type, words as integers and as reals,
@@ -101,6 +103,17 @@ struct NASEntry {
   bool random;
   int cplx = 0;
   int e = 0, f = 0;
+  // The NX point count and layer flag of the part, the shell
+  // strain-curvature flag and engineering shears of the dataset.
+  int points = 13, layer = 0, curvature = 0, strain = 0;
+  // The values of point l and section s, as the element type keeps them;
+  // lib given, tensors of the types that need it turn into basic axes.
+  bool Values(vdm_NASLib* lib, int index, int l, int s, int extract, int count, float* out) const
+  {
+    return vdm_NASLib_GetStressValues(lib, index, width, type, points, s, random ? 1 : 0, e, f,
+                                      strain, curvature, layer, extract, count, out, raw, src, l,
+                                      cplx) != 0;
+  }
   // Words per point of solids (after the grid id) and of corner shells in
   // complex tables.
   int SolidStride() const { return f + 2 * e + 13; }
@@ -183,114 +196,15 @@ bool NASComplexShell(NASEntryLayout layout, const NASEntry& e, int l, int s, int
 // The count values of point l (0 the centre) and section s (1 or 2, the
 // fibres of shells) that a dataset's extraction code wants; false when the
 // entry has no such point or the extraction is not one of the layout's.
-// The margin of safety of word i, stored as 1 + margin; a word holding the
-// integer 1 stands for no margin and gives 0.
-float NASSafety(const NASEntry& e, int i)
-{
-  return e.raw[i] == 1 ? 0.0f : 1.0f + e.src[i];
-}
-
-// Line elements, real tables: one value by extraction code or a tensor of
-// the axial or shear stress. l is the point (1 end A, 2 end B), s the
-// recovery point of bars and beams.
-bool NASLineValues(const NASEntry& e, int l, int s, int extract, int count, float* out)
-{
-  const int type = e.type, n = e.width;
-  const float* src = e.src;
-  const bool rod = type == 1 || type == 3 || type == 10;
-  // The first word of each end of bars (0, 8), beams (2, 102) and bends (2, 12).
-  auto endbase = [&](int end) {
-    if (type == 34) return end == 1 ? 0 : 8;
-    if (type == 2) return end == 1 ? 2 : 102;
-    return end == 1 ? 2 : 12;
-  };
-  auto fits = [&](int last) { return last >= 0 && last < n; };
-  if (count == 1) {
-    int i = -1;
-    float v = 0.0f;
-    bool safety = false;
-    if (extract == 1 && rod) {
-      i = e.random ? 2 : 3;
-    } else if (extract == 1 && type == 363 && l >= 1) {
-      i = 3 * l;
-    } else if ((extract == 2 || extract == 3) && type == 34) {
-      i = extract == 2 ? 8 : 15;
-      safety = true;
-    } else if ((extract == 2 || extract == 3) && type == 100) {
-      if (fits(1) && ((l == 1 && src[1] == 0.0f) || (l == 2 && src[1] == 1.0f))) i = 9;
-      safety = true;
-    } else if ((extract == 2 || extract == 3) && (type == 2 || type == 69) && (l == 1 || l == 2)) {
-      i = extract + endbase(l) + 5;
-      safety = true;
-    } else if (extract == 4 && (rod || (type >= 11 && type <= 13))) {
-      i = 1;
-    } else if (extract == 4 && (type == 2 || type == 69) && l >= 1 && l <= 2 && s >= 1) {
-      i = s + endbase(l);
-    } else if (extract == 4 && type == 34) {
-      if (s == 1)
-        i = 5;
-      else if (s > 1 && l >= 1 && l <= 2)
-        i = s + endbase(l);
-    } else if (extract == 5 && type == 34) {
-      i = 5;
-    } else if (extract == 5 && type == 100) {
-      i = 6;
-    } else if (extract == 5 && type == 363 && l >= 1) {
-      i = 3 * l - 1;
-    }
-    if (!fits(i)) return false;
-    v = safety ? NASSafety(e, i) : src[i];
-    out[0] = v;
-    return true;
-  }
-  if (count != 6) return false;
-  for (int k = 0; k < 6; ++k) out[k] = 0.0f;
-  if (type == 4) {
-    if (!fits(1)) return false;
-    out[3] = src[1];
-    return true;
-  }
-  if (rod || (type >= 11 && type <= 14) || type == 117 || type == 118 || type == 200) {
-    if (!fits(1)) return false;
-    out[0] = src[1];
-    return true;
-  }
-  if (l < 1 || l > 2 || s < 1) return false;
-  if (type == 2 || type == 69) {
-    if (!fits(s + endbase(l))) return false;
-    out[0] = src[s + endbase(l)];
-    return true;
-  }
-  if (type == 34) {
-    // Bending at the recovery point plus the axial stress.
-    if (!fits(s + endbase(l)) || !fits(endbase(1) + 5)) return false;
-    out[0] = src[s + endbase(l)] + src[endbase(1) + 5];
-    return true;
-  }
-  if (type == 102 || type == 126) {
-    if (!fits(6)) return false;
-    for (int k = 0; k < 6; ++k) out[k] = src[1 + k];
-    return true;
-  }
-  if (type == 347 || type == 348) {
-    if (!fits(s + 5 * l - 4)) return false;
-    out[0] = src[s + 5 * l - 4];
-    return true;
-  }
-  if (type == 363) {
-    if (!fits(3 * l - 1)) return false;
-    out[0] = src[3 * l - 1];
-    return true;
-  }
-  return false;
-}
-
 bool NASEntryValues(NASEntryLayout layout, const NASEntry& e, int l, int s, int extract, int count,
                     float* out)
 {
   const float* src = e.src;
   const int width = e.width;
-  if (layout == kLayoutLine) return NASLineValues(e, l, s, extract, count, out);
+  // Single values and principal triples of every type, line elements'
+  // tensors: by the element type's own words.
+  if (layout == kLayoutLine || layout == kLayoutOther || count == 1 || count == 3)
+    return e.Values(nullptr, 0, l, s, extract, count, out);
   if (e.cplx && layout == kLayoutSolid) {
     // Both parts of the tensor, so that magnitudes and phases can be
     // turned: the real parts (magnitudes) at o, the other parts 6 + e on.
@@ -461,6 +375,19 @@ void NASPlaceNodes(vdm_NASLib* lib, int index, NASEntryLayout layout, const NASE
   if (n <= 0 || n > kElemReadMaxNodes) return;
   vis_ConnectElemNode(connect, index, &n, nodes);
   bool set[kElemReadMaxNodes] = {};
+  if (layout == kLayoutOther) {
+    // The entry's points are the element's corners in node order; the
+    // mid-side nodes of quadratic elements take values between them.
+    int shape = 0, maxi = 0, maxj = 0, maxk = 0, corners = 0;
+    vis_ConnectTopology(connect, index, &shape, &maxi, &maxj, &maxk);
+    vis_ShapeNumCorner(shape, n, &corners);
+    if (corners <= 1 || corners > n) corners = n;
+    bool any = false;
+    for (int j = 0; j < corners; ++j)
+      any = entry.Values(lib, index, j + 1, s, extract, count, base + j * count) || any;
+    if (any && corners < n) vdm_FillMidsideValues(shape, maxi, maxj, count, base);
+    return;
+  }
   if (layout == kLayoutShellCentre || layout == kLayoutLine) {
     // Line elements: node j is end A or B in the element's node order.
     for (int j = 0; j < n; ++j)
@@ -560,6 +487,27 @@ void NASWalkDataset(vdm_NASLib* lib, vdm_NASDataLoc* loc, Part part, Entry entry
   }
 }
 
+// The velocities, accelerations and pressures of the acoustic fluid
+// elements, one set per element: true when the dataset is one of them.
+bool NASReadAcoustic(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data)
+{
+  uint64_t position = 0;
+  int cls = 0, section = 0, cparam = 0, extract = 0, count = 0, cplx = 0, kind = 0;
+  vdm_NASDataLocGet(loc, &position, &cls, &section, &cparam, &extract, &count, &cplx);
+  vdm_NASDataLocGetTypeIndex(loc, &kind);
+  if (kind != 60 && kind != 61 && kind != 62) return false;
+  NASWalkDataset(
+      lib, loc, [&](const int* ident) { return ident[2] >= 76 && ident[2] <= 79; },
+      [&](int type, const int* raw, const float* src, int width) {
+        int index = 0;
+        vis_IdTranIndex(lib->elemidtran2, raw[0] / 10, &index);
+        if (index <= 0 || index > lib->frame.numelem || int64_t(index) * count > lrec) return;
+        vdm_NASLib_GetAcousticValues(lib, type, data + int64_t(index - 1) * count, raw, src, width,
+                                     count, extract, cplx);
+      });
+  return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -594,9 +542,9 @@ void vdm_NASLibReadElemTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
   int cls = 0, section = 0, cparam = 0, extract = 0, count = 0, cplx = 0, perelement = 0;
   vdm_NASDataLocGet(loc, &position, &cls, &section, &cparam, &extract, &count, &cplx);
   vdm_NASDataLocGetOpt3(loc, &perelement);
-  // Stresses and strains of solids and shells in every form, line
-  // elements' of real tables.
-  if (cls != -3 || cplx < 0 || cplx > 4 || count < 1 || count > 8) return;
+  if (NASReadAcoustic(lib, loc, lrec, data)) return;
+  // Stresses and strains of every element type in every form.
+  if ((cls != -3 && cls != -28) || cplx < 0 || cplx > 4 || count < 1 || count > 8) return;
   const bool nx = lib->flavour == 7;
   int randomkind = 0, vonmises = 0;
   vdm_NASDataLocGetOpt1(loc, &randomkind);
@@ -609,12 +557,15 @@ void vdm_NASLibReadElemTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
   const NASElemPlaces places(lib, count, perelement != 0, section == -4);
   if (places.sectioned && places.starts.back() > lrec) return;
   float values[8];
+  // The NX words of the part: the point count and the layer flag.
+  int points = 13, layer = 0;
   NASWalkDataset(
       lib, loc,
       [&](const int* ident) {
         const NASEntryLayout layout = NASLayoutOf(ident[2], ident[9], nx);
-        // Line elements are read from real tables only, for now.
-        if (layout == kLayoutLine) return ident[9] >= 2 && cplx == 0;
+        points = nx && lib->version >= 9.0f ? ident[15] : 13;
+        layer = nx && lib->version >= 5.0f ? ident[12] : 0;
+        if (layout == kLayoutLine || layout == kLayoutOther) return ident[9] >= 2;
         // Complex shell centres take 15 words.
         return ident[9] >= (cplx ? 15 : 17) && layout != kLayoutNone;
       },
@@ -624,6 +575,10 @@ void vdm_NASLibReadElemTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
         entry.cplx = cplx;
         entry.e = vonmises == 1;
         entry.f = vonmises == 2;
+        entry.points = points;
+        entry.layer = layer;
+        entry.curvature = cparam;
+        entry.strain = strain;
         int index = 0;
         // The results of a repeated id belong to its last element.
         vis_IdTranIndex(lib->elemidtran2, raw[0] / 10, &index);
@@ -642,7 +597,9 @@ void vdm_NASLibReadElemTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
           if (!places.perelement) {
             NASPlaceNodes(lib, index, layout, entry, s, extract, count, block, turn ? type : 0,
                           strain);
-          } else if (NASEntryValues(layout, entry, 0, s, extract, count, values)) {
+          } else if (layout == kLayoutOther
+                         ? entry.Values(lib, index, 0, s, extract, count, values)
+                         : NASEntryValues(layout, entry, 0, s, extract, count, values)) {
             if (turn) NASTurnSolid(lib, index, type, entry, 0, strain, values);
             std::memcpy(block, values, sizeof(float) * size_t(count));
           }
@@ -658,7 +615,8 @@ void vdm_NASLibReadElemForces(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec
   vdm_NASDataLocGetOpt3(loc, &perelement);
   vdm_NASDataLocGetTypeIndex(loc, &kind);
   // The acoustic rows have values of their own, not forces.
-  if (cls != -4 || count != 8 || kind == 60 || kind == 61 || kind == 62) return;
+  if (cls == -4 && NASReadAcoustic(lib, loc, lrec, data)) return;
+  if (cls != -4 || count != 8) return;
   const NASElemPlaces places(lib, count, perelement != 0, section == -4);
   if (places.sectioned && places.starts.back() > lrec) return;
   NASWalkDataset(
