@@ -165,7 +165,7 @@ int NASElemSkipBlock(vdm_NASLib* lib)
 // with it, 0 on a read error, kElemBadLength for an entry length outside
 // 1..4096 words (which ends the table).
 template <typename Visit>
-int NASElemWalk(vdm_NASLib* lib, int type, int width, Visit visit)
+int NASElemWalk(vdm_NASLib* lib, int type, int width, Visit visit, bool firstonly = false)
 {
   if (width < 1 || width > kMaxEntryWords) return kElemBadLength;
   static thread_local int ints[kMaxEntryWords];
@@ -180,7 +180,7 @@ int NASElemWalk(vdm_NASLib* lib, int type, int width, Visit visit)
     }
     if (status == 2) return 2;
     if (status != 0) return 1;
-    if (n < width) {
+    if (n < width || firstonly) {
       if (!NASElemSkipRecord(lib, &status)) return 0;
       return status == 2 ? 2 : 1;
     }
@@ -191,6 +191,15 @@ template <typename Visit>
 int NASElemWalkEntries(vdm_NASLib* lib, const NASIdent& id, Visit visit)
 {
   return NASElemWalk(lib, id.words[2], id.words[9], visit);
+}
+
+// As NASElemWalkEntries, for a part whose entries tell the pre-scan nothing
+// beyond their element type: only the first entry is visited, the rest of
+// the record passed over unread.
+template <typename Visit>
+int NASElemWalkFirstEntry(vdm_NASLib* lib, const NASIdent& id, Visit visit)
+{
+  return NASElemWalk(lib, id.words[2], id.words[9], visit, true);
 }
 
 // The stress pre-scan: torsion, axial, safety margin, von Mises and
@@ -216,7 +225,12 @@ int NASPreScanStress(vdm_NASLib* lib, const char* name, const vdm_NASElemTableDe
     if (r < 0) return 0;
     if (r == 0) break;
     if (vmrandom && id.words[17] != 0) vonmises = true;
-    const int ok = NASElemWalkEntries(lib, id, [&](int type, const int* w, const float* v) {
+    // Rods, bars and acoustic fluid elements are judged by their values,
+    // every other type by its type alone.
+    const int parttype = id.words[2];
+    const bool byvalue = parttype == 10 || parttype == 1 || parttype == 3 || parttype == 34 ||
+                         parttype == 100 || parttype == 40 || NASElemAcousticType(parttype);
+    auto visit = [&](int type, const int* w, const float* v) {
       if (!NASElemCornerType(type, nx)) lib->elemlevel = 1;
       if (NASElemAcousticType(type)) {
         ++acoustic;
@@ -247,7 +261,9 @@ int NASPreScanStress(vdm_NASLib* lib, const char* name, const vdm_NASElemTableDe
       } else if (nx && ((type >= 341 && type <= 346) || (type >= 300 && type <= 303))) {
         cornervm = true;
       }
-    });
+    };
+    const int ok =
+        byvalue ? NASElemWalkEntries(lib, id, visit) : NASElemWalkFirstEntry(lib, id, visit);
     if (!ok || ok == kElemBadLength) return ok;
     if (ok == 2) break;
   }
@@ -335,7 +351,8 @@ int NASPreScanForces(vdm_NASLib* lib, bool* acoustic)
     const int r = NASElemNextIdent(lib, &id);
     if (r < 0) return 0;
     if (r == 0) return 1;
-    const int ok = NASElemWalkEntries(lib, id, [&](int type, const int*, const float*) {
+    // Only the element type counts.
+    const int ok = NASElemWalkFirstEntry(lib, id, [&](int type, const int*, const float*) {
       if (!NASElemCornerType(type, nx)) lib->elemlevel = 1;
       if (NASElemAcousticType(type)) *acoustic = true;
     });

@@ -340,16 +340,15 @@ struct NASElemPlaces {
 // point whose grid is a node of the element gives that node its values (a
 // layout of centre values gives every node the centre's); the mid-side
 // nodes of a quadratic element, which the entry does not list, get the mean
-// of their edge's ends. A turning type (not 0) turns each point's tensor
+// of their edge's ends. A rotation (not null) turns each point's tensor
 // into the basic system as it is placed.
 // A solid's tensor of point l in magnitude and phase form, turned into
 // basic axes: both parts turn together, the part the entry's form wants
 // goes to out. Real and imaginary parts turn each on its own.
-void NASTurnSolid(vdm_NASLib* lib, int index, int type, const NASEntry& e, int l, int strain,
-                  float* out)
+void NASTurnSolid(const float* rotation, const NASEntry& e, int l, int strain, float* out)
 {
   if (e.cplx != 2 && e.cplx != 4) {
-    vdm_NASLib_TransformResult(lib, index, type, 0, 0, 0, 0, 6, strain, 0, out);
+    vdm_NASLib_ApplyRotation(rotation, 6, strain, 0, out);
     return;
   }
   const int o = l * e.SolidStride() + 5;
@@ -359,12 +358,12 @@ void NASTurnSolid(vdm_NASLib* lib, int index, int type, const NASEntry& e, int l
     pairs[2 * i] = e.src[o + i];
     pairs[2 * i + 1] = e.src[o + 6 + e.e + i];
   }
-  vdm_NASLib_TransformResult(lib, index, type, 0, 0, 0, 0, 6, strain, 6, pairs);
+  vdm_NASLib_ApplyRotation(rotation, 6, strain, 6, pairs);
   for (int i = 0; i < 6; ++i) out[i] = pairs[2 * i + (e.cplx == 4 ? 1 : 0)];
 }
 
 void NASPlaceNodes(vdm_NASLib* lib, int index, NASEntryLayout layout, const NASEntry& entry, int s,
-                   int extract, int count, float* base, int turning, int strain)
+                   int extract, int count, float* base, const float* rotation, int strain)
 {
   const int* raw = entry.raw;
   const int width = entry.width;
@@ -402,8 +401,7 @@ void NASPlaceNodes(vdm_NASLib* lib, int index, NASEntryLayout layout, const NASE
     for (int j = 0; j < n; ++j)
       if (node > 0 && nodes[j] == node) {
         set[j] = NASEntryValues(layout, entry, l, s, extract, count, base + j * count);
-        if (set[j] && turning)
-          NASTurnSolid(lib, index, turning, entry, l, strain, base + j * count);
+        if (set[j] && rotation) NASTurnSolid(rotation, entry, l, strain, base + j * count);
         break;
       }
   }
@@ -585,7 +583,12 @@ void vdm_NASLibReadElemTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
         if (index <= 0 || index > lib->frame.numelem) return;
         // A solid's tensors come in its material system; principal values
         // and von Mises need no turning.
-        const bool turn = layout == kLayoutSolid && count == 6;
+        // One rotation serves every point of the element.
+        int found = 0;
+        float rotation[9];
+        if (layout == kLayoutSolid && count == 6 && !lib->notransform)
+          vdm_NASLib_GetResultRotation(lib, index, type, 0, 0, 0, 0, &found, rotation);
+        const float* turn = found ? rotation : nullptr;
         const int sections = places.Sections(index);
         const int nodes = places.perelement ? 1 : places.Nodes(index);
         const int64_t start = places.Start(index);
@@ -595,12 +598,11 @@ void vdm_NASLibReadElemTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
         for (int s = 1; s <= sections; ++s) {
           float* block = data + start + int64_t(s - 1) * nodes * count;
           if (!places.perelement) {
-            NASPlaceNodes(lib, index, layout, entry, s, extract, count, block, turn ? type : 0,
-                          strain);
+            NASPlaceNodes(lib, index, layout, entry, s, extract, count, block, turn, strain);
           } else if (layout == kLayoutOther
                          ? entry.Values(lib, index, 0, s, extract, count, values)
                          : NASEntryValues(layout, entry, 0, s, extract, count, values)) {
-            if (turn) NASTurnSolid(lib, index, type, entry, 0, strain, values);
+            if (turn) NASTurnSolid(turn, entry, 0, strain, values);
             std::memcpy(block, values, sizeof(float) * size_t(count));
           }
         }

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -149,19 +152,18 @@ TEST(NASLibElemParts, HarmonicsAndBoltSequencesKeepPartsApart)
   }
 }
 
-// A superelement child's table whose subtitle names the residual structure
-// is the residual's; one naming a superelement the file lacks is passed
-// over; one naming nobody is the child's own.
-TEST(NASLibElemParts, ChildTablesGoToTheSuperelementTheyName)
+// The residual structure and one superelement, a tetrahedron each; in the
+// superelement's stretch of the file a table naming the residual (id 0),
+// one naming a superelement the file lacks and one naming none.
+Op2Image PartsSuperFixture(int ws, bool swap)
 {
-  const int ws = 4;
   auto named = [](int seid) {
     std::string sub(96, ' ');
     char id[9];
     std::snprintf(id, sizeof id, "%8d", seid);
     return sub + "   SUPERELEMENT " + id;
   };
-  Op2Image img(ws, false);
+  Op2Image img(ws, swap);
   img.Label("NX2019.2", "2019   2   0");
   img.Block("GEOM1S  ", {PartsGrids(ws, 11)});
   img.Block("GEOM2S  ", {PartsTet(ws, 1, 11)});
@@ -171,6 +173,15 @@ TEST(NASLibElemParts, ChildTablesGoToTheSuperelementTheyName)
   img.Block("OES1X   ", {PartsIdent(ws, 4, {}, named(777)), PartsEntry(ws, 2, 20)});
   img.Block("OES1X   ", {PartsIdent(ws, 3), PartsEntry(ws, 2, 30)});
   img.EndOfData();
+  return img;
+}
+
+// A superelement child's table whose subtitle names the residual structure
+// is the residual's; one naming a superelement the file lacks is passed
+// over; one naming nobody is the child's own.
+TEST(NASLibElemParts, ChildTablesGoToTheSuperelementTheyName)
+{
+  Op2Image img = PartsSuperFixture(4, false);
   TempDir dir;
   ErrorRecorder rec;
   PartsLib owner = PartsOpen(dir.Write("se.op2", img.Bytes()));
@@ -190,6 +201,23 @@ TEST(NASLibElemParts, ChildTablesGoToTheSuperelementTheyName)
   ASSERT_EQ(v.size(), 6u);
   EXPECT_EQ(v[0], 30.0f);
   vdm_NASLibLibDataset(lib, 2, 0);
+}
+
+TEST(NASLibElemParts, TruncatedCopies)
+{
+  if (const char* seeds = std::getenv("PX_OP2_ELEM_SEEDS"))
+    std::ofstream(std::string(seeds) + "/seed_superelement_tables8", std::ios::binary)
+        << PartsSuperFixture(8, true).Bytes();
+  TempDir dir;
+  const std::string bytes = PartsSuperFixture(4, true).Bytes();
+  for (size_t len = 0; len < bytes.size(); len += 5) {
+    SCOPED_TRACE(len);
+    ErrorRecorder rec;
+    PartsLib lib = PartsOpen(dir.Write("t.op2", bytes.substr(0, len)));
+    for (const auto& [name, i] : kittest::Op2DatasetIndex(lib.get()))
+      if (name.find(".E") != std::string::npos) kittest::Op2ReadDataset(lib.get(), i);
+    vdm_NASLibError(lib.get());
+  }
 }
 
 }  // namespace

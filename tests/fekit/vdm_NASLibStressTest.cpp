@@ -617,6 +617,8 @@ TEST(NASLibStressValues, TruncatedCopies)
         << StressFixture(8, true).Bytes();
     std::ofstream(std::string(seeds) + "/seed_acoustic4", std::ios::binary)
         << AcousticFixture(4, false).Bytes();
+    std::ofstream(std::string(seeds) + "/seed_nonlinear4", std::ios::binary)
+        << NonlinearFixture(4, false).Bytes();
   }
   TempDir dir;
   for (const std::string& bytes :
