@@ -132,15 +132,18 @@ void vdm_NASLibReadElemScalars(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lre
  * shells. A ply beyond the element's sections is dropped with a format
  * error. */
 void vdm_NASLibReadPlyTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
-/* The values of one ply entry w (width words as reals) of a layered shell
- * (types 95 to 98, 232, 233) into out: count 1 the scalar (the von Mises
- * word when vonmises is set), count 6 the tensor xx, yy, zz, xy, yz, zx
- * (extract 1 the membrane stresses with the transverse shears when flag01
- * is set, any other extract only the transverse shears). cplx 3 and 4 read
- * the imaginary parts or phases. Returns 0 when the type or the entry's
- * width give nothing to write. */
-int vdm_NASLib_GetPlyTensor(int type, const float* w, int width, int cplx, int vonmises,
-                            int extract, int count, int flag01, float* out);
+/* The values of one ply entry w (width words as reals) of table class cls
+ * and element type type into out. Layered shells (types 95 to 98, 232,
+ * 233): count 1 the scalar (the von Mises word when vonmises is set), count
+ * 6 the tensor xx, yy, zz, xy, yz, zx (extract 1 the membrane stresses with
+ * the transverse shears when flag01 is set, any other extract only the
+ * transverse shears), one set every node shares; cplx 3 and 4 read the
+ * imaginary parts or phases. NX layered elements (355 to 358, count 6): six
+ * values for each of the element's corners, at out[6 q]. Returns the
+ * number of value sets written, 0 when the type or the entry's width give
+ * nothing. */
+int vdm_NASLib_GetPlyTensor(int cls, int type, const float* w, int width, int cplx, int vonmises,
+                            int extract, int count, int flag01, int corners, float* out);
 
 /* The values of the special element tables into data: bolts, progressive
  * damage, error estimates, normalised densities, inactive times and gasket

@@ -659,9 +659,19 @@ bool NASLayeredShell(int type)
 
 extern "C" {
 
-int vdm_NASLib_GetPlyTensor(int type, const float* w, int width, int cplx, int vonmises,
-                            int extract, int count, int flag01, float* out)
+int vdm_NASLib_GetPlyTensor(int cls, int type, const float* w, int width, int cplx, int vonmises,
+                            int extract, int count, int flag01, int corners, float* out)
 {
+  if (type >= 355 && type <= 358) {
+    // NX layered solids and shells: six values per corner, seven words
+    // apart in the damage tables, eight in the others.
+    if (count != 6 || corners < 1 || corners > VDM_NASELEM_MAXPOINTS) return 0;
+    const int stride = cls == -46 ? 7 : 8, first = cls == -46 ? 5 : 4;
+    if (stride * (corners - 1) + first + 5 >= width) return 0;
+    for (int q = 0; q < corners; ++q)
+      std::memcpy(out + 6 * q, w + stride * q + first, sizeof(float) * 6);
+    return corners;
+  }
   if (!NASLayeredShell(type)) return 0;
   // Imaginary parts and phases follow the real parts or magnitudes.
   const int base = cplx == 3 || cplx == 4 ? 7 : 2;
@@ -719,12 +729,12 @@ void vdm_NASLibReadPlyTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, 
   std::vector<int> visits(size_t(lib->frame.numelem) + 1, 0);
   bool beyond = false;
   float values[6];
+  std::vector<float> cornervalues(size_t(6) * VDM_NASELEM_MAXPOINTS);
   int previous = 0;
   NASWalkDataset(
       lib, loc,
       [&](const int* ident) {
-        return (NASLayeredShell(ident[2]) || (failure && ident[2] >= 355 && ident[2] <= 358)) &&
-               ident[9] >= 3;
+        return (NASLayeredShell(ident[2]) || (ident[2] >= 355 && ident[2] <= 358)) && ident[9] >= 3;
       },
       [&](int type, const int* raw, const float* src, int width) {
         // Failure index entries give the element's id itself, -1 for the
@@ -742,18 +752,35 @@ void vdm_NASLibReadPlyTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, 
           return;
         }
         visits[size_t(index)] = visit;
-        const int written = failure
-                                ? vdm_NASLib_GetPlyValues(type, raw, src, width, extract, values)
-                                : vdm_NASLib_GetPlyTensor(type, src, width, cplx, vonmises, extract,
-                                                          count, lib->flag01, values);
-        if (!written) return;
         const int nodes = places.perelement ? 1 : places.Nodes(index);
+        int shape = 0, maxi = 0, maxj = 0, maxk = 0, corners = 0;
+        vis_ConnectTopology(lib->frame.connect, index, &shape, &maxi, &maxj, &maxk);
+        vis_ShapeNumCorner(shape, nodes, &corners);
+        if (corners <= 1 || corners > nodes) corners = nodes;
+        // The NX layered elements give values per corner: element nodes only.
+        const bool percorner = type >= 355 && type <= 358 && !failure;
+        if (percorner && places.perelement) return;
+        const int written =
+            failure ? vdm_NASLib_GetPlyValues(type, raw, src, width, extract, values)
+                    : vdm_NASLib_GetPlyTensor(cls, type, src, width, cplx, vonmises, extract, count,
+                                              lib->flag01, corners, cornervalues.data());
+        if (!written) return;
         const int64_t at = places.Start(index) + int64_t(visit - 1) * per * count * nodes;
-        if (nodes <= 0 || at + int64_t(count) * nodes > lrec) return;
-        // A layered shell's ply has one value set: every node of the
-        // element shares it.
-        for (int q = 0; q < nodes; ++q)
-          std::memcpy(data + at + int64_t(q) * count, values, sizeof(float) * size_t(count));
+        if (nodes <= 0 || at + int64_t(per) * count * nodes > lrec) return;
+        for (int p = 0; p < (percorner ? per : 1); ++p) {
+          float* block = data + at + int64_t(p) * count * nodes;
+          if (percorner) {
+            // Each corner its own values, the mid-side nodes between them.
+            std::memcpy(block, cornervalues.data(), sizeof(float) * size_t(count) * corners);
+            if (corners < nodes) vdm_FillMidsideValues(shape, maxi, maxj, count, block);
+            continue;
+          }
+          // A layered shell's ply has one value set: every node of the
+          // element shares it.
+          const float* one = failure ? values : cornervalues.data();
+          for (int q = 0; q < nodes; ++q)
+            std::memcpy(block + int64_t(q) * count, one, sizeof(float) * size_t(count));
+        }
       });
   if (beyond)
     vsy_ErrorReport("vdm_NASLibReadPlyTable", SYS_ERROR_FORMAT,

@@ -610,6 +610,64 @@ TEST(NASLibStressValues, NonlinearStressesThroughTheLibrary)
   }
 }
 
+// An NX layered element (type 356) of two plies over a tetrahedron's four
+// corners: each ply's six values per corner, eight words apart from word 4.
+Op2Image LayeredFixture(int ws, bool swap)
+{
+  Op2Image img(ws, swap);
+  img.Label("NX2019.2", "2019   2   0");
+  kittest::Op2Words grids{{4501, 45, 1}, ws};
+  for (int k = 1; k <= 4; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k == 4).I(0).I(0).I(0);
+  img.Block("GEOM1   ", {grids.w});
+  kittest::Op2Words tet{{5508, 55, 217}, ws};
+  tet.I(10).I(1).I(1).I(2).I(3).I(4);
+  for (int k = 0; k < 6; ++k) tet.I(0);
+  img.Block("GEOM2   ", {tet.w});
+  kittest::Op2Words id{{}, ws};
+  id.I(11).I(5).I(356).I(1).I(0).F(0).I(0).I(1).I(1).I(34).I(0);
+  while (id.w.size() < 50) id.I(0);
+  std::string title = "LAYERED TEST";
+  title.resize(384, ' ');
+  for (size_t k = 0; k < 96; ++k) id.T(title.data() + 4 * k);
+  kittest::Op2Words plies{{}, ws};
+  for (int ply = 1; ply <= 2; ++ply) {
+    plies.I(101).I(ply);
+    for (int k = 2; k < 34; ++k) plies.F(100 * ply + k);
+  }
+  img.Block("OES1C   ", {id.w, plies.w});
+  img.EndOfData();
+  return img;
+}
+
+TEST(NASLibStressValues, LayeredElementsGiveValuesPerCorner)
+{
+  TempDir dir;
+  StressLib owner(vdm_NASLibBegin(), &vdm_NASLibEnd);
+  vdm_NASLib* lib = owner.get();
+  ErrorRecorder rec;
+  vdm_NASLibOpen(lib, 0, dir.Write("l.op2", LayeredFixture(4, false).Bytes()).c_str(), 10);
+  ASSERT_EQ(vdm_NASLibError(lib), 0);
+  auto ds = kittest::Op2DatasetIndex(lib);
+  ASSERT_TRUE(ds.count("S.[PLY].EL:1:1"));
+  const std::vector<float> v = kittest::Op2ReadDataset(lib, ds["S.[PLY].EL:1:1"]);
+  ASSERT_EQ(v.size(), 48u);
+  for (int ply = 1; ply <= 2; ++ply)
+    for (int q = 0; q < 4; ++q)
+      for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(v[size_t(24 * (ply - 1) + 6 * q + k)], float(100 * ply + 8 * q + 4 + k))
+            << ply << " " << q << " " << k;
+  EXPECT_EQ(rec.Count(), 0u);
+  // The damage tables' layout: seven words apart from word 5; an entry too
+  // short for the corners gives nothing.
+  std::vector<float> w(40);
+  for (int k = 0; k < 40; ++k) w[size_t(k)] = float(k);
+  float out[6 * 4];
+  ASSERT_EQ(vdm_NASLib_GetPlyTensor(-46, 357, w.data(), 40, 0, 0, 1, 6, 0, 4, out), 4);
+  EXPECT_EQ(out[6 * 3], 26.0f);
+  EXPECT_EQ(out[6 * 3 + 5], 31.0f);
+  EXPECT_EQ(vdm_NASLib_GetPlyTensor(-8, 357, w.data(), 30, 0, 0, 1, 6, 0, 4, out), 0);
+}
+
 TEST(NASLibStressValues, TruncatedCopies)
 {
   if (const char* seeds = std::getenv("PX_OP2_ELEM_SEEDS")) {
@@ -619,11 +677,13 @@ TEST(NASLibStressValues, TruncatedCopies)
         << AcousticFixture(4, false).Bytes();
     std::ofstream(std::string(seeds) + "/seed_nonlinear4", std::ios::binary)
         << NonlinearFixture(4, false).Bytes();
+    std::ofstream(std::string(seeds) + "/seed_layered4", std::ios::binary)
+        << LayeredFixture(4, false).Bytes();
   }
   TempDir dir;
   for (const std::string& bytes :
        {StressFixture(4, true).Bytes(), AcousticFixture(8, false).Bytes(),
-        NonlinearFixture(4, false).Bytes()})
+        NonlinearFixture(4, false).Bytes(), LayeredFixture(4, true).Bytes()})
     for (size_t len = 0; len < bytes.size(); len += 5) {
       SCOPED_TRACE(len);
       const std::string path = dir.Write("t.op2", bytes.substr(0, len));
