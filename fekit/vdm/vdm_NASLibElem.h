@@ -132,6 +132,13 @@ void vdm_NASLibReadElemScalars(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lre
  * shells. A ply beyond the element's sections is dropped with a format
  * error. */
 void vdm_NASLibReadPlyTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
+/* The failure index of point point (1 .. the corners) of one entry of
+ * table code 65 (src its width words as reals) into out[0]: word 1 of
+ * rods, shear panels, springs, membrane shells, bushes and the NX
+ * membrane shells; words 2 and 22 of a beam's ends, 2 and 4 of a bar's or
+ * bend's; word 2 point + 2 of every other type. Returns 0 for a point the
+ * type lacks or a word beyond the entry. */
+int vdm_NASLib_GetFailIndex(int type, float* out, int point, const float* src, int width);
 /* The values of one ply entry w (width words as reals) of table class cls
  * and element type type into out. Layered shells (types 95 to 98, 232,
  * 233): count 1 the scalar (the von Mises word when vonmises is set), count

@@ -336,6 +336,22 @@ struct NASElemPlaces {
   }
 };
 
+// The corner count and node count of an element; 0 corners for an element
+// the model lacks or of a shape without corners.
+void NASElemCorners(vdm_NASLib* lib, int index, int* corners, int* nodes, int* shape, int* maxi,
+                    int* maxj)
+{
+  int maxk = 0;
+  *corners = *nodes = 0;
+  *shape = -1;
+  if (index <= 0 || index > lib->frame.numelem) return;
+  vis_ConnectTopology(lib->frame.connect, index, shape, maxi, maxj, &maxk);
+  vis_ConnectElemNodeSize(lib->frame.connect, index, nodes);
+  vis_ShapeNumCorner(*shape, *nodes, corners);
+  if (*corners < 1 || *corners > *nodes) *corners = *nodes;
+  if (*nodes > kElemReadMaxNodes) *corners = *nodes = 0;
+}
+
 // The element-node values of one entry in the block of section s: each
 // point whose grid is a node of the element gives that node its values (a
 // layout of centre values gives every node the centre's); the mid-side
@@ -377,10 +393,9 @@ void NASPlaceNodes(vdm_NASLib* lib, int index, NASEntryLayout layout, const NASE
   if (layout == kLayoutOther) {
     // The entry's points are the element's corners in node order; the
     // mid-side nodes of quadratic elements take values between them.
-    int shape = 0, maxi = 0, maxj = 0, maxk = 0, corners = 0;
-    vis_ConnectTopology(connect, index, &shape, &maxi, &maxj, &maxk);
-    vis_ShapeNumCorner(shape, n, &corners);
-    if (corners <= 1 || corners > n) corners = n;
+    int shape = 0, maxi = 0, maxj = 0, corners = 0;
+    NASElemCorners(lib, index, &corners, &n, &shape, &maxi, &maxj);
+    if (corners == 1) corners = n;
     bool any = false;
     for (int j = 0; j < corners; ++j)
       any = entry.Values(lib, index, j + 1, s, extract, count, base + j * count) || any;
@@ -485,6 +500,30 @@ void NASWalkDataset(vdm_NASLib* lib, vdm_NASDataLoc* loc, Part part, Entry entry
   }
 }
 
+// The failure indices of table code 65 at the corners of each element, in
+// the element's node order, the mid-side nodes between them.
+void NASReadFailIndex(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data)
+{
+  NASWalkDataset(
+      lib, loc, [&](const int* ident) { return ident[9] >= 2; },
+      [&](int type, const int* raw, const float* src, int width) {
+        int index = 0;
+        vis_IdTranIndex(lib->elemidtran2, raw[0] / 10, &index);
+        int corners = 0, nodes = 0, shape = 0, maxi = 0, maxj = 0;
+        NASElemCorners(lib, index, &corners, &nodes, &shape, &maxi, &maxj);
+        if (corners == 1) corners = nodes;
+        int64_t offset = 0;
+        if (nodes <= 0) return;
+        vis_ConnectIndElemNode64(lib->frame.connect, index, &offset);
+        if (offset < 0 || offset + nodes > lrec) return;
+        float* block = data + offset;
+        bool any = false;
+        for (int c = 1; c <= corners; ++c)
+          any = vdm_NASLib_GetFailIndex(type, block + (c - 1), c, src, width) || any;
+        if (any && corners < nodes) vdm_FillMidsideValues(shape, maxi, maxj, 1, block);
+      });
+}
+
 // The velocities, accelerations and pressures of the acoustic fluid
 // elements, one set per element: true when the dataset is one of them.
 bool NASReadAcoustic(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data)
@@ -541,6 +580,10 @@ void vdm_NASLibReadElemTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
   vdm_NASDataLocGet(loc, &position, &cls, &section, &cparam, &extract, &count, &cplx);
   vdm_NASDataLocGetOpt3(loc, &perelement);
   if (NASReadAcoustic(lib, loc, lrec, data)) return;
+  if (cls == -20 && count == 1 && !perelement) {
+    NASReadFailIndex(lib, loc, lrec, data);
+    return;
+  }
   // Stresses and strains of every element type in every form.
   if ((cls != -3 && cls != -28) || cplx < 0 || cplx > 4 || count < 1 || count > 8) return;
   const bool nx = lib->flavour == 7;
@@ -636,9 +679,8 @@ void vdm_NASLibReadElemForces(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec
           vdm_NASLib_GetElemForces(lib, index, type, block, src, width, 1, cplx);
           return;
         }
-        int shape = 0, maxi = 0, maxj = 0, maxk = 0, corners = 0;
-        vis_ConnectTopology(lib->frame.connect, index, &shape, &maxi, &maxj, &maxk);
-        vis_ShapeNumCorner(shape, nodes, &corners);
+        int shape = 0, maxi = 0, maxj = 0, corners = 0, all = 0;
+        NASElemCorners(lib, index, &corners, &all, &shape, &maxi, &maxj);
         if (corners <= 1 || corners > nodes) corners = nodes;
         if (vdm_NASLib_GetElemForces(lib, index, type, block, src, width, corners, cplx) &&
             corners < nodes)
@@ -658,6 +700,23 @@ bool NASLayeredShell(int type)
 }  // namespace
 
 extern "C" {
+
+int vdm_NASLib_GetFailIndex(int type, float* out, int point, const float* src, int width)
+{
+  int i = -1;
+  if (type == 1 || type == 3 || type == 4 || type == 10 || type == 11 || type == 12 || type == 33 ||
+      type == 38 || type == 74 || type == 102 || type == 227 || type == 228)
+    i = 1;
+  else if (type == 2)
+    i = point == 1 ? 2 : point == 2 ? 22 : -1;
+  else if (type == 34 || type == 69)
+    i = point == 1 ? 2 : point == 2 ? 4 : -1;
+  else
+    i = 2 * point + 2;
+  if (i < 0 || i >= width) return 0;
+  out[0] = src[i];
+  return 1;
+}
 
 int vdm_NASLib_GetPlyTensor(int cls, int type, const float* w, int width, int cplx, int vonmises,
                             int extract, int count, int flag01, int corners, float* out)
@@ -753,9 +812,8 @@ void vdm_NASLibReadPlyTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, 
         }
         visits[size_t(index)] = visit;
         const int nodes = places.perelement ? 1 : places.Nodes(index);
-        int shape = 0, maxi = 0, maxj = 0, maxk = 0, corners = 0;
-        vis_ConnectTopology(lib->frame.connect, index, &shape, &maxi, &maxj, &maxk);
-        vis_ShapeNumCorner(shape, nodes, &corners);
+        int shape = 0, maxi = 0, maxj = 0, corners = 0, all = 0;
+        NASElemCorners(lib, index, &corners, &all, &shape, &maxi, &maxj);
         if (corners <= 1 || corners > nodes) corners = nodes;
         // The NX layered elements give values per corner: element nodes only.
         const bool percorner = type >= 355 && type <= 358 && !failure;
@@ -790,22 +848,6 @@ void vdm_NASLibReadPlyTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, 
 }  // extern "C"
 
 namespace {
-
-// The corner count and node count of an element; 0 corners for an element
-// the model lacks or of a shape without corners.
-void NASElemCorners(vdm_NASLib* lib, int index, int* corners, int* nodes, int* shape, int* maxi,
-                    int* maxj)
-{
-  int maxk = 0;
-  *corners = *nodes = 0;
-  *shape = -1;
-  if (index <= 0 || index > lib->frame.numelem) return;
-  vis_ConnectTopology(lib->frame.connect, index, shape, maxi, maxj, &maxk);
-  vis_ConnectElemNodeSize(lib->frame.connect, index, nodes);
-  vis_ShapeNumCorner(*shape, *nodes, corners);
-  if (*corners < 1 || *corners > *nodes) *corners = *nodes;
-  if (*nodes > kElemReadMaxNodes) *corners = *nodes = 0;
-}
 
 // A rotation vector brought into the principal range, in degrees.
 void NASRotationDegrees(const float* v, float* out)

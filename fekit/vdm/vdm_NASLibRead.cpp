@@ -119,7 +119,7 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
       (type == 2 || type == 6) && user)
     vdm_NASLibReadGridTable(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
                             static_cast<float*>(data));
-  else if ((kind == -3 || kind == -28) && type == 2 && user)
+  else if ((kind == -3 || kind == -28 || kind == -20) && type == 2 && user)
     vdm_NASLibReadElemTable(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
                             static_cast<float*>(data));
   else if ((kind == -8 || kind == -39 || kind == -46 || kind == -19 || kind == -32) && type == 2 &&

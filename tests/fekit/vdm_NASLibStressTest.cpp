@@ -668,6 +668,56 @@ TEST(NASLibStressValues, LayeredElementsGiveValuesPerCorner)
   EXPECT_EQ(vdm_NASLib_GetPlyTensor(-8, 357, w.data(), 30, 0, 0, 1, 6, 0, 4, out), 0);
 }
 
+// Failure indices of table code 65: one word per corner by the element
+// type, at the element's nodes.
+TEST(NASLibStressValues, FailureIndicesPerCorner)
+{
+  struct Case {
+    int type, point;
+    float want;  // the word's index; -1 nothing
+  };
+  const Case cases[] = {{10, 1, 1}, {33, 3, 1},  {2, 1, 2},   {2, 2, 22},  {2, 3, -1},
+                        {34, 2, 4}, {69, 3, -1}, {39, 4, 10}, {39, 11, -1}};
+  std::vector<float> w(24);
+  for (int k = 0; k < 24; ++k) w[size_t(k)] = float(k);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.type << " " << c.point);
+    float out = -5;
+    EXPECT_EQ(vdm_NASLib_GetFailIndex(c.type, &out, c.point, w.data(), 24), c.want < 0 ? 0 : 1);
+    EXPECT_EQ(out, c.want < 0 ? -5.0f : c.want);
+  }
+  // Through the library: a tetrahedron's four corners.
+  Op2Image img(4, false);
+  img.Label("NX2019.2", "2019   2   0");
+  kittest::Op2Words grids{{4501, 45, 1}, 4};
+  for (int k = 1; k <= 4; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k == 4).I(0).I(0).I(0);
+  img.Block("GEOM1   ", {grids.w});
+  kittest::Op2Words tet{{5508, 55, 217}, 4};
+  tet.I(10).I(1).I(1).I(2).I(3).I(4);
+  for (int k = 0; k < 6; ++k) tet.I(0);
+  img.Block("GEOM2   ", {tet.w});
+  kittest::Op2Words id{{}, 4};
+  id.I(11).I(65).I(39).I(1).I(0).F(0).I(0).I(1).I(1).I(11).I(0);
+  while (id.w.size() < 50) id.I(0);
+  std::string title = "FAILURE TEST";
+  title.resize(384, ' ');
+  for (size_t k = 0; k < 96; ++k) id.T(title.data() + 4 * k);
+  kittest::Op2Words entry{{}, 4};
+  entry.I(101);
+  for (int k = 1; k < 11; ++k) entry.F(0.1 * k);
+  img.Block("OES1X   ", {id.w, entry.w});
+  img.EndOfData();
+  TempDir dir;
+  StressLib owner(vdm_NASLibBegin(), &vdm_NASLibEnd);
+  vdm_NASLib* lib = owner.get();
+  vdm_NASLibOpen(lib, 0, dir.Write("f.op2", img.Bytes()).c_str(), 10);
+  ASSERT_EQ(vdm_NASLibError(lib), 0);
+  auto ds = kittest::Op2DatasetIndex(lib);
+  ASSERT_TRUE(ds.count("FAIL_INDEX.EL:1:1"));
+  EXPECT_EQ(kittest::Op2ReadDataset(lib, ds["FAIL_INDEX.EL:1:1"]),
+            (std::vector<float>{0.4f, 0.6f, 0.8f, 1.0f}));
+}
+
 TEST(NASLibStressValues, TruncatedCopies)
 {
   if (const char* seeds = std::getenv("PX_OP2_ELEM_SEEDS")) {
