@@ -697,6 +697,120 @@ bool NASLayeredShell(int type)
   return (type >= 95 && type <= 98) || type == 232 || type == 233;
 }
 
+bool NASCohesive(int type)
+{
+  return (type >= 267 && type <= 270) || (type >= 304 && type <= 307);
+}
+
+// One ply entry of an NX cohesive element: its type, the extra-words word
+// of the part, the visit v and plies per visit T, the ply p within the
+// visit, whether the dataset is per element, the user ids of the element's
+// nodes, the random kind, the von Mises flags e and f, the complex form,
+// the values per entity k and the file's version.
+struct NASCohesiveCall {
+  int type, extra, visit, plies, ply;
+  bool perelement;
+  const int* userids;
+  int nodes;
+  int randomkind, e, f, cplx, k;
+  float version;
+  const int* raw;
+  const float* w;
+  int width;
+};
+
+// The faces of a cohesive hexahedron and wedge, each with the opposite
+// face's nodes in matching order (node numbers from 1).
+constexpr int kCohesiveHex[6][8] = {{1, 2, 3, 4, 5, 6, 7, 8}, {5, 6, 7, 8, 1, 2, 3, 4},
+                                    {1, 5, 6, 2, 4, 8, 7, 3}, {4, 8, 7, 3, 1, 5, 6, 2},
+                                    {1, 4, 8, 5, 2, 3, 7, 6}, {2, 3, 7, 6, 1, 4, 8, 5}};
+constexpr int kCohesiveWedge[2][6] = {{1, 2, 3, 4, 5, 6}, {4, 5, 6, 1, 2, 3}};
+
+// The values of one ply of a cohesive entry: per element at dest + k (T (v
+// - 1) + i), or per element node in the ply's block at dest, each face
+// point's values at its node and at the node facing it. 0 when nothing is
+// written.
+int NASCohesiveTensor(const NASCohesiveCall& q, float* dest)
+{
+  const int t = q.type, k = q.k;
+  if (!NASCohesive(t) || (k != 1 && k != 6)) return 0;
+  const int o = t == 269 || t == 270 ? 1 : 0;
+  const int u = (t == 267 || t == 268) && k != 1 ? 4 : 3;
+  const int points = t == 267               ? 4
+                     : t == 268             ? 3
+                     : t == 269             ? (q.extra ? 5 : 1)
+                     : t == 270             ? (q.extra ? 4 : 1)
+                     : t == 304 || t == 306 ? 4
+                                            : 3;
+  int stride = 8, start = u + 1;
+  if (q.cplx) {
+    stride = q.f + 13;
+    start = q.cplx <= 2 ? 4 : 10;
+    if (q.f && k == 1) start = 16;
+  } else if (q.randomkind) {
+    stride = q.e + 7;
+    if (q.e && k == 1) start = u + 7;
+  } else if (t == 267 || t == 268) {
+    stride = k + 1;
+  }
+  const bool v11 = q.version >= 11.0f;
+  auto fits = [&](int i) { return i >= 0 && i < q.width; };
+  // k values from word in: in file order, or in the older files' order.
+  auto take = [&](int in, bool ordered, float* out) {
+    static const int kOlder[6] = {0, 1, 3, 2, 5, 4};
+    for (int i = 0; i < k; ++i)
+      if (!fits(in + (ordered ? i : kOlder[i]))) return false;
+    for (int i = 0; i < k; ++i) out[i] = q.w[in + (ordered ? i : kOlder[i])];
+    return true;
+  };
+  if (q.perelement) {
+    if (t != 269 && t != 270) return 0;
+    const int a = v11 ? 2 : 3, b = v11 ? 3 : 2;
+    const int offs[6] = {0, 1, a, b, a + 2, b + 2};
+    for (int i = 0; i < q.plies; ++i) {
+      const int in = (stride * points + 1) * i + start;
+      float* out = dest + int64_t(k) * (q.plies * (q.visit - 1) + i);
+      for (int j = 0; j < k; ++j)
+        if (!fits(in + offs[j])) return 0;
+      for (int j = 0; j < k; ++j) out[j] = q.w[in + offs[j]];
+    }
+    return 1;
+  }
+  const int group = q.ply * (stride * points + 1);
+  if (points == 1) {
+    if (t != 269 && t != 270) return 0;
+    const int n = 2 * (t == 269 ? 4 : 3);
+    float v[6];
+    if (n > q.nodes || !take(q.ply * (stride + 1) + start, true, v)) return 0;
+    for (int j = 0; j < n; ++j) std::memcpy(dest + j * k, v, sizeof(float) * size_t(k));
+    return 1;
+  }
+  const bool hex = t == 267 || t == 269 || t == 304 || t == 306;
+  const int face = hex ? 4 : 3, rows = hex ? 6 : 2;
+  if (q.nodes < 2 * face) return 0;
+  int grids[3];
+  for (int j = 0; j < 3; ++j) {
+    const int at = group + u + (o + j) * stride;
+    if (!fits(at)) return 0;
+    grids[j] = q.raw[at];
+  }
+  const int* row = nullptr;
+  for (int r = 0; r < rows && !row; ++r) {
+    const int* cand = hex ? kCohesiveHex[r] : kCohesiveWedge[r];
+    if (q.userids[cand[0] - 1] == grids[0] && q.userids[cand[1] - 1] == grids[1] &&
+        q.userids[cand[2] - 1] == grids[2])
+      row = cand;
+  }
+  if (!row) return 0;
+  for (int j = 0; j < face; ++j) {
+    float v[6];
+    if (!take(group + start + stride * (j + o), k == 1 || v11, v)) return 0;
+    std::memcpy(dest + (row[j] - 1) * k, v, sizeof(float) * size_t(k));
+    std::memcpy(dest + (row[j + face] - 1) * k, v, sizeof(float) * size_t(k));
+  }
+  return 1;
+}
+
 }  // namespace
 
 extern "C" {
@@ -789,11 +903,15 @@ void vdm_NASLibReadPlyTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, 
   bool beyond = false;
   float values[6];
   std::vector<float> cornervalues(size_t(6) * VDM_NASELEM_MAXPOINTS);
-  int previous = 0;
+  int previous = 0, extra = 0, randomkind = 0;
+  vdm_NASDataLocGetOpt1(loc, &randomkind);
   NASWalkDataset(
       lib, loc,
       [&](const int* ident) {
-        return (NASLayeredShell(ident[2]) || (ident[2] >= 355 && ident[2] <= 358)) && ident[9] >= 3;
+        extra = lib->flavour == 7 && lib->version >= 8.0f ? ident[13] : 0;
+        return (NASLayeredShell(ident[2]) || (ident[2] >= 355 && ident[2] <= 358) ||
+                (lib->flavour == 7 && NASCohesive(ident[2]) && !failure)) &&
+               ident[9] >= 3;
       },
       [&](int type, const int* raw, const float* src, int width) {
         // Failure index entries give the element's id itself, -1 for the
@@ -812,6 +930,43 @@ void vdm_NASLibReadPlyTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, 
         }
         visits[size_t(index)] = visit;
         const int nodes = places.perelement ? 1 : places.Nodes(index);
+        if (NASCohesive(type)) {
+          // The plies of the visit, each with its faces' points.
+          int n = 0, ids[kElemReadMaxNodes];
+          const int64_t first = places.Start(index);
+          if (nodes <= 0 || nodes > kElemReadMaxNodes ||
+              first + int64_t(visit) * per * count * nodes > lrec)
+            return;
+          vis_ConnectElemNode(lib->frame.connect, index, &n, ids);
+          for (int j = 0; j < n; ++j)
+            vis_ConnectNodeAssoc(lib->frame.connect, VIS_USERID, 1, &ids[j], &ids[j]);
+          NASCohesiveCall call{type,
+                               extra,
+                               visit,
+                               per,
+                               0,
+                               places.perelement,
+                               ids,
+                               n,
+                               randomkind,
+                               vonmises == 1 ? 1 : 0,
+                               vonmises == 2 ? 1 : 0,
+                               cplx,
+                               count,
+                               lib->version,
+                               raw,
+                               src,
+                               width};
+          if (places.perelement) {
+            NASCohesiveTensor(call, data + first);
+            return;
+          }
+          for (int p = 0; p < per; ++p) {
+            call.ply = p;
+            NASCohesiveTensor(call, data + first + (int64_t(visit - 1) * per + p) * count * nodes);
+          }
+          return;
+        }
         int shape = 0, maxi = 0, maxj = 0, corners = 0, all = 0;
         NASElemCorners(lib, index, &corners, &all, &shape, &maxi, &maxj);
         if (corners <= 1 || corners > nodes) corners = nodes;

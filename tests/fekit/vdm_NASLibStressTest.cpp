@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -379,16 +380,42 @@ TEST(NASLibStressValues, BarStressesAddAsComplexNumbers)
   EXPECT_NEAR(out[0], 0.0f, 1e-5);
 }
 
+// The identification record of a part: words 0 to 14 as given (the
+// rest 0 up to word 49), then the title text.
+std::vector<int64_t> StressIdent(int ws, std::initializer_list<int> ints, const char* title,
+                                 std::map<int, double> reals = {})
+{
+  kittest::Op2Words id{{}, ws};
+  for (int v : ints) id.I(v);
+  while (id.w.size() < 50) id.I(0);
+  for (const auto& [k, v] : reals) {
+    kittest::Op2Words one{{}, ws};
+    one.F(v);
+    id.w[size_t(k)] = one.w[0];
+  }
+  std::string text = title;
+  text.resize(384, ' ');
+  for (size_t k = 0; k < 96; ++k) id.T(text.data() + 4 * k);
+  return id.w;
+}
+
+// Grid points 1 to 4 at the basic axes' corner and tetrahedron 10 on them.
+void StressTetModel(Op2Image* img, int ws)
+{
+  kittest::Op2Words grids{{4501, 45, 1}, ws};
+  for (int k = 1; k <= 4; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k == 4).I(0).I(0).I(0);
+  img->Block("GEOM1   ", {grids.w});
+  kittest::Op2Words tet{{5508, 55, 217}, ws};
+  tet.I(10).I(1).I(1).I(2).I(3).I(4);
+  for (int k = 0; k < 6; ++k) tet.I(0);
+  img->Block("GEOM2   ", {tet.w});
+}
+
 std::vector<int64_t> StressIdent(int ws, int type, int width, int format)
 {
   // A frequency response part (approach 5) at 10 Hz, sort code 1.
-  kittest::Op2Words id{{}, ws};
-  id.I(51).I(1005).I(type).I(1).F(10).F(0).I(0).I(1).I(format).I(width).I(0);
-  while (id.w.size() < 50) id.I(0);
-  std::string title = "COMPLEX STRESS TEST";
-  title.resize(384, ' ');
-  for (size_t k = 0; k < 96; ++k) id.T(title.data() + 4 * k);
-  return id.w;
+  return StressIdent(ws, {51, 1005, type, 1, 0, 0, 0, 1, format, width, 0}, "COMPLEX STRESS TEST",
+                     {{4, 10.0}});
 }
 
 // A bar and a rod, with their stresses of one frequency in magnitude and
@@ -476,16 +503,12 @@ Op2Image AcousticFixture(int ws, bool swap)
     }
     return w.w;
   };
+  // The stress table is subcase 1, the force table subcase 2 at 10 Hz.
   auto ident = [&](int table, int type, int width, int format) {
-    kittest::Op2Words id{{}, ws};
-    // The stress table is subcase 1, the force table subcase 2.
-    id.I(format ? 51 : 11).I(format ? 1000 + table : table).I(type).I(format ? 2 : 1);
-    id.F(format ? 10 : 0).F(0).I(0).I(1).I(format).I(width).I(0);
-    while (id.w.size() < 50) id.I(0);
-    std::string title = "ACOUSTIC TEST";
-    title.resize(384, ' ');
-    for (size_t k = 0; k < 96; ++k) id.T(title.data() + 4 * k);
-    return id.w;
+    return StressIdent(ws,
+                       {format ? 51 : 11, format ? 1000 + table : table, type, format ? 2 : 1, 0, 0,
+                        0, 1, format, width, 0},
+                       "ACOUSTIC TEST", {{4, format ? 10.0 : 0.0}});
   };
   std::vector<int64_t> real = entry(10, 10, false), more = entry(11, 10, true);
   real.insert(real.end(), more.begin(), more.end());
@@ -543,23 +566,13 @@ Op2Image NonlinearFixture(int ws, bool swap)
 {
   Op2Image img(ws, swap);
   img.Label("NX2019.2", "2019   2   0");
-  kittest::Op2Words grids{{4501, 45, 1}, ws};
-  for (int k = 1; k <= 4; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k == 4).I(0).I(0).I(0);
-  img.Block("GEOM1   ", {grids.w});
-  kittest::Op2Words tet{{5508, 55, 217}, ws};
-  tet.I(10).I(1).I(1).I(2).I(3).I(4);
-  for (int k = 0; k < 6; ++k) tet.I(0);
-  img.Block("GEOM2   ", {tet.w});
-  kittest::Op2Words id{{}, ws};
-  id.I(11).I(5).I(85).I(1).I(0).F(0).I(0).I(1).I(1).I(82).I(0);
-  while (id.w.size() < 50) id.I(0);
-  std::string title = "NONLINEAR TEST";
-  title.resize(384, ' ');
-  for (size_t k = 0; k < 96; ++k) id.T(title.data() + 4 * k);
+  StressTetModel(&img, ws);
+  const std::vector<int64_t> ident =
+      StressIdent(ws, {11, 5, 85, 1, 0, 0, 0, 1, 1, 82, 0}, "NONLINEAR TEST");
   kittest::Op2Words entry{{}, ws};
   entry.I(101);
   for (int k = 1; k < 82; ++k) entry.F(k);
-  img.Block("OESNLXR ", {id.w, entry.w});
+  img.Block("OESNLXR ", {ident, entry.w});
   img.EndOfData();
   return img;
 }
@@ -616,25 +629,14 @@ Op2Image LayeredFixture(int ws, bool swap)
 {
   Op2Image img(ws, swap);
   img.Label("NX2019.2", "2019   2   0");
-  kittest::Op2Words grids{{4501, 45, 1}, ws};
-  for (int k = 1; k <= 4; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k == 4).I(0).I(0).I(0);
-  img.Block("GEOM1   ", {grids.w});
-  kittest::Op2Words tet{{5508, 55, 217}, ws};
-  tet.I(10).I(1).I(1).I(2).I(3).I(4);
-  for (int k = 0; k < 6; ++k) tet.I(0);
-  img.Block("GEOM2   ", {tet.w});
-  kittest::Op2Words id{{}, ws};
-  id.I(11).I(5).I(356).I(1).I(0).F(0).I(0).I(1).I(1).I(34).I(0);
-  while (id.w.size() < 50) id.I(0);
-  std::string title = "LAYERED TEST";
-  title.resize(384, ' ');
-  for (size_t k = 0; k < 96; ++k) id.T(title.data() + 4 * k);
+  StressTetModel(&img, ws);
   kittest::Op2Words plies{{}, ws};
   for (int ply = 1; ply <= 2; ++ply) {
     plies.I(101).I(ply);
     for (int k = 2; k < 34; ++k) plies.F(100 * ply + k);
   }
-  img.Block("OES1C   ", {id.w, plies.w});
+  img.Block("OES1C   ",
+            {StressIdent(ws, {11, 5, 356, 1, 0, 0, 0, 1, 1, 34, 0}, "LAYERED TEST"), plies.w});
   img.EndOfData();
   return img;
 }
@@ -689,23 +691,12 @@ TEST(NASLibStressValues, FailureIndicesPerCorner)
   // Through the library: a tetrahedron's four corners.
   Op2Image img(4, false);
   img.Label("NX2019.2", "2019   2   0");
-  kittest::Op2Words grids{{4501, 45, 1}, 4};
-  for (int k = 1; k <= 4; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k == 4).I(0).I(0).I(0);
-  img.Block("GEOM1   ", {grids.w});
-  kittest::Op2Words tet{{5508, 55, 217}, 4};
-  tet.I(10).I(1).I(1).I(2).I(3).I(4);
-  for (int k = 0; k < 6; ++k) tet.I(0);
-  img.Block("GEOM2   ", {tet.w});
-  kittest::Op2Words id{{}, 4};
-  id.I(11).I(65).I(39).I(1).I(0).F(0).I(0).I(1).I(1).I(11).I(0);
-  while (id.w.size() < 50) id.I(0);
-  std::string title = "FAILURE TEST";
-  title.resize(384, ' ');
-  for (size_t k = 0; k < 96; ++k) id.T(title.data() + 4 * k);
+  StressTetModel(&img, 4);
   kittest::Op2Words entry{{}, 4};
   entry.I(101);
   for (int k = 1; k < 11; ++k) entry.F(0.1 * k);
-  img.Block("OES1X   ", {id.w, entry.w});
+  img.Block("OES1X   ",
+            {StressIdent(4, {11, 65, 39, 1, 0, 0, 0, 1, 1, 11, 0}, "FAILURE TEST"), entry.w});
   img.EndOfData();
   TempDir dir;
   StressLib owner(vdm_NASLibBegin(), &vdm_NASLibEnd);
@@ -716,6 +707,59 @@ TEST(NASLibStressValues, FailureIndicesPerCorner)
   ASSERT_TRUE(ds.count("FAIL_INDEX.EL:1:1"));
   EXPECT_EQ(kittest::Op2ReadDataset(lib, ds["FAIL_INDEX.EL:1:1"]),
             (std::vector<float>{0.4f, 0.6f, 0.8f, 1.0f}));
+}
+
+// An NX cohesive hexahedron (type 269) of one ply whose entry names its
+// face 1-5-6-2: each face point's stresses go to its node and to the node
+// facing it (4, 8, 7, 3).
+Op2Image CohesiveFixture(int ws, bool swap)
+{
+  Op2Image img(ws, swap);
+  img.Label("NX2019.2", "2019   2   0");
+  kittest::Op2Words grids{{4501, 45, 1}, ws};
+  const int corner[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                            {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  for (int k = 0; k < 8; ++k)
+    grids.I(k + 1).I(0).F(corner[k][0]).F(corner[k][1]).F(corner[k][2]).I(0).I(0).I(0);
+  img.Block("GEOM1   ", {grids.w});
+  kittest::Op2Words hexa{{7308, 73, 253}, ws};
+  hexa.I(10).I(1);
+  for (int k = 1; k <= 8; ++k) hexa.I(k);
+  for (int k = 0; k < 12; ++k) hexa.I(0);
+  img.Block("GEOM2   ", {hexa.w});
+  kittest::Op2Words entry{{}, ws};
+  entry.I(101);
+  for (int k = 1; k < 42; ++k) {
+    if (k == 11 || k == 19 || k == 27)
+      entry.I(k == 11 ? 1 : k == 19 ? 5 : 6);
+    else
+      entry.F(1000 + k);
+  }
+  img.Block("OES1C   ",
+            {StressIdent(ws, {11, 5, 269, 1, 0, 0, 0, 1, 1, 42, 0, 0, 0, 1, 1}, "COHESIVE TEST"),
+             entry.w});
+  img.EndOfData();
+  return img;
+}
+
+TEST(NASLibStressValues, CohesiveFacesPairTheirNodes)
+{
+  TempDir dir;
+  StressLib owner(vdm_NASLibBegin(), &vdm_NASLibEnd);
+  vdm_NASLib* lib = owner.get();
+  ErrorRecorder rec;
+  vdm_NASLibOpen(lib, 0, dir.Write("c.op2", CohesiveFixture(4, false).Bytes()).c_str(), 10);
+  ASSERT_EQ(vdm_NASLibError(lib), 0);
+  auto ds = kittest::Op2DatasetIndex(lib);
+  ASSERT_TRUE(ds.count("S.[PLY].EL:1:1"));
+  const std::vector<float> v = kittest::Op2ReadDataset(lib, ds["S.[PLY].EL:1:1"]);
+  ASSERT_EQ(v.size(), 48u);
+  // Node (from 0) and the word its six values start at.
+  const int from[8] = {12, 36, 36, 12, 20, 28, 28, 20};
+  for (int n = 0; n < 8; ++n)
+    for (int k = 0; k < 6; ++k)
+      EXPECT_EQ(v[size_t(6 * n + k)], float(1000 + from[n] + k)) << n << " " << k;
+  EXPECT_EQ(rec.Count(), 0u);
 }
 
 TEST(NASLibStressValues, TruncatedCopies)
@@ -729,11 +773,14 @@ TEST(NASLibStressValues, TruncatedCopies)
         << NonlinearFixture(4, false).Bytes();
     std::ofstream(std::string(seeds) + "/seed_layered4", std::ios::binary)
         << LayeredFixture(4, false).Bytes();
+    std::ofstream(std::string(seeds) + "/seed_cohesive4", std::ios::binary)
+        << CohesiveFixture(4, false).Bytes();
   }
   TempDir dir;
   for (const std::string& bytes :
        {StressFixture(4, true).Bytes(), AcousticFixture(8, false).Bytes(),
-        NonlinearFixture(4, false).Bytes(), LayeredFixture(4, true).Bytes()})
+        NonlinearFixture(4, false).Bytes(), LayeredFixture(4, true).Bytes(),
+        CohesiveFixture(4, false).Bytes()})
     for (size_t len = 0; len < bytes.size(); len += 5) {
       SCOPED_TRACE(len);
       const std::string path = dir.Write("t.op2", bytes.substr(0, len));
