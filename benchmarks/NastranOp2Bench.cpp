@@ -11,6 +11,7 @@
 #include "vdm/vdm_NASLibio.h"
 #include "vdm/vdm_NASop2io.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_ElemSys.h"
 
 #include "BenchReadFloor.h"
 
@@ -24,6 +25,23 @@
 #include <vector>
 
 namespace {
+
+// One data record of n words.
+void BenchRecord(vdm_NASop2io* w, int n, const int* words)
+{
+  vdm_NASop2ioDataInit(w);
+  vdm_NASop2ioDataAdd(w, n, words);
+  vdm_NASop2ioDataTerm(w);
+}
+
+// The last block's end, the end of the data and the file closed.
+void BenchFinish(vdm_NASop2io* w)
+{
+  vdm_NASop2ioWriteDBTail(w);
+  vdm_NASop2ioWriteEOD(w);
+  vdm_NASop2ioClose(w);
+  vdm_NASop2ioEnd(w);
+}
 
 constexpr int kScanRecordWords = 40000;
 constexpr int kScanUnknownRecords = 1500;  // 240 MB a block
@@ -140,18 +158,73 @@ constexpr int kModelPoints = kModelCells + 1;
 constexpr int kModelPerRecord = 1000;  // elements per property, material and constraint
 constexpr const char* kModelBenchPath = "/tmp/fekit-bench-op2model.op2";
 
+// A block of nx x ny x nz hexahedra on its grid points (ids from 1, x
+// fastest), the grid at (i + shear j, j, k + shear i / 2), each element's
+// property 1 + its index / perprop.
+struct BenchBlock {
+  int nx, ny, nz;
+  float shear;
+  int perprop;
+
+  int NodeId(int i, int j, int k) const { return 1 + i + (nx + 1) * (j + (ny + 1) * k); }
+  int Count() const { return nx * ny * nz; }
+  void HexNodes(int e, int* nodes) const
+  {
+    const int i = e % nx, j = (e / nx) % ny, k = e / (nx * ny);
+    const int c[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                         {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    for (int n = 0; n < 8; ++n) nodes[n] = NodeId(i + c[n][0], j + c[n][1], k + c[n][2]);
+  }
+  void Xyz(int i, int j, int k, float* xyz) const
+  {
+    xyz[0] = float(i) + shear * float(j);
+    xyz[1] = float(j);
+    xyz[2] = float(k) + 0.5f * shear * float(i);
+  }
+  // The grid point of id, from 1.
+  void XyzOf(int id, float* xyz) const
+  {
+    const int n = id - 1;
+    Xyz(n % (nx + 1), (n / (nx + 1)) % (ny + 1), n / ((nx + 1) * (ny + 1)), xyz);
+  }
+};
+
+constexpr BenchBlock kModelBlock{kModelCells, kModelCells, kModelCells, 0.0f, kModelPerRecord};
+
 int ModelNodeId(int i, int j, int k)
 {
-  return 1 + i + kModelPoints * (j + kModelPoints * k);
+  return kModelBlock.NodeId(i, j, k);
 }
 
-void ModelHexNodes(int e, int* nodes)
+// The grid points (GEOM1) and hexahedra (GEOM2) of a block.
+void BenchWriteMesh(vdm_NASop2io* w, const BenchBlock& b, const int trailer[7], const int values[5])
 {
-  const int i = e % kModelCells, j = (e / kModelCells) % kModelCells,
-            k = e / (kModelCells * kModelCells);
-  const int c[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
-                       {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
-  for (int n = 0; n < 8; ++n) nodes[n] = ModelNodeId(i + c[n][0], j + c[n][1], k + c[n][2]);
+  vdm_NASop2ioWriteDBHead(w, "GEOM1", trailer, "GEOM1", 5, values);
+  vdm_NASop2ioDataInit(w);
+  const int gridkey[3] = {4501, 45, 1};
+  vdm_NASop2ioDataAdd(w, 3, gridkey);
+  for (int k = 0; k <= b.nz; ++k)
+    for (int j = 0; j <= b.ny; ++j)
+      for (int i = 0; i <= b.nx; ++i) {
+        float xyz[3];
+        b.Xyz(i, j, k, xyz);
+        int g[8] = {b.NodeId(i, j, k), 0, 0, 0, 0, 0, 0, 0};
+        std::memcpy(&g[2], xyz, sizeof xyz);
+        vdm_NASop2ioDataAdd(w, 8, g);
+      }
+  vdm_NASop2ioDataTerm(w);
+  vdm_NASop2ioWriteDBTail(w);
+  vdm_NASop2ioWriteDBHead(w, "GEOM2", trailer, "GEOM2", 5, values);
+  vdm_NASop2ioDataInit(w);
+  const int hexkey[3] = {7308, 73, 253};
+  vdm_NASop2ioDataAdd(w, 3, hexkey);
+  for (int e = 0; e < b.Count(); ++e) {
+    int r[22] = {e + 1, 1 + e / b.perprop};
+    b.HexNodes(e, &r[2]);
+    vdm_NASop2ioDataAdd(w, 22, r);
+  }
+  vdm_NASop2ioDataTerm(w);
+  vdm_NASop2ioWriteDBTail(w);
 }
 
 const std::string& ModelBenchFile()
@@ -163,32 +236,8 @@ const std::string& ModelBenchFile()
     vdm_NASop2ioWriteLabel(w, 1, 1, 2026);
     const int trailer[7] = {101, 0, 0, 8, 0, 0, 0};
     const int values[5] = {1, 2, 3, 4, 5};
-    vdm_NASop2ioWriteDBHead(w, "GEOM1", trailer, "GEOM1", 5, values);
-    vdm_NASop2ioDataInit(w);
-    const int gridkey[3] = {4501, 45, 1};
-    vdm_NASop2ioDataAdd(w, 3, gridkey);
-    for (int k = 0; k < kModelPoints; ++k)
-      for (int j = 0; j < kModelPoints; ++j)
-        for (int i = 0; i < kModelPoints; ++i) {
-          const float xyz[3] = {float(i), float(j), float(k)};
-          int g[8] = {ModelNodeId(i, j, k), 0, 0, 0, 0, 0, 0, 0};
-          std::memcpy(&g[2], xyz, sizeof xyz);
-          vdm_NASop2ioDataAdd(w, 8, g);
-        }
-    vdm_NASop2ioDataTerm(w);
-    vdm_NASop2ioWriteDBTail(w);
-    vdm_NASop2ioWriteDBHead(w, "GEOM2", trailer, "GEOM2", 5, values);
-    vdm_NASop2ioDataInit(w);
-    const int hexkey[3] = {7308, 73, 253};
-    vdm_NASop2ioDataAdd(w, 3, hexkey);
-    const int numelem = kModelCells * kModelCells * kModelCells;
-    for (int e = 0; e < numelem; ++e) {
-      int r[22] = {e + 1, 1 + e / kModelPerRecord};
-      ModelHexNodes(e, &r[2]);
-      vdm_NASop2ioDataAdd(w, 22, r);
-    }
-    vdm_NASop2ioDataTerm(w);
-    vdm_NASop2ioWriteDBTail(w);
+    BenchWriteMesh(w, kModelBlock, trailer, values);
+    const int numelem = kModelBlock.Count();
     // One property, material and constraint entry per thousand elements.
     const int records = (numelem + kModelPerRecord - 1) / kModelPerRecord;
     vdm_NASop2ioWriteDBHead(w, "EPT", trailer, "EPT", 5, values);
@@ -246,7 +295,7 @@ double ModelBuildFloor()
         xyz[size_t(n) * 3 + 1] = float(j);
         xyz[size_t(n) * 3 + 2] = float(k);
       }
-  for (int e = 0; e < numelem; ++e) ModelHexNodes(e, &conn[size_t(e) * 8]);
+  for (int e = 0; e < numelem; ++e) kModelBlock.HexNodes(e, &conn[size_t(e) * 8]);
   std::vector<double> rounds;
   for (int r = 0; r < 3; ++r) {
     const double t0 = benchfloor::FloorNow();
@@ -314,9 +363,7 @@ const std::string& GridBenchFile()
     for (int sub = 1; sub <= kGridSubcases; ++sub) {
       int ident[146] = {};
       ident[0] = 11, ident[1] = 1, ident[3] = sub, ident[8] = 1, ident[9] = 8;
-      vdm_NASop2ioDataInit(w);
-      vdm_NASop2ioDataAdd(w, 146, ident);
-      vdm_NASop2ioDataTerm(w);
+      BenchRecord(w, 146, ident);
       for (int g = 0; g < kGridCount; ++g) {
         int* e = &entries[size_t(g) * 8];
         e[0] = 10 * (g + 1) + 1;
@@ -326,14 +373,9 @@ const std::string& GridBenchFile()
           std::memcpy(&e[2 + k], &v, 4);
         }
       }
-      vdm_NASop2ioDataInit(w);
-      vdm_NASop2ioDataAdd(w, int(entries.size()), entries.data());
-      vdm_NASop2ioDataTerm(w);
+      BenchRecord(w, int(entries.size()), entries.data());
     }
-    vdm_NASop2ioWriteDBTail(w);
-    vdm_NASop2ioWriteEOD(w);
-    vdm_NASop2ioClose(w);
-    vdm_NASop2ioEnd(w);
+    BenchFinish(w);
     return p;
   }();
   return path;
@@ -377,24 +419,31 @@ int GridDataset(vdm_NASLib* lib, const char* wanted)
   return -1;
 }
 
-void BM_Op2GridScan(benchmark::State& state)
+// The declaring scan of path over a caller's connectivity (ended here),
+// against the bare read of the file; last names the dataset of the file's
+// last part.
+void BenchScanRun(benchmark::State& state, const std::string& path, vis_Connect* model,
+                  const char* last)
 {
-  const std::string& path = GridBenchFile();
-  vis_Connect* model = GridBenchModel();
   const double start = benchfloor::FloorNow();
-  int datasets = 0;
+  int found = 0;
   for (auto _ : state) {
     vdm_NASLib* lib = vdm_NASLibBegin();
     vdm_NASLibSetConnect(lib, model);
     vdm_NASLibOpen(lib, 0, path.c_str(), 10);
     if (vdm_NASLibError(lib)) state.SkipWithError("scan failed");
-    datasets = GridDataset(lib, "D.N:10:1") >= 0;
+    found = GridDataset(lib, last) >= 0;
     vdm_NASLibClose(lib);
     vdm_NASLibEnd(lib);
   }
   benchfloor::ReportSince(state, benchfloor::WholeFiles({path}), start);
-  state.counters["last_subcase_found"] = datasets;
+  state.counters["last_subcase_found"] = found;
   vis_ConnectEnd(model);
+}
+
+void BM_Op2GridScan(benchmark::State& state)
+{
+  BenchScanRun(state, GridBenchFile(), GridBenchModel(), "D.N:10:1");
 }
 BENCHMARK(BM_Op2GridScan)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -455,6 +504,172 @@ void BM_Op2GridReadDatasetCols(benchmark::State& state)
 }
 BENCHMARK(BM_Op2GridReadDatasetCols)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The element result benchmarks: 100,000 hexahedra (a 100 x 100 x 10 block,
+// one property whose material system is each element's own) and their
+// stresses over three static subcases, one part a subcase: 232 MB of
+// stresses. The declaring scan, over a caller's connectivity, reads the
+// identification records and the pre-scan's words: against the bare read
+// of the file, at least 0.5. Reading one subcase's element-node stresses
+// turned into basic axes against the bare read of that table's bytes plus
+// one element system and one tensor turn per point in a plain loop: within
+// 1.5x.
+constexpr int kElemNx = 100, kElemNy = 100, kElemNz = 10;
+constexpr int kElemCount = kElemNx * kElemNy * kElemNz;
+constexpr int kElemSubcases = 3;
+constexpr int kElemWidth = 4 + 9 * 21;
+constexpr const char* kElemBenchPath = "/tmp/fekit-bench-op2elem.op2";
+
+// A block sheared a little, so that each element's own system is a real
+// turn; one property.
+constexpr BenchBlock kElemBlock{kElemNx, kElemNy, kElemNz, 0.2f, kElemCount};
+
+const std::string& ElemBenchFile()
+{
+  static const std::string path = [] {
+    const std::string p = kElemBenchPath;
+    vdm_NASop2io* w = vdm_NASop2ioBegin();
+    vdm_NASop2ioOpen(w, p.c_str(), 2);
+    vdm_NASop2ioWriteLabel(w, 1, 1, 2026);
+    const int trailer[7] = {101, 0, 0, 8, 0, 0, 0};
+    const int values[5] = {1, 2, 3, 4, 5};
+    BenchWriteMesh(w, kElemBlock, trailer, values);
+    // PSOLID 1 with material system -1: each element's own.
+    vdm_NASop2ioWriteDBHead(w, "EPT", trailer, "EPT", 5, values);
+    vdm_NASop2ioDataInit(w);
+    const int psolidkey[3] = {1601, 16, 281};
+    vdm_NASop2ioDataAdd(w, 3, psolidkey);
+    const int psolid[7] = {1, 1, -1, 0, 0, 0, 0};
+    vdm_NASop2ioDataAdd(w, 7, psolid);
+    vdm_NASop2ioDataTerm(w);
+    vdm_NASop2ioWriteDBTail(w);
+    vdm_NASop2ioWriteDBHead(w, "OES1X", trailer, "OES1X", 5, values);
+    std::vector<int> entries(size_t(kElemCount) * kElemWidth);
+    for (int sub = 1; sub <= kElemSubcases; ++sub) {
+      int ident[146] = {};
+      ident[0] = 11, ident[1] = 5, ident[2] = 67, ident[3] = sub, ident[8] = 1;
+      ident[9] = kElemWidth;
+      BenchRecord(w, 146, ident);
+      for (int e = 0; e < kElemCount; ++e) {
+        int* x = &entries[size_t(e) * kElemWidth];
+        x[0] = 10 * (e + 1) + 1;
+        x[1] = 0;
+        std::memcpy(&x[2], "CEN/", 4);
+        x[3] = 8;
+        int nodes[8];
+        kElemBlock.HexNodes(e, nodes);
+        for (int l = 0; l <= 8; ++l) {
+          int* point = &x[4 + 21 * l];
+          point[0] = l ? nodes[l - 1] : 0;
+          for (int k = 1; k < 21; ++k) {
+            const float v = float(sub) + 0.01f * float(k) + 1e-6f * float(e);
+            std::memcpy(&point[k], &v, 4);
+          }
+        }
+      }
+      BenchRecord(w, int(entries.size()), entries.data());
+    }
+    BenchFinish(w);
+    return p;
+  }();
+  return path;
+}
+
+// The caller's connectivity of the scan: the same grid points and hexahedra.
+vis_Connect* ElemBenchModel()
+{
+  const int numnode = (kElemNx + 1) * (kElemNy + 1) * (kElemNz + 1);
+  vis_Connect* c = vis_ConnectBegin();
+  vis_ConnectDef(c, numnode, kElemCount);
+  for (int n = 1; n <= numnode; ++n) {
+    float xyz[3];
+    kElemBlock.XyzOf(n, xyz);
+    vis_ConnectSetCoords(c, n, xyz);
+    vis_ConnectSetNodeAssoc(c, VIS_USERID, n, n);
+  }
+  for (int e = 1; e <= kElemCount; ++e) {
+    int nodes[8];
+    kElemBlock.HexNodes(e - 1, nodes);
+    vis_ConnectSetTopology(c, e, 7, 0, 0, 0);
+    vis_ConnectSetElemNode(c, e, nodes);
+    vis_ConnectSetElemAssoc(c, VIS_USERID, e, e);
+  }
+  return c;
+}
+
+void BM_Op2ElemScan(benchmark::State& state)
+{
+  BenchScanRun(state, ElemBenchFile(), ElemBenchModel(), "S.EL:3:1");
+}
+BENCHMARK(BM_Op2ElemScan)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The bytes of one subcase's stresses, somewhere in the file.
+std::vector<benchfloor::Piece> ElemTablePiece(long long* bytes)
+{
+  *bytes = (long long)kElemCount * kElemWidth * 4;
+  const long long size = benchfloor::FloorFileSize(ElemBenchFile());
+  return {{ElemBenchFile(), size - 2 * *bytes, *bytes}};
+}
+
+void BM_Op2ElemReadRotated(benchmark::State& state)
+{
+  vdm_NASLib* lib = vdm_NASLibBegin();
+  vdm_NASLibOpen(lib, 0, ElemBenchFile().c_str(), 10);
+  const int idst = GridDataset(lib, "S.EL:2:1");
+  if (idst < 0) state.SkipWithError("no dataset");
+  std::vector<float> values(size_t(kElemCount) * 8 * 6);
+  const double start = benchfloor::FloorNow();
+  for (auto _ : state) {
+    vdm_NASLibReadDataset(lib, idst, values.data());
+    benchmark::DoNotOptimize(values.data());
+  }
+  const double seconds =
+      (benchfloor::FloorNow() - start) / double(std::max<int64_t>(1, state.iterations()));
+  // The floor: the table's bytes read, then per point one element system
+  // at the point and one tensor turn, over values already in memory.
+  long long bytes = 0;
+  const std::vector<benchfloor::Piece> piece = ElemTablePiece(&bytes);
+  const benchfloor::Floors floors = benchfloor::Measure(piece, 3);
+  std::vector<double> xyz(size_t(kElemCount) * 24);
+  for (int e = 0; e < kElemCount; ++e) {
+    int nodes[8];
+    kElemBlock.HexNodes(e, nodes);
+    for (int n = 0; n < 8; ++n) {
+      float p[3];
+      kElemBlock.XyzOf(nodes[n], p);
+      for (int c = 0; c < 3; ++c) xyz[size_t(e) * 24 + size_t(3 * n + c)] = p[c];
+    }
+  }
+  std::vector<float> tensors(values.size(), 1.0f);
+  std::vector<double> rounds;
+  for (int r = 0; r < 3; ++r) {
+    const double t0 = benchfloor::FloorNow();
+    for (int e = 0; e < kElemCount; ++e)
+      for (int n = 0; n < 8; ++n) {
+        const double rst[3] = {n & 1 ? 1.0 : -1.0, n & 2 ? 1.0 : -1.0, n & 4 ? 1.0 : -1.0};
+        double m[9];
+        vis_ElemSysSolidDirCosdv(7, 0, 0, 0, -10, nullptr, 0.0, &xyz[size_t(e) * 24], rst, m);
+        float rot[9];
+        for (int q = 0; q < 9; ++q) rot[q] = float(m[q]);
+        vdm_NASLib_RotateTensor(&tensors[(size_t(e) * 8 + size_t(n)) * 6], 0, rot);
+      }
+    benchmark::DoNotOptimize(tensors.data());
+    rounds.push_back(benchfloor::FloorNow() - t0);
+  }
+  std::sort(rounds.begin(), rounds.end());
+  const double turns = rounds[1];
+  state.counters["floor_turns_s"] = turns;
+  state.counters["floor_read_s"] = floors.freshSeconds;
+  const double floor = floors.freshSeconds + turns;
+  state.counters["ratio_floor"] = floor / seconds;
+  state.counters["ratio_read_only"] = floors.freshSeconds / seconds;
+  state.counters["reader_s"] = seconds;
+  // The centre tensors are not all equal: they were turned.
+  state.counters["turned"] = values[0] != 2.01f ? 1 : 0;
+  vdm_NASLibClose(lib);
+  vdm_NASLibEnd(lib);
+}
+BENCHMARK(BM_Op2ElemReadRotated)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -466,5 +681,6 @@ int main(int argc, char** argv)
   std::remove(ScanBenchFile().c_str());
   std::remove(kModelBenchPath);
   std::remove(kGridBenchPath);
+  std::remove(kElemBenchPath);
   return 0;
 }

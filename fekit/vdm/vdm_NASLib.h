@@ -559,6 +559,10 @@ void vdm_NASLib_GetResultRotation(vdm_NASLib* lib, int index, int type, int laye
 void vdm_NASLib_TransformResult(vdm_NASLib* lib, int index, int type, int layer, int explicit_,
                                 int sysid, int angletype, int count, int strain, int complexform,
                                 float* values);
+/* The same turn by a rotation already found (vdm_NASLib_GetResultRotation),
+ * for the points of one element that share it. */
+void vdm_NASLib_ApplyRotation(const float rotation[9], int count, int strain, int complexform,
+                              float* values);
 
 /* The record header of a geometry record: precision 0, type 65535 and
  * length 0 for three words 65535; for a record code above 10000, precision

@@ -50,6 +50,13 @@ bool NASElemCornerType(int type, bool nx)
   return nx && ((type >= 341 && type <= 352) || type == 363);
 }
 
+// The acoustic fluid solids, whose entries hold velocities, accelerations
+// and pressures.
+bool NASElemAcousticType(int type)
+{
+  return type >= 76 && type <= 79;
+}
+
 bool NASElemSolid(int type, bool nx)
 {
   return type == 67 || type == 68 || type == 39 || (nx && type == 255);
@@ -158,7 +165,7 @@ int NASElemSkipBlock(vdm_NASLib* lib)
 // with it, 0 on a read error, kElemBadLength for an entry length outside
 // 1..4096 words (which ends the table).
 template <typename Visit>
-int NASElemWalk(vdm_NASLib* lib, int type, int width, Visit visit)
+int NASElemWalk(vdm_NASLib* lib, int type, int width, Visit visit, bool firstonly = false)
 {
   if (width < 1 || width > kMaxEntryWords) return kElemBadLength;
   static thread_local int ints[kMaxEntryWords];
@@ -173,7 +180,7 @@ int NASElemWalk(vdm_NASLib* lib, int type, int width, Visit visit)
     }
     if (status == 2) return 2;
     if (status != 0) return 1;
-    if (n < width) {
+    if (n < width || firstonly) {
       if (!NASElemSkipRecord(lib, &status)) return 0;
       return status == 2 ? 2 : 1;
     }
@@ -184,6 +191,15 @@ template <typename Visit>
 int NASElemWalkEntries(vdm_NASLib* lib, const NASIdent& id, Visit visit)
 {
   return NASElemWalk(lib, id.words[2], id.words[9], visit);
+}
+
+// As NASElemWalkEntries, for a part whose entries tell the pre-scan nothing
+// beyond their element type: only the first entry is visited, the rest of
+// the record passed over unread.
+template <typename Visit>
+int NASElemWalkFirstEntry(vdm_NASLib* lib, const NASIdent& id, Visit visit)
+{
+  return NASElemWalk(lib, id.words[2], id.words[9], visit, true);
 }
 
 // The stress pre-scan: torsion, axial, safety margin, von Mises and
@@ -199,7 +215,8 @@ int NASPreScanStress(vdm_NASLib* lib, const char* name, const vdm_NASElemTableDe
   const bool real = desc.complexformat == 0;
   const bool plain = real && desc.randomkind == 0;
   bool torsion = false, axial = false, margin = false, principal = false, shellcorner = false,
-       cornervm = false, vonmises = false;
+       cornervm = false, vonmises = false, pressure = false;
+  int acoustic = 0, others = 0;
   lib->elemlevel = 0;
   lib->type363 = 0;
   NASIdent id;
@@ -208,8 +225,19 @@ int NASPreScanStress(vdm_NASLib* lib, const char* name, const vdm_NASElemTableDe
     if (r < 0) return 0;
     if (r == 0) break;
     if (vmrandom && id.words[17] != 0) vonmises = true;
-    const int ok = NASElemWalkEntries(lib, id, [&](int type, const int* w, const float* v) {
+    // Rods, bars and acoustic fluid elements are judged by their values,
+    // every other type by its type alone.
+    const int parttype = id.words[2];
+    const bool byvalue = parttype == 10 || parttype == 1 || parttype == 3 || parttype == 34 ||
+                         parttype == 100 || parttype == 40 || NASElemAcousticType(parttype);
+    auto visit = [&](int type, const int* w, const float* v) {
       if (!NASElemCornerType(type, nx)) lib->elemlevel = 1;
+      if (NASElemAcousticType(type)) {
+        ++acoustic;
+        if (id.words[9] > 9 && w[9] != -1) pressure = true;
+      } else {
+        ++others;
+      }
       if (type == 10 || type == 1 || type == 3) {
         ++lib->numrod;
         if (v[3] != 0.0f) torsion = true;
@@ -233,7 +261,9 @@ int NASPreScanStress(vdm_NASLib* lib, const char* name, const vdm_NASElemTableDe
       } else if (nx && ((type >= 341 && type <= 346) || (type >= 300 && type <= 303))) {
         cornervm = true;
       }
-    });
+    };
+    const int ok =
+        byvalue ? NASElemWalkEntries(lib, id, visit) : NASElemWalkFirstEntry(lib, id, visit);
     if (!ok || ok == kElemBadLength) return ok;
     if (ok == 2) break;
   }
@@ -248,6 +278,14 @@ int NASPreScanStress(vdm_NASLib* lib, const char* name, const vdm_NASElemTableDe
   if (principal) rows->Add(4, 2, 3);
   if (lib->flag20 && shellcorner) rows->Add(80, 7, 1);
   if (vonmises) rows->Add(2, 11, 1);
+  // The acoustic fluid elements' velocities, accelerations and pressures; a
+  // table of fluid elements alone has no structural results.
+  if (acoustic) {
+    if (!others) rows->n = 0;
+    rows->Add(61, 1, 3);
+    rows->Add(60, 4, 3);
+    if (pressure) rows->Add(62, 7, 1);
+  }
   return 1;
 }
 
@@ -302,8 +340,9 @@ int NASPreScanStrain(vdm_NASLib* lib, const char* name, int family, vdm_NASElemT
   return 1;
 }
 
-// The force pre-scan: only whether some element gives element-level values.
-int NASPreScanForces(vdm_NASLib* lib)
+// The force pre-scan: only whether some element gives element-level values,
+// and whether acoustic fluid elements are among them (*acoustic).
+int NASPreScanForces(vdm_NASLib* lib, bool* acoustic)
 {
   const bool nx = lib->flavour == 7;
   lib->elemlevel = 0;
@@ -312,8 +351,10 @@ int NASPreScanForces(vdm_NASLib* lib)
     const int r = NASElemNextIdent(lib, &id);
     if (r < 0) return 0;
     if (r == 0) return 1;
-    const int ok = NASElemWalkEntries(lib, id, [&](int type, const int*, const float*) {
+    // Only the element type counts.
+    const int ok = NASElemWalkFirstEntry(lib, id, [&](int type, const int*, const float*) {
       if (!NASElemCornerType(type, nx)) lib->elemlevel = 1;
+      if (NASElemAcousticType(type)) *acoustic = true;
     });
     if (!ok || ok == kElemBadLength) return ok;
     if (ok == 2) return 1;
@@ -1028,6 +1069,8 @@ struct NASElemScan {
   NASFaceList facelist;
   std::string faceindex, edgeindex;
   int facestep = 0;
+  // The qualifier text of the part being declared.
+  char partqual[96] = {};
 };
 
 constexpr const char* kElemSectName = "ELEM.SECT.E";
@@ -1111,12 +1154,59 @@ bool NASElemEnergyNumbering(const NASElemScan& s)
   return s.desc.tableclass == -2 && !s.lib->energyown;
 }
 
-std::string NASElemKey(int which, const NASIdent& id, unsigned int timebits)
+// What tells apart parts of one subcase and time besides them: words 16
+// and 26 of the random summaries, whose components change from part to
+// part; the harmonic and its kind of cyclic parts (analysis kinds 2 and 3);
+// the bolt preload sequence of files that state one.
+struct NASPartTag {
+  int w16 = 0, w26 = 0;
+  int harmonic = 0, harmkind = 0;
+  int bolt = 0;
+};
+
+NASPartTag NASElemPartTag(const NASElemScan& s, const NASIdent& id)
 {
-  char text[96];
-  std::snprintf(text, sizeof text, "%d %d %d %d %x %x %d %d %d", which, 0, 0, id.words[3], timebits,
-                0u, 0, 0, 0);
+  NASPartTag t;
+  if (NASElemKindIn(s.desc.tableclass, {-25, -39, -26, -27})) {
+    t.w16 = id.words[16];
+    t.w26 = id.words[26];
+  }
+  if (id.words[22] == 2 || id.words[22] == 3) {
+    t.harmonic = id.words[25];
+    t.harmkind = id.words[26];
+  }
+  if (s.lib->flavour == 7 && s.lib->version >= 13.0f) t.bolt = id.words[27];
+  return t;
+}
+
+std::string NASElemKey(int which, const NASElemScan& s, const NASIdent& id, unsigned int timebits)
+{
+  const NASPartTag t = NASElemPartTag(s, id);
+  char text[128];
+  std::snprintf(text, sizeof text, "%d %d %d %d %x %d %d %d", which, t.w16, t.w26, id.words[3],
+                timebits, t.harmonic, t.harmkind, t.bolt);
   return text;
+}
+
+// The qualifier text and components every row of a part takes: the harmonic
+// of cyclic parts (with its cosine or sine, symmetric or antisymmetric
+// component), the design cycle of an optimisation and the bolt sequence,
+// joined by commas as the grid tables join them.
+void NASElemPartQual(const NASElemScan& s, const NASIdent& id, char* qual, size_t size, int* ncomp,
+                     int* comps)
+{
+  vdm_NASLib* lib = s.lib;
+  qual[0] = 0;
+  if (id.words[22] == 2 || id.words[22] == 3)
+    vdm_NASLibAddHarmonicQual(lib, id.words[22], id.words[25], id.words[26], ncomp, comps, qual,
+                              size);
+  auto append = [&](const char* fmt, int value) {
+    const size_t used = std::strlen(qual);
+    if (used < size) std::snprintf(qual + used, size - used, fmt, used ? "," : "", value);
+  };
+  if (lib->hasdesigncycle) append("%sDesignCycle=%d", lib->designcycle);
+  const NASPartTag t = NASElemPartTag(s, id);
+  if (t.bolt) append("%sBoltSequence=%d", t.bolt);
 }
 
 unsigned int NASElemKeyTime(const NASElemScan& s, const NASIdent& id)
@@ -1161,7 +1251,15 @@ int NASElemDeclare(NASElemScan& s, const NASIdent& id, int64_t pos, int r, int l
   if (layout == 2) cidlink = lib->nodesys && (row.nval == 3 || row.nval == 6) ? 1 : 0;
   if (layout == 3) cidlink = 0;
   const bool gridcid = layout == 1 && gridvalues && lib->nodesys && row.nval > 1;
-  const char* usertext = extra.qual[0] ? extra.qual : nullptr;
+  // The part's qualifiers, then the row's own (ELRSCALV's name replaces
+  // them all).
+  char qualtext[sizeof s.partqual + sizeof extra.qual + 1];
+  if (s.desc.tableclass == -29 || !s.partqual[0])
+    std::snprintf(qualtext, sizeof qualtext, "%s", extra.qual);
+  else
+    std::snprintf(qualtext, sizeof qualtext, "%s%s%s", s.partqual, extra.qual[0] ? "," : "",
+                  extra.qual);
+  const char* usertext = qualtext[0] ? qualtext : nullptr;
   const int straintype = ((kind.root == vdm_NASElemResultTable[5].root && row.nval == 6) ||
                           kind.root == vdm_NASElemResultTable[9].root)
                              ? 2
@@ -1283,12 +1381,13 @@ int NASElemDeclarePart(NASElemScan& s, const NASIdent& id, int64_t pos, int* fir
     const vdm_NASResultRow& row = s.rows.row[r];
     if (row.kind <= 0 || row.kind >= VDM_NASELEM_NUMKINDS) continue;
     const vdm_NASElemKind& kind = vdm_NASElemResultTable[row.kind];
-    int comps[10], ncomp = 0;
+    int comps[12], ncomp = 0;
     for (int c = 0; c < kind.ncomp && c < 2; ++c)
       if (kind.comps[c] >= 0) comps[ncomp++] = kind.comps[c];
     static const int kRandomComps[6] = {-1, 53, 105, 54, 104, 106};
     if (s.desc.randomkind >= 1 && s.desc.randomkind <= 5)
       comps[ncomp++] = kRandomComps[s.desc.randomkind];
+    NASElemPartQual(s, id, s.partqual, sizeof s.partqual, &ncomp, comps);
     for (int c = 0; c < s.rows.extra[r].ncomp && c < 2; ++c)
       comps[ncomp++] = s.rows.extra[r].comps[c];
     int rid1 = id1, rid2 = id2;
@@ -1355,13 +1454,55 @@ int NASElemDeclarePart(NASElemScan& s, const NASIdent& id, int64_t pos, int* fir
                                     subtitle, label))
       return 0;
     if (elemnode && k == 83) {
-      const std::array<int, 3> key{rid1, rid2, 0};
+      const std::array<int, 3> key{rid1, rid2, NASElemPartTag(s, id).bolt};
       if (std::find(lib->rotangkeys.begin(), lib->rotangkeys.end(), key) == lib->rotangkeys.end())
         lib->rotangkeys.push_back(key);
     }
   }
   *last = lib->numdataset - 1;
   return 1;
+}
+
+// The library a superelement child's table belongs to when its subtitle
+// names another superelement ("   SUPERELEMENT" at characters 96 to 110, the
+// id in 112 to 119): the parent or a sibling of that id. *found is 0 when no
+// library carries the id; lib itself when the table is its own.
+vdm_NASLib* NASElemOwner(vdm_NASLib* lib, const NASIdent& id, bool* found)
+{
+  *found = true;
+  if (!lib->parent) return lib;
+  char subtitle[128];
+  for (int w = 0; w < 32; ++w) {
+    unsigned char b[4];
+    const unsigned int v = unsigned(id.words[82 + w]);
+    std::memcpy(b, &v, 4);
+    if (lib->swap) {
+      std::swap(b[0], b[3]);
+      std::swap(b[1], b[2]);
+    }
+    std::memcpy(subtitle + 4 * w, b, 4);
+  }
+  if (std::memcmp(subtitle + 96, "   SUPERELEMENT", 15) != 0) return lib;
+  char digits[9];
+  std::memcpy(digits, subtitle + 112, 8);
+  digits[8] = 0;
+  char* end = nullptr;
+  const long seid = std::strtol(digits, &end, 10);
+  if (end == digits) return lib;
+  if (seid == lib->seidself) return lib;
+  vdm_NASLib* parent = lib->parent;
+  if (parent->seidself == seid) return parent;
+  for (int k = 0; k < parent->numchild; ++k) {
+    vdm_Dataset* ds = nullptr;
+    vdm_LibraryGetDataset(parent->library, parent->childidx[k], &ds);
+    void* frame = nullptr;
+    if (ds) vdm_DatasetGetLibPtr(ds, &frame);
+    if (!frame) continue;
+    auto* child = static_cast<vdm_NASLib*>(static_cast<vdm_LibFrame*>(frame)->self);
+    if (child && child->seidself == seid) return child;
+  }
+  *found = false;
+  return nullptr;
 }
 
 }  // namespace
@@ -1399,6 +1540,21 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
     return;
   }
   if (r == 0) return;
+  // A child's table that names another superelement is that one's to scan;
+  // one naming no superelement of the file is passed over whole.
+  if (id.valid) {
+    bool found = true;
+    vdm_NASLib* owner = NASElemOwner(lib, id, &found);
+    if (!found) {
+      if (!NASElemSkipBlock(lib)) *error = 1;
+      return;
+    }
+    if (owner != lib) {
+      vdm_NASLibioSeek(lib->io, firstpos);
+      vdm_NASLibScanElemTable(owner, name, scankind, family, error);
+      return;
+    }
+  }
   int ok = 1;
   if (scankind == 8) {
     // The first part's data record tells which rows the table holds.
@@ -1448,9 +1604,17 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
     ok = NASPreScanStress(lib, name, s.desc, &s.rows);
   else if (scankind == 7 && s.desc.thermal == 1)
     ok = NASPreScanHeatForces(lib, name, firstpos, &s.rows);
-  else if (scankind == 7)
-    ok = NASPreScanForces(lib);
-  else if (scankind == 10)
+  else if (scankind == 7) {
+    // A force table of acoustic fluid elements takes the rows of a stress
+    // table: the fluid's values and whatever structural results it holds.
+    bool acoustic = false;
+    ok = NASPreScanForces(lib, &acoustic);
+    if (ok == 1 && acoustic) {
+      vdm_NASLibioError(lib->io);
+      vdm_NASLibioSeek(lib->io, firstpos);
+      ok = NASPreScanStress(lib, name, s.desc, &s.rows);
+    }
+  } else if (scankind == 10)
     ok = NASPreScanPressure(s);
   else if (scankind == 5) {
     s.layered = true;
@@ -1500,7 +1664,7 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
                                       (cls == -43 && id.words[4] != s.facestep));
       if (!skipped) {
         const unsigned int timebits = NASElemKeyTime(s, id);
-        const std::string k1 = NASElemKey(1, id, timebits);
+        const std::string k1 = NASElemKey(1, s, id, timebits);
         // Balance and coupling parts each stand for themselves.
         auto found = cls == -5 || cls == -60 ? s.keys.end() : s.keys.find(k1);
         if (found != s.keys.end()) {

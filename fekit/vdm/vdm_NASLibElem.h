@@ -118,8 +118,9 @@ void vdm_NASLibSetScalarNames(vdm_Dataset* dataset, int count, const char* const
 void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, int family,
                              int* error);
 
-/* The values of an element stress or strain dataset into data (lrec
- * floats): real tables of solids and shells. */
+/* The values of an element stress or strain dataset, linear or nonlinear,
+ * into data (lrec floats): every element type the layout rules know, in
+ * every form. */
 typedef struct vdm_NASDataLoc vdm_NASDataLoc;
 void vdm_NASLibReadElemTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
 /* The values of an element energy dataset, or of a heat flux or temperature
@@ -131,15 +132,25 @@ void vdm_NASLibReadElemScalars(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lre
  * shells. A ply beyond the element's sections is dropped with a format
  * error. */
 void vdm_NASLibReadPlyTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
-/* The values of one ply entry w (width words as reals) of a layered shell
- * (types 95 to 98, 232, 233) into out: count 1 the scalar (the von Mises
- * word when vonmises is set), count 6 the tensor xx, yy, zz, xy, yz, zx
- * (extract 1 the membrane stresses with the transverse shears when flag01
- * is set, any other extract only the transverse shears). cplx 3 and 4 read
- * the imaginary parts or phases. Returns 0 when the type or the entry's
- * width give nothing to write. */
-int vdm_NASLib_GetPlyTensor(int type, const float* w, int width, int cplx, int vonmises,
-                            int extract, int count, int flag01, float* out);
+/* The failure index of point point (1 .. the corners) of one entry of
+ * table code 65 (src its width words as reals) into out[0]: word 1 of
+ * rods, shear panels, springs, membrane shells, bushes and the NX
+ * membrane shells; words 2 and 22 of a beam's ends, 2 and 4 of a bar's or
+ * bend's; word 2 point + 2 of every other type. Returns 0 for a point the
+ * type lacks or a word beyond the entry. */
+int vdm_NASLib_GetFailIndex(int type, float* out, int point, const float* src, int width);
+/* The values of one ply entry w (width words as reals) of table class cls
+ * and element type type into out. Layered shells (types 95 to 98, 232,
+ * 233): count 1 the scalar (the von Mises word when vonmises is set), count
+ * 6 the tensor xx, yy, zz, xy, yz, zx (extract 1 the membrane stresses with
+ * the transverse shears when flag01 is set, any other extract only the
+ * transverse shears), one set every node shares; cplx 3 and 4 read the
+ * imaginary parts or phases. NX layered elements (355 to 358, count 6): six
+ * values for each of the element's corners, at out[6 q]. Returns the
+ * number of value sets written, 0 when the type or the entry's width give
+ * nothing. */
+int vdm_NASLib_GetPlyTensor(int cls, int type, const float* w, int width, int cplx, int vonmises,
+                            int extract, int count, int flag01, int corners, float* out);
 
 /* The values of the special element tables into data: bolts, progressive
  * damage, error estimates, normalised densities, inactive times and gasket
@@ -176,9 +187,44 @@ void vdm_NASLibReadElemForces(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec
  * the entry's width give nothing to write. */
 int vdm_NASLib_GetElemForces(vdm_NASLib* lib, int index, int type, float* out, const float* w,
                              int width, int points, int cplx);
+/* The velocity (extract 4), acceleration (extract 1) or pressure (extract
+ * 7, count 1) of one entry of an acoustic fluid element (types 76 to 79;
+ * raw and w its width words as integers and reals) into out: the values
+ * from word extract + 2 (cplx 0 to 2) or extract + 9 (imaginary parts,
+ * phases); a pressure is 0 where word 9 holds the integer -1. Returns 0 for
+ * other types or counts, or words beyond the entry. */
+int vdm_NASLib_GetAcousticValues(vdm_NASLib* lib, int type, float* out, const int* raw,
+                                 const float* w, int width, int count, int extract, int cplx);
 /* The value of the opposite sign in complex form cplx: a magnitude stays, a
  * phase turns by 180 degrees (modulo 360), anything else is negated. */
 float vdm_NASLib_NegateValue(int cplx, float value);
+
+/* The count values one stress or strain dataset wants from one entry of
+ * element type type (width words: raw as integers, src as reals) at point
+ * point (0 the centre, 1 .. the corners; 1 and 2 the ends of line
+ * elements) and section section (the fibre or layer of shells, the
+ * recovery point of bars and beams, the ply of layered shells) into out:
+ * count 1 the single component of extraction code extract, 3 principal
+ * values, 8 the strain and curvature set, any other count a tensor xx, yy,
+ * zz, xy, yz, zx. points is the NX point count (word 16 of the
+ * identification record, else 13; 21 puts the shear of axisymmetric
+ * elements into xy), randomkind not 0 for random tables, vonmises1 and
+ * vonmises2 the von Mises words of random and complex tables, strain set
+ * for engineering shears, curvature the shell strain-curvature flag, layer
+ * the NX layer flag, cplx 0 real, 1 real parts, 2 magnitudes, 3 imaginary
+ * parts, 4 phases. Tensors of solids, axisymmetric and some NX elements
+ * are turned into basic axes (element index, when lib is given). Returns 0
+ * when the type, point or section give nothing, or a word lies beyond the
+ * entry. */
+int vdm_NASLib_GetStressValues(vdm_NASLib* lib, int index, int width, int type, int points,
+                               int section, int randomkind, int vonmises1, int vonmises2,
+                               int strain, int curvature, int layer, int extract, int count,
+                               float* out, const int* raw, const float* src, int point, int cplx);
+/* The magnitude (cplx 2) or phase (cplx 4, degrees) of the sum of two
+ * values given as magnitude and phase: for cplx 2 src[a] at phase src[a +
+ * x] and src[b] at src[b + y]; for cplx 4 src[a - x] at phase src[a] and
+ * src[b - y] at src[b]. */
+float vdm_NASLib_AddPolar(int cplx, int a, int x, int b, int y, const float* src);
 
 #ifdef __cplusplus
 }

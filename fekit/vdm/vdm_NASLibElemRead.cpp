@@ -2,7 +2,7 @@
 // is walked again, each entry placed by its element at the element's slot
 // (element-level datasets) or at its nodes (element-node datasets), one
 // block per section where the dataset holds results per section. Entries of
-// elements the model lacks, and element types whose layout is not read yet,
+// elements the model lacks, and of element types no layout rule covers,
 // leave their values as the buffer was prepared.
 #include "vdm/vdm_NASDataLoc.h"
 #include "vdm/vdm_NASLib.h"
@@ -48,6 +48,8 @@ enum NASEntryLayout {
   // Line, scalar and shear-panel elements: a few words an entry, the same
   // for every point but the two ends of bars and beams.
   kLayoutLine,
+  // Every other element type: its corners in the element's node order.
+  kLayoutOther,
 };
 
 bool NASLineType(int type, bool nx)
@@ -85,7 +87,7 @@ NASEntryLayout NASLayoutOf(int type, int width, bool nx)
   if (type == 64 || type == 70 || type == 75 || type == 82 || type == 144 || type == 237)
     return kLayoutShellCorner;
   if (NASLineType(type, nx)) return kLayoutLine;
-  return kLayoutNone;
+  return kLayoutOther;
 }
 
 // One entry of a table: its element type, words as integers and as reals,
@@ -101,6 +103,17 @@ struct NASEntry {
   bool random;
   int cplx = 0;
   int e = 0, f = 0;
+  // The NX point count and layer flag of the part, the shell
+  // strain-curvature flag and engineering shears of the dataset.
+  int points = 13, layer = 0, curvature = 0, strain = 0;
+  // The values of point l and section s, as the element type keeps them;
+  // lib given, tensors of the types that need it turn into basic axes.
+  bool Values(vdm_NASLib* lib, int index, int l, int s, int extract, int count, float* out) const
+  {
+    return vdm_NASLib_GetStressValues(lib, index, width, type, points, s, random ? 1 : 0, e, f,
+                                      strain, curvature, layer, extract, count, out, raw, src, l,
+                                      cplx) != 0;
+  }
   // Words per point of solids (after the grid id) and of corner shells in
   // complex tables.
   int SolidStride() const { return f + 2 * e + 13; }
@@ -183,114 +196,15 @@ bool NASComplexShell(NASEntryLayout layout, const NASEntry& e, int l, int s, int
 // The count values of point l (0 the centre) and section s (1 or 2, the
 // fibres of shells) that a dataset's extraction code wants; false when the
 // entry has no such point or the extraction is not one of the layout's.
-// The margin of safety of word i, stored as 1 + margin; a word holding the
-// integer 1 stands for no margin and gives 0.
-float NASSafety(const NASEntry& e, int i)
-{
-  return e.raw[i] == 1 ? 0.0f : 1.0f + e.src[i];
-}
-
-// Line elements, real tables: one value by extraction code or a tensor of
-// the axial or shear stress. l is the point (1 end A, 2 end B), s the
-// recovery point of bars and beams.
-bool NASLineValues(const NASEntry& e, int l, int s, int extract, int count, float* out)
-{
-  const int type = e.type, n = e.width;
-  const float* src = e.src;
-  const bool rod = type == 1 || type == 3 || type == 10;
-  // The first word of each end of bars (0, 8), beams (2, 102) and bends (2, 12).
-  auto endbase = [&](int end) {
-    if (type == 34) return end == 1 ? 0 : 8;
-    if (type == 2) return end == 1 ? 2 : 102;
-    return end == 1 ? 2 : 12;
-  };
-  auto fits = [&](int last) { return last >= 0 && last < n; };
-  if (count == 1) {
-    int i = -1;
-    float v = 0.0f;
-    bool safety = false;
-    if (extract == 1 && rod) {
-      i = e.random ? 2 : 3;
-    } else if (extract == 1 && type == 363 && l >= 1) {
-      i = 3 * l;
-    } else if ((extract == 2 || extract == 3) && type == 34) {
-      i = extract == 2 ? 8 : 15;
-      safety = true;
-    } else if ((extract == 2 || extract == 3) && type == 100) {
-      if (fits(1) && ((l == 1 && src[1] == 0.0f) || (l == 2 && src[1] == 1.0f))) i = 9;
-      safety = true;
-    } else if ((extract == 2 || extract == 3) && (type == 2 || type == 69) && (l == 1 || l == 2)) {
-      i = extract + endbase(l) + 5;
-      safety = true;
-    } else if (extract == 4 && (rod || (type >= 11 && type <= 13))) {
-      i = 1;
-    } else if (extract == 4 && (type == 2 || type == 69) && l >= 1 && l <= 2 && s >= 1) {
-      i = s + endbase(l);
-    } else if (extract == 4 && type == 34) {
-      if (s == 1)
-        i = 5;
-      else if (s > 1 && l >= 1 && l <= 2)
-        i = s + endbase(l);
-    } else if (extract == 5 && type == 34) {
-      i = 5;
-    } else if (extract == 5 && type == 100) {
-      i = 6;
-    } else if (extract == 5 && type == 363 && l >= 1) {
-      i = 3 * l - 1;
-    }
-    if (!fits(i)) return false;
-    v = safety ? NASSafety(e, i) : src[i];
-    out[0] = v;
-    return true;
-  }
-  if (count != 6) return false;
-  for (int k = 0; k < 6; ++k) out[k] = 0.0f;
-  if (type == 4) {
-    if (!fits(1)) return false;
-    out[3] = src[1];
-    return true;
-  }
-  if (rod || (type >= 11 && type <= 14) || type == 117 || type == 118 || type == 200) {
-    if (!fits(1)) return false;
-    out[0] = src[1];
-    return true;
-  }
-  if (l < 1 || l > 2 || s < 1) return false;
-  if (type == 2 || type == 69) {
-    if (!fits(s + endbase(l))) return false;
-    out[0] = src[s + endbase(l)];
-    return true;
-  }
-  if (type == 34) {
-    // Bending at the recovery point plus the axial stress.
-    if (!fits(s + endbase(l)) || !fits(endbase(1) + 5)) return false;
-    out[0] = src[s + endbase(l)] + src[endbase(1) + 5];
-    return true;
-  }
-  if (type == 102 || type == 126) {
-    if (!fits(6)) return false;
-    for (int k = 0; k < 6; ++k) out[k] = src[1 + k];
-    return true;
-  }
-  if (type == 347 || type == 348) {
-    if (!fits(s + 5 * l - 4)) return false;
-    out[0] = src[s + 5 * l - 4];
-    return true;
-  }
-  if (type == 363) {
-    if (!fits(3 * l - 1)) return false;
-    out[0] = src[3 * l - 1];
-    return true;
-  }
-  return false;
-}
-
 bool NASEntryValues(NASEntryLayout layout, const NASEntry& e, int l, int s, int extract, int count,
                     float* out)
 {
   const float* src = e.src;
   const int width = e.width;
-  if (layout == kLayoutLine) return NASLineValues(e, l, s, extract, count, out);
+  // Single values and principal triples of every type, line elements'
+  // tensors: by the element type's own words.
+  if (layout == kLayoutLine || layout == kLayoutOther || count == 1 || count == 3)
+    return e.Values(nullptr, 0, l, s, extract, count, out);
   if (e.cplx && layout == kLayoutSolid) {
     // Both parts of the tensor, so that magnitudes and phases can be
     // turned: the real parts (magnitudes) at o, the other parts 6 + e on.
@@ -426,20 +340,35 @@ struct NASElemPlaces {
   }
 };
 
+// The corner count and node count of an element; 0 corners for an element
+// the model lacks or of a shape without corners.
+void NASElemCorners(vdm_NASLib* lib, int index, int* corners, int* nodes, int* shape, int* maxi,
+                    int* maxj)
+{
+  int maxk = 0;
+  *corners = *nodes = 0;
+  *shape = -1;
+  if (index <= 0 || index > lib->frame.numelem) return;
+  vis_ConnectTopology(lib->frame.connect, index, shape, maxi, maxj, &maxk);
+  vis_ConnectElemNodeSize(lib->frame.connect, index, nodes);
+  vis_ShapeNumCorner(*shape, *nodes, corners);
+  if (*corners < 1 || *corners > *nodes) *corners = *nodes;
+  if (*nodes > kElemReadMaxNodes) *corners = *nodes = 0;
+}
+
 // The element-node values of one entry in the block of section s: each
 // point whose grid is a node of the element gives that node its values (a
 // layout of centre values gives every node the centre's); the mid-side
 // nodes of a quadratic element, which the entry does not list, get the mean
-// of their edge's ends. A turning type (not 0) turns each point's tensor
+// of their edge's ends. A rotation (not null) turns each point's tensor
 // into the basic system as it is placed.
 // A solid's tensor of point l in magnitude and phase form, turned into
 // basic axes: both parts turn together, the part the entry's form wants
 // goes to out. Real and imaginary parts turn each on its own.
-void NASTurnSolid(vdm_NASLib* lib, int index, int type, const NASEntry& e, int l, int strain,
-                  float* out)
+void NASTurnSolid(const float* rotation, const NASEntry& e, int l, int strain, float* out)
 {
   if (e.cplx != 2 && e.cplx != 4) {
-    vdm_NASLib_TransformResult(lib, index, type, 0, 0, 0, 0, 6, strain, 0, out);
+    vdm_NASLib_ApplyRotation(rotation, 6, strain, 0, out);
     return;
   }
   const int o = l * e.SolidStride() + 5;
@@ -449,12 +378,12 @@ void NASTurnSolid(vdm_NASLib* lib, int index, int type, const NASEntry& e, int l
     pairs[2 * i] = e.src[o + i];
     pairs[2 * i + 1] = e.src[o + 6 + e.e + i];
   }
-  vdm_NASLib_TransformResult(lib, index, type, 0, 0, 0, 0, 6, strain, 6, pairs);
+  vdm_NASLib_ApplyRotation(rotation, 6, strain, 6, pairs);
   for (int i = 0; i < 6; ++i) out[i] = pairs[2 * i + (e.cplx == 4 ? 1 : 0)];
 }
 
 void NASPlaceNodes(vdm_NASLib* lib, int index, NASEntryLayout layout, const NASEntry& entry, int s,
-                   int extract, int count, float* base, int turning, int strain)
+                   int extract, int count, float* base, const float* rotation, int strain)
 {
   const int* raw = entry.raw;
   const int width = entry.width;
@@ -465,6 +394,18 @@ void NASPlaceNodes(vdm_NASLib* lib, int index, NASEntryLayout layout, const NASE
   if (n <= 0 || n > kElemReadMaxNodes) return;
   vis_ConnectElemNode(connect, index, &n, nodes);
   bool set[kElemReadMaxNodes] = {};
+  if (layout == kLayoutOther) {
+    // The entry's points are the element's corners in node order; the
+    // mid-side nodes of quadratic elements take values between them.
+    int shape = 0, maxi = 0, maxj = 0, corners = 0;
+    NASElemCorners(lib, index, &corners, &n, &shape, &maxi, &maxj);
+    if (corners == 1) corners = n;
+    bool any = false;
+    for (int j = 0; j < corners; ++j)
+      any = entry.Values(lib, index, j + 1, s, extract, count, base + j * count) || any;
+    if (any && corners < n) vdm_FillMidsideValues(shape, maxi, maxj, count, base);
+    return;
+  }
   if (layout == kLayoutShellCentre || layout == kLayoutLine) {
     // Line elements: node j is end A or B in the element's node order.
     for (int j = 0; j < n; ++j)
@@ -479,8 +420,7 @@ void NASPlaceNodes(vdm_NASLib* lib, int index, NASEntryLayout layout, const NASE
     for (int j = 0; j < n; ++j)
       if (node > 0 && nodes[j] == node) {
         set[j] = NASEntryValues(layout, entry, l, s, extract, count, base + j * count);
-        if (set[j] && turning)
-          NASTurnSolid(lib, index, turning, entry, l, strain, base + j * count);
+        if (set[j] && rotation) NASTurnSolid(rotation, entry, l, strain, base + j * count);
         break;
       }
   }
@@ -564,6 +504,52 @@ void NASWalkDataset(vdm_NASLib* lib, vdm_NASDataLoc* loc, Part part, Entry entry
   }
 }
 
+// The failure indices of table code 65 at the corners of each element, in
+// the element's node order, the mid-side nodes between them.
+void NASReadFailIndex(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data)
+{
+  NASWalkDataset(
+      lib, loc, [&](const int* ident) { return ident[9] >= 2; },
+      [&](int type, const int* raw, const float* src, int width) {
+        int index = 0;
+        vis_IdTranIndex(lib->elemidtran2, raw[0] / 10, &index);
+        int corners = 0, nodes = 0, shape = 0, maxi = 0, maxj = 0;
+        NASElemCorners(lib, index, &corners, &nodes, &shape, &maxi, &maxj);
+        if (corners == 1) corners = nodes;
+        int64_t offset = 0;
+        if (nodes <= 0) return;
+        vis_ConnectIndElemNode64(lib->frame.connect, index, &offset);
+        if (offset < 0 || offset + nodes > lrec) return;
+        float* block = data + offset;
+        bool any = false;
+        for (int c = 1; c <= corners; ++c)
+          any = vdm_NASLib_GetFailIndex(type, block + (c - 1), c, src, width) || any;
+        if (any && corners < nodes) vdm_FillMidsideValues(shape, maxi, maxj, 1, block);
+      });
+}
+
+// The velocities, accelerations and pressures of the acoustic fluid
+// elements, one set per element: true when the dataset is one of them.
+bool NASReadAcoustic(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data)
+{
+  uint64_t position = 0;
+  int cls = 0, section = 0, cparam = 0, extract = 0, count = 0, cplx = 0, kind = 0;
+  vdm_NASDataLocGet(loc, &position, &cls, &section, &cparam, &extract, &count, &cplx);
+  vdm_NASDataLocGetTypeIndex(loc, &kind);
+  if (kind != 60 && kind != 61 && kind != 62) return false;
+  NASWalkDataset(
+      lib, loc, [&](const int* ident) { return ident[2] >= 76 && ident[2] <= 79; },
+      [&](int type, const int* raw, const float* src, int width) {
+        int index = 0;
+        vis_IdTranIndex(lib->elemidtran2, raw[0] / 10, &index);
+        if (index <= 0 || index > lib->frame.numelem) return;
+        const int64_t at = vdm_NASLibSelectPlace(lib, index, int64_t(index - 1) * count, count);
+        if (at < 0 || at + count > lrec) return;
+        vdm_NASLib_GetAcousticValues(lib, type, data + at, raw, src, width, count, extract, cplx);
+      });
+  return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -599,9 +585,13 @@ void vdm_NASLibReadElemTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
   int cls = 0, section = 0, cparam = 0, extract = 0, count = 0, cplx = 0, perelement = 0;
   vdm_NASDataLocGet(loc, &position, &cls, &section, &cparam, &extract, &count, &cplx);
   vdm_NASDataLocGetOpt3(loc, &perelement);
-  // Stresses and strains of solids and shells in every form, line
-  // elements' of real tables.
-  if (cls != -3 || cplx < 0 || cplx > 4 || count < 1 || count > 8) return;
+  if (NASReadAcoustic(lib, loc, lrec, data)) return;
+  if (cls == -20 && count == 1 && !perelement) {
+    NASReadFailIndex(lib, loc, lrec, data);
+    return;
+  }
+  // Stresses and strains of every element type in every form.
+  if ((cls != -3 && cls != -28) || cplx < 0 || cplx > 4 || count < 1 || count > 8) return;
   const bool nx = lib->flavour == 7;
   int randomkind = 0, vonmises = 0;
   vdm_NASDataLocGetOpt1(loc, &randomkind);
@@ -614,12 +604,15 @@ void vdm_NASLibReadElemTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
   const NASElemPlaces places(lib, count, perelement != 0, section == -4);
   if (places.sectioned && places.starts.back() > lrec) return;
   float values[8];
+  // The NX words of the part: the point count and the layer flag.
+  int points = 13, layer = 0;
   NASWalkDataset(
       lib, loc,
       [&](const int* ident) {
         const NASEntryLayout layout = NASLayoutOf(ident[2], ident[9], nx);
-        // Line elements are read from real tables only, for now.
-        if (layout == kLayoutLine) return ident[9] >= 2 && cplx == 0;
+        points = nx && lib->version >= 9.0f ? ident[15] : 13;
+        layer = nx && lib->version >= 5.0f ? ident[12] : 0;
+        if (layout == kLayoutLine || layout == kLayoutOther) return ident[9] >= 2;
         // Complex shell centres take 15 words.
         return ident[9] >= (cplx ? 15 : 17) && layout != kLayoutNone;
       },
@@ -629,13 +622,22 @@ void vdm_NASLibReadElemTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
         entry.cplx = cplx;
         entry.e = vonmises == 1;
         entry.f = vonmises == 2;
+        entry.points = points;
+        entry.layer = layer;
+        entry.curvature = cparam;
+        entry.strain = strain;
         int index = 0;
         // The results of a repeated id belong to its last element.
         vis_IdTranIndex(lib->elemidtran2, raw[0] / 10, &index);
         if (index <= 0 || index > lib->frame.numelem) return;
         // A solid's tensors come in its material system; principal values
         // and von Mises need no turning.
-        const bool turn = layout == kLayoutSolid && count == 6;
+        // One rotation serves every point of the element.
+        int found = 0;
+        float rotation[9];
+        if (layout == kLayoutSolid && count == 6 && !lib->notransform)
+          vdm_NASLib_GetResultRotation(lib, index, type, 0, 0, 0, 0, &found, rotation);
+        const float* turn = found ? rotation : nullptr;
         const int sections = places.Sections(index);
         const int nodes = places.perelement ? 1 : places.Nodes(index);
         if (nodes <= 0 || nodes > kElemReadMaxNodes) return;
@@ -644,10 +646,11 @@ void vdm_NASLibReadElemTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
         for (int s = 1; s <= sections; ++s) {
           float* block = data + start + int64_t(s - 1) * nodes * count;
           if (!places.perelement) {
-            NASPlaceNodes(lib, index, layout, entry, s, extract, count, block, turn ? type : 0,
-                          strain);
-          } else if (NASEntryValues(layout, entry, 0, s, extract, count, values)) {
-            if (turn) NASTurnSolid(lib, index, type, entry, 0, strain, values);
+            NASPlaceNodes(lib, index, layout, entry, s, extract, count, block, turn, strain);
+          } else if (layout == kLayoutOther
+                         ? entry.Values(lib, index, 0, s, extract, count, values)
+                         : NASEntryValues(layout, entry, 0, s, extract, count, values)) {
+            if (turn) NASTurnSolid(turn, entry, 0, strain, values);
             std::memcpy(block, values, sizeof(float) * size_t(count));
           }
         }
@@ -662,7 +665,8 @@ void vdm_NASLibReadElemForces(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec
   vdm_NASDataLocGetOpt3(loc, &perelement);
   vdm_NASDataLocGetTypeIndex(loc, &kind);
   // The acoustic rows have values of their own, not forces.
-  if (cls != -4 || count != 8 || kind == 60 || kind == 61 || kind == 62) return;
+  if (cls == -4 && NASReadAcoustic(lib, loc, lrec, data)) return;
+  if (cls != -4 || count != 8) return;
   const NASElemPlaces places(lib, count, perelement != 0, section == -4);
   if (places.sectioned && places.starts.back() > lrec) return;
   NASWalkDataset(
@@ -680,9 +684,8 @@ void vdm_NASLibReadElemForces(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec
           vdm_NASLib_GetElemForces(lib, index, type, block, src, width, 1, cplx);
           return;
         }
-        int shape = 0, maxi = 0, maxj = 0, maxk = 0, corners = 0;
-        vis_ConnectTopology(lib->frame.connect, index, &shape, &maxi, &maxj, &maxk);
-        vis_ShapeNumCorner(shape, nodes, &corners);
+        int shape = 0, maxi = 0, maxj = 0, corners = 0, all = 0;
+        NASElemCorners(lib, index, &corners, &all, &shape, &maxi, &maxj);
         if (corners <= 1 || corners > nodes) corners = nodes;
         if (vdm_NASLib_GetElemForces(lib, index, type, block, src, width, corners, cplx) &&
             corners < nodes)
@@ -699,13 +702,154 @@ bool NASLayeredShell(int type)
   return (type >= 95 && type <= 98) || type == 232 || type == 233;
 }
 
+bool NASCohesive(int type)
+{
+  return (type >= 267 && type <= 270) || (type >= 304 && type <= 307);
+}
+
+// One ply entry of an NX cohesive element: its type, the extra-words word
+// of the part, the visit v and plies per visit T, the ply p within the
+// visit, whether the dataset is per element, the user ids of the element's
+// nodes, the random kind, the von Mises flags e and f, the complex form,
+// the values per entity k and the file's version.
+struct NASCohesiveCall {
+  int type, extra, visit, plies, ply;
+  bool perelement;
+  const int* userids;
+  int nodes;
+  int randomkind, e, f, cplx, k;
+  float version;
+  const int* raw;
+  const float* w;
+  int width;
+};
+
+// The faces of a cohesive hexahedron and wedge, each with the opposite
+// face's nodes in matching order (node numbers from 1).
+constexpr int kCohesiveHex[6][8] = {{1, 2, 3, 4, 5, 6, 7, 8}, {5, 6, 7, 8, 1, 2, 3, 4},
+                                    {1, 5, 6, 2, 4, 8, 7, 3}, {4, 8, 7, 3, 1, 5, 6, 2},
+                                    {1, 4, 8, 5, 2, 3, 7, 6}, {2, 3, 7, 6, 1, 4, 8, 5}};
+constexpr int kCohesiveWedge[2][6] = {{1, 2, 3, 4, 5, 6}, {4, 5, 6, 1, 2, 3}};
+
+// The values of one ply of a cohesive entry: per element at dest + k (T (v
+// - 1) + i), or per element node in the ply's block at dest, each face
+// point's values at its node and at the node facing it. 0 when nothing is
+// written.
+int NASCohesiveTensor(const NASCohesiveCall& q, float* dest)
+{
+  const int t = q.type, k = q.k;
+  if (!NASCohesive(t) || (k != 1 && k != 6)) return 0;
+  const int o = t == 269 || t == 270 ? 1 : 0;
+  const int u = (t == 267 || t == 268) && k != 1 ? 4 : 3;
+  const int points = t == 267               ? 4
+                     : t == 268             ? 3
+                     : t == 269             ? (q.extra ? 5 : 1)
+                     : t == 270             ? (q.extra ? 4 : 1)
+                     : t == 304 || t == 306 ? 4
+                                            : 3;
+  int stride = 8, start = u + 1;
+  if (q.cplx) {
+    stride = q.f + 13;
+    start = q.cplx <= 2 ? 4 : 10;
+    if (q.f && k == 1) start = 16;
+  } else if (q.randomkind) {
+    stride = q.e + 7;
+    if (q.e && k == 1) start = u + 7;
+  } else if (t == 267 || t == 268) {
+    stride = k + 1;
+  }
+  const bool v11 = q.version >= 11.0f;
+  auto fits = [&](int i) { return i >= 0 && i < q.width; };
+  // k values from word in: in file order, or in the older files' order.
+  auto take = [&](int in, bool ordered, float* out) {
+    static const int kOlder[6] = {0, 1, 3, 2, 5, 4};
+    for (int i = 0; i < k; ++i)
+      if (!fits(in + (ordered ? i : kOlder[i]))) return false;
+    for (int i = 0; i < k; ++i) out[i] = q.w[in + (ordered ? i : kOlder[i])];
+    return true;
+  };
+  if (q.perelement) {
+    if (t != 269 && t != 270) return 0;
+    const int a = v11 ? 2 : 3, b = v11 ? 3 : 2;
+    const int offs[6] = {0, 1, a, b, a + 2, b + 2};
+    for (int i = 0; i < q.plies; ++i) {
+      const int in = (stride * points + 1) * i + start;
+      float* out = dest + int64_t(k) * (q.plies * (q.visit - 1) + i);
+      for (int j = 0; j < k; ++j)
+        if (!fits(in + offs[j])) return 0;
+      for (int j = 0; j < k; ++j) out[j] = q.w[in + offs[j]];
+    }
+    return 1;
+  }
+  const int group = q.ply * (stride * points + 1);
+  if (points == 1) {
+    if (t != 269 && t != 270) return 0;
+    const int n = 2 * (t == 269 ? 4 : 3);
+    float v[6];
+    if (n > q.nodes || !take(q.ply * (stride + 1) + start, true, v)) return 0;
+    for (int j = 0; j < n; ++j) std::memcpy(dest + j * k, v, sizeof(float) * size_t(k));
+    return 1;
+  }
+  const bool hex = t == 267 || t == 269 || t == 304 || t == 306;
+  const int face = hex ? 4 : 3, rows = hex ? 6 : 2;
+  if (q.nodes < 2 * face) return 0;
+  int grids[3];
+  for (int j = 0; j < 3; ++j) {
+    const int at = group + u + (o + j) * stride;
+    if (!fits(at)) return 0;
+    grids[j] = q.raw[at];
+  }
+  const int* row = nullptr;
+  for (int r = 0; r < rows && !row; ++r) {
+    const int* cand = hex ? kCohesiveHex[r] : kCohesiveWedge[r];
+    if (q.userids[cand[0] - 1] == grids[0] && q.userids[cand[1] - 1] == grids[1] &&
+        q.userids[cand[2] - 1] == grids[2])
+      row = cand;
+  }
+  if (!row) return 0;
+  for (int j = 0; j < face; ++j) {
+    float v[6];
+    if (!take(group + start + stride * (j + o), k == 1 || v11, v)) return 0;
+    std::memcpy(dest + (row[j] - 1) * k, v, sizeof(float) * size_t(k));
+    std::memcpy(dest + (row[j + face] - 1) * k, v, sizeof(float) * size_t(k));
+  }
+  return 1;
+}
+
 }  // namespace
 
 extern "C" {
 
-int vdm_NASLib_GetPlyTensor(int type, const float* w, int width, int cplx, int vonmises,
-                            int extract, int count, int flag01, float* out)
+int vdm_NASLib_GetFailIndex(int type, float* out, int point, const float* src, int width)
 {
+  int i = -1;
+  if (type == 1 || type == 3 || type == 4 || type == 10 || type == 11 || type == 12 || type == 33 ||
+      type == 38 || type == 74 || type == 102 || type == 227 || type == 228)
+    i = 1;
+  else if (type == 2)
+    i = point == 1 ? 2 : point == 2 ? 22 : -1;
+  else if (type == 34 || type == 69)
+    i = point == 1 ? 2 : point == 2 ? 4 : -1;
+  else
+    i = 2 * point + 2;
+  if (i < 0 || i >= width) return 0;
+  out[0] = src[i];
+  return 1;
+}
+
+int vdm_NASLib_GetPlyTensor(int cls, int type, const float* w, int width, int cplx, int vonmises,
+                            int extract, int count, int flag01, int corners, float* out)
+{
+  if (type >= 355 && type <= 358) {
+    // NX layered solids and shells: six values per corner, seven words
+    // apart in the damage tables, eight in the others.
+    if (count != 6 || corners < 1 || corners > VDM_NASELEM_MAXPOINTS) return 0;
+    const int stride = cls == -46 ? 7 : 8, first = cls == -46 ? 5 : 4;
+    if (stride * (corners - 1) + first + 5 >= width) return 0;
+    for (int q = 0; q < corners; ++q)
+      std::memcpy(out + 6 * q, w + stride * q + first, sizeof(float) * 6);
+    return corners;
+  }
   if (!NASLayeredShell(type)) return 0;
   // Imaginary parts and phases follow the real parts or magnitudes.
   const int base = cplx == 3 || cplx == 4 ? 7 : 2;
@@ -763,11 +907,15 @@ void vdm_NASLibReadPlyTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, 
   std::vector<int> visits(size_t(lib->frame.numelem) + 1, 0);
   bool beyond = false;
   float values[6];
-  int previous = 0;
+  std::vector<float> cornervalues(size_t(6) * VDM_NASELEM_MAXPOINTS);
+  int previous = 0, extra = 0, randomkind = 0;
+  vdm_NASDataLocGetOpt1(loc, &randomkind);
   NASWalkDataset(
       lib, loc,
       [&](const int* ident) {
-        return (NASLayeredShell(ident[2]) || (failure && ident[2] >= 355 && ident[2] <= 358)) &&
+        extra = lib->flavour == 7 && lib->version >= 8.0f ? ident[13] : 0;
+        return (NASLayeredShell(ident[2]) || (ident[2] >= 355 && ident[2] <= 358) ||
+                (lib->flavour == 7 && NASCohesive(ident[2]) && !failure)) &&
                ident[9] >= 3;
       },
       [&](int type, const int* raw, const float* src, int width) {
@@ -786,20 +934,73 @@ void vdm_NASLibReadPlyTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, 
           return;
         }
         visits[size_t(index)] = visit;
-        const int written = failure
-                                ? vdm_NASLib_GetPlyValues(type, raw, src, width, extract, values)
-                                : vdm_NASLib_GetPlyTensor(type, src, width, cplx, vonmises, extract,
-                                                          count, lib->flag01, values);
-        if (!written) return;
         const int nodes = places.perelement ? 1 : places.Nodes(index);
+        if (NASCohesive(type)) {
+          // The plies of the visit, each with its faces' points.
+          int n = 0, ids[kElemReadMaxNodes];
+          const int64_t first = places.Start(index);
+          if (nodes <= 0 || nodes > kElemReadMaxNodes || first < 0 ||
+              first + int64_t(visit) * per * count * nodes > lrec)
+            return;
+          vis_ConnectElemNode(lib->frame.connect, index, &n, ids);
+          for (int j = 0; j < n; ++j)
+            vis_ConnectNodeAssoc(lib->frame.connect, VIS_USERID, 1, &ids[j], &ids[j]);
+          NASCohesiveCall call{type,
+                               extra,
+                               visit,
+                               per,
+                               0,
+                               places.perelement,
+                               ids,
+                               n,
+                               randomkind,
+                               vonmises == 1 ? 1 : 0,
+                               vonmises == 2 ? 1 : 0,
+                               cplx,
+                               count,
+                               lib->version,
+                               raw,
+                               src,
+                               width};
+          if (places.perelement) {
+            NASCohesiveTensor(call, data + first);
+            return;
+          }
+          for (int p = 0; p < per; ++p) {
+            call.ply = p;
+            NASCohesiveTensor(call, data + first + (int64_t(visit - 1) * per + p) * count * nodes);
+          }
+          return;
+        }
+        int shape = 0, maxi = 0, maxj = 0, corners = 0, all = 0;
+        NASElemCorners(lib, index, &corners, &all, &shape, &maxi, &maxj);
+        if (corners <= 1 || corners > nodes) corners = nodes;
+        // The NX layered elements give values per corner: element nodes only.
+        const bool percorner = type >= 355 && type <= 358 && !failure;
+        if (percorner && places.perelement) return;
+        const int written =
+            failure ? vdm_NASLib_GetPlyValues(type, raw, src, width, extract, values)
+                    : vdm_NASLib_GetPlyTensor(cls, type, src, width, cplx, vonmises, extract, count,
+                                              lib->flag01, corners, cornervalues.data());
+        if (!written) return;
         if (nodes <= 0) return;
         const int64_t start = places.Start(index);
         const int64_t at = start + int64_t(visit - 1) * per * count * nodes;
-        if (start < 0 || at + int64_t(count) * nodes > lrec) return;
-        // A layered shell's ply has one value set: every node of the
-        // element shares it.
-        for (int q = 0; q < nodes; ++q)
-          std::memcpy(data + at + int64_t(q) * count, values, sizeof(float) * size_t(count));
+        if (start < 0 || at + int64_t(per) * count * nodes > lrec) return;
+        for (int p = 0; p < (percorner ? per : 1); ++p) {
+          float* block = data + at + int64_t(p) * count * nodes;
+          if (percorner) {
+            // Each corner its own values, the mid-side nodes between them.
+            std::memcpy(block, cornervalues.data(), sizeof(float) * size_t(count) * corners);
+            if (corners < nodes) vdm_FillMidsideValues(shape, maxi, maxj, count, block);
+            continue;
+          }
+          // A layered shell's ply has one value set: every node of the
+          // element shares it.
+          const float* one = failure ? values : cornervalues.data();
+          for (int q = 0; q < nodes; ++q)
+            std::memcpy(block + int64_t(q) * count, one, sizeof(float) * size_t(count));
+        }
       });
   if (beyond)
     vsy_ErrorReport("vdm_NASLibReadPlyTable", SYS_ERROR_FORMAT,
@@ -809,22 +1010,6 @@ void vdm_NASLibReadPlyTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, 
 }  // extern "C"
 
 namespace {
-
-// The corner count and node count of an element; 0 corners for an element
-// the model lacks or of a shape without corners.
-void NASElemCorners(vdm_NASLib* lib, int index, int* corners, int* nodes, int* shape, int* maxi,
-                    int* maxj)
-{
-  int maxk = 0;
-  *corners = *nodes = 0;
-  *shape = -1;
-  if (index <= 0 || index > lib->frame.numelem) return;
-  vis_ConnectTopology(lib->frame.connect, index, shape, maxi, maxj, &maxk);
-  vis_ConnectElemNodeSize(lib->frame.connect, index, nodes);
-  vis_ShapeNumCorner(*shape, *nodes, corners);
-  if (*corners < 1 || *corners > *nodes) *corners = *nodes;
-  if (*nodes > kElemReadMaxNodes) *corners = *nodes = 0;
-}
 
 // A rotation vector brought into the principal range, in degrees.
 void NASRotationDegrees(const float* v, float* out)

@@ -81,6 +81,23 @@ int NASWeldEndPoints(vdm_NASLib* lib, int index, int assoc)
 
 extern "C" {
 
+int vdm_NASLib_GetAcousticValues(vdm_NASLib* lib, int type, float* out, const int* raw,
+                                 const float* w, int width, int count, int extract, int cplx)
+{
+  (void)lib;
+  if (type < 76 || type > 79 || (count != 1 && count != 3)) return 0;
+  // Imaginary parts and phases follow seven words after the real parts.
+  const int base = extract + (cplx >= 3 ? 9 : 2);
+  if (base < 0 || base + count > width) return 0;
+  if (count == 1) {
+    // A pressure the solver did not compute holds the integer -1.
+    out[0] = width > 9 && raw[9] == -1 ? 0.0f : w[base];
+    return 1;
+  }
+  for (int k = 0; k < 3; ++k) out[k] = w[base + k];
+  return 1;
+}
+
 float vdm_NASLib_NegateValue(int cplx, float value)
 {
   if (cplx == 2) return value;

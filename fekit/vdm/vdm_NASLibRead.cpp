@@ -129,7 +129,7 @@ void NASReadTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, const char* name, int ki
        kind == -40 || kind == -59) &&
       (type == 2 || type == 6) && loc)
     vdm_NASLibReadGridTable(lib, loc, lrec, static_cast<float*>(data));
-  else if (kind == -3 && type == 2 && loc)
+  else if ((kind == -3 || kind == -28 || kind == -20) && type == 2 && loc)
     vdm_NASLibReadElemTable(lib, loc, lrec, static_cast<float*>(data));
   else if ((kind == -8 || kind == -39 || kind == -46 || kind == -19 || kind == -32) && type == 2 &&
            loc)

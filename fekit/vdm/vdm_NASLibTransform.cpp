@@ -161,7 +161,13 @@ void vdm_NASLib_TransformResult(vdm_NASLib* lib, int index, int type, int layer,
   int found = 0;
   float r[9];
   vdm_NASLib_GetResultRotation(lib, index, type, layer, explicit_, sysid, angletype, &found, r);
-  if (!found) return;
+  if (found) vdm_NASLib_ApplyRotation(r, count, strain, complexform, values);
+}
+
+void vdm_NASLib_ApplyRotation(const float r[9], int count, int strain, int complexform,
+                              float* values)
+{
+  if (count != 3 && count != 6) return;
   if (complexform < 5) {
     NASRotateOne(r, count, strain, 1, values);
     return;

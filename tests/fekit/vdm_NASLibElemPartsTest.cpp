@@ -1,0 +1,223 @@
+// Which parts of an OUTPUT2 element table share datasets, what their names
+// carry besides subcase and step, and which library a superelement child's
+// table goes to.
+#include "vdm/vdm_NASLib.h"
+
+#include "KitTestSupport.h"
+#include "Op2Fixture.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kittest::ErrorRecorder;
+using kittest::Op2Image;
+using kittest::Op2Words;
+using kittest::TempDir;
+
+using PartsLib = std::unique_ptr<vdm_NASLib, decltype(&vdm_NASLibEnd)>;
+
+PartsLib PartsOpen(const std::string& path)
+{
+  PartsLib lib(vdm_NASLibBegin(), &vdm_NASLibEnd);
+  vdm_NASLibOpen(lib.get(), 0, path.c_str(), 10);
+  return lib;
+}
+
+// A static identification record of a tetrahedron stress table; words
+// gives further words by index, subtitle the subtitle (blank padded).
+std::vector<int64_t> PartsIdent(int ws, int subcase, const std::map<int, int64_t>& words = {},
+                                const std::string& subtitle = "")
+{
+  Op2Words id{{}, ws};
+  id.I(11).I(5).I(39).I(subcase).I(0).F(0).I(0).I(subcase).I(1).I(4 + 21 * 5).I(0);
+  while (id.w.size() < 50) id.I(0);
+  for (const auto& [k, v] : words) id.w[size_t(k)] = v;
+  std::string text = "PARTS TEST";
+  text.resize(128, ' ');
+  std::string sub = subtitle;
+  sub.resize(128, ' ');
+  text += sub;
+  text.resize(384, ' ');
+  for (size_t k = 0; k < 96; ++k) id.T(text.data() + 4 * k);
+  return id.w;
+}
+
+// The stress entry of tetrahedron e over grids 1 to 4, every value base.
+std::vector<int64_t> PartsEntry(int ws, int e, double base)
+{
+  Op2Words w{{}, ws};
+  w.I(10 * e + 1).I(0).T("CEN/").I(4);
+  for (int l = 0; l <= 4; ++l) {
+    w.I(l);
+    for (int k = 0; k < 20; ++k) w.F(base + k);
+  }
+  return w.w;
+}
+
+std::vector<int64_t> PartsGrids(int ws, int first)
+{
+  Op2Words g{{4501, 45, 1}, ws};
+  for (int k = 0; k < 4; ++k) g.I(first + k).I(0).F(k == 1).F(k == 2).F(k == 3).I(0).I(0).I(0);
+  return g.w;
+}
+
+std::vector<int64_t> PartsTet(int ws, int e, int first)
+{
+  Op2Words t{{5508, 55, 217}, ws};
+  t.I(e).I(1).I(first).I(first + 1).I(first + 2).I(first + 3);
+  for (int k = 0; k < 6; ++k) t.I(0);
+  return t.w;
+}
+
+std::vector<std::string> PartsNames(vdm_NASLib* lib)
+{
+  std::vector<std::string> names;
+  for (const auto& [name, i] : kittest::Op2DatasetIndex(lib))
+    if (name.rfind("S.", 0) == 0) names.push_back(name);
+  return names;
+}
+
+// Parts of one subcase and time that differ in their harmonic or bolt
+// sequence are results of their own, each named by what sets it apart;
+// parts that differ in nothing still merge.
+TEST(NASLibElemParts, HarmonicsAndBoltSequencesKeepPartsApart)
+{
+  struct Case {
+    const char* what;
+    std::vector<std::map<int, int64_t>> parts;  // the words of each part
+    std::vector<std::string> names;
+    const char* probe;  // a dataset and the base of the part it reads
+    float base;
+  };
+  const Case cases[] = {
+      {"same part twice", {{}, {}}, {"S.E:1:1", "S.EL:1:1"}, nullptr, 0},
+      {"cyclic harmonics",
+       {{{22, 2}, {25, 0}, {26, 1}}, {{22, 2}, {25, 1}, {26, 1}}, {{22, 2}, {25, 1}, {26, 2}}},
+       {"S.[COS,Harmonic=0].E:1:1", "S.[COS,Harmonic=0].EL:1:1", "S.[COS,Harmonic=1].E:1:1",
+        "S.[COS,Harmonic=1].EL:1:1", "S.[SIN,Harmonic=1].E:1:1", "S.[SIN,Harmonic=1].EL:1:1"},
+       "S.[SIN,Harmonic=1].E:1:1",
+       300},
+      {"axisymmetric harmonic",
+       {{{22, 3}, {25, 2}, {26, 2}}},
+       {"S.[ASYM,Harmonic=2].E:1:1", "S.[ASYM,Harmonic=2].EL:1:1"},
+       "S.[ASYM,Harmonic=2].E:1:1",
+       100},
+      {"bolt sequences",
+       {{{27, 1}}, {{27, 2}}, {{27, 2}}},
+       {"S.[BoltSequence=1].E:1:1", "S.[BoltSequence=1].EL:1:1", "S.[BoltSequence=2].E:1:1",
+        "S.[BoltSequence=2].EL:1:1"},
+       "S.[BoltSequence=1].E:1:1",
+       100},
+  };
+  for (int ws : {4, 8}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << " " << ws);
+      Op2Image img(ws, ws == 8);
+      img.Label("NX2019.2", "2019   2   0");
+      img.Block("GEOM1   ", {PartsGrids(ws, 1)});
+      img.Block("GEOM2   ", {PartsTet(ws, 10, 1)});
+      std::vector<std::vector<int64_t>> records;
+      for (size_t p = 0; p < c.parts.size(); ++p) {
+        records.push_back(PartsIdent(ws, 1, c.parts[p]));
+        records.push_back(PartsEntry(ws, 10, 100.0 * double(p + 1)));
+      }
+      img.Block("OES1X   ", records);
+      img.EndOfData();
+      TempDir dir;
+      ErrorRecorder rec;
+      PartsLib owner = PartsOpen(dir.Write("p.op2", img.Bytes()));
+      vdm_NASLib* lib = owner.get();
+      ASSERT_EQ(vdm_NASLibError(lib), 0);
+      EXPECT_EQ(rec.Count(), 0u);
+      EXPECT_EQ(PartsNames(lib), c.names);
+      // Each dataset reads its own part.
+      if (c.probe) {
+        auto ds = kittest::Op2DatasetIndex(lib);
+        ASSERT_TRUE(ds.count(c.probe));
+        const std::vector<float> v = kittest::Op2ReadDataset(lib, ds[c.probe]);
+        ASSERT_EQ(v.size(), 6u);
+        EXPECT_EQ(v[0], c.base);
+      }
+    }
+  }
+}
+
+// The residual structure and one superelement, a tetrahedron each; in the
+// superelement's stretch of the file a table naming the residual (id 0),
+// one naming a superelement the file lacks and one naming none.
+Op2Image PartsSuperFixture(int ws, bool swap)
+{
+  auto named = [](int seid) {
+    std::string sub(96, ' ');
+    char id[9];
+    std::snprintf(id, sizeof id, "%8d", seid);
+    return sub + "   SUPERELEMENT " + id;
+  };
+  Op2Image img(ws, swap);
+  img.Label("NX2019.2", "2019   2   0");
+  img.Block("GEOM1S  ", {PartsGrids(ws, 11)});
+  img.Block("GEOM2S  ", {PartsTet(ws, 1, 11)});
+  img.Block("GEOM1S  ", {PartsGrids(ws, 21)});
+  img.Block("GEOM2S  ", {PartsTet(ws, 2, 21)});
+  img.Block("OES1X   ", {PartsIdent(ws, 2, {}, named(0)), PartsEntry(ws, 1, 10)});
+  img.Block("OES1X   ", {PartsIdent(ws, 4, {}, named(777)), PartsEntry(ws, 2, 20)});
+  img.Block("OES1X   ", {PartsIdent(ws, 3), PartsEntry(ws, 2, 30)});
+  img.EndOfData();
+  return img;
+}
+
+// A superelement child's table whose subtitle names the residual structure
+// is the residual's; one naming a superelement the file lacks is passed
+// over; one naming nobody is the child's own.
+TEST(NASLibElemParts, ChildTablesGoToTheSuperelementTheyName)
+{
+  Op2Image img = PartsSuperFixture(4, false);
+  TempDir dir;
+  ErrorRecorder rec;
+  PartsLib owner = PartsOpen(dir.Write("se.op2", img.Bytes()));
+  vdm_NASLib* lib = owner.get();
+  ASSERT_EQ(vdm_NASLibError(lib), 0);
+  EXPECT_EQ(rec.Count(), 0u);
+  ASSERT_EQ(lib->numchild, 1);
+  EXPECT_EQ(PartsNames(lib), (std::vector<std::string>{"S.E:2:1", "S.EL:2:1"}));
+  auto ds = kittest::Op2DatasetIndex(lib);
+  std::vector<float> v = kittest::Op2ReadDataset(lib, ds["S.E:2:1"]);
+  ASSERT_EQ(v.size(), 6u);
+  EXPECT_EQ(v[0], 10.0f);
+  vdm_NASLibLibDataset(lib, 1, lib->childidx[0]);
+  EXPECT_EQ(PartsNames(lib), (std::vector<std::string>{"S.E:3:1", "S.EL:3:1"}));
+  ds = kittest::Op2DatasetIndex(lib);
+  v = kittest::Op2ReadDataset(lib, ds["S.E:3:1"]);
+  ASSERT_EQ(v.size(), 6u);
+  EXPECT_EQ(v[0], 30.0f);
+  vdm_NASLibLibDataset(lib, 2, 0);
+}
+
+TEST(NASLibElemParts, TruncatedCopies)
+{
+  if (const char* seeds = std::getenv("PX_OP2_ELEM_SEEDS"))
+    std::ofstream(std::string(seeds) + "/seed_superelement_tables8", std::ios::binary)
+        << PartsSuperFixture(8, true).Bytes();
+  TempDir dir;
+  const std::string bytes = PartsSuperFixture(4, true).Bytes();
+  for (size_t len = 0; len < bytes.size(); len += 5) {
+    SCOPED_TRACE(len);
+    ErrorRecorder rec;
+    PartsLib lib = PartsOpen(dir.Write("t.op2", bytes.substr(0, len)));
+    for (const auto& [name, i] : kittest::Op2DatasetIndex(lib.get()))
+      if (name.find(".E") != std::string::npos) kittest::Op2ReadDataset(lib.get(), i);
+    vdm_NASLibError(lib.get());
+  }
+}
+
+}  // namespace
