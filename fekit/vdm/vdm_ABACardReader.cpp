@@ -54,6 +54,7 @@ struct vdm_ABACardReader {
   int aheadlen;
   char ahead[kAbaCardReadAhead];
   char* cardstart;
+  int cardlen;       // the characters from cardstart to the end of the line last read
   int lasteol;       // the line last read ended with a line end
   int lastfromdata;  // the line last read came from the data file
   int count;
@@ -336,6 +337,7 @@ AbaCardFetch CardFetchLine(vdm_ABACardReader* p, bool* popped, bool keepComments
     char* s = p->line;
     while (CardIsBlank(*s)) ++s;
     p->cardstart = s;
+    p->cardlen = n - int(s - p->line);
     if (!keepComments && s[0] == '*' && s[1] == '*') continue;
     return kAbaCardLine;
   }
@@ -1322,7 +1324,8 @@ void vdm_ABACardReaderReadData(vdm_ABACardReader* p, int kind, int* status)
     if (kind == 3) {
       p->count = 1;
       p->types[0] = 3;
-      CardCopy(p->texts[0], s, kAbaCardText);
+      // The line holds no terminator before its end and fits the slot.
+      std::memcpy(p->texts[0], s, size_t(p->cardlen) + 1);
       return;
     }
     if (!CardSplitData(p, s, kind, status)) {
