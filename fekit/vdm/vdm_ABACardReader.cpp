@@ -455,6 +455,11 @@ void CardReplaceReference(vdm_ABACardReader* p, int i)
   }
 }
 
+bool CardIsNumberChar(char c)
+{
+  return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+';
+}
+
 // Appends a character to a slot text; false when it is full.
 bool CardAppend(char* text, int* len, char c)
 {
@@ -643,6 +648,21 @@ bool CardSplitData(vdm_ABACardReader* p, char* s, int kind, int* status)
       if (!any) firstLetter = CardIsLetter(c);
       if (!CardAppend(text, &len, c)) return false;
       any = appendedLast = true;
+      continue;
+    }
+    if (CardIsNumberChar(c) && !blankAfter) {
+      // A run of digits, points and signs goes into the item as it stands:
+      // nothing in it is turned, checked or ends the item.
+      int k = n + 1;
+      while (k < kAbaCardText - 1 && CardIsNumberChar(s[k])) ++k;
+      const int run = k - n;
+      if (len + run > kAbaCardText - 1) return false;
+      std::memcpy(text + len, s + n, size_t(run));
+      len += run;
+      text[len] = '\0';
+      if (!any) firstLetter = false;
+      any = appendedLast = true;
+      n = k - 1;
       continue;
     }
     if (c == '\t') s[n] = c = ' ';
