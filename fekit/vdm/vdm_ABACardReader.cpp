@@ -54,6 +54,7 @@ struct vdm_ABACardReader {
   int aheadlen;
   char ahead[kAbaCardReadAhead];
   char* cardstart;
+  int cardlen;       // the characters from cardstart to the end of the line last read
   int lasteol;       // the line last read ended with a line end
   int lastfromdata;  // the line last read came from the data file
   int count;
@@ -336,6 +337,7 @@ AbaCardFetch CardFetchLine(vdm_ABACardReader* p, bool* popped, bool keepComments
     char* s = p->line;
     while (CardIsBlank(*s)) ++s;
     p->cardstart = s;
+    p->cardlen = n - int(s - p->line);
     if (!keepComments && s[0] == '*' && s[1] == '*') continue;
     return kAbaCardLine;
   }
@@ -451,6 +453,11 @@ void CardReplaceReference(vdm_ABACardReader* p, int i)
     p->ints[i] = 0;
     p->dbls[i] = e->dvalue;
   }
+}
+
+bool CardIsNumberChar(char c)
+{
+  return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+';
 }
 
 // Appends a character to a slot text; false when it is full.
@@ -641,6 +648,21 @@ bool CardSplitData(vdm_ABACardReader* p, char* s, int kind, int* status)
       if (!any) firstLetter = CardIsLetter(c);
       if (!CardAppend(text, &len, c)) return false;
       any = appendedLast = true;
+      continue;
+    }
+    if (CardIsNumberChar(c) && !blankAfter) {
+      // A run of digits, points and signs goes into the item as it stands:
+      // nothing in it is turned, checked or ends the item.
+      int k = n + 1;
+      while (k < kAbaCardText - 1 && CardIsNumberChar(s[k])) ++k;
+      const int run = k - n;
+      if (len + run > kAbaCardText - 1) return false;
+      std::memcpy(text + len, s + n, size_t(run));
+      len += run;
+      text[len] = '\0';
+      if (!any) firstLetter = false;
+      any = appendedLast = true;
+      n = k - 1;
       continue;
     }
     if (c == '\t') s[n] = c = ' ';
@@ -1322,7 +1344,8 @@ void vdm_ABACardReaderReadData(vdm_ABACardReader* p, int kind, int* status)
     if (kind == 3) {
       p->count = 1;
       p->types[0] = 3;
-      CardCopy(p->texts[0], s, kAbaCardText);
+      // The line holds no terminator before its end and fits the slot.
+      std::memcpy(p->texts[0], s, size_t(p->cardlen) + 1);
       return;
     }
     if (!CardSplitData(p, s, kind, status)) {

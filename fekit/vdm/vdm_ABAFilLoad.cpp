@@ -381,14 +381,21 @@ void vdm_ABAFil_Cload(vdm_ABAFil* p)
           g[c] = v[0] * triad[c] + v[1] * triad[3 + c] + v[2] * triad[6 + c];
         std::memcpy(v, g, sizeof v);
       }
-      double old[3] = {0.0, 0.0, 0.0};
-      vis_LCaseConcdv(lc, node, type, old);
+      // Loads add up; a node beyond the highest one loaded so far has none
+      // to add to, which spares the look-up for sets in ascending order.
+      int loaded = 0;
+      vis_LCaseConcMax(lc, type, &loaded);
+      const bool fresh = node > loaded;
       const int nv = type == 3 ? 1 : 3;
-      for (int c = 0; c < nv; ++c) v[c] += old[c];
+      if (!fresh) {
+        double old[3] = {0.0, 0.0, 0.0};
+        vis_LCaseConcdv(lc, node, type, old);
+        for (int c = 0; c < nv; ++c) v[c] += old[c];
+      }
       vis_LCaseSetConcdv(lc, node, type, v);
       if (s.amplitude) {
         int tids[3] = {0, 0, 0};
-        vis_LCaseConcTId(lc, node, type, tids);
+        if (!fresh) vis_LCaseConcTId(lc, node, type, tids);
         for (int c = 0; c < nv; ++c)
           if (record[c] > tids[c]) tids[c] = record[c];
         vis_LCaseSetConcTId(lc, node, type, tids);

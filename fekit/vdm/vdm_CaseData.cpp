@@ -48,6 +48,9 @@ struct CaseSet {
   std::string linkto;
   bool linkdeclared = false, linksaved = false;
   int group = 0;  // the case group Save writes it in
+  // The length of a set whose values were not gathered (a declaration needs
+  // the sizes alone); negative when the values are there to count.
+  int64_t sized = -1;
   const void* Values() const
   {
     return type == 4 || type == 7 ? static_cast<const void*>(doubles.data())
@@ -81,6 +84,10 @@ CaseSet& CaseAdd(CaseSets& sets, const char* root, int id, int kind, int nrow, i
 
 void CaseSetLength(CaseSet& s)
 {
+  if (s.sized >= 0) {
+    s.lrec = s.sized;
+    return;
+  }
   const int64_t n = s.type == 4   ? int64_t(s.doubles.size())
                     : s.type == 7 ? int64_t(s.doubles.size() / 2)
                                   : int64_t(s.ints.size());
@@ -253,7 +260,10 @@ CaseKey CaseKeyAt(vdm_Library* library, int index, const char* link)
 
 constexpr int kRCaseCode = 2330;
 
-CaseSets RCaseGather(vis_RCase* c, int id, int numnode)
+// Without withvalues the node restraints are only counted, as a
+// declaration needs the sizes alone: each node is asked for its tags, and
+// for its kinds only when the case holds prescribed values or masters.
+CaseSets RCaseGather(vis_RCase* c, int id, int numnode, bool withvalues = true)
 {
   CaseSets sets;
   char name[81] = "";
@@ -274,7 +284,27 @@ CaseSets RCaseGather(vis_RCase* c, int id, int numnode)
   std::vector<int> index, comp, mast, tid, dot;
   std::vector<double> disp;
   bool hasdisp = false, hasmast = false;
-  for (int node = 1; node <= maxnode; ++node) {
+  int counted = 0;
+  if (!withvalues) {
+    int num = 0, numvalue = 0, nummaster = 0;
+    vis_RCaseSPCNum(c, &num, &numvalue, &nummaster);
+    // The counts only ever grow, so zero means no entry has that kind.
+    const bool kinds = numvalue > 0 || nummaster > 0;
+    for (int node = 1; node <= maxnode; ++node) {
+      int nt = 0, nodetags[kMaxTags] = {};
+      vis_RCaseSPCTag(c, node, &nt, nodetags);
+      if (nt == 0) continue;
+      ++counted;
+      for (int q = 0; kinds && q < nt; ++q) {
+        int kind = 0, master = 0;
+        double v[2] = {0, 0};
+        vis_RCaseSPCdv(c, node, nodetags[q], &kind, v, &master);
+        hasdisp = hasdisp || kind == 2;
+        hasmast = hasmast || kind == 3;
+      }
+    }
+  }
+  for (int node = 1; withvalues && node <= maxnode; ++node) {
     int nt = 0, nodetags[kMaxTags] = {};
     vis_RCaseSPCTag(c, node, &nt, nodetags);
     if (nt == 0) continue;
@@ -309,39 +339,44 @@ CaseSets RCaseGather(vis_RCase* c, int id, int numnode)
   int ntid = 0, ndot = 0;
   vis_RCaseSPCNumTId(c, &ntid);
   vis_RCaseSPCNumDot(c, &ndot);
-  const int n = int(index.size());
+  const int n = withvalues ? int(index.size()) : counted;
   if (n > 0) {
     const std::string link = CaseName("REST.INDEX.T", id);
-    auto linked = [&](CaseSet& s, bool saved) -> CaseSet& {
+    // A set of one value per node and tag (times the parts of a value).
+    auto linked = [&](CaseSet& s, bool saved, int parts = 1) -> CaseSet& {
       s.link = "Link.Index";
       s.linkto = link;
       s.linkdeclared = true;
       s.linksaved = saved;
+      if (!withvalues) s.sized = int64_t(n) * ntag * parts;
       return s;
     };
-    CaseAdd(sets, "REST.INDEX.T", id, 1112, 1, n, 1, "Restraint Case Node Indices", 1).ints = index;
+    CaseSet& is =
+        CaseAdd(sets, "REST.INDEX.T", id, 1112, 1, n, 1, "Restraint Case Node Indices", 1);
+    is.ints = std::move(index);
+    if (!withvalues) is.sized = n;
     linked(CaseAdd(sets, "REST.COMP.N", id, 1110, ntag, numnode, 1, "Restraint Case Type", 1), true)
-        .ints = comp;
+        .ints = std::move(comp);
     CaseAdd(sets, "REST.TAG.T", id, 1113, ntag, 1, 1, "Restraint Case Dof Tags", 1)
         .ints.assign(tags, tags + ntag);
     if (hasdisp)
       linked(CaseAdd(sets, "REST.DISP.N", id, 1111, ntag, numnode, cplx ? 7 : 4,
                      "Restraint Case Real Data", 1),
              false)
-          .doubles = disp;
+          .doubles = std::move(disp);
     if (hasmast)
       linked(CaseAdd(sets, "REST.MAST.N", id, 1114, ntag, numnode, 1, "Restraint Case Masters", 1),
              false)
-          .ints = mast;
+          .ints = std::move(mast);
     if (ntid > 0)
       linked(
           CaseAdd(sets, "REST.TID.N", id, 1120, f * ntag, numnode, 1, "Restraint Case Table Id", 1),
-          false)
-          .ints = tid;
+          false, f)
+          .ints = std::move(tid);
     if (ndot > 0)
       linked(CaseAdd(sets, "REST.DOT.N", id, 1121, ntag, numnode, 1, "Restraint Case Dot Type", 1),
              false)
-          .ints = dot;
+          .ints = std::move(dot);
   }
   // Element values are never complex.
   vis_RCaseSetCplx(c, 1);
@@ -754,13 +789,8 @@ CaseSets LCaseGather(vis_LCase* c, int id, int numnode, int numelem, LoadTexts& 
     vis_LCaseConcMax(c, k.type, &max);
     std::vector<int> index, tids;
     std::vector<double> values;
-    if (!withvalues) {
-      int count = 0;
-      vis_LCaseConcNum(c, k.type, &count);
-      index.resize(size_t(count));
-      values.resize(size_t(count) * size_t(f * k.n));
-      tids.resize(values.size());
-    }
+    int count = 0;
+    if (!withvalues) vis_LCaseConcNum(c, k.type, &count);
     for (int node = 1; withvalues && node <= max; ++node) {
       int flag = 0;
       vis_LCaseConcFlag(c, node, k.type, &flag);
@@ -779,7 +809,7 @@ CaseSets LCaseGather(vis_LCase* c, int id, int numnode, int numelem, LoadTexts& 
         vis_LCaseConcTId(c, node, k.type, tids.data() + at);
       }
     }
-    const int n = int(index.size());
+    const int n = withvalues ? int(index.size()) : count;
     if (n == 0) continue;
     int ntid = 0;
     if (k.type == 7) {
@@ -793,13 +823,17 @@ CaseSets LCaseGather(vis_LCase* c, int id, int numnode, int numelem, LoadTexts& 
     const bool indexed = n != numnode;
     const std::string iname = LoadName("LOAD.%s.INDX.T", k.name, nullptr, nullptr, 0);
     const std::string link = LoadName("LOAD.%s.INDX.T:%-d", k.name, nullptr, nullptr, id);
-    if (indexed)
-      CaseAdd(sets, texts.Keep("LOAD." + std::string(k.name) + ".INDX.T"), id, k.index, 1, n, 1,
-              texts.Keep(std::string(k.title) + " Indices"), 1)
-          .ints = index;
+    if (indexed) {
+      CaseSet& is = CaseAdd(sets, texts.Keep("LOAD." + std::string(k.name) + ".INDX.T"), id,
+                            k.index, 1, n, 1, texts.Keep(std::string(k.title) + " Indices"), 1);
+      is.ints = std::move(index);
+      if (!withvalues) is.sized = n;
+    }
     CaseSet& vs = CaseAdd(sets, texts.Keep("LOAD." + std::string(k.name) + ".N"), id, k.values, k.n,
                           n, vtype, k.title, 1);
-    vs.doubles = values;
+    vs.doubles = std::move(values);
+    // A complex value is one pair, counted once.
+    if (!withvalues) vs.sized = int64_t(n) * k.n;
     LoadSetAttrs(vs, texts, k.datatype, nullptr, false, false);
     if (indexed) {
       vs.link = "Link.Index";
@@ -809,7 +843,8 @@ CaseSets LCaseGather(vis_LCase* c, int id, int numnode, int numelem, LoadTexts& 
     if (ntid > 0) {
       CaseSet& ts = CaseAdd(sets, texts.Keep("LOAD." + std::string(k.name) + ".TID.T"), id, k.tids,
                             f * k.n, n, 1, texts.Keep(std::string(k.title) + " Table Id"), 1);
-      ts.ints = tids;
+      ts.ints = std::move(tids);
+      if (!withvalues) ts.sized = int64_t(n) * f * k.n;
       if (indexed) {
         ts.link = "Link.Index";
         ts.linkto = link;
@@ -957,7 +992,7 @@ void vdm_DataFunEndCaseGroup(vdm_DataFun* df, int groupflag)
 void vdm_LibraryDefRCase(vdm_Library* library, vsy_HashTable* table, int id, int numnode)
 {
   auto* c = CaseLookup<vis_RCase>(table, id);
-  if (c) CaseDeclare(library, RCaseGather(c, id, numnode), kRCaseCode);
+  if (c) CaseDeclare(library, RCaseGather(c, id, numnode, false), kRCaseCode);
 }
 
 void vdm_ReadRCaseDataset(vsy_HashTable* table, int id, int kind, int* ints, double* doubles)

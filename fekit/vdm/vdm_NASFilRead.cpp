@@ -23,8 +23,10 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -104,10 +106,9 @@ const NasReadLayout* NasReadFindLayout(const char* name)
 
 bool NasReadFirstPassCard(const char* name)
 {
-  if (NasReadFindLayout(name)) return true;
-  for (const char* c : kNasReadFirstOnly)
-    if (std::strcmp(c, name) == 0) return true;
-  return false;
+  static const std::unordered_set<std::string_view> firstOnly(std::begin(kNasReadFirstOnly),
+                                                              std::end(kNasReadFirstOnly));
+  return NasReadFindLayout(name) || firstOnly.count(name) != 0;
 }
 
 bool NasReadStarts(const char* line, const char* word)

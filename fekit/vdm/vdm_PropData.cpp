@@ -205,6 +205,11 @@ struct PropShape {
 
 // The sizes of a slot's dataset over the items: the stream datasets hold
 // one record (length and values) per property.
+PropShape PropStreamShape(PropSlot s, int64_t sum)
+{
+  return {sum, 1, int(sum), s == kPropReal ? 4 : s == kPropHol ? 3 : 1};
+}
+
 PropShape PropShapeOf(const PropFamily& f, PropSlot s, const PropItems& items)
 {
   const int n = int(items.size());
@@ -215,7 +220,7 @@ PropShape PropShapeOf(const PropFamily& f, PropSlot s, const PropItems& items)
       f.streamnum(it.second, int(s), &num);
       sum += num + 1;
     }
-    return {sum, 1, int(sum), s == kPropReal ? 4 : s == kPropHol ? 3 : 1};
+    return PropStreamShape(s, sum);
   }
   if (s == kPropNameSlot) return {int64_t(kNameWords) * n, kNameWords, n, 3};
   return {n, 1, n, 1};
@@ -254,10 +259,21 @@ void PropWrite(const PropFamily& f, PropSlot s, const PropItems& items, bool key
 void PropDeclare(const PropFamily& f, vdm_Library* library, const PropItems& items)
 {
   if (items.empty()) return;
+  // The stream slots' sizes in one walk: each property is asked for all its
+  // streams while it is at hand, where a walk per slot would fetch every
+  // property of a large model from memory once for each slot.
+  int64_t sums[kPropHol + 1] = {};
+  for (const auto& it : items)
+    for (int k = 0; k <= kPropHol; ++k) {
+      if (!PropHas(f, PropSlot(k))) continue;
+      int num = 0;
+      f.streamnum(it.second, k, &num);
+      sums[k] += num + 1;
+    }
   for (int k = 0; k < kPropSlots; ++k) {
     const PropSlot s = PropSlot(k);
     if (!PropHas(f, s)) continue;
-    const PropShape sh = PropShapeOf(f, s, items);
+    const PropShape sh = s <= kPropHol ? PropStreamShape(s, sums[k]) : PropShapeOf(f, s, items);
     vdm_LibraryDefModelDataset(library, PropName(f, s).c_str(), sh.lrec, sh.nrow, sh.ncol, sh.type,
                                f.kinds[s], f.code, PropDescription(f, s).c_str());
   }

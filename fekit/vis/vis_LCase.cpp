@@ -325,11 +325,17 @@ void vis_LCaseConcNum(vis_LCase* p, int type, int* num)
     if (p->conc[type - 1]) vsy_HashTableCount(p->conc[type - 1], num);
     return;
   }
-  // Nodes with a force, a moment or both, each once.
-  std::vector<int> both = vis_case::Keys(p->conc[0]);
-  for (int key : vis_case::Keys(p->conc[1]))
-    if (!FindConc(p, 1, key)) both.push_back(key);
-  *num = int(both.size());
+  // Nodes with a force, a moment or both, each once: the forces, and the
+  // moments at nodes without one (a count needs no order of the keys).
+  int forces = 0, moments = 0;
+  if (p->conc[0]) vsy_HashTableCount(p->conc[0], &forces);
+  if (p->conc[1]) vsy_HashTableCount(p->conc[1], &moments);
+  *num = forces;
+  if (moments == 0) return;
+  std::vector<int> keys(static_cast<size_t>(moments));
+  vsy_HashTableAllKeys(p->conc[1], keys.data());
+  for (int key : keys)
+    if (forces == 0 || !FindConc(p, 1, key)) ++*num;
 }
 
 void vis_LCaseConcFlag(vis_LCase* p, int index, int type, int* flag)

@@ -122,6 +122,9 @@ TEST(AbaCardReaderDeck, EdgeCaseTable)
        "*X @1 deck.inp\n  3: @2 deck.inp |12 34, 5\n  2: i:6 @3 deck.inp |6\nend @3 deck.inp\n"},
       {"letters-first item drops its blanks", "*X\nNode Set, 1\n", 1,
        "*X @1 deck.inp\n  2: t:NODESET i:1 @2 deck.inp |NODE SET, 1\nend @2 deck.inp\n"},
+      {"digits of a letters-first item drop their blanks too", "*X\nn1 2.5, -3\n4 +\n", 1,
+       "*X @1 deck.inp\n  2: t:N12.5 i:-3 @2 deck.inp |N1 2.5, -3\n  3: @3 deck.inp |4 +\nend "
+       "@3 deck.inp\n"},
       {"trailing comma kind 2", "*X\n1,\n,\n", 2,
        "*X @1 deck.inp\n  5: i:1 @2 deck.inp |1,\n  2: - @3 deck.inp |,\nend @3 deck.inp\n"},
       {"trailing comma kind 1", "*X\n1,\n", 1,

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -91,6 +92,25 @@ vsy_HashTable* MakeRCases()
   return t;
 }
 
+// Each dataset's name with its length, rows, columns and type: a reader's
+// declaration counts what it does not gather, so its headers must be those
+// of the same cases saved with their values.
+std::map<std::string, std::string> Headers(vdm_Library* dir)
+{
+  std::map<std::string, std::string> out;
+  int num = 0;
+  vdm_LibraryGetNumDatasets(dir, &num);
+  for (int i = 0; i < num; ++i) {
+    char name[256] = "";
+    int64_t lrec = 0;
+    int nrow = 0, ncol = 0, type = 0;
+    vdm_LibraryInqDataset(dir, i, name, &lrec, &nrow, &ncol, &type);
+    out[name] = std::to_string(lrec) + " " + std::to_string(nrow) + "x" + std::to_string(ncol) +
+                " type " + std::to_string(type);
+  }
+  return out;
+}
+
 int LoadAll(vdm_DataFun* df, vdm_Library* dir, vsy_HashTable* table,
             void (*find)(vdm_Library*, int, int*, int*),
             int (*load)(vdm_DataFun*, vdm_Library*, vsy_HashTable*, int))
@@ -139,12 +159,33 @@ TEST(vdm_CaseData, RestraintCasesKeepBothPartsIdsAndElementConstraints)
   kittest::ReaderLibrary reader;
   vdm_LibraryDefRCase(reader.lib->dir, cases, 3, 6);
   vdm_LibraryDefRCase(reader.lib->dir, cases, 8, 6);
+  EXPECT_EQ(Headers(reader.lib->dir), Headers(over.lib->dir));
   vdm_ModelObjects objs{};
   objs.rcase = cases;
   kittest::FillDeclared(reader.lib, objs);
   vsy_HashTable* read = vsy_HashTableBegin();
   LoadAll(reader.df, reader.lib->dir, read, vdm_LibraryFindRCase, vdm_DataFunLoadRCase);
   EXPECT_EQ(TableText(read, vis_RCasePrint), TableText(cases, vis_RCasePrint));
+
+  // Fixed tags only, a node whose one entry went back to free, and a value
+  // overwritten by a fixed tag: the declaration has neither values nor masters.
+  vsy_HashTable* fixed = vsy_HashTableBegin();
+  vis_RCase* f = vis_RCaseBegin();
+  const double one = 1.0;
+  for (int node : {1, 4}) vis_RCaseSetSPCdv(f, node, 2, 1, nullptr, 0);
+  vis_RCaseSetSPCdv(f, 3, 1, 1, nullptr, 0);
+  vis_RCaseSetSPCdv(f, 3, 1, 0, nullptr, 0);
+  vis_RCaseSetSPCdv(f, 5, 3, 2, &one, 0);
+  vis_RCaseSetSPCdv(f, 5, 3, 1, nullptr, 0);
+  vsy_HashTableInsert(fixed, 2, f);
+  kittest::LManOverLibrary fixedsaved;
+  vdm_DataFunSaveRCase(fixedsaved.df, fixed, 1, 6);
+  kittest::ReaderLibrary fixedreader;
+  vdm_LibraryDefRCase(fixedreader.lib->dir, fixed, 2, 6);
+  EXPECT_EQ(Headers(fixedreader.lib->dir), Headers(fixedsaved.lib->dir));
+  // Nodes 1, 4 and 5 by every tag ever stored.
+  EXPECT_EQ(Headers(fixedreader.lib->dir)["REST.COMP.N:2"], "9 3x6 type 1");
+  EndTable(fixed, vis_RCaseEnd);
 
   EndTable(read, vis_RCaseEnd);
   EndTable(back, vis_RCaseEnd);
@@ -431,6 +472,7 @@ TEST(vdm_CaseData, LoadCasesKeepEveryLoadWithItsOwnTimeCurveIds)
 
   kittest::ReaderLibrary reader;
   vdm_LibraryDefLCase(reader.lib->dir, cases, 3, 6, 18, 4);
+  EXPECT_EQ(Headers(reader.lib->dir), Headers(over.lib->dir));
   vdm_ModelObjects objs{};
   objs.lcase = cases;
   kittest::FillDeclared(reader.lib, objs);

@@ -185,6 +185,7 @@ TEST(vis_LCase, ConcentratedLoadsAcrossModes)
   EXPECT_EQ(Query(vis_LCaseConcNum, c, 1), 0);
   EXPECT_EQ(Query(vis_LCaseConcNumTId, c, 1), 1);
   EXPECT_EQ(Query(vis_LCaseConcMax, c, 2), 30);
+  EXPECT_EQ(Query(vis_LCaseConcNum, c, 7), 2);  // the moments' nodes 12, 30 alone
   vis_LCaseClearConc(c, 0);
   vis_LCaseExist(c, &flag);
   EXPECT_EQ(flag, 0);
