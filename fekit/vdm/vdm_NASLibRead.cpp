@@ -141,6 +141,9 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
   else if ((kind == -2 || kind == -6) && type == 2 && user)
     vdm_NASLibReadElemScalars(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
                               static_cast<float*>(data));
+  else if (kind == -5 && (type == 2 || type == 6) && user)
+    vdm_NASLibReadForceBalance(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
+                               static_cast<float*>(data));
   else if (kind == -16 && type == 2 && user)
     vdm_NASLibReadRandom(lib, static_cast<vdm_NASDataLoc*>(user), lrec, static_cast<float*>(data));
   else if (kind == 3100 && type == 2 && user)

@@ -498,12 +498,26 @@ TEST(NASLibGrid, DesignCyclesNumberRepeatedNames)
       records.push_back(GridEntries(4, false, 1 + cycle));
     }
     img.Block("OUGV1   ", records);
+    // The element tables of each cycle, one block a cycle, follow the same
+    // numbering.
+    for (int cycle = 0; cycle < 3; ++cycle) {
+      std::vector<int64_t> ident = GridIdent(4, 1, 18, 1, 0, 0.0, 1, 4);
+      ident[2] = 39;
+      img.Block("ONRGY1  ", {ident, Op2Words{{}, 4}.I(101).F(1.5 + cycle).F(100).F(0.25).w});
+    }
     img.EndOfData();
     TempDir dir;
     GridLib lib = GridOpen(dir.Write("d.op2", img.Bytes()));
     ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
     auto ds = kittest::Op2DatasetIndex(lib.get());
     ASSERT_TRUE(ds.count("D.N:1:1"));
+    std::string energy;
+    for (const auto& [name, i] : ds)
+      if (name.find(".E:1:1") != std::string::npos &&
+          name.find(':', name.find(".E:1:1") + 6) == std::string::npos)
+        energy = name;
+    ASSERT_FALSE(energy.empty());
+    EXPECT_EQ(ds.count(energy + ":2") + ds.count(energy + ":3"), sol == 200 ? 2u : 0u) << energy;
     if (sol == 200) {
       ASSERT_TRUE(ds.count("D.N:1:1:2"));
       ASSERT_TRUE(ds.count("D.N:1:1:3"));
