@@ -93,6 +93,8 @@ void vdm_NASLib_ReadLAMA(vdm_NASLib* lib, const char* name, int values[4], int* 
   values[0] = values[1] = values[2] = values[3] = 0;
   lib->clamatext = 0;
   const bool complex = NASMatrixBlockIs(name, "CLAMA");
+  // Later grid tables tell the structural modes from the fluid ones.
+  if (NASMatrixBlockIs(name, "LAMAS") || NASMatrixBlockIs(name, "LAMAF")) lib->splitmodes = 1;
   int ident[kEigenIdentWords];
   int entries = -1;
   for (;;) {

@@ -48,6 +48,15 @@ void NASReadTextParams(vdm_NASLib* lib, int64_t lrec, char* text)
   std::memcpy(text + 128, date, n < 16 ? n : 16);
 }
 
+// Class -65 serves the buckling load factors and the grid tables' kinetic
+// energy group; the grid datasets name their row.
+bool NASGridEnergyRow(void* user)
+{
+  int row = 0;
+  vdm_NASDataLocGetTypeIndex(static_cast<vdm_NASDataLoc*>(user), &row);
+  return row != 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -149,6 +158,9 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
   else if (kind == 3100 && type == 2 && user)
     vdm_NASLibReadGridHistory(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
                               static_cast<float*>(data));
+  else if (kind == -65 && (type == 2 || type == 6) && user && NASGridEnergyRow(user))
+    vdm_NASLibReadGridTable(lib, static_cast<vdm_NASDataLoc*>(user), lrec,
+                            static_cast<float*>(data));
   else if ((kind == 5108 || kind == 5110 || kind == 5111 || kind == 5113 || kind == -61 ||
             kind == -65) &&
            (type == 2 || type == 6) && user)

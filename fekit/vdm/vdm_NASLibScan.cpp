@@ -410,6 +410,7 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more)
   lib->param3 = 6;
   lib->param2 = 3;
   lib->param8 = lib->param9 = lib->param10 = lib->param11 = 0;
+  lib->solpropcalls = lib->splitmodes = lib->rotorflag = lib->rakind = 0;
   lib->modeldone = 0;
   int nn = 0, ne = 0, maxn = 0;
   int64_t lng = 0;
