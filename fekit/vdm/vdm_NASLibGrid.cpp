@@ -229,12 +229,14 @@ int NASGridKinds(const vdm_NASLib* lib, const char* name, const int* ident, int 
   }
 }
 
-// The single kind of a history record: displacement-type entries only.
-int NASGridRow(const vdm_NASLib* lib, const char* name, const int* ident, int* nvalues)
+// The single kind of a history record: displacement-type entries, or the
+// acoustic entries of plain values (plain set).
+int NASGridRow(const vdm_NASLib* lib, const char* name, const int* ident, int* nvalues, bool* plain)
 {
   NASGridKind kinds[4];
   const int n = NASGridKinds(lib, name, ident, kGridInfoKind, kinds);
-  if (n != 1 || kinds[0].info != kGridInfoKind || kinds[0].column != 1) return 0;
+  *plain = n == 1 && kinds[0].info == -59;
+  if (n != 1 || (kinds[0].info != kGridInfoKind && !*plain) || kinds[0].column != 1) return 0;
   *nvalues = kinds[0].count;
   return kinds[0].row;
 }
@@ -844,6 +846,7 @@ constexpr int kHistEntryWords = 64;
 // record with their values.
 struct NASHistRun {
   int row = 0, subcase = 0, nvalues = 0, cplx = 0, approach = 0, nsteps = 0;
+  bool plain = false;
   int64_t position = 0;
   int records = 0;
   std::vector<int> nodes;
@@ -926,6 +929,7 @@ bool NASDeclareHistory(vdm_NASLib* lib, const char* name, const NASHistRun& run)
     vdm_NASDataLocSet(loc, uint64_t(run.position), 3100, 0, run.records, run.nsteps, run.nvalues,
                       partcplx);
     vdm_NASDataLocSetTypeIndex(loc, run.row);
+    vdm_NASDataLocSetOpt1(loc, run.plain ? 1 : 0);
     vdm_NASLibSetStepLinks(ds, NASHistValueType(run.approach), index, steps, values);
     vdm_NASLibSetDatasetAtts(ds, run.title, run.subtitle, run.label, partcplx, 0, 0, name);
     vdm_NASLibAddDataset(lib, loc, ds);
@@ -955,10 +959,13 @@ void vdm_NASLibScanGridTable2(vdm_NASLib* lib, const char* name, int* error)
     const bool valid = count == kIdentWords;
     const int approach = ident[0] / 10;
     int nvalues = 0;
-    const int row = valid ? NASGridRow(lib, name, ident, &nvalues) : 0;
+    bool plain = false;
+    const int row = valid ? NASGridRow(lib, name, ident, &nvalues, &plain) : 0;
     int format = ident[8], cplx = 0;
     vdm_NASLibComplexType(ident[1] / 1000, &format, &cplx);
-    const int start = cplx ? 8 : 2;
+    // The step value, the point type (not in the acoustic entries), the
+    // values and their other parts.
+    const int start = plain ? (cplx ? 1 + nvalues : 1) : (cplx ? 8 : 2);
     const int width = ident[9];
     const bool readable = valid && approach >= 0 && approach < 16 && row > 0 &&
                           row < kNumNodeRows && lib->frame.numnode > 0 &&
@@ -993,7 +1000,7 @@ void vdm_NASLibScanGridTable2(vdm_NASLib* lib, const char* name, int* error)
     // A record of another kind, subcase, complex form or step count ends
     // the run: a history keeps the steps of its first record.
     if (!accepted || run.records == 0 || row != run.row || ident[3] != run.subcase ||
-        cplx != run.cplx || nsteps != run.nsteps || nvalues != run.nvalues) {
+        cplx != run.cplx || nsteps != run.nsteps || nvalues != run.nvalues || plain != run.plain) {
       if (!NASDeclareHistory(lib, name, run)) {
         *error = 1;
         return;
@@ -1003,6 +1010,7 @@ void vdm_NASLibScanGridTable2(vdm_NASLib* lib, const char* name, int* error)
       run.row = row;
       run.subcase = ident[3];
       run.nvalues = nvalues;
+      run.plain = plain;
       run.cplx = cplx;
       run.approach = approach;
       run.nsteps = nsteps;
@@ -1023,8 +1031,11 @@ void vdm_NASLibReadGridHistory(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lre
   uint64_t position = 0;
   int kind = 0, section = 0, records = 0, nsteps = 0, count = 0, cplx = 0;
   vdm_NASDataLocGet(loc, &position, &kind, &section, &records, &nsteps, &count, &cplx);
+  int plain = 0;
+  vdm_NASDataLocGetOpt1(loc, &plain);
   if (count <= 0 || count > 6 || nsteps <= 0) return;
-  const int start = (cplx == 3 || cplx == 4) ? 8 : 2;
+  const bool other = cplx == 3 || cplx == 4;
+  const int start = plain ? (other ? 1 + count : 1) : (other ? 8 : 2);
   vdm_NASLibioSeek(lib->io, int64_t(position));
   int ident[kIdentWords];
   int words[kHistEntryWords];

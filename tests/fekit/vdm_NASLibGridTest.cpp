@@ -664,6 +664,19 @@ Op2Image HistFixture(int ws, bool swap)
   img.Block("OQG2    ", {HistIdent(ws, 5, 3003, 8, 3, 2, 14), HistEntries(ws, 3, 2, true)});
   // Sort-2 records under a sort-1 name: the applied loads of grid 1.
   img.Block("OPG1    ", {HistIdent(ws, 6, 2002, 9, 1, 1, 8), HistEntries(ws, 1, 2, false)});
+  // Acoustic velocities of grids 3 and 4 over two times: the step value,
+  // then three values without a point type.
+  std::vector<std::vector<int64_t>> acoustic;
+  for (int g : {3, 4}) {
+    acoustic.push_back(HistIdent(ws, 6, 2053, 11, g, 1, 4));
+    Op2Words e{{}, ws};
+    for (int st = 1; st <= 2; ++st) {
+      e.F(0.1 * st);
+      for (int k = 1; k <= 3; ++k) e.F(100 * g + 10 * st + k);
+    }
+    acoustic.push_back(e.w);
+  }
+  img.Block("OACVELO2", acoustic);
   img.EndOfData();
   return img;
 }
@@ -725,6 +738,10 @@ TEST(NASLibGrid, HistoriesOfSortTwoTables)
       const std::vector<float> xf = kittest::Op2ReadDataset(lib, ds["HIST.XF.N:9"]);
       ASSERT_EQ(xf.size(), 12u);
       EXPECT_EQ(xf[11], 126.0f);
+      ASSERT_TRUE(ds.count("HIST.V.[ACOUSTIC].N:11"));
+      const std::vector<float> av = kittest::Op2ReadDataset(lib, ds["HIST.V.[ACOUSTIC].N:11"]);
+      EXPECT_EQ(av,
+                (std::vector<float>{311, 312, 313, 321, 322, 323, 411, 412, 413, 421, 422, 423}));
     }
   }
 }
