@@ -150,6 +150,16 @@ struct vdm_NASLib : vdm_FileLibraryClass {
    * structural or fluid modes was met (LAMAS, LAMAF). */
   int rotorflag = 0;
   char rotorqual[64] = {};
+  /* The external superelement matrices: the places of MATK, MATM and MATV
+   * in the matrix directory (0 none), the matrix blocks and the column
+   * records met, the degree-of-freedom table of the last matrix (node ids,
+   * components as entity values) and the entity-dof lists declared, with
+   * their counter. */
+  int matdirpos[3] = {};
+  int matblocks = 0, matcolumns = 0;
+  vis_IdTran* entdof = nullptr;
+  vsy_Dictionary* entdofsets = nullptr;
+  int entdofcount = 0;
   int rakind = 0;
   int solpropcalls = 0;
   int splitmodes = 0;
@@ -524,6 +534,29 @@ void vdm_NASLibDeclareEigen(vdm_NASLib* lib, const char* name, int64_t position,
  * trailer word 3). */
 void vdm_NASLib_ReadModalMatrix(vdm_NASLib* lib, const char* name, const int trailer[7], int* kind,
                                 int desc[4], int* error);
+/* Describes an external superelement matrix block ("XSOP2DIR" lists the
+ * matrices; "EXTDB", "MATK", "MATM", "MATV" hold them): kind -31 with
+ * desc = {52 stiffness, 53 mass, 54 damping; terms of the last column;
+ * data type 2 or 4; form 1 one column, 7 several} and position the place of
+ * the matrix record; kind 0 for a block without a matrix. The reader ends
+ * at the end of the block; error 1 on a read failure. */
+void vdm_NASLib_ReadExtMatrices(vdm_NASLib* lib, const char* name, int* kind, int desc[4],
+                                int64_t* position, int* error);
+/* Declares the matrix of a -31 description with its entity-dof list. */
+void vdm_NASLibDeclareExtMatrix(vdm_NASLib* lib, const char* name, int64_t position,
+                                const int desc[4], int* error);
+/* The terms of an external superelement matrix, column after column. */
+void vdm_NASLibReadExtMatrix(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, int type,
+                             void* data);
+/* The pairs (node id, component) of an entity-dof list; 0 when the
+ * library holds no list of the dataset's name. */
+int vdm_NASLibReadEntDof(vdm_NASLib* lib, vdm_Dataset* ds, int64_t lrec, int* data);
+/* The dictionary's entry under the dataset's name; NULL when none (or no
+ * dictionary). */
+void* vdm_NASLibDictionaryEntry(vsy_Dictionary* dictionary, vdm_Dataset* ds);
+/* Forgets the entity-dof lists and the matrix directory; all also ends
+ * their storage. */
+void vdm_NASLibClearEntDof(vdm_NASLib* lib, int all);
 /* The matrix dataset of such a block at position (its head): kept in
  * double precision (complex double for complex types) whatever the file's
  * precision; nothing for an unknown form or type or more than 46340

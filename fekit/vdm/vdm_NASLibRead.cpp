@@ -85,6 +85,7 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
     // The index, step and step-value lists of the histories.
     if (vdm_LibraryReadCompanion(lib->companions, ds, kind, data)) return;
     if (kind == 5103 && vdm_NASLibReadCompMap(lib, ds, lrec, static_cast<int*>(data))) return;
+    if (kind == 5107 && vdm_NASLibReadEntDof(lib, ds, lrec, static_cast<int*>(data))) return;
     // The mesh and the global properties of the model.
     vdm_ModelObjects objects{};
     objects.connect = lib->frame.connect;
@@ -167,6 +168,8 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
     vdm_NASLibReadContrib(lib, static_cast<vdm_NASDataLoc*>(user), lrec, static_cast<float*>(data));
   else if ((kind == -38 || kind == -41) && (type == 1 || type == 2) && user)
     vdm_NASLibReadEigenTable(lib, static_cast<vdm_NASDataLoc*>(user), lrec, type, data);
+  else if (kind == -31 && (type == 2 || type == 4) && user)
+    vdm_NASLibReadExtMatrix(lib, static_cast<vdm_NASDataLoc*>(user), lrec, type, data);
   else if (kind == -35 && (type == 4 || type == 7) && user)
     vdm_NASLibReadModalMatrix(lib, static_cast<vdm_NASDataLoc*>(user), lrec, data);
   else if ((kind == 5105 || kind == 5106) && type == 1 && std::strcmp(name, "ELEM.SECT.E") != 0) {

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -211,6 +212,8 @@ TEST(NASLibForceBalanceRead, ComplexPartsAndPairs)
 TEST(NASLibForceBalanceRead, TruncatedCopiesReadSafely)
 {
   const std::string bytes = BalFixture(4, false, false).Bytes();
+  if (const char* seeds = std::getenv("PX_OP2_BALANCE_SEEDS"))
+    std::ofstream(std::string(seeds) + "/seed_balance4", std::ios::binary) << bytes;
   kittest::ErrorRecorder quiet;
   TempDir dir;
   for (size_t cut = 0; cut < bytes.size(); cut += 37) {
