@@ -188,6 +188,7 @@ void vdm_NASLibReset(vdm_NASLib* lib)
   lib->clamatext = lib->eigenzero = 0;
   vdm_LibraryClearCompanions(lib->companions, lib->companioncount);
   vdm_NASLibClearCompMaps(lib);
+  vdm_NASLibClearEntDof(lib, 0);
   lib->solnum = 0;
   lib->namecounts.clear();
   lib->sections.clear();
@@ -206,6 +207,7 @@ void vdm_NASLibDestruct(vdm_NASLib* lib)
   }
   vsy_DictionaryEnd(lib->compmaps);
   lib->compmaps = nullptr;
+  vdm_NASLibClearEntDof(lib, 1);
   if (lib->ownio) vdm_NASLibioEnd(lib->io);
   lib->io = nullptr;
   lib->ownio = 0;

@@ -144,6 +144,26 @@ struct vdm_NASLib : vdm_FileLibraryClass {
    * and load tables, and those values' bit patterns in order. */
   int timecase = -1;
   std::vector<unsigned int> timesteps;
+  /* The grid scans' identification state: the rotor-speed qualifier of the
+   * last record that named a rotor speed (rotorflag set), the
+   * response-analysis kind of the table being scanned, the calls of the
+   * solution-property update in this open, and an eigenvalue table of
+   * structural or fluid modes was met (LAMAS, LAMAF). */
+  int rotorflag = 0;
+  char rotorqual[64] = {};
+  /* The external superelement matrices: the places of MATK, MATM and MATV
+   * in the matrix directory (0 none), the matrix blocks and the column
+   * records met, the degree-of-freedom table of the last matrix (node ids,
+   * components as entity values) and the entity-dof lists declared, with
+   * their counter. */
+  int matdirpos[3] = {};
+  int matblocks = 0, matcolumns = 0;
+  vis_IdTran* entdof = nullptr;
+  vsy_Dictionary* entdofsets = nullptr;
+  int entdofcount = 0;
+  int rakind = 0;
+  int solpropcalls = 0;
+  int splitmodes = 0;
   /* The element table scans: the approach code and first subcase of the
    * last table that set them; the energy-numbering flag (RSOEE1), the
    * heat-force flag (HOEF1 met) and the model's thermal materials; what the
@@ -467,6 +487,42 @@ void vdm_NASLibSyncNumDatasets(vdm_NASLib* lib);
 /* The component of a random statistic: 1 PSD, 2 ATO, 3 RMS, 4 CRM, 5 NOZ;
  * other codes add nothing. */
 void vdm_NASLibAddStatComp(int statistic, int* ncomp, int* comps);
+/* The four characters of a text word of a record as the file stores them. */
+void vdm_NASLibWordChars(const vdm_NASLib* lib, int word, char text[4]);
+/* The response-analysis kind of a data block name beginning "RA" (its
+ * characters from the fourth on: CONS 5, NATC 6, DATC 7, EATC 8, EFFM 9;
+ * else 0) and its components (at most two) appended to comps. */
+void vdm_NASLibResponseKind(const char* name, int* kind, int* ncomp, int* comps);
+/* The random-response summary tables (names beginning "LCR", "RMS", "PK"):
+ * the component label (word 19), the selected components (the bits of
+ * word 19, or of word 26 for names ending in S; stress tables map them to
+ * the kit's tensor order) and the statistic component (RMS, LCR, PEAK).
+ * Returns 0, with nothing set, for other names. */
+int vdm_NASLibRandomSummary(const char* name, const int* ident, int* label, int* ncomp,
+                            int comps[16], int* statcomp);
+/* "DCOMLABEL" (when label is not 0) and "Component" (when count is not 0). */
+void vdm_NASLibSetDcomAtts(vdm_Dataset* ds, int label, int count, const int* comps);
+/* Appends the table's own two components (those not -1) and, for kinds of
+ * vdm_NASLibResponseKind, the kind's components. */
+void vdm_NASLibAddCompIds(const int own[2], const char* name, int* ncomp, int* comps);
+/* The node id and dof (1 to 6) of the n-th constrained dof, in node order,
+ * of the user-set restraint slot of response kind 5 (slot 3) or 6 (slot 4);
+ * 0 and 0 when there is none. */
+void vdm_NASLibNodeDofByIndex(const vdm_NASLib* lib, int kind, int n, int* node, int* dof);
+/* NX files: a non-blank four-character text at word of the identification
+ * record sets rotorflag and the qualifier "Synchronous" (text "SYNC") or
+ * "RotorSpeed=%e,TEXT" (the real of the word before); a blank text clears
+ * them. */
+void vdm_NASLibSetRotorQual(vdm_NASLib* lib, int word, const int* ident, const float* reals);
+/* Appends "BoltSequence=%d" to the qualifier (NX 13.0 and later, sequence
+ * not 0). */
+void vdm_NASLibSetBoltQual(const vdm_NASLib* lib, int sequence, char* qualifier, size_t size);
+/* Brings the analysis parameters and the solution properties up to date
+ * from an identification record of a grid or element table: subcase,
+ * approach code and analysis kind (word 22). */
+void vdm_NASLibSetSolProp(vdm_NASLib* lib, int subcase, int approach, int analysis);
+/* The solution type of an approach code (0 for codes outside the table). */
+int vdm_NASLibApproachSolType(int approach);
 /* The index companion of count ids of an entity class (1 nodes, 2 element
  * edges, 3 element faces, 4 elements, 14 modes, 15 panels, two name words
  * each) into name (256 bytes), found or declared; "" for other classes, no
@@ -511,6 +567,29 @@ void vdm_NASLibDeclareEigen(vdm_NASLib* lib, const char* name, int64_t position,
  * trailer word 3). */
 void vdm_NASLib_ReadModalMatrix(vdm_NASLib* lib, const char* name, const int trailer[7], int* kind,
                                 int desc[4], int* error);
+/* Describes an external superelement matrix block ("XSOP2DIR" lists the
+ * matrices; "EXTDB", "MATK", "MATM", "MATV" hold them): kind -31 with
+ * desc = {52 stiffness, 53 mass, 54 damping; terms of the last column;
+ * data type 2 or 4; form 1 one column, 7 several} and position the place of
+ * the matrix record; kind 0 for a block without a matrix. The reader ends
+ * at the end of the block; error 1 on a read failure. */
+void vdm_NASLib_ReadExtMatrices(vdm_NASLib* lib, const char* name, int* kind, int desc[4],
+                                int64_t* position, int* error);
+/* Declares the matrix of a -31 description with its entity-dof list. */
+void vdm_NASLibDeclareExtMatrix(vdm_NASLib* lib, const char* name, int64_t position,
+                                const int desc[4], int* error);
+/* The terms of an external superelement matrix, column after column. */
+void vdm_NASLibReadExtMatrix(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, int type,
+                             void* data);
+/* The pairs (node id, component) of an entity-dof list; 0 when the
+ * library holds no list of the dataset's name. */
+int vdm_NASLibReadEntDof(vdm_NASLib* lib, vdm_Dataset* ds, int64_t lrec, int* data);
+/* The dictionary's entry under the dataset's name; NULL when none (or no
+ * dictionary). */
+void* vdm_NASLibDictionaryEntry(vsy_Dictionary* dictionary, vdm_Dataset* ds);
+/* Forgets the entity-dof lists and the matrix directory; all also ends
+ * their storage. */
+void vdm_NASLibClearEntDof(vdm_NASLib* lib, int all);
 /* The matrix dataset of such a block at position (its head): kept in
  * double precision (complex double for complex types) whatever the file's
  * precision; nothing for an unknown form or type or more than 46340

@@ -79,24 +79,12 @@ bool CtWalkEntries(vdm_NASLib* lib, int width, int* status, Visit visit)
   }
 }
 
-// The four characters of a text word in stored order.
-void CtWordText(const vdm_NASLib* lib, int word, char text[4])
-{
-  unsigned char b[4];
-  std::memcpy(b, &word, 4);
-  if (lib->swap) {
-    std::swap(b[0], b[3]);
-    std::swap(b[1], b[2]);
-  }
-  std::memcpy(text, b, 4);
-}
-
 // A panel name of two text words as a C string, blanks at the end dropped.
 std::string CtPanelName(const vdm_NASLib* lib, int w1, int w2)
 {
   char text[9] = {};
-  CtWordText(lib, w1, text);
-  CtWordText(lib, w2, text + 4);
+  vdm_NASLibWordChars(lib, w1, text);
+  vdm_NASLibWordChars(lib, w2, text + 4);
   for (int i = 7; i >= 0 && (text[i] == ' ' || text[i] == 0); --i) text[i] = 0;
   for (int i = 0; i < 8 && text[i]; ++i)
     if (text[i] < 32 || text[i] > 126) text[i] = '_';
@@ -107,7 +95,7 @@ std::string CtPanelName(const vdm_NASLib* lib, int w1, int w2)
 bool CtPanelIsZero(const vdm_NASLib* lib, int w1)
 {
   char text[4];
-  CtWordText(lib, w1, text);
+  vdm_NASLibWordChars(lib, w1, text);
   return std::memcmp(text, "0   ", 4) == 0 || std::memcmp(text, "   0", 4) == 0;
 }
 
@@ -508,7 +496,7 @@ bool CtScanPowerFlow(vdm_NASLib* lib, const char* name, int* error)
         vdm_DatasetAddAttString(ds, "DataType", "Scalar");
         // The description of words 10 to 21.
         char text[49] = {};
-        for (int w = 0; w < 12; ++w) CtWordText(lib, id.words[10 + w], text + 4 * w);
+        for (int w = 0; w < 12; ++w) vdm_NASLibWordChars(lib, id.words[10 + w], text + 4 * w);
         for (int i = 47; i >= 0 && (text[i] == ' ' || text[i] == 0); --i) text[i] = 0;
         for (int i = 0; i < 48 && text[i]; ++i)
           if (text[i] < 32 || text[i] > 126) text[i] = '_';

@@ -442,23 +442,6 @@ int NASPreScanHeatForces(vdm_NASLib* lib, const char* name, int64_t first, NASRo
   return 1;
 }
 
-// The four characters of word i of the entry just read, in the order the
-// file holds them (8-byte words keep them in their first four bytes).
-void NASEntryChars(const vdm_NASLib* lib, int i, char out[4])
-{
-  int64_t v = 0;
-  vdm_NASLibioGetLong(lib->io, i, &v);
-  const uint64_t u = uint64_t(v);
-  const uint32_t word = uint32_t(lib->word64 && lib->swap ? u >> 32 : u & 0xffffffffu);
-  unsigned char b[4];
-  for (int k = 0; k < 4; ++k) b[k] = (word >> (8 * k)) & 0xff;
-  if (lib->swap) {
-    std::swap(b[0], b[3]);
-    std::swap(b[1], b[2]);
-  }
-  std::memcpy(out, b, 4);
-}
-
 // The grid point force balance: element rows of any name, then the four
 // source rows met in the data record of this part.
 int NASScanForceBalance(vdm_NASLib* lib, const int* ident, vdm_NASElemTableDesc* desc,
@@ -480,8 +463,8 @@ int NASScanForceBalance(vdm_NASLib* lib, const int* ident, vdm_NASElemTableDesc*
   if (ok == 1)
     ok = NASElemWalk(lib, ident[2], width, [&](int, const int*, const float*) {
       char text[8];
-      NASEntryChars(lib, 2, text);
-      NASEntryChars(lib, 3, text + 4);
+      vdm_NASLib_EntryChars(lib, 2, text);
+      vdm_NASLib_EntryChars(lib, 3, text + 4);
       if (std::memcmp(text, "F-OF-SPC", 8) == 0)
         spc = true;
       else if (std::memcmp(text, "APP-LOAD", 8) == 0)
@@ -1293,7 +1276,7 @@ int NASElemDeclare(NASElemScan& s, const NASIdent& id, int64_t pos, int r, int l
       return 0;
     }
     int number = 0;
-    vdm_LibraryUniqueDatasetName(lib->library, ds, &number);
+    vdm_NASLibMakeNameUnique(lib, ds, &number);
     if (!part) firstnumber = number;
     if (sectioned && s.layered) {
       vdm_DatasetSetLRec(

@@ -195,6 +195,17 @@ int vdm_NASLib_GetElemForces(vdm_NASLib* lib, int index, int type, float* out, c
  * other types or counts, or words beyond the entry. */
 int vdm_NASLib_GetAcousticValues(vdm_NASLib* lib, int type, float* out, const int* raw,
                                  const float* w, int width, int count, int extract, int cplx);
+/* The four characters of word i of the entry just read, in the order the
+ * file holds them (8-byte words keep them in their first four bytes). */
+void vdm_NASLib_EntryChars(const vdm_NASLib* lib, int i, char out[4]);
+
+/* The grid point force balance of one table into data: element forces
+ * (rows 10 and 31) at the grid's place in each element's node list, the
+ * constraint, multipoint, load and total rows (40 to 43) per node. Lines
+ * of unknown grids or elements, and grids that are not nodes of their
+ * element, are passed over. */
+void vdm_NASLibReadForceBalance(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
+
 /* The value of the opposite sign in complex form cplx: a magnitude stays, a
  * phase turns by 180 degrees (modulo 360), anything else is negated. */
 float vdm_NASLib_NegateValue(int cplx, float value);

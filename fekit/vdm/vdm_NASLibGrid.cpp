@@ -89,8 +89,21 @@ constexpr NASNodeRow kNodeRows[] = {
     {"INTENSITY", "ACOUSTIC", nullptr},
     // The applied loads of the response-analysis tables.
     {"XF", nullptr, nullptr},
+    // Operating deflection shapes, grid point kinetic energies, and the
+    // kinetic energy group of the fluid tables (energy, its percentage of
+    // the total, its density and the energy a grid stores).
+    {"D", "DYNAMIC", nullptr},
+    {"KE", nullptr, nullptr},
+    {"KE", "FLUID", nullptr},
+    {"KE_PERCENT", "FLUID", nullptr},
+    {"KE_DENSITY", "FLUID", nullptr},
+    {"ENERGY", "FLUID", nullptr},
 };
 constexpr int kRowRaldatc = 40;
+constexpr int kRowOpds = 41;
+constexpr int kRowKinetic = 42;
+constexpr int kRowFluidEnergy = 43;
+constexpr int kGridInfoEnergy = -65;
 // The third component of the slip rows: incremental or total.
 constexpr const char* NASRowThird(int row)
 {
@@ -115,14 +128,20 @@ struct NASGridKind {
 // The result kinds of an identification record (at most four); 0 for a
 // table whose kind is not read. Thermal kinds have one value at column 1,
 // structural kinds six, unless the table says otherwise.
+// The analysis kind of a record (word 22): thermal tables of a heat
+// transfer run whatever the word says, pressures never.
+int NASGridAnalysis(const char* name, const int* ident)
+{
+  if (NASNameIs(name, "TOUGV1")) return 1;
+  if (NASNameIs(name, "OUPV1")) return 0;
+  return ident[22];
+}
+
 int NASGridKinds(const vdm_NASLib* lib, const char* name, const int* ident, int defaultinfo,
                  NASGridKind kinds[4])
 {
   const int table = ident[1] % 100;
-  int analysis = ident[22];
-  if (NASNameIs(name, "TOUGV1")) analysis = 1;
-  if (NASNameIs(name, "OUPV1")) analysis = 0;
-  const bool thermal = analysis == 1;
+  const bool thermal = NASGridAnalysis(name, ident) == 1;
   const bool nx = lib->flavour == 7;
   const bool deform = nx && ident[2] != 0;
   const bool fluid = nx && lib->version >= 12.0f && ident[13] != 0;
@@ -140,6 +159,12 @@ int NASGridKinds(const vdm_NASLib* lib, const char* name, const int* ident, int 
     case 7:
       if (thermal) return one(12);
       if (deform) return one(15);
+      if (NASNameIs(name, "OUGOPDS")) return one(kRowOpds);
+      if (NASNameIs(name, "OGPKE1")) return one(kRowKinetic);
+      if (NASNameIs(name, "OUG1F") && ident[12] == 2) {
+        for (int k = 0; k < 4; ++k) kinds[k] = {kRowFluidEnergy + k, k + 1, 1, kGridInfoEnergy};
+        return 4;
+      }
       return fluid ? one(29, 1, 1) : one(1);
     case 2:
       return one(thermal ? 13 : 2);
@@ -204,12 +229,14 @@ int NASGridKinds(const vdm_NASLib* lib, const char* name, const int* ident, int 
   }
 }
 
-// The single kind of a history record: displacement-type entries only.
-int NASGridRow(const vdm_NASLib* lib, const char* name, const int* ident, int* nvalues)
+// The single kind of a history record: displacement-type entries, or the
+// acoustic entries of plain values (plain set).
+int NASGridRow(const vdm_NASLib* lib, const char* name, const int* ident, int* nvalues, bool* plain)
 {
   NASGridKind kinds[4];
   const int n = NASGridKinds(lib, name, ident, kGridInfoKind, kinds);
-  if (n != 1 || kinds[0].info != kGridInfoKind || kinds[0].column != 1) return 0;
+  *plain = n == 1 && kinds[0].info == -59;
+  if (n != 1 || (kinds[0].info != kGridInfoKind && !*plain) || kinds[0].column != 1) return 0;
   *nvalues = kinds[0].count;
   return kinds[0].row;
 }
@@ -506,6 +533,13 @@ void vdm_NASLibScanGridTable(vdm_NASLib* lib, const char* name, int* error)
       (NASNameIs(name, "RMSOUGS") || NASNameIs(name, "LCROUGS") || NASNameIs(name, "PKOUGS"))
           ? kGridInfoRandom
           : kGridInfoKind;
+  // The normalised scaled values give their grid ids without a device
+  // code.
+  const bool plainids = NASNameIs(name, "NORSCALV");
+  {
+    int n = 0, comps[2];
+    vdm_NASLibResponseKind(name, &lib->rakind, &n, comps);
+  }
   {
     // Tables of a sort-1 name may hold sort-2 records (sort codes 2, 3, 5
     // and 6): the history scan takes those.
@@ -552,7 +586,7 @@ void vdm_NASLibScanGridTable(vdm_NASLib* lib, const char* name, int* error)
     std::vector<int> ids;
     const int width = ident[9];
     if (lib->flag04 && nkinds > 0 && width >= 1 && width <= 64) {
-      const bool plainid = kinds[0].info == -33 || kinds[0].info == -59;
+      const bool plainid = plainids || kinds[0].info == -33 || kinds[0].info == -59;
       int words[64];
       for (;;) {
         vdm_NASLibioRead(lib->io, words, width, 0, &count, &status, &err);
@@ -583,6 +617,7 @@ void vdm_NASLibScanGridTable(vdm_NASLib* lib, const char* name, int* error)
     if (nkinds > 0 && approach >= 0 && approach < 16 && lib->frame.numnode > 0) {
       const int row = kinds[0].row;
       const int subcase = ident[3];
+      vdm_NASLibSetSolProp(lib, subcase, approach, NASGridAnalysis(name, ident));
       if (subcase != lastsubcase) {
         running = 0;
         lastrow = -1;
@@ -595,9 +630,29 @@ void vdm_NASLibScanGridTable(vdm_NASLib* lib, const char* name, int* error)
       lastsubcase = subcase;
       lastrow = row;
       ++running;
+      // The step attributes: the approach's, time steps of a transient
+      // response, load factor, time and arc length of an advanced
+      // nonlinear run; response analyses by their kind.
+      int atttype = kApproaches[approach].atttype;
+      if (approach == 10 && lib->dynamicsdone) atttype = 1;
+      if (approach == 10 && lib->solnum == 401 && lib->version >= 12.0f) atttype = 8;
+      if (lib->rakind == 7) atttype = 5;
+      if (lib->rakind == 5 || lib->rakind == 6) atttype = 6;
+      int dcomlabel = 0, nselected = 0, selected[16], statcomp = -1;
+      const bool summary =
+          vdm_NASLibRandomSummary(name, ident, &dcomlabel, &nselected, selected, &statcomp) != 0;
       // The envelope tables hold one state: step 1, their values unnumbered.
       const bool maxtable = NASNameIs(name, "OUGV1MX");
       int step = maxtable ? 1 : NASStepId(lib, approach, ident, reals, running);
+      // A summary of one component and the distributed attachment modes
+      // are no steps.
+      const bool nostep = (summary && nselected == 1) || lib->rakind == 7;
+      if (nostep) {
+        step = 0;
+        atttype = 0;
+      }
+      int nodedof[2] = {0, 0};
+      if (atttype == 6) vdm_NASLibNodeDofByIndex(lib, lib->rakind, step, &nodedof[0], &nodedof[1]);
       int id1 = subcase;
       vdm_IdOffsetUpdate(lib->frame.idrule, lib->frame.idoffset, lib->frame.idfirst, &id1, &step);
       const int sortcode = ident[1] / 1000;
@@ -612,34 +667,48 @@ void vdm_NASLibScanGridTable(vdm_NASLib* lib, const char* name, int* error)
                                 : 0;
       char title[129], subtitle[129], label[129];
       vdm_NASLibGetTitles(lib, ident, title, subtitle, label);
+      const bool rotorword = std::strncmp(name, "OQG", 3) == 0 || std::strncmp(name, "OQM", 3) == 0;
+      vdm_NASLibSetRotorQual(lib, rotorword ? 12 : 24, ident, reals);
       for (int kk = 0; kk < nkinds; ++kk) {
         const NASGridKind& kind = kinds[kk];
-        int root = 0, comps[8], ncomp = 0;
+        int root = 0, comps[16], ncomp = 0;
         NASGridNames(kind.row, &root, comps, &ncomp);
+        const int own[2] = {-1, -1};
+        vdm_NASLibAddCompIds(own, name, &ncomp, comps);
         vdm_NASLibAddStatComp(statistic, &ncomp, comps);
+        char qual[192] = "";
+        // Normalised scaled values carry their label, blanks joined.
+        if (NASNameIs(name, "NORSCALV")) {
+          size_t n = 0;
+          for (const char* c = std::strlen(label) > 8 ? label + 8 : ""; *c && n + 1 < 64; ++c)
+            qual[n++] = *c == ' ' ? '_' : *c;
+          qual[n] = 0;
+        }
         // The harmonic of cyclic and axisymmetric analyses (kinds 2 and 3).
-        char qual[128] = "";
         if (ident[22] == 2 || ident[22] == 3)
           vdm_NASLibAddHarmonicQual(lib, ident[22], ident[25], ident[26], &ncomp, comps, qual,
                                     sizeof qual);
-        if (infokind == kGridInfoRandom) {
-          const char* stat = NASNameIs(name, "RMSOUGS")   ? "RMS"
-                             : NASNameIs(name, "LCROUGS") ? "LCR"
-                                                          : "PEAK";
-          vdm_DatasetCompIndex(stat, &comps[ncomp++]);
-        }
+        if (summary && statcomp >= 0) comps[ncomp++] = statcomp;
         // The envelope tables: maxima (word 3 = 1) or root mean squares.
         if (maxtable && (ident[3] == 1 || ident[3] == 2))
           vdm_DatasetCompIndex(ident[3] == 1 ? "MAXIMUM" : "RMS", &comps[ncomp++]);
-        // The design cycle of an optimisation and the bolt preload sequence.
-        auto append = [&](const char* fmt, int value) {
+        // After a split eigenvalue table the modes of structure and fluid.
+        if (lib->splitmodes && lib->flavour == 7 && (ident[13] == -1 || ident[13] == 1))
+          vdm_DatasetCompIndex(ident[13] == -1 ? "STRUCT" : "FLUID", &comps[ncomp++]);
+        // The rotor speed, the design cycle of an optimisation and the bolt
+        // preload sequence.
+        auto append = [&](const char* text) {
           const size_t used = std::strlen(qual);
           if (used < sizeof qual)
-            std::snprintf(qual + used, sizeof qual - used, fmt, used ? "," : "", value);
+            std::snprintf(qual + used, sizeof qual - used, "%s%s", used ? "," : "", text);
         };
-        if (lib->hasdesigncycle) append("%sDesignCycle=%d", lib->designcycle);
-        if (lib->flavour == 7 && lib->version >= 13.0f && ident[27] != 0)
-          append("%sBoltSequence=%d", ident[27]);
+        if (lib->rotorflag) append(lib->rotorqual);
+        if (lib->hasdesigncycle) {
+          char cycle[32];
+          std::snprintf(cycle, sizeof cycle, "DesignCycle=%d", lib->designcycle);
+          append(cycle);
+        }
+        vdm_NASLibSetBoltQual(lib, ident[27], qual, sizeof qual);
         int firstnumber = 0;
         for (int part = 0; part < (cplx ? 2 : 1); ++part) {
           const int partcplx = cplx ? cplx + 2 * part : 0;
@@ -666,10 +735,16 @@ void vdm_NASLibScanGridTable(vdm_NASLib* lib, const char* name, int* error)
           vdm_NASDataLocSetTypeIndex(loc, kind.row);
           // Values of a dataset over an id set follow the set's order.
           vdm_NASDataLocSetOpt2(loc, idset[0] ? 1 : 0);
+          vdm_NASDataLocSetOpt1(loc, plainids ? 1 : 0);
           vdm_NASLibSetIndexLink(ds, 1, idset);
-          vdm_NASLibSetStepAtts(kApproaches[approach].atttype, ident, reals,
-                                kApproaches[approach].valueword, ds);
-          vdm_NASLibSetDatasetAtts(ds, title, subtitle, label, partcplx, 0, 0, name);
+          if (atttype == 6)
+            vdm_DatasetAddAttInteger(ds, "NodeDof", 2, nodedof);
+          else
+            vdm_NASLibSetStepAtts(atttype, ident, reals, kApproaches[approach].valueword, ds);
+          // The real or magnitude part names the other one.
+          vdm_NASLibSetDatasetAtts(ds, title, subtitle, label, partcplx, part == 0 && cplx ? 1 : 0,
+                                   0, name);
+          if (summary) vdm_NASLibSetDcomAtts(ds, dcomlabel, nselected, selected);
           vdm_NASLibAddDataset(lib, loc, ds);
         }
       }
@@ -690,24 +765,32 @@ void vdm_NASLibReadGridTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
   int kind = 0, section = 0, cparam = 0, column = 0, count = 0, cplx = 0, row = 0;
   vdm_NASDataLocGet(loc, &position, &kind, &section, &cparam, &column, &count, &cplx);
   vdm_NASDataLocGetTypeIndex(loc, &row);
-  int hasindex = 0;
+  int hasindex = 0, plainids = 0;
   vdm_NASDataLocGetOpt2(loc, &hasindex);
+  vdm_NASDataLocGetOpt1(loc, &plainids);
   if (count <= 0 || count > 6 || column < 0 || column > 32) return;
   const bool pairs = cplx == 5 || cplx == 6;
   const bool other = cplx == 3 || cplx == 4;
   const int pervalue = pairs ? 2 : 1;
   const bool disp = kind == kGridInfoKind || kind == kGridInfoRandom;
-  const bool plainid = kind == -33 || kind == -59;
+  const bool plainid = kind == -33 || kind == -59 || plainids;
   // The first value word and the distance of a value's other part.
   int start = column, otherpart = 0;
   if (disp) {
     start = other ? 8 : 2;
     otherpart = 6;
+  } else if (kind == kGridInfoEnergy) {
+    // Four values a grid after the point type, one of them read.
+    if (column < 1 || column > 4) return;
+    start = (other ? 6 : 2) + column - 1;
+    otherpart = 4;
   } else if (plainid) {
     start = other ? 1 + count : 1;
     otherpart = count;
   }
-  const int last = (pairs ? (disp || plainid ? start + otherpart : start) : start) + count;
+  const int last =
+      (pairs ? (disp || plainid || kind == kGridInfoEnergy ? start + otherpart : start) : start) +
+      count;
   vdm_NASLibioSeek(lib->io, int64_t(position));
   int ident[kIdentWords];
   int n = 0, status = 0, err = 0;
@@ -741,7 +824,7 @@ void vdm_NASLibReadGridTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
       } else if (kind == -30 && row == 23) {
         const int code = words[start];
         if (code == 0 || code == 1) out[0] = code == 0 ? 0.0f : 2.0f;
-      } else if (pairs && (disp || plainid)) {
+      } else if (pairs && (disp || plainid || kind == kGridInfoEnergy)) {
         for (int k = 0; k < count; ++k) {
           out[2 * k] = values[start + k];
           out[2 * k + 1] = values[start + k + otherpart];
@@ -766,6 +849,7 @@ constexpr int kHistEntryWords = 64;
 // record with their values.
 struct NASHistRun {
   int row = 0, subcase = 0, nvalues = 0, cplx = 0, approach = 0, nsteps = 0;
+  bool plain = false;
   int64_t position = 0;
   int records = 0;
   std::vector<int> nodes;
@@ -848,6 +932,7 @@ bool NASDeclareHistory(vdm_NASLib* lib, const char* name, const NASHistRun& run)
     vdm_NASDataLocSet(loc, uint64_t(run.position), 3100, 0, run.records, run.nsteps, run.nvalues,
                       partcplx);
     vdm_NASDataLocSetTypeIndex(loc, run.row);
+    vdm_NASDataLocSetOpt1(loc, run.plain ? 1 : 0);
     vdm_NASLibSetStepLinks(ds, NASHistValueType(run.approach), index, steps, values);
     vdm_NASLibSetDatasetAtts(ds, run.title, run.subtitle, run.label, partcplx, 0, 0, name);
     vdm_NASLibAddDataset(lib, loc, ds);
@@ -877,10 +962,13 @@ void vdm_NASLibScanGridTable2(vdm_NASLib* lib, const char* name, int* error)
     const bool valid = count == kIdentWords;
     const int approach = ident[0] / 10;
     int nvalues = 0;
-    const int row = valid ? NASGridRow(lib, name, ident, &nvalues) : 0;
+    bool plain = false;
+    const int row = valid ? NASGridRow(lib, name, ident, &nvalues, &plain) : 0;
     int format = ident[8], cplx = 0;
     vdm_NASLibComplexType(ident[1] / 1000, &format, &cplx);
-    const int start = cplx ? 8 : 2;
+    // The step value, the point type (not in the acoustic entries), the
+    // values and their other parts.
+    const int start = plain ? (cplx ? 1 + nvalues : 1) : (cplx ? 8 : 2);
     const int width = ident[9];
     const bool readable = valid && approach >= 0 && approach < 16 && row > 0 &&
                           row < kNumNodeRows && lib->frame.numnode > 0 &&
@@ -915,7 +1003,7 @@ void vdm_NASLibScanGridTable2(vdm_NASLib* lib, const char* name, int* error)
     // A record of another kind, subcase, complex form or step count ends
     // the run: a history keeps the steps of its first record.
     if (!accepted || run.records == 0 || row != run.row || ident[3] != run.subcase ||
-        cplx != run.cplx || nsteps != run.nsteps || nvalues != run.nvalues) {
+        cplx != run.cplx || nsteps != run.nsteps || nvalues != run.nvalues || plain != run.plain) {
       if (!NASDeclareHistory(lib, name, run)) {
         *error = 1;
         return;
@@ -925,6 +1013,7 @@ void vdm_NASLibScanGridTable2(vdm_NASLib* lib, const char* name, int* error)
       run.row = row;
       run.subcase = ident[3];
       run.nvalues = nvalues;
+      run.plain = plain;
       run.cplx = cplx;
       run.approach = approach;
       run.nsteps = nsteps;
@@ -945,8 +1034,11 @@ void vdm_NASLibReadGridHistory(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lre
   uint64_t position = 0;
   int kind = 0, section = 0, records = 0, nsteps = 0, count = 0, cplx = 0;
   vdm_NASDataLocGet(loc, &position, &kind, &section, &records, &nsteps, &count, &cplx);
+  int plain = 0;
+  vdm_NASDataLocGetOpt1(loc, &plain);
   if (count <= 0 || count > 6 || nsteps <= 0) return;
-  const int start = (cplx == 3 || cplx == 4) ? 8 : 2;
+  const bool other = cplx == 3 || cplx == 4;
+  const int start = plain ? (other ? 1 + count : 1) : (other ? 8 : 2);
   vdm_NASLibioSeek(lib->io, int64_t(position));
   int ident[kIdentWords];
   int words[kHistEntryWords];

@@ -10,6 +10,9 @@
 #include "vdm/vdm_NASLib.h"
 #include "vdm/vdm_NASLibModel_p.h"
 #include "vdm/vdm_NASLibio.h"
+#include "vdm/vdm_DatasetCompanion.h"
+#include "vis/vis_IdTran.h"
+#include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_Error.h"
 
 #include <cstdio>
@@ -93,6 +96,8 @@ void vdm_NASLib_ReadLAMA(vdm_NASLib* lib, const char* name, int values[4], int* 
   values[0] = values[1] = values[2] = values[3] = 0;
   lib->clamatext = 0;
   const bool complex = NASMatrixBlockIs(name, "CLAMA");
+  // Later grid tables tell the structural modes from the fluid ones.
+  if (NASMatrixBlockIs(name, "LAMAS") || NASMatrixBlockIs(name, "LAMAF")) lib->splitmodes = 1;
   int ident[kEigenIdentWords];
   int entries = -1;
   for (;;) {
@@ -352,6 +357,245 @@ void vdm_NASLibReadModalMatrix(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lre
       }
     }
     if (status != 0) ++column;
+  }
+}
+
+}  // extern "C"
+
+namespace {
+
+constexpr int kExtMatrixRecord = 120;
+constexpr int kExtColumnRecord = 1;
+
+// The walk of a matrix record (the words after its header): five words
+// whose fifth is the precision, four more, then columns of a head (node,
+// component) and terms (node, component, value) up to a node of -1; a head
+// of node -1 ends the matrix. column(number, node, component) at each
+// head, term(number in the column, node, component, value) at each term.
+// columns and last receive the column count and the terms of the last
+// column; false when the record ends inside the matrix.
+template <typename Column, typename Term>
+bool NASExtWalk(const vdm_NASLib* lib, vdm_NASLibRecord& rec, int* columns, int* last,
+                Column column, Term term)
+{
+  const int precision = rec.I(4, 1) == 2 ? 2 : 1;
+  rec.precision = precision;
+  // A double takes two words of a 4-byte file.
+  const int valuewords = lib->word64 ? 1 : precision;
+  *columns = *last = 0;
+  for (int p = 9;;) {
+    if (p + 2 > rec.Size()) return false;
+    const int node = rec.I(p), comp = rec.I(p + 1);
+    p += 2;
+    if (node == -1) return true;
+    column(++*columns, node, comp);
+    int n = 0;
+    for (;;) {
+      if (p + 2 > rec.Size()) {
+        *last = n;
+        return false;
+      }
+      const int tn = rec.I(p), tc = rec.I(p + 1);
+      p += 2;
+      if (tn == -1) break;
+      if (p + valuewords > rec.Size()) {
+        *last = n;
+        return false;
+      }
+      term(n++, tn, tc, valuewords == 2 ? rec.Real(lib, p) : rec.R(p));
+      p += valuewords;
+    }
+    *last = n;
+  }
+}
+
+void NASEntDofClear(vdm_NASLib* lib)
+{
+  if (lib->entdofsets) {
+    vsy_DictionaryForEach(lib->entdofsets,
+                          [](void* v) { vis_IdTranEnd(static_cast<vis_IdTran*>(v)); });
+    vsy_DictionaryClear(lib->entdofsets);
+  }
+  lib->entdofcount = 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+void vdm_NASLib_ReadExtMatrices(vdm_NASLib* lib, const char* name, int* kind, int desc[4],
+                                int64_t* position, int* error)
+{
+  *kind = *error = 0;
+  *position = 0;
+  desc[0] = desc[1] = desc[2] = desc[3] = 0;
+  vdm_NASLibRecord rec;
+  if (NASMatrixBlockIs(name, "XSOP2DIR")) {
+    // Entries of eight characters, counted from 1 over the block.
+    int entry = 0;
+    for (;;) {
+      const int got = vdm_NASLibReadRecord(lib, &rec, 0);
+      if (got < 0) {
+        *error = 1;
+        return;
+      }
+      if (got == 0) return;
+      for (int k = 0; k + 2 <= rec.Size(); k += 2) {
+        char text[9];
+        rec.Text8(lib, k, text);
+        ++entry;
+        static const char* const kNames[3] = {"MATK", "MATM", "MATV"};
+        for (int m = 0; m < 3; ++m)
+          if (std::strncmp(text, kNames[m], 4) == 0) lib->matdirpos[m] = entry;
+      }
+      if (rec.last) return;
+    }
+  }
+  ++lib->matblocks;
+  // Each matrix block lists its own rows and columns.
+  vis_IdTranEnd(lib->entdof);
+  lib->entdof = vis_IdTranBegin();
+  for (;;) {
+    int64_t at = 0;
+    vdm_NASLibioTell(lib->io, &at);
+    const int got = vdm_NASLibReadRecord(lib, &rec, 1);
+    if (got < 0) {
+      *error = 1;
+      return;
+    }
+    if (got == 0) return;
+    if (rec.type == kExtColumnRecord) {
+      const int width = rec.length > 0 ? rec.length : 8;
+      lib->matcolumns += rec.Size() / width;
+    } else if (rec.type == kExtMatrixRecord && !*kind) {
+      int k = NASMatrixBlockIs(name, "MATK")   ? 52
+              : NASMatrixBlockIs(name, "MATM") ? 53
+              : NASMatrixBlockIs(name, "MATV") ? 54
+                                               : 0;
+      // The directory says which matrix each unnamed block holds.
+      for (int m = 0; m < 3 && !k; ++m)
+        if (NASMatrixBlockIs(name, "EXTDB") && lib->matdirpos[m] == lib->matblocks) k = 52 + m;
+      if (k) {
+        int columns = 0, last = 0, dofs = 0;
+        vis_IdTran* dof = lib->entdof;
+        NASExtWalk(
+            lib, rec, &columns, &last,
+            [&](int number, int node, int comp) {
+              if (dof && k != 54) {
+                vis_IdTranSetId(dof, number, node);
+                vis_IdTranSetEnt(dof, number, comp);
+              }
+            },
+            [&](int, int node, int comp, double) {
+              if (dof && k == 54) {
+                vis_IdTranSetId(dof, ++dofs, node);
+                vis_IdTranSetEnt(dof, dofs, comp);
+              }
+            });
+        if (columns > 0) {
+          desc[0] = k;
+          desc[1] = last;
+          desc[2] = rec.precision == 1 ? 2 : 4;
+          desc[3] = columns == 1 ? 1 : 7;
+          *position = at;
+          *kind = -31;
+        }
+      }
+    }
+    if (rec.last) return;
+  }
+}
+
+void vdm_NASLibDeclareExtMatrix(vdm_NASLib* lib, const char* name, int64_t position,
+                                const int desc[4], int* error)
+{
+  *error = 0;
+  const int n = desc[1];
+  if (n <= 0 || n > 46340 || (desc[2] != 2 && desc[2] != 4)) return;
+  const char* rootname = desc[0] == 53 ? "M_MAT" : desc[0] == 54 ? "D_MAT" : "K_MAT";
+  int root = 0, comp = 0;
+  vdm_DatasetRootIndex(rootname, &root);
+  vdm_DatasetCompIndex("REDUCED", &comp);
+  vdm_Dataset* ds = nullptr;
+  vdm_DatasetDefMatrix(root, 1, &comp, n, desc[2], desc[3] == 7 ? 7 : 1, 0, &ds);
+  // The matrix's rows and columns by node and component.
+  int entries = 0;
+  if (lib->entdof) vis_IdTranInq(lib->entdof, &entries);
+  if (ds && entries > 0) {
+    if (!lib->entdofsets) lib->entdofsets = vsy_DictionaryBegin();
+    char list[256] = "";
+    if (lib->entdofsets)
+      vdm_LibraryDefEntDof(lib->library, lib->entdofsets, entries, lib->domain, &lib->entdofcount,
+                           lib->entdof, list);
+    vdm_NASLibSyncNumDatasets(lib);
+    if (list[0]) vdm_DatasetAddAttString(ds, "Link.EntDof", list);
+  }
+  if (!NASMatrixAddLocated(lib, ds, uint64_t(position), -31, desc[3], desc[2], 0, root, name,
+                           "vdm_NASLibDeclareExtMatrix"))
+    *error = 1;
+}
+
+void vdm_NASLibReadExtMatrix(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, int type,
+                             void* data)
+{
+  uint64_t position = 0;
+  int kind = 0, section = 0, cparam = 0, column = 0, count = 0, cplx = 0;
+  vdm_NASDataLocGet(loc, &position, &kind, &section, &cparam, &column, &count, &cplx);
+  if (type != 2 && type != 4) return;
+  vdm_NASLibioSeek(lib->io, int64_t(position));
+  vdm_NASLibRecord rec;
+  if (vdm_NASLibReadRecord(lib, &rec, 1) <= 0 || rec.type != kExtMatrixRecord) return;
+  int64_t at = 0;
+  int columns = 0, last = 0;
+  // The terms of all columns follow one another, as far as the dataset
+  // holds them.
+  NASExtWalk(
+      lib, rec, &columns, &last, [](int, int, int) {},
+      [&](int, int, int, double v) {
+        if (at >= lrec) return;
+        if (type == 4)
+          static_cast<double*>(data)[at] = v;
+        else
+          static_cast<float*>(data)[at] = float(v);
+        ++at;
+      });
+}
+
+void* vdm_NASLibDictionaryEntry(vsy_Dictionary* dictionary, vdm_Dataset* ds)
+{
+  if (!dictionary) return nullptr;
+  char name[256];
+  int64_t n = 0;
+  int nrow = 0, ncol = 0, type = 0;
+  vdm_DatasetInq(ds, name, &n, &nrow, &ncol, &type);
+  void* entry = nullptr;
+  vsy_DictionaryLookup(dictionary, name, &entry);
+  return entry;
+}
+
+int vdm_NASLibReadEntDof(vdm_NASLib* lib, vdm_Dataset* ds, int64_t lrec, int* data)
+{
+  auto* dof = static_cast<vis_IdTran*>(vdm_NASLibDictionaryEntry(lib->entdofsets, ds));
+  if (!dof) return 0;
+  int entries = 0;
+  vis_IdTranInq(dof, &entries);
+  for (int k = 0; k < entries && 2 * int64_t(k) + 1 < lrec; ++k) {
+    vis_IdTranGetId(dof, k + 1, &data[2 * k]);
+    vis_IdTranGetEnt(dof, k + 1, &data[2 * k + 1]);
+  }
+  return 1;
+}
+
+void vdm_NASLibClearEntDof(vdm_NASLib* lib, int all)
+{
+  NASEntDofClear(lib);
+  lib->matdirpos[0] = lib->matdirpos[1] = lib->matdirpos[2] = 0;
+  lib->matblocks = lib->matcolumns = 0;
+  if (all) {
+    vsy_DictionaryEnd(lib->entdofsets);
+    lib->entdofsets = nullptr;
+    vis_IdTranEnd(lib->entdof);
+    lib->entdof = nullptr;
   }
 }
 

@@ -276,15 +276,8 @@ void vdm_NASLibClearCompMaps(vdm_NASLib* lib)
 
 int vdm_NASLibReadCompMap(vdm_NASLib* lib, vdm_Dataset* ds, int64_t lrec, int* data)
 {
-  if (!lib->compmaps) return 0;
-  char name[256];
-  int64_t n = 0;
-  int nrow = 0, ncol = 0, type = 0;
-  vdm_DatasetInq(ds, name, &n, &nrow, &ncol, &type);
-  void* entry = nullptr;
-  vsy_DictionaryLookup(lib->compmaps, name, &entry);
-  if (!entry) return 0;
-  auto* v = static_cast<vsy_IntVec*>(entry);
+  auto* v = static_cast<vsy_IntVec*>(vdm_NASLibDictionaryEntry(lib->compmaps, ds));
+  if (!v) return 0;
   // The vectors count from 1.
   for (int64_t k = 0; k < lrec; ++k) vsy_IntVecGet(v, int(k + 1), data + k);
   return 1;

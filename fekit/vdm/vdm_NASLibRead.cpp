@@ -51,6 +51,15 @@ void NASReadTextParams(vdm_NASLib* lib, int64_t lrec, char* text)
   std::memcpy(text + 128, date, n < 16 ? n : 16);
 }
 
+// Class -65 serves the buckling load factors and the grid tables' kinetic
+// energy group; the grid datasets name their row.
+bool NASGridEnergyRow(void* user)
+{
+  int row = 0;
+  vdm_NASDataLocGetTypeIndex(static_cast<vdm_NASDataLoc*>(user), &row);
+  return row != 0;
+}
+
 // The classes whose readers place only the selected columns: the grid
 // point tables (node columns) and the element tables read through the
 // element's block (element columns). 0 for every other class.
@@ -145,16 +154,22 @@ void NASReadTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, const char* name, int ki
     vdm_NASLibReadElemForces(lib, loc, lrec, static_cast<float*>(data));
   else if ((kind == -2 || kind == -6) && type == 2 && loc)
     vdm_NASLibReadElemScalars(lib, loc, lrec, static_cast<float*>(data));
+  else if (kind == -5 && (type == 2 || type == 6) && loc)
+    vdm_NASLibReadForceBalance(lib, loc, lrec, static_cast<float*>(data));
   else if (kind == -16 && type == 2 && loc)
     vdm_NASLibReadRandom(lib, loc, lrec, static_cast<float*>(data));
   else if (kind == 3100 && type == 2 && loc)
     vdm_NASLibReadGridHistory(lib, loc, lrec, static_cast<float*>(data));
+  else if (kind == -65 && (type == 2 || type == 6) && loc && NASGridEnergyRow(loc))
+    vdm_NASLibReadGridTable(lib, loc, lrec, static_cast<float*>(data));
   else if ((kind == 5108 || kind == 5110 || kind == 5111 || kind == 5113 || kind == -61 ||
             kind == -65) &&
            (type == 2 || type == 6) && loc)
     vdm_NASLibReadContrib(lib, loc, lrec, static_cast<float*>(data));
   else if ((kind == -38 || kind == -41) && (type == 1 || type == 2) && loc)
     vdm_NASLibReadEigenTable(lib, loc, lrec, type, data);
+  else if (kind == -31 && (type == 2 || type == 4) && loc)
+    vdm_NASLibReadExtMatrix(lib, loc, lrec, type, data);
   else if (kind == -35 && (type == 4 || type == 7) && loc)
     vdm_NASLibReadModalMatrix(lib, loc, lrec, data);
   else if (kind == 5106 && type == 1) {
@@ -219,6 +234,7 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
     // The index, step and step-value lists of the histories.
     if (vdm_LibraryReadCompanion(lib->companions, ds, kind, data)) return;
     if (kind == 5103 && vdm_NASLibReadCompMap(lib, ds, lrec, static_cast<int*>(data))) return;
+    if (kind == 5107 && vdm_NASLibReadEntDof(lib, ds, lrec, static_cast<int*>(data))) return;
     // The mesh and the global properties of the model.
     vdm_ModelObjects objects{};
     objects.connect = lib->frame.connect;

@@ -410,6 +410,7 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more)
   lib->param3 = 6;
   lib->param2 = 3;
   lib->param8 = lib->param9 = lib->param10 = lib->param11 = 0;
+  lib->solpropcalls = lib->splitmodes = lib->rotorflag = lib->rakind = 0;
   lib->modeldone = 0;
   int nn = 0, ne = 0, maxn = 0;
   int64_t lng = 0;
@@ -516,6 +517,13 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more)
         case kFamElem:
           vdm_NASLibScanElemTable(lib, name, row->scankind, row->tablefamily, &error);
           break;
+        case kFamMatDir: {
+          int desc[4] = {}, kind = 0;
+          int64_t matrixpos = 0;
+          vdm_NASLib_ReadExtMatrices(lib, name, &kind, desc, &matrixpos, &error);
+          if (!error && kind) vdm_NASLibDeclareExtMatrix(lib, name, matrixpos, desc, &error);
+          break;
+        }
         case kFamModal: {
           int desc[4] = {}, kind = 0;
           vdm_NASLib_ReadModalMatrix(lib, name, trailer, &kind, desc, &error);

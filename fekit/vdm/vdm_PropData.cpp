@@ -4,6 +4,7 @@
 #include "vdm/vdm_PropData.h"
 
 #include "vdm/vdm_DataFun.h"
+#include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_ModelDataset.h"
 #include "vdm/vdm_ModelFormat_p.h"
@@ -274,6 +275,16 @@ void PropDeclare(const PropFamily& f, vdm_Library* library, const PropItems& ite
     const PropSlot s = PropSlot(k);
     if (!PropHas(f, s)) continue;
     const PropShape sh = s <= kPropHol ? PropStreamShape(s, sums[k]) : PropShapeOf(f, s, items);
+    // Declared again after its properties changed: the sizes follow, the
+    // dataset stays one.
+    int idx = -1, num = 0;
+    vdm_LibrarySearchDataset(library, PropName(f, s).c_str(), 1, &idx, &num);
+    vdm_Dataset* ds = nullptr;
+    if (num == 1) vdm_LibraryGetDataset(library, idx, &ds);
+    if (ds) {
+      vdm_DatasetSetSize(ds, sh.lrec, sh.nrow, sh.ncol);
+      continue;
+    }
     vdm_LibraryDefModelDataset(library, PropName(f, s).c_str(), sh.lrec, sh.nrow, sh.ncol, sh.type,
                                f.kinds[s], f.code, PropDescription(f, s).c_str());
   }

@@ -149,6 +149,24 @@ T GridAtt(vdm_NASLib* lib, int idst, const char* att)
   return -1;
 }
 
+// The text of an attribute, or "" when the dataset has none of that name.
+std::string GridAttText(vdm_NASLib* lib, int idst, const char* att)
+{
+  int n = 0;
+  vdm_NASLibGetNumAttributes(lib, idst, &n);
+  for (int i = 0; i < n; ++i) {
+    char name[256];
+    int length = 0, type = 0;
+    vdm_NASLibInqAttribute(lib, idst, i, name, &length, &type);
+    if (std::strcmp(name, att) == 0 && length >= 0 && length < 255) {
+      char value[256] = {};
+      vdm_NASLibGetAttVal(lib, idst, i, value);
+      return value;
+    }
+  }
+  return "";
+}
+
 TEST(NASLibGrid, DatasetsAndValuesInEveryLayout)
 {
   for (int ws : {4, 8}) {
@@ -172,6 +190,8 @@ TEST(NASLibGrid, DatasetsAndValuesInEveryLayout)
         EXPECT_FLOAT_EQ(GridAtt<float>(lib, ds["D.N:2:2"], "Time"), 0.25f);
         EXPECT_FLOAT_EQ(GridAtt<float>(lib, ds["D.N:2:1"], "Time"), 0.5f);
         EXPECT_EQ(GridAtt<int>(lib, ds["D.N:5:1"], "Time"), -1);
+        // The magnitudes name their phases.
+        EXPECT_EQ(GridAttText(lib, ds["D.N:6:1"], "Link.Complex"), "D.I.N:6:1");
         // Six values a node by node index (the ids 1 to 4 are indices 1 to
         // 4); constraint forces of nodes 5 and 6, which the model lacks,
         // are dropped, and nodes 1 and 2 without entries stay 0.
@@ -195,24 +215,6 @@ TEST(NASLibGrid, DatasetsAndValuesInEveryLayout)
       }
     }
   }
-}
-
-// The text of an attribute, or "" when the dataset has none of that name.
-std::string GridAttText(vdm_NASLib* lib, int idst, const char* att)
-{
-  int n = 0;
-  vdm_NASLibGetNumAttributes(lib, idst, &n);
-  for (int i = 0; i < n; ++i) {
-    char name[256];
-    int length = 0, type = 0;
-    vdm_NASLibInqAttribute(lib, idst, i, name, &length, &type);
-    if (std::strcmp(name, att) == 0 && length >= 0 && length < 255) {
-      char value[256] = {};
-      vdm_NASLibGetAttVal(lib, idst, i, value);
-      return value;
-    }
-  }
-  return "";
 }
 
 // With id sets asked for (flag 0x4), a table over some of the grids makes
@@ -331,6 +333,26 @@ TEST(NASLibGrid, ClassificationRowsReadTheirWords)
       // displacement-type entries hold the point type at word 1.
       {"OUGPSD1 ", 4601, 0, false, 0, {{"D.[PSD].N:1:1", {102, 103, 104, 105, 106, 107}}}},
       {"RMSOUGS ", 1, 0, false, 0, {{"D.[RMS].N:1:1", {102, 103, 104, 105, 106, 107}}}},
+      {"OUGOPDS ", 1, 0, false, 0, {{"D.[DYNAMIC].N:1:1", {102, 103, 104, 105, 106, 107}}}},
+      {"OGPKE1  ", 1, 0, false, 0, {{"KE.N:1:1", {102, 103, 104, 105, 106, 107}}}},
+      // The fluid kinetic energy group: four values after the point type.
+      {"OUG1F   ",
+       1,
+       2,
+       false,
+       0,
+       {{"KE.[FLUID].N:1:1", {102, 202}},
+        {"KE_PERCENT.[FLUID].N:1:1", {103, 203}},
+        {"KE_DENSITY.[FLUID].N:1:1", {104, 204}},
+        {"ENERGY.[FLUID].N:1:1", {105, 205}}}},
+      {"OUG1F   ", 1, 0, false, 0, {{"D.N:1:1", {102, 103, 104, 105, 106, 107}}}},
+      // Scaled values give their grid ids without a device code.
+      {"NORSCALV", 1, 0, true, 0, {{"D.N:1:1", {102, 103, 104, 105, 106, 107}}}},
+      // Response analyses: their kind's components, whatever the third
+      // character; the distributed attachment modes are no step.
+      {"RARCONS ", 3, 0, false, 0, {{"R.[CONSTRAINT].N:1:1", {102, 103, 104, 105, 106, 107}}}},
+      {"RADCONS ", 1, 0, false, 0, {{"D.[CONSTRAINT].N:1:1", {102, 103, 104, 105, 106, 107}}}},
+      {"RALDATC ", 1, 0, false, 0, {{"XF.[DIST,ATTACHMENT].N:1", {102, 103, 104, 105, 106, 107}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.block << " " << c.tableword);
@@ -351,6 +373,20 @@ TEST(NASLibGrid, ClassificationRowsReadTheirWords)
   }
 }
 
+// An identification word holding four characters; one holding a real.
+int GridChars(const char* four)
+{
+  int v = 0;
+  std::memcpy(&v, four, 4);
+  return v;
+}
+int GridRealBits(float f)
+{
+  int v = 0;
+  std::memcpy(&v, &f, 4);
+  return v;
+}
+
 // The qualifiers and components a record's own words add to the name:
 // the harmonic of a cyclic analysis, the bolt preload sequence, and the
 // maximum or root mean square of an envelope table.
@@ -367,6 +403,13 @@ TEST(NASLibGrid, RecordWordsQualifyTheNames)
       {"OUGV1   ", {{27, 4}}, "D.[BoltSequence=4].N:1:1"},
       {"OUGV1MX ", {{3, 1}}, "D.[MAXIMUM].N:1:1"},
       {"OUGV1MX ", {{3, 2}}, "D.[RMS].N:2:1"},
+      // Rotor speeds: the constraint forces' text at word 12, the others'
+      // at word 24 with the speed before it.
+      {"OQG1    ", {{12, GridChars("SYNC")}}, "D.[Synchronous].N:1:1"},
+      {"OUGV1   ",
+       {{23, GridRealBits(100.0f)}, {24, GridChars("ABCD")}},
+       "D.[RotorSpeed=1.000000e+02,ABCD].N:1:1"},
+      {"OUGV1   ", {{24, GridChars("    ")}}, "D.N:1:1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -498,12 +541,26 @@ TEST(NASLibGrid, DesignCyclesNumberRepeatedNames)
       records.push_back(GridEntries(4, false, 1 + cycle));
     }
     img.Block("OUGV1   ", records);
+    // The element tables of each cycle, one block a cycle, follow the same
+    // numbering.
+    for (int cycle = 0; cycle < 3; ++cycle) {
+      std::vector<int64_t> ident = GridIdent(4, 1, 18, 1, 0, 0.0, 1, 4);
+      ident[2] = 39;
+      img.Block("ONRGY1  ", {ident, Op2Words{{}, 4}.I(101).F(1.5 + cycle).F(100).F(0.25).w});
+    }
     img.EndOfData();
     TempDir dir;
     GridLib lib = GridOpen(dir.Write("d.op2", img.Bytes()));
     ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
     auto ds = kittest::Op2DatasetIndex(lib.get());
     ASSERT_TRUE(ds.count("D.N:1:1"));
+    std::string energy;
+    for (const auto& [name, i] : ds)
+      if (name.find(".E:1:1") != std::string::npos &&
+          name.find(':', name.find(".E:1:1") + 6) == std::string::npos)
+        energy = name;
+    ASSERT_FALSE(energy.empty());
+    EXPECT_EQ(ds.count(energy + ":2") + ds.count(energy + ":3"), sol == 200 ? 2u : 0u) << energy;
     if (sol == 200) {
       ASSERT_TRUE(ds.count("D.N:1:1:2"));
       ASSERT_TRUE(ds.count("D.N:1:1:3"));
@@ -607,6 +664,19 @@ Op2Image HistFixture(int ws, bool swap)
   img.Block("OQG2    ", {HistIdent(ws, 5, 3003, 8, 3, 2, 14), HistEntries(ws, 3, 2, true)});
   // Sort-2 records under a sort-1 name: the applied loads of grid 1.
   img.Block("OPG1    ", {HistIdent(ws, 6, 2002, 9, 1, 1, 8), HistEntries(ws, 1, 2, false)});
+  // Acoustic velocities of grids 3 and 4 over two times: the step value,
+  // then three values without a point type.
+  std::vector<std::vector<int64_t>> acoustic;
+  for (int g : {3, 4}) {
+    acoustic.push_back(HistIdent(ws, 6, 2053, 11, g, 1, 4));
+    Op2Words e{{}, ws};
+    for (int st = 1; st <= 2; ++st) {
+      e.F(0.1 * st);
+      for (int k = 1; k <= 3; ++k) e.F(100 * g + 10 * st + k);
+    }
+    acoustic.push_back(e.w);
+  }
+  img.Block("OACVELO2", acoustic);
   img.EndOfData();
   return img;
 }
@@ -668,6 +738,10 @@ TEST(NASLibGrid, HistoriesOfSortTwoTables)
       const std::vector<float> xf = kittest::Op2ReadDataset(lib, ds["HIST.XF.N:9"]);
       ASSERT_EQ(xf.size(), 12u);
       EXPECT_EQ(xf[11], 126.0f);
+      ASSERT_TRUE(ds.count("HIST.V.[ACOUSTIC].N:11"));
+      const std::vector<float> av = kittest::Op2ReadDataset(lib, ds["HIST.V.[ACOUSTIC].N:11"]);
+      EXPECT_EQ(av,
+                (std::vector<float>{311, 312, 313, 321, 322, 323, 411, 412, 413, 421, 422, 423}));
     }
   }
 }
@@ -820,6 +894,132 @@ TEST(NASLibGridRealFiles, StaticValuesFollowTheDeck)
     }
     EXPECT_GT(scale, 0.0) << k;
     EXPECT_NEAR(applied + reacted + mpc, 0.0, 1e-4 * scale) << k;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The integer values of an attribute; empty when the dataset has none of
+// that name.
+std::vector<int> GridAttInts(vdm_NASLib* lib, int idst, const char* att)
+{
+  int n = 0;
+  vdm_NASLibGetNumAttributes(lib, idst, &n);
+  for (int i = 0; i < n; ++i) {
+    char name[256];
+    int length = 0, type = 0;
+    vdm_NASLibInqAttribute(lib, idst, i, name, &length, &type);
+    if (std::strcmp(name, att) == 0 && length > 0 && length <= 16) {
+      int value[16] = {};
+      vdm_NASLibGetAttVal(lib, idst, i, value);
+      return std::vector<int>(value, value + length);
+    }
+  }
+  return {};
+}
+
+// Four grids and a tetrahedron, model blocks, and one result table.
+std::string GridOneTable(const std::vector<std::pair<const char*, std::vector<int64_t>>>& model,
+                         const char* block, const std::vector<int64_t>& id)
+{
+  Op2Image img(4, false);
+  img.Label("NX2019.2", "2019   2   0");
+  Op2Words grids{{4501, 45, 1}, 4};
+  for (int k = 1; k <= 4; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k == 4).I(0).I(0).I(0);
+  img.Block("GEOM1   ", {grids.w});
+  Op2Words tet{{5508, 55, 217}, 4};
+  tet.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
+  img.Block("GEOM2   ", {tet.w});
+  for (const auto& [name, record] : model) img.Block(name, {record});
+  img.Block(block, {id, KindEntries(4, false, 0)});
+  img.EndOfData();
+  return img.Bytes();
+}
+
+// A constrained-mode response names its step by the constrained node and
+// dof (the user set of grids 2, dofs 1 and 3, and grid 3, dof 2); the
+// random summaries carry their component label and selected components,
+// and a summary of one component is no step.
+TEST(NASLibGrid, ResponseAndSummaryAttributes)
+{
+  Op2Words uset{{2010, 20, 193}, 4};
+  uset.I(0x20000000).I(2).I(13).I(0x20000000).I(3).I(2);
+  struct Case {
+    const char* block;
+    bool withuset;
+    std::vector<std::pair<int, int>> words;
+    const char* name;
+    std::vector<int> nodedof, dcomlabel, comps;
+  };
+  const Case cases[] = {
+      {"RADCONS ", true, {}, "D.[CONSTRAINT].N:1:1", {2, 1}, {}, {}},
+      // The third constrained dof: a mode-numbered record (approach 2) of
+      // step 3.
+      {"RADCONS ", true, {{0, 21}, {4, 3}}, "D.[CONSTRAINT].N:1:3", {3, 2}, {}, {}},
+      {"RADCONS ", false, {}, "D.[CONSTRAINT].N:1:1", {0, 0}, {}, {}},
+      {"RMSOUG1 ", false, {{19, 5}}, "D.[RMS].N:1:1", {}, {5}, {1, 3}},
+      {"RMSOUGS ", false, {{19, 9}, {26, 2}}, "D.[RMS].N:1", {}, {9}, {2}},
+      {"PKOUG1  ", false, {{19, 3}}, "D.[PEAK].N:1:1", {}, {3}, {1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.block << " " << c.name);
+    std::vector<int64_t> id = GridIdent(4, 1, 1, 1, 0, 0.0, 1, 16);
+    for (const auto& [word, value] : c.words) id[size_t(word)] = value;
+    std::vector<std::pair<const char*, std::vector<int64_t>>> model;
+    if (c.withuset) model.push_back({"GEOM4   ", uset.w});
+    TempDir dir;
+    GridLib lib = GridOpen(dir.Write("a.op2", GridOneTable(model, c.block, id)));
+    ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
+    auto ds = kittest::Op2DatasetIndex(lib.get());
+    std::string all;
+    for (const auto& [name, i] : ds) all += name + " ";
+    ASSERT_TRUE(ds.count(c.name)) << all;
+    const int d = ds[c.name];
+    EXPECT_EQ(GridAttInts(lib.get(), d, "NodeDof"), c.nodedof);
+    EXPECT_EQ(GridAttInts(lib.get(), d, "DCOMLABEL"), c.dcomlabel);
+    EXPECT_EQ(GridAttInts(lib.get(), d, "Component"), c.comps);
+    EXPECT_EQ(kittest::Op2ReadDataset(lib.get(), d)[0], 102.0f);
+  }
+}
+
+// The tables' approach and analysis kind decide the analysis parameters
+// and the first subcase's solution type; the solution property datasets
+// grow with the values set and read back whole.
+TEST(NASLibGrid, TablesSetTheSolutionProperties)
+{
+  struct Case {
+    int approach, analysis;
+    int param8, param9, soltype;
+  };
+  const Case cases[] = {{1, 0, 1, 1, 1}, {2, 0, 1, 2, 2}, {6, 1, 2, 4, 4}, {9, 0, 1, 7, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.approach);
+    std::vector<int64_t> sub(300, 0);
+    sub[0] = 1, sub[165] = 300, sub[243] = 101;
+    std::vector<int64_t> id = GridIdent(4, c.approach, 1, 1, 1, 0.5, 1, 16, 0, c.analysis);
+    TempDir dir;
+    GridLib lib = GridOpen(dir.Write("p.op2", GridOneTable({{"CASECC  ", sub}}, "OUGV1   ", id)));
+    ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
+    auto ds = kittest::Op2DatasetIndex(lib.get());
+    for (const char* n : {"PARAMETER.INT.T", "SOLN.TYPE.T", "SOLN.INT.T", "SOLN.T"})
+      ASSERT_TRUE(ds.count(n)) << n;
+    auto ints = [&](const char* n) {
+      const std::vector<float> raw = kittest::Op2ReadDataset(lib.get(), ds[n]);
+      std::vector<int> v(raw.size());
+      std::memcpy(v.data(), raw.data(), raw.size() * sizeof(int));
+      return v;
+    };
+    const std::vector<int> params = ints("PARAMETER.INT.T");
+    ASSERT_GE(params.size(), 12u);
+    EXPECT_EQ(params[8], c.param8);
+    EXPECT_EQ(params[9], c.param9);
+    EXPECT_EQ(ints("SOLN.TYPE.T"), std::vector<int>{c.soltype});
+    // Every dataset of the family reads whole into a buffer of its
+    // declared size.
+    for (const char* n : {"SOLN.INT.T", "SOLN.T", "SOLN.FLAG.T", "SOLN.ID.T"})
+      if (ds.count(n)) kittest::Op2ReadDataset(lib.get(), ds[n]);
   }
 }
 

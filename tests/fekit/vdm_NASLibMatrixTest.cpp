@@ -313,3 +313,147 @@ TEST(NASLibEigenRealFiles, ModalMatricesOfTheFrequencyResponseFile)
 }
 
 }  // namespace
+
+namespace {
+
+// A matrix record of an external superelement: five words (the fifth the
+// precision), four more, then per column its head (grid, component), its
+// terms (grid, component, value) and an end pair; an end pair closes the
+// matrix.
+std::vector<int64_t> ExtMatrix(
+    const Op2Image& img, int precision,
+    const std::vector<std::pair<std::pair<int, int>, std::vector<std::pair<int, double>>>>& columns)
+{
+  Op2Words w{{120, 1, 120, 0, 0, 0, 0, precision, 0, 0, 0, 0}, img.WordSize()};
+  for (const auto& [head, terms] : columns) {
+    w.I(head.first).I(head.second);
+    for (const auto& [grid, value] : terms) {
+      w.I(grid).I(1);
+      if (precision == 2 && img.WordSize() == 4)
+        img.PushDouble(&w.w, value);
+      else
+        w.F(value);
+    }
+    w.I(-1).I(-1);
+  }
+  w.I(-1).I(-1);
+  return w.w;
+}
+
+// The directory lists the stiffness and the mass matrix; the first
+// unnamed block holds the stiffness (double precision, two columns) after
+// a column record, the second the mass (single precision, one column); a
+// named damping block gives its rows by its terms; a block without a
+// matrix record declares nothing.
+Op2Image ExtFixture(int ws, bool swap)
+{
+  Op2Image img(ws, swap);
+  img.Label("NX2019.2", "2019   2   0");
+  Op2Words grids{{4501, 45, 1}, ws};
+  for (int k = 1; k <= 4; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k == 4).I(0).I(0).I(0);
+  img.Block("GEOM1   ", {grids.w});
+  Op2Words tet{{5508, 55, 217}, ws};
+  tet.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
+  img.Block("GEOM2   ", {tet.w});
+  // Text words hold their characters in file order.
+  auto chars = [&](const char* four) {
+    unsigned char file[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    std::memcpy(file, four, 4);
+    uint64_t v = 0;
+    for (int b = 0; b < ws; ++b) v |= uint64_t(file[swap ? ws - 1 - b : b]) << (8 * b);
+    return int64_t(v);
+  };
+  Op2Words dir{{chars("MATK"), chars("    "), chars("MATM"), chars("    ")}, ws};
+  img.Block("XSOP2DIR", {dir.w});
+  Op2Words columns{{1, 1, 1}, ws};
+  for (int k = 0; k < 16; ++k) columns.I(k);
+  img.Block("EXTDB   ",
+            {columns.w, ExtMatrix(img, 2, {{{1, 1}, {{1, 10}}}, {{1, 2}, {{1, 11}, {2, 12}}}})});
+  img.Block("EXTDB   ", {ExtMatrix(img, 1, {{{2, 3}, {{1, 20}, {2, 21}}}})});
+  img.Block("MATV    ", {ExtMatrix(img, 1, {{{4, 6}, {{3, 30}, {4, 31}}}})});
+  img.Block("EXTDB   ", {columns.w});
+  img.EndOfData();
+  return img;
+}
+
+std::vector<int> ExtInts(vdm_NASLib* lib, int idst)
+{
+  return ReadAs<int>(lib, idst);
+}
+
+std::string ExtAtt(vdm_NASLib* lib, int idst, const char* att)
+{
+  int n = 0;
+  vdm_NASLibGetNumAttributes(lib, idst, &n);
+  for (int i = 0; i < n; ++i) {
+    char name[256];
+    int length = 0, type = 0;
+    vdm_NASLibInqAttribute(lib, idst, i, name, &length, &type);
+    if (std::strcmp(name, att) == 0) {
+      char value[512] = {};
+      vdm_NASLibGetAttVal(lib, idst, i, value);
+      return value;
+    }
+  }
+  return "";
+}
+
+TEST(NASLibExtMatrix, DirectoryBlocksBecomeMatricesWithTheirDofs)
+{
+  for (const auto& [ws, swap] : {std::pair{4, false}, std::pair{4, true}, std::pair{8, true}}) {
+    SCOPED_TRACE(testing::Message() << ws << (swap ? " swapped" : ""));
+    TempDir dir;
+    EigenLib lib = EigenOpen(dir.Write("x.op2", ExtFixture(ws, swap).Bytes()));
+    ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
+    auto ds = kittest::Op2DatasetIndex(lib.get());
+    std::string all;
+    for (const auto& [name, i] : ds) all += name + " ";
+    std::string k, m, d;
+    for (const auto& [name, i] : ds) {
+      if (name.rfind("K_MAT", 0) == 0) k = name;
+      if (name.rfind("M_MAT", 0) == 0) m = name;
+      if (name.rfind("D_MAT", 0) == 0) d = name;
+    }
+    ASSERT_FALSE(k.empty()) << all;
+    ASSERT_FALSE(m.empty()) << all;
+    ASSERT_FALSE(d.empty()) << all;
+    EXPECT_NE(k.find("REDUCED"), std::string::npos) << k;
+    EXPECT_EQ(ExtAtt(lib.get(), ds[k], "DataSource"), "EXTDB");
+    // The stiffness: two columns, symmetric, in double precision.
+    EXPECT_EQ(ReadAs<double>(lib.get(), ds[k]), (std::vector<double>{10, 11, 12}));
+    EXPECT_EQ(ReadAs<float>(lib.get(), ds[m]), (std::vector<float>{20, 21}));
+    EXPECT_EQ(ReadAs<float>(lib.get(), ds[d]), (std::vector<float>{30, 31}));
+    // Rows and columns by grid and component: the columns' heads, or the
+    // damping matrix's terms.
+    const std::string kdof = ExtAtt(lib.get(), ds[k], "Link.EntDof");
+    const std::string mdof = ExtAtt(lib.get(), ds[m], "Link.EntDof");
+    const std::string ddof = ExtAtt(lib.get(), ds[d], "Link.EntDof");
+    ASSERT_TRUE(ds.count(kdof)) << kdof << " in " << all;
+    ASSERT_TRUE(ds.count(mdof)) << mdof;
+    ASSERT_TRUE(ds.count(ddof)) << ddof;
+    EXPECT_EQ(ExtInts(lib.get(), ds[kdof]), (std::vector<int>{1, 1, 1, 2}));
+    EXPECT_EQ(ExtInts(lib.get(), ds[mdof]), (std::vector<int>{2, 3}));
+    EXPECT_EQ(ExtInts(lib.get(), ds[ddof]), (std::vector<int>{3, 1, 4, 1}));
+    int matrices = 0;
+    for (const auto& [name, i] : ds) matrices += name.find("_MAT") != std::string::npos;
+    EXPECT_EQ(matrices, 3);
+  }
+}
+
+TEST(NASLibExtMatrix, TruncatedCopies)
+{
+  TempDir dir;
+  const std::string bytes = ExtFixture(4, false).Bytes();
+  if (const char* seeds = std::getenv("PX_OP2_EXT_SEEDS"))
+    std::ofstream(std::string(seeds) + "/seed_extmatrix4", std::ios::binary) << bytes;
+  for (size_t len = 0; len < bytes.size(); len += 11) {
+    SCOPED_TRACE(len);
+    kittest::ErrorRecorder rec;
+    EigenLib lib = EigenOpen(dir.Write("t.op2", bytes.substr(0, len)));
+    for (const auto& [name, i] : kittest::Op2DatasetIndex(lib.get()))
+      if (name.find("_MAT") != std::string::npos || name.rfind("ENT.DOF", 0) == 0)
+        ReadAs<double>(lib.get(), i);
+  }
+}
+
+}  // namespace

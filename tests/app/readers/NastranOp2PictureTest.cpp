@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QImage>
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "RealFiles.h"
@@ -100,4 +102,45 @@ TEST(NastranOp2Picture, AFileOfIdsBeyond32BitsStopsTheCommandFile)
   EXPECT_TRUE(apptest::Has(said, "does not fit 32 bits")) << said;
   EXPECT_TRUE(apptest::Has(said, "Command: >database add sdr11se_s2dclg.op2")) << said;
   EXPECT_FALSE(QFile::exists(QString::fromStdString(folder.File("model.png"))));
+}
+
+// The program on a display, given a real file: the window opens it at its first idle
+// moment, before the command file runs; the project's parts and results are there to
+// choose from, the view draws the model, and "exit" ends the program. Runs under xvfb-run
+// (label xvfb); skips elsewhere.
+TEST(NastranOp2Picture, TheWindowOpensARealFileGivenOnADisplay)
+{
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (!std::getenv("DISPLAY") || !platform || std::string(platform) != "xcb")
+    GTEST_SKIP() << "needs an X display (ctest -L xvfb)";
+  const char* name = "static_elements.op2";
+  const std::string real = realfiles::Folder("nastran_op2") + name;
+  if (!realfiles::Exists(real)) GTEST_SKIP() << "no real OUTPUT2 file " << real;
+  apptest::ScratchFolder folder;
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(real), QString::fromStdString(folder.File(name))));
+  {
+    std::ofstream(folder.File("look.jxc")) << "part select ##2\npart info\nresult fringes displ\n"
+                                              "export image save look.png, png, 400, 300\nexit\n";
+  }
+  const apptest::Outcome run = apptest::RunProgram(
+      folder, {QString::fromLatin1(name), QStringLiteral("-c"), QStringLiteral("look.jxc")},
+      nullptr, true);
+  ASSERT_EQ(0, run.status) << run.out << run.err;
+  const size_t added = run.out.find("Database \"static_elements.op2\" added");
+  const size_t file = run.out.find("Executing command file");
+  ASSERT_NE(std::string::npos, added) << run.out;
+  ASSERT_NE(std::string::npos, file) << run.out;
+  EXPECT_LT(added, file);
+  EXPECT_TRUE(apptest::Has(run.out, "Selected part \"PSOLID PID_2\"")) << run.out;
+  EXPECT_TRUE(apptest::Has(run.out, "Part index:2 of 29")) << run.out;
+  EXPECT_TRUE(apptest::Has(run.out, "Selected scalar \"X Displacement\"")) << run.out;
+  const QImage picture = apptest::SavedPicture(folder, "look.png");
+  ASSERT_EQ(QSize(400, 300), picture.size()) << run.out << run.err;
+  const QColor background = picture.pixelColor(399, 0);
+  // The model fills the middle of the view, clear of its corners.
+  const QRect model = apptest::BoxOtherThan(picture, background, QRect(60, 40, 280, 220));
+  ASSERT_FALSE(model.isNull());
+  EXPECT_GT(model.width(), 60);
+  EXPECT_GT(model.height(), 60);
+  EXPECT_GT(apptest::PixelsOtherThan(picture, background, QRect(150, 100, 100, 100)), 100);
 }
