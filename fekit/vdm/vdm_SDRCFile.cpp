@@ -21,14 +21,13 @@ bool SdrcBlank(char c)
 
 // One field as scanf takes it: blanks passed over, then at most width characters up to
 // the next blank. The field's text in [*begin, *end); false when none is left.
-bool SdrcField(const char** text, int width, const char** begin, const char** end)
+bool SdrcField(const char** text, const char* stop, int width, const char** begin, const char** end)
 {
   const char* s = *text;
-  while (*s == ' ') ++s;
-  while (*s && SdrcBlank(*s)) ++s;
-  if (!*s) return false;
+  while (s < stop && SdrcBlank(*s)) ++s;
+  if (s == stop) return false;
   const char* e = s;
-  while (*e && !SdrcBlank(*e) && e - s < width) ++e;
+  while (e < stop && !SdrcBlank(*e) && e - s < width) ++e;
   *begin = s;
   *end = e;
   *text = e;
@@ -167,18 +166,25 @@ void SdrcReadWords(vdm_SDRCFile* f, int n, int size, void* values, int* ierr)
 
 extern "C" {
 
-int vdm_SDRCScanInts(const char* text, int width, int n, int* values)
+int vdm_SDRCScanIntsN(const char* text, int len, int width, int n, int* values)
 {
   int got = 0;
+  const char* const stop = text + (len > 0 ? len : 0);
   const char *s = nullptr, *e = nullptr;
-  while (got < n && SdrcField(&text, width, &s, &e) && SdrcParseInt(s, e, &values[got])) ++got;
+  while (got < n && SdrcField(&text, stop, width, &s, &e) && SdrcParseInt(s, e, &values[got]))
+    ++got;
   return got;
 }
 
-int vdm_SDRCScanReals(const char* text, int width, int n, double* values)
+int vdm_SDRCScanInts(const char* text, int width, int n, int* values)
+{
+  return vdm_SDRCScanIntsN(text, int(std::strlen(text)), width, n, values);
+}
+
+int vdm_SDRCScanRealsN(const char* text, int len, int width, int n, double* values)
 {
   int got = 0;
-  const char* const end = text + std::strlen(text);
+  const char* const end = text + (len > 0 ? len : 0);
   while (got < n) {
     const char* s = text;
     while (s < end && SdrcBlank(*s)) ++s;
@@ -205,6 +211,11 @@ int vdm_SDRCScanReals(const char* text, int width, int n, double* values)
     ++got;
   }
   return got;
+}
+
+int vdm_SDRCScanReals(const char* text, int width, int n, double* values)
+{
+  return vdm_SDRCScanRealsN(text, int(std::strlen(text)), width, n, values);
 }
 
 void vdm_SDRCFileInit(vdm_SDRCFile* f)
@@ -327,6 +338,28 @@ void vdm_SDRCFileReadLine(vdm_SDRCFile* f, char* line, int* ierr)
   }
   line[n] = 0;
   if (n == 0) *ierr = 1;
+}
+
+const char* vdm_SDRCFileReadLineView(vdm_SDRCFile* f, char* line, int* len, int* ierr)
+{
+  *ierr = 0;
+  if (f->stream && SdrcAvailable(f)) {
+    // A line wholly inside the block held is handed out where it stands.
+    const char* b = f->iobuf + f->bufat;
+    const size_t take = std::min(size_t(f->buflen - f->bufat), size_t(kSdrcLineChars));
+    const auto* nl = static_cast<const char*>(std::memchr(b, '\n', take));
+    if (nl) {
+      const size_t k = size_t(nl - b) + 1;
+      f->bufat += int(k);
+      // The line's text ends at a zero byte, as that of a line read into a buffer.
+      const auto* zero = static_cast<const char*>(std::memchr(b, 0, k));
+      *len = int(zero ? size_t(zero - b) : k);
+      return b;
+    }
+  }
+  vdm_SDRCFileReadLine(f, line, ierr);
+  *len = int(std::strlen(line));
+  return line;
 }
 
 void vdm_SDRCFieldInt(const char* line, int first, int width, int* value)

@@ -44,6 +44,11 @@ void vdm_SDRCFileSeek(vdm_SDRCFile* f, int64_t position);
 /* One line of at most 131 characters into line (VDM_SDRCFILE_LINE bytes),
  * its line end kept; the rest of a longer line is passed over. */
 void vdm_SDRCFileReadLine(vdm_SDRCFile* f, char* line, int* ierr);
+/* The same line where it stands in the file's buffer when it lies there
+ * whole, else read into line as vdm_SDRCFileReadLine reads it; *len its
+ * characters (up to a zero byte, the line end included), not terminated.
+ * Valid until the next operation on f. */
+const char* vdm_SDRCFileReadLineView(vdm_SDRCFile* f, char* line, int* len, int* ierr);
 /* The integer in columns first .. first + width - 1 (0-based) of line:
  * trailing blanks dropped, an empty field or one starting with a line end
  * is 0; a line shorter than first, or a field without a number (blanks),
@@ -73,6 +78,9 @@ void vdm_SDRCFileReadText(vdm_SDRCFile* f, int n, char* text, int* ierr);
  * not convert. Integers beyond the int range saturate. */
 int vdm_SDRCScanInts(const char* text, int width, int n, int* values);
 int vdm_SDRCScanReals(const char* text, int width, int n, double* values);
+/* The same over the len characters of text (no terminator needed). */
+int vdm_SDRCScanIntsN(const char* text, int len, int width, int n, int* values);
+int vdm_SDRCScanRealsN(const char* text, int len, int width, int n, double* values);
 
 #ifdef __cplusplus
 }

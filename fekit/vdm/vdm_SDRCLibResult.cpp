@@ -80,16 +80,17 @@ void SdrcReadTextValues(vdm_SDRCFile* f, int n, int dataType, float* words, int*
   const int width = dbl ? 25 : 13;
   char line[VDM_SDRCFILE_LINE];
   for (int i = 0; i < n; i += perLine) {
-    vdm_SDRCFileReadLine(f, line, ierr);
+    int len = 0;
+    const char* text = vdm_SDRCFileReadLineView(f, line, &len, ierr);
     if (*ierr) return;
     const int k = std::min(perLine, n - i);
     if (dataType == 1) {
       int v[6] = {0, 0, 0, 0, 0, 0};
-      vdm_SDRCScanInts(line, width, k, v);
+      vdm_SDRCScanIntsN(text, len, width, k, v);
       std::memcpy(words + i, v, sizeof(int) * size_t(k));
     } else {
       double v[6] = {0, 0, 0, 0, 0, 0};
-      vdm_SDRCScanReals(line, width, k, v);
+      vdm_SDRCScanRealsN(text, len, width, k, v);
       for (int j = 0; j < k; ++j) {
         const double x = v[j];
         const double m = 3.4028234663852886e38;
@@ -157,10 +158,11 @@ bool SdrcRecordInts(vdm_SDRCLib* p, int n, int* v, int* ierr)
     return !*ierr;
   }
   char line[VDM_SDRCFILE_LINE];
-  vdm_SDRCFileReadLine(&p->file, line, ierr);
-  if (*ierr || std::strncmp(line, "    -1", 6) == 0) return false;
+  int len = 0;
+  const char* text = vdm_SDRCFileReadLineView(&p->file, line, &len, ierr);
+  if (*ierr || (len >= 6 && std::memcmp(text, "    -1", 6) == 0)) return false;
   for (int i = 0; i < n; ++i) v[i] = 0;
-  vdm_SDRCScanInts(line, 10, n, v);
+  vdm_SDRCScanIntsN(text, len, 10, n, v);
   return true;
 }
 

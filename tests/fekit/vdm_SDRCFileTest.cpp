@@ -98,7 +98,14 @@ TEST(SDRCFile, RealFieldsAreCutAsScanfCutsThem)
   double one = 0;
   EXPECT_EQ(vdm_SDRCScanReals(exact.data(), 25, 1, &one), 1);
   EXPECT_EQ(one, 7.5);
+  // Bounded text needs no terminator and ends where its length says.
+  const char bounded[] = {' ', '2', '.', '5', ' ', '3', '.', '5', ' ', '9'};
+  double two[3] = {0, 0, 0};
+  EXPECT_EQ(vdm_SDRCScanRealsN(bounded, 8, 13, 3, two), 2);
+  EXPECT_EQ(two[1], 3.5);
   int ints[3] = {0, 0, 0};
+  EXPECT_EQ(vdm_SDRCScanIntsN(bounded + 8, 2, 10, 1, ints), 1);
+  EXPECT_EQ(ints[0], 9);
   EXPECT_EQ(vdm_SDRCScanInts("        12       -34 99999999999", 10, 3, ints), 3);
   EXPECT_EQ(ints[0], 12);
   EXPECT_EQ(ints[1], -34);
@@ -137,6 +144,11 @@ TEST(SDRCFile, LinesAndPositionsAcrossTheReadBlocks)
     ASSERT_EQ(at, starts[i]) << i;
     if (i % 3 == 2) {
       vdm_SDRCFileSkipLines(&f, 1, &ierr);
+    } else if (i % 3 == 1) {
+      // Where it stands in the block, or read into the buffer across a block end.
+      int len = -1;
+      const char* view = vdm_SDRCFileReadLineView(&f, line, &len, &ierr);
+      ASSERT_EQ(std::string(view, size_t(len)), expected(i)) << i;
     } else {
       vdm_SDRCFileReadLine(&f, line, &ierr);
       ASSERT_EQ(std::string(line), expected(i)) << i;
@@ -147,12 +159,24 @@ TEST(SDRCFile, LinesAndPositionsAcrossTheReadBlocks)
   EXPECT_EQ(ierr, 1);
   vdm_SDRCFileSkipLines(&f, 1, &ierr);
   EXPECT_EQ(ierr, 1);
+  int none = -1;
+  vdm_SDRCFileReadLineView(&f, line, &none, &ierr);
+  EXPECT_EQ(ierr, 1);
+  EXPECT_EQ(none, 0);
   for (size_t i :
        {size_t(5), lines.size() - 1, lines.size() / 2, size_t(0), lines.size() / 2 + 1}) {
     vdm_SDRCFileSeek(&f, starts[i]);
     vdm_SDRCFileReadLine(&f, line, &ierr);
     EXPECT_EQ(std::string(line), expected(i)) << i;
   }
+  // A line's text ends at a zero byte, whichever way it is read.
+  vdm_SDRCFileOpen(&f, dir.Write("zero.unv", std::string("1.5\0 2.0\n1.5\0 2.0\n", 18)).c_str(),
+                   &ierr);
+  int len = -1;
+  vdm_SDRCFileReadLineView(&f, line, &len, &ierr);
+  EXPECT_EQ(len, 3);
+  vdm_SDRCFileReadLine(&f, line, &ierr);
+  EXPECT_EQ(std::strlen(line), size_t(3));
   vdm_SDRCFileClose(&f);
 }
 
