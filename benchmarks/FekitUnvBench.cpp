@@ -58,6 +58,24 @@ void UnvBenchWord(FILE* f, int v)
   std::fwrite(&v, 4, 1, f);
 }
 
+// The binary form's file header and the bench's nodes as its 2411 dataset.
+void UnvBenchBinaryNodes(FILE* f)
+{
+  std::fwrite("BUN ", 1, 4, f);
+  for (int w : {1, 0, 0}) UnvBenchWord(f, w);
+  const int64_t nodeBytes = int64_t(kUnvBenchNodes) * (16 + 24) + 4;
+  UnvBenchWord(f, -1);
+  std::fwrite(&nodeBytes, 8, 1, f);
+  UnvBenchWord(f, 2411);
+  double xyz[3];
+  for (int n = 1; n <= kUnvBenchNodes; ++n) {
+    UnvBenchNodeXyz(n, xyz);
+    for (int w : {n, 0, 0, 11}) UnvBenchWord(f, w);
+    std::fwrite(xyz, 8, 3, f);
+  }
+  UnvBenchWord(f, -1);
+}
+
 const std::string& UnvBenchFile(bool binary)
 {
   static std::string paths[2];
@@ -83,19 +101,8 @@ const std::string& UnvBenchFile(bool binary)
     }
     std::fputs("    -1\n", f);
   } else {
-    std::fwrite("BUN ", 1, 4, f);
-    for (int w : {1, 0, 0}) UnvBenchWord(f, w);
-    const int64_t nodeBytes = int64_t(kUnvBenchNodes) * (16 + 24) + 4;
+    UnvBenchBinaryNodes(f);
     const int64_t elemBytes = int64_t(kUnvBenchElems) * (24 + 32) + 4;
-    UnvBenchWord(f, -1);
-    std::fwrite(&nodeBytes, 8, 1, f);
-    UnvBenchWord(f, 2411);
-    for (int n = 1; n <= kUnvBenchNodes; ++n) {
-      UnvBenchNodeXyz(n, xyz);
-      for (int w : {n, 0, 0, 11}) UnvBenchWord(f, w);
-      std::fwrite(xyz, 8, 3, f);
-    }
-    UnvBenchWord(f, -1);
     UnvBenchWord(f, -1);
     std::fwrite(&elemBytes, 8, 1, f);
     UnvBenchWord(f, 2412);
@@ -176,19 +183,7 @@ const std::string& UnvBenchBinaryResultFile(bool withResult, long* recordsAt = n
       t += t[0] ? (t[1] ? 2 : 1) : 0;
     }
   };
-  std::fwrite("BUN ", 1, 4, f);
-  for (int w : {1, 0, 0}) UnvBenchWord(f, w);
-  const int64_t nodeBytes = int64_t(kUnvBenchNodes) * (16 + 24) + 4;
-  UnvBenchWord(f, -1);
-  std::fwrite(&nodeBytes, 8, 1, f);
-  UnvBenchWord(f, 2411);
-  double xyz[3];
-  for (int n = 1; n <= kUnvBenchNodes; ++n) {
-    UnvBenchNodeXyz(n, xyz);
-    for (int w : {n, 0, 0, 11}) UnvBenchWord(f, w);
-    std::fwrite(xyz, 8, 3, f);
-  }
-  UnvBenchWord(f, -1);
+  UnvBenchBinaryNodes(f);
   const int64_t elemBytes = 9 * 4 + 4;
   UnvBenchWord(f, -1);
   std::fwrite(&elemBytes, 8, 1, f);

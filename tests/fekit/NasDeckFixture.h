@@ -156,7 +156,7 @@ struct NasDeck {
 
 const char* kNasReadHead = "SOL 101\nCEND\nTITLE = Plate\nBEGIN BULK\n";
 
-std::string NasReadRealDir()
+inline std::string NasReadRealDir()
 {
   const char* env = std::getenv("PX_REAL_DATA");
   return std::string(env ? env : "/work/shared/data/real") + "/nastran_bdf/";
@@ -164,7 +164,7 @@ std::string NasReadRealDir()
 
 // A free-field card: the name and its first eight fields, then a
 // continuation line per further eight.
-std::string NasCard(const std::string& name, const std::vector<std::string>& fields)
+inline std::string NasCard(const std::string& name, const std::vector<std::string>& fields)
 {
   std::string card = name;
   for (size_t k = 0; k < fields.size(); ++k) {
@@ -174,7 +174,7 @@ std::string NasCard(const std::string& name, const std::vector<std::string>& fie
   return card + "\n";
 }
 
-std::string NasReadText(const std::string& path)
+inline std::string NasReadText(const std::string& path)
 {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;

@@ -216,6 +216,19 @@ struct Op2Words {
   }
 };
 
+// The one-tetrahedron model of many fixtures: grids 1 to 4 at the origin
+// and the unit points on the axes (GEOM1), and CTETRA 10 of property 1 over
+// them (GEOM2).
+inline void Op2OneTetrahedron(Op2Image& img, int ws)
+{
+  Op2Words grids{{4501, 45, 1}, ws};
+  for (int k = 1; k <= 4; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k == 4).I(0).I(0).I(0);
+  img.Block("GEOM1   ", {grids.w});
+  Op2Words tet{{5508, 55, 217}, ws};
+  tet.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
+  img.Block("GEOM2   ", {tet.w});
+}
+
 // The library's datasets by name.
 inline std::map<std::string, int> Op2DatasetIndex(vdm_NASLib* lib)
 {
@@ -246,6 +259,57 @@ inline std::vector<float> Op2ReadDataset(vdm_NASLib* lib, int idst)
   vdm_NASLibReadDataset(lib, idst, v.data());
   v.resize(static_cast<size_t>(lrec));
   return v;
+}
+
+// The place of the dataset's attribute att among its attributes, -1 when it
+// has none of that name; its length and type.
+inline int Op2FindAtt(vdm_NASLib* lib, int idst, const char* att, int* length, int* type)
+{
+  int n = 0;
+  vdm_NASLibGetNumAttributes(lib, idst, &n);
+  for (int i = 0; i < n; ++i) {
+    char name[256];
+    vdm_NASLibInqAttribute(lib, idst, i, name, length, type);
+    if (std::strcmp(name, att) == 0) return i;
+  }
+  return -1;
+}
+
+// The text of an attribute, "" when the dataset has none of that name.
+inline std::string Op2AttText(vdm_NASLib* lib, int idst, const char* att)
+{
+  int length = 0, type = 0;
+  const int i = Op2FindAtt(lib, idst, att, &length, &type);
+  if (i < 0 || length < 0 || length >= 511) return "";
+  char value[512] = {};
+  vdm_NASLibGetAttVal(lib, idst, i, value);
+  return value;
+}
+
+// The values of an attribute (1 to 16 of them), none when the dataset has
+// none of that name.
+template <typename T>
+std::vector<T> Op2AttValues(vdm_NASLib* lib, int idst, const char* att)
+{
+  int length = 0, type = 0;
+  const int i = Op2FindAtt(lib, idst, att, &length, &type);
+  if (i < 0 || length < 1 || length > 16) return {};
+  T value[16] = {};
+  vdm_NASLibGetAttVal(lib, idst, i, value);
+  return std::vector<T>(value, value + length);
+}
+
+// The first value of an attribute, -1 when the dataset has none of that
+// name.
+template <typename T>
+T Op2AttValue(vdm_NASLib* lib, int idst, const char* att)
+{
+  int length = 0, type = 0;
+  const int i = Op2FindAtt(lib, idst, att, &length, &type);
+  if (i < 0 || length > 16) return T(-1);
+  T value[16] = {};
+  vdm_NASLibGetAttVal(lib, idst, i, value);
+  return value[0];
 }
 
 }  // namespace kittest

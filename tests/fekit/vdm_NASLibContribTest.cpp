@@ -81,12 +81,7 @@ Op2Image ContribFixture(int ws, bool swap)
 {
   Op2Image img(ws, swap);
   img.Label("NX2019.2", "2019   2   0");
-  Op2Words grids{{4501, 45, 1}, ws};
-  for (int k = 1; k <= 4; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k == 4).I(0).I(0).I(0);
-  img.Block("GEOM1   ", {grids.w});
-  Op2Words tet{{5508, 55, 217}, ws};
-  tet.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
-  img.Block("GEOM2   ", {tet.w});
+  kittest::Op2OneTetrahedron(img, ws);
 
   // Modal contributions to the z displacement of grid 3 at 10 Hz: three
   // entries taken of four, one of mode 0; the same frequency again, a
@@ -186,36 +181,12 @@ std::vector<int> CtReadInts(vdm_NASLib* lib, int idst)
 // The text of an attribute, "" when the dataset has none of that name.
 std::string CtAttText(vdm_NASLib* lib, int idst, const char* att)
 {
-  int n = 0;
-  vdm_NASLibGetNumAttributes(lib, idst, &n);
-  for (int i = 0; i < n; ++i) {
-    char name[256];
-    int length = 0, type = 0;
-    vdm_NASLibInqAttribute(lib, idst, i, name, &length, &type);
-    if (std::strcmp(name, att) == 0 && type == 3 && length < 255) {
-      char value[256] = {};
-      vdm_NASLibGetAttVal(lib, idst, i, value);
-      return value;
-    }
-  }
-  return "";
+  return kittest::Op2AttText(lib, idst, att);
 }
 
 float CtAttFloat(vdm_NASLib* lib, int idst, const char* att)
 {
-  int n = 0;
-  vdm_NASLibGetNumAttributes(lib, idst, &n);
-  for (int i = 0; i < n; ++i) {
-    char name[256];
-    int length = 0, type = 0;
-    vdm_NASLibInqAttribute(lib, idst, i, name, &length, &type);
-    if (std::strcmp(name, att) == 0) {
-      float value[8] = {};
-      vdm_NASLibGetAttVal(lib, idst, i, value);
-      return value[0];
-    }
-  }
-  return -1;
+  return kittest::Op2AttValue<float>(lib, idst, att);
 }
 
 int CtCount(const std::map<std::string, int>& ds, const std::string& prefix)

@@ -107,19 +107,7 @@ std::set<std::string> TabNames(vdm_NASLib* lib)
 
 std::string TabAtt(vdm_NASLib* lib, int idst, const char* att)
 {
-  int n = 0;
-  vdm_NASLibGetNumAttributes(lib, idst, &n);
-  for (int i = 0; i < n; ++i) {
-    char name[256];
-    int length = 0, type = 0;
-    vdm_NASLibInqAttribute(lib, idst, i, name, &length, &type);
-    if (std::strcmp(name, att) == 0) {
-      char value[512] = {};
-      vdm_NASLibGetAttVal(lib, idst, i, value);
-      return value;
-    }
-  }
-  return "";
+  return kittest::Op2AttText(lib, idst, att);
 }
 
 // The result datasets of a fixture (the model's own datasets left out):

@@ -279,19 +279,7 @@ Op2Image ElemFixture(int ws, bool swap, int stresswidth = 4 + 21 * 5)
 
 std::string ElemAttText(vdm_NASLib* lib, int idst, const char* att)
 {
-  int n = 0;
-  vdm_NASLibGetNumAttributes(lib, idst, &n);
-  for (int i = 0; i < n; ++i) {
-    char name[256];
-    int length = 0, type = 0;
-    vdm_NASLibInqAttribute(lib, idst, i, name, &length, &type);
-    if (std::strcmp(name, att) == 0) {
-      char value[512] = {};
-      vdm_NASLibGetAttVal(lib, idst, i, value);
-      return value;
-    }
-  }
-  return "";
+  return kittest::Op2AttText(lib, idst, att);
 }
 
 // The tensor of point l of element e in the kit's order xx, yy, zz, xy, yz, zx.

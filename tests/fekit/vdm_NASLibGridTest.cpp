@@ -118,12 +118,7 @@ Op2Image GridFixture(int ws, bool swap, bool resultsfirst)
                            GridEntries(ws, false)});
   };
   if (resultsfirst) results();
-  kittest::Op2Words grids{{4501, 45, 1}, ws};
-  for (int k = 1; k <= 4; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k == 4).I(0).I(0).I(0);
-  img.Block("GEOM1   ", {grids.w});
-  kittest::Op2Words tet{{5508, 55, 217}, ws};
-  tet.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
-  img.Block("GEOM2   ", {tet.w});
+  kittest::Op2OneTetrahedron(img, ws);
   if (!resultsfirst) results();
   img.EndOfData();
   return img;
@@ -134,37 +129,13 @@ Op2Image GridFixture(int ws, bool swap, bool resultsfirst)
 template <typename T>
 T GridAtt(vdm_NASLib* lib, int idst, const char* att)
 {
-  int n = 0;
-  vdm_NASLibGetNumAttributes(lib, idst, &n);
-  for (int i = 0; i < n; ++i) {
-    char name[256];
-    int length = 0, type = 0;
-    vdm_NASLibInqAttribute(lib, idst, i, name, &length, &type);
-    if (std::strcmp(name, att) == 0) {
-      T value[8] = {};
-      vdm_NASLibGetAttVal(lib, idst, i, value);
-      return value[0];
-    }
-  }
-  return -1;
+  return kittest::Op2AttValue<T>(lib, idst, att);
 }
 
 // The text of an attribute, or "" when the dataset has none of that name.
 std::string GridAttText(vdm_NASLib* lib, int idst, const char* att)
 {
-  int n = 0;
-  vdm_NASLibGetNumAttributes(lib, idst, &n);
-  for (int i = 0; i < n; ++i) {
-    char name[256];
-    int length = 0, type = 0;
-    vdm_NASLibInqAttribute(lib, idst, i, name, &length, &type);
-    if (std::strcmp(name, att) == 0 && length >= 0 && length < 255) {
-      char value[256] = {};
-      vdm_NASLibGetAttVal(lib, idst, i, value);
-      return value;
-    }
-  }
-  return "";
+  return kittest::Op2AttText(lib, idst, att);
 }
 
 TEST(NASLibGrid, DatasetsAndValuesInEveryLayout)
@@ -270,12 +241,7 @@ std::string KindImage(const char* block, const std::vector<int64_t>& id, bool pl
 {
   Op2Image img(4, false);
   img.Label("NX2019.2", "2019   2   0");
-  Op2Words grids{{4501, 45, 1}, 4};
-  for (int k = 1; k <= 4; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k == 4).I(0).I(0).I(0);
-  img.Block("GEOM1   ", {grids.w});
-  Op2Words tet{{5508, 55, 217}, 4};
-  tet.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
-  img.Block("GEOM2   ", {tet.w});
+  kittest::Op2OneTetrahedron(img, 4);
   img.Block(block, {id, KindEntries(4, plainid, codeword)});
   img.EndOfData();
   return img.Bytes();
@@ -447,12 +413,7 @@ Op2Image RandomFixture(int ws)
 {
   Op2Image img(ws, false);
   img.Label("NX2019.2", "2019   2   0");
-  Op2Words grids{{4501, 45, 1}, ws};
-  for (int k = 1; k <= 4; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k == 4).I(0).I(0).I(0);
-  img.Block("GEOM1   ", {grids.w});
-  Op2Words tet{{5508, 55, 217}, ws};
-  tet.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
-  img.Block("GEOM2   ", {tet.w});
+  kittest::Op2OneTetrahedron(img, ws);
   std::vector<std::vector<int64_t>> parts;
   RandomPart(&parts, ws, 1, 2, 5);
   RandomPart(&parts, ws, 1, 2, 3);
@@ -529,12 +490,7 @@ TEST(NASLibGrid, DesignCyclesNumberRepeatedNames)
     std::vector<int64_t> sub(300, 0);
     sub[0] = 1, sub[165] = 300, sub[243] = sol;
     img.Block("CASECC  ", {sub});
-    Op2Words grids{{4501, 45, 1}, 4};
-    for (int k = 1; k <= 4; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k == 4).I(0).I(0).I(0);
-    img.Block("GEOM1   ", {grids.w});
-    Op2Words tet{{5508, 55, 217}, 4};
-    tet.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
-    img.Block("GEOM2   ", {tet.w});
+    kittest::Op2OneTetrahedron(img, 4);
     std::vector<std::vector<int64_t>> records;
     for (int cycle = 0; cycle < 3; ++cycle) {
       records.push_back(GridIdent(4, 1, 1, 1, 0, 0.0, 1, 8));
@@ -651,12 +607,7 @@ Op2Image HistFixture(int ws, bool swap)
 {
   Op2Image img(ws, swap);
   img.Label("NX2019.2", "2019   2   0");
-  Op2Words grids{{4501, 45, 1}, ws};
-  for (int k = 1; k <= 4; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k == 4).I(0).I(0).I(0);
-  img.Block("GEOM1   ", {grids.w});
-  Op2Words tet{{5508, 55, 217}, ws};
-  tet.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
-  img.Block("GEOM2   ", {tet.w});
+  kittest::Op2OneTetrahedron(img, ws);
   img.Block("OUGV2   ", {HistIdent(ws, 6, 2001, 3, 2, 1, 8), HistEntries(ws, 2, 3, false),
                          HistIdent(ws, 6, 2001, 3, 99, 1, 8), HistEntries(ws, 99, 3, false),
                          HistIdent(ws, 6, 2001, 3, 4, 1, 8), HistEntries(ws, 4, 3, false),
@@ -905,19 +856,7 @@ namespace {
 // that name.
 std::vector<int> GridAttInts(vdm_NASLib* lib, int idst, const char* att)
 {
-  int n = 0;
-  vdm_NASLibGetNumAttributes(lib, idst, &n);
-  for (int i = 0; i < n; ++i) {
-    char name[256];
-    int length = 0, type = 0;
-    vdm_NASLibInqAttribute(lib, idst, i, name, &length, &type);
-    if (std::strcmp(name, att) == 0 && length > 0 && length <= 16) {
-      int value[16] = {};
-      vdm_NASLibGetAttVal(lib, idst, i, value);
-      return std::vector<int>(value, value + length);
-    }
-  }
-  return {};
+  return kittest::Op2AttValues<int>(lib, idst, att);
 }
 
 // Four grids and a tetrahedron, model blocks, and one result table.
@@ -926,12 +865,7 @@ std::string GridOneTable(const std::vector<std::pair<const char*, std::vector<in
 {
   Op2Image img(4, false);
   img.Label("NX2019.2", "2019   2   0");
-  Op2Words grids{{4501, 45, 1}, 4};
-  for (int k = 1; k <= 4; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k == 4).I(0).I(0).I(0);
-  img.Block("GEOM1   ", {grids.w});
-  Op2Words tet{{5508, 55, 217}, 4};
-  tet.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
-  img.Block("GEOM2   ", {tet.w});
+  kittest::Op2OneTetrahedron(img, 4);
   for (const auto& [name, record] : model) img.Block(name, {record});
   img.Block(block, {id, KindEntries(4, false, 0)});
   img.EndOfData();

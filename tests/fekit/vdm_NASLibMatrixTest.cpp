@@ -103,12 +103,7 @@ Op2Image EigenFixture(int ws, bool swap)
 {
   Op2Image img(ws, swap);
   img.Label("MSC     ");
-  Op2Words grids{{4501, 45, 1}, ws};
-  for (int k = 1; k <= 4; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k == 4).I(0).I(0).I(0);
-  img.Block("GEOM1   ", {grids.w});
-  Op2Words tet{{5508, 55, 217}, ws};
-  tet.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
-  img.Block("GEOM2   ", {tet.w});
+  kittest::Op2OneTetrahedron(img, ws);
   img.Block("LAMA    ", {EigenIdent(ws, 7, 1, 7), RealModes(ws)});
   img.Block("LAMA    ", {EigenIdent(ws, 7, 1, 7), RealModes(ws)});
   img.Block("LAMAF   ", {EigenIdent(ws, 7, 1, 7), RealModes(ws)});
@@ -180,12 +175,7 @@ TEST(NASLibEigen, TablesOfTheirOwnIdsAndHarmonics)
 {
   Op2Image img(4, false);
   img.Label("NX2019.2", "2019   2   0");
-  Op2Words grids{{4501, 45, 1}, 4};
-  for (int k = 1; k <= 4; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k == 4).I(0).I(0).I(0);
-  img.Block("GEOM1   ", {grids.w});
-  Op2Words tet{{5508, 55, 217}, 4};
-  tet.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
-  img.Block("GEOM2   ", {tet.w});
+  kittest::Op2OneTetrahedron(img, 4);
   img.Block("LAMA    ", {EigenIdent(4, 7, 4, 7), RealModes(4)});
   img.Block("LAMA    ", {EigenIdent(4, 7, 5, 7, 2), RealModes(4)});
   img.Block("LAMAS   ", {EigenIdent(4, 7, 6, 7), RealModes(4)});
@@ -280,12 +270,7 @@ TEST(NASLibEigenRealFiles, ModalMatricesOfTheFrequencyResponseFile)
   ASSERT_FALSE(blocks.empty());
   Op2Image img(8, false);
   img.Label("NX2019.2");
-  Op2Words grids{{4501, 45, 1}, 8};
-  for (int k = 1; k <= 4; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k == 4).I(0).I(0).I(0);
-  img.Block("GEOM1   ", {grids.w});
-  Op2Words tet{{5508, 55, 217}, 8};
-  tet.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
-  img.Block("GEOM2   ", {tet.w});
+  kittest::Op2OneTetrahedron(img, 8);
   TempDir dir;
   Op2Image end(8, false);
   end.EndOfData();
@@ -349,12 +334,7 @@ Op2Image ExtFixture(int ws, bool swap)
 {
   Op2Image img(ws, swap);
   img.Label("NX2019.2", "2019   2   0");
-  Op2Words grids{{4501, 45, 1}, ws};
-  for (int k = 1; k <= 4; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k == 4).I(0).I(0).I(0);
-  img.Block("GEOM1   ", {grids.w});
-  Op2Words tet{{5508, 55, 217}, ws};
-  tet.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
-  img.Block("GEOM2   ", {tet.w});
+  kittest::Op2OneTetrahedron(img, ws);
   // Text words hold their characters in file order.
   auto chars = [&](const char* four) {
     unsigned char file[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
@@ -383,19 +363,7 @@ std::vector<int> ExtInts(vdm_NASLib* lib, int idst)
 
 std::string ExtAtt(vdm_NASLib* lib, int idst, const char* att)
 {
-  int n = 0;
-  vdm_NASLibGetNumAttributes(lib, idst, &n);
-  for (int i = 0; i < n; ++i) {
-    char name[256];
-    int length = 0, type = 0;
-    vdm_NASLibInqAttribute(lib, idst, i, name, &length, &type);
-    if (std::strcmp(name, att) == 0) {
-      char value[512] = {};
-      vdm_NASLibGetAttVal(lib, idst, i, value);
-      return value;
-    }
-  }
-  return "";
+  return kittest::Op2AttText(lib, idst, att);
 }
 
 TEST(NASLibExtMatrix, DirectoryBlocksBecomeMatricesWithTheirDofs)

@@ -205,12 +205,7 @@ kittest::Op2Image SelectIdSetFixture()
 {
   kittest::Op2Image img(4, false);
   img.Label("NX2019.2", "2019   2   0");
-  kittest::Op2Words grids{{4501, 45, 1}, 4};
-  for (int k = 1; k <= 4; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k == 4).I(0).I(0).I(0);
-  img.Block("GEOM1   ", {grids.w});
-  kittest::Op2Words tet{{5508, 55, 217}, 4};
-  tet.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
-  img.Block("GEOM2   ", {tet.w});
+  kittest::Op2OneTetrahedron(img, 4);
   kittest::Op2Words ident{{}, 4};
   ident.I(11).I(1).I(0).I(5).I(0).F(0).I(0).F(0).I(1).I(8);
   while (ident.w.size() < 50) ident.I(0);

@@ -37,12 +37,7 @@ std::string AppFile(const std::vector<int>& subcases, double base)
 {
   Op2Image img(4, false);
   img.Label("NX2019.2", "2019   2   0");
-  Op2Words grids{{4501, 45, 1}, 4};
-  for (int k = 1; k <= 4; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k == 4).I(0).I(0).I(0);
-  img.Block("GEOM1   ", {grids.w});
-  Op2Words tet{{5508, 55, 217}, 4};
-  tet.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
-  img.Block("GEOM2   ", {tet.w});
+  kittest::Op2OneTetrahedron(img, 4);
   std::vector<std::vector<int64_t>> records;
   for (int subcase : subcases) {
     records.push_back(AppIdent(subcase));
