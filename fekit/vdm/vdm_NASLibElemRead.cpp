@@ -473,15 +473,11 @@ bool NASHeatValues(vdm_NASLib* lib, int index, int type, const int* raw, const f
   return true;
 }
 
-// Walks every part of a dataset: part(ident) says whether the entries
-// after an identification record are read (its entry length is checked
-// first); entry(type, raw, src, width) takes each of them, as integers and
-// as reals.
-template <typename Part, typename Entry>
-void NASWalkDataset(vdm_NASLib* lib, vdm_NASDataLoc* loc, Part part, Entry entry)
+// Each part of the dataset: seeks to its stored position and reads its
+// identification record; part(ident) reads on from there.
+template <typename Part>
+void NASEachPart(vdm_NASLib* lib, vdm_NASDataLoc* loc, Part part)
 {
-  static thread_local int raw[kElemReadMaxWords];
-  static thread_local float src[kElemReadMaxWords];
   int numpos = 0;
   vdm_NASDataLocNumPos(loc, &numpos);
   for (int p = 0; p < numpos; ++p) {
@@ -492,8 +488,23 @@ void NASWalkDataset(vdm_NASLib* lib, vdm_NASDataLoc* loc, Part part, Entry entry
     int n = 0, status = 0, err = 0;
     vdm_NASLibioRead(lib->io, ident, kElemReadIdentWords, 1, &n, &status, &err);
     if (err || status == 2 || n != kElemReadIdentWords) continue;
+    part(ident);
+  }
+}
+
+// Walks every part of a dataset: part(ident) says whether the entries
+// after an identification record are read (its entry length is checked
+// first); entry(type, raw, src, width) takes each of them, as integers and
+// as reals.
+template <typename Part, typename Entry>
+void NASWalkDataset(vdm_NASLib* lib, vdm_NASDataLoc* loc, Part part, Entry entry)
+{
+  static thread_local int raw[kElemReadMaxWords];
+  static thread_local float src[kElemReadMaxWords];
+  NASEachPart(lib, loc, [&](const int* ident) {
     const int width = ident[9];
-    if (width < 1 || width > kElemReadMaxWords || !part(ident)) continue;
+    if (width < 1 || width > kElemReadMaxWords || !part(ident)) return;
+    int n = 0, status = 0, err = 0;
     for (;;) {
       vdm_NASLibioRead(lib->io, raw, width, 0, &n, &status, &err);
       if (err || n < width) break;
@@ -501,7 +512,7 @@ void NASWalkDataset(vdm_NASLib* lib, vdm_NASDataLoc* loc, Part part, Entry entry
       entry(ident[2], raw, src, width);
       if (status != 0) break;
     }
-  }
+  });
 }
 
 // The failure indices of table code 65 at the corners of each element, in
@@ -1045,16 +1056,8 @@ void NASWalkHeads(vdm_NASLib* lib, vdm_NASDataLoc* loc, int headwords, Head head
 {
   static thread_local int raw[kElemReadMaxWords];
   static thread_local float src[kElemReadMaxWords];
-  int numpos = 0;
-  vdm_NASDataLocNumPos(loc, &numpos);
-  for (int p = 0; p < numpos; ++p) {
-    uint64_t at = 0;
-    vdm_NASDataLocGetPos(loc, p, &at);
-    vdm_NASLibioSeek(lib->io, int64_t(at));
-    int ident[kElemReadIdentWords];
-    int n = 0, status = 0, err = 0;
-    vdm_NASLibioRead(lib->io, ident, kElemReadIdentWords, 1, &n, &status, &err);
-    if (err || status == 2 || n != kElemReadIdentWords) continue;
+  NASEachPart(lib, loc, [&](const int* ident) {
+    int status = 0;
     for (;;) {
       int h[4];
       float hr[4];
@@ -1065,7 +1068,7 @@ void NASWalkHeads(vdm_NASLib* lib, vdm_NASDataLoc* loc, int headwords, Head head
       rest(ident[2], h, raw, src, int(length));
       if (status != 0) break;
     }
-  }
+  });
 }
 
 }  // namespace
