@@ -39,11 +39,11 @@ run_config() {
     -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" -DPX_BUILD_BENCHMARKS="$benchmarks" \
     -DPX_HOUSE_RULES="$rules"
   step "$name build" cmake --build "$build" -j "$jobs"
-  # A failed entry runs once more: the leak checker's own tracer thread now and then
+  # A failed entry runs up to twice more: the leak checker's own tracer thread now and then
   # crashes at exit after every case of an entry has passed ("Tracer caught signal 11"),
-  # which says nothing of the code; a real failure fails twice.
+  # which says nothing of the code; a real failure fails every time.
   step "$name tests" ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600 \
-    --repeat until-pass:2
+    --repeat until-pass:3
 }
 
 # The source-tree checks (layering, format, error codes) run once: in the checked

@@ -30,15 +30,14 @@ void ExpectAbaAllocationFailuresClean(const std::string& deck, Check check)
 {
   TempDir dir;
   const std::string path = dir.Write("deck.inp", deck);
-  long total = 0;
+  std::vector<uint64_t> sites;
   {
-    CountingHooks hooks;
+    CountingHooks hooks(0, &sites);
     AbaDeck d;
     ASSERT_EQ(d.Open(path), 0);
-    total = g_hooks.calls;
   }
-  ASSERT_GT(total, 10);
-  for (long failAt = 1; failAt <= total; ++failAt) {
+  ASSERT_GT(sites.size(), 10u);
+  for (long failAt : FailurePoints(sites)) {
     ErrorRecorder errors;
     CountingHooks hooks(failAt);
     {

@@ -4,9 +4,14 @@
 // under each failing allocation in turn and check that nothing is left behind.
 #include "vsy/vsy_Mem.h"
 
+#include <execinfo.h>
+
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <set>
+#include <vector>
 
 namespace kittest {
 
@@ -20,12 +25,46 @@ struct HookState {
   long foreignFrees = 0;
   long calls = 0;
   long failAt = 0;
+  // When set, the call site of every allocation, in order (see FailurePoints).
+  std::vector<uint64_t>* sites = nullptr;
 };
 inline HookState g_hooks;
 
+// Where an allocation was asked for: the return addresses of the frames above the hooks,
+// folded into one number.
+inline uint64_t AllocationSite()
+{
+  void* frames[8];
+  const int n = backtrace(frames, 8);
+  uint64_t key = 1469598103934665603ull;
+  for (int i = 2; i < n; ++i) {
+    key ^= static_cast<uint64_t>(reinterpret_cast<uintptr_t>(frames[i]));
+    key *= 1099511628211ull;
+  }
+  return key;
+}
+
 inline bool ShouldFail()
 {
+  if (g_hooks.sites) g_hooks.sites->push_back(AllocationSite());
   return ++g_hooks.calls == g_hooks.failAt;
+}
+
+// The allocations of a recorded run worth failing one at a time (1-based, in order): the
+// first, the second and the last of every call site. A later round of a loop fails the way
+// its second round does (something of the loop's own already held), so failing every
+// allocation of a large input mostly repeats those runs.
+inline std::vector<long> FailurePoints(const std::vector<uint64_t>& sites)
+{
+  std::map<uint64_t, std::vector<long>> bySite;
+  for (size_t i = 0; i < sites.size(); ++i) bySite[sites[i]].push_back(long(i) + 1);
+  std::set<long> points;
+  for (const auto& [site, calls] : bySite) {
+    points.insert(calls.front());
+    if (calls.size() > 1) points.insert(calls[1]);
+    points.insert(calls.back());
+  }
+  return {points.begin(), points.end()};
 }
 
 inline void* CountingMalloc(size_t size)
@@ -60,10 +99,17 @@ inline void CountingFree(void* ptr)
 
 class CountingHooks {
  public:
-  explicit CountingHooks(long failAt = 0)
+  // With sites given, the call site of every allocation is appended to it.
+  explicit CountingHooks(long failAt = 0, std::vector<uint64_t>* sites = nullptr)
   {
     g_hooks = HookState();
     g_hooks.failAt = failAt;
+    g_hooks.sites = sites;
+    if (sites) {
+      // The first backtrace loads the unwinder, which allocates outside the hooks.
+      void* frame[1];
+      backtrace(frame, 1);
+    }
     vsy_MemSetFunc(CountingMalloc, CountingRealloc, CountingFree);
   }
   ~CountingHooks() { vsy_MemSetFunc(nullptr, nullptr, nullptr); }

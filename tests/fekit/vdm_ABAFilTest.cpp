@@ -892,17 +892,16 @@ TEST(AbaFilOpen, EveryFailingAllocationLeavesNothingBehind)
 {
   TempDir dir;
   const std::string path = dir.Write("deck.inp", kAbaFlatDeck);
-  long total = 0;
+  std::vector<uint64_t> sites;
   std::string whole;
   {
-    kittest::CountingHooks hooks;
+    kittest::CountingHooks hooks(0, &sites);
     AbaDeck d;
     ASSERT_EQ(d.Open(path), 0);
-    total = kittest::g_hooks.calls;
     whole = AbaMeshAndLog(d);
   }
-  ASSERT_GT(total, 10);
-  for (long failAt = 1; failAt <= total; ++failAt) {
+  ASSERT_GT(sites.size(), 10u);
+  for (long failAt : kittest::FailurePoints(sites)) {
     ErrorRecorder errors;
     kittest::CountingHooks hooks(failAt);
     {

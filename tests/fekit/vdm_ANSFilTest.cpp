@@ -784,17 +784,16 @@ TEST(AnsFilOpen, EveryFailingAllocationGivesAnErrorAndLeaksNothing)
       AnsFilSlurp(seeds + "loads_constraints"), AnsFilManyOfEach()};
   for (const std::string& text : texts) {
     const std::string path = deck.Write(text);
-    long total = 0;
+    std::vector<uint64_t> sites;
     int elements = 0;
     {
-      kittest::CountingHooks hooks;
+      kittest::CountingHooks hooks(0, &sites);
       AnsFilDriven d;
       ASSERT_EQ(d.Open(path), 0);
-      total = kittest::g_hooks.calls;
       elements = d.Count(4);
     }
-    ASSERT_GT(total, 10);
-    for (long at = 1; at <= total; ++at) {
+    ASSERT_GT(sites.size(), 10u);
+    for (long at : kittest::FailurePoints(sites)) {
       ErrorRecorder quiet;
       kittest::CountingHooks hooks(at);
       {

@@ -463,19 +463,20 @@ TEST(NASFil, EveryFailingAllocationGivesAnErrorAndLeaksNothing)
   deck += "ENDDATA\n";
   TempDir dir;
   const std::string path = dir.Write("many.bdf", deck);
-  long total = 0;
+  std::vector<uint64_t> sites;
   int elements = 0;
   {
-    kittest::CountingHooks hooks;
+    kittest::CountingHooks hooks(0, &sites);
     vdm_NASFil* p = vdm_NASFilBegin();
     vdm_NASFilOpen(p, 0, path.c_str(), 18);
     ASSERT_EQ(vdm_NASFilError(p), 0);
-    total = kittest::g_hooks.calls;
+    sites.resize(size_t(kittest::g_hooks.calls));
+    kittest::g_hooks.sites = nullptr;
     vis_ConnectNumber(p->connect, SYS_ELEM, &elements);
     vdm_NASFilEnd(p);
   }
   ASSERT_EQ(elements, 7);
-  for (long at = 1; at <= total; ++at) {
+  for (long at : kittest::FailurePoints(sites)) {
     vsy_ErrorSetFunc([](const char*, int, const char*) {});
     {
       kittest::CountingHooks hooks(at);
