@@ -139,9 +139,20 @@ endfunction()
 # px_add_benchmarks(dir): one Google Benchmark program per .cpp in dir; built, not run by CI.
 function(px_add_benchmarks dir)
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  # The benchmark library and the standard headers are precompiled once, by the first
+  # program, and reused by the others. A reused precompiled header asks the same code model
+  # of every unit: -fPIC on all of them, as Qt asks it of the programs that use it.
+  set(_owner "")
   foreach(_src ${_srcs})
     get_filename_component(_n ${_src} NAME_WE)
     add_executable(bench_${_n} ${_src})
+    target_compile_options(bench_${_n} PRIVATE -fPIC)
+    if(NOT _owner)
+      set(_owner bench_${_n})
+      target_precompile_headers(${_owner} PRIVATE ${CMAKE_SOURCE_DIR}/${dir}/BenchPch.h)
+    else()
+      target_precompile_headers(bench_${_n} REUSE_FROM ${_owner})
+    endif()
     target_link_libraries(bench_${_n} PRIVATE pyxantapi fekit benchmark::benchmark benchmark::benchmark_main)
     # The readers' benchmarks reach the direct readers' library.
     if(TARGET app_readers)
