@@ -64,8 +64,10 @@ if(PX_BUILD_TESTS AND PX_FUZZ_REPLAY AND _px_fuzz_sources)
     get_filename_component(_stem ${_src} NAME_WE)
     add_executable(${_stem}_alone EXCLUDE_FROM_ALL ${_src})
     set_target_properties(${_stem}_alone PROPERTIES UNITY_BUILD OFF)
-    # Only whether they build counts: no optimisation, in any build type.
-    target_compile_options(${_stem}_alone PRIVATE -O0 $<$<CONFIG:Checked>:-g1>)
+    # Only whether they build counts: no optimisation and, in the checked build, no
+    # sanitizer checks compiled in (the link still takes the sanitizers' runtime that the
+    # libraries need).
+    target_compile_options(${_stem}_alone PRIVATE -O0 $<$<CONFIG:Checked>:-g1 -fno-sanitize=all>)
     target_link_libraries(${_stem}_alone PRIVATE px_fuzz_alone_main ${_px_fuzz_libs})
     target_link_options(${_stem}_alone PRIVATE -Wl,--strip-all)
     list(APPEND _alone ${_stem}_alone)
