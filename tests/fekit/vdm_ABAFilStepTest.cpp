@@ -85,13 +85,6 @@ vis_SProp* Step(vdm_ABAFil* p, int position)
   return static_cast<vis_SProp*>(sp);
 }
 
-int Steps(vdm_ABAFil* p)
-{
-  int n = 0;
-  vsy_ListCount(p->sprops, &n);
-  return n;
-}
-
 // Every step: "[text]" joined.
 std::string AbaSteps(vdm_ABAFil* p, const std::vector<int>& types)
 {

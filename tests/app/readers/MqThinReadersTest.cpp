@@ -197,7 +197,9 @@ TEST(MqThinReaders, EveryMemberDescribesItselfOverTheGenericFlags)
     EXPECT_EQ(info.m_iSecondInteger, 9);
     std::unique_ptr<KxFEMReader> instance(reader->CreateInstance());
     ASSERT_NE(instance, nullptr);
-    EXPECT_EQ(typeid(*instance), typeid(*reader));
+    const KxFEMReader& made = *instance;
+    const KxFEMReader& original = *reader;
+    EXPECT_EQ(typeid(made), typeid(original));
   }
 }
 
