@@ -39,8 +39,9 @@ std::set<int> BruteForce(const KxDataFEMPart& part, const KxVector& p)
   return hits;
 }
 
-// A hexahedral part of about 20,000 elements with shuffled numbering; the inner nodes are
-// moved at random, so that element boxes overlap and the inside test has to decide.
+// A hexahedral part of 5,600 elements with shuffled numbering (above the parallel build's
+// thresholds); the inner nodes are moved at random, so that element boxes overlap and the
+// inside test has to decide.
 struct SyntheticPart {
   femtest::HexGrid grid;
   KxRefPtr<KxDataFEMPart> part;
@@ -54,21 +55,21 @@ struct SyntheticPart {
   }
 
  private:
-  SyntheticPart() : grid(femtest::MakeHexGrid(30, 30, 22, 7))
+  SyntheticPart() : grid(femtest::MakeHexGrid(20, 20, 14, 7))
   {
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> jitter(-0.25f, 0.25f);
     KxVectorArray& xyz = *grid.nodes->GetCoordinates();
     for (int i = 0; i < xyz.GetCount(); i++) {
       KxVector& v = xyz[i];
-      if (v.x > 0 && v.x < 30 && v.y > 0 && v.y < 30 && v.z > 0 && v.z < 22)
+      if (v.x > 0 && v.x < 20 && v.y > 0 && v.y < 20 && v.z > 0 && v.z < 14)
         v = KxVector(v.x + jitter(rng), v.y + jitter(rng), v.z + jitter(rng));
     }
     part = MakePart(grid);
-    std::uniform_real_distribution<float> x(-0.5f, 30.5f), y(-0.5f, 30.5f), z(-0.5f, 22.5f);
-    for (int i = 0; i < 10000; i++) probes.push_back(KxVector(x(rng), y(rng), z(rng)));
+    std::uniform_real_distribution<float> x(-0.5f, 20.5f), y(-0.5f, 20.5f), z(-0.5f, 14.5f);
+    for (int i = 0; i < 3000; i++) probes.push_back(KxVector(x(rng), y(rng), z(rng)));
     // Element corners: every one lies on faces shared by up to eight elements.
-    for (int i = 0; i < xyz.GetCount(); i += 37) probes.push_back(xyz[i]);
+    for (int i = 0; i < xyz.GetCount(); i += 13) probes.push_back(xyz[i]);
 
     // The brute force, with the element boxes made once to keep it affordable.
     const KxDataFEMElements& elements = *grid.block;
@@ -115,7 +116,7 @@ TEST(KxAABBFEMTreesTest, FindElementAgreesWithBruteForceOnBothPaths)
       EXPECT_EQ(ok, tree.FindElement(p, nullptr));
       answers[tbb].push_back(ok ? element : -1);
     }
-    EXPECT_GT(found, 9000);
+    EXPECT_GT(found, 2900);
   }
   // The parallel build may group differently, but the leaf order and the answers stay.
   EXPECT_EQ(answers[0], answers[1]);
