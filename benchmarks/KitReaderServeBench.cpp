@@ -340,25 +340,20 @@ void BM_ServeRatios(benchmark::State& state)
   state.counters["query_reads_ms"] = 1e3 * g_serve.queryReads;
 }
 
+// The floor's three forms: kept memory, fresh memory, and fresh with every dataset.
+void FloorRounds(benchmark::internal::Benchmark* b)
+{
+  b->ArgNames({"fresh", "all"})->Args({0, 0})->Args({1, 0})->Args({1, 1});
+  b->Unit(benchmark::kMillisecond)->Iterations(5);
+}
+
 }  // namespace
 
 // Each floor runs before and after what it is compared with; every figure is the fastest
 // of its iterations.
-BENCHMARK(BM_GeometryFloor)
-    ->ArgNames({"fresh", "all"})
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+BENCHMARK(BM_GeometryFloor)->Apply(FloorRounds);
 BENCHMARK(BM_Geometry)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_GeometryFloor)
-    ->ArgNames({"fresh", "all"})
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+BENCHMARK(BM_GeometryFloor)->Apply(FloorRounds);
 BENCHMARK(BM_ResultsRead)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Results)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ResultsRead)->Unit(benchmark::kMillisecond)->Iterations(5);

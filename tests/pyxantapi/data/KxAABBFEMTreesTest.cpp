@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <random>
 #include <set>
 #include <vector>
@@ -71,18 +73,30 @@ struct SyntheticPart {
     // Element corners: every one lies on faces shared by up to eight elements.
     for (int i = 0; i < xyz.GetCount(); i += 13) probes.push_back(xyz[i]);
 
-    // The brute force, with the element boxes made once to keep it affordable.
+    // The brute force, with the element boxes made once and listed under every unit cell
+    // they touch, to keep it affordable: a box that holds p touches p's cell.
     const KxDataFEMElements& elements = *grid.block;
     std::vector<KxBoundingBox> boxes(size_t(elements.GetNumElements()));
+    const int cells[3] = {22, 22, 16};  // unit cells from -1 on, over the probes' range
+    auto cell = [&cells](float c, int axis) {
+      return std::min(cells[axis] - 1, std::max(0, int(std::floor(c)) + 1));
+    };
+    std::vector<std::vector<int>> touching(size_t(cells[0] * cells[1] * cells[2]));
+    auto at = [&cells](int i, int j, int k) { return size_t((k * cells[1] + j) * cells[0] + i); };
     for (size_t e = 0; e < boxes.size(); e++) {
       boxes[e].Reset();
       elements.GetElementBoundingBox(int(e), *grid.nodes, boxes[e]);
+      const KxVector &lo = boxes[e].min, &hi = boxes[e].max;
+      for (int k = cell(lo.z, 2); k <= cell(hi.z, 2); k++)
+        for (int j = cell(lo.y, 1); j <= cell(hi.y, 1); j++)
+          for (int i = cell(lo.x, 0); i <= cell(hi.x, 0); i++)
+            touching[at(i, j, k)].push_back(int(e));
     }
     for (const KxVector& p : probes) {
       std::set<int> hits;
-      for (size_t e = 0; e < boxes.size(); e++)
-        if (boxes[e].Contains(p) && elements.IsPointInElement(int(e), p, *grid.nodes, nullptr))
-          hits.insert(int(e));
+      for (int e : touching[at(cell(p.x, 0), cell(p.y, 1), cell(p.z, 2))])
+        if (boxes[size_t(e)].Contains(p) && elements.IsPointInElement(e, p, *grid.nodes, nullptr))
+          hits.insert(e);
       expected.push_back(hits);
     }
   }
