@@ -2,7 +2,16 @@
 // elements) held by the tests' kit library, against floors measured in the same run:
 //   geometry_vs_floor       GetGeometry against reading its five model datasets ("X.N",
 //                           "NID.N", "ELEM.SIZE.E", "ELEM.NODE.EL", "EID.E") through the
-//                           access layer: at most 1.3
+//                           access layer: at most 1.3. The floor's arrays come back from the
+//                           allocator on every round after the first, while the blocks
+//                           GetGeometry hands to its records are fresh pages (the allocator
+//                           gives a free block at the heap's top back to the system past
+//                           its trim threshold, which the geometry's blocks cross and the
+//                           five arrays do not); so also, with the heap trimmed before every
+//                           round of either:
+//   geometry_vs_fresh_floor the five datasets read into fresh memory
+//   geometry_vs_fresh_all   every dataset GetGeometry reads, fresh: the five, the element
+//                           orders "ELEM.MIJK.E" and the part ids
 //   results_vs_read         GetResults of a nodal temperature against ReadResult of its
 //                           dataset: at most 1.2
 //   displacements_vs_read   GetDisplacements against ReadResult of the displacement
@@ -26,6 +35,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -43,8 +54,8 @@ using benchtime::Keep;
 using benchtime::Now;
 
 struct Seconds {
-  double geometry = 0, geometryFloor = 0, results = 0, resultsRead = 0, displacements = 0,
-         displacementsRead = 0, query = 0, queryReads = 0;
+  double geometry = 0, geometryFloor = 0, geometryFloorFresh = 0, geometryFloorAll = 0, results = 0,
+         resultsRead = 0, displacements = 0, displacementsRead = 0, query = 0, queryReads = 0;
 } g_serve;
 
 class ServeKitReader : public MqVdmReader {
@@ -183,6 +194,7 @@ void BM_Geometry(benchmark::State& state)
   ServeFile& file = TheServeFile();
   if (!file.ok) state.SkipWithError("the model did not open");
   for (auto _ : state) {
+    malloc_trim(0);
     const double t0 = Now();
     KxFRGeometryData geometry;
     const bool ok = file.reader.GetGeometry(KxFRGeometrySpec(), geometry, nullptr);
@@ -192,19 +204,29 @@ void BM_Geometry(benchmark::State& state)
   }
 }
 
+// range(0): the heap trimmed before each round (fresh pages); range(1): every dataset
+// GetGeometry reads, not only the five.
 void BM_GeometryFloor(benchmark::State& state)
 {
   MqVdmAccessLayer& layer = TheServeFile().reader.GetAccessLayer();
+  const bool fresh = state.range(0) != 0, all = state.range(1) != 0;
+  double* best = !fresh ? &g_serve.geometryFloor
+                 : all  ? &g_serve.geometryFloorAll
+                        : &g_serve.geometryFloorFresh;
   for (auto _ : state) {
+    if (fresh) malloc_trim(0);
     const double t0 = Now();
     KxFloatArray coordinates;
-    KxIntArray ids, sizes, nodes, elementIds;
-    const bool ok = layer.ReadArrayDataset(u"X.N", coordinates) &&
-                    layer.ReadArrayDataset(u"NID.N", ids) &&
-                    layer.ReadArrayDataset(u"ELEM.SIZE.E", sizes) &&
-                    layer.ReadArrayDataset(u"ELEM.NODE.EL", nodes) &&
-                    layer.ReadArrayDataset(u"EID.E", elementIds);
-    Keep(&g_serve.geometryFloor, t0);
+    KxIntArray ids, sizes, nodes, elementIds, orders, parts;
+    bool ok = layer.ReadArrayDataset(u"X.N", coordinates) &&
+              layer.ReadArrayDataset(u"NID.N", ids) &&
+              layer.ReadArrayDataset(u"ELEM.SIZE.E", sizes) &&
+              layer.ReadArrayDataset(u"ELEM.NODE.EL", nodes) &&
+              layer.ReadArrayDataset(u"EID.E", elementIds);
+    if (all)
+      ok = ok && layer.ReadArrayDataset(u"ELEM.MIJK.E", orders) &&
+           layer.GetElementPartIds(parts).GetCount() == kCells * kCells * kCells;
+    Keep(best, t0);
     if (!ok) state.SkipWithError("floor read failed");
   }
 }
@@ -305,6 +327,10 @@ void BM_ServeRatios(benchmark::State& state)
 {
   for (auto _ : state) {}
   state.counters["geometry_vs_floor"] = g_serve.geometry / g_serve.geometryFloor;
+  state.counters["geometry_vs_fresh_floor"] = g_serve.geometry / g_serve.geometryFloorFresh;
+  state.counters["geometry_vs_fresh_all"] = g_serve.geometry / g_serve.geometryFloorAll;
+  state.counters["geometry_fresh_floor_ms"] = 1e3 * g_serve.geometryFloorFresh;
+  state.counters["geometry_fresh_all_ms"] = 1e3 * g_serve.geometryFloorAll;
   state.counters["results_vs_read"] = g_serve.results / g_serve.resultsRead;
   state.counters["displacements_vs_read"] = g_serve.displacements / g_serve.displacementsRead;
   state.counters["query_vs_reads"] = g_serve.query / g_serve.queryReads;
@@ -314,13 +340,20 @@ void BM_ServeRatios(benchmark::State& state)
   state.counters["query_reads_ms"] = 1e3 * g_serve.queryReads;
 }
 
+// The floor's three forms: kept memory, fresh memory, and fresh with every dataset.
+void FloorRounds(benchmark::internal::Benchmark* b)
+{
+  b->ArgNames({"fresh", "all"})->Args({0, 0})->Args({1, 0})->Args({1, 1});
+  b->Unit(benchmark::kMillisecond)->Iterations(5);
+}
+
 }  // namespace
 
 // Each floor runs before and after what it is compared with; every figure is the fastest
 // of its iterations.
-BENCHMARK(BM_GeometryFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GeometryFloor)->Apply(FloorRounds);
 BENCHMARK(BM_Geometry)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_GeometryFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GeometryFloor)->Apply(FloorRounds);
 BENCHMARK(BM_ResultsRead)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Results)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ResultsRead)->Unit(benchmark::kMillisecond)->Iterations(5);

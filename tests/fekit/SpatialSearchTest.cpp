@@ -448,6 +448,22 @@ bool Within(const std::array<float, 3>& a, const std::array<float, 3>& b, float 
   return true;
 }
 
+// The unmasked points within tol of p on every axis, by number (1-based) from the lowest;
+// byX holds the point indices in order of x, so that only points whose x lies near p's
+// are looked at (the window is twice the tolerance: the test itself decides).
+std::vector<int> NearPoints(const PointSet& s, const std::vector<int>& byX,
+                            const std::array<float, 3>& p, float tol)
+{
+  const auto x = [&s](int i) { return s.x[size_t(i)][0]; };
+  auto it = std::lower_bound(byX.begin(), byX.end(), p[0] - 2 * tol,
+                             [&x](int i, float v) { return x(i) < v; });
+  std::vector<int> near;
+  for (; it != byX.end() && x(*it) <= p[0] + 2 * tol; ++it)
+    if (s.mask[size_t(*it)] && Within(p, s.x[size_t(*it)], tol)) near.push_back(*it + 1);
+  std::sort(near.begin(), near.end());
+  return near;
+}
+
 TEST(PntLoc, DuplicatesAndSearchesEqualBruteForce)
 {
   std::mt19937 rng(11);
@@ -466,6 +482,31 @@ TEST(PntLoc, DuplicatesAndSearchesEqualBruteForce)
   s.mask.assign(n, 1);
   for (size_t i = 0; i < n; i += 13) s.mask[i] = 0;
   const float tol = 0.001f;
+  // Queries near stored points, some masked out: a set of its own for each of the six
+  // rounds below.
+  std::vector<std::vector<std::array<float, 3>>> queries(6);
+  for (auto& q : queries)
+    for (int k = 0; k < 2000; ++k) {
+      auto a = s.x[size_t(rng() % n)];
+      a[size_t(k % 3)] += (float(k % 7) - 3.0f) * 0.0003f;
+      q.push_back(a);
+    }
+  // What a scan of every point answers, the same for every mode and coordinate form.
+  std::vector<int> byX(n);
+  for (size_t i = 0; i < n; ++i) byX[i] = int(i);
+  std::stable_sort(byX.begin(), byX.end(),
+                   [&s](int a, int b) { return s.x[size_t(a)][0] < s.x[size_t(b)][0]; });
+  std::vector<std::vector<int>> dupes(n + 1);
+  for (size_t i = 1; i <= n; ++i) {
+    if (!s.mask[i - 1]) continue;
+    dupes[i] = NearPoints(s, byX, s.x[i - 1], tol);
+    dupes[i].erase(std::find(dupes[i].begin(), dupes[i].end(), int(i)));
+  }
+  std::vector<std::vector<std::vector<int>>> near(queries.size());
+  for (size_t r = 0; r < queries.size(); ++r)
+    for (const auto& q : queries[r]) near[r].push_back(NearPoints(s, byX, q, tol));
+
+  size_t round = 0;
   for (int mode : {1, 2, 3}) {
     for (bool dv : {false, true}) {
       vis_PntLoc* p = vis_PntLocBegin();
@@ -480,11 +521,7 @@ TEST(PntLoc, DuplicatesAndSearchesEqualBruteForce)
       ASSERT_EQ(vis_PntLocError(p), 0);
       const auto got = Answers(s, n);
       for (size_t i = 1; i <= n; ++i) {
-        std::vector<int> matches;
-        if (s.mask[i - 1])
-          for (size_t j = 1; j <= n; ++j)
-            if (j != i && s.mask[j - 1] && Within(s.x[i - 1], s.x[j - 1], tol))
-              matches.push_back(int(j));
+        const std::vector<int>& matches = dupes[i];
         if (matches.empty()) {
           ASSERT_EQ(got[i], 0) << "point " << i << " mode " << mode;
         } else if (mode == 2) {
@@ -495,22 +532,13 @@ TEST(PntLoc, DuplicatesAndSearchesEqualBruteForce)
         }
       }
 
-      // Queries near stored points, some masked out.
-      std::vector<std::array<float, 3>> q;
-      for (int k = 0; k < 2000; ++k) {
-        auto a = s.x[size_t(rng() % n)];
-        a[size_t(k % 3)] += (float(k % 7) - 3.0f) * 0.0003f;
-        q.push_back(a);
-      }
+      const std::vector<std::array<float, 3>>& q = queries[round];
       s.results.clear();
       vis_PntLocSearchId(p, mode, int(q.size()), reinterpret_cast<const float(*)[3]>(q.data()));
       const auto found = Answers(s, q.size());
       for (size_t k = 1; k <= q.size(); ++k) {
-        int lowest = 0;
-        std::vector<int> matches;
-        for (size_t j = 1; j <= n; ++j)
-          if (s.mask[j - 1] && Within(q[k - 1], s.x[j - 1], tol)) matches.push_back(int(j));
-        if (!matches.empty()) lowest = matches.front();
+        const std::vector<int>& matches = near[round][k - 1];
+        const int lowest = matches.empty() ? 0 : matches.front();
         if (mode == 2 || matches.empty())
           ASSERT_EQ(found[k], lowest) << "query " << k << " mode " << mode;
         else
@@ -518,6 +546,7 @@ TEST(PntLoc, DuplicatesAndSearchesEqualBruteForce)
               << "query " << k;
       }
       vis_PntLocEnd(p);
+      round++;
     }
   }
 }

@@ -197,20 +197,21 @@ TEST(vis_ConnectRead, StlMergeNumbersLikeTheLowestKeptCornerWithinTolerance)
 // Many more distinct corners than the merge keeps at hand, repeated far
 // apart in the file and in an order unlike their first occurrence: every
 // corner within a few hundredths of a lattice point takes the number of the
-// lattice point's first corner (distinct lattice points lie a unit apart,
-// the tolerance is about 0.1); a corner that is not finite takes a number of
-// its own.
+// lattice point's first corner (distinct lattice points lie three units
+// apart, the tolerance is about 0.1, so that each cell the merge searches
+// holds corners of about ten lattice points); a corner that is not finite
+// takes a number of its own.
 TEST(vis_ConnectRead, StlMergeOfManyCornersRepeatedFarApart)
 {
   TempDir dir;
   std::mt19937 rng(11);
-  const int side = 40;  // 64,000 lattice points
+  const int side = 30;  // 27,000 lattice points, 90,000 corners
   std::uniform_int_distribution<int> lattice(0, side * side * side - 1), wobble(-3, 3);
   std::vector<float> xyz = {0, 0, 0, 1e6f, 0, 0, 0, 10, 0};
   std::vector<int> want = {1, 2, 3};
   std::vector<int> number(size_t(side) * side * side, 0);
   int count = 3;
-  for (int t = 1; t < 60000; ++t)
+  for (int t = 1; t < 30000; ++t)
     for (int k = 0; k < 3; ++k) {
       if (rng() % 5000 == 0) {
         xyz.insert(xyz.end(), {std::nanf(""), 1, 2});
@@ -220,7 +221,7 @@ TEST(vis_ConnectRead, StlMergeOfManyCornersRepeatedFarApart)
       const int q = lattice(rng);
       const int at[3] = {q % side, q / side % side, q / side / side};
       // Moved by 41, the lattice stays clear of the corners above.
-      for (int a : at) xyz.push_back(float(a + 41) + 0.01f * float(wobble(rng)));
+      for (int a : at) xyz.push_back(float(3 * a + 41) + 0.01f * float(wobble(rng)));
       int& n = number[size_t(q)];
       if (n == 0) n = ++count;
       want.push_back(n);

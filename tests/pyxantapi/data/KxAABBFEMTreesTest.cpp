@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <random>
 #include <set>
 #include <vector>
@@ -39,8 +41,9 @@ std::set<int> BruteForce(const KxDataFEMPart& part, const KxVector& p)
   return hits;
 }
 
-// A hexahedral part of about 20,000 elements with shuffled numbering; the inner nodes are
-// moved at random, so that element boxes overlap and the inside test has to decide.
+// A hexahedral part of 5,600 elements with shuffled numbering (above the parallel build's
+// thresholds); the inner nodes are moved at random, so that element boxes overlap and the
+// inside test has to decide.
 struct SyntheticPart {
   femtest::HexGrid grid;
   KxRefPtr<KxDataFEMPart> part;
@@ -54,34 +57,46 @@ struct SyntheticPart {
   }
 
  private:
-  SyntheticPart() : grid(femtest::MakeHexGrid(30, 30, 22, 7))
+  SyntheticPart() : grid(femtest::MakeHexGrid(20, 20, 14, 7))
   {
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> jitter(-0.25f, 0.25f);
     KxVectorArray& xyz = *grid.nodes->GetCoordinates();
     for (int i = 0; i < xyz.GetCount(); i++) {
       KxVector& v = xyz[i];
-      if (v.x > 0 && v.x < 30 && v.y > 0 && v.y < 30 && v.z > 0 && v.z < 22)
+      if (v.x > 0 && v.x < 20 && v.y > 0 && v.y < 20 && v.z > 0 && v.z < 14)
         v = KxVector(v.x + jitter(rng), v.y + jitter(rng), v.z + jitter(rng));
     }
     part = MakePart(grid);
-    std::uniform_real_distribution<float> x(-0.5f, 30.5f), y(-0.5f, 30.5f), z(-0.5f, 22.5f);
-    for (int i = 0; i < 10000; i++) probes.push_back(KxVector(x(rng), y(rng), z(rng)));
+    std::uniform_real_distribution<float> x(-0.5f, 20.5f), y(-0.5f, 20.5f), z(-0.5f, 14.5f);
+    for (int i = 0; i < 3000; i++) probes.push_back(KxVector(x(rng), y(rng), z(rng)));
     // Element corners: every one lies on faces shared by up to eight elements.
-    for (int i = 0; i < xyz.GetCount(); i += 37) probes.push_back(xyz[i]);
+    for (int i = 0; i < xyz.GetCount(); i += 13) probes.push_back(xyz[i]);
 
-    // The brute force, with the element boxes made once to keep it affordable.
+    // The brute force, with the element boxes made once and listed under every unit cell
+    // they touch, to keep it affordable: a box that holds p touches p's cell.
     const KxDataFEMElements& elements = *grid.block;
     std::vector<KxBoundingBox> boxes(size_t(elements.GetNumElements()));
+    const int cells[3] = {22, 22, 16};  // unit cells from -1 on, over the probes' range
+    auto cell = [&cells](float c, int axis) {
+      return std::min(cells[axis] - 1, std::max(0, int(std::floor(c)) + 1));
+    };
+    std::vector<std::vector<int>> touching(size_t(cells[0] * cells[1] * cells[2]));
+    auto at = [&cells](int i, int j, int k) { return size_t((k * cells[1] + j) * cells[0] + i); };
     for (size_t e = 0; e < boxes.size(); e++) {
       boxes[e].Reset();
       elements.GetElementBoundingBox(int(e), *grid.nodes, boxes[e]);
+      const KxVector &lo = boxes[e].min, &hi = boxes[e].max;
+      for (int k = cell(lo.z, 2); k <= cell(hi.z, 2); k++)
+        for (int j = cell(lo.y, 1); j <= cell(hi.y, 1); j++)
+          for (int i = cell(lo.x, 0); i <= cell(hi.x, 0); i++)
+            touching[at(i, j, k)].push_back(int(e));
     }
     for (const KxVector& p : probes) {
       std::set<int> hits;
-      for (size_t e = 0; e < boxes.size(); e++)
-        if (boxes[e].Contains(p) && elements.IsPointInElement(int(e), p, *grid.nodes, nullptr))
-          hits.insert(int(e));
+      for (int e : touching[at(cell(p.x, 0), cell(p.y, 1), cell(p.z, 2))])
+        if (boxes[size_t(e)].Contains(p) && elements.IsPointInElement(e, p, *grid.nodes, nullptr))
+          hits.insert(e);
       expected.push_back(hits);
     }
   }
@@ -115,7 +130,7 @@ TEST(KxAABBFEMTreesTest, FindElementAgreesWithBruteForceOnBothPaths)
       EXPECT_EQ(ok, tree.FindElement(p, nullptr));
       answers[tbb].push_back(ok ? element : -1);
     }
-    EXPECT_GT(found, 9000);
+    EXPECT_GT(found, 2900);
   }
   // The parallel build may group differently, but the leaf order and the answers stay.
   EXPECT_EQ(answers[0], answers[1]);

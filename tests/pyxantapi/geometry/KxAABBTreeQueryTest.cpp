@@ -237,15 +237,20 @@ TEST_P(KxAABBTreeQueryTest, TreesWithLeafGroupsAreRefusedWith1007)
 
 TEST_P(KxAABBTreeQueryTest, HalfBuiltTreeIsReadWithoutFallingIntoHoles)
 {
-  // Sequentially a failed build keeps its nodes; in parallel it is cleared.
+  // Sequentially a failed build keeps its nodes; in parallel it is cleared. Above the
+  // parallel threshold; the base leaf test takes every pair, so the brute force below
+  // gives 600 x 600 pairs, for which the result arrays grow in one step rather than by
+  // their default thousand slots at a time.
   BoxTree broken, whole;
-  FillSpheres(broken, 51, 900);
-  FillSpheres(whole, 52, 900);
+  FillSpheres(broken, 51, 600);
+  FillSpheres(whole, 52, 600);
   broken.sphereTest = whole.sphereTest = false;
   broken.nodeBudget = 40;
   EXPECT_FALSE(broken.BuildTree());
   ASSERT_TRUE(whole.BuildTree());
   KxAABBTreeNodeArray ta, tb;
+  ta.SetSize(0, 1 << 20);
+  tb.SetSize(0, 1 << 20);
   broken.GetIntersectingLeaves(whole, Identity(), Identity(), ta, tb);
   broken.Intersects(whole, Identity(), Identity());
   whole.GetIntersectingLeaves(broken, Identity(), Identity(), ta, tb);

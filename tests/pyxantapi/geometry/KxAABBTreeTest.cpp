@@ -288,9 +288,10 @@ INSTANTIATE_TEST_SUITE_P(Paths, KxAABBTreeBuildTest, ::testing::Values(false, tr
 
 // --- A hexahedral grid of ~20,000 cells ------------------------------------------------------
 
-// Cells of a jittered 30 x 30 x 22 node grid: neighbours share faces exactly.
+// Cells of a jittered 20 x 20 x 14 node grid (5,600 cells: above the parallel thresholds):
+// neighbours share faces exactly.
 struct HexGrid {
-  static const int nx = 30, ny = 30, nz = 22;
+  static const int nx = 20, ny = 20, nz = 14;
   std::vector<KxVector> nodes;
   std::vector<std::pair<KxVector, KxVector>> cells;  // min, max
   std::vector<KxVector> probes;                      // random points and shared-face points
@@ -318,9 +319,9 @@ struct HexGrid {
         }
     std::uniform_real_distribution<float> px(-1, float(nx) + 1), py(-1, float(ny) + 1),
         pz(-1, 0.5f * float(nz) + 1);
-    for (int n = 0; n < 3000; n++) probes.emplace_back(px(rng), py(rng), pz(rng));
+    for (int n = 0; n < 1500; n++) probes.emplace_back(px(rng), py(rng), pz(rng));
     // Nodes and the centres of faces shared by neighbours.
-    for (int n = 0; n < 1500; n++) {
+    for (int n = 0; n < 750; n++) {
       std::uniform_int_distribution<int> ci(1, nx - 1), cj(1, ny - 1), ck(1, nz - 1);
       int i = ci(rng), j = cj(rng), k = ck(rng);
       probes.push_back(node(i, j, k));

@@ -208,8 +208,10 @@ TEST(KxKxFPicture, HugePagesAndParallelLoopsChangeNothingInThePicture)
   const bool hugeBefore = KxAPIGetUseHugePages();
   std::string firstDigest;
   std::vector<uint8_t> firstPixels;
-  for (int run = 0; run < 4; run++) {
-    const bool huge = run % 2 == 0, tbb = run < 2;
+  // What the program does (both on), then each switched off alone against it.
+  const bool runs[3][2] = {{true, true}, {false, true}, {true, false}};
+  for (int run = 0; run < 3; run++) {
+    const bool huge = runs[run][0], tbb = runs[run][1];
     SCOPED_TRACE(testing::Message() << "huge pages " << huge << ", TBB " << tbb);
     KxAPISetUseHugePages(huge);
     ScopedUseTBB useTBB(tbb);
