@@ -27,6 +27,7 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -572,6 +573,11 @@ void vdm_ANSLib_ElemSystems(vdm_ANSLib* lib, vis_ElemDat* elemdat, int* found)
   }
   if (!named) return;
   const int* slots = vdm_ANSLib_SlotTable(&lib->elemslots, lib->elmlist, lib->elemids, ne, ne);
+  // Element scratch made once: clearing it for each of a million shells
+  // cost more than the frames.
+  AnsElem el;
+  double nat[3 * kAnsMaxNodes] = {}, out[3 * kAnsMaxNodes] = {};
+  double f[kAnsMaxNodes] = {}, df[3 * kAnsMaxNodes] = {};
   for (int k = 1; k <= nl; ++k) {
     const int e =
         slots && k <= ne ? slots[k] : vdm_ANSLib_IndexOf(lib->elmlist, lib->elemids, ne, k);
@@ -587,10 +593,8 @@ void vdm_ANSLib_ElemSystems(vdm_ANSLib* lib, vis_ElemDat* elemdat, int* found)
       vis_ConnectSetElemAssoc(c, 4, e, -19);
       *found = 1;
     }
-    AnsElem el;
     if (!AnsLoadElem(c, e, &el)) continue;
     if (el.shape != 2 && el.shape != 3) continue;
-    double nat[3 * kAnsMaxNodes] = {};
     const bool linear = el.maxi <= 2;
     if (linear) {
       double centre[3] = {};
@@ -599,14 +603,18 @@ void vdm_ANSLib_ElemSystems(vdm_ANSLib* lib, vis_ElemDat* elemdat, int* found)
     } else {
       vis_ShapeNodeNat(el.shape, el.maxi, el.maxj, 0, nat);
     }
-    std::vector<double> out(size_t(3 * el.nn), 0.0);
     for (int i = 0; i < el.nn; ++i) {
+      // A linear shell takes its frame at the centre for every node: the
+      // first node's serves them all.
+      if (linear && i > 0) {
+        std::memcpy(&out[3 * i], out, 3 * sizeof(double));
+        continue;
+      }
       double m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
       const double rs[2] = {nat[3 * i], nat[3 * i + 1]};
       if (code <= 0) {
         vis_ElemSysSurfDirCosdv(el.shape, el.maxi, el.maxj, code, nullptr, 0.0, el.x, rs, m);
       } else if (cs) {
-        double f[kAnsMaxNodes] = {}, df[3 * kAnsMaxNodes] = {};
         vis_ShapeFuncSurfdv(0, el.shape, el.maxi, el.maxj, rs, f, df);
         double p[3] = {};
         for (int j = 0; j < el.nn; ++j)
@@ -630,9 +638,9 @@ void vdm_ANSLib_ElemSystems(vdm_ANSLib* lib, vis_ElemDat* elemdat, int* found)
       }
       double rv[3];
       vis_RotMatToRotVec(m, rv);
-      for (int d = 0; d < 3; ++d) out[size_t(3 * i + d)] = AnsDeg(rv[d]);
+      for (int d = 0; d < 3; ++d) out[3 * i + d] = AnsDeg(rv[d]);
     }
-    vis_ElemDatSetDatadv(elemdat, e, 0, out.data());
+    vis_ElemDatSetDatadv(elemdat, e, 0, out);
   }
 }
 
@@ -656,15 +664,16 @@ void vdm_ANSLib_ElemThickness(vdm_ANSLib* lib)
   static const int kFirst[] = {41, 43, 51, 61, 63, 93, 143, 181, 281, 282};
   // Most shells share a few real-constant sets: each record is read once.
   std::unordered_map<int, std::vector<double>> sets;
+  AnsElem el;
+  double nat[3 * kAnsMaxNodes] = {}, nodal[kAnsMaxNodes] = {};
   for (int e = 1; e <= ne; ++e) {
     const int feature = AnsAssoc(c, 0, e);
     const int r = AnsAssoc(c, 2, e);
     if ((feature != 2 && feature != 3) || r <= 0) continue;
-    AnsElem el;
     if (!AnsLoadElem(c, e, &el)) continue;
     const int corners = el.shape == 2 ? 3 : el.shape == 3 ? 4 : 0;
     if (!corners) continue;
-    double t[kAnsMaxNodes] = {};
+    double t[4] = {};
     const int routine = AnsAssoc(c, 16, e);
     if (r <= lib->maxrl && lib->relindex && lib->relindex[r - 1] != 0) {
       auto known = sets.find(r);
@@ -703,9 +712,8 @@ void vdm_ANSLib_ElemThickness(vdm_ANSLib* lib)
     }
     // The corner values go to the corner nodes in the element's node
     // order, the mid-sides are filled from them.
-    double nodal[kAnsMaxNodes] = {};
+    std::fill(nodal, nodal + el.nn, 0.0);
     if (el.maxi >= 3) {
-      double nat[3 * kAnsMaxNodes] = {};
       vis_ShapeNodeNat(el.shape, el.maxi, el.maxj, 0, nat);
       int k = 0;
       for (int i = 0; i < el.nn && k < corners; ++i) {
@@ -717,7 +725,7 @@ void vdm_ANSLib_ElemThickness(vdm_ANSLib* lib)
       }
       vis_ElemFillMidside(el.shape, el.maxi, el.maxj, el.maxk, 1, nodal);
     } else {
-      std::memcpy(nodal, t, sizeof nodal);
+      std::memcpy(nodal, t, sizeof(double) * size_t(el.nn < 4 ? el.nn : 4));
     }
     vis_ElemDatSetDatadv(ed, e, 0, nodal);
   }

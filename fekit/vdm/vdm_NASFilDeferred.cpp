@@ -22,6 +22,14 @@ struct DeferredShellRecord {
   double t[4];
   double offset;
 };
+// The common shell: one thickness at every corner and no offset, kept in a
+// third of the room (the lists of a million shells are read back whole).
+struct DeferredUniformShellRecord {
+  int elem;
+  double t;
+};
+static_assert(sizeof(DeferredShellRecord) != sizeof(DeferredUniformShellRecord),
+              "record kinds by size");
 struct DeferredOffsetRecord {
   int elem;
   int cid;
@@ -218,6 +226,8 @@ int vdm_NASFil_AddShellThickness(vsy_Concat** list, int elem, int flag, const do
   r.elem = elem;
   for (int q = 0; q < 4; ++q) r.t[q] = t[q] > 0 ? t[q] : t[0];
   r.offset = offset;
+  if (offset == 0 && r.t[1] == r.t[0] && r.t[2] == r.t[0] && r.t[3] == r.t[0])
+    return DeferredAppend(list, DeferredUniformShellRecord{elem, r.t[0]});
   return DeferredAppend(list, r);
 }
 
@@ -427,7 +437,7 @@ void vdm_NASFil_ReadShellValues(vsy_Concat* list, vis_Connect* connect, vsy_Hash
   const int numElem = DeferredNumElems(connect);
   int64_t lng = 0;
   vis_ConnectLngElemNode(connect, &lng);
-  DeferredEachRecord<DeferredShellRecord>(list, [&](const DeferredShellRecord& r) {
+  auto read = [&](const DeferredShellRecord& r) {
     if (r.elem < 1 || r.elem > numElem) return;
     int shape = -1, maxi = 0, maxj = 0, maxk = 0, count = 0;
     vis_ConnectTopology(connect, r.elem, &shape, &maxi, &maxj, &maxk);
@@ -467,7 +477,24 @@ void vdm_NASFil_ReadShellValues(vsy_Concat* list, vis_Connect* connect, vsy_Hash
     }
     for (int q = 0; q < nc; ++q) values[off + q] = t[q];
     if (maxi == 3) vis_ElemFillMidside(shape, maxi, maxj, 0, 1, values + off);
-  });
+  };
+  if (!list) return;
+  vsy_ConcatInitIter(list);
+  int n = 0;
+  void* p = nullptr;
+  DeferredShellRecord uniform{};
+  for (vsy_ConcatNextIter(list, &n, &p); p; vsy_ConcatNextIter(list, &n, &p)) {
+    const DeferredShellRecord* r = static_cast<const DeferredShellRecord*>(p);
+    if (n == static_cast<int>(sizeof(DeferredUniformShellRecord))) {
+      const auto* u = static_cast<const DeferredUniformShellRecord*>(p);
+      uniform.elem = u->elem;
+      for (double& t : uniform.t) t = u->t;
+      r = &uniform;
+    } else if (n != static_cast<int>(sizeof(DeferredShellRecord))) {
+      continue;
+    }
+    read(*r);
+  }
 }
 
 void vdm_NASFil_ReadOffsetVectors(vsy_Concat* list, vis_Connect* connect, double* values)

@@ -284,13 +284,6 @@ bool ResolveSplitKey(const char* key, std::string* card, int* number, int* pid)
   return ResolveParseInt(mid + 1, last, number) && ResolveParseInt(last + 1, end, pid);
 }
 
-// The card name up to its first blank.
-std::string ResolveFirstWord(const std::string& card)
-{
-  const size_t end = card.find(' ');
-  return end == std::string::npos ? card : card.substr(0, end);
-}
-
 void ResolveCopyIfSet(vis_EProp* to, vis_EProp* from, int type, int length)
 {
   int flag = 0;
@@ -330,13 +323,24 @@ vis_EProp* ResolveTableProp(vsy_HashTable* table, int id)
   return static_cast<vis_EProp*>(data);
 }
 
-// A direct-mapped memo in front of an integer hash: most models have few
-// property ids and parts, met over and over.
-class ResolveMemo {
+// Integers by id: a plain array when the ids are few enough for one (the
+// usual case: property ids run up to about the property count), else an
+// integer hash behind a direct-mapped memo, since most models meet a few
+// property ids and parts over and over.
+class ResolveIds {
  public:
-  explicit ResolveMemo(vsy_IntHash* hash) : hash_(hash), slots_(kSlots) {}
+  ResolveIds(int maxId, size_t entries)
+  {
+    if (maxId >= 0 && size_t(maxId) <= 8 * entries + 65536) dense_.assign(size_t(maxId) + 1, 0);
+  }
+  ~ResolveIds() { vsy_IntHashEnd(hash_); }
+  ResolveIds(const ResolveIds&) = delete;
+  ResolveIds& operator=(const ResolveIds&) = delete;
+  bool Ok() const { return !failed_ && !(hash_ && vsy_IntHashError(hash_)); }
   int Get(int key)
   {
+    if (key >= 0 && size_t(key) < dense_.size()) return dense_[size_t(key)];
+    if (!hash_) return 0;
     Slot& s = slots_[static_cast<unsigned>(key) & (kSlots - 1)];
     if (s.used && s.key == key) return s.value;
     int v = 0;
@@ -346,6 +350,18 @@ class ResolveMemo {
   }
   void Put(int key, int value)
   {
+    if (key >= 0 && size_t(key) < dense_.size()) {
+      dense_[size_t(key)] = value;
+      return;
+    }
+    if (!hash_) {
+      hash_ = vsy_IntHashBegin();
+      if (!hash_) {
+        failed_ = true;
+        return;
+      }
+      slots_.resize(kSlots);
+    }
     vsy_IntHashInsert(hash_, key, value);
     slots_[static_cast<unsigned>(key) & (kSlots - 1)] = Slot{key, value, true};
   }
@@ -356,9 +372,39 @@ class ResolveMemo {
     int key = 0, value = 0;
     bool used = false;
   };
-  vsy_IntHash* hash_;
+  std::vector<int> dense_;
+  vsy_IntHash* hash_ = nullptr;
+  bool failed_ = false;
   std::vector<Slot> slots_;
 };
+
+// A dictionary entry of the key form, split once.
+struct ResolveEntry {
+  vis_EProp* prop;
+  std::string card;
+  int number, pid;
+};
+
+// "<first word of card, at most 60 characters> PID_<n>".
+void ResolveName(const std::string& card, int n, char* out, size_t size)
+{
+  size_t len = card.find(' ');
+  if (len == std::string::npos) len = card.size();
+  if (len > 60) len = 60;
+  std::memcpy(out, card.data(), len);
+  std::memcpy(out + len, " PID_", 5);
+  char digits[16];
+  int k = 0;
+  unsigned u = n < 0 ? 0u - unsigned(n) : unsigned(n);
+  do {
+    digits[k++] = char('0' + u % 10);
+    u /= 10;
+  } while (u);
+  size_t at = len + 5;
+  if (n < 0) out[at++] = '-';
+  while (k > 0 && at + 1 < size) out[at++] = digits[--k];
+  out[at] = '\0';
+}
 
 // Elements are resolved a run at a time: their associations are read into
 // buffers that stay in cache, rather than into whole-model arrays that cost
@@ -424,49 +470,48 @@ int vdm_NASFil_PropResolve(vsy_Dictionary* dict, vsy_Dictionary* valueDict,
                            vsy_HashTable* propTable, vis_Connect* connect)
 {
   (void)valueDict;
-  vsy_IntHash* counts = vsy_IntHashBegin();
-  if (!counts) return SYS_ERROR_MEMORY;
   int status = 0, maxId = 0;
   bool anyMatSystem = false;
-  std::string card;
   const char* key = nullptr;
   void* data = nullptr;
 
-  // 1. how many entries each property id has, and the largest id
-  vsy_DictionaryInitIter(dict);
-  for (vsy_DictionaryNextIter(dict, &key, &data); key; vsy_DictionaryNextIter(dict, &key, &data)) {
-    int number = 0, pid = 0;
-    if (!ResolveSplitKey(key, &card, &number, &pid)) continue;
-    if (pid != 0) {
-      int count = 0;
-      vsy_IntHashLookup(counts, pid, &count);
-      vsy_IntHashInsert(counts, pid, count + 1);
+  // 1. the entries of the key form, and the largest property id (the
+  // properties themselves are first touched in step 2)
+  std::vector<ResolveEntry> entries;
+  {
+    std::string card;
+    vsy_DictionaryInitIter(dict);
+    for (vsy_DictionaryNextIter(dict, &key, &data); key;
+         vsy_DictionaryNextIter(dict, &key, &data)) {
+      int number = 0, pid = 0;
+      if (!ResolveSplitKey(key, &card, &number, &pid)) continue;
       if (pid > maxId) maxId = pid;
+      entries.push_back({static_cast<vis_EProp*>(data), card, number, pid});
     }
-    int flag = 0;
-    vis_EPropValueFlag(static_cast<vis_EProp*>(data), 5, &flag);
-    anyMatSystem = anyMatSystem || flag != 0;
   }
-  if (vsy_IntHashError(counts)) status = SYS_ERROR_MEMORY;
+  // how many entries each property id has
+  ResolveIds countOf(maxId, entries.size());
+  for (const ResolveEntry& x : entries)
+    if (x.pid != 0) countOf.Put(x.pid, countOf.Get(x.pid) + 1);
+  if (!countOf.Ok()) status = SYS_ERROR_MEMORY;
 
   // 2. final ids and names
-  vsy_DictionaryInitIter(dict);
-  for (vsy_DictionaryNextIter(dict, &key, &data); key && status == 0;
-       vsy_DictionaryNextIter(dict, &key, &data)) {
-    int number = 0, pid = 0;
-    if (!ResolveSplitKey(key, &card, &number, &pid)) continue;
-    vis_EProp* p = static_cast<vis_EProp*>(data);
-    int id = pid;
-    if (number != 0 && pid != 0) ResolveComplete(dict, card, pid, p);
-    if (number != 0 || ResolveTableProp(propTable, id)) id = ++maxId;
+  for (const ResolveEntry& x : entries) {
+    if (status != 0) break;
+    vis_EProp* p = x.prop;
+    int id = x.pid;
+    if (x.number != 0 && x.pid != 0) ResolveComplete(dict, x.card, x.pid, p);
+    if (x.number != 0 || ResolveTableProp(propTable, id)) id = ++maxId;
     if (!vsy_hashtable::Enter(propTable, id, p)) {
       status = SYS_ERROR_MEMORY;
       break;
     }
     vis_EPropSetId(p, id);
+    int flag = 0;
+    vis_EPropValueFlag(p, 5, &flag);
+    anyMatSystem = anyMatSystem || flag != 0;
     char name[96];
-    vsy_CFormatString(name, sizeof name, "%.60s PID_%d", ResolveFirstWord(card).c_str(),
-                      pid != 0 ? pid : id);
+    ResolveName(x.card, x.pid != 0 ? x.pid : id, name, sizeof name);
     vis_EPropSetName(p, name);
   }
 
@@ -480,9 +525,8 @@ int vdm_NASFil_PropResolve(vsy_Dictionary* dict, vsy_Dictionary* valueDict,
     int* const numbers = pids + kResolveRun;
     int* const kinds = numbers + kResolveRun;
     // parts whose name has been looked at: most elements share a few parts
-    vsy_IntHash* seen = vsy_IntHashBegin();
-    if (!seen) status = SYS_ERROR_MEMORY;
-    ResolveMemo countOf(counts), seenOf(seen);
+    ResolveIds seenOf(maxId, entries.size());
+    if (!seenOf.Ok()) status = SYS_ERROR_MEMORY;
     for (int first = 1; first <= numElem && status == 0; first += kResolveRun) {
       const int n = std::min(kResolveRun, numElem - first + 1);
       for (int i = 0; i < n; ++i) ix[i] = first + i;
@@ -518,7 +562,7 @@ int vdm_NASFil_PropResolve(vsy_Dictionary* dict, vsy_Dictionary* valueDict,
             vis_ConnectSetPartName(connect, part, name);
           }
           seenOf.Put(part, 1);
-          if (vsy_IntHashError(seen)) status = SYS_ERROR_MEMORY;
+          if (!seenOf.Ok()) status = SYS_ERROR_MEMORY;
         }
         if (anyMatSystem && kinds[i] == 1 && pid != 0) {
           vis_EProp* own = ResolveTableProp(propTable, pid);
@@ -533,9 +577,7 @@ int vdm_NASFil_PropResolve(vsy_Dictionary* dict, vsy_Dictionary* valueDict,
         }
       }
     }
-    vsy_IntHashEnd(seen);
   }
-  vsy_IntHashEnd(counts);
   return status;
 }
 

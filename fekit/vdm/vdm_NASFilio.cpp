@@ -67,13 +67,14 @@ struct vdm_NASFilio {
 namespace {
 
 // Bounded copy of at most n characters of src (and never more than size - 1).
+// At most n characters of src, up to its end, into dst of size bytes: one
+// bounded length scan and one move rather than a loop of single characters
+// (the fields of every card come through here).
 void NasFilioCopy(char* dst, int size, const char* src, int n)
 {
-  int k = 0;
-  while (k < n && k < size - 1 && src[k]) {
-    dst[k] = src[k];
-    ++k;
-  }
+  const int lim = n < size - 1 ? n : size - 1;
+  const size_t k = lim > 0 ? strnlen(src, size_t(lim)) : 0;
+  std::memmove(dst, src, k);
   dst[k] = '\0';
 }
 

@@ -13,7 +13,9 @@
 #include "vsy/vsy_RecordError_p.h"
 #include "vsy/vsy_VHashTable.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -38,8 +40,21 @@ struct vis_ElemDat {
   int complex;
   vis_GridFun* gridfun;
   int nval, nent;
+  // Entities without a place below: faces, edges and element ids far
+  // beyond the declared count.
   vsy_VHashTable* table;
   int nrows;
+  // Element values in place by element index: the offset of element i+1's
+  // values in the pools (-1 absent) and their count, for the first cap
+  // elements; the pools hold vcap values each, used of them taken. The
+  // imaginary pool exists once an imaginary part was written.
+  int declared;
+  int cap;
+  int64_t* at;
+  int* count;
+  void* re;
+  void* im;
+  int64_t used, vcap;
   // Parameters of the node normals: feature angle in degrees, crease and
   // interpolation flags.
   float angle;
@@ -128,6 +143,15 @@ void DropAll(vis_ElemDat* p)
     vsy_VHashTableForEach(p->table, FreeEntry);
     vsy_VHashTableClear(p->table);
   }
+  vsy_Free(p->at);
+  vsy_Free(p->count);
+  vsy_Free(p->re);
+  vsy_Free(p->im);
+  p->at = nullptr;
+  p->count = nullptr;
+  p->re = p->im = nullptr;
+  p->cap = 0;
+  p->used = p->vcap = 0;
   p->nval = p->nent = 0;
 }
 
@@ -146,6 +170,161 @@ void Put(const vis_ElemDat* p, void* a, int i, double v)
     static_cast<float*>(a)[i] = float(v);
 }
 
+// One stored entity as the readers and writers see it: its value count
+// and its parts (NULL for a part never written).
+struct Entity {
+  int n = 0;
+  void* re = nullptr;
+  void* im = nullptr;
+};
+
+void* PoolAt(const vis_ElemDat* p, void* pool, int64_t at)
+{
+  return pool ? static_cast<char*>(pool) + size_t(at) * Width(p) : nullptr;
+}
+
+bool InPlace(const vis_ElemDat* p, int id)
+{
+  return p->parenttype == 4 && id >= 1 && id <= p->cap && p->at[id - 1] >= 0;
+}
+
+bool Find(vis_ElemDat* p, int id, int no, Entity* out)
+{
+  if (InPlace(p, id)) {
+    const int64_t at = p->at[id - 1];
+    *out = {p->count[id - 1], PoolAt(p, p->re, at), PoolAt(p, p->im, at)};
+    return true;
+  }
+  if (!p->table || p->nent == 0) return false;
+  const int key[2] = {id, no};
+  void* data = nullptr;
+  vsy_VHashTableLookup(p->table, key, &data);
+  if (!data) return false;
+  const auto* e = static_cast<const ElemDatEntry*>(data);
+  *out = {e->n, e->re, e->im};
+  return true;
+}
+
+// Element ids up to the declared count, or not far past what is stored,
+// get a place in the index; the index grows by doubling so that elements
+// stored one by one cost no copy each.
+bool WantsPlace(const vis_ElemDat* p, int id)
+{
+  if (p->parenttype != 4 || id < 1) return false;
+  const int64_t reach =
+      std::max<int64_t>({int64_t(p->declared), 2 * int64_t(p->cap), 2 * int64_t(p->nent)}) + 1024;
+  return id <= reach;
+}
+
+bool GrowIndex(vis_ElemDat* p, int id)
+{
+  if (id <= p->cap) return true;
+  int64_t cap = std::max<int64_t>({int64_t(id), int64_t(p->declared), 2 * int64_t(p->cap)});
+  if (cap > INT32_MAX) cap = INT32_MAX;
+  auto* at = static_cast<int64_t*>(vsy_Realloc(p->at, sizeof(int64_t) * size_t(cap)));
+  if (!at) return false;
+  p->at = at;
+  auto* count = static_cast<int*>(vsy_Realloc(p->count, sizeof(int) * size_t(cap)));
+  if (!count) return false;
+  p->count = count;
+  for (int64_t i = p->cap; i < cap; ++i) p->at[i] = -1;
+  p->cap = int(cap);
+  return true;
+}
+
+// Room for n more values in every pool there is, and in the imaginary one
+// too when im asks for it (made zero for the values already stored).
+bool GrowPools(vis_ElemDat* p, int64_t n, bool im)
+{
+  const size_t w = Width(p);
+  if (p->used + n > p->vcap) {
+    const int64_t vcap = std::max<int64_t>({p->used + n, 2 * p->vcap, 64});
+    void* re = vsy_Realloc(p->re, w * size_t(vcap));
+    if (!re) return false;
+    p->re = re;
+    if (p->im) {
+      void* grown = vsy_Realloc(p->im, w * size_t(vcap));
+      if (!grown) return false;
+      p->im = grown;
+    }
+    p->vcap = vcap;
+  }
+  if (im && !p->im && p->vcap > 0) {
+    p->im = vsy_Malloc(w * size_t(p->vcap));
+    if (!p->im) return false;
+    std::memset(p->im, 0, w * size_t(p->used));
+  }
+  return true;
+}
+
+// The entity of (id, no) with the parts asked for, made with n zero values
+// when absent; false when memory runs out.
+bool Ensure(vis_ElemDat* p, int id, int no, int n, bool re, bool im, Entity* out)
+{
+  if (Find(p, id, no, out)) {
+    if (InPlace(p, id)) {
+      if (!im || out->im) return true;
+      if (!GrowPools(p, 0, true)) return false;
+      return Find(p, id, no, out);
+    }
+  } else if (WantsPlace(p, id)) {
+    const int64_t size = n > 0 ? n : 0;
+    if (!GrowIndex(p, id) || !GrowPools(p, size, im)) return false;
+    const size_t bytes = Width(p) * size_t(size);
+    if (bytes) std::memset(PoolAt(p, p->re, p->used), 0, bytes);
+    if (bytes && p->im) std::memset(PoolAt(p, p->im, p->used), 0, bytes);
+    p->at[id - 1] = p->used;
+    p->count[id - 1] = n;
+    p->used += size;
+    p->nval += n;
+    p->nent += 1;
+    return Find(p, id, no, out);
+  } else {
+    auto* e = static_cast<ElemDatEntry*>(vsy_Malloc(sizeof(ElemDatEntry)));
+    if (!e) return false;
+    *e = {n, nullptr, nullptr};
+    const int key[2] = {id, no};
+    vsy_VHashTableInsert(p->table, key, e);
+    if (vsy_VHashTableError(p->table)) {
+      vsy_Free(e);
+      return false;
+    }
+    p->nval += n;
+    p->nent += 1;
+  }
+  const int key[2] = {id, no};
+  void* data = nullptr;
+  vsy_VHashTableLookup(p->table, key, &data);
+  auto* e = static_cast<ElemDatEntry*>(data);
+  auto part = [&](void** a) {
+    if (*a) return true;
+    *a = vsy_Malloc(Width(p) * size_t(e->n > 0 ? e->n : 1));
+    if (*a) std::memset(*a, 0, Width(p) * size_t(e->n > 0 ? e->n : 1));
+    return *a != nullptr;
+  };
+  if ((re && !part(&e->re)) || (im && !part(&e->im))) return false;
+  *out = {e->n, e->re, e->im};
+  return true;
+}
+
+// Every stored entity: elements in place by ascending id, then the others.
+template <typename F>
+void EachEntity(vis_ElemDat* p, F f)
+{
+  for (int i = 0; i < p->cap; ++i)
+    if (p->at[i] >= 0)
+      f(i + 1, 1, Entity{p->count[i], PoolAt(p, p->re, p->at[i]), PoolAt(p, p->im, p->at[i])});
+  if (!p->table) return;
+  vsy_VHashTableInitIter(p->table);
+  int key[2];
+  void* data = nullptr;
+  for (vsy_VHashTableNextIter(p->table, key, &data); data;
+       vsy_VHashTableNextIter(p->table, key, &data)) {
+    const auto* e = static_cast<const ElemDatEntry*>(data);
+    f(key[0], key[1], Entity{e->n, e->re, e->im});
+  }
+}
+
 template <typename T>
 void Store(vis_ElemDat* p, const char* fn, int id, int no, const T* values)
 {
@@ -160,45 +339,22 @@ void Store(vis_ElemDat* p, const char* fn, int id, int no, const T* values)
     no = 1;
   }
   const int n = CountOf(p, id, no);
-  const int key[2] = {id, no};
-  void* data = nullptr;
-  vsy_VHashTableLookup(p->table, key, &data);
-  auto* e = static_cast<ElemDatEntry*>(data);
   const int mode = p->complexmode;
   const bool re = mode == 1 || mode == 5, im = mode == 3 || mode == 5;
-  if (!e) {
-    e = static_cast<ElemDatEntry*>(vsy_Malloc(sizeof(ElemDatEntry)));
-    if (!e) return vsy_record::report(p, fn, SYS_ERROR_MEMORY, "Malloc data pointer");
-    *e = {n, nullptr, nullptr};
-    vsy_VHashTableInsert(p->table, key, e);
-    if (vsy_VHashTableError(p->table)) {
-      vsy_Free(e);
-      return vsy_record::report(p, fn, SYS_ERROR_MEMORY, "Malloc data pointer");
-    }
-    p->nval += n;
-    p->nent += 1;
-  }
-  auto part = [&](void** a) {
-    if (*a) return true;
-    *a = vsy_Malloc(Width(p) * size_t(e->n > 0 ? e->n : 1));
-    if (*a) std::memset(*a, 0, Width(p) * size_t(e->n > 0 ? e->n : 1));
-    return *a != nullptr;
-  };
-  if ((re && !part(&e->re)) || (im && !part(&e->im)))
+  Entity e;
+  if (!Ensure(p, id, no, n, re, im, &e))
     return vsy_record::report(p, fn, SYS_ERROR_MEMORY, "Malloc data pointer");
   // An entity whose topology changed since keeps its first size.
-  const int m = n < e->n ? n : e->n;
+  const int m = n < e.n ? n : e.n;
   for (int i = 0; i < m; ++i) {
-    if (mode == 1) Put(p, e->re, i, values[i]);
-    if (mode == 3) Put(p, e->im, i, values[i]);
+    if (mode == 1) Put(p, e.re, i, values[i]);
+    if (mode == 3) Put(p, e.im, i, values[i]);
     if (mode == 5) {
-      Put(p, e->re, i, values[2 * i]);
-      Put(p, e->im, i, values[2 * i + 1]);
+      Put(p, e.re, i, values[2 * i]);
+      Put(p, e.im, i, values[2 * i + 1]);
     }
   }
-  if (re || im) {
-    if (mode == 3 || mode == 5) p->complex = 1;
-  }
+  if (im) p->complex = 1;
 }
 
 template <typename T>
@@ -209,18 +365,15 @@ void Read(vis_ElemDat* p, int id, int no, T* values)
   const int mode = p->complexmode;
   const int k = mode == 5 ? 2 * n : n;
   for (int i = 0; i < k; ++i) values[i] = T(0);
-  const int key[2] = {id, no};
-  void* data = nullptr;
-  if (p->table) vsy_VHashTableLookup(p->table, key, &data);
-  auto* e = static_cast<ElemDatEntry*>(data);
-  if (!e) return;
-  const int m = n < e->n ? n : e->n;
+  Entity e;
+  if (!Find(p, id, no, &e)) return;
+  const int m = n < e.n ? n : e.n;
   for (int i = 0; i < m; ++i) {
-    if (mode == 1) values[i] = T(Get(p, e->re, i));
-    if (mode == 3) values[i] = T(Get(p, e->im, i));
+    if (mode == 1) values[i] = T(Get(p, e.re, i));
+    if (mode == 3) values[i] = T(Get(p, e.im, i));
     if (mode == 5) {
-      values[2 * i] = T(Get(p, e->re, i));
-      values[2 * i + 1] = T(Get(p, e->im, i));
+      values[2 * i] = T(Get(p, e.re, i));
+      values[2 * i + 1] = T(Get(p, e.im, i));
     }
   }
 }
@@ -414,7 +567,10 @@ void vis_ElemDatDef(vis_ElemDat* p, int nument, int parenttype, int childtype, i
   p->childtype = childtype;
   p->datatype = datatype;
   p->nrows = RowsOf(datatype);
-  vsy_VHashTableDef(p->table, 2, nument);
+  p->declared = nument;
+  // Element values take their place by index: the table only meets ids far
+  // past the declared count.
+  vsy_VHashTableDef(p->table, 2, parenttype == 4 ? 5 : nument);
   if (const int e = vsy_VHashTableError(p->table)) p->ierr = e;
 }
 
@@ -467,10 +623,8 @@ void vis_ElemDatDatadv(vis_ElemDat* p, int id, int no, double* values)
 void vis_ElemDatExist(vis_ElemDat* p, int id, int no, int* flag)
 {
   if (p->parenttype == 4) no = 1;
-  const int key[2] = {id, no};
-  void* data = nullptr;
-  if (p->table && p->nent > 0) vsy_VHashTableLookup(p->table, key, &data);
-  *flag = data ? 1 : 0;
+  Entity e;
+  *flag = Find(p, id, no, &e) ? 1 : 0;
 }
 
 void vis_ElemDatGetNum(vis_ElemDat* p, int* nval, int* nent)
@@ -490,37 +644,22 @@ void vis_ElemDatCopy(vis_ElemDat* p, vis_ElemDat* from)
   DropAll(p);
   vis_ElemDatPre(p, from->ipre);
   vis_ElemDatDef(p, from->nument, from->parenttype, from->childtype, from->datatype);
-  vsy_VHashTableInitIter(from->table);
-  int key[2];
-  void* data = nullptr;
-  for (vsy_VHashTableNextIter(from->table, key, &data); data;
-       vsy_VHashTableNextIter(from->table, key, &data)) {
-    auto* e = static_cast<ElemDatEntry*>(data);
-    auto* c = static_cast<ElemDatEntry*>(vsy_Malloc(sizeof(ElemDatEntry)));
-    if (!c)
-      return vsy_record::report(p, "vis_ElemDatCopy", SYS_ERROR_MEMORY, "Malloc data pointer");
-    *c = {e->n, nullptr, nullptr};
-    const size_t bytes = Width(from) * size_t(e->n > 0 ? e->n : 1);
-    bool ok = true;
-    for (int part = 0; part < 2; ++part) {
-      void* src = part == 0 ? e->re : e->im;
-      if (!src) continue;
-      void* dst = vsy_Malloc(bytes);
-      if (!dst) {
-        ok = false;
-        break;
-      }
-      std::memcpy(dst, src, bytes);
-      (part == 0 ? c->re : c->im) = dst;
+  // The source's count may have been raised by one far id: the copy keeps in
+  // place what the source kept in place.
+  p->declared = from->cap;
+  bool ok = true;
+  EachEntity(from, [&](int id, int no, const Entity& e) {
+    if (!ok) return;
+    Entity c;
+    if (!Ensure(p, id, no, e.n, e.re != nullptr, e.im != nullptr, &c)) {
+      ok = false;
+      return;
     }
-    if (!ok) {
-      FreeEntry(c);
-      return vsy_record::report(p, "vis_ElemDatCopy", SYS_ERROR_MEMORY, "Malloc data pointer");
-    }
-    vsy_VHashTableInsert(p->table, key, c);
-    p->nval += c->n;
-    p->nent += 1;
-  }
+    const size_t bytes = Width(from) * size_t(e.n > 0 ? e.n : 0);
+    if (bytes && e.re) std::memcpy(c.re, e.re, bytes);
+    if (bytes && e.im) std::memcpy(c.im, e.im, bytes);
+  });
+  if (!ok) return vsy_record::report(p, "vis_ElemDatCopy", SYS_ERROR_MEMORY, "Malloc data pointer");
   p->complex = from->complex;
   p->complexmode = from->complexmode;
   p->angle = from->angle;
@@ -539,36 +678,35 @@ void vis_ElemDatPrint(vis_ElemDat* p)
   std::fprintf(f, " datatype = %d\n", p->datatype);
   std::fprintf(f, " nrows    = %d\n", p->nrows);
   std::fprintf(f, "elemdat data\n");
-  vsy_VHashTableInitIter(p->table);
-  int key[2];
-  void* data = nullptr;
-  auto value = [&](const ElemDatEntry* e, int i) {
+  auto value = [&](const Entity& e, int i) {
     if (p->complex)
-      std::fprintf(f, " v= %11.4e %11.4e(i)", Get(p, e->re, i), Get(p, e->im, i));
+      std::fprintf(f, " v= %11.4e %11.4e(i)", Get(p, e.re, i), Get(p, e.im, i));
     else
-      std::fprintf(f, " v= %11.4e", Get(p, e->re, i));
+      std::fprintf(f, " v= %11.4e", Get(p, e.re, i));
   };
-  for (vsy_VHashTableNextIter(p->table, key, &data); data;
-       vsy_VHashTableNextIter(p->table, key, &data)) {
-    const auto* e = static_cast<const ElemDatEntry*>(data);
-    std::fprintf(f, "element %d\n", key[0]);
-    if (p->parenttype == 3) std::fprintf(f, " face %d\n", key[1]);
-    if (p->parenttype == 2) std::fprintf(f, " edge %d\n", key[1]);
+  // The grid function writes the entity's present node list, which may be
+  // longer than the values kept from its first size.
+  int maxnode = 0;
+  if (p->gridfun) vis_GridFunMaxElemNode(p->gridfun, &maxnode);
+  EachEntity(p, [&](int id, int no, const Entity& e) {
+    std::fprintf(f, "element %d\n", id);
+    if (p->parenttype == 3) std::fprintf(f, " face %d\n", no);
+    if (p->parenttype == 2) std::fprintf(f, " edge %d\n", no);
     if (p->childtype == 0) {
-      for (int i = 0; i < e->n; ++i) value(e, i);
+      for (int i = 0; i < e.n; ++i) value(e, i);
       std::fprintf(f, "\n");
-      continue;
+      return;
     }
     // Per-node lines: the entity's nodes from the grid function.
-    const int nodes = p->nrows > 0 ? e->n / p->nrows : 0;
-    int* list = static_cast<int*>(vsy_Malloc(sizeof(int) * size_t(nodes > 0 ? nodes : 1)));
+    const int nodes = p->nrows > 0 ? e.n / p->nrows : 0;
+    const int room = std::max({nodes, maxnode, 1});
+    int* list = static_cast<int*>(vsy_Malloc(sizeof(int) * size_t(room)));
     int count = 0;
     void* obj = nullptr;
     if (list && p->parenttype == 4) {
-      if (auto f = Slot<ListFn>(p, 3, &obj)) f(obj, key[0], &count, list);
+      if (auto fn = Slot<ListFn>(p, 3, &obj)) fn(obj, id, &count, list);
     } else if (list) {
-      if (auto f = Slot<ChildListFn>(p, 9, &obj))
-        f(obj, p->parenttype, key[0], key[1], &count, list);
+      if (auto fn = Slot<ChildListFn>(p, 9, &obj)) fn(obj, p->parenttype, id, no, &count, list);
     }
     for (int q = 0; q < nodes; ++q) {
       std::fprintf(f, "  %10d", list && q < count ? list[q] : 0);
@@ -576,7 +714,7 @@ void vis_ElemDatPrint(vis_ElemDat* p)
       std::fprintf(f, "\n");
     }
     vsy_Free(list);
-  }
+  });
 }
 
 void vis_ElemDatSetParami(vis_ElemDat* p, int type, int value)
@@ -757,16 +895,12 @@ void vis_ElemDatIdTran(vis_ElemDat* p, int oper, vis_IdTran* idtran)
     return vsy_record::reportInt(p, "vis_ElemDatIdTran", SYS_ERROR_ENUM, "oper= %d", oper);
   vis_IdTranDef(idtran, 0);
   vis_IdTranSetEntType(idtran, 4, p->parenttype == 4 ? p->childtype : p->parenttype);
-  vsy_VHashTableInitIter(p->table);
-  int key[2];
-  void* data = nullptr;
   int i = 0;
-  for (vsy_VHashTableNextIter(p->table, key, &data); data;
-       vsy_VHashTableNextIter(p->table, key, &data)) {
+  EachEntity(p, [&](int id, int no, const Entity&) {
     ++i;
-    vis_IdTranSetId(idtran, i, key[0]);
-    if (p->parenttype == 2 || p->parenttype == 3) vis_IdTranSetEnt(idtran, i, key[1]);
-  }
+    vis_IdTranSetId(idtran, i, id);
+    if (p->parenttype == 2 || p->parenttype == 3) vis_IdTranSetEnt(idtran, i, no);
+  });
 }
 
 void vis_ElemDatWrite(vis_ElemDat* p, vis_RProp* rprop, int type, const char* path)

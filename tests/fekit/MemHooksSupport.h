@@ -15,10 +15,73 @@
 
 namespace kittest {
 
+// The live blocks: an open-addressing set of pointers (linear probing,
+// deletion by shifting back) that allocates only when it grows. A tree set
+// allocated a node per block and walked it in unoptimised code: under the
+// sanitizers that was a fifth of every failing-allocation loop.
+class PtrSet {
+ public:
+  bool empty() const { return size_ == 0; }
+  size_t size() const { return size_; }
+  size_t count(void* p) const { return !slots_.empty() && slots_[Find(p)] == p ? 1 : 0; }
+  void insert(void* p)
+  {
+    if (2 * (size_ + 1) > slots_.size()) Grow();
+    void*& slot = slots_[Find(p)];
+    if (slot == p) return;
+    slot = p;
+    ++size_;
+  }
+  size_t erase(void* p)
+  {
+    if (slots_.empty()) return 0;
+    size_t i = Find(p);
+    if (slots_[i] != p) return 0;
+    const size_t mask = slots_.size() - 1;
+    // Entries after the hole that could sit in it move back into it.
+    for (size_t j = (i + 1) & mask; slots_[j]; j = (j + 1) & mask) {
+      const size_t home = Home(slots_[j]);
+      if (((j - home) & mask) >= ((j - i) & mask)) {
+        slots_[i] = slots_[j];
+        i = j;
+      }
+    }
+    slots_[i] = nullptr;
+    --size_;
+    return 1;
+  }
+
+ private:
+  size_t Home(void* p) const
+  {
+    const uint64_t h = (uint64_t(reinterpret_cast<uintptr_t>(p)) >> 4) * 0x9E3779B97F4A7C15ull;
+    return size_t(h >> 32) & (slots_.size() - 1);
+  }
+  // The slot holding p, or the empty one where it would go.
+  size_t Find(void* p) const
+  {
+    const size_t mask = slots_.size() - 1;
+    size_t i = Home(p);
+    while (slots_[i] && slots_[i] != p) i = (i + 1) & mask;
+    return i;
+  }
+  void Grow()
+  {
+    std::vector<void*> old;
+    old.swap(slots_);
+    slots_.assign(old.empty() ? 64 : 2 * old.size(), nullptr);
+    size_ = 0;
+    for (void* p : old)
+      if (p) insert(p);
+  }
+  std::vector<void*> slots_;
+  size_t size_ = 0;
+};
+
 // Counting hooks: every block handed out is remembered, every free must name
 // one of them, and allocation number `failAt` (1-based) can be made to fail.
 struct HookState {
-  std::set<void*> live;
+  PtrSet live;
   long mallocs = 0;
   long reallocs = 0;
   long frees = 0;

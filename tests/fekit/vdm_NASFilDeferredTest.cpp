@@ -136,6 +136,8 @@ TEST(NASFilDeferred, ShellThicknessesFibresAndOffsets)
   EXPECT_EQ(m.At(bottom, 8, 4), std::vector<double>(4, -0.05));
   EXPECT_EQ(m.At(top, 8, 4), std::vector<double>(4, 0.1));
   EXPECT_EQ(m.At(m.Shell(1055, 0), 1, 4), std::vector<double>(4, 0.01));
+  // one thickness at every corner and no offset is kept in the short form
+  EXPECT_EQ(m.At(m.Shell(1055, 0), 2, 4), std::vector<double>(4, 0.0));
 }
 
 TEST(NASFilDeferred, BarAndBushOffsets)

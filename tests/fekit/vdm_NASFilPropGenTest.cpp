@@ -288,4 +288,48 @@ TEST(NASFilPropGen, ResolutionNumbersNamesAndAttaches)
   EXPECT_EQ(GenAssoc(c, 12, 7), 1);
 }
 
+// Property ids a few apart and ids far apart are counted and marked by
+// different stores: both resolve alike, generated ids above the largest.
+TEST(NASFilPropGen, ResolutionOfCloseAndFarPropertyIds)
+{
+  for (const int far : {12, 2000000000}) {
+    SCOPED_TRACE(far);
+    ConnectPtr c;
+    vis_ConnectDef(c, 8, 5);
+    GenDicts d;
+    GenElem(c, 1, 3, 1, 7, 3);    // CQUAD4 on PSHELL 7 alone
+    GenElem(c, 2, 3, 2, far, 3);  // CQUAD4 on PSHELL far alone
+    GenElem(c, 3, 3, 3, far, 3);
+    GenElem(c, 4, 3, 4, 9, 3);   // PSHELL 9 and PCOMP 9
+    GenElem(c, 5, 32, 5, 0, 0);  // CONM2
+    const double none3[3] = {}, none6[6] = {};
+    ASSERT_EQ(vdm_NASFil_PropCONM2(d.dict, d.values, c, 2.0, none3, none6), 0);
+    for (int pid : {7, far, 9})
+      ASSERT_EQ(vdm_NASFil_PropPSHELL(d.dict, pid, 1, 1, 1, 0, 0.1, 0, 0, 0, 0, 0, 0, 0), 0);
+    const int ply[1] = {1}, mid[1] = {1};
+    const double t[1] = {0.1}, a[1] = {0};
+    ASSERT_EQ(vdm_NASFil_PropPCOMP(d.dict, 2, 9, 0, 0.1, 0, 0, 1, ply, mid, t, a, 0, 0), 0);
+    vis_EProp* conm2 = d.Get("CONM2    1 0");
+    ASSERT_NE(conm2, nullptr);
+    GenPropTable table;
+    d.resolved = true;
+    ASSERT_EQ(vdm_NASFil_PropResolve(d.dict, d.values, table.p, c), 0);
+    char part[81];
+    for (int e : {1, 2, 3}) {
+      const int pid = e == 1 ? 7 : far;
+      EXPECT_EQ(GenAssoc(c, 2, e), pid);
+      vis_ConnectPartName(c, pid, part);
+      EXPECT_STREQ(part, ("PSHELL PID_" + std::to_string(pid)).c_str());
+    }
+    // the moved card of id 9 and the mass take the two ids above far
+    const int moved = GenId(d.Get("PSHELL   0 9")) == 9 ? GenId(d.Get("PCOMP    0 9"))
+                                                        : GenId(d.Get("PSHELL   0 9"));
+    EXPECT_EQ((std::set<int>{moved, GenId(conm2)}), (std::set<int>{far + 1, far + 2}));
+    EXPECT_EQ(GenAssoc(c, 2, 5), GenId(conm2));
+    vis_ConnectPartName(c, GenId(conm2), part);
+    EXPECT_STREQ(part, ("CONM2 PID_" + std::to_string(GenId(conm2))).c_str());
+    EXPECT_EQ(GenAssoc(c, 2, 4), GenId(d.Get("PCOMP    0 9")));
+  }
+}
+
 }  // namespace

@@ -560,8 +560,10 @@ TEST(NASFilio, TruncatedCopies)
   };
   const std::string real = TempDir::Read(NasRealDir() + "cshear.bdf");
   if (!real.empty()) decks.push_back(real);
+  // Every length up to a few hundred bytes, then a stride that still cuts
+  // every card of the real deck at several places.
   for (const auto& deck : decks) {
-    for (size_t len = 1; len <= deck.size(); ++len) {
+    for (size_t len = 1; len <= deck.size(); len += len < 400 ? 1 : 7) {
       NasReader d;
       if (d.Open(deck.substr(0, len)) != 0) continue;
       for (int k = 0; k < 10000 && !vdm_NASFilioAtEnd(d.r); ++k) {

@@ -1,5 +1,5 @@
-// Element data: smoothed node normals of faces, key export, and the
-// precision rule once values exist.
+// Element data: smoothed node normals of faces, key export, the precision
+// rule once values exist, and element values however they are stored.
 #include "vis/vis_ElemDat.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 
 #include "KitModelFixture.h"
 #include "KitTestSupport.h"
+#include "MemHooksSupport.h"
 #include "vis/vis_Group.h"
 #include "vis/vis_IdTran.h"
 
@@ -227,6 +228,144 @@ TEST(vis_ElemDat, PrecisionFixedOnceValuesExist)
   vis_ElemDatPre(d, 2);
   vis_ElemDatGetPre(d, &ipre);
   EXPECT_EQ(ipre, 2);
+}
+
+// Element values are kept by element index up to the declared count and
+// somewhat past it; ids far beyond it go to the sparse table. Both must read
+// back alike, with imaginary parts added late, in both precisions, per
+// element and per element node.
+TEST(vis_ElemDat, ElementValuesReadBackWhereverTheyAreKept)
+{
+  constexpr int kFar = 1 << 30;
+  ErrorRecorder rec;  // per-node counts of ids the mesh lacks ask it in vain
+  struct Case {
+    int ipre, child, datatype;
+  } const cases[] = {{2, 0, 1}, {4, 0, 1}, {2, 1, 0}, {4, 1, 1}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "ipre " << k.ipre << " child " << k.child);
+    KitModel m;
+    ED d;
+    vis_ElemDatSetObject(d, 2070, m.gridfun);
+    vis_ElemDatPre(d, k.ipre);
+    vis_ElemDatDef(d, 4, 4, k.child, k.datatype);
+    const int rows = k.datatype == 1 ? 3 : 1;
+    // Values per element: per-node data has 8 nodes on the hexahedra, 4 on
+    // the shells and none on ids the mesh lacks.
+    auto count = [&](int e) {
+      if (k.child == 0) return rows;
+      return rows * (e <= 2 ? 8 : e <= 4 ? 4 : 0);
+    };
+    auto value = [](int e, int i, int part) { return double(e % 1000) + 0.25 * i + 100 * part; };
+    const std::vector<int> ids = {4, 2, 5, 1030, kFar};
+    for (int e : ids) {
+      std::vector<double> v(size_t(count(e) > 0 ? count(e) : 1));
+      for (size_t i = 0; i < v.size(); ++i) v[i] = value(e, int(i), 0);
+      vis_ElemDatSetDatadv(d, e, 7, v.data());
+    }
+    // The imaginary part of one element after the others were stored.
+    vis_ElemDatSetComplexMode(d, 3);
+    std::vector<double> im(size_t(count(2)));
+    for (size_t i = 0; i < im.size(); ++i) im[i] = value(2, int(i), 1);
+    vis_ElemDatSetDatadv(d, 2, 0, im.data());
+    vis_ElemDatSetComplexMode(d, 5);
+    EXPECT_EQ(vis_ElemDatError(d), 0);
+
+    auto check = [&](vis_ElemDat* q) {
+      int nval = 0, nent = 0, nument = 0, pt = 0, ct = 0, dt = 0;
+      vis_ElemDatGetNum(q, &nval, &nent);
+      vis_ElemDatInq(q, &nument, &pt, &ct, &dt);
+      int expect = 0;
+      for (int e : ids) expect += count(e);
+      EXPECT_EQ(nent, int(ids.size()));
+      EXPECT_EQ(nval, expect);
+      EXPECT_EQ(nument, kFar);
+      for (int e : {1, 2, 3, 4, 5, 6, 1030, 5000, kFar}) {
+        const bool stored = std::find(ids.begin(), ids.end(), e) != ids.end();
+        int flag = -1;
+        vis_ElemDatExist(q, e, 0, &flag);
+        EXPECT_EQ(flag, stored ? 1 : 0) << e;
+        std::vector<double> got(size_t(2 * 24 + 2), -1.0);
+        vis_ElemDatDatadv(q, e, 0, got.data());
+        for (int i = 0; i < count(e); ++i) {
+          EXPECT_EQ(got[size_t(2 * i)], stored ? value(e, i, 0) : 0.0) << e << " " << i;
+          EXPECT_EQ(got[size_t(2 * i + 1)], e == 2 ? value(e, i, 1) : 0.0) << e << " " << i;
+        }
+        EXPECT_EQ(got[size_t(2 * count(e))], -1.0) << "written past the values of " << e;
+      }
+      // The id table: elements in place by ascending id, then the far one.
+      vis_IdTran* t = vis_IdTranBegin();
+      vis_ElemDatIdTran(q, 1, t);
+      int n = 0;
+      vis_IdTranInq(t, &n);
+      std::vector<int> listed;
+      for (int i = 1; i <= n; ++i) {
+        int id = 0;
+        vis_IdTranGetId(t, i, &id);
+        listed.push_back(id);
+      }
+      vis_IdTranEnd(t);
+      EXPECT_EQ(listed, (std::vector<int>{2, 4, 5, 1030, kFar}));
+    };
+    check(d);
+    // A copy holds the same, and the source cleared holds nothing.
+    ED copy;
+    vis_ElemDatSetObject(copy, 2070, m.gridfun);
+    vis_ElemDatCopy(copy, d);
+    EXPECT_EQ(vis_ElemDatError(copy), 0);
+    check(copy);
+    vis_ElemDatClear(d);
+    int nval = -1, nent = -1, flag = -1;
+    vis_ElemDatGetNum(d, &nval, &nent);
+    vis_ElemDatExist(d, 2, 0, &flag);
+    EXPECT_EQ(nval + nent + flag, 0);
+  }
+}
+
+// Storing element values under each failing allocation in turn: the store
+// reports a memory failure or succeeds, what was stored before still reads
+// back, and nothing leaks.
+TEST(vis_ElemDat, EveryFailingAllocationOfAStoreLeavesTheRestIntact)
+{
+  KitModel m;
+  auto run = [&](long failAt, bool* failed) {
+    kittest::CountingHooks hooks(failAt);
+    vsy_ErrorSetFunc([](const char*, int, const char*) {});
+    if (vis_ElemDat* d = vis_ElemDatBegin()) {
+      vis_ElemDatSetObject(d, 2070, m.gridfun);
+      vis_ElemDatDef(d, 4, 4, 1, 0);
+      bool ok = vis_ElemDatError(d) == 0;
+      std::vector<float> v(8);
+      for (int e : {1, 3, 4, 2, 3000, 1 << 28}) {
+        for (int i = 0; i < 8; ++i) v[size_t(i)] = float(10 * (e % 1000) + i);
+        vis_ElemDatSetComplexMode(d, e == 3 ? 5 : 1);
+        vis_ElemDatSetData(d, e, 0, v.data());
+        if (vis_ElemDatError(d) != 0) ok = false;
+        // Element 1 was stored first: it reads back whatever failed later.
+        float back[8] = {};
+        vis_ElemDatSetComplexMode(d, 1);
+        vis_ElemDatData(d, 1, 0, back);
+        int flag = 0;
+        vis_ElemDatExist(d, 1, 0, &flag);
+        if (flag) EXPECT_EQ(back[7], 17.0f);
+      }
+      *failed = !ok;
+      vis_ElemDatEnd(d);
+    } else {
+      *failed = true;
+    }
+    EXPECT_TRUE(kittest::g_hooks.live.empty()) << "failing allocation " << failAt;
+    EXPECT_EQ(kittest::g_hooks.foreignFrees, 0);
+    vsy_ErrorSetFunc(nullptr);
+    return kittest::g_hooks.calls;
+  };
+  bool failed = false;
+  const long total = run(0, &failed);
+  EXPECT_FALSE(failed);
+  EXPECT_GT(total, 6);
+  for (long at = 1; at <= total; ++at) {
+    run(at, &failed);
+    EXPECT_TRUE(failed) << "failing allocation " << at << " went unreported";
+  }
 }
 
 }  // namespace vis_elemdat_test

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <set>
 #include <string>
 
@@ -258,6 +259,32 @@ TEST(EndOfNull, DoesNothing)
   vsy_LinkListEnd(nullptr);
   vsy_StackEnd(nullptr);
   EXPECT_EQ(rec.Count(), 0u);
+}
+
+// The hooks' set of live blocks decides every leak and foreign-free verdict:
+// it must agree with a plain set through inserts and removals that crowd
+// and wrap around its table.
+TEST(MemHooks, LiveBlockSetAgreesWithAReferenceSet)
+{
+  kittest::PtrSet live;
+  std::set<void*> ref;
+  std::mt19937 rng(5);
+  static char pool[4096];
+  for (int step = 0; step < 20000; ++step) {
+    // 16-byte strides collide in the table as heap blocks do
+    void* p = pool + 16 * (rng() % (step < 10000 ? 200 : 256));
+    if (rng() % 3 == 0) {
+      EXPECT_EQ(live.erase(p), ref.erase(p)) << step;
+    } else {
+      live.insert(p);
+      ref.insert(p);
+    }
+    ASSERT_EQ(live.size(), ref.size()) << step;
+    void* q = pool + 16 * (rng() % 256);
+    ASSERT_EQ(live.count(q), ref.count(q)) << step;
+  }
+  for (void* p : std::set<void*>(ref)) EXPECT_EQ(live.erase(p), 1u);
+  EXPECT_TRUE(live.empty());
 }
 
 TEST(MemHooks, ReallocOfNullIsMallocAndNullHooksRestoreTheLibrary)
