@@ -8,7 +8,10 @@
 // A third row writes a kit model of the same 101^3 nodes and 1,000,000 bricks with two
 // scalar node states (Open, WriteModel, two WriteState, Close) against a floor that
 // writes the same float32 values (coordinates and both states, 20 MB) with fwrite in the
-// same run: ratio = writer time over floor time (target: within 3x).
+// same run: ratio = writer time over floor time (target: within 3x). The file also holds
+// the connectivity (32 MB), so a second floor writes the file's own bytes with fwrite
+// (ratio_file); the writer's time is also given by step (WriteModel, both WriteState,
+// Close), each the fastest of the rounds.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -204,13 +207,18 @@ void BM_TecplotWriteModelStates(benchmark::State& state)
   }
   const std::string path = benchscratch::Path("tecplot-write.plt");
   const std::string floorPath = benchscratch::Path("tecplot-write-floor.bin");
-  double written = 0, floor = 0;
+  double written = 0, floor = 0, fileFloor = 0;
+  double steps[3] = {1e30, 1e30, 1e30};  // WriteModel, the states, Close
+  std::vector<char> fileBytes;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     vdm_TecplotLib* lib = vdm_TecplotLibBegin();
     vdm_TecplotLibSetStatus(lib, 2);
     vdm_TecplotLibOpen(lib, 0, path.c_str(), 23);
+    auto ts = std::chrono::steady_clock::now();
     vdm_TecplotLibWriteModel(lib, model);
+    steps[0] = std::min(steps[0], TecSeconds(ts));
+    ts = std::chrono::steady_clock::now();
     for (int s = 0; s < 2; ++s) {
       vis_RProp* rp = vis_RPropBegin();
       vis_RPropDef(rp, 1, 0);
@@ -219,7 +227,10 @@ void BM_TecplotWriteModelStates(benchmark::State& state)
       vdm_TecplotLibWriteState(lib, rp, states[s]);
       vis_RPropEnd(rp);
     }
+    steps[1] = std::min(steps[1], TecSeconds(ts));
+    ts = std::chrono::steady_clock::now();
     vdm_TecplotLibClose(lib);
+    steps[2] = std::min(steps[2], TecSeconds(ts));
     const int ierr = vdm_TecplotLibError(lib);
     vdm_TecplotLibEnd(lib);
     written += TecSeconds(t0);
@@ -229,11 +240,30 @@ void BM_TecplotWriteModelStates(benchmark::State& state)
     const bool ok = f && std::fwrite(floats.data(), 4, floats.size(), f) == floats.size();
     if (!f || std::fclose(f) != 0 || !ok) state.SkipWithError("floor not written");
     floor += TecSeconds(t0);
+    // The file's own bytes, read outside the timing the first time.
+    if (fileBytes.empty()) {
+      FILE* in = std::fopen(path.c_str(), "rb");
+      fileBytes.resize(size_t(std::max<long long>(benchfloor::FloorFileSize(path), 1)));
+      const bool read = in && std::fread(fileBytes.data(), 1, fileBytes.size(), in) > 0;
+      if (in) std::fclose(in);
+      if (!read) state.SkipWithError("written file not read");
+    }
+    t0 = std::chrono::steady_clock::now();
+    f = std::fopen(floorPath.c_str(), "wb");
+    const bool okFile =
+        f && std::fwrite(fileBytes.data(), 1, fileBytes.size(), f) == fileBytes.size();
+    if (!f || std::fclose(f) != 0 || !okFile) state.SkipWithError("file floor not written");
+    fileFloor += TecSeconds(t0);
   }
   const double runs = double(std::max<int64_t>(state.iterations(), 1));
   state.counters["write_ms"] = written / runs * 1e3;
   state.counters["floor_ms"] = floor / runs * 1e3;
   state.counters["ratio"] = floor > 0 ? written / floor : 0;
+  state.counters["file_floor_ms"] = fileFloor / runs * 1e3;
+  state.counters["ratio_file"] = fileFloor > 0 ? written / fileFloor : 0;
+  state.counters["model_ms"] = steps[0] * 1e3;
+  state.counters["states_ms"] = steps[1] * 1e3;
+  state.counters["close_ms"] = steps[2] * 1e3;
   state.counters["file_MB"] = double(benchfloor::FloorFileSize(path)) * 1e-6;
   state.counters["floor_MB"] = double(floats.size()) * 4e-6;
   std::remove(path.c_str());
@@ -242,6 +272,6 @@ void BM_TecplotWriteModelStates(benchmark::State& state)
   vis_ModelEnd(model);
   vis_ConnectEnd(c);
 }
-BENCHMARK(BM_TecplotWriteModelStates)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TecplotWriteModelStates)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

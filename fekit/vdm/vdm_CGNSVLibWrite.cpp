@@ -419,6 +419,7 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
   bool direct = false;
   std::vector<cgsize_t> data;
   std::vector<size_t> polyGroups;
+  p->writeElems.reserve(order.size());
   for (size_t gi2 = 0; gi2 < groups.size(); ++gi2) {
     const auto& g = groups[gi2];
     const int shape = g.front().shape;

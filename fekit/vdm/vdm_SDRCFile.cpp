@@ -170,9 +170,27 @@ int vdm_SDRCScanIntsN(const char* text, int len, int width, int n, int* values)
 {
   int got = 0;
   const char* const stop = text + (len > 0 ? len : 0);
-  const char *s = nullptr, *e = nullptr;
-  while (got < n && SdrcField(&text, stop, width, &s, &e) && SdrcParseInt(s, e, &values[got]))
+  while (got < n) {
+    const char* s = text;
+    while (s < stop && SdrcBlank(*s)) ++s;
+    if (s == stop) break;
+    // A field of at most nine digits behind its sign, ending at a blank, the text's end or
+    // its width, is converted as it is scanned; any other is cut and read as below.
+    const char* const lim = stop - s > width ? s + width : stop;
+    const char* const d = s + (*s == '+' || *s == '-' ? 1 : 0);
+    const char* q = d;
+    int v = 0;
+    while (q < lim && q - d < 9 && static_cast<unsigned char>(*q - '0') <= 9)
+      v = v * 10 + (*q++ - '0');
+    if (q > d && (q == lim || SdrcBlank(*q))) {
+      values[got++] = *s == '-' ? -v : v;
+      text = q;
+      continue;
+    }
+    const char *b = nullptr, *e = nullptr;
+    if (!SdrcField(&text, stop, width, &b, &e) || !SdrcParseInt(b, e, &values[got])) break;
     ++got;
+  }
   return got;
 }
 

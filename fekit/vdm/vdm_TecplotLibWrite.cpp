@@ -51,7 +51,8 @@ struct vdm_TecplotLibWriter {
   int modelsaved = 0;
   int dimension = 3;
   std::map<int, vdm_TecplotLibWriterGroup> groups;  // part * 10 + family
-  std::map<int, int> boundary;                      // part -> 0 none, 1 mixed, boundary index + 2
+  std::map<int, int> boundary;                      // part with boundary elements -> 1 mixed,
+                                                    // boundary index + 2
   std::map<std::string, int> results;               // dataset root -> last native dataset
   std::vector<int> states;                          // every state dataset written
   std::map<std::string, int> steps;                 // "%8d %8d %8d" -> native dataset + 1
@@ -123,10 +124,12 @@ void TecConvertCorners(int shape, int ncorner, const int* corners, int zonecorne
 
 // An element of the mesh with its corner nodes (the whole list of a polygon or
 // polyhedron). The corner positions of the last topology met are kept: a mesh
-// holds few.
+// holds few. A standard element's node list is read where the mesh holds it.
 struct TecElem {
   int shape = -1, maxi = 0, maxj = 0, maxk = 0;
-  std::vector<int> nodes;
+  const int* list = nullptr;  // the node list: the mesh's own, or nodes'
+  size_t count = 0;
+  std::vector<int> nodes;  // a copy, of a polygon or polyhedron or a list handed out by copy
   std::vector<int> corners;
   int topo[4] = {-2, 0, 0, 0};
   std::vector<int> pos;
@@ -136,12 +139,17 @@ bool TecGetElem(vis_Connect* c, int id, TecElem& e)
 {
   vis_ConnectTopology(c, id, &e.shape, &e.maxi, &e.maxj, &e.maxk);
   e.corners.clear();
+  e.list = nullptr;
+  e.count = 0;
   if (e.shape < 0) return false;
   int num = 0;
   const int* list = nullptr;
   vis_ConnectElemNodePtr(c, id, &num, &list);
   if (list) {
-    e.nodes.assign(list, list + std::max(num, 0));
+    if (e.shape == 8 || e.shape == 9) {
+      e.nodes.assign(list, list + std::max(num, 0));
+      list = e.nodes.data();
+    }
   } else {
     // A mesh served by a grid function hands its lists out by copy only.
     vis_ConnectElemNodeSize(c, id, &num);
@@ -149,24 +157,27 @@ bool TecGetElem(vis_Connect* c, int id, TecElem& e)
     if (e.nodes.size() < size_t(num)) e.nodes.resize(size_t(num));
     vis_ConnectElemNode(c, id, &num, e.nodes.data());
     e.nodes.resize(size_t(std::max(num, 0)));
+    list = e.nodes.data();
   }
   if (num <= 0) return false;
+  e.list = list;
+  e.count = size_t(num);
   if (e.shape == 8 || e.shape == 9) {
     e.corners = e.nodes;
-    return num > 0;
+    return true;
   }
   const int topo[4] = {e.shape, e.maxi, e.maxj, e.maxk};
   if (!std::equal(topo, topo + 4, e.topo)) {
     std::copy(topo, topo + 4, e.topo);
     int n = 0;
     vis_ShapeNumCorner(e.shape, num, &n);
-    e.pos.assign(e.nodes.size() + 8 + size_t(std::max(n, 0)), -1);
+    e.pos.assign(e.count + 8 + size_t(std::max(n, 0)), -1);
     vis_ShapeCornerNodes(e.shape, e.maxi, e.maxj, e.maxk, e.pos.data());
     e.pos.resize(size_t(std::max(n, 0)));
   }
   for (int p : e.pos)
-    if (p >= 0 && size_t(p) < e.nodes.size()) e.corners.push_back(e.nodes[size_t(p)]);
-  return num > 0;
+    if (p >= 0 && size_t(p) < e.count) e.corners.push_back(e.list[size_t(p)]);
+  return true;
 }
 
 // The faces (family 9) or edges (family 8) of an element, as global node lists.
@@ -193,7 +204,7 @@ std::vector<std::vector<int>> TecElemSides(const TecElem& e, int family)
     vis_ShapeFaceCorners(e.shape, e.maxi, e.maxj, e.maxk, f, &n, pos);
     std::vector<int> face;
     for (int k = 0; k < n; ++k)
-      if (pos[k] >= 0 && size_t(pos[k]) < e.nodes.size()) face.push_back(e.nodes[size_t(pos[k])]);
+      if (pos[k] >= 0 && size_t(pos[k]) < e.count) face.push_back(e.list[size_t(pos[k])]);
     if (!face.empty()) sides.push_back(std::move(face));
   }
   return sides;
@@ -218,8 +229,11 @@ struct TecExport {
   std::vector<std::string> rootnames;
   int nvar = 0;
   std::map<int, TecFaces> faces;  // by group key, families 8 and 9
-  std::vector<int> locations;     // per variable
-  std::vector<int> localof;       // zone-local number of a node of the group being written
+  // By group key, the other families: each element's corners in its zone type's order as
+  // node numbers of the mesh (0 for an element without nodes), made with the group's nodes.
+  std::map<int, std::vector<int>> corners;
+  std::vector<int> locations;  // per variable
+  std::vector<int> localof;    // zone-local number of a node of the group being written
 
   bool Failed() const { return p->frame.ierr != 0; }
   void Fail(int code, const char* message)
@@ -428,9 +442,22 @@ bool TecExport::GroupNodes()
   TecElem e;
   for (auto& entry : w->groups) {
     vdm_TecplotLibWriterGroup& g = entry.second;
+    const int family = entry.first % 10;
+    const bool standard = family != 8 && family != 9;
+    const int zc = TecZoneCorners(TecZoneTypeOfFamily(family));
+    std::vector<int>* conn = standard ? &corners[entry.first] : nullptr;
+    if (conn) conn->reserve(g.elems.size() * size_t(zc));
     std::vector<int> all;
+    int out[8];
     for (int id : g.elems) {
-      if (!TecGetElem(mesh, id, e)) continue;
+      if (!TecGetElem(mesh, id, e) || e.corners.empty()) {
+        if (conn) conn->insert(conn->end(), size_t(zc), 0);
+        continue;
+      }
+      if (conn) {
+        TecConvertCorners(e.shape, int(e.corners.size()), e.corners.data(), zc, out);
+        conn->insert(conn->end(), out, out + zc);
+      }
       for (size_t k = 0; k < e.corners.size(); ++k) {
         const int n = e.corners[k];
         if (n < 1 || n > numnode) {
@@ -455,8 +482,7 @@ bool TecExport::GroupNodes()
       for (int n : all) seen[size_t(n)] = 0;
     }
     g.nodes = std::move(all);
-    const int family = entry.first % 10;
-    if ((family == 8 || family == 9) && !BuildFaces(entry.first, g)) return false;
+    if (!standard && !BuildFaces(entry.first, g)) return false;
   }
   return true;
 }
@@ -614,24 +640,13 @@ void TecExport::Connectivity(int key, const vdm_TecplotLibWriterGroup& g)
     Ints(f.right);
     return;
   }
-  const int zc = TecZoneCorners(TecZoneTypeOfFamily(family));
-  std::vector<int> conn;
-  conn.reserve(g.elems.size() * size_t(zc));
+  // The corners become zone-local numbers where they stand; an element without nodes
+  // (never in a group) keeps the zone's first node.
+  std::vector<int>& conn = corners[key];
   SetLocal(g);
-  TecElem e;
-  int out[8];
-  for (int id : g.elems) {
-    // An element without nodes (never in a group) keeps the zone's first node.
-    if (!TecGetElem(mesh, id, e) || e.corners.empty())
-      e.corners.assign(1, g.nodes.empty() ? 0 : g.nodes[0]);
-    TecConvertCorners(e.shape, int(e.corners.size()), e.corners.data(), zc, out);
-    for (int c = 0; c < zc; ++c) conn.push_back(out[c] > 0 ? localof[size_t(out[c])] : 0);
-    if (conn.size() >= (size_t(1) << 20)) {
-      Ints(conn);
-      conn.clear();
-    }
-  }
+  for (int& n : conn) n = n > 0 ? localof[size_t(n)] : 0;
   Ints(conn);
+  std::vector<int>().swap(conn);
 }
 
 void TecExport::ZoneData(int step, const std::string* stepkey, int q, int key,
@@ -891,43 +906,66 @@ void vdm_TecplotLibWriteModel(vdm_TecplotLib* p, vis_Model* model)
   w->dimension = 3;
   w->groups.clear();
   w->boundary.clear();
+  // Part ids and element kinds of the whole mesh at once, the shapes kept for the second
+  // pass.
+  std::vector<int> parts(size_t(std::max(numelem, 0))), featypes(parts.size());
+  std::vector<signed char> shapes(parts.size());
+  if (numelem > 0) {
+    vis_ConnectElemAssocArray(c, VIS_PARTID, parts.data());
+    vis_ConnectElemAssocArray(c, VIS_FEATYPE, featypes.data());
+  }
   std::map<int, unsigned> masks;
   // First pass: each part's shapes and boundary kind.
+  unsigned lastmask = 0;
+  int lastpart = 0;
   for (int id = 1; id <= numelem; ++id) {
-    int shape = -1, mi = 0, mj = 0, mk = 0, part = 0, featype = 0;
+    int shape = -1, mi = 0, mj = 0, mk = 0;
     vis_ConnectTopology(c, id, &shape, &mi, &mj, &mk);
+    shapes[size_t(id - 1)] = static_cast<signed char>(shape < 0 || shape > 9 ? -1 : shape);
     if (shape < 0 || shape > 9) continue;
-    vis_ConnectElemAssoc(c, VIS_PARTID, 1, &id, &part);
-    masks[part] |= 1u << (shape == 0 ? 1 : shape);
-    int& entry = w->boundary[part];
-    vis_ConnectElemAssoc(c, VIS_FEATYPE, 1, &id, &featype);
-    if (entry != 1 && featype == 14) {
-      int special = 0;
-      vis_ConnectElemAssoc(c, 12, 1, &id, &special);
-      if (entry == 0)
-        entry = special + 2;
-      else if (entry != special + 2)
-        entry = 1;
+    const int part = parts[size_t(id - 1)];
+    // Elements of a part mostly follow one another with few shapes: the part's mask is
+    // looked up again only when something new is met.
+    const unsigned bit = 1u << (shape == 0 ? 1 : shape);
+    if (id == 1 || part != lastpart || !(lastmask & bit)) {
+      lastmask = masks[part] |= bit;
+      lastpart = part;
+    }
+    if (featypes[size_t(id - 1)] == 14) {
+      int& entry = w->boundary[part];
+      if (entry != 1) {
+        int special = 0;
+        vis_ConnectElemAssoc(c, 12, 1, &id, &special);
+        if (entry == 0)
+          entry = special + 2;
+        else if (entry != special + 2)
+          entry = 1;
+      }
     }
   }
   // Second pass: each element into its part's group of its shape family.
+  vdm_TecplotLibWriterGroup* last = nullptr;
+  int lastkey = -1;
   for (int id = 1; id <= numelem; ++id) {
-    int shape = -1, mi = 0, mj = 0, mk = 0, part = 0;
-    vis_ConnectTopology(c, id, &shape, &mi, &mj, &mk);
-    if (shape < 0 || shape > 9) continue;
-    vis_ConnectElemAssoc(c, VIS_PARTID, 1, &id, &part);
+    const int shape = shapes[size_t(id - 1)];
+    if (shape < 0) continue;
+    const int part = parts[size_t(id - 1)];
     const int family = tecwrite::TecFamily(p->grouping, shape, masks[part]);
     const int key = part * 10 + family;
-    auto g = w->groups.find(key);
-    if (g == w->groups.end()) {
-      g = w->groups.emplace(key, vdm_TecplotLibWriterGroup{}).first;
-      char name[128] = "";
-      if (part > 0) vis_ConnectPartName(c, part, name);
-      if (!name[0] && part > 0) vsy_CFormatString(name, sizeof name, "%dd-%d", family, part);
-      if (!name[0]) vsy_CFormatString(name, sizeof name, "%dd", family);
-      g->second.name = name;
+    if (!last || key != lastkey) {
+      auto g = w->groups.find(key);
+      if (g == w->groups.end()) {
+        g = w->groups.emplace(key, vdm_TecplotLibWriterGroup{}).first;
+        char name[128] = "";
+        if (part > 0) vis_ConnectPartName(c, part, name);
+        if (!name[0] && part > 0) vsy_CFormatString(name, sizeof name, "%dd-%d", family, part);
+        if (!name[0]) vsy_CFormatString(name, sizeof name, "%dd", family);
+        g->second.name = name;
+      }
+      last = &g->second;
+      lastkey = key;
     }
-    g->second.elems.push_back(id);
+    last->elems.push_back(id);
   }
 }
 

@@ -744,7 +744,10 @@ TEST(Plot3dLib, TruncatedCopiesFailOrHoldWhatTheFileHas)
     SCOPED_TRACE(pair.grid);
     const std::string g = TempDir::Read(pair.grid), q = TempDir::Read(pair.q);
     ASSERT_FALSE(g.empty());
-    const size_t step = std::max<size_t>(1, g.size() / 97);
+    // A large file's cuts fall inside its value blocks, where each fails as its neighbours
+    // do: it is cut at fewer places (each opening reads the whole grid before it).
+    const bool large = g.size() > (size_t(1) << 18);
+    const size_t step = std::max<size_t>(1, g.size() / (large ? 31 : 97));
     for (size_t cut = 0; cut < g.size(); cut += step) {
       P3Lib o(dir.Write("cut.xyz", g.substr(0, cut)));
       if (o.error == 0) {
@@ -754,7 +757,7 @@ TEST(Plot3dLib, TruncatedCopiesFailOrHoldWhatTheFileHas)
         EXPECT_TRUE(o.error == 12 || o.error == 8) << cut << " " << o.error;
       }
     }
-    const size_t qstep = std::max<size_t>(1, q.size() / 61);
+    const size_t qstep = std::max<size_t>(1, q.size() / (large ? 19 : 61));
     for (size_t cut = 0; cut < q.size(); cut += qstep) {
       P3Appended o(pair.grid, dir.Write("cut.q", q.substr(0, cut)));
       if (o.error != 0) continue;

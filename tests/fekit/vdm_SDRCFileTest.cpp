@@ -112,6 +112,45 @@ TEST(SDRCFile, RealFieldsAreCutAsScanfCutsThem)
   EXPECT_EQ(ints[2], 2147483647);
 }
 
+TEST(SDRCFile, IntegerFieldsAreCutAsScanfCutsThem)
+{
+  struct Case {
+    const char* text;
+    int width;
+    std::vector<int> want;
+  };
+  const Case cases[] = {
+      {"         1         2        -3\n", 10, {1, 2, -3}},
+      {"+7\t-8\r\n", 10, {7, -8}},
+      // The width cuts a run of digits into two fields, also right after nine digits.
+      {"123456789012", 10, {1234567890, 12}},
+      {"1234567891 5", 9, {123456789, 1, 5}},
+      {"1234567890", 10, {1234567890}},
+      // Past the int range a field saturates; a sign alone or a letter ends the scan.
+      {"99999999999 -99999999999", 12, {2147483647, -2147483647 - 1}},
+      {"-2147483648 2147483648", 11, {-2147483647 - 1, 2147483647}},
+      {"5 - 6", 10, {5}},
+      {"x1 2", 10, {}},
+      // Characters after the digits belong to the field and are dropped with it.
+      {"12abc 5", 10, {12, 5}},
+      {"3.5 4", 10, {3, 4}},
+      {"", 10, {}},
+      {"   ", 10, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    int v[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    const int got = vdm_SDRCScanInts(c.text, c.width, 8, v);
+    ASSERT_EQ(got, int(c.want.size()));
+    for (size_t k = 0; k < c.want.size(); ++k) EXPECT_EQ(v[k], c.want[k]) << k;
+    // Bounded text ends where its length says: a digit past it is never read.
+    const std::string bounded = std::string(c.text) + "9";
+    int w[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    ASSERT_EQ(vdm_SDRCScanIntsN(bounded.data(), int(bounded.size()) - 1, c.width, 8, w), got);
+    for (int k = 0; k < got; ++k) EXPECT_EQ(w[k], v[k]) << k;
+  }
+}
+
 TEST(SDRCFile, LinesAndPositionsAcrossTheReadBlocks)
 {
   // Far more bytes than one read block, lines of every length around it, so that lines,

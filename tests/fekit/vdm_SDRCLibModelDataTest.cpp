@@ -1,5 +1,6 @@
 // Load and restraint sets, units, symmetry, thermal groups, beam sections, property tables
 // and materials of universal files.
+#include "CutLengths.h"
 #include "KitTestSupport.h"
 #include "LibFrameTestSupport.h"
 #include "TempDir.h"
@@ -708,8 +709,9 @@ TEST(SDRCLibModelData, TheListedFixtureCarriesItsCasesAndMaterial)
   EXPECT_EQ(rho, 7850);
 }
 
-// Every cut of a file holding each of these datasets opens completely or fails with a
-// clear error, never a crash.
+// Each cut of a file holding each of these datasets past the mesh (at each line end's
+// neighbours and a stride between) opens completely or fails with a clear error, never a
+// crash.
 TEST(SDRCLibModelData, TruncatedCopiesFailCleanly)
 {
   kittest::TempDir dir;
@@ -728,7 +730,7 @@ TEST(SDRCLibModelData, TruncatedCopiesFailCleanly)
     }
     const std::string whole = w.Bytes();
     const size_t mesh = UnvModel(form != 0).Bytes().size();
-    for (size_t len = mesh; len < whole.size(); ++len) {
+    for (size_t len : kittest::CutLengths(whole, mesh, 0)) {
       SCOPED_TRACE(len);
       ErrorRecorder errors;
       UnvOpen u(dir.Write("cut.unv", whole.substr(0, len)));

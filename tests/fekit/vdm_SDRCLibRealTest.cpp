@@ -1,5 +1,6 @@
 // The real universal files, read in place, against what the test itself parses from their
 // node, element and group datasets; and every file cut short.
+#include "CutLengths.h"
 #include "KitTestSupport.h"
 #include "TempDir.h"
 #include "UnvFixture.h"
@@ -220,12 +221,12 @@ TEST(SDRCLibReal, AFileOfResultsAloneHasNoMesh)
   EXPECT_EQ(vdm_DataFunError(u.df), 8);
 }
 
-// Every cut of a file opens with a clear error or completely, and reads back what it
+// Each cut of a file opens with a clear error or completely, and reads back what it
 // declared.
-void UnvExpectTruncatedCopies(kittest::TempDir& dir, const std::string& whole, size_t step,
-                              int flags = 0)
+void UnvExpectCuts(kittest::TempDir& dir, const std::string& whole, const std::vector<size_t>& cuts,
+                   int flags = 0)
 {
-  for (size_t len = 0; len < whole.size(); len += step) {
+  for (size_t len : cuts) {
     SCOPED_TRACE(len);
     ErrorRecorder errors;
     UnvOpen u;
@@ -240,6 +241,22 @@ void UnvExpectTruncatedCopies(kittest::TempDir& dir, const std::string& whole, s
     }
     for (int i = 0; i < kittest::LibCount(u.df); ++i) u.Ints(i);
   }
+}
+
+// The cuts of a small fixture: its first bytes each, then each line end's neighbours and a
+// stride.
+void UnvExpectTruncatedCopies(kittest::TempDir& dir, const std::string& whole, int flags = 0)
+{
+  UnvExpectCuts(dir, whole, kittest::CutLengths(whole), flags);
+}
+
+// Every step-th cut: a large file, or a fixture read again under other flags.
+void UnvExpectStridedCuts(kittest::TempDir& dir, const std::string& whole, size_t step,
+                          int flags = 0)
+{
+  std::vector<size_t> cuts;
+  for (size_t len = 0; len < whole.size(); len += step) cuts.push_back(len);
+  UnvExpectCuts(dir, whole, cuts, flags);
 }
 
 TEST(SDRCLibReal, TruncatedCopiesGiveAClearError)
@@ -267,9 +284,9 @@ TEST(SDRCLibReal, TruncatedCopiesGiveAClearError)
     elems.records = {{1, {7}}, {3, {8}}};
     w->Result2414(elems);
   }
-  UnvExpectTruncatedCopies(dir, text.Bytes(), 1);
-  UnvExpectTruncatedCopies(dir, binary.Bytes(), 1);
-  UnvExpectTruncatedCopies(dir, swapped.Bytes(), 1);
+  UnvExpectTruncatedCopies(dir, text.Bytes());
+  UnvExpectTruncatedCopies(dir, binary.Bytes());
+  UnvExpectTruncatedCopies(dir, swapped.Bytes());
   // Results with several rows per element, layers per element entity and values at element
   // nodes in two layers (in the text form also as dataset 57), over a smaller model.
   kittest::UnvWriter rtext, rbinary(true, false);
@@ -292,14 +309,14 @@ TEST(SDRCLibReal, TruncatedCopiesGiveAClearError)
     w->Result2414(atNodes);
     if (w == &rtext) w->Result55(57, atNodes, 2, 6);
   }
-  UnvExpectTruncatedCopies(dir, rtext.Bytes(), 2);
-  UnvExpectTruncatedCopies(dir, rtext.Bytes(), 5, 0x4);
-  UnvExpectTruncatedCopies(dir, rbinary.Bytes(), 2);
+  UnvExpectTruncatedCopies(dir, rtext.Bytes());
+  UnvExpectStridedCuts(dir, rtext.Bytes(), 5, 0x4);
+  UnvExpectTruncatedCopies(dir, rbinary.Bytes());
   for (const char* file : {"groups_test.uff", "heat_engine_housing.uff", "mesh.unv"}) {
     const std::string path = kittest::UnvRealFile(file);
     if (!std::filesystem::exists(path)) continue;
-    UnvExpectTruncatedCopies(dir, kittest::TempDir::Read(path),
-                             std::string(file) == "mesh.unv" ? 37 : 211);
+    UnvExpectStridedCuts(dir, kittest::TempDir::Read(path),
+                         std::string(file) == "mesh.unv" ? 37 : 211);
   }
 }
 

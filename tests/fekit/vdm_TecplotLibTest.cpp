@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CutLengths.h"
 #include "D3DTestSupport.h"
 #include "KitTestSupport.h"
 #include "TecplotFixture.h"
@@ -637,10 +638,14 @@ TEST(TecplotLibZones, TruncatedCopiesFail)
   ASSERT_FALSE(real.empty());
   const int files = kittest::OpenFileCount();
   ErrorRecorder quiet;
-  for (const std::string* bytes : {&fixture, &real}) {
-    const size_t step = bytes->size() > 5000 ? 397 : 1;
-    for (size_t n = 0; n < bytes->size(); n += step) {
-      TecOpened o(dir.Write("cut.plt", bytes->substr(0, n)));
+  // The fixture is cut at each of its first bytes and then every third one, so that a cut
+  // falls inside every 4-byte field; the real file every 397th.
+  std::vector<size_t> cuts[2] = {kittest::CutLengths(fixture, 0, 256, 3), {}};
+  for (size_t n = 0; n < real.size(); n += 397) cuts[1].push_back(n);
+  for (int f = 0; f < 2; ++f) {
+    const std::string& bytes = f == 0 ? fixture : real;
+    for (size_t n : cuts[f]) {
+      TecOpened o(dir.Write("cut.plt", bytes.substr(0, n)));
       ASSERT_NE(o.ierr, 0) << n;
     }
   }

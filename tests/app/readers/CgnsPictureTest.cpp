@@ -24,8 +24,11 @@ TEST(CgnsPicture, CommandFileDrawsTheDensityFringeOfARealFile)
   const std::string start =
       "suppresserrordialog on\nproject new\ndatabase add flow.cgns\ncase activeselect\n"
       "case database flow.cgns\n";
+  // One run draws the block first without fringes, in its part colours, then with them.
   const apptest::Outcome run = apptest::RunCommandFile(
-      folder, start + "result fringes \"Density\"\nexport image save flow.png, png, 800, 600\n");
+      folder, start +
+                  "result fringes none\nexport image save plain.png, png, 800, 600\n"
+                  "result fringes \"Density\"\nexport image save flow.png, png, 800, 600\n");
   ASSERT_EQ(0, run.status) << run.out << run.err;
   EXPECT_TRUE(apptest::Has(run.out, "Selected scalar \"Density\"")) << run.out;
   const QImage picture = apptest::SavedPicture(folder, "flow.png");
@@ -41,12 +44,8 @@ TEST(CgnsPicture, CommandFileDrawsTheDensityFringeOfARealFile)
   EXPECT_GE(apptest::LegendColoursInArea(picture, 26, 80, 490, box), 4);
 
   // Without fringes the block has its part colours instead.
-  const apptest::Outcome plain = apptest::RunCommandFile(
-      folder, start + "result fringes none\nexport image save plain.png, png, 800, 600\n",
-      "plain.jxc");
-  ASSERT_EQ(0, plain.status) << plain.out << plain.err;
   const QImage without = apptest::SavedPicture(folder, "plain.png");
-  ASSERT_EQ(QSize(800, 600), without.size()) << plain.out << plain.err;
+  ASSERT_EQ(QSize(800, 600), without.size()) << run.out << run.err;
   EXPECT_GT(apptest::DifferingPixels(picture, without, box), box.width() * box.height() / 4);
 }
 
@@ -62,12 +61,14 @@ TEST(CgnsPicture, CommandFileDrawsTheBlocksOfAStructuredAdfFile)
   const std::string start =
       "suppresserrordialog on\nproject new\ndatabase add sqnz.cgns\ncase activeselect\n"
       "case database sqnz.cgns\n";
-  const apptest::Outcome plain = apptest::RunCommandFile(
-      folder, start + "result fringes none\nexport image save plain.png, png, 800, 600\n",
-      "plain.jxc");
-  ASSERT_EQ(0, plain.status) << plain.out << plain.err;
+  // One run draws the blocks without fringes, then with them.
+  const apptest::Outcome run = apptest::RunCommandFile(
+      folder, start +
+                  "result fringes none\nexport image save plain.png, png, 800, 600\n"
+                  "result fringes \"Density\"\nexport image save flow.png, png, 800, 600\n");
+  ASSERT_EQ(0, run.status) << run.out << run.err;
   const QImage without = apptest::SavedPicture(folder, "plain.png");
-  ASSERT_EQ(QSize(800, 600), without.size()) << plain.out << plain.err;
+  ASSERT_EQ(QSize(800, 600), without.size()) << run.out << run.err;
   const QColor background = without.pixelColor(799, 0);
   const QRect box = apptest::BoxOtherThan(without, background, QRect(150, 100, 500, 400));
   ASSERT_GT(box.width(), 150) << box.x() << " " << box.y() << " " << box.width() << " "
@@ -75,9 +76,6 @@ TEST(CgnsPicture, CommandFileDrawsTheBlocksOfAStructuredAdfFile)
   EXPECT_NEAR(QRectF(box).center().x(), 400, 80);
   EXPECT_NEAR(QRectF(box).center().y(), 300, 80);
 
-  const apptest::Outcome run = apptest::RunCommandFile(
-      folder, start + "result fringes \"Density\"\nexport image save flow.png, png, 800, 600\n");
-  ASSERT_EQ(0, run.status) << run.out << run.err;
   EXPECT_TRUE(apptest::Has(run.out, "Selected scalar \"Density\"")) << run.out;
   const QImage picture = apptest::SavedPicture(folder, "flow.png");
   ASSERT_EQ(QSize(800, 600), picture.size()) << run.out << run.err;

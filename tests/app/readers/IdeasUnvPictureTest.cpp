@@ -67,9 +67,10 @@ TEST(IdeasUnvPicture, CommandFileDrawsTheModeShapesOfARealPlateAsFringes)
   const std::string start =
       "suppresserrordialog on\nproject new\ndatabase add plate.uff\ncase activeselect\n"
       "case database plate.uff\n";
+  // One run draws the plate without fringes first, then the two modes' fringes.
   const apptest::Outcome run = apptest::RunCommandFile(
       folder,
-      start +
+      start + "result fringes none\nexport image save plain.png, png, 800, 600\n" +
           "result fringes \"Z Displacement\"\nexport image save mode1.png, png, 800, 600\n"
           "result state \"Frequency (1, 2)\"\nexport image save mode2.png, png, 800, 600\n");
   ASSERT_EQ(0, run.status) << run.out << run.err;
@@ -102,11 +103,7 @@ TEST(IdeasUnvPicture, CommandFileDrawsTheModeShapesOfARealPlateAsFringes)
       << apptest::HueAt(mode2, box2, 0.85, 0.85);
 
   // Without fringes the plate has its part colour instead.
-  const apptest::Outcome plain = apptest::RunCommandFile(
-      folder, start + "result fringes none\nexport image save plain.png, png, 800, 600\n",
-      "plain.jxc");
-  ASSERT_EQ(0, plain.status) << plain.out << plain.err;
   const QImage without = apptest::SavedPicture(folder, "plain.png");
-  ASSERT_EQ(QSize(800, 600), without.size()) << plain.out << plain.err;
+  ASSERT_EQ(QSize(800, 600), without.size()) << run.out << run.err;
   EXPECT_GT(apptest::DifferingPixels(mode1, without, box1), box1.width() * box1.height() / 2);
 }
