@@ -384,9 +384,7 @@ TEST(NASLibElemHistory, TruncatedCopies)
   for (const std::string& bytes :
        {HistStressFixture(4, true).Bytes(), HistForceFixture(8, false).Bytes(),
         HistBalanceFixture(4, false).Bytes()}) {
-    // A prime stride cuts records at every kind of place: inside the
-    // counts, the identification records and the entries.
-    for (size_t len = 0; len < bytes.size(); len += 113) {
+    for (size_t len : kittest::Op2CutLengths(bytes.size(), 60)) {
       SCOPED_TRACE(len);
       ErrorRecorder rec;
       HistLib lib = HistOpen(dir.Write("t.op2", bytes.substr(0, len)));

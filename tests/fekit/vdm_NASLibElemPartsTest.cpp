@@ -210,7 +210,7 @@ TEST(NASLibElemParts, TruncatedCopies)
         << PartsSuperFixture(8, true).Bytes();
   TempDir dir;
   const std::string bytes = PartsSuperFixture(4, true).Bytes();
-  for (size_t len = 0; len < bytes.size(); len += 5) {
+  for (size_t len : kittest::Op2CutLengths(bytes.size(), 150)) {
     SCOPED_TRACE(len);
     ErrorRecorder rec;
     PartsLib lib = PartsOpen(dir.Write("t.op2", bytes.substr(0, len)));
