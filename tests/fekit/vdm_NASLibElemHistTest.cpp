@@ -254,6 +254,44 @@ TEST(NASLibElemHistory, ComplexForceHistoriesInBothParts)
   }
 }
 
+// Heat transfer (word 22 = 1) fluxes of rod 12 over three times: word k
+// of step s holds 100 s + k; gradients from word 3, fluxes from word 6.
+TEST(NASLibElemHistory, HeatFluxHistoriesPerElement)
+{
+  TempDir dir;
+  Op2Image img(4, false);
+  img.Label("NX2019.2", "2019   2   0");
+  HistModel(&img, 4);
+  Op2Words steps{{}, 4};
+  for (int s = 1; s <= 3; ++s) {
+    steps.F(0.1 * s);
+    for (int k = 1; k <= 8; ++k) steps.F(100 * s + k);
+  }
+  std::vector<int64_t> ident = HistIdent(4, {61, 2004, 1, 1, 121, 0, 0, 0, 1, 9});
+  ident[22] = 1;
+  img.Block("OEF2    ", {ident, steps.w});
+  img.EndOfData();
+  ErrorRecorder rec;
+  HistLib owner = HistOpen(dir.Write("q.op2", img.Bytes()));
+  vdm_NASLib* lib = owner.get();
+  ASSERT_EQ(vdm_NASLibError(lib), 0);
+  auto ds = kittest::Op2DatasetIndex(lib);
+  ASSERT_TRUE(ds.count("HIST.TEMP_GRAD.E:1") && ds.count("HIST.HEAT_FLUX.E:1"));
+  const struct {
+    const char* name;
+    int first;
+  } rows[] = {{"HIST.TEMP_GRAD.E:1", 3}, {"HIST.HEAT_FLUX.E:1", 6}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(HistInq(lib, ds[row.name]).ncol, 1);
+    std::vector<float> want;
+    for (int s = 1; s <= 3; ++s)
+      for (int k = 0; k < 3; ++k) want.push_back(float(100 * s + row.first + k));
+    EXPECT_EQ(kittest::Op2ReadDataset(lib, ds[row.name]), want);
+  }
+  EXPECT_EQ(rec.Count(), 0u);
+}
+
 // A balance part: transient (approach 6), grid, element, two steps whose
 // word 2 + k holds 1000 grid + 100 element + 10 step + k.
 void HistBalancePart(std::vector<std::vector<int64_t>>* records, int ws, int subcase, int grid,
