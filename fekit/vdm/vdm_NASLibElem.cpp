@@ -1488,18 +1488,18 @@ int NASElemDeclarePart(NASElemScan& s, const NASIdent& id, int64_t pos, int* fir
   return 1;
 }
 
-// The library a superelement child's table belongs to when its subtitle
-// names another superelement ("   SUPERELEMENT" at characters 96 to 110, the
-// id in 112 to 119): the parent or a sibling of that id. *found is 0 when no
-// library carries the id; lib itself when the table is its own.
-vdm_NASLib* NASElemOwner(vdm_NASLib* lib, const NASIdent& id, bool* found)
+}  // namespace
+
+extern "C" {
+
+vdm_NASLib* vdm_NASLibElemTableOwner(vdm_NASLib* lib, const int* ident, int* found)
 {
-  *found = true;
+  *found = 1;
   if (!lib->parent) return lib;
   char subtitle[128];
   for (int w = 0; w < 32; ++w) {
     unsigned char b[4];
-    const unsigned int v = unsigned(id.words[82 + w]);
+    const unsigned int v = unsigned(ident[82 + w]);
     std::memcpy(b, &v, 4);
     if (lib->swap) {
       std::swap(b[0], b[3]);
@@ -1526,13 +1526,9 @@ vdm_NASLib* NASElemOwner(vdm_NASLib* lib, const NASIdent& id, bool* found)
     auto* child = static_cast<vdm_NASLib*>(static_cast<vdm_LibFrame*>(frame)->self);
     if (child && child->seidself == seid) return child;
   }
-  *found = false;
+  *found = 0;
   return nullptr;
 }
-
-}  // namespace
-
-extern "C" {
 
 void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, int family,
                              int* error)
@@ -1570,8 +1566,8 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
   // A child's table that names another superelement is that one's to scan;
   // one naming no superelement of the file is passed over whole.
   if (id.valid) {
-    bool found = true;
-    vdm_NASLib* owner = NASElemOwner(lib, id, &found);
+    int found = 1;
+    vdm_NASLib* owner = vdm_NASLibElemTableOwner(lib, id.words, &found);
     if (!found) {
       if (!NASElemSkipBlock(lib)) *error = 1;
       return;

@@ -248,6 +248,21 @@ void vdm_NASLibScanElemTable2(vdm_NASLib* lib, const char* name, int scankind, i
       vdm_NASLibScanElemTable(lib, name, HsSortOneKind(name, scankind, family), family, error);
       return;
     }
+    // A superelement child's table naming another superelement is that
+    // one's; one naming a superelement no library carries is passed over.
+    if (first && valid) {
+      int found = 1;
+      vdm_NASLib* owner = vdm_NASLibElemTableOwner(lib, ident, &found);
+      if (!found) {
+        if (status != 2 && !HsSkipBlock(lib)) *error = 1;
+        return;
+      }
+      if (owner != lib) {
+        vdm_NASLibioSeek(lib->io, position);
+        vdm_NASLibScanElemTable2(owner, name, scankind, family, error);
+        return;
+      }
+    }
     first = false;
     vdm_NASElemTableDesc desc{};
     vdm_NASResultRow rows[VDM_NASELEM_MAXROWS]{};

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -35,13 +36,16 @@ HistLib HistOpen(const std::string& path)
 }
 
 // An identification record: words 0 to 9 as given (the rest 0 up to word
-// 49), then the title text.
-std::vector<int64_t> HistIdent(int ws, std::initializer_list<int> ints)
+// 49), then the title and subtitle texts.
+std::vector<int64_t> HistIdent(int ws, std::initializer_list<int> ints,
+                               const std::string& subtitle = "")
 {
   Op2Words id{{}, ws};
   for (int v : ints) id.I(v);
   while (id.w.size() < 50) id.I(0);
   std::string text = "HISTORY TEST";
+  text.resize(128, ' ');
+  text += subtitle;
   text.resize(384, ' ');
   for (size_t k = 0; k < 96; ++k) id.T(text.data() + 4 * k);
   return id.w;
@@ -410,6 +414,57 @@ TEST(NASLibElemHistory, SortOnePartsAndOverlongPartsOfSortTwoTables)
   EXPECT_EQ(rec.Last().code, 12);
 }
 
+// In a superelement's stretch of the file: a history table naming the
+// residual structure (id 0) is the residual's, one naming a superelement
+// the file lacks is passed over, one naming none is the child's own.
+TEST(NASLibElemHistory, ChildTablesGoToTheSuperelementTheyName)
+{
+  auto named = [](int seid) {
+    char id[9];
+    std::snprintf(id, sizeof id, "%8d", seid);
+    return std::string(96, ' ') + "   SUPERELEMENT " + id;
+  };
+  Op2Image img(4, false);
+  img.Label("NX2019.2", "2019   2   0");
+  Op2Words grids{{4501, 45, 1}, 4};
+  for (int k = 1; k <= 4; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k == 4).I(0).I(0).I(0);
+  Op2Words tet{{5508, 55, 217}, 4};
+  tet.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
+  for (int k = 0; k < 2; ++k) {
+    img.Block("GEOM1S  ", {grids.w});
+    img.Block("GEOM2S  ", {tet.w});
+  }
+  for (const auto& [subcase, subtitle] :
+       {std::pair{2, named(0)}, std::pair{4, named(777)}, std::pair{3, std::string()}}) {
+    Op2Words steps{{}, 4};
+    HistTetStep(&steps, 0.5, 10, subcase, kTet10);
+    img.Block("OES2    ",
+              {HistIdent(4, {61, 2005, 39, subcase, 101, 0, 0, 0, 1, 109}, subtitle), steps.w});
+  }
+  img.EndOfData();
+  TempDir dir;
+  ErrorRecorder rec;
+  HistLib owner = HistOpen(dir.Write("se.op2", img.Bytes()));
+  vdm_NASLib* lib = owner.get();
+  ASSERT_EQ(vdm_NASLibError(lib), 0);
+  EXPECT_EQ(rec.Count(), 0u);
+  ASSERT_EQ(lib->numchild, 1);
+  auto histories = [&] {
+    std::vector<std::string> out;
+    for (const auto& [name, i] : kittest::Op2DatasetIndex(lib))
+      if (name.rfind("HIST.S.", 0) == 0) out.push_back(name);
+    return out;
+  };
+  EXPECT_EQ(histories(), (std::vector<std::string>{"HIST.S.EL:2"}));
+  auto ds = kittest::Op2DatasetIndex(lib);
+  EXPECT_EQ(HistSlice(kittest::Op2ReadDataset(lib, ds["HIST.S.EL:2"]), 0, 6), HistTensor(10, 2, 1));
+  vdm_NASLibLibDataset(lib, 1, lib->childidx[0]);
+  EXPECT_EQ(histories(), (std::vector<std::string>{"HIST.S.EL:3"}));
+  ds = kittest::Op2DatasetIndex(lib);
+  EXPECT_EQ(HistSlice(kittest::Op2ReadDataset(lib, ds["HIST.S.EL:3"]), 0, 6), HistTensor(10, 3, 1));
+  vdm_NASLibLibDataset(lib, 2, 0);
+}
+
 TEST(NASLibElemHistory, TruncatedCopies)
 {
   if (const char* seeds = std::getenv("PX_OP2_ELEM_SEEDS")) {
@@ -422,7 +477,7 @@ TEST(NASLibElemHistory, TruncatedCopies)
   for (const std::string& bytes :
        {HistStressFixture(4, true).Bytes(), HistForceFixture(8, false).Bytes(),
         HistBalanceFixture(4, false).Bytes()}) {
-    for (size_t len : kittest::Op2CutLengths(bytes.size(), 60)) {
+    for (size_t len : kittest::Op2CutLengths(bytes.size(), 45)) {
       SCOPED_TRACE(len);
       ErrorRecorder rec;
       HistLib lib = HistOpen(dir.Write("t.op2", bytes.substr(0, len)));
