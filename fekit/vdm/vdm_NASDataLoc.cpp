@@ -145,7 +145,10 @@ void vdm_NASDataLocGetUser(vdm_NASDataLoc* loc, void** user)
 void vdm_NASDataLocAddPos(vdm_NASDataLoc* loc, uint64_t position)
 {
   if (loc->numpos == loc->maxpos) {
-    const int cap = loc->maxpos + kPosGrowth;
+    // Grown by half again: a history dataset keeps one position per
+    // element.
+    if (loc->maxpos > (1 << 29)) return;
+    const int cap = loc->maxpos < kPosGrowth ? kPosGrowth : loc->maxpos + loc->maxpos / 2;
     auto* p = static_cast<uint64_t*>(vsy_Realloc(loc->positions, size_t(cap) * sizeof(uint64_t)));
     if (!p) return;
     loc->positions = p;

@@ -432,6 +432,15 @@ void vdm_NASLibReadGridTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
  * list and step-value list. error 1 on a read error or when memory runs
  * out. */
 void vdm_NASLibScanGridTable2(vdm_NASLib* lib, const char* name, int* error);
+/* The companions a history links to: the index of nids entities of class
+ * entclass (1 nodes, 4 elements; ids are their indices), the step list of
+ * nsteps steps (stepids, or 1 to nsteps when null) and, when valuetype is
+ * 1, 2 or 3 and values are given, the step values. Their names into index,
+ * steps and valuename (256 bytes each, "" for one not made); 0 when memory
+ * ran out. */
+int vdm_NASLibDefHistCompanions(vdm_NASLib* lib, int entclass, int nids, const int* ids, int nsteps,
+                                const int* stepids, int valuetype, const double* values,
+                                char index[256], char steps[256], char valuename[256]);
 /* The item code of a stress or strain part of an element type: position
  * (0 element level, -1 and -2 the shell fibres or layers, 1 to 4 the bar
  * and beam points), node position (0 every node, else 1-based) and the

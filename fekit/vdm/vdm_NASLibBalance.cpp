@@ -38,20 +38,6 @@ const char* NASBalanceSource(int row)
   }
 }
 
-// The place of node index node in the node list of element index, -1
-// when it is not one of its nodes; n gets the element's node count.
-int NASBalancePlace(vis_Connect* connect, int index, int node, int* n)
-{
-  int nodes[kBalanceMaxNodes];
-  *n = 0;
-  vis_ConnectElemNodeSize(connect, index, n);
-  if (*n <= 0 || *n > kBalanceMaxNodes) return -1;
-  vis_ConnectElemNode(connect, index, n, nodes);
-  for (int j = 0; j < *n; ++j)
-    if (nodes[j] == node) return j;
-  return -1;
-}
-
 // count values (pairs when pairs is set, the second part six words on)
 // from word start of an entry into out.
 void NASBalanceCopy(const float* values, int start, int count, bool pairs, float* out)
@@ -69,6 +55,18 @@ void NASBalanceCopy(const float* values, int start, int count, bool pairs, float
 }  // namespace
 
 extern "C" {
+
+int vdm_NASLib_NodePlace(vis_Connect* connect, int index, int node, int* n)
+{
+  int nodes[kBalanceMaxNodes];
+  *n = 0;
+  vis_ConnectElemNodeSize(connect, index, n);
+  if (*n <= 0 || *n > kBalanceMaxNodes) return -1;
+  vis_ConnectElemNode(connect, index, n, nodes);
+  for (int j = 0; j < *n; ++j)
+    if (nodes[j] == node) return j;
+  return -1;
+}
 
 void vdm_NASLib_EntryChars(const vdm_NASLib* lib, int i, char out[4])
 {
@@ -121,7 +119,7 @@ void vdm_NASLibReadForceBalance(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lr
       int index = 0, nodes = 0;
       vis_IdTranIndex(lib->elemidtran2, elem, &index);
       const int place = index > 0 && index <= lib->frame.numelem
-                            ? NASBalancePlace(connect, index, node, &nodes)
+                            ? vdm_NASLib_NodePlace(connect, index, node, &nodes)
                             : -1;
       int64_t offset = 0;
       if (place >= 0) vis_ConnectIndElemNode64(connect, index, &offset);

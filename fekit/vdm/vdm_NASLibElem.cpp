@@ -1024,6 +1024,13 @@ void NASElemSource(const char* name, char source[9])
   for (int i = 7; i >= 0 && source[i] == ' '; --i) source[i] = 0;
 }
 
+// The random-response summary of a part (tables named LCR..., RMS...,
+// PK...): none when given is false.
+struct NASSummary {
+  bool given = false;
+  int label = 0, nselected = 0, selected[16] = {}, statcomp = -1, w26 = 0;
+};
+
 // The per-table state of the declaring loop.
 struct NASElemScan {
   vdm_NASLib* lib;
@@ -1054,6 +1061,11 @@ struct NASElemScan {
   int facestep = 0;
   // The qualifier text of the part being declared.
   char partqual[96] = {};
+  // A response-analysis table's components; the random summary of the
+  // part being declared: its component mask, the components it selects and
+  // its statistic's component.
+  int racomps[2] = {}, nracomps = 0;
+  NASSummary summary;
 };
 
 constexpr const char* kElemSectName = "ELEM.SECT.E";
@@ -1180,6 +1192,8 @@ void NASElemPartQual(const NASElemScan& s, const NASIdent& id, char* qual, size_
 {
   vdm_NASLib* lib = s.lib;
   qual[0] = 0;
+  // The rotor speed leads the qualifiers.
+  if (lib->rotorflag) std::snprintf(qual, size, "%s", lib->rotorqual);
   if (id.words[22] == 2 || id.words[22] == 3)
     vdm_NASLibAddHarmonicQual(lib, id.words[22], id.words[25], id.words[26], ncomp, comps, qual,
                               size);
@@ -1190,6 +1204,14 @@ void NASElemPartQual(const NASElemScan& s, const NASIdent& id, char* qual, size_
   if (lib->hasdesigncycle) append("%sDesignCycle=%d", lib->designcycle);
   const NASPartTag t = NASElemPartTag(s, id);
   if (t.bolt) append("%sBoltSequence=%d", t.bolt);
+}
+
+// A summary of one selected component, or one whose word 26 is 7, holds
+// no step.
+bool NASElemNoStep(const NASElemScan& s)
+{
+  return s.summary.given &&
+         (s.summary.w26 == 7 || (s.summary.w26 != 0 && s.summary.nselected == 1));
 }
 
 unsigned int NASElemKeyTime(const NASElemScan& s, const NASIdent& id)
@@ -1228,12 +1250,15 @@ int NASElemDeclare(NASElemScan& s, const NASIdent& id, int64_t pos, int r, int l
   // in the grids' output systems instead.
   const bool gridvalues = k == 10 || k == 31 || s.desc.tableclass == -21;
   int cidlink = 0;
-  if ((lib->elemsys || s.matsys) && row.nval >= 2 && !s.nscalars && s.scankind != 16)
+  if ((lib->elemsys || s.matsys) && row.nval >= 2 && !s.nscalars && s.scankind != 16 &&
+      s.summary.nselected == 0)
     cidlink = s.matsys ? 2 : 1;
   if (layout == 1 && gridvalues) cidlink = 0;
-  if (layout == 2) cidlink = lib->nodesys && (row.nval == 3 || row.nval == 6) ? 1 : 0;
+  if (layout == 2)
+    cidlink = lib->nodesys && (row.nval == 3 || row.nval == 6) && !s.summary.nselected ? 1 : 0;
   if (layout == 3) cidlink = 0;
-  const bool gridcid = layout == 1 && gridvalues && lib->nodesys && row.nval > 1;
+  const bool gridcid =
+      layout == 1 && gridvalues && lib->nodesys && row.nval > 1 && !s.summary.nselected;
   // The part's qualifiers, then the row's own (ELRSCALV's name replaces
   // them all).
   char qualtext[sizeof s.partqual + sizeof extra.qual + 1];
@@ -1307,7 +1332,10 @@ int NASElemDeclare(NASElemScan& s, const NASIdent& id, int64_t pos, int r, int l
                             colon == std::string::npos ? 0 : std::atoi(index.c_str() + colon + 1));
     }
     if (!part) vdm_NASLibSetScalarNames(ds, s.nscalars, s.scalars);
-    if (s.valuetype) vdm_NASLibSetStepAtts(s.valuetype, id.words, id.reals, s.valueword, ds);
+    if (!part && s.summary.given)
+      vdm_NASLibSetDcomAtts(ds, s.summary.label, s.summary.nselected, s.summary.selected);
+    if (s.valuetype && !NASElemNoStep(s))
+      vdm_NASLibSetStepAtts(s.valuetype, id.words, id.reals, s.valueword, ds);
     vdm_DatasetSetTitles(ds, title, subtitle, label, nullptr);
     vdm_DatasetSetStrainType(ds, straintype);
     vdm_DatasetSetDataSource(ds, source);
@@ -1353,6 +1381,18 @@ int NASElemDeclarePart(NASElemScan& s, const NASIdent& id, int64_t pos, int* fir
     std::memcpy(&bits, &id.reals[s.valueword], sizeof bits);
     step = vdm_NASLibTimeStepId(lib, bits);
   }
+  // The random summary of this part; a summary selecting components drops
+  // the rotor speed.
+  s.summary = NASSummary{};
+  s.summary.given =
+      vdm_NASLibRandomSummary(s.name, id.words, &s.summary.label, &s.summary.nselected,
+                              s.summary.selected, &s.summary.statcomp) != 0;
+  if (s.summary.given) s.summary.w26 = id.words[26];
+  if (s.summary.given && (s.summary.label & 0xffff) != 0)
+    lib->rotorflag = 0;
+  else
+    vdm_NASLibSetRotorQual(lib, 24, id.words, id.reals);
+  if (NASElemNoStep(s)) step = 0;
   int id1 = subcase, id2 = step;
   vdm_IdOffsetUpdate(lib->frame.idrule, lib->frame.idoffset, lib->frame.idfirst, &id1, &id2);
   char title[129], subtitle[129], label[129];
@@ -1364,9 +1404,11 @@ int NASElemDeclarePart(NASElemScan& s, const NASIdent& id, int64_t pos, int* fir
     const vdm_NASResultRow& row = s.rows.row[r];
     if (row.kind <= 0 || row.kind >= VDM_NASELEM_NUMKINDS) continue;
     const vdm_NASElemKind& kind = vdm_NASElemResultTable[row.kind];
-    int comps[12], ncomp = 0;
+    int comps[24], ncomp = 0;
     for (int c = 0; c < kind.ncomp && c < 2; ++c)
       if (kind.comps[c] >= 0) comps[ncomp++] = kind.comps[c];
+    if (s.summary.given && s.summary.statcomp >= 0) comps[ncomp++] = s.summary.statcomp;
+    for (int c = 0; c < s.nracomps; ++c) comps[ncomp++] = s.racomps[c];
     static const int kRandomComps[6] = {-1, 53, 105, 54, 104, 106};
     if (s.desc.randomkind >= 1 && s.desc.randomkind <= 5)
       comps[ncomp++] = kRandomComps[s.desc.randomkind];
@@ -1446,18 +1488,18 @@ int NASElemDeclarePart(NASElemScan& s, const NASIdent& id, int64_t pos, int* fir
   return 1;
 }
 
-// The library a superelement child's table belongs to when its subtitle
-// names another superelement ("   SUPERELEMENT" at characters 96 to 110, the
-// id in 112 to 119): the parent or a sibling of that id. *found is 0 when no
-// library carries the id; lib itself when the table is its own.
-vdm_NASLib* NASElemOwner(vdm_NASLib* lib, const NASIdent& id, bool* found)
+}  // namespace
+
+extern "C" {
+
+vdm_NASLib* vdm_NASLibElemTableOwner(vdm_NASLib* lib, const int* ident, int* found)
 {
-  *found = true;
+  *found = 1;
   if (!lib->parent) return lib;
   char subtitle[128];
   for (int w = 0; w < 32; ++w) {
     unsigned char b[4];
-    const unsigned int v = unsigned(id.words[82 + w]);
+    const unsigned int v = unsigned(ident[82 + w]);
     std::memcpy(b, &v, 4);
     if (lib->swap) {
       std::swap(b[0], b[3]);
@@ -1484,13 +1526,9 @@ vdm_NASLib* NASElemOwner(vdm_NASLib* lib, const NASIdent& id, bool* found)
     auto* child = static_cast<vdm_NASLib*>(static_cast<vdm_LibFrame*>(frame)->self);
     if (child && child->seidself == seid) return child;
   }
-  *found = false;
+  *found = 0;
   return nullptr;
 }
-
-}  // namespace
-
-extern "C" {
 
 void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, int family,
                              int* error)
@@ -1507,6 +1545,8 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
   s.lib = lib;
   s.name = name;
   s.scankind = scankind;
+  lib->rotorflag = 0;
+  vdm_NASLibResponseKind(name, &lib->rakind, &s.nracomps, s.racomps);
   vis_ConnectLngElemNode(lib->frame.connect, &s.lngelemnode);
   // Shells and beams of the model (feature types 2 and 4).
   for (int e = 1; e <= lib->frame.numelem && !s.sections; ++e) {
@@ -1526,8 +1566,8 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
   // A child's table that names another superelement is that one's to scan;
   // one naming no superelement of the file is passed over whole.
   if (id.valid) {
-    bool found = true;
-    vdm_NASLib* owner = NASElemOwner(lib, id, &found);
+    int found = 1;
+    vdm_NASLib* owner = vdm_NASLibElemTableOwner(lib, id.words, &found);
     if (!found) {
       if (!NASElemSkipBlock(lib)) *error = 1;
       return;

@@ -117,6 +117,12 @@ void vdm_NASLibSetScalarNames(vdm_Dataset* dataset, int count, const char* const
  * memory runs out; code 12 for a table beyond the row or step bounds. */
 void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, int family,
                              int* error);
+/* The library an element table belongs to by its identification record:
+ * a superelement child's table whose subtitle names another superelement
+ * ("   SUPERELEMENT" at characters 96 to 110, the id at 112 to 119) is the
+ * parent's or the sibling's of that id; found is 0 (and null returned)
+ * when no library carries the id; lib itself otherwise. */
+vdm_NASLib* vdm_NASLibElemTableOwner(vdm_NASLib* lib, const int* ident, int* found);
 
 /* The values of an element stress or strain dataset, linear or nonlinear,
  * into data (lrec floats): every element type the layout rules know, in
@@ -198,6 +204,10 @@ int vdm_NASLib_GetAcousticValues(vdm_NASLib* lib, int type, float* out, const in
 /* The four characters of word i of the entry just read, in the order the
  * file holds them (8-byte words keep them in their first four bytes). */
 void vdm_NASLib_EntryChars(const vdm_NASLib* lib, int i, char out[4]);
+typedef struct vis_Connect vis_Connect;
+/* The place (from 0) of node index node in the node list of element index,
+ * -1 when it is not one of its nodes; n gets the element's node count. */
+int vdm_NASLib_NodePlace(vis_Connect* connect, int index, int node, int* n);
 
 /* The grid point force balance of one table into data: element forces
  * (rows 10 and 31) at the grid's place in each element's node list, the
@@ -205,6 +215,31 @@ void vdm_NASLib_EntryChars(const vdm_NASLib* lib, int i, char out[4]);
  * of unknown grids or elements, and grids that are not nodes of their
  * element, are passed over. */
 void vdm_NASLibReadForceBalance(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
+
+/* An element table sorted by element (scan kinds 2 and 9: stresses,
+ * strains, forces, heat fluxes) or the grid point force balance sorted by
+ * point (scan kind 17) at its first identification record, read to the end
+ * of its block. Consecutive parts of one subcase become, per result row,
+ * one history dataset "HIST.<root>...EL" (or ".E") over the elements the
+ * parts name (a balance element counted once), with its element index,
+ * step list and step values; their classes are the table's class minus 7
+ * (-10 stresses and strains, -11 forces, -12 force balance, -13 heat
+ * fluxes). A table whose first part is sorted by step goes to the sort-1
+ * scan. A later part with more steps than the group's first ends the table
+ * with a format error, the group undeclared. error 1 on a read error or
+ * when memory runs out. */
+void vdm_NASLibScanElemTable2(vdm_NASLib* lib, const char* name, int scankind, int family,
+                              int* error);
+/* The values of a history of class -10, -11 or -13 into data (lrec
+ * floats): element by element in the order of the parts, step by step,
+ * each step the element's nodes (or the element) times the values. */
+void vdm_NASLibReadElemHistory(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
+/* The element forces of a balance history (class -12) into data: one
+ * block per element, reserved where the element is first met, its steps
+ * one element block apart, each grid's values at its place in the
+ * element's node list. */
+void vdm_NASLibReadForceBalanceHistory(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
+                                       float* data);
 
 /* The value of the opposite sign in complex form cplx: a magnitude stays, a
  * phase turns by 180 degrees (modulo 360), anything else is negated. */

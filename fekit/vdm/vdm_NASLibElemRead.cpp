@@ -4,6 +4,7 @@
 // block per section where the dataset holds results per section. Entries of
 // elements the model lacks, and of element types no layout rule covers,
 // leave their values as the buffer was prepared.
+#include "vdm/vdm_ModelRead.h"
 #include "vdm/vdm_NASDataLoc.h"
 #include "vdm/vdm_NASLib.h"
 #include "vdm/vdm_NASLibElem.h"
@@ -19,6 +20,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -702,6 +704,134 @@ void vdm_NASLibReadElemForces(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec
             corners < nodes)
           vdm_FillMidsideValues(shape, maxi, maxj, count, block);
       });
+}
+
+void vdm_NASLibReadElemHistory(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data)
+{
+  uint64_t position = 0;
+  int cls = 0, section = 0, cparam = 0, extract = 0, count = 0, cplx = 0;
+  vdm_NASDataLocGet(loc, &position, &cls, &section, &cparam, &extract, &count, &cplx);
+  int randomkind = 0, vonmises = 0, entity = 0, nsteps = 0, kind = 0;
+  vdm_NASDataLocGetOpt1(loc, &randomkind);
+  vdm_NASDataLocGetOpt2(loc, &vonmises);
+  vdm_NASDataLocGetOpt3(loc, &entity);
+  vdm_NASDataLocGetOpt6(loc, &nsteps);
+  vdm_NASDataLocGetTypeIndex(loc, &kind);
+  if ((cls != -10 && cls != -11 && cls != -13) || count < 1 || count > 8 || nsteps <= 0 ||
+      cplx < 0 || cplx > 4 || kind < 0 || kind >= VDM_NASELEM_NUMKINDS)
+    return;
+  const bool nx = lib->flavour == 7;
+  const bool acoustic = cls == -11 && (kind == 60 || kind == 61 || kind == 62);
+  const int strain = vdm_NASElemResultTable[kind].root == vdm_NASElemResultTable[5].root;
+  static thread_local int raw[kElemReadMaxWords];
+  static thread_local float src[kElemReadMaxWords];
+  // Each counted element's block follows the one before: its steps, each
+  // step its nodes' (or its own) values.
+  int64_t running = 0;
+  NASEachPart(lib, loc, [&](const int* ident) {
+    const int type = ident[2], width = ident[9];
+    int index = 0;
+    vis_IdTranIndex(lib->elemidtran2, ident[4] / 10, &index);
+    if (index <= 0 || index > lib->frame.numelem) return;
+    int nodes = 1;
+    if (entity) vis_ConnectElemNodeSize(lib->frame.connect, index, &nodes);
+    const int64_t block = int64_t(nodes) * count;
+    const int64_t start = running;
+    running += block * nsteps;
+    if (nodes <= 0 || nodes > kElemReadMaxNodes || running > lrec || width < 2 ||
+        width > kElemReadMaxWords)
+      return;
+    const NASEntryLayout layout = NASLayoutOf(type, width, nx);
+    if (cls == -10 && layout != kLayoutLine && layout != kLayoutOther && width < (cplx ? 15 : 17))
+      return;
+    NASEntry entry{type, raw, src, width, randomkind != 0};
+    entry.cplx = cplx;
+    entry.e = vonmises == 1;
+    entry.f = vonmises == 2;
+    entry.points = nx && lib->version >= 9.0f ? ident[15] : 13;
+    entry.layer = nx && lib->version >= 5.0f ? ident[12] : 0;
+    entry.curvature = cparam;
+    entry.strain = strain;
+    int found = 0;
+    float rotation[9];
+    if (cls == -10 && layout == kLayoutSolid && count == 6 && !lib->notransform)
+      vdm_NASLib_GetResultRotation(lib, index, type, 0, 0, 0, 0, &found, rotation);
+    int shape = 0, maxi = 0, maxj = 0, corners = 0, all = 0;
+    NASElemCorners(lib, index, &corners, &all, &shape, &maxi, &maxj);
+    if (corners <= 1 || corners > nodes) corners = nodes;
+    int n = 0, status = 0, err = 0;
+    for (int step = 0;; ++step) {
+      vdm_NASLibioRead(lib->io, raw, width, 0, &n, &status, &err);
+      if (err || n < width) break;
+      if (step < nsteps) {
+        vdm_NASLibioGetFloats(lib->io, 0, width, src);
+        float* base = data + start + step * block;
+        if (cls == -10 && entity)
+          NASPlaceNodes(lib, index, layout, entry, 1, extract, count, base,
+                        found ? rotation : nullptr, strain);
+        else if (acoustic)
+          vdm_NASLib_GetAcousticValues(lib, type, base, raw, src, width, count, extract, cplx);
+        else if (cls == -11 && entity && count == 8 &&
+                 vdm_NASLib_GetElemForces(lib, index, type, base, src, width, corners, cplx) &&
+                 corners < nodes)
+          vdm_FillMidsideValues(shape, maxi, maxj, count, base);
+        else if (cls == -13 && !entity)
+          NASHeatValues(lib, index, type, raw, src, width, extract, count, nx, base);
+      }
+      if (status != 0) break;
+    }
+  });
+}
+
+void vdm_NASLibReadForceBalanceHistory(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
+                                       float* data)
+{
+  uint64_t position = 0;
+  int cls = 0, section = 0, cparam = 0, extract = 0, count = 0, cplx = 0, nsteps = 0, row = 0;
+  vdm_NASDataLocGet(loc, &position, &cls, &section, &cparam, &extract, &count, &cplx);
+  vdm_NASDataLocGetOpt6(loc, &nsteps);
+  vdm_NASDataLocGetTypeIndex(loc, &row);
+  if (cls != -12 || (row != 10 && row != 31) || count < 1 || count > 6 || nsteps <= 0 || cplx < 0 ||
+      cplx > 4)
+    return;
+  // The step value and a word before the values; the other parts six on.
+  const int start = cplx == 3 || cplx == 4 ? 8 : 2;
+  std::unordered_map<int, int64_t> blocks;
+  int64_t end = 0;
+  static thread_local int raw[kElemReadMaxWords];
+  static thread_local float src[kElemReadMaxWords];
+  NASEachPart(lib, loc, [&](const int* ident) {
+    const int width = ident[9];
+    int index = 0, node = 0;
+    if (ident[5] != 0) vis_IdTranIndex(lib->elemidtran2, ident[5], &index);
+    if (index <= 0 || index > lib->frame.numelem) return;
+    int nodes = 0;
+    vis_ConnectElemNodeSize(lib->frame.connect, index, &nodes);
+    if (nodes <= 0) return;
+    // The element's block: where it was first met.
+    const int64_t size = int64_t(count) * nodes * nsteps;
+    auto placed = blocks.emplace(index, end);
+    if (placed.second) end += size;
+    const int64_t block = placed.first->second;
+    // Nodes of the element without a part of their own read 0, not
+    // undefined.
+    if (placed.second && lib->frame.mode1 && block + size <= lrec)
+      vdm_DataUndefToZero(data + block, size);
+    vis_IdTranIndex(lib->nodeidtran, ident[4] / 10, &node);
+    int n = 0;
+    const int place = node > 0 ? vdm_NASLib_NodePlace(lib->frame.connect, index, node, &n) : -1;
+    if (place < 0 || width < start + count || width > kElemReadMaxWords || block + size > lrec)
+      return;
+    int status = 0, err = 0;
+    for (int step = 0; step < nsteps; ++step) {
+      vdm_NASLibioRead(lib->io, raw, width, 0, &n, &status, &err);
+      if (err || n < width) break;
+      vdm_NASLibioGetFloats(lib->io, 0, width, src);
+      std::memcpy(data + block + (int64_t(step) * nodes + place) * count, src + start,
+                  sizeof(float) * size_t(count));
+      if (status != 0) break;
+    }
+  });
 }
 
 }  // extern "C"

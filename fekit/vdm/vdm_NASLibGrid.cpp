@@ -870,31 +870,9 @@ int NASHistValueType(int approach)
 bool NASHistCompanions(vdm_NASLib* lib, const NASHistRun& run, char index[256], char steps[256],
                        char values[256])
 {
-  index[0] = steps[0] = values[0] = 0;
-  for (vsy_Dictionary*& d : lib->companions)
-    if (!d) d = vsy_DictionaryBegin();
-  vis_IdTran* ids = vis_IdTranBegin();
-  vsy_IntVec* stepvec = vsy_IntVecBegin();
-  vsy_DblVec* valuevec = vsy_DblVecBegin();
-  const bool made =
-      ids && stepvec && valuevec && lib->companions[0] && lib->companions[1] && lib->companions[2];
-  if (made) {
-    vis_IdTranSetEntType(ids, 1, 0);
-    for (int n : run.nodes) vis_IdTranAddId(ids, n);
-    vdm_LibraryDefIndex(lib->library, lib->companions[0], 1, &lib->companioncount[0], ids, index);
-    for (int s = 1; s <= run.nsteps; ++s) vsy_IntVecAppend(stepvec, s);
-    vdm_LibraryDefHistStep(lib->library, lib->companions[1], &lib->companioncount[1], stepvec,
-                           steps);
-    if (const int type = NASHistValueType(run.approach)) {
-      for (double v : run.values) vsy_DblVecAppend(valuevec, v);
-      vdm_LibraryDefHistory(lib->library, lib->companions[2], type, &lib->companioncount[2],
-                            valuevec, values);
-    }
-  }
-  vis_IdTranEnd(ids);
-  vsy_IntVecEnd(stepvec);
-  vsy_DblVecEnd(valuevec);
-  return made && index[0] && steps[0];
+  return vdm_NASLibDefHistCompanions(lib, 1, int(run.nodes.size()), run.nodes.data(), run.nsteps,
+                                     nullptr, NASHistValueType(run.approach), run.values.data(),
+                                     index, steps, values) != 0;
 }
 
 // The history datasets of a finished run; false when memory ran out

@@ -156,6 +156,10 @@ void NASReadTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, const char* name, int ki
     vdm_NASLibReadElemScalars(lib, loc, lrec, static_cast<float*>(data));
   else if (kind == -5 && (type == 2 || type == 6) && loc)
     vdm_NASLibReadForceBalance(lib, loc, lrec, static_cast<float*>(data));
+  else if ((kind == -10 || kind == -11 || kind == -13) && type == 2 && loc)
+    vdm_NASLibReadElemHistory(lib, loc, lrec, static_cast<float*>(data));
+  else if (kind == -12 && type == 2 && loc)
+    vdm_NASLibReadForceBalanceHistory(lib, loc, lrec, static_cast<float*>(data));
   else if (kind == -16 && type == 2 && loc)
     vdm_NASLibReadRandom(lib, loc, lrec, static_cast<float*>(data));
   else if (kind == 3100 && type == 2 && loc)

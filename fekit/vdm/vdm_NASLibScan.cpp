@@ -515,7 +515,11 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more)
       int error = 0;
       switch (family) {
         case kFamElem:
-          vdm_NASLibScanElemTable(lib, name, row->scankind, row->tablefamily, &error);
+          // Tables sorted by element (or point) hold element histories.
+          if (row->scankind == 2 || row->scankind == 9 || row->scankind == 17)
+            vdm_NASLibScanElemTable2(lib, name, row->scankind, row->tablefamily, &error);
+          else
+            vdm_NASLibScanElemTable(lib, name, row->scankind, row->tablefamily, &error);
           break;
         case kFamMatDir: {
           int desc[4] = {}, kind = 0;

@@ -543,7 +543,7 @@ TEST(NASLibMiscTables, TruncatedCopies)
       EXPECT_EQ(TabResults(whole.get()).size(), 19u)
           << ::testing::PrintToString(TabResults(whole.get()));
     }
-    for (size_t len = 0; len < bytes.size(); len += form.first == 4 ? 7 : 29) {
+    for (size_t len : kittest::Op2CutLengths(bytes.size(), 150)) {
       SCOPED_TRACE(len);
       ErrorRecorder rec;
       TabLib lib = TabOpen(dir.Write("t.op2", bytes.substr(0, len)));

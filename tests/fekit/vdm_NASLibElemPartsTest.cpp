@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -152,6 +153,84 @@ TEST(NASLibElemParts, HarmonicsAndBoltSequencesKeepPartsApart)
   }
 }
 
+// The words of a part that name it beyond subcase and step: the rotor
+// speed of word 24 (its text; the speed the real of word 23), the
+// component mask of a random summary (word 19, word 26 for names ending in
+// S) with the statistic, the components of a response-analysis table.
+TEST(NASLibElemParts, RotorSpeedsSummariesAndResponseKindsNameTheirParts)
+{
+  auto text = [](const char* four) {
+    uint32_t v = 0;
+    std::memcpy(&v, four, 4);
+    return int64_t(v);
+  };
+  auto real = [](float f) {
+    int32_t v = 0;
+    std::memcpy(&v, &f, 4);
+    return int64_t(v);
+  };
+  struct Case {
+    const char* what;
+    const char* block;
+    std::map<int, int64_t> words;
+    std::vector<std::string> names;
+    int dcomlabel;                // -1: no attribute
+    std::vector<int> components;  // of the first dataset
+  };
+  const Case cases[] = {
+      {"synchronous rotor",
+       "OES1X   ",
+       {{24, text("SYNC")}},
+       {"S.[Synchronous].E:1:1", "S.[Synchronous].EL:1:1"},
+       -1,
+       {}},
+      {"rotor speed",
+       "OES1X   ",
+       {{23, real(1500.0f)}, {24, text("RPM ")}},
+       {"S.[RotorSpeed=1.500000e+03,RPM].E:1:1", "S.[RotorSpeed=1.500000e+03,RPM].EL:1:1"},
+       -1,
+       {}},
+      {"summary drops the rotor",
+       "RMSOES1 ",
+       {{19, 0x300}, {24, text("SYNC")}},
+       {"S.[RMS].E:1:1", "S.[RMS].EL:1:1"},
+       0x300,
+       {9, 10}},
+      {"one component, no step",
+       "RMSOESS ",
+       {{19, 0x300}, {26, 0x1}},
+       {"S.[RMS].E:1", "S.[RMS].EL:1"},
+       0x300,
+       {1}},
+      {"response analysis",
+       "RASCONS ",
+       {},
+       {"S.[CONSTRAINT].E:1:1", "S.[CONSTRAINT].EL:1:1"},
+       -1,
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Op2Image img(4, false);
+    img.Label("NX2019.2", "2019   2   0");
+    img.Block("GEOM1   ", {PartsGrids(4, 1)});
+    img.Block("GEOM2   ", {PartsTet(4, 10, 1)});
+    img.Block(c.block, {PartsIdent(4, 1, c.words), PartsEntry(4, 10, 100.0)});
+    img.EndOfData();
+    TempDir dir;
+    ErrorRecorder rec;
+    PartsLib owner = PartsOpen(dir.Write("r.op2", img.Bytes()));
+    vdm_NASLib* lib = owner.get();
+    ASSERT_EQ(vdm_NASLibError(lib), 0);
+    EXPECT_EQ(rec.Count(), 0u);
+    const std::vector<std::string> names = PartsNames(lib);
+    ASSERT_EQ(names, c.names);
+    auto ds = kittest::Op2DatasetIndex(lib);
+    EXPECT_EQ(kittest::Op2AttValue<int>(lib, ds[names[0]], "DCOMLABEL"), c.dcomlabel);
+    EXPECT_EQ(kittest::Op2AttValues<int>(lib, ds[names[0]], "Component"), c.components);
+  }
+}
+
 // The residual structure and one superelement, a tetrahedron each; in the
 // superelement's stretch of the file a table naming the residual (id 0),
 // one naming a superelement the file lacks and one naming none.
@@ -210,7 +289,7 @@ TEST(NASLibElemParts, TruncatedCopies)
         << PartsSuperFixture(8, true).Bytes();
   TempDir dir;
   const std::string bytes = PartsSuperFixture(4, true).Bytes();
-  for (size_t len = 0; len < bytes.size(); len += 5) {
+  for (size_t len : kittest::Op2CutLengths(bytes.size(), 150)) {
     SCOPED_TRACE(len);
     ErrorRecorder rec;
     PartsLib lib = PartsOpen(dir.Write("t.op2", bytes.substr(0, len)));

@@ -435,12 +435,9 @@ TEST(NASLibElem, TruncatedCopies)
     std::ofstream(std::string(seeds) + "/seed_elem_shell4", std::ios::binary)
         << ElemShellFixture(4, false).Bytes();
   }
-  // Steps prime to the word size meet every offset within a word.
-  const std::pair<std::string, size_t> fixtures[] = {{ElemFixture(4, false).Bytes(), 7},
-                                                     {ElemFixture(8, true).Bytes(), 29},
-                                                     {ElemShellFixture(4, true).Bytes(), 7}};
-  for (const auto& [bytes, step] : fixtures) {
-    for (size_t len = 0; len < bytes.size(); len += step) {
+  for (const std::string& bytes : {ElemFixture(4, false).Bytes(), ElemFixture(8, true).Bytes(),
+                                   ElemShellFixture(4, true).Bytes()}) {
+    for (size_t len : kittest::Op2CutLengths(bytes.size())) {
       SCOPED_TRACE(len);
       const std::string path = dir.Write("t.op2", bytes.substr(0, len));
       ErrorRecorder rec;

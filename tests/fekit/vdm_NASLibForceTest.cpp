@@ -378,7 +378,7 @@ TEST(NASLibForce, TruncatedCopies)
         << ForceFixture(4, false).Bytes();
   TempDir dir;
   const std::string bytes = ForceFixture(4, true).Bytes();
-  for (size_t len = 0; len < bytes.size(); len += 7) {
+  for (size_t len : kittest::Op2CutLengths(bytes.size())) {
     SCOPED_TRACE(len);
     const std::string path = dir.Write("f.op2", bytes.substr(0, len));
     ErrorRecorder rec;

@@ -781,7 +781,7 @@ TEST(NASLibStressValues, TruncatedCopies)
        {StressFixture(4, true).Bytes(), AcousticFixture(8, false).Bytes(),
         NonlinearFixture(4, false).Bytes(), LayeredFixture(4, true).Bytes(),
         CohesiveFixture(4, false).Bytes()})
-    for (size_t len = 0; len < bytes.size(); len += 5) {
+    for (size_t len : kittest::Op2CutLengths(bytes.size())) {
       SCOPED_TRACE(len);
       const std::string path = dir.Write("t.op2", bytes.substr(0, len));
       ErrorRecorder rec;
