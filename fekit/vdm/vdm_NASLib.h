@@ -100,7 +100,6 @@ struct vdm_NASLib : vdm_FileLibraryClass {
   /* File access. */
   vdm_NASLibio* io = nullptr;
   int ownio = 0; /* a child shares its parent's reader */
-  float* work = nullptr;
   vdm_NASop2io* op2io = nullptr;
   vis_GridFun* gridfun = nullptr;
   char versiontext[16] = {};

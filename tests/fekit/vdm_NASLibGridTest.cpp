@@ -713,9 +713,9 @@ TEST(NASLibGrid, TruncatedCopies)
         << RandomFixture(8).Bytes();
   }
   for (int ws : {4, 8}) {
-    // Steps prime to the word size meet every offset within a word.
-    const std::string bytes = GridFixture(ws, ws == 8, ws == 8).Bytes();
-    for (size_t len = 0; len < bytes.size(); len += (ws == 4 ? 7 : 29)) {
+    const Op2Image image = GridFixture(ws, ws == 8, ws == 8);
+    const std::string& bytes = image.Bytes();
+    for (size_t len : image.CutLengths()) {
       SCOPED_TRACE(len);
       const std::string path = dir.Write("t.op2", bytes.substr(0, len));
       ErrorRecorder rec;
@@ -727,8 +727,9 @@ TEST(NASLibGrid, TruncatedCopies)
       vdm_NASLibError(lib.get());
     }
   }
-  const std::string random = RandomFixture(4).Bytes();
-  for (size_t len = 0; len < random.size(); len += 11) {
+  const Op2Image randomimage = RandomFixture(4);
+  const std::string& random = randomimage.Bytes();
+  for (size_t len : randomimage.CutLengths()) {
     SCOPED_TRACE(len);
     ErrorRecorder rec;
     GridLib lib = GridOpen(dir.Write("p.op2", random.substr(0, len)));
@@ -737,8 +738,9 @@ TEST(NASLibGrid, TruncatedCopies)
         kittest::Op2ReadDataset(lib.get(), i);
     vdm_NASLibError(lib.get());
   }
-  const std::string hist = HistFixture(4, true).Bytes();
-  for (size_t len = 0; len < hist.size(); len += 7) {
+  const Op2Image histimage = HistFixture(4, true);
+  const std::string& hist = histimage.Bytes();
+  for (size_t len : histimage.CutLengths()) {
     SCOPED_TRACE(len);
     ErrorRecorder rec;
     GridLib lib = GridOpen(dir.Write("h.op2", hist.substr(0, len)));
