@@ -520,6 +520,11 @@ void vdm_NASLibSetBoltQual(const vdm_NASLib* lib, int sequence, char* qualifier,
  * from an identification record of a grid or element table: subcase,
  * approach code and analysis kind (word 22). */
 void vdm_NASLibSetSolProp(vdm_NASLib* lib, int subcase, int approach, int analysis);
+/* Once element rotor angles are read: every vector or tensor per element
+ * node gets "Link.RotAng" naming the rotation angles of its step
+ * ("ROT_ANG.EL" with its ids) when the library holds them; a "Link.Cid"
+ * becomes that link in place. */
+void vdm_NASLibSetRotAngLinks(vdm_NASLib* lib);
 /* The solution type of an approach code (0 for codes outside the table). */
 int vdm_NASLibApproachSolType(int approach);
 /* The index companion of count ids of an entity class (1 nodes, 2 element

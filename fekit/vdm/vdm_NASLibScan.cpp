@@ -452,6 +452,9 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more)
         vdm_NASLibioSeek(lib->io, lib->firstresult);
         continue;
       }
+      // Element results are left in their rotor frames once the rotor
+      // angles are known: the data model turns them by the angles.
+      if (lib->notransform) vdm_NASLibSetRotAngLinks(lib);
       return;
     }
     std::memcpy(lib->blockname, name, 9);
