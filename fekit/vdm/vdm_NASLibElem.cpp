@@ -1639,6 +1639,11 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
     if (r == 0) return;
     int status = 0;
     if (id.valid) {
+      // Every record's subcase and approach bring the analysis parameters
+      // and the subcase's solution property up to date, as the grid tables'
+      // do: a file of element results alone still tells its solution.
+      vdm_NASLibSetSolProp(lib, id.words[3], id.words[0] / 10,
+                           s.desc.thermal == 1 ? 1 : id.words[22]);
       const int type = id.words[2];
       // Pressures of later steps are not read: the faces are those of the
       // first.

@@ -1,5 +1,6 @@
-// Links the scan sets once a file's tables are known: element stresses of a
-// file with rotor angles name the angles of their own step.
+// What the scans set from the identification records beyond the datasets
+// themselves: element stresses of a file with rotor angles name the angles
+// of their own step, and element tables set the solution properties.
 #include "vdm/vdm_NASLib.h"
 
 #include "KitTestSupport.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -24,12 +26,13 @@ using kittest::TempDir;
 
 using IdentLib = std::unique_ptr<vdm_NASLib, decltype(&vdm_NASLibEnd)>;
 
-// An identification record of a statics element table: table code, element
-// type, subcase and entry length.
-std::vector<int64_t> IdentRecord(int ws, int tablecode, int type, int subcase, int width)
+// An identification record of an element table: table code, element type,
+// subcase, entry length and approach (statics unless given).
+std::vector<int64_t> IdentRecord(int ws, int tablecode, int type, int subcase, int width,
+                                 int approach = 1)
 {
   Op2Words id{{}, ws};
-  id.I(11).I(tablecode).I(type).I(subcase).I(0).F(0).I(0).I(0).I(1).I(width);
+  id.I(10 * approach + 1).I(tablecode).I(type).I(subcase).I(1).F(0.5).I(0).I(0).I(1).I(width);
   while (id.w.size() < 50) id.I(0);
   std::string title = "ROTOR TEST";
   title.resize(384, ' ');
@@ -66,12 +69,9 @@ std::vector<int64_t> RotorAngles(int ws, bool corners)
   return w.w;
 }
 
-// Five grid points and two tetrahedra, stresses of subcases 1 and 2 and,
-// when asked, rotor angles per element and, for subcase 1, per corner.
-Op2Image RotorFixture(int ws, bool angles)
+// Five grid points and two tetrahedra.
+void TwoTetrahedra(Op2Image& img, int ws)
 {
-  Op2Image img(ws, false);
-  img.Label("NX2019.2", "2019   2   0");
   Op2Words grids{{4501, 45, 1}, ws};
   for (int k = 1; k <= 5; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k >= 4).I(0).I(0).I(0);
   img.Block("GEOM1   ", {grids.w});
@@ -79,6 +79,15 @@ Op2Image RotorFixture(int ws, bool angles)
   tets.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
   tets.I(11).I(1).I(1).I(2).I(3).I(5).I(0).I(0).I(0).I(0).I(0).I(0);
   img.Block("GEOM2   ", {tets.w});
+}
+
+// The tetrahedra, stresses of subcases 1 and 2 and, when asked, rotor
+// angles per element and, for subcase 1, per corner.
+Op2Image RotorFixture(int ws, bool angles)
+{
+  Op2Image img(ws, false);
+  img.Label("NX2019.2", "2019   2   0");
+  TwoTetrahedra(img, ws);
   if (angles) {
     img.Block("TRMBU   ", {IdentRecord(ws, 0, 39, 1, 4), RotorAngles(ws, false)});
     img.Block("TRMBD   ", {IdentRecord(ws, 0, 39, 1, 17), RotorAngles(ws, true)});
@@ -146,6 +155,46 @@ TEST(NASLibRotAngLinks, TruncatedCopies)
     vdm_NASLibOpen(lib.get(), 0, dir.Write("t.op2", image.Bytes().substr(0, len)).c_str(), 10);
     for (const auto& [name, link] : RotAngLinks(lib.get()))
       if (!link.empty()) EXPECT_EQ(link, "ROT_ANG.EL:1:1") << name;
+  }
+}
+
+// A file of element results alone tells its solution: the stress table's
+// approach sets the analysis parameters and the subcase's solution type,
+// as a grid table's would.
+TEST(NASLibElemSolution, ElementTablesSetTheSolutionProperties)
+{
+  struct Case {
+    int approach, param8, param9, soltype;
+  };
+  const Case cases[] = {{1, 1, 1, 1}, {2, 1, 2, 2}, {9, 1, 7, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.approach);
+    Op2Image img(4, false);
+    img.Label("NX2019.2", "2019   2   0");
+    std::vector<int64_t> subcase(300, 0);
+    subcase[0] = 1, subcase[165] = 300, subcase[243] = 101;
+    img.Block("CASECC  ", {subcase});
+    TwoTetrahedra(img, 4);
+    img.Block("OES1X   ", {IdentRecord(4, 5, 39, 1, 4 + 5 * 21, c.approach), TetStresses(4)});
+    img.EndOfData();
+    TempDir dir;
+    const std::string path = dir.Write("s.op2", img.Bytes());
+    IdentLib lib(vdm_NASLibBegin(), &vdm_NASLibEnd);
+    vdm_NASLibOpen(lib.get(), 0, path.c_str(), 10);
+    ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
+    auto ds = kittest::Op2DatasetIndex(lib.get());
+    for (const char* n : {"PARAMETER.INT.T", "SOLN.TYPE.T"}) ASSERT_TRUE(ds.count(n)) << n;
+    auto ints = [&](const char* n) {
+      const std::vector<float> raw = kittest::Op2ReadDataset(lib.get(), ds[n]);
+      std::vector<int> v(raw.size());
+      std::memcpy(v.data(), raw.data(), raw.size() * sizeof(int));
+      return v;
+    };
+    const std::vector<int> params = ints("PARAMETER.INT.T");
+    ASSERT_GE(params.size(), 12u);
+    EXPECT_EQ(params[8], c.param8);
+    EXPECT_EQ(params[9], c.param9);
+    EXPECT_EQ(ints("SOLN.TYPE.T"), std::vector<int>{c.soltype});
   }
 }
 
