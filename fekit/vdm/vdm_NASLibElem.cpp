@@ -1452,40 +1452,10 @@ int NASElemDeclarePart(NASElemScan& s, const NASIdent& id, int64_t pos, int* fir
 // library carries the id; lib itself when the table is its own.
 vdm_NASLib* NASElemOwner(vdm_NASLib* lib, const NASIdent& id, bool* found)
 {
-  *found = true;
-  if (!lib->parent) return lib;
-  char subtitle[128];
-  for (int w = 0; w < 32; ++w) {
-    unsigned char b[4];
-    const unsigned int v = unsigned(id.words[82 + w]);
-    std::memcpy(b, &v, 4);
-    if (lib->swap) {
-      std::swap(b[0], b[3]);
-      std::swap(b[1], b[2]);
-    }
-    std::memcpy(subtitle + 4 * w, b, 4);
-  }
-  if (std::memcmp(subtitle + 96, "   SUPERELEMENT", 15) != 0) return lib;
-  char digits[9];
-  std::memcpy(digits, subtitle + 112, 8);
-  digits[8] = 0;
-  char* end = nullptr;
-  const long seid = std::strtol(digits, &end, 10);
-  if (end == digits) return lib;
-  if (seid == lib->seidself) return lib;
-  vdm_NASLib* parent = lib->parent;
-  if (parent->seidself == seid) return parent;
-  for (int k = 0; k < parent->numchild; ++k) {
-    vdm_Dataset* ds = nullptr;
-    vdm_LibraryGetDataset(parent->library, parent->childidx[k], &ds);
-    void* frame = nullptr;
-    if (ds) vdm_DatasetGetLibPtr(ds, &frame);
-    if (!frame) continue;
-    auto* child = static_cast<vdm_NASLib*>(static_cast<vdm_LibFrame*>(frame)->self);
-    if (child && child->seidself == seid) return child;
-  }
-  *found = false;
-  return nullptr;
+  int known = 1;
+  vdm_NASLib* owner = vdm_NASLibSuperOwner(lib, id.words, &known);
+  *found = known != 0;
+  return owner;
 }
 
 }  // namespace

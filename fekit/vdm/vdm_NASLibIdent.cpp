@@ -6,6 +6,7 @@
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_DatasetName.h"
 #include "vdm/vdm_DatasetResult.h"
+#include "vdm/vdm_LibFrame.h"
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_NASLib.h"
 #include "vdm/vdm_PropData.h"
@@ -16,6 +17,7 @@
 #include "vsy/vsy_List.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -282,6 +284,44 @@ void vdm_NASLibSetRotAngLinks(vdm_NASLib* lib)
       vdm_DatasetAddAttString(ds, "Link.RotAng", name);
     }
   }
+}
+
+vdm_NASLib* vdm_NASLibSuperOwner(vdm_NASLib* lib, const int* ident, int* found)
+{
+  *found = 1;
+  if (!lib->parent) return lib;
+  char subtitle[128];
+  for (int w = 0; w < 32; ++w) {
+    unsigned char b[4];
+    const unsigned int v = unsigned(ident[82 + w]);
+    std::memcpy(b, &v, 4);
+    if (lib->swap) {
+      std::swap(b[0], b[3]);
+      std::swap(b[1], b[2]);
+    }
+    std::memcpy(subtitle + 4 * w, b, 4);
+  }
+  if (std::memcmp(subtitle + 96, "   SUPERELEMENT", 15) != 0) return lib;
+  char digits[9];
+  std::memcpy(digits, subtitle + 112, 8);
+  digits[8] = 0;
+  char* end = nullptr;
+  const long seid = std::strtol(digits, &end, 10);
+  if (end == digits) return lib;
+  if (seid == lib->seidself) return lib;
+  vdm_NASLib* parent = lib->parent;
+  if (parent->seidself == seid) return parent;
+  for (int k = 0; k < parent->numchild; ++k) {
+    vdm_Dataset* ds = nullptr;
+    vdm_LibraryGetDataset(parent->library, parent->childidx[k], &ds);
+    void* frame = nullptr;
+    if (ds) vdm_DatasetGetLibPtr(ds, &frame);
+    if (!frame) continue;
+    auto* child = static_cast<vdm_NASLib*>(static_cast<vdm_LibFrame*>(frame)->self);
+    if (child && child->seidself == seid) return child;
+  }
+  *found = 0;
+  return nullptr;
 }
 
 }  // extern "C"
