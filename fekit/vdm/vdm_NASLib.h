@@ -100,7 +100,6 @@ struct vdm_NASLib : vdm_FileLibraryClass {
   /* File access. */
   vdm_NASLibio* io = nullptr;
   int ownio = 0; /* a child shares its parent's reader */
-  float* work = nullptr;
   vdm_NASop2io* op2io = nullptr;
   vis_GridFun* gridfun = nullptr;
   char versiontext[16] = {};
@@ -530,6 +529,17 @@ void vdm_NASLibSetBoltQual(const vdm_NASLib* lib, int sequence, char* qualifier,
  * from an identification record of a grid or element table: subcase,
  * approach code and analysis kind (word 22). */
 void vdm_NASLibSetSolProp(vdm_NASLib* lib, int subcase, int approach, int analysis);
+/* Once element rotor angles are read: every vector or tensor per element
+ * node gets "Link.RotAng" naming the rotation angles of its step
+ * ("ROT_ANG.EL" with its ids) when the library holds them; a "Link.Cid"
+ * becomes that link in place. */
+void vdm_NASLibSetRotAngLinks(vdm_NASLib* lib);
+/* The library an identification record of a superelement child's table
+ * belongs to: a subtitle reading "   SUPERELEMENT" at characters 96 to 110
+ * names it by the id in 112 to 119 (the parent or a sibling); lib itself
+ * for a record naming none or lib's own id. found is 0, and the answer
+ * null, when no library of the file carries the id. */
+vdm_NASLib* vdm_NASLibSuperOwner(vdm_NASLib* lib, const int* ident, int* found);
 /* The solution type of an approach code (0 for codes outside the table). */
 int vdm_NASLibApproachSolType(int approach);
 /* The index companion of count ids of an entity class (1 nodes, 2 element

@@ -1492,44 +1492,6 @@ int NASElemDeclarePart(NASElemScan& s, const NASIdent& id, int64_t pos, int* fir
 
 extern "C" {
 
-vdm_NASLib* vdm_NASLibElemTableOwner(vdm_NASLib* lib, const int* ident, int* found)
-{
-  *found = 1;
-  if (!lib->parent) return lib;
-  char subtitle[128];
-  for (int w = 0; w < 32; ++w) {
-    unsigned char b[4];
-    const unsigned int v = unsigned(ident[82 + w]);
-    std::memcpy(b, &v, 4);
-    if (lib->swap) {
-      std::swap(b[0], b[3]);
-      std::swap(b[1], b[2]);
-    }
-    std::memcpy(subtitle + 4 * w, b, 4);
-  }
-  if (std::memcmp(subtitle + 96, "   SUPERELEMENT", 15) != 0) return lib;
-  char digits[9];
-  std::memcpy(digits, subtitle + 112, 8);
-  digits[8] = 0;
-  char* end = nullptr;
-  const long seid = std::strtol(digits, &end, 10);
-  if (end == digits) return lib;
-  if (seid == lib->seidself) return lib;
-  vdm_NASLib* parent = lib->parent;
-  if (parent->seidself == seid) return parent;
-  for (int k = 0; k < parent->numchild; ++k) {
-    vdm_Dataset* ds = nullptr;
-    vdm_LibraryGetDataset(parent->library, parent->childidx[k], &ds);
-    void* frame = nullptr;
-    if (ds) vdm_DatasetGetLibPtr(ds, &frame);
-    if (!frame) continue;
-    auto* child = static_cast<vdm_NASLib*>(static_cast<vdm_LibFrame*>(frame)->self);
-    if (child && child->seidself == seid) return child;
-  }
-  *found = 0;
-  return nullptr;
-}
-
 void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, int family,
                              int* error)
 {
@@ -1567,7 +1529,7 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
   // one naming no superelement of the file is passed over whole.
   if (id.valid) {
     int found = 1;
-    vdm_NASLib* owner = vdm_NASLibElemTableOwner(lib, id.words, &found);
+    vdm_NASLib* owner = vdm_NASLibSuperOwner(lib, id.words, &found);
     if (!found) {
       if (!NASElemSkipBlock(lib)) *error = 1;
       return;
@@ -1679,6 +1641,11 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
     if (r == 0) return;
     int status = 0;
     if (id.valid) {
+      // Every record's subcase and approach bring the analysis parameters
+      // and the subcase's solution property up to date, as the grid tables'
+      // do: a file of element results alone still tells its solution.
+      vdm_NASLibSetSolProp(lib, id.words[3], id.words[0] / 10,
+                           s.desc.thermal == 1 ? 1 : id.words[22]);
       const int type = id.words[2];
       // Pressures of later steps are not read: the faces are those of the
       // first.

@@ -117,13 +117,6 @@ void vdm_NASLibSetScalarNames(vdm_Dataset* dataset, int count, const char* const
  * memory runs out; code 12 for a table beyond the row or step bounds. */
 void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, int family,
                              int* error);
-/* The library an element table belongs to by its identification record:
- * a superelement child's table whose subtitle names another superelement
- * ("   SUPERELEMENT" at characters 96 to 110, the id at 112 to 119) is the
- * parent's or the sibling's of that id; found is 0 (and null returned)
- * when no library carries the id; lib itself otherwise. */
-vdm_NASLib* vdm_NASLibElemTableOwner(vdm_NASLib* lib, const int* ident, int* found);
-
 /* The values of an element stress or strain dataset, linear or nonlinear,
  * into data (lrec floats): every element type the layout rules know, in
  * every form. */

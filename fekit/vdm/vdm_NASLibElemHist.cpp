@@ -252,7 +252,7 @@ void vdm_NASLibScanElemTable2(vdm_NASLib* lib, const char* name, int scankind, i
     // one's; one naming a superelement no library carries is passed over.
     if (first && valid) {
       int found = 1;
-      vdm_NASLib* owner = vdm_NASLibElemTableOwner(lib, ident, &found);
+      vdm_NASLib* owner = vdm_NASLibSuperOwner(lib, ident, &found);
       if (!found) {
         if (status != 2 && !HsSkipBlock(lib)) *error = 1;
         return;

@@ -524,9 +524,16 @@ void vdm_NASLibComplexType(int sortcode, int* formatcode, int* cplx)
   *cplx = *formatcode == 2 ? 1 : *formatcode == 3 ? 2 : 0;
 }
 
-void vdm_NASLibScanGridTable(vdm_NASLib* lib, const char* name, int* error)
+}  // extern "C"
+
+namespace {
+
+// The records of a sort-1 grid table from where the reader stands, scanned
+// into lib's directory up to the end of the block (null) or up to a record
+// that another superelement's library owns: that library is answered, the
+// reader back at the record.
+vdm_NASLib* NASScanGridRecords(vdm_NASLib* lib, const char* name, int* error)
 {
-  *error = 0;
   int ident[kIdentWords];
   int lastsubcase = -1, lastrow = -1, running = 0;
   const int infokind =
@@ -540,26 +547,6 @@ void vdm_NASLibScanGridTable(vdm_NASLib* lib, const char* name, int* error)
     int n = 0, comps[2];
     vdm_NASLibResponseKind(name, &lib->rakind, &n, comps);
   }
-  {
-    // Tables of a sort-1 name may hold sort-2 records (sort codes 2, 3, 5
-    // and 6): the history scan takes those.
-    int64_t start = 0;
-    vdm_NASLibioTell(lib->io, &start);
-    int count = 0, status = 0, err = 0;
-    vdm_NASLibioRead(lib->io, ident, kIdentWords, 1, &count, &status, &err);
-    if (err) {
-      *error = 1;
-      return;
-    }
-    if (status == 2) return;
-    vdm_NASLibioSeek(lib->io, start);
-    const int sortcode = ident[1] / 1000;
-    if (count == kIdentWords &&
-        (sortcode == 2 || sortcode == 3 || sortcode == 5 || sortcode == 6)) {
-      vdm_NASLibScanGridTable2(lib, name, error);
-      return;
-    }
-  }
   for (;;) {
     int64_t tablepos = 0;
     vdm_NASLibioTell(lib->io, &tablepos);
@@ -568,15 +555,35 @@ void vdm_NASLibScanGridTable(vdm_NASLib* lib, const char* name, int* error)
     vdm_NASLibioRead(lib->io, ident, kIdentWords, 1, &count, &status, &err);
     if (err) {
       *error = 1;
-      return;
+      return nullptr;
     }
-    if (status == 2) return;
+    if (status == 2) return nullptr;
     // The reals of the record: the doubles of 8-byte files narrowed.
     float reals[kIdentWords] = {};
     vdm_NASLibioGetFloats(lib->io, 0, count < kIdentWords ? count : kIdentWords, reals);
     // A record of another length is no identification record: it and its
     // data record are passed over.
     const bool valid = count == kIdentWords;
+    // A superelement's record in another's stretch of the file: the
+    // library it names scans on from it; a record naming a superelement
+    // the file lacks is passed over with its data record.
+    if (valid) {
+      int known = 1;
+      vdm_NASLib* owner = vdm_NASLibSuperOwner(lib, ident, &known);
+      if (!known) {
+        vdm_NASLibioRead(lib->io, nullptr, 0, 1, &count, &status, &err);
+        if (err) {
+          *error = 1;
+          return nullptr;
+        }
+        if (status == 2) return nullptr;
+        continue;
+      }
+      if (owner != lib) {
+        vdm_NASLibioSeek(lib->io, tablepos);
+        return owner;
+      }
+    }
     const int approach = ident[0] / 10;
     NASGridKind kinds[4];
     const int nkinds = valid ? NASGridKinds(lib, name, ident, infokind, kinds) : 0;
@@ -602,13 +609,13 @@ void vdm_NASLibScanGridTable(vdm_NASLib* lib, const char* name, int* error)
     }
     if (err) {
       *error = 1;
-      return;
+      return nullptr;
     }
     char idset[256] = "";
     if (lib->flag04 && nkinds > 0) {
       // A record without a grid of the model declares nothing.
       if (ids.empty()) {
-        if (status == 2) return;
+        if (status == 2) return nullptr;
         continue;
       }
       vdm_NASLibDefIdSet(lib, 1, int(ids.size()), ids.data(), idset);
@@ -725,7 +732,7 @@ void vdm_NASLibScanGridTable(vdm_NASLib* lib, const char* name, int* error)
             vdm_NASDataLocEnd(loc);
             vsy_ErrorReport("vdm_NASLibScanGridTable", SYS_ERROR_MEMORY, "Allocation");
             *error = 1;
-            return;
+            return nullptr;
           }
           int number = 0;
           vdm_NASLibMakeNameUnique(lib, ds, &number);
@@ -749,8 +756,41 @@ void vdm_NASLibScanGridTable(vdm_NASLib* lib, const char* name, int* error)
         }
       }
     }
-    if (status == 2) return;
+    if (status == 2) return nullptr;
   }
+}
+
+}  // namespace
+
+extern "C" {
+
+void vdm_NASLibScanGridTable(vdm_NASLib* lib, const char* name, int* error)
+{
+  *error = 0;
+  {
+    int ident[kIdentWords];
+    // Tables of a sort-1 name may hold sort-2 records (sort codes 2, 3, 5
+    // and 6): the history scan takes those.
+    int64_t start = 0;
+    vdm_NASLibioTell(lib->io, &start);
+    int count = 0, status = 0, err = 0;
+    vdm_NASLibioRead(lib->io, ident, kIdentWords, 1, &count, &status, &err);
+    if (err) {
+      *error = 1;
+      return;
+    }
+    if (status == 2) return;
+    vdm_NASLibioSeek(lib->io, start);
+    const int sortcode = ident[1] / 1000;
+    if (count == kIdentWords &&
+        (sortcode == 2 || sortcode == 3 || sortcode == 5 || sortcode == 6)) {
+      vdm_NASLibScanGridTable2(lib, name, error);
+      return;
+    }
+  }
+  // Each library scans its records; a record of another superelement hands
+  // the rest of the block to that one's library.
+  for (vdm_NASLib* part = lib; part;) part = NASScanGridRecords(part, name, error);
 }
 
 // Displacement-type entries (classes -42, -24): word 0 the node id times

@@ -2,8 +2,12 @@
 // response-analysis kind and components, the random summaries' component
 // selections, the rotor-speed and bolt qualifiers, and the analysis
 // parameters and solution properties the record's approach implies.
+#include "vdm/vdm_Attribute.h"
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_DatasetName.h"
+#include "vdm/vdm_DatasetResult.h"
+#include "vdm/vdm_LibFrame.h"
+#include "vdm/vdm_Library.h"
 #include "vdm/vdm_NASLib.h"
 #include "vdm/vdm_PropData.h"
 #include "vis/vis_Connect.h"
@@ -13,6 +17,7 @@
 #include "vsy/vsy_List.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -230,6 +235,93 @@ void vdm_NASLibSetSolProp(vdm_NASLib* lib, int subcase, int approach, int analys
   vis_SPropError(sp);
   vdm_LibraryDefSProp(lib->library, lib->sprops);
   vdm_NASLibSyncNumDatasets(lib);
+}
+
+void vdm_NASLibSetRotAngLinks(vdm_NASLib* lib)
+{
+  if (!lib || !lib->library) return;
+  int rotang = -1, vector = -1, tensor = -1, general = -1;
+  vdm_DatasetRootIndex("ROT_ANG", &rotang);
+  vdm_DatasetDataTypeIndex("Vector", &vector);
+  vdm_DatasetDataTypeIndex("Tensor", &tensor);
+  vdm_DatasetDataTypeIndex("GeneralTensor", &general);
+  int n = 0;
+  vdm_LibraryGetNumDatasets(lib->library, &n);
+  for (int i = 0; i < n; ++i) {
+    vdm_Dataset* ds = nullptr;
+    vdm_LibraryGetDataset(lib->library, i, &ds);
+    if (!ds) continue;
+    // Values per element node whose components a turn changes.
+    int enttype = 0, subtype = 0;
+    vdm_DatasetGetEntType(ds, &enttype, &subtype);
+    if (enttype != 4 || subtype != 1) continue;
+    char text[256];
+    int datatype = -1, root = -1;
+    vdm_DatasetGetDataType(ds, text, &datatype);
+    if (datatype < 0 || (datatype != vector && datatype != tensor && datatype != general)) continue;
+    vdm_DatasetGetRoot(ds, &root);
+    if (root == rotang) continue;
+    // The angles of the same step; a result whose step has none keeps
+    // what it had, as a link to a dataset that is not there would leave
+    // its values unturned.
+    int id1 = 0, id2 = 0, id3 = 0;
+    vdm_DatasetGetNameIds(ds, &id1, &id2, &id3);
+    char name[256];
+    vdm_DatasetBuildName(0, rotang, 0, nullptr, nullptr, 0, 4, 1, id1, id2, 0, name);
+    int found = 0, num = 0;
+    vdm_LibrarySearchDataset(lib->library, name, 1, &found, &num);
+    if (num < 1) continue;
+    // A grid-system link becomes the angle link in place.
+    int at = 0;
+    num = 0;
+    vdm_DatasetSearchAttribute(ds, "Link.Cid", 1, &at, &num);
+    vdm_Attribute* attribute = nullptr;
+    if (num > 0) vdm_DatasetGetAttribute(ds, at, &attribute);
+    if (attribute) {
+      vdm_AttributeDef(attribute, "Link.RotAng", int(std::strlen(name)) + 1, 3);
+      vdm_AttributeSetValuec(attribute, name);
+    } else {
+      vdm_DatasetAddAttString(ds, "Link.RotAng", name);
+    }
+  }
+}
+
+vdm_NASLib* vdm_NASLibSuperOwner(vdm_NASLib* lib, const int* ident, int* found)
+{
+  *found = 1;
+  if (!lib->parent) return lib;
+  char subtitle[128];
+  for (int w = 0; w < 32; ++w) {
+    unsigned char b[4];
+    const unsigned int v = unsigned(ident[82 + w]);
+    std::memcpy(b, &v, 4);
+    if (lib->swap) {
+      std::swap(b[0], b[3]);
+      std::swap(b[1], b[2]);
+    }
+    std::memcpy(subtitle + 4 * w, b, 4);
+  }
+  if (std::memcmp(subtitle + 96, "   SUPERELEMENT", 15) != 0) return lib;
+  char digits[9];
+  std::memcpy(digits, subtitle + 112, 8);
+  digits[8] = 0;
+  char* end = nullptr;
+  const long seid = std::strtol(digits, &end, 10);
+  if (end == digits) return lib;
+  if (seid == lib->seidself) return lib;
+  vdm_NASLib* parent = lib->parent;
+  if (parent->seidself == seid) return parent;
+  for (int k = 0; k < parent->numchild; ++k) {
+    vdm_Dataset* ds = nullptr;
+    vdm_LibraryGetDataset(parent->library, parent->childidx[k], &ds);
+    void* frame = nullptr;
+    if (ds) vdm_DatasetGetLibPtr(ds, &frame);
+    if (!frame) continue;
+    auto* child = static_cast<vdm_NASLib*>(static_cast<vdm_LibFrame*>(frame)->self);
+    if (child && child->seidself == seid) return child;
+  }
+  *found = 0;
+  return nullptr;
 }
 
 }  // extern "C"

@@ -5,6 +5,7 @@
 // 8-byte files each word holds four characters and four blanks.
 #include "vdm/vdm_NASLib.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -20,7 +21,49 @@ class Op2Image {
   const std::string& Bytes() const { return m_bytes; }
   int WordSize() const { return m_ws; }
 
-  void Count(int64_t bytes) { Put(uint64_t(bytes), 4); }
+  // The lengths a truncated-copies test cuts this image at: every length
+  // through the label and the first block's head; for the first two
+  // records of each kind (same block, same length, same first word: a
+  // table's first part declares, its second joins it), the file ending
+  // just after the record and, past a key's length, cuts just past the
+  // opening count, at a word and inside a word half way through and in the
+  // closing count; and a sparse odd stride across the whole, which
+  // also cuts later repeats at every offset within a word. The reader's
+  // paths are those of a record of each kind cut in each of its parts,
+  // which these cuts meet as every prefix would, in far fewer opens.
+  std::vector<size_t> CutLengths(size_t head = 256, size_t stride = 199) const
+  {
+    std::vector<size_t> cuts;
+    const size_t size = m_bytes.size();
+    for (size_t len = 0; len < size && len <= head; ++len) cuts.push_back(len);
+    std::map<std::string, int> seen;
+    for (const Op2Record& r : m_records) {
+      const size_t data = r.end - r.start - 8;
+      const std::string kind = r.block + "/" + std::to_string(data) + "/" +
+                               m_bytes.substr(r.start + 4, std::min(data, size_t(m_ws)));
+      if (++seen[kind] > 2) continue;
+      cuts.push_back(r.end);
+      if (data <= size_t(m_ws)) continue;
+      const size_t half = r.start + 4 + data / 2 / size_t(m_ws) * size_t(m_ws);
+      for (size_t cut : {r.start + 4, half, half + 1, r.end - 2}) cuts.push_back(cut);
+    }
+    for (size_t len = head; len < size; len += stride) cuts.push_back(len);
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    while (!cuts.empty() && cuts.back() >= size) cuts.pop_back();
+    return cuts;
+  }
+
+  // A record's length count; every record opens and closes with one.
+  void Count(int64_t bytes)
+  {
+    if (m_open)
+      m_records.push_back({m_recordstart, m_bytes.size() + 4, m_block});
+    else
+      m_recordstart = m_bytes.size();
+    m_open = !m_open;
+    Put(uint64_t(bytes), 4);
+  }
   void Word(int64_t v) { Put(uint64_t(v), m_ws); }
 
   // A record of integer words.
@@ -84,6 +127,7 @@ class Op2Image {
   void Head(const std::string& name8, const std::vector<int64_t>& trailer,
             const std::vector<int64_t>& header, bool wide = false)
   {
+    m_block = name8;
     Key(2);
     if (wide && m_ws == 8) {
       Count(16);
@@ -154,6 +198,7 @@ class Op2Image {
   // integers, the name and two zero words.
   void CompactHead(const std::string& name8, const std::vector<int64_t>& four)
   {
+    m_block = name8;
     Count(32);
     for (int64_t w : four) Word(w);
     m_bytes += name8.substr(0, 8);
@@ -182,6 +227,16 @@ class Op2Image {
   int m_ws;
   bool m_swap;
   std::string m_bytes;
+  // Every record's first byte, the byte past its closing count and the
+  // data block it belongs to.
+  struct Op2Record {
+    size_t start, end;
+    std::string block;
+  };
+  std::vector<Op2Record> m_records;
+  std::string m_block;
+  size_t m_recordstart = 0;
+  bool m_open = false;
 };
 
 // Integer, real and text words of a record in the file's word size (4 or 8).

@@ -274,10 +274,11 @@ TEST(NASLibContrib, TablesDeclareAndReadInEveryLayout)
 TEST(NASLibContrib, TruncatedCopies)
 {
   TempDir dir;
-  const std::string bytes = ContribFixture(4, false).Bytes();
+  const Op2Image image = ContribFixture(4, false);
+  const std::string& bytes = image.Bytes();
   if (const char* seeds = std::getenv("PX_OP2_GRID_SEEDS"))
     std::ofstream(std::string(seeds) + "/seed_contrib4", std::ios::binary) << bytes;
-  for (size_t len = 0; len < bytes.size(); len += 13) {
+  for (size_t len : image.CutLengths()) {
     SCOPED_TRACE(len);
     ErrorRecorder rec;
     ContribLib lib = ContribOpen(dir.Write("t.op2", bytes.substr(0, len)));

@@ -1066,7 +1066,7 @@ TEST(NASLibGeom, ExternalSuperelementPlacement)
   vdm_NASLibEnd(lib);
 }
 
-// Every prefix of the model fixtures fails or stops cleanly, its datasets
+// Every cut of the model fixtures fails or stops cleanly, its datasets
 // read, and closes.
 // PX_OP2_MESH_SEEDS names a folder that receives the fixtures as fuzz seeds.
 TEST(NASLibGeom, TruncatedCopies)
@@ -1085,9 +1085,9 @@ TEST(NASLibGeom, TruncatedCopies)
         << GeomDataFixture(8, true).Bytes();
   }
   for (int ws : {4, 8})
-    for (const std::string& bytes :
-         {GeomFixture(ws, ws == 8).Bytes(), GeomDataFixture(ws, ws == 4).Bytes()})
-      for (size_t len = 0; len < bytes.size(); len += (ws == 4 ? 1 : 5)) {
+    for (const Op2Image& image : {GeomFixture(ws, ws == 8), GeomDataFixture(ws, ws == 4)})
+      for (size_t len : image.CutLengths()) {
+        const std::string& bytes = image.Bytes();
         SCOPED_TRACE(len);
         const std::string path = dir.Write("t.op2", bytes.substr(0, len));
         ErrorRecorder rec;

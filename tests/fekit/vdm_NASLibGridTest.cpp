@@ -713,9 +713,9 @@ TEST(NASLibGrid, TruncatedCopies)
         << RandomFixture(8).Bytes();
   }
   for (int ws : {4, 8}) {
-    // Steps prime to the word size meet every offset within a word.
-    const std::string bytes = GridFixture(ws, ws == 8, ws == 8).Bytes();
-    for (size_t len = 0; len < bytes.size(); len += (ws == 4 ? 7 : 29)) {
+    const Op2Image image = GridFixture(ws, ws == 8, ws == 8);
+    const std::string& bytes = image.Bytes();
+    for (size_t len : image.CutLengths()) {
       SCOPED_TRACE(len);
       const std::string path = dir.Write("t.op2", bytes.substr(0, len));
       ErrorRecorder rec;
@@ -727,8 +727,9 @@ TEST(NASLibGrid, TruncatedCopies)
       vdm_NASLibError(lib.get());
     }
   }
-  const std::string random = RandomFixture(4).Bytes();
-  for (size_t len = 0; len < random.size(); len += 11) {
+  const Op2Image randomimage = RandomFixture(4);
+  const std::string& random = randomimage.Bytes();
+  for (size_t len : randomimage.CutLengths()) {
     SCOPED_TRACE(len);
     ErrorRecorder rec;
     GridLib lib = GridOpen(dir.Write("p.op2", random.substr(0, len)));
@@ -737,8 +738,9 @@ TEST(NASLibGrid, TruncatedCopies)
         kittest::Op2ReadDataset(lib.get(), i);
     vdm_NASLibError(lib.get());
   }
-  const std::string hist = HistFixture(4, true).Bytes();
-  for (size_t len = 0; len < hist.size(); len += 7) {
+  const Op2Image histimage = HistFixture(4, true);
+  const std::string& hist = histimage.Bytes();
+  for (size_t len : histimage.CutLengths()) {
     SCOPED_TRACE(len);
     ErrorRecorder rec;
     GridLib lib = GridOpen(dir.Write("h.op2", hist.substr(0, len)));
@@ -954,6 +956,104 @@ TEST(NASLibGrid, TablesSetTheSolutionProperties)
     // declared size.
     for (const char* n : {"SOLN.INT.T", "SOLN.T", "SOLN.FLAG.T", "SOLN.ID.T"})
       if (ds.count(n)) kittest::Op2ReadDataset(lib.get(), ds[n]);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A displacement record of subcase sub whose subtitle names superelement
+// seid (none when negative).
+std::vector<int64_t> GridSuperIdent(int sub, int seid)
+{
+  std::vector<int64_t> id = GridIdent(4, 1, 1, sub, 0, 0.0, 1, 8);
+  std::string subtitle(128, ' ');
+  if (seid >= 0) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%8d", seid);
+    subtitle.replace(96, 24, std::string("   SUPERELEMENT ") + text);
+  }
+  for (size_t k = 0; k < 32; ++k) {
+    uint32_t v = 0;
+    std::memcpy(&v, subtitle.data() + 4 * k, 4);
+    id[82 + k] = int64_t(v);
+  }
+  return id;
+}
+
+// The residual structure (grids 11 to 14) and one superelement (grids 21
+// to 24), a tetrahedron each. In the superelement's stretch of the file one
+// displacement block holds, record by record, the superelement's own
+// subcase 2, a subcase 4 of a superelement the file lacks, the residual's
+// subcase 3 and a subcase 5 naming nobody.
+Op2Image GridSuperFixture()
+{
+  Op2Image img(4, false);
+  img.Label("NX2019.2", "2019   2   0");
+  for (int first : {11, 21}) {
+    kittest::Op2Words g{{4501, 45, 1}, 4};
+    for (int k = 0; k < 4; ++k) g.I(first + k).I(0).F(k == 1).F(k == 2).F(k == 3).I(0).I(0).I(0);
+    img.Block("GEOM1S  ", {g.w});
+    kittest::Op2Words t{{5508, 55, 217}, 4};
+    t.I(first / 10).I(1).I(first).I(first + 1).I(first + 2).I(first + 3);
+    for (int k = 0; k < 6; ++k) t.I(0);
+    img.Block("GEOM2S  ", {t.w});
+  }
+  img.Block("OUGV1   ", {GridSuperIdent(2, -1), GridEntries(4, false, 21), GridSuperIdent(4, 777),
+                         GridEntries(4, false, 21), GridSuperIdent(3, 0), GridEntries(4, false, 11),
+                         GridSuperIdent(5, -1), GridEntries(4, false, 11)});
+  img.EndOfData();
+  return img;
+}
+
+std::vector<std::string> GridResultNames(vdm_NASLib* lib)
+{
+  std::vector<std::string> names;
+  for (const auto& [name, i] : kittest::Op2DatasetIndex(lib))
+    if (name.rfind("D.N:", 0) == 0) names.push_back(name);
+  return names;
+}
+
+// Inside one block, a superelement's record naming another superelement
+// hands the rest of the block to that one's library; a record naming a
+// superelement the file lacks is passed over.
+TEST(NASLibGrid, SuperelementRecordsGoToTheLibraryTheyName)
+{
+  TempDir dir;
+  ErrorRecorder rec;
+  GridLib owner = GridOpen(dir.Write("se.op2", GridSuperFixture().Bytes()));
+  vdm_NASLib* lib = owner.get();
+  ASSERT_EQ(vdm_NASLibError(lib), 0);
+  ASSERT_EQ(lib->numchild, 1);
+  EXPECT_EQ(GridResultNames(lib), (std::vector<std::string>{"D.N:3:1", "D.N:5:1"}));
+  auto ds = kittest::Op2DatasetIndex(lib);
+  // The first value of grid n is 10 n + 1: the residual's grid 11, the
+  // superelement's grid 21.
+  EXPECT_EQ(kittest::Op2ReadDataset(lib, ds["D.N:3:1"])[0], 111.0f);
+  vdm_NASLibLibDataset(lib, 1, lib->childidx[0]);
+  EXPECT_EQ(GridResultNames(lib), (std::vector<std::string>{"D.N:2:1"}));
+  ds = kittest::Op2DatasetIndex(lib);
+  EXPECT_EQ(kittest::Op2ReadDataset(lib, ds["D.N:2:1"])[0], 211.0f);
+  vdm_NASLibLibDataset(lib, 2, 0);
+}
+
+// Every cut of the superelement fixture opens or fails cleanly, whichever
+// library a cut record was handed to.
+TEST(NASLibGrid, SuperelementTruncatedCopies)
+{
+  const Op2Image image = GridSuperFixture();
+  if (const char* seeds = std::getenv("PX_OP2_GRID_SEEDS"))
+    std::ofstream(std::string(seeds) + "/seed_grid_superelements4", std::ios::binary)
+        << image.Bytes();
+  TempDir dir;
+  for (size_t len : image.CutLengths()) {
+    SCOPED_TRACE(len);
+    ErrorRecorder rec;
+    GridLib lib = GridOpen(dir.Write("t.op2", image.Bytes().substr(0, len)));
+    for (const auto& [name, i] : kittest::Op2DatasetIndex(lib.get()))
+      if (name.rfind("D.N:", 0) == 0) kittest::Op2ReadDataset(lib.get(), i);
+    vdm_NASLibError(lib.get());
   }
 }
 

@@ -206,9 +206,9 @@ TEST(NASLibEigen, TruncatedCopies)
         << EigenFixture(8, true).Bytes();
   }
   for (int ws : {4, 8}) {
-    // Steps prime to the word size meet every offset within a word.
-    const std::string bytes = EigenFixture(ws, ws == 8).Bytes();
-    for (size_t len = 0; len < bytes.size(); len += (ws == 4 ? 7 : 29)) {
+    const Op2Image image = EigenFixture(ws, ws == 8);
+    const std::string& bytes = image.Bytes();
+    for (size_t len : image.CutLengths()) {
       SCOPED_TRACE(len);
       const std::string path = dir.Write("t.op2", bytes.substr(0, len));
       kittest::ErrorRecorder rec;

@@ -633,9 +633,10 @@ TEST(NASLibScan, TruncatedCopies)
   TempDir dir;
   vis_Connect* c = NASLibLineModel();
   for (int ws : {4, 8}) {
-    const std::string bytes = NASLibFixture(ws, ws == 8).Bytes();
+    const Op2Image image = NASLibFixture(ws, ws == 8);
+    const std::string& bytes = image.Bytes();
     const std::string path = dir.File("t.op2");
-    for (size_t len = 0; len < bytes.size(); len += (ws == 4 ? 1 : 3)) {
+    for (size_t len : image.CutLengths()) {
       SCOPED_TRACE(len);
       dir.Write("t.op2", bytes.substr(0, len));
       ErrorRecorder rec;

@@ -231,8 +231,9 @@ TEST(NASLibTransform, TruncatedCopies)
     std::ofstream(std::string(seeds) + "/seed_turned_solids4", std::ios::binary)
         << TurnFixture(4, false).Bytes();
   TempDir dir;
-  const std::string bytes = TurnFixture(4, true).Bytes();
-  for (size_t len = 0; len < bytes.size(); len += 7) {
+  const Op2Image image = TurnFixture(4, true);
+  const std::string& bytes = image.Bytes();
+  for (size_t len : image.CutLengths()) {
     SCOPED_TRACE(len);
     const std::string path = dir.Write("t.op2", bytes.substr(0, len));
     ErrorRecorder rec;
