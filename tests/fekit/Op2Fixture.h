@@ -284,17 +284,6 @@ inline void Op2OneTetrahedron(Op2Image& img, int ws)
   img.Block("GEOM2   ", {tet.w});
 }
 
-// The lengths a truncated-copies test cuts a file of size bytes at: about
-// cuts lengths from 0 on, an odd stride apart so that the cuts meet every
-// offset within a 4- or 8-byte word; every length when the file is small.
-inline std::vector<size_t> Op2CutLengths(size_t size, size_t cuts = 100)
-{
-  const size_t stride = cuts ? (size / cuts) | 1 : 1;
-  std::vector<size_t> out;
-  for (size_t len = 0; len < size; len += stride) out.push_back(len);
-  return out;
-}
-
 // The library's datasets by name.
 inline std::map<std::string, int> Op2DatasetIndex(vdm_NASLib* lib)
 {

@@ -474,10 +474,10 @@ TEST(NASLibElemHistory, TruncatedCopies)
         << HistBalanceFixture(8, true).Bytes();
   }
   TempDir dir;
-  for (const std::string& bytes :
-       {HistStressFixture(4, true).Bytes(), HistForceFixture(8, false).Bytes(),
-        HistBalanceFixture(4, false).Bytes()}) {
-    for (size_t len : kittest::Op2CutLengths(bytes.size(), 45)) {
+  for (const Op2Image& image :
+       {HistStressFixture(4, true), HistForceFixture(8, false), HistBalanceFixture(4, false)}) {
+    const std::string bytes = image.Bytes();
+    for (size_t len : image.CutLengths()) {
       SCOPED_TRACE(len);
       ErrorRecorder rec;
       HistLib lib = HistOpen(dir.Write("t.op2", bytes.substr(0, len)));

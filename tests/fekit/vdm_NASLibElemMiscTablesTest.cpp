@@ -536,14 +536,15 @@ TEST(NASLibMiscTables, TruncatedCopies)
   }
   TempDir dir;
   for (const auto& form : {std::pair{4, false}, std::pair{8, true}}) {
-    const std::string bytes = TabAllTables(form.first, form.second).Bytes();
+    const Op2Image image = TabAllTables(form.first, form.second);
+    const std::string bytes = image.Bytes();
     {
       TabLib whole = TabOpen(dir.Write("w.op2", bytes));
       ASSERT_EQ(vdm_NASLibError(whole.get()), 0);
       EXPECT_EQ(TabResults(whole.get()).size(), 19u)
           << ::testing::PrintToString(TabResults(whole.get()));
     }
-    for (size_t len : kittest::Op2CutLengths(bytes.size(), 150)) {
+    for (size_t len : image.CutLengths()) {
       SCOPED_TRACE(len);
       ErrorRecorder rec;
       TabLib lib = TabOpen(dir.Write("t.op2", bytes.substr(0, len)));

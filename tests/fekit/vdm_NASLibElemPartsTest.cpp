@@ -288,8 +288,9 @@ TEST(NASLibElemParts, TruncatedCopies)
     std::ofstream(std::string(seeds) + "/seed_superelement_tables8", std::ios::binary)
         << PartsSuperFixture(8, true).Bytes();
   TempDir dir;
-  const std::string bytes = PartsSuperFixture(4, true).Bytes();
-  for (size_t len : kittest::Op2CutLengths(bytes.size(), 150)) {
+  const Op2Image image = PartsSuperFixture(4, true);
+  const std::string bytes = image.Bytes();
+  for (size_t len : image.CutLengths()) {
     SCOPED_TRACE(len);
     ErrorRecorder rec;
     PartsLib lib = PartsOpen(dir.Write("t.op2", bytes.substr(0, len)));

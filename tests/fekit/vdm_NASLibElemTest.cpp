@@ -435,9 +435,10 @@ TEST(NASLibElem, TruncatedCopies)
     std::ofstream(std::string(seeds) + "/seed_elem_shell4", std::ios::binary)
         << ElemShellFixture(4, false).Bytes();
   }
-  for (const std::string& bytes : {ElemFixture(4, false).Bytes(), ElemFixture(8, true).Bytes(),
-                                   ElemShellFixture(4, true).Bytes()}) {
-    for (size_t len : kittest::Op2CutLengths(bytes.size())) {
+  for (const Op2Image& image :
+       {ElemFixture(4, false), ElemFixture(8, true), ElemShellFixture(4, true)}) {
+    const std::string bytes = image.Bytes();
+    for (size_t len : image.CutLengths()) {
       SCOPED_TRACE(len);
       const std::string path = dir.Write("t.op2", bytes.substr(0, len));
       ErrorRecorder rec;

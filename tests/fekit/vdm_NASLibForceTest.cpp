@@ -377,8 +377,9 @@ TEST(NASLibForce, TruncatedCopies)
     std::ofstream(std::string(seeds) + "/seed_forces4", std::ios::binary)
         << ForceFixture(4, false).Bytes();
   TempDir dir;
-  const std::string bytes = ForceFixture(4, true).Bytes();
-  for (size_t len : kittest::Op2CutLengths(bytes.size())) {
+  const Op2Image image = ForceFixture(4, true);
+  const std::string bytes = image.Bytes();
+  for (size_t len : image.CutLengths()) {
     SCOPED_TRACE(len);
     const std::string path = dir.Write("f.op2", bytes.substr(0, len));
     ErrorRecorder rec;

@@ -777,11 +777,11 @@ TEST(NASLibStressValues, TruncatedCopies)
         << CohesiveFixture(4, false).Bytes();
   }
   TempDir dir;
-  for (const std::string& bytes :
-       {StressFixture(4, true).Bytes(), AcousticFixture(8, false).Bytes(),
-        NonlinearFixture(4, false).Bytes(), LayeredFixture(4, true).Bytes(),
-        CohesiveFixture(4, false).Bytes()})
-    for (size_t len : kittest::Op2CutLengths(bytes.size())) {
+  for (const Op2Image& image :
+       {StressFixture(4, true), AcousticFixture(8, false), NonlinearFixture(4, false),
+        LayeredFixture(4, true), CohesiveFixture(4, false)}) {
+    const std::string bytes = image.Bytes();
+    for (size_t len : image.CutLengths()) {
       SCOPED_TRACE(len);
       const std::string path = dir.Write("t.op2", bytes.substr(0, len));
       ErrorRecorder rec;
@@ -791,6 +791,7 @@ TEST(NASLibStressValues, TruncatedCopies)
         if (name.find(".E") != std::string::npos) kittest::Op2ReadDataset(lib.get(), i);
       vdm_NASLibError(lib.get());
     }
+  }
 }
 
 }  // namespace
