@@ -14,6 +14,7 @@
 #include "vis/vis_ElemSys.h"
 
 #include "BenchReadFloor.h"
+#include "BenchScratch.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,7 +51,7 @@ constexpr int kScanResultRecords = 125;    // 20 MB a table
 const std::string& ScanBenchFile()
 {
   static const std::string path = [] {
-    const std::string p = "/tmp/fekit-bench-op2scan.op2";
+    const std::string p = benchscratch::Path("op2scan.op2");
     std::vector<int> words(kScanRecordWords);
     for (int k = 0; k < kScanRecordWords; ++k) words[size_t(k)] = k * 7 + 3;
     vdm_NASop2io* w = vdm_NASop2ioBegin();
@@ -156,7 +157,6 @@ BENCHMARK(BM_Op2ScanFloorTouched)->Unit(benchmark::kMillisecond)->Iterations(5);
 constexpr int kModelCells = 100;
 constexpr int kModelPoints = kModelCells + 1;
 constexpr int kModelPerRecord = 1000;  // elements per property, material and constraint
-constexpr const char* kModelBenchPath = "/tmp/fekit-bench-op2model.op2";
 
 // A block of nx x ny x nz hexahedra on its grid points (ids from 1, x
 // fastest), the grid at (i + shear j, j, k + shear i / 2), each element's
@@ -230,7 +230,7 @@ void BenchWriteMesh(vdm_NASop2io* w, const BenchBlock& b, const int trailer[7], 
 const std::string& ModelBenchFile()
 {
   static const std::string path = [] {
-    const std::string p = kModelBenchPath;
+    const std::string p = benchscratch::Path("op2model.op2");
     vdm_NASop2io* w = vdm_NASop2ioBegin();
     vdm_NASop2ioOpen(w, p.c_str(), 2);
     vdm_NASop2ioWriteLabel(w, 1, 1, 2026);
@@ -347,12 +347,11 @@ BENCHMARK(BM_Op2LibraryModel)->Unit(benchmark::kMillisecond)->Iterations(3);
 // ReadDataset of the whole subcase.
 constexpr int kGridCount = 1000000;
 constexpr int kGridSubcases = 10;
-constexpr const char* kGridBenchPath = "/tmp/fekit-bench-op2grid.op2";
 
 const std::string& GridBenchFile()
 {
   static const std::string path = [] {
-    const std::string p = kGridBenchPath;
+    const std::string p = benchscratch::Path("op2grid.op2");
     vdm_NASop2io* w = vdm_NASop2ioBegin();
     vdm_NASop2ioOpen(w, p.c_str(), 2);
     vdm_NASop2ioWriteLabel(w, 1, 1, 2026);
@@ -517,7 +516,6 @@ constexpr int kElemNx = 100, kElemNy = 100, kElemNz = 10;
 constexpr int kElemCount = kElemNx * kElemNy * kElemNz;
 constexpr int kElemSubcases = 3;
 constexpr int kElemWidth = 4 + 9 * 21;
-constexpr const char* kElemBenchPath = "/tmp/fekit-bench-op2elem.op2";
 
 // A block sheared a little, so that each element's own system is a real
 // turn; one property.
@@ -526,7 +524,7 @@ constexpr BenchBlock kElemBlock{kElemNx, kElemNy, kElemNz, 0.2f, kElemCount};
 const std::string& ElemBenchFile()
 {
   static const std::string path = [] {
-    const std::string p = kElemBenchPath;
+    const std::string p = benchscratch::Path("op2elem.op2");
     vdm_NASop2io* w = vdm_NASop2ioBegin();
     vdm_NASop2ioOpen(w, p.c_str(), 2);
     vdm_NASop2ioWriteLabel(w, 1, 1, 2026);
@@ -677,10 +675,6 @@ int main(int argc, char** argv)
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  // The file is half a gigabyte: it goes with the run.
-  std::remove(ScanBenchFile().c_str());
-  std::remove(kModelBenchPath);
-  std::remove(kGridBenchPath);
-  std::remove(kElemBenchPath);
+  // The files (the scan's is half a gigabyte) go with the scratch folder.
   return 0;
 }
