@@ -100,6 +100,9 @@ struct vdm_NASLib : vdm_FileLibraryClass {
   /* File access. */
   vdm_NASLibio* io = nullptr;
   int ownio = 0; /* a child shares its parent's reader */
+  /* A work area the scan and readers may share. Every reader here reads
+   * into buffers sized for its record, so none is made: an 8 MB area an
+   * Open (and a child) would be memory no code touches. */
   float* work = nullptr;
   vdm_NASop2io* op2io = nullptr;
   vis_GridFun* gridfun = nullptr;

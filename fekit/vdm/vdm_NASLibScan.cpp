@@ -23,7 +23,6 @@
 namespace {
 
 constexpr const char* kScanName = "vdm_NASLib_OpenOUTPUT2";
-constexpr int kWorkWords = 2000000;
 constexpr int kScratchBytes = 2048;
 
 enum NASFamily : unsigned char {
@@ -400,9 +399,8 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more)
   }
   vdm_NASLibioGetInteger(lib->io, 1, &lib->word64);
   vdm_NASLibioGetInteger(lib->io, 2, &lib->swap);
-  if (!lib->work) lib->work = static_cast<float*>(vsy_Malloc(sizeof(float) * kWorkWords));
   if (!lib->scratch) lib->scratch = static_cast<char*>(vsy_Malloc(kScratchBytes));
-  if (!lib->work || !lib->scratch) {
+  if (!lib->scratch) {
     NASScanFail(lib, SYS_ERROR_MEMORY, "Allocation");
     return;
   }
