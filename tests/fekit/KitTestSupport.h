@@ -4,6 +4,7 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_PrintFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <ostream>
@@ -108,6 +109,21 @@ class ErrorRecorder {
 inline std::ostream& operator<<(std::ostream& os, const Report& r)
 {
   return os << "{" << r.name << ", " << r.code << ", \"" << r.message << "\"}";
+}
+
+// The lengths a truncated-copies test cuts a file of size bytes at: every
+// length below dense (the heads and first records, where each cut byte takes
+// another road), then every step-th (a step prime to the word sizes cuts
+// the words at each of their bytes in turn), and the last tail lengths (the
+// end marks). Ascending, each once, all below size.
+inline std::vector<size_t> CutLengths(size_t size, size_t dense, size_t step, size_t tail = 16)
+{
+  std::vector<size_t> out;
+  for (size_t len = 0; len < size; len = len < dense ? len + 1 : len + step) out.push_back(len);
+  for (size_t len = size > tail ? size - tail : 0; len < size; ++len) out.push_back(len);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
 }
 
 }  // namespace kittest

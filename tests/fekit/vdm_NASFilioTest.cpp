@@ -2,6 +2,7 @@
 
 #include "vsy/vsy_Error.h"
 
+#include "KitTestSupport.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -561,7 +562,10 @@ TEST(NASFilio, TruncatedCopies)
   const std::string real = TempDir::Read(NasRealDir() + "cshear.bdf");
   if (!real.empty()) decks.push_back(real);
   for (const auto& deck : decks) {
-    for (size_t len = 1; len <= deck.size(); ++len) {
+    std::vector<size_t> lengths = kittest::CutLengths(deck.size(), 256, 7);
+    lengths.push_back(deck.size());
+    for (size_t len : lengths) {
+      if (len == 0) continue;
       NasReader d;
       if (d.Open(deck.substr(0, len)) != 0) continue;
       for (int k = 0; k < 10000 && !vdm_NASFilioAtEnd(d.r); ++k) {

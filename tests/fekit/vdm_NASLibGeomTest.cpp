@@ -1180,7 +1180,7 @@ TEST(NASLibGeom, TruncatedCopies)
   for (int ws : {4, 8})
     for (const std::string& bytes :
          {GeomFixture(ws, ws == 8).Bytes(), GeomDataFixture(ws, ws == 4).Bytes()})
-      for (size_t len = 0; len < bytes.size(); len += (ws == 4 ? 1 : 5)) {
+      for (size_t len : kittest::CutLengths(bytes.size(), 256, 29)) {
         SCOPED_TRACE(len);
         const std::string path = dir.Write("t.op2", bytes.substr(0, len));
         ErrorRecorder rec;

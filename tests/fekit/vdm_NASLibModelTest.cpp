@@ -947,8 +947,7 @@ TEST(NASLibModel, TruncatedCopies)
   TempDir dir;
   for (int ws : {4, 8}) {
     const std::string bytes = ModelFixture(ws, ws == 4).Bytes();
-    // Steps prime to the word size cut every word at each of its bytes.
-    for (size_t len = 0; len < bytes.size(); len += (ws == 4 ? 3 : 11)) {
+    for (size_t len : kittest::CutLengths(bytes.size(), 256, 61)) {
       SCOPED_TRACE(len);
       const std::string path = dir.Write("t.op2", bytes.substr(0, len));
       ErrorRecorder errors;

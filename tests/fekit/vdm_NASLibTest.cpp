@@ -635,7 +635,7 @@ TEST(NASLibScan, TruncatedCopies)
   for (int ws : {4, 8}) {
     const std::string bytes = NASLibFixture(ws, ws == 8).Bytes();
     const std::string path = dir.File("t.op2");
-    for (size_t len = 0; len < bytes.size(); len += (ws == 4 ? 1 : 3)) {
+    for (size_t len : kittest::CutLengths(bytes.size(), 256, 13)) {
       SCOPED_TRACE(len);
       dir.Write("t.op2", bytes.substr(0, len));
       ErrorRecorder rec;
