@@ -9,6 +9,7 @@
 #include "vdm/vdm_NASop2io.h"
 
 #include "BenchReadFloor.h"
+#include "BenchScratch.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,7 +27,7 @@ constexpr int kElemRecord = 40000;
 
 std::string Op2BenchPath(const char* name)
 {
-  return std::string("/tmp/fekit-bench-") + name;
+  return benchscratch::Path(name);
 }
 
 std::vector<int> Op2BenchWords(int n)

@@ -15,6 +15,7 @@
 
 #include "BenchOp2File.h"
 #include "BenchReadFloor.h"
+#include "BenchScratch.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,7 +40,7 @@ constexpr int kScanResultRecords = 125;    // 20 MB a table
 const std::string& ScanBenchFile()
 {
   static const std::string path = [] {
-    const std::string p = "/tmp/fekit-bench-op2scan.op2";
+    const std::string p = benchscratch::Path("op2scan.op2");
     std::vector<int> words(kScanRecordWords);
     for (int k = 0; k < kScanRecordWords; ++k) words[size_t(k)] = k * 7 + 3;
     vdm_NASop2io* w = vdm_NASop2ioBegin();
@@ -145,7 +146,6 @@ BENCHMARK(BM_Op2ScanFloorTouched)->Unit(benchmark::kMillisecond)->Iterations(5);
 constexpr int kModelCells = 100;
 constexpr int kModelPoints = kModelCells + 1;
 constexpr int kModelPerRecord = 1000;  // elements per property, material and constraint
-constexpr const char* kModelBenchPath = "/tmp/fekit-bench-op2model.op2";
 
 constexpr BenchBlock kModelBlock{kModelCells, kModelCells, kModelCells, 0.0f, kModelPerRecord};
 
@@ -157,7 +157,7 @@ int ModelNodeId(int i, int j, int k)
 const std::string& ModelBenchFile()
 {
   static const std::string path = [] {
-    const std::string p = kModelBenchPath;
+    const std::string p = benchscratch::Path("op2model.op2");
     vdm_NASop2io* w = vdm_NASop2ioBegin();
     vdm_NASop2ioOpen(w, p.c_str(), 2);
     vdm_NASop2ioWriteLabel(w, 1, 1, 2026);
@@ -274,12 +274,11 @@ BENCHMARK(BM_Op2LibraryModel)->Unit(benchmark::kMillisecond)->Iterations(3);
 // ReadDataset of the whole subcase.
 constexpr int kGridCount = 1000000;
 constexpr int kGridSubcases = 10;
-constexpr const char* kGridBenchPath = "/tmp/fekit-bench-op2grid.op2";
 
 const std::string& GridBenchFile()
 {
   static const std::string path = [] {
-    const std::string p = kGridBenchPath;
+    const std::string p = benchscratch::Path("op2grid.op2");
     vdm_NASop2io* w = vdm_NASop2ioBegin();
     vdm_NASop2ioOpen(w, p.c_str(), 2);
     vdm_NASop2ioWriteLabel(w, 1, 1, 2026);
@@ -444,7 +443,6 @@ constexpr int kElemNx = 100, kElemNy = 100, kElemNz = 10;
 constexpr int kElemCount = kElemNx * kElemNy * kElemNz;
 constexpr int kElemSubcases = 3;
 constexpr int kElemWidth = benchop2::kHexStressWidth;
-constexpr const char* kElemBenchPath = "/tmp/fekit-bench-op2elem.op2";
 
 // A block sheared a little, so that each element's own system is a real
 // turn; one property.
@@ -453,7 +451,7 @@ constexpr BenchBlock kElemBlock{kElemNx, kElemNy, kElemNz, 0.2f, kElemCount};
 const std::string& ElemBenchFile()
 {
   static const std::string path = [] {
-    const std::string p = kElemBenchPath;
+    const std::string p = benchscratch::Path("op2elem.op2");
     vdm_NASop2io* w = vdm_NASop2ioBegin();
     vdm_NASop2ioOpen(w, p.c_str(), 2);
     vdm_NASop2ioWriteLabel(w, 1, 1, 2026);
@@ -590,10 +588,6 @@ int main(int argc, char** argv)
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  // The file is half a gigabyte: it goes with the run.
-  std::remove(ScanBenchFile().c_str());
-  std::remove(kModelBenchPath);
-  std::remove(kGridBenchPath);
-  std::remove(kElemBenchPath);
+  // The files (the scan's is half a gigabyte) go with the scratch folder.
   return 0;
 }

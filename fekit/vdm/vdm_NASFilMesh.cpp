@@ -3,6 +3,7 @@
 #include "vdm/vdm_NASElemTable.h"
 #include "vdm/vdm_SetData.h"  // vis_IdTranIdsToIndices
 #include "vis/vis_Connect.h"
+#include "vis/vis_Connect_p.h"
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_Shape.h"
@@ -116,15 +117,22 @@ void vdm_NASFil_GroundedScalar(int row, int* shape, int* maxi, int* nodes)
   }
 }
 
-int vdm_NASFil_DefElem(vis_Connect* connect, int index, int row, int eid, int mid, int pid,
-                       int shape, int maxi, int maxj, int maxk, int* nodes)
+namespace {
+
+// The element's topology, node list, user id and material; written false
+// when it was refused before anything was stored.
+int MeshElemOwn(vis_Connect* connect, int index, int row, int eid, int mid, int shape, int maxi,
+                int maxj, int maxk, int* nodes, bool* written)
 {
+  *written = false;
   const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
   if (!r) return SYS_ERROR_VALUE;
   int n = 1;
-  if (!MeshPlainLinear(shape, maxi, maxj, maxk)) vis_ShapeNumNode(shape, maxi, maxj, maxk, &n);
+  const bool plain = MeshPlainLinear(shape, maxi, maxj, maxk);
+  if (!plain) vis_ShapeNumNode(shape, maxi, maxj, maxk, &n);
   if (n <= 0) return SYS_ERROR_VALUE;
   if (MeshScalarWithEnds(r)) vdm_NASFil_GroundedScalar(row, &shape, &maxi, nodes);
+  bool counted = !plain && r->kittype != 9 && r->kittype != 13;  // n still holds the count
   if (r->kittype == 1 && shape == 3 && maxi == 3 && maxj == 3 && nodes[4] == 0) {
     // corners, then the mid-edge nodes, of the grid-ordered nine
     static const int p[8] = {0, 2, 8, 6, 1, 5, 7, 3};
@@ -132,24 +140,72 @@ int vdm_NASFil_DefElem(vis_Connect* connect, int index, int row, int eid, int mi
     std::memcpy(old, nodes, sizeof old);
     for (int k = 0; k < 8; ++k) nodes[k] = old[p[k]];
     maxj = 0;
+    counted = false;
   }
   if ((r->kittype == 1 || r->kittype == 2) && maxi == 3 && (maxj & 0xffff) == 0) {
-    vis_ShapeNumNode(shape, maxi, maxj, maxk, &n);
+    if (!counted) vis_ShapeNumNode(shape, maxi, maxj, maxk, &n);
     vis_ShapeSerCompact(shape, &n, &maxi, &maxj, nodes);
   }
+  *written = true;
   vis_ConnectSetTopology(connect, index, shape, maxi, maxj, maxk);
-  const int* words = MeshCardWords(row);
   vis_ConnectSetElemAssoc(connect, VIS_USERID, index, eid);
   if (mid != 0) vis_ConnectSetElemAssoc(connect, VIS_MATLID, index, mid);
-  if (pid != 0) vis_ConnectSetElemAssoc(connect, VIS_PROPID, index, pid);
-  vis_ConnectSetElemAssoc(connect, 8, index, row);
-  vis_ConnectSetElemAssoc(connect, 31, index, words[0]);
-  vis_ConnectSetElemAssoc(connect, 32, index, words[1]);
-  vis_ConnectSetElemAssoc(connect, VIS_FEATYPE, index, r->kittype);
-  if (r->special != 0) vis_ConnectSetElemAssoc(connect, 12, index, r->special);
-  if (r->system != 0) vis_ConnectSetElemAssoc(connect, 4, index, r->system);
-  vis_ConnectSetElemAssoc(connect, VIS_PARTID, index, pid);
   vis_ConnectSetElemNode(connect, index, nodes);
+  return vis_ConnectError(connect);
+}
+
+}  // namespace
+
+int vdm_NASFil_DefElemOwn(vis_Connect* connect, int index, int row, int eid, int mid, int shape,
+                          int maxi, int maxj, int maxk, int* nodes)
+{
+  bool written = false;
+  return MeshElemOwn(connect, index, row, eid, mid, shape, maxi, maxj, maxk, nodes, &written);
+}
+
+void vdm_NASFil_SetElemKind(vis_Connect* connect, int first, int count, int row)
+{
+  const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
+  if (!r || count <= 0) return;
+  const int* words = MeshCardWords(row);
+  if (count == 1) {
+    vis_ConnectSetElemAssoc(connect, 8, first, row);
+    vis_ConnectSetElemAssoc(connect, 31, first, words[0]);
+    vis_ConnectSetElemAssoc(connect, 32, first, words[1]);
+    vis_ConnectSetElemAssoc(connect, VIS_FEATYPE, first, r->kittype);
+    if (r->special != 0) vis_ConnectSetElemAssoc(connect, 12, first, r->special);
+    if (r->system != 0) vis_ConnectSetElemAssoc(connect, 4, first, r->system);
+    return;
+  }
+  vis_connect::SetElemAssocRun(connect, 8, first, count, row);
+  vis_connect::SetElemAssocRun(connect, 31, first, count, words[0]);
+  vis_connect::SetElemAssocRun(connect, 32, first, count, words[1]);
+  vis_connect::SetElemAssocRun(connect, VIS_FEATYPE, first, count, r->kittype);
+  if (r->special != 0) vis_connect::SetElemAssocRun(connect, 12, first, count, r->special);
+  if (r->system != 0) vis_connect::SetElemAssocRun(connect, 4, first, count, r->system);
+}
+
+void vdm_NASFil_SetElemProp(vis_Connect* connect, int first, int count, int pid)
+{
+  if (count <= 0) return;
+  if (count == 1) {
+    if (pid != 0) vis_ConnectSetElemAssoc(connect, VIS_PROPID, first, pid);
+    vis_ConnectSetElemAssoc(connect, VIS_PARTID, first, pid);
+    return;
+  }
+  if (pid != 0) vis_connect::SetElemAssocRun(connect, VIS_PROPID, first, count, pid);
+  vis_connect::SetElemAssocRun(connect, VIS_PARTID, first, count, pid);
+}
+
+int vdm_NASFil_DefElem(vis_Connect* connect, int index, int row, int eid, int mid, int pid,
+                       int shape, int maxi, int maxj, int maxk, int* nodes)
+{
+  bool written = false;
+  const int st =
+      MeshElemOwn(connect, index, row, eid, mid, shape, maxi, maxj, maxk, nodes, &written);
+  if (!written) return st;
+  vdm_NASFil_SetElemKind(connect, index, 1, row);
+  vdm_NASFil_SetElemProp(connect, index, 1, pid);
   return vis_ConnectError(connect);
 }
 

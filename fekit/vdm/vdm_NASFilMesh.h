@@ -39,6 +39,15 @@ void vdm_NASFil_DefNode(vis_Connect* connect, int index, int kind, int uid, int 
  * connectivity's code. */
 int vdm_NASFil_DefElem(vis_Connect* connect, int index, int row, int eid, int mid, int pid,
                        int shape, int maxi, int maxj, int maxk, int* nodes);
+/* DefElem in parts, for a reader making many elements of one row: DefElemOwn
+ * stores the topology, node list, user id and material (same rules and
+ * codes); SetElemKind the row, card name, kit type, special type and system
+ * of the elements first .. first + count - 1, all of row `row`;
+ * SetElemProp their property (when non-zero) and part = pid. */
+int vdm_NASFil_DefElemOwn(vis_Connect* connect, int index, int row, int eid, int mid, int shape,
+                          int maxi, int maxj, int maxk, int* nodes);
+void vdm_NASFil_SetElemKind(vis_Connect* connect, int first, int count, int row);
+void vdm_NASFil_SetElemProp(vis_Connect* connect, int first, int count, int pid);
 /* The grounded-end rule alone: for scalar masses (kit type 13, special 0)
  * and springs and dampers (kit type 9, special 0, 1, 3, 4) of two nodes, a
  * first node <= 0 makes a point on the second, a second node <= 0 a point

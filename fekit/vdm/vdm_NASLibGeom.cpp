@@ -24,6 +24,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -383,15 +384,50 @@ struct GeomDeferredSide {
   int row, eid, eid2, side;
 };
 
+// The associations that the solids of one record share (their row's kind
+// and, over stretches, their property) stored as runs once the stretch is
+// made: a record of a million solids otherwise makes eight calls an element.
+// Only elements whose making reads and writes nothing else of the element
+// are gathered; a look at one of them flushes first.
+struct GeomKindRun {
+  vis_Connect* connect = nullptr;
+  int row = -1, first = 0, count = 0;
+  int pid = 0, pidfirst = 0, pidcount = 0;
+
+  void Add(vis_Connect* c, int r, int index, int p)
+  {
+    if (count && (c != connect || r != row || index != first + count)) Flush();
+    if (!count) connect = c, row = r, first = index;
+    ++count;
+    if (pidcount && (p != pid || index != pidfirst + pidcount)) FlushProp();
+    if (!pidcount) pid = p, pidfirst = index;
+    ++pidcount;
+  }
+  void FlushProp()
+  {
+    vdm_NASFil_SetElemProp(connect, pidfirst, pidcount, pid);
+    pidcount = 0;
+  }
+  void Flush()
+  {
+    if (pidcount) FlushProp();
+    if (count) vdm_NASFil_SetElemKind(connect, first, count, row);
+    count = 0;
+  }
+  bool Holds(int index) const { return count && index >= first && index < first + count; }
+};
+
 // Makes element index of row with the node ids of nodes. false when the
-// element could not be made (reported to errmsg).
+// element could not be made (reported to errmsg). With run, the kind and
+// property of the element join it instead of being stored at once.
 bool GeomDefElem(vdm_NASLib* lib, int row, int eid, int mid, int pid, int shape, int maxi, int maxj,
-                 int maxk, int* nodes)
+                 int maxk, int* nodes, GeomKindRun* run = nullptr)
 {
   const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
   int found = 0;
   vis_IdTranIndex(lib->elemidtran, eid, &found);
   if (found) {
+    if (run && run->Holds(found)) run->Flush();
     int s = 0, i = 0, j = 0, k = 0;
     vis_ConnectTopology(lib->frame.connect, found, &s, &i, &j, &k);
     int ftype = 0;
@@ -402,8 +438,12 @@ bool GeomDefElem(vdm_NASLib* lib, int row, int eid, int mid, int pid, int shape,
     }
   }
   const int index = lib->frame.numelem + 1;
-  if (vdm_NASFil_DefElem(lib->frame.connect, index, row, eid, mid, pid, shape, maxi, maxj, maxk,
-                         nodes)) {
+  const int st = run ? vdm_NASFil_DefElemOwn(lib->frame.connect, index, row, eid, mid, shape, maxi,
+                                             maxj, maxk, nodes)
+                     : vdm_NASFil_DefElem(lib->frame.connect, index, row, eid, mid, pid, shape,
+                                          maxi, maxj, maxk, nodes);
+  if (run && st == 0) run->Add(lib->frame.connect, row, index, pid);
+  if (st) {
     GeomSetError(lib, "Improper element");
     return false;
   }
@@ -944,6 +984,38 @@ void vdm_NASLib_ReadGEOM2(vdm_NASLib* lib, int* error)
         GeomSetError(lib, "Improper record length");
         failed = true;
       }
+      // Solids whose making touches nothing more of them gather their kind
+      // into runs (see GeomElemData's first test).
+      GeomKindRun kindrun;
+      GeomKindRun* run = r->kittype == 1 && !lib->defaultmatset &&
+                                 GeomPlanarAngleWord(r->code, nnode) < 0 && !GeomIsWeld(*r)
+                             ? &kindrun
+                             : nullptr;
+      // A quadratic solid or shell without any of its mid-edge nodes is
+      // made linear. When the row's order keeps the corners in place and
+      // the mid-edge places among themselves, such an entry goes straight
+      // to its corners: corners is their count, found by compacting a list
+      // of that form once (0: every entry takes the general road).
+      int corners = 0;
+      if ((r->kittype == 1 || r->kittype == 2) && maxi == 3 && maxj == 0 && maxk == 0 &&
+          nnode <= kGeomMaxNodes) {
+        int probe[kGeomMaxNodes] = {}, pn = nnode, pi = maxi, pj = maxj;
+        for (int k = 0; k < nnode; ++k) probe[k] = k + 1;
+        vis_ShapeNumNode(shape, 2, 0, 0, &corners);
+        for (int k = corners; k < nnode; ++k) probe[k] = 0;
+        vis_ShapeSerCompact(shape, &pn, &pi, &pj, probe);
+        if (pi != 2 || pn != corners || pj != 0 || corners <= 0 || corners >= nnode) corners = 0;
+        if (corners && r->order) {
+          int map[kGeomMaxNodes];
+          bool keeps = vdm_ConnOrderGetMap(lib->frame.connorder, nnode, shape, r->order, map) == 0;
+          for (int k = 0; keeps && k < nnode; ++k)
+            keeps = k < corners ? map[k] == k : map[k] >= corners && map[k] < nnode;
+          if (!keeps) corners = 0;
+        }
+      }
+      // Node lists: a plain record's entries fill the first n places, the
+      // other forms clear them first.
+      int nodes[kGeomMaxNodes] = {}, src[kGeomMaxNodes] = {};
       bool first = true;
       while (!failed && status == 0) {
         vdm_NASLibioMark(lib->io);
@@ -971,7 +1043,7 @@ void vdm_NASLib_ReadGEOM2(vdm_NASLib* lib, int* error)
         first = false;
         status = e->status;
         if (!rr) break;
-        int eid = 0, nodes[kGeomMaxNodes] = {};
+        int eid = 0;
         if (!GeomId(lib, *e, 0, &eid)) {
           failed = true;
           break;
@@ -985,8 +1057,12 @@ void vdm_NASLib_ReadGEOM2(vdm_NASLib* lib, int* error)
           sides.push_back({row, eid, e->w[1], e->w[2]});
           continue;
         }
-        int src[kGeomMaxNodes] = {};
         GeomWeldEnds ends;
+        const bool plain = r->kittype != 14 && !GeomIsWeld(*r);
+        if (!plain) {
+          std::fill(nodes, nodes + kGeomMaxNodes, 0);
+          std::fill(src, src + kGeomMaxNodes, 0);
+        }
         if (r->kittype == 14) {
           // CHBDYG: the surface type and up to eight nodes from word 8;
           // CHBDYP: the type in word 2, nodes in words 5, 6 and the middle
@@ -1026,13 +1102,16 @@ void vdm_NASLib_ReadGEOM2(vdm_NASLib* lib, int* error)
             vdm_NASLib_AddScalarPoints(lib, n, nodes);
           if (r->kittype == 1 && sh == 3 && mi == 3 && mj == 3 && nodes[8] == 0) {
             mj = 0;  // the nine-node form without its centre
+          } else if (corners &&
+                     std::all_of(nodes + corners, nodes + n, [](int id) { return id <= 0; })) {
+            mi = 2;  // the linear element, as compacting the ordered list makes it
           } else if (r->order) {
             vdm_ConnOrderPermute(lib->frame.connorder, n, sh, r->order, nodes);
           }
         }
         if (failed) break;
         const int before = lib->frame.numelem;
-        if (!GeomDefElem(lib, row, eid, mid, pid, sh, mi, mj, mk, nodes)) {
+        if (!GeomDefElem(lib, row, eid, mid, pid, sh, mi, mj, mk, nodes, plain ? run : nullptr)) {
           failed = true;
           break;
         }
@@ -1062,6 +1141,12 @@ void vdm_NASLib_ReadGEOM2(vdm_NASLib* lib, int* error)
             lib->elemstate2 = 1;
           }
         }
+      }
+      const bool gathered = kindrun.count > 0;
+      kindrun.Flush();
+      if (!failed && gathered && vis_ConnectError(lib->frame.connect)) {
+        GeomSetError(lib, "Improper element");
+        failed = true;
       }
     }
     if (failed) break;

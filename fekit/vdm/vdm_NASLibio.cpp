@@ -269,11 +269,14 @@ int IoEndStatus(const Io* p)
   return 10 * p->flag + 1;
 }
 
-void IoReadRecords(Io* p, int* ints, int n, int toend, int* count, int* status, int* err);
+[[gnu::noinline]] void IoReadRecords(Io* p, int* ints, int n, int toend, int* count, int* status,
+                                     int* err);
 
 // The rest of the logical record passed over after a read that delivered
-// words: their count and the end status, or err 1 with no count.
-void IoReadToEnd(Io* p, int64_t delivered, int* count, int* status, int* err)
+// words: their count and the end status, or err 1 with no count. Out of
+// line, as the general road, so that the read of an entry in hand stays a
+// short call.
+[[gnu::noinline]] void IoReadToEnd(Io* p, int64_t delivered, int* count, int* status, int* err)
 {
   for (;;) {
     int key = 0;

@@ -4,6 +4,7 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_PrintFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <ostream>

@@ -142,13 +142,15 @@ inline void* CountingMalloc(size_t size)
 inline void* CountingRealloc(void* ptr, size_t size)
 {
   if (ShouldFail()) return nullptr;
-  if (ptr && !g_hooks.live.count(ptr)) ++g_hooks.foreignFrees;
+  // The old block leaves the table first; a failed realloc keeps it.
+  const bool known = ptr && g_hooks.live.erase(ptr);
+  if (ptr && !known) ++g_hooks.foreignFrees;
   void* p = std::realloc(ptr, size);
   ++g_hooks.reallocs;
-  if (p) {
-    g_hooks.live.erase(ptr);
+  if (p)
     g_hooks.live.insert(p);
-  }
+  else if (known)
+    g_hooks.live.insert(ptr);
   return p;
 }
 

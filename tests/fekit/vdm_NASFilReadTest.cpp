@@ -422,7 +422,12 @@ TEST(NASFilRead, TruncatedCopies)
     if (std::filesystem::exists(path)) decks.push_back(NasReadText(path));
   }
   for (const std::string& deck : decks) {
-    const size_t step = deck.size() > 4000 ? deck.size() / 97 : 7;
+    // a large real deck is cut at a few dozen places: each reads up to
+    // half a megabyte of cards the smaller decks already stop inside
+    // (cards run 20 to 80 characters: a step of 13 cuts each a few times)
+    const size_t step = deck.size() > 65536  ? deck.size() / 23
+                        : deck.size() > 4000 ? deck.size() / 97
+                                             : 13;
     for (size_t n = 0; n <= deck.size(); n += step) {
       NasDeck f;
       f.Write("CQUAD4,90,1,1,2,3,4\n", "geom.inc");

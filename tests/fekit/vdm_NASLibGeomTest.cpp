@@ -704,6 +704,99 @@ TEST(NASLibGeom, ElementRecordKinds)
   vdm_NASLibEnd(lib);
 }
 
+// Solid records: each element's card, row, kit type, property and part, and
+// its node list, whether it comes with all, some or none of its mid-edge
+// nodes, with the property changing and an id repeated inside the record.
+TEST(NASLibGeom, SolidRecordsKeepEachElementsKind)
+{
+  auto entry = [](int eid, int pid, int count, std::vector<int64_t> nodes) {
+    std::vector<int64_t> w = {eid, pid};
+    nodes.resize(size_t(count), 0);
+    w.insert(w.end(), nodes.begin(), nodes.end());
+    return w;
+  };
+  std::vector<int64_t> all(20);
+  for (int k = 0; k < 20; ++k) all[size_t(k)] = k + 1;
+  const std::vector<int64_t> corners8 = {1, 2, 3, 4, 5, 6, 7, 8};
+  std::vector<int64_t> hexa = {7308, 73, 253}, penta = {4108, 41, 280}, tetra = {5508, 55, 217};
+  for (const auto& e : {entry(1, 1, 20, corners8), entry(2, 1, 20, all), entry(1, 1, 20, corners8),
+                        entry(3, 2, 20, {1, 2, 3, 4, 5, 6, 7, 8, 9}), entry(4, 0, 20, corners8),
+                        entry(5, 2, 20, corners8)})
+    hexa.insert(hexa.end(), e.begin(), e.end());
+  for (const auto& e :
+       {entry(6, 2, 15, {1, 2, 3, 4, 5, 6}), entry(7, 2, 15, {all.begin(), all.begin() + 15})})
+    penta.insert(penta.end(), e.begin(), e.end());
+  for (const auto& e : {entry(8, 3, 10, {1, 2, 3, 4}), entry(9, 3, 10, {1, 2, 3, 4, 0, 0, 7})})
+    tetra.insert(tetra.end(), e.begin(), e.end());
+  struct Elem {
+    int eid, row, pid, shape, maxi;
+    std::vector<int> nodes;
+  };
+  // the file's 20-node order puts the top mid-edge nodes before the
+  // vertical ones; a partial list keeps the mid-edge nodes it has
+  const std::vector<Elem> want = {
+      {1, 0, 1, 7, 2, {1, 2, 3, 4, 5, 6, 7, 8}},
+      {2, 0, 1, 7, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 17, 18, 19, 20, 13, 14, 15, 16}},
+      {3, 0, 2, 7, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {4, 0, 0, 7, 2, {1, 2, 3, 4, 5, 6, 7, 8}},
+      {5, 0, 2, 7, 2, {1, 2, 3, 4, 5, 6, 7, 8}},
+      {6, 1, 2, 6, 2, {1, 2, 3, 4, 5, 6}},
+      {7, 1, 2, 6, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 14, 15, 10, 11, 12}},
+      {8, 2, 3, 4, 2, {1, 2, 3, 4}},
+      {9, 2, 3, 4, 3, {1, 2, 3, 4, 7}},
+  };
+  const char* cards[3] = {"CHEXA", "CPENTA", "CTETRA"};
+  for (auto [ws, swap] : {std::pair{4, false}, std::pair{4, true}, std::pair{8, false}}) {
+    SCOPED_TRACE(testing::Message() << ws << (swap ? " swapped" : ""));
+    TempDir dir;
+    Op2Image img(ws, swap);
+    img.Label("NX2019.2", "2019   2   0");
+    std::vector<std::pair<int, std::vector<double>>> grids;
+    for (int k = 1; k <= 20; ++k) grids.push_back({k, {double(k), 0, 0}});
+    img.Block("GEOM1   ", {GeomGridRecord(grids)});
+    img.Block("GEOM2   ", {hexa, penta, tetra});
+    img.EndOfData();
+    ErrorRecorder rec;
+    int error = 0;
+    vdm_NASLib* lib = GeomOpen(dir.Write("s.op2", img.Bytes()), &error);
+    ASSERT_EQ(error, 0);
+    vis_Connect* c = vdm_NASLibModel(lib);
+    int numelem = 0;
+    vis_ConnectNumber(c, SYS_ELEM, &numelem);
+    ASSERT_EQ(size_t(numelem), want.size());
+    for (int e = 1; e <= numelem; ++e) {
+      const Elem& w = want[size_t(e - 1)];
+      SCOPED_TRACE(testing::Message() << "element " << w.eid);
+      int eid = 0, row = -1, kind = 0, pid = -1, part = -1, special = -1, system = -1;
+      vis_ConnectElemAssoc(c, VIS_USERID, 1, &e, &eid);
+      vis_ConnectElemAssoc(c, 8, 1, &e, &row);
+      vis_ConnectElemAssoc(c, VIS_FEATYPE, 1, &e, &kind);
+      vis_ConnectElemAssoc(c, VIS_PROPID, 1, &e, &pid);
+      vis_ConnectElemAssoc(c, VIS_PARTID, 1, &e, &part);
+      vis_ConnectElemAssoc(c, 12, 1, &e, &special);
+      vis_ConnectElemAssoc(c, 4, 1, &e, &system);
+      EXPECT_EQ(eid, w.eid);
+      EXPECT_EQ(row, w.row);
+      EXPECT_EQ(GeomCardName(c, e), cards[w.row]);
+      EXPECT_EQ(kind, 1);
+      EXPECT_EQ(pid, w.pid);
+      EXPECT_EQ(part, w.pid);
+      EXPECT_EQ(special, 0);
+      EXPECT_EQ(system, 0);
+      int shape = 0, mi = 0, mj = 0, mk = 0, n = 0, nodes[32];
+      vis_ConnectTopology(c, e, &shape, &mi, &mj, &mk);
+      EXPECT_EQ(shape, w.shape);
+      EXPECT_EQ(mi, w.maxi);
+      vis_ConnectElemNode(c, e, &n, nodes);
+      std::vector<int> ids;
+      for (int k = 0; k < n; ++k) ids.push_back(GeomNodeId(c, nodes[k]));
+      EXPECT_EQ(ids, w.nodes);
+      EXPECT_EQ(vdm_NASLibModelId(lib, 3, e), w.eid);
+    }
+    vdm_NASLibEnd(lib);
+  }
+}
+
 // The wide weld records of one dialect: patch nodes by packed places, by
 // counts, as two runs of nonzero words, or a line when there are none.
 TEST(NASLibGeom, WeldPatchForms)
