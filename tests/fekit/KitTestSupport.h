@@ -4,7 +4,6 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_PrintFile.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <ostream>
