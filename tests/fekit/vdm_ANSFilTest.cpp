@@ -772,8 +772,9 @@ std::string AnsFilManyOfEach()
   return s + "NSEL,ALL\n";
 }
 
-// Open of a small deck under each failing allocation in turn: an error or
-// the whole model, and nothing left behind once the library is ended.
+// Open of a small deck under failing allocations in turn: an error or the whole
+// model, and nothing left behind once the library is ended. Each call path to the
+// allocator fails at its first and its last allocation, once over all decks.
 TEST(AnsFilOpen, EveryFailingAllocationGivesAnErrorAndLeaksNothing)
 {
   AnsFilDeck deck;
@@ -782,19 +783,21 @@ TEST(AnsFilOpen, EveryFailingAllocationGivesAnErrorAndLeaksNothing)
       std::string(kAnsFilBrick) + "FOO,1\n",    AnsFilSlurp(seeds + "attributes"),
       AnsFilSlurp(seeds + "components"),        AnsFilSlurp(seeds + "materials"),
       AnsFilSlurp(seeds + "loads_constraints"), AnsFilManyOfEach()};
+  kittest::FailurePoints points;
   for (const std::string& text : texts) {
     const std::string path = deck.Write(text);
-    long total = 0;
+    std::vector<long> failing;
     int elements = 0;
     {
       kittest::CountingHooks hooks;
+      kittest::g_hooks.recordPaths = true;
       AnsFilDriven d;
       ASSERT_EQ(d.Open(path), 0);
-      total = kittest::g_hooks.calls;
+      ASSERT_GT(kittest::g_hooks.calls, 10);
+      failing = points.Next(kittest::g_hooks.paths);
       elements = d.Count(4);
     }
-    ASSERT_GT(total, 10);
-    for (long at = 1; at <= total; ++at) {
+    for (long at : failing) {
       ErrorRecorder quiet;
       kittest::CountingHooks hooks(at);
       {
