@@ -10,7 +10,8 @@
 //   reads the same solution headers, element position tables and element index records
 //   (goal: ratio >= 1/1.5). The fourth set equals the third and is not scanned again:
 //   its cost (Open of four sets less Open of three) against one scanned set's (goal
-//   under 5%).
+//   under 5%). That difference is below the spread of one Open; the skipped-sets row
+//   resolves it on a 20^3 block with 40 skipped sets.
 // - Open of 1000^2 SHELL181 quadrilaterals (the lattice's second plane of nodes
 //   unused), plain and with a thickness from real constants and an element system
 //   from coordinate system 11: each against the same bare pass and vis_Connect of the
@@ -68,16 +69,34 @@ std::string RstPath(int sets)
 constexpr int kRstShellsPlain = 10, kRstShellsDressed = 11;
 constexpr int kRstShellCells = 1000;
 
+// Files of a block of 20^3 bricks (numbers kRstSmall + sets) with 0, 3 and
+// 3 + kRstSkipMany equal sets: every set after the second up to the last but one is
+// passed over, so the difference of two Opens is kRstSkipMany skipped sets, a figure
+// well above the spread of one Open.
+constexpr int kRstSmall = 100, kRstSmallCells = 20, kRstSkipMany = 40;
+const int kRstFiles[] = {0,
+                         3,
+                         4,
+                         kRstShellsPlain,
+                         kRstShellsDressed,
+                         kRstSmall,
+                         kRstSmall + 3,
+                         kRstSmall + 3 + kRstSkipMany};
+
 // The file of `sets` sets, written once per run.
 bool RstWrite(int file)
 {
   int sets = file;
-  static bool written[12] = {};
+  static bool written[kRstSmall + 4 + kRstSkipMany] = {};
   if (written[file]) return true;
   kittest::AnsRstModel m;
   m.release = "19.2";
   m.cells[0] = m.cells[1] = m.cells[2] = kRstCells;
-  if (sets >= kRstShellsPlain) {
+  if (file >= kRstSmall) {
+    m.cells[0] = m.cells[1] = m.cells[2] = kRstSmallCells;
+    sets = file - kRstSmall;
+  }
+  if (file >= kRstShellsPlain && file < kRstSmall) {
     m.routine = 181;
     m.cells[0] = m.cells[1] = kRstShellCells;
     m.cells[2] = 1;
@@ -345,6 +364,31 @@ void BM_AnsysRstSetLoop(benchmark::State& state)
   state.counters["skipped_share"] = loop > 0 ? (t4 - t3) / (loop / 3) : 0;
 }
 
+// The skip test measured over many skipped sets of a smaller block: per scanned set
+// the Open of three sets less the Open of the model, over three; per skipped set the
+// Open of 3 + kRstSkipMany sets less the Open of three, over kRstSkipMany. Each
+// skipped set still declares its datasets, a cost that does not shrink with the
+// block, so the share found here is above that of the 1M-brick file.
+void BM_AnsysRstSkippedSets(benchmark::State& state)
+{
+  const int files[] = {kRstSmall, kRstSmall + 3, kRstSmall + 3 + kRstSkipMany};
+  for (int file : files)
+    if (!RstWrite(file) || !RstWarm(RstPath(file))) return state.SkipWithError("file not written");
+  std::vector<double> times[3];
+  for (auto _ : state)
+    for (int r = 0; r < 4 * kRstRounds; ++r)
+      for (int k = 0; k < 3; ++k) {
+        times[k].push_back(RstOpenTime(RstPath(files[k])));
+        if (times[k].back() < 0) return state.SkipWithError("Open failed");
+      }
+  const double t0 = RstMedian(times[0]), t3 = RstMedian(times[1]), tn = RstMedian(times[2]);
+  const double scanned = (t3 - t0) / 3, skipped = (tn - t3) / kRstSkipMany;
+  state.counters["open_model_ms"] = t0 * 1e3;
+  state.counters["scanned_set_us"] = scanned * 1e6;
+  state.counters["skipped_set_us"] = skipped * 1e6;
+  state.counters["skipped_share"] = scanned > 0 ? skipped / scanned : 0;
+}
+
 void BM_AnsysRstReadNodal(benchmark::State& state)
 {
   if (!RstWrite(3) || !RstWarm(RstPath(3))) return state.SkipWithError("file not written");
@@ -453,8 +497,7 @@ void BM_AnsysRstReadStress(benchmark::State& state)
 void BM_AnsysRstRemoveFiles(benchmark::State& state)
 {
   for (auto _ : state)
-    for (int file : {0, 3, 4, kRstShellsPlain, kRstShellsDressed})
-      std::remove(RstPath(file).c_str());
+    for (int file : kRstFiles) std::remove(RstPath(file).c_str());
 }
 
 }  // namespace
@@ -462,6 +505,7 @@ void BM_AnsysRstRemoveFiles(benchmark::State& state)
 BENCHMARK(BM_AnsysRstOpen)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnsysRstOpenShells)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnsysRstSetLoop)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnsysRstSkippedSets)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnsysRstReadNodal)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnsysRstReadStress)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnsysRstRemoveFiles)->Iterations(1);

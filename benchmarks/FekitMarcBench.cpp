@@ -11,13 +11,16 @@
 // BM_MarcNodalRead: ReadDataset of the nodal displacement against a bare read of its
 // bytes; target ratio_floor at least 0.5 (first_read_s: the first read, which also maps
 // the domain's nodes to their indices). The whole-file floors of BenchReadFloor.h
-// stand beside both. The file is written once and removed at exit.
+// stand beside both. ratio_floor_cpu is the same ratio in thread CPU time, which leaves
+// out what other programs take of the core on a shared machine. The file is written
+// once and removed at exit.
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_MarcLib.h"
 
 #include "../tests/fekit/MarcPostFixture.h"
 #include "BenchReadFloor.h"
+#include "BenchThreadTime.h"
 
 #include <benchmark/benchmark.h>
 
@@ -214,18 +217,24 @@ void MarcBenchRounds(benchmark::State& state, int flags, const char* want, long 
     vdm_DataFunReadDataset(o.df, idst, buf.data());
     state.counters["first_read_s"] = MarcBenchNow() - t1;
   }
-  double read = 0.0, floored = 0.0;
+  double read = 0.0, floored = 0.0, readCpu = 0.0, flooredCpu = 0.0;
   int rounds = 0;
   for (auto _ : state) {
+    double c0 = benchtime::Now();
     floored += floor();
+    flooredCpu += benchtime::Now() - c0;
+    c0 = benchtime::Now();
     const double t0 = MarcBenchNow();
     vdm_DataFunReadDataset(o.df, idst, buf.data());
     read += MarcBenchNow() - t0;
+    readCpu += benchtime::Now() - c0;
     ++rounds;
   }
   state.counters["read_s"] = read / rounds;
   state.counters["floor_s"] = floored / rounds;
   state.counters["ratio_floor"] = floored / read;
+  state.counters["read_cpu_s"] = readCpu / rounds;
+  state.counters["ratio_floor_cpu"] = readCpu > 0 ? flooredCpu / readCpu : 0;
   benchfloor::Report(state, benchfloor::Measure({{data.path, start, end - start}}, 3),
                      read / rounds);
 }

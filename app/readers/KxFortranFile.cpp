@@ -64,6 +64,15 @@ struct FortranBlockChars {
 // Lines of the stream as fgets gives them into a buffer of a given size, taken from a
 // stretch read ahead into memory; what was read beyond the last line taken is given back
 // by moving the stream back.
+// Read-ahead room for about `bytes` of text: a short run reads little ahead (a small file
+// is not met with a megabyte to clear), a long one 1 MB at most, and always room for two
+// lines of `most` characters.
+size_t FortranReadAhead(double bytes, size_t most)
+{
+  const double room = std::clamp(bytes, 4096.0, double(size_t(1) << 20));
+  return std::max(static_cast<size_t>(room), 2 * most);
+}
+
 struct FortranBlockLines {
   FILE* stream;
   std::vector<char>& buffer;
@@ -335,7 +344,7 @@ bool KxFortranFile::SkipLines(long long n, int lineSize)
     return true;
   }
   const size_t most = size_t(lineSize) - 1;
-  const size_t want = std::max<size_t>(size_t(1) << 20, 2 * most);
+  const size_t want = FortranReadAhead(double(n) * lineSize, most);
   if (m_text.size() < want) m_text.resize(want);
   FortranBlockLines in{stream, m_text};
   const char *begin, *end;
@@ -421,8 +430,7 @@ bool KxFortranFile::ReadBlockRows(void* values, long long rows, int perRow, bool
 {
   FILE* stream = GetFileHandle();
   // About what the numbers take, within bounds: a short run reads little ahead.
-  const long long total = rows * perRow;
-  const size_t want = size_t(std::clamp<long long>(total * 24, 4096, 1LL << 20));
+  const size_t want = FortranReadAhead(double(rows) * perRow * 24, 0);
   if (m_text.size() < want) m_text.resize(want);
   FortranBlockChars in{stream, m_text};
   char token[128];
@@ -481,7 +489,7 @@ bool KxFortranFile::ReadLineInts(int* values, long long records, int words, long
   if (records <= 0 || words <= 0) return true;
   if (m_bBinary || !stream || lineSize < 2) return false;
   const size_t most = size_t(lineSize) - 1;
-  const size_t want = std::max<size_t>(size_t(1) << 20, 2 * most);
+  const size_t want = FortranReadAhead(double(records) * double(lines) * lineSize, most);
   if (m_text.size() < want) m_text.resize(want);
   FortranBlockLines in{stream, m_text};
   auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -668,7 +676,9 @@ bool KxFortranFile::ReadRawRecords(void* target, long long records, int words)
     return true;
   }
   const size_t stride = payload + 8;
-  const size_t perChunk = std::max<size_t>(1, (size_t(1) << 20) / stride);
+  // About 1 MB of records a read, no more than the records asked for.
+  const size_t perChunk = std::max<size_t>(
+      1, std::min<size_t>((size_t(1) << 20) / stride, size_t(std::max<long long>(records, 1))));
   if (m_chunk.size() < perChunk * stride) m_chunk.resize(perChunk * stride);
   long long done = 0;
   while (done < records) {

@@ -28,6 +28,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -367,7 +368,9 @@ bool AnsDefElement(vdm_ANSLib* lib, int e, const int32_t* pos, vis_Connect* c)
 {
   int n = 0;
   if (vdm_ANSLib_ReadInts(lib, pos, lib->eidpair, &n) != 0) return false;
-  int32_t rec[10 + VIS_ANSELEM_MAXNODE + 1] = {};
+  // Every word is written here (a short record reads 0 past its end): a cleared copy
+  // first would cost an element as much again.
+  int32_t rec[10 + VIS_ANSELEM_MAXNODE + 1];
   for (int i = 0; i < int(sizeof rec / sizeof rec[0]); ++i) rec[i] = i < n ? lib->hdr[i] : 0;
   const int material = rec[0];
   const int type = rec[1];
@@ -410,8 +413,9 @@ bool AnsDefElement(vdm_ANSLib* lib, int e, const int32_t* pos, vis_Connect* c)
   int32_t namewords[2] = {0, 0};
   std::memcpy(namewords, name, std::strlen(name) < 8 ? std::strlen(name) : 8);
   // Nodes and topology.
-  int nodes[VIS_ANSELEM_MAXNODE + 1] = {};
+  int nodes[VIS_ANSELEM_MAXNODE + 1];
   for (int i = 0; i < nnode; ++i) nodes[i] = rec[10 + i];
+  std::fill(nodes + nnode, nodes + VIS_ANSELEM_MAXNODE + 1, 0);
   int shape = 0, maxi = 0, maxj = 0, maxk = 0, native = 0, flag = 0;
   vis_ANSElemTypeTopology(routine, keyopt, shapekey, &shape, &maxi, &maxj, &maxk, &native, &flag);
   int orient = 0;
@@ -422,9 +426,10 @@ bool AnsDefElement(vdm_ANSLib* lib, int e, const int32_t* pos, vis_Connect* c)
   vis_ANSElemNodeCheck(shape, count, nodes, &maxi, &count);
   if (count < native && maxi == 3) count = native;
   int form = 0;
-  int kit[VIS_ANSELEM_MAXNODE] = {};
+  int kit[VIS_ANSELEM_MAXNODE];
   vdm_ANSCardDegenerate(routine, keyopt, shape, &form, count, nodes);
   if (form) {
+    std::fill(kit, kit + VIS_ANSELEM_MAXNODE, 0);
     vis_ANSElemFormTopology(form, &shape, &maxi, &maxj, &maxk);
     vis_ANSElemMapNodes(0, form, &count, nodes, kit);
     vis_ShapeNumNode(shape, maxi, maxj, maxk, &count);

@@ -102,6 +102,30 @@ bool convert(vis_Assoc* p, const char* fn, int f, int newn, int index, int v)
   return true;
 }
 
+// Zeroes entities from..to of an array form (within its capacity), whole bytes at a time.
+void zeroRange(vis_Assoc* p, int from, int to)
+{
+  if (from > to) return;
+  const size_t n = size_t(to - from + 1);
+  switch (p->form) {
+    case k4Bit:
+      // Two entities a byte: a lone nibble at either end keeps its neighbour.
+      if (from & 1) put(p, from++, 0);
+      if (from <= to && !(to & 1)) put(p, to--, 0);
+      if (from <= to) std::memset(p->a4 + (from >> 1), 0, size_t((to >> 1) - (from >> 1) + 1));
+      break;
+    case kChar:
+      std::memset(p->ac + from, 0, n);
+      break;
+    case kShort:
+      std::memset(p->as + from, 0, n * sizeof(short));
+      break;
+    default:
+      std::memset(p->ai + from, 0, n * sizeof(int));
+      break;
+  }
+}
+
 // Grows an array form to hold index (kit growth rule); zeroes what lies
 // above the entity count.
 bool realloc(vis_Assoc* p, int index)
@@ -137,7 +161,7 @@ bool realloc(vis_Assoc* p, int index)
     return false;
   }
   p->maxent = newmax;
-  for (int i = p->nument + 1; i <= newmax; ++i) put(p, i, 0);
+  zeroRange(p, p->nument + 1, newmax);
   return true;
 }
 

@@ -119,6 +119,36 @@ TEST(Assoc, FormsMoveUpWithTheValues)
   vis_AssocEnd(a);
 }
 
+// Growing an array past its room keeps every stored value, the other nibble of a
+// shared 4-bit byte among them, and reads 0 at every entity in the new room.
+TEST(Assoc, GrowthKeepsValuesAndZeroesTheNewRoom)
+{
+  struct Case {
+    int value;
+    const char* form;
+  } cases[] = {{9, "4BIT"}, {100, "CHAR"}, {1000, "SHORT"}, {70000, "INT"}};
+  for (const Case& c : cases)
+    for (int stored : {3, 4}) {
+      SCOPED_TRACE(std::string(c.form) + " " + std::to_string(stored));
+      vis_Assoc* a = vis_AssocBegin();
+      // Every value differs from its index, so no list is serial or constant.
+      for (int i = 1; i <= stored; ++i) vis_AssocSet(a, i, i % 2 ? c.value : 1);
+      ASSERT_EQ(form(a), c.form);
+      const int room = field(a, " maxent = ");
+      const int far = 3 * room + 7;
+      vis_AssocSet(a, far, c.value);
+      ASSERT_EQ(form(a), c.form);
+      ASSERT_GE(field(a, " maxent = "), far);
+      std::vector<int> all(static_cast<size_t>(far));
+      vis_AssocGetArray(a, far, all.data());
+      for (int i = 1; i <= far; ++i) {
+        const int want = i <= stored ? (i % 2 ? c.value : 1) : i == far ? c.value : 0;
+        ASSERT_EQ(all[size_t(i - 1)], want) << i;
+      }
+      vis_AssocEnd(a);
+    }
+}
+
 TEST(Assoc, FurtherValuesComeBackMostRecentFirst)
 {
   vis_Assoc* a = vis_AssocBegin();

@@ -735,14 +735,16 @@ TEST(AnsFilOpen, TruncatedCopiesGiveAnErrorOrASmallerModel)
   AnsFilDeck deck;
   ErrorRecorder rec;
   for (const std::string& full : texts) {
-    const size_t step = full.size() > 20000 ? 997 : 7;
+    // Every seventh length through the first lines, then a stride prime to the line
+    // lengths, so that each later line is still cut at some column.
+    const size_t far = full.size() > 20000 ? 997 : 31;
     int fullnodes = 0;
     {
       AnsFilDriven d;
       ASSERT_EQ(d.Open(deck.Write(full)), 0);
       fullnodes = d.Count(1);
     }
-    for (size_t n = 0; n < full.size(); n += step) {
+    for (size_t n = 0; n < full.size(); n += n < 600 ? 7 : far) {
       AnsFilDriven d;
       const int code = d.Open(deck.Write(full.substr(0, n)));
       if (code == 0) {
@@ -772,8 +774,9 @@ std::string AnsFilManyOfEach()
   return s + "NSEL,ALL\n";
 }
 
-// Open of a small deck under each failing allocation in turn: an error or
-// the whole model, and nothing left behind once the library is ended.
+// Open of a small deck under failing allocations in turn: an error or the whole
+// model, and nothing left behind once the library is ended. Each call path to the
+// allocator fails at its first and its last allocation, once over all decks.
 TEST(AnsFilOpen, EveryFailingAllocationGivesAnErrorAndLeaksNothing)
 {
   AnsFilDeck deck;

@@ -1142,13 +1142,21 @@ TEST(MarcLib, RotationAnglesFromTwoDirections)
   EXPECT_EQ(attrs["Link.RotAng"], "ROT_ANG.EL:1:1");
 }
 
-// Every prefix of the model in every form opens or fails with a code, and every
-// dataset it declares reads without a value the whole file does not hold (a binary
-// file cut inside its last word once put every later result off by those bytes).
+// Prefixes of the model open or fail with a code, and every dataset they declare
+// reads without a value the whole file does not hold (a binary file cut inside its
+// last word once put every later result off by those bytes). One form of each family
+// is cut here: the two byte orders and the two exponent letters differ only inside
+// the reader of words and fields, whose cuts of every form the parse tests take.
 TEST(MarcLib, TruncatedCopiesReadEveryDataset)
 {
   kittest::ErrorRecorder errors;
-  for (const kittest::MarcForm& f : kittest::MarcForms()) {
+  for (const char* form : {"formattedD", "binaryBE", "framedLE"}) {
+    const auto& forms = kittest::MarcForms();
+    const auto found = std::find_if(forms.begin(), forms.end(), [&](const kittest::MarcForm& f) {
+      return f.name == std::string(form);
+    });
+    ASSERT_NE(found, forms.end()) << form;
+    const kittest::MarcForm& f = *found;
     SCOPED_TRACE(f.name);
     const std::string bytes = kittest::MarcModelFile(f);
     TempDir tmp;

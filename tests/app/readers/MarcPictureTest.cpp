@@ -74,9 +74,11 @@ TEST(MarcPicture, CommandFileDrawsTheTemperatureFringeOfAPostFile)
     }
     const std::string start = std::string("suppresserrordialog on\nproject new\ndatabase add ") +
                               name + "\ncase activeselect\ncase database " + name + "\n";
+    // One run draws the fringe, then the plate without it.
     const apptest::Outcome run = apptest::RunCommandFile(
-        folder,
-        start + "result fringes \"Temperature\"\nexport image save plate.png, png, 800, 600\n");
+        folder, start +
+                    "result fringes \"Temperature\"\nexport image save plate.png, png, 800, 600\n" +
+                    "result fringes none\nexport image save plain.png, png, 800, 600\n");
     ASSERT_EQ(0, run.status) << run.out << run.err;
     EXPECT_TRUE(apptest::Has(run.out, "Selected scalar \"Temperature\"")) << run.out;
     const QImage picture = apptest::SavedPicture(folder, "plate.png");
@@ -87,11 +89,8 @@ TEST(MarcPicture, CommandFileDrawsTheTemperatureFringeOfAPostFile)
     EXPECT_NEAR(plate.width(), 3.0 * plate.height(), 0.2 * plate.width());
     EXPECT_GE(apptest::LegendColoursInArea(picture, 26, 100, 480, plate), 6) << run.out;
 
-    const apptest::Outcome plain = apptest::RunCommandFile(
-        folder, start + "result fringes none\nexport image save plain.png, png, 800, 600\n",
-        "plain.jxc");
-    ASSERT_EQ(0, plain.status) << plain.out << plain.err;
     const QImage without = apptest::SavedPicture(folder, "plain.png");
+    ASSERT_EQ(QSize(800, 600), without.size()) << run.out << run.err;
     EXPECT_GT(apptest::DifferingPixels(picture, without, plate),
               plate.width() * plate.height() / 2);
   }

@@ -4,6 +4,7 @@
 // open at once through the data manager.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <clocale>
@@ -1117,6 +1118,36 @@ void MarcReadAll(const std::string& path)
   }
 }
 
+// Lengths to cut a fixture at: every length through its first records, then a stride
+// that grows with the length; a framed file (a length word before and after each
+// record) is cut instead at each later record's edges, inside its words and in its
+// middle, where the reader meets every kind of cut.
+std::vector<size_t> MarcCutLengths(const std::string& bytes, bool framed, bool swap)
+{
+  std::vector<size_t> cuts;
+  if (!framed) {
+    for (size_t length = 0; length < bytes.size(); length += 1 + length / 512)
+      cuts.push_back(length);
+    return cuts;
+  }
+  constexpr size_t kDense = 512;
+  for (size_t length = 0; length < kDense && length < bytes.size(); length++)
+    cuts.push_back(length);
+  for (size_t at = 0; at + 4 <= bytes.size();) {
+    uint32_t n = 0;
+    std::memcpy(&n, bytes.data() + at, 4);
+    if (swap) n = __builtin_bswap32(n);
+    if (n > bytes.size() - at - 4) break;
+    for (size_t c :
+         {at, at + 1, at + 4, at + 5, at + 4 + n / 2, at + 3 + n, at + 4 + n, at + 6 + n})
+      if (c >= kDense && c < bytes.size()) cuts.push_back(c);
+    at += size_t(n) + 8;
+  }
+  std::sort(cuts.begin(), cuts.end());
+  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+  return cuts;
+}
+
 TEST(MqMARCReader, EveryTruncatedFixtureFailsCleanly)
 {
   ScratchFolder folder;
@@ -1130,7 +1161,8 @@ TEST(MqMARCReader, EveryTruncatedFixtureFailsCleanly)
     SCOPED_TRACE(MarcVariantName(v));
     const std::string bytes = marcfixture::Write(MarcModel(v));
     const std::string path = folder.File(v.form == kFormatted ? "cut.t19" : "cut.t16");
-    for (size_t length = 0; length < bytes.size(); length += 1 + length / 512) {
+    const std::vector<size_t> cuts = MarcCutLengths(bytes, v.form == kFramed, v.swap);
+    for (size_t length : cuts) {
       ASSERT_TRUE(testfiles::WriteBytes(path, bytes.data(), length));
       MarcReadAll(path);
     }
