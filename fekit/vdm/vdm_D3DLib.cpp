@@ -34,6 +34,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -376,12 +377,18 @@ struct D3Mesh {
     if (next > 0) {
       kinds.resize(size_t(next), kD3Undefined);
       materials.resize(size_t(next), 0);
-      if (eids.empty()) SerialIds();
-      eids.resize(size_t(next), 0);
-      // One table at a time in one buffer: type, kind and class from the element's class.
-      std::vector<int> column(static_cast<size_t>(next));
+      // One table at a time in one buffer, each value written before it is handed over:
+      // type, kind and class from the element's class, then the element numbers as user ids
+      // unless the file gave its own.
+      const size_t count = size_t(next);
+      std::unique_ptr<int[]> column(new (std::nothrow) int[count]);
+      if (!column) {
+        vdm_LibFrameFail(&p->frame, kD3Read, SYS_ERROR_MEMORY, "Creation Failure");
+        connect = nullptr;
+        return;
+      }
       for (int t = kD3Type; t <= kD3Cid; ++t) {
-        for (size_t i = 0; i < column.size(); ++i) {
+        for (size_t i = 0; i < count; ++i) {
           const unsigned char k = kinds[i];
           if (k == kD3Undefined) {
             column[i] = 0;
@@ -390,9 +397,15 @@ struct D3Mesh {
           const D3ClassRow& row = kD3Classes[k & ~kD3Ale];
           column[i] = t == kD3Type ? row.type : t == kD3Cid ? row.cid : k & kD3Ale ? 1 : row.spec;
         }
-        vis_ConnectSetElemAssocArray(connect, kD3ElemAssoc[t], next, column.data());
+        vis_ConnectSetElemAssocArray(connect, kD3ElemAssoc[t], next, column.get());
       }
-      vis_ConnectSetElemAssocArray(connect, kD3ElemAssoc[kD3Eid], next, eids.data());
+      if (eids.empty()) {
+        for (size_t i = 0; i < count; ++i) column[i] = kinds[i] == kD3Undefined ? 0 : int(i) + 1;
+        vis_ConnectSetElemAssocArray(connect, kD3ElemAssoc[kD3Eid], next, column.get());
+      } else {
+        eids.resize(count, 0);
+        vis_ConnectSetElemAssocArray(connect, kD3ElemAssoc[kD3Eid], next, eids.data());
+      }
       vis_ConnectSetElemAssocArray(connect, kD3ElemAssoc[kD3Mid], next, materials.data());
       vis_ConnectSetElemAssocArray(connect, kD3ElemAssoc[kD3Part], next, materials.data());
     }
@@ -589,6 +602,9 @@ bool D3Element(vdm_D3DLib* p, D3Mesh& m, int elemclass, int e, const int* at)
       int shape = 3;
       vis_D3DFwtElemShape(kD3Shell, &shape, nodes);
       m.Define(kD3Shell, e, at[4], shape, 0, nodes);
+      // As many as the shells announced, no more than the mesh made room for.
+      if (p->shellmats.empty())
+        p->shellmats.reserve(std::min(size_t(std::max(p->c.nel4, 0)), m.kinds.capacity()));
       p->shellmats.push_back(at[4]);
       return true;
     }
