@@ -11,6 +11,7 @@
 #include "vdm/vdm_PropData.h"
 #include "vdm/vdm_SetData.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_Connect_p.h"
 #include "vis/vis_GProp.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_Shape.h"
@@ -229,23 +230,30 @@ void vdm_FLUENTLibReader::Cells()
   }
   AddZone(4, zone, first, last, type);
   const int spec = type == 17 ? 0 : 1;
+  // The values every cell of the zone shares go to the elements made, as runs, also when
+  // the section stops early.
+  const int e0 = p->frame.numelem + 1;
+  const auto shared = [&] {
+    const int count = p->frame.numelem - e0 + 1;
+    vis_connect::SetElemAssocRun(c, VIS_FEATYPE, e0, count, 1);
+    vis_connect::SetElemAssocRun(c, VIS_PARTID, e0, count, zone);
+    vis_connect::SetElemAssocRun(c, 12, e0, count, spec);
+    if (s->twod) vis_connect::SetElemAssocRun(c, 25, e0, count, 2);
+  };
   for (int i = first; i <= last; ++i) {
     int t = etype;
-    if (mixed && !Int(&t)) return Fail(SYS_ERROR_FORMAT, "IO error");
+    if (mixed && !Int(&t)) return shared(), Fail(SYS_ERROR_FORMAT, "IO error");
     const int shape = FluCellShape(t, mixed, s->twod);
-    if (shape == 0) return FailFace(0);
+    if (shape == 0) return shared(), FailFace(0);
     const int e = ++p->frame.numelem;
     int maxi = 0;
     if (shape == 8) maxi = s->cellfaces[size_t(i)] + 1;
     if (shape == 9) maxi = int(std::min<int64_t>(s->slotsum[size_t(i)], 1 << 30));
     vis_ConnectSetTopology(c, e, shape, maxi, 0, 0);
     s->cellmap[size_t(i)] = e;
-    vis_ConnectSetElemAssoc(c, VIS_FEATYPE, e, 1);
     vis_ConnectSetElemAssoc(c, VIS_USERID, e, i);
-    vis_ConnectSetElemAssoc(c, VIS_PARTID, e, zone);
-    vis_ConnectSetElemAssoc(c, 12, e, spec);
-    if (s->twod) vis_ConnectSetElemAssoc(c, 25, e, 2);
   }
+  shared();
 }
 
 void vdm_FLUENTLibReader::Faces()
@@ -758,13 +766,22 @@ void FluAssignProperties(vdm_FLUENTLibReader& r)
     const auto id = s->materialids.find(name->second);
     if (id != s->materialids.end()) material[z.id] = id->second;
   }
-  for (int e = 1; e <= r.p->frame.numelem; ++e) {
+  // Elements of one zone follow each other: their values are stored a run of one part at
+  // a time, the part looked up once a run.
+  const int ne = r.p->frame.numelem;
+  for (int e = 1, next = 1; e <= ne; e = next) {
     int part = 0;
     vis_ConnectElemAssoc(r.c, VIS_PARTID, 1, &e, &part);
+    for (next = e + 1; next <= ne; ++next) {
+      int other = 0;
+      vis_ConnectElemAssoc(r.c, VIS_PARTID, 1, &next, &other);
+      if (other != part) break;
+    }
     const auto m = material.find(part);
     const auto pid = s->zoneproperty.find(part);
-    vis_ConnectSetElemAssoc(r.c, VIS_MATLID, e, m == material.end() ? 0 : m->second);
-    vis_ConnectSetElemAssoc(r.c, VIS_PROPID, e, pid == s->zoneproperty.end() ? 0 : pid->second);
+    vis_connect::SetElemAssocRun(r.c, VIS_MATLID, e, next - e, m == material.end() ? 0 : m->second);
+    vis_connect::SetElemAssocRun(r.c, VIS_PROPID, e, next - e,
+                                 pid == s->zoneproperty.end() ? 0 : pid->second);
   }
 }
 
