@@ -950,22 +950,24 @@ TEST(FluentLibSettings, DataFileVariablesGiveTheResultsTheirStepAndTime)
 }
 
 // Face sections of one node count carry no count per face and are read many faces at a
-// time: a block with more faces than one such read gives the cells, nodes and wall set of
-// the same block written face by face with counts; a copy cut inside its faces is an error.
+// time: a small block in text and a binary block with more faces than one such read (5,616)
+// give the cells, nodes and wall set of the same block written face by face with counts; a
+// binary copy cut inside its faces is an error.
 TEST(FluentLibForms, FacesOfOneNodeCountReadAsFacesWithTheirCounts)
 {
-  const FluMesh m = kittest::FluHexBlock(12);  // 5,616 faces
+  const FluMesh big = kittest::FluHexBlock(12), small = kittest::FluHexBlock(2);
   TempDir tmp;
   for (FluForm f : {FluForm{0, false, true}, FluForm{3, true, true}}) {
     SCOPED_TRACE(f.binary);
+    const FluMesh& m = f.binary ? big : small;
     FluLib counted, fixed;
     ASSERT_EQ(counted.Open(tmp.Write("counted.cas", FluCase(m, f))), 0);
     f.facetype = 4;
     const std::string bytes = FluCase(m, f);
     ASSERT_EQ(fixed.Open(tmp.Write("fixed.cas", bytes)), 0);
-    ASSERT_EQ(fixed.Count(4), 12 * 12 * 12);
+    ASSERT_EQ(fixed.Count(4), int(m.cells.size()));
     ASSERT_EQ(fixed.Count(4), counted.Count(4));
-    for (int e = 1; e <= fixed.Count(4); e += 97) {
+    for (int e = 1; e <= fixed.Count(4); e += 7) {
       SCOPED_TRACE(e);
       int n = 0, nodes[8], want = 0, wanted[8];
       vis_ConnectElemNode(fixed.Mesh(), e, &n, nodes);

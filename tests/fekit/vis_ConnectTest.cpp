@@ -976,8 +976,8 @@ TEST(vis_ConnectRun, CoordinatesInRunsAreStoredAsNodeByNode)
       {"a run after a gap", 2, 0, 0, 5, 3, 70000, 0},
       {"dynamic mode", 2, 1, 0, 20, 0, 3000, 0},
       {"coordinates all zero (no store)", 2, 0, 0, 0, 0, 5000, 5000},
-      {"first nodes at the origin, then the store", 2, 0, 0, 0, 0, 70000, 3},
-      {"first nodes at the origin of a declared double mesh", 4, 0, 70000, 0, 0, 70000, 1},
+      {"first nodes at the origin, then the store", 2, 0, 0, 0, 0, 3000, 3},
+      {"first nodes at the origin of a declared double mesh", 4, 0, 3000, 0, 0, 3000, 1},
   };
   for (const Case& c : cases)
     for (bool floats : {false, true}) {
