@@ -13,10 +13,12 @@
 #include "vdm/vdm_ReaderRecords.h"
 #include "vdm/vdm_SetData.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_Connect_p.h"
 #include "vis/vis_ElemDat.h"
 #include "vis/vis_GProp.h"
 #include "vis/vis_GridFun.h"
 #include "vis/vis_IdTran.h"
+#include "vis/vis_Shape.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_DblVec.h"
@@ -32,6 +34,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -193,7 +196,8 @@ struct D3Reader {
   {
     if (failed) return false;
     if (count > D3WordsLeft(p)) return Fail(SYS_ERROR_FORMAT, "Read geometry");
-    out.assign(size_t(count > 0 ? count : 0), 0);
+    // Every word is read over what the vector held.
+    out.resize(size_t(count > 0 ? count : 0));
     return Read(count, 1, out.data());
   }
   bool Int(int* value)
@@ -338,8 +342,13 @@ struct D3Mesh {
   vis_Connect* connect;
   int next = 0;   // the last element number given
   int nodes = 0;  // the nodes defined so far
-  std::vector<int> assoc[6];
-  std::vector<int> nodeids;  // NID.N of every node defined
+  // Per element its class (kD3Undefined before it is defined), with kD3Ale for a solid of
+  // an ALE material: type, kind and class follow from it.
+  static constexpr unsigned char kD3Undefined = 0xff, kD3Ale = 0x80;
+  std::vector<unsigned char> kinds;
+  std::vector<int> materials;  // the material and part of each element
+  std::vector<int> eids;       // the user ids, empty while they are the element numbers
+  std::vector<int> nodeids;    // NID.N of every node defined
 
   // `elements`: the elements the control words announce, of which the file holds the
   // records; the element tables are sized for them at once rather than grown on the way.
@@ -348,10 +357,14 @@ struct D3Mesh {
   {
     nodeids.resize(size_t(numnp));
     for (int k = 0; k < numnp; ++k) nodeids[size_t(k)] = k + 1;
+    // Reserved, not cleared: the elements come in order, each appending its values.
     const size_t n = size_t(std::max<int64_t>(0, std::min<int64_t>(elements, INT32_MAX)));
-    for (std::vector<int>& v : assoc) v.assign(n, 0);
-    p->sections[0].assign(n, 0);
-    if (p->strains) p->sections[1].assign(n, 0);
+    kinds.reserve(n);
+    materials.reserve(n);
+    for (int t = 0; t < (p->strains ? 2 : 1); ++t) {
+      p->sections[t].clear();
+      p->sections[t].reserve(n);
+    }
   }
   ~D3Mesh() { Flush(); }
   D3Mesh(const D3Mesh&) = delete;
@@ -360,20 +373,70 @@ struct D3Mesh {
   void Flush()
   {
     if (!connect) return;
-    for (int t = 0; t < 6 && next > 0; ++t) {
-      assoc[t].resize(size_t(next), 0);
-      vis_ConnectSetElemAssocArray(connect, kD3ElemAssoc[t], next, assoc[t].data());
+    FlushRun();
+    if (next > 0) {
+      kinds.resize(size_t(next), kD3Undefined);
+      materials.resize(size_t(next), 0);
+      // One table at a time in one buffer, each value written before it is handed over:
+      // type, kind and class from the element's class, then the element numbers as user ids
+      // unless the file gave its own.
+      const size_t count = size_t(next);
+      std::unique_ptr<int[]> column(new (std::nothrow) int[count]);
+      if (!column) {
+        vdm_LibFrameFail(&p->frame, kD3Read, SYS_ERROR_MEMORY, "Creation Failure");
+        connect = nullptr;
+        return;
+      }
+      for (int t = kD3Type; t <= kD3Cid; ++t) {
+        for (size_t i = 0; i < count; ++i) {
+          const unsigned char k = kinds[i];
+          if (k == kD3Undefined) {
+            column[i] = 0;
+            continue;
+          }
+          const D3ClassRow& row = kD3Classes[k & ~kD3Ale];
+          column[i] = t == kD3Type ? row.type : t == kD3Cid ? row.cid : k & kD3Ale ? 1 : row.spec;
+        }
+        vis_ConnectSetElemAssocArray(connect, kD3ElemAssoc[t], next, column.get());
+      }
+      if (eids.empty()) {
+        for (size_t i = 0; i < count; ++i) column[i] = kinds[i] == kD3Undefined ? 0 : int(i) + 1;
+        vis_ConnectSetElemAssocArray(connect, kD3ElemAssoc[kD3Eid], next, column.get());
+      } else {
+        eids.resize(count, 0);
+        vis_ConnectSetElemAssocArray(connect, kD3ElemAssoc[kD3Eid], next, eids.data());
+      }
+      vis_ConnectSetElemAssocArray(connect, kD3ElemAssoc[kD3Mid], next, materials.data());
+      vis_ConnectSetElemAssocArray(connect, kD3ElemAssoc[kD3Part], next, materials.data());
     }
     if (!nodeids.empty())
       vis_ConnectSetNodeAssocArray(connect, VIS_USERID, int(nodeids.size()), nodeids.data());
     connect = nullptr;
   }
-  void Assoc(int type, int e, int value)
+  // The value of element e in a per-element table: the next element appends it, one
+  // further on leaves zeros between.
+  static void Put(std::vector<int>& v, int e, int value)
   {
-    std::vector<int>& v = assoc[type];
-    if (v.size() < size_t(e)) v.resize(size_t(e) + size_t(e) / 2, 0);
-    v[size_t(e - 1)] = value;
+    const size_t at = size_t(e - 1);
+    if (at < v.size()) {
+      v[at] = value;
+      return;
+    }
+    if (at > v.size()) v.resize(at, 0);
+    v.push_back(value);
   }
+  // The element numbers as user ids of the elements defined so far.
+  void SerialIds()
+  {
+    eids.resize(kinds.size());
+    for (size_t i = 0; i < eids.size(); ++i) eids[i] = kinds[i] == kD3Undefined ? 0 : int(i) + 1;
+  }
+  void SetUserId(int e, int id)
+  {
+    if (eids.empty()) SerialIds();
+    Put(eids, e, id);
+  }
+  void SetMaterial(int e, int material) { Put(materials, e, material); }
 
   bool NodesInRange(int e, const int* list, int n)
   {
@@ -384,45 +447,94 @@ struct D3Mesh {
       }
     return true;
   }
+  // Elements of one shape that follow each other are handed to the mesh as one run; the
+  // run is stored before anything else asks the mesh about its elements. A run ends where
+  // the mesh's node-list block does, so a block of one shape is filled in one go.
+  static constexpr int kRunMax = kConnectBlock;
+  int runfirst = 0, runcount = 0, runshape = 0, runorder = 0, runnodes = 0;
+  std::vector<int> runlists;  // kRunMax lists of up to 10 nodes, made with the first run
+
+  void FlushRun()
+  {
+    if (runcount > 0)
+      vis_connect::SetElemRun(connect, runfirst, runcount, runshape, runorder, 0, 0,
+                              runlists.data());
+    runcount = 0;
+  }
+  void Topology(int e, int shape, int order, const int* nodes)
+  {
+    if (runcount > 0 && (shape != runshape || order != runorder || e != runfirst + runcount ||
+                         ((e - 1) & (kRunMax - 1)) == 0))
+      FlushRun();
+    if (runcount == 0) {
+      // Points and shapes of no fixed node count go one by one.
+      runnodes = 0;
+      if (shape >= 1 && shape <= 7) vis_ShapeNumNode(shape, order, 0, 0, &runnodes);
+      if (runnodes <= 0 || runnodes > 10) {
+        vis_ConnectSetTopology(connect, e, shape, order, 0, 0);
+        vis_ConnectSetElemNode(connect, e, nodes);
+        return;
+      }
+      runfirst = e;
+      runshape = shape;
+      runorder = order;
+    }
+    if (runlists.empty()) runlists.resize(size_t(kRunMax) * 10);
+    std::memcpy(&runlists[size_t(runcount) * size_t(runnodes)], nodes,
+                sizeof(int) * size_t(runnodes));
+    ++runcount;
+  }
+
   void Define(int elemclass, int e, int material, int shape, int order, const int* nodes)
   {
-    const D3ClassRow& row = kD3Classes[elemclass];
-    vis_ConnectSetTopology(connect, e, shape, order, 0, 0);
-    vis_ConnectSetElemNode(connect, e, nodes);
-    int spec = row.spec;
+    Topology(e, shape, order, nodes);
+    unsigned char kind = static_cast<unsigned char>(elemclass);
     if (elemclass == kD3Solid && !p->alemats.empty() &&
         std::binary_search(p->alemats.begin(), p->alemats.end(), material))
-      spec = 1;
-    Assoc(kD3Type, e, row.type);
-    Assoc(kD3Spec, e, spec);
-    Assoc(kD3Cid, e, row.cid);
-    Assoc(kD3Eid, e, e);
-    Assoc(kD3Mid, e, material);
-    Assoc(kD3Part, e, material);
-    const D3Control& c = p->c;
-    std::vector<int>& codes = p->sections[0];
-    if (codes.size() < size_t(e)) codes.resize(size_t(e) + size_t(e) / 2, 0);
-    codes[size_t(e - 1)] = D3SectionCode(c, elemclass);
-    int strain = 0;
-    if (elemclass == kD3Shell || elemclass == kD3TShell)
-      vsy_PackTypeNum(2, 2, &strain);
-    else if (elemclass == kD3Beam)
-      strain = D3SectionCode(c, kD3Beam);
+      kind |= kD3Ale;
+    if (size_t(e) > kinds.size() + 1) kinds.resize(size_t(e) - 1, kD3Undefined);
+    if (size_t(e) <= kinds.size())
+      kinds[size_t(e - 1)] = kind;
     else
-      vsy_PackTypeNum(0, 1, &strain);
-    if (p->strains) {
-      std::vector<int>& strains = p->sections[1];
-      if (strains.size() < size_t(e)) strains.resize(size_t(e) + size_t(e) / 2, 0);
-      strains[size_t(e - 1)] = strain;
-    }
+      kinds.push_back(kind);
+    if (!eids.empty()) Put(eids, e, e);
+    Put(materials, e, material);
+    const D3ClassCodes& k = Codes(elemclass);
+    Put(p->sections[0], e, k.section);
+    if (p->strains) Put(p->sections[1], e, k.strain);
     // Values of the sectioned datasets: stress, plastic strain, strain.
-    int64_t points = 1;
-    if (elemclass == kD3Shell || elemclass == kD3TShell) points = c.maxint;
-    if (elemclass == kD3Beam) points = c.beamip > 0 ? c.beamip : 1;
-    p->values[0] += 6 * points;
-    p->values[1] += points;
-    p->values[2] += elemclass == kD3Shell || elemclass == kD3TShell ? 12 : 6 * points;
+    p->values[0] += 6 * k.points;
+    p->values[1] += k.points;
+    p->values[2] += k.strainvalues;
     if (e > next) next = e;
+  }
+
+  // The section codes and value counts of a class, the same for all its elements.
+  struct D3ClassCodes {
+    bool made = false;
+    int section = 0, strain = 0;
+    int64_t points = 1, strainvalues = 6;
+  };
+  D3ClassCodes classcodes[12];
+  const D3ClassCodes& Codes(int elemclass)
+  {
+    D3ClassCodes& k = classcodes[elemclass];
+    if (k.made) return k;
+    const D3Control& c = p->c;
+    const bool shell = elemclass == kD3Shell || elemclass == kD3TShell;
+    k.section = D3SectionCode(c, elemclass);
+    if (shell)
+      vsy_PackTypeNum(2, 2, &k.strain);
+    else if (elemclass == kD3Beam)
+      k.strain = D3SectionCode(c, kD3Beam);
+    else
+      vsy_PackTypeNum(0, 1, &k.strain);
+    k.points = 1;
+    if (shell) k.points = c.maxint;
+    if (elemclass == kD3Beam) k.points = c.beamip > 0 ? c.beamip : 1;
+    k.strainvalues = shell ? 12 : 6 * k.points;
+    k.made = true;
+    return k;
   }
 };
 
@@ -460,16 +572,14 @@ bool D3Nodes(vdm_D3DLib* p, D3Reader& r, vis_Connect* connect, int first, int co
 {
   // The whole nodes the file still holds are read and kept when the run is cut short.
   const int64_t whole = std::min<int64_t>(count, D3WordsLeft(p) / 3);
-  std::vector<float> xyz(size_t(whole > 0 ? whole : 0) * 3);
-  if (!r.Read(3 * whole, 2, xyz.data())) return false;
-  const bool dbl = (p->frame.flags & 0x10u) != 0;
-  for (int k = 0; k < int(whole); ++k) {
-    if (dbl) {
-      const double v[3] = {xyz[size_t(3 * k)], xyz[size_t(3 * k + 1)], xyz[size_t(3 * k + 2)]};
-      vis_ConnectSetCoordsdv(connect, first + k, v);
-    } else {
-      vis_ConnectSetCoords(connect, first + k, &xyz[size_t(3 * k)]);
-    }
+  // In pieces that stay in the cache on their way into the mesh; a mesh of double
+  // coordinates takes the single values widened, as one by one.
+  constexpr int64_t kPiece = 16384;
+  std::vector<float> xyz(size_t(std::min(std::max<int64_t>(whole, 0), kPiece)) * 3);
+  for (int64_t k = 0; k < whole; k += kPiece) {
+    const int64_t n = std::min(kPiece, whole - k);
+    if (!r.Read(3 * n, 2, xyz.data())) return false;
+    vis_connect::SetCoordsRun(connect, first + int(k), int(n), xyz.data());
   }
   return whole == count || r.Fail(SYS_ERROR_FORMAT, "Read geometry");
 }
@@ -492,6 +602,9 @@ bool D3Element(vdm_D3DLib* p, D3Mesh& m, int elemclass, int e, const int* at)
       int shape = 3;
       vis_D3DFwtElemShape(kD3Shell, &shape, nodes);
       m.Define(kD3Shell, e, at[4], shape, 0, nodes);
+      // As many as the shells announced, no more than the mesh made room for.
+      if (p->shellmats.empty())
+        p->shellmats.reserve(std::min(size_t(std::max(p->c.nel4, 0)), m.kinds.capacity()));
       p->shellmats.push_back(at[4]);
       return true;
     }
@@ -514,8 +627,12 @@ bool D3Connectivity(vdm_D3DLib* p, D3Reader& r, D3Mesh& m)
       const int n = std::min(kPiece, b.count - first);
       if (!r.Ints(int64_t(n) * b.words, w)) return false;
       for (int i = 0; i < n; ++i)
-        if (!D3Element(p, m, b.elemclass, ++e, &w[size_t(i) * size_t(b.words)])) return false;
+        if (!D3Element(p, m, b.elemclass, ++e, &w[size_t(i) * size_t(b.words)])) {
+          m.FlushRun();
+          return false;
+        }
     }
+  m.FlushRun();
   return true;
 }
 
@@ -542,7 +659,7 @@ bool D3UserIds(vdm_D3DLib* p, D3Reader& r, D3Mesh& m)
   const int count[4] = {c.nel8, c.nel2, c.nel4, c.nelt};
   for (int b = 0; b < 4; ++b) {
     if (!r.Ints(count[b], ids)) return false;
-    for (int k = 0; k < count[b]; ++k) m.Assoc(kD3Eid, first[b] + k + 1, ids[size_t(k)]);
+    for (int k = 0; k < count[b]; ++k) m.SetUserId(first[b] + k + 1, ids[size_t(k)]);
   }
   used += int64_t(c.numnp) + c.nel8 + c.nel2 + c.nel4 + c.nelt;
   if (nsort < 0) {
@@ -681,7 +798,7 @@ int D3ReadModel(vdm_D3DLib* p, int type, D3Reader& r)
   vis_ConnectDef(connect, whole ? c.numnp : 0, declared);
   vis_ConnectGridFun(connect, p->gridfun);
   vdm_LibFrameSetMesh(&p->frame, connect);
-  for (std::vector<int>& v : p->sections) v.assign(size_t(declared), 0);
+  for (std::vector<int>& v : p->sections) v.clear();
 
   const int ndim = D3Word(p, 16);
   if (ndim == 5 || ndim == 7) {
@@ -779,10 +896,9 @@ int D3ReadModel(vdm_D3DLib* p, int type, D3Reader& r)
   if (!p->matorder.empty()) {
     const int n = int(p->matorder.size());
     for (int e = 1; e <= mesh.next; ++e) {
-      const int m = mesh.assoc[kD3Mid][size_t(e - 1)];
+      const int m = mesh.materials[size_t(e - 1)];
       if (m < 1 || m > n) continue;
-      mesh.Assoc(kD3Mid, e, p->matorder[size_t(m - 1)]);
-      mesh.Assoc(kD3Part, e, p->matorder[size_t(m - 1)]);
+      mesh.SetMaterial(e, p->matorder[size_t(m - 1)]);
     }
   }
   c.numel = mesh.next;
@@ -940,7 +1056,15 @@ int D3Fluids(const D3Control& c)
 int64_t D3SectionOffsets(const std::vector<int>& codes, int values, std::vector<int64_t>* starts)
 {
   int64_t total = 0;
-  if (starts) starts->resize(codes.size());
+  if (!starts) {
+    // Only the total: the point count is the code's low 24 bits.
+    for (const int code : codes) {
+      const int64_t points = int64_t(uint32_t(code) & 0xffffffu);
+      total += points > 0 ? points : 1;
+    }
+    return total * values;
+  }
+  starts->resize(codes.size());
   for (size_t e = 0; e < codes.size(); ++e) {
     int type = 0, points = 0;
     vsy_UnpackTypeNum(codes[e], &type, &points);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -164,10 +165,20 @@ float D3NarrowReal(double v)
 
 bool D3ReadEight(vdm_D3DLibio* p, int64_t count, int type, void* values)
 {
-  unsigned char buf[kD3ChunkUnits * 4];
+  // A long read takes its words from the file in blocks of 64 KB, one file read each
+  // rather than one every 4 KB; a short one goes through the buffer on the stack.
+  constexpr int64_t kBlockWords = 8192;
+  unsigned char small[kD3ChunkUnits * 4];
+  int64_t chunk = kD3ChunkUnits / 2;
+  std::unique_ptr<unsigned char[]> block;
+  if (count > chunk) {
+    block.reset(new (std::nothrow) unsigned char[size_t(kBlockWords) * 8]);
+    if (block) chunk = kBlockWords;
+  }
+  unsigned char* buf = block ? block.get() : small;
   int64_t done = 0;
   while (done < count) {
-    const int64_t n = count - done < kD3ChunkUnits / 2 ? count - done : kD3ChunkUnits / 2;
+    const int64_t n = count - done < chunk ? count - done : chunk;
     if (std::fread(buf, 8, size_t(n), p->file) != size_t(n)) return false;
     if (p->swap) vsy_Swap8(buf, n * 8);
     for (int64_t i = 0; i < n; ++i) {

@@ -11,6 +11,7 @@
 #include "vdm/vdm_PropData.h"
 #include "vdm/vdm_SetData.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_Connect_p.h"
 #include "vis/vis_GProp.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_Shape.h"
@@ -229,23 +230,30 @@ void vdm_FLUENTLibReader::Cells()
   }
   AddZone(4, zone, first, last, type);
   const int spec = type == 17 ? 0 : 1;
+  // The values every cell of the zone shares go to the elements made, as runs, also when
+  // the section stops early.
+  const int e0 = p->frame.numelem + 1;
+  const auto shared = [&] {
+    const int count = p->frame.numelem - e0 + 1;
+    vis_connect::SetElemAssocRun(c, VIS_FEATYPE, e0, count, 1);
+    vis_connect::SetElemAssocRun(c, VIS_PARTID, e0, count, zone);
+    vis_connect::SetElemAssocRun(c, 12, e0, count, spec);
+    if (s->twod) vis_connect::SetElemAssocRun(c, 25, e0, count, 2);
+  };
   for (int i = first; i <= last; ++i) {
     int t = etype;
-    if (mixed && !Int(&t)) return Fail(SYS_ERROR_FORMAT, "IO error");
+    if (mixed && !Int(&t)) return shared(), Fail(SYS_ERROR_FORMAT, "IO error");
     const int shape = FluCellShape(t, mixed, s->twod);
-    if (shape == 0) return FailFace(0);
+    if (shape == 0) return shared(), FailFace(0);
     const int e = ++p->frame.numelem;
     int maxi = 0;
     if (shape == 8) maxi = s->cellfaces[size_t(i)] + 1;
     if (shape == 9) maxi = int(std::min<int64_t>(s->slotsum[size_t(i)], 1 << 30));
     vis_ConnectSetTopology(c, e, shape, maxi, 0, 0);
     s->cellmap[size_t(i)] = e;
-    vis_ConnectSetElemAssoc(c, VIS_FEATYPE, e, 1);
     vis_ConnectSetElemAssoc(c, VIS_USERID, e, i);
-    vis_ConnectSetElemAssoc(c, VIS_PARTID, e, zone);
-    vis_ConnectSetElemAssoc(c, 12, e, spec);
-    if (s->twod) vis_ConnectSetElemAssoc(c, 25, e, 2);
   }
+  shared();
 }
 
 void vdm_FLUENTLibReader::Faces()
@@ -266,18 +274,11 @@ void vdm_FLUENTLibReader::Faces()
   if (pass == 2) {
     AddZone(3, zone, first, last, type);
   }
-  // A face's nodes and its two cells, read together.
-  int nodes[kMaxFaceNodes + 2];
-  for (int f = first; f <= last; ++f) {
-    int nn = ftype;
-    if (nn == 0 || nn == 5) {
-      if (!Int(&nn)) return Fail(SYS_ERROR_FORMAT, "IO error");
-    }
-    if (nn < 0 || nn > kMaxFaceNodes) return FailFace(f);
-    if (!Ints(nodes, nn + 2)) return Fail(SYS_ERROR_FORMAT, "IO error");
+  // Face f of nn nodes: its nodes and then its two cells; false after the report.
+  const auto face = [&](int f, int nn, const int* nodes) {
     const int c0 = nodes[nn], c1 = nodes[nn + 1];
     // Cells must lie within the declared count; a cell before any declaration cannot.
-    if (c0 < 0 || c1 < 0 || c0 > s->numcells || c1 > s->numcells) return FailFace(f);
+    if (c0 < 0 || c1 < 0 || c0 > s->numcells || c1 > s->numcells) return FailFace(f), false;
     if (pass == 1) {
       ++facesscanned;
       facenodesscanned += nn;
@@ -287,7 +288,7 @@ void vdm_FLUENTLibReader::Faces()
             s->cellfaces[size_t(cell)] += 1;
             s->slotsum[size_t(cell)] += nn + 1;
           }
-      continue;
+      return true;
     }
     const int index = ++s->facesread;
     s->facenumber.push_back(f);
@@ -295,9 +296,38 @@ void vdm_FLUENTLibReader::Faces()
     s->cell1.push_back(c1);
     s->zonetype.push_back(type);
     s->zoneid.push_back(zone);
-    s->facenodes.insert(s->facenodes.end(), nodes, nodes + nn);
+    // Room for the lists was reserved by the first pass: node by node costs no range insert.
+    for (int k = 0; k < nn; ++k) s->facenodes.push_back(nodes[k]);
     s->faceoff.push_back(int64_t(s->facenodes.size()));
     s->faceindex[size_t(f)] = index;
+    return true;
+  };
+  if (ftype != 0 && ftype != 5) {
+    // Faces of one node count: read many at a time, each taken in turn as if read alone.
+    if (ftype < 0 || ftype > kMaxFaceNodes) return FailFace(first);
+    const int words = ftype + 2;
+    constexpr int kFaces = 4096;
+    std::vector<int> batch(size_t(std::min(kFaces, last - first + 1)) * size_t(words));
+    for (int f = first; f <= last;) {
+      const int k = std::min(kFaces, last - f + 1);
+      int st = 1;
+      const int got = vdm_FLUENTLibioReadInts(io, batch.data(), k * words, &st);
+      Track(st);
+      const int whole = got == k * words ? k : got / words;
+      for (int q = 0; q < whole; ++q, ++f)
+        if (!face(f, ftype, &batch[size_t(q) * size_t(words)])) return;
+      if (whole < k) return Fail(SYS_ERROR_FORMAT, "IO error");
+    }
+    return;
+  }
+  // A face's node count, then its nodes and its two cells, read together.
+  int nodes[kMaxFaceNodes + 2];
+  for (int f = first; f <= last; ++f) {
+    int nn = ftype;
+    if (!Int(&nn)) return Fail(SYS_ERROR_FORMAT, "IO error");
+    if (nn < 0 || nn > kMaxFaceNodes) return FailFace(f);
+    if (!Ints(nodes, nn + 2)) return Fail(SYS_ERROR_FORMAT, "IO error");
+    if (!face(f, nn, nodes)) return;
   }
 }
 
@@ -588,9 +618,65 @@ void FluAssemble(vdm_FLUENTLibReader& r)
   }
 }
 
-// The local face (edge) of an element whose nodes are those of the face.
-int FluLocalFace(vis_Connect* c, int e, int enttype, const std::vector<int>& face)
+// Whether a local face's n nodes are the nf nodes of a face, in any order. Closed loops
+// repeat their first node: corners only are compared.
+bool FluSameFace(const int* nodes, int n, const int* face, int nf)
 {
+  int m = n;
+  if (m > 1 && nodes[m - 1] == nodes[0]) --m;
+  int mf = nf;
+  if (mf > 1 && face[mf - 1] == face[0]) --mf;
+  if (m != mf) return false;
+  for (int i = 0; i < mf; ++i)
+    if (std::find(nodes, nodes + m, face[i]) == nodes + m) return false;
+  return true;
+}
+
+// The local faces of the last linear solid shape met, as positions in its node list: a
+// zone's faces mostly lie on cells of one shape, whose face tables are then made once.
+struct FluFaceTables {
+  int shape = -1, maxi = 0, maxj = 0, maxk = 0, faces = 0;
+  std::vector<int> count, pos;  // per local face its node count and kMaxShapeNodes positions
+
+  // The local face of linear solid element e whose nodes are those of the face; -1 for an
+  // element of another kind.
+  int Local(vis_Connect* c, int e, const int* face, int nf)
+  {
+    int sh = 0, mi = 0, mj = 0, mk = 0;
+    vis_ConnectTopology(c, e, &sh, &mi, &mj, &mk);
+    if (sh < 4 || sh > 7 || mi != 0 || mj != 0 || mk != 0) return -1;
+    if (sh != shape || mi != maxi || mj != maxj || mk != maxk) {
+      shape = sh, maxi = mi, maxj = mj, maxk = mk;
+      vis_ShapeNumFace(sh, 0, &faces);
+      count.assign(size_t(std::max(faces, 0)), 0);
+      pos.assign(size_t(std::max(faces, 0)) * kShapeNodes, 0);
+      for (int k = 0; k < faces; ++k)
+        vis_ShapeFaceNodes(sh, mi, mj, mk, k, &count[size_t(k)], &pos[size_t(k) * kShapeNodes]);
+    }
+    int n = 0;
+    const int* list = nullptr;
+    vis_ConnectElemNodePtr(c, e, &n, &list);
+    int nodes[kShapeNodes];
+    for (int k = 0; k < faces; ++k) {
+      int m = 0;
+      const int* at = &pos[size_t(k) * kShapeNodes];
+      for (int i = 0; i < count[size_t(k)] && i < kShapeNodes; ++i)
+        if (list && at[i] >= 0 && at[i] < n) nodes[m++] = list[at[i]];
+      if (FluSameFace(nodes, m, face, nf)) return k + 1;
+    }
+    return 0;
+  }
+  static constexpr int kShapeNodes = 8;  // room for a linear face
+};
+
+// The local face (edge) of an element whose nodes are those of the face.
+int FluLocalFace(vis_Connect* c, int e, int enttype, const std::vector<int>& face,
+                 FluFaceTables* tables)
+{
+  if (enttype == 3) {
+    const int local = tables->Local(c, e, face.data(), int(face.size()));
+    if (local >= 0) return local;
+  }
   int local = 0;
   vdm_FLUENTLib_MatchFace(c, e, enttype, face.data(), int(face.size()), &local);
   return local;
@@ -617,6 +703,7 @@ void FluSets(vdm_FLUENTLibReader& r)
   vis_Connect* c = r.c;
   const int enttype = s->twod ? 2 : 3;
   std::vector<int> face;
+  FluFaceTables tables;
   for (const vdm_FLUENTLibZone& z : s->zones) {
     if (!z.name.empty()) vis_ConnectSetPartName(c, z.id, z.name.c_str());
     if (z.type == 2 || z.type == 31 || z.type >= 1000) continue;
@@ -651,7 +738,7 @@ void FluSets(vdm_FLUENTLibReader& r)
       const int e = s->cellmap[size_t(cell)];
       if (!e) continue;
       FluFaceNodes(s, i, &face);
-      const int local = FluLocalFace(c, e, enttype, face);
+      const int local = FluLocalFace(c, e, enttype, face, &tables);
       if (!local) continue;
       ++k;
       vis_IdTranSetId(set, k, e);
@@ -679,13 +766,22 @@ void FluAssignProperties(vdm_FLUENTLibReader& r)
     const auto id = s->materialids.find(name->second);
     if (id != s->materialids.end()) material[z.id] = id->second;
   }
-  for (int e = 1; e <= r.p->frame.numelem; ++e) {
+  // Elements of one zone follow each other: their values are stored a run of one part at
+  // a time, the part looked up once a run.
+  const int ne = r.p->frame.numelem;
+  for (int e = 1, next = 1; e <= ne; e = next) {
     int part = 0;
     vis_ConnectElemAssoc(r.c, VIS_PARTID, 1, &e, &part);
+    for (next = e + 1; next <= ne; ++next) {
+      int other = 0;
+      vis_ConnectElemAssoc(r.c, VIS_PARTID, 1, &next, &other);
+      if (other != part) break;
+    }
     const auto m = material.find(part);
     const auto pid = s->zoneproperty.find(part);
-    vis_ConnectSetElemAssoc(r.c, VIS_MATLID, e, m == material.end() ? 0 : m->second);
-    vis_ConnectSetElemAssoc(r.c, VIS_PROPID, e, pid == s->zoneproperty.end() ? 0 : pid->second);
+    vis_connect::SetElemAssocRun(r.c, VIS_MATLID, e, next - e, m == material.end() ? 0 : m->second);
+    vis_connect::SetElemAssocRun(r.c, VIS_PROPID, e, next - e,
+                                 pid == s->zoneproperty.end() ? 0 : pid->second);
   }
 }
 
@@ -803,16 +899,7 @@ void vdm_FLUENTLib_MatchFace(vis_Connect* c, int e, int enttype, const int* face
   for (int k = 1; k <= count; ++k) {
     int n = 0;
     vis_ConnectElemCon(c, enttype, e, k, &n, nodes.data());
-    // Closed loops repeat their first node: compare corners only.
-    int m = n;
-    if (m > 1 && nodes[size_t(m) - 1] == nodes[0]) --m;
-    int mf = nf;
-    if (mf > 1 && face[mf - 1] == face[0]) --mf;
-    if (m != mf) continue;
-    bool all = true;
-    for (int i = 0; i < mf && all; ++i)
-      all = std::find(nodes.begin(), nodes.begin() + m, face[i]) != nodes.begin() + m;
-    if (all) {
+    if (FluSameFace(nodes.data(), n, face, nf)) {
       *local = k;
       return;
     }

@@ -287,13 +287,15 @@ void vis_AssocSetArray(vis_Assoc* p, int n, const int* aids)
     vsy_record::reportInt(p, fn, SYS_ERROR_VALUE, "nument= %d", n);
     return;
   }
-  int lo = 0, hi = 0;
-  bool serial = n > 1;
+  // One pass without branches over the values, which the compiler can widen.
+  int lo = n > 0 ? aids[0] : 0, hi = lo;
+  unsigned offserial = 0;
   for (int i = 0; i < n; ++i) {
-    if (i == 0 || aids[i] < lo) lo = aids[i];
-    if (i == 0 || aids[i] > hi) hi = aids[i];
-    serial &= aids[i] == i + 1;
+    lo = std::min(lo, aids[i]);
+    hi = std::max(hi, aids[i]);
+    offserial |= unsigned(aids[i]) ^ unsigned(i + 1);
   }
+  const bool serial = n > 1 && offserial == 0;
   // Entity numbers as values (user ids of a mesh numbered from 1) need no array.
   if (serial) {
     freeArrays(p);
@@ -331,6 +333,17 @@ void vis_AssocSetArray(vis_Assoc* p, int n, const int* aids)
       for (int i = 1; i <= n; ++i)
         p->ac[i] = static_cast<unsigned char>(static_cast<signed char>(aids[i - 1]));
       break;
+    case k4Bit: {
+      // Entity i is nibble i: the high half of byte 0 for the first, then whole bytes of
+      // two, the low half of the last byte for an even count.
+      unsigned char* a = p->a4;
+      if (n >= 1) a[0] = static_cast<unsigned char>((a[0] & 0x0f) | ((aids[0] & 0xf) << 4));
+      int i = 2;
+      for (; i + 1 <= n; i += 2)
+        a[i >> 1] = static_cast<unsigned char>((aids[i - 1] & 0xf) | ((aids[i] & 0xf) << 4));
+      if (i == n) a[i >> 1] = static_cast<unsigned char>((a[i >> 1] & 0xf0) | (aids[i - 1] & 0xf));
+      break;
+    }
     default:
       for (int i = 1; i <= n; ++i) put(p, i, aids[i - 1]);
   }

@@ -2078,22 +2078,30 @@ void CoordsRunOf(vis_Connect* p, int first, int count, const S* xyz)
       vis_ConnectSetCoordsdv(p, id, x);
   };
   if (count <= 0) return;
-  // The first node makes the store (or finds the coordinates all zero), as
-  // a single store would.
-  one(first, xyz);
-  if (count == 1) return;
   const bool single = given ? p->ipre != 4 : p->ipre == 2;
-  const bool own = single ? p->coords && !p->coordd : p->coordd && !p->coords;
-  if (p->mode != 0 || first < 1 || int64_t(first) + count - 1 > 2147483647 || !own ||
+  const auto own = [p, single] {
+    return single ? p->coords && !p->coordd : p->coordd && !p->coords;
+  };
+  // The first nodes make the store, as single stores would: nodes at the origin
+  // before it exists make none (a mesh of topology only), so they go one by one
+  // until a node makes it.
+  int done = 0;
+  do {
+    one(first + done, xyz + 3 * int64_t(done));
+    ++done;
+  } while (done < count && p->mode == 0 && !p->coords && !p->coordd &&
+           p->numnode >= first + done - 1);
+  if (done == count) return;
+  if (p->mode != 0 || first < 1 || int64_t(first) + count - 1 > 2147483647 || !own() ||
       !p->nodeassoc[0] || p->numnode < first) {
-    for (int i = 1; i < count; ++i) one(first + i, xyz + 3 * int64_t(i));
+    for (int i = done; i < count; ++i) one(first + i, xyz + 3 * int64_t(i));
     return;
   }
   const int last = first + count - 1;
   if (single)
-    CoordsRun<float>(p, first + 1, last, xyz + 3);
+    CoordsRun<float>(p, first + done, last, xyz + 3 * int64_t(done));
   else
-    CoordsRun<double>(p, first + 1, last, xyz + 3);
+    CoordsRun<double>(p, first + done, last, xyz + 3 * int64_t(done));
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ TEST(Assoc, FormsMoveUpWithTheValues)
   } cases[] = {{{3, 3, 3}, "CONST"},   {{1, 2, 3}, "SERIAL"},         {{1, 15, 0}, "4BIT"},
                {{1, 200, 0}, "SHORT"}, {{1, -128, 0}, "SHORT"},       {{4, -127, 127}, "CHAR"},
                {{1, 16}, "CHAR"},      {{1, 32767, -32767}, "SHORT"}, {{1, -32768}, "INT"},
-               {{70000, 1}, "INT"}};
+               {{70000, 1}, "INT"},    {{1, 15, 0, 7}, "4BIT"},       {{9, 2}, "4BIT"}};
   for (auto& c : cases) {
     vis_Assoc* a = vis_AssocBegin();
     for (size_t i = 0; i < c.values.size(); ++i)

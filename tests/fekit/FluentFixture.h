@@ -31,6 +31,8 @@ struct FluMesh {
   std::vector<FluFixtureFace> interior, boundary;
 };
 
+inline void FluPairFaces(FluMesh& m);
+
 inline FluMesh FluAllKinds()
 {
   FluMesh m;
@@ -50,7 +52,14 @@ inline FluMesh FluAllKinds()
         {1, 4, 14, 13},
         {5, 8, 15, 16}}},
   };
-  // Faces in first-met order; each turned so that its normal points into its first cell.
+  FluPairFaces(m);
+  return m;
+}
+
+// The faces of the cells, once each, in first-met order; each turned so that its normal
+// points into its first cell.
+inline void FluPairFaces(FluMesh& m)
+{
   const auto centroid = [&](const std::vector<int>& ids) {
     std::array<double, 3> c{0, 0, 0};
     for (int id : ids)
@@ -89,6 +98,28 @@ inline FluMesh FluAllKinds()
     }
   }
   for (const FluFixtureFace& f : all) (f.c1 ? m.interior : m.boundary).push_back(f);
+}
+
+// A block of n^3 hexahedra, all of whose faces are quadrilaterals.
+inline FluMesh FluHexBlock(int n)
+{
+  FluMesh m;
+  const int w = n + 1;
+  for (int k = 0; k <= n; ++k)
+    for (int j = 0; j <= n; ++j)
+      for (int i = 0; i <= n; ++i) m.xyz.push_back({double(i), double(j), double(k)});
+  const auto node = [w](int i, int j, int k) { return 1 + i + w * (j + w * k); };
+  for (int k = 0; k < n; ++k)
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        const int a = node(i, j, k), b = node(i + 1, j, k), c = node(i + 1, j + 1, k),
+                  d = node(i, j + 1, k), e = node(i, j, k + 1), f = node(i + 1, j, k + 1),
+                  g = node(i + 1, j + 1, k + 1), h = node(i, j + 1, k + 1);
+        m.cells.push_back(
+            {4,
+             {{a, d, c, b}, {e, f, g, h}, {a, b, f, e}, {b, c, g, f}, {c, d, h, g}, {a, e, h, d}}});
+      }
+  FluPairFaces(m);
   return m;
 }
 
@@ -98,6 +129,7 @@ struct FluForm {
   int binary = 0;
   bool reversed = false;
   bool machine = true;
+  int facetype = 0;  // face sections of that one node count, written without counts
 };
 
 inline std::string FluHex(int v)
@@ -172,14 +204,15 @@ inline std::string FluCase(const FluMesh& m, const FluForm& f)
   const auto faces = [&](const std::vector<FluFixtureFace>& list, int zone, int first, int type) {
     std::vector<int> v;
     for (const FluFixtureFace& face : list) {
-      v.push_back(int(face.nodes.size()));
+      if (!f.facetype) v.push_back(int(face.nodes.size()));
       v.insert(v.end(), face.nodes.begin(), face.nodes.end());
       v.push_back(face.c0);
       v.push_back(face.c1);
     }
     return FluSection(f, 13,
                       std::to_string(zone) + " " + FluHex(first) + " " +
-                          FluHex(first + int(list.size()) - 1) + " " + FluHex(type) + " 0",
+                          FluHex(first + int(list.size()) - 1) + " " + FluHex(type) + " " +
+                          FluHex(f.facetype),
                       v, {}, 1 << 20);
   };
   s += faces(m.interior, 3, 1, 2);

@@ -128,6 +128,30 @@ TEST_P(D3Formats, HeaderDecidesTheFormatAndWordsReadAsFourBytes)
   EXPECT_EQ(pos, int64_t(73) * 4 * f.size);
   EXPECT_EQ(vdm_D3DLibioRead(p, 1, 1, ints), 1);
   vdm_D3DLibioEnd(p);
+
+  // Long reads, taken from the file in larger blocks than short ones: every word lands in
+  // its place across the blocks, tiny reals of 8-byte words flushed as in short reads.
+  constexpr int kLong = 20000;
+  D3Words w(f.size, f.half, f.swap);
+  w.Control();
+  for (int i = 0; i < kLong; ++i) w.Int(7 * i - 3);
+  for (int i = 0; i < kLong; ++i) w.Real(i % 1000 == 999 ? 1e-38 : 0.5 * i);
+  p = vdm_D3DLibioBegin();
+  ASSERT_EQ(vdm_D3DLibioOpen(p, tmp.Write("long", w.Bytes()).c_str(), 0, 0), 0);
+  ASSERT_EQ(vdm_D3DLibioCheckHeader(p, &version), 0);
+  std::vector<int32_t> many(kLong);
+  std::vector<float> values(kLong);
+  ASSERT_EQ(vdm_D3DLibioRead(p, 64, 1, control), 0);
+  ASSERT_EQ(vdm_D3DLibioRead(p, kLong, 1, many.data()), 0);
+  ASSERT_EQ(vdm_D3DLibioRead(p, kLong, 2, values.data()), 0);
+  for (int i = 0; i < kLong; ++i) {
+    ASSERT_EQ(many[size_t(i)], 7 * i - 3) << i;
+    const float want = i % 1000 == 999 ? (f.size == 2 ? 0.0f : 1e-38f) : 0.5f * float(i);
+    ASSERT_EQ(values[size_t(i)], want) << i;
+  }
+  vdm_D3DLibioGetPos(p, &member, &pos);
+  EXPECT_EQ(pos, int64_t(64 + 2 * kLong) * 4 * f.size);
+  vdm_D3DLibioEnd(p);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllOrders, D3Formats,

@@ -949,6 +949,48 @@ TEST(FluentLibSettings, DataFileVariablesGiveTheResultsTheirStepAndTime)
   }
 }
 
+// Face sections of one node count carry no count per face and are read many faces at a
+// time: a small block in text and a binary block with more faces than one such read (5,616)
+// give the cells, nodes and wall set of the same block written face by face with counts; a
+// binary copy cut inside its faces is an error.
+TEST(FluentLibForms, FacesOfOneNodeCountReadAsFacesWithTheirCounts)
+{
+  const FluMesh big = kittest::FluHexBlock(12), small = kittest::FluHexBlock(2);
+  TempDir tmp;
+  for (FluForm f : {FluForm{0, false, true}, FluForm{3, true, true}}) {
+    SCOPED_TRACE(f.binary);
+    const FluMesh& m = f.binary ? big : small;
+    FluLib counted, fixed;
+    ASSERT_EQ(counted.Open(tmp.Write("counted.cas", FluCase(m, f))), 0);
+    f.facetype = 4;
+    const std::string bytes = FluCase(m, f);
+    ASSERT_EQ(fixed.Open(tmp.Write("fixed.cas", bytes)), 0);
+    ASSERT_EQ(fixed.Count(4), int(m.cells.size()));
+    ASSERT_EQ(fixed.Count(4), counted.Count(4));
+    for (int e = 1; e <= fixed.Count(4); e += 7) {
+      SCOPED_TRACE(e);
+      int n = 0, nodes[8], want = 0, wanted[8];
+      vis_ConnectElemNode(fixed.Mesh(), e, &n, nodes);
+      vis_ConnectElemNode(counted.Mesh(), e, &want, wanted);
+      ASSERT_EQ(n, 8);
+      EXPECT_EQ(std::vector<int>(nodes, nodes + n), std::vector<int>(wanted, wanted + want));
+    }
+    const std::vector<int> wall = fixed.Ints(fixed.Find("SET.ELEM.FACE.T:4"));
+    EXPECT_EQ(wall.size(), 2 * m.boundary.size());
+    EXPECT_EQ(wall, counted.Ints(counted.Find("SET.ELEM.FACE.T:4")));
+    // Cut inside the interior faces, and inside the boundary faces.
+    if (!f.binary) continue;
+    const size_t faces = bytes.find("(2013 (3 ");
+    ASSERT_NE(faces, std::string::npos);
+    for (size_t len : {faces + 40, faces + (bytes.size() - faces) / 2, bytes.size() - 200}) {
+      SCOPED_TRACE(len);
+      ErrorRecorder errors;
+      FluLib cut;
+      EXPECT_NE(cut.Open(tmp.Write("cut.cas", bytes.substr(0, len))), 0);
+    }
+  }
+}
+
 TEST(FluentLibDamage, TruncatedCopiesGiveAnErrorOrAModelNeverACrash)
 {
   const FluMesh m = kittest::FluAllKinds();

@@ -969,19 +969,22 @@ TEST(vis_ConnectRun, CoordinatesInRunsAreStoredAsNodeByNode)
   struct Case {
     const char* name;
     int precision, mode, declared, before, gap, count;
-    bool zero;
+    int zeros;  // the run's first nodes at the origin
   } const cases[] = {
-      {"single precision, block 0 growing into further blocks", 2, 0, 0, 10, 0, 200000, false},
-      {"double precision into a declared mesh", 4, 0, 150000, 0, 0, 150000, false},
-      {"a run after a gap", 2, 0, 0, 5, 3, 70000, false},
-      {"dynamic mode", 2, 1, 0, 20, 0, 3000, false},
-      {"coordinates all zero (no store)", 2, 0, 0, 0, 0, 5000, true},
+      {"single precision, block 0 growing into further blocks", 2, 0, 0, 10, 0, 200000, 0},
+      {"double precision into a declared mesh", 4, 0, 150000, 0, 0, 150000, 0},
+      {"a run after a gap", 2, 0, 0, 5, 3, 70000, 0},
+      {"dynamic mode", 2, 1, 0, 20, 0, 3000, 0},
+      {"coordinates all zero (no store)", 2, 0, 0, 0, 0, 5000, 5000},
+      {"first nodes at the origin, then the store", 2, 0, 0, 0, 0, 3000, 3},
+      {"first nodes at the origin of a declared double mesh", 4, 0, 3000, 0, 0, 3000, 1},
   };
   for (const Case& c : cases)
     for (bool floats : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (floats ? ", float input" : ", double input"));
       std::vector<double> xyz(size_t(3) * size_t(c.count));
-      for (size_t q = 0; q < xyz.size(); ++q) xyz[q] = c.zero ? 0.0 : 0.1 * double(q % 1013) + 1e-9;
+      for (size_t q = 0; q < xyz.size(); ++q)
+        xyz[q] = q < size_t(3 * c.zeros) ? 0.0 : 0.1 * double(q % 1013) + 1e-9;
       const std::vector<float> fxyz(xyz.begin(), xyz.end());
       ConnectPtr run, road;
       for (vis_Connect* p : {run.p, road.p}) {

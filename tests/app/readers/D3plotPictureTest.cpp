@@ -103,12 +103,15 @@ QRect PlateBox(const QImage& picture)
 
 }  // namespace
 
-// The deformed shape of a kit database without a display: the state's coordinates lie 1.5
-// from the initial ones along each axis, and with the displacement at factor 1 the plate,
-// six by two units, is drawn at those positions: its middle at (4.5, 2.5), seen from above
-// by a fixed camera on (4, 2), half a unit right of and above the picture's middle. Taken
-// as offsets from the initial nodes the coordinates would put it far off to the right.
-TEST(D3plotPicture, CommandFileDrawsTheDeformedShapeOfAKitDatabase)
+// With no displacement shown the plate is drawn where its nodes start, even though each
+// state delivers moved coordinates; with the displacement at factor 1 it moves to them: the
+// state's coordinates lie 1.5 from the initial ones along each axis, so the six by two plate
+// is drawn with its middle at (4.5, 2.5), seen from above by a fixed camera on (4, 2), half a
+// unit right of and above the picture's middle (taken as offsets from the initial nodes the
+// coordinates would put it far off to the right). The initial plate's middle (3, 1) lies a
+// unit left of and below it. Both roads to a d3plot database agree: the kit's library (the
+// default) and, in a new project of the same run, the direct reader behind the legacy switch.
+TEST(D3plotPicture, CommandFileDrawsTheInitialShapeWithoutTheDisplacement)
 {
   apptest::ScratchFolder folder;
   d3fixture::Model m = D3plotPlate(false);
@@ -116,8 +119,8 @@ TEST(D3plotPicture, CommandFileDrawsTheDeformedShapeOfAKitDatabase)
   std::vector<d3fixture::Word> words = d3fixture::Header(m, false);
   d3fixture::Append(words, d3fixture::State(m, 1.5f));
   ASSERT_TRUE(d3fixture::WriteFile(folder.File("d3plot"), d3fixture::Bytes(words, 0, false)));
-  const apptest::Outcome run = apptest::RunCommandFile(folder, R"(suppresserrordialog on
-project new
+  const auto pictures = [](const std::string& road) {
+    return R"(project new
 database add d3plot
 case activeselect
 case database d3plot
@@ -129,79 +132,39 @@ view legends off
 view axis off
 view infobox off
 view navcube off
+export image save )" +
+           road + R"(-default.png, png, 640, 480
+result displacement none
+export image save )" +
+           road + R"(-undeformed.png, png, 640, 480
 result displacement Displacement
 displacement select Displacement
 displacement mode absolute
 displacement scale absolute 1
-export image save deformed.png, png, 640, 480
-)");
+export image save )" +
+           road + "-deformed.png, png, 640, 480\n";
+  };
+  const apptest::Outcome run =
+      apptest::RunCommandFile(folder, "suppresserrordialog on\n" + pictures("kit") +
+                                          "internal lsdyna legacy on\n" + pictures("legacy"));
   ASSERT_EQ(0, run.status) << run.out << run.err;
+  EXPECT_TRUE(apptest::Has(run.out, "Legacy LS-DYNA reader turned on")) << run.out;
   EXPECT_TRUE(
       apptest::Has(run.out, "Selected result \"Displacement\" for display as displacements"))
       << run.out;
-  const QImage deformed = apptest::SavedPicture(folder, "deformed.png");
-  ASSERT_EQ(QSize(640, 480), deformed.size()) << run.out << run.err;
-  const QRect plate = PlateBox(deformed);
-  ASSERT_FALSE(plate.isNull()) << run.out;
-  // Three times as long as high, as the plate is; a unit is a sixth of its length.
-  ASSERT_GT(plate.width(), 100) << plate.width();
-  EXPECT_NEAR(plate.width(), 3.0 * plate.height(), 6);
-  const double unit = plate.width() / 6.0;
-  const QPointF middle = QRectF(plate).center();
-  EXPECT_NEAR(middle.x(), 320 + 0.5 * unit, 3) << unit;
-  EXPECT_NEAR(middle.y(), 240 - 0.5 * unit, 3) << unit;
-}
-
-// With no displacement shown the plate is drawn where its nodes start, even though each
-// state delivers moved coordinates; with the displacement at factor 1 it moves to them.
-// Both roads to a d3plot database agree: the kit's library (the default) and the direct
-// reader behind the legacy switch. The camera is that of the deformed picture above: the
-// initial plate's middle (3, 1) lies a unit left of and below the picture's middle.
-TEST(D3plotPicture, CommandFileDrawsTheInitialShapeWithoutTheDisplacement)
-{
-  for (const char* road : {"", "internal lsdyna legacy on\n"}) {
-    SCOPED_TRACE(*road ? "legacy reader" : "kit library");
-    apptest::ScratchFolder folder;
-    d3fixture::Model m = D3plotPlate(false);
-    m.ndim = 4;
-    std::vector<d3fixture::Word> words = d3fixture::Header(m, false);
-    d3fixture::Append(words, d3fixture::State(m, 1.5f));
-    ASSERT_TRUE(d3fixture::WriteFile(folder.File("d3plot"), d3fixture::Bytes(words, 0, false)));
-    const apptest::Outcome run =
-        apptest::RunCommandFile(folder, std::string(road) + R"(suppresserrordialog on
-project new
-database add d3plot
-case activeselect
-case database d3plot
-view select View 1
-view perspective off
-view lookat 4 2 30, 4 2 0, 0 1 0, 1
-view color 10 20 30
-view legends off
-view axis off
-view infobox off
-view navcube off
-export image save default.png, png, 640, 480
-result displacement none
-export image save undeformed.png, png, 640, 480
-result displacement Displacement
-displacement select Displacement
-displacement mode absolute
-displacement scale absolute 1
-export image save deformed.png, png, 640, 480
-)");
-    ASSERT_EQ(0, run.status) << run.out << run.err;
-    if (*road) EXPECT_TRUE(apptest::Has(run.out, "Legacy LS-DYNA reader turned on")) << run.out;
+  for (const char* road : {"kit", "legacy"}) {
+    SCOPED_TRACE(road);
     // The middle of each picture's plate in units of its length from the picture's middle.
     // A new case shows the database's first displacement at once, as if chosen.
     for (const auto& [name, dx, dy] :
-         {std::tuple{"default.png", 0.5, 0.5}, std::tuple{"undeformed.png", -1.0, -1.0},
-          std::tuple{"deformed.png", 0.5, 0.5}}) {
+         {std::tuple{"-default.png", 0.5, 0.5}, std::tuple{"-undeformed.png", -1.0, -1.0},
+          std::tuple{"-deformed.png", 0.5, 0.5}}) {
       SCOPED_TRACE(name);
-      const QImage picture = apptest::SavedPicture(folder, name);
+      const QImage picture = apptest::SavedPicture(folder, (std::string(road) + name).c_str());
       ASSERT_EQ(QSize(640, 480), picture.size()) << run.out << run.err;
       const QRect plate = PlateBox(picture);
       ASSERT_FALSE(plate.isNull()) << run.out;
+      // Three times as long as high, as the plate is; a unit is a sixth of its length.
       ASSERT_GT(plate.width(), 100) << plate.width();
       EXPECT_NEAR(plate.width(), 3.0 * plate.height(), 6);
       const double unit = plate.width() / 6.0;
