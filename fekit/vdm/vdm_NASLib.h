@@ -469,6 +469,13 @@ void vdm_NASLibClearCompMaps(vdm_NASLib* lib);
  * datasets of that name so far plus one (2, 3, ...), else the library's
  * own rule; number the number appended (0 when the name was free). */
 void vdm_NASLibMakeNameUnique(vdm_NASLib* lib, vdm_Dataset* ds, int* number);
+/* A dataset just defined (null when its definition ran out of memory)
+ * with a new locator: the locator in *loc and the name made unique
+ * (number as vdm_NASLibMakeNameUnique's, number may be null); 0 when ds
+ * or the locator is missing: both ended, *loc null and the memory error
+ * reported under function. */
+int vdm_NASLibNewLocated(vdm_NASLib* lib, vdm_Dataset* ds, const char* function,
+                         vdm_NASDataLoc** loc, int* number);
 /* Reads the identification record that starts here (146 words, the rest
  * of the record passed over) into ident (zeros beyond the words read),
  * with its position and word count: 1 read, 0 at the end of the block, -1

@@ -267,16 +267,8 @@ void CtContribAtts(const vdm_NASLib* lib, vdm_Dataset* ds, const int* ident, int
 bool CtAddContrib(vdm_NASLib* lib, vdm_Dataset* ds, int64_t position, int kind, int count, int cplx,
                   int filter, int* unique = nullptr)
 {
-  vdm_NASDataLoc* loc = vdm_NASDataLocBegin();
-  if (!ds || !loc) {
-    vdm_DatasetEnd(ds);
-    vdm_NASDataLocEnd(loc);
-    vsy_ErrorReport(kCtScanContrib, SYS_ERROR_MEMORY, "Allocation");
-    return false;
-  }
-  int number = 0;
-  vdm_NASLibMakeNameUnique(lib, ds, &number);
-  if (unique) *unique = number;
+  vdm_NASDataLoc* loc = nullptr;
+  if (!vdm_NASLibNewLocated(lib, ds, kCtScanContrib, &loc, unique)) return false;
   vdm_NASDataLocSet(loc, uint64_t(position), kind, 0, 0, 1, count, cplx);
   vdm_NASDataLocSetOpt1(loc, filter);
   vdm_NASLibAddDataset(lib, loc, ds);

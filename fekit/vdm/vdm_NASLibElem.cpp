@@ -1293,15 +1293,9 @@ int NASElemDeclare(NASElemScan& s, const NASIdent& id, int64_t pos, int r, int l
       vdm_DatasetDefElemNodeResult(0, kind.root, ncomp, comps, usertext, 0, partcplx, 0, cidlink, 0,
                                    int64_t(row.nval) * s.lngelemnode, row.nval, lib->frame.numelem,
                                    id1, id2, part ? firstnumber : 0, &ds);
-    vdm_NASDataLoc* loc = vdm_NASDataLocBegin();
-    if (!ds || !loc) {
-      vdm_DatasetEnd(ds);
-      vdm_NASDataLocEnd(loc);
-      vsy_ErrorReport("vdm_NASLibScanElemTable", SYS_ERROR_MEMORY, "Allocation");
-      return 0;
-    }
+    vdm_NASDataLoc* loc = nullptr;
     int number = 0;
-    vdm_NASLibMakeNameUnique(lib, ds, &number);
+    if (!vdm_NASLibNewLocated(lib, ds, "vdm_NASLibScanElemTable", &loc, &number)) return 0;
     if (!part) firstnumber = number;
     if (sectioned && s.layered) {
       vdm_DatasetSetLRec(

@@ -115,15 +115,9 @@ bool HsDeclareRow(vdm_NASLib* lib, const char* name, const HsGroup& g, const vdm
     else
       vdm_DatasetDefElemResult(g.nsteps, kind.root, ncomp, comps, qual, 0, partcplx, 0, cidlink, 0,
                                row.nval, ncol, id1, 0, part ? firstnumber : 0, &ds);
-    vdm_NASDataLoc* loc = vdm_NASDataLocBegin();
-    if (!ds || !loc) {
-      vdm_DatasetEnd(ds);
-      vdm_NASDataLocEnd(loc);
-      vsy_ErrorReport("vdm_NASLibScanElemTable2", SYS_ERROR_MEMORY, "Allocation");
-      return false;
-    }
+    vdm_NASDataLoc* loc = nullptr;
     int number = 0;
-    vdm_NASLibMakeNameUnique(lib, ds, &number);
+    if (!vdm_NASLibNewLocated(lib, ds, "vdm_NASLibScanElemTable2", &loc, &number)) return false;
     if (!part) firstnumber = number;
     vdm_NASDataLocSet(loc, uint64_t(g.parts[0]), cls, 0, g.desc.curvature, row.extract, row.nval,
                       partcplx);

@@ -348,6 +348,23 @@ void vdm_NASLibMakeNameUnique(vdm_NASLib* lib, vdm_Dataset* ds, int* number)
   *number = seen;
 }
 
+int vdm_NASLibNewLocated(vdm_NASLib* lib, vdm_Dataset* ds, const char* function,
+                         vdm_NASDataLoc** loc, int* number)
+{
+  *loc = vdm_NASDataLocBegin();
+  if (!ds || !*loc) {
+    vdm_DatasetEnd(ds);
+    vdm_NASDataLocEnd(*loc);
+    *loc = nullptr;
+    vsy_ErrorReport(function, SYS_ERROR_MEMORY, "Allocation");
+    return 0;
+  }
+  int unique = 0;
+  vdm_NASLibMakeNameUnique(lib, ds, &unique);
+  if (number) *number = unique;
+  return 1;
+}
+
 int vdm_NASLibReadIdentRecord(vdm_NASLib* lib, int64_t* position, int ident[146], int* count,
                               int* status)
 {
@@ -726,16 +743,12 @@ vdm_NASLib* NASScanGridRecords(vdm_NASLib* lib, const char* name, int* error)
           vdm_DatasetDefNodeResult(0, root, ncomp, comps, qual[0] ? qual : nullptr, 0, partcplx, 0,
                                    cidlink, kind.count, ncol, id1, step, part ? firstnumber : 0,
                                    &ds);
-          vdm_NASDataLoc* loc = vdm_NASDataLocBegin();
-          if (!ds || !loc) {
-            vdm_DatasetEnd(ds);
-            vdm_NASDataLocEnd(loc);
-            vsy_ErrorReport("vdm_NASLibScanGridTable", SYS_ERROR_MEMORY, "Allocation");
+          vdm_NASDataLoc* loc = nullptr;
+          int number = 0;
+          if (!vdm_NASLibNewLocated(lib, ds, "vdm_NASLibScanGridTable", &loc, &number)) {
             *error = 1;
             return nullptr;
           }
-          int number = 0;
-          vdm_NASLibMakeNameUnique(lib, ds, &number);
           if (!part) firstnumber = number;
           vdm_NASDataLocSet(loc, uint64_t(tablepos), kind.info, 0, 0, kind.column, kind.count,
                             partcplx);
@@ -937,15 +950,9 @@ bool NASDeclareHistory(vdm_NASLib* lib, const char* name, const NASHistRun& run)
     vdm_DatasetDefNodeResult(run.nsteps, root, ncomp, comps, nullptr, 0, partcplx, 0, cidlink,
                              run.nvalues, int(run.nodes.size()), id1, 0, part ? firstnumber : 0,
                              &ds);
-    vdm_NASDataLoc* loc = vdm_NASDataLocBegin();
-    if (!ds || !loc) {
-      vdm_DatasetEnd(ds);
-      vdm_NASDataLocEnd(loc);
-      vsy_ErrorReport("vdm_NASLibScanGridTable2", SYS_ERROR_MEMORY, "Allocation");
-      return false;
-    }
+    vdm_NASDataLoc* loc = nullptr;
     int number = 0;
-    vdm_NASLibMakeNameUnique(lib, ds, &number);
+    if (!vdm_NASLibNewLocated(lib, ds, "vdm_NASLibScanGridTable2", &loc, &number)) return false;
     if (!part) firstnumber = number;
     vdm_NASDataLocSet(loc, uint64_t(run.position), 3100, 0, run.records, run.nsteps, run.nvalues,
                       partcplx);

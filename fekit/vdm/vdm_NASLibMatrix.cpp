@@ -44,15 +44,8 @@ void NASMatrixSource(const char* name8, char source[9])
 int NASMatrixAddLocated(vdm_NASLib* lib, vdm_Dataset* ds, uint64_t position, int kind, int column,
                         int count, int cplx, int row, const char* name8, const char* function)
 {
-  vdm_NASDataLoc* loc = vdm_NASDataLocBegin();
-  if (!ds || !loc) {
-    vdm_DatasetEnd(ds);
-    vdm_NASDataLocEnd(loc);
-    vsy_ErrorReport(function, SYS_ERROR_MEMORY, "Allocation");
-    return 0;
-  }
-  int number = 0;
-  vdm_NASLibMakeNameUnique(lib, ds, &number);
+  vdm_NASDataLoc* loc = nullptr;
+  if (!vdm_NASLibNewLocated(lib, ds, function, &loc, nullptr)) return 0;
   vdm_NASDataLocSet(loc, position, kind, 0, 0, column, count, cplx);
   vdm_NASDataLocSetTypeIndex(loc, row);
   vdm_DatasetSetPtr(ds, loc);

@@ -113,7 +113,6 @@ bool RdDeclare(vdm_NASLib* lib, const char* name, const RdGroup& g)
   vsy_IntVecEnd(map);
   vdm_NASLibSyncNumDatasets(lib);
   vdm_Dataset* ds = nullptr;
-  vdm_NASDataLoc* loc = vdm_NASDataLocBegin();
   if (made && index[0] && steplist[0]) {
     int root = 0, comps[1];
     vdm_DatasetRootIndex(g.root, &root);
@@ -122,14 +121,9 @@ bool RdDeclare(vdm_NASLib* lib, const char* name, const RdGroup& g)
     vdm_DatasetDefNodeResult(g.nsteps, root, 1, comps, nullptr, 0, 0, 0, cidlink, kRdNodeValues,
                              int(g.nodes.size()), 1, 0, 0, &ds);
   }
-  if (!made || !ds || !loc) {
-    vdm_DatasetEnd(ds);
-    vdm_NASDataLocEnd(loc);
-    vsy_ErrorReport("vdm_NASLibScanRandom", SYS_ERROR_MEMORY, "Allocation");
-    return false;
-  }
-  int number = 0;
-  vdm_NASLibMakeNameUnique(lib, ds, &number);
+  // Without what was made above ds stays null.
+  vdm_NASDataLoc* loc = nullptr;
+  if (!vdm_NASLibNewLocated(lib, ds, "vdm_NASLibScanRandom", &loc, nullptr)) return false;
   vdm_NASDataLocSet(loc, uint64_t(g.position), kRdClassNode, 0, g.parts, g.nsteps, kRdNodeValues,
                     0);
   vdm_NASDataLocSetTypeIndex(loc, g.row);
