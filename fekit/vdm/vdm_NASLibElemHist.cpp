@@ -225,7 +225,7 @@ void vdm_NASLibScanElemTable2(vdm_NASLib* lib, const char* name, int scankind, i
   bool first = true;
   for (bool more = true; more;) {
     int64_t position = 0;
-    int count = 0, status = 0, err = 0;
+    int count = 0, status = 0;
     const int got = vdm_NASLibReadIdentRecord(lib, &position, ident, &count, &status);
     if (got < 0) {
       *error = 1;
@@ -279,32 +279,17 @@ void vdm_NASLibScanElemTable2(vdm_NASLib* lib, const char* name, int scankind, i
     if (hcls) vdm_NASLibSetSolProp(lib, ident[3], approach, ident[22]);
     // The data record: one entry a step.
     std::vector<int> stepids;
-    std::vector<double> stepvalues;
-    int nsteps = 0;
+    std::vector<float> firsts;
     const int valuetype = HsValueType(approach >= 0 && approach < 16 ? approach : 0);
-    if (hcls) {
-      for (;;) {
-        vdm_NASLibioRead(lib->io, words, width, 0, &count, &status, &err);
-        if (err) {
-          *error = 1;
-          return;
-        }
-        if (count == width) {
-          float v = 0;
-          vdm_NASLibioGetFloats(lib->io, 0, 1, &v);
-          ++nsteps;
-          stepids.push_back(valuetype ? nsteps : words[0]);
-          stepvalues.push_back(v);
-        }
-        if (status != 0) break;
-      }
-    } else {
-      vdm_NASLibioRead(lib->io, nullptr, 0, 1, &count, &status, &err);
-      if (err) {
-        *error = 1;
-        return;
-      }
+    if (!vdm_NASLibReadStepEntries(lib, hcls != 0, words, width, &stepids, &firsts, &status)) {
+      *error = 1;
+      return;
     }
+    const std::vector<double> stepvalues(firsts.begin(), firsts.end());
+    const int nsteps = int(stepvalues.size());
+    // Steps counted by a value are numbered from 1.
+    if (valuetype)
+      for (int k = 0; k < nsteps; ++k) stepids[size_t(k)] = k + 1;
     more = status != 2;
     if (!hcls || nsteps == 0) continue;
     // A new subcase, or a table of another class, closes the group.

@@ -365,6 +365,27 @@ int vdm_NASLibNewLocated(vdm_NASLib* lib, vdm_Dataset* ds, const char* function,
   return 1;
 }
 
+int vdm_NASLibReadStepEntries(vdm_NASLib* lib, int wanted, int* words, int width,
+                              std::vector<int>* ids, std::vector<float>* values, int* status)
+{
+  int count = 0, err = 0;
+  if (!wanted) {
+    vdm_NASLibioRead(lib->io, nullptr, 0, 1, &count, status, &err);
+    return err ? 0 : 1;
+  }
+  for (;;) {
+    vdm_NASLibioRead(lib->io, words, width, 0, &count, status, &err);
+    if (err) return 0;
+    if (count == width) {
+      float v = 0;
+      vdm_NASLibioGetFloats(lib->io, 0, 1, &v);
+      if (ids) ids->push_back(words[0]);
+      if (values) values->push_back(v);
+    }
+    if (*status != 0) return 1;
+  }
+}
+
 int vdm_NASLibReadIdentRecord(vdm_NASLib* lib, int64_t* position, int ident[146], int* count,
                               int* status)
 {
@@ -977,7 +998,7 @@ void vdm_NASLibScanGridTable2(vdm_NASLib* lib, const char* name, int* error)
   int words[kHistEntryWords];
   for (bool more = true; more;) {
     int64_t position = 0;
-    int count = 0, status = 0, err = 0;
+    int count = 0, status = 0;
     const int got = vdm_NASLibReadIdentRecord(lib, &position, ident, &count, &status);
     if (got < 0) {
       *error = 1;
@@ -999,30 +1020,13 @@ void vdm_NASLibScanGridTable2(vdm_NASLib* lib, const char* name, int* error)
                           row < kNumNodeRows && lib->frame.numnode > 0 &&
                           width >= start + nvalues && width <= kHistEntryWords;
     // The data record: one entry a step, its step value first.
-    std::vector<double> values;
-    int nsteps = 0;
-    if (readable) {
-      for (;;) {
-        vdm_NASLibioRead(lib->io, words, width, 0, &count, &status, &err);
-        if (err) {
-          *error = 1;
-          return;
-        }
-        if (count == width) {
-          float v = 0;
-          vdm_NASLibioGetFloats(lib->io, 0, 1, &v);
-          values.push_back(v);
-          ++nsteps;
-        }
-        if (status != 0) break;
-      }
-    } else {
-      vdm_NASLibioRead(lib->io, nullptr, 0, 1, &count, &status, &err);
-      if (err) {
-        *error = 1;
-        return;
-      }
+    std::vector<float> firsts;
+    if (!vdm_NASLibReadStepEntries(lib, readable, words, width, nullptr, &firsts, &status)) {
+      *error = 1;
+      return;
     }
+    const std::vector<double> values(firsts.begin(), firsts.end());
+    const int nsteps = int(values.size());
     more = status != 2;
     const bool accepted = readable && nsteps > 0;
     // A record of another kind, subcase, complex form or step count ends

@@ -146,7 +146,7 @@ void vdm_NASLibScanRandom(vdm_NASLib* lib, const char* name, int* error)
   int words[kRdEntryWords];
   for (bool more = true; more;) {
     int64_t position = 0;
-    int count = 0, status = 0, err = 0;
+    int count = 0, status = 0;
     const int got = vdm_NASLibReadIdentRecord(lib, &position, ident, &count, &status);
     if (got < 0) {
       *error = 1;
@@ -192,26 +192,16 @@ void vdm_NASLibScanRandom(vdm_NASLib* lib, const char* name, int* error)
           ++g.entries;
         }
       }
-      for (;;) {
-        vdm_NASLibioRead(lib->io, words, width, 0, &count, &status, &err);
-        if (err) {
-          *error = 1;
-          return;
-        }
-        if (first && count == width) {
-          float v = 0;
-          vdm_NASLibioGetFloats(lib->io, 0, 1, &v);
-          g.stepvalues.push_back(v);
-          ++g.nsteps;
-        }
-        if (status != 0) break;
-      }
-    } else {
-      vdm_NASLibioRead(lib->io, nullptr, 0, 1, &count, &status, &err);
-      if (err) {
-        *error = 1;
-        return;
-      }
+    }
+    std::vector<float> firsts;
+    if (!vdm_NASLibReadStepEntries(lib, readable, words, width, nullptr, first ? &firsts : nullptr,
+                                   &status)) {
+      *error = 1;
+      return;
+    }
+    if (first) {
+      g.stepvalues.assign(firsts.begin(), firsts.end());
+      g.nsteps = int(firsts.size());
     }
     more = status != 2;
   }
