@@ -1,11 +1,21 @@
 #pragma once
-// OUTPUT2 files for the benchmarks, written with the kit's writer: records,
-// the end of the file, and a block of hexahedra on its grid points.
+// OUTPUT2 files for the benchmarks, written with the kit's writer: the
+// label, records, the end of the file, and a block of hexahedra on its grid points.
 #include "vdm/vdm_NASop2io.h"
 
 #include <cstring>
+#include <string>
 
 namespace benchop2 {
+
+// A new file at path with its label written.
+inline vdm_NASop2io* BenchBegin(const std::string& path)
+{
+  vdm_NASop2io* w = vdm_NASop2ioBegin();
+  vdm_NASop2ioOpen(w, path.c_str(), 2);
+  vdm_NASop2ioWriteLabel(w, 1, 1, 2026);
+  return w;
+}
 
 // One data record of n words.
 inline void BenchRecord(vdm_NASop2io* w, int n, const int* words)

@@ -8,6 +8,7 @@
 #include "vdm/vdm_NASLibio.h"
 #include "vdm/vdm_NASop2io.h"
 
+#include "BenchOp2File.h"
 #include "BenchReadFloor.h"
 #include "BenchScratch.h"
 
@@ -41,9 +42,7 @@ void Op2BenchWrite(const std::string& path)
 {
   static const std::vector<int> nodal = Op2BenchWords(kEntries * kEntryWords);
   static const std::vector<int> elem = Op2BenchWords(kElemWords);
-  vdm_NASop2io* w = vdm_NASop2ioBegin();
-  vdm_NASop2ioOpen(w, path.c_str(), 2);
-  vdm_NASop2ioWriteLabel(w, 1, 1, 2026);
+  vdm_NASop2io* w = benchop2::BenchBegin(path);
   const int trailer[7] = {101, 0, 0, 0, 0, 0, 0};
   const int values[5] = {1, 2, 3, 4, 5};
   vdm_NASop2ioWriteDBHead(w, "OUGV1", trailer, "OUGV1", 5, values);

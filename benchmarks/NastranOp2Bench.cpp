@@ -43,9 +43,7 @@ const std::string& ScanBenchFile()
     const std::string p = benchscratch::Path("op2scan.op2");
     std::vector<int> words(kScanRecordWords);
     for (int k = 0; k < kScanRecordWords; ++k) words[size_t(k)] = k * 7 + 3;
-    vdm_NASop2io* w = vdm_NASop2ioBegin();
-    vdm_NASop2ioOpen(w, p.c_str(), 2);
-    vdm_NASop2ioWriteLabel(w, 1, 1, 2026);
+    vdm_NASop2io* w = benchop2::BenchBegin(p);
     const int trailer[7] = {101, 0, 0, 0, 0, 0, 0};
     const int values[5] = {1, 2, 3, 4, 5};
     auto block = [&](const char* name, int records) {
@@ -158,9 +156,7 @@ const std::string& ModelBenchFile()
 {
   static const std::string path = [] {
     const std::string p = benchscratch::Path("op2model.op2");
-    vdm_NASop2io* w = vdm_NASop2ioBegin();
-    vdm_NASop2ioOpen(w, p.c_str(), 2);
-    vdm_NASop2ioWriteLabel(w, 1, 1, 2026);
+    vdm_NASop2io* w = benchop2::BenchBegin(p);
     const int trailer[7] = {101, 0, 0, 8, 0, 0, 0};
     const int values[5] = {1, 2, 3, 4, 5};
     BenchWriteMesh(w, kModelBlock, trailer, values);
@@ -279,9 +275,7 @@ const std::string& GridBenchFile()
 {
   static const std::string path = [] {
     const std::string p = benchscratch::Path("op2grid.op2");
-    vdm_NASop2io* w = vdm_NASop2ioBegin();
-    vdm_NASop2ioOpen(w, p.c_str(), 2);
-    vdm_NASop2ioWriteLabel(w, 1, 1, 2026);
+    vdm_NASop2io* w = benchop2::BenchBegin(p);
     const int trailer[7] = {101, 0, 0, 0, 0, 0, 0};
     const int values[5] = {1, 2, 3, 4, 5};
     vdm_NASop2ioWriteDBHead(w, "OUGV1", trailer, "OUGV1", 5, values);
@@ -452,9 +446,7 @@ const std::string& ElemBenchFile()
 {
   static const std::string path = [] {
     const std::string p = benchscratch::Path("op2elem.op2");
-    vdm_NASop2io* w = vdm_NASop2ioBegin();
-    vdm_NASop2ioOpen(w, p.c_str(), 2);
-    vdm_NASop2ioWriteLabel(w, 1, 1, 2026);
+    vdm_NASop2io* w = benchop2::BenchBegin(p);
     const int trailer[7] = {101, 0, 0, 8, 0, 0, 0};
     const int values[5] = {1, 2, 3, 4, 5};
     BenchWriteMesh(w, kElemBlock, trailer, values);

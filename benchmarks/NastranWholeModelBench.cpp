@@ -56,9 +56,7 @@ const std::string& WholeFile()
 {
   static const std::string path = [] {
     const std::string p = benchscratch::Path("whole-model.op2");
-    vdm_NASop2io* w = vdm_NASop2ioBegin();
-    vdm_NASop2ioOpen(w, p.c_str(), 2);
-    vdm_NASop2ioWriteLabel(w, 1, 1, 2026);
+    vdm_NASop2io* w = benchop2::BenchBegin(p);
     const int trailer[7] = {101, 0, 0, 8, 0, 0, 0};
     const int values[5] = {1, 2, 3, 4, 5};
     benchop2::BenchWriteMesh(w, kBlock, trailer, values);
