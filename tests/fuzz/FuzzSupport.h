@@ -11,6 +11,7 @@
 #include <string>
 #include <unistd.h>  // getpid: one scratch folder per process (libFuzzer's -jobs)
 
+#include "FuzzFile.h"
 #include "KxObject.h"  // the debug switch
 #include "KxString.h"
 #include "platform/Text.h"
@@ -95,20 +96,7 @@ inline KxString Text(const std::string& bytes)
 // A file in this process's scratch folder (made on first use, removed at exit).
 inline std::string ScratchPath(const std::string& name)
 {
-  static const std::string folder = [] {
-    const char* base = std::getenv("TMPDIR");
-    std::string dir = std::string(base && *base ? base : "/tmp") + "/pxfuzz." +
-                      std::to_string(static_cast<long>(getpid()));
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    static const std::string removeAtExit = dir;
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(removeAtExit, ignored);
-    });
-    return dir;
-  }();
-  return folder + "/" + name;
+  return ScratchFolder() + "/" + name;
 }
 
 // Replaces the scratch file's content; false when it cannot be written.
