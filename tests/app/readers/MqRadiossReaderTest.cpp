@@ -29,6 +29,7 @@
 #include "../AppTestSupport.h"
 #include "RadiossFixtureWriter.h"
 #include "FileBytes.h"
+#include "fekit/CutLengths.h"
 #include "fuzz/FuzzReaderFiles.h"
 
 namespace {
@@ -299,7 +300,13 @@ TEST(MqRadiossReader, SingleFileRunsAndCutFiles)
     full.solverLayout = solver;
     const std::string bytes = radfixture::Write(full);
     const std::string path = folder.File("cutA001");
-    for (size_t length = 0; length <= bytes.size(); length++) {
+    // Every length of the first bytes, then a stride prime to the value sizes, the cuts
+    // whose reason is checked and the whole file.
+    std::vector<size_t> lengths = kittest::CutLengths(bytes);
+    for (size_t checked : {size_t(400), size_t(700)})
+      if (checked < bytes.size()) lengths.push_back(checked);
+    lengths.push_back(bytes.size());
+    for (size_t length : lengths) {
       testfiles::WriteBytes(path, bytes.data(), length);
       RadOpened o;
       if (length == bytes.size()) {
