@@ -8,7 +8,9 @@
 #include <QSettings>
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "AppKxFFixture.h"
 #include "AppRunSupport.h"
@@ -256,28 +258,39 @@ TEST(PyxQuarnRun, ACommandFileOnADisplayKeepsTheWindow)
   const char* platform = std::getenv("QT_QPA_PLATFORM");
   if (!std::getenv("DISPLAY") || !platform || std::string(platform) != "xcb")
     GTEST_SKIP() << "needs an X display (ctest -L xvfb)";
-  for (const char* lines : {"project new\n", "project new\ncase database nosuch\n"}) {
-    SCOPED_TRACE(lines);
-    apptest::ScratchFolder folder;
+  // Both programs run side by side: the wait that shows they stay is spent once.
+  const std::vector<std::string> files = {"project new\n", "project new\ncase database nosuch\n"};
+  std::vector<std::unique_ptr<apptest::ScratchFolder>> folders;
+  std::vector<std::unique_ptr<QProcess>> processes;
+  for (const std::string& lines : files) {
+    folders.push_back(std::make_unique<apptest::ScratchFolder>());
     {
-      std::ofstream(folder.File("stay.jxc")) << lines;
+      std::ofstream(folders.back()->File("stay.jxc")) << lines;
     }
-    QProcess process;
-    PrepareProgram(process, folder, nullptr, true, false);
+    processes.push_back(std::make_unique<QProcess>());
+    QProcess& process = *processes.back();
+    PrepareProgram(process, *folders.back(), nullptr, true, false);
     process.setArguments({QStringLiteral("-c"), QStringLiteral("stay.jxc")});
     process.start();
     ASSERT_TRUE(process.waitForStarted(60000));
-    // The file's first line answers; the program is still running well after it.
+  }
+  // The file's first line answers; each program is still running well after it.
+  for (size_t k = 0; k < files.size(); k++) {
+    SCOPED_TRACE(files[k]);
+    QProcess& process = *processes[k];
     QByteArray out;
     for (int i = 0; i < 600 && !out.contains("New project created"); i++) {
       process.waitForReadyRead(100);
       out += process.readAllStandardOutput();
     }
     EXPECT_TRUE(out.contains("New project created")) << out.toStdString();
-    EXPECT_FALSE(process.waitForFinished(3000)) << "the program ended after the file";
-    EXPECT_EQ(QProcess::Running, process.state());
-    process.kill();
-    process.waitForFinished(30000);
+  }
+  EXPECT_FALSE(processes[0]->waitForFinished(3000)) << "the program ended after the file";
+  for (size_t k = 0; k < files.size(); k++) {
+    SCOPED_TRACE(files[k]);
+    EXPECT_EQ(QProcess::Running, processes[k]->state()) << "the program ended after the file";
+    processes[k]->kill();
+    processes[k]->waitForFinished(30000);
   }
 }
 
