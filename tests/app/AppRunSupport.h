@@ -68,8 +68,6 @@ inline void PrepareProgram(QProcess& process, const apptest::ScratchFolder& fold
                                      "274,296,0];[Commands,0,1,-1,100,0][Selection,0,1,-1,145,0]"
                                      ";END"));
   }
-  env.insert(QStringLiteral("ASAN_OPTIONS"),
-             env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
   if (locale) env.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(locale));
   process.setProcessEnvironment(env);
   process.setWorkingDirectory(root);
