@@ -19,6 +19,8 @@
 #include "VtkXmlFile.h"
 #include "platform/Memory.h"
 
+#include <zlib.h>
+
 struct UnstructuredGrid::Array {
   std::string name;
   int type = -1;  // position in the type table
@@ -34,6 +36,8 @@ struct UnstructuredGrid::Piece {
   bool hasPoints = false;
   bool hasCells = false;
   Array points, connectivity, offsets, types;
+  bool hasFaces = false;  // the face streams of polyhedron cells
+  Array faces, faceOffsets;
   std::vector<Array> pointData, cellData;
 };
 
@@ -104,6 +108,141 @@ const CellMap* FindCell(int64_t vtkType)
   for (const CellMap& c : kCells)
     if (c.vtkType == vtkType) return &c;
   return nullptr;
+}
+
+// The tetrahedron, pyramid, wedge or hexahedron that the faces of a polyhedron cell make,
+// as the VTK cell of that type: its type and its nodes in VTK order, turned so that the
+// element has the orientation of that cell type whatever way the faces run. `stream` is
+// the cell's face stream (face count, then per face its node count and nodes), `xyz` the
+// coordinates of its `numPoints` points. False for any other polyhedron, and with
+// `badNode` set for a face node outside the piece.
+bool PolyhedronAsStandardCell(const int* stream, size_t length, const float* xyz, int numPoints,
+                              int& vtkType, int* nodes, bool& badNode)
+{
+  badNode = false;
+  if (length < 1) return false;
+  const int numFaces = stream[0];
+  if (numFaces < 4 || numFaces > 6) return false;
+  const int* face[6];
+  int size[6];
+  size_t at = 1;
+  int distinct[8];
+  int numDistinct = 0, triangles = 0, quads = 0;
+  for (int f = 0; f < numFaces; f++) {
+    if (at >= length) return false;
+    size[f] = stream[at];
+    if (size[f] != 3 && size[f] != 4) return false;
+    if (length - at - 1 < size_t(size[f])) return false;
+    face[f] = stream + at + 1;
+    (size[f] == 3 ? triangles : quads)++;
+    for (int k = 0; k < size[f]; k++) {
+      const int v = face[f][k];
+      if (v < 0 || v >= numPoints) {
+        badNode = true;
+        return false;
+      }
+      if (std::find(distinct, distinct + numDistinct, v) != distinct + numDistinct) continue;
+      if (numDistinct == 8) return false;
+      distinct[numDistinct++] = v;
+    }
+    at += size_t(size[f]) + 1;
+  }
+  if (at != length) return false;
+  auto sub = [&](int a, int b, int k) {
+    return double(xyz[3 * size_t(a) + k] - xyz[3 * size_t(b) + k]);
+  };
+  // The volume six times of the tetrahedron a b c d.
+  auto volume = [&](int a, int b, int c, int d) {
+    const double u[3] = {sub(b, a, 0), sub(b, a, 1), sub(b, a, 2)};
+    const double v[3] = {sub(c, a, 0), sub(c, a, 1), sub(c, a, 2)};
+    const double w[3] = {sub(d, a, 0), sub(d, a, 1), sub(d, a, 2)};
+    return u[0] * (v[1] * w[2] - v[2] * w[1]) + u[1] * (v[2] * w[0] - v[0] * w[2]) +
+           u[2] * (v[0] * w[1] - v[1] * w[0]);
+  };
+  // Whether a and b are neighbours on a quadrilateral face.
+  auto quadEdge = [&](int a, int b) {
+    for (int f = 0; f < numFaces; f++)
+      for (int k = 0; size[f] == 4 && k < 4; k++) {
+        const int p = face[f][k], q = face[f][(k + 1) % 4];
+        if ((p == a && q == b) || (p == b && q == a)) return true;
+      }
+    return false;
+  };
+  auto firstOf = [&](int faceSize) {
+    for (int f = 0; f < numFaces; f++)
+      if (size[f] == faceSize) return f;
+    return -1;
+  };
+  // The nodes of the base facing the remaining ones, each with its partner across a side
+  // face; false when a base node has no single partner.
+  auto partners = [&](const int* base, int n, const int* top, int* across) {
+    for (int k = 0; k < n; k++) {
+      int found = 0;
+      for (int j = 0; j < n; j++)
+        if (quadEdge(base[k], top[j])) {
+          across[k] = top[j];
+          found++;
+        }
+      if (found != 1) return false;
+    }
+    for (int k = 0; k < n; k++)
+      for (int j = k + 1; j < n; j++)
+        if (across[k] == across[j]) return false;
+    return true;
+  };
+  if (numFaces == 4 && triangles == 4 && numDistinct == 4) {
+    const int* t = face[0];
+    int apex = -1;
+    for (int k = 0; k < 4; k++)
+      if (distinct[k] != t[0] && distinct[k] != t[1] && distinct[k] != t[2]) apex = distinct[k];
+    vtkType = 10;
+    const bool turned = volume(t[0], t[1], t[2], apex) < 0;
+    nodes[0] = t[0], nodes[1] = turned ? t[2] : t[1], nodes[2] = turned ? t[1] : t[2];
+    nodes[3] = apex;
+    return true;
+  }
+  if (numFaces == 5 && quads == 1 && triangles == 4 && numDistinct == 5) {
+    const int* q = face[firstOf(4)];
+    int apex = -1;
+    for (int k = 0; k < 5; k++)
+      if (std::find(q, q + 4, distinct[k]) == q + 4) apex = distinct[k];
+    vtkType = 14;
+    // The base's normal points to the apex.
+    const bool turned = volume(q[0], q[1], q[2], apex) + volume(q[0], q[2], q[3], apex) < 0;
+    for (int k = 0; k < 4; k++) nodes[k] = q[turned ? (4 - k) % 4 : k];
+    nodes[4] = apex;
+    return true;
+  }
+  const bool wedge = numFaces == 5 && triangles == 2 && quads == 3 && numDistinct == 6;
+  const bool hexahedron = numFaces == 6 && quads == 6 && numDistinct == 8;
+  if (!wedge && !hexahedron) return false;
+  const int n = wedge ? 3 : 4;
+  const int first = firstOf(n);
+  const int* base = face[first];
+  const int* top = nullptr;
+  for (int f = 0; f < numFaces; f++) {
+    bool apart = f != first && size[f] == n;
+    for (int k = 0; apart && k < n; k++) apart = std::find(base, base + n, face[f][k]) == base + n;
+    if (apart) top = face[f];
+  }
+  int across[4];
+  if (!top || !partners(base, n, top, across)) return false;
+  // The top face must run through the partners in turn, one way or the other.
+  int start = int(std::find(top, top + n, across[0]) - top);
+  const bool forward = top[(start + 1) % n] == across[1];
+  for (int k = 0; k < n; k++)
+    if (top[(start + (forward ? k : n - k)) % n] != across[k]) return false;
+  // A wedge's base faces away from its top, a hexahedron's towards it.
+  double v = volume(base[0], base[1], base[2], across[0]);
+  if (hexahedron) v += volume(base[0], base[2], base[3], across[0]);
+  const bool turned = wedge ? v > 0 : v < 0;
+  vtkType = wedge ? 13 : 12;
+  for (int k = 0; k < n; k++) {
+    const int j = turned ? (n - k) % n : k;
+    nodes[k] = base[j];
+    nodes[n + k] = across[j];
+  }
+  return true;
 }
 
 bool HostIsLittleEndian()
@@ -372,7 +511,8 @@ struct Decoder {
   const KxString* path;
   bool swap;
   int headerSize;
-  bool compressed;
+  int compressor;  // 0 none, 1 zlib blocks, 2 one this reader does not know
+  std::string compressorName;
   bool appendedBase64;
   std::string_view appended;
   KxString message;
@@ -390,6 +530,19 @@ struct Decoder {
     return headerSize == 8 ? LoadSwapped<uint64_t>(p, swap) : LoadSwapped<uint32_t>(p, swap);
   }
 
+  // The base64 text of an array and where its bytes begin: its content inline, its
+  // offset into the appended block.
+  bool Base64Start(const Array& a, std::string_view& text, size_t& pos)
+  {
+    text = a.format == 2 ? appended : a.text;
+    pos = 0;
+    if (a.format != 2) return true;
+    if (uint64_t(a.offset) > appended.size())
+      return Fail(a, "has an offset beyond the appended data");
+    pos = size_t(a.offset);
+    return true;
+  }
+
   // The data bytes of a binary array (inline or appended), header checked.
   bool Bytes(const Array& a, std::vector<uint8_t>& scratch, const uint8_t*& data, uint64_t& n)
   {
@@ -404,13 +557,9 @@ struct Decoder {
       data = p + hs;
       return true;
     }
-    std::string_view text = a.format == 2 ? appended : a.text;
+    std::string_view text;
     size_t pos = 0;
-    if (a.format == 2) {
-      if (uint64_t(a.offset) > appended.size())
-        return Fail(a, "has an offset beyond the appended data");
-      pos = size_t(a.offset);
-    }
+    if (!Base64Start(a, text, pos)) return false;
     bool padded = false;
     scratch.clear();
     if (!DecodeBase64(text, pos, hs, scratch, padded)) return Fail(a, "holds invalid base64 text");
@@ -426,6 +575,118 @@ struct Decoder {
       return Fail(a, "holds invalid base64 text");
     if (scratch.size() - hs < n) return Fail(a, "is shorter than its size header");
     data = scratch.data() + hs;
+    return true;
+  }
+
+  // The bytes of an array written in zlib blocks: a size header (the block count, the
+  // size of a whole block, the size of the last block or 0 when it is whole, then each
+  // block's compressed size) and the compressed blocks. In base64 the header may be encoded
+  // apart from the blocks. `want` is the size the array must have (all ones: unknown).
+  bool Inflate(const Array& a, uint64_t want, std::vector<uint8_t>& scratch,
+               std::vector<uint8_t>& out)
+  {
+    const uint64_t hs = uint64_t(headerSize);
+    const uint8_t* head = nullptr;
+    const uint8_t* blocks = nullptr;
+    uint64_t count = 0, available = 0;
+    if (a.format == 2 && !appendedBase64) {
+      if (uint64_t(a.offset) > appended.size())
+        return Fail(a, "has an offset beyond the appended data");
+      head = reinterpret_cast<const uint8_t*>(appended.data()) + a.offset;
+      available = appended.size() - size_t(a.offset);
+      if (available < 3 * hs) return Fail(a, "has no complete size header");
+      count = Header(head);
+      if (count > (available - 3 * hs) / hs) return Fail(a, "has more blocks than its data");
+      blocks = head + (3 + count) * hs;
+      available -= (3 + count) * hs;
+    } else {
+      std::string_view text;
+      size_t pos = 0;
+      if (!Base64Start(a, text, pos)) return false;
+      bool padded = false;
+      scratch.clear();
+      if (!DecodeBase64(text, pos, 3 * hs, scratch, padded))
+        return Fail(a, "holds invalid base64 text");
+      if (scratch.size() < 3 * hs) return Fail(a, "has no complete size header");
+      count = Header(scratch.data());
+      // Base64 text cannot yield more bytes than it has characters.
+      if (count > text.size() / hs) return Fail(a, "has more blocks than its text");
+      const uint64_t headBytes = (3 + count) * hs;
+      if (!padded && !DecodeBase64(text, pos, headBytes, scratch, padded))
+        return Fail(a, "holds invalid base64 text");
+      if (scratch.size() < headBytes) return Fail(a, "has no complete size header");
+      uint64_t compressedBytes = 0;
+      for (uint64_t b = 0; b < count; b++) {
+        compressedBytes += Header(scratch.data() + (3 + b) * hs);
+        if (compressedBytes > text.size()) return Fail(a, "is longer than its text");
+      }
+      // A header that ended in padding was encoded apart: the blocks begin a new quad.
+      if ((!padded || scratch.size() == headBytes) &&
+          scratch.size() < headBytes + compressedBytes &&
+          !DecodeBase64(text, pos, headBytes + compressedBytes, scratch, padded))
+        return Fail(a, "holds invalid base64 text");
+      if (scratch.size() < headBytes + compressedBytes)
+        return Fail(a, "is shorter than its size header");
+      head = scratch.data();
+      blocks = head + headBytes;
+      available = scratch.size() - headBytes;
+    }
+    const uint64_t whole = Header(head + hs), last = Header(head + 2 * hs);
+    if (count > 0 && (whole == 0 || last > whole)) return Fail(a, "has a bad block size");
+    // Deflate shrinks at most 1032 to 1: a size its blocks cannot hold is refused before
+    // anything is allocated.
+    uint64_t total = 0, compressedBytes = 0;
+    for (uint64_t b = 0; b < count; b++) {
+      const uint64_t c = Header(head + (3 + b) * hs);
+      const uint64_t size = b + 1 == count && last ? last : whole;
+      if (c > available - compressedBytes) return Fail(a, "is longer than its data");
+      if (size > c * 1032 + 64)
+        return Fail(a, "has a block larger than its compressed size allows");
+      compressedBytes += c;
+      total += size;
+    }
+    if (want != ~uint64_t(0) && total != want)
+      return Fail(a, "has a value count that does not fit its piece");
+    if (total > uint64_t(INT_MAX) * 64) return Fail(a, "is too large");
+    // The output grows with what the blocks really give: a header that claims more than
+    // they hold costs no more memory than a few times the compressed bytes.
+    size_t room = size_t(std::min<uint64_t>(total, compressedBytes * 64 + (uint64_t(1) << 20)));
+    SizeForFilling(out, room);
+    uint64_t at = 0, from = 0;
+    for (uint64_t b = 0; b < count; b++) {
+      const uint64_t c = Header(head + (3 + b) * hs);
+      const uint64_t size = b + 1 == count && last ? last : whole;
+      z_stream z{};
+      if (inflateInit(&z) != Z_OK) return Fail(a, "cannot be inflated");
+      z.next_in = const_cast<Bytef*>(blocks + from);
+      z.avail_in = uInt(c);
+      int status = Z_OK;
+      uint64_t done = 0;
+      while (status == Z_OK) {
+        // Past the block's size one spare byte is offered: the stream must end there.
+        Bytef spare = 0;
+        if (done < size) {
+          if (at + done == room) {
+            room = size_t(std::min<uint64_t>(at + size, uint64_t(room) * 2));
+            out.resize(room);
+          }
+          z.next_out = out.data() + at + done;
+          z.avail_out = uInt(std::min<uint64_t>({room - at - done, size - done, 1u << 30}));
+        } else {
+          z.next_out = &spare;
+          z.avail_out = 1;
+        }
+        status = inflate(&z, Z_NO_FLUSH);
+        done = z.total_out;
+        if (done > size) break;
+      }
+      inflateEnd(&z);
+      if (status != Z_STREAM_END || done != size)
+        return Fail(a, "holds a damaged compressed block");
+      at += size;
+      from += c;
+    }
+    out.resize(size_t(at));
     return true;
   }
 
@@ -454,17 +715,25 @@ struct Decoder {
   bool Binary(const Array& a, int64_t expected, std::vector<T>* out, T* into)
   {
     const TypeInfo& type = kTypes[a.type];
-    if (compressed) {
+    if (compressor == 2) {
       code = KX_ERR_UNSUPPORTED_FILE_FORMAT;
       message = KxString::Formatted(
-          u"Error reading Vtu file %s : compressed data arrays are not supported (array %hs)",
-          ~*path, a.name.c_str());
+          u"Error reading Vtu file %s : data arrays compressed by %hs are not supported (array "
+          u"%hs)",
+          ~*path, compressorName.c_str(), a.name.c_str());
       return false;
     }
-    std::vector<uint8_t> scratch;
+    std::vector<uint8_t> scratch, inflated;
     const uint8_t* data = nullptr;
     uint64_t n = 0;
-    if (!Bytes(a, scratch, data, n)) return false;
+    if (compressor == 1) {
+      const uint64_t want = expected >= 0 ? uint64_t(expected) * uint64_t(type.size) : ~uint64_t(0);
+      if (!Inflate(a, want, scratch, inflated)) return false;
+      data = inflated.data();
+      n = inflated.size();
+    } else if (!Bytes(a, scratch, data, n)) {
+      return false;
+    }
     if (n % uint64_t(type.size) != 0) return Fail(a, "has a size that is no multiple of its type");
     const uint64_t count = n / uint64_t(type.size);
     if (expected >= 0 && count != uint64_t(expected))
@@ -709,6 +978,15 @@ bool UnstructuredGrid::parsePieces(const VtkXmlElement& root, KxError* error)
           return bad((std::string("the Cells element has no ") + names[k] + " array").c_str());
         if (!readArray(found, *cellArrays[k])) return false;
       }
+      // Polyhedron cells give their faces in two further arrays.
+      for (int i = 0; i < cells.numberOfChildren("DataArray"); i++) {
+        const VtkXmlElement e = cells.child("DataArray", i);
+        const std::string name = e.attributeAsString("Name", "");
+        if (name == "faces" || name == "faceoffsets") {
+          if (!readArray(e, name == "faces" ? target.faces : target.faceOffsets)) return false;
+          target.hasFaces = true;
+        }
+      }
       target.hasCells = true;
     }
     if (target.numCells > 0 && !target.hasCells) return bad("a Piece has no Cells");
@@ -737,6 +1015,13 @@ bool UnstructuredGrid::parsePieces(const VtkXmlElement& root, KxError* error)
       }
     }
   }
+  // The counts are checked against what the file can hold before the geometry is sized
+  // from them: a point's coordinates and a cell's start and type take at least a byte of
+  // the file each, or 1/1032 of one in zlib blocks (the most deflate shrinks).
+  const bool zlib = root.attributeAsString("compressor", "") == "vtkZLibDataCompressor";
+  const uint64_t holds = uint64_t(m_pFile->size()) * (zlib ? 1032 : 1) + 4096;
+  if (uint64_t(totalPoints) > holds || uint64_t(totalCells) > holds)
+    return bad("the pieces count more points or cells than the file holds");
   m_iNumPoints = int(totalPoints);
   m_iNumCells = int(totalCells);
   return true;
@@ -762,7 +1047,7 @@ bool UnstructuredGrid::readCells(KxError* error)
   m_starts.clear();
   m_types.clear();
   std::vector<float> coordinates;
-  std::vector<int> connectivity, offsets, types;
+  std::vector<int> connectivity, offsets, types, faces, faceOffsets;
   int64_t pointBase = 0;
   for (const Piece& piece : m_pieces) {
     if (piece.hasPoints) {
@@ -779,6 +1064,13 @@ bool UnstructuredGrid::readCells(KxError* error)
                           offsets.empty() ? -1 : std::max(0, offsets.back())) ||
           !decoder.Values(piece.types, piece.numCells, types))
         return failed();
+      const bool polyhedra = std::find(types.begin(), types.end(), 42) != types.end();
+      if (polyhedra && !piece.hasFaces)
+        return bad("polyhedron cells without faces and faceoffsets arrays");
+      if (polyhedra && (!decoder.Values(piece.faceOffsets, piece.numCells, faceOffsets) ||
+                        !decoder.Values(piece.faces, -1, faces)))
+        return failed();
+      int64_t faceStart = 0;  // where the next polyhedron's face stream begins
       const int64_t length = int64_t(connectivity.size());
       const int64_t base = int64_t(m_connectivity.size());
       if (base + length > INT_MAX) return bad("the connectivity is too large");
@@ -797,6 +1089,37 @@ bool UnstructuredGrid::readCells(KxError* error)
         if (offset < previous || offset > length)
           return bad("array offsets does not ascend within the connectivity");
         if (types[size_t(c)] != lastType) map = FindCell(lastType = types[size_t(c)]);
+        int nodes[20];
+        if (types[size_t(c)] == 42) {
+          // A polyhedron is held as the standard solid its faces make.
+          const int64_t end = faceOffsets[size_t(c)];
+          if (end < faceStart || end > int64_t(faces.size()))
+            return bad("array faceoffsets does not ascend within the faces");
+          int vtkType = 0;
+          bool badNode = false;
+          if (!PolyhedronAsStandardCell(faces.data() + faceStart, size_t(end - faceStart),
+                                        m_coordinates.data() + 3 * size_t(pointBase),
+                                        int(piece.numPoints), vtkType, nodes, badNode)) {
+            if (badNode) return bad("array faces refers to a point outside its piece");
+            const long long cells = std::count(types.begin(), types.end(), 42);
+            return bad(std::to_string(cells) +
+                       " cells of VTK cell type 42 (polyhedron), of which one is no tetrahedron, "
+                       "pyramid, wedge or hexahedron, which this reader does not read");
+          }
+          faceStart = end;
+          const CellMap* solid = FindCell(vtkType);
+          if (offset - previous != solid->numNodes)
+            return bad("a polyhedron's points and faces disagree");
+          int ordered[8];
+          for (int k = 0; k < solid->numUsed; k++)
+            ordered[k] = nodes[solid->order[0] >= 0 ? solid->order[k] : k];
+          for (int k = 0; k < solid->numUsed; k++) connectivity[size_t(kept + k)] = ordered[k];
+          m_starts.push_back(int(base + kept));
+          m_types.push_back(solid->code);
+          kept += solid->numUsed;
+          previous = offset;
+          continue;
+        }
         // A cell that no element type holds would be drawn as nothing: the file is
         // refused, naming the type and how many cells have it.
         if (!map) {
@@ -808,7 +1131,6 @@ bool UnstructuredGrid::readCells(KxError* error)
         const int64_t count = offset - previous;
         if (count != map->numNodes)
           return bad("arrays types and offsets disagree on the node count of a cell");
-        int nodes[20];
         for (int k = 0; k < map->numUsed; k++)
           nodes[k] = connectivity[size_t(previous + (map->order[0] >= 0 ? map->order[k] : k))];
         for (int k = 0; k < map->numUsed; k++) connectivity[size_t(kept + k)] = nodes[k];
@@ -835,10 +1157,14 @@ bool UnstructuredGrid::readCells(KxError* error)
 vtugrid::Decoder UnstructuredGrid::makeDecoder() const
 {
   const VtkXmlElement root = m_pFile->root();
+  const std::string compressor = root.attributeAsString("compressor", "");
   return Decoder{&m_sPath,
                  m_bSwap,
                  m_iHeaderSize,
-                 !root.attributeAsString("compressor", "").empty(),
+                 compressor.empty()                      ? 0
+                 : compressor == "vtkZLibDataCompressor" ? 1
+                                                         : 2,
+                 compressor,
                  root.uniqueChild("AppendedData").attributeAsString("encoding", "raw") == "base64",
                  m_pFile->appendedData(),
                  KxString()};

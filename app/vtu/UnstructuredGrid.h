@@ -1,6 +1,8 @@
 // One VTK XML unstructured-grid file (".vtu") in memory: its pieces with points, cells
 // and the point and cell data arrays, read inline (ASCII or base64) or from the appended
-// block (raw or base64), with 32- or 64-bit size headers in either byte order.
+// block (raw or base64), with 32- or 64-bit size headers in either byte order, plain or
+// compressed in zlib blocks. A polyhedron cell whose faces make a tetrahedron, pyramid,
+// wedge or hexahedron becomes that element; the model holds no general polyhedron.
 //
 // `open` reads the file, checks its structure and decodes the geometry; the results are
 // decoded when they are read. All pieces together form one grid: their points and cells
@@ -10,8 +12,8 @@
 //
 // Every failure fills the given KxError (code and a message beginning "Error reading Vtu
 // file" or "Error reading ... result") and answers false: 1101 for a file that cannot be
-// read, 1105 for XML that does not parse, 1109 for another kind of file or compressed
-// arrays, 1007 for sizes, offsets, counts, node references or cell types that do not
+// read, 1105 for XML that does not parse, 1109 for another kind of file or arrays of
+// another compressor, 1007 for sizes, offsets, counts, node references or cell types that do not
 // agree (naming file and array).
 #ifndef UNSTRUCTUREDGRID_H
 #define UNSTRUCTUREDGRID_H

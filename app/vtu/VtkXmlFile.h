@@ -36,6 +36,8 @@ class VtkXmlFile {
   // The document's root element; null before a successful parse.
   VtkXmlElement root() const;
   const KxString& path() const { return m_sPath; }
+  // The bytes of the file.
+  size_t size() const { return m_buffer.size(); }
 
   // The bytes after the "_" of the AppendedData element up to its end tag (to the end of
   // the file when the tag is missing); whether the file has such a block.

@@ -350,12 +350,12 @@ TEST_F(FileMenuTest, AFileThatDoesNotOpenLeavesTheOpenProject)
   apptest::ScratchFolder folder;
   const std::string junk = folder.File("junk.xyz");
   std::ofstream(junk) << "no model here\n";
-  // A grid whose arrays are compressed, which the reader refuses.
+  // A grid whose arrays are compressed in a form the reader does not know.
   const std::string packed = folder.File("packed.vtu");
   std::ofstream(packed)
       << "<?xml version=\"1.0\"?>\n<VTKFile type=\"UnstructuredGrid\" version=\"1.0\" "
          "byte_order=\"LittleEndian\" header_type=\"UInt32\" "
-         "compressor=\"vtkZLibDataCompressor\">\n<UnstructuredGrid>\n<Piece NumberOfPoints=\"4\" "
+         "compressor=\"vtkLZ4DataCompressor\">\n<UnstructuredGrid>\n<Piece NumberOfPoints=\"4\" "
          "NumberOfCells=\"1\">\n<Points><DataArray type=\"Float32\" NumberOfComponents=\"3\" "
          "format=\"binary\">AAAAAA==</DataArray></Points>\n<Cells><DataArray type=\"Int32\" "
          "Name=\"connectivity\" format=\"binary\">AAAAAA==</DataArray><DataArray "
@@ -364,7 +364,7 @@ TEST_F(FileMenuTest, AFileThatDoesNotOpenLeavesTheOpenProject)
          "</Piece>\n</UnstructuredGrid>\n</VTKFile>\n";
   const std::pair<std::string, const char*> cases[] = {
       {junk, "Unable to auto-detect interface type"},
-      {packed, "compressed data arrays are not supported"}};
+      {packed, "compressed by vtkLZ4DataCompressor are not supported"}};
   for (const auto& [bad, reason] : cases) {
     SCOPED_TRACE(bad);
     OpenModel(folder, "plate.kxf");

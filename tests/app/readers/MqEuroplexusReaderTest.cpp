@@ -399,6 +399,32 @@ TEST(MqEuroplexusReader, FuzzSeedsFromTheWriter)
   ASSERT_TRUE(
       vtufixture::WriteText(corpus + "grid_higher_order",
                             fuzz::ReaderFiles::Pack({{"g.vtu", vtufixture::WriteVtu(higher)}})));
+  // Arrays in zlib blocks, inline with the header apart and appended raw.
+  for (Encoding encoding : {Encoding::kBase64, Encoding::kAppendedRaw}) {
+    vtufixture::Grid packed;
+    packed.encoding = encoding;
+    packed.compressor = "vtkZLibDataCompressor";
+    packed.zlibBlock = 32;
+    packed.pieces = {vtufixture::HexBlock(2, 1, 1, 0.0, 0.0)};
+    ASSERT_TRUE(vtufixture::WriteText(
+        corpus + (encoding == Encoding::kBase64 ? "grid_zlib_base64" : "grid_zlib_raw"),
+        fuzz::ReaderFiles::Pack({{"g.vtu", vtufixture::WriteVtu(packed)}})));
+  }
+  // A cube given as a polyhedron by its faces beside a pyramid.
+  vtufixture::Grid poly;
+  vtufixture::Piece cube;
+  cube.points = {1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0,   0,   1, 0,
+                 1, 1, 1, 1, 0, 1, 1, 0, 0, 1, 0.5, 0.5, 2};
+  cube.connectivity = {4, 5, 6, 7, 8, 0, 1, 2, 3, 4, 5, 6, 7};
+  cube.offsets = {5, 13};
+  cube.types = {14, 42};
+  cube.faces = {6, 4, 3, 0, 4, 7, 4, 1, 2, 6, 5, 4, 0, 1, 5, 4,
+                4, 2, 3, 7, 6, 4, 3, 2, 1, 0, 4, 4, 5, 6, 7};
+  cube.faceOffsets = {-1, 31};
+  poly.pieces = {cube};
+  ASSERT_TRUE(
+      vtufixture::WriteText(corpus + "grid_polyhedron",
+                            fuzz::ReaderFiles::Pack({{"g.vtu", vtufixture::WriteVtu(poly)}})));
   ScratchFolder folder;
   ASSERT_TRUE(vtufixture::WriteCollection(folder.Path(), "c", 2));
   std::vector<std::pair<std::string, std::string>> files = {
@@ -453,8 +479,8 @@ TEST(MqEuroplexusReader, SolverGridsOpenThroughTheDataManager)
   };
   const Case cases[] = {{"QuadraticPyramid.vtu", 2, nullptr},
                         {"TriQuadraticHexahedron.vtu", 1, nullptr},
-                        {"notch_disp.vtu", -1, "compressed data arrays are not supported"},
-                        {"polyhedron2pieces.vtu", -1, "cells of VTK cell type 42"}};
+                        {"notch_disp.vtu", 4, nullptr},
+                        {"polyhedron2pieces.vtu", 0, nullptr}};
   const bool reporting = KxError::IsReporting();
   KxError::SetReporting(false);
   for (const Case& c : cases) {

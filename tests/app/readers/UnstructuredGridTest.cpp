@@ -3,7 +3,9 @@
 // numberings differ); damaged files fail with their code and a message naming the array.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -213,7 +215,7 @@ TEST(UnstructuredGrid, CellTypesMapOntoElementTypes)
 // cells have it, instead of cells drawn as nothing.
 TEST(UnstructuredGrid, UnknownCellTypesAreRefusedByName)
 {
-  for (int unknown : {7, 42, 99}) {
+  for (int unknown : {7, 99}) {
     SCOPED_TRACE(unknown);
     vtufixture::Grid grid;
     vtufixture::Piece p;
@@ -266,11 +268,14 @@ const Damage kDamages[] = {
      "not an unstructured grid"},
     {"header type", [] { return Replace(Ascii(), "UInt32", "UInt16"); }, 1109,
      "header type UInt16"},
-    {"compressed",
+    {"other compressor",
      [] {
-       return Replace(Raw(), "header_type", "compressor=\"vtkZLibDataCompressor\" header_type");
+       return Replace(Raw(), "header_type", "compressor=\"vtkLZ4DataCompressor\" header_type");
      },
-     1109, "compressed data arrays are not supported (array Points)"},
+     1109, "compressed by vtkLZ4DataCompressor are not supported (array Points)"},
+    {"counts beyond the file",
+     [] { return Replace(Ascii(), "NumberOfPoints=\"6\"", "NumberOfPoints=\"2000000000\""); }, 1007,
+     "the pieces count more points or cells than the file holds"},
     {"node beyond piece", [] { return Replace(Ascii(), "0 1 2 3 4 5", "0 1 2 3 4 6"); }, 1007,
      "connectivity refers to a point outside its piece"},
     {"negative node", [] { return Replace(Ascii(), "0 1 2 3 4 5", "0 1 2 -3 4 5"); }, 1007,
@@ -549,8 +554,8 @@ TEST(UnstructuredGrid, SolverFilesOpenWithTheirCounts)
   const Case cases[] = {
       {"QuadraticPyramid.vtu", 153, 48, {"DistanceToCenter", "Polynomial"}, nullptr},
       {"TriQuadraticHexahedron.vtu", 117, 7, {"material"}, nullptr},
-      {"notch_disp.vtu", 0, 0, {}, "compressed data arrays are not supported"},
-      {"polyhedron2pieces.vtu", 0, 0, {}, "1 cells of VTK cell type 42"}};
+      {"notch_disp.vtu", 12717, 2192, {"Nodal Displacement"}, nullptr},
+      {"polyhedron2pieces.vtu", 18, 4, {}, nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = folder + c.name;
@@ -574,6 +579,281 @@ TEST(UnstructuredGrid, SolverFilesOpenWithTheirCounts)
     std::vector<std::string> names;
     for (int i = 0; i < g.getNumResults(); i++) names.push_back(Text(g.getResult(i).m_sName));
     EXPECT_EQ(names, c.results);
+    if (c.name == std::string("notch_disp.vtu")) {
+      // The displacements come out of their zlib blocks whole: finite, and not all zero.
+      KxFRResultData data;
+      ASSERT_TRUE(g.readVectorResult(&data, 1, &error)) << Text(error.GetMessage());
+      const KxFRResultBlock& b = *data.GetBlock(0);
+      ASSERT_EQ(b.m_iNumItems, 12717);
+      int moved = 0;
+      for (int i = 0; i < 3 * b.m_iNumItems; i++) {
+        ASSERT_TRUE(std::isfinite(b.GetValues()[i])) << i;
+        moved += b.GetValues()[i] != 0.0f;
+      }
+      EXPECT_GT(moved, 12717);
+    }
+    if (c.name == std::string("polyhedron2pieces.vtu")) {
+      // Each piece's pyramid and the cube its polyhedron's faces make.
+      for (int i = 0; i < 4; i++) EXPECT_EQ(e.GetType(i), i % 2 ? 9 : 19) << i;
+    }
+  }
+}
+
+// The element's faces in our node order, per element type code.
+std::vector<std::vector<int>> ElementFaces(int code)
+{
+  switch (code) {
+    case 7:
+      return {{0, 1, 2}, {0, 1, 3}, {1, 2, 3}, {0, 2, 3}};
+    case 19:
+      return {{0, 1, 2, 3}, {0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {0, 3, 4}};
+    case 12:
+      return {{0, 1, 2}, {3, 4, 5}, {0, 1, 4, 3}, {1, 2, 5, 4}, {0, 2, 5, 3}};
+    case 9:
+      return {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {0, 3, 7, 4}};
+  }
+  return {};
+}
+
+TEST(UnstructuredGrid, PolyhedraBecomeTheStandardSolidsTheirFacesMake)
+{
+  // Faces listed in any order and running either way; the element comes out with the
+  // faces given and a positive volume. (points, face stream, element code, the three
+  // nodes beside node 0 whose triple product with it is the element's volume sign)
+  struct Case {
+    const char* name;
+    std::vector<double> points;
+    std::vector<long long> faces;
+    int code;
+    int a, b, c;
+  };
+  const Case cases[] = {
+      {"tetrahedron",
+       {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1},
+       {4, 3, 0, 1, 2, 3, 0, 3, 1, 3, 1, 3, 2, 3, 0, 2, 3},
+       7,
+       1,
+       2,
+       3},
+      {"pyramid, base seen from inside and listed last",
+       {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0.5, 0.5, 1},
+       {5, 3, 0, 1, 4, 3, 1, 2, 4, 3, 2, 3, 4, 3, 3, 0, 4, 4, 0, 1, 2, 3},
+       19,
+       1,
+       3,
+       4},
+      {"wedge, a side first",
+       {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1, 0, 1, 1},
+       {5, 4, 0, 1, 4, 3, 3, 3, 4, 5, 4, 1, 2, 5, 4, 3, 0, 1, 2, 4, 0, 3, 5, 2},
+       12,
+       1,
+       2,
+       3},
+      {"hexahedron, as the solver writes its cube",
+       {1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 1, 1, 1, 0, 1, 1, 0, 0, 1},
+       {6, 4, 3, 0, 4, 7, 4, 1, 2, 6, 5, 4, 0, 1, 5, 4,
+        4, 2, 3, 7, 6, 4, 3, 2, 1, 0, 4, 4, 5, 6, 7},
+       9,
+       1,
+       3,
+       4},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.name);
+    vtufixture::Grid grid;
+    vtufixture::Piece p;
+    p.points = t.points;
+    const long long n = (long long)t.points.size() / 3;
+    for (long long k = 0; k < n; k++) p.connectivity.push_back(k);
+    p.offsets = {n};
+    p.types = {42};
+    p.faces = t.faces;
+    p.faceOffsets = {(long long)t.faces.size()};
+    grid.pieces = {p};
+    for (Encoding encoding : {Encoding::kAscii, Encoding::kAppendedRaw}) {
+      grid.encoding = encoding;
+      UnstructuredGrid g;
+      KxError error;
+      KxFRGeometryData geometry;
+      ASSERT_TRUE(g.openText(KxString(u"p.vtu"), vtufixture::WriteVtu(grid), &error) &&
+                  g.readGeometry(&geometry, &error))
+          << Text(error.GetMessage());
+      const KxFRElementGroup& e = *geometry.GetElementGroup(0);
+      ASSERT_EQ(e.m_iNumElements, 1);
+      ASSERT_EQ(e.GetType(0), t.code);
+      std::vector<int> nodes;
+      for (long long k = 0; k < n; k++) nodes.push_back(e.GetConnectivityAt(int(k)));
+      // The element's faces are the faces given.
+      std::vector<std::vector<int>> given, made;
+      for (size_t at = 1; at < t.faces.size(); at += size_t(t.faces[at]) + 1) {
+        given.emplace_back(t.faces.begin() + long(at) + 1,
+                           t.faces.begin() + long(at) + 1 + long(t.faces[at]));
+        std::sort(given.back().begin(), given.back().end());
+      }
+      for (const std::vector<int>& f : ElementFaces(t.code)) {
+        made.emplace_back();
+        for (int k : f) made.back().push_back(nodes[size_t(k)]);
+        std::sort(made.back().begin(), made.back().end());
+      }
+      std::sort(given.begin(), given.end());
+      std::sort(made.begin(), made.end());
+      EXPECT_EQ(made, given);
+      auto x = [&](int node, int k) {
+        return t.points[3 * size_t(nodes[size_t(node)]) + size_t(k)];
+      };
+      double u[3], v[3], w[3];
+      for (int k = 0; k < 3; k++) {
+        u[k] = x(t.a, k) - x(0, k);
+        v[k] = x(t.b, k) - x(0, k);
+        w[k] = x(t.c, k) - x(0, k);
+      }
+      const double volume = u[0] * (v[1] * w[2] - v[2] * w[1]) +
+                            u[1] * (v[2] * w[0] - v[0] * w[2]) + u[2] * (v[0] * w[1] - v[1] * w[0]);
+      EXPECT_GT(volume, 0);
+    }
+  }
+
+  // What the model cannot hold is refused with the reason.
+  struct Refusal {
+    const char* name;
+    std::vector<long long> faces;
+    bool withFaces;
+    const char* message;
+  };
+  const Refusal refusals[] = {
+      {"a pentagon among the faces",
+       {4, 5, 0, 1, 2, 3, 4, 3, 0, 1, 2, 3, 1, 2, 3, 3, 2, 3, 4},
+       true,
+       "1 cells of VTK cell type 42 (polyhedron), of which one is no tetrahedron"},
+      {"a face node outside the piece",
+       {4, 3, 0, 1, 2, 3, 0, 3, 1, 3, 1, 3, 2, 3, 0, 2, 9},
+       true,
+       "array faces refers to a point outside its piece"},
+      {"no face arrays", {}, false, "polyhedron cells without faces and faceoffsets arrays"},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.name);
+    vtufixture::Grid grid;
+    vtufixture::Piece p;
+    p.points = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1};
+    p.connectivity = {0, 1, 2, 3};
+    p.offsets = {4};
+    p.types = {42};
+    if (r.withFaces) {
+      p.faces = r.faces;
+      p.faceOffsets = {(long long)r.faces.size()};
+    }
+    grid.pieces = {p};
+    UnstructuredGrid g;
+    KxError error;
+    KxFRGeometryData geometry;
+    EXPECT_FALSE(g.openText(KxString(u"p.vtu"), vtufixture::WriteVtu(grid), &error) &&
+                 g.readGeometry(&geometry, &error));
+    EXPECT_NE(Text(error.GetMessage()).find(r.message), std::string::npos)
+        << Text(error.GetMessage());
+  }
+}
+
+TEST(UnstructuredGrid, ZlibBlocksReadAsThePlainArrays)
+{
+  // Every encoding, both header widths and byte orders; blocks of 7 bytes (many, the last
+  // one short) and of 4 KiB (one block).
+  const std::string plain = [] {
+    vtufixture::Grid grid = TwoPieces(Encoding::kAscii, false, false);
+    return vtufixture::WriteVtu(grid);
+  }();
+  UnstructuredGrid reference;
+  KxError error;
+  ASSERT_TRUE(reference.openText(KxString(u"plain.vtu"), plain, &error));
+  KxFRGeometryData want;
+  ASSERT_TRUE(reference.readGeometry(&want, &error));
+  KxFRResultData wantFlow;
+  ASSERT_TRUE(reference.readVectorResult(&wantFlow, 1, &error));
+  for (Encoding encoding : {Encoding::kBase64, Encoding::kAppendedRaw, Encoding::kAppendedBase64})
+    for (bool header64 : {false, true})
+      for (bool bigEndian : {false, true})
+        for (int block : {7, 4096}) {
+          SCOPED_TRACE(::testing::Message()
+                       << int(encoding) << " " << header64 << " " << bigEndian << " " << block);
+          vtufixture::Grid grid = TwoPieces(encoding, bigEndian, header64);
+          grid.compressor = "vtkZLibDataCompressor";
+          grid.zlibBlock = block;
+          UnstructuredGrid g;
+          KxFRGeometryData geometry;
+          ASSERT_TRUE(g.openText(KxString(u"z.vtu"), vtufixture::WriteVtu(grid), &error) &&
+                      g.readGeometry(&geometry, &error))
+              << Text(error.GetMessage());
+          const KxFRNodeGroup& a = *geometry.GetNodeGroup(0);
+          const KxFRNodeGroup& b = *want.GetNodeGroup(0);
+          ASSERT_EQ(a.GetNumNodes(), b.GetNumNodes());
+          EXPECT_EQ(0, std::memcmp(a.GetCoordinates(), b.GetCoordinates(),
+                                   sizeof(float) * 3 * size_t(a.GetNumNodes())));
+          const KxFRElementGroup& ea = *geometry.GetElementGroup(0);
+          const KxFRElementGroup& eb = *want.GetElementGroup(0);
+          ASSERT_EQ(ea.m_iConnectivityLength, eb.m_iConnectivityLength);
+          for (int i = 0; i < ea.m_iConnectivityLength; i++)
+            EXPECT_EQ(ea.GetConnectivityAt(i), eb.GetConnectivityAt(i)) << i;
+          KxFRResultData flow;
+          ASSERT_TRUE(g.readVectorResult(&flow, 1, &error)) << Text(error.GetMessage());
+          const KxFRResultBlock& fa = *flow.GetBlock(0);
+          const KxFRResultBlock& fb = *wantFlow.GetBlock(0);
+          ASSERT_EQ(fa.m_iNumItems, fb.m_iNumItems);
+          EXPECT_EQ(0, std::memcmp(fa.GetValues(), fb.GetValues(),
+                                   sizeof(float) * 3 * size_t(fa.m_iNumItems)));
+        }
+}
+
+TEST(UnstructuredGrid, DamagedZlibBlocksAreRefused)
+{
+  vtufixture::Grid grid = TwoPieces(Encoding::kAppendedRaw, false, false);
+  grid.compressor = "vtkZLibDataCompressor";
+  grid.zlibBlock = 16;
+  const std::string whole = vtufixture::WriteVtu(grid);
+  const size_t data = whole.find("   _") + 4;
+  // The first array's header: 1 + 3 blocks of Points... its first block begins after
+  // three header words and one size per block.
+  uint32_t count = 0;
+  std::memcpy(&count, whole.data() + data, 4);
+  const size_t firstBlock = data + 4 * (3 + count);
+  struct Case {
+    const char* name;
+    size_t at;
+    uint32_t value;  // written as a 32-bit word at `at`, or one byte flipped when 0
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a block byte changed", firstBlock + 3, 0, "holds a damaged compressed block"},
+      {"a block size beyond what its compressed bytes hold", data + 4, 0x7fffffff,
+       "has a block larger than its compressed size allows"},
+      {"more blocks than the data", data, 0x10000000, "has more blocks than its data"},
+      {"a last block larger than the others", data + 8, 17, "has a bad block size"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = whole;
+    if (c.value)
+      std::memcpy(&bytes[c.at], &c.value, 4);
+    else
+      bytes[c.at] = char(bytes[c.at] ^ 0x5a);
+    UnstructuredGrid g;
+    KxError error;
+    EXPECT_FALSE(OpenAndReadAll(g, bytes, error));
+    EXPECT_NE(Text(error.GetMessage()).find(c.message), std::string::npos)
+        << Text(error.GetMessage());
+  }
+  // Truncated copies fail with a reason, or (past the data) read whole.
+  for (Encoding encoding : {Encoding::kBase64, Encoding::kAppendedRaw}) {
+    grid.encoding = encoding;
+    const std::string file = vtufixture::WriteVtu(grid);
+    for (size_t n = 0; n + 1 < file.size(); n += n < 600 ? 1 : 7) {
+      UnstructuredGrid g;
+      KxError error;
+      if (OpenAndReadAll(g, file.substr(0, n), error)) {
+        EXPECT_GT(n, file.rfind("</UnstructuredGrid>")) << n;
+        continue;
+      }
+      EXPECT_FALSE(error.GetMessage().IsEmpty()) << n;
+    }
   }
 }
 

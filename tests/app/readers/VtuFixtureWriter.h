@@ -1,12 +1,14 @@
 #pragma once
 // Writes small VTK XML unstructured-grid files and collection files for the reader tests,
 // the kxdbdump fixtures and the fuzz seeds: every encoding the reader takes (inline
-// ASCII, inline base64, appended raw, appended base64), both byte orders and both size
-// header widths.
+// ASCII, inline base64, appended raw, appended base64), both byte orders, both size
+// header widths, plain or in zlib blocks, and polyhedron cells given by their faces.
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <zlib.h>
 
 #include "../../FileBytes.h"
 
@@ -24,6 +26,8 @@ struct DataArray {
 struct Piece {
   std::vector<double> points;  // x, y, z per point
   std::vector<long long> connectivity, offsets, types;
+  // Written as the "faces" and "faceoffsets" arrays when not empty.
+  std::vector<long long> faces, faceOffsets;
   std::vector<DataArray> pointData, cellData;
 };
 
@@ -33,6 +37,9 @@ struct Grid {
   bool bigEndian = false;
   bool header64 = false;
   std::string compressor;  // written as the attribute when not empty
+  // With the zlib compressor: binary arrays in zlib blocks of this many bytes, the size
+  // header encoded apart from the blocks in base64, as the solvers' writers do.
+  int zlibBlock = 0;
 };
 
 inline int TypeSize(const std::string& type)
@@ -97,12 +104,38 @@ inline void WriteArray(std::string& out, std::string& appended, const Grid& grid
   out += indent + "<DataArray type=\"" + type + "\" Name=\"" + name + "\"";
   if (components != 1) out += " NumberOfComponents=\"" + std::to_string(components) + "\"";
   std::string payload;
+  const bool base64 =
+      grid.encoding == Encoding::kBase64 || grid.encoding == Encoding::kAppendedBase64;
   if (grid.encoding != Encoding::kAscii) {
     std::string data;
     for (double v : values) PutValue(data, type, v, grid.bigEndian);
-    const unsigned long long n = data.size();
-    PutBytes(payload, &n, grid.header64 ? 8 : 4, grid.bigEndian);
-    payload += data;
+    const int hs = grid.header64 ? 8 : 4;
+    if (grid.zlibBlock > 0) {
+      const size_t block = size_t(grid.zlibBlock);
+      const unsigned long long count = (data.size() + block - 1) / block;
+      const unsigned long long last = data.size() % block;
+      std::string header, blocks;
+      const unsigned long long whole = block;
+      PutBytes(header, &count, hs, grid.bigEndian);
+      PutBytes(header, &whole, hs, grid.bigEndian);
+      PutBytes(header, &last, hs, grid.bigEndian);
+      for (size_t at = 0; at < data.size(); at += block) {
+        const size_t n = data.size() - at < block ? data.size() - at : block;
+        std::string z(compressBound(uLong(n)), '\0');
+        uLongf size = uLongf(z.size());
+        compress2(reinterpret_cast<Bytef*>(&z[0]), &size,
+                  reinterpret_cast<const Bytef*>(data.data() + at), uLong(n), 6);
+        const unsigned long long c = size;
+        PutBytes(header, &c, hs, grid.bigEndian);
+        blocks += z.substr(0, size);
+      }
+      payload = base64 ? Base64(header) + Base64(blocks) : header + blocks;
+    } else {
+      const unsigned long long n = data.size();
+      PutBytes(payload, &n, hs, grid.bigEndian);
+      payload += data;
+      if (base64) payload = Base64(payload);
+    }
   }
   switch (grid.encoding) {
     case Encoding::kAscii: {
@@ -113,13 +146,12 @@ inline void WriteArray(std::string& out, std::string& appended, const Grid& grid
       break;
     }
     case Encoding::kBase64:
-      out += " format=\"binary\">\n" + indent + "  " + Base64(payload) + "\n" + indent +
-             "</DataArray>\n";
+      out += " format=\"binary\">\n" + indent + "  " + payload + "\n" + indent + "</DataArray>\n";
       break;
     case Encoding::kAppendedRaw:
     case Encoding::kAppendedBase64:
       out += " format=\"appended\" offset=\"" + std::to_string(appended.size()) + "\"/>\n";
-      appended += grid.encoding == Encoding::kAppendedRaw ? payload : Base64(payload);
+      appended += payload;
       break;
   }
 }
@@ -153,6 +185,11 @@ inline std::string WriteVtu(const Grid& grid)
                "        ");
     WriteArray(out, appended, grid, "offsets", "Int64", 1, asDouble(piece.offsets), "        ");
     WriteArray(out, appended, grid, "types", "UInt8", 1, asDouble(piece.types), "        ");
+    if (!piece.faces.empty()) {
+      WriteArray(out, appended, grid, "faces", "Int64", 1, asDouble(piece.faces), "        ");
+      WriteArray(out, appended, grid, "faceoffsets", "Int64", 1, asDouble(piece.faceOffsets),
+                 "        ");
+    }
     out += "      </Cells>\n    </Piece>\n";
   }
   out += "  </UnstructuredGrid>\n";
