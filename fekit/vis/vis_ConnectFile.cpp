@@ -4,9 +4,11 @@
 
 #include "vis/vis_ConnectFile_p.h"
 #include "vis/vis_Connect_p.h"
+#include "vis/vis_Model.h"
 #include "vis/vis_Shape.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
+#include "writers/vis_STLFwt.h"
 
 #include <charconv>
 #include <cstdio>
@@ -475,9 +477,35 @@ void vis_ConnectWrite(vis_Connect* p, int type, const char* path)
     case -17:
       vis_ConnectList(p, path, &state);
       break;
+    case 11:
+    case 41: {
+      // The facet writers read a model: a temporary one holds the connectivity, from
+      // which it builds its grid function. The writer's own report stands; no code is
+      // taken over.
+      vis_Model* model = vis_ModelBegin();
+      if (!model) return vis_connect::Fail(p, fn, SYS_ERROR_MEMORY, "Creation Failure");
+      vis_ModelSetObject(model, 2080, p);
+      if (type == 11) {
+        vis_STLFwt* writer = vis_STLFwtBegin();
+        if (writer) {
+          vis_STLFwtWriteModel(writer, model, path);
+          vis_STLFwtError(writer);
+          vis_STLFwtEnd(writer);
+        }
+      } else {
+        vis_OBJFwt* writer = vis_OBJFwtBegin();
+        if (writer) {
+          vis_OBJFwtWriteModel(writer, model, path);
+          vis_OBJFwtError(writer);
+          vis_OBJFwtEnd(writer);
+        }
+      }
+      vis_ModelEnd(model);
+      return;
+    }
     default:
-      // The solver and geometry formats go through the model writers, which
-      // the kit does not hold yet.
+      // The solver formats go through the model writers, which the kit does not hold
+      // yet.
       return vis_connect::Fail(p, fn, SYS_ERROR_ENUM, "type= %d", type);
   }
   if (state == 1) vis_connect::Fail(p, fn, SYS_ERROR_FILE, "pathname= %s", path);

@@ -1,0 +1,274 @@
+#include "vis_STLFwt.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "vis/vis_Connect.h"
+#include "vis_FwtContract.h"
+#include "vsy/vsy_Error.h"
+#include "vsy/vsy_Mem.h"
+
+struct vis_STLFwt {
+  int ierr;
+  int filetype;
+};
+
+struct vis_OBJFwt {
+  int ierr;
+};
+
+namespace {
+
+// The facets of a surface element as corner positions: one for a triangle, two for a
+// quadrilateral split along its shorter diagonal (equal ones give (0, 1, 3), (1, 2, 3)),
+// none for a polygon. Both keep the element's orientation.
+int Facets(int shape, const float (*c)[3], int facets[2][3])
+{
+  if (shape == 2) {
+    facets[0][0] = 0, facets[0][1] = 1, facets[0][2] = 2;
+    return 1;
+  }
+  if (shape != 3) return 0;
+  auto length = [&](int a, int b) {
+    double s = 0;
+    for (int k = 0; k < 3; k++) {
+      const float d = c[a][k] - c[b][k];
+      s += double(d) * double(d);
+    }
+    return float(std::sqrt(s));
+  };
+  if (length(1, 3) > length(0, 2)) {
+    const int split[2][3] = {{0, 1, 2}, {0, 2, 3}};
+    std::memcpy(facets, split, sizeof split);
+  } else {
+    const int split[2][3] = {{0, 1, 3}, {1, 2, 3}};
+    std::memcpy(facets, split, sizeof split);
+  }
+  return 2;
+}
+
+// The unit normal of facet a b c, in single precision; zero when the corners are on a line.
+void Normal(const float* a, const float* b, const float* c, float* n)
+{
+  const float e1[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+  const float e2[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+  n[0] = e1[1] * e2[2] - e1[2] * e2[1];
+  n[1] = e1[2] * e2[0] - e1[0] * e2[2];
+  n[2] = e1[0] * e2[1] - e1[1] * e2[0];
+  const double length = std::sqrt(double(n[0]) * n[0] + double(n[1]) * n[1] + double(n[2]) * n[2]);
+  if (length == 0) return;
+  const double scale = 1.0 / length;
+  for (int k = 0; k < 3; k++) n[k] = float(n[k] * scale);
+}
+
+// Calls visit(a, b, c, normal) for every facet of every surface element, in element
+// order; returns the number of facets.
+template <class Visit>
+int EachFacet(vis_Connect* connect, int numelems, Visit visit)
+{
+  int count = 0;
+  for (int e = 1; e <= numelems; e++) {
+    int shape = 0, maxi = 0, n = 0, nodes[32];
+    if (!vis_fwt::SurfaceElement(connect, e, &shape, &maxi, &n, nodes)) continue;
+    float corners[4][3];
+    const int numCorners = shape == 3 ? 4 : 3;
+    vis_ConnectCoords(connect, numCorners, nodes, &corners[0][0]);
+    int facets[2][3];
+    const int m = Facets(shape, corners, facets);
+    for (int f = 0; f < m; f++) {
+      float normal[3];
+      const float* a = corners[facets[f][0]];
+      const float* b = corners[facets[f][1]];
+      const float* c = corners[facets[f][2]];
+      Normal(a, b, c, normal);
+      visit(a, b, c, normal);
+    }
+    count += m;
+  }
+  return count;
+}
+
+void PutFloats(FILE* f, const float* v, int n)
+{
+  // Little-endian on every host: the bytes of each value low first.
+  for (int i = 0; i < n; i++) {
+    uint32_t bits;
+    std::memcpy(&bits, &v[i], 4);
+    const unsigned char b[4] = {uint8_t(bits), uint8_t(bits >> 8), uint8_t(bits >> 16),
+                                uint8_t(bits >> 24)};
+    std::fwrite(b, 1, 4, f);
+  }
+}
+
+}  // namespace
+
+vis_STLFwt* vis_STLFwtBegin(void)
+{
+  vis_STLFwt* p = static_cast<vis_STLFwt*>(vsy_Malloc(sizeof(vis_STLFwt)));
+  vis_STLFwtConstruct(p);
+  return p;
+}
+
+void vis_STLFwtConstruct(vis_STLFwt* p)
+{
+  if (!p) return vsy_ErrorReport("STLFwt", SYS_ERROR_MEMORY, "Creation Failure");
+  p->ierr = 0;
+  p->filetype = 11;
+}
+
+void vis_STLFwtDestruct(vis_STLFwt* p)
+{
+  p->ierr = 0;
+}
+
+void vis_STLFwtEnd(vis_STLFwt* p)
+{
+  if (!p) return;
+  vis_STLFwtDestruct(p);
+  vsy_Free(p);
+}
+
+int vis_STLFwtError(vis_STLFwt* p)
+{
+  const int code = p->ierr;
+  p->ierr = 0;
+  return code;
+}
+
+void vis_STLFwtSetParami(vis_STLFwt* p, int filetype)
+{
+  p->filetype = filetype;
+}
+
+void vis_STLFwtWriteModel(vis_STLFwt* p, vis_Model* model, const char* path)
+{
+  vis_fwt::Opening o;
+  if (!vis_fwt::Open(model, path, "wb", "vis_STLFwtWriteModel", &p->ierr, &o)) return;
+  FILE* f = o.file;
+  if (o.connect && p->filetype == 11) {
+    std::fputs("solid ascii\n", f);
+    EachFacet(o.connect, o.numelems,
+              [f](const float* a, const float* b, const float* c, const float* n) {
+                std::fprintf(f, " facet normal %f %f %f\n", n[0], n[1], n[2]);
+                std::fputs("  outer loop\n", f);
+                for (const float* v : {a, b, c})
+                  std::fprintf(f, "   vertex %e %e %e\n", v[0], v[1], v[2]);
+                std::fputs("  endloop\n", f);
+                std::fputs(" endfacet\n", f);
+              });
+    std::fputs("endsolid\n", f);
+  } else if (o.connect && p->filetype == 12) {
+    const uint32_t count = uint32_t(EachFacet(
+        o.connect, o.numelems, [](const float*, const float*, const float*, const float*) {}));
+    const unsigned char header[84] = {};
+    std::fwrite(header, 1, 80, f);
+    const unsigned char n[4] = {uint8_t(count), uint8_t(count >> 8), uint8_t(count >> 16),
+                                uint8_t(count >> 24)};
+    std::fwrite(n, 1, 4, f);
+    EachFacet(o.connect, o.numelems,
+              [f](const float* a, const float* b, const float* c, const float* normal) {
+                PutFloats(f, normal, 3);
+                PutFloats(f, a, 3);
+                PutFloats(f, b, 3);
+                PutFloats(f, c, 3);
+                const unsigned char attribute[2] = {0, 0};
+                std::fwrite(attribute, 1, 2, f);
+              });
+  }
+  std::fclose(f);
+}
+
+vis_OBJFwt* vis_OBJFwtBegin(void)
+{
+  vis_OBJFwt* p = static_cast<vis_OBJFwt*>(vsy_Malloc(sizeof(vis_OBJFwt)));
+  vis_OBJFwtConstruct(p);
+  return p;
+}
+
+void vis_OBJFwtConstruct(vis_OBJFwt* p)
+{
+  if (!p) return vsy_ErrorReport("OBJFwt", SYS_ERROR_MEMORY, "Creation Failure");
+  p->ierr = 0;
+}
+
+void vis_OBJFwtDestruct(vis_OBJFwt* p)
+{
+  p->ierr = 0;
+}
+
+void vis_OBJFwtEnd(vis_OBJFwt* p)
+{
+  if (!p) return;
+  vis_OBJFwtDestruct(p);
+  vsy_Free(p);
+}
+
+int vis_OBJFwtError(vis_OBJFwt* p)
+{
+  const int code = p->ierr;
+  p->ierr = 0;
+  return code;
+}
+
+void vis_OBJFwtWriteModel(vis_OBJFwt* p, vis_Model* model, const char* path)
+{
+  vis_fwt::Opening o;
+  if (!vis_fwt::Open(model, path, "wb", "vis_OBJFwtWriteModel", &p->ierr, &o)) return;
+  FILE* f = o.file;
+  vis_Connect* connect = o.connect;
+  int surfaces = 0;
+  for (int e = 1; connect && e <= o.numelems; e++) {
+    int shape = 0, maxi = 0, n = 0, nodes[32];
+    surfaces += vis_fwt::SurfaceElement(connect, e, &shape, &maxi, &n, nodes);
+  }
+  if (surfaces > 0) {
+    std::fputs("# vertices\n", f);
+    for (int i = 1; i <= o.numnodes; i++) {
+      float xyz[3];
+      vis_ConnectCoords(connect, 1, &i, xyz);
+      std::fprintf(f, "v %e %e %e\n", xyz[0], xyz[1], xyz[2]);
+    }
+    for (int i = 1; i <= o.numnodes; i++) {
+      int misc = 0, vertex = 0;
+      vis_ConnectNodeAssoc(connect, 17, 1, &i, &misc);
+      vis_ConnectNodeAssoc(connect, 33, 1, &i, &vertex);
+      if (misc || vertex) std::fprintf(f, "p %d\n", i);
+    }
+    std::fputs("# faces\n", f);
+    int normals = 0;
+    for (int e = 1; e <= o.numelems; e++) {
+      int shape = 0, maxi = 0, n = 0, nodes[32];
+      if (!vis_fwt::SurfaceElement(connect, e, &shape, &maxi, &n, nodes)) continue;
+      if (shape == 2 && maxi <= 2) {
+        for (int j = 1; j <= 3; j++) {
+          int misc = 0, edge = 0;
+          vis_ConnectElemEntAssoc(connect, 16, 2, e, j, &misc);
+          vis_ConnectElemEntAssoc(connect, 34, 2, e, j, &edge);
+          if (misc || edge) std::fprintf(f, "l %d %d\n", nodes[(j - 1) % 3], nodes[j % 3]);
+        }
+      }
+      // Stored normals: one "vn" per node in stored order, the face's vertices refer to
+      // them in the same order (parabolic elements too).
+      int stored = 0;
+      vis_ConnectHasElemNorm(connect, e, 1, &stored);
+      if (stored) {
+        float v[3 * 32];
+        vis_ConnectElemNorm(connect, e, 1, v);
+        for (int k = 0; k < n; k++)
+          std::fprintf(f, "vn %f %f %f\n", v[3 * k], v[3 * k + 1], v[3 * k + 2]);
+      }
+      std::fputc('f', f);
+      for (int k = 0; k < n; k++) {
+        if (stored)
+          std::fprintf(f, " %d//%d", nodes[k], ++normals);
+        else
+          std::fprintf(f, " %d", nodes[k]);
+      }
+      std::fputc('\n', f);
+    }
+  }
+  std::fclose(f);
+}

@@ -1,0 +1,41 @@
+#pragma once
+/* vis_STLFwt and vis_OBJFwt: the surface elements of a model's mesh as a facet
+ * file. STL (file type 11 ASCII, set by Construct; 12 binary) gets one facet
+ * per triangle and two per quadrilateral, split along the shorter diagonal,
+ * with normals worked from the corners; Wavefront OBJ gets every node as a
+ * vertex, marked nodes as points, and per surface element its marked edges,
+ * its stored normals and its face. Both read the model's connectivity
+ * (object 2080) and need its grid function (object 2070); they write
+ * connectivity indices, no ids. The outcome of WriteModel is read with
+ * Error: 6 when the file cannot be opened, 5 when the model has no grid
+ * function; a model without connectivity or surface elements gives a file
+ * with nothing (or only the STL framing) in it. */
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+struct vis_Model;
+typedef struct vis_STLFwt vis_STLFwt;
+typedef struct vis_OBJFwt vis_OBJFwt;
+
+vis_STLFwt* vis_STLFwtBegin(void);
+void vis_STLFwtConstruct(vis_STLFwt* p);
+void vis_STLFwtDestruct(vis_STLFwt* p);
+void vis_STLFwtEnd(vis_STLFwt* p);
+int vis_STLFwtError(vis_STLFwt* p);
+/* The file type, stored without a check: 11 ASCII, 12 binary; any other
+   value gives an empty file. */
+void vis_STLFwtSetParami(vis_STLFwt* p, int filetype);
+void vis_STLFwtWriteModel(vis_STLFwt* p, struct vis_Model* model, const char* path);
+
+vis_OBJFwt* vis_OBJFwtBegin(void);
+void vis_OBJFwtConstruct(vis_OBJFwt* p);
+void vis_OBJFwtDestruct(vis_OBJFwt* p);
+void vis_OBJFwtEnd(vis_OBJFwt* p);
+int vis_OBJFwtError(vis_OBJFwt* p);
+void vis_OBJFwtWriteModel(vis_OBJFwt* p, struct vis_Model* model, const char* path);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,233 @@
+// The facet writers: STL in both forms and Wavefront OBJ, from a model's connectivity
+// and through the connectivity's own write with the file type codes 11 and 41.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "KitTestSupport.h"
+#include "TempDir.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_Model.h"
+#include "vsy/vsy_Error.h"
+#include "writers/vis_STLFwt.h"
+
+namespace {
+
+using kittest::ErrorRecorder;
+using kittest::TempDir;
+
+// Nodes 1-4 a square in z = 0 (node 3 where `far` puts it), nodes 5-7 a triangle above it,
+// node 8 a spare node no element uses, 9-16 a parabolic quadrilateral's eight nodes, and a
+// hexahedron over the square, and element 5, a triangle with feature kind 0.
+struct Mesh {
+  vis_Connect* c = vis_ConnectBegin();
+  explicit Mesh(const float far[3] = nullptr)
+  {
+    vis_ConnectDef(c, 16, 5);
+    const float xyz[16][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1},
+                              {0, 1, 1}, {5, 5, 5}, {0, 0, 2}, {2, 0, 2}, {2, 2, 2}, {0, 2, 2},
+                              {1, 0, 2}, {2, 1, 2}, {1, 2, 2}, {0, 1, 2}};
+    for (int n = 1; n <= 16; ++n) vis_ConnectSetCoords(c, n, n == 3 && far ? far : xyz[n - 1]);
+    const int quad[4] = {1, 2, 3, 4}, tri[3] = {5, 6, 7}, hex[8] = {1, 2, 3, 4, 5, 6, 7, 7};
+    int q8[8];
+    for (int k = 0; k < 8; ++k) q8[k] = 9 + k;
+    vis_ConnectSetTopology(c, 1, 3, 0, 0, 0);
+    vis_ConnectSetElemNode(c, 1, quad);
+    vis_ConnectSetTopology(c, 2, 2, 0, 0, 0);
+    vis_ConnectSetElemNode(c, 2, tri);
+    vis_ConnectSetTopology(c, 3, 3, 3, 0, 0);
+    vis_ConnectSetElemNode(c, 3, q8);
+    vis_ConnectSetTopology(c, 4, 7, 0, 0, 0);
+    vis_ConnectSetElemNode(c, 4, hex);
+    vis_ConnectSetTopology(c, 5, 2, 0, 0, 0);
+    vis_ConnectSetElemNode(c, 5, tri);
+    // Defining an element gives it the feature kind of its shape; element 5 loses it.
+    vis_ConnectSetElemAssoc(c, 0, 5, 0);
+  }
+  ~Mesh() { vis_ConnectEnd(c); }
+};
+
+std::vector<std::string> Lines(const std::string& text)
+{
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+    at = end == std::string::npos ? text.size() : end + 1;
+  }
+  return lines;
+}
+
+// The vertex triples of an ASCII STL, in order.
+std::vector<std::vector<float>> Vertices(const std::string& text)
+{
+  std::vector<std::vector<float>> v;
+  for (const std::string& line : Lines(text)) {
+    float x, y, z;
+    if (std::sscanf(line.c_str(), "   vertex %f %f %f", &x, &y, &z) == 3) v.push_back({x, y, z});
+  }
+  return v;
+}
+
+TEST(vis_STLFwt, FacetsOfTheSurfaceElementsInBothForms)
+{
+  TempDir dir;
+  // The diagonals of the square decide the split: equal, node 3 far out (0-2 the longer),
+  // node 3 pulled in so that 1-3 is the longer.
+  struct Case {
+    const char* name;
+    std::vector<float> far;  // node 3, empty: the unit square
+    std::vector<std::vector<float>> firstSix;
+  };
+  const Case cases[] = {
+      {"equal diagonals", {}, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}},
+      {"0-2 longer", {2, 2, 0}, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {2, 2, 0}, {0, 1, 0}}},
+      {"1-3 longer",
+       {0.4f, 0.4f, 0},
+       {{0, 0, 0}, {1, 0, 0}, {0.4f, 0.4f, 0}, {0, 0, 0}, {0.4f, 0.4f, 0}, {0, 1, 0}}},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.name);
+    Mesh mesh(t.far.empty() ? nullptr : t.far.data());
+    const std::string ascii = dir.File("a.stl"), binary = dir.File("b.stl");
+    vis_ConnectWrite(mesh.c, 11, ascii.c_str());
+    EXPECT_EQ(vis_ConnectError(mesh.c), 0);
+    const std::string text = TempDir::Read(ascii);
+    const std::vector<std::string> lines = Lines(text);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "solid ascii");
+    EXPECT_EQ(lines.back(), "endsolid");
+    // The square's two facets, the triangle's one, the parabolic quadrilateral's two from
+    // its corners; the hexahedron and the triangle of feature kind 0 give none.
+    const std::vector<std::vector<float>> v = Vertices(text);
+    ASSERT_EQ(v.size(), size_t(3 * 5));
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(v[i], t.firstSix[i]) << i;
+    EXPECT_EQ(v[6], (std::vector<float>{0, 0, 1}));
+    EXPECT_EQ(v[9], (std::vector<float>{0, 0, 2}));
+    EXPECT_EQ(lines[1], " facet normal 0.000000 0.000000 1.000000");
+
+    // The binary form: the same facets, 50 bytes each after the 84-byte head.
+    Mesh again(t.far.empty() ? nullptr : t.far.data());
+    vis_Model* model = vis_ModelBegin();
+    vis_ModelSetObject(model, 2080, again.c);
+    vis_STLFwt* w = vis_STLFwtBegin();
+    vis_STLFwtSetParami(w, 12);
+    vis_STLFwtWriteModel(w, model, binary.c_str());
+    EXPECT_EQ(vis_STLFwtError(w), 0);
+    vis_STLFwtEnd(w);
+    vis_ModelEnd(model);
+    const std::string bytes = TempDir::Read(binary);
+    ASSERT_EQ(bytes.size(), size_t(84 + 50 * 5));
+    EXPECT_EQ(bytes.substr(0, 80), std::string(80, '\0'));
+    uint32_t count = 0;
+    std::memcpy(&count, bytes.data() + 80, 4);
+    EXPECT_EQ(count, 5u);
+    for (size_t f = 0; f < 5; ++f)
+      for (size_t k = 0; k < 3; ++k) {
+        float xyz[3];
+        std::memcpy(xyz, bytes.data() + 84 + 50 * f + 12 * (k + 1), 12);
+        EXPECT_EQ(std::vector<float>(xyz, xyz + 3), v[3 * f + k]) << f << " " << k;
+      }
+  }
+}
+
+TEST(vis_STLFwt, EmptyAndFailedWrites)
+{
+  TempDir dir;
+  ErrorRecorder errors;
+  // A mesh without surface elements: the framing only, 84 bytes in binary.
+  vis_Connect* c = vis_ConnectBegin();
+  vis_ConnectDef(c, 2, 1);
+  const float a[3] = {0, 0, 0}, b[3] = {1, 1, 1};
+  vis_ConnectSetCoords(c, 1, a);
+  vis_ConnectSetCoords(c, 2, b);
+  const int line[2] = {1, 2};
+  vis_ConnectSetTopology(c, 1, 1, 0, 0, 0);
+  vis_ConnectSetElemNode(c, 1, line);
+  vis_Model* model = vis_ModelBegin();
+  vis_ModelSetObject(model, 2080, c);
+  for (int type : {11, 12, 13}) {
+    vis_STLFwt* w = vis_STLFwtBegin();
+    vis_STLFwtSetParami(w, type);
+    vis_STLFwtWriteModel(w, model, dir.File("e.stl").c_str());
+    EXPECT_EQ(vis_STLFwtError(w), 0);
+    vis_STLFwtEnd(w);
+    const std::string bytes = TempDir::Read(dir.File("e.stl"));
+    if (type == 11) EXPECT_EQ(bytes, "solid ascii\nendsolid\n");
+    if (type == 12) EXPECT_EQ(bytes, std::string(84, '\0'));
+    if (type == 13) EXPECT_EQ(bytes, "");
+  }
+  // An OBJ file of it stays empty although the mesh has nodes.
+  vis_OBJFwt* o = vis_OBJFwtBegin();
+  vis_OBJFwtWriteModel(o, model, dir.File("e.obj").c_str());
+  EXPECT_EQ(vis_OBJFwtError(o), 0);
+  EXPECT_EQ(TempDir::Read(dir.File("e.obj")), "");
+  // A folder that does not exist: code 6 with the path; Error reads it once.
+  const std::string missing = dir.File("no/such/x.obj");
+  vis_OBJFwtWriteModel(o, model, missing.c_str());
+  EXPECT_EQ(errors.Last().name, "vis_OBJFwtWriteModel");
+  EXPECT_EQ(errors.Last().message, "path= " + missing);
+  EXPECT_EQ(vis_OBJFwtError(o), SYS_ERROR_FILE);
+  EXPECT_EQ(vis_OBJFwtError(o), 0);
+  vis_OBJFwtEnd(o);
+  vis_ModelEnd(model);
+  // A model without a grid function: code 5 "GridFun", the file made and empty.
+  vis_Model* bare = vis_ModelBegin();
+  vis_STLFwt* w = vis_STLFwtBegin();
+  vis_STLFwtWriteModel(w, bare, dir.File("g.stl").c_str());
+  EXPECT_EQ(errors.Last().message, "GridFun");
+  EXPECT_EQ(vis_STLFwtError(w), SYS_ERROR_NULLOBJECT);
+  EXPECT_EQ(TempDir::Read(dir.File("g.stl")), "");
+  vis_STLFwtEnd(w);
+  vis_ModelEnd(bare);
+  // Collinear corners: a zero normal.
+  vis_Connect* flat = vis_ConnectBegin();
+  vis_ConnectDef(flat, 3, 1);
+  for (int n = 1; n <= 3; ++n) {
+    const float x[3] = {float(n), 0, 0};
+    vis_ConnectSetCoords(flat, n, x);
+  }
+  const int tri[3] = {1, 2, 3};
+  vis_ConnectSetTopology(flat, 1, 2, 0, 0, 0);
+  vis_ConnectSetElemNode(flat, 1, tri);
+  vis_ConnectWrite(flat, 11, dir.File("z.stl").c_str());
+  EXPECT_EQ(Lines(TempDir::Read(dir.File("z.stl")))[1], " facet normal 0.000000 0.000000 0.000000");
+  // The solver formats are not reached from a connectivity yet.
+  vis_ConnectWrite(flat, 21, dir.File("x.cas").c_str());
+  EXPECT_EQ(vis_ConnectError(flat), SYS_ERROR_ENUM);
+  vis_ConnectEnd(flat);
+  vis_ConnectEnd(c);
+}
+
+TEST(vis_OBJFwt, VerticesPointsEdgesNormalsAndFaces)
+{
+  TempDir dir;
+  Mesh mesh;
+  // Node 8 is marked as a point, edge 2 of the triangle as a line; the square carries
+  // normals, so its face refers to them and the normal numbers run on.
+  vis_ConnectSetNodeAssoc(mesh.c, 33, 8, 1);
+  vis_ConnectSetElemEntAssoc(mesh.c, 34, 2, 2, 2, 7);
+  const float up[12] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+  vis_ConnectSetElemNorm(mesh.c, 1, 1, up);
+  const std::string path = dir.File("m.obj");
+  vis_ConnectWrite(mesh.c, 41, path.c_str());
+  EXPECT_EQ(vis_ConnectError(mesh.c), 0);
+  const std::vector<std::string> lines = Lines(TempDir::Read(path));
+  ASSERT_EQ(lines.size(), size_t(1 + 16 + 1 + 1 + 4 + 1 + 1 + 1 + 1));
+  EXPECT_EQ(lines[0], "# vertices");
+  EXPECT_EQ(lines[1], "v 0.000000e+00 0.000000e+00 0.000000e+00");
+  EXPECT_EQ(lines[8], "v 5.000000e+00 5.000000e+00 5.000000e+00");  // used by no element
+  EXPECT_EQ(lines[17], "p 8");
+  EXPECT_EQ(lines[18], "# faces");
+  EXPECT_EQ(lines[19], "vn 0.000000 0.000000 1.000000");
+  EXPECT_EQ(lines[23], "f 1//1 2//2 3//3 4//4");
+  EXPECT_EQ(lines[24], "l 6 7");
+  EXPECT_EQ(lines[25], "f 5 6 7");
+  EXPECT_EQ(lines[26], "f 9 10 11 12 13 14 15 16");
+}
+
+}  // namespace
