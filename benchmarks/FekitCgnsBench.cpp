@@ -10,7 +10,10 @@
 // Writing: WriteModel of the same 1,000,000 hexahedra and WriteState of a vector at its
 // 1,030,301 nodes, against the CGNS library's cg_coord_write, cg_poly_section_write and
 // cg_field_write of arrays prepared directly (the floor, ratio = floor / time, target
-// >= 0.67), and against a plain copy of the arrays written (copy_ms).
+// >= 0.67), and against a plain copy of the arrays written (copy_ms). fresh_ms is what
+// making those arrays in new memory takes (the pages cleared by the system, then written),
+// which a writer handing the CGNS library whole arrays cannot avoid: ratio_fresh = (floor +
+// fresh) / time.
 #include <cgnslib.h>
 
 #include <benchmark/benchmark.h>
@@ -19,6 +22,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -338,14 +342,33 @@ double CgCopySeconds(const std::vector<double>* arrays, int n)
   return benchfloor::FloorNow() - t0;
 }
 
-void CgWriteCounters(benchmark::State& state, const std::vector<double>& lib,
-                     const std::vector<double>& floor, const std::vector<double>& copy)
+// What a writer of the arrays the CGNS library takes cannot avoid beyond the floor's
+// writes: making them in new memory (each page the kernel hands over is cleared, then
+// written) and giving it back. For WriteModel the section's entries and offsets and one
+// coordinate direction at a time; the seconds taken.
+template <class T>
+double CgFreshArraySeconds(const std::vector<T>& from)
 {
-  const double t = CgMedian(lib), f = CgMedian(floor), c = CgMedian(copy);
+  const double t0 = benchfloor::FloorNow();
+  std::unique_ptr<T[]> made(new T[from.size()]);
+  std::copy(from.begin(), from.end(), made.get());
+  benchmark::DoNotOptimize(made.get());
+  made.reset();
+  return benchfloor::FloorNow() - t0;
+}
+
+void CgWriteCounters(benchmark::State& state, const std::vector<double>& lib,
+                     const std::vector<double>& floor, const std::vector<double>& copy,
+                     const std::vector<double>& fresh)
+{
+  const double t = CgMedian(lib), f = CgMedian(floor), c = CgMedian(copy), n = CgMedian(fresh);
   state.counters["ms"] = t * 1e3;
   state.counters["floor_ms"] = f * 1e3;
   state.counters["ratio"] = t > 0 ? f / t : 0;
   state.counters["copy_ms"] = c * 1e3;
+  // The floor's writes plus the new memory of the arrays they take.
+  state.counters["fresh_ms"] = n * 1e3;
+  state.counters["ratio_fresh"] = t > 0 ? (f + n) / t : 0;
 }
 
 // A library opened for writing an HDF5 file in double precision, the model written.
@@ -364,7 +387,7 @@ void BM_CgnsWriteModelHexahedra(benchmark::State& state)
 {
   const std::string path = benchscratch::Path("cgns-write.cgns");
   CgWriteModelData d;
-  std::vector<double> lib, floor, copy;
+  std::vector<double> lib, floor, copy, fresh;
   for (auto _ : state) {
     for (int r = 0; r < kCgRounds; ++r) {
       double t0 = benchfloor::FloorNow();
@@ -380,9 +403,11 @@ void BM_CgnsWriteModelHexahedra(benchmark::State& state)
       if (!CgWriteModelFloor(path, d)) return state.SkipWithError("floor failed");
       floor.push_back(benchfloor::FloorNow() - t0);
       copy.push_back(CgCopySeconds(d.xyz, 3));
+      fresh.push_back(CgFreshArraySeconds(d.conn) + CgFreshArraySeconds(d.offsets) +
+                      CgFreshArraySeconds(d.xyz[0]));
     }
   }
-  CgWriteCounters(state, lib, floor, copy);
+  CgWriteCounters(state, lib, floor, copy, fresh);
   std::remove(path.c_str());
 }
 BENCHMARK(BM_CgnsWriteModelHexahedra)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -404,7 +429,7 @@ void BM_CgnsWriteStateVector(benchmark::State& state)
   vis_RProp* rprop = vis_RPropBegin();
   vis_RPropDef(rprop, 1, 0);
   vis_RPropSetType(rprop, 4);
-  std::vector<double> lib, floor, copy;
+  std::vector<double> lib, floor, copy, fresh;
   for (auto _ : state) {
     for (int r = 0; r < kCgRounds; ++r) {
       vdm_CGNSVLib* w = CgOpenWithModel(path, d);
@@ -419,11 +444,13 @@ void BM_CgnsWriteStateVector(benchmark::State& state)
       if (f < 0) return state.SkipWithError("floor failed");
       floor.push_back(f);
       copy.push_back(CgCopySeconds(comps, 3));
+      fresh.push_back(CgFreshArraySeconds(comps[0]) + CgFreshArraySeconds(comps[1]) +
+                      CgFreshArraySeconds(comps[2]));
     }
   }
   vis_RPropEnd(rprop);
   vis_StateEnd(st);
-  CgWriteCounters(state, lib, floor, copy);
+  CgWriteCounters(state, lib, floor, copy, fresh);
   std::remove(path.c_str());
 }
 BENCHMARK(BM_CgnsWriteStateVector)->Iterations(1)->Unit(benchmark::kMillisecond);

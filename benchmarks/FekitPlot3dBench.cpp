@@ -6,6 +6,11 @@
 //   reads the file and converts the same tokens with std::from_chars (target ratio >= 0.5,
 //   within 2x).
 // ratio = floor time over library time; 1.0 means as fast as the floor.
+// The binary row also counts the pages of new memory the library touches in one round
+// (new_MB, from the process's minor page faults: the mesh's coordinates, hexahedra and face
+// sets and its read buffers) and times, in the same run, writing that much new memory
+// (new_memory_ms); ratio_new_memory = (streamed read of the bytes + new_memory_ms) over
+// library time: what the work cannot avoid beside reading the bytes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +21,12 @@
 #include <initializer_list>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
 
 #include "BenchReadFloor.h"
 #include "BenchScratch.h"
@@ -92,14 +103,39 @@ bool P3TextFile(std::string* path)
   return written;
 }
 
+long P3MinorFaults()
+{
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_minflt;
+}
+
+// Seconds to write `bytes` of new memory and give it back, the median of three.
+double P3NewMemorySeconds(size_t bytes)
+{
+  std::vector<double> t;
+  for (int r = 0; r < 3; ++r) {
+    const double t0 = benchfloor::FloorNow();
+    std::unique_ptr<char[]> block(new char[bytes]);
+    std::memset(block.get(), 1, bytes);
+    benchmark::DoNotOptimize(block.get());
+    block.reset();
+    t.push_back(benchfloor::FloorNow() - t0);
+  }
+  std::sort(t.begin(), t.end());
+  return t[1];
+}
+
 void BM_Plot3dBinaryGridAndQ(benchmark::State& state)
 {
   std::string grid, q;
   if (!P3BinaryFiles(&grid, &q)) return state.SkipWithError("files not written");
   const int64_t points = int64_t(kP3I) * kP3J * kP3K;
   std::vector<float> values(size_t(3 * points));
+  long faults = -1;
   const double start = benchfloor::FloorNow();
   for (auto _ : state) {
+    const long faultsBefore = P3MinorFaults();
     vdm_PLOT3DLib* lib = vdm_PLOT3DLibBegin();
     vdm_PLOT3DLibOpen(lib, 0, grid.c_str(), 2);
     vdm_PLOT3DLibAppend(lib, q.c_str(), 3);
@@ -111,8 +147,18 @@ void BM_Plot3dBinaryGridAndQ(benchmark::State& state)
     if (vdm_PLOT3DLibError(lib)) state.SkipWithError("open failed");
     vdm_PLOT3DLibClose(lib);
     vdm_PLOT3DLibEnd(lib);
+    if (faults < 0) faults = P3MinorFaults() - faultsBefore;
   }
-  benchfloor::ReportSince(state, benchfloor::WholeFiles({grid, q}), start);
+  const double seconds =
+      (benchfloor::FloorNow() - start) / double(std::max<int64_t>(1, state.iterations()));
+  const benchfloor::Floors floors = benchfloor::Measure(benchfloor::WholeFiles({grid, q}));
+  benchfloor::Report(state, floors, seconds);
+  const size_t newBytes = size_t(std::max(faults, 0L)) * size_t(sysconf(_SC_PAGESIZE));
+  const double newMemory = newBytes ? P3NewMemorySeconds(newBytes) : 0;
+  state.counters["new_MB"] = double(newBytes) * 1e-6;
+  state.counters["new_memory_ms"] = newMemory * 1e3;
+  if (seconds > 0)
+    state.counters["ratio_new_memory"] = (floors.streamedSeconds + newMemory) / seconds;
 }
 BENCHMARK(BM_Plot3dBinaryGridAndQ)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -11,7 +11,11 @@
 // same run: ratio = writer time over floor time (target: within 3x). The file also holds
 // the connectivity (32 MB), so a second floor writes the file's own bytes with fwrite
 // (ratio_file); the writer's time is also given by step (WriteModel, both WriteState,
-// Close), each the fastest of the rounds.
+// Close), each the fastest of the rounds. The writer keeps what it is given in a native
+// scratch library and loads it back at Close, so the same run also times that road alone
+// (save_ms: the model and both states saved into a native library on a scratch file;
+// load_ms: the model and both states loaded back from it) and gives the writer against
+// their sum with the file's own bytes (ratio_design = writer time over design floor).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,7 +26,12 @@
 
 #include "BenchReadFloor.h"
 #include "BenchScratch.h"
+#include "vdm/vdm_DataFun.h"
+#include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_DatasetName.h"
+#include "vdm/vdm_LMan.h"
+#include "vdm/vdm_Library.h"
+#include "vdm/vdm_NatLib.h"
 #include "vdm/vdm_TecplotFile.h"
 #include "vdm/vdm_TecplotLib.h"
 #include "vis/vis_Connect.h"
@@ -164,6 +173,68 @@ double TecSeconds(std::chrono::steady_clock::time_point t0)
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// The scratch road of the writer alone: the model and the states saved into a native
+// library on a file of its own (save), then loaded back from it (load); false on a
+// failure.
+bool TecScratchRoad(const std::string& path, vis_Model* model, vis_State* const* states,
+                    int numStates, int root, double* save, double* load)
+{
+  std::remove(path.c_str());
+  vdm_NatLib* nat = vdm_NatLibBegin();
+  vdm_DataFun* df = vdm_DataFunBegin();
+  vdm_LMan* lman = vdm_LManBegin();
+  vdm_NatLibDataFun(nat, df);
+  vdm_DataFunSetFlags(df, 16);
+  vdm_DataFunSetStatus(df, 2);
+  auto t0 = std::chrono::steady_clock::now();
+  vdm_DataFunOpen(df, 0, path.c_str(), 1);
+  bool ok = vdm_DataFunError(df) == 0;
+  vdm_LManSetObject(lman, 6003, df);
+  if (ok) vdm_LManSaveModel(lman, model);
+  std::vector<std::string> names;
+  for (int s = 0; s < numStates && ok; ++s) {
+    vdm_Library* lib = nullptr;
+    vdm_DataFunGetLibrary(df, &lib);
+    int before = 0;
+    vdm_LibraryGetNumDatasets(lib, &before);
+    vis_RProp* rp = vis_RPropBegin();
+    vis_RPropDef(rp, 1, 0);
+    vis_RPropSetType(rp, root);
+    vis_RPropSetIds(rp, s + 1, 0, 0);
+    vdm_LManSaveState(lman, states[s], rp);
+    vis_RPropEnd(rp);
+    vdm_Dataset* ds = nullptr;
+    vdm_LibraryGetDataset(lib, before, &ds);
+    char name[256] = "";
+    if (ds) vdm_DatasetGetName(ds, name);
+    names.push_back(name);
+  }
+  ok = ok && vdm_LManError(lman) == 0;
+  *save = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  t0 = std::chrono::steady_clock::now();
+  vis_Model* back = vis_ModelBegin();
+  if (ok) vdm_LManLoadModel(lman, back);
+  for (const std::string& name : names) {
+    vis_State* st = vis_StateBegin();
+    vis_RProp* request = vis_RPropBegin();
+    vis_RPropDef(request, 1, 0);
+    vis_RPropSetDatasetName(request, name.c_str());
+    if (ok) vdm_LManLoadState(lman, st, request);
+    vis_RPropEnd(request);
+    vis_StateEnd(st);
+  }
+  ok = ok && vdm_LManError(lman) == 0;
+  vis_ModelDelete(back);
+  vis_ModelEnd(back);
+  *load = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  vdm_LManEnd(lman);
+  vdm_DataFunClose(df);
+  vdm_DataFunEnd(df);
+  vdm_NatLibEnd(nat);
+  std::remove(path.c_str());
+  return ok;
+}
+
 void BM_TecplotWriteModelStates(benchmark::State& state)
 {
   const int n = kTecCells + 1, nodes = n * n * n, cells = kTecCells * kTecCells * kTecCells;
@@ -207,7 +278,8 @@ void BM_TecplotWriteModelStates(benchmark::State& state)
   }
   const std::string path = benchscratch::Path("tecplot-write.plt");
   const std::string floorPath = benchscratch::Path("tecplot-write-floor.bin");
-  double written = 0, floor = 0, fileFloor = 0;
+  const std::string scratchPath = benchscratch::Path("tecplot-scratch-road.vdm");
+  double written = 0, floor = 0, fileFloor = 0, saved = 0, loaded = 0;
   double steps[3] = {1e30, 1e30, 1e30};  // WriteModel, the states, Close
   std::vector<char> fileBytes;
   for (auto _ : state) {
@@ -254,6 +326,11 @@ void BM_TecplotWriteModelStates(benchmark::State& state)
         f && std::fwrite(fileBytes.data(), 1, fileBytes.size(), f) == fileBytes.size();
     if (!f || std::fclose(f) != 0 || !okFile) state.SkipWithError("file floor not written");
     fileFloor += TecSeconds(t0);
+    double save = 0, load = 0;
+    if (!TecScratchRoad(scratchPath, model, states, 2, root, &save, &load))
+      state.SkipWithError("scratch road failed");
+    saved += save;
+    loaded += load;
   }
   const double runs = double(std::max<int64_t>(state.iterations(), 1));
   state.counters["write_ms"] = written / runs * 1e3;
@@ -261,6 +338,10 @@ void BM_TecplotWriteModelStates(benchmark::State& state)
   state.counters["ratio"] = floor > 0 ? written / floor : 0;
   state.counters["file_floor_ms"] = fileFloor / runs * 1e3;
   state.counters["ratio_file"] = fileFloor > 0 ? written / fileFloor : 0;
+  state.counters["save_ms"] = saved / runs * 1e3;
+  state.counters["load_ms"] = loaded / runs * 1e3;
+  const double design = fileFloor + saved + loaded;
+  state.counters["ratio_design"] = design > 0 ? written / design : 0;
   state.counters["model_ms"] = steps[0] * 1e3;
   state.counters["states_ms"] = steps[1] * 1e3;
   state.counters["close_ms"] = steps[2] * 1e3;

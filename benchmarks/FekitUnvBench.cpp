@@ -18,6 +18,7 @@
 
 #include "BenchKitBytes.h"
 #include "BenchReadFloor.h"
+#include "BenchScratch.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -81,7 +82,7 @@ const std::string& UnvBenchFile(bool binary)
   static std::string paths[2];
   std::string& path = paths[binary ? 1 : 0];
   if (!path.empty()) return path;
-  path = binary ? "/tmp/fekit-bench-unv-bin.unv" : "/tmp/fekit-bench-unv.unv";
+  path = benchscratch::Path(binary ? "unv-bin.unv" : "unv.unv");
   FILE* f = std::fopen(path.c_str(), "wb");
   double xyz[3];
   int nodes[8];
@@ -114,11 +115,6 @@ const std::string& UnvBenchFile(bool binary)
     UnvBenchWord(f, -1);
   }
   std::fclose(f);
-  // About 250 MB each: they go when the program ends.
-  std::atexit([] {
-    std::remove("/tmp/fekit-bench-unv.unv");
-    std::remove("/tmp/fekit-bench-unv-bin.unv");
-  });
   return path;
 }
 
@@ -131,7 +127,7 @@ const std::string& UnvBenchResultFile(bool withResult, long* recordsAt = nullptr
   std::string& path = paths[withResult ? 1 : 0];
   if (recordsAt && withResult && !path.empty()) *recordsAt = at;
   if (!path.empty()) return path;
-  path = withResult ? "/tmp/fekit-bench-unv-res.unv" : "/tmp/fekit-bench-unv-nodes.unv";
+  path = benchscratch::Path(withResult ? "unv-res.unv" : "unv-nodes.unv");
   FILE* f = std::fopen(path.c_str(), "wb");
   double xyz[3];
   std::fputs("    -1\n  2411\n", f);
@@ -157,10 +153,6 @@ const std::string& UnvBenchResultFile(bool withResult, long* recordsAt = nullptr
     std::fputs("    -1\n", f);
   }
   std::fclose(f);
-  std::atexit([] {
-    std::remove("/tmp/fekit-bench-unv-res.unv");
-    std::remove("/tmp/fekit-bench-unv-nodes.unv");
-  });
   if (recordsAt) *recordsAt = at;
   return path;
 }
@@ -174,7 +166,7 @@ const std::string& UnvBenchBinaryResultFile(bool withResult, long* recordsAt = n
   std::string& path = paths[withResult ? 1 : 0];
   if (recordsAt && withResult && !path.empty()) *recordsAt = at;
   if (!path.empty()) return path;
-  path = withResult ? "/tmp/fekit-bench-unv-res-bin.unv" : "/tmp/fekit-bench-unv-nodes-bin.unv";
+  path = benchscratch::Path(withResult ? "unv-res-bin.unv" : "unv-nodes-bin.unv");
   FILE* f = std::fopen(path.c_str(), "wb");
   auto text = [f](int n, const char* t) {  // two characters in each of n / 2 words
     for (int w = 0; w < n / 2; ++w) {
@@ -213,10 +205,6 @@ const std::string& UnvBenchBinaryResultFile(bool withResult, long* recordsAt = n
     UnvBenchWord(f, -1);
   }
   std::fclose(f);
-  std::atexit([] {
-    std::remove("/tmp/fekit-bench-unv-res-bin.unv");
-    std::remove("/tmp/fekit-bench-unv-nodes-bin.unv");
-  });
   if (recordsAt) *recordsAt = at;
   return path;
 }

@@ -290,7 +290,6 @@ void vdm_CGNSVLibClose(vdm_CGNSVLib* p)
   p->closing = 1;
   p->frame.current = &p->frame;
   if (p->frame.status == 2) vdm_CGNSVLib_WriteIterativeData(p);
-  p->writeElems.clear();
   p->cgnsElemNum.clear();
   p->writeCells.clear();
   p->numWritten = 0;

@@ -66,14 +66,6 @@ std::vector<int> CgFaceKey(const std::vector<int>& face)
   return k;
 }
 
-struct CgElem {
-  int id;
-  int shape;
-  int boundary;
-  int poly;  // index of the node list kept for a polygon or polyhedron, else -1
-  const vdm_CGNSVLibElemRow* row;
-};
-
 struct CgStoredFace {
   int number;
   int reversed;
@@ -161,35 +153,53 @@ bool CgFileOrder(vdm_ConnOrder* co, int n, int shape, int variant, std::vector<i
   return true;
 }
 
-// data holds each element as its type (MIXED) or node count (NGON_n, NFACE_n) and its
-// entries; the file takes the entries with the offset of each element's start, the
-// counts of polygon and polyhedron sections left out.
-bool CgWriteSection(vdm_CGNSVLib* p, const std::string& name, CGNS_ENUMT(ElementType_t) type,
-                    int64_t start, int64_t end, int nbndry, const std::vector<cgsize_t>& data)
-{
-  const bool mixed = type == CGNS_ENUMV(MIXED);
-  // A MIXED section's entries are the data as they stand; only the offsets are made.
-  std::vector<cgsize_t> conn, offsets{0};
-  if (!mixed) conn.reserve(data.size());
-  offsets.reserve(size_t(end - start + 2));
-  int npe[64] = {0};
-  for (int t = 0; t < 64; ++t) cg_npe(CGNS_ENUMT(ElementType_t)(t), &npe[t]);
-  for (size_t i = 0; i < data.size();) {
-    if (mixed) {
-      const cgsize_t t = data[i];
-      i += 1 + size_t(t >= 0 && t < 64 ? std::max(npe[t], 0) : 0);
-      offsets.push_back(cgsize_t(i));
-      continue;
-    }
-    const cgsize_t n = data[i];
-    conn.insert(conn.end(), data.begin() + std::ptrdiff_t(i + 1),
-                data.begin() + std::ptrdiff_t(i + 1 + size_t(n)));
-    offsets.push_back(cgsize_t(conn.size()));
-    i += 1 + size_t(n);
+// One section's entries in the form the CGNS library takes: the node (or face) numbers of
+// every element and the offset of each element's start, one offset more than elements.
+// Made for one section, written, then emptied for the next.
+// Storage whose new entries are not cleared, for arrays written whole once sized (a
+// section's entries, the coordinates, the classification): clearing them first would be
+// one more pass over new memory.
+template <class T>
+struct CgUncleared : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = CgUncleared<U>;
+  };
+  CgUncleared() = default;
+  template <class U>
+  CgUncleared(const CgUncleared<U>&) noexcept
+  {}
+  template <class U>
+  void construct(U* at) noexcept
+  {
+    ::new (static_cast<void*>(at)) U;
   }
+  template <class U, class... A>
+  void construct(U* at, A&&... args)
+  {
+    ::new (static_cast<void*>(at)) U(std::forward<A>(args)...);
+  }
+};
+template <class T>
+using CgArray = std::vector<T, CgUncleared<T>>;
+using CgEntries = CgArray<cgsize_t>;
+
+struct CgSectionData {
+  CgEntries conn, offsets{0};
+  void Clear()
+  {
+    conn.clear();
+    offsets.assign(1, 0);
+  }
+  void EndElement() { offsets.push_back(cgsize_t(conn.size())); }
+};
+
+bool CgWriteSection(vdm_CGNSVLib* p, const std::string& name, CGNS_ENUMT(ElementType_t) type,
+                    int64_t start, int64_t end, int nbndry, const CgSectionData& d)
+{
   int s = 0;
   if (cg_poly_section_write(p->fileIndex, 1, 1, name.c_str(), type, cgsize_t(start), cgsize_t(end),
-                            nbndry, mixed ? data.data() : conn.data(), offsets.data(), &s) == CG_OK)
+                            nbndry, d.conn.data(), d.offsets.data(), &s) == CG_OK)
     return true;
   CgWriteFail(p, kCgWriteModel, CgText("Unable to write %s", name.c_str()));
   return false;
@@ -209,8 +219,24 @@ bool CgWriteUnits(vdm_CGNSVLib* p, vis_Units* units)
   return true;
 }
 
+// An element's code in the classification: its element-table row plus one (0 for an
+// element not written), with this bit for a boundary element.
+constexpr int kCgBoundaryBit = 0x100;
+
+// A run of the written order whose elements share a group key: one section (two for
+// polyhedra).
+struct CgGroup {
+  size_t begin = 0, end = 0;  // positions in the written order
+  int part = 0;
+  int shape = 0;                  // 8 or 9 for polygons or polyhedra, else 0
+  int nbnd = 0;                   // boundary elements
+  size_t count = 0, entries = 0;  // elements, and their types and nodes in a MIXED section
+};
+
 // The model's sections, the element numbering and the zone's cells; false on a reported
-// failure.
+// failure. Each element is asked of the mesh once for its classification and once more
+// while its section is made; a section's arrays are made in the form the CGNS library
+// takes and emptied after its write.
 bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
 {
   const char* fn = kCgWriteModel;
@@ -222,143 +248,145 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
   p->numNodes = numNodes;
   p->numElems = numElems;
   p->cgnsElemNum.assign(size_t(std::max(numElems, 0)), 0);
-  p->writeElems.clear();
   p->writeCells.clear();
   p->numWritten = 0;
 
-  // Classification: group key part + 1; polygons and polyhedra get keys of their own
-  // above every standard group, so part 0 polygons never share a section with solids.
-  int cellDim = 0, maxpart = 0, planar = 0, lastWritten = 0;
-  std::vector<int> key(size_t(numElems), 0), part(size_t(numElems), 0);
-  // Shape and element-table row of each written element, asked of the mesh once.
-  std::vector<signed char> shapes(size_t(numElems), -1);
-  std::vector<const vdm_CGNSVLibElemRow*> rows(size_t(numElems), nullptr);
-  // Every element's shape, orders, part and kind asked of the mesh in one call each; the
-  // table row looked up only where the shape or orders change.
+  // Classification: each element's part (0 for none) and code, the part ids and element
+  // kinds asked of the mesh in one call each and rewritten in place; the table row
+  // looked up only where the shape or orders change.
   const size_t ne = size_t(std::max(numElems, 0));
-  std::vector<int> allShapes(ne), allOrders(ne * 3), allParts(ne), allKinds(ne);
+  CgArray<int> part(ne), code(ne);
   if (numElems > 0) {
-    vis_ConnectAllShape(c, allShapes.data());
-    vis_ConnectAllOrder(c, allOrders.data());
-    vis_ConnectElemAssocArray(c, 3, allParts.data());
-    vis_ConnectElemAssocArray(c, 0, allKinds.data());
+    vis_ConnectElemAssocArray(c, 3, part.data());
+    vis_ConnectElemAssocArray(c, 0, code.data());
   }
+  const vdm_CGNSVLibElemRow* const table = vdm_CGNSVLibElemTable;
+  int cellDim = 0, maxpart = 0, planar = 0, lastWritten = 0, topDim = 0;
+  // Written elements per dimension, all and those that are no boundary elements.
+  int64_t perDim[4] = {0, 0, 0, 0}, innerPerDim[4] = {0, 0, 0, 0};
+  size_t written = 0;
   int rowKey[4] = {-2, 0, 0, 0};
   const vdm_CGNSVLibElemRow* rowOfKey = nullptr;
   for (int e = 1; e <= numElems; ++e) {
-    const int shape = allShapes[size_t(e - 1)];
-    const int* o = &allOrders[size_t(e - 1) * 3];
+    const size_t at = size_t(e - 1);
+    const bool boundary = code[at] == 14;
+    code[at] = 0;
+    int shape = -1, o[3] = {0, 0, 0};
+    vis_ConnectTopology(c, e, &shape, &o[0], &o[1], &o[2]);
     if (shape < 0 || shape > 9) continue;
     cellDim = std::max(cellDim, kShapeDimension[shape]);
     if (shape != rowKey[0] || o[0] != rowKey[1] || o[1] != rowKey[2] || o[2] != rowKey[3]) {
       rowOfKey = CgWriteRow(shape, o[0], o[1], o[2]);
       rowKey[0] = shape, rowKey[1] = o[0], rowKey[2] = o[1], rowKey[3] = o[2];
     }
-    const vdm_CGNSVLibElemRow* row = rowOfKey;
-    if (!row) continue;
-    shapes[size_t(e - 1)] = static_cast<signed char>(shape);
-    rows[size_t(e - 1)] = row;
+    if (!rowOfKey) continue;
+    code[at] = int(rowOfKey - table) + 1 + (boundary ? kCgBoundaryBit : 0);
     lastWritten = e;
-    physDim = std::max(physDim, kShapeDimension[shape]);
-    const int pid = allParts[size_t(e - 1)];
-    part[size_t(e - 1)] = std::max(pid, 0);
-    key[size_t(e - 1)] = std::max(pid, 0) + 1;
-    maxpart = std::max(maxpart, key[size_t(e - 1)]);
+    ++written;
+    const int dim = kShapeDimension[shape];
+    physDim = std::max(physDim, dim);
+    topDim = std::max(topDim, dim);
+    ++perDim[dim];
+    if (!boundary) ++innerPerDim[dim];
+    part[at] = std::max(part[at], 0);
+    maxpart = std::max(maxpart, part[at] + 1);
   }
-  // The planar formulation is the last written element's.
-  if (lastWritten) vis_ConnectElemAssoc(c, 25, 1, &lastWritten, &planar);
-  std::vector<std::pair<int, int>> order;  // (group key, element)
-  order.reserve(size_t(numElems));
-  for (int e = 1; e <= numElems; ++e) {
-    int& k = key[size_t(e - 1)];
-    if (!k) continue;
-    const int shape = shapes[size_t(e - 1)];
-    if (shape == 8) k = maxpart + 1 + part[size_t(e - 1)];
-    if (shape == 9) k = 2 * (maxpart + 1) + part[size_t(e - 1)];
-    order.emplace_back(k, e);
-  }
-  // Elements are in ascending number already: a stable placement by key sorts the pairs
-  // (a mesh whose keys ascend with the numbers, as one of a single part, is sorted).
-  if (!std::is_sorted(order.begin(), order.end(),
-                      [](const std::pair<int, int>& a, const std::pair<int, int>& b) {
-                        return a.first < b.first;
-                      })) {
-    int maxKey = 0;
-    for (const auto& o : order) maxKey = std::max(maxKey, o.first);
-    std::vector<size_t> at(size_t(maxKey) + 2, 0);
-    for (const auto& o : order) ++at[size_t(o.first) + 1];
-    for (size_t k2 = 1; k2 < at.size(); ++k2) at[k2] += at[k2 - 1];
-    std::vector<std::pair<int, int>> sorted(order.size());
-    for (const auto& o : order) sorted[at[size_t(o.first)]++] = o;
-    order.swap(sorted);
-  }
-  if (order.empty()) {
+  if (written == 0) {
     vdm_CGNSVLib_Fail(p, fn, SYS_ERROR_FILE, "No supported element");
     return false;
   }
+  // The planar formulation is the last written element's.
+  vis_ConnectElemAssoc(c, 25, 1, &lastWritten, &planar);
+  auto rowOf = [&](int e) { return &table[(code[size_t(e - 1)] & (kCgBoundaryBit - 1)) - 1]; };
+  auto isBoundary = [&](int e) { return (code[size_t(e - 1)] & kCgBoundaryBit) != 0; };
+  // Group keys: part + 1; polygons and polyhedra get keys of their own above every
+  // standard group, so part 0 polygons never share a section with solids.
+  auto keyOf = [&](int e) {
+    const size_t at = size_t(e - 1);
+    if (!code[at]) return 0;
+    const int shape = rowOf(e)->shape;
+    return shape == 8   ? maxpart + 1 + part[at]
+           : shape == 9 ? 2 * (maxpart + 1) + part[at]
+                        : part[at] + 1;
+  };
+  // The written order: the element numbers themselves where the keys ascend with them
+  // (as in a mesh of a single part), else the elements placed by key, stable.
+  bool ascending = true;
+  int maxKey = 0;
+  for (int e = 1, last = 0; e <= numElems; ++e)
+    if (const int k = keyOf(e)) {
+      ascending = ascending && k >= last;
+      last = k;
+      maxKey = std::max(maxKey, k);
+    }
+  std::vector<int> order;
+  if (!ascending) {
+    std::vector<size_t> at(size_t(maxKey) + 2, 0);
+    for (int e = 1; e <= numElems; ++e) ++at[size_t(keyOf(e)) + 1];
+    for (size_t k2 = 1; k2 < at.size(); ++k2) at[k2] += at[k2 - 1];
+    order.resize(written);
+    const size_t skipped = at[1];  // the elements not written hold key 0
+    for (int e = 1; e <= numElems; ++e)
+      if (const int k = keyOf(e)) order[at[size_t(k)]++ - skipped] = e;
+  }
+  const size_t positions = ascending ? ne : written;
+  // The element at a position of the written order, 0 for one not written.
+  auto elemAt = [&](size_t i) {
+    const int e = ascending ? int(i) + 1 : order[i];
+    return code[size_t(e - 1)] ? e : 0;
+  };
 
-  // The groups, boundary elements first (highest number first), then the others.
+  // The groups: runs of one key.
+  std::vector<CgGroup> groups;
+  for (size_t i = 0, last = 0; i < positions; ++i) {
+    const int e = elemAt(i);
+    if (!e) continue;
+    const int k = keyOf(e);
+    if (groups.empty() || k != keyOf(elemAt(last))) {
+      groups.emplace_back();
+      groups.back().begin = i;
+      groups.back().part = part[size_t(e - 1)];
+      const int shape = rowOf(e)->shape;
+      groups.back().shape = shape == 8 || shape == 9 ? shape : 0;
+    }
+    groups.back().end = i + 1;
+    groups.back().nbnd += isBoundary(e);
+    ++groups.back().count;
+    groups.back().entries += 1 + size_t(std::max(rowOf(e)->nodes, 0));
+    last = i;
+  }
+  // Each element of a group in its section's order: boundary elements first, highest
+  // number first, then the others in ascending order.
+  auto eachOfGroup = [&](const CgGroup& g, auto&& fn) {
+    if (g.nbnd)
+      for (size_t i = g.end; i-- > g.begin;)
+        if (const int e = elemAt(i))
+          if (isBoundary(e)) fn(e);
+    for (size_t i = g.begin; i < g.end; ++i)
+      if (const int e = elemAt(i))
+        if (!g.nbnd || !isBoundary(e)) fn(e);
+  };
+
   int maxNodes = 1;
   vis_ConnectMaxElemNode(c, &maxNodes);
   p->writeMaxNodes = std::max(maxNodes, 1);
   std::vector<int> list(size_t(p->writeMaxNodes) + 1);
-  std::vector<std::vector<CgElem>> groups;
-  std::vector<std::vector<int>> polyNodes;
-  int topDim = 0;
-  for (size_t i = 0; i < order.size();) {
-    size_t j = i, last = i;
-    while (last < order.size() && order[last].first == order[i].first) ++last;
-    std::vector<CgElem> g;
-    g.reserve(last - i);
-    while (j < last) {
-      CgElem x{};
-      x.id = order[j].second;
-      int n = 0;
-      x.shape = shapes[size_t(x.id - 1)];
-      x.row = rows[size_t(x.id - 1)];
-      x.boundary = allKinds[size_t(x.id - 1)] == 14;
-      // Polygons and polyhedra keep their node lists for the face matching; the others
-      // are asked again while their section is written.
-      x.poly = -1;
-      if (x.shape == 8 || x.shape == 9) {
-        vis_ConnectElemNode(c, x.id, &n, list.data());
-        x.poly = int(polyNodes.size());
-        polyNodes.emplace_back(list.begin(), list.begin() + std::max(n, 0));
-      }
-      topDim = std::max(topDim, kShapeDimension[x.shape]);
-      g.push_back(std::move(x));
-      ++j;
-    }
-    // Boundary elements first, highest number first; the others keep their ascending
-    // order.
-    if (std::any_of(g.begin(), g.end(), [](const CgElem& x) { return x.boundary != 0; })) {
-      std::vector<CgElem> placed;
-      placed.reserve(g.size());
-      for (auto it = g.rbegin(); it != g.rend(); ++it)
-        if (it->boundary) placed.push_back(std::move(*it));
-      for (CgElem& x : g)
-        if (!x.boundary) placed.push_back(std::move(x));
-      g.swap(placed);
-    }
-    groups.push_back(std::move(g));
-    i = j;
-  }
+  // A polygon's or polyhedron's node list, asked of the mesh whenever it is needed.
+  auto polyList = [&](int e) {
+    int n = 0;
+    vis_ConnectElemNode(c, e, &n, list.data());
+    return std::vector<int>(list.begin(), list.begin() + std::max(n, 0));
+  };
 
   // The zone's cells: the written elements of the highest dimension that are no boundary
   // elements, in element-number order; their count is the zone's and an element field
   // holds one value for each of them, in that order.
-  int64_t ncells = 0, ncellsAll = 0;
-  for (const auto& g : groups)
-    for (const CgElem& x : g)
-      if (kShapeDimension[x.shape] == topDim) {
-        ++ncellsAll;
-        if (!x.boundary) ++ncells;
-      }
-  if (ncells == 0) ncells = ncellsAll;
+  const int64_t ncellsAll = perDim[topDim];
+  const int64_t ncells = innerPerDim[topDim] ? innerPerDim[topDim] : ncellsAll;
 
   // A model's dimension may be lower than its coordinates say: nonzero y or z values raise
   // the physical dimension, so no coordinate direction is lost.
-  std::vector<double> xyz(size_t(numNodes) * 3);
+  CgArray<double> xyz(size_t(numNodes) * 3);
   if (numNodes > 0) vis_ConnectAllCoordsdv(c, xyz.data());
   for (size_t n = 0; n < size_t(numNodes) && physDim < 3; ++n) {
     if (xyz[n * 3 + 2] != 0) physDim = 3;
@@ -381,20 +409,25 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
   }
   {
     static const char* const kNames[3] = {"CoordinateX", "CoordinateY", "CoordinateZ"};
-    std::vector<double> dv;
-    std::vector<float> fv;
+    // One direction's values at a time, in one array used for each.
+    CgArray<double> dv;
+    CgArray<float> fv;
+    if (p->doublePrecision)
+      dv.resize(size_t(numNodes));
+    else
+      fv.resize(size_t(numNodes));
     for (int d = 0; d < std::min(physDim, 3); ++d) {
-      int ci = 0;
-      int rc = 0;
-      if (p->doublePrecision) {
-        dv.resize(size_t(numNodes));
-        for (int n = 0; n < numNodes; ++n) dv[size_t(n)] = xyz[size_t(n) * 3 + size_t(d)];
-        rc = cg_coord_write(p->fileIndex, b, z, CGNS_ENUMV(RealDouble), kNames[d], dv.data(), &ci);
-      } else {
-        fv.resize(size_t(numNodes));
-        for (int n = 0; n < numNodes; ++n) fv[size_t(n)] = float(xyz[size_t(n) * 3 + size_t(d)]);
-        rc = cg_coord_write(p->fileIndex, b, z, CGNS_ENUMV(RealSingle), kNames[d], fv.data(), &ci);
+      for (size_t n = 0; n < size_t(numNodes); ++n) {
+        if (p->doublePrecision)
+          dv[n] = xyz[n * 3 + size_t(d)];
+        else
+          fv[n] = float(xyz[n * 3 + size_t(d)]);
       }
+      int ci = 0;
+      const int rc = p->doublePrecision ? cg_coord_write(p->fileIndex, b, z, CGNS_ENUMV(RealDouble),
+                                                         kNames[d], dv.data(), &ci)
+                                        : cg_coord_write(p->fileIndex, b, z, CGNS_ENUMV(RealSingle),
+                                                         kNames[d], fv.data(), &ci);
       if (rc != CG_OK) {
         CgWriteFail(p, fn, CgText("Unable to write %s", kNames[d]));
         return false;
@@ -404,12 +437,11 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
 
   std::set<std::string> used;
   vdm_CGNSVLibBCGroups bcGroups;
-  auto groupName = [&](const CgElem& first, int counter) {
-    const int pid = part[size_t(first.id - 1)];
-    if (pid == 0) return CgText("section-%d", counter);
+  auto groupName = [&](const CgGroup& g, int counter) {
+    if (g.part == 0) return CgText("section-%d", counter);
     char name[81] = {0};
-    vis_ConnectPartName(c, pid, name);
-    return name[0] ? std::string(name) : CgText("partid-%d", pid);
+    vis_ConnectPartName(c, g.part, name);
+    return name[0] ? std::string(name) : CgText("partid-%d", g.part);
   };
   std::map<std::vector<int>, CgStoredFace> faces;
   int64_t k = 0, start = 1;
@@ -417,118 +449,130 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
   std::vector<int> fileNodes(size_t(p->writeMaxNodes)), src, fileOrder;
   const vdm_CGNSVLibElemRow* mapRow = nullptr;
   bool direct = false;
-  std::vector<cgsize_t> data;
+  CgSectionData data;
   std::vector<size_t> polyGroups;
-  p->writeElems.reserve(order.size());
+  p->writeCells.reserve(size_t(ncells));
+  // An element numbered in the file: a cell of the zone when it is one.
+  auto numbered = [&](int e) {
+    p->cgnsElemNum[size_t(e - 1)] = int(++k);
+    if (kShapeDimension[rowOf(e)->shape] == topDim && (!isBoundary(e) || ncells == ncellsAll))
+      p->writeCells.push_back(e);
+  };
   for (size_t gi2 = 0; gi2 < groups.size(); ++gi2) {
-    const auto& g = groups[gi2];
-    const int shape = g.front().shape;
-    int nbnd = 0;
-    for (const CgElem& x : g) nbnd += x.boundary;
-    data.clear();
-    data.reserve(g.size() * size_t(1 + p->writeMaxNodes));
+    const CgGroup& g = groups[gi2];
+    int nbnd = g.nbnd;
+    data.Clear();
     std::string suffix;
     CGNS_ENUMT(ElementType_t) type = CGNS_ENUMV(MIXED);
-    if (shape == 9) {
+    if (g.shape == 9) {
       polyGroups.push_back(gi2);
       // Faces only polyhedra have, each once, oriented with its smallest nodes ascending.
       suffix = "-IF";
       type = CGNS_ENUMV(NGON_n);
       nbnd = 0;
       int64_t kk = k;
-      for (const CgElem& x : g)
-        for (std::vector<int>& f : vdm_FaceLoops(polyNodes[size_t(x.poly)])) {
+      eachOfGroup(g, [&](int e) {
+        for (std::vector<int>& f : vdm_FaceLoops(polyList(e))) {
           auto ins = faces.emplace(CgFaceKey(f), CgStoredFace{int(kk + 1), 0});
           if (!ins.second) continue;
           ++kk;
           if (CgFaceReversed(f)) std::reverse(f.begin() + 1, f.end());
-          data.push_back(cgsize_t(f.size()));
-          for (int n : f) data.push_back(n);
+          data.conn.insert(data.conn.end(), f.begin(), f.end());
+          data.EndElement();
         }
-      if (data.empty()) continue;
+      });
+      if (data.offsets.size() == 1) continue;
       k = kk;
     } else {
-      if (shape == 8) {
+      if (g.shape == 8) {
         suffix = "-Pg";
         type = CGNS_ENUMV(NGON_n);
       }
       int nameCode = 0;
-      if (part[size_t(g.front().id - 1)] != 0)
-        vdm_CGNSVLib_BCCodeFromName(p, groupName(g.front(), counter).c_str(), &nameCode);
-      for (size_t i = 0; i < g.size(); ++i) {
-        const CgElem& x = g[i];
-        p->cgnsElemNum[size_t(x.id - 1)] = int(++k);
-        if (x.boundary) vdm_CGNSVLib_AddBCElement(p, c, bcGroups, x.id, nameCode);
-        p->writeElems.push_back(x.id);
-        if (shape == 8) {
-          const std::vector<int>& nodes = polyNodes[size_t(x.poly)];
+      if (g.part != 0) vdm_CGNSVLib_BCCodeFromName(p, groupName(g, counter).c_str(), &nameCode);
+      if (g.shape == 8) {
+        eachOfGroup(g, [&](int e) {
+          numbered(e);
+          if (isBoundary(e)) vdm_CGNSVLib_AddBCElement(p, c, bcGroups, e, nameCode);
+          const std::vector<int> nodes = polyList(e);
           std::vector<int> f(nodes.begin(), nodes.end() - (nodes.size() > 1 ? 1 : 0));
           faces.emplace(CgFaceKey(f), CgStoredFace{int(k), CgFaceReversed(f)});
-          data.push_back(cgsize_t(f.size()));
-          for (int n : f) data.push_back(n);
-        } else {
-          const int nn = x.row->nodes;
+          data.conn.insert(data.conn.end(), f.begin(), f.end());
+          data.EndElement();
+        });
+      } else {
+        // Each element's type and nodes where they go in the section, sized beforehand.
+        data.conn.resize(g.entries);
+        data.offsets.resize(g.count + 1);
+        cgsize_t* to = data.conn.data();
+        cgsize_t* offset = data.offsets.data();
+        size_t at = 0;
+        eachOfGroup(g, [&](int e) {
+          numbered(e);
+          if (isBoundary(e)) vdm_CGNSVLib_AddBCElement(p, c, bcGroups, e, nameCode);
+          const vdm_CGNSVLibElemRow* row = rowOf(e);
+          const int nn = std::max(row->nodes, 0);
           int n = 0;
-          if (src.size() < size_t(std::max(nn, p->writeMaxNodes)) + 1)
-            src.assign(size_t(std::max(nn, p->writeMaxNodes)) + 1, 0);
-          vis_ConnectElemNode(c, x.id, &n, src.data());
-          // A list shorter than the type's reads as zeros beyond its end.
-          std::fill(src.begin() + std::max(n, 0), src.begin() + std::max(nn, std::max(n, 0)), 0);
-          if (x.row != mapRow) {
-            mapRow = x.row;
-            direct = CgFileOrder(p->frame.connorder, nn, x.shape, x.row->variant, &fileOrder);
+          const int* nodes = nullptr;
+          vis_ConnectElemNodePtr(c, e, &n, &nodes);
+          if (!nodes || n < nn) {
+            // A list shorter than the type's reads as zeros beyond its end.
+            if (src.size() < size_t(std::max(nn, p->writeMaxNodes)) + 1)
+              src.assign(size_t(std::max(nn, p->writeMaxNodes)) + 1, 0);
+            if (!nodes)
+              vis_ConnectElemNode(c, e, &n, src.data());
+            else
+              std::copy(nodes, nodes + std::max(n, 0), src.begin());
+            std::fill(src.begin() + std::max(n, 0), src.begin() + nn, 0);
+            nodes = src.data();
           }
-          const size_t at = data.size();
-          data.resize(at + 1 + size_t(nn));
-          data[at] = x.row->type;
-          cgsize_t* to = &data[at + 1];
+          if (row != mapRow) {
+            mapRow = row;
+            direct = CgFileOrder(p->frame.connorder, nn, row->shape, row->variant, &fileOrder);
+          }
+          to[at] = row->type;
+          cgsize_t* list = to + at + 1;
           if (direct) {
-            for (int q = 0; q < nn; ++q) to[fileOrder[size_t(q)]] = src[size_t(q)];
-            continue;
+            const int* place = fileOrder.data();
+            for (int q = 0; q < nn; ++q) list[place[q]] = nodes[q];
+          } else {
+            fileNodes.resize(std::max(fileNodes.size(), size_t(nn)));
+            vdm_ConnOrderConvertBack(p->frame.connorder, nn, row->shape, row->variant, nodes,
+                                     fileNodes.data());
+            for (int q = 0; q < nn; ++q) list[q] = fileNodes[size_t(q)];
           }
-          fileNodes.resize(std::max(fileNodes.size(), size_t(nn)));
-          vdm_ConnOrderConvertBack(p->frame.connorder, nn, x.shape, x.row->variant, src.data(),
-                                   fileNodes.data());
-          for (int q = 0; q < nn; ++q) to[q] = fileNodes[size_t(q)];
-        }
+          at += 1 + size_t(nn);
+          *++offset = cgsize_t(at);
+        });
       }
     }
-    const std::string name = vdm_CGNSVLib_UniqueName(used, groupName(g.front(), counter), suffix);
+    const std::string name = vdm_CGNSVLib_UniqueName(used, groupName(g, counter), suffix);
     if (!CgWriteSection(p, name, type, start, k, nbnd, data)) return false;
     start = k + 1;
     ++counter;
   }
   for (size_t gi2 : polyGroups) {
-    const auto& g = groups[gi2];
-    data.clear();
-    for (const CgElem& x : g) {
-      const auto fl = vdm_FaceLoops(polyNodes[size_t(x.poly)]);
-      data.push_back(cgsize_t(fl.size()));
-      for (const std::vector<int>& f : fl) {
+    const CgGroup& g = groups[gi2];
+    data.Clear();
+    eachOfGroup(g, [&](int e) {
+      for (const std::vector<int>& f : vdm_FaceLoops(polyList(e))) {
         const CgStoredFace& s = faces[CgFaceKey(f)];
-        data.push_back((CgFaceReversed(f) ^ s.reversed) ? -cgsize_t(s.number) : s.number);
+        data.conn.push_back((CgFaceReversed(f) ^ s.reversed) ? -cgsize_t(s.number) : s.number);
       }
-      p->cgnsElemNum[size_t(x.id - 1)] = int(++k);
-    }
-    const int pid = part[size_t(g.front().id - 1)];
-    const std::string name =
-        pid == 0 ? vdm_CGNSVLib_UniqueName(used, CgText("section-%d", counter), "")
-                 : vdm_CGNSVLib_UniqueName(used, groupName(g.front(), counter), "-Ph");
+      data.EndElement();
+      numbered(e);
+    });
+    const std::string name = g.part == 0
+                                 ? vdm_CGNSVLib_UniqueName(used, CgText("section-%d", counter), "")
+                                 : vdm_CGNSVLib_UniqueName(used, groupName(g, counter), "-Ph");
     if (!CgWriteSection(p, name, CGNS_ENUMV(NFACE_n), start, k, 0, data)) return false;
     start = k + 1;
     ++counter;
   }
   p->numWritten = int(k);
-
-  // Cells in CGNS element order.
-  std::vector<std::pair<int, int>> cells;
-  for (const auto& g : groups)
-    for (const CgElem& x : g)
-      if (kShapeDimension[x.shape] == topDim && (!x.boundary || ncells == ncellsAll))
-        cells.emplace_back(p->cgnsElemNum[size_t(x.id - 1)], x.id);
-  if (!std::is_sorted(cells.begin(), cells.end())) std::sort(cells.begin(), cells.end());
-  p->writeCells.reserve(cells.size());
-  for (const auto& cl : cells) p->writeCells.push_back(cl.second);
+  // The section arrays go before the boundary conditions are written.
+  data = CgSectionData();
+  order = std::vector<int>();
 
   void* units = nullptr;
   vis_ModelGetObject(model, 2640, &units);
@@ -610,7 +654,7 @@ std::string CgFieldBase(vis_RProp* rprop, int type)
 // One field of solution sol: values (one per entity) of component comp. Returns false on
 // a reported failure; a field written before keeps its values.
 bool CgWriteField(vdm_CGNSVLib* p, int sol, const std::string& base, const char* suffix,
-                  const std::vector<double>& values)
+                  const CgArray<double>& values)
 {
   const std::string sfx = suffix;
   const std::string name = base.substr(0, 32 - sfx.size()) + sfx;
@@ -734,7 +778,8 @@ void vdm_CGNSVLibWriteState(vdm_CGNSVLib* p, vis_RProp* rprop, vis_State* state)
   const size_t count = nodal ? size_t(numNodes) : cells.size();
   // Each component of every entity in an array of its own, written as one field.
   const size_t stride = size_t(ncomp);
-  std::vector<std::vector<double>> comps(stride, std::vector<double>(count, 0.0));
+  std::vector<CgArray<double>> comps(stride);
+  for (CgArray<double>& a : comps) a.resize(count);
   std::vector<double> work(size_t(p->writeMaxNodes) * 12 + 12);
   int ndat = 0, npts = 0, nsec = 0;
   if (nodal && count > 0) vis_StateDataNum(state, 1, &ndat, &npts, &nsec);
@@ -753,6 +798,9 @@ void vdm_CGNSVLibWriteState(vdm_CGNSVLib* p, vis_RProp* rprop, vis_State* state)
         for (size_t i = 0; i < m; ++i) to[i] = rows[i * size_t(ndat) + cpt];
       }
     }
+    // Components the rows do not hold are zeros.
+    for (size_t cpt = take; cpt < stride; ++cpt)
+      std::fill(comps[cpt].begin(), comps[cpt].end(), 0.0);
   }
   for (size_t i = 0; i < count && !(nodal && ndat >= 1 && ndat <= 6); ++i) {
     if (nodal) {

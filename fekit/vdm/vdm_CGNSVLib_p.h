@@ -152,10 +152,10 @@ struct vdm_CGNSVLib {
   // The base's descriptive flow data as one solution property, and its units.
   vsy_List* flowProps = nullptr;
   vis_Units* units = nullptr;
-  // Writing: the kit elements written that are not polyhedra, in the order written; the
-  // CGNS element number of each kit element (0 not written); the zone's cells in CGNS
-  // element order (one element-field value each); the elements and faces written.
-  std::vector<int> writeElems, cgnsElemNum, writeCells;
+  // Writing: the CGNS element number of each kit element (0 not written); the zone's
+  // cells in CGNS element order (one element-field value each); the elements and faces
+  // written.
+  std::vector<int> cgnsElemNum, writeCells;
   int numWritten = 0, writeMaxNodes = 1;
   // The time value of each flow solution written, by solution index, once a state had one.
   std::vector<float> writtenTimes;

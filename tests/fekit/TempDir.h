@@ -1,6 +1,7 @@
 #pragma once
 // A fresh folder under the system temporary folder, removed with its contents
 // at the end of the scope; tests write their generated fixture files here.
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -43,10 +44,18 @@ class TempDir {
     return File(name);
   }
 
+  // The file's bytes in one read (a character at a time is slow in the sanitized build,
+  // and tests read files of megabytes); empty when it cannot be read.
   static std::string Read(const std::string& path)
   {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? std::streamoff(in.tellg()) : std::streamoff(-1);
+    if (size <= 0) return std::string();
+    std::string bytes(size_t(size), '\0');
+    in.seekg(0);
+    in.read(&bytes[0], std::streamsize(bytes.size()));
+    bytes.resize(size_t(std::max<std::streamsize>(in.gcount(), 0)));
+    return bytes;
   }
 
  private:
