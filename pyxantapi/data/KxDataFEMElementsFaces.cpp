@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -23,9 +24,32 @@ struct KxFaceKey {
   int count;
   int nodes[8];
 
+  // The slots past the count hold 0, so that equality compares all eight at once instead
+  // of a loop that stops at the first difference (a branch often mispredicted).
   void Set(const int* elementNodes, const KxElementTypeSurface& face)
   {
     count = face.numNodes;
+    for (int k = count; k < 8; k++) nodes[k] = 0;
+    if (count == 4) {
+      // The faces of hexahedra and most others: a fixed network of exchanges, no branches.
+      int a = elementNodes[face.nodes[0]], b = elementNodes[face.nodes[1]];
+      int c = elementNodes[face.nodes[2]], d = elementNodes[face.nodes[3]];
+      auto order = [](int& x, int& y) {
+        const int low = std::min(x, y);
+        y = std::max(x, y);
+        x = low;
+      };
+      order(a, b);
+      order(c, d);
+      order(a, c);
+      order(b, d);
+      order(b, c);
+      nodes[0] = a;
+      nodes[1] = b;
+      nodes[2] = c;
+      nodes[3] = d;
+      return;
+    }
     for (int k = 0; k < count; k++) {
       const int v = elementNodes[face.nodes[k]];
       int j = k;
@@ -41,14 +65,14 @@ struct KxFaceKey {
       if (nodes[k] != other.nodes[k]) return nodes[k] < other.nodes[k] ? -1 : 1;
     return 0;
   }
+  // The count and all eight slots at once (the record has no padding).
   bool operator==(const KxFaceKey& other) const
   {
-    if (count != other.count) return false;
-    for (int k = 0; k < count; k++)
-      if (nodes[k] != other.nodes[k]) return false;
-    return true;
+    return std::memcmp(this, &other, sizeof(KxFaceKey)) == 0;
   }
 };
+
+static_assert(sizeof(KxFaceKey) == 9 * sizeof(int), "the key is compared as bytes");
 
 int FaceHash(const int* elementNodes, const KxElementTypeSurface& face, int buckets)
 {
@@ -113,13 +137,15 @@ void MatchBucket(const KxDataFEMElements& block, const int* faces, int count, in
     return;
   }
   scratch.resize(size_t(count));
+  const bool direct = count <= kDirectBucket;
   for (int i = 0; i < count; i++) {
     KxBucketFace& entry = scratch[size_t(i)];
     const int f = faces[i];
     const int e = -neighbours[f] - 2;
     const KxElementTypeInfo& info = KxElementTypeTable[block.GetElementType(e)];
     entry.key.Set(block.GetElementNodes(e), info.surfaces[f - faceStarts[e]]);
-    entry.hash = KeyHash(entry.key);
+    // Only the sort needs the hash; a small bucket compares the keys themselves.
+    entry.hash = direct ? 0 : KeyHash(entry.key);
     entry.face = f;
     entry.element = e;
     entry.partner = -1;
@@ -132,14 +158,14 @@ void MatchBucket(const KxDataFEMElements& block, const int* faces, int count, in
     x.partner = y.element;
     y.partner = x.element;
   };
-  if (count <= kDirectBucket) {
+  if (direct) {
     // The faces arrive in ascending order: walked from the top, each unmatched face looks
     // at the lower ones directly, fewer comparisons than a sort of a bucket this small.
     for (int p = count - 1; p > 0; p--) {
       KxBucketFace& x = scratch[size_t(p)];
       if (x.partner >= 0) continue;
       for (int q = p - 1; q >= 0; q--)
-        if (equal(x, scratch[size_t(q)])) match(x, scratch[size_t(q)]);
+        if (x.key == scratch[size_t(q)].key) match(x, scratch[size_t(q)]);
     }
   } else {
     std::sort(scratch.begin(), scratch.end(), BucketOrder);
