@@ -127,10 +127,12 @@ constexpr int kDirectBucket = 24;
 
 // Matches the faces of one bucket. Equal faces always share a bucket; among equal faces
 // the matching goes from the highest face number down, and a face not yet matched takes
-// every lower unmatched face of another element (the lowest one is named last). On entry
-// neighbours[f] holds -(element + 2); on return the element across or -1.
+// every lower unmatched face of another element (the lowest one is named last). On return
+// neighbours[f] holds the element across or -1. A face's element comes from its number
+// when every element has `facesEach` faces (the block has one volume type), else from
+// neighbours[f], which holds -(element + 2) on entry.
 void MatchBucket(const KxDataFEMElements& block, const int* faces, int count, int* neighbours,
-                 const int* faceStarts, std::vector<KxBucketFace>& scratch)
+                 const int* faceStarts, int facesEach, std::vector<KxBucketFace>& scratch)
 {
   if (count < 2) {
     if (count == 1) neighbours[faces[0]] = -1;
@@ -141,9 +143,10 @@ void MatchBucket(const KxDataFEMElements& block, const int* faces, int count, in
   for (int i = 0; i < count; i++) {
     KxBucketFace& entry = scratch[size_t(i)];
     const int f = faces[i];
-    const int e = -neighbours[f] - 2;
+    const int e = facesEach > 0 ? f / facesEach : -neighbours[f] - 2;
+    const int local = facesEach > 0 ? f - e * facesEach : f - faceStarts[e];
     const KxElementTypeInfo& info = KxElementTypeTable[block.GetElementType(e)];
-    entry.key.Set(block.GetElementNodes(e), info.surfaces[f - faceStarts[e]]);
+    entry.key.Set(block.GetElementNodes(e), info.surfaces[local]);
     // Only the sort needs the hash; a small bucket compares the keys themselves.
     entry.hash = direct ? 0 : KeyHash(entry.key);
     entry.face = f;
@@ -313,13 +316,18 @@ bool KxDataFEMElements::ComputeNeighbourInformation()
     });
     timer.PrintLapMs("Bucketing", true);
 
-    // Until it is matched, a face holds -(its element + 2).
-    KxParallelRanges(numElements, 4096, [&](int first, int last) {
-      for (int e = first; e < last; e++) {
-        const int n = KxElementTypeTable[GetElementType(e)].numSurfaces;
-        for (int k = 0; k < n; k++) nb[fs[e] + k] = -e - 2;
-      }
-    });
+    // With one volume type for the whole block a face's number gives its element, and
+    // every face lies in a bucket, so the matching writes them all. Otherwise, until it
+    // is matched, a face holds -(its element + 2).
+    const KxElementTypeInfo& common = KxElementTypeTable[GetElementType(0)];
+    const int facesEach = !GetElementTypes() && common.isVolume ? common.numSurfaces : 0;
+    if (facesEach == 0)
+      KxParallelRanges(numElements, 4096, [&](int first, int last) {
+        for (int e = first; e < last; e++) {
+          const int n = KxElementTypeTable[GetElementType(e)].numSurfaces;
+          for (int k = 0; k < n; k++) nb[fs[e] + k] = -e - 2;
+        }
+      });
     timer.PrintLapMs("Marking", true);
     std::atomic<bool> failed(false);
     KxParallelRanges(numBuckets, 1024, [&](int first, int last) {
@@ -328,7 +336,7 @@ bool KxDataFEMElements::ComputeNeighbourInformation()
         for (int b = first; b < last; b++) {
           const int begin = b == 0 ? 0 : cursor[b - 1];
           const int end = cursor[b];
-          MatchBucket(*this, order + begin, end - begin, nb, fs, scratch);
+          MatchBucket(*this, order + begin, end - begin, nb, fs, facesEach, scratch);
         }
       } catch (const std::bad_alloc&) {
         failed = true;
