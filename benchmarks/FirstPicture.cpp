@@ -13,6 +13,12 @@
 // redraw_bare_ratio and redraw_buffers_over_bare put the redraws against it. The open,
 // load and generation together are set against the whole-file floors of the model file
 // (load_floor_fresh_GBps, load_ratio_fresh, ...), measured after the peak memory is read.
+// The load and generation also in CPU seconds of all the process's threads
+// (load_generate_cpu_s, what a loaded machine does not inflate), with the minor page
+// faults they take (load_minor_faults). With huge:0 each fault is one fresh 4 KiB page
+// (load_fresh_MiB), and those variants also give the page floor: touching as many fresh
+// pages of a new mapping, one write a page, timed in the same run (load_touch_floor_s,
+// also in CPU seconds), and what is left above it (load_generate_cpu_over_touch_s).
 // PX_KXF_BENCH_DIR names a folder that holds binary.kxf already; PX_KXF_BENCH_N sets
 // the model size when the script writes it (the sizes compared are 125000, 1000000 and
 // 8000000), one size per run. The variants run with huge pages and TBB on or off
@@ -23,6 +29,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <benchmark/benchmark.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -115,6 +122,34 @@ double FpMedianRedrawMs(KxView& view)
   }
   std::sort(times.begin(), times.end());
   return times[kRedraws / 2];
+}
+
+// The process's CPU seconds so far, user and system, every thread.
+double FpCpuSeconds(const rusage& usage)
+{
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+// Touching `pages` fresh pages of a new private mapping, one write each: what taking that
+// much new memory costs whatever writes it. Wall and CPU seconds.
+void FpTouchFresh(long long pages, double* wall, double* cpu)
+{
+  *wall = *cpu = 0;
+  const long long page = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || page <= 0) return;
+  const size_t bytes = size_t(pages) * size_t(page);
+  rusage before{}, after{};
+  getrusage(RUSAGE_SELF, &before);
+  const FpClock::time_point t0 = FpClock::now();
+  void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (block == MAP_FAILED) return;
+  volatile char* bytesAt = static_cast<char*>(block);
+  for (size_t at = 0; at < bytes; at += size_t(page)) bytesAt[at] = 1;
+  munmap(block, bytes);
+  *wall = FpSeconds(t0, FpClock::now());
+  getrusage(RUSAGE_SELF, &after);
+  *cpu = FpCpuSeconds(after) - FpCpuSeconds(before);
 }
 
 double FpMedianMs(const std::function<void()>& draw)
@@ -211,6 +246,8 @@ void BM_FirstPicture(benchmark::State& state)
     const FpClock::time_point t1 = FpClock::now();
     KxDatabase* database = data.OpenDatabase(1, FpKx(model.string()), nullptr);
     const FpClock::time_point t2 = FpClock::now();
+    rusage loadStart{};
+    getrusage(RUSAGE_SELF, &loadStart);
     if (!database || database->GetMetaData()->m_apScalarInfo.GetSize() == 0) {
       state.SkipWithError("open failed");
       return;
@@ -221,6 +258,8 @@ void BM_FirstPicture(benchmark::State& state)
       return;
     }
     const FpClock::time_point t3 = FpClock::now();
+    rusage loadEnd{};
+    getrusage(RUSAGE_SELF, &loadEnd);
 
     view.AddFrameSet(frameSet);
     view.SetCurrentFrameIndex(0, 0);
@@ -259,6 +298,19 @@ void BM_FirstPicture(benchmark::State& state)
     // Open, load and generate against the bare read of the model file, fresh and touched.
     benchfloor::Report(state, benchfloor::Measure(benchfloor::WholeFiles({model.string()})),
                        FpSeconds(t1, t3), 0, "load_");
+    const long long faults = loadEnd.ru_minflt - loadStart.ru_minflt;
+    const double loadCpu = FpCpuSeconds(loadEnd) - FpCpuSeconds(loadStart);
+    state.counters["load_generate_cpu_s"] = loadCpu;
+    state.counters["load_minor_faults"] = double(faults);
+    if (state.range(0) == 0) {
+      // With huge pages one fault may stand for 512 pages: the count says nothing then.
+      double touchWall = 0, touchCpu = 0;
+      FpTouchFresh(faults, &touchWall, &touchCpu);
+      state.counters["load_fresh_MiB"] = double(faults) * double(sysconf(_SC_PAGESIZE)) / 1048576.0;
+      state.counters["load_touch_floor_s"] = touchWall;
+      state.counters["load_touch_floor_cpu_s"] = touchCpu;
+      state.counters["load_generate_cpu_over_touch_s"] = loadCpu - touchCpu;
+    }
     state.counters["setup_s"] = FpSeconds(t0, t1);
     state.counters["open_s"] = FpSeconds(t1, t2);
     state.counters["load_generate_s"] = FpSeconds(t2, t3);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -23,9 +24,32 @@ struct KxFaceKey {
   int count;
   int nodes[8];
 
+  // The slots past the count hold 0, so that equality compares all eight at once instead
+  // of a loop that stops at the first difference (a branch often mispredicted).
   void Set(const int* elementNodes, const KxElementTypeSurface& face)
   {
     count = face.numNodes;
+    for (int k = count; k < 8; k++) nodes[k] = 0;
+    if (count == 4) {
+      // The faces of hexahedra and most others: a fixed network of exchanges, no branches.
+      int a = elementNodes[face.nodes[0]], b = elementNodes[face.nodes[1]];
+      int c = elementNodes[face.nodes[2]], d = elementNodes[face.nodes[3]];
+      auto order = [](int& x, int& y) {
+        const int low = std::min(x, y);
+        y = std::max(x, y);
+        x = low;
+      };
+      order(a, b);
+      order(c, d);
+      order(a, c);
+      order(b, d);
+      order(b, c);
+      nodes[0] = a;
+      nodes[1] = b;
+      nodes[2] = c;
+      nodes[3] = d;
+      return;
+    }
     for (int k = 0; k < count; k++) {
       const int v = elementNodes[face.nodes[k]];
       int j = k;
@@ -41,14 +65,14 @@ struct KxFaceKey {
       if (nodes[k] != other.nodes[k]) return nodes[k] < other.nodes[k] ? -1 : 1;
     return 0;
   }
+  // The count and all eight slots at once (the record has no padding).
   bool operator==(const KxFaceKey& other) const
   {
-    if (count != other.count) return false;
-    for (int k = 0; k < count; k++)
-      if (nodes[k] != other.nodes[k]) return false;
-    return true;
+    return std::memcmp(this, &other, sizeof(KxFaceKey)) == 0;
   }
 };
+
+static_assert(sizeof(KxFaceKey) == 9 * sizeof(int), "the key is compared as bytes");
 
 int FaceHash(const int* elementNodes, const KxElementTypeSurface& face, int buckets)
 {
@@ -103,23 +127,28 @@ constexpr int kDirectBucket = 24;
 
 // Matches the faces of one bucket. Equal faces always share a bucket; among equal faces
 // the matching goes from the highest face number down, and a face not yet matched takes
-// every lower unmatched face of another element (the lowest one is named last). On entry
-// neighbours[f] holds -(element + 2); on return the element across or -1.
+// every lower unmatched face of another element (the lowest one is named last). On return
+// neighbours[f] holds the element across or -1. A face's element comes from its number
+// when every element has `facesEach` faces (the block has one volume type), else from
+// neighbours[f], which holds -(element + 2) on entry.
 void MatchBucket(const KxDataFEMElements& block, const int* faces, int count, int* neighbours,
-                 const int* faceStarts, std::vector<KxBucketFace>& scratch)
+                 const int* faceStarts, int facesEach, std::vector<KxBucketFace>& scratch)
 {
   if (count < 2) {
     if (count == 1) neighbours[faces[0]] = -1;
     return;
   }
   scratch.resize(size_t(count));
+  const bool direct = count <= kDirectBucket;
   for (int i = 0; i < count; i++) {
     KxBucketFace& entry = scratch[size_t(i)];
     const int f = faces[i];
-    const int e = -neighbours[f] - 2;
+    const int e = facesEach > 0 ? f / facesEach : -neighbours[f] - 2;
+    const int local = facesEach > 0 ? f - e * facesEach : f - faceStarts[e];
     const KxElementTypeInfo& info = KxElementTypeTable[block.GetElementType(e)];
-    entry.key.Set(block.GetElementNodes(e), info.surfaces[f - faceStarts[e]]);
-    entry.hash = KeyHash(entry.key);
+    entry.key.Set(block.GetElementNodes(e), info.surfaces[local]);
+    // Only the sort needs the hash; a small bucket compares the keys themselves.
+    entry.hash = direct ? 0 : KeyHash(entry.key);
     entry.face = f;
     entry.element = e;
     entry.partner = -1;
@@ -132,14 +161,14 @@ void MatchBucket(const KxDataFEMElements& block, const int* faces, int count, in
     x.partner = y.element;
     y.partner = x.element;
   };
-  if (count <= kDirectBucket) {
+  if (direct) {
     // The faces arrive in ascending order: walked from the top, each unmatched face looks
     // at the lower ones directly, fewer comparisons than a sort of a bucket this small.
     for (int p = count - 1; p > 0; p--) {
       KxBucketFace& x = scratch[size_t(p)];
       if (x.partner >= 0) continue;
       for (int q = p - 1; q >= 0; q--)
-        if (equal(x, scratch[size_t(q)])) match(x, scratch[size_t(q)]);
+        if (x.key == scratch[size_t(q)].key) match(x, scratch[size_t(q)]);
     }
   } else {
     std::sort(scratch.begin(), scratch.end(), BucketOrder);
@@ -287,13 +316,18 @@ bool KxDataFEMElements::ComputeNeighbourInformation()
     });
     timer.PrintLapMs("Bucketing", true);
 
-    // Until it is matched, a face holds -(its element + 2).
-    KxParallelRanges(numElements, 4096, [&](int first, int last) {
-      for (int e = first; e < last; e++) {
-        const int n = KxElementTypeTable[GetElementType(e)].numSurfaces;
-        for (int k = 0; k < n; k++) nb[fs[e] + k] = -e - 2;
-      }
-    });
+    // With one volume type for the whole block a face's number gives its element, and
+    // every face lies in a bucket, so the matching writes them all. Otherwise, until it
+    // is matched, a face holds -(its element + 2).
+    const KxElementTypeInfo& common = KxElementTypeTable[GetElementType(0)];
+    const int facesEach = !GetElementTypes() && common.isVolume ? common.numSurfaces : 0;
+    if (facesEach == 0)
+      KxParallelRanges(numElements, 4096, [&](int first, int last) {
+        for (int e = first; e < last; e++) {
+          const int n = KxElementTypeTable[GetElementType(e)].numSurfaces;
+          for (int k = 0; k < n; k++) nb[fs[e] + k] = -e - 2;
+        }
+      });
     timer.PrintLapMs("Marking", true);
     std::atomic<bool> failed(false);
     KxParallelRanges(numBuckets, 1024, [&](int first, int last) {
@@ -302,7 +336,7 @@ bool KxDataFEMElements::ComputeNeighbourInformation()
         for (int b = first; b < last; b++) {
           const int begin = b == 0 ? 0 : cursor[b - 1];
           const int end = cursor[b];
-          MatchBucket(*this, order + begin, end - begin, nb, fs, scratch);
+          MatchBucket(*this, order + begin, end - begin, nb, fs, facesEach, scratch);
         }
       } catch (const std::bad_alloc&) {
         failed = true;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <map>
 #include <thread>
 
 #include <tbb/task_arena.h>
@@ -397,31 +398,29 @@ TEST(KxDataFEMElementsTest, ParallelAndSequentialMatchingAgree)
   for (int i = 0; i < a.GetCount(); i++) inner += a[i] >= 0;
   EXPECT_EQ(2 * 3 * 50 * 50 * 49, inner);
   // The same mesh with its node numbers spread seven times wider than its faces are many,
-  // so that several nodes share a bucket.
+  // so that several nodes share a bucket: the same neighbours.
   KxRefPtr<KxDataFEMElements> spread(grid.block->Clone());
   spread->DeleteNeighbourInformation();
   KxIntArray& connectivity = spread->GetConnectivity();
   for (int i = 0; i < connectivity.GetCount(); i++) connectivity[i] *= 7;
-  {
-    ScopedUseTBB off(false);
-    ASSERT_TRUE(spread->ComputeNeighbourInformation());
-  }
-  EXPECT_EQ(*grid.block->GetNeighbours(), *spread->GetNeighbours());
-  for (const KxDataFEMElements* block : {grid.block.get(), spread.get()}) {
-    for (int workers : {1, 2, 3, 7}) {
-      SCOPED_TRACE(testing::Message() << (block == spread.get() ? "spread, " : "") << workers);
-      KxRefPtr<KxDataFEMElements> copy(block->Clone());
-      copy->DeleteNeighbourInformation();
-      ScopedUseTBB on(true);
-      tbb::task_arena arena(workers);
-      bool built = false;
-      arena.execute([&] { built = copy->ComputeNeighbourInformation(); });
-      ASSERT_TRUE(built);
-      const KxIntArray& c = *copy->GetNeighbours();
-      ASSERT_EQ(a.GetCount(), c.GetCount());
-      EXPECT_EQ(0, std::memcmp(a.GetData(), c.GetData(), sizeof(int) * size_t(a.GetCount())));
-      EXPECT_EQ(*grid.block->GetFaceStarts(), *copy->GetFaceStarts());
-    }
+  // Of the plain numbering, three cuts of the node range (more workers cut it no finer),
+  // so that a cut has cuts on both sides; of the spread one, whose buckets are folded,
+  // seven.
+  const std::pair<const KxDataFEMElements*, int> runs[] = {{grid.block.get(), 3},
+                                                           {spread.get(), 7}};
+  for (const auto& [block, workers] : runs) {
+    SCOPED_TRACE(testing::Message() << (block == spread.get() ? "spread, " : "") << workers);
+    KxRefPtr<KxDataFEMElements> copy(block->Clone());
+    copy->DeleteNeighbourInformation();
+    ScopedUseTBB on(true);
+    tbb::task_arena arena(workers);
+    bool built = false;
+    arena.execute([&] { built = copy->ComputeNeighbourInformation(); });
+    ASSERT_TRUE(built);
+    const KxIntArray& c = *copy->GetNeighbours();
+    ASSERT_EQ(a.GetCount(), c.GetCount());
+    EXPECT_EQ(0, std::memcmp(a.GetData(), c.GetData(), sizeof(int) * size_t(a.GetCount())));
+    EXPECT_EQ(*grid.block->GetFaceStarts(), *copy->GetFaceStarts());
   }
 }
 
@@ -446,14 +445,24 @@ std::vector<int> PlainNeighbours(const KxDataFEMElements& b)
       result.push_back(-2);
     }
   }
-  for (int p = int(keys.size()) - 1; p >= 0; p--) {
-    if (result[size_t(p)] != -2 || !volume[size_t(p)]) continue;
-    for (int q = p - 1; q >= 0; q--)
-      if (result[size_t(q)] == -2 && volume[size_t(q)] && owner[size_t(q)] != owner[size_t(p)] &&
-          keys[size_t(q)] == keys[size_t(p)]) {
-        result[size_t(p)] = owner[size_t(q)];
-        result[size_t(q)] = owner[size_t(p)];
+  // Only faces with equal keys can match: the pairs are looked for among those, in the
+  // same order as over all faces.
+  std::map<std::vector<int>, std::vector<int>> equal;
+  for (size_t f = 0; f < keys.size(); f++)
+    if (volume[f]) equal[keys[f]].push_back(int(f));
+  for (const auto& group : equal) {
+    const std::vector<int>& faces = group.second;  // ascending
+    for (size_t i = faces.size(); i-- > 0;) {
+      const size_t p = size_t(faces[i]);
+      if (result[p] != -2) continue;
+      for (size_t j = i; j-- > 0;) {
+        const size_t q = size_t(faces[j]);
+        if (result[q] == -2 && owner[q] != owner[p]) {
+          result[p] = owner[q];
+          result[q] = owner[p];
+        }
       }
+    }
   }
   for (int& r : result) r = r < 0 ? -1 : r;
   return result;
@@ -549,6 +558,39 @@ TEST(KxDataFEMElementsTest, MixedTypesOnFewNodesMatchThePlainRule)
         ASSERT_TRUE(block->ComputeNeighbourInformation());
         EXPECT_EQ(expected, Neighbours(*block));
       }
+    }
+  }
+}
+
+TEST(KxDataFEMElementsTest, OneVolumeTypeMatchesThePlainRule)
+{
+  // A block of one volume type finds a face's element from the face's number: random
+  // elements of each volume type on a few nodes, coincident and degenerate faces included.
+  for (int type : {7, 8, 9, 11, 12, 13, 19, 20, 14, 15, 16}) {
+    const KxElementTypeInfo& info = KxElementTypeTable[type];
+    if (!info.isVolume) continue;
+    SCOPED_TRACE(testing::Message() << "type " << type);
+    unsigned state = unsigned(type);
+    const int numElements = 120, n = info.numNodes;
+    KxRefPtr<KxDataFEMElements> block(new KxDataFEMElements);
+    ASSERT_TRUE(block->Allocate(numElements, n * numElements, false, false, false, 0, false));
+    block->SetCommonElementType(type);
+    std::vector<int> nodes(static_cast<size_t>(n));
+    for (int e = 0; e < numElements; e++) {
+      for (int& v : nodes) {
+        state = state * 1103515245u + 12345u;
+        v = int((state >> 8) % 10u);
+      }
+      block->SetElementStart(e, n * e);
+      block->SetElementNodes(e, nodes.data());
+    }
+    ASSERT_EQ(nullptr, block->GetElementTypes());
+    const std::vector<int> expected = PlainNeighbours(*block);
+    for (bool tbb : {false, true}) {
+      ScopedUseTBB use(tbb);
+      block->DeleteNeighbourInformation();
+      ASSERT_TRUE(block->ComputeNeighbourInformation());
+      EXPECT_EQ(expected, Neighbours(*block));
     }
   }
 }

@@ -3,6 +3,7 @@
 // on every face, with colours following the points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <functional>
@@ -113,16 +114,25 @@ TEST(KxDataFEMPartIsoBand, ValuesPerNodeClipTheBoundaryToTheBand)
       {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
       {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
       {{0, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+  // On a face the field is c + a s + b t over the unit square: in each column s the band
+  // is one interval of t, whose length is exact; the columns are summed by the midpoint
+  // rule.
   auto bandArea = [&](float lower, float upper) {
     const int n = 600;
     double inside = 0;
-    for (const auto& face : faces)
-      for (int i = 0; i < n; i++)
-        for (int j = 0; j < n; j++) {
-          const KxVector p = face[0] + face[1] * ((i + 0.5f) / n) + face[2] * ((j + 0.5f) / n);
-          const float v = field(p);
-          if (v >= lower && v <= upper) inside += 1.0 / (double(n) * n);
+    for (const auto& face : faces) {
+      const double c = field(face[0]);
+      const double a = field(face[0] + face[1]) - c, b = field(face[0] + face[2]) - c;
+      for (int i = 0; i < n; i++) {
+        const double at = c + a * ((i + 0.5) / n);
+        double length = at >= lower && at <= upper ? 1 : 0;
+        if (b != 0) {
+          const double t0 = (lower - at) / b, t1 = (upper - at) / b;
+          length = std::max(0.0, std::min(1.0, std::max(t0, t1)) - std::max(0.0, std::min(t0, t1)));
         }
+        inside += length / n;
+      }
+    }
     return inside;
   };
 
@@ -136,7 +146,7 @@ TEST(KxDataFEMPartIsoBand, ValuesPerNodeClipTheBoundaryToTheBand)
     ASSERT_TRUE(column.part->ComputeIsoVolumeBoundarySurface(
         *column.nodes, 1, band[0], band[1], 1, &values, &values, &vectors, out.points, &out.colours,
         &out.vectors, out.elements));
-    EXPECT_NEAR(bandArea(band[0], band[1]), out.Area(), 4e-3) << band[0];
+    EXPECT_NEAR(bandArea(band[0], band[1]), out.Area(), 1e-4) << band[0];
     ASSERT_EQ(out.points.GetCount(), out.colours.GetCount());
     ASSERT_EQ(out.points.GetCount(), out.vectors.GetCount());
     for (int i = 0; i < out.points.GetCount(); i++) {

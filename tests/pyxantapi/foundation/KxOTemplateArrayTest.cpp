@@ -55,6 +55,21 @@ TEST_F(KxOTemplateArrayTest, FirstAllocationIsExactThenCountOverEight)
   }
   EXPECT_EQ((std::vector<int>{1, 5, 9, 13, 17, 21, 25, 29, 33, 37, 41, 46, 51}), capacities);
 
+  // Far past 8K entries the step still follows the count, and every element survives
+  // each move to a larger buffer.
+  std::vector<int> slots(40000);
+  KxOArray<int*, int*> large;
+  int lastCapacity = 0, lastStep = 0;
+  for (size_t i = 0; i < slots.size(); i++) {
+    ASSERT_EQ(int(i), large.Add(&slots[i]));
+    if (large.GetCapacity() != lastCapacity) {
+      lastStep = large.GetCapacity() - lastCapacity;
+      lastCapacity = large.GetCapacity();
+    }
+  }
+  EXPECT_GT(lastStep, 4000);
+  for (size_t i = 0; i < slots.size(); i++) ASSERT_EQ(&slots[i], large[int(i)]) << i;
+
   KxOArray<int*, int*> b;
   ASSERT_TRUE(b.SetSize(3, -1));
   EXPECT_EQ(3, b.GetCapacity());
