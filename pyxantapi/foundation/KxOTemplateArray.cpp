@@ -7,10 +7,8 @@ int KxOArrayGrownCapacity(int count, int capacity, int growBy, int newSize)
 {
   int step = growBy;
   if (step == 0) {
-    // An eighth of the count, with no upper bound: a fixed step past some size would
-    // make a long run of appends copy the array over and over (quadratic).
     step = count / 8;
-    if (step < 4) step = 4;
+    step = step < 4 ? 4 : (step > 1024 ? 1024 : step);
   }
   // In wider arithmetic: a large stored step must not wrap the sum below newSize.
   long long grown = static_cast<long long>(capacity) + step;

@@ -16,8 +16,8 @@
 //                                      KxAP<KxView*, KxViewManager*>> {};
 //
 // Unlike the typed arrays of KxArray.h, the automatic growth step is taken from the
-// count (count / 8, at least 4, so growth stays geometric), is selected by a growBy of 0,
-// and the first allocation is exactly the size asked for. No lookup or access checks its index.
+// count (count / 8 clamped into 4..1024), is selected by a growBy of 0, and the first
+// allocation is exactly the size asked for. No lookup or access checks its index.
 #ifndef KXOTEMPLATEARRAY_H
 #define KXOTEMPLATEARRAY_H
 
@@ -46,7 +46,7 @@ bool KxOArraySetSlotCount(void*& data, int& count, int& capacity, int& growBy, i
                           int newGrowBy, size_t slotSize);
 void KxOArrayFreeSlots(void* data);
 // The capacity that growing from `capacity` to hold newSize elements gives: growBy when it
-// is not 0, else count / 8 but at least 4, and never less than newSize.
+// is not 0, else count / 8 clamped into 4..1024, and never less than newSize.
 int KxOArrayGrownCapacity(int count, int capacity, int growBy, int newSize);
 
 template <class T, class A>

@@ -55,8 +55,8 @@ TEST_F(KxOTemplateArrayTest, FirstAllocationIsExactThenCountOverEight)
   }
   EXPECT_EQ((std::vector<int>{1, 5, 9, 13, 17, 21, 25, 29, 33, 37, 41, 46, 51}), capacities);
 
-  // Far past 8K entries the step still follows the count, and every element survives
-  // each move to a larger buffer.
+  // Past 8K entries the step stays at 1024, and every element survives each move to a
+  // larger buffer.
   std::vector<int> slots(40000);
   KxOArray<int*, int*> large;
   int lastCapacity = 0, lastStep = 0;
@@ -67,7 +67,7 @@ TEST_F(KxOTemplateArrayTest, FirstAllocationIsExactThenCountOverEight)
       lastCapacity = large.GetCapacity();
     }
   }
-  EXPECT_GT(lastStep, 4000);
+  EXPECT_EQ(lastStep, 1024);
   for (size_t i = 0; i < slots.size(); i++) ASSERT_EQ(&slots[i], large[int(i)]) << i;
 
   KxOArray<int*, int*> b;
