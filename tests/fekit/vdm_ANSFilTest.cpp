@@ -785,6 +785,7 @@ TEST(AnsFilOpen, EveryFailingAllocationGivesAnErrorAndLeaksNothing)
       std::string(kAnsFilBrick) + "FOO,1\n",    AnsFilSlurp(seeds + "attributes"),
       AnsFilSlurp(seeds + "components"),        AnsFilSlurp(seeds + "materials"),
       AnsFilSlurp(seeds + "loads_constraints"), AnsFilManyOfEach()};
+  std::set<uint64_t> failed;
   for (const std::string& text : texts) {
     const std::string path = deck.Write(text);
     std::vector<uint64_t> sites;
@@ -796,7 +797,7 @@ TEST(AnsFilOpen, EveryFailingAllocationGivesAnErrorAndLeaksNothing)
       elements = d.Count(4);
     }
     ASSERT_GT(sites.size(), 10u);
-    for (long at : kittest::FailurePoints(sites)) {
+    for (long at : kittest::FailurePoints(sites, &failed)) {
       ErrorRecorder quiet;
       kittest::CountingHooks hooks(at);
       {
