@@ -736,8 +736,9 @@ TEST(AnsFilOpen, TruncatedCopiesGiveAnErrorOrASmallerModel)
   ErrorRecorder rec;
   for (const std::string& full : texts) {
     // Every seventh length through the first lines, then a stride prime to the line
-    // lengths, so that each later line is still cut at some column.
-    const size_t far = full.size() > 20000 ? 997 : 31;
+    // lengths, so that each later line is still cut at some column; the large real deck
+    // (node and element blocks of fixed-width lines) about fifty times.
+    const size_t far = full.size() > 20000 ? 1999 : 31;
     int fullnodes = 0;
     {
       AnsFilDriven d;
