@@ -16,7 +16,9 @@
 //   unused), plain and with a thickness from real constants and an element system
 //   from coordinate system 11: each against the same bare pass and vis_Connect of the
 //   quadrilaterals (goal: within 2x its floor), and the time the two shell steps add
-//   (thicknesses and element systems: Open with them less Open without).
+//   (thicknesses and element systems: Open with them less Open without) against what
+//   those steps cannot avoid (each shell's corners read, one frame made, its values
+//   written into fresh memory; shell_steps_ratio = that floor / the steps' time).
 // - D.N whole: the byte rate of the record against one fread of the same bytes (goal
 //   >= 0.5); S.EL whole and by columns of 1000 elements against a floor that seeks and
 //   reads the same index and stress records (goal: ratio >= 0.5).
@@ -27,10 +29,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +44,7 @@
 #include "vdm/vdm_ANSLib.h"
 #include "vdm/vdm_DataFun.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_RotVec.h"
 
 namespace {
 
@@ -215,9 +220,49 @@ struct RstWords {
   }
 };
 
+// What the two shell steps cannot avoid, on the floor's mesh: each quadrilateral's
+// corners and their coordinates read, a frame from the normal at the centre and the
+// system's axes turned into a rotation vector, and the 12 frame values (one vector
+// per node) and 4 thicknesses written into fresh memory.
+double RstShellFloor(vis_Connect* c, int ne)
+{
+  const double t0 = RstNow();
+  std::unique_ptr<double[]> frames(new double[size_t(ne) * 12]);
+  std::unique_ptr<double[]> thick(new double[size_t(ne) * 4]);
+  const double axis[3] = {0, 1, 0};
+  for (int e = 1; e <= ne; ++e) {
+    int n = 0, nodes[4];
+    vis_ConnectElemNode(c, e, &n, nodes);
+    double x[12];
+    vis_ConnectCoordsdv(c, 4, nodes, x);
+    double a[3], b[3], z[3], y[3], m[9];
+    for (int d = 0; d < 3; ++d) a[d] = x[6 + d] - x[d], b[d] = x[9 + d] - x[3 + d];
+    z[0] = a[1] * b[2] - a[2] * b[1], z[1] = a[2] * b[0] - a[0] * b[2];
+    z[2] = a[0] * b[1] - a[1] * b[0];
+    const double lz = std::sqrt(z[0] * z[0] + z[1] * z[1] + z[2] * z[2]);
+    for (double& v : z) v /= lz;
+    y[0] = z[1] * axis[2] - z[2] * axis[1], y[1] = z[2] * axis[0] - z[0] * axis[2];
+    y[2] = z[0] * axis[1] - z[1] * axis[0];
+    m[0] = y[1] * z[2] - y[2] * z[1], m[1] = y[2] * z[0] - y[0] * z[2];
+    m[2] = y[0] * z[1] - y[1] * z[0];
+    std::memcpy(&m[3], y, sizeof y);
+    std::memcpy(&m[6], z, sizeof z);
+    double rv[3];
+    vis_RotMatToRotVec(m, rv);
+    double* out = &frames[size_t(e - 1) * 12];
+    for (int k = 0; k < 4; ++k)
+      for (int d = 0; d < 3; ++d) out[3 * k + d] = rv[d] * 57.29577951308232;
+    for (int k = 0; k < 4; ++k) thick[size_t(e - 1) * 4 + size_t(k)] = 0.25;
+  }
+  benchmark::DoNotOptimize(frames.get());
+  benchmark::DoNotOptimize(thick.get());
+  return RstNow() - t0;
+}
+
 // A bare pass over every record, picking up the node records (seven doubles) and the
-// element records (node list from word 10), then the same mesh as a vis_Connect.
-bool RstModelFloor(const std::string& path, int* elems, int per = 8)
+// element records (node list from word 10), then the same mesh as a vis_Connect (and,
+// with shells, the time RstShellFloor takes on it).
+bool RstModelFloor(const std::string& path, int* elems, int per = 8, double* shells = nullptr)
 {
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
@@ -251,6 +296,7 @@ bool RstModelFloor(const std::string& path, int* elems, int per = 8)
     vis_ConnectSetTopology(c, e + 1, per == 8 ? 7 : 3, 0, 0, 0);
     vis_ConnectSetElemNode(c, e + 1, n);
   }
+  if (shells) *shells = RstShellFloor(c, ne);
   vis_ConnectEnd(c);
   *elems = ne;
   return true;
@@ -308,17 +354,19 @@ void BM_AnsysRstOpenShells(benchmark::State& state)
 {
   for (int file : {kRstShellsPlain, kRstShellsDressed})
     if (!RstWrite(file)) return state.SkipWithError("file not written");
-  std::vector<double> plain, dressed, floor;
+  std::vector<double> plain, dressed, floor, shells;
   int elems = 0;
   for (auto _ : state)
     for (int r = 0; r < kRstRounds; ++r) {
       plain.push_back(RstOpenTime(RstPath(kRstShellsPlain)));
       dressed.push_back(RstOpenTime(RstPath(kRstShellsDressed)));
       if (plain.back() < 0 || dressed.back() < 0) return state.SkipWithError("Open failed");
+      double steps = 0;
       const double t0 = RstNow();
-      if (!RstModelFloor(RstPath(kRstShellsDressed), &elems, 4))
+      if (!RstModelFloor(RstPath(kRstShellsDressed), &elems, 4, &steps))
         return state.SkipWithError("floor failed");
-      floor.push_back(RstNow() - t0);
+      floor.push_back(RstNow() - t0 - steps);
+      shells.push_back(steps);
     }
   if (elems != kRstShellCells * kRstShellCells) return state.SkipWithError("element count");
   const double tp = RstMedian(plain), td = RstMedian(dressed), f = RstMedian(floor);
@@ -328,6 +376,10 @@ void BM_AnsysRstOpenShells(benchmark::State& state)
   state.counters["plain_ratio"] = tp > 0 ? f / tp : 0;
   state.counters["dressed_ratio"] = td > 0 ? f / td : 0;
   state.counters["shell_steps_ms"] = (td - tp) * 1e3;
+  // The two steps against the work they cannot avoid.
+  const double fs = RstMedian(shells);
+  state.counters["shell_floor_ms"] = fs * 1e3;
+  state.counters["shell_steps_ratio"] = td > tp ? fs / (td - tp) : 0;
 }
 
 void BM_AnsysRstSetLoop(benchmark::State& state)

@@ -6,7 +6,8 @@
 // vdm_NASFil_PropAdd/PropFind against a std::unordered_map<std::string,
 // void*> doing the same (the baseline). The last entry reports the ratios of
 // this run, each against the best time of its floor. Goals: DefElem within
-// 1.5x of the floor, the dictionary within 2x of the map. Then property
+// 1.5x of the floor, the dictionary within 2x of the map. DefElem is also given
+// against the bare calls plus the association stores it must make one by one. Then property
 // resolution of 1M elements over 1,000 PSHELL and 10,000 generated CONM2
 // properties against one std::unordered_map<int, void*> look-up per element,
 // within 3x; and the thicknesses of 1M CQUAD4 read from their records against
@@ -55,8 +56,10 @@ const MeshKind kQuad = {"quadrilaterals", 3, 3, 4};
 
 enum {
   kHexFloor,
+  kHexAssocFloor,
   kHexDef,
   kQuadFloor,
+  kQuadAssocFloor,
   kQuadDef,
   kMapProps,
   kDictProps,
@@ -79,7 +82,11 @@ void Keep(int slot, double seconds)
   if (g_best[slot] == 0 || seconds < g_best[slot]) g_best[slot] = seconds;
 }
 
-void MeshBench(benchmark::State& state, const MeshKind& kind, bool helper, int slot)
+// helper 0: the bare topology and node list; 1: vdm_NASFil_DefElem; 2: the bare
+// calls with the eight association stores DefElem makes for these elements (user id,
+// material, row, the two card-name words, kind, property, part), each a call of its own
+// as one element at a time asks.
+void MeshBench(benchmark::State& state, const MeshKind& kind, int helper, int slot)
 {
   int nodes[8];
   for (auto _ : state) {
@@ -87,7 +94,21 @@ void MeshBench(benchmark::State& state, const MeshKind& kind, bool helper, int s
     vis_Connect* c = vis_ConnectBegin();
     vis_ConnectDef(c, kMeshNodes, kMeshElems);
     const double t0 = benchtime::Now();
-    if (helper) {
+    if (helper == 2) {
+      for (int e = 1; e <= kMeshElems; ++e) {
+        MeshBenchNodes(e, kind.n, nodes);
+        vis_ConnectSetTopology(c, e, kind.shape, 0, 0, 0);
+        vis_ConnectSetElemAssoc(c, VIS_USERID, e, e + 100);
+        vis_ConnectSetElemAssoc(c, VIS_MATLID, e, 1);
+        vis_ConnectSetElemNode(c, e, nodes);
+        vis_ConnectSetElemAssoc(c, 8, e, kind.row);
+        vis_ConnectSetElemAssoc(c, 31, e, 0x41454843);
+        vis_ConnectSetElemAssoc(c, 32, e, 0x20202058);
+        vis_ConnectSetElemAssoc(c, VIS_FEATYPE, e, kind.shape == 7 ? 3 : 2);
+        vis_ConnectSetElemAssoc(c, VIS_PROPID, e, 1 + e % 1000);
+        vis_ConnectSetElemAssoc(c, VIS_PARTID, e, 1 + e % 1000);
+      }
+    } else if (helper == 1) {
       for (int e = 1; e <= kMeshElems; ++e) {
         MeshBenchNodes(e, kind.n, nodes);
         vdm_NASFil_DefElem(c, e, kind.row, e + 100, 1, 1 + e % 1000, kind.shape, 0, 0, 0, nodes);
@@ -109,23 +130,33 @@ void MeshBench(benchmark::State& state, const MeshKind& kind, bool helper, int s
 
 void BM_MeshFloorHex(benchmark::State& s)
 {
-  MeshBench(s, kHex, false, kHexFloor);
+  MeshBench(s, kHex, 0, kHexFloor);
+}
+void BM_MeshAssocFloorHex(benchmark::State& s)
+{
+  MeshBench(s, kHex, 2, kHexAssocFloor);
 }
 void BM_MeshDefElemHex(benchmark::State& s)
 {
-  MeshBench(s, kHex, true, kHexDef);
+  MeshBench(s, kHex, 1, kHexDef);
 }
 void BM_MeshFloorQuad(benchmark::State& s)
 {
-  MeshBench(s, kQuad, false, kQuadFloor);
+  MeshBench(s, kQuad, 0, kQuadFloor);
+}
+void BM_MeshAssocFloorQuad(benchmark::State& s)
+{
+  MeshBench(s, kQuad, 2, kQuadAssocFloor);
 }
 void BM_MeshDefElemQuad(benchmark::State& s)
 {
-  MeshBench(s, kQuad, true, kQuadDef);
+  MeshBench(s, kQuad, 1, kQuadDef);
 }
 BENCHMARK(BM_MeshFloorHex)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MeshAssocFloorHex)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MeshDefElemHex)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MeshFloorQuad)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MeshAssocFloorQuad)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MeshDefElemQuad)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Every key is added, then every key found; a checksum of what is found
@@ -319,6 +350,9 @@ void BM_MeshRatios(benchmark::State& state)
   for (auto _ : state) {}
   state.counters["hex_defelem_vs_floor"] = g_best[kHexDef] / g_best[kHexFloor];
   state.counters["quad_defelem_vs_floor"] = g_best[kQuadDef] / g_best[kQuadFloor];
+  // Against the bare calls that also store the eight associations.
+  state.counters["hex_defelem_vs_assoc_floor"] = g_best[kHexDef] / g_best[kHexAssocFloor];
+  state.counters["quad_defelem_vs_assoc_floor"] = g_best[kQuadDef] / g_best[kQuadAssocFloor];
   state.counters["props_vs_map"] = g_best[kDictProps] / g_best[kMapProps];
   state.counters["hex_floor_ms"] = g_best[kHexFloor] * 1e3;
   state.counters["quad_floor_ms"] = g_best[kQuadFloor] * 1e3;

@@ -267,12 +267,16 @@ struct AnsElem {
   double x[3 * kAnsMaxNodes] = {};
 };
 
-bool AnsLoadElem(vis_Connect* c, int e, AnsElem* el)
+// The element's topology and node count, and with coords its nodes and
+// their coordinates.
+bool AnsLoadElem(vis_Connect* c, int e, AnsElem* el, bool coords = true)
 {
   vis_ConnectTopology(c, e, &el->shape, &el->maxi, &el->maxj, &el->maxk);
   int nn = 0;
   vis_ConnectElemNum(c, SYS_NODE, e, &nn);
   if (nn <= 0 || nn > kAnsMaxNodes) return false;
+  el->nn = nn;
+  if (!coords) return true;
   vis_ConnectElemNode(c, e, &el->nn, el->nodes);
   if (el->nn <= 0 || el->nn > kAnsMaxNodes) return false;
   vis_ConnectCoordsdv(c, el->nn, el->nodes, el->x);
@@ -578,6 +582,11 @@ void vdm_ANSLib_ElemSystems(vdm_ANSLib* lib, vis_ElemDat* elemdat, int* found)
   AnsElem el;
   double nat[3 * kAnsMaxNodes] = {}, out[3 * kAnsMaxNodes] = {};
   double f[kAnsMaxNodes] = {}, df[3 * kAnsMaxNodes] = {};
+  // A rectangular system has the same axes everywhere: those of the last
+  // one named are kept, so most shells need no point of their own.
+  int lastcode = 0;
+  bool rectangular = false;
+  double fixed[9] = {};
   for (int k = 1; k <= nl; ++k) {
     const int e =
         slots && k <= ne ? slots[k] : vdm_ANSLib_IndexOf(lib->elmlist, lib->elemids, ne, k);
@@ -592,6 +601,16 @@ void vdm_ANSLib_ElemSystems(vdm_ANSLib* lib, vis_ElemDat* elemdat, int* found)
       cs = static_cast<vis_CoordSys*>(p);
       vis_ConnectSetElemAssoc(c, 4, e, -19);
       *found = 1;
+      if (cs && code != lastcode) {
+        int type = 0;
+        vis_CoordSysInq(cs, &type);
+        rectangular = type == 1;
+        if (rectangular) {
+          const double origin[3] = {};
+          vis_CoordSysToLocaldv(cs, origin, fixed);
+        }
+        lastcode = code;
+      }
     }
     if (!AnsLoadElem(c, e, &el)) continue;
     if (el.shape != 2 && el.shape != 3) continue;
@@ -615,12 +634,16 @@ void vdm_ANSLib_ElemSystems(vdm_ANSLib* lib, vis_ElemDat* elemdat, int* found)
       if (code <= 0) {
         vis_ElemSysSurfDirCosdv(el.shape, el.maxi, el.maxj, code, nullptr, 0.0, el.x, rs, m);
       } else if (cs) {
-        vis_ShapeFuncSurfdv(0, el.shape, el.maxi, el.maxj, rs, f, df);
-        double p[3] = {};
-        for (int j = 0; j < el.nn; ++j)
-          for (int d = 0; d < 3; ++d) p[d] += f[j] * el.x[3 * j + d];
         double axes[9];
-        vis_CoordSysToLocaldv(cs, p, axes);
+        if (rectangular) {
+          std::memcpy(axes, fixed, sizeof axes);
+        } else {
+          vis_ShapeFuncSurfdv(0, el.shape, el.maxi, el.maxj, rs, f, df);
+          double p[3] = {};
+          for (int j = 0; j < el.nn; ++j)
+            for (int d = 0; d < 3; ++d) p[d] += f[j] * el.x[3 * j + d];
+          vis_CoordSysToLocaldv(cs, p, axes);
+        }
         double n[3];
         vis_ShapeNormSurfdv(el.shape, el.maxi, el.maxj, el.x, rs, n);
         double y[3];
@@ -670,7 +693,8 @@ void vdm_ANSLib_ElemThickness(vdm_ANSLib* lib)
     const int feature = AnsAssoc(c, 0, e);
     const int r = AnsAssoc(c, 2, e);
     if ((feature != 2 && feature != 3) || r <= 0) continue;
-    if (!AnsLoadElem(c, e, &el)) continue;
+    // Thicknesses go by corner: the node positions are not needed.
+    if (!AnsLoadElem(c, e, &el, false)) continue;
     const int corners = el.shape == 2 ? 3 : el.shape == 3 ? 4 : 0;
     if (!corners) continue;
     double t[4] = {};

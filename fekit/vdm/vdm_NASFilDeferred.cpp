@@ -1,6 +1,7 @@
 #include "vdm/vdm_NASFilDeferred.h"
 
 #include "vis/vis_Connect.h"
+#include "vis/vis_Connect_p.h"
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_EProp.h"
 #include "vis/vis_ElemFill.h"
@@ -437,10 +438,17 @@ void vdm_NASFil_ReadShellValues(vsy_Concat* list, vis_Connect* connect, vsy_Hash
   const int numElem = DeferredNumElems(connect);
   int64_t lng = 0;
   vis_ConnectLngElemNode(connect, &lng);
+  // A static store of its own (no grid function) is read in place: two
+  // calls a shell cost more than the values they place.
+  const bool direct =
+      !connect->gridfun && connect->mode == 0 && connect->blockstart && connect->elnoind;
   auto read = [&](const DeferredShellRecord& r) {
     if (r.elem < 1 || r.elem > numElem) return;
     int shape = -1, maxi = 0, maxj = 0, maxk = 0, count = 0;
-    vis_ConnectTopology(connect, r.elem, &shape, &maxi, &maxj, &maxk);
+    if (direct)
+      vis_connect::Topo(connect, r.elem, &shape, &maxi, &maxj, &maxk);
+    else
+      vis_ConnectTopology(connect, r.elem, &shape, &maxi, &maxj, &maxk);
     const int nc = DeferredCornerCount(shape);
     if (nc == 0 || nc > 4) return;
     // a linear element holds its corners only
@@ -449,7 +457,10 @@ void vdm_NASFil_ReadShellValues(vsy_Concat* list, vis_Connect* connect, vsy_Hash
     else
       vis_ShapeNumNode(shape, maxi, maxj, maxk, &count);
     int64_t off = -1;
-    vis_ConnectIndElemNode64(connect, r.elem, &off);
+    if (direct)
+      off = connect->blockstart[(r.elem - 1) >> kConnectBlockShift] + connect->elnoind[r.elem];
+    else
+      vis_ConnectIndElemNode64(connect, r.elem, &off);
     if (count <= 0 || off < 0 || off + count > lng) return;
     double t[4];
     if (kind == 1055) {

@@ -41,8 +41,9 @@ struct vis_ElemDat {
   vis_GridFun* gridfun;
   int nval, nent;
   // Entities without a place below: faces, edges and element ids far
-  // beyond the declared count.
+  // beyond the declared count; tabled of them are in the table.
   vsy_VHashTable* table;
+  int tabled;
   int nrows;
   // Element values in place by element index: the offset of element i+1's
   // values in the pools (-1 absent) and their count, for the first cap
@@ -153,6 +154,7 @@ void DropAll(vis_ElemDat* p)
   p->cap = 0;
   p->used = p->vcap = 0;
   p->nval = p->nent = 0;
+  p->tabled = 0;
 }
 
 // Reads value i of a part in the part's precision.
@@ -195,7 +197,9 @@ bool Find(vis_ElemDat* p, int id, int no, Entity* out)
     *out = {p->count[id - 1], PoolAt(p, p->re, at), PoolAt(p, p->im, at)};
     return true;
   }
-  if (!p->table || p->nent == 0) return false;
+  // Most element data is all in place: an absent element then costs no
+  // table lookup.
+  if (!p->table || p->tabled == 0) return false;
   const int key[2] = {id, no};
   void* data = nullptr;
   vsy_VHashTableLookup(p->table, key, &data);
@@ -291,6 +295,7 @@ bool Ensure(vis_ElemDat* p, int id, int no, int n, bool re, bool im, Entity* out
     }
     p->nval += n;
     p->nent += 1;
+    p->tabled += 1;
   }
   const int key[2] = {id, no};
   void* data = nullptr;

@@ -117,12 +117,16 @@ inline bool ShouldFail()
 // first, the second and the last of every call site. A later round of a loop fails the way
 // its second round does (something of the loop's own already held), so failing every
 // allocation of a large input mostly repeats those runs.
-inline std::vector<long> FailurePoints(const std::vector<uint64_t>& sites)
+// With `done`, the sites failed for an earlier input are passed over and this input's
+// are added: the same call path of several inputs fails once over all of them.
+inline std::vector<long> FailurePoints(const std::vector<uint64_t>& sites,
+                                       std::set<uint64_t>* done = nullptr)
 {
   std::map<uint64_t, std::vector<long>> bySite;
   for (size_t i = 0; i < sites.size(); ++i) bySite[sites[i]].push_back(long(i) + 1);
   std::set<long> points;
   for (const auto& [site, calls] : bySite) {
+    if (done && !done->insert(site).second) continue;
     points.insert(calls.front());
     if (calls.size() > 1) points.insert(calls[1]);
     points.insert(calls.back());

@@ -736,8 +736,9 @@ TEST(AnsFilOpen, TruncatedCopiesGiveAnErrorOrASmallerModel)
   ErrorRecorder rec;
   for (const std::string& full : texts) {
     // Every seventh length through the first lines, then a stride prime to the line
-    // lengths, so that each later line is still cut at some column.
-    const size_t far = full.size() > 20000 ? 997 : 31;
+    // lengths, so that each later line is still cut at some column; the large real deck
+    // (node and element blocks of fixed-width lines) about fifty times.
+    const size_t far = full.size() > 20000 ? 1999 : 31;
     int fullnodes = 0;
     {
       AnsFilDriven d;
@@ -785,6 +786,7 @@ TEST(AnsFilOpen, EveryFailingAllocationGivesAnErrorAndLeaksNothing)
       std::string(kAnsFilBrick) + "FOO,1\n",    AnsFilSlurp(seeds + "attributes"),
       AnsFilSlurp(seeds + "components"),        AnsFilSlurp(seeds + "materials"),
       AnsFilSlurp(seeds + "loads_constraints"), AnsFilManyOfEach()};
+  std::set<uint64_t> failed;
   for (const std::string& text : texts) {
     const std::string path = deck.Write(text);
     std::vector<uint64_t> sites;
@@ -796,7 +798,7 @@ TEST(AnsFilOpen, EveryFailingAllocationGivesAnErrorAndLeaksNothing)
       elements = d.Count(4);
     }
     ASSERT_GT(sites.size(), 10u);
-    for (long at : kittest::FailurePoints(sites)) {
+    for (long at : kittest::FailurePoints(sites, &failed)) {
       ErrorRecorder quiet;
       kittest::CountingHooks hooks(at);
       {

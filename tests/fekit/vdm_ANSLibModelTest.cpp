@@ -474,6 +474,30 @@ TEST(AnsLibModel, ShellElementSystems)
     }
     EXPECT_GE(d.DatasetIndex("ERS.VEC.EL"), 0);
   }
+  // A cylindrical system about z through (1, 2, 3): the first axis is radial,
+  // so each shell's frame follows the direction from the axis to its centre
+  // (0.5 and 1.5, 0.5, 0) and differs from the other's.
+  {
+    AnsRstModel m;
+    m.routine = 181;
+    m.csys = true;
+    m.csysType = 1;
+    m.elemCsys = 11;
+    TempDir dir;
+    AnsModelDriven d;
+    ASSERT_EQ(d.Open(dir.Write("c.rst", AnsRst(m).Bytes())), 0);
+    const double kDeg = 180.0 / std::acos(-1.0);
+    const double expect[2] = {std::atan2(-1.5, -0.5) * kDeg, std::atan2(-1.5, 0.5) * kDeg};
+    for (int e : {1, 2}) {
+      const std::vector<double> v = d.ElemData(28, e, 3);
+      ASSERT_EQ(v.size(), 12u);
+      for (int n = 0; n < 4; ++n) {
+        EXPECT_NEAR(v[size_t(3 * n)], 0.0, 1e-9) << e;
+        EXPECT_NEAR(v[size_t(3 * n + 1)], 0.0, 1e-9) << e;
+        EXPECT_NEAR(std::fabs(v[size_t(3 * n + 2)]), std::fabs(expect[e - 1]), 1e-9) << e;
+      }
+    }
+  }
   // Without a system number no vectors are stored.
   AnsRstModel m;
   m.routine = 181;

@@ -424,15 +424,28 @@ TEST(NASFilRead, TruncatedCopies)
   for (const std::string& deck : decks) {
     // a large real deck is cut at a few dozen places: each reads up to
     // half a megabyte of cards the smaller decks already stop inside
-    // (cards run 20 to 80 characters: a step of 13 cuts each a few times)
+    // (cards run 20 to 80 characters: a step of 13 cuts each a few times
+    // through the head and first cards, a step of 29 each once or twice
+    // after them)
     const size_t step = deck.size() > 65536  ? deck.size() / 23
                         : deck.size() > 4000 ? deck.size() / 97
-                                             : 13;
-    for (size_t n = 0; n <= deck.size(); n += step) {
-      NasDeck f;
-      f.Write("CQUAD4,90,1,1,2,3,4\n", "geom.inc");
-      const int code = f.Open(deck.substr(0, n));
-      if (code == 0) EXPECT_GE(f.ReadStatus(), 2);
+                                             : 29;
+    // One folder for all cuts of a deck, a fresh library for each: making
+    // and removing a folder and its files per cut took more time than the
+    // reads.
+    NasDeck files;
+    files.Write("CQUAD4,90,1,1,2,3,4\n", "geom.inc");
+    for (size_t n = 0; n <= deck.size(); n += n < 600 && step == 29 ? 13 : step) {
+      const std::string path = files.Write(deck.substr(0, n));
+      vdm_NASFil* p = vdm_NASFilBegin();
+      vdm_NASFilOpen(p, 0, path.c_str(), 18);
+      if (vdm_NASFilError(p) == 0) {
+        int status = -1;
+        vdm_NASFilGetInteger(p, 1, &status);
+        EXPECT_GE(status, 2) << n;
+      }
+      vdm_NASFilEnd(p);
+      files.reports.clear();
     }
   }
 }

@@ -449,15 +449,23 @@ TEST(vis_ConnectFile, SummaryAndListing)
 TEST(vis_ConnectFile, NativeFilesLargerThanTheReadWindow)
 {
   TempDir dir;
+  // A mesh over many windows of 4 KiB reads back whole (the default window
+  // is crossed by the long number and the part name below).
   for (int type : {-1, -2}) {
     SCOPED_TRACE(type);
     ConnectPtr a, b;
-    vis_ConnectDemo(a, 1, 1.0f, 7, 31, 31, 31);  // 27,000 hexahedra: several windows
+    vis_ConnectDemo(a, 1, 1.0f, 7, 9, 9, 9);  // 512 hexahedra
     vis_ConnectWrite(a, type, dir.File("big").c_str());
+    size_t& readWindow = vis_connectfile::ReadWindow();
+    const size_t saved = readWindow;
+    readWindow = 4096;
     vis_ConnectRead(b, type, dir.File("big").c_str());
+    readWindow = saved;
     ASSERT_EQ(vis_ConnectError(b), 0);
+    const std::string big = TempDir::Read(dir.File("big"));
+    EXPECT_GT(big.size(), 8 * 4096u);
     vis_ConnectWrite(b, type, dir.File("again").c_str());
-    EXPECT_EQ(TempDir::Read(dir.File("big")), TempDir::Read(dir.File("again")));
+    EXPECT_EQ(big, TempDir::Read(dir.File("again")));
   }
 
   // Every record of the full test mesh across a window's end: a window of

@@ -485,15 +485,34 @@ TEST(vis_ConnectTessTest, RefusesOtherElementsAndArcsPastTheChordBudget)
     EXPECT_EQ(vis_ConnectError(out), SYS_ERROR_OPERATION) << k.what;
     EXPECT_EQ(MeshCount(out, SYS_ELEM), 0) << k.what;
   }
-  // A half circle of radius 50000 chorded at length 1 takes about 157000
-  // chords; at length 2 about half as many, within the budget.
-  for (double len : {1.0, 2.0}) {
+  // Half circles chorded at length 1 take about 3.14 r chords each: one of
+  // radius 50000 is past the budget, two of radius 25000 are past it only
+  // together, one of radius 2000 is laid out. (What lies within the budget
+  // costs its full layout, so the accepted arc is a small one.)
+  struct ArcCase {
+    const char* what;
+    std::vector<double> radii;
+    bool refused;
+  } const arcs[] = {
+      {"one arc past the budget", {50000}, true},
+      {"two arcs past it together", {25000, 25000}, true},
+      {"one arc within it", {2000}, false},
+  };
+  for (const ArcCase& a : arcs) {
+    TessFixture f;
+    double y = 0;
+    for (double r : a.radii) {
+      const int first = int(f.xy.size()) + 1;
+      f.xy.insert(f.xy.end(), {{r, y}, {0, y + r}, {-r, y}});
+      f.lines.push_back({{first, first + 1, first + 2}, 0});
+      y += 3 * r;
+    }
     ConnectPtr in, out;
-    tess_Fill(in, {{{50000, 0}, {0, 50000}, {-50000, 0}}, {{{1, 2, 3}, 0}}});
-    vis_ConnectSetParamf(out, 31, float(len));
+    tess_Fill(in, f);
+    vis_ConnectSetParamf(out, 31, 1.0f);
     vis_ConnectTess(out, in);
-    EXPECT_EQ(vis_ConnectError(out), len == 1.0 ? SYS_ERROR_OVERFLOW : 0) << len;
-    EXPECT_EQ(MeshCount(out, SYS_ELEM) > 0, len == 2.0) << len;
+    EXPECT_EQ(vis_ConnectError(out), a.refused ? SYS_ERROR_OVERFLOW : 0) << a.what;
+    EXPECT_EQ(MeshCount(out, SYS_ELEM) > 0, !a.refused) << a.what;
   }
 }
 

@@ -861,17 +861,30 @@ namespace {
 // lists, for comparing a run with the element-by-element road.
 std::vector<int64_t> connrun_State(vis_Connect* p)
 {
-  std::vector<int64_t> out{Num(p, SYS_ELEM), Num(p, SYS_NODE), Lng(p), vis_ConnectError(p)};
+  const int ne = Num(p, SYS_ELEM);
+  std::vector<int64_t> out{ne, Num(p, SYS_NODE), Lng(p), vis_ConnectError(p)};
   int maxnode = 0;
   vis_ConnectMaxElemNode(p, &maxnode);
   out.push_back(maxnode);
-  for (int id = 1; id <= Num(p, SYS_ELEM); ++id) {
-    int s = 0, i = 0, j = 0, k = 0, feature = 0;
+  // Written in place into room made once: the state of a few hundred
+  // thousand elements, built value by value, held most of this suite's time
+  // in the checked build.
+  size_t at = out.size();
+  const int room = maxnode + 1;
+  out.resize(at + size_t(7 + room) * size_t(ne > 0 ? ne : 0));
+  std::vector<int> nodes(static_cast<size_t>(room));
+  for (int id = 1; id <= ne; ++id) {
+    int s = 0, i = 0, j = 0, k = 0, feature = 0, n = 0;
     vis_ConnectTopology(p, id, &s, &i, &j, &k);
     vis_ConnectElemAssoc(p, VIS_FEATYPE, 1, &id, &feature);
-    out.insert(out.end(), {s, i, j, k, feature, Offset(p, id)});
-    for (int v : Nodes(p, id)) out.push_back(v);
+    vis_ConnectElemNode(p, id, &n, nodes.data());
+    const int kept = n < 0 ? 0 : n > room ? room : n;
+    int64_t* w = out.data() + at;
+    w[0] = s, w[1] = i, w[2] = j, w[3] = k, w[4] = feature, w[5] = Offset(p, id), w[6] = n;
+    for (int q = 0; q < kept; ++q) w[7 + q] = nodes[size_t(q)];
+    at += size_t(7 + kept);
   }
+  out.resize(at);
   vis_ConnectKernel(p, 0);
   int maxelem = 0;
   vis_ConnectMaxNodeElem(p, &maxelem);
