@@ -37,9 +37,11 @@ int AttributeValueSize(int type)
 }
 
 // The name and the value share one block that starts with the name.
+// (or, for an attribute made whole by vdm_attr::Make, the record's block behind it).
 void AttributeFree(vdm_Attribute* p)
 {
-  vsy_Free(p->name);
+  if (!p->joined) vsy_Free(p->name);
+  p->joined = 0;
   p->name = nullptr;
   p->value = nullptr;
 }
@@ -108,6 +110,34 @@ std::string WideToUtf8(const char16_t* units, int n)
   return out;
 }
 
+vdm_Attribute* Make(const char* name, int length, int type)
+{
+  const int size = AttributeValueSize(type);
+  if (size == 0 || length < 1 || !name) {
+    vdm_Attribute* p = vdm_AttributeBegin();
+    if (p) vdm_AttributeDef(p, name, length, type);
+    return p;
+  }
+  const size_t n = std::strlen(name);
+  const int kept = length < kAttributeMaxBytes / size ? length : kAttributeMaxBytes / size;
+  const size_t nbytes = size_t(kept) * size_t(size);
+  void* mem = vsy_Malloc(sizeof(vdm_Attribute) + n + 1 + nbytes + 1);
+  if (!mem) {
+    vdm_AttributeConstruct(nullptr);
+    return nullptr;
+  }
+  auto* p = new (mem) vdm_Attribute;
+  p->type = type;
+  p->length = kept;
+  p->nbytes = int(nbytes);
+  p->name = static_cast<char*>(mem) + sizeof(vdm_Attribute);
+  p->joined = 1;
+  std::memcpy(p->name, name, n + 1);
+  p->value = reinterpret_cast<unsigned char*>(p->name + n + 1);
+  std::memset(p->value, 0, nbytes + 1);
+  return p;
+}
+
 }  // namespace vdm_attr
 
 extern "C" {
@@ -139,6 +169,7 @@ void vdm_AttributeConstruct(vdm_Attribute* p)
   p->type = 0;
   p->nbytes = 0;
   p->value = nullptr;
+  p->joined = 0;
 }
 
 void vdm_AttributeDestruct(vdm_Attribute* p)

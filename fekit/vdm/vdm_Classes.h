@@ -48,6 +48,7 @@ struct vdm_Attribute {
   int type;
   int nbytes;
   unsigned char* value;
+  int joined;  // 1 while name and value live in the record's own block
   vdm_Attribute() { vdm_AttributeConstruct(this); }
   ~vdm_Attribute() { vdm_AttributeDestruct(this); }
   vdm_Attribute(const vdm_Attribute&) = delete;
@@ -87,7 +88,10 @@ struct vdm_Dataset {
   int type;
   int kind;
   int numatt;
-  vsy_List* atts;
+  // The attributes: in attfew while they fit, else in a block of attcap of the heap.
+  vdm_Attribute** atts;
+  int attcap;
+  vdm_Attribute* attfew[8];
   char* roottext;
   int hist;
   int root;
