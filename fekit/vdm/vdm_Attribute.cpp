@@ -190,23 +190,25 @@ void vdm_AttributeDef(vdm_Attribute* p, const char* name, int length, int type)
     return vsy_record::reportInt(p, "vdm_AttributeDef", SYS_ERROR_ENUM, "type= %d", type);
   if (length < 1)
     return vsy_record::reportInt(p, "vdm_AttributeDef", SYS_ERROR_VALUE, "length= %d", length);
-  AttributeFree(p);
-  p->type = type;
   if (!name) {
+    AttributeFree(p);
+    p->type = type;
     p->length = 0;
     p->nbytes = 0;
     return;
   }
   const size_t n = std::strlen(name);
-  p->length = length < kAttributeMaxBytes / size ? length : kAttributeMaxBytes / size;
-  p->nbytes = p->length * size;
+  const int kept = length < kAttributeMaxBytes / size ? length : kAttributeMaxBytes / size;
   // One block for both: datasets carry many small attributes, each made and freed once.
-  p->name = static_cast<char*>(vsy_Malloc(n + 1 + size_t(p->nbytes) + 1));
-  if (!p->name) {
-    p->length = p->nbytes = 0;
-    return vsy_record::report(p, "vdm_AttributeDef", SYS_ERROR_MEMORY, "");
-  }
-  std::memcpy(p->name, name, n + 1);
+  // The new block comes first: an attribute whose redefinition fails keeps what it held.
+  auto* block = static_cast<char*>(vsy_Malloc(n + 1 + size_t(kept) * size_t(size) + 1));
+  if (!block) return vsy_record::report(p, "vdm_AttributeDef", SYS_ERROR_MEMORY, "");
+  std::memcpy(block, name, n + 1);  // before the old block goes: name may be the old name
+  AttributeFree(p);
+  p->type = type;
+  p->length = kept;
+  p->nbytes = kept * size;
+  p->name = block;
   p->value = reinterpret_cast<unsigned char*>(p->name + n + 1);
   std::memset(p->value, 0, size_t(p->nbytes) + 1);
 }

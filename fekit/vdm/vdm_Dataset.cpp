@@ -278,7 +278,7 @@ void vdm_DatasetSetName(vdm_Dataset* p, const char* name)
   const size_t r = std::strlen(roottext) + 1, u = std::strlen(usertext) + 1,
                q = std::strlen(qualtext) + 1;
   auto* block = static_cast<char*>(vsy_Malloc(n + r + u + q));
-  if (!block) return;
+  if (!block) return vsy_record::report(p, "vdm_DatasetSetName", SYS_ERROR_MEMORY, "");
   std::memcpy(block, name, n);
   char* at = block + n;
   auto put = [&at](const char* text, size_t k) -> char* {
