@@ -37,11 +37,11 @@ int AttributeValueSize(int type)
 }
 
 // The name and the value share one block that starts with the name.
-// (or, for an attribute made whole by vdm_attr::Make, the record's block behind it).
+// (or, for an attribute made whole by vdm_attr::Make or MakeIn, the record's block behind it).
 void AttributeFree(vdm_Attribute* p)
 {
-  if (!p->joined) vsy_Free(p->name);
-  p->joined = 0;
+  if (!(p->joined & 1)) vsy_Free(p->name);
+  p->joined &= ~1;
   p->name = nullptr;
   p->value = nullptr;
 }
@@ -110,32 +110,47 @@ std::string WideToUtf8(const char16_t* units, int n)
   return out;
 }
 
-vdm_Attribute* Make(const char* name, int length, int type)
+size_t JoinedSize(const char* name, int length, int type)
 {
   const int size = AttributeValueSize(type);
-  if (size == 0 || length < 1 || !name) {
-    vdm_Attribute* p = vdm_AttributeBegin();
-    if (p) vdm_AttributeDef(p, name, length, type);
-    return p;
-  }
+  if (size == 0 || length < 1 || !name) return 0;
+  const int kept = length < kAttributeMaxBytes / size ? length : kAttributeMaxBytes / size;
+  const size_t bytes = sizeof(vdm_Attribute) + std::strlen(name) + 1 + size_t(kept) * size + 1;
+  return (bytes + 7) & ~size_t(7);
+}
+
+vdm_Attribute* MakeIn(void* mem, const char* name, int length, int type, bool owned)
+{
+  const int size = AttributeValueSize(type);
   const size_t n = std::strlen(name);
   const int kept = length < kAttributeMaxBytes / size ? length : kAttributeMaxBytes / size;
   const size_t nbytes = size_t(kept) * size_t(size);
-  void* mem = vsy_Malloc(sizeof(vdm_Attribute) + n + 1 + nbytes + 1);
-  if (!mem) {
-    vdm_AttributeConstruct(nullptr);
-    return nullptr;
-  }
   auto* p = new (mem) vdm_Attribute;
   p->type = type;
   p->length = kept;
   p->nbytes = int(nbytes);
   p->name = static_cast<char*>(mem) + sizeof(vdm_Attribute);
-  p->joined = 1;
+  p->joined = owned ? 1 : 3;
   std::memcpy(p->name, name, n + 1);
   p->value = reinterpret_cast<unsigned char*>(p->name + n + 1);
   std::memset(p->value, 0, nbytes + 1);
   return p;
+}
+
+vdm_Attribute* Make(const char* name, int length, int type)
+{
+  const size_t bytes = JoinedSize(name, length, type);
+  if (bytes == 0) {
+    vdm_Attribute* p = vdm_AttributeBegin();
+    if (p) vdm_AttributeDef(p, name, length, type);
+    return p;
+  }
+  void* mem = vsy_Malloc(bytes);
+  if (!mem) {
+    vdm_AttributeConstruct(nullptr);
+    return nullptr;
+  }
+  return MakeIn(mem, name, length, type, true);
 }
 
 }  // namespace vdm_attr
@@ -156,8 +171,10 @@ vdm_Attribute* vdm_AttributeBegin(void)
 void vdm_AttributeEnd(vdm_Attribute* p)
 {
   if (!p) return;
+  // A record in its dataset's block goes with that block.
+  const bool pooled = (p->joined & 2) != 0;
   p->~vdm_Attribute();
-  vsy_Free(p);
+  if (!pooled) vsy_Free(p);
 }
 
 void vdm_AttributeConstruct(vdm_Attribute* p)

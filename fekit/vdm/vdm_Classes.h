@@ -48,7 +48,9 @@ struct vdm_Attribute {
   int type;
   int nbytes;
   unsigned char* value;
-  int joined;  // 1 while name and value live in the record's own block
+  // Bit 1: name and value live in the record's block (not a block of their own); bit 2: the
+  // record lives in the block of the dataset that holds it (not a block of its own).
+  int joined;
   vdm_Attribute() { vdm_AttributeConstruct(this); }
   ~vdm_Attribute() { vdm_AttributeDestruct(this); }
   vdm_Attribute(const vdm_Attribute&) = delete;
@@ -92,6 +94,10 @@ struct vdm_Dataset {
   vdm_Attribute** atts;
   int attcap;
   vdm_Attribute* attfew[8];
+  // The block the definers' attributes are made in while they fit, poolused bytes of it
+  // taken.
+  char* pool;
+  int poolused;
   char* roottext;
   int hist;
   int root;

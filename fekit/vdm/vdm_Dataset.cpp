@@ -4,6 +4,7 @@
 
 #include "vdm/vdm_Classes.h"
 
+#include "vdm/vdm_Attribute_p.h"
 #include "vdm/vdm_DatasetName.h"
 #include "vdm/vdm_DatasetNameTables_p.h"
 #include "vdm/vdm_Dataset_p.h"
@@ -96,6 +97,22 @@ const char* Name(vdm_Dataset* p)
   return p->name ? p->name : "";
 }
 
+vdm_Attribute* NewAttribute(vdm_Dataset* p, const char* name, int length, int type)
+{
+  constexpr int kPool = 512;
+  const size_t bytes = vdm_attr::JoinedSize(name, length, type);
+  if (bytes == 0 || bytes > size_t(kPool - p->poolused)) return vdm_attr::Make(name, length, type);
+  if (!p->pool) {
+    // The block is 8-byte aligned as every allocation is; records are multiples of 8.
+    p->pool = static_cast<char*>(vsy_Malloc(kPool));
+    if (!p->pool) return vdm_attr::Make(name, length, type);
+    p->poolused = 0;
+  }
+  vdm_Attribute* a = vdm_attr::MakeIn(p->pool + p->poolused, name, length, type, false);
+  p->poolused += int(bytes);
+  return a;
+}
+
 }  // namespace vdm_dataset
 
 extern "C" {
@@ -131,6 +148,9 @@ void vdm_DatasetDestruct(vdm_Dataset* p)
   for (int i = 0; i < p->numatt; ++i) vdm_AttributeEnd(p->atts[i]);
   if (p->atts != p->attfew) vsy_Free(p->atts);
   AttributesReset(p);
+  vsy_Free(p->pool);
+  p->pool = nullptr;
+  p->poolused = 0;
   vsy_Free(p->ints);
   p->name = p->roottext = p->usertext = p->qualtext = nullptr;
   p->ints = nullptr;

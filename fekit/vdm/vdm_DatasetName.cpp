@@ -678,7 +678,7 @@ void vdm_DatasetRootNumValues(int root, int* n)
 
 void vdm_DatasetRootIndex(const char* text, int* root)
 {
-  *root = RootLookup(Text(text));
+  *root = RootLookup(TextView(text));
 }
 
 void vdm_DatasetRootIndexShort(const char* text, int* root)
@@ -701,7 +701,7 @@ void vdm_DatasetCompDescription(int comp, char* text)
 
 void vdm_DatasetCompIndex(const char* text, int* comp)
 {
-  *comp = CompLookup(Text(text));
+  *comp = CompLookup(TextView(text));
 }
 
 void vdm_DatasetDataTypeName(int datatype, char* text)

@@ -3,6 +3,7 @@
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_Attribute_p.h"
 #include "vdm/vdm_DatasetName.h"
+#include "vdm/vdm_Dataset_p.h"
 #include "vsy/vsy_CFormat_p.h"
 
 #include <cstring>
@@ -46,7 +47,7 @@ void RsContentsText(int root, int ncomp, const int* comps, const char* usertext,
 
 void RsAddAttribute(vdm_Dataset* p, const char* name, int length, int type, const void* value)
 {
-  vdm_Attribute* a = vdm_attr::Make(name, length, type);
+  vdm_Attribute* a = vdm_dataset::NewAttribute(p, name, length, type);
   if (!a) return;
   if (type == 3)
     vdm_AttributeSetValuec(a, static_cast<const char*>(value));

@@ -247,7 +247,7 @@ TEST(vdm_Dataset, HeaderStreamCopyAndPrint)
 // The attributes a header is given by the definers (their records holding name and value),
 // more of them than fit inside the dataset record, one redefined longer after it was made,
 // and a copy: every attribute reads back in order with its value, and under every failing
-// allocation an attribute is either kept whole or refused with the dataset's memory error.
+// allocation the header is either whole or the failure is reported, and nothing is left.
 TEST(vdm_Dataset, ManyAttributesReadBackInOrderAndFailCleanly)
 {
   auto build = [](vdm_Dataset* d) {
@@ -263,6 +263,12 @@ TEST(vdm_Dataset, ManyAttributesReadBackInOrderAndFailCleanly)
     }
     vdm_DatasetSetDataTypeCode(d, 0);
     vdm_DatasetSetDataTypeCode(d, 2);
+    // One of the first, made in the header's own block, redefined longer.
+    vdm_Attribute* a = nullptr;
+    vdm_DatasetGetAttribute(d, 1, &a);
+    if (!a) return;
+    vdm_AttributeDef(a, "Scalar1", 40, 3);
+    vdm_AttributeSetValuec(a, std::string(39, 'b').c_str());
   };
   auto check = [](vdm_Dataset* d) {
     int natt = 0;
@@ -279,7 +285,8 @@ TEST(vdm_Dataset, ManyAttributesReadBackInOrderAndFailCleanly)
       if (k % 2) {
         char text[258];
         vdm_AttributeString(a, text);
-        EXPECT_EQ(std::string(text), std::string(size_t(k), char('a' + k)));
+        EXPECT_EQ(std::string(text),
+                  k == 1 ? std::string(39, 'b') : std::string(size_t(k), char('a' + k)));
       } else {
         float v[2] = {0, 0};
         vdm_AttributeFloat(a, v);
@@ -335,9 +342,13 @@ TEST(vdm_Dataset, ManyAttributesReadBackInOrderAndFailCleanly)
         vdm_AttributeInq(a, name, &length, &type);
         EXPECT_GT(length, 0) << name;
       }
+      // An allocation the header can do without (its attributes' shared block) leaves it
+      // whole; any other is reported.
+      if (rec.All().empty()) check(e);
       vdm_DatasetEnd(e);
+    } else {
+      EXPECT_FALSE(rec.All().empty());
     }
-    EXPECT_FALSE(rec.All().empty());
     EXPECT_TRUE(kittest::g_hooks.live.empty());
   }
 }
