@@ -69,7 +69,7 @@ bool CompValid(int comp)
 }
 
 // Copies at most 255 characters and the terminator.
-void PutText(const std::string& s, char* out)
+void PutText(std::string_view s, char* out)
 {
   const size_t n = s.size() < size_t(kNameMax) ? s.size() : size_t(kNameMax);
   std::memcpy(out, s.data(), n);
@@ -219,13 +219,6 @@ void AppendCut(char* out, size_t* n, std::string_view piece, char sep)
   std::memcpy(out + *n, piece.data(), k);
   *n += k;
   out[*n] = 0;
-}
-
-void PutView(std::string_view s, char* out)
-{
-  const size_t n = s.size() < size_t(kNameMax) ? s.size() : size_t(kNameMax);
-  std::memcpy(out, s.data(), n);
-  out[n] = 0;
 }
 
 std::string ShortRoot(int root, int n)
@@ -450,11 +443,11 @@ void vdm_DatasetParseName(const char* name, char* roottext, int* hist, int* root
   const size_t rootend = proper.find('.', rootstart);
   if (rootend == proper.npos) {
     *root = RootLookup(proper.substr(rootstart < proper.size() ? rootstart : proper.size()));
-    PutView(proper, roottext);
+    PutText(proper, roottext);
     return;
   }
   *root = RootLookup(proper.substr(rootstart, rootend - rootstart));
-  PutView(proper.substr(0, rootend), roottext);
+  PutText(proper.substr(0, rootend), roottext);
 
   size_t pos = rootend + 1;
   if (pos < proper.size() && proper[pos] == '[') {
@@ -504,7 +497,7 @@ void vdm_DatasetParseName(const char* name, char* roottext, int* hist, int* root
 
   if (colon == full.npos) return;
   char t[256];
-  PutView(ids, t);
+  PutText(ids, t);
   int at = 0;
   // A run of more than 12 digits reads as 0 and is passed over whole.
   auto read = [&]() {
