@@ -225,7 +225,8 @@ BENCHMARK(ReadStressesSwappedEightByteWords)
 // globals are written, the rest are holes of the file, so the disk holds little more than
 // the geometry. The walk is timed from the library's first progress call after the mesh
 // is defined to the end of the Open; its floor, measured in the same run, opens the file
-// and reads every state's time word and globals at its place by seek and read.
+// and reads every state's time word and globals at its place by seek and read. The walk's
+// time beyond that floor is also given per dataset header declared.
 constexpr int kWalkStates = 50;
 
 struct WalkFile {
@@ -301,6 +302,7 @@ void WalkStates(benchmark::State& state)
 {
   const WalkFile file = MakeWalkFile();
   double walk = 0, floor = 0;
+  int headers = 0;
   for (auto _ : state) {
     WalkClock clock;
     clock.lib = vdm_D3DLibBegin();
@@ -322,12 +324,17 @@ void WalkStates(benchmark::State& state)
     }
     floor += benchfloor::FloorNow() - t0;
     walk += end - clock.start;
+    headers = datasets;
     state.SetIterationTime(end - clock.start);
   }
   const double n = double(std::max<int64_t>(1, state.iterations()));
   state.counters["walk_ms"] = 1000 * walk / n;
   state.counters["floor_ms"] = 1000 * floor / n;
   state.counters["ratio"] = floor > 0 ? walk / floor : 0;
+  // What the walk does beyond the floor, per dataset header it declares (the model's few
+  // included): the header cost the floor does not have.
+  state.counters["datasets"] = headers;
+  if (headers > 0) state.counters["us_per_header"] = 1e6 * (walk - floor) / n / headers;
 }
 BENCHMARK(WalkStates)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
