@@ -3,15 +3,22 @@
 // byte-swapped 8-byte words: the Open (control words, nodes, elements, user ids and the
 // model datasets) in bytes per second of the geometry section, against one fread of the
 // same bytes into fresh and into touched memory, measured in the same run (target: at
-// least 0.5 of the fresh floor). Then ReadDataset of a state's stresses: the element block
+// least 0.5 of the fresh floor). The Open also reports the pages of new memory it touched
+// (minor page faults) and the floor of that memory: as many fresh pages mapped and written
+// once, beside the fresh read, so that the part of the Open no reader of this mesh store can
+// avoid stands next to the figure. Then ReadDataset of a state's stresses: the element block
 // of that database with one state (7 words a solid, 33 a shell with three points) read and
 // laid out by section, against the floors of the block's bytes (target: at least 0.5). Last
 // the walk over 50 states of that mesh against seeking to and reading each state's time
 // word (target: within 1.5 of that floor).
 #include <benchmark/benchmark.h>
 
+#include <sys/mman.h>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -53,16 +60,45 @@ GeometryFile MakeFile(int format, bool swap)
   return f;
 }
 
+long MinorFaults()
+{
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+// Seconds to map `pages` fresh pages and write every byte of them once (the kernel clears
+// each page at its first touch), the median of five rounds; the mapping is returned after
+// each round.
+double FreshPagesSeconds(long pages)
+{
+  const size_t bytes = size_t(std::max(pages, 1L)) * 4096;
+  std::vector<double> rounds;
+  for (int r = 0; r < 5; ++r) {
+    const double t0 = benchfloor::FloorNow();
+    void* m = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED) return 0;
+    std::memset(m, 1, bytes);
+    rounds.push_back(benchfloor::FloorNow() - t0);
+    munmap(m, bytes);
+  }
+  std::sort(rounds.begin(), rounds.end());
+  return rounds[2];
+}
+
 void OpenGeometry(benchmark::State& state, int format, bool swap)
 {
   const GeometryFile file = MakeFile(format, swap);
   // Open is timed; freeing the mesh at the End is not.
   double seconds = 0;
+  long faults = 0;
   for (auto _ : state) {
     vdm_D3DLib* lib = vdm_D3DLibBegin();
+    const long f0 = MinorFaults();
     const double t0 = benchfloor::FloorNow();
     vdm_D3DLibOpen(lib, 0, file.path.c_str(), 7);
     const double opened = benchfloor::FloorNow() - t0;
+    faults += MinorFaults() - f0;
     seconds += opened;
     state.SetIterationTime(opened);
     int elements = 0;
@@ -74,8 +110,16 @@ void OpenGeometry(benchmark::State& state, int format, bool swap)
       return;
     }
   }
-  benchfloor::Report(state, benchfloor::Measure({{file.path, 0, file.bytes}}),
-                     seconds / double(std::max<int64_t>(1, state.iterations())));
+  const double n = double(std::max<int64_t>(1, state.iterations()));
+  const benchfloor::Floors floors = benchfloor::Measure({{file.path, 0, file.bytes}});
+  benchfloor::Report(state, floors, seconds / n);
+  // The new memory of an Open and its floor: the fresh read plus those pages written once.
+  const long pages = long(double(faults) / n);
+  const double touch = FreshPagesSeconds(pages);
+  state.counters["open_new_MB"] = double(pages) * 4096 * 1e-6;
+  state.counters["pages_floor_ms"] = 1000 * touch;
+  if (seconds > 0 && floors.freshSeconds > 0 && touch > 0)
+    state.counters["ratio_fresh_and_pages"] = (floors.freshSeconds + touch) / (seconds / n);
   state.SetBytesProcessed(int64_t(state.iterations()) * file.bytes);
 }
 
@@ -181,7 +225,8 @@ BENCHMARK(ReadStressesSwappedEightByteWords)
 // globals are written, the rest are holes of the file, so the disk holds little more than
 // the geometry. The walk is timed from the library's first progress call after the mesh
 // is defined to the end of the Open; its floor, measured in the same run, opens the file
-// and reads every state's time word and globals at its place by seek and read.
+// and reads every state's time word and globals at its place by seek and read. The walk's
+// time beyond that floor is also given per dataset header declared.
 constexpr int kWalkStates = 50;
 
 struct WalkFile {
@@ -257,6 +302,7 @@ void WalkStates(benchmark::State& state)
 {
   const WalkFile file = MakeWalkFile();
   double walk = 0, floor = 0;
+  int headers = 0;
   for (auto _ : state) {
     WalkClock clock;
     clock.lib = vdm_D3DLibBegin();
@@ -278,12 +324,17 @@ void WalkStates(benchmark::State& state)
     }
     floor += benchfloor::FloorNow() - t0;
     walk += end - clock.start;
+    headers = datasets;
     state.SetIterationTime(end - clock.start);
   }
   const double n = double(std::max<int64_t>(1, state.iterations()));
   state.counters["walk_ms"] = 1000 * walk / n;
   state.counters["floor_ms"] = 1000 * floor / n;
   state.counters["ratio"] = floor > 0 ? walk / floor : 0;
+  // What the walk does beyond the floor, per dataset header it declares (the model's few
+  // included): the header cost the floor does not have.
+  state.counters["datasets"] = headers;
+  if (headers > 0) state.counters["us_per_header"] = 1e6 * (walk - floor) / n / headers;
 }
 BENCHMARK(WalkStates)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 

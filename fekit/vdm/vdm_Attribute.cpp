@@ -37,9 +37,11 @@ int AttributeValueSize(int type)
 }
 
 // The name and the value share one block that starts with the name.
+// (or, for an attribute made whole by vdm_attr::Make or MakeIn, the record's block behind it).
 void AttributeFree(vdm_Attribute* p)
 {
-  vsy_Free(p->name);
+  if (!(p->joined & 1)) vsy_Free(p->name);
+  p->joined &= ~1;
   p->name = nullptr;
   p->value = nullptr;
 }
@@ -108,6 +110,49 @@ std::string WideToUtf8(const char16_t* units, int n)
   return out;
 }
 
+size_t JoinedSize(const char* name, int length, int type)
+{
+  const int size = AttributeValueSize(type);
+  if (size == 0 || length < 1 || !name) return 0;
+  const int kept = length < kAttributeMaxBytes / size ? length : kAttributeMaxBytes / size;
+  const size_t bytes = sizeof(vdm_Attribute) + std::strlen(name) + 1 + size_t(kept) * size + 1;
+  return (bytes + 7) & ~size_t(7);
+}
+
+vdm_Attribute* MakeIn(void* mem, const char* name, int length, int type, bool owned)
+{
+  const int size = AttributeValueSize(type);
+  const size_t n = std::strlen(name);
+  const int kept = length < kAttributeMaxBytes / size ? length : kAttributeMaxBytes / size;
+  const size_t nbytes = size_t(kept) * size_t(size);
+  auto* p = new (mem) vdm_Attribute;
+  p->type = type;
+  p->length = kept;
+  p->nbytes = int(nbytes);
+  p->name = static_cast<char*>(mem) + sizeof(vdm_Attribute);
+  p->joined = owned ? 1 : 3;
+  std::memcpy(p->name, name, n + 1);
+  p->value = reinterpret_cast<unsigned char*>(p->name + n + 1);
+  std::memset(p->value, 0, nbytes + 1);
+  return p;
+}
+
+vdm_Attribute* Make(const char* name, int length, int type)
+{
+  const size_t bytes = JoinedSize(name, length, type);
+  if (bytes == 0) {
+    vdm_Attribute* p = vdm_AttributeBegin();
+    if (p) vdm_AttributeDef(p, name, length, type);
+    return p;
+  }
+  void* mem = vsy_Malloc(bytes);
+  if (!mem) {
+    vdm_AttributeConstruct(nullptr);
+    return nullptr;
+  }
+  return MakeIn(mem, name, length, type, true);
+}
+
 }  // namespace vdm_attr
 
 extern "C" {
@@ -126,8 +171,10 @@ vdm_Attribute* vdm_AttributeBegin(void)
 void vdm_AttributeEnd(vdm_Attribute* p)
 {
   if (!p) return;
+  // A record in its dataset's block goes with that block.
+  const bool pooled = (p->joined & 2) != 0;
   p->~vdm_Attribute();
-  vsy_Free(p);
+  if (!pooled) vsy_Free(p);
 }
 
 void vdm_AttributeConstruct(vdm_Attribute* p)
@@ -139,6 +186,7 @@ void vdm_AttributeConstruct(vdm_Attribute* p)
   p->type = 0;
   p->nbytes = 0;
   p->value = nullptr;
+  p->joined = 0;
 }
 
 void vdm_AttributeDestruct(vdm_Attribute* p)
@@ -159,23 +207,25 @@ void vdm_AttributeDef(vdm_Attribute* p, const char* name, int length, int type)
     return vsy_record::reportInt(p, "vdm_AttributeDef", SYS_ERROR_ENUM, "type= %d", type);
   if (length < 1)
     return vsy_record::reportInt(p, "vdm_AttributeDef", SYS_ERROR_VALUE, "length= %d", length);
-  AttributeFree(p);
-  p->type = type;
   if (!name) {
+    AttributeFree(p);
+    p->type = type;
     p->length = 0;
     p->nbytes = 0;
     return;
   }
   const size_t n = std::strlen(name);
-  p->length = length < kAttributeMaxBytes / size ? length : kAttributeMaxBytes / size;
-  p->nbytes = p->length * size;
+  const int kept = length < kAttributeMaxBytes / size ? length : kAttributeMaxBytes / size;
   // One block for both: datasets carry many small attributes, each made and freed once.
-  p->name = static_cast<char*>(vsy_Malloc(n + 1 + size_t(p->nbytes) + 1));
-  if (!p->name) {
-    p->length = p->nbytes = 0;
-    return vsy_record::report(p, "vdm_AttributeDef", SYS_ERROR_MEMORY, "");
-  }
-  std::memcpy(p->name, name, n + 1);
+  // The new block comes first: an attribute whose redefinition fails keeps what it held.
+  auto* block = static_cast<char*>(vsy_Malloc(n + 1 + size_t(kept) * size_t(size) + 1));
+  if (!block) return vsy_record::report(p, "vdm_AttributeDef", SYS_ERROR_MEMORY, "");
+  std::memcpy(block, name, n + 1);  // before the old block goes: name may be the old name
+  AttributeFree(p);
+  p->type = type;
+  p->length = kept;
+  p->nbytes = kept * size;
+  p->name = block;
   p->value = reinterpret_cast<unsigned char*>(p->name + n + 1);
   std::memset(p->value, 0, size_t(p->nbytes) + 1);
 }

@@ -48,6 +48,9 @@ struct vdm_Attribute {
   int type;
   int nbytes;
   unsigned char* value;
+  // Bit 1: name and value live in the record's block (not a block of their own); bit 2: the
+  // record lives in the block of the dataset that holds it (not a block of its own).
+  int joined;
   vdm_Attribute() { vdm_AttributeConstruct(this); }
   ~vdm_Attribute() { vdm_AttributeDestruct(this); }
   vdm_Attribute(const vdm_Attribute&) = delete;
@@ -87,7 +90,14 @@ struct vdm_Dataset {
   int type;
   int kind;
   int numatt;
-  vsy_List* atts;
+  // The attributes: in attfew while they fit, else in a block of attcap of the heap.
+  vdm_Attribute** atts;
+  int attcap;
+  vdm_Attribute* attfew[8];
+  // The block the definers' attributes are made in while they fit, poolused bytes of it
+  // taken.
+  char* pool;
+  int poolused;
   char* roottext;
   int hist;
   int root;

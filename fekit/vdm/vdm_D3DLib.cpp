@@ -452,7 +452,11 @@ struct D3Mesh {
   // the mesh's node-list block does, so a block of one shape is filled in one go.
   static constexpr int kRunMax = kConnectBlock;
   int runfirst = 0, runcount = 0, runshape = 0, runorder = 0, runnodes = 0;
-  std::vector<int> runlists;  // kRunMax lists of up to 10 nodes, made with the first run
+  // Room for runcap lists of up to 10 nodes, made with the first run: as many as the file
+  // announces elements (at least 256), no more than a block, so that a small database does
+  // not clear a whole block's lists.
+  int runcap = 0;
+  std::vector<int> runlists;
 
   void FlushRun()
   {
@@ -464,7 +468,7 @@ struct D3Mesh {
   void Topology(int e, int shape, int order, const int* nodes)
   {
     if (runcount > 0 && (shape != runshape || order != runorder || e != runfirst + runcount ||
-                         ((e - 1) & (kRunMax - 1)) == 0))
+                         ((e - 1) & (kRunMax - 1)) == 0 || runcount == runcap))
       FlushRun();
     if (runcount == 0) {
       // Points and shapes of no fixed node count go one by one.
@@ -479,7 +483,10 @@ struct D3Mesh {
       runshape = shape;
       runorder = order;
     }
-    if (runlists.empty()) runlists.resize(size_t(kRunMax) * 10);
+    if (runlists.empty()) {
+      runcap = int(std::min<size_t>(kRunMax, std::max<size_t>(kinds.capacity(), 256)));
+      runlists.resize(size_t(runcap) * 10);
+    }
     std::memcpy(&runlists[size_t(runcount) * size_t(runnodes)], nodes,
                 sizeof(int) * size_t(runnodes));
     ++runcount;

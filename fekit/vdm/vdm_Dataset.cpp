@@ -4,31 +4,23 @@
 
 #include "vdm/vdm_Classes.h"
 
+#include "vdm/vdm_Attribute_p.h"
 #include "vdm/vdm_DatasetName.h"
 #include "vdm/vdm_DatasetNameTables_p.h"
 #include "vdm/vdm_Dataset_p.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
-#include "vsy/vsy_List.h"
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_PrintFile.h"
 #include "vsy/vsy_RecordError_p.h"
 
+#include <climits>
 #include <cstring>
 #include <string>
 
 namespace {
 
 constexpr int kDatasetTag = 444;
-
-char* DatasetDup(const char* s)
-{
-  if (!s || !s[0]) return nullptr;
-  const size_t n = std::strlen(s);
-  auto* c = static_cast<char*>(vsy_Malloc(n + 1));
-  if (c) std::memcpy(c, s, n + 1);
-  return c;
-}
 
 void CopyOut(const char* s, char* out)
 {
@@ -43,9 +35,15 @@ void CopyOut(const char* s, char* out)
 
 vdm_Attribute* AttributeAt(vdm_Dataset* p, int i)
 {
-  void* a = nullptr;
-  vsy_ListGet(p->atts, i, &a);
-  return static_cast<vdm_Attribute*>(a);
+  return i >= 0 && i < p->numatt ? p->atts[i] : nullptr;
+}
+
+// Every header carries a few attributes: their places start inside the record, so that
+// most datasets allocate none for them.
+void AttributesReset(vdm_Dataset* p)
+{
+  p->atts = p->attfew;
+  p->attcap = int(sizeof p->attfew / sizeof p->attfew[0]);
 }
 
 // The index of the first attribute named exactly name, -1 when none.
@@ -99,6 +97,22 @@ const char* Name(vdm_Dataset* p)
   return p->name ? p->name : "";
 }
 
+vdm_Attribute* NewAttribute(vdm_Dataset* p, const char* name, int length, int type)
+{
+  constexpr int kPool = 512;
+  const size_t bytes = vdm_attr::JoinedSize(name, length, type);
+  if (bytes == 0 || bytes > size_t(kPool - p->poolused)) return vdm_attr::Make(name, length, type);
+  if (!p->pool) {
+    // The block is 8-byte aligned as every allocation is; records are multiples of 8.
+    p->pool = static_cast<char*>(vsy_Malloc(kPool));
+    if (!p->pool) return vdm_attr::Make(name, length, type);
+    p->poolused = 0;
+  }
+  vdm_Attribute* a = vdm_attr::MakeIn(p->pool + p->poolused, name, length, type, false);
+  p->poolused += int(bytes);
+  return a;
+}
+
 }  // namespace vdm_dataset
 
 extern "C" {
@@ -110,13 +124,7 @@ vdm_Dataset* vdm_DatasetBegin(void)
     vdm_DatasetConstruct(nullptr);
     return nullptr;
   }
-  auto* p = new (mem) vdm_Dataset;
-  if (p && !p->atts) {
-    vsy_Free(p);
-    vsy_ErrorReport("Dataset", SYS_ERROR_MEMORY, "Creation Failure");
-    return nullptr;
-  }
-  return p;
+  return new (mem) vdm_Dataset;
 }
 
 void vdm_DatasetEnd(vdm_Dataset* p)
@@ -130,21 +138,21 @@ void vdm_DatasetConstruct(vdm_Dataset* p)
 {
   if (!p) return vsy_ErrorReport("Dataset", SYS_ERROR_MEMORY, "Creation Failure");
   std::memset(static_cast<void*>(p), 0, sizeof *p);
-  p->atts = vsy_ListBegin();
+  AttributesReset(p);
   p->root = -1;
 }
 
 void vdm_DatasetDestruct(vdm_Dataset* p)
 {
-  vsy_Free(p->name);
-  vsy_Free(p->roottext);
-  vsy_Free(p->usertext);
-  vsy_Free(p->qualtext);
-  for (int i = 0; i < p->numatt; ++i) vdm_AttributeEnd(AttributeAt(p, i));
-  vsy_ListEnd(p->atts);
+  vsy_Free(p->name);  // the three parsed texts live in the name's block
+  for (int i = 0; i < p->numatt; ++i) vdm_AttributeEnd(p->atts[i]);
+  if (p->atts != p->attfew) vsy_Free(p->atts);
+  AttributesReset(p);
+  vsy_Free(p->pool);
+  p->pool = nullptr;
+  p->poolused = 0;
   vsy_Free(p->ints);
   p->name = p->roottext = p->usertext = p->qualtext = nullptr;
-  p->atts = nullptr;
   p->ints = nullptr;
   p->numatt = p->nint = 0;
   p->ierr = 0;
@@ -232,11 +240,19 @@ void vdm_DatasetGetKind(vdm_Dataset* p, int* kind)
 
 int vdm_DatasetAddAttribute(vdm_Dataset* p, vdm_Attribute* attribute)
 {
-  vsy_ListInsert(p->atts, p->numatt, attribute);
-  if (vsy_ListError(p->atts)) {
-    vsy_record::report(p, "vdm_DatasetAddAttribute", SYS_ERROR_MEMORY, "");
-    return p->numatt;
+  if (p->numatt == p->attcap) {
+    const int64_t cap = 2 * int64_t(p->attcap);
+    void* grown = cap > INT_MAX ? nullptr : vsy_Malloc(size_t(cap) * sizeof(vdm_Attribute*));
+    if (!grown) {
+      vsy_record::report(p, "vdm_DatasetAddAttribute", SYS_ERROR_MEMORY, "");
+      return p->numatt;
+    }
+    std::memcpy(grown, p->atts, size_t(p->numatt) * sizeof(vdm_Attribute*));
+    if (p->atts != p->attfew) vsy_Free(p->atts);
+    p->atts = static_cast<vdm_Attribute**>(grown);
+    p->attcap = int(cap);
   }
+  p->atts[p->numatt] = attribute;
   return ++p->numatt;
 }
 
@@ -269,19 +285,33 @@ void vdm_DatasetSearchAttribute(vdm_Dataset* p, const char* pattern, int maxnum,
 
 void vdm_DatasetSetName(vdm_Dataset* p, const char* name)
 {
+  // The name and the three texts parsed from it share one block that starts with the name:
+  // every dataset header is named once, most of them never again.
   vsy_Free(p->name);
-  p->name = nullptr;
+  p->name = p->roottext = p->usertext = p->qualtext = nullptr;
   if (!name) return;
-  p->name = DatasetDup(name);
   char roottext[256], usertext[256], qualtext[256];
   vdm_DatasetParseName(name, roottext, &p->hist, &p->root, &p->ncomp, p->comps, usertext, &p->imag,
                        &p->section, qualtext, &p->enttype, &p->subtype, &p->id1, &p->id2, &p->id3);
-  vsy_Free(p->roottext);
-  vsy_Free(p->usertext);
-  vsy_Free(p->qualtext);
-  p->roottext = DatasetDup(roottext);
-  p->usertext = DatasetDup(usertext);
-  p->qualtext = DatasetDup(qualtext);
+  if (!name[0]) return;
+  const size_t n = std::strlen(name) + 1;
+  const size_t r = std::strlen(roottext) + 1, u = std::strlen(usertext) + 1,
+               q = std::strlen(qualtext) + 1;
+  auto* block = static_cast<char*>(vsy_Malloc(n + r + u + q));
+  if (!block) return vsy_record::report(p, "vdm_DatasetSetName", SYS_ERROR_MEMORY, "");
+  std::memcpy(block, name, n);
+  char* at = block + n;
+  auto put = [&at](const char* text, size_t k) -> char* {
+    if (k == 1) return nullptr;
+    std::memcpy(at, text, k);
+    char* start = at;
+    at += k;
+    return start;
+  };
+  p->name = block;
+  p->roottext = put(roottext, r);
+  p->usertext = put(usertext, u);
+  p->qualtext = put(qualtext, q);
 }
 
 void vdm_DatasetGetName(vdm_Dataset* p, char* name)

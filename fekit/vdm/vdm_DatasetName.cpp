@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -68,7 +69,7 @@ bool CompValid(int comp)
 }
 
 // Copies at most 255 characters and the terminator.
-void PutText(const std::string& s, char* out)
+void PutText(std::string_view s, char* out)
 {
   const size_t n = s.size() < size_t(kNameMax) ? s.size() : size_t(kNameMax);
   std::memcpy(out, s.data(), n);
@@ -80,18 +81,60 @@ std::string Text(const char* s)
   return s ? std::string(s, strnlen(s, kNameMax)) : std::string();
 }
 
+// The ids as ":id1", ":id1:id2" or ":id1:id2:id3" (the last nonzero one decides), into buf
+// of at least 48 characters; "" when all are 0.
+void FormatIds(char* buf, int id1, int id2, int id3)
+{
+  const int count = id3 ? 3 : id2 ? 2 : id1 ? 1 : 0;
+  const int ids[3] = {id1, id2, id3};
+  char* q = buf;
+  for (int k = 0; k < count; ++k) {
+    *q++ = ':';
+    int64_t v = ids[k];
+    if (v < 0) {
+      *q++ = '-';
+      v = -v;
+    }
+    char digits[12];
+    int n = 0;
+    do {
+      digits[n++] = char('0' + v % 10);
+      v /= 10;
+    } while (v);
+    while (n) *q++ = digits[--n];
+  }
+  *q = 0;
+}
+
 void AppendIds(std::string& s, int id1, int id2, int id3)
 {
   char buf[48];
-  if (id3)
-    vsy_CFormatString(buf, sizeof buf, ":%-d:%-d:%-d", id1, id2, id3);
-  else if (id2)
-    vsy_CFormatString(buf, sizeof buf, ":%-d:%-d", id1, id2);
-  else if (id1)
-    vsy_CFormatString(buf, sizeof buf, ":%-d", id1);
-  else
-    buf[0] = 0;
+  FormatIds(buf, id1, id2, id3);
   s += buf;
+}
+
+// A text of at most 255 characters and its terminator, built by appending: what passes
+// the limit is cut, as PutText cuts a text built whole.
+class CutText {
+ public:
+  explicit CutText(char* out) : m_out(out) { m_out[0] = 0; }
+  void Add(std::string_view t)
+  {
+    const size_t k = t.size() < size_t(kNameMax) - m_n ? t.size() : size_t(kNameMax) - m_n;
+    std::memcpy(m_out + m_n, t.data(), k);
+    m_n += k;
+    m_out[m_n] = 0;
+  }
+  bool Empty() const { return m_n == 0; }
+
+ private:
+  char* m_out;
+  size_t m_n = 0;
+};
+
+std::string_view TextView(const char* s)
+{
+  return s ? std::string_view(s, strnlen(s, kNameMax)) : std::string_view();
 }
 
 const char* SuffixText(int enttype, int subtype)
@@ -123,15 +166,15 @@ const char* SuffixText(int enttype, int subtype)
 // The rows of a name table by text, a text that several rows carry (the reserved blank)
 // answering the first of them.
 template <typename Row>
-std::unordered_map<std::string, int> RowsByName(const Row* table, int count)
+std::unordered_map<std::string_view, int> RowsByName(const Row* table, int count)
 {
-  std::unordered_map<std::string, int> m;
+  std::unordered_map<std::string_view, int> m;
   m.reserve(size_t(count));
   for (int i = 0; i < count; ++i) m.emplace(table[i].name, i);
   return m;
 }
 
-int RowOf(const std::unordered_map<std::string, int>& rows, const std::string& text)
+int RowOf(const std::unordered_map<std::string_view, int>& rows, std::string_view text)
 {
   const auto it = rows.find(text);
   return it == rows.end() ? -1 : it->second;
@@ -139,29 +182,43 @@ int RowOf(const std::unordered_map<std::string, int>& rows, const std::string& t
 
 // Every dataset defined or read asks for its root, and every name with components is
 // parsed for them when it is set; most texts are in neither table: one hash lookup instead
-// of a comparison with every row.
-int RootLookup(const std::string& text)
+// of a comparison with every row. The keys are the tables' own texts.
+int RootLookup(std::string_view text)
 {
-  static const std::unordered_map<std::string, int> rows = RowsByName(kRoots, kNumRoots);
+  static const std::unordered_map<std::string_view, int> rows = RowsByName(kRoots, kNumRoots);
   return RowOf(rows, text);
 }
 
-int CompLookup(const std::string& text)
+int CompLookup(std::string_view text)
 {
-  static const std::unordered_map<std::string, int> rows = RowsByName(kComps, kNumComps);
+  static const std::unordered_map<std::string_view, int> rows = RowsByName(kComps, kNumComps);
   return RowOf(rows, text);
 }
 
-int SectionCode(const std::string& word)
+// A section word: BOT, TOP, MID, ALL, or a number of at most 12 digits that fits an int.
+int SectionCode(std::string_view word)
 {
   if (word == "BOT") return -1;
   if (word == "TOP") return -2;
   if (word == "MID") return -3;
   if (word == "ALL") return -4;
-  if (word.empty() || word.find_first_not_of("0123456789") != std::string::npos) return 0;
-  int pos = 0;
-  const int v = vdm_names::ScanId(word.c_str(), &pos);
-  return size_t(pos) == word.size() ? v : 0;
+  if (word.empty() || word.size() > 12 || word.find_first_not_of("0123456789") != word.npos)
+    return 0;
+  int64_t v = 0;
+  for (const char c : word) v = v * 10 + (c - '0');
+  return v > INT_MAX ? 0 : int(v);
+}
+
+// Appends a piece to a text of at most 255 characters, after sep when the text is not
+// empty; what would pass the limit is cut as PutText cuts.
+void AppendCut(char* out, size_t* n, std::string_view piece, char sep)
+{
+  if (*n > 0 && sep && *n < size_t(kNameMax)) out[(*n)++] = sep;
+  const size_t room = size_t(kNameMax) - *n;
+  const size_t k = piece.size() < room ? piece.size() : room;
+  std::memcpy(out + *n, piece.data(), k);
+  *n += k;
+  out[*n] = 0;
 }
 
 std::string ShortRoot(int root, int n)
@@ -336,23 +393,26 @@ void vdm_DatasetBuildName(int hist, int root, int ncomp, const int* comps, const
                           int complexkind, int enttype, int subtype, int id1, int id2, int id3,
                           char* name)
 {
-  std::string s = hist ? "HIST." : "";
-  if (RootValid(root)) s += kRoots[root].name;
+  // Every dataset header is named here: built in place, no intermediate texts.
+  CutText s(name);
+  if (hist) s.Add("HIST.");
+  if (RootValid(root)) s.Add(kRoots[root].name);
   bool opened = false;
-  auto item = [&](const std::string& text) {
-    s += opened ? "," : ".[";
+  auto item = [&](std::string_view text) {
+    s.Add(opened ? "," : ".[");
     opened = true;
-    s += text;
+    s.Add(text);
   };
   for (int i = 0; i < ncomp; ++i)
     if (CompValid(comps[i])) item(kComps[comps[i]].name);
-  const std::string user = Text(usertext);
+  const std::string_view user = TextView(usertext);
   if (!user.empty()) item(user);
-  if (opened) s += "]";
-  if (complexkind != 0 && complexkind != 5 && complexkind != 6) s += ".I";
-  s += SuffixText(enttype, subtype);
-  AppendIds(s, id1, id2, id3);
-  PutText(s, name);
+  if (opened) s.Add("]");
+  if (complexkind != 0 && complexkind != 5 && complexkind != 6) s.Add(".I");
+  s.Add(SuffixText(enttype, subtype));
+  char ids[48];
+  FormatIds(ids, id1, id2, id3);
+  s.Add(ids);
 }
 
 void vdm_DatasetParseName(const char* name, char* roottext, int* hist, int* root, int* ncomp,
@@ -368,19 +428,20 @@ void vdm_DatasetParseName(const char* name, char* roottext, int* hist, int* root
   *enttype = *subtype = 0;
   *id1 = *id2 = *id3 = 0;
 
-  const std::string full = Text(name);
+  // Every dataset's name is parsed when it is set: views into the name, no copies.
+  const std::string_view full = name ? std::string_view(name, strnlen(name, kNameMax)) : "";
   const size_t lastdot = full.rfind('.');
-  const size_t colon = full.find(':', lastdot == std::string::npos ? 0 : lastdot);
-  const std::string proper = full.substr(0, colon);
-  const std::string ids = colon == std::string::npos ? std::string() : full.substr(colon + 1);
+  const size_t colon = full.find(':', lastdot == full.npos ? 0 : lastdot);
+  const std::string_view proper = full.substr(0, colon);
+  const std::string_view ids = colon == full.npos ? std::string_view() : full.substr(colon + 1);
 
   size_t rootstart = 0;
-  if (proper.compare(0, 5, "HIST.") == 0) {
+  if (proper.substr(0, 5) == "HIST.") {
     *hist = 1;
     rootstart = 5;
   }
   const size_t rootend = proper.find('.', rootstart);
-  if (rootend == std::string::npos) {
+  if (rootend == proper.npos) {
     *root = RootLookup(proper.substr(rootstart < proper.size() ? rootstart : proper.size()));
     PutText(proper, roottext);
     return;
@@ -389,62 +450,54 @@ void vdm_DatasetParseName(const char* name, char* roottext, int* hist, int* root
   PutText(proper.substr(0, rootend), roottext);
 
   size_t pos = rootend + 1;
-  std::string user;
   if (pos < proper.size() && proper[pos] == '[') {
     // A group without "]" takes the rest of the name; nothing follows it.
     const size_t close = proper.find(']', pos);
-    const std::string inside =
-        proper.substr(pos + 1, close == std::string::npos ? std::string::npos : close - pos - 1);
+    const std::string_view inside =
+        proper.substr(pos + 1, close == proper.npos ? proper.npos : close - pos - 1);
+    size_t used = 0;
     size_t a = 0;
     for (;;) {
       const size_t b = inside.find(',', a);
-      const std::string token =
-          inside.substr(a, b == std::string::npos ? std::string::npos : b - a);
+      const std::string_view token = inside.substr(a, b == inside.npos ? inside.npos : b - a);
       const int comp = CompLookup(token);
-      if (comp >= 0 && *ncomp < VDM_DATASET_MAXCOMP) {
+      if (comp >= 0 && *ncomp < VDM_DATASET_MAXCOMP)
         comps[(*ncomp)++] = comp;
-      } else {
-        if (!user.empty()) user += ",";
-        user += token;
-      }
-      if (b == std::string::npos) break;
+      else
+        AppendCut(usertext, &used, token, ',');
+      if (b == inside.npos) break;
       a = b + 1;
     }
-    PutText(user, usertext);
-    pos = close == std::string::npos ? proper.size() : close + 2;
+    pos = close == proper.npos ? proper.size() : close + 2;
   }
 
-  std::string quals;
-  std::string rest = pos < proper.size() ? proper.substr(pos) : std::string();
+  size_t quals = 0;
+  std::string_view rest = pos < proper.size() ? proper.substr(pos) : std::string_view();
   for (;;) {
     const size_t dot = rest.find('.');
-    if (dot == std::string::npos) break;
-    const std::string word = rest.substr(0, dot);
+    if (dot == rest.npos) break;
+    const std::string_view word = rest.substr(0, dot);
     rest = rest.substr(dot + 1);
     if (word == "I") {
       *imag = 1;
     } else if (word == "SEC") {
       const size_t next = rest.find('.');
       *section = SectionCode(rest.substr(0, next));
-      if (next == std::string::npos) {
-        PutText(quals, qualtext);
-        return;
-      }
+      if (next == rest.npos) return;
       rest = rest.substr(next + 1);
     } else {
-      if (!quals.empty()) quals += ".";
-      quals += word;
+      AppendCut(qualtext, &quals, word, '.');
     }
   }
-  PutText(quals, qualtext);
   for (const Suffix& sfx : kSuffixes)
     if (rest == sfx.text) {
       *enttype = sfx.type;
       *subtype = sfx.subtype;
     }
 
-  if (colon == std::string::npos) return;
-  const char* t = ids.c_str();
+  if (colon == full.npos) return;
+  char t[256];
+  PutText(ids, t);
   int at = 0;
   // A run of more than 12 digits reads as 0 and is passed over whole.
   auto read = [&]() {
@@ -464,17 +517,26 @@ void vdm_DatasetParseName(const char* name, char* roottext, int* hist, int* root
 void vdm_DatasetContentsText(int root, int ncomp, const int* comps, const char* usertext,
                              char* text)
 {
-  std::string s = JoinItems(ncomp, comps, usertext, ", ", true);
-  const std::string description = RootValid(root) ? kRoots[root].description
-                                  : root == -1    ? "NONE"
-                                                  : "";
-  if (root != 28) {
-    if (!s.empty()) s += " ";
-    s += description;
-  } else if (s.empty()) {
-    s = description;
+  // The component descriptions, each after ", " unless it stands first in comps (skipped
+  // entries count), the user text, then the root's description.
+  CutText s(text);
+  for (int j = 0; j < ncomp; ++j) {
+    if (!CompValid(comps[j])) continue;
+    if (j > 0) s.Add(", ");
+    s.Add(kComps[comps[j]].description);
   }
-  PutText(s, text);
+  const std::string_view user = TextView(usertext);
+  if (!user.empty()) {
+    if (!s.Empty()) s.Add(", ");
+    s.Add(user);
+  }
+  const char* description = RootValid(root) ? kRoots[root].description : root == -1 ? "NONE" : "";
+  if (root != 28) {
+    if (!s.Empty()) s.Add(" ");
+    s.Add(description);
+  } else if (s.Empty()) {
+    s.Add(description);
+  }
 }
 
 void vdm_DatasetBuildQualString(int number, int ivalue, float rvalue, char* text)
@@ -609,7 +671,7 @@ void vdm_DatasetRootNumValues(int root, int* n)
 
 void vdm_DatasetRootIndex(const char* text, int* root)
 {
-  *root = RootLookup(Text(text));
+  *root = RootLookup(TextView(text));
 }
 
 void vdm_DatasetRootIndexShort(const char* text, int* root)
@@ -632,7 +694,7 @@ void vdm_DatasetCompDescription(int comp, char* text)
 
 void vdm_DatasetCompIndex(const char* text, int* comp)
 {
-  *comp = CompLookup(Text(text));
+  *comp = CompLookup(TextView(text));
 }
 
 void vdm_DatasetDataTypeName(int datatype, char* text)

@@ -1,7 +1,9 @@
 #include "vdm/vdm_DatasetResult.h"
 
 #include "vdm/vdm_DataFun.h"
+#include "vdm/vdm_Attribute_p.h"
 #include "vdm/vdm_DatasetName.h"
+#include "vdm/vdm_Dataset_p.h"
 #include "vsy/vsy_CFormat_p.h"
 
 #include <cstring>
@@ -29,21 +31,24 @@ const char* RsCategoryName(int category)
   return category >= 1 && category <= 10 ? kRsCategoryNames[category] : "";
 }
 
-std::string RsContentsText(int root, int ncomp, const int* comps, const char* usertext,
-                           int category)
+// The Contents text into text (256 characters): the contents of the components and root,
+// " - Buckling mode" or " - Vibration mode" behind for those categories, cut to 255.
+void RsContentsText(int root, int ncomp, const int* comps, const char* usertext, int category,
+                    char* text)
 {
-  char text[256] = "";
+  text[0] = 0;
   vdm_DatasetContentsText(root, ncomp, comps, usertext, text);
-  std::string s = text;
-  if (category == 1 || category == 2) s += std::string(" - ") + RsCategoryName(category) + " mode";
-  return s.substr(0, 255);
+  if (category != 1 && category != 2) return;
+  size_t n = std::strlen(text);
+  for (const char* piece : {" - ", RsCategoryName(category), " mode"})
+    for (const char* c = piece; *c && n < 255; ++c) text[n++] = *c;
+  text[n] = 0;
 }
 
 void RsAddAttribute(vdm_Dataset* p, const char* name, int length, int type, const void* value)
 {
-  vdm_Attribute* a = vdm_AttributeBegin();
+  vdm_Attribute* a = vdm_dataset::NewAttribute(p, name, length, type);
   if (!a) return;
-  vdm_AttributeDef(a, name, length, type);
   if (type == 3)
     vdm_AttributeSetValuec(a, static_cast<const char*>(value));
   else
@@ -328,16 +333,18 @@ void vdm_DatasetAddAttInteger(vdm_Dataset* p, const char* name, int n, const int
 void vdm_DatasetSetContents(vdm_Dataset* p, int root, int ncomp, const int* comps,
                             const char* usertext, int category)
 {
-  vdm_DatasetAddAttString(p, "Contents",
-                          RsContentsText(root, ncomp, comps, usertext, category).c_str());
+  char text[256];
+  RsContentsText(root, ncomp, comps, usertext, category, text);
+  vdm_DatasetAddAttString(p, "Contents", text);
   RsAddCategory(p, category);
 }
 
 void vdm_DataFunSetContents(vdm_DataFun* df, int idst, int root, int ncomp, const int* comps,
                             const char* usertext, int category)
 {
-  const std::string text = RsContentsText(root, ncomp, comps, usertext, category);
-  vdm_DataFunSetAttribute(df, idst, "Contents", 0, 3, text.c_str());
+  char text[256];
+  RsContentsText(root, ncomp, comps, usertext, category, text);
+  vdm_DataFunSetAttribute(df, idst, "Contents", 0, 3, text);
   if (category >= 1 && category <= 10)
     vdm_DataFunSetAttribute(df, idst, "Category", 0, 3, RsCategoryName(category));
 }

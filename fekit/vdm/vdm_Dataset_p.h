@@ -8,4 +8,9 @@ namespace vdm_dataset {
 // The stored name, "" when there is none; valid until the next SetName or Def.
 const char* Name(vdm_Dataset* p);
 
+// A new attribute defined as vdm_AttributeDef defines it, for p to hold: made in p's own
+// block while it has room (the few attributes of a header then take one allocation), else
+// in a block of its own. Ended with vdm_AttributeEnd (or with p once p holds it).
+vdm_Attribute* NewAttribute(vdm_Dataset* p, const char* name, int length, int type);
+
 }  // namespace vdm_dataset

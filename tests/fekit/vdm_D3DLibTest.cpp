@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <dirent.h>
 #include <filesystem>
@@ -588,6 +589,30 @@ TEST(D3DLib, OptionalGeometryBlocks)
          EXPECT_EQ(mesh.elems[5].mid, 9);
          EXPECT_EQ(mesh.nids[15], 98);
          EXPECT_EQ(mesh.xyz[3 * 15 + 2], 23.0f);
+       }},
+      {"further solvers with more elements than the control words announce",
+       [](Model& m) {
+         // The lists of a run are gathered in room for the announced elements (at least 256):
+         // these 400 go to the mesh in more than one run.
+         d3fixture::Model::FurtherSolver fluid;
+         fluid.nodeIds = {91, 92, 93, 94, 95, 96, 97, 98};
+         for (int k = 0; k < 24; ++k) fluid.coordinates.push_back(float(k));
+         for (int h = 0; h < 400; ++h) {
+           std::vector<int> hex = {1, 2, 3, 4, 5, 6, 7, 8, 9 + h % 2};
+           std::rotate(hex.begin(), hex.begin() + h % 8, hex.begin() + 8);
+           fluid.hexahedra.push_back(hex);
+         }
+         fluid.codes = {1, 1000};
+         m.furtherSolvers = {fluid};
+       },
+       [](const D3LibMesh& mesh) {
+         ASSERT_EQ(mesh.elems.size(), 405u);
+         for (int h : {0, 255, 256, 257, 399}) {
+           std::vector<int> want = {9, 10, 11, 12, 13, 14, 15, 16};
+           std::rotate(want.begin(), want.begin() + h % 8, want.end());
+           EXPECT_EQ(mesh.elems[size_t(5 + h)].nodes, want) << h;
+           EXPECT_EQ(mesh.elems[size_t(5 + h)].mid, 9 + h % 2) << h;
+         }
        }},
   };
   for (const Case& c : cases) {

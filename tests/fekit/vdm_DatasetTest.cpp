@@ -1,6 +1,9 @@
 #include "vdm/vdm_Dataset.h"
 
+#include "vdm/vdm_DatasetResult.h"
+
 #include "KitTestSupport.h"
+#include "MemHooksSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -239,6 +242,115 @@ TEST(vdm_Dataset, HeaderStreamCopyAndPrint)
   vdm_DatasetEnd(d);
   vdm_DatasetEnd(e);
   vdm_DatasetEnd(nullptr);
+}
+
+// The attributes a header is given by the definers (their records holding name and value),
+// more of them than fit inside the dataset record, one redefined longer after it was made,
+// and a copy: every attribute reads back in order with its value, and under every failing
+// allocation the header is either whole or the failure is reported, and nothing is left.
+TEST(vdm_Dataset, ManyAttributesReadBackInOrderAndFailCleanly)
+{
+  auto build = [](vdm_Dataset* d) {
+    vdm_DatasetDef(d, "S.[EQUIV,PLAST].SEC.TOP.E:3:2", 6, 6, 1, 2);
+    for (int k = 0; k < 20; ++k) {
+      const std::string name = "Scalar" + std::to_string(k);
+      if (k % 2)
+        vdm_DatasetAddAttString(d, name.c_str(), std::string(size_t(k), char('a' + k)).c_str());
+      else {
+        const float v[2] = {float(k), -float(k)};
+        vdm_DatasetAddAttFloat(d, name.c_str(), 2, v);
+      }
+    }
+    vdm_DatasetSetDataTypeCode(d, 0);
+    vdm_DatasetSetDataTypeCode(d, 2);
+    // One of the first, made in the header's own block, redefined longer.
+    vdm_Attribute* a = nullptr;
+    vdm_DatasetGetAttribute(d, 1, &a);
+    if (!a) return;
+    vdm_AttributeDef(a, "Scalar1", 40, 3);
+    vdm_AttributeSetValuec(a, std::string(39, 'b').c_str());
+  };
+  auto check = [](vdm_Dataset* d) {
+    int natt = 0;
+    vdm_DatasetGetNumAttributes(d, &natt);
+    ASSERT_EQ(natt, 21);
+    for (int k = 0; k < 20; ++k) {
+      vdm_Attribute* a = nullptr;
+      vdm_DatasetGetAttribute(d, k, &a);
+      ASSERT_NE(a, nullptr);
+      char name[256];
+      int length = 0, type = 0;
+      vdm_AttributeInq(a, name, &length, &type);
+      EXPECT_EQ(std::string(name), "Scalar" + std::to_string(k));
+      if (k % 2) {
+        char text[258];
+        vdm_AttributeString(a, text);
+        EXPECT_EQ(std::string(text),
+                  k == 1 ? std::string(39, 'b') : std::string(size_t(k), char('a' + k)));
+      } else {
+        float v[2] = {0, 0};
+        vdm_AttributeFloat(a, v);
+        EXPECT_EQ(v[0], float(k));
+        EXPECT_EQ(v[1], -float(k));
+      }
+    }
+    char text[256];
+    int datatype = -1;
+    vdm_DatasetGetDataType(d, text, &datatype);
+    EXPECT_STREQ(text, "Tensor");
+    int root = -1, section = 0, id1 = 0, id2 = 0, id3 = 0;
+    vdm_DatasetGetRoot(d, &root);
+    vdm_DatasetGetSection(d, &section);
+    vdm_DatasetGetNameIds(d, &id1, &id2, &id3);
+    EXPECT_EQ(section, -2);
+    EXPECT_EQ(id1 * 10 + id2, 32);
+    char user[256];
+    int ncomp = 0, comps[8];
+    vdm_DatasetGetComponents(d, &ncomp, comps, user);
+    EXPECT_EQ(ncomp, 2);
+  };
+  vdm_Dataset* d = vdm_DatasetBegin();
+  build(d);
+  check(d);
+  vdm_Dataset* c = vdm_DatasetBegin();
+  vdm_DatasetCopy(c, d);
+  check(c);
+  vdm_DatasetEnd(c);
+  vdm_DatasetEnd(d);
+
+  std::vector<uint64_t> sites;
+  {
+    kittest::CountingHooks hooks(0, &sites);
+    vdm_Dataset* e = vdm_DatasetBegin();
+    build(e);
+    vdm_DatasetEnd(e);
+  }
+  for (long failAt : kittest::FailurePoints(sites)) {
+    SCOPED_TRACE(failAt);
+    ErrorRecorder rec;
+    kittest::CountingHooks hooks(failAt);
+    vdm_Dataset* e = vdm_DatasetBegin();
+    if (e) {
+      build(e);
+      int natt = 0;
+      vdm_DatasetGetNumAttributes(e, &natt);
+      for (int k = 0; k < natt; ++k) {
+        vdm_Attribute* a = nullptr;
+        vdm_DatasetGetAttribute(e, k, &a);
+        char name[256];
+        int length = 0, type = 0;
+        vdm_AttributeInq(a, name, &length, &type);
+        EXPECT_GT(length, 0) << name;
+      }
+      // An allocation the header can do without (its attributes' shared block) leaves it
+      // whole; any other is reported.
+      if (rec.All().empty()) check(e);
+      vdm_DatasetEnd(e);
+    } else {
+      EXPECT_FALSE(rec.All().empty());
+    }
+    EXPECT_TRUE(kittest::g_hooks.live.empty());
+  }
 }
 
 }  // namespace
