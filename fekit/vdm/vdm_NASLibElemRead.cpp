@@ -957,6 +957,74 @@ int NASCohesiveTensor(const NASCohesiveCall& q, float* dest)
   return 1;
 }
 
+// The failure indices or strength ratios of one ply of a cohesive entry
+// (types 267 to 270; n - 2 words after the element id and the ply count):
+// per element at dest, the visit's plies one after another; per element
+// node in the ply's block at dest, each face point's values at its node
+// and at the node facing it. 267 and 268 give six values a point, 269 and
+// 270 one. A word holding the integer -1 was not computed and reads 0.
+// 0 when nothing is written.
+int NASCohesiveFailure(const NASCohesiveCall& q, float* dest)
+{
+  const int t = q.type;
+  const bool six = t == 267 || t == 268;
+  if ((!six && t != 269 && t != 270) || q.k != (six ? 6 : 1) || q.plies < 1) return 0;
+  const int n = q.width - 2;
+  auto value = [&](int i) { return q.raw[i] == -1 ? 0.0f : q.w[i]; };
+  if (q.perelement) {
+    // Sets of nine words (six values) or four (one value) from word 5.
+    const int step = six ? 9 : 4;
+    const int sets = n / step < q.plies ? n / step : q.plies;
+    if (sets < 1) return 0;
+    for (int f = 0; f < sets; ++f)
+      for (int i = 0; i < q.k; ++i) {
+        const int in = step * f + 5 + i;
+        if (in >= q.width) return 0;
+        dest[int64_t(q.k) * (int64_t(q.plies) * (q.visit - 1) + f) + i] = value(in);
+      }
+    return 1;
+  }
+  // Each ply: a word, then its point groups (the centre first) of eight
+  // words (267, 268) or three (269, 270), a point's grid id leading.
+  const int groupwords = six ? 8 : 3;
+  const int groups = (n / q.plies - 1) / groupwords;
+  const int base = q.ply * (groupwords * groups + 1);
+  const bool hex = t == 267 || t == 269;
+  const int face = hex ? 4 : 3;
+  if (groups < 1 || q.nodes < 2 * face) return 0;
+  if (six) {
+    // The points in node order, each with its partner on the other face.
+    for (int p = 0; p < face; ++p)
+      for (int i = 0; i < 6; ++i) {
+        const int in = base + 8 * p + 13 + i;
+        if (in >= q.width) return 0;
+        dest[6 * p + i] = dest[6 * (face + p) + i] = value(in);
+      }
+    return 1;
+  }
+  // The face the entry names by its first three grids.
+  int grids[3];
+  for (int j = 0; j < 3; ++j) {
+    const int at = base + 3 * j + 6;
+    if (at >= q.width) return 0;
+    grids[j] = q.raw[at];
+  }
+  const int* row = nullptr;
+  for (int r = 0; r < (hex ? 6 : 2) && !row; ++r) {
+    const int* cand = hex ? kCohesiveHex[r] : kCohesiveWedge[r];
+    if (q.userids[cand[0] - 1] == grids[0] && q.userids[cand[1] - 1] == grids[1] &&
+        q.userids[cand[2] - 1] == grids[2])
+      row = cand;
+  }
+  if (!row) return 0;
+  for (int j = 0; j < face; ++j) {
+    const int in = base + 3 * j + 8;
+    if (in >= q.width) return 0;
+    dest[row[j] - 1] = dest[row[j + face] - 1] = value(in);
+  }
+  return 1;
+}
+
 }  // namespace
 
 extern "C" {
@@ -1036,7 +1104,7 @@ void vdm_NASLibReadPlyTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, 
   vdm_NASDataLocGetOpt5(loc, &table);
   const bool failure = cls == -19 || cls == -32;
   if ((cls != -8 && cls != -39 && cls != -46 && !failure) || section != -4 ||
-      (count != 1 && count != 6) || (failure && count != 1))
+      (count != 1 && count != 6))
     return;
   char name[64];
   std::snprintf(name, sizeof name, "ELEM.SECT.E:%d", table);
@@ -1055,8 +1123,9 @@ void vdm_NASLibReadPlyTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, 
       lib, loc,
       [&](const int* ident) {
         extra = lib->flavour == 7 && lib->version >= 8.0f ? ident[13] : 0;
-        return (NASLayeredShell(ident[2]) || (ident[2] >= 355 && ident[2] <= 358) ||
-                (lib->flavour == 7 && NASCohesive(ident[2]) && !failure)) &&
+        const int t = ident[2];
+        return (NASLayeredShell(t) || (t >= 355 && t <= 358) ||
+                (lib->flavour == 7 && (failure ? t >= 267 && t <= 270 : NASCohesive(t)))) &&
                ident[9] >= 3;
       },
       [&](int type, const int* raw, const float* src, int width) {
@@ -1103,13 +1172,14 @@ void vdm_NASLibReadPlyTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, 
                                raw,
                                src,
                                width};
+          const auto extract = failure ? NASCohesiveFailure : NASCohesiveTensor;
           if (places.perelement) {
-            NASCohesiveTensor(call, data + first);
+            extract(call, data + first);
             return;
           }
           for (int p = 0; p < per; ++p) {
             call.ply = p;
-            NASCohesiveTensor(call, data + first + (int64_t(visit - 1) * per + p) * count * nodes);
+            extract(call, data + first + (int64_t(visit - 1) * per + p) * count * nodes);
           }
           return;
         }
@@ -1119,6 +1189,8 @@ void vdm_NASLibReadPlyTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, 
         // The NX layered elements give values per corner: element nodes only.
         const bool percorner = type >= 355 && type <= 358 && !failure;
         if (percorner && places.perelement) return;
+        // The layered shells' indices are one value a ply.
+        if (failure && count != 1) return;
         const int written =
             failure ? vdm_NASLib_GetPlyValues(type, raw, src, width, extract, values)
                     : vdm_NASLib_GetPlyTensor(cls, type, src, width, cplx, vonmises, extract, count,
