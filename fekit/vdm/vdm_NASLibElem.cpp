@@ -1066,6 +1066,9 @@ struct NASElemScan {
   // its statistic's component.
   int racomps[2] = {}, nracomps = 0;
   NASSummary summary;
+  // The node and dof of the part being declared (response analyses of
+  // constraint and attachment modes).
+  int nodedof[2] = {};
 };
 
 constexpr const char* kElemSectName = "ELEM.SECT.E";
@@ -1328,7 +1331,9 @@ int NASElemDeclare(NASElemScan& s, const NASIdent& id, int64_t pos, int r, int l
     if (!part) vdm_NASLibSetScalarNames(ds, s.nscalars, s.scalars);
     if (!part && s.summary.given)
       vdm_NASLibSetDcomAtts(ds, s.summary.label, s.summary.nselected, s.summary.selected);
-    if (s.valuetype && !NASElemNoStep(s))
+    if (s.valuetype == 6 && !NASElemNoStep(s))
+      vdm_DatasetAddAttInteger(ds, "NodeDof", 2, s.nodedof);
+    else if (s.valuetype && !NASElemNoStep(s))
       vdm_NASLibSetStepAtts(s.valuetype, id.words, id.reals, s.valueword, ds);
     vdm_DatasetSetTitles(ds, title, subtitle, label, nullptr);
     vdm_DatasetSetStrainType(ds, straintype);
@@ -1387,6 +1392,10 @@ int NASElemDeclarePart(NASElemScan& s, const NASIdent& id, int64_t pos, int* fir
   else
     vdm_NASLibSetRotorQual(lib, 24, id.words, id.reals);
   if (NASElemNoStep(s)) step = 0;
+  // The constrained dof a response-analysis part stands for.
+  s.nodedof[0] = s.nodedof[1] = 0;
+  if (s.valuetype == 6)
+    vdm_NASLibNodeDofByIndex(lib, lib->rakind, step, &s.nodedof[0], &s.nodedof[1]);
   int id1 = subcase, id2 = step;
   vdm_IdOffsetUpdate(lib->frame.idrule, lib->frame.idoffset, lib->frame.idfirst, &id1, &id2);
   char title[129], subtitle[129], label[129];
@@ -1623,6 +1632,11 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
     s.desc.approach = lib->lastapproach;
   if (s.desc.approach < 0 || s.desc.approach > 15) s.desc.approach = 0;
   vdm_NASLibApproach(s.desc.approach, &s.idword, &s.valuetype, &s.valueword);
+  // Response analyses name their steps by their own kind: the attachment
+  // modes by a load case, the constraint and attachment modes by the
+  // constrained node and dof.
+  if (lib->rakind == 7) s.valuetype = 5;
+  if (lib->rakind == 5 || lib->rakind == 6) s.valuetype = 6;
   bool first = true;
   for (;;) {
     int64_t pos = 0;

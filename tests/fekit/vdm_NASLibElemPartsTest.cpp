@@ -174,8 +174,10 @@ TEST(NASLibElemParts, RotorSpeedsSummariesAndResponseKindsNameTheirParts)
     const char* block;
     std::map<int, int64_t> words;
     std::vector<std::string> names;
-    int dcomlabel;                // -1: no attribute
-    std::vector<int> components;  // of the first dataset
+    int dcomlabel;                                 // -1: no attribute
+    std::vector<int> components;                   // of the first dataset
+    bool restraints = false;                       // the model holds a constrained-mode set
+    std::vector<int> nodedof = {}, loadcase = {};  // the step's attributes
   };
   const Case cases[] = {
       {"synchronous rotor",
@@ -183,19 +185,28 @@ TEST(NASLibElemParts, RotorSpeedsSummariesAndResponseKindsNameTheirParts)
        {{24, text("SYNC")}},
        {"S.[Synchronous].E:1:1", "S.[Synchronous].EL:1:1"},
        -1,
-       {}},
+       {},
+       false,
+       {},
+       {1}},
       {"rotor speed",
        "OES1X   ",
        {{23, real(1500.0f)}, {24, text("RPM ")}},
        {"S.[RotorSpeed=1.500000e+03,RPM].E:1:1", "S.[RotorSpeed=1.500000e+03,RPM].EL:1:1"},
        -1,
-       {}},
+       {},
+       false,
+       {},
+       {1}},
       {"summary drops the rotor",
        "RMSOES1 ",
        {{19, 0x300}, {24, text("SYNC")}},
        {"S.[RMS].E:1:1", "S.[RMS].EL:1:1"},
        0x300,
-       {9, 10}},
+       {9, 10},
+       false,
+       {},
+       {1}},
       {"one component, no step",
        "RMSOESS ",
        {{19, 0x300}, {26, 0x1}},
@@ -207,7 +218,37 @@ TEST(NASLibElemParts, RotorSpeedsSummariesAndResponseKindsNameTheirParts)
        {},
        {"S.[CONSTRAINT].E:1:1", "S.[CONSTRAINT].EL:1:1"},
        -1,
-       {}},
+       {},
+       false,
+       {0, 0}},
+      // constraint modes name the constrained node and dof of their step:
+      // the set holds grid 2, dofs 1 and 3, and grid 3, dof 2
+      {"constraint mode",
+       "RASCONS ",
+       {},
+       {"S.[CONSTRAINT].E:1:1", "S.[CONSTRAINT].EL:1:1"},
+       -1,
+       {},
+       true,
+       {2, 1}},
+      {"third constraint mode",
+       "RASCONS ",
+       {{0, 21}, {4, 3}},
+       {"S.[CONSTRAINT].E:1:3", "S.[CONSTRAINT].EL:1:3"},
+       -1,
+       {},
+       true,
+       {3, 2}},
+      // attachment modes name the load case of the value word
+      {"attachment mode",
+       "RASDATC ",
+       {{0, 21}, {4, 2}, {5, 7}},
+       {"S.[DIST,ATTACHMENT].E:1:2", "S.[DIST,ATTACHMENT].EL:1:2"},
+       -1,
+       {},
+       false,
+       {},
+       {7}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -215,6 +256,11 @@ TEST(NASLibElemParts, RotorSpeedsSummariesAndResponseKindsNameTheirParts)
     img.Label("NX2019.2", "2019   2   0");
     img.Block("GEOM1   ", {PartsGrids(4, 1)});
     img.Block("GEOM2   ", {PartsTet(4, 10, 1)});
+    if (c.restraints) {
+      Op2Words uset{{2010, 20, 193}, 4};
+      uset.I(0x20000000).I(2).I(13).I(0x20000000).I(3).I(2);
+      img.Block("GEOM4   ", {uset.w});
+    }
     img.Block(c.block, {PartsIdent(4, 1, c.words), PartsEntry(4, 10, 100.0)});
     img.EndOfData();
     TempDir dir;
@@ -228,6 +274,8 @@ TEST(NASLibElemParts, RotorSpeedsSummariesAndResponseKindsNameTheirParts)
     auto ds = kittest::Op2DatasetIndex(lib);
     EXPECT_EQ(kittest::Op2AttValue<int>(lib, ds[names[0]], "DCOMLABEL"), c.dcomlabel);
     EXPECT_EQ(kittest::Op2AttValues<int>(lib, ds[names[0]], "Component"), c.components);
+    EXPECT_EQ(kittest::Op2AttValues<int>(lib, ds[names[0]], "NodeDof"), c.nodedof);
+    EXPECT_EQ(kittest::Op2AttValues<int>(lib, ds[names[0]], "LoadCase"), c.loadcase);
   }
 }
 
