@@ -158,6 +158,8 @@ void NASReadTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, const char* name, int ki
     vdm_NASLibReadForceBalance(lib, loc, lrec, static_cast<float*>(data));
   else if ((kind == -10 || kind == -11 || kind == -13) && type == 2 && loc)
     vdm_NASLibReadElemHistory(lib, loc, lrec, static_cast<float*>(data));
+  else if (kind == -15 && type == 2 && loc)
+    vdm_NASLibReadPlyHistory(lib, loc, lrec, static_cast<float*>(data));
   else if (kind == -12 && type == 2 && loc)
     vdm_NASLibReadForceBalanceHistory(lib, loc, lrec, static_cast<float*>(data));
   else if (kind == -16 && type == 2 && loc)
