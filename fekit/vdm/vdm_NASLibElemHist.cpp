@@ -360,6 +360,12 @@ void vdm_NASLibScanElemTable2(vdm_NASLib* lib, const char* name, int scankind, i
       vdm_NASLibClassifyElemTable(lib, name, ident, family, &desc, rows);
     }
     const int hcls = readable ? HsClass(desc.tableclass) : 0;
+    // The element types of the stress and force histories, which the
+    // random response tables need.
+    std::vector<int>* types = hcls == -11                  ? &lib->forcetypes
+                              : hcls == -10 || hcls == -15 ? &lib->stresstypes
+                                                           : nullptr;
+    if (types && types->empty()) types->assign(size_t(lib->frame.numelem), 0);
     const int approach = ident[0] / 10;
     if (hcls) vdm_NASLibSetSolProp(lib, ident[3], approach, ident[22]);
     // The data record: one entry a step.
@@ -417,6 +423,7 @@ void vdm_NASLibScanElemTable2(vdm_NASLib* lib, const char* name, int scankind, i
     int index = 0;
     if (elemid > 0) vis_IdTranIndex(lib->elemidtran2, elemid, &index);
     if (index <= 0 || index > lib->frame.numelem) continue;
+    if (types && size_t(index) <= types->size()) (*types)[size_t(index - 1)] = ident[2];
     // A balance element met at each of its grids counts once, a ply
     // element met in each of its ply parts too; each ply part adds its
     // layers to its element's.

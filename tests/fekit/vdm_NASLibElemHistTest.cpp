@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -543,6 +544,96 @@ TEST(NASLibElemHistory, PlyHistoriesPerElementSectionAndStep)
   }
 }
 
+// Quadrilateral 20's stress and force histories (which give its element
+// type), then its power spectral densities: stress parts of the first
+// fibre's xx and yy and the second fibre's xx, force parts of the first and
+// fourth components; two frequencies, part p's value at frequency s is
+// 100 p + s.
+Op2Image HistRandomFixture(int ws)
+{
+  Op2Image img(ws, false);
+  img.Label("NX2019.2", "2019   2   0");
+  Op2Words grids{{4501, 45, 1}, ws};
+  for (int k = 1; k <= 4; ++k) grids.I(k).I(0).F(k == 2 || k == 3).F(k >= 3).F(0).I(0).I(0).I(0);
+  img.Block("GEOM1   ", {grids.w});
+  Op2Words quad{{2958, 51, 177}, ws};
+  quad.I(20).I(2).I(1).I(2).I(3).I(4).F(0).F(0).I(0).I(0).F(1).F(1).F(1).F(1);
+  img.Block("GEOM2   ", {quad.w});
+  for (const auto& [block, table, width] :
+       {std::tuple{"OES2    ", 2005, 17}, std::tuple{"OEF2    ", 2004, 9}}) {
+    Op2Words step{{}, ws};
+    step.F(10.0);
+    for (int k = 1; k < width; ++k) step.F(k);
+    img.Block(block, {HistIdent(ws, {51, table, 33, 1, 201, 0, 0, 0, 1, width}), step.w});
+  }
+  std::vector<std::vector<int64_t>> parts;
+  int p = 0;
+  for (const auto& [table, item] :
+       {std::pair{5, 3}, std::pair{5, 5}, std::pair{5, 10}, std::pair{4, 2}, std::pair{4, 5}}) {
+    ++p;
+    parts.push_back(HistIdent(ws, {51, table, 33, 0, 201, item, 0, 0, 1, 2}));
+    Op2Words steps{{}, ws};
+    for (int s = 1; s <= 2; ++s) steps.F(10.0 * s).F(100 * p + s);
+    parts.push_back(steps.w);
+  }
+  img.Block("PSDF    ", parts);
+  img.EndOfData();
+  return img;
+}
+
+// Random responses of elements: consecutive parts of one quantity make a
+// history over their elements, the stresses one per shell fibre their
+// items name, each part's values at every node of the element, step by
+// step; the component map tells which components the parts gave.
+TEST(NASLibElemHistory, RandomResponsesOfElementsPerFibreAndComponent)
+{
+  for (int ws : {4, 8}) {
+    SCOPED_TRACE(ws);
+    TempDir dir;
+    ErrorRecorder rec;
+    HistLib owner = HistOpen(dir.Write("r.op2", HistRandomFixture(ws).Bytes()));
+    vdm_NASLib* lib = owner.get();
+    ASSERT_EQ(vdm_NASLibError(lib), 0);
+    auto ds = kittest::Op2DatasetIndex(lib);
+    std::string all, second;
+    for (const auto& [name, i] : ds) {
+      all += name + " ";
+      if (name.rfind("HIST.S.[PSD].EL:1:", 0) == 0) second = name;
+    }
+    ASSERT_TRUE(ds.count("HIST.S.[PSD].EL:1")) << all;
+    ASSERT_TRUE(ds.count("HIST.SFM.[PSD].EL:1")) << all;
+    ASSERT_FALSE(second.empty()) << all;
+    const int first = ds["HIST.S.[PSD].EL:1"], forces = ds["HIST.SFM.[PSD].EL:1"];
+    EXPECT_EQ(kittest::Op2AttText(lib, first, "Link.Index"), "INDX.ELEM.T:1");
+    // The fibres' two histories share their group's map.
+    const std::string map = kittest::Op2AttText(lib, first, "Link.Component");
+    EXPECT_EQ(kittest::Op2AttText(lib, ds[second], "Link.Component"), map);
+    const std::string forcemap = kittest::Op2AttText(lib, forces, "Link.Component");
+    ASSERT_TRUE(ds.count(map)) << map;
+    ASSERT_TRUE(ds.count(forcemap)) << forcemap;
+    std::vector<int> want(8 * 4, 0);
+    for (int q = 0; q < 4; ++q) want[size_t(8 * q)] = want[size_t(8 * q + 3)] = 1;
+    EXPECT_EQ(HistInts(lib, ds[forcemap]), want);
+    const std::vector<float> a = kittest::Op2ReadDataset(lib, first);
+    const std::vector<float> b = kittest::Op2ReadDataset(lib, ds[second]);
+    const std::vector<float> f = kittest::Op2ReadDataset(lib, forces);
+    ASSERT_EQ(a.size(), 6u * 4 * 2);
+    ASSERT_EQ(b.size(), 6u * 4 * 2);
+    ASSERT_EQ(f.size(), 8u * 4 * 2);
+    for (int s = 1; s <= 2; ++s)
+      for (int q = 0; q < 4; ++q) {
+        SCOPED_TRACE(testing::Message() << s << " " << q);
+        const size_t at = size_t(((s - 1) * 4 + q) * 6);
+        EXPECT_EQ(HistSlice(a, at, 6), (std::vector<float>{100.0f + s, 200.0f + s, 0, 0, 0, 0}));
+        EXPECT_EQ(HistSlice(b, at, 6), (std::vector<float>{300.0f + s, 0, 0, 0, 0, 0}));
+        const size_t fat = size_t(((s - 1) * 4 + q) * 8);
+        EXPECT_EQ(HistSlice(f, fat, 8),
+                  (std::vector<float>{400.0f + s, 0, 0, 500.0f + s, 0, 0, 0, 0}));
+      }
+    EXPECT_EQ(rec.Count(), 0u);
+  }
+}
+
 TEST(NASLibElemHistory, TruncatedCopies)
 {
   if (const char* seeds = std::getenv("PX_OP2_ELEM_SEEDS")) {
@@ -552,6 +643,8 @@ TEST(NASLibElemHistory, TruncatedCopies)
         << HistBalanceFixture(8, true).Bytes();
     std::ofstream(std::string(seeds) + "/seed_ply_history4", std::ios::binary)
         << HistPlyFixture(4, false).Bytes();
+    std::ofstream(std::string(seeds) + "/seed_random_elements8", std::ios::binary)
+        << HistRandomFixture(8).Bytes();
   }
   TempDir dir;
   for (const Op2Image& image : {HistStressFixture(4, true), HistForceFixture(8, false),
