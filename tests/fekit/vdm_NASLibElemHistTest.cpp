@@ -646,7 +646,7 @@ TEST(NASLibElemHistory, TruncatedCopies)
     std::ofstream(std::string(seeds) + "/seed_random_elements8", std::ios::binary)
         << HistRandomFixture(8).Bytes();
   }
-  TempDir dir;
+  TempDir dir{TempDir::InMemory{}};
   for (const Op2Image& image : {HistStressFixture(4, true), HistForceFixture(8, false),
                                 HistBalanceFixture(4, false), HistPlyFixture(4, true)}) {
     const std::string bytes = image.Bytes();

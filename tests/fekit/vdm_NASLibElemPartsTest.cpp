@@ -464,7 +464,7 @@ TEST(NASLibElemParts, TruncatedCopies)
   if (const char* seeds = std::getenv("PX_OP2_ELEM_SEEDS"))
     std::ofstream(std::string(seeds) + "/seed_superelement_tables8", std::ios::binary)
         << PartsSuperFixture(8, true).Bytes();
-  TempDir dir;
+  TempDir dir{TempDir::InMemory{}};
   const Op2Image image = PartsSuperFixture(4, true);
   const std::string bytes = image.Bytes();
   for (size_t len : image.CutLengths()) {

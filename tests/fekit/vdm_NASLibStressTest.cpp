@@ -881,7 +881,7 @@ TEST(NASLibStressValues, TruncatedCopies)
     std::ofstream(std::string(seeds) + "/seed_cohesive_fail4", std::ios::binary)
         << CohesiveFailFixture(CohesiveFailCases()[1]).Bytes();
   }
-  TempDir dir;
+  TempDir dir{TempDir::InMemory{}};
   for (const Op2Image& image :
        {StressFixture(4, true), AcousticFixture(8, false), NonlinearFixture(4, false),
         LayeredFixture(4, true), CohesiveFixture(4, false),
