@@ -872,6 +872,19 @@ constexpr int kCohesiveHex[6][8] = {{1, 2, 3, 4, 5, 6, 7, 8}, {5, 6, 7, 8, 1, 2,
                                     {1, 4, 8, 5, 2, 3, 7, 6}, {2, 3, 7, 6, 1, 4, 8, 5}};
 constexpr int kCohesiveWedge[2][6] = {{1, 2, 3, 4, 5, 6}, {4, 5, 6, 1, 2, 3}};
 
+// The pairing row whose first three nodes are the grids an entry names its
+// face by; null when none is.
+const int* NASCohesiveRow(const NASCohesiveCall& q, bool hex, const int grids[3])
+{
+  for (int r = 0; r < (hex ? 6 : 2); ++r) {
+    const int* cand = hex ? kCohesiveHex[r] : kCohesiveWedge[r];
+    if (q.userids[cand[0] - 1] == grids[0] && q.userids[cand[1] - 1] == grids[1] &&
+        q.userids[cand[2] - 1] == grids[2])
+      return cand;
+  }
+  return nullptr;
+}
+
 // The values of one ply of a cohesive entry: per element at dest + k (T (v
 // - 1) + i), or per element node in the ply's block at dest, each face
 // point's values at its node and at the node facing it. 0 when nothing is
@@ -932,7 +945,7 @@ int NASCohesiveTensor(const NASCohesiveCall& q, float* dest)
     return 1;
   }
   const bool hex = t == 267 || t == 269 || t == 304 || t == 306;
-  const int face = hex ? 4 : 3, rows = hex ? 6 : 2;
+  const int face = hex ? 4 : 3;
   if (q.nodes < 2 * face) return 0;
   int grids[3];
   for (int j = 0; j < 3; ++j) {
@@ -940,13 +953,7 @@ int NASCohesiveTensor(const NASCohesiveCall& q, float* dest)
     if (!fits(at)) return 0;
     grids[j] = q.raw[at];
   }
-  const int* row = nullptr;
-  for (int r = 0; r < rows && !row; ++r) {
-    const int* cand = hex ? kCohesiveHex[r] : kCohesiveWedge[r];
-    if (q.userids[cand[0] - 1] == grids[0] && q.userids[cand[1] - 1] == grids[1] &&
-        q.userids[cand[2] - 1] == grids[2])
-      row = cand;
-  }
+  const int* row = NASCohesiveRow(q, hex, grids);
   if (!row) return 0;
   for (int j = 0; j < face; ++j) {
     float v[6];
@@ -1009,13 +1016,7 @@ int NASCohesiveFailure(const NASCohesiveCall& q, float* dest)
     if (at >= q.width) return 0;
     grids[j] = q.raw[at];
   }
-  const int* row = nullptr;
-  for (int r = 0; r < (hex ? 6 : 2) && !row; ++r) {
-    const int* cand = hex ? kCohesiveHex[r] : kCohesiveWedge[r];
-    if (q.userids[cand[0] - 1] == grids[0] && q.userids[cand[1] - 1] == grids[1] &&
-        q.userids[cand[2] - 1] == grids[2])
-      row = cand;
-  }
+  const int* row = NASCohesiveRow(q, hex, grids);
   if (!row) return 0;
   for (int j = 0; j < face; ++j) {
     const int in = base + 3 * j + 8;

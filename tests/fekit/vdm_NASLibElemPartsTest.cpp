@@ -65,6 +65,14 @@ std::vector<int64_t> PartsEntry(int ws, int e, double base)
   return w.w;
 }
 
+// The bits of a real as a word of a 4-byte record.
+int64_t PartsReal(float f)
+{
+  int32_t v = 0;
+  std::memcpy(&v, &f, 4);
+  return int64_t(v);
+}
+
 std::vector<int64_t> PartsGrids(int ws, int first)
 {
   Op2Words g{{4501, 45, 1}, ws};
@@ -161,11 +169,7 @@ TEST(NASLibElemParts, HarmonicsAndBoltSequencesKeepPartsApart)
 // attribute of the analysis.
 TEST(NASLibElemParts, NamesOfRepresentativeTables)
 {
-  auto real = [](float f) {
-    int32_t v = 0;
-    std::memcpy(&v, &f, 4);
-    return int64_t(v);
-  };
+  const auto real = PartsReal;
   struct Case {
     const char* what;
     const char* block;
@@ -293,11 +297,7 @@ TEST(NASLibElemParts, RotorSpeedsSummariesAndResponseKindsNameTheirParts)
     std::memcpy(&v, four, 4);
     return int64_t(v);
   };
-  auto real = [](float f) {
-    int32_t v = 0;
-    std::memcpy(&v, &f, 4);
-    return int64_t(v);
-  };
+  const auto real = PartsReal;
   struct Case {
     const char* what;
     const char* block;
