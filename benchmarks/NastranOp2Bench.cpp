@@ -574,6 +574,13 @@ vis_Connect* PlyBenchModel()
 void BM_Op2PlyScan(benchmark::State& state)
 {
   BenchScanRun(state, PlyBenchFile(), PlyBenchModel(), "S.[PLY].E:3:1");
+  // What the scan cannot leave out: the first subcase's entries, which give
+  // every element its layers, read into fresh memory (the first bytes of
+  // the file, as many as that record holds).
+  const long long words = (long long)kPlyCount * kPlies * kPlyWidth;
+  const benchfloor::Floors first = benchfloor::Measure({{PlyBenchFile(), 0, words * 4}});
+  state.counters["floor_prescan_fresh_s"] = first.freshSeconds;
+  state.counters["floor_prescan_streamed_s"] = first.streamedSeconds;
 }
 BENCHMARK(BM_Op2PlyScan)->Unit(benchmark::kMillisecond)->Iterations(3);
 

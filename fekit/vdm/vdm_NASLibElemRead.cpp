@@ -1077,7 +1077,9 @@ void NASPlyEntry(vdm_NASLib* lib, const NASPlyRead& r, int type, const int* raw,
   if (NASCohesive(type)) {
     // The plies of the visit, each with its faces' points.
     int n = 0, ids[kElemReadMaxNodes];
-    if (nodes > kElemReadMaxNodes) return;
+    // The element's own node list, also for values per element.
+    vis_ConnectElemNodeSize(lib->frame.connect, index, &n);
+    if (nodes > kElemReadMaxNodes || n < 1 || n > kElemReadMaxNodes) return;
     vis_ConnectElemNode(lib->frame.connect, index, &n, ids);
     for (int j = 0; j < n; ++j)
       vis_ConnectNodeAssoc(lib->frame.connect, VIS_USERID, 1, &ids[j], &ids[j]);
