@@ -505,6 +505,85 @@ void BM_Op2ElemScan(benchmark::State& state)
 }
 BENCHMARK(BM_Op2ElemScan)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The ply benchmark: 500,000 quadrilateral shells (a 1000 x 500 sheet) of
+// three plies each and their ply stresses over three static subcases, one
+// part a subcase: 198 MB. The declaring scan reads the identification
+// records and, for the elements' layer lists, every entry of the first
+// subcase: against the bare read of the file, at least 0.5.
+constexpr int kPlyNx = 1000, kPlyNy = 500;
+constexpr int kPlyCount = kPlyNx * kPlyNy;
+constexpr int kPlies = 3, kPlyWidth = 11, kPlySubcases = 3;
+
+const std::string& PlyBenchFile()
+{
+  static const std::string path = [] {
+    const std::string p = benchscratch::Path("op2ply.op2");
+    vdm_NASop2io* w = benchop2::BenchBegin(p);
+    const int trailer[7] = {101, 0, 0, 8, 0, 0, 0};
+    const int values[5] = {1, 2, 3, 4, 5};
+    vdm_NASop2ioWriteDBHead(w, "OES1C", trailer, "OES1C", 5, values);
+    // Per element and ply: id and device code, ply id, nine reals.
+    std::vector<int> entries(size_t(kPlyCount) * kPlies * kPlyWidth);
+    for (int sub = 1; sub <= kPlySubcases; ++sub) {
+      int ident[146] = {};
+      ident[0] = 11, ident[1] = 5, ident[2] = 95, ident[3] = sub, ident[8] = 1;
+      ident[9] = kPlyWidth;
+      BenchRecord(w, 146, ident);
+      int* x = entries.data();
+      for (int e = 1; e <= kPlyCount; ++e)
+        for (int ply = 1; ply <= kPlies; ++ply, x += kPlyWidth) {
+          x[0] = 10 * e + 1;
+          x[1] = ply;
+          for (int k = 2; k < kPlyWidth; ++k) {
+            const float v = float(sub) + 0.01f * float(k) + 0.1f * float(ply);
+            std::memcpy(&x[k], &v, 4);
+          }
+        }
+      BenchRecord(w, int(entries.size()), entries.data());
+    }
+    BenchFinish(w);
+    return p;
+  }();
+  return path;
+}
+
+// The caller's connectivity of the ply scan: the sheet's grid points and
+// shells.
+vis_Connect* PlyBenchModel()
+{
+  const int numnode = (kPlyNx + 1) * (kPlyNy + 1);
+  vis_Connect* c = vis_ConnectBegin();
+  vis_ConnectDef(c, numnode, kPlyCount);
+  for (int n = 1; n <= numnode; ++n) {
+    const float xyz[3] = {float((n - 1) % (kPlyNx + 1)), float((n - 1) / (kPlyNx + 1)), 0.0f};
+    vis_ConnectSetCoords(c, n, xyz);
+    vis_ConnectSetNodeAssoc(c, VIS_USERID, n, n);
+  }
+  for (int e = 1; e <= kPlyCount; ++e) {
+    const int i = (e - 1) % kPlyNx, j = (e - 1) / kPlyNx;
+    const int first = j * (kPlyNx + 1) + i + 1;
+    const int nodes[4] = {first, first + 1, first + kPlyNx + 2, first + kPlyNx + 1};
+    vis_ConnectSetTopology(c, e, 3, 0, 0, 0);
+    vis_ConnectSetElemNode(c, e, nodes);
+    vis_ConnectSetElemAssoc(c, VIS_USERID, e, e);
+    vis_ConnectSetElemAssoc(c, VIS_FEATYPE, e, 2);
+  }
+  return c;
+}
+
+void BM_Op2PlyScan(benchmark::State& state)
+{
+  BenchScanRun(state, PlyBenchFile(), PlyBenchModel(), "S.[PLY].E:3:1");
+  // What the scan cannot leave out: the first subcase's entries, which give
+  // every element its layers, read into fresh memory (the first bytes of
+  // the file, as many as that record holds).
+  const long long words = (long long)kPlyCount * kPlies * kPlyWidth;
+  const benchfloor::Floors first = benchfloor::Measure({{PlyBenchFile(), 0, words * 4}});
+  state.counters["floor_prescan_fresh_s"] = first.freshSeconds;
+  state.counters["floor_prescan_streamed_s"] = first.streamedSeconds;
+}
+BENCHMARK(BM_Op2PlyScan)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // The bytes of one subcase's stresses, somewhere in the file.
 std::vector<benchfloor::Piece> ElemTablePiece(long long* bytes)
 {

@@ -11,6 +11,7 @@
 #include "vsy/vsy_IntVec.h"
 #include "vsy/vsy_Pack.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -160,19 +161,28 @@ bool CpDefIdTable(vsy_Dictionary* dictionary, const char* base, int m, int* coun
   return true;
 }
 
+// The layouts of several points and the points each names, in order.
 struct CpLayout {
   int layout;
-  std::vector<int> points;
+  int count;
+  int points[5];
+
+  bool Is(const std::vector<int>& pattern) const
+  {
+    return pattern.size() == size_t(count) && std::equal(points, points + count, pattern.begin());
+  }
 };
 
-const CpLayout kCpLayouts[] = {
-    {2, {7, 8}}, {3, {7, 1, 8}}, {5, {7, 1}}, {6, {1, 8}}, {11, {7, 9, 1, 10, 8}}};
+constexpr CpLayout kCpLayouts[] = {
+    {2, 2, {7, 8}}, {3, 3, {7, 1, 8}}, {5, 2, {7, 1}}, {6, 2, {1, 8}}, {11, 5, {7, 9, 1, 10, 8}}};
 
 // The packed value of one entity's list of (point, layer) codes.
 int CpPackList(const std::vector<int>& list, bool* irregular)
 {
   if (list.empty()) return 0;
-  std::vector<int> pattern;
+  // Called once per entity: the pattern's room is kept between calls.
+  static thread_local std::vector<int> pattern;
+  pattern.clear();
   int layer = 1, pos = 0;
   bool ok = true;
   for (size_t k = 0; k < list.size() && ok; ++k) {
@@ -206,7 +216,7 @@ int CpPackList(const std::vector<int>& list, bool* irregular)
   }
   int layout = pattern[0];
   for (const CpLayout& l : kCpLayouts)
-    if (l.points == pattern) layout = l.layout;
+    if (l.Is(pattern)) layout = l.layout;
   vsy_PackTypeNum(layout, int(list.size()), &code);
   return code;
 }
@@ -217,12 +227,17 @@ extern "C" {
 
 void vdm_SectionPointsAdd(vsy_CVect* codes, int entity, int layout, int layer)
 {
-  std::vector<int> points{layout};
+  // Called once per entry of a layered table: no allocation.
+  const int* points = &layout;
+  int count = 1;
   for (const CpLayout& l : kCpLayouts)
-    if (l.layout == layout) points = l.points;
-  for (int point : points) {
+    if (l.layout == layout) {
+      points = l.points;
+      count = l.count;
+    }
+  for (int k = 0; k < count; ++k) {
     int code = 0;
-    vsy_PackTypeNum(point, layer, &code);
+    vsy_PackTypeNum(points[k], layer, &code);
     vsy_CVectAdd(codes, entity, code);
   }
 }

@@ -184,6 +184,8 @@ void vdm_NASLibReset(vdm_NASLib* lib)
   lib->notransform = 0;
   lib->rotangkeys.clear();
   lib->elemangle.clear();
+  lib->stresstypes.clear();
+  lib->forcetypes.clear();
   lib->csysread = 0;
   lib->clamatext = lib->eigenzero = 0;
   vdm_LibraryClearCompanions(lib->companions, lib->companioncount);

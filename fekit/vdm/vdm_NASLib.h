@@ -187,9 +187,14 @@ struct vdm_NASLib : vdm_FileLibraryClass {
    * step-value lists), made by the first history, with their counters. */
   vsy_Dictionary* companions[3] = {};
   int companioncount[3] = {};
-  /* The component maps of the random response histories ("COMP.N:%d"). */
+  /* The component maps of the random response histories ("COMP.N:%d",
+   * "COMP.EN:%d"). */
   vsy_Dictionary* compmaps = nullptr;
   int compmapcount = 0;
+  /* Per element index (from 0) the element type the stress and the force
+   * histories gave (0 none), which the random response tables name their
+   * elements' items by; empty until a stress (force) history table. */
+  std::vector<int> stresstypes, forcetypes;
   /* The solution sequence of the file's first subcase that names one, and
    * in a design optimisation (200) the datasets declared per name. */
   int solnum = 0;

@@ -701,6 +701,45 @@ int NASPlyFile(vdm_NASLib* lib, std::map<std::string, std::vector<int>>* store, 
   return 1;
 }
 
+// The section codes of n entities from their layer lists in codes (entity
+// k an element index, or elems[k - 1] when given), filed as a section code
+// table and, when some list is irregular, a layer list table; the totals
+// of sections and section nodes. 0 when memory runs out.
+int NASPlySections(vdm_NASLib* lib, vsy_CVect* codes, int n, const int* elems, NASPlyTables* out)
+{
+  vis_IdTran* packed = vis_IdTranBegin();
+  if (!packed) return 0;
+  int irregular = 0;
+  vis_IdTranDef(packed, n);
+  vdm_SectionPointsPack(codes, n, packed, &irregular);
+  std::vector<int> sect(size_t(n), 0), lays;
+  for (int k = 1; k <= n; ++k) {
+    int code = 0, t = 0, number = 0, nodes = 0;
+    vis_IdTranGetId(packed, k, &code);
+    sect[size_t(k - 1)] = code;
+    vsy_UnpackTypeNum(code, &t, &number);
+    vis_ConnectElemNodeSize(lib->frame.connect, elems ? elems[k - 1] : k, &nodes);
+    out->totalsections += number;
+    out->totalsectnodes += int64_t(number) * nodes;
+    if (irregular) {
+      int count = 0;
+      vsy_CVectNum(codes, k, &count);
+      const size_t at = lays.size();
+      lays.resize(at + size_t(count > 0 ? count : 0));
+      if (count > 0) vsy_CVectGet(codes, k, &count, lays.data() + at);
+    }
+  }
+  vis_IdTranEnd(packed);
+  if (!NASPlyFile(lib, &lib->plysections, "ELEM.SECT.E", 5105, &lib->plysectcount, std::move(sect),
+                  &out->sectname) ||
+      (irregular && !NASPlyFile(lib, &lib->plylayers, "ELEM.LAYS.T", 5106, &lib->plylaycount,
+                                std::move(lays), &out->laysname)))
+    return 0;
+  const size_t colon = out->sectname.rfind(':');
+  if (colon != std::string::npos) out->sectnumber = std::atoi(out->sectname.c_str() + colon + 1);
+  return 1;
+}
+
 // The ply pre-scan over the parts of the first subcase (and step): each
 // element's layers in the order its entries list them, whether results
 // come per element or per element node, the interlaminar row. The
@@ -829,41 +868,11 @@ int NASPreScanPlies(vdm_NASLib* lib, const char* name, vdm_NASElemTableDesc* des
   if (result == 1 && (elements == 0 || layers == 0)) desc->tableclass = 0;
   if (result == 1 && desc->tableclass != 0) {
     if (!lib->flag01 && elemply) rows->Add(rows->n && rows->row[0].kind == 36 ? 47 : 48, 4, 6);
-    vis_IdTran* packed = vis_IdTranBegin();
-    int irregular = 0;
-    if (packed) {
-      vis_IdTranDef(packed, numel);
-      vdm_SectionPointsPack(codes, numel, packed, &irregular);
-    }
-    std::vector<int> sect(size_t(numel), 0), lays;
-    for (int e = 1; packed && e <= numel; ++e) {
-      int code = 0, t = 0, n = 0, nodes = 0;
-      vis_IdTranGetId(packed, e, &code);
-      sect[size_t(e - 1)] = code;
-      vsy_UnpackTypeNum(code, &t, &n);
-      vis_ConnectElemNodeSize(lib->frame.connect, e, &nodes);
-      out->totalsections += n;
-      out->totalsectnodes += int64_t(n) * nodes;
-      if (irregular) {
-        int count = 0;
-        vsy_CVectNum(codes, e, &count);
-        const size_t at = lays.size();
-        lays.resize(at + size_t(count > 0 ? count : 0));
-        if (count > 0) vsy_CVectGet(codes, e, &count, lays.data() + at);
-      }
-    }
-    vis_IdTranEnd(packed);
     out->elements = elements;
-    if (!packed ||
-        !NASPlyFile(lib, &lib->plysections, "ELEM.SECT.E", 5105, &lib->plysectcount,
-                    std::move(sect), &out->sectname) ||
-        (irregular && !NASPlyFile(lib, &lib->plylayers, "ELEM.LAYS.T", 5106, &lib->plylaycount,
-                                  std::move(lays), &out->laysname))) {
+    if (!NASPlySections(lib, codes, numel, nullptr, out)) {
       vsy_ErrorReport("vdm_NASLibPreScanPlies", SYS_ERROR_MEMORY, "Allocation");
       result = 0;
     }
-    const size_t colon = out->sectname.rfind(':');
-    if (colon != std::string::npos) out->sectnumber = std::atoi(out->sectname.c_str() + colon + 1);
   }
   vsy_CVectEnd(codes);
   return result;
@@ -1066,6 +1075,9 @@ struct NASElemScan {
   // its statistic's component.
   int racomps[2] = {}, nracomps = 0;
   NASSummary summary;
+  // The node and dof of the part being declared (response analyses of
+  // constraint and attachment modes).
+  int nodedof[2] = {};
 };
 
 constexpr const char* kElemSectName = "ELEM.SECT.E";
@@ -1328,7 +1340,9 @@ int NASElemDeclare(NASElemScan& s, const NASIdent& id, int64_t pos, int r, int l
     if (!part) vdm_NASLibSetScalarNames(ds, s.nscalars, s.scalars);
     if (!part && s.summary.given)
       vdm_NASLibSetDcomAtts(ds, s.summary.label, s.summary.nselected, s.summary.selected);
-    if (s.valuetype && !NASElemNoStep(s))
+    if (s.valuetype == 6 && !NASElemNoStep(s))
+      vdm_DatasetAddAttInteger(ds, "NodeDof", 2, s.nodedof);
+    else if (s.valuetype && !NASElemNoStep(s))
       vdm_NASLibSetStepAtts(s.valuetype, id.words, id.reals, s.valueword, ds);
     vdm_DatasetSetTitles(ds, title, subtitle, label, nullptr);
     vdm_DatasetSetStrainType(ds, straintype);
@@ -1387,6 +1401,10 @@ int NASElemDeclarePart(NASElemScan& s, const NASIdent& id, int64_t pos, int* fir
   else
     vdm_NASLibSetRotorQual(lib, 24, id.words, id.reals);
   if (NASElemNoStep(s)) step = 0;
+  // The constrained dof a response-analysis part stands for.
+  s.nodedof[0] = s.nodedof[1] = 0;
+  if (s.valuetype == 6)
+    vdm_NASLibNodeDofByIndex(lib, lib->rakind, step, &s.nodedof[0], &s.nodedof[1]);
   int id1 = subcase, id2 = step;
   vdm_IdOffsetUpdate(lib->frame.idrule, lib->frame.idoffset, lib->frame.idfirst, &id1, &id2);
   char title[129], subtitle[129], label[129];
@@ -1623,6 +1641,11 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
     s.desc.approach = lib->lastapproach;
   if (s.desc.approach < 0 || s.desc.approach > 15) s.desc.approach = 0;
   vdm_NASLibApproach(s.desc.approach, &s.idword, &s.valuetype, &s.valueword);
+  // Response analyses name their steps by their own kind: the attachment
+  // modes by a load case, the constraint and attachment modes by the
+  // constrained node and dof.
+  if (lib->rakind == 7) s.valuetype = 5;
+  if (lib->rakind == 5 || lib->rakind == 6) s.valuetype = 6;
   bool first = true;
   for (;;) {
     int64_t pos = 0;
@@ -1687,6 +1710,19 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
     }
     if (status == 2) return;
   }
+}
+
+int vdm_NASLibDefPlySections(vdm_NASLib* lib, vsy_CVect* codes, int n, const int* elems,
+                             char sectname[64], char laysname[64], int* number,
+                             int64_t* totalsectnodes)
+{
+  NASPlyTables t;
+  const int ok = NASPlySections(lib, codes, n, elems, &t);
+  std::snprintf(sectname, 64, "%s", t.sectname.c_str());
+  std::snprintf(laysname, 64, "%s", t.laysname.c_str());
+  *number = t.sectnumber;
+  *totalsectnodes = t.totalsectnodes;
+  return ok;
 }
 
 int vdm_NASLibScanForceBalance(vdm_NASLib* lib, const int* ident, vdm_NASElemTableDesc* desc,

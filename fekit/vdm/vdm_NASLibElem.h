@@ -26,6 +26,7 @@ extern "C" {
 #endif
 
 typedef struct vdm_NASLib vdm_NASLib;
+typedef struct vsy_CVect vsy_CVect;
 
 #define VDM_NASELEM_NUMKINDS 87
 #define VDM_NASELEM_MAXROWS 32
@@ -91,6 +92,16 @@ void vdm_NASLibClassifyElemTable(vdm_NASLib* lib, const char* name, const int* i
 /* The complex format (0 real, 1 real and imaginary, 2 magnitude and phase)
  * of a table's sort code (word 1 / 1000) and format code (word 8). */
 int vdm_NASLibElemComplexFormat(int sortcode, int format);
+
+/* The section codes of n elements of a ply table (entity k of codes the
+ * element index elems[k - 1]) from their layer lists, filed as an
+ * "ELEM.SECT.E:%d" dataset and, when some list is irregular, an
+ * "ELEM.LAYS.T:%d" one (an equal table filed before is shared): their
+ * names (laysname empty when none), the section table's number and the
+ * total of section nodes. 0 when memory runs out. */
+int vdm_NASLibDefPlySections(vdm_NASLib* lib, vsy_CVect* codes, int n, const int* elems,
+                             char sectname[64], char laysname[64], int* number,
+                             int64_t* totalsectnodes);
 
 /* A grid point force balance table (OGPFB1 and its relatives) described
  * from its identification record ident (146 words) and the data record
@@ -227,6 +238,11 @@ void vdm_NASLibScanElemTable2(vdm_NASLib* lib, const char* name, int scankind, i
  * floats): element by element in the order of the parts, step by step,
  * each step the element's nodes (or the element) times the values. */
 void vdm_NASLibReadElemHistory(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
+
+/* The values of a ply history (class -15): per element of the history its
+ * steps, each step the element's sections, each visit's plies at their
+ * place; a ply beyond the element's sections is dropped with an error. */
+void vdm_NASLibReadPlyHistory(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
 /* The element forces of a balance history (class -12) into data: one
  * block per element, reserved where the element is first met, its steps
  * one element block apart, each grid's values at its place in the

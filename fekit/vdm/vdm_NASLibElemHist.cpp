@@ -16,13 +16,16 @@
 #include "vis/vis_Connect.h"
 #include "vis/vis_IdTran.h"
 #include "vsy/vsy_DblVec.h"
+#include "vsy/vsy_CVect.h"
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_IntVec.h"
 
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,7 +38,7 @@ constexpr int kHsMaxWords = 4096;
 int HsClass(int tableclass)
 {
   const int cls = tableclass - 7;
-  return cls == -10 || cls == -11 || cls == -12 || cls == -13 ? cls : 0;
+  return cls == -10 || cls == -11 || cls == -12 || cls == -13 || cls == -15 ? cls : 0;
 }
 
 // One subcase's run of parts: the parts of the model's elements (their
@@ -54,6 +57,16 @@ struct HsGroup {
   vdm_NASResultRow rows[VDM_NASELEM_MAXROWS]{};
   int hcls = 0;
   char title[129] = "", subtitle[129] = "", label[129] = "";
+  // A ply history: each element's column, its layers (layout and ply id)
+  // in the order its parts give them, whether the plies are layered shells
+  // (whose interlaminar stresses are a row of their own); once declared,
+  // the section tables' names and number and the section node total.
+  std::unordered_map<int, int> column;
+  std::vector<std::vector<std::pair<int, int>>> layers;
+  bool interlaminar = false;
+  char sectname[64] = "", laysname[64] = "";
+  int sectnumber = 0;
+  int64_t sectnodes = 0;
 };
 
 int HsValueType(int approach)
@@ -78,7 +91,8 @@ bool HsDeclareRow(vdm_NASLib* lib, const char* name, const HsGroup& g, const vdm
   if (cls == -11 && (k == 60 || k == 61 || k == 62)) entity = 0;
   if (cls == -13) entity = 0;
   const bool declared = (cls == -10 && (row.nval == 1 || row.nval == 6 || row.nval == 8)) ||
-                        cls == -11 || cls == -13 || (cls == -12 && (k == 10 || k == 31));
+                        (cls == -15 && (row.nval == 1 || row.nval == 6)) || cls == -11 ||
+                        cls == -13 || (cls == -12 && (k == 10 || k == 31));
   if (!declared) return true;
   int comps[8], ncomp = 0;
   for (int c = 0; c < kind.ncomp && c < 2; ++c)
@@ -97,7 +111,12 @@ bool HsDeclareRow(vdm_NASLib* lib, const char* name, const HsGroup& g, const vdm
   // are in the grids' systems.
   const int cidlink = lib->elemsys && row.nval >= 2 && k != 10 && k != 31 ? 1 : 0;
   const int ncol = int(g.elems.size());
-  const int64_t lrec = int64_t(row.nval) * g.nsteps * (entity ? g.totalnodes : int64_t(ncol));
+  // A ply history holds its elements' sections.
+  const bool plies = cls == -15;
+  const int64_t lrec = int64_t(row.nval) * g.nsteps *
+                       (plies    ? g.sectnodes
+                        : entity ? g.totalnodes
+                                 : int64_t(ncol));
   const char* qual = lib->rotorflag && lib->rotorqual[0] ? lib->rotorqual : nullptr;
   int id1 = g.subcase, id2 = 0;
   vdm_IdOffsetUpdate(lib->frame.idrule, lib->frame.idoffset, lib->frame.idfirst, &id1, &id2);
@@ -119,8 +138,13 @@ bool HsDeclareRow(vdm_NASLib* lib, const char* name, const HsGroup& g, const vdm
     int number = 0;
     if (!vdm_NASLibNewLocated(lib, ds, "vdm_NASLibScanElemTable2", &loc, &number)) return false;
     if (!part) firstnumber = number;
-    vdm_NASDataLocSet(loc, uint64_t(g.parts[0]), cls, 0, g.desc.curvature, row.extract, row.nval,
-                      partcplx);
+    vdm_NASDataLocSet(loc, uint64_t(g.parts[0]), cls, plies ? -4 : 0, g.desc.curvature, row.extract,
+                      row.nval, partcplx);
+    if (plies) {
+      vdm_NASDataLocSetOpt5(loc, g.sectnumber);
+      vdm_DatasetAddAttString(ds, "Link.Section", g.sectname);
+      if (g.laysname[0]) vdm_DatasetAddAttString(ds, "Link.Layers", g.laysname);
+    }
     vdm_NASDataLocSetOpt1(loc, g.desc.randomkind);
     vdm_NASDataLocSetOpt2(loc, vm);
     vdm_NASDataLocSetOpt3(loc, entity);
@@ -135,11 +159,39 @@ bool HsDeclareRow(vdm_NASLib* lib, const char* name, const HsGroup& g, const vdm
   return true;
 }
 
+// The section tables of a ply history's elements from their layers, and
+// the interlaminar row of layered shells the table does not give with the
+// ply stresses. false when memory ran out.
+bool HsPlySections(vdm_NASLib* lib, HsGroup& g)
+{
+  if (!lib->flag01 && g.interlaminar && g.desc.numrows < VDM_NASELEM_MAXROWS) {
+    vdm_NASResultRow& row = g.rows[g.desc.numrows++];
+    row.kind = g.rows[0].kind == 36 ? 47 : 48;
+    row.extract = 4;
+    row.nval = 6;
+  }
+  vsy_CVect* codes = vsy_CVectBegin();
+  if (!codes) return false;
+  const int n = int(g.elems.size());
+  vsy_CVectDef(codes, n);
+  for (int k = 0; k < n; ++k)
+    for (const auto& [layout, ply] : g.layers[size_t(k)])
+      vdm_SectionPointsAdd(codes, k + 1, layout, ply);
+  const int ok = vdm_NASLibDefPlySections(lib, codes, n, g.elems.data(), g.sectname, g.laysname,
+                                          &g.sectnumber, &g.sectnodes);
+  vsy_CVectEnd(codes);
+  return ok != 0;
+}
+
 // The companions and history datasets of a finished group. false when
 // memory ran out (reported).
-bool HsDeclare(vdm_NASLib* lib, const char* name, const HsGroup& g)
+bool HsDeclare(vdm_NASLib* lib, const char* name, HsGroup& g)
 {
   if (!g.open || g.elems.empty() || g.nsteps <= 0 || !g.hcls) return true;
+  if (g.hcls == -15 && !HsPlySections(lib, g)) {
+    vsy_ErrorReport("vdm_NASLibScanElemTable2", SYS_ERROR_MEMORY, "Allocation");
+    return false;
+  }
   char index[256], steps[256], values[256];
   const int valuetype = HsValueType(g.approach);
   if (!vdm_NASLibDefHistCompanions(
@@ -151,6 +203,39 @@ bool HsDeclare(vdm_NASLib* lib, const char* name, const HsGroup& g)
   for (int r = 0; r < g.desc.numrows && r < VDM_NASELEM_MAXROWS; ++r)
     if (!HsDeclareRow(lib, name, g, g.rows[r], index, steps, values)) return false;
   return true;
+}
+
+// The first two words of the data record in hand, which is then read
+// again from its start. false on a read error.
+bool HsFirstWords(vdm_NASLib* lib, int width, int first[2])
+{
+  int64_t data = 0;
+  vdm_NASLibioTell(lib->io, &data);
+  int count = 0, status = 0, err = 0;
+  int words[2] = {0, 0};
+  if (width >= 2) vdm_NASLibioRead(lib->io, words, 2, 0, &count, &status, &err);
+  if (err) return false;
+  if (count == 2) {
+    first[0] = words[0];
+    first[1] = words[1];
+  }
+  vdm_NASLibioError(lib->io);
+  vdm_NASLibioSeek(lib->io, data);
+  return true;
+}
+
+// The layers a ply part adds to its element, as the sort-1 ply tables
+// count them: NX cohesive and solid composite elements give word 14's
+// layers an entry, every other type one layer; the ply id is the entry's
+// word 1.
+void HsAddLayers(const vdm_NASLib* lib, const int* ident, const int first[2],
+                 std::vector<std::pair<int, int>>& layers)
+{
+  const int t = ident[2];
+  int layout = 0;
+  if (lib->flavour == 7 && (t == 269 || t == 270 || (t >= 304 && t <= 307)))
+    layout = ident[14] == 1 ? 1 : ident[14] == 2 ? 2 : 3;
+  layers.emplace_back(layout, first[1]);
 }
 
 // Passes over the rest of the block. false on a read error.
@@ -275,12 +360,24 @@ void vdm_NASLibScanElemTable2(vdm_NASLib* lib, const char* name, int scankind, i
       vdm_NASLibClassifyElemTable(lib, name, ident, family, &desc, rows);
     }
     const int hcls = readable ? HsClass(desc.tableclass) : 0;
+    // The element types of the stress and force histories, which the
+    // random response tables need.
+    std::vector<int>* types = hcls == -11                  ? &lib->forcetypes
+                              : hcls == -10 || hcls == -15 ? &lib->stresstypes
+                                                           : nullptr;
+    if (types && types->empty()) types->assign(size_t(lib->frame.numelem), 0);
     const int approach = ident[0] / 10;
     if (hcls) vdm_NASLibSetSolProp(lib, ident[3], approach, ident[22]);
     // The data record: one entry a step.
     std::vector<int> stepids;
     std::vector<float> firsts;
     const int valuetype = HsValueType(approach >= 0 && approach < 16 ? approach : 0);
+    // A ply part's layers are named by its first entry.
+    int plyfirst[2] = {0, 0};
+    if (hcls == -15 && !HsFirstWords(lib, width, plyfirst)) {
+      *error = 1;
+      return;
+    }
     if (!vdm_NASLibReadStepEntries(lib, hcls != 0, words, width, &stepids, &firsts, &status)) {
       *error = 1;
       return;
@@ -311,6 +408,8 @@ void vdm_NASLibScanElemTable2(vdm_NASLib* lib, const char* name, int scankind, i
       g.stepids = stepids;
       g.stepvalues = stepvalues;
       vdm_NASLibGetTitles(lib, ident, g.title, g.subtitle, g.label);
+      const int t = ident[2];
+      g.interlaminar = hcls == -15 && ((t >= 95 && t <= 98) || t == 232 || t == 233);
     } else if (nsteps > g.nsteps) {
       // The group's datasets hold the steps of its first part only.
       vsy_ErrorReport("vdm_NASLibScanElemTable2", SYS_ERROR_FORMAT,
@@ -324,8 +423,17 @@ void vdm_NASLibScanElemTable2(vdm_NASLib* lib, const char* name, int scankind, i
     int index = 0;
     if (elemid > 0) vis_IdTranIndex(lib->elemidtran2, elemid, &index);
     if (index <= 0 || index > lib->frame.numelem) continue;
-    // A balance element met at each of its grids counts once.
+    if (types && size_t(index) <= types->size()) (*types)[size_t(index - 1)] = ident[2];
+    // A balance element met at each of its grids counts once, a ply
+    // element met in each of its ply parts too; each ply part adds its
+    // layers to its element's.
     g.parts.push_back(position);
+    if (hcls == -15) {
+      const auto placed = g.column.emplace(index, int(g.elems.size()));
+      if (placed.second) g.layers.emplace_back();
+      HsAddLayers(lib, ident, plyfirst, g.layers[size_t(placed.first->second)]);
+      if (!placed.second) continue;
+    }
     if (hcls == -12 && !g.seen.insert(index).second) continue;
     int nodes = 0;
     vis_ConnectElemNodeSize(lib->frame.connect, index, &nodes);

@@ -872,6 +872,19 @@ constexpr int kCohesiveHex[6][8] = {{1, 2, 3, 4, 5, 6, 7, 8}, {5, 6, 7, 8, 1, 2,
                                     {1, 4, 8, 5, 2, 3, 7, 6}, {2, 3, 7, 6, 1, 4, 8, 5}};
 constexpr int kCohesiveWedge[2][6] = {{1, 2, 3, 4, 5, 6}, {4, 5, 6, 1, 2, 3}};
 
+// The pairing row whose first three nodes are the grids an entry names its
+// face by; null when none is.
+const int* NASCohesiveRow(const NASCohesiveCall& q, bool hex, const int grids[3])
+{
+  for (int r = 0; r < (hex ? 6 : 2); ++r) {
+    const int* cand = hex ? kCohesiveHex[r] : kCohesiveWedge[r];
+    if (q.userids[cand[0] - 1] == grids[0] && q.userids[cand[1] - 1] == grids[1] &&
+        q.userids[cand[2] - 1] == grids[2])
+      return cand;
+  }
+  return nullptr;
+}
+
 // The values of one ply of a cohesive entry: per element at dest + k (T (v
 // - 1) + i), or per element node in the ply's block at dest, each face
 // point's values at its node and at the node facing it. 0 when nothing is
@@ -932,7 +945,7 @@ int NASCohesiveTensor(const NASCohesiveCall& q, float* dest)
     return 1;
   }
   const bool hex = t == 267 || t == 269 || t == 304 || t == 306;
-  const int face = hex ? 4 : 3, rows = hex ? 6 : 2;
+  const int face = hex ? 4 : 3;
   if (q.nodes < 2 * face) return 0;
   int grids[3];
   for (int j = 0; j < 3; ++j) {
@@ -940,13 +953,7 @@ int NASCohesiveTensor(const NASCohesiveCall& q, float* dest)
     if (!fits(at)) return 0;
     grids[j] = q.raw[at];
   }
-  const int* row = nullptr;
-  for (int r = 0; r < rows && !row; ++r) {
-    const int* cand = hex ? kCohesiveHex[r] : kCohesiveWedge[r];
-    if (q.userids[cand[0] - 1] == grids[0] && q.userids[cand[1] - 1] == grids[1] &&
-        q.userids[cand[2] - 1] == grids[2])
-      row = cand;
-  }
+  const int* row = NASCohesiveRow(q, hex, grids);
   if (!row) return 0;
   for (int j = 0; j < face; ++j) {
     float v[6];
@@ -955,6 +962,185 @@ int NASCohesiveTensor(const NASCohesiveCall& q, float* dest)
     std::memcpy(dest + (row[j + face] - 1) * k, v, sizeof(float) * size_t(k));
   }
   return 1;
+}
+
+// The failure indices or strength ratios of one ply of a cohesive entry
+// (types 267 to 270; n - 2 words after the element id and the ply count):
+// per element at dest, the visit's plies one after another; per element
+// node in the ply's block at dest, each face point's values at its node
+// and at the node facing it. 267 and 268 give six values a point, 269 and
+// 270 one. A word holding the integer -1 was not computed and reads 0.
+// 0 when nothing is written.
+int NASCohesiveFailure(const NASCohesiveCall& q, float* dest)
+{
+  const int t = q.type;
+  const bool six = t == 267 || t == 268;
+  if ((!six && t != 269 && t != 270) || q.k != (six ? 6 : 1) || q.plies < 1) return 0;
+  const int n = q.width - 2;
+  auto value = [&](int i) { return q.raw[i] == -1 ? 0.0f : q.w[i]; };
+  if (q.perelement) {
+    // Sets of nine words (six values) or four (one value) from word 5.
+    const int step = six ? 9 : 4;
+    const int sets = n / step < q.plies ? n / step : q.plies;
+    if (sets < 1) return 0;
+    for (int f = 0; f < sets; ++f)
+      for (int i = 0; i < q.k; ++i) {
+        const int in = step * f + 5 + i;
+        if (in >= q.width) return 0;
+        dest[int64_t(q.k) * (int64_t(q.plies) * (q.visit - 1) + f) + i] = value(in);
+      }
+    return 1;
+  }
+  // Each ply: a word, then its point groups (the centre first) of eight
+  // words (267, 268) or three (269, 270), a point's grid id leading.
+  const int groupwords = six ? 8 : 3;
+  const int groups = (n / q.plies - 1) / groupwords;
+  const int base = q.ply * (groupwords * groups + 1);
+  const bool hex = t == 267 || t == 269;
+  const int face = hex ? 4 : 3;
+  if (groups < 1 || q.nodes < 2 * face) return 0;
+  if (six) {
+    // The points in node order, each with its partner on the other face.
+    for (int p = 0; p < face; ++p)
+      for (int i = 0; i < 6; ++i) {
+        const int in = base + 8 * p + 13 + i;
+        if (in >= q.width) return 0;
+        dest[6 * p + i] = dest[6 * (face + p) + i] = value(in);
+      }
+    return 1;
+  }
+  // The face the entry names by its first three grids.
+  int grids[3];
+  for (int j = 0; j < 3; ++j) {
+    const int at = base + 3 * j + 6;
+    if (at >= q.width) return 0;
+    grids[j] = q.raw[at];
+  }
+  const int* row = NASCohesiveRow(q, hex, grids);
+  if (!row) return 0;
+  for (int j = 0; j < face; ++j) {
+    const int in = base + 3 * j + 8;
+    if (in >= q.width) return 0;
+    dest[row[j] - 1] = dest[row[j + face] - 1] = value(in);
+  }
+  return 1;
+}
+
+// What a ply dataset asks of its entries.
+struct NASPlyRead {
+  int cls = 0, extract = 0, count = 0, cplx = 0, vonmises = 0, randomkind = 0;
+  bool failure = false, perelement = false;
+  char sectname[64] = "";
+  // The extra-words word of the part being read (NX files of version 8.0
+  // on).
+  int extrawords = 0;
+};
+
+// The ply dataset's request; false when it cannot be read (no sections,
+// a value count the extractors do not give).
+bool NASPlyReadOf(vdm_NASLib* lib, vdm_NASDataLoc* loc, NASPlyRead* r)
+{
+  (void)lib;
+  uint64_t position = 0;
+  int section = 0, cparam = 0, perelement = 0, table = 0;
+  vdm_NASDataLocGet(loc, &position, &r->cls, &section, &cparam, &r->extract, &r->count, &r->cplx);
+  vdm_NASDataLocGetOpt1(loc, &r->randomkind);
+  vdm_NASDataLocGetOpt2(loc, &r->vonmises);
+  vdm_NASDataLocGetOpt3(loc, &perelement);
+  vdm_NASDataLocGetOpt5(loc, &table);
+  // A ply history keeps its entity (2, the element nodes) where a ply
+  // table keeps whether it is per element.
+  r->perelement = r->cls != -15 && perelement != 0;
+  r->failure = r->cls == -19 || r->cls == -32;
+  std::snprintf(r->sectname, sizeof r->sectname, "ELEM.SECT.E:%d", table);
+  return section == -4 && (r->count == 1 || r->count == 6);
+}
+
+// Whether a part's entries are ply entries the extractors read; takes the
+// part's extra-words word.
+bool NASPlyPart(const vdm_NASLib* lib, NASPlyRead& r, const int* ident)
+{
+  r.extrawords = lib->flavour == 7 && lib->version >= 8.0f ? ident[13] : 0;
+  const int t = ident[2];
+  return (NASLayeredShell(t) || (t >= 355 && t <= 358) ||
+          (lib->flavour == 7 && (r.failure ? t >= 267 && t <= 270 : NASCohesive(t)))) &&
+         ident[9] >= 3;
+}
+
+// One ply entry of element index for its visit: the visit's plies (per of
+// them, each count values at each of nodes nodes, or count values per
+// element) into the element's block at element, visits one after another.
+void NASPlyEntry(vdm_NASLib* lib, const NASPlyRead& r, int type, const int* raw, const float* src,
+                 int width, int index, int visit, int per, int nodes, float* element)
+{
+  const int count = r.count;
+  if (NASCohesive(type)) {
+    // The plies of the visit, each with its faces' points.
+    int n = 0, ids[kElemReadMaxNodes];
+    // The element's own node list, also for values per element.
+    vis_ConnectElemNodeSize(lib->frame.connect, index, &n);
+    if (nodes > kElemReadMaxNodes || n < 1 || n > kElemReadMaxNodes) return;
+    vis_ConnectElemNode(lib->frame.connect, index, &n, ids);
+    for (int j = 0; j < n; ++j)
+      vis_ConnectNodeAssoc(lib->frame.connect, VIS_USERID, 1, &ids[j], &ids[j]);
+    NASCohesiveCall call{type,
+                         r.extrawords,
+                         visit,
+                         per,
+                         0,
+                         r.perelement,
+                         ids,
+                         n,
+                         r.randomkind,
+                         r.vonmises == 1 ? 1 : 0,
+                         r.vonmises == 2 ? 1 : 0,
+                         r.cplx,
+                         count,
+                         lib->version,
+                         raw,
+                         src,
+                         width};
+    const auto extract = r.failure ? NASCohesiveFailure : NASCohesiveTensor;
+    if (r.perelement) {
+      extract(call, element);
+      return;
+    }
+    for (int p = 0; p < per; ++p) {
+      call.ply = p;
+      extract(call, element + (int64_t(visit - 1) * per + p) * count * nodes);
+    }
+    return;
+  }
+  int shape = 0, maxi = 0, maxj = 0, corners = 0, all = 0;
+  NASElemCorners(lib, index, &corners, &all, &shape, &maxi, &maxj);
+  if (corners <= 1 || corners > nodes) corners = nodes;
+  // The NX layered elements give values per corner: element nodes only.
+  const bool percorner = type >= 355 && type <= 358 && !r.failure;
+  if (percorner && r.perelement) return;
+  // The layered shells' indices are one value a ply.
+  if (r.failure && count != 1) return;
+  float values[6];
+  std::vector<float> cornervalues(size_t(6) * VDM_NASELEM_MAXPOINTS);
+  const int written =
+      r.failure ? vdm_NASLib_GetPlyValues(type, raw, src, width, r.extract, values)
+                : vdm_NASLib_GetPlyTensor(r.cls, type, src, width, r.cplx, r.vonmises, r.extract,
+                                          count, lib->flag01, corners, cornervalues.data());
+  if (!written || nodes <= 0) return;
+  float* at = element + int64_t(visit - 1) * per * count * nodes;
+  for (int p = 0; p < (percorner ? per : 1); ++p) {
+    float* block = at + int64_t(p) * count * nodes;
+    if (percorner) {
+      // Each corner its own values, the mid-side nodes between them.
+      std::memcpy(block, cornervalues.data(), sizeof(float) * size_t(count) * corners);
+      if (corners < nodes) vdm_FillMidsideValues(shape, maxi, maxj, count, block);
+      continue;
+    }
+    // A layered shell's ply has one value set: every node of the element
+    // shares it.
+    const float* one = r.failure ? values : cornervalues.data();
+    for (int q = 0; q < nodes; ++q)
+      std::memcpy(block + int64_t(q) * count, one, sizeof(float) * size_t(count));
+  }
 }
 
 }  // namespace
@@ -1027,42 +1213,23 @@ int vdm_NASLib_GetPlyValues(int type, const int* raw, const float* w, int width,
 
 void vdm_NASLibReadPlyTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data)
 {
-  uint64_t position = 0;
-  int cls = 0, section = 0, cparam = 0, extract = 0, count = 0, cplx = 0;
-  int perelement = 0, vonmises = 0, table = 0;
-  vdm_NASDataLocGet(loc, &position, &cls, &section, &cparam, &extract, &count, &cplx);
-  vdm_NASDataLocGetOpt2(loc, &vonmises);
-  vdm_NASDataLocGetOpt3(loc, &perelement);
-  vdm_NASDataLocGetOpt5(loc, &table);
-  const bool failure = cls == -19 || cls == -32;
-  if ((cls != -8 && cls != -39 && cls != -46 && !failure) || section != -4 ||
-      (count != 1 && count != 6) || (failure && count != 1))
+  NASPlyRead r;
+  if (!NASPlyReadOf(lib, loc, &r) || (r.cls != -8 && r.cls != -39 && r.cls != -46 && !r.failure))
     return;
-  char name[64];
-  std::snprintf(name, sizeof name, "ELEM.SECT.E:%d", table);
-  const auto found = lib->plysections.find(name);
+  const auto found = lib->plysections.find(r.sectname);
   if (found == lib->plysections.end()) return;
-  const NASElemPlaces places(lib, count, perelement != 0, true, &found->second);
+  const NASElemPlaces places(lib, r.count, r.perelement, true, &found->second);
   if (places.starts.back() > lrec) return;
   // How many ply entries of each element this dataset has met.
   std::vector<int> visits(size_t(lib->frame.numelem) + 1, 0);
   bool beyond = false;
-  float values[6];
-  std::vector<float> cornervalues(size_t(6) * VDM_NASELEM_MAXPOINTS);
-  int previous = 0, extra = 0, randomkind = 0;
-  vdm_NASDataLocGetOpt1(loc, &randomkind);
+  int previous = 0;
   NASWalkDataset(
-      lib, loc,
-      [&](const int* ident) {
-        extra = lib->flavour == 7 && lib->version >= 8.0f ? ident[13] : 0;
-        return (NASLayeredShell(ident[2]) || (ident[2] >= 355 && ident[2] <= 358) ||
-                (lib->flavour == 7 && NASCohesive(ident[2]) && !failure)) &&
-               ident[9] >= 3;
-      },
+      lib, loc, [&](const int* ident) { return NASPlyPart(lib, r, ident); },
       [&](int type, const int* raw, const float* src, int width) {
         // Failure index entries give the element's id itself, -1 for the
         // further plies of the element before.
-        const int id = cls == -19 ? (raw[0] == -1 ? previous : raw[0]) : raw[0] / 10;
+        const int id = r.cls == -19 ? (raw[0] == -1 ? previous : raw[0]) : raw[0] / 10;
         previous = id;
         int index = 0;
         vis_IdTranIndex(lib->elemidtran2, id, &index);
@@ -1076,75 +1243,83 @@ void vdm_NASLibReadPlyTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, 
         }
         visits[size_t(index)] = visit;
         const int nodes = places.perelement ? 1 : places.Nodes(index);
-        if (NASCohesive(type)) {
-          // The plies of the visit, each with its faces' points.
-          int n = 0, ids[kElemReadMaxNodes];
-          const int64_t first = places.Start(index);
-          if (nodes <= 0 || nodes > kElemReadMaxNodes || first < 0 ||
-              first + int64_t(visit) * per * count * nodes > lrec)
-            return;
-          vis_ConnectElemNode(lib->frame.connect, index, &n, ids);
-          for (int j = 0; j < n; ++j)
-            vis_ConnectNodeAssoc(lib->frame.connect, VIS_USERID, 1, &ids[j], &ids[j]);
-          NASCohesiveCall call{type,
-                               extra,
-                               visit,
-                               per,
-                               0,
-                               places.perelement,
-                               ids,
-                               n,
-                               randomkind,
-                               vonmises == 1 ? 1 : 0,
-                               vonmises == 2 ? 1 : 0,
-                               cplx,
-                               count,
-                               lib->version,
-                               raw,
-                               src,
-                               width};
-          if (places.perelement) {
-            NASCohesiveTensor(call, data + first);
-            return;
-          }
-          for (int p = 0; p < per; ++p) {
-            call.ply = p;
-            NASCohesiveTensor(call, data + first + (int64_t(visit - 1) * per + p) * count * nodes);
-          }
+        const int64_t first = places.Start(index);
+        if (nodes <= 0 || first < 0 || first + int64_t(visit) * per * r.count * nodes > lrec)
           return;
-        }
-        int shape = 0, maxi = 0, maxj = 0, corners = 0, all = 0;
-        NASElemCorners(lib, index, &corners, &all, &shape, &maxi, &maxj);
-        if (corners <= 1 || corners > nodes) corners = nodes;
-        // The NX layered elements give values per corner: element nodes only.
-        const bool percorner = type >= 355 && type <= 358 && !failure;
-        if (percorner && places.perelement) return;
-        const int written =
-            failure ? vdm_NASLib_GetPlyValues(type, raw, src, width, extract, values)
-                    : vdm_NASLib_GetPlyTensor(cls, type, src, width, cplx, vonmises, extract, count,
-                                              lib->flag01, corners, cornervalues.data());
-        if (!written) return;
-        if (nodes <= 0) return;
-        const int64_t start = places.Start(index);
-        const int64_t at = start + int64_t(visit - 1) * per * count * nodes;
-        if (start < 0 || at + int64_t(per) * count * nodes > lrec) return;
-        for (int p = 0; p < (percorner ? per : 1); ++p) {
-          float* block = data + at + int64_t(p) * count * nodes;
-          if (percorner) {
-            // Each corner its own values, the mid-side nodes between them.
-            std::memcpy(block, cornervalues.data(), sizeof(float) * size_t(count) * corners);
-            if (corners < nodes) vdm_FillMidsideValues(shape, maxi, maxj, count, block);
-            continue;
-          }
-          // A layered shell's ply has one value set: every node of the
-          // element shares it.
-          const float* one = failure ? values : cornervalues.data();
-          for (int q = 0; q < nodes; ++q)
-            std::memcpy(block + int64_t(q) * count, one, sizeof(float) * size_t(count));
-        }
+        NASPlyEntry(lib, r, type, raw, src, width, index, visit, per, nodes, data + first);
       });
   if (beyond)
     vsy_ErrorReport("vdm_NASLibReadPlyTable", SYS_ERROR_FORMAT,
+                    "Ply beyond the element's sections");
+}
+
+void vdm_NASLibReadPlyHistory(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data)
+{
+  NASPlyRead r;
+  int nsteps = 0;
+  vdm_NASDataLocGetOpt6(loc, &nsteps);
+  if (!NASPlyReadOf(lib, loc, &r) || r.cls != -15 || r.perelement || nsteps <= 0) return;
+  const auto found = lib->plysections.find(r.sectname);
+  if (found == lib->plysections.end()) return;
+  const std::vector<int>& codes = found->second;
+  // The history's columns: its elements in the order the parts first name
+  // them, each a block of its steps, each step its sections' node values.
+  std::unordered_map<int, int> column;
+  std::vector<int> elems;
+  NASEachPart(lib, loc, [&](const int* ident) {
+    int index = 0;
+    vis_IdTranIndex(lib->elemidtran2, ident[4] / 10, &index);
+    if (index > 0 && index <= lib->frame.numelem && column.emplace(index, int(elems.size())).second)
+      elems.push_back(index);
+  });
+  if (elems.size() != codes.size()) return;
+  std::vector<int64_t> starts(elems.size() + 1, 0);
+  std::vector<int> plies(elems.size()), sections(elems.size()), nodes(elems.size());
+  for (size_t k = 0; k < elems.size(); ++k) {
+    int type = 0, number = 0;
+    vsy_UnpackTypeNum(codes[k], &type, &number);
+    plies[k] = type > 0 ? type : 1;
+    sections[k] = number;
+    vis_ConnectElemNodeSize(lib->frame.connect, elems[k], &nodes[k]);
+    starts[k + 1] = starts[k] + int64_t(number) * nodes[k] * r.count * nsteps;
+  }
+  if (starts.back() > lrec) return;
+  std::vector<int> visits(elems.size(), 0);
+  bool beyond = false;
+  static thread_local int raw[kElemReadMaxWords];
+  static thread_local float src[kElemReadMaxWords];
+  NASEachPart(lib, loc, [&](const int* ident) {
+    int index = 0;
+    vis_IdTranIndex(lib->elemidtran2, ident[4] / 10, &index);
+    const auto at = column.find(index);
+    const int width = ident[9];
+    if (at == column.end() || width < 3 || width > kElemReadMaxWords || !NASPlyPart(lib, r, ident))
+      return;
+    const size_t k = size_t(at->second);
+    const int per = plies[k], visit = visits[k] + 1;
+    if (visit * per > sections[k]) {
+      beyond = true;
+      return;
+    }
+    visits[k] = visit;
+    if (nodes[k] <= 0) return;
+    // Each entry is a step: the step's block holds every section of the
+    // element, this visit's plies at their place in it.
+    const int64_t step = int64_t(sections[k]) * nodes[k] * r.count;
+    int n = 0, status = 0, err = 0;
+    for (int j = 0;; ++j) {
+      vdm_NASLibioRead(lib->io, raw, width, 0, &n, &status, &err);
+      if (err || n < width) break;
+      if (j < nsteps) {
+        vdm_NASLibioGetFloats(lib->io, 0, width, src);
+        NASPlyEntry(lib, r, ident[2], raw, src, width, elems[k], visit, per, nodes[k],
+                    data + starts[k] + j * step);
+      }
+      if (status != 0) break;
+    }
+  });
+  if (beyond)
+    vsy_ErrorReport("vdm_NASLibReadPlyHistory", SYS_ERROR_FORMAT,
                     "Ply beyond the element's sections");
 }
 

@@ -158,9 +158,11 @@ void NASReadTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, const char* name, int ki
     vdm_NASLibReadForceBalance(lib, loc, lrec, static_cast<float*>(data));
   else if ((kind == -10 || kind == -11 || kind == -13) && type == 2 && loc)
     vdm_NASLibReadElemHistory(lib, loc, lrec, static_cast<float*>(data));
+  else if (kind == -15 && type == 2 && loc)
+    vdm_NASLibReadPlyHistory(lib, loc, lrec, static_cast<float*>(data));
   else if (kind == -12 && type == 2 && loc)
     vdm_NASLibReadForceBalanceHistory(lib, loc, lrec, static_cast<float*>(data));
-  else if (kind == -16 && type == 2 && loc)
+  else if ((kind == -16 || kind == -17 || kind == -18) && type == 2 && loc)
     vdm_NASLibReadRandom(lib, loc, lrec, static_cast<float*>(data));
   else if (kind == 3100 && type == 2 && loc)
     vdm_NASLibReadGridHistory(lib, loc, lrec, static_cast<float*>(data));
@@ -237,7 +239,9 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
     vdm_DatasetGetKind(ds, &kind);
     // The index, step and step-value lists of the histories.
     if (vdm_LibraryReadCompanion(lib->companions, ds, kind, data)) return;
-    if (kind == 5103 && vdm_NASLibReadCompMap(lib, ds, lrec, static_cast<int*>(data))) return;
+    if ((kind == 5103 || kind == 5104) &&
+        vdm_NASLibReadCompMap(lib, ds, lrec, static_cast<int*>(data)))
+      return;
     if (kind == 5107 && vdm_NASLibReadEntDof(lib, ds, lrec, static_cast<int*>(data))) return;
     // The mesh and the global properties of the model.
     vdm_ModelObjects objects{};

@@ -15,18 +15,12 @@ namespace kittest {
 
 class TempDir {
  public:
-  TempDir()
-  {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "fekit-XXXXXX").string();
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back(0);
-    // Without its folder a test would write its files to the root folder
-    // ("/" + name): the test fails at once instead.
-    if (!mkdtemp(buf.data()))
-      throw std::runtime_error("cannot create a temporary folder " + tmpl + ": " +
-                               std::strerror(errno));
-    m_path = buf.data();
-  }
+  TempDir() : m_path(Make(std::filesystem::temp_directory_path())) {}
+  // A folder in memory (/dev/shm) where the system has one, else as above:
+  // for tests that write many small files in turn (truncated copies), which
+  // a busy disk makes ten times slower than the reads they test.
+  struct InMemory {};
+  explicit TempDir(InMemory) : m_path(MakeInMemory()) {}
   ~TempDir()
   {
     std::error_code ec;
@@ -59,6 +53,30 @@ class TempDir {
   }
 
  private:
+  static std::string Make(const std::filesystem::path& parent)
+  {
+    std::string tmpl = (parent / "fekit-XXXXXX").string();
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back(0);
+    // Without its folder a test would write its files to the root folder
+    // ("/" + name): the test fails at once instead.
+    if (!mkdtemp(buf.data()))
+      throw std::runtime_error("cannot create a temporary folder " + tmpl + ": " +
+                               std::strerror(errno));
+    return buf.data();
+  }
+  static std::string MakeInMemory()
+  {
+    std::error_code ec;
+    if (std::filesystem::is_directory("/dev/shm", ec)) {
+      std::string tmpl = "/dev/shm/fekit-XXXXXX";
+      std::vector<char> buf(tmpl.begin(), tmpl.end());
+      buf.push_back(0);
+      if (mkdtemp(buf.data())) return buf.data();
+    }
+    return Make(std::filesystem::temp_directory_path());
+  }
+
   std::string m_path;
 };
 

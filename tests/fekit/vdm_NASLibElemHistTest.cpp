@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -465,6 +466,174 @@ TEST(NASLibElemHistory, ChildTablesGoToTheSuperelementTheyName)
   vdm_NASLibLibDataset(lib, 2, 0);
 }
 
+// Ply stresses of a transient run sorted by element and ply: quadrilateral
+// 20 in two ply parts, quadrilateral 21 in one, two times each. Word k of
+// ply p's step s holds 1000 p + 100 s + k.
+Op2Image HistPlyFixture(int ws, bool swap)
+{
+  Op2Image img(ws, swap);
+  img.Label("NX2019.2", "2019   2   0");
+  Op2Words grids{{4501, 45, 1}, ws};
+  for (int k = 1; k <= 4; ++k) grids.I(k).I(0).F(k == 2 || k == 3).F(k >= 3).F(0).I(0).I(0).I(0);
+  img.Block("GEOM1   ", {grids.w});
+  Op2Words quads{{2958, 51, 177}, ws};
+  for (int e : {20, 21})
+    quads.I(e).I(2).I(1).I(2).I(3).I(4).F(0).F(0).I(0).I(0).F(1).F(1).F(1).F(1);
+  img.Block("GEOM2   ", {quads.w});
+  std::vector<std::vector<int64_t>> records;
+  for (const auto& [elem, ply] : {std::pair{20, 1}, std::pair{20, 2}, std::pair{21, 1}}) {
+    records.push_back(HistIdent(ws, {61, 2005, 95, 1, 10 * elem + 1, 0, 0, 0, 1, 11}));
+    Op2Words steps{{}, ws};
+    for (int step = 1; step <= 2; ++step) {
+      steps.F(0.5 * step).I(ply);
+      for (int k = 2; k < 11; ++k) steps.F(1000 * ply + 100 * step + k);
+    }
+    records.push_back(steps.w);
+  }
+  img.Block("OES2C   ", records);
+  img.EndOfData();
+  return img;
+}
+
+// Each ply part of an element fills its ply's section at every node of
+// the element, step by step; the interlaminar shears of the layered
+// shells are a history of their own; the sections are the plies each
+// element's parts gave.
+TEST(NASLibElemHistory, PlyHistoriesPerElementSectionAndStep)
+{
+  for (const auto& [ws, swap] : {std::pair{4, false}, std::pair{8, true}}) {
+    SCOPED_TRACE(ws);
+    TempDir dir;
+    ErrorRecorder rec;
+    HistLib owner = HistOpen(dir.Write("p.op2", HistPlyFixture(ws, swap).Bytes()));
+    vdm_NASLib* lib = owner.get();
+    ASSERT_EQ(vdm_NASLibError(lib), 0);
+    auto ds = kittest::Op2DatasetIndex(lib);
+    std::string all;
+    for (const auto& [name, i] : ds) all += name + " ";
+    ASSERT_TRUE(ds.count("HIST.S.[PLY].EL:1")) << all;
+    ASSERT_TRUE(ds.count("HIST.S.[INTERLAMINAR].EL:1")) << all;
+    const int ply = ds["HIST.S.[PLY].EL:1"], inter = ds["HIST.S.[INTERLAMINAR].EL:1"];
+    const std::string sections = kittest::Op2AttText(lib, ply, "Link.Section");
+    ASSERT_TRUE(ds.count(sections)) << sections;
+    EXPECT_EQ(HistInts(lib, ds[sections]).size(), 2u);
+    const HistShape shape = HistInq(lib, ply);
+    EXPECT_EQ(shape.ncol, 2);
+    // Element 20's two steps of two plies at four nodes, then element 21's
+    // of one ply.
+    EXPECT_EQ(shape.lrec, 6 * (2 * 4 + 4) * 2);
+    const std::vector<float> v = kittest::Op2ReadDataset(lib, ply);
+    const std::vector<float> w = kittest::Op2ReadDataset(lib, inter);
+    ASSERT_EQ(v.size(), size_t(shape.lrec));
+    ASSERT_EQ(w.size(), size_t(shape.lrec));
+    auto word = [](int p, int step, int k) { return float(1000 * p + 100 * step + k); };
+    for (int step = 1; step <= 2; ++step)
+      for (int node = 0; node < 4; ++node) {
+        SCOPED_TRACE(testing::Message() << step << " " << node);
+        for (int p = 1; p <= 2; ++p) {
+          const size_t at = size_t(((step - 1) * 2 + (p - 1)) * 4 + node) * 6;
+          EXPECT_EQ(HistSlice(v, at, 6), (std::vector<float>{word(p, step, 2), word(p, step, 3), 0,
+                                                             word(p, step, 4), 0, 0}));
+          EXPECT_EQ(HistSlice(w, at, 6),
+                    (std::vector<float>{0, 0, 0, 0, word(p, step, 6), word(p, step, 5)}));
+        }
+        const size_t at = size_t(2 * 2 * 4 * 6 + ((step - 1) * 4 + node) * 6);
+        EXPECT_EQ(v[at], word(1, step, 2));
+      }
+    EXPECT_EQ(rec.Count(), 0u);
+  }
+}
+
+// Quadrilateral 20's stress and force histories (which give its element
+// type), then its power spectral densities: stress parts of the first
+// fibre's xx and yy and the second fibre's xx, force parts of the first and
+// fourth components; two frequencies, part p's value at frequency s is
+// 100 p + s.
+Op2Image HistRandomFixture(int ws)
+{
+  Op2Image img(ws, false);
+  img.Label("NX2019.2", "2019   2   0");
+  Op2Words grids{{4501, 45, 1}, ws};
+  for (int k = 1; k <= 4; ++k) grids.I(k).I(0).F(k == 2 || k == 3).F(k >= 3).F(0).I(0).I(0).I(0);
+  img.Block("GEOM1   ", {grids.w});
+  Op2Words quad{{2958, 51, 177}, ws};
+  quad.I(20).I(2).I(1).I(2).I(3).I(4).F(0).F(0).I(0).I(0).F(1).F(1).F(1).F(1);
+  img.Block("GEOM2   ", {quad.w});
+  for (const auto& [block, table, width] :
+       {std::tuple{"OES2    ", 2005, 17}, std::tuple{"OEF2    ", 2004, 9}}) {
+    Op2Words step{{}, ws};
+    step.F(10.0);
+    for (int k = 1; k < width; ++k) step.F(k);
+    img.Block(block, {HistIdent(ws, {51, table, 33, 1, 201, 0, 0, 0, 1, width}), step.w});
+  }
+  std::vector<std::vector<int64_t>> parts;
+  int p = 0;
+  for (const auto& [table, item] :
+       {std::pair{5, 3}, std::pair{5, 5}, std::pair{5, 10}, std::pair{4, 2}, std::pair{4, 5}}) {
+    ++p;
+    parts.push_back(HistIdent(ws, {51, table, 33, 0, 201, item, 0, 0, 1, 2}));
+    Op2Words steps{{}, ws};
+    for (int s = 1; s <= 2; ++s) steps.F(10.0 * s).F(100 * p + s);
+    parts.push_back(steps.w);
+  }
+  img.Block("PSDF    ", parts);
+  img.EndOfData();
+  return img;
+}
+
+// Random responses of elements: consecutive parts of one quantity make a
+// history over their elements, the stresses one per shell fibre their
+// items name, each part's values at every node of the element, step by
+// step; the component map tells which components the parts gave.
+TEST(NASLibElemHistory, RandomResponsesOfElementsPerFibreAndComponent)
+{
+  for (int ws : {4, 8}) {
+    SCOPED_TRACE(ws);
+    TempDir dir;
+    ErrorRecorder rec;
+    HistLib owner = HistOpen(dir.Write("r.op2", HistRandomFixture(ws).Bytes()));
+    vdm_NASLib* lib = owner.get();
+    ASSERT_EQ(vdm_NASLibError(lib), 0);
+    auto ds = kittest::Op2DatasetIndex(lib);
+    std::string all, second;
+    for (const auto& [name, i] : ds) {
+      all += name + " ";
+      if (name.rfind("HIST.S.[PSD].EL:1:", 0) == 0) second = name;
+    }
+    ASSERT_TRUE(ds.count("HIST.S.[PSD].EL:1")) << all;
+    ASSERT_TRUE(ds.count("HIST.SFM.[PSD].EL:1")) << all;
+    ASSERT_FALSE(second.empty()) << all;
+    const int first = ds["HIST.S.[PSD].EL:1"], forces = ds["HIST.SFM.[PSD].EL:1"];
+    EXPECT_EQ(kittest::Op2AttText(lib, first, "Link.Index"), "INDX.ELEM.T:1");
+    // The fibres' two histories share their group's map.
+    const std::string map = kittest::Op2AttText(lib, first, "Link.Component");
+    EXPECT_EQ(kittest::Op2AttText(lib, ds[second], "Link.Component"), map);
+    const std::string forcemap = kittest::Op2AttText(lib, forces, "Link.Component");
+    ASSERT_TRUE(ds.count(map)) << map;
+    ASSERT_TRUE(ds.count(forcemap)) << forcemap;
+    std::vector<int> want(8 * 4, 0);
+    for (int q = 0; q < 4; ++q) want[size_t(8 * q)] = want[size_t(8 * q + 3)] = 1;
+    EXPECT_EQ(HistInts(lib, ds[forcemap]), want);
+    const std::vector<float> a = kittest::Op2ReadDataset(lib, first);
+    const std::vector<float> b = kittest::Op2ReadDataset(lib, ds[second]);
+    const std::vector<float> f = kittest::Op2ReadDataset(lib, forces);
+    ASSERT_EQ(a.size(), 6u * 4 * 2);
+    ASSERT_EQ(b.size(), 6u * 4 * 2);
+    ASSERT_EQ(f.size(), 8u * 4 * 2);
+    for (int s = 1; s <= 2; ++s)
+      for (int q = 0; q < 4; ++q) {
+        SCOPED_TRACE(testing::Message() << s << " " << q);
+        const size_t at = size_t(((s - 1) * 4 + q) * 6);
+        EXPECT_EQ(HistSlice(a, at, 6), (std::vector<float>{100.0f + s, 200.0f + s, 0, 0, 0, 0}));
+        EXPECT_EQ(HistSlice(b, at, 6), (std::vector<float>{300.0f + s, 0, 0, 0, 0, 0}));
+        const size_t fat = size_t(((s - 1) * 4 + q) * 8);
+        EXPECT_EQ(HistSlice(f, fat, 8),
+                  (std::vector<float>{400.0f + s, 0, 0, 500.0f + s, 0, 0, 0, 0}));
+      }
+    EXPECT_EQ(rec.Count(), 0u);
+  }
+}
+
 TEST(NASLibElemHistory, TruncatedCopies)
 {
   if (const char* seeds = std::getenv("PX_OP2_ELEM_SEEDS")) {
@@ -472,10 +641,14 @@ TEST(NASLibElemHistory, TruncatedCopies)
         << HistStressFixture(4, false).Bytes();
     std::ofstream(std::string(seeds) + "/seed_elem_history_balance8", std::ios::binary)
         << HistBalanceFixture(8, true).Bytes();
+    std::ofstream(std::string(seeds) + "/seed_ply_history4", std::ios::binary)
+        << HistPlyFixture(4, false).Bytes();
+    std::ofstream(std::string(seeds) + "/seed_random_elements8", std::ios::binary)
+        << HistRandomFixture(8).Bytes();
   }
-  TempDir dir;
-  for (const Op2Image& image :
-       {HistStressFixture(4, true), HistForceFixture(8, false), HistBalanceFixture(4, false)}) {
+  TempDir dir{TempDir::InMemory{}};
+  for (const Op2Image& image : {HistStressFixture(4, true), HistForceFixture(8, false),
+                                HistBalanceFixture(4, false), HistPlyFixture(4, true)}) {
     const std::string bytes = image.Bytes();
     for (size_t len : image.CutLengths()) {
       SCOPED_TRACE(len);

@@ -534,7 +534,7 @@ TEST(NASLibMiscTables, TruncatedCopies)
     std::ofstream(std::string(seeds) + "/seed_misc_tables8_swapped", std::ios::binary)
         << TabAllTables(8, true).Bytes();
   }
-  TempDir dir;
+  TempDir dir{TempDir::InMemory{}};
   for (const auto& form : {std::pair{4, false}, std::pair{8, true}}) {
     const Op2Image image = TabAllTables(form.first, form.second);
     const std::string bytes = image.Bytes();

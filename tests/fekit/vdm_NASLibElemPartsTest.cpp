@@ -65,6 +65,14 @@ std::vector<int64_t> PartsEntry(int ws, int e, double base)
   return w.w;
 }
 
+// The bits of a real as a word of a 4-byte record.
+int64_t PartsReal(float f)
+{
+  int32_t v = 0;
+  std::memcpy(&v, &f, 4);
+  return int64_t(v);
+}
+
 std::vector<int64_t> PartsGrids(int ws, int first)
 {
   Op2Words g{{4501, 45, 1}, ws};
@@ -153,6 +161,131 @@ TEST(NASLibElemParts, HarmonicsAndBoltSequencesKeepPartsApart)
   }
 }
 
+// Names the naming rules give for representative tables of one
+// tetrahedron: root and components of the result row, ".E" for element
+// values and ".EL" for values at the element nodes, subcase and step ids
+// (static step 1, modes by their mode word, times numbered in the order
+// met with a first 0.0 after other times as step 0), and the step
+// attribute of the analysis.
+TEST(NASLibElemParts, NamesOfRepresentativeTables)
+{
+  const auto real = PartsReal;
+  struct Case {
+    const char* what;
+    const char* block;
+    std::vector<std::map<int, int64_t>> parts;  // further words of each part
+    bool energy;                                // energy entries instead of stresses
+    std::vector<std::string> names;             // every element dataset declared
+    const char* probe;                          // a dataset, its attribute and values
+    const char* att;
+    std::vector<float> values;
+  };
+  const Case cases[] = {
+      {"static stresses",
+       "OES1X   ",
+       {{}},
+       false,
+       {"S.E:1:1", "S.EL:1:1"},
+       "S.E:1:1",
+       "LoadCase",
+       {}},
+      // strains by the stress code's strain bit, engineering shears
+      {"static strains",
+       "OSTR1X  ",
+       {{{10, 2}}},
+       false,
+       {"E.E:1:1", "E.EL:1:1"},
+       "E.EL:1:1",
+       "StrainType",
+       {}},
+      // energies, their share and density at element level
+      {"energies",
+       "ONRGY1  ",
+       {{{1, 18}, {9, 4}}},
+       true,
+       {"SE.E:1:1", "SE_DENSITY.E:1:1", "SE_PERCENT.E:1:1"},
+       nullptr,
+       nullptr,
+       {}},
+      // modes: the step is the mode number, the eigenvalue its attribute
+      {"modes",
+       "OES1X   ",
+       {{{0, 21}, {4, 3}, {5, real(39.5f)}}},
+       false,
+       {"S.E:1:3", "S.EL:1:3"},
+       "S.E:1:3",
+       "Eigenvalue",
+       {39.5f}},
+      // times in the order met; 0.0 after them is no step
+      {"transient",
+       "OES1X   ",
+       {{{0, 61}, {4, real(0.5f)}}, {{0, 61}, {4, real(1.0f)}}, {{0, 61}, {4, real(0.0f)}}},
+       false,
+       {"S.E:1", "S.E:1:1", "S.E:1:2", "S.EL:1", "S.EL:1:1", "S.EL:1:2"},
+       "S.EL:1:2",
+       "Time",
+       {1.0f}},
+      // a complex frequency response: the imaginary parts beside the real
+      {"complex",
+       "OES1X   ",
+       {{{0, 51}, {1, 1005}, {4, real(10.0f)}, {8, 2}}},
+       false,
+       {"S.E:1:1", "S.EL:1:1", "S.I.E:1:1", "S.I.EL:1:1"},
+       "S.E:1:1",
+       "Frequency",
+       {10.0f}},
+      // subcases each their own first id
+      {"two subcases",
+       "OES1X   ",
+       {{{3, 1}}, {{3, 2}, {7, 2}}},
+       false,
+       {"S.E:1:1", "S.E:2:1", "S.EL:1:1", "S.EL:2:1"},
+       nullptr,
+       nullptr,
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Op2Image img(4, false);
+    img.Label("NX2019.2", "2019   2   0");
+    img.Block("GEOM1   ", {PartsGrids(4, 1)});
+    img.Block("GEOM2   ", {PartsTet(4, 10, 1)});
+    std::vector<std::vector<int64_t>> records;
+    for (const auto& words : c.parts) {
+      records.push_back(PartsIdent(4, 1, words));
+      if (c.energy) {
+        Op2Words e{{}, 4};
+        e.I(101).F(2.0).F(50.0).F(0.25);
+        records.push_back(e.w);
+      } else {
+        records.push_back(PartsEntry(4, 10, 100.0));
+      }
+    }
+    img.Block(c.block, records);
+    img.EndOfData();
+    TempDir dir;
+    ErrorRecorder rec;
+    PartsLib owner = PartsOpen(dir.Write("n.op2", img.Bytes()));
+    vdm_NASLib* lib = owner.get();
+    ASSERT_EQ(vdm_NASLibError(lib), 0);
+    EXPECT_EQ(rec.Count(), 0u);
+    std::vector<std::string> names;
+    for (const auto& [name, i] : kittest::Op2DatasetIndex(lib))
+      if (name.find(".E:") != std::string::npos || name.find(".EL:") != std::string::npos)
+        names.push_back(name);
+    EXPECT_EQ(names, c.names);
+    if (!c.probe) continue;
+    auto ds = kittest::Op2DatasetIndex(lib);
+    ASSERT_TRUE(ds.count(c.probe));
+    if (std::strcmp(c.att, "StrainType") == 0)
+      EXPECT_EQ(kittest::Op2AttText(lib, ds[c.probe], "StrainType"), "Engineering");
+    else if (std::strcmp(c.att, "LoadCase") == 0)
+      EXPECT_EQ(kittest::Op2AttValues<int>(lib, ds[c.probe], c.att), (std::vector<int>{1}));
+    else
+      EXPECT_EQ(kittest::Op2AttValues<float>(lib, ds[c.probe], c.att), c.values);
+  }
+}
+
 // The words of a part that name it beyond subcase and step: the rotor
 // speed of word 24 (its text; the speed the real of word 23), the
 // component mask of a random summary (word 19, word 26 for names ending in
@@ -164,18 +297,16 @@ TEST(NASLibElemParts, RotorSpeedsSummariesAndResponseKindsNameTheirParts)
     std::memcpy(&v, four, 4);
     return int64_t(v);
   };
-  auto real = [](float f) {
-    int32_t v = 0;
-    std::memcpy(&v, &f, 4);
-    return int64_t(v);
-  };
+  const auto real = PartsReal;
   struct Case {
     const char* what;
     const char* block;
     std::map<int, int64_t> words;
     std::vector<std::string> names;
-    int dcomlabel;                // -1: no attribute
-    std::vector<int> components;  // of the first dataset
+    int dcomlabel;                                 // -1: no attribute
+    std::vector<int> components;                   // of the first dataset
+    bool restraints = false;                       // the model holds a constrained-mode set
+    std::vector<int> nodedof = {}, loadcase = {};  // the step's attributes
   };
   const Case cases[] = {
       {"synchronous rotor",
@@ -183,19 +314,28 @@ TEST(NASLibElemParts, RotorSpeedsSummariesAndResponseKindsNameTheirParts)
        {{24, text("SYNC")}},
        {"S.[Synchronous].E:1:1", "S.[Synchronous].EL:1:1"},
        -1,
-       {}},
+       {},
+       false,
+       {},
+       {1}},
       {"rotor speed",
        "OES1X   ",
        {{23, real(1500.0f)}, {24, text("RPM ")}},
        {"S.[RotorSpeed=1.500000e+03,RPM].E:1:1", "S.[RotorSpeed=1.500000e+03,RPM].EL:1:1"},
        -1,
-       {}},
+       {},
+       false,
+       {},
+       {1}},
       {"summary drops the rotor",
        "RMSOES1 ",
        {{19, 0x300}, {24, text("SYNC")}},
        {"S.[RMS].E:1:1", "S.[RMS].EL:1:1"},
        0x300,
-       {9, 10}},
+       {9, 10},
+       false,
+       {},
+       {1}},
       {"one component, no step",
        "RMSOESS ",
        {{19, 0x300}, {26, 0x1}},
@@ -207,7 +347,37 @@ TEST(NASLibElemParts, RotorSpeedsSummariesAndResponseKindsNameTheirParts)
        {},
        {"S.[CONSTRAINT].E:1:1", "S.[CONSTRAINT].EL:1:1"},
        -1,
-       {}},
+       {},
+       false,
+       {0, 0}},
+      // constraint modes name the constrained node and dof of their step:
+      // the set holds grid 2, dofs 1 and 3, and grid 3, dof 2
+      {"constraint mode",
+       "RASCONS ",
+       {},
+       {"S.[CONSTRAINT].E:1:1", "S.[CONSTRAINT].EL:1:1"},
+       -1,
+       {},
+       true,
+       {2, 1}},
+      {"third constraint mode",
+       "RASCONS ",
+       {{0, 21}, {4, 3}},
+       {"S.[CONSTRAINT].E:1:3", "S.[CONSTRAINT].EL:1:3"},
+       -1,
+       {},
+       true,
+       {3, 2}},
+      // attachment modes name the load case of the value word
+      {"attachment mode",
+       "RASDATC ",
+       {{0, 21}, {4, 2}, {5, 7}},
+       {"S.[DIST,ATTACHMENT].E:1:2", "S.[DIST,ATTACHMENT].EL:1:2"},
+       -1,
+       {},
+       false,
+       {},
+       {7}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -215,6 +385,11 @@ TEST(NASLibElemParts, RotorSpeedsSummariesAndResponseKindsNameTheirParts)
     img.Label("NX2019.2", "2019   2   0");
     img.Block("GEOM1   ", {PartsGrids(4, 1)});
     img.Block("GEOM2   ", {PartsTet(4, 10, 1)});
+    if (c.restraints) {
+      Op2Words uset{{2010, 20, 193}, 4};
+      uset.I(0x20000000).I(2).I(13).I(0x20000000).I(3).I(2);
+      img.Block("GEOM4   ", {uset.w});
+    }
     img.Block(c.block, {PartsIdent(4, 1, c.words), PartsEntry(4, 10, 100.0)});
     img.EndOfData();
     TempDir dir;
@@ -228,6 +403,8 @@ TEST(NASLibElemParts, RotorSpeedsSummariesAndResponseKindsNameTheirParts)
     auto ds = kittest::Op2DatasetIndex(lib);
     EXPECT_EQ(kittest::Op2AttValue<int>(lib, ds[names[0]], "DCOMLABEL"), c.dcomlabel);
     EXPECT_EQ(kittest::Op2AttValues<int>(lib, ds[names[0]], "Component"), c.components);
+    EXPECT_EQ(kittest::Op2AttValues<int>(lib, ds[names[0]], "NodeDof"), c.nodedof);
+    EXPECT_EQ(kittest::Op2AttValues<int>(lib, ds[names[0]], "LoadCase"), c.loadcase);
   }
 }
 
@@ -287,7 +464,7 @@ TEST(NASLibElemParts, TruncatedCopies)
   if (const char* seeds = std::getenv("PX_OP2_ELEM_SEEDS"))
     std::ofstream(std::string(seeds) + "/seed_superelement_tables8", std::ios::binary)
         << PartsSuperFixture(8, true).Bytes();
-  TempDir dir;
+  TempDir dir{TempDir::InMemory{}};
   const Op2Image image = PartsSuperFixture(4, true);
   const std::string bytes = image.Bytes();
   for (size_t len : image.CutLengths()) {

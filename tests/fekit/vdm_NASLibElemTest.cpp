@@ -426,7 +426,7 @@ TEST(NASLibElem, ImproperEntryLengthsEndTheTable)
 // declared reads back within its record length.
 TEST(NASLibElem, TruncatedCopies)
 {
-  TempDir dir;
+  TempDir dir{TempDir::InMemory{}};
   if (const char* seeds = std::getenv("PX_OP2_ELEM_SEEDS")) {
     std::ofstream(std::string(seeds) + "/seed_elem4", std::ios::binary)
         << ElemFixture(4, false).Bytes();

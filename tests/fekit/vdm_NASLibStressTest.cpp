@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -712,21 +713,26 @@ TEST(NASLibStressValues, FailureIndicesPerCorner)
 // An NX cohesive hexahedron (type 269) of one ply whose entry names its
 // face 1-5-6-2: each face point's stresses go to its node and to the node
 // facing it (4, 8, 7, 3).
-Op2Image CohesiveFixture(int ws, bool swap)
+void CohesiveHexModel(Op2Image* img, int ws)
 {
-  Op2Image img(ws, swap);
-  img.Label("NX2019.2", "2019   2   0");
   kittest::Op2Words grids{{4501, 45, 1}, ws};
   const int corner[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
                             {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
   for (int k = 0; k < 8; ++k)
     grids.I(k + 1).I(0).F(corner[k][0]).F(corner[k][1]).F(corner[k][2]).I(0).I(0).I(0);
-  img.Block("GEOM1   ", {grids.w});
+  img->Block("GEOM1   ", {grids.w});
   kittest::Op2Words hexa{{7308, 73, 253}, ws};
   hexa.I(10).I(1);
   for (int k = 1; k <= 8; ++k) hexa.I(k);
   for (int k = 0; k < 12; ++k) hexa.I(0);
-  img.Block("GEOM2   ", {hexa.w});
+  img->Block("GEOM2   ", {hexa.w});
+}
+
+Op2Image CohesiveFixture(int ws, bool swap)
+{
+  Op2Image img(ws, swap);
+  img.Label("NX2019.2", "2019   2   0");
+  CohesiveHexModel(&img, ws);
   kittest::Op2Words entry{{}, ws};
   entry.I(101);
   for (int k = 1; k < 42; ++k) {
@@ -762,6 +768,103 @@ TEST(NASLibStressValues, CohesiveFacesPairTheirNodes)
   EXPECT_EQ(rec.Count(), 0u);
 }
 
+// The failure indices and strength ratios of cohesive elements on the
+// hexahedron: per element one value a ply, per element node each face
+// point's values at its node and at the node facing it.
+struct CohesiveFailCase {
+  const char* what;
+  const char* table;
+  int type, word13, width;
+  std::vector<std::pair<int, int>> ints;  // integer words put over the reals
+  const char* dataset;
+  std::vector<float> want;  // values as the words they come from, -1 for 0
+};
+
+Op2Image CohesiveFailFixture(const CohesiveFailCase& c)
+{
+  Op2Image img(4, false);
+  img.Label("NX2019.2", "2019   2   0");
+  CohesiveHexModel(&img, 4);
+  kittest::Op2Words entry{{}, 4};
+  entry.I(101);
+  for (int k = 1; k < c.width; ++k) {
+    const auto it = std::find_if(c.ints.begin(), c.ints.end(),
+                                 [k](const std::pair<int, int>& p) { return p.first == k; });
+    if (it != c.ints.end())
+      entry.I(it->second);
+    else
+      entry.F(1000 + k);
+  }
+  img.Block(c.table,
+            {StressIdent(4, {11, 25, c.type, 1, 0, 0, 0, 1, 1, c.width, 0, 0, 0, c.word13, 1},
+                         "COHESIVE FAILURE"),
+             entry.w});
+  img.EndOfData();
+  return img;
+}
+
+std::vector<CohesiveFailCase> CohesiveFailCases()
+{
+  auto words = [](std::initializer_list<int> from) {
+    std::vector<float> v;
+    for (int k : from) v.push_back(k < 0 ? 0.0f : float(1000 + k));
+    return v;
+  };
+  auto six = [](std::initializer_list<int> starts) {
+    std::vector<float> v;
+    for (int s : starts)
+      for (int i = 0; i < 6; ++i) v.push_back(float(1000 + s + i));
+    return v;
+  };
+  return {
+      // two plies of one value each per element; the second not computed
+      {"269 per element",
+       "OESRIS  ",
+       269,
+       0,
+       10,
+       {{9, -1}},
+       "STRENGTH_RATIO.[INTERLAMINAR,SOLID].E:1:1",
+       words({5, -1})},
+      // the entry names the face 1-5-6-2 by its grids: values at words 8,
+      // 11, 14, 17 go to nodes 1, 5, 6, 2 and to 4, 8, 7, 3
+      {"269 per node",
+       "OESRIS  ",
+       269,
+       1,
+       18,
+       {{6, 1}, {9, 5}, {12, 6}},
+       "STRENGTH_RATIO.[INTERLAMINAR,SOLID].EL:1:1",
+       words({8, 17, 17, 8, 11, 14, 14, 11})},
+      // six values a point, the points in node order after the centre
+      {"267 per node",
+       "OEFIIP  ",
+       267,
+       1,
+       43,
+       {},
+       "FAIL_INDEX.[PLY,SOLID].EL:1:1",
+       six({13, 21, 29, 37, 13, 21, 29, 37})},
+  };
+}
+
+TEST(NASLibStressValues, CohesiveFailureIndicesPerPlyAndFacePoint)
+{
+  for (const CohesiveFailCase& c : CohesiveFailCases()) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    StressLib owner(vdm_NASLibBegin(), &vdm_NASLibEnd);
+    vdm_NASLib* lib = owner.get();
+    ErrorRecorder rec;
+    vdm_NASLibOpen(lib, 0, dir.Write("f.op2", CohesiveFailFixture(c).Bytes()).c_str(), 10);
+    ASSERT_EQ(vdm_NASLibError(lib), 0);
+    auto ds = kittest::Op2DatasetIndex(lib);
+    ASSERT_TRUE(ds.count(c.dataset)) << testing::PrintToString(ds);
+    EXPECT_EQ(kittest::Op2ReadDataset(lib, ds[c.dataset]), c.want);
+    EXPECT_EQ(rec.Count(), 0u);
+  }
+}
+
 TEST(NASLibStressValues, TruncatedCopies)
 {
   if (const char* seeds = std::getenv("PX_OP2_ELEM_SEEDS")) {
@@ -775,11 +878,14 @@ TEST(NASLibStressValues, TruncatedCopies)
         << LayeredFixture(4, false).Bytes();
     std::ofstream(std::string(seeds) + "/seed_cohesive4", std::ios::binary)
         << CohesiveFixture(4, false).Bytes();
+    std::ofstream(std::string(seeds) + "/seed_cohesive_fail4", std::ios::binary)
+        << CohesiveFailFixture(CohesiveFailCases()[1]).Bytes();
   }
-  TempDir dir;
+  TempDir dir{TempDir::InMemory{}};
   for (const Op2Image& image :
        {StressFixture(4, true), AcousticFixture(8, false), NonlinearFixture(4, false),
-        LayeredFixture(4, true), CohesiveFixture(4, false)}) {
+        LayeredFixture(4, true), CohesiveFixture(4, false),
+        CohesiveFailFixture(CohesiveFailCases()[1])}) {
     const std::string bytes = image.Bytes();
     for (size_t len : image.CutLengths()) {
       SCOPED_TRACE(len);

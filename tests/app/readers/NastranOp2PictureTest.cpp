@@ -28,26 +28,41 @@ std::string CommandsFor(const std::string& file, const std::string& fringe,
 
 }  // namespace
 
-TEST(NastranOp2Picture, CommandFileDrawsTheDisplacementFringeOfEachRealModel)
+// One run of the program draws every model in turn, each in a new project: a tetrahedral
+// bar seen along its length, a tetrahedral cylinder and a model of shells, solids and bars,
+// each with its displacement varying along the view; then the cylinder's own stresses, the
+// element-node tensors the file gives, as von Mises fringes that change over the model.
+TEST(NastranOp2Picture, CommandFileDrawsTheDisplacementAndStressFringesOfTheRealModels)
 {
-  // A tetrahedral bar seen along its length, a tetrahedral cylinder and a model of
-  // shells, solids and bars: each has its displacement varying along the view.
-  for (const char* name : {"9zk6b5uuo.op2", "hm14.op2", "static_elements.op2"}) {
-    SCOPED_TRACE(name);
+  const char* names[] = {"9zk6b5uuo.op2", "hm14.op2", "static_elements.op2"};
+  apptest::ScratchFolder folder;
+  std::string commands;
+  for (const char* name : names) {
     const std::string real = realfiles::Folder("nastran_op2") + name;
     if (!realfiles::Exists(real)) GTEST_SKIP() << "no real OUTPUT2 file " << real;
-    apptest::ScratchFolder folder;
     ASSERT_TRUE(
         QFile::copy(QString::fromStdString(real), QString::fromStdString(folder.File(name))));
-    const apptest::Outcome run =
-        apptest::RunCommandFile(folder, CommandsFor(name, "displ", "model.png"));
-    ASSERT_EQ(0, run.status) << run.out << run.err;
+    commands += CommandsFor(name, "displ", std::string(name) + ".png");
+  }
+  commands += std::string(
+      "project new\ndatabase add hm14.op2\ncase activeselect\n"
+      "case database hm14.op2\nresult fringes \"vonMises Stress [EN]\"\n"
+      "export image save stress.png, png, 800, 600\n");
+  const apptest::Outcome run = apptest::RunCommandFile(folder, commands);
+  ASSERT_EQ(0, run.status) << run.out << run.err;
+  auto count = [&](const std::string& text) {
+    size_t n = 0;
+    for (size_t at = run.out.find(text); at != std::string::npos; at = run.out.find(text, at + 1))
+      ++n;
+    return n;
+  };
+  EXPECT_EQ(count("Selected scalar \"X Displacement\""), 3u) << run.out;
+  EXPECT_EQ(count("Selected result \"Displacement\" for display as displacements"), 3u) << run.out;
+  EXPECT_TRUE(apptest::Has(run.out, "Selected scalar \"vonMises Stress [EN]\"")) << run.out;
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
     EXPECT_TRUE(apptest::Has(run.out, "Database set to \"" + std::string(name) + "\"")) << run.out;
-    EXPECT_TRUE(apptest::Has(run.out, "Selected scalar \"X Displacement\"")) << run.out;
-    EXPECT_TRUE(
-        apptest::Has(run.out, "Selected result \"Displacement\" for display as displacements"))
-        << run.out;
-    const QImage picture = apptest::SavedPicture(folder, "model.png");
+    const QImage picture = apptest::SavedPicture(folder, (std::string(name) + ".png").c_str());
     ASSERT_EQ(QSize(800, 600), picture.size()) << run.out << run.err;
     // The view's colour at the corners clear of its texts, the model in the middle.
     const QColor background = picture.pixelColor(799, 0);
@@ -60,29 +75,11 @@ TEST(NastranOp2Picture, CommandFileDrawsTheDisplacementFringeOfEachRealModel)
     const QRect model(150, 80, 470, 440);
     EXPECT_GE(apptest::LegendColoursInArea(picture, 26, 80, 490, model), 4);
   }
-}
-
-// The tetrahedra's own stresses of the cylinder: the element-node tensors the file gives,
-// drawn as von Mises fringes, change over the model.
-TEST(NastranOp2Picture, CommandFileDrawsTheElementStressFringeOfARealModel)
-{
-  const char* name = "hm14.op2";
-  const std::string real = realfiles::Folder("nastran_op2") + name;
-  if (!realfiles::Exists(real)) GTEST_SKIP() << "no real OUTPUT2 file " << real;
-  apptest::ScratchFolder folder;
-  ASSERT_TRUE(QFile::copy(QString::fromStdString(real), QString::fromStdString(folder.File(name))));
-  const apptest::Outcome run = apptest::RunCommandFile(
-      folder, std::string("suppresserrordialog on\nproject new\ndatabase add ") + name +
-                  "\ncase activeselect\ncase database " + name +
-                  "\nresult fringes \"vonMises Stress [EN]\"\n"
-                  "export image save stress.png, png, 800, 600\n");
-  ASSERT_EQ(0, run.status) << run.out << run.err;
-  EXPECT_TRUE(apptest::Has(run.out, "Selected scalar \"vonMises Stress [EN]\"")) << run.out;
-  const QImage picture = apptest::SavedPicture(folder, "stress.png");
-  ASSERT_EQ(QSize(800, 600), picture.size()) << run.out << run.err;
-  const QColor background = picture.pixelColor(799, 0);
-  EXPECT_GT(apptest::PixelsOtherThan(picture, background, QRect(360, 260, 80, 80)), 6000);
-  EXPECT_GE(apptest::LegendColoursInArea(picture, 26, 80, 490, QRect(150, 80, 470, 440)), 4);
+  const QImage stress = apptest::SavedPicture(folder, "stress.png");
+  ASSERT_EQ(QSize(800, 600), stress.size()) << run.out << run.err;
+  const QColor background = stress.pixelColor(799, 0);
+  EXPECT_GT(apptest::PixelsOtherThan(stress, background, QRect(360, 260, 80, 80)), 6000);
+  EXPECT_GE(apptest::LegendColoursInArea(stress, 26, 80, 490, QRect(150, 80, 470, 440)), 4);
 }
 
 // A file whose ids the kit cannot hold stops the command file with the kit's message, and
