@@ -213,8 +213,6 @@ void vdm_NASLibDestruct(vdm_NASLib* lib)
   lib->ownio = 0;
   vdm_NASop2ioEnd(lib->op2io);
   lib->op2io = nullptr;
-  vsy_Free(lib->scratch);
-  lib->scratch = nullptr;
   vis_GridFunEnd(lib->gridfun);
   lib->gridfun = nullptr;
   vdm_LibFrameDestruct(&lib->frame);

@@ -106,7 +106,6 @@ struct vdm_NASLib : vdm_FileLibraryClass {
   int date[3] = {};
   char tapecode[29] = {};
   char label[9] = {};
-  char* scratch = nullptr;
   int numdataset = 0;
   /* Model objects. */
   vis_Connect* userconnect = nullptr;

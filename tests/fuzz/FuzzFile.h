@@ -3,6 +3,7 @@
 // fuzzing process, which the harness then hands to the reader.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
@@ -17,6 +18,10 @@ inline const std::string& ScratchFile(const char* tag)
 {
   static const std::string path =
       "/tmp/fekit-fuzz-" + std::string(tag) + "-" + std::to_string(getpid());
+  // Removed when the process ends; registered after the name is made, so that the name is
+  // still there then.
+  static const bool removed = (std::atexit([] { std::remove(ScratchFile("").c_str()); }), true);
+  (void)removed;
   return path;
 }
 
