@@ -16,6 +16,7 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_IntVec.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -923,10 +924,12 @@ constexpr int kHistEntryWords = 64;
 // record with their values.
 struct NASHistRun {
   int row = 0, subcase = 0, nvalues = 0, cplx = 0, approach = 0, nsteps = 0;
+  int valuetype = 0;  // of the step-value list, 0 for none
   bool plain = false;
   int64_t position = 0;
   int records = 0;
   std::vector<int> nodes;
+  std::vector<int> stepids;  // empty: the steps are numbered from 1
   std::vector<double> values;
   char title[129] = "", subtitle[129] = "", label[129] = "";
 };
@@ -940,13 +943,35 @@ int NASHistValueType(int approach)
   return type >= 1 && type <= 3 ? type : 0;
 }
 
+// The steps of a record of real or complex modes (attribute types 4 and 7).
+// Its entries lead with the mode's eigenvalue or with the mode number: a
+// word that holds a small positive integer (below 2^23) reads as a
+// subnormal real, which no eigenvalue is, so a record whose first words
+// all do so numbers its steps by them. Otherwise the steps are numbered
+// from 1 and real modes list their eigenvalues (a complex eigenvalue does
+// not fit one word, so complex modes list none).
+void NASHistModeSteps(NASHistRun* run, int atttype, const std::vector<int>& ids,
+                      const std::vector<float>& firsts)
+{
+  bool numbers = !ids.empty() && ids.size() == firsts.size();
+  for (size_t k = 0; numbers && k < ids.size(); ++k)
+    numbers = ids[k] >= 1 && ids[k] < (1 << 23) && std::fabs(firsts[k]) < FLT_MIN;
+  if (numbers) {
+    run->stepids = ids;
+    run->valuetype = 0;
+  } else {
+    run->stepids.clear();
+    run->valuetype = atttype == 4 ? 4 : 0;
+  }
+}
+
 // The companions of a history; "" names where memory ran out.
 bool NASHistCompanions(vdm_NASLib* lib, const NASHistRun& run, char index[256], char steps[256],
                        char values[256])
 {
   return vdm_NASLibDefHistCompanions(lib, 1, int(run.nodes.size()), run.nodes.data(), run.nsteps,
-                                     nullptr, NASHistValueType(run.approach), run.values.data(),
-                                     index, steps, values) != 0;
+                                     run.stepids.empty() ? nullptr : run.stepids.data(),
+                                     run.valuetype, run.values.data(), index, steps, values) != 0;
 }
 
 // The history datasets of a finished run; false when memory ran out
@@ -979,7 +1004,7 @@ bool NASDeclareHistory(vdm_NASLib* lib, const char* name, const NASHistRun& run)
                       partcplx);
     vdm_NASDataLocSetTypeIndex(loc, run.row);
     vdm_NASDataLocSetOpt1(loc, run.plain ? 1 : 0);
-    vdm_NASLibSetStepLinks(ds, NASHistValueType(run.approach), index, steps, values);
+    vdm_NASLibSetStepLinks(ds, run.valuetype, index, steps, values);
     vdm_NASLibSetDatasetAtts(ds, run.title, run.subtitle, run.label, partcplx, 0, 0, name);
     vdm_NASLibAddDataset(lib, loc, ds);
   }
@@ -1019,9 +1044,11 @@ void vdm_NASLibScanGridTable2(vdm_NASLib* lib, const char* name, int* error)
     const bool readable = valid && approach >= 0 && approach < 16 && row > 0 &&
                           row < kNumNodeRows && lib->frame.numnode > 0 &&
                           width >= start + nvalues && width <= kHistEntryWords;
-    // The data record: one entry a step, its step value first.
+    // The data record: one entry a step, its step value (or mode number)
+    // first.
+    std::vector<int> firstids;
     std::vector<float> firsts;
-    if (!vdm_NASLibReadStepEntries(lib, readable, words, width, nullptr, &firsts, &status)) {
+    if (!vdm_NASLibReadStepEntries(lib, readable, words, width, &firstids, &firsts, &status)) {
       *error = 1;
       return;
     }
@@ -1048,6 +1075,9 @@ void vdm_NASLibScanGridTable2(vdm_NASLib* lib, const char* name, int* error)
       run.nsteps = nsteps;
       run.position = position;
       run.values = values;
+      run.valuetype = NASHistValueType(approach);
+      const int atttype = kApproaches[approach].atttype;
+      if (atttype == 4 || atttype == 7) NASHistModeSteps(&run, atttype, firstids, firsts);
       vdm_NASLibGetTitles(lib, ident, run.title, run.subtitle, run.label);
     }
     ++run.records;

@@ -697,6 +697,75 @@ TEST(NASLibGrid, HistoriesOfSortTwoTables)
   }
 }
 
+// Sort-2 eigenvectors of grids 2 and 4 over two modes: in subcase 4 each
+// entry leads with the mode's eigenvalue, in subcase 5 with the mode number
+// (modes 3 and 7), in subcase 6 complex modes with their eigenvalue's real
+// part. Grid g's value k of step s is 100 g + 10 s + k.
+Op2Image ModeHistFixture(int ws, bool swap)
+{
+  Op2Image img(ws, swap);
+  img.Label("NX2019.2", "2019   2   0");
+  kittest::Op2OneTetrahedron(img, ws);
+  std::vector<std::vector<int64_t>> records;
+  for (int subcase : {4, 5, 6})
+    for (int g : {2, 4}) {
+      const int approach = subcase == 6 ? 9 : 2;
+      records.push_back(
+          HistIdent(ws, approach, 2001, subcase, g, subcase == 6 ? 2 : 1, subcase == 6 ? 14 : 8));
+      Op2Words e{{}, ws};
+      for (int st = 1; st <= 2; ++st) {
+        if (subcase == 5)
+          e.I(st == 1 ? 3 : 7);
+        else
+          e.F(st == 1 ? 39.5 : 158.0);
+        e.I(1);
+        for (int k = 1; k <= (subcase == 6 ? 12 : 6); ++k) e.F(100 * g + 10 * st + k);
+      }
+      records.push_back(e.w);
+    }
+  img.Block("OUGV2   ", records);
+  img.EndOfData();
+  return img;
+}
+
+// Histories of modes: entries that lead with eigenvalues give an eigenvalue
+// list, entries that lead with mode numbers number the steps by them.
+TEST(NASLibGrid, ModeHistoriesListEigenvaluesOrNumberTheModes)
+{
+  for (int ws : {4, 8}) {
+    SCOPED_TRACE(ws);
+    TempDir dir;
+    GridLib owner = GridOpen(dir.Write("m.op2", ModeHistFixture(ws, ws == 8).Bytes()));
+    vdm_NASLib* lib = owner.get();
+    ASSERT_EQ(vdm_NASLibError(lib), 0);
+    auto ds = kittest::Op2DatasetIndex(lib);
+    ASSERT_TRUE(ds.count("HIST.D.N:4"));
+    ASSERT_TRUE(ds.count("HIST.D.N:5"));
+    ASSERT_TRUE(ds.count("HIST.D.N:6"));
+    const auto ints = [&](const std::string& name) {
+      const std::vector<float> raw = kittest::Op2ReadDataset(lib, ds[name]);
+      std::vector<int> out(raw.size());
+      std::memcpy(out.data(), raw.data(), raw.size() * sizeof(int));
+      return out;
+    };
+    const std::string eigen = GridAttText(lib, ds["HIST.D.N:4"], "Link.Eigenvalue");
+    ASSERT_TRUE(ds.count(eigen)) << eigen;
+    EXPECT_EQ(eigen.rfind("HIST.EIGENVALUE.T", 0), 0u);
+    EXPECT_EQ(kittest::Op2ReadDataset(lib, ds[eigen]), (std::vector<float>{39.5f, 158.0f}));
+    EXPECT_EQ(ints(GridAttText(lib, ds["HIST.D.N:4"], "Link.Step")), (std::vector<int>{1, 2}));
+    EXPECT_EQ(GridAttText(lib, ds["HIST.D.N:5"], "Link.Eigenvalue"), "");
+    EXPECT_EQ(ints(GridAttText(lib, ds["HIST.D.N:5"], "Link.Step")), (std::vector<int>{3, 7}));
+    EXPECT_EQ(GridAttText(lib, ds["HIST.D.N:6"], "Link.Eigenvalue"), "");
+    EXPECT_EQ(ints(GridAttText(lib, ds["HIST.D.N:6"], "Link.Step")), (std::vector<int>{1, 2}));
+    for (const char* name : {"HIST.D.N:4", "HIST.D.N:5"}) {
+      const std::vector<float> v = kittest::Op2ReadDataset(lib, ds[name]);
+      ASSERT_EQ(v.size(), 24u) << name;
+      EXPECT_EQ(v[0], 211.0f) << name;
+      EXPECT_EQ(v[23], 426.0f) << name;
+    }
+  }
+}
+
 // Every prefix of the result fixture opens or fails cleanly, and every
 // dataset it declared reads back within its record length.
 TEST(NASLibGrid, TruncatedCopies)
@@ -711,6 +780,8 @@ TEST(NASLibGrid, TruncatedCopies)
         << HistFixture(4, false).Bytes();
     std::ofstream(std::string(seeds) + "/seed_random8", std::ios::binary)
         << RandomFixture(8).Bytes();
+    std::ofstream(std::string(seeds) + "/seed_mode_hist4", std::ios::binary)
+        << ModeHistFixture(4, false).Bytes();
   }
   for (int ws : {4, 8}) {
     const Op2Image image = GridFixture(ws, ws == 8, ws == 8);
