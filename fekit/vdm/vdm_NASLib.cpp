@@ -597,6 +597,7 @@ void vdm_NASLib_ResetModel(vdm_NASLib* lib, int* numnode, int* numelem, int* max
   lib->modelcounts[3] = 6;
   lib->modelcounts[2] = 3;
   lib->dispsys = lib->elemsys = 0;
+  lib->numfluidelem = lib->numstructelem = 0;
   lib->gprop = vis_GPropBegin();
   if (!lib->gprop) {
     lib->frame.ierr = SYS_ERROR_MEMORY;

@@ -567,11 +567,33 @@ void vdm_NASLibComplexType(int sortcode, int* formatcode, int* cplx)
 
 namespace {
 
+// Which entries of a displacement-type dataset (class -42) stand for its
+// grids in a model with acoustic pressure elements: the pressure rows
+// (29, 33, 34) take the acoustic points (point type 2; every point when the
+// model has no other elements), the other rows the structural grids (point
+// type 1). Without acoustic elements every entry counts.
+bool NASGridPointKept(const vdm_NASLib* lib, int row, int pointtype)
+{
+  if (lib->numfluidelem == 0) return true;
+  if (row == 29 || row == 33 || row == 34) return pointtype != 1 || lib->numstructelem == 0;
+  return pointtype != 2;
+}
+
+// The two passes over a sort-1 grid table of a model with acoustic
+// elements: the first declares the structural results and counts the
+// acoustic points of the displacement, velocity and acceleration tables;
+// the second makes those tables' pressure datasets over the acoustic points.
+struct NASGridPass {
+  int pass = 0;
+  bool pressure = false;  // a table the second pass turns into pressures
+  int64_t points = 0;     // acoustic points met in such tables
+};
+
 // The records of a sort-1 grid table from where the reader stands, scanned
 // into lib's directory up to the end of the block (null) or up to a record
 // that another superelement's library owns: that library is answered, the
 // reader back at the record.
-vdm_NASLib* NASScanGridRecords(vdm_NASLib* lib, const char* name, int* error)
+vdm_NASLib* NASScanGridRecords(vdm_NASLib* lib, const char* name, NASGridPass* pass, int* error)
 {
   int ident[kIdentWords];
   int lastsubcase = -1, lastrow = -1, running = 0;
@@ -625,14 +647,40 @@ vdm_NASLib* NASScanGridRecords(vdm_NASLib* lib, const char* name, int* error)
     }
     const int approach = ident[0] / 10;
     NASGridKind kinds[4];
-    const int nkinds = valid ? NASGridKinds(lib, name, ident, infokind, kinds) : 0;
+    int nkinds = valid ? NASGridKinds(lib, name, ident, infokind, kinds) : 0;
+    // In a model with acoustic elements the displacements, velocities and
+    // accelerations of tables without the fluid flag are structural results
+    // in the first pass and the acoustic points' pressures, one value each,
+    // in the second; a model of acoustic elements alone has the pressures
+    // only. The second pass declares nothing else.
+    const bool acoustic = lib->numfluidelem > 0;
+    const bool fluidflag = lib->flavour == 7 && lib->version >= 12.0f && ident[13] != 0;
+    const bool motion = nkinds == 1 && kinds[0].info == kGridInfoKind && !fluidflag &&
+                        (kinds[0].row == 1 || kinds[0].row == 5 || kinds[0].row == 6);
+    bool countpoints = false;
+    if (acoustic && motion && pass->pass == 0) {
+      pass->pressure = true;
+      countpoints = true;
+    }
+    if (pass->pass == 1) {
+      if (acoustic && motion) {
+        kinds[0].row = kinds[0].row == 1 ? 29 : kinds[0].row == 5 ? 33 : 34;
+        kinds[0].count = 1;
+      } else {
+        nkinds = 0;
+      }
+    }
     // The data record: its entries are read back by the nodal reader. When
-    // the caller asked for id sets, the grids the record covers are
-    // collected, and a dataset over a part of the model lists them.
+    // the caller asked for id sets, or the model has acoustic elements, the
+    // grids the record covers are collected, and a dataset over a part of
+    // the model lists them.
     std::vector<int> ids;
     const int width = ident[9];
-    if (lib->flag04 && nkinds > 0 && width >= 1 && width <= 64) {
+    if ((lib->flag04 || acoustic) && nkinds > 0 && width >= 1 && width <= 64) {
       const bool plainid = plainids || kinds[0].info == -33 || kinds[0].info == -59;
+      // Displacement-type entries: the point type tells the grids the
+      // dataset takes, as the nodal reader tells them.
+      const bool typed = nkinds == 1 && kinds[0].info == kGridInfoKind && width >= 2;
       int words[64];
       for (;;) {
         vdm_NASLibioRead(lib->io, words, width, 0, &count, &status, &err);
@@ -640,6 +688,8 @@ vdm_NASLib* NASScanGridRecords(vdm_NASLib* lib, const char* name, int* error)
         int index = 0;
         if (count == width)
           vis_IdTranIndex(lib->nodeidtran, plainid ? words[0] : words[0] / 10, &index);
+        if (index > 0 && countpoints && words[1] == 2) ++pass->points;
+        if (index > 0 && typed && !NASGridPointKept(lib, kinds[0].row, words[1])) index = 0;
         if (index > 0) ids.push_back(index);
         if (status != 0) break;
       }
@@ -650,8 +700,10 @@ vdm_NASLib* NASScanGridRecords(vdm_NASLib* lib, const char* name, int* error)
       *error = 1;
       return nullptr;
     }
+    // A model of acoustic elements alone: the structural rows are empty.
+    if (countpoints && lib->numstructelem == 0) nkinds = 0;
     char idset[256] = "";
-    if (lib->flag04 && nkinds > 0) {
+    if ((lib->flag04 || acoustic) && nkinds > 0) {
       // A record without a grid of the model declares nothing.
       if (ids.empty()) {
         if (status == 2) return nullptr;
@@ -824,8 +876,16 @@ void vdm_NASLibScanGridTable(vdm_NASLib* lib, const char* name, int* error)
     }
   }
   // Each library scans its records; a record of another superelement hands
-  // the rest of the block to that one's library.
-  for (vdm_NASLib* part = lib; part;) part = NASScanGridRecords(part, name, error);
+  // the rest of the block to that one's library. A table whose acoustic
+  // points carry pressures is scanned again for them.
+  int64_t start = 0;
+  vdm_NASLibioTell(lib->io, &start);
+  NASGridPass pass;
+  for (vdm_NASLib* part = lib; part;) part = NASScanGridRecords(part, name, &pass, error);
+  if (*error || !pass.pressure || pass.points == 0) return;
+  pass.pass = 1;
+  vdm_NASLibioSeek(lib->io, start);
+  for (vdm_NASLib* part = lib; part;) part = NASScanGridRecords(part, name, &pass, error);
 }
 
 // Displacement-type entries (classes -42, -24): word 0 the node id times
@@ -881,6 +941,9 @@ void vdm_NASLibReadGridTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
     if (err || n < width) return;
     int index = 0;
     vis_IdTranIndex(lib->nodeidtran, plainid ? words[0] : words[0] / 10, &index);
+    // Structural grids and acoustic points of a model with acoustic
+    // elements go to their own datasets.
+    if (kind == kGridInfoKind && !NASGridPointKept(lib, row, words[1])) index = 0;
     // Over an id set the entries of the model's grids follow one another.
     const int64_t place = hasindex ? (index > 0 ? sequence++ : -1) : index - 1;
     // A selection names grids by their index, over an id set too.
