@@ -69,7 +69,10 @@ struct Op2BlockWalk {
 std::vector<Op2BlockWalk> Op2Walk(vdm_NASLibio* io, int* endcode, size_t bufwords = size_t(1) << 21)
 {
   std::vector<Op2BlockWalk> blocks;
-  std::vector<int> buf(bufwords);
+  // One buffer for every walk: many walks of truncated copies would
+  // otherwise clear a fresh one each.
+  static std::vector<int> buf;
+  if (buf.size() < bufwords) buf.resize(bufwords);
   for (;;) {
     Op2BlockWalk b{};
     vdm_NASLibioTell(io, &b.pos);
@@ -84,7 +87,7 @@ std::vector<Op2BlockWalk> Op2Walk(vdm_NASLibio* io, int* endcode, size_t bufword
     for (int rec = 0;; ++rec) {
       int count = 0, status = 0, err = 0;
       if (rec == 0) {
-        vdm_NASLibioRead(io, buf.data(), int(buf.size()), 1, &count, &status, &err);
+        vdm_NASLibioRead(io, buf.data(), int(bufwords), 1, &count, &status, &err);
         b.words += count;
       } else if (rec == 1) {
         do {
