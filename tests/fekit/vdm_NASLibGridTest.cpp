@@ -895,7 +895,7 @@ TEST(NASLibGrid, TruncatedCopies)
         << RandomFixture(8).Bytes();
     std::ofstream(std::string(seeds) + "/seed_mode_hist4", std::ios::binary)
         << ModeHistFixture(4, false).Bytes();
-    std::ofstream(std::string(seeds) + "/seed_acoustic4", std::ios::binary)
+    std::ofstream(std::string(seeds) + "/seed_acoustic_points4", std::ios::binary)
         << AcousticFixture(4, true, true).Bytes();
   }
   for (int ws : {4, 8}) {
