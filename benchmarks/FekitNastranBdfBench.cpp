@@ -28,6 +28,7 @@
 #include "vsy/vsy_HashTable.h"
 
 #include "BenchReadFloor.h"
+#include "BenchScratch.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,7 +51,7 @@ double BdfBenchNow()
 // form 0 small field, 1 large field, 2 free field.
 std::string BdfBenchWrite(int form)
 {
-  const std::string path = "/tmp/fekit-bench-bdf-" + std::to_string(form) + ".bdf";
+  const std::string path = benchscratch::Path("bdf-" + std::to_string(form) + ".bdf");
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return "";
   std::fprintf(f, "BEGIN BULK\n");
@@ -151,7 +152,7 @@ void BM_BdfCards(benchmark::State& state)
 // A deck whose quadrilaterals all name defined grids.
 std::string BdfBenchWriteModel()
 {
-  const std::string path = "/tmp/fekit-bench-bdf-model.bdf";
+  const std::string path = benchscratch::Path("bdf-model.bdf");
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return "";
   std::fprintf(f, "SOL 101\nCEND\nBEGIN BULK\n");
@@ -227,7 +228,7 @@ constexpr int kBdfBenchCards = 100000;
 std::string BdfBenchWritePropMat(bool cards)
 {
   const std::string path =
-      std::string("/tmp/fekit-bench-bdf-propmat-") + (cards ? "1" : "0") + ".bdf";
+      benchscratch::Path(std::string("bdf-propmat-") + (cards ? "1" : "0") + ".bdf");
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return "";
   std::fprintf(f, "SOL 101\nCEND\nBEGIN BULK\n");
@@ -307,7 +308,7 @@ constexpr int kBdfBenchForces = 1000000;
 std::string BdfBenchWriteLoads(bool cards)
 {
   const std::string path =
-      std::string("/tmp/fekit-bench-bdf-loads-") + (cards ? "1" : "0") + ".bdf";
+      benchscratch::Path(std::string("bdf-loads-") + (cards ? "1" : "0") + ".bdf");
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return "";
   std::fprintf(f, "SOL 101\nCEND\nBEGIN BULK\n");

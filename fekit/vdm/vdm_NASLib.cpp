@@ -215,8 +215,6 @@ void vdm_NASLibDestruct(vdm_NASLib* lib)
   lib->ownio = 0;
   vdm_NASop2ioEnd(lib->op2io);
   lib->op2io = nullptr;
-  vsy_Free(lib->scratch);
-  lib->scratch = nullptr;
   vis_GridFunEnd(lib->gridfun);
   lib->gridfun = nullptr;
   vdm_LibFrameDestruct(&lib->frame);
@@ -601,6 +599,7 @@ void vdm_NASLib_ResetModel(vdm_NASLib* lib, int* numnode, int* numelem, int* max
   lib->modelcounts[3] = 6;
   lib->modelcounts[2] = 3;
   lib->dispsys = lib->elemsys = 0;
+  lib->numfluidelem = lib->numstructelem = 0;
   lib->gprop = vis_GPropBegin();
   if (!lib->gprop) {
     lib->frame.ierr = SYS_ERROR_MEMORY;

@@ -106,7 +106,6 @@ struct vdm_NASLib : vdm_FileLibraryClass {
   int date[3] = {};
   char tapecode[29] = {};
   char label[9] = {};
-  char* scratch = nullptr;
   int numdataset = 0;
   /* Model objects. */
   vis_Connect* userconnect = nullptr;
@@ -171,6 +170,10 @@ struct vdm_NASLib : vdm_FileLibraryClass {
   int lastapproach = 0, lastsubcase = 0;
   int energyown = 0, heatforce = 0, thermalmat = 0;
   int elemlevel = 0, type363 = 0, numrod = 0;
+  /* Elements of the acoustic pressure solid types and all other elements,
+   * counted as the mesh is read: with acoustic elements the grid tables
+   * tell structural grids from acoustic points by their point type. */
+  int numfluidelem = 0, numstructelem = 0;
   int notransform = 0;
   /* The (id1, id2, bolt sequence) keys of the rotor angles given per
    * element node (TRMBD), in the order met. */

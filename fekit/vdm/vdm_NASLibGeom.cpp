@@ -450,6 +450,12 @@ bool GeomDefElem(vdm_NASLib* lib, int row, int eid, int mid, int pid, int shape,
   lib->frame.numelem = index;
   vis_IdTranSetId(lib->elemidtran, index, eid);
   vis_IdTranSetId(lib->elemidtran2, index, eid);
+  // The acoustic pressure solids (hexahedron, pentahedron, tetrahedron,
+  // pyramid), whose grids carry pressures.
+  if (r->code == 9991 || r->code == 9992 || r->code == 9993 || r->code == 9946)
+    ++lib->numfluidelem;
+  else
+    ++lib->numstructelem;
   if (r->kittype == 14) vis_ConnectSetElemAssoc(lib->frame.connect, 12, index, 6);
   if (lib->planetype) vis_ConnectSetElemAssoc(lib->frame.connect, 25, index, r->twod);
   if (r->system != 0) lib->elemsys = 1;

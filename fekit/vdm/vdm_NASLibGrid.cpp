@@ -16,6 +16,7 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_IntVec.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -566,11 +567,33 @@ void vdm_NASLibComplexType(int sortcode, int* formatcode, int* cplx)
 
 namespace {
 
+// Which entries of a displacement-type dataset (class -42) stand for its
+// grids in a model with acoustic pressure elements: the pressure rows
+// (29, 33, 34) take the acoustic points (point type 2; every point when the
+// model has no other elements), the other rows the structural grids (point
+// type 1). Without acoustic elements every entry counts.
+bool NASGridPointKept(const vdm_NASLib* lib, int row, int pointtype)
+{
+  if (lib->numfluidelem == 0) return true;
+  if (row == 29 || row == 33 || row == 34) return pointtype != 1 || lib->numstructelem == 0;
+  return pointtype != 2;
+}
+
+// The two passes over a sort-1 grid table of a model with acoustic
+// elements: the first declares the structural results and counts the
+// acoustic points of the displacement, velocity and acceleration tables;
+// the second makes those tables' pressure datasets over the acoustic points.
+struct NASGridPass {
+  int pass = 0;
+  bool pressure = false;  // a table the second pass turns into pressures
+  int64_t points = 0;     // acoustic points met in such tables
+};
+
 // The records of a sort-1 grid table from where the reader stands, scanned
 // into lib's directory up to the end of the block (null) or up to a record
 // that another superelement's library owns: that library is answered, the
 // reader back at the record.
-vdm_NASLib* NASScanGridRecords(vdm_NASLib* lib, const char* name, int* error)
+vdm_NASLib* NASScanGridRecords(vdm_NASLib* lib, const char* name, NASGridPass* pass, int* error)
 {
   int ident[kIdentWords];
   int lastsubcase = -1, lastrow = -1, running = 0;
@@ -624,14 +647,40 @@ vdm_NASLib* NASScanGridRecords(vdm_NASLib* lib, const char* name, int* error)
     }
     const int approach = ident[0] / 10;
     NASGridKind kinds[4];
-    const int nkinds = valid ? NASGridKinds(lib, name, ident, infokind, kinds) : 0;
+    int nkinds = valid ? NASGridKinds(lib, name, ident, infokind, kinds) : 0;
+    // In a model with acoustic elements the displacements, velocities and
+    // accelerations of tables without the fluid flag are structural results
+    // in the first pass and the acoustic points' pressures, one value each,
+    // in the second; a model of acoustic elements alone has the pressures
+    // only. The second pass declares nothing else.
+    const bool acoustic = lib->numfluidelem > 0;
+    const bool fluidflag = lib->flavour == 7 && lib->version >= 12.0f && ident[13] != 0;
+    const bool motion = nkinds == 1 && kinds[0].info == kGridInfoKind && !fluidflag &&
+                        (kinds[0].row == 1 || kinds[0].row == 5 || kinds[0].row == 6);
+    bool countpoints = false;
+    if (acoustic && motion && pass->pass == 0) {
+      pass->pressure = true;
+      countpoints = true;
+    }
+    if (pass->pass == 1) {
+      if (acoustic && motion) {
+        kinds[0].row = kinds[0].row == 1 ? 29 : kinds[0].row == 5 ? 33 : 34;
+        kinds[0].count = 1;
+      } else {
+        nkinds = 0;
+      }
+    }
     // The data record: its entries are read back by the nodal reader. When
-    // the caller asked for id sets, the grids the record covers are
-    // collected, and a dataset over a part of the model lists them.
+    // the caller asked for id sets, or the model has acoustic elements, the
+    // grids the record covers are collected, and a dataset over a part of
+    // the model lists them.
     std::vector<int> ids;
     const int width = ident[9];
-    if (lib->flag04 && nkinds > 0 && width >= 1 && width <= 64) {
+    if ((lib->flag04 || acoustic) && nkinds > 0 && width >= 1 && width <= 64) {
       const bool plainid = plainids || kinds[0].info == -33 || kinds[0].info == -59;
+      // Displacement-type entries: the point type tells the grids the
+      // dataset takes, as the nodal reader tells them.
+      const bool typed = nkinds == 1 && kinds[0].info == kGridInfoKind && width >= 2;
       int words[64];
       for (;;) {
         vdm_NASLibioRead(lib->io, words, width, 0, &count, &status, &err);
@@ -639,6 +688,8 @@ vdm_NASLib* NASScanGridRecords(vdm_NASLib* lib, const char* name, int* error)
         int index = 0;
         if (count == width)
           vis_IdTranIndex(lib->nodeidtran, plainid ? words[0] : words[0] / 10, &index);
+        if (index > 0 && countpoints && words[1] == 2) ++pass->points;
+        if (index > 0 && typed && !NASGridPointKept(lib, kinds[0].row, words[1])) index = 0;
         if (index > 0) ids.push_back(index);
         if (status != 0) break;
       }
@@ -649,8 +700,10 @@ vdm_NASLib* NASScanGridRecords(vdm_NASLib* lib, const char* name, int* error)
       *error = 1;
       return nullptr;
     }
+    // A model of acoustic elements alone: the structural rows are empty.
+    if (countpoints && lib->numstructelem == 0) nkinds = 0;
     char idset[256] = "";
-    if (lib->flag04 && nkinds > 0) {
+    if ((lib->flag04 || acoustic) && nkinds > 0) {
       // A record without a grid of the model declares nothing.
       if (ids.empty()) {
         if (status == 2) return nullptr;
@@ -823,8 +876,16 @@ void vdm_NASLibScanGridTable(vdm_NASLib* lib, const char* name, int* error)
     }
   }
   // Each library scans its records; a record of another superelement hands
-  // the rest of the block to that one's library.
-  for (vdm_NASLib* part = lib; part;) part = NASScanGridRecords(part, name, error);
+  // the rest of the block to that one's library. A table whose acoustic
+  // points carry pressures is scanned again for them.
+  int64_t start = 0;
+  vdm_NASLibioTell(lib->io, &start);
+  NASGridPass pass;
+  for (vdm_NASLib* part = lib; part;) part = NASScanGridRecords(part, name, &pass, error);
+  if (*error || !pass.pressure || pass.points == 0) return;
+  pass.pass = 1;
+  vdm_NASLibioSeek(lib->io, start);
+  for (vdm_NASLib* part = lib; part;) part = NASScanGridRecords(part, name, &pass, error);
 }
 
 // Displacement-type entries (classes -42, -24): word 0 the node id times
@@ -880,6 +941,9 @@ void vdm_NASLibReadGridTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
     if (err || n < width) return;
     int index = 0;
     vis_IdTranIndex(lib->nodeidtran, plainid ? words[0] : words[0] / 10, &index);
+    // Structural grids and acoustic points of a model with acoustic
+    // elements go to their own datasets.
+    if (kind == kGridInfoKind && !NASGridPointKept(lib, row, words[1])) index = 0;
     // Over an id set the entries of the model's grids follow one another.
     const int64_t place = hasindex ? (index > 0 ? sequence++ : -1) : index - 1;
     // A selection names grids by their index, over an id set too.
@@ -923,10 +987,12 @@ constexpr int kHistEntryWords = 64;
 // record with their values.
 struct NASHistRun {
   int row = 0, subcase = 0, nvalues = 0, cplx = 0, approach = 0, nsteps = 0;
+  int valuetype = 0;  // of the step-value list, 0 for none
   bool plain = false;
   int64_t position = 0;
   int records = 0;
   std::vector<int> nodes;
+  std::vector<int> stepids;  // empty: the steps are numbered from 1
   std::vector<double> values;
   char title[129] = "", subtitle[129] = "", label[129] = "";
 };
@@ -940,13 +1006,35 @@ int NASHistValueType(int approach)
   return type >= 1 && type <= 3 ? type : 0;
 }
 
+// The steps of a record of real or complex modes (attribute types 4 and 7).
+// Its entries lead with the mode's eigenvalue or with the mode number: a
+// word that holds a small positive integer (below 2^23) reads as a
+// subnormal real, which no eigenvalue is, so a record whose first words
+// all do so numbers its steps by them. Otherwise the steps are numbered
+// from 1 and real modes list their eigenvalues (a complex eigenvalue does
+// not fit one word, so complex modes list none).
+void NASHistModeSteps(NASHistRun* run, int atttype, const std::vector<int>& ids,
+                      const std::vector<float>& firsts)
+{
+  bool numbers = !ids.empty() && ids.size() == firsts.size();
+  for (size_t k = 0; numbers && k < ids.size(); ++k)
+    numbers = ids[k] >= 1 && ids[k] < (1 << 23) && std::fabs(firsts[k]) < FLT_MIN;
+  if (numbers) {
+    run->stepids = ids;
+    run->valuetype = 0;
+  } else {
+    run->stepids.clear();
+    run->valuetype = atttype == 4 ? 4 : 0;
+  }
+}
+
 // The companions of a history; "" names where memory ran out.
 bool NASHistCompanions(vdm_NASLib* lib, const NASHistRun& run, char index[256], char steps[256],
                        char values[256])
 {
   return vdm_NASLibDefHistCompanions(lib, 1, int(run.nodes.size()), run.nodes.data(), run.nsteps,
-                                     nullptr, NASHistValueType(run.approach), run.values.data(),
-                                     index, steps, values) != 0;
+                                     run.stepids.empty() ? nullptr : run.stepids.data(),
+                                     run.valuetype, run.values.data(), index, steps, values) != 0;
 }
 
 // The history datasets of a finished run; false when memory ran out
@@ -979,7 +1067,7 @@ bool NASDeclareHistory(vdm_NASLib* lib, const char* name, const NASHistRun& run)
                       partcplx);
     vdm_NASDataLocSetTypeIndex(loc, run.row);
     vdm_NASDataLocSetOpt1(loc, run.plain ? 1 : 0);
-    vdm_NASLibSetStepLinks(ds, NASHistValueType(run.approach), index, steps, values);
+    vdm_NASLibSetStepLinks(ds, run.valuetype, index, steps, values);
     vdm_NASLibSetDatasetAtts(ds, run.title, run.subtitle, run.label, partcplx, 0, 0, name);
     vdm_NASLibAddDataset(lib, loc, ds);
   }
@@ -1019,9 +1107,11 @@ void vdm_NASLibScanGridTable2(vdm_NASLib* lib, const char* name, int* error)
     const bool readable = valid && approach >= 0 && approach < 16 && row > 0 &&
                           row < kNumNodeRows && lib->frame.numnode > 0 &&
                           width >= start + nvalues && width <= kHistEntryWords;
-    // The data record: one entry a step, its step value first.
+    // The data record: one entry a step, its step value (or mode number)
+    // first.
+    std::vector<int> firstids;
     std::vector<float> firsts;
-    if (!vdm_NASLibReadStepEntries(lib, readable, words, width, nullptr, &firsts, &status)) {
+    if (!vdm_NASLibReadStepEntries(lib, readable, words, width, &firstids, &firsts, &status)) {
       *error = 1;
       return;
     }
@@ -1048,6 +1138,9 @@ void vdm_NASLibScanGridTable2(vdm_NASLib* lib, const char* name, int* error)
       run.nsteps = nsteps;
       run.position = position;
       run.values = values;
+      run.valuetype = NASHistValueType(approach);
+      const int atttype = kApproaches[approach].atttype;
+      if (atttype == 4 || atttype == 7) NASHistModeSteps(&run, atttype, firstids, firsts);
       vdm_NASLibGetTitles(lib, ident, run.title, run.subtitle, run.label);
     }
     ++run.records;

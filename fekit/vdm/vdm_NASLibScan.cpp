@@ -23,7 +23,6 @@
 namespace {
 
 constexpr const char* kScanName = "vdm_NASLib_OpenOUTPUT2";
-constexpr int kScratchBytes = 2048;
 
 enum NASFamily : unsigned char {
   kFamSkip,
@@ -399,11 +398,6 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more)
   }
   vdm_NASLibioGetInteger(lib->io, 1, &lib->word64);
   vdm_NASLibioGetInteger(lib->io, 2, &lib->swap);
-  if (!lib->scratch) lib->scratch = static_cast<char*>(vsy_Malloc(kScratchBytes));
-  if (!lib->scratch) {
-    NASScanFail(lib, SYS_ERROR_MEMORY, "Allocation");
-    return;
-  }
   lib->flavour = (std::strncmp(lib->label, "NX", 2) == 0 || lib->label[0] == '2') ? 7 : 2;
   lib->param3 = 6;
   lib->param2 = 3;

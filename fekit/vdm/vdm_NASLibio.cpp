@@ -2,7 +2,6 @@
 
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
-#include "vsy/vsy_FileBuffer_p.h"
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_MemUtil.h"
 
@@ -12,21 +11,33 @@
 
 struct vdm_NASLibio {
   int ierr;
-  FILE* fp;
-  int64_t fpos;   // byte position of the stream
+  FILE* fp;       // unbuffered: the read window below does the buffering
+  int64_t fpos;   // byte position of the reader in the file
   int64_t fsize;  // bytes in the file
   int ws;         // bytes per word
   int nolabel;
   int swapped;
+  // The read window: bytes winpos .. winpos + winlen - 1 of the file, read in
+  // one go. The reader's place lies within it (winpos <= fpos <=
+  // winpos + winlen) and the stream stands at its end. Physical records that
+  // lie in it are used where they stand instead of being copied out.
+  unsigned char* win;
+  int64_t winpos;
+  int64_t winlen;
   int64_t capacity;     // words the data buffer holds (one physical record)
   int64_t vcapacity;    // words the view holds (one read, which may span records)
-  unsigned char* data;  // the physical record in hand, words in machine order
+  unsigned char* data;  // a physical record that cannot stay in the window
   unsigned char* view;  // the words of reads that span records, machine order
+  // The physical record in hand, words in machine order: in the window
+  // (recwin set) or the data buffer.
+  const unsigned char* rec;
   // The words delivered by the last read: the view, or (a read within the
-  // record in hand) that record's words themselves, which stay until the
-  // next read loads another record.
+  // record in hand, vprec set) that record's words themselves, which stay
+  // until the next read loads another record.
   const unsigned char* vp;
   int64_t nview;  // words delivered
+  int recwin;
+  int vprec;
   int loaded;
   int64_t position;
   int64_t words;
@@ -35,7 +46,6 @@ struct vdm_NASLibio {
   int flag;
   int64_t blocklen;
   int intcopyoff;
-  char* iobuf;  // the stream's buffer, freed after fclose
 };
 
 namespace {
@@ -43,6 +53,9 @@ namespace {
 using Io = vdm_NASLibio;
 
 constexpr int64_t kInitialCapacity = 100000;
+// Bytes the read window holds: many physical records of the common size
+// (4,098 words), small enough to stay in the processor's cache.
+constexpr int64_t kWindowBytes = int64_t(1) << 18;
 constexpr int kMaxFlag = (INT32_MAX - 1) / 10;
 
 bool IoFormat(Io* p)
@@ -73,21 +86,93 @@ int64_t IoWordAt(const Io* p, const unsigned char* buf, int64_t i)
   return v;
 }
 
+bool IoGrow(Io* p, int64_t need);
+
+// Before the window's bytes change: the record in hand, when it stands in the
+// window, moves to the data buffer with the words a read delivered from it.
+// It stays until another record replaces it, as Restore may go back into it
+// after its logical record ended.
+bool IoDetach(Io* p)
+{
+  if (!p->recwin) return true;
+  if (!IoGrow(p, p->words)) return false;
+  const int64_t off = p->vprec ? p->vp - p->rec : 0;
+  std::memcpy(p->data, p->rec, size_t(p->words * p->ws));
+  p->rec = p->data;
+  if (p->vprec) p->vp = p->rec + off;
+  p->recwin = 0;
+  return true;
+}
+
+// Makes the window start at the reader's place and hold at least need bytes
+// (need <= kWindowBytes, within the file), keeping the bytes it holds from
+// there on and reading as many more as it has room for.
+bool IoFill(Io* p, int64_t need)
+{
+  if (!p->win) {
+    p->win = static_cast<unsigned char*>(vsy_Malloc(size_t(kWindowBytes)));
+    if (!p->win) {
+      p->ierr = SYS_ERROR_MEMORY;
+      return false;
+    }
+  }
+  if (!IoDetach(p)) return false;
+  const int64_t keep = p->winpos + p->winlen - p->fpos;
+  if (keep > 0) std::memmove(p->win, p->win + (p->fpos - p->winpos), size_t(keep));
+  p->winpos = p->fpos;
+  p->winlen = keep;
+  int64_t room = kWindowBytes - keep;
+  if (room > p->fsize - (p->winpos + keep)) room = p->fsize - (p->winpos + keep);
+  if (room > 0) p->winlen += int64_t(std::fread(p->win + keep, 1, size_t(room), p->fp));
+  if (p->winlen < need) return IoFormat(p);
+  return true;
+}
+
+// bytes from the reader's place copied to dst: from the window, which is
+// filled again when they do not all stand in it; a read larger than the
+// window goes from the file straight to dst once the window is used up.
 bool IoRaw(Io* p, void* dst, int64_t bytes)
 {
   if (bytes < 0 || bytes > IoLeft(p)) return IoFormat(p);
-  if (bytes == 0) return true;
-  const size_t got = std::fread(dst, 1, size_t(bytes), p->fp);
+  int64_t avail = p->winpos + p->winlen - p->fpos;
+  if (bytes > avail && bytes <= kWindowBytes) {
+    if (!IoFill(p, bytes)) return false;
+    avail = p->winlen;
+  }
+  auto* out = static_cast<unsigned char*>(dst);
+  const int64_t first = bytes < avail ? bytes : avail;
+  if (first > 0) std::memcpy(out, p->win + (p->fpos - p->winpos), size_t(first));
+  p->fpos += first;
+  if (first == bytes) return true;
+  // The window's bytes stay as they are: a record in hand there stays valid.
+  const size_t got = std::fread(out + first, 1, size_t(bytes - first), p->fp);
   p->fpos += int64_t(got);
-  if (got != size_t(bytes)) return IoFormat(p);
+  p->winpos = p->fpos;
+  p->winlen = 0;
+  if (got != size_t(bytes - first)) return IoFormat(p);
+  return true;
+}
+
+// bytes (at most kWindowBytes, checked against the file by the caller) from
+// the reader's place, where they stand in the window.
+bool IoTake(Io* p, int64_t bytes, const unsigned char** at)
+{
+  if (bytes > p->winpos + p->winlen - p->fpos && !IoFill(p, bytes)) return false;
+  *at = p->win + (p->fpos - p->winpos);
+  p->fpos += bytes;
   return true;
 }
 
 bool IoSeekTo(Io* p, int64_t pos)
 {
   if (pos < 0 || pos > p->fsize) return IoFormat(p);
+  if (pos >= p->winpos && pos <= p->winpos + p->winlen) {
+    p->fpos = pos;
+    return true;
+  }
   if (vsy_FileSeek64(p->fp, pos, SEEK_SET) != 0) return IoFormat(p);
-  p->fpos = pos;
+  p->fpos = p->winpos = pos;
+  p->winlen = 0;
   return true;
 }
 
@@ -207,17 +292,42 @@ void IoFreeBuffers(Io* p)
   vsy_Free(p->data);
   vsy_Free(p->view);
   p->data = p->view = nullptr;
-  p->vp = nullptr;
+  p->rec = p->vp = nullptr;
+  p->recwin = p->vprec = 0;
   p->capacity = p->vcapacity = 0;
   p->nview = 0;
   p->loaded = 0;
 }
 
-// A physical record of n words into the data buffer.
+// A physical record of n words becomes the record in hand: where it stands in
+// the read window, or (a record larger than the window, or one of a
+// byte-reversed file, whose words are turned) copied into the data buffer.
 bool IoBlock(Io* p, int64_t n)
 {
   if (n < 0 || n * p->ws + 8 > IoLeft(p)) return IoFormat(p);
-  if (!IoGrow(p, n) || !IoFixed(p, n, p->data)) return false;
+  // The record in hand, and a view of its words, are given up: the window
+  // need not keep them.
+  p->loaded = 0;
+  p->rec = p->data;
+  p->recwin = p->vprec = 0;
+  p->nview = 0;
+  const int64_t bytes = n * p->ws;
+  if (!p->swapped && bytes + 4 <= kWindowBytes) {
+    int64_t bc;
+    const unsigned char* at = nullptr;
+    if (!IoCount(p, &bc)) return false;
+    if (bc != bytes || bc + 4 > IoLeft(p)) return IoFormat(p);
+    if (!IoTake(p, bc + 4, &at)) return false;
+    int32_t tail;
+    std::memcpy(&tail, at + bc, 4);
+    if (tail != bc) return IoFormat(p);
+    p->rec = at;
+    p->recwin = 1;
+  } else {
+    if (!IoGrow(p, n) || !IoFixed(p, n, p->data)) return false;
+    p->rec = p->data;
+    p->recwin = 0;
+  }
   p->words = n;
   p->position = 0;
   p->loaded = 1;
@@ -237,9 +347,10 @@ void IoCopyInts(const Io* p, int* ints, const unsigned char* src, int64_t n)
 bool IoDeliver(Io* p, int* ints, int64_t at, int64_t take, bool toints)
 {
   if (!IoGrowView(p, at + take)) return false;
-  const unsigned char* src = p->data + p->position * p->ws;
+  const unsigned char* src = p->rec + p->position * p->ws;
   std::memcpy(p->view + at * p->ws, src, size_t(take * p->ws));
   p->vp = p->view;
+  p->vprec = 0;
   p->nview = at + take;
   if (ints && toints) IoCopyInts(p, ints + at, src, take);
   p->position += take;
@@ -253,12 +364,18 @@ bool IoDeliver(Io* p, int* ints, int64_t at, int64_t take, bool toints)
 bool IoBlockToView(Io* p, int* ints, int64_t at, int64_t n, bool toints)
 {
   if (n < 0 || n * p->ws + 8 > IoLeft(p)) return IoFormat(p);
+  p->loaded = 0;
+  p->rec = p->data;
+  p->recwin = 0;
   if (!IoGrowView(p, at + n)) return false;
   unsigned char* dst = p->view + at * p->ws;
   if (!IoFixed(p, n, dst)) return false;
   p->vp = p->view;
+  p->vprec = 0;
   p->nview = at + n;
   if (ints && toints) IoCopyInts(p, ints + at, dst, n);
+  p->rec = dst;
+  p->recwin = 0;
   p->words = p->position = n;
   p->loaded = 1;
   return true;
@@ -294,6 +411,22 @@ int IoEndStatus(const Io* p)
   }
 }
 
+// An entry of the record in hand, then the rest of its logical record passed
+// over. The words are copied before the walk, which may fill the window again.
+[[gnu::noinline]] void IoReadEntryToEnd(Io* p, int* ints, int n, int* count, int* status, int* err)
+{
+  const unsigned char* src = p->rec + p->position * p->ws;
+  if (ints && (p->ws == 8 || !p->intcopyoff)) IoCopyInts(p, ints, src, n);
+  p->vp = src;
+  p->vprec = 1;
+  p->nview = n;
+  p->position += n;
+  *count = n;
+  *status = 0;
+  *err = 0;
+  IoReadToEnd(p, n, count, status, err);
+}
+
 bool IoHeader(Io* p, char* name, int* trailer, int* recordnumber, int* header)
 {
   unsigned char w[64];
@@ -312,6 +445,7 @@ bool IoHeader(Io* p, char* name, int* trailer, int* recordnumber, int* header)
       if (!IoGrowView(p, 8)) return false;
       std::memcpy(p->view, w, size_t(bc));
       p->vp = p->view;
+      p->vprec = 0;
       p->nview = 8;
       return true;
     }
@@ -333,10 +467,11 @@ bool IoHeader(Io* p, char* name, int* trailer, int* recordnumber, int* header)
     return false;
   *recordnumber = IoLow32(IoWordAt(p, w, 0));
   if (!IoKey(p, &key) || key < 2 || !IoBlock(p, key) || !IoGrowView(p, p->words)) return false;
-  std::memcpy(p->view, p->data, size_t(p->words * p->ws));
+  std::memcpy(p->view, p->rec, size_t(p->words * p->ws));
   p->vp = p->view;
+  p->vprec = 0;
   p->nview = p->words;
-  for (int k = 0; k < 4 && k < p->words; ++k) header[k] = IoLow32(IoWordAt(p, p->data, k));
+  for (int k = 0; k < 4 && k < p->words; ++k) header[k] = IoLow32(IoWordAt(p, p->rec, k));
   for (;;) {
     if (!IoKey(p, &key)) return false;
     if (key == -3) break;
@@ -378,9 +513,10 @@ void vdm_NASLibioClose(vdm_NASLibio* p)
 {
   if (p->fp) std::fclose(p->fp);
   p->fp = nullptr;
-  vsy_Free(p->iobuf);
-  p->iobuf = nullptr;
   IoFreeBuffers(p);
+  vsy_Free(p->win);
+  p->win = nullptr;
+  p->winpos = p->winlen = 0;
 }
 
 void vdm_NASLibioOpen(vdm_NASLibio* p, const char* path, int* err)
@@ -394,11 +530,15 @@ void vdm_NASLibioOpen(vdm_NASLibio* p, const char* path, int* err)
     *err = p->ierr = SYS_ERROR_FILE;
     return;
   }
-  // Physical records of 16 KB are read in file order.
-  p->iobuf = vsy_FileGiveBuffer(p->fp);
+  // The read window buffers the stream; a buffer of the stream's own would
+  // only copy every byte once more.
+  std::setvbuf(p->fp, nullptr, _IONBF, 0);
   p->fpos = 0;
   p->fsize = 0;
   if (vsy_FileSeek64(p->fp, 0, SEEK_END) == 0) p->fsize = vsy_FileTell64(p->fp);
+  // The window is empty where the stream now stands.
+  p->winpos = p->fsize;
+  p->winlen = 0;
   bool ok = p->fsize > 0 && IoSeekTo(p, 0);
   uint32_t first = 0;
   if (ok) ok = IoRaw(p, &first, 4);
@@ -503,22 +643,27 @@ void vdm_NASLibioRead(vdm_NASLibio* p, int* ints, int n, int toend, int* count, 
                       int* err)
 {
   // The common read of an entry: words of the record in hand, which then
-  // serve as the view. Everything else takes the general road.
+  // serve as the view. Everything else takes the general road. The copy to
+  // ints comes last, so that this stays a short call that saves no
+  // registers.
   if (p->loaded && !p->flag && !p->ierr && p->fp && n > 0 && n <= p->words - p->position) {
-    const unsigned char* src = p->data + p->position * p->ws;
-    if (ints && (p->ws == 8 || !p->intcopyoff)) {
-      if (p->ws == 4)
-        std::memcpy(ints, src, size_t(n) * 4);
-      else
-        IoCopyInts(p, ints, src, n);
+    if (toend) {
+      IoReadEntryToEnd(p, ints, n, count, status, err);
+      return;
     }
+    const unsigned char* src = p->rec + p->position * p->ws;
     p->vp = src;
+    p->vprec = 1;
     p->nview = n;
     p->position += n;
     *count = n;
     *status = 0;
     *err = 0;
-    if (toend) IoReadToEnd(p, n, count, status, err);
+    if (!ints) return;
+    if (p->ws == 8)
+      IoCopyInts(p, ints, src, n);
+    else if (!p->intcopyoff)
+      std::memcpy(ints, src, size_t(n) * 4);
     return;
   }
   IoReadRecords(p, ints, n, toend, count, status, err);
@@ -541,6 +686,7 @@ void IoReadRecords(Io* p, int* ints, int n, int toend, int* count, int* status, 
   int64_t delivered = 0;
   int64_t want = n;
   p->nview = 0;
+  p->vprec = 0;
   bool needload = true;
   if (!p->loaded) {
     int key = 0;
@@ -639,7 +785,7 @@ void vdm_NASLibioPeekData(vdm_NASLibio* p, int* ints, int n, int* count, int* st
   const int64_t rem = p->words - p->position;
   const int64_t take = n < rem ? (n > 0 ? n : 0) : rem;
   if (take > 0) {
-    const unsigned char* src = p->data + p->position * p->ws;
+    const unsigned char* src = p->rec + p->position * p->ws;
     for (int64_t k = 0; k < take; ++k) ints[k] = IoLow32(IoWordAt(p, src, k));
   }
   *count = int(take);

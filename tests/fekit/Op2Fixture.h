@@ -74,6 +74,13 @@ class Op2Image {
     Count(int64_t(words.size()) * m_ws);
   }
   void Key(int64_t k) { Record({k}); }
+  // A record of n words of zero, which read the same in either byte order.
+  void Zeros(int64_t n)
+  {
+    Count(n * m_ws);
+    m_bytes.append(size_t(n * m_ws), '\0');
+    Count(n * m_ws);
+  }
   // A record of single reals (4-byte files) or doubles (8-byte files).
   void Reals(const std::vector<double>& values)
   {

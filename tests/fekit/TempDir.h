@@ -32,8 +32,13 @@ class TempDir {
   const std::string& Path() const { return m_path; }
   std::string File(const std::string& name) const { return m_path + "/" + name; }
 
+  // A file written again is made anew: the file system flushes a file cut
+  // to nothing and written again when it is closed, which in tests that
+  // write one file many times costs more than everything else.
   std::string Write(const std::string& name, const std::string& bytes) const
   {
+    std::error_code ec;
+    std::filesystem::remove(File(name), ec);
     std::ofstream(File(name), std::ios::binary) << bytes;
     return File(name);
   }

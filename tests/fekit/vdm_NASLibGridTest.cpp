@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -697,6 +698,187 @@ TEST(NASLibGrid, HistoriesOfSortTwoTables)
   }
 }
 
+// A structural tetrahedron on grids 1-4 and, with fluid set, an acoustic
+// pressure tetrahedron on grids 5-8 (without the structure: grids 5-8
+// alone); then a static displacement table of subcase 1 and a velocity
+// table of subcase 2 over grids 1-8, whose entries give grids 1-4 as
+// structural grids (point type 1) and 5-8 as acoustic points (point type
+// 2), node n's values 10 n + k; and constraint forces of grids 2 and 6.
+Op2Image AcousticFixture(int ws, bool structure, bool fluid)
+{
+  Op2Image img(ws, false);
+  img.Label("NX2019.2", "2019   2   0");
+  Op2Words grids{{4501, 45, 1}, ws};
+  for (int k = 1; k <= 8; ++k) grids.I(k).I(0).F(k % 2).F(k % 3).F(k > 4).I(0).I(0).I(0);
+  img.Block("GEOM1   ", {grids.w});
+  std::vector<std::vector<int64_t>> elements;
+  if (structure) {
+    Op2Words tet{{5508, 55, 217}, ws};
+    tet.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
+    elements.push_back(tet.w);
+  }
+  if (fluid) {
+    Op2Words tet{{9901, 99, 9993}, ws};
+    tet.I(20).I(2).I(5).I(6).I(7).I(8).I(0).I(0).I(0).I(0).I(0).I(0);
+    elements.push_back(tet.w);
+  }
+  img.Block("GEOM2   ", elements);
+  const auto entries = [&](std::initializer_list<int> nodes) {
+    Op2Words e{{}, ws};
+    for (int n : nodes) {
+      e.I(10 * n + 1).I(n > 4 ? 2 : 1);
+      for (int k = 1; k <= 6; ++k) e.F(10 * n + k);
+    }
+    return e.w;
+  };
+  img.Block("OUGV1   ", {GridIdent(ws, 1, 1, 1, 0, 0.0, 1, 8), entries({1, 2, 3, 4, 5, 6, 7, 8})});
+  img.Block("OVG1    ", {GridIdent(ws, 1, 10, 2, 0, 0.0, 1, 8), entries({5, 1, 6, 2, 7, 3, 8, 4})});
+  img.Block("OQG1    ", {GridIdent(ws, 1, 3, 1, 0, 0.0, 1, 8), entries({2, 6})});
+  img.EndOfData();
+  return img;
+}
+
+// A model with acoustic pressure elements: the displacements and velocities
+// of its grid tables are read over the structural grids and, from a second
+// pass over the same tables, the pressures and their rates over the
+// acoustic points; a model of acoustic elements alone gets the pressures
+// only, of every point; one without them every grid in one dataset as
+// before. Other tables keep the structural grids.
+TEST(NASLibGrid, AcousticPointsGetTheirPressures)
+{
+  const struct {
+    bool structure, fluid;
+    std::vector<int> dnodes, vnodes, pnodes, prnodes, rnodes;
+  } rows[] = {
+      {true, true, {1, 2, 3, 4}, {1, 2, 3, 4}, {5, 6, 7, 8}, {5, 6, 7, 8}, {2}},
+      {false, true, {}, {}, {1, 2, 3, 4, 5, 6, 7, 8}, {1, 2, 3, 4, 5, 6, 7, 8}, {2}},
+      {true, false, {1, 2, 3, 4, 5, 6, 7, 8}, {1, 2, 3, 4, 5, 6, 7, 8}, {}, {}, {2, 6}},
+  };
+  for (int ws : {4, 8})
+    for (const auto& row : rows) {
+      SCOPED_TRACE(testing::Message()
+                   << ws << (row.structure ? " structure" : "") << (row.fluid ? " fluid" : ""));
+      TempDir dir;
+      GridLib owner =
+          GridOpen(dir.Write("a.op2", AcousticFixture(ws, row.structure, row.fluid).Bytes()));
+      vdm_NASLib* lib = owner.get();
+      ASSERT_EQ(vdm_NASLibError(lib), 0);
+      auto ds = kittest::Op2DatasetIndex(lib);
+      // The values of a dataset by grid id: its id set when it has one, else
+      // every node of the model.
+      const auto byid = [&](const std::string& name, int per) {
+        std::map<int, std::vector<float>> out;
+        if (!ds.count(name)) return out;
+        const std::vector<float> v = kittest::Op2ReadDataset(lib, ds[name]);
+        const std::string set = GridAttText(lib, ds[name], "Link.Index");
+        std::vector<int> nodes;
+        if (!set.empty()) {
+          const std::vector<float> raw = kittest::Op2ReadDataset(lib, ds[set]);
+          nodes.resize(raw.size());
+          std::memcpy(nodes.data(), raw.data(), raw.size() * sizeof(int));
+        } else {
+          for (int k = 1; k <= int(v.size()) / per; ++k) nodes.push_back(k);
+        }
+        for (size_t k = 0; k < nodes.size() && (k + 1) * size_t(per) <= v.size(); ++k) {
+          int id = 0;
+          vis_IdTranGetId(lib->nodeidtran, nodes[k], &id);
+          out[id].assign(v.begin() + long(k) * per, v.begin() + long(k + 1) * per);
+        }
+        return out;
+      };
+      // A dataset over an id set lists exactly the grids given; one over
+      // every node holds their values at theirs.
+      const auto expect = [&](const std::string& name, const std::vector<int>& nodes, int per) {
+        EXPECT_EQ(ds.count(name), nodes.empty() ? 0u : 1u) << name;
+        if (!ds.count(name)) return;
+        const auto got = byid(name, per);
+        const bool whole = GridAttText(lib, ds[name], "Link.Index").empty();
+        std::vector<int> ids;
+        for (const auto& [id, values] : got)
+          if (!whole || std::find(nodes.begin(), nodes.end(), id) != nodes.end()) {
+            ids.push_back(id);
+            for (int k = 0; k < per; ++k)
+              EXPECT_EQ(values[size_t(k)], float(10 * id + k + 1)) << name << " " << id;
+          }
+        EXPECT_EQ(ids, nodes) << name;
+      };
+      expect("D.N:1:1", row.dnodes, 6);
+      expect("V.N:2:1", row.vnodes, 6);
+      expect("PRES.N:1:1", row.pnodes, 1);
+      expect("PRES_DOT.N:2:1", row.prnodes, 1);
+      expect("R.N:1:1", row.rnodes, 6);
+    }
+}
+
+// Sort-2 eigenvectors of grids 2 and 4 over two modes: in subcase 4 each
+// entry leads with the mode's eigenvalue, in subcase 5 with the mode number
+// (modes 3 and 7), in subcase 6 complex modes with their eigenvalue's real
+// part. Grid g's value k of step s is 100 g + 10 s + k.
+Op2Image ModeHistFixture(int ws, bool swap)
+{
+  Op2Image img(ws, swap);
+  img.Label("NX2019.2", "2019   2   0");
+  kittest::Op2OneTetrahedron(img, ws);
+  std::vector<std::vector<int64_t>> records;
+  for (int subcase : {4, 5, 6})
+    for (int g : {2, 4}) {
+      const int approach = subcase == 6 ? 9 : 2;
+      records.push_back(
+          HistIdent(ws, approach, 2001, subcase, g, subcase == 6 ? 2 : 1, subcase == 6 ? 14 : 8));
+      Op2Words e{{}, ws};
+      for (int st = 1; st <= 2; ++st) {
+        if (subcase == 5)
+          e.I(st == 1 ? 3 : 7);
+        else
+          e.F(st == 1 ? 39.5 : 158.0);
+        e.I(1);
+        for (int k = 1; k <= (subcase == 6 ? 12 : 6); ++k) e.F(100 * g + 10 * st + k);
+      }
+      records.push_back(e.w);
+    }
+  img.Block("OUGV2   ", records);
+  img.EndOfData();
+  return img;
+}
+
+// Histories of modes: entries that lead with eigenvalues give an eigenvalue
+// list, entries that lead with mode numbers number the steps by them.
+TEST(NASLibGrid, ModeHistoriesListEigenvaluesOrNumberTheModes)
+{
+  for (int ws : {4, 8}) {
+    SCOPED_TRACE(ws);
+    TempDir dir;
+    GridLib owner = GridOpen(dir.Write("m.op2", ModeHistFixture(ws, ws == 8).Bytes()));
+    vdm_NASLib* lib = owner.get();
+    ASSERT_EQ(vdm_NASLibError(lib), 0);
+    auto ds = kittest::Op2DatasetIndex(lib);
+    ASSERT_TRUE(ds.count("HIST.D.N:4"));
+    ASSERT_TRUE(ds.count("HIST.D.N:5"));
+    ASSERT_TRUE(ds.count("HIST.D.N:6"));
+    const auto ints = [&](const std::string& name) {
+      const std::vector<float> raw = kittest::Op2ReadDataset(lib, ds[name]);
+      std::vector<int> out(raw.size());
+      std::memcpy(out.data(), raw.data(), raw.size() * sizeof(int));
+      return out;
+    };
+    const std::string eigen = GridAttText(lib, ds["HIST.D.N:4"], "Link.Eigenvalue");
+    ASSERT_TRUE(ds.count(eigen)) << eigen;
+    EXPECT_EQ(eigen.rfind("HIST.EIGENVALUE.T", 0), 0u);
+    EXPECT_EQ(kittest::Op2ReadDataset(lib, ds[eigen]), (std::vector<float>{39.5f, 158.0f}));
+    EXPECT_EQ(ints(GridAttText(lib, ds["HIST.D.N:4"], "Link.Step")), (std::vector<int>{1, 2}));
+    EXPECT_EQ(GridAttText(lib, ds["HIST.D.N:5"], "Link.Eigenvalue"), "");
+    EXPECT_EQ(ints(GridAttText(lib, ds["HIST.D.N:5"], "Link.Step")), (std::vector<int>{3, 7}));
+    EXPECT_EQ(GridAttText(lib, ds["HIST.D.N:6"], "Link.Eigenvalue"), "");
+    EXPECT_EQ(ints(GridAttText(lib, ds["HIST.D.N:6"], "Link.Step")), (std::vector<int>{1, 2}));
+    for (const char* name : {"HIST.D.N:4", "HIST.D.N:5"}) {
+      const std::vector<float> v = kittest::Op2ReadDataset(lib, ds[name]);
+      ASSERT_EQ(v.size(), 24u) << name;
+      EXPECT_EQ(v[0], 211.0f) << name;
+      EXPECT_EQ(v[23], 426.0f) << name;
+    }
+  }
+}
+
 // Every prefix of the result fixture opens or fails cleanly, and every
 // dataset it declared reads back within its record length.
 TEST(NASLibGrid, TruncatedCopies)
@@ -711,6 +893,10 @@ TEST(NASLibGrid, TruncatedCopies)
         << HistFixture(4, false).Bytes();
     std::ofstream(std::string(seeds) + "/seed_random8", std::ios::binary)
         << RandomFixture(8).Bytes();
+    std::ofstream(std::string(seeds) + "/seed_mode_hist4", std::ios::binary)
+        << ModeHistFixture(4, false).Bytes();
+    std::ofstream(std::string(seeds) + "/seed_acoustic_points4", std::ios::binary)
+        << AcousticFixture(4, true, true).Bytes();
   }
   for (int ws : {4, 8}) {
     const Op2Image image = GridFixture(ws, ws == 8, ws == 8);

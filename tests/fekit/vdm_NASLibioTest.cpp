@@ -69,7 +69,10 @@ struct Op2BlockWalk {
 std::vector<Op2BlockWalk> Op2Walk(vdm_NASLibio* io, int* endcode, size_t bufwords = size_t(1) << 21)
 {
   std::vector<Op2BlockWalk> blocks;
-  std::vector<int> buf(bufwords);
+  // One buffer for every walk: many walks of truncated copies would
+  // otherwise clear a fresh one each.
+  static std::vector<int> buf;
+  if (buf.size() < bufwords) buf.resize(bufwords);
   for (;;) {
     Op2BlockWalk b{};
     vdm_NASLibioTell(io, &b.pos);
@@ -84,7 +87,7 @@ std::vector<Op2BlockWalk> Op2Walk(vdm_NASLibio* io, int* endcode, size_t bufword
     for (int rec = 0;; ++rec) {
       int count = 0, status = 0, err = 0;
       if (rec == 0) {
-        vdm_NASLibioRead(io, buf.data(), int(buf.size()), 1, &count, &status, &err);
+        vdm_NASLibioRead(io, buf.data(), int(bufwords), 1, &count, &status, &err);
         b.words += count;
       } else if (rec == 1) {
         do {
@@ -920,3 +923,151 @@ TEST(NASLibioFixtures, TruncatedCopiesStopWithoutCrashing)
 }
 
 }  // namespace
+
+namespace {
+
+// The reader's read window holds 256 KB from where it is filled; the first
+// fill starts at the file's start. A block whose lead-in record ends 1 KB
+// short of the window's end plus lead words, then short logical records (one
+// physical record of 1 to 3 words each, words numbered through the file)
+// across that end, then (lead 0) records of 5,000 words and of more than the
+// window: with leads of 0 to 15 words the window's end falls into every part
+// of a short record - its keys, its counts, its words - in one of the files.
+// A record of a window's length ends the block.
+struct Op2WindowFile {
+  std::string bytes;
+  std::vector<std::vector<int>> records;  // words of each logical record after the lead-in
+};
+
+Op2WindowFile Op2WindowImage(int ws, bool swapped, int lead)
+{
+  Op2WindowFile f;
+  Op2Image img(ws, swapped);
+  img.Label("XXXXXXXX");
+  img.Head("OUGV1   ", {1, 2, 3, 4, 5, 6, 7}, {});
+  const int64_t window = int64_t(1) << 18;
+  const int64_t before = int64_t(img.Bytes().size()) + 40 + 4 * ws;
+  img.Key(1);
+  img.Record({0});
+  img.Key((window - 1024 - before) / ws + lead);
+  img.Zeros((window - 1024 - before) / ws + lead);
+  img.Key(-4);
+  int next = 1;
+  const int big = 270000 / ws;
+  for (int r = 0; r < (lead == 0 ? 140 : 100); ++r) {
+    const int n = r == 100 ? 5000 : r == 101 ? big : r % 3 + 1;
+    std::vector<int64_t> ph(static_cast<size_t>(n));
+    std::vector<int> words(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) ph[size_t(k)] = words[size_t(k)] = next++;
+    img.Logical({ph}, -5 - r);
+    f.records.push_back(words);
+  }
+  // A window's length more, so that what stood in the window is overwritten.
+  img.Key(1);
+  img.Record({0});
+  img.Key(window / ws);
+  img.Zeros(window / ws);
+  img.Key(-300);
+  img.Tail();
+  img.EndOfData();
+  f.bytes = img.Bytes();
+  return f;
+}
+
+// The words the last read delivered, as the views give them.
+std::vector<int> Op2View(vdm_NASLibio* io, int count)
+{
+  std::vector<int> v(size_t(count) + 1, -1);
+  vdm_NASLibioGetInts(io, 0, count, v.data());
+  v.resize(size_t(count));
+  return v;
+}
+
+}  // namespace
+
+// Records are used where they stand in the reader's window: what a read, its
+// view, a mark and restore, a peek or a seek back give must not depend on
+// where the window's end falls.
+TEST(NASLibioFixtures, ReadsAcrossTheReadWindowsEnd)
+{
+  TempDir dir;
+  const struct {
+    int ws;
+    bool swapped;
+    int leads;
+  } rows[] = {{4, false, 16}, {8, false, 16}, {4, true, 2}};
+  for (const auto& row : rows)
+    for (int lead = 0; lead < row.leads; ++lead) {
+      SCOPED_TRACE(std::to_string(row.ws) + (row.swapped ? " swapped, lead " : ", lead ") +
+                   std::to_string(lead));
+      const Op2WindowFile f = Op2WindowImage(row.ws, row.swapped, lead);
+      const std::string path = dir.Write("window.op2", f.bytes);
+      Op2Label lab;
+      int err = 0, count = 0, status = 0, length = 0;
+      vdm_NASLibio* io = Op2OpenFile(path, &lab, &err);
+      ASSERT_NE(io, nullptr);
+      char name[9];
+      int tr[7], recno, header[4], end;
+      vdm_NASLibioReadHeader(io, name, tr, &recno, header, &end);
+      ASSERT_EQ(end, 0);
+      std::vector<int> ints(70000);
+      vdm_NASLibioRead(io, ints.data(), 0, 1, &count, &status, &err);
+      std::vector<int64_t> starts;
+      bool same = true;
+      for (size_t r = 0; r < f.records.size() && same; ++r) {
+        const std::vector<int>& want = f.records[r];
+        const int n = int(want.size());
+        int64_t at;
+        vdm_NASLibioTell(io, &at);
+        starts.push_back(at);
+        vdm_NASLibioPeekLength(io, &length, &status, &err);
+        same = err == 0 && length == n;
+        if ((r + size_t(lead)) % 2 == 0) {
+          // One word, a mark, the rest and the end of the record; back to the
+          // mark, the rest again from the record kept in hand.
+          vdm_NASLibioRead(io, ints.data(), 1, 0, &count, &status, &err);
+          same = same && count == 1 && ints[0] == want[0];
+          vdm_NASLibioMark(io);
+          vdm_NASLibioRead(io, ints.data(), n + 1, 0, &count, &status, &err);
+          same = same && count == n - 1 && status == 1 &&
+                 Op2View(io, count) == std::vector<int>(want.begin() + 1, want.end());
+          int64_t after;
+          vdm_NASLibioTell(io, &after);
+          vdm_NASLibioRestore(io);
+          if (n > 1) {
+            vdm_NASLibioRead(io, ints.data(), n - 1, 0, &count, &status, &err);
+            same = same && count == n - 1 &&
+                   std::vector<int>(ints.begin(), ints.begin() + count) ==
+                       std::vector<int>(want.begin() + 1, want.end());
+          }
+          vdm_NASLibioSeek(io, after);
+        } else {
+          // The first word, then the second with the rest of the record
+          // passed over: the view still gives the words read.
+          vdm_NASLibioRead(io, ints.data(), 1, n == 1, &count, &status, &err);
+          same = same && count == 1 && ints[0] == want[0];
+          if (n > 1) {
+            vdm_NASLibioRead(io, ints.data(), 1, 1, &count, &status, &err);
+            same = same && count == 1 && ints[0] == want[1] && Op2View(io, 1)[0] == want[1];
+          }
+          same = same && status == 1 && Op2View(io, 1)[0] == want[n > 1 ? 1 : 0];
+        }
+        same = same && err == 0;
+        EXPECT_TRUE(same) << "record " << r;
+      }
+      vdm_NASLibioRead(io, nullptr, 0, 1, &count, &status, &err);
+      vdm_NASLibioRead(io, ints.data(), 1, 0, &count, &status, &err);
+      EXPECT_EQ(status, 2);
+      // Back to every fourth record, last first, and each read whole.
+      for (size_t r = starts.size(); same && r-- > 0;) {
+        if (r % 4 != 0 && r < 99) continue;
+        vdm_NASLibioSeek(io, starts[r]);
+        const int n = int(f.records[r].size());
+        vdm_NASLibioRead(io, ints.data(), int(ints.size()), 1, &count, &status, &err);
+        same = err == 0 && count == n && status == 1 && Op2View(io, n) == f.records[r] &&
+               std::vector<int>(ints.begin(), ints.begin() + n) == f.records[r];
+        EXPECT_TRUE(same) << "again record " << r;
+      }
+      vdm_NASLibioEnd(io);
+    }
+}
