@@ -1320,6 +1320,69 @@ TEST(AnsLibSets, PartialNodalSolution)
   }
 }
 
+// A whole solution of a lattice of more nodes than one piece of the reader
+// holds: every node's values, with node 5 turned; a solution record cut
+// short gives its dataset the fill everywhere, never the values of the
+// pieces read before the cut; a node table that names one node twice
+// (internal 2 taking node 1's id) leaves node 2 with the fill and node 1
+// with the values of internal 2.
+TEST(AnsLibSets, WholeNodalSolutionsReadInPieces)
+{
+  TempDir dir;
+  AnsRstModel m = AnsSetsModel("14.5", {AnsSetsSet(1, 0, 1.0)});
+  m.cells[0] = m.cells[1] = 24;
+  m.cells[2] = 20;
+  const int nn = 25 * 25 * 21;
+  const std::string bytes = AnsRst(m).Bytes();
+  const std::string whole = AnsSetsWrite(dir, "w.rst", bytes);
+  AnsSetsDriven probe;
+  ASSERT_EQ(probe.Open(whole), 0);
+  ASSERT_EQ(probe.lib->frame.numnode, nn);
+  auto word = [&](int64_t at) {
+    int32_t v = 0;
+    std::memcpy(&v, &bytes[size_t(4 * at)], 4);
+    return v;
+  };
+  const int64_t set = probe.lib->setptr[0];
+  const int64_t nsl = set + word(set + 2 + 104);
+  ASSERT_EQ(word(nsl), 2 * 3 * nn);  // the record holds three doubles a node
+  // Cut past the first piece (some ten thousand nodes).
+  std::string cut = bytes.substr(0, size_t(4 * (nsl + 2) + 8 * 3 * (nn - 500)));
+  std::string twice = bytes;
+  const int32_t first = word(probe.lib->ptrnod + 2);
+  std::memcpy(&twice[size_t(4 * (probe.lib->ptrnod + 2 + 1))], &first, 4);
+  const char* names[] = {"whole", "cut short", "node named twice"};
+  const std::string paths[] = {whole, AnsSetsWrite(dir, "c.rst", cut),
+                               AnsSetsWrite(dir, "t.rst", twice)};
+  for (int k = 0; k < 3; ++k)
+    for (int undef : {0, 1}) {
+      SCOPED_TRACE(std::string(names[k]) + (undef ? ", undefined fill" : ""));
+      AnsSetsDriven d;
+      vdm_ANSLibSetMode(d.lib, 1, undef);
+      ASSERT_EQ(d.Open(paths[k]), 0);
+      const AnsSetsDataset ds = d.Results()["D.N:1:1"];
+      ASSERT_EQ(ds.lrec, 6 * nn);
+      const std::vector<float> v = d.Read(ds);
+      int wrong = 0;
+      std::string firstWrong;
+      for (int n = 1; n <= nn; ++n)
+        for (int row = 0; row < 6; ++row) {
+          const float got = v[size_t(6 * (n - 1) + row)];
+          uint32_t bits;
+          std::memcpy(&bits, &got, 4);
+          const bool filled = k == 1 || (k == 2 && n == 2);
+          const int internal = k == 2 && n == 1 ? 2 : n;
+          const bool right = filled ? bits == (undef ? 0xffffffffu : 0u)
+                                    : std::fabs(got - AnsSetsWant(0, internal, row)) <= 1e-2;
+          if (!right && wrong++ == 0)
+            firstWrong = "node " + std::to_string(n) + " row " + std::to_string(row) + ": " +
+                         std::to_string(got);
+        }
+      EXPECT_EQ(wrong, 0) << firstWrong;
+      EXPECT_EQ(v[size_t(6 * nn)], -7.0f);  // nothing past the dataset
+    }
+}
+
 int AnsSetsStopAfter = 0;
 int AnsSetsCalls = 0;
 void AnsSetsStop(void*, void* data)
