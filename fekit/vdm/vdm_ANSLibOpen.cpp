@@ -239,13 +239,19 @@ bool AnsReadRecord(vdm_ANSLib* lib, const int32_t* pos, const int32_t* rel, bool
   }
   if (lib->wordform && lib->release >= 201 && (h.flag & ~kAnsFlagKnown)) return false;
   if (!AnsEncoded(lib, h.flag)) {
+    // Past the head: the data and the trailing length word in one read.
     if (!reals) {
-      if (!AnsGrow(lib->hdr, lib->hdrsize, h.words)) return false;
-      vdm_ANSLibioReadInt(lib->io, 1, int(h.words), lib->hdr, &st);
+      if (!AnsGrow(lib->hdr, lib->hdrsize, h.words + 1)) return false;
+      vdm_ANSLibioReadInt(lib->io, 1, int(h.words + 1), lib->hdr, &st);
       *n = int(h.words);
-      return st == 0 && AnsSkipTrailer(lib);
+      return st == 0;
     }
     if (!AnsGrow(lib->dbl, lib->dblsize, h.words)) return false;
+    if (!(h.flag & (kAnsFlagHalf | kAnsFlagCompressed)) && h.words > 0 && h.words % 2 == 0) {
+      vdm_ANSLibioReadDoubles(lib->io, 1, int(h.words / 2), lib->dbl, &st);
+      *n = int(h.words / 2);
+      return st == 0 && AnsSkipTrailer(lib);
+    }
     static const int32_t zero[2] = {0, 0};
     vdm_ANSLibioSeek64(lib->io, 0, pos, rel ? rel : zero, &st);
     if (st) return false;
