@@ -19,9 +19,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -169,7 +171,9 @@ std::string AnsSetsWrite(const TempDir& dir, const std::string& name, const std:
 std::string AnsSetsBytes(const std::string& path)
 {
   std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
 }
 
 // The DOF table's roots are those of the kit's quantity table.
@@ -1466,9 +1470,11 @@ TEST(AnsLibSets, TruncatedCopiesReadEveryDataset)
     images.push_back(AnsSetsBytes(AnsSetsRealDir() + f));
   ErrorRecorder rec;
   for (const std::string& whole : images) {
+    // Written once and cut shorter in place, longest copy first.
+    const std::string path = AnsSetsWrite(dir, "cut.rst", whole);
     const size_t step = whole.size() > 100000 ? 2039 : 11;
-    for (size_t cut = 0; cut < whole.size(); cut += step) {
-      const std::string path = AnsSetsWrite(dir, "cut.rst", whole.substr(0, cut));
+    for (size_t cut = (whole.size() - 1) / step * step;; cut -= step) {
+      std::filesystem::resize_file(path, cut);
       AnsSetsDriven d;
       const int code = d.Open(path);
       EXPECT_TRUE(code == 0 || code == 6 || code == 8 || code == 12) << cut << " " << code;
@@ -1478,6 +1484,7 @@ TEST(AnsLibSets, TruncatedCopiesReadEveryDataset)
         d.ReadCols(r.second, {1, r.second.ncol}, &off);
         EXPECT_LE(off[2], r.second.lrec);
       }
+      if (cut < step) break;
     }
   }
 }
