@@ -20,7 +20,8 @@
 //   those steps cannot avoid (each shell's corners read, one frame made, its values
 //   written into fresh memory; shell_steps_ratio = that floor / the steps' time).
 // - D.N whole: the byte rate of the record against one fread of the same bytes (goal
-//   >= 0.5); S.EL whole and by columns of 1000 elements against a floor that seeks and
+//   >= 0.5), and against reading the record in pieces converted into the floats of the
+//   dataset (the work no read avoids); S.EL whole and by columns of 1000 elements against a floor that seeks and
 //   reads the same index and stress records (goal: ratio >= 0.5).
 #include <benchmark/benchmark.h>
 
@@ -40,6 +41,7 @@
 
 #include "../tests/fekit/AnsRstFixture.h"
 #include "BenchReadFloor.h"
+#include "BenchScratch.h"
 #include "BenchThreadTime.h"
 #include "vdm/vdm_ANSLib.h"
 #include "vdm/vdm_DataFun.h"
@@ -67,7 +69,7 @@ double RstMedian(std::vector<double> v)
 
 std::string RstPath(int sets)
 {
-  return "/tmp/pyxquarn_ansys_rst_bench_" + std::to_string(sets) + ".rst";
+  return benchscratch::Path("ansys_rst_bench_" + std::to_string(sets) + ".rst");
 }
 
 // Files of shells: 10 plain, 11 with thicknesses and element systems.
@@ -458,7 +460,12 @@ void BM_AnsysRstReadNodal(benchmark::State& state)
   int32_t head[2];
   w.Read(nsl, head, 2);
   std::vector<char> bytes(size_t(head[0]) * 4);
-  std::vector<double> lib, floor;
+  // The values' floor: the same record read in pieces of 32K doubles, each
+  // converted into the dataset's floats in place order (what any read of
+  // the record must do: bring the bytes in, convert them, write them out).
+  std::vector<double> piece(size_t(1) << 15);
+  std::vector<float> converted(values.size());
+  std::vector<double> lib, floor, convert;
   for (auto _ : state)
     for (int r = 0; r < kRstRounds; ++r) {
       double t0 = RstNow();
@@ -469,12 +476,24 @@ void BM_AnsysRstReadNodal(benchmark::State& state)
           std::fread(bytes.data(), 1, bytes.size(), w.f) != bytes.size())
         return state.SkipWithError("floor failed");
       floor.push_back(RstNow() - t0);
+      t0 = RstNow();
+      if (fseeko(w.f, off_t(nsl + 2) * 4, SEEK_SET) != 0) return state.SkipWithError("floor");
+      for (size_t at = 0; at < converted.size();) {
+        const size_t k = std::min(piece.size(), converted.size() - at);
+        if (std::fread(piece.data(), 8, k, w.f) != k) return state.SkipWithError("floor");
+        for (size_t i = 0; i < k; ++i) converted[at + i] = float(piece[i]);
+        at += k;
+      }
+      convert.push_back(RstNow() - t0);
     }
-  const double t = RstMedian(lib), f = RstMedian(floor);
+  benchmark::DoNotOptimize(converted.data());
+  const double t = RstMedian(lib), f = RstMedian(floor), fc = RstMedian(convert);
   state.counters["ms"] = t * 1e3;
   state.counters["GBps"] = t > 0 ? double(bytes.size()) / t / 1e9 : 0;
   state.counters["floor_GBps"] = f > 0 ? double(bytes.size()) / f / 1e9 : 0;
   state.counters["ratio"] = t > 0 ? f / t : 0;
+  state.counters["convert_floor_ms"] = fc * 1e3;
+  state.counters["convert_ratio"] = t > 0 ? fc / t : 0;
 }
 
 // The floor of element stresses: the set's element position table, then per element

@@ -47,6 +47,7 @@ void AnsLibEndFile(vdm_ANSLib* lib)
   std::free(lib->nodeslots);
   std::free(lib->elemslots);
   lib->nodeslots = lib->elemslots = nullptr;
+  lib->nodeslotsonce = -1;
   vdm_ANSLib_EndWriter(lib);
   if (lib->io) {
     vdm_ANSLibioClose(lib->io);

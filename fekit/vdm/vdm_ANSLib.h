@@ -155,6 +155,9 @@ struct vdm_ANSLib : vdm_FileLibraryClass {
    * the first read that needs them and freed at Close. */
   int* nodeslots = nullptr;
   int* elemslots = nullptr;
+  /* 1 when the node table gives every node of the model exactly once, 0
+   * when not, -1 until a read has worked it out. */
+  int nodeslotsonce = -1;
   vis_IdTran* elmlist = nullptr;
   vis_IdTran* elemsect = nullptr;
   vsy_HashTable* csys = nullptr;
@@ -313,9 +316,13 @@ int vdm_ANSLib_Interrupted(vdm_ANSLib* lib, const char* recid, int set);
  * the nument requested node indices packed in file order, offsets[k] the
  * start of request k (-1 without values), offsets[nument] the total. Both
  * parts of a complex entry interleave. Values the file does not give keep
- * the caller's fill. Vectors of rotated nodes come out in global axes. */
+ * the caller's fill; with fillwords above 0 (a whole read) the caller has
+ * not filled, and the first fillwords 4-byte words of data that no record
+ * gives are set here to all bytes one (undef) or zero. Vectors of rotated
+ * nodes come out in global axes. */
 void vdm_ANSLib_ReadNodal(vdm_ANSLib* lib, vdm_ANSLibioEntry* entry, int nrow, int64_t lrec,
-                          int nument, const int* ids, float* data, int64_t* offsets);
+                          int nument, const int* ids, float* data, int64_t* offsets,
+                          int64_t fillwords, int undef);
 /* Reactions (reading mode -2) and applied nodal forces (-3) of a node
  * dataset, placed as vdm_ANSLib_ReadNodal places nodal values; a node's
  * entry is cleared when the file first gives it, nodes the model lacks
@@ -399,6 +406,14 @@ int vdm_ANSLib_ReadInts(vdm_ANSLib* lib, const int32_t* pos, const int32_t* rel,
 int vdm_ANSLib_RealToInt(double v);
 /* The same for a real record into lib->dbl. */
 int vdm_ANSLib_ReadReals(vdm_ANSLib* lib, const int32_t* pos, const int32_t* rel, int* n);
+/* A real record stored as plain doubles (not packed, encoded or single):
+ * 1, its value count in *count and the file at its first value, for reads
+ * in pieces of n values into lib->dbl by vdm_ANSLib_ReadRealPiece (0 when
+ * read, 1 on a failure, values then as far as read). 0 for a record of
+ * another form (or none), which vdm_ANSLib_ReadReals reads whole. */
+int vdm_ANSLib_BeginRealPieces(vdm_ANSLib* lib, const int32_t* pos, const int32_t* rel,
+                               int64_t* count);
+int vdm_ANSLib_ReadRealPiece(vdm_ANSLib* lib, int n);
 /* The model's named sets, properties and element data: made empty (and
  * ended). */
 void vdm_ANSLib_ResetModelTables(vdm_ANSLib* lib);

@@ -239,13 +239,19 @@ bool AnsReadRecord(vdm_ANSLib* lib, const int32_t* pos, const int32_t* rel, bool
   }
   if (lib->wordform && lib->release >= 201 && (h.flag & ~kAnsFlagKnown)) return false;
   if (!AnsEncoded(lib, h.flag)) {
+    // Past the head: the data and the trailing length word in one read.
     if (!reals) {
-      if (!AnsGrow(lib->hdr, lib->hdrsize, h.words)) return false;
-      vdm_ANSLibioReadInt(lib->io, 1, int(h.words), lib->hdr, &st);
+      if (!AnsGrow(lib->hdr, lib->hdrsize, h.words + 1)) return false;
+      vdm_ANSLibioReadInt(lib->io, 1, int(h.words + 1), lib->hdr, &st);
       *n = int(h.words);
-      return st == 0 && AnsSkipTrailer(lib);
+      return st == 0;
     }
     if (!AnsGrow(lib->dbl, lib->dblsize, h.words)) return false;
+    if (!(h.flag & (kAnsFlagHalf | kAnsFlagCompressed)) && h.words > 0 && h.words % 2 == 0) {
+      vdm_ANSLibioReadDoubles(lib->io, 1, int(h.words / 2), lib->dbl, &st);
+      *n = int(h.words / 2);
+      return st == 0 && AnsSkipTrailer(lib);
+    }
     static const int32_t zero[2] = {0, 0};
     vdm_ANSLibioSeek64(lib->io, 0, pos, rel ? rel : zero, &st);
     if (st) return false;
@@ -870,6 +876,17 @@ bool AnsNodeLocations(vdm_ANSLib* lib, vis_Connect* c)
   return true;
 }
 
+// The 4-byte words of a dataset's lrec values of a type (0 for a type of
+// another size, which vdm_DatasetDataInit leaves as it is).
+int64_t AnsFillWords(int64_t lrec, int type)
+{
+  if (lrec <= 0) return 0;
+  if (type == 1 || type == 2 || type == 3) return lrec;
+  if (type == 4 || type == 6) return 2 * lrec;
+  if (type == 7) return 4 * lrec;
+  return 0;
+}
+
 bool AnsElements(vdm_ANSLib* lib, vis_Connect* c)
 {
   const int ne = lib->frame.numelem;
@@ -923,6 +940,27 @@ int vdm_ANSLib_ReadInts(vdm_ANSLib* lib, const int32_t* pos, const int32_t* rel,
 int vdm_ANSLib_ReadReals(vdm_ANSLib* lib, const int32_t* pos, const int32_t* rel, int* n)
 {
   return AnsReadRecord(lib, pos, rel, true, n) ? 0 : 1;
+}
+
+int vdm_ANSLib_BeginRealPieces(vdm_ANSLib* lib, const int32_t* pos, const int32_t* rel,
+                               int64_t* count)
+{
+  *count = 0;
+  AnsRecordHead h;
+  if (!lib->io || !AnsReadHead(lib, pos, rel, &h)) return 0;
+  if (h.flag & (kAnsFlagCompressed | kAnsFlagHalf | kAnsFlagItems | kAnsFlagMask)) return 0;
+  if (lib->wordform && lib->release >= 201 && (h.flag & ~kAnsFlagKnown)) return 0;
+  lib->lastwords = h.words;
+  *count = h.words / 2;
+  return 1;
+}
+
+int vdm_ANSLib_ReadRealPiece(vdm_ANSLib* lib, int n)
+{
+  if (n < 0 || !AnsGrow(lib->dbl, lib->dblsize, n > 0 ? n : 1)) return 1;
+  int st = 0;
+  vdm_ANSLibioReadDoubles(lib->io, 1, n, lib->dbl, &st);
+  return st ? 1 : 0;
 }
 
 void vdm_ANSLib_OpenRST(vdm_ANSLib* lib)
@@ -1107,8 +1145,12 @@ void vdm_ANSLib_ReadDataset(vdm_ANSLib* lib, int idst, int ncols, const int* col
     int32_t pos[2];
     int set = 0, slot = 0, first = 0, count = 0, mode = 0;
     vdm_ANSLibioEntryGet(e, pos, &set, &slot, &first, &count, &mode);
-    // A selected read of element values fills each entry as it places it.
-    if (mode != -4 || ncols <= 0) vdm_DatasetDataInit(data, lrec, type, lib->frame.mode1);
+    // A selected read of element values fills each entry as it places it, a
+    // whole nodal read the entries no record gives.
+    const bool nodal = mode != -4 && mode != -2 && mode != -3;
+    const int64_t fillwords = nodal && ncols <= 0 ? AnsFillWords(lrec, type) : 0;
+    if ((mode != -4 || ncols <= 0) && fillwords <= 0)
+      vdm_DatasetDataInit(data, lrec, type, lib->frame.mode1);
     auto* values = static_cast<float*>(data);
     int64_t* offsets = ncols > 0 ? positions : nullptr;
     if (mode == -4)
@@ -1118,7 +1160,8 @@ void vdm_ANSLib_ReadDataset(vdm_ANSLib* lib, int idst, int ncols, const int* col
     else if (mode == -3)
       vdm_ANSLib_ReadForces(lib, e, nrow, lrec, ncols, cols, values, offsets);
     else
-      vdm_ANSLib_ReadNodal(lib, e, nrow, lrec, ncols, cols, values, offsets);
+      vdm_ANSLib_ReadNodal(lib, e, nrow, lrec, ncols, cols, values, offsets, fillwords,
+                           lib->frame.mode1);
     return;
   }
   vdm_ModelObjects objects{};

@@ -27,6 +27,8 @@ class AnsNodeIndex {
         m_slots(vdm_ANSLib_SlotTable(&lib->nodeslots, lib->nodlist, lib->nodeids,
                                      lib->frame.numnode, lib->numnodrec))
   {}
+  // The table itself (internal numbers 1 .. the record count), or null.
+  const int* Table() const { return m_slots; }
   int Of(int internal) const
   {
     if (m_slots) return internal >= 1 && internal <= m_count ? m_slots[internal] : 0;
@@ -70,6 +72,44 @@ bool AnsNodeEntryGet(vdm_ANSLib* lib, vdm_ANSLibioEntry* entry, int nrow, AnsNod
   en->ndof = lib->setlen[en->set];
   if (en->ndof <= 0) en->ndof = lib->numdof;
   return en->ndof > 0;
+}
+
+// Whether every node of the model has exactly one internal number (worked
+// out once per open file from the table of node indices).
+bool AnsNodeSlotsOnce(vdm_ANSLib* lib, const int* slots)
+{
+  if (lib->nodeslotsonce < 0) {
+    const int nn = lib->frame.numnode;
+    int once = 0;
+    if (slots && lib->numnodrec == nn) {
+      std::vector<unsigned char> seen;
+      try {
+        seen.assign(size_t(nn) + 1, 0);
+      } catch (const std::bad_alloc&) {
+        return false;
+      }
+      once = 1;
+      for (int u = 1; u <= nn && once; ++u) {
+        const int n = slots[u];
+        if (n < 1 || n > nn || seen[size_t(n)])
+          once = 0;
+        else
+          seen[size_t(n)] = 1;
+      }
+    }
+    lib->nodeslotsonce = once;
+  }
+  return lib->nodeslotsonce == 1;
+}
+
+// Row values v of one node into out, the row's c-th value at out[Parts * c]:
+// the first ncopy converted, the rest up to nrow zero.
+template <int Parts>
+inline void AnsPutRow(float* out, const double* v, int ncopy, int nrow)
+{
+  int c = 0;
+  for (; c < ncopy; ++c) out[Parts * c] = float(v[c]);
+  for (; c < nrow; ++c) out[Parts * c] = 0.0f;
 }
 
 // Places the values of node lists (reactions, applied forces) that give a
@@ -216,19 +256,59 @@ void vdm_ANSLib_RotateNodal(vdm_ANSLib* lib, int node, int nvalues, int part, in
 }
 
 void vdm_ANSLib_ReadNodal(vdm_ANSLib* lib, vdm_ANSLibioEntry* entry, int nrow, int64_t lrec,
-                          int nument, const int* ids, float* data, int64_t* offsets)
+                          int nument, const int* ids, float* data, int64_t* offsets,
+                          int64_t fillwords, int undef)
 {
   AnsNodeEntry en;
-  if (!AnsNodeEntryGet(lib, entry, nrow, &en)) return;
+  const bool served = AnsNodeEntryGet(lib, entry, nrow, &en);
   const int32_t* pos = en.pos;
   const int set = en.set, first = en.first, count = en.count, mode = en.mode, parts = en.parts;
   const int ndof = en.ndof;
   const int numnode = lib->frame.numnode;
   const int ncopy = count < nrow ? count : nrow;
-  if (first + ncopy > ndof) return;
   const int64_t stride = int64_t(parts) * nrow;
   // A complex dataset's record length counts value pairs.
   const int64_t capacity = lrec * parts;
+  // Whether this read fills what no record gives (a whole read; the caller
+  // fills before a selected one).
+  const bool fills = nument <= 0 && fillwords > 0;
+  const unsigned char fill = undef ? 0xff : 0;
+  if (!served || first + ncopy > ndof) {
+    if (fills) std::memset(data, fill, size_t(fillwords) * sizeof(float));
+    return;
+  }
+  const AnsNodeIndex index(lib);
+  const int* slots = index.Table();
+  // Part p of the entry at t set to the fill.
+  auto fillAt = [&](int64_t t, int p) {
+    for (int c = 0; c < nrow; ++c) {
+      const int64_t w = t + p + int64_t(parts) * c;
+      if (w < fillwords) std::memset(&data[w], fill, sizeof(float));
+    }
+  };
+  // Part p of the nodes of internal numbers from .. the record count.
+  auto fillFrom = [&](int p, int64_t from) {
+    for (int64_t u = from; u <= lib->numnodrec; ++u)
+      if (slots[u]) fillAt(int64_t(slots[u] - 1) * stride, p);
+  };
+  // What is filled: where every node of the model has one internal number
+  // and room, by internal numbers (whatever a part's record does not give);
+  // else by marks of the parts each node was given, set as they come.
+  // Without room for the marks everything is filled first.
+  const bool complete =
+      fills && slots && AnsNodeSlotsOnce(lib, slots) && int64_t(numnode) * stride <= capacity;
+  std::vector<unsigned char> given;
+  if (fills && !complete) {
+    try {
+      given.assign(size_t(numnode) + 1, 0);
+    } catch (const std::bad_alloc&) {
+      std::memset(data, fill, size_t(fillwords) * sizeof(float));
+    }
+  }
+  const bool marks = !given.empty();
+  if (complete && int64_t(numnode) * stride < fillwords)
+    std::memset(&data[int64_t(numnode) * stride], fill,
+                size_t(fillwords - int64_t(numnode) * stride) * sizeof(float));
   // A selected read: where each node was asked for (0 when not).
   int* request = nullptr;
   if (nument > 0) {
@@ -237,19 +317,104 @@ void vdm_ANSLib_ReadNodal(vdm_ANSLib* lib, vdm_ANSLibioEntry* entry, int nrow, i
     vdm_ANSLib_RequestTable(numnode, nument, ids, request, offsets);
   }
   static const int32_t zero[2] = {0, 0};
-  const AnsNodeIndex index(lib);
   const bool rotates = AnsNodalRotates(lib, nrow);
   int64_t running = 0;
+  // The node of internal number `internal` from its values v, in part p.
+  auto place = [&](int p, int internal, const double* v) {
+    const int n = index.Of(internal);
+    if (!n) return;
+    int64_t t = 0;
+    if (request) {
+      const int k = request[n];
+      if (!k) return;
+      if (p == 0) {
+        if (running + stride > capacity) return;
+        offsets[k - 1] = running;
+        running += stride;
+      }
+      if (offsets[k - 1] < 0) return;
+      t = offsets[k - 1];
+    } else {
+      t = int64_t(n - 1) * stride;
+      if (t + stride > capacity) return;
+    }
+    float* out = &data[t + p];
+    for (int c = 0; c < ncopy; ++c) out[int64_t(parts) * c] = float(v[c]);
+    for (int c = ncopy; c < nrow; ++c) out[int64_t(parts) * c] = 0.0f;
+    if (marks) given[size_t(n)] |= static_cast<unsigned char>(1u << p);
+    if (rotates && AnsNodeRotated(lib, n)) vdm_ANSLib_RotateNodal(lib, n, nrow, p, parts, &data[t]);
+  };
+  // A whole read of a record of every node in plain doubles goes in pieces
+  // that stay in the cache while their values are placed.
+  const int piecenodes = ndof < 4096 ? 4096 / ndof * 8 : 1;
   for (int p = 0; p < parts; ++p) {
-    if (set + p >= lib->maxsets) break;
+    if (set + p >= lib->maxsets) {
+      if (complete) fillFrom(p, 1);
+      continue;
+    }
     const int32_t* setbase = &lib->setptr[2 * (set + p)];
     vdm_ANSLibioSetBases(lib->io, zero, zero);
-    int m = 0;
-    if (vdm_ANSLib_ReadReals(lib, pos, setbase, &m) != 0) continue;
-    int64_t nvals = m / ndof;
+    int64_t m = 0;
+    if (fills && vdm_ANSLib_BeginRealPieces(lib, pos, setbase, &m) &&
+        (m >= int64_t(ndof) * lib->numnodrec || mode != -1)) {
+      int64_t nvals = m / ndof;
+      if (nvals > lib->numnodrec) nvals = lib->numnodrec;
+      const unsigned char bit = static_cast<unsigned char>(1u << p);
+      // Turned once the part is placed where the marks or the count tell
+      // which nodes it gave; rotated nodes are few.
+      const bool later = rotates && (marks || (complete && nvals == lib->numnodrec));
+      bool ok = true;
+      for (int64_t u0 = 0; ok && u0 < nvals; u0 += piecenodes) {
+        const int64_t k = nvals - u0 < piecenodes ? nvals - u0 : piecenodes;
+        ok = vdm_ANSLib_ReadRealPiece(lib, int(k * ndof)) == 0;
+        if (!ok) break;
+        const double* v = lib->dbl + first;
+        for (int64_t u = 0; u < k; ++u, v += ndof) {
+          const int internal = int(u0 + u + 1);
+          const int n = slots ? slots[internal] : index.Of(internal);
+          const int64_t t = int64_t(n - 1) * stride;
+          if (!n || t + stride > capacity) continue;
+          if (parts == 1)
+            AnsPutRow<1>(data + t, v, ncopy, nrow);
+          else
+            AnsPutRow<2>(data + t + p, v, ncopy, nrow);
+          if (marks) given[size_t(n)] |= bit;
+          if (rotates && !later && AnsNodeRotated(lib, n))
+            vdm_ANSLib_RotateNodal(lib, n, nrow, p, parts, &data[t]);
+        }
+      }
+      // A record cut short gives this part nothing.
+      if (ok && later) {
+        vis_GroupInitIter(lib->noderotgroup);
+        for (;;) {
+          int n = 0, member = 0;
+          vis_GroupNextIter(lib->noderotgroup, &n, &member);
+          if (n <= 0) break;
+          if (n <= numnode && (!marks || (given[size_t(n)] & bit)))
+            vdm_ANSLib_RotateNodal(lib, n, nrow, p, parts, &data[int64_t(n - 1) * stride]);
+        }
+      }
+      if (complete) {
+        fillFrom(p, ok ? nvals + 1 : 1);
+      } else if (!ok && marks) {
+        for (unsigned char& g : given) g = static_cast<unsigned char>(g & ~bit);
+      } else if (!ok) {
+        for (int64_t u = 1; u <= nvals; ++u) {
+          const int n = index.Of(int(u));
+          if (n && int64_t(n) * stride <= capacity) fillAt(int64_t(n - 1) * stride, p);
+        }
+      }
+      continue;
+    }
+    // Any other record is read whole; the part given by internal numbers is
+    // filled before it is placed.
+    if (complete) fillFrom(p, 1);
+    int mm = 0;
+    if (vdm_ANSLib_ReadReals(lib, pos, setbase, &mm) != 0) continue;
+    int64_t nvals = mm / ndof;
     if (nvals > lib->numnodrec) nvals = lib->numnodrec;
     // A record of some nodes only lists their internal numbers next.
-    const bool partial = int64_t(m) < int64_t(ndof) * lib->numnodrec && mode == -1;
+    const bool partial = int64_t(mm) < int64_t(ndof) * lib->numnodrec && mode == -1;
     if (partial) {
       int32_t next[2];
       vdm_ANSLib_NextRecord(lib, pos, next);
@@ -257,36 +422,26 @@ void vdm_ANSLib_ReadNodal(vdm_ANSLib* lib, vdm_ANSLibioEntry* entry, int nrow, i
       if (vdm_ANSLib_ReadInts(lib, next, setbase, &got) != 0) continue;
       if (got < nvals) nvals = got;
     }
-    for (int64_t u = 0; u < nvals; ++u) {
-      const int internal = partial ? lib->hdr[u] : int(u + 1);
-      const int n = index.Of(internal);
-      if (!n) continue;
-      int64_t t = 0;
-      if (request) {
-        const int k = request[n];
-        if (!k) continue;
-        if (p == 0) {
-          if (running + stride > capacity) continue;
-          offsets[k - 1] = running;
-          running += stride;
-        }
-        if (offsets[k - 1] < 0) continue;
-        t = offsets[k - 1];
-      } else {
-        t = int64_t(n - 1) * stride;
-        if (t + stride > capacity) continue;
-      }
-      const double* v = &lib->dbl[u * ndof + first];
-      float* out = &data[t + p];
-      for (int c = 0; c < ncopy; ++c) out[int64_t(parts) * c] = float(v[c]);
-      for (int c = ncopy; c < nrow; ++c) out[int64_t(parts) * c] = 0.0f;
-      if (rotates && AnsNodeRotated(lib, n))
-        vdm_ANSLib_RotateNodal(lib, n, nrow, p, parts, &data[t]);
-    }
+    for (int64_t u = 0; u < nvals; ++u)
+      place(p, partial ? lib->hdr[u] : int(u + 1), &lib->dbl[u * ndof + first]);
   }
   vdm_ANSLibioSetBases(lib->io, zero, zero);
   if (request) offsets[nument] = running;
   std::free(request);
+  if (!marks) return;
+  // The fill of every entry part no record gave, and of the room past the nodes.
+  const unsigned char all = static_cast<unsigned char>((1u << parts) - 1);
+  for (int n = 1; n <= numnode; ++n) {
+    if (given[size_t(n)] == all) continue;
+    const int64_t t = int64_t(n - 1) * stride;
+    if (t >= fillwords) break;
+    for (int p = 0; p < parts; ++p)
+      if (!(given[size_t(n)] & (1u << p))) fillAt(t, p);
+  }
+  const int64_t end = int64_t(numnode) * stride;
+  if (end < fillwords)
+    std::memset(&data[end > 0 ? end : 0], fill,
+                size_t(fillwords - (end > 0 ? end : 0)) * sizeof(float));
 }
 
 void vdm_ANSLib_ReadReactions(vdm_ANSLib* lib, vdm_ANSLibioEntry* entry, int nrow, int64_t lrec,

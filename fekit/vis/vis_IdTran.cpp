@@ -5,6 +5,7 @@
 #include "vis/vis_UProp.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Mem.h"
+#include "vsy/vsy_Mem_p.h"
 #include "vsy/vsy_PrintFile.h"
 #include "vsy/vsy_RecordError_p.h"
 #include "vsy/vsy_Sort.h"
@@ -129,9 +130,7 @@ int idOf(const vis_IdTran* p, int i)
 
 int* zeroedArray(int capacity)
 {
-  auto* a = static_cast<int*>(vsy_Malloc(sizeof(int) * (static_cast<size_t>(capacity) + 1)));
-  if (a) std::memset(a, 0, sizeof(int) * (static_cast<size_t>(capacity) + 1));
-  return a;
+  return static_cast<int*>(vsy_mem::Zeroed(sizeof(int) * (static_cast<size_t>(capacity) + 1)));
 }
 
 // Grows the id and entity-number arrays together to hold index n; new
@@ -203,9 +202,10 @@ bool enterPage(vis_IdTran* p, int v, int i)
     p->dirstep = step;
   }
   if (!p->pages[page]) {
-    p->pages[page] = static_cast<int*>(vsy_Malloc(sizeof(int) * kPageSize));
+    // Ids are often few and far apart: a page comes zeroed from calloc, whose fresh
+    // pages are touched only where ids are entered.
+    p->pages[page] = static_cast<int*>(vsy_mem::Zeroed(sizeof(int) * kPageSize));
     if (!p->pages[page]) return false;
-    std::memset(p->pages[page], 0, sizeof(int) * kPageSize);
   }
   p->pages[page][v & (kPageSize - 1)] = i;
   return true;

@@ -19,9 +19,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -169,7 +171,9 @@ std::string AnsSetsWrite(const TempDir& dir, const std::string& name, const std:
 std::string AnsSetsBytes(const std::string& path)
 {
   std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
 }
 
 // The DOF table's roots are those of the kit's quantity table.
@@ -1320,6 +1324,69 @@ TEST(AnsLibSets, PartialNodalSolution)
   }
 }
 
+// A whole solution of a lattice of more nodes than one piece of the reader
+// holds: every node's values, with node 5 turned; a solution record cut
+// short gives its dataset the fill everywhere, never the values of the
+// pieces read before the cut; a node table that names one node twice
+// (internal 2 taking node 1's id) leaves node 2 with the fill and node 1
+// with the values of internal 2.
+TEST(AnsLibSets, WholeNodalSolutionsReadInPieces)
+{
+  TempDir dir;
+  AnsRstModel m = AnsSetsModel("14.5", {AnsSetsSet(1, 0, 1.0)});
+  m.cells[0] = m.cells[1] = 24;
+  m.cells[2] = 20;
+  const int nn = 25 * 25 * 21;
+  const std::string bytes = AnsRst(m).Bytes();
+  const std::string whole = AnsSetsWrite(dir, "w.rst", bytes);
+  AnsSetsDriven probe;
+  ASSERT_EQ(probe.Open(whole), 0);
+  ASSERT_EQ(probe.lib->frame.numnode, nn);
+  auto word = [&](int64_t at) {
+    int32_t v = 0;
+    std::memcpy(&v, &bytes[size_t(4 * at)], 4);
+    return v;
+  };
+  const int64_t set = probe.lib->setptr[0];
+  const int64_t nsl = set + word(set + 2 + 104);
+  ASSERT_EQ(word(nsl), 2 * 3 * nn);  // the record holds three doubles a node
+  // Cut past the first piece (some ten thousand nodes).
+  std::string cut = bytes.substr(0, size_t(4 * (nsl + 2) + 8 * 3 * (nn - 500)));
+  std::string twice = bytes;
+  const int32_t first = word(probe.lib->ptrnod + 2);
+  std::memcpy(&twice[size_t(4 * (probe.lib->ptrnod + 2 + 1))], &first, 4);
+  const char* names[] = {"whole", "cut short", "node named twice"};
+  const std::string paths[] = {whole, AnsSetsWrite(dir, "c.rst", cut),
+                               AnsSetsWrite(dir, "t.rst", twice)};
+  for (int k = 0; k < 3; ++k)
+    for (int undef : {0, 1}) {
+      SCOPED_TRACE(std::string(names[k]) + (undef ? ", undefined fill" : ""));
+      AnsSetsDriven d;
+      vdm_ANSLibSetMode(d.lib, 1, undef);
+      ASSERT_EQ(d.Open(paths[k]), 0);
+      const AnsSetsDataset ds = d.Results()["D.N:1:1"];
+      ASSERT_EQ(ds.lrec, 6 * nn);
+      const std::vector<float> v = d.Read(ds);
+      int wrong = 0;
+      std::string firstWrong;
+      for (int n = 1; n <= nn; ++n)
+        for (int row = 0; row < 6; ++row) {
+          const float got = v[size_t(6 * (n - 1) + row)];
+          uint32_t bits;
+          std::memcpy(&bits, &got, 4);
+          const bool filled = k == 1 || (k == 2 && n == 2);
+          const int internal = k == 2 && n == 1 ? 2 : n;
+          const bool right = filled ? bits == (undef ? 0xffffffffu : 0u)
+                                    : std::fabs(got - AnsSetsWant(0, internal, row)) <= 1e-2;
+          if (!right && wrong++ == 0)
+            firstWrong = "node " + std::to_string(n) + " row " + std::to_string(row) + ": " +
+                         std::to_string(got);
+        }
+      EXPECT_EQ(wrong, 0) << firstWrong;
+      EXPECT_EQ(v[size_t(6 * nn)], -7.0f);  // nothing past the dataset
+    }
+}
+
 int AnsSetsStopAfter = 0;
 int AnsSetsCalls = 0;
 void AnsSetsStop(void*, void* data)
@@ -1403,9 +1470,11 @@ TEST(AnsLibSets, TruncatedCopiesReadEveryDataset)
     images.push_back(AnsSetsBytes(AnsSetsRealDir() + f));
   ErrorRecorder rec;
   for (const std::string& whole : images) {
+    // Written once and cut shorter in place, longest copy first.
+    const std::string path = AnsSetsWrite(dir, "cut.rst", whole);
     const size_t step = whole.size() > 100000 ? 2039 : 11;
-    for (size_t cut = 0; cut < whole.size(); cut += step) {
-      const std::string path = AnsSetsWrite(dir, "cut.rst", whole.substr(0, cut));
+    for (size_t cut = (whole.size() - 1) / step * step;; cut -= step) {
+      std::filesystem::resize_file(path, cut);
       AnsSetsDriven d;
       const int code = d.Open(path);
       EXPECT_TRUE(code == 0 || code == 6 || code == 8 || code == 12) << cut << " " << code;
@@ -1415,6 +1484,7 @@ TEST(AnsLibSets, TruncatedCopiesReadEveryDataset)
         d.ReadCols(r.second, {1, r.second.ncol}, &off);
         EXPECT_LE(off[2], r.second.lrec);
       }
+      if (cut < step) break;
     }
   }
 }

@@ -20,6 +20,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -125,7 +126,9 @@ struct AnsLibDriven {
 std::string AnsLibBytes(const std::string& path)
 {
   std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
 }
 
 struct AnsRealFile {
@@ -543,13 +546,16 @@ TEST(AnsLib, TruncatedCopiesFailCleanly)
     images.push_back(AnsLibBytes(AnsLibRealDir() + f));
   ErrorRecorder rec;
   for (const std::string& whole : images) {
+    // Written once and cut shorter in place, longest copy first.
+    const std::string path = AnsLibWrite(dir, "cut.rst", whole);
     const size_t step = whole.size() > 100000 ? 4093 : 13;
-    for (size_t cut = 0; cut < whole.size(); cut += step) {
-      const std::string path = AnsLibWrite(dir, "cut.rst", whole.substr(0, cut));
+    for (size_t cut = (whole.size() - 1) / step * step;; cut -= step) {
+      std::filesystem::resize_file(path, cut);
       AnsLibDriven d;
       const int code = d.Open(path);
       EXPECT_TRUE(code == 0 || code == 6 || code == 8 || code == 12) << cut << " " << code;
       EXPECT_GE(d.Count(SYS_NODE), 0);
+      if (cut < step) break;
     }
   }
 }

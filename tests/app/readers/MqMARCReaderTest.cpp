@@ -38,6 +38,7 @@
 #include "MqReaderRegistration.h"
 #include "../AppTestSupport.h"
 #include "FileBytes.h"
+#include "fekit/CutLengths.h"
 #include "MarcFixtureWriter.h"
 
 namespace {
@@ -1121,9 +1122,13 @@ void MarcReadAll(const std::string& path)
 // Lengths to cut a fixture at: every length through its first records, then a stride
 // that grows with the length; a framed file (a length word before and after each
 // record) is cut instead at each later record's edges, inside its words and in its
-// middle, where the reader meets every kind of cut.
-std::vector<size_t> MarcCutLengths(const std::string& bytes, bool framed, bool swap)
+// middle, where the reader meets every kind of cut; a formatted file at the line-aware
+// lengths of the kit's text readers (they reach every outcome that cutting at every
+// length reaches on these fixtures).
+std::vector<size_t> MarcCutLengths(const std::string& bytes, MarcForm form, bool swap)
 {
+  if (form == kFormatted) return kittest::CutLengths(bytes);
+  const bool framed = form == kFramed;
   std::vector<size_t> cuts;
   if (!framed) {
     for (size_t length = 0; length < bytes.size(); length += 1 + length / 512)
@@ -1161,7 +1166,7 @@ TEST(MqMARCReader, EveryTruncatedFixtureFailsCleanly)
     SCOPED_TRACE(MarcVariantName(v));
     const std::string bytes = marcfixture::Write(MarcModel(v));
     const std::string path = folder.File(v.form == kFormatted ? "cut.t19" : "cut.t16");
-    const std::vector<size_t> cuts = MarcCutLengths(bytes, v.form == kFramed, v.swap);
+    const std::vector<size_t> cuts = MarcCutLengths(bytes, v.form, v.swap);
     for (size_t length : cuts) {
       ASSERT_TRUE(testfiles::WriteBytes(path, bytes.data(), length));
       MarcReadAll(path);
