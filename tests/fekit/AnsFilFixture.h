@@ -33,14 +33,6 @@ inline std::string AnsFilRealDir()
   return std::string(env ? env : "/work/shared/data/real") + "/ansys_cdb/";
 }
 
-inline std::string AnsFilSlurp(const std::string& path)
-{
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 // A library driven through its operation table, as the access layer does.
 struct AnsFilDriven {
   vdm_ANSFil* lib = vdm_ANSFilBegin();

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "../FileBytes.h"
+
 namespace kittest {
 
 class TempDir {
@@ -43,19 +45,8 @@ class TempDir {
     return File(name);
   }
 
-  // The file's bytes in one read (a character at a time is slow in the sanitized build,
-  // and tests read files of megabytes); empty when it cannot be read.
-  static std::string Read(const std::string& path)
-  {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    const std::streamoff size = in ? std::streamoff(in.tellg()) : std::streamoff(-1);
-    if (size <= 0) return std::string();
-    std::string bytes(size_t(size), '\0');
-    in.seekg(0);
-    in.read(&bytes[0], std::streamsize(bytes.size()));
-    bytes.resize(size_t(std::max<std::streamsize>(in.gcount(), 0)));
-    return bytes;
-  }
+  // The file's bytes; empty when it cannot be read.
+  static std::string Read(const std::string& path) { return testfiles::ReadBytes(path); }
 
  private:
   static std::string Make(const std::filesystem::path& parent)

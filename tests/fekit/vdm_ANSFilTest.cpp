@@ -151,7 +151,7 @@ TEST(AnsFilReal, EveryFileOpensWithTheCatalogueCounts)
     EXPECT_EQ(d.Count(4), c.elements);
     std::vector<AnsFilBlockNode> nodes;
     std::vector<std::set<int>> elems;
-    AnsFilParseBlocks(AnsFilSlurp(path), &nodes, &elems);
+    AnsFilParseBlocks(testfiles::ReadBytes(path), &nodes, &elems);
     ASSERT_EQ(int(nodes.size()), c.nodes);
     for (size_t i = 0; i < nodes.size(); ++i) {
       int index = int(i) + 1, id = 0;
@@ -725,13 +725,14 @@ TEST(AnsFilOpen, TruncatedCopiesGiveAnErrorOrASmallerModel)
   // The seeds of the fuzz target carry the attribute, section, component,
   // parameter, material, load and constraint commands.
   const std::string seeds = std::string(PX_SOURCE_DIR) + "/tests/fuzz/corpus/fuzz_ansys_input/";
-  std::vector<std::string> texts = {kAnsFilBrick,
-                                    AnsFilSlurp(AnsFilRealDir() + "all_solid_cells.cdb"),
-                                    AnsFilSlurp(AnsFilRealDir() + "mixed_missing_midside.cdb"),
-                                    AnsFilSlurp(seeds + "attributes"),
-                                    AnsFilSlurp(seeds + "components"),
-                                    AnsFilSlurp(seeds + "materials"),
-                                    AnsFilSlurp(seeds + "loads_constraints")};
+  std::vector<std::string> texts = {
+      kAnsFilBrick,
+      testfiles::ReadBytes(AnsFilRealDir() + "all_solid_cells.cdb"),
+      testfiles::ReadBytes(AnsFilRealDir() + "mixed_missing_midside.cdb"),
+      testfiles::ReadBytes(seeds + "attributes"),
+      testfiles::ReadBytes(seeds + "components"),
+      testfiles::ReadBytes(seeds + "materials"),
+      testfiles::ReadBytes(seeds + "loads_constraints")};
   AnsFilDeck deck;
   ErrorRecorder rec;
   for (const std::string& full : texts) {
@@ -782,10 +783,12 @@ TEST(AnsFilOpen, EveryFailingAllocationGivesAnErrorAndLeaksNothing)
 {
   AnsFilDeck deck;
   const std::string seeds = std::string(PX_SOURCE_DIR) + "/tests/fuzz/corpus/fuzz_ansys_input/";
-  const std::string texts[] = {
-      std::string(kAnsFilBrick) + "FOO,1\n",    AnsFilSlurp(seeds + "attributes"),
-      AnsFilSlurp(seeds + "components"),        AnsFilSlurp(seeds + "materials"),
-      AnsFilSlurp(seeds + "loads_constraints"), AnsFilManyOfEach()};
+  const std::string texts[] = {std::string(kAnsFilBrick) + "FOO,1\n",
+                               testfiles::ReadBytes(seeds + "attributes"),
+                               testfiles::ReadBytes(seeds + "components"),
+                               testfiles::ReadBytes(seeds + "materials"),
+                               testfiles::ReadBytes(seeds + "loads_constraints"),
+                               AnsFilManyOfEach()};
   std::set<uint64_t> failed;
   for (const std::string& text : texts) {
     const std::string path = deck.Write(text);

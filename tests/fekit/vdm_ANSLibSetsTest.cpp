@@ -168,14 +168,6 @@ std::string AnsSetsWrite(const TempDir& dir, const std::string& name, const std:
   return path;
 }
 
-std::string AnsSetsBytes(const std::string& path)
-{
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 // The DOF table's roots are those of the kit's quantity table.
 TEST(AnsLibSets, DofTableRootsAreTheKitQuantities)
 {
@@ -1467,7 +1459,7 @@ TEST(AnsLibSets, TruncatedCopiesReadEveryDataset)
     images.push_back(AnsRst(m).Bytes());
   }
   for (const char* f : {"hex_201.rst", "link1.rst"})
-    images.push_back(AnsSetsBytes(AnsSetsRealDir() + f));
+    images.push_back(testfiles::ReadBytes(AnsSetsRealDir() + f));
   ErrorRecorder rec;
   for (const std::string& whole : images) {
     // Written once and cut shorter in place, longest copy first.

@@ -123,14 +123,6 @@ struct AnsLibDriven {
   }
 };
 
-std::string AnsLibBytes(const std::string& path)
-{
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 struct AnsRealFile {
   const char* name;
   const char* release;
@@ -543,7 +535,7 @@ TEST(AnsLib, TruncatedCopiesFailCleanly)
   images.push_back(AnsRst(old).Bytes());
   images.push_back(AnsRst(tables).Bytes());
   for (const char* f : {"link1.rst", "hex_201.rst", "file.rth", "shell63_beam4.rst"})
-    images.push_back(AnsLibBytes(AnsLibRealDir() + f));
+    images.push_back(testfiles::ReadBytes(AnsLibRealDir() + f));
   ErrorRecorder rec;
   for (const std::string& whole : images) {
     // Written once and cut shorter in place, longest copy first.
