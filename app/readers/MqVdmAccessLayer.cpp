@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -588,7 +589,8 @@ T* VdmTakeValues(void* block, int type, int count)
 }  // namespace
 
 template <class T>
-bool MqVdmAccessLayer::ReadDatasetIntoBlock(const KxString& name, T* out, long long count)
+bool MqVdmAccessLayer::ReadDatasetIntoBlock(const KxString& name, T* out, long long count,
+                                            void* scratch, size_t scratchBytes)
 {
   int index = -1;
   vdm_Dataset* dataset = FindDataset(name, &index);
@@ -601,11 +603,14 @@ bool MqVdmAccessLayer::ReadDatasetIntoBlock(const KxString& name, T* out, long l
   if (lrec != count || count < 1 || count > INT_MAX || type < 1 || type > 4) return false;
   TakeKitErrorMessage(nullptr);
   if (type == 4) {
-    std::unique_ptr<double, void (*)(double*)> doubles(KxArrayAllocate<double>(int(count)),
-                                                       KxArrayRelease<double>);
+    const bool fits = scratch && scratchBytes / sizeof(double) >= size_t(count) &&
+                      reinterpret_cast<uintptr_t>(scratch) % alignof(double) == 0;
+    std::unique_ptr<double, void (*)(double*)> own(
+        fits ? nullptr : KxArrayAllocate<double>(int(count)), KxArrayRelease<double>);
+    double* doubles = fits ? static_cast<double*>(scratch) : own.get();
     if (!doubles) return false;
-    vdm_DataFunReadDataset(dataFun, index, doubles.get());
-    for (long long i = 0; i < count; i++) out[i] = VdmNarrow<T>(doubles.get()[i]);
+    vdm_DataFunReadDataset(dataFun, index, doubles);
+    for (long long i = 0; i < count; i++) out[i] = VdmNarrow<T>(doubles[i]);
   } else {
     vdm_DataFunReadDataset(dataFun, index, out);
   }
@@ -615,12 +620,13 @@ bool MqVdmAccessLayer::ReadDatasetIntoBlock(const KxString& name, T* out, long l
 
 bool MqVdmAccessLayer::ReadDatasetInto(const KxString& name, int* out, long long count)
 {
-  return ReadDatasetIntoBlock(name, out, count);
+  return ReadDatasetIntoBlock(name, out, count, nullptr, 0);
 }
 
-bool MqVdmAccessLayer::ReadDatasetInto(const KxString& name, float* out, long long count)
+bool MqVdmAccessLayer::ReadDatasetInto(const KxString& name, float* out, long long count,
+                                       void* scratch, size_t scratchBytes)
 {
-  return ReadDatasetIntoBlock(name, out, count);
+  return ReadDatasetIntoBlock(name, out, count, scratch, scratchBytes);
 }
 
 bool MqVdmAccessLayer::ReadArrayDataset(const KxString& name, KxIntArray& values, KxError&)

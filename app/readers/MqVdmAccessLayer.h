@@ -144,7 +144,10 @@ class MqVdmAccessLayer : public KxErrorBase {
   // values as they are and doubles converted; false (nothing recorded) when the dataset is
   // missing, of another length or type, or the kit cannot read it.
   bool ReadDatasetInto(const KxString& name, int* out, long long count);
-  bool ReadDatasetInto(const KxString& name, float* out, long long count);
+  // A dataset of doubles is read into the scratch when it holds them (count doubles),
+  // else into memory of its own, and narrowed into out.
+  bool ReadDatasetInto(const KxString& name, float* out, long long count, void* scratch = nullptr,
+                       size_t scratchBytes = 0);
   // Typed reads; the error argument is not used: failures are recorded on the layer.
   // Double-precision datasets arrive converted to the array's type; an integer array
   // already sized to the dataset is filled in place.
@@ -250,7 +253,8 @@ class MqVdmAccessLayer : public KxErrorBase {
   int KitIndex(const KxIntArray* entityIds, int i, bool idsAreUserIds, int entityType) const;
   bool ReadFloatValues(const KxString& name, KxFloatArray& values, const char* errorFormat);
   template <class T>
-  bool ReadDatasetIntoBlock(const KxString& name, T* out, long long count);
+  bool ReadDatasetIntoBlock(const KxString& name, T* out, long long count, void* scratch,
+                            size_t scratchBytes);
   // Every entity of a state whose entities deliver runs of one length, in one pass.
   bool ReadWholeState(vis_State* state, const VdmResultInfo& info, KxFloatArray& values,
                       KxIntArray* offsets);

@@ -1072,8 +1072,12 @@ int MqVdmReader::GetElementTypeCode(int shape, int maxi, int maxj, int maxk)
 
 bool MqVdmReader::GetGeometry(const KxFRGeometrySpec&, KxFRGeometryData& data, KxProgress* progress)
 {
-  if (!GetNodes(data, progress)) return false;
-  return GetElements(data, progress);
+  // The node list block is touched once by the coordinates' conversion and again by the
+  // node lists, instead of the conversion taking fresh pages of its own.
+  m_pGeometryNodeBlock.reset(VdmNewBlock<int>(m_iNumElementNodes));
+  const bool ok = GetNodes(data, progress) && GetElements(data, progress);
+  m_pGeometryNodeBlock.reset();
+  return ok;
 }
 
 bool MqVdmReader::GetNodes(KxFRGeometryData& geometry, KxProgress*)
@@ -1082,7 +1086,11 @@ bool MqVdmReader::GetNodes(KxFRGeometryData& geometry, KxProgress*)
   std::unique_ptr<float[]> coordinates(VdmNewBlock<float>(3 * n));
   std::unique_ptr<int[]> ids(VdmNewBlock<int>(n));
   // The group counts m_iNumNodes nodes: datasets of other lengths would be read past.
-  if (!coordinates || !ids || !m_accessLayer.ReadDatasetInto(u"X.N", coordinates.get(), 3 * n) ||
+  const size_t scratchBytes =
+      m_pGeometryNodeBlock ? sizeof(int) * size_t(std::max(0, m_iNumElementNodes)) : 0;
+  if (!coordinates || !ids ||
+      !m_accessLayer.ReadDatasetInto(u"X.N", coordinates.get(), 3 * n, m_pGeometryNodeBlock.get(),
+                                     scratchBytes) ||
       !m_accessLayer.ReadDatasetInto(u"NID.N", ids.get(), n))
     return SetError(KX_LOC("MqVdmReader::GetNodes()"), KX_ERR_FILE_READ, u"Error reading nodes");
   auto group = std::make_unique<KxFRNodeGroup>();
@@ -1098,7 +1106,8 @@ bool MqVdmReader::GetElements(KxFRGeometryData& geometry, KxProgress*)
   const int n = m_iNumElements;
   // The arrays read into storage the group takes over; a thin reader that fills them
   // otherwise has its values copied in.
-  std::unique_ptr<int[]> nodeBlock(VdmNewBlock<int>(m_iNumElementNodes));
+  std::unique_ptr<int[]> nodeBlock(m_pGeometryNodeBlock ? m_pGeometryNodeBlock.release()
+                                                        : VdmNewBlock<int>(m_iNumElementNodes));
   std::unique_ptr<int[]> offsetBlock(VdmNewBlock<int>(static_cast<long long>(n) + 1));
   std::unique_ptr<int[]> idBlock(VdmNewBlock<int>(n));
   KxIntArray nodes, offsets, ids;
