@@ -20,7 +20,6 @@
 #include "fekit/WholeModelFixture.h"
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_Dataset.h"
-#include "vdm/vdm_LMan.h"
 #include "vdm/vdm_Library.h"
 #include "vsy/vsy_Error.h"
 
@@ -233,16 +232,7 @@ void VdmSaveMesh(kittest::KitTestLibrary* lib, vdm_DataFun* df)
     vis_ConnectSetElemAssoc(c, 3, e, e <= 2 ? 1 : 7);
   }
   vis_ConnectSetPartName(c, 1, "block");
-  vis_Model* m = vis_ModelBegin();
-  vis_ModelSetObject(m, 2080, c);
-  lib->numnode = 18;
-  lib->numelem = 4;
-  vdm_LMan* lman = vdm_LManBegin();
-  vdm_LManSetObject(lman, 6003, df);
-  vdm_LManSaveModel(lman, m);
-  vdm_LManEnd(lman);
-  vis_ModelDelete(m);
-  vis_ModelEnd(m);
+  kittest::KitSaveMesh(lib, df, c, 18, 4);
 }
 
 TEST_F(VdmScripted, TheFirstIndexOfAUserIdCounts)

@@ -12,9 +12,7 @@
 #include "MqVdmReader.h"
 #include "fekit/KitExchangeLibrary.h"
 #include "vdm/vdm_DataFun.h"
-#include "vdm/vdm_LMan.h"
 #include "vis/vis_Connect.h"
-#include "vis/vis_Model.h"
 
 namespace {
 
@@ -469,16 +467,7 @@ TEST_F(VdmReaderTest, CoordinatesAndNodeListsWhetherTheNodeListBlockServesAsScra
         vis_ConnectSetTopology(c, e, 7, 0, 0, 0);
         vis_ConnectSetElemNode(c, e, nodes);
       }
-      vis_Model* model = vis_ModelBegin();
-      vis_ModelSetObject(model, 2080, c);
-      filled->numnode = 8;
-      filled->numelem = hexahedra;
-      vdm_LMan* lman = vdm_LManBegin();
-      vdm_LManSetObject(lman, 6003, df);
-      vdm_LManSaveModel(lman, model);
-      vdm_LManEnd(lman);
-      vis_ModelDelete(model);
-      vis_ModelEnd(model);
+      kittest::KitSaveMesh(filled, df, c, 8, hexahedra);
     };
     Open();
     KxFRGeometryData geometry;
