@@ -12,6 +12,11 @@
 //   geometry_vs_fresh_floor the five datasets read into fresh memory
 //   geometry_vs_fresh_all   every dataset GetGeometry reads, fresh: the five, the element
 //                           orders "ELEM.MIJK.E" and the part ids
+//   geometry_vs_converted   those, and what GetGeometry must make of them: node positions
+//                           made 0-based with their range checked, sizes summed into
+//                           offsets, orders turned into type codes (a new array)
+//   geometry_faults, floor_all_faults, floor_converted_faults
+//                           the pages of new memory each touched in its last round
 //   results_vs_read         GetResults of a nodal temperature against ReadResult of its
 //                           dataset: at most 1.2
 //   displacements_vs_read   GetDisplacements against ReadResult of the displacement
@@ -36,7 +41,10 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -53,9 +61,19 @@ constexpr int kQueryItems = 1000;
 using benchtime::Keep;
 using benchtime::Now;
 
+// Minor page faults of this thread so far: each is a page of new memory touched.
+long Faults()
+{
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_minflt;
+}
+
 struct Seconds {
-  double geometry = 0, geometryFloor = 0, geometryFloorFresh = 0, geometryFloorAll = 0, results = 0,
-         resultsRead = 0, displacements = 0, displacementsRead = 0, query = 0, queryReads = 0;
+  double geometry = 0, geometryFloor = 0, geometryFloorFresh = 0, geometryFloorAll = 0,
+         geometryFloorConverted = 0, results = 0, resultsRead = 0, displacements = 0,
+         displacementsRead = 0, query = 0, queryReads = 0;
+  long geometryFaults = 0, floorAllFaults = 0, floorConvertedFaults = 0;
 } g_serve;
 
 class ServeKitReader : public MqVdmReader {
@@ -195,26 +213,53 @@ void BM_Geometry(benchmark::State& state)
   if (!file.ok) state.SkipWithError("the model did not open");
   for (auto _ : state) {
     malloc_trim(0);
+    const long f0 = Faults();
     const double t0 = Now();
     KxFRGeometryData geometry;
     const bool ok = file.reader.GetGeometry(KxFRGeometrySpec(), geometry, nullptr);
     Keep(&g_serve.geometry, t0);
+    g_serve.geometryFaults = Faults() - f0;
     if (!ok || geometry.GetElementGroup(0)->m_iNumElements != kCells * kCells * kCells)
       state.SkipWithError("geometry incomplete");
   }
 }
 
-// range(0): the heap trimmed before each round (fresh pages); range(1): every dataset
-// GetGeometry reads, not only the five.
+// The passes GetGeometry makes over what it reads, written plainly: positions 0-based
+// (with their lowest and highest), sizes summed where they stand, a type code per
+// element from its orders. False when a position lies outside the nodes.
+bool FloorConversions(KxIntArray& nodes, KxIntArray& sizes, const KxIntArray& orders,
+                      std::vector<int>& types)
+{
+  int low = INT_MAX, high = INT_MIN;
+  int* positions = nodes.GetData();
+  for (int i = 0; i < nodes.GetCount(); i++) {
+    low = std::min(low, positions[i]);
+    high = std::max(high, positions[i]);
+    positions[i] -= 1;
+  }
+  int* counts = sizes.GetData();
+  for (int i = 0, sum = 0; i < sizes.GetCount(); i++) counts[i] = sum += counts[i];
+  types.resize(size_t(orders.GetCount() / 3));
+  for (size_t i = 0; i < types.size(); i++)
+    types[i] = MqVdmReader::GetElementTypeCode(7, orders[int(3 * i)], orders[int(3 * i + 1)],
+                                               orders[int(3 * i + 2)]);
+  return low >= 1 && high <= (kCells + 1) * (kCells + 1) * (kCells + 1);
+}
+
+// range(0): the heap trimmed before each round (fresh pages); range(1): 1 every dataset
+// GetGeometry reads, not only the five; 2 those with GetGeometry's passes over them.
 void BM_GeometryFloor(benchmark::State& state)
 {
   MqVdmAccessLayer& layer = TheServeFile().reader.GetAccessLayer();
-  const bool fresh = state.range(0) != 0, all = state.range(1) != 0;
-  double* best = !fresh ? &g_serve.geometryFloor
-                 : all  ? &g_serve.geometryFloorAll
-                        : &g_serve.geometryFloorFresh;
+  const bool fresh = state.range(0) != 0, all = state.range(1) != 0,
+             converted = state.range(1) == 2;
+  double* best = !fresh      ? &g_serve.geometryFloor
+                 : converted ? &g_serve.geometryFloorConverted
+                 : all       ? &g_serve.geometryFloorAll
+                             : &g_serve.geometryFloorFresh;
   for (auto _ : state) {
     if (fresh) malloc_trim(0);
+    const long f0 = Faults();
     const double t0 = Now();
     KxFloatArray coordinates;
     KxIntArray ids, sizes, nodes, elementIds, orders, parts;
@@ -226,7 +271,10 @@ void BM_GeometryFloor(benchmark::State& state)
     if (all)
       ok = ok && layer.ReadArrayDataset(u"ELEM.MIJK.E", orders) &&
            layer.GetElementPartIds(parts).GetCount() == kCells * kCells * kCells;
+    std::vector<int> types;
+    if (converted) ok = ok && FloorConversions(nodes, sizes, orders, types);
     Keep(best, t0);
+    if (all) (converted ? g_serve.floorConvertedFaults : g_serve.floorAllFaults) = Faults() - f0;
     if (!ok) state.SkipWithError("floor read failed");
   }
 }
@@ -331,19 +379,25 @@ void BM_ServeRatios(benchmark::State& state)
   state.counters["geometry_vs_fresh_all"] = g_serve.geometry / g_serve.geometryFloorAll;
   state.counters["geometry_fresh_floor_ms"] = 1e3 * g_serve.geometryFloorFresh;
   state.counters["geometry_fresh_all_ms"] = 1e3 * g_serve.geometryFloorAll;
+  state.counters["geometry_vs_converted"] = g_serve.geometry / g_serve.geometryFloorConverted;
+  state.counters["geometry_converted_ms"] = 1e3 * g_serve.geometryFloorConverted;
+  state.counters["floor_converted_faults"] = double(g_serve.floorConvertedFaults);
   state.counters["results_vs_read"] = g_serve.results / g_serve.resultsRead;
   state.counters["displacements_vs_read"] = g_serve.displacements / g_serve.displacementsRead;
   state.counters["query_vs_reads"] = g_serve.query / g_serve.queryReads;
   state.counters["geometry_ms"] = 1e3 * g_serve.geometry;
+  state.counters["geometry_faults"] = double(g_serve.geometryFaults);
+  state.counters["floor_all_faults"] = double(g_serve.floorAllFaults);
   state.counters["geometry_floor_ms"] = 1e3 * g_serve.geometryFloor;
   state.counters["query_ms"] = 1e3 * g_serve.query;
   state.counters["query_reads_ms"] = 1e3 * g_serve.queryReads;
 }
 
-// The floor's three forms: kept memory, fresh memory, and fresh with every dataset.
+// The floor's four forms: kept memory, fresh memory, fresh with every dataset, and with
+// GetGeometry's passes over them.
 void FloorRounds(benchmark::internal::Benchmark* b)
 {
-  b->ArgNames({"fresh", "all"})->Args({0, 0})->Args({1, 0})->Args({1, 1});
+  b->ArgNames({"fresh", "all"})->Args({0, 0})->Args({1, 0})->Args({1, 1})->Args({1, 2});
   b->Unit(benchmark::kMillisecond)->Iterations(5);
 }
 

@@ -5,7 +5,9 @@
 // metadata) and its ten states are loaded, one after the other, with their
 // geometry, one displacement and one stress each. Against the bare read of the same file
 // in the same run (fresh memory): at least 0.25. The resident memory the
-// open and the loaded states add is reported per element.
+// open and the loaded states add is reported per element. ratio_floor_cpu is
+// the same ratio in the process's CPU time, which leaves out what other
+// programs take from its core on a shared machine.
 //
 // Ten stress subcases over all 1M hexahedra would be 7.7 GB of tables. The
 // stresses cover the first PX_NASWHOLE_STRESS_ELEMS hexahedra of the block
@@ -36,6 +38,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <ctime>
 
 namespace {
 
@@ -130,9 +134,32 @@ void Resident(double* rss, double* hwm)
   std::fclose(f);
 }
 
+// The CPU time of the process (all its threads) in seconds.
+double ProcessCpu()
+{
+  timespec ts;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
+}
+
+// The fastest of three bare reads of the file into fresh memory, in CPU time.
+double FreshReadCpu(const std::vector<benchfloor::Piece>& file)
+{
+  long long bytes = 0;
+  const std::vector<long long> sizes = benchfloor::FloorSizes(file, bytes);
+  double best = 0;
+  for (int r = 0; r < 3; r++) {
+    const double t0 = ProcessCpu();
+    if (!benchfloor::ReadFresh(file, sizes)) return 0;
+    const double t = ProcessCpu() - t0;
+    if (best == 0 || t < best) best = t;
+  }
+  return best;
+}
+
 // What one round through the data manager took and found.
 struct Round {
-  double open = 0, states = 0, first = 0, later = 0;
+  double open = 0, states = 0, first = 0, later = 0, cpu = 0;
   int numstates = 0, loaded = 0, displaced = 0, stressed = 0;
   double rss = 0;
 };
@@ -158,7 +185,7 @@ Round OpenAndLoad(const std::string& path, bool onebyone)
   Round round;
   double rss0 = 0, hwm0 = 0;
   Resident(&rss0, &hwm0);
-  const double t0 = benchfloor::FloorNow();
+  const double t0 = benchfloor::FloorNow(), c0 = ProcessCpu();
   KxDataManager manager(nullptr);
   MqRegisterDirectReaders(manager.GetInterfaceDirectory(), nullptr);
   KxDatabase* database = manager.OpenDatabase(0, KxString(path.c_str()), nullptr);
@@ -189,6 +216,7 @@ Round OpenAndLoad(const std::string& path, bool onebyone)
   }
   if (onebyone && states.GetCount() > 1) round.later /= double(states.GetCount() - 1);
   round.states = benchfloor::FloorNow() - t1;
+  round.cpu = ProcessCpu() - c0;
   for (int s = 0; ok && s < database->GetNumStates(); s++) {
     const KxDataState* state = database->GetStateAt(s);
     const KxDataFEMModel* model = state ? state->GetModelAt(0) : nullptr;
@@ -208,9 +236,11 @@ void BM_Op2WholeModel(benchmark::State& state)
   const std::string& path = WholeFile();
   const std::vector<benchfloor::Piece> file = benchfloor::WholeFiles({path});
   const benchfloor::Floors before = benchfloor::Measure(file, 3);
+  const double cpuBefore = FreshReadCpu(file);
   std::vector<Round> rounds;
   for (auto _ : state) rounds.push_back(OpenAndLoad(path, state.range(0) != 0));
   const benchfloor::Floors after = benchfloor::Measure(file, 3);
+  const double floorCpu = std::max(cpuBefore, FreshReadCpu(file));
   if (rounds.empty()) return;
   // The fastest round against the slower of the two floors.
   const Round best = *std::min_element(
@@ -220,6 +250,13 @@ void BM_Op2WholeModel(benchmark::State& state)
   const double seconds = best.open + best.states;
   state.counters["ratio_floor"] = floor / seconds;
   state.counters["floor_read_s"] = floor;
+  const double cpu =
+      std::min_element(rounds.begin(), rounds.end(), [](const Round& a, const Round& b) {
+        return a.cpu < b.cpu;
+      })->cpu;
+  state.counters["ratio_floor_cpu"] = cpu > 0 ? floorCpu / cpu : 0;
+  state.counters["floor_read_cpu_s"] = floorCpu;
+  state.counters["open_states_cpu_s"] = cpu;
   state.counters["open_s"] = best.open;
   state.counters["states_s"] = best.states;
   state.counters["first_state_s"] = best.first;

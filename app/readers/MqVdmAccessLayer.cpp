@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -176,6 +177,60 @@ vis_GridFun* MqVdmAccessLayer::GetGridFun()
   return static_cast<vis_GridFun*>(object);
 }
 
+void MqVdmIdIndex::Clear()
+{
+  m_iLow = 0;
+  m_direct.clear();
+  m_direct.shrink_to_fit();
+  m_sorted.clear();
+  m_sorted.shrink_to_fit();
+}
+
+void MqVdmIdIndex::Build(const int* ids, int count)
+{
+  Clear();
+  if (!ids || count < 1) return;
+  const auto [low, high] = std::minmax_element(ids, ids + count);
+  // The span in 64 bits: ids from INT_MIN to INT_MAX do not wrap to a small table.
+  const long long span = static_cast<long long>(*high) - *low + 1;
+  if (span <= 2LL * count + 1024) {
+    m_iLow = *low;
+    m_direct.assign(size_t(span), 0);
+    for (int i = 0; i < count; i++) {
+      int& slot = m_direct[size_t(static_cast<long long>(ids[i]) - m_iLow)];
+      if (slot == 0) slot = i + 1;
+    }
+    return;
+  }
+  m_sorted.resize(size_t(count));
+  for (int i = 0; i < count; i++) m_sorted[size_t(i)] = {ids[i], i + 1};
+  // By id, then index: the first of a run of equal ids has the lowest index.
+  std::sort(m_sorted.begin(), m_sorted.end());
+  m_sorted.erase(std::unique(m_sorted.begin(), m_sorted.end(),
+                             [](const auto& a, const auto& b) { return a.first == b.first; }),
+                 m_sorted.end());
+}
+
+int MqVdmIdIndex::Find(int id) const
+{
+  if (!m_direct.empty()) {
+    const long long at = static_cast<long long>(id) - m_iLow;
+    return at >= 0 && at < static_cast<long long>(m_direct.size()) ? m_direct[size_t(at)] : 0;
+  }
+  auto it =
+      std::lower_bound(m_sorted.begin(), m_sorted.end(), id,
+                       [](const std::pair<int, int>& entry, int key) { return entry.first < key; });
+  return it != m_sorted.end() && it->first == id ? it->second : 0;
+}
+
+vis_Units* MqVdmAccessLayer::GetUnits()
+{
+  if (!m_pModel) return nullptr;
+  void* object = nullptr;
+  vis_ModelGetObject(m_pModel, 2640, &object);
+  return static_cast<vis_Units*>(object);
+}
+
 // --- Open, append, close. ---
 
 bool MqVdmAccessLayer::Open(int libraryType, KxString path)
@@ -215,8 +270,8 @@ void MqVdmAccessLayer::LoadModel()
   // The states refer to the earlier model's grid function.
   FreeResultState();
   EndModel();
-  m_elemIdToIndex.clear();
-  m_nodeIdToIndex.clear();
+  m_elemIdToIndex.Clear();
+  m_nodeIdToIndex.Clear();
   m_pModel = vis_ModelBegin();
   vdm_DataFun* dataFun = GetDataFun();
   if (!m_pModel || !dataFun) return;
@@ -248,11 +303,11 @@ void MqVdmAccessLayer::LoadModel()
   m_pNodeSystemIds = systemIds(numNodes, false);
   // User ids: the first index of an id counts. A model without them keeps the maps
   // empty and records nothing.
-  auto idMap = [this](const char16_t* name, int count, std::map<int, int>& map) {
+  auto idMap = [this](const char16_t* name, int count, MqVdmIdIndex& map) {
     if (FindDatasetIndex(name) < 0) return;
     KxIntArray ids;
     if (!ReadArrayDataset(name, ids)) return;
-    for (int i = 0; i < ids.GetCount() && i < count; i++) map.emplace(ids[i], i + 1);
+    map.Build(ids.GetData(), std::min(count, ids.GetCount()));
   };
   idMap(u"EID.E", numElements, m_elemIdToIndex);
   idMap(u"NID.N", numNodes, m_nodeIdToIndex);
@@ -313,8 +368,8 @@ bool MqVdmAccessLayer::Close()
   if (m_bOpen && dataFun) {
     vdm_DataFunClose(dataFun);
     vdm_DataFunSet(dataFun, 7, nullptr);
-    m_elemIdToIndex.clear();
-    m_nodeIdToIndex.clear();
+    m_elemIdToIndex.Clear();
+    m_nodeIdToIndex.Clear();
     m_partNames.clear();
     FreeResultState();
   }
@@ -534,7 +589,8 @@ T* VdmTakeValues(void* block, int type, int count)
 }  // namespace
 
 template <class T>
-bool MqVdmAccessLayer::ReadDatasetIntoBlock(const KxString& name, T* out, long long count)
+bool MqVdmAccessLayer::ReadDatasetIntoBlock(const KxString& name, T* out, long long count,
+                                            void* scratch, size_t scratchBytes)
 {
   int index = -1;
   vdm_Dataset* dataset = FindDataset(name, &index);
@@ -547,11 +603,14 @@ bool MqVdmAccessLayer::ReadDatasetIntoBlock(const KxString& name, T* out, long l
   if (lrec != count || count < 1 || count > INT_MAX || type < 1 || type > 4) return false;
   TakeKitErrorMessage(nullptr);
   if (type == 4) {
-    std::unique_ptr<double, void (*)(double*)> doubles(KxArrayAllocate<double>(int(count)),
-                                                       KxArrayRelease<double>);
+    const bool fits = scratch && scratchBytes / sizeof(double) >= size_t(count) &&
+                      reinterpret_cast<uintptr_t>(scratch) % alignof(double) == 0;
+    std::unique_ptr<double, void (*)(double*)> own(
+        fits ? nullptr : KxArrayAllocate<double>(int(count)), KxArrayRelease<double>);
+    double* doubles = fits ? static_cast<double*>(scratch) : own.get();
     if (!doubles) return false;
-    vdm_DataFunReadDataset(dataFun, index, doubles.get());
-    for (long long i = 0; i < count; i++) out[i] = VdmNarrow<T>(doubles.get()[i]);
+    vdm_DataFunReadDataset(dataFun, index, doubles);
+    for (long long i = 0; i < count; i++) out[i] = VdmNarrow<T>(doubles[i]);
   } else {
     vdm_DataFunReadDataset(dataFun, index, out);
   }
@@ -561,12 +620,13 @@ bool MqVdmAccessLayer::ReadDatasetIntoBlock(const KxString& name, T* out, long l
 
 bool MqVdmAccessLayer::ReadDatasetInto(const KxString& name, int* out, long long count)
 {
-  return ReadDatasetIntoBlock(name, out, count);
+  return ReadDatasetIntoBlock(name, out, count, nullptr, 0);
 }
 
-bool MqVdmAccessLayer::ReadDatasetInto(const KxString& name, float* out, long long count)
+bool MqVdmAccessLayer::ReadDatasetInto(const KxString& name, float* out, long long count,
+                                       void* scratch, size_t scratchBytes)
 {
-  return ReadDatasetIntoBlock(name, out, count);
+  return ReadDatasetIntoBlock(name, out, count, scratch, scratchBytes);
 }
 
 bool MqVdmAccessLayer::ReadArrayDataset(const KxString& name, KxIntArray& values, KxError&)
@@ -808,8 +868,8 @@ KxString MqVdmAccessLayer::GetPartName(int partId)
 
 int MqVdmAccessLayer::GetElementIndex(int elementId)
 {
-  auto it = m_elemIdToIndex.find(elementId);
-  return it == m_elemIdToIndex.end() ? -1 : it->second;
+  const int index = m_elemIdToIndex.Find(elementId);
+  return index > 0 ? index : -1;
 }
 
 namespace {
@@ -989,9 +1049,7 @@ int MqVdmAccessLayer::KitIndex(const KxIntArray* entityIds, int i, bool idsAreUs
   if (!entityIds) return i + 1;
   const int id = (*entityIds)[i];
   if (!idsAreUserIds) return id >= 0 && id < INT_MAX ? id + 1 : 0;
-  const std::map<int, int>& map = entityType == 1 ? m_nodeIdToIndex : m_elemIdToIndex;
-  auto it = map.find(id);
-  return it == map.end() ? 0 : it->second;
+  return (entityType == 1 ? m_nodeIdToIndex : m_elemIdToIndex).Find(id);
 }
 
 bool MqVdmAccessLayer::CountEntityValues(vis_State* state, vis_Connect* connect,
@@ -1167,7 +1225,9 @@ bool MqVdmAccessLayer::ReadWholeState(vis_State* state, const VdmResultInfo& inf
   vis_StateGetDef(state, &n, &parent, &child, &dataType);
   vis_StateGetDeriveNum(state, &c);
   const long long total = (long long)(n > 0 ? n : 0) * (c > 0 ? c : 0);
-  values.Free();
+  // Storage that holds exactly the values (the caller's own block) is filled where it
+  // stands.
+  if (total == 0 || values.GetCapacity() != total) values.Free();
   if (offsets) offsets->Free();
   if (total > INT_MAX || (total > 0 && !values.Alloc(int(total), -1, true)) ||
       (offsets && n > 0 && !offsets->Alloc(n, -1, true)))

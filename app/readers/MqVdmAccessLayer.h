@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KxError.h"   // base class
@@ -38,6 +39,7 @@ struct vis_IdTran;
 struct vis_Model;
 struct vis_RProp;
 struct vis_State;
+struct vis_Units;
 struct vsy_HashTable;
 
 // The model objects that bring a state from local systems into global axes.
@@ -65,6 +67,23 @@ struct MqVdmAttributes {
   // As the layer's GetAttributeString and GetAttributeFloat answer.
   bool GetString(const char* name, KxString& value) const;
   bool GetFloat(const char* name, float* value) const;
+};
+
+// User ids of a model's nodes or elements to their 1-based indices; the first index of
+// an id counts. Ids spanning a range of about their count (the usual numbering) are
+// looked up directly; scattered ids through a sorted list.
+class MqVdmIdIndex {
+ public:
+  // Index i + 1 for ids[i], i below count; replaces what was held.
+  void Build(const int* ids, int count);
+  void Clear();
+  // The index of the id; 0 when no entity has it.
+  int Find(int id) const;
+
+ private:
+  int m_iLow = 0;
+  std::vector<int> m_direct;                  // by id - m_iLow, 0 where none
+  std::vector<std::pair<int, int>> m_sorted;  // (id, index) by id, one entry per id
 };
 
 class MqVdmAccessLayer : public KxErrorBase {
@@ -125,7 +144,10 @@ class MqVdmAccessLayer : public KxErrorBase {
   // values as they are and doubles converted; false (nothing recorded) when the dataset is
   // missing, of another length or type, or the kit cannot read it.
   bool ReadDatasetInto(const KxString& name, int* out, long long count);
-  bool ReadDatasetInto(const KxString& name, float* out, long long count);
+  // A dataset of doubles is read into the scratch when it holds them (count doubles),
+  // else into memory of its own, and narrowed into out.
+  bool ReadDatasetInto(const KxString& name, float* out, long long count, void* scratch = nullptr,
+                       size_t scratchBytes = 0);
   // Typed reads; the error argument is not used: failures are recorded on the layer.
   // Double-precision datasets arrive converted to the array's type; an integer array
   // already sized to the dataset is filled in place.
@@ -187,6 +209,8 @@ class MqVdmAccessLayer : public KxErrorBase {
                          KxIntArray& counts);
   void FreeResultState();
   vis_GridFun* GetGridFun();
+  // The units of the model loaded at the open; null when the file gives none.
+  vis_Units* GetUnits();
   // An element-node dataset (".EL") averaged to the nodes; false for any other.
   bool ReadElementNodeResultAtNodes(const KxString& name, KxFloatArray& values);
 
@@ -229,7 +253,8 @@ class MqVdmAccessLayer : public KxErrorBase {
   int KitIndex(const KxIntArray* entityIds, int i, bool idsAreUserIds, int entityType) const;
   bool ReadFloatValues(const KxString& name, KxFloatArray& values, const char* errorFormat);
   template <class T>
-  bool ReadDatasetIntoBlock(const KxString& name, T* out, long long count);
+  bool ReadDatasetIntoBlock(const KxString& name, T* out, long long count, void* scratch,
+                            size_t scratchBytes);
   // Every entity of a state whose entities deliver runs of one length, in one pass.
   bool ReadWholeState(vis_State* state, const VdmResultInfo& info, KxFloatArray& values,
                       KxIntArray* offsets);
@@ -246,8 +271,8 @@ class MqVdmAccessLayer : public KxErrorBase {
   vsy_HashTable* m_pElemDataTable = nullptr;
   vis_IdTran* m_pElemSystemIds = nullptr;
   bool m_bOpen = false;
-  std::map<int, int> m_nodeIdToIndex;
-  std::map<int, int> m_elemIdToIndex;
+  MqVdmIdIndex m_nodeIdToIndex;
+  MqVdmIdIndex m_elemIdToIndex;
   std::map<int, KxString> m_partNames;
   MqVdmElementResults* m_pElementResults = nullptr;
   bool m_bUndefinedWithoutData = false;

@@ -13,8 +13,6 @@
 #include "KxMath.h"
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_Dataset.h"
-#include "vdm/vdm_LMan.h"
-#include "vis/vis_Model.h"
 #include "platform/Memory.h"
 #include "vis/vis_Units.h"
 
@@ -431,29 +429,16 @@ KxString MqVdmReader::GetUnitCodeName(int code)
 
 void MqVdmReader::ReadUnits()
 {
-  vdm_DataFun* dataFun = m_accessLayer.GetDataFun();
-  if (!dataFun || !m_accessLayer.IsOpen()) return;
-  vdm_LMan* lman = vdm_LManBegin();
-  vis_Model* model = vis_ModelBegin();
-  if (lman && model) {
-    vdm_LManSetObject(lman, 6003, dataFun);
-    vdm_LManLoadModel(lman, model);
-    vis_Units* units = nullptr;
-    vis_ModelGetObject(model, 2640, reinterpret_cast<void**>(&units));
-    if (units) {
-      if (m_asUnitNames.GetCount() == 0) m_asUnitNames.Alloc(6, -1, true);
-      for (int q = 0; q < 6 && q < m_asUnitNames.GetCount(); q++) {
-        int code = 0;
-        vis_UnitsGetBase(units, kUnitQuantities[q], &code);
-        m_asUnitNames[q] = GetUnitCodeName(code);
-      }
-    }
-    vis_ModelDelete(model);
+  if (!m_accessLayer.IsOpen()) return;
+  // The model the layer loaded at the open holds them: the file is not read again.
+  vis_Units* units = m_accessLayer.GetUnits();
+  if (!units) return;
+  if (m_asUnitNames.GetCount() == 0) m_asUnitNames.Alloc(6, -1, true);
+  for (int q = 0; q < 6 && q < m_asUnitNames.GetCount(); q++) {
+    int code = 0;
+    vis_UnitsGetBase(units, kUnitQuantities[q], &code);
+    m_asUnitNames[q] = GetUnitCodeName(code);
   }
-  if (model) vis_ModelEnd(model);
-  if (lman) vdm_LManEnd(lman);
-  // A failed second load says nothing about the file the layer holds.
-  MqVdmAccessLayer::TakeKitErrorMessage(nullptr);
 }
 
 KxString MqVdmReader::GetUnitName(const KxString& datasetName)
@@ -1087,8 +1072,12 @@ int MqVdmReader::GetElementTypeCode(int shape, int maxi, int maxj, int maxk)
 
 bool MqVdmReader::GetGeometry(const KxFRGeometrySpec&, KxFRGeometryData& data, KxProgress* progress)
 {
-  if (!GetNodes(data, progress)) return false;
-  return GetElements(data, progress);
+  // The node list block is touched once by the coordinates' conversion and again by the
+  // node lists, instead of the conversion taking fresh pages of its own.
+  m_pGeometryNodeBlock.reset(VdmNewBlock<int>(m_iNumElementNodes));
+  const bool ok = GetNodes(data, progress) && GetElements(data, progress);
+  m_pGeometryNodeBlock.reset();
+  return ok;
 }
 
 bool MqVdmReader::GetNodes(KxFRGeometryData& geometry, KxProgress*)
@@ -1097,7 +1086,11 @@ bool MqVdmReader::GetNodes(KxFRGeometryData& geometry, KxProgress*)
   std::unique_ptr<float[]> coordinates(VdmNewBlock<float>(3 * n));
   std::unique_ptr<int[]> ids(VdmNewBlock<int>(n));
   // The group counts m_iNumNodes nodes: datasets of other lengths would be read past.
-  if (!coordinates || !ids || !m_accessLayer.ReadDatasetInto(u"X.N", coordinates.get(), 3 * n) ||
+  const size_t scratchBytes =
+      m_pGeometryNodeBlock ? sizeof(int) * size_t(std::max(0, m_iNumElementNodes)) : 0;
+  if (!coordinates || !ids ||
+      !m_accessLayer.ReadDatasetInto(u"X.N", coordinates.get(), 3 * n, m_pGeometryNodeBlock.get(),
+                                     scratchBytes) ||
       !m_accessLayer.ReadDatasetInto(u"NID.N", ids.get(), n))
     return SetError(KX_LOC("MqVdmReader::GetNodes()"), KX_ERR_FILE_READ, u"Error reading nodes");
   auto group = std::make_unique<KxFRNodeGroup>();
@@ -1113,7 +1106,8 @@ bool MqVdmReader::GetElements(KxFRGeometryData& geometry, KxProgress*)
   const int n = m_iNumElements;
   // The arrays read into storage the group takes over; a thin reader that fills them
   // otherwise has its values copied in.
-  std::unique_ptr<int[]> nodeBlock(VdmNewBlock<int>(m_iNumElementNodes));
+  std::unique_ptr<int[]> nodeBlock(m_pGeometryNodeBlock ? m_pGeometryNodeBlock.release()
+                                                        : VdmNewBlock<int>(m_iNumElementNodes));
   std::unique_ptr<int[]> offsetBlock(VdmNewBlock<int>(static_cast<long long>(n) + 1));
   std::unique_ptr<int[]> idBlock(VdmNewBlock<int>(n));
   KxIntArray nodes, offsets, ids;
@@ -1291,21 +1285,6 @@ bool MqVdmReader::GetElementProperties(KxFRElementGroup& group)
 
 // ---- result values -----------------------------------------------------------------
 
-namespace {
-
-// A new[] block of exactly count values: what was read, the rest undefined.
-float* VdmResultBlockValues(const KxFloatArray& values, long long count)
-{
-  float* block = VdmNewBlock<float>(count);
-  if (!block) return nullptr;
-  const long long have = std::min<long long>(count, values.GetCount());
-  if (have > 0) std::memcpy(block, values.GetData(), size_t(have) * sizeof(float));
-  for (long long i = std::max(0LL, have); i < count; i++) block[i] = KX_FLOAT_UNDEFINED;
-  return block;
-}
-
-}  // namespace
-
 bool MqVdmReader::GetResults(const KxFRResultSpec& spec, KxFRResultData& data, KxProgress*)
 {
   const char* where = "MqVdmReader::GetResults()";
@@ -1319,20 +1298,29 @@ bool MqVdmReader::GetResults(const KxFRResultSpec& spec, KxFRResultData& data, K
     return SetError(KX_LOC(where), KX_ERR_FILE_READ, u"Error reading result");
   VdmResultSectionSet* set =
       spec.m_iSectionID >= 0 ? FindResultSectionSet(info->iSectionLink) : nullptr;
+  const int components = m_accessLayer.GetDatasetNumRows(info->sDatasetName);
+  const int items = derived ? m_iNumNodes : GetNumMappedItems(info->sDatasetName);
+  // The block holds exactly items x components values, whatever the state delivered. The
+  // values are read straight into it when the read delivers that many; otherwise they
+  // are copied in and the rest is undefined.
+  const long long count = static_cast<long long>(std::max(0, items)) * std::max(0, components);
+  std::unique_ptr<float[]> storage(VdmNewBlock<float>(count));
+  if (count > 0 && !storage) return false;
   KxFloatArray values;
+  if (storage) values.AttachBorrowed(storage.get(), int(count));
   const bool read = derived ? m_accessLayer.ReadElementNodeResultAtNodes(info->sDatasetName, values)
                             : m_accessLayer.ReadResult(spec.m_iSectionID, *info, set, values,
                                                        nullptr, nullptr, false, false);
   if (!read) return SetError(KX_LOC(where), KX_ERR_FILE_READ, u"Error reading result");
-  const int components = m_accessLayer.GetDatasetNumRows(info->sDatasetName);
-  const int items = derived ? m_iNumNodes : GetNumMappedItems(info->sDatasetName);
-  // The block holds exactly items x components values, whatever the state delivered.
-  const long long count = static_cast<long long>(std::max(0, items)) * std::max(0, components);
   auto block = std::make_unique<KxFRResultBlock>();
   if (count > 0) {
-    float* copy = VdmResultBlockValues(values, count);
-    if (!copy) return false;
-    block->SetValues(copy);
+    const bool inPlace = values.GetData() == storage.get();
+    const long long have = std::min<long long>(count, values.GetCount());
+    if (!inPlace && have > 0)
+      std::memcpy(storage.get(), values.GetData(), size_t(have) * sizeof(float));
+    for (long long i = std::max(0LL, have); i < count; i++) storage[size_t(i)] = KX_FLOAT_UNDEFINED;
+    values.Free();
+    block->SetValues(storage.release());
   }
   block->m_iNumItems = count > 0 ? items : 0;
   block->m_iFloatsPerItem = components;

@@ -7,6 +7,7 @@
 #ifndef MQVDMREADER_H
 #define MQVDMREADER_H
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -171,6 +172,9 @@ class MqVdmReader : public KxFEMReader {
   int m_iNumElementNodes = 0;
   bool m_bDisplacementFromCoordinates = false;
   KxIntArray m_aiElementShapes;
+  // While GetGeometry runs: the block the element node lists are read into, made first
+  // so that the node coordinates' reading can use it as scratch.
+  std::unique_ptr<int[]> m_pGeometryNodeBlock;
   int m_iNumResultInfos = 0;
   int m_iNumResultGroups = 0;
   VdmResultInfoPtrArray* m_papResultInfos = nullptr;

@@ -9,6 +9,8 @@
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_LMan.h"
 #include "vdm/vdm_Library.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_Model.h"
 #include "vis/vis_RProp.h"
 #include "vis/vis_State.h"
 
@@ -86,6 +88,23 @@ struct KitExchangeResult {
   vis_State* state = nullptr;
   vis_RProp* request = nullptr;
 };
+
+// Saves a mesh as the model of a library being filled at its open, with the entity
+// counts the library then answers; the mesh is released with its model.
+inline void KitSaveMesh(KitTestLibrary* lib, vdm_DataFun* df, vis_Connect* mesh, int numnode,
+                        int numelem)
+{
+  vis_Model* model = vis_ModelBegin();
+  vis_ModelSetObject(model, 2080, mesh);
+  lib->numnode = numnode;
+  lib->numelem = numelem;
+  vdm_LMan* lman = vdm_LManBegin();
+  vdm_LManSetObject(lman, 6003, df);
+  vdm_LManSaveModel(lman, model);
+  vdm_LManEnd(lman);
+  vis_ModelDelete(model);
+  vis_ModelEnd(model);
+}
 
 // Saves the model and the states into a fresh tests' library (writable type 55), lets
 // more be added through `more` (datasets the kit does not save itself) and exports every

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KxArray.h"
@@ -19,7 +20,6 @@
 #include "fekit/WholeModelFixture.h"
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_Dataset.h"
-#include "vdm/vdm_LMan.h"
 #include "vdm/vdm_Library.h"
 #include "vsy/vsy_Error.h"
 
@@ -232,16 +232,7 @@ void VdmSaveMesh(kittest::KitTestLibrary* lib, vdm_DataFun* df)
     vis_ConnectSetElemAssoc(c, 3, e, e <= 2 ? 1 : 7);
   }
   vis_ConnectSetPartName(c, 1, "block");
-  vis_Model* m = vis_ModelBegin();
-  vis_ModelSetObject(m, 2080, c);
-  lib->numnode = 18;
-  lib->numelem = 4;
-  vdm_LMan* lman = vdm_LManBegin();
-  vdm_LManSetObject(lman, 6003, df);
-  vdm_LManSaveModel(lman, m);
-  vdm_LManEnd(lman);
-  vis_ModelDelete(m);
-  vis_ModelEnd(m);
+  kittest::KitSaveMesh(lib, df, c, 18, 4);
 }
 
 TEST_F(VdmScripted, TheFirstIndexOfAUserIdCounts)
@@ -256,6 +247,40 @@ TEST_F(VdmScripted, TheFirstIndexOfAUserIdCounts)
   EXPECT_EQ(layer.GetPartName(3), KxString(u"Part 3"));
   EXPECT_EQ(layer.GetElementNumNodes(2), 4);
   EXPECT_FALSE(layer.HasError());
+}
+
+// The id lookup behind those maps, in both its forms: ids numbered closely (looked up
+// directly) and scattered ones (a sorted list), with repeated ids, ids missing between
+// and beyond the held ones, and the ends of the int range, whose span must not wrap.
+TEST(VdmIdIndex, EachIdFindsItsFirstIndexInBothForms)
+{
+  struct Case {
+    const char* what;
+    std::vector<int> ids;
+    std::vector<std::pair<int, int>> finds;  // id, index (0: none)
+  };
+  const Case cases[] = {
+      {"close ids", {7, 8, 7, 10, 9}, {{7, 1}, {8, 2}, {9, 5}, {10, 4}, {6, 0}, {11, 0}}},
+      {"negative and zero ids", {-3, 0, -3, 2}, {{-3, 1}, {0, 2}, {2, 4}, {-1, 0}, {-4, 0}}},
+      {"scattered ids",
+       {1000000, 5, 1000000, -2000000, 5},
+       {{1000000, 1}, {5, 2}, {-2000000, 4}, {6, 0}, {0, 0}, {2000000, 0}}},
+      {"ends of the int range",
+       {INT_MAX, INT_MIN, INT_MAX, 0},
+       {{INT_MAX, 1}, {INT_MIN, 2}, {0, 4}, {INT_MAX - 1, 0}, {INT_MIN + 1, 0}}},
+      {"no ids", {}, {{0, 0}, {1, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MqVdmIdIndex index;
+    const int earlier[] = {999};
+    index.Build(earlier, 1);
+    index.Build(c.ids.data(), int(c.ids.size()));
+    EXPECT_EQ(index.Find(999), 0);  // what the earlier build held is gone
+    for (const auto& [id, expected] : c.finds) EXPECT_EQ(index.Find(id), expected) << id;
+    index.Clear();
+    for (const auto& [id, expected] : c.finds) EXPECT_EQ(index.Find(id), 0) << id;
+  }
 }
 
 // A library without a model opens, with empty id maps and nothing recorded, so that the

@@ -12,6 +12,7 @@
 #include "MqVdmReader.h"
 #include "fekit/KitExchangeLibrary.h"
 #include "vdm/vdm_DataFun.h"
+#include "vis/vis_Connect.h"
 
 namespace {
 
@@ -443,6 +444,47 @@ TEST_F(VdmReaderTest, FileWithoutResultsHasTheModelSetsAndTitles)
   EXPECT_EQ(Code(), 1105);
   EXPECT_EQ(Message(), "Error reading dataset SET.ELEM.T:7");
   EXPECT_TRUE(missing.m_bIDs);
+}
+
+// Coordinates stored as doubles are narrowed through scratch memory: the node list block
+// when it is large enough (here seven hexahedra on the same eight nodes), fresh memory
+// otherwise (one of them). Either way every coordinate and 0-based position comes out.
+TEST_F(VdmReaderTest, CoordinatesAndNodeListsWhetherTheNodeListBlockServesAsScratch)
+{
+  for (int hexahedra : {7, 1}) {
+    SCOPED_TRACE(hexahedra);
+    fill = [hexahedra](kittest::KitTestLibrary* filled, vdm_DataFun* df) {
+      vis_Connect* c = vis_ConnectBegin();
+      vis_ConnectPre(c, 4);
+      vis_ConnectDef(c, 8, hexahedra);
+      for (int i = 1; i <= 8; i++) {
+        const double x[3] = {0.5 * i, -1.25 * i, 1e3 + i};
+        vis_ConnectSetCoordsdv(c, i, x);
+      }
+      for (int e = 1; e <= hexahedra; e++) {
+        int nodes[8];
+        for (int k = 0; k < 8; k++) nodes[k] = 1 + (k + e) % 8;
+        vis_ConnectSetTopology(c, e, 7, 0, 0, 0);
+        vis_ConnectSetElemNode(c, e, nodes);
+      }
+      kittest::KitSaveMesh(filled, df, c, 8, hexahedra);
+    };
+    Open();
+    KxFRGeometryData geometry;
+    ASSERT_TRUE(reader.GetGeometry(KxFRGeometrySpec(), geometry, nullptr));
+    const float* x = geometry.GetNodeGroup(0)->GetCoordinates();
+    for (int i = 1; i <= 8; i++) {
+      EXPECT_EQ(x[3 * (i - 1)], 0.5f * float(i));
+      EXPECT_EQ(x[3 * (i - 1) + 1], -1.25f * float(i));
+      EXPECT_EQ(x[3 * (i - 1) + 2], 1e3f + float(i));
+    }
+    const KxFRElementGroup& elements = *geometry.GetElementGroup(0);
+    ASSERT_EQ(elements.m_iConnectivityLength, 8 * hexahedra);
+    for (int e = 1; e <= hexahedra; e++)
+      for (int k = 0; k < 8; k++)
+        EXPECT_EQ(elements.GetConnectivityAt(8 * (e - 1) + k), (k + e) % 8);
+    reader.Close();
+  }
 }
 
 TEST_F(VdmReaderTest, TitlesComeFromTheLastTitledResult)
