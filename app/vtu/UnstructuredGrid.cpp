@@ -978,15 +978,17 @@ bool UnstructuredGrid::parsePieces(const VtkXmlElement& root, KxError* error)
           return bad((std::string("the Cells element has no ") + names[k] + " array").c_str());
         if (!readArray(found, *cellArrays[k])) return false;
       }
-      // Polyhedron cells give their faces in two further arrays.
+      // Polyhedron cells give their faces in two further arrays, both or neither.
+      bool faces = false, faceOffsets = false;
       for (int i = 0; i < cells.numberOfChildren("DataArray"); i++) {
         const VtkXmlElement e = cells.child("DataArray", i);
         const std::string name = e.attributeAsString("Name", "");
         if (name == "faces" || name == "faceoffsets") {
           if (!readArray(e, name == "faces" ? target.faces : target.faceOffsets)) return false;
-          target.hasFaces = true;
+          (name == "faces" ? faces : faceOffsets) = true;
         }
       }
+      target.hasFaces = faces && faceOffsets;
       target.hasCells = true;
     }
     if (target.numCells > 0 && !target.hasCells) return bad("a Piece has no Cells");
