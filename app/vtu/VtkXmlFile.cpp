@@ -103,10 +103,8 @@ bool VtkXmlFile::parseText(std::string text, KxError* error)
   m_cuts.clear();
   m_bHasAppended = false;
   m_appendedStart = m_appendedLength = 0;
-  const std::string xml = prepare();
   m_document.reset(new KxXmlDocument(false));
-  m_document->Parse(xml.c_str());
-  if (m_document->Error() || !m_document->RootElement()) {
+  if (!m_document->ParseText(prepare()) || !m_document->RootElement()) {
     const char* description = m_document->Error() ? m_document->ErrorDesc() : "no root element";
     Fill(error, KX_ERR_FILE_READ,
          KxString::Formatted(u"Error reading Vtu file %s : %hs (line %d)", ~m_sPath, description,

@@ -1,32 +1,23 @@
 #include "vis_FwtContract.h"
 
-#include <cstdarg>
-
 #include "vis/vis_Connect.h"
 #include "vis/vis_GridFun.h"
 #include "vis/vis_Model.h"
+#include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
+#include "vsy/vsy_RecordError_p.h"
 
 namespace vis_fwt {
 
-void Fail(int* ierr, const char* entry, int code, const char* format, ...)
-{
-  char message[1100];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(message, sizeof message, format, args);
-  va_end(args);
-  *ierr = code;
-  vsy_ErrorReport(entry, code, message);
-}
-
-bool Open(vis_Model* model, const char* path, const char* mode, const char* entry, int* ierr,
+bool Open(vis_Model* model, const char* path, const char* mode, const char* entry, Status* status,
           Opening* o)
 {
   *o = Opening();
   o->file = std::fopen(path, mode);
   if (!o->file) {
-    Fail(ierr, entry, SYS_ERROR_FILE, "path= %s", path);
+    char message[1100];
+    vsy_CFormatString(message, sizeof message, "path= %s", path);
+    vsy_record::report(status, entry, SYS_ERROR_FILE, message);
     return false;
   }
   void* gridfun = nullptr;
@@ -36,7 +27,7 @@ bool Open(vis_Model* model, const char* path, const char* mode, const char* entr
   if (!gridfun) {
     std::fclose(o->file);
     o->file = nullptr;
-    Fail(ierr, entry, SYS_ERROR_NULLOBJECT, "GridFun");
+    vsy_record::report(status, entry, SYS_ERROR_NULLOBJECT, "GridFun");
     return false;
   }
   o->gridfun = static_cast<vis_GridFun*>(gridfun);

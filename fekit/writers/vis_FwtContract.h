@@ -20,15 +20,17 @@ struct Opening {
   int numelems = 0;
 };
 
-/* Stores code in *ierr and reports the formatted message under entry. */
-void Fail(int* ierr, const char* entry, int code, const char* format, ...);
+/* The error slot of a writer: the code its Error reads and clears. */
+struct Status {
+  int ierr = 0;
+};
 
 /* Opens path with mode, fetches the grid function (required) and the
    connectivity, and counts nodes and elements. False after a failure, which
    is reported under entry: code 6 with "path= %s" when the file cannot be
    opened, code 5 with "GridFun" when the model has none (the file is then
    closed, empty). */
-bool Open(vis_Model* model, const char* path, const char* mode, const char* entry, int* ierr,
+bool Open(vis_Model* model, const char* path, const char* mode, const char* entry, Status* status,
           Opening* o);
 
 /* Element index of the connectivity as a facet source: true for a triangle,

@@ -10,14 +10,15 @@
 #include "vis_FwtContract.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Mem.h"
+#include "vsy/vsy_RecordError_p.h"
 
 struct vis_STLFwt {
-  int ierr;
+  vis_fwt::Status status;
   int filetype;
 };
 
 struct vis_OBJFwt {
-  int ierr;
+  vis_fwt::Status status;
 };
 
 namespace {
@@ -115,13 +116,13 @@ vis_STLFwt* vis_STLFwtBegin(void)
 void vis_STLFwtConstruct(vis_STLFwt* p)
 {
   if (!p) return vsy_ErrorReport("STLFwt", SYS_ERROR_MEMORY, "Creation Failure");
-  p->ierr = 0;
+  p->status.ierr = 0;
   p->filetype = 11;
 }
 
 void vis_STLFwtDestruct(vis_STLFwt* p)
 {
-  p->ierr = 0;
+  p->status.ierr = 0;
 }
 
 void vis_STLFwtEnd(vis_STLFwt* p)
@@ -133,9 +134,7 @@ void vis_STLFwtEnd(vis_STLFwt* p)
 
 int vis_STLFwtError(vis_STLFwt* p)
 {
-  const int code = p->ierr;
-  p->ierr = 0;
-  return code;
+  return vsy_record::takeError(&p->status);
 }
 
 void vis_STLFwtSetParami(vis_STLFwt* p, int filetype)
@@ -146,7 +145,7 @@ void vis_STLFwtSetParami(vis_STLFwt* p, int filetype)
 void vis_STLFwtWriteModel(vis_STLFwt* p, vis_Model* model, const char* path)
 {
   vis_fwt::Opening o;
-  if (!vis_fwt::Open(model, path, "wb", "vis_STLFwtWriteModel", &p->ierr, &o)) return;
+  if (!vis_fwt::Open(model, path, "wb", "vis_STLFwtWriteModel", &p->status, &o)) return;
   FILE* f = o.file;
   if (o.connect && p->filetype == 11) {
     std::fputs("solid ascii\n", f);
@@ -191,12 +190,12 @@ vis_OBJFwt* vis_OBJFwtBegin(void)
 void vis_OBJFwtConstruct(vis_OBJFwt* p)
 {
   if (!p) return vsy_ErrorReport("OBJFwt", SYS_ERROR_MEMORY, "Creation Failure");
-  p->ierr = 0;
+  p->status.ierr = 0;
 }
 
 void vis_OBJFwtDestruct(vis_OBJFwt* p)
 {
-  p->ierr = 0;
+  p->status.ierr = 0;
 }
 
 void vis_OBJFwtEnd(vis_OBJFwt* p)
@@ -208,15 +207,13 @@ void vis_OBJFwtEnd(vis_OBJFwt* p)
 
 int vis_OBJFwtError(vis_OBJFwt* p)
 {
-  const int code = p->ierr;
-  p->ierr = 0;
-  return code;
+  return vsy_record::takeError(&p->status);
 }
 
 void vis_OBJFwtWriteModel(vis_OBJFwt* p, vis_Model* model, const char* path)
 {
   vis_fwt::Opening o;
-  if (!vis_fwt::Open(model, path, "wb", "vis_OBJFwtWriteModel", &p->ierr, &o)) return;
+  if (!vis_fwt::Open(model, path, "wb", "vis_OBJFwtWriteModel", &p->status, &o)) return;
   FILE* f = o.file;
   vis_Connect* connect = o.connect;
   int surfaces = 0;

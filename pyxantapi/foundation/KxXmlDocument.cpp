@@ -54,11 +54,18 @@ bool KxXmlDocument::LoadFile(const KxString& fileName)
     }
   }
   data.resize(out);
+  return ParseText(std::move(data));
+}
+
+bool KxXmlDocument::ParseText(std::string text)
+{
+  Clear();
+  ClearError();
   // The parser steps over a whole UTF-8 sequence from its lead byte, so text that ends
   // inside one would make it step past the terminator and read beyond the buffer. Zero
   // bytes after the end, as many as the longest sequence, keep every such step inside.
-  data.append(8, '\0');
-  Parse(data.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+  text.append(8, '\0');
+  Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
   return !Error();
 }
 

@@ -1218,13 +1218,7 @@ bool KxZipArchive::ReadXmlFile(const KxString& name, KxXmlDocument* document)
   std::string text(reinterpret_cast<const char*>(bytes.get()), static_cast<size_t>(size));
   bytes.reset();
   if (text.back() != '>') text.back() = '\0';
-  // The parser steps over a whole UTF-8 sequence from its lead byte; zero bytes after
-  // the end keep a sequence cut at the end inside the buffer.
-  text.append(8, '\0');
-  document->Clear();
-  document->ClearError();
-  document->Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-  if (document->Error())
+  if (!document->ParseText(std::move(text)))
     return SetError(loc, KX_ERR_FILE_READ,
                     KxString::Formatted(u"TinyXML error code %d for file '%s': ",
                                         document->ErrorId(), ~normal) +
