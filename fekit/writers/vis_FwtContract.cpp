@@ -1,5 +1,8 @@
 #include "vis_FwtContract.h"
 
+#include <cstring>
+#include <string>
+
 #include "vis/vis_Connect.h"
 #include "vis/vis_GridFun.h"
 #include "vis/vis_Model.h"
@@ -49,6 +52,225 @@ bool SurfaceElement(vis_Connect* connect, int index, int* shape, int* maxi, int*
   vis_ConnectElemNode(connect, index, nnodes, nodes);
   // A polygon's node count is its maxi: only triangles pass that way.
   return *shape != 8 || *nnodes <= 3;
+}
+
+}  // namespace vis_fwt
+
+namespace vis_fwt {
+namespace {
+
+// One conversion of a printf format, with its width and precision resolved.
+struct Spec {
+  std::string flags;
+  int width = -1;
+  int precision = -1;
+  std::string length;
+  char conversion = 0;
+};
+
+std::string SubFormat(const Spec& s, bool withWidth)
+{
+  std::string f = "%";
+  for (char c : s.flags)
+    if (withWidth || (c != '-' && c != '0')) f += c;
+  if (withWidth && s.width >= 0) f += std::to_string(s.width);
+  if (s.precision >= 0) f += "." + std::to_string(s.precision);
+  f += s.length;
+  f += s.conversion;
+  return f;
+}
+
+template <typename T>
+void Append(std::string* out, const std::string& sub, T value)
+{
+  char small[128];
+  int n = vsy_CFormatString(small, sizeof small, sub.c_str(), value);
+  if (n < 0) return;
+  if (static_cast<size_t>(n) < sizeof small) {
+    out->append(small, static_cast<size_t>(n));
+    return;
+  }
+  std::string big(static_cast<size_t>(n) + 1, '\0');
+  vsy_CFormatString(&big[0], big.size(), sub.c_str(), value);
+  out->append(big.data(), static_cast<size_t>(n));
+}
+
+// A floating conversion with an exponent: the number without its width, a
+// two-digit exponent widened to three, then the width.
+void AppendExponent(std::string* out, const Spec& s, double value)
+{
+  std::string text;
+  Append(&text, SubFormat(s, false), value);
+  const size_t e = text.find_first_of("eE");
+  if (e != std::string::npos && e + 1 < text.size() && (text[e + 1] == '+' || text[e + 1] == '-') &&
+      text.size() - (e + 2) == 2)
+    text.insert(e + 2, 1, '0');
+  const int width = s.width;
+  if (width > 0 && text.size() < static_cast<size_t>(width)) {
+    const size_t pad = static_cast<size_t>(width) - text.size();
+    const bool finite = text.find_first_of("0123456789") != std::string::npos &&
+                        text.find_first_of("nN") == std::string::npos;
+    if (s.flags.find('-') != std::string::npos)
+      text.append(pad, ' ');
+    else if (s.flags.find('0') != std::string::npos && finite) {
+      const size_t at =
+          (!text.empty() && (text[0] == '+' || text[0] == '-' || text[0] == ' ')) ? 1 : 0;
+      text.insert(at, pad, '0');
+    } else
+      text.insert(0, pad, ' ');
+  }
+  out->append(text);
+}
+
+}  // namespace
+
+void FormatList(std::string* out, const char* format, va_list args)
+{
+  for (const char* p = format; *p;) {
+    if (*p != '%') {
+      const char* q = p;
+      while (*q && *q != '%') ++q;
+      out->append(p, static_cast<size_t>(q - p));
+      p = q;
+      continue;
+    }
+    ++p;
+    if (*p == '%') {
+      out->push_back('%');
+      ++p;
+      continue;
+    }
+    Spec s;
+    while (*p && std::strchr("-+ #0", *p)) s.flags += *p++;
+    if (*p == '*') {
+      s.width = va_arg(args, int);
+      if (s.width < 0) {
+        s.flags += '-';
+        s.width = -s.width;
+      }
+      ++p;
+    } else if (*p >= '0' && *p <= '9') {
+      s.width = 0;
+      while (*p >= '0' && *p <= '9') s.width = s.width * 10 + (*p++ - '0');
+    }
+    if (*p == '.') {
+      ++p;
+      s.precision = 0;
+      if (*p == '*') {
+        s.precision = va_arg(args, int);
+        if (s.precision < 0) s.precision = -1;
+        ++p;
+      } else
+        while (*p >= '0' && *p <= '9') s.precision = s.precision * 10 + (*p++ - '0');
+    }
+    while (*p && std::strchr("hlLzjt", *p)) s.length += *p++;
+    s.conversion = *p;
+    if (!*p) break;
+    ++p;
+    const std::string sub = SubFormat(s, true);
+    switch (s.conversion) {
+      case 'd':
+      case 'i':
+        if (s.length == "l")
+          Append(out, sub, va_arg(args, long));
+        else if (s.length == "ll")
+          Append(out, sub, va_arg(args, long long));
+        else if (s.length == "z")
+          Append(out, sub, va_arg(args, size_t));
+        else
+          Append(out, sub, va_arg(args, int));
+        break;
+      case 'u':
+      case 'o':
+      case 'x':
+      case 'X':
+        if (s.length == "l")
+          Append(out, sub, va_arg(args, unsigned long));
+        else if (s.length == "ll")
+          Append(out, sub, va_arg(args, unsigned long long));
+        else if (s.length == "z")
+          Append(out, sub, va_arg(args, size_t));
+        else
+          Append(out, sub, va_arg(args, unsigned));
+        break;
+      case 'c':
+        Append(out, sub, va_arg(args, int));
+        break;
+      case 's': {
+        const char* text = va_arg(args, const char*);
+        Append(out, sub, text ? text : "(null)");
+        break;
+      }
+      case 'p':
+        Append(out, sub, va_arg(args, void*));
+        break;
+      case 'e':
+      case 'E':
+      case 'g':
+      case 'G':
+        AppendExponent(out, s, va_arg(args, double));
+        break;
+      case 'f':
+      case 'F':
+      case 'a':
+      case 'A':
+        Append(out, sub, va_arg(args, double));
+        break;
+      default:  // an unknown conversion is written as it stands
+        out->append(sub);
+        break;
+    }
+  }
+}
+
+void Format(std::string* out, const char* format, ...)
+{
+  va_list args;
+  va_start(args, format);
+  FormatList(out, format, args);
+  va_end(args);
+}
+
+int Print(FILE* file, const char* format, ...)
+{
+  std::string text;
+  va_list args;
+  va_start(args, format);
+  FormatList(&text, format, args);
+  va_end(args);
+  if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) return -1;
+  return static_cast<int>(text.size());
+}
+
+std::string LineText(const char* text, int width, const char* lead)
+{
+  std::string s;
+  if (!text) return s;
+  for (const char* p = text; *p; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    s.push_back(c < 0x20 || c == 0x7f ? ' ' : static_cast<char>(c));
+  }
+  if (lead) {
+    const size_t first = s.find_first_not_of(' ');
+    while (first != std::string::npos && first < s.size() && std::strchr(lead, s[first]))
+      s.erase(first, 1);
+  }
+  if (width > 0 && s.size() > static_cast<size_t>(width)) s.resize(static_cast<size_t>(width));
+  return s;
+}
+
+std::string NameText(const char* text, int width)
+{
+  std::string s;
+  if (!text) return s;
+  for (const char* p = text; *p; ++p) {
+    const char c = *p;
+    const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                      c == '_' || c == '.' || c == '-';
+    s.push_back(keep ? c : '_');
+  }
+  if (width > 0 && s.size() > static_cast<size_t>(width)) s.resize(static_cast<size_t>(width));
+  return s;
 }
 
 }  // namespace vis_fwt

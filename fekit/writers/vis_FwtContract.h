@@ -4,7 +4,10 @@
  * the report of a failure with the code kept for the writer's Error, and the
  * test of the surface elements that the facet writers take. Internal to the
  * writers. */
+#include <cstdarg>
+#include <cstddef>
 #include <cstdio>
+#include <string>
 
 struct vis_Model;
 struct vis_GridFun;
@@ -39,5 +42,28 @@ bool Open(vis_Model* model, const char* path, const char* mode, const char* entr
    (nodes holds at least the connectivity's largest node count). */
 bool SurfaceElement(vis_Connect* connect, int index, int* shape, int* maxi, int* nnodes,
                     int* nodes);
+
+/* printf-style text for the files the writers make, in the C locale, with
+   every exponent of an e, E, g or G conversion given three digits
+   (1.000000e+000, 2.10000000E+005), the width then applied to the whole
+   number. The decks other programs read were always written that way, and
+   column-bound formats rely on the widths it gives. The format is always a
+   literal of the writer. Print returns the number of characters written
+   (negative on a stream error); Format appends to out. */
+int Print(FILE* file, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void Format(std::string* out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void FormatList(std::string* out, const char* format, va_list args);
+
+/* Model text (titles, names) for a line of another program's input file:
+   control characters (line breaks among them) become blanks, the text is cut
+   to width characters (width <= 0: no cut) and any of the characters in
+   lead (NULL: none) are taken off its front, so that the text cannot become
+   a keyword, command or comment line of the file it goes into. */
+std::string LineText(const char* text, int width, const char* lead);
+
+/* Model text used as a name parameter of a keyword line: every character
+   outside letters, digits, '_', '.' and '-' becomes '_'; cut to width
+   (width <= 0: no cut). */
+std::string NameText(const char* text, int width);
 
 }  // namespace vis_fwt

@@ -21,6 +21,8 @@ struct vis_OBJFwt {
   vis_fwt::Status status;
 };
 
+using vis_fwt::Print;
+
 namespace {
 
 // The facets of a surface element as corner positions: one for a triangle, two for a
@@ -151,10 +153,9 @@ void vis_STLFwtWriteModel(vis_STLFwt* p, vis_Model* model, const char* path)
     std::fputs("solid ascii\n", f);
     EachFacet(o.connect, o.numelems,
               [f](const float* a, const float* b, const float* c, const float* n) {
-                std::fprintf(f, " facet normal %f %f %f\n", n[0], n[1], n[2]);
+                Print(f, " facet normal %f %f %f\n", n[0], n[1], n[2]);
                 std::fputs("  outer loop\n", f);
-                for (const float* v : {a, b, c})
-                  std::fprintf(f, "   vertex %e %e %e\n", v[0], v[1], v[2]);
+                for (const float* v : {a, b, c}) Print(f, "   vertex %e %e %e\n", v[0], v[1], v[2]);
                 std::fputs("  endloop\n", f);
                 std::fputs(" endfacet\n", f);
               });
@@ -226,13 +227,13 @@ void vis_OBJFwtWriteModel(vis_OBJFwt* p, vis_Model* model, const char* path)
     for (int i = 1; i <= o.numnodes; i++) {
       float xyz[3];
       vis_ConnectCoords(connect, 1, &i, xyz);
-      std::fprintf(f, "v %e %e %e\n", xyz[0], xyz[1], xyz[2]);
+      Print(f, "v %e %e %e\n", xyz[0], xyz[1], xyz[2]);
     }
     for (int i = 1; i <= o.numnodes; i++) {
       int misc = 0, vertex = 0;
       vis_ConnectNodeAssoc(connect, 17, 1, &i, &misc);
       vis_ConnectNodeAssoc(connect, 33, 1, &i, &vertex);
-      if (misc || vertex) std::fprintf(f, "p %d\n", i);
+      if (misc || vertex) Print(f, "p %d\n", i);
     }
     std::fputs("# faces\n", f);
     int normals = 0;
@@ -244,7 +245,7 @@ void vis_OBJFwtWriteModel(vis_OBJFwt* p, vis_Model* model, const char* path)
           int misc = 0, edge = 0;
           vis_ConnectElemEntAssoc(connect, 16, 2, e, j, &misc);
           vis_ConnectElemEntAssoc(connect, 34, 2, e, j, &edge);
-          if (misc || edge) std::fprintf(f, "l %d %d\n", nodes[(j - 1) % 3], nodes[j % 3]);
+          if (misc || edge) Print(f, "l %d %d\n", nodes[(j - 1) % 3], nodes[j % 3]);
         }
       }
       // Stored normals: one "vn" per node in stored order, the face's vertices refer to
@@ -254,15 +255,14 @@ void vis_OBJFwtWriteModel(vis_OBJFwt* p, vis_Model* model, const char* path)
       if (stored) {
         float v[3 * 32];
         vis_ConnectElemNorm(connect, e, 1, v);
-        for (int k = 0; k < n; k++)
-          std::fprintf(f, "vn %f %f %f\n", v[3 * k], v[3 * k + 1], v[3 * k + 2]);
+        for (int k = 0; k < n; k++) Print(f, "vn %f %f %f\n", v[3 * k], v[3 * k + 1], v[3 * k + 2]);
       }
       std::fputc('f', f);
       for (int k = 0; k < n; k++) {
         if (stored)
-          std::fprintf(f, " %d//%d", nodes[k], ++normals);
+          Print(f, " %d//%d", nodes[k], ++normals);
         else
-          std::fprintf(f, " %d", nodes[k]);
+          Print(f, " %d", nodes[k]);
       }
       std::fputc('\n', f);
     }

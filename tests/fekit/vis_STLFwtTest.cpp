@@ -219,8 +219,8 @@ TEST(vis_OBJFwt, VerticesPointsEdgesNormalsAndFaces)
   const std::vector<std::string> lines = Lines(TempDir::Read(path));
   ASSERT_EQ(lines.size(), size_t(1 + 16 + 1 + 1 + 4 + 1 + 1 + 1 + 1));
   EXPECT_EQ(lines[0], "# vertices");
-  EXPECT_EQ(lines[1], "v 0.000000e+00 0.000000e+00 0.000000e+00");
-  EXPECT_EQ(lines[8], "v 5.000000e+00 5.000000e+00 5.000000e+00");  // used by no element
+  EXPECT_EQ(lines[1], "v 0.000000e+000 0.000000e+000 0.000000e+000");
+  EXPECT_EQ(lines[8], "v 5.000000e+000 5.000000e+000 5.000000e+000");  // used by no element
   EXPECT_EQ(lines[17], "p 8");
   EXPECT_EQ(lines[18], "# faces");
   EXPECT_EQ(lines[19], "vn 0.000000 0.000000 1.000000");
