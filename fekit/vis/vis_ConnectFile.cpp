@@ -8,6 +8,7 @@
 #include "vis/vis_Shape.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
+#include "writers/vis_D3DFwt.h"
 #include "writers/vis_STLFwt.h"
 
 #include <charconv>
@@ -501,6 +502,23 @@ void vis_ConnectWrite(vis_Connect* p, int type, const char* path)
         }
       }
       vis_ModelEnd(model);
+      return;
+    }
+    case 25: {
+      // A temporary model holds the connectivity. A writer's failure is the
+      // connectivity's too (the writer has reported it): the caller must not take the
+      // file for written.
+      vis_Model* model = vis_ModelBegin();
+      if (!model) return vis_connect::Fail(p, fn, SYS_ERROR_MEMORY, "Creation Failure");
+      vis_ModelSetObject(model, 2080, p);
+      int code = SYS_ERROR_MEMORY;
+      if (vis_D3DFwt* writer = vis_D3DFwtBegin()) {
+        vis_D3DFwtWriteModel(writer, model, path);
+        code = vis_D3DFwtError(writer);
+        vis_D3DFwtEnd(writer);
+      }
+      vis_ModelEnd(model);
+      if (code != 0) p->ierr = code;
       return;
     }
     default:

@@ -31,9 +31,11 @@
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_PrintFile.h"
 #include "vsy/vsy_RecordError_p.h"
+#include "writers/vis_D3DFwt.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace vis_model_file {
 
@@ -482,17 +484,39 @@ void vis_ModelElemThickness(vis_Model* p, int element, double* thickness)
   if (eclass == 2) vis_EPropEvaldv(eprop, 7, shape, maxi, maxj, thickness);
 }
 
+namespace {
+
+// The writer's nonzero code becomes the model's, reported once more with the path.
+void TakeWriterCode(vis_Model* p, int code, const char* path)
+{
+  if (code == 0) return;
+  std::string message = "path= ";
+  message += path ? path : "";
+  report(p, "vis_ModelWrite", code, message.c_str());
+}
+
+}  // namespace
+
 void vis_ModelWrite(vis_Model* p, int type, const char* path)
 {
-  (void)path;
   switch (type) {
+    case 25: {
+      vis_D3DFwt* writer = vis_D3DFwtBegin();
+      if (!writer) {
+        p->ierr = SYS_ERROR_MEMORY;  // Construct has reported it
+        return;
+      }
+      vis_D3DFwtWriteModel(writer, p, path);
+      const int code = vis_D3DFwtError(writer);
+      vis_D3DFwtEnd(writer);
+      return TakeWriterCode(p, code, path);
+    }
     case 13:
     case 14:
     case 18:
     case 20:
     case 21:
     case 22:
-    case 25:
       // The writers connect here as they are built.
       return reportInt(p, "vis_ModelWrite", SYS_ERROR_OPERATION, "Writer not available, type= %d",
                        type);
