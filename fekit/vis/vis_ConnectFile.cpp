@@ -9,6 +9,8 @@
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
 #include "writers/vis_D3DFwt.h"
+#include "writers/vis_FwtContract.h"
+#include "writers/vis_PatLwt.h"
 #include "writers/vis_STLFwt.h"
 
 #include <charconv>
@@ -504,6 +506,7 @@ void vis_ConnectWrite(vis_Connect* p, int type, const char* path)
       vis_ModelEnd(model);
       return;
     }
+    case 20:
     case 25: {
       // A temporary model holds the connectivity. A writer's failure is the
       // connectivity's too (the writer has reported it): the caller must not take the
@@ -511,13 +514,14 @@ void vis_ConnectWrite(vis_Connect* p, int type, const char* path)
       vis_Model* model = vis_ModelBegin();
       if (!model) return vis_connect::Fail(p, fn, SYS_ERROR_MEMORY, "Creation Failure");
       vis_ModelSetObject(model, 2080, p);
-      int code = SYS_ERROR_MEMORY;
-      if (vis_D3DFwt* writer = vis_D3DFwtBegin()) {
-        vis_D3DFwtWriteModel(writer, model, path);
-        code = vis_D3DFwtError(writer);
-        vis_D3DFwtEnd(writer);
-      }
+      int code = 0;
+      const bool made =
+          type == 20 ? vis_fwt::WriteWith(vis_PatLwtBegin, vis_PatLwtWriteModel, vis_PatLwtError,
+                                          vis_PatLwtEnd, model, path, &code)
+                     : vis_fwt::WriteWith(vis_D3DFwtBegin, vis_D3DFwtWriteModel, vis_D3DFwtError,
+                                          vis_D3DFwtEnd, model, path, &code);
       vis_ModelEnd(model);
+      if (!made) code = SYS_ERROR_MEMORY;
       if (code != 0) p->ierr = code;
       return;
     }

@@ -32,6 +32,8 @@
 #include "vsy/vsy_PrintFile.h"
 #include "vsy/vsy_RecordError_p.h"
 #include "writers/vis_D3DFwt.h"
+#include "writers/vis_FwtContract.h"
+#include "writers/vis_PatLwt.h"
 
 #include <cstdio>
 #include <cstring>
@@ -486,9 +488,18 @@ void vis_ModelElemThickness(vis_Model* p, int element, double* thickness)
 
 namespace {
 
-// The writer's nonzero code becomes the model's, reported once more with the path.
-void TakeWriterCode(vis_Model* p, int code, const char* path)
+// Runs a writer on the model: a writer that cannot be made leaves code 4 (its Construct
+// has reported it); its nonzero code becomes the model's, reported once more with the
+// path.
+extern "C++" template <typename W>
+void RunWriter(vis_Model* p, W* (*begin)(), void (*write)(W*, vis_Model*, const char*),
+               int (*error)(W*), void (*end)(W*), const char* path)
 {
+  int code = 0;
+  if (!vis_fwt::WriteWith(begin, write, error, end, p, path, &code)) {
+    p->ierr = SYS_ERROR_MEMORY;
+    return;
+  }
   if (code == 0) return;
   std::string message = "path= ";
   message += path ? path : "";
@@ -500,21 +511,15 @@ void TakeWriterCode(vis_Model* p, int code, const char* path)
 void vis_ModelWrite(vis_Model* p, int type, const char* path)
 {
   switch (type) {
-    case 25: {
-      vis_D3DFwt* writer = vis_D3DFwtBegin();
-      if (!writer) {
-        p->ierr = SYS_ERROR_MEMORY;  // Construct has reported it
-        return;
-      }
-      vis_D3DFwtWriteModel(writer, p, path);
-      const int code = vis_D3DFwtError(writer);
-      vis_D3DFwtEnd(writer);
-      return TakeWriterCode(p, code, path);
-    }
+    case 20:
+      return RunWriter(p, vis_PatLwtBegin, vis_PatLwtWriteModel, vis_PatLwtError, vis_PatLwtEnd,
+                       path);
+    case 25:
+      return RunWriter(p, vis_D3DFwtBegin, vis_D3DFwtWriteModel, vis_D3DFwtError, vis_D3DFwtEnd,
+                       path);
     case 13:
     case 14:
     case 18:
-    case 20:
     case 21:
     case 22:
       // The writers connect here as they are built.

@@ -28,13 +28,7 @@
 #include "vsy/vsy_RecordError_p.h"
 #include "writers/vis_D3DFwt.h"
 
-struct vis_D3DFwt {
-  vis_fwt::Status status;
-  FILE* file;
-  vis_GridFun* gridfun;
-  vis_Connect* connect;
-  int numnodes, numelems;
-  int nodeflag, elemflag;
+struct vis_D3DFwt : vis_fwt::Writer {
   vsy_HashTable *csys, *eprop, *mprop, *lcase, *rcase, *elemdat;
   vis_SProp* sprop;  // the first solution property, NULL when none
   int maxnode;       // largest node id met or generated
@@ -44,6 +38,7 @@ struct vis_D3DFwt {
 
 using vis_fwt::Print;
 
+namespace vis_d3dfwt {
 namespace {
 
 // Deck titles and part headings are single 80-column lines; a leading '*' would make
@@ -138,13 +133,9 @@ void WriteCoordSystems(vis_D3DFwt* p)
   FILE* f = p->file;
   Print(f, "$***       Coordinate systems\n");
   Print(f, "*DEFINE_COORDINATE_SYSTEM\n");
-  vsy_HashTableInitIter(p->csys);
-  int key = 0;
-  void* obj = nullptr;
-  for (vsy_HashTableNextIter(p->csys, &key, &obj); obj;
-       vsy_HashTableNextIter(p->csys, &key, &obj)) {
+  vis_fwt::EachEntry<vis_CoordSys>(p->csys, [f](int key, vis_CoordSys* cs) {
     double o[3], axes[9];
-    vis_CoordSysGetOriginTriaddv(static_cast<vis_CoordSys*>(obj), o, axes);
+    vis_CoordSysGetOriginTriaddv(cs, o, axes);
     const double x[3] = {o[0] + axes[0], o[1] + axes[1], o[2] + axes[2]};
     const double y[3] = {o[0] + axes[3], o[1] + axes[4], o[2] + axes[5]};
     Print(f, "%10d", key);
@@ -153,7 +144,7 @@ void WriteCoordSystems(vis_D3DFwt* p)
     Print(f, "\n");
     Reals(f, y, 3, 10);
     Print(f, "\n");
-  }
+  });
 }
 
 void WriteNodes(vis_D3DFwt* p)
@@ -327,19 +318,12 @@ void WriteParts(vis_D3DFwt* p)
 {
   FILE* f = p->file;
   Print(f, "$***       Element properties\n");
-  vsy_HashTableInitIter(p->eprop);
-  int key = 0;
-  void* obj = nullptr;
-  for (vsy_HashTableNextIter(p->eprop, &key, &obj); obj;
-       vsy_HashTableNextIter(p->eprop, &key, &obj)) {
-    auto* eprop = static_cast<vis_EProp*>(obj);
+  vis_fwt::EachEntry<vis_EProp>(p->eprop, [f](int key, vis_EProp* eprop) {
     Print(f, "*PART\n");
     char name[257] = "";
     vis_EPropGetName(eprop, name);
     std::string heading = vis_fwt::LineText(name, kLineWidth, "*");
-    if (heading.empty()) {
-      vis_fwt::Format(&heading, "element property %d", key);
-    }
+    if (heading.empty()) vis_fwt::Format(&heading, "element property %d", key);
     Print(f, "%s\n", heading.c_str());
     const int mid = EPropInt(eprop, 0);
     Print(f, "%10d%10d%10d\n", key, key, mid);
@@ -361,21 +345,17 @@ void WriteParts(vis_D3DFwt* p)
       Real(f, nsm.empty() ? 0.0 : nsm[0], 10);
       Print(f, "\n");
     }
-  }
+  });
 }
 
 void WriteMaterials(vis_D3DFwt* p, vsy_HashTable* mprops)
 {
   FILE* f = p->file;
   Print(f, "$***       Material properties\n");
-  vsy_HashTableInitIter(mprops);
-  int key = 0;
-  void* obj = nullptr;
-  for (vsy_HashTableNextIter(mprops, &key, &obj); obj; vsy_HashTableNextIter(mprops, &key, &obj)) {
-    auto* mprop = static_cast<vis_MProp*>(obj);
+  vis_fwt::EachEntry<vis_MProp>(mprops, [f](int key, vis_MProp* mprop) {
     int mtype = 0;
     vis_MPropInq(mprop, &mtype);
-    if (mtype != 0) continue;
+    if (mtype != 0) return;
     double v[3] = {0.0, 0.0, 0.0};
     for (int type = 0; type < 3; ++type) {
       int flag = 0;
@@ -391,7 +371,7 @@ void WriteMaterials(vis_D3DFwt* p, vsy_HashTable* mprops)
     Print(f, "%10d", key);
     Reals(f, v, 3, 10);
     Print(f, "\n");
-  }
+  });
 }
 
 void WriteRestraints(vis_D3DFwt* p)
@@ -482,14 +462,13 @@ void WriteLoads(vis_D3DFwt* p, int lid)
 }
 
 }  // namespace
+}  // namespace vis_d3dfwt
 
 extern "C" {
 
 vis_D3DFwt* vis_D3DFwtBegin(void)
 {
-  auto* p = static_cast<vis_D3DFwt*>(vsy_Malloc(sizeof(vis_D3DFwt)));
-  vis_D3DFwtConstruct(p);
-  return p;
+  return vis_fwt::BeginWriter(vis_D3DFwtConstruct);
 }
 
 void vis_D3DFwtConstruct(vis_D3DFwt* p)
@@ -505,9 +484,7 @@ void vis_D3DFwtDestruct(vis_D3DFwt* p)
 
 void vis_D3DFwtEnd(vis_D3DFwt* p)
 {
-  if (!p) return;
-  vis_D3DFwtDestruct(p);
-  vsy_Free(p);
+  vis_fwt::EndWriter(p, vis_D3DFwtDestruct);
 }
 
 int vis_D3DFwtError(vis_D3DFwt* p)
@@ -517,14 +494,7 @@ int vis_D3DFwtError(vis_D3DFwt* p)
 
 void vis_D3DFwtWriteModel(vis_D3DFwt* p, vis_Model* model, const char* path)
 {
-  vis_fwt::Opening o;
-  if (!vis_fwt::Open(model, path, "w", "vis_D3DFwtWriteModel", &p->status, &o)) return;
-  p->file = o.file;
-  p->gridfun = o.gridfun;
-  p->connect = o.connect;
-  p->numnodes = o.numnodes;
-  p->numelems = o.numelems;
-  vis_GridFunIdDups(p->gridfun, &p->nodeflag, &p->elemflag);
+  if (!vis_fwt::Start(model, path, "w", "vis_D3DFwtWriteModel", p)) return;
   vsy_HashTable* tcurve = nullptr;
   vsy_HashTable* mprops = nullptr;
   vis_ModelGetHashTable(model, 2100, &p->csys);
@@ -550,24 +520,25 @@ void vis_D3DFwtWriteModel(vis_D3DFwt* p, vis_Model* model, const char* path)
   Print(f, "$ LS-DYNA input deck\n");
   Print(f, "*KEYWORD\n");
   if (p->sprop) {
-    const std::string title = vis_fwt::LineText(SPropText(p->sprop, 19).c_str(), kLineWidth, "*");
+    const std::string title =
+        vis_fwt::LineText(vis_d3dfwt::SPropText(p->sprop, 19).c_str(), vis_d3dfwt::kLineWidth, "*");
     if (!title.empty()) {
       Print(f, "*TITLE\n");
       Print(f, "%s\n", title.c_str());
     }
   }
-  if (p->csys) WriteCoordSystems(p);
+  if (p->csys) vis_d3dfwt::WriteCoordSystems(p);
   if (p->connect) {
-    WriteNodes(p);
-    WriteElements(p);
+    vis_d3dfwt::WriteNodes(p);
+    vis_d3dfwt::WriteElements(p);
   }
-  if (p->eprop) WriteParts(p);
-  if (mprops) WriteMaterials(p, mprops);
+  if (p->eprop) vis_d3dfwt::WriteParts(p);
+  if (mprops) vis_d3dfwt::WriteMaterials(p, mprops);
   if (p->sprop) {
-    WriteRestraints(p);
-    const int nlcase = SPropInt(p->sprop, 2);
-    const int lid = SPropInt(p->sprop, 3);
-    if (nlcase != 0 && lid != 0) WriteLoads(p, lid);
+    vis_d3dfwt::WriteRestraints(p);
+    const int nlcase = vis_d3dfwt::SPropInt(p->sprop, 2);
+    const int lid = vis_d3dfwt::SPropInt(p->sprop, 3);
+    if (nlcase != 0 && lid != 0) vis_d3dfwt::WriteLoads(p, lid);
   }
   Print(f, "*END\n");
   std::fclose(f);

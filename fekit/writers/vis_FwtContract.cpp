@@ -5,6 +5,7 @@
 
 #include "vis/vis_Connect.h"
 #include "vis/vis_GridFun.h"
+#include "vis/vis_GridFunIds.h"
 #include "vis/vis_Model.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
@@ -37,6 +38,19 @@ bool Open(vis_Model* model, const char* path, const char* mode, const char* entr
   o->connect = static_cast<vis_Connect*>(connect);
   vis_GridFunNumber(o->gridfun, 1, &o->numnodes);
   vis_GridFunNumber(o->gridfun, 4, &o->numelems);
+  return true;
+}
+
+bool Start(vis_Model* model, const char* path, const char* mode, const char* entry, Writer* w)
+{
+  Opening o;
+  if (!Open(model, path, mode, entry, &w->status, &o)) return false;
+  w->file = o.file;
+  w->gridfun = o.gridfun;
+  w->connect = o.connect;
+  w->numnodes = o.numnodes;
+  w->numelems = o.numelems;
+  vis_GridFunIdDups(w->gridfun, &w->nodeflag, &w->elemflag);
   return true;
 }
 

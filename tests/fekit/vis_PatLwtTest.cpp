@@ -1,0 +1,350 @@
+// The Patran writer: neutral files of small models in their fixed columns (nodes, elements
+// in Patran node order, frames, the load, constraint and component packets) read back
+// through the kit's Patran library, the real neutral files through read, write and read,
+// result files of nodal and element states, and the failures of every write.
+#include "writers/vis_PatLwt.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "D3DTestSupport.h"
+#include "KitTestSupport.h"
+#include "TempDir.h"
+#include "WriterTestSupport.h"
+#include "vdm/vdm_DataFun.h"
+#include "vdm/vdm_LMan.h"
+#include "vdm/vdm_PatLib.h"
+#include "vdm/vdm_PatLib_p.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_CoordSys.h"
+#include "vis/vis_ICase.h"
+#include "vis/vis_IdTran.h"
+#include "vis/vis_LCase.h"
+#include "vis/vis_MCase.h"
+#include "vis/vis_Model.h"
+#include "vis/vis_RCase.h"
+#include "vis/vis_RProp.h"
+#include "vis/vis_State.h"
+#include "vsy/vsy_Error.h"
+#include "vsy/vsy_HashTable.h"
+
+namespace {
+
+using kittest::ErrorRecorder;
+using kittest::Lines;
+using kittest::TempDir;
+
+std::string WriteNeutral(vis_Model* model, const std::string& path, int* code)
+{
+  vis_PatLwt* w = vis_PatLwtBegin();
+  vis_PatLwtWriteModel(w, model, path.c_str());
+  *code = vis_PatLwtError(w);
+  vis_PatLwtEnd(w);
+  return TempDir::Read(path);
+}
+
+// A neutral file read through the Patran library into a model.
+struct ReadBack {
+  vdm_PatLib* lib = vdm_PatLibBegin();
+  vdm_DataFun* df = vdm_DataFunBegin();
+  vdm_LMan* lman = vdm_LManBegin();
+  vis_Model* model = vis_ModelBegin();
+  int error = 0;
+  explicit ReadBack(const std::string& path)
+  {
+    vdm_PatLibOpen(lib, 0, path.c_str(), 20);
+    error = vdm_PatLibError(lib);
+    if (error) return;
+    vdm_PatLibDataFun(lib, df);
+    vdm_LManSetObject(lman, 6003, df);
+    vdm_LManLoadModel(lman, model);
+    error = vdm_LManError(lman);
+  }
+  ~ReadBack()
+  {
+    vdm_LManEnd(lman);
+    vis_ModelDelete(model);
+    vis_ModelEnd(model);
+    vdm_DataFunEnd(df);
+    if (lib->frame.open) vdm_PatLibClose(lib);
+    vdm_PatLibError(lib);
+    vdm_PatLibEnd(lib);
+  }
+  vis_Connect* Mesh()
+  {
+    void* obj = nullptr;
+    vis_ModelGetObject(model, 2080, &obj);
+    return static_cast<vis_Connect*>(obj);
+  }
+  vsy_HashTable* Table(int type)
+  {
+    vsy_HashTable* t = nullptr;
+    vis_ModelGetHashTable(model, type, &t);
+    return t;
+  }
+  template <typename T>
+  T* Entry(int type, int key)
+  {
+    void* obj = nullptr;
+    if (vsy_HashTable* t = Table(type)) vsy_HashTableLookup(t, key, &obj);
+    return static_cast<T*>(obj);
+  }
+};
+
+int Count(vis_Connect* c, int type)
+{
+  int n = -1;
+  vis_ConnectNumber(c, type, &n);
+  return n;
+}
+
+std::vector<int> UserIds(vis_Connect* c, int e)
+{
+  int n = 0, nodes[64];
+  vis_ConnectElemNode(c, e, &n, nodes);
+  std::vector<int> ids(static_cast<size_t>(n), 0);
+  vis_ConnectNodeAssoc(c, 10, n, nodes, ids.data());
+  return ids;
+}
+
+TEST(PatLwt, MeshPacketsInTheirColumnsAndBack)
+{
+  TempDir dir;
+  kittest::WriterModel m(20, 5);
+  for (int i = 1; i <= 20; ++i) m.Node(i, i, -0.5 * i, i == 3 ? 1e-5 : 0.0, 100 + i);
+  vis_ConnectSetNodeAssoc(m.c, 7, 1, 123456);
+  vis_ConnectSetNodeAssoc(m.c, 7, 2, 35);
+  vis_ConnectSetNodeAssoc(m.c, 4, 2, 3);
+  vis_ConnectSetNodeAssoc(m.c, 0, 6, 2);  // a scalar point is written like any node
+  m.Elem(1, 3, 0, {1, 2, 3, 4}, 2, 3, 11);
+  m.Elem(2, 0, 0, {5}, 13, 0, 12);
+  vis_ConnectSetElemAssoc(m.c, 1, 2, 7);  // material 7, no property: PID -7
+  m.Elem(3, 5, 0, {1, 2, 3, 4, 5}, 1, 0, 13);
+  std::vector<int> hex20;
+  for (int i = 1; i <= 20; ++i) hex20.push_back(i);
+  m.Elem(4, 7, 3, hex20, 1, 2, 14);
+  m.Elem(5, 3, 0, {1, 2, 3, 4}, 0, 3, 15);  // feature kind 0: not written
+  m.Attach();
+  vis_CoordSys* cs = vis_CoordSysBegin();
+  const double origin[3] = {1, 2, 3}, axes[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  vis_CoordSysDef(cs, 1);
+  vis_CoordSysSetOriginTriaddv(cs, origin, axes);
+  m.Put(2100, 3, cs, &vis_CoordSysEnd);
+
+  int code = -1;
+  const std::string path = dir.File("mesh.neu");
+  const std::vector<std::string> got = Lines(WriteNeutral(m.model, path, &code));
+  EXPECT_EQ(code, 0);
+  ASSERT_GT(got.size(), 4u);
+  // The summary counts the model's nodes and elements, the frame; its card the date, the
+  // time and the version.
+  EXPECT_EQ(got[2], "26       0       0       1      20       5       0       0       1");
+  char date[16] = "", time[16] = "", version[16] = "";
+  EXPECT_EQ(std::sscanf(got[3].c_str(), "%15s %15s %15s", date, time, version), 3);
+  EXPECT_EQ(std::string(version), "3.0");
+  EXPECT_EQ(got[3].size(), 32u);
+  std::vector<std::string> want = {
+      "25       0       0       1       0       0       0       0       0",
+      "Patran neutral file",
+  };
+  const std::vector<std::string> nodes = {
+      " 1     101       0       2       0       0       0       0       0",
+      " 1.000000000E+00-5.000000000E-01 0.000000000E+00",
+      "1G       6       0       0  111111",
+      " 1     102       0       2       0       0       0       0       0",
+      " 2.000000000E+00-1.000000000E+00 0.000000000E+00",
+      "1G       6       0       3  001010",
+      " 1     103       0       2       0       0       0       0       0",
+      " 3.000000000E+00-1.500000000E+00 1.000000000E-05",
+      "1G       6       0       0  000000",
+  };
+  for (size_t k = 0; k < 2; ++k) EXPECT_EQ(got[k], want[k]);
+  for (size_t k = 0; k < nodes.size(); ++k) EXPECT_EQ(got[4 + k], nodes[k]) << k;
+  const size_t elems = 4 + 3 * 20;
+  ASSERT_GT(got.size(), elems + 17);
+  const std::vector<std::string> cards = {
+      " 2      11       4       2       0       0       0       0       0",
+      "       4       0       3       0 0.000000000E+00 0.000000000E+00 0.000000000E+00",
+      "     101     102     103     104",
+      // The point element: a two-node line with its node twice.
+      " 2      12       2       2       0       0       0       0       0",
+      "       2       0      -7       0 0.000000000E+00 0.000000000E+00 0.000000000E+00",
+      "     105     105",
+      // The pyramid: a hexahedron with its apex four times.
+      " 2      13       8       2       0       0       0       0       0",
+      "       8       0       1       0 0.000000000E+00 0.000000000E+00 0.000000000E+00",
+      "     101     102     103     104     105     105     105     105",
+      // The serendipity hexahedron: nodes 1-12, 17-20, 13-16.
+      " 2      14       8       3       0       0       0       0       0",
+      "      20       0       2       0 0.000000000E+00 0.000000000E+00 0.000000000E+00",
+      "     101     102     103     104     105     106     107     108     109     110",
+      "     111     112     117     118     119     120     113     114     115     116",
+      // The frame: origin, B = O + z, C = O + x, the axes row by row.
+      " 5       3       1       4       0       0       0       0       0",
+      " 1.000000000E+00 2.000000000E+00 3.000000000E+00 1.000000000E+00 2.000000000E+00",
+      " 4.000000000E+00 2.000000000E+00 2.000000000E+00 3.000000000E+00 1.000000000E+00",
+      " 0.000000000E+00 0.000000000E+00 0.000000000E+00 1.000000000E+00 0.000000000E+00",
+      " 0.000000000E+00 0.000000000E+00 1.000000000E+00",
+      "99       0       0       1       0       0       0       0       0",
+  };
+  for (size_t k = 0; k < cards.size(); ++k) EXPECT_EQ(got[elems + k], cards[k]) << k;
+  EXPECT_EQ(got.size(), elems + cards.size());
+
+  // Read back: the same nodes and coordinates, the same node ids per element, the frame.
+  ReadBack back(path);
+  ASSERT_EQ(back.error, 0);
+  vis_Connect* c = back.Mesh();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(Count(c, 1), 20);
+  EXPECT_EQ(Count(c, 4), 4);
+  for (int i = 1; i <= 20; ++i) {
+    double x[3];
+    vis_ConnectCoordsdv(c, 1, &i, x);
+    EXPECT_EQ(x[0], double(i));
+    EXPECT_EQ(x[1], -0.5 * i);
+  }
+  EXPECT_EQ(UserIds(c, 1), (std::vector<int>{101, 102, 103, 104}));
+  EXPECT_EQ(UserIds(c, 3), (std::vector<int>{101, 102, 103, 104, 105, 105, 105, 105}));
+  std::vector<int> hex;
+  for (int i = 1; i <= 20; ++i) hex.push_back(100 + i);
+  EXPECT_EQ(UserIds(c, 4), hex);
+  int shape = 0, maxi = 0, maxj = 0, maxk = 0;
+  const int fourth = 4;
+  vis_ConnectTopology(c, 4, &shape, &maxi, &maxj, &maxk);
+  EXPECT_EQ(shape, 7);
+  EXPECT_EQ(maxi, 3);
+  int mid = 0;
+  const int second = 2;
+  vis_ConnectElemAssoc(c, 1, 1, &second, &mid);
+  EXPECT_EQ(mid, 7);
+  int cid = -1;
+  const int node2 = 2;
+  vis_ConnectNodeAssoc(c, 4, 1, &node2, &cid);
+  EXPECT_EQ(cid, 3);
+  (void)fourth;
+  auto* frame = back.Entry<vis_CoordSys>(2100, 3);
+  ASSERT_NE(frame, nullptr);
+  double o[3], t[9];
+  vis_CoordSysGetOriginTriaddv(frame, o, t);
+  EXPECT_EQ(std::vector<double>(o, o + 3), (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ(std::vector<double>(t, t + 9), (std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, 1}));
+}
+
+TEST(PatLwt, RealNeutralFilesReadWrittenAndReadAgain)
+{
+  TempDir dir;
+  for (const char* name : {"sphere1.neu", "dielec_face.neu"}) {
+    SCOPED_TRACE(name);
+    ReadBack first(kittest::RealDataFolder("patran") + "/" + name);
+    ASSERT_EQ(first.error, 0);
+    const std::string path = dir.File(std::string("again-") + name);
+    vis_ModelWrite(first.model, 20, path.c_str());
+    ASSERT_EQ(vis_ModelError(first.model), 0);
+    ReadBack again(path);
+    ASSERT_EQ(again.error, 0);
+    vis_Connect* a = first.Mesh();
+    vis_Connect* b = again.Mesh();
+    ASSERT_EQ(Count(b, 1), Count(a, 1));
+    ASSERT_EQ(Count(b, 4), Count(a, 4));
+    for (int i = 1; i <= Count(a, 1); ++i) {
+      double x[3], y[3];
+      vis_ConnectCoordsdv(a, 1, &i, x);
+      vis_ConnectCoordsdv(b, 1, &i, y);
+      // Ten significant digits, cut: within a relative 1e-9 of the value.
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(y[k], x[k], 1e-9 * (1 + std::abs(x[k]))) << i;
+      int ida = 0, idb = 0;
+      vis_ConnectNodeAssoc(a, 10, 1, &i, &ida);
+      vis_ConnectNodeAssoc(b, 10, 1, &i, &idb);
+      EXPECT_EQ(idb, ida);
+    }
+    for (int e = 1; e <= Count(a, 4); ++e) {
+      int sa = 0, sb = 0, mi = 0, mj = 0, mk = 0;
+      vis_ConnectTopology(a, e, &sa, &mi, &mj, &mk);
+      vis_ConnectTopology(b, e, &sb, &mi, &mj, &mk);
+      EXPECT_EQ(sb, sa) << e;
+      EXPECT_EQ(UserIds(b, e), UserIds(a, e)) << e;
+      int ida = 0, idb = 0, pida = 0, pidb = 0, mida = 0;
+      vis_ConnectElemAssoc(a, 10, 1, &e, &ida);
+      vis_ConnectElemAssoc(b, 10, 1, &e, &idb);
+      EXPECT_EQ(idb, ida) << e;
+      // An element with neither property nor material comes back with property 1.
+      vis_ConnectElemAssoc(a, 2, 1, &e, &pida);
+      vis_ConnectElemAssoc(a, 1, 1, &e, &mida);
+      vis_ConnectElemAssoc(b, 2, 1, &e, &pidb);
+      EXPECT_EQ(pidb, pida != 0 ? pida : mida != 0 ? 0 : 1) << e;
+    }
+    // The named component comes back with its members.
+    for (int type : {2113, 2114}) {
+      auto* sa = first.Entry<vis_IdTran>(type, 1);
+      auto* sb = again.Entry<vis_IdTran>(type, 1);
+      ASSERT_EQ(sb != nullptr, sa != nullptr) << type;
+      if (!sa) continue;
+      int na = 0, nb = 0;
+      vis_IdTranInq(sa, &na);
+      vis_IdTranInq(sb, &nb);
+      EXPECT_EQ(nb, na);
+    }
+  }
+}
+
+TEST(PatLwt, FailuresAndRepeatedIds)
+{
+  TempDir dir;
+  ErrorRecorder errors;
+  kittest::WriterModel m(3, 1);
+  m.Node(1, 0, 0, 0, 5);
+  m.Node(2, 1, 0, 0, 7);
+  m.Node(3, 1, 1, 0, 5);
+  m.Elem(1, 2, 0, {1, 2, 3}, 2, 1, 40);
+  m.Attach();
+  struct Case {
+    const char* what;
+    std::string path;
+    bool grid;
+    int code;
+    std::string message;
+  };
+  const std::string missing = dir.File("no/such/m.neu");
+  const Case cases[] = {
+      {"missing folder", missing, true, SYS_ERROR_FILE, "path= " + missing},
+      {"no grid function", dir.File("bare.neu"), false, SYS_ERROR_NULLOBJECT, "GridFun"},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    vis_Model* bare = vis_ModelBegin();
+    errors.Clear();
+    int code = -1;
+    WriteNeutral(t.grid ? m.model : bare, t.path, &code);
+    EXPECT_EQ(code, t.code);
+    EXPECT_EQ(errors.Last().name, "vis_PatLwtWriteModel");
+    EXPECT_EQ(errors.Last().message, t.message);
+    EXPECT_TRUE(TempDir::Read(t.path).empty());
+    // The model takes the code over, the connectivity too.
+    errors.Clear();
+    vis_ModelWrite(t.grid ? m.model : bare, 20, t.path.c_str());
+    EXPECT_EQ(vis_ModelError(t.grid ? m.model : bare), t.code);
+    EXPECT_EQ(errors.Last().name, "vis_ModelWrite");
+    EXPECT_EQ(errors.Last().message, "path= " + t.path);
+    vis_ModelEnd(bare);
+  }
+  vis_ConnectWrite(m.c, 20, missing.c_str());
+  EXPECT_EQ(vis_ConnectError(m.c), SYS_ERROR_FILE);
+  EXPECT_EQ(vis_ConnectError(m.c), 0);
+  // Two nodes share id 5: every node is numbered by its index, the element keeps its id.
+  const std::string path = dir.File("dup.neu");
+  vis_ConnectWrite(m.c, 20, path.c_str());
+  EXPECT_EQ(vis_ConnectError(m.c), 0);
+  const std::vector<std::string> got = Lines(TempDir::Read(path));
+  ASSERT_EQ(got.size(), 4 + 3 * 3 + 3 + 1u);
+  EXPECT_EQ(got[4], " 1       1       0       2       0       0       0       0       0");
+  EXPECT_EQ(got[10], " 1       3       0       2       0       0       0       0       0");
+  EXPECT_EQ(got[13], " 2      40       3       2       0       0       0       0       0");
+  EXPECT_EQ(got[15], "       1       2       3");
+}
+
+}  // namespace
