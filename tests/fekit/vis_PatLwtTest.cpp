@@ -347,4 +347,183 @@ TEST(PatLwt, FailuresAndRepeatedIds)
   EXPECT_EQ(got[15], "       1       2       3");
 }
 
+// The lines of the packets after the mesh and frames, up to the end packet.
+std::vector<std::string> CaseLines(const std::string& text, int numnodes, int elemlines)
+{
+  const std::vector<std::string> all = Lines(text);
+  const size_t from = size_t(4 + 3 * numnodes + elemlines);
+  if (all.size() < from + 1) return {};
+  return std::vector<std::string>(all.begin() + long(from), all.end() - 1);
+}
+
+TEST(PatLwt, CasePacketsInTheirColumnsAndBack)
+{
+  TempDir dir;
+  ErrorRecorder errors;
+  kittest::WriterModel m(12, 2);
+  for (int i = 1; i <= 8; ++i) m.Node(i, (i - 1) % 2, ((i - 1) / 2) % 2, (i - 1) / 4, 100 + i);
+  for (int i = 9; i <= 12; ++i) m.Node(i, 5 + (i - 9) % 2, (i - 9) / 2, 0, 100 + i);
+  m.Elem(1, 7, 0, {1, 2, 4, 3, 5, 6, 8, 7}, 1, 1, 1);
+  m.Elem(2, 3, 0, {9, 10, 12, 11}, 2, 2, 2);
+  vis_GridFun* gf = m.Attach();
+
+  vis_LCase* lc = vis_LCaseBegin();
+  vis_LCaseSetObject(lc, 2070, gf);
+  const double p5[4] = {5, 5, 5, 5}, edge[2] = {2, 4}, force[3] = {1, 0, -2}, zero[3] = {0, 0, 0};
+  vis_LCaseSetDistdv(lc, 3, 1, 1, 2, p5);
+  vis_LCaseSetDistdv(lc, 2, 2, 2, 2, edge);
+  vis_LCaseSetConcdv(lc, 1, 1, force);
+  vis_LCaseSetConcdv(lc, 2, 2, zero);  // only a zero moment: no packet 07
+  const double temp[1] = {20}, heat[1] = {7}, flux[2] = {3, 3}, ramp[4] = {1, 2, 3, 4};
+  vis_LCaseSetConcdv(lc, 3, 4, temp);
+  vis_LCaseSetConcdv(lc, 4, 3, heat);
+  vis_LCaseSetDistdv(lc, 2, 2, 1, 5, flux);
+  vis_LCaseSetDistdv(lc, 3, 1, 2, 5, ramp);
+  const double film[8] = {10, 300, 10, 300, 10, 300, 10, 300};
+  vis_LCaseSetDistdv(lc, 3, 2, 1, 6, film);
+  m.Put(2320, 1, lc, &vis_LCaseEnd);
+
+  vis_RCase* rc = vis_RCaseBegin();
+  const double quarter[1] = {0.25}, hundred[1] = {100};
+  vis_RCaseSetSPCdv(rc, 1, 1, 1, nullptr, 0);
+  vis_RCaseSetSPCdv(rc, 1, 2, 2, quarter, 0);
+  vis_RCaseSetSPCdv(rc, 1, 7, 2, hundred, 0);
+  vis_RCaseSetSPCdv(rc, 2, 7, 1, nullptr, 0);
+  vis_RCaseSetSPCdv(rc, 3, 3, 1, nullptr, 0);
+  m.Put(2330, 4, rc, &vis_RCaseEnd);
+
+  vis_ICase* ic = vis_ICaseBegin();
+  const int itags[2] = {1, 7};
+  const double ivalues[2] = {0.5, 15};
+  vis_ICaseSetSPVdv(ic, 5, 1, 2, itags, ivalues);
+  m.Put(2340, 6, ic, &vis_ICaseEnd);
+
+  vis_MCase* mc = vis_MCaseBegin();
+  const int n1[2] = {1, 2}, t1[2] = {1, 2};
+  const double c1[2] = {2, 4};
+  vis_MCaseSetMPCdv(mc, 1, 2, n1, t1, c1, 6.0);
+  const int n2[5] = {1, 2, 3, 4, 5}, t2[5] = {7, 1, 2, 3, 1};
+  const double c2[5] = {-1, 1, 0, 3, 4};
+  vis_MCaseSetMPCdv(mc, 2, 5, n2, t2, c2, 0.0);
+  const double c3[2] = {0, 1};
+  vis_MCaseSetMPCdv(mc, 3, 2, n1, t1, c3, 1.0);  // no dependent term: refused
+  m.Put(2550, 8, mc, &vis_MCaseEnd);
+
+  auto set = [&](int type, int key, const char* name, std::vector<int> entries) {
+    vis_IdTran* t = vis_IdTranBegin();
+    vis_IdTranDef(t, int(entries.size()));
+    for (size_t k = 0; k < entries.size(); ++k) vis_IdTranSetId(t, int(k) + 1, entries[k]);
+    vis_IdTranSetName(t, name);
+    m.Put(type, key, t, &vis_IdTranEnd);
+  };
+  set(2113, 3, "FIX", {1, 0, 2});  // the index 0 is passed over
+  set(2114, 3, "FIX", {1});
+  set(2113, 4, "A", {3});
+  set(2114, 4, "B\nC", {2});
+
+  int code = -1;
+  const std::string path = dir.File("cases.neu");
+  const std::string text = WriteNeutral(m.model, path, &code);
+  EXPECT_EQ(code, SYS_ERROR_VALUE);
+  EXPECT_EQ(errors.Last().name, "vis_PatLwtWriteModel");
+  EXPECT_EQ(errors.Last().message, "Zero dependent coefficient, mpc= 3, case= 8");
+  const std::vector<std::string> want = {
+      // Pressure on face 1 of the hexahedron: its four corners flagged.
+      " 6       1       1       2       0       0       0       0       0",
+      "10110000011110000 0",
+      " 5.000000000E+00 5.000000000E+00 5.000000000E+00 5.000000000E+00",
+      // The edge load of the quadrilateral's edge 2: the mean of its ends, its sign turned.
+      " 6       2       1       2       0       0       0       0       0",
+      "01010000001100000 0",
+      "-3.000000000E+00",
+      // The force at node 101; the zero moment of node 102 is no load.
+      " 7     101       1       2       0       0       0       0       0",
+      "       0101000",
+      " 1.000000000E+00-2.000000000E+00",
+      // Restraint case 4: the temperatures first, then one packet 08 per node.
+      "10     101       4       1       1       0       0       0       0",
+      " 1.000000000E+02",
+      "10     102       4       1       1       0       0       0       0",
+      " 0.000000000E+00",
+      " 8     101       4       2       0       0       0       0       0",
+      "       0110000",
+      " 0.000000000E+00 2.500000000E-01",
+      " 8     103       4       2       0       0       0       0       0",
+      "       0001000",
+      " 0.000000000E+00",
+      // The temperature load, the initial temperature.
+      "10     103       1       1       1       0       0       0       0",
+      " 2.000000000E+01",
+      "10     105       6       1       1      -1       0       0       0",
+      " 1.500000000E+01",
+      // 2 u1 + 4 u2 = 6 as u1 = 3 - 2 u2; five terms with the dependent temperature as dof 1.
+      "14       1       8       3       1       0       0       0       0",
+      "                                 MPC",
+      "     101       1 3.000000000E+00",
+      "     102       2-2.000000000E+00",
+      "14       2       8       4       4       3       0       0       0",
+      "                                 MPC",
+      "     101       1 0.000000000E+00",
+      "     102       1 1.000000000E+00     103       2 0.000000000E+00",
+      "     104       3 3.000000000E+00     105       1 4.000000000E+00",
+      // The heat source; heat fluxes on edges first (uniform: one value), then on faces.
+      "15     104       1       1       1       0       0       0       0",
+      " 7.000000000E+00",
+      "16       2       1       2       1       0       2       0       0",
+      "0 11000000",
+      " 3.000000000E+00",
+      "16       1       1       2       1       0       2       0       0",
+      "1 00001111",
+      " 1.000000000E+00 2.000000000E+00 3.000000000E+00 4.000000000E+00",
+      // Convection: the second value of each node.
+      "17       2       1       2       1       0       0       0       0",
+      "0 11110000",
+      " 3.000000000E+02",
+      // Components: sets of different names apart (the element set under 4 + 2 node sets),
+      // sets of one name together, nodes first; in the key hash's order.
+      "21       4       2       2       0       0       0       0       0",
+      "A",
+      "       5     103",
+      "21       6       2       2       0       0       0       0       0",
+      "B C",
+      "       8       2",
+      "21       3       6       2       0       0       0       0       0",
+      "FIX",
+      "       5     101       5     102      12       1",
+  };
+  EXPECT_EQ(CaseLines(text, 12, 3 + 3), want);
+
+  // Read back: the cases carry the loads, constraints and sets they were written from.
+  ReadBack back(path);
+  ASSERT_EQ(back.error, 0);
+  auto* lcase = back.Entry<vis_LCase>(2320, 1);
+  ASSERT_NE(lcase, nullptr);
+  double v[8] = {};
+  vis_LCaseDistdv(lcase, 3, 1, 1, 2, 0, v);
+  EXPECT_EQ(std::vector<double>(v, v + 4), (std::vector<double>{5, 5, 5, 5}));
+  vis_LCaseConcdv(lcase, 1, 1, v);
+  EXPECT_EQ(std::vector<double>(v, v + 3), (std::vector<double>{1, 0, -2}));
+  auto* rcase = back.Entry<vis_RCase>(2330, 4);
+  ASSERT_NE(rcase, nullptr);
+  int ntags = 0, tags[32] = {};
+  // The library reads a temperature packet without N2 = -1 as a temperature load.
+  vis_RCaseSPCTag(rcase, 1, &ntags, tags);
+  EXPECT_EQ(std::vector<int>(tags, tags + ntags), (std::vector<int>{1, 2}));
+  auto* mcase = back.Entry<vis_MCase>(2550, 8);
+  ASSERT_NE(mcase, nullptr);
+  int nterms = 0, nodes[8] = {}, dofs[8] = {};
+  double coefs[8] = {}, rhs = 0;
+  vis_MCaseMPCdv(mcase, 1, &nterms, nodes, dofs, coefs, &rhs);
+  ASSERT_EQ(nterms, 2);
+  EXPECT_EQ(std::vector<int>(nodes, nodes + 2), (std::vector<int>{1, 2}));
+  // The equation comes back as 2 u1 + 4 u2 = 6, scaled.
+  EXPECT_EQ(rhs / coefs[0], 3.0);
+  EXPECT_EQ(coefs[1] / coefs[0], 2.0);
+  auto* fix = back.Entry<vis_IdTran>(2113, 3);
+  ASSERT_NE(fix, nullptr);
+  int members = 0;
+  vis_IdTranInq(fix, &members);
+  EXPECT_EQ(members, 2);
+}
+
 }  // namespace
