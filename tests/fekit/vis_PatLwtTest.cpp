@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -524,6 +525,246 @@ TEST(PatLwt, CasePacketsInTheirColumnsAndBack)
   int members = 0;
   vis_IdTranInq(fix, &members);
   EXPECT_EQ(members, 2);
+}
+
+// A state of n entities with the values given per entity (a missing row: no data).
+struct StateOf {
+  vis_State* st = vis_StateBegin();
+  vis_RProp* rp = vis_RPropBegin();
+  StateOf(int n, int parent, int child, int datatype, int rtype,
+          const std::vector<std::vector<double>>& rows, vis_GridFun* gf = nullptr)
+  {
+    vis_StatePre(st, 4);
+    if (gf) vis_StateSetObject(st, 2070, gf);
+    vis_StateDef(st, n, parent, child, datatype);
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (!rows[i].empty()) vis_StateSetDatadv(st, int(i) + 1, rows[i].data());
+    vis_RPropDef(rp, parent, child);
+    vis_RPropSetType(rp, rtype);
+  }
+  ~StateOf()
+  {
+    vis_StateEnd(st);
+    vis_RPropEnd(rp);
+  }
+  std::string Write(const std::string& path, int* code)
+  {
+    vis_PatLwt* w = vis_PatLwtBegin();
+    vis_PatLwtWriteState(w, st, rp, path.c_str());
+    *code = vis_PatLwtError(w);
+    vis_PatLwtEnd(w);
+    return TempDir::Read(path);
+  }
+};
+
+TEST(PatLwt, NodalResultFiles)
+{
+  TempDir dir;
+  kittest::WriterModel m(4, 0);
+  for (int i = 1; i <= 4; ++i) m.Node(i, i, 0, 0, 10 * i);
+  vis_ConnectSetNodeAssoc(m.c, 0, 4, 0);  // no node: passed over
+  vis_GridFun* gf = m.Attach();
+  int code = -1;
+  // Zero everywhere: the largest magnitude 0 at the last node with data (ties go later).
+  {
+    StateOf s(4, 1, 0, 1, 1, {{0, 0, 0}, {0, 0, 0}, {}, {0, 0, 0}}, gf);
+    EXPECT_EQ(Lines(s.Write(dir.File("zero.dis"), &code)),
+              (std::vector<std::string>{
+                  "Displacement",
+                  "        4       20 0.00000000E+00       20        3",
+                  "Displacement",
+                  "Displacement",
+                  "      10 0.000000E+00 0.000000E+00 0.000000E+00",
+                  "      20 0.000000E+00 0.000000E+00 0.000000E+00",
+              }));
+    EXPECT_EQ(code, 0);
+  }
+  // Displacements without a grid function: every node with data by its index; the largest
+  // magnitude of any component and its node.
+  {
+    StateOf s(3, 1, 0, 1, 1, {{1, -2.5, 0}, {}, {0.5, 2.5, -1e-3}});
+    s.Write(dir.File("index.dis"), &code);
+    EXPECT_EQ(code, 0);
+    const std::vector<std::string> got = Lines(TempDir::Read(dir.File("index.dis")));
+    ASSERT_EQ(got.size(), 6u);
+    EXPECT_EQ(got[1], "        3        3 2.50000000E+00        3        3");
+    EXPECT_EQ(got[4], "       1 1.000000E+00-2.500000E+00 0.000000E+00");
+    EXPECT_EQ(got[5], "       3 5.000000E-01 2.500000E+00-1.000000E-03");
+  }
+  // Another quantity: no scan. Seven values a node: five, then two. The title alone is
+  // set: the description stands in for the subtitle and the label.
+  {
+    const std::vector<double> seven = {1, 2, 3, 4, 5, 6, 7};
+    StateOf s(2, 1, 0, 17, 15, {seven, seven}, gf);
+    vis_RPropSetValuec(s.rp, 12, "Run 4\nlast");
+    const std::vector<std::string> got = Lines(s.Write(dir.File("temp.res"), &code));
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(got.size(), 8u);
+    EXPECT_EQ(got[0], "Run 4 last");
+    EXPECT_EQ(got[1], "        2        0 0.00000000E+00        0        7");
+    EXPECT_EQ(got[2], got[3]);
+    EXPECT_NE(got[2], got[0]);
+    EXPECT_EQ(got[4], "      10 1.000000E+00 2.000000E+00 3.000000E+00 4.000000E+00 5.000000E+00");
+    EXPECT_EQ(got[5], " 6.000000E+00 7.000000E+00");
+  }
+}
+
+TEST(PatLwt, ElementResultFilesAndFailures)
+{
+  TempDir dir;
+  ErrorRecorder errors;
+  kittest::WriterModel m(4, 2);
+  for (int i = 1; i <= 4; ++i) m.Node(i, i % 2, i / 2, 0, i);
+  m.Elem(1, 3, 0, {1, 2, 4, 3}, 2, 1, 71);
+  m.Elem(2, 2, 0, {1, 2, 3}, 2, 1, 72);
+  vis_GridFun* gf = m.Attach();
+  int code = -1;
+  // Values per element node: their mean over the element's nodes.
+  {
+    StateOf s(2, 4, 1, 0, 15, {{1, 2, 3, 6}, {}}, gf);
+    EXPECT_EQ(Lines(s.Write(dir.File("mean.els"), &code)),
+              (std::vector<std::string>{"Temperature", "    1", "Temperature", "Temperature",
+                                        "      71       4", " 3.000000E+00"}));
+    EXPECT_EQ(code, 0);
+  }
+  // Seven values an element: six, then one.
+  {
+    StateOf s(2, 4, 0, 17, 15, {{}, {1, 2, 3, 4, 5, 6, 7}}, gf);
+    const std::vector<std::string> got = Lines(s.Write(dir.File("seven.els"), &code));
+    ASSERT_EQ(got.size(), 7u);
+    EXPECT_EQ(got[1], "    7");
+    EXPECT_EQ(got[4], "      72       3");
+    EXPECT_EQ(got[6], " 7.000000E+00");
+  }
+  // Element values without a grid function: code 5; no selected section: nothing, no
+  // report; a folder that does not exist: code 6.
+  struct Case {
+    const char* what;
+    bool grid;
+    int section;
+    std::string path;
+    int code;
+  };
+  const std::string missing = dir.File("no/such/e.els");
+  for (const Case& t : {Case{"no grid function", false, 1, dir.File("g.els"), 5},
+                        Case{"no section", true, 0, dir.File("s.els"), 0},
+                        Case{"missing folder", true, 1, missing, 6}}) {
+    SCOPED_TRACE(t.what);
+    StateOf s(2, 4, 0, 0, 15, {{1}, {2}}, t.grid ? gf : nullptr);
+    if (t.section == 0) {
+      // The state keeps the sections it is asked for; 0 is asked through the field.
+      vis_StateSetSection(s.st, 0);
+    }
+    errors.Clear();
+    EXPECT_TRUE(s.Write(t.path, &code).empty());
+    EXPECT_EQ(code, t.code);
+    EXPECT_EQ(errors.Count(), t.code ? 1u : 0u);
+    if (t.code) EXPECT_EQ(errors.Last().name, "vis_PatLwtWriteState");
+  }
+  EXPECT_EQ(errors.Last().message, "path= " + missing);
+}
+
+TEST(PatLwt, RealNodalResultsReadWrittenAndReadAgain)
+{
+  TempDir dir;
+  // The file's node ids run from 1 to 2214 with gaps: a mesh holding all of them.
+  const int n = 2214;
+  kittest::WriterModel m(n, 0);
+  for (int i = 1; i <= n; ++i) m.Node(i, i, 0, 0, i);
+  auto read = [&](const std::string& path) {
+    vdm_PatLib* lib = vdm_PatLibBegin();
+    vdm_PatLibSetResultType(lib, 2, 1, 0);
+    vdm_PatLibSetConnect(lib, m.c);
+    vdm_PatLibOpen(lib, 0, path.c_str(), 4);
+    EXPECT_EQ(vdm_PatLibError(lib), 0);
+    std::vector<float> v(size_t(n) * 3);
+    vdm_PatLibReadDataset(lib, 0, v.data());
+    EXPECT_EQ(vdm_PatLibError(lib), 0);
+    vdm_PatLibClose(lib);
+    vdm_PatLibEnd(lib);
+    return v;
+  };
+  const std::vector<float> first = read(kittest::RealDataFolder("patran") + "/normals.nod");
+  // The nodes the file holds become a state of normals, written and read again.
+  std::vector<std::vector<double>> rows(static_cast<size_t>(n));
+  int held = 0;
+  for (size_t i = 0; i < size_t(n); ++i) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &first[3 * i], 4);
+    if (bits == 0xffffffffu) continue;  // no record for this node
+    rows[i] = {first[3 * i], first[3 * i + 1], first[3 * i + 2]};
+    ++held;
+  }
+  EXPECT_EQ(held, 2112);
+  EXPECT_FLOAT_EQ(first[0], 0.9126140f);
+  StateOf s(n, 1, 0, 1, 36, rows, m.Attach());
+  int code = -1;
+  const std::string path = dir.File("normals.nod");
+  s.Write(path, &code);
+  ASSERT_EQ(code, 0);
+  const std::vector<float> again = read(path);
+  ASSERT_EQ(again.size(), first.size());
+  for (size_t i = 0; i < first.size(); ++i) {
+    uint32_t a = 0, b = 0;
+    std::memcpy(&a, &first[i], 4);
+    std::memcpy(&b, &again[i], 4);
+    if (a == 0xffffffffu || b == 0xffffffffu) {
+      EXPECT_EQ(a, b) << i;
+      continue;
+    }
+    // Seven significant digits, cut.
+    EXPECT_NEAR(again[i], first[i], 2e-6 * (1 + std::abs(first[i]))) << i;
+  }
+}
+
+TEST(PatLwt, TheLibraryWritesThroughTheWriter)
+{
+  TempDir dir;
+  ErrorRecorder errors;
+  kittest::WriterModel m(3, 1);
+  for (int i = 1; i <= 3; ++i) m.Node(i, i, 0, 0, i);
+  m.Elem(1, 2, 0, {1, 2, 3}, 2, 1, 1);
+  vis_GridFun* gf = m.Attach();
+  StateOf s(3, 1, 0, 0, 15, {{1}, {2}, {3}}, gf);
+  struct Case {
+    const char* what;
+    std::string path;
+    int type;
+    int code;
+  };
+  const std::string missing = dir.File("no/such/lib.neu");
+  for (const Case& t :
+       {Case{"model", dir.File("lib.neu"), 20, 0}, Case{"state", dir.File("lib.nod"), 4, 0},
+        Case{"model, missing folder", missing, 20, SYS_ERROR_FILE},
+        Case{"state, missing folder", missing, 4, SYS_ERROR_FILE}}) {
+    SCOPED_TRACE(t.what);
+    vdm_PatLib* lib = vdm_PatLibBegin();
+    vdm_PatLibSetStatus(lib, 2);
+    vdm_PatLibOpen(lib, 0, t.path.c_str(), t.type);
+    ASSERT_EQ(vdm_PatLibError(lib), 0);
+    errors.Clear();
+    if (t.type == 20)
+      vdm_PatLibWriteModel(lib, m.model);
+    else
+      vdm_PatLibWriteState(lib, s.rp, s.st);
+    EXPECT_EQ(vdm_PatLibError(lib), t.code);
+    if (t.code) {
+      // The writer's own report, then the library's with an empty message.
+      ASSERT_EQ(errors.Count(), 2u);
+      EXPECT_EQ(errors.All()[1],
+                (kittest::Report{t.type == 20 ? "vdm_PatLibWriteModel" : "vdm_PatLibWriteState",
+                                 t.code, ""}));
+    } else {
+      EXPECT_EQ(errors.Count(), 0u);
+      EXPECT_FALSE(TempDir::Read(t.path).empty());
+    }
+    vdm_PatLibClose(lib);
+    vdm_PatLibEnd(lib);
+  }
+  ReadBack back(dir.File("lib.neu"));
+  ASSERT_EQ(back.error, 0);
+  EXPECT_EQ(Count(back.Mesh(), 1), 3);
+  EXPECT_EQ(Lines(TempDir::Read(dir.File("lib.nod")))[4], "       1 1.000000E+00");
 }
 
 }  // namespace
