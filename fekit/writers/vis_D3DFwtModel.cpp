@@ -194,7 +194,8 @@ struct ElemWork {
 
 // The orientation node of beam e: its first node moved along the element's local y axis.
 // Returns the new node's id.
-int OrientationNode(vis_D3DFwt* p, vis_ElemDat* orient, int e, int maxi, int n, ElemWork* w)
+int OrientationNode(vis_D3DFwt* p, vis_ElemDat* orient, int e, int shape, int maxi, int n,
+                    ElemWork* w)
 {
   vis_ConnectCoordsdv(p->connect, n, w->nodes.data(), w->xyz.data());
   std::fill(w->data.begin(), w->data.end(), 0.0);
@@ -202,7 +203,7 @@ int OrientationNode(vis_D3DFwt* p, vis_ElemDat* orient, int e, int maxi, int n, 
   int code = 0;
   vis_ConnectElemAssoc(p->connect, 4, 1, &e, &code);
   double centre[3] = {0, 0, 0};
-  vis_ShapeCenterNat(1, centre);
+  vis_ShapeCenterNat(shape, centre);
   double m[9];
   vis_ElemSysLineDirCosdv(maxi, code, w->data.data(), 0.0, w->xyz.data(), centre[0], m);
   const double point[3] = {w->xyz[0] + m[3], w->xyz[1] + m[4], w->xyz[2] + m[5]};
@@ -291,7 +292,7 @@ void WriteElements(vis_D3DFwt* p)
       Print(f, "%8d%8d%8d%8d%8d%8d\n", eid, pid, id[0], id[1], id[2], shape == 2 ? id[2] : id[3]);
     } else if (feature == 4) {
       if (orient) {
-        w.ids[size_t(n)] = OrientationNode(p, orient, e, maxi, n, &w);
+        w.ids[size_t(n)] = OrientationNode(p, orient, e, shape, maxi, n, &w);
         ++n;
         // The node's keyword line ended the element block: the beam's line comes again.
         Print(f, "%s", keyword);

@@ -23,6 +23,7 @@
 #include "vdm/vdm_PatLib_p.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_CoordSys.h"
+#include "vis/vis_GridFun.h"
 #include "vis/vis_ICase.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_LCase.h"
@@ -332,6 +333,21 @@ TEST(PatLwt, FailuresAndRepeatedIds)
     EXPECT_EQ(errors.Last().name, "vis_ModelWrite");
     EXPECT_EQ(errors.Last().message, "path= " + t.path);
     vis_ModelEnd(bare);
+  }
+  // A grid function without a connectivity: title, summary (its counts) and end only.
+  {
+    vis_GridFun* gf = vis_GridFunBegin();
+    vis_ConnectGridFun(m.c, gf);
+    vis_Model* only = vis_ModelBegin();
+    vis_ModelSetObject(only, 2070, gf);
+    int code = -1;
+    const std::vector<std::string> got = Lines(WriteNeutral(only, dir.File("gridfun.neu"), &code));
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(got.size(), 5u);
+    EXPECT_EQ(got[2], "26       0       0       1       3       1       0       0       0");
+    EXPECT_EQ(got[4], "99       0       0       1       0       0       0       0       0");
+    vis_ModelEnd(only);
+    vis_GridFunEnd(gf);
   }
   vis_ConnectWrite(m.c, 20, missing.c_str());
   EXPECT_EQ(vis_ConnectError(m.c), SYS_ERROR_FILE);
