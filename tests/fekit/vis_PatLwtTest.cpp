@@ -117,7 +117,7 @@ std::vector<int> UserIds(vis_Connect* c, int e)
 TEST(PatLwt, MeshPacketsInTheirColumnsAndBack)
 {
   TempDir dir;
-  kittest::WriterModel m(20, 5);
+  kittest::WriterModel m(20, 6);
   for (int i = 1; i <= 20; ++i) m.Node(i, i, -0.5 * i, i == 3 ? 1e-5 : 0.0, 100 + i);
   vis_ConnectSetNodeAssoc(m.c, 7, 1, 123456);
   vis_ConnectSetNodeAssoc(m.c, 7, 2, 35);
@@ -131,6 +131,8 @@ TEST(PatLwt, MeshPacketsInTheirColumnsAndBack)
   for (int i = 1; i <= 20; ++i) hex20.push_back(i);
   m.Elem(4, 7, 3, hex20, 1, 2, 14);
   m.Elem(5, 3, 0, {1, 2, 3, 4}, 0, 3, 15);  // feature kind 0: not written
+  m.Elem(6, 3, 0, {1, 2, 3, 4}, 14, 3, 16);
+  vis_ConnectSetElemAssoc(m.c, 12, 6, 37);  // a boundary element of this kind: its first edge
   m.Attach();
   vis_CoordSys* cs = vis_CoordSysBegin();
   const double origin[3] = {1, 2, 3}, axes[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
@@ -145,7 +147,7 @@ TEST(PatLwt, MeshPacketsInTheirColumnsAndBack)
   ASSERT_GT(got.size(), 4u);
   // The summary counts the model's nodes and elements, the frame; its card the date, the
   // time and the version.
-  EXPECT_EQ(got[2], "26       0       0       1      20       5       0       0       1");
+  EXPECT_EQ(got[2], "26       0       0       1      20       6       0       0       1");
   char date[16] = "", time[16] = "", version[16] = "";
   EXPECT_EQ(std::sscanf(got[3].c_str(), "%15s %15s %15s", date, time, version), 3);
   EXPECT_EQ(std::string(version), "3.0");
@@ -186,6 +188,10 @@ TEST(PatLwt, MeshPacketsInTheirColumnsAndBack)
       "      20       0       2       0 0.000000000E+00 0.000000000E+00 0.000000000E+00",
       "     101     102     103     104     105     106     107     108     109     110",
       "     111     112     117     118     119     120     113     114     115     116",
+      // The boundary element: the first edge of its quadrilateral.
+      " 2      16       2       2       0       0       0       0       0",
+      "       2       0       3       0 0.000000000E+00 0.000000000E+00 0.000000000E+00",
+      "     101     102",
       // The frame: origin, B = O + z, C = O + x, the axes row by row.
       " 5       3       1       4       0       0       0       0       0",
       " 1.000000000E+00 2.000000000E+00 3.000000000E+00 1.000000000E+00 2.000000000E+00",
@@ -203,7 +209,7 @@ TEST(PatLwt, MeshPacketsInTheirColumnsAndBack)
   vis_Connect* c = back.Mesh();
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(Count(c, 1), 20);
-  EXPECT_EQ(Count(c, 4), 4);
+  EXPECT_EQ(Count(c, 4), 5);
   for (int i = 1; i <= 20; ++i) {
     double x[3];
     vis_ConnectCoordsdv(c, 1, &i, x);
