@@ -11,7 +11,8 @@
  * outcome is read with Error: 6 "path= %s" when the file cannot be opened,
  * 5 "GridFun" when the model has no grid function (the file stays empty).
  * Titles and part names go in as one line without control characters and
- * without a leading '*', so that no model text becomes a keyword line.
+ * without a leading '*' or '$', so that no model text becomes a keyword or
+ * comment line.
  *
  * vis_D3DFwtElemShape turns the degenerate connectivity of an LS-DYNA
  * element (class 0 solid and 1 thick shell: 8 node numbers; class 2 shell:

@@ -42,8 +42,10 @@ namespace vis_d3dfwt {
 namespace {
 
 // Deck titles and part headings are single 80-column lines; a leading '*' would make
-// them keyword lines.
+// them keyword lines, a leading '$' comment lines that leave their keyword without its
+// card.
 constexpr int kLineWidth = 80;
+constexpr const char* kLineLead = "*$";
 
 // A real field of width w: the compact text right-aligned, one blank behind it when it
 // leaves room for one.
@@ -323,7 +325,7 @@ void WriteParts(vis_D3DFwt* p)
     Print(f, "*PART\n");
     char name[257] = "";
     vis_EPropGetName(eprop, name);
-    std::string heading = vis_fwt::LineText(name, kLineWidth, "*");
+    std::string heading = vis_fwt::LineText(name, kLineWidth, kLineLead);
     if (heading.empty()) vis_fwt::Format(&heading, "element property %d", key);
     Print(f, "%s\n", heading.c_str());
     const int mid = EPropInt(eprop, 0);
@@ -521,8 +523,8 @@ void vis_D3DFwtWriteModel(vis_D3DFwt* p, vis_Model* model, const char* path)
   Print(f, "$ LS-DYNA input deck\n");
   Print(f, "*KEYWORD\n");
   if (p->sprop) {
-    const std::string title =
-        vis_fwt::LineText(vis_d3dfwt::SPropText(p->sprop, 19).c_str(), vis_d3dfwt::kLineWidth, "*");
+    const std::string title = vis_fwt::LineText(vis_d3dfwt::SPropText(p->sprop, 19).c_str(),
+                                                vis_d3dfwt::kLineWidth, vis_d3dfwt::kLineLead);
     if (!title.empty()) {
       Print(f, "*TITLE\n");
       Print(f, "%s\n", title.c_str());

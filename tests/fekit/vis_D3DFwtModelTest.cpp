@@ -75,7 +75,7 @@ TEST(D3DFwtModel, WholeDeckInItsColumns)
 
   vis_EProp* solid = vis_EPropBegin();
   vis_EPropDef(solid, 1);
-  vis_EPropSetName(solid, "Block\n*NODE");
+  vis_EPropSetName(solid, "$Block\n*NODE");
   vis_EPropSetValuei(solid, 0, 1);
   d.Put(2300, 1, solid, &vis_EPropEnd);
   vis_EProp* shell = vis_EPropBegin();
@@ -128,7 +128,7 @@ TEST(D3DFwtModel, WholeDeckInItsColumns)
   EXPECT_EQ(code, 0);
   // Parts and materials follow their tables' iteration order; the tetrahedron's face 1 is a
   // triangle, its last node written twice. Control characters of the title and the part
-  // name are blanks, the title's leading '*' is gone.
+  // name are blanks, their leading '*' and '$' are gone.
   const std::vector<std::string> want = {
       "$ LS-DYNA input deck",
       "*KEYWORD",
