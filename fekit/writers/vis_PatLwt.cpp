@@ -95,6 +95,9 @@ const OrderRow* OrderOf(int shape, int maxi, int maxj, int maxk)
   if ((maxi == 0 || maxi == 2) && maxj == 2) return &kLinearLagrange[shape - 1];
   if (maxi == 3 && maxj == 0) return &kSerendipity[shape - 1];
   if (maxi == 3 && maxj != 0 && maxk == 0) return &kQuadraticLagrange[shape - 1];
+  // A full Lagrange solid (third order as the second) has the same Patran order: in the
+  // kit's own order the file would give its nodes to the wrong places.
+  if (maxi == 3 && shape >= 4 && maxj == 3 && maxk == 3) return &kQuadraticLagrange[shape - 1];
   return nullptr;
 }
 

@@ -789,4 +789,48 @@ TEST(PatLwt, TheLibraryWritesThroughTheWriter)
   EXPECT_EQ(Lines(TempDir::Read(dir.File("lib.nod")))[4], "       1 1.000000E+00");
 }
 
+TEST(PatLwt, ElementOrdersComeBackInTheKitsNodeOrder)
+{
+  // One element a file: what the Patran node order writes, the library's reading puts
+  // back, node for node; the full Lagrange hexahedron (all three orders 3) too.
+  struct Case {
+    const char* what;
+    int shape, maxi, maxj, maxk, nodes;
+  };
+  const Case cases[] = {
+      {"line 3", 1, 3, 0, 0, 3},          {"triangle 6", 2, 3, 0, 0, 6},
+      {"quadrilateral 8", 3, 3, 0, 0, 8}, {"quadrilateral 9", 3, 3, 3, 0, 9},
+      {"tetrahedron 10", 4, 3, 0, 0, 10}, {"wedge 15", 6, 3, 0, 0, 15},
+      {"hexahedron 20", 7, 3, 0, 0, 20},  {"hexahedron 27", 7, 3, 3, 3, 27},
+      {"hexahedron 8", 7, 0, 0, 0, 8},    {"wedge 6", 6, 0, 0, 0, 6},
+  };
+  TempDir dir;
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    kittest::WriterModel m(t.nodes, 1);
+    std::vector<int> list;
+    for (int i = 1; i <= t.nodes; ++i) {
+      m.Node(i, i, i % 3, i % 5, 10 + i);
+      list.push_back(i);
+    }
+    vis_ConnectSetTopology(m.c, 1, t.shape, t.maxi, t.maxj, t.maxk);
+    vis_ConnectSetElemNode(m.c, 1, list.data());
+    vis_ConnectSetElemAssoc(m.c, 0, 1, t.shape >= 4 ? 1 : 2);
+    m.Attach();
+    int code = -1;
+    const std::string path = dir.File("one.neu");
+    WriteNeutral(m.model, path, &code);
+    ASSERT_EQ(code, 0);
+    ReadBack back(path);
+    ASSERT_EQ(back.error, 0);
+    ASSERT_EQ(Count(back.Mesh(), 4), 1);
+    int shape = 0, maxi = 0, maxj = 0, maxk = 0;
+    vis_ConnectTopology(back.Mesh(), 1, &shape, &maxi, &maxj, &maxk);
+    EXPECT_EQ(shape, t.shape);
+    std::vector<int> want;
+    for (int i = 1; i <= t.nodes; ++i) want.push_back(10 + i);
+    EXPECT_EQ(UserIds(back.Mesh(), 1), want);
+  }
+}
+
 }  // namespace
