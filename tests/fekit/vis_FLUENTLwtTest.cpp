@@ -186,4 +186,321 @@ TEST(FluentLwtCase, OneHexahedronGivesTheWholeFile)
                 "\n(0 \"Zones:\")\n(45 (1 fluid solid-1)())\n(45 (2 wall default_exterior-1)())\n");
 }
 
+// Nodes of the internal mesh are the used model nodes in model order: the expected list of
+// model nodes in those numbers.
+std::vector<int> Renumbered(const std::vector<int>& used, const std::vector<int>& want)
+{
+  std::set<int> sorted(used.begin(), used.end());
+  std::vector<int> rank(sorted.begin(), sorted.end()), out;
+  for (int v : want)
+    out.push_back(int(std::lower_bound(rank.begin(), rank.end(), v) - rank.begin()) + 1);
+  return out;
+}
+
+struct CollapseCase {
+  const char* label;
+  int shape;
+  std::vector<int> nodes;
+  int want;               // shape in the internal mesh, 0: the element is dropped
+  std::vector<int> kept;  // its corners in model nodes (empty: not compared)
+};
+
+TEST(FluentLwtMesh, DegenerateElementsCollapseToTheShapeOfTheirDistinctCorners)
+{
+  const std::vector<CollapseCase> cases = {
+      {"hexahedron, top four corners one node", 7, {1, 2, 3, 4, 5, 5, 5, 5}, 5, {1, 2, 3, 4, 5}},
+      {"hexahedron to tetrahedron", 7, {1, 2, 3, 3, 5, 5, 5, 5}, 4, {1, 2, 3, 5}},
+      {"hexahedron, c2 = c3 and c6 = c7", 7, {1, 2, 3, 3, 5, 6, 7, 7}, 6, {1, 2, 3, 5, 6, 7}},
+      {"hexahedron, c1 = c0 and c5 = c4", 7, {1, 1, 3, 4, 5, 5, 7, 8}, 6, {1, 3, 4, 5, 7, 8}},
+      {"hexahedron, one pair only", 7, {1, 2, 3, 4, 5, 6, 7, 5}, 9, {}},
+      {"wedge to tetrahedron", 6, {1, 2, 3, 5, 5, 5}, 4, {1, 2, 3, 5}},
+      {"wedge, c3 = c0", 6, {1, 2, 3, 1, 6, 7}, 5, {2, 6, 7, 3, 1}},
+      {"wedge, c5 = c2", 6, {1, 2, 3, 5, 6, 3}, 5, {1, 5, 6, 2, 3}},
+      {"tetrahedron with a repeated corner", 4, {1, 2, 3, 3}, 9, {}},
+      {"quadrilateral, c2 = c1", 3, {1, 2, 2, 4}, 2, {1, 2, 4}},
+      {"quadrilateral, c1 = c0", 3, {1, 1, 3, 4}, 2, {1, 3, 4}},
+      {"quadrilateral, two pairs", 3, {1, 1, 3, 3}, 0, {}},
+      {"triangle with a repeated corner", 2, {1, 2, 2}, 0, {}},
+  };
+  for (const CollapseCase& k : cases) {
+    SCOPED_TRACE(k.label);
+    ModelOf model(kTwoCubes, {{k.shape, k.nodes}});
+    Zoned w(model.m);
+    EXPECT_EQ(w.error, 0);
+    int nc = 0, nf = 0, nn = 0;
+    vis_FLUENTLwtNumEntities(w.p, &nc, &nf, &nn);
+    if (k.want == 0) {
+      EXPECT_EQ(nc, 0);
+      EXPECT_EQ(w.p->mesh, nullptr);
+      continue;
+    }
+    ASSERT_EQ(nc, 1);
+    const auto [shape, nodes] = w.Internal(1);
+    EXPECT_EQ(shape, k.want);
+    if (!k.kept.empty()) EXPECT_EQ(nodes, Renumbered(k.nodes, k.kept));
+  }
+}
+
+// Distinct corners closer than 4e-14 of the corners' diagonal are one node when the
+// element says it is linear (maxi 2); with maxi 0 they are not compared.
+TEST(FluentLwtMesh, CoincidentCornersOfALinearHexahedronMerge)
+{
+  std::vector<std::vector<double>> xyz(kTwoCubes.begin(), kTwoCubes.begin() + 8);
+  for (int n = 4; n < 8; ++n) xyz[size_t(n)] = {0.5, 0.5, 1 + 1e-15 * n};
+  for (int maxi : {2, 0}) {
+    SCOPED_TRACE(maxi);
+    Element hex{7, kHexA};
+    hex.maxi = maxi;
+    ModelOf model(xyz, {hex});
+    Zoned w(model.m);
+    int nc = 0, nf = 0, nn = 0;
+    vis_FLUENTLwtNumEntities(w.p, &nc, &nf, &nn);
+    const auto [shape, nodes] = w.Internal(1);
+    if (maxi == 2) {
+      EXPECT_EQ(nn, 5);
+      EXPECT_EQ(shape, 5);
+      EXPECT_EQ(nodes, (std::vector<int>{1, 2, 3, 4, 5}));
+      EXPECT_EQ(nf, 5);
+    } else {
+      EXPECT_EQ(nn, 8);
+      EXPECT_EQ(shape, 7);
+    }
+  }
+}
+
+double Volume(vis_Connect* c, int e)
+{
+  int n = 0, nodes[8];
+  vis_ConnectElemNode(c, e, &n, nodes);
+  double x[8][3];
+  vis_ConnectCoordsdv(c, n, nodes, &x[0][0]);
+  double u[3], v[3], w[3];
+  for (int k = 0; k < 3; ++k)
+    u[k] = x[1][k] - x[0][k], v[k] = x[3][k] - x[0][k], w[k] = x[4][k] - x[0][k];
+  return w[0] * (u[1] * v[2] - u[2] * v[1]) + w[1] * (u[2] * v[0] - u[0] * v[2]) +
+         w[2] * (u[0] * v[1] - u[1] * v[0]);
+}
+
+TEST(FluentLwtMesh, InvertedCellsAreTurnedWhenTheMeshAgrees)
+{
+  // The clockwise forms of the two cubes, and a third cube beyond the second.
+  std::vector<std::vector<double>> xyz = kTwoCubes;
+  for (std::vector<double> p : {std::vector<double>{3, 0, 0}, {3, 1, 0}, {3, 0, 1}, {3, 1, 1}})
+    xyz.push_back(p);
+  const std::vector<int> a = {1, 4, 3, 2, 5, 8, 7, 6}, b = {2, 3, 10, 9, 6, 7, 12, 11};
+  const std::vector<int> third = {9, 13, 14, 10, 11, 15, 16, 12};
+  {
+    SCOPED_TRACE("every cell inverted");
+    ModelOf model(xyz, {{7, a}, {7, b}});
+    Zoned w(model.m);
+    EXPECT_GT(Volume(w.p->mesh, 1), 0);
+    EXPECT_GT(Volume(w.p->mesh, 2), 0);
+    EXPECT_EQ(w.Internal(1).second, kHexA);
+  }
+  {
+    SCOPED_TRACE("one inverted cell between correct ones");
+    ModelOf model(xyz, {{7, kHexA}, {7, b}, {7, third}});
+    Zoned w(model.m);
+    for (int e = 1; e <= 3; ++e) EXPECT_GT(Volume(w.p->mesh, e), 0) << e;
+    EXPECT_EQ(w.Internal(2).second, kHexB);
+    EXPECT_EQ(w.Internal(1).second, kHexA);
+    // Turned, the three share two interior faces of one zone.
+    EXPECT_EQ(w.FaceZones()[1], "interior default_interior-1 15 16 2 4");
+  }
+}
+
+TEST(FluentLwtMesh, PartNamesAreMadeUniqueAndKeepZoneLinesIntact)
+{
+  // Three cubes in parts 1, 2 and 3: two share a model name, one has blanks and brackets.
+  std::vector<std::vector<double>> xyz = kTwoCubes;
+  for (std::vector<double> p : {std::vector<double>{3, 0, 0}, {3, 1, 0}, {3, 0, 1}, {3, 1, 1}})
+    xyz.push_back(p);
+  ModelOf model(
+      xyz, {{7, kHexA, 1, 1, 1}, {7, kHexB, 1, 2, 1}, {7, {9, 13, 14, 10, 11, 15, 16, 12}, 1, 3}},
+      {{1, "core"}, {2, "core"}, {3, "outer shell)(x"}});
+  Zoned w(model.m);
+  const auto zones = w.CellZones();
+  ASSERT_EQ(zones.size(), 3u);
+  EXPECT_EQ(zones[0], "fluid core-1 1 1 1 4 id 1");
+  EXPECT_EQ(zones[1], "fluid core-2 2 2 1 4 id 2");
+  EXPECT_EQ(zones[2], "fluid outer-shell__x 3 3 17 4 id 3");
+}
+
+// A 4 x 4 block of quadrilaterals, or triangles where odd, in z = 0 or y = 0.
+TEST(FluentLwtCase, TwoDimensionalModelsMixedZonesAndThePlaneTheyLieIn)
+{
+  for (const bool xz : {false, true}) {
+    SCOPED_TRACE(xz ? "x-z plane" : "x-y plane");
+    std::vector<std::vector<double>> xyz;
+    for (int j = 0; j < 6; ++j)
+      for (int i = 0; i < 6; ++i)
+        xyz.push_back(xz ? std::vector<double>{double(i), 0, double(j)}
+                         : std::vector<double>{double(i), double(j), 0});
+    std::vector<Element> elems;
+    for (int j = 0; j < 5; ++j)
+      for (int i = 0; i < 5; ++i) {
+        const int n = 1 + i + 6 * j;
+        if ((i + j) % 2)
+          elems.push_back({2, {n, n + 1, n + 7}});
+        else
+          elems.push_back({3, {n, n + 1, n + 7, n + 6}});
+      }
+    ModelOf model(xyz, elems);
+    TempDir dir;
+    vis_FLUENTLwt* w = vis_FLUENTLwtBegin();
+    vis_FLUENTLwtWrite(w, model.m, dir.File("plane.cas").c_str());
+    EXPECT_EQ(vis_FLUENTLwtError(w), 0);
+    vis_FLUENTLwtEnd(w);
+    const std::string text = TempDir::Read(dir.File("plane.cas"));
+    // 25 cells of two kinds: a mixed zone with its cell types on lines of ten.
+    EXPECT_NE(text.find("(2 2)\n"), std::string::npos);
+    EXPECT_NE(text.find("(12 (0 1 19 0))\n"), std::string::npos);
+    EXPECT_NE(
+        text.find(
+            "(12 (1 1 19 11 0)(\n3 1 3 1 3 1 3 1 3 1 \n3 1 3 1 3 1 3 1 3 1 \n3 1 3 1 3 \n))\n"),
+        std::string::npos);
+    // Edges have two nodes each: no count in front; node 36 is 24 in hexadecimal, and the
+    // last node lies at (5, 5) in the plane's two coordinates.
+    EXPECT_NE(text.find("(10 (1 1 24 1 2)(\n"), std::string::npos);
+    EXPECT_NE(text.find("5.000000000e+000 5.000000000e+000))\n"), std::string::npos);
+    const size_t faces = text.find("(13 (2 ");
+    ASSERT_NE(faces, std::string::npos);
+    int a = 0, b = 0, c0 = 0, c1 = 0;
+    EXPECT_EQ(
+        std::sscanf(text.c_str() + text.find('\n', faces) + 1, "%x %x %x %x", &a, &b, &c0, &c1), 4);
+  }
+}
+
+TEST(FluentLwtCase, AZoneOfTrianglesAndQuadrilateralsCountsTheNodesOfEveryFace)
+{
+  // A cube and a wedge on its top.
+  std::vector<std::vector<double>> xyz(kTwoCubes.begin(), kTwoCubes.begin() + 8);
+  xyz.push_back({0, 0.5, 2});
+  xyz.push_back({1, 0.5, 2});
+  ModelOf model(xyz, {{7, kHexA}, {6, {5, 6, 10, 8, 7, 9}}});
+  Zoned w(model.m);
+  ASSERT_EQ(w.error, 0);
+  TempDir dir;
+  vis_FLUENTLwtWriteModel(w.p, model.m, dir.File("mixed.cas").c_str());
+  EXPECT_EQ(vis_FLUENTLwtError(w.p), 0);
+  std::istringstream in(TempDir::Read(dir.File("mixed.cas")));
+  std::string line;
+  std::map<std::string, std::vector<std::string>> sections;
+  std::string open;
+  while (std::getline(in, line)) {
+    if (line.rfind("(13 (", 0) == 0 && line.back() == '(') {
+      open = line;
+      continue;
+    }
+    if (!open.empty()) sections[open].push_back(line);
+    if (line.size() >= 2 && line.substr(line.size() - 2) == "))") open.clear();
+  }
+  // Exterior faces: 5 of the cube, 4 of the wedge (two triangles, two quadrilaterals).
+  const auto& exterior = sections.at("(13 (2 1 9 3 0)(");
+  ASSERT_EQ(exterior.size(), 9u);
+  std::multiset<char> counts;
+  for (const std::string& l : exterior) counts.insert(l[0]);
+  EXPECT_EQ(counts.count('3'), 2u);
+  EXPECT_EQ(counts.count('4'), 7u);
+  // The shared face is a quadrilateral zone: no counts, its cells 2 then 1.
+  const auto& interior = sections.at("(13 (3 a a 2 4)(");
+  ASSERT_EQ(interior.size(), 1u);
+  EXPECT_EQ(interior[0].substr(interior[0].size() - 5), "2 1))");
+}
+
+TEST(FluentLwtZones, BoundaryElementsNameTheirFaces)
+{
+  // Quadrilateral boundary elements on the cube's bottom (pressure outlet, named) and on
+  // its top (a kind the boundary table has no row for: a wall).
+  ModelOf model(kTwoCubes,
+                {{7, kHexA, 1, 1}, {3, {1, 4, 3, 2}, 14, 4, 5}, {3, {5, 6, 7, 8}, 14, 5, 99}},
+                {{4, "out let"}});
+  Zoned w(model.m);
+  ASSERT_EQ(w.error, 0);
+  EXPECT_EQ(w.FaceZones(),
+            (std::vector<std::string>{"pressure-outlet out-let 1 1 5 4", "wall wall-5 2 2 3 4",
+                                      "wall default_exterior-1 3 6 3 4"}));
+  int id = 0;
+  vis_FLUENTLwtFaceZoneId(w.p, 1, &id);
+  EXPECT_EQ(id, 4);
+  vis_FLUENTLwtFaceZoneId(w.p, 3, &id);
+  EXPECT_EQ(id, 0);
+  // A zone outside the model leaves the outputs alone.
+  int first = -7, last = -7, bc = -7, ft = -7;
+  vis_FLUENTLwtFaceZoneParam(w.p, 4, &first, &last, &bc, &ft);
+  vis_FLUENTLwtCellZoneParam(w.p, 0, &first, &last, &bc, &ft);
+  EXPECT_EQ(first + last + bc + ft, -28);
+  // The boundary face lists its nodes so that its normal points into the cell.
+  std::vector<int> nodes(4), c0(1), c1(1);
+  vis_FLUENTLwtFaceZone(w.p, 1, nodes.data(), c0.data(), c1.data());
+  EXPECT_EQ(nodes, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(c0[0], 1);
+  EXPECT_EQ(c1[0], 0);
+}
+
+TEST(FluentLwtZones, BoundaryElementsInTheCellsPartGetAPartOfTheirOwn)
+{
+  ModelOf model(kTwoCubes, {{7, kHexA, 1, 1, 1}, {3, {1, 4, 3, 2}, 14, 1, 10}}, {{1, "pipe"}});
+  Zoned w(model.m);
+  EXPECT_EQ(w.CellZones(), (std::vector<std::string>{"fluid pipe-1 1 1 1 4 id 1"}));
+  EXPECT_EQ(w.FaceZones()[0], "velocity-inlet pipe-2 1 1 10 4");
+}
+
+struct FailCase {
+  const char* label;
+  int boundaries;  // quadrilaterals on the cube's bottom face (all of kind 3)
+  int code;
+  const char* message;
+};
+
+TEST(FluentLwtErrors, RefusalsAndWhatIsLeftOfTheFile)
+{
+  TempDir dir;
+  ErrorRecorder errors;
+  const std::vector<FailCase> cases = {
+      {"three boundary elements on one face", 3, 8, "Improper solid interface, element= 1"},
+      {"four boundary elements on one face", 4, 8, "Excessive adjacency, element= 1"},
+  };
+  for (const FailCase& k : cases) {
+    SCOPED_TRACE(k.label);
+    std::vector<Element> elems = {{7, kHexA}};
+    for (int b = 0; b < k.boundaries; ++b) elems.push_back({3, {1, 4, 3, 2}, 14, 2 + b, 3});
+    ModelOf model(kTwoCubes, elems);
+    vis_FLUENTLwt* w = vis_FLUENTLwtBegin();
+    vis_FLUENTLwtInit(w, model.m);
+    EXPECT_EQ(errors.Last().name, "vis_FLUENTLwtInit");
+    EXPECT_EQ(errors.Last().message, k.message);
+    EXPECT_EQ(vis_FLUENTLwtError(w), k.code);
+    int zf = -1;
+    vis_FLUENTLwtNumFaceZone(w, &zf);
+    EXPECT_EQ(zf, 0);
+    // No case without faces is written.
+    vis_FLUENTLwtWriteModel(w, model.m, dir.File("stopped.cas").c_str());
+    EXPECT_EQ(vis_FLUENTLwtError(w), 8);
+    EXPECT_FALSE(std::ifstream(dir.File("stopped.cas")));
+    vis_FLUENTLwtEnd(w);
+  }
+  {
+    SCOPED_TRACE("no grid function, no Init, a folder that does not exist");
+    vis_Model* empty = vis_ModelBegin();
+    vis_FLUENTLwt* w = vis_FLUENTLwtBegin();
+    vis_FLUENTLwtWriteModel(w, empty, dir.File("never.cas").c_str());
+    EXPECT_EQ(vis_FLUENTLwtError(w), 8);
+    EXPECT_EQ(errors.Last().message, "No nodes or cells defined");
+    EXPECT_EQ(vis_FLUENTLwtError(w), 0);
+    vis_FLUENTLwtWrite(w, empty, dir.File("empty.cas").c_str());
+    EXPECT_EQ(vis_FLUENTLwtError(w), 5);
+    EXPECT_FALSE(std::ifstream(dir.File("empty.cas")));
+    vis_ModelEnd(empty);
+    ModelOf model(kTwoCubes, {{7, kHexA}});
+    const std::string path = dir.File("no/such/folder.cas");
+    vis_FLUENTLwtWrite(w, model.m, path.c_str());
+    EXPECT_EQ(vis_FLUENTLwtError(w), 6);
+    EXPECT_EQ(errors.Last().message, "path= " + path);
+    vis_FLUENTLwtWrite(w, model.m, dir.File("fine.cas").c_str());
+    EXPECT_EQ(vis_FLUENTLwtError(w), 0);
+    vis_FLUENTLwtEnd(w);
+  }
+}
+
 }  // namespace
