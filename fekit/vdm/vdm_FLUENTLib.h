@@ -26,7 +26,8 @@
  *   Close, Append 8 "Library not open"; Append the list's code "filename= %s"
  *   ReadDataset 1 "idst= %d"; and the frame's mode, status, function,
  *   entity-type and query messages.
- * Construct on NULL reports "Creation Failure" under "FLUENTLib". */
+ * Construct on NULL reports "Creation Failure" under "FLUENTLib".
+ * WriteModel writes a kit model as a case file through the kit's case writer. */
 
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_LibFrame.h"
@@ -42,6 +43,8 @@ extern "C" {
 #endif
 
 typedef struct vdm_FLUENTLib vdm_FLUENTLib;
+typedef struct vis_FLUENTLwt vis_FLUENTLwt;
+struct vis_Model;
 typedef struct vdm_FLUENTLibState vdm_FLUENTLibState;
 
 /* One row of the field table: the Fluent field id, its name, the kit
@@ -76,6 +79,8 @@ struct vdm_FLUENTLib : vdm_FileLibraryClass {
                          open state, progress text, counts, mesh, appended files */
   vdm_FLUENTLibState* state; /* what an open file holds */
   vdm_FLUENTLib* parent;     /* the case library of an appended file */
+  vis_FLUENTLwt* writer;     /* the case writer of the first WriteModel, with its zones, kept
+                                until Close or End */
 
   /* The class shape of the application's readers: every member passes its
    * arguments to the library function of its name (SetInterruptFunc to
@@ -156,6 +161,11 @@ void vdm_FLUENTLibOpen(vdm_FLUENTLib* p, int domain, const char* filename, int t
 void vdm_FLUENTLibClose(vdm_FLUENTLib* p);
 void vdm_FLUENTLibAppend(vdm_FLUENTLib* p, const char* filename, int type);
 void vdm_FLUENTLibReadDataset(vdm_FLUENTLib* p, int idst, void* data);
+/* Writes the model as a case file under the name of the open library (opened with status
+ * 2): the library's writer (made on first use) builds the zones anew and writes them; it
+ * keeps them until Close or End. Not open: 8 "Library not open"; no writer: 4; a code of
+ * the writer is stored and reported with an empty message. */
+void vdm_FLUENTLibWriteModel(vdm_FLUENTLib* p, struct vis_Model* model);
 void vdm_FLUENTLibLibDataset(vdm_FLUENTLib* p, int oper, int idst);
 
 #ifdef __cplusplus

@@ -31,6 +31,7 @@
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_PrintFile.h"
 #include "vsy/vsy_RecordError_p.h"
+#include "writers/vis_FLUENTLwt.h"
 
 #include <cstdio>
 #include <cstring>
@@ -490,12 +491,27 @@ void vis_ModelWrite(vis_Model* p, int type, const char* path)
     case 14:
     case 18:
     case 20:
-    case 21:
     case 22:
     case 25:
       // The writers connect here as they are built.
       return reportInt(p, "vis_ModelWrite", SYS_ERROR_OPERATION, "Writer not available, type= %d",
                        type);
+    case 21: {
+      vis_FLUENTLwt* writer = vis_FLUENTLwtBegin();
+      if (!writer) {
+        p->ierr = SYS_ERROR_MEMORY;  // the writer reported it
+        return;
+      }
+      vis_FLUENTLwtWrite(writer, p, path);
+      const int code = vis_FLUENTLwtError(writer);
+      vis_FLUENTLwtEnd(writer);
+      if (code) {
+        char message[1100];
+        vsy_CFormatString(message, sizeof message, "path= %s", path);
+        report(p, "vis_ModelWrite", code, message);
+      }
+      return;
+    }
     default:
       reportInt(p, "vis_ModelWrite", SYS_ERROR_ENUM, "type= %d", type);
   }

@@ -503,4 +503,224 @@ TEST(FluentLwtErrors, RefusalsAndWhatIsLeftOfTheFile)
   }
 }
 
+// ---- Read back through the kit's Fluent library ----
+
+// A library reading one file, ended at the end of the scope.
+struct ReadBack {
+  vdm_FLUENTLib* p = vdm_FLUENTLibBegin();
+  int error = 0;
+  ReadBack(const std::string& path, int flags = 0)
+  {
+    vdm_FLUENTLibSetFlags(p, flags);
+    vdm_FLUENTLibOpen(p, 0, path.c_str(), 21);
+    error = vdm_FLUENTLibError(p);
+  }
+  ~ReadBack()
+  {
+    if (p->frame.open) vdm_FLUENTLibClose(p);
+    vdm_FLUENTLibEnd(p);
+  }
+  int Count(int type)
+  {
+    int n = 0;
+    vdm_FLUENTLibGetNumEntities(p, type, &n);
+    return n;
+  }
+  vis_Connect* Mesh()
+  {
+    vis_Connect* c = nullptr;
+    vdm_FLUENTLibGetConnect(p, &c);
+    return c;
+  }
+  // Part name -> number of entries of its face (edge) set, for every face zone with a set.
+  std::map<std::string, int> FaceSets(const char* kind)
+  {
+    std::map<std::string, int> out;
+    int n = 0;
+    vdm_FLUENTLibGetNumDatasets(p, &n);
+    const std::string prefix = std::string("SET.ELEM.") + kind + ".T:";
+    for (int i = 0; i < n; ++i) {
+      char name[256] = "";
+      int64_t lrec = 0;
+      int nrow = 0, ncol = 0, type = 0;
+      vdm_FLUENTLibInqDataset(p, i, name, &lrec, &nrow, &ncol, &type);
+      if (std::string(name).rfind(prefix, 0) != 0) continue;
+      char part[81] = "";
+      vis_ConnectPartName(Mesh(), std::atoi(name + prefix.size()), part);
+      out[part] = int(lrec / 2);
+    }
+    return out;
+  }
+  std::set<std::string> PartNames()
+  {
+    std::set<std::string> out;
+    int n = 0;
+    vis_ConnectNumPartName(Mesh(), &n);
+    for (int k = 1; k <= n; ++k) {
+      int id = 0;
+      char name[81] = "";
+      vis_ConnectGetPartName(Mesh(), k, &id, name);
+      out.insert(name);
+    }
+    return out;
+  }
+};
+
+std::vector<int> SortedNodes(vis_Connect* c, int e)
+{
+  int n = 0;
+  std::vector<int> nodes(64);
+  vis_ConnectElemNode(c, e, &n, nodes.data());
+  nodes.resize(size_t(n));
+  std::sort(nodes.begin(), nodes.end());
+  return nodes;
+}
+
+std::vector<double> Coords(vis_Connect* c, int n)
+{
+  std::vector<double> xyz(3);
+  vis_ConnectCoordsdv(c, 1, &n, xyz.data());
+  return xyz;
+}
+
+TEST(FluentLwtRoundTrip, ABlockReadBackThroughTheFluentLibrary)
+{
+  // 2 x 2 x 2 hexahedra in part 1 "duct", with the four faces at x = 0 an inlet.
+  std::vector<std::vector<double>> xyz;
+  for (int k = 0; k < 3; ++k)
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i) xyz.push_back({0.5 * i, 0.25 * j, 0.125 * k});
+  const auto node = [](int i, int j, int k) { return 1 + i + 3 * (j + 3 * k); };
+  std::vector<Element> elems;
+  for (int k = 0; k < 2; ++k)
+    for (int j = 0; j < 2; ++j)
+      for (int i = 0; i < 2; ++i)
+        elems.push_back({7,
+                         {node(i, j, k), node(i + 1, j, k), node(i + 1, j + 1, k),
+                          node(i, j + 1, k), node(i, j, k + 1), node(i + 1, j, k + 1),
+                          node(i + 1, j + 1, k + 1), node(i, j + 1, k + 1)},
+                         1,
+                         1,
+                         1});
+  for (int k = 0; k < 2; ++k)
+    for (int j = 0; j < 2; ++j)
+      elems.push_back({3,
+                       {node(0, j, k), node(0, j, k + 1), node(0, j + 1, k + 1), node(0, j + 1, k)},
+                       14,
+                       2,
+                       10});
+  ModelOf model(xyz, elems, {{1, "duct"}, {2, "inlet"}});
+  TempDir dir;
+  const std::string path = dir.File("block.cas");
+  vis_ModelWrite(model.m, 21, path.c_str());
+  ASSERT_EQ(vis_ModelError(model.m), 0);
+  ReadBack back(path);
+  ASSERT_EQ(back.error, 0);
+  EXPECT_EQ(back.Count(1), 27);
+  ASSERT_EQ(back.Count(4), 8);
+  vis_Connect* c = back.Mesh();
+  for (int e = 1; e <= 8; ++e) {
+    int shape = 0, maxi = 0, maxj = 0, maxk = 0;
+    vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
+    EXPECT_EQ(shape, 7);
+    EXPECT_EQ(SortedNodes(c, e), SortedNodes(model.c, e)) << e;
+  }
+  for (int n = 1; n <= 27; ++n) EXPECT_EQ(Coords(c, n), Coords(model.c, n)) << n;
+  EXPECT_EQ(back.PartNames(),
+            (std::set<std::string>{"duct", "inlet", "default_interior-1", "default_exterior-1"}));
+  EXPECT_EQ(back.FaceSets("FACE"),
+            (std::map<std::string, int>{{"inlet", 4}, {"default_exterior-1", 20}}));
+}
+
+TEST(FluentLwtRoundTrip, TheRealMeshThroughReadWriteRead)
+{
+  const char* env = std::getenv("PX_REAL_DATA");
+  const std::string real = std::string(env ? env : "/work/shared/data/real") + "/fluent/elbow.msh";
+  if (!std::ifstream(real)) GTEST_SKIP() << real;
+  ReadBack first(real, 0x10000);
+  ASSERT_EQ(first.error, 0);
+  const std::map<std::string, int> zones = first.FaceSets("EDGE");
+  vis_Model* model = vis_ModelBegin();
+  vis_ModelSetObject(model, 2080, first.Mesh());
+  TempDir dir;
+  const std::string path = dir.File("elbow.cas");
+  vis_ModelWrite(model, 21, path.c_str());
+  EXPECT_EQ(vis_ModelError(model), 0);
+  vis_ModelEnd(model);
+  const std::string text = TempDir::Read(path);
+  EXPECT_NE(text.find("(13 (0 1 5ae 0))\n"), std::string::npos);
+  EXPECT_NE(text.find("(45 (1 fluid fluid-9)())\n"), std::string::npos);
+  ReadBack again(path, 0x10000);
+  ASSERT_EQ(again.error, 0);
+  EXPECT_EQ(again.Count(1), 537);
+  EXPECT_EQ(again.FaceSets("EDGE"), zones);
+  EXPECT_EQ(again.PartNames(),
+            (std::set<std::string>{"fluid-9", "wall-4", "velocity-inlet-5", "velocity-inlet-6",
+                                   "pressure-outlet-7", "wall-8", "default_interior-9"}));
+  ReadBack cells(path);
+  EXPECT_EQ(cells.Count(4), 918);
+  for (int e = 1; e <= 918; ++e)
+    ASSERT_EQ(SortedNodes(cells.Mesh(), e), SortedNodes(first.Mesh(), e)) << e;
+  for (int n = 1; n <= 537; ++n) {
+    const auto a = Coords(first.Mesh(), n), b = Coords(cells.Mesh(), n);
+    for (int k = 0; k < 3; ++k)
+      ASSERT_NEAR(a[size_t(k)], b[size_t(k)], 1e-8 * (1 + std::fabs(a[size_t(k)]))) << n;
+  }
+}
+
+TEST(FluentLwtRoundTrip, TheModelAndTheLibraryWriteThroughTheWriter)
+{
+  TempDir dir;
+  ErrorRecorder errors;
+  ModelOf model(kTwoCubes, {{7, kHexA}, {7, kHexB}});
+  {
+    SCOPED_TRACE("a failed write gives the model the writer's code");
+    const std::string path = dir.File("none/two.cas");
+    vis_ModelWrite(model.m, 21, path.c_str());
+    EXPECT_EQ(vis_ModelError(model.m), 6);
+    ASSERT_GE(errors.Count(), 2u);
+    EXPECT_EQ(errors.All()[errors.Count() - 2].name, "vis_FLUENTLwtWriteModel");
+    EXPECT_EQ(errors.Last().name, "vis_ModelWrite");
+    EXPECT_EQ(errors.Last().message, "path= " + path);
+  }
+  {
+    SCOPED_TRACE("the connectivity does not write Fluent");
+    vis_ConnectWrite(model.c, 21, dir.File("c.cas").c_str());
+    EXPECT_EQ(errors.Last().message, "type= 21");
+    EXPECT_EQ(vis_ConnectError(model.c), 2);
+    EXPECT_FALSE(std::ifstream(dir.File("c.cas")));
+  }
+  {
+    SCOPED_TRACE("the library keeps its writer and the zones until Close");
+    vdm_FLUENTLib* lib = vdm_FLUENTLibBegin();
+    vdm_FLUENTLibWriteModel(lib, model.m);
+    EXPECT_EQ(vdm_FLUENTLibError(lib), 8);
+    EXPECT_EQ(errors.Last().message, "Library not open");
+    vdm_FLUENTLibSetStatus(lib, 2);
+    const std::string path = dir.File("lib.cas");
+    vdm_FLUENTLibOpen(lib, 0, path.c_str(), 21);
+    vdm_DataFun* df = vdm_DataFunBegin();
+    vdm_FLUENTLibDataFun(lib, df);
+    vdm_DataFunWriteModel(df, model.m);
+    EXPECT_EQ(vdm_FLUENTLibError(lib), 0);
+    ASSERT_NE(lib->writer, nullptr);
+    int zc = 0, zf = 0;
+    vis_FLUENTLwtNumCellZone(lib->writer, &zc);
+    vis_FLUENTLwtNumFaceZone(lib->writer, &zf);
+    EXPECT_EQ(zc, 1);
+    EXPECT_EQ(zf, 2);
+    // A second write builds the zones anew from the model it is given.
+    ModelOf one(kTwoCubes, {{7, kHexA}});
+    vdm_FLUENTLibWriteModel(lib, one.m);
+    vis_FLUENTLwtNumFaceZone(lib->writer, &zf);
+    EXPECT_EQ(zf, 1);
+    vdm_FLUENTLibClose(lib);
+    EXPECT_EQ(lib->writer, nullptr);
+    ReadBack back(path);
+    EXPECT_EQ(back.Count(4), 1);
+    vdm_DataFunEnd(df);
+    vdm_FLUENTLibEnd(lib);
+  }
+}
+
 }  // namespace
