@@ -307,6 +307,23 @@ TEST(FluentLwtMesh, InvertedCellsAreTurnedWhenTheMeshAgrees)
     // Turned, the three share two interior faces of one zone.
     EXPECT_EQ(w.FaceZones()[1], "interior default_interior-1 15 16 2 4");
   }
+  {
+    // Triangles 1 2 3 and 2 4 3: a mirrored second one is turned; a second one that runs
+    // the right way round its shared edge but is folded over it (node 4 beyond the edge) is
+    // left as it is, since its neighbour does not confirm it.
+    for (const bool folded : {false, true}) {
+      SCOPED_TRACE(folded ? "folded" : "mirrored");
+      const std::vector<std::vector<double>> tri = {
+          {0, 0, 0},
+          {1, 0, 0},
+          {0, 1, 0},
+          folded ? std::vector<double>{-0.5, 0.2, 0} : std::vector<double>{1, 1, 0}};
+      ModelOf model(tri, {{2, {1, 2, 3}},
+                          {2, folded ? std::vector<int>{2, 4, 3} : std::vector<int>{2, 3, 4}}});
+      Zoned w(model.m);
+      EXPECT_EQ(w.Internal(2).second, (std::vector<int>{2, 4, 3}));
+    }
+  }
 }
 
 TEST(FluentLwtMesh, PartNamesAreMadeUniqueAndKeepZoneLinesIntact)
@@ -721,6 +738,50 @@ TEST(FluentLwtRoundTrip, TheModelAndTheLibraryWriteThroughTheWriter)
     vdm_DataFunEnd(df);
     vdm_FLUENTLibEnd(lib);
   }
+}
+
+std::vector<int> UniqueNodes(vis_Connect* c, int e)
+{
+  std::vector<int> nodes = SortedNodes(c, e);
+  nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
+  return nodes;
+}
+
+TEST(FluentLwtRoundTrip, EveryCellKindReadsBackWithItsNodes)
+{
+  // A cube, a wedge on its top, a pyramid on its +x side and, on its -x side, a hexahedron
+  // with one corner repeated, which becomes a polyhedron with a triangular face.
+  std::vector<std::vector<double>> xyz(kTwoCubes.begin(), kTwoCubes.begin() + 8);
+  for (std::vector<double> p : {std::vector<double>{0, 0.5, 2},
+                                {1, 0.5, 2},
+                                {2, 0.5, 0.5},
+                                {-1, 0, 0},
+                                {-1, 1, 0},
+                                {-1, 0, 1}})
+    xyz.push_back(p);
+  ModelOf model(xyz, {{7, kHexA},
+                      {6, {5, 6, 10, 8, 7, 9}},
+                      {5, {2, 3, 7, 6, 11}},
+                      {7, {12, 1, 4, 13, 14, 5, 8, 14}}});
+  TempDir dir;
+  const std::string path = dir.File("kinds.cas");
+  vis_ModelWrite(model.m, 21, path.c_str());
+  ASSERT_EQ(vis_ModelError(model.m), 0);
+  ReadBack back(path);
+  ASSERT_EQ(back.error, 0);
+  ASSERT_EQ(back.Count(4), 4);
+  EXPECT_EQ(back.Count(1), 14);
+  const int shapes[4] = {7, 6, 5, 9};
+  for (int e = 1; e <= 4; ++e) {
+    int shape = 0, maxi = 0, maxj = 0, maxk = 0;
+    vis_ConnectTopology(back.Mesh(), e, &shape, &maxi, &maxj, &maxk);
+    EXPECT_EQ(shape, shapes[e - 1]) << e;
+    EXPECT_EQ(UniqueNodes(back.Mesh(), e), UniqueNodes(model.c, e)) << e;
+  }
+  // The exterior holds triangles, quadrilaterals and the polyhedron's faces: every face
+  // line counts its nodes.
+  EXPECT_NE(TempDir::Read(path).find("(13 (2 1 10 3 0)(\n"), std::string::npos);
+  EXPECT_EQ(back.FaceSets("FACE").at("default_exterior-1"), 3 + 4 + 4 + 5);
 }
 
 }  // namespace
