@@ -9,7 +9,6 @@
 #include "vis/vis_GProp.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_Units.h"
-#include "writers/vis_FLUENTLwt.h"
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
@@ -185,25 +184,6 @@ void vdm_FLUENTLib::DataFun(vdm_DataFun* df)
   vdm_FLUENTLibDataFun(this, df);
 }
 
-namespace {
-
-void FluWriteState(vdm_FLUENTLib* p, vis_RProp*, vis_State*)
-{
-  // The data-file writer is not part of this build.
-  vdm_LibFrameNoWriter(&p->frame, "vdm_FLUENTLibWriteState");
-}
-
-// The writer and the zones it holds.
-void FluEndWriter(vdm_FLUENTLib* p)
-{
-  if (!p->writer) return;
-  vis_FLUENTLwtTerm(p->writer);
-  vis_FLUENTLwtEnd(p->writer);
-  p->writer = nullptr;
-}
-
-}  // namespace
-
 extern "C" {
 
 vdm_FLUENTLib* vdm_FLUENTLibBegin(void)
@@ -237,7 +217,7 @@ void vdm_FLUENTLibConstruct(vdm_FLUENTLib* p)
 
 void vdm_FLUENTLibDestruct(vdm_FLUENTLib* p)
 {
-  FluEndWriter(p);
+  vdm_FLUENTLibWriterEnd(p);
   if (!p->library && !p->frame.connorder) return;
   // A library ended while open releases its file, mesh and sets rather than lose them.
   if (p->frame.open) vdm_FLUENTLibClose(p);
@@ -261,7 +241,7 @@ void vdm_FLUENTLibDataFun(vdm_FLUENTLib* p, vdm_DataFun* df)
   vdm_DataFunSetFnAppend(df, vdm_LibSlot<vdm_FLUENTLibAppend>::call);
   vdm_DataFunSetFnError(df, vdm_LibSlot<vdm_FLUENTLibError>::call);
   vdm_DataFunSetFnWriteModel(df, vdm_LibSlot<vdm_FLUENTLibWriteModel>::call);
-  vdm_DataFunSetFnWriteState(df, vdm_LibSlot<FluWriteState>::call);
+  vdm_DataFunSetFnWriteState(df, vdm_LibSlot<vdm_FLUENTLibWriteState>::call);
   vdm_DataFunSetFnSetIdOffset(df, vdm_LibSlot<vdm_FLUENTLibSetIdOffset>::call);
   vdm_DataFunSetFnSetConnect(df, vdm_LibSlot<vdm_FLUENTLibSetConnect>::call);
   vdm_DataFunSetFnGetConnect(df, vdm_LibSlot<vdm_FLUENTLibGetConnect>::call);
@@ -416,7 +396,7 @@ void vdm_FLUENTLibOpen(vdm_FLUENTLib* p, int domain, const char* filename, int t
 void vdm_FLUENTLibClose(vdm_FLUENTLib* p)
 {
   if (!vdm_LibFrameIsOpen(&p->frame, "vdm_FLUENTLibClose")) return;
-  FluEndWriter(p);
+  vdm_FLUENTLibWriterEnd(p);
   FluRelease(p);
   // The frame ends the mesh Open built unless mode 2 keeps it; a lent one stays.
   vdm_LibFrameRelease(&p->frame);
@@ -445,21 +425,6 @@ void vdm_FLUENTLibReadDataset(vdm_FLUENTLib* p, int idst, void* data)
 {
   if (!vdm_LibFrameReadDataset(&p->frame, "vdm_FLUENTLibReadDataset", idst, data)) return;
   vdm_FLUENTLib_ReadOwnDataset(p, idst, data);
-}
-
-void vdm_FLUENTLibWriteModel(vdm_FLUENTLib* p, vis_Model* model)
-{
-  const char* fn = "vdm_FLUENTLibWriteModel";
-  if (!vdm_LibFrameIsOpen(&p->frame, fn) || !p->state) return;
-  if (!p->writer) p->writer = vis_FLUENTLwtBegin();
-  if (!p->writer) return vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_MEMORY, "");
-  // Init replaces the zones of an earlier write; the first failure is the one kept.
-  vis_FLUENTLwtInit(p->writer, model);
-  int code = vis_FLUENTLwtError(p->writer);
-  vis_FLUENTLwtWriteModel(p->writer, model, p->state->filename);
-  const int written = vis_FLUENTLwtError(p->writer);
-  if (!code) code = written;
-  if (code) vdm_LibFrameFail(&p->frame, fn, code, "");
 }
 
 }  // extern "C"

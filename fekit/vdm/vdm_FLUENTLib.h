@@ -45,6 +45,9 @@ extern "C" {
 typedef struct vdm_FLUENTLib vdm_FLUENTLib;
 typedef struct vis_FLUENTLwt vis_FLUENTLwt;
 struct vis_Model;
+struct vis_RProp;
+struct vis_State;
+struct vsy_IntDict;
 typedef struct vdm_FLUENTLibState vdm_FLUENTLibState;
 
 /* One row of the field table: the Fluent field id, its name, the kit
@@ -81,6 +84,7 @@ struct vdm_FLUENTLib : vdm_FileLibraryClass {
   vdm_FLUENTLib* parent;     /* the case library of an appended file */
   vis_FLUENTLwt* writer;     /* the case writer of the first WriteModel, with its zones, kept
                                 until Close or End */
+  struct vsy_IntDict* datafiles; /* step texts of the data files WriteState made */
 
   /* The class shape of the application's readers: every member passes its
    * arguments to the library function of its name (SetInterruptFunc to
@@ -161,11 +165,43 @@ void vdm_FLUENTLibOpen(vdm_FLUENTLib* p, int domain, const char* filename, int t
 void vdm_FLUENTLibClose(vdm_FLUENTLib* p);
 void vdm_FLUENTLibAppend(vdm_FLUENTLib* p, const char* filename, int type);
 void vdm_FLUENTLibReadDataset(vdm_FLUENTLib* p, int idst, void* data);
-/* Writes the model as a case file under the name of the open library (opened with status
- * 2): the library's writer (made on first use) builds the zones anew and writes them; it
- * keeps them until Close or End. Not open: 8 "Library not open"; no writer: 4; a code of
- * the writer is stored and reported with an empty message. */
+/* Writing (the library opened with status 2, which keeps only the name).
+ * WriteModel writes the model as a case file under the open name: the library's writer
+ * (made on first use) builds the zones anew and writes them, and keeps them until Close,
+ * End or WriterEnd. Not open: 8 "Library not open"; no writer: 4; a code of the writer is
+ * stored and reported with an empty message.
+ * WriteState adds the state's field, zone by zone, to the data file of its step: the open
+ * name without its extension, the step text of the request's ids ("%04d", "%04d_%04d" or
+ * "%04d_%04d_%04d"; none when the first id is 0) and ".dat". History and complex
+ * requests, states of section 0 and result types without a field are passed over. No
+ * writer: 8 "Model not open"; the file not opened: 6 "filename= %s".
+ * WriterInit builds the zones of a model without writing a case (an earlier writer is
+ * ended first); WriterEnd ends the writer.
+ * The zone queries forward to the writer; no writer: 8 "Model not open"; a zone outside
+ * the writer's: 1 "icellzone= %d" or "ifacezone= %d". */
 void vdm_FLUENTLibWriteModel(vdm_FLUENTLib* p, struct vis_Model* model);
+void vdm_FLUENTLibWriteState(vdm_FLUENTLib* p, struct vis_RProp* rprop, struct vis_State* state);
+void vdm_FLUENTLibWriterInit(vdm_FLUENTLib* p, struct vis_Model* model);
+void vdm_FLUENTLibWriterEnd(vdm_FLUENTLib* p);
+void vdm_FLUENTLibGridDimension(vdm_FLUENTLib* p, int* dim);
+void vdm_FLUENTLibGridSize(vdm_FLUENTLib* p, int* cells, int* faces, int* nodes);
+void vdm_FLUENTLibNumCellZones(vdm_FLUENTLib* p, int* num);
+void vdm_FLUENTLibNumFaceZones(vdm_FLUENTLib* p, int* num);
+/* First and last cell number, zone type, element type. */
+void vdm_FLUENTLibCellZoneParam(vdm_FLUENTLib* p, int zone, int* first, int* last, int* zonetype,
+                                int* elemtype);
+void vdm_FLUENTLibCellZoneType(vdm_FLUENTLib* p, int zone, int* types);
+/* name holds 256 bytes. */
+void vdm_FLUENTLibCellZoneName(vdm_FLUENTLib* p, int zone, char* name);
+void vdm_FLUENTLibCellZoneId(vdm_FLUENTLib* p, int zone, int* id);
+/* First and last face number, boundary type, face type (0 when mixed). */
+void vdm_FLUENTLibFaceZoneParam(vdm_FLUENTLib* p, int zone, int* first, int* last, int* bctype,
+                                int* facetype);
+void vdm_FLUENTLibFaceZoneType(vdm_FLUENTLib* p, int zone, int* counts);
+void vdm_FLUENTLibFaceZoneName(vdm_FLUENTLib* p, int zone, char* name);
+void vdm_FLUENTLibFaceZoneId(vdm_FLUENTLib* p, int zone, int* id);
+void vdm_FLUENTLibFaceZone(vdm_FLUENTLib* p, int zone, int* nodes, int* cell0, int* cell1);
+void vdm_FLUENTLibGridCoords(vdm_FLUENTLib* p, double* xyz);
 void vdm_FLUENTLibLibDataset(vdm_FLUENTLib* p, int oper, int idst);
 
 #ifdef __cplusplus

@@ -62,6 +62,9 @@ void vis_FLUENTLwtCellZoneType(vis_FLUENTLwt* p, int zone, int* types);
 /* Index of each cell in the writer's internal mesh, which equals the model
    element index only when Init kept every model element. */
 void vis_FLUENTLwtCellZoneElem(vis_FLUENTLwt* p, int zone, int* elems);
+/* Index of each cell in the model Init read: what results of the model's
+   elements are looked up by. */
+void vis_FLUENTLwtCellZoneModelElem(vis_FLUENTLwt* p, int zone, int* elems);
 /* name holds 256 bytes: the Fluent type word, a blank, the name proper. */
 void vis_FLUENTLwtCellZoneName(vis_FLUENTLwt* p, int zone, char* name);
 void vis_FLUENTLwtCellZoneId(vis_FLUENTLwt* p, int zone, int* id);

@@ -408,6 +408,7 @@ bool BuildMesh(vis_FLUENTLwt* p)
     }
     if (e.feature == 1) ++p->nc;
     elems.push_back(std::move(e));
+    z->modelelems.push_back(i);
   }
   if (merges) vis_IdTranEquRoot(equ);
   if (p->nc == 0) {

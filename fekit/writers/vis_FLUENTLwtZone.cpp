@@ -399,6 +399,14 @@ void vis_FLUENTLwtCellZoneElem(vis_FLUENTLwt* p, int zone, int* elems)
   if (cz) std::copy(cz->elems.begin(), cz->elems.end(), elems);
 }
 
+void vis_FLUENTLwtCellZoneModelElem(vis_FLUENTLwt* p, int zone, int* elems)
+{
+  const vis_FLUENTLwtCellZoneData* cz = CellZone(p, zone);
+  if (!cz) return;
+  for (size_t k = 0; k < cz->elems.size(); ++k)
+    elems[k] = p->zones->modelelems[size_t(cz->elems[k] - 1)];
+}
+
 void vis_FLUENTLwtCellZoneName(vis_FLUENTLwt* p, int zone, char* name)
 {
   if (CellZone(p, zone)) Name(p, zone, name);

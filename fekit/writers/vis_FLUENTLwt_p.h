@@ -41,6 +41,7 @@ struct vis_FLUENTLwtFaceRecord {
 struct vis_FLUENTLwtZones {
   std::map<int, std::string> partnames;        // part id -> name of the internal mesh
   std::unordered_map<std::string, int> names;  // name -> -part id, or 1 once shared
+  std::vector<int> modelelems;                 // internal element -> model element index
   std::vector<std::string> zonenames;          // cell zones, then face zones
   std::vector<int> zoneids;
   std::vector<vis_FLUENTLwtCellZoneData> cellzones;
