@@ -465,6 +465,28 @@ TEST(FluentLwtZones, BoundaryElementsInTheCellsPartGetAPartOfTheirOwn)
   EXPECT_EQ(w.FaceZones()[0], "velocity-inlet pipe-2 1 1 10 4");
 }
 
+TEST(FluentLwtZones, BoundaryElementsBetweenTwoCellsMakeAnInterface)
+{
+  // The face the two cubes share carries one boundary element, or two of different parts
+  // (the last one names the interface).
+  for (const int layers : {1, 2}) {
+    SCOPED_TRACE(layers);
+    std::vector<Element> elems = {{7, kHexA, 1, 1, 1}, {7, kHexB, 1, 2, 1}};
+    for (int k = 0; k < layers; ++k) elems.push_back({3, {2, 3, 7, 6}, 14, 3 + k, 14});
+    ModelOf model(kTwoCubes, elems, {{3, "baffle"}, {4, "skin"}});
+    Zoned w(model.m);
+    ASSERT_EQ(w.error, 0);
+    const auto zones = w.FaceZones();
+    ASSERT_EQ(zones.size(), 3u);
+    EXPECT_EQ(zones[1], layers == 1 ? "interior interface-baffle 6 6 24 4"
+                                    : "interior interface-skin 6 6 24 4");
+    std::vector<int> nodes(4), c0(1), c1(1);
+    vis_FLUENTLwtFaceZone(w.p, 2, nodes.data(), c0.data(), c1.data());
+    EXPECT_EQ(c0[0], 2);
+    EXPECT_EQ(c1[0], 1);
+  }
+}
+
 struct FailCase {
   const char* label;
   int boundaries;  // quadrilaterals on the cube's bottom face (all of kind 3)
