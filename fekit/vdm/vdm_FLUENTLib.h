@@ -168,8 +168,9 @@ void vdm_FLUENTLibReadDataset(vdm_FLUENTLib* p, int idst, void* data);
 /* Writing (the library opened with status 2, which keeps only the name).
  * WriteModel writes the model as a case file under the open name: the library's writer
  * (made on first use) builds the zones anew and writes them, and keeps them until Close,
- * End or WriterEnd. Not open: 8 "Library not open"; no writer: 4; a code of the writer is
- * stored and reported with an empty message.
+ * End or WriterEnd. Not open: 8 "Library not open"; opened for reading: 6 "File not
+ * opened with VDM_STATUS_NEW" (the file read stays as it was); no writer: 4; a code of the
+ * writer is stored and reported with an empty message.
  * WriteState adds the state's field, zone by zone, to the data file of its step: the open
  * name without its extension, the step text of the request's ids ("%04d", "%04d_%04d" or
  * "%04d_%04d_%04d"; none when the first id is 0) and ".dat". History and complex

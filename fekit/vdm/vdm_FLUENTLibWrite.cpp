@@ -141,6 +141,9 @@ void vdm_FLUENTLibWriteModel(vdm_FLUENTLib* p, vis_Model* model)
 {
   const char* fn = "vdm_FLUENTLibWriteModel";
   if (!vdm_LibFrameIsOpen(&p->frame, fn) || !p->state) return;
+  // A library that read its file would write over the file it reads.
+  if (p->frame.status != 2)
+    return vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_FILE, "File not opened with VDM_STATUS_NEW");
   if (!p->writer) p->writer = vis_FLUENTLwtBegin();
   if (!p->writer) return vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_MEMORY, "");
   // Init replaces the zones of an earlier write; the first failure is the one kept.

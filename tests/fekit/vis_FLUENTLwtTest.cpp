@@ -759,6 +759,12 @@ TEST(FluentLwtRoundTrip, TheModelAndTheLibraryWriteThroughTheWriter)
     EXPECT_EQ(lib->writer, nullptr);
     ReadBack back(path);
     EXPECT_EQ(back.Count(4), 1);
+    // The library that reads the case does not write over it.
+    const std::string before = TempDir::Read(path);
+    vdm_FLUENTLibWriteModel(back.p, model.m);
+    EXPECT_EQ(vdm_FLUENTLibError(back.p), 6);
+    EXPECT_EQ(errors.Last().message, "File not opened with VDM_STATUS_NEW");
+    EXPECT_EQ(TempDir::Read(path), before);
     vdm_DataFunEnd(df);
     vdm_FLUENTLibEnd(lib);
   }
