@@ -32,6 +32,7 @@
 #include "vsy/vsy_PrintFile.h"
 #include "vsy/vsy_RecordError_p.h"
 #include "writers/vis_D3DFwt.h"
+#include "writers/vis_FLUENTLwt.h"
 #include "writers/vis_FwtContract.h"
 #include "writers/vis_PatLwt.h"
 
@@ -517,10 +518,12 @@ void vis_ModelWrite(vis_Model* p, int type, const char* path)
     case 25:
       return RunWriter(p, vis_D3DFwtBegin, vis_D3DFwtWriteModel, vis_D3DFwtError, vis_D3DFwtEnd,
                        path);
+    case 21:  // Init, WriteModel and the zones' release in one
+      return RunWriter(p, vis_FLUENTLwtBegin, vis_FLUENTLwtWrite, vis_FLUENTLwtError,
+                       vis_FLUENTLwtEnd, path);
     case 13:
     case 14:
     case 18:
-    case 21:
     case 22:
       // The writers connect here as they are built.
       return reportInt(p, "vis_ModelWrite", SYS_ERROR_OPERATION, "Writer not available, type= %d",
