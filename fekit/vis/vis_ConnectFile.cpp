@@ -8,6 +8,7 @@
 #include "vis/vis_Shape.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
+#include "writers/vis_ABAFwt.h"
 #include "writers/vis_STLFwt.h"
 
 #include <charconv>
@@ -501,6 +502,23 @@ void vis_ConnectWrite(vis_Connect* p, int type, const char* path)
         }
       }
       vis_ModelEnd(model);
+      return;
+    }
+    case 13: {
+      // Through a temporary model, as the facet writers; a failed write leaves its
+      // code in the connectivity too, so that the caller sees it.
+      vis_Model* model = vis_ModelBegin();
+      if (!model) return vis_connect::Fail(p, fn, SYS_ERROR_MEMORY, "Creation Failure");
+      vis_ModelSetObject(model, 2080, p);
+      int code = SYS_ERROR_MEMORY;
+      if (vis_ABAFwt* writer = vis_ABAFwtBegin()) {
+        vis_ABAFwtWriteModel(writer, model, path);
+        code = vis_ABAFwtError(writer);
+        vis_ABAFwtEnd(writer);
+      }
+      vis_ModelEnd(model);
+      // The writer has reported; the code is only kept.
+      if (code) p->ierr = code;
       return;
     }
     default:

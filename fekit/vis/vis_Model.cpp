@@ -31,6 +31,7 @@
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_PrintFile.h"
 #include "vsy/vsy_RecordError_p.h"
+#include "writers/vis_ABAFwt.h"
 
 #include <cstdio>
 #include <cstring>
@@ -482,11 +483,27 @@ void vis_ModelElemThickness(vis_Model* p, int element, double* thickness)
   if (eclass == 2) vis_EPropEvaldv(eprop, 7, shape, maxi, maxj, thickness);
 }
 
+// A writer's failure becomes the model's code, reported once more with the
+// path.
+void ReportWriterCode(vis_Model* p, int code, const char* path)
+{
+  char message[1100];
+  vsy_CFormatString(message, sizeof message, "path= %s", path);
+  report(p, "vis_ModelWrite", code, message);
+}
+
 void vis_ModelWrite(vis_Model* p, int type, const char* path)
 {
-  (void)path;
   switch (type) {
-    case 13:
+    case 13: {
+      vis_ABAFwt* writer = vis_ABAFwtBegin();
+      if (!writer) return report(p, "vis_ModelWrite", SYS_ERROR_MEMORY, "Creation Failure");
+      vis_ABAFwtWriteModel(writer, p, path);
+      const int code = vis_ABAFwtError(writer);
+      vis_ABAFwtEnd(writer);
+      if (code) ReportWriterCode(p, code, path);
+      return;
+    }
     case 14:
     case 18:
     case 20:

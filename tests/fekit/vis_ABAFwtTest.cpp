@@ -1,0 +1,567 @@
+// The input-deck writer: small models written through the kit's model write
+// (file type 13) and compared as text, then read back through the kit's own
+// input-deck library; the real decks go read -> write -> read.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "AbaDeckDump.h"
+#include "KitTestSupport.h"
+#include "TempDir.h"
+#include "vdm/vdm_ABAFil.h"
+#include "vdm/vdm_DataFun.h"
+#include "vdm/vdm_LMan.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_CoordSys.h"
+#include "vis/vis_EProp.h"
+#include "vis/vis_IdTran.h"
+#include "vis/vis_Model.h"
+#include "vis/vis_SProp.h"
+#include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_List.h"
+#include "writers/vis_ABAFwt.h"
+
+namespace {
+
+using kittest::ErrorRecorder;
+using kittest::Report;
+using kittest::TempDir;
+
+// A model under construction: a mesh of nodes along x (node i at (i, 0, 0)
+// unless placed), elements added one by one, tables and solution
+// properties created on demand.
+struct Model {
+  vis_Model* model = vis_ModelBegin();
+  vis_Connect* c = nullptr;
+  explicit Model(int nodes = 0, int elems = 0)
+  {
+    if (nodes == 0) return;
+    c = vis_ConnectBegin();
+    vis_ConnectDef(c, nodes, elems);
+    for (int i = 1; i <= nodes; ++i) {
+      const double x[3] = {double(i), 0.0, 0.0};
+      vis_ConnectSetCoordsdv(c, i, x);
+    }
+  }
+  ~Model()
+  {
+    Attach();
+    vis_ModelDelete(model);
+    vis_ModelEnd(model);
+  }
+  Model(const Model&) = delete;
+  Model& operator=(const Model&) = delete;
+  void Attach()
+  {
+    if (!c) return;
+    void* held = nullptr;
+    vis_ModelGetObject(model, 2080, &held);
+    if (!held) vis_ModelSetObject(model, 2080, c);
+  }
+  void Elem(int e, int shape, int maxi, std::initializer_list<int> nodes, int kind, int pid = 0)
+  {
+    vis_ConnectSetTopology(c, e, shape, maxi, 0, 0);
+    const std::vector<int> n(nodes);
+    vis_ConnectSetElemNode(c, e, n.data());
+    vis_ConnectSetElemAssoc(c, 0, e, kind);
+    if (pid) vis_ConnectSetElemAssoc(c, 2, e, pid);
+  }
+  vsy_HashTable* Table(int type)
+  {
+    vsy_HashTable* t = nullptr;
+    vis_ModelGetHashTable(model, type, &t);
+    if (!t) {
+      t = vsy_HashTableBegin();
+      vis_ModelSetHashTable(model, type, t);
+    }
+    return t;
+  }
+  vis_SProp* Step(int kind)
+  {
+    vsy_List* list = nullptr;
+    vis_ModelGetList(model, 2280, &list);
+    if (!list) {
+      list = vsy_ListBegin();
+      vis_ModelSetList(model, 2280, list);
+    }
+    vis_SProp* s = vis_SPropBegin();
+    vis_SPropDef(s, kind);
+    vsy_ListAppend(list, s);
+    return s;
+  }
+  vis_EProp* Prop(int pid, int eclass)
+  {
+    vis_EProp* e = vis_EPropBegin();
+    vis_EPropDef(e, eclass);
+    vis_EPropSetId(e, pid);
+    vsy_HashTableInsert(Table(2300), pid, e);
+    return e;
+  }
+  vis_IdTran* Set(int table, int key, const char* name, std::initializer_list<int> ids,
+                  int child = 0, std::initializer_list<int> ents = {})
+  {
+    vis_IdTran* t = vis_IdTranBegin();
+    vis_IdTranDef(t, 0);
+    vis_IdTranSetEntType(t, table == 2113 ? 1 : 4, child);
+    for (int id : ids) vis_IdTranAddId(t, id);
+    int k = 1;
+    for (int no : ents) vis_IdTranSetEnt(t, k++, no);
+    if (name) vis_IdTranSetName(t, name);
+    vsy_HashTableInsert(Table(table), key, t);
+    return t;
+  }
+  // The deck written through the model's write; the model's code in *code.
+  std::string Write(int* code = nullptr)
+  {
+    Attach();
+    TempDir dir;
+    const std::string path = dir.File("out.inp");
+    vis_ModelWrite(model, 13, path.c_str());
+    const int ierr = vis_ModelError(model);
+    if (code) *code = ierr;
+    return std::filesystem::exists(path) ? TempDir::Read(path) : std::string("<no file>");
+  }
+};
+
+// The lines of text from the first one starting with `from` up to, not
+// including, the next comment line "**".
+std::string Section(const std::string& text, const std::string& from)
+{
+  const size_t at = text.find(from);
+  if (at == std::string::npos) return "<none>";
+  size_t end = text.find("\n**", at);
+  end = end == std::string::npos ? text.size() : end + 1;
+  return text.substr(at, end - at);
+}
+
+const char* const kNodes3 =
+    "**         Nodes\n"
+    "*NODE, NSET=NALL\n"
+    "1, 1.000000000E+00, 0.000000000E+00, 0.000000000E+00\n";
+
+}  // namespace
+
+TEST(ABAFwtContract, FailuresAndIdFallback)
+{
+  {
+    // A folder that does not exist: code 6 with the path, no file.
+    Model m(2, 1);
+    m.Elem(1, 1, 0, {1, 2}, 5);
+    m.Attach();
+    TempDir dir;
+    const std::string path = dir.File("missing/out.inp");
+    ErrorRecorder errors;
+    vis_ABAFwt* w = vis_ABAFwtBegin();
+    vis_ABAFwtWriteModel(w, m.model, path.c_str());
+    EXPECT_EQ(errors.Last(), (Report{"vis_ABAFwtWriteModel", 6, "path= " + path}));
+    EXPECT_EQ(vis_ABAFwtError(w), 6);
+    EXPECT_EQ(vis_ABAFwtError(w), 0);
+    vis_ABAFwtEnd(w);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    // Through the model's write the code is the model's too, reported again.
+    vis_ModelWrite(m.model, 13, path.c_str());
+    EXPECT_EQ(vis_ModelError(m.model), 6);
+    EXPECT_EQ(errors.Last(), (Report{"vis_ModelWrite", 6, "path= " + path}));
+  }
+  {
+    // No grid function: code 5 and an empty file.
+    Model m;
+    ErrorRecorder errors;
+    int code = 0;
+    EXPECT_EQ(m.Write(&code), "");
+    EXPECT_EQ(code, 5);
+    EXPECT_EQ(errors.All().front(), (Report{"vis_ABAFwtWriteModel", 5, "GridFun"}));
+  }
+  {
+    // Node ids 5, 7, 5 repeat: every node goes by index, elements keep ids.
+    Model m(3, 1);
+    for (int i : {1, 2, 3}) vis_ConnectSetNodeAssoc(m.c, 10, i, i == 2 ? 7 : 5);
+    m.Elem(1, 1, 3, {1, 3, 2}, 4, 9);
+    vis_ConnectSetElemAssoc(m.c, 10, 1, 40);
+    int code = -1;
+    const std::string deck = m.Write(&code);
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(deck.find("\n1, 1.0"), std::string::npos) << deck;
+    EXPECT_NE(deck.find("\n3, 3.0"), std::string::npos) << deck;
+    EXPECT_NE(deck.find("*ELEMENT, TYPE=B32, ELSET=PID9\n40, 1, 3, 2\n"), std::string::npos)
+        << deck;
+  }
+}
+
+TEST(ABAFwtSteps, HeadingProceduresAndOutputRequests)
+{
+  {
+    // No solution properties: default heading, the mesh, no steps.
+    Model m(1, 1);
+    m.Elem(1, 0, 0, {1}, 13, 2);
+    EXPECT_EQ(m.Write(), std::string("*HEADING\nABAQUS input deck\n") + kNodes3 +
+                             "**         Elements\n*ELEMENT, TYPE=MASS, ELSET=PID2\n1, 1\n");
+  }
+  struct Row {
+    const char* what;
+    std::vector<int> kinds;
+    const char* expected;  // the deck from "**         Steps"
+  } rows[] = {
+      {"static then buckle: one step",
+       {1, 3},
+       "**         Steps\n*STEP, NLGEOM\n*BUCKLE\n4,,\n*END STEP\n"},
+      {"static then frequency",
+       {1, 2},
+       "**         Steps\n*STEP, NLGEOM\n*STATIC\n1.000000000E-001,1.000000000E+000,\n"
+       "*END STEP\n*STEP\n*FREQUENCY, EIGENSOLVER=LANCZOS\n4,,,\n*END STEP\n"},
+      {"frequency with substructure",
+       {5},
+       "**         Steps\n*STEP\n*FREQUENCY, EIGENSOLVER=LANCZOS\n4,,,\n*END STEP\n"
+       "*STEP\n*SUBSTRUCTURE GENERATE, TYPE=Z1, OVERWRITE, MASS MATRIX=YES\n"
+       "*SELECT EIGENMODES,GENERATE\n1,4,1\n"
+       "*SUBSTRUCTURE MATRIX OUTPUT, STIFFNESS=YES, MASS=YES\n*END STEP\n"},
+      {"transient and kind 7",
+       {4, 7},
+       "**         Steps\n*STEP\n*DYNAMIC\n1.000000000E-001,1.000000000E+000,\n*END STEP\n"
+       "*STEP\n*END STEP\n"},
+  };
+  for (const Row& r : rows) {
+    Model m(1, 1);
+    m.Elem(1, 0, 0, {1}, 13, 2);
+    bool first = true;
+    for (int kind : r.kinds) {
+      vis_SProp* s = m.Step(kind);
+      vis_SPropSetValuei(s, 1, 4);
+      vis_SPropSetValued(s, 6, 0.1);
+      vis_SPropSetValued(s, 7, 1.0);
+      // Only the first (static) one is nonlinear: the buckling step line
+      // still says NLGEOM.
+      if (first && kind == 1) vis_SPropSetValuei(s, 16, 1);
+      first = false;
+    }
+    const std::string deck = m.Write();
+    EXPECT_EQ(deck.substr(deck.find("**         Steps")), r.expected) << r.what;
+  }
+  {
+    // Title, step texts (no keyword lines can come from them), frequency
+    // fields, frequency 0.
+    Model m(1, 1);
+    m.Elem(1, 0, 0, {1}, 13, 2);
+    vis_SProp* s = m.Step(2);
+    vis_SPropSetValuec(s, 19, "Bracket\n*NODE");
+    vis_SPropSetValuec(s, 20, "*BOUNDARY");
+    vis_SPropSetValuec(s, 21, "label");
+    vis_SPropSetValuei(s, 1, 10);
+    vis_SPropSetValued(s, 12, 500.0);
+    vis_SPropSetValuei(s, 26, 0);
+    vis_SPropSetValuei(s, 30, 2);
+    const int codes[2] = {1, 98};
+    vis_SPropSetValueiv(s, 31, codes);
+    const std::string deck = m.Write();
+    EXPECT_EQ(deck.substr(0, 25), "*HEADING\nBracket *NODE\n**");
+    EXPECT_EQ(deck.substr(deck.find("*STEP")),
+              "*STEP\nBOUNDARY\nlabel\n*FREQUENCY, EIGENSOLVER=LANCZOS\n10,,5.000000000E+002,\n"
+              "*NODE FILE, FREQUENCY=1000000\nU\n*EL FILE, FREQUENCY=1000000\nELEN\n*END STEP\n");
+  }
+}
+
+TEST(ABAFwtSteps, RequestsFollowTheElementFamilies)
+{
+  // Shells only, with contact pairs: U, S, SF, CSTRESS; nothing printed.
+  {
+    Model m(4, 1);
+    m.Elem(1, 3, 0, {1, 2, 3, 4}, 2, 1);
+    m.Table(2600);
+    vis_SProp* s = m.Step(1);
+    vis_SPropSetValuei(s, 30, 3);
+    const int codes[3] = {1, 35, 121};
+    vis_SPropSetValueiv(s, 31, codes);
+    const std::string deck = m.Write();
+    EXPECT_EQ(deck.substr(deck.find("*STATIC")),
+              "*STATIC\n*NODE FILE, FREQUENCY=1\nU\n"
+              "*EL FILE, FREQUENCY=1, POSITION=NODES\nS\n"
+              "*EL FILE, FREQUENCY=1, POSITION=NODES\nSF\n"
+              "*CONTACT FILE, FREQUENCY=1\nCSTRESS\n*END STEP\n");
+  }
+  // Springs and masses: no element request with POSITION=NODES; print
+  // requests in their own lines.
+  {
+    Model m(2, 1);
+    m.Elem(1, 1, 0, {1, 2}, 9, 1);
+    vis_SProp* s = m.Step(1);
+    vis_SPropSetValuei(s, 30, 2);
+    vis_SPropSetValuei(s, 32, 3);
+    const int files[2] = {35, 98}, prints[3] = {1, 3, 400};
+    vis_SPropSetValueiv(s, 31, files);
+    vis_SPropSetValueiv(s, 33, prints);
+    const std::string deck = m.Write();
+    EXPECT_EQ(deck.substr(deck.find("*STATIC")),
+              "*STATIC\n*EL FILE, FREQUENCY=1\nELEN\n*NODE PRINT, FREQUENCY=1\nU\n"
+              "*NODE PRINT, FREQUENCY=1\nRF\n*END STEP\n");
+  }
+  // Heat transfer: only NT, RFL and HFL.
+  {
+    Model m(2, 1);
+    m.Elem(1, 1, 0, {1, 2}, 5, 1);
+    vis_SProp* s = m.Step(1);
+    vis_SPropSetValuei(s, 0, 2);
+    vis_SPropSetValuei(s, 30, 4);
+    const int files[4] = {1, 15, 6, 81};
+    vis_SPropSetValueiv(s, 31, files);
+    const std::string deck = m.Write();
+    EXPECT_EQ(deck.substr(deck.find("*STEP")),
+              "*STEP\n*HEAT TRANSFER, STEADY STATE\n*NODE FILE, FREQUENCY=1\nNT, RFL\n"
+              "*EL FILE, FREQUENCY=1, POSITION=NODES\nHFL\n*END STEP\n");
+    EXPECT_NE(deck.find("TYPE=DC1D2, ELSET=PID1\n"), std::string::npos);
+  }
+}
+
+TEST(ABAFwtNodes, NodeSetNameScalarPointsAndTransforms)
+{
+  Model m(4, 1);
+  m.Elem(1, 1, 0, {1, 2}, 5, 1);
+  vis_ConnectSetNodeAssoc(m.c, 0, 4, 2);  // a scalar point: absent, still counted
+  for (int i = 1; i <= 4; ++i) vis_ConnectSetNodeAssoc(m.c, 10, i, i < 4 ? i : 99999);
+  // Single-precision coordinates: -1.5, 2^-20, 2^100.
+  const double x[3] = {-1.5, 9.5367431640625e-07, 1.2676506002282294e30};
+  vis_ConnectSetCoordsdv(m.c, 2, x);
+  for (int i : {2, 3}) vis_ConnectSetNodeAssoc(m.c, 4, i, 7);
+  m.Set(2113, 3, "every.node", {1, 2, 3, 4});
+  vis_CoordSys* cs = vis_CoordSysBegin();
+  vis_CoordSysDef(cs, 3);
+  const double origin[3] = {1, 2, 3}, triad[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  vis_CoordSysSetOriginTriaddv(cs, origin, triad);
+  vsy_HashTableInsert(m.Table(2100), 7, cs);
+  const std::string deck = m.Write();
+  EXPECT_EQ(Section(deck, "*NODE"),
+            "*NODE, NSET=every_node\n"
+            "1, 1.000000000E+00, 0.000000000E+00, 0.000000000E+00\n"
+            "2,-1.500000000E+00, 9.536743164E-07, 1.267650600E+30\n"
+            "3, 3.000000000E+00, 0.000000000E+00, 0.000000000E+00\n");
+  // The nodes of one system come in the order the heap sort leaves.
+  EXPECT_EQ(Section(deck, "**         Transform node sets"),
+            "**         Transform node sets\n*NSET, NSET=CID7\n3,2\n");
+  EXPECT_EQ(Section(deck, "*TRANSFORM"), "*TRANSFORM, NSET=CID7, TYPE=S\n1., 2., 3., 1., 2., 4.\n");
+  // The set that named *NODE is not written again; largest node id 99999
+  // (the scalar point's) gives ten nodes per element line.
+  EXPECT_EQ(deck.find("**         Node sets\n*NSET"), std::string::npos);
+  {
+    // Without a complete set the name is NALL; heat-transfer decks write no
+    // transforms.
+    Model h(2, 1);
+    h.Elem(1, 1, 0, {1, 2}, 5, 1);
+    vis_ConnectSetNodeAssoc(h.c, 4, 1, 7);
+    vsy_HashTableInsert(h.Table(2100), 7, nullptr);
+    vis_SPropSetValuei(h.Step(1), 0, 2);
+    const std::string heat = h.Write();
+    EXPECT_NE(heat.find("*NODE, NSET=NALL\n"), std::string::npos);
+    EXPECT_EQ(heat.find("Transform"), std::string::npos);
+  }
+}
+
+TEST(ABAFwtElements, TypeChoiceByKindShapeAndDeck)
+{
+  struct Row {
+    const char* what;
+    int shape, maxi, n, kind, planar;
+    const char* structural;  // the header after "*ELEMENT, ", "" when left out
+    const char* heat;
+  } rows[] = {
+      {"tet4", 4, 0, 4, 1, 0, "TYPE=C3D4, ELSET=PID3\n", "TYPE=DC3D4, ELSET=PID3\n"},
+      {"pyramid5", 5, 0, 5, 1, 0, "TYPE=C3D8, ELSET=PID3\n", "TYPE=DC3D8, ELSET=PID3\n"},
+      {"pyramid13", 5, 3, 13, 1, 0, "TYPE=C3D20, ELSET=PID3\n", "TYPE=DC3D20, ELSET=PID3\n"},
+      {"axisymmetric quad", 3, 0, 4, 1, 3, "TYPE=CAX4, ELSET=PID3\n", "TYPE=DCAX4, ELSET=PID3\n"},
+      {"plane strain tri", 2, 0, 3, 1, 1, "TYPE=CPE3, ELSET=PID3\n", "TYPE=DC2D3, ELSET=PID3\n"},
+      {"plane stress quad8", 3, 3, 8, 1, 2, "TYPE=CPS8, ELSET=PID3\n", "TYPE=DC2D8, ELSET=PID3\n"},
+      {"axisymmetric shell line", 1, 3, 3, 2, 3, "TYPE=SAX2, ELSET=PID3\n",
+       "TYPE=DSAX2, ELSET=PID3\n"},
+      {"shell line", 1, 0, 2, 2, 0, "", ""},
+      {"shell quad", 3, 0, 4, 2, 0, "TYPE=S4R, ELSET=PID3\n", "TYPE=DS4, ELSET=PID3\n"},
+      {"shell tri6", 2, 3, 6, 2, 0, "TYPE=STRI65, ELSET=PID3\n", "TYPE=DS6, ELSET=PID3\n"},
+      {"membrane line", 1, 0, 2, 3, 0, "", ""},
+      {"membrane quad", 3, 0, 4, 3, 0, "TYPE=M3D4, ELSET=PID3\n", "TYPE=DS4, ELSET=PID3\n"},
+      {"beam3", 1, 3, 3, 4, 0, "TYPE=B32, ELSET=PID3\n", "TYPE=DC1D3, ELSET=PID3\n"},
+      {"truss", 1, 0, 2, 5, 0, "TYPE=T3D2, ELSET=PID3\n", "TYPE=DC1D2, ELSET=PID3\n"},
+      {"spring point", 0, 0, 1, 9, 0, "TYPE=SPRING1, ELSET=PID3_CID0\n",
+       "TYPE=SPRING1, ELSET=PID3_CID0\n"},
+      {"coupling element 3D", 1, 0, 2, 10, 0, "TYPE=DCOUP3D, ELSET=PID3_ID1\n",
+       "TYPE=DCOUP3D, ELSET=PID3_ID1\n"},
+      {"kind 11", 1, 0, 2, 11, 0, "", ""},
+  };
+  for (const Row& r : rows)
+    for (int analysis : {1, 2}) {
+      Model m(20, 1);
+      std::vector<int> nodes;
+      for (int k = 1; k <= r.n; ++k) nodes.push_back(k);
+      vis_ConnectSetTopology(m.c, 1, r.shape, r.maxi, 0, 0);
+      vis_ConnectSetElemNode(m.c, 1, nodes.data());
+      vis_ConnectSetElemAssoc(m.c, 0, 1, r.kind);
+      vis_ConnectSetElemAssoc(m.c, 2, 1, 3);
+      vis_ConnectSetElemAssoc(m.c, 25, 1, r.planar);
+      vis_ConnectSetElemAssoc(m.c, 12, 1, 7);
+      vis_SPropSetValuei(m.Step(0), 0, analysis);
+      const std::string deck = m.Write();
+      const std::string header = analysis == 1 ? r.structural : r.heat;
+      const std::string elements = Section(deck, "**         Elements");
+      if (header.empty())
+        EXPECT_EQ(elements, "**         Elements\n") << r.what;
+      else
+        EXPECT_EQ(elements.substr(0, elements.find('\n', 30) + 1),
+                  "**         Elements\n*ELEMENT, " + header)
+            << r.what << " analysis " << analysis;
+    }
+  // The pyramid's apex is repeated to make the hexahedron.
+  Model m(5, 1);
+  m.Elem(1, 5, 0, {1, 2, 3, 4, 5}, 1, 3);
+  EXPECT_NE(m.Write().find("\n1, 1, 2, 3, 4, 5, 5, 5, 5\n"), std::string::npos);
+}
+
+TEST(ABAFwtElements, HeadersLinesMassesReleasesAndBoundaryShells)
+{
+  {
+    // Largest node id 99999: ten nodes per line; consecutive elements of one
+    // kind, node count and property share a header; a new property opens a
+    // new one; a property named by its element set takes that name.
+    Model m(20, 3);
+    for (int i = 1; i <= 20; ++i) vis_ConnectSetNodeAssoc(m.c, 10, i, i < 20 ? i : 99999);
+    std::vector<int> nodes;
+    for (int k = 1; k <= 20; ++k) nodes.push_back(k);
+    for (int e = 1; e <= 3; ++e) {
+      vis_ConnectSetTopology(m.c, e, 7, 3, 0, 0);
+      vis_ConnectSetElemNode(m.c, e, nodes.data());
+      vis_ConnectSetElemAssoc(m.c, 0, e, 1);
+      vis_ConnectSetElemAssoc(m.c, 2, e, e < 3 ? 1 : 2);
+    }
+    m.Set(2114, 1, "Block.A", {1, 2});
+    vis_EProp* hex = m.Prop(2, 1);
+    vis_EPropSetValuec(hex, 73, "C3D20R");
+    const std::string deck = m.Write();
+    EXPECT_EQ(Section(deck, "**         Elements"),
+              "**         Elements\n*ELEMENT, TYPE=C3D20, ELSET=Block_A\n"
+              "1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,\n 11, 12, 13, 14, 15, 16, 17, 18, 19, 99999\n"
+              "2, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,\n 11, 12, 13, 14, 15, 16, 17, 18, 19, 99999\n"
+              "*ELEMENT, TYPE=C3D20R, ELSET=PID2\n"
+              "3, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,\n 11, 12, 13, 14, 15, 16, 17, 18, 19, 99999\n");
+    // The element set became the property's ELSET: it is not written again.
+    EXPECT_EQ(deck.find("*ELSET"), std::string::npos);
+  }
+  {
+    // Gaps without system: one header per element; a mass with rotary
+    // inertia gets a ROTARYI element above the largest id; a skipped element
+    // between two masses does not glue the second mass to the ROTARYI block.
+    Model m(4, 5);
+    m.Elem(1, 1, 0, {1, 2}, 7, 5);
+    m.Elem(2, 1, 0, {3, 4}, 7, 5);
+    m.Elem(3, 0, 0, {3}, 13, 6);
+    m.Elem(4, 1, 0, {1, 2}, 11);
+    m.Elem(5, 0, 0, {4}, 13, 6);
+    const int ids[5] = {101, 102, 200, 300, 500};
+    for (int e = 1; e <= 5; ++e) vis_ConnectSetElemAssoc(m.c, 10, e, ids[e - 1]);
+    vis_EProp* mass = m.Prop(6, 13);
+    vis_EPropSetValued(mass, 51, 2.0);
+    const double inertia[6] = {1, 1, 1, 0, 0, 0};
+    vis_EPropSetValuedv(mass, 53, inertia);
+    EXPECT_EQ(Section(m.Write(), "**         Elements"),
+              "**         Elements\n"
+              "*ELEMENT, TYPE=GAPUNI, ELSET=PID5_ID101\n101, 1, 2\n"
+              "*ELEMENT, TYPE=GAPUNI, ELSET=PID5_ID102\n102, 3, 4\n"
+              "*ELEMENT, TYPE=MASS, ELSET=PID6\n200, 3\n"
+              "*ELEMENT, TYPE=ROTARYI, ELSET=PID6_CID0\n501,3\n"
+              "*ELEMENT, TYPE=MASS, ELSET=PID6\n500, 4\n"
+              "*ELEMENT, TYPE=ROTARYI, ELSET=PID6_CID0\n502,4\n");
+  }
+  {
+    // End releases: rotations 4 and 6 at end 2; translations alone write
+    // nothing.
+    Model m(3, 2);
+    m.Elem(1, 1, 0, {1, 2}, 4, 1);
+    m.Elem(2, 1, 0, {2, 3}, 4, 1);
+    vis_ConnectSetElemAssoc(m.c, 41, 1, (1 << 9) | (1 << 11));
+    vis_ConnectSetElemAssoc(m.c, 41, 2, 7);
+    EXPECT_EQ(Section(m.Write(), "**         End releases"),
+              "**         End releases\n*RELEASE\n1, S2, M1-T\n");
+  }
+  {
+    // Heat transfer: area boundary elements become shells of their first
+    // face under PHBDY, with the section once after the elements.
+    Model m(4, 1);
+    m.Elem(1, 3, 0, {1, 2, 3, 4}, 14, 8);
+    vis_ConnectSetElemAssoc(m.c, 12, 1, 6);
+    vis_SPropSetValuei(m.Step(0), 0, 2);
+    const std::string deck = m.Write();
+    EXPECT_EQ(Section(deck, "**         Elements"),
+              "**         Elements\n*ELEMENT, TYPE=DS4, ELSET=PHBDY\n1, 1, 2, 3, 4\n");
+    EXPECT_EQ(Section(deck, "**         HBDY"),
+              "**         HBDY Section and material\n"
+              "*SHELL SECTION, ELSET=PHBDY, MATERIAL=MHBDY\n1.,1\n*MATERIAL, NAME=MHBDY\n"
+              "*CONDUCTIVITY, TYPE=ISO\n0.,\n");
+  }
+}
+
+TEST(ABAFwtSets, NodeElementAndFaceSets)
+{
+  Model m(10, 3);
+  m.Elem(1, 4, 0, {1, 2, 3, 4}, 1, 1);
+  m.Elem(2, 7, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1, 1);
+  m.Elem(3, 3, 0, {1, 2, 3, 4}, 2, 2);
+  m.Set(2113, 1, "top.face", {1, 2, 3, 4, 5, 6, 7, 8, 9});
+  m.Set(2113, 7, nullptr, {0, 10});
+  vis_IdTranSetType(m.Set(2113, 8, "pts", {4, 9}), 14);
+  m.Set(2114, 2, "mixed", {1, 3});
+  m.Set(2116, 4, "faces", {1, 2, 3}, 3, {4, 4, 1});
+  m.Set(2116, 5, nullptr, {3}, 2, {2});
+  const std::string deck = m.Write();
+  EXPECT_EQ(Section(deck, "**         Node sets"),
+            "**         Node sets\n*NSET, NSET=top_face\n1,2,3,4,5,6,7,8,\n9,\n"
+            "*NSET, NSET=NODE_SET7\n10,\n*SURFACE, TYPE=NODE, NAME=pts\n4,1.\n9,1.\n");
+  EXPECT_EQ(Section(deck, "**         Element sets"),
+            "**         Element sets\n*ELSET, ELSET=mixed\n1,3,\n");
+  EXPECT_EQ(Section(deck, "**         Element Face sets"),
+            "**         Element Face sets\n*SURFACE, TYPE=ELEMENT, NAME=faces\n1,S3\n2,S5\n3,SPOS\n"
+            "*SURFACE, TYPE=ELEMENT, NAME=ELEMENT_EDGE_SET5\n3,E2\n");
+}
+
+TEST(ABAFwtSets, CouplingsAsSurfacesAndConstraints)
+{
+  {
+    // A distributing coupling without a matching set gets its own surface,
+    // named after the element index; a kinematic one without property
+    // couples all six freedoms.
+    Model m(4, 2);
+    for (int i = 1; i <= 4; ++i) vis_ConnectSetNodeAssoc(m.c, 10, i, i < 4 ? 99 + i : 4);
+    m.Elem(1, 0, 3, {1, 2, 3}, 10, 4);
+    vis_ConnectSetElemAssoc(m.c, 12, 1, 1);
+    m.Elem(2, 0, 2, {4, 1}, 10, 0);
+    vis_EProp* e = m.Prop(4, 10);
+    vis_EPropSetValuei(e, 83, 2);
+    const int masks[2] = {7, 7};
+    vis_EPropSetValueiv(e, 86, masks);
+    const std::string deck = m.Write();
+    EXPECT_EQ(Section(deck, "**         Distributing couplings"),
+              "**         Distributing couplings\n*SURFACE, TYPE=NODE, NAME=COUP_SURF_1\n"
+              "101, 1.000000\n102, 1.000000\n"
+              "*COUPLING, CONSTRAINT NAME=COUP_ELEM_1, REF NODE=100, SURFACE=COUP_SURF_1\n"
+              "*DISTRIBUTING, WEIGHTING METHOD=UNIFORM\n 1, 3\n");
+    EXPECT_EQ(Section(deck, "**         Kinematic couplings"),
+              "**         Kinematic couplings\n*SURFACE, TYPE=NODE, NAME=COUP_SURF_2\n"
+              "100, 1.000000\n"
+              "*COUPLING, CONSTRAINT NAME=COUP_ELEM_2, REF NODE=4, SURFACE=COUP_SURF_2\n"
+              "*KINEMATIC\n 1, 1\n 2, 2\n 3, 3\n 4, 4\n 5, 5\n 6, 6\n");
+  }
+  {
+    // Dependent nodes that are exactly a face set's nodes (ascending) name
+    // that set; the same nodes in another order do not.
+    for (bool ordered : {true, false}) {
+      Model m(5, 2);
+      m.Elem(1, 4, 0, {1, 2, 3, 4}, 1, 1);
+      if (ordered)
+        m.Elem(2, 0, 4, {5, 1, 2, 3}, 10, 0);
+      else
+        m.Elem(2, 0, 4, {5, 3, 1, 2}, 10, 0);
+      m.Set(2116, 1, "face.one", {1}, 3, {1});
+      const std::string deck = m.Write();
+      EXPECT_EQ(deck.find("NAME=COUP_SURF_2") == std::string::npos, ordered) << deck;
+      if (ordered)
+        EXPECT_NE(deck.find("REF NODE=5, SURFACE=face_one\n"), std::string::npos) << deck;
+    }
+  }
+}
