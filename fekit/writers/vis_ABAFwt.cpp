@@ -350,6 +350,8 @@ void vis_ABAFwtWriteModel(vis_ABAFwt* p, vis_Model* model, const char* path)
   vis_ABAFwtWriteSets(p, f, 4);
   vis_ABAFwtWriteFaceSets(p, f);
   vis_ABAFwtWriteCouplings(p, f, analysis);
+  vis_ABAFwtWriteProps(p, f, analysis);
+  vis_ABAFwtWriteMats(p, f, analysis);
 
   AbaSurvey survey;
   for (int e = 1; e <= p->numel; ++e) {

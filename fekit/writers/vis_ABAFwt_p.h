@@ -63,6 +63,21 @@ void vis_ABAFwtWriteCouplings(vis_ABAFwt* p, FILE* f, int analysis);
    when there is none. */
 void vis_ABAFwtCouplingSurface(vis_ABAFwt* p, int n, const int* nodes, char name[256]);
 
+/* Sections and orientations of the element properties, with the spring,
+   mass, gap, normal and nodal-thickness blocks. */
+void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis);
+/* The materials as temperature tables, then the initial temperatures of
+   their reference temperatures. */
+void vis_ABAFwtWriteMats(vis_ABAFwt* p, FILE* f, int analysis);
+/* Merges the n material values into one table over temperature in target;
+   returns how many of them are not set. */
+int vis_ABAFwtMergeMatValues(vis_ABAFwt* p, struct vis_MProp* m, int n, const int* types,
+                             struct vis_TCurve* target);
+/* *SURFACE BEHAVIOR and *FRICTION of a gap or contact interaction. */
+void vis_ABAFwtWriteSurfBehavior(FILE* f, struct vis_EProp* e);
+/* An empty field: ", " (lead), then "\n" (end 1) or ",\n" (end 2). */
+void vis_ABAFwtWriteEmpty(FILE* f, int lead, int end);
+
 /* x in the compact form of width 16 as ", %s" (lead) or "%s", then "\n"
    (end 1), ",\n" (end 2) or nothing. */
 void vis_ABAFwtWriteValue(FILE* f, int lead, double x, int end);

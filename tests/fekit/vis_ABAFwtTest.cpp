@@ -20,7 +20,9 @@
 #include "vis/vis_EProp.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_Model.h"
+#include "vis/vis_MProp.h"
 #include "vis/vis_SProp.h"
+#include "vis/vis_TCurve.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_List.h"
 #include "writers/vis_ABAFwt.h"
@@ -563,5 +565,262 @@ TEST(ABAFwtSets, CouplingsAsSurfacesAndConstraints)
       if (ordered)
         EXPECT_NE(deck.find("REF NODE=5, SURFACE=face_one\n"), std::string::npos) << deck;
     }
+  }
+}
+
+namespace {
+
+// Nodes (id and coordinates) and elements (id, shape, node ids) of an open
+// deck, as the kit reads them.
+std::string MeshText(kittest::AbaDeck& d)
+{
+  vis_Connect* c = nullptr;
+  vdm_DataFunGetConnect(d.df, &c);
+  if (!c) return "<no mesh>";
+  int nn = 0, ne = 0;
+  vis_ConnectNumber(c, 1, &nn);
+  vis_ConnectNumber(c, 4, &ne);
+  std::string out = std::to_string(nn) + " nodes " + std::to_string(ne) + " elements\n";
+  for (int i = 1; i <= nn; ++i) {
+    int id = 0;
+    double x[3];
+    vis_ConnectNodeAssoc(c, 10, 1, &i, &id);
+    vis_ConnectCoordsdv(c, 1, &i, x);
+    out += std::to_string(id) + " (" + kittest::DeckNumber(x[0]) + ", " +
+           kittest::DeckNumber(x[1]) + ", " + kittest::DeckNumber(x[2]) + ")\n";
+  }
+  for (int e = 1; e <= ne; ++e) {
+    int shape = 0, maxi = 0, maxj = 0, maxk = 0, n = 0, id = 0;
+    vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
+    std::vector<int> nodes(64);
+    vis_ConnectElemNode(c, e, &n, nodes.data());
+    vis_ConnectElemAssoc(c, 10, 1, &e, &id);
+    out +=
+        "e" + std::to_string(id) + " " + std::to_string(shape) + "/" + std::to_string(maxi) + ":";
+    for (int k = 0; k < n; ++k) {
+      int nid = 0;
+      vis_ConnectNodeAssoc(c, 10, 1, &nodes[size_t(k)], &nid);
+      out += " " + std::to_string(nid);
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+std::string RealDeck(const char* name)
+{
+  const char* env = std::getenv("PX_REAL_DATA");
+  return std::string(env ? env : "/work/shared/data/real") + "/abaqus_inp/" + name;
+}
+
+}  // namespace
+
+TEST(ABAFwtReadBack, WrittenDecksReadBackThroughTheInputDeckLibrary)
+{
+  // A small mesh of every continuum family, with user ids and sets.
+  Model m(9, 3);
+  const int nodeIds[9] = {11, 12, 13, 14, 15, 16, 17, 18, 100};
+  for (int i = 1; i <= 9; ++i) {
+    vis_ConnectSetNodeAssoc(m.c, 10, i, nodeIds[i - 1]);
+    const double x[3] = {0.5 * i, -0.25 * i, i % 2 ? 2.0 : 0.0};
+    vis_ConnectSetCoordsdv(m.c, i, x);
+  }
+  m.Elem(1, 7, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1, 1);
+  m.Elem(2, 3, 0, {1, 2, 3, 4}, 2, 2);
+  m.Elem(3, 1, 0, {8, 9}, 4, 3);
+  for (int e = 1; e <= 3; ++e) vis_ConnectSetElemAssoc(m.c, 10, e, 20 + e);
+  m.Set(2113, 4, "ends", {1, 9});
+  m.Set(2114, 5, "all.elems", {1, 2, 3});
+  m.Attach();
+  TempDir dir;
+  const std::string path = dir.File("mesh.inp");
+  vis_ModelWrite(m.model, 13, path.c_str());
+  ASSERT_EQ(vis_ModelError(m.model), 0);
+  kittest::AbaDeck d;
+  ASSERT_EQ(d.Open(path), 0) << TempDir::Read(path);
+  EXPECT_EQ(MeshText(d),
+            "9 nodes 3 elements\n"
+            "11 (0.5, -0.25, 2)\n12 (1, -0.5, 0)\n13 (1.5, -0.75, 2)\n14 (2, -1, 0)\n"
+            "15 (2.5, -1.25, 2)\n16 (3, -1.5, 0)\n17 (3.5, -1.75, 2)\n18 (4, -2, 0)\n"
+            "100 (4.5, -2.25, 2)\n"
+            "e21 7/0: 11 12 13 14 15 16 17 18\ne22 3/0: 11 12 13 14\ne23 1/0: 18 100\n");
+  vis_Connect* back = nullptr;
+  vdm_DataFunGetConnect(d.df, &back);
+  EXPECT_EQ(kittest::DeckTypeWord(back, 2), "S4R     ");
+  const std::string sets = kittest::DumpAbaSets(d);
+  EXPECT_NE(sets.find(": 1 9\n"), std::string::npos) << sets;
+  EXPECT_NE(sets.find(": 1 2 3\n"), std::string::npos) << sets;
+}
+
+TEST(ABAFwtReadBack, ConnectivityAndLibraryWritesReachTheWriter)
+{
+  // The connectivity's write: nodes and elements only; a failure leaves its
+  // code in the connectivity as well as the writer's report.
+  Model m(2, 1);
+  m.Elem(1, 1, 0, {1, 2}, 5, 1);
+  TempDir dir;
+  const std::string path = dir.File("connect.inp");
+  vis_ConnectWrite(m.c, 13, path.c_str());
+  EXPECT_EQ(vis_ConnectError(m.c), 0);
+  EXPECT_EQ(TempDir::Read(path),
+            "*HEADING\nABAQUS input deck\n**         Nodes\n*NODE, NSET=NALL\n"
+            "1, 1.000000000E+00, 0.000000000E+00, 0.000000000E+00\n"
+            "2, 2.000000000E+00, 0.000000000E+00, 0.000000000E+00\n"
+            "**         Elements\n*ELEMENT, TYPE=T3D2, ELSET=PID1\n1, 1, 2\n");
+  {
+    ErrorRecorder errors;
+    const std::string bad = dir.File("no/such.inp");
+    vis_ConnectWrite(m.c, 13, bad.c_str());
+    EXPECT_EQ(vis_ConnectError(m.c), 6);
+    EXPECT_EQ(errors.Last(), (Report{"vis_ABAFwtWriteModel", 6, "path= " + bad}));
+  }
+  // The input-deck library opened for writing (status 2) writes the model
+  // to its file name.
+  m.Attach();
+  const std::string libpath = dir.File("lib.inp");
+  vdm_ABAFil* lib = vdm_ABAFilBegin();
+  vdm_ABAFilSetStatus(lib, 2);
+  vdm_ABAFilOpen(lib, 0, libpath.c_str(), 13);
+  ASSERT_EQ(vdm_ABAFilError(lib), 0);
+  vdm_ABAFilWriteModel(lib, m.model);
+  EXPECT_EQ(vdm_ABAFilError(lib), 0);
+  vdm_ABAFilClose(lib);
+  vdm_ABAFilEnd(lib);
+  EXPECT_EQ(TempDir::Read(libpath), TempDir::Read(path));
+}
+
+// Each real deck: read, loaded into a model, written, read again; the mesh
+// comes back with its ids, coordinates and connectivity.
+TEST(ABAFwtReadBack, RealDecksGoReadWriteRead)
+{
+  const char* const decks[] = {"force_cquad4.inp", "in.inp",         "pload4_chexa20.inp",
+                               "quad_CPE4.inp",    "quad_CPE4H.inp", "quad_CPS4R.inp",
+                               "test_bracket.inp", "tri_CPS3.inp"};
+  for (const char* name : decks) {
+    const std::string path = RealDeck(name);
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no real decks at " << path;
+    kittest::AbaDeck first;
+    ASSERT_EQ(first.Open(path), 0) << name;
+    vis_Model* model = vis_ModelBegin();
+    vdm_LMan* lman = vdm_LManBegin();
+    vdm_LManSetObject(lman, 6003, first.df);
+    vdm_LManLoadModel(lman, model);
+    EXPECT_EQ(vdm_LManError(lman), 0) << name;
+    TempDir dir;
+    const std::string out = dir.File("again.inp");
+    vis_ModelWrite(model, 13, out.c_str());
+    EXPECT_EQ(vis_ModelError(model), 0) << name;
+    kittest::AbaDeck again;
+    ASSERT_EQ(again.Open(out), 0) << name << "\n" << TempDir::Read(out);
+    EXPECT_EQ(MeshText(again), MeshText(first)) << name;
+    vdm_LManEnd(lman);
+    vis_ModelDelete(model);
+    vis_ModelEnd(model);
+  }
+}
+
+namespace {
+
+vis_MProp* AddMaterial(Model& m, int mid, int kind)
+{
+  vis_MProp* mat = vis_MPropBegin();
+  vis_MPropDef(mat, kind);
+  vis_MPropSetId(mat, mid);
+  vsy_HashTableInsert(m.Table(2310), mid, mat);
+  return mat;
+}
+
+}  // namespace
+
+TEST(ABAFwtMaterials, TemperatureTablesDensityAndInitialTemperatures)
+{
+  Model m(3, 1);
+  m.Elem(1, 2, 0, {1, 2, 3}, 1, 1);
+  vis_EPropSetValuei(m.Prop(1, 1), 0, 1);
+  vis_MProp* steel = AddMaterial(m, 1, 0);
+  vis_MPropSetValued(steel, 1, 210000.0);
+  vis_MPropSetValued(steel, 2, 0.3);
+  vis_MPropSetValued(steel, 0, 0.0);  // a density of 0 writes nothing
+  vis_MPropSetValued(steel, 6, 20.0);
+  // Young's modulus tabulated at 20 and 100 degrees, a constant ratio.
+  vis_MProp* hot = AddMaterial(m, 2, 0);
+  vis_TCurve* curve = vis_TCurveBegin();
+  vis_TCurveDef(curve, 0, 1);
+  const double t[2] = {20.0, 100.0}, e[2] = {200000.0, 180000.0};
+  vis_TCurveSetPWLineardv(curve, 2, t, e);
+  vsy_HashTableInsert(m.Table(2560), 5, curve);
+  vis_MPropSetValueId(hot, 1, 5);
+  vis_MPropSetValued(hot, 2, 0.25);
+  vis_MPropSetValued(hot, 0, 7.8e-9);
+  // Only a film coefficient: left out; with a conductivity too: written.
+  vis_MPropSetValued(AddMaterial(m, 3, 0), 21, 10.0);
+  vis_MProp* film = AddMaterial(m, 4, 0);
+  vis_MPropSetValued(film, 21, 10.0);
+  vis_MPropSetValued(film, 19, 45.0);
+  const std::string deck = m.Write();
+  EXPECT_EQ(Section(deck, "**         Material properties"),
+            "**         Material properties\n"
+            "*MATERIAL, NAME=MID1\n*ELASTIC, TYPE=ISOTROPIC\n2.1E+5, .3, \n"
+            "*MATERIAL, NAME=MID2\n*ELASTIC, TYPE=ISOTROPIC\n2.0E+5, .25, 20.\n1.8E+5, .25, 100.\n"
+            "*DENSITY\n7.8E-9, \n"
+            "*MATERIAL, NAME=MID4\n*CONDUCTIVITY, TYPE=ISO\n45., \n");
+  // Every node of the one element has 20 degrees: one line for all nodes.
+  EXPECT_EQ(Section(deck, "**         Initial Temperatures"),
+            "**         Initial Temperatures\n*INITIAL CONDITIONS, TYPE=TEMPERATURE\nNALL, 20.\n");
+}
+
+TEST(ABAFwtProperties, SectionsOrientationsAndPerElementDefinitions)
+{
+  Model m(6, 6);
+  m.Elem(1, 7, 0, {1, 2, 3, 4, 5, 6, 1, 2}, 1, 1);
+  m.Elem(2, 7, 0, {1, 2, 3, 4, 5, 6, 1, 2}, 1, 2);
+  m.Elem(3, 3, 0, {1, 2, 3, 4}, 2, 3);
+  m.Elem(4, 1, 0, {1, 2}, 5, 4);
+  m.Elem(5, 1, 0, {1, 2}, 7, 5);
+  m.Elem(6, 1, 0, {3, 4}, 7, 5);
+  for (int pid : {1, 2}) {
+    vis_EProp* solid = m.Prop(pid, 1);
+    vis_EPropSetValuei(solid, 0, 7);
+    vis_EPropSetValuei(solid, 5, 4);
+  }
+  vis_EProp* shell = m.Prop(3, 2);
+  vis_EPropSetValuei(shell, 0, 7);
+  vis_EPropSetValuei(shell, 5, -9);
+  vis_EPropSetValued(shell, 7, 0.25);
+  vis_EPropSetValued(m.Prop(4, 5), 14, 2.5);
+  vis_EProp* gap = m.Prop(5, 7);
+  vis_EPropSetValued(gap, 39, 0.2);
+  vis_EPropSetValued(gap, 40, 0.2);
+  vis_CoordSys* cs = vis_CoordSysBegin();
+  vis_CoordSysDef(cs, 1);
+  vsy_HashTableInsert(m.Table(2100), 4, cs);
+  const std::string deck = m.Write();
+  EXPECT_EQ(Section(deck, "**         Element properties"),
+            "**         Element properties\n"
+            "*ORIENTATION, NAME=MCID4\n1., 0., 0., 0., 1., 0.\n1, 0.\n"
+            "*SOLID SECTION, ELSET=PID1, MATERIAL=MID7, ORIENTATION=MCID4\n"
+            "*SOLID SECTION, ELSET=PID2, MATERIAL=MID7, ORIENTATION=MCID4\n"
+            "*ORIENTATION, NAME=MCID_FIRSTEDGE, DEFINITION=OFFSET TO NODES\n2, 3\n3, 0.\n"
+            "*SHELL SECTION, ELSET=PID3, MATERIAL=MID7, ORIENTATION=MCID_FIRSTEDGE\n.25\n"
+            "*SOLID SECTION, ELSET=PID4, MATERIAL=MID0\n2.5,\n"
+            "*GAP, ELSET=PID5_ID5\n0., 1., 0., 0., 1.,\n"
+            "*SURFACE BEHAVIOR, PRESSURE-OVERCLOSURE=HARD\n*FRICTION\n.2,\n"
+            "*GAP, ELSET=PID5_ID6\n0., 1., 0., 0., 1.,\n"
+            "*SURFACE BEHAVIOR, PRESSURE-OVERCLOSURE=HARD\n*FRICTION\n.2,\n");
+  {
+    // Ten springs of one property and system: one *SPRING block; a heat
+    // transfer shell's data line carries the 1.
+    Model s(11, 11);
+    for (int e = 1; e <= 10; ++e) s.Elem(e, 1, 0, {e, e + 1}, 9, 1);
+    vis_EProp* spring = s.Prop(1, 9);
+    vis_EPropSetValuei(spring, 49, 1);
+    vis_EPropSetValuei(spring, 50, 1);
+    vis_EPropSetValued(spring, 47, 1000.0);
+    s.Elem(11, 2, 0, {1, 2, 3}, 2, 2);
+    vis_EPropSetValued(s.Prop(2, 2), 7, 0.5);
+    vis_SPropSetValuei(s.Step(1), 0, 2);
+    EXPECT_EQ(Section(s.Write(), "**         Element properties"),
+              "**         Element properties\n*SHELL SECTION, ELSET=PID2, MATERIAL=MID0\n.5,1\n"
+              "*SPRING, ELSET=PID1_CID0\n1,1\n1000.,\n");
   }
 }
