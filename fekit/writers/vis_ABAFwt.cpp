@@ -169,10 +169,11 @@ void AbaWriteOutput(FILE* f, vis_SProp* s, int analysis, const AbaSurvey& survey
 // followed by a buckling one takes that one with it (and moves *at to it):
 // the step line and its texts come from the static property, everything
 // else from the buckling one.
-void AbaWriteStep(FILE* f, const std::vector<vis_SProp*>& steps, size_t* at, int analysis,
-                  const AbaSurvey& survey)
+void AbaWriteStep(vis_ABAFwt* p, FILE* f, const std::vector<vis_SProp*>& steps, size_t* at,
+                  int analysis, const AbaSurvey& survey)
 {
   vis_SProp* s = steps[*at];
+  vis_SProp* base = nullptr;  // the static property a buckling step was merged with
   int nlgeom = 0;
   if (analysis == 1) nlgeom = AbaSInt(s, 16, 0);
   std::fputs(nlgeom ? "*STEP, NLGEOM\n" : "*STEP\n", f);
@@ -186,6 +187,7 @@ void AbaWriteStep(FILE* f, const std::vector<vis_SProp*>& steps, size_t* at, int
     int nextkind = 0;
     vis_SPropInq(steps[*at + 1], &nextkind);
     if (nextkind == 3) {
+      base = s;
       s = steps[++*at];
       kind = 3;
     }
@@ -226,11 +228,27 @@ void AbaWriteStep(FILE* f, const std::vector<vis_SProp*>& steps, size_t* at, int
     default:
       break;
   }
+  // A buckling step merged with its static base keeps the base's restraints
+  // and loads too: the base has no step of its own in the deck.
+  int rcid = AbaSInt(s, 8, 0);
+  if (rcid == 0 && base) rcid = AbaSInt(base, 8, 0);
+  vis_ABAFwtWriteBoundary(p, f, 0, rcid);
+  std::vector<int> ids;
+  for (vis_SProp* from : {base, s}) {
+    const int numcases = from ? AbaSInt(from, 2, 0) : 0;
+    if (numcases <= 0 || !AbaSSet(from, 3)) continue;
+    std::vector<int> some(size_t(numcases), 0);
+    vis_SPropValueInteger(from, 3, some.data());
+    for (int id : some)
+      if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+  }
+  vis_ABAFwtWriteLoads(p, f, analysis, int(ids.size()), ids.data());
   AbaWriteOutput(f, s, analysis, survey);
   std::fputs("*END STEP\n", f);
   if (kind == 5) {
     std::fputs("*STEP\n", f);
     std::fputs("*SUBSTRUCTURE GENERATE, TYPE=Z1, OVERWRITE, MASS MATRIX=YES\n", f);
+    vis_ABAFwtWriteBoundary(p, f, 5, AbaSInt(s, 8, 0));
     std::fputs("*SELECT EIGENMODES,GENERATE\n", f);
     Print(f, "1,%d,1\n", AbaSInt(s, 1, 0));
     std::fputs("*SUBSTRUCTURE MATRIX OUTPUT, STIFFNESS=YES, MASS=YES\n", f);
@@ -352,6 +370,12 @@ void vis_ABAFwtWriteModel(vis_ABAFwt* p, vis_Model* model, const char* path)
   vis_ABAFwtWriteCouplings(p, f, analysis);
   vis_ABAFwtWriteProps(p, f, analysis);
   vis_ABAFwtWriteMats(p, f, analysis);
+  vis_ABAFwtWriteContact(p, f, analysis);
+  const int mcid = s1 ? AbaSInt(s1, 18, 0) : 0;
+  if (mcid != 0) vis_ABAFwtWriteMPC(p, f, mcid);
+  vis_ABAFwtWriteInitial(p, f, s1 ? AbaSInt(s1, 10, 0) : 0);
+  // The set the rotational loads of the steps name is model data.
+  if (vis_ABAFwtRotationalLoads(p)) vis_ABAFwtWriteEall(p, f);
 
   AbaSurvey survey;
   for (int e = 1; e <= p->numel; ++e) {
@@ -372,7 +396,7 @@ void vis_ABAFwtWriteModel(vis_ABAFwt* p, vis_Model* model, const char* path)
     for (vsy_ListNextIter(p->sprops, &position, &object); object;
          vsy_ListNextIter(p->sprops, &position, &object))
       steps.push_back(static_cast<vis_SProp*>(object));
-    for (size_t k = 0; k < steps.size(); ++k) AbaWriteStep(f, steps, &k, analysis, survey);
+    for (size_t k = 0; k < steps.size(); ++k) AbaWriteStep(p, f, steps, &k, analysis, survey);
   }
   vsy_IntHashEnd(p->thickprops);
   vsy_IntHashEnd(p->materials);

@@ -26,22 +26,6 @@ std::string AbaSetName(vis_IdTran* set)
   return abafwt::DeckName(raw);
 }
 
-// Abaqus face label of kit face f (1-based) of a continuum element; 0 where
-// Abaqus has no such face.
-int AbaFaceLabel(int shape, int f)
-{
-  static const int labels[8][6] = {{0},
-                                   {0},
-                                   {1, 2, 3, 0, 0, 0},
-                                   {1, 2, 3, 4, 0, 0},
-                                   {1, 2, 4, 3, 0, 0},
-                                   {0},
-                                   {1, 2, 3, 5, 4, 0},
-                                   {1, 2, 3, 5, 6, 4}};
-  if (shape < 0 || shape > 7 || f < 1 || f > 6) return 0;
-  return labels[shape][f - 1];
-}
-
 // Calls visit(key, set) for every set of table in ascending key order.
 template <class Visit>
 void AbaEachSet(vsy_HashTable* table, Visit visit)
@@ -78,6 +62,20 @@ void AbaWriteDofs(FILE* f, int mask, bool blankForAll)
 }
 
 }  // namespace
+
+int abafwt::FaceLabel(int shape, int f)
+{
+  static const int labels[8][6] = {{0},
+                                   {0},
+                                   {1, 2, 3, 0, 0, 0},
+                                   {1, 2, 3, 4, 0, 0},
+                                   {1, 2, 4, 3, 0, 0},
+                                   {0},
+                                   {1, 2, 3, 5, 4, 0},
+                                   {1, 2, 3, 5, 6, 4}};
+  if (shape < 0 || shape > 7 || f < 1 || f > 6) return 0;
+  return labels[shape][f - 1];
+}
 
 void vis_ABAFwtWriteSets(vis_ABAFwt* p, FILE* f, int kind)
 {
@@ -163,7 +161,7 @@ void vis_ABAFwtWriteFaceSets(vis_ABAFwt* p, FILE* f)
       vis_GridFunTopology(p->gridfun, index, &shape, &maxi, &maxj, &maxk);
       if (kind == 1) {
         // A face Abaqus does not number is left out rather than mislabelled.
-        const int label = AbaFaceLabel(shape, no);
+        const int label = abafwt::FaceLabel(shape, no);
         if (label) Print(f, "%d,S%d\n", id, label);
       } else if (kind == 2 || kind == 3) {
         if (child == 3)

@@ -78,6 +78,23 @@ void vis_ABAFwtWriteSurfBehavior(FILE* f, struct vis_EProp* e);
 /* An empty field: ", " (lead), then "\n" (end 1) or ",\n" (end 2). */
 void vis_ABAFwtWriteEmpty(FILE* f, int lead, int end);
 
+/* Contact pairs with their surfaces, co-simulation and interactions. */
+void vis_ABAFwtWriteContact(vis_ABAFwt* p, FILE* f, int analysis);
+/* The equations and connections of multi-point constraint case mcid. */
+void vis_ABAFwtWriteMPC(vis_ABAFwt* p, FILE* f, int mcid);
+/* Initial temperatures and velocities of case icid (0: the only case). */
+void vis_ABAFwtWriteInitial(vis_ABAFwt* p, FILE* f, int icid);
+/* *BOUNDARY (mode 0) or *RETAINED NODAL DOFS (mode 5) of restraint case
+   rcid. */
+void vis_ABAFwtWriteBoundary(vis_ABAFwt* p, FILE* f, int mode, int rcid);
+/* The loads of a step's n load cases. */
+void vis_ABAFwtWriteLoads(vis_ABAFwt* p, FILE* f, int analysis, int n, const int* ids);
+/* The all-elements set EALL, once per deck. */
+void vis_ABAFwtWriteEall(vis_ABAFwt* p, FILE* f);
+/* True when a load case of the model turns the model (angular velocity or
+   acceleration): EALL is then model data. */
+bool vis_ABAFwtRotationalLoads(vis_ABAFwt* p);
+
 /* x in the compact form of width 16 as ", %s" (lead) or "%s", then "\n"
    (end 1), ",\n" (end 2) or nothing. */
 void vis_ABAFwtWriteValue(FILE* f, int lead, double x, int end);
@@ -100,4 +117,7 @@ std::string DeckName(const char* name);
    property (empty when the type is not set). */
 std::vector<double> EPropDoubles(vis_EProp* eprop, int type);
 std::vector<int> EPropInts(vis_EProp* eprop, int type);
+/* Abaqus face label of kit face (or planar edge) f of a continuum element
+   of shape; 0 where Abaqus has none. */
+int FaceLabel(int shape, int f);
 }  // namespace abafwt

@@ -18,7 +18,12 @@
 #include "vis/vis_Connect.h"
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_EProp.h"
+#include "vis/vis_CPair.h"
+#include "vis/vis_ICase.h"
 #include "vis/vis_IdTran.h"
+#include "vis/vis_MCase.h"
+#include "vis/vis_LCase.h"
+#include "vis/vis_RCase.h"
 #include "vis/vis_Model.h"
 #include "vis/vis_MProp.h"
 #include "vis/vis_SProp.h"
@@ -210,21 +215,23 @@ TEST(ABAFwtSteps, HeadingProceduresAndOutputRequests)
   } rows[] = {
       {"static then buckle: one step",
        {1, 3},
-       "**         Steps\n*STEP, NLGEOM\n*BUCKLE\n4,,\n*END STEP\n"},
+       "**         Steps\n*STEP, NLGEOM\n*BUCKLE\n4,,\n*BOUNDARY, OP=NEW\n*END STEP\n"},
       {"static then frequency",
        {1, 2},
        "**         Steps\n*STEP, NLGEOM\n*STATIC\n1.000000000E-001,1.000000000E+000,\n"
-       "*END STEP\n*STEP\n*FREQUENCY, EIGENSOLVER=LANCZOS\n4,,,\n*END STEP\n"},
+       "*BOUNDARY, OP=NEW\n*END STEP\n*STEP\n*FREQUENCY, EIGENSOLVER=LANCZOS\n4,,,\n"
+       "*BOUNDARY, OP=NEW\n*END STEP\n"},
       {"frequency with substructure",
        {5},
-       "**         Steps\n*STEP\n*FREQUENCY, EIGENSOLVER=LANCZOS\n4,,,\n*END STEP\n"
-       "*STEP\n*SUBSTRUCTURE GENERATE, TYPE=Z1, OVERWRITE, MASS MATRIX=YES\n"
+       "**         Steps\n*STEP\n*FREQUENCY, EIGENSOLVER=LANCZOS\n4,,,\n*BOUNDARY, OP=NEW\n"
+       "*END STEP\n*STEP\n*SUBSTRUCTURE GENERATE, TYPE=Z1, OVERWRITE, MASS MATRIX=YES\n"
+       "*RETAINED NODAL DOFS, SORTED=NO\n"
        "*SELECT EIGENMODES,GENERATE\n1,4,1\n"
        "*SUBSTRUCTURE MATRIX OUTPUT, STIFFNESS=YES, MASS=YES\n*END STEP\n"},
       {"transient and kind 7",
        {4, 7},
-       "**         Steps\n*STEP\n*DYNAMIC\n1.000000000E-001,1.000000000E+000,\n*END STEP\n"
-       "*STEP\n*END STEP\n"},
+       "**         Steps\n*STEP\n*DYNAMIC\n1.000000000E-001,1.000000000E+000,\n"
+       "*BOUNDARY, OP=NEW\n*END STEP\n*STEP\n*BOUNDARY, OP=NEW\n*END STEP\n"},
   };
   for (const Row& r : rows) {
     Model m(1, 1);
@@ -262,6 +269,7 @@ TEST(ABAFwtSteps, HeadingProceduresAndOutputRequests)
     EXPECT_EQ(deck.substr(0, 25), "*HEADING\nBracket *NODE\n**");
     EXPECT_EQ(deck.substr(deck.find("*STEP")),
               "*STEP\nBOUNDARY\nlabel\n*FREQUENCY, EIGENSOLVER=LANCZOS\n10,,5.000000000E+002,\n"
+              "*BOUNDARY, OP=NEW\n"
               "*NODE FILE, FREQUENCY=1000000\nU\n*EL FILE, FREQUENCY=1000000\nELEN\n*END STEP\n");
   }
 }
@@ -279,7 +287,7 @@ TEST(ABAFwtSteps, RequestsFollowTheElementFamilies)
     vis_SPropSetValueiv(s, 31, codes);
     const std::string deck = m.Write();
     EXPECT_EQ(deck.substr(deck.find("*STATIC")),
-              "*STATIC\n*NODE FILE, FREQUENCY=1\nU\n"
+              "*STATIC\n*BOUNDARY, OP=NEW\n*NODE FILE, FREQUENCY=1\nU\n"
               "*EL FILE, FREQUENCY=1, POSITION=NODES\nS\n"
               "*EL FILE, FREQUENCY=1, POSITION=NODES\nSF\n"
               "*CONTACT FILE, FREQUENCY=1\nCSTRESS\n*END STEP\n");
@@ -296,9 +304,10 @@ TEST(ABAFwtSteps, RequestsFollowTheElementFamilies)
     vis_SPropSetValueiv(s, 31, files);
     vis_SPropSetValueiv(s, 33, prints);
     const std::string deck = m.Write();
-    EXPECT_EQ(deck.substr(deck.find("*STATIC")),
-              "*STATIC\n*EL FILE, FREQUENCY=1\nELEN\n*NODE PRINT, FREQUENCY=1\nU\n"
-              "*NODE PRINT, FREQUENCY=1\nRF\n*END STEP\n");
+    EXPECT_EQ(
+        deck.substr(deck.find("*STATIC")),
+        "*STATIC\n*BOUNDARY, OP=NEW\n*EL FILE, FREQUENCY=1\nELEN\n*NODE PRINT, FREQUENCY=1\nU\n"
+        "*NODE PRINT, FREQUENCY=1\nRF\n*END STEP\n");
   }
   // Heat transfer: only NT, RFL and HFL.
   {
@@ -310,9 +319,10 @@ TEST(ABAFwtSteps, RequestsFollowTheElementFamilies)
     const int files[4] = {1, 15, 6, 81};
     vis_SPropSetValueiv(s, 31, files);
     const std::string deck = m.Write();
-    EXPECT_EQ(deck.substr(deck.find("*STEP")),
-              "*STEP\n*HEAT TRANSFER, STEADY STATE\n*NODE FILE, FREQUENCY=1\nNT, RFL\n"
-              "*EL FILE, FREQUENCY=1, POSITION=NODES\nHFL\n*END STEP\n");
+    EXPECT_EQ(
+        deck.substr(deck.find("*STEP")),
+        "*STEP\n*HEAT TRANSFER, STEADY STATE\n*BOUNDARY, OP=NEW\n*NODE FILE, FREQUENCY=1\nNT, RFL\n"
+        "*EL FILE, FREQUENCY=1, POSITION=NODES\nHFL\n*END STEP\n");
     EXPECT_NE(deck.find("TYPE=DC1D2, ELSET=PID1\n"), std::string::npos);
   }
 }
@@ -607,6 +617,62 @@ std::string MeshText(kittest::AbaDeck& d)
   return out;
 }
 
+// How many materials and element properties a model holds, and per step
+// its kind, its constrained nodes and the loaded nodes, faces and edges of
+// its load cases.
+std::string ModelCounts(vis_Model* model)
+{
+  std::string out;
+  for (int type : {2310, 2300}) {
+    vsy_HashTable* t = nullptr;
+    vis_ModelGetHashTable(model, type, &t);
+    int n = 0;
+    if (t) vsy_HashTableCount(t, &n);
+    out += std::to_string(type) + ":" + std::to_string(n) + " ";
+  }
+  vsy_List* steps = nullptr;
+  vsy_HashTable *rcases = nullptr, *lcases = nullptr;
+  vis_ModelGetList(model, 2280, &steps);
+  vis_ModelGetHashTable(model, 2330, &rcases);
+  vis_ModelGetHashTable(model, 2320, &lcases);
+  if (!steps) return out;
+  vsy_ListInitIter(steps);
+  int position = 0;
+  void* object = nullptr;
+  for (vsy_ListNextIter(steps, &position, &object); object;
+       vsy_ListNextIter(steps, &position, &object)) {
+    auto* s = static_cast<vis_SProp*>(object);
+    int kind = 0, rc = 0, n = 0, flag = 0;
+    vis_SPropInq(s, &kind);
+    vis_SPropValueFlag(s, 8, &flag);
+    if (flag) vis_SPropValueInteger(s, 8, &rc);
+    void* r = nullptr;
+    if (rcases) vsy_HashTableLookup(rcases, rc, &r);
+    int fixed = 0, values = 0, masters = 0;
+    if (r) vis_RCaseSPCNum(static_cast<vis_RCase*>(r), &fixed, &values, &masters);
+    out += "| step " + std::to_string(kind) + " fixed " + std::to_string(fixed);
+    vis_SPropValueFlag(s, 2, &flag);
+    if (flag) vis_SPropValueInteger(s, 2, &n);
+    std::vector<int> ids(size_t(std::max(n, 0)));
+    if (n > 0) vis_SPropValueInteger(s, 3, ids.data());
+    int conc = 0, dist = 0;
+    for (int id : ids) {
+      void* c = nullptr;
+      if (lcases) vsy_HashTableLookup(lcases, id, &c);
+      if (!c) continue;
+      int num = 0, numvalues = 0;
+      vis_LCaseConcNum(static_cast<vis_LCase*>(c), 7, &num);
+      conc += num;
+      for (int enttype : {2, 3}) {
+        vis_LCaseDistNum(static_cast<vis_LCase*>(c), enttype, 2, &num, &numvalues);
+        dist += num;
+      }
+    }
+    out += " forces " + std::to_string(conc) + " pressures " + std::to_string(dist);
+  }
+  return out;
+}
+
 std::string RealDeck(const char* name)
 {
   const char* env = std::getenv("PX_REAL_DATA");
@@ -713,6 +779,16 @@ TEST(ABAFwtReadBack, RealDecksGoReadWriteRead)
     kittest::AbaDeck again;
     ASSERT_EQ(again.Open(out), 0) << name << "\n" << TempDir::Read(out);
     EXPECT_EQ(MeshText(again), MeshText(first)) << name;
+    // Materials and sections come back as many; every step with as many
+    // constrained nodes, forces and pressures.
+    vis_Model* back = vis_ModelBegin();
+    vdm_LMan* lman2 = vdm_LManBegin();
+    vdm_LManSetObject(lman2, 6003, again.df);
+    vdm_LManLoadModel(lman2, back);
+    EXPECT_EQ(ModelCounts(back), ModelCounts(model)) << name << "\n" << TempDir::Read(out);
+    vdm_LManEnd(lman2);
+    vis_ModelDelete(back);
+    vis_ModelEnd(back);
     vdm_LManEnd(lman);
     vis_ModelDelete(model);
     vis_ModelEnd(model);
@@ -823,4 +899,148 @@ TEST(ABAFwtProperties, SectionsOrientationsAndPerElementDefinitions)
               "**         Element properties\n*SHELL SECTION, ELSET=PID2, MATERIAL=MID0\n.5,1\n"
               "*SPRING, ELSET=PID1_CID0\n1,1\n1000.,\n");
   }
+}
+
+TEST(ABAFwtCases, BoundaryConditionsAndLoadsPerStep)
+{
+  Model m(4, 1);
+  m.Elem(1, 3, 0, {1, 2, 3, 4}, 2, 1);
+  vis_RCase* r = vis_RCaseBegin();
+  const double zero[2] = {0, 0}, half[2] = {0.5, 0};
+  for (int tag : {1, 2, 3}) vis_RCaseSetSPCdv(r, 1, tag, 1, zero, 0);
+  for (int tag : {1, 2, 4}) vis_RCaseSetSPCdv(r, 2, tag, 1, zero, 0);
+  vis_RCaseSetSPCdv(r, 3, 7, 2, zero, 0);
+  vis_RCaseSetSPCdv(r, 4, 1, 2, half, 0);
+  vsy_HashTableInsert(m.Table(2330), 3, r);
+  m.Attach();
+  vis_LCase* l = vis_LCaseBegin();
+  void* gridfun = nullptr;
+  vis_ModelGetObject(m.model, 2070, &gridfun);
+  vis_LCaseSetObject(l, 2070, gridfun);
+  const double p5[4] = {5, 5, 5, 5};
+  vis_LCaseSetDistdv(l, 3, 1, 1, 2, p5);
+  const double g[3] = {0, 0, -9.81}, none[3] = {0, 0, 0};
+  vis_LCaseSetAcceldv(l, g, none, none, none);
+  const double temps[1] = {20.0};
+  for (int i = 1; i <= 4; ++i) vis_LCaseSetConcdv(l, i, 4, temps);
+  vsy_HashTableInsert(m.Table(2320), 8, l);
+  // Step 1 restrained and loaded; steps 2 and 3 without either.
+  vis_SProp* s1 = m.Step(1);
+  vis_SPropSetValuei(s1, 8, 3);
+  vis_SPropSetValuei(s1, 2, 1);
+  vis_SPropSetValuei(s1, 3, 8);
+  m.Step(1);
+  m.Step(1);
+  const std::string deck = m.Write();
+  const std::string steps = deck.substr(deck.find("**         Steps"));
+  EXPECT_EQ(steps,
+            "**         Steps\n*STEP\n*STATIC\n*BOUNDARY, OP=NEW\n"
+            "1, 1, 3\n2, 1,\n2, 2,\n2, 4,\n3,11,\n4, 1,, .5\n"
+            "*TEMPERATURE, OP=NEW\nNALL, 20.\n"
+            "*DLOAD, OP=NEW\n**         Distributed face pressure\n1,P, -5.\n"
+            ", GRAV, 9.81, 0., 0., -1.\n*END STEP\n"
+            "*STEP\n*STATIC\n*BOUNDARY, OP=NEW\n*TEMPERATURE, OP=NEW\n*DLOAD, OP=NEW\n*END STEP\n"
+            "*STEP\n*STATIC\n*BOUNDARY, OP=NEW\n*END STEP\n");
+}
+
+TEST(ABAFwtCases, HeatLoadsInitialConditionsAndRotation)
+{
+  Model m(3, 1);
+  m.Elem(1, 4, 0, {1, 2, 3, 1}, 1, 1);
+  m.Attach();
+  void* gridfun = nullptr;
+  vis_ModelGetObject(m.model, 2070, &gridfun);
+  vis_LCase* l = vis_LCaseBegin();
+  vis_LCaseSetObject(l, 2070, gridfun);
+  const double t[1] = {30.0}, q[1] = {2.0}, film[6] = {300, 10, 300, 10, 300, 10};
+  vis_LCaseSetConcdv(l, 2, 4, t);
+  vis_LCaseSetConcdv(l, 3, 3, q);
+  vis_LCaseSetDistdv(l, 3, 1, 4, 6, film);
+  vsy_HashTableInsert(m.Table(2320), 1, l);
+  vis_LCase* spin = vis_LCaseBegin();
+  const double none[3] = {0, 0, 0}, w[3] = {0, 0, 2};
+  vis_LCaseSetAcceldv(spin, none, none, w, none);
+  vsy_HashTableInsert(m.Table(2320), 2, spin);
+  vis_ICase* ic = vis_ICaseBegin();
+  const int tag7[1] = {7}, tag2[1] = {2};
+  const double t0[1] = {15.0}, v0[1] = {-1.5};
+  vis_ICaseSetSPVdv(ic, 1, 1, 1, tag7, t0);
+  vis_ICaseSetSPVdv(ic, 2, 2, 1, tag2, v0);
+  vsy_HashTableInsert(m.Table(2340), 4, ic);
+  vis_SProp* s = m.Step(1);
+  vis_SPropSetValuei(s, 0, 2);
+  vis_SPropSetValuei(s, 2, 2);
+  const int cases[2] = {1, 2};
+  vis_SPropSetValueiv(s, 3, cases);
+  const std::string deck = m.Write();
+  // The only initial-condition case is taken without an id.
+  EXPECT_EQ(Section(deck, "**         Initial Conditions"),
+            "**         Initial Conditions\n*INITIAL CONDITIONS, TYPE=TEMPERATURE\n1, 15.\n"
+            "*INITIAL CONDITIONS, TYPE=VELOCITY\n2,2, -1.5\n");
+  // The set the centrifugal load names is model data: every property ELSET.
+  EXPECT_EQ(Section(deck, "**         All elements set"),
+            "**         All elements set\n*ELSET, ELSET=EALL\nPID1\n");
+  EXPECT_NE(deck.find("*CFLUX, OP=NEW\n**         Heat source\n3,11, 2.\n"), std::string::npos)
+      << deck;
+  EXPECT_NE(deck.find("*DLOAD, OP=NEW\nEALL, CENTRIF, 4., 0., 0., 0., 0., 0., 1.\n"),
+            std::string::npos)
+      << deck;
+  EXPECT_NE(deck.find("*FILM, OP=NEW\n**         Distributed face convection\n1,F3, 300., 10.\n"),
+            std::string::npos)
+      << deck;
+  // A heat-transfer deck writes no *TEMPERATURE.
+  EXPECT_EQ(deck.find("*TEMPERATURE"), std::string::npos);
+}
+
+TEST(ABAFwtCases, ContactPairsAndConstraints)
+{
+  Model m(8, 2);
+  m.Elem(1, 4, 0, {1, 2, 3, 4}, 1, 1);
+  m.Elem(2, 3, 0, {5, 6, 7, 8}, 2, 2);
+  m.Attach();
+  void* gridfun = nullptr;
+  vis_ModelGetObject(m.model, 2070, &gridfun);
+  // Pair 1: master face 4 of the tetrahedron, slave nodes 5 (weight 0) and
+  // 6, written both ways round; pair 2 a co-simulation over the shell.
+  vis_CPair* c = vis_CPairBegin();
+  vis_CPairSetObject(c, 2070, gridfun);
+  vis_CPairDef(c, 3, 1);
+  vis_CPairSetMaster(c, 1, 4);
+  vis_CPairSetSlaveNodedv(c, 5, 0.0);
+  vis_CPairSetSlaveNodedv(c, 6, 0.5);
+  vis_CPairSetValuei(c, 7, 1);
+  vis_CPairSetValued(c, 1, 0.01);
+  vsy_HashTableInsert(m.Table(2600), 1, c);
+  vis_CPair* co = vis_CPairBegin();
+  vis_CPairSetObject(co, 2070, gridfun);
+  vis_CPairDef(co, 3, 3);
+  vis_CPairSetType(co, 2);
+  vis_CPairSetMaster(co, 2, 1);
+  vis_CPairSetSlaveElem(co, 2, 1);
+  vsy_HashTableInsert(m.Table(2600), 2, co);
+  // An equation of four terms and a TIE.
+  vis_MCase* mc = vis_MCaseBegin();
+  const int nodes[4] = {1, 2, 3, 4}, tags[4] = {1, 1, 2, 7};
+  const double coefs[4] = {1.0, -1.0, 0.5, 2.0};
+  vis_MCaseSetMPCdv(mc, 1, 4, nodes, tags, coefs, 0.0);
+  const int tie[2] = {5, 6};
+  vis_MCaseSetCon(mc, 2, 2, tie);
+  vsy_HashTableInsert(m.Table(2550), 6, mc);
+  vis_SProp* s = m.Step(1);
+  vis_SPropSetValuei(s, 0, 2);
+  vis_SPropSetValuei(s, 18, 6);
+  const std::string deck = m.Write();
+  EXPECT_EQ(Section(deck, "**         Contact pair"),
+            "**         Contact pair, Co-simulation and Tie\n"
+            "*SURFACE, TYPE=ELEMENT, NAME=MASTER1\n1,S3\n"
+            "*SURFACE, TYPE=NODE, NAME=SLAVE1\n5, \n6, .5\n"
+            "*CONTACT PAIR, ADJUST=.01, INTERACTION=CPAIR1\nSLAVE1, MASTER1\nMASTER1, SLAVE1\n"
+            "*SURFACE INTERACTION, NAME=CPAIR1\n"
+            "*SURFACE, TYPE=ELEMENT, NAME=MASTER2\n2,SPOS\n"
+            "*SURFACE, TYPE=ELEMENT, NAME=SLAVE2\n2,SPOS\n"
+            "*CO-SIMULATION,EXPORT\nSLAVE2, NT\n*CO-SIMULATION,IMPORT\nSLAVE2, HFL\n");
+  EXPECT_EQ(Section(deck, "**         multi-point constraints"),
+            "**         multi-point constraints\n*EQUATION\n4\n"
+            "1, 1, 1.000000000E+00,2, 1,-1.000000000E+00,3, 2, 5.000000000E-01,\n"
+            "4,11, 2.000000000E+00\n*MPC\nTIE, 5, 6\n");
 }
