@@ -289,6 +289,11 @@ void vis_ABAFwtConstruct(vis_ABAFwt* p)
   p->status.ierr = 0;
   p->elsets = vsy_IntDictBegin();
   if (p->elsets) vsy_IntDictDef(p->elsets, 10);
+  // A dictionary that could not be sized is no dictionary: Begin gives up.
+  if (p->elsets && vsy_IntDictError(p->elsets)) {
+    vsy_IntDictEnd(p->elsets);
+    p->elsets = nullptr;
+  }
   p->propnames = vsy_HashTableBegin();
 }
 

@@ -16,7 +16,9 @@
 #include "vis/vis_IdTran.h"
 #include "vis/vis_LCase.h"
 #include "vis/vis_MCase.h"
+#include "vis/vis_Model.h"
 #include "vis/vis_RCase.h"
+#include "vis/vis_ShapeMass.h"
 #include "vis_ABAFwt_p.h"
 #include "vis_FwtContract.h"
 #include "vdm/vdm_Format.h"
@@ -476,6 +478,27 @@ struct AbaLoads {
   std::vector<vis_LCase*> cases;
   std::vector<double> values;
   bool solidEdgeFlux = false, solidEdgeFilm = false;
+  bool shellEdgeFlux = false, shellEdgeFilm = false;
+
+  // Edge no of element e: its node indices, their 1-based positions in the
+  // element, their coordinates, and the order argument of a line of as many
+  // nodes.
+  struct Edge {
+    int n = 0, maxi = 0;
+    int nodes[8], pos[8];
+    double x[24];
+  };
+  bool EdgeOf(int e, int no, Edge* edge)
+  {
+    int n = 0, m = 0;
+    vis_GridFunElemCon(p->gridfun, 2, e, no, &n, edge->nodes);
+    vis_GridFunElemCnn(p->gridfun, 2, e, no, &m, edge->pos);
+    if (n < 2 || n > 4 || m != n) return false;
+    edge->n = n;
+    edge->maxi = n == 2 ? 0 : n;
+    vis_GridFunCoordsdv(p->gridfun, n, edge->nodes, edge->x);
+    return true;
+  }
 
   // Values of face or edge no of element e (the first node's come first).
   const double* Dist(vis_LCase* c, int enttype, int e, int no, int type)
@@ -510,7 +533,9 @@ struct AbaLoads {
   }
 
   // Highest index of a solid of planar shape carrying edge loads of type.
-  int PlanarSolidEdges(vis_LCase* c, int type)
+  // Highest index of an element of feature kind (1 solid, 2 shell) and
+  // planar shape carrying edge loads of type; 0 when there is none.
+  int PlanarEdges(vis_LCase* c, int type, int feature)
   {
     int found = 0;
     const int max = std::min(DistMax(c, 2, type), p->numel);
@@ -518,9 +543,64 @@ struct AbaLoads {
       int mask = 0;
       vis_LCaseDistFlag(c, 2, e, type, &mask);
       const int shape = AbaCaseShape(p, e);
-      if (mask && AbaCaseElemKind(p, e) == 1 && (shape == 2 || shape == 3)) found = 1;
+      if (mask && AbaCaseElemKind(p, e) == feature && (shape == 2 || shape == 3)) found = 1;
     }
     return found ? max : 0;
+  }
+
+  // Shell edge flux as consistent nodal heat sources.
+  void ShellEdgeFlux(vis_LCase* c)
+  {
+    if (!shellEdgeFlux || !DistMax(c, 2, 5)) return;
+    std::fputs("**         Distributed edge heat flux\n", f);
+    std::vector<double> sum(size_t(p->numnp) + 1, 0.0);
+    EachDist(c, 2, 5, [&](int e, int k, int, int kind) {
+      Edge edge;
+      if (kind != 2 || !EdgeOf(e, k, &edge)) return;
+      double nodal[4] = {0, 0, 0, 0};
+      vis_LineMassMult(edge.maxi, edge.x, 1, Dist(c, 2, e, k, 5), nodal);
+      for (int j = 0; j < edge.n; ++j)
+        if (edge.nodes[j] >= 1 && edge.nodes[j] <= p->numnp) sum[size_t(edge.nodes[j])] += nodal[j];
+    });
+    for (int i = 1; i <= p->numnp; ++i) {
+      if (!AbaCaseNodeWritten(p, i) || sum[size_t(i)] == 0.0) continue;
+      Print(f, "%d,%2d", AbaCaseNodeId(p, i), 11);
+      vis_ABAFwtWriteValue(f, 1, sum[size_t(i)], 1);
+    }
+  }
+
+  // Shell edge convection as nodal films: the edge's share of the shell's
+  // cross-section at each edge node, the sink temperature and coefficient.
+  void Cfilm(vis_LCase* c)
+  {
+    if (!shellEdgeFilm || !DistMax(c, 2, 6)) return;
+    std::fputs("**         Distributed edge heat convection\n", f);
+    int maxnode = 0;
+    vis_GridFunMaxElemNode(p->gridfun, &maxnode);
+    std::vector<double> thickness(size_t(std::max(maxnode, 1)), 0.0);
+    int current = 0;
+    EachDist(c, 2, 6, [&](int e, int k, int, int kind) {
+      Edge edge;
+      if (kind != 2 || !EdgeOf(e, k, &edge)) return;
+      if (current != e) {
+        std::fill(thickness.begin(), thickness.end(), 0.0);
+        vis_ModelElemThickness(p->model, e, thickness.data());
+        current = e;
+      }
+      double t[4], area[4] = {0, 0, 0, 0}, values[8];
+      for (int j = 0; j < edge.n; ++j) {
+        const int at = edge.pos[j] - 1;
+        t[j] = at >= 0 && at < maxnode ? thickness[size_t(at)] : 0.0;
+      }
+      vis_LineMassMult(edge.maxi, edge.x, 1, t, area);
+      std::copy(Dist(c, 2, e, k, 6), Dist(c, 2, e, k, 6) + 2 * edge.n, values);
+      for (int j = 0; j < edge.n; ++j) {
+        if (!AbaCaseNodeWritten(p, edge.nodes[j])) continue;
+        Print(f, "%d", AbaCaseNodeId(p, edge.nodes[j]));
+        vis_ABAFwtWriteValue(f, 1, area[j], 0);
+        vis_ABAFwtWriteValues(f, 1, 2, &values[2 * j], 1);
+      }
+    });
   }
 
   void Cload(vis_LCase* c)
@@ -560,6 +640,12 @@ struct AbaLoads {
   }
 
   void Cflux(vis_LCase* c)
+  {
+    HeatSources(c);
+    ShellEdgeFlux(c);
+  }
+
+  void HeatSources(vis_LCase* c)
   {
     int max = 0;
     vis_LCaseConcMax(c, 3, &max);
@@ -784,12 +870,20 @@ void vis_ABAFwtWriteLoads(vis_ABAFwt* p, FILE* f, int analysis, int n, const int
     max[kDflux] = std::max(max[kDflux], loads.DistMax(c, 3, 5));
     vis_LCaseElemMax(c, 2, &m);
     max[kDflux] = std::max(max[kDflux], m);
-    if ((m = loads.PlanarSolidEdges(c, 5))) {
+    if ((m = loads.PlanarEdges(c, 5, 2))) {
+      loads.shellEdgeFlux = true;
+      max[kCflux] = std::max(max[kCflux], m);
+    }
+    if ((m = loads.PlanarEdges(c, 6, 2))) {
+      loads.shellEdgeFilm = true;
+      max[kCfilm] = std::max(max[kCfilm], m);
+    }
+    if ((m = loads.PlanarEdges(c, 5, 1))) {
       loads.solidEdgeFlux = true;
       max[kDflux] = std::max(max[kDflux], m);
     }
     max[kFilm] = std::max(max[kFilm], loads.DistMax(c, 3, 6));
-    if ((m = loads.PlanarSolidEdges(c, 6))) {
+    if ((m = loads.PlanarEdges(c, 6, 1))) {
       loads.solidEdgeFilm = true;
       max[kFilm] = std::max(max[kFilm], m);
     }
@@ -800,7 +894,7 @@ void vis_ABAFwtWriteLoads(vis_ABAFwt* p, FILE* f, int analysis, int n, const int
     void (AbaLoads::*data)(vis_LCase*);
   } keywords[] = {{kCload, "*CLOAD, OP=NEW\n", &AbaLoads::Cload},
                   {kCflux, "*CFLUX, OP=NEW\n", &AbaLoads::Cflux},
-                  {kCfilm, "*CFILM, OP=NEW\n", nullptr},
+                  {kCfilm, "*CFILM, OP=NEW\n", &AbaLoads::Cfilm},
                   {kTemperature, "*TEMPERATURE, OP=NEW\n", &AbaLoads::Temperature},
                   {kDload, "*DLOAD, OP=NEW\n", &AbaLoads::Dload},
                   {kDflux, "*DFLUX, OP=NEW\n", &AbaLoads::Dflux},

@@ -11,6 +11,7 @@
 
 #include "AbaDeckDump.h"
 #include "KitTestSupport.h"
+#include "MemHooksSupport.h"
 #include "TempDir.h"
 #include "vdm/vdm_ABAFil.h"
 #include "vdm/vdm_DataFun.h"
@@ -197,6 +198,49 @@ TEST(ABAFwtContract, FailuresAndIdFallback)
     EXPECT_NE(deck.find("*ELEMENT, TYPE=B32, ELSET=PID9\n40, 1, 3, 2\n"), std::string::npos)
         << deck;
   }
+}
+
+// Begin under each failing allocation: NULL, "Creation Failure" under the
+// short name, nothing left behind; a deck with property names from sets
+// frees every stored name with the writer.
+TEST(ABAFwtContract, CreationFailureAndOwnedNames)
+{
+  long calls = 0;
+  {
+    kittest::CountingHooks hooks;
+    vis_ABAFwt* w = vis_ABAFwtBegin();
+    ASSERT_NE(w, nullptr);
+    calls = kittest::g_hooks.calls;
+    vis_ABAFwtEnd(w);
+    EXPECT_TRUE(kittest::g_hooks.live.empty());
+  }
+  for (long k = 1; k <= calls; ++k) {
+    ErrorRecorder errors;
+    kittest::CountingHooks hooks(k);
+    vis_ABAFwt* w = vis_ABAFwtBegin();
+    EXPECT_EQ(w, nullptr) << k;
+    EXPECT_EQ(errors.Last(), (Report{"ABAFwt", 4, "Creation Failure"})) << k;
+    vis_ABAFwtEnd(w);
+    EXPECT_TRUE(kittest::g_hooks.live.empty()) << k;
+  }
+  Model m(2, 2);
+  m.Elem(1, 1, 0, {1, 2}, 5, 1);
+  m.Elem(2, 1, 0, {1, 2}, 5, 2);
+  m.Set(2114, 1, "first", {1});
+  m.Set(2114, 2, "second", {2});
+  m.Set(2114, 3, "again", {2});
+  m.Attach();
+  TempDir dir;
+  const std::string path = dir.File("names.inp");
+  kittest::CountingHooks hooks;
+  vis_ABAFwt* w = vis_ABAFwtBegin();
+  vis_ABAFwtWriteModel(w, m.model, path.c_str());
+  vis_ABAFwtWriteModel(w, m.model, path.c_str());
+  EXPECT_EQ(vis_ABAFwtError(w), 0);
+  vis_ABAFwtEnd(w);
+  EXPECT_TRUE(kittest::g_hooks.live.empty());
+  // The last set holding exactly a property's elements names it.
+  EXPECT_NE(TempDir::Read(path).find("*ELEMENT, TYPE=T3D2, ELSET=again\n"), std::string::npos);
 }
 
 TEST(ABAFwtSteps, HeadingProceduresAndOutputRequests)
@@ -1043,4 +1087,33 @@ TEST(ABAFwtCases, ContactPairsAndConstraints)
             "**         multi-point constraints\n*EQUATION\n4\n"
             "1, 1, 1.000000000E+00,2, 1,-1.000000000E+00,3, 2, 5.000000000E-01,\n"
             "4,11, 2.000000000E+00\n*MPC\nTIE, 5, 6\n");
+}
+
+TEST(ABAFwtCases, ShellEdgeFluxAndConvectionBecomeNodalLoads)
+{
+  // A unit edge (nodes 1 and 2) of a shell 0.1 thick: a flux of 3 gives 1.5
+  // at each end; convection gives each end half of the edge's section.
+  Model m(4, 1);
+  m.Elem(1, 3, 0, {1, 2, 3, 4}, 2, 1);
+  vis_EPropSetValued(m.Prop(1, 2), 7, 0.1);
+  m.Attach();
+  void* gridfun = nullptr;
+  vis_ModelGetObject(m.model, 2070, &gridfun);
+  vis_LCase* l = vis_LCaseBegin();
+  vis_LCaseSetObject(l, 2070, gridfun);
+  const double flux[2] = {3, 3}, film[4] = {300, 10, 300, 10};
+  vis_LCaseSetDistdv(l, 2, 1, 1, 5, flux);
+  vis_LCaseSetDistdv(l, 2, 1, 1, 6, film);
+  vsy_HashTableInsert(m.Table(2320), 1, l);
+  vis_SProp* s = m.Step(1);
+  vis_SPropSetValuei(s, 0, 2);
+  vis_SPropSetValuei(s, 2, 1);
+  vis_SPropSetValuei(s, 3, 1);
+  const std::string deck = m.Write();
+  EXPECT_NE(
+      deck.find("*CFLUX, OP=NEW\n**         Distributed edge heat flux\n1,11, 1.5\n2,11, 1.5\n"
+                "*CFILM, OP=NEW\n**         Distributed edge heat convection\n"
+                "1, .05, 300., 10.\n2, .05, 300., 10.\n"),
+      std::string::npos)
+      << deck;
 }
