@@ -593,7 +593,8 @@ struct AbaLoads {
         t[j] = at >= 0 && at < maxnode ? thickness[size_t(at)] : 0.0;
       }
       vis_LineMassMult(edge.maxi, edge.x, 1, t, area);
-      std::copy(Dist(c, 2, e, k, 6), Dist(c, 2, e, k, 6) + 2 * edge.n, values);
+      const double* v = Dist(c, 2, e, k, 6);
+      std::copy(v, v + 2 * edge.n, values);
       for (int j = 0; j < edge.n; ++j) {
         if (!AbaCaseNodeWritten(p, edge.nodes[j])) continue;
         Print(f, "%d", AbaCaseNodeId(p, edge.nodes[j]));

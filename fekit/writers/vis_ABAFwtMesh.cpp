@@ -288,10 +288,12 @@ bool AbaElementAbaHeader(vis_ABAFwt* p, const AbaElementIn& e, int analysis, int
     int flag = 0;
     vis_EPropValueFlag(e.eprop, 66 + e.shape, &flag);
     if (!flag) return;
-    char text[1024] = "";
-    vis_EPropValueString(e.eprop, 66 + e.shape, text);
-    text[255] = '\0';
-    const std::string word = vis_fwt::NameText(text, 80);
+    int columns = 0, locations = 0, datatype = 0;
+    vis_EPropValueParams(e.eprop, 66 + e.shape, &columns, &locations, &datatype);
+    std::vector<char> text(size_t(std::max(columns, 1)) * size_t(std::max(locations, 1)) + 256, 0);
+    vis_EPropValueString(e.eprop, 66 + e.shape, text.data());
+    text.back() = '\0';
+    const std::string word = vis_fwt::NameText(text.data(), 80);
     if (!word.empty()) type = word;
   };
   char elset[256];

@@ -562,13 +562,16 @@ TEST(ABAFwtSets, NodeElementAndFaceSets)
   m.Set(2113, 1, "top.face", {1, 2, 3, 4, 5, 6, 7, 8, 9});
   m.Set(2113, 7, nullptr, {0, 10});
   vis_IdTranSetType(m.Set(2113, 8, "pts", {4, 9}), 14);
+  // A name can add no parameter and no keyword line.
+  m.Set(2113, 9, "x, NSET=y\n*BOUNDARY", {3});
   m.Set(2114, 2, "mixed", {1, 3});
   m.Set(2116, 4, "faces", {1, 2, 3}, 3, {4, 4, 1});
   m.Set(2116, 5, nullptr, {3}, 2, {2});
   const std::string deck = m.Write();
   EXPECT_EQ(Section(deck, "**         Node sets"),
             "**         Node sets\n*NSET, NSET=top_face\n1,2,3,4,5,6,7,8,\n9,\n"
-            "*NSET, NSET=NODE_SET7\n10,\n*SURFACE, TYPE=NODE, NAME=pts\n4,1.\n9,1.\n");
+            "*NSET, NSET=NODE_SET7\n10,\n*SURFACE, TYPE=NODE, NAME=pts\n4,1.\n9,1.\n"
+            "*NSET, NSET=x__NSET_y__BOUNDARY\n3,\n");
   EXPECT_EQ(Section(deck, "**         Element sets"),
             "**         Element sets\n*ELSET, ELSET=mixed\n1,3,\n");
   EXPECT_EQ(Section(deck, "**         Element Face sets"),
