@@ -31,6 +31,7 @@
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_PrintFile.h"
 #include "vsy/vsy_RecordError_p.h"
+#include "writers/vis_ABAFwt.h"
 #include "writers/vis_D3DFwt.h"
 #include "writers/vis_FLUENTLwt.h"
 #include "writers/vis_FwtContract.h"
@@ -522,6 +523,8 @@ void vis_ModelWrite(vis_Model* p, int type, const char* path)
       return RunWriter(p, vis_FLUENTLwtBegin, vis_FLUENTLwtWrite, vis_FLUENTLwtError,
                        vis_FLUENTLwtEnd, path);
     case 13:
+      return RunWriter(p, vis_ABAFwtBegin, vis_ABAFwtWriteModel, vis_ABAFwtError, vis_ABAFwtEnd,
+                       path);
     case 14:
     case 18:
     case 22:

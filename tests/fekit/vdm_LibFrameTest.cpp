@@ -3,7 +3,6 @@
 #include "LibFrameTestSupport.h"
 #include "MemHooksSupport.h"
 #include "vdm/vdm_Attribute.h"
-#include "vdm/vdm_ABAFil.h"
 #include "vdm/vdm_ANSFil.h"
 #include "vdm/vdm_LibFrame.h"
 #include "vdm/vdm_NASLib.h"
@@ -519,9 +518,6 @@ TEST(LibFrameWriters, LibrariesWithoutTheirWriterRefuseToWrite)
     bool writesStates;
   };
   const Case cases[] = {
-      {"input deck", [] { return static_cast<void*>(vdm_ABAFilBegin()); },
-       [](void* p, vdm_DataFun* df) { vdm_ABAFilDataFun(static_cast<vdm_ABAFil*>(p), df); },
-       [](void* p) { vdm_ABAFilEnd(static_cast<vdm_ABAFil*>(p)); }, false},
       {"ANSYS input", [] { return static_cast<void*>(vdm_ANSFilBegin()); },
        [](void* p, vdm_DataFun* df) { vdm_ANSFilDataFun(static_cast<vdm_ANSFil*>(p), df); },
        [](void* p) { vdm_ANSFilEnd(static_cast<vdm_ANSFil*>(p)); }, false},
