@@ -8,6 +8,7 @@
 #include "vis/vis_Shape.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
+#include "writers/vis_SDRCLwt.h"
 #include "writers/vis_STLFwt.h"
 
 #include <charconv>
@@ -501,6 +502,18 @@ void vis_ConnectWrite(vis_Connect* p, int type, const char* path)
         }
       }
       vis_ModelEnd(model);
+      return;
+    }
+    case 14: {
+      // Through a temporary model that holds the connectivity alone. The writer has
+      // reported its failure; its code is kept here too, so that a caller never takes an
+      // unwritten file for a written one.
+      vis_Model* model = vis_ModelBegin();
+      if (!model) return vis_connect::Fail(p, fn, SYS_ERROR_MEMORY, "Creation Failure");
+      vis_ModelSetObject(model, 2080, p);
+      const int code = vis_sdrclwt::WriteModelOnce(model, path);
+      vis_ModelEnd(model);
+      if (code != 0) p->ierr = code;
       return;
     }
     default:

@@ -31,6 +31,7 @@
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_PrintFile.h"
 #include "vsy/vsy_RecordError_p.h"
+#include "writers/vis_SDRCLwt.h"
 
 #include <cstdio>
 #include <cstring>
@@ -484,10 +485,20 @@ void vis_ModelElemThickness(vis_Model* p, int element, double* thickness)
 
 void vis_ModelWrite(vis_Model* p, int type, const char* path)
 {
-  (void)path;
   switch (type) {
+    case 14: {
+      const int code = vis_sdrclwt::WriteModelOnce(p, path);
+      if (code == 0) return;
+      // A writer that could not be made has been reported under its own name.
+      if (code == SYS_ERROR_MEMORY) {
+        p->ierr = code;
+        return;
+      }
+      char message[1100];
+      vsy_CFormatString(message, sizeof message, "path= %s", path);
+      return report(p, "vis_ModelWrite", code, message);
+    }
     case 13:
-    case 14:
     case 18:
     case 20:
     case 21:
