@@ -34,7 +34,7 @@ using kittest::UnvDatasets;
 using kittest::UnvDatasetsOf;
 using kittest::UnvModel;
 
-std::string Written(vis_Model* m, const std::string& path, int* code = nullptr)
+std::string LwtWritten(vis_Model* m, const std::string& path, int* code = nullptr)
 {
   vis_SDRCLwt* w = vis_SDRCLwtBegin();
   vis_SDRCLwtWriteModel(w, m, path.c_str());
@@ -45,7 +45,7 @@ std::string Written(vis_Model* m, const std::string& path, int* code = nullptr)
   return TempDir::Read(path);
 }
 
-std::string Real(void (*put)(FILE*, double, int), double v, int eol)
+std::string LwtReal(void (*put)(FILE*, double, int), double v, int eol)
 {
   TempDir dir;
   const std::string path = dir.File("r");
@@ -72,9 +72,9 @@ TEST(vis_SDRCLwt, RealFieldsKeepTheirWidthAndCutTheirDigits)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.v);
-    EXPECT_EQ(Real(vis_SDRCLwtPutReal25, c.v, 0), c.wide);
-    EXPECT_EQ(Real(vis_SDRCLwtPutReal13, c.v, 0), c.narrow);
-    EXPECT_EQ(Real(vis_SDRCLwtPutReal13, c.v, 1), std::string(c.narrow) + "\n");
+    EXPECT_EQ(LwtReal(vis_SDRCLwtPutReal25, c.v, 0), c.wide);
+    EXPECT_EQ(LwtReal(vis_SDRCLwtPutReal13, c.v, 0), c.narrow);
+    EXPECT_EQ(LwtReal(vis_SDRCLwtPutReal13, c.v, 1), std::string(c.narrow) + "\n");
   }
 }
 
@@ -84,7 +84,7 @@ TEST(vis_SDRCLwt, HeaderFromTheGlobalPropertyOrItsDefaults)
   UnvModel model(1, 0);
   model.Attach();
   // Without a global property.
-  std::vector<UnvDataset> ds = UnvDatasets(Written(model.m, dir.File("a.unv")));
+  std::vector<UnvDataset> ds = UnvDatasets(LwtWritten(model.m, dir.File("a.unv")));
   ASSERT_FALSE(ds.empty());
   ASSERT_EQ(ds[0].number, 151);
   ASSERT_EQ(ds[0].lines.size(), 7u);
@@ -117,7 +117,7 @@ TEST(vis_SDRCLwt, HeaderFromTheGlobalPropertyOrItsDefaults)
   const char* saved = std::setlocale(LC_ALL, nullptr);
   const std::string before = saved ? saved : "C";
   const bool german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-  ds = UnvDatasets(Written(model.m, dir.File("b.unv")));
+  ds = UnvDatasets(LwtWritten(model.m, dir.File("b.unv")));
   std::setlocale(LC_ALL, before.c_str());
   ASSERT_FALSE(ds.empty());
   EXPECT_EQ(ds[0].lines[0], "-1 first second");
@@ -161,7 +161,7 @@ TEST(vis_SDRCLwt, UnitsCodesAndFactors)
     if (c.mass == 109) vis_UnitsSetFactor(u, 2, c.massfactor);
     vis_ModelSetObject(model.m, 2640, u);
     const std::vector<UnvDataset> units =
-        UnvDatasetsOf(UnvDatasets(Written(model.m, dir.File("u.unv"))), 164);
+        UnvDatasetsOf(UnvDatasets(LwtWritten(model.m, dir.File("u.unv"))), 164);
     ASSERT_EQ(units.size(), 1u);
     ASSERT_EQ(units[0].lines.size(), 3u);
     EXPECT_EQ(units[0].lines[0], Fmt("%10d%20s%10d", c.code, "", c.mode));
@@ -184,12 +184,12 @@ TEST(vis_SDRCLwt, UnitsCodesAndFactors)
   // No units object: no dataset 164.
   UnvModel bare(1, 0);
   bare.Attach();
-  EXPECT_TRUE(UnvDatasetsOf(UnvDatasets(Written(bare.m, dir.File("n.unv"))), 164).empty());
+  EXPECT_TRUE(UnvDatasetsOf(UnvDatasets(LwtWritten(bare.m, dir.File("n.unv"))), 164).empty());
 }
 
 // One element per case on nodes 1..n (user ids 101..), element id 7, property 3,
 // material 2.
-struct ElemCase {
+struct LwtElemCase {
   const char* name;
   int shape, maxi, maxj, feature, special, type2d;
   int fe;                  // 0: no record
@@ -200,7 +200,7 @@ struct ElemCase {
 TEST(vis_SDRCLwt, ElementDescriptorsAndNodeOrders)
 {
   TempDir dir;
-  const std::vector<ElemCase> cases = {
+  const std::vector<LwtElemCase> cases = {
       {"shell triangle", 2, 0, 0, 2, 0, 0, 91, {101, 102, 103}},
       {"plane stress tri6", 2, 3, 0, 1, 0, 2, 42, {101, 104, 102, 105, 103, 106}},
       {"axisymmetric tri6", 2, 3, 0, 1, 0, 3, 82, {101, 104, 102, 105, 103, 106}},
@@ -262,7 +262,7 @@ TEST(vis_SDRCLwt, ElementDescriptorsAndNodeOrders)
       {"polygon", 8, 5, 0, 2, 0, 0, 0, {}},
       {"no element", 2, 0, 0, 0, 0, 0, 0, {}},
   };
-  for (const ElemCase& t : cases) {
+  for (const LwtElemCase& t : cases) {
     SCOPED_TRACE(t.name);
     UnvModel model(24, 1);
     for (int i = 1; i <= 24; ++i) vis_ConnectSetNodeAssoc(model.c, 10, i, 100 + i);
@@ -281,7 +281,7 @@ TEST(vis_SDRCLwt, ElementDescriptorsAndNodeOrders)
     vis_ConnectSetElemAssoc(model.c, 2, 1, 3);
     model.Attach();
     const std::vector<UnvDataset> elems =
-        UnvDatasetsOf(UnvDatasets(Written(model.m, dir.File("e.unv"))), 2412);
+        UnvDatasetsOf(UnvDatasets(LwtWritten(model.m, dir.File("e.unv"))), 2412);
     ASSERT_EQ(elems.size(), 1u);
     std::vector<std::string> expected;
     if (t.fe) {
@@ -313,7 +313,7 @@ TEST(vis_SDRCLwt, SurfaceElementOfSpecialTypeIsWrittenAsItsFirstSide)
   vis_ConnectSetElemAssoc(model.c, 12, 1, 37);
   model.Attach();
   const std::vector<UnvDataset> elems =
-      UnvDatasetsOf(UnvDatasets(Written(model.m, dir.File("s.unv"))), 2412);
+      UnvDatasetsOf(UnvDatasets(LwtWritten(model.m, dir.File("s.unv"))), 2412);
   ASSERT_EQ(elems.size(), 1u);
   ASSERT_EQ(elems[0].lines.size(), 2u);
   EXPECT_EQ(elems[0].lines[0], Fmt("%10d%10d%10d%10d%10d%10d", 1, 94, 0, 0, 1, 4));
@@ -344,7 +344,7 @@ TEST(vis_SDRCLwt, CoordinateSystemsInSlotOrder)
   vsy_HashTableInsert(table, 9, b);
   vis_ModelSetHashTable(model.m, 2100, table);
   const std::vector<UnvDataset> cs =
-      UnvDatasetsOf(UnvDatasets(Written(model.m, dir.File("c.unv"))), 18);
+      UnvDatasetsOf(UnvDatasets(LwtWritten(model.m, dir.File("c.unv"))), 18);
   ASSERT_EQ(cs.size(), 1u);
   std::vector<std::string> expected;
   vsy_HashTableInitIter(table);
@@ -373,7 +373,7 @@ TEST(vis_SDRCLwt, CoordinateSystemsInSlotOrder)
   // An empty table writes no dataset 18.
   vsy_HashTable* empty = vsy_HashTableBegin();
   vis_ModelSetHashTable(model.m, 2100, empty);
-  EXPECT_TRUE(UnvDatasetsOf(UnvDatasets(Written(model.m, dir.File("d.unv"))), 18).empty());
+  EXPECT_TRUE(UnvDatasetsOf(UnvDatasets(LwtWritten(model.m, dir.File("d.unv"))), 18).empty());
   vsy_HashTableEnd(empty);
   vsy_HashTableEnd(table);
   vis_CoordSysEnd(a);
@@ -418,7 +418,7 @@ TEST(vis_SDRCLwt, ContractFailuresAndTheIdFallback)
       vis_ConnectSetElemAssoc(model.c, 10, 1, 40);
     }
     model.Attach();
-    const std::vector<UnvDataset> ds = UnvDatasets(Written(model.m, dir.File("ids.unv")));
+    const std::vector<UnvDataset> ds = UnvDatasets(LwtWritten(model.m, dir.File("ids.unv")));
     const std::vector<UnvDataset> nodes = UnvDatasetsOf(ds, 2411);
     const std::vector<UnvDataset> elems = UnvDatasetsOf(ds, 2412);
     ASSERT_EQ(nodes.size(), 1u);
@@ -437,7 +437,7 @@ TEST(vis_SDRCLwt, MeshWithoutElementsOrConnectivity)
   UnvModel model(2, 0);
   vis_ConnectSetNodeAssoc(model.c, 0, 2, 0);  // node 2 does not exist
   model.Attach();
-  const std::vector<UnvDataset> ds = UnvDatasets(Written(model.m, dir.File("a.unv")));
+  const std::vector<UnvDataset> ds = UnvDatasets(LwtWritten(model.m, dir.File("a.unv")));
   ASSERT_EQ(ds.size(), 3u);
   EXPECT_EQ(ds[1].lines.size(), 2u);
   EXPECT_EQ(ds[2].number, 2412);
@@ -472,7 +472,7 @@ TEST(vis_SDRCLwt, ModelReadsBackThroughTheUniversalLibrary)
   }
   model.Attach();
   const std::string path = dir.File("m.unv");
-  Written(model.m, path);
+  LwtWritten(model.m, path);
   kittest::UnvOpen u(path);
   ASSERT_EQ(vdm_DataFunError(u.df), 0);
   ASSERT_EQ(u.Count(1), 13);
