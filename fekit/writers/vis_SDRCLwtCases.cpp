@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -175,10 +176,33 @@ void Groups(vis_SDRCLwt* p, FILE* f, vsy_HashTable* nodesets, vsy_HashTable* ele
 {
   const int numnodesets = Count(nodesets), numelemsets = Count(elemsets);
   if (std::max(numnodesets, numelemsets) == 0) return;
-  vsy_IntHash* keys = vsy_IntHashBegin();
-  if (!keys) return;
+  // The set numbers of both tables, once each, in the slot order of an integer hash. Its
+  // iteration ends at key 0, so a set numbered 0 is kept apart and comes last: no set
+  // after it in slot order is lost, and it is written too.
+  vsy_IntHash* hash = vsy_IntHashBegin();
+  if (!hash) return;
+  bool zero = false;
+  std::set<int> used;
   for (vsy_HashTable* t : {nodesets, elemsets})
-    if (t) EachEntry(t, [&](int key, void*) { vsy_IntHashInsert(keys, key, 1); });
+    if (t)
+      EachEntry(t, [&](int key, void*) {
+        used.insert(key);
+        if (key == 0)
+          zero = true;
+        else
+          vsy_IntHashInsert(hash, key, 1);
+      });
+  std::vector<int> keys;
+  vsy_IntHashInitIter(hash);
+  for (;;) {
+    int key = 0, value = 0;
+    vsy_IntHashNextIter(hash, &key, &value);
+    if (key == 0) break;
+    keys.push_back(key);
+  }
+  vsy_IntHashEnd(hash);
+  if (zero) keys.push_back(0);
+
   std::fputs(vis_sdrclwt::kDelimiter, f);
   std::fputs("  2452\n", f);
   // One group: its record, its name and its entities two to a line.
@@ -196,11 +220,16 @@ void Groups(vis_SDRCLwt* p, FILE* f, vsy_HashTable* nodesets, vsy_HashTable* ele
     for (int i : nodes) entity(7, NodeId(p, i));
     for (int e : elems) entity(8, ElemId(p, e));
   };
-  vsy_IntHashInitIter(keys);
-  for (;;) {
-    int key = 0, value = 0;
-    vsy_IntHashNextIter(keys, &key, &value);
-    if (key == 0) break;
+  // An element set named apart from the node set of its number is written past the node
+  // sets' count; where that number is another set's, past every number in use, so that
+  // no two groups share a number and a reader keeps both.
+  const auto elemNumber = [&](int key) {
+    int number = key + numnodesets;
+    if (used.count(number)) number = *used.rbegin() + 1;
+    used.insert(number);
+    return number;
+  };
+  for (int key : keys) {
     vis_IdTran* ns = static_cast<vis_IdTran*>(Lookup(nodesets, key));
     vis_IdTran* es = static_cast<vis_IdTran*>(Lookup(elemsets, key));
     if (!ns && !es) continue;
@@ -209,12 +238,11 @@ void Groups(vis_SDRCLwt* p, FILE* f, vsy_HashTable* nodesets, vsy_HashTable* ele
     const std::vector<int> elems = Members(es, p->gridfun, false);
     if (nodename != elemname) {
       if (ns && !nodes.empty()) group(key, nodename, nodes, {});
-      if (es && !elems.empty()) group(key + numnodesets, elemname, {}, elems);
+      if (es && !elems.empty()) group(elemNumber(key), elemname, {}, elems);
     } else if (!nodes.empty() || !elems.empty()) {
       group(key, nodename, nodes, elems);
     }
   }
-  vsy_IntHashEnd(keys);
   std::fputs(vis_sdrclwt::kDelimiter, f);
 }
 

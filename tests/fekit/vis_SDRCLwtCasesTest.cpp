@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,8 @@ TEST(vis_SDRCLwtCases, GroupsFromNodeAndElementSets)
       LwtSet("B", {2}),
       LwtSet(nullptr, {3}),
       LwtSet("EMPTY", {12}),
+      LwtSet("ZERO", {6}),
+      LwtSet("TEN", {1}),
   };
   vsy_HashTableInsert(ns, 5, sets[0]);
   vsy_HashTableInsert(es, 5, sets[1]);
@@ -110,36 +113,42 @@ TEST(vis_SDRCLwtCases, GroupsFromNodeAndElementSets)
   vsy_HashTableInsert(es, 6, sets[3]);
   vsy_HashTableInsert(es, 7, sets[4]);
   vsy_HashTableInsert(ns, 9, sets[5]);
+  vsy_HashTableInsert(ns, 0, sets[6]);
+  vsy_HashTableInsert(es, 10, sets[7]);
   const std::vector<UnvDataset> groups = UnvDatasetsOf(m.Write(dir), 2452);
   ASSERT_EQ(groups.size(), 1u);
-  std::map<int, std::vector<std::string>> byNumber;
+  // name: number, then the group's lines after its first record
+  std::map<std::string, std::pair<int, std::vector<std::string>>> byName;
   const std::vector<std::string>& l = groups[0].lines;
   for (size_t i = 0; i < l.size();) {
-    const int number = std::atoi(l[i].substr(0, 10).c_str());
+    ASSERT_EQ(l[i].size(), 80u);
+    EXPECT_EQ(l[i].substr(10, 60), Fmt("%10d%10d%10d%10d%10d%10d", 0, 0, 0, 0, 0, 0));
     const int count = std::atoi(l[i].substr(70, 10).c_str());
-    std::vector<std::string>& g = byNumber[number];
     const size_t n = 2 + size_t(count + 1) / 2;
     ASSERT_LE(i + n, l.size());
-    g.assign(l.begin() + long(i), l.begin() + long(i + n));
+    byName[l[i + 1]] = {std::atoi(l[i].substr(0, 10).c_str()),
+                        std::vector<std::string>(l.begin() + long(i + 2), l.begin() + long(i + n))};
     i += n;
   }
-  // One group for equal names, nodes first; two for different names, the element group
-  // numbered past the three node sets; the unnamed element set alone; the set whose only
-  // member does not exist is not written.
-  const std::map<int, std::vector<std::string>> expected = {
-      {5,
-       {Fmt("%10d%10d%10d%10d%10d%10d%10d%10d", 5, 0, 0, 0, 0, 0, 0, 4), "LEFT",
-        Entities({{7, 101}, {7, 102}}), Entities({{8, 33}, {8, 31}})}},
-      {6,
-       {Fmt("%10d%10d%10d%10d%10d%10d%10d%10d", 6, 0, 0, 0, 0, 0, 0, 1), "A",
-        Entities({{7, 105}})}},
-      {9,
-       {Fmt("%10d%10d%10d%10d%10d%10d%10d%10d", 9, 0, 0, 0, 0, 0, 0, 1), "B", Entities({{8, 32}})}},
-      {7,
-       {Fmt("%10d%10d%10d%10d%10d%10d%10d%10d", 7, 0, 0, 0, 0, 0, 0, 1), "", Entities({{8, 33}})}},
-  };
-  // Element set 5's indices 3 and 1 are the quadrilateral and the tetrahedron.
-  EXPECT_EQ(byNumber, expected);
+  // One group for equal names, nodes first; two for different names; the unnamed element
+  // set alone; the set whose only member does not exist is not written; set 0 too.
+  ASSERT_EQ(byName.size(), 6u);
+  EXPECT_EQ(byName["LEFT"],
+            (std::pair<int, std::vector<std::string>>{
+                5, {Entities({{7, 101}, {7, 102}}), Entities({{8, 33}, {8, 31}})}}));
+  EXPECT_EQ(byName["A"], (std::pair<int, std::vector<std::string>>{6, {Entities({{7, 105}})}}));
+  EXPECT_EQ(byName[""], (std::pair<int, std::vector<std::string>>{7, {Entities({{8, 33}})}}));
+  EXPECT_EQ(byName["ZERO"], (std::pair<int, std::vector<std::string>>{0, {Entities({{7, 106}})}}));
+  EXPECT_EQ(byName["B"].second, (std::vector<std::string>{Entities({{8, 32}})}));
+  EXPECT_EQ(byName["TEN"].second, (std::vector<std::string>{Entities({{8, 31}})}));
+  // The element groups named apart go past the four node sets: 10 + 4 = 14 for set 10;
+  // set 6 would take 6 + 4 = 10, which is set 10's own number, and goes past every number.
+  const std::set<int> taken = {0, 5, 6, 7, 9, 10};
+  const int b = byName["B"].first, ten = byName["TEN"].first;
+  EXPECT_NE(b, ten);
+  EXPECT_EQ(taken.count(b), 0u) << b;
+  EXPECT_EQ(taken.count(ten), 0u) << ten;
+  EXPECT_TRUE(ten == 14 || b == 14) << b << " " << ten;
   for (vis_IdTran* t : sets) vis_IdTranEnd(t);
 }
 
