@@ -21,8 +21,11 @@
 #include "vis/vis_GridFun.h"
 #include "vis/vis_Model.h"
 #include "vis/vis_RProp.h"
+#include "vis/vis_SProp.h"
 #include "vis/vis_State.h"
+#include "vsy/vsy_List.h"
 #include "writers/vis_SDRCLwt.h"
+#include "writers/vis_SDRCLwtResultTypes.h"
 
 namespace {
 
@@ -113,6 +116,8 @@ TEST(vis_SDRCLwtState, NodalScalarHeaderAndRecords)
   }
   LwtRequest req(1, 0, -1);
   vis_RPropSetIds(req.r, 3, 5, 0);
+  vis_RPropSetAnalysis(req.r, 0);
+  vis_RPropSetSolution(req.r, 0);
   vis_RPropSetValuec(req.r, 12, "Load\ncase one");
   const std::string path = dir.File("s.unv");
   ASSERT_EQ(LwtWriteState(st, req.r, path), 0);
@@ -422,6 +427,115 @@ TEST(vis_SDRCLwtState, AppendedStatesReadBackThroughTheUniversalLibrary)
   EXPECT_EQ(found[1].second[0], 7.0f);
   EXPECT_EQ(found[1].second[1], 14.0f);
   vis_StateEnd(st);
+}
+
+TEST(vis_SDRCLwtState, LayeredAndIntegerElementData)
+{
+  TempDir dir;
+  LwtStateMesh mesh;
+  // Two layered sections per element, bottom and top of layer 3.
+  vis_State* st = vis_StateBegin();
+  vis_StateSetObject(st, 2070, mesh.gf);
+  vis_StateDef(st, 3, 4, 0, 0);
+  for (int e = 1; e <= 2; ++e) vis_StateSetDataSect(st, e, 2);
+  const int codes[2] = {7, 8}, layers[2] = {3, 3};
+  for (int e = 1; e <= 2; ++e) {
+    vis_StateSetDataLayers(st, e, codes, layers);
+    const double v[2] = {-e * 1.0, e * 1.0};
+    vis_StateSetDatadv(st, e, v);
+  }
+  vis_StateSetSection(st, 0);
+  LwtRequest req(4, 0, 35);
+  const std::string path = dir.File("lay.unv");
+  ASSERT_EQ(LwtWriteState(st, req.r, path), 0);
+  std::vector<UnvDataset> res = LwtResults(path);
+  ASSERT_EQ(res.size(), 1u);
+  EXPECT_EQ(res[0].lines[2], Fmt("%10d", 7));
+  std::vector<std::string> records;
+  for (int e = 1; e <= 2; ++e) {
+    records.push_back(Fmt("%10d%10d%10d%10d", 20 + e, 3, 1, 1));
+    records.push_back(LwtReals({-e * 1.0}));
+    records.push_back(Fmt("%10d%10d%10d%10d", 20 + e, 3, 3, 1));
+    records.push_back(LwtReals({e * 1.0}));
+  }
+  EXPECT_EQ(std::vector<std::string>(res[0].lines.begin() + 13, res[0].lines.end()), records);
+  vis_StateEnd(st);
+  // Integer data on elements: data type 1, the values cut toward zero.
+  st = vis_StateBegin();
+  vis_StateSetObject(st, 2070, mesh.gf);
+  vis_StateDef(st, 3, 4, 0, 0);
+  vis_StateSetIntData(st, 1);
+  const double a = 2.9, b = -2.9;
+  vis_StateSetDatadv(st, 1, &a);
+  vis_StateSetDatadv(st, 2, &b);
+  const std::string ints = dir.File("int.unv");
+  ASSERT_EQ(LwtWriteState(st, req.r, ints), 0);
+  res = LwtResults(ints);
+  ASSERT_EQ(res.size(), 1u);
+  EXPECT_EQ(res[0].lines[8].substr(40, 10), Fmt("%10d", 1));
+  EXPECT_EQ(std::vector<std::string>(res[0].lines.begin() + 13, res[0].lines.end()),
+            (std::vector<std::string>{Fmt("%10d%10d", 21, 1), Fmt("%13d", 2),
+                                      Fmt("%10d%10d", 22, 1), Fmt("%13d", -2)}));
+  vis_StateEnd(st);
+}
+
+TEST(vis_SDRCLwtState, WriterObjectCountsItsDatasetsAndKeepsTheModelsStep)
+{
+  TempDir dir;
+  LwtStateMesh mesh;
+  vis_Model* model = vis_ModelBegin();
+  vis_ModelSetObject(model, 2080, mesh.c);
+  vis_SProp* step = vis_SPropBegin();
+  vis_SPropDef(step, 2);
+  vis_SPropSetValuei(step, 0, 2);
+  vsy_List* steps = vsy_ListBegin();
+  vsy_ListInsert(steps, 1, step);  // the first step sits at position 1
+  vis_ModelSetList(model, 2280, steps);
+  vis_State* st = vis_StateBegin();
+  vis_StateSetObject(st, 2070, mesh.gf);
+  vis_StateDef(st, 9, 1, 0, 0);
+  const double one = 1;
+  vis_StateSetDatadv(st, 1, &one);
+  LwtRequest req(1, 0, 1);
+  vis_RPropSetIds(req.r, 1, 4, 0);
+  vis_RPropSetAnalysis(req.r, 0);  // 0: the writer's own
+  vis_RPropSetSolution(req.r, 0);
+  const int component[1] = {0};
+  vis_RPropSetQual(req.r, 1, component, nullptr);
+  const std::string path = dir.File("two.unv");
+  vis_SDRCLwt* w = vis_SDRCLwtBegin();
+  vis_SDRCLwtWriteModel(w, model, path.c_str());
+  vis_SDRCLwtWriteState(w, st, req.r, path.c_str());
+  vis_SDRCLwtWriteState(w, st, req.r, path.c_str());
+  EXPECT_EQ(vis_SDRCLwtError(w), 0);
+  vis_SDRCLwtEnd(w);
+  const std::vector<UnvDataset> res = LwtResults(path);
+  ASSERT_EQ(res.size(), 2u);
+  int code = -1, count = 0;
+  vis_SDRCLwtResultTypeFind(1, 1, component, "", &code, &count);
+  char qual[256] = {0};
+  int kind = 0;
+  vdm_DatasetQualName(0, qual, &kind);
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    const std::vector<std::string>& l = res[size_t(k)].lines;
+    EXPECT_EQ(l[0], Fmt("%10d", k + 1));
+    // The model's modal step: model type 2, analysis type 2, the mode from id 2.
+    EXPECT_EQ(l[8], Fmt("%10d%10d%10d%10d%10d%10d", 2, 2, 1, code, 2, 1));
+    EXPECT_EQ(l[9], Fmt("%10d%10d%10d%10d%10d%10d%10d%10d", 1, 0, 1, 0, 0, 4, 0, 0));
+    // One component qualifier the table row does not name.
+    int rowqual = 0, rowq[2] = {-1, -1};
+    char rowname[256] = {0};
+    vis_SDRCLwtResultQualGet(code, &rowqual, rowq, rowname);
+    if (rowqual == 0 || rowq[0] != 0)
+      EXPECT_EQ(l[7], std::string("NX_UNV_DATASET_QUALIFIER ") + qual);
+    else
+      EXPECT_EQ(l[7], "NONE");
+  }
+  vis_StateEnd(st);
+  vsy_ListEnd(steps);
+  vis_SPropEnd(step);
+  vis_ModelEnd(model);
 }
 
 }  // namespace

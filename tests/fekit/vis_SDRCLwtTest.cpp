@@ -17,6 +17,9 @@
 #include "vis/vis_Connect.h"
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_GProp.h"
+#include "vis/vis_GridFun.h"
+#include "vis/vis_RProp.h"
+#include "vis/vis_State.h"
 #include "vis/vis_Model.h"
 #include "vis/vis_Shape.h"
 #include "vis/vis_Units.h"
@@ -499,6 +502,80 @@ TEST(vis_SDRCLwt, ModelReadsBackThroughTheUniversalLibrary)
     EXPECT_EQ(shape, shapes[e - 1]);
     EXPECT_EQ(u.ElemAssoc(2, e), e);
   }
+}
+
+// The kit's model, connectivity and library writes reach the writer with file type 14.
+TEST(vis_SDRCLwt, KitWritesSelectTheUniversalWriter)
+{
+  TempDir dir;
+  ErrorRecorder errors;
+  UnvModel model(3, 1);
+  const int tri[3] = {1, 2, 3};
+  vis_ConnectSetTopology(model.c, 1, 2, 0, 0, 0);
+  vis_ConnectSetElemNode(model.c, 1, tri);
+  model.Attach();
+  vis_Units* units = vis_UnitsBegin();
+  vis_ModelSetObject(model.m, 2640, units);
+  const std::string missing = dir.File("none/m.unv");
+  // The model: the writer's report, then the model's own with the writer's code.
+  vis_ModelWrite(model.m, 14, missing.c_str());
+  ASSERT_EQ(errors.Count(), 2u);
+  EXPECT_EQ(errors.All()[0], (Report{"vis_SDRCLwtWriteModel", 6, "path= " + missing}));
+  EXPECT_EQ(errors.All()[1], (Report{"vis_ModelWrite", 6, "path= " + missing}));
+  EXPECT_EQ(vis_ModelError(model.m), 6);
+  const std::string full = dir.File("m.unv");
+  vis_ModelWrite(model.m, 14, full.c_str());
+  EXPECT_EQ(vis_ModelError(model.m), 0);
+  std::vector<int> numbers;
+  for (const UnvDataset& d : UnvDatasets(TempDir::Read(full))) numbers.push_back(d.number);
+  EXPECT_EQ(numbers, (std::vector<int>{151, 164, 2411, 2412}));
+  // The connectivity alone: header, nodes and elements; a failure keeps the writer's code
+  // in the connectivity, with the writer's report only.
+  const std::string mesh = dir.File("c.unv");
+  vis_ConnectWrite(model.c, 14, mesh.c_str());
+  EXPECT_EQ(vis_ConnectError(model.c), 0);
+  numbers.clear();
+  for (const UnvDataset& d : UnvDatasets(TempDir::Read(mesh))) numbers.push_back(d.number);
+  EXPECT_EQ(numbers, (std::vector<int>{151, 2411, 2412}));
+  errors.Clear();
+  vis_ConnectWrite(model.c, 14, missing.c_str());
+  EXPECT_EQ(errors.Count(), 1u);
+  EXPECT_EQ(errors.Last(), (Report{"vis_SDRCLwtWriteModel", 6, "path= " + missing}));
+  EXPECT_EQ(vis_ConnectError(model.c), 6);
+  // The universal-file library opened for writing writes the model and a state into its
+  // file, which it then reads like any other.
+  const std::string lib = dir.File("lib.unv");
+  {
+    kittest::UnvOpen u;
+    vdm_DataFunSetStatus(u.df, 2);
+    u.Open(lib);
+    ASSERT_EQ(vdm_DataFunError(u.df), 0);
+    vdm_DataFunWriteModel(u.df, model.m);
+    EXPECT_EQ(vdm_DataFunError(u.df), 0);
+    vis_GridFun* gf = nullptr;
+    vis_ModelGetObject(model.m, 2070, reinterpret_cast<void**>(&gf));
+    vis_State* st = vis_StateBegin();
+    vis_StateSetObject(st, 2070, gf);
+    vis_StateDef(st, 3, 1, 0, 0);
+    for (int i = 1; i <= 3; ++i) {
+      const double v = 1.5 * i;
+      vis_StateSetDatadv(st, i, &v);
+    }
+    vis_RProp* r = vis_RPropBegin();
+    vis_RPropDef(r, 1, 0);
+    vis_RPropSetType(r, 15);
+    vis_RPropSetIds(r, 1, 1, 0);
+    vdm_DataFunWriteState(u.df, r, st);
+    EXPECT_EQ(vdm_DataFunError(u.df), 0);
+    vis_RPropEnd(r);
+    vis_StateEnd(st);
+  }
+  kittest::UnvOpen back(lib);
+  ASSERT_EQ(vdm_DataFunError(back.df), 0);
+  EXPECT_EQ(back.Count(1), 3);
+  EXPECT_EQ(back.Count(4), 1);
+  EXPECT_GE(back.Find("TEMP.N:1:1"), 0);
+  vis_UnitsEnd(units);
 }
 
 }  // namespace
