@@ -101,12 +101,8 @@ extern "C" {
 
 void vis_SDRCLwtWriteState(vis_SDRCLwt* p, vis_State* state, vis_RProp* rprop, const char* path)
 {
-  FILE* f = std::fopen(path, "a+");
-  if (!f) {
-    char message[1100];
-    std::snprintf(message, sizeof message, "path= %s", path);
-    return vsy_record::report(&p->status, kEntry, SYS_ERROR_FILE, message);
-  }
+  FILE* f = vis_fwt::OpenOutput(path, "a+", kEntry, &p->status);
+  if (!f) return;
   // Without a result request the state is written as one that names nothing.
   vis_RProp* own = rprop ? nullptr : vis_RPropBegin();
   if (!rprop) rprop = own;
@@ -322,7 +318,7 @@ void vis_SDRCLwtWriteState(vis_SDRCLwt* p, vis_State* state, vis_RProp* rprop, c
       const int positions = section != 0 ? 1 : nsec;
       if (n <= 0 || n > 64) continue;
       // Data node (1-based) of each kit node position, 0 for a missing midside node.
-      int slots[64];
+      int slots[64] = {0};
       for (int k = 0; k < n; ++k) slots[k] = k + 1;
       if (maxi == 3 && (maxj & 0xffff) == 0 && (maxj >> 16) != 0) {
         int mi = maxi, mj = maxj;
@@ -334,7 +330,7 @@ void vis_SDRCLwtWriteState(vis_SDRCLwt* p, vis_State* state, vis_RProp* rprop, c
       Print(f, "%10d%10d%10d%10d\n", number, 1, n, vpc * ncomp * positions);
       for (int k = 0; k < n; ++k) {
         const int slot = slots[order ? order[k] : k];
-        const int node = (slot > 0 ? slot : 1) - 1;
+        const int node = (slot > 0 && slot <= npts ? slot : 1) - 1;
         for (int q = 0; q < positions; ++q)
           block((size_t(q) * size_t(npts) + size_t(node)) * perblock);
         record.Put();
