@@ -310,6 +310,31 @@ TEST(vis_SDRCLwtState, SolutionCodesFillTheSetsAndValues)
   vis_StateEnd(st);
 }
 
+TEST(vis_SDRCLwtState, ResultTypeWithoutARowIsWrittenAsMinusOne)
+{
+  TempDir dir;
+  LwtStateMesh mesh;
+  int type = -1;
+  for (int t = 0; t <= 185 && type < 0; ++t) {
+    int code = 0, count = 0;
+    vis_SDRCLwtResultTypeFind(t, 0, nullptr, "", &code, &count);
+    if (code == -1) type = t;
+  }
+  ASSERT_GE(type, 0) << "every kit type has a row";
+  vis_State* st = vis_StateBegin();
+  vis_StateSetObject(st, 2070, mesh.gf);
+  vis_StateDef(st, 9, 1, 0, 0);
+  LwtRequest req(1, 0, type);
+  const std::string path = dir.File("none.unv");
+  ASSERT_EQ(LwtWriteState(st, req.r, path), 0);
+  const std::vector<UnvDataset> res = LwtResults(path);
+  ASSERT_EQ(res.size(), 1u);
+  EXPECT_EQ(res[0].lines[8].substr(30, 10), Fmt("%10d", -1));
+  // Nothing stored: the header only.
+  EXPECT_EQ(res[0].lines.size(), 13u);
+  vis_StateEnd(st);
+}
+
 TEST(vis_SDRCLwtState, RefusedStatesLeaveTheFileAsItWas)
 {
   TempDir dir;
