@@ -296,9 +296,12 @@ void Loads(vis_SDRCLwt* p, FILE* f, vsy_HashTable* lcases)
       vis_SDRCLwtPutReal25(f, v[0], 1);
       Print(f, "%10d\n", 0);
     });
-    // 7 and 8: face and edge convection (film coefficient, ambient temperature).
+    // 7 and 8: face and edge convection (film coefficient, ambient temperature). A face
+    // record holds each value on a line of its own, as the edge record does: a reader
+    // takes one value from each line, and with both on one line it would take the next
+    // record's line for the second and lose its place in the set.
     DistDataset(p, f, lc, key, 3, 6, 9, [&](const double* v) {
-      vis_SDRCLwtPutReal25(f, v[0], 0);
+      vis_SDRCLwtPutReal25(f, v[0], 1);
       vis_SDRCLwtPutReal25(f, v[1], 1);
       Print(f, "%10d\n", 0);
     });

@@ -11,6 +11,8 @@
 #include "KitTestSupport.h"
 #include "SdrcLwtSupport.h"
 #include "TempDir.h"
+#include "UnvTestSupport.h"
+#include "vdm/vdm_LMan.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_GridFun.h"
 #include "vis/vis_IdTran.h"
@@ -211,7 +213,7 @@ TEST(vis_SDRCLwtCases, LoadSetsByLoadType)
                                       Fmt("%10d%10d", 104, 1) + r25(7) + Fmt("%10d", 0)}));
   EXPECT_EQ(loads[4].lines, (std::vector<std::string>{Fmt("%10d%10d", 4, 9), "LOAD SET 4",
                                                       Fmt("%10d%10d%10d%10d", 33, 33, 1, 1),
-                                                      r25(10) + r25(20), Fmt("%10d", 0)}));
+                                                      r25(10), r25(20), Fmt("%10d", 0)}));
   ASSERT_EQ(temps.size(), 1u);
   EXPECT_EQ(temps[0].lines,
             (std::vector<std::string>{Fmt("%10d%10d", 4, 3), "TEMPERATURE SET 4",
@@ -283,6 +285,101 @@ TEST(vis_SDRCLwtCases, RestraintKindsAndConstraintEquations)
   vis_MCaseEnd(other);
   vis_RCaseEnd(thermal);
   vis_RCaseEnd(mixed);
+}
+
+// Forces, pressures, heat sources and restraints of both kinds, read back through the
+// kit's universal-file library into a model.
+TEST(vis_SDRCLwtCases, LoadsAndRestraintsReadBackThroughTheUniversalLibrary)
+{
+  TempDir dir;
+  LwtCaseModel m;
+  // A solid model the reader takes as it is: nodes of the tetrahedron and hexahedron placed
+  // so that neither is inverted.
+  const double xyz[12][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1},
+                             {1, 1, 1}, {0, 1, 1}, {2, 0, 1}, {2, 1, 1}, {3, 1, 1}, {9, 9, 9}};
+  for (int i = 1; i <= 12; ++i) vis_ConnectSetCoordsdv(m.model.c, i, xyz[i - 1]);
+  const int tet[4] = {1, 2, 4, 5};
+  vis_ConnectSetElemNode(m.model.c, 1, tet);
+  vis_LCase* lc = vis_LCaseBegin();
+  vis_LCaseSetObject(lc, 2070, m.gf);
+  const double force[3] = {1, -2, 0}, moment[3] = {0, 0, 3}, heat = 7;
+  vis_LCaseSetConcdv(lc, 2, 1, force);
+  vis_LCaseSetConcdv(lc, 3, 2, moment);
+  vis_LCaseSetConcdv(lc, 4, 3, &heat);
+  const double p4[4] = {2, 2, 2, 2};
+  vis_LCaseSetDistdv(lc, 3, 2, 4, 2, p4);
+  const double conv[8] = {10, 20, 10, 20, 10, 20, 10, 20};
+  vis_LCaseSetDistdv(lc, 3, 3, 1, 6, conv);
+  vsy_HashTableInsert(m.Table(2320), 4, lc);
+  vis_RCase* thermal = vis_RCaseBegin();
+  const double t = 20, d = 0.125;
+  vis_RCaseSetSPCdv(thermal, 1, 7, 2, &t, 0);
+  vis_RCase* fixed = vis_RCaseBegin();
+  vis_RCaseSetSPCdv(fixed, 2, 1, 2, &d, 0);
+  vis_RCaseSetSPCdv(fixed, 2, 3, 2, &d, 0);
+  vsy_HashTable* rt = m.Table(2330);
+  vsy_HashTableInsert(rt, 1, thermal);
+  vsy_HashTableInsert(rt, 2, fixed);
+  const std::string path = dir.File("cases.unv");
+  vis_ModelWrite(m.model.m, 14, path.c_str());
+  ASSERT_EQ(vis_ModelError(m.model.m), 0);
+
+  kittest::UnvOpen u(path);
+  ASSERT_EQ(vdm_DataFunError(u.df), 0);
+  vdm_LMan* lman = vdm_LManBegin();
+  vis_Model* back = vis_ModelBegin();
+  vdm_LManSetObject(lman, 6003, u.df);
+  vdm_LManLoadModel(lman, back);
+  ASSERT_EQ(vdm_LManError(lman), 0);
+  vsy_HashTable* loads = nullptr;
+  vis_ModelGetHashTable(back, 2320, &loads);
+  ASSERT_NE(loads, nullptr);
+  void* data = nullptr;
+  vsy_HashTableLookup(loads, 4, &data);
+  ASSERT_NE(data, nullptr);
+  vis_LCase* got = static_cast<vis_LCase*>(data);
+  double v[16] = {0};
+  vis_LCaseConcdv(got, 2, 1, v);
+  EXPECT_EQ(std::vector<double>(v, v + 3), std::vector<double>(force, force + 3));
+  vis_LCaseConcdv(got, 3, 2, v);
+  EXPECT_EQ(std::vector<double>(v, v + 3), std::vector<double>(moment, moment + 3));
+  vis_LCaseConcdv(got, 4, 3, v);
+  EXPECT_EQ(v[0], 7);
+  int mask = 0;
+  vis_LCaseDistFlag(got, 3, 2, 2, &mask);
+  EXPECT_EQ(mask, 1 << 3);
+  vis_LCaseDistdv(got, 3, 2, 4, 2, 0, v);
+  EXPECT_EQ(std::vector<double>(v, v + 4), std::vector<double>(p4, p4 + 4));
+  vis_LCaseDistFlag(got, 3, 3, 6, &mask);
+  EXPECT_EQ(mask, 1);
+  // Both values come back (the reader takes the second line first), and the restraint
+  // sets after the load set are all there.
+  vis_LCaseDistdv(got, 3, 3, 1, 6, 0, v);
+  EXPECT_EQ(std::vector<double>(v, v + 8), (std::vector<double>{20, 10, 20, 10, 20, 10, 20, 10}));
+  vsy_HashTable* restraints = nullptr;
+  vis_ModelGetHashTable(back, 2330, &restraints);
+  ASSERT_NE(restraints, nullptr);
+  data = nullptr;
+  vsy_HashTableLookup(restraints, 1, &data);
+  ASSERT_NE(data, nullptr);
+  int kind = 0, master = 0, ntags = 0, tags[32] = {0};
+  vis_RCaseSPCTag(static_cast<vis_RCase*>(data), 1, &ntags, tags);
+  EXPECT_EQ(std::vector<int>(tags, tags + ntags), std::vector<int>{7});
+  vis_RCaseSPCdv(static_cast<vis_RCase*>(data), 1, 7, &kind, v, &master);
+  EXPECT_EQ(v[0], 20);
+  data = nullptr;
+  vsy_HashTableLookup(restraints, 2, &data);
+  ASSERT_NE(data, nullptr);
+  vis_RCaseSPCTag(static_cast<vis_RCase*>(data), 2, &ntags, tags);
+  EXPECT_EQ(std::vector<int>(tags, tags + ntags), (std::vector<int>{1, 3}));
+  vis_RCaseSPCdv(static_cast<vis_RCase*>(data), 2, 3, &kind, v, &master);
+  EXPECT_EQ(v[0], 0.125);
+  vdm_LManEnd(lman);
+  vis_ModelDelete(back);
+  vis_ModelEnd(back);
+  vis_RCaseEnd(thermal);
+  vis_RCaseEnd(fixed);
+  vis_LCaseEnd(lc);
 }
 
 }  // namespace
