@@ -12,6 +12,7 @@
 #include "writers/vis_D3DFwt.h"
 #include "writers/vis_FwtContract.h"
 #include "writers/vis_PatLwt.h"
+#include "writers/vis_SDRCLwt.h"
 #include "writers/vis_STLFwt.h"
 
 #include <charconv>
@@ -513,6 +514,9 @@ void vis_ConnectWrite(vis_Connect* p, int type, const char* path)
     case 13:
       return WriteThroughModel(p, path, vis_ABAFwtBegin, vis_ABAFwtWriteModel, vis_ABAFwtError,
                                vis_ABAFwtEnd);
+    case 14:
+      return WriteThroughModel(p, path, vis_SDRCLwtBegin, vis_SDRCLwtWriteModel, vis_SDRCLwtError,
+                               vis_SDRCLwtEnd);
     case 20:
       return WriteThroughModel(p, path, vis_PatLwtBegin, vis_PatLwtWriteModel, vis_PatLwtError,
                                vis_PatLwtEnd);

@@ -36,6 +36,7 @@
 #include "writers/vis_FLUENTLwt.h"
 #include "writers/vis_FwtContract.h"
 #include "writers/vis_PatLwt.h"
+#include "writers/vis_SDRCLwt.h"
 
 #include <cstdio>
 #include <cstring>
@@ -526,6 +527,8 @@ void vis_ModelWrite(vis_Model* p, int type, const char* path)
       return RunWriter(p, vis_ABAFwtBegin, vis_ABAFwtWriteModel, vis_ABAFwtError, vis_ABAFwtEnd,
                        path);
     case 14:
+      return RunWriter(p, vis_SDRCLwtBegin, vis_SDRCLwtWriteModel, vis_SDRCLwtError,
+                       vis_SDRCLwtEnd, path);
     case 18:
     case 22:
       // The writers connect here as they are built.

@@ -13,17 +13,23 @@
 
 namespace vis_fwt {
 
+FILE* OpenOutput(const char* path, const char* mode, const char* entry, Status* status)
+{
+  FILE* file = std::fopen(path, mode);
+  if (!file) {
+    char message[1100];
+    vsy_CFormatString(message, sizeof message, "path= %s", path);
+    vsy_record::report(status, entry, SYS_ERROR_FILE, message);
+  }
+  return file;
+}
+
 bool Open(vis_Model* model, const char* path, const char* mode, const char* entry, Status* status,
           Opening* o)
 {
   *o = Opening();
-  o->file = std::fopen(path, mode);
-  if (!o->file) {
-    char message[1100];
-    vsy_CFormatString(message, sizeof message, "path= %s", path);
-    vsy_record::report(status, entry, SYS_ERROR_FILE, message);
-    return false;
-  }
+  o->file = OpenOutput(path, mode, entry, status);
+  if (!o->file) return false;
   void* gridfun = nullptr;
   void* connect = nullptr;
   vis_ModelGetObject(model, 2070, &gridfun);

@@ -44,6 +44,11 @@ struct Writer {
   int nodeflag, elemflag;
 };
 
+/* Opens the output file at path with mode; NULL after reporting code 6 with
+   "path= %s" under entry. The first step of every write, also of the
+   writes of result states. */
+FILE* OpenOutput(const char* path, const char* mode, const char* entry, Status* status);
+
 /* Opens path with mode, fetches the grid function (required) and the
    connectivity, and counts nodes and elements. False after a failure, which
    is reported under entry: code 6 with "path= %s" when the file cannot be
