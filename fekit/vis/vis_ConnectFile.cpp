@@ -8,6 +8,7 @@
 #include "vis/vis_Shape.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
+#include "writers/vis_ANSFwt.h"
 #include "writers/vis_STLFwt.h"
 
 #include <charconv>
@@ -499,6 +500,25 @@ void vis_ConnectWrite(vis_Connect* p, int type, const char* path)
           vis_OBJFwtError(writer);
           vis_OBJFwtEnd(writer);
         }
+      }
+      vis_ModelEnd(model);
+      return;
+    }
+    case 22: {
+      // A temporary model holds the connectivity, as for the facet writers; a failed
+      // write leaves its code here too, so that the caller sees it (the writer has
+      // reported it already).
+      vis_Model* model = vis_ModelBegin();
+      if (!model) return vis_connect::Fail(p, fn, SYS_ERROR_MEMORY, "Creation Failure");
+      vis_ModelSetObject(model, 2080, p);
+      vis_ANSFwt* writer = vis_ANSFwtBegin();
+      if (writer) {
+        vis_ANSFwtWriteModel(writer, model, path);
+        const int code = vis_ANSFwtError(writer);
+        if (code != 0) p->ierr = code;
+        vis_ANSFwtEnd(writer);
+      } else {
+        p->ierr = SYS_ERROR_MEMORY;
       }
       vis_ModelEnd(model);
       return;

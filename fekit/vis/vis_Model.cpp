@@ -31,6 +31,7 @@
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_PrintFile.h"
 #include "vsy/vsy_RecordError_p.h"
+#include "writers/vis_ANSFwt.h"
 
 #include <cstdio>
 #include <cstring>
@@ -484,14 +485,28 @@ void vis_ModelElemThickness(vis_Model* p, int element, double* thickness)
 
 void vis_ModelWrite(vis_Model* p, int type, const char* path)
 {
-  (void)path;
   switch (type) {
+    case 22: {
+      vis_ANSFwt* writer = vis_ANSFwtBegin();
+      if (!writer) {
+        p->ierr = SYS_ERROR_MEMORY;
+        return;
+      }
+      vis_ANSFwtWriteModel(writer, p, path);
+      const int code = vis_ANSFwtError(writer);
+      vis_ANSFwtEnd(writer);
+      if (code != 0) {
+        char msg[1100];
+        vsy_CFormatString(msg, sizeof msg, "path= %s", path);
+        report(p, "vis_ModelWrite", code, msg);
+      }
+      return;
+    }
     case 13:
     case 14:
     case 18:
     case 20:
     case 21:
-    case 22:
     case 25:
       // The writers connect here as they are built.
       return reportInt(p, "vis_ModelWrite", SYS_ERROR_OPERATION, "Writer not available, type= %d",
