@@ -515,4 +515,212 @@ TEST(vis_ANSFwt, SolutionSteps)
   EXPECT_TRUE(Has(two, "CMSOPT,FIX, 1, 0.000000, 300.000000"));
 }
 
+// Points 1 ... n along x.
+std::vector<std::vector<double>> Row(int n)
+{
+  std::vector<std::vector<double>> xyz;
+  for (int k = 1; k <= n; ++k) xyz.push_back({double(k), 0, 0});
+  return xyz;
+}
+
+vis_CoordSys* System(AnsModel& m, int id, int type, const double origin[3], const double axes[9])
+{
+  vis_CoordSys* cs = m.Keep(vis_CoordSysBegin(), vis_CoordSysEnd);
+  vis_CoordSysDef(cs, type);
+  vis_CoordSysSetOriginTriaddv(cs, origin, axes);
+  vsy_HashTableInsert(m.Table(2100), id, cs);
+  return cs;
+}
+
+TEST(vis_ANSFwt, SystemsAndNodes)
+{
+  TempDir dir;
+  AnsModel m;
+  Cube(m, {11, 12, 13, 14, 15, 16, 17, 50});
+  m.Build();
+  // System 3 is turned by 90 degrees about z, system 12 is a cylindrical one at the
+  // origin, system 20 of type 3 has no ANSYS form.
+  const double origin[3] = {1, 2, 3}, zero[3] = {0, 0, 0};
+  const double turned[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  const double global[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  System(m, 3, 1, origin, turned);
+  System(m, 12, 2, zero, global);
+  System(m, 20, 3, zero, global);
+  vis_ConnectSetNodeAssoc(m.c, 4, 2, 3);   // a rotated node
+  vis_ConnectSetNodeAssoc(m.c, 4, 3, 99);  // a system the model does not hold
+  vis_ConnectSetNodeAssoc(m.c, 0, 8, 2);   // a scalar point: not written
+  const std::string path = dir.File("nodes.inp");
+  ASSERT_EQ(m.Write(path), 0);
+  const std::vector<std::string> lines = Lines(TempDir::Read(path));
+  const std::vector<std::string> systems = Section(lines, "C***       Coordinate systems");
+  ASSERT_EQ(systems.size(), 2u);
+  EXPECT_TRUE(Has(systems, "LOCAL,1003,0,1.,2.,3.,90.,0.,0."));
+  EXPECT_TRUE(Has(systems, "LOCAL,12,1,0.,0.,0.,0.,0.,0."));
+  const std::vector<std::string> nodes = Section(lines, "C***       Nodes");
+  ASSERT_EQ(nodes.size(), 8u);
+  EXPECT_EQ(nodes[0], "CSYS,0");
+  EXPECT_EQ(nodes[1], "N,11,0.000000000E+000,0.000000000E+000,0.000000000E+000");
+  EXPECT_EQ(nodes[2], "N,12,1.000000000E+000,0.000000000E+000,0.000000000E+000,90.,0.,0.");
+  EXPECT_EQ(nodes[3], "N,13,1.000000000E+000,1.000000000E+000,0.000000000E+000");
+  EXPECT_EQ(nodes[7], "N,17,1.000000000E+000,1.000000000E+000,1.000000000E+000");
+}
+
+TEST(vis_ANSFwt, ElementLines)
+{
+  TempDir dir;
+  AnsModel m;
+  m.Nodes(Row(40));
+  std::vector<int> twenty(20);
+  for (int k = 0; k < 20; ++k) twenty[size_t(k)] = 21 + k;
+  const int tet = m.Add({4, 0, {1, 2, 3, 4}});
+  const int brick = m.Add({7, 3, twenty});
+  const int spring = m.Add({1, 0, {5, 6}, 9, 0, 4});
+  const int same = m.Add({1, 0, {7, 8}, 9, 0, 6});
+  const int negative = m.Add({4, 0, {1, 2, 3, 5}});
+  m.Build();
+  vis_ConnectSetElemAssoc(m.c, 4, tet, 3);
+  vis_ConnectSetElemAssoc(m.c, 4, brick, 12);
+  vis_ConnectSetElemAssoc(m.c, 4, negative, -9);
+  // A spring between two different degrees of freedom has no ANSYS element; one on the
+  // same degree of freedom at both ends is a COMBIN14 with that KEYOPT(2).
+  vis_EProp* two = m.Prop(4, 9);
+  vis_EPropSetValuei(two, 49, 1);
+  vis_EPropSetValuei(two, 50, 2);
+  vis_EPropSetValued(two, 47, 10.0);
+  vis_EProp* one = m.Prop(6, 9);
+  vis_EPropSetValuei(one, 49, 3);
+  vis_EPropSetValuei(one, 50, 3);
+  vis_EPropSetValued(one, 47, 20.0);
+  const std::string path = dir.File("elems.inp");
+  ASSERT_EQ(m.Write(path), 0);
+  const std::vector<std::string> lines = Lines(TempDir::Read(path));
+  EXPECT_EQ(Section(lines, "C***       Element Types"),
+            (std::vector<std::string>{"ET,1,SOLID185", "ET,2,SOLID186", "ET,3,COMBIN14,0,3"}));
+  // Set numbers start above the highest property id; the left-out spring still gets one.
+  EXPECT_EQ(Section(lines, "C***       Real Constants"),
+            (std::vector<std::string>{"R,7,10.", "R,8,20."}));
+  const std::vector<std::string> expected = {
+      "ESYS,1003", "TYPE,1", "EN,1,1,2,3,3,4,4,4,4", "ESYS,12", "TYPE,2",
+      "EN,2,21,22,23,24,25,26,27,28", "EMORE,29,30,31,32,33,34,35,36", "EMORE,37,38,39,40",
+      // The spring with two degrees of freedom only resets the element system.
+      "ESYS,0", "TYPE,3", "REAL,8", "SECNUM,0", "EN,4,7,8", "ESYS,0", "TYPE,1",
+      "EN,5,1,2,3,3,5,5,5,5"};
+  EXPECT_EQ(Section(lines, "C***       Elements"), expected);
+  (void)spring;
+  (void)same;
+}
+
+vis_ElemDat* ElementData(AnsModel& m, int code, int child, int datatype)
+{
+  vis_ElemDat* dat = m.Keep(vis_ElemDatBegin(), vis_ElemDatEnd);
+  vis_ElemDatPre(dat, 4);
+  vis_ElemDatSetObject(dat, 2070, m.GridFun());
+  int n = 0;
+  vis_ConnectNumber(m.c, 4, &n);
+  vis_ElemDatDef(dat, n, 4, child, datatype);
+  vsy_HashTableInsert(m.Table(2540), code, dat);
+  return dat;
+}
+
+TEST(vis_ANSFwt, RealSetsAndSectionNumbers)
+{
+  TempDir dir;
+  AnsModel m;
+  m.Nodes(Row(12));
+  m.Add({3, 0, {1, 2, 3, 4}, -1, 0, 5});  // uniform shell: section 5
+  m.Add({3, 0, {1, 2, 3, 4}, -1, 0, 5});  // same shell, thicker at the nodes: a set
+  m.Add({2, 0, {1, 2, 3}, -1, 0, 5});     // a triangle, thinner at the nodes: a set
+  m.Add({1, 0, {5, 6}, 7, 0, 8});         // a gap
+  m.Add({0, 0, {9}, 13, 0, 9});           // a mass with three equal masses
+  m.Add({0, 0, {10}, 13, 0, 10});         // a mass with inertias
+  m.Add({1, 0, {11, 12}, 4, 0, 11});      // a beam: its section
+  m.Build();
+  vis_EProp* shell = m.Prop(5, 2);
+  const double t[4] = {0.5, 0.5, 0.5, 0.5};
+  vis_EPropSetValuedv(shell, 7, t);
+  vis_ElemDat* thickness = ElementData(m, 2, 1, 0);
+  const double thick[4] = {0.5, 0.5, 0.7, 0.5}, same[4] = {0.5, 0.5, 0.5, 0.5};
+  const double thin[3] = {0.25, 0.25, 0.25};
+  vis_ElemDatSetDatadv(thickness, 1, 0, same);
+  vis_ElemDatSetDatadv(thickness, 2, 0, thick);
+  vis_ElemDatSetDatadv(thickness, 3, 0, thin);
+  vis_EProp* gap = m.Prop(8, 7);
+  vis_EPropSetValued(gap, 36, 4.0);
+  vis_EPropSetValued(gap, 34, 0.01);
+  vis_EPropSetValued(gap, 38, 1.0);
+  vis_EPropSetValued(gap, 37, 2.0);
+  vis_EProp* point = m.Prop(9, 13);
+  const double masses[3] = {3, 3, 3};
+  vis_EPropSetValuedv(point, 51, masses);
+  vis_EProp* rotary = m.Prop(10, 13);
+  const double inertias[6] = {1, 2, 3, 4, 5, 6};
+  vis_EPropSetValuedv(rotary, 51, masses);
+  vis_EPropSetValuedv(rotary, 53, inertias);
+  m.Prop(11, 4);
+  const std::string path = dir.File("reals.inp");
+  ASSERT_EQ(m.Write(path), 0);
+  const std::vector<std::string> lines = Lines(TempDir::Read(path));
+  EXPECT_EQ(
+      Section(lines, "C***       Real Constants"),
+      (std::vector<std::string>{"R,12,.5,.5,.7,.5", "R,13,.25,.25,.25", "R,14,4.,.01,0.,1.,.5",
+                                "R,15,3.", "R,16,3.,3.,3.,1.,2.,3."}));
+  const std::vector<std::string> elements = Section(lines, "C***       Elements");
+  const std::vector<std::string> expected = {
+      "TYPE,1",       "SECNUM,5",  "REAL,0",       "EN,1,1,2,3,4", "REAL,12", "SECNUM,0",
+      "EN,2,1,2,3,4", "REAL,13",   "EN,3,1,2,3,3", "TYPE,2",       "REAL,14", "EN,4,5,6",
+      "TYPE,3",       "REAL,15",   "EN,5,9",       "TYPE,4",       "REAL,16", "EN,6,10",
+      "TYPE,5",       "SECNUM,11", "REAL,0",       "EN,7,11,12"};
+  EXPECT_EQ(elements, expected);
+  EXPECT_EQ(Section(lines, "C***       Element Types"),
+            (std::vector<std::string>{"ET,1,SHELL181", "ET,2,CONTAC52,0,0,1", "ET,3,MASS21,0,0,2",
+                                      "ET,4,MASS21", "ET,5,BEAM188"}));
+}
+
+TEST(vis_ANSFwt, RigidsAndOrientationNodes)
+{
+  TempDir dir;
+  AnsModel m;
+  m.Nodes(Row(8), {1, 2, 3, 4, 5, 6, 7, 60});
+  const int cerig = m.Add({1, 0, {1, 2}, 10, 0, 3});
+  const int all = m.Add({1, 3, {1, 2, 3}, 10});
+  const int rbe3 = m.Add({1, 3, {4, 5, 6}, 10, 0, 3});
+  const int weighted = m.Add({1, 3, {4, 5, 6}, 10, 0, 4});
+  const int beam = m.Add({1, 0, {1, 7}, 4});
+  m.Build();
+  vis_ConnectSetElemAssoc(m.c, 12, rbe3, 1);
+  vis_ConnectSetElemAssoc(m.c, 12, weighted, 4);
+  vis_ConnectSetNodeAssoc(m.c, 0, 8, 2);  // a scalar point: not written, its id still counts
+  vis_EProp* mask3 = m.Prop(3, 10);
+  vis_EPropSetValuei(mask3, 83, 2);
+  const int dofs[2] = {3, 3};
+  vis_EPropSetValueiv(mask3, 86, dofs);
+  vis_EProp* weights = m.Prop(4, 10);
+  vis_EPropSetValuei(weights, 83, 2);
+  const int masks[2] = {7, 7};
+  const double w[2] = {1.0, 2.5};
+  vis_EPropSetValueiv(weights, 86, masks);
+  vis_EPropSetValuedv(weights, 84, w);
+  // The beam's orientation vector points along z.
+  vis_ConnectSetElemAssoc(m.c, 4, beam, -4);
+  vis_ElemDat* orientation = ElementData(m, 28, 0, 1);
+  const double up[3] = {0, 0, 1};
+  vis_ElemDatSetDatadv(orientation, beam, 0, up);
+  const std::string path = dir.File("rigids.inp");
+  ASSERT_EQ(m.Write(path), 0);
+  const std::vector<std::string> lines = Lines(TempDir::Read(path));
+  EXPECT_EQ(Section(lines, "C***       Rigids"),
+            (std::vector<std::string>{
+                "CERIG,1,2,UX,UY", "CERIG,1,2,ALL", "CERIG,1,3,ALL", "*DIM,RBE3SLV,ARRAY,2",
+                "*SET,RBE3SLV(1),5", "*SET,RBE3SLV(2),6", "RBE3,4,UX,RBE3SLV",
+                "*DIM,RBE3SLV,ARRAY,2", "*SET,RBE3SLV(1),5", "*SET,RBE3SLV(2),6",
+                "*DIM,RBE3WGT,ARRAY,2", "*SET,RBE3WGT(1),2.500000e+000",
+                "*SET,RBE3WGT(2),2.500000e+000", "RBE3,4,UXYZ,RBE3SLV,RBE3WGT"}));
+  const std::vector<std::string> elements = Section(lines, "C***       Elements");
+  ASSERT_EQ(elements.size(), 4u);
+  EXPECT_EQ(elements[2], "N,61,1.000000000E+000,0.000000000E+000,1.000000000E+000");
+  EXPECT_EQ(elements[3], "EN,5,1,7,61");
+  (void)cerig;
+  (void)all;
+}
+
 }  // namespace
