@@ -723,4 +723,169 @@ TEST(vis_ANSFwt, RigidsAndOrientationNodes)
   (void)all;
 }
 
+vis_IdTran* Set(AnsModel& m, int type, int key, const char* name, const std::vector<int>& indices)
+{
+  vis_IdTran* set = m.Keep(vis_IdTranBegin(), vis_IdTranEnd);
+  vis_IdTranDef(set, int(indices.size()));
+  for (size_t k = 0; k < indices.size(); ++k) vis_IdTranSetId(set, int(k + 1), indices[k]);
+  vis_IdTranSetName(set, name);
+  vsy_HashTableInsert(m.Table(type), key, set);
+  return set;
+}
+
+TEST(vis_ANSFwt, Components)
+{
+  TempDir dir;
+  AnsModel m;
+  m.Nodes(Row(20));
+  for (int e = 1; e <= 17; ++e) m.Add({1, 0, {e, e + 1}, 5, 3 * e});
+  m.Build();
+  vis_ConnectSetNodeAssoc(m.c, 0, 9, 0);  // node 9 does not exist
+  Set(m, 2113, 1, "RUN", {1, 2, 3, 7});
+  Set(m, 2113, 2, "DOWN", {5, 4, 3});
+  Set(m, 2113, 12, "", {9, 0});  // only members that are left out
+  Set(m, 2113, 13, "bad name\n/SYS", {8});
+  Set(m, 2113, 14, "EMPTY", {});
+  std::vector<int> all;
+  for (int e = 1; e <= 17; ++e) all.push_back(e);
+  Set(m, 2114, 3, "ELEMS", all);
+  const std::string path = dir.File("sets.inp");
+  ASSERT_EQ(m.Write(path), 0);
+  const std::vector<std::string> lines = Lines(TempDir::Read(path));
+  const std::vector<std::string> nodes = Section(lines, "C***       Node sets");
+  std::vector<std::string> sorted = nodes;
+  const std::vector<std::vector<std::string>> expected = {
+      {"CMBLOCK,RUN,NODE,3", "(8i10)", "         1        -3         7"},
+      {"CMBLOCK,DOWN,NODE,3", "(8i10)", "         5         4         3"},
+      {"CMBLOCK,NODE_SET12,NODE,1", "(8i10)", "         0"},
+      {"CMBLOCK,bad_name__SYS,NODE,1", "(8i10)", "         8"}};
+  for (const auto& block : expected) {
+    auto at = std::search(nodes.begin(), nodes.end(), block.begin(), block.end());
+    EXPECT_NE(at, nodes.end()) << block[0];
+  }
+  EXPECT_EQ(nodes.size(), 12u);  // the empty set is left out
+  EXPECT_EQ(Section(lines, "C***       Element sets"),
+            (std::vector<std::string>{
+                "CMBLOCK,ELEMS,ELEM,17", "(8i10)",
+                "         3         6         9        12        15        18        21        24",
+                "        27        30        33        36        39        42        45        48",
+                "        51"}));
+}
+
+TEST(vis_ANSFwt, Materials)
+{
+  TempDir dir;
+  AnsModel m;
+  Cube(m);
+  m.Build();
+  vis_MProp* iso = m.Mat(1, 0);
+  vis_MPropSetValued(iso, 1, 200000.0);
+  vis_MPropSetValued(iso, 2, 0.3);
+  vis_MPropSetValued(iso, 0, 7.85e-9);
+  vis_MPropSetValued(iso, 6, 20.0);
+  vis_MPropSetValued(iso, 19, 45.0);
+  vis_MPropSetValued(iso, 20, 460.0);
+  // Young's modulus from a curve of seven temperatures.
+  vis_MProp* table = m.Mat(2, 0);
+  vis_TCurve* curve = m.Keep(vis_TCurveBegin(), vis_TCurveEnd);
+  vis_TCurveDef(curve, 0, 1);
+  const double temps[7] = {0, 100, 200, 300, 400, 500, 600};
+  const double moduli[7] = {210, 200, 190, 180, 170, 160, 150};
+  vis_TCurveSetPWLineardv(curve, 7, temps, moduli);
+  vsy_HashTableInsert(m.Table(2560), 77, curve);
+  vis_MPropSetValueId(table, 1, 77);
+  vis_MPropSetValued(table, 2, 0.25);
+  vis_MProp* ortho = m.Mat(3, 2);
+  const double e[3] = {1, 2, 3}, nu[3] = {0.1, 0.2, 0.3}, g[3] = {4, 5, 6}, a[3] = {7, 8, 9};
+  vis_MPropSetValuedv(ortho, 7, e);
+  vis_MPropSetValuedv(ortho, 8, nu);
+  vis_MPropSetValuedv(ortho, 9, g);
+  vis_MPropSetValuedv(ortho, 10, a);
+  const std::string path = dir.File("mats.inp");
+  ASSERT_EQ(m.Write(path), 0);
+  const std::vector<std::string> lines = Lines(TempDir::Read(path));
+  const std::vector<std::string> mats = Section(lines, "C***       Material properties");
+  const std::vector<std::vector<std::string>> expected = {
+      {"MP,REFT,1,20.", "MP,EX,1,2.0E+5", "MP,NUXY,1,.3", "MP,KXX,1,45.", "MP,DENS,1,7.85E-9",
+       "MP,C,1,460."},
+      {"MPTEMP", "MPTEMP,1,0.,100.,200.,300.,400.,500.", "MPTEMP,7,600.",
+       "MPDATA,EX,2,1,210.,200.,190.,180.,170.,160.", "MPDATA,EX,2,7,150.", "MP,NUXY,2,.25"},
+      {"MP,EX,3,1.", "MP,EY,3,2.", "MP,EZ,3,3.", "MP,PRXY,3,.1", "MP,PRYZ,3,.2", "MP,PRXZ,3,.3",
+       "MP,GXY,3,4.", "MP,GYZ,3,5.", "MP,GXZ,3,6.", "MP,ALPX,3,7.", "MP,ALPY,3,8.",
+       "MP,ALPZ,3,9."}};
+  size_t total = 0;
+  for (const auto& block : expected) {
+    total += block.size();
+    EXPECT_NE(std::search(mats.begin(), mats.end(), block.begin(), block.end()), mats.end())
+        << block[0];
+  }
+  EXPECT_EQ(mats.size(), total);
+}
+
+TEST(vis_ANSFwt, Sections)
+{
+  TempDir dir;
+  AnsModel m;
+  Cube(m);
+  m.Build();
+  vis_EProp* single = m.Prop(1, 2);
+  const double t[4] = {0.25, 0.25, 0.25, 0.25};
+  vis_EPropSetValuedv(single, 7, t);
+  vis_EPropSetValuei(single, 0, 4);
+  vis_EPropSetValued(single, 11, 0.5);
+  vis_EProp* none = m.Prop(2, 2);
+  const double zero[4] = {0, 0, 0, 0};
+  vis_EPropSetValuedv(none, 7, zero);
+  vis_EProp* layered = m.Prop(3, 2);
+  vis_EPropSetValuei(layered, 89, 2);
+  vis_EPropSetValuei(layered, 96, 2);
+  const double lt[2] = {0.1, 0.2}, la[2] = {0, 45};
+  const int lm[2] = {5, 6}, lp[2] = {3, 0};
+  vis_EPropSetValuedv(layered, 97, lt);
+  vis_EPropSetValuedv(layered, 98, la);
+  vis_EPropSetValueiv(layered, 99, lm);
+  vis_EPropSetValueiv(layered, 100, lp);
+  auto beam = [&](int pid, int code, std::vector<double> dims) {
+    vis_EProp* b = m.Prop(pid, 4);
+    vis_EPropSetValuei(b, 81, code);
+    dims.resize(40, 0.0);
+    vis_EPropSetValuedv(b, 82, dims.data());
+    return b;
+  };
+  beam(4, 6, {10, 1});
+  beam(5, 2, {1, 2, 3, 4, 5, 6});
+  beam(6, 12, {1, 2, 3, 4, 5, 6});  // a Z shape the property does not allow
+  vis_EProp* general = beam(7, 0, {});
+  vis_EPropSetValuei(general, 0, 9);
+  vis_EPropSetValued(general, 14, 2.0);
+  vis_EPropSetValued(general, 15, 3.0);
+  vis_EPropSetValued(general, 18, 5.0);
+  vis_EPropSetValued(general, 19, 1.0);
+  vis_EPropSetValued(general, 20, 0.5);
+  vis_MProp* steel = m.Mat(9, 0);
+  vis_MPropSetValued(steel, 1, 200000.0);
+  vis_MPropSetValued(steel, 2, 0.3);
+  const std::string path = dir.File("sections.inp");
+  ASSERT_EQ(m.Write(path), 0);
+  const std::vector<std::string> lines = Lines(TempDir::Read(path));
+  const std::vector<std::string> sections = Section(lines, "C***       Element properties");
+  // G = 200000 / 2.6 = 76923.0769...; the shear terms are 0.5 A G and 1.0 A G (digits
+  // cut at the field width).
+  const std::vector<std::vector<std::string>> expected = {
+      {"SECTYPE,1,SHELL", "SECDATA,.25,4,", "SECCONTROL,,,,.5"},
+      {"SECTYPE,3,SHELL", "SECDATA,.1,5,0.,3", "SECDATA,.2,6,45."},
+      {"SECTYPE,4,BEAM,CTUBE", "SECDATA,9.,10."},
+      {"SECTYPE,5,BEAM,HREC", "SECDATA,1.,2.,5.,6.,3.,4."},
+      {"SECTYPE,7,BEAM,ASEC", "SECDATA,2.,3.,0.,1.0E-37,0.,5.,0.,0.,0.,0.",
+       "SECCONTROL,7.6923076923E+4,,153846.153846153,"}};
+  size_t total = 0;
+  for (const auto& block : expected) {
+    total += block.size();
+    EXPECT_NE(std::search(sections.begin(), sections.end(), block.begin(), block.end()),
+              sections.end())
+        << block[0] << ::testing::PrintToString(sections);
+  }
+  EXPECT_EQ(sections.size(), total) << ::testing::PrintToString(sections);
+}
+
 }  // namespace
