@@ -62,13 +62,14 @@ size_t CountOf(const std::vector<std::string>& lines, const std::string& line)
 }
 
 // The lines from the first one equal to `from` up to (not including) the next comment
-// line "C***...", or the end.
+// line "C***...", the output requests of a step, or the end.
 std::vector<std::string> Section(const std::vector<std::string>& lines, const std::string& from)
 {
   std::vector<std::string> out;
   auto it = std::find(lines.begin(), lines.end(), from);
   if (it == lines.end()) return out;
-  for (++it; it != lines.end() && it->compare(0, 4, "C***") != 0; ++it) out.push_back(*it);
+  for (++it; it != lines.end() && it->compare(0, 4, "C***") != 0 && *it != "ERESX,DEFA"; ++it)
+    out.push_back(*it);
   return out;
 }
 
@@ -886,6 +887,148 @@ TEST(vis_ANSFwt, Sections)
         << block[0] << ::testing::PrintToString(sections);
   }
   EXPECT_EQ(sections.size(), total) << ::testing::PrintToString(sections);
+}
+
+// A structural (or thermal) model of one brick (element 1), one shell (2), one plane
+// quadrilateral (3), one surface element (4) with a single static step that applies load
+// case 1, restraint case 1, initial-condition case 1 and constraint case 1.
+struct LoadedModel {
+  AnsModel m;
+  vis_SProp* step = nullptr;
+  explicit LoadedModel(int physics, int soltype = 1)
+  {
+    Cube(m, {101, 102, 103, 104, 105, 106, 107, 108});
+    m.Add({3, 0, {1, 2, 3, 4}});
+    m.Add({3, 0, {1, 2, 3, 4}, 1});
+    m.Add({3, 0, {5, 6, 7, 8}, 14});
+    m.Build();
+    vis_ConnectSetElemAssoc(m.c, 25, 3, 2);
+    vis_ConnectSetElemAssoc(m.c, 12, 4, 6);
+    step = m.Step(soltype);
+    vis_SPropSetValuei(step, 0, physics);
+    ApplyLoads(step, 1);
+    vis_SPropSetValuei(step, 8, 1);
+    vis_SPropSetValuei(step, 10, 1);
+    vis_SPropSetValuei(step, 18, 1);
+  }
+  std::vector<std::string> Write(TempDir& dir)
+  {
+    const std::string path = dir.File("loads.inp");
+    EXPECT_EQ(m.Write(path), 0);
+    return Lines(TempDir::Read(path));
+  }
+};
+
+TEST(vis_ANSFwt, Loads)
+{
+  TempDir dir;
+  LoadedModel lm(1);
+  AnsModel& m = lm.m;
+  const double origin[3] = {0, 0, 0}, turned[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  System(m, 3, 1, origin, turned);
+  vis_ConnectSetNodeAssoc(m.c, 4, 2, 3);
+  vis_ConnectSetNodeAssoc(m.c, 4, 3, 44);  // no such system: global components
+  vis_LCase* l = m.Loads(1);
+  const double fy[3] = {0, 5, 0}, fx[3] = {1, 0, 0}, mz[3] = {0, 0, 2};
+  vis_LCaseSetConcdv(l, 1, 1, fy);
+  vis_LCaseSetConcdv(l, 2, 1, fx);
+  vis_LCaseSetConcdv(l, 3, 1, fx);
+  vis_LCaseSetConcdv(l, 3, 2, mz);
+  const double temp = 0.0, heat = 7.0;
+  vis_LCaseSetConcdv(l, 4, 4, &temp);
+  vis_LCaseSetConcdv(l, 5, 3, &heat);
+  const double even[4] = {3, 3, 3, 3}, uneven[4] = {1, 2, 3, 4};
+  vis_LCaseSetDistdv(l, 3, 1, 1, 2, even);
+  vis_LCaseSetDistdv(l, 3, 1, 2, 2, uneven);
+  vis_LCaseSetDistdv(l, 3, 2, 1, 2, even);
+  const double edge[2] = {6, 6};
+  vis_LCaseSetDistdv(l, 2, 3, 2, 2, edge);
+  const double up[12] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+  vis_LCaseSetDistdv(l, 3, 1, 3, 1, up);
+  const double slanted[12] = {3, 0, 4, 3, 0, 4, 3, 0, 4, 3, 0, 4};
+  vis_LCaseSetDistdv(l, 3, 4, 1, 1, slanted);
+  const double flux[4] = {9, 9, 9, 9};
+  vis_LCaseSetDistdv(l, 3, 1, 4, 5, flux);
+  const double film[8] = {20, 5, 20, 5, 20, 5, 20, 5};
+  vis_LCaseSetDistdv(l, 3, 2, 1, 6, film);
+  const double hgen[8] = {11, 11, 11, 11, 11, 11, 11, 11};  // per element node
+  vis_LCaseSetElemdv(l, 1, 2, hgen);
+  const double g[3] = {0, 0, -9.81}, centre[3] = {1, 2, 3}, w[3] = {0, 0, 10}, z[3] = {0, 0, 0};
+  vis_LCaseSetAcceldv(l, g, centre, w, z);
+  const std::vector<std::string> lines = lm.Write(dir);
+  const std::vector<std::string> expected = {
+      "F,101,FY,5.", "F,102,FY,-1.", "F,103,FX,1.", "F,103,MZ,2.", "BF,104,TEMP,0.",
+      // Pressures: the brick's face 1 evenly, its face 2 node by node, the shell, the
+      // plane element's edge 2.
+      "SFE,1,1,PRES,0,3.", "SFE,1,6,PRES,0,1.,2.,3.,4.", "SFE,2,2,PRES,0,3.", "SFE,3,2,PRES,0,6.",
+      // Tractions: nodal forces over the brick's face 3, the surface element's direction.
+      "FCUM,ADD", "F,101,FZ,.25", "F,102,FZ,.25", "F,106,FZ,.25", "F,105,FZ,.25",
+      "SFE,4,5,PRES,0,5.,.6,0.,.8", "FCUM,REPL", "ACEL,0.,0.,9.81", "CGLOC,1.,2.,3.",
+      "CGOMGA,0.,0.,10.", "F,105,HEAT,7.", "SFE,1,4,HFLUX,,9.", "SFE,2,2,CONV,1,5.",
+      "SFE,2,2,CONV,2,20.", "BFE,1,HGEN,11."};
+  EXPECT_EQ(Section(lines, "C***       Loads"), expected);
+
+  // A thermal model leaves the structural temperatures out; a case without tractions
+  // writes no FCUM lines.
+  LoadedModel thermal(2);
+  vis_LCase* t = thermal.m.Loads(1);
+  vis_LCaseSetConcdv(t, 4, 4, &temp);
+  vis_LCaseSetConcdv(t, 5, 3, &heat);
+  EXPECT_EQ(Section(thermal.Write(dir), "C***       Loads"),
+            (std::vector<std::string>{"F,105,HEAT,7."}));
+}
+
+TEST(vis_ANSFwt, RestraintsInitialConditionsAndConstraints)
+{
+  TempDir dir;
+  struct Case {
+    const char* name;
+    int physics, soltype;
+    std::vector<std::string> restraints;
+  };
+  const Case cases[] = {
+      {"structural", 1, 1, {"D,101,ALL,0.", "D,102,UX,0.,,,,UZ", "D,103,UY,.5", "D,104,TEMP,0."}},
+      {"substructure", 1, 5, {"D,101,ALL,0.", "D,102,UX,0.,,,,UZ", "M,103,UY", "D,104,TEMP,0."}},
+      {"thermal",
+       2,
+       1,
+       {"D,101,UX,0.,,,,UY,UZ,ROTX,ROTY,ROTZ", "D,102,UX,0.,,,,UZ", "D,103,UY,.5", "D,104,ALL,0."}},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.name);
+    LoadedModel lm(t.physics, t.soltype);
+    AnsModel& m = lm.m;
+    vis_RCase* r = m.Restraints(1);
+    for (int tag = 1; tag <= 6; ++tag) vis_RCaseSetSPCdv(r, 1, tag, 1, nullptr, 0);
+    vis_RCaseSetSPCdv(r, 2, 1, 1, nullptr, 0);
+    vis_RCaseSetSPCdv(r, 2, 3, 1, nullptr, 0);
+    const double half = 0.5;
+    vis_RCaseSetSPCdv(r, 3, 2, 2, &half, 0);
+    vis_RCaseSetSPCdv(r, 4, 7, 1, nullptr, 0);
+    vis_RCaseSetSPCdv(r, 5, 1, 1, nullptr, 0);
+    vis_ConnectSetNodeAssoc(m.c, 0, 5, 0);  // a node that does not exist carries nothing
+
+    vis_ICase* ic = m.Keep(vis_ICaseBegin(), vis_ICaseEnd);
+    vsy_HashTableInsert(m.Table(2340), 1, ic);
+    const int uxTemp[2] = {1, 7}, uz[1] = {3};
+    const double u[2] = {0.1, 300.0}, v[1] = {2.0};
+    vis_ICaseSetSPVdv(ic, 1, 1, 2, uxTemp, u);
+    vis_ICaseSetSPVdv(ic, 2, 2, 1, uz, v);
+
+    vis_MCase* mc = m.Keep(vis_MCaseBegin(), vis_MCaseEnd);
+    vsy_HashTableInsert(m.Table(2550), 1, mc);
+    const int nodes[4] = {1, 2, 3, 4}, tags[4] = {1, 2, 3, 1};
+    const double coefs[4] = {1, -1, 0.5, 2};
+    vis_MCaseSetMPCdv(mc, 1, 4, nodes, tags, coefs, 0.25);
+
+    const std::vector<std::string> lines = lm.Write(dir);
+    EXPECT_EQ(Section(lines, "C***       Restraints"), t.restraints);
+    EXPECT_EQ(Section(lines, "C***       Initial Conditions"),
+              (std::vector<std::string>{"IC,101,TEMP,300.", "IC,101,UX,.1,0.", "IC,102,UZ,0.,2."}));
+    EXPECT_EQ(Section(lines, "C***       Linear multi-point constraints"),
+              (std::vector<std::string>{"CE,1,.25,101,UX,1.,102,UY,-1.,103,UZ,.5,",
+                                        "CE,1,.25,104,UX,2."}));
+  }
 }
 
 }  // namespace
