@@ -15,6 +15,7 @@
 #include "vis/vis_GridFunIds.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_RotAngle.h"
+#include "vis/vis_Shape.h"
 #include "vis_ANSElem.h"
 #include "vis_ANSFwt_p.h"
 #include "vsy/vsy_HashTable.h"
@@ -434,6 +435,22 @@ void WriteElements(ElemPass& w)
     if (line == 0) continue;
 
     const int nkit = n;
+    // Absent midside nodes (marked in the high bits of maxj) take their places again,
+    // empty, so that the element is written in its full layout.
+    if ((unsigned(maxj) >> 16) != 0) {
+      int full = 0;
+      std::vector<int> map(room > 64 ? room : 64, 0);
+      vis_ShapeNodeMap(shape, maxi, maxj, maxk, &full, map.data());
+      if (full > 0 && size_t(full) <= room) {
+        std::vector<int> present(ids.begin(), ids.begin() + n);
+        for (int k = 0; k < full; ++k) {
+          const int at = map[size_t(k)];
+          ids[size_t(k)] = at >= 1 && at <= n ? present[size_t(at - 1)] : 0;
+        }
+        n = full;
+      }
+      maxj &= 0xffff;
+    }
     int form = 0;
     vis_ANSElemFormFind(shape, maxi, maxj, maxk, type, &form);
     const int* out = ids.data();

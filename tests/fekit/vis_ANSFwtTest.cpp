@@ -8,10 +8,13 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "AnsFilFixture.h"
+#include "vdm/vdm_CaseData.h"
 #include "KitTestSupport.h"
 #include "TempDir.h"
 #include "vis/vis_Connect.h"
@@ -1028,6 +1031,185 @@ TEST(vis_ANSFwt, RestraintsInitialConditionsAndConstraints)
     EXPECT_EQ(Section(lines, "C***       Linear multi-point constraints"),
               (std::vector<std::string>{"CE,1,.25,101,UX,1.,102,UY,-1.,103,UZ,.5,",
                                         "CE,1,.25,104,UX,2."}));
+  }
+}
+
+// The node number of a mesh read back, by index.
+int ReadNodeId(AnsFilDriven& d, int index)
+{
+  int id = 0;
+  vis_ConnectNodeAssoc(d.Mesh(), 10, 1, &index, &id);
+  return id;
+}
+
+// Nodes by number with their coordinates, and elements by number with their node numbers.
+struct MeshView {
+  std::map<int, std::vector<double>> nodes;
+  std::map<int, std::set<int>> elements;
+};
+
+MeshView ViewOf(vis_Connect* c)
+{
+  MeshView v;
+  int nn = 0, ne = 0, maxnode = 0;
+  vis_ConnectNumber(c, 1, &nn);
+  vis_ConnectNumber(c, 4, &ne);
+  vis_ConnectMaxElemNode(c, &maxnode);
+  for (int i = 1; i <= nn; ++i) {
+    int id = 0;
+    double x[3];
+    vis_ConnectNodeAssoc(c, 10, 1, &i, &id);
+    vis_ConnectCoordsdv(c, 1, &i, x);
+    v.nodes[id] = {x[0], x[1], x[2]};
+  }
+  std::vector<int> nodes(size_t(std::max(maxnode, 1)));
+  for (int e = 1; e <= ne; ++e) {
+    int id = 0, n = 0;
+    vis_ConnectElemAssoc(c, 10, 1, &e, &id);
+    vis_ConnectElemNode(c, e, &n, nodes.data());
+    std::set<int> ids;
+    for (int k = 0; k < n; ++k) {
+      int nid = 0;
+      vis_ConnectNodeAssoc(c, 10, 1, &nodes[size_t(k)], &nid);
+      ids.insert(nid);
+    }
+    v.elements[id] = ids;
+  }
+  return v;
+}
+
+// Coordinates agree to the nine decimals of the node lines.
+void ExpectSameMesh(const MeshView& a, const MeshView& b)
+{
+  ASSERT_EQ(a.nodes.size(), b.nodes.size());
+  for (const auto& [id, x] : a.nodes) {
+    auto it = b.nodes.find(id);
+    ASSERT_NE(it, b.nodes.end()) << id;
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(it->second[size_t(k)], x[size_t(k)], 1e-9 * std::max(1.0, std::abs(x[size_t(k)])))
+          << id;
+  }
+  EXPECT_EQ(a.elements, b.elements);
+}
+
+TEST(vis_ANSFwt, ReadBackThroughTheInputLibrary)
+{
+  TempDir dir;
+  AnsModel m;
+  m.Nodes({{0, 0, 0},
+           {1, 0, 0},
+           {1, 1, 0},
+           {0, 1, 0},
+           {0, 0, 1},
+           {1, 0, 1},
+           {1, 1, 1},
+           {0, 1, 1},
+           {0.5, 0.5, 2.125},
+           {-3.75, 1e-3, 12345.678}},
+          {101, 102, 103, 104, 105, 106, 107, 108, 109, 110});
+  m.Add({7, 0, {1, 2, 3, 4, 5, 6, 7, 8}, -1, 11, 0});
+  m.Add({4, 0, {5, 6, 7, 9}, -1, 12, 0});
+  m.Add({3, 0, {1, 2, 3, 4}, -1, 13, 5});
+  m.Add({2, 0, {4, 3, 10}, -1, 14, 5});
+  m.Build();
+  for (int e : {1, 2}) vis_ConnectSetElemAssoc(m.c, 1, e, 1);
+  vis_EProp* shell = m.Prop(5, 2);
+  const double t[4] = {0.25, 0.25, 0.25, 0.25};
+  vis_EPropSetValuedv(shell, 7, t);
+  vis_EPropSetValuei(shell, 0, 1);
+  vis_MProp* steel = m.Mat(1, 0);
+  vis_MPropSetValued(steel, 1, 210000.0);
+  vis_MPropSetValued(steel, 2, 0.3);
+  Set(m, 2113, 1, "FIXED", {1, 2, 3, 4});
+  Set(m, 2114, 1, "SOLIDS", {1, 2});
+  vis_RCase* r = m.Restraints(1);
+  for (int tag = 1; tag <= 3; ++tag) vis_RCaseSetSPCdv(r, 1, tag, 1, nullptr, 0);
+  vis_LCase* l = m.Loads(1);
+  const double down[3] = {0, 0, -10};
+  vis_LCaseSetConcdv(l, 7, 1, down);
+  vis_SProp* s = m.Step(1);
+  vis_SPropSetValuec(s, 19, "read back");
+  vis_SPropSetValuei(s, 8, 1);
+  ApplyLoads(s, 1);
+  const std::string path = dir.File("model.inp");
+  ASSERT_EQ(m.Write(path), 0);
+
+  AnsFilDriven d;
+  ASSERT_EQ(d.Open(path), 0);
+  EXPECT_EQ(d.Count(1), 10);
+  EXPECT_EQ(d.Count(4), 4);
+  ExpectSameMesh(ViewOf(m.c), ViewOf(d.Mesh()));
+  // The shell carries its section, the solids their material.
+  for (int e = 1; e <= 4; ++e) EXPECT_EQ(d.ElemAssoc(1, e), 1) << e;
+
+  AnsFilSets nodeSets, elemSets;
+  ASSERT_EQ(AnsFilLoadSets(d, "SET.NODE.T", &nodeSets), 0);
+  ASSERT_EQ(AnsFilLoadSets(d, "SET.ELEM.T", &elemSets), 0);
+  auto members = [](AnsFilSets& sets, vis_IdTran* ids) {
+    std::map<std::string, std::set<int>> out;
+    for (int k = 1; k <= sets.MaxKey(); ++k) {
+      vis_IdTran* set = sets.Get(k);
+      if (!set) continue;
+      char name[300] = "";
+      vis_IdTranGetName(set, name);
+      int n = 0;
+      vis_IdTranInq(set, &n);
+      for (int i = 1; i <= n; ++i) {
+        int index = 0, number = 0;
+        vis_IdTranGetId(set, i, &index);
+        vis_IdTranGetId(ids, index, &number);
+        out[name].insert(number);
+      }
+    }
+    return out;
+  };
+  EXPECT_EQ(members(nodeSets, d.lib->nodeIds)["FIXED"], (std::set<int>{101, 102, 103, 104}));
+  EXPECT_EQ(members(elemSets, d.lib->elementIds)["SOLIDS"], (std::set<int>{11, 12}));
+
+  AnsFilLoaded<vis_RCase, vis_RCaseEnd> rcases;
+  int indices[64], num = 0;
+  vdm_LibraryFindRCase(d.lib->library, 64, indices, &num);
+  ASSERT_GE(num, 1);
+  ASSERT_EQ(vdm_DataFunLoadRCase(d.df, d.lib->library, rcases.table, indices[0]), 0);
+  vis_RCase* back = rcases.Get(rcases.MaxKey());
+  ASSERT_NE(back, nullptr);
+  int ntags = 0, tags[32];
+  int index = 0;
+  vis_IdTranIndex(d.lib->nodeIds, 101, &index);
+  vis_RCaseSPCTag(back, index, &ntags, tags);
+  EXPECT_EQ(std::vector<int>(tags, tags + ntags), (std::vector<int>{1, 2, 3}));
+}
+
+TEST(vis_ANSFwt, RealFilesReadWriteRead)
+{
+  TempDir dir;
+  // The library refuses the other two files of the folder: workbench_193.cdb holds no
+  // mesh, vm273.dat selects entities, which the library does not follow.
+  for (const char* name : {"all_solid_cells.cdb", "TetBeam.cdb", "mixed_missing_midside.cdb"}) {
+    SCOPED_TRACE(name);
+    const std::string source = AnsFilRealDir() + name;
+    if (!std::filesystem::exists(source)) GTEST_SKIP() << "no real data at " << source;
+    AnsFilDriven first;
+    ASSERT_EQ(first.Open(source), 0);
+    vis_Model* model = vis_ModelBegin();
+    vis_ModelSetObject(model, 2080, first.Mesh());
+    const std::string path = dir.File("again.inp");
+    vis_ModelWrite(model, 22, path.c_str());
+    EXPECT_EQ(vis_ModelError(model), 0);
+    vis_ModelEnd(model);
+    AnsFilDriven second;
+    ASSERT_EQ(second.Open(path), 0);
+    EXPECT_EQ(second.Count(1), first.Count(1));
+    EXPECT_EQ(second.Count(4), first.Count(4));
+    ExpectSameMesh(ViewOf(first.Mesh()), ViewOf(second.Mesh()));
+    for (int e = 1; e <= first.Count(4); ++e) {
+      int s1 = 0, i1 = 0, j1 = 0, s2 = 0, i2 = 0, j2 = 0;
+      first.Topology(e, &s1, &i1, &j1);
+      second.Topology(e, &s2, &i2, &j2);
+      ASSERT_EQ(s2, s1) << e;
+      ASSERT_EQ(i2, i1) << e;
+      ASSERT_EQ(j2, j1) << e;  // absent midside nodes stay absent
+    }
   }
 }
 
