@@ -1213,4 +1213,91 @@ TEST(vis_ANSFwt, RealFilesReadWriteRead)
   }
 }
 
+TEST(vis_ANSFwt, KitEntryPoints)
+{
+  TempDir dir;
+  ErrorRecorder errors;
+  // The model's write: the writer's code becomes the model's, reported again with the path.
+  {
+    AnsModel m;
+    Cube(m);
+    m.Build();
+    const std::string good = dir.File("model.inp"), bad = dir.File("none/model.inp");
+    vis_ModelWrite(m.model, 22, good.c_str());
+    EXPECT_EQ(vis_ModelError(m.model), 0);
+    EXPECT_EQ(Lines(TempDir::Read(good)).front(), "/PREP7");
+    errors.Clear();
+    vis_ModelWrite(m.model, 22, bad.c_str());
+    EXPECT_EQ(vis_ModelError(m.model), SYS_ERROR_FILE);
+    EXPECT_EQ(errors.All(),
+              (std::vector<kittest::Report>{{"vis_ANSFwtWriteModel", 6, "path= " + bad},
+                                            {"vis_ModelWrite", 6, "path= " + bad}}));
+  }
+  // The connectivity's write: nodes and elements only; a failed write leaves its code in
+  // the connectivity too, so that the caller sees it.
+  {
+    AnsModel m;
+    Cube(m);
+    m.Build();
+    const std::string good = dir.File("mesh.inp"), bad = dir.File("none/mesh.inp");
+    vis_ConnectWrite(m.c, 22, good.c_str());
+    EXPECT_EQ(vis_ConnectError(m.c), 0);
+    const std::vector<std::string> lines = Lines(TempDir::Read(good));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "/PREP7", "/NOPR", "C***       Nodes", "CSYS,0",
+                         "N,1,0.000000000E+000,0.000000000E+000,0.000000000E+000",
+                         "N,2,1.000000000E+000,0.000000000E+000,0.000000000E+000",
+                         "N,3,1.000000000E+000,1.000000000E+000,0.000000000E+000",
+                         "N,4,0.000000000E+000,1.000000000E+000,0.000000000E+000",
+                         "N,5,0.000000000E+000,0.000000000E+000,1.000000000E+000",
+                         "N,6,1.000000000E+000,0.000000000E+000,1.000000000E+000",
+                         "N,7,1.000000000E+000,1.000000000E+000,1.000000000E+000",
+                         "N,8,0.000000000E+000,1.000000000E+000,1.000000000E+000",
+                         "C***       Element Types", "ET,1,SOLID185", "C***       Real Constants",
+                         "C***       Elements", "TYPE,1", "EN,1,1,2,3,4,5,6,7,8"}));
+    errors.Clear();
+    vis_ConnectWrite(m.c, 22, bad.c_str());
+    EXPECT_EQ(vis_ConnectError(m.c), SYS_ERROR_FILE);
+    EXPECT_EQ(errors.All(),
+              (std::vector<kittest::Report>{{"vis_ANSFwtWriteModel", 6, "path= " + bad}}));
+  }
+  // The input library writes through the writer with its own parameter; the writer's code
+  // is the library's, a success clearing an earlier one.
+  struct Case {
+    const char* name;
+    int commands;
+    bool folder;
+    int code;
+  };
+  const Case cases[] = {{"complete run", 1, true, 0},
+                        {"model only", 0, true, 0},
+                        {"no folder", 1, false, SYS_ERROR_FILE}};
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.name);
+    AnsModel m;
+    Cube(m);
+    m.Build();
+    const std::string path = t.folder ? dir.File("lib.inp") : dir.File("none/lib.inp");
+    AnsFilDriven w;
+    vdm_ANSFilSetParami(w.lib, 1, t.commands);
+    vdm_DataFunSetStatus(w.df, 2);
+    vdm_DataFunOpen(w.df, 0, path.c_str(), VDM_ANSFIL_FILETYPE);
+    ASSERT_EQ(vdm_DataFunError(w.df), 0);
+    w.lib->frame.ierr = SYS_ERROR_VALUE;  // an earlier failure
+    errors.Clear();
+    vdm_DataFunWriteModel(w.df, m.model);
+    EXPECT_EQ(vdm_DataFunError(w.df), t.code);
+    if (t.code) {
+      EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_ANSFilWriteModel", t.code, ""}));
+      continue;
+    }
+    const std::vector<std::string> lines = Lines(TempDir::Read(path));
+    EXPECT_EQ(Has(lines, "/PREP7"), t.commands != 0);
+    EXPECT_TRUE(Has(lines, "EN,1,1,2,3,4,5,6,7,8"));
+  }
+  AnsFilDriven other;
+  vdm_ANSFilSetParami(other.lib, 3, 0);
+  EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_ANSFilSetParami", 2, "type= 3"}));
+}
+
 }  // namespace
