@@ -59,11 +59,6 @@ bool Has(const std::vector<std::string>& lines, const std::string& line)
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-size_t CountOf(const std::vector<std::string>& lines, const std::string& line)
-{
-  return size_t(std::count(lines.begin(), lines.end(), line));
-}
-
 // The lines from the first one equal to `from` up to (not including) the next comment
 // line "C***...", the output requests of a step, or the end.
 std::vector<std::string> Section(const std::vector<std::string>& lines, const std::string& from)
@@ -680,6 +675,34 @@ TEST(vis_ANSFwt, RealSetsAndSectionNumbers)
                                       "ET,4,MASS21", "ET,5,BEAM188"}));
 }
 
+TEST(vis_ANSFwt, BarRealSets)
+{
+  TempDir dir;
+  struct Case {
+    int physics;
+    std::vector<std::string> types, reals;
+  };
+  const Case cases[] = {{1, {"ET,1,LINK180"}, {"R,4,2.5,.1"}}, {2, {"ET,1,LINK33"}, {"R,4,2.5"}}};
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.physics);
+    AnsModel m;
+    m.Nodes(Row(2));
+    m.Add({1, 0, {1, 2}, 5, 0, 3});
+    m.Build();
+    vis_EProp* bar = m.Prop(3, 5);
+    vis_EPropSetValued(bar, 14, 2.5);
+    vis_EPropSetValued(bar, 11, 0.1);
+    vis_SPropSetValuei(m.Step(1), 0, t.physics);
+    const std::string path = dir.File("bar.inp");
+    ASSERT_EQ(m.Write(path), 0);
+    const std::vector<std::string> lines = Lines(TempDir::Read(path));
+    EXPECT_EQ(Section(lines, "C***       Element Types"), t.types);
+    EXPECT_EQ(Section(lines, "C***       Real Constants"), t.reals);
+    EXPECT_EQ(Section(lines, "C***       Elements"),
+              (std::vector<std::string>{"TYPE,1", "REAL,4", "SECNUM,0", "EN,1,1,2"}));
+  }
+}
+
 TEST(vis_ANSFwt, RigidsAndOrientationNodes)
 {
   TempDir dir;
@@ -1032,14 +1055,6 @@ TEST(vis_ANSFwt, RestraintsInitialConditionsAndConstraints)
               (std::vector<std::string>{"CE,1,.25,101,UX,1.,102,UY,-1.,103,UZ,.5,",
                                         "CE,1,.25,104,UX,2."}));
   }
-}
-
-// The node number of a mesh read back, by index.
-int ReadNodeId(AnsFilDriven& d, int index)
-{
-  int id = 0;
-  vis_ConnectNodeAssoc(d.Mesh(), 10, 1, &index, &id);
-  return id;
 }
 
 // Nodes by number with their coordinates, and elements by number with their node numbers.
