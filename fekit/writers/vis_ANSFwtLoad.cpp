@@ -294,14 +294,16 @@ void WriteThermal(vis_ANSFwt* p, FILE* f, vis_LCase* lc)
       vis_ANSFwtWriteValue(f, 1, v[0], 1);
     });
   }
-  int max = 0;
+  int max = 0, maxnode = 0;
   vis_LCaseElemMax(lc, 2, &max);
+  vis_GridFunMaxElemNode(p->gridfun, &maxnode);
+  // One value per element node, a pair of parts in a complex case.
+  std::vector<double> v(2 * size_t(std::max(maxnode, 1)), 0.0);
   for (int e = 1; e <= max; ++e) {
     int flag = 0;
     vis_LCaseElemFlag(lc, e, 2, &flag);
     if (!flag || ElemAssoc(p, 0, e) == 0) continue;
-    double v[64] = {};
-    vis_LCaseElemdv(lc, e, 2, v);
+    vis_LCaseElemdv(lc, e, 2, v.data());
     Print(f, "BFE,%d,HGEN", ElemId(p, e));
     vis_ANSFwtWriteValue(f, 1, v[0], 1);
   }

@@ -93,7 +93,9 @@ std::vector<double> ElemDatValues(vis_ElemDat* dat, int e, int nodes)
   int exist = 0;
   vis_ElemDatExist(dat, e, 0, &exist);
   if (!exist) return {};
-  std::vector<double> values(size_t(ElemDatRows(dat)) * size_t(std::max(nodes, 1) + 1), 0.0);
+  // Room for three values per node too, as the per-node forms of a system read them.
+  const size_t rows = size_t(std::max(ElemDatRows(dat), 3));
+  std::vector<double> values(rows * size_t(std::max(nodes, 1) + 1), 0.0);
   vis_ElemDatDatadv(dat, e, 0, values.data());
   return values;
 }
