@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -34,6 +35,7 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_List.h"
+#include "vsy/vsy_Mem.h"
 #include "writers/vis_ANSFwt.h"
 #include "writers/vis_ANSFwt_p.h"
 
@@ -1313,6 +1315,92 @@ TEST(vis_ANSFwt, KitEntryPoints)
   AnsFilDriven other;
   vdm_ANSFilSetParami(other.lib, 3, 0);
   EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_ANSFilSetParami", 2, "type= 3"}));
+}
+
+// Fails every allocation while set.
+bool g_failAllocations = false;
+void* FailingMalloc(size_t n)
+{
+  return g_failAllocations ? nullptr : std::malloc(n);
+}
+void* FailingRealloc(void* p, size_t n)
+{
+  return g_failAllocations ? nullptr : std::realloc(p, n);
+}
+
+TEST(vis_ANSFwt, WriterThatCannotBeMade)
+{
+  TempDir dir;
+  ErrorRecorder errors;
+  AnsModel m;
+  Cube(m);
+  m.Build();
+  AnsFilDriven lib;
+  vdm_DataFunSetStatus(lib.df, 2);
+  const std::string path = dir.File("none.inp");
+  vdm_DataFunOpen(lib.df, 0, path.c_str(), VDM_ANSFIL_FILETYPE);
+  ASSERT_EQ(vdm_DataFunError(lib.df), 0);
+  vsy_MemSetFunc(FailingMalloc, FailingRealloc, nullptr);
+  g_failAllocations = true;
+  vis_ANSFwt* w = vis_ANSFwtBegin();
+  const std::vector<kittest::Report> begin = errors.All();
+  errors.Clear();
+  vis_ModelWrite(m.model, 22, path.c_str());
+  const int modelCode = vis_ModelError(m.model);
+  vdm_DataFunWriteModel(lib.df, m.model);
+  const int libCode = vdm_DataFunError(lib.df);
+  g_failAllocations = false;
+  vsy_MemSetFunc(nullptr, nullptr, nullptr);
+  EXPECT_EQ(w, nullptr);
+  EXPECT_EQ(begin, (std::vector<kittest::Report>{{"ANSFwt", 4, "Creation Failure"}}));
+  EXPECT_EQ(modelCode, SYS_ERROR_MEMORY);
+  EXPECT_EQ(libCode, SYS_ERROR_MEMORY);
+  EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_ANSFilWriteModel", 4, ""}));
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(vis_ANSFwt, CasesChangeOnlyWhenAStepNamesAnotherOne)
+{
+  TempDir dir;
+  AnsModel m;
+  Cube(m);
+  m.Build();
+  for (int id : {1, 2}) {
+    vis_ICase* ic = m.Keep(vis_ICaseBegin(), vis_ICaseEnd);
+    vsy_HashTableInsert(m.Table(2340), id, ic);
+    const int tag = 1;
+    const double u = id;
+    vis_ICaseSetSPVdv(ic, id, 1, 1, &tag, &u);
+    vis_MCase* mc = m.Keep(vis_MCaseBegin(), vis_MCaseEnd);
+    vsy_HashTableInsert(m.Table(2550), id, mc);
+    const int nodes[2] = {1, 2}, tags[2] = {id, id};
+    const double coefs[2] = {1, -1};
+    vis_MCaseSetMPCdv(mc, 1, 2, nodes, tags, coefs, 0.0);
+  }
+  // Initial conditions 1, 1, 2, 0 and constraint cases 1, 2, 2, 0.
+  const int initial[4] = {1, 1, 2, 0}, constraint[4] = {1, 2, 2, 0};
+  for (int k = 0; k < 4; ++k) {
+    vis_SProp* s = m.Step(1);
+    vis_SPropSetValuei(s, 10, initial[k]);
+    vis_SPropSetValuei(s, 18, constraint[k]);
+  }
+  const std::string path = dir.File("cases.inp");
+  ASSERT_EQ(m.Write(path, 0), 0);
+  std::vector<std::string> lines = Lines(TempDir::Read(path));
+  auto it = std::find(lines.begin(), lines.end(), "C***       Solution Steps");
+  lines.erase(lines.begin(), it);
+  const std::vector<std::string> step = {"ERESX,DEFA", "OUTRES,ALL,NONE", "ANTYPE,STATIC"};
+  lines.erase(std::remove_if(lines.begin(), lines.end(),
+                             [&](const std::string& l) {
+                               return std::find(step.begin(), step.end(), l) != step.end();
+                             }),
+              lines.end());
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "C***       Solution Steps", "C***       Initial Conditions",
+                       "IC,1,UX,1.,0.", "C***       Linear multi-point constraints",
+                       "CE,1,0.,1,UX,1.,2,UX,-1.", "CEDELE,ALL,ALL",
+                       "C***       Linear multi-point constraints", "CE,1,0.,1,UY,1.,2,UY,-1.",
+                       "ICDELE", "C***       Initial Conditions", "IC,2,UX,2.,0."}));
 }
 
 }  // namespace
