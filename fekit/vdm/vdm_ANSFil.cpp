@@ -1064,11 +1064,15 @@ void vdm_ANSFilSetParami(vdm_ANSFil* lib, int type, int value)
   lib->writeCommands = value;
 }
 
-// The model goes to the path the library was opened with in write status. The writer's
-// code becomes the library's, so that a success clears an earlier one.
+// The model goes to the path the library was opened with in write status; a library
+// that read its file refuses, so that the file it read is never written over. The
+// writer's code becomes the library's, so that a success clears an earlier one.
 void vdm_ANSFilWriteModel(vdm_ANSFil* lib, vis_Model* model)
 {
   static const char* const fn = "vdm_ANSFilWriteModel";
+  if (!lib->frame.open || lib->frame.status != 2)
+    return vdm_LibFrameFail(&lib->frame, fn, SYS_ERROR_FILE, "File not opened with VDM_STATUS_NEW");
+  if (!model) return vdm_LibFrameFail(&lib->frame, fn, SYS_ERROR_NULLOBJECT, "Model");
   vis_ANSFwt* writer = vis_ANSFwtBegin();
   if (!writer) return vdm_LibFrameFail(&lib->frame, fn, SYS_ERROR_MEMORY, "");
   vis_ANSFwtSetParami(writer, 1, lib->writeCommands);

@@ -268,7 +268,11 @@ void vdm_ANSFilLibDataset(vdm_ANSFil* lib, int oper, int idst);
 void vdm_ANSFilReadDataset(vdm_ANSFil* lib, int idst, void* data);
 void vdm_ANSFilReadDatasetCols(vdm_ANSFil* lib, int idst, int ncols, const int* cols, void* data,
                                int64_t* positions);
-/* The ANSYS deck writer is not built yet: nothing is written. */
+/* Writes the model to the path opened in write status (status 2) with the
+ * kit's ANSYS input writer. Not open in write status: code 6 "File not
+ * opened with VDM_STATUS_NEW"; no model: code 5 "Model"; the writer cannot
+ * be made: code 4; a writer failure: its code, reported with an empty
+ * message. */
 void vdm_ANSFilWriteModel(vdm_ANSFil* lib, vis_Model* model);
 
 /* The open-time objects and their release. */

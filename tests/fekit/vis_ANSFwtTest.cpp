@@ -1315,6 +1315,24 @@ TEST(vis_ANSFwt, KitEntryPoints)
   AnsFilDriven other;
   vdm_ANSFilSetParami(other.lib, 3, 0);
   EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_ANSFilSetParami", 2, "type= 3"}));
+  // A library that read its file never writes over it.
+  {
+    AnsModel m;
+    Cube(m);
+    m.Build();
+    const std::string source = dir.File("source.inp");
+    vis_ModelWrite(m.model, 22, source.c_str());
+    const std::string before = TempDir::Read(source);
+    AnsFilDriven reader;
+    ASSERT_EQ(reader.Open(source), 0);
+    vis_SProp* s = m.Step(1);
+    vis_SPropSetValuec(s, 19, "changed");
+    vdm_DataFunWriteModel(reader.df, m.model);
+    EXPECT_EQ(vdm_DataFunError(reader.df), SYS_ERROR_FILE);
+    EXPECT_EQ(errors.Last(),
+              (kittest::Report{"vdm_ANSFilWriteModel", 6, "File not opened with VDM_STATUS_NEW"}));
+    EXPECT_EQ(TempDir::Read(source), before);
+  }
 }
 
 // Fails every allocation while set.
