@@ -1109,6 +1109,35 @@ void ExpectSameMesh(const MeshView& a, const MeshView& b)
   EXPECT_EQ(a.elements, b.elements);
 }
 
+// The same systems by id: kind, origin and axes.
+void ExpectSameSystems(vsy_HashTable* a, vsy_HashTable* b)
+{
+  int na = 0, nb = 0;
+  if (a) vsy_HashTableCount(a, &na);
+  if (b) vsy_HashTableCount(b, &nb);
+  ASSERT_EQ(nb, na);
+  if (!a) return;
+  vsy_HashTableInitIter(a);
+  for (;;) {
+    int id = 0;
+    void* data = nullptr;
+    vsy_HashTableNextIter(a, &id, &data);
+    if (!data) break;
+    void* other = nullptr;
+    vsy_HashTableLookup(b, id, &other);
+    ASSERT_NE(other, nullptr) << "system " << id;
+    int ta = 0, tb = 0;
+    vis_CoordSysInq(static_cast<vis_CoordSys*>(data), &ta);
+    vis_CoordSysInq(static_cast<vis_CoordSys*>(other), &tb);
+    EXPECT_EQ(tb, ta) << "system " << id;
+    double oa[3], xa[9], ob[3], xb[9];
+    vis_CoordSysGetOriginTriaddv(static_cast<vis_CoordSys*>(data), oa, xa);
+    vis_CoordSysGetOriginTriaddv(static_cast<vis_CoordSys*>(other), ob, xb);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(ob[k], oa[k], 1e-9) << "system " << id;
+    for (int k = 0; k < 9; ++k) EXPECT_NEAR(xb[k], xa[k], 1e-9) << "system " << id;
+  }
+}
+
 TEST(vis_ANSFwt, ReadBackThroughTheInputLibrary)
 {
   TempDir dir;
@@ -1210,6 +1239,8 @@ TEST(vis_ANSFwt, RealFilesReadWriteRead)
     ASSERT_EQ(first.Open(source), 0);
     vis_Model* model = vis_ModelBegin();
     vis_ModelSetObject(model, 2080, first.Mesh());
+    // The local systems go along with the mesh.
+    vis_ModelSetHashTable(model, 2100, first.lib->coordSystems);
     const std::string path = dir.File("again.inp");
     vis_ModelWrite(model, 22, path.c_str());
     EXPECT_EQ(vis_ModelError(model), 0);
@@ -1219,6 +1250,7 @@ TEST(vis_ANSFwt, RealFilesReadWriteRead)
     EXPECT_EQ(second.Count(1), first.Count(1));
     EXPECT_EQ(second.Count(4), first.Count(4));
     ExpectSameMesh(ViewOf(first.Mesh()), ViewOf(second.Mesh()));
+    ExpectSameSystems(first.lib->coordSystems, second.lib->coordSystems);
     for (int e = 1; e <= first.Count(4); ++e) {
       int s1 = 0, i1 = 0, j1 = 0, s2 = 0, i2 = 0, j2 = 0;
       first.Topology(e, &s1, &i1, &j1);
