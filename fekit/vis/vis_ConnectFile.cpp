@@ -9,6 +9,7 @@
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
 #include "writers/vis_ABAFwt.h"
+#include "writers/vis_ANSFwt.h"
 #include "writers/vis_D3DFwt.h"
 #include "writers/vis_FwtContract.h"
 #include "writers/vis_PatLwt.h"
@@ -523,6 +524,9 @@ void vis_ConnectWrite(vis_Connect* p, int type, const char* path)
     case 25:
       return WriteThroughModel(p, path, vis_D3DFwtBegin, vis_D3DFwtWriteModel, vis_D3DFwtError,
                                vis_D3DFwtEnd);
+    case 22:
+      return WriteThroughModel(p, path, vis_ANSFwtBegin, vis_ANSFwtWriteModel, vis_ANSFwtError,
+                               vis_ANSFwtEnd);
     default:
       // The solver formats go through the model writers, which the kit does not hold
       // yet.

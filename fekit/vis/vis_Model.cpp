@@ -32,6 +32,7 @@
 #include "vsy/vsy_PrintFile.h"
 #include "vsy/vsy_RecordError_p.h"
 #include "writers/vis_ABAFwt.h"
+#include "writers/vis_ANSFwt.h"
 #include "writers/vis_D3DFwt.h"
 #include "writers/vis_FLUENTLwt.h"
 #include "writers/vis_FwtContract.h"
@@ -529,8 +530,10 @@ void vis_ModelWrite(vis_Model* p, int type, const char* path)
     case 14:
       return RunWriter(p, vis_SDRCLwtBegin, vis_SDRCLwtWriteModel, vis_SDRCLwtError,
                        vis_SDRCLwtEnd, path);
-    case 18:
     case 22:
+      return RunWriter(p, vis_ANSFwtBegin, vis_ANSFwtWriteModel, vis_ANSFwtError, vis_ANSFwtEnd,
+                       path);
+    case 18:
       // The writers connect here as they are built.
       return reportInt(p, "vis_ModelWrite", SYS_ERROR_OPERATION, "Writer not available, type= %d",
                        type);

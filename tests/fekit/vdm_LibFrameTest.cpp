@@ -518,9 +518,6 @@ TEST(LibFrameWriters, LibrariesWithoutTheirWriterRefuseToWrite)
     bool writesStates;
   };
   const Case cases[] = {
-      {"ANSYS input", [] { return static_cast<void*>(vdm_ANSFilBegin()); },
-       [](void* p, vdm_DataFun* df) { vdm_ANSFilDataFun(static_cast<vdm_ANSFil*>(p), df); },
-       [](void* p) { vdm_ANSFilEnd(static_cast<vdm_ANSFil*>(p)); }, false},
       {"OUTPUT2", [] { return static_cast<void*>(vdm_NASLibBegin()); },
        [](void* p, vdm_DataFun* df) { vdm_NASLibDataFun(static_cast<vdm_NASLib*>(p), df); },
        [](void* p) { vdm_NASLibEnd(static_cast<vdm_NASLib*>(p)); }, true},
