@@ -528,8 +528,8 @@ void vis_ModelWrite(vis_Model* p, int type, const char* path)
       return RunWriter(p, vis_ABAFwtBegin, vis_ABAFwtWriteModel, vis_ABAFwtError, vis_ABAFwtEnd,
                        path);
     case 14:
-      return RunWriter(p, vis_SDRCLwtBegin, vis_SDRCLwtWriteModel, vis_SDRCLwtError,
-                       vis_SDRCLwtEnd, path);
+      return RunWriter(p, vis_SDRCLwtBegin, vis_SDRCLwtWriteModel, vis_SDRCLwtError, vis_SDRCLwtEnd,
+                       path);
     case 22:
       return RunWriter(p, vis_ANSFwtBegin, vis_ANSFwtWriteModel, vis_ANSFwtError, vis_ANSFwtEnd,
                        path);

@@ -433,13 +433,6 @@ void vis_ABAFwtWriteParam(FILE* f, const char* name, double x)
 
 namespace abafwt {
 
-void* Lookup(vsy_HashTable* table, int key)
-{
-  void* object = nullptr;
-  if (table) vsy_HashTableLookup(table, key, &object);
-  return object;
-}
-
 std::string DeckName(const char* name)
 {
   std::string s = vis_fwt::NameText(name, 255);

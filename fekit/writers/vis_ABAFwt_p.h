@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "vis_ABAFwt.h"
-#include "vis_FwtContract.h"  // for vis_fwt::Status
+#include "vis_FwtContract.h"
 
 struct vis_Connect;
 struct vis_GridFun;
@@ -109,7 +109,7 @@ void vis_ABAFwtWriteParam(FILE* f, const char* name, double x);
 struct vis_EProp;
 namespace abafwt {
 /* The object under key, NULL for an absent table or key. */
-void* Lookup(vsy_HashTable* table, int key);
+using vis_fwt::Lookup;
 /* The name a set or property is written under: letters, digits, '_' and '-'
    only ('.' becomes '_'), at most 255 characters. */
 std::string DeckName(const char* name);

@@ -20,13 +20,6 @@ using vis_fwt::Print;
 
 namespace vis_ansfwt {
 
-void* Lookup(vsy_HashTable* table, int key)
-{
-  void* data = nullptr;
-  if (table) vsy_HashTableLookup(table, key, &data);
-  return data;
-}
-
 int NodeId(const vis_ANSFwt* p, int index)
 {
   int id = 0;

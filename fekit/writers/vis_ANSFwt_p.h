@@ -70,7 +70,7 @@ void vis_ANSFwtWriteMPC(vis_ANSFwt* p, FILE* f, int mid);
 namespace vis_ansfwt {
 
 /* The table entry under key, NULL without table or entry. */
-void* Lookup(vsy_HashTable* table, int key);
+using vis_fwt::Lookup;
 /* Output ids of node indices / of one element (id fallback). */
 int NodeId(const vis_ANSFwt* p, int index);
 int ElemId(const vis_ANSFwt* p, int index);

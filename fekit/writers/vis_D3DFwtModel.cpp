@@ -98,12 +98,7 @@ int EPropInt(vis_EProp* eprop, int type)
   return v[0];
 }
 
-void* Lookup(vsy_HashTable* table, int key)
-{
-  void* obj = nullptr;
-  if (table) vsy_HashTableLookup(table, key, &obj);
-  return obj;
-}
+using vis_fwt::Lookup;
 
 int SPropInt(vis_SProp* sprop, int type)
 {

@@ -24,6 +24,20 @@ FILE* OpenOutput(const char* path, const char* mode, const char* entry, Status* 
   return file;
 }
 
+void* Lookup(vsy_HashTable* table, int key)
+{
+  void* object = nullptr;
+  if (table) vsy_HashTableLookup(table, key, &object);
+  return object;
+}
+
+int Count(vsy_HashTable* table)
+{
+  int n = 0;
+  if (table) vsy_HashTableCount(table, &n);
+  return n;
+}
+
 bool Open(vis_Model* model, const char* path, const char* mode, const char* entry, Status* status,
           Opening* o)
 {

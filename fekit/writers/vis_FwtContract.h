@@ -80,6 +80,12 @@ void EndWriter(W* p, void (*destruct)(W*))
   vsy_Free(p);
 }
 
+/* The object a model table holds under key; NULL for a NULL table or a key
+   it does not hold. */
+void* Lookup(vsy_HashTable* table, int key);
+/* The number of entries of a model table; 0 for a NULL table. */
+int Count(vsy_HashTable* table);
+
 /* Calls visit(key, object) for every entry of a model table, in the table's
    iteration order; nothing for a NULL table. */
 template <typename T, typename Visit>

@@ -37,19 +37,8 @@ void EachEntry(vsy_HashTable* t, Visit visit)
   }
 }
 
-int Count(vsy_HashTable* t)
-{
-  int n = 0;
-  if (t) vsy_HashTableCount(t, &n);
-  return n;
-}
-
-void* Lookup(vsy_HashTable* t, int key)
-{
-  void* data = nullptr;
-  if (t) vsy_HashTableLookup(t, key, &data);
-  return data;
-}
+using vis_fwt::Count;
+using vis_fwt::Lookup;
 
 // The valid members of a set (entity index not 0 and of a kind not 0), in set order.
 std::vector<int> Members(vis_IdTran* set, vis_GridFun* gf, bool nodes)
