@@ -1,0 +1,443 @@
+// Result states written as OUTPUT2 result tables. OUTPUT2 keeps all states
+// of one quantity in one table, so the states are staged in a scratch native
+// library as they arrive; Close reads them back quantity by quantity and
+// appends one table per quantity before the end of data.
+#include <unistd.h>
+
+#include "vdm/vdm_DataFun.h"
+#include "vdm/vdm_Dataset.h"
+#include "vdm/vdm_DatasetName.h"
+#include "vdm/vdm_LMan.h"
+#include "vdm/vdm_LMan_p.h"
+#include "vdm/vdm_LibFrame_p.h"
+#include "vdm/vdm_Library.h"
+#include "vdm/vdm_NASLib.h"
+#include "vdm/vdm_NASLibWrite_p.h"
+#include "vdm/vdm_NASop2io.h"
+#include "vdm/vdm_NatLib.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_GridFun.h"
+#include "vis/vis_Model.h"
+#include "vis/vis_RProp.h"
+#include "vis/vis_State.h"
+#include "vsy/vsy_Error.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace naswrite {
+
+int ApproachCode(int solution)
+{
+  switch (solution) {
+    case 2: return 2;
+    case 6: return 5;
+    case 4: return 6;
+    case 3: return 8;
+    case 7: return 9;
+    default: return 1;  // statics, and codes no table names
+  }
+}
+
+void IdentRecord(vdm_NASLib* lib, vis_RProp* rprop, int approach, int tablecode, int elemcode,
+                 int format, int perentry, int words[146])
+{
+  (void)lib;
+  std::fill(words, words + 146, 0);
+  int id1 = 0, id2 = 0, id3 = 0;
+  vis_RPropGetIds(rprop, &id1, &id2, &id3);
+  float freq = 0, time = 0, factor = 0;
+  vis_RPropValueFloat(rprop, 1, &freq);
+  vis_RPropValueFloat(rprop, 3, &time);
+  vis_RPropValueFloat(rprop, 0, &factor);
+  words[0] = approach * 10 + 2;
+  words[1] = tablecode;
+  words[2] = elemcode;
+  words[3] = id1;
+  if (approach == 1 || approach == 2 || approach == 8) words[4] = id2;
+  if (approach == 5) words[4] = RealWord(freq);
+  if (approach == 6) words[4] = RealWord(time);
+  if (approach == 2) words[5] = RealWord(39.47841760435743 * double(freq) * double(freq));
+  if (approach == 8) words[5] = RealWord(factor);
+  words[7] = id2;
+  words[8] = format;
+  words[9] = perentry;
+  static const int texts[3] = {12, 13, 18};
+  for (int t = 0; t < 3; ++t) {
+    char text[256] = "";
+    int flag = 0;
+    vis_RPropValueFlag(rprop, texts[t], &flag);
+    if (flag) vis_RPropValueString(rprop, texts[t], text);
+    char padded[129];
+    std::memset(padded, ' ', 128);
+    padded[128] = 0;
+    const size_t n = std::min<size_t>(std::strlen(text), 128);
+    std::memcpy(padded, text, n);
+    std::memcpy(words + 50 + 32 * t, padded, 128);
+  }
+}
+
+void WriteIdent(vdm_NASop2io* io, const int words[146])
+{
+  vdm_NASop2ioDataInit(io);
+  vdm_NASop2ioDataAdd(io, 146, words);
+  vdm_NASop2ioDataTerm(io);
+}
+
+namespace {
+
+struct TableRow {
+  const char* pattern;
+  int root;
+  const char* table;
+  int layout;  // 0 nodal, 1 stress or strain, 2 energy, 3 flux
+};
+
+constexpr TableRow kTables[] = {
+    {"D.N:*", 1, "OUGV1", 0},           {"V.N:*", 4, "OUGV1", 0},
+    {"A.N:*", 5, "OUGV1", 0},           {"XF.N:*", 2, "OPG1", 0},
+    {"R.N:*", 3, "OQG1", 0},            {"S.EL:*", 35, "OES1X", 1},
+    {"E.EL:*", 30, "OSTR1", 1},         {"SE.E:*", 98, "ONRGY1", 2},
+    {"TEMP.N:*", 15, "TOUGV1", 0},      {"R_HEAT_FLOW.N:*", 81, "OQG1", 0},
+    {"XF_HEAT_FLOW.N:*", 119, "OPG1", 0}, {"TEMP_GRAD.E:*", 70, "HOEF1", 3},
+    {"HEAT_FLUX.E:*", 6, "HOEF1", 3},
+};
+
+int NodalTableCode(int root)
+{
+  switch (root) {
+    case 1: return 1;
+    case 2: return 2;
+    case 3: return 3;
+    case 4: return 10;
+    case 5: return 11;
+    case 15: return 1;
+    case 81: return 3;
+    case 119: return 2;
+    default: return 0;
+  }
+}
+
+const char* const kClose = "vdm_NASLibClose";
+
+// The scratch native library's data-function table, or null after
+// reporting.
+bool StageBegin(vdm_NASLib* lib, vis_GridFun* gf)
+{
+  static const char* const fn = "vdm_NASLibWriteState";
+  vdm_LibFrame* f = &lib->frame;
+  // The scratch file gets a name of its own beside the output: a file of
+  // the user's that happens to carry the output's name and ".vdm" is never
+  // emptied or removed.
+  std::string templ = std::string(lib->path) + ".vdmXXXXXX";
+  std::vector<char> name(templ.begin(), templ.end());
+  name.push_back('\0');
+  const int fd = mkstemp(name.data());
+  if (fd < 0) {
+    vdm_LibFrameFailText(f, fn, SYS_ERROR_FILE, "filename= %s", templ.c_str());
+    return false;
+  }
+  close(fd);
+  lib->stagename = name.data();
+  lib->stagenat = vdm_NatLibBegin();
+  lib->stagedf = vdm_DataFunBegin();
+  lib->stagelman = vdm_LManBegin();
+  vis_Model* model = vis_ModelBegin();
+  vis_Connect* c = vis_ConnectBegin();
+  int err = 0;
+  if (!lib->stagenat || !lib->stagedf || !lib->stagelman || !model || !c) err = SYS_ERROR_MEMORY;
+  if (!err) {
+    vdm_NatLibDataFun(lib->stagenat, lib->stagedf);
+    vdm_DataFunSetStatus(lib->stagedf, 2);
+    vdm_DataFunOpen(lib->stagedf, 0, lib->stagename.c_str(), 1);
+    err = vdm_DataFunError(lib->stagedf);
+  }
+  if (!err) {
+    vdm_LManSetObject(lib->stagelman, 6003, lib->stagedf);
+    vis_ConnectSetObject(c, 2070, gf);
+    vis_ModelSetObject(model, 2080, c);
+    vdm_LManSaveModel(lib->stagelman, model);
+    err = vdm_LManError(lib->stagelman);
+  }
+  vis_ConnectEnd(c);
+  vis_ModelEnd(model);
+  if (err) {
+    vdm_LibFrameFailText(f, fn, err, "filename= %s", lib->stagename.c_str());
+    NASStageEnd(lib);
+    return false;
+  }
+  return true;
+}
+
+// The nodal records of one dataset: the identification record, then one
+// entry per node that holds data.
+void NodalRecords(vdm_NASLib* lib, vis_RProp* rprop, vis_State* state, vis_State* imag,
+                  int root, int approach, int format)
+{
+  vdm_NASop2io* io = lib->op2io;
+  const int perentry = format == 2 ? 14 : 8;
+  int tablecode = NodalTableCode(root);
+  if (format == 2) tablecode += 1000;
+  int ident[146];
+  IdentRecord(lib, rprop, approach, tablecode, 0, format, perentry, ident);
+  if (root == 15 || root == 81 || root == 119) ident[22] = 1;
+  vis_Connect* c = lib->stageconnect;
+  int numnode = 0;
+  vis_ConnectNumber(c, SYS_NODE, &numnode);
+  int mode = 1, cplx = 0;
+  vis_StateGetComplexMode(state, &mode);
+  vis_StateGetComplex(state, &cplx);
+  bool identdone = false;
+  bool opened = false;
+  for (int i = 1; i <= numnode; ++i) {
+    int stat = 0;
+    vis_StateDataStat(state, 1, &i, &stat);
+    if (!stat) continue;
+    if (!identdone) {
+      WriteIdent(io, ident);
+      identdone = true;
+    }
+    int w[14] = {};
+    int id = 0, type = 0;
+    vis_ConnectNodeAssoc(c, VIS_USERID, 1, &i, &id);
+    vis_ConnectNodeAssoc(c, 0, 1, &i, &type);
+    w[0] = id * 10 + 2;
+    // Grids are points of type 1; only a node marked scalar (node type 2)
+    // is written as a scalar point.
+    w[1] = type == 2 ? 2 : 1;
+    int ndat = 0, npts = 0, nsec = 0;
+    vis_StateDataNum(state, i, &ndat, &npts, &nsec);
+    float v[32] = {};
+    if (cplx && !imag && format == 2) {
+      vis_StateSetComplexMode(state, 1);
+      vis_StateData(state, 1, &i, v);
+      for (int k = 0; k < 6; ++k) w[2 + k] = RealWord(k < ndat ? v[k] : 0.0f);
+      float im[32] = {};
+      vis_StateSetComplexMode(state, 3);
+      vis_StateData(state, 1, &i, im);
+      for (int k = 0; k < 6; ++k) w[8 + k] = RealWord(k < ndat ? im[k] : 0.0f);
+      vis_StateSetComplexMode(state, mode);
+    } else {
+      if (ndat > 16) ndat = 16;
+      vis_StateData(state, 1, &i, v);
+      // A complex state read as pairs gives each value's real part first.
+      const int stride = cplx && mode == 5 ? 2 : 1;
+      for (int k = 0; k < 6; ++k) w[2 + k] = RealWord(k < ndat ? v[k * stride] : 0.0f);
+      if (format == 2) {
+        float im[32] = {};
+        if (imag) {
+          vis_StateData(imag, 1, &i, im);
+          for (int k = 0; k < 6; ++k) w[8 + k] = RealWord(k < ndat ? im[k] : 0.0f);
+        } else if (stride == 2) {
+          for (int k = 0; k < 6; ++k) w[8 + k] = RealWord(k < ndat ? v[k * 2 + 1] : 0.0f);
+        } else {
+          for (int k = 0; k < 6; ++k) w[8 + k] = RealWord(0.0f);
+        }
+      }
+    }
+    if (!opened) {
+      vdm_NASop2ioDataInit(io);
+      opened = true;
+    }
+    vdm_NASop2ioDataAdd(io, perentry, w);
+  }
+  if (opened) vdm_NASop2ioDataTerm(io);
+}
+
+}  // namespace
+
+void NASStageEnd(vdm_NASLib* lib)
+{
+  vdm_LManEnd(lib->stagelman);
+  lib->stagelman = nullptr;
+  if (lib->stagedf) {
+    vdm_DataFunClose(lib->stagedf);
+    vdm_DataFunEnd(lib->stagedf);
+  }
+  lib->stagedf = nullptr;
+  vdm_NatLibEnd(lib->stagenat);
+  lib->stagenat = nullptr;
+  if (!lib->stagename.empty()) std::remove(lib->stagename.c_str());
+  lib->stagename.clear();
+}
+
+bool LoadStaged(vdm_NASLib* lib, vis_State* state, vis_RProp* rprop, const char* name,
+                int enttype, int subtype)
+{
+  vis_RPropDef(rprop, enttype, subtype);
+  vis_RPropSetDatasetIndex(rprop, -1);
+  vis_RPropSetDatasetName(rprop, name);
+  vdm_LManLoadState(lib->stagelman, state, rprop);
+  if (const int code = vdm_LManError(lib->stagelman)) {
+    vdm_LibFrameFailText(&lib->frame, kClose, code, "dataset= %s", name);
+    return false;
+  }
+  return true;
+}
+
+// One table of count staged datasets.
+void WriteResultTable(vdm_NASLib* lib, vis_State* state, vis_RProp* rprop, vdm_Library* library,
+                      const int* indices, int count)
+{
+  if (count <= 0) return;
+  vdm_Dataset* first = nullptr;
+  vdm_LibraryGetDataset(library, indices[0], &first);
+  if (!first) return;
+  int root = -1, enttype = 0, subtype = 0, dtype = 0;
+  vdm_DatasetGetRoot(first, &root);
+  vdm_DatasetGetEntType(first, &enttype, &subtype);
+  vdm_DatasetGetType(first, &dtype);
+  const bool linked = vdm_lman::FindAttribute(first, "Link.Complex") >= 0;
+  const int format = linked || dtype == 6 || dtype == 7 ? 2 : 1;
+  const TableRow* row = nullptr;
+  for (const TableRow& r : kTables)
+    if (r.root == root) row = &r;
+  if (!row) return;
+  const int approach = ApproachCode(lib->stagesolution);
+  vdm_NASop2io* io = lib->op2io;
+  vdm_NASop2ioRewindEOD(io);
+  static const int trailer[7] = {101, 0, 144, 0, 0, 0, 0};
+  static const int header[5] = {12, 18, 3, 0, 1};
+  vdm_NASop2ioWriteDBHead(io, row->table, trailer, row->table, 5, header);
+  vis_State* imag = nullptr;
+  vis_State* flux = nullptr;
+  if (format == 2 && linked) {
+    imag = vis_StateBegin();
+    if (imag) vis_StateSetObject(imag, 2070, lib->gridfun);
+  }
+  for (int k = 0; k < count; ++k) {
+    vdm_Dataset* ds = nullptr;
+    vdm_LibraryGetDataset(library, indices[k], &ds);
+    if (!ds) continue;
+    char name[256] = "";
+    vdm_DatasetGetName(ds, name);
+    if (!LoadStaged(lib, state, rprop, name, enttype, subtype)) continue;
+    bool haveimag = false;
+    if (imag) {
+      const std::string link = vdm_lman::AttributeText(ds, "Link.Complex");
+      vis_RProp* ir = vis_RPropBegin();
+      if (ir && !link.empty())
+        haveimag = LoadStaged(lib, imag, ir, link.c_str(), enttype, subtype);
+      vis_RPropEnd(ir);
+    }
+    switch (row->layout) {
+      case 0:
+        NodalRecords(lib, rprop, state, haveimag ? imag : nullptr, root, approach, format);
+        break;
+      case 1:
+        WriteStressRecords(lib, rprop, state, root, approach, format);
+        break;
+      case 2:
+        WriteEnergyRecords(lib, rprop, state, approach);
+        break;
+      default: {
+        if (root == 70) {
+          // The fluxes of the same step go beside the gradients.
+          vis_RPropSetType(rprop, 6);
+          char fluxname[256] = "";
+          vis_RPropGetDatasetName(rprop, fluxname);
+          const int at = vdm_lman::FindDataset(library, fluxname);
+          bool haveflux = false;
+          if (at >= 0) {
+            if (!flux) {
+              flux = vis_StateBegin();
+              if (flux) vis_StateSetObject(flux, 2070, lib->gridfun);
+            }
+            vis_RProp* fr = vis_RPropBegin();
+            if (flux && fr) haveflux = LoadStaged(lib, flux, fr, fluxname, enttype, subtype);
+            vis_RPropEnd(fr);
+          }
+          // The request names the gradients again for the record texts.
+          LoadStaged(lib, state, rprop, name, enttype, subtype);
+          WriteFluxRecords(lib, rprop, state, haveflux ? flux : nullptr, approach);
+        } else {
+          WriteFluxRecords(lib, rprop, nullptr, state, approach);
+        }
+        break;
+      }
+    }
+  }
+  vdm_NASop2ioWriteDBTail(io);
+  vdm_NASop2ioWriteEOD(io);
+  vis_StateEnd(imag);
+  vis_StateEnd(flux);
+}
+
+}  // namespace naswrite
+
+extern "C" {
+
+void vdm_NASLibWriteState(vdm_NASLib* lib, vis_RProp* rprop, vis_State* state)
+{
+  static const char* const fn = "vdm_NASLibWriteState";
+  vdm_LibFrame* f = &lib->frame;
+  if (!f->open || f->status == 1 || !lib->op2io) {
+    vdm_LibFrameFail(f, fn, SYS_ERROR_OPERATION, "Library not open for writing");
+    return;
+  }
+  void* obj = nullptr;
+  if (state) vis_StateGetObject(state, 2070, &obj);
+  auto* gf = static_cast<vis_GridFun*>(obj);
+  if (!gf || !rprop) {
+    vdm_LibFrameFail(f, fn, SYS_ERROR_NULLOBJECT, "GridFun object");
+    return;
+  }
+  if (!lib->stagelman && !naswrite::StageBegin(lib, gf)) return;
+  vis_RPropGetAnalysis(rprop, &lib->stageanalysis);
+  vis_RPropGetSolution(rprop, &lib->stagesolution);
+  vdm_LManSetParami(lib->stagelman, 7, 1);
+  vdm_LManSaveState(lib->stagelman, state, rprop);
+  if (const int code = vdm_LManError(lib->stagelman)) vdm_LibFrameFail(f, fn, code, "Save state");
+}
+
+void vdm_NASLib_WriteResults(vdm_NASLib* lib)
+{
+  if (!lib->stagelman) return;
+  vis_Model* model = vis_ModelBegin();
+  vis_State* state = vis_StateBegin();
+  vis_RProp* rprop = vis_RPropBegin();
+  vdm_Library* library = nullptr;
+  if (lib->stagedf) vdm_DataFunGetLibrary(lib->stagedf, &library);
+  if (model && state && rprop && library) {
+    vdm_LManLoadModel(lib->stagelman, model);
+    void* obj = nullptr;
+    vis_ModelGetObject(model, 2080, &obj);
+    lib->stageconnect = static_cast<vis_Connect*>(obj);
+    if (const int code = vdm_LManError(lib->stagelman)) {
+      vdm_LibFrameFail(&lib->frame, naswrite::kClose, code, "Load model");
+    } else if (lib->stageconnect) {
+      vis_ConnectGridFun(lib->stageconnect, lib->gridfun);
+      vis_ConnectNumber(lib->stageconnect, SYS_NODE, &lib->frame.numnode);
+      vis_ConnectNumber(lib->stageconnect, SYS_ELEM, &lib->frame.numelem);
+      vis_StateSetObject(state, 2070, lib->gridfun);
+      int n = 0;
+      vdm_LibraryGetNumDatasets(library, &n);
+      std::vector<int> indices(size_t(std::max(n, 1)), 0);
+      int heatgrad = 0;
+      for (const naswrite::TableRow& row : naswrite::kTables) {
+        // Fluxes have a table of their own only where no gradients are.
+        if (row.root == 6 && heatgrad > 0) continue;
+        int num = 0;
+        vdm_LibrarySearchDataset(library, row.pattern, n, indices.data(), &num);
+        num = std::min(num, n);
+        if (row.root == 70) heatgrad = num;
+        naswrite::WriteResultTable(lib, state, rprop, library, indices.data(), num);
+      }
+    }
+  } else {
+    vdm_LibFrameFail(&lib->frame, naswrite::kClose, SYS_ERROR_MEMORY, "Results");
+  }
+  vis_RPropEnd(rprop);
+  vis_StateEnd(state);
+  naswrite::NASStageEnd(lib);
+  lib->stageconnect = nullptr;
+  if (model) {
+    vis_ModelDelete(model);
+    vis_ModelEnd(model);
+  }
+}
+
+}  // extern "C"
