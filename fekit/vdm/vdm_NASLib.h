@@ -310,6 +310,7 @@ struct vdm_NASLib : vdm_FileLibraryClass {
   std::string stagename;
   vis_Connect* stageconnect = nullptr; /* the staged model's mesh, at Close */
   int stageanalysis = 0, stagesolution = 0;
+  int stagesections = 0; /* section datasets the staging made for requests */
 
   vdm_NASLib();
   ~vdm_NASLib();

@@ -20,6 +20,7 @@
 #include "vis/vis_Model.h"
 #include "vis/vis_RProp.h"
 #include "vis/vis_State.h"
+#include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
 
 #include <algorithm>
@@ -122,6 +123,7 @@ int NodalTableCode(int root)
 }
 
 const char* const kClose = "vdm_NASLibClose";
+constexpr int kLinkSection = 23;  // the request's "Link.Section" value
 
 // The scratch native library's data-function table, or null after
 // reporting.
@@ -262,6 +264,7 @@ void NASStageEnd(vdm_NASLib* lib)
   lib->stagenat = nullptr;
   if (!lib->stagename.empty()) std::remove(lib->stagename.c_str());
   lib->stagename.clear();
+  lib->stagesections = 0;
 }
 
 bool LoadStaged(vdm_NASLib* lib, vis_State* state, vis_RProp* rprop, const char* name,
@@ -389,7 +392,24 @@ void vdm_NASLibWriteState(vdm_NASLib* lib, vis_RProp* rprop, vis_State* state)
   vis_RPropGetAnalysis(rprop, &lib->stageanalysis);
   vis_RPropGetSolution(rprop, &lib->stagesolution);
   vdm_LManSetParami(lib->stagelman, 7, 1);
-  vdm_LManSaveState(lib->stagelman, state, rprop);
+  // The staging library keeps an element's sections only through the
+  // section dataset the request links: a state with sections whose request
+  // names none gets one of its own, or its top fibres would come back as
+  // the first section.
+  int nument = 0, parent = 0, child = 0, dtype = 0, sectflag = 0, linked = 0;
+  vis_StateGetDef(state, &nument, &parent, &child, &dtype);
+  vis_StateGetSectFlag(state, &sectflag);
+  vis_RPropValueFlag(rprop, naswrite::kLinkSection, &linked);
+  vis_RProp* own = nullptr;
+  if (parent == SYS_ELEM && sectflag && !linked && (own = vis_RPropBegin())) {
+    vis_RPropCopy(own, rprop);
+    // Two ids, which no section dataset of a reader carries.
+    char name[64];
+    vsy_CFormatString(name, sizeof name, "ELEM.SECT.E:0:%d", ++lib->stagesections);
+    vis_RPropSetValuec(own, naswrite::kLinkSection, name);
+  }
+  vdm_LManSaveState(lib->stagelman, state, own ? own : rprop);
+  vis_RPropEnd(own);
   if (const int code = vdm_LManError(lib->stagelman)) vdm_LibFrameFail(f, fn, code, "Save state");
 }
 

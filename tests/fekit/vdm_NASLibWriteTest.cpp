@@ -935,13 +935,125 @@ TEST(NASLibWriteState, StressTablesByElementKind)
     EXPECT_FLOAT_EQ(Real(shell[11]), 0.5f);
     EXPECT_FLOAT_EQ(Real(shell[4]), 100.0f);
   }
-  // The reader takes the solid stresses back at the element nodes.
+  // The reader takes the stresses back at every element node: the
+  // hexahedra and tetrahedron at their corners, the shell at both fibres.
   Reader r(path);
   ASSERT_EQ(r.ierr, 0);
-  int stresses = 0;
-  for (const auto& d : r.Datasets())
-    if (d.first.rfind("S.", 0) == 0) ++stresses;
-  EXPECT_GT(stresses, 0);
+  for (const char* name : {"S.EL:1:1", "E.EL:1:1"}) {
+    SCOPED_TRACE(name);
+    const std::vector<float> v = r.Read(name);
+    ASSERT_EQ(v.size(), 28u * 6u);
+    for (size_t p = 0; p < 28; ++p)
+      EXPECT_EQ(std::vector<float>(v.begin() + long(6 * p), v.begin() + long(6 * p + 6)),
+                std::vector<float>(uni, uni + 6))
+          << p;
+  }
+}
+
+// Tensors that differ at every node and section come back at the node
+// they were given for: the corner points carry their grid ids and the
+// shell's fibres its sections, also when the request names no section
+// dataset.
+TEST(NASLibWriteState, StressesOfEachNodeComeBackAtThatNode)
+{
+  TempDir dir;
+  const std::string path = dir.File("nodal.op2");
+  Model m(kNodes, {{3, 2, {1, 2, 6, 5}, 2, 2},
+                   {7, 2, {5, 6, 7, 8, 9, 10, 11, 12}, 1, 1},
+                   {2, 2, {2, 3, 7}, 2, 2},
+                   {4, 2, {9, 10, 11, 13}, 1, 1}});
+  const int sections[4] = {2, 1, 2, 1};
+  const int nodes[4] = {4, 8, 3, 4};
+  // Plane tensors on the shells: their fibres hold no out-of-plane terms.
+  auto value = [&](int e, int s, int n, int k) {
+    if ((e == 1 || e == 3) && (k == 2 || k == 4 || k == 5)) return 0.0f;
+    return float(1000 * e + 100 * s + 10 * n + k + 1);
+  };
+  {
+    Writer w(path);
+    vdm_NASLibWriteModel(w.lib, m.m);
+    vis_State* st = vis_StateBegin();
+    vis_StateSetObject(st, 2070, m.gf);
+    vis_StateDef(st, 4, SYS_ELEM, 1, 2);
+    for (int e = 1; e <= 4; ++e) vis_StateSetDataSect(st, e, sections[e - 1]);
+    for (int e = 1; e <= 4; ++e) {
+      std::vector<float> v;
+      for (int s = 0; s < sections[e - 1]; ++s)
+        for (int n = 0; n < nodes[e - 1]; ++n)
+          for (int k = 0; k < 6; ++k) v.push_back(value(e, s, n, k));
+      vis_StateSetData(st, e, v.data());
+    }
+    vis_RProp* rp = vis_RPropBegin();
+    vis_RPropDef(rp, SYS_ELEM, 1);
+    vis_RPropSetDatasetName(rp, "S.EL:1");
+    vdm_NASLibWriteState(w.lib, rp, st);
+    vis_RPropEnd(rp);
+    vis_StateEnd(st);
+    ASSERT_EQ(w.Close(), 0);
+  }
+  Reader r(path);
+  ASSERT_EQ(r.ierr, 0);
+  const std::vector<float> v = r.Read("S.EL:1:1");
+  ASSERT_EQ(v.size(), size_t(8 + 8 + 6 + 4) * 6u);
+  // A linear triangle's entry holds its centre: each node reads the mean.
+  auto centre = [&](int e, int s, int k) {
+    double sum = 0;
+    for (int n = 0; n < nodes[e - 1]; ++n) sum += value(e, s, n, k);
+    return float(sum / nodes[e - 1]);
+  };
+  // The reader holds the elements in the file's order: each is found by its
+  // user id.
+  size_t at = 0;
+  for (int x = 1; x <= r.Count(SYS_ELEM); ++x) {
+    int id = 0;
+    vis_ConnectElemAssoc(r.Mesh(), VIS_USERID, 1, &x, &id);
+    const int e = id - 1000;
+    ASSERT_TRUE(e >= 1 && e <= 4) << id;
+    for (int s = 0; s < sections[e - 1]; ++s)
+      for (int n = 0; n < nodes[e - 1]; ++n)
+        for (int k = 0; k < 6; ++k, ++at)
+          EXPECT_FLOAT_EQ(v[at], e == 3 ? centre(e, s, k) : value(e, s, n, k))
+              << e << " " << s << " " << n << " " << k;
+  }
+}
+
+// The derived words of a solid point and a shell fibre.
+TEST(NASLibWriteState, DerivedStressValues)
+{
+  struct Case {
+    float t[6];
+    float s1, s2, s3, mean, vm;
+  } solids[] = {
+      {{100, 0, 0, 0, 0, 0}, 100, 0, 0, 100.0f / 3, 100},
+      {{0, 0, 0, 50, 0, 0}, 50, 0, -50, 0, 86.60254f},
+      {{10, 10, 10, 0, 0, 0}, 10, 10, 10, 10, 0},
+  };
+  for (const Case& c : solids) {
+    int w[21];
+    vdm_NASLib_SolidPoint(c.t, 7, w);
+    EXPECT_EQ(w[0], 7);
+    EXPECT_NEAR(Real(w[3]), c.s1, 1e-4);
+    EXPECT_NEAR(Real(w[11]), c.s2, 1e-4);
+    EXPECT_NEAR(Real(w[17]), c.s3, 1e-4);
+    EXPECT_NEAR(Real(w[7]), c.mean, 1e-4);
+    EXPECT_NEAR(Real(w[8]), c.vm, 1e-3);
+    // The first direction is a unit vector along which the tensor gives s1.
+    const float d[3] = {Real(w[4]), Real(w[5]), Real(w[6])};
+    EXPECT_NEAR(d[0] * d[0] + d[1] * d[1] + d[2] * d[2], 1.0f, 1e-5);
+  }
+  int f[8];
+  const float shear[6] = {0, 0, 0, 50, 0, 0};
+  vdm_NASLib_ShellFibre(-0.25f, shear, f);
+  EXPECT_FLOAT_EQ(Real(f[0]), -0.25f);
+  EXPECT_NEAR(Real(f[4]), 45.0f, 1e-3);  // the major direction at 45 degrees
+  EXPECT_NEAR(Real(f[5]), 50.0f, 1e-4);
+  EXPECT_NEAR(Real(f[6]), -50.0f, 1e-4);
+  EXPECT_NEAR(Real(f[7]), 86.60254f, 1e-3);
+  const float uniaxial[6] = {0, 80, 0, 0, 0, 0};
+  vdm_NASLib_ShellFibre(0.5f, uniaxial, f);
+  EXPECT_NEAR(Real(f[4]), 90.0f, 1e-3);
+  EXPECT_NEAR(Real(f[5]), 80.0f, 1e-4);
+  EXPECT_NEAR(Real(f[7]), 80.0f, 1e-3);
 }
 
 TEST(NASLibWriteState, StrainEnergyAndHeatFlux)
