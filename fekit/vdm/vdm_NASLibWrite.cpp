@@ -210,19 +210,33 @@ bool ElemEntry(vdm_NASLib* lib, vis_Model* model, vis_Connect* c, int e, std::ve
   // Room for the node ids: the words between the first node word and the
   // thickness words, or the rest of the entry.
   const int room = thick ? std::min(10, *nwords) - first : *nwords - first;
-  const int lines = shape == 1 ? 2 : shape == 0 ? 1 : nn;
-  std::vector<int> ids(size_t(nn), 0), ordered(size_t(nn), 0);
-  for (int k = 0; k < nn; ++k)
-    if (nodes[size_t(k)] > 0) vis_ConnectNodeAssoc(c, VIS_USERID, 1, &nodes[size_t(k)], &ids[size_t(k)]);
+  // The node ids at every position of the full form: a mid-edge node the
+  // element does without keeps its place as 0, as the card wants it.
+  int full = nn, map[32] = {};
+  if (shape >= 1 && shape <= 7) vis_ShapeNodeMap(shape, maxi, maxj, maxk, &full, map);
+  if (full > 20 || full < nn) return false;
+  std::vector<int> ids(size_t(full), 0), ordered(size_t(full), 0);
+  for (int p = 0; p < full; ++p) {
+    const int k = full == nn && !(shape >= 1 && shape <= 7) ? p : map[p] - 1;
+    if (k >= 0 && k < nn && nodes[size_t(k)] > 0)
+      vis_ConnectNodeAssoc(c, VIS_USERID, 1, &nodes[size_t(k)], &ids[size_t(p)]);
+  }
   if (shape == 7 || shape == 6) {
-    const int variant = (shape == 7 && nn == 8) || (shape == 6 && nn == 6) ? 0 : 1;
-    if (vdm_ConnOrderConvertBack(lib->frame.connorder, nn, shape, variant, ids.data(),
+    const int variant = (shape == 7 && full == 8) || (shape == 6 && full == 6) ? 0 : 1;
+    if (vdm_ConnOrderConvertBack(lib->frame.connorder, full, shape, variant, ids.data(),
                                  ordered.data()) != 0)
       ordered = ids;
+  } else if (shape == 1) {
+    // A line's two end nodes, whatever its order.
+    int ends[27] = {};
+    vis_ShapeCornerNodes(shape, maxi, maxj, maxk, ends);
+    ordered = ids;
+    for (int k = 0; k < 2; ++k) ordered[size_t(k)] = ends[k] >= 0 && ends[k] < full ? ids[size_t(ends[k])] : 0;
   } else {
     ordered = ids;
   }
-  const int count = std::min({shape == 1 || shape == 0 ? lines : nn, room, nn});
+  const int lines = shape == 1 ? 2 : shape == 0 ? 1 : full;
+  const int count = std::min({lines, room, full});
   for (int k = 0; k < count; ++k) w[first + k] = ordered[size_t(k)];
   if (key[0] == 1601) w[3] = mid;
   if (thick) {

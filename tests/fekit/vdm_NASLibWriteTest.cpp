@@ -180,7 +180,9 @@ struct Elem {
   int type;  // element type (association 0)
   int pid = 1;
   int twod = 0, special = 0;
-  int maxj = 0;  // 3 with maxi 3: the full quadratic (Lagrange) form
+  // 3 with maxi 3: the full quadratic (Lagrange) form; bit 16 + e: the
+  // mid-node of edge e is absent.
+  int maxj = 0;
 };
 
 struct Model {
@@ -199,7 +201,7 @@ struct Model {
     for (size_t e = 0; e < elems.size(); ++e) {
       const Elem& x = elems[e];
       const int id = int(e + 1);
-      vis_ConnectSetTopology(c, id, x.shape, x.maxi, x.maxj, x.maxj);
+      vis_ConnectSetTopology(c, id, x.shape, x.maxi, x.maxj, x.maxj & 0xffff);
       vis_ConnectSetElemNode(c, id, x.nodes.data());
       vis_ConnectSetElemAssoc(c, VIS_USERID, id, 1000 + id);
       vis_ConnectSetElemAssoc(c, VIS_FEATYPE, id, x.type);
@@ -496,16 +498,27 @@ TEST(NASLibWriteModel, ElementEntriesWordByWord)
   EXPECT_EQ(conm2[4], 105);
 }
 
-// The 20-node hexahedron comes back in the kit's order through the reader.
-TEST(NASLibWriteModel, QuadraticSolidComesBackInKitOrder)
+// Quadratic elements come back in the kit's order through the reader: the
+// 20-node hexahedron, and shells and solids whose mid-edge nodes are
+// absent on some edges (the card keeps those places as 0).
+TEST(NASLibWriteModel, QuadraticElementsComeBackInKitOrder)
 {
   TempDir dir;
   const std::string path = dir.File("hex20.op2");
   std::vector<std::array<double, 3>> xyz;
   for (int k = 0; k < 20; ++k) xyz.push_back({double(k), 0.5 * k, 0.25 * k});
-  V hex20(20);
+  V hex20(20), hex19(19);
   for (int k = 0; k < 20; ++k) hex20[size_t(k)] = k + 1;
-  Model m(xyz, {{7, 3, hex20, 1, 6}});
+  for (int k = 0; k < 19; ++k) hex19[size_t(k)] = k + 1;
+  const int gap2 = 1 << (16 + 2), gap5 = 1 << (16 + 5);
+  Model m(xyz, {{7, 3, hex20, 1, 6},
+                {3, 3, {1, 2, 3, 4, 5, 6, 7}, 2, 6, 0, 0, gap2},
+                {7, 3, hex19, 1, 6, 0, 0, gap5}});
+  for (int e = 2; e <= 3; ++e) {
+    int n = 0;
+    vis_ConnectElemNodeSize(m.c, e, &n);
+    ASSERT_EQ(n, e == 2 ? 7 : 19);
+  }
   {
     Writer w(path);
     vdm_NASLibWriteModel(w.lib, m.m);
@@ -513,15 +526,23 @@ TEST(NASLibWriteModel, QuadraticSolidComesBackInKitOrder)
   }
   Reader r(path);
   ASSERT_EQ(r.ierr, 0);
-  ASSERT_EQ(r.Count(SYS_ELEM), 1);
-  int shape = 0, a = 0, b = 0, d = 0, n = 0;
-  vis_ConnectTopology(r.Mesh(), 1, &shape, &a, &b, &d);
-  V nodes(27);
-  vis_ConnectElemNode(r.Mesh(), 1, &n, nodes.data());
-  nodes.resize(size_t(n));
-  EXPECT_EQ(shape, 7);
-  EXPECT_EQ(a, 3);
-  EXPECT_EQ(nodes, hex20);
+  ASSERT_EQ(r.Count(SYS_ELEM), 3);
+  const V want[3] = {hex20, {1, 2, 3, 4, 5, 6, 7}, hex19};
+  const int flags[3] = {0, gap2, gap5};
+  for (int e = 1; e <= 3; ++e) {
+    int shape = 0, a = 0, b = 0, d = 0, n = 0, id = 0;
+    vis_ConnectElemAssoc(r.Mesh(), VIS_USERID, 1, &e, &id);
+    const int k = id - 1001;
+    ASSERT_TRUE(k >= 0 && k < 3);
+    vis_ConnectTopology(r.Mesh(), e, &shape, &a, &b, &d);
+    V nodes(27);
+    vis_ConnectElemNode(r.Mesh(), e, &n, nodes.data());
+    nodes.resize(size_t(n));
+    EXPECT_EQ(shape, k == 1 ? 3 : 7) << id;
+    EXPECT_EQ(a, 3) << id;
+    EXPECT_EQ(b, flags[k]) << id;
+    EXPECT_EQ(nodes, want[k]) << id;
+  }
 }
 
 // ---- Loads, constraints, properties, materials -------------------------------
@@ -1173,9 +1194,11 @@ TEST(NASLibWriteReal, ReadWriteReadKeepsGridsElementsAndDisplacements)
     ASSERT_TRUE(c);
     vis_GridFun* gf = vis_GridFunBegin();
     vis_ConnectGridFun(c, gf);
-    std::vector<std::string> disp;
-    for (const auto& d : a.Datasets())
+    std::vector<std::string> disp, stress;
+    for (const auto& d : a.Datasets()) {
       if (d.first.rfind("D.N:", 0) == 0) disp.push_back(d.first);
+      if (d.first.rfind("S.EL:", 0) == 0) stress.push_back(d.first);
+    }
     {
       Writer w(out);
       ASSERT_EQ(w.ierr, 0);
@@ -1185,6 +1208,18 @@ TEST(NASLibWriteReal, ReadWriteReadKeepsGridsElementsAndDisplacements)
         vis_StateSetObject(st, 2070, gf);
         vis_RProp* rp = vis_RPropBegin();
         vis_RPropDef(rp, SYS_NODE, 0);
+        vis_RPropSetDatasetName(rp, name.c_str());
+        vdm_LManLoadState(lman, st, rp);
+        ASSERT_EQ(vdm_LManError(lman), 0);
+        vdm_NASLibWriteState(w.lib, rp, st);
+        vis_RPropEnd(rp);
+        vis_StateEnd(st);
+      }
+      for (const std::string& name : stress) {
+        vis_State* st = vis_StateBegin();
+        vis_StateSetObject(st, 2070, gf);
+        vis_RProp* rp = vis_RPropBegin();
+        vis_RPropDef(rp, SYS_ELEM, 1);
         vis_RPropSetDatasetName(rp, name.c_str());
         vdm_LManLoadState(lman, st, rp);
         ASSERT_EQ(vdm_LManError(lman), 0);
@@ -1211,7 +1246,7 @@ TEST(NASLibWriteReal, ReadWriteReadKeepsGridsElementsAndDisplacements)
     }
     // Every element written comes back with its shape and nodes (ids of
     // elements of different families may repeat).
-    std::multimap<int, std::pair<int, V>> elems;
+    std::multimap<int, std::pair<int, V>> elems;  // shape and orders first
     for (int e = 1; e <= a.Count(SYS_ELEM); ++e) {
       int shape = 0, mi = 0, mj = 0, mk = 0, n = 0, id = 0;
       vis_ConnectTopology(ca, e, &shape, &mi, &mj, &mk);
@@ -1219,6 +1254,7 @@ TEST(NASLibWriteReal, ReadWriteReadKeepsGridsElementsAndDisplacements)
       vis_ConnectElemNode(ca, e, &n, nodes.data());
       nodes.resize(size_t(std::max(n, 0)));
       vis_ConnectElemAssoc(ca, VIS_USERID, 1, &e, &id);
+      nodes.insert(nodes.begin(), {mi, mj});
       elems.emplace(id, std::make_pair(shape, nodes));
     }
     int matched = 0;
@@ -1229,6 +1265,7 @@ TEST(NASLibWriteReal, ReadWriteReadKeepsGridsElementsAndDisplacements)
       vis_ConnectElemNode(cb, e, &n, nodes.data());
       nodes.resize(size_t(std::max(n, 0)));
       vis_ConnectElemAssoc(cb, VIS_USERID, 1, &e, &id);
+      nodes.insert(nodes.begin(), {mi, mj});
       const auto range = elems.equal_range(id);
       const bool same = std::any_of(range.first, range.second, [&](const auto& x) {
         return x.second == std::make_pair(shape, nodes);
@@ -1241,6 +1278,72 @@ TEST(NASLibWriteReal, ReadWriteReadKeepsGridsElementsAndDisplacements)
       const std::vector<float> va = a.Read(name), vb = b.Read(name);
       EXPECT_EQ(vb, va) << name;
     }
+    // The solids' and corner-output shells' stresses at every element node
+    // and section, element by element (the file may order them anew).
+    vdm_DataFun* dfb = vdm_DataFunBegin();
+    vdm_NASLibDataFun(b.lib, dfb);
+    vdm_LMan* lmanb = vdm_LManBegin();
+    vdm_LManSetObject(lmanb, 6003, dfb);
+    vis_GridFun* gfa = vis_GridFunBegin();
+    vis_GridFun* gfb = vis_GridFunBegin();
+    vis_ConnectGridFun(ca, gfa);
+    vis_ConnectGridFun(cb, gfb);
+    std::map<std::pair<int, int>, int> aindex;
+    for (int e = 1; e <= a.Count(SYS_ELEM); ++e) {
+      int shape = 0, mi = 0, mj = 0, mk = 0, id = 0;
+      vis_ConnectTopology(ca, e, &shape, &mi, &mj, &mk);
+      vis_ConnectElemAssoc(ca, VIS_USERID, 1, &e, &id);
+      aindex[{id, shape}] = e;
+    }
+    int compared = 0;
+    for (const std::string& name : stress) {
+      SCOPED_TRACE(name);
+      vis_State* sa = vis_StateBegin();
+      vis_State* sb = vis_StateBegin();
+      vis_StateSetObject(sa, 2070, gfa);
+      vis_StateSetObject(sb, 2070, gfb);
+      vis_RProp* rp = vis_RPropBegin();
+      vis_RPropDef(rp, SYS_ELEM, 1);
+      vis_RPropSetDatasetName(rp, name.c_str());
+      vdm_LManLoadState(lman, sa, rp);
+      ASSERT_EQ(vdm_LManError(lman), 0);
+      vis_RPropDef(rp, SYS_ELEM, 1);
+      vis_RPropSetDatasetName(rp, name.c_str());
+      vdm_LManLoadState(lmanb, sb, rp);
+      ASSERT_EQ(vdm_LManError(lmanb), 0);
+      vis_StateSetSection(sa, 0);
+      vis_StateSetSection(sb, 0);
+      for (int e = 1; e <= b.Count(SYS_ELEM); ++e) {
+        int shape = 0, mi = 0, mj = 0, mk = 0, id = 0, type = 0;
+        vis_ConnectTopology(cb, e, &shape, &mi, &mj, &mk);
+        vis_ConnectElemAssoc(cb, VIS_USERID, 1, &e, &id);
+        vis_ConnectElemAssoc(cb, VIS_FEATYPE, 1, &e, &type);
+        const bool solid = shape == 7 || shape == 6 || shape == 4;
+        if (!solid && !(shape == 3 && type == 2)) continue;
+        const int ea = aindex[{id, shape}];
+        int stat = 0;
+        vis_StateDataStat(sa, 1, &ea, &stat);
+        if (!stat) continue;
+        int na = 0, nb = 0, pts = 0, secs = 0, secsb = 0;
+        vis_StateDataNum(sa, ea, &na, &pts, &secs);
+        vis_StateDataNum(sb, e, &nb, &pts, &secsb);
+        ASSERT_EQ(nb, na) << id;
+        std::vector<float> va(size_t(na) * 2), vb(size_t(nb) * 2);
+        vis_StateData(sa, 1, &ea, va.data());
+        vis_StateData(sb, 1, &e, vb.data());
+        for (int k = 0; k < na; ++k)
+          EXPECT_NEAR(vb[size_t(k)], va[size_t(k)], 1e-4 * (1 + std::fabs(va[size_t(k)]))) << id;
+        ++compared;
+      }
+      vis_RPropEnd(rp);
+      vis_StateEnd(sa);
+      vis_StateEnd(sb);
+    }
+    if (!stress.empty()) EXPECT_GT(compared, 0);
+    vis_GridFunEnd(gfa);
+    vis_GridFunEnd(gfb);
+    vdm_LManEnd(lmanb);
+    vdm_DataFunEnd(dfb);
     vis_GridFunEnd(gf);
     vis_ModelDelete(model);
     vis_ModelEnd(model);
