@@ -377,8 +377,7 @@ void vdm_NASLib_WriteResults(vdm_NASLib* lib);
 /* The element type codes of the result tables by element index (from 0:
  * codes[i] for element i + 1), order the indices sorted by code, the
  * number of shells and of bars. The staged model must be loaded. */
-void vdm_NASLib_ElemTypeCodes(vdm_NASLib* lib, int* codes, int* order, int* numshell,
-                              int* numbar);
+void vdm_NASLib_ElemTypeCodes(vdm_NASLib* lib, int* codes, int* order, int* numshell, int* numbar);
 /* One solid stress point (21 words: grid id, sx, txy, s1, d1, mean,
  * von Mises, sy, tyz, s2, d2, sz, tzx, s3, d3) of tensor (xx, yy, zz, xy,
  * yz, zx), and one shell fibre (8 words: z, sx, sy, txy, angle, major,

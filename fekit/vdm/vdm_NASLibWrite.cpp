@@ -115,8 +115,8 @@ void WriteGEOM1S(vdm_NASLib* lib, vis_Model* model)
     vis_ConnectNodeAssoc(c, 4, 1, &i, &cd);
     vis_ConnectNodeAssoc(c, 0, 1, &i, &type);
     vis_ConnectCoords(c, 1, &i, x);
-    const int w[8] = {id, type == 2 ? -1 : 0, RealWord(x[0]), RealWord(x[1]), RealWord(x[2]),
-                      cd, 0, 0};
+    const int w[8] = {id, type == 2 ? -1 : 0, RealWord(x[0]), RealWord(x[1]), RealWord(x[2]), cd, 0,
+                      0};
     run.Entry(gridkey, 8, w);
   }
   run.Close();
@@ -128,8 +128,8 @@ struct ElemKind {
   int words;
   int nodefirst;  // word of G1
   int maxnodes;
-  int thick;      // 1: T words from word 10, one per corner
-  int g1only;     // CONROD: G1, G2 from word 1, MID in word 3
+  int thick;   // 1: T words from word 10, one per corner
+  int g1only;  // CONROD: G1, G2 from word 1, MID in word 3
 };
 
 // The element's entry, or false when no row of the block takes it.
@@ -231,7 +231,8 @@ bool ElemEntry(vdm_NASLib* lib, vis_Model* model, vis_Connect* c, int e, std::ve
     int ends[27] = {};
     vis_ShapeCornerNodes(shape, maxi, maxj, maxk, ends);
     ordered = ids;
-    for (int k = 0; k < 2; ++k) ordered[size_t(k)] = ends[k] >= 0 && ends[k] < full ? ids[size_t(ends[k])] : 0;
+    for (int k = 0; k < 2; ++k)
+      ordered[size_t(k)] = ends[k] >= 0 && ends[k] < full ? ids[size_t(ends[k])] : 0;
   } else {
     ordered = ids;
   }
@@ -242,7 +243,7 @@ bool ElemEntry(vdm_NASLib* lib, vis_Model* model, vis_Connect* c, int e, std::ve
   if (thick) {
     std::vector<double> t(size_t(nn), 1.0);
     if (type == 2) vis_ModelElemThickness(model, e, t.data());
-    std::vector<int> pos(size_t(nn), 0);
+    std::vector<int> pos(size_t(std::max(nn, 27)), 0);
     vis_ShapeCornerNodes(shape, maxi, maxj, maxk, pos.data());
     for (int k = 0; k < corners && 10 + k < *nwords; ++k) {
       const int p = pos[size_t(k)];

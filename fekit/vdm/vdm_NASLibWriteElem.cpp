@@ -33,9 +33,9 @@ struct ElemName {
 };
 
 constexpr ElemName kNames[] = {
-    {67, "HEXA    ", 8}, {68, "PENTA   ", 6}, {39, "TETRA   ", 4}, {144, "QUAD4   ", 4},
-    {64, "QUAD8   ", 4}, {74, "TRIA3   ", 3}, {75, "TRIA6   ", 3}, {34, "BAR     ", 2},
-    {1, "ROD     ", 2},
+    {67, "HEXA    ", 8},  {68, "PENTA   ", 6}, {39, "TETRA   ", 4},
+    {144, "QUAD4   ", 4}, {64, "QUAD8   ", 4}, {74, "TRIA3   ", 3},
+    {75, "TRIA6   ", 3},  {34, "BAR     ", 2}, {1, "ROD     ", 2},
 };
 
 const ElemName* NameOf(int code)
@@ -187,8 +187,7 @@ vis_State* LoadCompanion(vdm_NASLib* lib, const char* name, int enttype, int sub
   return st;
 }
 
-void PutSolidPoints(vis_Connect* c, const ElemTopo& t, const ElemValues& ev, int corners,
-                    int* w)
+void PutSolidPoints(vis_Connect* c, const ElemTopo& t, const ElemValues& ev, int corners, int* w)
 {
   float tensor[6];
   ev.Mean(0, tensor);
@@ -257,8 +256,8 @@ void PutBar(const ElemTopo& t, const ElemValues& ev, int* w)
 
 }  // namespace
 
-void WriteStressRecords(vdm_NASLib* lib, vis_RProp* rprop, vis_State* state, int root,
-                        int approach, int format)
+void WriteStressRecords(vdm_NASLib* lib, vis_RProp* rprop, vis_State* state, int root, int approach,
+                        int format)
 {
   (void)format;  // entries hold real values: the real part of a complex state
   vis_Connect* c = lib->stageconnect;
@@ -371,8 +370,8 @@ void WriteEnergyRecords(vdm_NASLib* lib, vis_RProp* rprop, vis_State* state, int
   vis_StateEnd(density);
 }
 
-void WriteFluxRecords(vdm_NASLib* lib, vis_RProp* rprop, vis_State* gradstate,
-                      vis_State* fluxstate, int approach)
+void WriteFluxRecords(vdm_NASLib* lib, vis_RProp* rprop, vis_State* gradstate, vis_State* fluxstate,
+                      int approach)
 {
   vis_Connect* c = lib->stageconnect;
   vdm_NASop2io* io = lib->op2io;
@@ -409,8 +408,7 @@ void WriteFluxRecords(vdm_NASLib* lib, vis_RProp* rprop, vis_State* gradstate,
 
 extern "C" {
 
-void vdm_NASLib_ElemTypeCodes(vdm_NASLib* lib, int* codes, int* order, int* numshell,
-                              int* numbar)
+void vdm_NASLib_ElemTypeCodes(vdm_NASLib* lib, int* codes, int* order, int* numshell, int* numbar)
 {
   *numshell = *numbar = 0;
   vis_Connect* c = lib->stageconnect;
@@ -421,15 +419,24 @@ void vdm_NASLib_ElemTypeCodes(vdm_NASLib* lib, int* codes, int* order, int* nums
       vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
       vis_ConnectElemAssoc(c, VIS_FEATYPE, 1, &e, &type);
     }
-    if (!c) code = 0;
-    else if (shape == 7) code = 67;
-    else if (shape == 6) code = 68;
-    else if (shape == 4) code = 39;
-    else if (shape == 5 && lib->flavour == 7) code = 255;
-    else if (shape == 3 && type == 2) code = maxi == 3 ? 64 : 144;
-    else if (shape == 2 && type == 2) code = maxi == 3 ? 75 : 74;
-    else if (shape == 1 && type == 5) code = 1;
-    else if (shape == 1 && type == 4) code = 34;
+    if (!c)
+      code = 0;
+    else if (shape == 7)
+      code = 67;
+    else if (shape == 6)
+      code = 68;
+    else if (shape == 4)
+      code = 39;
+    else if (shape == 5 && lib->flavour == 7)
+      code = 255;
+    else if (shape == 3 && type == 2)
+      code = maxi == 3 ? 64 : 144;
+    else if (shape == 2 && type == 2)
+      code = maxi == 3 ? 75 : 74;
+    else if (shape == 1 && type == 5)
+      code = 1;
+    else if (shape == 1 && type == 4)
+      code = 34;
     codes[e - 1] = code;
     order[e - 1] = e;
     if (naswrite::IsShell(code)) ++*numshell;
@@ -448,12 +455,15 @@ void vdm_NASLib_SolidPoint(const float tensor[6], int gridid, int record[21])
   vis_SymTensPrinc(tensor, 0, val, 1, vec);
   // Ascending values: the first principal stress is the largest.
   const float s1 = val[2], s2 = val[1], s3 = val[0];
-  const double vm = naswrite::kVonMises * std::sqrt(double(s1 - s2) * (s1 - s2) + double(s2 - s3) * (s2 - s3) +
-                                         double(s3 - s1) * (s3 - s1));
-  const float words[21] = {0,        tensor[0], tensor[3], s1,        vec[2][0], vec[2][1],
-                           vec[2][2], float((double(s1) + s2 + s3) / 3), float(vm), tensor[1],
-                           tensor[4], s2,        vec[1][0], vec[1][1], vec[1][2], tensor[2],
-                           tensor[5], s3,        vec[0][0], vec[0][1], vec[0][2]};
+  const double vm =
+      naswrite::kVonMises * std::sqrt(double(s1 - s2) * (s1 - s2) + double(s2 - s3) * (s2 - s3) +
+                                      double(s3 - s1) * (s3 - s1));
+  const float words[21] = {0,         tensor[0], tensor[3], s1,
+                           vec[2][0], vec[2][1], vec[2][2], float((double(s1) + s2 + s3) / 3),
+                           float(vm), tensor[1], tensor[4], s2,
+                           vec[1][0], vec[1][1], vec[1][2], tensor[2],
+                           tensor[5], s3,        vec[0][0], vec[0][1],
+                           vec[0][2]};
   for (int k = 1; k < 21; ++k) record[k] = naswrite::RealWord(words[k]);
   record[0] = gridid;
 }
@@ -467,9 +477,9 @@ void vdm_NASLib_ShellFibre(float z, const float tensor[6], int record[8])
   const double cx = std::clamp(double(vec[1][0]), -1.0, 1.0);
   const double angle = naswrite::Flush(std::acos(cx) * 180.0 / 3.141592653589793);
   const double vm = naswrite::kVonMises * std::sqrt(double(major - minor) * (major - minor) +
-                                         double(minor) * minor + double(major) * major);
-  const float words[8] = {z, tensor[0], tensor[1], tensor[3], float(angle), major, minor,
-                          float(vm)};
+                                                    double(minor) * minor + double(major) * major);
+  const float words[8] = {z,     tensor[0], tensor[1], tensor[3], float(angle),
+                          major, minor,     float(vm)};
   for (int k = 0; k < 8; ++k) record[k] = naswrite::RealWord(words[k]);
 }
 

@@ -40,7 +40,7 @@ void WriteConcentrated(vdm_NASop2io* io, vis_Connect* c, vis_LCase* lc, int sid,
         const int w[3] = {sid, id, RealWord(v[0])};
         run.Entry(keys[t], 3, w);
       } else {
-        const int w[7] = {sid, id, 0, RealWord(1.0), RealWord(v[0]), RealWord(v[1]),
+        const int w[7] = {sid,           id, 0, RealWord(1.0), RealWord(v[0]), RealWord(v[1]),
                           RealWord(v[2])};
         run.Entry(keys[t], 7, w);
       }
@@ -122,9 +122,9 @@ void WriteFaceLoads(RecordRun& run, vis_Connect* c, vis_LCase* lc, int sid, int 
       const bool uniform = std::all_of(p + 1, p + ncorner, [&](double x) { return x == p[0]; });
       for (int k = 0; k < 4; ++k) p[k] = uniform && k > 0 ? 0.0 : -p[k];
     }
-    const int w[12] = {sid,         eid,         RealWord(p[0]), RealWord(p[1]),
-                       RealWord(p[2]), RealWord(p[3]), g1,     g34,
-                       0,           RealWord(dir[0]), RealWord(dir[1]), RealWord(dir[2])};
+    const int w[12] = {
+        sid, eid, RealWord(p[0]),   RealWord(p[1]),   RealWord(p[2]),  RealWord(p[3]), g1,
+        g34, 0,   RealWord(dir[0]), RealWord(dir[1]), RealWord(dir[2])};
     static const int key[3] = {7209, 72, 299};
     run.Entry(key, 12, w);
   }
@@ -143,8 +143,7 @@ void WriteGEOM3S(vdm_NASLib* lib, vis_Model* model)
   vsy_HashTableInitIter(cases);
   int sid = 0;
   void* data = nullptr;
-  for (vsy_HashTableNextIter(cases, &sid, &data); data;
-       vsy_HashTableNextIter(cases, &sid, &data)) {
+  for (vsy_HashTableNextIter(cases, &sid, &data); data; vsy_HashTableNextIter(cases, &sid, &data)) {
     auto* lc = static_cast<vis_LCase*>(data);
     WriteConcentrated(io, c, lc, sid, lib->frame.numnode);
     WriteGravity(io, lc, sid);
@@ -171,8 +170,7 @@ void WriteGEOM4S(vdm_NASLib* lib, vis_Model* model)
   vsy_HashTableInitIter(cases);
   int sid = 0;
   void* data = nullptr;
-  for (vsy_HashTableNextIter(cases, &sid, &data); data;
-       vsy_HashTableNextIter(cases, &sid, &data)) {
+  for (vsy_HashTableNextIter(cases, &sid, &data); data; vsy_HashTableNextIter(cases, &sid, &data)) {
     auto* rc = static_cast<vis_RCase*>(data);
     for (int i = 1; i <= lib->frame.numnode; ++i) {
       int ntags = 0, tags[32] = {};

@@ -202,8 +202,7 @@ void WriteMPT(vdm_NASLib* lib, vis_Model* model)
     vsy_HashTableInitIter(mats);
     int mid = 0;
     void* data = nullptr;
-    for (vsy_HashTableNextIter(mats, &mid, &data); data;
-         vsy_HashTableNextIter(mats, &mid, &data)) {
+    for (vsy_HashTableNextIter(mats, &mid, &data); data; vsy_HashTableNextIter(mats, &mid, &data)) {
       auto* p = static_cast<vis_MProp*>(data);
       int mtype = -1, film = 0;
       vis_MPropInq(p, &mtype);

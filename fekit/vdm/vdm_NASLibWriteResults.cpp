@@ -33,14 +33,9 @@ namespace naswrite {
 
 int ApproachCode(int solution)
 {
-  switch (solution) {
-    case 2: return 2;
-    case 6: return 5;
-    case 4: return 6;
-    case 3: return 8;
-    case 7: return 9;
-    default: return 1;  // statics, and codes no table names
-  }
+  // Solution codes 1 to 7 of the request; statics for a code no table names.
+  static const int kApproach[8] = {1, 1, 2, 8, 6, 1, 5, 9};
+  return solution >= 0 && solution <= 7 ? kApproach[solution] : 1;
 }
 
 void IdentRecord(vdm_NASLib* lib, vis_RProp* rprop, int approach, int tablecode, int elemcode,
@@ -94,33 +89,21 @@ struct TableRow {
   const char* pattern;
   int root;
   const char* table;
-  int layout;  // 0 nodal, 1 stress or strain, 2 energy, 3 flux
+  int layout;     // 0 nodal, 1 stress or strain, 2 energy, 3 flux
+  int tablecode;  // of the nodal tables
 };
 
+// clang-format off
 constexpr TableRow kTables[] = {
-    {"D.N:*", 1, "OUGV1", 0},           {"V.N:*", 4, "OUGV1", 0},
-    {"A.N:*", 5, "OUGV1", 0},           {"XF.N:*", 2, "OPG1", 0},
-    {"R.N:*", 3, "OQG1", 0},            {"S.EL:*", 35, "OES1X", 1},
-    {"E.EL:*", 30, "OSTR1", 1},         {"SE.E:*", 98, "ONRGY1", 2},
-    {"TEMP.N:*", 15, "TOUGV1", 0},      {"R_HEAT_FLOW.N:*", 81, "OQG1", 0},
-    {"XF_HEAT_FLOW.N:*", 119, "OPG1", 0}, {"TEMP_GRAD.E:*", 70, "HOEF1", 3},
-    {"HEAT_FLUX.E:*", 6, "HOEF1", 3},
+    {"D.N:*", 1, "OUGV1", 0, 1},           {"V.N:*", 4, "OUGV1", 0, 10},
+    {"A.N:*", 5, "OUGV1", 0, 11},          {"XF.N:*", 2, "OPG1", 0, 2},
+    {"R.N:*", 3, "OQG1", 0, 3},            {"S.EL:*", 35, "OES1X", 1, 0},
+    {"E.EL:*", 30, "OSTR1", 1, 0},         {"SE.E:*", 98, "ONRGY1", 2, 0},
+    {"TEMP.N:*", 15, "TOUGV1", 0, 1},      {"R_HEAT_FLOW.N:*", 81, "OQG1", 0, 3},
+    {"XF_HEAT_FLOW.N:*", 119, "OPG1", 0, 2}, {"TEMP_GRAD.E:*", 70, "HOEF1", 3, 0},
+    {"HEAT_FLUX.E:*", 6, "HOEF1", 3, 0},
 };
-
-int NodalTableCode(int root)
-{
-  switch (root) {
-    case 1: return 1;
-    case 2: return 2;
-    case 3: return 3;
-    case 4: return 10;
-    case 5: return 11;
-    case 15: return 1;
-    case 81: return 3;
-    case 119: return 2;
-    default: return 0;
-  }
-}
+// clang-format on
 
 const char* const kClose = "vdm_NASLibClose";
 constexpr int kLinkSection = 23;  // the request's "Link.Section" value
@@ -177,11 +160,12 @@ bool StageBegin(vdm_NASLib* lib, vis_GridFun* gf)
 // The nodal records of one dataset: the identification record, then one
 // entry per node that holds data.
 void NodalRecords(vdm_NASLib* lib, vis_RProp* rprop, vis_State* state, vis_State* imag,
-                  int root, int approach, int format)
+                  const TableRow& row, int approach, int format)
 {
   vdm_NASop2io* io = lib->op2io;
+  const int root = row.root;
   const int perentry = format == 2 ? 14 : 8;
-  int tablecode = NodalTableCode(root);
+  int tablecode = row.tablecode;
   if (format == 2) tablecode += 1000;
   int ident[146];
   IdentRecord(lib, rprop, approach, tablecode, 0, format, perentry, ident);
@@ -267,8 +251,8 @@ void NASStageEnd(vdm_NASLib* lib)
   lib->stagesections = 0;
 }
 
-bool LoadStaged(vdm_NASLib* lib, vis_State* state, vis_RProp* rprop, const char* name,
-                int enttype, int subtype)
+bool LoadStaged(vdm_NASLib* lib, vis_State* state, vis_RProp* rprop, const char* name, int enttype,
+                int subtype)
 {
   vis_RPropDef(rprop, enttype, subtype);
   vis_RPropSetDatasetIndex(rprop, -1);
@@ -322,13 +306,12 @@ void WriteResultTable(vdm_NASLib* lib, vis_State* state, vis_RProp* rprop, vdm_L
     if (imag) {
       const std::string link = vdm_lman::AttributeText(ds, "Link.Complex");
       vis_RProp* ir = vis_RPropBegin();
-      if (ir && !link.empty())
-        haveimag = LoadStaged(lib, imag, ir, link.c_str(), enttype, subtype);
+      if (ir && !link.empty()) haveimag = LoadStaged(lib, imag, ir, link.c_str(), enttype, subtype);
       vis_RPropEnd(ir);
     }
     switch (row->layout) {
       case 0:
-        NodalRecords(lib, rprop, state, haveimag ? imag : nullptr, root, approach, format);
+        NodalRecords(lib, rprop, state, haveimag ? imag : nullptr, *row, approach, format);
         break;
       case 1:
         WriteStressRecords(lib, rprop, state, root, approach, format);

@@ -72,16 +72,16 @@ void IdentRecord(vdm_NASLib* lib, vis_RProp* rprop, int approach, int tablecode,
                  int format, int perentry, int words[146]);
 void WriteIdent(vdm_NASop2io* io, const int words[146]);
 // A staged dataset into state (false after reporting under Close).
-bool LoadStaged(vdm_NASLib* lib, vis_State* state, vis_RProp* rprop, const char* name,
-                int enttype, int subtype);
+bool LoadStaged(vdm_NASLib* lib, vis_State* state, vis_RProp* rprop, const char* name, int enttype,
+                int subtype);
 // Ends the staging library, its table and manager and removes its file.
 void NASStageEnd(vdm_NASLib* lib);
 // The element layouts: stresses or strains (root 35 or 30), strain energy,
 // temperature gradients and heat fluxes (either state may be null).
-void WriteStressRecords(vdm_NASLib* lib, vis_RProp* rprop, vis_State* state, int root,
-                        int approach, int format);
+void WriteStressRecords(vdm_NASLib* lib, vis_RProp* rprop, vis_State* state, int root, int approach,
+                        int format);
 void WriteEnergyRecords(vdm_NASLib* lib, vis_RProp* rprop, vis_State* state, int approach);
-void WriteFluxRecords(vdm_NASLib* lib, vis_RProp* rprop, vis_State* gradstate,
-                      vis_State* fluxstate, int approach);
+void WriteFluxRecords(vdm_NASLib* lib, vis_RProp* rprop, vis_State* gradstate, vis_State* fluxstate,
+                      int approach);
 
 }  // namespace naswrite

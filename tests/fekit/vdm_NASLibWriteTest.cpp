@@ -256,7 +256,7 @@ struct Owned {
 // Two unit cubes stacked along z (nodes 1-12) and a tetrahedron above them
 // (nodes 9-12 and 13).
 const std::vector<std::array<double, 3>> kNodes = {
-    {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1},
+    {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1},    {1, 1, 1},
     {0, 1, 1}, {0, 0, 2}, {1, 0, 2}, {1, 1, 2}, {0, 1, 2}, {0.5, 0.5, 3}};
 
 // A library opened for writing.
@@ -439,15 +439,15 @@ TEST(NASLibWriteModel, ElementEntriesWordByWord)
   V hex20(20), hex27(27);
   for (int k = 0; k < 20; ++k) hex20[size_t(k)] = k + 1;
   for (int k = 0; k < 27; ++k) hex27[size_t(k)] = k + 1;
-  Model m(xyz, {{3, 2, {1, 2, 3, 4}, 2, 5},                    // shell quad: T words
-                {7, 3, hex20, 1, 6},                           // 20-node hexahedron
-                {3, 2, {5, 6, 7, 8}, 2, 5},                    // run of the first key again
-                {3, 2, {1, 2, 3, 4}, 1, 7, 1},                 // plane, 2D type 1: no T
-                {5, 2, {1, 2, 3, 4, 5}, 1, 8},                 // pyramid: left out
-                {7, 3, hex27, 1, 9, 0, 0, 3},                  // 27 nodes: left out
-                {1, 2, {1, 2}, 6, 9},                          // line of type 6: left out
-                {1, 2, {3, 4}, 9, 3, 0, 3},                    // bush
-                {0, 0, {5}, 13, 4, 0, 1}});                    // CONM2
+  Model m(xyz, {{3, 2, {1, 2, 3, 4}, 2, 5},     // shell quad: T words
+                {7, 3, hex20, 1, 6},            // 20-node hexahedron
+                {3, 2, {5, 6, 7, 8}, 2, 5},     // run of the first key again
+                {3, 2, {1, 2, 3, 4}, 1, 7, 1},  // plane, 2D type 1: no T
+                {5, 2, {1, 2, 3, 4, 5}, 1, 8},  // pyramid: left out
+                {7, 3, hex27, 1, 9, 0, 0, 3},   // 27 nodes: left out
+                {1, 2, {1, 2}, 6, 9},           // line of type 6: left out
+                {1, 2, {3, 4}, 9, 3, 0, 3},     // bush
+                {0, 0, {5}, 13, 4, 0, 1}});     // CONM2
   Owned own;
   vis_EProp* shell = vis_EPropBegin();
   own.eprops.push_back(shell);
@@ -749,7 +749,7 @@ TEST(NASLibWriteModel, PropertiesAndMaterials)
   // Upper triangle row by row of the lower triangle 1; 2 3; 4 5 6; ...
   const float upper[6] = {1, 2, 4, 7, 11, 16};
   for (int k = 0; k < 6; ++k) EXPECT_FLOAT_EQ(Real(m9[4 + size_t(k)]), upper[k]) << k;
-  EXPECT_FLOAT_EQ(Real(m9[10]), 3.0f);  // G22
+  EXPECT_FLOAT_EQ(Real(m9[10]), 3.0f);   // G22
   EXPECT_FLOAT_EQ(Real(m9[24]), 21.0f);  // G66
 
   // The reader builds the properties and materials it knows from them.
@@ -775,7 +775,8 @@ TEST(NASLibWriteState, DisplacementsComeBackPerLoadCase)
       });
     ASSERT_EQ(w.Close(), 0);
   }
-  EXPECT_TRUE(std::filesystem::directory_iterator(dir.Path()) != std::filesystem::directory_iterator());
+  EXPECT_TRUE(std::filesystem::directory_iterator(dir.Path()) !=
+              std::filesystem::directory_iterator());
   int files = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir.Path())) {
     ++files;
@@ -847,10 +848,12 @@ TEST(NASLibWriteState, IdentificationRecords)
       Writer w(path);
       vdm_NASLibWriteModel(w.lib, m.m);
       const bool temp = std::strncmp(c.name, "TEMP", 4) == 0;
-      w.State(m.gf, c.name, 1, 0, 13, temp ? 0 : 1,
-              [temp](int n) { return temp ? std::vector<float>{float(n)}
-                                          : std::vector<float>{1, 2, 3}; },
-              c.solution, c.freq);
+      w.State(
+          m.gf, c.name, 1, 0, 13, temp ? 0 : 1,
+          [temp](int n) {
+            return temp ? std::vector<float>{float(n)} : std::vector<float>{1, 2, 3};
+          },
+          c.solution, c.freq);
       ASSERT_EQ(w.Close(), 0);
     }
     const Op2File f = Parse(path);
@@ -1087,11 +1090,11 @@ TEST(NASLibWriteState, StrainEnergyAndHeatFlux)
   {
     Writer w(path);
     vdm_NASLibWriteModel(w.lib, m.m);
-    w.State(m.gf, "SE.E:1", SYS_ELEM, 0, 3, 0,
-            [](int e) { return std::vector<float>{float(e)}; });
+    w.State(m.gf, "SE.E:1", SYS_ELEM, 0, 3, 0, [](int e) { return std::vector<float>{float(e)}; });
     w.State(m.gf, "SE.E:2", SYS_ELEM, 0, 3, 0, [](int) { return std::vector<float>{0.0f}; });
-    w.State(m.gf, "HEAT_FLUX.E:1", SYS_ELEM, 0, 3, 1,
-            [](int e) { return std::vector<float>{float(e), 2, 3}; });
+    w.State(m.gf, "HEAT_FLUX.E:1", SYS_ELEM, 0, 3, 1, [](int e) {
+      return std::vector<float>{float(e), 2, 3};
+    });
     ASSERT_EQ(w.Close(), 0);
   }
   const Op2File f = Parse(path);
