@@ -265,14 +265,14 @@ bool LoadStaged(vdm_NASLib* lib, vis_State* state, vis_RProp* rprop, const char*
   return true;
 }
 
-// One table of count staged datasets.
-void WriteResultTable(vdm_NASLib* lib, vis_State* state, vis_RProp* rprop, vdm_Library* library,
+// One table of count staged datasets; false when the file takes no table.
+bool WriteResultTable(vdm_NASLib* lib, vis_State* state, vis_RProp* rprop, vdm_Library* library,
                       const int* indices, int count)
 {
-  if (count <= 0) return;
+  if (count <= 0) return true;
   vdm_Dataset* first = nullptr;
   vdm_LibraryGetDataset(library, indices[0], &first);
-  if (!first) return;
+  if (!first) return true;
   int root = -1, enttype = 0, subtype = 0, dtype = 0;
   vdm_DatasetGetRoot(first, &root);
   vdm_DatasetGetEntType(first, &enttype, &subtype);
@@ -282,10 +282,17 @@ void WriteResultTable(vdm_NASLib* lib, vis_State* state, vis_RProp* rprop, vdm_L
   const TableRow* row = nullptr;
   for (const TableRow& r : kTables)
     if (r.root == root) row = &r;
-  if (!row) return;
+  if (!row) return true;
   const int approach = ApproachCode(lib->stagesolution);
   vdm_NASop2io* io = lib->op2io;
+  // The tables go in place of the end of data of a written model: a file
+  // without one (no model was written) gets no table rather than blocks
+  // that no label starts.
   vdm_NASop2ioRewindEOD(io);
+  if (const int code = vdm_NASop2ioError(io)) {
+    vdm_LibFrameFail(&lib->frame, kClose, code, "Results need the model written first");
+    return false;
+  }
   static const int trailer[7] = {101, 0, 144, 0, 0, 0, 0};
   static const int header[5] = {12, 18, 3, 0, 1};
   vdm_NASop2ioWriteDBHead(io, row->table, trailer, row->table, 5, header);
@@ -350,6 +357,7 @@ void WriteResultTable(vdm_NASLib* lib, vis_State* state, vis_RProp* rprop, vdm_L
   vdm_NASop2ioWriteEOD(io);
   vis_StateEnd(imag);
   vis_StateEnd(flux);
+  return true;
 }
 
 }  // namespace naswrite
@@ -427,7 +435,7 @@ void vdm_NASLib_WriteResults(vdm_NASLib* lib)
         vdm_LibrarySearchDataset(library, row.pattern, n, indices.data(), &num);
         num = std::min(num, n);
         if (row.root == 70) heatgrad = num;
-        naswrite::WriteResultTable(lib, state, rprop, library, indices.data(), num);
+        if (!naswrite::WriteResultTable(lib, state, rprop, library, indices.data(), num)) break;
       }
     }
   } else {

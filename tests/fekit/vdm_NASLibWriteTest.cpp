@@ -884,6 +884,67 @@ TEST(NASLibWriteState, IdentificationRecords)
   EXPECT_EQ(f.blocks.size(), 2u);
 }
 
+// Complex displacements, held as (real, imaginary) pairs: format 2, table
+// code 1001 and 14-word entries with the imaginary parts from word 8.
+TEST(NASLibWriteState, ComplexDisplacements)
+{
+  TempDir dir;
+  const std::string path = dir.File("complex.op2");
+  Model m(kNodes, {{7, 2, {1, 2, 3, 4, 5, 6, 7, 8}, 1, 1}});
+  {
+    Writer w(path);
+    vdm_NASLibWriteModel(w.lib, m.m);
+    vis_State* st = vis_StateBegin();
+    vis_StateSetObject(st, 2070, m.gf);
+    vis_StateDef(st, 13, SYS_NODE, 0, 1);
+    vis_StateSetComplexMode(st, 5);
+    for (int n = 1; n <= 13; ++n) {
+      const float v[6] = {float(n), -float(n), 2.0f * n, 0.5f, 0, 1};
+      vis_StateSetData(st, n, v);
+    }
+    vis_RProp* rp = vis_RPropBegin();
+    vis_RPropDef(rp, SYS_NODE, 0);
+    vis_RPropSetDatasetName(rp, "D.N:1");
+    vis_RPropSetSolution(rp, 6);
+    vis_RPropSetValuef(rp, 1, 10.0f);
+    vdm_NASLibWriteState(w.lib, rp, st);
+    vis_RPropEnd(rp);
+    vis_StateEnd(st);
+    ASSERT_EQ(w.Close(), 0);
+  }
+  const Op2File f = Parse(path);
+  ASSERT_EQ(f.error, "");
+  const Block* b = f.Find("OUGV1   ");
+  ASSERT_TRUE(b);
+  ASSERT_EQ(b->records.size(), 2u);
+  EXPECT_EQ(b->records[0][1], 1001);
+  EXPECT_EQ(b->records[0][8], 2);
+  EXPECT_EQ(b->records[0][9], 14);
+  const Words& d = b->records[1];
+  ASSERT_EQ(d.size(), 13u * 14u);
+  const Words node3(d.begin() + 28, d.begin() + 42);
+  EXPECT_EQ(node3[0], 1032);
+  const float want[12] = {3, 2 * 3, 0, 0, 0, 0, -3, 0.5f, 1, 0, 0, 0};
+  for (int k = 0; k < 12; ++k) EXPECT_FLOAT_EQ(Real(node3[2 + size_t(k)]), want[k]) << k;
+}
+
+// States staged without a model: Close writes no table and says why.
+TEST(NASLibWriteState, ResultsNeedTheModelFirst)
+{
+  TempDir dir;
+  ErrorRecorder rec;
+  const std::string path = dir.File("nomodel.op2");
+  Model m(kNodes, {{7, 2, {1, 2, 3, 4, 5, 6, 7, 8}, 1, 1}});
+  Writer w(path);
+  w.State(m.gf, "D.N:1", 1, 0, 13, 1, [](int) { return std::vector<float>{1, 2, 3}; });
+  EXPECT_EQ(vdm_NASLibError(w.lib), 0);
+  EXPECT_EQ(w.Close(), SYS_ERROR_FILE);
+  EXPECT_EQ(std::filesystem::file_size(path), 0u);
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path())) ++files, (void)e;
+  EXPECT_EQ(files, 1);
+}
+
 std::vector<float> Tensors(int nodes, int sections, const float t[6])
 {
   std::vector<float> v;
