@@ -18,6 +18,7 @@
 #include "vis/vis_Model.h"
 #include "vis/vis_RCase.h"
 #include "vis/vis_RProp.h"
+#include "vis/vis_Shape.h"
 #include "vis/vis_State.h"
 #include "vsy/vsy_HashTable.h"
 
@@ -294,6 +295,8 @@ struct Writer {
     vis_RPropSetDatasetName(rprop, name);
     vis_RPropSetSolution(rprop, solution);
     if (freq >= 0) vis_RPropSetValuef(rprop, 1, freq);
+    vis_RPropSetValuec(rprop, 12, "STATIC RUN");
+    vis_RPropSetValuec(rprop, 18, "SUBCASE LABEL");
     vdm_NASLibWriteState(lib, rprop, st);
     vis_RPropEnd(rprop);
     vis_StateEnd(st);
@@ -453,6 +456,7 @@ TEST(NASLibWriteModel, ElementEntriesWordByWord)
   own.eprops.push_back(shell);
   vis_EPropDef(shell, 2);
   vis_EPropSetValued(shell, 7, 1.5);
+  vis_ConnectSetNodeAssoc(m.c, 0, 30, 2);  // a scalar point
   vsy_HashTableInsert(m.Table(2300), 5, shell);
   {
     Writer w(path);
@@ -496,6 +500,14 @@ TEST(NASLibWriteModel, ElementEntriesWordByWord)
   ASSERT_EQ(conm2.size(), 3u + 13u);
   EXPECT_EQ(conm2[3], 1009);
   EXPECT_EQ(conm2[4], 105);
+  // Grids have CP 0, the scalar point -1.
+  const auto grids = f.Find("GEOM1S  ")->Keyed(4501, 45, 1);
+  ASSERT_EQ(grids.size(), 1u);
+  ASSERT_EQ(grids[0].size(), 3u + 30u * 8u);
+  EXPECT_EQ(grids[0][3 + 8 * 28], 129);
+  EXPECT_EQ(grids[0][4 + 8 * 28], 0);
+  EXPECT_EQ(grids[0][3 + 8 * 29], 130);
+  EXPECT_EQ(grids[0][4 + 8 * 29], -1);
 }
 
 // Quadratic elements come back in the kit's order through the reader: the
@@ -567,6 +579,10 @@ TEST(NASLibWriteModel, LoadsAndConstraints)
   vis_LCaseSetAcceldv(lc1, grav, zero, zero, zero);
   const double uniform[4] = {0.1, 0.1, 0.1, 0.1}, varying[4] = {1, 2, 3, 4};
   vis_LCaseSetDistdv(lc1, 3, 3, 1, 2, uniform);
+  // Tractions on the hexahedron's first face: lengths, the first corner's
+  // direction, G1 and G34 the face's first and third corners.
+  const double traction[12] = {3, 4, 0, 0, 0, 2, 0, 0, 2, 0, 0, 2};
+  vis_LCaseSetDistdv(lc1, 3, 1, 1, 1, traction);
   const double temp = 20.0;
   vis_LCaseSetConcdv(lc2, 5, 4, &temp);
   vis_LCaseSetDistdv(lc2, 3, 3, 1, 2, varying);
@@ -612,11 +628,24 @@ TEST(NASLibWriteModel, LoadsAndConstraints)
   ASSERT_EQ(bysid.size(), 2u);
   if (bysid[0][3] != 1) std::swap(bysid[0], bysid[1]);  // the table's own order
   const auto& pl = bysid;
-  // Case 1: the uniform shell pressure is one negated value.
-  ASSERT_EQ(pl[0].size(), 3u + 12u);
-  EXPECT_EQ(pl[0][4], 1003);
-  EXPECT_FLOAT_EQ(Real(pl[0][5]), -0.1f);
-  for (int k = 1; k < 4; ++k) EXPECT_FLOAT_EQ(Real(pl[0][5 + size_t(k)]), 0.0f);
+  // Case 1: the hexahedron's tractions, then the uniform shell pressure as
+  // one negated value.
+  ASSERT_EQ(pl[0].size(), 3u + 24u);
+  EXPECT_EQ(pl[0][4], 1001);
+  const float lengths[4] = {5, 2, 2, 2};
+  for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(Real(pl[0][5 + size_t(k)]), lengths[k]) << k;
+  int nc = 0, corners[8] = {}, fn = 0, facepos[8] = {};
+  vis_ShapeFaceCorners(7, 2, 0, 0, 0, &nc, corners);
+  vis_ShapeFaceNodes(7, 2, 0, 0, 0, &fn, facepos);
+  ASSERT_EQ(nc, 4);
+  ASSERT_EQ(V(facepos, facepos + 4), V(corners, corners + 4));  // corners lead the face
+  EXPECT_EQ(pl[0][9], 101 + corners[0]);
+  EXPECT_EQ(pl[0][10], 101 + corners[2]);
+  EXPECT_FLOAT_EQ(Real(pl[0][12]), 0.6f);
+  EXPECT_FLOAT_EQ(Real(pl[0][13]), 0.8f);
+  EXPECT_EQ(pl[0][16], 1003);
+  EXPECT_FLOAT_EQ(Real(pl[0][17]), -0.1f);
+  for (int k = 1; k < 4; ++k) EXPECT_FLOAT_EQ(Real(pl[0][17 + size_t(k)]), 0.0f);
   // Case 2: the tetrahedron's face 2 (G34 the node opposite it), then the
   // varying shell pressure.
   ASSERT_EQ(pl[1].size(), 3u + 24u);
@@ -871,6 +900,10 @@ TEST(NASLibWriteState, IdentificationRecords)
       EXPECT_FLOAT_EQ(Real(id[4]), c.word4);
     EXPECT_NEAR(Real(id[5]), c.word5, 1e-3);
     if (c.word22) EXPECT_FLOAT_EQ(Real(b->records[1][2]), 1.0f);  // node 1's temperature
+    // Title, subtitle and label, blank padded to 128 characters.
+    EXPECT_EQ(Chars(id, 50, 32), "STATIC RUN" + std::string(118, ' '));
+    EXPECT_EQ(Chars(id, 82, 32), std::string(128, ' '));
+    EXPECT_EQ(Chars(id, 114, 32), "SUBCASE LABEL" + std::string(115, ' '));
   }
   // No state: the model blocks and the end of data only.
   const std::string path = dir.File("none.op2");
@@ -1100,6 +1133,47 @@ TEST(NASLibWriteState, StressesOfEachNodeComeBackAtThatNode)
           EXPECT_FLOAT_EQ(v[at], e == 3 ? centre(e, s, k) : value(e, s, n, k))
               << e << " " << s << " " << n << " " << k;
   }
+}
+
+// A bar's entry: per end the first tensor component at the four recovery
+// points (its sections), with their maximum and minimum.
+TEST(NASLibWriteState, BarStressEntry)
+{
+  TempDir dir;
+  const std::string path = dir.File("bar.op2");
+  Model m(kNodes, {{1, 2, {1, 13}, 4, 14}});
+  {
+    Writer w(path);
+    vdm_NASLibWriteModel(w.lib, m.m);
+    vis_State* st = vis_StateBegin();
+    vis_StateSetObject(st, 2070, m.gf);
+    vis_StateDef(st, 1, SYS_ELEM, 1, 2);
+    vis_StateSetDataSect(st, 1, 4);
+    std::vector<float> v;
+    for (int s = 0; s < 4; ++s)
+      for (int n = 0; n < 2; ++n)
+        for (int k = 0; k < 6; ++k) v.push_back(k == 0 ? float(10 * n + s - 1) : 7.0f);
+    vis_StateSetData(st, 1, v.data());
+    vis_RProp* rp = vis_RPropBegin();
+    vis_RPropDef(rp, SYS_ELEM, 1);
+    vis_RPropSetDatasetName(rp, "S.EL:1");
+    vdm_NASLibWriteState(w.lib, rp, st);
+    vis_RPropEnd(rp);
+    vis_StateEnd(st);
+    ASSERT_EQ(w.Close(), 0);
+  }
+  const Op2File f = Parse(path);
+  ASSERT_EQ(f.error, "");
+  const Block* b = f.Find("OES1X   ");
+  ASSERT_TRUE(b);
+  ASSERT_EQ(b->records.size(), 2u);
+  EXPECT_EQ(b->records[0][2], 34);
+  EXPECT_EQ(b->records[0][9], 16);
+  const Words& e = b->records[1];
+  ASSERT_EQ(e.size(), 16u);
+  EXPECT_EQ(e[0], 10012);
+  const float want[15] = {-1, 0, 1, 2, 0, 2, -1, 0, 9, 10, 11, 12, 12, 9, 0};
+  for (int k = 0; k < 15; ++k) EXPECT_FLOAT_EQ(Real(e[1 + size_t(k)]), want[k]) << k;
 }
 
 // The derived words of a solid point and a shell fibre.
