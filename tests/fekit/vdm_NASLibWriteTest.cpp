@@ -1227,6 +1227,8 @@ TEST(NASLibWriteState, StrainEnergyAndHeatFlux)
     vdm_NASLibWriteModel(w.lib, m.m);
     w.State(m.gf, "SE.E:1", SYS_ELEM, 0, 3, 0, [](int e) { return std::vector<float>{float(e)}; });
     w.State(m.gf, "SE.E:2", SYS_ELEM, 0, 3, 0, [](int) { return std::vector<float>{0.0f}; });
+    w.State(m.gf, "SE_DENSITY.E:1", SYS_ELEM, 0, 3, 0,
+            [](int e) { return std::vector<float>{0.5f * float(e)}; });
     w.State(m.gf, "HEAT_FLUX.E:1", SYS_ELEM, 0, 3, 1, [](int e) {
       return std::vector<float>{float(e), 2, 3};
     });
@@ -1244,6 +1246,7 @@ TEST(NASLibWriteState, StrainEnergyAndHeatFlux)
   ASSERT_EQ(tet.size(), 8u);
   EXPECT_EQ(tet[0], 10012);
   EXPECT_NEAR(Real(tet[2]), 16.6667f, 1e-3);
+  EXPECT_FLOAT_EQ(Real(tet[3]), 0.5f);  // the density of the same step
   EXPECT_EQ(Words(tet.begin() + 4, tet.begin() + 5), (Words{1000000000}));
   const Words& hex = en->records[3];
   ASSERT_EQ(hex.size(), 12u);
@@ -1264,6 +1267,55 @@ TEST(NASLibWriteState, StrainEnergyAndHeatFlux)
   for (int k = 3; k < 6; ++k) EXPECT_FLOAT_EQ(Real(flux[size_t(k)]), 0.0f);  // no gradients
   EXPECT_FLOAT_EQ(Real(flux[6]), 2.0f);
   EXPECT_FLOAT_EQ(Real(flux[7]), 2.0f);
+}
+
+// Gradients and the fluxes of the same step share one entry.
+TEST(NASLibWriteState, GradientsWithTheirFluxes)
+{
+  TempDir dir;
+  const std::string path = dir.File("flux.op2");
+  Model m(kNodes, {{7, 2, {1, 2, 3, 4, 5, 6, 7, 8}, 1, 1}});
+  {
+    Writer w(path);
+    vdm_NASLibWriteModel(w.lib, m.m);
+    w.State(m.gf, "TEMP_GRAD.E:1", SYS_ELEM, 0, 1, 1, [](int) {
+      return std::vector<float>{1, 2, 3};
+    });
+    w.State(m.gf, "HEAT_FLUX.E:1", SYS_ELEM, 0, 1, 1, [](int) {
+      return std::vector<float>{-4, -5, -6};
+    });
+    ASSERT_EQ(w.Close(), 0);
+  }
+  const Op2File f = Parse(path);
+  ASSERT_EQ(f.error, "");
+  EXPECT_EQ(f.Count("HOEF1   "), 1);
+  const Block* hf = f.Find("HOEF1   ");
+  ASSERT_TRUE(hf);
+  ASSERT_EQ(hf->records.size(), 2u);
+  const Words& e = hf->records[1];
+  ASSERT_EQ(e.size(), 10u);
+  const float want[6] = {1, 2, 3, -4, -5, -6};
+  for (int k = 0; k < 6; ++k) EXPECT_FLOAT_EQ(Real(e[3 + size_t(k)]), want[k]) << k;
+}
+
+// A model without elements or tables: the element block holds its end
+// record only, no empty record.
+TEST(NASLibWriteModel, ModelWithoutElements)
+{
+  TempDir dir;
+  const std::string path = dir.File("points.op2");
+  Model m(kNodes, {});
+  {
+    Writer w(path);
+    vdm_NASLibWriteModel(w.lib, m.m);
+    ASSERT_EQ(w.Close(), 0);
+  }
+  const Op2File f = Parse(path);
+  ASSERT_EQ(f.error, "");
+  EXPECT_TRUE(f.complete);
+  ASSERT_EQ(f.blocks.size(), 2u);
+  EXPECT_EQ(Keys(f.blocks[0]), (V{4501, 65535}));
+  EXPECT_EQ(Keys(f.blocks[1]), (V{65535}));
 }
 
 TEST(NASLibWrite, Refusals)
