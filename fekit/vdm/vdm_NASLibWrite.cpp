@@ -123,15 +123,6 @@ void WriteGEOM1S(vdm_NASLib* lib, vis_Model* model)
   ModelBlockEnd(io);
 }
 
-struct ElemKind {
-  int key[3];
-  int words;
-  int nodefirst;  // word of G1
-  int maxnodes;
-  int thick;   // 1: T words from word 10, one per corner
-  int g1only;  // CONROD: G1, G2 from word 1, MID in word 3
-};
-
 // The element's entry, or false when no row of the block takes it.
 bool ElemEntry(vdm_NASLib* lib, vis_Model* model, vis_Connect* c, int e, std::vector<int>& nodes,
                int key[3], int w[22], int* nwords)

@@ -107,6 +107,7 @@ constexpr TableRow kTables[] = {
 
 const char* const kClose = "vdm_NASLibClose";
 constexpr int kLinkSection = 23;  // the request's "Link.Section" value
+constexpr int kFrequencyValue = 1, kTimeValue = 3;
 
 // The scratch native library's data-function table, or null after
 // reporting.
@@ -382,6 +383,13 @@ void vdm_NASLibWriteState(vdm_NASLib* lib, vis_RProp* rprop, vis_State* state)
   if (!lib->stagelman && !naswrite::StageBegin(lib, gf)) return;
   vis_RPropGetAnalysis(rprop, &lib->stageanalysis);
   vis_RPropGetSolution(rprop, &lib->stagesolution);
+  // A state loaded from a kit library comes as statics (or modes, with a
+  // frequency) whatever it was: one that carries a time is a transient
+  // step, and is written as one so that its time survives.
+  int hastime = 0, hasfreq = 0;
+  vis_RPropValueFlag(rprop, naswrite::kTimeValue, &hastime);
+  vis_RPropValueFlag(rprop, naswrite::kFrequencyValue, &hasfreq);
+  if (lib->stagesolution <= 1 && hastime && !hasfreq) lib->stagesolution = 4;
   vdm_LManSetParami(lib->stagelman, 7, 1);
   // The staging library keeps an element's sections only through the
   // section dataset the request links: a state with sections whose request

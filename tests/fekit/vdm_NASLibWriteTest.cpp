@@ -281,7 +281,7 @@ struct Writer {
   // A state of ncomp values per entity under the dataset name.
   void State(vis_GridFun* gf, const char* name, int parent, int child, int nument, int datatype,
              const std::function<std::vector<float>(int)>& values, int solution = 1,
-             float freq = -1)
+             float freq = -1, float time = -1)
   {
     vis_State* st = vis_StateBegin();
     vis_StateSetObject(st, 2070, gf);
@@ -295,6 +295,7 @@ struct Writer {
     vis_RPropSetDatasetName(rprop, name);
     vis_RPropSetSolution(rprop, solution);
     if (freq >= 0) vis_RPropSetValuef(rprop, 1, freq);
+    if (time >= 0) vis_RPropSetValuef(rprop, 3, time);
     vis_RPropSetValuec(rprop, 12, "STATIC RUN");
     vis_RPropSetValuec(rprop, 18, "SUBCASE LABEL");
     vdm_NASLibWriteState(lib, rprop, st);
@@ -865,8 +866,11 @@ TEST(NASLibWriteState, IdentificationRecords)
     float freq;
     int word0, table, word22;
     float word4, word5;  // reals, NaN: integer word4 = 3
+    float time = -1;
   } cases[] = {
       {"D.N:1:3", 6, 10.0f, 52, 1, 0, 10.0f, 0.0f},
+      // A static request that carries a time is a transient step.
+      {"D.N:1:3", 1, -1, 62, 1, 0, 2.5f, 0.0f, 2.5f},
       {"D.N:1:3", 2, 2.0f, 22, 1, 0, NAN, 157.91367f},
       {"TEMP.N:4", 1, -1, 12, 1, 1, NAN, 0.0f},
   };
@@ -882,7 +886,7 @@ TEST(NASLibWriteState, IdentificationRecords)
           [temp](int n) {
             return temp ? std::vector<float>{float(n)} : std::vector<float>{1, 2, 3};
           },
-          c.solution, c.freq);
+          c.solution, c.freq, c.time);
       ASSERT_EQ(w.Close(), 0);
     }
     const Op2File f = Parse(path);
@@ -1386,7 +1390,8 @@ TEST(NASLibWriteReal, ReadWriteReadKeepsGridsElementsAndDisplacements)
     vis_ConnectGridFun(c, gf);
     std::vector<std::string> disp, stress;
     for (const auto& d : a.Datasets()) {
-      if (d.first.rfind("D.N:", 0) == 0) disp.push_back(d.first);
+      for (const char* nodal : {"D.N:", "V.N:", "A.N:", "XF.N:", "R.N:", "TEMP.N:"})
+        if (d.first.rfind(nodal, 0) == 0) disp.push_back(d.first);
       if (d.first.rfind("S.EL:", 0) == 0) stress.push_back(d.first);
     }
     {
