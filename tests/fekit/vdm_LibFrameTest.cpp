@@ -6,7 +6,6 @@
 #include "vdm/vdm_ABAFil.h"
 #include "vdm/vdm_ANSFil.h"
 #include "vdm/vdm_LibFrame.h"
-#include "vdm/vdm_NASLib.h"
 
 #include <gtest/gtest.h>
 
@@ -525,9 +524,6 @@ TEST(LibFrameWriters, LibrariesWithoutTheirWriterRefuseToWrite)
       {"ANSYS input", [] { return static_cast<void*>(vdm_ANSFilBegin()); },
        [](void* p, vdm_DataFun* df) { vdm_ANSFilDataFun(static_cast<vdm_ANSFil*>(p), df); },
        [](void* p) { vdm_ANSFilEnd(static_cast<vdm_ANSFil*>(p)); }, false},
-      {"OUTPUT2", [] { return static_cast<void*>(vdm_NASLibBegin()); },
-       [](void* p, vdm_DataFun* df) { vdm_NASLibDataFun(static_cast<vdm_NASLib*>(p), df); },
-       [](void* p) { vdm_NASLibEnd(static_cast<vdm_NASLib*>(p)); }, true},
   };
   ErrorRecorder errors;
   for (const Case& c : cases) {

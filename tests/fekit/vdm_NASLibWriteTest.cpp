@@ -1348,9 +1348,16 @@ TEST(NASLibWrite, Refusals)
   ASSERT_EQ(r.ierr, 0);
   vdm_NASLibWriteModel(r.lib, m.m);
   EXPECT_EQ(vdm_NASLibError(r.lib), SYS_ERROR_OPERATION);
+  // A library that is not open, bound as the library manager binds it.
   vdm_NASLib* closed = vdm_NASLibBegin();
-  vdm_NASLibWriteModel(closed, m.m);
-  EXPECT_EQ(vdm_NASLibError(closed), SYS_ERROR_OPERATION);
+  vdm_DataFun* df = vdm_DataFunBegin();
+  vdm_NASLibDataFun(closed, df);
+  vdm_DataFunWriteModel(df, m.m);
+  EXPECT_EQ(vdm_DataFunError(df), SYS_ERROR_OPERATION);
+  vdm_DataFunWriteState(df, nullptr, nullptr);
+  EXPECT_EQ(vdm_DataFunError(df), SYS_ERROR_OPERATION);
+  EXPECT_EQ(rec.Last().message, "Library not open for writing");
+  vdm_DataFunEnd(df);
   vdm_NASLibEnd(closed);
 }
 
