@@ -320,8 +320,12 @@ void WriteEnergyRecords(vdm_NASLib* lib, vis_RProp* rprop, vis_State* state, int
 {
   vis_Connect* c = lib->stageconnect;
   vdm_NASop2io* io = lib->op2io;
-  float total = 0;
-  vis_StateSum(state, nullptr, &total);
+  // One sum per value of an entity: room for as many as the state holds.
+  int maxdat = 0, maxpts = 0, maxsects = 0;
+  vis_StateDataDims(state, &maxdat, &maxpts, &maxsects);
+  std::vector<float> sums(size_t(std::max(maxdat, 1)) * 2, 0.0f);
+  vis_StateSum(state, nullptr, sums.data());
+  const float total = sums[0];
   int id1 = 0, id2 = 0, id3 = 0;
   vis_RPropGetIds(rprop, &id1, &id2, &id3);
   char densname[256] = "";

@@ -56,9 +56,11 @@ void MPropReals(vis_MProp* p, int type, int n, double* out)
   int flag = 0;
   vis_MPropValueFlag(p, type, &flag);
   if (flag != 1) return;
-  double v[64] = {};
-  vis_MPropValueDouble(p, type, v);
-  std::copy(v, v + n, out);
+  int length = 0, dtype = 0;
+  vis_MPropGetParams(p, type, &length, &dtype);
+  std::vector<double> v(size_t(std::max(length, n)), 0.0);
+  vis_MPropValueDouble(p, type, v.data());
+  std::copy(v.begin(), v.begin() + n, out);
 }
 
 void PSolid(vis_EProp* p, int pid, int* w)

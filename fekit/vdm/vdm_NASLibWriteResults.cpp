@@ -158,6 +158,21 @@ bool StageBegin(vdm_NASLib* lib, vis_GridFun* gf)
   return true;
 }
 
+// Up to six values of node i (every stride-th entry from offset first, for
+// the pairs of a complex state) as single-precision words; values the state
+// does not hold are 0.
+void PutSix(vis_State* state, int i, int stride, int* out, int first = 0)
+{
+  int ndat = 0, npts = 0, nsec = 0;
+  vis_StateDataNum(state, i, &ndat, &npts, &nsec);
+  std::vector<float> v(size_t(std::max(ndat, 1)) * 2, 0.0f);
+  vis_StateData(state, 1, &i, v.data());
+  for (int k = 0; k < 6; ++k) {
+    const size_t at = size_t(k * stride + first);
+    out[k] = RealWord(k < ndat && at < v.size() ? v[at] : 0.0f);
+  }
+}
+
 // The nodal records of one dataset: the identification record, then one
 // entry per node that holds data.
 void NodalRecords(vdm_NASLib* lib, vis_RProp* rprop, vis_State* state, vis_State* imag,
@@ -195,35 +210,21 @@ void NodalRecords(vdm_NASLib* lib, vis_RProp* rprop, vis_State* state, vis_State
     // Grids are points of type 1; only a node marked scalar (node type 2)
     // is written as a scalar point.
     w[1] = type == 2 ? 2 : 1;
-    int ndat = 0, npts = 0, nsec = 0;
-    vis_StateDataNum(state, i, &ndat, &npts, &nsec);
-    float v[32] = {};
     if (cplx && !imag && format == 2) {
+      // The real and the imaginary parts, one selection each.
       vis_StateSetComplexMode(state, 1);
-      vis_StateData(state, 1, &i, v);
-      for (int k = 0; k < 6; ++k) w[2 + k] = RealWord(k < ndat ? v[k] : 0.0f);
-      float im[32] = {};
+      PutSix(state, i, 1, w + 2);
       vis_StateSetComplexMode(state, 3);
-      vis_StateData(state, 1, &i, im);
-      for (int k = 0; k < 6; ++k) w[8 + k] = RealWord(k < ndat ? im[k] : 0.0f);
+      PutSix(state, i, 1, w + 8);
       vis_StateSetComplexMode(state, mode);
     } else {
-      if (ndat > 16) ndat = 16;
-      vis_StateData(state, 1, &i, v);
       // A complex state read as pairs gives each value's real part first.
       const int stride = cplx && mode == 5 ? 2 : 1;
-      for (int k = 0; k < 6; ++k) w[2 + k] = RealWord(k < ndat ? v[k * stride] : 0.0f);
-      if (format == 2) {
-        float im[32] = {};
-        if (imag) {
-          vis_StateData(imag, 1, &i, im);
-          for (int k = 0; k < 6; ++k) w[8 + k] = RealWord(k < ndat ? im[k] : 0.0f);
-        } else if (stride == 2) {
-          for (int k = 0; k < 6; ++k) w[8 + k] = RealWord(k < ndat ? v[k * 2 + 1] : 0.0f);
-        } else {
-          for (int k = 0; k < 6; ++k) w[8 + k] = RealWord(0.0f);
-        }
-      }
+      PutSix(state, i, stride, w + 2);
+      if (format == 2 && imag) PutSix(imag, i, 1, w + 8);
+      if (format == 2 && !imag && stride == 2) PutSix(state, i, 2, w + 8, 1);
+      if (format == 2 && !imag && stride == 1)
+        for (int k = 0; k < 6; ++k) w[8 + k] = RealWord(0.0f);
     }
     if (!opened) {
       vdm_NASop2ioDataInit(io);
