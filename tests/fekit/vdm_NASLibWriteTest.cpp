@@ -1369,13 +1369,16 @@ std::string RealDir()
   return std::string(env ? env : "/work/shared/data/real") + "/nastran_op2/";
 }
 
-// A real file read, its model and displacements written, and the written
-// file read again: the same grids, elements the block holds and
-// displacements.
+// A real file read, its model, nodal results and element stresses written,
+// and the written file read again: the same grids, the elements the block
+// holds with their nodes, the nodal results, and the stresses of solids and
+// shells at every element node. (The superelement file of the folder is
+// one the reader itself refuses.)
 TEST(NASLibWriteReal, ReadWriteReadKeepsGridsElementsAndDisplacements)
 {
   TempDir dir;
-  for (const char* file : {"static_elements.op2", "time_thermal_elements.op2"}) {
+  for (const char* file :
+       {"static_elements.op2", "time_thermal_elements.op2", "hm14.op2", "9zk6b5uuo.op2"}) {
     SCOPED_TRACE(file);
     const std::string src = RealDir() + file;
     if (!std::filesystem::exists(src)) GTEST_SKIP() << src;
