@@ -1479,6 +1479,15 @@ TEST(NASLibWriteReal, ReadWriteReadKeepsGridsElementsAndDisplacements)
       ++matched;
     }
     EXPECT_GT(matched, 0);
+    // Node datasets of the model: coordinates, ids, concentrated loads and
+    // constraints.
+    for (const auto& d : a.Datasets()) {
+      const std::string& name = d.first;
+      if (name != "X.N" && name != "NID.N" && name.rfind("LOAD.CONC.N:", 0) != 0 &&
+          name.rfind("REST.COMP.N:", 0) != 0)
+        continue;
+      EXPECT_EQ(b.Read(name), a.Read(name)) << name;
+    }
     for (const std::string& name : disp) {
       const std::vector<float> va = a.Read(name), vb = b.Read(name);
       EXPECT_EQ(vb, va) << name;
