@@ -782,9 +782,50 @@ TEST(NASLibWriteModel, PropertiesAndMaterials)
   EXPECT_FLOAT_EQ(Real(m9[10]), 3.0f);   // G22
   EXPECT_FLOAT_EQ(Real(m9[24]), 21.0f);  // G66
 
-  // The reader builds the properties and materials it knows from them.
+  // The reader builds the properties and materials back from them.
   Reader r(path);
   ASSERT_EQ(r.ierr, 0);
+  vdm_DataFun* df = vdm_DataFunBegin();
+  vdm_NASLibDataFun(r.lib, df);
+  vdm_LMan* lman = vdm_LManBegin();
+  vdm_LManSetObject(lman, 6003, df);
+  vis_Model* back = vis_ModelBegin();
+  vdm_LManLoadModel(lman, back);
+  EXPECT_EQ(vdm_LManError(lman), 0);
+  vsy_HashTable* eprops = nullptr;
+  vsy_HashTable* mprops = nullptr;
+  vis_ModelGetHashTable(back, 2300, &eprops);
+  vis_ModelGetHashTable(back, 2310, &mprops);
+  ASSERT_TRUE(eprops);
+  ASSERT_TRUE(mprops);
+  std::map<int, int> classes;  // material id -> property class
+  vsy_HashTableInitIter(eprops);
+  int key = 0;
+  void* data = nullptr;
+  for (vsy_HashTableNextIter(eprops, &key, &data); data;
+       vsy_HashTableNextIter(eprops, &key, &data)) {
+    int eclass = 0, mid = 0;
+    vis_EPropInq(static_cast<vis_EProp*>(data), &eclass);
+    vis_EPropValueInteger(static_cast<vis_EProp*>(data), 0, &mid);
+    classes[mid] = eclass;
+  }
+  EXPECT_EQ(classes[3], 2);  // the shell of material 3
+  EXPECT_EQ(classes[4], 1);  // the solid of material 4
+  data = nullptr;
+  vsy_HashTableLookup(mprops, 3, &data);
+  ASSERT_TRUE(data);
+  double e = 0, nu = 0;
+  vis_MPropValueDouble(static_cast<vis_MProp*>(data), 1, &e);
+  vis_MPropValueDouble(static_cast<vis_MProp*>(data), 2, &nu);
+  EXPECT_FLOAT_EQ(float(e), 210000.0f);
+  EXPECT_FLOAT_EQ(float(nu), 0.3f);
+  data = nullptr;
+  vsy_HashTableLookup(mprops, 5, &data);
+  EXPECT_FALSE(data);  // the thermal material was left out
+  vis_ModelDelete(back);
+  vis_ModelEnd(back);
+  vdm_LManEnd(lman);
+  vdm_DataFunEnd(df);
 }
 
 // ---- Result tables -----------------------------------------------------------
