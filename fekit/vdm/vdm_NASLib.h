@@ -374,6 +374,25 @@ void vdm_NASLibWriteState(vdm_NASLib* lib, vis_RProp* request, vis_State* state)
 /* The close step: the staged states as result tables; nothing when none
  * was staged. */
 void vdm_NASLib_WriteResults(vdm_NASLib* lib);
+/* The result tables of the close step. WriteResultTable: one table for
+ * count staged datasets (indices into the staging library), nothing for
+ * count 0; 0 when the file takes no table (no model was written before).
+ * The records of one dataset into the open table: nodal (root 1 to 5, 15,
+ * 81, 119; imagstate the imaginary parts of a complex one, or null), stress
+ * or strain (root 35 or 30: element kind by kind in code order), strain
+ * energy (with percentages of the total, energy densities and each kind's
+ * subtotal) and temperature gradients with heat fluxes (either state may be
+ * null). */
+int vdm_NASLib_WriteResultTable(vdm_NASLib* lib, vis_State* state, vis_RProp* rprop,
+                                vdm_Library* library, const int* indices, int count);
+void vdm_NASLib_WriteNodalRecords(vdm_NASLib* lib, vis_RProp* rprop, vis_State* state,
+                                  vis_State* imagstate, int root, int approach, int format);
+void vdm_NASLib_WriteStressRecords(vdm_NASLib* lib, vis_RProp* rprop, vis_State* state, int root,
+                                   int approach, int format);
+void vdm_NASLib_WriteEnergyRecords(vdm_NASLib* lib, vis_RProp* rprop, vis_State* state, int root,
+                                   int approach);
+void vdm_NASLib_WriteFluxRecords(vdm_NASLib* lib, vis_RProp* rprop, vis_State* gradstate,
+                                 vis_State* fluxstate, int approach);
 /* The element type codes of the result tables by element index (from 0:
  * codes[i] for element i + 1), order the indices sorted by code, the
  * number of shells and of bars. The staged model must be loaded. */

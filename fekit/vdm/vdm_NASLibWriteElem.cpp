@@ -256,8 +256,8 @@ void PutBar(const ElemTopo& t, const ElemValues& ev, int* w)
 
 }  // namespace
 
-void WriteStressRecords(vdm_NASLib* lib, vis_RProp* rprop, vis_State* state, int root, int approach,
-                        int format)
+extern "C" void vdm_NASLib_WriteStressRecords(vdm_NASLib* lib, vis_RProp* rprop, vis_State* state,
+                                              int root, int approach, int format)
 {
   (void)format;  // entries hold real values: the real part of a complex state
   vis_Connect* c = lib->stageconnect;
@@ -316,8 +316,10 @@ void WriteStressRecords(vdm_NASLib* lib, vis_RProp* rprop, vis_State* state, int
   vis_StateEnd(thickstate);
 }
 
-void WriteEnergyRecords(vdm_NASLib* lib, vis_RProp* rprop, vis_State* state, int approach)
+extern "C" void vdm_NASLib_WriteEnergyRecords(vdm_NASLib* lib, vis_RProp* rprop, vis_State* state,
+                                              int root, int approach)
 {
+  (void)root;  // one table holds strain energies only
   vis_Connect* c = lib->stageconnect;
   vdm_NASop2io* io = lib->op2io;
   // One sum per value of an entity: room for as many as the state holds.
@@ -374,8 +376,8 @@ void WriteEnergyRecords(vdm_NASLib* lib, vis_RProp* rprop, vis_State* state, int
   vis_StateEnd(density);
 }
 
-void WriteFluxRecords(vdm_NASLib* lib, vis_RProp* rprop, vis_State* gradstate, vis_State* fluxstate,
-                      int approach)
+extern "C" void vdm_NASLib_WriteFluxRecords(vdm_NASLib* lib, vis_RProp* rprop, vis_State* gradstate,
+                                            vis_State* fluxstate, int approach)
 {
   vis_Connect* c = lib->stageconnect;
   vdm_NASop2io* io = lib->op2io;

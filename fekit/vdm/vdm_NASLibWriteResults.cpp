@@ -175,13 +175,14 @@ void PutSix(vis_State* state, int i, int stride, int* out, int first = 0)
 
 // The nodal records of one dataset: the identification record, then one
 // entry per node that holds data.
-void NodalRecords(vdm_NASLib* lib, vis_RProp* rprop, vis_State* state, vis_State* imag,
-                  const TableRow& row, int approach, int format)
+extern "C" void vdm_NASLib_WriteNodalRecords(vdm_NASLib* lib, vis_RProp* rprop, vis_State* state,
+                                             vis_State* imag, int root, int approach, int format)
 {
   vdm_NASop2io* io = lib->op2io;
-  const int root = row.root;
   const int perentry = format == 2 ? 14 : 8;
-  int tablecode = row.tablecode;
+  int tablecode = 0;
+  for (const TableRow& r : kTables)
+    if (r.root == root) tablecode = r.tablecode;
   if (format == 2) tablecode += 1000;
   int ident[146];
   IdentRecord(lib, rprop, approach, tablecode, 0, format, perentry, ident);
@@ -267,14 +268,14 @@ bool LoadStaged(vdm_NASLib* lib, vis_State* state, vis_RProp* rprop, const char*
   return true;
 }
 
-// One table of count staged datasets; false when the file takes no table.
-bool WriteResultTable(vdm_NASLib* lib, vis_State* state, vis_RProp* rprop, vdm_Library* library,
-                      const int* indices, int count)
+// One table of count staged datasets; 0 when the file takes no table.
+extern "C" int vdm_NASLib_WriteResultTable(vdm_NASLib* lib, vis_State* state, vis_RProp* rprop,
+                                           vdm_Library* library, const int* indices, int count)
 {
-  if (count <= 0) return true;
+  if (count <= 0) return 1;
   vdm_Dataset* first = nullptr;
   vdm_LibraryGetDataset(library, indices[0], &first);
-  if (!first) return true;
+  if (!first) return 1;
   int root = -1, enttype = 0, subtype = 0, dtype = 0;
   vdm_DatasetGetRoot(first, &root);
   vdm_DatasetGetEntType(first, &enttype, &subtype);
@@ -284,7 +285,7 @@ bool WriteResultTable(vdm_NASLib* lib, vis_State* state, vis_RProp* rprop, vdm_L
   const TableRow* row = nullptr;
   for (const TableRow& r : kTables)
     if (r.root == root) row = &r;
-  if (!row) return true;
+  if (!row) return 1;
   const int approach = ApproachCode(lib->stagesolution);
   vdm_NASop2io* io = lib->op2io;
   // The tables go in place of the end of data of a written model: a file
@@ -293,7 +294,7 @@ bool WriteResultTable(vdm_NASLib* lib, vis_State* state, vis_RProp* rprop, vdm_L
   vdm_NASop2ioRewindEOD(io);
   if (const int code = vdm_NASop2ioError(io)) {
     vdm_LibFrameFail(&lib->frame, kClose, code, "Results need the model written first");
-    return false;
+    return 0;
   }
   static const int trailer[7] = {101, 0, 144, 0, 0, 0, 0};
   static const int header[5] = {12, 18, 3, 0, 1};
@@ -320,13 +321,14 @@ bool WriteResultTable(vdm_NASLib* lib, vis_State* state, vis_RProp* rprop, vdm_L
     }
     switch (row->layout) {
       case 0:
-        NodalRecords(lib, rprop, state, haveimag ? imag : nullptr, *row, approach, format);
+        vdm_NASLib_WriteNodalRecords(lib, rprop, state, haveimag ? imag : nullptr, root, approach,
+                                     format);
         break;
       case 1:
-        WriteStressRecords(lib, rprop, state, root, approach, format);
+        vdm_NASLib_WriteStressRecords(lib, rprop, state, root, approach, format);
         break;
       case 2:
-        WriteEnergyRecords(lib, rprop, state, approach);
+        vdm_NASLib_WriteEnergyRecords(lib, rprop, state, root, approach);
         break;
       default: {
         if (root == 70) {
@@ -347,9 +349,9 @@ bool WriteResultTable(vdm_NASLib* lib, vis_State* state, vis_RProp* rprop, vdm_L
           }
           // The request names the gradients again for the record texts.
           LoadStaged(lib, state, rprop, name, enttype, subtype);
-          WriteFluxRecords(lib, rprop, state, haveflux ? flux : nullptr, approach);
+          vdm_NASLib_WriteFluxRecords(lib, rprop, state, haveflux ? flux : nullptr, approach);
         } else {
-          WriteFluxRecords(lib, rprop, nullptr, state, approach);
+          vdm_NASLib_WriteFluxRecords(lib, rprop, nullptr, state, approach);
         }
         break;
       }
@@ -359,7 +361,7 @@ bool WriteResultTable(vdm_NASLib* lib, vis_State* state, vis_RProp* rprop, vdm_L
   vdm_NASop2ioWriteEOD(io);
   vis_StateEnd(imag);
   vis_StateEnd(flux);
-  return true;
+  return 1;
 }
 
 }  // namespace naswrite
@@ -444,7 +446,7 @@ void vdm_NASLib_WriteResults(vdm_NASLib* lib)
         vdm_LibrarySearchDataset(library, row.pattern, n, indices.data(), &num);
         num = std::min(num, n);
         if (row.root == 70) heatgrad = num;
-        if (!naswrite::WriteResultTable(lib, state, rprop, library, indices.data(), num)) break;
+        if (!vdm_NASLib_WriteResultTable(lib, state, rprop, library, indices.data(), num)) break;
       }
     }
   } else {

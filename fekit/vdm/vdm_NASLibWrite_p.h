@@ -76,12 +76,4 @@ bool LoadStaged(vdm_NASLib* lib, vis_State* state, vis_RProp* rprop, const char*
                 int subtype);
 // Ends the staging library, its table and manager and removes its file.
 void NASStageEnd(vdm_NASLib* lib);
-// The element layouts: stresses or strains (root 35 or 30), strain energy,
-// temperature gradients and heat fluxes (either state may be null).
-void WriteStressRecords(vdm_NASLib* lib, vis_RProp* rprop, vis_State* state, int root, int approach,
-                        int format);
-void WriteEnergyRecords(vdm_NASLib* lib, vis_RProp* rprop, vis_State* state, int approach);
-void WriteFluxRecords(vdm_NASLib* lib, vis_RProp* rprop, vis_State* gradstate, vis_State* fluxstate,
-                      int approach);
-
 }  // namespace naswrite
