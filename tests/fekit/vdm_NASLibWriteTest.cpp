@@ -511,6 +511,60 @@ TEST(NASLibWriteModel, ElementEntriesWordByWord)
   EXPECT_EQ(grids[0][4 + 8 * 29], -1);
 }
 
+// Each element kind the block holds: its record key, entry length and
+// leading words (EID, then PID or nodes as the card lays them out).
+TEST(NASLibWriteModel, EntryOfEachElementKind)
+{
+  struct Case {
+    Elem elem;
+    V key;
+    size_t words;
+    V lead;  // the entry's first words
+  } cases[] = {
+      {{6, 2, {1, 2, 3, 4, 5, 6}, 1, 5},
+       {4108, 41, 280},
+       17,
+       {1001, 5, 101, 102, 103, 104, 105, 106, 0}},
+      {{4, 2, {1, 2, 3, 4}, 1, 5}, {5508, 55, 217}, 12, {1001, 5, 101, 102, 103, 104, 0}},
+      {{3, 3, {1, 2, 3, 4, 5, 6, 7, 8}, 2, 5}, {4701, 47, 326}, 16, {1001, 5, 101, 102, 103, 104}},
+      {{3, 2, {1, 2, 3, 4}, 1, 5, 3}, {9008, 90, 508}, 11, {1001, 5, 101, 102, 103, 104, 0}},
+      {{2, 3, {1, 2, 3, 4, 5, 6}, 2, 5},
+       {4801, 48, 327},
+       13,
+       {1001, 5, 101, 102, 103, 104, 105, 106, 0, 0}},
+      {{2, 2, {1, 2, 3}, 2, 5}, {5959, 59, 282}, 13, {1001, 5, 101, 102, 103, 0, 0, 0, 0, 0}},
+      {{2, 2, {1, 2, 3}, 1, 5, 3}, {10108, 101, 512}, 9, {1001, 5, 101, 102, 103, 0}},
+      {{1, 2, {1, 2}, 4, 5}, {5408, 54, 261}, 18, {1001, 5, 101, 102, 0}},
+      {{1, 2, {1, 2}, 5, 5}, {1601, 16, 47}, 8, {1001, 101, 102, 0, 0}},
+      {{1, 2, {1, 2}, 7, 5}, {1908, 19, 104}, 9, {1001, 5, 101, 102, 0}},
+      {{1, 2, {1, 2}, 9, 5}, {601, 6, 73}, 6, {1001, 5, 101, 102, 0, 0}},
+      {{1, 2, {1, 2}, 9, 5, 0, 4}, {201, 2, 69}, 6, {1001, 5, 101, 102, 0, 0}},
+      {{0, 0, {1}, 13, 5}, {1001, 10, 65}, 6, {1001, 5, 101, 0}},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "key " << c.key[0]);
+    const std::string path = dir.File("kind.op2");
+    std::vector<std::array<double, 3>> xyz;
+    for (int k = 0; k < 8; ++k) xyz.push_back({double(k), double(k * k), 1.0});
+    Model m(xyz, {c.elem});
+    {
+      Writer w(path);
+      vdm_NASLibWriteModel(w.lib, m.m);
+      ASSERT_EQ(w.Close(), 0);
+    }
+    const Op2File f = Parse(path);
+    ASSERT_EQ(f.error, "");
+    const Block* g2 = f.Find("GEOM2S  ");
+    ASSERT_TRUE(g2);
+    ASSERT_EQ(g2->records.size(), 2u);
+    const Words& r = g2->records[0];
+    ASSERT_EQ(r.size(), 3 + c.words);
+    EXPECT_EQ(V(r.begin(), r.begin() + 3), c.key);
+    EXPECT_EQ(V(r.begin() + 3, r.begin() + 3 + long(c.lead.size())), c.lead);
+  }
+}
+
 // Quadratic elements come back in the kit's order through the reader: the
 // 20-node hexahedron, and shells and solids whose mid-edge nodes are
 // absent on some edges (the card keeps those places as 0).
