@@ -286,7 +286,7 @@ extern "C" void vdm_NASLib_WriteStressRecords(vdm_NASLib* lib, vis_RProp* rprop,
                                          : 16;
     if (runs.Change(code)) {
       int ident[146];
-      IdentRecord(lib, rprop, approach, 5, code, 1, perentry, ident);
+      IdentRecord(rprop, approach, 5, code, 1, perentry, ident);
       ident[10] = root == 30 ? 15 : 1;
       runs.Start(code, ident);
     }
@@ -349,7 +349,7 @@ extern "C" void vdm_NASLib_WriteEnergyRecords(vdm_NASLib* lib, vis_RProp* rprop,
     if (runs.Change(code)) {
       if (any) subtotal();
       int ident[146];
-      IdentRecord(lib, rprop, approach, 18, 0, 1, 4, ident);
+      IdentRecord(rprop, approach, 18, 0, 1, 4, ident);
       ident[2] = RealWord(total);
       ident[4] = approach == 2 || approach == 8 ? id2 : ident[4];
       if (approach == 1) ident[4] = 0;
@@ -394,7 +394,7 @@ extern "C" void vdm_NASLib_WriteFluxRecords(vdm_NASLib* lib, vis_RProp* rprop, v
     if (!kind || !stat) continue;
     if (runs.Change(code)) {
       int ident[146];
-      IdentRecord(lib, rprop, approach, 4, code, 1, 10, ident);
+      IdentRecord(rprop, approach, 4, code, 1, 10, ident);
       runs.Start(code, ident);
     }
     const bool hasgrad = gradstate && gv.Read(gradstate, e);

@@ -38,10 +38,9 @@ int ApproachCode(int solution)
   return solution >= 0 && solution <= 7 ? kApproach[solution] : 1;
 }
 
-void IdentRecord(vdm_NASLib* lib, vis_RProp* rprop, int approach, int tablecode, int elemcode,
-                 int format, int perentry, int words[146])
+void IdentRecord(vis_RProp* rprop, int approach, int tablecode, int elemcode, int format,
+                 int perentry, int words[146])
 {
-  (void)lib;
   std::fill(words, words + 146, 0);
   int id1 = 0, id2 = 0, id3 = 0;
   vis_RPropGetIds(rprop, &id1, &id2, &id3);
@@ -185,7 +184,7 @@ extern "C" void vdm_NASLib_WriteNodalRecords(vdm_NASLib* lib, vis_RProp* rprop, 
     if (r.root == root) tablecode = r.tablecode;
   if (format == 2) tablecode += 1000;
   int ident[146];
-  IdentRecord(lib, rprop, approach, tablecode, 0, format, perentry, ident);
+  IdentRecord(rprop, approach, tablecode, 0, format, perentry, ident);
   if (root == 15 || root == 81 || root == 119) ident[22] = 1;
   vis_Connect* c = lib->stageconnect;
   int numnode = 0;

@@ -68,8 +68,8 @@ void WriteMPT(vdm_NASLib* lib, vis_Model* model);
 // 146-word identification record of a dataset (title, subtitle and label
 // from the request's texts 12, 13 and 18) and its logical record.
 int ApproachCode(int solution);
-void IdentRecord(vdm_NASLib* lib, vis_RProp* rprop, int approach, int tablecode, int elemcode,
-                 int format, int perentry, int words[146]);
+void IdentRecord(vis_RProp* rprop, int approach, int tablecode, int elemcode, int format,
+                 int perentry, int words[146]);
 void WriteIdent(vdm_NASop2io* io, const int words[146]);
 // A staged dataset into state (false after reporting under Close).
 bool LoadStaged(vdm_NASLib* lib, vis_State* state, vis_RProp* rprop, const char* name, int enttype,
