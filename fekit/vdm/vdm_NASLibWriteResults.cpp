@@ -2,8 +2,6 @@
 // of one quantity in one table, so the states are staged in a scratch native
 // library as they arrive; Close reads them back quantity by quantity and
 // appends one table per quantity before the end of data.
-#include <unistd.h>
-
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_DatasetName.h"
@@ -11,6 +9,7 @@
 #include "vdm/vdm_LMan_p.h"
 #include "vdm/vdm_LibFrame_p.h"
 #include "vdm/vdm_Library.h"
+#include "vdm/vdm_LibraryUtil.h"
 #include "vdm/vdm_NASLib.h"
 #include "vdm/vdm_NASLibWrite_p.h"
 #include "vdm/vdm_NASop2io.h"
@@ -117,16 +116,12 @@ bool StageBegin(vdm_NASLib* lib, vis_GridFun* gf)
   // The scratch file gets a name of its own beside the output: a file of
   // the user's that happens to carry the output's name and ".vdm" is never
   // emptied or removed.
-  std::string templ = std::string(lib->path) + ".vdmXXXXXX";
-  std::vector<char> name(templ.begin(), templ.end());
-  name.push_back('\0');
-  const int fd = mkstemp(name.data());
-  if (fd < 0) {
-    vdm_LibFrameFailText(f, fn, SYS_ERROR_FILE, "filename= %s", templ.c_str());
+  char name[VDM_NASLIB_PATH + 16];
+  if (vdm_LibraryScratchFile(lib->path, name, sizeof name) != 0) {
+    vdm_LibFrameFailText(f, fn, SYS_ERROR_FILE, "filename= %s", lib->path);
     return false;
   }
-  close(fd);
-  lib->stagename = name.data();
+  lib->stagename = name;
   lib->stagenat = vdm_NatLibBegin();
   lib->stagedf = vdm_DataFunBegin();
   lib->stagelman = vdm_LManBegin();
