@@ -369,6 +369,7 @@ void vdm_NASLibClose(vdm_NASLib* lib)
     lib->io = nullptr;
     lib->ownio = 0;
   } else if (lib->op2io) {
+    vdm_NASLib_WriteResults(lib);
     vdm_NASop2ioClose(lib->op2io);
     if (const int code = vdm_NASop2ioError(lib->op2io)) vdm_LibFrameFail(f, fn, code, "Close");
     vdm_NASop2ioEnd(lib->op2io);
@@ -439,17 +440,6 @@ void vdm_NASLibAppend(vdm_NASLib* lib, const char* path, int type)
   if (!lib->frame.append) lib->frame.appendoffset = lib->numdataset;
   vdm_LibFrameAppend(&lib->frame, fn, path, type, lib->frame.connect, 1);
   vdm_LibraryGetNumDatasets(lib->library, &lib->numdataset);
-}
-
-// No model or state writer of this format is part of this build yet.
-void vdm_NASLibWriteModel(vdm_NASLib* lib, vis_Model*)
-{
-  vdm_LibFrameNoWriter(&lib->frame, "vdm_NASLibWriteModel");
-}
-
-void vdm_NASLibWriteState(vdm_NASLib* lib, vis_RProp*, vis_State*)
-{
-  vdm_LibFrameNoWriter(&lib->frame, "vdm_NASLibWriteState");
 }
 
 void vdm_NASLibSetIdOffset(vdm_NASLib* lib, int rule, int o1, int o2, int o3)

@@ -5,7 +5,6 @@
 #include "vdm/vdm_Attribute.h"
 #include "vdm/vdm_ANSFil.h"
 #include "vdm/vdm_LibFrame.h"
-#include "vdm/vdm_NASLib.h"
 
 #include <gtest/gtest.h>
 
@@ -506,38 +505,3 @@ TEST(LibFrameBinding, TableGivesEachLibrarysSlotKinds)
 
 }  // namespace
 
-// Libraries whose writers are not part of this build answer a write with the writer-creation
-// code instead of leaving a caller to take an unwritten file for a written one.
-TEST(LibFrameWriters, LibrariesWithoutTheirWriterRefuseToWrite)
-{
-  struct Case {
-    const char* name;
-    std::function<void*()> begin;
-    std::function<void(void*, vdm_DataFun*)> bind;
-    std::function<void(void*)> end;
-    bool writesStates;
-  };
-  const Case cases[] = {
-      {"OUTPUT2", [] { return static_cast<void*>(vdm_NASLibBegin()); },
-       [](void* p, vdm_DataFun* df) { vdm_NASLibDataFun(static_cast<vdm_NASLib*>(p), df); },
-       [](void* p) { vdm_NASLibEnd(static_cast<vdm_NASLib*>(p)); }, true},
-  };
-  ErrorRecorder errors;
-  for (const Case& c : cases) {
-    void* lib = c.begin();
-    ASSERT_NE(nullptr, lib) << c.name;
-    vdm_DataFun* df = vdm_DataFunBegin();
-    c.bind(lib, df);
-    errors.Clear();
-    vdm_DataFunWriteModel(df, nullptr);
-    EXPECT_EQ(SYS_ERROR_MEMORY, vdm_DataFunError(df)) << c.name;
-    EXPECT_EQ(1u, errors.Count()) << c.name;
-    EXPECT_EQ("", errors.Last().message) << c.name;
-    if (c.writesStates) {
-      vdm_DataFunWriteState(df, nullptr, nullptr);
-      EXPECT_EQ(SYS_ERROR_MEMORY, vdm_DataFunError(df)) << c.name;
-    }
-    vdm_DataFunEnd(df);
-    c.end(lib);
-  }
-}
