@@ -44,13 +44,6 @@ int AbaElemId(vis_ABAFwt* p, int index)
   return id;
 }
 
-int AbaElemAssoc(vis_Connect* c, int type, int index)
-{
-  int value = 0;
-  vis_ConnectElemAssoc(c, type, 1, &index, &value);
-  return value;
-}
-
 // Beam element-system codes 0 .. 28 by the data they carry: 1 a vector per
 // element, 2 a vector per element node, 0 none.
 int AbaBeamClass(int csys)
@@ -449,7 +442,8 @@ void AbaWriteRotary(vis_ABAFwt* p, FILE* f, std::vector<int>* list, std::vector<
     int n = 0;
     vis_ConnectElemNode(p->connect, e, &n, nodes.data());
     int node = n > 0 ? AbaNodeId(p, nodes[0]) : 0;
-    const int pid = AbaElemAssoc(p->connect, 2, e), csys = AbaElemAssoc(p->connect, 4, e);
+    const int pid = vis_fwt::ElemAssoc(p->connect, 2, e),
+              csys = vis_fwt::ElemAssoc(p->connect, 4, e);
     if (first || pid != lastpid || csys != lastcsys)
       Print(f, "*ELEMENT, TYPE=%s, ELSET=PID%d_CID%d\n", "ROTARYI", pid, csys);
     first = false;
@@ -494,7 +488,7 @@ void vis_ABAFwtWriteElems(vis_ABAFwt* p, FILE* f, int analysis)
     int shape = 0, maxi = 0, maxj = 0, maxk = 0;
     vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
     if (shape == 8 || shape == 9) continue;
-    const int kind = AbaElemAssoc(c, 0, e);
+    const int kind = vis_fwt::ElemAssoc(c, 0, e);
     if (kind != 13 && !rotary.empty()) AbaWriteRotary(p, f, &rotary, nodes, &last);
     int n = 0;
     vis_ConnectElemNode(c, e, &n, nodes.data());
@@ -505,11 +499,11 @@ void vis_ABAFwtWriteElems(vis_ABAFwt* p, FILE* f, int analysis)
     in.kind = kind;
     in.shape = shape;
     in.maxi = maxi;
-    in.planar = AbaElemAssoc(c, 25, e);
-    in.etype = AbaElemAssoc(c, 12, e);
-    in.pid = AbaElemAssoc(c, 2, e);
-    in.csys = AbaElemAssoc(c, 4, e);
-    if (AbaElemAssoc(c, 41, e)) releases = true;
+    in.planar = vis_fwt::ElemAssoc(c, 25, e);
+    in.etype = vis_fwt::ElemAssoc(c, 12, e);
+    in.pid = vis_fwt::ElemAssoc(c, 2, e);
+    in.csys = vis_fwt::ElemAssoc(c, 4, e);
+    if (vis_fwt::ElemAssoc(c, 41, e)) releases = true;
     // Nodes of the data line, in the order written.
     int face[64];
     bool shell = false;
@@ -576,7 +570,7 @@ void vis_ABAFwtWriteElems(vis_ABAFwt* p, FILE* f, int analysis)
     std::fputs("**         End releases\n", f);
     std::fputs("*RELEASE\n", f);
     for (int e = 1; e <= numel; ++e) {
-      const int mask = AbaElemAssoc(c, 41, e);
+      const int mask = vis_fwt::ElemAssoc(c, 41, e);
       if (!mask) continue;
       int flags[12];
       vsy_BitsToInts(12, mask & 0xfff, flags);

@@ -64,19 +64,8 @@ using vis_ansfwt::Lookup;
 using vis_ansfwt::PropDoubles;
 using vis_ansfwt::PropInt;
 
-int NodeAssoc(vis_Connect* c, int type, int index)
-{
-  int value = 0;
-  vis_ConnectNodeAssoc(c, type, 1, &index, &value);
-  return value;
-}
-
-int ElemAssoc(vis_Connect* c, int type, int index)
-{
-  int value = 0;
-  vis_ConnectElemAssoc(c, type, 1, &index, &value);
-  return value;
-}
+using vis_fwt::ElemAssoc;
+using vis_fwt::NodeAssoc;
 
 // Values per entity or node of an element-data set's data type (at least one).
 int ElemDatRows(vis_ElemDat* dat)

@@ -20,13 +20,6 @@
 
 namespace vis_fluentlwt {
 
-int ElemAssoc(vis_Connect* c, int type, int e)
-{
-  int v = 0;
-  vis_ConnectElemAssoc(c, type, 1, &e, &v);
-  return v;
-}
-
 int FaceNodes(vis_Connect* c, int faceent, int e, int no, std::vector<int>* nodes)
 {
   int maxn = 0;

@@ -72,7 +72,7 @@ bool BuildMesh(vis_FLUENTLwt* p);
 void BuildZones(vis_FLUENTLwt* p);
 
 // Internal-mesh queries the zones and the accessors share.
-int ElemAssoc(vis_Connect* c, int type, int e);
+using vis_fwt::ElemAssoc;
 // The node list of face (edge) no of cell e as the connectivity gives it, a polygon face
 // without the repeat of its first node; returns the node count.
 int FaceNodes(vis_Connect* c, int faceent, int e, int no, std::vector<int>* nodes);

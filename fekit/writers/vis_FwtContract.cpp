@@ -24,6 +24,20 @@ FILE* OpenOutput(const char* path, const char* mode, const char* entry, Status* 
   return file;
 }
 
+int NodeAssoc(vis_Connect* connect, int type, int index)
+{
+  int value = 0;
+  vis_ConnectNodeAssoc(connect, type, 1, &index, &value);
+  return value;
+}
+
+int ElemAssoc(vis_Connect* connect, int type, int index)
+{
+  int value = 0;
+  vis_ConnectElemAssoc(connect, type, 1, &index, &value);
+  return value;
+}
+
 void* Lookup(vsy_HashTable* table, int key)
 {
   void* object = nullptr;

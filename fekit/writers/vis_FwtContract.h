@@ -80,6 +80,11 @@ void EndWriter(W* p, void (*destruct)(W*))
   vsy_Free(p);
 }
 
+/* One association value of one node or element of a connectivity (0 when it
+   was never set). */
+int NodeAssoc(vis_Connect* connect, int type, int index);
+int ElemAssoc(vis_Connect* connect, int type, int index);
+
 /* The object a model table holds under key; NULL for a NULL table or a key
    it does not hold. */
 void* Lookup(vsy_HashTable* table, int key);

@@ -516,8 +516,8 @@ namespace vis_sdrclwt {
 int WriteModelOnce(vis_Model* model, const char* path)
 {
   int code = 0;
-  if (!vis_fwt::WriteWith(vis_SDRCLwtBegin, vis_SDRCLwtWriteModel, vis_SDRCLwtError,
-                          vis_SDRCLwtEnd, model, path, &code))
+  if (!vis_fwt::WriteWith(vis_SDRCLwtBegin, vis_SDRCLwtWriteModel, vis_SDRCLwtError, vis_SDRCLwtEnd,
+                          model, path, &code))
     return SYS_ERROR_MEMORY;
   return code;
 }
