@@ -8,6 +8,7 @@
 #include "vis/vis_Shape.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
+#include "writers/vis_NASFwt.h"
 #include "writers/vis_STLFwt.h"
 
 #include <charconv>
@@ -501,6 +502,22 @@ void vis_ConnectWrite(vis_Connect* p, int type, const char* path)
         }
       }
       vis_ModelEnd(model);
+      return;
+    }
+    case 18: {
+      // As the facet writers, but a deck that could not be written is not
+      // reported as written: the writer's code becomes the connectivity's too.
+      vis_Model* model = vis_ModelBegin();
+      if (!model) return vis_connect::Fail(p, fn, SYS_ERROR_MEMORY, "Creation Failure");
+      vis_ModelSetObject(model, 2080, p);
+      int code = SYS_ERROR_MEMORY;
+      if (vis_NASFwt* writer = vis_NASFwtBegin()) {
+        vis_NASFwtWriteModel(writer, model, path);
+        code = vis_NASFwtError(writer);
+        vis_NASFwtEnd(writer);
+      }
+      vis_ModelEnd(model);
+      if (code) vis_connect::Fail(p, fn, code, "path= %s", path);
       return;
     }
     default:

@@ -31,9 +31,11 @@
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_PrintFile.h"
 #include "vsy/vsy_RecordError_p.h"
+#include "writers/vis_NASFwt.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace vis_model_file {
 
@@ -484,11 +486,22 @@ void vis_ModelElemThickness(vis_Model* p, int element, double* thickness)
 
 void vis_ModelWrite(vis_Model* p, int type, const char* path)
 {
-  (void)path;
   switch (type) {
+    case 18: {
+      vis_NASFwt* writer = vis_NASFwtBegin();
+      if (!writer) return report(p, "vis_ModelWrite", SYS_ERROR_MEMORY, "Creation Failure");
+      vis_NASFwtWriteModel(writer, p, path);
+      const int code = vis_NASFwtError(writer);
+      vis_NASFwtEnd(writer);
+      if (code) {
+        std::string message = "path= ";
+        message += path ? path : "";
+        report(p, "vis_ModelWrite", code, message.c_str());
+      }
+      return;
+    }
     case 13:
     case 14:
-    case 18:
     case 20:
     case 21:
     case 22:

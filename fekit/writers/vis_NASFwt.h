@@ -9,6 +9,8 @@
  * positions 0-based in the element's node list. Stateless; nothing is
  * reported. */
 
+#include <stdio.h>
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -35,6 +37,65 @@ void vis_NASFwtSideEnt(int feature, int shape, int side, int* number, int* entty
  * An entity the shape does not have gives count 0. */
 void vis_NASFwtEntNodes(int shape, int maxi, int maxj, int enttype, int number, int* count,
                         int* pos, int* eshape, int* eorder, int* mask);
+
+/* ---- The bulk-data model writer ----
+ *
+ * vis_NASFwtWriteModel writes a model as an input deck in binary mode (every
+ * line ends with a single line feed): executive and case control from the
+ * model's solution properties (list 2280), then between "BEGIN BULK" and
+ * "ENDDATA" the parameters, grid points, elements and coordinate systems. A
+ * model without connectivity gets no "BEGIN BULK" and "ENDDATA" but keeps
+ * its case control and coordinate systems. Ids are the user ids, or the
+ * indices when two nodes (elements) share an id. The outcome is read with
+ * Error: 6 "path= %s" when the file cannot be opened, 5 "GridFun" when the
+ * model has no grid function (the file stays empty). Model texts (titles,
+ * card names taken from properties) are kept on their line: control
+ * characters become blanks, card names keep only name characters and are
+ * cut to their 8 columns. Begin gives NULL after reporting "Creation
+ * Failure" (4) under "NASFwt"; End(NULL) does nothing. */
+
+struct vis_Model;
+struct vsy_List;
+typedef struct vis_NASFwt vis_NASFwt;
+
+vis_NASFwt* vis_NASFwtBegin(void);
+void vis_NASFwtConstruct(vis_NASFwt* p);
+void vis_NASFwtDestruct(vis_NASFwt* p);
+void vis_NASFwtEnd(vis_NASFwt* p);
+int vis_NASFwtError(vis_NASFwt* p);
+void vis_NASFwtWriteModel(vis_NASFwt* p, struct vis_Model* model, const char* path);
+
+/* The passes of WriteModel, each on the file WriteModel opened. */
+void vis_NASFwtWriteCaseControl(vis_NASFwt* p, struct vsy_List* sprops);
+void vis_NASFwtWriteParams(vis_NASFwt* p, struct vsy_List* sprops);
+void vis_NASFwtWriteGrids(vis_NASFwt* p, FILE* file);
+void vis_NASFwtWriteElems(vis_NASFwt* p, FILE* file);
+void vis_NASFwtWriteCoordSys(vis_NASFwt* p, FILE* file);
+
+/* "PLOT", "PRINT", "PLOT,PRINT" or "" for the two flags; text holds 11
+   bytes. */
+void vis_NASFwtOutputMedium(int plot, int print, char* text);
+
+/* Field writers: k empty fields (8 or 16 blanks) in front of the value, a
+   line feed after it when lineend is 1. Integers are "%8d"/"%16d", texts
+   "%8s"/"%16s"; reals the shorter of the fixed and the exponent form cut at
+   the width, upper case, without trailing zeros, written left of a final
+   blank when they leave room for it. The Reals writers put n >= 1 values
+   after the k empty fields, the line end after the last. Int16 and String16
+   take a flag for one empty field. */
+void vis_NASFwtWriteInt8(FILE* file, int k, int value, int lineend);
+void vis_NASFwtWriteString8(FILE* file, int k, const char* text, int lineend);
+void vis_NASFwtWriteReal8(FILE* file, int k, double value, int lineend);
+void vis_NASFwtWriteReals8(FILE* file, int k, int n, const double* values, int lineend);
+void vis_NASFwtWriteInt16(FILE* file, int blank, int value, int lineend);
+void vis_NASFwtWriteString16(FILE* file, int blank, const char* text, int lineend);
+void vis_NASFwtWriteReal16(FILE* file, int k, double value, int lineend);
+void vis_NASFwtWriteReals16(FILE* file, int k, int n, const double* values, int lineend);
+
+/* Expands in place the stored node list of an element whose second order
+   flags edges without mid-side nodes (bits 16 and up) into the full list of
+   its shape, with 0 where a node is absent. nodes holds the full count. */
+void vis_NASFwtExpandElemNodes(vis_NASFwt* p, int shape, int maxi, int maxj, int maxk, int* nodes);
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,76 @@
+#pragma once
+/* The record of the bulk-data model writer and what its passes share. */
+#include <cstdio>
+
+#include "vis_FwtContract.h"
+#include "writers/vis_NASFwt.h"
+
+struct vis_GridFun;
+struct vis_Connect;
+struct vsy_HashTable;
+struct vsy_IntHash;
+
+struct vis_NASFwt {
+  vis_fwt::Status status;
+  FILE* file;
+  vis_GridFun* gridfun;
+  int numnode;
+  int numelem;
+  // The output path as given (kit allocator), for the names of the executive
+  // lines; any length is held.
+  char* path;
+  int maxelemid;
+  int maxnodeid;
+  int maxpropid;
+  int maxmatid;
+  int maxtempset;
+  int soltype;
+  int analtype;
+  int planar;
+  int nodeflag;
+  int elemflag;
+  // Property id -> card code of the last element written with it.
+  vsy_IntHash* cardtable;
+  vis_Connect* connect;
+  vsy_HashTable* coordsys;
+  vsy_HashTable* mprop;
+  vsy_HashTable* eprop;
+  vsy_HashTable* elemdat;
+  vsy_HashTable* lcase;
+};
+
+namespace vis_nasfwt {
+
+/* The id a card gives node index `index` (0 stays 0). */
+int NodeId(vis_NASFwt* p, int index);
+
+/* The text of a real in a small (8) or large (16) field, before padding. */
+void RealText(double value, int width, char* text);
+
+}  // namespace vis_nasfwt
+
+struct vis_EProp;
+
+namespace vis_nasfwt {
+
+/* What the element pass knows of one element when it writes its card. */
+struct Elem {
+  int index = 0;
+  int id = 0;
+  int pid = 0;
+  int csys = 0;     // element system code (association 4)
+  int feature = 0;  // association 0
+  int special = 0;  // association 12
+  int planar = 0;   // association 25
+  int shape = 0, maxi = 0, maxj = 0, maxk = 0;
+  int n = 0;              // node count
+  int* nodes = nullptr;   // node ids, room for the pass's largest list
+  int first[2] = {0, 0};  // the first two node indices
+  int disp = 0;           // displacement system of the first node
+  char name[9] = "";      // card name the element was read with
+  int orient = 0;         // orientation node id, 0 none
+  double vector[3] = {0, 0, 0};
+  vis_EProp* prop = nullptr;
+};
+
+}  // namespace vis_nasfwt
