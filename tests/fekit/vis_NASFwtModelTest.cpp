@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "KitTestSupport.h"
+#include "NasFwtTestSupport.h"
 #include "TempDir.h"
 #include "vdm/vdm_NASFil.h"
 #include "vis/vis_Connect.h"
@@ -24,17 +25,7 @@ namespace {
 using kittest::ErrorRecorder;
 using kittest::TempDir;
 
-std::vector<std::string> Lines(const std::string& text)
-{
-  std::vector<std::string> lines;
-  size_t at = 0;
-  while (at < text.size()) {
-    const size_t end = text.find('\n', at);
-    lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
-    at = end == std::string::npos ? text.size() : end + 1;
-  }
-  return lines;
-}
+using nasfwttest::Lines;
 
 // The lines from the first one equal to `from` up to, not including, the
 // first one equal to `to` (to the end when there is none).
