@@ -97,6 +97,19 @@ void vis_NASFwtWriteReals16(FILE* file, int k, int n, const double* values, int 
    its shape, with 0 where a node is absent. nodes holds the full count. */
 void vis_NASFwtExpandElemNodes(vis_NASFwt* p, int shape, int maxi, int maxj, int maxk, int* nodes);
 
+/* The orientation vector of a bar, beam or gap in the displacement system
+   `disp` of its first node: the second axis of coordinate system `csys`
+   when that is positive, the element vector for code -4, else the second
+   axis of the element's own system of that code from its two node
+   positions (x1, x2) and the element vector. err 5 when a system it needs
+   is not in the model's table (or there is no table), else 0. */
+void vis_NASFwtOrientVector(vis_NASFwt* p, int csys, int disp, const double x1[3],
+                            const double x2[3], const double vector[3], double out[3], int* err);
+/* The components of vector v in coordinate system `id` at point x: system 0
+   gives v; an id the model's table does not hold gives err 5. */
+void vis_NASFwtToSystem(vis_NASFwt* p, int id, const double x[3], const double v[3], double out[3],
+                        int* err);
+
 #ifdef __cplusplus
 }
 #endif

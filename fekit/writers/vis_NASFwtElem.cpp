@@ -21,6 +21,8 @@
 
 using vis_fwt::Print;
 using vis_nasfwt::Elem;
+using vis_nasfwt::ElemValues;
+using vis_nasfwt::PropDoubles;
 
 namespace {
 
@@ -45,11 +47,10 @@ void* Lookup(vsy_HashTable* table, int key)
   return data;
 }
 
-// All values of a property's real value type, sized from the property (none
-// when it does not set the type).
-std::vector<double> PropDoubles(vis_EProp* prop, int type)
+template <typename T, typename Get>
+std::vector<T> PropValues(vis_EProp* prop, int type, Get get)
 {
-  std::vector<double> values;
+  std::vector<T> values;
   int flag = 0;
   if (prop) vis_EPropValueFlag(prop, type, &flag);
   if (flag != 1) return values;
@@ -57,14 +58,25 @@ std::vector<double> PropDoubles(vis_EProp* prop, int type)
   vis_EPropValueParams(prop, type, &columns, &locations, &datatype);
   const long long n = static_cast<long long>(columns) * locations;
   if (n <= 0 || n > (1 << 24)) return values;
-  values.assign(static_cast<size_t>(n), 0.0);
-  vis_EPropValueDouble(prop, type, values.data());
+  values.assign(static_cast<size_t>(n), T());
+  get(prop, type, values.data());
   return values;
 }
 
-// The values of one element in an element-data table under a code: its
-// entity values, or per node of the element (nnode nodes), sized from the
-// data's definition; empty when the table holds no such code.
+}  // namespace
+
+namespace vis_nasfwt {
+
+std::vector<double> PropDoubles(vis_EProp* prop, int type)
+{
+  return PropValues<double>(prop, type, vis_EPropValueDouble);
+}
+
+std::vector<int> PropInts(vis_EProp* prop, int type)
+{
+  return PropValues<int>(prop, type, vis_EPropValueInteger);
+}
+
 std::vector<double> ElemValues(vsy_HashTable* elemdat, int code, int index, int nnode)
 {
   std::vector<double> values;
@@ -98,6 +110,10 @@ std::vector<double> ElemValues(vsy_HashTable* elemdat, int code, int index, int 
   vis_ElemDatDatadv(data, index, 0, values.data());
   return values;
 }
+
+}  // namespace vis_nasfwt
+
+namespace {
 
 // Card name of a continuum or shell element: the property's name for its
 // shape when it sets one, kept to name characters in its eight columns.
@@ -352,6 +368,7 @@ void vis_NASFwtWriteElems(vis_NASFwt* p, FILE* f)
         WriteShell(p, f, e);
         break;
       default:
+        vis_nasfwt::WriteOtherCard(p, f, e);
         break;
     }
   }

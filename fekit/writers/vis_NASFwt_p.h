@@ -1,6 +1,7 @@
 #pragma once
 /* The record of the bulk-data model writer and what its passes share. */
 #include <cstdio>
+#include <vector>
 
 #include "vis_FwtContract.h"
 #include "writers/vis_NASFwt.h"
@@ -72,5 +73,19 @@ struct Elem {
   double vector[3] = {0, 0, 0};
   vis_EProp* prop = nullptr;
 };
+
+/* All values of a property's real or integer value type, sized from the
+   property; empty when the property (or NULL) does not set the type. */
+std::vector<double> PropDoubles(vis_EProp* prop, int type);
+std::vector<int> PropInts(vis_EProp* prop, int type);
+
+/* The values of element `index` in the element-data table under `code` (its
+   entity values, or those of each of its nnode nodes), sized from the data's
+   definition; empty when the table holds no such code. */
+std::vector<double> ElemValues(vsy_HashTable* elemdat, int code, int index, int nnode);
+
+/* The cards of the line, spring, rigid, mass and heat-transfer kinds (4 to
+   14); false when the element is of none of them. */
+bool WriteOtherCard(vis_NASFwt* p, FILE* f, Elem& e);
 
 }  // namespace vis_nasfwt

@@ -25,131 +25,9 @@ namespace {
 
 using nasfwttest::Lines;
 
-// The lines after the comment line `title` up to the next comment or ENDDATA.
-std::vector<std::string> Block(const std::string& text, const std::string& title)
-{
-  std::vector<std::string> out;
-  bool in = false;
-  for (const std::string& line : Lines(text)) {
-    if (in && (line[0] == '$' || line == "ENDDATA")) break;
-    if (in) out.push_back(line);
-    if (line == title) in = true;
-  }
-  return out;
-}
-
-std::string Fields(const std::vector<int>& values)
-{
-  std::string s;
-  char field[16];
-  for (int v : values) {
-    std::snprintf(field, sizeof field, "%8d", v);
-    s += field;
-  }
-  return s;
-}
-
-// A mesh built element by element, with the tables a test adds; written
-// through a writer of its own.
-struct Mesh {
-  vis_Connect* c = vis_ConnectBegin();
-  vis_Model* model = vis_ModelBegin();
-  vsy_HashTable* eprops = nullptr;
-  vsy_HashTable* elemdat = nullptr;
-  vsy_HashTable* csys = nullptr;
-  std::vector<vis_EProp*> props;
-  std::vector<vis_ElemDat*> data;
-  std::vector<vis_CoordSys*> systems;
-  kittest::TempDir dir;
-  int error = -1;
-
-  Mesh(int numnode, int numelem)
-  {
-    vis_ConnectPre(c, 4);
-    vis_ConnectDef(c, numnode, numelem);
-    for (int n = 1; n <= numnode; ++n) {
-      const double xyz[3] = {double(n), 0.5 * n, 0.0};
-      vis_ConnectSetCoordsdv(c, n, xyz);
-      vis_ConnectSetNodeAssoc(c, 0, n, 1);
-      vis_ConnectSetNodeAssoc(c, 10, n, 100 + n);
-    }
-    vis_ModelSetObject(model, 2080, c);
-  }
-  ~Mesh()
-  {
-    vis_ModelEnd(model);
-    for (vis_EProp* p : props) vis_EPropEnd(p);
-    for (vis_ElemDat* d : data) vis_ElemDatEnd(d);
-    for (vis_CoordSys* s : systems) vis_CoordSysEnd(s);
-    for (vsy_HashTable* t : {eprops, elemdat, csys})
-      if (t) vsy_HashTableEnd(t);
-    vis_ConnectEnd(c);
-  }
-  // Element `e` of (shape, maxi, maxj) with the given node indices, feature
-  // kind, property and user id.
-  void Elem(int e, int shape, int maxi, int maxj, const std::vector<int>& nodes, int feature,
-            int pid, int id)
-  {
-    vis_ConnectSetTopology(c, e, shape, maxi, maxj, 0);
-    vis_ConnectSetElemNode(c, e, nodes.data());
-    vis_ConnectSetElemAssoc(c, 0, e, feature);
-    vis_ConnectSetElemAssoc(c, 2, e, pid);
-    vis_ConnectSetElemAssoc(c, 10, e, id);
-  }
-  vis_EProp* Prop(int pid, int eclass)
-  {
-    if (!eprops) {
-      eprops = vsy_HashTableBegin();
-      vis_ModelSetHashTable(model, 2300, eprops);
-    }
-    vis_EProp* p = vis_EPropBegin();
-    vis_EPropDef(p, eclass);
-    vis_EPropSetId(p, pid);
-    props.push_back(p);
-    vsy_HashTableInsert(eprops, pid, p);
-    return p;
-  }
-  // Per-node values of element data code `code`.
-  vis_ElemDat* Data(int code, int datatype)
-  {
-    if (!elemdat) {
-      elemdat = vsy_HashTableBegin();
-      vis_ModelSetHashTable(model, 2540, elemdat);
-    }
-    vis_ElemDat* d = vis_ElemDatBegin();
-    void* gridfun = nullptr;
-    vis_ModelGetObject(model, 2070, &gridfun);
-    vis_ElemDatSetObject(d, 2070, gridfun);
-    vis_ElemDatPre(d, 4);
-    int numelem = 0;
-    vis_ConnectNumber(c, 4, &numelem);
-    vis_ElemDatDef(d, numelem, 4, 1, datatype);
-    data.push_back(d);
-    vsy_HashTableInsert(elemdat, code, d);
-    return d;
-  }
-  vis_CoordSys* System(int id, int type)
-  {
-    if (!csys) {
-      csys = vsy_HashTableBegin();
-      vis_ModelSetHashTable(model, 2100, csys);
-    }
-    vis_CoordSys* s = vis_CoordSysBegin();
-    vis_CoordSysDef(s, type);
-    vis_CoordSysSetId(s, id);
-    systems.push_back(s);
-    vsy_HashTableInsert(csys, id, s);
-    return s;
-  }
-  std::string Write(const std::string& name = "mesh.bdf")
-  {
-    vis_NASFwt* w = vis_NASFwtBegin();
-    vis_NASFwtWriteModel(w, model, dir.File(name).c_str());
-    error = vis_NASFwtError(w);
-    vis_NASFwtEnd(w);
-    return kittest::TempDir::Read(dir.File(name));
-  }
-};
+using nasfwttest::Block;
+using nasfwttest::Fields;
+using nasfwttest::Mesh;
 
 TEST(NASFwtElem, GridPointsScalarPointsAndMissingNodes)
 {
@@ -551,7 +429,10 @@ TEST(NASFwtElem, RealDecksReadWriteRead)
       {"bar_static_large.bdf", 2}, {"cquad4_pcomp.bdf", 4},
       {"cshear.bdf", 4},
   };
-  const std::set<int> kinds = {1, 2, 3};
+  // Every element read back is one of the first reading, and every continuum,
+  // shell, bar, beam and rod of the first comes back.
+  const std::set<int> all = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  const std::set<int> kinds = {1, 2, 3, 4, 5};
   for (const auto& d : decks) {
     SCOPED_TRACE(d.file);
     NasDeck first;
@@ -581,8 +462,20 @@ TEST(NASFwtElem, RealDecksReadWriteRead)
     }
     ASSERT_EQ(vdm_NASFilError(second.p), 0);
     vdm_NASFilGetNumEntities(second.p, 4, &elems);
-    EXPECT_EQ(static_cast<size_t>(elems), elements.size());
-    EXPECT_EQ(Elements(second.p->connect, kinds), elements);
+    const auto firstAll = Elements(first.p->connect, all, elemDups != 0);
+    const auto secondAll = Elements(second.p->connect, all);
+    EXPECT_EQ(static_cast<size_t>(elems), secondAll.size());
+    for (const auto& [id, r] : secondAll) {
+      auto it = firstAll.find(id);
+      ASSERT_NE(it, firstAll.end()) << id;
+      EXPECT_EQ(it->second.shape, r.shape) << id;
+      EXPECT_EQ(it->second.nodes, r.nodes) << id;
+    }
+    for (const auto& [id, r] : elements) {
+      auto it = secondAll.find(id);
+      ASSERT_NE(it, secondAll.end()) << id;
+      EXPECT_EQ(it->second, r) << id;
+    }
     const auto before = Nodes(first.p->connect), after = Nodes(second.p->connect);
     EXPECT_EQ(after.size(), before.size());
     for (const auto& [id, xyz] : before) {
