@@ -43,9 +43,10 @@ void vis_NASFwtEntNodes(int shape, int maxi, int maxj, int enttype, int number, 
  * vis_NASFwtWriteModel writes a model as an input deck in binary mode (every
  * line ends with a single line feed): executive and case control from the
  * model's solution properties (list 2280), then between "BEGIN BULK" and
- * "ENDDATA" the parameters, grid points, elements and coordinate systems. A
- * model without connectivity gets no "BEGIN BULK" and "ENDDATA" but keeps
- * its case control and coordinate systems. Ids are the user ids, or the
+ * "ENDDATA" the parameters, grid points, elements, coordinate systems,
+ * properties and materials. A model without connectivity gets no "BEGIN
+ * BULK" and "ENDDATA" but keeps its case control, coordinate systems,
+ * properties and materials. Ids are the user ids, or the
  * indices when two nodes (elements) share an id. The outcome is read with
  * Error: 6 "path= %s" when the file cannot be opened, 5 "GridFun" when the
  * model has no grid function (the file stays empty). Model texts (titles,
@@ -71,6 +72,11 @@ void vis_NASFwtWriteParams(vis_NASFwt* p, struct vsy_List* sprops);
 void vis_NASFwtWriteGrids(vis_NASFwt* p, FILE* file);
 void vis_NASFwtWriteElems(vis_NASFwt* p, FILE* file);
 void vis_NASFwtWriteCoordSys(vis_NASFwt* p, FILE* file);
+/* One card per element property (bar and beam, spring and bush forms by the
+   element card last written for the property), then the material cards,
+   the orthotropic and anisotropic ones by the kind of the last property
+   that used the material. */
+void vis_NASFwtWritePropMat(vis_NASFwt* p, FILE* file);
 
 /* "PLOT", "PRINT", "PLOT,PRINT" or "" for the two flags; text holds 11
    bytes. */
@@ -91,6 +97,10 @@ void vis_NASFwtWriteInt16(FILE* file, int blank, int value, int lineend);
 void vis_NASFwtWriteString16(FILE* file, int blank, const char* text, int lineend);
 void vis_NASFwtWriteReal16(FILE* file, int k, double value, int lineend);
 void vis_NASFwtWriteReals16(FILE* file, int k, int n, const double* values, int lineend);
+
+/* The text of a real in a small field, "0." for zero; text holds 9 bytes.
+   Returns text. */
+char* vis_NASFwtFormatReal8(double value, char* text);
 
 /* Expands in place the stored node list of an element whose second order
    flags edges without mid-side nodes (bits 16 and up) into the full list of

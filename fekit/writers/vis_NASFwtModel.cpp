@@ -454,6 +454,7 @@ void vis_NASFwtWriteModel(vis_NASFwt* p, vis_Model* model, const char* path)
     vis_NASFwtWriteElems(p, f);
   }
   if (p->coordsys) vis_NASFwtWriteCoordSys(p, f);
+  if (p->eprop || p->mprop) vis_NASFwtWritePropMat(p, f);
   if (p->connect) std::fputs("ENDDATA\n", f);
   // A deck the disk did not take is no deck.
   const bool failed = std::ferror(f) != 0;

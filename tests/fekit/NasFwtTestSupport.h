@@ -29,13 +29,14 @@ inline std::vector<std::string> Lines(const std::string& text)
   return lines;
 }
 
-// The lines after the comment line `title` up to the next comment or ENDDATA.
+// The lines after the section comment `title` up to the next section
+// comment ("$" and ten blanks) or ENDDATA.
 inline std::vector<std::string> Block(const std::string& text, const std::string& title)
 {
   std::vector<std::string> out;
   bool in = false;
   for (const std::string& line : Lines(text)) {
-    if (in && (line[0] == '$' || line == "ENDDATA")) break;
+    if (in && (line.compare(0, 11, "$          ") == 0 || line == "ENDDATA")) break;
     if (in) out.push_back(line);
     if (line == title) in = true;
   }

@@ -353,6 +353,7 @@ struct ReadModel {
     vis_ModelSetObject(model, 2080, p->connect);
     if (p->csys) vis_ModelSetHashTable(model, 2100, p->csys);
     if (p->eprops) vis_ModelSetHashTable(model, 2300, p->eprops);
+    if (p->mprops) vis_ModelSetHashTable(model, 2310, p->mprops);
     if (p->lcases) vis_ModelSetHashTable(model, 2320, p->lcases);
     if (p->sprops) vis_ModelSetList(model, 2280, p->sprops);
   }
@@ -395,6 +396,29 @@ std::map<int, ElemRecord> Elements(vis_Connect* c, const std::set<int>& kinds, b
       r.nodes.push_back(uid);
     }
     out[id] = r;
+  }
+  return out;
+}
+
+// Kind and material of the properties of the written kinds, by id.
+std::map<int, std::pair<int, int>> Properties(vsy_HashTable* table)
+{
+  std::map<int, std::pair<int, int>> out;
+  if (!table) return out;
+  vsy_HashTableInitIter(table);
+  for (;;) {
+    int pid = 0;
+    void* data = nullptr;
+    vsy_HashTableNextIter(table, &pid, &data);
+    if (!data) break;
+    auto* prop = static_cast<vis_EProp*>(data);
+    int kind = 0, mid = 0;
+    vis_EPropInq(prop, &kind);
+    vis_EPropValueInteger(prop, 0, &mid);
+    // A membrane is a PSHELL with the membrane material only, which reads back
+    // as a shell.
+    if (kind == 3) kind = 2;
+    if (kind == 1 || kind == 2 || kind == 5) out[pid] = {kind, mid};
   }
   return out;
 }
@@ -475,6 +499,13 @@ TEST(NASFwtElem, RealDecksReadWriteRead)
       auto it = secondAll.find(id);
       ASSERT_NE(it, secondAll.end()) << id;
       EXPECT_EQ(it->second, r) << id;
+    }
+    const auto props = Properties(first.p->eprops);
+    const auto propsAgain = Properties(second.p->eprops);
+    for (const auto& [pid, kindMid] : props) {
+      auto it = propsAgain.find(pid);
+      ASSERT_NE(it, propsAgain.end()) << "property " << pid;
+      EXPECT_EQ(it->second, kindMid) << "property " << pid;
     }
     const auto before = Nodes(first.p->connect), after = Nodes(second.p->connect);
     EXPECT_EQ(after.size(), before.size());
