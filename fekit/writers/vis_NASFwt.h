@@ -57,6 +57,7 @@ void vis_NASFwtEntNodes(int shape, int maxi, int maxj, int enttype, int number, 
 
 struct vis_Model;
 struct vsy_List;
+struct vsy_HashTable;
 typedef struct vis_NASFwt vis_NASFwt;
 
 vis_NASFwt* vis_NASFwtBegin(void);
@@ -77,6 +78,14 @@ void vis_NASFwtWriteCoordSys(vis_NASFwt* p, FILE* file);
    the orthotropic and anisotropic ones by the kind of the last property
    that used the material. */
 void vis_NASFwtWritePropMat(vis_NASFwt* p, FILE* file);
+/* Initial temperatures (TEMP) and displacements and velocities (TIC), single
+   point constraints (SPC1 for fixed, SPC for prescribed components) and
+   linear multipoint constraints (MPC*) of the cases of a table, each case
+   under its own key as set id. Nodes that do not exist are left out of the
+   first two; components are the deck's 1 to 6 (the temperature as 1). */
+void vis_NASFwtWriteInitCond(vis_NASFwt* p, FILE* file, struct vsy_HashTable* table);
+void vis_NASFwtWriteSPC(vis_NASFwt* p, FILE* file, struct vsy_HashTable* table);
+void vis_NASFwtWriteMPC(vis_NASFwt* p, FILE* file, struct vsy_HashTable* table);
 
 /* "PLOT", "PRINT", "PLOT,PRINT" or "" for the two flags; text holds 11
    bytes. */

@@ -279,13 +279,7 @@ void vis_NASFwtWriteGrids(vis_NASFwt* p, FILE* f)
 void vis_NASFwtWriteCoordSys(vis_NASFwt* p, FILE* f)
 {
   std::fputs("$          Coordinate systems\n", f);
-  vsy_HashTableInitIter(p->coordsys);
-  for (;;) {
-    int key = 0;
-    void* data = nullptr;
-    vsy_HashTableNextIter(p->coordsys, &key, &data);
-    if (!data) break;
-    auto* cs = static_cast<vis_CoordSys*>(data);
+  vis_nasfwt::EachInTable<vis_CoordSys>(p->coordsys, [&](int key, vis_CoordSys* cs) {
     int type = 0;
     vis_CoordSysInq(cs, &type);
     const char* name = type == 1   ? "CORD2R* "
@@ -294,7 +288,7 @@ void vis_NASFwtWriteCoordSys(vis_NASFwt* p, FILE* f)
                                    : nullptr;
     // The deck has no card for the other kinds of system: none rather than
     // continuation lines without their card.
-    if (!name) continue;
+    if (!name) return;
     double o[3] = {0, 0, 0}, axes[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     vis_CoordSysGetOriginTriaddv(cs, o, axes);
     const double b[3] = {o[0] + axes[6], o[1] + axes[7], o[2] + axes[8]};
@@ -306,7 +300,7 @@ void vis_NASFwtWriteCoordSys(vis_NASFwt* p, FILE* f)
     vis_NASFwtWriteReals16(f, 0, 4, line2, 1);
     std::fputs("*       ", f);
     vis_NASFwtWriteReals16(f, 0, 3, cpt, 1);
-  }
+  });
 }
 
 void vis_NASFwtWriteElems(vis_NASFwt* p, FILE* f)

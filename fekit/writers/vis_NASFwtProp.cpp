@@ -423,24 +423,12 @@ void vis_NASFwtWritePropMat(vis_NASFwt* p, FILE* f)
   MaterialUse uses;
   if (p->eprop) {
     std::fputs("$          Element properties\n", f);
-    vsy_HashTableInitIter(p->eprop);
-    for (;;) {
-      int pid = 0;
-      void* data = nullptr;
-      vsy_HashTableNextIter(p->eprop, &pid, &data);
-      if (!data) break;
-      WriteProperty(p, f, static_cast<vis_EProp*>(data), pid, &uses);
-    }
+    vis_nasfwt::EachInTable<vis_EProp>(
+        p->eprop, [&](int pid, vis_EProp* prop) { WriteProperty(p, f, prop, pid, &uses); });
   }
   if (p->mprop) {
     std::fputs("$          Material properties\n", f);
-    vsy_HashTableInitIter(p->mprop);
-    for (;;) {
-      int mid = 0;
-      void* data = nullptr;
-      vsy_HashTableNextIter(p->mprop, &mid, &data);
-      if (!data) break;
-      WriteMaterial(f, static_cast<vis_MProp*>(data), mid, uses);
-    }
+    vis_nasfwt::EachInTable<vis_MProp>(
+        p->mprop, [&](int mid, vis_MProp* m) { WriteMaterial(f, m, mid, uses); });
   }
 }

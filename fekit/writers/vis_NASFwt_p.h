@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "vis_FwtContract.h"
+#include "vsy/vsy_HashTable.h"
 #include "writers/vis_NASFwt.h"
 
 struct vis_GridFun;
@@ -44,6 +45,21 @@ namespace vis_nasfwt {
 
 /* The id a card gives node index `index` (0 stays 0). */
 int NodeId(vis_NASFwt* p, int index);
+
+/* Calls visit(key, object) for every object of a kit hash table, in the
+   table's iteration order. */
+template <typename T, typename Visit>
+void EachInTable(vsy_HashTable* table, Visit visit)
+{
+  vsy_HashTableInitIter(table);
+  for (;;) {
+    int key = 0;
+    void* data = nullptr;
+    vsy_HashTableNextIter(table, &key, &data);
+    if (!data) break;
+    visit(key, static_cast<T*>(data));
+  }
+}
 
 /* The text of a real in a small (8) or large (16) field, before padding. */
 void RealText(double value, int width, char* text);

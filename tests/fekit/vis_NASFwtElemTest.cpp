@@ -354,6 +354,8 @@ struct ReadModel {
     if (p->csys) vis_ModelSetHashTable(model, 2100, p->csys);
     if (p->eprops) vis_ModelSetHashTable(model, 2300, p->eprops);
     if (p->mprops) vis_ModelSetHashTable(model, 2310, p->mprops);
+    if (p->rcases) vis_ModelSetHashTable(model, 2330, p->rcases);
+    if (p->mcases) vis_ModelSetHashTable(model, 2550, p->mcases);
     if (p->lcases) vis_ModelSetHashTable(model, 2320, p->lcases);
     if (p->sprops) vis_ModelSetList(model, 2280, p->sprops);
   }
@@ -500,6 +502,9 @@ TEST(NASFwtElem, RealDecksReadWriteRead)
       ASSERT_NE(it, secondAll.end()) << id;
       EXPECT_EQ(it->second, r) << id;
     }
+    // The restraint and constraint cases come back under their ids.
+    if (first.p->rcases) EXPECT_EQ(NasDeck::Keys(second.p->rcases), NasDeck::Keys(first.p->rcases));
+    if (first.p->mcases) EXPECT_EQ(NasDeck::Keys(second.p->mcases), NasDeck::Keys(first.p->mcases));
     const auto props = Properties(first.p->eprops);
     const auto propsAgain = Properties(second.p->eprops);
     for (const auto& [pid, kindMid] : props) {
