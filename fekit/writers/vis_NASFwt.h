@@ -58,6 +58,7 @@ void vis_NASFwtEntNodes(int shape, int maxi, int maxj, int enttype, int number, 
 struct vis_Model;
 struct vsy_List;
 struct vsy_HashTable;
+struct vis_LCase;
 typedef struct vis_NASFwt vis_NASFwt;
 
 vis_NASFwt* vis_NASFwtBegin(void);
@@ -83,6 +84,15 @@ void vis_NASFwtWritePropMat(vis_NASFwt* p, FILE* file);
    linear multipoint constraints (MPC*) of the cases of a table, each case
    under its own key as set id. Nodes that do not exist are left out of the
    first two; components are the deck's 1 to 6 (the temperature as 1). */
+/* The load cards of every load case, the case's key as set id: forces and
+   moments, temperatures with a default, gravity and rotation, face pressures
+   and tractions, heat flows, heat generation, and surface heat fluxes and
+   convection with the surface elements, scalar points, properties and
+   materials they need (new ids above the model's largest). */
+void vis_NASFwtWriteLoads(vis_NASFwt* p, FILE* file);
+/* The TEMPD default of a load case's node temperatures: count 0 and
+   temperature 0 when there is none. */
+void vis_NASFwtTempDefault(vis_NASFwt* p, struct vis_LCase* lcase, int* count, double* temperature);
 void vis_NASFwtWriteInitCond(vis_NASFwt* p, FILE* file, struct vsy_HashTable* table);
 void vis_NASFwtWriteSPC(vis_NASFwt* p, FILE* file, struct vsy_HashTable* table);
 void vis_NASFwtWriteMPC(vis_NASFwt* p, FILE* file, struct vsy_HashTable* table);

@@ -455,6 +455,7 @@ void vis_NASFwtWriteModel(vis_NASFwt* p, vis_Model* model, const char* path)
   }
   if (p->coordsys) vis_NASFwtWriteCoordSys(p, f);
   if (p->eprop || p->mprop) vis_NASFwtWritePropMat(p, f);
+  if (p->lcase) vis_NASFwtWriteLoads(p, f);
   if (vsy_HashTable* ic = Table(model, 2340)) vis_NASFwtWriteInitCond(p, f, ic);
   if (vsy_HashTable* rc = Table(model, 2330)) vis_NASFwtWriteSPC(p, f, rc);
   if (vsy_HashTable* mc = Table(model, 2550)) vis_NASFwtWriteMPC(p, f, mc);

@@ -17,6 +17,7 @@
 #include "vis/vis_EProp.h"
 #include "vis/vis_ElemDat.h"
 #include "vis/vis_GridFunIds.h"
+#include "vis/vis_LCase.h"
 #include "vis/vis_Model.h"
 #include "vsy/vsy_HashTable.h"
 #include "writers/vis_NASFwt.h"
@@ -505,6 +506,30 @@ TEST(NASFwtElem, RealDecksReadWriteRead)
     // The restraint and constraint cases come back under their ids.
     if (first.p->rcases) EXPECT_EQ(NasDeck::Keys(second.p->rcases), NasDeck::Keys(first.p->rcases));
     if (first.p->mcases) EXPECT_EQ(NasDeck::Keys(second.p->mcases), NasDeck::Keys(first.p->mcases));
+    if (first.p->lcases) EXPECT_EQ(NasDeck::Keys(second.p->lcases), NasDeck::Keys(first.p->lcases));
+    // Concentrated forces come back at the same grids.
+    for (int sid : first.p->lcases ? NasDeck::Keys(first.p->lcases) : std::set<int>()) {
+      void* a = nullptr;
+      void* b = nullptr;
+      vsy_HashTableLookup(first.p->lcases, sid, &a);
+      if (second.p->lcases) vsy_HashTableLookup(second.p->lcases, sid, &b);
+      ASSERT_NE(b, nullptr) << "load case " << sid;
+      int max = 0;
+      vis_LCaseConcMax(static_cast<vis_LCase*>(a), 1, &max);
+      for (int i = 1; i <= max; ++i) {
+        int flag = 0, uid = 0;
+        vis_LCaseConcFlag(static_cast<vis_LCase*>(a), i, 1, &flag);
+        if (!flag) continue;
+        double va[6] = {0}, vb[6] = {0};
+        vis_LCaseConcdv(static_cast<vis_LCase*>(a), i, 1, va);
+        vis_ConnectNodeAssoc(first.p->connect, 10, 1, &i, &uid);
+        vis_LCaseConcdv(static_cast<vis_LCase*>(b), second.NodeIndex(uid), 1, vb);
+        // Magnitude and direction in eight columns each, their digits cut:
+        // close to the magnitude's eight digits.
+        const double m = std::sqrt(va[0] * va[0] + va[1] * va[1] + va[2] * va[2]);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(vb[k], va[k], 2e-5 * (1 + m)) << sid << " " << uid;
+      }
+    }
     const auto props = Properties(first.p->eprops);
     const auto propsAgain = Properties(second.p->eprops);
     for (const auto& [pid, kindMid] : props) {
