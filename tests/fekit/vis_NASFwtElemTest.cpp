@@ -524,10 +524,11 @@ TEST(NASFwtElem, RealDecksReadWriteRead)
         vis_LCaseConcdv(static_cast<vis_LCase*>(a), i, 1, va);
         vis_ConnectNodeAssoc(first.p->connect, 10, 1, &i, &uid);
         vis_LCaseConcdv(static_cast<vis_LCase*>(b), second.NodeIndex(uid), 1, vb);
-        // Magnitude and direction in eight columns each, their digits cut:
-        // close to the magnitude's eight digits.
+        // Magnitude and direction in eight columns each, the shorter text of
+        // their digits cut: 9800.51 becomes 9.8E+3.
         const double m = std::sqrt(va[0] * va[0] + va[1] * va[1] + va[2] * va[2]);
-        for (int k = 0; k < 3; ++k) EXPECT_NEAR(vb[k], va[k], 2e-5 * (1 + m)) << sid << " " << uid;
+
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(vb[k], va[k], 1e-4 * (1 + m)) << sid << " " << uid;
       }
     }
     const auto props = Properties(first.p->eprops);
