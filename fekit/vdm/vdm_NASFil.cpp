@@ -753,10 +753,14 @@ void vdm_NASFilWriteModel(vdm_NASFil* p, vis_Model* model)
   if (code) vdm_LibFrameFail(&p->frame, "vdm_NASFilWriteModel", code, "");
 }
 
-void vdm_NASFilWriteState(vdm_NASFil* p, vis_RProp*, vis_State*)
+void vdm_NASFilWriteState(vdm_NASFil* p, vis_RProp* rprop, vis_State* state)
 {
-  vdm_LibFrameFail(&p->frame, "vdm_NASFilWriteState", SYS_ERROR_OPERATION,
-                   "Bulk data writer not available");
+  vis_NASFwt* writer = vis_NASFwtBegin();
+  if (!writer) return vdm_LibFrameFail(&p->frame, "vdm_NASFilWriteState", SYS_ERROR_MEMORY, "");
+  vis_NASFwtWriteState(writer, rprop, state, p->filename);
+  const int code = vis_NASFwtError(writer);
+  vis_NASFwtEnd(writer);
+  if (code) vdm_LibFrameFail(&p->frame, "vdm_NASFilWriteState", code, "");
 }
 
 void vdm_NASFilGetConnect(vdm_NASFil* p, vis_Connect** connect)

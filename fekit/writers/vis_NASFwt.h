@@ -56,6 +56,8 @@ void vis_NASFwtEntNodes(int shape, int maxi, int maxj, int enttype, int number, 
  * Failure" (4) under "NASFwt"; End(NULL) does nothing. */
 
 struct vis_Model;
+struct vis_RProp;
+struct vis_State;
 struct vsy_List;
 struct vsy_HashTable;
 struct vis_LCase;
@@ -67,6 +69,15 @@ void vis_NASFwtDestruct(vis_NASFwt* p);
 void vis_NASFwtEnd(vis_NASFwt* p);
 int vis_NASFwtError(vis_NASFwt* p);
 void vis_NASFwtWriteModel(vis_NASFwt* p, struct vis_Model* model, const char* path);
+/* Adds a nodal result state to an existing deck, in front of its closing
+   "ENDDATA" (which is written again; a deck without one in its last ten
+   bytes gets the cards and an "ENDDATA" at its end): a scalar state as
+   TEMP* cards, a three-component state as FORCE* cards, under the set id
+   one above the highest temperature set the writer holds. Error: 6 "path=
+   %s" when the deck cannot be opened (none is made) or written, 5 "GridFun"
+   when the state has no grid function (the deck stays as it was). */
+void vis_NASFwtWriteState(vis_NASFwt* p, struct vis_RProp* rprop, struct vis_State* state,
+                          const char* path);
 
 /* The passes of WriteModel, each on the file WriteModel opened. */
 void vis_NASFwtWriteCaseControl(vis_NASFwt* p, struct vsy_List* sprops);

@@ -264,6 +264,17 @@ vsy_HashTable* Table(vis_Model* model, int type)
 
 namespace vis_nasfwt {
 
+void KeepPath(vis_NASFwt* p, const char* path)
+{
+  vsy_Free(p->path);
+  const size_t length = path ? std::strlen(path) : 0;
+  p->path = static_cast<char*>(vsy_Malloc(length + 1));
+  if (p->path) {
+    if (length) std::memcpy(p->path, path, length);
+    p->path[length] = '\0';
+  }
+}
+
 int NodeId(vis_NASFwt* p, int index)
 {
   if (index == 0) return 0;
@@ -395,13 +406,7 @@ void vis_NASFwtWriteParams(vis_NASFwt* p, vsy_List* sprops)
 
 void vis_NASFwtWriteModel(vis_NASFwt* p, vis_Model* model, const char* path)
 {
-  vsy_Free(p->path);
-  const size_t length = path ? std::strlen(path) : 0;
-  p->path = static_cast<char*>(vsy_Malloc(length + 1));
-  if (p->path) {
-    if (length) std::memcpy(p->path, path, length);
-    p->path[length] = '\0';
-  }
+  vis_nasfwt::KeepPath(p, path);
   if (!model) {
     // No model is a model without grid function: the file is made, empty.
     vis_Model* none = vis_ModelBegin();

@@ -43,6 +43,9 @@ struct vis_NASFwt {
 
 namespace vis_nasfwt {
 
+/* Keeps a copy of the output path in the writer (any length). */
+void KeepPath(vis_NASFwt* p, const char* path);
+
 /* The id a card gives node index `index` (0 stays 0). */
 int NodeId(vis_NASFwt* p, int index);
 

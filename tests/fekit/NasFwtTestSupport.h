@@ -16,6 +16,12 @@
 
 namespace nasfwttest {
 
+// n blanks.
+inline std::string Spaces(int n)
+{
+  return std::string(static_cast<size_t>(n), ' ');
+}
+
 // The lines of a text without their line feeds.
 inline std::vector<std::string> Lines(const std::string& text)
 {

@@ -17,6 +17,7 @@ namespace {
 
 using nasfwttest::Block;
 using nasfwttest::Mesh;
+using nasfwttest::Spaces;
 
 // Values of a real type, padded so that any size the type holds is given.
 void SetReals(vis_EProp* p, int type, std::vector<double> v)
@@ -63,11 +64,6 @@ struct PropDeck : Mesh {
     return m;
   }
 };
-
-std::string B(int n)
-{
-  return std::string(static_cast<size_t>(n), ' ');
-}
 
 TEST(NASFwtProp, PropertyCards)
 {
@@ -118,7 +114,7 @@ TEST(NASFwtProp, PropertyCards)
          SetReals(p, 7, {2.0});
          SetReals(p, 11, {0.25});
        },
-       {"PSHELL         1      10      2." + B(32) + "    .25 "}},
+       {"PSHELL         1      10      2." + Spaces(32) + "    .25 "}},
       {"rod",
        false,
        [](PropDeck& d) {
@@ -126,7 +122,7 @@ TEST(NASFwtProp, PropertyCards)
          vis_EPropSetValuei(p, 0, 10);
          SetReals(p, 14, {3.0});
        },
-       {"PROD           1      10     3. " + B(16) + "     0. "}},
+       {"PROD           1      10     3. " + Spaces(16) + "     0. "}},
       {"convection",
        false,
        [](PropDeck& d) {
@@ -290,13 +286,14 @@ TEST(NASFwtProp, BarAndBeamByTheirElementCard)
     PropDeck d(false);
     make(d, false);
     const std::string zeros8 = "     0.      0.      0.      0.      0.      0.      0.      0. ";
-    EXPECT_EQ(Block(d.Write(), "$          Element properties"),
-              (std::vector<std::string>{
-                  "PBEAM          1       7     2.      4.      0.      0.      0.      0. ",
-                  B(8) + zeros8,
-                  "            YES     1.0      3.      5.      0.      0.      0.      0. ",
-                  B(8) + zeros8, B(8) + "     0.      0. " + B(32) + "     0.      0. ",
-                  B(40) + "    -1.      0.     -2.      0. "}));
+    EXPECT_EQ(
+        Block(d.Write(), "$          Element properties"),
+        (std::vector<std::string>{
+            "PBEAM          1       7     2.      4.      0.      0.      0.      0. ",
+            Spaces(8) + zeros8,
+            "            YES     1.0      3.      5.      0.      0.      0.      0. ",
+            Spaces(8) + zeros8, Spaces(8) + "     0.      0. " + Spaces(32) + "     0.      0. ",
+            Spaces(40) + "    -1.      0.     -2.      0. "}));
   }
 }
 
@@ -351,7 +348,7 @@ TEST(NASFwtProp, MaterialCardsByTheirUse)
                                       "3.00000000E-001",
                                       "*        7.85000000E-009 0.00000000E+000 0.00000000E+000"}));
   EXPECT_EQ(card("MAT4*", 1), (std::vector<std::string>{"MAT4*                  1             50." +
-                                                            B(16) + "         7.85E-9",
+                                                            Spaces(16) + "         7.85E-9",
                                                         "*                     0."}));
   EXPECT_EQ(card("MAT8*", 2),
             (std::vector<std::string>{
