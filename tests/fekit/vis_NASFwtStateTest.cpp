@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "CutLengths.h"
 #include "KitTestSupport.h"
 #include "NasFwtTestSupport.h"
 #include "vdm/vdm_NASFil.h"
@@ -170,6 +171,28 @@ TEST(NASFwtState, Failures)
   EXPECT_EQ(d.error, SYS_ERROR_NULLOBJECT);
   EXPECT_EQ(errors.Last(), (kittest::Report{"vis_NASFwtWriteState", 5, "GridFun"}));
   vis_NASFwtEnd(w);
+}
+
+TEST(NASFwtState, TruncatedDecks)
+{
+  // Every cut of a deck the writer made takes a state: the deck up to its
+  // last ten bytes stays, the cards and ENDDATA follow.
+  StateDeck d(1, 0);
+  const std::string path = d.dir.File("whole.bdf");
+  vis_ModelWrite(d.model, 18, path.c_str());
+  const std::string whole = TempDir::Read(path);
+  ASSERT_GT(whole.size(), 100u);
+  for (size_t cut : kittest::CutLengths(whole, 0, 24, 7)) {
+    SCOPED_TRACE(cut);
+    const std::string deck = whole.substr(0, cut);
+    const std::string after = d.Add(deck);
+    ASSERT_EQ(d.error, 0);
+    ASSERT_GE(after.size(), 8u);
+    EXPECT_EQ(after.substr(after.size() - 8), "ENDDATA\n");
+    const size_t kept = cut > 10 ? cut - 10 : 0;
+    EXPECT_EQ(after.substr(0, kept), deck.substr(0, kept));
+    EXPECT_NE(after.find("$          Node scalar, Temperature\n"), std::string::npos);
+  }
 }
 
 }  // namespace
