@@ -421,6 +421,15 @@ TEST(NASFwtModel, ContractFailuresAndTheCallersCodes)
     EXPECT_EQ(Lines(TempDir::Read(path)).back(), "ENDDATA");
     vdm_NASFilEnd(lib);
   }
+  if (std::filesystem::exists("/dev/full")) {
+    // A deck the disk does not take is not reported as written.
+    Deck deck;
+    vis_NASFwt* full = vis_NASFwtBegin();
+    vis_NASFwtWriteModel(full, deck.model, "/dev/full");
+    EXPECT_EQ(vis_NASFwtError(full), SYS_ERROR_FILE);
+    vis_NASFwtEnd(full);
+    EXPECT_EQ(errors.Last(), (kittest::Report{"vis_NASFwtWriteModel", 6, "path= /dev/full"}));
+  }
   // Error reads and clears.
   vis_NASFwt* w = vis_NASFwtBegin();
   Deck deck;
