@@ -44,16 +44,17 @@ void vis_NASFwtEntNodes(int shape, int maxi, int maxj, int enttype, int number, 
  * line ends with a single line feed): executive and case control from the
  * model's solution properties (list 2280), then between "BEGIN BULK" and
  * "ENDDATA" the parameters, grid points, elements, coordinate systems,
- * properties and materials. A model without connectivity gets no "BEGIN
- * BULK" and "ENDDATA" but keeps its case control, coordinate systems,
- * properties and materials. Ids are the user ids, or the
+ * properties and materials, loads, initial conditions, restraints and
+ * multipoint constraints. A model without connectivity gets no "BEGIN BULK"
+ * and "ENDDATA" but keeps everything else. Ids are the user ids, or the
  * indices when two nodes (elements) share an id. The outcome is read with
- * Error: 6 "path= %s" when the file cannot be opened, 5 "GridFun" when the
- * model has no grid function (the file stays empty). Model texts (titles,
- * card names taken from properties) are kept on their line: control
- * characters become blanks, card names keep only name characters and are
- * cut to their 8 columns. Begin gives NULL after reporting "Creation
- * Failure" (4) under "NASFwt"; End(NULL) does nothing. */
+ * Error: 6 "path= %s" when the file cannot be opened or the disk does not
+ * take it, 5 "GridFun" when the model has no grid function (the file stays
+ * empty). Model texts (titles, names in comments, card names taken from
+ * properties) are kept on their line: control characters become blanks,
+ * card names keep only name characters and are cut to their 8 columns.
+ * Begin gives NULL after reporting "Creation Failure" (4) under "NASFwt";
+ * End(NULL) does nothing. One caller at a time per writer. */
 
 struct vis_Model;
 struct vis_RProp;
