@@ -407,6 +407,8 @@ void vis_NASFwtWriteParams(vis_NASFwt* p, vsy_List* sprops)
 void vis_NASFwtWriteModel(vis_NASFwt* p, vis_Model* model, const char* path)
 {
   vis_nasfwt::KeepPath(p, path);
+  if (!path)
+    return vsy_record::report(&p->status, "vis_NASFwtWriteModel", SYS_ERROR_FILE, "path= ");
   if (!model) {
     // No model is a model without grid function: the file is made, empty.
     vis_Model* none = vis_ModelBegin();

@@ -430,6 +430,18 @@ TEST(NASFwtModel, ContractFailuresAndTheCallersCodes)
     vis_NASFwtEnd(full);
     EXPECT_EQ(errors.Last(), (kittest::Report{"vis_NASFwtWriteModel", 6, "path= /dev/full"}));
   }
+  {
+    // No path, no model: refused without a crash.
+    Deck deck;
+    vis_NASFwt* none = vis_NASFwtBegin();
+    vis_NASFwtWriteModel(none, deck.model, nullptr);
+    EXPECT_EQ(vis_NASFwtError(none), SYS_ERROR_FILE);
+    const std::string path = dir.File("nomodel.bdf");
+    vis_NASFwtWriteModel(none, nullptr, path.c_str());
+    EXPECT_EQ(vis_NASFwtError(none), SYS_ERROR_NULLOBJECT);
+    EXPECT_EQ(TempDir::Read(path), "");
+    vis_NASFwtEnd(none);
+  }
   // Error reads and clears.
   vis_NASFwt* w = vis_NASFwtBegin();
   Deck deck;
