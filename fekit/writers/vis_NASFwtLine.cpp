@@ -227,7 +227,7 @@ void WriteBush(vis_NASFwt* p, FILE* f, const Elem& e)
   vis_NASFwtWriteReals8(f, 0, 3, d.data(), 1);
 }
 
-void WriteRigid(vis_NASFwt* p, FILE* f, const Elem& e)
+void WriteRigid(FILE* f, const Elem& e)
 {
   if (e.n < 1) return;
   const int n = e.n;
@@ -423,7 +423,7 @@ bool WriteOtherCard(vis_NASFwt* p, FILE* f, Elem& e)
       if (e.special == 3) WriteBush(p, f, e);
       return true;
     case 10:
-      WriteRigid(p, f, e);
+      WriteRigid(f, e);
       return true;
     case 13:
       WriteMass(p, f, e);
