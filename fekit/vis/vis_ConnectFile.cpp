@@ -12,6 +12,7 @@
 #include "writers/vis_ANSFwt.h"
 #include "writers/vis_D3DFwt.h"
 #include "writers/vis_FwtContract.h"
+#include "writers/vis_NASFwt.h"
 #include "writers/vis_PatLwt.h"
 #include "writers/vis_SDRCLwt.h"
 #include "writers/vis_STLFwt.h"
@@ -509,27 +510,30 @@ void vis_ConnectWrite(vis_Connect* p, int type, const char* path)
     case 11:
       return WriteThroughModel(p, path, vis_STLFwtBegin, vis_STLFwtWriteModel, vis_STLFwtError,
                                vis_STLFwtEnd);
-    case 41:
-      return WriteThroughModel(p, path, vis_OBJFwtBegin, vis_OBJFwtWriteModel, vis_OBJFwtError,
-                               vis_OBJFwtEnd);
     case 13:
       return WriteThroughModel(p, path, vis_ABAFwtBegin, vis_ABAFwtWriteModel, vis_ABAFwtError,
                                vis_ABAFwtEnd);
     case 14:
       return WriteThroughModel(p, path, vis_SDRCLwtBegin, vis_SDRCLwtWriteModel, vis_SDRCLwtError,
                                vis_SDRCLwtEnd);
+    case 18:
+      return WriteThroughModel(p, path, vis_NASFwtBegin, vis_NASFwtWriteModel, vis_NASFwtError,
+                               vis_NASFwtEnd);
     case 20:
       return WriteThroughModel(p, path, vis_PatLwtBegin, vis_PatLwtWriteModel, vis_PatLwtError,
                                vis_PatLwtEnd);
-    case 25:
-      return WriteThroughModel(p, path, vis_D3DFwtBegin, vis_D3DFwtWriteModel, vis_D3DFwtError,
-                               vis_D3DFwtEnd);
     case 22:
       return WriteThroughModel(p, path, vis_ANSFwtBegin, vis_ANSFwtWriteModel, vis_ANSFwtError,
                                vis_ANSFwtEnd);
+    case 25:
+      return WriteThroughModel(p, path, vis_D3DFwtBegin, vis_D3DFwtWriteModel, vis_D3DFwtError,
+                               vis_D3DFwtEnd);
+    case 41:
+      return WriteThroughModel(p, path, vis_OBJFwtBegin, vis_OBJFwtWriteModel, vis_OBJFwtError,
+                               vis_OBJFwtEnd);
     default:
-      // The solver formats go through the model writers, which the kit does not hold
-      // yet.
+      // Fluent cases are written from a model only: their zones need the model's
+      // cases and names.
       return vis_connect::Fail(p, fn, SYS_ERROR_ENUM, "type= %d", type);
   }
   if (state == 1) vis_connect::Fail(p, fn, SYS_ERROR_FILE, "pathname= %s", path);

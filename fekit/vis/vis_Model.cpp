@@ -36,6 +36,7 @@
 #include "writers/vis_D3DFwt.h"
 #include "writers/vis_FLUENTLwt.h"
 #include "writers/vis_FwtContract.h"
+#include "writers/vis_NASFwt.h"
 #include "writers/vis_PatLwt.h"
 #include "writers/vis_SDRCLwt.h"
 
@@ -515,28 +516,27 @@ void RunWriter(vis_Model* p, W* (*begin)(), void (*write)(W*, vis_Model*, const 
 void vis_ModelWrite(vis_Model* p, int type, const char* path)
 {
   switch (type) {
-    case 20:
-      return RunWriter(p, vis_PatLwtBegin, vis_PatLwtWriteModel, vis_PatLwtError, vis_PatLwtEnd,
-                       path);
-    case 25:
-      return RunWriter(p, vis_D3DFwtBegin, vis_D3DFwtWriteModel, vis_D3DFwtError, vis_D3DFwtEnd,
-                       path);
-    case 21:  // Init, WriteModel and the zones' release in one
-      return RunWriter(p, vis_FLUENTLwtBegin, vis_FLUENTLwtWrite, vis_FLUENTLwtError,
-                       vis_FLUENTLwtEnd, path);
     case 13:
       return RunWriter(p, vis_ABAFwtBegin, vis_ABAFwtWriteModel, vis_ABAFwtError, vis_ABAFwtEnd,
                        path);
     case 14:
       return RunWriter(p, vis_SDRCLwtBegin, vis_SDRCLwtWriteModel, vis_SDRCLwtError, vis_SDRCLwtEnd,
                        path);
+    case 18:
+      return RunWriter(p, vis_NASFwtBegin, vis_NASFwtWriteModel, vis_NASFwtError, vis_NASFwtEnd,
+                       path);
+    case 20:
+      return RunWriter(p, vis_PatLwtBegin, vis_PatLwtWriteModel, vis_PatLwtError, vis_PatLwtEnd,
+                       path);
+    case 21:  // Init, WriteModel and the zones' release in one
+      return RunWriter(p, vis_FLUENTLwtBegin, vis_FLUENTLwtWrite, vis_FLUENTLwtError,
+                       vis_FLUENTLwtEnd, path);
     case 22:
       return RunWriter(p, vis_ANSFwtBegin, vis_ANSFwtWriteModel, vis_ANSFwtError, vis_ANSFwtEnd,
                        path);
-    case 18:
-      // The writers connect here as they are built.
-      return reportInt(p, "vis_ModelWrite", SYS_ERROR_OPERATION, "Writer not available, type= %d",
-                       type);
+    case 25:
+      return RunWriter(p, vis_D3DFwtBegin, vis_D3DFwtWriteModel, vis_D3DFwtError, vis_D3DFwtEnd,
+                       path);
     default:
       reportInt(p, "vis_ModelWrite", SYS_ERROR_ENUM, "type= %d", type);
   }
