@@ -26,26 +26,9 @@ using vis_nasfwt::PropDoubles;
 
 namespace {
 
-int NodeAssoc(vis_Connect* c, int type, int index)
-{
-  int value = 0;
-  vis_ConnectNodeAssoc(c, type, 1, &index, &value);
-  return value;
-}
-
-int ElemAssoc(vis_Connect* c, int type, int index)
-{
-  int value = 0;
-  vis_ConnectElemAssoc(c, type, 1, &index, &value);
-  return value;
-}
-
-void* Lookup(vsy_HashTable* table, int key)
-{
-  void* data = nullptr;
-  if (table) vsy_HashTableLookup(table, key, &data);
-  return data;
-}
+using vis_fwt::ElemAssoc;
+using vis_fwt::Lookup;
+using vis_fwt::NodeAssoc;
 
 template <typename T, typename Get>
 std::vector<T> PropValues(vis_EProp* prop, int type, Get get)

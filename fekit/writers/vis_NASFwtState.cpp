@@ -22,13 +22,13 @@ using vis_fwt::Print;
 
 namespace {
 
-constexpr const char* kEntry = "vis_NASFwtWriteState";
+constexpr const char* kNasStateEntry = "vis_NASFwtWriteState";
 
 void ReportPath(vis_NASFwt* p, const char* path)
 {
   std::string message = "path= ";
   message += path ? path : "";
-  vsy_record::report(&p->status, kEntry, SYS_ERROR_FILE, message.c_str());
+  vsy_record::report(&p->status, kNasStateEntry, SYS_ERROR_FILE, message.c_str());
 }
 
 // Where the new cards go: at the deck's closing "ENDDATA" when it stands in
@@ -83,7 +83,7 @@ void vis_NASFwtWriteState(vis_NASFwt* p, vis_RProp* rprop, vis_State* state, con
   if (state) vis_StateGetObject(state, 2070, &gridfun);
   if (!gridfun) {
     std::fclose(f);
-    return vsy_record::report(&p->status, kEntry, SYS_ERROR_NULLOBJECT, "GridFun");
+    return vsy_record::report(&p->status, kNasStateEntry, SYS_ERROR_NULLOBJECT, "GridFun");
   }
   if (at < 0 || std::fseek(f, at, SEEK_SET) != 0) {
     std::fclose(f);

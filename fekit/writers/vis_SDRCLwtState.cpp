@@ -24,7 +24,7 @@ using vis_fwt::Print;
 
 namespace {
 
-const char kEntry[] = "vis_SDRCLwtWriteState";
+const char kSdrcStateEntry[] = "vis_SDRCLwtWriteState";
 
 // Data characteristic and default result type code by the state's data type.
 bool Characteristic(int datatype, int* characteristic, int* fallback)
@@ -101,14 +101,14 @@ extern "C" {
 
 void vis_SDRCLwtWriteState(vis_SDRCLwt* p, vis_State* state, vis_RProp* rprop, const char* path)
 {
-  FILE* f = vis_fwt::OpenOutput(path, "a+", kEntry, &p->status);
+  FILE* f = vis_fwt::OpenOutput(path, "a+", kSdrcStateEntry, &p->status);
   if (!f) return;
   // Without a result request the state is written as one that names nothing.
   vis_RProp* own = rprop ? nullptr : vis_RPropBegin();
   if (!rprop) rprop = own;
   if (!rprop) {
     std::fclose(f);
-    return vsy_record::report(&p->status, kEntry, SYS_ERROR_MEMORY, "Creation Failure");
+    return vsy_record::report(&p->status, kSdrcStateEntry, SYS_ERROR_MEMORY, "Creation Failure");
   }
   struct Release {
     vis_RProp* r;
@@ -145,7 +145,7 @@ void vis_SDRCLwtWriteState(vis_SDRCLwt* p, vis_State* state, vis_RProp* rprop, c
     location = 3;
     if (!p->gridfun) {
       std::fclose(f);
-      return vsy_record::report(&p->status, kEntry, SYS_ERROR_NULLOBJECT, "GridFun");
+      return vsy_record::report(&p->status, kSdrcStateEntry, SYS_ERROR_NULLOBJECT, "GridFun");
     }
   } else if (parent == 4) {
     location = layered ? 7 : 2;
@@ -153,11 +153,11 @@ void vis_SDRCLwtWriteState(vis_SDRCLwt* p, vis_State* state, vis_RProp* rprop, c
     std::fclose(f);
     char message[64];
     std::snprintf(message, sizeof message, "improper entity= %d", parent);
-    return vsy_record::report(&p->status, kEntry, SYS_ERROR_OPERATION, message);
+    return vsy_record::report(&p->status, kSdrcStateEntry, SYS_ERROR_OPERATION, message);
   }
   if (complexmode != 1 && complexmode != 5) {
     std::fclose(f);
-    return vsy_record::report(&p->status, kEntry, SYS_ERROR_OPERATION,
+    return vsy_record::report(&p->status, kSdrcStateEntry, SYS_ERROR_OPERATION,
                               "Improper State complex mode");
   }
   const int vpc = complexmode == 5 ? 2 : 1;
