@@ -30,6 +30,7 @@ struct vdm_NASxdbio {
   int64_t entry[24];
   char entryname[9];
   int64_t curpage;
+  int64_t dirpage;  // the directory page in `page` (data pages do not change it)
   int64_t nent, nread, position;
   int64_t entpos, entpage;
   int64_t handedout;
@@ -103,6 +104,7 @@ bool ReadPage(Xdb* p, int64_t page)
   if (!ValidPage(p, page)) return false;
   if (!ReadWords(p, PageOffset(p, page), p->pagesize, p->page)) return false;
   p->curpage = page;
+  p->dirpage = page;
   return true;
 }
 
@@ -352,7 +354,7 @@ int vdm_NASxdbioFirst(vdm_NASxdbio* p)
   if (p->nent < 0) return Format(p) ? 0 : 1;
   p->nread = 0;
   p->position = 4;
-  p->entpage = p->curpage;
+  p->entpage = p->dirpage;
   p->handedout = 0;
   return 0;
 }
@@ -386,11 +388,11 @@ void vdm_NASxdbioNextEntry(vdm_NASxdbio* p, char* name, int* status)
     }
     p->nread = 0;
     p->position = 4;
-    p->entpage = p->curpage;
+    p->entpage = p->dirpage;
   }
   unsigned char words[24 * 8];
   p->entpos = p->position;
-  p->entpage = p->curpage;
+  p->entpage = p->dirpage;
   int64_t have = p->pagesize - p->position;
   if (have > 24) have = 24;
   std::memcpy(words, p->page + p->position * p->ws, size_t(have) * size_t(p->ws));

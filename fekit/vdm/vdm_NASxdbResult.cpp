@@ -1,0 +1,482 @@
+// The XDB result entities: a table says which datasets an entity feeds and
+// where each value lies in its rows; the open declares those datasets with
+// the names the OUTPUT2 tables give the same results, and a read walks
+// every entity a dataset gathers, placing each row by its node or element.
+#include "vdm/vdm_NASxdb_p.h"
+
+#include "vdm/vdm_Dataset.h"
+#include "vdm/vdm_DatasetResult.h"
+#include "vdm/vdm_Library.h"
+#include "vdm/vdm_NASDataLoc.h"
+#include "vdm/vdm_NASElemTable.h"
+#include "vdm/vdm_NASLib.h"
+#include "vdm/vdm_NASLibModel_p.h"
+#include "vdm/vdm_NASxdbio.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_IdTran.h"
+#include "vsy/vsy_Error.h"
+#include "vsy/vsy_Pack.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <vector>
+
+namespace {
+
+constexpr int kRootD = 1, kRootXF = 2, kRootR = 3, kRootV = 4, kRootA = 5, kRootTEMP = 15,
+              kRootPRES = 19, kRootE = 30, kRootS = 35, kRootSFM = 94;
+constexpr int kQualMPC = 139;
+
+int& Pos(int* positions, int layer, int point, int value)
+{
+  return positions[64 * layer + 8 * point + value];
+}
+
+int At(const int* positions, int layer, int point, int value)
+{
+  return positions[64 * layer + 8 * point + value];
+}
+
+vdm_NASxdbResultRow Row(const char* name, const char* card, int form, int entclass, int nval,
+                        int root, int kind)
+{
+  vdm_NASxdbResultRow r{};
+  r.name = name;
+  r.card = card;
+  r.form = form;
+  r.entclass = entclass;
+  r.nval = nval;
+  r.root = root;
+  r.kind = kind;
+  r.qual[0] = r.qual[1] = r.qual[2] = r.qual[3] = -1;
+  return r;
+}
+
+// The node results of six values: real rows, then the two parts of the
+// real/imaginary and magnitude/phase rows.
+void NodeFamily(std::vector<vdm_NASxdbResultRow>& t, const char* stem, int root, int qual)
+{
+  static const char* const suffix[3] = {"R", "RI", "MP"};
+  static const int forms[3] = {0, 5, 6};
+  static char names[16][3][9];
+  static int used = 0;
+  char(*n)[9] = names[used++ % 16];
+  for (int f = 0; f < 3; ++f) {
+    std::snprintf(n[f], 9, "%s%-4s", stem, suffix[f]);
+    vdm_NASxdbResultRow r = Row(n[f], nullptr, forms[f], 1, 6, root, 9);
+    if (qual >= 0) {
+      r.nqual = 1;
+      r.qual[0] = qual;
+    }
+    for (int g = 0; g < 6; ++g) {
+      Pos(r.first, 0, 0, g) = g + 1;
+      if (f) Pos(r.second, 0, 0, g) = g + 7;
+    }
+    t.push_back(r);
+    if (root == kRootD && f == 0) {
+      // The fluid points of the same entity carry pressures.
+      vdm_NASxdbResultRow p = Row(n[f], nullptr, 0, 1, 1, kRootPRES, 10);
+      Pos(p.first, 0, 0, 0) = 1;
+      t.push_back(p);
+    }
+  }
+}
+
+// Bar stresses or strains at the recovery points C, D, E, F of both ends,
+// the axial value added.
+vdm_NASxdbResultRow BarStress(const char* name, int root)
+{
+  vdm_NASxdbResultRow r = Row(name, "CBAR    ", 0, 4, 6, root, 11);
+  r.elemnode = 1;
+  r.layers = 4;
+  r.secttype = 4;
+  for (int u = 0; u < 4; ++u) {
+    Pos(r.first, u, 0, 0) = 1 + u;
+    Pos(r.first, u, 1, 0) = 10 + u;
+    Pos(r.first, u, 0, 7) = 5;
+    Pos(r.first, u, 1, 7) = 14;
+  }
+  return r;
+}
+
+vdm_NASxdbResultRow SolidCentre(const char* name, const char* card, int root, int transform)
+{
+  static const int at[6] = {5, 13, 19, 6, 14, 20};
+  vdm_NASxdbResultRow r = Row(name, card, 0, 4, 6, root, 0);
+  r.layers = 1;
+  r.transform = transform;
+  for (int g = 0; g < 6; ++g) Pos(r.first, 0, 0, g) = at[g];
+  return r;
+}
+
+// Linear shells: both fibres, the centre values at every node.
+vdm_NASxdbResultRow LinearShell(const char* name, const char* card, int root)
+{
+  vdm_NASxdbResultRow r = Row(name, card, 0, 4, 6, root, 0);
+  r.elemnode = 1;
+  r.layers = 2;
+  r.secttype = 2;
+  r.centre = 1;
+  for (int u = 0; u < 2; ++u) {
+    Pos(r.first, u, 0, 0) = 2 + 8 * u;
+    Pos(r.first, u, 0, 1) = 3 + 8 * u;
+    Pos(r.first, u, 0, 3) = 4 + 8 * u;
+  }
+  return r;
+}
+
+std::vector<vdm_NASxdbResultRow> BuildTable()
+{
+  std::vector<vdm_NASxdbResultRow> t;
+  NodeFamily(t, "DISP", kRootD, -1);
+  NodeFamily(t, "VELO", kRootV, -1);
+  NodeFamily(t, "ACCE", kRootA, -1);
+  NodeFamily(t, "LOAD", kRootXF, -1);
+  NodeFamily(t, "SPCF", kRootR, -1);
+  NodeFamily(t, "MPCF", kRootR, kQualMPC);
+  vdm_NASxdbResultRow temp = Row("THERR   ", nullptr, 0, 1, 1, kRootTEMP, 0);
+  Pos(temp.first, 0, 0, 0) = 1;
+  t.push_back(temp);
+  // Bar forces at both ends: axial force, the moments of planes 2 and 1,
+  // torque, the shears of planes 1 and 2.
+  vdm_NASxdbResultRow force = Row("FBARR   ", "CBAR    ", 0, 4, 8, kRootSFM, 0);
+  force.elemnode = 1;
+  force.layers = 1;
+  force.negate = 1;
+  static const int enda[6] = {7, 2, 1, 8, 5, 6}, endb[6] = {7, 4, 3, 8, 5, 6};
+  for (int g = 0; g < 6; ++g) {
+    Pos(force.first, 0, 0, g) = enda[g];
+    Pos(force.first, 0, 1, g) = endb[g];
+  }
+  t.push_back(force);
+  t.push_back(BarStress("SBARR   ", kRootS));
+  t.push_back(BarStress("EBARR   ", kRootE));
+  t.push_back(SolidCentre("STETR   ", "CTETRA  ", kRootS, 39));
+  t.push_back(SolidCentre("ETETR   ", "CTETRA  ", kRootE, -39));
+  t.push_back(SolidCentre("SPENR   ", "CPENTA  ", kRootS, 68));
+  t.push_back(SolidCentre("EPENR   ", "CPENTA  ", kRootE, -68));
+  t.push_back(SolidCentre("SHEXR   ", "CHEXA   ", kRootS, 67));
+  t.push_back(SolidCentre("EHEXR   ", "CHEXA   ", kRootE, -67));
+  t.push_back(LinearShell("SQD4R   ", "CQUAD4  ", kRootS));
+  t.push_back(LinearShell("EQD4R   ", "CQUAD4  ", kRootE));
+  t.push_back(LinearShell("STR3R   ", "CTRIA3  ", kRootS));
+  t.push_back(LinearShell("ETR3R   ", "CTRIA3  ", kRootE));
+  return t;
+}
+
+// The XDB element type of a row's element card.
+int XdbCardType(const char* card)
+{
+  const int row = card ? vdm_NASElemTableFind(card, 0) : -1;
+  const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
+  return r ? r->xdbtype : -1;
+}
+
+int XdbElemIndex(const vdm_NASxdbState* st, int id, int type)
+{
+  const auto found = st->elemkeys.find(int64_t(id) * 100 + type);
+  return found == st->elemkeys.end() ? 0 : found->second;
+}
+
+// Time, eigenvalue, frequency or load factor of a state, by the solution.
+void XdbStateAtts(const vdm_NASxdbState* st, int state, vdm_Dataset* ds)
+{
+  auto value = [](const std::map<int, float>& m, int k, float* v) {
+    const auto f = m.find(k);
+    if (f == m.end()) return false;
+    *v = f->second;
+    return true;
+  };
+  float v[2];
+  if (st->soltype == 4) {
+    if (state >= 1 && size_t(state) <= st->times.size())
+      vdm_DatasetAddAttFloat(ds, "Time", 1, &st->times[size_t(state - 1)]);
+  } else if (st->soltype == 2 || st->soltype == 6 || st->soltype == 7) {
+    if (st->complexeig) {
+      if (value(st->eigenvalues, 2 * state - 1, &v[0]) && value(st->eigenvalues, 2 * state, &v[1]))
+        vdm_DatasetAddAttFloat(ds, "Eigenvalue", 2, v);
+    } else if (value(st->eigenvalues, state, v)) {
+      vdm_DatasetAddAttFloat(ds, "Eigenvalue", 1, v);
+    }
+    if (value(st->frequencies, state, v)) vdm_DatasetAddAttFloat(ds, "Frequency", 1, v);
+  } else if (st->soltype == 3 && value(st->eigenvalues, state, v)) {
+    vdm_DatasetAddAttFloat(ds, "LoadFactor", 1, v);
+  }
+}
+
+// Registers a new dataset of the current entity, or adds the entity to
+// the dataset of the same name declared from another entity.
+int XdbAddDataset(vdm_NASLib* lib, vdm_Dataset* ds, int caseid, int state, int row, int cplx,
+                  int sectioned)
+{
+  vdm_NASxdbState* st = lib->xdb;
+  const vdm_NASxdbResultRow& r = vdm_NASLib_XDBResultTable()[size_t(row)];
+  char name[256];
+  int64_t lrec = 0;
+  int nrow = 0, ncol = 0, type = 0;
+  vdm_DatasetInq(ds, name, &lrec, &nrow, &ncol, &type);
+  int pos = 0, page = 0;
+  vdm_NASxdbioGetPos(st->io, &pos, &page);
+  const auto found = st->datasets.find(name);
+  if (found != st->datasets.end()) {
+    vdm_DatasetEnd(ds);
+    vdm_Dataset* held = nullptr;
+    vdm_LibraryGetDataset(lib->library, found->second, &held);
+    void* user = nullptr;
+    if (held) vdm_DatasetGetPtr(held, &user);
+    if (!user) return 0;
+    auto* loc = static_cast<vdm_NASDataLoc*>(user);
+    // A place already held is not read twice.
+    vdm_NASDataLocInitItems(loc);
+    for (;;) {
+      char item[256];
+      void* object = nullptr;
+      int p = 0, g = 0, k = 0;
+      vdm_NASDataLocNextItem(loc, item, &object, &p, &g, &k);
+      if (!item[0]) break;
+      if (p == pos && g == page && k == row) return 0;
+    }
+    vdm_NASDataLocAddItem(loc, st->entity, nullptr, pos, page, row);
+    return 0;
+  }
+  vdm_NASDataLoc* loc = nullptr;
+  if (!vdm_NASLibNewLocated(lib, ds, "vdm_NASLibOpen", &loc, nullptr)) return SYS_ERROR_MEMORY;
+  vdm_NASDataLocSet(loc, (uint64_t(uint32_t(page)) << 32) | uint32_t(pos), -1, r.form, r.nval,
+                    cplx, state, caseid);
+  vdm_NASDataLocSetTypeIndex(loc, row);
+  vdm_NASDataLocSetOpt1(loc, sectioned);
+  vdm_NASDataLocAddItem(loc, st->entity, nullptr, pos, page, row);
+  if (sectioned) vdm_DatasetAddAttString(ds, "Link.Section", "ELEM.SECT.E");
+  if ((r.nval == 3 || r.nval == 6) && r.entclass == 1 && lib->nodesys)
+    vdm_DatasetAddAttString(ds, "Link.Cid", "DOF.CID.N");
+  XdbStateAtts(st, state, ds);
+  const auto sub = st->subcases.find(caseid);
+  const bool titled = sub != st->subcases.end();
+  vdm_NASLibSetDatasetAtts(ds, titled ? sub->second.title : "", titled ? sub->second.subtitle : "",
+                           titled ? sub->second.label : "", cplx,
+                           cplx == 1 || cplx == 2 ? 1 : 0, r.root == kRootE && r.nval == 6 ? 2 : 0,
+                           st->entity);
+  const int index = vdm_NASLibAddDataset(lib, loc, ds) - 1;
+  st->datasets[name] = index;
+  return 0;
+}
+
+// The datasets of one (case, state) of a row: one, or two for the parts of
+// a complex result kept apart.
+int XdbDeclare(vdm_NASLib* lib, int caseid, int state, int row)
+{
+  const vdm_NASxdbResultRow& r = vdm_NASLib_XDBResultTable()[size_t(row)];
+  const bool joined = r.form != 0 && lib->flag100000;
+  const int parts = r.form != 0 && !joined ? 2 : 1;
+  const int sectioned = r.layers >= 2 ? 1 : 0;
+  int64_t sections = 0, sectnodes = 0;
+  if (sectioned && !vdm_NASLibElemSections(lib, &sections, &sectnodes)) return SYS_ERROR_MEMORY;
+  int64_t lng = 0;
+  if (r.elemnode) vis_ConnectLngElemNode(lib->frame.connect, &lng);
+  for (int part = 0; part < parts; ++part) {
+    const int cplx = r.form == 0 ? 0 : joined ? r.form : (r.form == 5 ? 1 : 2) + 2 * part;
+    vdm_Dataset* ds = nullptr;
+    const int comps[4] = {r.qual[0], r.qual[1], r.qual[2], r.qual[3]};
+    if (r.entclass == 1)
+      vdm_DatasetDefNodeResult(0, r.root, r.nqual, comps, nullptr, 0, cplx, 0, 0, r.nval,
+                               lib->frame.numnode, caseid, state, 0, &ds);
+    else if (r.elemnode)
+      vdm_DatasetDefElemNodeResult(0, r.root, r.nqual, comps, nullptr, 0, cplx, 0, 0, 0,
+                                   int64_t(r.nval) * lng, r.nval, lib->frame.numelem, caseid,
+                                   state, 0, &ds);
+    else
+      vdm_DatasetDefElemResult(0, r.root, r.nqual, comps, nullptr, 0, cplx, 0, 0,
+                               sectioned ? -4 : 0, r.nval, lib->frame.numelem, caseid, state, 0,
+                               &ds);
+    if (!ds) return SYS_ERROR_MEMORY;
+    if (sectioned) vdm_DatasetSetLRec(ds, int64_t(r.nval) * (r.elemnode ? sectnodes : sections));
+    if (const int code = XdbAddDataset(lib, ds, caseid, state, row, cplx, sectioned)) return code;
+  }
+  return 0;
+}
+
+// The packed element-node layout: per element index (from 1) where its
+// values start, in values of one point, sections included when asked.
+std::vector<int64_t> XdbElemStarts(vdm_NASLib* lib, bool elemnode, bool sectioned)
+{
+  const int numel = lib->frame.numelem;
+  std::vector<int64_t> starts(size_t(numel) + 2, 0);
+  for (int e = 1; e <= numel; ++e) {
+    int nodes = 1, type = 0, number = 1;
+    if (elemnode) vis_ConnectElemNodeSize(lib->frame.connect, e, &nodes);
+    if (sectioned && size_t(e) <= lib->sections.size())
+      vsy_UnpackTypeNum(lib->sections[size_t(e - 1)], &type, &number);
+    starts[size_t(e + 1)] = starts[size_t(e)] + int64_t(nodes) * (sectioned ? number : 1);
+  }
+  return starts;
+}
+
+}  // namespace
+
+const std::vector<vdm_NASxdbResultRow>& vdm_NASLib_XDBResultTable()
+{
+  static const std::vector<vdm_NASxdbResultRow> table = BuildTable();
+  return table;
+}
+
+int vdm_NASLib_XDBIndexResult(vdm_NASLib* lib, int caseid, int row)
+{
+  vdm_NASxdbState* st = lib->xdb;
+  const vdm_NASxdbResultRow& r = vdm_NASLib_XDBResultTable()[size_t(row)];
+  if (r.entclass == 1) {
+    if (r.kind == 9 && lib->numstructelem == 0) return 0;
+    if (r.kind == 10 && lib->numfluidelem == 0) return 0;
+  }
+  if (r.root == kRootTEMP) lib->analysis = 2;
+  int keys = 0;
+  // An entity whose rows cannot be reached feeds no dataset.
+  if (vdm_NASxdbioOpenEntry(st->io, &keys) != 0) {
+    vdm_NASxdbioError(st->io);
+    return 0;
+  }
+  std::set<int> states;
+  for (;;) {
+    int key[3] = {};
+    if (vdm_NASxdbioNextKey(st->io, key) != 1) break;
+    int state = key[1];
+    if (state == 0 && caseid != 0) state = 1;
+    if (states.count(state)) {
+      // The states of a node entity are those of its first node.
+      if (r.entclass == 1) break;
+      continue;
+    }
+    states.insert(state);
+    if (const int code = XdbDeclare(lib, caseid, state, row)) return code;
+  }
+  vdm_NASxdbioError(st->io);
+  return 0;
+}
+
+void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* data)
+{
+  vdm_NASxdbState* st = lib->xdb;
+  vdm_Dataset* ds = nullptr;
+  vdm_LibraryGetDataset(lib->library, idst, &ds);
+  void* user = nullptr;
+  if (ds) vdm_DatasetGetPtr(ds, &user);
+  if (!user || !st) return;
+  auto* loc = static_cast<vdm_NASDataLoc*>(user);
+  uint64_t position = 0;
+  int kind = 0, form = 0, nval = 0, cplx = 0, dsstate = 0, caseid = 0, sectioned = 0;
+  vdm_NASDataLocGet(loc, &position, &kind, &form, &nval, &cplx, &dsstate, &caseid);
+  vdm_NASDataLocGetOpt1(loc, &sectioned);
+  const bool joined = cplx == 5 || cplx == 6;
+  const bool second = cplx == 3 || cplx == 4;
+  const int s = joined ? 2 * nval : nval;
+  const std::vector<vdm_NASxdbResultRow>& table = vdm_NASLib_XDBResultTable();
+  vis_Connect* c = lib->frame.connect;
+  std::vector<int64_t> starts;
+  std::vector<unsigned char> filled;
+  vdm_NASDataLocInitItems(loc);
+  for (;;) {
+    char item[256];
+    void* object = nullptr;
+    int pos = 0, page = 0, row = 0;
+    vdm_NASDataLocNextItem(loc, item, &object, &pos, &page, &row);
+    if (!item[0]) break;
+    if (row < 0 || size_t(row) >= table.size()) continue;
+    const vdm_NASxdbResultRow& r = table[size_t(row)];
+    char name[9];
+    vdm_NASxdbioSeekEntry(st->io, pos, page, name);
+    int keys = 0;
+    if (std::strcmp(name, r.name) != 0 || vdm_NASxdbioOpenEntry(st->io, &keys) != 0) {
+      vdm_NASxdbioError(st->io);
+      continue;
+    }
+    const int type = XdbCardType(r.card);
+    if (r.entclass == 4 && starts.empty()) {
+      starts = XdbElemStarts(lib, r.elemnode != 0, sectioned != 0);
+      filled.assign(size_t(lib->frame.numelem) + 1, 0);
+    }
+    const int points = r.entclass == 4 && r.elemnode && !r.centre ? 2 : 1;
+    const int layers = r.layers > 1 ? r.layers : 1;
+    for (;;) {
+      int key[3] = {};
+      if (vdm_NASxdbioNextKey(st->io, key) != 1) break;
+      int state = key[1];
+      if (state == 0 && caseid != 0) state = 1;
+      if (state != 0 && state != dsstate) continue;
+      // The value of position p of the row, in the part the dataset holds.
+      auto value = [&](int p) {
+        float v = 0.0f;
+        vdm_NASxdbioGetFloats(st->io, p + keys, 1, &v);
+        return v;
+      };
+      auto put = [&](int64_t slot, int u, int t, float* out) {
+        for (int g = 0; g < nval; ++g) {
+          const int p1 = At(r.first, u, t, g);
+          const int p2 = At(r.second, u, t, g);
+          if (joined) {
+            if (p1 && slot + 2 * g < lrec) out[2 * g] = value(p1);
+            if (p2 && slot + 2 * g + 1 < lrec) out[2 * g + 1] = value(p2);
+          } else {
+            const int p = second ? p2 : p1;
+            if (p && slot + g < lrec) out[g] = value(p);
+          }
+        }
+      };
+      if (r.entclass == 1) {
+        int index = 0;
+        if (key[0] > 0) vis_IdTranIndex(lib->nodeidtran, key[0], &index);
+        if (index < 1) continue;
+        const int64_t slot = int64_t(index - 1) * s;
+        if (slot + s > lrec) continue;
+        put(slot, 0, 0, data + slot);
+        continue;
+      }
+      const int e = XdbElemIndex(st, key[0], type);
+      if (e < 1 || e > lib->frame.numelem) continue;
+      const int64_t base = starts[size_t(e)] * s;
+      if (!r.elemnode) {
+        if (base + int64_t(layers) * s > lrec) continue;
+        for (int u = 0; u < layers; ++u) {
+          float* out = data + base + int64_t(u) * s;
+          put(base + int64_t(u) * s, u, 0, out);
+          // Solid stresses and strains to the model's axes.
+          if (r.transform && nval == 6 && !joined)
+            vdm_NASLib_TransformResult(lib, e, std::abs(r.transform), 0, 0, 0, 0, 6,
+                                       r.transform < 0, cplx, out);
+        }
+        continue;
+      }
+      if (filled[size_t(e)] && !r.centre) continue;
+      filled[size_t(e)] = 1;
+      int nodes = 0;
+      vis_ConnectElemNodeSize(c, e, &nodes);
+      if (nodes < points || base + int64_t(layers) * nodes * s > lrec) continue;
+      for (int u = 0; u < layers; ++u)
+        for (int t = 0; t < nodes; ++t) {
+          const int point = r.centre ? 0 : t < points ? t : -1;
+          if (point < 0) continue;
+          float* out = data + base + (int64_t(u) * nodes + t) * s;
+          put(base + (int64_t(u) * nodes + t) * s, u, point, out);
+          if (r.negate) {
+            // The bending moments have the kit's sign when reversed.
+            for (int g : {1, 2}) {
+              if (joined) {
+                out[2 * g] = -out[2 * g];
+                out[2 * g + 1] = -out[2 * g + 1];
+              } else if (cplx == 4) {
+                out[g] = float(std::fmod(double(out[g]) + 180.0, 360.0));
+              } else if (cplx != 2) {
+                out[g] = -out[g];
+              }
+            }
+          }
+          if (r.kind == 11) {
+            const int p1 = At(r.first, u, point, 7);
+            if (p1 && !second) out[0] += value(p1);
+          }
+        }
+    }
+    vdm_NASxdbioError(st->io);
+  }
+}
