@@ -89,3 +89,9 @@ int vdm_NASLibElemSections(vdm_NASLib* lib, int64_t* totalsections, int64_t* tot
 // or the builder's code; 0 for another type.
 typedef struct vsy_HashTable vsy_HashTable;
 int vdm_NASLibMaterialEntry(vsy_HashTable* mats, int type, int mid, const double* words);
+// The restraint and load cases of a set id, made on first use (a load
+// case takes the library's grid function); NULL when memory ran out.
+typedef struct vis_RCase vis_RCase;
+typedef struct vis_LCase vis_LCase;
+vis_RCase* vdm_NASLibRCase(vdm_NASLib* lib, int id);
+vis_LCase* vdm_NASLibLCase(vdm_NASLib* lib, int id);

@@ -369,7 +369,7 @@ int PropEPTRecord(vdm_NASLib* lib, const vdm_NASLibRecord& rec)
 
 int PropMPTRecord(vdm_NASLib* lib, const vdm_NASLibRecord& rec)
 {
-  static const int kWords[][2] = {{77, 12}, {78, 17}, {122, 16}, {234, 11},
+  static const int kWords[][2] = {{77, 12},  {78, 17},  {122, 16}, {234, 11},
                                   {235, 10}, {288, 19}, {300, 35}, {371, 32}};
   int words = 0;
   for (const auto& w : kWords)

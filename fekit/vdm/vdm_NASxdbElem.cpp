@@ -24,7 +24,6 @@
 
 namespace {
 
-
 // The element table row of an XDB entity name (a later row of the same
 // name wins), -1 when none.
 int XdbElemRow(const char* name)
@@ -80,7 +79,8 @@ int XdbNewId(vdm_NASLib* lib, int eid)
   int found = 0;
   vis_IdTranIndex(lib->elemidtran, eid, &found);
   if (!found) return 0;
-  vdm_LibFrameFailInt(&lib->frame, kNASxdbOpenName, SYS_ERROR_VALUE, "Duplicate element id= %d", eid);
+  vdm_LibFrameFailInt(&lib->frame, kNASxdbOpenName, SYS_ERROR_VALUE, "Duplicate element id= %d",
+                      eid);
   return 2;
 }
 
@@ -180,8 +180,8 @@ int XdbMass(vdm_NASLib* lib, int row)
     if (const int code = XdbNewId(lib, eid)) return code;
     std::vector<int> nodes(9, 0);
     nodes[0] = vdm_NASxdbInt(lib, 2);
-    if (const int code = XdbDefine(lib, row, nodes, r->shape, r->maxi, r->maxj, r->maxk, eid, 0,
-                                   0, 0))
+    if (const int code =
+            XdbDefine(lib, row, nodes, r->shape, r->maxi, r->maxj, r->maxk, eid, 0, 0, 0))
       return code;
     if (!vdm_NASLibPropTables(lib)) return vdm_NASxdbMemory(lib);
     int code = 0;
@@ -228,8 +228,8 @@ struct XdbLineCols {
   int enda, endb, orient;
 };
 constexpr XdbLineCols kLineCols[] = {
-    {"CBAR    ", 9, 12, 4},  {"CBEM    ", 11, 14, 6}, {"CBM3    ", 12, 15, 8},
-    {"CBEN    ", -1, -1, 6}, {"CGAP    ", -1, -1, 4}, {"CBUSH   ", -1, -1, 4},
+    {"CBAR    ", 9, 12, 4},   {"CBEM    ", 11, 14, 6},  {"CBM3    ", 12, 15, 8},
+    {"CBEN    ", -1, -1, 6},  {"CGAP    ", -1, -1, 4},  {"CBUSH   ", -1, -1, 4},
     {"CBUSH1D ", -1, -1, -1}, {"CFASTP  ", -1, -1, -1},
 };
 
@@ -270,7 +270,8 @@ int XdbLine(vdm_NASLib* lib, int row, const XdbLineCols& cols)
           any = true;
         }
       }
-      if (any && vdm_NASFil_AddBeamOffsets(&lib->offsetrecs, index, wa, wb)) return vdm_NASxdbMemory(lib);
+      if (any && vdm_NASFil_AddBeamOffsets(&lib->offsetrecs, index, wa, wb))
+        return vdm_NASxdbMemory(lib);
     }
     if (cols.orient >= 0) {
       const int d = cols.orient;
@@ -319,7 +320,8 @@ int XdbSurface(vdm_NASLib* lib, int row, const XdbSurfaceCols& cols)
       double t[4] = {};
       const int corners = r->shape >= 0 && r->shape < 8 ? kCorners[r->shape] : 0;
       for (int k = 0; k < corners && k < 4; ++k)
-        if (!vdm_NASxdbBlank(lib, cols.thick + k + 1)) t[k] = vdm_NASxdbReal(lib, cols.thick + k + 1);
+        if (!vdm_NASxdbBlank(lib, cols.thick + k + 1))
+          t[k] = vdm_NASxdbReal(lib, cols.thick + k + 1);
       double offset = 0.0;
       if (cols.offset >= 0 && !vdm_NASxdbBlank(lib, cols.offset + 1))
         offset = vdm_NASxdbReal(lib, cols.offset + 1);
@@ -376,10 +378,9 @@ int XdbPoolNodes(vdm_NASLib* lib, int id, int from, int step, std::vector<int>* 
 
 int vdm_NASLib_XDBElements(vdm_NASLib* lib)
 {
-  static const char* const kGeneric[] = {"CHEX    ", "CPEN    ", "CTET    ", "CROD    ",
-                                         "CSHR    ", "CTUB    ", "CVISC   ", "RJOINT  ",
-                                         "CPLT    ", "RBAR    ", "RROD    ", "RTRPLT  ",
-                                         nullptr};
+  static const char* const kGeneric[] = {"CHEX    ", "CPEN    ", "CTET    ", "CROD    ", "CSHR    ",
+                                         "CTUB    ", "CVISC   ", "RJOINT  ", "CPLT    ", "RBAR    ",
+                                         "RROD    ", "RTRPLT  ", nullptr};
   const char* name = lib->xdb->entity;
   const int row = XdbElemRow(name);
   if (row < 0) return -1;

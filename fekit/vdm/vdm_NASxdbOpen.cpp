@@ -20,7 +20,6 @@
 
 namespace {
 
-
 int XdbInvalid(vdm_NASLib* lib)
 {
   return vdm_NASxdbInvalid(lib);
@@ -172,10 +171,7 @@ int XdbOpen(vdm_NASLib* lib)
     XdbApproach(st, st->approach);
     for (size_t r = 0; r < table.size(); ++r) {
       if (std::strcmp(table[r].name, name) != 0) continue;
-      if (const int c = vdm_NASLib_XDBIndexResult(lib, caseid, int(r))) {
-        vdm_LibFrameFail(&lib->frame, kNASxdbOpenName, c, "Allocation");
-        return c;
-      }
+      if (const int c = vdm_NASLib_XDBIndexResult(lib, caseid, int(r))) return c;
     }
     return 0;
   });
@@ -185,7 +181,8 @@ int XdbOpen(vdm_NASLib* lib)
 
 int vdm_NASxdbInvalid(vdm_NASLib* lib)
 {
-  vdm_LibFrameFailText(&lib->frame, kNASxdbOpenName, SYS_ERROR_FILE, "Invalid XDB file= %s", lib->path);
+  vdm_LibFrameFailText(&lib->frame, kNASxdbOpenName, SYS_ERROR_FILE, "Invalid XDB file= %s",
+                       lib->path);
   return SYS_ERROR_FILE;
 }
 

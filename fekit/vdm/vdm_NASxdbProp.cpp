@@ -44,9 +44,9 @@ int XdbPropRow(vdm_NASLib* lib, const char* name)
       pts[k][0] = pts[k][2] = D(lib, 11 + 2 * k);
       pts[k][1] = pts[k][3] = D(lib, 12 + 2 * k);
     }
-    return vdm_NASFil_PropPBAR(d, I(lib, 1), I(lib, 2), D(lib, 3), D(lib, 4), D(lib, 5),
-                               D(lib, 6), D(lib, 7), D(lib, 9), D(lib, 10), D(lib, 8), pts[0],
-                               pts[1], pts[2], pts[3]);
+    return vdm_NASFil_PropPBAR(d, I(lib, 1), I(lib, 2), D(lib, 3), D(lib, 4), D(lib, 5), D(lib, 6),
+                               D(lib, 7), D(lib, 9), D(lib, 10), D(lib, 8), pts[0], pts[1], pts[2],
+                               pts[3]);
   }
   if (is("PSHEAR  "))
     return vdm_NASFil_PropPSHEAR(d, I(lib, 1), I(lib, 2), D(lib, 3), D(lib, 4), D(lib, 5),
@@ -60,8 +60,7 @@ int XdbPropRow(vdm_NASLib* lib, const char* name)
                                 D(lib, 21), D(lib, 22), D(lib, 23));
   }
   if (is("PROD    "))
-    return vdm_NASFil_PropPROD(d, I(lib, 1), I(lib, 2), D(lib, 3), D(lib, 4), D(lib, 5),
-                               D(lib, 6));
+    return vdm_NASFil_PropPROD(d, I(lib, 1), I(lib, 2), D(lib, 3), D(lib, 4), D(lib, 5), D(lib, 6));
   if (is("PTUBE   "))
     return vdm_NASFil_PropPTUBE(d, I(lib, 1), I(lib, 2), D(lib, 3), D(lib, 4), D(lib, 6),
                                 D(lib, 5));
@@ -71,9 +70,8 @@ int XdbPropRow(vdm_NASLib* lib, const char* name)
   if (is("PVISC   ")) return vdm_NASFil_PropPVISC(d, I(lib, 1), D(lib, 2), D(lib, 3));
   if (is("PWELD   ")) return vdm_NASFil_PropPWELD(d, I(lib, 1), I(lib, 2), D(lib, 3));
   if (is("PGAP    "))
-    return vdm_NASFil_PropPGAP(d, I(lib, 1), D(lib, 2), D(lib, 3), D(lib, 4), D(lib, 5),
-                               D(lib, 6), D(lib, 7), D(lib, 8), D(lib, 9), D(lib, 10),
-                               D(lib, 11));
+    return vdm_NASFil_PropPGAP(d, I(lib, 1), D(lib, 2), D(lib, 3), D(lib, 4), D(lib, 5), D(lib, 6),
+                               D(lib, 7), D(lib, 8), D(lib, 9), D(lib, 10), D(lib, 11));
   if (is("PSOLID  "))
     return vdm_NASFil_PropSolid(d, "PSOLID  ", I(lib, 1), I(lib, 2), 1, I(lib, 3), 0.0, 0.0);
   // PBEAM: the two end stations; end B's columns are end A's + 16.

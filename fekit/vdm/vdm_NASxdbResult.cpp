@@ -244,8 +244,8 @@ int XdbAddDataset(vdm_NASLib* lib, vdm_Dataset* ds, int caseid, int state, int r
   }
   vdm_NASDataLoc* loc = nullptr;
   if (!vdm_NASLibNewLocated(lib, ds, "vdm_NASLibOpen", &loc, nullptr)) return SYS_ERROR_MEMORY;
-  vdm_NASDataLocSet(loc, (uint64_t(uint32_t(page)) << 32) | uint32_t(pos), -1, r.form, r.nval,
-                    cplx, state, caseid);
+  vdm_NASDataLocSet(loc, (uint64_t(uint32_t(page)) << 32) | uint32_t(pos), -1, r.form, r.nval, cplx,
+                    state, caseid);
   vdm_NASDataLocSetTypeIndex(loc, row);
   vdm_NASDataLocSetOpt1(loc, sectioned);
   vdm_NASDataLocAddItem(loc, st->entity, nullptr, pos, page, row);
@@ -256,9 +256,8 @@ int XdbAddDataset(vdm_NASLib* lib, vdm_Dataset* ds, int caseid, int state, int r
   const auto sub = st->subcases.find(caseid);
   const bool titled = sub != st->subcases.end();
   vdm_NASLibSetDatasetAtts(ds, titled ? sub->second.title : "", titled ? sub->second.subtitle : "",
-                           titled ? sub->second.label : "", cplx,
-                           cplx == 1 || cplx == 2 ? 1 : 0, r.root == kRootE && r.nval == 6 ? 2 : 0,
-                           st->entity);
+                           titled ? sub->second.label : "", cplx, cplx == 1 || cplx == 2 ? 1 : 0,
+                           r.root == kRootE && r.nval == 6 ? 2 : 0, st->entity);
   const int index = vdm_NASLibAddDataset(lib, loc, ds) - 1;
   st->datasets[name] = index;
   return 0;
@@ -285,8 +284,8 @@ int XdbDeclare(vdm_NASLib* lib, int caseid, int state, int row)
                                lib->frame.numnode, caseid, state, 0, &ds);
     else if (r.elemnode)
       vdm_DatasetDefElemNodeResult(0, r.root, r.nqual, comps, nullptr, 0, cplx, 0, 0, 0,
-                                   int64_t(r.nval) * lng, r.nval, lib->frame.numelem, caseid,
-                                   state, 0, &ds);
+                                   int64_t(r.nval) * lng, r.nval, lib->frame.numelem, caseid, state,
+                                   0, &ds);
     else
       vdm_DatasetDefElemResult(0, r.root, r.nqual, comps, nullptr, 0, cplx, 0, 0,
                                sectioned ? -4 : 0, r.nval, lib->frame.numelem, caseid, state, 0,
@@ -332,10 +331,10 @@ int vdm_NASLib_XDBIndexResult(vdm_NASLib* lib, int caseid, int row)
   }
   if (r.root == kRootTEMP) lib->analysis = 2;
   int keys = 0;
-  // An entity whose rows cannot be reached feeds no dataset.
+  // Rows that cannot be reached are a damaged file, not a result left out.
   if (vdm_NASxdbioOpenEntry(st->io, &keys) != 0) {
     vdm_NASxdbioError(st->io);
-    return 0;
+    return vdm_NASxdbInvalid(lib);
   }
   std::set<int> states;
   for (;;) {
@@ -349,10 +348,9 @@ int vdm_NASLib_XDBIndexResult(vdm_NASLib* lib, int caseid, int row)
       continue;
     }
     states.insert(state);
-    if (const int code = XdbDeclare(lib, caseid, state, row)) return code;
+    if (const int code = XdbDeclare(lib, caseid, state, row)) return vdm_NASxdbMemory(lib);
   }
-  vdm_NASxdbioError(st->io);
-  return 0;
+  return vdm_NASxdbioError(st->io) ? vdm_NASxdbInvalid(lib) : 0;
 }
 
 void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* data)

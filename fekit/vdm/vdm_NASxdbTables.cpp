@@ -47,33 +47,6 @@ void XdbText(vdm_NASLib* lib, int first, int count, char* out)
   out[n] = 0;
 }
 
-vis_RCase* XdbRCase(vdm_NASLib* lib, int id)
-{
-  if (!lib->rcases && !(lib->rcases = vsy_HashTableBegin())) return nullptr;
-  void* data = nullptr;
-  vsy_HashTableLookup(lib->rcases, id, &data);
-  if (data) return static_cast<vis_RCase*>(data);
-  vis_RCase* rc = vis_RCaseBegin();
-  if (!rc) return nullptr;
-  vis_RCaseSetId(rc, id);
-  vsy_HashTableInsert(lib->rcases, id, rc);
-  return rc;
-}
-
-vis_LCase* XdbLCase(vdm_NASLib* lib, int id)
-{
-  if (!lib->lcases && !(lib->lcases = vsy_HashTableBegin())) return nullptr;
-  void* data = nullptr;
-  vsy_HashTableLookup(lib->lcases, id, &data);
-  if (data) return static_cast<vis_LCase*>(data);
-  vis_LCase* lc = vis_LCaseBegin();
-  if (!lc) return nullptr;
-  vis_LCaseSetObject(lc, VIS_GRIDFUN, lib->gridfun);
-  vis_LCaseSetId(lc, id);
-  vsy_HashTableInsert(lib->lcases, id, lc);
-  return lc;
-}
-
 // Defines the pair (id, value) of the grid map with the factor ifact.
 void XdbGridPair(vdm_NASLib* lib, int id, int value, int ifact)
 {
@@ -296,8 +269,8 @@ int vdm_NASLib_XDBComposite(vdm_NASLib* lib)
     std::vector<int> ids(mids.size());
     for (size_t k = 0; k < ids.size(); ++k) ids[k] = int(k + 1);
     if (vdm_NASFil_PropPCOMP(lib->propdict, 2, pid, 0, total, z0 + 0.5 * total, nsm,
-                             int(mids.size()), ids.data(), mids.data(), thick.data(),
-                             angles.data(), 0, 0))
+                             int(mids.size()), ids.data(), mids.data(), thick.data(), angles.data(),
+                             0, 0))
       return vdm_NASxdbMemory(lib);
     return 0;
   });
@@ -305,7 +278,7 @@ int vdm_NASLib_XDBComposite(vdm_NASLib* lib)
 
 int vdm_NASLib_XDBRestraints(vdm_NASLib* lib)
 {
-  vis_RCase* rc = XdbRCase(lib, lib->xdb->setid);
+  vis_RCase* rc = vdm_NASLibRCase(lib, lib->xdb->setid);
   if (!rc) return vdm_NASxdbMemory(lib);
   return vdm_NASxdbEachRow(lib, [&]() {
     const int node = XdbNodeIndex(lib, vdm_NASxdbInt(lib, 1));
@@ -322,7 +295,7 @@ int vdm_NASLib_XDBRestraints(vdm_NASLib* lib)
 
 int vdm_NASLib_XDBTemperatures(vdm_NASLib* lib)
 {
-  vis_RCase* rc = XdbRCase(lib, lib->xdb->setid);
+  vis_RCase* rc = vdm_NASLibRCase(lib, lib->xdb->setid);
   if (!rc) return vdm_NASxdbMemory(lib);
   return vdm_NASxdbEachRow(lib, [&]() {
     if (lib->xdb->approach != 5) return 0;
@@ -335,7 +308,7 @@ int vdm_NASLib_XDBTemperatures(vdm_NASLib* lib)
 
 int vdm_NASLib_XDBLoads(vdm_NASLib* lib, int moment)
 {
-  vis_LCase* lc = XdbLCase(lib, lib->xdb->setid);
+  vis_LCase* lc = vdm_NASLibLCase(lib, lib->xdb->setid);
   if (!lc) return vdm_NASxdbMemory(lib);
   return vdm_NASxdbEachRow(lib, [&]() {
     const int node = XdbNodeIndex(lib, vdm_NASxdbInt(lib, 1));

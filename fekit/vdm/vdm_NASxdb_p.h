@@ -49,7 +49,7 @@ struct vdm_NASxdbResultRow {
   int root;          // result quantity
   int nqual;
   int qual[4];
-  int kind;  // row layout: 0 plain, 9 structural nodes, 10 fluid nodes, 11 bar axial added
+  int kind;    // row layout: 0 plain, 9 structural nodes, 10 fluid nodes, 11 bar axial added
   int negate;  // force rows whose bending moments change sign
   int first[256];
   int second[256];
@@ -112,7 +112,8 @@ int vdm_NASLib_XDBProperty(vdm_NASLib* lib);
 // The result table; the rows of an entity name in table order.
 const std::vector<vdm_NASxdbResultRow>& vdm_NASLib_XDBResultTable();
 // Declares the datasets the current entity feeds for one row and records
-// the entity in them: 0, or SYS_ERROR_MEMORY.
+// the entity in them: 0, or the code of a damaged file or a lack of memory
+// (reported).
 int vdm_NASLib_XDBIndexResult(vdm_NASLib* lib, int caseid, int row);
 // The values of a result dataset (its locator's kind -1) into data.
 void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* data);

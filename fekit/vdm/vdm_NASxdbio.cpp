@@ -318,7 +318,9 @@ void vdm_NASxdbioOpen(vdm_NASxdbio* p, const char* path, char* text, int* status
     ps = w0;
     int32_t s = w0;
     vsy_Swap4(&s, 4);
-    if (s > 0 && s < w0) {
+    // A page size whose reversed bytes read negative (a size of 128 or
+    // 384 words) is no native page size either: it is the reversed one.
+    if (s > 0 && (w0 < 0 || s < w0)) {
       p->swap = 1;
       ps = s;
     }

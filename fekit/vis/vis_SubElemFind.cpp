@@ -223,14 +223,18 @@ void vis_SubElemLineFindPoint(int n, const float* x, const float target[3], floa
 void vis_SubElemSurfFindPoint(int shape, int maxi, int maxj, const float* x, const float target[3],
                               float work[2], float result[2], int* status)
 {
-  vis_subelemfind_file::Find({shape == 2 ? 2 : shape == 3 ? 3 : 0, maxi, maxj, 0}, x, target, work, result, status);
+  vis_subelemfind_file::Find({shape == 2   ? 2
+                              : shape == 3 ? 3
+                                           : 0,
+                              maxi, maxj, 0},
+                             x, target, work, result, status);
 }
 
 void vis_SubElemSolidFindPoint(int shape, int maxi, int maxj, int maxk, const float* x,
                                const float target[3], float work[3], float result[3], int* status)
 {
-  vis_subelemfind_file::Find({shape == 4 || shape == 6 || shape == 7 ? shape : 0, maxi, maxj, maxk}, x, target, work,
-       result, status);
+  vis_subelemfind_file::Find({shape == 4 || shape == 6 || shape == 7 ? shape : 0, maxi, maxj, maxk},
+                             x, target, work, result, status);
 }
 
 void vis_SubElemStepScale(int step, int d, const float* cur, float* prev, float* earlier,

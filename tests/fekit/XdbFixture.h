@@ -189,5 +189,4 @@ class XdbDatabase {
   std::vector<Table> m_tables;
 };
 
-
 }  // namespace kittest
