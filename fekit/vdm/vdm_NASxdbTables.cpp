@@ -324,11 +324,12 @@ int vdm_NASLib_XDBLoads(vdm_NASLib* lib, int moment)
                             "Undefined coordinate system= %d", cid);
         return 1;
       }
+      // The system's axes are the rows of its triad: the global vector is
+      // the sum of the axes weighted by the components.
       double origin[3], axes[9];
       vis_CoordSysGetOriginTriaddv(static_cast<vis_CoordSys*>(cs), origin, axes);
-      const double g[3] = {axes[0] * v[0] + axes[1] * v[1] + axes[2] * v[2],
-                           axes[3] * v[0] + axes[4] * v[1] + axes[5] * v[2],
-                           axes[6] * v[0] + axes[7] * v[1] + axes[8] * v[2]};
+      double g[3];
+      for (int i = 0; i < 3; ++i) g[i] = axes[i] * v[0] + axes[3 + i] * v[1] + axes[6 + i] * v[2];
       std::memcpy(v, g, sizeof v);
     }
     if (node > 0) vis_LCaseAddConcdv(lc, node, moment ? 2 : 1, v);
