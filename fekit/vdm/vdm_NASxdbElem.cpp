@@ -70,7 +70,7 @@ int XdbDefine(vdm_NASLib* lib, int row, std::vector<int>& nodes, int shape, int 
   st->elemkind[size_t(index)] = r->xdbtype;
   st->elemkeys[int64_t(eid) * 100 + r->xdbtype] = index;
   if (st->planar != 0) vis_ConnectSetElemAssoc(lib->frame.connect, 25, index, planar);
-  return 0;
+  return vdm_NASLib_XDBSetMember(lib, SYS_ELEM, eid);
 }
 
 // The id check and index of a row: 0, or 2 after "Duplicate element id= %d".

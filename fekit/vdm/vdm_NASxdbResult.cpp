@@ -17,6 +17,7 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Pack.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -427,6 +428,9 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
         if (index < 1) continue;
         const int64_t slot = int64_t(index - 1) * s;
         if (slot + s > lrec) continue;
+        // An entity with a row has every value defined, those the row
+        // lacks 0.
+        std::fill(data + slot, data + slot + s, 0.0f);
         put(slot, 0, 0, data + slot);
         continue;
       }
@@ -435,6 +439,7 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
       const int64_t base = starts[size_t(e)] * s;
       if (!r.elemnode) {
         if (base + int64_t(layers) * s > lrec) continue;
+        std::fill(data + base, data + base + int64_t(layers) * s, 0.0f);
         for (int u = 0; u < layers; ++u) {
           float* out = data + base + int64_t(u) * s;
           put(base + int64_t(u) * s, u, 0, out);
@@ -446,10 +451,12 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
         continue;
       }
       if (filled[size_t(e)] && !r.centre) continue;
-      filled[size_t(e)] = 1;
       int nodes = 0;
       vis_ConnectElemNodeSize(c, e, &nodes);
       if (nodes < points || base + int64_t(layers) * nodes * s > lrec) continue;
+      if (!filled[size_t(e)])
+        std::fill(data + base, data + base + int64_t(layers) * nodes * s, 0.0f);
+      filled[size_t(e)] = 1;
       for (int u = 0; u < layers; ++u)
         for (int t = 0; t < nodes; ++t) {
           const int point = r.centre ? 0 : t < points ? t : -1;

@@ -18,6 +18,7 @@
 #include "vsy/vsy_HashTable.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -63,6 +64,30 @@ void XdbGridPair(vdm_NASLib* lib, int id, int value, int ifact)
 
 }  // namespace
 
+int vdm_NASLib_XDBSetMember(vdm_NASLib* lib, int enttype, int id)
+{
+  const int setid = lib->xdb->setid;
+  if (setid == 0) return 0;
+  // Node and element sets of one id are kept apart until they are split.
+  const int key = enttype == SYS_NODE ? setid : -setid;
+  if (!lib->idsets && !(lib->idsets = vsy_HashTableBegin())) return vdm_NASxdbMemory(lib);
+  void* data = nullptr;
+  vsy_HashTableLookup(lib->idsets, key, &data);
+  auto* set = static_cast<vis_IdTran*>(data);
+  if (!set) {
+    set = vis_IdTranBegin();
+    if (!set) return vdm_NASxdbMemory(lib);
+    char name[32];
+    std::snprintf(name, sizeof name, "%d", setid);
+    vis_IdTranSetName(set, name);
+    vis_IdTranSetEntType(set, enttype, 0);
+    vsy_HashTableInsert(lib->idsets, key, set);
+    ++lib->numidsets;
+  }
+  vis_IdTranAddId(set, id);
+  return vis_IdTranError(set) ? vdm_NASxdbMemory(lib) : 0;
+}
+
 int vdm_NASLib_XDBNodes(vdm_NASLib* lib, int idcolumn)
 {
   return vdm_NASxdbEachRow(lib, [&]() {
@@ -79,7 +104,7 @@ int vdm_NASLib_XDBNodes(vdm_NASLib* lib, int idcolumn)
     } else {
       vdm_NASLibAddNode(lib, 1, id, 0, xyz, cd, ps);
     }
-    return 0;
+    return vdm_NASLib_XDBSetMember(lib, SYS_NODE, id);
   });
 }
 

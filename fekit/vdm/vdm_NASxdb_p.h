@@ -89,6 +89,9 @@ void vdm_NASLib_XDBFree(vdm_NASLib* lib);
 // The table readers of the open. Each works on the current entity and
 // returns 0, or non-zero to end the open (the frame holds the report).
 int vdm_NASLib_XDBNodes(vdm_NASLib* lib, int idcolumn);
+// Adds the id of a node or element (enttype SYS_NODE or SYS_ELEM) to the
+// set of the current entity's set id, when it has one: 0 or the code.
+int vdm_NASLib_XDBSetMember(vdm_NASLib* lib, int enttype, int id);
 int vdm_NASLib_XDBCoordSys(vdm_NASLib* lib);
 int vdm_NASLib_XDBEqexine(vdm_NASLib* lib);
 int vdm_NASLib_XDBEqexing(vdm_NASLib* lib);
