@@ -63,8 +63,11 @@ int XdbDefine(vdm_NASLib* lib, int row, std::vector<int>& nodes, int shape, int 
   }
   if (r->order > 0) vdm_ConnOrderPermute(lib->frame.connorder, n, shape, r->order, nodes.data());
   if (r->kittype == 4 && r->special == 1) ++st->numrods;
+  const int before = lib->frame.numelem;
   if (!vdm_NASLibDefElem(lib, row, eid, third, pid, shape, maxi, maxj, maxk, nodes.data()))
     return vdm_NASxdbInvalid(lib);
+  // An element of an id and shape met before is not made again.
+  if (lib->frame.numelem == before) return 0;
   const int index = lib->frame.numelem;
   st->elemkind.resize(size_t(index) + 1, 0);
   st->elemkind[size_t(index)] = r->xdbtype;
@@ -393,7 +396,8 @@ int vdm_NASLib_XDBElements(vdm_NASLib* lib)
     if (std::strcmp(c.name, name) == 0) return XdbLine(lib, row, c);
   for (const XdbSurfaceCols& c : kSurfaceCols)
     if (std::strcmp(c.name, name) == 0) return XdbSurface(lib, row, c);
-  // Welds and heat boundary surfaces have no reader in this build.
+  // Welds have no reader in this build; the heat boundary surfaces are read
+  // in the second walk, after the elements they may lie on.
   return -1;
 }
 
@@ -426,5 +430,54 @@ int vdm_NASLib_XDBRigid(vdm_NASLib* lib)
     st->elemkind[size_t(lib->frame.numelem)] = -1;
     (void)r;
     return 0;
+  });
+}
+
+int vdm_NASLib_XDBHeatBoundary(vdm_NASLib* lib)
+{
+  const char* name = lib->xdb->entity;
+  const int row = XdbElemRow(name);
+  if (row < 0) return 0;
+  const char kind = name[5];  // E, G or P
+  return vdm_NASxdbEachRow(lib, [&]() {
+    if (lib->userconnect) return 0;
+    std::vector<int> nodes(VDM_NASFIL_MAXSURFNODES, 0);
+    int shape = 0, maxi = 0, maxj = 0, maxk = 0, pid = 0;
+    const int id = vdm_NASxdbInt(lib, 1);
+    int code = 0;
+    if (kind == 'E') {
+      // A side of an element made before.
+      code =
+          vdm_NASFil_SideTopology(lib->frame.connect, 0, vdm_NASxdbInt(lib, 2),
+                                  vdm_NASxdbInt(lib, 3), &shape, &maxi, &maxj, &maxk, nodes.data());
+    } else if (kind == 'G') {
+      int src[9] = {}, n = 0;
+      while (n < 9 && (src[n] = vdm_NASxdbInt(lib, 9 + n)) != 0) ++n;
+      if (n != 3 && n != 4 && n != 6 && n != 8) {
+        vdm_LibFrameFailInt(&lib->frame, kNASxdbOpenName, SYS_ERROR_VALUE, "Invalid CHBDYG= %d",
+                            id);
+        return 1;
+      }
+      code = vdm_NASFil_AreaTopology(0, vdm_NASxdbInt(lib, 3), n, src, &shape, &maxi, &maxj, &maxk,
+                                     nodes.data());
+    } else {
+      const int type = vdm_NASxdbInt(lib, 3);
+      if (type != 1 && type != 2) return 0;
+      const int src[2] = {vdm_NASxdbInt(lib, 6), vdm_NASxdbInt(lib, 7)};
+      const int mid = type == 2 && vdm_NASxdbInt(lib, 11) > 0 ? vdm_NASxdbInt(lib, 11) : 0;
+      pid = vdm_NASxdbInt(lib, 2);
+      code =
+          vdm_NASFil_PointLineTopology(0, type, type, src, mid, &shape, &maxi, &maxj, nodes.data());
+    }
+    // A boundary the helpers cannot place names what the tables lack.
+    if (code) {
+      vdm_LibFrameFailInt(&lib->frame, kNASxdbOpenName, SYS_ERROR_VALUE,
+                          kind == 'E'   ? "Invalid CHBDYE= %d"
+                          : kind == 'G' ? "Invalid CHBDYG= %d"
+                                        : "Invalid CHBDYP= %d",
+                          id);
+      return 1;
+    }
+    return XdbDefine(lib, row, nodes, shape, maxi, maxj, maxk, id, 0, pid, 0);
   });
 }

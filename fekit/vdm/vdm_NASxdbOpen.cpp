@@ -136,6 +136,8 @@ int XdbOpen(vdm_NASLib* lib)
     if (XdbIs(name, "RBE1    ") || XdbIs(name, "RBE2    ") || XdbIs(name, "RBE3    "))
       return vdm_NASLib_XDBRigid(lib);
     if (XdbIs(name, "PCOMP   ")) return vdm_NASLib_XDBComposite(lib);
+    if (XdbIs(name, "CHBDYE  ") || XdbIs(name, "CHBDYG  ") || XdbIs(name, "CHBDYP  "))
+      return vdm_NASLib_XDBHeatBoundary(lib);
     return 0;
   });
   if (code) return code;

@@ -109,6 +109,10 @@ int vdm_NASLib_XDBLoads(vdm_NASLib* lib, int moment);
 // entity name no element reader takes.
 int vdm_NASLib_XDBElements(vdm_NASLib* lib);
 int vdm_NASLib_XDBRigid(vdm_NASLib* lib);
+// The heat boundary surfaces (CHBDYE, CHBDYG, CHBDYP; pass 2): a side of an
+// element, an area of listed grids, a point or a line. A boundary that
+// cannot be placed ends the open with "Invalid CHBDY.= %d".
+int vdm_NASLib_XDBHeatBoundary(vdm_NASLib* lib);
 // Properties and materials; -1 for an entity name none of them takes.
 int vdm_NASLib_XDBProperty(vdm_NASLib* lib);
 
