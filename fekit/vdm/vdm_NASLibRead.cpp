@@ -294,7 +294,9 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
   vdm_DatasetDataInit(data, lrec, type, undef);
   // The result datasets of an XDB database are read whole.
   if (user && lib->xdb && kind == -1) {
-    if (type == 2) vdm_NASLib_XDBReadResult(lib, idst, lrec, static_cast<float*>(data));
+    // Complex values of one dataset (type 6) are pairs of floats.
+    if (type == 2 || type == 6)
+      vdm_NASLib_XDBReadResult(lib, idst, type == 6 ? 2 * lrec : lrec, static_cast<float*>(data));
     return;
   }
   const int enttype = user && ncols > 0 && cols && offs ? NASSelectionKind(kind) : 0;

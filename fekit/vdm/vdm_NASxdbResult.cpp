@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -45,7 +46,7 @@ vdm_NASxdbResultRow Row(const char* name, const char* card, int form, int entcla
                         int root, int kind)
 {
   vdm_NASxdbResultRow r{};
-  r.name = name;
+  std::snprintf(r.name, sizeof r.name, "%s", name);
   r.card = card;
   r.form = form;
   r.entclass = entclass;
@@ -56,18 +57,22 @@ vdm_NASxdbResultRow Row(const char* name, const char* card, int form, int entcla
   return r;
 }
 
+// The entity name of a stem and number form suffix, blank padded.
+std::string XdbName(const char* stem, int form)
+{
+  std::string n = std::string(stem) + (form == 0 ? "R" : form == 5 ? "RI" : "MP");
+  n.resize(8, ' ');
+  return n;
+}
+
 // The node results of six values: real rows, then the two parts of the
 // real/imaginary and magnitude/phase rows.
 void NodeFamily(std::vector<vdm_NASxdbResultRow>& t, const char* stem, int root, int qual)
 {
-  static const char* const suffix[3] = {"R", "RI", "MP"};
   static const int forms[3] = {0, 5, 6};
-  static char names[16][3][9];
-  static int used = 0;
-  char(*n)[9] = names[used++ % 16];
   for (int f = 0; f < 3; ++f) {
-    std::snprintf(n[f], 9, "%s%-4s", stem, suffix[f]);
-    vdm_NASxdbResultRow r = Row(n[f], nullptr, forms[f], 1, 6, root, 9);
+    const std::string name = XdbName(stem, forms[f]);
+    vdm_NASxdbResultRow r = Row(name.c_str(), nullptr, forms[f], 1, 6, root, 9);
     if (qual >= 0) {
       r.nqual = 1;
       r.qual[0] = qual;
@@ -79,54 +84,96 @@ void NodeFamily(std::vector<vdm_NASxdbResultRow>& t, const char* stem, int root,
     t.push_back(r);
     if (root == kRootD && f == 0) {
       // The fluid points of the same entity carry pressures.
-      vdm_NASxdbResultRow p = Row(n[f], nullptr, 0, 1, 1, kRootPRES, 10);
+      vdm_NASxdbResultRow p = Row(name.c_str(), nullptr, 0, 1, 1, kRootPRES, 10);
       Pos(p.first, 0, 0, 0) = 1;
       t.push_back(p);
     }
   }
 }
 
+// An element family in its three number forms: place(row, second) sets the
+// word positions of the real row (second false) and of the two parts of the
+// complex rows.
+template <typename Place>
+void ElemFamily(std::vector<vdm_NASxdbResultRow>& t, const char* stem, const char* card, int nval,
+                int root, int kind, const vdm_NASxdbResultRow& shape, Place place)
+{
+  for (int form : {0, 5, 6}) {
+    vdm_NASxdbResultRow r = Row(XdbName(stem, form).c_str(), card, form, 4, nval, root, kind);
+    r.elemnode = shape.elemnode;
+    r.layers = shape.layers;
+    r.secttype = shape.secttype;
+    r.centre = shape.centre;
+    r.transform = shape.transform;
+    r.negate = shape.negate;
+    place(r, form != 0);
+    t.push_back(r);
+  }
+}
+
+vdm_NASxdbResultRow Shape(int elemnode, int layers, int secttype, int centre)
+{
+  vdm_NASxdbResultRow r{};
+  r.elemnode = elemnode;
+  r.layers = layers;
+  r.secttype = secttype;
+  r.centre = centre;
+  return r;
+}
+
 // Bar stresses or strains at the recovery points C, D, E, F of both ends,
 // the axial value added.
-vdm_NASxdbResultRow BarStress(const char* name, int root)
+void BarStress(std::vector<vdm_NASxdbResultRow>& t, const char* stem, int root)
 {
-  vdm_NASxdbResultRow r = Row(name, "CBAR    ", 0, 4, 6, root, 11);
-  r.elemnode = 1;
-  r.layers = 4;
-  r.secttype = 4;
-  for (int u = 0; u < 4; ++u) {
-    Pos(r.first, u, 0, 0) = 1 + u;
-    Pos(r.first, u, 1, 0) = 10 + u;
-    Pos(r.first, u, 0, 7) = 5;
-    Pos(r.first, u, 1, 7) = 14;
-  }
-  return r;
+  ElemFamily(t, stem, "CBAR    ", 6, root, 11, Shape(1, 4, 4, 0),
+             [](vdm_NASxdbResultRow& r, bool complex) {
+               for (int u = 0; u < 4; ++u) {
+                 Pos(r.first, u, 0, 0) = 1 + u;
+                 Pos(r.first, u, 1, 0) = (complex ? 11 : 10) + u;
+                 Pos(r.first, u, 0, 7) = 5;
+                 Pos(r.first, u, 1, 7) = complex ? 5 : 14;
+                 if (!complex) continue;
+                 Pos(r.second, u, 0, 0) = 6 + u;
+                 Pos(r.second, u, 1, 0) = 15 + u;
+                 Pos(r.second, u, 0, 7) = Pos(r.second, u, 1, 7) = 10;
+               }
+             });
 }
 
-vdm_NASxdbResultRow SolidCentre(const char* name, const char* card, int root, int transform)
+// Solid stresses or strains at the element centre, turned to the model's
+// axes by the element type's result system.
+void SolidCentre(std::vector<vdm_NASxdbResultRow>& t, const char* stem, const char* card, int root,
+                 int transform)
 {
-  static const int at[6] = {5, 13, 19, 6, 14, 20};
-  vdm_NASxdbResultRow r = Row(name, card, 0, 4, 6, root, 0);
-  r.layers = 1;
-  r.transform = transform;
-  for (int g = 0; g < 6; ++g) Pos(r.first, 0, 0, g) = at[g];
-  return r;
+  vdm_NASxdbResultRow shape = Shape(0, 1, 0, 0);
+  shape.transform = transform;
+  ElemFamily(t, stem, card, 6, root, 0, shape, [](vdm_NASxdbResultRow& r, bool complex) {
+    static const int at[6] = {5, 13, 19, 6, 14, 20};
+    for (int g = 0; g < 6; ++g) {
+      Pos(r.first, 0, 0, g) = complex ? 5 + g : at[g];
+      if (complex) Pos(r.second, 0, 0, g) = 11 + g;
+    }
+  });
 }
 
-// Linear shells: both fibres, the centre values at every node.
-vdm_NASxdbResultRow LinearShell(const char* name, const char* card, int root)
+// Shells: both fibres (xx, yy, -, xy) of the centre at every node, from
+// the first word of fibre 1 and the distance to fibre 2 (real rows) or the
+// words of the first part (complex rows, the second part one word on).
+void Shell(std::vector<vdm_NASxdbResultRow>& t, const char* stem, const char* card, int root,
+           int real1, int real2, int complex1, int complex2)
 {
-  vdm_NASxdbResultRow r = Row(name, card, 0, 4, 6, root, 0);
-  r.elemnode = 1;
-  r.layers = 2;
-  r.secttype = 2;
-  r.centre = 1;
-  for (int u = 0; u < 2; ++u) {
-    Pos(r.first, u, 0, 0) = 2 + 8 * u;
-    Pos(r.first, u, 0, 1) = 3 + 8 * u;
-    Pos(r.first, u, 0, 3) = 4 + 8 * u;
-  }
-  return r;
+  ElemFamily(t, stem, card, 6, root, 0, Shape(1, 2, 2, 1),
+             [=](vdm_NASxdbResultRow& r, bool complex) {
+               for (int u = 0; u < 2; ++u) {
+                 const int a = complex ? (u ? complex2 : complex1) : (u ? real2 : real1);
+                 const int step = complex ? 2 : 1;
+                 const int g3[3] = {0, 1, 3};
+                 for (int k = 0; k < 3; ++k) {
+                   Pos(r.first, u, 0, g3[k]) = a + step * k;
+                   if (complex) Pos(r.second, u, 0, g3[k]) = a + 1 + step * k;
+                 }
+               }
+             });
 }
 
 std::vector<vdm_NASxdbResultRow> BuildTable()
@@ -142,29 +189,46 @@ std::vector<vdm_NASxdbResultRow> BuildTable()
   Pos(temp.first, 0, 0, 0) = 1;
   t.push_back(temp);
   // Bar forces at both ends: axial force, the moments of planes 2 and 1,
-  // torque, the shears of planes 1 and 2.
-  vdm_NASxdbResultRow force = Row("FBARR   ", "CBAR    ", 0, 4, 8, kRootSFM, 0);
-  force.elemnode = 1;
-  force.layers = 1;
+  // torque, the shears of planes 1 and 2; complex rows hold the second part
+  // eight words on.
+  vdm_NASxdbResultRow force = Shape(1, 1, 0, 0);
   force.negate = 1;
-  static const int enda[6] = {7, 2, 1, 8, 5, 6}, endb[6] = {7, 4, 3, 8, 5, 6};
-  for (int g = 0; g < 6; ++g) {
-    Pos(force.first, 0, 0, g) = enda[g];
-    Pos(force.first, 0, 1, g) = endb[g];
-  }
-  t.push_back(force);
-  t.push_back(BarStress("SBARR   ", kRootS));
-  t.push_back(BarStress("EBARR   ", kRootE));
-  t.push_back(SolidCentre("STETR   ", "CTETRA  ", kRootS, 39));
-  t.push_back(SolidCentre("ETETR   ", "CTETRA  ", kRootE, -39));
-  t.push_back(SolidCentre("SPENR   ", "CPENTA  ", kRootS, 68));
-  t.push_back(SolidCentre("EPENR   ", "CPENTA  ", kRootE, -68));
-  t.push_back(SolidCentre("SHEXR   ", "CHEXA   ", kRootS, 67));
-  t.push_back(SolidCentre("EHEXR   ", "CHEXA   ", kRootE, -67));
-  t.push_back(LinearShell("SQD4R   ", "CQUAD4  ", kRootS));
-  t.push_back(LinearShell("EQD4R   ", "CQUAD4  ", kRootE));
-  t.push_back(LinearShell("STR3R   ", "CTRIA3  ", kRootS));
-  t.push_back(LinearShell("ETR3R   ", "CTRIA3  ", kRootE));
+  ElemFamily(t, "FBAR", "CBAR    ", 8, kRootSFM, 0, force,
+             [](vdm_NASxdbResultRow& r, bool complex) {
+               static const int enda[6] = {7, 2, 1, 8, 5, 6}, endb[6] = {7, 4, 3, 8, 5, 6};
+               for (int g = 0; g < 6; ++g) {
+                 Pos(r.first, 0, 0, g) = enda[g];
+                 Pos(r.first, 0, 1, g) = endb[g];
+                 if (!complex) continue;
+                 Pos(r.second, 0, 0, g) = enda[g] + 8;
+                 Pos(r.second, 0, 1, g) = endb[g] + 8;
+               }
+             });
+  BarStress(t, "SBAR", kRootS);
+  BarStress(t, "EBAR", kRootE);
+  SolidCentre(t, "STET", "CTETRA  ", kRootS, 39);
+  SolidCentre(t, "ETET", "CTETRA  ", kRootE, -39);
+  SolidCentre(t, "SPEN", "CPENTA  ", kRootS, 68);
+  SolidCentre(t, "EPEN", "CPENTA  ", kRootE, -68);
+  SolidCentre(t, "SHEX", "CHEXA   ", kRootS, 67);
+  SolidCentre(t, "EHEX", "CHEXA   ", kRootE, -67);
+  // Linear shells (their centre) and quadratic ones (their centre value).
+  static const struct {
+    const char* stem;
+    const char* card;
+    bool quadratic;
+  } kShells[] = {{"QD4", "CQUAD4  ", false},  {"TR3", "CTRIA3  ", false},
+                 {"QDRC", "CQUADR  ", false}, {"TRRC", "CTRIAR  ", false},
+                 {"QD8", "CQUAD8  ", true},   {"QDR", "CQUADR  ", true},
+                 {"TR6", "CTRIA6  ", true},   {"TRR", "CTRIAR  ", true}};
+  for (const auto& sh : kShells)
+    for (const auto& [letter, root] : {std::make_pair('S', kRootS), std::make_pair('E', kRootE)}) {
+      const std::string stem = letter + std::string(sh.stem);
+      if (sh.quadratic)
+        Shell(t, stem.c_str(), sh.card, root, 4, 12, 4, 11);
+      else
+        Shell(t, stem.c_str(), sh.card, root, 2, 10, 2, 9);
+    }
   return t;
 }
 
@@ -314,6 +378,40 @@ std::vector<int64_t> XdbElemStarts(vdm_NASLib* lib, bool elemnode, bool sectione
   return starts;
 }
 
+// A phase in degrees turned by half a circle.
+float XdbTurnPhase(float phase)
+{
+  return float(std::fmod(double(phase) + 180.0, 360.0));
+}
+
+// The axial stress added to the first value of a bar's recovery point:
+// real and imaginary parts each to their own, magnitude and phase in
+// rectangular form (angles in degrees).
+template <typename Value>
+void XdbAddAxial(const vdm_NASxdbResultRow& r, int u, int point, int cplx, Value value, float* out)
+{
+  const int a1 = At(r.first, u, point, 7), a2 = At(r.second, u, point, 7);
+  if (!a1) return;
+  if (r.form != 6) {
+    if (cplx == 5)
+      out[0] += value(a1), out[1] += a2 ? value(a2) : 0.0f;
+    else
+      out[0] += cplx == 3 ? (a2 ? value(a2) : 0.0f) : value(a1);
+    return;
+  }
+  const double rad = 3.14159265358979323846 / 180.0;
+  const int v1 = At(r.first, u, point, 0), v2 = At(r.second, u, point, 0);
+  const double m = value(v1), ph = value(v2) * rad, am = value(a1), ap = a2 ? value(a2) * rad : 0.0;
+  const double re = m * std::cos(ph) + am * std::cos(ap), im = m * std::sin(ph) + am * std::sin(ap);
+  double phase = std::atan2(im, re) / rad;
+  if (phase < 0.0) phase += 360.0;
+  const float mag = float(std::hypot(re, im));
+  if (cplx == 6)
+    out[0] = mag, out[1] = float(phase);
+  else
+    out[0] = cplx == 4 ? float(phase) : mag;
+}
+
 }  // namespace
 
 const std::vector<vdm_NASxdbResultRow>& vdm_NASLib_XDBResultTable()
@@ -444,9 +542,10 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
           float* out = data + base + int64_t(u) * s;
           put(base + int64_t(u) * s, u, 0, out);
           // Solid stresses and strains to the model's axes.
-          if (r.transform && nval == 6 && !joined)
+          // A magnitude or a phase alone does not turn with the axes.
+          if (r.transform && nval == 6 && cplx != 2 && cplx != 4)
             vdm_NASLib_TransformResult(lib, e, std::abs(r.transform), 0, 0, 0, 0, 6,
-                                       r.transform < 0, cplx, out);
+                                       r.transform < 0, joined ? cplx : 0, out);
         }
         continue;
       }
@@ -464,22 +563,22 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
           float* out = data + base + (int64_t(u) * nodes + t) * s;
           put(base + (int64_t(u) * nodes + t) * s, u, point, out);
           if (r.negate) {
-            // The bending moments have the kit's sign when reversed.
+            // The bending moments have the kit's sign when reversed: a
+            // magnitude stays, a phase turns by 180 degrees.
             for (int g : {1, 2}) {
               if (joined) {
-                out[2 * g] = -out[2 * g];
-                out[2 * g + 1] = -out[2 * g + 1];
+                if (cplx == 6)
+                  out[2 * g + 1] = XdbTurnPhase(out[2 * g + 1]);
+                else
+                  out[2 * g] = -out[2 * g], out[2 * g + 1] = -out[2 * g + 1];
               } else if (cplx == 4) {
-                out[g] = float(std::fmod(double(out[g]) + 180.0, 360.0));
+                out[g] = XdbTurnPhase(out[g]);
               } else if (cplx != 2) {
                 out[g] = -out[g];
               }
             }
           }
-          if (r.kind == 11) {
-            const int p1 = At(r.first, u, point, 7);
-            if (p1 && !second) out[0] += value(p1);
-          }
+          if (r.kind == 11) XdbAddAxial(r, u, point, cplx, value, out);
         }
     }
     vdm_NASxdbioError(st->io);

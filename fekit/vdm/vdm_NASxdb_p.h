@@ -36,7 +36,7 @@ struct vdm_NASxdbLayup {
 // values lie. Word positions count from 1 behind the row's key columns, 0
 // for none; [layer][point][value], 8 values a point, 8 points a layer.
 struct vdm_NASxdbResultRow {
-  const char* name;  // entity name, 8 characters blank padded
+  char name[9];      // entity name, 8 characters blank padded
   const char* card;  // element card of element rows, null for node rows
   int form;          // 0 real, 5 real and imaginary, 6 magnitude and phase
   int entclass;      // 1 node, 4 element results
@@ -122,7 +122,8 @@ const std::vector<vdm_NASxdbResultRow>& vdm_NASLib_XDBResultTable();
 // the entity in them: 0, or the code of a damaged file or a lack of memory
 // (reported).
 int vdm_NASLib_XDBIndexResult(vdm_NASLib* lib, int caseid, int row);
-// The values of a result dataset (its locator's kind -1) into data.
+// The values of a result dataset (its locator's kind -1) into data, which
+// holds lrec floats.
 void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* data);
 
 // Row access of the current entity for the table readers. Begin opens its
