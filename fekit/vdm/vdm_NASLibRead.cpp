@@ -38,12 +38,13 @@ void NASReadIntParams(vdm_NASLib* lib, int64_t lrec, int* ints)
 }
 
 // "PARAMETER.HOL.T": the tape code in 80 characters (zero padded), the
-// program, the version text and the date.
+// program, the version text and the date (00/00/00 for an XDB database).
 void NASReadTextParams(vdm_NASLib* lib, int64_t lrec, char* text)
 {
   if (lrec * 4 < 144) return;
   std::strncpy(text, lib->tapecode, 80);
-  std::memcpy(text + 80, "Nastran", 7);
+  // An XDB database names its program in capitals.
+  std::memcpy(text + 80, lib->frame.open == 33 ? "NASTRAN" : "Nastran", 7);
   std::strncpy(text + 96, lib->versiontext, 16);
   char date[32];
   std::snprintf(date, sizeof date, "%02d/%02d/%02d", lib->date[0] % 100, lib->date[1] % 100,

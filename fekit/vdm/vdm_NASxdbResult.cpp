@@ -204,6 +204,11 @@ std::vector<vdm_NASxdbResultRow> BuildTable()
                  Pos(r.second, 0, 1, g) = endb[g] + 8;
                }
              });
+  // Spring forces, one a spring.
+  vdm_NASxdbResultRow springs = Row("FELSR   ", "CELAS1  ", 0, 4, 8, kRootSFM, 3);
+  springs.layers = 1;
+  Pos(springs.first, 0, 0, 0) = 1;
+  t.push_back(springs);
   BarStress(t, "SBAR", kRootS);
   BarStress(t, "EBAR", kRootE);
   SolidCentre(t, "STET", "CTETRA  ", kRootS, 39);
@@ -244,6 +249,22 @@ int XdbElemIndex(const vdm_NASxdbState* st, int id, int type)
 {
   const auto found = st->elemkeys.find(int64_t(id) * 100 + type);
   return found == st->elemkeys.end() ? 0 : found->second;
+}
+
+// The element of a row: the rows of one scalar table serve the four forms
+// of the element (springs 16-19, dampers 20-23, masses 24-27), those of the
+// heat boundaries its three kinds (44-46); other rows their card's type.
+int XdbRowElement(const vdm_NASxdbState* st, int id, int type, int kind)
+{
+  int first = 0, count = 0;
+  if (kind == 3 || kind == 36) first = 16, count = 4;
+  if (kind == 4) first = 20, count = 4;
+  if (kind == 1) first = 24, count = 4;
+  if (kind == 7) first = 44, count = 3;
+  if (!count) return XdbElemIndex(st, id, type);
+  for (int t = first; t < first + count; ++t)
+    if (const int e = XdbElemIndex(st, id, t)) return e;
+  return 0;
 }
 
 // Time, eigenvalue, frequency or load factor of a state, by the solution.
@@ -507,6 +528,12 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
         vdm_NASxdbioGetFloats(st->io, p + keys, 1, &v);
         return v;
       };
+      auto unmarked = [&](int p) {
+        if (r.kind != 3 && r.kind != 36 && r.kind != 69) return true;
+        int v = 0;
+        vdm_NASxdbioGetInts(st->io, p + keys, 1, &v);
+        return v != -1;
+      };
       auto put = [&](int64_t slot, int u, int t, float* out) {
         for (int g = 0; g < nval; ++g) {
           const int p1 = At(r.first, u, t, g);
@@ -516,7 +543,8 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
             if (p2 && slot + 2 * g + 1 < lrec) out[2 * g + 1] = value(p2);
           } else {
             const int p = second ? p2 : p1;
-            if (p && slot + g < lrec) out[g] = value(p);
+            // Scalar and heat flux rows mark a value not computed with -1.
+            if (p && unmarked(p) && slot + g < lrec) out[g] = value(p);
           }
         }
       };
@@ -532,7 +560,7 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
         put(slot, 0, 0, data + slot);
         continue;
       }
-      const int e = XdbElemIndex(st, key[0], type);
+      const int e = XdbRowElement(st, key[0], type, r.kind);
       if (e < 1 || e > lib->frame.numelem) continue;
       const int64_t base = starts[size_t(e)] * s;
       if (!r.elemnode) {
