@@ -377,6 +377,87 @@ int XdbPoolNodes(vdm_NASLib* lib, int id, int from, int step, std::vector<int>* 
   return 0;
 }
 
+// The nodes of a weld patch from column first, up to the first id <= 0 or
+// max of them.
+int XdbPatch(vdm_NASLib* lib, int first, int max, std::vector<int>* nodes)
+{
+  int n = 0;
+  for (; n < max; ++n) {
+    const int id = vdm_NASxdbInt(lib, first + n);
+    if (id <= 0) break;
+    nodes->push_back(id);
+  }
+  return n;
+}
+
+// Welds: a line between GA and GB (type 1), patches of grids whose shapes
+// the row's code names with GS (types 0 and 2), or patches listed with their
+// counts and the end points placed in the row (other types).
+int XdbWeld(vdm_NASLib* lib, int row)
+{
+  return vdm_NASxdbEachRow(lib, [&]() {
+    if (lib->userconnect) return 0;
+    const int eid = vdm_NASxdbInt(lib, 1);
+    if (const int code = XdbNewId(lib, eid)) return code;
+    const int pid = vdm_NASxdbInt(lib, 2), gs = vdm_NASxdbInt(lib, 3);
+    const int type = vdm_NASxdbInt(lib, 4);
+    int ga = vdm_NASxdbInt(lib, 5), gb = vdm_NASxdbInt(lib, 6);
+    if (ga < 0) ga = 0;
+    if (gb < 0) gb = 0;
+    std::vector<int> nodes;
+    lib->haveweld = lib->haveweldends = 1;
+    if (type == 1) {
+      nodes = {ga, gb};
+      nodes.resize(9, 0);
+      return XdbDefine(lib, row, nodes, 1, 2, 0, 0, eid, 0, pid, 0);
+    }
+    int shapeA = 0, shapeB = 0, countA = 0, countB = 0;
+    if (type == 0 || type == 2) {
+      // Two digits: 4 a quadrilateral, 3 a triangle, 0 none; another code
+      // leaves the weld at GS alone.
+      const int code = vdm_NASxdbInt(lib, 7);
+      auto shape = [](int digit) { return digit == 4 ? 3 : digit == 3 ? 2 : 0; };
+      const bool known =
+          code == 44 || code == 33 || code == 43 || code == 34 || code == 40 || code == 30;
+      shapeA = known ? shape(code / 10) : 0;
+      shapeB = known ? shape(code % 10) : 0;
+      const int na = shapeA ? XdbPatch(lib, 9, 8, &nodes) : 0;
+      countA = na == 3 || na == 4 ? 2 : 3;
+      if (shapeB) {
+        const int nb = XdbPatch(lib, 17, 8, &nodes);
+        countB = nb == 3 || nb == 4 ? 2 : 3;
+      } else {
+        nodes.push_back(gs);
+        countB = 1;
+      }
+    } else {
+      countA = vdm_NASxdbInt(lib, 52);
+      countB = vdm_NASxdbInt(lib, 64);
+      if (countA < 0 || countA > 8 || countB < 0 || countB > 8) return vdm_NASxdbInvalid(lib);
+      for (int k = 0; k < countA; ++k) nodes.push_back(vdm_NASxdbInt(lib, 53 + k));
+      for (int k = 0; k < countB; ++k) nodes.push_back(vdm_NASxdbInt(lib, 65 + k));
+      shapeA = countA <= 3 ? 2 : 3;
+      shapeB = countB <= 3 ? 2 : 3;
+      // The end points the solver placed become nodes of their own.
+      for (const auto& [id, at] : {std::make_pair(ga, 46), std::make_pair(gb, 49)}) {
+        int index = 0;
+        if (id) vis_IdTranIndex(lib->nodeidtran, id, &index);
+        if (!id || index) continue;
+        const double xyz[3] = {vdm_NASxdbReal(lib, at), vdm_NASxdbReal(lib, at + 1),
+                               vdm_NASxdbReal(lib, at + 2)};
+        vdm_NASLibAddNode(lib, 1, id, 0, xyz, -1, 0);
+      }
+    }
+    const int n = int(nodes.size());
+    if (n < 1) return vdm_NASxdbInvalid(lib);
+    nodes.resize(nodes.size() < 9 ? 9 : nodes.size(), 0);
+    if (const int code = XdbDefine(lib, row, nodes, 0, n, 0, 0, eid, 0, pid, 0)) return code;
+    vdm_NASFil_SetEndTopology(lib->frame.connect, lib->frame.numelem, shapeA, countA, shapeB,
+                              countB, ga, gb);
+    return 0;
+  });
+}
+
 }  // namespace
 
 int vdm_NASLib_XDBElements(vdm_NASLib* lib)
@@ -396,8 +477,10 @@ int vdm_NASLib_XDBElements(vdm_NASLib* lib)
     if (std::strcmp(c.name, name) == 0) return XdbLine(lib, row, c);
   for (const XdbSurfaceCols& c : kSurfaceCols)
     if (std::strcmp(c.name, name) == 0) return XdbSurface(lib, row, c);
-  // Welds have no reader in this build; the heat boundary surfaces are read
-  // in the second walk, after the elements they may lie on.
+  if (std::strcmp(name, "CWELD   ") == 0 || std::strcmp(name, "CWELDP  ") == 0)
+    return XdbWeld(lib, row);
+  // The heat boundary surfaces are read in the second walk, after the
+  // elements they may lie on.
   return -1;
 }
 
