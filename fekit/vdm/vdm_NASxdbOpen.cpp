@@ -171,6 +171,8 @@ int XdbOpen(vdm_NASLib* lib)
     if (caseid == 0) caseid = 1;
     vdm_NASxdbioEntryWord7(st->io, &st->approach);
     XdbApproach(st, st->approach);
+    if (XdbIs(name, "GPFP    ")) return vdm_NASLib_XDBGridPointMap(lib, caseid);
+    if (XdbIs(name, "GPFV    ")) return vdm_NASLib_XDBGridPointForces(lib, caseid);
     for (size_t r = 0; r < table.size(); ++r) {
       if (std::strcmp(table[r].name, name) != 0) continue;
       if (const int c = vdm_NASLib_XDBIndexResult(lib, caseid, int(r))) return c;

@@ -30,7 +30,8 @@ namespace {
 
 constexpr int kRootD = 1, kRootXF = 2, kRootR = 3, kRootV = 4, kRootA = 5, kRootTEMP = 15,
               kRootPRES = 19, kRootE = 30, kRootS = 35, kRootSFM = 94;
-constexpr int kQualMPC = 139;
+constexpr int kRootENFORC = 145;
+constexpr int kQualMPC = 139, kQualGPF = 98;
 
 int& Pos(int* positions, int layer, int point, int value)
 {
@@ -209,6 +210,20 @@ std::vector<vdm_NASxdbResultRow> BuildTable()
   springs.layers = 1;
   Pos(springs.first, 0, 0, 0) = 1;
   t.push_back(springs);
+  // Grid point forces: applied, single-point and multipoint constraint
+  // forces at the grid points, element forces at the element nodes.
+  static const int kGpfRoots[4] = {kRootXF, kRootR, kRootR, kRootENFORC};
+  for (int k = 0; k < 4; ++k) {
+    vdm_NASxdbResultRow g = Row("GPFV    ", nullptr, 0, k == 3 ? 4 : 1, 6, kGpfRoots[k], 13 + k);
+    g.elemnode = k == 3;
+    if (k < 3) {
+      g.nqual = k == 2 ? 2 : 1;
+      g.qual[0] = k == 2 ? kQualMPC : kQualGPF;
+      if (k == 2) g.qual[1] = kQualGPF;
+    }
+    for (int v = 0; v < 6; ++v) Pos(g.first, 0, 0, v) = v + 1;
+    t.push_back(g);
+  }
   BarStress(t, "SBAR", kRootS);
   BarStress(t, "EBAR", kRootE);
   SolidCentre(t, "STET", "CTETRA  ", kRootS, 39);
@@ -433,6 +448,101 @@ void XdbAddAxial(const vdm_NASxdbResultRow& r, int u, int point, int cplx, Value
     out[0] = cplx == 4 ? float(phase) : mag;
 }
 
+// The row of the grid point force table a code names: -1, -2 and -3 the
+// forces at the grid points, an element id the element's; -1 for none.
+int XdbGpfRow(int code)
+{
+  const std::vector<vdm_NASxdbResultRow>& t = vdm_NASLib_XDBResultTable();
+  const int kind = code == -1 ? 13 : code == -2 ? 14 : code == -3 ? 15 : code > 0 ? 16 : 0;
+  for (size_t r = 0; kind && r < t.size(); ++r)
+    if (t[r].kind == kind) return int(r);
+  return -1;
+}
+
+// The forces of a grid point force entity into a dataset of kind `kind`.
+void XdbReadGridForces(vdm_NASLib* lib, const vdm_NASxdbResultRow& r, int dsstate, int cplx,
+                       int64_t lrec, float* data)
+{
+  vdm_NASxdbState* st = lib->xdb;
+  int caseid = 0;
+  vdm_NASxdbioEntryWord5(st->io, &caseid);
+  if (caseid == 0) caseid = 1;
+  const auto map = st->gridpoints.find(caseid);
+  const bool joined = cplx == 5 || cplx == 6, second = cplx == 3 || cplx == 4;
+  const int s = joined ? 12 : 6;
+  std::vector<int64_t> starts;
+  if (r.kind == 16) starts = XdbElemStarts(lib, true, false);
+  int keys = 0;
+  if (vdm_NASxdbioOpenEntry(st->io, &keys) != 0) {
+    vdm_NASxdbioError(st->io);
+    return;
+  }
+  int expect = 0, node = 0;
+  for (;;) {
+    int key[3] = {};
+    if (keys == 1) {
+      if (vdm_NASxdbioNextKey(st->io, key) != 1) break;
+    } else {
+      int status = 0;
+      vdm_NASxdbioNextRecord(st->io, &status);
+      if (status != 1) break;
+    }
+    int cols[3] = {};
+    vdm_NASxdbioGetInts(st->io, 1, 3, cols);
+    int code = 0, first = 0;
+    if (keys == 1) {
+      // The rows of one grid point form a chain of links in column 2.
+      if (expect != 0 && cols[0] != expect) continue;
+      if (expect == 0) {
+        node = 0;
+        if (map != st->gridpoints.end()) {
+          const auto found = map->second.find(key[0]);
+          if (found != map->second.end()) node = found->second;
+        }
+      }
+      expect = cols[1];
+      if (key[1] != dsstate) continue;
+      code = cols[2];
+      first = 4;
+    } else {
+      if (keys == 3 && cols[2] != dsstate) continue;
+      node = 0;
+      if (cols[0] > 0) vis_IdTranIndex(lib->nodeidtran, cols[0], &node);
+      code = cols[1];
+      first = keys + 1;
+    }
+    const int coderow = XdbGpfRow(code);
+    if (node < 1 || coderow < 0 || vdm_NASLib_XDBResultTable()[size_t(coderow)].kind != r.kind)
+      continue;
+    int64_t slot = int64_t(node - 1) * s;
+    if (r.kind == 16) {
+      // The node's place in the element's node list.
+      int e = 0, n = 0;
+      vis_IdTranIndex(lib->elemidtran, code, &e);
+      if (e < 1 || e > lib->frame.numelem) continue;
+      std::vector<int> nodes(64);
+      vis_ConnectElemNodeSize(lib->frame.connect, e, &n);
+      if (n < 1 || n > 64) continue;
+      vis_ConnectElemNode(lib->frame.connect, e, &n, nodes.data());
+      const auto at = std::find(nodes.begin(), nodes.begin() + n, node);
+      if (at == nodes.begin() + n) continue;
+      slot = (starts[size_t(e)] + (at - nodes.begin())) * s;
+    }
+    if (slot < 0 || slot + s > lrec) continue;
+    float v[12] = {};
+    vdm_NASxdbioGetFloats(st->io, first, 12, v);
+    for (int g = 0; g < 6; ++g) {
+      if (joined) {
+        data[slot + 2 * g] = v[g];
+        data[slot + 2 * g + 1] = v[g + 6];
+      } else {
+        data[slot + g] = v[second ? g + 6 : g];
+      }
+    }
+  }
+  vdm_NASxdbioError(st->io);
+}
+
 }  // namespace
 
 const std::vector<vdm_NASxdbResultRow>& vdm_NASLib_XDBResultTable()
@@ -507,6 +617,10 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
     int keys = 0;
     if (std::strcmp(name, r.name) != 0 || vdm_NASxdbioOpenEntry(st->io, &keys) != 0) {
       vdm_NASxdbioError(st->io);
+      continue;
+    }
+    if (r.kind >= 13 && r.kind <= 16) {
+      XdbReadGridForces(lib, r, dsstate, cplx, lrec, data);
       continue;
     }
     const int type = XdbCardType(r.card);
@@ -611,4 +725,47 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
     }
     vdm_NASxdbioError(st->io);
   }
+}
+
+int vdm_NASLib_XDBGridPointMap(vdm_NASLib* lib, int caseid)
+{
+  vdm_NASxdbState* st = lib->xdb;
+  std::unordered_map<int, int>& map = st->gridpoints[caseid];
+  int divisor = 1;
+  return vdm_NASxdbEachRow(lib, [&]() {
+    const int id = vdm_NASxdbInt(lib, 1), point = vdm_NASxdbInt(lib, 2);
+    if (id < 0) return 0;
+    if (id == 0) {
+      if (point > 0) divisor = point;
+      return 0;
+    }
+    int index = 0;
+    vis_IdTranIndex(lib->nodeidtran, id / divisor, &index);
+    map[point] = index;
+    return 0;
+  });
+}
+
+int vdm_NASLib_XDBGridPointForces(vdm_NASLib* lib, int caseid)
+{
+  vdm_NASxdbState* st = lib->xdb;
+  int keys = 0;
+  if (vdm_NASxdbRowsBegin(lib, &keys)) return 1;
+  std::set<std::pair<int, int>> declared;  // (table row, state)
+  for (;;) {
+    int key[3] = {};
+    if (keys == 1) {
+      if (vdm_NASxdbioNextKey(st->io, key) != 1) break;
+    } else {
+      const int got = vdm_NASxdbRowsNext(lib);
+      if (got < 0) return 1;
+      if (got == 0) break;
+    }
+    const int state = keys == 1 ? key[1] : keys == 2 ? 1 : vdm_NASxdbInt(lib, 3);
+    const int code = vdm_NASxdbInt(lib, keys == 1 ? 3 : 2);
+    const int row = XdbGpfRow(code);
+    if (row < 0 || !declared.insert({row, state}).second) continue;
+    if (XdbDeclare(lib, caseid, state, row)) return vdm_NASxdbMemory(lib);
+  }
+  return vdm_NASxdbioError(st->io) ? vdm_NASxdbInvalid(lib) : 0;
 }

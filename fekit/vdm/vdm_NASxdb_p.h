@@ -78,6 +78,9 @@ struct vdm_NASxdbState {
   std::map<int, std::unordered_map<int, int>> eqexine;
   // Result datasets by key, their library index.
   std::map<std::string, int> datasets;
+  // Per case id the grid point numbers of the grid point force tables
+  // (GPFP) and the node index each stands for.
+  std::map<int, std::unordered_map<int, int>> gridpoints;
 };
 
 // The open of a library whose file type is 33: 0, or the code the frame
@@ -122,6 +125,10 @@ const std::vector<vdm_NASxdbResultRow>& vdm_NASLib_XDBResultTable();
 // the entity in them: 0, or the code of a damaged file or a lack of memory
 // (reported).
 int vdm_NASLib_XDBIndexResult(vdm_NASLib* lib, int caseid, int row);
+// The grid point map of a case (GPFP) and the datasets of the grid point
+// force entity (GPFV): 0, or the code of a damaged file (reported).
+int vdm_NASLib_XDBGridPointMap(vdm_NASLib* lib, int caseid);
+int vdm_NASLib_XDBGridPointForces(vdm_NASLib* lib, int caseid);
 // The values of a result dataset (its locator's kind -1) into data, which
 // holds lrec floats.
 void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* data);
