@@ -489,7 +489,6 @@ int vdm_NASLib_XDBRigid(vdm_NASLib* lib)
   const char* name = lib->xdb->entity;
   const int row = XdbElemRow(name);
   if (row < 0) return 0;
-  const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
   const int kind = name[3] - '0';
   return vdm_NASxdbEachRow(lib, [&]() {
     if (lib->userconnect) return 0;
@@ -506,13 +505,7 @@ int vdm_NASLib_XDBRigid(vdm_NASLib* lib)
     if (code) return code;
     const int n = int(nodes.size());
     nodes.resize(nodes.size() < 9 ? 9 : nodes.size(), 0);
-    if (!vdm_NASLibDefElem(lib, row, id, 0, 0, 0, n, 0, 0, nodes.data()))
-      return vdm_NASxdbInvalid(lib);
-    vdm_NASxdbState* st = lib->xdb;
-    st->elemkind.resize(size_t(lib->frame.numelem) + 1, 0);
-    st->elemkind[size_t(lib->frame.numelem)] = -1;
-    (void)r;
-    return 0;
+    return XdbDefine(lib, row, nodes, 0, n, 0, 0, id, 0, 0, 0);
   });
 }
 
