@@ -8,6 +8,7 @@
 #include "vdm/vdm_NASDataLoc.h"
 #include "vdm/vdm_NASLibio.h"
 #include "vdm/vdm_NASop2io.h"
+#include "vdm/vdm_NASxdb_p.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_GProp.h"
@@ -168,6 +169,7 @@ void vdm_NASLibConstruct(vdm_NASLib* lib)
 void vdm_NASLibReset(vdm_NASLib* lib)
 {
   NASLibEndLocators(lib);
+  vdm_NASLib_XDBFree(lib);
   lib->numdataset = 0;
   NASLibFreeModel(lib);
   lib->userconnect = nullptr;
@@ -287,9 +289,8 @@ void vdm_NASLibOpen(vdm_NASLib* lib, int idomain, const char* path, int type)
     vdm_LibFrameFail(f, fn, SYS_ERROR_OPERATION, "QOZ_LIBAPI_HDF5 support not compiled");
     return;
   }
-  if (type == kXdbFileType) {
-    vdm_LibFrameFail(f, fn, SYS_ERROR_OPERATION,
-                     f->status == 1 ? "XDB support not built" : "XDB not supported for writing");
+  if (type == kXdbFileType && f->status != 1) {
+    vdm_LibFrameFail(f, fn, SYS_ERROR_OPERATION, "XDB not supported for writing");
     return;
   }
   // The name is kept in a fixed field: a longer one is refused, not cut.
@@ -297,6 +298,13 @@ void vdm_NASLibOpen(vdm_NASLib* lib, int idomain, const char* path, int type)
     char shown[64] = "";
     if (path) std::strncpy(shown, path, sizeof shown - 1);
     vdm_LibFrameFailText(f, fn, SYS_ERROR_ENUM, "filename= %s", shown);
+    return;
+  }
+  if (type == kXdbFileType) {
+    std::memcpy(lib->path, path, std::strlen(path) + 1);
+    f->open = kXdbFileType;
+    f->current = f;
+    vdm_NASLib_OpenXDB(lib);
     return;
   }
   int err = 0;

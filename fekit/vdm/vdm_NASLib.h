@@ -1,6 +1,6 @@
 #pragma once
 /* vdm_NASLib: the NASTRAN result library (library type 10, OUTPUT2 files;
- * 33, XDB databases, is refused with code 8 until its reader joins). One
+ * 33, XDB databases, read only: see vdm_NASxdb_p.h). One
  * object opens one file: Open reads the file header and walks its data
  * blocks in file order, calls the progress function after every block name,
  * builds the model from the coordinate system, grid point and GEOM1/GEOM2
@@ -23,7 +23,8 @@
  * Refusals (under the vdm_NASLib... names): Open 8 "Multiple domains not
  * supported", 8 "Library already open", 2 "filename= %s" for a path of 1024
  * characters or more, the reader's or writer's code "filename= %s" (closed
- * again), 8 "XDB not supported for writing", 8 "QOZ_LIBAPI_HDF5 support not
+ * again), 6 "Invalid XDB file= %s" for an XDB database
+ * that cannot be read, 8 "XDB not supported for writing", 8 "QOZ_LIBAPI_HDF5 support not
  * compiled" (type 34), 2 "type= %d"; ReadDataset 8 "idst= %d is a library
  * dataset"; the scan reports under "vdm_NASLib_OpenOUTPUT2": the reader's
  * code with an empty message for a bad header, "IO error" for a read error
@@ -299,6 +300,8 @@ struct vdm_NASLib : vdm_FileLibraryClass {
   std::map<int, int> subcasesprops;
   vsy_Dictionary* nodeidlists = nullptr;
   vsy_Dictionary* elemidlists = nullptr;
+  /* What an open of an XDB database keeps (null for other files). */
+  struct vdm_NASxdbState* xdb = nullptr;
 
   /* Writing: the staging of result states until Close (the library
    * manager, null until the first state, its data-function table and
