@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "WriterTestSupport.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_EProp.h"
@@ -22,18 +23,7 @@ inline std::string Spaces(int n)
   return std::string(static_cast<size_t>(n), ' ');
 }
 
-// The lines of a text without their line feeds.
-inline std::vector<std::string> Lines(const std::string& text)
-{
-  std::vector<std::string> lines;
-  size_t at = 0;
-  while (at < text.size()) {
-    const size_t end = text.find('\n', at);
-    lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
-    at = end == std::string::npos ? text.size() : end + 1;
-  }
-  return lines;
-}
+using kittest::Lines;
 
 // The lines after the section comment `title` up to the next section
 // comment ("$" and ten blanks) or ENDDATA.

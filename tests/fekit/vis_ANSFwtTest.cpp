@@ -38,23 +38,14 @@
 #include "vsy/vsy_Mem.h"
 #include "writers/vis_ANSFwt.h"
 #include "writers/vis_ANSFwt_p.h"
+#include "WriterTestSupport.h"
 
 namespace {
 
 using kittest::ErrorRecorder;
 using kittest::TempDir;
 
-std::vector<std::string> Lines(const std::string& text)
-{
-  std::vector<std::string> lines;
-  size_t at = 0;
-  while (at < text.size()) {
-    const size_t end = text.find('\n', at);
-    lines.push_back(text.substr(at, end - at));
-    at = end == std::string::npos ? text.size() : end + 1;
-  }
-  return lines;
-}
+using kittest::Lines;
 
 bool Has(const std::vector<std::string>& lines, const std::string& line)
 {
