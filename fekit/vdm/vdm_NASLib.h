@@ -493,10 +493,12 @@ int vdm_NASLibReadIdentRecord(vdm_NASLib* lib, int64_t* position, int ident[146]
 /* Reads the data record that follows an identification record to its
  * end, an entry of width words at a time into words: of each whole entry
  * its first word, as an int into ids and as a float into values (either
- * may be null). With wanted 0 the record is passed over. status as the
- * record reader gives it; 0 on a read error, else 1. */
+ * may be null), and its second word into seconds when given. With wanted
+ * 0 the record is passed over. status as the record reader gives it; 0 on
+ * a read error, else 1. */
 int vdm_NASLibReadStepEntries(vdm_NASLib* lib, int wanted, int* words, int width,
-                              std::vector<int>* ids, std::vector<float>* values, int* status);
+                              std::vector<int>* ids, std::vector<float>* values, int* status,
+                              std::vector<int>* seconds = nullptr);
 /* The attributes every result dataset of a table takes: "Complex" (with
  * "Link.Complex" when link is set) unless the dataset has one or the code
  * is 5 or 6 on a dataset that is not complex, the titles, the strain type
