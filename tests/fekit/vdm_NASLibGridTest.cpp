@@ -340,6 +340,64 @@ TEST(NASLibGrid, ClassificationRowsReadTheirWords)
   }
 }
 
+// The rest of the classification, one table of one record each: the row
+// that the table code and the words that qualify it (word 2 the deformation
+// flag, word 10 the constraint kind, word 12 the glue flag, word 13 the
+// fluid flag, word 22 the analysis kind) give, its values a node and node
+// 1's values.
+TEST(NASLibGrid, ClassificationGivesEveryRow)
+{
+  struct Case {
+    const char* block;
+    int tableword;
+    std::vector<std::pair<int, int>> words;
+    const char* name;
+    std::vector<float> node1;
+  };
+  const std::vector<float> six = {102, 103, 104, 105, 106, 107};
+  const std::vector<float> three = {101, 102, 103};
+  const Case cases[] = {
+      {"OUGV1   ", 1, {{22, 1}}, "TEMP.N:1:1", {102}},
+      {"OUGV1   ", 1, {{2, 1}}, "D.[DEFORM].N:1:1", six},
+      {"OUGV1   ", 1, {{13, 1}}, "PRES.N:1:1", {102}},
+      {"OPG1    ", 2, {}, "XF.N:1:1", six},
+      {"OPG1    ", 2, {{22, 1}}, "XF_HEAT_FLOW.N:1:1", {102}},
+      {"OQG1    ", 3, {}, "R.N:1:1", six},
+      {"OQG1    ", 3, {{10, 2}}, "R.[CYCLIC].N:1:1", six},
+      {"OQG1    ", 3, {{22, 1}}, "R_HEAT_FLOW.N:1:1", {102}},
+      {"OVG1    ", 10, {}, "V.N:1:1", six},
+      {"OVG1    ", 10, {{2, 1}}, "V.[DEFORM].N:1:1", six},
+      {"OVG1    ", 10, {{13, 1}}, "PRES_DOT.N:1:1", {102}},
+      {"OVG1    ", 10, {{22, 1}}, "H.N:1:1", {102}},
+      {"OAG1    ", 11, {}, "A.N:1:1", six},
+      {"OAG1    ", 11, {{2, 1}}, "A.[DEFORM].N:1:1", six},
+      {"OAG1    ", 11, {{13, 1}}, "PRES_DOTDOT.N:1:1", {102}},
+      {"OAG1    ", 11, {{22, 1}}, "H_DOT.N:1:1", {102}},
+      {"OQMG1   ", 39, {}, "R.[MPC].N:1:1", six},
+      {"OBC1    ", 63, {}, "FORCE.[CONTACT].N:1:1", six},
+      {"OBC1    ", 65, {}, "SEP.[CONTACT,FINAL].N:1:1", {101}},
+      {"OBC1    ", 66, {}, "PRES.[GLUE].N:1:1", {101}},
+      {"OBG1    ", 67, {}, "FORCE.[GLUE].N:1:1", six},
+      {"OBC1    ", 74, {}, "D.[CONTACT,SLIP,INC].N:1:1", three},
+      {"OBG1    ", 74, {{12, 1}}, "D.[GLUE,SLIP,TOT].N:1:1", {104, 105, 106}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.block << " " << c.name);
+    std::vector<int64_t> id = GridIdent(4, 1, c.tableword, 1, 0, 0.0, 1, 16);
+    for (const auto& [word, value] : c.words) id[size_t(word)] = value;
+    TempDir dir;
+    GridLib lib = GridOpen(dir.Write("k.op2", KindImage(c.block, id, false, 0)));
+    ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
+    auto ds = kittest::Op2DatasetIndex(lib.get());
+    std::string all;
+    for (const auto& [name, i] : ds) all += name + " ";
+    ASSERT_TRUE(ds.count(c.name)) << all;
+    const std::vector<float> v = kittest::Op2ReadDataset(lib.get(), ds[c.name]);
+    ASSERT_EQ(v.size(), 4 * c.node1.size());
+    EXPECT_EQ(std::vector<float>(v.begin(), v.begin() + long(c.node1.size())), c.node1);
+  }
+}
+
 // An identification word holding four characters; one holding a real.
 int GridChars(const char* four)
 {
