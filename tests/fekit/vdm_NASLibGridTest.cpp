@@ -3,6 +3,9 @@
 #include "KitTestSupport.h"
 #include "Op2Fixture.h"
 #include "TempDir.h"
+#include "vdm/vdm_Dataset.h"
+#include "vdm/vdm_Library.h"
+#include "vdm/vdm_NASDataLoc.h"
 #include "vis/vis_Connect.h"
 
 #include <gtest/gtest.h>
@@ -1487,6 +1490,56 @@ TEST(NASLibGrid, SuperelementHistoriesGoToTheLibraryTheyName)
   EXPECT_EQ(h2[21][0], 2111.0f);
   EXPECT_EQ(h2[22][6], 2221.0f);
   vdm_NASLibLibDataset(lib, 2, 0);
+}
+
+// A tetrahedron and sort-2 displacements of subcase 3: grid 2 over steps2
+// times, then grid 4 over three.
+std::string HistStepsFile(int steps2)
+{
+  Op2Image img(4, false);
+  img.Label("NX2019.2", "2019   2   0");
+  kittest::Op2OneTetrahedron(img, 4);
+  img.Block("OUGV2   ", {HistIdent(4, 6, 2001, 3, 2, 1, 8), HistEntries(4, 2, steps2, false),
+                         HistIdent(4, 6, 2001, 3, 4, 1, 8), HistEntries(4, 4, 3, false)});
+  img.EndOfData();
+  return img.Bytes();
+}
+
+// A history part with more steps than its history was declared with ends
+// the read with a format error instead of writing past the dataset: the
+// history of grid 2's four steps read as one of two grids over three steps
+// fills grid 2's three steps and stops at the fourth.
+TEST(NASLibGrid, HistoryPartBeyondItsDatasetEndsTheRead)
+{
+  TempDir dir;
+  GridLib owner = GridOpen(dir.Write("s.op2", HistStepsFile(4)));
+  vdm_NASLib* lib = owner.get();
+  ASSERT_EQ(vdm_NASLibError(lib), 0);
+  auto ds = kittest::Op2DatasetIndex(lib);
+  ASSERT_TRUE(ds.count("HIST.D.N:3"));
+  EXPECT_EQ(kittest::Op2ReadDataset(lib, ds["HIST.D.N:3"]).size(), 24u);
+  vdm_Dataset* dataset = nullptr;
+  vdm_LibraryGetDataset(lib->library, ds["HIST.D.N:3"], &dataset);
+  void* user = nullptr;
+  vdm_DatasetGetPtr(dataset, &user);
+  ASSERT_NE(user, nullptr);
+  uint64_t position = 0;
+  int kind = 0, section = 0, records = 0, nsteps = 0, count = 0, cplx = 0;
+  vdm_NASDataLocGet(static_cast<vdm_NASDataLoc*>(user), &position, &kind, &section, &records,
+                    &nsteps, &count, &cplx);
+  EXPECT_EQ(nsteps, 4);
+  vdm_NASDataLoc* shorter = vdm_NASDataLocBegin();
+  vdm_NASDataLocSet(shorter, position, kind, section, 2, 3, count, cplx);
+  vdm_NASDataLocSetTypeIndex(shorter, 1);
+  std::vector<float> v(36, -1.0f);
+  ErrorRecorder rec;
+  vdm_NASLibReadGridHistory(lib, shorter, 36, v.data());
+  vdm_NASDataLocEnd(shorter);
+  EXPECT_EQ(rec.Last(), (kittest::Report{"vdm_NASLibReadGridHistory", SYS_ERROR_FORMAT,
+                                         "Grid history part exceeds its dataset"}));
+  EXPECT_EQ(v[0], 211.0f);
+  EXPECT_EQ(v[17], 236.0f);
+  EXPECT_EQ(v[18], -1.0f);
 }
 
 // Every cut of the sort-2 acoustic and superelement fixtures opens or
