@@ -436,8 +436,12 @@ void vdm_NASLibReadGridTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
  * one grid's steps; consecutive records of the same kind, subcase and
  * step count become one history dataset "HIST.<root>...N" over their grids
  * (two for the parts of a complex table) with its node index table, step
- * list and step-value list. error 1 on a read error or when memory runs
- * out. */
+ * list and step-value list. In a model with acoustic elements the
+ * displacement, velocity and acceleration histories keep the structural
+ * grids, and a second pass over the block makes the acoustic points'
+ * pressure histories. A record of another superelement hands the rest of
+ * the block to that one's library. error 1 on a read error or when memory
+ * runs out. */
 void vdm_NASLibScanGridTable2(vdm_NASLib* lib, const char* name, int* error);
 /* The companions a history links to: the index of nids entities of class
  * entclass (1 nodes, 4 elements; ids are their indices), the step list of
@@ -586,8 +590,10 @@ void vdm_NASLibScanContrib(vdm_NASLib* lib, const char* name, int* error);
  * complex datasets) in file order. */
 void vdm_NASLibReadContrib(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
 /* The values of such a history into data (lrec floats): grid by grid,
- * step by step, the values of each step; records of grids the model lacks
- * are passed over, steps beyond the dataset's are dropped. */
+ * step by step, the values of each step; records of grids the model lacks,
+ * and of grids whose point type (in the first entry) the history leaves
+ * out, are passed over. A record with more steps or grids than the dataset
+ * holds ends the read with a format error. */
 void vdm_NASLibReadGridHistory(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
 /* The eigenvalue tables (LAMA, LAMAS, LAMAF, CLAMA) at their first
  * identification record, read to the end of the block: kind -38 (real) or

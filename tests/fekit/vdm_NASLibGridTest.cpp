@@ -1337,8 +1337,8 @@ std::vector<int64_t> GridSuperIdent(int sub, int seid)
   std::vector<int64_t> id = GridIdent(4, 1, 1, sub, 0, 0.0, 1, 8);
   std::string subtitle(128, ' ');
   if (seid >= 0) {
-    char text[9];
-    std::snprintf(text, sizeof text, "%8d", seid);
+    char text[12];
+    std::snprintf(text, sizeof text, "%8d", seid % 100000000);
     subtitle.replace(96, 24, std::string("   SUPERELEMENT ") + text);
   }
   for (size_t k = 0; k < 32; ++k) {
