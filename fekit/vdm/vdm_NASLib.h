@@ -501,8 +501,12 @@ void vdm_NASLibReadGridTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
  * one grid's steps; consecutive records of the same kind, subcase and
  * step count become one history dataset "HIST.<root>...N" over their grids
  * (two for the parts of a complex table) with its node index table, step
- * list and step-value list. error 1 on a read error or when memory runs
- * out. */
+ * list and step-value list. In a model with acoustic elements the
+ * displacement, velocity and acceleration histories keep the structural
+ * grids, and a second pass over the block makes the acoustic points'
+ * pressure histories. A record of another superelement hands the rest of
+ * the block to that one's library. error 1 on a read error or when memory
+ * runs out. */
 void vdm_NASLibScanGridTable2(vdm_NASLib* lib, const char* name, int* error);
 /* The companions a history links to: the index of nids entities of class
  * entclass (1 nodes, 4 elements; ids are their indices), the step list of
@@ -558,10 +562,12 @@ int vdm_NASLibReadIdentRecord(vdm_NASLib* lib, int64_t* position, int ident[146]
 /* Reads the data record that follows an identification record to its
  * end, an entry of width words at a time into words: of each whole entry
  * its first word, as an int into ids and as a float into values (either
- * may be null). With wanted 0 the record is passed over. status as the
- * record reader gives it; 0 on a read error, else 1. */
+ * may be null), and its second word into seconds when given. With wanted
+ * 0 the record is passed over. status as the record reader gives it; 0 on
+ * a read error, else 1. */
 int vdm_NASLibReadStepEntries(vdm_NASLib* lib, int wanted, int* words, int width,
-                              std::vector<int>* ids, std::vector<float>* values, int* status);
+                              std::vector<int>* ids, std::vector<float>* values, int* status,
+                              std::vector<int>* seconds = nullptr);
 /* The attributes every result dataset of a table takes: "Complex" (with
  * "Link.Complex" when link is set) unless the dataset has one or the code
  * is 5 or 6 on a dataset that is not complex, the titles, the strain type
@@ -649,8 +655,10 @@ void vdm_NASLibScanContrib(vdm_NASLib* lib, const char* name, int* error);
  * complex datasets) in file order. */
 void vdm_NASLibReadContrib(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
 /* The values of such a history into data (lrec floats): grid by grid,
- * step by step, the values of each step; records of grids the model lacks
- * are passed over, steps beyond the dataset's are dropped. */
+ * step by step, the values of each step; records of grids the model lacks,
+ * and of grids whose point type (in the first entry) the history leaves
+ * out, are passed over. A record with more steps or grids than the dataset
+ * holds ends the read with a format error. */
 void vdm_NASLibReadGridHistory(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
 /* The eigenvalue tables (LAMA, LAMAS, LAMAF, CLAMA) at their first
  * identification record, read to the end of the block: kind -38 (real) or

@@ -60,7 +60,8 @@ int PropComposite(vdm_NASLib* lib, const vdm_NASLibRecord& rec, int variant, int
   if (psdir == -1) psdir = 13;
   const int width = variant == 0 ? 4 : variant == 1 ? 5 : 8;
   const int first = variant == 0 ? 0 : 1;  // the ply id comes first in the others
-  const int want = count < 0 ? -count : count;
+  // The most negative count has no positive twin; no record holds that many plies anyway.
+  const int want = count == INT_MIN ? INT_MAX : count < 0 ? -count : count;
   std::vector<int> ids, mids;
   std::vector<double> thick, angles;
   int q = p + 8;
