@@ -504,4 +504,3 @@ TEST(LibFrameBinding, TableGivesEachLibrarysSlotKinds)
 }
 
 }  // namespace
-
