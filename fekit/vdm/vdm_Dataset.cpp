@@ -131,18 +131,21 @@ vdm_Attribute* CopyAttribute(vdm_Dataset* p, vdm_Attribute* from)
 }
 
 // Copies of src's attributes added to p in their order; false when memory failed (reported
-// on p). The attributes src made in its block are copied with the block, in one piece.
-bool CopyAttributes(vdm_Dataset* p, vdm_Dataset* src, const char* fn)
+// on p). The attributes src made in its block are copied with the block, in one piece:
+// copied says the caller gave p that copy as its block already.
+bool CopyAttributes(vdm_Dataset* p, vdm_Dataset* src, const char* fn, bool copied)
 {
   char* from = src->pool;
+  bool moved = copied && from;
   if (from && !p->pool && src->poolused > 0) {
     p->pool = static_cast<char*>(vsy_Malloc(size_t(kAttributePool)));
     if (p->pool) {
       std::memcpy(p->pool, from, size_t(src->poolused));
       p->poolused = src->poolused;
+      p->poolcap = kAttributePool;
+      moved = true;
     }
   }
-  const bool moved = p->pool && p->poolused == src->poolused && from;
   for (int i = 0; i < src->numatt; ++i) {
     vdm_Attribute* a = AttributeAt(src, i);
     vdm_Attribute* copy = nullptr;
@@ -183,14 +186,15 @@ const char* Name(vdm_Dataset* p)
 
 vdm_Attribute* NewAttribute(vdm_Dataset* p, const char* name, int length, int type)
 {
-  constexpr int kPool = kAttributePool;
   const size_t bytes = vdm_attr::JoinedSize(name, length, type);
-  if (bytes == 0 || bytes > size_t(kPool - p->poolused)) return vdm_attr::Make(name, length, type);
+  const int cap = p->pool ? p->poolcap : kAttributePool;
+  if (bytes == 0 || bytes > size_t(cap - p->poolused)) return vdm_attr::Make(name, length, type);
   if (!p->pool) {
     // The block is 8-byte aligned as every allocation is; records are multiples of 8.
-    p->pool = static_cast<char*>(vsy_Malloc(kPool));
+    p->pool = static_cast<char*>(vsy_Malloc(kAttributePool));
     if (!p->pool) return vdm_attr::Make(name, length, type);
     p->poolused = 0;
+    p->poolcap = kAttributePool;
   }
   vdm_Attribute* a = vdm_attr::MakeIn(p->pool + p->poolused, name, length, type, false);
   p->poolused += int(bytes);
@@ -230,22 +234,30 @@ vdm_Dataset* CopyRenamed(vdm_Dataset* src, int id1, int id2, int id3)
   if (!kept) {
     vdm_DatasetSetName(p, renamed);
   } else {
-    // The new name, then the parsed texts as they follow the old name in its block.
+    // One block: the attributes src made in its block (copied whole, and full: later ones
+    // take blocks of their own), the new name, then the parsed texts as they follow the old
+    // name in its block.
     const char* texts = src->name + n + 1;
     const char* last = src->qualtext   ? src->qualtext
                        : src->usertext ? src->usertext
                                        : src->roottext;
     const size_t t = last ? size_t(last - texts) + std::strlen(last) + 1 : 0;
-    auto* block = static_cast<char*>(vsy_Malloc(base + k + 1 + t));
+    const size_t used = src->pool ? size_t(src->poolused) : 0;
+    auto* block = static_cast<char*>(vsy_Malloc(used + base + k + 1 + t));
     if (!block) {
       vdm_DatasetEnd(p);
       return nullptr;
     }
-    std::memcpy(block, renamed, base + k + 1);
-    char* at = block + base + k + 1;
+    if (used) std::memcpy(block, src->pool, used);
+    p->pool = block;
+    p->poolused = p->poolcap = int(used);
+    p->nameinpool = 1;
+    char* named = block + used;
+    std::memcpy(named, renamed, base + k + 1);
+    char* at = named + base + k + 1;
     if (t) std::memcpy(at, texts, t);
     auto moved = [&](const char* text) { return text ? at + (text - texts) : nullptr; };
-    p->name = block;
+    p->name = named;
     p->roottext = moved(src->roottext);
     p->usertext = moved(src->usertext);
     p->qualtext = moved(src->qualtext);
@@ -266,7 +278,7 @@ vdm_Dataset* CopyRenamed(vdm_Dataset* src, int id1, int id2, int id3)
   p->ncol = src->ncol;
   p->type = src->type;
   p->kind = src->kind;
-  if (p->ierr != 0 || !CopyAttributes(p, src, "vdm_DatasetCopy")) {
+  if (p->ierr != 0 || !CopyAttributes(p, src, "vdm_DatasetCopy", kept)) {
     vdm_DatasetEnd(p);
     return nullptr;
   }
@@ -304,13 +316,13 @@ void vdm_DatasetConstruct(vdm_Dataset* p)
 
 void vdm_DatasetDestruct(vdm_Dataset* p)
 {
-  vsy_Free(p->name);  // the three parsed texts live in the name's block
+  if (!p->nameinpool) vsy_Free(p->name);  // the three parsed texts live in the name's block
   for (int i = 0; i < p->numatt; ++i) vdm_AttributeEnd(p->atts[i]);
   if (p->atts != p->attfew) vsy_Free(p->atts);
   AttributesReset(p);
   vsy_Free(p->pool);
   p->pool = nullptr;
-  p->poolused = 0;
+  p->poolused = p->poolcap = p->nameinpool = 0;
   vsy_Free(p->ints);
   p->name = p->roottext = p->usertext = p->qualtext = nullptr;
   p->ints = nullptr;
@@ -445,7 +457,8 @@ void vdm_DatasetSearchAttribute(vdm_Dataset* p, const char* pattern, int maxnum,
 
 void vdm_DatasetSetName(vdm_Dataset* p, const char* name)
 {
-  vsy_Free(p->name);
+  if (!p->nameinpool) vsy_Free(p->name);
+  p->nameinpool = 0;
   p->name = p->roottext = p->usertext = p->qualtext = nullptr;
   if (!name) return;
   char roottext[256], usertext[256], qualtext[256];
@@ -683,7 +696,7 @@ void vdm_DatasetCopy(vdm_Dataset* p, vdm_Dataset* src)
   if (p == src) return;
   vdm_DatasetDef(p, src->name, src->lrec, src->nrow, src->ncol, src->type);
   p->kind = src->kind;
-  CopyAttributes(p, src, "vdm_DatasetCopy");
+  CopyAttributes(p, src, "vdm_DatasetCopy", false);
 }
 
 void vdm_DatasetPrint(vdm_Dataset* p)

@@ -442,6 +442,12 @@ TEST(vdm_Dataset, CopyRenamedIsTheHeaderDefinedAgainUnderTheNewIds)
     char name[512];
     vdm_DatasetGetName(copy, name);
     EXPECT_EQ(std::string(name), c.renamed.substr(0, 255));
+    // The copy takes further attributes and another name as any header does.
+    vdm_DatasetAddAttString(copy, "After", "later");
+    vdm_DatasetSetName(copy, "Y.N:1");
+    vdm_DatasetAddAttString(expect, "After", "later");
+    vdm_DatasetSetName(expect, "Y.N:1");
+    EXPECT_EQ(HeaderText(copy), HeaderText(expect));
     vdm_DatasetEnd(copy);
     vdm_DatasetEnd(expect);
   }
