@@ -166,6 +166,10 @@ bool CopyAttributes(vdm_Dataset* p, vdm_Dataset* src, const char* fn, bool copie
       vsy_record::report(p, fn, SYS_ERROR_MEMORY, "");
       return false;
     }
+    if (p->numatt < p->attcap) {  // a place is free: no growth to ask for
+      p->atts[p->numatt++] = copy;
+      continue;
+    }
     const int before = p->numatt;
     if (vdm_DatasetAddAttribute(p, copy) == before) {
       vdm_AttributeEnd(copy);
