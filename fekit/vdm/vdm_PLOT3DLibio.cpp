@@ -1,9 +1,12 @@
 #include "vdm/vdm_PLOT3DLibio.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <type_traits>
 
 #include "vsy/vsy_MemUtil.h"
@@ -115,6 +118,75 @@ bool P3ConvertRealN(const char* token, size_t n, float* value)
 bool P3ConvertReal(const char* token, float* value)
 {
   return P3ConvertRealN(token, std::strlen(token), value);
+}
+
+// Character classes of a run of reals: 1 a blank, 2 a Fortran exponent letter.
+constexpr std::array<unsigned char, 256> kP3RunClass = [] {
+  std::array<unsigned char, 256> t{};
+  for (const unsigned char c : {' ', '\t', '\n', '\r', '\f', '\v'}) t[c] = 1;
+  t['D'] = t['d'] = 2;
+  return t;
+}();
+
+// The reals of a long white-space separated run, parsed in blocks of the stream where
+// they lie instead of a character at a time. The stream is put back where the character
+// reads leave it: after the last token taken and the one blank that ended it. A token that
+// runs past the end of a block is read again at the start of the next one.
+bool P3SpaceRealRun(vdm_PLOT3DLibio* io, int64_t n, float* values)
+{
+  constexpr size_t kBlock = size_t(1) << 16;
+  const std::unique_ptr<char[]> block(new (std::nothrow) char[kBlock]);
+  if (!block) return false;
+  char* const b = block.get();
+  int64_t k = 0;
+  while (k < n) {
+    const size_t got = std::fread(b, 1, kBlock, io->file);
+    if (got == 0) return false;
+    const bool last = got < kBlock;
+    size_t p = 0;
+    size_t taken = got;
+    bool ok = true;
+    while (k < n) {
+      while (p < got && kP3RunClass[static_cast<unsigned char>(b[p])] == 1) ++p;
+      if (p == got) break;
+      const size_t start = p;
+      unsigned char seen = 0;
+      for (; p < got; ++p) {
+        const unsigned char c = kP3RunClass[static_cast<unsigned char>(b[p])];
+        if (c == 1) break;
+        seen |= c;
+      }
+      if (p - start > 255) {
+        ok = false;
+        break;
+      }
+      if (p == got && !last) {
+        taken = start;
+        break;
+      }
+      // Only a token with an exponent letter D needs the converter's copy.
+      const char* from = b + start;
+      const char* to = b + p;
+      bool converted = false;
+      if (seen) {
+        converted = P3ConvertRealN(from, size_t(to - from), &values[k]);
+      } else {
+        if (*from == '+') ++from;
+        const auto r = std::from_chars(from, to, values[k], std::chars_format::general);
+        converted = r.ec == std::errc() && r.ptr != from;
+      }
+      if (!converted) {
+        ok = false;
+        break;
+      }
+      ++k;
+      taken = p < got ? p + 1 : p;
+      p = taken;
+    }
+    if (taken < got && vsy_FileSeek64(io->file, -int64_t(got - taken), SEEK_CUR) != 0) return false;
+    if (!ok) return false;
+  }
+  return true;
 }
 
 // Form 4: the next token of the comma-separated lines, with its repeat count split off.
@@ -355,6 +427,10 @@ void vdm_PLOT3DLibioReadReals(vdm_PLOT3DLibio* io, int64_t n, void* values, int*
     return;
   }
   auto* f = static_cast<float*>(values);
+  if (io->form == 3 && n >= 1024) {
+    if (!P3SpaceRealRun(io, n, f)) *err = 1;
+    return;
+  }
   for (int64_t k = 0; k < n; ++k) {
     bool ok = false;
     if (io->form == 3) {

@@ -197,6 +197,55 @@ TEST(Plot3dLibio, TextTokensRepeatsAndIntegerChecks)
   std::setlocale(LC_NUMERIC, before.c_str());
 }
 
+// Long runs of reals are parsed in blocks of the file; wherever a block ends (inside a
+// token, on the blank after it, in a CR LF), the values and the place the next read starts
+// are those of reading one token at a time.
+TEST(Plot3dLibio, LongRealRunsReadAsTokensOneByOne)
+{
+  TempDir dir;
+  const char* forms[] = {"1.5e2", "-2.25D1", "+3", "0.125", "7", "-0.5d-3", "12345.678"};
+  const char* blanks[] = {" ", "\n", "\r\n", "\t", "   ", " \f\v"};
+  for (int shift = 0; shift < 9; ++shift) {
+    std::string text(size_t(shift), ' ');
+    const int n = 40000;
+    for (int k = 0; k < n; ++k) {
+      text += forms[(k * 7 + shift) % 7];
+      text += blanks[(k * 5 + k / 3) % 6];
+    }
+    text += "42\n";
+    const std::string path = dir.Write("run.txt", text);
+    P3Io whole(path), single(path);
+    whole.io.form = single.io.form = 3;
+    std::vector<float> got(size_t(n), -99.0f), want(size_t(n), -99.0f);
+    int err = -1;
+    vdm_PLOT3DLibioReadReals(&whole.io, n, got.data(), &err);
+    ASSERT_EQ(err, 0) << shift;
+    for (int k = 0; k < n && err == 0; ++k)
+      vdm_PLOT3DLibioReadReals(&single.io, 1, &want[size_t(k)], &err);
+    ASSERT_EQ(err, 0) << shift;
+    EXPECT_EQ(got, want) << shift;
+    int64_t at = -1, atSingle = -2;
+    vdm_PLOT3DLibioTell(&whole.io, &at);
+    vdm_PLOT3DLibioTell(&single.io, &atSingle);
+    EXPECT_EQ(at, atSingle) << shift;
+    int last = 0;
+    vdm_PLOT3DLibioReadInts(&whole.io, 1, &last, &err);
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(last, 42);
+  }
+  // A run the file cannot fill, a bad token and an over-long token inside a run all fail.
+  std::string text;
+  for (int k = 0; k < 3000; ++k) text += "1.25 ";
+  EXPECT_EQ(P3ReadText(dir, 3, text, 3001, true).err, 1);
+  std::string bad = text + "x " + text;
+  EXPECT_EQ(P3ReadText(dir, 3, bad, 6001, true).err, 1);
+  std::string longToken = text + std::string(300, '1') + " " + text;
+  EXPECT_EQ(P3ReadText(dir, 3, longToken, 6001, true).err, 1);
+  const P3TextRead ok = P3ReadText(dir, 3, text, 3000, true);
+  EXPECT_EQ(ok.err, 0);
+  EXPECT_EQ(ok.reals.back(), 1.25f);
+}
+
 TEST(Plot3dLibio, RecordsMarkRestoreAndProbes)
 {
   TempDir dir;
