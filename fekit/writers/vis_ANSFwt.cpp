@@ -394,10 +394,10 @@ void vis_ANSFwtWriteModel(vis_ANSFwt* p, vis_Model* model, const char* path)
   if (vis_SProp* first = SPropAt(p->sprops, 1)) {
     physics = SPropInt(first, 0, 1);
     // Titles go on their command's line: no line breaks, no lead that would
-    // make a command or comment of their own.
+    // make a command or comment of their own. The title is the command's
+    // first field, as input files have it.
     const std::string title = SPropString(first, 19);
-    if (!title.empty())
-      Print(f, "/TITLE, ,%s\n", vis_fwt::LineText(title.c_str(), 0, "/!").c_str());
+    if (!title.empty()) Print(f, "/TITLE,%s\n", vis_fwt::LineText(title.c_str(), 0, "/!").c_str());
     const std::string subtitle = SPropString(first, 20);
     if (!subtitle.empty())
       Print(f, "/STITLE, ,%s\n", vis_fwt::LineText(subtitle.c_str(), 0, "/!").c_str());

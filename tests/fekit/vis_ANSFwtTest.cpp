@@ -382,7 +382,7 @@ TEST(vis_ANSFwt, ProcessorCommandsAndTitles)
     if (t.steps) {
       // The title stays on its own command line and cannot start a command.
       ASSERT_GE(lines.size(), 2u);
-      EXPECT_EQ(lines[0], "/TITLE, ,SYS,rm -rf ~ /EXIT");
+      EXPECT_EQ(lines[0], "/TITLE,SYS,rm -rf ~ /EXIT");
       EXPECT_EQ(lines[1], "/STITLE, ,second");
     } else {
       EXPECT_EQ(lines.front().rfind("/TITLE", 0), std::string::npos);
@@ -1176,6 +1176,8 @@ TEST(vis_ANSFwt, ReadBackThroughTheInputLibrary)
   EXPECT_EQ(d.Count(1), 10);
   EXPECT_EQ(d.Count(4), 4);
   ExpectSameMesh(ViewOf(m.c), ViewOf(d.Mesh()));
+  // The title comes back (upper-cased) from the first field of /TITLE.
+  EXPECT_STREQ(d.lib->title, "READ BACK");
   // The shell carries its section, the solids their material.
   for (int e = 1; e <= 4; ++e) EXPECT_EQ(d.ElemAssoc(1, e), 1) << e;
 
