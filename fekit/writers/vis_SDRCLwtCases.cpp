@@ -285,20 +285,22 @@ void Loads(vis_SDRCLwt* p, FILE* f, vsy_HashTable* lcases)
       vis_SDRCLwtPutReal25(f, v[0], 1);
       Print(f, "%10d\n", 0);
     });
-    // 7 and 8: face and edge convection (film coefficient, ambient temperature). A face
-    // record holds each value on a line of its own, as the edge record does: a reader
-    // takes one value from each line, and with both on one line it would take the next
-    // record's line for the second and lose its place in the set.
+    // 7 and 8: face and edge convection. The file gives the film coefficient first and
+    // the ambient temperature second; a kit convection load holds them the other way
+    // round (ambient temperature, film coefficient), as every kit reader stores them.
+    // A face record holds each value on a line of its own, as the edge record does: a
+    // reader takes one value from each line, and with both on one line it would take the
+    // next record's line for the second and lose its place in the set.
     DistDataset(p, f, lc, key, 3, 6, 9, [&](const double* v) {
-      vis_SDRCLwtPutReal25(f, v[0], 1);
       vis_SDRCLwtPutReal25(f, v[1], 1);
+      vis_SDRCLwtPutReal25(f, v[0], 1);
       Print(f, "%10d\n", 0);
     });
     DistDataset(p, f, lc, key, 2, 6, 7, [&](const double* v) {
-      vis_SDRCLwtPutReal25(f, v[0], 0);
-      vis_SDRCLwtPutReal25(f, v[0], 1);
       vis_SDRCLwtPutReal25(f, v[1], 0);
       vis_SDRCLwtPutReal25(f, v[1], 1);
+      vis_SDRCLwtPutReal25(f, v[0], 0);
+      vis_SDRCLwtPutReal25(f, v[0], 1);
       Print(f, "%10d\n", 0);
     });
     // 9: nodal temperatures.

@@ -213,7 +213,7 @@ TEST(vis_SDRCLwtCases, LoadSetsByLoadType)
                                       Fmt("%10d%10d", 104, 1) + r25(7) + Fmt("%10d", 0)}));
   EXPECT_EQ(loads[4].lines, (std::vector<std::string>{Fmt("%10d%10d", 4, 9), "LOAD SET 4",
                                                       Fmt("%10d%10d%10d%10d", 33, 33, 1, 1),
-                                                      r25(10), r25(20), Fmt("%10d", 0)}));
+                                                      r25(20), r25(10), Fmt("%10d", 0)}));
   ASSERT_EQ(temps.size(), 1u);
   EXPECT_EQ(temps[0].lines,
             (std::vector<std::string>{Fmt("%10d%10d", 4, 3), "TEMPERATURE SET 4",
@@ -310,6 +310,7 @@ TEST(vis_SDRCLwtCases, LoadsAndRestraintsReadBackThroughTheUniversalLibrary)
   vis_LCaseSetDistdv(lc, 3, 2, 4, 2, p4);
   const double conv[8] = {10, 20, 10, 20, 10, 20, 10, 20};
   vis_LCaseSetDistdv(lc, 3, 3, 1, 6, conv);
+  vis_LCaseSetDistdv(lc, 2, 3, 1, 6, conv);  // the shell's first edge
   vsy_HashTableInsert(m.Table(2320), 4, lc);
   vis_RCase* thermal = vis_RCaseBegin();
   const double t = 20, d = 0.125;
@@ -352,10 +353,14 @@ TEST(vis_SDRCLwtCases, LoadsAndRestraintsReadBackThroughTheUniversalLibrary)
   EXPECT_EQ(std::vector<double>(v, v + 4), std::vector<double>(p4, p4 + 4));
   vis_LCaseDistFlag(got, 3, 3, 6, &mask);
   EXPECT_EQ(mask, 1);
-  // Both values come back (the reader takes the second line first), and the restraint
-  // sets after the load set are all there.
+  // Both values come back in their places (ambient temperature, film coefficient), and
+  // the restraint sets after the load set are all there.
   vis_LCaseDistdv(got, 3, 3, 1, 6, 0, v);
-  EXPECT_EQ(std::vector<double>(v, v + 8), (std::vector<double>{20, 10, 20, 10, 20, 10, 20, 10}));
+  EXPECT_EQ(std::vector<double>(v, v + 8), std::vector<double>(conv, conv + 8));
+  vis_LCaseDistFlag(got, 2, 3, 6, &mask);
+  EXPECT_EQ(mask, 1);
+  vis_LCaseDistdv(got, 2, 3, 1, 6, 0, v);
+  EXPECT_EQ(std::vector<double>(v, v + 4), std::vector<double>(conv, conv + 4));
   vsy_HashTable* restraints = nullptr;
   vis_ModelGetHashTable(back, 2330, &restraints);
   ASSERT_NE(restraints, nullptr);
