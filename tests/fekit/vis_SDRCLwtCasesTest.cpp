@@ -311,6 +311,8 @@ TEST(vis_SDRCLwtCases, LoadsAndRestraintsReadBackThroughTheUniversalLibrary)
   const double conv[8] = {10, 20, 10, 20, 10, 20, 10, 20};
   vis_LCaseSetDistdv(lc, 3, 3, 1, 6, conv);
   vis_LCaseSetDistdv(lc, 2, 3, 1, 6, conv);  // the shell's first edge
+  const double edgep[2] = {3, 3};
+  vis_LCaseSetDistdv(lc, 2, 3, 2, 2, edgep);
   vsy_HashTableInsert(m.Table(2320), 4, lc);
   vis_RCase* thermal = vis_RCaseBegin();
   const double t = 20, d = 0.125;
@@ -361,6 +363,13 @@ TEST(vis_SDRCLwtCases, LoadsAndRestraintsReadBackThroughTheUniversalLibrary)
   EXPECT_EQ(mask, 1);
   vis_LCaseDistdv(got, 2, 3, 1, 6, 0, v);
   EXPECT_EQ(std::vector<double>(v, v + 4), std::vector<double>(conv, conv + 4));
+  // The edge pressure comes back a pressure, not a traction.
+  vis_LCaseDistFlag(got, 2, 3, 2, &mask);
+  EXPECT_EQ(mask, 1 << 1);
+  vis_LCaseDistdv(got, 2, 3, 2, 2, 0, v);
+  EXPECT_EQ(std::vector<double>(v, v + 2), std::vector<double>(edgep, edgep + 2));
+  vis_LCaseDistFlag(got, 2, 3, 1, &mask);
+  EXPECT_EQ(mask, 0);
   vsy_HashTable* restraints = nullptr;
   vis_ModelGetHashTable(back, 2330, &restraints);
   ASSERT_NE(restraints, nullptr);
