@@ -310,9 +310,11 @@ TEST(vis_SDRCLwtCases, LoadsAndRestraintsReadBackThroughTheUniversalLibrary)
   vis_LCaseSetDistdv(lc, 3, 2, 4, 2, p4);
   const double conv[8] = {10, 20, 10, 20, 10, 20, 10, 20};
   vis_LCaseSetDistdv(lc, 3, 3, 1, 6, conv);
-  vis_LCaseSetDistdv(lc, 2, 3, 1, 6, conv);  // the shell's first edge
-  const double edgep[2] = {3, 3};
+  const double edgeconv[4] = {10, 20, 11, 21};
+  vis_LCaseSetDistdv(lc, 2, 3, 1, 6, edgeconv);  // the shell's first edge
+  const double edgep[2] = {3, 5}, edgeflux[2] = {1, 2};
   vis_LCaseSetDistdv(lc, 2, 3, 2, 2, edgep);
+  vis_LCaseSetDistdv(lc, 2, 3, 3, 5, edgeflux);
   vsy_HashTableInsert(m.Table(2320), 4, lc);
   vis_RCase* thermal = vis_RCaseBegin();
   const double t = 20, d = 0.125;
@@ -361,8 +363,11 @@ TEST(vis_SDRCLwtCases, LoadsAndRestraintsReadBackThroughTheUniversalLibrary)
   EXPECT_EQ(std::vector<double>(v, v + 8), std::vector<double>(conv, conv + 8));
   vis_LCaseDistFlag(got, 2, 3, 6, &mask);
   EXPECT_EQ(mask, 1);
+  // Edge loads keep the value of each end.
   vis_LCaseDistdv(got, 2, 3, 1, 6, 0, v);
-  EXPECT_EQ(std::vector<double>(v, v + 4), std::vector<double>(conv, conv + 4));
+  EXPECT_EQ(std::vector<double>(v, v + 4), std::vector<double>(edgeconv, edgeconv + 4));
+  vis_LCaseDistdv(got, 2, 3, 3, 5, 0, v);
+  EXPECT_EQ(std::vector<double>(v, v + 2), std::vector<double>(edgeflux, edgeflux + 2));
   // The edge pressure comes back a pressure, not a traction.
   vis_LCaseDistFlag(got, 2, 3, 2, &mask);
   EXPECT_EQ(mask, 1 << 1);
