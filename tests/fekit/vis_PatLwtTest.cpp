@@ -533,6 +533,12 @@ TEST(PatLwt, CasePacketsInTheirColumnsAndBack)
   EXPECT_EQ(std::vector<double>(v, v + 4), (std::vector<double>{5, 5, 5, 5}));
   vis_LCaseConcdv(lcase, 1, 1, v);
   EXPECT_EQ(std::vector<double>(v, v + 3), (std::vector<double>{1, 0, -2}));
+  // The edge load comes back as the mean of its ends, with its own sign.
+  int emask = 0;
+  vis_LCaseDistFlag(lcase, 2, 2, 2, &emask);
+  EXPECT_EQ(emask, 1 << 1);
+  vis_LCaseDistdv(lcase, 2, 2, 2, 2, 0, v);
+  EXPECT_EQ(std::vector<double>(v, v + 2), (std::vector<double>{3, 3}));
   auto* rcase = back.Entry<vis_RCase>(2330, 4);
   ASSERT_NE(rcase, nullptr);
   int ntags = 0, tags[32] = {};
