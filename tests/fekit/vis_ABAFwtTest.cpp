@@ -78,6 +78,16 @@ struct Model {
     vis_ConnectSetElemAssoc(c, 0, e, kind);
     if (pid) vis_ConnectSetElemAssoc(c, 2, e, pid);
   }
+  // A new load case over the model's grid function (the mesh attached first).
+  vis_LCase* LoadCase()
+  {
+    Attach();
+    void* gridfun = nullptr;
+    vis_ModelGetObject(model, 2070, &gridfun);
+    vis_LCase* l = vis_LCaseBegin();
+    vis_LCaseSetObject(l, 2070, gridfun);
+    return l;
+  }
   vsy_HashTable* Table(int type)
   {
     vsy_HashTable* t = nullptr;
@@ -769,17 +779,13 @@ TEST(ABAFwtReadBack, InitialTemperaturesReadBackAsInitialConditions)
 {
   Model m(4, 1);
   m.Elem(1, 3, 0, {1, 2, 3, 4}, 2, 1);
-  m.Attach();
-  void* gridfun = nullptr;
-  vis_ModelGetObject(m.model, 2070, &gridfun);
   vis_ICase* ic = vis_ICaseBegin();
   const int tag7[1] = {7};
   const double t1[1] = {15.0}, t3[1] = {-40.0};
   vis_ICaseSetSPVdv(ic, 1, 1, 1, tag7, t1);
   vis_ICaseSetSPVdv(ic, 3, 1, 1, tag7, t3);
   vsy_HashTableInsert(m.Table(2340), 1, ic);
-  vis_LCase* l = vis_LCaseBegin();
-  vis_LCaseSetObject(l, 2070, gridfun);
+  vis_LCase* l = m.LoadCase();
   const double force[3] = {0, 2.5, 0};
   vis_LCaseSetConcdv(l, 2, 1, force);
   vsy_HashTableInsert(m.Table(2320), 1, l);
@@ -1026,10 +1032,7 @@ TEST(ABAFwtCases, BoundaryConditionsAndLoadsPerStep)
   vis_RCaseSetSPCdv(r, 4, 1, 2, half, 0);
   vsy_HashTableInsert(m.Table(2330), 3, r);
   m.Attach();
-  vis_LCase* l = vis_LCaseBegin();
-  void* gridfun = nullptr;
-  vis_ModelGetObject(m.model, 2070, &gridfun);
-  vis_LCaseSetObject(l, 2070, gridfun);
+  vis_LCase* l = m.LoadCase();
   const double p5[4] = {5, 5, 5, 5};
   vis_LCaseSetDistdv(l, 3, 1, 1, 2, p5);
   const double g[3] = {0, 0, -9.81}, none[3] = {0, 0, 0};
@@ -1061,10 +1064,7 @@ TEST(ABAFwtCases, HeatLoadsInitialConditionsAndRotation)
   Model m(3, 1);
   m.Elem(1, 4, 0, {1, 2, 3, 1}, 1, 1);
   m.Attach();
-  void* gridfun = nullptr;
-  vis_ModelGetObject(m.model, 2070, &gridfun);
-  vis_LCase* l = vis_LCaseBegin();
-  vis_LCaseSetObject(l, 2070, gridfun);
+  vis_LCase* l = m.LoadCase();
   const double t[1] = {30.0}, q[1] = {2.0}, film[6] = {300, 10, 300, 10, 300, 10};
   vis_LCaseSetConcdv(l, 2, 4, t);
   vis_LCaseSetConcdv(l, 3, 3, q);
@@ -1166,10 +1166,7 @@ TEST(ABAFwtCases, ShellEdgeFluxAndConvectionBecomeNodalLoads)
   m.Elem(1, 3, 0, {1, 2, 3, 4}, 2, 1);
   vis_EPropSetValued(m.Prop(1, 2), 7, 0.1);
   m.Attach();
-  void* gridfun = nullptr;
-  vis_ModelGetObject(m.model, 2070, &gridfun);
-  vis_LCase* l = vis_LCaseBegin();
-  vis_LCaseSetObject(l, 2070, gridfun);
+  vis_LCase* l = m.LoadCase();
   const double flux[2] = {3, 3}, film[4] = {300, 10, 300, 10};
   vis_LCaseSetDistdv(l, 2, 1, 1, 5, flux);
   vis_LCaseSetDistdv(l, 2, 1, 1, 6, film);

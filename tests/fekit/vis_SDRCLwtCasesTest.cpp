@@ -2,6 +2,7 @@
 // temperature sets, restraint sets and constraint sets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -350,31 +351,31 @@ TEST(vis_SDRCLwtCases, LoadsAndRestraintsReadBackThroughTheUniversalLibrary)
   EXPECT_EQ(std::vector<double>(v, v + 3), std::vector<double>(moment, moment + 3));
   vis_LCaseConcdv(got, 4, 3, v);
   EXPECT_EQ(v[0], 7);
-  int mask = 0;
-  vis_LCaseDistFlag(got, 3, 2, 2, &mask);
-  EXPECT_EQ(mask, 1 << 3);
-  vis_LCaseDistdv(got, 3, 2, 4, 2, 0, v);
-  EXPECT_EQ(std::vector<double>(v, v + 4), std::vector<double>(p4, p4 + 4));
-  vis_LCaseDistFlag(got, 3, 3, 6, &mask);
-  EXPECT_EQ(mask, 1);
-  // Both values come back in their places (ambient temperature, film coefficient), and
-  // the restraint sets after the load set are all there.
-  vis_LCaseDistdv(got, 3, 3, 1, 6, 0, v);
-  EXPECT_EQ(std::vector<double>(v, v + 8), std::vector<double>(conv, conv + 8));
-  vis_LCaseDistFlag(got, 2, 3, 6, &mask);
-  EXPECT_EQ(mask, 1);
-  // Edge loads keep the value of each end.
-  vis_LCaseDistdv(got, 2, 3, 1, 6, 0, v);
-  EXPECT_EQ(std::vector<double>(v, v + 4), std::vector<double>(edgeconv, edgeconv + 4));
-  vis_LCaseDistdv(got, 2, 3, 3, 5, 0, v);
-  EXPECT_EQ(std::vector<double>(v, v + 2), std::vector<double>(edgeflux, edgeflux + 2));
-  // The edge pressure comes back a pressure, not a traction.
-  vis_LCaseDistFlag(got, 2, 3, 2, &mask);
-  EXPECT_EQ(mask, 1 << 1);
-  vis_LCaseDistdv(got, 2, 3, 2, 2, 0, v);
-  EXPECT_EQ(std::vector<double>(v, v + 2), std::vector<double>(edgep, edgep + 2));
-  vis_LCaseDistFlag(got, 2, 3, 1, &mask);
-  EXPECT_EQ(mask, 0);
+  // Each distributed load on its face or edge: the loaded ones of the element (mask) and
+  // the values. Convection comes back in its places (ambient temperature, film
+  // coefficient), edge loads with the value of each end, and the edge pressure a pressure,
+  // not a traction.
+  struct DistBack {
+    int enttype, elem, type, mask, no;
+    std::vector<double> values;
+  };
+  const DistBack dists[] = {
+      {3, 2, 2, 1 << 3, 4, std::vector<double>(p4, p4 + 4)},
+      {3, 3, 6, 1, 1, std::vector<double>(conv, conv + 8)},
+      {2, 3, 6, 1, 1, std::vector<double>(edgeconv, edgeconv + 4)},
+      {2, 3, 5, 1 << 2, 3, std::vector<double>(edgeflux, edgeflux + 2)},
+      {2, 3, 2, 1 << 1, 2, std::vector<double>(edgep, edgep + 2)},
+      {2, 3, 1, 0, 0, {}},
+  };
+  for (const DistBack& d : dists) {
+    int mask = -1;
+    vis_LCaseDistFlag(got, d.enttype, d.elem, d.type, &mask);
+    EXPECT_EQ(mask, d.mask) << d.enttype << " " << d.type;
+    if (d.no == 0) continue;
+    std::fill(v, v + 16, 0.0);
+    vis_LCaseDistdv(got, d.enttype, d.elem, d.no, d.type, 0, v);
+    EXPECT_EQ(std::vector<double>(v, v + d.values.size()), d.values) << d.enttype << " " << d.type;
+  }
   vsy_HashTable* restraints = nullptr;
   vis_ModelGetHashTable(back, 2330, &restraints);
   ASSERT_NE(restraints, nullptr);
