@@ -26,6 +26,7 @@
 #include "vis/vis_Shape.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_MemUtil.h"
 #include "vsy/vsy_Str.h"
 
 namespace {
@@ -157,10 +158,14 @@ void PatReadNode(vdm_PatLib* p, int* end)
   if (xyz[2] != 0.0 || std::isnan(xyz[2])) p->dimension = 3;
   if (!vdm_PatLib_Card(p, end)) return;
   vis_ConnectSetNodeAssoc(c, 4, index, vdm_PatLib_GetIntIn(p->line, p->linelen, 18, 8));
-  int flags = 0;
-  for (int k = 0; k < 6; ++k)
-    if (vdm_PatLib_GetIntIn(p->line, p->linelen, 28 + k, 1) != 0) flags |= 1 << k;
-  if (flags) vis_ConnectSetNodeAssoc(c, 7, index, flags);
+  // The permanent constraints are kept as the kit keeps them for every solver: a number
+  // whose digits are the constrained dofs (1, 2 and 6 give 126), which is what the
+  // writers read back.
+  int flags[6];
+  for (int k = 0; k < 6; ++k) flags[k] = vdm_PatLib_GetIntIn(p->line, p->linelen, 28 + k, 1) != 0;
+  int digits = 0;
+  vsy_FlagsToDigits(6, flags, &digits);
+  if (digits) vis_ConnectSetNodeAssoc(c, 7, index, digits);
 }
 
 // false when the packet is refused (shape code, node count).

@@ -169,8 +169,15 @@ bool SdrcLoadRecords(vdm_SDRCLib* p, SdrcText& t, int type, vis_LCase* lc)
             !t.Skip(1))
           return stored;
         const int e = SdrcElemIndex(p, f[1]), edge = f[2];
-        if ((b[0] != 0 || b[1] != 0) && a[0] == 0 && a[1] == 0 && c[0] == 0 && c[1] == 0) {
+        const bool hasa = a[0] != 0 || a[1] != 0, hasb = b[0] != 0 || b[1] != 0;
+        const bool hasc = c[0] != 0 || c[1] != 0;
+        if (hasb && !hasa && !hasc) {
           vis_LCaseAddDistCorndv(lc, 2, e, edge, 3, b);
+        } else if (hasa && !hasb && !hasc) {
+          // A load across the edge in the element's plane alone is an edge pressure
+          // (positive a points into the element, as a pressure does); kept as one, it
+          // reads back as written, and on elements without a surface frame too.
+          vis_LCaseAddDistCorndv(lc, 2, e, edge, 2, a);
         } else if (SdrcEdgeFrameLoad(p, e, edge, a, b, c, v)) {
           vis_LCaseAddDistCorndv(lc, 2, e, edge, 1, v);
         }

@@ -1,5 +1,6 @@
 #include "vis_ANSFwt.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,13 @@ std::vector<int> SPropInts(vis_SProp* s, int type)
   std::vector<int> values(size_t(length), 0);
   vis_SPropValueInteger(s, type, values.data());
   return values;
+}
+
+std::string AnsTitleText(const std::string& text)
+{
+  std::string s = vis_fwt::LineText(text.c_str(), 0, "/!");
+  std::replace(s.begin(), s.end(), '$', ' ');
+  return s;
 }
 
 vis_SProp* SPropAt(vsy_List* list, int position)
@@ -394,13 +402,13 @@ void vis_ANSFwtWriteModel(vis_ANSFwt* p, vis_Model* model, const char* path)
   if (vis_SProp* first = SPropAt(p->sprops, 1)) {
     physics = SPropInt(first, 0, 1);
     // Titles go on their command's line: no line breaks, no lead that would
-    // make a command or comment of their own.
-    const std::string title = SPropString(first, 19);
-    if (!title.empty())
-      Print(f, "/TITLE, ,%s\n", vis_fwt::LineText(title.c_str(), 0, "/!").c_str());
-    const std::string subtitle = SPropString(first, 20);
-    if (!subtitle.empty())
-      Print(f, "/STITLE, ,%s\n", vis_fwt::LineText(subtitle.c_str(), 0, "/!").c_str());
+    // make a command or comment of their own, and no dollar sign, which would
+    // start a command of its own within the line. The title is the command's
+    // first field, as input files have it.
+    const std::string title = AnsTitleText(SPropString(first, 19));
+    if (!title.empty()) Print(f, "/TITLE,%s\n", title.c_str());
+    const std::string subtitle = AnsTitleText(SPropString(first, 20));
+    if (!subtitle.empty()) Print(f, "/STITLE, ,%s\n", subtitle.c_str());
   }
   if (p->connect && p->commands) std::fputs("/PREP7\n/NOPR\n", f);
 

@@ -13,6 +13,7 @@
 #include "vis/vis_LCase.h"
 #include "vis/vis_MCase.h"
 #include "vis/vis_RCase.h"
+#include "vis/vis_Shape.h"
 #include "vis_FwtContract.h"
 #include "vis_SDRCLwt_p.h"
 #include "vsy/vsy_HashTable.h"
@@ -100,7 +101,9 @@ void CaseHead(FILE* f, int dataset, int key, int type, const char* title)
 }
 
 // One distributed-load dataset over faces (enttype 3) or edges (2) of load type `type`;
-// body writes the records of one loaded face or edge.
+// body (values, last) writes the records of one loaded face or edge, last being the
+// position of the edge's second end among its nodes (the kit lists an edge's nodes end,
+// middle, end), 0 for a face.
 template <class Body>
 void DistDataset(vis_SDRCLwt* p, FILE* f, vis_LCase* lc, int key, int enttype, int type,
                  int filetype, Body body)
@@ -127,8 +130,15 @@ void DistDataset(vis_SDRCLwt* p, FILE* f, vis_LCase* lc, int key, int enttype, i
       std::fill(values.begin(), values.end(), 0.0);
       vis_LCaseDistdv(lc, enttype, e, no, type, 0, values.data());
       const int number = enttype == 3 ? FileFace(shape, no) : no;
+      int last = 0;
+      if (enttype == 2) {
+        int nedge = 0;
+        std::vector<int> pos(values.size());
+        vis_ShapeEdgeNodes(shape, maxi, maxj, maxk, no - 1, &nedge, pos.data());
+        last = nedge > 1 ? nedge - 1 : 0;
+      }
       Print(f, "%10d%10d%10d%10d\n", id, id, number, 1);
-      body(values.data());
+      body(values.data(), last);
     }
   }
   std::fputs(vis_sdrclwt::kDelimiter, f);
@@ -254,13 +264,14 @@ void Loads(vis_SDRCLwt* p, FILE* f, vsy_HashTable* lcases)
       SixZeros(f);
     });
     // 2 and 3: face and edge pressures.
-    DistDataset(p, f, lc, key, 3, 2, 2, [&](const double* v) {
+    DistDataset(p, f, lc, key, 3, 2, 2, [&](const double* v, int) {
       vis_SDRCLwtPutReal25(f, v[0], 1);
       Print(f, "%10d\n", 0);
     });
-    DistDataset(p, f, lc, key, 2, 2, 4, [&](const double* v) {
+    // An edge record holds a value for each end of the edge.
+    DistDataset(p, f, lc, key, 2, 2, 4, [&](const double* v, int last) {
       vis_SDRCLwtPutReal25(f, v[0], 0);
-      vis_SDRCLwtPutReal25(f, v[0], 1);
+      vis_SDRCLwtPutReal25(f, v[last], 1);
       for (int k = 0; k < 3; ++k) {
         vis_SDRCLwtPutReal25(f, 0, 0);
         vis_SDRCLwtPutReal25(f, 0, 1);
@@ -276,29 +287,31 @@ void Loads(vis_SDRCLwt* p, FILE* f, vsy_HashTable* lcases)
       Print(f, "%10d\n", 0);
     });
     // 5 and 6: face and edge heat flux.
-    DistDataset(p, f, lc, key, 3, 5, 3, [&](const double* v) {
+    DistDataset(p, f, lc, key, 3, 5, 3, [&](const double* v, int) {
       vis_SDRCLwtPutReal25(f, v[0], 1);
       Print(f, "%10d\n", 0);
     });
-    DistDataset(p, f, lc, key, 2, 5, 5, [&](const double* v) {
+    DistDataset(p, f, lc, key, 2, 5, 5, [&](const double* v, int last) {
       vis_SDRCLwtPutReal25(f, v[0], 0);
-      vis_SDRCLwtPutReal25(f, v[0], 1);
+      vis_SDRCLwtPutReal25(f, v[last], 1);
       Print(f, "%10d\n", 0);
     });
-    // 7 and 8: face and edge convection (film coefficient, ambient temperature). A face
-    // record holds each value on a line of its own, as the edge record does: a reader
-    // takes one value from each line, and with both on one line it would take the next
-    // record's line for the second and lose its place in the set.
-    DistDataset(p, f, lc, key, 3, 6, 9, [&](const double* v) {
-      vis_SDRCLwtPutReal25(f, v[0], 1);
+    // 7 and 8: face and edge convection. The file gives the film coefficient first and
+    // the ambient temperature second; a kit convection load holds them the other way
+    // round (ambient temperature, film coefficient), as every kit reader stores them.
+    // A face record holds each value on a line of its own, as the edge record does: a
+    // reader takes one value from each line, and with both on one line it would take the
+    // next record's line for the second and lose its place in the set.
+    DistDataset(p, f, lc, key, 3, 6, 9, [&](const double* v, int) {
       vis_SDRCLwtPutReal25(f, v[1], 1);
+      vis_SDRCLwtPutReal25(f, v[0], 1);
       Print(f, "%10d\n", 0);
     });
-    DistDataset(p, f, lc, key, 2, 6, 7, [&](const double* v) {
-      vis_SDRCLwtPutReal25(f, v[0], 0);
-      vis_SDRCLwtPutReal25(f, v[0], 1);
+    DistDataset(p, f, lc, key, 2, 6, 7, [&](const double* v, int last) {
       vis_SDRCLwtPutReal25(f, v[1], 0);
-      vis_SDRCLwtPutReal25(f, v[1], 1);
+      vis_SDRCLwtPutReal25(f, v[2 * last + 1], 1);
+      vis_SDRCLwtPutReal25(f, v[0], 0);
+      vis_SDRCLwtPutReal25(f, v[2 * last], 1);
       Print(f, "%10d\n", 0);
     });
     // 9: nodal temperatures.

@@ -444,7 +444,7 @@ TEST(PatLib, NodesFramesComponentsAndPassedOverPackets)
     vis_ConnectNodeAssoc(o.Mesh(), 4, 1, &index, &cid);
     vis_ConnectNodeAssoc(o.Mesh(), 7, 1, &index, &flags);
     EXPECT_EQ(cid, 7);
-    EXPECT_EQ(flags, 1 | 2 | 32);
+    EXPECT_EQ(flags, 126);  // the constrained dofs as digits
     void* obj = nullptr;
     vsy_HashTableLookup(o.lib->csys, 7, &obj);
     ASSERT_NE(obj, nullptr);

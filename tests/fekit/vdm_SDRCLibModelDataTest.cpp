@@ -124,11 +124,14 @@ TEST(SDRCLibLoads, LoadSetsBecomeLoadCases)
   // and on a pyramid face (refused by the kit: nothing stored).
   w.Raw(790, {Ints({3, 2}), "PRESSURE", Ints({0, 202, 0, 0}), Reals({9}), none,
               Ints({0, 201, 3, 0}), Reals({4}), none, Ints({0, 203, 2, 0}), Reals({5}), none});
-  // Set 4: edge loads on the shell's first edge (11 -> 12): a normal-only pair, one in the
-  // edge frame with a moment pair.
-  w.Raw(790, {Ints({4, 4}), "EDGE", Ints({0, 201, 1, 0}), Reals({0, 0}), Reals({5, 6}),
-              Reals({0, 0}), Reals({0, 0}), none, Ints({0, 201, 2, 0}), Reals({1, 2}),
-              Reals({0, 0}), Reals({0, 0}), Reals({3, 0}), none});
+  // Set 4: edge loads on the shell's edges: a normal-only pair on the first (11 -> 12),
+  // one in the edge frame with a moment pair on the second, an in-plane pair alone (an
+  // edge pressure) on the third.
+  w.Raw(790,
+        {Ints({4, 4}),  "EDGE", Ints({0, 201, 1, 0}), Reals({0, 0}), Reals({5, 6}), Reals({0, 0}),
+         Reals({0, 0}), none,   Ints({0, 201, 2, 0}), Reals({1, 2}), Reals({0, 0}), Reals({0.5, 0}),
+         Reals({3, 0}), none,   Ints({0, 201, 3, 0}), Reals({4, 5}), Reals({0, 0}), Reals({0, 0}),
+         Reals({0, 0}), none});
   // Set 5: acceleration.
   w.Raw(790, {Ints({5, 12}), "GRAVITY", Reals({1, 2, 3}), Reals({1, 1, 1}), Reals({4, 5, 6}),
               Reals({7, 8, 9}), Reals({10, 11, 12}), none});
@@ -172,9 +175,13 @@ TEST(SDRCLibLoads, LoadSetsBecomeLoadCases)
   vis_LCase* set4 = Lookup<vis_LCase>(t, 4);
   ASSERT_NE(set4, nullptr);
   ExpectNear(Dist(set4, 2, 1, 1, 3, 2), {5, 6});
-  // Edge 2 runs 12 -> 13 (+y); normal +z, so n x t is -x: a0 = 1, a1 = 2 along it.
-  ExpectNear(Dist(set4, 2, 1, 2, 1, 6), {-1, 0, 0, -2, 0, 0});
+  // Edge 2 runs 12 -> 13 (+y); normal +z, so n x t is -x: a0 = 1, a1 = 2 along it, c0 =
+  // 0.5 along the edge.
+  ExpectNear(Dist(set4, 2, 1, 2, 1, 6), {-1, 0.5, 0, -2, 0, 0});
   ExpectNear(Dist(set4, 2, 1, 2, 4, 2), {3, 0});
+  ExpectNear(Dist(set4, 2, 1, 3, 2, 2), {4, 5});
+  vis_LCaseDistFlag(set4, 2, 1, 1, &flag);
+  EXPECT_EQ(flag, 1 << 1);  // no traction on the third edge
 
   vis_LCase* set5 = Lookup<vis_LCase>(t, 5);
   ASSERT_NE(set5, nullptr);

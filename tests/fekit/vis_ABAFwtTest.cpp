@@ -78,6 +78,16 @@ struct Model {
     vis_ConnectSetElemAssoc(c, 0, e, kind);
     if (pid) vis_ConnectSetElemAssoc(c, 2, e, pid);
   }
+  // A new load case over the model's grid function (the mesh attached first).
+  vis_LCase* LoadCase()
+  {
+    Attach();
+    void* gridfun = nullptr;
+    vis_ModelGetObject(model, 2070, &gridfun);
+    vis_LCase* l = vis_LCaseBegin();
+    vis_LCaseSetObject(l, 2070, gridfun);
+    return l;
+  }
   vsy_HashTable* Table(int type)
   {
     vsy_HashTable* t = nullptr;
@@ -765,6 +775,68 @@ TEST(ABAFwtReadBack, WrittenDecksReadBackThroughTheInputDeckLibrary)
   EXPECT_NE(sets.find(": 1 2 3\n"), std::string::npos) << sets;
 }
 
+TEST(ABAFwtReadBack, InitialTemperaturesReadBackAsInitialConditions)
+{
+  Model m(4, 1);
+  m.Elem(1, 3, 0, {1, 2, 3, 4}, 2, 1);
+  vis_ICase* ic = vis_ICaseBegin();
+  const int tag7[1] = {7};
+  const double t1[1] = {15.0}, t3[1] = {-40.0};
+  vis_ICaseSetSPVdv(ic, 1, 1, 1, tag7, t1);
+  vis_ICaseSetSPVdv(ic, 3, 1, 1, tag7, t3);
+  vsy_HashTableInsert(m.Table(2340), 1, ic);
+  vis_LCase* l = m.LoadCase();
+  const double force[3] = {0, 2.5, 0};
+  vis_LCaseSetConcdv(l, 2, 1, force);
+  vsy_HashTableInsert(m.Table(2320), 1, l);
+  vis_SProp* s = m.Step(1);
+  vis_SPropSetValuei(s, 2, 1);
+  vis_SPropSetValuei(s, 3, 1);
+  TempDir dir;
+  const std::string path = dir.File("initial.inp");
+  m.Attach();
+  vis_ModelWrite(m.model, 13, path.c_str());
+  ASSERT_EQ(vis_ModelError(m.model), 0);
+  kittest::AbaDeck d;
+  ASSERT_EQ(d.Open(path), 0) << TempDir::Read(path);
+
+  // The initial temperatures come back as the deck's initial conditions, node by node.
+  void* data = nullptr;
+  vsy_HashTableLookup(d.lib->icases, 1, &data);
+  ASSERT_NE(data, nullptr) << TempDir::Read(path);
+  auto* back = static_cast<vis_ICase*>(data);
+  for (const auto& [node, want] : std::vector<std::pair<int, double>>{{1, 15.0}, {3, -40.0}}) {
+    int ntags = 0, tags[4] = {};
+    double values[4] = {};
+    vis_ICaseSPVdv(back, node, 1, &ntags, tags, values);
+    ASSERT_EQ(ntags, 1) << node;
+    EXPECT_EQ(tags[0], 7);
+    EXPECT_EQ(values[0], want);
+  }
+  // The reader also keeps them as the temperature field the deck starts from: a load case
+  // of temperatures of its own, ahead of the step's. The step's loads open with OP=NEW, so
+  // its case holds the force and no temperature.
+  int count = 0;
+  vsy_HashTableCount(d.lib->lcases, &count);
+  ASSERT_EQ(count, 2);
+  std::vector<vis_LCase*> cases;
+  for (int key : {1, 2}) {
+    data = nullptr;
+    vsy_HashTableLookup(d.lib->lcases, key, &data);
+    ASSERT_NE(data, nullptr) << key;
+    cases.push_back(static_cast<vis_LCase*>(data));
+  }
+  double t = 0;
+  vis_LCaseConcdv(cases[0], 3, 4, &t);
+  EXPECT_EQ(t, -40.0);
+  int flag = -1;
+  vis_LCaseConcFlag(cases[1], 3, 4, &flag);
+  EXPECT_EQ(flag, 0);
+  double f[3] = {};
+  vis_LCaseConcdv(cases[1], 2, 1, f);
+  EXPECT_EQ(std::vector<double>(f, f + 3), std::vector<double>(force, force + 3));
+}
+
 TEST(ABAFwtReadBack, ConnectivityAndLibraryWritesReachTheWriter)
 {
   // The connectivity's write: nodes and elements only; a failure leaves its
@@ -960,10 +1032,7 @@ TEST(ABAFwtCases, BoundaryConditionsAndLoadsPerStep)
   vis_RCaseSetSPCdv(r, 4, 1, 2, half, 0);
   vsy_HashTableInsert(m.Table(2330), 3, r);
   m.Attach();
-  vis_LCase* l = vis_LCaseBegin();
-  void* gridfun = nullptr;
-  vis_ModelGetObject(m.model, 2070, &gridfun);
-  vis_LCaseSetObject(l, 2070, gridfun);
+  vis_LCase* l = m.LoadCase();
   const double p5[4] = {5, 5, 5, 5};
   vis_LCaseSetDistdv(l, 3, 1, 1, 2, p5);
   const double g[3] = {0, 0, -9.81}, none[3] = {0, 0, 0};
@@ -995,10 +1064,7 @@ TEST(ABAFwtCases, HeatLoadsInitialConditionsAndRotation)
   Model m(3, 1);
   m.Elem(1, 4, 0, {1, 2, 3, 1}, 1, 1);
   m.Attach();
-  void* gridfun = nullptr;
-  vis_ModelGetObject(m.model, 2070, &gridfun);
-  vis_LCase* l = vis_LCaseBegin();
-  vis_LCaseSetObject(l, 2070, gridfun);
+  vis_LCase* l = m.LoadCase();
   const double t[1] = {30.0}, q[1] = {2.0}, film[6] = {300, 10, 300, 10, 300, 10};
   vis_LCaseSetConcdv(l, 2, 4, t);
   vis_LCaseSetConcdv(l, 3, 3, q);
@@ -1100,10 +1166,7 @@ TEST(ABAFwtCases, ShellEdgeFluxAndConvectionBecomeNodalLoads)
   m.Elem(1, 3, 0, {1, 2, 3, 4}, 2, 1);
   vis_EPropSetValued(m.Prop(1, 2), 7, 0.1);
   m.Attach();
-  void* gridfun = nullptr;
-  vis_ModelGetObject(m.model, 2070, &gridfun);
-  vis_LCase* l = vis_LCaseBegin();
-  vis_LCaseSetObject(l, 2070, gridfun);
+  vis_LCase* l = m.LoadCase();
   const double flux[2] = {3, 3}, film[4] = {300, 10, 300, 10};
   vis_LCaseSetDistdv(l, 2, 1, 1, 5, flux);
   vis_LCaseSetDistdv(l, 2, 1, 1, 6, film);

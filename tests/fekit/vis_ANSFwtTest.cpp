@@ -354,7 +354,7 @@ TEST(vis_ANSFwt, ProcessorCommandsAndTitles)
     m.Build();
     if (t.steps) {
       vis_SProp* s = m.Step(1);
-      vis_SPropSetValuec(s, 19, "/SYS,rm -rf ~\n/EXIT");
+      vis_SPropSetValuec(s, 19, "/SYS,rm -rf ~\n/EXIT$/CLEAR");
       vis_SPropSetValuec(s, 20, "!second");
     }
     const std::string path = dir.File("run.inp");
@@ -380,9 +380,10 @@ TEST(vis_ANSFwt, ProcessorCommandsAndTitles)
     EXPECT_EQ(Has(lines, "C***       Solution Steps"), t.steps);
     EXPECT_EQ(Has(lines, "C***       Nodes"), t.mesh);
     if (t.steps) {
-      // The title stays on its own command line and cannot start a command.
+      // The title stays on its own command line and cannot start a command, neither
+      // at a line break nor at a dollar sign, which separates commands within a line.
       ASSERT_GE(lines.size(), 2u);
-      EXPECT_EQ(lines[0], "/TITLE, ,SYS,rm -rf ~ /EXIT");
+      EXPECT_EQ(lines[0], "/TITLE,SYS,rm -rf ~ /EXIT /CLEAR");
       EXPECT_EQ(lines[1], "/STITLE, ,second");
     } else {
       EXPECT_EQ(lines.front().rfind("/TITLE", 0), std::string::npos);
@@ -1165,7 +1166,7 @@ TEST(vis_ANSFwt, ReadBackThroughTheInputLibrary)
   const double down[3] = {0, 0, -10};
   vis_LCaseSetConcdv(l, 7, 1, down);
   vis_SProp* s = m.Step(1);
-  vis_SPropSetValuec(s, 19, "read back");
+  vis_SPropSetValuec(s, 19, "read$back");
   vis_SPropSetValuei(s, 8, 1);
   ApplyLoads(s, 1);
   const std::string path = dir.File("model.inp");
@@ -1176,6 +1177,9 @@ TEST(vis_ANSFwt, ReadBackThroughTheInputLibrary)
   EXPECT_EQ(d.Count(1), 10);
   EXPECT_EQ(d.Count(4), 4);
   ExpectSameMesh(ViewOf(m.c), ViewOf(d.Mesh()));
+  // The title comes back whole (upper-cased) from the first field of /TITLE: its dollar
+  // sign, written as a blank, does not cut it into two commands.
+  EXPECT_STREQ(d.lib->title, "READ BACK");
   // The shell carries its section, the solids their material.
   for (int e = 1; e <= 4; ++e) EXPECT_EQ(d.ElemAssoc(1, e), 1) << e;
 

@@ -2,6 +2,7 @@
 // temperature sets, restraint sets and constraint sets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -213,7 +214,7 @@ TEST(vis_SDRCLwtCases, LoadSetsByLoadType)
                                       Fmt("%10d%10d", 104, 1) + r25(7) + Fmt("%10d", 0)}));
   EXPECT_EQ(loads[4].lines, (std::vector<std::string>{Fmt("%10d%10d", 4, 9), "LOAD SET 4",
                                                       Fmt("%10d%10d%10d%10d", 33, 33, 1, 1),
-                                                      r25(10), r25(20), Fmt("%10d", 0)}));
+                                                      r25(20), r25(10), Fmt("%10d", 0)}));
   ASSERT_EQ(temps.size(), 1u);
   EXPECT_EQ(temps[0].lines,
             (std::vector<std::string>{Fmt("%10d%10d", 4, 3), "TEMPERATURE SET 4",
@@ -310,6 +311,11 @@ TEST(vis_SDRCLwtCases, LoadsAndRestraintsReadBackThroughTheUniversalLibrary)
   vis_LCaseSetDistdv(lc, 3, 2, 4, 2, p4);
   const double conv[8] = {10, 20, 10, 20, 10, 20, 10, 20};
   vis_LCaseSetDistdv(lc, 3, 3, 1, 6, conv);
+  const double edgeconv[4] = {10, 20, 11, 21};
+  vis_LCaseSetDistdv(lc, 2, 3, 1, 6, edgeconv);  // the shell's first edge
+  const double edgep[2] = {3, 5}, edgeflux[2] = {1, 2};
+  vis_LCaseSetDistdv(lc, 2, 3, 2, 2, edgep);
+  vis_LCaseSetDistdv(lc, 2, 3, 3, 5, edgeflux);
   vsy_HashTableInsert(m.Table(2320), 4, lc);
   vis_RCase* thermal = vis_RCaseBegin();
   const double t = 20, d = 0.125;
@@ -345,17 +351,31 @@ TEST(vis_SDRCLwtCases, LoadsAndRestraintsReadBackThroughTheUniversalLibrary)
   EXPECT_EQ(std::vector<double>(v, v + 3), std::vector<double>(moment, moment + 3));
   vis_LCaseConcdv(got, 4, 3, v);
   EXPECT_EQ(v[0], 7);
-  int mask = 0;
-  vis_LCaseDistFlag(got, 3, 2, 2, &mask);
-  EXPECT_EQ(mask, 1 << 3);
-  vis_LCaseDistdv(got, 3, 2, 4, 2, 0, v);
-  EXPECT_EQ(std::vector<double>(v, v + 4), std::vector<double>(p4, p4 + 4));
-  vis_LCaseDistFlag(got, 3, 3, 6, &mask);
-  EXPECT_EQ(mask, 1);
-  // Both values come back (the reader takes the second line first), and the restraint
-  // sets after the load set are all there.
-  vis_LCaseDistdv(got, 3, 3, 1, 6, 0, v);
-  EXPECT_EQ(std::vector<double>(v, v + 8), (std::vector<double>{20, 10, 20, 10, 20, 10, 20, 10}));
+  // Each distributed load on its face or edge: the loaded ones of the element (mask) and
+  // the values. Convection comes back in its places (ambient temperature, film
+  // coefficient), edge loads with the value of each end, and the edge pressure a pressure,
+  // not a traction.
+  struct DistBack {
+    int enttype, elem, type, mask, no;
+    std::vector<double> values;
+  };
+  const DistBack dists[] = {
+      {3, 2, 2, 1 << 3, 4, std::vector<double>(p4, p4 + 4)},
+      {3, 3, 6, 1, 1, std::vector<double>(conv, conv + 8)},
+      {2, 3, 6, 1, 1, std::vector<double>(edgeconv, edgeconv + 4)},
+      {2, 3, 5, 1 << 2, 3, std::vector<double>(edgeflux, edgeflux + 2)},
+      {2, 3, 2, 1 << 1, 2, std::vector<double>(edgep, edgep + 2)},
+      {2, 3, 1, 0, 0, {}},
+  };
+  for (const DistBack& d : dists) {
+    int mask = -1;
+    vis_LCaseDistFlag(got, d.enttype, d.elem, d.type, &mask);
+    EXPECT_EQ(mask, d.mask) << d.enttype << " " << d.type;
+    if (d.no == 0) continue;
+    std::fill(v, v + 16, 0.0);
+    vis_LCaseDistdv(got, d.enttype, d.elem, d.no, d.type, 0, v);
+    EXPECT_EQ(std::vector<double>(v, v + d.values.size()), d.values) << d.enttype << " " << d.type;
+  }
   vsy_HashTable* restraints = nullptr;
   vis_ModelGetHashTable(back, 2330, &restraints);
   ASSERT_NE(restraints, nullptr);
