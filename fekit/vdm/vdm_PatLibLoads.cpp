@@ -426,14 +426,6 @@ void vdm_PatLib_ReadNodeTemp(vdm_PatLib* p, int* end)
   double value = 0.0;
   if (!PatNodeValue(p, end, &value)) return;
   const int index = PatNodeIndex(p, p->header.id);
-  // N2 tells what the temperature is: 1 a prescribed temperature of the restraint set IV,
-  // -1 an initial temperature, anything else a temperature load.
-  if (p->header.n2 == 1) {
-    vis_RCase* rc =
-        PatCase(p, p->rcase, p->header.iv, vis_RCaseBegin, vis_RCaseEnd, vis_RCaseSetId);
-    if (rc) vis_RCaseSetSPCdv(rc, index, 7, 2, &value, 0);
-    return;
-  }
   if (p->header.n2 == -1) {
     vis_ICase* ic =
         PatCase(p, p->icase, p->header.iv, vis_ICaseBegin, vis_ICaseEnd, vis_ICaseSetId);

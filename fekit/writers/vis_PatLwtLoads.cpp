@@ -239,10 +239,8 @@ void WriteRestraints(vis_PatLwt* p, int rid, vis_RCase* rc)
     each([&](int i, int ntags, const int* tags) {
       for (int k = 0; k < ntags; ++k) {
         if (tags[k] != 7) continue;
-        // N2 = 1 marks the temperature as a restraint, apart from the temperature loads
-        // (N2 = 0) and the initial temperatures (N2 = -1) of the same packet type.
         const double v = ConstraintValue(rc, i, 7);
-        Header(f, 10, NodeId(p, i), rid, 1, 1, 1);
+        Header(f, 10, NodeId(p, i), rid, 1, 1);
         Reals(f, &v, 1);
       }
     });

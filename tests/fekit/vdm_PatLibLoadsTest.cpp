@@ -272,8 +272,7 @@ TEST(PatLibLoads, NodeLoadsRestraintsTemperaturesAndHeat)
                               NodeComponents(7, 2, 1, "100000", {10.0}) +  // adds to the first
                               NodeComponents(8, 3, 4, "001001", {0.25, -0.5}) +
                               NodeValue(10, 4, 1, 300.0, 1, -1) + NodeValue(10, 5, 1, 50.0) +
-                              NodeValue(10, 6, 1, 99.0, 0) +      // N1 0: passed over
-                              NodeValue(10, 8, 4, 120.0, 1, 1) +  // N2 1: a restraint
+                              NodeValue(10, 6, 1, 99.0, 0) +  // N1 0: passed over
                               NodeValue(15, 7, 2, 12.0);
   PatLoaded o(Cube(packets));
   ASSERT_EQ(o.error, 0);
@@ -310,13 +309,6 @@ TEST(PatLibLoads, NodeLoadsRestraintsTemperaturesAndHeat)
     EXPECT_EQ(kind, 2);
     EXPECT_EQ(d, tag == 3 ? 0.25 : -0.5);
   }
-  // The prescribed temperature joins the restraint set, not a load case of its number.
-  int kind = 0, master = 0;
-  double temp = 0;
-  vis_RCaseSPCdv(rc, 8, 7, &kind, &temp, &master);
-  EXPECT_EQ(kind, 2);
-  EXPECT_EQ(temp, 120.0);
-  EXPECT_EQ(o.Get<vis_LCase>(o.lib->lcase, 4), nullptr);
   double q = 0;
   vis_LCaseConcdv(o.Load(2), 7, 3, &q);
   EXPECT_EQ(q, 12.0);
