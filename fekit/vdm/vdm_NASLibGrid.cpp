@@ -927,9 +927,11 @@ int NASGridEntryId(const NASGridLayout& g, const int* words)
 
 // One entry, its words in hand (words[] and, from word `at` on, the
 // reader's view): its values put where its grid's values go. sequence
-// counts the model's grids met over an id set.
-void NASGridTakeEntry(vdm_NASLib* lib, const NASGridLayout& g, const int* words, int at,
-                      int64_t* sequence, float* data)
+// counts the model's grids met over an id set. Inline: the walk calls it
+// for every entry.
+[[gnu::always_inline]] inline void NASGridTakeEntry(vdm_NASLib* lib, const NASGridLayout& g,
+                                                    const int* words, int at, int64_t* sequence,
+                                                    float* data)
 {
   int index = 0;
   vis_IdTranIndex(lib->nodeidtran, NASGridEntryId(g, words), &index);
