@@ -908,8 +908,10 @@ namespace {
 // searches at most.
 constexpr int64_t kGridSampleStride = 64;
 // A column read locates its grids' entries when the table holds this many
-// entries per selected grid or more; a denser selection is cheaper walked.
-constexpr int64_t kGridLocateSparseness = 32;
+// entries per selected grid or more: a located entry costs a seek and a
+// read of its own, about what a walk spends on 50 entries, so a denser
+// selection is cheaper walked.
+constexpr int64_t kGridLocateSparseness = 64;
 
 // How the entries of a grid dataset are laid out and where one entry's
 // values go.
