@@ -268,7 +268,8 @@ BENCHMARK(BM_Op2LibraryModel)->Unit(benchmark::kMillisecond)->Iterations(3);
 // records and passes the data records over (at least 0.8 of the bare read
 // of the file); ReadDataset of one subcase against the bare read of that
 // table's bytes (at least 0.5); ReadDatasetCols of 1,000 grids against
-// ReadDataset of the whole subcase.
+// ReadDataset of the whole subcase and against the bare reads of the
+// table's bytes and of just the asked entries' bytes.
 constexpr int kGridCount = 1000000;
 constexpr int kGridSubcases = 10;
 
