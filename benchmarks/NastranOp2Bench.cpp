@@ -16,6 +16,7 @@
 #include "BenchOp2File.h"
 #include "BenchReadFloor.h"
 #include "BenchScratch.h"
+#include "platform/FileSystem.h"
 
 #include <benchmark/benchmark.h>
 
@@ -267,7 +268,8 @@ BENCHMARK(BM_Op2LibraryModel)->Unit(benchmark::kMillisecond)->Iterations(3);
 // records and passes the data records over (at least 0.8 of the bare read
 // of the file); ReadDataset of one subcase against the bare read of that
 // table's bytes (at least 0.5); ReadDatasetCols of 1,000 grids against
-// ReadDataset of the whole subcase.
+// ReadDataset of the whole subcase and against the bare reads of the
+// table's bytes and of just the asked entries' bytes.
 constexpr int kGridCount = 1000000;
 constexpr int kGridSubcases = 10;
 
@@ -390,34 +392,79 @@ void BM_Op2GridReadDataset(benchmark::State& state)
 }
 BENCHMARK(BM_Op2GridReadDataset)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// 1,000 grids spread over the model: the time against reading the whole
-// subcase (ratio_whole above 1 would show that fewer values are read).
+// The floor of a column read: one entry's bytes (eight words) read alone,
+// unbuffered, at each of `count` places spread evenly over one subcase's
+// table, as many separate reads as grids asked for.
+double GridEntryReadFloor(int count)
+{
+  const long long table = benchfloor::FloorFileSize(GridBenchFile()) / kGridSubcases;
+  std::vector<double> rounds;
+  char entry[32];
+  for (int r = 0; r < 5; ++r) {
+    FILE* f = platform::OpenFile(GridBenchFile(), "rb");
+    if (!f) return 0;
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    const double t0 = benchfloor::FloorNow();
+    for (int k = 0; k < count; ++k) {
+      const long long at = (4 * table + k * (table / count)) / 4 * 4;
+      if (!platform::SeekStream(f, at, SEEK_SET) || std::fread(entry, 1, 32, f) != 32) break;
+      benchmark::DoNotOptimize(entry);
+    }
+    rounds.push_back(benchfloor::FloorNow() - t0);
+    std::fclose(f);
+  }
+  std::sort(rounds.begin(), rounds.end());
+  return rounds[2];
+}
+
+// 1,000 grids spread over the model, from grid 1 on: the time against
+// reading the whole subcase (ratio_whole) and against the floors, the bare
+// read of the whole table's bytes (ratio_table) and of just the asked
+// entries' bytes (ratio_entries). The first column read of a library that
+// has not read the table yet walks it whole (first_ms): the walk learns
+// where the entries lie for the reads that follow.
 void BM_Op2GridReadDatasetCols(benchmark::State& state)
 {
+  constexpr int kAsked = 1000;
   vis_Connect* model = GridBenchModel();
   vdm_NASLib* lib = vdm_NASLibBegin();
   vdm_NASLibSetConnect(lib, model);
   vdm_NASLibOpen(lib, 0, GridBenchFile().c_str(), 10);
   const int idst = GridDataset(lib, "D.N:5:1");
   if (idst < 0) state.SkipWithError("no dataset");
-  std::vector<int> ids(1000);
-  for (int k = 0; k < 1000; ++k) ids[size_t(k)] = 1 + k * (kGridCount / 1000);
+  std::vector<int> ids(kAsked);
+  for (int k = 0; k < kAsked; ++k) ids[size_t(k)] = 1 + k * (kGridCount / kAsked);
   std::vector<float> values(size_t(kGridCount) * 6);
-  std::vector<int64_t> positions(1001);  // one more than the columns: the count written
-  double whole = 0;
+  std::vector<int64_t> positions(kAsked + 1);  // one more than the columns: the count written
+  double first = 0, whole = 0;
   {
-    const double t0 = benchfloor::FloorNow();
+    double t0 = benchfloor::FloorNow();
+    vdm_NASLibReadDatasetCols(lib, idst, kAsked, ids.data(), values.data(), positions.data());
+    first = benchfloor::FloorNow() - t0;
+    t0 = benchfloor::FloorNow();
     for (int r = 0; r < 5; ++r) vdm_NASLibReadDataset(lib, idst, values.data());
     whole = (benchfloor::FloorNow() - t0) / 5;
   }
   const double start = benchfloor::FloorNow();
   for (auto _ : state) {
-    vdm_NASLibReadDatasetCols(lib, idst, 1000, ids.data(), values.data(), positions.data());
+    vdm_NASLibReadDatasetCols(lib, idst, kAsked, ids.data(), values.data(), positions.data());
     benchmark::DoNotOptimize(values.data());
   }
   const double seconds =
       (benchfloor::FloorNow() - start) / double(std::max<int64_t>(1, state.iterations()));
+  const benchfloor::Floors table = benchfloor::Measure(GridTablePiece(), 3);
+  const double entries = GridEntryReadFloor(kAsked);
+  state.counters["first_ms"] = first * 1e3;
+  state.counters["reader_ms"] = seconds * 1e3;
   state.counters["ratio_whole"] = whole / seconds;
+  state.counters["ratio_table"] = table.freshSeconds / seconds;
+  state.counters["floor_entries_ms"] = entries * 1e3;
+  state.counters["ratio_entries"] = entries / seconds;
+  // Grid 500,001 (column 500) has its subcase-5 values.
+  state.counters["value_check"] = positions[kAsked] == 6 * kAsked && positions[500] >= 0 &&
+                                          values[size_t(positions[500])] == 5.0f + 1e-6f * 500000
+                                      ? 1
+                                      : 0;
   vdm_NASLibClose(lib);
   vdm_NASLibEnd(lib);
   vis_ConnectEnd(model);

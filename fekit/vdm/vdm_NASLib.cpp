@@ -198,6 +198,7 @@ void vdm_NASLibReset(vdm_NASLib* lib)
   lib->sections.clear();
   lib->plysections.clear();
   lib->plylayers.clear();
+  lib->gridindex.clear();
   lib->plysectcount = lib->plylaycount = 0;
 }
 

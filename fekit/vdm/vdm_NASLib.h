@@ -293,6 +293,24 @@ struct vdm_NASLib : vdm_FileLibraryClass {
   int64_t* selectoffs = nullptr;
   int selectcount = 0;
   int64_t selectnext = 0;
+  /* What a complete walk of a grid point table learned, by the file
+   * position of its identification record, when the table's entries
+   * proved to be in strictly ascending grid id: a column read of a few
+   * grids then reads just the entries that hold them. The words per entry
+   * and whether the id is the entry's first word itself (else that word
+   * over 10); the entries, their first and last id and the id of every
+   * vdm_NASGridSampleStride-th entry; the entries' physical records (the
+   * index of each one's first word and that word's file position) and
+   * their words in all. */
+  struct GridTableIndex {
+    int width = 0, plainid = 0;
+    int64_t entries = 0;
+    int firstid = 0, lastid = 0;
+    std::vector<int> samples;
+    std::vector<int64_t> firstwords, positions;
+    int64_t words = 0;
+  };
+  std::map<uint64_t, GridTableIndex> gridindex;
   /* The solution property list positions by subcase id (the first subcase
    * of an id keeps it), and the named id lists the model declares ("ID.[%s]:N",
    * "ID.[%s]:E"): the bolt groups under "BOLT" (the tables stay the bolt

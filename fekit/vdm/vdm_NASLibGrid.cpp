@@ -16,6 +16,7 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_IntVec.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -899,6 +900,191 @@ void vdm_NASLibScanGridTable(vdm_NASLib* lib, const char* name, int* error)
   NASScanPasses(lib, name, NASScanGridRecords, error);
 }
 
+}  // extern "C"
+
+namespace {
+
+// Entries a sample of a table's index stands for: the span a located read
+// searches at most.
+constexpr int64_t kGridSampleStride = 64;
+// A column read locates its grids' entries when the table holds this many
+// entries per selected grid or more: a located entry costs a seek and a
+// read of its own, about what a walk spends on 50 entries, so a denser
+// selection is cheaper walked.
+constexpr int64_t kGridLocateSparseness = 64;
+
+// How the entries of a grid dataset are laid out and where one entry's
+// values go.
+struct NASGridLayout {
+  int kind = 0, row = 0, count = 0, pervalue = 1, start = 0, otherpart = 0, width = 0;
+  bool pairs = false, disp = false, plainid = false, hasindex = false;
+  int64_t lrec = 0;
+};
+
+// The grid id of an entry.
+int NASGridEntryId(const NASGridLayout& g, const int* words)
+{
+  return g.plainid ? words[0] : words[0] / 10;
+}
+
+// One entry, its words in hand (words[] and, from word `at` on, the
+// reader's view): its values put where its grid's values go. sequence
+// counts the model's grids met over an id set. Inline: the walk calls it
+// for every entry.
+[[gnu::always_inline]] inline void NASGridTakeEntry(vdm_NASLib* lib, const NASGridLayout& g,
+                                                    const int* words, int at, int64_t* sequence,
+                                                    float* data)
+{
+  int index = 0;
+  vis_IdTranIndex(lib->nodeidtran, NASGridEntryId(g, words), &index);
+  // Structural grids and acoustic points of a model with acoustic
+  // elements go to their own datasets.
+  if (g.kind == kGridInfoKind && !NASGridPointKept(lib, g.row, words[1])) index = 0;
+  // Over an id set the entries of the model's grids follow one another.
+  const int64_t place = g.hasindex ? (index > 0 ? (*sequence)++ : -1) : index - 1;
+  const int64_t size = int64_t(g.count) * g.pervalue;
+  // A selection names grids by their index, over an id set too.
+  const int64_t to = place < 0 ? -1 : vdm_NASLibSelectPlace(lib, index, place * size, size);
+  if (to < 0 || to + size > g.lrec * g.pervalue) return;
+  float values[64];
+  vdm_NASLibioGetFloats(lib->io, at, g.width, values);
+  float* out = data + to;
+  if (g.kind == -40) {
+    // Contact state codes: open 0, sliding 2, sticking 3.
+    const int code = words[1];
+    if (code == 0 || code == 1 || code == 2) out[0] = code == 0 ? 0.0f : code == 1 ? 3.0f : 2.0f;
+  } else if (g.kind == -30 && g.row == 23) {
+    const int code = words[g.start];
+    if (code == 0 || code == 1) out[0] = code == 0 ? 0.0f : 2.0f;
+  } else if (g.pairs && (g.disp || g.plainid || g.kind == kGridInfoEnergy)) {
+    for (int k = 0; k < g.count; ++k) {
+      out[2 * k] = values[g.start + k];
+      out[2 * k + 1] = values[g.start + k + g.otherpart];
+    }
+  } else if (!g.pairs) {
+    std::memcpy(out, values + g.start, sizeof(float) * size_t(g.count));
+  }
+}
+
+// What a walk learns of its table: whether the entries keep strictly
+// ascending grid ids, with their samples; nothing once they do not.
+struct NASGridLearner {
+  bool ascending = true;
+  int64_t entries = 0;
+  int firstid = 0, lastid = 0;
+  std::vector<int> samples;
+
+  void Entry(int id)
+  {
+    if (!ascending) return;
+    if (entries > 0 && id <= lastid) {
+      ascending = false;
+      samples.clear();
+      return;
+    }
+    if (entries == 0) firstid = id;
+    if (entries % kGridSampleStride == 0) samples.push_back(id);
+    lastid = id;
+    ++entries;
+  }
+};
+
+// The walk ended at the end of its data record: an index of the table is
+// kept when its entries ascend and the reader noted their records.
+void NASGridKeepIndex(vdm_NASLib* lib, uint64_t position, const NASGridLayout& g,
+                      NASGridLearner& learned)
+{
+  int64_t count = 0, words = 0;
+  const int64_t* firstwords = nullptr;
+  const int64_t* positions = nullptr;
+  if (!learned.ascending || learned.entries == 0 ||
+      !vdm_NASLibioTrackedRecords(lib->io, &count, &firstwords, &positions, &words) ||
+      words != learned.entries * g.width)
+    return;
+  vdm_NASLib::GridTableIndex& index = lib->gridindex[position];
+  index.width = g.width;
+  index.plainid = g.plainid;
+  index.entries = learned.entries;
+  index.firstid = learned.firstid;
+  index.lastid = learned.lastid;
+  index.samples = std::move(learned.samples);
+  index.firstwords.assign(firstwords, firstwords + count);
+  index.positions.assign(positions, positions + count);
+  index.words = words;
+}
+
+// The grid ids of the selected columns that some index of the model
+// holds, ascending and each once: the entries a column read must visit.
+std::vector<int> NASGridSelectedIds(vdm_NASLib* lib)
+{
+  std::vector<int> ids;
+  int ncols = 0, nnodes = 0;
+  vis_IdTranInq(lib->selecttable, &ncols);
+  vis_IdTranInq(lib->nodeidtran, &nnodes);
+  ids.reserve(size_t(ncols));
+  for (int i = 1; i <= ncols; ++i) {
+    int col = 0, id = 0;
+    vis_IdTranGetId(lib->selecttable, i, &col);
+    if (col < 1 || col > nnodes) continue;
+    vis_IdTranGetId(lib->nodeidtran, col, &id);
+    ids.push_back(id);
+  }
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return ids;
+}
+
+// A column read over a table of ascending ids: for each selected grid, in
+// ascending id (the table's order, as a walk meets them), the entries
+// that can hold it by the samples and by the ids' spread are read alone
+// and the one of its id taken. False when the selection is too dense for
+// that to pay (the caller walks the table).
+bool NASGridReadLocated(vdm_NASLib* lib, const vdm_NASLib::GridTableIndex& index,
+                        const NASGridLayout& g, float* data)
+{
+  const std::vector<int> ids = NASGridSelectedIds(lib);
+  if (int64_t(ids.size()) * kGridLocateSparseness > index.entries) return false;
+  const int64_t n = index.entries;
+  const int width = g.width;
+  std::vector<int> words(size_t(kGridSampleStride) * size_t(width));
+  int64_t spanfirst = 0, spanlast = -1;  // the entries in the view
+  int64_t sequence = 0;
+  for (const int id : ids) {
+    if (id < index.firstid || id > index.lastid) continue;
+    // The sample block that holds the id, narrowed by the ids' spread:
+    // distinct ascending ids leave entry e at most id - firstid entries
+    // after the first and lastid - id before the last.
+    const int64_t block = std::upper_bound(index.samples.begin(), index.samples.end(), id) -
+                          index.samples.begin() - 1;
+    int64_t lo = block * kGridSampleStride;
+    int64_t hi = std::min(n, lo + kGridSampleStride) - 1;
+    lo = std::max(lo, n - 1 - (int64_t(index.lastid) - id));
+    hi = std::min(hi, int64_t(id) - index.firstid);
+    if (lo > hi) continue;
+    if (lo < spanfirst || hi > spanlast) {
+      int err = 0;
+      vdm_NASLibioReadNoted(lib->io, int64_t(index.firstwords.size()), index.firstwords.data(),
+                            index.positions.data(), index.words, lo * width,
+                            int((hi - lo + 1) * width), words.data(), &err);
+      if (err) return true;
+      spanfirst = lo;
+      spanlast = hi;
+    }
+    for (int64_t e = lo; e <= hi; ++e) {
+      const int* entry = &words[size_t(e - spanfirst) * size_t(width)];
+      const int eid = NASGridEntryId(g, entry);
+      if (eid < id) continue;
+      if (eid == id) NASGridTakeEntry(lib, g, entry, int(e - spanfirst) * width, &sequence, data);
+      break;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" {
+
 // Displacement-type entries (classes -42, -24): word 0 the node id times
 // 10 plus the device code, word 1 the point type, then six values and, in
 // complex tables, the six other parts. Plain entries (-14, -30, -34, -40):
@@ -915,74 +1101,74 @@ void vdm_NASLibReadGridTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
   vdm_NASDataLocGetOpt2(loc, &hasindex);
   vdm_NASDataLocGetOpt1(loc, &plainids);
   if (count <= 0 || count > 6 || column < 0 || column > 32) return;
-  const bool pairs = cplx == 5 || cplx == 6;
+  NASGridLayout g;
+  g.kind = kind;
+  g.row = row;
+  g.count = count;
+  g.lrec = lrec;
+  g.hasindex = hasindex != 0;
+  g.pairs = cplx == 5 || cplx == 6;
   const bool other = cplx == 3 || cplx == 4;
-  const int pervalue = pairs ? 2 : 1;
-  const bool disp = kind == kGridInfoKind || kind == kGridInfoRandom;
-  const bool plainid = kind == -33 || kind == -59 || plainids;
+  g.pervalue = g.pairs ? 2 : 1;
+  g.disp = kind == kGridInfoKind || kind == kGridInfoRandom;
+  g.plainid = kind == -33 || kind == -59 || plainids;
   // The first value word and the distance of a value's other part.
-  int start = column, otherpart = 0;
-  if (disp) {
-    start = other ? 8 : 2;
-    otherpart = 6;
+  g.start = column;
+  if (g.disp) {
+    g.start = other ? 8 : 2;
+    g.otherpart = 6;
   } else if (kind == kGridInfoEnergy) {
     // Four values a grid after the point type, one of them read.
     if (column < 1 || column > 4) return;
-    start = (other ? 6 : 2) + column - 1;
-    otherpart = 4;
-  } else if (plainid) {
-    start = other ? 1 + count : 1;
-    otherpart = count;
+    g.start = (other ? 6 : 2) + column - 1;
+    g.otherpart = 4;
+  } else if (g.plainid) {
+    g.start = other ? 1 + count : 1;
+    g.otherpart = count;
   }
   const int last =
-      (pairs ? (disp || plainid || kind == kGridInfoEnergy ? start + otherpart : start) : start) +
+      (g.pairs ? (g.disp || g.plainid || kind == kGridInfoEnergy ? g.start + g.otherpart : g.start)
+               : g.start) +
       count;
+  // A column read of a few grids over a table known to ascend reads just
+  // their entries.
+  const auto known = lib->gridindex.find(position);
+  if (lib->selectoffs && known != lib->gridindex.end() && known->second.width >= last &&
+      known->second.plainid == int(g.plainid)) {
+    g.width = known->second.width;
+    if (NASGridReadLocated(lib, known->second, g, data)) return;
+  }
   vdm_NASLibioSeek(lib->io, int64_t(position));
   int ident[kIdentWords];
   int n = 0, status = 0, err = 0;
   vdm_NASLibioRead(lib->io, ident, kIdentWords, 1, &n, &status, &err);
   if (err || status == 2) return;
-  const int width = ident[9];
-  if (width < last || width > 64) return;
+  g.width = ident[9];
+  if (g.width < last || g.width > 64) return;
+  // The walk notes the data record's physical records and learns whether
+  // the entries ascend, for the column reads that follow.
+  struct Tracking {
+    vdm_NASLibio* io;
+    ~Tracking() { vdm_NASLibioTrackRecords(io, 0); }
+  } tracking{lib->io};
+  const bool learn = known == lib->gridindex.end();
+  vdm_NASLibioTrackRecords(lib->io, learn);
+  NASGridLearner learned;
   int words[64];
-  float values[64];
   int64_t sequence = 0;
   for (;;) {
-    vdm_NASLibioRead(lib->io, words, width, 0, &n, &status, &err);
-    if (err || n < width) return;
-    int index = 0;
-    vis_IdTranIndex(lib->nodeidtran, plainid ? words[0] : words[0] / 10, &index);
-    // Structural grids and acoustic points of a model with acoustic
-    // elements go to their own datasets.
-    if (kind == kGridInfoKind && !NASGridPointKept(lib, row, words[1])) index = 0;
-    // Over an id set the entries of the model's grids follow one another.
-    const int64_t place = hasindex ? (index > 0 ? sequence++ : -1) : index - 1;
-    // A selection names grids by their index, over an id set too.
-    const int64_t at =
-        place < 0 ? -1
-                  : vdm_NASLibSelectPlace(lib, index, place * count * pervalue, count * pervalue);
-    if (at < 0) index = 0;
-    if (index > 0 && at + count * pervalue <= lrec * pervalue) {
-      vdm_NASLibioGetFloats(lib->io, 0, width, values);
-      float* out = data + at;
-      if (kind == -40) {
-        // Contact state codes: open 0, sliding 2, sticking 3.
-        const int code = words[1];
-        if (code == 0 || code == 1 || code == 2)
-          out[0] = code == 0 ? 0.0f : code == 1 ? 3.0f : 2.0f;
-      } else if (kind == -30 && row == 23) {
-        const int code = words[start];
-        if (code == 0 || code == 1) out[0] = code == 0 ? 0.0f : 2.0f;
-      } else if (pairs && (disp || plainid || kind == kGridInfoEnergy)) {
-        for (int k = 0; k < count; ++k) {
-          out[2 * k] = values[start + k];
-          out[2 * k + 1] = values[start + k + otherpart];
-        }
-      } else if (!pairs) {
-        std::memcpy(out, values + start, sizeof(float) * size_t(count));
-      }
+    vdm_NASLibioRead(lib->io, words, g.width, 0, &n, &status, &err);
+    if (err) return;
+    if (n < g.width) {
+      if (learn && n == 0 && status != 0) NASGridKeepIndex(lib, position, g, learned);
+      return;
     }
-    if (status != 0) return;
+    if (learn) learned.Entry(NASGridEntryId(g, words));
+    NASGridTakeEntry(lib, g, words, 0, &sequence, data);
+    if (status != 0) {
+      if (learn) NASGridKeepIndex(lib, position, g, learned);
+      return;
+    }
   }
 }
 

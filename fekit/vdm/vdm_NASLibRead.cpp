@@ -12,6 +12,7 @@
 #include "vis/vis_IdTran.h"
 #include "vsy/vsy_Error.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -231,12 +232,12 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
   vdm_DatasetInq(ds, name, &lrec, &nrow, &ncol, &type);
   void* user = nullptr;
   vdm_DatasetGetPtr(ds, &user);
-  int kind = 0;
+  int kind = 0, perentity = 0, cplx = 0;
   if (user) {
     uint64_t position = 0;
-    int p1 = 0, p2 = 0, p3 = 0, p4 = 0, p5 = 0;
-    vdm_NASDataLocGet(static_cast<vdm_NASDataLoc*>(user), &position, &kind, &p1, &p2, &p3, &p4,
-                      &p5);
+    int p1 = 0, p2 = 0, p3 = 0;
+    vdm_NASDataLocGet(static_cast<vdm_NASDataLoc*>(user), &position, &kind, &p1, &p2, &p3,
+                      &perentity, &cplx);
   } else {
     vdm_DatasetGetKind(ds, &kind);
     // The index, step and step-value lists of the histories.
@@ -292,7 +293,15 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
   // Result tables of negative class have undefined values where an entity
   // has no entry; everything else starts from zeros.
   const int undef = lib->frame.mode1 && kind < 0 && kind != -31 && kind != -35;
-  vdm_DatasetDataInit(data, lrec, type, undef);
+  const int enttype = user && ncols > 0 && cols && offs ? NASSelectionKind(kind) : 0;
+  // The selected grids' values are packed from the start of the buffer, at
+  // most count values (pairs in complex form) each: only those places are
+  // prepared, so that a read of a few grids does not clear a whole record.
+  int64_t prepare = lrec;
+  if (enttype == 1 && perentity >= 1 && perentity <= 6)
+    prepare =
+        std::min<int64_t>(lrec, int64_t(ncols) * perentity * (cplx == 5 || cplx == 6 ? 2 : 1));
+  vdm_DatasetDataInit(data, prepare, type, undef);
   // The result datasets of an XDB database are read whole.
   if (user && lib->xdb && kind == -1) {
     // Complex values of one dataset (type 6) are pairs of floats.
@@ -300,7 +309,6 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
       vdm_NASLib_XDBReadResult(lib, idst, type == 6 ? 2 * lrec : lrec, static_cast<float*>(data));
     return;
   }
-  const int enttype = user && ncols > 0 && cols && offs ? NASSelectionKind(kind) : 0;
   if (enttype) NASBeginSelection(lib, enttype, ncols, cols, offs);
   NASReadTable(lib, static_cast<vdm_NASDataLoc*>(user), name, kind, lrec, type, ncols, cols, data,
                offs);

@@ -5,6 +5,7 @@
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_MemUtil.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -46,6 +47,17 @@ struct vdm_NASLibio {
   int flag;
   int64_t blocklen;
   int intcopyoff;
+  // The notes of the physical records of the logical record being read,
+  // kept while tracking is on: the index of each one's first word in the
+  // logical record and that word's file position. trackok 0 once a note
+  // failed (memory) or the record carries a block flag.
+  int tracking;
+  int trackok;
+  int64_t trackcount;
+  int64_t trackcapacity;
+  int64_t trackwords;
+  int64_t* trackfirst;
+  int64_t* trackpos;
 };
 
 namespace {
@@ -386,6 +398,68 @@ int IoEndStatus(const Io* p)
   return 10 * p->flag + 1;
 }
 
+// A logical record starts: its notes start afresh.
+void IoTrackStart(Io* p)
+{
+  if (!p->tracking) return;
+  p->trackcount = p->trackwords = 0;
+  p->trackok = p->flag == 0;
+}
+
+// A physical record of n words whose opening count stands at the reader's
+// place joins the notes.
+void IoTrackNote(Io* p, int64_t n)
+{
+  if (!p->tracking || !p->trackok) return;
+  if (p->trackcount == p->trackcapacity) {
+    const int64_t cap = p->trackcapacity ? 2 * p->trackcapacity : 64;
+    auto* first = static_cast<int64_t*>(vsy_Realloc(p->trackfirst, size_t(cap) * sizeof(int64_t)));
+    if (first) p->trackfirst = first;
+    auto* pos = first
+                    ? static_cast<int64_t*>(vsy_Realloc(p->trackpos, size_t(cap) * sizeof(int64_t)))
+                    : nullptr;
+    if (pos) p->trackpos = pos;
+    if (!first || !pos) {
+      p->trackok = 0;
+      return;
+    }
+    p->trackcapacity = cap;
+  }
+  p->trackfirst[p->trackcount] = p->trackwords;
+  p->trackpos[p->trackcount] = p->fpos + 4;
+  ++p->trackcount;
+  p->trackwords += n;
+}
+
+void IoTrackFree(Io* p)
+{
+  vsy_Free(p->trackfirst);
+  vsy_Free(p->trackpos);
+  p->trackfirst = p->trackpos = nullptr;
+  p->trackcount = p->trackcapacity = p->trackwords = 0;
+  p->trackok = 0;
+}
+
+// bytes at file position pos into dst, read alone: from the window when
+// they stand in it, else straight from the file, the window then left
+// empty where the stream stands (the record in hand, if any, is given up
+// by the caller).
+bool IoDirect(Io* p, int64_t pos, unsigned char* dst, int64_t bytes)
+{
+  if (pos < 0 || bytes < 0 || pos > p->fsize - bytes) return IoFormat(p);
+  if (pos >= p->winpos && pos + bytes <= p->winpos + p->winlen) {
+    std::memcpy(dst, p->win + (pos - p->winpos), size_t(bytes));
+    p->fpos = pos + bytes;
+    return true;
+  }
+  if (vsy_FileSeek64(p->fp, pos, SEEK_SET) != 0) return IoFormat(p);
+  const size_t got = std::fread(dst, 1, size_t(bytes), p->fp);
+  p->fpos = p->winpos = pos + int64_t(got);
+  p->winlen = 0;
+  if (got != size_t(bytes)) return IoFormat(p);
+  return true;
+}
+
 [[gnu::noinline]] void IoReadRecords(Io* p, int* ints, int n, int toend, int* count, int* status,
                                      int* err);
 
@@ -397,7 +471,9 @@ int IoEndStatus(const Io* p)
 {
   for (;;) {
     int key = 0;
-    if (!IoKey(p, &key) || (key > 0 && !IoSkip(p, int64_t(key) + (p->flag ? 1 : 0)))) {
+    const bool keyed = IoKey(p, &key);
+    if (keyed && key > 0) IoTrackNote(p, int64_t(key) + (p->flag ? 1 : 0));
+    if (!keyed || (key > 0 && !IoSkip(p, int64_t(key) + (p->flag ? 1 : 0)))) {
       *count = 0;
       *err = 1;
       return;
@@ -514,6 +590,8 @@ void vdm_NASLibioClose(vdm_NASLibio* p)
   if (p->fp) std::fclose(p->fp);
   p->fp = nullptr;
   IoFreeBuffers(p);
+  IoTrackFree(p);
+  p->tracking = 0;
   vsy_Free(p->win);
   p->win = nullptr;
   p->winpos = p->winlen = 0;
@@ -708,6 +786,7 @@ void IoReadRecords(Io* p, int* ints, int n, int toend, int* count, int* status, 
       *err = 1;
       return;
     }
+    IoTrackStart(p);
   } else {
     needload = false;
   }
@@ -725,6 +804,7 @@ void IoReadRecords(Io* p, int* ints, int n, int toend, int* count, int* status, 
         return;
       }
       p->blocklen = int64_t(key) + (p->flag ? 1 : 0);
+      IoTrackNote(p, p->blocklen);
       if (!p->flag && want >= p->blocklen) {
         const bool toints = p->ws == 8 || !p->intcopyoff || p->blocklen < want;
         if (!IoBlockToView(p, ints, delivered, p->blocklen, toints)) {
@@ -845,6 +925,61 @@ void vdm_NASLibioRestore(vdm_NASLibio* p)
   p->loaded = p->loaded0;
   p->position = p->position0;
   p->words = p->words0;
+}
+
+void vdm_NASLibioTrackRecords(vdm_NASLibio* p, int on)
+{
+  p->tracking = on != 0;
+  p->trackcount = p->trackwords = 0;
+  p->trackok = 0;
+}
+
+int vdm_NASLibioTrackedRecords(vdm_NASLibio* p, int64_t* count, const int64_t** firstwords,
+                               const int64_t** positions, int64_t* words)
+{
+  if (!p->tracking || !p->trackok || p->trackcount == 0) return 0;
+  *count = p->trackcount;
+  *firstwords = p->trackfirst;
+  *positions = p->trackpos;
+  *words = p->trackwords;
+  return 1;
+}
+
+void vdm_NASLibioReadNoted(vdm_NASLibio* p, int64_t count, const int64_t* firstwords,
+                           const int64_t* positions, int64_t words, int64_t first, int n, int* ints,
+                           int* err)
+{
+  *err = 1;
+  p->loaded = 0;
+  p->nview = 0;
+  p->vprec = 0;
+  if (p->ierr || !p->fp) return;
+  if (count < 1 || firstwords[0] != 0 || first < 0 || n < 1 || first > words - n) {
+    IoFormat(p);
+    return;
+  }
+  if (!IoGrowView(p, n)) return;
+  int64_t done = 0;
+  while (done < n) {
+    const int64_t w = first + done;
+    // The noted record holding word w: the last that starts at or before it.
+    const int64_t r = std::upper_bound(firstwords, firstwords + count, w) - firstwords - 1;
+    const int64_t end = r + 1 < count ? firstwords[r + 1] : words;
+    if (r < 0 || end <= w) {
+      IoFormat(p);
+      return;
+    }
+    const int64_t take = std::min<int64_t>(n - done, end - w);
+    if (!IoDirect(p, positions[r] + (w - firstwords[r]) * p->ws, p->view + done * p->ws,
+                  take * p->ws))
+      return;
+    done += take;
+  }
+  IoToMachine(p, p->view, n);
+  p->vp = p->view;
+  p->nview = n;
+  if (ints) IoCopyInts(p, ints, p->view, n);
+  *err = 0;
 }
 
 void vdm_NASLibioGetInteger(vdm_NASLibio* p, int type, int* value)

@@ -87,6 +87,26 @@ void vdm_NASLibioSeek(vdm_NASLibio* p, int64_t position);
 void vdm_NASLibioMark(vdm_NASLibio* p);
 void vdm_NASLibioRestore(vdm_NASLibio* p);
 
+/* Record notes. With on 1, each logical record a read starts from then on
+ * has its physical records noted as the reads meet them (loaded or passed
+ * over); on 0 stops noting. TrackedRecords gives the notes of the last
+ * logical record started: count physical records, the index of each one's
+ * first word in the logical record and that word's file position, and the
+ * words noted in all; 1, or 0 (nothing set) when tracking is off, nothing
+ * was noted, memory ran out or the record carries a block flag. The arrays
+ * are the reader's, valid until the next read, TrackRecords or Close. */
+void vdm_NASLibioTrackRecords(vdm_NASLibio* p, int on);
+int vdm_NASLibioTrackedRecords(vdm_NASLibio* p, int64_t* count, const int64_t** firstwords,
+                               const int64_t** positions, int64_t* words);
+/* Delivers n words (n >= 1) from word `first` of a logical record whose
+ * physical records were noted (as TrackedRecords gives them) into ints[0..]
+ * (may be NULL) and the view, reading only their bytes. No record is in hand
+ * afterwards, as after Seek. err 1 on a failure or a pending error code;
+ * words outside the noted records or the file are a format error. */
+void vdm_NASLibioReadNoted(vdm_NASLibio* p, int64_t count, const int64_t* firstwords,
+                           const int64_t* positions, int64_t words, int64_t first, int n, int* ints,
+                           int* err);
+
 /* type 1: 1 for 8-byte words; type 2: 1 for a byte-reversed file; other types
  * leave value unchanged. */
 void vdm_NASLibioGetInteger(vdm_NASLibio* p, int type, int* value);

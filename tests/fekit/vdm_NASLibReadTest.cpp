@@ -15,10 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -365,3 +367,196 @@ TEST(NASLibColumns, StatesOfListedEntitiesEqualTheWholeStates)
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int kSpreadGrids = 12000;
+
+// The grids of the spread fixture: grid g at (g, 0, 0), one tetrahedron on
+// grids 1 to 4.
+void SpreadModel(kittest::Op2Image& img, int ws)
+{
+  kittest::Op2Words grids{{4501, 45, 1}, ws};
+  for (int g = 1; g <= kSpreadGrids; ++g) grids.I(g).I(0).F(g).F(0).F(0).I(0).I(0).I(0);
+  img.Block("GEOM1   ", {grids.w});
+  kittest::Op2Words tet{{5508, 55, 217}, ws};
+  tet.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
+  img.Block("GEOM2   ", {tet.w});
+}
+
+// A static displacement table of the subcase over the listed grids, in
+// their order: grid g has values 1000 g + k (k = 1 .. 6). Its
+// identification record, then its entries cut into physical records of
+// `cut` words, which entries straddle.
+std::vector<std::vector<int64_t>> SpreadTable(int ws, int subcase, const std::vector<int>& order,
+                                              size_t cut)
+{
+  kittest::Op2Words ident{{}, ws};
+  ident.I(11).I(1).I(0).I(subcase).I(0).F(0).I(0).F(0).I(1).I(8);
+  while (ident.w.size() < 50) ident.I(0);
+  while (ident.w.size() < 146) ident.T("    ");
+  kittest::Op2Words entries{{}, ws};
+  for (int g : order) {
+    entries.I(10 * g + 1).I(1);
+    for (int k = 1; k <= 6; ++k) entries.F(1000.0 * g + k);
+  }
+  std::vector<std::vector<int64_t>> parts = {ident.w};
+  for (size_t at = 0; at < entries.w.size(); at += cut)
+    parts.emplace_back(entries.w.begin() + long(at),
+                       entries.w.begin() + long(std::min(at + cut, entries.w.size())));
+  return parts;
+}
+
+// Subcase 1 over every grid, subcase 2 over the grids that are not a
+// multiple of 7, both ascending; subcase 3 over every grid with some
+// neighbours swapped.
+kittest::Op2Image SpreadFixture(int ws, bool swap)
+{
+  kittest::Op2Image img(ws, swap);
+  img.Label("NX2019.2", "2019   2   0");
+  SpreadModel(img, ws);
+  std::vector<int> all, gaps, swapped;
+  for (int g = 1; g <= kSpreadGrids; ++g) {
+    all.push_back(g);
+    if (g % 7 != 0) gaps.push_back(g);
+  }
+  swapped = all;
+  for (size_t k = 100; k + 1 < swapped.size(); k += 1000) std::swap(swapped[k], swapped[k + 1]);
+  img.Head("OUGV1   ", {101, 1, 2, 3, 4, 5, 6}, {});
+  int64_t recno = -4;
+  const std::pair<const std::vector<int>*, size_t> tables[3] = {
+      {&all, 1237}, {&gaps, 4098}, {&swapped, 999}};
+  for (int t = 0; t < 3; ++t) {
+    const std::vector<std::vector<int64_t>> parts =
+        SpreadTable(ws, t + 1, *tables[t].first, tables[t].second);
+    img.Logical({parts[0]}, recno--);
+    img.Logical(std::vector<std::vector<int64_t>>(parts.begin() + 1, parts.end()), recno--);
+  }
+  img.Tail();
+  img.EndOfData();
+  return img;
+}
+
+struct SpreadRead {
+  std::vector<int64_t> offs;
+  std::vector<float> values;  // the values written, offs.back() of them
+};
+
+SpreadRead SpreadColumns(vdm_NASLib* lib, int idst, const std::vector<int>& cols)
+{
+  SpreadRead r;
+  std::vector<float> buffer(size_t(kSpreadGrids) * 6, -7.0f);
+  r.offs.assign(cols.size() + 1, 99);
+  vdm_NASLibReadDatasetCols(lib, idst, int(cols.size()), cols.data(), buffer.data(), r.offs.data());
+  EXPECT_EQ(vdm_NASLibError(lib), 0);
+  if (r.offs.back() >= 0 && r.offs.back() <= int64_t(buffer.size()))
+    r.values.assign(buffer.begin(), buffer.begin() + long(r.offs.back()));
+  return r;
+}
+
+}  // namespace
+
+// A column read of a few grids, once the table is known (its first read
+// walked it), reads just their entries and gives what the walk gave: each
+// column the whole read's values of its grid, packed in grid order; a
+// repeated column fills its last entry, a grid the table lacks and a
+// column that names no grid keep -1. Tables of ascending grids, with and
+// without gaps, and one out of order (grid 1101 after 1102), in 4- and
+// 8-byte words.
+TEST(NASLibColumns, ColumnsOfAFewGridsEqualTheWalkAndTheWholeRead)
+{
+  const std::vector<std::vector<int>> lists = {
+      {1},
+      {kSpreadGrids},
+      {kSpreadGrids, 1, 4321, 1101, 17, 9000, 2},
+      {77, 5, 77},
+      {7, 14, 3, 0, -3, kSpreadGrids + 5},
+  };
+  kittest::TempDir dir;
+  for (const auto& [ws, swap] : {std::pair{4, false}, std::pair{8, false}, std::pair{4, true}}) {
+    const std::string path = dir.Write("spread.op2", SpreadFixture(ws, swap).Bytes());
+    for (const char* name : {"D.N:1:1", "D.N:2:1", "D.N:3:1"}) {
+      for (const std::vector<int>& cols : lists) {
+        SCOPED_TRACE(testing::Message() << "ws " << ws << " swap " << swap << " " << name
+                                        << " columns from " << cols.front());
+        vdm_NASLib* lib = vdm_NASLibBegin();
+        vdm_NASLibOpen(lib, 0, path.c_str(), 10);
+        ASSERT_EQ(vdm_NASLibError(lib), 0);
+        auto index = kittest::Op2DatasetIndex(lib);
+        ASSERT_EQ(index.count(name), 1u);
+        const int idst = index[name];
+        const SpreadRead walked = SpreadColumns(lib, idst, cols);
+        const SpreadRead located = SpreadColumns(lib, idst, cols);
+        EXPECT_EQ(located.offs, walked.offs);
+        EXPECT_EQ(located.values, walked.values);
+        const std::vector<float> whole = kittest::Op2ReadDataset(lib, idst);
+        // Every valid column's grid, as the table holds it.
+        int64_t expected = 0;
+        for (size_t i = 0; i < cols.size(); ++i) {
+          const int c = cols[i];
+          const bool last = std::find(cols.begin() + long(i) + 1, cols.end(), c) == cols.end();
+          const bool held = c >= 1 && c <= kSpreadGrids && (name[4] != '2' || c % 7 != 0);
+          if (!held || !last) {
+            EXPECT_EQ(located.offs[i], -1) << "column " << c;
+            continue;
+          }
+          expected += 6;
+          ASSERT_GE(located.offs[i], 0) << "column " << c;
+          ASSERT_LE(located.offs[i] + 6, int64_t(located.values.size()));
+          for (int k = 0; k < 6; ++k) {
+            EXPECT_EQ(located.values[size_t(located.offs[i] + k)], 1000.0f * c + float(k + 1));
+            EXPECT_EQ(whole[size_t(c - 1) * 6 + size_t(k)], 1000.0f * c + float(k + 1));
+          }
+          // Packed in the table's grid order.
+          for (size_t j = 0; j < cols.size(); ++j)
+            if (located.offs[j] >= 0 && cols[j] < c && name[4] != '3')
+              EXPECT_LT(located.offs[j], located.offs[i]);
+        }
+        EXPECT_EQ(located.offs.back(), expected);
+        vdm_NASLibClose(lib);
+        vdm_NASLibEnd(lib);
+      }
+    }
+  }
+}
+
+// Once the table is known, a column read touches no other entry: an entry
+// of another grid changed in the file to carry grid 1's id is met by a
+// whole read (which then gives grid 1 its values), not by the column read.
+TEST(NASLibColumns, ColumnReadOfAKnownTableReadsNoOtherEntry)
+{
+  kittest::TempDir dir;
+  for (int ws : {4, 8}) {
+    SCOPED_TRACE(testing::Message() << "ws " << ws);
+    const std::string bytes = SpreadFixture(ws, false).Bytes();
+    const std::string path = dir.Write("known.op2", bytes);
+    // The first entry of grid 100 in the file: its id code, point type and
+    // first value.
+    std::string pattern;
+    kittest::Op2Words probe{{}, ws};
+    probe.I(10 * 100 + 1).I(1).F(100001.0);
+    for (int64_t w : probe.w)
+      for (int b = 0; b < ws; ++b) pattern += char((uint64_t(w) >> (8 * b)) & 0xff);
+    const size_t at = bytes.find(pattern);
+    ASSERT_NE(at, std::string::npos);
+    vdm_NASLib* lib = vdm_NASLibBegin();
+    vdm_NASLibOpen(lib, 0, path.c_str(), 10);
+    ASSERT_EQ(vdm_NASLibError(lib), 0);
+    const int idst = kittest::Op2DatasetIndex(lib)["D.N:1:1"];
+    const std::vector<int> cols = {6000, 1};
+    const SpreadRead before = SpreadColumns(lib, idst, cols);
+    ASSERT_EQ(before.offs, (std::vector<int64_t>{6, 0, 12}));
+    {
+      std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(std::streamoff(at));
+      for (int b = 0; b < ws; ++b) f.put(char(b == 0 ? 11 : 0));
+    }
+    const SpreadRead after = SpreadColumns(lib, idst, cols);
+    EXPECT_EQ(after.offs, before.offs);
+    EXPECT_EQ(after.values, before.values);
+    const std::vector<float> whole = kittest::Op2ReadDataset(lib, idst);
+    EXPECT_EQ(whole[0], 100001.0f);
+    vdm_NASLibClose(lib);
+    vdm_NASLibEnd(lib);
+  }
+}

@@ -716,6 +716,79 @@ std::string Op2Shapes()
   return img.Bytes();
 }
 
+// A logical record read through with its physical records noted gives
+// their first words and places; any words of it then read back alone, within
+// a record or across records, in either word size and byte order. Words
+// beyond the record are a format error; a record with a block flag gives no
+// notes, nor does a reader that stopped noting.
+TEST(NASLibioFixtures, NotedRecordsReadBackTheirWordsAlone)
+{
+  TempDir dir;
+  for (const auto& [ws, swap] : {std::pair{4, false}, std::pair{8, true}}) {
+    SCOPED_TRACE(testing::Message() << "ws " << ws << " swap " << swap);
+    Op2Image img(ws, swap);
+    img.Label("XXXXXXXX");
+    img.Head("OUGV1   ", {1, 2, 3, 4, 5, 6, 7}, {});
+    img.Logical({{1, 2, 3}, {4, 5, 6, 7}, {8, 9}}, -4);
+    img.Logical({{11, 12, 13}, {14, 15}}, -5, 2);
+    img.Tail();
+    img.EndOfData();
+    const std::string path = dir.Write("noted.op2", img.Bytes());
+    Op2Label lab;
+    int err = 0;
+    vdm_NASLibio* io = Op2OpenFile(path, &lab, &err);
+    ASSERT_NE(io, nullptr);
+    char name[9];
+    int tr[7], recno, header[4], end, count = 0, status = 0;
+    vdm_NASLibioReadHeader(io, name, tr, &recno, header, &end);
+    ASSERT_EQ(end, 0);
+    int64_t start = 0;
+    vdm_NASLibioTell(io, &start);
+    vdm_NASLibioTrackRecords(io, 1);
+    // Reads and skips: every physical record is noted, loaded or passed over.
+    int ints[16] = {};
+    for (int n : {2, -3, 2, 5}) vdm_NASLibioRead(io, ints, n, 0, &count, &status, &err);
+    EXPECT_EQ(status, 1);
+    int64_t nrec = 0, words = 0;
+    const int64_t* first = nullptr;
+    const int64_t* pos = nullptr;
+    ASSERT_EQ(vdm_NASLibioTrackedRecords(io, &nrec, &first, &pos, &words), 1);
+    EXPECT_EQ(std::vector<int64_t>(first, first + nrec), (std::vector<int64_t>{0, 3, 7}));
+    EXPECT_EQ(words, 9);
+    const std::vector<int64_t> firsts(first, first + nrec), places(pos, pos + nrec);
+    struct Span {
+      int64_t from;
+      int n;
+    };
+    for (const Span& s : {Span{0, 9}, Span{2, 3}, Span{8, 1}, Span{3, 4}}) {
+      int got[16] = {}, view[16] = {};
+      vdm_NASLibioReadNoted(io, nrec, firsts.data(), places.data(), words, s.from, s.n, got, &err);
+      EXPECT_EQ(err, 0) << s.from;
+      vdm_NASLibioGetInts(io, 0, 16, view);
+      std::vector<int> want;
+      for (int k = 0; k < s.n; ++k) want.push_back(int(s.from) + k + 1);
+      EXPECT_EQ(std::vector<int>(got, got + s.n), want) << s.from;
+      EXPECT_EQ(std::vector<int>(view, view + s.n), want) << s.from;
+    }
+    for (const Span& s : {Span{8, 2}, Span{-1, 1}, Span{0, 0}}) {
+      vdm_NASLibioReadNoted(io, nrec, firsts.data(), places.data(), words, s.from, s.n, ints, &err);
+      EXPECT_EQ(err, 1) << s.from;
+      EXPECT_EQ(vdm_NASLibioError(io), SYS_ERROR_FORMAT) << s.from;
+    }
+    // Again from the first record, on to the flagged one.
+    vdm_NASLibioSeek(io, start);
+    vdm_NASLibioRead(io, ints, 1, 1, &count, &status, &err);
+    ASSERT_EQ(err, 0);
+    EXPECT_EQ(ints[0], 1);
+    vdm_NASLibioRead(io, ints, 1, 1, &count, &status, &err);
+    EXPECT_EQ(ints[0], 11);
+    EXPECT_EQ(vdm_NASLibioTrackedRecords(io, &nrec, &first, &pos, &words), 0);
+    vdm_NASLibioTrackRecords(io, 0);
+    EXPECT_EQ(vdm_NASLibioTrackedRecords(io, &nrec, &first, &pos, &words), 0);
+    vdm_NASLibioEnd(io);
+  }
+}
+
 TEST(NASLibioFixtures, ReadsWithMixedCountsSkipsPeeksAndMarks)
 {
   TempDir dir;
