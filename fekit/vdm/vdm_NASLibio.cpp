@@ -334,11 +334,36 @@ bool IoBlock(Io* p, int64_t n)
   return true;
 }
 
+// Copies the bytes of a few words (a multiple of 4) without a call into the C
+// library, whose general copy costs more than the entry itself for the short
+// entries of a table: two fixed-size copies that may overlap each other cover
+// any length up to 64 bytes; longer copies go to memcpy. dst and src never
+// overlap.
+inline void IoCopyWords(void* dst, const void* src, size_t bytes)
+{
+  auto* d = static_cast<unsigned char*>(dst);
+  const auto* s = static_cast<const unsigned char*>(src);
+  if (bytes > 64) {
+    std::memcpy(d, s, bytes);
+  } else if (bytes >= 32) {
+    std::memcpy(d, s, 32);
+    std::memcpy(d + bytes - 32, s + bytes - 32, 32);
+  } else if (bytes >= 16) {
+    std::memcpy(d, s, 16);
+    std::memcpy(d + bytes - 16, s + bytes - 16, 16);
+  } else if (bytes >= 8) {
+    std::memcpy(d, s, 8);
+    std::memcpy(d + bytes - 8, s + bytes - 8, 8);
+  } else if (bytes >= 4) {
+    std::memcpy(d, s, 4);
+  }
+}
+
 // n words in machine order as ints (the low 32 bits of 8-byte words).
 void IoCopyInts(const Io* p, int* ints, const unsigned char* src, int64_t n)
 {
   if (p->ws == 4)
-    std::memcpy(ints, src, size_t(n * 4));
+    IoCopyWords(ints, src, size_t(n * 4));
   else
     for (int64_t k = 0; k < n; ++k) ints[k] = IoLow32(IoWordAt(p, src, k));
 }
@@ -663,7 +688,7 @@ void vdm_NASLibioRead(vdm_NASLibio* p, int* ints, int n, int toend, int* count, 
     if (p->ws == 8)
       IoCopyInts(p, ints, src, n);
     else if (!p->intcopyoff)
-      std::memcpy(ints, src, size_t(n) * 4);
+      IoCopyWords(ints, src, size_t(n) * 4);
     return;
   }
   IoReadRecords(p, ints, n, toend, count, status, err);
@@ -896,7 +921,7 @@ void vdm_NASLibioGetInts(vdm_NASLibio* p, int i, int n, int* ints)
 {
   const int m = IoViewSpan(p, i, n);
   if (p->ws == 4 && m > 0) {
-    std::memcpy(ints, p->vp + int64_t(i) * 4, size_t(m) * 4);
+    IoCopyWords(ints, p->vp + int64_t(i) * 4, size_t(m) * 4);
     return;
   }
   for (int k = 0; k < m; ++k) ints[k] = IoLow32(IoWordAt(p, p->vp, int64_t(i) + k));
@@ -912,7 +937,7 @@ void vdm_NASLibioGetFloats(vdm_NASLibio* p, int i, int n, float* floats)
   const int m = IoViewSpan(p, i, n);
   // 4-byte words are the floats' own bits
   if (p->ws == 4 && m > 0) {
-    std::memcpy(floats, p->vp + int64_t(i) * 4, size_t(m) * 4);
+    IoCopyWords(floats, p->vp + int64_t(i) * 4, size_t(m) * 4);
     return;
   }
   for (int k = 0; k < m; ++k) floats[k] = IoSingle(p, int64_t(i) + k);
@@ -922,7 +947,7 @@ void vdm_NASLibioGetFloatsAt(vdm_NASLibio* p, int i, int n, float* floats)
 {
   const int m = IoViewSpan(p, i, n);
   if (p->ws == 4 && m > 0) {
-    std::memcpy(floats + i, p->vp + int64_t(i) * 4, size_t(m) * 4);
+    IoCopyWords(floats + i, p->vp + int64_t(i) * 4, size_t(m) * 4);
     return;
   }
   for (int k = 0; k < m; ++k) floats[i + k] = IoSingle(p, int64_t(i) + k);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -1070,4 +1071,77 @@ TEST(NASLibioFixtures, ReadsAcrossTheReadWindowsEnd)
       }
       vdm_NASLibioEnd(io);
     }
+}
+
+// Entries of 1 to 20 words read one after another from one physical record:
+// ints and every view get exactly the words of the entry, from any start in
+// the view, and nothing past them is written.
+TEST(NASLibioFixtures, EntriesOfEveryShortLengthCopyExactlyTheirWords)
+{
+  TempDir dir;
+  const struct {
+    int ws;
+    bool swapped;
+  } rows[] = {{4, false}, {8, false}, {4, true}};
+  const int kWords = 420;
+  for (const auto& row : rows) {
+    Op2Image img(row.ws, row.swapped);
+    img.Label("XXXXXXXX");
+    img.Head("OUGV1   ", {1, 2, 3, 4, 5, 6, 7}, {});
+    std::vector<int64_t> words(kWords);
+    for (int k = 0; k < kWords; ++k) words[size_t(k)] = 7 * k + 1;
+    img.Logical({words}, -4);
+    img.Tail();
+    img.EndOfData();
+    const std::string path = dir.Write("entries.op2", img.Bytes());
+    Op2Label lab;
+    int err = 0, count = 0, status = 0;
+    vdm_NASLibio* io = Op2OpenFile(path, &lab, &err);
+    ASSERT_NE(io, nullptr);
+    char name[9];
+    int tr[7], recno, header[4], end;
+    vdm_NASLibioReadHeader(io, name, tr, &recno, header, &end);
+    ASSERT_EQ(end, 0);
+    int64_t start;
+    vdm_NASLibioTell(io, &start);
+    for (int n = 1; n <= 20; ++n) {
+      SCOPED_TRACE(std::to_string(row.ws) + (row.swapped ? " swapped, n " : ", n ") +
+                   std::to_string(n));
+      vdm_NASLibioSeek(io, start);
+      bool same = true;
+      for (int at = 0; at + n <= kWords && same; at += n) {
+        int ints[24], views[24];
+        float floats[24], floatsat[24];
+        std::fill(ints, ints + 24, -7);
+        std::fill(views, views + 24, -7);
+        std::fill(floats, floats + 24, -7.0f);
+        std::fill(floatsat, floatsat + 24, -7.0f);
+        vdm_NASLibioRead(io, ints, n, 0, &count, &status, &err);
+        const int first = at == 0 ? 0 : 1;
+        vdm_NASLibioGetInts(io, first, n - first, views);
+        vdm_NASLibioGetFloats(io, first, n - first, floats);
+        vdm_NASLibioGetFloatsAt(io, first, n - first, floatsat);
+        same = err == 0 && count == n && ints[n] == -7 && views[n - first] == -7 &&
+               floats[n - first] == -7.0f && floatsat[n] == -7.0f;
+        for (int k = 0; k < n && same; ++k) same = ints[k] == 7 * (at + k) + 1;
+        for (int k = first; k < n && same; ++k) {
+          const int want = 7 * (at + k) + 1;
+          // 4-byte words are the floats' bits; 8-byte words narrow from doubles.
+          float wantf;
+          if (row.ws == 4) {
+            std::memcpy(&wantf, &want, 4);
+          } else {
+            double d;
+            const int64_t bits = want;
+            std::memcpy(&d, &bits, 8);
+            wantf = float(d);
+          }
+          same = views[k - first] == want && std::memcmp(&floats[k - first], &wantf, 4) == 0 &&
+                 std::memcmp(&floatsat[k], &wantf, 4) == 0;
+        }
+        EXPECT_TRUE(same) << "entry at " << at;
+      }
+    }
+    vdm_NASLibioEnd(io);
+  }
 }
