@@ -287,6 +287,29 @@ bool IoGrowView(Io* p, int64_t need)
   return (need <= p->vcapacity && p->view) || IoGrowBuffer(p, &p->view, &p->vcapacity, need);
 }
 
+// A read that asks for more words than the view holds sets it up once for as
+// many as it asks and the file can still give (the words of the record in
+// hand and the file's bytes left), so that a long logical record read whole
+// is not copied again at every growth of the view. The view's words are
+// given up by then. Best effort: when that much memory cannot be had, the
+// view grows as the words come. Not while the record in hand stands in the
+// view.
+void IoReserveView(Io* p, int64_t want)
+{
+  if (want <= p->vcapacity) return;
+  const int64_t most = (p->loaded ? p->words - p->position : 0) + IoLeft(p) / p->ws;
+  const int64_t need = want < most ? want : most;
+  const auto at = reinterpret_cast<uintptr_t>(p->rec);
+  const auto base = reinterpret_cast<uintptr_t>(p->view);
+  if (need <= p->vcapacity ||
+      (p->view && at >= base && at < base + uintptr_t(IoBufferBytes(p->vcapacity, p->ws))))
+    return;
+  vsy_Free(p->view);
+  p->vp = nullptr;
+  p->view = static_cast<unsigned char*>(vsy_Malloc(size_t(IoBufferBytes(need, p->ws))));
+  p->vcapacity = p->view ? need : 0;
+}
+
 void IoFreeBuffers(Io* p)
 {
   vsy_Free(p->data);
@@ -736,6 +759,7 @@ void IoReadRecords(Io* p, int* ints, int n, int toend, int* count, int* status, 
   } else {
     needload = false;
   }
+  if (n > 0 && !p->flag) IoReserveView(p, want);
   for (;;) {
     if (needload) {
       int key = 0;

@@ -1,5 +1,7 @@
 #include "vdm/vdm_NASLibio.h"
 #include "vdm/vdm_NASop2io.h"
+#include "vsy/vsy_Error.h"
+#include "vsy/vsy_Mem.h"
 
 #include "KitTestSupport.h"
 #include "Op2Fixture.h"
@@ -1143,5 +1145,78 @@ TEST(NASLibioFixtures, EntriesOfEveryShortLengthCopyExactlyTheirWords)
       }
     }
     vdm_NASLibioEnd(io);
+  }
+}
+
+namespace {
+
+size_t op2ReserveLimit = 0;  // allocations above it are refused; 0: none
+
+void* Op2LimitMalloc(size_t size)
+{
+  return op2ReserveLimit && size > op2ReserveLimit ? nullptr : std::malloc(size);
+}
+
+void* Op2LimitRealloc(void* ptr, size_t size)
+{
+  return op2ReserveLimit && size > op2ReserveLimit ? nullptr : std::realloc(ptr, size);
+}
+
+}  // namespace
+
+// A read asking for more words than the view holds sets the view up for as
+// many as the file can still give; when that much memory is refused, the read
+// goes on as the words come and delivers the same.
+TEST(NASLibioFixtures, LargeReadsWorkWhenTheirWholeViewIsRefused)
+{
+  TempDir dir;
+  Op2Image img(4, false);
+  img.Label("XXXXXXXX");
+  img.Head("OUGV1   ", {1, 2, 3, 4, 5, 6, 7}, {});
+  std::vector<int> want;
+  std::vector<std::vector<int64_t>> parts(3);
+  for (int r = 0; r < 3; ++r)
+    for (int k = 0; k < (r == 2 ? 100 : 4098); ++k) {
+      parts[size_t(r)].push_back(int64_t(want.size()) * 5 + 3);
+      want.push_back(int(want.size()) * 5 + 3);
+    }
+  img.Logical(parts, -4);
+  img.Key(1);
+  img.Record({0});
+  img.Key(300000);
+  img.Zeros(300000);
+  img.Key(-5);
+  img.Tail();
+  img.EndOfData();
+  const std::string path = dir.Write("reserve.op2", img.Bytes());
+  for (const size_t limit : {size_t(0), size_t(1) << 20}) {
+    SCOPED_TRACE(limit);
+    op2ReserveLimit = limit;
+    vsy_MemSetFunc(Op2LimitMalloc, Op2LimitRealloc, nullptr);
+    Op2Label lab;
+    int err = 0, count = 0, status = 0;
+    vdm_NASLibio* io = Op2OpenFile(path, &lab, &err);
+    ASSERT_NE(io, nullptr);
+    char name[9];
+    int tr[7], recno, header[4], end;
+    vdm_NASLibioReadHeader(io, name, tr, &recno, header, &end);
+    ASSERT_EQ(end, 0);
+    std::vector<int> ints(1000000, -1), view(want.size());
+    vdm_NASLibioRead(io, ints.data(), int(ints.size()), 0, &count, &status, &err);
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(status, 1);
+    ASSERT_EQ(count, int(want.size()));
+    EXPECT_EQ(std::vector<int>(ints.begin(), ints.begin() + count), want);
+    EXPECT_EQ(ints[size_t(count)], -1);
+    vdm_NASLibioGetInts(io, 0, count, view.data());
+    EXPECT_EQ(view, want);
+    // The next record whole: only the refused view stops it.
+    vdm_NASLibioRead(io, ints.data(), int(ints.size()), 0, &count, &status, &err);
+    EXPECT_EQ(err, limit ? 1 : 0);
+    if (!limit) EXPECT_EQ(count, 300000);
+    EXPECT_EQ(vdm_NASLibioError(io), limit ? SYS_ERROR_MEMORY : 0);
+    vdm_NASLibioEnd(io);
+    vsy_MemSetFunc(nullptr, nullptr, nullptr);
+    op2ReserveLimit = 0;
   }
 }
