@@ -43,6 +43,9 @@ struct vdm_NASLibio {
   int64_t words;
   int loaded0;
   int64_t position0, words0;
+  // Physical records loaded so far: a mark holds only within the one it was
+  // taken in.
+  int64_t loads, loads0;
   int flag;
   int64_t blocklen;
   int intcopyoff;
@@ -316,6 +319,7 @@ void IoFreeBuffers(Io* p)
   vsy_Free(p->view);
   p->data = p->view = nullptr;
   p->rec = p->vp = nullptr;
+  ++p->loads;
   p->recwin = p->vprec = 0;
   p->capacity = p->vcapacity = 0;
   p->nview = 0;
@@ -331,6 +335,7 @@ bool IoBlock(Io* p, int64_t n)
   // The record in hand, and a view of its words, are given up: the window
   // need not keep them.
   p->loaded = 0;
+  ++p->loads;
   p->rec = p->data;
   p->recwin = p->vprec = 0;
   p->nview = 0;
@@ -413,6 +418,7 @@ bool IoBlockToView(Io* p, int* ints, int64_t at, int64_t n, bool toints)
 {
   if (n < 0 || n * p->ws + 8 > IoLeft(p)) return IoFormat(p);
   p->loaded = 0;
+  ++p->loads;
   p->rec = p->data;
   p->recwin = 0;
   if (!IoGrowView(p, at + n)) return false;
@@ -887,10 +893,17 @@ void vdm_NASLibioMark(vdm_NASLibio* p)
   p->loaded0 = p->loaded;
   p->position0 = p->position;
   p->words0 = p->words;
+  p->loads0 = p->loads;
 }
 
 void vdm_NASLibioRestore(vdm_NASLibio* p)
 {
+  // Another record has replaced the marked one: its words are not the marked
+  // ones, and the marked length may pass its end.
+  if (p->loads != p->loads0) {
+    IoFormat(p);
+    return;
+  }
   p->loaded = p->loaded0;
   p->position = p->position0;
   p->words = p->words0;

@@ -1220,3 +1220,58 @@ TEST(NASLibioFixtures, LargeReadsWorkWhenTheirWholeViewIsRefused)
     op2ReserveLimit = 0;
   }
 }
+
+// A mark holds within the physical record it was taken in: a Restore after a
+// read has loaded another one, or after the buffers went with a label read,
+// gives no words of another record as the marked ones and fails the next read.
+TEST(NASLibioFixtures, RestoreAfterAnotherRecordLoadedFails)
+{
+  TempDir dir;
+  Op2Image img(4, false);
+  img.Label("XXXXXXXX");
+  img.Head("OUGV1   ", {1, 2, 3, 4, 5, 6, 7}, {});
+  std::vector<int64_t> first(5000);
+  for (int k = 0; k < 5000; ++k) first[size_t(k)] = k + 1;
+  img.Logical({first, {9001, 9002, 9003}}, -4);
+  img.Tail();
+  img.EndOfData();
+  const std::string path = dir.Write("marks.op2", img.Bytes());
+  for (const bool label : {false, true}) {
+    SCOPED_TRACE(label ? "label read" : "record loaded");
+    Op2Label lab;
+    int err = 0, count = 0, status = 0;
+    vdm_NASLibio* io = Op2OpenFile(path, &lab, &err);
+    ASSERT_NE(io, nullptr);
+    char name[9];
+    int tr[7], recno, header[4], end;
+    vdm_NASLibioReadHeader(io, name, tr, &recno, header, &end);
+    ASSERT_EQ(end, 0);
+    int ints[8] = {};
+    vdm_NASLibioRead(io, ints, 2, 0, &count, &status, &err);
+    vdm_NASLibioMark(io);
+    // Within the record the mark holds.
+    vdm_NASLibioRead(io, ints, 3, 0, &count, &status, &err);
+    vdm_NASLibioRestore(io);
+    vdm_NASLibioRead(io, ints, 1, 0, &count, &status, &err);
+    EXPECT_EQ(ints[0], 3);
+    vdm_NASLibioRestore(io);
+    if (label) {
+      vdm_NASLibioReadLabel(io, lab.date, lab.code, lab.label, &lab.version, lab.text, &err);
+    } else {
+      vdm_NASLibioRead(io, nullptr, -4998, 0, &count, &status, &err);
+      vdm_NASLibioRead(io, ints, 2, 0, &count, &status, &err);
+      EXPECT_EQ(ints[1], 9002);
+    }
+    ASSERT_EQ(err, 0);
+    vdm_NASLibioRestore(io);
+    int peek[8] = {};
+    vdm_NASLibioPeekData(io, peek, 8, &count, &status);
+    EXPECT_EQ(count, label ? 0 : 1);
+    if (!label) EXPECT_EQ(peek[0], 9003);
+    vdm_NASLibioRead(io, ints, 4, 0, &count, &status, &err);
+    EXPECT_EQ(err, 1);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(vdm_NASLibioError(io), SYS_ERROR_FORMAT);
+    vdm_NASLibioEnd(io);
+  }
+}
