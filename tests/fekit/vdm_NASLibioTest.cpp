@@ -52,6 +52,31 @@ vdm_NASLibio* Op2OpenFile(const std::string& path, Op2Label* lab, int* err)
   return io;
 }
 
+// Opens the file and reads its label and its first block's header, so that the
+// reader stands at the block's first logical record; null when a step fails.
+vdm_NASLibio* Op2OpenFirstBlock(const std::string& path)
+{
+  Op2Label lab;
+  int err = 0;
+  vdm_NASLibio* io = Op2OpenFile(path, &lab, &err);
+  if (!io) return nullptr;
+  char name[9];
+  int tr[7], recno, header[4], end;
+  vdm_NASLibioReadHeader(io, name, tr, &recno, header, &end);
+  if (end == 0) return io;
+  vdm_NASLibioEnd(io);
+  return nullptr;
+}
+
+// An image of a label and a block's header, up to its first logical record.
+Op2Image Op2BlockStart(int ws, bool swapped)
+{
+  Op2Image img(ws, swapped);
+  img.Label("XXXXXXXX");
+  img.Head("OUGV1   ", {1, 2, 3, 4, 5, 6, 7}, {});
+  return img;
+}
+
 std::string Op2Trim(const char* s)
 {
   std::string t(s);
@@ -945,9 +970,7 @@ struct Op2WindowFile {
 Op2WindowFile Op2WindowImage(int ws, bool swapped, int lead)
 {
   Op2WindowFile f;
-  Op2Image img(ws, swapped);
-  img.Label("XXXXXXXX");
-  img.Head("OUGV1   ", {1, 2, 3, 4, 5, 6, 7}, {});
+  Op2Image img = Op2BlockStart(ws, swapped);
   const int64_t window = int64_t(1) << 18;
   const int64_t before = int64_t(img.Bytes().size()) + 40 + 4 * ws;
   img.Key(1);
@@ -1087,23 +1110,16 @@ TEST(NASLibioFixtures, EntriesOfEveryShortLengthCopyExactlyTheirWords)
   } rows[] = {{4, false}, {8, false}, {4, true}};
   const int kWords = 420;
   for (const auto& row : rows) {
-    Op2Image img(row.ws, row.swapped);
-    img.Label("XXXXXXXX");
-    img.Head("OUGV1   ", {1, 2, 3, 4, 5, 6, 7}, {});
+    Op2Image img = Op2BlockStart(row.ws, row.swapped);
     std::vector<int64_t> words(kWords);
     for (int k = 0; k < kWords; ++k) words[size_t(k)] = 7 * k + 1;
     img.Logical({words}, -4);
     img.Tail();
     img.EndOfData();
     const std::string path = dir.Write("entries.op2", img.Bytes());
-    Op2Label lab;
     int err = 0, count = 0, status = 0;
-    vdm_NASLibio* io = Op2OpenFile(path, &lab, &err);
+    vdm_NASLibio* io = Op2OpenFirstBlock(path);
     ASSERT_NE(io, nullptr);
-    char name[9];
-    int tr[7], recno, header[4], end;
-    vdm_NASLibioReadHeader(io, name, tr, &recno, header, &end);
-    ASSERT_EQ(end, 0);
     int64_t start;
     vdm_NASLibioTell(io, &start);
     for (int n = 1; n <= 20; ++n) {
@@ -1170,9 +1186,7 @@ void* Op2LimitRealloc(void* ptr, size_t size)
 TEST(NASLibioFixtures, LargeReadsWorkWhenTheirWholeViewIsRefused)
 {
   TempDir dir;
-  Op2Image img(4, false);
-  img.Label("XXXXXXXX");
-  img.Head("OUGV1   ", {1, 2, 3, 4, 5, 6, 7}, {});
+  Op2Image img = Op2BlockStart(4, false);
   std::vector<int> want;
   std::vector<std::vector<int64_t>> parts(3);
   for (int r = 0; r < 3; ++r)
@@ -1193,14 +1207,9 @@ TEST(NASLibioFixtures, LargeReadsWorkWhenTheirWholeViewIsRefused)
     SCOPED_TRACE(limit);
     op2ReserveLimit = limit;
     vsy_MemSetFunc(Op2LimitMalloc, Op2LimitRealloc, nullptr);
-    Op2Label lab;
     int err = 0, count = 0, status = 0;
-    vdm_NASLibio* io = Op2OpenFile(path, &lab, &err);
+    vdm_NASLibio* io = Op2OpenFirstBlock(path);
     ASSERT_NE(io, nullptr);
-    char name[9];
-    int tr[7], recno, header[4], end;
-    vdm_NASLibioReadHeader(io, name, tr, &recno, header, &end);
-    ASSERT_EQ(end, 0);
     std::vector<int> ints(1000000, -1), view(want.size());
     vdm_NASLibioRead(io, ints.data(), int(ints.size()), 0, &count, &status, &err);
     EXPECT_EQ(err, 0);
@@ -1227,9 +1236,7 @@ TEST(NASLibioFixtures, LargeReadsWorkWhenTheirWholeViewIsRefused)
 TEST(NASLibioFixtures, RestoreAfterAnotherRecordLoadedFails)
 {
   TempDir dir;
-  Op2Image img(4, false);
-  img.Label("XXXXXXXX");
-  img.Head("OUGV1   ", {1, 2, 3, 4, 5, 6, 7}, {});
+  Op2Image img = Op2BlockStart(4, false);
   std::vector<int64_t> first(5000);
   for (int k = 0; k < 5000; ++k) first[size_t(k)] = k + 1;
   img.Logical({first, {9001, 9002, 9003}}, -4);
@@ -1238,14 +1245,9 @@ TEST(NASLibioFixtures, RestoreAfterAnotherRecordLoadedFails)
   const std::string path = dir.Write("marks.op2", img.Bytes());
   for (const bool label : {false, true}) {
     SCOPED_TRACE(label ? "label read" : "record loaded");
-    Op2Label lab;
     int err = 0, count = 0, status = 0;
-    vdm_NASLibio* io = Op2OpenFile(path, &lab, &err);
+    vdm_NASLibio* io = Op2OpenFirstBlock(path);
     ASSERT_NE(io, nullptr);
-    char name[9];
-    int tr[7], recno, header[4], end;
-    vdm_NASLibioReadHeader(io, name, tr, &recno, header, &end);
-    ASSERT_EQ(end, 0);
     int ints[8] = {};
     vdm_NASLibioRead(io, ints, 2, 0, &count, &status, &err);
     vdm_NASLibioMark(io);
@@ -1256,6 +1258,7 @@ TEST(NASLibioFixtures, RestoreAfterAnotherRecordLoadedFails)
     EXPECT_EQ(ints[0], 3);
     vdm_NASLibioRestore(io);
     if (label) {
+      Op2Label lab;
       vdm_NASLibioReadLabel(io, lab.date, lab.code, lab.label, &lab.version, lab.text, &err);
     } else {
       vdm_NASLibioRead(io, nullptr, -4998, 0, &count, &status, &err);
