@@ -44,6 +44,9 @@ struct vdm_NASLibio {
   int64_t words;
   int loaded0;
   int64_t position0, words0;
+  // Physical records loaded so far: a mark holds only within the one it was
+  // taken in.
+  int64_t loads, loads0;
   int flag;
   int64_t blocklen;
   int intcopyoff;
@@ -299,12 +302,36 @@ bool IoGrowView(Io* p, int64_t need)
   return (need <= p->vcapacity && p->view) || IoGrowBuffer(p, &p->view, &p->vcapacity, need);
 }
 
+// A read that asks for more words than the view holds sets it up once for as
+// many as it asks and the file can still give (the words of the record in
+// hand and the file's bytes left), so that a long logical record read whole
+// is not copied again at every growth of the view. The view's words are
+// given up by then. Best effort: when that much memory cannot be had, the
+// view grows as the words come. Not while the record in hand stands in the
+// view.
+void IoReserveView(Io* p, int64_t want)
+{
+  if (want <= p->vcapacity) return;
+  const int64_t most = (p->loaded ? p->words - p->position : 0) + IoLeft(p) / p->ws;
+  const int64_t need = want < most ? want : most;
+  const auto at = reinterpret_cast<uintptr_t>(p->rec);
+  const auto base = reinterpret_cast<uintptr_t>(p->view);
+  if (need <= p->vcapacity ||
+      (p->view && at >= base && at < base + uintptr_t(IoBufferBytes(p->vcapacity, p->ws))))
+    return;
+  vsy_Free(p->view);
+  p->vp = nullptr;
+  p->view = static_cast<unsigned char*>(vsy_Malloc(size_t(IoBufferBytes(need, p->ws))));
+  p->vcapacity = p->view ? need : 0;
+}
+
 void IoFreeBuffers(Io* p)
 {
   vsy_Free(p->data);
   vsy_Free(p->view);
   p->data = p->view = nullptr;
   p->rec = p->vp = nullptr;
+  ++p->loads;
   p->recwin = p->vprec = 0;
   p->capacity = p->vcapacity = 0;
   p->nview = 0;
@@ -320,6 +347,7 @@ bool IoBlock(Io* p, int64_t n)
   // The record in hand, and a view of its words, are given up: the window
   // need not keep them.
   p->loaded = 0;
+  ++p->loads;
   p->rec = p->data;
   p->recwin = p->vprec = 0;
   p->nview = 0;
@@ -346,11 +374,36 @@ bool IoBlock(Io* p, int64_t n)
   return true;
 }
 
+// Copies the bytes of a few words (a multiple of 4) without a call into the C
+// library, whose general copy costs more than the entry itself for the short
+// entries of a table: two fixed-size copies that may overlap each other cover
+// any length up to 64 bytes; longer copies go to memcpy. dst and src never
+// overlap.
+inline void IoCopyWords(void* dst, const void* src, size_t bytes)
+{
+  auto* d = static_cast<unsigned char*>(dst);
+  const auto* s = static_cast<const unsigned char*>(src);
+  if (bytes > 64) {
+    std::memcpy(d, s, bytes);
+  } else if (bytes >= 32) {
+    std::memcpy(d, s, 32);
+    std::memcpy(d + bytes - 32, s + bytes - 32, 32);
+  } else if (bytes >= 16) {
+    std::memcpy(d, s, 16);
+    std::memcpy(d + bytes - 16, s + bytes - 16, 16);
+  } else if (bytes >= 8) {
+    std::memcpy(d, s, 8);
+    std::memcpy(d + bytes - 8, s + bytes - 8, 8);
+  } else if (bytes >= 4) {
+    std::memcpy(d, s, 4);
+  }
+}
+
 // n words in machine order as ints (the low 32 bits of 8-byte words).
 void IoCopyInts(const Io* p, int* ints, const unsigned char* src, int64_t n)
 {
   if (p->ws == 4)
-    std::memcpy(ints, src, size_t(n * 4));
+    IoCopyWords(ints, src, size_t(n * 4));
   else
     for (int64_t k = 0; k < n; ++k) ints[k] = IoLow32(IoWordAt(p, src, k));
 }
@@ -377,6 +430,7 @@ bool IoBlockToView(Io* p, int* ints, int64_t at, int64_t n, bool toints)
 {
   if (n < 0 || n * p->ws + 8 > IoLeft(p)) return IoFormat(p);
   p->loaded = 0;
+  ++p->loads;
   p->rec = p->data;
   p->recwin = 0;
   if (!IoGrowView(p, at + n)) return false;
@@ -741,7 +795,7 @@ void vdm_NASLibioRead(vdm_NASLibio* p, int* ints, int n, int toend, int* count, 
     if (p->ws == 8)
       IoCopyInts(p, ints, src, n);
     else if (!p->intcopyoff)
-      std::memcpy(ints, src, size_t(n) * 4);
+      IoCopyWords(ints, src, size_t(n) * 4);
     return;
   }
   IoReadRecords(p, ints, n, toend, count, status, err);
@@ -790,6 +844,7 @@ void IoReadRecords(Io* p, int* ints, int n, int toend, int* count, int* status, 
   } else {
     needload = false;
   }
+  if (n > 0 && !p->flag) IoReserveView(p, want);
   for (;;) {
     if (needload) {
       int key = 0;
@@ -918,10 +973,17 @@ void vdm_NASLibioMark(vdm_NASLibio* p)
   p->loaded0 = p->loaded;
   p->position0 = p->position;
   p->words0 = p->words;
+  p->loads0 = p->loads;
 }
 
 void vdm_NASLibioRestore(vdm_NASLibio* p)
 {
+  // Another record has replaced the marked one: its words are not the marked
+  // ones, and the marked length may pass its end.
+  if (p->loads != p->loads0) {
+    IoFormat(p);
+    return;
+  }
   p->loaded = p->loaded0;
   p->position = p->position0;
   p->words = p->words0;
@@ -1031,7 +1093,7 @@ void vdm_NASLibioGetInts(vdm_NASLibio* p, int i, int n, int* ints)
 {
   const int m = IoViewSpan(p, i, n);
   if (p->ws == 4 && m > 0) {
-    std::memcpy(ints, p->vp + int64_t(i) * 4, size_t(m) * 4);
+    IoCopyWords(ints, p->vp + int64_t(i) * 4, size_t(m) * 4);
     return;
   }
   for (int k = 0; k < m; ++k) ints[k] = IoLow32(IoWordAt(p, p->vp, int64_t(i) + k));
@@ -1047,7 +1109,7 @@ void vdm_NASLibioGetFloats(vdm_NASLibio* p, int i, int n, float* floats)
   const int m = IoViewSpan(p, i, n);
   // 4-byte words are the floats' own bits
   if (p->ws == 4 && m > 0) {
-    std::memcpy(floats, p->vp + int64_t(i) * 4, size_t(m) * 4);
+    IoCopyWords(floats, p->vp + int64_t(i) * 4, size_t(m) * 4);
     return;
   }
   for (int k = 0; k < m; ++k) floats[k] = IoSingle(p, int64_t(i) + k);
@@ -1057,7 +1119,7 @@ void vdm_NASLibioGetFloatsAt(vdm_NASLibio* p, int i, int n, float* floats)
 {
   const int m = IoViewSpan(p, i, n);
   if (p->ws == 4 && m > 0) {
-    std::memcpy(floats + i, p->vp + int64_t(i) * 4, size_t(m) * 4);
+    IoCopyWords(floats + i, p->vp + int64_t(i) * 4, size_t(m) * 4);
     return;
   }
   for (int k = 0; k < m; ++k) floats[i + k] = IoSingle(p, int64_t(i) + k);

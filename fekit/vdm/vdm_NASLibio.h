@@ -83,7 +83,9 @@ void vdm_NASLibioPeekLength(vdm_NASLibio* p, int* length, int* status, int* err)
 void vdm_NASLibioTell(vdm_NASLibio* p, int64_t* position);
 void vdm_NASLibioSeek(vdm_NASLibio* p, int64_t position);
 /* Saves and restores the place in the loaded physical record: valid while no
- * read since the mark has loaded another physical record. */
+ * read since the mark has loaded another physical record. A Restore after one
+ * has (or after a label read, Open or Close) leaves the reader as it is with a
+ * format error. */
 void vdm_NASLibioMark(vdm_NASLibio* p);
 void vdm_NASLibioRestore(vdm_NASLibio* p);
 

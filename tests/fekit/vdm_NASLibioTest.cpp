@@ -1,5 +1,7 @@
 #include "vdm/vdm_NASLibio.h"
 #include "vdm/vdm_NASop2io.h"
+#include "vsy/vsy_Error.h"
+#include "vsy/vsy_Mem.h"
 
 #include "KitTestSupport.h"
 #include "Op2Fixture.h"
@@ -7,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +50,31 @@ vdm_NASLibio* Op2OpenFile(const std::string& path, Op2Label* lab, int* err)
     return nullptr;
   }
   return io;
+}
+
+// Opens the file and reads its label and its first block's header, so that the
+// reader stands at the block's first logical record; null when a step fails.
+vdm_NASLibio* Op2OpenFirstBlock(const std::string& path)
+{
+  Op2Label lab;
+  int err = 0;
+  vdm_NASLibio* io = Op2OpenFile(path, &lab, &err);
+  if (!io) return nullptr;
+  char name[9];
+  int tr[7], recno, header[4], end;
+  vdm_NASLibioReadHeader(io, name, tr, &recno, header, &end);
+  if (end == 0) return io;
+  vdm_NASLibioEnd(io);
+  return nullptr;
+}
+
+// An image of a label and a block's header, up to its first logical record.
+Op2Image Op2BlockStart(int ws, bool swapped)
+{
+  Op2Image img(ws, swapped);
+  img.Label("XXXXXXXX");
+  img.Head("OUGV1   ", {1, 2, 3, 4, 5, 6, 7}, {});
+  return img;
 }
 
 std::string Op2Trim(const char* s)
@@ -1015,9 +1043,7 @@ struct Op2WindowFile {
 Op2WindowFile Op2WindowImage(int ws, bool swapped, int lead)
 {
   Op2WindowFile f;
-  Op2Image img(ws, swapped);
-  img.Label("XXXXXXXX");
-  img.Head("OUGV1   ", {1, 2, 3, 4, 5, 6, 7}, {});
+  Op2Image img = Op2BlockStart(ws, swapped);
   const int64_t window = int64_t(1) << 18;
   const int64_t before = int64_t(img.Bytes().size()) + 40 + 4 * ws;
   img.Key(1);
@@ -1143,4 +1169,185 @@ TEST(NASLibioFixtures, ReadsAcrossTheReadWindowsEnd)
       }
       vdm_NASLibioEnd(io);
     }
+}
+
+// Entries of 1 to 20 words read one after another from one physical record:
+// ints and every view get exactly the words of the entry, from any start in
+// the view, and nothing past them is written.
+TEST(NASLibioFixtures, EntriesOfEveryShortLengthCopyExactlyTheirWords)
+{
+  TempDir dir;
+  const struct {
+    int ws;
+    bool swapped;
+  } rows[] = {{4, false}, {8, false}, {4, true}};
+  const int kWords = 420;
+  for (const auto& row : rows) {
+    Op2Image img = Op2BlockStart(row.ws, row.swapped);
+    std::vector<int64_t> words(kWords);
+    for (int k = 0; k < kWords; ++k) words[size_t(k)] = 7 * k + 1;
+    img.Logical({words}, -4);
+    img.Tail();
+    img.EndOfData();
+    const std::string path = dir.Write("entries.op2", img.Bytes());
+    int err = 0, count = 0, status = 0;
+    vdm_NASLibio* io = Op2OpenFirstBlock(path);
+    ASSERT_NE(io, nullptr);
+    int64_t start;
+    vdm_NASLibioTell(io, &start);
+    for (int n = 1; n <= 20; ++n) {
+      SCOPED_TRACE(std::to_string(row.ws) + (row.swapped ? " swapped, n " : ", n ") +
+                   std::to_string(n));
+      vdm_NASLibioSeek(io, start);
+      bool same = true;
+      for (int at = 0; at + n <= kWords && same; at += n) {
+        int ints[24], views[24];
+        float floats[24], floatsat[24];
+        std::fill(ints, ints + 24, -7);
+        std::fill(views, views + 24, -7);
+        std::fill(floats, floats + 24, -7.0f);
+        std::fill(floatsat, floatsat + 24, -7.0f);
+        vdm_NASLibioRead(io, ints, n, 0, &count, &status, &err);
+        const int first = at == 0 ? 0 : 1;
+        vdm_NASLibioGetInts(io, first, n - first, views);
+        vdm_NASLibioGetFloats(io, first, n - first, floats);
+        vdm_NASLibioGetFloatsAt(io, first, n - first, floatsat);
+        same = err == 0 && count == n && ints[n] == -7 && views[n - first] == -7 &&
+               floats[n - first] == -7.0f && floatsat[n] == -7.0f;
+        for (int k = 0; k < n && same; ++k) same = ints[k] == 7 * (at + k) + 1;
+        for (int k = first; k < n && same; ++k) {
+          const int want = 7 * (at + k) + 1;
+          // 4-byte words are the floats' bits; 8-byte words narrow from doubles.
+          float wantf;
+          if (row.ws == 4) {
+            std::memcpy(&wantf, &want, 4);
+          } else {
+            double d;
+            const int64_t bits = want;
+            std::memcpy(&d, &bits, 8);
+            wantf = float(d);
+          }
+          same = views[k - first] == want && std::memcmp(&floats[k - first], &wantf, 4) == 0 &&
+                 std::memcmp(&floatsat[k], &wantf, 4) == 0;
+        }
+        EXPECT_TRUE(same) << "entry at " << at;
+      }
+    }
+    vdm_NASLibioEnd(io);
+  }
+}
+
+namespace {
+
+size_t op2ReserveLimit = 0;  // allocations above it are refused; 0: none
+
+void* Op2LimitMalloc(size_t size)
+{
+  return op2ReserveLimit && size > op2ReserveLimit ? nullptr : std::malloc(size);
+}
+
+void* Op2LimitRealloc(void* ptr, size_t size)
+{
+  return op2ReserveLimit && size > op2ReserveLimit ? nullptr : std::realloc(ptr, size);
+}
+
+}  // namespace
+
+// A read asking for more words than the view holds sets the view up for as
+// many as the file can still give; when that much memory is refused, the read
+// goes on as the words come and delivers the same.
+TEST(NASLibioFixtures, LargeReadsWorkWhenTheirWholeViewIsRefused)
+{
+  TempDir dir;
+  Op2Image img = Op2BlockStart(4, false);
+  std::vector<int> want;
+  std::vector<std::vector<int64_t>> parts(3);
+  for (int r = 0; r < 3; ++r)
+    for (int k = 0; k < (r == 2 ? 100 : 4098); ++k) {
+      parts[size_t(r)].push_back(int64_t(want.size()) * 5 + 3);
+      want.push_back(int(want.size()) * 5 + 3);
+    }
+  img.Logical(parts, -4);
+  img.Key(1);
+  img.Record({0});
+  img.Key(300000);
+  img.Zeros(300000);
+  img.Key(-5);
+  img.Tail();
+  img.EndOfData();
+  const std::string path = dir.Write("reserve.op2", img.Bytes());
+  for (const size_t limit : {size_t(0), size_t(1) << 20}) {
+    SCOPED_TRACE(limit);
+    op2ReserveLimit = limit;
+    vsy_MemSetFunc(Op2LimitMalloc, Op2LimitRealloc, nullptr);
+    int err = 0, count = 0, status = 0;
+    vdm_NASLibio* io = Op2OpenFirstBlock(path);
+    ASSERT_NE(io, nullptr);
+    std::vector<int> ints(1000000, -1), view(want.size());
+    vdm_NASLibioRead(io, ints.data(), int(ints.size()), 0, &count, &status, &err);
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(status, 1);
+    ASSERT_EQ(count, int(want.size()));
+    EXPECT_EQ(std::vector<int>(ints.begin(), ints.begin() + count), want);
+    EXPECT_EQ(ints[size_t(count)], -1);
+    vdm_NASLibioGetInts(io, 0, count, view.data());
+    EXPECT_EQ(view, want);
+    // The next record whole: only the refused view stops it.
+    vdm_NASLibioRead(io, ints.data(), int(ints.size()), 0, &count, &status, &err);
+    EXPECT_EQ(err, limit ? 1 : 0);
+    if (!limit) EXPECT_EQ(count, 300000);
+    EXPECT_EQ(vdm_NASLibioError(io), limit ? SYS_ERROR_MEMORY : 0);
+    vdm_NASLibioEnd(io);
+    vsy_MemSetFunc(nullptr, nullptr, nullptr);
+    op2ReserveLimit = 0;
+  }
+}
+
+// A mark holds within the physical record it was taken in: a Restore after a
+// read has loaded another one, or after the buffers went with a label read,
+// gives no words of another record as the marked ones and fails the next read.
+TEST(NASLibioFixtures, RestoreAfterAnotherRecordLoadedFails)
+{
+  TempDir dir;
+  Op2Image img = Op2BlockStart(4, false);
+  std::vector<int64_t> first(5000);
+  for (int k = 0; k < 5000; ++k) first[size_t(k)] = k + 1;
+  img.Logical({first, {9001, 9002, 9003}}, -4);
+  img.Tail();
+  img.EndOfData();
+  const std::string path = dir.Write("marks.op2", img.Bytes());
+  for (const bool label : {false, true}) {
+    SCOPED_TRACE(label ? "label read" : "record loaded");
+    int err = 0, count = 0, status = 0;
+    vdm_NASLibio* io = Op2OpenFirstBlock(path);
+    ASSERT_NE(io, nullptr);
+    int ints[8] = {};
+    vdm_NASLibioRead(io, ints, 2, 0, &count, &status, &err);
+    vdm_NASLibioMark(io);
+    // Within the record the mark holds.
+    vdm_NASLibioRead(io, ints, 3, 0, &count, &status, &err);
+    vdm_NASLibioRestore(io);
+    vdm_NASLibioRead(io, ints, 1, 0, &count, &status, &err);
+    EXPECT_EQ(ints[0], 3);
+    vdm_NASLibioRestore(io);
+    if (label) {
+      Op2Label lab;
+      vdm_NASLibioReadLabel(io, lab.date, lab.code, lab.label, &lab.version, lab.text, &err);
+    } else {
+      vdm_NASLibioRead(io, nullptr, -4998, 0, &count, &status, &err);
+      vdm_NASLibioRead(io, ints, 2, 0, &count, &status, &err);
+      EXPECT_EQ(ints[1], 9002);
+    }
+    ASSERT_EQ(err, 0);
+    vdm_NASLibioRestore(io);
+    int peek[8] = {};
+    vdm_NASLibioPeekData(io, peek, 8, &count, &status);
+    EXPECT_EQ(count, label ? 0 : 1);
+    if (!label) EXPECT_EQ(peek[0], 9003);
+    vdm_NASLibioRead(io, ints, 4, 0, &count, &status, &err);
+    EXPECT_EQ(err, 1);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(vdm_NASLibioError(io), SYS_ERROR_FORMAT);
+    vdm_NASLibioEnd(io);
+  }
 }
