@@ -666,6 +666,13 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
         int index = 0;
         if (key[0] > 0) vis_IdTranIndex(lib->nodeidtran, key[0], &index);
         if (index < 1) continue;
+        if (r.kind == 9 || r.kind == 10) {
+          // The rows of one entity serve the structure's datasets and the
+          // fluid's, each taking the nodes of its own elements.
+          int fluid = 0;
+          vis_ConnectNodeAssoc(c, kXdbFluidNode, 1, &index, &fluid);
+          if ((fluid == 1) != (r.kind == 10)) continue;
+        }
         const int64_t slot = int64_t(index - 1) * s;
         if (slot + s > lrec) continue;
         // An entity with a row has every value defined, those the row
