@@ -30,7 +30,7 @@ namespace {
 
 constexpr int kRootD = 1, kRootXF = 2, kRootR = 3, kRootV = 4, kRootA = 5, kRootTEMP = 15,
               kRootPRES = 19, kRootE = 30, kRootS = 35, kRootSFM = 94;
-constexpr int kRootENFORC = 145;
+constexpr int kRootENFORC = 145, kRootHEATFLUX = 6, kRootTEMPGRAD = 70;
 constexpr int kQualMPC = 139, kQualGPF = 98;
 
 int& Pos(int* positions, int layer, int point, int value)
@@ -210,6 +210,14 @@ std::vector<vdm_NASxdbResultRow> BuildTable()
   springs.layers = 1;
   Pos(springs.first, 0, 0, 0) = 1;
   t.push_back(springs);
+  // Shell heat transfer: the temperature gradient and the heat flux of an
+  // element, three components each; a component not computed is -1.
+  for (const auto& [root, at] :
+       {std::make_pair(kRootTEMPGRAD, 1), std::make_pair(kRootHEATFLUX, 4)}) {
+    vdm_NASxdbResultRow q = Row("QQD4R   ", "CQUAD4  ", 0, 4, 3, root, 69);
+    for (int g = 0; g < 3; ++g) Pos(q.first, 0, 0, g) = at + g;
+    t.push_back(q);
+  }
   // Grid point forces: applied, single-point and multipoint constraint
   // forces at the grid points, element forces at the element nodes.
   static const int kGpfRoots[4] = {kRootXF, kRootR, kRootR, kRootENFORC};
@@ -559,7 +567,11 @@ int vdm_NASLib_XDBIndexResult(vdm_NASLib* lib, int caseid, int row)
     if (r.kind == 9 && lib->numstructelem == 0) return 0;
     if (r.kind == 10 && lib->numfluidelem == 0) return 0;
   }
-  if (r.root == kRootTEMP) lib->analysis = 2;
+  if (r.root == kRootTEMP || r.root == kRootTEMPGRAD || r.root == kRootHEATFLUX) {
+    // A heat transfer solution, as the model header tells it.
+    lib->analysis = 2;
+    lib->param8 = 2;
+  }
   int keys = 0;
   // Rows that cannot be reached are a damaged file, not a result left out.
   if (vdm_NASxdbioOpenEntry(st->io, &keys) != 0) {
