@@ -5,15 +5,18 @@
 #include "vdm/vdm_NASxdb_p.h"
 
 #include "vdm/vdm_Dataset.h"
+#include "vdm/vdm_DatasetCompanion.h"
 #include "vdm/vdm_DatasetResult.h"
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_NASDataLoc.h"
 #include "vdm/vdm_NASElemTable.h"
 #include "vdm/vdm_NASLib.h"
+#include "vdm/vdm_NASLibElem.h"
 #include "vdm/vdm_NASLibModel_p.h"
 #include "vdm/vdm_NASxdbio.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_IdTran.h"
+#include "vsy/vsy_CVect.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Pack.h"
 
@@ -24,6 +27,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -31,7 +35,7 @@ namespace {
 constexpr int kRootD = 1, kRootXF = 2, kRootR = 3, kRootV = 4, kRootA = 5, kRootTEMP = 15,
               kRootPRES = 19, kRootE = 30, kRootS = 35, kRootSFM = 94;
 constexpr int kRootENFORC = 145, kRootHEATFLUX = 6, kRootTEMPGRAD = 70;
-constexpr int kQualMPC = 139, kQualGPF = 98;
+constexpr int kQualMPC = 139, kQualGPF = 98, kQualPLY = 58, kQualINTERLAMINAR = 57;
 
 int& Pos(int* positions, int layer, int point, int value)
 {
@@ -218,6 +222,24 @@ std::vector<vdm_NASxdbResultRow> BuildTable()
     for (int g = 0; g < 3; ++g) Pos(q.first, 0, 0, g) = at + g;
     t.push_back(q);
   }
+  // Composite ply stresses of quadrilaterals, one row per ply: the ply's
+  // in-plane values, its interlaminar shears, or both in one dataset when
+  // the library is asked for that (flag 1).
+  static const struct {
+    int kind, qual;
+    int at[6];
+  } kPlies[] = {{5, kQualPLY, {1, 2, 0, 3, 0, 0}},
+                {41, kQualINTERLAMINAR, {0, 0, 0, 0, 5, 4}},
+                {42, kQualPLY, {1, 2, 0, 3, 5, 4}}};
+  for (const auto& ply : kPlies) {
+    vdm_NASxdbResultRow q = Row("TQD4R   ", "CQUAD4  ", 0, 4, 6, kRootS, ply.kind);
+    q.layers = 1;
+    q.secttype = 4;
+    q.nqual = 1;
+    q.qual[0] = ply.qual;
+    for (int g = 0; g < 6; ++g) Pos(q.first, 0, 0, g) = ply.at[g];
+    t.push_back(q);
+  }
   // Grid point forces: applied, single-point and multipoint constraint
   // forces at the grid points, element forces at the element nodes.
   static const int kGpfRoots[4] = {kRootXF, kRootR, kRootR, kRootENFORC};
@@ -290,6 +312,72 @@ int XdbRowElement(const vdm_NASxdbState* st, int id, int type, int kind)
   return 0;
 }
 
+bool XdbPlyKind(int kind)
+{
+  return kind == 5 || kind == 41 || kind == 42;
+}
+
+// A ply record of a chain: its ply number, the record after it and its
+// value words.
+struct XdbPlyRecord {
+  int ply = 0, next = 0;
+  std::vector<float> words;
+};
+
+// Walks the ply rows of the current entity, opened with `keys` key
+// columns: each(element id, state, ply, value words from position 1). With
+// one key column an element's row names its first ply and links to records
+// of negative id met before, each naming a further ply; a link to a record
+// not met ends the element's plies.
+template <typename Each>
+void XdbEachPly(vdm_NASxdbState* st, int keys, Each each)
+{
+  std::unordered_map<int, XdbPlyRecord> records;
+  if (keys == 1) vdm_NASxdbioSetNegKeys(st->io, 1);
+  const int first = keys == 1 ? 4 : keys + 1;
+  for (;;) {
+    int key[3] = {};
+    if (vdm_NASxdbioNextKey(st->io, key) != 1) break;
+    int reclen = 0;
+    vdm_NASxdbioGetRecLen(st->io, &reclen);
+    const int nwords = std::clamp(reclen - first + 1, 0, 64);
+    std::vector<float> words(size_t(nwords), 0.0f);
+    if (nwords) vdm_NASxdbioGetFloats(st->io, first, nwords, words.data());
+    int cols[3] = {};
+    vdm_NASxdbioGetInts(st->io, 1, 3, cols);
+    if (keys == 2) {
+      each(cols[0], 1, cols[1], words);
+      continue;
+    }
+    if (keys == 3) {
+      each(cols[1], cols[0], cols[2], words);
+      continue;
+    }
+    if (cols[0] == -1) continue;
+    if (cols[0] < 0) {
+      records[cols[0]] = XdbPlyRecord{cols[2], cols[1], std::move(words)};
+      continue;
+    }
+    each(key[0], key[1], cols[2], words);
+    // A chain in a circle ends once it has visited every record.
+    int link = cols[1];
+    for (size_t step = 0; link != 0 && step < records.size(); ++step) {
+      const auto found = records.find(link);
+      if (found == records.end()) break;
+      each(key[0], key[1], found->second.ply, found->second.words);
+      link = found->second.next;
+    }
+  }
+}
+
+// The section table of a ply dataset: its name, and per element the number
+// of plies (in its ply list, when the lists differ).
+struct XdbPlySect {
+  char sectname[64] = "", laysname[64] = "";
+  int number = 0;
+  int64_t total = 0;
+};
+
 // Time, eigenvalue, frequency or load factor of a state, by the solution.
 void XdbStateAtts(const vdm_NASxdbState* st, int state, vdm_Dataset* ds)
 {
@@ -319,7 +407,7 @@ void XdbStateAtts(const vdm_NASxdbState* st, int state, vdm_Dataset* ds)
 // Registers a new dataset of the current entity, or adds the entity to
 // the dataset of the same name declared from another entity.
 int XdbAddDataset(vdm_NASLib* lib, vdm_Dataset* ds, int caseid, int state, int row, int cplx,
-                  int sectioned)
+                  int sectioned, const XdbPlySect* plies)
 {
   vdm_NASxdbState* st = lib->xdb;
   const vdm_NASxdbResultRow& r = vdm_NASLib_XDBResultTable()[size_t(row)];
@@ -358,7 +446,13 @@ int XdbAddDataset(vdm_NASLib* lib, vdm_Dataset* ds, int caseid, int state, int r
   vdm_NASDataLocSetTypeIndex(loc, row);
   vdm_NASDataLocSetOpt1(loc, sectioned);
   vdm_NASDataLocAddItem(loc, st->entity, nullptr, pos, page, row);
-  if (sectioned) vdm_DatasetAddAttString(ds, "Link.Section", "ELEM.SECT.E");
+  if (plies) {
+    vdm_NASDataLocSetOpt2(loc, plies->number);
+    vdm_DatasetAddAttString(ds, "Link.Section", plies->sectname);
+    if (plies->laysname[0]) vdm_DatasetAddAttString(ds, "Link.Layers", plies->laysname);
+  } else if (sectioned) {
+    vdm_DatasetAddAttString(ds, "Link.Section", "ELEM.SECT.E");
+  }
   if ((r.nval == 3 || r.nval == 6) && r.entclass == 1 && lib->nodesys)
     vdm_DatasetAddAttString(ds, "Link.Cid", "DOF.CID.N");
   XdbStateAtts(st, state, ds);
@@ -374,14 +468,17 @@ int XdbAddDataset(vdm_NASLib* lib, vdm_Dataset* ds, int caseid, int state, int r
 
 // The datasets of one (case, state) of a row: one, or two for the parts of
 // a complex result kept apart.
-int XdbDeclare(vdm_NASLib* lib, int caseid, int state, int row)
+int XdbDeclare(vdm_NASLib* lib, int caseid, int state, int row, const XdbPlySect* plies = nullptr)
 {
   const vdm_NASxdbResultRow& r = vdm_NASLib_XDBResultTable()[size_t(row)];
   const bool joined = r.form != 0 && lib->flag100000;
   const int parts = r.form != 0 && !joined ? 2 : 1;
-  const int sectioned = r.layers >= 2 ? 1 : 0;
+  const int sectioned = r.layers >= 2 || plies ? 1 : 0;
   int64_t sections = 0, sectnodes = 0;
-  if (sectioned && !vdm_NASLibElemSections(lib, &sections, &sectnodes)) return SYS_ERROR_MEMORY;
+  if (plies)
+    sections = plies->total;
+  else if (sectioned && !vdm_NASLibElemSections(lib, &sections, &sectnodes))
+    return SYS_ERROR_MEMORY;
   int64_t lng = 0;
   if (r.elemnode) vis_ConnectLngElemNode(lib->frame.connect, &lng);
   for (int part = 0; part < parts; ++part) {
@@ -401,7 +498,8 @@ int XdbDeclare(vdm_NASLib* lib, int caseid, int state, int row)
                                &ds);
     if (!ds) return SYS_ERROR_MEMORY;
     if (sectioned) vdm_DatasetSetLRec(ds, int64_t(r.nval) * (r.elemnode ? sectnodes : sections));
-    if (const int code = XdbAddDataset(lib, ds, caseid, state, row, cplx, sectioned)) return code;
+    if (const int code = XdbAddDataset(lib, ds, caseid, state, row, cplx, sectioned, plies))
+      return code;
   }
   return 0;
 }
@@ -551,6 +649,81 @@ void XdbReadGridForces(vdm_NASLib* lib, const vdm_NASxdbResultRow& r, int dsstat
   vdm_NASxdbioError(st->io);
 }
 
+// The ply datasets of the current entity (opened, keys key columns), one
+// per state, each with the section table of the plies its elements have.
+int XdbIndexPlies(vdm_NASLib* lib, int caseid, int row, int keys)
+{
+  vdm_NASxdbState* st = lib->xdb;
+  const vdm_NASxdbResultRow& r = vdm_NASLib_XDBResultTable()[size_t(row)];
+  const int type = XdbCardType(r.card), numel = lib->frame.numelem;
+  std::map<int, std::map<int, std::vector<int>>> plies;  // state: element index: plies
+  XdbEachPly(st, keys, [&](int eid, int state, int ply, const std::vector<float>&) {
+    if (state == 0 && caseid != 0) state = 1;
+    const int e = XdbElemIndex(st, eid, type);
+    if (e >= 1 && e <= numel) plies[state][e].push_back(ply);
+  });
+  if (vdm_NASxdbioError(st->io)) return vdm_NASxdbInvalid(lib);
+  for (const auto& [state, elems] : plies) {
+    vsy_CVect* codes = vsy_CVectBegin();
+    if (!codes) return vdm_NASxdbMemory(lib);
+    vsy_CVectDef(codes, numel);
+    XdbPlySect sect;
+    for (const auto& [e, list] : elems) {
+      for (int ply : list) vdm_SectionPointsAdd(codes, e, 1, ply);
+      sect.total += int64_t(list.size());
+    }
+    int64_t sectnodes = 0;
+    const int ok = vdm_NASLibDefPlySections(lib, codes, numel, nullptr, sect.sectname,
+                                            sect.laysname, &sect.number, &sectnodes);
+    vsy_CVectEnd(codes);
+    if (!ok || XdbDeclare(lib, caseid, state, row, &sect)) return vdm_NASxdbMemory(lib);
+  }
+  return 0;
+}
+
+// The values of a ply entity into a dataset of sections: each ply of an
+// element in the next of the element's sections.
+void XdbReadPlies(vdm_NASLib* lib, const vdm_NASxdbResultRow& r, int keys, int plytable,
+                  int dsstate, int caseid, int cplx, int64_t lrec, float* data)
+{
+  vdm_NASxdbState* st = lib->xdb;
+  char name[64];
+  std::snprintf(name, sizeof name, "ELEM.SECT.E:%d", plytable);
+  const auto table = lib->plysections.find(name);
+  const int numel = lib->frame.numelem;
+  if (table == lib->plysections.end() || int(table->second.size()) != numel) return;
+  const bool joined = cplx == 5 || cplx == 6, second = cplx == 3 || cplx == 4;
+  const int s = joined ? 2 * r.nval : r.nval;
+  std::vector<int64_t> starts(size_t(numel) + 2, 0);
+  std::vector<int> count(size_t(numel) + 1, 0), placed(size_t(numel) + 1, 0);
+  for (int e = 1; e <= numel; ++e) {
+    int t = 0;
+    vsy_UnpackTypeNum(table->second[size_t(e - 1)], &t, &count[size_t(e)]);
+    starts[size_t(e + 1)] = starts[size_t(e)] + count[size_t(e)];
+  }
+  const int type = XdbCardType(r.card);
+  XdbEachPly(st, keys, [&](int eid, int state, int, const std::vector<float>& words) {
+    if (state == 0 && caseid != 0) state = 1;
+    if (state != 0 && state != dsstate) return;
+    const int e = XdbElemIndex(st, eid, type);
+    if (e < 1 || e > numel || placed[size_t(e)] >= count[size_t(e)]) return;
+    const int64_t slot = (starts[size_t(e)] + placed[size_t(e)]++) * s;
+    if (slot + s > lrec) return;
+    auto word = [&](int p) {
+      return p >= 1 && size_t(p) <= words.size() ? words[size_t(p - 1)] : 0.0f;
+    };
+    for (int g = 0; g < r.nval; ++g) {
+      const int p1 = At(r.first, 0, 0, g), p2 = At(r.second, 0, 0, g);
+      if (joined) {
+        data[slot + 2 * g] = word(p1);
+        data[slot + 2 * g + 1] = word(p2);
+      } else {
+        data[slot + g] = word(second ? p2 : p1);
+      }
+    }
+  });
+}
+
 }  // namespace
 
 const std::vector<vdm_NASxdbResultRow>& vdm_NASLib_XDBResultTable()
@@ -567,6 +740,9 @@ int vdm_NASLib_XDBIndexResult(vdm_NASLib* lib, int caseid, int row)
     if (r.kind == 9 && lib->numstructelem == 0) return 0;
     if (r.kind == 10 && lib->numfluidelem == 0) return 0;
   }
+  // The ply rows of one layer are read when the library asks for it (flag
+  // 1), the in-plane and interlaminar ones apart otherwise.
+  if (XdbPlyKind(r.kind) && (r.kind == 42) != (lib->flag01 != 0)) return 0;
   if (r.root == kRootTEMP || r.root == kRootTEMPGRAD || r.root == kRootHEATFLUX) {
     // A heat transfer solution, as the model header tells it.
     lib->analysis = 2;
@@ -578,6 +754,7 @@ int vdm_NASLib_XDBIndexResult(vdm_NASLib* lib, int caseid, int row)
     vdm_NASxdbioError(st->io);
     return vdm_NASxdbInvalid(lib);
   }
+  if (XdbPlyKind(r.kind)) return XdbIndexPlies(lib, caseid, row, keys);
   std::set<int> states;
   for (;;) {
     int key[3] = {};
@@ -633,6 +810,13 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
     }
     if (r.kind >= 13 && r.kind <= 16) {
       XdbReadGridForces(lib, r, dsstate, cplx, lrec, data);
+      continue;
+    }
+    if (XdbPlyKind(r.kind)) {
+      int plytable = 0;
+      vdm_NASDataLocGetOpt2(loc, &plytable);
+      XdbReadPlies(lib, r, keys, plytable, dsstate, caseid, cplx, lrec, data);
+      vdm_NASxdbioError(st->io);
       continue;
     }
     const int type = XdbCardType(r.card);
