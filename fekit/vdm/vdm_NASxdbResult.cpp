@@ -8,6 +8,7 @@
 #include "vdm/vdm_DatasetCompanion.h"
 #include "vdm/vdm_DatasetResult.h"
 #include "vdm/vdm_Library.h"
+#include "vdm/vdm_LibraryUtil.h"
 #include "vdm/vdm_NASDataLoc.h"
 #include "vdm/vdm_NASElemTable.h"
 #include "vdm/vdm_NASLib.h"
@@ -161,6 +162,23 @@ void SolidCentre(std::vector<vdm_NASxdbResultRow>& t, const char* stem, const ch
   });
 }
 
+// Solid stresses or strains at the element's corners (npoints of them),
+// turned to the model's axes as the centre's are.
+void SolidCorners(std::vector<vdm_NASxdbResultRow>& t, const char* stem, const char* card, int root,
+                  int transform, int npoints)
+{
+  vdm_NASxdbResultRow shape = Shape(1, 1, 0, 0);
+  shape.transform = transform;
+  ElemFamily(t, stem, card, 6, root, 0, shape, [=](vdm_NASxdbResultRow& r, bool complex) {
+    static const int at[6] = {0, 8, 14, 1, 9, 15};
+    for (int p = 0; p < npoints; ++p)
+      for (int g = 0; g < 6; ++g) {
+        Pos(r.first, 0, p, g) = complex ? 18 + 13 * p + g : 26 + 21 * p + at[g];
+        if (complex) Pos(r.second, 0, p, g) = 24 + 13 * p + g;
+      }
+  });
+}
+
 // Shells: both fibres (xx, yy, -, xy) of the centre at every node, from
 // the first word of fibre 1 and the distance to fibre 2 (real rows) or the
 // words of the first part (complex rows, the second part one word on).
@@ -262,6 +280,12 @@ std::vector<vdm_NASxdbResultRow> BuildTable()
   SolidCentre(t, "EPEN", "CPENTA  ", kRootE, -68);
   SolidCentre(t, "SHEX", "CHEXA   ", kRootS, 67);
   SolidCentre(t, "EHEX", "CHEXA   ", kRootE, -67);
+  SolidCorners(t, "STET", "CTETRA  ", kRootS, 39, 4);
+  SolidCorners(t, "ETET", "CTETRA  ", kRootE, -39, 4);
+  SolidCorners(t, "SPEN", "CPENTA  ", kRootS, 68, 6);
+  SolidCorners(t, "EPEN", "CPENTA  ", kRootE, -68, 6);
+  SolidCorners(t, "SHEX", "CHEXA   ", kRootS, 67, 8);
+  SolidCorners(t, "EHEX", "CHEXA   ", kRootE, -67, 8);
   // Linear shells (their centre) and quadratic ones (their centre value).
   static const struct {
     const char* stem;
@@ -824,7 +848,6 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
       starts = XdbElemStarts(lib, r.elemnode != 0, sectioned != 0);
       filled.assign(size_t(lib->frame.numelem) + 1, 0);
     }
-    const int points = r.entclass == 4 && r.elemnode && !r.centre ? 2 : 1;
     const int layers = r.layers > 1 ? r.layers : 1;
     for (;;) {
       int key[3] = {};
@@ -897,16 +920,25 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
       if (filled[size_t(e)] && !r.centre) continue;
       int nodes = 0;
       vis_ConnectElemNodeSize(c, e, &nodes);
-      if (nodes < points || base + int64_t(layers) * nodes * s > lrec) continue;
+      if (nodes < 1 || nodes > 64 || base + int64_t(layers) * nodes * s > lrec) continue;
+      // The points of a row are the element's corners in its own order, or
+      // its one point at every node.
+      int ncorn = 0, corners[64] = {};
+      if (!r.centre) vis_ConnectElemCorn(c, SYS_ELEM, e, 0, &ncorn, corners);
+      int shape = 0, maxi = 0, maxj = 0, maxk = 0;
+      vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
       if (!filled[size_t(e)])
         std::fill(data + base, data + base + int64_t(layers) * nodes * s, 0.0f);
       filled[size_t(e)] = 1;
-      for (int u = 0; u < layers; ++u)
-        for (int t = 0; t < nodes; ++t) {
-          const int point = r.centre ? 0 : t < points ? t : -1;
-          if (point < 0) continue;
-          float* out = data + base + (int64_t(u) * nodes + t) * s;
-          put(base + (int64_t(u) * nodes + t) * s, u, point, out);
+      for (int u = 0; u < layers; ++u) {
+        for (int t = 0; t < (r.centre ? nodes : ncorn); ++t) {
+          const int place = r.centre ? t : corners[t] - 1, point = r.centre ? 0 : t;
+          if (place < 0 || place >= nodes || point >= 8) continue;
+          float* out = data + base + (int64_t(u) * nodes + place) * s;
+          put(base + (int64_t(u) * nodes + place) * s, u, point, out);
+          if (r.transform && nval == 6 && cplx != 2 && cplx != 4)
+            vdm_NASLib_TransformResult(lib, e, std::abs(r.transform), 0, 0, 0, 0, 6,
+                                       r.transform < 0, joined ? cplx : 0, out);
           if (r.negate) {
             // The bending moments have the kit's sign when reversed: a
             // magnitude stays, a phase turns by 180 degrees.
@@ -925,6 +957,11 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
           }
           if (r.kind == 11) XdbAddAxial(r, u, point, cplx, value, out);
         }
+        // The mid-side nodes of a quadratic element take the means of the
+        // corners of their edges.
+        if (!r.centre && maxi == 3 && r.kind != 8 && ncorn < nodes)
+          vdm_FillMidsideValues(shape, maxi, maxj, s, data + base + int64_t(u) * nodes * s);
+      }
     }
     vdm_NASxdbioError(st->io);
   }
