@@ -36,7 +36,10 @@ namespace {
 constexpr int kRootD = 1, kRootXF = 2, kRootR = 3, kRootV = 4, kRootA = 5, kRootTEMP = 15,
               kRootPRES = 19, kRootE = 30, kRootS = 35, kRootSFM = 94;
 constexpr int kRootENFORC = 145, kRootHEATFLUX = 6, kRootTEMPGRAD = 70;
-constexpr int kQualMPC = 139, kQualGPF = 98, kQualPLY = 58, kQualINTERLAMINAR = 57;
+constexpr int kQualMPC = 139, kQualGPF = 98, kQualPLY = 58, kQualINTERLAMINAR = 57,
+              kQualTORSION = 48;
+constexpr int kRootSE = 98, kRootSEPERCENT = 125, kRootSEDENSITY = 51, kRootKE = 97,
+              kRootKEPERCENT = 126, kRootKEDENSITY = 60;
 
 int& Pos(int* positions, int layer, int point, int value)
 {
@@ -146,6 +149,114 @@ void BarStress(std::vector<vdm_NASxdbResultRow>& t, const char* stem, int root)
              });
 }
 
+// Rods, conrods and tubes: the axial stress or strain as the xx value of
+// a tensor and the torsion apart (real rows: axial, its margin, torsion,
+// its margin; complex rows the two parts of each side by side); the forces
+// as an axial force and a torque (complex rows: both first parts, then
+// both second parts).
+void RodRows(std::vector<vdm_NASxdbResultRow>& t)
+{
+  static const struct {
+    const char* stem;
+    const char* card;
+  } kRods[] = {{"ROD", "CROD    "}, {"CON", "CONROD  "}, {"TUB", "CTUBE   "}};
+  for (const auto& rod : kRods) {
+    for (const auto& [letter, root] : {std::make_pair('S', kRootS), std::make_pair('E', kRootE)}) {
+      const std::string stem = letter + std::string(rod.stem);
+      ElemFamily(t, stem.c_str(), rod.card, 6, root, 2, Shape(0, 0, 0, 0),
+                 [](vdm_NASxdbResultRow& r, bool complex) {
+                   Pos(r.first, 0, 0, 0) = 1;
+                   if (complex) Pos(r.second, 0, 0, 0) = 2;
+                 });
+      vdm_NASxdbResultRow torsion = Shape(0, 0, 0, 0);
+      ElemFamily(t, stem.c_str(), rod.card, 1, root, 2, torsion,
+                 [](vdm_NASxdbResultRow& r, bool complex) {
+                   r.nqual = 1;
+                   r.qual[0] = kQualTORSION;
+                   Pos(r.first, 0, 0, 0) = 3;
+                   if (complex) Pos(r.second, 0, 0, 0) = 4;
+                 });
+    }
+    const std::string stem = "F" + std::string(rod.stem);
+    ElemFamily(t, stem.c_str(), rod.card, 8, kRootSFM, 2, Shape(0, 0, 0, 0),
+               [](vdm_NASxdbResultRow& r, bool complex) {
+                 Pos(r.first, 0, 0, 0) = 1;
+                 Pos(r.first, 0, 0, 3) = 2;
+                 if (!complex) return;
+                 Pos(r.second, 0, 0, 0) = 3;
+                 Pos(r.second, 0, 0, 3) = 4;
+               });
+  }
+}
+
+// Strain and kinetic energies of an element: the energy, its percentage of
+// the whole and its density, one dataset each. The springs' rows serve
+// their four forms and the masses' theirs.
+void EnergyRows(std::vector<vdm_NASxdbResultRow>& t)
+{
+  static const struct {
+    const char* stem;
+    const char* card;
+    int kind;
+  } kEnergies[] = {{"UFST", "CFAST   ", 12}, {"UBAR", "CBAR    ", 12}, {"UBEM", "CBEAM   ", 12},
+                   {"UBS1", "CBUSH1D ", 12}, {"UBEN", "CBEND   ", 12}, {"UBSH", "CBUSH   ", 12},
+                   {"UCON", "CONROD  ", 12}, {"UGAP", "CGAP    ", 12}, {"UHEX", "CHEXA   ", 12},
+                   {"UPEN", "CPENTA  ", 12}, {"UQD4", "CQUAD4  ", 12}, {"UQD8", "CQUAD8  ", 12},
+                   {"UQDR", "CQUADR  ", 12}, {"UROD", "CROD    ", 12}, {"USHR", "CSHEAR  ", 12},
+                   {"UTET", "CTETRA  ", 12}, {"UTR3", "CTRIA3  ", 12}, {"UTRR", "CTRIAR  ", 12},
+                   {"UTR6", "CTRIA6  ", 12}, {"UTX6", "CTRIAX6 ", 12}, {"UTUB", "CTUBE   ", 12},
+                   {"UWLD", "CWELD   ", 12}, {"UELS", "CELAS1  ", 36}, {"KFST", "CFAST   ", 12},
+                   {"KBAR", "CBAR    ", 12}, {"KBEM", "CBEAM   ", 12}, {"KBEN", "CBEND   ", 12},
+                   {"KCON", "CONROD  ", 12}, {"KHEX", "CHEXA   ", 12}, {"KPEN", "CPENTA  ", 12},
+                   {"KQD4", "CQUAD4  ", 12}, {"KQD8", "CQUAD8  ", 12}, {"KQDR", "CQUADR  ", 12},
+                   {"KROD", "CROD    ", 12}, {"KSHR", "CSHEAR  ", 12}, {"KTET", "CTETRA  ", 12},
+                   {"KTR3", "CTRIA3  ", 12}, {"KTRR", "CTRIAR  ", 12}, {"KTR6", "CTRIA6  ", 12},
+                   {"KTX6", "CTRIAX6 ", 12}, {"KTUB", "CTUBE   ", 12}, {"KWLD", "CWELD   ", 12},
+                   {"KMAS", "CMASS1  ", 1},  {"KNM2", "CONM2   ", 12}};
+  for (const auto& en : kEnergies) {
+    const bool kinetic = en.stem[0] == 'K';
+    const int roots[3] = {kinetic ? kRootKE : kRootSE, kinetic ? kRootKEPERCENT : kRootSEPERCENT,
+                          kinetic ? kRootKEDENSITY : kRootSEDENSITY};
+    const std::string name = XdbName(en.stem, 0);
+    for (int k = 0; k < 3; ++k) {
+      vdm_NASxdbResultRow r = Row(name.c_str(), en.card, 0, 4, 1, roots[k], en.kind);
+      Pos(r.first, 0, 0, 0) = k + 1;
+      t.push_back(r);
+    }
+  }
+}
+
+// Beams of three nodes (CBEAM3): the stresses at the four recovery points
+// and the forces at the three stations, which the rows give in the order
+// end A, end B, middle. Real stress rows hold four
+// words a station, complex ones the four first parts and then the four
+// second parts; force rows hold per station the axial force, the shears
+// of planes 1 and 2, the torque and the moments of planes 1 and 2 (then
+// two words the dataset does not keep), complex rows the second parts
+// eight words on.
+void Beam3Rows(std::vector<vdm_NASxdbResultRow>& t)
+{
+  ElemFamily(t, "SBM3", "CBEAM3  ", 6, kRootS, 8, Shape(1, 4, 4, 0),
+             [](vdm_NASxdbResultRow& r, bool complex) {
+               for (int p = 0; p < 3; ++p)
+                 for (int u = 0; u < 4; ++u) {
+                   Pos(r.first, u, p, 0) = complex ? 1 + 8 * p + u : 1 + 4 * p + u;
+                   if (complex) Pos(r.second, u, p, 0) = 5 + 8 * p + u;
+                 }
+             });
+  ElemFamily(t, "FBM3", "CBEAM3  ", 8, kRootSFM, 8, Shape(1, 1, 0, 0),
+             [](vdm_NASxdbResultRow& r, bool complex) {
+               // axial, plane 2 moment, plane 1 moment, torque, shears 1, 2
+               static const int at[6] = {0, 5, 4, 3, 1, 2};
+               for (int p = 0; p < 3; ++p)
+                 for (int g = 0; g < 6; ++g) {
+                   const int base = 1 + (complex ? 16 : 8) * p;
+                   Pos(r.first, 0, p, g) = base + at[g];
+                   if (complex) Pos(r.second, 0, p, g) = base + 8 + at[g];
+                 }
+             });
+}
+
 // Solid stresses or strains at the element centre, turned to the model's
 // axes by the element type's result system.
 void SolidCentre(std::vector<vdm_NASxdbResultRow>& t, const char* stem, const char* card, int root,
@@ -243,21 +354,31 @@ std::vector<vdm_NASxdbResultRow> BuildTable()
   // Composite ply stresses of quadrilaterals, one row per ply: the ply's
   // in-plane values, its interlaminar shears, or both in one dataset when
   // the library is asked for that (flag 1).
+  // The same for the strains of every composite shell (G) and the
+  // stresses of the others (T).
   static const struct {
     int kind, qual;
     int at[6];
   } kPlies[] = {{5, kQualPLY, {1, 2, 0, 3, 0, 0}},
                 {41, kQualINTERLAMINAR, {0, 0, 0, 0, 5, 4}},
                 {42, kQualPLY, {1, 2, 0, 3, 5, 4}}};
-  for (const auto& ply : kPlies) {
-    vdm_NASxdbResultRow q = Row("TQD4R   ", "CQUAD4  ", 0, 4, 6, kRootS, ply.kind);
-    q.layers = 1;
-    q.secttype = 4;
-    q.nqual = 1;
-    q.qual[0] = ply.qual;
-    for (int g = 0; g < 6; ++g) Pos(q.first, 0, 0, g) = ply.at[g];
-    t.push_back(q);
-  }
+  static const struct {
+    const char* stem;
+    const char* card;
+  } kPlyShells[] = {{"QD4", "CQUAD4  "}, {"QD8", "CQUAD8  "}, {"TR3", "CTRIA3  "},
+                    {"TR6", "CTRIA6  "}, {"TRR", "CTRIAR  "}, {"QDR", "CQUADR  "}};
+  for (const auto& sh : kPlyShells)
+    for (const auto& [letter, root] : {std::make_pair('T', kRootS), std::make_pair('G', kRootE)})
+      for (const auto& ply : kPlies) {
+        const std::string name = XdbName((letter + std::string(sh.stem)).c_str(), 0);
+        vdm_NASxdbResultRow q = Row(name.c_str(), sh.card, 0, 4, 6, root, ply.kind);
+        q.layers = 1;
+        q.secttype = 4;
+        q.nqual = 1;
+        q.qual[0] = ply.qual;
+        for (int g = 0; g < 6; ++g) Pos(q.first, 0, 0, g) = ply.at[g];
+        t.push_back(q);
+      }
   // Grid point forces: applied, single-point and multipoint constraint
   // forces at the grid points, element forces at the element nodes.
   static const int kGpfRoots[4] = {kRootXF, kRootR, kRootR, kRootENFORC};
@@ -274,6 +395,9 @@ std::vector<vdm_NASxdbResultRow> BuildTable()
   }
   BarStress(t, "SBAR", kRootS);
   BarStress(t, "EBAR", kRootE);
+  RodRows(t);
+  EnergyRows(t);
+  Beam3Rows(t);
   SolidCentre(t, "STET", "CTETRA  ", kRootS, 39);
   SolidCentre(t, "ETET", "CTETRA  ", kRootE, -39);
   SolidCentre(t, "SPEN", "CPENTA  ", kRootS, 68);
@@ -428,6 +552,21 @@ void XdbStateAtts(const vdm_NASxdbState* st, int state, vdm_Dataset* ds)
   }
 }
 
+// Sets a text attribute, replacing one of that name.
+void XdbSetAttText(vdm_Dataset* ds, const char* name, const char* text)
+{
+  int idx = 0, num = 0;
+  vdm_DatasetSearchAttribute(ds, name, 1, &idx, &num);
+  vdm_Attribute* a = nullptr;
+  if (num == 1) vdm_DatasetGetAttribute(ds, idx, &a);
+  if (!a) {
+    vdm_DatasetAddAttString(ds, name, text);
+    return;
+  }
+  vdm_AttributeDef(a, name, int(std::strlen(text)) + 1, 3);
+  vdm_AttributeSetValuec(a, text);
+}
+
 // Registers a new dataset of the current entity, or adds the entity to
 // the dataset of the same name declared from another entity.
 int XdbAddDataset(vdm_NASLib* lib, vdm_Dataset* ds, int caseid, int state, int row, int cplx,
@@ -461,6 +600,13 @@ int XdbAddDataset(vdm_NASLib* lib, vdm_Dataset* ds, int caseid, int state, int r
       if (p == pos && g == page && k == row) return 0;
     }
     vdm_NASDataLocAddItem(loc, st->entity, nullptr, pos, page, row);
+    if (plies) {
+      // The plies of this entity's elements join the dataset's sections.
+      vdm_NASDataLocSetOpt2(loc, plies->number);
+      vdm_DatasetSetLRec(held, int64_t(r.nval) * plies->total);
+      XdbSetAttText(held, "Link.Section", plies->sectname);
+      if (plies->laysname[0]) XdbSetAttText(held, "Link.Layers", plies->laysname);
+    }
     return 0;
   }
   vdm_NASDataLoc* loc = nullptr;
@@ -687,7 +833,13 @@ int XdbIndexPlies(vdm_NASLib* lib, int caseid, int row, int keys)
     if (e >= 1 && e <= numel) plies[state][e].push_back(ply);
   });
   if (vdm_NASxdbioError(st->io)) return vdm_NASxdbInvalid(lib);
-  for (const auto& [state, elems] : plies) {
+  for (const auto& [state, found] : plies) {
+    // The section table covers the elements of the entities met before
+    // that feed the same dataset.
+    char key[64];
+    std::snprintf(key, sizeof key, "%d %d %d %d", caseid, state, r.kind, r.root);
+    std::map<int, std::vector<int>>& elems = st->plylists[key];
+    for (const auto& [e, list] : found) elems[e] = list;
     vsy_CVect* codes = vsy_CVectBegin();
     if (!codes) return vdm_NASxdbMemory(lib);
     vsy_CVectDef(codes, numel);
@@ -861,23 +1013,28 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
         vdm_NASxdbioGetFloats(st->io, p + keys, 1, &v);
         return v;
       };
-      auto unmarked = [&](int p) {
-        if (r.kind != 3 && r.kind != 36 && r.kind != 69) return true;
+      auto marked = [&](int p) {
         int v = 0;
         vdm_NASxdbioGetInts(st->io, p + keys, 1, &v);
-        return v != -1;
+        return v == -1;
       };
+      auto unmarked = [&](int p) {
+        if (r.kind != 3 && r.kind != 36 && r.kind != 69) return true;
+        return !marked(p);
+      };
+      // Beam rows write -1 for a value the station lacks: it stores 0.
+      auto beamvalue = [&](int p) { return r.kind == 8 && marked(p) ? 0.0f : value(p); };
       auto put = [&](int64_t slot, int u, int t, float* out) {
         for (int g = 0; g < nval; ++g) {
           const int p1 = At(r.first, u, t, g);
           const int p2 = At(r.second, u, t, g);
           if (joined) {
-            if (p1 && slot + 2 * g < lrec) out[2 * g] = value(p1);
-            if (p2 && slot + 2 * g + 1 < lrec) out[2 * g + 1] = value(p2);
+            if (p1 && slot + 2 * g < lrec) out[2 * g] = beamvalue(p1);
+            if (p2 && slot + 2 * g + 1 < lrec) out[2 * g + 1] = beamvalue(p2);
           } else {
             const int p = second ? p2 : p1;
             // Scalar and heat flux rows mark a value not computed with -1.
-            if (p && unmarked(p) && slot + g < lrec) out[g] = value(p);
+            if (p && unmarked(p) && slot + g < lrec) out[g] = beamvalue(p);
           }
         }
       };
@@ -922,9 +1079,15 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
       vis_ConnectElemNodeSize(c, e, &nodes);
       if (nodes < 1 || nodes > 64 || base + int64_t(layers) * nodes * s > lrec) continue;
       // The points of a row are the element's corners in its own order, or
-      // its one point at every node.
+      // its one point at every node; a three-node beam gives its ends and
+      // then its middle node.
       int ncorn = 0, corners[64] = {};
-      if (!r.centre) vis_ConnectElemCorn(c, SYS_ELEM, e, 0, &ncorn, corners);
+      if (r.kind == 8) {
+        ncorn = std::min(nodes, 3);
+        corners[0] = 1, corners[1] = 3, corners[2] = 2;
+      } else if (!r.centre) {
+        vis_ConnectElemCorn(c, SYS_ELEM, e, 0, &ncorn, corners);
+      }
       int shape = 0, maxi = 0, maxj = 0, maxk = 0;
       vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
       if (!filled[size_t(e)])

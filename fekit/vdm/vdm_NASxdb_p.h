@@ -81,6 +81,10 @@ struct vdm_NASxdbState {
   std::unordered_map<int, int> elemseq;
   // Result datasets by key, their library index.
   std::map<std::string, int> datasets;
+  // The plies of every element a ply dataset gathers so far, by case,
+  // state, layout and quantity: the entities of several element types
+  // share one section table.
+  std::map<std::string, std::map<int, std::vector<int>>> plylists;
   // Per case id the grid point numbers of the grid point force tables
   // (GPFP) and the node index each stands for.
   std::map<int, std::unordered_map<int, int>> gridpoints;
