@@ -395,6 +395,20 @@ std::vector<vdm_NASxdbResultRow> BuildTable()
   }
   BarStress(t, "SBAR", kRootS);
   BarStress(t, "EBAR", kRootE);
+  // Bars at their stations (CBARAO): the distance along the bar, then the
+  // moments of planes 1 and 2, the shears of planes 1 and 2, the axial
+  // force and the torque; the stresses at the recovery points C, D, E, F.
+  vdm_NASxdbResultRow stations = Row("FBRXR   ", "CBAR    ", 0, 4, 8, kRootSFM, 6);
+  stations.elemnode = stations.layers = 1;
+  stations.negate = 1;
+  static const int kStationForce[6] = {5, 2, 1, 6, 3, 4};
+  for (int g = 0; g < 6; ++g) Pos(stations.first, 0, 0, g) = kStationForce[g];
+  t.push_back(stations);
+  stations = Row("SBRXR   ", "CBAR    ", 0, 4, 6, kRootS, 6);
+  stations.elemnode = 1;
+  stations.layers = stations.secttype = 4;
+  for (int u = 0; u < 4; ++u) Pos(stations.first, u, 0, 0) = 1 + u;
+  t.push_back(stations);
   RodRows(t);
   EnergyRows(t);
   Beam3Rows(t);
@@ -465,24 +479,42 @@ bool XdbPlyKind(int kind)
   return kind == 5 || kind == 41 || kind == 42;
 }
 
-// A ply record of a chain: its ply number, the record after it and its
-// value words.
+// A record of a ply or station chain: its ply number or station end, the
+// record after it and its value words.
 struct XdbPlyRecord {
   int ply = 0, next = 0;
   std::vector<float> words;
 };
 
-// Walks the ply rows of the current entity, opened with `keys` key
-// columns: each(element id, state, ply, value words from position 1). With
-// one key column an element's row names its first ply and links to records
-// of negative id met before, each naming a further ply; a link to a record
-// not met ends the element's plies.
+// The end a bar station lies at, from its distance along the bar (a real,
+// or an integer 0 or 1): 0 end A, 1 end B, -1 a station between them.
+int XdbStationEnd(vdm_NASxdbState* st, int column)
+{
+  int i = 0;
+  float d = 0.0f;
+  vdm_NASxdbioGetInts(st->io, column, 1, &i);
+  vdm_NASxdbioGetFloats(st->io, column, 1, &d);
+  // A wide word read as an integer keeps its low half only: a real's
+  // bits may read as 0.
+  if (d == 1.0f || i == 1) return 1;
+  if (d == 0.0f && i == 0) return 0;
+  return -1;
+}
+
+// Walks the ply rows (or, with station set, the bar station rows) of the
+// current entity, opened with `keys` key columns: each(element id, state,
+// ply or station end, value words from position 1). With one key column
+// an element's row names its first ply or station and links to records of
+// negative id met before, each naming a further one; a link to a record
+// not met ends the element's chain. Ply rows of two key columns are keyed
+// by element and ply, of three by state, element and ply; station rows
+// give their distance along the bar in the column after their keys.
 template <typename Each>
-void XdbEachPly(vdm_NASxdbState* st, int keys, Each each)
+void XdbEachPly(vdm_NASxdbState* st, int keys, bool station, Each each)
 {
   std::unordered_map<int, XdbPlyRecord> records;
   if (keys == 1) vdm_NASxdbioSetNegKeys(st->io, 1);
-  const int first = keys == 1 ? 4 : keys + 1;
+  const int first = keys == 1 ? 4 : station ? keys + 2 : keys + 1;
   for (;;) {
     int key[3] = {};
     if (vdm_NASxdbioNextKey(st->io, key) != 1) break;
@@ -493,8 +525,9 @@ void XdbEachPly(vdm_NASxdbState* st, int keys, Each each)
     if (nwords) vdm_NASxdbioGetFloats(st->io, first, nwords, words.data());
     int cols[3] = {};
     vdm_NASxdbioGetInts(st->io, 1, 3, cols);
+    if (station) cols[2] = XdbStationEnd(st, keys == 1 ? 3 : keys + 1);
     if (keys == 2) {
-      each(cols[0], 1, cols[1], words);
+      each(cols[0], 1, station ? cols[2] : cols[1], words);
       continue;
     }
     if (keys == 3) {
@@ -696,6 +729,25 @@ float XdbTurnPhase(float phase)
   return float(std::fmod(double(phase) + 180.0, 360.0));
 }
 
+// The bending moments of a bar's point with the kit's sign: reversed, a
+// magnitude staying and a phase turning by 180 degrees.
+void XdbNegateMoments(int cplx, float* out)
+{
+  const bool joined = cplx == 5 || cplx == 6;
+  for (int g : {1, 2}) {
+    if (joined) {
+      if (cplx == 6)
+        out[2 * g + 1] = XdbTurnPhase(out[2 * g + 1]);
+      else
+        out[2 * g] = -out[2 * g], out[2 * g + 1] = -out[2 * g + 1];
+    } else if (cplx == 4) {
+      out[g] = XdbTurnPhase(out[g]);
+    } else if (cplx != 2) {
+      out[g] = -out[g];
+    }
+  }
+}
+
 // The axial stress added to the first value of a bar's recovery point:
 // real and imaginary parts each to their own, magnitude and phase in
 // rectangular form (angles in degrees).
@@ -827,7 +879,7 @@ int XdbIndexPlies(vdm_NASLib* lib, int caseid, int row, int keys)
   const vdm_NASxdbResultRow& r = vdm_NASLib_XDBResultTable()[size_t(row)];
   const int type = XdbCardType(r.card), numel = lib->frame.numelem;
   std::map<int, std::map<int, std::vector<int>>> plies;  // state: element index: plies
-  XdbEachPly(st, keys, [&](int eid, int state, int ply, const std::vector<float>&) {
+  XdbEachPly(st, keys, false, [&](int eid, int state, int ply, const std::vector<float>&) {
     if (state == 0 && caseid != 0) state = 1;
     const int e = XdbElemIndex(st, eid, type);
     if (e >= 1 && e <= numel) plies[state][e].push_back(ply);
@@ -878,7 +930,7 @@ void XdbReadPlies(vdm_NASLib* lib, const vdm_NASxdbResultRow& r, int keys, int p
     starts[size_t(e + 1)] = starts[size_t(e)] + count[size_t(e)];
   }
   const int type = XdbCardType(r.card);
-  XdbEachPly(st, keys, [&](int eid, int state, int, const std::vector<float>& words) {
+  XdbEachPly(st, keys, false, [&](int eid, int state, int, const std::vector<float>& words) {
     if (state == 0 && caseid != 0) state = 1;
     if (state != 0 && state != dsstate) return;
     const int e = XdbElemIndex(st, eid, type);
@@ -896,6 +948,50 @@ void XdbReadPlies(vdm_NASLib* lib, const vdm_NASxdbResultRow& r, int keys, int p
       } else {
         data[slot + g] = word(second ? p2 : p1);
       }
+    }
+  });
+}
+
+// The values of a bar station entity into an element-node dataset: the
+// stations at the bar's ends give the values of its two nodes, those
+// between them have no place. A bar that an earlier entity of the dataset
+// filled keeps its values.
+void XdbReadStations(vdm_NASLib* lib, const vdm_NASxdbResultRow& r, int keys, int dsstate,
+                     int caseid, int cplx, const std::vector<int64_t>& starts,
+                     std::vector<unsigned char>& filled, int64_t lrec, float* data)
+{
+  vdm_NASxdbState* st = lib->xdb;
+  const int numel = lib->frame.numelem, type = XdbCardType(r.card);
+  const int layers = r.layers > 1 ? r.layers : 1;
+  const bool joined = cplx == 5 || cplx == 6, second = cplx == 3 || cplx == 4;
+  const int s = joined ? 2 * r.nval : r.nval;
+  std::vector<unsigned char> mine(size_t(numel) + 1, 0);
+  XdbEachPly(st, keys, true, [&](int eid, int state, int end, const std::vector<float>& words) {
+    if (state == 0 && caseid != 0) state = 1;
+    if ((state != 0 && state != dsstate) || end < 0) return;
+    const int e = XdbElemIndex(st, eid, type);
+    if (e < 1 || e > numel || (filled[size_t(e)] && !mine[size_t(e)])) return;
+    int nodes = 0;
+    vis_ConnectElemNodeSize(lib->frame.connect, e, &nodes);
+    const int64_t base = starts[size_t(e)] * s;
+    if (end >= nodes || base + int64_t(layers) * nodes * s > lrec) return;
+    if (!filled[size_t(e)]) std::fill(data + base, data + base + int64_t(layers) * nodes * s, 0.0f);
+    filled[size_t(e)] = mine[size_t(e)] = 1;
+    auto word = [&](int p) {
+      return p >= 1 && size_t(p) <= words.size() ? words[size_t(p - 1)] : 0.0f;
+    };
+    for (int u = 0; u < layers; ++u) {
+      float* out = data + base + (int64_t(u) * nodes + end) * s;
+      for (int g = 0; g < r.nval; ++g) {
+        const int p1 = At(r.first, u, 0, g), p2 = At(r.second, u, 0, g);
+        if (joined) {
+          if (p1) out[2 * g] = word(p1);
+          if (p2) out[2 * g + 1] = word(p2);
+        } else if (const int p = second ? p2 : p1) {
+          out[g] = word(p);
+        }
+      }
+      if (r.negate) XdbNegateMoments(cplx, out);
     }
   });
 }
@@ -932,6 +1028,17 @@ int vdm_NASLib_XDBIndexResult(vdm_NASLib* lib, int caseid, int row)
   }
   if (XdbPlyKind(r.kind)) return XdbIndexPlies(lib, caseid, row, keys);
   std::set<int> states;
+  if (r.kind == 6) {
+    // The states of bar stations are those of their bars' rows, chain
+    // records aside.
+    XdbEachPly(st, keys, true, [&](int, int state, int, const std::vector<float>&) {
+      states.insert(state == 0 && caseid != 0 ? 1 : state);
+    });
+    if (vdm_NASxdbioError(st->io)) return vdm_NASxdbInvalid(lib);
+    for (const int state : states)
+      if (XdbDeclare(lib, caseid, state, row)) return vdm_NASxdbMemory(lib);
+    return 0;
+  }
   for (;;) {
     int key[3] = {};
     if (vdm_NASxdbioNextKey(st->io, key) != 1) break;
@@ -999,6 +1106,11 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
     if (r.entclass == 4 && starts.empty()) {
       starts = XdbElemStarts(lib, r.elemnode != 0, sectioned != 0);
       filled.assign(size_t(lib->frame.numelem) + 1, 0);
+    }
+    if (r.kind == 6) {
+      XdbReadStations(lib, r, keys, dsstate, caseid, cplx, starts, filled, lrec, data);
+      vdm_NASxdbioError(st->io);
+      continue;
     }
     const int layers = r.layers > 1 ? r.layers : 1;
     for (;;) {
@@ -1102,22 +1214,7 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
           if (r.transform && nval == 6 && cplx != 2 && cplx != 4)
             vdm_NASLib_TransformResult(lib, e, std::abs(r.transform), 0, 0, 0, 0, 6,
                                        r.transform < 0, joined ? cplx : 0, out);
-          if (r.negate) {
-            // The bending moments have the kit's sign when reversed: a
-            // magnitude stays, a phase turns by 180 degrees.
-            for (int g : {1, 2}) {
-              if (joined) {
-                if (cplx == 6)
-                  out[2 * g + 1] = XdbTurnPhase(out[2 * g + 1]);
-                else
-                  out[2 * g] = -out[2 * g], out[2 * g + 1] = -out[2 * g + 1];
-              } else if (cplx == 4) {
-                out[g] = XdbTurnPhase(out[g]);
-              } else if (cplx != 2) {
-                out[g] = -out[g];
-              }
-            }
-          }
+          if (r.negate) XdbNegateMoments(cplx, out);
           if (r.kind == 11) XdbAddAxial(r, u, point, cplx, value, out);
         }
         // The mid-side nodes of a quadratic element take the means of the
