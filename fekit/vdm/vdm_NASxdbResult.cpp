@@ -294,9 +294,9 @@ void SolidCorners(std::vector<vdm_NASxdbResultRow>& t, const char* stem, const c
 // the first word of fibre 1 and the distance to fibre 2 (real rows) or the
 // words of the first part (complex rows, the second part one word on).
 void Shell(std::vector<vdm_NASxdbResultRow>& t, const char* stem, const char* card, int root,
-           int real1, int real2, int complex1, int complex2)
+           int real1, int real2, int complex1, int complex2, bool elemnode = true)
 {
-  ElemFamily(t, stem, card, 6, root, 0, Shape(1, 2, 2, 1),
+  ElemFamily(t, stem, card, 6, root, 0, Shape(elemnode ? 1 : 0, 2, 2, elemnode ? 1 : 0),
              [=](vdm_NASxdbResultRow& r, bool complex) {
                for (int u = 0; u < 2; ++u) {
                  const int a = complex ? (u ? complex2 : complex1) : (u ? real2 : real1);
@@ -307,6 +307,27 @@ void Shell(std::vector<vdm_NASxdbResultRow>& t, const char* stem, const char* ca
                    if (complex) Pos(r.second, u, 0, g3[k]) = a + 1 + step * k;
                  }
                }
+             });
+}
+
+// Quadratic shells at their corners (npoints of them), both fibres; the
+// mid-side nodes are filled from the corners when read.
+void ShellCorners(std::vector<vdm_NASxdbResultRow>& t, const char* stem, const char* card, int root,
+                  int npoints)
+{
+  ElemFamily(t, stem, card, 6, root, 0, Shape(1, 2, 2, 0),
+             [=](vdm_NASxdbResultRow& r, bool complex) {
+               static const int g3[3] = {0, 1, 3};
+               for (int u = 0; u < 2; ++u)
+                 for (int p = 0; p < npoints; ++p)
+                   for (int k = 0; k < 3; ++k) {
+                     if (!complex) {
+                       Pos(r.first, u, p, g3[k]) = (u ? 29 : 21) + 17 * p + k;
+                       continue;
+                     }
+                     Pos(r.first, u, p, g3[k]) = (u ? 26 : 19) + 15 * p + 2 * k;
+                     Pos(r.second, u, p, g3[k]) = (u ? 27 : 20) + 15 * p + 2 * k;
+                   }
              });
 }
 
@@ -424,22 +445,24 @@ std::vector<vdm_NASxdbResultRow> BuildTable()
   SolidCorners(t, "EPEN", "CPENTA  ", kRootE, -68, 6);
   SolidCorners(t, "SHEX", "CHEXA   ", kRootS, 67, 8);
   SolidCorners(t, "EHEX", "CHEXA   ", kRootE, -67, 8);
-  // Linear shells (their centre) and quadratic ones (their centre value).
+  // Linear shells (their centre at every node) and quadratic ones (their
+  // centre as the element's value, their corners at the nodes).
   static const struct {
     const char* stem;
     const char* card;
-    bool quadratic;
-  } kShells[] = {{"QD4", "CQUAD4  ", false},  {"TR3", "CTRIA3  ", false},
-                 {"QDRC", "CQUADR  ", false}, {"TRRC", "CTRIAR  ", false},
-                 {"QD8", "CQUAD8  ", true},   {"QDR", "CQUADR  ", true},
-                 {"TR6", "CTRIA6  ", true},   {"TRR", "CTRIAR  ", true}};
+    int corners;
+  } kShells[] = {{"QD4", "CQUAD4  ", 0},  {"TR3", "CTRIA3  ", 0}, {"QDRC", "CQUADR  ", 0},
+                 {"TRRC", "CTRIAR  ", 0}, {"QD8", "CQUAD8  ", 4}, {"QDR", "CQUADR  ", 4},
+                 {"TR6", "CTRIA6  ", 3},  {"TRR", "CTRIAR  ", 3}};
   for (const auto& sh : kShells)
     for (const auto& [letter, root] : {std::make_pair('S', kRootS), std::make_pair('E', kRootE)}) {
       const std::string stem = letter + std::string(sh.stem);
-      if (sh.quadratic)
-        Shell(t, stem.c_str(), sh.card, root, 4, 12, 4, 11);
-      else
+      if (!sh.corners) {
         Shell(t, stem.c_str(), sh.card, root, 2, 10, 2, 9);
+        continue;
+      }
+      Shell(t, stem.c_str(), sh.card, root, 4, 12, 4, 11, false);
+      ShellCorners(t, stem.c_str(), sh.card, root, sh.corners);
     }
   return t;
 }
