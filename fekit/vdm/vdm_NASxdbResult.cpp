@@ -233,7 +233,7 @@ void EnergyRows(std::vector<vdm_NASxdbResultRow>& t)
 // second parts; force rows hold per station the axial force, the shears
 // of planes 1 and 2, the torque and the moments of planes 1 and 2 (then
 // two words the dataset does not keep), complex rows the second parts
-// eight words on.
+// eight words on. The moments take the kit's sign as a bar's do.
 void Beam3Rows(std::vector<vdm_NASxdbResultRow>& t)
 {
   ElemFamily(t, "SBM3", "CBEAM3  ", 6, kRootS, 8, Shape(1, 4, 4, 0),
@@ -244,7 +244,9 @@ void Beam3Rows(std::vector<vdm_NASxdbResultRow>& t)
                    if (complex) Pos(r.second, u, p, 0) = 5 + 8 * p + u;
                  }
              });
-  ElemFamily(t, "FBM3", "CBEAM3  ", 8, kRootSFM, 8, Shape(1, 1, 0, 0),
+  vdm_NASxdbResultRow force = Shape(1, 1, 0, 0);
+  force.negate = 1;
+  ElemFamily(t, "FBM3", "CBEAM3  ", 8, kRootSFM, 8, force,
              [](vdm_NASxdbResultRow& r, bool complex) {
                // axial, plane 2 moment, plane 1 moment, torque, shears 1, 2
                static const int at[6] = {0, 5, 4, 3, 1, 2};
