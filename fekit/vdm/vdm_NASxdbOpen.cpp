@@ -11,12 +11,17 @@
 #include "vdm/vdm_NASLib.h"
 #include "vdm/vdm_NASLibModel_p.h"
 #include "vdm/vdm_NASxdbio.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_EProp.h"
 #include "vis/vis_GProp.h"
+#include "vis/vis_MProp.h"
+#include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_Error.h"
 
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -91,6 +96,65 @@ void XdbBlank(char* text, int n)
   text[n] = 0;
 }
 
+// Whether an element's material is a fluid (it has a speed of sound).
+bool XdbFluidElem(vdm_NASLib* lib, int e)
+{
+  int pid = 0, flag = 0, mid = 0, sound = 0;
+  vis_ConnectElemAssoc(lib->frame.connect, VIS_PROPID, 1, &e, &pid);
+  void* prop = nullptr;
+  if (pid == 0 || !lib->eprops || !lib->mprops) return false;
+  vsy_HashTableLookup(lib->eprops, pid, &prop);
+  if (!prop) return false;
+  vis_EPropValueFlag(static_cast<vis_EProp*>(prop), 0, &flag);
+  if (!flag) return false;
+  vis_EPropValueInteger(static_cast<vis_EProp*>(prop), 0, &mid);
+  void* mat = nullptr;
+  vsy_HashTableLookup(lib->mprops, mid, &mat);
+  if (mat) vis_MPropValueFlag(static_cast<vis_MProp*>(mat), 28, &sound);
+  return sound != 0;
+}
+
+// The elements of a fluid material and the others are counted, and the
+// nodes of the fluid ones marked (node association 39): the node results
+// of one entity are split between the structure and the fluid by it.
+void XdbMarkFluid(vdm_NASLib* lib)
+{
+  lib->numfluidelem = lib->numstructelem = 0;
+  vis_Connect* c = lib->frame.connect;
+  std::vector<int> nodes;
+  for (int e = 1; e <= lib->frame.numelem; ++e) {
+    if (!XdbFluidElem(lib, e)) {
+      ++lib->numstructelem;
+      continue;
+    }
+    ++lib->numfluidelem;
+    int n = 0;
+    vis_ConnectElemNodeSize(c, e, &n);
+    if (n < 1) continue;
+    nodes.assign(size_t(n), 0);
+    vis_ConnectElemNode(c, e, &n, nodes.data());
+    for (int k = 0; k < n; ++k)
+      if (nodes[size_t(k)] >= 1 && nodes[size_t(k)] <= lib->frame.numnode)
+        vis_ConnectSetNodeAssoc(c, kXdbFluidNode, nodes[size_t(k)], 1);
+  }
+}
+
+// The solver's internal element numbers (EQEXINE codes) to element
+// indices: an element is found by its id among the codes of its type.
+void XdbElemSeq(vdm_NASLib* lib)
+{
+  vdm_NASxdbState* st = lib->xdb;
+  for (int e = 1; e <= lib->frame.numelem && size_t(e) < st->elemkind.size(); ++e) {
+    const auto codes = st->eqexine.find(st->elemkind[size_t(e)]);
+    if (codes == st->eqexine.end()) continue;
+    int id = 0;
+    vis_ConnectElemAssoc(lib->frame.connect, VIS_USERID, 1, &e, &id);
+    const auto found = codes->second.find(id);
+    if (found != codes->second.end()) st->elemseq[found->second] = e;
+  }
+  st->eqexine.clear();
+}
+
 int XdbOpen(vdm_NASLib* lib)
 {
   vdm_NASxdbState* st = lib->xdb;
@@ -147,6 +211,8 @@ int XdbOpen(vdm_NASLib* lib)
   }
   lib->frame.phase = 2;
   if (!vdm_NASLibModelGate(lib, kNASxdbOpenName, 1)) return lib->frame.ierr ? lib->frame.ierr : 1;
+  XdbElemSeq(lib);
+  XdbMarkFluid(lib);
   // Restraints and loads name nodes, which have their indices now; they
   // join the model before it is declared.
   code = XdbWalk(lib, [&](const char* name) {

@@ -5,15 +5,19 @@
 #include "vdm/vdm_NASxdb_p.h"
 
 #include "vdm/vdm_Dataset.h"
+#include "vdm/vdm_DatasetCompanion.h"
 #include "vdm/vdm_DatasetResult.h"
 #include "vdm/vdm_Library.h"
+#include "vdm/vdm_LibraryUtil.h"
 #include "vdm/vdm_NASDataLoc.h"
 #include "vdm/vdm_NASElemTable.h"
 #include "vdm/vdm_NASLib.h"
+#include "vdm/vdm_NASLibElem.h"
 #include "vdm/vdm_NASLibModel_p.h"
 #include "vdm/vdm_NASxdbio.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_IdTran.h"
+#include "vsy/vsy_CVect.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Pack.h"
 
@@ -24,14 +28,18 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
 
 constexpr int kRootD = 1, kRootXF = 2, kRootR = 3, kRootV = 4, kRootA = 5, kRootTEMP = 15,
               kRootPRES = 19, kRootE = 30, kRootS = 35, kRootSFM = 94;
-constexpr int kRootENFORC = 145;
-constexpr int kQualMPC = 139, kQualGPF = 98;
+constexpr int kRootENFORC = 145, kRootHEATFLUX = 6, kRootTEMPGRAD = 70;
+constexpr int kQualMPC = 139, kQualGPF = 98, kQualPLY = 58, kQualINTERLAMINAR = 57,
+              kQualTORSION = 48;
+constexpr int kRootSE = 98, kRootSEPERCENT = 125, kRootSEDENSITY = 51, kRootKE = 97,
+              kRootKEPERCENT = 126, kRootKEDENSITY = 60;
 
 int& Pos(int* positions, int layer, int point, int value)
 {
@@ -141,6 +149,116 @@ void BarStress(std::vector<vdm_NASxdbResultRow>& t, const char* stem, int root)
              });
 }
 
+// Rods, conrods and tubes: the axial stress or strain as the xx value of
+// a tensor and the torsion apart (real rows: axial, its margin, torsion,
+// its margin; complex rows the two parts of each side by side); the forces
+// as an axial force and a torque (complex rows: both first parts, then
+// both second parts).
+void RodRows(std::vector<vdm_NASxdbResultRow>& t)
+{
+  static const struct {
+    const char* stem;
+    const char* card;
+  } kRods[] = {{"ROD", "CROD    "}, {"CON", "CONROD  "}, {"TUB", "CTUBE   "}};
+  for (const auto& rod : kRods) {
+    for (const auto& [letter, root] : {std::make_pair('S', kRootS), std::make_pair('E', kRootE)}) {
+      const std::string stem = letter + std::string(rod.stem);
+      ElemFamily(t, stem.c_str(), rod.card, 6, root, 2, Shape(0, 0, 0, 0),
+                 [](vdm_NASxdbResultRow& r, bool complex) {
+                   Pos(r.first, 0, 0, 0) = 1;
+                   if (complex) Pos(r.second, 0, 0, 0) = 2;
+                 });
+      vdm_NASxdbResultRow torsion = Shape(0, 0, 0, 0);
+      ElemFamily(t, stem.c_str(), rod.card, 1, root, 2, torsion,
+                 [](vdm_NASxdbResultRow& r, bool complex) {
+                   r.nqual = 1;
+                   r.qual[0] = kQualTORSION;
+                   Pos(r.first, 0, 0, 0) = 3;
+                   if (complex) Pos(r.second, 0, 0, 0) = 4;
+                 });
+    }
+    const std::string stem = "F" + std::string(rod.stem);
+    ElemFamily(t, stem.c_str(), rod.card, 8, kRootSFM, 2, Shape(0, 0, 0, 0),
+               [](vdm_NASxdbResultRow& r, bool complex) {
+                 Pos(r.first, 0, 0, 0) = 1;
+                 Pos(r.first, 0, 0, 3) = 2;
+                 if (!complex) return;
+                 Pos(r.second, 0, 0, 0) = 3;
+                 Pos(r.second, 0, 0, 3) = 4;
+               });
+  }
+}
+
+// Strain and kinetic energies of an element: the energy, its percentage of
+// the whole and its density, one dataset each. The springs' rows serve
+// their four forms and the masses' theirs.
+void EnergyRows(std::vector<vdm_NASxdbResultRow>& t)
+{
+  static const struct {
+    const char* stem;
+    const char* card;
+    int kind;
+  } kEnergies[] = {{"UFST", "CFAST   ", 12}, {"UBAR", "CBAR    ", 12}, {"UBEM", "CBEAM   ", 12},
+                   {"UBS1", "CBUSH1D ", 12}, {"UBEN", "CBEND   ", 12}, {"UBSH", "CBUSH   ", 12},
+                   {"UCON", "CONROD  ", 12}, {"UGAP", "CGAP    ", 12}, {"UHEX", "CHEXA   ", 12},
+                   {"UPEN", "CPENTA  ", 12}, {"UQD4", "CQUAD4  ", 12}, {"UQD8", "CQUAD8  ", 12},
+                   {"UQDR", "CQUADR  ", 12}, {"UROD", "CROD    ", 12}, {"USHR", "CSHEAR  ", 12},
+                   {"UTET", "CTETRA  ", 12}, {"UTR3", "CTRIA3  ", 12}, {"UTRR", "CTRIAR  ", 12},
+                   {"UTR6", "CTRIA6  ", 12}, {"UTX6", "CTRIAX6 ", 12}, {"UTUB", "CTUBE   ", 12},
+                   {"UWLD", "CWELD   ", 12}, {"UELS", "CELAS1  ", 36}, {"KFST", "CFAST   ", 12},
+                   {"KBAR", "CBAR    ", 12}, {"KBEM", "CBEAM   ", 12}, {"KBEN", "CBEND   ", 12},
+                   {"KCON", "CONROD  ", 12}, {"KHEX", "CHEXA   ", 12}, {"KPEN", "CPENTA  ", 12},
+                   {"KQD4", "CQUAD4  ", 12}, {"KQD8", "CQUAD8  ", 12}, {"KQDR", "CQUADR  ", 12},
+                   {"KROD", "CROD    ", 12}, {"KSHR", "CSHEAR  ", 12}, {"KTET", "CTETRA  ", 12},
+                   {"KTR3", "CTRIA3  ", 12}, {"KTRR", "CTRIAR  ", 12}, {"KTR6", "CTRIA6  ", 12},
+                   {"KTX6", "CTRIAX6 ", 12}, {"KTUB", "CTUBE   ", 12}, {"KWLD", "CWELD   ", 12},
+                   {"KMAS", "CMASS1  ", 1},  {"KNM2", "CONM2   ", 12}};
+  for (const auto& en : kEnergies) {
+    const bool kinetic = en.stem[0] == 'K';
+    const int roots[3] = {kinetic ? kRootKE : kRootSE, kinetic ? kRootKEPERCENT : kRootSEPERCENT,
+                          kinetic ? kRootKEDENSITY : kRootSEDENSITY};
+    const std::string name = XdbName(en.stem, 0);
+    for (int k = 0; k < 3; ++k) {
+      vdm_NASxdbResultRow r = Row(name.c_str(), en.card, 0, 4, 1, roots[k], en.kind);
+      Pos(r.first, 0, 0, 0) = k + 1;
+      t.push_back(r);
+    }
+  }
+}
+
+// Beams of three nodes (CBEAM3): the stresses at the four recovery points
+// and the forces at the three stations, which the rows give in the order
+// end A, end B, middle. Real stress rows hold four
+// words a station, complex ones the four first parts and then the four
+// second parts; force rows hold per station the axial force, the shears
+// of planes 1 and 2, the torque and the moments of planes 1 and 2 (then
+// two words the dataset does not keep), complex rows the second parts
+// eight words on. The moments take the kit's sign as a bar's do.
+void Beam3Rows(std::vector<vdm_NASxdbResultRow>& t)
+{
+  ElemFamily(t, "SBM3", "CBEAM3  ", 6, kRootS, 8, Shape(1, 4, 4, 0),
+             [](vdm_NASxdbResultRow& r, bool complex) {
+               for (int p = 0; p < 3; ++p)
+                 for (int u = 0; u < 4; ++u) {
+                   Pos(r.first, u, p, 0) = complex ? 1 + 8 * p + u : 1 + 4 * p + u;
+                   if (complex) Pos(r.second, u, p, 0) = 5 + 8 * p + u;
+                 }
+             });
+  vdm_NASxdbResultRow force = Shape(1, 1, 0, 0);
+  force.negate = 1;
+  ElemFamily(t, "FBM3", "CBEAM3  ", 8, kRootSFM, 8, force,
+             [](vdm_NASxdbResultRow& r, bool complex) {
+               // axial, plane 2 moment, plane 1 moment, torque, shears 1, 2
+               static const int at[6] = {0, 5, 4, 3, 1, 2};
+               for (int p = 0; p < 3; ++p)
+                 for (int g = 0; g < 6; ++g) {
+                   const int base = 1 + (complex ? 16 : 8) * p;
+                   Pos(r.first, 0, p, g) = base + at[g];
+                   if (complex) Pos(r.second, 0, p, g) = base + 8 + at[g];
+                 }
+             });
+}
+
 // Solid stresses or strains at the element centre, turned to the model's
 // axes by the element type's result system.
 void SolidCentre(std::vector<vdm_NASxdbResultRow>& t, const char* stem, const char* card, int root,
@@ -157,13 +275,30 @@ void SolidCentre(std::vector<vdm_NASxdbResultRow>& t, const char* stem, const ch
   });
 }
 
+// Solid stresses or strains at the element's corners (npoints of them),
+// turned to the model's axes as the centre's are.
+void SolidCorners(std::vector<vdm_NASxdbResultRow>& t, const char* stem, const char* card, int root,
+                  int transform, int npoints)
+{
+  vdm_NASxdbResultRow shape = Shape(1, 1, 0, 0);
+  shape.transform = transform;
+  ElemFamily(t, stem, card, 6, root, 0, shape, [=](vdm_NASxdbResultRow& r, bool complex) {
+    static const int at[6] = {0, 8, 14, 1, 9, 15};
+    for (int p = 0; p < npoints; ++p)
+      for (int g = 0; g < 6; ++g) {
+        Pos(r.first, 0, p, g) = complex ? 18 + 13 * p + g : 26 + 21 * p + at[g];
+        if (complex) Pos(r.second, 0, p, g) = 24 + 13 * p + g;
+      }
+  });
+}
+
 // Shells: both fibres (xx, yy, -, xy) of the centre at every node, from
 // the first word of fibre 1 and the distance to fibre 2 (real rows) or the
 // words of the first part (complex rows, the second part one word on).
 void Shell(std::vector<vdm_NASxdbResultRow>& t, const char* stem, const char* card, int root,
-           int real1, int real2, int complex1, int complex2)
+           int real1, int real2, int complex1, int complex2, bool elemnode = true)
 {
-  ElemFamily(t, stem, card, 6, root, 0, Shape(1, 2, 2, 1),
+  ElemFamily(t, stem, card, 6, root, 0, Shape(elemnode ? 1 : 0, 2, 2, elemnode ? 1 : 0),
              [=](vdm_NASxdbResultRow& r, bool complex) {
                for (int u = 0; u < 2; ++u) {
                  const int a = complex ? (u ? complex2 : complex1) : (u ? real2 : real1);
@@ -174,6 +309,27 @@ void Shell(std::vector<vdm_NASxdbResultRow>& t, const char* stem, const char* ca
                    if (complex) Pos(r.second, u, 0, g3[k]) = a + 1 + step * k;
                  }
                }
+             });
+}
+
+// Quadratic shells at their corners (npoints of them), both fibres; the
+// mid-side nodes are filled from the corners when read.
+void ShellCorners(std::vector<vdm_NASxdbResultRow>& t, const char* stem, const char* card, int root,
+                  int npoints)
+{
+  ElemFamily(t, stem, card, 6, root, 0, Shape(1, 2, 2, 0),
+             [=](vdm_NASxdbResultRow& r, bool complex) {
+               static const int g3[3] = {0, 1, 3};
+               for (int u = 0; u < 2; ++u)
+                 for (int p = 0; p < npoints; ++p)
+                   for (int k = 0; k < 3; ++k) {
+                     if (!complex) {
+                       Pos(r.first, u, p, g3[k]) = (u ? 29 : 21) + 17 * p + k;
+                       continue;
+                     }
+                     Pos(r.first, u, p, g3[k]) = (u ? 26 : 19) + 15 * p + 2 * k;
+                     Pos(r.second, u, p, g3[k]) = (u ? 27 : 20) + 15 * p + 2 * k;
+                   }
              });
 }
 
@@ -210,6 +366,42 @@ std::vector<vdm_NASxdbResultRow> BuildTable()
   springs.layers = 1;
   Pos(springs.first, 0, 0, 0) = 1;
   t.push_back(springs);
+  // Shell heat transfer: the temperature gradient and the heat flux of an
+  // element, three components each; a component not computed is -1.
+  for (const auto& [root, at] :
+       {std::make_pair(kRootTEMPGRAD, 1), std::make_pair(kRootHEATFLUX, 4)}) {
+    vdm_NASxdbResultRow q = Row("QQD4R   ", "CQUAD4  ", 0, 4, 3, root, 69);
+    for (int g = 0; g < 3; ++g) Pos(q.first, 0, 0, g) = at + g;
+    t.push_back(q);
+  }
+  // Composite ply stresses of quadrilaterals, one row per ply: the ply's
+  // in-plane values, its interlaminar shears, or both in one dataset when
+  // the library is asked for that (flag 1).
+  // The same for the strains of every composite shell (G) and the
+  // stresses of the others (T).
+  static const struct {
+    int kind, qual;
+    int at[6];
+  } kPlies[] = {{5, kQualPLY, {1, 2, 0, 3, 0, 0}},
+                {41, kQualINTERLAMINAR, {0, 0, 0, 0, 5, 4}},
+                {42, kQualPLY, {1, 2, 0, 3, 5, 4}}};
+  static const struct {
+    const char* stem;
+    const char* card;
+  } kPlyShells[] = {{"QD4", "CQUAD4  "}, {"QD8", "CQUAD8  "}, {"TR3", "CTRIA3  "},
+                    {"TR6", "CTRIA6  "}, {"TRR", "CTRIAR  "}, {"QDR", "CQUADR  "}};
+  for (const auto& sh : kPlyShells)
+    for (const auto& [letter, root] : {std::make_pair('T', kRootS), std::make_pair('G', kRootE)})
+      for (const auto& ply : kPlies) {
+        const std::string name = XdbName((letter + std::string(sh.stem)).c_str(), 0);
+        vdm_NASxdbResultRow q = Row(name.c_str(), sh.card, 0, 4, 6, root, ply.kind);
+        q.layers = 1;
+        q.secttype = 4;
+        q.nqual = 1;
+        q.qual[0] = ply.qual;
+        for (int g = 0; g < 6; ++g) Pos(q.first, 0, 0, g) = ply.at[g];
+        t.push_back(q);
+      }
   // Grid point forces: applied, single-point and multipoint constraint
   // forces at the grid points, element forces at the element nodes.
   static const int kGpfRoots[4] = {kRootXF, kRootR, kRootR, kRootENFORC};
@@ -226,28 +418,53 @@ std::vector<vdm_NASxdbResultRow> BuildTable()
   }
   BarStress(t, "SBAR", kRootS);
   BarStress(t, "EBAR", kRootE);
+  // Bars at their stations (CBARAO): the distance along the bar, then the
+  // moments of planes 1 and 2, the shears of planes 1 and 2, the axial
+  // force and the torque; the stresses at the recovery points C, D, E, F.
+  vdm_NASxdbResultRow stations = Row("FBRXR   ", "CBAR    ", 0, 4, 8, kRootSFM, 6);
+  stations.elemnode = stations.layers = 1;
+  stations.negate = 1;
+  static const int kStationForce[6] = {5, 2, 1, 6, 3, 4};
+  for (int g = 0; g < 6; ++g) Pos(stations.first, 0, 0, g) = kStationForce[g];
+  t.push_back(stations);
+  stations = Row("SBRXR   ", "CBAR    ", 0, 4, 6, kRootS, 6);
+  stations.elemnode = 1;
+  stations.layers = stations.secttype = 4;
+  for (int u = 0; u < 4; ++u) Pos(stations.first, u, 0, 0) = 1 + u;
+  t.push_back(stations);
+  RodRows(t);
+  EnergyRows(t);
+  Beam3Rows(t);
   SolidCentre(t, "STET", "CTETRA  ", kRootS, 39);
   SolidCentre(t, "ETET", "CTETRA  ", kRootE, -39);
   SolidCentre(t, "SPEN", "CPENTA  ", kRootS, 68);
   SolidCentre(t, "EPEN", "CPENTA  ", kRootE, -68);
   SolidCentre(t, "SHEX", "CHEXA   ", kRootS, 67);
   SolidCentre(t, "EHEX", "CHEXA   ", kRootE, -67);
-  // Linear shells (their centre) and quadratic ones (their centre value).
+  SolidCorners(t, "STET", "CTETRA  ", kRootS, 39, 4);
+  SolidCorners(t, "ETET", "CTETRA  ", kRootE, -39, 4);
+  SolidCorners(t, "SPEN", "CPENTA  ", kRootS, 68, 6);
+  SolidCorners(t, "EPEN", "CPENTA  ", kRootE, -68, 6);
+  SolidCorners(t, "SHEX", "CHEXA   ", kRootS, 67, 8);
+  SolidCorners(t, "EHEX", "CHEXA   ", kRootE, -67, 8);
+  // Linear shells (their centre at every node) and quadratic ones (their
+  // centre as the element's value, their corners at the nodes).
   static const struct {
     const char* stem;
     const char* card;
-    bool quadratic;
-  } kShells[] = {{"QD4", "CQUAD4  ", false},  {"TR3", "CTRIA3  ", false},
-                 {"QDRC", "CQUADR  ", false}, {"TRRC", "CTRIAR  ", false},
-                 {"QD8", "CQUAD8  ", true},   {"QDR", "CQUADR  ", true},
-                 {"TR6", "CTRIA6  ", true},   {"TRR", "CTRIAR  ", true}};
+    int corners;
+  } kShells[] = {{"QD4", "CQUAD4  ", 0},  {"TR3", "CTRIA3  ", 0}, {"QDRC", "CQUADR  ", 0},
+                 {"TRRC", "CTRIAR  ", 0}, {"QD8", "CQUAD8  ", 4}, {"QDR", "CQUADR  ", 4},
+                 {"TR6", "CTRIA6  ", 3},  {"TRR", "CTRIAR  ", 3}};
   for (const auto& sh : kShells)
     for (const auto& [letter, root] : {std::make_pair('S', kRootS), std::make_pair('E', kRootE)}) {
       const std::string stem = letter + std::string(sh.stem);
-      if (sh.quadratic)
-        Shell(t, stem.c_str(), sh.card, root, 4, 12, 4, 11);
-      else
+      if (!sh.corners) {
         Shell(t, stem.c_str(), sh.card, root, 2, 10, 2, 9);
+        continue;
+      }
+      Shell(t, stem.c_str(), sh.card, root, 4, 12, 4, 11, false);
+      ShellCorners(t, stem.c_str(), sh.card, root, sh.corners);
     }
   return t;
 }
@@ -282,6 +499,91 @@ int XdbRowElement(const vdm_NASxdbState* st, int id, int type, int kind)
   return 0;
 }
 
+bool XdbPlyKind(int kind)
+{
+  return kind == 5 || kind == 41 || kind == 42;
+}
+
+// A record of a ply or station chain: its ply number or station end, the
+// record after it and its value words.
+struct XdbPlyRecord {
+  int ply = 0, next = 0;
+  std::vector<float> words;
+};
+
+// The end a bar station lies at, from its distance along the bar (a real,
+// or an integer 0 or 1): 0 end A, 1 end B, -1 a station between them.
+int XdbStationEnd(vdm_NASxdbState* st, int column)
+{
+  int i = 0;
+  float d = 0.0f;
+  vdm_NASxdbioGetInts(st->io, column, 1, &i);
+  vdm_NASxdbioGetFloats(st->io, column, 1, &d);
+  // A wide word read as an integer keeps its low half only: a real's
+  // bits may read as 0.
+  if (d == 1.0f || i == 1) return 1;
+  if (d == 0.0f && i == 0) return 0;
+  return -1;
+}
+
+// Walks the ply rows (or, with station set, the bar station rows) of the
+// current entity, opened with `keys` key columns: each(element id, state,
+// ply or station end, value words from position 1). With one key column
+// an element's row names its first ply or station and links to records of
+// negative id met before, each naming a further one; a link to a record
+// not met ends the element's chain. Ply rows of two key columns are keyed
+// by element and ply, of three by state, element and ply; station rows
+// give their distance along the bar in the column after their keys.
+template <typename Each>
+void XdbEachPly(vdm_NASxdbState* st, int keys, bool station, Each each)
+{
+  std::unordered_map<int, XdbPlyRecord> records;
+  if (keys == 1) vdm_NASxdbioSetNegKeys(st->io, 1);
+  const int first = keys == 1 ? 4 : station ? keys + 2 : keys + 1;
+  for (;;) {
+    int key[3] = {};
+    if (vdm_NASxdbioNextKey(st->io, key) != 1) break;
+    int reclen = 0;
+    vdm_NASxdbioGetRecLen(st->io, &reclen);
+    const int nwords = std::clamp(reclen - first + 1, 0, 64);
+    std::vector<float> words(size_t(nwords), 0.0f);
+    if (nwords) vdm_NASxdbioGetFloats(st->io, first, nwords, words.data());
+    int cols[3] = {};
+    vdm_NASxdbioGetInts(st->io, 1, 3, cols);
+    if (station) cols[2] = XdbStationEnd(st, keys == 1 ? 3 : keys + 1);
+    if (keys == 2) {
+      each(cols[0], 1, station ? cols[2] : cols[1], words);
+      continue;
+    }
+    if (keys == 3) {
+      each(cols[1], cols[0], cols[2], words);
+      continue;
+    }
+    if (cols[0] == -1) continue;
+    if (cols[0] < 0) {
+      records[cols[0]] = XdbPlyRecord{cols[2], cols[1], std::move(words)};
+      continue;
+    }
+    each(key[0], key[1], cols[2], words);
+    // A chain in a circle ends once it has visited every record.
+    int link = cols[1];
+    for (size_t step = 0; link != 0 && step < records.size(); ++step) {
+      const auto found = records.find(link);
+      if (found == records.end()) break;
+      each(key[0], key[1], found->second.ply, found->second.words);
+      link = found->second.next;
+    }
+  }
+}
+
+// The section table of a ply dataset: its name, and per element the number
+// of plies (in its ply list, when the lists differ).
+struct XdbPlySect {
+  char sectname[64] = "", laysname[64] = "";
+  int number = 0;
+  int64_t total = 0;
+};
+
 // Time, eigenvalue, frequency or load factor of a state, by the solution.
 void XdbStateAtts(const vdm_NASxdbState* st, int state, vdm_Dataset* ds)
 {
@@ -308,10 +610,25 @@ void XdbStateAtts(const vdm_NASxdbState* st, int state, vdm_Dataset* ds)
   }
 }
 
+// Sets a text attribute, replacing one of that name.
+void XdbSetAttText(vdm_Dataset* ds, const char* name, const char* text)
+{
+  int idx = 0, num = 0;
+  vdm_DatasetSearchAttribute(ds, name, 1, &idx, &num);
+  vdm_Attribute* a = nullptr;
+  if (num == 1) vdm_DatasetGetAttribute(ds, idx, &a);
+  if (!a) {
+    vdm_DatasetAddAttString(ds, name, text);
+    return;
+  }
+  vdm_AttributeDef(a, name, int(std::strlen(text)) + 1, 3);
+  vdm_AttributeSetValuec(a, text);
+}
+
 // Registers a new dataset of the current entity, or adds the entity to
 // the dataset of the same name declared from another entity.
 int XdbAddDataset(vdm_NASLib* lib, vdm_Dataset* ds, int caseid, int state, int row, int cplx,
-                  int sectioned)
+                  int sectioned, const XdbPlySect* plies)
 {
   vdm_NASxdbState* st = lib->xdb;
   const vdm_NASxdbResultRow& r = vdm_NASLib_XDBResultTable()[size_t(row)];
@@ -341,6 +658,13 @@ int XdbAddDataset(vdm_NASLib* lib, vdm_Dataset* ds, int caseid, int state, int r
       if (p == pos && g == page && k == row) return 0;
     }
     vdm_NASDataLocAddItem(loc, st->entity, nullptr, pos, page, row);
+    if (plies) {
+      // The plies of this entity's elements join the dataset's sections.
+      vdm_NASDataLocSetOpt2(loc, plies->number);
+      vdm_DatasetSetLRec(held, int64_t(r.nval) * plies->total);
+      XdbSetAttText(held, "Link.Section", plies->sectname);
+      if (plies->laysname[0]) XdbSetAttText(held, "Link.Layers", plies->laysname);
+    }
     return 0;
   }
   vdm_NASDataLoc* loc = nullptr;
@@ -350,7 +674,13 @@ int XdbAddDataset(vdm_NASLib* lib, vdm_Dataset* ds, int caseid, int state, int r
   vdm_NASDataLocSetTypeIndex(loc, row);
   vdm_NASDataLocSetOpt1(loc, sectioned);
   vdm_NASDataLocAddItem(loc, st->entity, nullptr, pos, page, row);
-  if (sectioned) vdm_DatasetAddAttString(ds, "Link.Section", "ELEM.SECT.E");
+  if (plies) {
+    vdm_NASDataLocSetOpt2(loc, plies->number);
+    vdm_DatasetAddAttString(ds, "Link.Section", plies->sectname);
+    if (plies->laysname[0]) vdm_DatasetAddAttString(ds, "Link.Layers", plies->laysname);
+  } else if (sectioned) {
+    vdm_DatasetAddAttString(ds, "Link.Section", "ELEM.SECT.E");
+  }
   if ((r.nval == 3 || r.nval == 6) && r.entclass == 1 && lib->nodesys)
     vdm_DatasetAddAttString(ds, "Link.Cid", "DOF.CID.N");
   XdbStateAtts(st, state, ds);
@@ -366,14 +696,17 @@ int XdbAddDataset(vdm_NASLib* lib, vdm_Dataset* ds, int caseid, int state, int r
 
 // The datasets of one (case, state) of a row: one, or two for the parts of
 // a complex result kept apart.
-int XdbDeclare(vdm_NASLib* lib, int caseid, int state, int row)
+int XdbDeclare(vdm_NASLib* lib, int caseid, int state, int row, const XdbPlySect* plies = nullptr)
 {
   const vdm_NASxdbResultRow& r = vdm_NASLib_XDBResultTable()[size_t(row)];
   const bool joined = r.form != 0 && lib->flag100000;
   const int parts = r.form != 0 && !joined ? 2 : 1;
-  const int sectioned = r.layers >= 2 ? 1 : 0;
+  const int sectioned = r.layers >= 2 || plies ? 1 : 0;
   int64_t sections = 0, sectnodes = 0;
-  if (sectioned && !vdm_NASLibElemSections(lib, &sections, &sectnodes)) return SYS_ERROR_MEMORY;
+  if (plies)
+    sections = plies->total;
+  else if (sectioned && !vdm_NASLibElemSections(lib, &sections, &sectnodes))
+    return SYS_ERROR_MEMORY;
   int64_t lng = 0;
   if (r.elemnode) vis_ConnectLngElemNode(lib->frame.connect, &lng);
   for (int part = 0; part < parts; ++part) {
@@ -393,7 +726,8 @@ int XdbDeclare(vdm_NASLib* lib, int caseid, int state, int row)
                                &ds);
     if (!ds) return SYS_ERROR_MEMORY;
     if (sectioned) vdm_DatasetSetLRec(ds, int64_t(r.nval) * (r.elemnode ? sectnodes : sections));
-    if (const int code = XdbAddDataset(lib, ds, caseid, state, row, cplx, sectioned)) return code;
+    if (const int code = XdbAddDataset(lib, ds, caseid, state, row, cplx, sectioned, plies))
+      return code;
   }
   return 0;
 }
@@ -418,6 +752,25 @@ std::vector<int64_t> XdbElemStarts(vdm_NASLib* lib, bool elemnode, bool sectione
 float XdbTurnPhase(float phase)
 {
   return float(std::fmod(double(phase) + 180.0, 360.0));
+}
+
+// The bending moments of a bar's point with the kit's sign: reversed, a
+// magnitude staying and a phase turning by 180 degrees.
+void XdbNegateMoments(int cplx, float* out)
+{
+  const bool joined = cplx == 5 || cplx == 6;
+  for (int g : {1, 2}) {
+    if (joined) {
+      if (cplx == 6)
+        out[2 * g + 1] = XdbTurnPhase(out[2 * g + 1]);
+      else
+        out[2 * g] = -out[2 * g], out[2 * g + 1] = -out[2 * g + 1];
+    } else if (cplx == 4) {
+      out[g] = XdbTurnPhase(out[g]);
+    } else if (cplx != 2) {
+      out[g] = -out[g];
+    }
+  }
 }
 
 // The axial stress added to the first value of a bar's recovery point:
@@ -543,6 +896,131 @@ void XdbReadGridForces(vdm_NASLib* lib, const vdm_NASxdbResultRow& r, int dsstat
   vdm_NASxdbioError(st->io);
 }
 
+// The ply datasets of the current entity (opened, keys key columns), one
+// per state, each with the section table of the plies its elements have.
+int XdbIndexPlies(vdm_NASLib* lib, int caseid, int row, int keys)
+{
+  vdm_NASxdbState* st = lib->xdb;
+  const vdm_NASxdbResultRow& r = vdm_NASLib_XDBResultTable()[size_t(row)];
+  const int type = XdbCardType(r.card), numel = lib->frame.numelem;
+  std::map<int, std::map<int, std::vector<int>>> plies;  // state: element index: plies
+  XdbEachPly(st, keys, false, [&](int eid, int state, int ply, const std::vector<float>&) {
+    if (state == 0 && caseid != 0) state = 1;
+    const int e = XdbElemIndex(st, eid, type);
+    if (e >= 1 && e <= numel) plies[state][e].push_back(ply);
+  });
+  if (vdm_NASxdbioError(st->io)) return vdm_NASxdbInvalid(lib);
+  for (const auto& [state, found] : plies) {
+    // The section table covers the elements of the entities met before
+    // that feed the same dataset.
+    char key[64];
+    std::snprintf(key, sizeof key, "%d %d %d %d", caseid, state, r.kind, r.root);
+    std::map<int, std::vector<int>>& elems = st->plylists[key];
+    for (const auto& [e, list] : found) elems[e] = list;
+    vsy_CVect* codes = vsy_CVectBegin();
+    if (!codes) return vdm_NASxdbMemory(lib);
+    vsy_CVectDef(codes, numel);
+    XdbPlySect sect;
+    for (const auto& [e, list] : elems) {
+      for (int ply : list) vdm_SectionPointsAdd(codes, e, 1, ply);
+      sect.total += int64_t(list.size());
+    }
+    int64_t sectnodes = 0;
+    const int ok = vdm_NASLibDefPlySections(lib, codes, numel, nullptr, sect.sectname,
+                                            sect.laysname, &sect.number, &sectnodes);
+    vsy_CVectEnd(codes);
+    if (!ok || XdbDeclare(lib, caseid, state, row, &sect)) return vdm_NASxdbMemory(lib);
+  }
+  return 0;
+}
+
+// The values of a ply entity into a dataset of sections: each ply of an
+// element in the next of the element's sections.
+void XdbReadPlies(vdm_NASLib* lib, const vdm_NASxdbResultRow& r, int keys, int plytable,
+                  int dsstate, int caseid, int cplx, int64_t lrec, float* data)
+{
+  vdm_NASxdbState* st = lib->xdb;
+  char name[64];
+  std::snprintf(name, sizeof name, "ELEM.SECT.E:%d", plytable);
+  const auto table = lib->plysections.find(name);
+  const int numel = lib->frame.numelem;
+  if (table == lib->plysections.end() || int(table->second.size()) != numel) return;
+  const bool joined = cplx == 5 || cplx == 6, second = cplx == 3 || cplx == 4;
+  const int s = joined ? 2 * r.nval : r.nval;
+  std::vector<int64_t> starts(size_t(numel) + 2, 0);
+  std::vector<int> count(size_t(numel) + 1, 0), placed(size_t(numel) + 1, 0);
+  for (int e = 1; e <= numel; ++e) {
+    int t = 0;
+    vsy_UnpackTypeNum(table->second[size_t(e - 1)], &t, &count[size_t(e)]);
+    starts[size_t(e + 1)] = starts[size_t(e)] + count[size_t(e)];
+  }
+  const int type = XdbCardType(r.card);
+  XdbEachPly(st, keys, false, [&](int eid, int state, int, const std::vector<float>& words) {
+    if (state == 0 && caseid != 0) state = 1;
+    if (state != 0 && state != dsstate) return;
+    const int e = XdbElemIndex(st, eid, type);
+    if (e < 1 || e > numel || placed[size_t(e)] >= count[size_t(e)]) return;
+    const int64_t slot = (starts[size_t(e)] + placed[size_t(e)]++) * s;
+    if (slot + s > lrec) return;
+    auto word = [&](int p) {
+      return p >= 1 && size_t(p) <= words.size() ? words[size_t(p - 1)] : 0.0f;
+    };
+    for (int g = 0; g < r.nval; ++g) {
+      const int p1 = At(r.first, 0, 0, g), p2 = At(r.second, 0, 0, g);
+      if (joined) {
+        data[slot + 2 * g] = word(p1);
+        data[slot + 2 * g + 1] = word(p2);
+      } else {
+        data[slot + g] = word(second ? p2 : p1);
+      }
+    }
+  });
+}
+
+// The values of a bar station entity into an element-node dataset: the
+// stations at the bar's ends give the values of its two nodes, those
+// between them have no place. A bar that an earlier entity of the dataset
+// filled keeps its values.
+void XdbReadStations(vdm_NASLib* lib, const vdm_NASxdbResultRow& r, int keys, int dsstate,
+                     int caseid, int cplx, const std::vector<int64_t>& starts,
+                     std::vector<unsigned char>& filled, int64_t lrec, float* data)
+{
+  vdm_NASxdbState* st = lib->xdb;
+  const int numel = lib->frame.numelem, type = XdbCardType(r.card);
+  const int layers = r.layers > 1 ? r.layers : 1;
+  const bool joined = cplx == 5 || cplx == 6, second = cplx == 3 || cplx == 4;
+  const int s = joined ? 2 * r.nval : r.nval;
+  std::vector<unsigned char> mine(size_t(numel) + 1, 0);
+  XdbEachPly(st, keys, true, [&](int eid, int state, int end, const std::vector<float>& words) {
+    if (state == 0 && caseid != 0) state = 1;
+    if ((state != 0 && state != dsstate) || end < 0) return;
+    const int e = XdbElemIndex(st, eid, type);
+    if (e < 1 || e > numel || (filled[size_t(e)] && !mine[size_t(e)])) return;
+    int nodes = 0;
+    vis_ConnectElemNodeSize(lib->frame.connect, e, &nodes);
+    const int64_t base = starts[size_t(e)] * s;
+    if (end >= nodes || base + int64_t(layers) * nodes * s > lrec) return;
+    if (!filled[size_t(e)]) std::fill(data + base, data + base + int64_t(layers) * nodes * s, 0.0f);
+    filled[size_t(e)] = mine[size_t(e)] = 1;
+    auto word = [&](int p) {
+      return p >= 1 && size_t(p) <= words.size() ? words[size_t(p - 1)] : 0.0f;
+    };
+    for (int u = 0; u < layers; ++u) {
+      float* out = data + base + (int64_t(u) * nodes + end) * s;
+      for (int g = 0; g < r.nval; ++g) {
+        const int p1 = At(r.first, u, 0, g), p2 = At(r.second, u, 0, g);
+        if (joined) {
+          if (p1) out[2 * g] = word(p1);
+          if (p2) out[2 * g + 1] = word(p2);
+        } else if (const int p = second ? p2 : p1) {
+          out[g] = word(p);
+        }
+      }
+      if (r.negate) XdbNegateMoments(cplx, out);
+    }
+  });
+}
+
 }  // namespace
 
 const std::vector<vdm_NASxdbResultRow>& vdm_NASLib_XDBResultTable()
@@ -559,14 +1037,33 @@ int vdm_NASLib_XDBIndexResult(vdm_NASLib* lib, int caseid, int row)
     if (r.kind == 9 && lib->numstructelem == 0) return 0;
     if (r.kind == 10 && lib->numfluidelem == 0) return 0;
   }
-  if (r.root == kRootTEMP) lib->analysis = 2;
+  // The ply rows of one layer are read when the library asks for it (flag
+  // 1), the in-plane and interlaminar ones apart otherwise.
+  if (XdbPlyKind(r.kind) && (r.kind == 42) != (lib->flag01 != 0)) return 0;
+  if (r.root == kRootTEMP || r.root == kRootTEMPGRAD || r.root == kRootHEATFLUX) {
+    // A heat transfer solution, as the model header tells it.
+    lib->analysis = 2;
+    lib->param8 = 2;
+  }
   int keys = 0;
   // Rows that cannot be reached are a damaged file, not a result left out.
   if (vdm_NASxdbioOpenEntry(st->io, &keys) != 0) {
     vdm_NASxdbioError(st->io);
     return vdm_NASxdbInvalid(lib);
   }
+  if (XdbPlyKind(r.kind)) return XdbIndexPlies(lib, caseid, row, keys);
   std::set<int> states;
+  if (r.kind == 6) {
+    // The states of bar stations are those of their bars' rows, chain
+    // records aside.
+    XdbEachPly(st, keys, true, [&](int, int state, int, const std::vector<float>&) {
+      states.insert(state == 0 && caseid != 0 ? 1 : state);
+    });
+    if (vdm_NASxdbioError(st->io)) return vdm_NASxdbInvalid(lib);
+    for (const int state : states)
+      if (XdbDeclare(lib, caseid, state, row)) return vdm_NASxdbMemory(lib);
+    return 0;
+  }
   for (;;) {
     int key[3] = {};
     if (vdm_NASxdbioNextKey(st->io, key) != 1) break;
@@ -623,12 +1120,23 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
       XdbReadGridForces(lib, r, dsstate, cplx, lrec, data);
       continue;
     }
+    if (XdbPlyKind(r.kind)) {
+      int plytable = 0;
+      vdm_NASDataLocGetOpt2(loc, &plytable);
+      XdbReadPlies(lib, r, keys, plytable, dsstate, caseid, cplx, lrec, data);
+      vdm_NASxdbioError(st->io);
+      continue;
+    }
     const int type = XdbCardType(r.card);
     if (r.entclass == 4 && starts.empty()) {
       starts = XdbElemStarts(lib, r.elemnode != 0, sectioned != 0);
       filled.assign(size_t(lib->frame.numelem) + 1, 0);
     }
-    const int points = r.entclass == 4 && r.elemnode && !r.centre ? 2 : 1;
+    if (r.kind == 6) {
+      XdbReadStations(lib, r, keys, dsstate, caseid, cplx, starts, filled, lrec, data);
+      vdm_NASxdbioError(st->io);
+      continue;
+    }
     const int layers = r.layers > 1 ? r.layers : 1;
     for (;;) {
       int key[3] = {};
@@ -642,23 +1150,28 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
         vdm_NASxdbioGetFloats(st->io, p + keys, 1, &v);
         return v;
       };
-      auto unmarked = [&](int p) {
-        if (r.kind != 3 && r.kind != 36 && r.kind != 69) return true;
+      auto marked = [&](int p) {
         int v = 0;
         vdm_NASxdbioGetInts(st->io, p + keys, 1, &v);
-        return v != -1;
+        return v == -1;
       };
+      auto unmarked = [&](int p) {
+        if (r.kind != 3 && r.kind != 36 && r.kind != 69) return true;
+        return !marked(p);
+      };
+      // Beam rows write -1 for a value the station lacks: it stores 0.
+      auto beamvalue = [&](int p) { return r.kind == 8 && marked(p) ? 0.0f : value(p); };
       auto put = [&](int64_t slot, int u, int t, float* out) {
         for (int g = 0; g < nval; ++g) {
           const int p1 = At(r.first, u, t, g);
           const int p2 = At(r.second, u, t, g);
           if (joined) {
-            if (p1 && slot + 2 * g < lrec) out[2 * g] = value(p1);
-            if (p2 && slot + 2 * g + 1 < lrec) out[2 * g + 1] = value(p2);
+            if (p1 && slot + 2 * g < lrec) out[2 * g] = beamvalue(p1);
+            if (p2 && slot + 2 * g + 1 < lrec) out[2 * g + 1] = beamvalue(p2);
           } else {
             const int p = second ? p2 : p1;
             // Scalar and heat flux rows mark a value not computed with -1.
-            if (p && unmarked(p) && slot + g < lrec) out[g] = value(p);
+            if (p && unmarked(p) && slot + g < lrec) out[g] = beamvalue(p);
           }
         }
       };
@@ -666,6 +1179,13 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
         int index = 0;
         if (key[0] > 0) vis_IdTranIndex(lib->nodeidtran, key[0], &index);
         if (index < 1) continue;
+        if (r.kind == 9 || r.kind == 10) {
+          // The rows of one entity serve the structure's datasets and the
+          // fluid's, each taking the nodes of its own elements.
+          int fluid = 0;
+          vis_ConnectNodeAssoc(c, kXdbFluidNode, 1, &index, &fluid);
+          if ((fluid == 1) != (r.kind == 10)) continue;
+        }
         const int64_t slot = int64_t(index - 1) * s;
         if (slot + s > lrec) continue;
         // An entity with a row has every value defined, those the row
@@ -694,34 +1214,39 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
       if (filled[size_t(e)] && !r.centre) continue;
       int nodes = 0;
       vis_ConnectElemNodeSize(c, e, &nodes);
-      if (nodes < points || base + int64_t(layers) * nodes * s > lrec) continue;
+      if (nodes < 1 || nodes > 64 || base + int64_t(layers) * nodes * s > lrec) continue;
+      // The points of a row are the element's corners in its own order, or
+      // its one point at every node; a three-node beam gives its ends and
+      // then its middle node.
+      int ncorn = 0, corners[64] = {};
+      if (r.kind == 8) {
+        ncorn = std::min(nodes, 3);
+        corners[0] = 1, corners[1] = 3, corners[2] = 2;
+      } else if (!r.centre) {
+        vis_ConnectElemCorn(c, SYS_ELEM, e, 0, &ncorn, corners);
+      }
+      int shape = 0, maxi = 0, maxj = 0, maxk = 0;
+      vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
       if (!filled[size_t(e)])
         std::fill(data + base, data + base + int64_t(layers) * nodes * s, 0.0f);
       filled[size_t(e)] = 1;
-      for (int u = 0; u < layers; ++u)
-        for (int t = 0; t < nodes; ++t) {
-          const int point = r.centre ? 0 : t < points ? t : -1;
-          if (point < 0) continue;
-          float* out = data + base + (int64_t(u) * nodes + t) * s;
-          put(base + (int64_t(u) * nodes + t) * s, u, point, out);
-          if (r.negate) {
-            // The bending moments have the kit's sign when reversed: a
-            // magnitude stays, a phase turns by 180 degrees.
-            for (int g : {1, 2}) {
-              if (joined) {
-                if (cplx == 6)
-                  out[2 * g + 1] = XdbTurnPhase(out[2 * g + 1]);
-                else
-                  out[2 * g] = -out[2 * g], out[2 * g + 1] = -out[2 * g + 1];
-              } else if (cplx == 4) {
-                out[g] = XdbTurnPhase(out[g]);
-              } else if (cplx != 2) {
-                out[g] = -out[g];
-              }
-            }
-          }
+      for (int u = 0; u < layers; ++u) {
+        for (int t = 0; t < (r.centre ? nodes : ncorn); ++t) {
+          const int place = r.centre ? t : corners[t] - 1, point = r.centre ? 0 : t;
+          if (place < 0 || place >= nodes || point >= 8) continue;
+          float* out = data + base + (int64_t(u) * nodes + place) * s;
+          put(base + (int64_t(u) * nodes + place) * s, u, point, out);
+          if (r.transform && nval == 6 && cplx != 2 && cplx != 4)
+            vdm_NASLib_TransformResult(lib, e, std::abs(r.transform), 0, 0, 0, 0, 6,
+                                       r.transform < 0, joined ? cplx : 0, out);
+          if (r.negate) XdbNegateMoments(cplx, out);
           if (r.kind == 11) XdbAddAxial(r, u, point, cplx, value, out);
         }
+        // The mid-side nodes of a quadratic element take the means of the
+        // corners of their edges.
+        if (!r.centre && maxi == 3 && r.kind != 8 && ncorn < nodes)
+          vdm_FillMidsideValues(shape, maxi, maxj, s, data + base + int64_t(u) * nodes * s);
+      }
     }
     vdm_NASxdbioError(st->io);
   }

@@ -75,9 +75,16 @@ struct vdm_NASxdbState {
   std::vector<int> elemkind;
   // The solver's internal numbers: EQEXINE codes by element type and id;
   // per node index its internal number (EQEXING).
+  // Kept until the elements are numbered, then turned into elemseq.
   std::map<int, std::unordered_map<int, int>> eqexine;
+  // Element index by EQEXINE code.
+  std::unordered_map<int, int> elemseq;
   // Result datasets by key, their library index.
   std::map<std::string, int> datasets;
+  // The plies of every element a ply dataset gathers so far, by case,
+  // state, layout and quantity: the entities of several element types
+  // share one section table.
+  std::map<std::string, std::map<int, std::vector<int>>> plylists;
   // Per case id the grid point numbers of the grid point force tables
   // (GPFP) and the node index each stands for.
   std::map<int, std::unordered_map<int, int>> gridpoints;
@@ -144,6 +151,8 @@ double vdm_NASxdbReal(vdm_NASLib* lib, int column);
 // A real column is blank when the same column read as an integer is -1.
 bool vdm_NASxdbBlank(vdm_NASLib* lib, int column);
 int vdm_NASxdbRowLength(vdm_NASLib* lib);
+// The node association that marks the nodes of fluid elements with 1.
+constexpr int kXdbFluidNode = 39;
 // The open's reports go under this name.
 constexpr const char* kNASxdbOpenName = "vdm_NASLibOpen";
 // Reports "Invalid XDB file= %s": the file code.

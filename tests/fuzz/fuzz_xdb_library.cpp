@@ -1,6 +1,6 @@
 // XDB databases of arbitrary bytes through the NASTRAN library: opened with
 // and without a caller's connectivity (and with complex results as one
-// dataset), then every declared dataset read through the library's
+// dataset and the plies' values in one), then every declared dataset read through the library's
 // operation table.
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_NASLib.h"
@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   const std::string& path = fuzz::ScratchFile("xdblib");
   if (!fuzz::WriteScratch(path, data, size)) return 0;
   vis_Connect* model = fuzz::TwoGridLine(4);
-  // The third open asks for complex results as one dataset of pairs.
+  // The third open asks for complex results as one dataset of pairs, and
+  // for each ply's in-plane and interlaminar values together.
   for (int k = 0; k < 3; ++k) {
     vdm_NASLib* lib = vdm_NASLibBegin();
     vdm_DataFun* df = vdm_DataFunBegin();
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       break;
     }
     if (k == 1) vdm_NASLibSetConnect(lib, model);
-    if (k == 2) vdm_NASLibSetFlags(lib, 0x100000);
+    if (k == 2) vdm_NASLibSetFlags(lib, 0x100001);
     vdm_NASLibDataFun(lib, df);
     vdm_NASLibOpen(lib, 0, path.c_str(), 33);
     if (vdm_NASLibError(lib) == 0) {
