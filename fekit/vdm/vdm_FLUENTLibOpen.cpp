@@ -302,6 +302,44 @@ void vdm_FLUENTLibReader::Faces()
     s->faceindex[size_t(f)] = index;
     return true;
   };
+  // Pass 2's faces k at a time, all of nn nodes, from first on: the same lists as face
+  // by face, each list grown once; the faces before a bad one are kept.
+  const auto faceRun = [&](int from, int nn, int k, const int* words) {
+    const size_t w = size_t(nn) + 2;
+    int good = 0;
+    for (; good < k; ++good) {
+      const int c0 = words[size_t(good) * w + size_t(nn)],
+                c1 = words[size_t(good) * w + size_t(nn) + 1];
+      if (c0 < 0 || c1 < 0 || c0 > s->numcells || c1 > s->numcells) break;
+    }
+    const size_t base = s->facenumber.size(), nodebase = s->facenodes.size();
+    for (auto* list : {&s->facenumber, &s->cell0, &s->cell1, &s->zonetype, &s->zoneid})
+      list->resize(base + size_t(good));
+    s->faceoff.resize(base + size_t(good));
+    s->facenodes.resize(nodebase + size_t(good) * size_t(nn));
+    int* number = s->facenumber.data() + base;
+    int* cell0 = s->cell0.data() + base;
+    int* cell1 = s->cell1.data() + base;
+    int* types = s->zonetype.data() + base;
+    int* zones = s->zoneid.data() + base;
+    int64_t* offs = s->faceoff.data() + base;
+    int* nodes = s->facenodes.data() + nodebase;
+    int* index = s->faceindex.data();
+    for (int q = 0; q < good; ++q) {
+      const int* at = words + size_t(q) * w;
+      const int f = from + q;
+      number[q] = f;
+      cell0[q] = at[nn];
+      cell1[q] = at[nn + 1];
+      types[q] = type;
+      zones[q] = zone;
+      for (int m = 0; m < nn; ++m) nodes[size_t(q) * size_t(nn) + size_t(m)] = at[m];
+      offs[q] = int64_t(nodebase + size_t(q + 1) * size_t(nn));
+      index[size_t(f)] = ++s->facesread;
+    }
+    if (good < k) return FailFace(from + good), false;
+    return true;
+  };
   if (ftype != 0 && ftype != 5) {
     // Faces of one node count: read many at a time, each taken in turn as if read alone.
     if (ftype < 0 || ftype > kMaxFaceNodes) return FailFace(first);
@@ -314,8 +352,13 @@ void vdm_FLUENTLibReader::Faces()
       const int got = vdm_FLUENTLibioReadInts(io, batch.data(), k * words, &st);
       Track(st);
       const int whole = got == k * words ? k : got / words;
-      for (int q = 0; q < whole; ++q, ++f)
-        if (!face(f, ftype, &batch[size_t(q) * size_t(words)])) return;
+      if (pass == 2) {
+        if (!faceRun(f, ftype, whole, batch.data())) return;
+        f += whole;
+      } else {
+        for (int q = 0; q < whole; ++q, ++f)
+          if (!face(f, ftype, &batch[size_t(q) * size_t(words)])) return;
+      }
       if (whole < k) return Fail(SYS_ERROR_FORMAT, "IO error");
     }
     return;
@@ -527,35 +570,42 @@ void FluAssemble(vdm_FLUENTLibReader& r)
   }
   std::vector<int> lists(size_t(off[size_t(ne) + 1]), 0);
   std::vector<int> fill(size_t(ne) + 1, 0);
-  std::vector<int> face, flipped;
+  // The face being offered, in place in the face lists, and its reverse.
+  const int* face = nullptr;
+  int nf = 0;
+  std::vector<int> flipped(static_cast<size_t>(kMaxFaceNodes));
   auto offer = [&](int cell, bool reversed) {
     if (cell < 1 || cell > s->numcells || s->inactive[size_t(cell)]) return;
     const int e = s->cellmap[size_t(cell)];
     if (!e) return;
     // The second cell sees the face the other way round; one buffer serves every face.
-    if (reversed) flipped.assign(face.rbegin(), face.rend());
-    const std::vector<int>& f = reversed ? flipped : face;
+    if (reversed) {
+      if (flipped.size() < size_t(nf)) flipped.resize(size_t(nf));
+      std::reverse_copy(face, face + nf, flipped.begin());
+    }
+    const int* f = reversed ? flipped.data() : face;
     const int sh = shape[size_t(e)];
     int* list = lists.data() + off[size_t(e)];
     const int N = size[size_t(e)];
     int& at = fill[size_t(e)];
-    const int nf = int(f.size());
     if (sh == 8) {
       if (nf == 2 && at + 2 <= N) list[at++] = f[0], list[at++] = f[1];
       return;
     }
     if (sh == 9) {
       if (at + nf + 1 > N) return;
-      for (int k = 0; k < nf; ++k) list[at++] = f[size_t(nf - 1 - k)];
-      list[at++] = f[size_t(nf - 1)];
+      for (int k = 0; k < nf; ++k) list[at++] = f[nf - 1 - k];
+      list[at++] = f[nf - 1];
       return;
     }
-    vis_ShapeAddFace(sh, FluFaceKind(nf), nf, f.data(), N, list);
+    vis_ShapeAddFace(sh, FluFaceKind(nf), nf, f, N, list);
   };
   for (int i = 1; i <= s->facesread; ++i) {
     if (s->zonetype[size_t(i)] >= 1000) continue;
-    FluFaceNodes(s, i, &face);
-    if (face.empty()) continue;
+    const int64_t first = s->faceoff[size_t(i) - 1];
+    nf = int(s->faceoff[size_t(i)] - first);
+    face = s->facenodes.data() + first;
+    if (nf == 0) continue;
     int c0 = s->cell0[size_t(i)], c1 = s->cell1[size_t(i)];
     const size_t number = size_t(s->facenumber[size_t(i)]);
     if (number < s->partner.size() && s->partner[number]) continue;

@@ -164,9 +164,10 @@ void vis_ShapeAddFace(int shape, int kind, int nf, const int* face, int N, int* 
   }
   static const int need[9] = {0, 0, 3, 4, 4, 5, 6, 8, 3};
   if (shape < 2 || shape > 8 || N < need[shape]) return;
-  bool complete = true;
-  for (int i = 0; i < N; ++i) complete = complete && list[i] >= 1;
-  if (complete) return;
+  // A list filled already takes nothing; the first free entry ends the look.
+  int filled = 0;
+  while (filled < N && list[filled] >= 1) ++filled;
+  if (filled == N) return;
   switch (shape) {
     case 2:
       if (nf < 2) return;
@@ -248,14 +249,21 @@ void vis_ShapeAddFace(int shape, int kind, int nf, const int* face, int N, int* 
         for (int i = 0; i < 4; ++i) list[i] = face[i];
         return;
       }
-      bool sideMatched = false;
+      // The face's corners twice over, so each edge and the corner across it are read
+      // without wrapping.
+      const int g[6] = {face[0], face[1], face[2], face[3], face[0], face[1]};
+      // Once a side edge matched, only the first bottom edge is still looked at.
+      int sides = 3;
       for (int p = 0; p < 4; ++p) {
-        const int u = face[p], v = face[(p + 1) % 4], top = face[(p + 2) % 4];
+        const int u = g[p], v = g[p + 1], top = g[p + 2];
         bool matched = false;
-        for (int q = 0; q <= (sideMatched ? 0 : 2) && !matched; ++q)
-          if (list[q + 1] == u && list[q] == v) list[q + 4] = top, matched = true;
+        for (int q = 0; q < sides; ++q)
+          if (list[q + 1] == u && list[q] == v) {
+            list[q + 4] = top, matched = true;
+            break;
+          }
         if (matched) {
-          sideMatched = true;
+          sides = 1;
           continue;
         }
         if (list[0] == u && list[3] == v) {
