@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <climits>
 #include <cstring>
 #include <functional>
@@ -380,6 +382,38 @@ TEST_F(LibFrame, ProgressTextIsHeldToItsBoundAtACharacterBoundary)
   vdm_LibFrameSetText(F(), nullptr);
   vdm_DataFunGetString(df, 2, buffer.data());
   EXPECT_STREQ(buffer.data(), "");
+}
+
+// A text ending in a number reads as it would formatted at once, also where it meets the
+// bound; a later text replaces it.
+TEST_F(LibFrame, ProgressTextWithANumberReadsAsFormattedAtOnce)
+{
+  std::vector<char> buffer(VDM_LIBFRAME_TEXT);
+  const struct {
+    std::string text;
+    double value;
+  } cases[] = {{"d3plot01", 1.5e-3},
+               {"d3plot", -2.0e+300},
+               {std::string(50, 'a'), 7.0},
+               {std::string(VDM_LIBFRAME_TEXT - 10, 'b'), 0.125},             // the number is cut
+               {std::string(VDM_LIBFRAME_TEXT - 5, 'c') + "\xc3\xa9", 1.0}};  // past it
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    char whole[VDM_LIBFRAME_TEXT];
+    std::snprintf(whole, sizeof whole, "%s time= %e", c.text.c_str(), c.value);
+    vdm_LibFrameSetText(F(), whole);
+    vdm_DataFunGetString(df, 2, buffer.data());
+    const std::string expect = buffer.data();
+    vdm_LibFrameSetTextReal(F(), c.text.c_str(), " time= ", c.value);
+    vdm_DataFunGetString(df, 2, buffer.data());
+    EXPECT_EQ(std::string(buffer.data()), expect);
+    vdm_DataFunGetString(df, 2, buffer.data());
+    EXPECT_EQ(std::string(buffer.data()), expect);
+  }
+  vdm_LibFrameSetTextReal(F(), "d3plot", " time= ", 2.0);
+  vdm_LibFrameSetText(F(), "X.N");
+  vdm_DataFunGetString(df, 2, buffer.data());
+  EXPECT_STREQ(buffer.data(), "X.N");
 }
 
 // Nested levels: a library dataset holds a nested library's frame; the
