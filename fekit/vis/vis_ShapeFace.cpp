@@ -1,6 +1,7 @@
 // Cell node lists rebuilt from the faces (or edges) of face-based mesh formats,
 // and the reverse: the face-loop list of an element.
 #include "vis/vis_Shape.h"
+#include "vis/vis_Shape_p.h"
 
 #include "vsy/vsy_Mem.h"
 
@@ -243,36 +244,9 @@ void vis_ShapeAddFace(int shape, int kind, int nf, const int* face, int N, int* 
       }
       return;
     }
-    case 7: {
-      if (nf != 4) return;
-      if (list[0] == 0) {
-        for (int i = 0; i < 4; ++i) list[i] = face[i];
-        return;
-      }
-      // The face's corners twice over, so each edge and the corner across it are read
-      // without wrapping.
-      const int g[6] = {face[0], face[1], face[2], face[3], face[0], face[1]};
-      // Once a side edge matched, only the first bottom edge is still looked at.
-      int sides = 3;
-      for (int p = 0; p < 4; ++p) {
-        const int u = g[p], v = g[p + 1], top = g[p + 2];
-        bool matched = false;
-        for (int q = 0; q < sides; ++q)
-          if (list[q + 1] == u && list[q] == v) {
-            list[q + 4] = top, matched = true;
-            break;
-          }
-        if (matched) {
-          sides = 1;
-          continue;
-        }
-        if (list[0] == u && list[3] == v) {
-          list[7] = top;
-          break;
-        }
-      }
+    case 7:
+      if (nf == 4) vis_shape::HexAddFace(face[0], face[1], face[2], face[3], list);
       return;
-    }
     default:  // 8, the polygon
       if (kind != 1) {
         const int len = nf + (kind == 8 ? 0 : 1);
