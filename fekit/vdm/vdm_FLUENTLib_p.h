@@ -55,7 +55,13 @@ struct vdm_FLUENTLibState {
   char version[13] = {};
   std::string comment;  // the comment name (text before the first comma)
   // Per face index 1..facesread (entry 0 unused).
-  std::vector<int> cell0, cell1, zonetype, zoneid;
+  std::vector<int> cell0, cell1;
+  // The zone type and id of the faces from index from on, up to the next run: one run per
+  // face section, in reading order.
+  struct FaceRun {
+    int from, type, zone;
+  };
+  std::vector<FaceRun> faceruns;
   std::vector<int> facenumber;   // face index -> Fluent face number
   std::vector<int64_t> faceoff;  // face index -> start in facenodes (facesread + 1 entries)
   std::vector<int> facenodes;    // each face's nodes as read
