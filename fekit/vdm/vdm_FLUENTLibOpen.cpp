@@ -306,7 +306,7 @@ void vdm_FLUENTLibReader::Faces()
   if (!Body(true)) return;
   if (pass == 2) {
     AddZone(3, zone, first, last, type);
-    s->faceruns.push_back({s->facesread + 1, type, zone});
+    s->faceruns.push_back({s->facesread + 1, type, zone, first});
   }
   // Face f of nn nodes: its nodes and then its two cells; false after the report.
   const auto face = [&](int f, int nn, const int* nodes) {
@@ -325,7 +325,6 @@ void vdm_FLUENTLibReader::Faces()
       return true;
     }
     const int index = ++s->facesread;
-    s->facenumber.push_back(f);
     s->cell0.push_back(c0);
     s->cell1.push_back(c1);
     // Room for the lists was reserved by the first pass: node by node costs no range insert.
@@ -344,11 +343,10 @@ void vdm_FLUENTLibReader::Faces()
                 c1 = words[size_t(good) * w + size_t(nn) + 1];
       if (c0 < 0 || c1 < 0 || c0 > s->numcells || c1 > s->numcells) break;
     }
-    const size_t base = s->facenumber.size(), nodebase = s->facenodes.size();
-    for (auto* list : {&s->facenumber, &s->cell0, &s->cell1}) list->resize(base + size_t(good));
+    const size_t base = s->cell0.size(), nodebase = s->facenodes.size();
+    for (auto* list : {&s->cell0, &s->cell1}) list->resize(base + size_t(good));
     s->faceoff.resize(base + size_t(good));
     s->facenodes.resize(nodebase + size_t(good) * size_t(nn));
-    int* number = s->facenumber.data() + base;
     int* cell0 = s->cell0.data() + base;
     int* cell1 = s->cell1.data() + base;
     int64_t* offs = s->faceoff.data() + base;
@@ -358,7 +356,6 @@ void vdm_FLUENTLibReader::Faces()
     for (int q = 0; q < good; ++q) {
       const int* at = words + size_t(q) * w;
       const int f = from + q;
-      number[q] = f;
       cell0[q] = at[nn];
       cell1[q] = at[nn + 1];
       for (int m = 0; m < nn; ++m) nodes[size_t(q) * size_t(nn) + size_t(m)] = at[m];
@@ -589,6 +586,11 @@ struct FluRunCursor {
     while (at + 1 < runs.size() && runs[at + 1].from <= index) ++at;
     return runs[at];
   }
+  // The Fluent face number of face index index of the run.
+  static int Number(const vdm_FLUENTLibState::FaceRun& run, int index)
+  {
+    return run.number + (index - run.from);
+  }
 };
 
 int FluFaceKind(int nf)
@@ -603,37 +605,40 @@ void FluAssemble(vdm_FLUENTLibReader& r)
   vdm_FLUENTLibState* s = r.s;
   vis_Connect* c = r.c;
   const int ne = r.p->frame.numelem;
-  std::vector<int> shape(size_t(ne) + 1, 0);
-  std::vector<int64_t> off(size_t(ne) + 2, 0);
+  // Per element side by side, as the faces reach them: where its list starts, its shape and
+  // how far its list is filled.
+  struct Slot {
+    int64_t off;
+    int shape, fill;
+  };
+  std::vector<Slot> slots(size_t(ne) + 2, Slot{0, 0, 0});
   for (int e = 1; e <= ne; ++e) {
     int maxi = 0, maxj = 0, maxk = 0;
-    vis_ConnectTopology(c, e, &shape[size_t(e)], &maxi, &maxj, &maxk);
-    const int sh = shape[size_t(e)];
+    vis_ConnectTopology(c, e, &slots[size_t(e)].shape, &maxi, &maxj, &maxk);
+    const int sh = slots[size_t(e)].shape;
     static const int corners[8] = {0, 2, 3, 4, 4, 5, 6, 8};
     // Polygon slots hold their edges as pairs until chained.
     const int size = sh == 8 ? 2 * std::max(maxi - 1, 0) : sh == 9 ? maxi : corners[sh & 7];
-    off[size_t(e) + 1] = off[size_t(e)] + size;
+    slots[size_t(e) + 1].off = slots[size_t(e)].off + size;
   }
-  std::vector<int> lists(size_t(off[size_t(ne) + 1]), 0);
-  std::vector<int> fill(size_t(ne) + 1, 0);
+  std::vector<int> lists(size_t(slots[size_t(ne) + 1].off), 0);
   std::vector<int> flipped(static_cast<size_t>(kMaxFaceNodes));
   // The arrays the faces are offered to, read once per face rather than per offer.
   const int numcells = s->numcells;
   const unsigned char* inactive = s->inactive.data();
   const int* cellmap = s->cellmap.data();
-  const int* shapes = shape.data();
-  const int64_t* offs = off.data();
-  int* fills = fill.data();
+  Slot* slot = slots.data();
   int* all = lists.data();
   FluRunCursor runs{s->faceruns};
   for (int i = 1; i <= s->facesread; ++i) {
-    if (runs.Of(i).type >= 1000) continue;
+    const vdm_FLUENTLibState::FaceRun& run = runs.Of(i);
+    if (run.type >= 1000) continue;
     const int64_t first = s->faceoff[size_t(i) - 1];
     const int nf = int(s->faceoff[size_t(i)] - first);
     const int* face = s->facenodes.data() + first;
     if (nf == 0) continue;
     int c0 = s->cell0[size_t(i)], c1 = s->cell1[size_t(i)];
-    const size_t number = size_t(s->facenumber[size_t(i)]);
+    const size_t number = size_t(FluRunCursor::Number(run, i));
     if (number < s->partner.size() && s->partner[number]) continue;
     if (number < s->parent.size() && s->parent[number]) {
       const int pf = s->parent[number];
@@ -651,9 +656,9 @@ void FluAssemble(vdm_FLUENTLibReader& r)
       if (cell < 1 || cell > numcells || inactive[size_t(cell)]) continue;
       const int e = cellmap[size_t(cell)];
       if (!e) continue;
-      const int sh = shapes[size_t(e)];
-      int* list = all + offs[size_t(e)];
-      int& at = fills[size_t(e)];
+      const int sh = slot[size_t(e)].shape;
+      int* list = all + slot[size_t(e)].off;
+      int& at = slot[size_t(e)].fill;
       // A fixed shape's fill entry marks its list complete: later faces cannot change it.
       if (sh == 7) {
         // A hexahedron takes quadrilaterals only; the face is read backwards in place.
@@ -665,7 +670,7 @@ void FluAssemble(vdm_FLUENTLibReader& r)
         at = list[7] >= 1 && std::all_of(list, list + 7, [](int v) { return v >= 1; });
         continue;
       }
-      const int N = int(offs[size_t(e) + 1] - offs[size_t(e)]);
+      const int N = int(slot[size_t(e) + 1].off - slot[size_t(e)].off);
       if (sh == 8) {
         if (nf == 2 && at + 2 <= N) {
           list[at++] = face[reversed ? 1 : 0];
@@ -691,12 +696,12 @@ void FluAssemble(vdm_FLUENTLibReader& r)
   }
   std::vector<int> chain;
   for (int e = 1; e <= ne; ++e) {
-    const int sh = shape[size_t(e)];
-    int* list = lists.data() + off[size_t(e)];
-    int n = int(off[size_t(e) + 1] - off[size_t(e)]);
+    const int sh = slots[size_t(e)].shape;
+    int* list = lists.data() + slots[size_t(e)].off;
+    int n = int(slots[size_t(e) + 1].off - slots[size_t(e)].off);
     if (sh == 8) {
       // Edges head to tail into one loop, closed by its first node.
-      const int ne2 = fill[size_t(e)] / 2;
+      const int ne2 = slots[size_t(e)].fill / 2;
       chain.clear();
       if (ne2 >= 3) {
         std::vector<char> used(size_t(ne2), 0);
@@ -726,7 +731,7 @@ void FluAssemble(vdm_FLUENTLibReader& r)
       vis_ConnectSetElemNode(c, e, chain.data());
       continue;
     }
-    bool complete = n > 0 && fill[size_t(e)] == (sh == 9 ? n : 0);
+    bool complete = n > 0 && slots[size_t(e)].fill == (sh == 9 ? n : 0);
     if (sh != 9) {
       complete = n > 0;
       for (int k = 0; k < n && complete; ++k) complete = list[k] >= 1 && list[k] <= r.maxnode;
@@ -928,11 +933,11 @@ void FluFaceElements(vdm_FLUENTLibReader& r)
     const int e = ++r.p->frame.numelem;
     vis_ConnectSetTopology(c, e, shape, shape == 8 ? nf + 1 : 0, 0, 0);
     vis_ConnectSetElemNode(c, e, face.data());
-    vis_IdTranSetId(s->elemfaces, e, s->facenumber[size_t(i)]);
+    vis_IdTranSetId(s->elemfaces, e, FluRunCursor::Number(run, i));
     vis_ConnectSetElemAssoc(c, VIS_USERID, e, s->numcells + i);
     vis_ConnectSetElemAssoc(c, VIS_PARTID, e, run.zone);
     vis_ConnectSetElemAssoc(c, VIS_FEATYPE, e, 14);
-    vis_ConnectSetElemAssoc(c, 17, e, s->facenumber[size_t(i)]);
+    vis_ConnectSetElemAssoc(c, 17, e, FluRunCursor::Number(run, i));
     vis_ConnectSetElemAssoc(c, 12, e, zt >= 0 && zt <= 37 ? zt : 0);
     if (s->twod) vis_ConnectSetElemAssoc(c, 25, e, 2);
   }
@@ -1084,15 +1089,13 @@ void vdm_FLUENTLib_Open(vdm_FLUENTLib* p)
     if (r.Failed()) return;
     vdm_FLUENTLibioRewind(s->io);
     s->faceindex.assign(size_t(s->numfaces) + 1, 0);
-    s->facenumber.assign(1, 0);
     s->cell0.assign(1, 0);
     s->cell1.assign(1, 0);
     s->faceruns.clear();
     s->faceoff.assign(1, 0);
     // The lists pass 2 fills, sized once from what pass 1 read (each face was
     // read from the file, so the counts are bounded by its size).
-    for (auto* list : {&s->facenumber, &s->cell0, &s->cell1})
-      list->reserve(size_t(r.facesscanned) + 1);
+    for (auto* list : {&s->cell0, &s->cell1}) list->reserve(size_t(r.facesscanned) + 1);
     s->faceoff.reserve(size_t(r.facesscanned) + 1);
     s->facenodes.reserve(size_t(r.facenodesscanned));
     s->cellmap.assign(size_t(s->numcells) + 1, 0);
@@ -1118,10 +1121,11 @@ void vdm_FLUENTLib_Open(vdm_FLUENTLib* p)
     for (int64_t k = 0; k < count; ++k) out |= uint32_t(nodes[k]) - 1u >= top;
     inrange = !out;
   }
+  FluRunCursor runs{s->faceruns};
   for (int i = 1; !inrange && i <= s->facesread; ++i)
     for (int64_t k = s->faceoff[size_t(i) - 1]; k < s->faceoff[size_t(i)]; ++k)
       if (s->facenodes[size_t(k)] < 1 || s->facenodes[size_t(k)] > r.maxnode)
-        return r.FailFace(s->facenumber[size_t(i)]);
+        return r.FailFace(FluRunCursor::Number(runs.Of(i), i));
   FluAssemble(r);
   if (r.Failed()) return;
   FluSets(r);
