@@ -809,12 +809,27 @@ int FluLocalFace(vis_Connect* c, int e, int enttype, const std::vector<int>& fac
 void FluEnterSet(vdm_FLUENTLibReader& r, vsy_HashTable* table, int id, vis_IdTran* set)
 {
   void* old = nullptr;
+  vis_UProp* moved = nullptr;
   vsy_HashTableLookup(table, id, &old);
   if (old) {
+    // A zone met again replaces its set; the boundary values the first set holds stay with
+    // the zone, or end with the set when the new one brings its own.
+    auto* before = static_cast<vis_IdTran*>(old);
+    vis_UProp *values = nullptr, *own = nullptr;
+    vis_IdTranGetUProp(before, &values);
+    vis_IdTranGetUProp(set, &own);
+    if (values && !own) {
+      vis_IdTranSetUProp(set, values);
+      vis_IdTranSetUProp(before, nullptr);
+      moved = values;
+    }
     vsy_HashTableRemove(table, id);
-    vis_IdTranEnd(static_cast<vis_IdTran*>(old));
+    vis_IdTranEndUProp(before);
+    vis_IdTranEnd(before);
   }
   if (!vsy_hashtable::Enter(table, id, set)) {
+    // Values taken over from the old set end with it; those the zone list holds stay there.
+    if (moved) vis_IdTranEndUProp(set);
     vis_IdTranEnd(set);
     r.Fail(SYS_ERROR_MEMORY, "Creation Failure");
   }
