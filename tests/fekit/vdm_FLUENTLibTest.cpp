@@ -458,6 +458,23 @@ TEST(FluentLibData, DoubleFlagModeOneAndBoundaryFaceElements)
   }
 }
 
+// A face section naming faces past the declared ones defines no dataset, however many rows
+// its header claims.
+TEST(FluentLibData, FaceSectionPastTheDeclaredFacesDefinesNothing)
+{
+  const FluMesh m = kittest::FluAllKinds();
+  const FluForm text{0, false, true};
+  const int ni = int(m.interior.size()), nb = int(m.boundary.size());
+  const std::vector<double> wall(size_t(nb), 7.0);
+  TempDir tmp;
+  FluLib lib;
+  const std::string both =
+      FluCase(m, text) + FluData(text, 300, 1, 4, 1, ni + 1, ni + nb + 200000, wall);
+  ASSERT_EQ(lib.Open(tmp.Write("past.cas", both)), 0);
+  EXPECT_EQ(lib.Find("PRES.EF:1"), -1);
+  EXPECT_GE(lib.Find("SET.ELEM.FACE.T:4"), 0);
+}
+
 // A binary cell section may start past the first cell and run far beyond the last (over
 // more rows than one read piece holds): its rows reach their own cells only, each with its
 // own value, tiny values as zero in single-precision datasets only.
