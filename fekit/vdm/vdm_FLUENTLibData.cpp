@@ -284,6 +284,9 @@ void vdm_FLUENTLib_DataSection(vdm_FLUENTLib* p, int64_t pos, int sid, const int
     text += q;
   }
   if (root < 0 || ncomp < 1 || ncomp > 256 || size < 1 || last < first) return;
+  // Face numbers past the declared faces name no face: such a section is passed over, so a
+  // row count the file does not hold sizes nothing.
+  if (enttype != 4 && (first < 1 || last > FluCase(p)->numfaces)) return;
   const int rows = last - first + 1;
   if (field != s->lastfield || enttype != s->lastkind) {
     s->lastfield = field;

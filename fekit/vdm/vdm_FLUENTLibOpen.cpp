@@ -15,6 +15,7 @@
 #include "vis/vis_GProp.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_Shape.h"
+#include "vis/vis_Shape_p.h"
 #include "vis/vis_Units.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
@@ -27,10 +28,13 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <type_traits>
 
 namespace {
 
 constexpr int kMaxFaceNodes = 1024;
+// Nodes or faces read at a time.
+constexpr int kFluItems = 4096;
 
 // Cell element type -> kit shape (uniform zones; 7 is a polyhedron).
 int FluCellShape(int type, bool mixed, int twod)
@@ -115,6 +119,29 @@ int64_t FluByteBudget(const char* name)
   return size;
 }
 
+// Items first ... last of width values each, read many at a time: take(item, count, values)
+// gets each run of whole items and answers false to stop. An item cut short ends the reading
+// with an IO error, after the whole items before it were taken.
+template <typename T, typename Take>
+void FluReadItems(vdm_FLUENTLibReader& r, int first, int last, int width, Take take)
+{
+  std::vector<T> batch(size_t(std::min(kFluItems, last - first + 1)) * size_t(width));
+  for (int i = first; i <= last;) {
+    const int k = std::min(kFluItems, last - i + 1);
+    int st = 1;
+    int got = 0;
+    if constexpr (std::is_same_v<T, int>)
+      got = vdm_FLUENTLibioReadInts(r.io, batch.data(), k * width, &st);
+    else
+      got = vdm_FLUENTLibioReadReals(r.io, batch.data(), k * width, &st);
+    r.Track(st);
+    const int whole = got == k * width ? k : got / width;
+    if (whole > 0 && !take(i, whole, batch.data())) return;
+    i += whole;
+    if (whole < k) return r.Fail(SYS_ERROR_FORMAT, "IO error");
+  }
+}
+
 }  // namespace
 
 void vdm_FLUENTLibReader::AddZone(int kind, int zone, int first, int last, int type)
@@ -191,12 +218,18 @@ void vdm_FLUENTLibReader::Nodes()
   if (first < 1 || last < first || last > p->frame.numnode) return FailFace(0);
   if (!Body(false)) return;
   const int nd = s->dimension == 3 ? 3 : 2;
-  for (int i = first; i <= last; ++i) {
-    double xyz[3] = {0, 0, 0};
-    for (int k = 0; k < nd; ++k)
-      if (!Real(&xyz[k])) return Fail(SYS_ERROR_FORMAT, "IO error");
-    vis_ConnectSetCoordsdv(c, i, xyz);
-  }
+  // Plane nodes lie at z = 0.
+  std::vector<double> xyz(nd == 3 ? 0 : size_t(std::min(kFluItems, last - first + 1)) * 3);
+  FluReadItems<double>(*this, first, last, nd, [&](int from, int count, const double* v) {
+    for (int q = 0; nd != 3 && q < count; ++q) {
+      xyz[size_t(q) * 3] = v[size_t(q) * 2];
+      xyz[size_t(q) * 3 + 1] = v[size_t(q) * 2 + 1];
+      xyz[size_t(q) * 3 + 2] = 0;
+    }
+    vis_connect::SetCoordsRun(c, from, count, nd == 3 ? v : xyz.data());
+    return true;
+  });
+  if (Failed()) return;
   maxnode = std::max(maxnode, last);
 }
 
@@ -273,6 +306,7 @@ void vdm_FLUENTLibReader::Faces()
   if (!Body(true)) return;
   if (pass == 2) {
     AddZone(3, zone, first, last, type);
+    s->faceruns.push_back({s->facesread + 1, type, zone, first});
   }
   // Face f of nn nodes: its nodes and then its two cells; false after the report.
   const auto face = [&](int f, int nn, const int* nodes) {
@@ -291,33 +325,73 @@ void vdm_FLUENTLibReader::Faces()
       return true;
     }
     const int index = ++s->facesread;
-    s->facenumber.push_back(f);
     s->cell0.push_back(c0);
     s->cell1.push_back(c1);
-    s->zonetype.push_back(type);
-    s->zoneid.push_back(zone);
     // Room for the lists was reserved by the first pass: node by node costs no range insert.
     for (int k = 0; k < nn; ++k) s->facenodes.push_back(nodes[k]);
     s->faceoff.push_back(int64_t(s->facenodes.size()));
     s->faceindex[size_t(f)] = index;
     return true;
   };
+  // Pass 2's faces k at a time, all of nn nodes, from first on: the same lists as face
+  // by face, each list grown once; the faces before a bad one are kept.
+  const auto faceRun = [&](int from, int nn, int k, const int* words) {
+    const size_t w = size_t(nn) + 2;
+    int good = 0;
+    for (; good < k; ++good) {
+      const int c0 = words[size_t(good) * w + size_t(nn)],
+                c1 = words[size_t(good) * w + size_t(nn) + 1];
+      if (c0 < 0 || c1 < 0 || c0 > s->numcells || c1 > s->numcells) break;
+    }
+    const size_t base = s->cell0.size(), nodebase = s->facenodes.size();
+    for (auto* list : {&s->cell0, &s->cell1}) list->resize(base + size_t(good));
+    s->faceoff.resize(base + size_t(good));
+    s->facenodes.resize(nodebase + size_t(good) * size_t(nn));
+    int* cell0 = s->cell0.data() + base;
+    int* cell1 = s->cell1.data() + base;
+    int64_t* offs = s->faceoff.data() + base;
+    int* nodes = s->facenodes.data() + nodebase;
+    int* index = s->faceindex.data();
+    int read = s->facesread;
+    for (int q = 0; q < good; ++q) {
+      const int* at = words + size_t(q) * w;
+      const int f = from + q;
+      cell0[q] = at[nn];
+      cell1[q] = at[nn + 1];
+      for (int m = 0; m < nn; ++m) nodes[size_t(q) * size_t(nn) + size_t(m)] = at[m];
+      offs[q] = int64_t(nodebase + size_t(q + 1) * size_t(nn));
+      index[size_t(f)] = ++read;
+    }
+    s->facesread = read;
+    if (good < k) return FailFace(from + good), false;
+    return true;
+  };
+  // Pass 1's check and count of k faces of nn nodes from first on, as face by face.
+  const auto faceScan = [&](int from, int nn, int k, const int* words) {
+    const size_t w = size_t(nn) + 2;
+    const int numcells = s->numcells;
+    int* faces = s->cellfaces.data();
+    int64_t* slots = s->slotsum.data();
+    for (int q = 0; q < k; ++q) {
+      const int c0 = words[size_t(q) * w + size_t(nn)], c1 = words[size_t(q) * w + size_t(nn) + 1];
+      if (c0 < 0 || c1 < 0 || c0 > numcells || c1 > numcells) return FailFace(from + q), false;
+      ++facesscanned;
+      facenodesscanned += nn;
+      if (nn == 0) continue;
+      for (const int cell : {c0, c1})
+        if (cell) {
+          faces[cell] += 1;
+          slots[cell] += nn + 1;
+        }
+    }
+    return true;
+  };
   if (ftype != 0 && ftype != 5) {
     // Faces of one node count: read many at a time, each taken in turn as if read alone.
     if (ftype < 0 || ftype > kMaxFaceNodes) return FailFace(first);
-    const int words = ftype + 2;
-    constexpr int kFaces = 4096;
-    std::vector<int> batch(size_t(std::min(kFaces, last - first + 1)) * size_t(words));
-    for (int f = first; f <= last;) {
-      const int k = std::min(kFaces, last - f + 1);
-      int st = 1;
-      const int got = vdm_FLUENTLibioReadInts(io, batch.data(), k * words, &st);
-      Track(st);
-      const int whole = got == k * words ? k : got / words;
-      for (int q = 0; q < whole; ++q, ++f)
-        if (!face(f, ftype, &batch[size_t(q) * size_t(words)])) return;
-      if (whole < k) return Fail(SYS_ERROR_FORMAT, "IO error");
-    }
+    FluReadItems<int>(*this, first, last, ftype + 2, [&](int from, int count, const int* v) {
+      return pass == 2 ? faceRun(from, ftype, count, v) : faceScan(from, ftype, count, v);
+    });
     return;
   }
   // A face's node count, then its nodes and its two cells, read together.
@@ -502,6 +576,23 @@ void FluFaceNodes(const vdm_FLUENTLibState* s, int index, std::vector<int>* out)
   out->assign(s->facenodes.begin() + a, s->facenodes.begin() + b);
 }
 
+// The run of face indexes met in increasing order.
+struct FluRunCursor {
+  const std::vector<vdm_FLUENTLibState::FaceRun>& runs;
+  size_t at = 0;
+  const vdm_FLUENTLibState::FaceRun& Of(int index)
+  {
+    // A section that read no face leaves a run that the next one starts with.
+    while (at + 1 < runs.size() && runs[at + 1].from <= index) ++at;
+    return runs[at];
+  }
+  // The Fluent face number of face index index of the run.
+  static int Number(const vdm_FLUENTLibState::FaceRun& run, int index)
+  {
+    return run.number + (index - run.from);
+  }
+};
+
 int FluFaceKind(int nf)
 {
   return nf == 2 ? 1 : nf == 3 ? 2 : nf == 4 ? 3 : 8;
@@ -514,50 +605,40 @@ void FluAssemble(vdm_FLUENTLibReader& r)
   vdm_FLUENTLibState* s = r.s;
   vis_Connect* c = r.c;
   const int ne = r.p->frame.numelem;
-  std::vector<int> shape(size_t(ne) + 1, 0), size(size_t(ne) + 1, 0);
-  std::vector<int64_t> off(size_t(ne) + 2, 0);
+  // Per element side by side, as the faces reach them: where its list starts, its shape and
+  // how far its list is filled.
+  struct Slot {
+    int64_t off;
+    int shape, fill;
+  };
+  std::vector<Slot> slots(size_t(ne) + 2, Slot{0, 0, 0});
   for (int e = 1; e <= ne; ++e) {
     int maxi = 0, maxj = 0, maxk = 0;
-    vis_ConnectTopology(c, e, &shape[size_t(e)], &maxi, &maxj, &maxk);
-    const int sh = shape[size_t(e)];
+    vis_ConnectTopology(c, e, &slots[size_t(e)].shape, &maxi, &maxj, &maxk);
+    const int sh = slots[size_t(e)].shape;
     static const int corners[8] = {0, 2, 3, 4, 4, 5, 6, 8};
     // Polygon slots hold their edges as pairs until chained.
-    size[size_t(e)] = sh == 8 ? 2 * std::max(maxi - 1, 0) : sh == 9 ? maxi : corners[sh & 7];
-    off[size_t(e) + 1] = off[size_t(e)] + size[size_t(e)];
+    const int size = sh == 8 ? 2 * std::max(maxi - 1, 0) : sh == 9 ? maxi : corners[sh & 7];
+    slots[size_t(e) + 1].off = slots[size_t(e)].off + size;
   }
-  std::vector<int> lists(size_t(off[size_t(ne) + 1]), 0);
-  std::vector<int> fill(size_t(ne) + 1, 0);
-  std::vector<int> face, flipped;
-  auto offer = [&](int cell, bool reversed) {
-    if (cell < 1 || cell > s->numcells || s->inactive[size_t(cell)]) return;
-    const int e = s->cellmap[size_t(cell)];
-    if (!e) return;
-    // The second cell sees the face the other way round; one buffer serves every face.
-    if (reversed) flipped.assign(face.rbegin(), face.rend());
-    const std::vector<int>& f = reversed ? flipped : face;
-    const int sh = shape[size_t(e)];
-    int* list = lists.data() + off[size_t(e)];
-    const int N = size[size_t(e)];
-    int& at = fill[size_t(e)];
-    const int nf = int(f.size());
-    if (sh == 8) {
-      if (nf == 2 && at + 2 <= N) list[at++] = f[0], list[at++] = f[1];
-      return;
-    }
-    if (sh == 9) {
-      if (at + nf + 1 > N) return;
-      for (int k = 0; k < nf; ++k) list[at++] = f[size_t(nf - 1 - k)];
-      list[at++] = f[size_t(nf - 1)];
-      return;
-    }
-    vis_ShapeAddFace(sh, FluFaceKind(nf), nf, f.data(), N, list);
-  };
+  std::vector<int> lists(size_t(slots[size_t(ne) + 1].off), 0);
+  std::vector<int> flipped(static_cast<size_t>(kMaxFaceNodes));
+  // The arrays the faces are offered to, read once per face rather than per offer.
+  const int numcells = s->numcells;
+  const unsigned char* inactive = s->inactive.data();
+  const int* cellmap = s->cellmap.data();
+  Slot* slot = slots.data();
+  int* all = lists.data();
+  FluRunCursor runs{s->faceruns};
   for (int i = 1; i <= s->facesread; ++i) {
-    if (s->zonetype[size_t(i)] >= 1000) continue;
-    FluFaceNodes(s, i, &face);
-    if (face.empty()) continue;
+    const vdm_FLUENTLibState::FaceRun& run = runs.Of(i);
+    if (run.type >= 1000) continue;
+    const int64_t first = s->faceoff[size_t(i) - 1];
+    const int nf = int(s->faceoff[size_t(i)] - first);
+    const int* face = s->facenodes.data() + first;
+    if (nf == 0) continue;
     int c0 = s->cell0[size_t(i)], c1 = s->cell1[size_t(i)];
-    const size_t number = size_t(s->facenumber[size_t(i)]);
+    const size_t number = size_t(FluRunCursor::Number(run, i));
     if (number < s->partner.size() && s->partner[number]) continue;
     if (number < s->parent.size() && s->parent[number]) {
       const int pf = s->parent[number];
@@ -568,17 +649,59 @@ void FluAssemble(vdm_FLUENTLibReader& r)
         if (c1 && (c1 == p0 || c1 == p1)) c1 = 0;
       }
     }
-    offer(c0, false);
-    offer(c1, true);
+    // The face goes to its first cell as read and to its second the other way round.
+    for (int side = 0; side < 2; ++side) {
+      const int cell = side ? c1 : c0;
+      const bool reversed = side == 1;
+      if (cell < 1 || cell > numcells || inactive[size_t(cell)]) continue;
+      const int e = cellmap[size_t(cell)];
+      if (!e) continue;
+      const int sh = slot[size_t(e)].shape;
+      int* list = all + slot[size_t(e)].off;
+      int& at = slot[size_t(e)].fill;
+      // A fixed shape's fill entry marks its list complete: later faces cannot change it.
+      if (sh == 7) {
+        // A hexahedron takes quadrilaterals only; the face is read backwards in place.
+        if (at || nf != 4) continue;
+        if (reversed)
+          vis_shape::HexAddFace(face[3], face[2], face[1], face[0], list);
+        else
+          vis_shape::HexAddFace(face[0], face[1], face[2], face[3], list);
+        at = list[7] >= 1 && std::all_of(list, list + 7, [](int v) { return v >= 1; });
+        continue;
+      }
+      const int N = int(slot[size_t(e) + 1].off - slot[size_t(e)].off);
+      if (sh == 8) {
+        if (nf == 2 && at + 2 <= N) {
+          list[at++] = face[reversed ? 1 : 0];
+          list[at++] = face[reversed ? 0 : 1];
+        }
+        continue;
+      }
+      if (sh == 9) {
+        if (at + nf + 1 > N) continue;
+        for (int k = 0; k < nf; ++k) list[at++] = reversed ? face[k] : face[nf - 1 - k];
+        list[at++] = reversed ? face[0] : face[nf - 1];
+        continue;
+      }
+      if (at) continue;
+      // One buffer serves every reversed face.
+      if (reversed) {
+        if (flipped.size() < size_t(nf)) flipped.resize(size_t(nf));
+        std::reverse_copy(face, face + nf, flipped.begin());
+      }
+      vis_ShapeAddFace(sh, FluFaceKind(nf), nf, reversed ? flipped.data() : face, N, list);
+      if (N > 0 && list[N - 1] >= 1) at = std::all_of(list, list + N, [](int v) { return v >= 1; });
+    }
   }
   std::vector<int> chain;
   for (int e = 1; e <= ne; ++e) {
-    const int sh = shape[size_t(e)];
-    int* list = lists.data() + off[size_t(e)];
-    int n = size[size_t(e)];
+    const int sh = slots[size_t(e)].shape;
+    int* list = lists.data() + slots[size_t(e)].off;
+    int n = int(slots[size_t(e) + 1].off - slots[size_t(e)].off);
     if (sh == 8) {
       // Edges head to tail into one loop, closed by its first node.
-      const int ne2 = fill[size_t(e)] / 2;
+      const int ne2 = slots[size_t(e)].fill / 2;
       chain.clear();
       if (ne2 >= 3) {
         std::vector<char> used(size_t(ne2), 0);
@@ -608,10 +731,10 @@ void FluAssemble(vdm_FLUENTLibReader& r)
       vis_ConnectSetElemNode(c, e, chain.data());
       continue;
     }
-    bool complete = n > 0 && fill[size_t(e)] == (sh == 9 ? n : 0);
+    bool complete = n > 0 && slots[size_t(e)].fill == (sh == 9 ? n : 0);
     if (sh != 9) {
       complete = n > 0;
-      for (int k = 0; k < n; ++k) complete = complete && list[k] >= 1 && list[k] <= r.maxnode;
+      for (int k = 0; k < n && complete; ++k) complete = list[k] >= 1 && list[k] <= r.maxnode;
     }
     if (!complete) return r.FailCell(e);
     vis_ConnectSetElemNode(c, e, list);
@@ -686,12 +809,27 @@ int FluLocalFace(vis_Connect* c, int e, int enttype, const std::vector<int>& fac
 void FluEnterSet(vdm_FLUENTLibReader& r, vsy_HashTable* table, int id, vis_IdTran* set)
 {
   void* old = nullptr;
+  vis_UProp* moved = nullptr;
   vsy_HashTableLookup(table, id, &old);
   if (old) {
+    // A zone met again replaces its set; the boundary values the first set holds stay with
+    // the zone, or end with the set when the new one brings its own.
+    auto* before = static_cast<vis_IdTran*>(old);
+    vis_UProp *values = nullptr, *own = nullptr;
+    vis_IdTranGetUProp(before, &values);
+    vis_IdTranGetUProp(set, &own);
+    if (values && !own) {
+      vis_IdTranSetUProp(set, values);
+      vis_IdTranSetUProp(before, nullptr);
+      moved = values;
+    }
     vsy_HashTableRemove(table, id);
-    vis_IdTranEnd(static_cast<vis_IdTran*>(old));
+    vis_IdTranEndUProp(before);
+    vis_IdTranEnd(before);
   }
   if (!vsy_hashtable::Enter(table, id, set)) {
+    // Values taken over from the old set end with it; those the zone list holds stay there.
+    if (moved) vis_IdTranEndUProp(set);
     vis_IdTranEnd(set);
     r.Fail(SYS_ERROR_MEMORY, "Creation Failure");
   }
@@ -791,8 +929,10 @@ void FluFaceElements(vdm_FLUENTLibReader& r)
   vdm_FLUENTLibState* s = r.s;
   vis_Connect* c = r.c;
   std::vector<int> face;
+  FluRunCursor runs{s->faceruns};
   for (int i = 1; i <= s->facesread; ++i) {
-    const int zt = s->zonetype[size_t(i)];
+    const vdm_FLUENTLibState::FaceRun& run = runs.Of(i);
+    const int zt = run.type;
     if (zt == 31 || zt >= 1000) continue;
     const int c0 = s->cell0[size_t(i)], c1 = s->cell1[size_t(i)];
     if (c0 && c1) continue;
@@ -808,11 +948,11 @@ void FluFaceElements(vdm_FLUENTLibReader& r)
     const int e = ++r.p->frame.numelem;
     vis_ConnectSetTopology(c, e, shape, shape == 8 ? nf + 1 : 0, 0, 0);
     vis_ConnectSetElemNode(c, e, face.data());
-    vis_IdTranSetId(s->elemfaces, e, s->facenumber[size_t(i)]);
+    vis_IdTranSetId(s->elemfaces, e, FluRunCursor::Number(run, i));
     vis_ConnectSetElemAssoc(c, VIS_USERID, e, s->numcells + i);
-    vis_ConnectSetElemAssoc(c, VIS_PARTID, e, s->zoneid[size_t(i)]);
+    vis_ConnectSetElemAssoc(c, VIS_PARTID, e, run.zone);
     vis_ConnectSetElemAssoc(c, VIS_FEATYPE, e, 14);
-    vis_ConnectSetElemAssoc(c, 17, e, s->facenumber[size_t(i)]);
+    vis_ConnectSetElemAssoc(c, 17, e, FluRunCursor::Number(run, i));
     vis_ConnectSetElemAssoc(c, 12, e, zt >= 0 && zt <= 37 ? zt : 0);
     if (s->twod) vis_ConnectSetElemAssoc(c, 25, e, 2);
   }
@@ -964,16 +1104,13 @@ void vdm_FLUENTLib_Open(vdm_FLUENTLib* p)
     if (r.Failed()) return;
     vdm_FLUENTLibioRewind(s->io);
     s->faceindex.assign(size_t(s->numfaces) + 1, 0);
-    s->facenumber.assign(1, 0);
     s->cell0.assign(1, 0);
     s->cell1.assign(1, 0);
-    s->zonetype.assign(1, 0);
-    s->zoneid.assign(1, 0);
+    s->faceruns.clear();
     s->faceoff.assign(1, 0);
     // The lists pass 2 fills, sized once from what pass 1 read (each face was
     // read from the file, so the counts are bounded by its size).
-    for (auto* list : {&s->facenumber, &s->cell0, &s->cell1, &s->zonetype, &s->zoneid})
-      list->reserve(size_t(r.facesscanned) + 1);
+    for (auto* list : {&s->cell0, &s->cell1}) list->reserve(size_t(r.facesscanned) + 1);
     s->faceoff.reserve(size_t(r.facesscanned) + 1);
     s->facenodes.reserve(size_t(r.facenodesscanned));
     s->cellmap.assign(size_t(s->numcells) + 1, 0);
@@ -986,10 +1123,24 @@ void vdm_FLUENTLib_Open(vdm_FLUENTLib* p)
   if (r.Failed()) return;
   vdm_FLUENTLib_CompleteLink(p);
   if (s->lent) return;
-  for (int i = 1; i <= s->facesread; ++i)
+  // One sweep over every node read says whether any is out of range; only then is the
+  // first face holding one looked for.
+  bool inrange = true;
+  {
+    const int* nodes = s->facenodes.data();
+    const int64_t count = s->faceoff[size_t(s->facesread)];
+    const int maxnode = r.maxnode;
+    // 1 ... maxnode as one unsigned comparison: 0 and negatives wrap above it.
+    const uint32_t top = uint32_t(maxnode);
+    bool out = false;
+    for (int64_t k = 0; k < count; ++k) out |= uint32_t(nodes[k]) - 1u >= top;
+    inrange = !out;
+  }
+  FluRunCursor runs{s->faceruns};
+  for (int i = 1; !inrange && i <= s->facesread; ++i)
     for (int64_t k = s->faceoff[size_t(i) - 1]; k < s->faceoff[size_t(i)]; ++k)
       if (s->facenodes[size_t(k)] < 1 || s->facenodes[size_t(k)] > r.maxnode)
-        return r.FailFace(s->facenumber[size_t(i)]);
+        return r.FailFace(FluRunCursor::Number(runs.Of(i), i));
   FluAssemble(r);
   if (r.Failed()) return;
   FluSets(r);

@@ -55,8 +55,14 @@ struct vdm_FLUENTLibState {
   char version[13] = {};
   std::string comment;  // the comment name (text before the first comma)
   // Per face index 1..facesread (entry 0 unused).
-  std::vector<int> cell0, cell1, zonetype, zoneid;
-  std::vector<int> facenumber;   // face index -> Fluent face number
+  std::vector<int> cell0, cell1;
+  // The zone type and id of the faces from index from on, up to the next run, and the Fluent
+  // face number of the first (the run's faces are numbered on from it): one run per face
+  // section, in reading order.
+  struct FaceRun {
+    int from, type, zone, number;
+  };
+  std::vector<FaceRun> faceruns;
   std::vector<int64_t> faceoff;  // face index -> start in facenodes (facesread + 1 entries)
   std::vector<int> facenodes;    // each face's nodes as read
   std::vector<int> faceindex;    // Fluent face number -> face index (0 none)

@@ -1,6 +1,7 @@
 // Cell node lists rebuilt from the faces (or edges) of face-based mesh formats,
 // and the reverse: the face-loop list of an element.
 #include "vis/vis_Shape.h"
+#include "vis/vis_Shape_p.h"
 
 #include "vsy/vsy_Mem.h"
 
@@ -164,9 +165,10 @@ void vis_ShapeAddFace(int shape, int kind, int nf, const int* face, int N, int* 
   }
   static const int need[9] = {0, 0, 3, 4, 4, 5, 6, 8, 3};
   if (shape < 2 || shape > 8 || N < need[shape]) return;
-  bool complete = true;
-  for (int i = 0; i < N; ++i) complete = complete && list[i] >= 1;
-  if (complete) return;
+  // A list filled already takes nothing; the first free entry ends the look.
+  int filled = 0;
+  while (filled < N && list[filled] >= 1) ++filled;
+  if (filled == N) return;
   switch (shape) {
     case 2:
       if (nf < 2) return;
@@ -242,29 +244,9 @@ void vis_ShapeAddFace(int shape, int kind, int nf, const int* face, int N, int* 
       }
       return;
     }
-    case 7: {
-      if (nf != 4) return;
-      if (list[0] == 0) {
-        for (int i = 0; i < 4; ++i) list[i] = face[i];
-        return;
-      }
-      bool sideMatched = false;
-      for (int p = 0; p < 4; ++p) {
-        const int u = face[p], v = face[(p + 1) % 4], top = face[(p + 2) % 4];
-        bool matched = false;
-        for (int q = 0; q <= (sideMatched ? 0 : 2) && !matched; ++q)
-          if (list[q + 1] == u && list[q] == v) list[q + 4] = top, matched = true;
-        if (matched) {
-          sideMatched = true;
-          continue;
-        }
-        if (list[0] == u && list[3] == v) {
-          list[7] = top;
-          break;
-        }
-      }
+    case 7:
+      if (nf == 4) vis_shape::HexAddFace(face[0], face[1], face[2], face[3], list);
       return;
-    }
     default:  // 8, the polygon
       if (kind != 1) {
         const int len = nf + (kind == 8 ? 0 : 1);

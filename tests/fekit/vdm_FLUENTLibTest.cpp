@@ -458,6 +458,23 @@ TEST(FluentLibData, DoubleFlagModeOneAndBoundaryFaceElements)
   }
 }
 
+// A face section naming faces past the declared ones defines no dataset, however many rows
+// its header claims.
+TEST(FluentLibData, FaceSectionPastTheDeclaredFacesDefinesNothing)
+{
+  const FluMesh m = kittest::FluAllKinds();
+  const FluForm text{0, false, true};
+  const int ni = int(m.interior.size()), nb = int(m.boundary.size());
+  const std::vector<double> wall(size_t(nb), 7.0);
+  TempDir tmp;
+  FluLib lib;
+  const std::string both =
+      FluCase(m, text) + FluData(text, 300, 1, 4, 1, ni + 1, ni + nb + 200000, wall);
+  ASSERT_EQ(lib.Open(tmp.Write("past.cas", both)), 0);
+  EXPECT_EQ(lib.Find("PRES.EF:1"), -1);
+  EXPECT_GE(lib.Find("SET.ELEM.FACE.T:4"), 0);
+}
+
 // A binary cell section may start past the first cell and run far beyond the last (over
 // more rows than one read piece holds): its rows reach their own cells only, each with its
 // own value, tiny values as zero in single-precision datasets only.
@@ -834,6 +851,35 @@ INSTANTIATE_TEST_SUITE_P(
                       FormCase{"double", FluForm{4, false, true}, false},
                       FormCase{"double_reversed_no_machine", FluForm{4, true, false}, false}),
     [](const ::testing::TestParamInfo<FormCase>& info) { return std::string(info.param.label); });
+
+// A face zone given in two sections makes one face set, which keeps the zone's boundary
+// values (the set the first section made used to take them away, unfreed, when replaced).
+TEST(FluentLibSettings, FaceZoneInTwoSectionsKeepsItsBoundaryValues)
+{
+  const std::string faces = "(13 (3 1 4 3 2)(\n1 2 1 0\n2 3 1 0\n3 4 1 0\n4 1 1 0\n))\n";
+  const std::string text =
+      "(0 \"square\")\n(2 2)\n(10 (0 1 4 0))\n(12 (0 1 1 0))\n"
+      "(13 (0 1 4 0))\n(10 (1 1 4 1 2)(\n0 0\n1 0\n1 1\n0 1\n))\n"
+      "(12 (2 1 1 1 3))\n" +
+      faces + faces + "(39 (3 wall rim 1)(\n(p . 5)\n(t . 300)\n))\n";
+  TempDir tmp;
+  FluLib lib;
+  ASSERT_EQ(lib.Open(tmp.Write("twice.cas", text)), 0);
+  const vdm_FLUENTLibState* s = lib.p->state;
+  void* data = nullptr;
+  vsy_HashTableLookup(s->facesets, 3, &data);
+  ASSERT_NE(data, nullptr);
+  vis_UProp* up = nullptr;
+  vis_IdTranGetUProp(static_cast<vis_IdTran*>(data), &up);
+  ASSERT_NE(up, nullptr);
+  int num = 0;
+  vis_UPropGetNum(up, &num);
+  EXPECT_EQ(num, 2);
+  double v = 0;
+  vis_UPropValueDouble(up, 1, &v);
+  EXPECT_DOUBLE_EQ(v, 5);
+  EXPECT_EQ(s->zonevalues.count(3), 0u);
+}
 
 // Single case variables: the time step, the unit systems, a value that changes nothing.
 TEST(FluentLibSettings, TimeStepAndUnitSystems)

@@ -85,6 +85,28 @@ TEST(vis_ShapeAddFace, SolidsFromShuffledFaces)
     }
 }
 
+TEST(vis_ShapeAddFace, HexahedronSideFacesThatMeetTheBottomOddly)
+{
+  // After the bottom 1 2 3 4, a face fills the corner above each bottom edge it holds the
+  // other way round, in the face's order: after one side edge only the first bottom edge
+  // still counts, and the closing edge 4 1 ends the look.
+  const struct {
+    V face, list;
+  } cases[] = {
+      {{5, 6, 7, 8}, {1, 2, 3, 4, 0, 0, 0, 0}},  // opposite face: nothing in common
+      {{3, 2, 6, 7}, {1, 2, 3, 4, 0, 6, 0, 0}},  // a plain side face
+      {{1, 4, 8, 5}, {1, 2, 3, 4, 0, 0, 0, 8}},  // the side on the closing edge
+      {{2, 1, 4, 3}, {1, 2, 3, 4, 4, 0, 0, 3}},  // the bottom turned over
+      {{4, 3, 2, 1}, {1, 2, 3, 4, 4, 0, 2, 3}},  // the same from another corner
+      {{2, 1, 1, 2}, {1, 2, 3, 4, 1, 0, 0, 0}},  // a collapsed face
+  };
+  for (const auto& c : cases) {
+    V list = {1, 2, 3, 4, 0, 0, 0, 0};
+    vis_ShapeAddFace(7, 3, 4, c.face.data(), 8, list.data());
+    EXPECT_EQ(list, c.list) << c.face[0] << " " << c.face[1] << " " << c.face[2];
+  }
+}
+
 TEST(vis_ShapeAddFace, PyramidApexFromParkedTriangle)
 {
   V list(5, 0);
