@@ -230,9 +230,17 @@ const std::array<Shape, kNumTypes>& StartShapes()
   return shapes;
 }
 
+// Most properties never size a value by a count: their sizes stay the
+// start ones, which they share instead of holding a copy.
 void ResetShapes(vis_EProp* p)
 {
-  std::copy(StartShapes().begin(), StartShapes().end(), p->shape);
+  vsy_Free(p->shape);
+  p->shape = nullptr;
+}
+
+Shape ShapeOf(const vis_EProp* p, int type)
+{
+  return p->shape ? p->shape[type] : StartShapes()[size_t(type)];
 }
 
 void reportTwo(vis_EProp* p, const char* fn, int code, const char* fmt, int a, int b)
@@ -270,6 +278,14 @@ bool Reshape(vis_EProp* p, int type, Shape shape, const char* fn)
 {
   const int64_t n = int64_t(shape.columns) * shape.locations;
   const int length = shape.columns < 0 || shape.locations <= 0 ? -1 : int(n);
+  if (!p->shape) {
+    p->shape = static_cast<Shape*>(vsy_Malloc(sizeof(Shape) * kNumTypes));
+    if (!p->shape) {
+      report(p, fn, SYS_ERROR_MEMORY, "Malloc sizes");
+      return false;
+    }
+    std::copy(StartShapes().begin(), StartShapes().end(), p->shape);
+  }
   if (!Resize(p->values, type, length, To(p, fn))) return false;
   p->shape[type] = shape;
   return true;
@@ -347,7 +363,7 @@ bool CountRule(vis_EProp* p, int type, int v, const char* fn)
     }
     for (int k = 0; k < c.ndeps; ++k) {
       const Dependent& d = c.deps[k];
-      Shape shape = p->shape[d.type];
+      Shape shape = ShapeOf(p, d.type);
       const int size = int(int64_t(d.factor) * v + d.offset);
       if (c.locations)
         shape.locations = size;
@@ -452,7 +468,7 @@ bool SetUp(vis_EProp* p)
   std::memset(p, 0, sizeof *p);
   p->name = nullptr;
   p->user = nullptr;
-  ResetShapes(p);
+  p->shape = nullptr;
   p->user = vis_UPropBegin();
   if (p->user && Init(p->values, &kSchema)) return true;
   vis_UPropEnd(p->user);
@@ -485,6 +501,7 @@ void vis_EPropDestruct(vis_EProp* p)
 {
   vsy_Free(p->name);
   p->name = nullptr;
+  ResetShapes(p);
   Free(p->values);
   vis_UPropEnd(p->user);
   p->user = nullptr;
@@ -506,12 +523,20 @@ void vis_EPropDef(vis_EProp* p, int eclass)
 {
   if (eclass < 1 || eclass > 16)
     return reportInt(p, "vis_EPropDef", SYS_ERROR_ENUM, "class= %d", eclass);
-  vis_UProp* fresh = vis_UPropBegin();
-  if (!fresh) return report(p, "vis_EPropDef", SYS_ERROR_MEMORY, "Malloc user values");
+  // user values holding none are kept (their error taken): a property is
+  // most often defined right after it began
+  int held = -1;
+  if (p->user) vis_UPropGetNum(p->user, &held);
+  if (held == 0) {
+    vis_UPropError(p->user);
+  } else {
+    vis_UProp* fresh = vis_UPropBegin();
+    if (!fresh) return report(p, "vis_EPropDef", SYS_ERROR_MEMORY, "Malloc user values");
+    vis_UPropEnd(p->user);
+    p->user = fresh;
+  }
   Clear(p->values);
   ResetShapes(p);
-  vis_UPropEnd(p->user);
-  p->user = fresh;
   p->eclass = eclass;
 }
 
@@ -623,8 +648,8 @@ void vis_EPropValueParams(vis_EProp* p, int type, int* columns, int* locations, 
   if (type < 0) return OwnerParams(Of(p), type, columns, datatype, To(p, fn));
   const Row& r = kEntries[type];
   const bool defined = Find(p->values, type) != nullptr;
-  *columns = defined ? p->shape[type].columns : r.columns;
-  *locations = defined ? p->shape[type].locations : r.locations;
+  *columns = defined ? ShapeOf(p, type).columns : r.columns;
+  *locations = defined ? ShapeOf(p, type).locations : r.locations;
   *datatype = r.datatype;
 }
 
@@ -687,8 +712,8 @@ void vis_EPropEvaldv(vis_EProp* p, int type, int shape, int maxi, int maxj, doub
     return reportInt(p, fn, SYS_ERROR_OPERATION, "Improper data type, type= %d", type);
   const vis_values::Slot* slot = Find(p->values, type);
   if (!slot) return;
-  const int columns = p->shape[type].columns;
-  const int locations = p->shape[type].locations;
+  const int columns = ShapeOf(p, type).columns;
+  const int locations = ShapeOf(p, type).locations;
   if (shape < 0 || shape > 3) return reportInt(p, fn, SYS_ERROR_ENUM, "shape= %d", shape);
   const int corners = shape + 1;
   if (locations > 1 && locations < corners)
@@ -726,7 +751,7 @@ void vis_EPropEval(vis_EProp* p, int type, int shape, int maxi, int maxj, float*
   if (!StandardOk(p, type, "vis_EPropEval")) return;
   int n = 1;
   if (shape >= 1 && shape <= 3) vis_ShapeNumNode(shape, maxi, maxj, 0, &n);
-  const int columns = p->shape[type].columns;
+  const int columns = ShapeOf(p, type).columns;
   if (n <= 0 || columns <= 0) n = 0;
   const size_t count = size_t(n) * size_t(columns > 0 ? columns : 0);
   double* buf = static_cast<double*>(vsy_Malloc(sizeof(double) * (count > 0 ? count : 1)));
@@ -759,7 +784,7 @@ void vis_EPropPrint(vis_EProp* p)
       continue;
     }
     const int dt = kEntries[t].datatype;
-    const Shape s = p->shape[t];
+    const Shape s = ShapeOf(p, t);
     if (dt == 3) {
       vsy_CFormatPrint(f, " %.*s", slot->length, static_cast<const char*>(slot->data));
     } else {

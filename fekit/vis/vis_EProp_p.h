@@ -27,5 +27,7 @@ struct vis_EProp {
   int pid;
   char* name;
   int legacy;
-  vis_eprop_file::Shape shape[vis_eprop_file::kNumTypes];
+  // the sizes per value type once a count has changed one; null while every
+  // type keeps the sizes it starts with
+  vis_eprop_file::Shape* shape;
 };

@@ -110,9 +110,10 @@ int64_t OwnStreamNum(const vis_MProp* p, int stream)
 
 void OwnStreamSave(const vis_MProp* p, int stream, void* words)
 {
-  if (stream == 0)
-    std::memcpy(words, p->values.index, sizeof(int) * kNumTypes);
-  else
+  if (stream == 0) {
+    int* w = static_cast<int*>(words);
+    for (int t = 0; t < kNumTypes; ++t) w[t] = p->values.index[t];
+  } else
     StreamSave(p->values, nullptr, stream, words);
 }
 

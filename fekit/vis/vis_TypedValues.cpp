@@ -56,10 +56,28 @@ Slot* FindSlot(Table& t, int type)
   return k > 0 ? &t.slots[k - 1] : nullptr;
 }
 
-void DropData(Slot& s)
+// Where a value of the slot's type and length lives: inside the slot when
+// it fits there, else nullptr (an allocation of its own).
+void* InlineData(const Table& t, Slot& s)
 {
-  vsy_Free(s.data);
+  const int dt = t.schema->rows[s.type].datatype;
+  if (s.length < 1 || ElementSize(t, dt) * size_t(s.length) > sizeof s.inline_) return nullptr;
+  if (dt == 1) return s.inline_.i;
+  if (dt == 3) return s.inline_.c;
+  return &s.inline_.d;
+}
+
+// A slot's data is its own allocation unless its length fits inline; the
+// length never changes while data is held.
+void FreeData(const Table& t, Slot& s)
+{
+  if (s.data && !InlineData(t, s)) vsy_Free(s.data);
   s.data = nullptr;
+}
+
+void DropData(const Table& t, Slot& s)
+{
+  FreeData(t, s);
   s.state = 0;
 }
 
@@ -91,6 +109,11 @@ Slot* Obtain(Table& t, int type, Sink s)
       return nullptr;
     }
     std::memset(slots + t.mvecs, 0, sizeof(Slot) * size_t(grown - t.mvecs));
+    // the inline values moved with their slots
+    for (int k = 0; k < t.nvecs; ++k)
+      if (slots[k].data) {
+        if (void* here = InlineData(t, slots[k])) slots[k].data = here;
+      }
     t.slots = slots;
     t.mvecs = grown;
   }
@@ -101,7 +124,7 @@ Slot* Obtain(Table& t, int type, Sink s)
   slot.type = type;
   slot.data = nullptr;
   slot.length = row.counttype >= 0 ? -1 : row.length;
-  t.index[type] = ++t.nvecs;
+  t.index[type] = static_cast<uint8_t>(++t.nvecs);
   return &slot;
 }
 
@@ -118,7 +141,7 @@ Slot* Prepare(Table& t, int type, int required, Sink s)
   if (row.counttype >= 0 && Find(t, row.counttype)) {
     // A counted value is always replaced whole under the current count.
     const int len = PendingLength(t, type);
-    DropData(*slot);
+    DropData(t, *slot);
     slot->length = len;
   }
   return slot;
@@ -146,19 +169,21 @@ bool Init(Table& t, const Schema* schema)
   t.schema = schema;
   t.nvecs = t.mvecs = 0;
   t.slots = nullptr;
-  t.index = static_cast<int*>(vsy_Malloc(sizeof(int) * size_t(schema->ntypes)));
+  t.index = nullptr;
+  if (schema->ntypes > kMaxTypes) return false;
+  t.index = static_cast<uint8_t*>(vsy_Malloc(size_t(schema->ntypes)));
   if (!t.index) return false;
-  std::memset(t.index, 0, sizeof(int) * size_t(schema->ntypes));
+  std::memset(t.index, 0, size_t(schema->ntypes));
   return true;
 }
 
 void Clear(Table& t)
 {
-  for (int k = 0; k < t.nvecs; ++k) vsy_Free(t.slots[k].data);
+  for (int k = 0; k < t.nvecs; ++k) FreeData(t, t.slots[k]);
   vsy_Free(t.slots);
   t.slots = nullptr;
   t.nvecs = t.mvecs = 0;
-  if (t.index) std::memset(t.index, 0, sizeof(int) * size_t(t.schema->ntypes));
+  if (t.index) std::memset(t.index, 0, size_t(t.schema->ntypes));
 }
 
 void Free(Table& t)
@@ -193,7 +218,8 @@ void Store(Table& t, int type, Form form, const void* src, bool scalar, Sink s)
     if (slot->length == 0) return;
     if (slot->length < 0) return Fail(s, SYS_ERROR_OPERATION, "Undefined length, type= %d", type);
     const int dt = t.schema->rows[type].datatype;
-    slot->data = vsy_Malloc(ElementSize(t, dt) * size_t(slot->length));
+    slot->data = InlineData(t, *slot);
+    if (!slot->data) slot->data = vsy_Malloc(ElementSize(t, dt) * size_t(slot->length));
     if (!slot->data) return FailText(s, SYS_ERROR_MEMORY, "Malloc vect");
   }
   const int n = slot->length;
@@ -226,7 +252,7 @@ bool Resize(Table& t, int type, int length, Sink s)
 {
   Slot* slot = Obtain(t, type, s);
   if (!slot) return false;
-  DropData(*slot);
+  DropData(t, *slot);
   slot->length = length;
   return true;
 }
@@ -241,7 +267,7 @@ void StoreId(Table& t, int type, int id, Sink s)
 
 void Unset(Table& t, int type, Sink s)
 {
-  if (Slot* slot = Obtain(t, type, s)) DropData(*slot);
+  if (Slot* slot = Obtain(t, type, s)) DropData(t, *slot);
 }
 
 void Read(const Table& t, int type, Form form, void* dst, Sink s)
@@ -349,12 +375,15 @@ int64_t StreamNum(const Table& t, vis_UProp* up, int stream)
   // each property and stream)
   int64_t n = 0;
   const int datatype = StreamDataType(t, stream);
+  const int head = stream == 3 ? 1 : 2;
   for (int k = 0; k < t.nvecs; ++k) {
-    const int type = t.slots[k].type;
-    if (t.schema->rows[type].datatype != datatype) continue;
-    int len = 0;
-    const int state = SavedState(t, type, &len);
-    n += (stream == 3 ? 1 : 2) + (state == 1 ? len : 0);
+    const Slot& slot = t.slots[k];
+    if (t.schema->rows[slot.type].datatype != datatype) continue;
+    n += head;
+    // as SavedState counts it, from the slot at hand
+    if (slot.state != 1 || !slot.data) continue;
+    const int len = PendingLength(t, slot.type);
+    if (len > 0) n += len;
   }
   int user = 0;
   if (up) vis_UPropStreamNum(up, stream, &user);
@@ -645,13 +674,17 @@ void OwnerAddUser(const Owner& o, int ndims, const char* name, const int* dims, 
 
 void SetName(char** name, const char* text, Sink s)
 {
-  constexpr int kMax = 80;
-  if (!*name) {
-    *name = static_cast<char*>(vsy_Malloc(kMax + 1));
-    if (!*name) return FailText(s, SYS_ERROR_MEMORY, "Malloc name");
+  constexpr size_t kMax = 80;
+  size_t n = 0;
+  while (n < kMax && text[n]) ++n;
+  // the buffer holds at least its current name and terminator
+  if (!*name || std::strlen(*name) < n) {
+    char* grown = static_cast<char*>(vsy_Realloc(*name, n + 1));
+    if (!grown) return FailText(s, SYS_ERROR_MEMORY, "Malloc name");
+    *name = grown;
   }
-  std::strncpy(*name, text, kMax);
-  (*name)[kMax] = '\0';
+  std::memcpy(*name, text, n);
+  (*name)[n] = '\0';
 }
 
 void PrintValues(FILE* f, const Table& t, bool all)

@@ -36,17 +36,29 @@ struct Schema {
   LengthRule rule;
 };
 
+// A value of at most 8 bytes (one double, two ints, a short text) lives in
+// the slot itself: a model's properties hold hundreds of thousands of them,
+// and each would otherwise be an allocation of its own. data points at the
+// inline member then; the slot's datatype and length tell which case holds.
 struct Slot {
   int state;
   int id;
   int length;
   int type;  // the value type whose slot it is
   void* data;
+  union {
+    double d;
+    int i[2];
+    char c[8];
+  } inline_;
 };
+
+// A table has at most this many value types: a slot number fits in a byte.
+constexpr int kMaxTypes = 255;
 
 struct Table {
   const Schema* schema;
-  int* index;  // per value type its slot number, 1-based; 0 without a slot
+  uint8_t* index;  // per value type its slot number, 1-based; 0 without a slot
   int nvecs;
   int mvecs;
   Slot* slots;
@@ -62,7 +74,7 @@ struct Sink {
   const char* fn;
 };
 
-bool Init(Table& t, const Schema* schema);  // false when out of memory
+bool Init(Table& t, const Schema* schema);  // false when out of memory (or too many types)
 void Clear(Table& t);                       // drops every slot
 void Free(Table& t);
 
@@ -129,8 +141,9 @@ void OwnerTypes(const Owner& o, int* num, int* types);
 void OwnerAddUser(const Owner& o, int ndims, const char* name, const int* dims, int datatype,
                   const void* data, Sink s);
 
-// The free name of an owner: 81 bytes allocated on first use, at most 80
-// characters kept; "Malloc name" with code 4 when that fails.
+// The free name of an owner: at most 80 characters kept, in a buffer sized
+// for the longest name it held (names of a model's properties are short and
+// many); "Malloc name" with code 4 when that fails, the old name kept.
 void SetName(char** name, const char* text, Sink s);
 
 // " %s:" and the value per slotted type (every type with all), " undefined"
