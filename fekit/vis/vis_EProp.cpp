@@ -470,7 +470,7 @@ bool SetUp(vis_EProp* p)
   p->user = nullptr;
   p->shape = nullptr;
   p->user = vis_UPropBegin();
-  if (p->user && Init(p->values, &kSchema)) return true;
+  if (p->user && Init(p->values, &kSchema, p->index)) return true;
   vis_UPropEnd(p->user);
   p->user = nullptr;
   return false;

@@ -5,6 +5,8 @@
 
 #include "vis/vis_TypedValues_p.h"
 
+#include <cstdint>
+
 struct vis_UProp;
 
 namespace vis_eprop_file {
@@ -30,4 +32,5 @@ struct vis_EProp {
   // the sizes per value type once a count has changed one; null while every
   // type keeps the sizes it starts with
   vis_eprop_file::Shape* shape;
+  uint8_t index[vis_eprop_file::kNumTypes];  // the slot numbers of values
 };

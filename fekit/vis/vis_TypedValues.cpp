@@ -164,14 +164,15 @@ bool ReadChecked(const Table& t, int type, Form form, Sink s, const Slot** slot)
 
 }  // namespace
 
-bool Init(Table& t, const Schema* schema)
+bool Init(Table& t, const Schema* schema, uint8_t* index)
 {
   t.schema = schema;
   t.nvecs = t.mvecs = 0;
   t.slots = nullptr;
   t.index = nullptr;
+  t.ownindex = !index;
   if (schema->ntypes > kMaxTypes) return false;
-  t.index = static_cast<uint8_t*>(vsy_Malloc(size_t(schema->ntypes)));
+  t.index = index ? index : static_cast<uint8_t*>(vsy_Malloc(size_t(schema->ntypes)));
   if (!t.index) return false;
   std::memset(t.index, 0, size_t(schema->ntypes));
   return true;
@@ -189,7 +190,7 @@ void Clear(Table& t)
 void Free(Table& t)
 {
   Clear(t);
-  vsy_Free(t.index);
+  if (t.ownindex) vsy_Free(t.index);
   t.index = nullptr;
 }
 
@@ -380,9 +381,11 @@ int64_t StreamNum(const Table& t, vis_UProp* up, int stream)
     const Slot& slot = t.slots[k];
     if (t.schema->rows[slot.type].datatype != datatype) continue;
     n += head;
-    // as SavedState counts it, from the slot at hand
+    // as SavedState counts it, from the slot at hand: a type without a
+    // count type keeps its own length (no look at the index)
     if (slot.state != 1 || !slot.data) continue;
-    const int len = PendingLength(t, slot.type);
+    const int len =
+        t.schema->rows[slot.type].counttype < 0 ? slot.length : PendingLength(t, slot.type);
     if (len > 0) n += len;
   }
   int user = 0;

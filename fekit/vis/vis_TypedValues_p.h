@@ -62,6 +62,7 @@ struct Table {
   int nvecs;
   int mvecs;
   Slot* slots;
+  bool ownindex;  // false when index is its owner's storage
 };
 
 // Element kinds of the callers' arrays.
@@ -74,8 +75,11 @@ struct Sink {
   const char* fn;
 };
 
-bool Init(Table& t, const Schema* schema);  // false when out of memory (or too many types)
-void Clear(Table& t);                       // drops every slot
+// false when out of memory (or too many types); index, when given, is the
+// owner's storage for the schema's ntypes slot numbers (one allocation less
+// for owners made by the hundred thousand)
+bool Init(Table& t, const Schema* schema, uint8_t* index = nullptr);
+void Clear(Table& t);  // drops every slot
 void Free(Table& t);
 
 const Slot* Find(const Table& t, int type);

@@ -17,11 +17,15 @@
 
 enum vsy_DictSlotState : int { vsy_DictEmpty = 0, vsy_DictLive = 1, vsy_DictRemoved = 2 };
 
+// home is the slot a live entry's probe starts from (its low 30 bits): an
+// entry of another home cannot hold the name probed, so its name (a separate
+// allocation) is not read.
 template <typename V>
 struct vsy_DictSlot {
   char* name;
   V value;
-  int state;
+  unsigned state : 2;
+  unsigned home : 30;
 };
 
 template <typename V>
@@ -128,6 +132,7 @@ vsy_DictSlot<V>* allocSlots(vsy_DictRecord<V>* p, int size, const vsy_DictNames&
     s[i].name = nullptr;
     s[i].value = p->nullval;
     s[i].state = vsy_DictEmpty;
+    s[i].home = 0;
   }
   return s;
 }
@@ -148,13 +153,19 @@ void def(vsy_DictRecord<V>* p, int n, const vsy_DictNames& names)
   vsy_openhash::adopt(p, s, size);
 }
 
-// What the probe of name meets at slot h.
+inline unsigned homeBits(int home)
+{
+  return static_cast<unsigned>(home) & 0x3fffffffu;
+}
+
+// What the probe of name, from its home slot, meets at slot h.
 template <typename V>
-vsy_openhash::Seen seen(const vsy_DictRecord<V>* p, const char* name, int h)
+vsy_openhash::Seen seen(const vsy_DictRecord<V>* p, const char* name, int home, int h)
 {
   const vsy_DictSlot<V>& s = p->slots[h];
   if (s.state == vsy_DictEmpty) return vsy_openhash::kEnd;
   if (s.state == vsy_DictRemoved) return vsy_openhash::kFree;
+  if (s.home != homeBits(home)) return vsy_openhash::kOther;
   return sameName(s.name, name, p->nocase) ? vsy_openhash::kMatch : vsy_openhash::kOther;
 }
 
@@ -174,17 +185,18 @@ int find(const vsy_DictRecord<V>* p, const char* name)
   if (!p->slots) return -1;
   int h = hashName(name, p->vsize, p->nocase);
   return vsy_openhash::find(
-      h, p->vsize, [p, name](int at) { return seen(p, name, at); }, stepFrom(p, h));
+      h, p->vsize, [p, name, h](int at) { return seen(p, name, h, at); }, stepFrom(p, h));
 }
 
 // Insertion probe: the name's slot (found) or the first removed or empty
 // slot before the name's empty end; -1 when the whole probe found none.
 template <typename V>
-int findSlot(const vsy_DictRecord<V>* p, const char* name, bool* found)
+int findSlot(const vsy_DictRecord<V>* p, const char* name, bool* found, int* home = nullptr)
 {
   int h = hashName(name, p->vsize, p->nocase);
+  if (home) *home = h;
   return vsy_openhash::insert(
-      h, p->vsize, [p, name](int at) { return seen(p, name, at); }, stepFrom(p, h), found);
+      h, p->vsize, [p, name, h](int at) { return seen(p, name, h, at); }, stepFrom(p, h), found);
 }
 
 template <typename V>
@@ -197,11 +209,21 @@ void expand(vsy_DictRecord<V>* p, const vsy_DictNames& names)
     report(p, names.expand, SYS_ERROR_MEMORY, "");
     return;
   }
-  // Entries move with their name copies, in the old slot order.
+  // Entries move with their name copies, in the old slot order. Their names
+  // are distinct and the new table holds no removed slots: each takes the
+  // empty slot ending its probe, no name compared on the way.
   vsy_openhash::regrow(p, news, newsize, 0, [p](const vsy_DictSlot<V>* old, int i) {
     if (old[i].state != vsy_DictLive) return false;
+    const int h = hashName(old[i].name, p->vsize, p->nocase);
     bool found;
-    p->slots[findSlot(p, old[i].name, &found)] = old[i];
+    const int at = vsy_openhash::insert(
+        h, p->vsize,
+        [p](int k) {
+          return p->slots[k].state == vsy_DictEmpty ? vsy_openhash::kEnd : vsy_openhash::kOther;
+        },
+        stepFrom(p, h), &found);
+    p->slots[at] = old[i];
+    p->slots[at].home = homeBits(h);
     return true;
   });
 }
@@ -215,7 +237,8 @@ void insert(vsy_DictRecord<V>* p, const char* name, V value, const vsy_DictNames
   }
   char msg[128];
   bool found;
-  int s = findSlot(p, name, &found);
+  int home = 0;
+  int s = findSlot(p, name, &found, &home);
   if (s < 0) {
     std::snprintf(msg, sizeof msg, "Slot search, name= %s", name);
     report(p, names.insert, SYS_ERROR_SEVERE, msg);
@@ -236,6 +259,7 @@ void insert(vsy_DictRecord<V>* p, const char* name, V value, const vsy_DictNames
   p->slots[s].name = copy;
   p->slots[s].value = value;
   p->slots[s].state = vsy_DictLive;
+  p->slots[s].home = homeBits(home);
   if (++p->numelt > p->highwater) expand(p, names);
 }
 

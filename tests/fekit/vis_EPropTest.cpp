@@ -241,6 +241,67 @@ TEST(vis_EProp, CountTypesSizeTheirDependents)
   }
 }
 
+// Scalar values live in their slots: they must read back after the slot
+// table has grown past them twice, after overwrites and unsets, and through
+// a copy; sizes a count gave go back to the start ones when the property is
+// defined again; a name grows and is cut at 80 characters.
+TEST(vis_EProp, ValuesSurviveGrowthAndStartingOver)
+{
+  ErrorRecorder rec;
+  EP e;
+  vis_EPropDef(e, 2);
+  const int ints[] = {0, 1, 2, 3, 4, 5, 6, 89};
+  const int doubles[] = {9, 10, 28, 29, 34, 35, 36, 37, 38, 39};  // one value each
+  for (int t : ints) vis_EPropSetValuei(e, t, 100 + t);
+  for (int t : doubles) vis_EPropSetValued(e, t, 0.5 * t);
+  const double c[4] = {1.0, -2.0, 3.0, -4.0};
+  vis_EPropSetValuedv(e, 30, c);  // four values: stored apart from the slot
+  vis_EPropSetValuei(e, 3, 7);    // overwritten in place
+  vis_EPropUnSetValue(e, 9);
+  vis_EPropSetValued(e, 9, -1.25);  // stored again after an unset
+  EXPECT_EQ(rec.Count(), 0u);
+
+  EP copy;
+  vis_EPropCopy(copy, e);
+  for (vis_EProp* p : {e.p, copy.p}) {
+    for (int t : ints) {
+      int v = 0;
+      vis_EPropValueInteger(p, t, &v);
+      EXPECT_EQ(v, t == 3 ? 7 : 100 + t) << t;
+    }
+    for (int t : doubles) {
+      double v = 0.0;
+      vis_EPropValueDouble(p, t, &v);
+      EXPECT_EQ(v, t == 9 ? -1.25 : 0.5 * t) << t;
+    }
+    Doubles got(4);
+    vis_EPropValueDouble(p, 30, got.data());
+    EXPECT_EQ(got, (Doubles{1.0, -2.0, 3.0, -4.0}));
+  }
+  EXPECT_EQ(copy.Save().ints, e.Save().ints);
+  EXPECT_EQ(copy.Save().reals, e.Save().reals);
+
+  vis_EPropSetValuei(e, 96, 3);
+  EXPECT_EQ(e.Size(97), std::make_pair(3, 1));
+  vis_EPropDef(e, 2);
+  vis_EPropSetValued(e, 97, 1.0);
+  EXPECT_EQ(rec.Last(), (Report{"vis_EPropSetValued", 8, "Undefined length, type= 97"}));
+  EXPECT_EQ(e.Size(97), std::make_pair(-1, 1));
+
+  char name[81] = {};
+  vis_EPropSetName(e, "P");
+  vis_EPropSetName(e, "PSHELL PID_123456");
+  vis_EPropGetName(e, name);
+  EXPECT_STREQ(name, "PSHELL PID_123456");
+  const std::string longer(90, 'x');
+  vis_EPropSetName(e, longer.c_str());
+  vis_EPropGetName(e, name);
+  EXPECT_EQ(std::string(name), longer.substr(0, 80));
+  vis_EPropSetName(e, "short");
+  vis_EPropGetName(e, name);
+  EXPECT_STREQ(name, "short");
+}
+
 TEST(vis_EProp, IndependentDofsAndSuperelementMatrices)
 {
   ErrorRecorder rec;
