@@ -100,6 +100,7 @@ int PendingLength(const Table& t, int type)
 
 Slot* Obtain(Table& t, int type, Sink s)
 {
+  t.counted = false;  // the caller changes the slot
   if (Slot* found = FindSlot(t, type)) return found;
   if (t.nvecs == t.mvecs) {
     const int grown = t.mvecs < 5 ? 5 : 2 * t.mvecs;
@@ -171,6 +172,7 @@ bool Init(Table& t, const Schema* schema, uint8_t* index)
   t.slots = nullptr;
   t.index = nullptr;
   t.ownindex = !index;
+  t.counted = false;
   if (schema->ntypes > kMaxTypes) return false;
   t.index = index ? index : static_cast<uint8_t*>(vsy_Malloc(size_t(schema->ntypes)));
   if (!t.index) return false;
@@ -184,6 +186,7 @@ void Clear(Table& t)
   vsy_Free(t.slots);
   t.slots = nullptr;
   t.nvecs = t.mvecs = 0;
+  t.counted = false;
   if (t.index) std::memset(t.index, 0, size_t(t.schema->ntypes));
 }
 
@@ -368,26 +371,36 @@ char CharAt(const Slot& s, int k)
 
 }  // namespace
 
+namespace {
+
+// The own values' sizes in streams 1 to 3 in one walk over the slots, as
+// SavedState counts each: a type without a count type keeps its own length.
+void CountStreams(const Table& t)
+{
+  int64_t n[3] = {0, 0, 0};
+  for (int k = 0; k < t.nvecs; ++k) {
+    const Slot& slot = t.slots[k];
+    const TypeRow& row = t.schema->rows[slot.type];
+    const int at = row.datatype == 1 ? 0 : IsReal(t, row.datatype) ? 1 : row.datatype == 3 ? 2 : -1;
+    if (at < 0) continue;
+    n[at] += at == 2 ? 1 : 2;
+    if (slot.state != 1 || !slot.data) continue;
+    const int len = row.counttype < 0 ? slot.length : PendingLength(t, slot.type);
+    if (len > 0) n[at] += len;
+  }
+  for (int k = 0; k < 3; ++k) t.streamsizes[k] = n[k];
+  t.counted = true;
+}
+
+}  // namespace
+
 int64_t StreamNum(const Table& t, vis_UProp* up, int stream)
 {
   if (stream == 0) return t.schema->ntypes + 2;
-  // a sum over the values held: their slots answer it without a look at
-  // every type of the schema (declaring a model's properties asks it of
-  // each property and stream)
-  int64_t n = 0;
-  const int datatype = StreamDataType(t, stream);
-  const int head = stream == 3 ? 1 : 2;
-  for (int k = 0; k < t.nvecs; ++k) {
-    const Slot& slot = t.slots[k];
-    if (t.schema->rows[slot.type].datatype != datatype) continue;
-    n += head;
-    // as SavedState counts it, from the slot at hand: a type without a
-    // count type keeps its own length (no look at the index)
-    if (slot.state != 1 || !slot.data) continue;
-    const int len =
-        t.schema->rows[slot.type].counttype < 0 ? slot.length : PendingLength(t, slot.type);
-    if (len > 0) n += len;
-  }
+  // a sum over the values held, kept until they change: declaring a
+  // model's properties asks it of each property and stream
+  if (!t.counted) CountStreams(t);
+  int64_t n = t.streamsizes[stream - 1];
   int user = 0;
   if (up) vis_UPropStreamNum(up, stream, &user);
   n += user;

@@ -63,6 +63,10 @@ struct Table {
   int mvecs;
   Slot* slots;
   bool ownindex;  // false when index is its owner's storage
+  // the own values' sizes in streams 1 to 3, counted once after a change
+  // (every change of a slot passes through its making or finding)
+  mutable bool counted;
+  mutable int64_t streamsizes[3];
 };
 
 // Element kinds of the callers' arrays.
