@@ -224,8 +224,9 @@ BENCHMARK(ReadStressesSwappedEightByteWords)
 // shell: 43 million words a state, 8.6 GB in all). Only each state's time word and
 // globals are written, the rest are holes of the file, so the disk holds little more than
 // the geometry. The walk is timed from the library's first progress call after the mesh
-// is defined to the end of the Open; its floor, measured in the same run, opens the file
-// and reads every state's time word and globals at its place by seek and read. The walk's
+// is defined to the end of the Open; its floor, measured in the same run (before the Open
+// and after the End, the shorter), opens the file and reads every state's time word and
+// globals at its place by seek and read. The walk's
 // time beyond that floor is also given per dataset header declared.
 constexpr int kWalkStates = 50;
 
@@ -304,6 +305,15 @@ void WalkStates(benchmark::State& state)
   double walk = 0, floor = 0;
   int headers = 0;
   for (auto _ : state) {
+    // The floor is read before the Open and again after the End, the shorter counting: the
+    // first read after the End also pays for what the heap does with the freed mesh and
+    // headers (its time there changes with the allocations the walk made, not with reading).
+    double before = benchfloor::FloorNow();
+    if (!WalkFloor(file)) {
+      state.SkipWithError("floor failed");
+      return;
+    }
+    before = benchfloor::FloorNow() - before;
     WalkClock clock;
     clock.lib = vdm_D3DLibBegin();
     vdm_D3DLibSetProgress(clock.lib, WalkProgress, &clock);
@@ -322,7 +332,7 @@ void WalkStates(benchmark::State& state)
       state.SkipWithError("floor failed");
       return;
     }
-    floor += benchfloor::FloorNow() - t0;
+    floor += std::min(before, benchfloor::FloorNow() - t0);
     walk += end - clock.start;
     headers = datasets;
     state.SetIterationTime(end - clock.start);

@@ -19,6 +19,7 @@
 #include "MqMARCReader.h"
 #include "MqNASFilReader.h"
 #include "MqNastranReader.h"
+#include "MqNastranXdbReader.h"
 #include "MqRadiossReader.h"
 #include "MqVdmLibraryBindings.h"
 
@@ -52,14 +53,24 @@ struct ReaderRow {
 // The registration order: a file that several readers accept goes to the first (a ".dat"
 // file to the NASTRAN bulk reader before the FLUENT one).
 const ReaderRow kReaderRows[] = {
-    {1001, MakeReader<MqNastranReader>},      {1002, MakeReader<MqABAFILReader>},
-    {1012, MakeReader<MqABAODBReader>},       {1013, MakeReader<MqCGNSReader>},
-    {1003, MakeReader<MqANSYSReader>},        {1019, MakeReader<MqFemapReader>},
-    {1004, MakeReader<MqIDEASUNVReader>},     {1006, MakeReader<MqNASFilReader>},
-    {1011, MakeReader<MqFLUMeshFileReader>},  {1014, MakeReader<MqABAInputFileReader>},
-    {1015, MakeReader<MqANSInputFileReader>}, {1007, MakeReader<MqLSDYNAReader>},
-    {1016, MakeReader<MqMARCReader>},         {1008, MakeReader<MqRadiossReader>},
-    {1020, MakeReader<MqEuroplexusReader>},   {1009, MakeReader<MqDevedReader>},
+    {1001, MakeReader<MqNastranReader>},
+    {1002, MakeReader<MqABAFILReader>},
+    {1012, MakeReader<MqABAODBReader>},
+    {1013, MakeReader<MqCGNSReader>},
+    {1003, MakeReader<MqANSYSReader>},
+    {1019, MakeReader<MqFemapReader>},
+    {1004, MakeReader<MqIDEASUNVReader>},
+    {1006, MakeReader<MqNASFilReader>},
+    {1011, MakeReader<MqFLUMeshFileReader>},
+    {1014, MakeReader<MqABAInputFileReader>},
+    {1015, MakeReader<MqANSInputFileReader>},
+    {1007, MakeReader<MqLSDYNAReader>},
+    {1016, MakeReader<MqMARCReader>},
+    {1008, MakeReader<MqRadiossReader>},
+    {1020, MakeReader<MqEuroplexusReader>},
+    {1009, MakeReader<MqDevedReader>},
+    // Recognised by its page header alone: asked after every other reader.
+    {1021, MakeReader<MqNastranXdbReader>},
 };
 
 }  // namespace

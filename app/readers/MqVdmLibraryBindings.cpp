@@ -19,7 +19,7 @@
 namespace {
 
 // The kit library types that the thin readers open with.
-const int kBindingTypes[] = {7, 8, 9, 10, 13, 14, 16, 18, 21, 22, 26, 27, 37};
+const int kBindingTypes[] = {7, 8, 9, 10, 13, 14, 16, 18, 21, 22, 26, 27, 33, 37};
 constexpr int kNumBindingTypes = int(sizeof(kBindingTypes) / sizeof(kBindingTypes[0]));
 
 MqVdmLibraryBinding g_libraryBindings[kNumBindingTypes];
@@ -72,6 +72,8 @@ void MqVdmLibraryBindings::RegisterKitLibraries()
   Set(7, KitLibraryBinding<vdm_D3DLib, vdm_D3DLibBegin, vdm_D3DLibDataFun, vdm_D3DLibEnd>());
   Set(9, KitLibraryBinding<vdm_ABALib, vdm_ABALibBegin, vdm_ABALibDataFun, vdm_ABALibEnd>());
   Set(10, KitLibraryBinding<vdm_NASLib, vdm_NASLibBegin, vdm_NASLibDataFun, vdm_NASLibEnd>());
+  // XDB databases are read by the same library.
+  Set(33, KitLibraryBinding<vdm_NASLib, vdm_NASLibBegin, vdm_NASLibDataFun, vdm_NASLibEnd>());
   Set(13, KitLibraryBinding<vdm_ABAFil, vdm_ABAFilBegin, vdm_ABAFilDataFun, vdm_ABAFilEnd>());
   Set(14, KitLibraryBinding<vdm_SDRCLib, vdm_SDRCLibBegin, vdm_SDRCLibDataFun, vdm_SDRCLibEnd>());
   Set(16, KitLibraryBinding<vdm_ANSLib, vdm_ANSLibBegin, vdm_ANSLibDataFun, vdm_ANSLibEnd>());

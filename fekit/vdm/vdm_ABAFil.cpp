@@ -39,6 +39,7 @@
 #include "vsy/vsy_IntHash.h"
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_PropSet.h"
+#include "writers/vis_ABAFwt.h"
 
 #include <algorithm>
 #include <cstring>
@@ -952,10 +953,15 @@ void vdm_ABAFilReadDataset(vdm_ABAFil* p, int idst, void* data)
   AbaFilReadModelDataset(p, idst, data);
 }
 
-void vdm_ABAFilWriteModel(vdm_ABAFil* p, vis_Model*)
+void vdm_ABAFilWriteModel(vdm_ABAFil* p, vis_Model* model)
 {
-  // No deck writer is part of this build: the writer cannot be made.
-  vdm_LibFrameNoWriter(&p->frame, "vdm_ABAFilWriteModel");
+  // A fresh writer per call, on the file name the library was opened with.
+  vis_ABAFwt* writer = vis_ABAFwtBegin();
+  if (!writer) return vdm_LibFrameNoWriter(&p->frame, "vdm_ABAFilWriteModel");
+  vis_ABAFwtWriteModel(writer, model, p->filename);
+  const int code = vis_ABAFwtError(writer);
+  vis_ABAFwtEnd(writer);
+  if (code) vdm_LibFrameFail(&p->frame, "vdm_ABAFilWriteModel", code, "");
 }
 
 vdm_ABAFil* vdm_ABAFilPartLibrary(vdm_ABAFil* p, const char* name)

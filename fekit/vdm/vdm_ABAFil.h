@@ -41,7 +41,8 @@
  * regions as the contact-pair datasets. A deck that defines parts but no
  * assembly and no instance reads its parts as if written flat. Every other
  * keyword of the third walk is logged as unrecognised until its handler is
- * built, and WriteModel answers 4 with no writer.
+ * built. WriteModel writes a model as a deck (vis_ABAFwt) to the file name
+ * the library was opened with (status 2).
  *
  * Refusals (code and message, under the vdm_ABAFil... names):
  *   Construct      NULL record: 4 "Creation Failure" under "ABAFil"
@@ -64,7 +65,8 @@
  *   GetStringPtr   2 "type= %d" (-4 cards, -5 keywords, -6 parameter names,
  *                  -7 parameter values, -9 file names)
  *   ReadDataset    1 "idst= %d" (also an appended file's code)
- *   WriteModel     4 with an empty message (no deck writer in this build)
+ *   WriteModel     the deck writer's code (vis_ABAFwt) with an empty
+ *                  message, 4 when the writer cannot be made
  * Reading failures are reported under "vdm_ABAFil_ReadInput" and
  * "vdm_ABAFilOpen" (vdm_ABAFilReportError); the library then stays open
  * with what was read and declares no dataset: the caller closes it.

@@ -27,6 +27,7 @@
 #include "vis/vis_SProp.h"
 #include "vis/vis_IdTran.h"
 #include "vsy/vsy_Error.h"
+#include "writers/vis_ANSFwt.h"
 #include "vsy/vsy_DblVec.h"
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_HashTable.h"
@@ -1055,10 +1056,31 @@ void vdm_ANSFilReadDatasetCols(vdm_ANSFil* lib, int idst, int ncols, const int* 
   vdm_ANSFilReadDataset(lib, idst, data);
 }
 
-// No input-file writer is part of this build: the writer cannot be made.
-void vdm_ANSFilWriteModel(vdm_ANSFil* lib, vis_Model*)
+void vdm_ANSFilSetParami(vdm_ANSFil* lib, int type, int value)
 {
-  vdm_LibFrameNoWriter(&lib->frame, "vdm_ANSFilWriteModel");
+  if (type != 1)
+    return vdm_LibFrameFailInt(&lib->frame, "vdm_ANSFilSetParami", SYS_ERROR_ENUM, "type= %d",
+                               type);
+  lib->writeCommands = value;
+}
+
+// The model goes to the path the library was opened with in write status; a library
+// that read its file refuses, so that the file it read is never written over. The
+// writer's code becomes the library's, so that a success clears an earlier one.
+void vdm_ANSFilWriteModel(vdm_ANSFil* lib, vis_Model* model)
+{
+  static const char* const fn = "vdm_ANSFilWriteModel";
+  if (!lib->frame.open || lib->frame.status != 2)
+    return vdm_LibFrameFail(&lib->frame, fn, SYS_ERROR_FILE, "File not opened with VDM_STATUS_NEW");
+  if (!model) return vdm_LibFrameFail(&lib->frame, fn, SYS_ERROR_NULLOBJECT, "Model");
+  vis_ANSFwt* writer = vis_ANSFwtBegin();
+  if (!writer) return vdm_LibFrameFail(&lib->frame, fn, SYS_ERROR_MEMORY, "");
+  vis_ANSFwtSetParami(writer, 1, lib->writeCommands);
+  vis_ANSFwtWriteModel(writer, model, lib->path);
+  const int code = vis_ANSFwtError(writer);
+  vis_ANSFwtEnd(writer);
+  lib->frame.ierr = code;
+  if (code != 0) vsy_ErrorReport(fn, code, "");
 }
 
 }  // extern "C"

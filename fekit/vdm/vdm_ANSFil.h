@@ -111,6 +111,8 @@ struct vdm_ANSFil : vdm_FileLibraryClass {
   int keepConnect = 0;
   int doublePrecision = 0;
   int bodyComments = 0;
+  /* Parameter 1: the input file WriteModel makes is a complete run. */
+  int writeCommands = 1;
   /* Model counts and reading state. */
   int nodeCount = 0;
   int elementCount = 0;
@@ -234,6 +236,9 @@ int vdm_ANSFilError(vdm_ANSFil* lib);
 void vdm_ANSFilSetMode(vdm_ANSFil* lib, int mode, int value);
 /* 0x10 double-precision coordinates. */
 void vdm_ANSFilSetFlags(vdm_ANSFil* lib, int flags);
+/* Type 1: non-zero (the default) makes WriteModel write the preprocessor and
+ * solution commands around the model; other types code 2 "type= %d". */
+void vdm_ANSFilSetParami(vdm_ANSFil* lib, int type, int value);
 void vdm_ANSFilSetStatus(vdm_ANSFil* lib, int status);
 void vdm_ANSFilSetIdOffset(vdm_ANSFil* lib, int rule, int o1, int o2, int o3);
 void vdm_ANSFilSetFunction(vdm_ANSFil* lib, int functype, vdm_LibFrameProgressFn func, void* data);
@@ -263,7 +268,11 @@ void vdm_ANSFilLibDataset(vdm_ANSFil* lib, int oper, int idst);
 void vdm_ANSFilReadDataset(vdm_ANSFil* lib, int idst, void* data);
 void vdm_ANSFilReadDatasetCols(vdm_ANSFil* lib, int idst, int ncols, const int* cols, void* data,
                                int64_t* positions);
-/* The ANSYS deck writer is not built yet: nothing is written. */
+/* Writes the model to the path opened in write status (status 2) with the
+ * kit's ANSYS input writer. Not open in write status: code 6 "File not
+ * opened with VDM_STATUS_NEW"; no model: code 5 "Model"; the writer cannot
+ * be made: code 4; a writer failure: its code, reported with an empty
+ * message. */
 void vdm_ANSFilWriteModel(vdm_ANSFil* lib, vis_Model* model);
 
 /* The open-time objects and their release. */

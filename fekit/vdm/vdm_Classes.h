@@ -94,10 +94,11 @@ struct vdm_Dataset {
   vdm_Attribute** atts;
   int attcap;
   vdm_Attribute* attfew[8];
-  // The block the definers' attributes are made in while they fit, poolused bytes of it
-  // taken.
+  // The block the definers' attributes are made in while they fit, poolused of its poolcap
+  // bytes taken; nameinpool: the name's block lies behind them in it (a renamed copy's).
   char* pool;
-  int poolused;
+  int poolused, poolcap;
+  int nameinpool;
   char* roottext;
   int hist;
   int root;

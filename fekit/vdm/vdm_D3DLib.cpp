@@ -1,10 +1,12 @@
 #include "vdm/vdm_D3DLib.h"
 
+#include "vdm/vdm_Attribute.h"
 #include "vdm/vdm_D3DLibio.h"
 #include "vdm/vdm_DatasetCompanion.h"
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_DatasetResult.h"
 #include "vdm/vdm_DatasetName.h"
+#include "vdm/vdm_Dataset_p.h"
 #include "vdm/vdm_LibFrame_p.h"
 #include "vdm/vdm_MeshDataset.h"
 #include "vdm/vdm_ModelDataset.h"
@@ -938,22 +940,129 @@ void D3Adopt(vdm_D3DLib* p, vdm_Dataset* ds, vdm_D3DLoc* loc)
   }
 }
 
-// The attributes of a state dataset and the record of where its block lies; the library
-// takes the dataset over.
-void D3AdoptState(vdm_D3DLib* p, vdm_Dataset* ds, vdm_D3DLoc* loc, const float* globals,
-                  int nglobals)
+// The globals a state dataset carries as attributes: "Frequency" for the frequency
+// databases, else up to seven energies and momenta (their names), each one value.
+const char* const kD3GlobalNames[7] = {"Time",      "KineticEnergy", "StrainEnergy", "TotalEnergy",
+                                       "XMomentum", "YMomentum",     "ZMomentum"};
+
+int D3GlobalAttributes(const vdm_D3DLib* p, int nglobals)
 {
   const int filetype = p->c.filetype;
-  if (filetype == 11 || filetype == 21 || filetype == 23) {
+  if (filetype == 11 || filetype == 21 || filetype == 23) return 1;
+  return std::min(7, std::max(0, nglobals));
+}
+
+// The attributes a state dataset gets after its definition: its globals and its source.
+void D3StateAttributes(vdm_D3DLib* p, vdm_Dataset* ds, const float* globals, int nglobals)
+{
+  const int n = D3GlobalAttributes(p, nglobals);
+  const int filetype = p->c.filetype;
+  if (filetype == 11 || filetype == 21 || filetype == 23)
     vdm_DatasetAddAttFloat(ds, "Frequency", 1, globals);
-  } else {
-    static const char* const kNames[7] = {"Time",        "KineticEnergy", "StrainEnergy",
-                                          "TotalEnergy", "XMomentum",     "YMomentum",
-                                          "ZMomentum"};
-    for (int k = 0; k < 7 && k < nglobals; ++k)
-      vdm_DatasetAddAttFloat(ds, kNames[k], 1, &globals[k]);
-  }
+  else
+    for (int k = 0; k < n; ++k) vdm_DatasetAddAttFloat(ds, kD3GlobalNames[k], 1, &globals[k]);
   vdm_DatasetSetDataSource(ds, vdm_D3DLibioShortName(p->io));
+}
+
+// What a state dataset's definition depends on beside the state: the declaring function's
+// tag and its inputs.
+struct D3Slot {
+  int tag, a, b, c, d;
+  bool operator==(const D3Slot& o) const
+  {
+    return tag == o.tag && a == o.a && b == o.b && c == o.c && d == o.d;
+  }
+};
+
+// The headers of a walk's first state in each slot, kept to be copied at the states after:
+// a state's datasets differ from the same slot's before only in the state id of their names
+// and the values of the globals, so each slot's name is built and parsed and its attribute
+// texts looked up once per walk (and again when the states move to another member, whose
+// name the source attribute carries).
+class D3Headers {
+ public:
+  D3Headers() = default;
+  ~D3Headers()
+  {
+    for (Kept& k : m_kept) vdm_DatasetEnd(k.ds);
+  }
+  D3Headers(const D3Headers&) = delete;
+  D3Headers& operator=(const D3Headers&) = delete;
+
+  // The slot's header renamed for the state with the state's globals, nullptr when none is
+  // kept for this slot and source.
+  vdm_Dataset* Copy(const D3Slot& slot, const char* source, int state, const float* globals)
+  {
+    const Kept* k = Find(slot);
+    if (!k || k->source != source) return nullptr;
+    vdm_Dataset* ds = vdm_dataset::CopyRenamed(k->ds, state, 0, 0);
+    if (!ds) return nullptr;
+    for (int g = 0; g < k->globals; ++g) {
+      vdm_Attribute* a = nullptr;
+      vdm_DatasetGetAttribute(ds, k->first + g, &a);
+      vdm_AttributeSetValue(a, &globals[g]);
+    }
+    return ds;
+  }
+
+  // Keeps a copy of ds, whose globals are its attributes from `first` on (`globals` of them,
+  // then the source when there is one), for the slot's next states.
+  void Keep(const D3Slot& slot, const char* source, vdm_Dataset* ds, int first, int globals)
+  {
+    int numatt = 0;
+    vdm_DatasetGetNumAttributes(ds, &numatt);
+    if (numatt != first + globals + (source[0] ? 1 : 0)) return;  // an attribute was refused
+    int id1 = 0, id2 = 0, id3 = 0;
+    vdm_DatasetGetNameIds(ds, &id1, &id2, &id3);
+    vdm_Dataset* copy = vdm_dataset::CopyRenamed(ds, id1, id2, id3);
+    if (!copy) return;
+    Kept* k = Find(slot);
+    if (!k) {
+      m_kept.push_back(Kept{slot, std::string(), nullptr, 0, 0});
+      k = &m_kept.back();
+    }
+    vdm_DatasetEnd(k->ds);
+    *k = Kept{slot, source, copy, first, globals};
+  }
+
+ private:
+  struct Kept {
+    D3Slot slot;
+    std::string source;
+    vdm_Dataset* ds;
+    int first, globals;
+  };
+  Kept* Find(const D3Slot& slot)
+  {
+    for (Kept& k : m_kept)
+      if (k.slot == slot) return &k;
+    return nullptr;
+  }
+  std::vector<Kept> m_kept;
+};
+
+// The header of a state's dataset in its slot: a copy of the slot's kept one when there is
+// one, else made by `define` (nullptr: none) with the state's attributes and kept.
+template <typename Define>
+vdm_Dataset* D3StateHeader(vdm_D3DLib* p, D3Headers* kept, const D3Slot& slot, int state,
+                           const float* globals, int nglobals, Define&& define)
+{
+  const char* source = vdm_D3DLibioShortName(p->io);
+  if (kept)
+    if (vdm_Dataset* ds = kept->Copy(slot, source, state, globals)) return ds;
+  vdm_Dataset* ds = define();
+  if (!ds) return nullptr;
+  int first = 0;
+  vdm_DatasetGetNumAttributes(ds, &first);
+  D3StateAttributes(p, ds, globals, nglobals);
+  if (kept) kept->Keep(slot, source, ds, first, D3GlobalAttributes(p, nglobals));
+  return ds;
+}
+
+// A state dataset's ids through the frame's rule, and the library takes it over with the
+// record of where its block lies.
+void D3AdoptState(vdm_D3DLib* p, vdm_Dataset* ds, vdm_D3DLoc* loc)
+{
   vdm_LibFrameApplyIdOffset(&p->frame, ds);
   D3Adopt(p, ds, loc);
 }
@@ -970,24 +1079,29 @@ vdm_D3DLoc* D3MakeLoc(int member, int64_t pos, int kind, int values)
 }
 
 // A nodal dataset of a state (or the element deletion flags).
-void D3DeclareState(vdm_D3DLib* p, int state, const char* rootname, bool nodal, int values,
-                    int kind, int member, int64_t pos, const float* globals, int nglobals)
+void D3DeclareState(vdm_D3DLib* p, D3Headers* kept, int state, const char* rootname, bool nodal,
+                    int values, int kind, int member, int64_t pos, const float* globals,
+                    int nglobals)
 {
   int root = 0;
   vdm_DatasetRootIndex(rootname, &root);
   const bool cplx = nodal && kind == -9 && p->c.filetype == 21;
   const int count = nodal ? p->c.numnp : p->c.numel;
-  vdm_Dataset* ds = nullptr;
-  if (nodal)
-    vdm_DatasetDefNodeResult(0, root, 0, nullptr, nullptr, 0, cplx ? 6 : 0, 0, 0, values, count,
-                             state, 0, 0, &ds);
-  else
-    vdm_DatasetDefElemResult(0, root, 0, nullptr, nullptr, 0, 0, 0, 0, 0, values, count, state, 0,
-                             0, &ds);
+  const D3Slot slot{1, root, nodal ? 1 : 0, values, kind};
+  vdm_Dataset* ds = D3StateHeader(p, kept, slot, state, globals, nglobals, [&] {
+    vdm_Dataset* made = nullptr;
+    if (nodal)
+      vdm_DatasetDefNodeResult(0, root, 0, nullptr, nullptr, 0, cplx ? 6 : 0, 0, 0, values, count,
+                               state, 0, 0, &made);
+    else
+      vdm_DatasetDefElemResult(0, root, 0, nullptr, nullptr, 0, 0, 0, 0, 0, values, count, state, 0,
+                               0, &made);
+    return made;
+  });
   if (!ds) return;
   vdm_D3DLoc* loc = D3MakeLoc(member, pos, kind, values);
   if (loc) vdm_D3DLocSetFlagA(loc, cplx ? 1 : 0);
-  D3AdoptState(p, ds, loc, globals, nglobals);
+  D3AdoptState(p, ds, loc);
 }
 
 // The element quantities of a state (kind 2000), as the position record names them.
@@ -1100,16 +1214,9 @@ struct D3ElemDecl {
 };
 
 // One element result dataset of a state at the element block's place.
-void D3DeclareElem(vdm_D3DLib* p, int state, const D3ElemDecl& d, int member, int64_t pos,
-                   const float* globals, int nglobals)
+void D3DeclareElem(vdm_D3DLib* p, D3Headers* kept, int state, const D3ElemDecl& d, int member,
+                   int64_t pos, const float* globals, int nglobals)
 {
-  int root = 0;
-  vdm_DatasetRootIndex(d.root, &root);
-  int comps[2] = {0, 0}, ncomp = 0;
-  for (const char* name : d.comps)
-    if (name) vdm_DatasetCompIndex(name, &comps[ncomp++]);
-  char user[64] = "";
-  if (d.fluid > 0 && D3Fluids(p->c) > 1) vdm_DatasetBuildQualString(0, d.fluid, 0.0f, user);
   const int numel = p->c.numel;
   // Strains are sectioned wherever an element has two surfaces or integration points.
   const D3Control& c = p->c;
@@ -1124,27 +1231,40 @@ void D3DeclareElem(vdm_D3DLib* p, int state, const D3ElemDecl& d, int member, in
   // (Declared behind the element block: the SPH records are what the member has left.)
   const int64_t words = p->elemlen + std::min(int64_t(p->c.nmsph) * D3SphRecord(p), D3WordsLeft(p));
   if (lrec > 6 * words + 12 * int64_t(numel)) return;
-  vdm_Dataset* ds = nullptr;
-  vdm_DatasetDefElemResult(0, root, ncomp, comps, user[0] ? user : nullptr, 0, 0, 0, 0,
-                           sectioned ? -4 : 0, d.values, numel, state, 0, 0, &ds);
+  const D3Slot slot{2, d.quantity, d.fluid, d.values, d.section};
+  vdm_Dataset* ds = D3StateHeader(p, kept, slot, state, globals, nglobals, [&] {
+    int root = 0;
+    vdm_DatasetRootIndex(d.root, &root);
+    int comps[2] = {0, 0}, ncomp = 0;
+    for (const char* name : d.comps)
+      if (name) vdm_DatasetCompIndex(name, &comps[ncomp++]);
+    char user[64] = "";
+    if (d.fluid > 0 && D3Fluids(p->c) > 1) vdm_DatasetBuildQualString(0, d.fluid, 0.0f, user);
+    vdm_Dataset* made = nullptr;
+    vdm_DatasetDefElemResult(0, root, ncomp, comps, user[0] ? user : nullptr, 0, 0, 0, 0,
+                             sectioned ? -4 : 0, d.values, numel, state, 0, 0, &made);
+    if (!made) return made;
+    if (sectioned) {
+      vdm_DatasetSetLRec(made, lrec);
+      vdm_DatasetAddAttString(made, "Link.Section",
+                              d.section == 1 ? "ELEM.SECT.E" : "ELEM.SECT.E:1");
+    }
+    if (d.quantity == kD3QStrain) vdm_DatasetSetStrainType(made, 1);
+    return made;
+  });
   if (!ds) return;
-  if (sectioned) {
-    vdm_DatasetSetLRec(ds, lrec);
-    vdm_DatasetAddAttString(ds, "Link.Section", d.section == 1 ? "ELEM.SECT.E" : "ELEM.SECT.E:1");
-  }
-  if (d.quantity == kD3QStrain) vdm_DatasetSetStrainType(ds, 1);
   vdm_D3DLoc* loc = D3MakeLoc(member, pos, 2000, d.values);
   if (loc) {
     vdm_D3DLocSetPair(loc, d.quantity, d.fluid);
     vdm_D3DLocSetFlagB(loc, sectioned ? -4 : 0);
     vdm_D3DLocSetFlagC(loc, d.quantity == kD3QStrain ? 1 : 0);
   }
-  D3AdoptState(p, ds, loc, globals, nglobals);
+  D3AdoptState(p, ds, loc);
 }
 
 // The element result datasets of a state, in their order, when their condition holds.
-void D3DeclareElemResults(vdm_D3DLib* p, int state, int member, int64_t pos, const float* globals,
-                          int nglobals)
+void D3DeclareElemResults(vdm_D3DLib* p, D3Headers* kept, int state, int member, int64_t pos,
+                          const float* globals, int nglobals)
 {
   const D3Control& c = p->c;
   const bool block = p->elemlen > 0;
@@ -1153,7 +1273,7 @@ void D3DeclareElemResults(vdm_D3DLib* p, int state, int member, int64_t pos, con
   const bool beamip = block && c.nel2 > 0 && c.beamip > 0;
   const bool sph = c.nmsph > 0;
   auto declare = [&](const D3ElemDecl& d) {
-    D3DeclareElem(p, state, d, member, pos, globals, nglobals);
+    D3DeclareElem(p, kept, state, d, member, pos, globals, nglobals);
   };
   if (solids || (shells && c.ioshl[0]) || beamip || (sph && D3SphPosition(p, kD3SphStress, 6) >= 0))
     declare({kD3QStress, "S", {nullptr, nullptr}, 6, 0, 1});
@@ -1218,9 +1338,10 @@ void D3DeclareParticles(vdm_D3DLib* p, int state, int count, int member, int64_t
     vdm_DatasetDefPclResult(root, 0, nullptr, r.user, r.precision, r.values, count, state, 0, 0,
                             &ds);
     if (!ds) continue;
+    D3StateAttributes(p, ds, globals, nglobals);
     vdm_D3DLoc* loc = D3MakeLoc(member, pos, -12, r.values);
     if (loc) vdm_D3DLocSetPair(loc, r.at, count);
-    D3AdoptState(p, ds, loc, globals, nglobals);
+    D3AdoptState(p, ds, loc);
   }
 }
 
@@ -1301,9 +1422,7 @@ int D3EachState(vdm_D3DLib* p, Body&& body)
       if (vdm_D3DLibioNextMember(p->io) != 0) return kD3Done;
       continue;
     }
-    char text[VDM_LIBFRAME_TEXT];
-    vsy_CFormatString(text, sizeof text, "%s time= %e", vdm_D3DLibioShortName(p->io), double(t));
-    D3Progress(p, text);
+    vdm_LibFrameSetTextReal(&p->frame, vdm_D3DLibioShortName(p->io), " time= ", double(t));
     if (vdm_LibFrameProgress(&p->frame)) return kD3Stopped;
     if (c.nglbv > D3WordsLeft(p)) {
       vdm_LibFrameFail(&p->frame, kD3Read, SYS_ERROR_FORMAT, "Global variables");
@@ -1324,6 +1443,7 @@ int D3EachState(vdm_D3DLib* p, Body&& body)
 int D3WalkStates(vdm_D3DLib* p)
 {
   const D3Control& c = p->c;
+  D3Headers kept;
   return D3EachState(p, [&](int state, const std::vector<float>& globals) {
     p->times.push_back(globals[0]);
     const int nglobals = int(globals.size());
@@ -1333,7 +1453,8 @@ int D3WalkStates(vdm_D3DLib* p)
       int64_t pos = 0;
       vdm_D3DLibioGetPos(p->io, &member, &pos);
       if (root)
-        D3DeclareState(p, state, root, nodal, values, kind, member, pos, globals.data(), nglobals);
+        D3DeclareState(p, &kept, state, root, nodal, values, kind, member, pos, globals.data(),
+                       nglobals);
       return D3StateSkip(p, words);
     };
     const bool thermal = c.analysis == 2;
@@ -1357,7 +1478,7 @@ int D3WalkStates(vdm_D3DLib* p)
       const bool held = p->elemlen <= D3WordsLeft(p);
       if (!D3StateSkip(p, p->elemlen)) return false;
       if (held && (p->elemlen > 0 || c.nmsph > 0))
-        D3DeclareElemResults(p, state, member, pos, globals.data(), nglobals);
+        D3DeclareElemResults(p, &kept, state, member, pos, globals.data(), nglobals);
     }
     if (c.deletion == 1 && !block("DELETED", true, 1, -3, numnp)) return false;
     if (c.deletion == 2 &&

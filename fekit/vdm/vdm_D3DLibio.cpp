@@ -70,10 +70,17 @@ int64_t D3FileSize(FILE* f)
 // What follows the base name in a member's name ("" for member 0).
 void D3MemberSuffix(int member, char (&suffix)[8])
 {
-  if (member == 0)
+  // Written by hand: the walk's end tries up to 201 of them for the next member.
+  if (member <= 0 || member > 999) {
     suffix[0] = 0;
-  else
-    std::snprintf(suffix, sizeof suffix, member < 100 ? "%02d" : "%03d", member);
+    if (member != 0) std::snprintf(suffix, sizeof suffix, "%02d", member);
+    return;
+  }
+  int n = 0;
+  if (member >= 100) suffix[n++] = char('0' + member / 100);
+  suffix[n++] = char('0' + member / 10 % 10);
+  suffix[n++] = char('0' + member % 10);
+  suffix[n] = 0;
 }
 
 void D3MemberName(vdm_D3DLibio* p, int member)

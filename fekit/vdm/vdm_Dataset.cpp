@@ -15,12 +15,15 @@
 #include "vsy/vsy_RecordError_p.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
 namespace {
 
 constexpr int kDatasetTag = 444;
+// The bytes of a header's block for the definers' attributes.
+constexpr int kAttributePool = 512;
 
 void CopyOut(const char* s, char* out)
 {
@@ -88,6 +91,94 @@ bool StorageTypeValid(int type)
   return (type >= 0 && type <= 7) || type == 14;
 }
 
+// The name and the three texts parsed from it share one block that starts with the name:
+// every dataset header is named once, most of them never again. The old block is gone.
+void StoreName(vdm_Dataset* p, const char* name, const char* roottext, const char* usertext,
+               const char* qualtext)
+{
+  const size_t n = std::strlen(name) + 1;
+  const size_t r = std::strlen(roottext) + 1, u = std::strlen(usertext) + 1,
+               q = std::strlen(qualtext) + 1;
+  auto* block = static_cast<char*>(vsy_Malloc(n + r + u + q));
+  if (!block) return vsy_record::report(p, "vdm_DatasetSetName", SYS_ERROR_MEMORY, "");
+  std::memcpy(block, name, n);
+  char* at = block + n;
+  auto put = [&at](const char* text, size_t k) -> char* {
+    if (k == 1) return nullptr;
+    std::memcpy(at, text, k);
+    char* start = at;
+    at += k;
+    return start;
+  };
+  p->name = block;
+  p->roottext = put(roottext, r);
+  p->usertext = put(usertext, u);
+  p->qualtext = put(qualtext, q);
+}
+
+// A copy of an attribute for p to hold, made as the definers make theirs (in p's block while
+// it has room); nullptr when memory fails.
+vdm_Attribute* CopyAttribute(vdm_Dataset* p, vdm_Attribute* from)
+{
+  if (from->name && vdm_attr::JoinedSize(from->name, from->length, from->type) > 0) {
+    vdm_Attribute* a = vdm_dataset::NewAttribute(p, from->name, from->length, from->type);
+    if (a && a->value) std::memcpy(a->value, from->value, size_t(from->nbytes) + 1);
+    return a;
+  }
+  vdm_Attribute* a = vdm_AttributeBegin();
+  if (a) vdm_AttributeCopy(a, from);
+  return a;
+}
+
+// Copies of src's attributes added to p in their order; false when memory failed (reported
+// on p). The attributes src made in its block are copied with the block, in one piece:
+// copied says the caller gave p that copy as its block already.
+bool CopyAttributes(vdm_Dataset* p, vdm_Dataset* src, const char* fn, bool copied)
+{
+  char* from = src->pool;
+  bool moved = copied && from;
+  if (from && !p->pool && src->poolused > 0) {
+    p->pool = static_cast<char*>(vsy_Malloc(size_t(kAttributePool)));
+    if (p->pool) {
+      std::memcpy(p->pool, from, size_t(src->poolused));
+      p->poolused = src->poolused;
+      p->poolcap = kAttributePool;
+      moved = true;
+    }
+  }
+  for (int i = 0; i < src->numatt; ++i) {
+    vdm_Attribute* a = AttributeAt(src, i);
+    vdm_Attribute* copy = nullptr;
+    // Whether the record lies in the block, by address (the pointers may be of other blocks).
+    const uintptr_t at = reinterpret_cast<uintptr_t>(a), start = reinterpret_cast<uintptr_t>(from);
+    if (moved && at >= start && at - start < uintptr_t(src->poolused) && (a->joined & 1)) {
+      // The record, its name and its value keep their places in the block (a record whose
+      // name and value moved to a block of their own by a later definition is copied anew).
+      copy = reinterpret_cast<vdm_Attribute*>(p->pool + (at - start));
+      copy->name = p->pool + (a->name - from);
+      copy->value = reinterpret_cast<unsigned char*>(p->pool) +
+                    (a->value - reinterpret_cast<unsigned char*>(from));
+      copy->ierr = 0;
+    } else {
+      copy = CopyAttribute(p, a);
+    }
+    if (!copy) {
+      vsy_record::report(p, fn, SYS_ERROR_MEMORY, "");
+      return false;
+    }
+    if (p->numatt < p->attcap) {  // a place is free: no growth to ask for
+      p->atts[p->numatt++] = copy;
+      continue;
+    }
+    const int before = p->numatt;
+    if (vdm_DatasetAddAttribute(p, copy) == before) {
+      vdm_AttributeEnd(copy);
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 namespace vdm_dataset {
@@ -99,18 +190,103 @@ const char* Name(vdm_Dataset* p)
 
 vdm_Attribute* NewAttribute(vdm_Dataset* p, const char* name, int length, int type)
 {
-  constexpr int kPool = 512;
   const size_t bytes = vdm_attr::JoinedSize(name, length, type);
-  if (bytes == 0 || bytes > size_t(kPool - p->poolused)) return vdm_attr::Make(name, length, type);
+  const int cap = p->pool ? p->poolcap : kAttributePool;
+  if (bytes == 0 || bytes > size_t(cap - p->poolused)) return vdm_attr::Make(name, length, type);
   if (!p->pool) {
     // The block is 8-byte aligned as every allocation is; records are multiples of 8.
-    p->pool = static_cast<char*>(vsy_Malloc(kPool));
+    p->pool = static_cast<char*>(vsy_Malloc(kAttributePool));
     if (!p->pool) return vdm_attr::Make(name, length, type);
     p->poolused = 0;
+    p->poolcap = kAttributePool;
   }
   vdm_Attribute* a = vdm_attr::MakeIn(p->pool + p->poolused, name, length, type, false);
   p->poolused += int(bytes);
   return a;
+}
+
+vdm_Dataset* CopyRenamed(vdm_Dataset* src, int id1, int id2, int id3)
+{
+  vdm_Dataset* p = vdm_DatasetBegin();
+  if (!p) return nullptr;
+  const char* name = Name(src);
+  const size_t n = std::strlen(name);
+  char had[48], ids[48];
+  vdm_names::FormatIds(had, src->id1, src->id2, src->id3);
+  vdm_names::FormatIds(ids, id1, id2, id3);
+  const size_t h = std::strlen(had), k = std::strlen(ids);
+  // What the name's parse found holds for the new name when the old one ends in its ids as
+  // they read back (none below 0) with no other ":" behind its last ".", the new ids read
+  // back too, and neither name is cut at 255.
+  size_t base = n;
+  bool kept = name[0] && n <= 255 && n >= h && std::memcmp(name + n - h, had, h) == 0 && id1 >= 0 &&
+              id2 >= 0 && id3 >= 0;
+  if (kept) {
+    base = n - h;
+    const char* lastdot = std::strrchr(name, '.');
+    const char* from = lastdot ? lastdot : name;
+    kept = base + k <= 255 && !std::memchr(from, ':', size_t(name + base - from));
+  }
+  if (!kept) {
+    // Named again the long way: the base as the directory splits names, the new ids behind.
+    int split[3];
+    base = size_t(vdm_names::SplitIds(name, split));
+  }
+  char renamed[256 + 48];
+  std::memcpy(renamed, name, base);
+  std::memcpy(renamed + base, ids, k + 1);
+  if (!kept) {
+    vdm_DatasetSetName(p, renamed);
+  } else {
+    // One block: the attributes src made in its block (copied whole, and full: later ones
+    // take blocks of their own), the new name, then the parsed texts as they follow the old
+    // name in its block.
+    const char* texts = src->name + n + 1;
+    const char* last = src->qualtext   ? src->qualtext
+                       : src->usertext ? src->usertext
+                                       : src->roottext;
+    const size_t t = last ? size_t(last - texts) + std::strlen(last) + 1 : 0;
+    const size_t used = src->pool ? size_t(src->poolused) : 0;
+    auto* block = static_cast<char*>(vsy_Malloc(used + base + k + 1 + t));
+    if (!block) {
+      vdm_DatasetEnd(p);
+      return nullptr;
+    }
+    if (used) std::memcpy(block, src->pool, used);
+    p->pool = block;
+    p->poolused = p->poolcap = int(used);
+    p->nameinpool = 1;
+    char* named = block + used;
+    std::memcpy(named, renamed, base + k + 1);
+    char* at = named + base + k + 1;
+    if (t) std::memcpy(at, texts, t);
+    auto moved = [&](const char* text) { return text ? at + (text - texts) : nullptr; };
+    p->name = named;
+    p->roottext = moved(src->roottext);
+    p->usertext = moved(src->usertext);
+    p->qualtext = moved(src->qualtext);
+    p->hist = src->hist;
+    p->root = src->root;
+    p->ncomp = src->ncomp;
+    std::memcpy(p->comps, src->comps, sizeof p->comps);
+    p->imag = src->imag;
+    p->section = src->section;
+    p->enttype = src->enttype;
+    p->subtype = src->subtype;
+    p->id1 = id1;
+    p->id2 = id2;
+    p->id3 = id3;
+  }
+  p->lrec = src->lrec;
+  p->nrow = src->nrow;
+  p->ncol = src->ncol;
+  p->type = src->type;
+  p->kind = src->kind;
+  if (p->ierr != 0 || !CopyAttributes(p, src, "vdm_DatasetCopy", kept)) {
+    vdm_DatasetEnd(p);
+    return nullptr;
+  }
+  return p;
 }
 
 }  // namespace vdm_dataset
@@ -144,13 +320,13 @@ void vdm_DatasetConstruct(vdm_Dataset* p)
 
 void vdm_DatasetDestruct(vdm_Dataset* p)
 {
-  vsy_Free(p->name);  // the three parsed texts live in the name's block
+  if (!p->nameinpool) vsy_Free(p->name);  // the three parsed texts live in the name's block
   for (int i = 0; i < p->numatt; ++i) vdm_AttributeEnd(p->atts[i]);
   if (p->atts != p->attfew) vsy_Free(p->atts);
   AttributesReset(p);
   vsy_Free(p->pool);
   p->pool = nullptr;
-  p->poolused = 0;
+  p->poolused = p->poolcap = p->nameinpool = 0;
   vsy_Free(p->ints);
   p->name = p->roottext = p->usertext = p->qualtext = nullptr;
   p->ints = nullptr;
@@ -285,33 +461,15 @@ void vdm_DatasetSearchAttribute(vdm_Dataset* p, const char* pattern, int maxnum,
 
 void vdm_DatasetSetName(vdm_Dataset* p, const char* name)
 {
-  // The name and the three texts parsed from it share one block that starts with the name:
-  // every dataset header is named once, most of them never again.
-  vsy_Free(p->name);
+  if (!p->nameinpool) vsy_Free(p->name);
+  p->nameinpool = 0;
   p->name = p->roottext = p->usertext = p->qualtext = nullptr;
   if (!name) return;
   char roottext[256], usertext[256], qualtext[256];
   vdm_DatasetParseName(name, roottext, &p->hist, &p->root, &p->ncomp, p->comps, usertext, &p->imag,
                        &p->section, qualtext, &p->enttype, &p->subtype, &p->id1, &p->id2, &p->id3);
   if (!name[0]) return;
-  const size_t n = std::strlen(name) + 1;
-  const size_t r = std::strlen(roottext) + 1, u = std::strlen(usertext) + 1,
-               q = std::strlen(qualtext) + 1;
-  auto* block = static_cast<char*>(vsy_Malloc(n + r + u + q));
-  if (!block) return vsy_record::report(p, "vdm_DatasetSetName", SYS_ERROR_MEMORY, "");
-  std::memcpy(block, name, n);
-  char* at = block + n;
-  auto put = [&at](const char* text, size_t k) -> char* {
-    if (k == 1) return nullptr;
-    std::memcpy(at, text, k);
-    char* start = at;
-    at += k;
-    return start;
-  };
-  p->name = block;
-  p->roottext = put(roottext, r);
-  p->usertext = put(usertext, u);
-  p->qualtext = put(qualtext, q);
+  StoreName(p, name, roottext, usertext, qualtext);
 }
 
 void vdm_DatasetGetName(vdm_Dataset* p, char* name)
@@ -542,16 +700,7 @@ void vdm_DatasetCopy(vdm_Dataset* p, vdm_Dataset* src)
   if (p == src) return;
   vdm_DatasetDef(p, src->name, src->lrec, src->nrow, src->ncol, src->type);
   p->kind = src->kind;
-  for (int i = 0; i < src->numatt; ++i) {
-    vdm_Attribute* a = vdm_AttributeBegin();
-    if (!a) return vsy_record::report(p, "vdm_DatasetCopy", SYS_ERROR_MEMORY, "");
-    vdm_AttributeCopy(a, AttributeAt(src, i));
-    const int before = p->numatt;
-    if (vdm_DatasetAddAttribute(p, a) == before) {
-      vdm_AttributeEnd(a);
-      return;
-    }
-  }
+  CopyAttributes(p, src, "vdm_DatasetCopy", false);
 }
 
 void vdm_DatasetPrint(vdm_Dataset* p)

@@ -81,35 +81,10 @@ std::string Text(const char* s)
   return s ? std::string(s, strnlen(s, kNameMax)) : std::string();
 }
 
-// The ids as ":id1", ":id1:id2" or ":id1:id2:id3" (the last nonzero one decides), into buf
-// of at least 48 characters; "" when all are 0.
-void FormatIds(char* buf, int id1, int id2, int id3)
-{
-  const int count = id3 ? 3 : id2 ? 2 : id1 ? 1 : 0;
-  const int ids[3] = {id1, id2, id3};
-  char* q = buf;
-  for (int k = 0; k < count; ++k) {
-    *q++ = ':';
-    int64_t v = ids[k];
-    if (v < 0) {
-      *q++ = '-';
-      v = -v;
-    }
-    char digits[12];
-    int n = 0;
-    do {
-      digits[n++] = char('0' + v % 10);
-      v /= 10;
-    } while (v);
-    while (n) *q++ = digits[--n];
-  }
-  *q = 0;
-}
-
 void AppendIds(std::string& s, int id1, int id2, int id3)
 {
   char buf[48];
-  FormatIds(buf, id1, id2, id3);
+  vdm_names::FormatIds(buf, id1, id2, id3);
   s += buf;
 }
 
@@ -268,6 +243,29 @@ void Append(std::string& s, const char* t)
 
 namespace vdm_names {
 
+void FormatIds(char* buf, int id1, int id2, int id3)
+{
+  const int count = id3 ? 3 : id2 ? 2 : id1 ? 1 : 0;
+  const int ids[3] = {id1, id2, id3};
+  char* q = buf;
+  for (int k = 0; k < count; ++k) {
+    *q++ = ':';
+    int64_t v = ids[k];
+    if (v < 0) {
+      *q++ = '-';
+      v = -v;
+    }
+    char digits[12];
+    int n = 0;
+    do {
+      digits[n++] = char('0' + v % 10);
+      v /= 10;
+    } while (v);
+    while (n) *q++ = digits[--n];
+  }
+  *q = 0;
+}
+
 int ScanId(const char* s, int* pos)
 {
   int64_t v = 0;
@@ -411,7 +409,7 @@ void vdm_DatasetBuildName(int hist, int root, int ncomp, const int* comps, const
   if (complexkind != 0 && complexkind != 5 && complexkind != 6) s.Add(".I");
   s.Add(SuffixText(enttype, subtype));
   char ids[48];
-  FormatIds(ids, id1, id2, id3);
+  vdm_names::FormatIds(ids, id1, id2, id3);
   s.Add(ids);
 }
 

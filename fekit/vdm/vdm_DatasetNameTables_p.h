@@ -29,6 +29,10 @@ extern const CompRow kComps[kNumComps];
 
 namespace vdm_names {
 
+// The ids as ":id1", ":id1:id2" or ":id1:id2:id3" (the last nonzero one decides), into buf
+// of at least 48 characters; "" when all are 0.
+void FormatIds(char* buf, int id1, int id2, int id3);
+
 // Reads an id at s[*pos]: decimal digits only, at most 12 (a 13th stops the
 // read after the 12th with 0), advancing *pos. No digits and values beyond
 // the int range give 0.

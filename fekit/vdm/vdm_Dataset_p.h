@@ -13,4 +13,9 @@ const char* Name(vdm_Dataset* p);
 // in a block of its own. Ended with vdm_AttributeEnd (or with p once p holds it).
 vdm_Attribute* NewAttribute(vdm_Dataset* p, const char* name, int length, int type);
 
+// A new header as src would be defined again with other ids in its name: the name's base and
+// what its parse found, sizes, storage type, kind and copies of the attributes in their
+// order (integers and pointers are not copied). nullptr when memory fails.
+vdm_Dataset* CopyRenamed(vdm_Dataset* src, int id1, int id2, int id3);
+
 }  // namespace vdm_dataset

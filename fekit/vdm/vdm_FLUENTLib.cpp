@@ -184,21 +184,6 @@ void vdm_FLUENTLib::DataFun(vdm_DataFun* df)
   vdm_FLUENTLibDataFun(this, df);
 }
 
-namespace {
-
-void FluWriteModel(vdm_FLUENTLib* p, vis_Model*)
-{
-  // The Fluent writers are not part of this build: the writer cannot be made.
-  vdm_LibFrameNoWriter(&p->frame, "vdm_FLUENTLibWriteModel");
-}
-
-void FluWriteState(vdm_FLUENTLib* p, vis_RProp*, vis_State*)
-{
-  vdm_LibFrameNoWriter(&p->frame, "vdm_FLUENTLibWriteState");
-}
-
-}  // namespace
-
 extern "C" {
 
 vdm_FLUENTLib* vdm_FLUENTLibBegin(void)
@@ -232,6 +217,7 @@ void vdm_FLUENTLibConstruct(vdm_FLUENTLib* p)
 
 void vdm_FLUENTLibDestruct(vdm_FLUENTLib* p)
 {
+  vdm_FLUENTLibWriterEnd(p);
   if (!p->library && !p->frame.connorder) return;
   // A library ended while open releases its file, mesh and sets rather than lose them.
   if (p->frame.open) vdm_FLUENTLibClose(p);
@@ -254,8 +240,8 @@ void vdm_FLUENTLibDataFun(vdm_FLUENTLib* p, vdm_DataFun* df)
   vdm_DataFunSetFnSetStatus(df, vdm_LibSlot<vdm_FLUENTLibSetStatus>::call);
   vdm_DataFunSetFnAppend(df, vdm_LibSlot<vdm_FLUENTLibAppend>::call);
   vdm_DataFunSetFnError(df, vdm_LibSlot<vdm_FLUENTLibError>::call);
-  vdm_DataFunSetFnWriteModel(df, vdm_LibSlot<FluWriteModel>::call);
-  vdm_DataFunSetFnWriteState(df, vdm_LibSlot<FluWriteState>::call);
+  vdm_DataFunSetFnWriteModel(df, vdm_LibSlot<vdm_FLUENTLibWriteModel>::call);
+  vdm_DataFunSetFnWriteState(df, vdm_LibSlot<vdm_FLUENTLibWriteState>::call);
   vdm_DataFunSetFnSetIdOffset(df, vdm_LibSlot<vdm_FLUENTLibSetIdOffset>::call);
   vdm_DataFunSetFnSetConnect(df, vdm_LibSlot<vdm_FLUENTLibSetConnect>::call);
   vdm_DataFunSetFnGetConnect(df, vdm_LibSlot<vdm_FLUENTLibGetConnect>::call);
@@ -410,6 +396,7 @@ void vdm_FLUENTLibOpen(vdm_FLUENTLib* p, int domain, const char* filename, int t
 void vdm_FLUENTLibClose(vdm_FLUENTLib* p)
 {
   if (!vdm_LibFrameIsOpen(&p->frame, "vdm_FLUENTLibClose")) return;
+  vdm_FLUENTLibWriterEnd(p);
   FluRelease(p);
   // The frame ends the mesh Open built unless mode 2 keeps it; a lent one stays.
   vdm_LibFrameRelease(&p->frame);

@@ -26,7 +26,8 @@
  *   Close, Append 8 "Library not open"; Append the list's code "filename= %s"
  *   ReadDataset 1 "idst= %d"; and the frame's mode, status, function,
  *   entity-type and query messages.
- * Construct on NULL reports "Creation Failure" under "FLUENTLib". */
+ * Construct on NULL reports "Creation Failure" under "FLUENTLib".
+ * WriteModel writes a kit model as a case file through the kit's case writer. */
 
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_LibFrame.h"
@@ -42,6 +43,11 @@ extern "C" {
 #endif
 
 typedef struct vdm_FLUENTLib vdm_FLUENTLib;
+typedef struct vis_FLUENTLwt vis_FLUENTLwt;
+struct vis_Model;
+struct vis_RProp;
+struct vis_State;
+struct vsy_IntDict;
 typedef struct vdm_FLUENTLibState vdm_FLUENTLibState;
 
 /* One row of the field table: the Fluent field id, its name, the kit
@@ -76,6 +82,9 @@ struct vdm_FLUENTLib : vdm_FileLibraryClass {
                          open state, progress text, counts, mesh, appended files */
   vdm_FLUENTLibState* state; /* what an open file holds */
   vdm_FLUENTLib* parent;     /* the case library of an appended file */
+  vis_FLUENTLwt* writer;     /* the case writer of the first WriteModel, with its zones, kept
+                                until Close or End */
+  struct vsy_IntDict* datafiles; /* step texts of the data files WriteState made */
 
   /* The class shape of the application's readers: every member passes its
    * arguments to the library function of its name (SetInterruptFunc to
@@ -156,6 +165,44 @@ void vdm_FLUENTLibOpen(vdm_FLUENTLib* p, int domain, const char* filename, int t
 void vdm_FLUENTLibClose(vdm_FLUENTLib* p);
 void vdm_FLUENTLibAppend(vdm_FLUENTLib* p, const char* filename, int type);
 void vdm_FLUENTLibReadDataset(vdm_FLUENTLib* p, int idst, void* data);
+/* Writing (the library opened with status 2, which keeps only the name).
+ * WriteModel writes the model as a case file under the open name: the library's writer
+ * (made on first use) builds the zones anew and writes them, and keeps them until Close,
+ * End or WriterEnd. Not open: 8 "Library not open"; opened for reading: 6 "File not
+ * opened with VDM_STATUS_NEW" (the file read stays as it was); no writer: 4; a code of the
+ * writer is stored and reported with an empty message.
+ * WriteState adds the state's field, zone by zone, to the data file of its step: the open
+ * name without its extension, the step text of the request's ids ("%04d", "%04d_%04d" or
+ * "%04d_%04d_%04d"; none when the first id is 0) and ".dat". History and complex
+ * requests, states of section 0 and result types without a field are passed over. No
+ * writer: 8 "Model not open"; the file not opened: 6 "filename= %s".
+ * WriterInit builds the zones of a model without writing a case (an earlier writer is
+ * ended first); WriterEnd ends the writer.
+ * The zone queries forward to the writer; no writer: 8 "Model not open"; a zone outside
+ * the writer's: 1 "icellzone= %d" or "ifacezone= %d". */
+void vdm_FLUENTLibWriteModel(vdm_FLUENTLib* p, struct vis_Model* model);
+void vdm_FLUENTLibWriteState(vdm_FLUENTLib* p, struct vis_RProp* rprop, struct vis_State* state);
+void vdm_FLUENTLibWriterInit(vdm_FLUENTLib* p, struct vis_Model* model);
+void vdm_FLUENTLibWriterEnd(vdm_FLUENTLib* p);
+void vdm_FLUENTLibGridDimension(vdm_FLUENTLib* p, int* dim);
+void vdm_FLUENTLibGridSize(vdm_FLUENTLib* p, int* cells, int* faces, int* nodes);
+void vdm_FLUENTLibNumCellZones(vdm_FLUENTLib* p, int* num);
+void vdm_FLUENTLibNumFaceZones(vdm_FLUENTLib* p, int* num);
+/* First and last cell number, zone type, element type. */
+void vdm_FLUENTLibCellZoneParam(vdm_FLUENTLib* p, int zone, int* first, int* last, int* zonetype,
+                                int* elemtype);
+void vdm_FLUENTLibCellZoneType(vdm_FLUENTLib* p, int zone, int* types);
+/* name holds 256 bytes. */
+void vdm_FLUENTLibCellZoneName(vdm_FLUENTLib* p, int zone, char* name);
+void vdm_FLUENTLibCellZoneId(vdm_FLUENTLib* p, int zone, int* id);
+/* First and last face number, boundary type, face type (0 when mixed). */
+void vdm_FLUENTLibFaceZoneParam(vdm_FLUENTLib* p, int zone, int* first, int* last, int* bctype,
+                                int* facetype);
+void vdm_FLUENTLibFaceZoneType(vdm_FLUENTLib* p, int zone, int* counts);
+void vdm_FLUENTLibFaceZoneName(vdm_FLUENTLib* p, int zone, char* name);
+void vdm_FLUENTLibFaceZoneId(vdm_FLUENTLib* p, int zone, int* id);
+void vdm_FLUENTLibFaceZone(vdm_FLUENTLib* p, int zone, int* nodes, int* cell0, int* cell1);
+void vdm_FLUENTLibGridCoords(vdm_FLUENTLib* p, double* xyz);
 void vdm_FLUENTLibLibDataset(vdm_FLUENTLib* p, int oper, int idst);
 
 #ifdef __cplusplus

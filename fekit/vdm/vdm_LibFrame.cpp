@@ -8,6 +8,7 @@
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -267,7 +268,13 @@ void vdm_LibFrameGetInteger(vdm_LibFrame* f, const char* fn, int type, int* valu
 void vdm_LibFrameGetString(vdm_LibFrame* f, const char* fn, int type, char* text)
 {
   if (type != 2) return vdm_LibFrameFailInt(f, fn, SYS_ERROR_ENUM, "type= %d", type);
-  const char* held = f->current->text;
+  vdm_LibFrame* c = f->current;
+  if (c->textlabel) {
+    char whole[VDM_LIBFRAME_TEXT];
+    vsy_CFormatString(whole, sizeof whole, "%s%s%e", c->text, c->textlabel, c->textvalue);
+    vdm_LibFrameSetText(c, whole);
+  }
+  const char* held = c->text;
   const size_t n = FrameTextCut(held, VDM_LIBFRAME_TEXT - 1);
   std::memcpy(text, held, n);
   text[n] = 0;
@@ -278,6 +285,22 @@ void vdm_LibFrameSetText(vdm_LibFrame* f, const char* text)
   const size_t n = text ? FrameTextCut(text, VDM_LIBFRAME_TEXT - 1) : 0;
   if (n) std::memcpy(f->text, text, n);
   f->text[n] = 0;
+  f->textlabel = nullptr;
+}
+
+void vdm_LibFrameSetTextReal(vdm_LibFrame* f, const char* text, const char* label, double value)
+{
+  // Deferred only when the whole text fits: the number then never meets the cut. "%e" of a
+  // double takes at most 14 bytes beside its exponent's digits (at most 3).
+  const size_t n = text ? std::strlen(text) : 0, l = label ? std::strlen(label) : 0;
+  if (!label || n + l + 18 > VDM_LIBFRAME_TEXT - 1 || !std::isfinite(value)) {
+    char whole[VDM_LIBFRAME_TEXT];
+    vsy_CFormatString(whole, sizeof whole, "%s%s%e", text ? text : "", label ? label : "", value);
+    return vdm_LibFrameSetText(f, whole);
+  }
+  vdm_LibFrameSetText(f, text);
+  f->textlabel = label;
+  f->textvalue = value;
 }
 
 int vdm_LibFrameError(vdm_LibFrame* f)
@@ -337,7 +360,7 @@ int vdm_LibFrameOpenDomain(vdm_LibFrame* f, const char* fn, int idomain)
     return 0;
   }
   f->phase = 1;
-  f->text[0] = 0;
+  vdm_LibFrameSetText(f, "");
   return 1;
 }
 

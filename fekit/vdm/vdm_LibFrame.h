@@ -83,6 +83,10 @@ struct vdm_LibFrame {
   vdm_LibFrame* current; /* the level in use (this frame at the top) */
   vdm_LibFrame* parent;  /* NULL at the top */
   int nests;             /* the library keeps nested libraries */
+  /* A text that ends in a number is formatted when it is read: text, then textlabel
+   * (a literal) and textvalue as "%e"; no label when the text is whole. */
+  const char* textlabel;
+  double textvalue;
 };
 
 /* Construct: lib NULL reports 4 "Creation Failure" under objname and
@@ -149,6 +153,10 @@ void vdm_LibFrameGetString(vdm_LibFrame* f, const char* fn, int type, char* text
 /* The progress text, cut to VDM_LIBFRAME_TEXT - 1 bytes at a character
  * boundary (UTF-8); NULL empties it. */
 void vdm_LibFrameSetText(vdm_LibFrame* f, const char* text);
+/* The progress text "%s%s%e" of text, label (a literal the frame may keep) and value, as
+ * SetText holds it; formatted only when it is read (a walk over many states reports one
+ * each, read by few). */
+void vdm_LibFrameSetTextReal(vdm_LibFrame* f, const char* text, const char* label, double value);
 /* Own code, else the first nonzero code of the nested libraries; all
  * cleared. */
 int vdm_LibFrameError(vdm_LibFrame* f);

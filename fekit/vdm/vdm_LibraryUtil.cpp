@@ -1,5 +1,7 @@
 #include "vdm/vdm_LibraryUtil.h"
 
+#include <unistd.h>
+
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_DatasetNameTables_p.h"
 #include "vdm/vdm_Library.h"
@@ -206,3 +208,20 @@ void vdm_SortIndexFind(int mode, int n, const int* keys, const int* index, int k
 }
 
 }  // extern "C"
+
+extern "C" int vdm_LibraryScratchFile(const char* path, char* name, size_t size)
+{
+  static const char kSuffix[] = ".vdmXXXXXX";
+  if (size) name[0] = 0;
+  const size_t n = path ? std::strlen(path) : 0;
+  if (!path || n + sizeof kSuffix > size) return -1;
+  std::memcpy(name, path, n);
+  std::memcpy(name + n, kSuffix, sizeof kSuffix);
+  const int fd = mkstemp(name);
+  if (fd < 0) {
+    name[0] = 0;
+    return -1;
+  }
+  close(fd);
+  return 0;
+}

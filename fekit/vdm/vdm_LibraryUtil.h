@@ -3,10 +3,11 @@
  * unique dataset names for repeated records, ids split off a name, the id
  * offset rule of appended files, degree-of-freedom codes, a text test of a
  * file head, node coordinates moved from local systems to global ones,
- * values completed at midside nodes, a triangle's orientation against a
+ * values completed at midside nodes, a writer's scratch file, a triangle's orientation against a
  * node list, feature type names and a sorted index. Nothing is kept and
  * nothing is reported. */
 
+#include <stddef.h>
 #include <stdio.h> /* FILE of the text test */
 
 #ifdef __cplusplus
@@ -18,6 +19,11 @@ typedef struct vdm_Library vdm_Library;
 typedef struct vis_Connect vis_Connect;
 typedef struct vsy_HashTable vsy_HashTable;
 
+/* The scratch library file of a writer that stages its data beside its
+ * output: a new empty file named path, ".vdm" and six characters of its
+ * own, so that no file of the user's is emptied or removed; its name into
+ * name (size bytes). 0, or -1 when it cannot be made (name empty). */
+int vdm_LibraryScratchFile(const char* path, char* name, size_t size);
 /* A name already in the directory gets ":" and the number of datasets
  * appended; number is that number, else 0 and the name stays. */
 void vdm_LibraryUniqueDatasetName(vdm_Library* library, vdm_Dataset* dataset, int* number);

@@ -34,6 +34,7 @@
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_Path.h"
 #include "vsy/vsy_PropSet.h"
+#include "writers/vis_NASFwt.h"
 
 #include <sys/stat.h>
 
@@ -742,16 +743,24 @@ void vdm_NASFilAppend(vdm_NASFil* p, const char* path, int type)
   vdm_LibFrameAppend(&p->frame, "vdm_NASFilAppend", path, type, p->connect, 1);
 }
 
-void vdm_NASFilWriteModel(vdm_NASFil* p, vis_Model*)
+void vdm_NASFilWriteModel(vdm_NASFil* p, vis_Model* model)
 {
-  vdm_LibFrameFail(&p->frame, "vdm_NASFilWriteModel", SYS_ERROR_OPERATION,
-                   "Bulk data writer not available");
+  vis_NASFwt* writer = vis_NASFwtBegin();
+  if (!writer) return vdm_LibFrameFail(&p->frame, "vdm_NASFilWriteModel", SYS_ERROR_MEMORY, "");
+  vis_NASFwtWriteModel(writer, model, p->filename);
+  const int code = vis_NASFwtError(writer);
+  vis_NASFwtEnd(writer);
+  if (code) vdm_LibFrameFail(&p->frame, "vdm_NASFilWriteModel", code, "");
 }
 
-void vdm_NASFilWriteState(vdm_NASFil* p, vis_RProp*, vis_State*)
+void vdm_NASFilWriteState(vdm_NASFil* p, vis_RProp* rprop, vis_State* state)
 {
-  vdm_LibFrameFail(&p->frame, "vdm_NASFilWriteState", SYS_ERROR_OPERATION,
-                   "Bulk data writer not available");
+  vis_NASFwt* writer = vis_NASFwtBegin();
+  if (!writer) return vdm_LibFrameFail(&p->frame, "vdm_NASFilWriteState", SYS_ERROR_MEMORY, "");
+  vis_NASFwtWriteState(writer, rprop, state, p->filename);
+  const int code = vis_NASFwtError(writer);
+  vis_NASFwtEnd(writer);
+  if (code) vdm_LibFrameFail(&p->frame, "vdm_NASFilWriteState", code, "");
 }
 
 void vdm_NASFilGetConnect(vdm_NASFil* p, vis_Connect** connect)

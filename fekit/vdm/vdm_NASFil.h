@@ -218,8 +218,11 @@ void vdm_NASFilQueryInt(vdm_NASFil* p, const void* what, int which, int* value);
 void vdm_NASFilOpen(vdm_NASFil* p, int domain, const char* path, int type);
 void vdm_NASFilReadDataset(vdm_NASFil* p, int idst, void* data);
 void vdm_NASFilAppend(vdm_NASFil* p, const char* path, int type);
-/* The model writer of decks is not part of this build: both refuse with 8
- * "Bulk data writer not available". */
+/* WriteModel writes the model as a deck at the path of the last Open (made
+ * with status 2) through the kit's bulk-data writer, WriteState adds a
+ * nodal state to the deck there; each takes a fresh writer. A writer that
+ * cannot be made is 4, a code of the writer becomes the library's, both
+ * reported with an empty message under the function's name. */
 void vdm_NASFilWriteModel(vdm_NASFil* p, vis_Model* model);
 void vdm_NASFilWriteState(vdm_NASFil* p, vis_RProp* rprop, vis_State* state);
 void vdm_NASFilGetConnect(vdm_NASFil* p, vis_Connect** connect);

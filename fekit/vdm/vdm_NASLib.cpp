@@ -8,6 +8,7 @@
 #include "vdm/vdm_NASDataLoc.h"
 #include "vdm/vdm_NASLibio.h"
 #include "vdm/vdm_NASop2io.h"
+#include "vdm/vdm_NASxdb_p.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_GProp.h"
@@ -168,6 +169,7 @@ void vdm_NASLibConstruct(vdm_NASLib* lib)
 void vdm_NASLibReset(vdm_NASLib* lib)
 {
   NASLibEndLocators(lib);
+  vdm_NASLib_XDBFree(lib);
   lib->numdataset = 0;
   NASLibFreeModel(lib);
   lib->userconnect = nullptr;
@@ -287,9 +289,8 @@ void vdm_NASLibOpen(vdm_NASLib* lib, int idomain, const char* path, int type)
     vdm_LibFrameFail(f, fn, SYS_ERROR_OPERATION, "QOZ_LIBAPI_HDF5 support not compiled");
     return;
   }
-  if (type == kXdbFileType) {
-    vdm_LibFrameFail(f, fn, SYS_ERROR_OPERATION,
-                     f->status == 1 ? "XDB support not built" : "XDB not supported for writing");
+  if (type == kXdbFileType && f->status != 1) {
+    vdm_LibFrameFail(f, fn, SYS_ERROR_OPERATION, "XDB not supported for writing");
     return;
   }
   // The name is kept in a fixed field: a longer one is refused, not cut.
@@ -297,6 +298,13 @@ void vdm_NASLibOpen(vdm_NASLib* lib, int idomain, const char* path, int type)
     char shown[64] = "";
     if (path) std::strncpy(shown, path, sizeof shown - 1);
     vdm_LibFrameFailText(f, fn, SYS_ERROR_ENUM, "filename= %s", shown);
+    return;
+  }
+  if (type == kXdbFileType) {
+    std::memcpy(lib->path, path, std::strlen(path) + 1);
+    f->open = kXdbFileType;
+    f->current = f;
+    vdm_NASLib_OpenXDB(lib);
     return;
   }
   int err = 0;
@@ -369,6 +377,7 @@ void vdm_NASLibClose(vdm_NASLib* lib)
     lib->io = nullptr;
     lib->ownio = 0;
   } else if (lib->op2io) {
+    vdm_NASLib_WriteResults(lib);
     vdm_NASop2ioClose(lib->op2io);
     if (const int code = vdm_NASop2ioError(lib->op2io)) vdm_LibFrameFail(f, fn, code, "Close");
     vdm_NASop2ioEnd(lib->op2io);
@@ -439,17 +448,6 @@ void vdm_NASLibAppend(vdm_NASLib* lib, const char* path, int type)
   if (!lib->frame.append) lib->frame.appendoffset = lib->numdataset;
   vdm_LibFrameAppend(&lib->frame, fn, path, type, lib->frame.connect, 1);
   vdm_LibraryGetNumDatasets(lib->library, &lib->numdataset);
-}
-
-// No model or state writer of this format is part of this build yet.
-void vdm_NASLibWriteModel(vdm_NASLib* lib, vis_Model*)
-{
-  vdm_LibFrameNoWriter(&lib->frame, "vdm_NASLibWriteModel");
-}
-
-void vdm_NASLibWriteState(vdm_NASLib* lib, vis_RProp*, vis_State*)
-{
-  vdm_LibFrameNoWriter(&lib->frame, "vdm_NASLibWriteState");
 }
 
 void vdm_NASLibSetIdOffset(vdm_NASLib* lib, int rule, int o1, int o2, int o3)

@@ -1,6 +1,6 @@
 #pragma once
 /* vdm_NASLib: the NASTRAN result library (library type 10, OUTPUT2 files;
- * 33, XDB databases, is refused with code 8 until its reader joins). One
+ * 33, XDB databases, read only: see vdm_NASxdb_p.h). One
  * object opens one file: Open reads the file header and walks its data
  * blocks in file order, calls the progress function after every block name,
  * builds the model from the coordinate system, grid point and GEOM1/GEOM2
@@ -23,7 +23,8 @@
  * Refusals (under the vdm_NASLib... names): Open 8 "Multiple domains not
  * supported", 8 "Library already open", 2 "filename= %s" for a path of 1024
  * characters or more, the reader's or writer's code "filename= %s" (closed
- * again), 8 "XDB not supported for writing", 8 "QOZ_LIBAPI_HDF5 support not
+ * again), 6 "Invalid XDB file= %s" for an XDB database
+ * that cannot be read, 8 "XDB not supported for writing", 8 "QOZ_LIBAPI_HDF5 support not
  * compiled" (type 34), 2 "type= %d"; ReadDataset 8 "idst= %d is a library
  * dataset"; the scan reports under "vdm_NASLib_OpenOUTPUT2": the reader's
  * code with an empty message for a bad header, "IO error" for a read error
@@ -68,6 +69,11 @@ typedef struct vsy_Concat vsy_Concat;
 typedef struct vis_RCase vis_RCase;
 typedef struct vis_SProp vis_SProp;
 typedef struct vis_Units vis_Units;
+typedef struct vdm_LMan vdm_LMan;
+typedef struct vdm_NatLib vdm_NatLib;
+typedef struct vis_State vis_State;
+typedef struct vis_RProp vis_RProp;
+typedef struct vis_Model vis_Model;
 
 #define VDM_NASLIB_PATH 1024
 #define VDM_NASLIB_TEXT 256
@@ -294,6 +300,20 @@ struct vdm_NASLib : vdm_FileLibraryClass {
   std::map<int, int> subcasesprops;
   vsy_Dictionary* nodeidlists = nullptr;
   vsy_Dictionary* elemidlists = nullptr;
+  /* What an open of an XDB database keeps (null for other files). */
+  struct vdm_NASxdbState* xdb = nullptr;
+
+  /* Writing: the staging of result states until Close (the library
+   * manager, null until the first state, its data-function table and
+   * native library, the staging file), and the analysis and solution codes
+   * of the last state staged. */
+  vdm_LMan* stagelman = nullptr;
+  vdm_DataFun* stagedf = nullptr;
+  vdm_NatLib* stagenat = nullptr;
+  std::string stagename;
+  vis_Connect* stageconnect = nullptr; /* the staged model's mesh, at Close */
+  int stageanalysis = 0, stagesolution = 0;
+  int stagesections = 0; /* section datasets the staging made for requests */
 
   vdm_NASLib();
   ~vdm_NASLib();
@@ -339,8 +359,53 @@ void vdm_NASLibGetLibrary(vdm_NASLib* lib, vdm_Library** library);
 void vdm_NASLibReadDataset(vdm_NASLib* lib, int idst, void* data);
 void vdm_NASLibSetStatus(vdm_NASLib* lib, int status);
 void vdm_NASLibAppend(vdm_NASLib* lib, const char* path, int type);
+/* Writing (any status but 1). WriteModel writes the label, GEOM1S (systems
+ * and grid points), GEOM2S (elements), GEOM3S (loads), GEOM4S (single-point
+ * constraints), EPTS (properties), MPT (materials) and the end of data;
+ * writer failures are the writer's (its code reaches Close). WriteState
+ * stages the state in a scratch native library beside the output (its own
+ * unique name, the output's name followed by ".vdm" and six characters);
+ * Close turns the staged states into result tables appended before the end
+ * of data, in the order OUGV1 (displacements, velocities, accelerations),
+ * OPG1, OQG1, OES1X, OSTR1, ONRGY1, TOUGV1, OQG1, OPG1 (heat flows) and
+ * HOEF1, and removes the scratch file. Refusals: 8 "Library not open for
+ * writing" (a closed or reading library), 5 "Connect object" (a model
+ * without mesh), 5 "GridFun object" (a state without grid function), the
+ * staging library's or manager's code otherwise. */
 void vdm_NASLibWriteModel(vdm_NASLib* lib, vis_Model* model);
 void vdm_NASLibWriteState(vdm_NASLib* lib, vis_RProp* request, vis_State* state);
+/* The close step: the staged states as result tables; nothing when none
+ * was staged. */
+void vdm_NASLib_WriteResults(vdm_NASLib* lib);
+/* The result tables of the close step. WriteResultTable: one table for
+ * count staged datasets (indices into the staging library), nothing for
+ * count 0; 0 when the file takes no table (no model was written before).
+ * The records of one dataset into the open table: nodal (root 1 to 5, 15,
+ * 81, 119; imagstate the imaginary parts of a complex one, or null), stress
+ * or strain (root 35 or 30: element kind by kind in code order), strain
+ * energy (with percentages of the total, energy densities and each kind's
+ * subtotal) and temperature gradients with heat fluxes (either state may be
+ * null). */
+int vdm_NASLib_WriteResultTable(vdm_NASLib* lib, vis_State* state, vis_RProp* rprop,
+                                vdm_Library* library, const int* indices, int count);
+void vdm_NASLib_WriteNodalRecords(vdm_NASLib* lib, vis_RProp* rprop, vis_State* state,
+                                  vis_State* imagstate, int root, int approach, int format);
+void vdm_NASLib_WriteStressRecords(vdm_NASLib* lib, vis_RProp* rprop, vis_State* state, int root,
+                                   int approach, int format);
+void vdm_NASLib_WriteEnergyRecords(vdm_NASLib* lib, vis_RProp* rprop, vis_State* state, int root,
+                                   int approach);
+void vdm_NASLib_WriteFluxRecords(vdm_NASLib* lib, vis_RProp* rprop, vis_State* gradstate,
+                                 vis_State* fluxstate, int approach);
+/* The element type codes of the result tables by element index (from 0:
+ * codes[i] for element i + 1), order the indices sorted by code, the
+ * number of shells and of bars. The staged model must be loaded. */
+void vdm_NASLib_ElemTypeCodes(vdm_NASLib* lib, int* codes, int* order, int* numshell, int* numbar);
+/* One solid stress point (21 words: grid id, sx, txy, s1, d1, mean,
+ * von Mises, sy, tyz, s2, d2, sz, tzx, s3, d3) of tensor (xx, yy, zz, xy,
+ * yz, zx), and one shell fibre (8 words: z, sx, sy, txy, angle, major,
+ * minor, von Mises). */
+void vdm_NASLib_SolidPoint(const float tensor[6], int gridid, int record[21]);
+void vdm_NASLib_ShellFibre(float z, const float tensor[6], int record[8]);
 void vdm_NASLibSetIdOffset(vdm_NASLib* lib, int rule, int o1, int o2, int o3);
 /* A connectivity (not owned) that the next open takes as its model. */
 void vdm_NASLibSetConnect(vdm_NASLib* lib, vis_Connect* connect);
@@ -436,8 +501,12 @@ void vdm_NASLibReadGridTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
  * one grid's steps; consecutive records of the same kind, subcase and
  * step count become one history dataset "HIST.<root>...N" over their grids
  * (two for the parts of a complex table) with its node index table, step
- * list and step-value list. error 1 on a read error or when memory runs
- * out. */
+ * list and step-value list. In a model with acoustic elements the
+ * displacement, velocity and acceleration histories keep the structural
+ * grids, and a second pass over the block makes the acoustic points'
+ * pressure histories. A record of another superelement hands the rest of
+ * the block to that one's library. error 1 on a read error or when memory
+ * runs out. */
 void vdm_NASLibScanGridTable2(vdm_NASLib* lib, const char* name, int* error);
 /* The companions a history links to: the index of nids entities of class
  * entclass (1 nodes, 4 elements; ids are their indices), the step list of
@@ -493,10 +562,12 @@ int vdm_NASLibReadIdentRecord(vdm_NASLib* lib, int64_t* position, int ident[146]
 /* Reads the data record that follows an identification record to its
  * end, an entry of width words at a time into words: of each whole entry
  * its first word, as an int into ids and as a float into values (either
- * may be null). With wanted 0 the record is passed over. status as the
- * record reader gives it; 0 on a read error, else 1. */
+ * may be null), and its second word into seconds when given. With wanted
+ * 0 the record is passed over. status as the record reader gives it; 0 on
+ * a read error, else 1. */
 int vdm_NASLibReadStepEntries(vdm_NASLib* lib, int wanted, int* words, int width,
-                              std::vector<int>* ids, std::vector<float>* values, int* status);
+                              std::vector<int>* ids, std::vector<float>* values, int* status,
+                              std::vector<int>* seconds = nullptr);
 /* The attributes every result dataset of a table takes: "Complex" (with
  * "Link.Complex" when link is set) unless the dataset has one or the code
  * is 5 or 6 on a dataset that is not complex, the titles, the strain type
@@ -584,8 +655,10 @@ void vdm_NASLibScanContrib(vdm_NASLib* lib, const char* name, int* error);
  * complex datasets) in file order. */
 void vdm_NASLibReadContrib(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
 /* The values of such a history into data (lrec floats): grid by grid,
- * step by step, the values of each step; records of grids the model lacks
- * are passed over, steps beyond the dataset's are dropped. */
+ * step by step, the values of each step; records of grids the model lacks,
+ * and of grids whose point type (in the first entry) the history leaves
+ * out, are passed over. A record with more steps or grids than the dataset
+ * holds ends the read with a format error. */
 void vdm_NASLibReadGridHistory(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);
 /* The eigenvalue tables (LAMA, LAMAS, LAMAF, CLAMA) at their first
  * identification record, read to the end of the block: kind -38 (real) or

@@ -11,6 +11,7 @@
 #include "vdm/vdm_NASDataLoc.h"
 #include "vdm/vdm_NASLib.h"
 #include "vdm/vdm_NASLibElem.h"
+#include "vdm/vdm_NASLibModel_p.h"
 #include "vdm/vdm_NASFilLoad.h"
 #include "vdm/vdm_NASLibio.h"
 #include "vis/vis_Connect.h"
@@ -1121,39 +1122,12 @@ int NASPreScanPressure(NASElemScan& s)
   return ok == 1 ? NASFaceIdSets(s) : ok;
 }
 
-// The per-element section codes of the model and their dataset, made once;
-// the scan's totals of sections and of section nodes. 0 when memory runs
-// out.
+// The per-element section codes of the model and the scan's totals of
+// sections and of section nodes. 0 when memory runs out.
 int NASElemSectionTable(NASElemScan& s)
 {
-  vdm_NASLib* lib = s.lib;
-  const int numel = lib->frame.numelem;
-  if (int(lib->sections.size()) != numel) {
-    lib->sections.assign(size_t(numel), 1);
-    for (int e = 1; e <= numel; ++e) {
-      int feature = 0, beamflag = 0;
-      vis_ConnectElemAssoc(lib->frame.connect, VIS_FEATYPE, 1, &e, &feature);
-      vis_ConnectElemAssoc(lib->frame.connect, 12, 1, &e, &beamflag);
-      if (feature == 2)
-        vsy_PackTypeNum(2, 2, &lib->sections[size_t(e - 1)]);
-      else if (feature == 4 && beamflag != 1)
-        vsy_PackTypeNum(0, 4, &lib->sections[size_t(e - 1)]);
-    }
-    vdm_Dataset* ds = nullptr;
-    vdm_LibraryCreateDataset(lib->library, 5105, kElemSectName, numel, 1, numel, 1, &ds);
-    if (!ds) return 0;
-    vdm_LibraryGetNumDatasets(lib->library, &lib->numdataset);
-  }
-  if (s.totalsections == 0) {
-    for (int e = 1; e <= numel; ++e) {
-      int type = 0, number = 0, nodes = 0;
-      vsy_UnpackTypeNum(lib->sections[size_t(e - 1)], &type, &number);
-      vis_ConnectElemNodeSize(lib->frame.connect, e, &nodes);
-      s.totalsections += number;
-      s.totalsectnodes += int64_t(number) * nodes;
-    }
-  }
-  return 1;
+  if (s.totalsections != 0) return 1;
+  return vdm_NASLibElemSections(s.lib, &s.totalsections, &s.totalsectnodes);
 }
 
 bool NASElemEnergyNumbering(const NASElemScan& s)
@@ -1740,3 +1714,34 @@ void vdm_NASLibSetScalarNames(vdm_Dataset* dataset, int count, const char* const
 }
 
 }  // extern "C"
+
+int vdm_NASLibElemSections(vdm_NASLib* lib, int64_t* totalsections, int64_t* totalsectnodes)
+{
+  const int numel = lib->frame.numelem;
+  if (int(lib->sections.size()) != numel) {
+    lib->sections.assign(size_t(numel), 1);
+    for (int e = 1; e <= numel; ++e) {
+      int feature = 0, beamflag = 0;
+      vis_ConnectElemAssoc(lib->frame.connect, VIS_FEATYPE, 1, &e, &feature);
+      vis_ConnectElemAssoc(lib->frame.connect, 12, 1, &e, &beamflag);
+      if (feature == 2)
+        vsy_PackTypeNum(2, 2, &lib->sections[size_t(e - 1)]);
+      else if (feature == 4 && beamflag != 1)
+        vsy_PackTypeNum(0, 4, &lib->sections[size_t(e - 1)]);
+    }
+    vdm_Dataset* ds = nullptr;
+    vdm_LibraryCreateDataset(lib->library, 5105, kElemSectName, numel, 1, numel, 1, &ds);
+    if (!ds) return 0;
+    vdm_LibraryGetNumDatasets(lib->library, &lib->numdataset);
+  }
+  *totalsections = 0;
+  *totalsectnodes = 0;
+  for (int e = 1; e <= numel; ++e) {
+    int type = 0, number = 0, nodes = 0;
+    vsy_UnpackTypeNum(lib->sections[size_t(e - 1)], &type, &number);
+    vis_ConnectElemNodeSize(lib->frame.connect, e, &nodes);
+    *totalsections += number;
+    *totalsectnodes += int64_t(number) * nodes;
+  }
+  return 1;
+}

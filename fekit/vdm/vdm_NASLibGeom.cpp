@@ -733,6 +733,12 @@ int vdm_NASLibNodeIndex(vdm_NASLib* lib, int id)
   return GeomNodeIndex(lib, id);
 }
 
+void vdm_NASLibAddNode(vdm_NASLib* lib, int kind, int id, int cp, const double xyz[3], int cd,
+                       int ps)
+{
+  GeomAddNode(lib, kind, id, cp, xyz, cd, ps);
+}
+
 bool vdm_NASLibDefElem(vdm_NASLib* lib, int row, int eid, int mid, int pid, int shape, int maxi,
                        int maxj, int maxk, int* nodes)
 {

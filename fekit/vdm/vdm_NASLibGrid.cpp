@@ -367,7 +367,8 @@ int vdm_NASLibNewLocated(vdm_NASLib* lib, vdm_Dataset* ds, const char* function,
 }
 
 int vdm_NASLibReadStepEntries(vdm_NASLib* lib, int wanted, int* words, int width,
-                              std::vector<int>* ids, std::vector<float>* values, int* status)
+                              std::vector<int>* ids, std::vector<float>* values, int* status,
+                              std::vector<int>* seconds)
 {
   int count = 0, err = 0;
   if (!wanted) {
@@ -382,6 +383,7 @@ int vdm_NASLibReadStepEntries(vdm_NASLib* lib, int wanted, int* words, int width
       vdm_NASLibioGetFloats(lib->io, 0, 1, &v);
       if (ids) ids->push_back(words[0]);
       if (values) values->push_back(v);
+      if (seconds && width >= 2) seconds->push_back(words[1]);
     }
     if (*status != 0) return 1;
   }
@@ -847,6 +849,25 @@ vdm_NASLib* NASScanGridRecords(vdm_NASLib* lib, const char* name, NASGridPass* p
   }
 }
 
+vdm_NASLib* NASScanHistRecords(vdm_NASLib* lib, const char* name, NASGridPass* pass, int* error);
+
+// The passes over a grid table from where the reader stands: each library
+// scans its records with scan, and a record of another superelement hands
+// the rest of the block to that one's library. A table whose acoustic
+// points carry pressures is scanned again for them.
+void NASScanPasses(vdm_NASLib* lib, const char* name,
+                   vdm_NASLib* (*scan)(vdm_NASLib*, const char*, NASGridPass*, int*), int* error)
+{
+  int64_t start = 0;
+  vdm_NASLibioTell(lib->io, &start);
+  NASGridPass pass;
+  for (vdm_NASLib* part = lib; part;) part = scan(part, name, &pass, error);
+  if (*error || !pass.pressure || pass.points == 0) return;
+  pass.pass = 1;
+  vdm_NASLibioSeek(lib->io, start);
+  for (vdm_NASLib* part = lib; part;) part = scan(part, name, &pass, error);
+}
+
 }  // namespace
 
 extern "C" {
@@ -875,17 +896,7 @@ void vdm_NASLibScanGridTable(vdm_NASLib* lib, const char* name, int* error)
       return;
     }
   }
-  // Each library scans its records; a record of another superelement hands
-  // the rest of the block to that one's library. A table whose acoustic
-  // points carry pressures is scanned again for them.
-  int64_t start = 0;
-  vdm_NASLibioTell(lib->io, &start);
-  NASGridPass pass;
-  for (vdm_NASLib* part = lib; part;) part = NASScanGridRecords(part, name, &pass, error);
-  if (*error || !pass.pressure || pass.points == 0) return;
-  pass.pass = 1;
-  vdm_NASLibioSeek(lib->io, start);
-  for (vdm_NASLib* part = lib; part;) part = NASScanGridRecords(part, name, &pass, error);
+  NASScanPasses(lib, name, NASScanGridRecords, error);
 }
 
 // Displacement-type entries (classes -42, -24): word 0 the node id times
@@ -1074,30 +1085,79 @@ bool NASDeclareHistory(vdm_NASLib* lib, const char* name, const NASHistRun& run)
   return true;
 }
 
-}  // namespace
-
-extern "C" {
-
-void vdm_NASLibScanGridTable2(vdm_NASLib* lib, const char* name, int* error)
+// The sort-2 records of a grid table from where the reader stands, scanned
+// into lib's directory up to the end of the block (null) or up to a record
+// that another superelement's library owns: that library is answered, the
+// reader back at the record. Records are gathered into runs of one row,
+// subcase, complex form and step count; a run ends its history when a
+// record of another kind, or one that is not lib's, comes.
+vdm_NASLib* NASScanHistRecords(vdm_NASLib* lib, const char* name, NASGridPass* pass, int* error)
 {
-  *error = 0;
   NASHistRun run;
   int ident[kIdentWords];
   int words[kHistEntryWords];
+  const bool acoustic = lib->numfluidelem > 0;
+  // The run gathered so far becomes its history; false when memory ran out.
+  const auto close = [&]() {
+    const bool ok = NASDeclareHistory(lib, name, run);
+    run = NASHistRun{};
+    if (!ok) *error = 1;
+    return ok;
+  };
   for (bool more = true; more;) {
     int64_t position = 0;
     int count = 0, status = 0;
     const int got = vdm_NASLibReadIdentRecord(lib, &position, ident, &count, &status);
     if (got < 0) {
       *error = 1;
-      return;
+      return nullptr;
     }
     if (got == 0) break;
     const bool valid = count == kIdentWords;
+    // A record of another superelement: the library it names scans on
+    // from it; a record naming a superelement the file lacks is passed
+    // over with its data record. Either way the run so far is complete,
+    // since a history's records follow one another.
+    if (valid) {
+      int known = 1;
+      vdm_NASLib* owner = vdm_NASLibSuperOwner(lib, ident, &known);
+      if (!known || owner != lib) {
+        if (!close()) return nullptr;
+        if (known) {
+          vdm_NASLibioSeek(lib->io, position);
+          return owner;
+        }
+        int err = 0;
+        vdm_NASLibioRead(lib->io, nullptr, 0, 1, &count, &status, &err);
+        if (err) {
+          *error = 1;
+          return nullptr;
+        }
+        more = status != 2;
+        continue;
+      }
+    }
     const int approach = ident[0] / 10;
     int nvalues = 0;
     bool plain = false;
-    const int row = valid ? NASGridRow(lib, name, ident, &nvalues, &plain) : 0;
+    int row = valid ? NASGridRow(lib, name, ident, &nvalues, &plain) : 0;
+    // In a model with acoustic elements the displacements, velocities and
+    // accelerations of tables without the fluid flag are the structural
+    // grids' histories in the first pass and the acoustic points' pressure
+    // histories, one value a step, in the second, which declares nothing
+    // else.
+    const bool fluidflag = lib->flavour == 7 && lib->version >= 12.0f && ident[13] != 0;
+    const bool motion = acoustic && !plain && !fluidflag && (row == 1 || row == 5 || row == 6);
+    const bool countpoints = motion && pass->pass == 0;
+    if (countpoints) pass->pressure = true;
+    if (pass->pass == 1) {
+      if (motion) {
+        row = row == 1 ? 29 : row == 5 ? 33 : 34;
+        nvalues = 1;
+      } else {
+        row = 0;
+      }
+    }
     int format = ident[8], cplx = 0;
     vdm_NASLibComplexType(ident[1] / 1000, &format, &cplx);
     // The step value, the point type (not in the acoustic entries), the
@@ -1108,26 +1168,29 @@ void vdm_NASLibScanGridTable2(vdm_NASLib* lib, const char* name, int* error)
                           row < kNumNodeRows && lib->frame.numnode > 0 &&
                           width >= start + nvalues && width <= kHistEntryWords;
     // The data record: one entry a step, its step value (or mode number)
-    // first.
-    std::vector<int> firstids;
+    // first, the point type second.
+    std::vector<int> firstids, pointtypes;
     std::vector<float> firsts;
-    if (!vdm_NASLibReadStepEntries(lib, readable, words, width, &firstids, &firsts, &status)) {
+    if (!vdm_NASLibReadStepEntries(lib, readable, words, width, &firstids, &firsts, &status,
+                                   &pointtypes)) {
       *error = 1;
-      return;
+      return nullptr;
     }
     const std::vector<double> values(firsts.begin(), firsts.end());
     const int nsteps = int(values.size());
     more = status != 2;
-    const bool accepted = readable && nsteps > 0;
+    int index = 0;
+    if (readable) vis_IdTranIndex(lib->nodeidtran, ident[4] / 10, &index);
+    // A grid's entries share its point type: the first one tells it.
+    const int pointtype = pointtypes.empty() ? 0 : pointtypes[0];
+    if (countpoints && index > 0 && pointtype == 2) ++pass->points;
+    // A model of acoustic elements alone has no structural motion.
+    const bool accepted = readable && nsteps > 0 && !(countpoints && lib->numstructelem == 0);
     // A record of another kind, subcase, complex form or step count ends
     // the run: a history keeps the steps of its first record.
     if (!accepted || run.records == 0 || row != run.row || ident[3] != run.subcase ||
         cplx != run.cplx || nsteps != run.nsteps || nvalues != run.nvalues || plain != run.plain) {
-      if (!NASDeclareHistory(lib, name, run)) {
-        *error = 1;
-        return;
-      }
-      run = NASHistRun{};
+      if (!close()) return nullptr;
       if (!accepted) continue;
       run.row = row;
       run.subcase = ident[3];
@@ -1143,12 +1206,23 @@ void vdm_NASLibScanGridTable2(vdm_NASLib* lib, const char* name, int* error)
       if (atttype == 4 || atttype == 7) NASHistModeSteps(&run, atttype, firstids, firsts);
       vdm_NASLibGetTitles(lib, ident, run.title, run.subtitle, run.label);
     }
+    // The reader walks every record of the run and skips those of grids
+    // the history leaves out by the same rule.
     ++run.records;
-    int index = 0;
-    vis_IdTranIndex(lib->nodeidtran, ident[4] / 10, &index);
-    if (index > 0) run.nodes.push_back(index);
+    if (index > 0 && (plain || NASGridPointKept(lib, row, pointtype))) run.nodes.push_back(index);
   }
-  if (!NASDeclareHistory(lib, name, run)) *error = 1;
+  close();
+  return nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+void vdm_NASLibScanGridTable2(vdm_NASLib* lib, const char* name, int* error)
+{
+  *error = 0;
+  NASScanPasses(lib, name, NASScanHistRecords, error);
 }
 
 void vdm_NASLibReadGridHistory(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data)
@@ -1156,8 +1230,9 @@ void vdm_NASLibReadGridHistory(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lre
   uint64_t position = 0;
   int kind = 0, section = 0, records = 0, nsteps = 0, count = 0, cplx = 0;
   vdm_NASDataLocGet(loc, &position, &kind, &section, &records, &nsteps, &count, &cplx);
-  int plain = 0;
+  int plain = 0, row = 0;
   vdm_NASDataLocGetOpt1(loc, &plain);
+  vdm_NASDataLocGetTypeIndex(loc, &row);
   if (count <= 0 || count > 6 || nsteps <= 0) return;
   const bool other = cplx == 3 || cplx == 4;
   const int start = plain ? (other ? 1 + count : 1) : (other ? 8 : 2);
@@ -1174,18 +1249,29 @@ void vdm_NASLibReadGridHistory(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lre
     if (width < start + count || width > kHistEntryWords) return;
     int index = 0;
     vis_IdTranIndex(lib->nodeidtran, ident[4] / 10, &index);
+    bool kept = index > 0;
     for (int step = 0;; ++step) {
       vdm_NASLibioRead(lib->io, words, width, 0, &n, &status, &err);
       if (err) return;
+      // The grid's point type, in its first entry, keeps or skips the
+      // record as the scan did.
+      if (step == 0 && !plain && n == width && !NASGridPointKept(lib, row, words[1])) kept = false;
       const int64_t at = (grid * nsteps + step) * count;
-      if (n == width && index > 0 && step < nsteps && at + count <= lrec) {
+      if (kept && n == width) {
+        // A record with more steps or grids than the history was declared
+        // with ends the table.
+        if (step >= nsteps || at + count > lrec) {
+          vsy_ErrorReport("vdm_NASLibReadGridHistory", SYS_ERROR_FORMAT,
+                          "Grid history part exceeds its dataset");
+          return;
+        }
         vdm_NASLibioGetFloats(lib->io, 0, width, values);
         std::memcpy(data + at, values + start, sizeof(float) * size_t(count));
       }
       if (status != 0) break;
     }
     if (status == 2) return;
-    if (index > 0) ++grid;
+    if (kept) ++grid;
   }
 }
 

@@ -106,9 +106,9 @@ bool ModelBadId(int id)
   return id < 1 || id > kModelMaxId;
 }
 
-// The restraint case of a set id, made on first use; NULL when memory ran
-// out.
-vis_RCase* ModelRCase(vdm_NASLib* lib, int id)
+}  // namespace
+
+vis_RCase* vdm_NASLibRCase(vdm_NASLib* lib, int id)
 {
   if (!lib->rcases && !(lib->rcases = vsy_HashTableBegin())) return nullptr;
   void* data = nullptr;
@@ -119,6 +119,13 @@ vis_RCase* ModelRCase(vdm_NASLib* lib, int id)
   vis_RCaseSetId(rc, id);
   vsy_HashTableInsert(lib->rcases, id, rc);
   return rc;
+}
+
+namespace {
+
+vis_RCase* ModelRCase(vdm_NASLib* lib, int id)
+{
+  return vdm_NASLibRCase(lib, id);
 }
 
 vis_RCase* ModelUSet(vdm_NASLib* lib, int bits)
@@ -141,7 +148,9 @@ vis_MCase* ModelMCase(vdm_NASLib* lib, int id)
   return mc;
 }
 
-vis_LCase* ModelLCase(vdm_NASLib* lib, int id)
+}  // namespace
+
+vis_LCase* vdm_NASLibLCase(vdm_NASLib* lib, int id)
 {
   if (!lib->lcases && !(lib->lcases = vsy_HashTableBegin())) return nullptr;
   void* data = nullptr;
@@ -153,6 +162,13 @@ vis_LCase* ModelLCase(vdm_NASLib* lib, int id)
   vis_LCaseSetId(lc, id);
   vsy_HashTableInsert(lib->lcases, id, lc);
   return lc;
+}
+
+namespace {
+
+vis_LCase* ModelLCase(vdm_NASLib* lib, int id)
+{
+  return vdm_NASLibLCase(lib, id);
 }
 
 // The entry length of a record: the header's, else the default (one word

@@ -66,3 +66,32 @@ bool vdm_NASLibPropTables(vdm_NASLib* lib);
 void vdm_NASLibFreeModelData(vdm_NASLib* lib);
 int vdm_NASLibCompleteModelData(vdm_NASLib* lib);
 void vdm_NASLibDeclareModelData(vdm_NASLib* lib);
+
+// The model step of every file kind: the model adopted from the caller, or
+// nodes and elements made, their node lists turned to indices, the systems
+// resolved (checksystems: one that cannot be is a failure) and the model
+// tables completed. 1, or 0 with the failure reported under fn.
+int vdm_NASLibModelGate(vdm_NASLib* lib, const char* fn, int checksystems);
+// Declares the model datasets once, then a progress point before the
+// results: 0 on an interrupt.
+int vdm_NASLibEnterResults(vdm_NASLib* lib);
+// A new node after the last, of kind 1 (grid) or 2 (scalar point), with
+// its id in the node table.
+void vdm_NASLibAddNode(vdm_NASLib* lib, int kind, int id, int cp, const double xyz[3], int cd,
+                       int ps);
+// The model's section codes per element (shells two fibres, bars and beams
+// four points, else one) and their dataset "ELEM.SECT.E", made once; the
+// totals of sections and of section nodes. 0 when memory runs out.
+int vdm_NASLibElemSections(vdm_NASLib* lib, int64_t* totalsections, int64_t* totalsectnodes);
+// One material entry of record type `type` (77 MAT1, 78 MAT2, 122 MAT3,
+// 234 MAT4, 235 MAT5, 288 MAT8, 300 MAT9, 371 MAT11) from its words as
+// reals, word 0 being the material id's place, into the material table: 0
+// or the builder's code; 0 for another type.
+typedef struct vsy_HashTable vsy_HashTable;
+int vdm_NASLibMaterialEntry(vsy_HashTable* mats, int type, int mid, const double* words);
+// The restraint and load cases of a set id, made on first use (a load
+// case takes the library's grid function); NULL when memory ran out.
+typedef struct vis_RCase vis_RCase;
+typedef struct vis_LCase vis_LCase;
+vis_RCase* vdm_NASLibRCase(vdm_NASLib* lib, int id);
+vis_LCase* vdm_NASLibLCase(vdm_NASLib* lib, int id);

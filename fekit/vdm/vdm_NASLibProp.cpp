@@ -60,7 +60,8 @@ int PropComposite(vdm_NASLib* lib, const vdm_NASLibRecord& rec, int variant, int
   if (psdir == -1) psdir = 13;
   const int width = variant == 0 ? 4 : variant == 1 ? 5 : 8;
   const int first = variant == 0 ? 0 : 1;  // the ply id comes first in the others
-  const int want = count < 0 ? -count : count;
+  // The most negative count has no positive twin; no record holds that many plies anyway.
+  const int want = count == INT_MIN ? INT_MAX : count < 0 ? -count : count;
   std::vector<int> ids, mids;
   std::vector<double> thick, angles;
   int q = p + 8;
@@ -369,89 +370,16 @@ int PropEPTRecord(vdm_NASLib* lib, const vdm_NASLibRecord& rec)
 
 int PropMPTRecord(vdm_NASLib* lib, const vdm_NASLibRecord& rec)
 {
-  vsy_HashTable* m = lib->mprops;
-  switch (rec.type) {
-    case 77:  // MAT1
-      return PropEntries(rec, 12, [&](int p) {
-        const double Enu[2] = {rec.R(p + 1), rec.R(p + 3)};
-        return vdm_NASFil_MatIsotropic(m, rec.I(p), Enu, rec.R(p + 4), rec.R(p + 5), rec.R(p + 6),
-                                       rec.R(p + 7), rec.R(p + 8), rec.R(p + 9), rec.R(p + 10));
-      });
-    case 78:  // MAT2
-      return PropEntries(rec, 17, [&](int p) {
-        double D[21] = {};
-        D[0] = rec.R(p + 1);
-        D[1] = rec.R(p + 2);
-        D[6] = rec.R(p + 3);
-        D[2] = rec.R(p + 4);
-        D[7] = rec.R(p + 5);
-        D[9] = rec.R(p + 6);
-        D[5] = 1.0;
-        D[14] = 0.25 * (rec.R(p + 4) + 1.0);
-        D[20] = 0.25 * (rec.R(p + 1) + 1.0);
-        const double A[6] = {rec.R(p + 8), rec.R(p + 9), 0.0, rec.R(p + 10), 0.0, 0.0};
-        return vdm_NASFil_MatAnisotropic(m, rec.I(p), D, rec.R(p + 7), A, rec.R(p + 11),
-                                         rec.R(p + 12), rec.R(p + 13), rec.R(p + 14),
-                                         rec.R(p + 15));
-      });
-    case 122:  // MAT3
-      return PropEntries(rec, 16, [&](int p) {
-        const double E[3] = {rec.R(p + 1), rec.R(p + 2), rec.R(p + 3)};
-        const double ez = rec.R(p + 3);
-        const double nu[3] = {rec.R(p + 4), rec.R(p + 5),
-                              ez != 0.0 ? rec.R(p + 6) * rec.R(p + 1) / ez : 0.0};
-        const double G[3] = {0.0, 0.0, rec.R(p + 9)};
-        const double alpha[3] = {rec.R(p + 10), rec.R(p + 11), rec.R(p + 12)};
-        return vdm_NASFil_MatOrthotropic(m, rec.I(p), E, nu, G, alpha, rec.R(p + 7), rec.R(p + 13),
-                                         rec.R(p + 14));
-      });
-    case 234:  // MAT4
-      lib->thermalmat = 1;
-      return PropEntries(rec, 11, [&](int p) {
-        return vdm_NASFil_MatThermal(m, rec.I(p), rec.R(p + 1), rec.R(p + 2), rec.R(p + 3),
-                                     rec.R(p + 4));
-      });
-    case 235:  // MAT5
-      return PropEntries(rec, 10, [&](int p) {
-        const double K[6] = {rec.R(p + 1), rec.R(p + 2), rec.R(p + 4),
-                             rec.R(p + 3), rec.R(p + 5), rec.R(p + 6)};
-        return vdm_NASFil_MatThermalAniso(m, rec.I(p), K, rec.R(p + 7), rec.R(p + 8));
-      });
-    case 288:  // MAT8
-      return PropEntries(rec, 19, [&](int p) {
-        const double g12 = rec.R(p + 4);
-        const double E[3] = {rec.R(p + 1), rec.R(p + 2), 1.0};
-        const double nu[3] = {rec.R(p + 3), 0.0, 0.0};
-        const double G[3] = {g12, rec.R(p + 6) != 0.0 ? rec.R(p + 6) : g12,
-                             rec.R(p + 5) != 0.0 ? rec.R(p + 5) : g12};
-        const double alpha[3] = {rec.R(p + 8), rec.R(p + 9), 0.0};
-        return vdm_NASFil_MatOrthotropic(m, rec.I(p), E, nu, G, alpha, rec.R(p + 7), rec.R(p + 10),
-                                         rec.R(p + 16));
-      });
-    case 300:  // MAT9
-      return PropEntries(rec, 35, [&](int p) {
-        // Row order 11, 12, ..., 16, 22, ..., 66 to the kit's term numbers.
-        static const int kTerm[21] = {0, 1, 3,  6,  10, 15, 2,  4,  7,  11, 16,
-                                      5, 8, 12, 17, 9,  13, 18, 14, 19, 20};
-        double D[21], A[6];
-        for (int k = 0; k < 21; ++k) D[kTerm[k]] = rec.R(p + 1 + k);
-        for (int k = 0; k < 6; ++k) A[k] = rec.R(p + 23 + k);
-        return vdm_NASFil_MatAnisotropic(m, rec.I(p), D, rec.R(p + 22), A, rec.R(p + 29),
-                                         rec.R(p + 30), 0.0, 0.0, 0.0);
-      });
-    case 371:  // MAT11
-      if (lib->flavour != 7) return 0;
-      return PropEntries(rec, 32, [&](int p) {
-        const double E[3] = {rec.R(p + 1), rec.R(p + 2), rec.R(p + 3)};
-        const double nu[3] = {rec.R(p + 4), rec.R(p + 5), rec.R(p + 6)};
-        const double G[3] = {rec.R(p + 7), rec.R(p + 8), rec.R(p + 9)};
-        const double alpha[3] = {rec.R(p + 11), rec.R(p + 12), rec.R(p + 13)};
-        return vdm_NASFil_MatOrthotropic(m, rec.I(p), E, nu, G, alpha, rec.R(p + 10), rec.R(p + 14),
-                                         rec.R(p + 15));
-      });
-    default:
-      return 0;
-  }
+  static const int kWords[][2] = {{77, 12},  {78, 17},  {122, 16}, {234, 11},
+                                  {235, 10}, {288, 19}, {300, 35}, {371, 32}};
+  int words = 0;
+  for (const auto& w : kWords)
+    if (w[0] == rec.type) words = w[1];
+  if (!words || (rec.type == 371 && lib->flavour != 7)) return 0;
+  if (rec.type == 234) lib->thermalmat = 1;
+  return PropEntries(rec, words, [&](int p) {
+    return vdm_NASLibMaterialEntry(lib->mprops, rec.type, rec.I(p), rec.r.data() + p);
+  });
 }
 
 }  // namespace
@@ -516,4 +444,76 @@ bool vdm_NASLibPropTables(vdm_NASLib* lib)
   if (!lib->propdict) lib->propdict = vsy_DictionaryBegin();
   if (!lib->propvalues) lib->propvalues = vsy_DictionaryBegin();
   return lib->propdict && lib->propvalues;
+}
+
+int vdm_NASLibMaterialEntry(vsy_HashTable* m, int type, int mid, const double* w)
+{
+  auto R = [w](int k) { return w[k]; };
+  switch (type) {
+    case 77:  // MAT1
+    {
+      const double Enu[2] = {R(1), R(3)};
+      return vdm_NASFil_MatIsotropic(m, mid, Enu, R(4), R(5), R(6), R(7), R(8), R(9), R(10));
+    }
+    case 78:  // MAT2
+    {
+      double D[21] = {};
+      D[0] = R(1);
+      D[1] = R(2);
+      D[6] = R(3);
+      D[2] = R(4);
+      D[7] = R(5);
+      D[9] = R(6);
+      D[5] = 1.0;
+      D[14] = 0.25 * (R(4) + 1.0);
+      D[20] = 0.25 * (R(1) + 1.0);
+      const double A[6] = {R(8), R(9), 0.0, R(10), 0.0, 0.0};
+      return vdm_NASFil_MatAnisotropic(m, mid, D, R(7), A, R(11), R(12), R(13), R(14), R(15));
+    }
+    case 122:  // MAT3
+    {
+      const double E[3] = {R(1), R(2), R(3)};
+      const double ez = R(3);
+      const double nu[3] = {R(4), R(5), ez != 0.0 ? R(6) * R(1) / ez : 0.0};
+      const double G[3] = {0.0, 0.0, R(9)};
+      const double alpha[3] = {R(10), R(11), R(12)};
+      return vdm_NASFil_MatOrthotropic(m, mid, E, nu, G, alpha, R(7), R(13), R(14));
+    }
+    case 234:  // MAT4
+      return vdm_NASFil_MatThermal(m, mid, R(1), R(2), R(3), R(4));
+    case 235:  // MAT5
+    {
+      const double K[6] = {R(1), R(2), R(4), R(3), R(5), R(6)};
+      return vdm_NASFil_MatThermalAniso(m, mid, K, R(7), R(8));
+    }
+    case 288:  // MAT8
+    {
+      const double g12 = R(4);
+      const double E[3] = {R(1), R(2), 1.0};
+      const double nu[3] = {R(3), 0.0, 0.0};
+      const double G[3] = {g12, R(6) != 0.0 ? R(6) : g12, R(5) != 0.0 ? R(5) : g12};
+      const double alpha[3] = {R(8), R(9), 0.0};
+      return vdm_NASFil_MatOrthotropic(m, mid, E, nu, G, alpha, R(7), R(10), R(16));
+    }
+    case 300:  // MAT9
+    {
+      // Row order 11, 12, ..., 16, 22, ..., 66 to the kit's term numbers.
+      static const int kTerm[21] = {0, 1, 3,  6,  10, 15, 2,  4,  7,  11, 16,
+                                    5, 8, 12, 17, 9,  13, 18, 14, 19, 20};
+      double D[21], A[6];
+      for (int k = 0; k < 21; ++k) D[kTerm[k]] = R(1 + k);
+      for (int k = 0; k < 6; ++k) A[k] = R(23 + k);
+      return vdm_NASFil_MatAnisotropic(m, mid, D, R(22), A, R(29), R(30), 0.0, 0.0, 0.0);
+    }
+    case 371:  // MAT11
+    {
+      const double E[3] = {R(1), R(2), R(3)};
+      const double nu[3] = {R(4), R(5), R(6)};
+      const double G[3] = {R(7), R(8), R(9)};
+      const double alpha[3] = {R(11), R(12), R(13)};
+      return vdm_NASFil_MatOrthotropic(m, mid, E, nu, G, alpha, R(10), R(14), R(15));
+    }
+    default:
+      return 0;
+  }
 }

@@ -8,6 +8,7 @@
 #include "vdm/vdm_NASFilDeferred.h"
 #include "vdm/vdm_NASLib.h"
 #include "vdm/vdm_NASLibElem.h"
+#include "vdm/vdm_NASxdb_p.h"
 #include "vis/vis_IdTran.h"
 #include "vsy/vsy_Error.h"
 
@@ -33,16 +34,17 @@ void NASReadIntParams(vdm_NASLib* lib, int64_t lrec, int* ints)
   ints[9] = lib->param9;
   ints[10] = lib->param10;
   ints[11] = lib->param11;
-  ints[13] = 10;
+  ints[13] = lib->frame.open ? lib->frame.open : 10;
 }
 
 // "PARAMETER.HOL.T": the tape code in 80 characters (zero padded), the
-// program, the version text and the date.
+// program, the version text and the date (00/00/00 for an XDB database).
 void NASReadTextParams(vdm_NASLib* lib, int64_t lrec, char* text)
 {
   if (lrec * 4 < 144) return;
   std::strncpy(text, lib->tapecode, 80);
-  std::memcpy(text + 80, "Nastran", 7);
+  // An XDB database names its program in capitals.
+  std::memcpy(text + 80, lib->frame.open == 33 ? "NASTRAN" : "Nastran", 7);
   std::strncpy(text + 96, lib->versiontext, 16);
   char date[32];
   std::snprintf(date, sizeof date, "%02d/%02d/%02d", lib->date[0] % 100, lib->date[1] % 100,
@@ -291,6 +293,13 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
   // has no entry; everything else starts from zeros.
   const int undef = lib->frame.mode1 && kind < 0 && kind != -31 && kind != -35;
   vdm_DatasetDataInit(data, lrec, type, undef);
+  // The result datasets of an XDB database are read whole.
+  if (user && lib->xdb && kind == -1) {
+    // Complex values of one dataset (type 6) are pairs of floats.
+    if (type == 2 || type == 6)
+      vdm_NASLib_XDBReadResult(lib, idst, type == 6 ? 2 * lrec : lrec, static_cast<float*>(data));
+    return;
+  }
   const int enttype = user && ncols > 0 && cols && offs ? NASSelectionKind(kind) : 0;
   if (enttype) NASBeginSelection(lib, enttype, ncols, cols, offs);
   NASReadTable(lib, static_cast<vdm_NASDataLoc*>(user), name, kind, lrec, type, ncols, cols, data,

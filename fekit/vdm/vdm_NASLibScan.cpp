@@ -169,6 +169,13 @@ int NASSkipBlock(vdm_NASLib* lib)
 // must hold nodes and elements.
 int NASModelGate(vdm_NASLib* lib)
 {
+  return vdm_NASLibModelGate(lib, kScanName, 0);
+}
+
+}  // namespace
+
+int vdm_NASLibModelGate(vdm_NASLib* lib, const char* fn, int checksystems)
+{
   if (lib->modeldone) return 1;
   if (lib->multise && !lib->userconnect && lib->frame.numnode > 0 && lib->frame.numelem <= 0) {
     // A superelement of grid points only is shown as one element of them.
@@ -177,7 +184,7 @@ int NASModelGate(vdm_NASLib* lib)
       vis_IdTranGetId(lib->nodeidtran, k + 1, &ids[size_t(k)]);
     if (vdm_NASFil_DefElem(lib->frame.connect, 1, 97, 1, 0, 0, 0, lib->frame.numnode, 0, 0,
                            ids.data())) {
-      NASScanFail(lib, SYS_ERROR_MEMORY, "Superelements");
+      vdm_LibFrameFail(&lib->frame, fn, SYS_ERROR_MEMORY, "Superelements");
       return 0;
     }
     lib->frame.numelem = 1;
@@ -185,35 +192,41 @@ int NASModelGate(vdm_NASLib* lib)
     vis_IdTranSetId(lib->elemidtran2, 1, 1);
   }
   if (lib->frame.numnode <= 0 || lib->frame.numelem <= 0) {
-    NASScanFail(lib, SYS_ERROR_OPERATION, "No nodes or elements defined");
+    vdm_LibFrameFail(&lib->frame, fn, SYS_ERROR_OPERATION, "No nodes or elements defined");
     return 0;
   }
   if (!lib->userconnect) {
     if (const int code = vdm_NASLib_AddSuperElements(lib)) {
-      NASScanFail(lib, code, "Superelements");
+      vdm_LibFrameFail(&lib->frame, fn, code, "Superelements");
       return 0;
     }
     // The element node lists hold node user ids until here.
     int elem = 0, node = 0;
     vis_ConnectNodeIdsToIndices(lib->frame.connect, lib->nodeidtran, &elem, &node);
     if (elem) {
-      lib->frame.ierr = vdm_ReportUndefinedConnection(lib->elemidtran, elem, node, kScanName);
+      lib->frame.ierr = vdm_ReportUndefinedConnection(lib->elemidtran, elem, node, fn);
       return 0;
     }
     if (lib->csys) {
       int count = 0, status = 0;
       vsy_HashTableCount(lib->csys, &count);
       if (count) vis_CoordSysHashTableResolve(lib->csys, lib->nodeidtran, lib->gridfun, &status);
+      if (status && checksystems) {
+        vdm_LibFrameFail(&lib->frame, fn, SYS_ERROR_OPERATION, "Resolve coordinate systems");
+        return 0;
+      }
     }
   }
   if (const int code = vdm_NASLibCompleteModelData(lib)) {
-    NASScanFail(lib, code, "Element properties");
+    vdm_LibFrameFail(&lib->frame, fn, code, "Element properties");
     return 0;
   }
   if (!lib->userconnect) vdm_NASLib_PlaceExtSuper(lib);
   lib->modeldone = 1;
   return 1;
 }
+
+namespace {
 
 // The model datasets of the directory: the connectivity with its
 // parameters, and the global properties.
@@ -243,9 +256,11 @@ void NASDeclareModel(vdm_NASLib* lib)
   vdm_LibraryGetNumDatasets(lib->library, &lib->numdataset);
 }
 
+}  // namespace
+
 // Completes the model stage: the model datasets, then a progress point
 // between the model and the result tables. 0 on an interrupt.
-int NASEnterResults(vdm_NASLib* lib)
+int vdm_NASLibEnterResults(vdm_NASLib* lib)
 {
   if (lib->frame.phase >= 3) return 1;
   NASDeclareModel(lib);
@@ -253,6 +268,13 @@ int NASEnterResults(vdm_NASLib* lib)
   if (vdm_NASLibCheckInterrupt(lib)) return 0;
   lib->frame.phase = 3;
   return 1;
+}
+
+namespace {
+
+int NASEnterResults(vdm_NASLib* lib)
+{
+  return vdm_NASLibEnterResults(lib);
 }
 
 using NASModelReader = void (*)(vdm_NASLib*, const int*, int*);

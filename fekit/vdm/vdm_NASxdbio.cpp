@@ -30,6 +30,7 @@ struct vdm_NASxdbio {
   int64_t entry[24];
   char entryname[9];
   int64_t curpage;
+  int64_t dirpage;  // the directory page in `page` (data pages do not change it)
   int64_t nent, nread, position;
   int64_t entpos, entpage;
   int64_t handedout;
@@ -103,6 +104,7 @@ bool ReadPage(Xdb* p, int64_t page)
   if (!ValidPage(p, page)) return false;
   if (!ReadWords(p, PageOffset(p, page), p->pagesize, p->page)) return false;
   p->curpage = page;
+  p->dirpage = page;
   return true;
 }
 
@@ -240,6 +242,44 @@ void Get(Xdb* p, int first, int n, T* values, Conv conv)
 
 extern "C" {
 
+int vdm_NASxdbioDetect(const unsigned char first[8], int64_t fsize, int* wordsize, int* swapped,
+                       int* pagesize)
+{
+  *wordsize = 4;
+  *swapped = 0;
+  *pagesize = 0;
+  int32_t w0, w1;
+  std::memcpy(&w0, first, 4);
+  std::memcpy(&w1, first + 4, 4);
+  int64_t ps;
+  if (w0 == 0) {
+    *wordsize = 8;
+    *swapped = 1;
+    unsigned char b[8];
+    std::memcpy(b, first, 8);
+    vsy_Swap8(b, 8);
+    std::memcpy(&ps, b, 8);
+  } else if (w1 == 0) {
+    *wordsize = 8;
+    ps = w0;
+  } else {
+    ps = w0;
+    int32_t s = w0;
+    vsy_Swap4(&s, 4);
+    // A page size whose reversed bytes read negative (a size of 128 or
+    // 384 words) is no native page size either: it is the reversed one.
+    if (s > 0 && (w0 < 0 || s < w0)) {
+      *swapped = 1;
+      ps = s;
+    }
+  }
+  // A page must hold the header and one directory entry behind its four
+  // leading words, and the file must hold page 1.
+  if (ps < 28 || ps > INT_MAX / 8 || ps * *wordsize > fsize) return 0;
+  *pagesize = int(ps);
+  return 1;
+}
+
 vdm_NASxdbio* vdm_NASxdbioBegin(void)
 {
   auto* p = static_cast<Xdb*>(vsy_Malloc(sizeof(Xdb)));
@@ -297,41 +337,18 @@ void vdm_NASxdbioOpen(vdm_NASxdbio* p, const char* path, char* text, int* status
     vdm_NASxdbioDestruct(p);
     return;
   }
-  int32_t w0, w1;
-  std::memcpy(&w0, first, 4);
-  std::memcpy(&w1, first + 4, 4);
-  int64_t ps;
-  if (w0 == 0) {
-    p->wide = 1;
-    p->swap = 1;
-    vsy_Swap8(first, 8);
-    std::memcpy(&ps, first, 8);
-  } else if (w1 == 0) {
-    p->wide = 1;
-    p->swap = 0;
-    ps = w0;
-  } else {
-    p->wide = 0;
-    p->swap = 0;
-    ps = w0;
-    int32_t s = w0;
-    vsy_Swap4(&s, 4);
-    if (s > 0 && s < w0) {
-      p->swap = 1;
-      ps = s;
-    }
-  }
-  p->ws = p->wide ? 8 : 4;
-  // A page must hold the header and one directory entry behind its four
-  // leading words, and the file must hold page 1.
-  if (ps < 28 || ps > INT_MAX / 8 || ps * p->ws > fsize) {
+  int ws = 0, swapped = 0, ps = 0;
+  if (!vdm_NASxdbioDetect(first, fsize, &ws, &swapped, &ps)) {
     Format(p);
     vdm_NASxdbioDestruct(p);
     return;
   }
-  p->pagesize = int(ps);
+  p->wide = ws == 8;
+  p->swap = swapped;
+  p->ws = ws;
+  p->pagesize = ps;
   p->filewords = fsize / p->ws;
-  p->npages = fsize / (ps * p->ws);
+  p->npages = fsize / (int64_t(ps) * p->ws);
   p->page = static_cast<unsigned char*>(vsy_Malloc(size_t(ps) * size_t(p->ws)));
   p->rec = static_cast<unsigned char*>(vsy_Malloc(size_t(ps) * size_t(p->ws)));
   p->blk = static_cast<unsigned char*>(vsy_Malloc(size_t(ps) * size_t(p->ws)));
@@ -352,7 +369,7 @@ int vdm_NASxdbioFirst(vdm_NASxdbio* p)
   if (p->nent < 0) return Format(p) ? 0 : 1;
   p->nread = 0;
   p->position = 4;
-  p->entpage = p->curpage;
+  p->entpage = p->dirpage;
   p->handedout = 0;
   return 0;
 }
@@ -386,11 +403,11 @@ void vdm_NASxdbioNextEntry(vdm_NASxdbio* p, char* name, int* status)
     }
     p->nread = 0;
     p->position = 4;
-    p->entpage = p->curpage;
+    p->entpage = p->dirpage;
   }
   unsigned char words[24 * 8];
   p->entpos = p->position;
-  p->entpage = p->curpage;
+  p->entpage = p->dirpage;
   int64_t have = p->pagesize - p->position;
   if (have > 24) have = 24;
   std::memcpy(words, p->page + p->position * p->ws, size_t(have) * size_t(p->ws));

@@ -22,6 +22,13 @@ extern "C" {
 
 typedef struct vdm_NASxdbio vdm_NASxdbio;
 
+/* What the first 8 bytes of a file of fsize bytes say: 1 when they begin a
+ * database whose page 1 the file holds, with its word size (4 or 8), whether
+ * its words are byte-reversed and its page size in words; else 0. The open
+ * decides by the same rule. */
+int vdm_NASxdbioDetect(const unsigned char first[8], int64_t fsize, int* wordsize, int* swapped,
+                       int* pagesize);
+
 vdm_NASxdbio* vdm_NASxdbioBegin(void);
 void vdm_NASxdbioEnd(vdm_NASxdbio* p);
 /* Closes the file and frees the buffers. */

@@ -23,6 +23,8 @@
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_IntVec.h"
 #include "vsy/vsy_Mem.h"
+#include "writers/vis_FwtContract.h"
+#include "writers/vis_PatLwt.h"
 
 namespace {
 
@@ -170,16 +172,29 @@ void vdm_PatLibDataFun(vdm_PatLib* p, vdm_DataFun* df)
   vdm_DataFunSetFnQueryInt(df, vdm_LibSlot<vdm_PatLibQueryInt>::call);
 }
 
-void vdm_PatLibWriteModel(vdm_PatLib* p, vis_Model*)
+void vdm_PatLibWriteModel(vdm_PatLib* p, vis_Model* model)
 {
-  // The Patran writer is not part of this build: the writer cannot be made, so a caller
-  // never takes the file for written.
-  vdm_LibFrameNoWriter(&p->frame, "vdm_PatLibWriteModel");
+  const char* fn = "vdm_PatLibWriteModel";
+  if (!vdm_LibFrameIsOpen(&p->frame, fn)) return;
+  if (!model) return vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_NULLOBJECT, "Model");
+  int code = 0;
+  if (!vis_fwt::WriteWith(vis_PatLwtBegin, vis_PatLwtWriteModel, vis_PatLwtError, vis_PatLwtEnd,
+                          model, p->path, &code))
+    return vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_MEMORY, "");
+  if (code != 0) vdm_LibFrameFail(&p->frame, fn, code, "");
 }
 
-void vdm_PatLibWriteState(vdm_PatLib* p, vis_RProp*, vis_State*)
+void vdm_PatLibWriteState(vdm_PatLib* p, vis_RProp* rprop, vis_State* state)
 {
-  vdm_LibFrameNoWriter(&p->frame, "vdm_PatLibWriteState");
+  const char* fn = "vdm_PatLibWriteState";
+  if (!vdm_LibFrameIsOpen(&p->frame, fn)) return;
+  if (!state || !rprop) return vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_NULLOBJECT, "State");
+  vis_PatLwt* writer = vis_PatLwtBegin();
+  if (!writer) return vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_MEMORY, "");
+  vis_PatLwtWriteState(writer, state, rprop, p->path);
+  const int code = vis_PatLwtError(writer);
+  vis_PatLwtEnd(writer);
+  if (code != 0) vdm_LibFrameFail(&p->frame, fn, code, "");
 }
 
 void vdm_PatLibSetResultCols(vdm_PatLib* p, int ncols, const int* cols)

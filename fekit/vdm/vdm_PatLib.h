@@ -67,9 +67,11 @@ void vdm_PatLibDestruct(vdm_PatLib* p);
 void vdm_PatLibDataFun(vdm_PatLib* p, vdm_DataFun* df);
 
 /* Writing a model as a neutral file (after SetStatus 2 and Open of type 20)
- * and one state as a result file (type 4) needs the Patran writer, which
- * this build does not have: both fail with 4 and an empty message, and no
- * file is written. */
+ * and one state as a result file (type 4) at the path Open was given, each
+ * through a fresh Patran writer: a writer that cannot be made is code 4, a
+ * writer's failure its code, both with an empty message; a closed library
+ * is refused with "Library not open", a missing model with 5 "Model", a
+ * missing state or request with 5 "State". */
 void vdm_PatLibWriteModel(vdm_PatLib* p, vis_Model* model);
 void vdm_PatLibWriteState(vdm_PatLib* p, vis_RProp* rprop, vis_State* state);
 

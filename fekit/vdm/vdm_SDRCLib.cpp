@@ -23,6 +23,7 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_Mem.h"
+#include "writers/vis_SDRCLwt.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -534,16 +535,17 @@ void vdm_SDRCLibAppend(vdm_SDRCLib* p, const char* filename, int type)
   vdm_LibraryGetNumDatasets(p->library, &p->numDatasets);
 }
 
-void vdm_SDRCLibWriteModel(vdm_SDRCLib* p, vis_Model*)
+void vdm_SDRCLibWriteModel(vdm_SDRCLib* p, vis_Model* model)
 {
-  // No universal-file writer is part of this build: the writer cannot be made, so a caller
-  // never takes the file for written.
-  vdm_LibFrameNoWriter(&p->frame, "vdm_SDRCLibWriteModel");
+  // Into the file the library was opened on (with a writing status).
+  const int code = vis_sdrclwt::WriteModelOnce(model, p->fileName);
+  if (code != 0) vdm_LibFrameFail(&p->frame, "vdm_SDRCLibWriteModel", code, "");
 }
 
-void vdm_SDRCLibWriteState(vdm_SDRCLib* p, vis_RProp*, vis_State*)
+void vdm_SDRCLibWriteState(vdm_SDRCLib* p, vis_RProp* rprop, vis_State* state)
 {
-  vdm_LibFrameNoWriter(&p->frame, "vdm_SDRCLibWriteState");
+  const int code = vis_sdrclwt::WriteStateOnce(state, rprop, p->fileName);
+  if (code != 0) vdm_LibFrameFail(&p->frame, "vdm_SDRCLibWriteState", code, "");
 }
 
 void vdm_SDRCLibReadDataset(vdm_SDRCLib* p, int idst, void* data)

@@ -40,8 +40,9 @@
  *   GetInteger and GetString 2 "type= %d", GetNumEntities 2 "entitytype=
  *   %d", ReadDataset and ReadDatasetCols 1 "idst= %d", and 12 "idst= %d"
  *   for a result record the file cannot hold.
- *   WriteModel, WriteState 4 with an empty message (no universal-file
- *             writer in this build; nothing is written)
+ *   WriteModel, WriteState write the file given to Open (opened with a
+ *             status other than 1): the writer's nonzero code with an empty
+ *             message (4 when the writer cannot be made)
  * Construct on NULL reports "Creation Failure" under "SDRCLib".
  *
  * Sizes read from a file are checked against the file's size before

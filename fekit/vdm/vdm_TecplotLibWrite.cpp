@@ -2,8 +2,6 @@
 // states go first into a scratch native library beside the output; Close turns what it
 // holds into one zone per element group and step, later steps sharing the coordinates and
 // connectivity of the first.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -819,16 +817,12 @@ bool vdm_TecplotLib_InitWrite(vdm_TecplotLib* p)
   // The scratch library gets a name of its own beside the output: a file of
   // the user's that happens to carry the output's name and ".vdm" is never
   // emptied.
-  std::string templ = p->path + ".vdmXXXXXX";
-  std::vector<char> name(templ.begin(), templ.end());
-  name.push_back('\0');
-  const int fd = mkstemp(name.data());
-  if (fd < 0) {
+  std::vector<char> name(p->path.size() + 16, '\0');
+  if (vdm_LibraryScratchFile(p->path.c_str(), name.data(), name.size()) != 0) {
     tecwrite::TecReleaseWriter(p);
     vdm_LibFrameFailText(f, fn, SYS_ERROR_FILE, "filename= %s", p->path.c_str());
     return false;
   }
-  close(fd);
   w->scratch = name.data();
   w->nat = vdm_NatLibBegin();
   w->df = vdm_DataFunBegin();

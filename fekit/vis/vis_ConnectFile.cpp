@@ -8,6 +8,13 @@
 #include "vis/vis_Shape.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
+#include "writers/vis_ABAFwt.h"
+#include "writers/vis_ANSFwt.h"
+#include "writers/vis_D3DFwt.h"
+#include "writers/vis_FwtContract.h"
+#include "writers/vis_NASFwt.h"
+#include "writers/vis_PatLwt.h"
+#include "writers/vis_SDRCLwt.h"
 #include "writers/vis_STLFwt.h"
 
 #include <charconv>
@@ -459,6 +466,29 @@ void vis_ConnectList(vis_Connect* p, const char* path, int* state)
   *state = std::fclose(f) == 0 ? 0 : 1;
 }
 
+namespace {
+
+// The kit's model writers read a model: a temporary one holds the connectivity, from
+// which it builds its grid function, and holds nothing else. A writer's failure is
+// the connectivity's too (the writer has reported it), so that no caller takes the
+// file for written.
+template <typename W>
+void WriteThroughModel(vis_Connect* p, const char* path, W* (*begin)(),
+                       void (*write)(W*, vis_Model*, const char*), int (*error)(W*),
+                       void (*end)(W*))
+{
+  vis_Model* model = vis_ModelBegin();
+  if (!model) return vis_connect::Fail(p, "vis_ConnectWrite", SYS_ERROR_MEMORY, "Creation Failure");
+  vis_ModelSetObject(model, 2080, p);
+  int code = 0;
+  const bool made = vis_fwt::WriteWith(begin, write, error, end, model, path, &code);
+  vis_ModelEnd(model);
+  if (!made) code = SYS_ERROR_MEMORY;
+  if (code != 0) p->ierr = code;
+}
+
+}  // namespace
+
 void vis_ConnectWrite(vis_Connect* p, int type, const char* path)
 {
   const char* fn = "vis_ConnectWrite";
@@ -478,34 +508,32 @@ void vis_ConnectWrite(vis_Connect* p, int type, const char* path)
       vis_ConnectList(p, path, &state);
       break;
     case 11:
-    case 41: {
-      // The facet writers read a model: a temporary one holds the connectivity, from
-      // which it builds its grid function. The writer's own report stands; no code is
-      // taken over.
-      vis_Model* model = vis_ModelBegin();
-      if (!model) return vis_connect::Fail(p, fn, SYS_ERROR_MEMORY, "Creation Failure");
-      vis_ModelSetObject(model, 2080, p);
-      if (type == 11) {
-        vis_STLFwt* writer = vis_STLFwtBegin();
-        if (writer) {
-          vis_STLFwtWriteModel(writer, model, path);
-          vis_STLFwtError(writer);
-          vis_STLFwtEnd(writer);
-        }
-      } else {
-        vis_OBJFwt* writer = vis_OBJFwtBegin();
-        if (writer) {
-          vis_OBJFwtWriteModel(writer, model, path);
-          vis_OBJFwtError(writer);
-          vis_OBJFwtEnd(writer);
-        }
-      }
-      vis_ModelEnd(model);
-      return;
-    }
+      return WriteThroughModel(p, path, vis_STLFwtBegin, vis_STLFwtWriteModel, vis_STLFwtError,
+                               vis_STLFwtEnd);
+    case 13:
+      return WriteThroughModel(p, path, vis_ABAFwtBegin, vis_ABAFwtWriteModel, vis_ABAFwtError,
+                               vis_ABAFwtEnd);
+    case 14:
+      return WriteThroughModel(p, path, vis_SDRCLwtBegin, vis_SDRCLwtWriteModel, vis_SDRCLwtError,
+                               vis_SDRCLwtEnd);
+    case 18:
+      return WriteThroughModel(p, path, vis_NASFwtBegin, vis_NASFwtWriteModel, vis_NASFwtError,
+                               vis_NASFwtEnd);
+    case 20:
+      return WriteThroughModel(p, path, vis_PatLwtBegin, vis_PatLwtWriteModel, vis_PatLwtError,
+                               vis_PatLwtEnd);
+    case 22:
+      return WriteThroughModel(p, path, vis_ANSFwtBegin, vis_ANSFwtWriteModel, vis_ANSFwtError,
+                               vis_ANSFwtEnd);
+    case 25:
+      return WriteThroughModel(p, path, vis_D3DFwtBegin, vis_D3DFwtWriteModel, vis_D3DFwtError,
+                               vis_D3DFwtEnd);
+    case 41:
+      return WriteThroughModel(p, path, vis_OBJFwtBegin, vis_OBJFwtWriteModel, vis_OBJFwtError,
+                               vis_OBJFwtEnd);
     default:
-      // The solver formats go through the model writers, which the kit does not hold
-      // yet.
+      // Fluent cases are written from a model only: their zones need the model's
+      // cases and names.
       return vis_connect::Fail(p, fn, SYS_ERROR_ENUM, "type= %d", type);
   }
   if (state == 1) vis_connect::Fail(p, fn, SYS_ERROR_FILE, "pathname= %s", path);

@@ -5,6 +5,7 @@
 #include "vis/vis_Group.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_Shape.h"
+#include "vis/vis_State.h"
 #include "vis/vis_ShapeFunc.h"
 #include "vis/vis_ShapeNorm.h"
 #include "vsy/vsy_Error.h"
@@ -12,6 +13,7 @@
 #include "vsy/vsy_PrintFile.h"
 #include "vsy/vsy_RecordError_p.h"
 #include "vsy/vsy_VHashTable.h"
+#include "writers/vis_SDRCLwt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -910,11 +912,33 @@ void vis_ElemDatIdTran(vis_ElemDat* p, int oper, vis_IdTran* idtran)
 
 void vis_ElemDatWrite(vis_ElemDat* p, vis_RProp* rprop, int type, const char* path)
 {
-  (void)rprop;
-  (void)path;
   const char* fn = "vis_ElemDatWrite";
   if (type != 14) return vsy_record::reportInt(p, fn, SYS_ERROR_ENUM, "type= %d", type);
-  vsy_record::reportInt(p, fn, SYS_ERROR_OPERATION, "type= %d", type);
+  // The universal-file writer takes states: the values go over into one of the same
+  // definition, entity by entity, with the grid function that tells element nodes.
+  vis_State* state = vis_StateBegin();
+  if (!state) return vsy_record::report(p, fn, SYS_ERROR_MEMORY, "Creation Failure");
+  vis_StateSetObject(state, 2070, p->gridfun);
+  vis_StateDef(state, p->nument, p->parenttype, p->childtype, p->datatype);
+  vis_StateSetComplexMode(state, p->complexmode);
+  if (p->parenttype == 4) {
+    int ncomp = 0, maxnodes = 1;
+    vis_StateGetDeriveNum(state, &ncomp);
+    if (p->childtype != 0 && p->gridfun) vis_GridFunMaxElemNode(p->gridfun, &maxnodes);
+    std::vector<double> values(size_t(std::max(ncomp, 1)) * size_t(std::max(maxnodes, 1)) * 2);
+    for (int id = 1; id <= p->nument; ++id) {
+      int exists = 0;
+      vis_ElemDatExist(p, id, 0, &exists);
+      if (!exists) continue;
+      std::fill(values.begin(), values.end(), 0.0);
+      vis_ElemDatDatadv(p, id, 0, values.data());
+      vis_StateSetDatadv(state, id, values.data());
+    }
+  }
+  const int code = vis_sdrclwt::WriteStateOnce(state, rprop, path);
+  vis_StateEnd(state);
+  // The writer has reported a failure; the code stays here as well.
+  if (code != 0) p->ierr = code;
 }
 
 }  // extern "C"

@@ -31,9 +31,18 @@
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_PrintFile.h"
 #include "vsy/vsy_RecordError_p.h"
+#include "writers/vis_ABAFwt.h"
+#include "writers/vis_ANSFwt.h"
+#include "writers/vis_D3DFwt.h"
+#include "writers/vis_FLUENTLwt.h"
+#include "writers/vis_FwtContract.h"
+#include "writers/vis_NASFwt.h"
+#include "writers/vis_PatLwt.h"
+#include "writers/vis_SDRCLwt.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace vis_model_file {
 
@@ -482,20 +491,52 @@ void vis_ModelElemThickness(vis_Model* p, int element, double* thickness)
   if (eclass == 2) vis_EPropEvaldv(eprop, 7, shape, maxi, maxj, thickness);
 }
 
+namespace {
+
+// Runs a writer on the model: a writer that cannot be made leaves code 4 (its Construct
+// has reported it); its nonzero code becomes the model's, reported once more with the
+// path.
+extern "C++" template <typename W>
+void RunWriter(vis_Model* p, W* (*begin)(), void (*write)(W*, vis_Model*, const char*),
+               int (*error)(W*), void (*end)(W*), const char* path)
+{
+  int code = 0;
+  if (!vis_fwt::WriteWith(begin, write, error, end, p, path, &code)) {
+    p->ierr = SYS_ERROR_MEMORY;
+    return;
+  }
+  if (code == 0) return;
+  std::string message = "path= ";
+  message += path ? path : "";
+  report(p, "vis_ModelWrite", code, message.c_str());
+}
+
+}  // namespace
+
 void vis_ModelWrite(vis_Model* p, int type, const char* path)
 {
-  (void)path;
   switch (type) {
     case 13:
+      return RunWriter(p, vis_ABAFwtBegin, vis_ABAFwtWriteModel, vis_ABAFwtError, vis_ABAFwtEnd,
+                       path);
     case 14:
+      return RunWriter(p, vis_SDRCLwtBegin, vis_SDRCLwtWriteModel, vis_SDRCLwtError, vis_SDRCLwtEnd,
+                       path);
     case 18:
+      return RunWriter(p, vis_NASFwtBegin, vis_NASFwtWriteModel, vis_NASFwtError, vis_NASFwtEnd,
+                       path);
     case 20:
-    case 21:
+      return RunWriter(p, vis_PatLwtBegin, vis_PatLwtWriteModel, vis_PatLwtError, vis_PatLwtEnd,
+                       path);
+    case 21:  // Init, WriteModel and the zones' release in one
+      return RunWriter(p, vis_FLUENTLwtBegin, vis_FLUENTLwtWrite, vis_FLUENTLwtError,
+                       vis_FLUENTLwtEnd, path);
     case 22:
+      return RunWriter(p, vis_ANSFwtBegin, vis_ANSFwtWriteModel, vis_ANSFwtError, vis_ANSFwtEnd,
+                       path);
     case 25:
-      // The writers connect here as they are built.
-      return reportInt(p, "vis_ModelWrite", SYS_ERROR_OPERATION, "Writer not available, type= %d",
-                       type);
+      return RunWriter(p, vis_D3DFwtBegin, vis_D3DFwtWriteModel, vis_D3DFwtError, vis_D3DFwtEnd,
+                       path);
     default:
       reportInt(p, "vis_ModelWrite", SYS_ERROR_ENUM, "type= %d", type);
   }

@@ -62,8 +62,8 @@ void vis_ModelElemThickness(vis_Model* p, int element, double* thickness);
 
 /* Writes a solver input file by library type 13, 14, 18, 20, 21, 22 or 25;
    other types fail with code 2 "type= %d". A writer's failure stores its
-   code and reports "path= %s". A type whose writer is not built yet fails
-   with code 8 "Writer not available, type= %d" and writes nothing. */
+   code and reports "path= %s" once more under this entry; a writer that
+   cannot be created leaves code 4. */
 void vis_ModelWrite(vis_Model* p, int type, const char* path);
 
 /* Checks that the mesh has nodes and elements, that element node lists

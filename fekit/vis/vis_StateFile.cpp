@@ -8,6 +8,7 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_RecordError_p.h"
+#include "writers/vis_SDRCLwt.h"
 
 #include <cstdio>
 #include <cstring>
@@ -241,7 +242,6 @@ extern "C" {
 
 void vis_StateWrite(vis_State* p, vis_RProp* rprop, int type, const char* path)
 {
-  (void)rprop;
   const char* fn = "vis_StateWrite";
   switch (type) {
     case -1:
@@ -250,9 +250,13 @@ void vis_StateWrite(vis_State* p, vis_RProp* rprop, int type, const char* path)
     case -5:
     case -6:
       return vis_StateList(p, type, nullptr, path);
-    case 14:
-      // The universal-file writer is not part of the kit yet.
-      return reportInt(p, fn, SYS_ERROR_OPERATION, "type= %d", type);
+    case 14: {
+      // The writer reports its own failure; its code is kept here as well, so that a
+      // failed write never reads as a success.
+      const int code = vis_sdrclwt::WriteStateOnce(p, rprop, path);
+      if (code != 0) p->ierr = code;
+      return;
+    }
     default:
       return reportInt(p, fn, SYS_ERROR_ENUM, "type= %d", type);
   }

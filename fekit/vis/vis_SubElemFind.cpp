@@ -208,31 +208,33 @@ void Find(const Lattice& L, const float* x, const float* target, float* work, fl
 
 }  // namespace vis_subelemfind_file
 
-using namespace vis_subelemfind_file;
-
 void vis_SubElemLineFindValue(int n, const float* values, float target, float* work, float* result,
                               int* status)
 {
-  LineFind(n, values, 1, &target, work, result, status);
+  vis_subelemfind_file::LineFind(n, values, 1, &target, work, result, status);
 }
 
 void vis_SubElemLineFindPoint(int n, const float* x, const float target[3], float* work,
                               float* result, int* status)
 {
-  LineFind(n, x, 3, target, work, result, status);
+  vis_subelemfind_file::LineFind(n, x, 3, target, work, result, status);
 }
 
 void vis_SubElemSurfFindPoint(int shape, int maxi, int maxj, const float* x, const float target[3],
                               float work[2], float result[2], int* status)
 {
-  Find({shape == 2 ? 2 : shape == 3 ? 3 : 0, maxi, maxj, 0}, x, target, work, result, status);
+  vis_subelemfind_file::Find({shape == 2   ? 2
+                              : shape == 3 ? 3
+                                           : 0,
+                              maxi, maxj, 0},
+                             x, target, work, result, status);
 }
 
 void vis_SubElemSolidFindPoint(int shape, int maxi, int maxj, int maxk, const float* x,
                                const float target[3], float work[3], float result[3], int* status)
 {
-  Find({shape == 4 || shape == 6 || shape == 7 ? shape : 0, maxi, maxj, maxk}, x, target, work,
-       result, status);
+  vis_subelemfind_file::Find({shape == 4 || shape == 6 || shape == 7 ? shape : 0, maxi, maxj, maxk},
+                             x, target, work, result, status);
 }
 
 void vis_SubElemStepScale(int step, int d, const float* cur, float* prev, float* earlier,

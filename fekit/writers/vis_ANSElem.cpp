@@ -839,24 +839,26 @@ void vis_ANSElemMidsideMask(int shape, int* count, int* maxi, int* maxj, int* no
   *maxj = int(mask);
 }
 
+void vis_ANSElemKitFaceNumber(int shape, int kind, int exceptions, int kitface, int* ansysface)
+{
+  const int k = kitface;
+  *ansysface = 0;
+  if (!AnsElemKnownShape(shape) || k < 1 || k > 6) return;
+  if (exceptions && shape == 2 && kind == 2) {
+    *ansysface = k <= 3 ? kAnsElemTriEdgeFace[k - 1] : 0;
+  } else if (exceptions && shape == 4 && kind != 2) {
+    *ansysface = k <= 4 ? kAnsElemTetFaceFace[k - 1] : 0;
+  } else {
+    *ansysface = kAnsElemKitFace[shape][k - 1];
+  }
+}
+
 void vis_ANSElemFaceMap(int dir, int type, int form, int* ansysface, int* kind, int* kitface)
 {
   const AnsElemRow& r = AnsElemRowOf(type);
   const bool withForm = AnsElemFormOf(form) != nullptr;
   const int s = AnsElemShapeOf(type, form);
-  if (dir == 1) {
-    const int k = *kitface;
-    *ansysface = 0;
-    if (!AnsElemKnownShape(s) || k < 1 || k > 6) return;
-    if (!withForm && s == 2 && *kind == 2) {
-      *ansysface = k <= 3 ? kAnsElemTriEdgeFace[k - 1] : 0;
-    } else if (!withForm && s == 4 && *kind != 2) {
-      *ansysface = k <= 4 ? kAnsElemTetFaceFace[k - 1] : 0;
-    } else {
-      *ansysface = kAnsElemKitFace[s][k - 1];
-    }
-    return;
-  }
+  if (dir == 1) return vis_ANSElemKitFaceNumber(s, *kind, !withForm, *kitface, ansysface);
   const int a = *ansysface;
   *kitface = 0;
   *kind = 0;

@@ -91,6 +91,11 @@ void vis_ANSElemMidsideMask(int shape, int* count, int* maxi, int* maxj, int* no
 
 /* dir 0: ANSYS face number to the kit's kind (2 edge, 3 face) and number;
  * dir 1 the reverse. */
+/* The kit-to-ANSYS face row of a kit shape for kit face or edge 1 ... 6 (0
+ * outside); exceptions non-zero takes a triangle's edges (kind 2) and a
+ * tetrahedron's faces (kind 3) by their own rows, as elements without a
+ * degenerate form number them. */
+void vis_ANSElemKitFaceNumber(int shape, int kind, int exceptions, int kitface, int* ansysface);
 void vis_ANSElemFaceMap(int dir, int type, int form, int* ansysface, int* kind, int* kitface);
 /* perm holds 32 entries: ANSYS face node i is kit face node perm[i]. */
 void vis_ANSElemFaceNodes(int type, int form, int kind, int face, int* n, int* perm);

@@ -1,8 +1,18 @@
 #pragma once
-/* vis_D3DFwt: the shape rule of the LS-DYNA keyword writer, which the kit's
- * d3plot library shares so that an element read back has the shape and node
- * order the writer gives it. Only the two services are here; the keyword
- * deck writer itself is not part of this build yet.
+/* vis_D3DFwt: the LS-DYNA keyword-deck writer (file type 25) and the shape
+ * rule it shares with the kit's d3plot library, so that an element read back
+ * has the shape and node order the writer gives it.
+ *
+ * vis_D3DFwtWriteModel writes a model as a keyword deck (text mode): title,
+ * coordinate systems, nodes, solid, shell, beam and mass elements, a part
+ * and section per element property, an elastic material per isotropic
+ * material, the constraints of the first solution property's restraint case
+ * and the face pressures of its first load case with one load curve. The
+ * outcome is read with Error: 6 "path= %s" when the file cannot be opened,
+ * 5 "GridFun" when the model has no grid function (the file stays empty).
+ * Titles and part names go in as one line without control characters and
+ * without a leading '*' or '$', so that no model text becomes a keyword or
+ * comment line.
  *
  * vis_D3DFwtElemShape turns the degenerate connectivity of an LS-DYNA
  * element (class 0 solid and 1 thick shell: 8 node numbers; class 2 shell:
@@ -20,6 +30,17 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+struct vis_Model;
+typedef struct vis_D3DFwt vis_D3DFwt;
+
+/* NULL when memory runs out (Construct reported "Creation Failure"). */
+vis_D3DFwt* vis_D3DFwtBegin(void);
+void vis_D3DFwtConstruct(vis_D3DFwt* p);
+void vis_D3DFwtDestruct(vis_D3DFwt* p);
+void vis_D3DFwtEnd(vis_D3DFwt* p);
+int vis_D3DFwtError(vis_D3DFwt* p);
+void vis_D3DFwtWriteModel(vis_D3DFwt* p, struct vis_Model* model, const char* path);
 
 void vis_D3DFwtElemShape(int elemclass, int* shape, int* nodes);
 void vis_D3DFwtElemNodeData(int shape, int count, int k, const int* src, int* dst);

@@ -5,6 +5,7 @@
 
 #include "vis/vis_Connect.h"
 #include "vis/vis_GridFun.h"
+#include "vis/vis_GridFunIds.h"
 #include "vis/vis_Model.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
@@ -12,17 +13,51 @@
 
 namespace vis_fwt {
 
+FILE* OpenOutput(const char* path, const char* mode, const char* entry, Status* status)
+{
+  FILE* file = std::fopen(path, mode);
+  if (!file) {
+    char message[1100];
+    vsy_CFormatString(message, sizeof message, "path= %s", path);
+    vsy_record::report(status, entry, SYS_ERROR_FILE, message);
+  }
+  return file;
+}
+
+int NodeAssoc(vis_Connect* connect, int type, int index)
+{
+  int value = 0;
+  vis_ConnectNodeAssoc(connect, type, 1, &index, &value);
+  return value;
+}
+
+int ElemAssoc(vis_Connect* connect, int type, int index)
+{
+  int value = 0;
+  vis_ConnectElemAssoc(connect, type, 1, &index, &value);
+  return value;
+}
+
+void* Lookup(vsy_HashTable* table, int key)
+{
+  void* object = nullptr;
+  if (table) vsy_HashTableLookup(table, key, &object);
+  return object;
+}
+
+int Count(vsy_HashTable* table)
+{
+  int n = 0;
+  if (table) vsy_HashTableCount(table, &n);
+  return n;
+}
+
 bool Open(vis_Model* model, const char* path, const char* mode, const char* entry, Status* status,
           Opening* o)
 {
   *o = Opening();
-  o->file = std::fopen(path, mode);
-  if (!o->file) {
-    char message[1100];
-    vsy_CFormatString(message, sizeof message, "path= %s", path);
-    vsy_record::report(status, entry, SYS_ERROR_FILE, message);
-    return false;
-  }
+  o->file = OpenOutput(path, mode, entry, status);
+  if (!o->file) return false;
   void* gridfun = nullptr;
   void* connect = nullptr;
   vis_ModelGetObject(model, 2070, &gridfun);
@@ -37,6 +72,19 @@ bool Open(vis_Model* model, const char* path, const char* mode, const char* entr
   o->connect = static_cast<vis_Connect*>(connect);
   vis_GridFunNumber(o->gridfun, 1, &o->numnodes);
   vis_GridFunNumber(o->gridfun, 4, &o->numelems);
+  return true;
+}
+
+bool Start(vis_Model* model, const char* path, const char* mode, const char* entry, Writer* w)
+{
+  Opening o;
+  if (!Open(model, path, mode, entry, &w->status, &o)) return false;
+  w->file = o.file;
+  w->gridfun = o.gridfun;
+  w->connect = o.connect;
+  w->numnodes = o.numnodes;
+  w->numelems = o.numelems;
+  vis_GridFunIdDups(w->gridfun, &w->nodeflag, &w->elemflag);
   return true;
 }
 

@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <string>
 
+#include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_Mem.h"
+
 struct vis_Model;
 struct vis_GridFun;
 struct vis_Connect;
@@ -28,6 +31,24 @@ struct Status {
   int ierr = 0;
 };
 
+/* What every writer that writes ids holds during one write: its error slot,
+   the output file, the model's grid function and connectivity (borrowed),
+   the node and element counts and the two id-fallback flags (1: indices
+   are written for that kind, a user id repeating). */
+struct Writer {
+  Status status;
+  FILE* file;
+  vis_GridFun* gridfun;
+  vis_Connect* connect;
+  int numnodes, numelems;
+  int nodeflag, elemflag;
+};
+
+/* Opens the output file at path with mode; NULL after reporting code 6 with
+   "path= %s" under entry. The first step of every write, also of the
+   writes of result states. */
+FILE* OpenOutput(const char* path, const char* mode, const char* entry, Status* status);
+
 /* Opens path with mode, fetches the grid function (required) and the
    connectivity, and counts nodes and elements. False after a failure, which
    is reported under entry: code 6 with "path= %s" when the file cannot be
@@ -35,6 +56,53 @@ struct Status {
    closed, empty). */
 bool Open(vis_Model* model, const char* path, const char* mode, const char* entry, Status* status,
           Opening* o);
+
+/* Open for a writer that writes ids: the opening above into w, then the
+   duplicate-id check of the grid function into w's flags. */
+bool Start(vis_Model* model, const char* path, const char* mode, const char* entry, Writer* w);
+
+/* The life cycle every writer shares: Begin allocates the object with the
+   kit allocator and runs construct on it (which reports a NULL object);
+   End runs destruct and frees it. */
+template <typename W>
+W* BeginWriter(void (*construct)(W*))
+{
+  W* p = static_cast<W*>(vsy_Malloc(sizeof(W)));
+  construct(p);
+  return p;
+}
+
+template <typename W>
+void EndWriter(W* p, void (*destruct)(W*))
+{
+  if (!p) return;
+  destruct(p);
+  vsy_Free(p);
+}
+
+/* One association value of one node or element of a connectivity (0 when it
+   was never set). */
+int NodeAssoc(vis_Connect* connect, int type, int index);
+int ElemAssoc(vis_Connect* connect, int type, int index);
+
+/* The object a model table holds under key; NULL for a NULL table or a key
+   it does not hold. */
+void* Lookup(vsy_HashTable* table, int key);
+/* The number of entries of a model table; 0 for a NULL table. */
+int Count(vsy_HashTable* table);
+
+/* Calls visit(key, object) for every entry of a model table, in the table's
+   iteration order; nothing for a NULL table. */
+template <typename T, typename Visit>
+void EachEntry(vsy_HashTable* table, Visit visit)
+{
+  if (!table) return;
+  vsy_HashTableInitIter(table);
+  int key = 0;
+  void* obj = nullptr;
+  for (vsy_HashTableNextIter(table, &key, &obj); obj; vsy_HashTableNextIter(table, &key, &obj))
+    visit(key, static_cast<T*>(obj));
+}
 
 /* Element index of the connectivity as a facet source: true for a triangle,
    quadrilateral or polygon of at most parabolic edges, no interior nodes and
@@ -65,5 +133,20 @@ std::string LineText(const char* text, int width, const char* lead);
    outside letters, digits, '_', '.' and '-' becomes '_'; cut to width
    (width <= 0: no cut). */
 std::string NameText(const char* text, int width);
+
+/* One writer's whole life for one model write: Begin, WriteModel, Error,
+   End. False when the writer could not be made (its Construct has reported
+   that); else code is the writer's. */
+template <typename W>
+bool WriteWith(W* (*begin)(), void (*write)(W*, vis_Model*, const char*), int (*error)(W*),
+               void (*end)(W*), vis_Model* model, const char* path, int* code)
+{
+  W* writer = begin();
+  if (!writer) return false;
+  write(writer, model, path);
+  *code = error(writer);
+  end(writer);
+  return true;
+}
 
 }  // namespace vis_fwt

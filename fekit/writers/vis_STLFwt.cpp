@@ -110,9 +110,7 @@ void PutFloats(FILE* f, const float* v, int n)
 
 vis_STLFwt* vis_STLFwtBegin(void)
 {
-  vis_STLFwt* p = static_cast<vis_STLFwt*>(vsy_Malloc(sizeof(vis_STLFwt)));
-  vis_STLFwtConstruct(p);
-  return p;
+  return vis_fwt::BeginWriter(vis_STLFwtConstruct);
 }
 
 void vis_STLFwtConstruct(vis_STLFwt* p)
@@ -129,9 +127,7 @@ void vis_STLFwtDestruct(vis_STLFwt* p)
 
 void vis_STLFwtEnd(vis_STLFwt* p)
 {
-  if (!p) return;
-  vis_STLFwtDestruct(p);
-  vsy_Free(p);
+  vis_fwt::EndWriter(p, vis_STLFwtDestruct);
 }
 
 int vis_STLFwtError(vis_STLFwt* p)
@@ -183,9 +179,7 @@ void vis_STLFwtWriteModel(vis_STLFwt* p, vis_Model* model, const char* path)
 
 vis_OBJFwt* vis_OBJFwtBegin(void)
 {
-  vis_OBJFwt* p = static_cast<vis_OBJFwt*>(vsy_Malloc(sizeof(vis_OBJFwt)));
-  vis_OBJFwtConstruct(p);
-  return p;
+  return vis_fwt::BeginWriter(vis_OBJFwtConstruct);
 }
 
 void vis_OBJFwtConstruct(vis_OBJFwt* p)
@@ -201,9 +195,7 @@ void vis_OBJFwtDestruct(vis_OBJFwt* p)
 
 void vis_OBJFwtEnd(vis_OBJFwt* p)
 {
-  if (!p) return;
-  vis_OBJFwtDestruct(p);
-  vsy_Free(p);
+  vis_fwt::EndWriter(p, vis_OBJFwtDestruct);
 }
 
 int vis_OBJFwtError(vis_OBJFwt* p)

@@ -46,8 +46,8 @@ class ApplicationRegistryTest : public AppTest {
 
 const std::vector<int> kTableOrder = {1,    2,    1001, 1002, 1012, 1013, 1003, 1019,
                                       1004, 1006, 1011, 1014, 1015, 1007, 1016, 1008,
-                                      1020, 1009, 101,  102,  104,  103,  107};
-const int kNumSolverReaders = 16;
+                                      1020, 1009, 1021, 101,  102,  104,  103,  107};
+const int kNumSolverReaders = 17;
 
 TEST_F(ApplicationRegistryTest, TheDirectoryFollowsTheTableAndRegisteringAgainGivesTheSame)
 {
@@ -96,6 +96,7 @@ TEST_F(ApplicationRegistryTest, AReaderNotYetBuiltDescribesItselfAndOpensNothing
       {1019, "Femap File", ""},
       {1006, "NASTRAN Bulk Data File", ""},
       {1001, "NASTRAN OUTPUT2", ""},
+      {1021, "NASTRAN XDB", ""},
       {1015, "ANSYS CDB File", ""},
       {1003, "ANSYS Binary Result File", ""},
       {1014, "ABAQUS Input File", ""},
@@ -125,9 +126,10 @@ TEST_F(ApplicationRegistryTest, ARefusedReaderStopsTheRestAndKeepsTheOnesBefore)
   ASSERT_TRUE(directory.AddInterface(new KxDataFEMInterface(new MqCGNSReader, 1013, nullptr)));
   EXPECT_FALSE(MqRegisterDirectReaders(&directory, nullptr));
   EXPECT_EQ((std::vector<int>{1013, 1001, 1002, 1012}), Types(&directory));
-  EXPECT_EQ(16, MqGetNumDirectReaderRows());
+  EXPECT_EQ(17, MqGetNumDirectReaderRows());
   EXPECT_EQ(1009, MqGetDirectReaderType(15));
-  EXPECT_EQ(0, MqGetDirectReaderType(16));
+  EXPECT_EQ(1021, MqGetDirectReaderType(16));
+  EXPECT_EQ(0, MqGetDirectReaderType(17));
 }
 
 TEST_F(ApplicationRegistryTest, TheFileFilterOfTheRegisteredInterfaces)
@@ -136,7 +138,8 @@ TEST_F(ApplicationRegistryTest, TheFileFilterOfTheRegisteredInterfaces)
   const std::string expected =
       "All Supported Files (*.kxf *.kxfx *.op2 *.fil *.odb *.cgns *.rst *.rth *.rfl *.neu "
       "*.unv *.univ *.dat *.bdf *.cas *.dat *.inp *.cdb d3plot  *.ptf *.t16 *.t19 *.vtu *.pvd "
-      "*.fg3 *.fg2 *.fr3 *.may *.in3 *.th3 *.don *.asc *.geo *.wrl *.vrml *.stl *.sla *.gdf)"
+      "*.fg3 *.fg2 *.fr3 *.may *.in3 *.th3 *.don *.xdb *.asc *.geo *.wrl *.vrml *.stl *.sla "
+      "*.gdf)"
       ";;KxF File (*.kxf);;KxFx (KxF 2.x) File (*.kxfx);;NASTRAN OUTPUT2 (*.op2)"
       ";;ABAQUS Binary Result File (*.fil);;ABAQUS ODB File (*.odb);;CGNS File (*.cgns)"
       ";;ANSYS Binary Result File (*.rst *.rth *.rfl);;Femap File (*.neu)"
@@ -144,7 +147,7 @@ TEST_F(ApplicationRegistryTest, TheFileFilterOfTheRegisteredInterfaces)
       ";;FLUENT Mesh File (*.cas *.dat);;ABAQUS Input File (*.inp);;ANSYS CDB File (*.cdb)"
       ";;LS-DYNA state database (d3plot  *.ptf);;MARC Post File (*.t16 *.t19)"
       ";;Radioss ModAnim File (*.*);;VTU/PVD File (*.vtu *.pvd)"
-      ";;Transvalor File (*.fg3 *.fg2 *.fr3 *.may *.in3 *.th3 *.don)"
+      ";;Transvalor File (*.fg3 *.fg2 *.fr3 *.may *.in3 *.th3 *.don);;NASTRAN XDB (*.xdb)"
       ";;3D Studio ASCII File (*.asc);;MOVIE.BYU Geometry File (*.geo);;VRML File (*.wrl *.vrml)"
       ";;STL File (*.stl *.sla);;GDF File (*.gdf);;All Files (*.*)";
   EXPECT_EQ(expected, Utf8(App()->GetFileFilter()));

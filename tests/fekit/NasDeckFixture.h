@@ -154,7 +154,7 @@ struct NasDeck {
   }
 };
 
-const char* kNasReadHead = "SOL 101\nCEND\nTITLE = Plate\nBEGIN BULK\n";
+constexpr char kNasReadHead[] = "SOL 101\nCEND\nTITLE = Plate\nBEGIN BULK\n";
 
 inline std::string NasReadRealDir()
 {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kittest {
@@ -34,6 +35,14 @@ class XdbImage {
       std::memcpy(&v, &f, 4);
       Set(page, word, v);
     }
+  }
+  // A real in the file's own precision.
+  void SetReal(int page, int word, double d)
+  {
+    if (!m_wide) return SetFloat(page, word, float(d));
+    int64_t v;
+    std::memcpy(&v, &d, 8);
+    Set(page, word, v);
   }
   // A table name: narrow files keep its 8 bytes as they stand, wide files
   // 4 bytes at the start of each of the two words.
@@ -88,6 +97,96 @@ class XdbImage {
   bool m_wide, m_swap;
   std::vector<int64_t> m_words;
   std::vector<bool> m_raw;
+};
+
+// One value of a table row: an integer, or a real stored in the file's
+// real form (single in narrow files, double in wide ones).
+struct XdbWord {
+  XdbWord(int v) : i(v) {}
+  XdbWord(double v) : real(true), d(v) {}
+  bool real = false;
+  int64_t i = 0;
+  double d = 0.0;
+};
+using XdbRow = std::vector<XdbWord>;
+
+// A whole database from tables of fixed-length rows (storage kind 1,
+// 4-word data page headers, no row across pages): page 1 the header, then
+// the directory pages (entries chained over as many pages as they need),
+// then each table's pages.
+class XdbDatabase {
+ public:
+  struct Table {
+    std::string name;  // 8 characters, blank padded
+    int setid = 0, caseid = 0, approach = 0;
+    std::vector<XdbRow> rows;
+  };
+
+  explicit XdbDatabase(int pagesize = 128) : m_ps(pagesize) {}
+
+  Table& Add(const char* name, std::vector<XdbRow> rows, int caseid = 0, int approach = 0,
+             int setid = 0)
+  {
+    m_tables.push_back({name, setid, caseid, approach, std::move(rows)});
+    return m_tables.back();
+  }
+
+  std::string Bytes(bool wide, bool swap) const
+  {
+    const int perdir = (m_ps - 4) / 24;
+    const int ndir = int(m_tables.size() + size_t(perdir) - 1) / perdir;
+    // Pages of each table.
+    std::vector<int> first, count;
+    int next = 2 + (ndir > 0 ? ndir : 1);
+    for (const Table& t : m_tables) {
+      const int len = t.rows.empty() ? 1 : int(t.rows[0].size());
+      const int per = (m_ps - 4) / len;
+      const int pages = t.rows.empty() ? 1 : int((t.rows.size() + size_t(per) - 1) / size_t(per));
+      first.push_back(next);
+      count.push_back(pages);
+      next += pages;
+    }
+    XdbImage x(m_ps, next - 1, wide, swap);
+    x.Set(1, 8, 2);
+    x.Set(1, 13, 20121);
+    for (int d = 0; d < (ndir > 0 ? ndir : 1); ++d) {
+      const int page = 2 + d;
+      const int n = int(m_tables.size()) - d * perdir;
+      x.Set(page, 1, d + 1 < ndir ? page + 1 : 0);
+      x.Set(page, 3, n < perdir ? (n > 0 ? n : 0) : perdir);
+    }
+    for (size_t k = 0; k < m_tables.size(); ++k) {
+      const Table& t = m_tables[k];
+      const int page = 2 + int(k) / perdir, word = 4 + 24 * (int(k) % perdir);
+      const int len = t.rows.empty() ? 1 : int(t.rows[0].size());
+      x.Entry(page, word, t.name.c_str(), 1, first[k], 0, len);
+      x.Set(page, word + 5, t.caseid);
+      x.Set(page, word + 6, t.setid);
+      x.Set(page, word + 7, t.approach);
+      const int per = (m_ps - 4) / len;
+      for (int p = 0; p < count[k]; ++p) {
+        const int pg = first[k] + p;
+        const size_t from = size_t(p) * size_t(per);
+        const size_t n = t.rows.size() - from < size_t(per) ? t.rows.size() - from : size_t(per);
+        x.Set(pg, 1, p + 1 < count[k] ? pg + 1 : 0);
+        x.Set(pg, 3, int64_t(t.rows.empty() ? 0 : n));
+        for (size_t r = 0; r < n && !t.rows.empty(); ++r)
+          for (int c = 0; c < len; ++c) {
+            const XdbWord& w = t.rows[from + r][size_t(c)];
+            const int at = 4 + int(r) * len + c;
+            if (w.real)
+              x.SetReal(pg, at, w.d);
+            else
+              x.Set(pg, at, w.i);
+          }
+      }
+    }
+    return x.Bytes();
+  }
+
+ private:
+  int m_ps;
+  std::vector<Table> m_tables;
 };
 
 }  // namespace kittest

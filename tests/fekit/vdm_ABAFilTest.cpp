@@ -158,7 +158,9 @@ TEST(AbaFilInterface, RefusalsStoreTheirCodeAndReportTheirMessage)
                    });
   ExpectAbaRefusal({"dataset index", 1, "vdm_ABAFilReadDataset", "idst= -1"}, true,
                    [](AbaDeck& d, TempDir&) { vdm_ABAFilReadDataset(d.lib, -1, nullptr); });
-  ExpectAbaRefusal({"write model", 4, "vdm_ABAFilWriteModel", ""}, false,
+  // Never opened, the library has no file name to write to: the writer's
+  // code 6 becomes the library's.
+  ExpectAbaRefusal({"write model", 6, "vdm_ABAFilWriteModel", ""}, false,
                    [](AbaDeck& d, TempDir&) { vdm_ABAFilWriteModel(d.lib, nullptr); });
 }
 

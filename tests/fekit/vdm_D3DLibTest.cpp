@@ -780,6 +780,20 @@ void D3LibCount(void*, void* data)
   ++*static_cast<int*>(data);
 }
 
+// The progress texts an Open reports, as a reader of them sees each.
+struct D3LibTexts {
+  vdm_D3DLib* lib;
+  std::vector<std::string> texts;
+};
+
+void D3LibRecordText(void*, void* data)
+{
+  auto* r = static_cast<D3LibTexts*>(data);
+  char text[VDM_LIBFRAME_TEXT];
+  vdm_D3DLibGetString(r->lib, 2, text);
+  r->texts.push_back(text);
+}
+
 struct D3LibStopAt {
   vdm_D3DLib* lib;
   int calls = 0, stop = 0;
@@ -1215,6 +1229,21 @@ TEST(D3DLib, StateWalkAndNodalDatasets)
     }
   }
   EXPECT_LT(D3LibIndex(o.lib, "X.N:4"), 0);
+  {
+    // Each state reports its member and time.
+    D3LibOpened walked("");
+    walked.Error();
+    D3LibTexts r{walked.lib, {}};
+    vdm_D3DLibSetProgress(walked.lib, D3LibRecordText, &r);
+    vdm_D3DLibOpen(walked.lib, 0, dir.File("d3plot").c_str(), 7);
+    ASSERT_EQ(walked.Error(), 0);
+    std::vector<std::string> timed;
+    for (const std::string& t : r.texts)
+      if (t.find(" time= ") != std::string::npos) timed.push_back(t);
+    EXPECT_EQ(timed,
+              (std::vector<std::string>{"d3plot time= 5.000000e-01", "d3plot01 time= 1.500000e+00",
+                                        "d3plot01 time= 2.500000e+00"}));
+  }
   // A member cut after the Open: the read says so, with the mode-1 fill kept.
   vdm_D3DLibSetMode(o.lib, 1, 1);
   D3LibFloats(o.lib, "X.N:1");  // the base member open again
@@ -1249,10 +1278,14 @@ TEST(D3DLib, StateWalkAndNodalDatasets)
     const char* what;
     std::vector<d3fixture::Word> tail;
     const char* message;
+    const char* text;  // the progress text the walk ends with
   };
   const Refusal refusals[] = {
-      {"integer time word", {d3fixture::I(5)}, "Time word"},
-      {"globals cut short", {d3fixture::F(0.5), d3fixture::F(1)}, "Global variables"},
+      {"integer time word", {d3fixture::I(5)}, "Time word", "d3plot"},
+      {"globals cut short",
+       {d3fixture::F(0.5), d3fixture::F(1)},
+       "Global variables",
+       "d3plot time= 5.000000e-01"},
   };
   for (const Refusal& r : refusals) {
     SCOPED_TRACE(r.what);
@@ -1265,6 +1298,9 @@ TEST(D3DLib, StateWalkAndNodalDatasets)
     EXPECT_EQ(errors.Last().name, "vdm_D3DLib_OpenLSTC3D");
     EXPECT_EQ(errors.Last().message, std::string(r.message));
     EXPECT_GE(D3LibIndex(b.lib, "X.N:1"), 0);  // the states before stay
+    char text[VDM_LIBFRAME_TEXT];
+    vdm_D3DLibGetString(b.lib, 2, text);
+    EXPECT_STREQ(text, r.text);
   }
 }
 

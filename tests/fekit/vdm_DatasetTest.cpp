@@ -1,6 +1,7 @@
 #include "vdm/vdm_Dataset.h"
 
 #include "vdm/vdm_DatasetResult.h"
+#include "vdm/vdm_Dataset_p.h"
 
 #include "KitTestSupport.h"
 #include "MemHooksSupport.h"
@@ -351,6 +352,135 @@ TEST(vdm_Dataset, ManyAttributesReadBackInOrderAndFailCleanly)
     }
     EXPECT_TRUE(kittest::g_hooks.live.empty());
   }
+}
+
+// Everything a header shows of itself: name, sizes, kind, what its name's parse found, and
+// each attribute with its value bytes.
+std::string HeaderText(vdm_Dataset* d)
+{
+  char name[512], root[256], user[256], qual[256];
+  int64_t lrec = 0;
+  int nrow = 0, ncol = 0, type = 0, kind = 0;
+  vdm_DatasetInq(d, name, &lrec, &nrow, &ncol, &type);
+  vdm_DatasetGetKind(d, &kind);
+  int iroot = 0, hist = 0, ncomp = 0, comps[VDM_DATASET_MAXCOMP], imag = 0, section = 0;
+  int enttype = 0, subtype = 0, id1 = 0, id2 = 0, id3 = 0;
+  vdm_DatasetGetNameInfo(d, root, &iroot, &hist, &ncomp, comps, user, &imag, qual, &section,
+                         &enttype, &subtype, &id1, &id2, &id3);
+  std::string t = std::string(name) + " " + std::to_string(lrec) + " " + std::to_string(nrow) +
+                  " " + std::to_string(ncol) + " " + std::to_string(type) + " " +
+                  std::to_string(kind) + " |" + root + "|" + std::to_string(iroot) + " " +
+                  std::to_string(hist) + " " + user + "|" + qual + "|" + std::to_string(imag) +
+                  " " + std::to_string(section) + " " + std::to_string(enttype) + " " +
+                  std::to_string(subtype) + " ids " + std::to_string(id1) + " " +
+                  std::to_string(id2) + " " + std::to_string(id3) + " comps";
+  for (int k = 0; k < ncomp; ++k) t += " " + std::to_string(comps[k]);
+  int natt = 0;
+  vdm_DatasetGetNumAttributes(d, &natt);
+  for (int k = 0; k < natt; ++k) {
+    vdm_Attribute* a = nullptr;
+    vdm_DatasetGetAttribute(d, k, &a);
+    char aname[256];
+    int length = 0, atype = 0;
+    vdm_AttributeInq(a, aname, &length, &atype);
+    std::vector<unsigned char> v(1024, 0);
+    vdm_AttributeValue(a, v.data());
+    t += std::string("\n") + aname + " " + std::to_string(length) + " " + std::to_string(atype) +
+         " ";
+    const int bytes = atype == 3 ? length : atype == 4 ? 8 * length : 4 * length;
+    for (int j = 0; j < bytes; ++j) t += std::to_string(v[size_t(j)]) + ",";
+  }
+  return t;
+}
+
+// A header renamed for other ids is the header defined again under the new name: the name's
+// base and parse, the sizes and every attribute (those in the header's block, one redefined
+// out of it, one of its own, more than the block holds), whatever the source's shape, and it
+// outlives the source. Names whose ids do not read back as written take the long road.
+TEST(vdm_Dataset, CopyRenamedIsTheHeaderDefinedAgainUnderTheNewIds)
+{
+  const struct {
+    std::string name;
+    int ids[3];
+    std::string renamed;
+  } cases[] = {
+      {"S.[EQUIV,PLAST].SEC.TOP.E:3:2", {4, 0, 0}, "S.[EQUIV,PLAST].SEC.TOP.E:4"},
+      {"HIST.X.N:1", {0, 7, 0}, "HIST.X.N:0:7"},
+      {"X.N", {5, 0, 0}, "X.N:5"},
+      {"X.N:3", {0, 0, 0}, "X.N"},
+      {"E.[EQUIV,PLAST,Gas].I.E:2", {12, 3, 1}, "E.[EQUIV,PLAST,Gas].I.E:12:3:1"},
+      {"VOF.[(FL=2)].E:9", {10, 0, 0}, "VOF.[(FL=2)].E:10"},
+      {"A.B:1:x", {9, 0, 0}, "A.B:9"},    // ids that read back otherwise
+      {"X.N:-3", {2, 0, 0}, "X.N:2"},     // a sign the parse does not read
+      {"X.N:1", {-1, 0, 0}, "X.N:-1"},    // nor in the new ids
+      {"A:B.N:4", {6, 0, 0}, "A:B.N:6"},  // a ":" before the last "."
+      {"A.B:C:1", {2, 0, 0}, "A.B:2"},    // and one behind it
+      {std::string(240, 'Q') + ".N:1", {1234567, 0, 0}, std::string(240, 'Q') + ".N:1234567"},
+      {std::string(253, 'Q') + ":1", {22, 0, 0}, std::string(253, 'Q') + ":22"},  // past 255
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    vdm_Dataset* src = vdm_DatasetBegin();
+    vdm_DatasetDef(src, c.name.c_str(), 36, 6, 6, 2);
+    vdm_DatasetSetKind(src, 35);
+    vdm_DatasetAddAttString(src, "Contents", "Stress");
+    vdm_DatasetSetDataTypeCode(src, 0);
+    vdm_DatasetSetDataTypeCode(src, 2);  // redefined: name and value leave the block
+    const float t = 0.25f;
+    vdm_DatasetAddAttFloat(src, "Time", 1, &t);
+    AddStringAttribute(src, "Own", "a record of its own");
+    for (int k = 0; k < 4; ++k)
+      vdm_DatasetAddAttString(src, ("Long" + std::to_string(k)).c_str(),
+                              std::string(150, char('a' + k)).c_str());
+    vdm_Dataset* copy = vdm_dataset::CopyRenamed(src, c.ids[0], c.ids[1], c.ids[2]);
+    ASSERT_NE(copy, nullptr);
+    vdm_Dataset* expect = vdm_DatasetBegin();
+    vdm_DatasetCopy(expect, src);
+    vdm_DatasetSetName(expect, c.renamed.c_str());
+    vdm_DatasetEnd(src);
+    EXPECT_EQ(HeaderText(copy), HeaderText(expect));
+    char name[512];
+    vdm_DatasetGetName(copy, name);
+    EXPECT_EQ(std::string(name), c.renamed.substr(0, 255));
+    // The copy takes further attributes and another name as any header does.
+    vdm_DatasetAddAttString(copy, "After", "later");
+    vdm_DatasetSetName(copy, "Y.N:1");
+    vdm_DatasetAddAttString(expect, "After", "later");
+    vdm_DatasetSetName(expect, "Y.N:1");
+    EXPECT_EQ(HeaderText(copy), HeaderText(expect));
+    vdm_DatasetEnd(copy);
+    vdm_DatasetEnd(expect);
+  }
+}
+
+// Under every failing allocation a renamed copy is whole or not made, and nothing is left.
+TEST(vdm_Dataset, CopyRenamedFailsWhole)
+{
+  vdm_Dataset* src = vdm_DatasetBegin();
+  vdm_DatasetDef(src, "S.[EQUIV].E:1", 6, 6, 1, 2);
+  vdm_DatasetAddAttString(src, "Contents", "Stress");
+  AddStringAttribute(src, "Own", "own");
+  for (int k = 0; k < 6; ++k)
+    vdm_DatasetAddAttString(src, ("Long" + std::to_string(k)).c_str(),
+                            std::string(100, 'x').c_str());
+  vdm_Dataset* whole = vdm_dataset::CopyRenamed(src, 2, 0, 0);
+  const std::string expect = HeaderText(whole);
+  vdm_DatasetEnd(whole);
+  std::vector<uint64_t> sites;
+  {
+    kittest::CountingHooks hooks(0, &sites);
+    vdm_DatasetEnd(vdm_dataset::CopyRenamed(src, 2, 0, 0));
+  }
+  for (long failAt : kittest::FailurePoints(sites)) {
+    SCOPED_TRACE(failAt);
+    ErrorRecorder rec;
+    kittest::CountingHooks hooks(failAt);
+    vdm_Dataset* copy = vdm_dataset::CopyRenamed(src, 2, 0, 0);
+    if (copy) EXPECT_EQ(HeaderText(copy), expect);
+    vdm_DatasetEnd(copy);
+    EXPECT_TRUE(kittest::g_hooks.live.empty());
+  }
+  vdm_DatasetEnd(src);
 }
 
 }  // namespace

@@ -3,12 +3,12 @@
 #include "LibFrameTestSupport.h"
 #include "MemHooksSupport.h"
 #include "vdm/vdm_Attribute.h"
-#include "vdm/vdm_ABAFil.h"
 #include "vdm/vdm_ANSFil.h"
 #include "vdm/vdm_LibFrame.h"
-#include "vdm/vdm_NASLib.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include <climits>
 #include <cstring>
@@ -384,6 +384,38 @@ TEST_F(LibFrame, ProgressTextIsHeldToItsBoundAtACharacterBoundary)
   EXPECT_STREQ(buffer.data(), "");
 }
 
+// A text ending in a number reads as it would formatted at once, also where it meets the
+// bound; a later text replaces it.
+TEST_F(LibFrame, ProgressTextWithANumberReadsAsFormattedAtOnce)
+{
+  std::vector<char> buffer(VDM_LIBFRAME_TEXT);
+  const struct {
+    std::string text;
+    double value;
+  } cases[] = {{"d3plot01", 1.5e-3},
+               {"d3plot", -2.0e+300},
+               {std::string(50, 'a'), 7.0},
+               {std::string(VDM_LIBFRAME_TEXT - 10, 'b'), 0.125},             // the number is cut
+               {std::string(VDM_LIBFRAME_TEXT - 5, 'c') + "\xc3\xa9", 1.0}};  // past it
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    char whole[VDM_LIBFRAME_TEXT];
+    std::snprintf(whole, sizeof whole, "%s time= %e", c.text.c_str(), c.value);
+    vdm_LibFrameSetText(F(), whole);
+    vdm_DataFunGetString(df, 2, buffer.data());
+    const std::string expect = buffer.data();
+    vdm_LibFrameSetTextReal(F(), c.text.c_str(), " time= ", c.value);
+    vdm_DataFunGetString(df, 2, buffer.data());
+    EXPECT_EQ(std::string(buffer.data()), expect);
+    vdm_DataFunGetString(df, 2, buffer.data());
+    EXPECT_EQ(std::string(buffer.data()), expect);
+  }
+  vdm_LibFrameSetTextReal(F(), "d3plot", " time= ", 2.0);
+  vdm_LibFrameSetText(F(), "X.N");
+  vdm_DataFunGetString(df, 2, buffer.data());
+  EXPECT_STREQ(buffer.data(), "X.N");
+}
+
 // Nested levels: a library dataset holds a nested library's frame; the
 // current level answers the table, Error gathers nested codes, SetMode is
 // passed on and Interrupt returns to the top.
@@ -506,45 +538,3 @@ TEST(LibFrameBinding, TableGivesEachLibrarysSlotKinds)
 }
 
 }  // namespace
-
-// Libraries whose writers are not part of this build answer a write with the writer-creation
-// code instead of leaving a caller to take an unwritten file for a written one.
-TEST(LibFrameWriters, LibrariesWithoutTheirWriterRefuseToWrite)
-{
-  struct Case {
-    const char* name;
-    std::function<void*()> begin;
-    std::function<void(void*, vdm_DataFun*)> bind;
-    std::function<void(void*)> end;
-    bool writesStates;
-  };
-  const Case cases[] = {
-      {"input deck", [] { return static_cast<void*>(vdm_ABAFilBegin()); },
-       [](void* p, vdm_DataFun* df) { vdm_ABAFilDataFun(static_cast<vdm_ABAFil*>(p), df); },
-       [](void* p) { vdm_ABAFilEnd(static_cast<vdm_ABAFil*>(p)); }, false},
-      {"ANSYS input", [] { return static_cast<void*>(vdm_ANSFilBegin()); },
-       [](void* p, vdm_DataFun* df) { vdm_ANSFilDataFun(static_cast<vdm_ANSFil*>(p), df); },
-       [](void* p) { vdm_ANSFilEnd(static_cast<vdm_ANSFil*>(p)); }, false},
-      {"OUTPUT2", [] { return static_cast<void*>(vdm_NASLibBegin()); },
-       [](void* p, vdm_DataFun* df) { vdm_NASLibDataFun(static_cast<vdm_NASLib*>(p), df); },
-       [](void* p) { vdm_NASLibEnd(static_cast<vdm_NASLib*>(p)); }, true},
-  };
-  ErrorRecorder errors;
-  for (const Case& c : cases) {
-    void* lib = c.begin();
-    ASSERT_NE(nullptr, lib) << c.name;
-    vdm_DataFun* df = vdm_DataFunBegin();
-    c.bind(lib, df);
-    errors.Clear();
-    vdm_DataFunWriteModel(df, nullptr);
-    EXPECT_EQ(SYS_ERROR_MEMORY, vdm_DataFunError(df)) << c.name;
-    EXPECT_EQ(1u, errors.Count()) << c.name;
-    EXPECT_EQ("", errors.Last().message) << c.name;
-    if (c.writesStates) {
-      vdm_DataFunWriteState(df, nullptr, nullptr);
-      EXPECT_EQ(SYS_ERROR_MEMORY, vdm_DataFunError(df)) << c.name;
-    }
-    vdm_DataFunEnd(df);
-    c.end(lib);
-  }
-}

@@ -2,6 +2,7 @@
 // degree-of-freedom codes, the text test, local to global coordinates,
 // midside completion, triangle order, feature names and a sorted index.
 #include <gtest/gtest.h>
+#include "TempDir.h"
 
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_Library.h"
@@ -11,6 +12,8 @@
 #include "vsy/vsy_HashTable.h"
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -234,6 +237,29 @@ TEST(LibraryUtil, SortedIndex)
     vdm_SortIndexFind(c.mode, 5, keys, index, c.key, &position);
     EXPECT_EQ(position, c.position) << c.mode << " " << c.key;
   }
+}
+
+// Each scratch file is new and has a name of its own, so a file that already
+// carries the output's name and ".vdm" is left as it was; a buffer too small
+// for the name makes none.
+TEST(LibraryUtil, ScratchFilesBesideAnOutput)
+{
+  kittest::TempDir dir;
+  const std::string out = dir.File("result.op2");
+  const std::string mine = dir.Write("result.op2.vdm", "keep");
+  char a[512], b[512];
+  ASSERT_EQ(vdm_LibraryScratchFile(out.c_str(), a, sizeof a), 0);
+  ASSERT_EQ(vdm_LibraryScratchFile(out.c_str(), b, sizeof b), 0);
+  EXPECT_STRNE(a, b);
+  EXPECT_EQ(std::string(a).rfind(out + ".vdm", 0), 0u);
+  EXPECT_EQ(std::strlen(a), out.size() + 10);
+  EXPECT_TRUE(std::filesystem::exists(a));
+  EXPECT_EQ(std::filesystem::file_size(a), 0u);
+  EXPECT_EQ(std::filesystem::file_size(mine), 4u);
+  char small[8] = "x";
+  EXPECT_EQ(vdm_LibraryScratchFile(out.c_str(), small, sizeof small), -1);
+  EXPECT_STREQ(small, "");
+  EXPECT_EQ(vdm_LibraryScratchFile(dir.File("no/such/folder/x").c_str(), a, sizeof a), -1);
 }
 
 }  // namespace

@@ -309,9 +309,10 @@ TEST(NASFilRead, OpenRefusalsAndStatus2)
     EXPECT_EQ(vdm_NASFilError(f.p), 0);
     EXPECT_EQ(std::string(f.p->filename), out);
     EXPECT_EQ(f.ReadStatus(), 1);
+    // The folder does not exist: the writer's code is the library's.
     vdm_NASFilWriteModel(f.p, nullptr);
-    EXPECT_EQ(vdm_NASFilError(f.p), SYS_ERROR_OPERATION);
-    EXPECT_TRUE(f.Reported("Bulk data writer not available"));
+    EXPECT_EQ(vdm_NASFilError(f.p), SYS_ERROR_FILE);
+    EXPECT_TRUE(f.Reported("path= " + out));
   }
 }
 

@@ -3,6 +3,9 @@
 #include "KitTestSupport.h"
 #include "Op2Fixture.h"
 #include "TempDir.h"
+#include "vdm/vdm_Dataset.h"
+#include "vdm/vdm_Library.h"
+#include "vdm/vdm_NASDataLoc.h"
 #include "vis/vis_Connect.h"
 
 #include <gtest/gtest.h>
@@ -340,6 +343,64 @@ TEST(NASLibGrid, ClassificationRowsReadTheirWords)
   }
 }
 
+// The rest of the classification, one table of one record each: the row
+// that the table code and the words that qualify it (word 2 the deformation
+// flag, word 10 the constraint kind, word 12 the glue flag, word 13 the
+// fluid flag, word 22 the analysis kind) give, its values a node and node
+// 1's values.
+TEST(NASLibGrid, ClassificationGivesEveryRow)
+{
+  struct Case {
+    const char* block;
+    int tableword;
+    std::vector<std::pair<int, int>> words;
+    const char* name;
+    std::vector<float> node1;
+  };
+  const std::vector<float> six = {102, 103, 104, 105, 106, 107};
+  const std::vector<float> three = {101, 102, 103};
+  const Case cases[] = {
+      {"OUGV1   ", 1, {{22, 1}}, "TEMP.N:1:1", {102}},
+      {"OUGV1   ", 1, {{2, 1}}, "D.[DEFORM].N:1:1", six},
+      {"OUGV1   ", 1, {{13, 1}}, "PRES.N:1:1", {102}},
+      {"OPG1    ", 2, {}, "XF.N:1:1", six},
+      {"OPG1    ", 2, {{22, 1}}, "XF_HEAT_FLOW.N:1:1", {102}},
+      {"OQG1    ", 3, {}, "R.N:1:1", six},
+      {"OQG1    ", 3, {{10, 2}}, "R.[CYCLIC].N:1:1", six},
+      {"OQG1    ", 3, {{22, 1}}, "R_HEAT_FLOW.N:1:1", {102}},
+      {"OVG1    ", 10, {}, "V.N:1:1", six},
+      {"OVG1    ", 10, {{2, 1}}, "V.[DEFORM].N:1:1", six},
+      {"OVG1    ", 10, {{13, 1}}, "PRES_DOT.N:1:1", {102}},
+      {"OVG1    ", 10, {{22, 1}}, "H.N:1:1", {102}},
+      {"OAG1    ", 11, {}, "A.N:1:1", six},
+      {"OAG1    ", 11, {{2, 1}}, "A.[DEFORM].N:1:1", six},
+      {"OAG1    ", 11, {{13, 1}}, "PRES_DOTDOT.N:1:1", {102}},
+      {"OAG1    ", 11, {{22, 1}}, "H_DOT.N:1:1", {102}},
+      {"OQMG1   ", 39, {}, "R.[MPC].N:1:1", six},
+      {"OBC1    ", 63, {}, "FORCE.[CONTACT].N:1:1", six},
+      {"OBC1    ", 65, {}, "SEP.[CONTACT,FINAL].N:1:1", {101}},
+      {"OBC1    ", 66, {}, "PRES.[GLUE].N:1:1", {101}},
+      {"OBG1    ", 67, {}, "FORCE.[GLUE].N:1:1", six},
+      {"OBC1    ", 74, {}, "D.[CONTACT,SLIP,INC].N:1:1", three},
+      {"OBG1    ", 74, {{12, 1}}, "D.[GLUE,SLIP,TOT].N:1:1", {104, 105, 106}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.block << " " << c.name);
+    std::vector<int64_t> id = GridIdent(4, 1, c.tableword, 1, 0, 0.0, 1, 16);
+    for (const auto& [word, value] : c.words) id[size_t(word)] = value;
+    TempDir dir;
+    GridLib lib = GridOpen(dir.Write("k.op2", KindImage(c.block, id, false, 0)));
+    ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
+    auto ds = kittest::Op2DatasetIndex(lib.get());
+    std::string all;
+    for (const auto& [name, i] : ds) all += name + " ";
+    ASSERT_TRUE(ds.count(c.name)) << all;
+    const std::vector<float> v = kittest::Op2ReadDataset(lib.get(), ds[c.name]);
+    ASSERT_EQ(v.size(), 4 * c.node1.size());
+    EXPECT_EQ(std::vector<float>(v.begin(), v.begin() + long(c.node1.size())), c.node1);
+  }
+}
+
 // An identification word holding four characters; one holding a real.
 int GridChars(const char* four)
 {
@@ -577,11 +638,11 @@ TEST(NASLibGrid, OutputSystemsLinkTheNodeSystems)
 // A sort-2 record of one grid: steps at times (or frequencies) 0.1 s,
 // grid g's value k at step s is 100 g + 10 s + k, and in complex tables
 // the negated values as the other parts.
-std::vector<int64_t> HistEntries(int ws, int grid, int steps, bool complex)
+std::vector<int64_t> HistEntries(int ws, int grid, int steps, bool complex, int pointtype = 1)
 {
   Op2Words e{{}, ws};
   for (int s = 1; s <= steps; ++s) {
-    e.F(0.1 * s).I(1);
+    e.F(0.1 * s).I(pointtype);
     for (int k = 1; k <= 6; ++k) e.F(100 * grid + 10 * s + k);
     if (complex)
       for (int k = 1; k <= 6; ++k) e.F(-(100 * grid + 10 * s + k));
@@ -698,16 +759,10 @@ TEST(NASLibGrid, HistoriesOfSortTwoTables)
   }
 }
 
-// A structural tetrahedron on grids 1-4 and, with fluid set, an acoustic
-// pressure tetrahedron on grids 5-8 (without the structure: grids 5-8
-// alone); then a static displacement table of subcase 1 and a velocity
-// table of subcase 2 over grids 1-8, whose entries give grids 1-4 as
-// structural grids (point type 1) and 5-8 as acoustic points (point type
-// 2), node n's values 10 n + k; and constraint forces of grids 2 and 6.
-Op2Image AcousticFixture(int ws, bool structure, bool fluid)
+// Grids 1-8: with structure set a structural tetrahedron on grids 1-4,
+// with fluid set an acoustic pressure tetrahedron on grids 5-8.
+void AcousticModel(Op2Image& img, int ws, bool structure, bool fluid)
 {
-  Op2Image img(ws, false);
-  img.Label("NX2019.2", "2019   2   0");
   Op2Words grids{{4501, 45, 1}, ws};
   for (int k = 1; k <= 8; ++k) grids.I(k).I(0).F(k % 2).F(k % 3).F(k > 4).I(0).I(0).I(0);
   img.Block("GEOM1   ", {grids.w});
@@ -723,6 +778,17 @@ Op2Image AcousticFixture(int ws, bool structure, bool fluid)
     elements.push_back(tet.w);
   }
   img.Block("GEOM2   ", elements);
+}
+
+// The acoustic model, then a static displacement table of subcase 1 and a
+// velocity table of subcase 2 over grids 1-8, whose entries give grids 1-4
+// as structural grids (point type 1) and 5-8 as acoustic points (point
+// type 2), node n's values 10 n + k; and constraint forces of grids 2 and 6.
+Op2Image AcousticFixture(int ws, bool structure, bool fluid)
+{
+  Op2Image img(ws, false);
+  img.Label("NX2019.2", "2019   2   0");
+  AcousticModel(img, ws, structure, fluid);
   const auto entries = [&](std::initializer_list<int> nodes) {
     Op2Words e{{}, ws};
     for (int n : nodes) {
@@ -807,6 +873,121 @@ TEST(NASLibGrid, AcousticPointsGetTheirPressures)
       expect("PRES.N:1:1", row.pnodes, 1);
       expect("PRES_DOT.N:2:1", row.prnodes, 1);
       expect("R.N:1:1", row.rnodes, 6);
+    }
+}
+
+// The acoustic model, then sort-2 tables over three times: displacements
+// of subcase 1 of grids 1-8 and velocities of subcase 2 of grids 5, 1, 6,
+// 2, 7, 3, 8, 4 (grids 1-4 structural, point type 1; 5-8 acoustic points,
+// point type 2), and pressures of grids 5 and 1 in subcase 3 from a table
+// with the fluid flag. Grid g's value k at step s is 100 g + 10 s + k.
+Op2Image HistAcousticFixture(int ws, bool structure, bool fluid)
+{
+  Op2Image img(ws, false);
+  img.Label("NX2019.2", "2019   2   0");
+  AcousticModel(img, ws, structure, fluid);
+  std::vector<std::vector<int64_t>> records;
+  const auto add = [&](int tablecode, int subcase, std::initializer_list<int> grids, bool flag) {
+    for (int g : grids) {
+      std::vector<int64_t> id = HistIdent(ws, 6, tablecode, subcase, g, 1, 8);
+      if (flag) id[13] = 1;
+      records.push_back(id);
+      records.push_back(HistEntries(ws, g, 3, false, g > 4 ? 2 : 1));
+    }
+  };
+  add(2001, 1, {1, 2, 3, 4, 5, 6, 7, 8}, false);
+  add(2010, 2, {5, 1, 6, 2, 7, 3, 8, 4}, false);
+  add(2001, 3, {5, 1}, true);
+  img.Block("OUGV2   ", records);
+  img.EndOfData();
+  return img;
+}
+
+// A history by grid id: the values of each of its grids, steps one after
+// the other; empty when the dataset or its index is missing.
+std::map<int, std::vector<float>> HistById(vdm_NASLib* lib, const std::string& name)
+{
+  std::map<int, std::vector<float>> out;
+  auto ds = kittest::Op2DatasetIndex(lib);
+  if (!ds.count(name)) return out;
+  const std::string set = GridAttText(lib, ds[name], "Link.Index");
+  if (!ds.count(set)) return out;
+  const std::vector<float> raw = kittest::Op2ReadDataset(lib, ds[set]);
+  std::vector<int> nodes(raw.size());
+  std::memcpy(nodes.data(), raw.data(), raw.size() * sizeof(int));
+  const std::vector<float> v = kittest::Op2ReadDataset(lib, ds[name]);
+  const size_t block = v.size() / (nodes.empty() ? 1 : nodes.size());
+  // The grids of the library in use: a superelement's own.
+  const vdm_NASLib* cur =
+      lib->frame.current ? static_cast<const vdm_NASLib*>(lib->frame.current->self) : lib;
+  for (size_t k = 0; k < nodes.size(); ++k) {
+    int id = 0;
+    vis_IdTranGetId(cur->nodeidtran, nodes[k], &id);
+    out[id].assign(v.begin() + long(k * block), v.begin() + long((k + 1) * block));
+  }
+  return out;
+}
+
+// Sort-2 tables in a model with acoustic elements: the displacement and
+// velocity histories keep the structural grids, and a second pass over the
+// block gives the acoustic points' pressure histories, one value a step; a
+// model of acoustic elements alone gets the pressures of every point, one
+// without them every grid in the structural history. A table with the
+// fluid flag is a pressure history in the first pass only.
+TEST(NASLibGrid, AcousticHistoriesSplitByPointType)
+{
+  const std::vector<int> all = {1, 2, 3, 4, 5, 6, 7, 8};
+  const struct {
+    bool structure, fluid;
+    std::vector<int> dnodes, pnodes, flagged;
+  } rows[] = {
+      {true, true, {1, 2, 3, 4}, {5, 6, 7, 8}, {5}},
+      {false, true, {}, all, {1, 5}},
+      {true, false, all, {}, {1, 5}},
+  };
+  for (int ws : {4, 8})
+    for (const auto& row : rows) {
+      SCOPED_TRACE(testing::Message()
+                   << ws << (row.structure ? " structure" : "") << (row.fluid ? " fluid" : ""));
+      TempDir dir;
+      GridLib owner =
+          GridOpen(dir.Write("a.op2", HistAcousticFixture(ws, row.structure, row.fluid).Bytes()));
+      vdm_NASLib* lib = owner.get();
+      ASSERT_EQ(vdm_NASLibError(lib), 0);
+      // Every history holds exactly its grids, each with its own values
+      // step by step.
+      const auto expect = [&](const std::string& name, const std::vector<int>& grids, int per) {
+        const auto got = HistById(lib, name);
+        std::vector<int> ids;
+        for (const auto& [id, values] : got) {
+          ids.push_back(id);
+          ASSERT_EQ(values.size(), size_t(3 * per)) << name << " " << id;
+          for (int st = 1; st <= 3; ++st)
+            for (int k = 1; k <= per; ++k)
+              EXPECT_EQ(values[size_t((st - 1) * per + k - 1)], float(100 * id + 10 * st + k))
+                  << name << " " << id;
+        }
+        std::vector<int> sorted = grids;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(ids, sorted) << name;
+      };
+      expect("HIST.D.N:1", row.dnodes, 6);
+      expect("HIST.V.N:2", row.dnodes, 6);
+      expect("HIST.PRES.N:1", row.pnodes, 1);
+      expect("HIST.PRES_DOT.N:2", row.pnodes, 1);
+      expect("HIST.PRES.N:3", row.flagged, 1);
+      // Histories place no selected columns: the whole history comes back
+      // and the positions tell that no selection was made.
+      auto ds = kittest::Op2DatasetIndex(lib);
+      const std::string some = row.structure ? "HIST.D.N:1" : "HIST.PRES.N:1";
+      ASSERT_TRUE(ds.count(some));
+      const std::vector<float> whole = kittest::Op2ReadDataset(lib, ds[some]);
+      std::vector<float> part(whole.size() + 4, -7.0f);
+      const int cols[1] = {1};
+      int64_t offs[2] = {5, 5};
+      vdm_NASLibReadDatasetCols(lib, ds[some], 1, cols, part.data(), offs);
+      EXPECT_EQ(offs[0], -2);
+      EXPECT_TRUE(std::equal(whole.begin(), whole.end(), part.begin()));
     }
 }
 
@@ -1156,8 +1337,8 @@ std::vector<int64_t> GridSuperIdent(int sub, int seid)
   std::vector<int64_t> id = GridIdent(4, 1, 1, sub, 0, 0.0, 1, 8);
   std::string subtitle(128, ' ');
   if (seid >= 0) {
-    char text[9];
-    std::snprintf(text, sizeof text, "%8d", seid);
+    char text[12];
+    std::snprintf(text, sizeof text, "%8d", seid % 100000000);
     subtitle.replace(96, 24, std::string("   SUPERELEMENT ") + text);
   }
   for (size_t k = 0; k < 32; ++k) {
@@ -1169,14 +1350,10 @@ std::vector<int64_t> GridSuperIdent(int sub, int seid)
 }
 
 // The residual structure (grids 11 to 14) and one superelement (grids 21
-// to 24), a tetrahedron each. In the superelement's stretch of the file one
-// displacement block holds, record by record, the superelement's own
-// subcase 2, a subcase 4 of a superelement the file lacks, the residual's
-// subcase 3 and a subcase 5 naming nobody.
-Op2Image GridSuperFixture()
+// to 24), a tetrahedron each; what follows is in the superelement's stretch
+// of the file.
+void GridSuperModel(Op2Image& img)
 {
-  Op2Image img(4, false);
-  img.Label("NX2019.2", "2019   2   0");
   for (int first : {11, 21}) {
     kittest::Op2Words g{{4501, 45, 1}, 4};
     for (int k = 0; k < 4; ++k) g.I(first + k).I(0).F(k == 1).F(k == 2).F(k == 3).I(0).I(0).I(0);
@@ -1186,6 +1363,16 @@ Op2Image GridSuperFixture()
     for (int k = 0; k < 6; ++k) t.I(0);
     img.Block("GEOM2S  ", {t.w});
   }
+}
+
+// The superelement model; one displacement block holds, record by record,
+// the superelement's own subcase 2, a subcase 4 of a superelement the file
+// lacks, the residual's subcase 3 and a subcase 5 naming nobody.
+Op2Image GridSuperFixture()
+{
+  Op2Image img(4, false);
+  img.Label("NX2019.2", "2019   2   0");
+  GridSuperModel(img);
   img.Block("OUGV1   ", {GridSuperIdent(2, -1), GridEntries(4, false, 21), GridSuperIdent(4, 777),
                          GridEntries(4, false, 21), GridSuperIdent(3, 0), GridEntries(4, false, 11),
                          GridSuperIdent(5, -1), GridEntries(4, false, 11)});
@@ -1193,11 +1380,12 @@ Op2Image GridSuperFixture()
   return img;
 }
 
-std::vector<std::string> GridResultNames(vdm_NASLib* lib)
+// The names of the library's datasets that begin with prefix.
+std::vector<std::string> GridResultNames(vdm_NASLib* lib, const char* prefix = "D.N:")
 {
   std::vector<std::string> names;
   for (const auto& [name, i] : kittest::Op2DatasetIndex(lib))
-    if (name.rfind("D.N:", 0) == 0) names.push_back(name);
+    if (name.rfind(prefix, 0) == 0) names.push_back(name);
   return names;
 }
 
@@ -1241,6 +1429,143 @@ TEST(NASLibGrid, SuperelementTruncatedCopies)
       if (name.rfind("D.N:", 0) == 0) kittest::Op2ReadDataset(lib.get(), i);
     vdm_NASLibError(lib.get());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The superelement model of GridSuperFixture with one sort-2 displacement
+// block in the superelement's stretch: grids 21 and 22 of its own subcase
+// 2, grid 21 of a subcase 4 of a superelement the file lacks, grids 11 and
+// 12 of the residual's subcase 3 and grid 13 of a subcase 5 naming nobody;
+// two times each.
+Op2Image HistSuperFixture()
+{
+  Op2Image img(4, false);
+  img.Label("NX2019.2", "2019   2   0");
+  GridSuperModel(img);
+  std::vector<std::vector<int64_t>> records;
+  const auto add = [&](int sub, int seid, std::initializer_list<int> grids) {
+    for (int grid : grids) {
+      std::vector<int64_t> id = GridSuperIdent(sub, seid);
+      id[0] = 61;
+      id[1] = 2001;
+      id[4] = 10 * grid + 1;
+      records.push_back(id);
+      records.push_back(HistEntries(4, grid, 2, false));
+    }
+  };
+  add(2, -1, {21, 22});
+  add(4, 777, {21});
+  add(3, 0, {11, 12});
+  add(5, -1, {13});
+  img.Block("OUGV2   ", records);
+  img.EndOfData();
+  return img;
+}
+
+// Sort-2 records go to the superelement they name as sort-1 records do,
+// and a history never spans records of two libraries.
+TEST(NASLibGrid, SuperelementHistoriesGoToTheLibraryTheyName)
+{
+  TempDir dir;
+  ErrorRecorder rec;
+  GridLib owner = GridOpen(dir.Write("se2.op2", HistSuperFixture().Bytes()));
+  vdm_NASLib* lib = owner.get();
+  ASSERT_EQ(vdm_NASLibError(lib), 0);
+  ASSERT_EQ(lib->numchild, 1);
+  EXPECT_EQ(GridResultNames(lib, "HIST.D.N:"),
+            (std::vector<std::string>{"HIST.D.N:3", "HIST.D.N:5"}));
+  auto h3 = HistById(lib, "HIST.D.N:3");
+  ASSERT_EQ(h3.count(11) + h3.count(12), 2u);
+  EXPECT_EQ(h3[12][0], 1211.0f);
+  EXPECT_EQ(h3[12][11], 1226.0f);
+  EXPECT_EQ(HistById(lib, "HIST.D.N:5").count(13), 1u);
+  vdm_NASLibLibDataset(lib, 1, lib->childidx[0]);
+  EXPECT_EQ(GridResultNames(lib, "HIST.D.N:"), (std::vector<std::string>{"HIST.D.N:2"}));
+  auto h2 = HistById(lib, "HIST.D.N:2");
+  ASSERT_EQ(h2.size(), 2u);
+  ASSERT_EQ(h2.count(21) + h2.count(22), 2u);
+  EXPECT_EQ(h2[21][0], 2111.0f);
+  EXPECT_EQ(h2[22][6], 2221.0f);
+  vdm_NASLibLibDataset(lib, 2, 0);
+}
+
+// A tetrahedron and sort-2 displacements of subcase 3: grid 2 over steps2
+// times, then grid 4 over three.
+std::string HistStepsFile(int steps2)
+{
+  Op2Image img(4, false);
+  img.Label("NX2019.2", "2019   2   0");
+  kittest::Op2OneTetrahedron(img, 4);
+  img.Block("OUGV2   ", {HistIdent(4, 6, 2001, 3, 2, 1, 8), HistEntries(4, 2, steps2, false),
+                         HistIdent(4, 6, 2001, 3, 4, 1, 8), HistEntries(4, 4, 3, false)});
+  img.EndOfData();
+  return img.Bytes();
+}
+
+// A history part with more steps than its history was declared with ends
+// the read with a format error instead of writing past the dataset: the
+// history of grid 2's four steps read as one of two grids over three steps
+// fills grid 2's three steps and stops at the fourth.
+TEST(NASLibGrid, HistoryPartBeyondItsDatasetEndsTheRead)
+{
+  TempDir dir;
+  GridLib owner = GridOpen(dir.Write("s.op2", HistStepsFile(4)));
+  vdm_NASLib* lib = owner.get();
+  ASSERT_EQ(vdm_NASLibError(lib), 0);
+  auto ds = kittest::Op2DatasetIndex(lib);
+  ASSERT_TRUE(ds.count("HIST.D.N:3"));
+  EXPECT_EQ(kittest::Op2ReadDataset(lib, ds["HIST.D.N:3"]).size(), 24u);
+  vdm_Dataset* dataset = nullptr;
+  vdm_LibraryGetDataset(lib->library, ds["HIST.D.N:3"], &dataset);
+  void* user = nullptr;
+  vdm_DatasetGetPtr(dataset, &user);
+  ASSERT_NE(user, nullptr);
+  uint64_t position = 0;
+  int kind = 0, section = 0, records = 0, nsteps = 0, count = 0, cplx = 0;
+  vdm_NASDataLocGet(static_cast<vdm_NASDataLoc*>(user), &position, &kind, &section, &records,
+                    &nsteps, &count, &cplx);
+  EXPECT_EQ(nsteps, 4);
+  vdm_NASDataLoc* shorter = vdm_NASDataLocBegin();
+  vdm_NASDataLocSet(shorter, position, kind, section, 2, 3, count, cplx);
+  vdm_NASDataLocSetTypeIndex(shorter, 1);
+  std::vector<float> v(36, -1.0f);
+  ErrorRecorder rec;
+  vdm_NASLibReadGridHistory(lib, shorter, 36, v.data());
+  vdm_NASDataLocEnd(shorter);
+  EXPECT_EQ(rec.Last(), (kittest::Report{"vdm_NASLibReadGridHistory", SYS_ERROR_FORMAT,
+                                         "Grid history part exceeds its dataset"}));
+  EXPECT_EQ(v[0], 211.0f);
+  EXPECT_EQ(v[17], 236.0f);
+  EXPECT_EQ(v[18], -1.0f);
+}
+
+// Every cut of the sort-2 acoustic and superelement fixtures opens or
+// fails cleanly, and every history it declared reads back within its
+// record length.
+TEST(NASLibGrid, HistoryTruncatedCopies)
+{
+  const Op2Image acoustic = HistAcousticFixture(4, true, true);
+  const Op2Image super = HistSuperFixture();
+  if (const char* seeds = std::getenv("PX_OP2_GRID_SEEDS")) {
+    std::ofstream(std::string(seeds) + "/seed_hist_acoustic4", std::ios::binary)
+        << acoustic.Bytes();
+    std::ofstream(std::string(seeds) + "/seed_hist_superelements4", std::ios::binary)
+        << super.Bytes();
+  }
+  TempDir dir;
+  for (const Op2Image* image : {&acoustic, &super})
+    for (size_t len : image->CutLengths()) {
+      SCOPED_TRACE(len);
+      ErrorRecorder rec;
+      GridLib lib = GridOpen(dir.Write("t.op2", image->Bytes().substr(0, len)));
+      for (const auto& [name, i] : kittest::Op2DatasetIndex(lib.get()))
+        if (name.rfind("HIST.", 0) == 0 || name.rfind("INDX.", 0) == 0)
+          kittest::Op2ReadDataset(lib.get(), i);
+      vdm_NASLibError(lib.get());
+    }
 }
 
 }  // namespace

@@ -185,6 +185,42 @@ TEST_P(XdbVariants, DirectoryRecordsAndKeys)
   vdm_NASxdbioEnd(p);
 }
 
+// The place of an entry is that of its directory page even after the
+// tables before it were read: a later seek returns to the same entry.
+TEST_P(XdbVariants, EntryPlacesSurviveReadingTables)
+{
+  const auto [wide, swap] = GetParam();
+  TempDir dir;
+  const std::string path = dir.Write("places.xdb", SmallDatabase(wide, swap).Bytes());
+  vdm_NASxdbio* p = vdm_NASxdbioBegin();
+  char text[32], name[9];
+  int status = 1;
+  vdm_NASxdbioOpen(p, path.c_str(), text, &status);
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(vdm_NASxdbioFirst(p), 0);
+  std::vector<std::tuple<std::string, int, int>> places;
+  for (;;) {
+    vdm_NASxdbioNextEntry(p, name, &status);
+    if (status != 1) break;
+    int pos = 0, page = 0, kw = 0;
+    vdm_NASxdbioGetPos(p, &pos, &page);
+    places.emplace_back(name, pos, page);
+    // Reading the table moves the file to its data pages.
+    if (vdm_NASxdbioOpenEntry(p, &kw) == 0)
+      for (int r = 0; r < 4; ++r) {
+        vdm_NASxdbioNextRecord(p, &status);
+        if (status != 1) break;
+      }
+  }
+  ASSERT_EQ(places.size(), 4u);
+  EXPECT_EQ(places[2], std::make_tuple(std::string("ALTTAB  "), 4, 3));
+  for (const auto& [want, pos, page] : places) {
+    vdm_NASxdbioSeekEntry(p, pos, page, name);
+    EXPECT_EQ(std::string(name), want);
+  }
+  vdm_NASxdbioEnd(p);
+}
+
 INSTANTIATE_TEST_SUITE_P(AllFour, XdbVariants,
                          ::testing::Values(Variant{false, false}, Variant{false, true},
                                            Variant{true, false}, Variant{true, true}));

@@ -540,15 +540,14 @@ TEST(PatLib, OpenSettingsAndWritingPreparation)
     vdm_PatLibSetStatus(o.lib, 1);
     EXPECT_EQ(vdm_PatLibError(o.lib), 8);
     EXPECT_EQ(errors.Last().message, "status= 1");
-    // Without the writer in this build, writing fails as a writer that cannot be made and
-    // leaves no file behind.
+    // Nothing to write: refused, and no file is left behind.
     vdm_DataFun* df = vdm_DataFunBegin();
     vdm_PatLibDataFun(o.lib, df);
     vdm_DataFunWriteModel(df, nullptr);
-    EXPECT_EQ(vdm_PatLibError(o.lib), 4);
-    EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_PatLibWriteModel", 4, ""}));
+    EXPECT_EQ(vdm_PatLibError(o.lib), 5);
+    EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_PatLibWriteModel", 5, "Model"}));
     vdm_DataFunWriteState(df, nullptr, nullptr);
-    EXPECT_EQ(vdm_PatLibError(o.lib), 4);
+    EXPECT_EQ(vdm_PatLibError(o.lib), 5);
     EXPECT_EQ(errors.Last().name, "vdm_PatLibWriteState");
     vdm_DataFunEnd(df);
     FILE* written = std::fopen(dir.File("new.neu").c_str(), "rb");

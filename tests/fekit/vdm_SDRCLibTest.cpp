@@ -5,6 +5,8 @@
 #include "UnvTestSupport.h"
 #include "vdm/vdm_ConnOrder.h"
 #include "vdm/vdm_SDRCLib.h"
+#include "vis/vis_Model.h"
+#include "vis/vis_State.h"
 #include "vdm/vdm_SDRCLocator.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_CoordSys.h"
@@ -228,15 +230,30 @@ TEST(SDRCLib, RefusalsOfTheDeviceOperations)
   EXPECT_EQ(u.lib->frame.open, 14);
   EXPECT_EQ(std::string(u.lib->fileName), dir.File("out.unv"));
   EXPECT_EQ(kittest::LibCount(u.df), 0);
-  // Without the universal-file writer in this build, writing fails as a writer that cannot
-  // be made and leaves no file behind.
-  ExpectLibRefusal(u.df, [](vdm_DataFun* df) { vdm_DataFunWriteModel(df, nullptr); },
-                   {"vdm_SDRCLibWriteModel", 4, ""});
-  ExpectLibRefusal(u.df, [](vdm_DataFun* df) { vdm_DataFunWriteState(df, nullptr, nullptr); },
-                   {"vdm_SDRCLibWriteState", 4, ""});
-  FILE* written = std::fopen(dir.File("out.unv").c_str(), "rb");
-  EXPECT_EQ(written, nullptr);
-  if (written) std::fclose(written);
+  // A model the writer refuses: its report, then the library's with the writer's code.
+  {
+    ErrorRecorder errors;
+    vis_Model* empty = vis_ModelBegin();
+    vdm_DataFunWriteModel(u.df, empty);
+    vis_ModelEnd(empty);
+    ASSERT_EQ(errors.Count(), 2u);
+    EXPECT_EQ(errors.All()[0], (Report{"vis_SDRCLwtWriteModel", 5, "GridFun"}));
+    EXPECT_EQ(errors.All()[1], (Report{"vdm_SDRCLibWriteModel", 5, ""}));
+    EXPECT_EQ(vdm_DataFunError(u.df), 5);
+    EXPECT_EQ(vdm_DataFunError(u.df), 0);
+  }
+  // A state of an entity the file cannot hold, likewise.
+  {
+    ErrorRecorder errors;
+    vis_State* st = vis_StateBegin();
+    vis_StateDef(st, 1, 13, 0, 0);
+    vdm_DataFunWriteState(u.df, nullptr, st);
+    vis_StateEnd(st);
+    ASSERT_EQ(errors.Count(), 2u);
+    EXPECT_EQ(errors.All()[0], (Report{"vis_SDRCLwtWriteState", 8, "improper entity= 13"}));
+    EXPECT_EQ(errors.All()[1], (Report{"vdm_SDRCLibWriteState", 8, ""}));
+    EXPECT_EQ(vdm_DataFunError(u.df), 8);
+  }
 }
 
 // A small file of nodes 1..n on a line and the given elements, as text.

@@ -437,8 +437,9 @@ TEST(vis_ConnectFile, SummaryAndListing)
   vis_ConnectWrite(c, -16, dir.File("no/such/dir").c_str());
   EXPECT_EQ(rec.Last(),
             (Report{"vis_ConnectWrite", SYS_ERROR_FILE, "pathname= " + dir.File("no/such/dir")}));
-  vis_ConnectWrite(c, 13, log.c_str());
-  EXPECT_EQ(rec.Last(), (Report{"vis_ConnectWrite", SYS_ERROR_ENUM, "type= 13"}));
+  // Fluent case files come only from a model.
+  vis_ConnectWrite(c, 21, log.c_str());
+  EXPECT_EQ(rec.Last(), (Report{"vis_ConnectWrite", SYS_ERROR_ENUM, "type= 21"}));
 }
 
 }  // namespace

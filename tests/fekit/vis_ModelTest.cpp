@@ -108,8 +108,11 @@ TEST(vis_Model, ObjectsTablesAndRefusals)
        {"vis_ModelGetObject", 3, "objecttype= 1"}},
       {[](vis_Model* p) { vis_ModelSetParami(p, 2, 1); }, {"vis_ModelSetParami", 2, "type= 2"}},
       {[](vis_Model* p) { vis_ModelWrite(p, 15, "/tmp/none"); }, {"vis_ModelWrite", 2, "type= 15"}},
-      {[](vis_Model* p) { vis_ModelWrite(p, 18, "/tmp/none"); },
-       {"vis_ModelWrite", 8, "Writer not available, type= 18"}},
+      // Facet files are written from a connectivity only.
+      {[](vis_Model* p) { vis_ModelWrite(p, 41, "/tmp/none"); }, {"vis_ModelWrite", 2, "type= 41"}},
+      // The writer's failure is the model's, reported once more with the path.
+      {[](vis_Model* p) { vis_ModelWrite(p, 13, "/nonexistent-folder/deck.inp"); },
+       {"vis_ModelWrite", 6, "path= /nonexistent-folder/deck.inp"}},
       {[](vis_Model* p) {
          double t[4];
          vis_ModelElemThickness(p, 1, t);

@@ -9,6 +9,7 @@
 
 #include "KitTestSupport.h"
 #include "TempDir.h"
+#include "WriterTestSupport.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_Model.h"
 #include "vsy/vsy_Error.h"
@@ -17,6 +18,7 @@
 namespace {
 
 using kittest::ErrorRecorder;
+using kittest::Lines;
 using kittest::TempDir;
 
 // Nodes 1-4 a square in z = 0 (node 3 where `far` puts it), nodes 5-7 a triangle above it,
@@ -49,18 +51,6 @@ struct Mesh {
   }
   ~Mesh() { vis_ConnectEnd(c); }
 };
-
-std::vector<std::string> Lines(const std::string& text)
-{
-  std::vector<std::string> lines;
-  size_t at = 0;
-  while (at < text.size()) {
-    const size_t end = text.find('\n', at);
-    lines.push_back(text.substr(at, end - at));
-    at = end == std::string::npos ? text.size() : end + 1;
-  }
-  return lines;
-}
 
 // The vertex triples of an ASCII STL, in order.
 std::vector<std::vector<float>> Vertices(const std::string& text)

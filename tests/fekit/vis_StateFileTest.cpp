@@ -219,10 +219,11 @@ TEST_F(StateFile, DamagedFilesFailCleanly)
   EXPECT_EQ(rec.Last(), (Report{"vis_StateRead", 2, "type= -3"}));
   vis_StateWrite(st, nullptr, 7, dir.File("x").c_str());
   EXPECT_EQ(rec.Last(), (Report{"vis_StateWrite", 2, "type= 7"}));
-  // The universal-file writer is not there yet: nothing is written.
-  vis_StateWrite(st, nullptr, 14, dir.File("unv").c_str());
-  EXPECT_EQ(rec.Last(), (Report{"vis_StateWrite", 8, "type= 14"}));
-  EXPECT_FALSE(std::filesystem::exists(dir.File("unv")));
+  // The universal-file writer reports a file it cannot open, and the state keeps its code.
+  vis_StateWrite(st, nullptr, 14, dir.File("none/unv").c_str());
+  EXPECT_EQ(rec.Last(), (Report{"vis_SDRCLwtWriteState", 6, "path= " + dir.File("none/unv")}));
+  EXPECT_EQ(vis_StateError(st), 6);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("none/unv")));
   vis_ElemDat* ed = vis_ElemDatBegin();
   vis_ElemDatWrite(ed, nullptr, 13, dir.File("unv").c_str());
   EXPECT_EQ(rec.Last(), (Report{"vis_ElemDatWrite", 2, "type= 13"}));

@@ -4,6 +4,7 @@
 // dataset's record length was checked against the input's size, so the
 // buffers stay within what the input allows.
 #include "vdm/vdm_DataFun.h"
+#include "vis/vis_Connect.h"
 
 #include "FuzzKit.h"
 
@@ -11,6 +12,24 @@
 #include <vector>
 
 namespace fuzz {
+
+// Two grids (user ids 1 and id2) joined by line element 1: the model a caller may hand
+// a result library.
+inline vis_Connect* TwoGridLine(int id2)
+{
+  vis_Connect* c = vis_ConnectBegin();
+  vis_ConnectDef(c, 2, 1);
+  const float a[3] = {0, 0, 0}, b[3] = {1, 0, 0};
+  vis_ConnectSetCoords(c, 1, a);
+  vis_ConnectSetCoords(c, 2, b);
+  vis_ConnectSetNodeAssoc(c, VIS_USERID, 1, 1);
+  vis_ConnectSetNodeAssoc(c, VIS_USERID, 2, id2);
+  const int line[2] = {1, 2};
+  vis_ConnectSetTopology(c, 1, 1, 2, 0, 0);
+  vis_ConnectSetElemNode(c, 1, line);
+  vis_ConnectSetElemAssoc(c, VIS_USERID, 1, 1);
+  return c;
+}
 
 inline void ReadAllDatasets(vdm_DataFun* df, size_t inputsize, int depth = 0)
 {

@@ -5,6 +5,7 @@
 #include "vis/vis_Connect.h"
 
 #include "FuzzFile.h"
+#include "FuzzLibrary.h"
 
 #include <vector>
 
@@ -36,29 +37,13 @@ void FuzzOp2ReadAll(vdm_NASLib* lib)
   }
 }
 
-vis_Connect* FuzzOp2Model()
-{
-  vis_Connect* c = vis_ConnectBegin();
-  vis_ConnectDef(c, 2, 1);
-  const float a[3] = {0, 0, 0}, b[3] = {1, 0, 0};
-  vis_ConnectSetCoords(c, 1, a);
-  vis_ConnectSetCoords(c, 2, b);
-  vis_ConnectSetNodeAssoc(c, VIS_USERID, 1, 1);
-  vis_ConnectSetNodeAssoc(c, VIS_USERID, 2, 2);
-  const int line[2] = {1, 2};
-  vis_ConnectSetTopology(c, 1, 1, 2, 0, 0);
-  vis_ConnectSetElemNode(c, 1, line);
-  vis_ConnectSetElemAssoc(c, VIS_USERID, 1, 1);
-  return c;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   const std::string& path = fuzz::ScratchFile("op2lib");
   if (!fuzz::WriteScratch(path, data, size)) return 0;
-  vis_Connect* model = FuzzOp2Model();
+  vis_Connect* model = fuzz::TwoGridLine(2);
   // The third open asks for id sets (tables over some grids make datasets
   // over just those).
   for (int k = 0; k < 3; ++k) {

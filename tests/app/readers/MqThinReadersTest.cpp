@@ -32,6 +32,7 @@
 #include "MqMARCReaderVdm.h"
 #include "MqNASFilReader.h"
 #include "MqNastranReader.h"
+#include "MqNastranXdbReader.h"
 #include "MqReaderRegistration.h"
 #include "MqVdmLibraryBindings.h"
 #include "RealFiles.h"
@@ -61,6 +62,10 @@ const std::vector<ThinRow>& ThinRows()
        [] { return new MqNastranReader; },
        {u"NASTRAN", u"NAS", u"NASTRAN OUTPUT2", u"*.op2"},
        10},
+      {"xdb",
+       [] { return new MqNastranXdbReader; },
+       {u"NASTRAN XDB", u"XDB", u"NASTRAN XDB", u"*.xdb"},
+       33},
       {"abafil",
        [] { return new MqABAFILReader; },
        {u"ABAQUS FIL", u"aba", u"ABAQUS Binary Result File", u"*.fil"},
@@ -387,6 +392,14 @@ std::vector<ByteCase> ByteCases()
       {"nastran", "h.op2", Padded(WideBlockHead(true, true), 100), true},
       {"nastran", "i.op2", Padded(WideBlockHead(true, false), 100), false},
       {"nastran", "j.op2", WideBlockHead(false, false).substr(0, 72), false},
+      // A database's first words give its page size (here 64 words of 4 bytes) in either
+      // byte order; the file holds whole pages.
+      {"xdb", "a.xdb", Padded(Word(64, false) + Word(1, false), 512), true},
+      {"xdb", "b.xdb", Padded(Word(64, true) + Word(1, true), 256), true},
+      {"xdb", "c.xdb", Padded(Word(64, false) + Word(1, false), 500), false},
+      {"xdb", "d.xdb", Padded(Word(20, false) + Word(1, false), 160), false},
+      {"xdb", "e.xdb", "GRID    1       0       0.\n", false},
+      {"nastran", "k.op2", Padded(Word(64, false) + Word(1, false), 512), false},
   };
 }
 
@@ -441,6 +454,7 @@ TEST(MqThinReaders, RealFilesOpenWithTheRegisteredLibrary)
       {"nastran", "nastran_op2", "time_thermal_elements.op2", true},
       {"nastran", "nastran_op2", "9zk6b5uuo.op2", true},
       {"nastran", "nastran_op2", "hm14.op2", true},
+      {"xdb", "nastran_xdb", "bar1.xdb", true},
       {"fluent", "fluent", "elbow.msh", true},
   };
   for (const RealCase& c : cases) {

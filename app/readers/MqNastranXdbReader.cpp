@@ -1,0 +1,61 @@
+#include "MqNastranXdbReader.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <new>
+
+#include "KxArray.h"
+#include "KxError.h"
+#include "KxErrorCodes.h"
+#include "MqVdmAccessLayer.h"
+#include "MqVdmThinReader.h"
+#include "vdm/vdm_NASxdbio.h"
+#include "vsy/vsy_MemUtil.h"
+
+namespace {
+constexpr int kMqNastranXdbReaderLibraryType = 33;
+}  // namespace
+
+MqNastranXdbReader::MqNastranXdbReader() {}
+
+MqNastranXdbReader::~MqNastranXdbReader()
+{
+  MqThinReaderRelease(*this, &m_pLibrary, kMqNastranXdbReaderLibraryType);
+}
+
+KxFEMReader* MqNastranXdbReader::CreateInstance()
+{
+  return new (std::nothrow) MqNastranXdbReader;
+}
+
+bool MqNastranXdbReader::IsKnownDatabaseType(const KxStringArray& fileNames)
+{
+  return fileNames.GetCount() > 0 && IsInterfaceFile(fileNames[0]);
+}
+
+bool MqNastranXdbReader::GetReaderInfo(KxFEMReaderInfo& info)
+{
+  return MqThinReaderInfo(*this, info, u"NASTRAN XDB", u"XDB", u"NASTRAN XDB", u"*.xdb");
+}
+
+bool MqNastranXdbReader::Init(const KxStringArray& fileNames, KxProgress* progress)
+{
+  return MqThinReaderInit(*this, &m_pLibrary, kMqNastranXdbReaderLibraryType, fileNames, progress,
+                          "MqNastranXdbReader", "MqNastranXdbReader::Init", KX_ERR_FILE_OPEN);
+}
+
+bool MqNastranXdbReader::IsInterfaceFile(KxString fileName)
+{
+  FILE* f = MqThinReaderOpen(*this, fileName, "MqNastranXdbReader",
+                             "MqNastranXdbReader::IsInterfaceFile", __LINE__);
+  if (!f) return false;
+  unsigned char head[8];
+  const bool read = std::fread(head, 1, sizeof(head), f) == sizeof(head);
+  int64_t size = -1;
+  if (read && vsy_FileSeek64(f, 0, SEEK_END) == 0) size = vsy_FileTell64(f);
+  std::fclose(f);
+  int wordsize = 0, swapped = 0, pagesize = 0;
+  if (!read || !vdm_NASxdbioDetect(head, size, &wordsize, &swapped, &pagesize)) return false;
+  // The solver writes whole pages.
+  return size % (int64_t(pagesize) * wordsize) == 0;
+}

@@ -1,0 +1,299 @@
+// Writing a model as OUTPUT2 data blocks: the label, the coordinate systems
+// and grid points (GEOM1S), the element connections (GEOM2S), then loads,
+// constraints, properties and materials, and the end of data.
+#include "vdm/vdm_ConnOrder.h"
+#include "vdm/vdm_LibFrame_p.h"
+#include "vdm/vdm_NASLib.h"
+#include "vdm/vdm_NASLibWrite_p.h"
+#include "vdm/vdm_NASop2io.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_CoordSys.h"
+#include "vis/vis_Model.h"
+#include "vis/vis_Shape.h"
+#include "vsy/vsy_Error.h"
+#include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_MachInfo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace naswrite {
+
+void RecordRun::Entry(const int key[3], int n, const void* words)
+{
+  if (!m_open || key[0] != m_key[0] || key[1] != m_key[1] || key[2] != m_key[2]) {
+    Close();
+    vdm_NASop2ioDataInit(m_io);
+    vdm_NASop2ioDataAdd(m_io, 3, key);
+    std::copy(key, key + 3, m_key);
+    m_open = true;
+  }
+  if (n > 0) vdm_NASop2ioDataAdd(m_io, n, words);
+}
+
+void RecordRun::Close()
+{
+  if (!m_open) return;
+  vdm_NASop2ioDataTerm(m_io);
+  m_open = false;
+}
+
+void ModelBlockHead(vdm_NASop2io* io, const char* name, const char* hname)
+{
+  static const int trailer[7] = {101, 0, 2048, 8, 0, 0, 0};
+  vdm_NASop2ioWriteDBHead(io, name, trailer, hname, 0, nullptr);
+}
+
+void ModelBlockEnd(vdm_NASop2io* io)
+{
+  static const int end[3] = {65535, 65535, 65535};
+  vdm_NASop2ioDataInit(io);
+  vdm_NASop2ioDataAdd(io, 3, end);
+  vdm_NASop2ioDataTerm(io);
+  vdm_NASop2ioWriteDBTail(io);
+}
+
+vis_Connect* ModelConnect(vis_Model* model)
+{
+  void* obj = nullptr;
+  vis_ModelGetObject(model, 2080, &obj);
+  return static_cast<vis_Connect*>(obj);
+}
+
+namespace {
+
+// Record keys of the systems by their type: rectangular, cylindrical,
+// spherical (both kit forms of a spherical system are written as one).
+bool CoordSysKey(int type, int key[3], int* code)
+{
+  static const int keys[3][3] = {{2101, 21, 8}, {2001, 20, 9}, {2201, 22, 10}};
+  const int k = type == 1 ? 0 : type == 2 ? 1 : (type == 3 || type == 4) ? 2 : -1;
+  if (k < 0) return false;
+  std::copy(keys[k], keys[k] + 3, key);
+  *code = k + 1;
+  return true;
+}
+
+void WriteGEOM1S(vdm_NASLib* lib, vis_Model* model)
+{
+  vdm_NASop2io* io = lib->op2io;
+  vis_Connect* c = ModelConnect(model);
+  lib->frame.numnode = 0;
+  if (c) vis_ConnectNumber(c, SYS_NODE, &lib->frame.numnode);
+  vsy_HashTable* systems = nullptr;
+  vis_ModelGetHashTable(model, 2100, &systems);
+  ModelBlockHead(io, "GEOM1S", "GEOM1");
+  RecordRun run(io);
+  if (systems) {
+    vsy_HashTableInitIter(systems);
+    int cid = 0;
+    void* data = nullptr;
+    for (vsy_HashTableNextIter(systems, &cid, &data); data;
+         vsy_HashTableNextIter(systems, &cid, &data)) {
+      auto* cs = static_cast<vis_CoordSys*>(data);
+      int type = 0, key[3], code = 0;
+      vis_CoordSysInq(cs, &type);
+      // A system of another kind has no card in this block: it is left out.
+      if (!CoordSysKey(type, key, &code)) continue;
+      double origin[3] = {}, axes[9] = {};
+      vis_CoordSysGetOriginTriaddv(cs, origin, axes);
+      int w[13] = {cid, code, 2, 0};
+      for (int k = 0; k < 3; ++k) {
+        w[4 + k] = RealWord(origin[k]);
+        w[7 + k] = RealWord(origin[k] + axes[6 + k]);
+        w[10 + k] = RealWord(origin[k] + axes[k]);
+      }
+      run.Entry(key, 13, w);
+    }
+  }
+  static const int gridkey[3] = {4501, 45, 1};
+  for (int i = 1; i <= lib->frame.numnode; ++i) {
+    int id = 0, cd = 0, type = 0;
+    float x[3] = {};
+    vis_ConnectNodeAssoc(c, VIS_USERID, 1, &i, &id);
+    vis_ConnectNodeAssoc(c, 4, 1, &i, &cd);
+    vis_ConnectNodeAssoc(c, 0, 1, &i, &type);
+    vis_ConnectCoords(c, 1, &i, x);
+    const int w[8] = {id, type == 2 ? -1 : 0, RealWord(x[0]), RealWord(x[1]), RealWord(x[2]), cd, 0,
+                      0};
+    run.Entry(gridkey, 8, w);
+  }
+  run.Close();
+  ModelBlockEnd(io);
+}
+
+// The element's entry, or false when no row of the block takes it.
+bool ElemEntry(vdm_NASLib* lib, vis_Model* model, vis_Connect* c, int e, std::vector<int>& nodes,
+               int key[3], int w[22], int* nwords)
+{
+  int shape = 0, maxi = 0, maxj = 0, maxk = 0, nn = 0;
+  vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
+  vis_ConnectElemNode(c, e, &nn, nodes.data());
+  if (maxi > 3 || nn > 20 || nn < 1) return false;
+  int eid = 0, twod = 0, special = 0, pid = 0, mid = 0, type = 0;
+  vis_ConnectElemAssoc(c, VIS_USERID, 1, &e, &eid);
+  vis_ConnectElemAssoc(c, 25, 1, &e, &twod);
+  vis_ConnectElemAssoc(c, 12, 1, &e, &special);
+  vis_ConnectElemAssoc(c, VIS_PROPID, 1, &e, &pid);
+  vis_ConnectElemAssoc(c, VIS_MATLID, 1, &e, &mid);
+  vis_ConnectElemAssoc(c, VIS_FEATYPE, 1, &e, &type);
+  if (twod == 0) twod = 2;
+  const bool quad = maxi == 3;
+  const bool plate2d = twod == 1 || twod == 2;
+  auto set = [&](int k0, int k1, int k2, int n) {
+    key[0] = k0, key[1] = k1, key[2] = k2;
+    *nwords = n;
+  };
+  int corners = 0;
+  bool thick = false;
+  int first = 2;
+  if (shape == 7 && type == 1) {
+    set(7308, 73, 253, 22);
+  } else if (shape == 6 && type == 1) {
+    set(4108, 41, 280, 17);
+  } else if (shape == 4 && type == 1) {
+    set(5508, 55, 217, 12);
+  } else if (shape == 3 && (type == 2 || (type == 1 && plate2d))) {
+    if (quad)
+      set(4701, 47, 326, 16);
+    else
+      set(2958, 51, 177, 14);
+    corners = 4;
+    thick = type == 2 || quad;
+  } else if (shape == 3 && type == 1) {
+    set(9008, 90, 508, 11);
+  } else if (shape == 2 && (type == 2 || (type == 1 && plate2d))) {
+    if (quad)
+      set(4801, 48, 327, 13);
+    else
+      set(5959, 59, 282, 13);
+    corners = 3;
+    thick = true;
+  } else if (shape == 2 && type == 1) {
+    set(10108, 101, 512, 9);
+  } else if (shape == 1 && type == 4) {
+    set(5408, 54, 261, 18);
+  } else if (shape == 1 && type == 5) {
+    set(1601, 16, 47, 8);
+    first = 1;
+  } else if (shape == 1 && type == 7) {
+    set(1908, 19, 104, 9);
+  } else if (shape == 1 && type == 9 && (special == 3 || special == 0 || special == 4)) {
+    if (special == 3)
+      set(2608, 26, 60, 14);
+    else if (special == 0)
+      set(601, 6, 73, 6);
+    else
+      set(201, 2, 69, 6);
+  } else if (shape == 0 && type == 13 && (special == 0 || special == 1)) {
+    if (special == 0)
+      set(1001, 10, 65, 6);
+    else
+      set(1501, 15, 64, 13);
+    first = special == 1 ? 1 : 2;
+  } else {
+    return false;
+  }
+  std::fill(w, w + 22, 0);
+  w[0] = eid;
+  if (first == 2) w[1] = pid;
+  // Room for the node ids: the words between the first node word and the
+  // thickness words, or the rest of the entry.
+  const int room = thick ? std::min(10, *nwords) - first : *nwords - first;
+  // The node ids at every position of the full form: a mid-edge node the
+  // element does without keeps its place as 0, as the card wants it.
+  int full = nn, map[32] = {};
+  if (shape >= 1 && shape <= 7) vis_ShapeNodeMap(shape, maxi, maxj, maxk, &full, map);
+  if (full > 20 || full < nn) return false;
+  std::vector<int> ids(size_t(full), 0), ordered(size_t(full), 0);
+  for (int p = 0; p < full; ++p) {
+    const int k = full == nn && !(shape >= 1 && shape <= 7) ? p : map[p] - 1;
+    if (k >= 0 && k < nn && nodes[size_t(k)] > 0)
+      vis_ConnectNodeAssoc(c, VIS_USERID, 1, &nodes[size_t(k)], &ids[size_t(p)]);
+  }
+  if (shape == 7 || shape == 6) {
+    const int variant = (shape == 7 && full == 8) || (shape == 6 && full == 6) ? 0 : 1;
+    if (vdm_ConnOrderConvertBack(lib->frame.connorder, full, shape, variant, ids.data(),
+                                 ordered.data()) != 0)
+      ordered = ids;
+  } else if (shape == 1) {
+    // A line's two end nodes, whatever its order.
+    int ends[27] = {};
+    vis_ShapeCornerNodes(shape, maxi, maxj, maxk, ends);
+    ordered = ids;
+    for (int k = 0; k < 2; ++k)
+      ordered[size_t(k)] = ends[k] >= 0 && ends[k] < full ? ids[size_t(ends[k])] : 0;
+  } else {
+    ordered = ids;
+  }
+  const int lines = shape == 1 ? 2 : shape == 0 ? 1 : full;
+  const int count = std::min({lines, room, full});
+  for (int k = 0; k < count; ++k) w[first + k] = ordered[size_t(k)];
+  if (key[0] == 1601) w[3] = mid;
+  if (thick) {
+    std::vector<double> t(size_t(nn), 1.0);
+    if (type == 2) vis_ModelElemThickness(model, e, t.data());
+    std::vector<int> pos(size_t(std::max(nn, 27)), 0);
+    vis_ShapeCornerNodes(shape, maxi, maxj, maxk, pos.data());
+    for (int k = 0; k < corners && 10 + k < *nwords; ++k) {
+      const int p = pos[size_t(k)];
+      const double v = p >= 0 && p < nn ? t[size_t(p)] : 1.0;
+      w[10 + k] = RealWord(std::fabs(v) <= 1e-37 ? 0.0 : v);
+    }
+  }
+  return true;
+}
+
+void WriteGEOM2S(vdm_NASLib* lib, vis_Model* model)
+{
+  vdm_NASop2io* io = lib->op2io;
+  vis_Connect* c = ModelConnect(model);
+  lib->frame.numelem = 0;
+  int maxnode = 0;
+  if (c) {
+    vis_ConnectNumber(c, SYS_ELEM, &lib->frame.numelem);
+    vis_ConnectMaxElemNode(c, &maxnode);
+  }
+  std::vector<int> nodes(size_t(std::max(maxnode, 1)), 0);
+  ModelBlockHead(io, "GEOM2S", "IGEOM2X");
+  RecordRun run(io);
+  for (int e = 1; e <= lib->frame.numelem; ++e) {
+    int key[3] = {}, w[22] = {}, n = 0;
+    if (ElemEntry(lib, model, c, e, nodes, key, w, &n)) run.Entry(key, n, w);
+  }
+  run.Close();
+  ModelBlockEnd(io);
+}
+
+}  // namespace
+}  // namespace naswrite
+
+extern "C" {
+
+void vdm_NASLibWriteModel(vdm_NASLib* lib, vis_Model* model)
+{
+  static const char* const fn = "vdm_NASLibWriteModel";
+  if (!lib->frame.open || lib->frame.status == 1 || !lib->op2io) {
+    vdm_LibFrameFail(&lib->frame, fn, SYS_ERROR_OPERATION, "Library not open for writing");
+    return;
+  }
+  if (!model || !naswrite::ModelConnect(model)) {
+    vdm_LibFrameFail(&lib->frame, fn, SYS_ERROR_NULLOBJECT, "Connect object");
+    return;
+  }
+  vdm_ConnOrderSetLibType(lib->frame.connorder, 10);
+  int status = 0, day = 1, month = 1, year = 2000;
+  vsy_MachInfoDateNum(&status, &day, &month, &year);
+  if (year < 100) year += 2000;
+  vdm_NASop2ioWriteLabel(lib->op2io, day, month, year);
+  naswrite::WriteGEOM1S(lib, model);
+  naswrite::WriteGEOM2S(lib, model);
+  naswrite::WriteGEOM3S(lib, model);
+  naswrite::WriteGEOM4S(lib, model);
+  naswrite::WriteEPTS(lib, model);
+  naswrite::WriteMPT(lib, model);
+  vdm_NASop2ioWriteEOD(lib->op2io);
+}
+
+}  // extern "C"

@@ -1,0 +1,224 @@
+// The model's element properties as EPTS (solid, shell and beam
+// properties) and its materials as MPT (isotropic and anisotropic solids).
+#include "vdm/vdm_NASLibWrite_p.h"
+#include "vdm/vdm_NASop2io.h"
+#include "vis/vis_EProp.h"
+#include "vis/vis_MProp.h"
+#include "vis/vis_Model.h"
+#include "vsy/vsy_HashTable.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace naswrite {
+namespace {
+
+// A real value of a property at a location (0 end A, 1 end B) and column,
+// or def when the property holds no numbers of that type. A value of one
+// location serves both ends.
+double EPropReal(vis_EProp* p, int type, int loc, int col, double def)
+{
+  int flag = 0;
+  vis_EPropValueFlag(p, type, &flag);
+  if (flag != 1) return def;
+  int cols = 0, locs = 0, dtype = 0;
+  vis_EPropValueParams(p, type, &cols, &locs, &dtype);
+  if (cols < 1 || locs < 1 || col >= cols) return def;
+  std::vector<double> v(size_t(cols) * size_t(locs), 0.0);
+  if (dtype == 1) {
+    std::vector<int> iv(v.size(), 0);
+    vis_EPropValueInteger(p, type, iv.data());
+    std::copy(iv.begin(), iv.end(), v.begin());
+  } else {
+    vis_EPropValueDouble(p, type, v.data());
+  }
+  return v[size_t(std::min(loc, locs - 1) * cols + col)];
+}
+
+int EPropInt(vis_EProp* p, int type, int def)
+{
+  int flag = 0;
+  vis_EPropValueFlag(p, type, &flag);
+  if (flag != 1) return def;
+  int cols = 0, locs = 0, dtype = 0;
+  vis_EPropValueParams(p, type, &cols, &locs, &dtype);
+  if (cols < 1 || locs < 1) return def;
+  if (dtype != 1) return int(EPropReal(p, type, 0, 0, def));
+  std::vector<int> v(size_t(cols) * size_t(locs), 0);
+  vis_EPropValueInteger(p, type, v.data());
+  return v[0];
+}
+
+// The values of a material constant (n of them), zeros when not held.
+void MPropReals(vis_MProp* p, int type, int n, double* out)
+{
+  std::fill(out, out + n, 0.0);
+  int flag = 0;
+  vis_MPropValueFlag(p, type, &flag);
+  if (flag != 1) return;
+  int length = 0, dtype = 0;
+  vis_MPropGetParams(p, type, &length, &dtype);
+  std::vector<double> v(size_t(std::max(length, n)), 0.0);
+  vis_MPropValueDouble(p, type, v.data());
+  std::copy(v.begin(), v.begin() + n, out);
+}
+
+void PSolid(vis_EProp* p, int pid, int* w)
+{
+  w[0] = pid;
+  w[1] = EPropInt(p, 0, 0);
+  w[2] = EPropInt(p, 5, 0);
+  w[3] = w[4] = w[5] = 0;
+  w[6] = TextWord("SMEC");
+}
+
+void PShell(vis_EProp* p, int pid, int* w)
+{
+  w[0] = pid;
+  w[1] = EPropInt(p, 0, 0);
+  w[2] = RealWord(EPropReal(p, 7, 0, 0, 0.0));
+  w[3] = EPropInt(p, 1, 0);
+  w[4] = RealWord(EPropReal(p, 10, 0, 0, 1.0));
+  w[5] = EPropInt(p, 2, 0);
+  w[6] = RealWord(EPropReal(p, 9, 0, 0, 0.8333333333333334));
+  w[7] = RealWord(EPropReal(p, 11, 0, 0, 0.0));
+  w[8] = w[9] = RealWord(0.0);
+  w[10] = EPropInt(p, 3, 0);
+}
+
+void PBeam(vis_EProp* p, int pid, int* w)
+{
+  std::fill(w, w + 197, RealWord(0.0));
+  w[0] = pid;
+  w[1] = EPropInt(p, 0, 0);
+  w[2] = 0;
+  w[3] = 2;
+  w[4] = 0;
+  // Stress recovery points C, D, E, F and their defaults.
+  static const double points[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+  for (int end = 0; end < 2; ++end) {
+    int* s = w + 5 + 16 * end;
+    s[0] = RealWord(1.0);
+    s[1] = RealWord(end == 0 ? 0.0 : 1.0);
+    s[2] = RealWord(EPropReal(p, 14, end, 0, 0.0));
+    s[3] = RealWord(EPropReal(p, 16, end, 0, 0.0));
+    s[4] = RealWord(EPropReal(p, 15, end, 0, 0.0));
+    s[5] = RealWord(EPropReal(p, 17, end, 0, 0.0));
+    s[6] = RealWord(EPropReal(p, 18, end, 0, 0.0));
+    s[7] = RealWord(EPropReal(p, 11, end, 0, 0.0));
+    for (int k = 0; k < 4; ++k)
+      for (int d = 0; d < 2; ++d)
+        s[8 + 2 * k + d] = RealWord(EPropReal(p, 30 + k, end, d, points[k][d]));
+  }
+  w[181] = RealWord(EPropReal(p, 19, 0, 0, 0.0));
+  w[182] = RealWord(EPropReal(p, 20, 0, 0, 0.0));
+  for (int end = 0; end < 2; ++end) {
+    w[187 + end] = RealWord(EPropReal(p, 25, end, 0, 0.0));
+    w[193 + end] = RealWord(EPropReal(p, 21, end, 0, 0.0));
+    w[195 + end] = RealWord(EPropReal(p, 22, end, 0, 0.0));
+  }
+}
+
+void Mat1(vis_MProp* p, int mid, int* w)
+{
+  double e = 0, nu = 0, rho = 0, alpha = 0, tref = 0, ge = 0;
+  MPropReals(p, 1, 1, &e);
+  MPropReals(p, 2, 1, &nu);
+  MPropReals(p, 0, 1, &rho);
+  MPropReals(p, 4, 1, &alpha);
+  MPropReals(p, 6, 1, &tref);
+  MPropReals(p, 5, 1, &ge);
+  const double g = 1.0 + nu != 0.0 ? e / (2.0 * (1.0 + nu)) : 0.0;
+  const double reals[7] = {e, g, nu, rho, alpha, tref, ge};
+  w[0] = mid;
+  for (int k = 0; k < 7; ++k) w[1 + k] = RealWord(reals[k]);
+  w[8] = w[9] = w[10] = RealWord(0.0);
+  w[11] = 0;
+}
+
+void Mat9(vis_MProp* p, int mid, int* w)
+{
+  double lower[21], alpha[6], rho = 0, tref = 0, ge = 0;
+  MPropReals(p, 11, 21, lower);
+  MPropReals(p, 12, 6, alpha);
+  MPropReals(p, 0, 1, &rho);
+  MPropReals(p, 6, 1, &tref);
+  MPropReals(p, 5, 1, &ge);
+  w[0] = mid;
+  // The kit keeps the lower triangle row by row (G11, G21, G22, G31, ...):
+  // the card wants the upper one row by row, that is Gij for j >= i.
+  int k = 1;
+  for (int i = 0; i < 6; ++i)
+    for (int j = i; j < 6; ++j) w[k++] = RealWord(lower[j * (j + 1) / 2 + i]);
+  w[k++] = RealWord(rho);
+  for (double a : alpha) w[k++] = RealWord(a);
+  w[k++] = RealWord(tref);
+  w[k++] = RealWord(ge);
+  while (k < 35) w[k++] = 0;
+}
+
+}  // namespace
+
+void WriteEPTS(vdm_NASLib* lib, vis_Model* model)
+{
+  vsy_HashTable* props = nullptr;
+  vis_ModelGetHashTable(model, 2300, &props);
+  if (!props) return;
+  vdm_NASop2io* io = lib->op2io;
+  ModelBlockHead(io, "EPTS", "EPT");
+  static const int keys[3][3] = {{2402, 24, 281}, {2302, 23, 283}, {5402, 54, 262}};
+  static const int classes[3] = {1, 2, 4};
+  static const int words[3] = {7, 11, 197};
+  std::vector<int> w(197, 0);
+  for (int pass = 0; pass < 3; ++pass) {
+    RecordRun run(io);
+    vsy_HashTableInitIter(props);
+    int pid = 0;
+    void* data = nullptr;
+    for (vsy_HashTableNextIter(props, &pid, &data); data;
+         vsy_HashTableNextIter(props, &pid, &data)) {
+      auto* p = static_cast<vis_EProp*>(data);
+      int eclass = 0;
+      vis_EPropInq(p, &eclass);
+      if (eclass != classes[pass]) continue;
+      if (pass == 0) PSolid(p, pid, w.data());
+      if (pass == 1) PShell(p, pid, w.data());
+      if (pass == 2) PBeam(p, pid, w.data());
+      run.Entry(keys[pass], words[pass], w.data());
+    }
+  }
+  ModelBlockEnd(io);
+}
+
+void WriteMPT(vdm_NASLib* lib, vis_Model* model)
+{
+  vsy_HashTable* mats = nullptr;
+  vis_ModelGetHashTable(model, 2310, &mats);
+  if (!mats) return;
+  vdm_NASop2io* io = lib->op2io;
+  ModelBlockHead(io, "MPT", "MPT");
+  static const int keys[2][3] = {{103, 1, 77}, {2603, 26, 300}};
+  std::vector<int> w(35, 0);
+  for (int pass = 0; pass < 2; ++pass) {
+    RecordRun run(io);
+    vsy_HashTableInitIter(mats);
+    int mid = 0;
+    void* data = nullptr;
+    for (vsy_HashTableNextIter(mats, &mid, &data); data; vsy_HashTableNextIter(mats, &mid, &data)) {
+      auto* p = static_cast<vis_MProp*>(data);
+      int mtype = -1, film = 0;
+      vis_MPropInq(p, &mtype);
+      vis_MPropValueFlag(p, 21, &film);
+      if (pass == 0 && mtype == 0 && film == 0) {
+        Mat1(p, mid, w.data());
+        run.Entry(keys[0], 12, w.data());
+      } else if (pass == 1 && mtype == 3) {
+        Mat9(p, mid, w.data());
+        run.Entry(keys[1], 35, w.data());
+      }
+    }
+  }
+  ModelBlockEnd(io);
+}
+
+}  // namespace naswrite

@@ -1,0 +1,559 @@
+// The XDB element tables: one element per row, defined with the element
+// table row whose XDB name the entity carries, and the data the deck and
+// OUTPUT2 readers keep for the same cards (scalar and mass properties,
+// bar offsets and orientations, shell thicknesses, offsets and material
+// orientations); the rigid elements from their node pools.
+#include "vdm/vdm_NASxdb_p.h"
+
+#include "vdm/vdm_ConnOrder.h"
+#include "vdm/vdm_NASElemTable.h"
+#include "vdm/vdm_NASFilDeferred.h"
+#include "vdm/vdm_NASFilMesh.h"
+#include "vdm/vdm_NASFilPropGen.h"
+#include "vdm/vdm_NASLib.h"
+#include "vdm/vdm_NASLibModel_p.h"
+#include "vdm/vdm_NASxdbio.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_IdTran.h"
+#include "vis/vis_Shape.h"
+#include "vsy/vsy_Error.h"
+
+#include <climits>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The element table row of an XDB entity name (a later row of the same
+// name wins), -1 when none.
+int XdbElemRow(const char* name)
+{
+  int found = -1;
+  for (int r = 0; r < VDM_NASELEMTABLE_ROWS; ++r) {
+    const char* x = vdm_NASElemTable[r].xdbname;
+    if (x && std::strncmp(x, name, 8) == 0 && std::strlen(x) == std::strlen(name)) found = r;
+  }
+  return found;
+}
+
+bool XdbNameIn(const char* name, const char* const* list)
+{
+  for (const char* const* p = list; *p; ++p)
+    if (std::strcmp(*p, name) == 0) return true;
+  return false;
+}
+
+// Defines element numelem + 1 of table row `row`; 0 or the open's code.
+int XdbDefine(vdm_NASLib* lib, int row, std::vector<int>& nodes, int shape, int maxi, int maxj,
+              int maxk, int eid, int third, int pid, int planar)
+{
+  vdm_NASxdbState* st = lib->xdb;
+  const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
+  if (planar != 0) {
+    if (shape == 2 || shape == 3) st->planar = planar;
+    if (shape >= 4 && shape <= 7) st->planar = 0;
+  }
+  int n = 0;
+  vis_ShapeNumNode(shape, maxi, maxj, maxk, &n);
+  if (n < 1 || size_t(n) > nodes.size()) return vdm_NASxdbInvalid(lib);
+  // A nine-node quadrilateral without its centre node has eight.
+  if (r->kittype == 1 && shape == 3 && maxi == 3 && maxj == 3 && nodes[8] == -1) {
+    maxj = 0;
+    vis_ShapeNumNode(shape, maxi, maxj, maxk, &n);
+  }
+  if (r->order > 0) vdm_ConnOrderPermute(lib->frame.connorder, n, shape, r->order, nodes.data());
+  if (r->kittype == 4 && r->special == 1) ++st->numrods;
+  const int before = lib->frame.numelem;
+  if (!vdm_NASLibDefElem(lib, row, eid, third, pid, shape, maxi, maxj, maxk, nodes.data()))
+    return vdm_NASxdbInvalid(lib);
+  // An element of an id and shape met before is not made again.
+  if (lib->frame.numelem == before) return 0;
+  const int index = lib->frame.numelem;
+  st->elemkind.resize(size_t(index) + 1, 0);
+  st->elemkind[size_t(index)] = r->xdbtype;
+  st->elemkeys[int64_t(eid) * 100 + r->xdbtype] = index;
+  if (st->planar != 0) vis_ConnectSetElemAssoc(lib->frame.connect, 25, index, planar);
+  return vdm_NASLib_XDBSetMember(lib, SYS_ELEM, eid);
+}
+
+// The id check and index of a row: 0, or 2 after "Duplicate element id= %d".
+int XdbNewId(vdm_NASLib* lib, int eid)
+{
+  int found = 0;
+  vis_IdTranIndex(lib->elemidtran, eid, &found);
+  if (!found) return 0;
+  vdm_LibFrameFailInt(&lib->frame, kNASxdbOpenName, SYS_ERROR_VALUE, "Duplicate element id= %d",
+                      eid);
+  return 2;
+}
+
+int XdbCol(int c)
+{
+  return c >= 0 ? c + 1 : -1;
+}
+
+// The common start of a row: id, property, third value and n node ids.
+struct XdbElemStart {
+  int eid = 0, id = 0, pid = 0, third = 0;
+  std::vector<int> nodes;
+};
+
+int XdbRowStart(vdm_NASLib* lib, const vdm_NASElemRow* r, int n, XdbElemStart* s)
+{
+  s->eid = vdm_NASxdbInt(lib, 1);
+  if (const int code = XdbNewId(lib, s->eid)) return code;
+  s->id = vdm_NASxdbInt(lib, XdbCol(r->xdbcols[0]));
+  s->pid = r->xdbcols[1] >= 0 ? vdm_NASxdbInt(lib, XdbCol(r->xdbcols[1])) : 0;
+  s->third = r->xdbcols[2] >= 0 ? vdm_NASxdbInt(lib, XdbCol(r->xdbcols[2])) : 0;
+  // The list leaves room for a nine-node quadrilateral's test of its last.
+  s->nodes.assign(size_t(n < 9 ? 9 : n), 0);
+  vdm_NASxdbioGetInts(lib->xdb->io, XdbCol(r->xdbcols[3]), n, s->nodes.data());
+  return 0;
+}
+
+int XdbNodeCount(const vdm_NASElemRow* r)
+{
+  int n = 0;
+  vis_ShapeNumNode(r->shape, r->maxi, r->maxj, r->maxk, &n);
+  return n;
+}
+
+int XdbGeneric(vdm_NASLib* lib, int row)
+{
+  const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
+  return vdm_NASxdbEachRow(lib, [&]() {
+    if (lib->userconnect) return 0;
+    XdbElemStart s;
+    if (const int code = XdbRowStart(lib, r, XdbNodeCount(r), &s)) return code;
+    return XdbDefine(lib, row, s.nodes, r->shape, r->maxi, r->maxj, r->maxk, s.id, s.third, s.pid,
+                     r->twod);
+  });
+}
+
+// Springs (rows 8-11), scalar masses (12-15) and dampers (16-19).
+int XdbScalar(vdm_NASLib* lib, int row)
+{
+  const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
+  const int form = (row - 8) % 4 + 1;
+  return vdm_NASxdbEachRow(lib, [&]() {
+    if (lib->userconnect) return 0;
+    XdbElemStart s;
+    if (const int code = XdbRowStart(lib, r, 2, &s)) return code;
+    int c1 = 0, c2 = 0;
+    double value = 0.0, ge = 0.0, ss = 0.0;
+    if (form == 1 || form == 2) {
+      c1 = vdm_NASxdbInt(lib, 5);
+      c2 = vdm_NASxdbInt(lib, 6);
+    }
+    if (form == 2 || form == 4) {
+      s.pid = 0;
+      value = vdm_NASxdbReal(lib, 2);
+      if (row == 9) {
+        ge = vdm_NASxdbReal(lib, 7);
+        ss = vdm_NASxdbReal(lib, 8);
+      }
+    } else if (s.pid <= 0) {
+      s.pid = s.eid;
+    }
+    if (const int code = XdbDefine(lib, row, s.nodes, r->shape, r->maxi, r->maxj, r->maxk, s.id,
+                                   s.third, s.pid, 0))
+      return code;
+    if (form == 3) return 0;
+    if (!vdm_NASLibPropTables(lib)) return vdm_NASxdbMemory(lib);
+    vsy_Dictionary* d = lib->propdict;
+    vsy_Dictionary* v = lib->propvalues;
+    vis_Connect* c = lib->frame.connect;
+    int code = 0;
+    if (row <= 11)
+      code = vdm_NASFil_PropCELAS(d, v, c, row, s.pid, value, ge, ss, c1, c2);
+    else if (row <= 15)
+      code = vdm_NASFil_PropCMASS(d, v, c, row, s.pid, value, c1, c2);
+    else
+      code = vdm_NASFil_PropCDAMP(d, v, c, row, s.pid, value, c1, c2);
+    return code ? vdm_NASxdbMemory(lib) : 0;
+  });
+}
+
+int XdbMass(vdm_NASLib* lib, int row)
+{
+  const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
+  return vdm_NASxdbEachRow(lib, [&]() {
+    if (lib->userconnect) return 0;
+    const int eid = vdm_NASxdbInt(lib, 1);
+    if (const int code = XdbNewId(lib, eid)) return code;
+    std::vector<int> nodes(9, 0);
+    nodes[0] = vdm_NASxdbInt(lib, 2);
+    if (const int code =
+            XdbDefine(lib, row, nodes, r->shape, r->maxi, r->maxj, r->maxk, eid, 0, 0, 0))
+      return code;
+    if (!vdm_NASLibPropTables(lib)) return vdm_NASxdbMemory(lib);
+    int code = 0;
+    if (row == 31) {
+      double m[21];
+      for (int k = 0; k < 21; ++k) m[k] = vdm_NASxdbReal(lib, 4 + k);
+      code = vdm_NASFil_PropCONM1(lib->propdict, lib->propvalues, lib->frame.connect, m);
+    } else {
+      const double x[3] = {vdm_NASxdbReal(lib, 5), vdm_NASxdbReal(lib, 6), vdm_NASxdbReal(lib, 7)};
+      const double inertia[6] = {vdm_NASxdbReal(lib, 8),   vdm_NASxdbReal(lib, 10),
+                                 vdm_NASxdbReal(lib, 13),  -vdm_NASxdbReal(lib, 9),
+                                 -vdm_NASxdbReal(lib, 11), -vdm_NASxdbReal(lib, 12)};
+      code = vdm_NASFil_PropCONM2(lib->propdict, lib->propvalues, lib->frame.connect,
+                                  vdm_NASxdbReal(lib, 4), x, inertia);
+    }
+    if (code) return vdm_NASxdbMemory(lib);
+    const int cid = vdm_NASxdbInt(lib, 3);
+    if (cid != -1) vis_ConnectSetElemAssoc(lib->frame.connect, 4, lib->frame.numelem, cid);
+    return 0;
+  });
+}
+
+int XdbConrod(vdm_NASLib* lib, int row)
+{
+  const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
+  return vdm_NASxdbEachRow(lib, [&]() {
+    if (lib->userconnect) return 0;
+    XdbElemStart s;
+    if (const int code = XdbRowStart(lib, r, 2, &s)) return code;
+    if (const int code = XdbDefine(lib, row, s.nodes, r->shape, r->maxi, r->maxj, r->maxk, s.id,
+                                   s.third, s.pid, 0))
+      return code;
+    if (!vdm_NASLibPropTables(lib)) return vdm_NASxdbMemory(lib);
+    return vdm_NASFil_PropCONROD(lib->propdict, lib->propvalues, lib->frame.connect, s.third,
+                                 vdm_NASxdbReal(lib, 5), vdm_NASxdbReal(lib, 6),
+                                 vdm_NASxdbReal(lib, 7), vdm_NASxdbReal(lib, 8))
+               ? vdm_NASxdbMemory(lib)
+               : 0;
+  });
+}
+
+struct XdbLineCols {
+  const char* name;
+  int enda, endb, orient;
+};
+constexpr XdbLineCols kLineCols[] = {
+    {"CBAR    ", 9, 12, 4},   {"CBEM    ", 11, 14, 6},  {"CBM3    ", 12, 15, 8},
+    {"CBEN    ", -1, -1, 6},  {"CGAP    ", -1, -1, 4},  {"CBUSH   ", -1, -1, 4},
+    {"CBUSH1D ", -1, -1, -1}, {"CFASTP  ", -1, -1, -1},
+};
+
+int XdbLine(vdm_NASLib* lib, int row, const XdbLineCols& cols)
+{
+  const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
+  return vdm_NASxdbEachRow(lib, [&]() {
+    if (lib->userconnect) return 0;
+    XdbElemStart s;
+    const int n = XdbNodeCount(r);
+    if (const int code = XdbRowStart(lib, r, n, &s)) return code;
+    if (n >= 2 && s.nodes[1] <= 0) {
+      s.nodes[1] = s.nodes[0];
+      if (s.nodes[0] == 0 && std::strncmp(cols.name, "CFAST", 5) == 0) {
+        s.nodes[0] = vdm_NASxdbInt(lib, 9);
+        for (int c = 10; c <= 40; ++c) {
+          const int v = vdm_NASxdbInt(lib, c);
+          if (v <= 0) break;
+          s.nodes[1] = v;
+        }
+      }
+    }
+    if (n == 3) std::swap(s.nodes[1], s.nodes[2]);
+    if (const int code = XdbDefine(lib, row, s.nodes, r->shape, r->maxi, r->maxj, r->maxk, s.id,
+                                   s.third, s.pid, r->twod))
+      return code;
+    const int index = lib->frame.numelem;
+    if (cols.enda >= 0 && cols.endb >= 0) {
+      double wa[3] = {}, wb[3] = {};
+      bool any = false;
+      for (int k = 0; k < 3; ++k) {
+        if (!vdm_NASxdbBlank(lib, cols.enda + k + 1)) {
+          wa[k] = vdm_NASxdbReal(lib, cols.enda + k + 1);
+          any = true;
+        }
+        if (!vdm_NASxdbBlank(lib, cols.endb + k + 1)) {
+          wb[k] = vdm_NASxdbReal(lib, cols.endb + k + 1);
+          any = true;
+        }
+      }
+      if (any && vdm_NASFil_AddBeamOffsets(&lib->offsetrecs, index, wa, wb))
+        return vdm_NASxdbMemory(lib);
+    }
+    if (cols.orient >= 0) {
+      const int d = cols.orient;
+      static const double none[3] = {0.0, 0.0, 0.0};
+      int code = 0;
+      if (vdm_NASxdbBlank(lib, d + 2)) {
+        lib->haveorient = 1;
+        code = vdm_NASFil_AddOrient(&lib->orientrecs, lib->frame.connect, index,
+                                    vdm_NASxdbInt(lib, d + 1), none, 0);
+      } else {
+        const double x[3] = {vdm_NASxdbReal(lib, d + 1), vdm_NASxdbReal(lib, d + 2),
+                             vdm_NASxdbReal(lib, d + 3)};
+        code = vdm_NASFil_AddOrient(&lib->orientrecs, lib->frame.connect, index, 0, x, 0);
+      }
+      if (code) return vdm_NASxdbMemory(lib);
+    }
+    return 0;
+  });
+}
+
+struct XdbSurfaceCols {
+  const char* name;
+  int thick, offset, flag, matsys, angle;
+};
+constexpr XdbSurfaceCols kSurfaceCols[] = {
+    {"CQUAD   ", -1, -1, -1, -1, -1}, {"CQUADX  ", -1, -1, -1, -1, -1},
+    {"CQD4    ", 8, 7, -1, 13, 6},    {"CQD8    ", 10, -1, -1, 17, 14},
+    {"CQDR    ", 7, 11, -1, 13, 6},   {"CTR3    ", 7, 6, -1, 11, 5},
+    {"CTR6    ", 10, 9, -1, 14, 8},   {"CTRR    ", 6, 9, -1, 11, 5},
+    {"CTX6    ", -1, -1, -1, -1, 8},
+};
+
+int XdbSurface(vdm_NASLib* lib, int row, const XdbSurfaceCols& cols)
+{
+  static const int kCorners[8] = {1, 2, 3, 4, 4, 5, 6, 8};
+  const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
+  return vdm_NASxdbEachRow(lib, [&]() {
+    if (lib->userconnect) return 0;
+    XdbElemStart s;
+    if (const int code = XdbRowStart(lib, r, XdbNodeCount(r), &s)) return code;
+    if (const int code = XdbDefine(lib, row, s.nodes, r->shape, r->maxi, r->maxj, r->maxk, s.id,
+                                   s.third, s.pid, r->twod))
+      return code;
+    const int index = lib->frame.numelem;
+    if (cols.thick >= 0) {
+      double t[4] = {};
+      const int corners = r->shape >= 0 && r->shape < 8 ? kCorners[r->shape] : 0;
+      for (int k = 0; k < corners && k < 4; ++k)
+        if (!vdm_NASxdbBlank(lib, cols.thick + k + 1))
+          t[k] = vdm_NASxdbReal(lib, cols.thick + k + 1);
+      double offset = 0.0;
+      if (cols.offset >= 0 && !vdm_NASxdbBlank(lib, cols.offset + 1))
+        offset = vdm_NASxdbReal(lib, cols.offset + 1);
+      if (offset != 0.0) lib->haveoffset = lib->xdb->hasshelloffset = 1;
+      const int flag = cols.flag >= 0 ? vdm_NASxdbInt(lib, cols.flag + 1) : 0;
+      if (vdm_NASFil_AddShellThickness(&lib->thickrecs, index, flag, t, offset))
+        return vdm_NASxdbMemory(lib);
+    }
+    double angle = 0.0;
+    int system = -1;
+    if (cols.angle >= 0 && !vdm_NASxdbBlank(lib, cols.angle + 1)) {
+      angle = vdm_NASxdbReal(lib, cols.angle + 1);
+      if (angle >= 512.0) {
+        // A system id beyond any the kit holds names none.
+        const double id = angle / 512.0 - 1.0;
+        system = id < double(INT_MAX) ? int(id) : -1;
+        angle = 0.0;
+      }
+    } else if (cols.matsys >= 0 && vdm_NASxdbInt(lib, cols.matsys + 1) >= 0) {
+      system = vdm_NASxdbInt(lib, cols.matsys + 1);
+    }
+    if (system >= 0 || angle != 0.0) {
+      lib->havematorient = 1;
+      if (vdm_NASFil_AddMatOrient(&lib->matorient, lib->frame.connect, index, system, angle))
+        return vdm_NASxdbMemory(lib);
+    }
+    return 0;
+  });
+}
+
+// The nodes of a pool chain from id: words from `from` of every record, up
+// to the first value <= 0 (step 2 takes every second word).
+int XdbPoolNodes(vdm_NASLib* lib, int id, int from, int step, std::vector<int>* nodes)
+{
+  vdm_NASxdbState* st = lib->xdb;
+  size_t steps = 0;
+  while (id != 0) {
+    const auto found = st->rbepool.find(id);
+    // A chain longer than the pool has records runs in a circle.
+    if (found == st->rbepool.end() || ++steps > st->rbepool.size()) {
+      vdm_LibFrameFailInt(&lib->frame, kNASxdbOpenName, SYS_ERROR_FILE, "Invalid RBEPOOL= %d", id);
+      return 1;
+    }
+    for (int k = from; k < 12; k += step) {
+      if (found->second.words[k] <= 0) break;
+      nodes->push_back(found->second.words[k]);
+    }
+    id = found->second.next;
+  }
+  return 0;
+}
+
+// The nodes of a weld patch from column first, up to the first id <= 0 or
+// max of them.
+int XdbPatch(vdm_NASLib* lib, int first, int max, std::vector<int>* nodes)
+{
+  int n = 0;
+  for (; n < max; ++n) {
+    const int id = vdm_NASxdbInt(lib, first + n);
+    if (id <= 0) break;
+    nodes->push_back(id);
+  }
+  return n;
+}
+
+// Welds: a line between GA and GB (type 1), patches of grids whose shapes
+// the row's code names with GS (types 0 and 2), or patches listed with their
+// counts and the end points placed in the row (other types).
+int XdbWeld(vdm_NASLib* lib, int row)
+{
+  return vdm_NASxdbEachRow(lib, [&]() {
+    if (lib->userconnect) return 0;
+    const int eid = vdm_NASxdbInt(lib, 1);
+    if (const int code = XdbNewId(lib, eid)) return code;
+    const int pid = vdm_NASxdbInt(lib, 2), gs = vdm_NASxdbInt(lib, 3);
+    const int type = vdm_NASxdbInt(lib, 4);
+    int ga = vdm_NASxdbInt(lib, 5), gb = vdm_NASxdbInt(lib, 6);
+    if (ga < 0) ga = 0;
+    if (gb < 0) gb = 0;
+    std::vector<int> nodes;
+    lib->haveweld = lib->haveweldends = 1;
+    if (type == 1) {
+      nodes = {ga, gb};
+      nodes.resize(9, 0);
+      return XdbDefine(lib, row, nodes, 1, 2, 0, 0, eid, 0, pid, 0);
+    }
+    int shapeA = 0, shapeB = 0, countA = 0, countB = 0;
+    if (type == 0 || type == 2) {
+      // Two digits: 4 a quadrilateral, 3 a triangle, 0 none; another code
+      // leaves the weld at GS alone.
+      const int code = vdm_NASxdbInt(lib, 7);
+      auto shape = [](int digit) { return digit == 4 ? 3 : digit == 3 ? 2 : 0; };
+      const bool known =
+          code == 44 || code == 33 || code == 43 || code == 34 || code == 40 || code == 30;
+      shapeA = known ? shape(code / 10) : 0;
+      shapeB = known ? shape(code % 10) : 0;
+      const int na = shapeA ? XdbPatch(lib, 9, 8, &nodes) : 0;
+      countA = na == 3 || na == 4 ? 2 : 3;
+      if (shapeB) {
+        const int nb = XdbPatch(lib, 17, 8, &nodes);
+        countB = nb == 3 || nb == 4 ? 2 : 3;
+      } else {
+        nodes.push_back(gs);
+        countB = 1;
+      }
+    } else {
+      countA = vdm_NASxdbInt(lib, 52);
+      countB = vdm_NASxdbInt(lib, 64);
+      if (countA < 0 || countA > 8 || countB < 0 || countB > 8) return vdm_NASxdbInvalid(lib);
+      for (int k = 0; k < countA; ++k) nodes.push_back(vdm_NASxdbInt(lib, 53 + k));
+      for (int k = 0; k < countB; ++k) nodes.push_back(vdm_NASxdbInt(lib, 65 + k));
+      shapeA = countA <= 3 ? 2 : 3;
+      shapeB = countB <= 3 ? 2 : 3;
+      // The end points the solver placed become nodes of their own.
+      for (const auto& [id, at] : {std::make_pair(ga, 46), std::make_pair(gb, 49)}) {
+        int index = 0;
+        if (id) vis_IdTranIndex(lib->nodeidtran, id, &index);
+        if (!id || index) continue;
+        const double xyz[3] = {vdm_NASxdbReal(lib, at), vdm_NASxdbReal(lib, at + 1),
+                               vdm_NASxdbReal(lib, at + 2)};
+        vdm_NASLibAddNode(lib, 1, id, 0, xyz, -1, 0);
+      }
+    }
+    const int n = int(nodes.size());
+    if (n < 1) return vdm_NASxdbInvalid(lib);
+    nodes.resize(nodes.size() < 9 ? 9 : nodes.size(), 0);
+    if (const int code = XdbDefine(lib, row, nodes, 0, n, 0, 0, eid, 0, pid, 0)) return code;
+    vdm_NASFil_SetEndTopology(lib->frame.connect, lib->frame.numelem, shapeA, countA, shapeB,
+                              countB, ga, gb);
+    return 0;
+  });
+}
+
+}  // namespace
+
+int vdm_NASLib_XDBElements(vdm_NASLib* lib)
+{
+  static const char* const kGeneric[] = {"CHEX    ", "CPEN    ", "CTET    ", "CROD    ", "CSHR    ",
+                                         "CTUB    ", "CVISC   ", "RJOINT  ", "CPLT    ", "RBAR    ",
+                                         "RROD    ", "RTRPLT  ", nullptr};
+  const char* name = lib->xdb->entity;
+  const int row = XdbElemRow(name);
+  if (row < 0) return -1;
+  if (XdbNameIn(name, kGeneric)) return XdbGeneric(lib, row);
+  if ((row >= 8 && row <= 11) || (row >= 12 && row <= 15) || (row >= 16 && row <= 19))
+    return XdbScalar(lib, row);
+  if (row == 31 || row == 32) return XdbMass(lib, row);
+  if (std::strcmp(name, "CCON    ") == 0) return XdbConrod(lib, row);
+  for (const XdbLineCols& c : kLineCols)
+    if (std::strcmp(c.name, name) == 0) return XdbLine(lib, row, c);
+  for (const XdbSurfaceCols& c : kSurfaceCols)
+    if (std::strcmp(c.name, name) == 0) return XdbSurface(lib, row, c);
+  if (std::strcmp(name, "CWELD   ") == 0 || std::strcmp(name, "CWELDP  ") == 0)
+    return XdbWeld(lib, row);
+  // The heat boundary surfaces are read in the second walk, after the
+  // elements they may lie on.
+  return -1;
+}
+
+int vdm_NASLib_XDBRigid(vdm_NASLib* lib)
+{
+  const char* name = lib->xdb->entity;
+  const int row = XdbElemRow(name);
+  if (row < 0) return 0;
+  const int kind = name[3] - '0';
+  return vdm_NASxdbEachRow(lib, [&]() {
+    if (lib->userconnect) return 0;
+    std::vector<int> nodes;
+    const int id = vdm_NASxdbInt(lib, 1);
+    int code = 0;
+    if (kind == 1) {
+      code = XdbPoolNodes(lib, vdm_NASxdbInt(lib, 2), 0, 2, &nodes);
+      if (!code) code = XdbPoolNodes(lib, vdm_NASxdbInt(lib, 3), 0, 2, &nodes);
+    } else {
+      nodes.push_back(vdm_NASxdbInt(lib, 2));
+      code = XdbPoolNodes(lib, vdm_NASxdbInt(lib, 4), kind == 2 ? 0 : 1, 1, &nodes);
+    }
+    if (code) return code;
+    const int n = int(nodes.size());
+    nodes.resize(nodes.size() < 9 ? 9 : nodes.size(), 0);
+    return XdbDefine(lib, row, nodes, 0, n, 0, 0, id, 0, 0, 0);
+  });
+}
+
+int vdm_NASLib_XDBHeatBoundary(vdm_NASLib* lib)
+{
+  const char* name = lib->xdb->entity;
+  const int row = XdbElemRow(name);
+  if (row < 0) return 0;
+  const char kind = name[5];  // E, G or P
+  return vdm_NASxdbEachRow(lib, [&]() {
+    if (lib->userconnect) return 0;
+    std::vector<int> nodes(VDM_NASFIL_MAXSURFNODES, 0);
+    int shape = 0, maxi = 0, maxj = 0, maxk = 0, pid = 0;
+    const int id = vdm_NASxdbInt(lib, 1);
+    int code = 0;
+    if (kind == 'E') {
+      // A side of an element made before.
+      code =
+          vdm_NASFil_SideTopology(lib->frame.connect, 0, vdm_NASxdbInt(lib, 2),
+                                  vdm_NASxdbInt(lib, 3), &shape, &maxi, &maxj, &maxk, nodes.data());
+    } else if (kind == 'G') {
+      int src[9] = {}, n = 0;
+      while (n < 9 && (src[n] = vdm_NASxdbInt(lib, 9 + n)) != 0) ++n;
+      if (n != 3 && n != 4 && n != 6 && n != 8) {
+        vdm_LibFrameFailInt(&lib->frame, kNASxdbOpenName, SYS_ERROR_VALUE, "Invalid CHBDYG= %d",
+                            id);
+        return 1;
+      }
+      code = vdm_NASFil_AreaTopology(0, vdm_NASxdbInt(lib, 3), n, src, &shape, &maxi, &maxj, &maxk,
+                                     nodes.data());
+    } else {
+      const int type = vdm_NASxdbInt(lib, 3);
+      if (type != 1 && type != 2) return 0;
+      const int src[2] = {vdm_NASxdbInt(lib, 6), vdm_NASxdbInt(lib, 7)};
+      const int mid = type == 2 && vdm_NASxdbInt(lib, 11) > 0 ? vdm_NASxdbInt(lib, 11) : 0;
+      pid = vdm_NASxdbInt(lib, 2);
+      code =
+          vdm_NASFil_PointLineTopology(0, type, type, src, mid, &shape, &maxi, &maxj, nodes.data());
+    }
+    // A boundary the helpers cannot place names what the tables lack.
+    if (code) {
+      vdm_LibFrameFailInt(&lib->frame, kNASxdbOpenName, SYS_ERROR_VALUE,
+                          kind == 'E'   ? "Invalid CHBDYE= %d"
+                          : kind == 'G' ? "Invalid CHBDYG= %d"
+                                        : "Invalid CHBDYP= %d",
+                          id);
+      return 1;
+    }
+    return XdbDefine(lib, row, nodes, shape, maxi, maxj, maxk, id, 0, pid, 0);
+  });
+}

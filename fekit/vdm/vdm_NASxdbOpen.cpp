@@ -1,0 +1,271 @@
+// The open of an XDB database: three walks of its directory. The first
+// reads the model tables (nodes, systems, elements, properties, materials,
+// id maps, subcases, eigenvalue and time lists, pools and layups), the
+// second the tables that refer to those (rigid elements, composite
+// properties); the model is then completed as an OUTPUT2 model is, the
+// restraints and loads are read, the model is declared and the last walk
+// indexes the result entities.
+#include "vdm/vdm_NASxdb_p.h"
+
+#include "vdm/vdm_Library.h"
+#include "vdm/vdm_NASLib.h"
+#include "vdm/vdm_NASLibModel_p.h"
+#include "vdm/vdm_NASxdbio.h"
+#include "vis/vis_GProp.h"
+#include "vsy/vsy_Error.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace {
+
+int XdbInvalid(vdm_NASLib* lib)
+{
+  return vdm_NASxdbInvalid(lib);
+}
+
+// The solution the approach code of a result entity names.
+void XdbApproach(vdm_NASxdbState* st, int approach)
+{
+  static const int kSol[8] = {1, 1, 4, 6, 2, 1, 3, 7};
+  static const int kEigen[8] = {0, 0, 0, 0, 2, 0, 1, 2};
+  const bool known = approach >= 1 && approach <= 7;
+  st->soltype = known ? kSol[approach] : 1;
+  st->eigenkind = known ? kEigen[approach] : 0;
+  if (approach == 5) st->solheat = 1;
+}
+
+bool XdbIs(const char* name, const char* want)
+{
+  return std::strcmp(name, want) == 0;
+}
+
+// The readers of the first walk that are not element, property or material
+// readers: -1 when the name has none.
+int XdbPass1Table(vdm_NASLib* lib, const char* name)
+{
+  vdm_NASxdbState* st = lib->xdb;
+  if (XdbIs(name, "TOL     ")) return vdm_NASLib_XDBTimes(lib);
+  if (XdbIs(name, "CSTM    ")) return vdm_NASLib_XDBCoordSys(lib);
+  if (XdbIs(name, "LAMA    ")) return vdm_NASLib_XDBEigen(lib, 0);
+  if (XdbIs(name, "LAMC    ")) {
+    st->complexeig = 1;
+    return vdm_NASLib_XDBEigen(lib, 1);
+  }
+  if (XdbIs(name, "FOL     ")) return vdm_NASLib_XDBFrequencies(lib);
+  if (XdbIs(name, "GRIDX   ")) return vdm_NASLib_XDBNodes(lib, 1);
+  if (XdbIs(name, "GRID    ")) return vdm_NASLib_XDBNodes(lib, 2);
+  // The subcase entity is matched without a trailing blank.
+  if (XdbIs(name, "SUBCASE")) return vdm_NASLib_XDBSubcases(lib, 0);
+  if (XdbIs(name, "SUBCTITL")) return vdm_NASLib_XDBSubcases(lib, 1);
+  if (XdbIs(name, "RBEPOOL ")) return vdm_NASLib_XDBPool(lib);
+  if (XdbIs(name, "PCOMPEXT")) return vdm_NASLib_XDBLayup(lib);
+  if (XdbIs(name, "EQEXINE ")) return vdm_NASLib_XDBEqexine(lib);
+  if (XdbIs(name, "EQEXING ")) return vdm_NASLib_XDBEqexing(lib);
+  return -1;
+}
+
+// One walk of the directory, visit(name) for every entity; 0, or the first
+// non-zero result of visit, or the code of a damaged directory.
+template <typename Visit>
+int XdbWalk(vdm_NASLib* lib, Visit visit)
+{
+  vdm_NASxdbState* st = lib->xdb;
+  if (vdm_NASxdbioFirst(st->io) != 0) return XdbInvalid(lib);
+  for (;;) {
+    char name[9];
+    int status = 0;
+    vdm_NASxdbioNextEntry(st->io, name, &status);
+    if (status == 0) return 0;
+    if (status < 0) return XdbInvalid(lib);
+    std::memcpy(st->entity, name, sizeof st->entity);
+    vdm_NASxdbioEntryWord6(st->io, &st->setid);
+    if (const int code = visit(name)) return code;
+  }
+}
+
+void XdbBlank(char* text, int n)
+{
+  std::memset(text, ' ', size_t(n));
+  text[n] = 0;
+}
+
+int XdbOpen(vdm_NASLib* lib)
+{
+  vdm_NASxdbState* st = lib->xdb;
+  lib->flavour = 2;
+  lib->param3 = 6;
+  lib->param2 = 3;
+  lib->param8 = lib->param9 = lib->param10 = lib->param11 = 0;
+  XdbBlank(lib->versiontext, 15);
+  XdbBlank(lib->tapecode, 28);
+  XdbBlank(lib->label, 8);
+  std::memset(lib->date, 0, sizeof lib->date);
+  st->io = vdm_NASxdbioBegin();
+  if (!st->io) {
+    vdm_LibFrameFail(&lib->frame, kNASxdbOpenName, SYS_ERROR_MEMORY, "Allocation");
+    return SYS_ERROR_MEMORY;
+  }
+  char version[32];
+  int status = 1;
+  vdm_NASxdbioOpen(st->io, lib->path, version, &status);
+  vdm_NASxdbioError(st->io);
+  if (status != 0) return XdbInvalid(lib);
+  const size_t vlen = std::strlen(version);
+  std::memcpy(lib->versiontext, version, vlen < 15 ? vlen : 15);
+  int nn = 0, ne = 0, maxn = 0;
+  int64_t lng = 0;
+  vdm_NASLib_ResetModel(lib, &nn, &ne, &maxn, &lng);
+  if (lib->frame.ierr) {
+    vdm_LibFrameFail(&lib->frame, kNASxdbOpenName, lib->frame.ierr, "Allocation");
+    return lib->frame.ierr;
+  }
+  vis_GPropSetValuec(lib->gprop, 5, "Nastran");
+  vis_GPropSetValuec(lib->gprop, 6, lib->versiontext);
+  vis_GPropSetValuei(lib->gprop, 2, lib->frame.open);
+  lib->frame.phase = 1;
+  int code = XdbWalk(lib, [&](const char* name) {
+    int r = XdbPass1Table(lib, name);
+    if (r < 0) r = vdm_NASLib_XDBElements(lib);
+    if (r < 0) r = vdm_NASLib_XDBProperty(lib);
+    return r < 0 ? 0 : r;
+  });
+  if (code) return code;
+  code = XdbWalk(lib, [&](const char* name) {
+    if (XdbIs(name, "RBE1    ") || XdbIs(name, "RBE2    ") || XdbIs(name, "RBE3    "))
+      return vdm_NASLib_XDBRigid(lib);
+    if (XdbIs(name, "PCOMP   ")) return vdm_NASLib_XDBComposite(lib);
+    if (XdbIs(name, "CHBDYE  ") || XdbIs(name, "CHBDYG  ") || XdbIs(name, "CHBDYP  "))
+      return vdm_NASLib_XDBHeatBoundary(lib);
+    return 0;
+  });
+  if (code) return code;
+  if (st->planar > 0) {
+    lib->param2 = 2;
+    vis_GPropSetValuei(lib->gprop, 1, st->planar);
+  }
+  lib->frame.phase = 2;
+  if (!vdm_NASLibModelGate(lib, kNASxdbOpenName, 1)) return lib->frame.ierr ? lib->frame.ierr : 1;
+  // Restraints and loads name nodes, which have their indices now; they
+  // join the model before it is declared.
+  code = XdbWalk(lib, [&](const char* name) {
+    if (XdbIs(name, "SPC     ") || XdbIs(name, "SPC1    ") || XdbIs(name, "SPCD    "))
+      return vdm_NASLib_XDBRestraints(lib);
+    if (XdbIs(name, "FORCE   ") || XdbIs(name, "MOMENT  ")) {
+      vdm_NASxdbioEntryWord7(st->io, &st->approach);
+      return vdm_NASLib_XDBLoads(lib, XdbIs(name, "MOMENT  "));
+    }
+    if (XdbIs(name, "TEMP    ")) {
+      vdm_NASxdbioEntryWord7(st->io, &st->approach);
+      return vdm_NASLib_XDBTemperatures(lib);
+    }
+    return 0;
+  });
+  if (code) return code;
+  if (!vdm_NASLibEnterResults(lib)) return 0;
+  const std::vector<vdm_NASxdbResultRow>& table = vdm_NASLib_XDBResultTable();
+  return XdbWalk(lib, [&](const char* name) {
+    int caseid = 0;
+    vdm_NASxdbioEntryWord5(st->io, &caseid);
+    if (caseid == 0) caseid = 1;
+    vdm_NASxdbioEntryWord7(st->io, &st->approach);
+    XdbApproach(st, st->approach);
+    if (XdbIs(name, "GPFP    ")) return vdm_NASLib_XDBGridPointMap(lib, caseid);
+    if (XdbIs(name, "GPFV    ")) return vdm_NASLib_XDBGridPointForces(lib, caseid);
+    for (size_t r = 0; r < table.size(); ++r) {
+      if (std::strcmp(table[r].name, name) != 0) continue;
+      if (const int c = vdm_NASLib_XDBIndexResult(lib, caseid, int(r))) return c;
+    }
+    return 0;
+  });
+}
+
+}  // namespace
+
+int vdm_NASxdbInvalid(vdm_NASLib* lib)
+{
+  vdm_LibFrameFailText(&lib->frame, kNASxdbOpenName, SYS_ERROR_FILE, "Invalid XDB file= %s",
+                       lib->path);
+  return SYS_ERROR_FILE;
+}
+
+int vdm_NASxdbMemory(vdm_NASLib* lib)
+{
+  vdm_LibFrameFail(&lib->frame, kNASxdbOpenName, SYS_ERROR_MEMORY, "Allocation");
+  return SYS_ERROR_MEMORY;
+}
+
+int vdm_NASxdbRowsBegin(vdm_NASLib* lib, int* keys)
+{
+  if (vdm_NASxdbioOpenEntry(lib->xdb->io, keys) == 0) return 0;
+  vdm_NASxdbioError(lib->xdb->io);
+  vdm_NASxdbInvalid(lib);
+  return 1;
+}
+
+int vdm_NASxdbRowsNext(vdm_NASLib* lib)
+{
+  int status = 0;
+  vdm_NASxdbioNextRecord(lib->xdb->io, &status);
+  if (status < 0) {
+    vdm_NASxdbioError(lib->xdb->io);
+    vdm_NASxdbInvalid(lib);
+  }
+  return status;
+}
+
+int vdm_NASxdbInt(vdm_NASLib* lib, int column)
+{
+  int v = 0;
+  vdm_NASxdbioGetInts(lib->xdb->io, column, 1, &v);
+  return v;
+}
+
+double vdm_NASxdbReal(vdm_NASLib* lib, int column)
+{
+  double v = 0.0;
+  vdm_NASxdbioGetDoubles(lib->xdb->io, column, 1, &v);
+  return v;
+}
+
+bool vdm_NASxdbBlank(vdm_NASLib* lib, int column)
+{
+  return vdm_NASxdbInt(lib, column) == -1;
+}
+
+int vdm_NASxdbRowLength(vdm_NASLib* lib)
+{
+  int n = 0;
+  vdm_NASxdbioGetRecLen(lib->xdb->io, &n);
+  return n;
+}
+
+int vdm_NASLib_OpenXDB(vdm_NASLib* lib)
+{
+  vdm_NASLib_XDBFree(lib);
+  lib->xdb = new (std::nothrow) vdm_NASxdbState;
+  if (!lib->xdb) {
+    vdm_LibFrameFail(&lib->frame, kNASxdbOpenName, SYS_ERROR_MEMORY, "Allocation");
+    lib->frame.open = 0;
+    return SYS_ERROR_MEMORY;
+  }
+  const int code = XdbOpen(lib);
+  vdm_LibraryGetNumDatasets(lib->library, &lib->numdataset);
+  if (lib->xdb->io == nullptr || code == SYS_ERROR_FILE) {
+    // A file that is no readable database leaves the library closed.
+    if (lib->frame.connect || lib->gprop) vdm_NASLibReset(lib);
+    vdm_NASLib_XDBFree(lib);
+    vdm_LibFrameRelease(&lib->frame);
+    lib->path[0] = 0;
+  }
+  return code;
+}
+
+void vdm_NASLib_XDBFree(vdm_NASLib* lib)
+{
+  if (!lib->xdb) return;
+  vdm_NASxdbioEnd(lib->xdb->io);
+  delete lib->xdb;
+  lib->xdb = nullptr;
+}

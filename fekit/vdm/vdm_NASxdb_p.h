@@ -1,0 +1,165 @@
+#pragma once
+// The XDB road of the NASTRAN result library: what an open keeps of the
+// database between its passes and for the dataset reads that follow, and
+// the readers of its tables. The page-file access itself is vdm_NASxdbio;
+// the model is built with the helpers the OUTPUT2 and deck readers use.
+#include <stdint.h>
+
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+typedef struct vdm_NASLib vdm_NASLib;
+typedef struct vdm_NASxdbio vdm_NASxdbio;
+
+// A subcase's numbers and titles (SUBCASE, SUBCTITL).
+struct vdm_NASxdbSubcase {
+  int id = 0, a = 0, b = 0, c[5] = {};
+  char title[129] = {}, subtitle[129] = {}, label[129] = {};
+};
+
+// A rigid-element node pool record (RBEPOOL) and a composite layup record
+// (PCOMPEXT); 0 ends either chain.
+struct vdm_NASxdbPool {
+  int next = 0;
+  double value = 0.0;
+  int words[12] = {};
+};
+struct vdm_NASxdbLayup {
+  int next = 0;
+  int mid[5] = {};
+  float thick[5] = {}, angle[5] = {};
+};
+
+// One row of the result table: which dataset an entity feeds and where its
+// values lie. Word positions count from 1 behind the row's key columns, 0
+// for none; [layer][point][value], 8 values a point, 8 points a layer.
+struct vdm_NASxdbResultRow {
+  char name[9];      // entity name, 8 characters blank padded
+  const char* card;  // element card of element rows, null for node rows
+  int form;          // 0 real, 5 real and imaginary, 6 magnitude and phase
+  int entclass;      // 1 node, 4 element results
+  int elemnode;      // values at the element's nodes
+  int layers;        // sections per element (0 or 1: none)
+  int secttype;      // section type of the packed section code
+  int nval;          // values per point
+  int transform;     // solid element type whose result system applies (< 0 strains)
+  int centre;        // element-node row repeating its one point at every node
+  int root;          // result quantity
+  int nqual;
+  int qual[4];
+  int kind;    // row layout: 0 plain, 9 structural nodes, 10 fluid nodes, 11 bar axial added
+  int negate;  // force rows whose bending moments change sign
+  int first[256];
+  int second[256];
+};
+
+struct vdm_NASxdbState {
+  vdm_NASxdbio* io = nullptr;
+  char entity[9] = {};
+  int setid = 0, caseid = 0, approach = 0;
+  // The solution as the approach codes tell it.
+  int soltype = 1, eigenkind = 0, solheat = 0, complexeig = 0;
+  // The planar kind of the two-dimensional elements (-1 none met).
+  int planar = -1;
+  int numrods = 0, hasshelloffset = 0;
+  std::map<int, vdm_NASxdbSubcase> subcases;
+  std::map<int, vdm_NASxdbPool> rbepool;
+  std::map<int, vdm_NASxdbLayup> pcompext;
+  std::map<int, float> eigenvalues, frequencies;
+  std::vector<float> times;
+  // Element index by id x 100 + XDB element type, and per element index
+  // (from 1) its XDB element type.
+  std::unordered_map<int64_t, int> elemkeys;
+  std::vector<int> elemkind;
+  // The solver's internal numbers: EQEXINE codes by element type and id;
+  // per node index its internal number (EQEXING).
+  std::map<int, std::unordered_map<int, int>> eqexine;
+  // Result datasets by key, their library index.
+  std::map<std::string, int> datasets;
+  // Per case id the grid point numbers of the grid point force tables
+  // (GPFP) and the node index each stands for.
+  std::map<int, std::unordered_map<int, int>> gridpoints;
+};
+
+// The open of a library whose file type is 33: 0, or the code the frame
+// holds (reported under "vdm_NASLibOpen").
+int vdm_NASLib_OpenXDB(vdm_NASLib* lib);
+// Everything the XDB road keeps; nothing when it keeps nothing.
+void vdm_NASLib_XDBFree(vdm_NASLib* lib);
+
+// The table readers of the open. Each works on the current entity and
+// returns 0, or non-zero to end the open (the frame holds the report).
+int vdm_NASLib_XDBNodes(vdm_NASLib* lib, int idcolumn);
+// Adds the id of a node or element (enttype SYS_NODE or SYS_ELEM) to the
+// set of the current entity's set id, when it has one: 0 or the code.
+int vdm_NASLib_XDBSetMember(vdm_NASLib* lib, int enttype, int id);
+int vdm_NASLib_XDBCoordSys(vdm_NASLib* lib);
+int vdm_NASLib_XDBEqexine(vdm_NASLib* lib);
+int vdm_NASLib_XDBEqexing(vdm_NASLib* lib);
+int vdm_NASLib_XDBSubcases(vdm_NASLib* lib, int titles);
+int vdm_NASLib_XDBEigen(vdm_NASLib* lib, int complex);
+int vdm_NASLib_XDBFrequencies(vdm_NASLib* lib);
+int vdm_NASLib_XDBTimes(vdm_NASLib* lib);
+int vdm_NASLib_XDBPool(vdm_NASLib* lib);
+int vdm_NASLib_XDBLayup(vdm_NASLib* lib);
+int vdm_NASLib_XDBComposite(vdm_NASLib* lib);
+int vdm_NASLib_XDBRestraints(vdm_NASLib* lib);
+int vdm_NASLib_XDBTemperatures(vdm_NASLib* lib);
+int vdm_NASLib_XDBLoads(vdm_NASLib* lib, int moment);
+// The element entities (pass 1) and the rigid elements (pass 2); -1 for an
+// entity name no element reader takes.
+int vdm_NASLib_XDBElements(vdm_NASLib* lib);
+int vdm_NASLib_XDBRigid(vdm_NASLib* lib);
+// The heat boundary surfaces (CHBDYE, CHBDYG, CHBDYP; pass 2): a side of an
+// element, an area of listed grids, a point or a line. A boundary that
+// cannot be placed ends the open with "Invalid CHBDY.= %d".
+int vdm_NASLib_XDBHeatBoundary(vdm_NASLib* lib);
+// Properties and materials; -1 for an entity name none of them takes.
+int vdm_NASLib_XDBProperty(vdm_NASLib* lib);
+
+// The result table; the rows of an entity name in table order.
+const std::vector<vdm_NASxdbResultRow>& vdm_NASLib_XDBResultTable();
+// Declares the datasets the current entity feeds for one row and records
+// the entity in them: 0, or the code of a damaged file or a lack of memory
+// (reported).
+int vdm_NASLib_XDBIndexResult(vdm_NASLib* lib, int caseid, int row);
+// The grid point map of a case (GPFP) and the datasets of the grid point
+// force entity (GPFV): 0, or the code of a damaged file (reported).
+int vdm_NASLib_XDBGridPointMap(vdm_NASLib* lib, int caseid);
+int vdm_NASLib_XDBGridPointForces(vdm_NASLib* lib, int caseid);
+// The values of a result dataset (its locator's kind -1) into data, which
+// holds lrec floats.
+void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* data);
+
+// Row access of the current entity for the table readers. Begin opens its
+// rows (key count into keys): 0, or 1 with "Invalid XDB file= %s" reported.
+// Next: 1 a row is current, 0 no more rows, -1 a damaged page (reported).
+// Columns count from 1; a column past the row's end reads 0.
+int vdm_NASxdbRowsBegin(vdm_NASLib* lib, int* keys);
+int vdm_NASxdbRowsNext(vdm_NASLib* lib);
+int vdm_NASxdbInt(vdm_NASLib* lib, int column);
+double vdm_NASxdbReal(vdm_NASLib* lib, int column);
+// A real column is blank when the same column read as an integer is -1.
+bool vdm_NASxdbBlank(vdm_NASLib* lib, int column);
+int vdm_NASxdbRowLength(vdm_NASLib* lib);
+// The open's reports go under this name.
+constexpr const char* kNASxdbOpenName = "vdm_NASLibOpen";
+// Reports "Invalid XDB file= %s": the file code.
+int vdm_NASxdbInvalid(vdm_NASLib* lib);
+// Reports a lack of memory: its code.
+int vdm_NASxdbMemory(vdm_NASLib* lib);
+
+// Calls each() for every row of the current entity: 0, the first non-zero
+// result of each, or 1 when the rows could not be read.
+template <typename Each>
+int vdm_NASxdbEachRow(vdm_NASLib* lib, Each each)
+{
+  int keys = 0;
+  if (vdm_NASxdbRowsBegin(lib, &keys)) return 1;
+  int r = 0;
+  while ((r = vdm_NASxdbRowsNext(lib)) == 1)
+    if (const int code = each()) return code;
+  return r < 0 ? 1 : 0;
+}

@@ -1,0 +1,763 @@
+// The property sections of the input deck: sections and orientations of the
+// element properties, the per-element spring, mass and gap definitions,
+// beam normals and nodal shell thicknesses, then the materials as
+// temperature tables and the initial temperatures their reference
+// temperatures give.
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "vis/vis_CoordSys.h"
+#include "vis/vis_ElemDat.h"
+#include "vis/vis_EProp.h"
+#include "vis/vis_GridFun.h"
+#include "vis/vis_GridFunIds.h"
+#include "vis/vis_MProp.h"
+#include "vis/vis_TCurve.h"
+#include "vis_ABAFwt_p.h"
+#include "vis_FwtContract.h"
+#include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_IntHash.h"
+
+using vis_fwt::Print;
+
+namespace {
+
+int AbaPropInt(vis_EProp* e, int type, int value)
+{
+  const std::vector<int> v = abafwt::EPropInts(e, type);
+  return v.empty() ? value : v[0];
+}
+
+double AbaPropReal(vis_EProp* e, int type, double value)
+{
+  const std::vector<double> v = abafwt::EPropDoubles(e, type);
+  return v.empty() ? value : v[0];
+}
+
+bool AbaPropSet(vis_EProp* e, int type)
+{
+  int flag = 0;
+  vis_EPropValueFlag(e, type, &flag);
+  return flag != 0;
+}
+
+// Calls visit(key, object) in ascending key order.
+template <class T, class Visit>
+void AbaEachOrdered(vsy_HashTable* table, Visit visit)
+{
+  vsy_HashTableInitIterOrder(table);
+  int key = 0;
+  void* object = nullptr;
+  for (vsy_HashTableNextIter(table, &key, &object); object;
+       vsy_HashTableNextIter(table, &key, &object))
+    visit(key, static_cast<T*>(object));
+}
+
+std::string AbaOrientName(int id, const char* prefix)
+{
+  std::string name;
+  if (id == 0)
+    name = prefix;
+  else if (id == -9)
+    vis_fwt::Format(&name, "%s%s", prefix, "_FIRSTEDGE");
+  else
+    vis_fwt::Format(&name, "%s%d", prefix, id);
+  return name;
+}
+
+// The orientation block of a system under name, once per name; true when
+// it was written now.
+bool AbaWriteOrient(vis_ABAFwt* p, FILE* f, int id, const std::string& name,
+                    std::set<std::string>* written)
+{
+  if (id == 0 || written->count(name)) return false;
+  if (id < 0) {
+    written->insert(name);
+    Print(f, "*ORIENTATION, NAME=%s, DEFINITION=OFFSET TO NODES\n", name.c_str());
+    if (id == -9) std::fputs("2, 3\n3, 0.\n", f);
+    return true;
+  }
+  auto* cs = static_cast<vis_CoordSys*>(abafwt::Lookup(p->coordsys, id));
+  if (!cs) return false;
+  written->insert(name);
+  int type = 0;
+  vis_CoordSysInq(cs, &type);
+  double o[3] = {0, 0, 0}, t[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  vis_CoordSysGetOriginTriaddv(cs, o, t);
+  Print(f, "*ORIENTATION, NAME=%s", name.c_str());
+  if (type == 1) {
+    std::fputc('\n', f);
+    vis_ABAFwtWriteValues(f, 0, 3, &t[0], 0);
+    vis_ABAFwtWriteValues(f, 1, 3, &t[3], 1);
+  } else if (type == 2 || type == 3) {
+    std::fputs(type == 2 ? ", SYSTEM=CYLINDRICAL\n" : ", SYSTEM=SPHERICAL\n", f);
+    const double b[3] = {o[0] + t[6], o[1] + t[7], o[2] + t[8]};
+    vis_ABAFwtWriteValues(f, 0, 3, o, 0);
+    vis_ABAFwtWriteValues(f, 1, 3, b, 1);
+  } else {
+    // No orientation form for the other system types: the line still ends.
+    std::fputc('\n', f);
+  }
+  return true;
+}
+
+void AbaUseMaterial(vis_ABAFwt* p, int mid)
+{
+  vsy_IntHashInsert(p->materials, mid, 1);
+}
+
+void AbaNodeCoords(vis_ABAFwt* p, int node, double x[3])
+{
+  x[0] = x[1] = x[2] = 0.0;
+  vis_GridFunCoordsdv(p->gridfun, 1, &node, x);
+}
+
+int AbaNodeIdOf(vis_ABAFwt* p, int index)
+{
+  int id = 0;
+  vis_GridFunNodeIds(p->gridfun, p->nodeflag, 1, &index, &id);
+  return id;
+}
+
+int AbaElemIdOf(vis_ABAFwt* p, int index)
+{
+  int id = 0;
+  vis_GridFunElemIds(p->gridfun, p->elemflag, 1, &index, &id);
+  return id;
+}
+
+int AbaElemAssocOf(vis_ABAFwt* p, int type, int index)
+{
+  int value = 0;
+  vis_GridFunElemAssoc(p->gridfun, type, 1, &index, &value);
+  return value;
+}
+
+int AbaNodeKind(vis_ABAFwt* p, int index)
+{
+  int kind = 0;
+  vis_GridFunNodeAssoc(p->gridfun, 0, 1, &index, &kind);
+  return kind;
+}
+
+// The nodes of element e (indices).
+std::vector<int> AbaElemNodes(vis_ABAFwt* p, int e)
+{
+  int maxnode = 0, n = 0;
+  vis_GridFunMaxElemNode(p->gridfun, &maxnode);
+  std::vector<int> nodes(size_t(std::max(maxnode, 20)));
+  vis_GridFunElemNode(p->gridfun, e, &n, nodes.data());
+  nodes.resize(size_t(std::max(n, 0)));
+  return nodes;
+}
+
+// A model's tabulated curve for a material value given as a curve id.
+vis_TCurve* AbaMatCurve(vis_ABAFwt* p, vis_MProp* m, int type)
+{
+  int id = 0;
+  vis_MPropValueId(m, type, &id);
+  return static_cast<vis_TCurve*>(abafwt::Lookup(p->tcurves, id));
+}
+
+// The value of a material constant (first component) or of its curve at its
+// first point; 0 when not set.
+double AbaMatFirst(vis_ABAFwt* p, vis_MProp* m, int type)
+{
+  int flag = 0, length = 0, datatype = 0;
+  vis_MPropValueFlag(m, type, &flag);
+  if (flag == 1) {
+    vis_MPropGetParams(m, type, &length, &datatype);
+    std::vector<double> v(size_t(std::max(length, 1)), 0.0);
+    vis_MPropValueDouble(m, type, v.data());
+    return v[0];
+  }
+  vis_TCurve* c = flag == 2 ? AbaMatCurve(p, m, type) : nullptr;
+  if (!c) return 0.0;
+  int npts = 0, ctype = 0, nval = 0;
+  vis_TCurveNumPoints(c, &npts);
+  vis_TCurveInq(c, &ctype, &nval);
+  if (npts < 1 || nval < 1) return 0.0;
+  std::vector<double> v(size_t(nval), 0.0);
+  const int first = 1;
+  vis_TCurveDepdv(c, 1, &first, v.data());
+  return v[0];
+}
+
+// One point of a merged curve: its temperature and its components.
+struct AbaPoint {
+  double t;
+  std::vector<double> v;
+};
+
+std::vector<AbaPoint> AbaCurvePoints(vis_TCurve* c)
+{
+  std::vector<AbaPoint> points;
+  int npts = 0, type = 0, nval = 0;
+  vis_TCurveNumPoints(c, &npts);
+  vis_TCurveInq(c, &type, &nval);
+  for (int k = 1; k <= npts; ++k) {
+    AbaPoint pt{0.0, std::vector<double>(size_t(std::max(nval, 1)), 0.0)};
+    vis_TCurveIndepdv(c, 1, &k, &pt.t);
+    vis_TCurveEvaldv(c, 1, &pt.t, pt.v.data());
+    points.push_back(pt);
+  }
+  return points;
+}
+
+// The temperature ending of a table line: an empty field for a single
+// point, else the temperature.
+void AbaTempEnding(FILE* f, size_t npts, double t)
+{
+  if (npts == 1)
+    vis_ABAFwtWriteEmpty(f, 1, 1);
+  else
+    vis_ABAFwtWriteValue(f, 1, t, 1);
+}
+
+}  // namespace
+
+void vis_ABAFwtWriteEmpty(FILE* f, int lead, int end)
+{
+  if (lead) std::fputs(", ", f);
+  if (end == 1) std::fputc('\n', f);
+  if (end == 2) std::fputs(",\n", f);
+}
+
+int vis_ABAFwtMergeMatValues(vis_ABAFwt* p, vis_MProp* m, int n, const int* types,
+                             vis_TCurve* target)
+{
+  std::vector<vis_TCurve*> sources, made;
+  std::vector<int> lengths;
+  double lowest = 0.0;
+  bool anyCurve = false;
+  for (int k = 0; k < n; ++k) {
+    int flag = 0;
+    vis_MPropValueFlag(m, types[k], &flag);
+    vis_TCurve* c = flag == 2 ? AbaMatCurve(p, m, types[k]) : nullptr;
+    int npts = 0;
+    if (c) vis_TCurveNumPoints(c, &npts);
+    for (int j = 1; j <= npts; ++j) {
+      double t = 0.0;
+      vis_TCurveIndepdv(c, 1, &j, &t);
+      lowest = anyCurve ? std::min(lowest, t) : t;
+      anyCurve = true;
+    }
+  }
+  int unset = 0, total = 0;
+  for (int k = 0; k < n; ++k) {
+    int flag = 0, length = 0, datatype = 0;
+    vis_MPropValueFlag(m, types[k], &flag);
+    vis_MPropGetParams(m, types[k], &length, &datatype);
+    length = std::max(length, 1);
+    vis_TCurve* c = flag == 2 ? AbaMatCurve(p, m, types[k]) : nullptr;
+    int ctype = 0, nval = 0, npts = 0;
+    if (c) {
+      vis_TCurveInq(c, &ctype, &nval);
+      vis_TCurveNumPoints(c, &npts);
+    }
+    // A curve the model does not hold, or one of another width, counts as
+    // not set.
+    if (c && (nval != length || npts < 1)) c = nullptr;
+    if (!c) {
+      std::vector<double> v(size_t(length), 0.0);
+      if (flag == 1)
+        vis_MPropValueDouble(m, types[k], v.data());
+      else
+        ++unset;
+      c = vis_TCurveBegin();
+      if (!c) continue;
+      vis_TCurveDef(c, 0, length);
+      vis_TCurveSetPWLineardv(c, 1, &lowest, v.data());
+      made.push_back(c);
+    }
+    sources.push_back(c);
+    total += length;
+  }
+  vis_TCurveDef(target, 0, total);
+  if (!sources.empty()) vis_TCurveMerge(target, int(sources.size()), sources.data());
+  for (vis_TCurve* c : made) vis_TCurveEnd(c);
+  return unset;
+}
+
+namespace {
+
+// An option of a material: its table when one of the types is set.
+template <class Lines>
+void AbaOption(vis_ABAFwt* p, FILE* f, vis_MProp* m, vis_TCurve* curve,
+               std::initializer_list<int> types, const char* keyword, Lines lines)
+{
+  const std::vector<int> list(types);
+  if (vis_ABAFwtMergeMatValues(p, m, int(list.size()), list.data(), curve) == int(list.size()))
+    return;
+  const std::vector<AbaPoint> points = AbaCurvePoints(curve);
+  if (points.empty()) return;
+  if (!keyword) return;
+  std::fputs(keyword, f);
+  for (const AbaPoint& pt : points) {
+    lines(pt.v.data());
+    AbaTempEnding(f, points.size(), pt.t);
+  }
+}
+
+}  // namespace
+
+void vis_ABAFwtWriteMats(vis_ABAFwt* p, FILE* f, int)
+{
+  if (!p->mprops) return;
+  std::fputs("**         Material properties\n", f);
+  vis_TCurve* curve = vis_TCurveBegin();
+  if (!curve) return;
+  bool initial = false;
+  AbaEachOrdered<vis_MProp>(p->mprops, [&](int mid, vis_MProp* m) {
+    auto set = [&](int type) {
+      int flag = 0;
+      vis_MPropValueFlag(m, type, &flag);
+      return flag != 0;
+    };
+    if (set(21) && !set(19) && !set(25) && !set(26)) return;
+    Print(f, "*MATERIAL, NAME=MID%d\n", mid);
+    int flag = 0;
+    vis_MPropValueFlag(m, 6, &flag);
+    if (flag == 1 && AbaMatFirst(p, m, 6) != 0.0) initial = true;
+    int kind = 0;
+    vis_MPropInq(m, &kind);
+    auto values = [&](int n, int end) {
+      return [f, n, end](const double* v) { vis_ABAFwtWriteValues(f, 0, n, v, end); };
+    };
+    auto one = [f](const double* v) { vis_ABAFwtWriteValue(f, 0, v[0], 0); };
+    if (kind == 0) {
+      AbaOption(p, f, m, curve, {1, 2}, "*ELASTIC, TYPE=ISOTROPIC\n", values(2, 0));
+      AbaOption(p, f, m, curve, {4}, "*EXPANSION, TYPE=ISO\n", one);
+      AbaOption(p, f, m, curve, {19}, "*CONDUCTIVITY, TYPE=ISO\n", one);
+    } else if (kind == 2) {
+      AbaOption(p, f, m, curve, {7, 8, 9}, "*ELASTIC, TYPE=ENGINEERING CONSTANTS\n",
+                [f](const double* v) {
+                  // Stored orders: moduli 1 2 3, ratios and shear moduli 12 23 13.
+                  const double line[8] = {v[0], v[1], v[2], v[3], v[5], v[4], v[6], v[8]};
+                  vis_ABAFwtWriteValues(f, 0, 8, line, 1);
+                  vis_ABAFwtWriteValue(f, 0, v[7], 0);
+                });
+      AbaOption(p, f, m, curve, {10}, "*EXPANSION, TYPE=ORTHO\n", values(3, 0));
+      AbaOption(p, f, m, curve, {25}, "*CONDUCTIVITY, TYPE=ORTHO\n", values(3, 0));
+    } else if (kind == 3) {
+      AbaOption(p, f, m, curve, {11}, "*ELASTIC, TYPE=ANISOTROPIC\n", [f](const double* c) {
+        const int rows[3][8] = {{1, 2, 3, 4, 5, 6, 7, 8},
+                                {9, 10, 16, 17, 18, 19, 21, 11},
+                                {12, 13, 14, 20, 15, 0, 0, 0}};
+        for (int r = 0; r < 3; ++r) {
+          double line[8];
+          const int n = r < 2 ? 8 : 5;
+          for (int k = 0; k < n; ++k) line[k] = c[rows[r][k] - 1];
+          vis_ABAFwtWriteValues(f, 0, n, line, r < 2 ? 2 : 0);
+        }
+      });
+      AbaOption(p, f, m, curve, {12}, "*EXPANSION, TYPE=ANISO\n", values(6, 0));
+      AbaOption(p, f, m, curve, {26}, "*CONDUCTIVITY, TYPE=ANISO\n", values(6, 0));
+    }
+    // Density and specific heat only when their first value is not 0.
+    for (const auto& option :
+         {std::make_pair(0, "*DENSITY\n"), std::make_pair(20, "*SPECIFIC HEAT\n")}) {
+      const int type = option.first;
+      const int list[1] = {type};
+      if (vis_ABAFwtMergeMatValues(p, m, 1, list, curve) == 1) continue;
+      const std::vector<AbaPoint> points = AbaCurvePoints(curve);
+      if (points.empty() || points[0].v[0] == 0.0) continue;
+      std::fputs(option.second, f);
+      for (const AbaPoint& pt : points) {
+        vis_ABAFwtWriteValue(f, 0, pt.v[0], 0);
+        AbaTempEnding(f, points.size(), pt.t);
+      }
+    }
+  });
+  vis_TCurveEnd(curve);
+  if (!initial) return;
+
+  // Initial temperatures from the materials' reference temperatures.
+  std::vector<double> temps(size_t(p->numnp) + 1, 0.0);
+  std::fputs("**         Initial Temperatures\n", f);
+  for (int e = 1; e <= p->numel; ++e) {
+    const int pid = AbaElemAssocOf(p, 2, e);
+    auto* eprop = pid ? static_cast<vis_EProp*>(abafwt::Lookup(p->eprops, pid)) : nullptr;
+    if (!eprop) continue;
+    const int mid = AbaPropInt(eprop, 0, AbaElemAssocOf(p, 1, e));
+    auto* m = mid ? static_cast<vis_MProp*>(abafwt::Lookup(p->mprops, mid)) : nullptr;
+    if (!m) continue;
+    int flag = 0;
+    vis_MPropValueFlag(m, 6, &flag);
+    const double t = flag == 1 ? AbaMatFirst(p, m, 6) : 0.0;
+    for (int node : AbaElemNodes(p, e))
+      if (node >= 1 && node <= p->numnp) temps[size_t(node)] = t;
+  }
+  std::fputs("*INITIAL CONDITIONS, TYPE=TEMPERATURE\n", f);
+  // The longest run of equal values in node order; the first of equal runs.
+  double t0 = 0.0;
+  int longest = 0;
+  for (int i = 1; i <= p->numnp;) {
+    int j = i;
+    while (j + 1 <= p->numnp && temps[size_t(j + 1)] == temps[size_t(i)]) ++j;
+    if (j - i + 1 > longest) longest = j - i + 1, t0 = temps[size_t(i)];
+    i = j + 1;
+  }
+  if (longest > 1) {
+    Print(f, "%s", p->allnodes);
+    vis_ABAFwtWriteValue(f, 1, t0, 1);
+  }
+  for (int i = 1; i <= p->numnp; ++i) {
+    if (longest >= 2 && temps[size_t(i)] == t0) continue;
+    if (AbaNodeKind(p, i) == 2) continue;
+    Print(f, "%d", AbaNodeIdOf(p, i));
+    vis_ABAFwtWriteValue(f, 1, temps[size_t(i)], 1);
+  }
+}
+
+void vis_ABAFwtWriteSurfBehavior(FILE* f, vis_EProp* e)
+{
+  const double c = AbaPropReal(e, 34, 0.0), ka = AbaPropReal(e, 36, 0.0),
+               kb = AbaPropReal(e, 37, 0.0), mu1 = AbaPropReal(e, 39, 0.0),
+               mu2 = AbaPropReal(e, 40, 0.0);
+  std::fputs("*SURFACE BEHAVIOR", f);
+  if (AbaPropInt(e, 45, 0)) std::fputs(", NO SEPARATION", f);
+  if (ka != 0.0) {
+    std::fputs(", PRESSURE-OVERCLOSURE=TABULAR\n", f);
+    const double zero[2] = {0.0, 0.0};
+    vis_ABAFwtWriteValues(f, 0, 2, zero, 1);
+    if (c != 0.0) {
+      const double row[2] = {c * kb, c};
+      vis_ABAFwtWriteValues(f, 0, 2, row, 1);
+    }
+    const double last[2] = {c * kb + ka, c + 1.0};
+    vis_ABAFwtWriteValues(f, 0, 2, last, 1);
+  } else {
+    std::fputs(", PRESSURE-OVERCLOSURE=HARD\n", f);
+  }
+  const int rough = AbaPropInt(e, 46, 0);
+  if (rough == 0 && mu1 == 0.0 && mu2 == 0.0) return;
+  if (rough) {
+    std::fputs("*FRICTION, ROUGH\n", f);
+  } else if (mu1 == mu2) {
+    std::fputs("*FRICTION\n", f);
+    vis_ABAFwtWriteValue(f, 0, mu1, 2);
+  } else {
+    std::fputs("*FRICTION, ANISOTROPIC\n", f);
+    const double mu[2] = {mu1, mu2};
+    vis_ABAFwtWriteValues(f, 0, 2, mu, 2);
+  }
+}
+
+namespace {
+
+// Springs, masses and rotary inertias: one definition per element set the
+// element section wrote for them.
+void AbaWriteSpringsMasses(vis_ABAFwt* p, FILE* f, std::set<std::string>* orients)
+{
+  std::set<std::string> sets;
+  for (int e = 1; e <= p->numel; ++e) {
+    const int kind = AbaElemAssocOf(p, 0, e);
+    if (kind != 9 && kind != 13) continue;
+    const int pid = AbaElemAssocOf(p, 2, e), csys = AbaElemAssocOf(p, 4, e);
+    auto* eprop = static_cast<vis_EProp*>(abafwt::Lookup(p->eprops, pid));
+    if (!eprop) continue;
+    int pkind = 0;
+    vis_EPropInq(eprop, &pkind);
+    std::string name;
+    if (pkind == 9) {
+      vis_fwt::Format(&name, "PID%d_CID%d", pid, csys);
+      if (!sets.insert(name).second) continue;
+      Print(f, "*SPRING, ELSET=%s", name.c_str());
+      const std::string orient = AbaOrientName(csys, "CID");
+      if (csys != 0)
+        Print(f, ", ORIENTATION=%s\n", orient.c_str());
+      else
+        std::fputc('\n', f);
+      Print(f, "%d,%d\n", AbaPropInt(eprop, 49, 0), AbaPropInt(eprop, 50, 0));
+      vis_ABAFwtWriteValue(f, 0, AbaPropReal(eprop, 47, 0.0), 2);
+      AbaWriteOrient(p, f, csys, orient, orients);
+    } else if (pkind == 13) {
+      const double mass = AbaPropReal(eprop, 51, 0.0);
+      if (mass != 0.0) {
+        vis_fwt::Format(&name, "PID%d", pid);
+        if (sets.insert(name).second) {
+          Print(f, "*MASS, ELSET=%s\n", name.c_str());
+          vis_ABAFwtWriteValue(f, 0, mass, 2);
+        }
+      }
+      const std::vector<double> inertia = abafwt::EPropDoubles(eprop, 53);
+      if (inertia.size() < 6) continue;
+      name.clear();
+      vis_fwt::Format(&name, "PID%d_CID%d", pid, csys);
+      if (!sets.insert(name).second) continue;
+      Print(f, "*ROTARY INERTIA, ELSET=%s", name.c_str());
+      const std::string orient = AbaOrientName(csys, "CID");
+      if (csys != 0)
+        Print(f, ", ORIENTATION=%s\n", orient.c_str());
+      else
+        std::fputc('\n', f);
+      vis_ABAFwtWriteValues(f, 0, 6, inertia.data(), 1);
+      AbaWriteOrient(p, f, csys, orient, orients);
+    }
+  }
+}
+
+void AbaWriteGaps(vis_ABAFwt* p, FILE* f)
+{
+  std::set<std::string> sets;
+  for (int e = 1; e <= p->numel; ++e) {
+    if (AbaElemAssocOf(p, 0, e) != 7) continue;
+    const int pid = AbaElemAssocOf(p, 2, e), csys = AbaElemAssocOf(p, 4, e);
+    auto* eprop = static_cast<vis_EProp*>(abafwt::Lookup(p->eprops, pid));
+    int pkind = 0;
+    if (eprop) vis_EPropInq(eprop, &pkind);
+    if (pkind != 7) continue;
+    double d[3] = {1.0, 0.0, 0.0};
+    if (csys < 1) {
+      Print(f, "*GAP, ELSET=PID%d_ID%d\n", pid, AbaElemIdOf(p, e));
+      const std::vector<int> nodes = AbaElemNodes(p, e);
+      double a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
+      if (nodes.size() >= 2) {
+        AbaNodeCoords(p, nodes[0], a);
+        AbaNodeCoords(p, nodes[1], b);
+      }
+      for (int k = 0; k < 3; ++k) d[k] = b[k] - a[k];
+      const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+      if (length != 0.0)
+        for (double& v : d) v /= length;
+    } else {
+      std::string name;
+      vis_fwt::Format(&name, "PID%d_CID%d", pid, csys);
+      if (!sets.insert(name).second) continue;
+      Print(f, "*GAP, ELSET=%s\n", name.c_str());
+      if (auto* cs = static_cast<vis_CoordSys*>(abafwt::Lookup(p->coordsys, csys))) {
+        double o[3], t[9];
+        vis_CoordSysGetOriginTriaddv(cs, o, t);
+        for (int k = 0; k < 3; ++k) d[k] = t[k];
+      }
+    }
+    // A closed stiffness puts the clearance in the pressure-overclosure table.
+    const double clearance = AbaPropReal(eprop, 36, 0.0) != 0.0 ? 0.0 : AbaPropReal(eprop, 34, 0.0);
+    const double line[5] = {clearance, d[0], d[1], d[2], 1.0};
+    vis_ABAFwtWriteValues(f, 0, 5, line, 2);
+    vis_ABAFwtWriteSurfBehavior(f, eprop);
+  }
+}
+
+void AbaWriteNormals(vis_ABAFwt* p, FILE* f)
+{
+  auto* normals = static_cast<vis_ElemDat*>(abafwt::Lookup(p->elemdat, 28));
+  if (p->beamclass == 0 || !normals) return;
+  std::fputs("*NORMAL, TYPE=ELEMENT\n", f);
+  int maxnode = 0;
+  vis_GridFunMaxElemNode(p->gridfun, &maxnode);
+  std::vector<double> v(size_t(std::max(maxnode, 1) + 1) * 18, 0.0);
+  for (int e = 1; e <= p->numel; ++e) {
+    auto* eprop = static_cast<vis_EProp*>(abafwt::Lookup(p->eprops, AbaElemAssocOf(p, 2, e)));
+    int pkind = 0;
+    if (eprop) vis_EPropInq(eprop, &pkind);
+    if (pkind != 4) continue;
+    const std::vector<int> nodes = AbaElemNodes(p, e);
+    double a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
+    if (nodes.size() >= 2) {
+      AbaNodeCoords(p, nodes[0], a);
+      AbaNodeCoords(p, nodes[1], b);
+    }
+    std::fill(v.begin(), v.end(), 0.0);
+    vis_ElemDatDatadv(normals, e, 0, v.data());
+    auto clean = [](double* x) {
+      for (int k = 0; k < 3; ++k)
+        if (std::fabs(x[k]) <= 1e-12) x[k] = 0.0;
+    };
+    double x[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    clean(x);
+    const double lx = std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
+    if (lx == 0.0)
+      x[0] = 1.0, x[1] = x[2] = 0.0;
+    else
+      for (double& c : x) c /= lx;
+    clean(x);
+    double n[3] = {x[1] * v[2] - x[2] * v[1], x[2] * v[0] - x[0] * v[2], x[0] * v[1] - x[1] * v[0]};
+    const double ln = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    for (double& c : n) c = ln == 0.0 ? 0.0 : c / ln;
+    const int id = AbaElemIdOf(p, e);
+    for (int node : nodes) {
+      Print(f, "%d,%d", id, AbaNodeIdOf(p, node));
+      vis_ABAFwtWriteValues(f, 1, 3, n, 1);
+    }
+  }
+}
+
+void AbaWriteNodalThickness(vis_ABAFwt* p, FILE* f)
+{
+  auto* thickness = static_cast<vis_ElemDat*>(abafwt::Lookup(p->elemdat, 2));
+  if (!thickness) return;
+  std::vector<double> t(size_t(p->numnp) + 1, 0.0);
+  int maxnode = 0;
+  vis_GridFunMaxElemNode(p->gridfun, &maxnode);
+  std::vector<double> values(size_t(std::max(maxnode, 1) + 1) * 18, 0.0);
+  for (int e = 1; e <= p->numel; ++e) {
+    const int pid = AbaElemAssocOf(p, 2, e);
+    auto* eprop = static_cast<vis_EProp*>(abafwt::Lookup(p->eprops, pid));
+    int pkind = 0, listed = 0;
+    if (eprop) vis_EPropInq(eprop, &pkind);
+    vsy_IntHashLookup(p->thickprops, pid, &listed);
+    if (pkind != 2 || !listed) continue;
+    int shape = 0, maxi = 0, maxj = 0, maxk = 0;
+    vis_GridFunTopology(p->gridfun, e, &shape, &maxi, &maxj, &maxk);
+    const std::vector<int> nodes = AbaElemNodes(p, e);
+    std::fill(values.begin(), values.end(), 0.0);
+    vis_ElemDatDatadv(thickness, e, 1, values.data());
+    if (values[0] == 0.0) vis_EPropEvaldv(eprop, 7, shape, maxi, maxj, values.data());
+    for (size_t k = 0; k < nodes.size(); ++k)
+      if (nodes[k] >= 1 && nodes[k] <= p->numnp) t[size_t(nodes[k])] = values[k];
+  }
+  std::fputs("*NODAL THICKNESS\n", f);
+  for (int i = 1; i <= p->numnp; ++i) {
+    if (AbaNodeKind(p, i) == 2 || t[size_t(i)] == 0.0) continue;
+    Print(f, "%d", AbaNodeIdOf(p, i));
+    vis_ABAFwtWriteValue(f, 1, t[size_t(i)], 1);
+  }
+}
+
+}  // namespace
+
+void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
+{
+  if (!p->eprops) return;
+  std::set<std::string> orients;
+  vis_TCurve* curve = vis_TCurveBegin();
+  std::fputs("**         Element properties\n", f);
+  int springs = 0, masses = 0, gaps = 0;
+  bool nodalThickness = false;
+  char elset[256];
+  AbaEachOrdered<vis_EProp>(p->eprops, [&](int pid, vis_EProp* e) {
+    int kind = 0;
+    vis_EPropInq(e, &kind);
+    const int mcsys = AbaPropInt(e, 5, 0);
+    const int mid = AbaPropInt(e, 0, 0);
+    const std::string orient = AbaOrientName(mcsys, "MCID");
+    switch (kind) {
+      case 1:
+        if (mcsys > 0 && AbaWriteOrient(p, f, mcsys, orient, &orients)) std::fputs("1, 0.\n", f);
+        vis_ABAFwtElsetName(p, pid, elset);
+        Print(f, "*SOLID SECTION, ELSET=%s, MATERIAL=MID%d", elset, mid);
+        if (mcsys > 0) Print(f, ", ORIENTATION=%s", orient.c_str());
+        std::fputc('\n', f);
+        AbaUseMaterial(p, mid);
+        break;
+      case 2:
+      case 3: {
+        AbaWriteOrient(p, f, mcsys, orient, &orients);
+        vis_ABAFwtElsetName(p, pid, elset);
+        Print(f,
+              kind == 2 ? "*SHELL SECTION, ELSET=%s, MATERIAL=MID%d"
+                        : "*MEMBRANE SECTION, ELSET=%s, MATERIAL=MID%d",
+              elset, mid);
+        AbaUseMaterial(p, mid);
+        if (mcsys != 0) Print(f, ", ORIENTATION=%s", orient.c_str());
+        int listed = 0;
+        vsy_IntHashLookup(p->thickprops, pid, &listed);
+        double thickness = 0.0;
+        if (listed) {
+          std::fputs(", NODAL THICKNESS\n", f);
+          nodalThickness = true;
+        } else {
+          std::fputc('\n', f);
+          thickness = AbaPropReal(e, 7, 0.0);
+        }
+        vis_ABAFwtWriteValue(f, 0, thickness, 0);
+        if (kind == 2 && analysis == 2) Print(f, ",%d", 1);
+        std::fputc('\n', f);
+        break;
+      }
+      case 4:
+        if (analysis == 1) {
+          auto* m = static_cast<vis_MProp*>(abafwt::Lookup(p->mprops, mid));
+          int mkind = -1;
+          if (m) vis_MPropInq(m, &mkind);
+          if (mkind != 0 || !curve) break;
+          vis_ABAFwtElsetName(p, pid, elset);
+          Print(f, "*BEAM GENERAL SECTION, ELSET=%s", elset);
+          const int shape = AbaPropInt(e, 81, 0);
+          if (shape == 5) std::fputs(", SECTION=CIRC", f);
+          if (shape == 8) std::fputs(", SECTION=RECT", f);
+          const double density = AbaMatFirst(p, m, 0);
+          if (density != 0.0) vis_ABAFwtWriteParam(f, "DENSITY", density);
+          std::fputc('\n', f);
+          AbaUseMaterial(p, mid);
+          std::vector<double> dims = abafwt::EPropDoubles(e, 82);
+          dims.resize(std::max<size_t>(dims.size(), 5), 0.0);
+          if (shape == 5) {
+            vis_ABAFwtWriteValue(f, 0, dims[0], 1);
+          } else if (shape == 8) {
+            vis_ABAFwtWriteValues(f, 0, 2, dims.data(), 1);
+          } else if (shape == 0) {
+            std::vector<double> line = {AbaPropReal(e, 14, 0.0), AbaPropReal(e, 15, 0.0),
+                                        AbaPropReal(e, 17, 0.0), AbaPropReal(e, 16, 0.0),
+                                        AbaPropReal(e, 18, 0.0)};
+            if (AbaPropSet(e, 25)) {
+              line.push_back(0.0);
+              line.push_back(AbaPropReal(e, 25, 0.0));
+            }
+            vis_ABAFwtWriteValues(f, 0, int(line.size()), line.data(), 1);
+          }
+          const double direction[3] = {0.5773, 0.5773, 0.5773};
+          vis_ABAFwtWriteValues(f, 0, 3, direction, 1);
+          const int types[3] = {1, 2, 4};
+          vis_ABAFwtMergeMatValues(p, m, 3, types, curve);
+          const std::vector<AbaPoint> points = AbaCurvePoints(curve);
+          for (const AbaPoint& pt : points) {
+            const double E = pt.v[0], nu = pt.v.size() > 1 ? pt.v[1] : 0.0;
+            std::vector<double> line = {E, E / (2.0 * (1.0 + nu)), pt.v.size() > 2 ? pt.v[2] : 0.0};
+            if (points.size() > 1) line.push_back(pt.t);
+            vis_ABAFwtWriteValues(f, 0, int(line.size()), line.data(), 1);
+          }
+          const double y1 = AbaPropReal(e, 23, 0.0), y2 = AbaPropReal(e, 24, 0.0);
+          const double s1 = AbaPropReal(e, 21, 0.0), s2 = AbaPropReal(e, 22, 0.0);
+          if (y1 != 0.0 || y2 != 0.0) {
+            std::fputs("*CENTROID\n", f);
+            const double c[2] = {y1, y2};
+            vis_ABAFwtWriteValues(f, 0, 2, c, 1);
+          }
+          if (y1 != 0.0 || y2 != 0.0 || s1 != 0.0 || s2 != 0.0) {
+            std::fputs("*SHEAR CENTER\n", f);
+            const double s[2] = {y1 + s1, y2 + s2};
+            vis_ABAFwtWriteValues(f, 0, 2, s, 1);
+          }
+          if (AbaPropSet(e, 30)) {
+            std::fputs("*SECTION POINTS\n", f);
+            for (int type : {30, 31, 32, 33}) {
+              std::vector<double> pt = abafwt::EPropDoubles(e, type);
+              if (pt.size() < 2) continue;
+              const double s[2] = {y1 + pt[0], y2 + pt[1]};
+              vis_ABAFwtWriteValues(f, 0, 2, s, 1);
+            }
+          }
+          break;
+        }
+        [[fallthrough]];
+      case 5:
+        vis_ABAFwtElsetName(p, pid, elset);
+        Print(f, "*SOLID SECTION, ELSET=%s, MATERIAL=MID%d\n", elset, mid);
+        AbaUseMaterial(p, mid);
+        if (AbaPropSet(e, 14)) vis_ABAFwtWriteValue(f, 0, AbaPropReal(e, 14, 0.0), 2);
+        break;
+      case 7:
+        ++gaps;
+        break;
+      case 9:
+        ++springs;
+        break;
+      case 13:
+        ++masses;
+        break;
+      default:
+        break;
+    }
+  });
+  vis_TCurveEnd(curve);
+  if (springs || masses) AbaWriteSpringsMasses(p, f, &orients);
+  if (gaps) AbaWriteGaps(p, f);
+  AbaWriteNormals(p, f);
+  if (nodalThickness) AbaWriteNodalThickness(p, f);
+}

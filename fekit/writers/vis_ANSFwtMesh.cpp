@@ -1,0 +1,600 @@
+// The mesh sections of the ANSYS command file: local systems and nodes, then
+// element types, real-constant sets, elements and rigid links.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "vis/vis_Connect.h"
+#include "vis/vis_CoordSys.h"
+#include "vis/vis_Derive_p.h"
+#include "vis/vis_EProp.h"
+#include "vis/vis_ElemDat.h"
+#include "vis/vis_ElemSys.h"
+#include "vis/vis_GridFunIds.h"
+#include "vis/vis_IdTran.h"
+#include "vis/vis_RotAngle.h"
+#include "vis/vis_Shape.h"
+#include "vis_ANSElem.h"
+#include "vis_ANSFwt_p.h"
+#include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_IntDict.h"
+
+using vis_fwt::Format;
+using vis_fwt::Print;
+
+namespace vis_ansfwt {
+
+int PropInt(vis_EProp* prop, int type, int fallback)
+{
+  if (!prop) return fallback;
+  int flag = 0;
+  vis_EPropValueFlag(prop, type, &flag);
+  if (flag != 1) return fallback;
+  int columns = 0, locations = 0, datatype = 0;
+  vis_EPropValueParams(prop, type, &columns, &locations, &datatype);
+  std::vector<int> values(size_t(std::max(1, columns) * std::max(1, locations)), fallback);
+  vis_EPropValueInteger(prop, type, values.data());
+  return values[0];
+}
+
+bool PropDoubles(vis_EProp* prop, int type, int n, double* out)
+{
+  for (int k = 0; k < n; ++k) out[k] = 0.0;
+  if (!prop) return false;
+  int flag = 0;
+  vis_EPropValueFlag(prop, type, &flag);
+  if (flag != 1) return false;
+  int columns = 0, locations = 0, datatype = 0;
+  vis_EPropValueParams(prop, type, &columns, &locations, &datatype);
+  const int length = std::max(1, columns) * std::max(1, locations);
+  std::vector<double> values(size_t(std::max(length, n)), 0.0);
+  vis_EPropValueDouble(prop, type, values.data());
+  std::copy(values.begin(), values.begin() + n, out);
+  return true;
+}
+
+}  // namespace vis_ansfwt
+
+namespace {
+
+using vis_ansfwt::DofName;
+using vis_ansfwt::Lookup;
+using vis_ansfwt::PropDoubles;
+using vis_ansfwt::PropInt;
+
+using vis_fwt::ElemAssoc;
+using vis_fwt::NodeAssoc;
+
+// Values per entity or node of an element-data set's data type (at least one).
+int ElemDatRows(vis_ElemDat* dat)
+{
+  int nument = 0, parent = 0, child = 0, datatype = 0;
+  vis_ElemDatInq(dat, &nument, &parent, &child, &datatype);
+  return std::max(vis_derive::components(datatype), 1);
+}
+
+// The values of element e of an element-data set for nodes of the element (at least one
+// node's worth); empty when the element has none.
+std::vector<double> ElemDatValues(vis_ElemDat* dat, int e, int nodes)
+{
+  int exist = 0;
+  vis_ElemDatExist(dat, e, 0, &exist);
+  if (!exist) return {};
+  // Room for three values per node too, as the per-node forms of a system read them.
+  const size_t rows = size_t(std::max(ElemDatRows(dat), 3));
+  std::vector<double> values(rows * size_t(std::max(nodes, 1) + 1), 0.0);
+  vis_ElemDatDatadv(dat, e, 0, values.data());
+  return values;
+}
+
+// The ANSYS number of a coordinate system id, clear of the global systems 0 to 10.
+int SystemNumber(int id)
+{
+  return id <= 10 ? id + 1000 : id;
+}
+
+// The local triad of a system at a point as its three rotation angles (THXY, THYZ, THZX).
+void TriadAngles(vis_CoordSys* cs, const double x[3], double angles[3])
+{
+  double triad[9];
+  vis_CoordSysToLocaldv(cs, x, triad);
+  vis_MatToRotAnglesdv(angles, triad);
+}
+
+void WriteSystems(vis_ANSFwt* p, FILE* f)
+{
+  std::fputs("C***       Coordinate systems\n", f);
+  vsy_HashTableInitIter(p->csys);
+  for (;;) {
+    int id = 0;
+    void* data = nullptr;
+    vsy_HashTableNextIter(p->csys, &id, &data);
+    if (!data) break;
+    vis_CoordSys* cs = static_cast<vis_CoordSys*>(data);
+    int type = 0;
+    vis_CoordSysInq(cs, &type);
+    const int kind = type == 1 ? 0 : type == 2 ? 1 : type == 4 ? 2 : -1;
+    if (kind < 0) continue;
+    double origin[3], triad[9], angles[3];
+    vis_CoordSysGetOriginTriaddv(cs, origin, triad);
+    vis_MatToRotAnglesdv(angles, triad);
+    Print(f, "LOCAL,%d,%d", SystemNumber(id), kind);
+    vis_ANSFwtWriteValues(f, 1, 3, origin, 0);
+    vis_ANSFwtWriteValues(f, 1, 3, angles, 1);
+  }
+}
+
+// The working state of one element pass.
+struct ElemPass {
+  vis_ANSFwt* p;
+  FILE* f;
+  int physics;
+  std::vector<int> etline, realset, section;
+  vis_ElemDat* thickness = nullptr;
+  vis_ElemDat* orientation = nullptr;
+  int maxnode = 32;
+  bool rigids = false;
+};
+
+std::string KeyoptSuffix(const int* keyopt, int upto)
+{
+  int last = 0;
+  for (int k = 1; k <= upto; ++k)
+    if (keyopt[k] != 0) last = k;
+  std::string s;
+  for (int k = 1; k <= last; ++k) Format(&s, ",%d", keyopt[k]);
+  return s;
+}
+
+void WriteTypes(ElemPass& w)
+{
+  vis_ANSFwt* p = w.p;
+  vis_Connect* c = p->connect;
+  std::fputs("C***       Element Types\n", w.f);
+  vsy_IntDict* keys = vsy_IntDictBegin();
+  vsy_IntDictDef(keys, 10);
+  int lines = 0;
+  char previous[16] = "";
+  int type = 0;
+  for (int e = 1; e <= p->numelems; ++e) {
+    int shape = 0, maxi = 0, maxj = 0, maxk = 0;
+    vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
+    if (shape == 8 || shape == 9) continue;
+    const int feature = ElemAssoc(c, 0, e);
+    if (feature == 10) w.rigids = true;
+    if (feature == 10 || feature == 11) continue;
+    const int sub = ElemAssoc(c, 12, e);
+    const int planar = ElemAssoc(c, 25, e);
+    vis_EProp* prop = static_cast<vis_EProp*>(Lookup(p->eprops, ElemAssoc(c, 2, e)));
+    char name[16] = "";
+    int chosen = 0, keyopt[VIS_ANSELEM_KEYOPTS];
+    vis_ANSElemTypeChoose(w.physics, feature, sub, planar, shape, maxi == 0 ? 2 : maxi, prop, name,
+                          &chosen, keyopt);
+    // A spring that couples two different degrees of freedom has no ANSYS type.
+    if (feature == 9 && sub == 0 && PropInt(prop, 49, 0) != PropInt(prop, 50, 0)) name[0] = '\0';
+    if (name[0] == '\0') continue;
+    if (std::strcmp(name, previous) != 0) {
+      vis_ANSElemTypeFind(name, &type);
+      std::strcpy(previous, name);
+    }
+    if (p->elemtypes) vis_IdTranSetId(p->elemtypes, e, type);
+    const std::string key = name + KeyoptSuffix(keyopt, VIS_ANSELEM_KEYOPTS - 1);
+    int line = 0;
+    vsy_IntDictLookup(keys, key.c_str(), &line);
+    if (line == 0) {
+      line = ++lines;
+      vsy_IntDictInsert(keys, key.c_str(), line);
+      Print(w.f, "ET,%d,%s%s\n", line, name, KeyoptSuffix(keyopt, 6).c_str());
+    }
+    w.etline[size_t(e)] = line;
+  }
+  vsy_IntDictEnd(keys);
+}
+
+int CatalogueType(vis_ANSFwt* p, int e)
+{
+  int type = 0;
+  if (p->elemtypes) vis_IdTranGetId(p->elemtypes, e, &type);
+  return type;
+}
+
+// Shell thicknesses of element e: the property's four, replaced by the element data at
+// the corners when any of them differs by more than 2e-7. True when the property gives them.
+bool ShellThickness(ElemPass& w, int e, int shape, vis_EProp* prop, double t[4])
+{
+  PropDoubles(prop, 7, 4, t);
+  if (!w.thickness) return true;
+  const std::vector<double> nodal = ElemDatValues(w.thickness, e, w.maxnode);
+  if (nodal.empty()) return true;
+  const int rows = ElemDatRows(w.thickness);
+  double corner[4];
+  for (int k = 0; k < 4; ++k) corner[k] = nodal[size_t((shape == 2 && k == 3 ? 2 : k) * rows)];
+  bool differs = false;
+  for (int k = 0; k < 4; ++k)
+    if (std::abs(corner[k] - t[k]) > 2e-7) differs = true;
+  if (!differs) return true;
+  std::copy(corner, corner + 4, t);
+  return false;
+}
+
+}  // namespace
+
+extern "C" {
+
+int vis_ANSFwtRealSet(vsy_IntDict* dict, FILE* f, const char* key, int* counter, int* set)
+{
+  int found = 0;
+  vsy_IntDictLookup(dict, key, &found);
+  if (found) {
+    *set = found;
+    return 0;
+  }
+  *set = ++*counter;
+  vsy_IntDictInsert(dict, key, *set);
+  Print(f, "R,%d", *set);
+  return 1;
+}
+
+}  // extern "C"
+
+namespace {
+
+void WriteReals(ElemPass& w)
+{
+  vis_ANSFwt* p = w.p;
+  vis_Connect* c = p->connect;
+  FILE* f = w.f;
+  // Set numbers start above every property id, which the sections use as numbers.
+  int counter = 0;
+  for (int e = 1; e <= p->numelems; ++e) counter = std::max(counter, ElemAssoc(c, 2, e));
+  std::fputs("C***       Real Constants\n", f);
+  vsy_IntDict* keys = vsy_IntDictBegin();
+  vsy_IntDictDef(keys, 10);
+  auto startSet = [&](const std::string& key, int e) {
+    int set = 0;
+    const int made = vis_ANSFwtRealSet(keys, f, key.c_str(), &counter, &set);
+    w.realset[size_t(e)] = set;
+    return made != 0;
+  };
+  for (int e = 1; e <= p->numelems; ++e) {
+    const int feature = ElemAssoc(c, 0, e);
+    if (feature == 1 || feature == 10 || feature == 11 || feature == 14) continue;
+    const int pid = ElemAssoc(c, 2, e);
+    vis_EProp* prop = static_cast<vis_EProp*>(Lookup(p->eprops, pid));
+    const int type = CatalogueType(p, e);
+    std::string key;
+    Format(&key, "%d %d", w.etline[size_t(e)], pid);
+    switch (feature) {
+      case 2:
+      case 3: {
+        int shape = 0, maxi = 0, maxj = 0, maxk = 0;
+        vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
+        double t[4];
+        const bool fromProperty = ShellThickness(w, e, shape, prop, t);
+        if (fromProperty && t[0] == t[1] && t[1] == t[2] && t[2] == t[3]) {
+          w.section[size_t(e)] = pid;
+          break;
+        }
+        double nsm = 0.0;
+        PropDoubles(prop, 11, 1, &nsm);
+        Format(&key, " T4 %16.9E%16.9E%16.9E%16.9E", t[0], t[1], t[2], t[3]);
+        if (nsm != 0.0) Format(&key, " NSM %16.9E", nsm);
+        if (!startSet(key, e)) break;
+        if (nsm == 0.0) {
+          vis_ANSFwtWriteValues(f, 1, shape == 2 ? 3 : 4, t, 1);
+        } else {
+          vis_ANSFwtWriteValues(f, 1, 4, t, 0);
+          std::fputc(',', f);
+          vis_ANSFwtWriteValue(f, 1, nsm, 1);
+        }
+        break;
+      }
+      case 4:
+        if (w.physics == 1) {
+          w.section[size_t(e)] = pid;
+        } else if (w.physics == 2) {
+          double area = 0.0;
+          PropDoubles(prop, 14, 1, &area);
+          Format(&key, " A %16.9E", area);
+          if (startSet(key, e)) vis_ANSFwtWriteValue(f, 1, area, 1);
+        }
+        break;
+      case 5: {
+        // Only the two bar types carry real constants; a bar of any other type is not
+        // written as an element either.
+        if (type != 33 && type != 180) break;
+        double area = 0.0, nsm = 0.0;
+        PropDoubles(prop, 14, 1, &area);
+        PropDoubles(prop, 11, 1, &nsm);
+        Format(&key, " A %16.9E", area);
+        if (nsm != 0.0) Format(&key, " NSM %16.9E", nsm);
+        if (!startSet(key, e)) break;
+        const bool withNsm = type == 180 && nsm != 0.0;
+        vis_ANSFwtWriteValue(f, 1, area, !withNsm);
+        if (withNsm) vis_ANSFwtWriteValue(f, 1, nsm, 1);
+        break;
+      }
+      case 7: {
+        double k = 0.0, g = 0.0, s = 0.0, r = 0.0;
+        PropDoubles(prop, 36, 1, &k);
+        PropDoubles(prop, 34, 1, &g);
+        PropDoubles(prop, 38, 1, &s);
+        PropDoubles(prop, 37, 1, &r);
+        r = k != 0.0 ? r / k : 0.0;
+        Format(&key, " K %16.9E%16.9E%16.9E%16.9E", k, g, s, r);
+        const double values[5] = {k, g, 0.0, s, r};
+        if (startSet(key, e)) vis_ANSFwtWriteValues(f, 1, 5, values, 1);
+        break;
+      }
+      case 9: {
+        double k = 0.0, d = 0.0;
+        PropDoubles(prop, 47, 1, &k);
+        PropDoubles(prop, 48, 1, &d);
+        Format(&key, " K %16.9E", k);
+        if (d != 0.0) Format(&key, " D %16.9E", d);
+        if (!startSet(key, e)) break;
+        vis_ANSFwtWriteValue(f, 1, k, d == 0.0);
+        if (d != 0.0) vis_ANSFwtWriteValue(f, 1, d, 1);
+        break;
+      }
+      case 13: {
+        if (w.physics != 1) break;
+        double m[3], inertia[6];
+        PropDoubles(prop, 51, 3, m);
+        const bool rotary = PropDoubles(prop, 53, 6, inertia);
+        if (rotary || m[0] != m[1] || m[1] != m[2]) {
+          Format(&key, " MI %16.9E%16.9E%16.9E%16.9E%16.9E%16.9E", m[0], m[1], m[2], inertia[0],
+                 inertia[1], inertia[2]);
+          const double values[6] = {m[0], m[1], m[2], inertia[0], inertia[1], inertia[2]};
+          if (startSet(key, e)) vis_ANSFwtWriteValues(f, 1, 6, values, 1);
+        } else {
+          Format(&key, " M %16.9E", m[0]);
+          if (startSet(key, e)) vis_ANSFwtWriteValue(f, 1, m[0], 1);
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  vsy_IntDictEnd(keys);
+}
+
+void WriteNodeList(FILE* f, int id, const int* nodes, int n)
+{
+  Print(f, "EN,%d,", id);
+  for (int k = 0; k < n; ++k) {
+    Print(f, "%d", nodes[k]);
+    const bool last = k == n - 1;
+    if (last || k % 8 == 7) std::fputc('\n', f);
+    if (!last) std::fputs(k % 8 == 7 ? "EMORE," : ",", f);
+  }
+  if (n == 0) std::fputc('\n', f);
+}
+
+// The orientation node of a beam: its first node moved along the element's y axis at the
+// centre, from the element's system code and its orientation data.
+bool OrientationNode(ElemPass& w, int e, int shape, int maxi, const int* indices, int n,
+                     double x[3])
+{
+  (void)shape;
+  if (!w.orientation || n <= 0) return false;
+  const std::vector<double> values = ElemDatValues(w.orientation, e, n);
+  if (values.empty()) return false;
+  std::vector<double> xyz(size_t(3 * n));
+  vis_ConnectCoordsdv(w.p->connect, n, indices, xyz.data());
+  const int code = ElemAssoc(w.p->connect, 4, e);
+  double m[9];
+  vis_ElemSysLineDirCosdv(maxi, code, values.data(), 0.0, xyz.data(), 0.0, m);
+  for (int k = 0; k < 3; ++k) x[k] = xyz[size_t(k)] + m[3 + k];
+  return true;
+}
+
+void WriteElements(ElemPass& w)
+{
+  vis_ANSFwt* p = w.p;
+  vis_Connect* c = p->connect;
+  FILE* f = w.f;
+  std::fputs("C***       Elements\n", f);
+  int lastType = 0, lastMat = 0, lastReal = 0, lastSection = 0, lastEsys = 0;
+  bool clearReal = true, clearSection = true;
+  const size_t room = size_t(std::max(w.maxnode, VIS_ANSELEM_MAXNODE)) + 2;
+  std::vector<int> kit(room), ids(room), ansys(room);
+  for (int e = 1; e <= p->numelems; ++e) {
+    const int feature = ElemAssoc(c, 0, e);
+    if (feature == 0 || feature == 10 || feature == 11) continue;
+    int shape = 0, maxi = 0, maxj = 0, maxk = 0, n = 0;
+    vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
+    if (maxi == 0) maxi = 2;
+    vis_ConnectElemNode(c, e, &n, kit.data());
+    vis_GridFunNodeIds(p->gridfun, p->nodeflag, n, kit.data(), ids.data());
+    for (int k = 0; k < n; ++k)
+      if (kit[size_t(k)] == 0) ids[size_t(k)] = 0;
+    const int pid = ElemAssoc(c, 2, e);
+    vis_EProp* prop = static_cast<vis_EProp*>(Lookup(p->eprops, pid));
+    const int type = CatalogueType(p, e);
+    const int mat = prop ? PropInt(prop, 0, 0) : ElemAssoc(c, 1, e);
+
+    const int esys = ElemAssoc(c, 4, e);
+    if (esys != lastEsys) {
+      Print(f, "ESYS,%d\n", esys <= 0 ? 0 : esys <= 10 ? esys + 1000 : esys);
+      lastEsys = esys;
+    }
+    const int line = w.etline[size_t(e)];
+    if (line == 0) continue;
+
+    const int nkit = n;
+    // Absent midside nodes (marked in the high bits of maxj) take their places again,
+    // empty, so that the element is written in its full layout.
+    if ((unsigned(maxj) >> 16) != 0) {
+      int full = 0;
+      std::vector<int> map(room > 64 ? room : 64, 0);
+      vis_ShapeNodeMap(shape, maxi, maxj, maxk, &full, map.data());
+      if (full > 0 && size_t(full) <= room) {
+        std::vector<int> present(ids.begin(), ids.begin() + n);
+        for (int k = 0; k < full; ++k) {
+          const int at = map[size_t(k)];
+          ids[size_t(k)] = at >= 1 && at <= n ? present[size_t(at - 1)] : 0;
+        }
+        n = full;
+      }
+      maxj &= 0xffff;
+    }
+    int form = 0;
+    vis_ANSElemFormFind(shape, maxi, maxj, maxk, type, &form);
+    const int* out = ids.data();
+    if (form != 0 && n <= VIS_ANSELEM_MAXNODE) {
+      vis_ANSElemMapNodes(1, form, &n, ansys.data(), ids.data());
+      out = ansys.data();
+    }
+    if (line != lastType) {
+      Print(f, "TYPE,%d\n", line);
+      lastType = line;
+    }
+    if (mat != 0 && mat != lastMat) {
+      Print(f, "MAT,%d\n", mat);
+      lastMat = mat;
+    }
+    const int real = w.realset[size_t(e)];
+    if (real != 0 && real != lastReal) {
+      Print(f, "REAL,%d\n", real);
+      lastReal = real;
+      clearReal = false;
+      if (lastSection != 0 || clearSection) {
+        std::fputs("SECNUM,0\n", f);
+        lastSection = 0;
+        clearSection = false;
+      }
+    }
+    const int section = w.section[size_t(e)];
+    if (section != 0 && section != lastSection) {
+      Print(f, "SECNUM,%d\n", section);
+      lastSection = section;
+      clearSection = false;
+      if (lastReal != 0 || clearReal) {
+        std::fputs("REAL,0\n", f);
+        lastReal = 0;
+        clearReal = false;
+      }
+    }
+    std::vector<int> list(out, out + n);
+    double x[3];
+    if (feature == 4 && OrientationNode(w, e, shape, maxi, kit.data(), nkit, x)) {
+      const int id = ++p->maxnodeid;
+      Print(f, "N,%d,%16.9E,%16.9E,%16.9E\n", id, x[0], x[1], x[2]);
+      list.push_back(id);
+    }
+    WriteNodeList(f, vis_ansfwt::ElemId(p, e), list.data(), int(list.size()));
+  }
+}
+
+void WriteDofs(FILE* f, int mask, bool lowestOnly)
+{
+  if (mask == 63) return (void)std::fputs(",ALL", f);
+  if (mask == 7) return (void)std::fputs(",UXYZ", f);
+  if (mask == 56) return (void)std::fputs(",RXYZ", f);
+  for (int k = 0; k < 6; ++k)
+    if (mask & (1 << k)) {
+      Print(f, ",%s", DofName(k + 1));
+      if (lowestOnly) return;
+    }
+}
+
+void WriteRigids(ElemPass& w)
+{
+  vis_ANSFwt* p = w.p;
+  vis_Connect* c = p->connect;
+  FILE* f = w.f;
+  std::fputs("C***       Rigids\n", f);
+  std::vector<int> kit(size_t(std::max(w.maxnode, 1))), ids(kit.size());
+  for (int e = 1; e <= p->numelems; ++e) {
+    if (ElemAssoc(c, 0, e) != 10) continue;
+    int n = 0;
+    vis_ConnectElemNode(c, e, &n, kit.data());
+    if (n <= 0) continue;
+    vis_GridFunNodeIds(p->gridfun, p->nodeflag, n, kit.data(), ids.data());
+    vis_EProp* prop = static_cast<vis_EProp*>(Lookup(p->eprops, ElemAssoc(c, 2, e)));
+    const int sub = ElemAssoc(c, 12, e);
+    const int mask = PropInt(prop, 86, 63);
+    if (sub == 0) {
+      for (int k = 1; k < n; ++k) {
+        Print(f, "CERIG,%d,%d", ids[0], ids[size_t(k)]);
+        WriteDofs(f, mask, false);
+        std::fputc('\n', f);
+      }
+    } else if (sub == 1 || sub == 4) {
+      const int m = n - 1;
+      int weights = PropInt(prop, 83, 2);
+      if (weights < 1) weights = 2;
+      int columns = 0, locations = 0, datatype = 0;
+      if (prop) vis_EPropValueParams(prop, 84, &columns, &locations, &datatype);
+      const int stored = std::max(1, columns) * std::max(1, locations);
+      std::vector<double> weight(size_t(std::max({stored, m + 1, 2})), 0.0);
+      if (!PropDoubles(prop, 84, int(weight.size()), weight.data())) weight[1] = 1.0;
+      Print(f, "*DIM,RBE3SLV,ARRAY,%d\n", m);
+      for (int k = 1; k <= m; ++k) Print(f, "*SET,RBE3SLV(%d),%d\n", k, ids[size_t(k)]);
+      const bool weighted = weights != 2 || weight[1] != 1.0;
+      if (weighted) {
+        Print(f, "*DIM,RBE3WGT,ARRAY,%d\n", m);
+        for (int k = 1; k <= m; ++k)
+          Print(f, "*SET,RBE3WGT(%d),%e\n", k, weight[size_t(std::min(k, weights - 1))]);
+      }
+      Print(f, "RBE3,%d", ids[0]);
+      WriteDofs(f, mask, true);
+      std::fputs(weighted ? ",RBE3SLV,RBE3WGT\n" : ",RBE3SLV\n", f);
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+void vis_ANSFwtWriteNodes(vis_ANSFwt* p, FILE* f)
+{
+  if (p->csys) WriteSystems(p, f);
+  vis_Connect* c = p->connect;
+  if (!c) return;
+  std::fputs("C***       Nodes\n", f);
+  std::fputs("CSYS,0\n", f);
+  for (int i = 1; i <= p->numnodes; ++i) {
+    double x[3];
+    vis_ConnectCoordsdv(c, 1, &i, x);
+    const int id = vis_ansfwt::NodeId(p, i);
+    p->maxnodeid = std::max(p->maxnodeid, id);
+    const int kind = NodeAssoc(c, 0, i);
+    if (kind == 0 || kind == 2) continue;
+    vis_CoordSys* cs = static_cast<vis_CoordSys*>(Lookup(p->csys, NodeAssoc(c, 4, i)));
+    double angles[3] = {0.0, 0.0, 0.0};
+    if (cs) TriadAngles(cs, x, angles);
+    if (angles[0] == 0.0 && angles[1] == 0.0 && angles[2] == 0.0) {
+      Print(f, "N,%d,%16.9E,%16.9E,%16.9E\n", id, x[0], x[1], x[2]);
+    } else {
+      Print(f, "N,%d,%16.9E,%16.9E,%16.9E", id, x[0], x[1], x[2]);
+      vis_ANSFwtWriteValues(f, 1, 3, angles, 1);
+    }
+  }
+}
+
+void vis_ANSFwtWriteElems(vis_ANSFwt* p, FILE* f, int physics)
+{
+  if (!p->connect) return;
+  ElemPass w{p, f, physics, {}, {}, {}};
+  const size_t slots = size_t(std::max(p->numelems, 0)) + 1;
+  w.etline.assign(slots, 0);
+  w.realset.assign(slots, 0);
+  w.section.assign(slots, 0);
+  w.thickness = static_cast<vis_ElemDat*>(Lookup(p->elemdats, 2));
+  w.orientation = static_cast<vis_ElemDat*>(Lookup(p->elemdats, 28));
+  int maxnode = 0;
+  vis_ConnectMaxElemNode(p->connect, &maxnode);
+  w.maxnode = std::max(maxnode, VIS_ANSELEM_MAXNODE);
+  WriteTypes(w);
+  WriteReals(w);
+  WriteElements(w);
+  if (w.rigids) WriteRigids(w);
+}
+
+}  // extern "C"

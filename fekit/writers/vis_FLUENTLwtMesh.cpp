@@ -1,0 +1,505 @@
+// The first half of the Fluent writer's Init: the internal mesh. Only linear cells and
+// boundary elements are kept, in model order; their corner nodes are renumbered densely
+// (coincident corners of linear quadrilaterals and hexahedra merged), degenerate elements
+// collapse to the shape their distinct corners make, inverted cells are turned when the
+// mesh agrees that they are, and every part gets a unique name.
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "vis/vis_Connect.h"
+#include "vis/vis_Enum.h"
+#include "vis/vis_GridFun.h"
+#include "vis/vis_IdTran.h"
+#include "vis/vis_Shape.h"
+#include "vis/vis_Vec3_p.h"
+#include "vis_FLUENTLwt_p.h"
+#include "vsy/vsy_CFormat_p.h"
+
+namespace vis_fluentlwt {
+
+int FaceNodes(vis_Connect* c, int faceent, int e, int no, std::vector<int>* nodes)
+{
+  int maxn = 0;
+  vis_ConnectMaxElemNode(c, &maxn);
+  nodes->assign(size_t(maxn) + 2, 0);
+  int n = 0, shape = 0, maxi = 0, maxj = 0;
+  vis_ConnectElemCon(c, faceent, e, no, &n, nodes->data());
+  vis_ConnectElemTopo(c, faceent, e, no, &shape, &maxi, &maxj);
+  if (shape == 8 && n > 1 && (*nodes)[size_t(n - 1)] == (*nodes)[0]) --n;
+  nodes->resize(size_t(std::max(n, 0)));
+  return int(nodes->size());
+}
+
+namespace {
+
+// An element of the internal mesh while it is being gathered: model node numbers first,
+// renumbered once the nodes are known.
+struct Elem {
+  int shape;
+  int order;
+  int feature;
+  int special;
+  int prop;
+  int matl;
+  int part;
+  std::vector<int> nodes;
+};
+
+int ShapeDim(int shape)
+{
+  if (shape == 1) return 1;
+  if (shape == 2 || shape == 3 || shape == 8) return 2;
+  if ((shape >= 4 && shape <= 7) || shape == 9) return 3;
+  return 0;
+}
+
+// Kept corner positions of a collapsed element, in their new order.
+const int kRows[18][6] = {{0, 3, 4, 1, 2},    {0, 1, 2, 4},       {0, 2, 3},
+                          {0, 1, 3},          {4, 5, 1, 7, 6, 2}, {4, 0, 7, 5, 1, 6},
+                          {4, 1, 0, 7, 2, 3}, {4, 0, 3, 5, 1, 2}, {0, 2, 3, 4, 6, 7},
+                          {4, 3, 7, 5, 2, 6}, {0, 1, 2, 4, 5, 6}, {4, 0, 3, 5, 1, 2},
+                          {0, 1, 2, 4, 5, 6}, {4, 5, 1, 7, 6, 2}, {0, 1, 3, 4, 5, 7},
+                          {4, 5, 0, 7, 6, 3}, {1, 4, 5, 2, 0},    {2, 5, 3, 0, 1}};
+const int kRowLength[18] = {5, 4, 3, 3, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 5, 5};
+
+void KeepRow(std::vector<int>* c, int row)
+{
+  std::vector<int> kept;
+  for (int k = 0; k < kRowLength[row]; ++k) kept.push_back((*c)[size_t(kRows[row][k])]);
+  *c = kept;
+}
+
+void KeepFirst(std::vector<int>* c, size_t n)
+{
+  c->resize(n);
+}
+
+// The polyhedron of the element's faces that keep three distinct corners or more: face
+// loops, each closed by repeating its first node.
+void Polyhedron(int shape, std::vector<int>* c)
+{
+  int numfaces = 0;
+  vis_ShapeNumFace(shape, 0, &numfaces);
+  std::vector<int> list;
+  for (int f = 0; f < numfaces; ++f) {
+    int n = 0, pos[8];
+    vis_ShapeFaceNodes(shape, 0, 0, 0, f, &n, pos);
+    std::vector<int> loop;
+    for (int k = 0; k < n; ++k) {
+      const int node = (*c)[size_t(pos[k])];
+      if (loop.empty() || loop.back() != node) loop.push_back(node);
+    }
+    while (loop.size() > 1 && loop.back() == loop.front()) loop.pop_back();
+    if (loop.size() < 3) continue;
+    list.insert(list.end(), loop.begin(), loop.end());
+    list.push_back(loop.front());
+  }
+  *c = list;
+}
+
+// Collapses a degenerate element of shapes 2 to 7 by its equal corners; returns the new
+// shape (the corner list is rewritten).
+int Collapse(int shape, std::vector<int>* corners)
+{
+  if (shape < 2 || shape > 7) return shape;
+  std::vector<int>& c = *corners;
+  const size_t n = c.size();
+  int d = 0;
+  for (size_t a = 0; a < n; ++a)
+    for (size_t b = a + 1; b < n; ++b) d += c[a] == c[b];
+  if (d == 0) return shape;
+  const auto eq = [&c](int a, int b) { return c[size_t(a)] == c[size_t(b)]; };
+  switch (shape) {
+    case 2:
+      return 1;
+    case 3:
+      if (d == 1) {
+        if (eq(1, 0))
+          KeepRow(corners, 2);
+        else if (eq(2, 1))
+          KeepRow(corners, 3);
+        else
+          KeepFirst(corners, 3);
+        return 2;
+      }
+      break;
+    case 6:
+      if (eq(4, 3) && eq(5, 4)) return KeepFirst(corners, 4), 4;
+      if (d == 1) {
+        if (eq(3, 0))
+          KeepRow(corners, 16);
+        else if (eq(4, 1))
+          KeepRow(corners, 17);
+        else if (eq(5, 2))
+          KeepRow(corners, 0);
+        else
+          KeepFirst(corners, 5);
+        return 5;
+      }
+      break;
+    case 7:
+      if (eq(3, 2) && eq(5, 4) && eq(6, 5) && eq(7, 6)) return KeepRow(corners, 1), 4;
+      if (eq(5, 4) && eq(6, 5) && eq(7, 6)) return KeepFirst(corners, 5), 5;
+      if (d == 2) {
+        static const int rules[12][5] = {{2, 3, 6, 7, 10}, {6, 2, 7, 3, 11}, {1, 0, 2, 3, 4},
+                                         {3, 0, 2, 1, 5},  {5, 4, 6, 7, 6},  {7, 4, 6, 5, 7},
+                                         {1, 0, 5, 4, 8},  {4, 0, 5, 1, 9},  {3, 0, 7, 4, 12},
+                                         {4, 0, 7, 3, 13}, {2, 1, 6, 5, 14}, {5, 1, 6, 2, 15}};
+        for (const auto& r : rules)
+          if (eq(r[0], r[1]) && eq(r[2], r[3])) return KeepRow(corners, r[4]), 6;
+        KeepFirst(corners, 6);
+        return 6;
+      }
+      break;
+    default:
+      break;
+  }
+  Polyhedron(shape, corners);
+  return 9;
+}
+
+using vis_vec3::Cross;
+using vis_vec3::Dot;
+using vis_vec3::Sub;
+
+// Whether the linear cell whose corner coordinates are P (three per corner) is inverted.
+bool Inverted(int shape, const std::vector<double>& P)
+{
+  const double* p0 = &P[0];
+  const auto at = [&P](int k) { return &P[size_t(3 * k)]; };
+  double u[3], v[3], w[3], x[3];
+  switch (shape) {
+    case 2:
+      Sub(at(1), p0, u), Sub(at(2), p0, v), Cross(u, v, x);
+      return x[2] < 0;
+    case 3: {
+      Sub(at(1), p0, u), Sub(at(2), p0, v), Sub(at(3), p0, w);
+      double y[3];
+      Cross(u, v, x), Cross(v, w, y);
+      return x[2] < 0 && y[2] < 0;
+    }
+    case 4:
+    case 6:
+    case 5:
+    case 7: {
+      const bool tet = shape == 4 || shape == 6;
+      Sub(at(1), p0, u), Sub(at(tet ? 2 : 3), p0, v), Sub(at(tet ? 3 : 4), p0, w);
+      Cross(u, v, x);
+      return Dot(w, x) < 0;
+    }
+    default:
+      return false;
+  }
+}
+
+// Swaps the corner positions that turn a linear cell inside out.
+void Turn(int shape, std::vector<int>* c)
+{
+  std::vector<int>& v = *c;
+  switch (shape) {
+    case 2:
+    case 4:
+      std::swap(v[1], v[2]);
+      break;
+    case 3:
+    case 5:
+      std::swap(v[1], v[3]);
+      break;
+    case 6:
+      std::swap(v[1], v[2]), std::swap(v[4], v[5]);
+      break;
+    case 7:
+      std::swap(v[1], v[3]), std::swap(v[5], v[7]);
+      break;
+    default:
+      break;
+  }
+}
+
+// Distinct corners of a linear quadrilateral or hexahedron closer than 4e-14 times the
+// diagonal of their bounding box become one node: the later position's.
+int MergeCoincident(vis_GridFun* g, vis_IdTran* equ, std::vector<int>* corners)
+{
+  std::vector<int>& c = *corners;
+  std::vector<double> xyz(3 * c.size());
+  vis_GridFunCoordsdv(g, int(c.size()), c.data(), xyz.data());
+  double lo[3], hi[3];
+  for (int k = 0; k < 3; ++k) lo[k] = hi[k] = xyz[size_t(k)];
+  for (size_t i = 1; i < c.size(); ++i)
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = std::min(lo[k], xyz[3 * i + size_t(k)]);
+      hi[k] = std::max(hi[k], xyz[3 * i + size_t(k)]);
+    }
+  const double tol =
+      4e-14 * std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
+                        (hi[2] - lo[2]) * (hi[2] - lo[2]));
+  int merges = 0;
+  for (size_t a = 0; a < c.size(); ++a)
+    for (size_t b = a + 1; b < c.size(); ++b) {
+      if (c[a] == c[b]) continue;
+      double s = 0;
+      for (int k = 0; k < 3; ++k) {
+        const double t = xyz[3 * a + size_t(k)] - xyz[3 * b + size_t(k)];
+        s += t * t;
+      }
+      if (std::sqrt(s) >= tol) continue;
+      vis_IdTranEquId(equ, c[a], c[b]);
+      c[a] = c[b];
+      for (int k = 0; k < 3; ++k) xyz[3 * a + size_t(k)] = xyz[3 * b + size_t(k)];
+      ++merges;
+    }
+  return merges;
+}
+
+// The default name word of a part: the continuum word of a cell's special type, the
+// boundary word of a boundary element's; codes without a word give "solid" and "wall".
+std::string Word(int feature, int special)
+{
+  const char* word = vis_EnumName(feature == 1 ? 22 : 23, special);
+  return word ? word : feature == 1 ? "solid" : "wall";
+}
+
+std::string Numbered(const std::string& name, int id)
+{
+  std::string out;
+  vis_fwt::Format(&out, "%s-%d", name.c_str(), id);
+  return out.substr(0, 80);
+}
+
+// Unique names: a name two parts share gets each part's id appended.
+void NameParts(vis_FLUENTLwtZones* z, const std::vector<Elem>& elems)
+{
+  for (const Elem& e : elems) {
+    auto own = z->partnames.find(e.part);
+    if (own == z->partnames.end())
+      own = z->partnames.emplace(e.part, Numbered(Word(e.feature, e.special), e.part)).first;
+    const std::string name = own->second;
+    auto it = z->names.find(name);
+    if (it == z->names.end()) {
+      z->names.emplace(name, -e.part);
+    } else if (it->second == 1) {
+      own->second = Numbered(name, e.part);
+    } else if (it->second != -e.part) {
+      const int q = -it->second;
+      it->second = 1;
+      own->second = Numbered(name, e.part);
+      z->partnames[q] = Numbered(name, q);
+    }
+  }
+}
+
+// Confirms each inverted cell against its cell neighbours: one whose shared face runs the
+// same way as a neighbour's also marked, or the other way from an unmarked one, is not
+// confirmed. Returns the number still confirmed.
+int Confirmed(vis_Connect* c, int faceent, const std::vector<int>& inverted,
+              const std::vector<char>& marked)
+{
+  int maxadj = 0, maxn = 0;
+  vis_ConnectMaxNodeElem(c, &maxadj);
+  vis_ConnectMaxElemNode(c, &maxn);
+  std::vector<int> adj(size_t(std::max(maxadj, maxn)) + 2);
+  std::vector<int> A, B;
+  int confirmed = 0;
+  for (int e : inverted) {
+    bool ok = true;
+    int numfaces = 0;
+    vis_ConnectElemNum(c, faceent, e, &numfaces);
+    for (int f = 1; f <= numfaces && ok; ++f) {
+      int num = 0;
+      vis_ConnectElemAdj(c, faceent, e, f, &num, adj.data());
+      if (num != 1 || ElemAssoc(c, 0, adj[0]) != 1) continue;
+      const int nb = adj[0];
+      const int n = FaceNodes(c, faceent, e, f, &A);
+      if (n < 2) continue;
+      int nbfaces = 0;
+      vis_ConnectElemNum(c, faceent, nb, &nbfaces);
+      for (int g = 1; g <= nbfaces; ++g) {
+        if (FaceNodes(c, faceent, nb, g, &B) != n) continue;
+        bool all = true;
+        for (int a : A) all = all && std::find(B.begin(), B.end(), a) != B.end();
+        if (!all) continue;
+        const int i0 = int(std::find(B.begin(), B.end(), A[0]) - B.begin());
+        const int i1 = int(std::find(B.begin(), B.end(), A[1]) - B.begin());
+        const bool same = n == 2 ? i0 == 0 && i1 == 1 : (i0 + 1) % n == i1;
+        const bool opposite = n == 2 ? i0 == 1 && i1 == 0 : (i0 + n - 1) % n == i1;
+        if ((same && marked[size_t(nb)]) || (opposite && !marked[size_t(nb)])) ok = false;
+      }
+    }
+    confirmed += ok;
+  }
+  return confirmed;
+}
+
+}  // namespace
+
+bool BuildMesh(vis_FLUENTLwt* p)
+{
+  vis_GridFun* g = p->gridfun;
+  vis_FLUENTLwtZones* z = p->zones;
+  const int numnodes = p->numnodes;
+  int maxn = 0;
+  vis_GridFunMaxElemNode(g, &maxn);
+  std::vector<int> nodes(size_t(std::max(maxn, 30)) + 2), pos(nodes.size());
+  std::vector<char> used(size_t(numnodes) + 1, 0);
+  vis_IdTran* equ = vis_IdTranBegin();
+  if (!equ) return false;
+  vis_IdTranDef(equ, numnodes);
+  std::vector<Elem> elems;
+  std::vector<int> inverted;
+  int merges = 0, P = 0, tested = 0;
+  for (int i = 1; i <= p->numelems; ++i) {
+    int feature = 0;
+    vis_GridFunElemAssoc(g, 0, 1, &i, &feature);
+    if (feature != 1 && feature != 12 && feature != 14) continue;
+    int shape = -1, maxi = 0, maxj = 0, maxk = 0;
+    vis_GridFunTopology(g, i, &shape, &maxi, &maxj, &maxk);
+    if (shape < 1 || shape > 9) continue;
+    Elem e{};
+    e.feature = feature == 12 ? 1 : feature;
+    vis_GridFunElemAssoc(g, 2, 1, &i, &e.prop);
+    vis_GridFunElemAssoc(g, 1, 1, &i, &e.matl);
+    vis_GridFunElemAssoc(g, 3, 1, &i, &e.part);
+    vis_GridFunElemAssoc(g, 12, 1, &i, &e.special);
+    P = std::max(P, e.part);
+    int n = 0;
+    vis_GridFunElemNode(g, i, &n, nodes.data());
+    if (n <= 0 || size_t(n) > nodes.size()) continue;
+    if (feature == 14 && e.special == 37)
+      vis_ShapeReduce(&shape, &maxi, &maxj, &maxk, &n, nodes.data());
+    std::vector<int> corners;
+    if (shape == 8 || shape == 9) {
+      corners.assign(nodes.begin(), nodes.begin() + n);
+    } else {
+      int nc = 0;
+      vis_ShapeNumCorner(shape, n, &nc);
+      vis_ShapeCornerNodes(shape, maxi, maxj, maxk, pos.data());
+      for (int k = 0; k < nc; ++k)
+        if (pos[size_t(k)] >= 0 && pos[size_t(k)] < n)
+          corners.push_back(nodes[size_t(pos[size_t(k)])]);
+      if (int(corners.size()) != nc) continue;
+    }
+    // A node list that names no node of the model cannot be renumbered: the element is left
+    // out rather than carried into the mesh with a dangling node.
+    bool valid = !corners.empty();
+    for (int v : corners) valid = valid && v >= 1 && v <= numnodes;
+    if (!valid) continue;
+    for (int v : corners) used[size_t(v)] = 1;
+    if (maxi == 2 && (shape == 3 || shape == 7)) merges += MergeCoincident(g, equ, &corners);
+    const int collapsed = Collapse(shape, &corners);
+    if (ShapeDim(collapsed) != ShapeDim(shape) || corners.empty()) continue;
+    e.shape = collapsed;
+    e.order = collapsed == 8 || collapsed == 9 ? int(corners.size()) : 2;
+    e.nodes = corners;
+    if (e.feature == 1 && e.order == 2) {
+      ++tested;
+      std::vector<double> xyz(3 * corners.size());
+      vis_GridFunCoordsdv(g, int(corners.size()), corners.data(), xyz.data());
+      if (Inverted(e.shape, xyz)) inverted.push_back(int(elems.size()) + 1);
+    }
+    if (e.feature == 1) ++p->nc;
+    elems.push_back(std::move(e));
+    z->modelelems.push_back(i);
+  }
+  if (merges) vis_IdTranEquRoot(equ);
+  if (p->nc == 0) {
+    vis_IdTranEnd(equ);
+    return false;
+  }
+
+  // Parts: a default part for elements without one, the model's names (blanks as "-", and
+  // only characters that keep a zone line intact), boundary parts apart from the cells'.
+  for (Elem& e : elems)
+    if (e.part == 0) e.part = P + 1;
+  if (p->connect) {
+    int num = 0;
+    vis_ConnectNumPartName(p->connect, &num);
+    for (int k = 1; k <= num; ++k) {
+      int id = 0;
+      char name[81] = "";
+      vis_ConnectGetPartName(p->connect, k, &id, name);
+      std::string text = name;
+      std::replace(text.begin(), text.end(), ' ', '-');
+      if (id != 0 && !text.empty()) z->partnames[id] = vis_fwt::NameText(text.c_str(), 80);
+    }
+  }
+  std::set<int> cellparts;
+  int largest = P;
+  for (const Elem& e : elems) {
+    if (e.feature == 1) cellparts.insert(e.part);
+    largest = std::max(largest, e.part);
+  }
+  std::map<int, int> moved;
+  for (Elem& e : elems) {
+    if (e.feature != 14 || !cellparts.count(e.part)) continue;
+    auto it = moved.find(e.part);
+    if (it == moved.end()) {
+      it = moved.emplace(e.part, ++largest).first;
+      auto name = z->partnames.find(e.part);
+      if (name != z->partnames.end()) z->partnames[largest] = name->second;
+    }
+    e.part = it->second;
+  }
+  NameParts(z, elems);
+
+  // Nodes: the used ones densely renumbered, a merged node taking its class's number.
+  std::vector<int> newnum(size_t(numnodes) + 1, 0);
+  std::vector<double> xyz;
+  for (int n = 1; n <= numnodes; ++n) {
+    if (!used[size_t(n)]) continue;
+    int root = 0;
+    if (merges) vis_IdTranGetId(equ, n, &root);
+    if (root > 0 && root < n) {
+      newnum[size_t(n)] = newnum[size_t(root)];
+      continue;
+    }
+    newnum[size_t(n)] = ++p->nn;
+    double x[3] = {0, 0, 0};
+    vis_GridFunCoordsdv(g, 1, &n, x);
+    xyz.insert(xyz.end(), x, x + 3);
+    p->ycount += x[1] != 0;
+    p->zcount += x[2] != 0;
+  }
+  vis_IdTranEnd(equ);
+
+  vis_Connect* c = vis_ConnectBegin();
+  if (!c) return false;
+  p->mesh = c;
+  vis_ConnectPre(c, 4);
+  vis_ConnectDef(c, p->nn, int(elems.size()));
+  for (int n = 1; n <= p->nn; ++n) vis_ConnectSetCoordsdv(c, n, &xyz[3 * size_t(n - 1)]);
+  std::vector<char> marked(elems.size() + 1, 0);
+  for (int j : inverted) marked[size_t(j)] = 1;
+  for (size_t k = 0; k < elems.size(); ++k) {
+    Elem& e = elems[k];
+    const int j = int(k) + 1;
+    for (int& v : e.nodes) v = newnum[size_t(v)];
+    vis_ConnectSetTopology(c, j, e.shape, e.order, 0, 0);
+    vis_ConnectSetElemNode(c, j, e.nodes.data());
+    vis_ConnectSetElemAssoc(c, 0, j, e.feature);
+    vis_ConnectSetElemAssoc(c, 12, j, e.special);
+    vis_ConnectSetElemAssoc(c, 2, j, e.prop);
+    vis_ConnectSetElemAssoc(c, 1, j, e.matl);
+    vis_ConnectSetElemAssoc(c, 3, j, e.part);
+  }
+  for (const auto& [id, name] : z->partnames) vis_ConnectSetPartName(c, id, name.c_str());
+  vis_ConnectDimension(c, &p->dim);
+  p->faceent = p->dim == 2 ? 2 : 3;
+  vis_ConnectKernel(c, 0);
+
+  // Inverted cells are turned when all tested cells are, or when their neighbours agree.
+  const int I = int(inverted.size());
+  if (I > 0 && (I == tested || Confirmed(c, p->faceent, inverted, marked) == I)) {
+    for (int j : inverted) {
+      Elem& e = elems[size_t(j - 1)];
+      Turn(e.shape, &e.nodes);
+      vis_ConnectSetElemNode(c, j, e.nodes.data());
+    }
+    vis_ConnectKernel(c, 0);
+  }
+  return true;
+}
+
+}  // namespace vis_fluentlwt

@@ -1,0 +1,113 @@
+#include "writers/vis_NASFwt.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "vdm/vdm_Format.h"
+#include "vis_FwtContract.h"
+#include "vis_NASFwt_p.h"
+
+using vis_fwt::Print;
+
+namespace {
+
+void Blanks(FILE* file, int k, int width)
+{
+  for (int i = 0; i < k; ++i) Print(file, "%*s", width, "");
+}
+
+void LineEnd(FILE* file, int lineend)
+{
+  if (lineend == 1) std::fputc('\n', file);
+}
+
+// A real right-justified in a field, with a blank after it when the text
+// leaves two columns free: the reader then never meets a number glued to the
+// next field's first character.
+void Real(FILE* file, double value, int width)
+{
+  char text[40];
+  vis_nasfwt::RealText(value, width, text);
+  if (static_cast<int>(std::strlen(text)) <= width - 2)
+    Print(file, "%*s ", width - 1, text);
+  else
+    Print(file, "%*s", width, text);
+}
+
+}  // namespace
+
+namespace vis_nasfwt {
+
+void RealText(double value, int width, char* text)
+{
+  text[0] = '\0';
+  vdm_FormatField(value, width, 1, 1, text);
+}
+
+}  // namespace vis_nasfwt
+
+namespace {
+
+// One body for both field widths: k empty fields, the value, the line end.
+void IntField(FILE* file, int k, int width, int value, int lineend)
+{
+  Blanks(file, k, width);
+  Print(file, "%*d", width, value);
+  LineEnd(file, lineend);
+}
+
+void TextField(FILE* file, int k, int width, const char* text, int lineend)
+{
+  Blanks(file, k, width);
+  Print(file, "%*s", width, text ? text : "");
+  LineEnd(file, lineend);
+}
+
+void RealFields(FILE* file, int k, int width, int n, const double* values, int lineend)
+{
+  Blanks(file, k, width);
+  for (int i = 0; i < n; ++i) Real(file, values[i], width);
+  LineEnd(file, lineend);
+}
+
+}  // namespace
+
+void vis_NASFwtWriteInt8(FILE* file, int k, int value, int lineend)
+{
+  IntField(file, k, 8, value, lineend);
+}
+
+void vis_NASFwtWriteString8(FILE* file, int k, const char* text, int lineend)
+{
+  TextField(file, k, 8, text, lineend);
+}
+
+void vis_NASFwtWriteReal8(FILE* file, int k, double value, int lineend)
+{
+  RealFields(file, k, 8, 1, &value, lineend);
+}
+
+void vis_NASFwtWriteReals8(FILE* file, int k, int n, const double* values, int lineend)
+{
+  RealFields(file, k, 8, n, values, lineend);
+}
+
+void vis_NASFwtWriteInt16(FILE* file, int blank, int value, int lineend)
+{
+  IntField(file, blank ? 1 : 0, 16, value, lineend);
+}
+
+void vis_NASFwtWriteString16(FILE* file, int blank, const char* text, int lineend)
+{
+  TextField(file, blank ? 1 : 0, 16, text, lineend);
+}
+
+void vis_NASFwtWriteReal16(FILE* file, int k, double value, int lineend)
+{
+  RealFields(file, k, 16, 1, &value, lineend);
+}
+
+void vis_NASFwtWriteReals16(FILE* file, int k, int n, const double* values, int lineend)
+{
+  RealFields(file, k, 16, n, values, lineend);
+}

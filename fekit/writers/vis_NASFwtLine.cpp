@@ -1,0 +1,439 @@
+#include "writers/vis_NASFwt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "vis/vis_Connect.h"
+#include "vis/vis_CoordSys.h"
+#include "vis/vis_EProp.h"
+#include "vis/vis_ElemSys.h"
+#include "vis/vis_Shape.h"
+#include "vis_FwtContract.h"
+#include "vis_NASFwt_p.h"
+#include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_IntHash.h"
+#include "vsy/vsy_MemUtil.h"
+
+using vis_fwt::Print;
+using vis_nasfwt::Elem;
+using vis_nasfwt::ElemValues;
+using vis_nasfwt::PropDoubles;
+using vis_nasfwt::PropInts;
+
+namespace {
+
+vis_CoordSys* System(vis_NASFwt* p, int id)
+{
+  void* data = nullptr;
+  if (p->coordsys) vsy_HashTableLookup(p->coordsys, id, &data);
+  return static_cast<vis_CoordSys*>(data);
+}
+
+// The rows of a system's local matrix at x dotted with v.
+void Rotate(vis_CoordSys* cs, const double x[3], const double v[3], double out[3])
+{
+  double l[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  vis_CoordSysToLocaldv(cs, x, l);
+  for (int i = 0; i < 3; ++i) out[i] = l[3 * i] * v[0] + l[3 * i + 1] * v[1] + l[3 * i + 2] * v[2];
+}
+
+// A degree-of-freedom code from a mask of its six low bits: 63 -> 123456.
+int Digits(int mask)
+{
+  int flags[6];
+  for (int k = 0; k < 6; ++k) flags[k] = (mask >> k) & 1;
+  int number = 0;
+  vsy_FlagsToDigits(6, flags, &number);
+  return number;
+}
+
+void NodeCoords(vis_NASFwt* p, int index, double xyz[3])
+{
+  xyz[0] = xyz[1] = xyz[2] = 0.0;
+  if (index > 0) vis_ConnectCoordsdv(p->connect, 1, &index, xyz);
+}
+
+int DispSystem(vis_NASFwt* p, int index)
+{
+  int value = 0;
+  if (index > 0) vis_ConnectNodeAssoc(p->connect, 4, 1, &index, &value);
+  return value;
+}
+
+void Remember(vis_NASFwt* p, int pid, int card)
+{
+  if (p->cardtable) vsy_IntHashInsert(p->cardtable, pid, card);
+}
+
+bool Named(const Elem& e, const char* prefix)
+{
+  return std::strncmp(e.name, prefix, std::strlen(prefix)) == 0;
+}
+
+// A card whose fields run over lines: at most eight data fields a line, a
+// continuation line starting with eight blanks.
+struct FieldList {
+  FILE* f;
+  int field;  // 1-based field of the line the next value goes into
+  void Next()
+  {
+    if (field == 10) {
+      std::fputs("\n        ", f);
+      field = 2;
+    }
+  }
+  void Int(int value)
+  {
+    Next();
+    Print(f, "%8d", value);
+    ++field;
+  }
+  void Real(double value)
+  {
+    Next();
+    vis_NASFwtWriteReal8(f, 0, value, 0);
+    ++field;
+  }
+  void End() { std::fputc('\n', f); }
+};
+
+// Per-node entries of a rigid element's property value over its defaults.
+template <typename T>
+std::vector<T> PerNode(const std::vector<T>& defaults, const std::vector<T>& values, int n)
+{
+  std::vector<T> out(static_cast<size_t>(std::max(n, 2)), T());
+  for (size_t k = 0; k < defaults.size() && k < out.size(); ++k) out[k] = defaults[k];
+  for (size_t k = 0; k < values.size() && k < out.size(); ++k) out[k] = values[k];
+  return out;
+}
+
+// The positions of a two-node element's nodes and its orientation vector;
+// false when a system it needs is missing.
+bool Orientation(vis_NASFwt* p, const Elem& e, double x1[3], double x2[3], double v[3])
+{
+  NodeCoords(p, e.first[0], x1);
+  NodeCoords(p, e.first[1], x2);
+  int err = 0;
+  vis_NASFwtOrientVector(p, e.csys, e.disp, x1, x2, e.vector, v, &err);
+  return err == 0;
+}
+
+void WriteBeam(vis_NASFwt* p, FILE* f, const Elem& e)
+{
+  if (e.n != 2) return;
+  double x1[3], x2[3], v[3];
+  if (!Orientation(p, e, x1, x2, v)) return;
+  int releases = 0;
+  vis_ConnectElemAssoc(p->connect, 41, 1, &e.index, &releases);
+  double w[6] = {0, 0, 0, 0, 0, 0};
+  const std::vector<double> offsets = ElemValues(p->elemdat, 37, e.index, e.n);
+  for (size_t k = 0; k < 6 && k < offsets.size(); ++k) w[k] = offsets[k];
+  bool offset = false;
+  for (double x : w) offset = offset || x != 0.0;
+  // Both offset systems are settled before the card is begun, so that a
+  // missing one leaves no half-written card.
+  double wa[3] = {0, 0, 0}, wb[3] = {0, 0, 0};
+  if (offset) {
+    int ea = 0, eb = 0;
+    vis_NASFwtToSystem(p, e.disp, x1, w, wa, &ea);
+    vis_NASFwtToSystem(p, DispSystem(p, e.first[1]), x2, w + 3, wb, &eb);
+    if (ea || eb) return;
+  }
+  const bool bar = Named(e, "CBAR");
+  Remember(p, e.pid, bar ? 5 : 6);
+  Print(f, bar ? "CBAR    %8d%8d%8d%8d" : "CBEAM   %8d%8d%8d%8d", e.id, e.pid, e.nodes[0],
+        e.nodes[1]);
+  if (e.orient > 0)
+    Print(f, "%8d\n", e.orient);
+  else
+    vis_NASFwtWriteReals8(f, 0, 3, v, 1);
+  if (releases == 0 && !offset) return;
+  std::fputs("        ", f);
+  if (releases != 0)
+    Print(f, "%8d%8d", Digits(releases & 63), Digits((releases >> 6) & 63));
+  else
+    Print(f, "%16s", "");
+  if (offset) {
+    vis_NASFwtWriteReals8(f, 0, 3, wa, 0);
+    vis_NASFwtWriteReals8(f, 0, 3, wb, 0);
+  }
+  std::fputc('\n', f);
+}
+
+void WriteGap(vis_NASFwt* p, FILE* f, const Elem& e)
+{
+  if (e.n < 2) return;
+  if (e.csys > 0) {
+    Print(f, "CGAP    %8d%8d%8d%8d%8.4f%8.4f%8.4f%8d\n", e.id, e.pid, e.nodes[0], e.nodes[1], 0.0,
+          0.0, 0.0, e.csys);
+    return;
+  }
+  double x1[3], x2[3], v[3];
+  if (!Orientation(p, e, x1, x2, v)) return;
+  Print(f, "CGAP    %8d%8d%8d%8d%8.4f%8.4f%8.4f\n", e.id, e.pid, e.nodes[0], e.nodes[1], v[0], v[1],
+        v[2]);
+}
+
+void WriteSpring(vis_NASFwt* p, FILE* f, const Elem& e)
+{
+  if (e.n < 1) return;
+  const std::vector<int> c1 = PropInts(e.prop, 49), c2 = PropInts(e.prop, 50);
+  const int a = c1.empty() ? 0 : c1[0], b = c2.empty() ? 0 : c2[0];
+  Remember(p, e.pid, 8);
+  if (e.n == 1)
+    Print(f, "CELAS1  %8d%8d%8d%8d\n", e.id, e.pid, e.nodes[0], a);
+  else
+    Print(f, "CELAS1  %8d%8d%8d%8d%8d%8d\n", e.id, e.pid, e.nodes[0], a, e.nodes[1], b);
+}
+
+void WriteBush(vis_NASFwt* p, FILE* f, const Elem& e)
+{
+  if (e.n < 1) return;
+  Remember(p, e.pid, 59);
+  if (e.n == 1 || e.nodes[0] == e.nodes[1]) {
+    Print(f, "CBUSH   %8d%8d%8d%32s%8d\n", e.id, e.pid, e.nodes[0], "", e.csys);
+    return;
+  }
+  Print(f, "CBUSH   %8d%8d%8d%8d", e.id, e.pid, e.nodes[0], e.nodes[1]);
+  if (e.csys > 0)
+    Print(f, "%24s%8d", "", e.csys);
+  else if (e.csys == -4)
+    Print(f, "%8.4f%8.4f%8.4f", e.vector[0], e.vector[1], e.vector[2]);
+  else if (e.orient > 0)
+    Print(f, "%8d", e.orient);
+  else
+    Print(f, "%24s%8d", "", 0);
+  std::fputc('\n', f);
+  const std::vector<double> d = ElemValues(p->elemdat, 37, e.index, e.n);
+  if (d.size() < 6) return;
+  double x1[3], x2[3];
+  NodeCoords(p, e.first[0], x1);
+  NodeCoords(p, e.first[1], x2);
+  const double length =
+      std::sqrt((x2[0] - x1[0]) * (x2[0] - x1[0]) + (x2[1] - x1[1]) * (x2[1] - x1[1]) +
+                (x2[2] - x1[2]) * (x2[2] - x1[2]));
+  const double a = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  const double b = std::sqrt(d[3] * d[3] + d[4] * d[4] + d[5] * d[5]);
+  if (a + b < 1e-12) return;
+  if (length > 0 && std::fabs((a + b - length) / length) < 0.0001) {
+    const double s = a / length;
+    if (std::fabs(s - 0.5) > 0.0001) vis_NASFwtWriteReal8(f, 1, s, 1);
+    return;
+  }
+  Print(f, "                %8d", 0);
+  vis_NASFwtWriteReals8(f, 0, 3, d.data(), 1);
+}
+
+void WriteRigid(FILE* f, const Elem& e)
+{
+  if (e.n < 1) return;
+  const int n = e.n;
+  const int* N = e.nodes;
+  const std::vector<int> count = PropInts(e.prop, 83);
+  int groups = count.empty() ? 0 : count[0];
+  const std::vector<int> a85 = PropInts(e.prop, 85), b86 = PropInts(e.prop, 86);
+  if (e.special == 2) {
+    // A rigid rod without both masks has no defined card: none is written.
+    if (!e.prop || a85.size() < 2 || b86.size() < 2 || n < 2) return;
+    if (a85[0] == 7 && a85[1] == 0)
+      Print(f, "RROD    %8d%8d%8d        %8d\n", e.id, N[0], N[1], Digits(b86[1]));
+    else if (a85[0] == 0 && a85[1] == 7)
+      Print(f, "RROD    %8d%8d%8d%8d\n", e.id, N[0], N[1], Digits(b86[0]));
+    return;
+  }
+  if (e.special == 0) {
+    const std::vector<int> A = PerNode<int>({63, 0}, a85, n), B = PerNode<int>({0, 63}, b86, n);
+    if (Named(e, "RBAR") && A[0] == 63 && n >= 2) {
+      Print(f, "RBAR    %8d%8d%8d%8d\n", e.id, N[0], N[1], 123456);
+    } else if (A[0] == 63) {
+      Print(f, "RBE2    %8d%8d%8d", e.id, N[0], Digits(B[1]));
+      FieldList list{f, 5};
+      for (int k = 1; k < n; ++k) list.Int(N[k]);
+      list.End();
+    } else if (n == 2) {
+      Print(f, "RBAR    %8d%8d%8d%8d%8d%8d%8d\n", e.id, N[0], N[1], Digits(A[0]), Digits(A[1]),
+            Digits(B[0]), Digits(B[1]));
+    }
+    return;
+  }
+  if (e.special == 1 || e.special == 4) {
+    const std::vector<int> A = PerNode<int>({0, 63}, a85, n), B = PerNode<int>({63, 0}, b86, n);
+    const std::vector<double> W = PerNode<double>({0.0, 1.0}, PropDoubles(e.prop, 84), n);
+    if (groups == 0) groups = 2;
+    Print(f, "RBE3    %8d        %8d%8d", e.id, N[0], Digits(B[0]));
+    FieldList list{f, 6};
+    for (int k = 2; k <= n; ++k) {
+      if (k <= groups) {
+        list.Real(W[static_cast<size_t>(k - 1)]);
+        list.Int(Digits(A[static_cast<size_t>(k - 1)]));
+      }
+      list.Int(N[k - 1]);
+    }
+    list.End();
+  }
+}
+
+void WriteMass(vis_NASFwt* p, FILE* f, const Elem& e)
+{
+  if (e.n < 1) return;
+  const std::vector<double> mass = PropDoubles(e.prop, 51);
+  if (!mass.empty()) {
+    Print(f, "CONM2   %8d%8d%8d", e.id, e.nodes[0], e.csys);
+    vis_NASFwtWriteReal8(f, 0, mass[0], 0);
+    double x[3] = {0, 0, 0};
+    const std::vector<double> offset = PropDoubles(e.prop, 52);
+    for (size_t k = 0; k < 3 && k < offset.size(); ++k) x[k] = offset[k];
+    if (e.csys != 0) {
+      if (vis_CoordSys* cs = System(p, e.csys)) {
+        double at[3], local[3];
+        NodeCoords(p, e.first[0], at);
+        Rotate(cs, at, x, local);
+        std::memcpy(x, local, sizeof x);
+      }
+    }
+    vis_NASFwtWriteReals8(f, 0, 3, x, 1);
+    double in[6] = {0, 0, 0, 0, 0, 0};
+    const std::vector<double> inertia = PropDoubles(e.prop, 53);
+    bool any = false;
+    for (size_t k = 0; k < 6 && k < inertia.size(); ++k) {
+      in[k] = inertia[k];
+      any = any || in[k] != 0.0;
+    }
+    if (any) {
+      const double row[6] = {in[0], -in[3], in[1], -in[4], -in[5], in[2]};
+      vis_NASFwtWriteReals8(f, 1, 6, row, 1);
+    }
+    return;
+  }
+  std::vector<double> matrix = PropDoubles(e.prop, 54);
+  if (matrix.empty()) return;
+  matrix.resize(21, 0.0);
+  Print(f, "CONM1   %8d%8d%8d", e.id, e.nodes[0], e.csys);
+  vis_NASFwtWriteReals8(f, 0, 5, matrix.data(), 1);
+  vis_NASFwtWriteReals8(f, 1, 8, matrix.data() + 5, 1);
+  vis_NASFwtWriteReals8(f, 1, 8, matrix.data() + 13, 1);
+}
+
+void WriteHeatSurface(vis_NASFwt* p, FILE* f, Elem& e)
+{
+  int pos[32] = {0}, k = 0;
+  const bool planar = e.shape == 2 || e.shape == 3;
+  if (planar) {
+    vis_ShapeEdgeNodes(e.shape, e.maxi, e.maxj, e.maxk, 0, &k, pos);
+    // A quadratic edge: its first node, then the element's third and second.
+    if (k == 3) pos[1] = 2, pos[2] = 1;
+  } else if (e.shape >= 4 && e.shape <= 7) {
+    vis_ShapeFaceNodes(e.shape, e.maxi, e.maxj, e.maxk, 0, &k, pos);
+    int fshape = 0, fmaxi = 0, fmaxj = 0;
+    vis_ConnectElemTopo(p->connect, 3, e.index, 1, &fshape, &fmaxi, &fmaxj);
+    if (k > 0 && k <= 32) vis_ShapeFlipFace(fshape, fmaxi, fmaxj, pos);
+  } else {
+    vis_ShapeNumCorner(e.shape, e.n, &k);
+    vis_ShapeCornerNodes(e.shape, e.maxi, e.maxj, e.maxk, pos);
+  }
+  if (k <= 0 || k > 32) return;
+  std::vector<int> boundary(static_cast<size_t>(k));
+  for (int i = 0; i < k; ++i) boundary[static_cast<size_t>(i)] = pos[i] < e.n ? e.nodes[pos[i]] : 0;
+  for (int i = 0; i < k; ++i) e.nodes[i] = boundary[static_cast<size_t>(i)];
+  if (e.special != 6 && e.special != 37) return;
+  const char* type = planar   ? "REV"
+                     : k == 3 ? "AREA3"
+                     : k == 4 ? "AREA4"
+                     : k == 6 ? "AREA6"
+                     : k == 8 ? "AREA8"
+                              : nullptr;
+  // A boundary the card has no type for gets no card rather than a node line
+  // without its card.
+  if (!type) return;
+  Print(f, "CHBDYG  %8d        %8s\n", e.id, type);
+  std::fputs("        ", f);
+  for (int i = 0; i < k && i < 8; ++i) Print(f, "%8d", e.nodes[i]);
+  std::fputc('\n', f);
+  if (e.prop)
+    Print(f, "CONV    %8d%8d                %8d\n", e.id, e.pid, k < e.n ? e.nodes[k] : 0);
+}
+
+}  // namespace
+
+void vis_NASFwtToSystem(vis_NASFwt* p, int id, const double x[3], const double v[3], double out[3],
+                        int* err)
+{
+  *err = 0;
+  if (id == 0) {
+    std::memcpy(out, v, 3 * sizeof(double));
+    return;
+  }
+  vis_CoordSys* cs = System(p, id);
+  if (!cs) {
+    *err = 5;
+    return;
+  }
+  Rotate(cs, x, v, out);
+}
+
+void vis_NASFwtOrientVector(vis_NASFwt* p, int csys, int disp, const double x1[3],
+                            const double x2[3], const double vector[3], double out[3], int* err)
+{
+  *err = 0;
+  out[0] = out[1] = out[2] = 0.0;
+  if ((csys > 0 || disp > 0) && !p->coordsys) {
+    *err = 5;
+    return;
+  }
+  double g[3] = {0, 0, 0};
+  if (csys > 0) {
+    vis_CoordSys* cs = System(p, csys);
+    if (!cs) {
+      *err = 5;
+      return;
+    }
+    double o[3], axes[9];
+    vis_CoordSysGetOriginTriaddv(cs, o, axes);
+    std::memcpy(g, axes + 3, sizeof g);
+  } else if (csys == -4) {
+    std::memcpy(g, vector, sizeof g);
+  } else {
+    const double x[6] = {x1[0], x1[1], x1[2], x2[0], x2[1], x2[2]};
+    double m[9];
+    vis_ElemSysLineDirCosdv(0, csys, vector, 0.0, x, 0.0, m);
+    std::memcpy(g, m + 3, sizeof g);
+  }
+  vis_NASFwtToSystem(p, disp, x1, g, out, err);
+}
+
+namespace vis_nasfwt {
+
+bool WriteOtherCard(vis_NASFwt* p, FILE* f, Elem& e)
+{
+  switch (e.feature) {
+    case 4:
+      WriteBeam(p, f, e);
+      return true;
+    case 5:
+      if (e.n == 2) Print(f, "CROD    %8d%8d%8d%8d\n", e.id, e.pid, e.nodes[0], e.nodes[1]);
+      return true;
+    case 7:
+      WriteGap(p, f, e);
+      return true;
+    case 9:
+      if (e.special == 0) WriteSpring(p, f, e);
+      if (e.special == 3) WriteBush(p, f, e);
+      return true;
+    case 10:
+      WriteRigid(f, e);
+      return true;
+    case 13:
+      WriteMass(p, f, e);
+      return true;
+    case 14:
+      WriteHeatSurface(p, f, e);
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace vis_nasfwt

@@ -1,0 +1,434 @@
+#include "writers/vis_NASFwt.h"
+
+#include <cstdio>
+#include <cstring>
+#include <utility>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "vdm/vdm_Format.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_EProp.h"
+#include "vis/vis_MProp.h"
+#include "vis_FwtContract.h"
+#include "vis_NASFwt_p.h"
+#include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_IntHash.h"
+
+using vis_fwt::Print;
+using vis_nasfwt::PropDoubles;
+using vis_nasfwt::PropInts;
+
+namespace {
+
+// Material id -> the kind of the last property that used it.
+using MaterialUse = std::map<int, int>;
+
+enum Use { kSolid = 1, kShell = 2, kMembrane = 3, kBeam = 4, kRod = 5 };
+
+// Value k of a property's value type, or the default when it is not set.
+double Real(vis_EProp* prop, int type, size_t k, double fallback)
+{
+  const std::vector<double> v = PropDoubles(prop, type);
+  return k < v.size() ? v[k] : fallback;
+}
+
+int Int(vis_EProp* prop, int type, int fallback)
+{
+  const std::vector<int> v = PropInts(prop, type);
+  return v.empty() ? fallback : v[0];
+}
+
+bool Set(vis_EProp* prop, int type)
+{
+  int flag = 0;
+  vis_EPropValueFlag(prop, type, &flag);
+  return flag == 1;
+}
+
+// A name for a comment line: on its line and inside its quotes.
+std::string CommentName(const char* name)
+{
+  std::string s = vis_fwt::LineText(name, 0, nullptr);
+  for (char& c : s)
+    if (c == '"') c = '\'';
+  return s;
+}
+
+void Reals(FILE* f, int k, std::vector<double> v, int lineend)
+{
+  if (v.empty()) return;
+  vis_NASFwtWriteReals8(f, k, static_cast<int>(v.size()), v.data(), lineend);
+}
+
+// The element card the element pass last wrote for a property.
+int CardOf(vis_NASFwt* p, int pid)
+{
+  int card = 0;
+  if (p->cardtable) vsy_IntHashLookup(p->cardtable, pid, &card);
+  return card;
+}
+
+// The standard section a beam property names, with its dimensions; false
+// when none matches.
+bool StandardSection(int type, double angle, const double* D, const char** name,
+                     std::vector<double>* dims)
+{
+  auto is = [&](int t, double a) { return type == t && angle == a; };
+  const bool flanges = D[0] == D[1] && D[3] == D[4];
+  if (is(5, 0))
+    *name = "ROD", *dims = {D[0]};
+  else if (is(6, 0))
+    *name = "TUBE", *dims = {D[0], D[0] - D[1]};
+  else if (is(3, 0))
+    *name = "L", *dims = {D[1], D[0], D[3], D[2]};
+  else if (is(4, 90) && flanges)
+    *name = "I1", *dims = {D[0] - D[5], D[5], D[2] - D[3] - D[4], D[2]};
+  else if (is(4, 90))
+    *name = "I", *dims = {D[2], D[1], D[0], D[5], D[4], D[3]};
+  else if (is(4, 0) && flanges)
+    *name = "H", *dims = {D[2] - (D[3] + D[4]), D[3] + D[4], D[0], D[5]};
+  else if (is(13, 0))
+    *name = "CHAN2", *dims = {D[3], D[5], D[0], D[2]};
+  else if (is(13, 90))
+    *name = "CHAN", *dims = {D[0], D[2], D[5], D[3]};
+  else if (is(11, 0))
+    *name = "T1", *dims = {D[0], D[1] - D[2], D[2], D[3]};
+  else if (is(2, 0) && D[2] == D[3] && D[4] == D[5])
+    *name = "BOX", *dims = {D[1], D[0], D[4], D[3]};
+  else if (is(2, 0))
+    *name = "BOX1", *dims = {D[1], D[0], D[5], D[4], D[3], D[2]};
+  else if (is(8, 0))
+    *name = "BAR", *dims = {D[1], D[0]};
+  else if (is(17, 0))
+    *name = "CROSS", *dims = {D[1] - D[3], D[3], D[0], D[2]};
+  else if (is(11, -90))
+    *name = "T1", *dims = {D[0], D[1] - D[2], D[2], D[3]};
+  else if (is(12, 90))
+    *name = "Z", *dims = {D[0] - D[5], D[5], D[2] - D[3] - D[4], D[2]};
+  else if (is(11, 90))
+    *name = "T2", *dims = {D[0], D[1], D[2], D[3]};
+  else if (is(22, 90))
+    *name = "HEXA", *dims = {D[2], D[0], D[1]};
+  else if (is(16, 270))
+    *name = "HAT", *dims = {D[2], D[3], D[1], 0.5 * (D[0] - D[1])};
+  else if (is(19, 270))
+    *name = "HAT1", *dims = {D[0], D[2] + D[3], D[1], D[4], D[3]};
+  else if (is(18, 90))
+    *name = "DBOX", *dims = {D[0] + D[1], D[2], D[0], D[7], D[8], D[9], D[4], D[3], D[6], D[5]};
+  else
+    return false;
+  return true;
+}
+
+void WriteStandardSection(FILE* f, int pid, int mid, bool bar, const char* name,
+                          const std::vector<double>& dims, double nsm)
+{
+  Print(f, "%s%8d%8d        %8s\n", bar ? "PBARL   " : "PBEAML  ", pid, mid, name);
+  const size_t first = dims.size() > 8 ? 8 : dims.size();
+  std::fputs("        ", f);
+  Reals(f, 0, std::vector<double>(dims.begin(), dims.begin() + static_cast<long>(first)), 0);
+  if (dims.size() > 8) {
+    std::fputs("\n        ", f);
+    Reals(f, 0, std::vector<double>(dims.begin() + 8, dims.end()), 0);
+  }
+  if (nsm != 0.0)
+    vis_NASFwtWriteReal8(f, 0, nsm, 1);
+  else
+    std::fputc('\n', f);
+}
+
+void WriteBeamProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, int mid)
+{
+  const bool bar = CardOf(p, pid) == 5;
+  const int section = Int(prop, 81, 0);
+  if (section != 0) {
+    double D[40] = {0};
+    const std::vector<double> dims = PropDoubles(prop, 82);
+    for (size_t k = 0; k < 40 && k < dims.size(); ++k) D[k] = dims[k];
+    const char* name = nullptr;
+    std::vector<double> out;
+    if (Int(prop, 102, 0) == 0 && Int(prop, 103, 0) == 0 &&
+        StandardSection(section, Real(prop, 104, 0, 0.0), D, &name, &out))
+      WriteStandardSection(f, pid, mid, bar, name, out, Real(prop, 11, 0, 0.0));
+    return;
+  }
+  // End a (0) or b (1) of a pair; the four-value types hold two per end.
+  auto end = [&](int type, int e) { return Real(prop, type, static_cast<size_t>(e), 0.0); };
+  auto points = [&](int e) {
+    std::vector<double> v;
+    for (int type = 30; type <= 33; ++type)
+      for (int k = 0; k < 2; ++k)
+        v.push_back(Real(prop, type, static_cast<size_t>(2 * e + k), 0.0));
+    return v;
+  };
+  if (bar) {
+    Print(f, "PBAR    %8d%8d", pid, mid);
+    Reals(f, 0, {end(14, 0), end(16, 0), end(15, 0), end(18, 0), end(11, 0)}, 1);
+    const std::vector<double> c = points(0);
+    const double k1 = end(19, 0), k2 = end(20, 0), i12 = end(17, 0);
+    bool any = k1 != 0 || k2 != 0 || i12 != 0;
+    const bool stiff = any;
+    for (double x : c) any = any || x != 0.0;
+    if (any) Reals(f, 1, c, 1);
+    if (stiff) Reals(f, 1, {k1, k2, i12}, 1);
+    return;
+  }
+  Print(f, "PBEAM   %8d%8d", pid, mid);
+  Reals(f, 0, {end(14, 0), end(16, 0), end(15, 0), end(17, 0), end(18, 0), end(11, 0)}, 1);
+  Reals(f, 1, points(0), 1);
+  std::fputs("            YES     1.0 ", f);
+  Reals(f, 0, {end(14, 1), end(16, 1), end(15, 1), end(17, 1), end(18, 1), end(11, 1)}, 1);
+  Reals(f, 1, points(1), 1);
+  Reals(f, 1, {end(19, 0), end(20, 0)}, 0);
+  Reals(f, 4, {end(25, 0), end(25, 1)}, 1);
+  Reals(f, 5, {-end(21, 0), -end(22, 0), -end(21, 1), -end(22, 1)}, 1);
+}
+
+void WriteSpringProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid)
+{
+  const int card = CardOf(p, pid);
+  if (card == 8) {
+    if (Set(prop, 49)) {
+      Print(f, "PELAS   %8d", pid);
+      Reals(f, 0, {Real(prop, 47, 0, 0.0), Real(prop, 137, 0, 0.0), Real(prop, 65, 0, 0.0)}, 1);
+    }
+    return;
+  }
+  if (card != 59) return;
+  auto six = [&](int a, int b) {
+    std::vector<double> v;
+    for (int type : {a, b})
+      for (size_t k = 0; k < 3; ++k) v.push_back(Real(prop, type, k, 0.0));
+    return v;
+  };
+  auto nonzero = [](const std::vector<double>& v) {
+    for (double x : v)
+      if (x != 0.0) return true;
+    return false;
+  };
+  Print(f, "PBUSH   %8d   K    ", pid);
+  Reals(f, 0, six(74, 75), 1);
+  const std::vector<double> b = six(76, 77), ge = six(138, 139);
+  if ((Set(prop, 76) || Set(prop, 77)) && nonzero(b)) {
+    std::fputs("                   B    ", f);
+    Reals(f, 0, b, 1);
+  }
+  if ((Set(prop, 138) || Set(prop, 139)) && nonzero(ge)) {
+    std::fputs("                   GE   ", f);
+    Reals(f, 0, ge, 1);
+  }
+  const std::vector<double> rcv = {Real(prop, 78, 0, 1.0), Real(prop, 29, 0, 1.0),
+                                   Real(prop, 79, 0, 1.0), Real(prop, 80, 0, 1.0)};
+  if (rcv[0] != 1.0 || rcv[1] != 1.0 || rcv[2] != 1.0 || rcv[3] != 1.0) {
+    std::fputs("                   RCV  ", f);
+    Reals(f, 0, rcv, 1);
+  }
+}
+
+void WriteProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, MaterialUse* use)
+{
+  int kind = 0;
+  vis_EPropInq(prop, &kind);
+  if (kind == 10) return;
+  char name[260] = "";
+  if (p->connect) {
+    vis_ConnectPartName(p->connect, pid, name);
+    name[sizeof name - 1] = '\0';
+    if (name[0]) Print(f, "$HMNAME COMP            %8d\"%s\"\n", pid, CommentName(name).c_str());
+  }
+  name[0] = '\0';
+  vis_EPropGetName(prop, name);
+  name[sizeof name - 1] = '\0';
+  if (name[0]) {
+    const std::string text = CommentName(name);
+    Print(f, "$HMNAME PROP            %8d\"%s\"\n", pid, text.c_str());
+    Print(f, "$*  Property: %s\n", text.c_str());
+  }
+  const int mid = Int(prop, 0, 0);
+  char t[16];
+  switch (kind) {
+    case 1:
+      if (p->planar == 2) {
+        Print(f, "PSHELL  %8d%8d%8f\n", pid, mid, 1.0);
+      } else {
+        int cordm = Int(prop, 5, 0);
+        if (cordm < 0) cordm = -1;
+        if (cordm != 0)
+          Print(f, "PSOLID  %8d%8d%8d\n", pid, mid, cordm);
+        else
+          Print(f, "PSOLID  %8d%8d\n", pid, mid);
+      }
+      (*use)[mid] = kSolid;
+      break;
+    case 2: {
+      const int mid2 = Int(prop, 1, mid), mid3 = Int(prop, 2, mid), extra = Int(prop, 3, 0);
+      Print(f, "PSHELL  %8d%8d%8s%8d", pid, mid, vis_NASFwtFormatReal8(Real(prop, 7, 0, 0.0), t),
+            mid2);
+      vis_NASFwtWriteReal8(f, 0, Real(prop, 10, 0, 1.0), 0);
+      vis_NASFwtWriteInt8(f, 0, mid3, 0);
+      Reals(f, 0, {Real(prop, 9, 0, 0.8333333333333334), Real(prop, 11, 0, 0.0)}, 1);
+      (*use)[mid] = kShell;
+      for (int m : {mid2, mid3, extra})
+        if (m != 0) (*use)[m] = kShell;
+      break;
+    }
+    case 3:
+      Print(f, "PSHELL  %8d%8d%8s", pid, mid, vis_NASFwtFormatReal8(Real(prop, 7, 0, 0.0), t));
+      vis_NASFwtWriteReal8(f, 4, Real(prop, 11, 0, 0.0), 1);
+      (*use)[mid] = kMembrane;
+      break;
+    case 4:
+      WriteBeamProperty(p, f, prop, pid, mid);
+      (*use)[mid] = kBeam;
+      break;
+    case 5:
+      Print(f, "PROD    %8d%8d", pid, mid);
+      vis_NASFwtWriteReal8(f, 0, Real(prop, 14, 0, 0.0), 0);
+      vis_NASFwtWriteReal8(f, 2, Real(prop, 11, 0, 0.0), 1);
+      (*use)[mid] = kRod;
+      break;
+    case 14:
+      Print(f, "PCONV   %8d%8d%8d%8s\n", pid, mid, 0,
+            vis_NASFwtFormatReal8(Real(prop, 63, 0, 0.0), t));
+      break;
+    case 7: {
+      Print(f, "PGAP    %8d", pid);
+      std::vector<double> v;
+      for (int type = 34; type <= 40; ++type) v.push_back(Real(prop, type, 0, 0.0));
+      Reals(f, 0, v, 1);
+      break;
+    }
+    case 9:
+      WriteSpringProperty(p, f, prop, pid);
+      break;
+    default:
+      break;
+  }
+}
+
+// The values of a material's value type, zeros where it holds fewer than n.
+std::vector<double> Values(vis_MProp* m, int type, size_t n)
+{
+  std::vector<double> v(n, 0.0);
+  int flag = 0;
+  vis_MPropValueFlag(m, type, &flag);
+  if (flag != 1) return v;
+  int length = 0, datatype = 0;
+  vis_MPropGetParams(m, type, &length, &datatype);
+  if (length <= 0 || length > (1 << 20)) return v;
+  std::vector<double> all(static_cast<size_t>(length), 0.0);
+  vis_MPropValueDouble(m, type, all.data());
+  for (size_t k = 0; k < n && k < all.size(); ++k) v[k] = all[k];
+  return v;
+}
+
+bool Has(vis_MProp* m, int type)
+{
+  int flag = 0;
+  vis_MPropValueFlag(m, type, &flag);
+  return flag == 1;
+}
+
+// 16-column text of a real, empty for zero unless zero is to be shown.
+std::string Text16(double x, bool showZero)
+{
+  if (x == 0.0 && !showZero) return "";
+  char text[40] = "";
+  vdm_FormatField(x, 16, 1, 1, text);
+  return text;
+}
+
+void WriteMaterial(FILE* f, vis_MProp* m, int mid, const MaterialUse& uses)
+{
+  char name[260] = "";
+  vis_MPropGetName(m, name);
+  name[sizeof name - 1] = '\0';
+  if (name[0]) {
+    const std::string text = CommentName(name);
+    Print(f, "$HMNAME MAT             %8d\"%s\"\n", mid, text.c_str());
+    Print(f, "$*  Material: %s\n", text.c_str());
+  }
+  const auto found = uses.find(mid);
+  const int use = found == uses.end() ? 0 : found->second;
+  int kind = -1;
+  vis_MPropInq(m, &kind);
+  const double rho = Values(m, 0, 1)[0], tref = Values(m, 6, 1)[0];
+  if (kind == 0) {
+    if (Has(m, 1)) {
+      Print(f, "MAT1*   %16d%16.8E%16s%16.8E\n", mid, Values(m, 1, 1)[0], " ", Values(m, 2, 1)[0]);
+      Print(f, "*       %16.8E%16.8E%16.8E\n", rho, Values(m, 4, 1)[0], tref);
+    }
+    if (Has(m, 19)) {
+      const std::string k = Text16(Values(m, 19, 1)[0], false);
+      const std::string cp = Text16(Values(m, 20, 1)[0], false), r = Text16(rho, false);
+      Print(f, "MAT4*   %16d%16s%16s%16s\n", mid, k.c_str(), cp.c_str(), r.c_str());
+      if (Has(m, 21)) Print(f, "*       %16s\n", Text16(Values(m, 21, 1)[0], true).c_str());
+    }
+    return;
+  }
+  if (kind == 2) {
+    if (use != kShell) return;
+    const std::vector<double> e = Values(m, 7, 3), nu = Values(m, 8, 3), g = Values(m, 9, 3),
+                              a = Values(m, 10, 3);
+    Print(f, "MAT8*   %16d%16.8E%16.8E%16.8E\n", mid, e[0], e[1], nu[0]);
+    Print(f, "*       %16.8E%16.8E%16.8E%16.8E\n", g[0], g[2], g[1], rho);
+    Print(f, "*       %16.8E%16.8E%16.8E%16s\n", a[0], a[1], tref, " ");
+    return;
+  }
+  if (kind != 3) return;
+  if (Has(m, 11)) {
+    if (use == 0) return;
+    const std::vector<double> g = Values(m, 11, 21), a = Values(m, 12, 6);
+    // G(i, j), 1-based, i <= j, packed column by column.
+    auto G = [&](int i, int j) {
+      if (i > j) std::swap(i, j);
+      return g[static_cast<size_t>(j * (j - 1) / 2 + i - 1)];
+    };
+    if (use == kSolid) {
+      Print(f, "MAT9*   %16d%16.8E%16.8E%16.8E\n", mid, G(1, 1), G(1, 2), G(1, 3));
+      const double rows[6][4] = {
+          {G(1, 4), G(1, 5), G(1, 6), G(2, 2)}, {G(2, 3), G(2, 4), G(2, 5), G(2, 6)},
+          {G(3, 3), G(3, 4), G(3, 5), G(3, 6)}, {G(4, 4), G(4, 5), G(4, 6), G(5, 5)},
+          {G(5, 6), G(6, 6), rho, a[0]},        {a[1], a[2], a[3], a[4]}};
+      for (const auto& r : rows)
+        Print(f, "*       %16.8E%16.8E%16.8E%16.8E\n", r[0], r[1], r[2], r[3]);
+      Print(f, "*       %16.8E%16.8E\n", a[5], tref);
+    } else if (use == kShell) {
+      Print(f, "MAT2*   %16d%16.8E%16.8E%16.8E\n", mid, G(1, 1), G(1, 2), G(1, 4));
+      Print(f, "*       %16.8E%16.8E%16.8E%16.8E\n", G(2, 2), G(2, 4), G(4, 4), rho);
+      Print(f, "*       %16.8E%16.8E%16.8E%16.8E\n", a[0], a[1], a[3], tref);
+    }
+  }
+  if (Has(m, 26)) {
+    const std::vector<double> k = Values(m, 26, 6);
+    Print(f, "MAT5*   %16d%16.8E%16.8E%16.8E\n", mid, k[0], k[1], k[3]);
+    Print(f, "*       %16.8E%16.8E%16.8E%16.8E\n", k[2], k[4], k[5], Values(m, 20, 1)[0]);
+    Print(f, "*       %16.8E\n", rho);
+  }
+}
+
+}  // namespace
+
+char* vis_NASFwtFormatReal8(double value, char* text)
+{
+  vis_nasfwt::RealText(value, 8, text);
+  if (!text[0]) std::strcpy(text, "0.");
+  return text;
+}
+
+void vis_NASFwtWritePropMat(vis_NASFwt* p, FILE* f)
+{
+  MaterialUse uses;
+  if (p->eprop) {
+    std::fputs("$          Element properties\n", f);
+    vis_nasfwt::EachInTable<vis_EProp>(
+        p->eprop, [&](int pid, vis_EProp* prop) { WriteProperty(p, f, prop, pid, &uses); });
+  }
+  if (p->mprop) {
+    std::fputs("$          Material properties\n", f);
+    vis_nasfwt::EachInTable<vis_MProp>(
+        p->mprop, [&](int mid, vis_MProp* m) { WriteMaterial(f, m, mid, uses); });
+  }
+}

@@ -1,0 +1,110 @@
+#pragma once
+/* The record of the bulk-data model writer and what its passes share. */
+#include <cstdio>
+#include <vector>
+
+#include "vis_FwtContract.h"
+#include "vsy/vsy_HashTable.h"
+#include "writers/vis_NASFwt.h"
+
+struct vis_GridFun;
+struct vis_Connect;
+struct vsy_HashTable;
+struct vsy_IntHash;
+
+struct vis_NASFwt {
+  vis_fwt::Status status;
+  FILE* file;
+  vis_GridFun* gridfun;
+  int numnode;
+  int numelem;
+  // The output path as given (kit allocator), for the names of the executive
+  // lines; any length is held.
+  char* path;
+  int maxelemid;
+  int maxnodeid;
+  int maxpropid;
+  int maxmatid;
+  int maxtempset;
+  int soltype;
+  int analtype;
+  int planar;
+  int nodeflag;
+  int elemflag;
+  // Property id -> card code of the last element written with it.
+  vsy_IntHash* cardtable;
+  vis_Connect* connect;
+  vsy_HashTable* coordsys;
+  vsy_HashTable* mprop;
+  vsy_HashTable* eprop;
+  vsy_HashTable* elemdat;
+  vsy_HashTable* lcase;
+};
+
+namespace vis_nasfwt {
+
+/* Keeps a copy of the output path in the writer (any length). */
+void KeepPath(vis_NASFwt* p, const char* path);
+
+/* The id a card gives node index `index` (0 stays 0). */
+int NodeId(vis_NASFwt* p, int index);
+
+/* Calls visit(key, object) for every object of a kit hash table, in the
+   table's iteration order. */
+template <typename T, typename Visit>
+void EachInTable(vsy_HashTable* table, Visit visit)
+{
+  vsy_HashTableInitIter(table);
+  for (;;) {
+    int key = 0;
+    void* data = nullptr;
+    vsy_HashTableNextIter(table, &key, &data);
+    if (!data) break;
+    visit(key, static_cast<T*>(data));
+  }
+}
+
+/* The text of a real in a small (8) or large (16) field, before padding. */
+void RealText(double value, int width, char* text);
+
+}  // namespace vis_nasfwt
+
+struct vis_EProp;
+
+namespace vis_nasfwt {
+
+/* What the element pass knows of one element when it writes its card. */
+struct Elem {
+  int index = 0;
+  int id = 0;
+  int pid = 0;
+  int csys = 0;     // element system code (association 4)
+  int feature = 0;  // association 0
+  int special = 0;  // association 12
+  int planar = 0;   // association 25
+  int shape = 0, maxi = 0, maxj = 0, maxk = 0;
+  int n = 0;              // node count
+  int* nodes = nullptr;   // node ids, room for the pass's largest list
+  int first[2] = {0, 0};  // the first two node indices
+  int disp = 0;           // displacement system of the first node
+  char name[9] = "";      // card name the element was read with
+  int orient = 0;         // orientation node id, 0 none
+  double vector[3] = {0, 0, 0};
+  vis_EProp* prop = nullptr;
+};
+
+/* All values of a property's real or integer value type, sized from the
+   property; empty when the property (or NULL) does not set the type. */
+std::vector<double> PropDoubles(vis_EProp* prop, int type);
+std::vector<int> PropInts(vis_EProp* prop, int type);
+
+/* The values of element `index` in the element-data table under `code` (its
+   entity values, or those of each of its nnode nodes), sized from the data's
+   definition; empty when the table holds no such code. */
+std::vector<double> ElemValues(vsy_HashTable* elemdat, int code, int index, int nnode);
+
+/* The cards of the line, spring, rigid, mass and heat-transfer kinds (4 to
+   14); false when the element is of none of them. */
+bool WriteOtherCard(vis_NASFwt* p, FILE* f, Elem& e);
+
+}  // namespace vis_nasfwt

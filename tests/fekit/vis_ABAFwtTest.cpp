@@ -1,0 +1,1122 @@
+// The input-deck writer: small models written through the kit's model write
+// (file type 13) and compared as text, then read back through the kit's own
+// input-deck library; the real decks go read -> write -> read.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "AbaDeckDump.h"
+#include "KitTestSupport.h"
+#include "MemHooksSupport.h"
+#include "TempDir.h"
+#include "vdm/vdm_ABAFil.h"
+#include "vdm/vdm_DataFun.h"
+#include "vdm/vdm_LMan.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_CoordSys.h"
+#include "vis/vis_EProp.h"
+#include "vis/vis_CPair.h"
+#include "vis/vis_ICase.h"
+#include "vis/vis_IdTran.h"
+#include "vis/vis_MCase.h"
+#include "vis/vis_LCase.h"
+#include "vis/vis_RCase.h"
+#include "vis/vis_Model.h"
+#include "vis/vis_MProp.h"
+#include "vis/vis_SProp.h"
+#include "vis/vis_TCurve.h"
+#include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_List.h"
+#include "writers/vis_ABAFwt.h"
+
+namespace {
+
+using kittest::ErrorRecorder;
+using kittest::Report;
+using kittest::TempDir;
+
+// A model under construction: a mesh of nodes along x (node i at (i, 0, 0)
+// unless placed), elements added one by one, tables and solution
+// properties created on demand.
+struct Model {
+  vis_Model* model = vis_ModelBegin();
+  vis_Connect* c = nullptr;
+  explicit Model(int nodes = 0, int elems = 0)
+  {
+    if (nodes == 0) return;
+    c = vis_ConnectBegin();
+    vis_ConnectDef(c, nodes, elems);
+    for (int i = 1; i <= nodes; ++i) {
+      const double x[3] = {double(i), 0.0, 0.0};
+      vis_ConnectSetCoordsdv(c, i, x);
+    }
+  }
+  ~Model()
+  {
+    Attach();
+    vis_ModelDelete(model);
+    vis_ModelEnd(model);
+  }
+  Model(const Model&) = delete;
+  Model& operator=(const Model&) = delete;
+  void Attach()
+  {
+    if (!c) return;
+    void* held = nullptr;
+    vis_ModelGetObject(model, 2080, &held);
+    if (!held) vis_ModelSetObject(model, 2080, c);
+  }
+  void Elem(int e, int shape, int maxi, std::initializer_list<int> nodes, int kind, int pid = 0)
+  {
+    vis_ConnectSetTopology(c, e, shape, maxi, 0, 0);
+    const std::vector<int> n(nodes);
+    vis_ConnectSetElemNode(c, e, n.data());
+    vis_ConnectSetElemAssoc(c, 0, e, kind);
+    if (pid) vis_ConnectSetElemAssoc(c, 2, e, pid);
+  }
+  vsy_HashTable* Table(int type)
+  {
+    vsy_HashTable* t = nullptr;
+    vis_ModelGetHashTable(model, type, &t);
+    if (!t) {
+      t = vsy_HashTableBegin();
+      vis_ModelSetHashTable(model, type, t);
+    }
+    return t;
+  }
+  vis_SProp* Step(int kind)
+  {
+    vsy_List* list = nullptr;
+    vis_ModelGetList(model, 2280, &list);
+    if (!list) {
+      list = vsy_ListBegin();
+      vis_ModelSetList(model, 2280, list);
+    }
+    vis_SProp* s = vis_SPropBegin();
+    vis_SPropDef(s, kind);
+    vsy_ListAppend(list, s);
+    return s;
+  }
+  vis_EProp* Prop(int pid, int eclass)
+  {
+    vis_EProp* e = vis_EPropBegin();
+    vis_EPropDef(e, eclass);
+    vis_EPropSetId(e, pid);
+    vsy_HashTableInsert(Table(2300), pid, e);
+    return e;
+  }
+  vis_IdTran* Set(int table, int key, const char* name, std::initializer_list<int> ids,
+                  int child = 0, std::initializer_list<int> ents = {})
+  {
+    vis_IdTran* t = vis_IdTranBegin();
+    vis_IdTranDef(t, 0);
+    vis_IdTranSetEntType(t, table == 2113 ? 1 : 4, child);
+    for (int id : ids) vis_IdTranAddId(t, id);
+    int k = 1;
+    for (int no : ents) vis_IdTranSetEnt(t, k++, no);
+    if (name) vis_IdTranSetName(t, name);
+    vsy_HashTableInsert(Table(table), key, t);
+    return t;
+  }
+  // The deck written through the model's write; the model's code in *code.
+  std::string Write(int* code = nullptr)
+  {
+    Attach();
+    TempDir dir;
+    const std::string path = dir.File("out.inp");
+    vis_ModelWrite(model, 13, path.c_str());
+    const int ierr = vis_ModelError(model);
+    if (code) *code = ierr;
+    return std::filesystem::exists(path) ? TempDir::Read(path) : std::string("<no file>");
+  }
+};
+
+// The lines of text from the first one starting with `from` up to, not
+// including, the next comment line "**".
+std::string Section(const std::string& text, const std::string& from)
+{
+  const size_t at = text.find(from);
+  if (at == std::string::npos) return "<none>";
+  size_t end = text.find("\n**", at);
+  end = end == std::string::npos ? text.size() : end + 1;
+  return text.substr(at, end - at);
+}
+
+const char* const kNodes3 =
+    "**         Nodes\n"
+    "*NODE, NSET=NALL\n"
+    "1, 1.000000000E+00, 0.000000000E+00, 0.000000000E+00\n";
+
+}  // namespace
+
+TEST(ABAFwtContract, FailuresAndIdFallback)
+{
+  {
+    // A folder that does not exist: code 6 with the path, no file.
+    Model m(2, 1);
+    m.Elem(1, 1, 0, {1, 2}, 5);
+    m.Attach();
+    TempDir dir;
+    const std::string path = dir.File("missing/out.inp");
+    ErrorRecorder errors;
+    vis_ABAFwt* w = vis_ABAFwtBegin();
+    vis_ABAFwtWriteModel(w, m.model, path.c_str());
+    EXPECT_EQ(errors.Last(), (Report{"vis_ABAFwtWriteModel", 6, "path= " + path}));
+    EXPECT_EQ(vis_ABAFwtError(w), 6);
+    EXPECT_EQ(vis_ABAFwtError(w), 0);
+    vis_ABAFwtEnd(w);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    // Through the model's write the code is the model's too, reported again.
+    vis_ModelWrite(m.model, 13, path.c_str());
+    EXPECT_EQ(vis_ModelError(m.model), 6);
+    EXPECT_EQ(errors.Last(), (Report{"vis_ModelWrite", 6, "path= " + path}));
+  }
+  {
+    // No grid function: code 5 and an empty file.
+    Model m;
+    ErrorRecorder errors;
+    int code = 0;
+    EXPECT_EQ(m.Write(&code), "");
+    EXPECT_EQ(code, 5);
+    EXPECT_EQ(errors.All().front(), (Report{"vis_ABAFwtWriteModel", 5, "GridFun"}));
+  }
+  {
+    // Node ids 5, 7, 5 repeat: every node goes by index, elements keep ids.
+    Model m(3, 1);
+    for (int i : {1, 2, 3}) vis_ConnectSetNodeAssoc(m.c, 10, i, i == 2 ? 7 : 5);
+    m.Elem(1, 1, 3, {1, 3, 2}, 4, 9);
+    vis_ConnectSetElemAssoc(m.c, 10, 1, 40);
+    int code = -1;
+    const std::string deck = m.Write(&code);
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(deck.find("\n1, 1.0"), std::string::npos) << deck;
+    EXPECT_NE(deck.find("\n3, 3.0"), std::string::npos) << deck;
+    EXPECT_NE(deck.find("*ELEMENT, TYPE=B32, ELSET=PID9\n40, 1, 3, 2\n"), std::string::npos)
+        << deck;
+  }
+}
+
+// Begin under each failing allocation: NULL, "Creation Failure" under the
+// short name, nothing left behind; a deck with property names from sets
+// frees every stored name with the writer.
+TEST(ABAFwtContract, CreationFailureAndOwnedNames)
+{
+  long calls = 0;
+  {
+    kittest::CountingHooks hooks;
+    vis_ABAFwt* w = vis_ABAFwtBegin();
+    ASSERT_NE(w, nullptr);
+    calls = kittest::g_hooks.calls;
+    vis_ABAFwtEnd(w);
+    EXPECT_TRUE(kittest::g_hooks.live.empty());
+  }
+  for (long k = 1; k <= calls; ++k) {
+    ErrorRecorder errors;
+    kittest::CountingHooks hooks(k);
+    vis_ABAFwt* w = vis_ABAFwtBegin();
+    EXPECT_EQ(w, nullptr) << k;
+    EXPECT_EQ(errors.Last(), (Report{"ABAFwt", 4, "Creation Failure"})) << k;
+    vis_ABAFwtEnd(w);
+    EXPECT_TRUE(kittest::g_hooks.live.empty()) << k;
+  }
+  Model m(2, 2);
+  m.Elem(1, 1, 0, {1, 2}, 5, 1);
+  m.Elem(2, 1, 0, {1, 2}, 5, 2);
+  m.Set(2114, 1, "first", {1});
+  m.Set(2114, 2, "second", {2});
+  m.Set(2114, 3, "again", {2});
+  m.Attach();
+  TempDir dir;
+  const std::string path = dir.File("names.inp");
+  kittest::CountingHooks hooks;
+  vis_ABAFwt* w = vis_ABAFwtBegin();
+  vis_ABAFwtWriteModel(w, m.model, path.c_str());
+  vis_ABAFwtWriteModel(w, m.model, path.c_str());
+  EXPECT_EQ(vis_ABAFwtError(w), 0);
+  vis_ABAFwtEnd(w);
+  EXPECT_TRUE(kittest::g_hooks.live.empty());
+  // The last set holding exactly a property's elements names it.
+  EXPECT_NE(TempDir::Read(path).find("*ELEMENT, TYPE=T3D2, ELSET=again\n"), std::string::npos);
+}
+
+TEST(ABAFwtSteps, HeadingProceduresAndOutputRequests)
+{
+  {
+    // No solution properties: default heading, the mesh, no steps.
+    Model m(1, 1);
+    m.Elem(1, 0, 0, {1}, 13, 2);
+    EXPECT_EQ(m.Write(), std::string("*HEADING\nABAQUS input deck\n") + kNodes3 +
+                             "**         Elements\n*ELEMENT, TYPE=MASS, ELSET=PID2\n1, 1\n");
+  }
+  struct Row {
+    const char* what;
+    std::vector<int> kinds;
+    const char* expected;  // the deck from "**         Steps"
+  } rows[] = {
+      {"static then buckle: one step",
+       {1, 3},
+       "**         Steps\n*STEP, NLGEOM\n*BUCKLE\n4,,\n*BOUNDARY, OP=NEW\n*END STEP\n"},
+      {"static then frequency",
+       {1, 2},
+       "**         Steps\n*STEP, NLGEOM\n*STATIC\n1.000000000E-001,1.000000000E+000,\n"
+       "*BOUNDARY, OP=NEW\n*END STEP\n*STEP\n*FREQUENCY, EIGENSOLVER=LANCZOS\n4,,,\n"
+       "*BOUNDARY, OP=NEW\n*END STEP\n"},
+      {"frequency with substructure",
+       {5},
+       "**         Steps\n*STEP\n*FREQUENCY, EIGENSOLVER=LANCZOS\n4,,,\n*BOUNDARY, OP=NEW\n"
+       "*END STEP\n*STEP\n*SUBSTRUCTURE GENERATE, TYPE=Z1, OVERWRITE, MASS MATRIX=YES\n"
+       "*RETAINED NODAL DOFS, SORTED=NO\n"
+       "*SELECT EIGENMODES,GENERATE\n1,4,1\n"
+       "*SUBSTRUCTURE MATRIX OUTPUT, STIFFNESS=YES, MASS=YES\n*END STEP\n"},
+      {"transient and kind 7",
+       {4, 7},
+       "**         Steps\n*STEP\n*DYNAMIC\n1.000000000E-001,1.000000000E+000,\n"
+       "*BOUNDARY, OP=NEW\n*END STEP\n*STEP\n*BOUNDARY, OP=NEW\n*END STEP\n"},
+  };
+  for (const Row& r : rows) {
+    Model m(1, 1);
+    m.Elem(1, 0, 0, {1}, 13, 2);
+    bool first = true;
+    for (int kind : r.kinds) {
+      vis_SProp* s = m.Step(kind);
+      vis_SPropSetValuei(s, 1, 4);
+      vis_SPropSetValued(s, 6, 0.1);
+      vis_SPropSetValued(s, 7, 1.0);
+      // Only the first (static) one is nonlinear: the buckling step line
+      // still says NLGEOM.
+      if (first && kind == 1) vis_SPropSetValuei(s, 16, 1);
+      first = false;
+    }
+    const std::string deck = m.Write();
+    EXPECT_EQ(deck.substr(deck.find("**         Steps")), r.expected) << r.what;
+  }
+  {
+    // Title, step texts (no keyword lines can come from them), frequency
+    // fields, frequency 0.
+    Model m(1, 1);
+    m.Elem(1, 0, 0, {1}, 13, 2);
+    vis_SProp* s = m.Step(2);
+    vis_SPropSetValuec(s, 19, "Bracket\n*NODE");
+    vis_SPropSetValuec(s, 20, "*BOUNDARY");
+    vis_SPropSetValuec(s, 21, "label");
+    vis_SPropSetValuei(s, 1, 10);
+    vis_SPropSetValued(s, 12, 500.0);
+    vis_SPropSetValuei(s, 26, 0);
+    vis_SPropSetValuei(s, 30, 2);
+    const int codes[2] = {1, 98};
+    vis_SPropSetValueiv(s, 31, codes);
+    const std::string deck = m.Write();
+    EXPECT_EQ(deck.substr(0, 25), "*HEADING\nBracket *NODE\n**");
+    EXPECT_EQ(deck.substr(deck.find("*STEP")),
+              "*STEP\nBOUNDARY\nlabel\n*FREQUENCY, EIGENSOLVER=LANCZOS\n10,,5.000000000E+002,\n"
+              "*BOUNDARY, OP=NEW\n"
+              "*NODE FILE, FREQUENCY=1000000\nU\n*EL FILE, FREQUENCY=1000000\nELEN\n*END STEP\n");
+  }
+}
+
+TEST(ABAFwtSteps, RequestsFollowTheElementFamilies)
+{
+  // Shells only, with contact pairs: U, S, SF, CSTRESS; nothing printed.
+  {
+    Model m(4, 1);
+    m.Elem(1, 3, 0, {1, 2, 3, 4}, 2, 1);
+    m.Table(2600);
+    vis_SProp* s = m.Step(1);
+    vis_SPropSetValuei(s, 30, 3);
+    const int codes[3] = {1, 35, 121};
+    vis_SPropSetValueiv(s, 31, codes);
+    const std::string deck = m.Write();
+    EXPECT_EQ(deck.substr(deck.find("*STATIC")),
+              "*STATIC\n*BOUNDARY, OP=NEW\n*NODE FILE, FREQUENCY=1\nU\n"
+              "*EL FILE, FREQUENCY=1, POSITION=NODES\nS\n"
+              "*EL FILE, FREQUENCY=1, POSITION=NODES\nSF\n"
+              "*CONTACT FILE, FREQUENCY=1\nCSTRESS\n*END STEP\n");
+  }
+  // Springs and masses: no element request with POSITION=NODES; print
+  // requests in their own lines.
+  {
+    Model m(2, 1);
+    m.Elem(1, 1, 0, {1, 2}, 9, 1);
+    vis_SProp* s = m.Step(1);
+    vis_SPropSetValuei(s, 30, 2);
+    vis_SPropSetValuei(s, 32, 3);
+    const int files[2] = {35, 98}, prints[3] = {1, 3, 400};
+    vis_SPropSetValueiv(s, 31, files);
+    vis_SPropSetValueiv(s, 33, prints);
+    const std::string deck = m.Write();
+    EXPECT_EQ(
+        deck.substr(deck.find("*STATIC")),
+        "*STATIC\n*BOUNDARY, OP=NEW\n*EL FILE, FREQUENCY=1\nELEN\n*NODE PRINT, FREQUENCY=1\nU\n"
+        "*NODE PRINT, FREQUENCY=1\nRF\n*END STEP\n");
+  }
+  // Heat transfer: only NT, RFL and HFL.
+  {
+    Model m(2, 1);
+    m.Elem(1, 1, 0, {1, 2}, 5, 1);
+    vis_SProp* s = m.Step(1);
+    vis_SPropSetValuei(s, 0, 2);
+    vis_SPropSetValuei(s, 30, 4);
+    const int files[4] = {1, 15, 6, 81};
+    vis_SPropSetValueiv(s, 31, files);
+    const std::string deck = m.Write();
+    EXPECT_EQ(
+        deck.substr(deck.find("*STEP")),
+        "*STEP\n*HEAT TRANSFER, STEADY STATE\n*BOUNDARY, OP=NEW\n*NODE FILE, FREQUENCY=1\nNT, RFL\n"
+        "*EL FILE, FREQUENCY=1, POSITION=NODES\nHFL\n*END STEP\n");
+    EXPECT_NE(deck.find("TYPE=DC1D2, ELSET=PID1\n"), std::string::npos);
+  }
+}
+
+TEST(ABAFwtNodes, NodeSetNameScalarPointsAndTransforms)
+{
+  Model m(4, 1);
+  m.Elem(1, 1, 0, {1, 2}, 5, 1);
+  vis_ConnectSetNodeAssoc(m.c, 0, 4, 2);  // a scalar point: absent, still counted
+  for (int i = 1; i <= 4; ++i) vis_ConnectSetNodeAssoc(m.c, 10, i, i < 4 ? i : 99999);
+  // Single-precision coordinates: -1.5, 2^-20, 2^100.
+  const double x[3] = {-1.5, 9.5367431640625e-07, 1.2676506002282294e30};
+  vis_ConnectSetCoordsdv(m.c, 2, x);
+  for (int i : {2, 3}) vis_ConnectSetNodeAssoc(m.c, 4, i, 7);
+  m.Set(2113, 3, "every.node", {1, 2, 3, 4});
+  vis_CoordSys* cs = vis_CoordSysBegin();
+  vis_CoordSysDef(cs, 3);
+  const double origin[3] = {1, 2, 3}, triad[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  vis_CoordSysSetOriginTriaddv(cs, origin, triad);
+  vsy_HashTableInsert(m.Table(2100), 7, cs);
+  const std::string deck = m.Write();
+  EXPECT_EQ(Section(deck, "*NODE"),
+            "*NODE, NSET=every_node\n"
+            "1, 1.000000000E+00, 0.000000000E+00, 0.000000000E+00\n"
+            "2,-1.500000000E+00, 9.536743164E-07, 1.267650600E+30\n"
+            "3, 3.000000000E+00, 0.000000000E+00, 0.000000000E+00\n");
+  // The nodes of one system come in the order the heap sort leaves.
+  EXPECT_EQ(Section(deck, "**         Transform node sets"),
+            "**         Transform node sets\n*NSET, NSET=CID7\n3,2\n");
+  EXPECT_EQ(Section(deck, "*TRANSFORM"), "*TRANSFORM, NSET=CID7, TYPE=S\n1., 2., 3., 1., 2., 4.\n");
+  // The set that named *NODE is not written again; largest node id 99999
+  // (the scalar point's) gives ten nodes per element line.
+  EXPECT_EQ(deck.find("**         Node sets\n*NSET"), std::string::npos);
+  {
+    // Without a complete set the name is NALL; heat-transfer decks write no
+    // transforms.
+    Model h(2, 1);
+    h.Elem(1, 1, 0, {1, 2}, 5, 1);
+    vis_ConnectSetNodeAssoc(h.c, 4, 1, 7);
+    vsy_HashTableInsert(h.Table(2100), 7, nullptr);
+    vis_SPropSetValuei(h.Step(1), 0, 2);
+    const std::string heat = h.Write();
+    EXPECT_NE(heat.find("*NODE, NSET=NALL\n"), std::string::npos);
+    EXPECT_EQ(heat.find("Transform"), std::string::npos);
+  }
+}
+
+TEST(ABAFwtElements, TypeChoiceByKindShapeAndDeck)
+{
+  struct Row {
+    const char* what;
+    int shape, maxi, n, kind, planar;
+    const char* structural;  // the header after "*ELEMENT, ", "" when left out
+    const char* heat;
+  } rows[] = {
+      {"tet4", 4, 0, 4, 1, 0, "TYPE=C3D4, ELSET=PID3\n", "TYPE=DC3D4, ELSET=PID3\n"},
+      {"pyramid5", 5, 0, 5, 1, 0, "TYPE=C3D8, ELSET=PID3\n", "TYPE=DC3D8, ELSET=PID3\n"},
+      {"pyramid13", 5, 3, 13, 1, 0, "TYPE=C3D20, ELSET=PID3\n", "TYPE=DC3D20, ELSET=PID3\n"},
+      {"axisymmetric quad", 3, 0, 4, 1, 3, "TYPE=CAX4, ELSET=PID3\n", "TYPE=DCAX4, ELSET=PID3\n"},
+      {"plane strain tri", 2, 0, 3, 1, 1, "TYPE=CPE3, ELSET=PID3\n", "TYPE=DC2D3, ELSET=PID3\n"},
+      {"plane stress quad8", 3, 3, 8, 1, 2, "TYPE=CPS8, ELSET=PID3\n", "TYPE=DC2D8, ELSET=PID3\n"},
+      {"axisymmetric shell line", 1, 3, 3, 2, 3, "TYPE=SAX2, ELSET=PID3\n",
+       "TYPE=DSAX2, ELSET=PID3\n"},
+      {"shell line", 1, 0, 2, 2, 0, "", ""},
+      {"shell quad", 3, 0, 4, 2, 0, "TYPE=S4R, ELSET=PID3\n", "TYPE=DS4, ELSET=PID3\n"},
+      {"shell tri6", 2, 3, 6, 2, 0, "TYPE=STRI65, ELSET=PID3\n", "TYPE=DS6, ELSET=PID3\n"},
+      {"membrane line", 1, 0, 2, 3, 0, "", ""},
+      {"membrane quad", 3, 0, 4, 3, 0, "TYPE=M3D4, ELSET=PID3\n", "TYPE=DS4, ELSET=PID3\n"},
+      {"beam3", 1, 3, 3, 4, 0, "TYPE=B32, ELSET=PID3\n", "TYPE=DC1D3, ELSET=PID3\n"},
+      {"truss", 1, 0, 2, 5, 0, "TYPE=T3D2, ELSET=PID3\n", "TYPE=DC1D2, ELSET=PID3\n"},
+      {"spring point", 0, 0, 1, 9, 0, "TYPE=SPRING1, ELSET=PID3_CID0\n",
+       "TYPE=SPRING1, ELSET=PID3_CID0\n"},
+      {"coupling element 3D", 1, 0, 2, 10, 0, "TYPE=DCOUP3D, ELSET=PID3_ID1\n",
+       "TYPE=DCOUP3D, ELSET=PID3_ID1\n"},
+      {"kind 11", 1, 0, 2, 11, 0, "", ""},
+  };
+  for (const Row& r : rows)
+    for (int analysis : {1, 2}) {
+      Model m(20, 1);
+      std::vector<int> nodes;
+      for (int k = 1; k <= r.n; ++k) nodes.push_back(k);
+      vis_ConnectSetTopology(m.c, 1, r.shape, r.maxi, 0, 0);
+      vis_ConnectSetElemNode(m.c, 1, nodes.data());
+      vis_ConnectSetElemAssoc(m.c, 0, 1, r.kind);
+      vis_ConnectSetElemAssoc(m.c, 2, 1, 3);
+      vis_ConnectSetElemAssoc(m.c, 25, 1, r.planar);
+      vis_ConnectSetElemAssoc(m.c, 12, 1, 7);
+      vis_SPropSetValuei(m.Step(0), 0, analysis);
+      const std::string deck = m.Write();
+      const std::string header = analysis == 1 ? r.structural : r.heat;
+      const std::string elements = Section(deck, "**         Elements");
+      if (header.empty())
+        EXPECT_EQ(elements, "**         Elements\n") << r.what;
+      else
+        EXPECT_EQ(elements.substr(0, elements.find('\n', 30) + 1),
+                  "**         Elements\n*ELEMENT, " + header)
+            << r.what << " analysis " << analysis;
+    }
+  // The pyramid's apex is repeated to make the hexahedron.
+  Model m(5, 1);
+  m.Elem(1, 5, 0, {1, 2, 3, 4, 5}, 1, 3);
+  EXPECT_NE(m.Write().find("\n1, 1, 2, 3, 4, 5, 5, 5, 5\n"), std::string::npos);
+}
+
+TEST(ABAFwtElements, HeadersLinesMassesReleasesAndBoundaryShells)
+{
+  {
+    // Largest node id 99999: ten nodes per line; consecutive elements of one
+    // kind, node count and property share a header; a new property opens a
+    // new one; a property named by its element set takes that name.
+    Model m(20, 3);
+    for (int i = 1; i <= 20; ++i) vis_ConnectSetNodeAssoc(m.c, 10, i, i < 20 ? i : 99999);
+    std::vector<int> nodes;
+    for (int k = 1; k <= 20; ++k) nodes.push_back(k);
+    for (int e = 1; e <= 3; ++e) {
+      vis_ConnectSetTopology(m.c, e, 7, 3, 0, 0);
+      vis_ConnectSetElemNode(m.c, e, nodes.data());
+      vis_ConnectSetElemAssoc(m.c, 0, e, 1);
+      vis_ConnectSetElemAssoc(m.c, 2, e, e < 3 ? 1 : 2);
+    }
+    m.Set(2114, 1, "Block.A", {1, 2});
+    vis_EProp* hex = m.Prop(2, 1);
+    vis_EPropSetValuec(hex, 73, "C3D20R");
+    const std::string deck = m.Write();
+    EXPECT_EQ(Section(deck, "**         Elements"),
+              "**         Elements\n*ELEMENT, TYPE=C3D20, ELSET=Block_A\n"
+              "1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,\n 11, 12, 13, 14, 15, 16, 17, 18, 19, 99999\n"
+              "2, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,\n 11, 12, 13, 14, 15, 16, 17, 18, 19, 99999\n"
+              "*ELEMENT, TYPE=C3D20R, ELSET=PID2\n"
+              "3, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,\n 11, 12, 13, 14, 15, 16, 17, 18, 19, 99999\n");
+    // The element set became the property's ELSET: it is not written again.
+    EXPECT_EQ(deck.find("*ELSET"), std::string::npos);
+  }
+  {
+    // Gaps without system: one header per element; a mass with rotary
+    // inertia gets a ROTARYI element above the largest id; a skipped element
+    // between two masses does not glue the second mass to the ROTARYI block.
+    Model m(4, 5);
+    m.Elem(1, 1, 0, {1, 2}, 7, 5);
+    m.Elem(2, 1, 0, {3, 4}, 7, 5);
+    m.Elem(3, 0, 0, {3}, 13, 6);
+    m.Elem(4, 1, 0, {1, 2}, 11);
+    m.Elem(5, 0, 0, {4}, 13, 6);
+    const int ids[5] = {101, 102, 200, 300, 500};
+    for (int e = 1; e <= 5; ++e) vis_ConnectSetElemAssoc(m.c, 10, e, ids[e - 1]);
+    vis_EProp* mass = m.Prop(6, 13);
+    vis_EPropSetValued(mass, 51, 2.0);
+    const double inertia[6] = {1, 1, 1, 0, 0, 0};
+    vis_EPropSetValuedv(mass, 53, inertia);
+    EXPECT_EQ(Section(m.Write(), "**         Elements"),
+              "**         Elements\n"
+              "*ELEMENT, TYPE=GAPUNI, ELSET=PID5_ID101\n101, 1, 2\n"
+              "*ELEMENT, TYPE=GAPUNI, ELSET=PID5_ID102\n102, 3, 4\n"
+              "*ELEMENT, TYPE=MASS, ELSET=PID6\n200, 3\n"
+              "*ELEMENT, TYPE=ROTARYI, ELSET=PID6_CID0\n501,3\n"
+              "*ELEMENT, TYPE=MASS, ELSET=PID6\n500, 4\n"
+              "*ELEMENT, TYPE=ROTARYI, ELSET=PID6_CID0\n502,4\n");
+  }
+  {
+    // End releases: rotations 4 and 6 at end 2; translations alone write
+    // nothing.
+    Model m(3, 2);
+    m.Elem(1, 1, 0, {1, 2}, 4, 1);
+    m.Elem(2, 1, 0, {2, 3}, 4, 1);
+    vis_ConnectSetElemAssoc(m.c, 41, 1, (1 << 9) | (1 << 11));
+    vis_ConnectSetElemAssoc(m.c, 41, 2, 7);
+    EXPECT_EQ(Section(m.Write(), "**         End releases"),
+              "**         End releases\n*RELEASE\n1, S2, M1-T\n");
+  }
+  {
+    // Heat transfer: area boundary elements become shells of their first
+    // face under PHBDY, with the section once after the elements.
+    Model m(4, 1);
+    m.Elem(1, 3, 0, {1, 2, 3, 4}, 14, 8);
+    vis_ConnectSetElemAssoc(m.c, 12, 1, 6);
+    vis_SPropSetValuei(m.Step(0), 0, 2);
+    const std::string deck = m.Write();
+    EXPECT_EQ(Section(deck, "**         Elements"),
+              "**         Elements\n*ELEMENT, TYPE=DS4, ELSET=PHBDY\n1, 1, 2, 3, 4\n");
+    EXPECT_EQ(Section(deck, "**         HBDY"),
+              "**         HBDY Section and material\n"
+              "*SHELL SECTION, ELSET=PHBDY, MATERIAL=MHBDY\n1.,1\n*MATERIAL, NAME=MHBDY\n"
+              "*CONDUCTIVITY, TYPE=ISO\n0.,\n");
+  }
+}
+
+TEST(ABAFwtSets, NodeElementAndFaceSets)
+{
+  Model m(10, 3);
+  m.Elem(1, 4, 0, {1, 2, 3, 4}, 1, 1);
+  m.Elem(2, 7, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1, 1);
+  m.Elem(3, 3, 0, {1, 2, 3, 4}, 2, 2);
+  m.Set(2113, 1, "top.face", {1, 2, 3, 4, 5, 6, 7, 8, 9});
+  m.Set(2113, 7, nullptr, {0, 10});
+  vis_IdTranSetType(m.Set(2113, 8, "pts", {4, 9}), 14);
+  // A name can add no parameter and no keyword line.
+  m.Set(2113, 9, "x, NSET=y\n*BOUNDARY", {3});
+  m.Set(2114, 2, "mixed", {1, 3});
+  m.Set(2116, 4, "faces", {1, 2, 3}, 3, {4, 4, 1});
+  m.Set(2116, 5, nullptr, {3}, 2, {2});
+  const std::string deck = m.Write();
+  EXPECT_EQ(Section(deck, "**         Node sets"),
+            "**         Node sets\n*NSET, NSET=top_face\n1,2,3,4,5,6,7,8,\n9,\n"
+            "*NSET, NSET=NODE_SET7\n10,\n*SURFACE, TYPE=NODE, NAME=pts\n4,1.\n9,1.\n"
+            "*NSET, NSET=x__NSET_y__BOUNDARY\n3,\n");
+  EXPECT_EQ(Section(deck, "**         Element sets"),
+            "**         Element sets\n*ELSET, ELSET=mixed\n1,3,\n");
+  EXPECT_EQ(Section(deck, "**         Element Face sets"),
+            "**         Element Face sets\n*SURFACE, TYPE=ELEMENT, NAME=faces\n1,S3\n2,S5\n3,SPOS\n"
+            "*SURFACE, TYPE=ELEMENT, NAME=ELEMENT_EDGE_SET5\n3,E2\n");
+}
+
+TEST(ABAFwtSets, CouplingsAsSurfacesAndConstraints)
+{
+  {
+    // A distributing coupling without a matching set gets its own surface,
+    // named after the element index; a kinematic one without property
+    // couples all six freedoms.
+    Model m(4, 2);
+    for (int i = 1; i <= 4; ++i) vis_ConnectSetNodeAssoc(m.c, 10, i, i < 4 ? 99 + i : 4);
+    m.Elem(1, 0, 3, {1, 2, 3}, 10, 4);
+    vis_ConnectSetElemAssoc(m.c, 12, 1, 1);
+    m.Elem(2, 0, 2, {4, 1}, 10, 0);
+    vis_EProp* e = m.Prop(4, 10);
+    vis_EPropSetValuei(e, 83, 2);
+    const int masks[2] = {7, 7};
+    vis_EPropSetValueiv(e, 86, masks);
+    const std::string deck = m.Write();
+    EXPECT_EQ(Section(deck, "**         Distributing couplings"),
+              "**         Distributing couplings\n*SURFACE, TYPE=NODE, NAME=COUP_SURF_1\n"
+              "101, 1.000000\n102, 1.000000\n"
+              "*COUPLING, CONSTRAINT NAME=COUP_ELEM_1, REF NODE=100, SURFACE=COUP_SURF_1\n"
+              "*DISTRIBUTING, WEIGHTING METHOD=UNIFORM\n 1, 3\n");
+    EXPECT_EQ(Section(deck, "**         Kinematic couplings"),
+              "**         Kinematic couplings\n*SURFACE, TYPE=NODE, NAME=COUP_SURF_2\n"
+              "100, 1.000000\n"
+              "*COUPLING, CONSTRAINT NAME=COUP_ELEM_2, REF NODE=4, SURFACE=COUP_SURF_2\n"
+              "*KINEMATIC\n 1, 1\n 2, 2\n 3, 3\n 4, 4\n 5, 5\n 6, 6\n");
+  }
+  {
+    // Dependent nodes that are exactly a face set's nodes (ascending) name
+    // that set; the same nodes in another order do not.
+    for (bool ordered : {true, false}) {
+      Model m(5, 2);
+      m.Elem(1, 4, 0, {1, 2, 3, 4}, 1, 1);
+      if (ordered)
+        m.Elem(2, 0, 4, {5, 1, 2, 3}, 10, 0);
+      else
+        m.Elem(2, 0, 4, {5, 3, 1, 2}, 10, 0);
+      m.Set(2116, 1, "face.one", {1}, 3, {1});
+      const std::string deck = m.Write();
+      EXPECT_EQ(deck.find("NAME=COUP_SURF_2") == std::string::npos, ordered) << deck;
+      if (ordered)
+        EXPECT_NE(deck.find("REF NODE=5, SURFACE=face_one\n"), std::string::npos) << deck;
+    }
+  }
+}
+
+namespace {
+
+// Nodes (id and coordinates) and elements (id, shape, node ids) of an open
+// deck, as the kit reads them.
+std::string MeshText(kittest::AbaDeck& d)
+{
+  vis_Connect* c = nullptr;
+  vdm_DataFunGetConnect(d.df, &c);
+  if (!c) return "<no mesh>";
+  int nn = 0, ne = 0;
+  vis_ConnectNumber(c, 1, &nn);
+  vis_ConnectNumber(c, 4, &ne);
+  std::string out = std::to_string(nn) + " nodes " + std::to_string(ne) + " elements\n";
+  for (int i = 1; i <= nn; ++i) {
+    int id = 0;
+    double x[3];
+    vis_ConnectNodeAssoc(c, 10, 1, &i, &id);
+    vis_ConnectCoordsdv(c, 1, &i, x);
+    out += std::to_string(id) + " (" + kittest::DeckNumber(x[0]) + ", " +
+           kittest::DeckNumber(x[1]) + ", " + kittest::DeckNumber(x[2]) + ")\n";
+  }
+  for (int e = 1; e <= ne; ++e) {
+    int shape = 0, maxi = 0, maxj = 0, maxk = 0, n = 0, id = 0;
+    vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
+    std::vector<int> nodes(64);
+    vis_ConnectElemNode(c, e, &n, nodes.data());
+    vis_ConnectElemAssoc(c, 10, 1, &e, &id);
+    out +=
+        "e" + std::to_string(id) + " " + std::to_string(shape) + "/" + std::to_string(maxi) + ":";
+    for (int k = 0; k < n; ++k) {
+      int nid = 0;
+      vis_ConnectNodeAssoc(c, 10, 1, &nodes[size_t(k)], &nid);
+      out += " " + std::to_string(nid);
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+// How many materials and element properties a model holds, and per step
+// its kind, its constrained nodes and the loaded nodes, faces and edges of
+// its load cases.
+std::string ModelCounts(vis_Model* model)
+{
+  std::string out;
+  for (int type : {2310, 2300}) {
+    vsy_HashTable* t = nullptr;
+    vis_ModelGetHashTable(model, type, &t);
+    int n = 0;
+    if (t) vsy_HashTableCount(t, &n);
+    out += std::to_string(type) + ":" + std::to_string(n) + " ";
+  }
+  vsy_List* steps = nullptr;
+  vsy_HashTable *rcases = nullptr, *lcases = nullptr;
+  vis_ModelGetList(model, 2280, &steps);
+  vis_ModelGetHashTable(model, 2330, &rcases);
+  vis_ModelGetHashTable(model, 2320, &lcases);
+  if (!steps) return out;
+  vsy_ListInitIter(steps);
+  int position = 0;
+  void* object = nullptr;
+  for (vsy_ListNextIter(steps, &position, &object); object;
+       vsy_ListNextIter(steps, &position, &object)) {
+    auto* s = static_cast<vis_SProp*>(object);
+    int kind = 0, rc = 0, n = 0, flag = 0;
+    vis_SPropInq(s, &kind);
+    vis_SPropValueFlag(s, 8, &flag);
+    if (flag) vis_SPropValueInteger(s, 8, &rc);
+    void* r = nullptr;
+    if (rcases) vsy_HashTableLookup(rcases, rc, &r);
+    int fixed = 0, values = 0, masters = 0;
+    if (r) vis_RCaseSPCNum(static_cast<vis_RCase*>(r), &fixed, &values, &masters);
+    out += "| step " + std::to_string(kind) + " fixed " + std::to_string(fixed);
+    vis_SPropValueFlag(s, 2, &flag);
+    if (flag) vis_SPropValueInteger(s, 2, &n);
+    std::vector<int> ids(size_t(std::max(n, 0)));
+    if (n > 0) vis_SPropValueInteger(s, 3, ids.data());
+    int conc = 0, dist = 0;
+    for (int id : ids) {
+      void* c = nullptr;
+      if (lcases) vsy_HashTableLookup(lcases, id, &c);
+      if (!c) continue;
+      int num = 0, numvalues = 0;
+      vis_LCaseConcNum(static_cast<vis_LCase*>(c), 7, &num);
+      conc += num;
+      for (int enttype : {2, 3}) {
+        vis_LCaseDistNum(static_cast<vis_LCase*>(c), enttype, 2, &num, &numvalues);
+        dist += num;
+      }
+    }
+    out += " forces " + std::to_string(conc) + " pressures " + std::to_string(dist);
+  }
+  return out;
+}
+
+std::string RealDeck(const char* name)
+{
+  const char* env = std::getenv("PX_REAL_DATA");
+  return std::string(env ? env : "/work/shared/data/real") + "/abaqus_inp/" + name;
+}
+
+}  // namespace
+
+TEST(ABAFwtReadBack, WrittenDecksReadBackThroughTheInputDeckLibrary)
+{
+  // A small mesh of every continuum family, with user ids and sets.
+  Model m(9, 3);
+  const int nodeIds[9] = {11, 12, 13, 14, 15, 16, 17, 18, 100};
+  for (int i = 1; i <= 9; ++i) {
+    vis_ConnectSetNodeAssoc(m.c, 10, i, nodeIds[i - 1]);
+    const double x[3] = {0.5 * i, -0.25 * i, i % 2 ? 2.0 : 0.0};
+    vis_ConnectSetCoordsdv(m.c, i, x);
+  }
+  m.Elem(1, 7, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1, 1);
+  m.Elem(2, 3, 0, {1, 2, 3, 4}, 2, 2);
+  m.Elem(3, 1, 0, {8, 9}, 4, 3);
+  for (int e = 1; e <= 3; ++e) vis_ConnectSetElemAssoc(m.c, 10, e, 20 + e);
+  m.Set(2113, 4, "ends", {1, 9});
+  m.Set(2114, 5, "all.elems", {1, 2, 3});
+  m.Attach();
+  TempDir dir;
+  const std::string path = dir.File("mesh.inp");
+  vis_ModelWrite(m.model, 13, path.c_str());
+  ASSERT_EQ(vis_ModelError(m.model), 0);
+  kittest::AbaDeck d;
+  ASSERT_EQ(d.Open(path), 0) << TempDir::Read(path);
+  EXPECT_EQ(MeshText(d),
+            "9 nodes 3 elements\n"
+            "11 (0.5, -0.25, 2)\n12 (1, -0.5, 0)\n13 (1.5, -0.75, 2)\n14 (2, -1, 0)\n"
+            "15 (2.5, -1.25, 2)\n16 (3, -1.5, 0)\n17 (3.5, -1.75, 2)\n18 (4, -2, 0)\n"
+            "100 (4.5, -2.25, 2)\n"
+            "e21 7/0: 11 12 13 14 15 16 17 18\ne22 3/0: 11 12 13 14\ne23 1/0: 18 100\n");
+  vis_Connect* back = nullptr;
+  vdm_DataFunGetConnect(d.df, &back);
+  EXPECT_EQ(kittest::DeckTypeWord(back, 2), "S4R     ");
+  const std::string sets = kittest::DumpAbaSets(d);
+  EXPECT_NE(sets.find(": 1 9\n"), std::string::npos) << sets;
+  EXPECT_NE(sets.find(": 1 2 3\n"), std::string::npos) << sets;
+}
+
+TEST(ABAFwtReadBack, ConnectivityAndLibraryWritesReachTheWriter)
+{
+  // The connectivity's write: nodes and elements only; a failure leaves its
+  // code in the connectivity as well as the writer's report.
+  Model m(2, 1);
+  m.Elem(1, 1, 0, {1, 2}, 5, 1);
+  TempDir dir;
+  const std::string path = dir.File("connect.inp");
+  vis_ConnectWrite(m.c, 13, path.c_str());
+  EXPECT_EQ(vis_ConnectError(m.c), 0);
+  EXPECT_EQ(TempDir::Read(path),
+            "*HEADING\nABAQUS input deck\n**         Nodes\n*NODE, NSET=NALL\n"
+            "1, 1.000000000E+00, 0.000000000E+00, 0.000000000E+00\n"
+            "2, 2.000000000E+00, 0.000000000E+00, 0.000000000E+00\n"
+            "**         Elements\n*ELEMENT, TYPE=T3D2, ELSET=PID1\n1, 1, 2\n");
+  {
+    ErrorRecorder errors;
+    const std::string bad = dir.File("no/such.inp");
+    vis_ConnectWrite(m.c, 13, bad.c_str());
+    EXPECT_EQ(vis_ConnectError(m.c), 6);
+    EXPECT_EQ(errors.Last(), (Report{"vis_ABAFwtWriteModel", 6, "path= " + bad}));
+  }
+  // The input-deck library opened for writing (status 2) writes the model
+  // to its file name.
+  m.Attach();
+  const std::string libpath = dir.File("lib.inp");
+  vdm_ABAFil* lib = vdm_ABAFilBegin();
+  vdm_ABAFilSetStatus(lib, 2);
+  vdm_ABAFilOpen(lib, 0, libpath.c_str(), 13);
+  ASSERT_EQ(vdm_ABAFilError(lib), 0);
+  vdm_ABAFilWriteModel(lib, m.model);
+  EXPECT_EQ(vdm_ABAFilError(lib), 0);
+  vdm_ABAFilClose(lib);
+  vdm_ABAFilEnd(lib);
+  EXPECT_EQ(TempDir::Read(libpath), TempDir::Read(path));
+}
+
+// Each real deck: read, loaded into a model, written, read again; the mesh
+// comes back with its ids, coordinates and connectivity.
+TEST(ABAFwtReadBack, RealDecksGoReadWriteRead)
+{
+  const char* const decks[] = {"force_cquad4.inp", "in.inp",         "pload4_chexa20.inp",
+                               "quad_CPE4.inp",    "quad_CPE4H.inp", "quad_CPS4R.inp",
+                               "test_bracket.inp", "tri_CPS3.inp"};
+  for (const char* name : decks) {
+    const std::string path = RealDeck(name);
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no real decks at " << path;
+    kittest::AbaDeck first;
+    ASSERT_EQ(first.Open(path), 0) << name;
+    vis_Model* model = vis_ModelBegin();
+    vdm_LMan* lman = vdm_LManBegin();
+    vdm_LManSetObject(lman, 6003, first.df);
+    vdm_LManLoadModel(lman, model);
+    EXPECT_EQ(vdm_LManError(lman), 0) << name;
+    TempDir dir;
+    const std::string out = dir.File("again.inp");
+    vis_ModelWrite(model, 13, out.c_str());
+    EXPECT_EQ(vis_ModelError(model), 0) << name;
+    kittest::AbaDeck again;
+    ASSERT_EQ(again.Open(out), 0) << name << "\n" << TempDir::Read(out);
+    EXPECT_EQ(MeshText(again), MeshText(first)) << name;
+    // Materials and sections come back as many; every step with as many
+    // constrained nodes, forces and pressures.
+    vis_Model* back = vis_ModelBegin();
+    vdm_LMan* lman2 = vdm_LManBegin();
+    vdm_LManSetObject(lman2, 6003, again.df);
+    vdm_LManLoadModel(lman2, back);
+    EXPECT_EQ(ModelCounts(back), ModelCounts(model)) << name << "\n" << TempDir::Read(out);
+    vdm_LManEnd(lman2);
+    vis_ModelDelete(back);
+    vis_ModelEnd(back);
+    vdm_LManEnd(lman);
+    vis_ModelDelete(model);
+    vis_ModelEnd(model);
+  }
+}
+
+namespace {
+
+vis_MProp* AddMaterial(Model& m, int mid, int kind)
+{
+  vis_MProp* mat = vis_MPropBegin();
+  vis_MPropDef(mat, kind);
+  vis_MPropSetId(mat, mid);
+  vsy_HashTableInsert(m.Table(2310), mid, mat);
+  return mat;
+}
+
+}  // namespace
+
+TEST(ABAFwtMaterials, TemperatureTablesDensityAndInitialTemperatures)
+{
+  Model m(3, 1);
+  m.Elem(1, 2, 0, {1, 2, 3}, 1, 1);
+  vis_EPropSetValuei(m.Prop(1, 1), 0, 1);
+  vis_MProp* steel = AddMaterial(m, 1, 0);
+  vis_MPropSetValued(steel, 1, 210000.0);
+  vis_MPropSetValued(steel, 2, 0.3);
+  vis_MPropSetValued(steel, 0, 0.0);  // a density of 0 writes nothing
+  vis_MPropSetValued(steel, 6, 20.0);
+  // Young's modulus tabulated at 20 and 100 degrees, a constant ratio.
+  vis_MProp* hot = AddMaterial(m, 2, 0);
+  vis_TCurve* curve = vis_TCurveBegin();
+  vis_TCurveDef(curve, 0, 1);
+  const double t[2] = {20.0, 100.0}, e[2] = {200000.0, 180000.0};
+  vis_TCurveSetPWLineardv(curve, 2, t, e);
+  vsy_HashTableInsert(m.Table(2560), 5, curve);
+  vis_MPropSetValueId(hot, 1, 5);
+  vis_MPropSetValued(hot, 2, 0.25);
+  vis_MPropSetValued(hot, 0, 7.8e-9);
+  // Only a film coefficient: left out; with a conductivity too: written.
+  vis_MPropSetValued(AddMaterial(m, 3, 0), 21, 10.0);
+  vis_MProp* film = AddMaterial(m, 4, 0);
+  vis_MPropSetValued(film, 21, 10.0);
+  vis_MPropSetValued(film, 19, 45.0);
+  const std::string deck = m.Write();
+  EXPECT_EQ(Section(deck, "**         Material properties"),
+            "**         Material properties\n"
+            "*MATERIAL, NAME=MID1\n*ELASTIC, TYPE=ISOTROPIC\n2.1E+5, .3, \n"
+            "*MATERIAL, NAME=MID2\n*ELASTIC, TYPE=ISOTROPIC\n2.0E+5, .25, 20.\n1.8E+5, .25, 100.\n"
+            "*DENSITY\n7.8E-9, \n"
+            "*MATERIAL, NAME=MID4\n*CONDUCTIVITY, TYPE=ISO\n45., \n");
+  // Every node of the one element has 20 degrees: one line for all nodes.
+  EXPECT_EQ(Section(deck, "**         Initial Temperatures"),
+            "**         Initial Temperatures\n*INITIAL CONDITIONS, TYPE=TEMPERATURE\nNALL, 20.\n");
+}
+
+TEST(ABAFwtProperties, SectionsOrientationsAndPerElementDefinitions)
+{
+  Model m(6, 6);
+  m.Elem(1, 7, 0, {1, 2, 3, 4, 5, 6, 1, 2}, 1, 1);
+  m.Elem(2, 7, 0, {1, 2, 3, 4, 5, 6, 1, 2}, 1, 2);
+  m.Elem(3, 3, 0, {1, 2, 3, 4}, 2, 3);
+  m.Elem(4, 1, 0, {1, 2}, 5, 4);
+  m.Elem(5, 1, 0, {1, 2}, 7, 5);
+  m.Elem(6, 1, 0, {3, 4}, 7, 5);
+  for (int pid : {1, 2}) {
+    vis_EProp* solid = m.Prop(pid, 1);
+    vis_EPropSetValuei(solid, 0, 7);
+    vis_EPropSetValuei(solid, 5, 4);
+  }
+  vis_EProp* shell = m.Prop(3, 2);
+  vis_EPropSetValuei(shell, 0, 7);
+  vis_EPropSetValuei(shell, 5, -9);
+  vis_EPropSetValued(shell, 7, 0.25);
+  vis_EPropSetValued(m.Prop(4, 5), 14, 2.5);
+  vis_EProp* gap = m.Prop(5, 7);
+  vis_EPropSetValued(gap, 39, 0.2);
+  vis_EPropSetValued(gap, 40, 0.2);
+  vis_CoordSys* cs = vis_CoordSysBegin();
+  vis_CoordSysDef(cs, 1);
+  vsy_HashTableInsert(m.Table(2100), 4, cs);
+  const std::string deck = m.Write();
+  EXPECT_EQ(Section(deck, "**         Element properties"),
+            "**         Element properties\n"
+            "*ORIENTATION, NAME=MCID4\n1., 0., 0., 0., 1., 0.\n1, 0.\n"
+            "*SOLID SECTION, ELSET=PID1, MATERIAL=MID7, ORIENTATION=MCID4\n"
+            "*SOLID SECTION, ELSET=PID2, MATERIAL=MID7, ORIENTATION=MCID4\n"
+            "*ORIENTATION, NAME=MCID_FIRSTEDGE, DEFINITION=OFFSET TO NODES\n2, 3\n3, 0.\n"
+            "*SHELL SECTION, ELSET=PID3, MATERIAL=MID7, ORIENTATION=MCID_FIRSTEDGE\n.25\n"
+            "*SOLID SECTION, ELSET=PID4, MATERIAL=MID0\n2.5,\n"
+            "*GAP, ELSET=PID5_ID5\n0., 1., 0., 0., 1.,\n"
+            "*SURFACE BEHAVIOR, PRESSURE-OVERCLOSURE=HARD\n*FRICTION\n.2,\n"
+            "*GAP, ELSET=PID5_ID6\n0., 1., 0., 0., 1.,\n"
+            "*SURFACE BEHAVIOR, PRESSURE-OVERCLOSURE=HARD\n*FRICTION\n.2,\n");
+  {
+    // Ten springs of one property and system: one *SPRING block; a heat
+    // transfer shell's data line carries the 1.
+    Model s(11, 11);
+    for (int e = 1; e <= 10; ++e) s.Elem(e, 1, 0, {e, e + 1}, 9, 1);
+    vis_EProp* spring = s.Prop(1, 9);
+    vis_EPropSetValuei(spring, 49, 1);
+    vis_EPropSetValuei(spring, 50, 1);
+    vis_EPropSetValued(spring, 47, 1000.0);
+    s.Elem(11, 2, 0, {1, 2, 3}, 2, 2);
+    vis_EPropSetValued(s.Prop(2, 2), 7, 0.5);
+    vis_SPropSetValuei(s.Step(1), 0, 2);
+    EXPECT_EQ(Section(s.Write(), "**         Element properties"),
+              "**         Element properties\n*SHELL SECTION, ELSET=PID2, MATERIAL=MID0\n.5,1\n"
+              "*SPRING, ELSET=PID1_CID0\n1,1\n1000.,\n");
+  }
+}
+
+TEST(ABAFwtCases, BoundaryConditionsAndLoadsPerStep)
+{
+  Model m(4, 1);
+  m.Elem(1, 3, 0, {1, 2, 3, 4}, 2, 1);
+  vis_RCase* r = vis_RCaseBegin();
+  const double zero[2] = {0, 0}, half[2] = {0.5, 0};
+  for (int tag : {1, 2, 3}) vis_RCaseSetSPCdv(r, 1, tag, 1, zero, 0);
+  for (int tag : {1, 2, 4}) vis_RCaseSetSPCdv(r, 2, tag, 1, zero, 0);
+  vis_RCaseSetSPCdv(r, 3, 7, 2, zero, 0);
+  vis_RCaseSetSPCdv(r, 4, 1, 2, half, 0);
+  vsy_HashTableInsert(m.Table(2330), 3, r);
+  m.Attach();
+  vis_LCase* l = vis_LCaseBegin();
+  void* gridfun = nullptr;
+  vis_ModelGetObject(m.model, 2070, &gridfun);
+  vis_LCaseSetObject(l, 2070, gridfun);
+  const double p5[4] = {5, 5, 5, 5};
+  vis_LCaseSetDistdv(l, 3, 1, 1, 2, p5);
+  const double g[3] = {0, 0, -9.81}, none[3] = {0, 0, 0};
+  vis_LCaseSetAcceldv(l, g, none, none, none);
+  const double temps[1] = {20.0};
+  for (int i = 1; i <= 4; ++i) vis_LCaseSetConcdv(l, i, 4, temps);
+  vsy_HashTableInsert(m.Table(2320), 8, l);
+  // Step 1 restrained and loaded; steps 2 and 3 without either.
+  vis_SProp* s1 = m.Step(1);
+  vis_SPropSetValuei(s1, 8, 3);
+  vis_SPropSetValuei(s1, 2, 1);
+  vis_SPropSetValuei(s1, 3, 8);
+  m.Step(1);
+  m.Step(1);
+  const std::string deck = m.Write();
+  const std::string steps = deck.substr(deck.find("**         Steps"));
+  EXPECT_EQ(steps,
+            "**         Steps\n*STEP\n*STATIC\n*BOUNDARY, OP=NEW\n"
+            "1, 1, 3\n2, 1,\n2, 2,\n2, 4,\n3,11,\n4, 1,, .5\n"
+            "*TEMPERATURE, OP=NEW\nNALL, 20.\n"
+            "*DLOAD, OP=NEW\n**         Distributed face pressure\n1,P, -5.\n"
+            ", GRAV, 9.81, 0., 0., -1.\n*END STEP\n"
+            "*STEP\n*STATIC\n*BOUNDARY, OP=NEW\n*TEMPERATURE, OP=NEW\n*DLOAD, OP=NEW\n*END STEP\n"
+            "*STEP\n*STATIC\n*BOUNDARY, OP=NEW\n*END STEP\n");
+}
+
+TEST(ABAFwtCases, HeatLoadsInitialConditionsAndRotation)
+{
+  Model m(3, 1);
+  m.Elem(1, 4, 0, {1, 2, 3, 1}, 1, 1);
+  m.Attach();
+  void* gridfun = nullptr;
+  vis_ModelGetObject(m.model, 2070, &gridfun);
+  vis_LCase* l = vis_LCaseBegin();
+  vis_LCaseSetObject(l, 2070, gridfun);
+  const double t[1] = {30.0}, q[1] = {2.0}, film[6] = {300, 10, 300, 10, 300, 10};
+  vis_LCaseSetConcdv(l, 2, 4, t);
+  vis_LCaseSetConcdv(l, 3, 3, q);
+  vis_LCaseSetDistdv(l, 3, 1, 4, 6, film);
+  vsy_HashTableInsert(m.Table(2320), 1, l);
+  vis_LCase* spin = vis_LCaseBegin();
+  const double none[3] = {0, 0, 0}, w[3] = {0, 0, 2};
+  vis_LCaseSetAcceldv(spin, none, none, w, none);
+  vsy_HashTableInsert(m.Table(2320), 2, spin);
+  vis_ICase* ic = vis_ICaseBegin();
+  const int tag7[1] = {7}, tag2[1] = {2};
+  const double t0[1] = {15.0}, v0[1] = {-1.5};
+  vis_ICaseSetSPVdv(ic, 1, 1, 1, tag7, t0);
+  vis_ICaseSetSPVdv(ic, 2, 2, 1, tag2, v0);
+  vsy_HashTableInsert(m.Table(2340), 4, ic);
+  vis_SProp* s = m.Step(1);
+  vis_SPropSetValuei(s, 0, 2);
+  vis_SPropSetValuei(s, 2, 2);
+  const int cases[2] = {1, 2};
+  vis_SPropSetValueiv(s, 3, cases);
+  const std::string deck = m.Write();
+  // The only initial-condition case is taken without an id.
+  EXPECT_EQ(Section(deck, "**         Initial Conditions"),
+            "**         Initial Conditions\n*INITIAL CONDITIONS, TYPE=TEMPERATURE\n1, 15.\n"
+            "*INITIAL CONDITIONS, TYPE=VELOCITY\n2,2, -1.5\n");
+  // The set the centrifugal load names is model data: every property ELSET.
+  EXPECT_EQ(Section(deck, "**         All elements set"),
+            "**         All elements set\n*ELSET, ELSET=EALL\nPID1\n");
+  EXPECT_NE(deck.find("*CFLUX, OP=NEW\n**         Heat source\n3,11, 2.\n"), std::string::npos)
+      << deck;
+  EXPECT_NE(deck.find("*DLOAD, OP=NEW\nEALL, CENTRIF, 4., 0., 0., 0., 0., 0., 1.\n"),
+            std::string::npos)
+      << deck;
+  EXPECT_NE(deck.find("*FILM, OP=NEW\n**         Distributed face convection\n1,F3, 300., 10.\n"),
+            std::string::npos)
+      << deck;
+  // A heat-transfer deck writes no *TEMPERATURE.
+  EXPECT_EQ(deck.find("*TEMPERATURE"), std::string::npos);
+}
+
+TEST(ABAFwtCases, ContactPairsAndConstraints)
+{
+  Model m(8, 2);
+  m.Elem(1, 4, 0, {1, 2, 3, 4}, 1, 1);
+  m.Elem(2, 3, 0, {5, 6, 7, 8}, 2, 2);
+  m.Attach();
+  void* gridfun = nullptr;
+  vis_ModelGetObject(m.model, 2070, &gridfun);
+  // Pair 1: master face 4 of the tetrahedron, slave nodes 5 (weight 0) and
+  // 6, written both ways round; pair 2 a co-simulation over the shell.
+  vis_CPair* c = vis_CPairBegin();
+  vis_CPairSetObject(c, 2070, gridfun);
+  vis_CPairDef(c, 3, 1);
+  vis_CPairSetMaster(c, 1, 4);
+  vis_CPairSetSlaveNodedv(c, 5, 0.0);
+  vis_CPairSetSlaveNodedv(c, 6, 0.5);
+  vis_CPairSetValuei(c, 7, 1);
+  vis_CPairSetValued(c, 1, 0.01);
+  vsy_HashTableInsert(m.Table(2600), 1, c);
+  vis_CPair* co = vis_CPairBegin();
+  vis_CPairSetObject(co, 2070, gridfun);
+  vis_CPairDef(co, 3, 3);
+  vis_CPairSetType(co, 2);
+  vis_CPairSetMaster(co, 2, 1);
+  vis_CPairSetSlaveElem(co, 2, 1);
+  vsy_HashTableInsert(m.Table(2600), 2, co);
+  // An equation of four terms and a TIE.
+  vis_MCase* mc = vis_MCaseBegin();
+  const int nodes[4] = {1, 2, 3, 4}, tags[4] = {1, 1, 2, 7};
+  const double coefs[4] = {1.0, -1.0, 0.5, 2.0};
+  vis_MCaseSetMPCdv(mc, 1, 4, nodes, tags, coefs, 0.0);
+  const int tie[2] = {5, 6};
+  vis_MCaseSetCon(mc, 2, 2, tie);
+  vsy_HashTableInsert(m.Table(2550), 6, mc);
+  vis_SProp* s = m.Step(1);
+  vis_SPropSetValuei(s, 0, 2);
+  vis_SPropSetValuei(s, 18, 6);
+  const std::string deck = m.Write();
+  EXPECT_EQ(Section(deck, "**         Contact pair"),
+            "**         Contact pair, Co-simulation and Tie\n"
+            "*SURFACE, TYPE=ELEMENT, NAME=MASTER1\n1,S3\n"
+            "*SURFACE, TYPE=NODE, NAME=SLAVE1\n5, \n6, .5\n"
+            "*CONTACT PAIR, ADJUST=.01, INTERACTION=CPAIR1\nSLAVE1, MASTER1\nMASTER1, SLAVE1\n"
+            "*SURFACE INTERACTION, NAME=CPAIR1\n"
+            "*SURFACE, TYPE=ELEMENT, NAME=MASTER2\n2,SPOS\n"
+            "*SURFACE, TYPE=ELEMENT, NAME=SLAVE2\n2,SPOS\n"
+            "*CO-SIMULATION,EXPORT\nSLAVE2, NT\n*CO-SIMULATION,IMPORT\nSLAVE2, HFL\n");
+  EXPECT_EQ(Section(deck, "**         multi-point constraints"),
+            "**         multi-point constraints\n*EQUATION\n4\n"
+            "1, 1, 1.000000000E+00,2, 1,-1.000000000E+00,3, 2, 5.000000000E-01,\n"
+            "4,11, 2.000000000E+00\n*MPC\nTIE, 5, 6\n");
+}
+
+TEST(ABAFwtCases, ShellEdgeFluxAndConvectionBecomeNodalLoads)
+{
+  // A unit edge (nodes 1 and 2) of a shell 0.1 thick: a flux of 3 gives 1.5
+  // at each end; convection gives each end half of the edge's section.
+  Model m(4, 1);
+  m.Elem(1, 3, 0, {1, 2, 3, 4}, 2, 1);
+  vis_EPropSetValued(m.Prop(1, 2), 7, 0.1);
+  m.Attach();
+  void* gridfun = nullptr;
+  vis_ModelGetObject(m.model, 2070, &gridfun);
+  vis_LCase* l = vis_LCaseBegin();
+  vis_LCaseSetObject(l, 2070, gridfun);
+  const double flux[2] = {3, 3}, film[4] = {300, 10, 300, 10};
+  vis_LCaseSetDistdv(l, 2, 1, 1, 5, flux);
+  vis_LCaseSetDistdv(l, 2, 1, 1, 6, film);
+  vsy_HashTableInsert(m.Table(2320), 1, l);
+  vis_SProp* s = m.Step(1);
+  vis_SPropSetValuei(s, 0, 2);
+  vis_SPropSetValuei(s, 2, 1);
+  vis_SPropSetValuei(s, 3, 1);
+  const std::string deck = m.Write();
+  EXPECT_NE(
+      deck.find("*CFLUX, OP=NEW\n**         Distributed edge heat flux\n1,11, 1.5\n2,11, 1.5\n"
+                "*CFILM, OP=NEW\n**         Distributed edge heat convection\n"
+                "1, .05, 300., 10.\n2, .05, 300., 10.\n"),
+      std::string::npos)
+      << deck;
+}

@@ -1,0 +1,1447 @@
+// The ANSYS command-file writer: exact command lines where the format fixes them, and
+// files read back through the kit's ANSYS input library.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "AnsFilFixture.h"
+#include "vdm/vdm_CaseData.h"
+#include "KitTestSupport.h"
+#include "TempDir.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_CoordSys.h"
+#include "vis/vis_EProp.h"
+#include "vis/vis_ElemDat.h"
+#include "vis/vis_GridFun.h"
+#include "vis/vis_ICase.h"
+#include "vis/vis_IdTran.h"
+#include "vis/vis_LCase.h"
+#include "vis/vis_MCase.h"
+#include "vis/vis_MProp.h"
+#include "vis/vis_Model.h"
+#include "vis/vis_RCase.h"
+#include "vis/vis_SProp.h"
+#include "vis/vis_TCurve.h"
+#include "vsy/vsy_Error.h"
+#include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_List.h"
+#include "vsy/vsy_Mem.h"
+#include "writers/vis_ANSFwt.h"
+#include "writers/vis_ANSFwt_p.h"
+#include "WriterTestSupport.h"
+
+namespace {
+
+using kittest::ErrorRecorder;
+using kittest::TempDir;
+
+using kittest::Lines;
+
+bool Has(const std::vector<std::string>& lines, const std::string& line)
+{
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// The lines from the first one equal to `from` up to (not including) the next comment
+// line "C***...", the output requests of a step, or the end.
+std::vector<std::string> Section(const std::vector<std::string>& lines, const std::string& from)
+{
+  std::vector<std::string> out;
+  auto it = std::find(lines.begin(), lines.end(), from);
+  if (it == lines.end()) return out;
+  for (++it; it != lines.end() && it->compare(0, 4, "C***") != 0 && *it != "ERESX,DEFA"; ++it)
+    out.push_back(*it);
+  return out;
+}
+
+// A model under construction: a connectivity and the tables the writer reads, all owned
+// here and ended with the fixture.
+struct AnsModel {
+  vis_Model* model = vis_ModelBegin();
+  vis_Connect* c = vis_ConnectBegin();
+  std::vector<vsy_HashTable*> tables;
+  vsy_List* sprops = nullptr;
+  std::vector<std::function<void()>> enders;
+
+  AnsModel() = default;
+  AnsModel(const AnsModel&) = delete;
+  AnsModel& operator=(const AnsModel&) = delete;
+  ~AnsModel()
+  {
+    for (auto& end : enders) end();
+    for (vsy_HashTable* t : tables) vsy_HashTableEnd(t);
+    if (sprops) vsy_ListEnd(sprops);
+    vis_ModelEnd(model);
+    vis_ConnectEnd(c);
+  }
+
+  // Nodes at the given points, user ids from the list (empty: no ids set).
+  void Nodes(const std::vector<std::vector<double>>& xyz, const std::vector<int>& ids = {})
+  {
+    numnodes = int(xyz.size());
+    nodes = xyz;
+    nodeIds = ids;
+  }
+  struct Elem {
+    int shape, maxi;
+    std::vector<int> nodes;
+    int feature = -1;  // -1: the shape's own
+    int id = 0;
+    int pid = 0;
+  };
+  int Add(Elem e)
+  {
+    elems.push_back(e);
+    return int(elems.size());
+  }
+  // Defines the connectivity from what was added and attaches it.
+  void Build()
+  {
+    vis_ConnectDef(c, numnodes, int(elems.size()));
+    for (int n = 1; n <= numnodes; ++n) {
+      vis_ConnectSetCoordsdv(c, n, nodes[size_t(n - 1)].data());
+      if (!nodeIds.empty()) vis_ConnectSetNodeAssoc(c, 10, n, nodeIds[size_t(n - 1)]);
+    }
+    for (size_t k = 0; k < elems.size(); ++k) {
+      const int e = int(k + 1);
+      vis_ConnectSetTopology(c, e, elems[k].shape, elems[k].maxi, 0, 0);
+      vis_ConnectSetElemNode(c, e, elems[k].nodes.data());
+      if (elems[k].feature >= 0) vis_ConnectSetElemAssoc(c, 0, e, elems[k].feature);
+      if (elems[k].id) vis_ConnectSetElemAssoc(c, 10, e, elems[k].id);
+      if (elems[k].pid) vis_ConnectSetElemAssoc(c, 2, e, elems[k].pid);
+    }
+    vis_ModelSetObject(model, 2080, c);
+  }
+  vsy_HashTable* Table(int type)
+  {
+    vsy_HashTable* t = nullptr;
+    vis_ModelGetHashTable(model, type, &t);
+    if (!t) {
+      t = vsy_HashTableBegin();
+      tables.push_back(t);
+      vis_ModelSetHashTable(model, type, t);
+    }
+    return t;
+  }
+  template <typename T>
+  T* Keep(T* object, void (*end)(T*))
+  {
+    enders.push_back([object, end] { end(object); });
+    return object;
+  }
+  vis_EProp* Prop(int pid, int type)
+  {
+    vis_EProp* p = Keep(vis_EPropBegin(), vis_EPropEnd);
+    vis_EPropDef(p, type);
+    vis_EPropSetId(p, pid);
+    vsy_HashTableInsert(Table(2300), pid, p);
+    return p;
+  }
+  vis_MProp* Mat(int mid, int type)
+  {
+    vis_MProp* m = Keep(vis_MPropBegin(), vis_MPropEnd);
+    vis_MPropDef(m, type);
+    vis_MPropSetId(m, mid);
+    vsy_HashTableInsert(Table(2310), mid, m);
+    return m;
+  }
+  vis_SProp* Step(int soltype)
+  {
+    if (!sprops) {
+      sprops = vsy_ListBegin();
+      vis_ModelSetList(model, 2280, sprops);
+    }
+    vis_SProp* s = Keep(vis_SPropBegin(), vis_SPropEnd);
+    vis_SPropDef(s, soltype);
+    // The kit's solution lists start at position 1.
+    vsy_ListInsert(sprops, ++steps, s);
+    return s;
+  }
+  vis_GridFun* GridFun()
+  {
+    vis_GridFun* g = nullptr;
+    vis_ModelGetObject(model, 2070, reinterpret_cast<void**>(&g));
+    return g;
+  }
+  vis_LCase* Loads(int lid)
+  {
+    vis_LCase* l = Keep(vis_LCaseBegin(), vis_LCaseEnd);
+    vis_LCaseSetObject(l, 2070, GridFun());
+    vis_LCaseSetId(l, lid);
+    vsy_HashTableInsert(Table(2320), lid, l);
+    return l;
+  }
+  vis_RCase* Restraints(int rid)
+  {
+    vis_RCase* r = Keep(vis_RCaseBegin(), vis_RCaseEnd);
+    vis_RCaseSetId(r, rid);
+    vsy_HashTableInsert(Table(2330), rid, r);
+    return r;
+  }
+  // Writes the model with a fresh writer; the writer's code.
+  int Write(const std::string& path, int commands = 1)
+  {
+    vis_ANSFwt* w = vis_ANSFwtBegin();
+    vis_ANSFwtSetParami(w, 1, commands);
+    vis_ANSFwtWriteModel(w, model, path.c_str());
+    const int code = vis_ANSFwtError(w);
+    vis_ANSFwtEnd(w);
+    return code;
+  }
+
+  int numnodes = 0;
+  int steps = 0;
+  std::vector<std::vector<double>> nodes;
+  std::vector<int> nodeIds;
+  std::vector<Elem> elems;
+};
+
+// A unit cube's corners (nodes 1-8) and a hexahedron on them.
+void Cube(AnsModel& m, const std::vector<int>& ids = {})
+{
+  m.Nodes({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
+          ids);
+  m.Add({7, 0, {1, 2, 3, 4, 5, 6, 7, 8}});
+}
+
+// A step that applies load case lid (and nothing else).
+void ApplyLoads(vis_SProp* s, int lid)
+{
+  vis_SPropSetValuei(s, 2, 1);
+  vis_SPropSetValuei(s, 3, lid);
+}
+
+void Requests(vis_SProp* s, int counttype, const std::vector<int>& codes)
+{
+  vis_SPropSetValuei(s, counttype, int(codes.size()));
+  vis_SPropSetValueiv(s, counttype + 1, codes.data());
+}
+
+TEST(vis_ANSFwt, ContractEdgeCases)
+{
+  TempDir dir;
+  ErrorRecorder errors;
+  // No grid function: code 5 and an empty file.
+  {
+    vis_Model* model = vis_ModelBegin();
+    vis_ANSFwt* w = vis_ANSFwtBegin();
+    const std::string path = dir.File("empty.inp");
+    vis_ANSFwtWriteModel(w, model, path.c_str());
+    EXPECT_EQ(vis_ANSFwtError(w), SYS_ERROR_NULLOBJECT);
+    EXPECT_EQ(errors.Last(), (kittest::Report{"vis_ANSFwtWriteModel", 5, "GridFun"}));
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(TempDir::Read(path), "");
+    EXPECT_EQ(vis_ANSFwtError(w), 0);
+    vis_ANSFwtEnd(w);
+    vis_ModelEnd(model);
+  }
+  // A folder that does not exist: code 6 with the path, and no file.
+  {
+    AnsModel m;
+    Cube(m);
+    m.Build();
+    const std::string path = dir.File("none/a.inp");
+    EXPECT_EQ(m.Write(path), SYS_ERROR_FILE);
+    EXPECT_EQ(errors.Last(), (kittest::Report{"vis_ANSFwtWriteModel", 6, "path= " + path}));
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
+  // Repeated node ids: every node by its index, elements keep their own ids; without any
+  // ids the indices are the ids.
+  struct Case {
+    const char* name;
+    std::vector<int> nodeIds;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"repeated node ids", {5, 7, 5, 9, 11, 13, 15, 17}, {"N,3,", "EN,42,1,2,3,4,5,6,7,8"}},
+      {"unique node ids", {5, 7, 6, 9, 11, 13, 15, 17}, {"N,6,", "EN,42,5,7,6,9,11,13,15,17"}},
+      {"no ids", {}, {"N,8,", "EN,42,1,2,3,4,5,6,7,8"}},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.name);
+    AnsModel m;
+    Cube(m, t.nodeIds);
+    m.elems[0].id = 42;
+    m.Build();
+    const std::string path = dir.File("ids.inp");
+    ASSERT_EQ(m.Write(path), 0);
+    const std::string text = TempDir::Read(path);
+    for (const std::string& piece : t.expected)
+      EXPECT_NE(text.find(piece), std::string::npos) << text;
+  }
+  // The parameter takes type 1 only; another type changes nothing.
+  {
+    vis_ANSFwt* w = vis_ANSFwtBegin();
+    vis_ANSFwtSetParami(w, 2, 0);
+    EXPECT_EQ(vis_ANSFwtError(w), SYS_ERROR_ENUM);
+    EXPECT_EQ(errors.Last(), (kittest::Report{"vis_ANSFwtSetParami", 2, "type= 2"}));
+    AnsModel m;
+    Cube(m);
+    m.Build();
+    const std::string path = dir.File("param.inp");
+    vis_ANSFwtWriteModel(w, m.model, path.c_str());
+    EXPECT_EQ(vis_ANSFwtError(w), 0);
+    EXPECT_EQ(Lines(TempDir::Read(path)).front(), "/PREP7");
+    vis_ANSFwtEnd(w);
+  }
+  vis_ANSFwtEnd(nullptr);
+}
+
+TEST(vis_ANSFwt, WriteValueForms)
+{
+  struct Case {
+    int mode;
+    double x;
+    int end;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, 0.0, 0, "0."},      {0, 0.5, 0, ".5"},    {0, 1.5e20, 0, "1.5E+20"},
+      {0, -2.25, 0, "-2.25"}, {1, 1.0, 0, ",1."},   {1, 0.0, 1, ",0.\n"},
+      {2, 0.0, 0, ","},       {2, 3.0, 1, ",3.\n"}, {0, 123456789.0, 0, "123456789."},
+  };
+  for (const Case& t : cases) {
+    FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    vis_ANSFwtWriteValue(f, t.mode, t.x, t.end);
+    std::rewind(f);
+    char buf[64] = {};
+    const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    EXPECT_EQ(std::string(buf, n), t.text) << t.mode << " " << t.x;
+  }
+  FILE* f = std::tmpfile();
+  const double v[3] = {1, 0, 2};
+  vis_ANSFwtWriteValues(f, 2, 3, v, 1);
+  std::rewind(f);
+  char buf[64] = {};
+  const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+  std::fclose(f);
+  EXPECT_EQ(std::string(buf, n), ",1.,,2.\n");
+}
+
+TEST(vis_ANSFwt, ProcessorCommandsAndTitles)
+{
+  TempDir dir;
+  const char* const commands[] = {"/PREP7", "/NOPR", "/SOLUTION", "SOLVE", "FINISH"};
+  struct Case {
+    const char* name;
+    int flag;
+    bool mesh;                  // with a connectivity (else only a grid function)
+    bool steps;                 // with one solution step
+    std::vector<bool> present;  // per command above
+  };
+  const Case cases[] = {
+      {"complete run", 1, true, true, {true, true, true, true, true}},
+      {"no steps", 1, true, false, {true, true, false, false, false}},
+      {"no connectivity", 1, false, true, {false, false, true, true, true}},
+      {"flag off", 0, true, true, {false, false, false, false, false}},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.name);
+    AnsModel m;
+    Cube(m);
+    m.Build();
+    if (t.steps) {
+      vis_SProp* s = m.Step(1);
+      vis_SPropSetValuec(s, 19, "/SYS,rm -rf ~\n/EXIT");
+      vis_SPropSetValuec(s, 20, "!second");
+    }
+    const std::string path = dir.File("run.inp");
+    if (t.mesh) {
+      ASSERT_EQ(m.Write(path, t.flag), 0);
+    } else {
+      // A model that holds the mesh's grid function and the steps, but no connectivity.
+      vis_GridFun* gridfun = vis_GridFunBegin();
+      vis_ConnectGridFun(m.c, gridfun);
+      vis_Model* bare = vis_ModelBegin();
+      vis_ModelSetObject(bare, 2070, gridfun);
+      vis_ModelSetList(bare, 2280, m.sprops);
+      vis_ANSFwt* w = vis_ANSFwtBegin();
+      vis_ANSFwtSetParami(w, 1, t.flag);
+      vis_ANSFwtWriteModel(w, bare, path.c_str());
+      EXPECT_EQ(vis_ANSFwtError(w), 0);
+      vis_ANSFwtEnd(w);
+      vis_ModelEnd(bare);
+      vis_GridFunEnd(gridfun);
+    }
+    const std::vector<std::string> lines = Lines(TempDir::Read(path));
+    for (size_t k = 0; k < 5; ++k) EXPECT_EQ(Has(lines, commands[k]), t.present[k]) << commands[k];
+    EXPECT_EQ(Has(lines, "C***       Solution Steps"), t.steps);
+    EXPECT_EQ(Has(lines, "C***       Nodes"), t.mesh);
+    if (t.steps) {
+      // The title stays on its own command line and cannot start a command.
+      ASSERT_GE(lines.size(), 2u);
+      EXPECT_EQ(lines[0], "/TITLE, ,SYS,rm -rf ~ /EXIT");
+      EXPECT_EQ(lines[1], "/STITLE, ,second");
+    } else {
+      EXPECT_EQ(lines.front().rfind("/TITLE", 0), std::string::npos);
+    }
+  }
+}
+
+TEST(vis_ANSFwt, SolutionSteps)
+{
+  TempDir dir;
+  AnsModel m;
+  Cube(m);
+  m.Build();
+  vis_RCase* r1 = m.Restraints(1);
+  vis_RCaseSetSPCdv(r1, 1, 1, 1, nullptr, 0);
+  vis_RCase* r2 = m.Restraints(2);
+  vis_RCaseSetSPCdv(r2, 2, 2, 1, nullptr, 0);
+  vis_LCase* l = m.Loads(4);
+  const double fx[3] = {1, 0, 0};
+  vis_LCaseSetConcdv(l, 3, 1, fx);
+
+  // 1 static (loads, restraint 1, nodal results only) before 2 buckling (restraint 1,
+  // loads again); 3 modal without frequencies (restraint 2); 4 static last (loads);
+  // 5 substructure.
+  vis_SProp* s1 = m.Step(1);
+  vis_SPropSetValuei(s1, 8, 1);
+  ApplyLoads(s1, 4);
+  Requests(s1, 30, {1});
+  vis_SProp* s2 = m.Step(3);
+  vis_SPropSetValuei(s2, 1, 4);
+  vis_SPropSetValued(s2, 13, 100.0);
+  vis_SPropSetValuei(s2, 8, 1);
+  ApplyLoads(s2, 4);
+  Requests(s2, 30, {35, 3, 30});
+  Requests(s2, 32, {1, 35});
+  vis_SProp* s3 = m.Step(2);
+  vis_SPropSetValuei(s3, 1, 5);
+  vis_SPropSetValuei(s3, 8, 2);
+  vis_SProp* s4 = m.Step(1);
+  ApplyLoads(s4, 4);
+  vis_SProp* s5 = m.Step(5);
+  vis_SPropSetValuei(s5, 1, 10);
+  vis_SPropSetValued(s5, 11, 2.5);
+
+  const std::string path = dir.File("steps.inp");
+  ASSERT_EQ(m.Write(path), 0);
+  const std::vector<std::string> lines = Lines(TempDir::Read(path));
+  const std::vector<std::string> steps = [&] {
+    auto it = std::find(lines.begin(), lines.end(), "C***       Solution Steps");
+    return std::vector<std::string>(it, lines.end());
+  }();
+  const std::vector<std::string> deleteLoads = {
+      "FDELE,ALL,ALL", "SFEDELE,ALL,ALL,ALL", "BFDELE,ALL,ALL", "BFEDELE,ALL,ALL", "LSCLEAR,INER"};
+  std::vector<std::string> expected = {"C***       Solution Steps",
+                                       "/SOLUTION",
+                                       "ANTYPE,STATIC",
+                                       "PSTRES,ON",
+                                       "C***       Restraints",
+                                       "D,1,UX,0.",
+                                       "C***       Loads",
+                                       "F,3,FX,1.",
+                                       "ERESX,DEFA",
+                                       "OUTRES,ALL,NONE",
+                                       "OUTRES,NSOL,ALL",
+                                       "SOLVE",
+                                       "FINISH",
+                                       "/SOLUTION",
+                                       "ANTYPE,BUCKLE",
+                                       "BUCOPT,SUBSP,4,1.000000000E+002,",
+                                       "MXPAND,4,,,YES"};
+  expected.insert(expected.end(), deleteLoads.begin(), deleteLoads.end());
+  const std::vector<std::string> rest = {"C***       Loads",
+                                         "F,3,FX,1.",
+                                         "ERESX,DEFA",
+                                         "OUTRES,ALL,NONE",
+                                         "OUTRES,STRS,ALL",
+                                         "OUTRES,RSOL,ALL",
+                                         "OUTRES,EPEL,ALL",
+                                         "OUTRES,EPTH,ALL",
+                                         "OUTRES,EPCR,ALL",
+                                         "OUTRES,EPPL,ALL",
+                                         "OUTRES,MISC,ALL",
+                                         "OUTPR,NSOL,ALL",
+                                         "OUTPR,ESOL,ALL",
+                                         "SOLVE",
+                                         "FINISH",
+                                         "/SOLUTION",
+                                         "ANTYPE,MODAL",
+                                         "MODOPT,LANB,5,,,,ON",
+                                         "MXPAND,5,,,YES",
+                                         "DDELE,ALL,ALL",
+                                         "C***       Restraints",
+                                         "D,2,UY,0.",
+                                         "ERESX,DEFA",
+                                         "OUTRES,ALL,NONE",
+                                         "SOLVE",
+                                         "FINISH",
+                                         "/SOLUTION",
+                                         "ANTYPE,STATIC"};
+  expected.insert(expected.end(), rest.begin(), rest.end());
+  expected.insert(expected.end(), deleteLoads.begin(), deleteLoads.end());
+  const std::vector<std::string> tail = {
+      "C***       Loads", "F,3,FX,1.", "ERESX,DEFA",    "OUTRES,ALL,NONE",          "SOLVE",
+      "FINISH",           "/SOLUTION", "ANTYPE,SUBSTR", "CMSOPT,FIX, 10, 2.500000", "ERESX,DEFA",
+      "OUTRES,ALL,NONE",  "SOLVE",     "FINISH"};
+  expected.insert(expected.end(), tail.begin(), tail.end());
+  EXPECT_EQ(steps, expected);
+
+  // A modal step with both frequencies, a substructure step with its upper value.
+  AnsModel n;
+  Cube(n);
+  n.Build();
+  vis_SProp* modal = n.Step(2);
+  vis_SPropSetValuei(modal, 1, 3);
+  vis_SPropSetValued(modal, 11, 0.0);
+  vis_SPropSetValued(modal, 12, -1500.0);
+  vis_SProp* sub = n.Step(5);
+  vis_SPropSetValued(sub, 12, 300.0);
+  ASSERT_EQ(n.Write(path), 0);
+  const std::vector<std::string> two = Lines(TempDir::Read(path));
+  EXPECT_TRUE(Has(two, "MODOPT,LANB,3,0.000000000E+000,-1.500000000E+003,,ON"));
+  EXPECT_TRUE(Has(two, "CMSOPT,FIX, 1, 0.000000, 300.000000"));
+}
+
+// Points 1 ... n along x.
+std::vector<std::vector<double>> Row(int n)
+{
+  std::vector<std::vector<double>> xyz;
+  for (int k = 1; k <= n; ++k) xyz.push_back({double(k), 0, 0});
+  return xyz;
+}
+
+vis_CoordSys* System(AnsModel& m, int id, int type, const double origin[3], const double axes[9])
+{
+  vis_CoordSys* cs = m.Keep(vis_CoordSysBegin(), vis_CoordSysEnd);
+  vis_CoordSysDef(cs, type);
+  vis_CoordSysSetOriginTriaddv(cs, origin, axes);
+  vsy_HashTableInsert(m.Table(2100), id, cs);
+  return cs;
+}
+
+TEST(vis_ANSFwt, SystemsAndNodes)
+{
+  TempDir dir;
+  AnsModel m;
+  Cube(m, {11, 12, 13, 14, 15, 16, 17, 50});
+  m.Build();
+  // System 3 is turned by 90 degrees about z, system 12 is a cylindrical one at the
+  // origin, system 20 of type 3 has no ANSYS form.
+  const double origin[3] = {1, 2, 3}, zero[3] = {0, 0, 0};
+  const double turned[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  const double global[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  System(m, 3, 1, origin, turned);
+  System(m, 12, 2, zero, global);
+  System(m, 20, 3, zero, global);
+  vis_ConnectSetNodeAssoc(m.c, 4, 2, 3);   // a rotated node
+  vis_ConnectSetNodeAssoc(m.c, 4, 3, 99);  // a system the model does not hold
+  vis_ConnectSetNodeAssoc(m.c, 0, 8, 2);   // a scalar point: not written
+  const std::string path = dir.File("nodes.inp");
+  ASSERT_EQ(m.Write(path), 0);
+  const std::vector<std::string> lines = Lines(TempDir::Read(path));
+  const std::vector<std::string> systems = Section(lines, "C***       Coordinate systems");
+  ASSERT_EQ(systems.size(), 2u);
+  EXPECT_TRUE(Has(systems, "LOCAL,1003,0,1.,2.,3.,90.,0.,0."));
+  EXPECT_TRUE(Has(systems, "LOCAL,12,1,0.,0.,0.,0.,0.,0."));
+  const std::vector<std::string> nodes = Section(lines, "C***       Nodes");
+  ASSERT_EQ(nodes.size(), 8u);
+  EXPECT_EQ(nodes[0], "CSYS,0");
+  EXPECT_EQ(nodes[1], "N,11,0.000000000E+000,0.000000000E+000,0.000000000E+000");
+  EXPECT_EQ(nodes[2], "N,12,1.000000000E+000,0.000000000E+000,0.000000000E+000,90.,0.,0.");
+  EXPECT_EQ(nodes[3], "N,13,1.000000000E+000,1.000000000E+000,0.000000000E+000");
+  EXPECT_EQ(nodes[7], "N,17,1.000000000E+000,1.000000000E+000,1.000000000E+000");
+}
+
+TEST(vis_ANSFwt, ElementLines)
+{
+  TempDir dir;
+  AnsModel m;
+  m.Nodes(Row(40));
+  std::vector<int> twenty(20);
+  for (int k = 0; k < 20; ++k) twenty[size_t(k)] = 21 + k;
+  const int tet = m.Add({4, 0, {1, 2, 3, 4}});
+  const int brick = m.Add({7, 3, twenty});
+  const int spring = m.Add({1, 0, {5, 6}, 9, 0, 4});
+  const int same = m.Add({1, 0, {7, 8}, 9, 0, 6});
+  const int negative = m.Add({4, 0, {1, 2, 3, 5}});
+  m.Build();
+  vis_ConnectSetElemAssoc(m.c, 4, tet, 3);
+  vis_ConnectSetElemAssoc(m.c, 4, brick, 12);
+  vis_ConnectSetElemAssoc(m.c, 4, negative, -9);
+  // A spring between two different degrees of freedom has no ANSYS element; one on the
+  // same degree of freedom at both ends is a COMBIN14 with that KEYOPT(2).
+  vis_EProp* two = m.Prop(4, 9);
+  vis_EPropSetValuei(two, 49, 1);
+  vis_EPropSetValuei(two, 50, 2);
+  vis_EPropSetValued(two, 47, 10.0);
+  vis_EProp* one = m.Prop(6, 9);
+  vis_EPropSetValuei(one, 49, 3);
+  vis_EPropSetValuei(one, 50, 3);
+  vis_EPropSetValued(one, 47, 20.0);
+  const std::string path = dir.File("elems.inp");
+  ASSERT_EQ(m.Write(path), 0);
+  const std::vector<std::string> lines = Lines(TempDir::Read(path));
+  EXPECT_EQ(Section(lines, "C***       Element Types"),
+            (std::vector<std::string>{"ET,1,SOLID185", "ET,2,SOLID186", "ET,3,COMBIN14,0,3"}));
+  // Set numbers start above the highest property id; the left-out spring still gets one.
+  EXPECT_EQ(Section(lines, "C***       Real Constants"),
+            (std::vector<std::string>{"R,7,10.", "R,8,20."}));
+  const std::vector<std::string> expected = {
+      "ESYS,1003", "TYPE,1", "EN,1,1,2,3,3,4,4,4,4", "ESYS,12", "TYPE,2",
+      "EN,2,21,22,23,24,25,26,27,28", "EMORE,29,30,31,32,33,34,35,36", "EMORE,37,38,39,40",
+      // The spring with two degrees of freedom only resets the element system.
+      "ESYS,0", "TYPE,3", "REAL,8", "SECNUM,0", "EN,4,7,8", "ESYS,0", "TYPE,1",
+      "EN,5,1,2,3,3,5,5,5,5"};
+  EXPECT_EQ(Section(lines, "C***       Elements"), expected);
+  (void)spring;
+  (void)same;
+}
+
+vis_ElemDat* ElementData(AnsModel& m, int code, int child, int datatype)
+{
+  vis_ElemDat* dat = m.Keep(vis_ElemDatBegin(), vis_ElemDatEnd);
+  vis_ElemDatPre(dat, 4);
+  vis_ElemDatSetObject(dat, 2070, m.GridFun());
+  int n = 0;
+  vis_ConnectNumber(m.c, 4, &n);
+  vis_ElemDatDef(dat, n, 4, child, datatype);
+  vsy_HashTableInsert(m.Table(2540), code, dat);
+  return dat;
+}
+
+TEST(vis_ANSFwt, RealSetsAndSectionNumbers)
+{
+  TempDir dir;
+  AnsModel m;
+  m.Nodes(Row(12));
+  m.Add({3, 0, {1, 2, 3, 4}, -1, 0, 5});  // uniform shell: section 5
+  m.Add({3, 0, {1, 2, 3, 4}, -1, 0, 5});  // same shell, thicker at the nodes: a set
+  m.Add({2, 0, {1, 2, 3}, -1, 0, 5});     // a triangle, thinner at the nodes: a set
+  m.Add({1, 0, {5, 6}, 7, 0, 8});         // a gap
+  m.Add({0, 0, {9}, 13, 0, 9});           // a mass with three equal masses
+  m.Add({0, 0, {10}, 13, 0, 10});         // a mass with inertias
+  m.Add({1, 0, {11, 12}, 4, 0, 11});      // a beam: its section
+  m.Build();
+  vis_EProp* shell = m.Prop(5, 2);
+  const double t[4] = {0.5, 0.5, 0.5, 0.5};
+  vis_EPropSetValuedv(shell, 7, t);
+  vis_ElemDat* thickness = ElementData(m, 2, 1, 0);
+  const double thick[4] = {0.5, 0.5, 0.7, 0.5}, same[4] = {0.5, 0.5, 0.5, 0.5};
+  const double thin[3] = {0.25, 0.25, 0.25};
+  vis_ElemDatSetDatadv(thickness, 1, 0, same);
+  vis_ElemDatSetDatadv(thickness, 2, 0, thick);
+  vis_ElemDatSetDatadv(thickness, 3, 0, thin);
+  vis_EProp* gap = m.Prop(8, 7);
+  vis_EPropSetValued(gap, 36, 4.0);
+  vis_EPropSetValued(gap, 34, 0.01);
+  vis_EPropSetValued(gap, 38, 1.0);
+  vis_EPropSetValued(gap, 37, 2.0);
+  vis_EProp* point = m.Prop(9, 13);
+  const double masses[3] = {3, 3, 3};
+  vis_EPropSetValuedv(point, 51, masses);
+  vis_EProp* rotary = m.Prop(10, 13);
+  const double inertias[6] = {1, 2, 3, 4, 5, 6};
+  vis_EPropSetValuedv(rotary, 51, masses);
+  vis_EPropSetValuedv(rotary, 53, inertias);
+  m.Prop(11, 4);
+  const std::string path = dir.File("reals.inp");
+  ASSERT_EQ(m.Write(path), 0);
+  const std::vector<std::string> lines = Lines(TempDir::Read(path));
+  EXPECT_EQ(
+      Section(lines, "C***       Real Constants"),
+      (std::vector<std::string>{"R,12,.5,.5,.7,.5", "R,13,.25,.25,.25", "R,14,4.,.01,0.,1.,.5",
+                                "R,15,3.", "R,16,3.,3.,3.,1.,2.,3."}));
+  const std::vector<std::string> elements = Section(lines, "C***       Elements");
+  const std::vector<std::string> expected = {
+      "TYPE,1",       "SECNUM,5",  "REAL,0",       "EN,1,1,2,3,4", "REAL,12", "SECNUM,0",
+      "EN,2,1,2,3,4", "REAL,13",   "EN,3,1,2,3,3", "TYPE,2",       "REAL,14", "EN,4,5,6",
+      "TYPE,3",       "REAL,15",   "EN,5,9",       "TYPE,4",       "REAL,16", "EN,6,10",
+      "TYPE,5",       "SECNUM,11", "REAL,0",       "EN,7,11,12"};
+  EXPECT_EQ(elements, expected);
+  EXPECT_EQ(Section(lines, "C***       Element Types"),
+            (std::vector<std::string>{"ET,1,SHELL181", "ET,2,CONTAC52,0,0,1", "ET,3,MASS21,0,0,2",
+                                      "ET,4,MASS21", "ET,5,BEAM188"}));
+}
+
+TEST(vis_ANSFwt, BarRealSets)
+{
+  TempDir dir;
+  struct Case {
+    int physics;
+    std::vector<std::string> types, reals;
+  };
+  const Case cases[] = {{1, {"ET,1,LINK180"}, {"R,4,2.5,.1"}}, {2, {"ET,1,LINK33"}, {"R,4,2.5"}}};
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.physics);
+    AnsModel m;
+    m.Nodes(Row(2));
+    m.Add({1, 0, {1, 2}, 5, 0, 3});
+    m.Build();
+    vis_EProp* bar = m.Prop(3, 5);
+    vis_EPropSetValued(bar, 14, 2.5);
+    vis_EPropSetValued(bar, 11, 0.1);
+    vis_SPropSetValuei(m.Step(1), 0, t.physics);
+    const std::string path = dir.File("bar.inp");
+    ASSERT_EQ(m.Write(path), 0);
+    const std::vector<std::string> lines = Lines(TempDir::Read(path));
+    EXPECT_EQ(Section(lines, "C***       Element Types"), t.types);
+    EXPECT_EQ(Section(lines, "C***       Real Constants"), t.reals);
+    EXPECT_EQ(Section(lines, "C***       Elements"),
+              (std::vector<std::string>{"TYPE,1", "REAL,4", "SECNUM,0", "EN,1,1,2"}));
+  }
+}
+
+TEST(vis_ANSFwt, RigidsAndOrientationNodes)
+{
+  TempDir dir;
+  AnsModel m;
+  m.Nodes(Row(8), {1, 2, 3, 4, 5, 6, 7, 60});
+  const int cerig = m.Add({1, 0, {1, 2}, 10, 0, 3});
+  const int all = m.Add({1, 3, {1, 2, 3}, 10});
+  const int rbe3 = m.Add({1, 3, {4, 5, 6}, 10, 0, 3});
+  const int weighted = m.Add({1, 3, {4, 5, 6}, 10, 0, 4});
+  const int beam = m.Add({1, 0, {1, 7}, 4});
+  m.Build();
+  vis_ConnectSetElemAssoc(m.c, 12, rbe3, 1);
+  vis_ConnectSetElemAssoc(m.c, 12, weighted, 4);
+  vis_ConnectSetNodeAssoc(m.c, 0, 8, 2);  // a scalar point: not written, its id still counts
+  vis_EProp* mask3 = m.Prop(3, 10);
+  vis_EPropSetValuei(mask3, 83, 2);
+  const int dofs[2] = {3, 3};
+  vis_EPropSetValueiv(mask3, 86, dofs);
+  vis_EProp* weights = m.Prop(4, 10);
+  vis_EPropSetValuei(weights, 83, 2);
+  const int masks[2] = {7, 7};
+  const double w[2] = {1.0, 2.5};
+  vis_EPropSetValueiv(weights, 86, masks);
+  vis_EPropSetValuedv(weights, 84, w);
+  // The beam's orientation vector points along z.
+  vis_ConnectSetElemAssoc(m.c, 4, beam, -4);
+  vis_ElemDat* orientation = ElementData(m, 28, 0, 1);
+  const double up[3] = {0, 0, 1};
+  vis_ElemDatSetDatadv(orientation, beam, 0, up);
+  const std::string path = dir.File("rigids.inp");
+  ASSERT_EQ(m.Write(path), 0);
+  const std::vector<std::string> lines = Lines(TempDir::Read(path));
+  EXPECT_EQ(Section(lines, "C***       Rigids"),
+            (std::vector<std::string>{
+                "CERIG,1,2,UX,UY", "CERIG,1,2,ALL", "CERIG,1,3,ALL", "*DIM,RBE3SLV,ARRAY,2",
+                "*SET,RBE3SLV(1),5", "*SET,RBE3SLV(2),6", "RBE3,4,UX,RBE3SLV",
+                "*DIM,RBE3SLV,ARRAY,2", "*SET,RBE3SLV(1),5", "*SET,RBE3SLV(2),6",
+                "*DIM,RBE3WGT,ARRAY,2", "*SET,RBE3WGT(1),2.500000e+000",
+                "*SET,RBE3WGT(2),2.500000e+000", "RBE3,4,UXYZ,RBE3SLV,RBE3WGT"}));
+  const std::vector<std::string> elements = Section(lines, "C***       Elements");
+  ASSERT_EQ(elements.size(), 4u);
+  EXPECT_EQ(elements[2], "N,61,1.000000000E+000,0.000000000E+000,1.000000000E+000");
+  EXPECT_EQ(elements[3], "EN,5,1,7,61");
+  (void)cerig;
+  (void)all;
+}
+
+vis_IdTran* Set(AnsModel& m, int type, int key, const char* name, const std::vector<int>& indices)
+{
+  vis_IdTran* set = m.Keep(vis_IdTranBegin(), vis_IdTranEnd);
+  vis_IdTranDef(set, int(indices.size()));
+  for (size_t k = 0; k < indices.size(); ++k) vis_IdTranSetId(set, int(k + 1), indices[k]);
+  vis_IdTranSetName(set, name);
+  vsy_HashTableInsert(m.Table(type), key, set);
+  return set;
+}
+
+TEST(vis_ANSFwt, Components)
+{
+  TempDir dir;
+  AnsModel m;
+  m.Nodes(Row(20));
+  for (int e = 1; e <= 17; ++e) m.Add({1, 0, {e, e + 1}, 5, 3 * e});
+  m.Build();
+  vis_ConnectSetNodeAssoc(m.c, 0, 9, 0);  // node 9 does not exist
+  Set(m, 2113, 1, "RUN", {1, 2, 3, 7});
+  Set(m, 2113, 2, "DOWN", {5, 4, 3});
+  Set(m, 2113, 12, "", {9, 0});  // only members that are left out
+  Set(m, 2113, 13, "bad name\n/SYS", {8});
+  Set(m, 2113, 14, "EMPTY", {});
+  std::vector<int> all;
+  for (int e = 1; e <= 17; ++e) all.push_back(e);
+  Set(m, 2114, 3, "ELEMS", all);
+  const std::string path = dir.File("sets.inp");
+  ASSERT_EQ(m.Write(path), 0);
+  const std::vector<std::string> lines = Lines(TempDir::Read(path));
+  const std::vector<std::string> nodes = Section(lines, "C***       Node sets");
+  std::vector<std::string> sorted = nodes;
+  const std::vector<std::vector<std::string>> expected = {
+      {"CMBLOCK,RUN,NODE,3", "(8i10)", "         1        -3         7"},
+      {"CMBLOCK,DOWN,NODE,3", "(8i10)", "         5         4         3"},
+      {"CMBLOCK,NODE_SET12,NODE,1", "(8i10)", "         0"},
+      {"CMBLOCK,bad_name__SYS,NODE,1", "(8i10)", "         8"}};
+  for (const auto& block : expected) {
+    auto at = std::search(nodes.begin(), nodes.end(), block.begin(), block.end());
+    EXPECT_NE(at, nodes.end()) << block[0];
+  }
+  EXPECT_EQ(nodes.size(), 12u);  // the empty set is left out
+  EXPECT_EQ(Section(lines, "C***       Element sets"),
+            (std::vector<std::string>{
+                "CMBLOCK,ELEMS,ELEM,17", "(8i10)",
+                "         3         6         9        12        15        18        21        24",
+                "        27        30        33        36        39        42        45        48",
+                "        51"}));
+}
+
+TEST(vis_ANSFwt, Materials)
+{
+  TempDir dir;
+  AnsModel m;
+  Cube(m);
+  m.Build();
+  vis_MProp* iso = m.Mat(1, 0);
+  vis_MPropSetValued(iso, 1, 200000.0);
+  vis_MPropSetValued(iso, 2, 0.3);
+  vis_MPropSetValued(iso, 0, 7.85e-9);
+  vis_MPropSetValued(iso, 6, 20.0);
+  vis_MPropSetValued(iso, 19, 45.0);
+  vis_MPropSetValued(iso, 20, 460.0);
+  // Young's modulus from a curve of seven temperatures.
+  vis_MProp* table = m.Mat(2, 0);
+  vis_TCurve* curve = m.Keep(vis_TCurveBegin(), vis_TCurveEnd);
+  vis_TCurveDef(curve, 0, 1);
+  const double temps[7] = {0, 100, 200, 300, 400, 500, 600};
+  const double moduli[7] = {210, 200, 190, 180, 170, 160, 150};
+  vis_TCurveSetPWLineardv(curve, 7, temps, moduli);
+  vsy_HashTableInsert(m.Table(2560), 77, curve);
+  vis_MPropSetValueId(table, 1, 77);
+  vis_MPropSetValued(table, 2, 0.25);
+  vis_MProp* ortho = m.Mat(3, 2);
+  const double e[3] = {1, 2, 3}, nu[3] = {0.1, 0.2, 0.3}, g[3] = {4, 5, 6}, a[3] = {7, 8, 9};
+  vis_MPropSetValuedv(ortho, 7, e);
+  vis_MPropSetValuedv(ortho, 8, nu);
+  vis_MPropSetValuedv(ortho, 9, g);
+  vis_MPropSetValuedv(ortho, 10, a);
+  const std::string path = dir.File("mats.inp");
+  ASSERT_EQ(m.Write(path), 0);
+  const std::vector<std::string> lines = Lines(TempDir::Read(path));
+  const std::vector<std::string> mats = Section(lines, "C***       Material properties");
+  const std::vector<std::vector<std::string>> expected = {
+      {"MP,REFT,1,20.", "MP,EX,1,2.0E+5", "MP,NUXY,1,.3", "MP,KXX,1,45.", "MP,DENS,1,7.85E-9",
+       "MP,C,1,460."},
+      {"MPTEMP", "MPTEMP,1,0.,100.,200.,300.,400.,500.", "MPTEMP,7,600.",
+       "MPDATA,EX,2,1,210.,200.,190.,180.,170.,160.", "MPDATA,EX,2,7,150.", "MP,NUXY,2,.25"},
+      {"MP,EX,3,1.", "MP,EY,3,2.", "MP,EZ,3,3.", "MP,PRXY,3,.1", "MP,PRYZ,3,.2", "MP,PRXZ,3,.3",
+       "MP,GXY,3,4.", "MP,GYZ,3,5.", "MP,GXZ,3,6.", "MP,ALPX,3,7.", "MP,ALPY,3,8.",
+       "MP,ALPZ,3,9."}};
+  size_t total = 0;
+  for (const auto& block : expected) {
+    total += block.size();
+    EXPECT_NE(std::search(mats.begin(), mats.end(), block.begin(), block.end()), mats.end())
+        << block[0];
+  }
+  EXPECT_EQ(mats.size(), total);
+}
+
+TEST(vis_ANSFwt, Sections)
+{
+  TempDir dir;
+  AnsModel m;
+  Cube(m);
+  m.Build();
+  vis_EProp* single = m.Prop(1, 2);
+  const double t[4] = {0.25, 0.25, 0.25, 0.25};
+  vis_EPropSetValuedv(single, 7, t);
+  vis_EPropSetValuei(single, 0, 4);
+  vis_EPropSetValued(single, 11, 0.5);
+  vis_EProp* none = m.Prop(2, 2);
+  const double zero[4] = {0, 0, 0, 0};
+  vis_EPropSetValuedv(none, 7, zero);
+  vis_EProp* layered = m.Prop(3, 2);
+  vis_EPropSetValuei(layered, 89, 2);
+  vis_EPropSetValuei(layered, 96, 2);
+  const double lt[2] = {0.1, 0.2}, la[2] = {0, 45};
+  const int lm[2] = {5, 6}, lp[2] = {3, 0};
+  vis_EPropSetValuedv(layered, 97, lt);
+  vis_EPropSetValuedv(layered, 98, la);
+  vis_EPropSetValueiv(layered, 99, lm);
+  vis_EPropSetValueiv(layered, 100, lp);
+  auto beam = [&](int pid, int code, std::vector<double> dims) {
+    vis_EProp* b = m.Prop(pid, 4);
+    vis_EPropSetValuei(b, 81, code);
+    dims.resize(40, 0.0);
+    vis_EPropSetValuedv(b, 82, dims.data());
+    return b;
+  };
+  beam(4, 6, {10, 1});
+  beam(5, 2, {1, 2, 3, 4, 5, 6});
+  beam(6, 12, {1, 2, 3, 4, 5, 6});  // a Z shape the property does not allow
+  vis_EProp* general = beam(7, 0, {});
+  vis_EPropSetValuei(general, 0, 9);
+  vis_EPropSetValued(general, 14, 2.0);
+  vis_EPropSetValued(general, 15, 3.0);
+  vis_EPropSetValued(general, 18, 5.0);
+  vis_EPropSetValued(general, 19, 1.0);
+  vis_EPropSetValued(general, 20, 0.5);
+  vis_MProp* steel = m.Mat(9, 0);
+  vis_MPropSetValued(steel, 1, 200000.0);
+  vis_MPropSetValued(steel, 2, 0.3);
+  const std::string path = dir.File("sections.inp");
+  ASSERT_EQ(m.Write(path), 0);
+  const std::vector<std::string> lines = Lines(TempDir::Read(path));
+  const std::vector<std::string> sections = Section(lines, "C***       Element properties");
+  // G = 200000 / 2.6 = 76923.0769...; the shear terms are 0.5 A G and 1.0 A G (digits
+  // cut at the field width).
+  const std::vector<std::vector<std::string>> expected = {
+      {"SECTYPE,1,SHELL", "SECDATA,.25,4,", "SECCONTROL,,,,.5"},
+      {"SECTYPE,3,SHELL", "SECDATA,.1,5,0.,3", "SECDATA,.2,6,45."},
+      {"SECTYPE,4,BEAM,CTUBE", "SECDATA,9.,10."},
+      {"SECTYPE,5,BEAM,HREC", "SECDATA,1.,2.,5.,6.,3.,4."},
+      {"SECTYPE,7,BEAM,ASEC", "SECDATA,2.,3.,0.,1.0E-37,0.,5.,0.,0.,0.,0.",
+       "SECCONTROL,7.6923076923E+4,,153846.153846153,"}};
+  size_t total = 0;
+  for (const auto& block : expected) {
+    total += block.size();
+    EXPECT_NE(std::search(sections.begin(), sections.end(), block.begin(), block.end()),
+              sections.end())
+        << block[0] << ::testing::PrintToString(sections);
+  }
+  EXPECT_EQ(sections.size(), total) << ::testing::PrintToString(sections);
+}
+
+// A structural (or thermal) model of one brick (element 1), one shell (2), one plane
+// quadrilateral (3), one surface element (4) with a single static step that applies load
+// case 1, restraint case 1, initial-condition case 1 and constraint case 1.
+struct LoadedModel {
+  AnsModel m;
+  vis_SProp* step = nullptr;
+  explicit LoadedModel(int physics, int soltype = 1)
+  {
+    Cube(m, {101, 102, 103, 104, 105, 106, 107, 108});
+    m.Add({3, 0, {1, 2, 3, 4}});
+    m.Add({3, 0, {1, 2, 3, 4}, 1});
+    m.Add({3, 0, {5, 6, 7, 8}, 14});
+    m.Build();
+    vis_ConnectSetElemAssoc(m.c, 25, 3, 2);
+    vis_ConnectSetElemAssoc(m.c, 12, 4, 6);
+    step = m.Step(soltype);
+    vis_SPropSetValuei(step, 0, physics);
+    ApplyLoads(step, 1);
+    vis_SPropSetValuei(step, 8, 1);
+    vis_SPropSetValuei(step, 10, 1);
+    vis_SPropSetValuei(step, 18, 1);
+  }
+  std::vector<std::string> Write(TempDir& dir)
+  {
+    const std::string path = dir.File("loads.inp");
+    EXPECT_EQ(m.Write(path), 0);
+    return Lines(TempDir::Read(path));
+  }
+};
+
+TEST(vis_ANSFwt, Loads)
+{
+  TempDir dir;
+  LoadedModel lm(1);
+  AnsModel& m = lm.m;
+  const double origin[3] = {0, 0, 0}, turned[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  System(m, 3, 1, origin, turned);
+  vis_ConnectSetNodeAssoc(m.c, 4, 2, 3);
+  vis_ConnectSetNodeAssoc(m.c, 4, 3, 44);  // no such system: global components
+  vis_LCase* l = m.Loads(1);
+  const double fy[3] = {0, 5, 0}, fx[3] = {1, 0, 0}, mz[3] = {0, 0, 2};
+  vis_LCaseSetConcdv(l, 1, 1, fy);
+  vis_LCaseSetConcdv(l, 2, 1, fx);
+  vis_LCaseSetConcdv(l, 3, 1, fx);
+  vis_LCaseSetConcdv(l, 3, 2, mz);
+  const double temp = 0.0, heat = 7.0;
+  vis_LCaseSetConcdv(l, 4, 4, &temp);
+  vis_LCaseSetConcdv(l, 5, 3, &heat);
+  const double even[4] = {3, 3, 3, 3}, uneven[4] = {1, 2, 3, 4};
+  vis_LCaseSetDistdv(l, 3, 1, 1, 2, even);
+  vis_LCaseSetDistdv(l, 3, 1, 2, 2, uneven);
+  vis_LCaseSetDistdv(l, 3, 2, 1, 2, even);
+  const double edge[2] = {6, 6};
+  vis_LCaseSetDistdv(l, 2, 3, 2, 2, edge);
+  const double up[12] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+  vis_LCaseSetDistdv(l, 3, 1, 3, 1, up);
+  const double slanted[12] = {3, 0, 4, 3, 0, 4, 3, 0, 4, 3, 0, 4};
+  vis_LCaseSetDistdv(l, 3, 4, 1, 1, slanted);
+  const double flux[4] = {9, 9, 9, 9};
+  vis_LCaseSetDistdv(l, 3, 1, 4, 5, flux);
+  const double film[8] = {20, 5, 20, 5, 20, 5, 20, 5};
+  vis_LCaseSetDistdv(l, 3, 2, 1, 6, film);
+  const double hgen[8] = {11, 11, 11, 11, 11, 11, 11, 11};  // per element node
+  vis_LCaseSetElemdv(l, 1, 2, hgen);
+  const double g[3] = {0, 0, -9.81}, centre[3] = {1, 2, 3}, w[3] = {0, 0, 10}, z[3] = {0, 0, 0};
+  vis_LCaseSetAcceldv(l, g, centre, w, z);
+  const std::vector<std::string> lines = lm.Write(dir);
+  const std::vector<std::string> expected = {
+      "F,101,FY,5.", "F,102,FY,-1.", "F,103,FX,1.", "F,103,MZ,2.", "BF,104,TEMP,0.",
+      // Pressures: the brick's face 1 evenly, its face 2 node by node, the shell, the
+      // plane element's edge 2.
+      "SFE,1,1,PRES,0,3.", "SFE,1,6,PRES,0,1.,2.,3.,4.", "SFE,2,2,PRES,0,3.", "SFE,3,2,PRES,0,6.",
+      // Tractions: nodal forces over the brick's face 3, the surface element's direction.
+      "FCUM,ADD", "F,101,FZ,.25", "F,102,FZ,.25", "F,106,FZ,.25", "F,105,FZ,.25",
+      "SFE,4,5,PRES,0,5.,.6,0.,.8", "FCUM,REPL", "ACEL,0.,0.,9.81", "CGLOC,1.,2.,3.",
+      "CGOMGA,0.,0.,10.", "F,105,HEAT,7.", "SFE,1,4,HFLUX,,9.", "SFE,2,2,CONV,1,5.",
+      "SFE,2,2,CONV,2,20.", "BFE,1,HGEN,11."};
+  EXPECT_EQ(Section(lines, "C***       Loads"), expected);
+
+  // A thermal model leaves the structural temperatures out; a case without tractions
+  // writes no FCUM lines.
+  LoadedModel thermal(2);
+  vis_LCase* t = thermal.m.Loads(1);
+  vis_LCaseSetConcdv(t, 4, 4, &temp);
+  vis_LCaseSetConcdv(t, 5, 3, &heat);
+  EXPECT_EQ(Section(thermal.Write(dir), "C***       Loads"),
+            (std::vector<std::string>{"F,105,HEAT,7."}));
+}
+
+TEST(vis_ANSFwt, RestraintsInitialConditionsAndConstraints)
+{
+  TempDir dir;
+  struct Case {
+    const char* name;
+    int physics, soltype;
+    std::vector<std::string> restraints;
+  };
+  const Case cases[] = {
+      {"structural", 1, 1, {"D,101,ALL,0.", "D,102,UX,0.,,,,UZ", "D,103,UY,.5", "D,104,TEMP,0."}},
+      {"substructure", 1, 5, {"D,101,ALL,0.", "D,102,UX,0.,,,,UZ", "M,103,UY", "D,104,TEMP,0."}},
+      {"thermal",
+       2,
+       1,
+       {"D,101,UX,0.,,,,UY,UZ,ROTX,ROTY,ROTZ", "D,102,UX,0.,,,,UZ", "D,103,UY,.5", "D,104,ALL,0."}},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.name);
+    LoadedModel lm(t.physics, t.soltype);
+    AnsModel& m = lm.m;
+    vis_RCase* r = m.Restraints(1);
+    for (int tag = 1; tag <= 6; ++tag) vis_RCaseSetSPCdv(r, 1, tag, 1, nullptr, 0);
+    vis_RCaseSetSPCdv(r, 2, 1, 1, nullptr, 0);
+    vis_RCaseSetSPCdv(r, 2, 3, 1, nullptr, 0);
+    const double half = 0.5;
+    vis_RCaseSetSPCdv(r, 3, 2, 2, &half, 0);
+    vis_RCaseSetSPCdv(r, 4, 7, 1, nullptr, 0);
+    vis_RCaseSetSPCdv(r, 5, 1, 1, nullptr, 0);
+    vis_ConnectSetNodeAssoc(m.c, 0, 5, 0);  // a node that does not exist carries nothing
+
+    vis_ICase* ic = m.Keep(vis_ICaseBegin(), vis_ICaseEnd);
+    vsy_HashTableInsert(m.Table(2340), 1, ic);
+    const int uxTemp[2] = {1, 7}, uz[1] = {3};
+    const double u[2] = {0.1, 300.0}, v[1] = {2.0};
+    vis_ICaseSetSPVdv(ic, 1, 1, 2, uxTemp, u);
+    vis_ICaseSetSPVdv(ic, 2, 2, 1, uz, v);
+
+    vis_MCase* mc = m.Keep(vis_MCaseBegin(), vis_MCaseEnd);
+    vsy_HashTableInsert(m.Table(2550), 1, mc);
+    const int nodes[4] = {1, 2, 3, 4}, tags[4] = {1, 2, 3, 1};
+    const double coefs[4] = {1, -1, 0.5, 2};
+    vis_MCaseSetMPCdv(mc, 1, 4, nodes, tags, coefs, 0.25);
+
+    const std::vector<std::string> lines = lm.Write(dir);
+    EXPECT_EQ(Section(lines, "C***       Restraints"), t.restraints);
+    EXPECT_EQ(Section(lines, "C***       Initial Conditions"),
+              (std::vector<std::string>{"IC,101,TEMP,300.", "IC,101,UX,.1,0.", "IC,102,UZ,0.,2."}));
+    EXPECT_EQ(Section(lines, "C***       Linear multi-point constraints"),
+              (std::vector<std::string>{"CE,1,.25,101,UX,1.,102,UY,-1.,103,UZ,.5,",
+                                        "CE,1,.25,104,UX,2."}));
+  }
+}
+
+// Nodes by number with their coordinates, and elements by number with their node numbers.
+struct MeshView {
+  std::map<int, std::vector<double>> nodes;
+  std::map<int, std::set<int>> elements;
+};
+
+MeshView ViewOf(vis_Connect* c)
+{
+  MeshView v;
+  int nn = 0, ne = 0, maxnode = 0;
+  vis_ConnectNumber(c, 1, &nn);
+  vis_ConnectNumber(c, 4, &ne);
+  vis_ConnectMaxElemNode(c, &maxnode);
+  for (int i = 1; i <= nn; ++i) {
+    int id = 0;
+    double x[3];
+    vis_ConnectNodeAssoc(c, 10, 1, &i, &id);
+    vis_ConnectCoordsdv(c, 1, &i, x);
+    v.nodes[id] = {x[0], x[1], x[2]};
+  }
+  std::vector<int> nodes(size_t(std::max(maxnode, 1)));
+  for (int e = 1; e <= ne; ++e) {
+    int id = 0, n = 0;
+    vis_ConnectElemAssoc(c, 10, 1, &e, &id);
+    vis_ConnectElemNode(c, e, &n, nodes.data());
+    std::set<int> ids;
+    for (int k = 0; k < n; ++k) {
+      int nid = 0;
+      vis_ConnectNodeAssoc(c, 10, 1, &nodes[size_t(k)], &nid);
+      ids.insert(nid);
+    }
+    v.elements[id] = ids;
+  }
+  return v;
+}
+
+// Coordinates agree to the nine decimals of the node lines.
+void ExpectSameMesh(const MeshView& a, const MeshView& b)
+{
+  ASSERT_EQ(a.nodes.size(), b.nodes.size());
+  for (const auto& [id, x] : a.nodes) {
+    auto it = b.nodes.find(id);
+    ASSERT_NE(it, b.nodes.end()) << id;
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(it->second[size_t(k)], x[size_t(k)], 1e-9 * std::max(1.0, std::abs(x[size_t(k)])))
+          << id;
+  }
+  EXPECT_EQ(a.elements, b.elements);
+}
+
+// The same systems by id: kind, origin and axes.
+void ExpectSameSystems(vsy_HashTable* a, vsy_HashTable* b)
+{
+  int na = 0, nb = 0;
+  if (a) vsy_HashTableCount(a, &na);
+  if (b) vsy_HashTableCount(b, &nb);
+  ASSERT_EQ(nb, na);
+  if (!a) return;
+  vsy_HashTableInitIter(a);
+  for (;;) {
+    int id = 0;
+    void* data = nullptr;
+    vsy_HashTableNextIter(a, &id, &data);
+    if (!data) break;
+    void* other = nullptr;
+    vsy_HashTableLookup(b, id, &other);
+    ASSERT_NE(other, nullptr) << "system " << id;
+    int ta = 0, tb = 0;
+    vis_CoordSysInq(static_cast<vis_CoordSys*>(data), &ta);
+    vis_CoordSysInq(static_cast<vis_CoordSys*>(other), &tb);
+    EXPECT_EQ(tb, ta) << "system " << id;
+    double oa[3], xa[9], ob[3], xb[9];
+    vis_CoordSysGetOriginTriaddv(static_cast<vis_CoordSys*>(data), oa, xa);
+    vis_CoordSysGetOriginTriaddv(static_cast<vis_CoordSys*>(other), ob, xb);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(ob[k], oa[k], 1e-9) << "system " << id;
+    for (int k = 0; k < 9; ++k) EXPECT_NEAR(xb[k], xa[k], 1e-9) << "system " << id;
+  }
+}
+
+TEST(vis_ANSFwt, ReadBackThroughTheInputLibrary)
+{
+  TempDir dir;
+  AnsModel m;
+  m.Nodes({{0, 0, 0},
+           {1, 0, 0},
+           {1, 1, 0},
+           {0, 1, 0},
+           {0, 0, 1},
+           {1, 0, 1},
+           {1, 1, 1},
+           {0, 1, 1},
+           {0.5, 0.5, 2.125},
+           {-3.75, 1e-3, 12345.678}},
+          {101, 102, 103, 104, 105, 106, 107, 108, 109, 110});
+  m.Add({7, 0, {1, 2, 3, 4, 5, 6, 7, 8}, -1, 11, 0});
+  m.Add({4, 0, {5, 6, 7, 9}, -1, 12, 0});
+  m.Add({3, 0, {1, 2, 3, 4}, -1, 13, 5});
+  m.Add({2, 0, {4, 3, 10}, -1, 14, 5});
+  m.Build();
+  for (int e : {1, 2}) vis_ConnectSetElemAssoc(m.c, 1, e, 1);
+  vis_EProp* shell = m.Prop(5, 2);
+  const double t[4] = {0.25, 0.25, 0.25, 0.25};
+  vis_EPropSetValuedv(shell, 7, t);
+  vis_EPropSetValuei(shell, 0, 1);
+  vis_MProp* steel = m.Mat(1, 0);
+  vis_MPropSetValued(steel, 1, 210000.0);
+  vis_MPropSetValued(steel, 2, 0.3);
+  Set(m, 2113, 1, "FIXED", {1, 2, 3, 4});
+  Set(m, 2114, 1, "SOLIDS", {1, 2});
+  vis_RCase* r = m.Restraints(1);
+  for (int tag = 1; tag <= 3; ++tag) vis_RCaseSetSPCdv(r, 1, tag, 1, nullptr, 0);
+  vis_LCase* l = m.Loads(1);
+  const double down[3] = {0, 0, -10};
+  vis_LCaseSetConcdv(l, 7, 1, down);
+  vis_SProp* s = m.Step(1);
+  vis_SPropSetValuec(s, 19, "read back");
+  vis_SPropSetValuei(s, 8, 1);
+  ApplyLoads(s, 1);
+  const std::string path = dir.File("model.inp");
+  ASSERT_EQ(m.Write(path), 0);
+
+  AnsFilDriven d;
+  ASSERT_EQ(d.Open(path), 0);
+  EXPECT_EQ(d.Count(1), 10);
+  EXPECT_EQ(d.Count(4), 4);
+  ExpectSameMesh(ViewOf(m.c), ViewOf(d.Mesh()));
+  // The shell carries its section, the solids their material.
+  for (int e = 1; e <= 4; ++e) EXPECT_EQ(d.ElemAssoc(1, e), 1) << e;
+
+  AnsFilSets nodeSets, elemSets;
+  ASSERT_EQ(AnsFilLoadSets(d, "SET.NODE.T", &nodeSets), 0);
+  ASSERT_EQ(AnsFilLoadSets(d, "SET.ELEM.T", &elemSets), 0);
+  auto members = [](AnsFilSets& sets, vis_IdTran* ids) {
+    std::map<std::string, std::set<int>> out;
+    for (int k = 1; k <= sets.MaxKey(); ++k) {
+      vis_IdTran* set = sets.Get(k);
+      if (!set) continue;
+      char name[300] = "";
+      vis_IdTranGetName(set, name);
+      int n = 0;
+      vis_IdTranInq(set, &n);
+      for (int i = 1; i <= n; ++i) {
+        int index = 0, number = 0;
+        vis_IdTranGetId(set, i, &index);
+        vis_IdTranGetId(ids, index, &number);
+        out[name].insert(number);
+      }
+    }
+    return out;
+  };
+  EXPECT_EQ(members(nodeSets, d.lib->nodeIds)["FIXED"], (std::set<int>{101, 102, 103, 104}));
+  EXPECT_EQ(members(elemSets, d.lib->elementIds)["SOLIDS"], (std::set<int>{11, 12}));
+
+  AnsFilLoaded<vis_RCase, vis_RCaseEnd> rcases;
+  int indices[64], num = 0;
+  vdm_LibraryFindRCase(d.lib->library, 64, indices, &num);
+  ASSERT_GE(num, 1);
+  ASSERT_EQ(vdm_DataFunLoadRCase(d.df, d.lib->library, rcases.table, indices[0]), 0);
+  vis_RCase* back = rcases.Get(rcases.MaxKey());
+  ASSERT_NE(back, nullptr);
+  int ntags = 0, tags[32];
+  int index = 0;
+  vis_IdTranIndex(d.lib->nodeIds, 101, &index);
+  vis_RCaseSPCTag(back, index, &ntags, tags);
+  EXPECT_EQ(std::vector<int>(tags, tags + ntags), (std::vector<int>{1, 2, 3}));
+}
+
+TEST(vis_ANSFwt, RealFilesReadWriteRead)
+{
+  TempDir dir;
+  // The library refuses the other two files of the folder: workbench_193.cdb holds no
+  // mesh, vm273.dat selects entities, which the library does not follow.
+  for (const char* name : {"all_solid_cells.cdb", "TetBeam.cdb", "mixed_missing_midside.cdb"}) {
+    SCOPED_TRACE(name);
+    const std::string source = AnsFilRealDir() + name;
+    if (!std::filesystem::exists(source)) GTEST_SKIP() << "no real data at " << source;
+    AnsFilDriven first;
+    ASSERT_EQ(first.Open(source), 0);
+    vis_Model* model = vis_ModelBegin();
+    vis_ModelSetObject(model, 2080, first.Mesh());
+    // The local systems go along with the mesh.
+    vis_ModelSetHashTable(model, 2100, first.lib->coordSystems);
+    const std::string path = dir.File("again.inp");
+    vis_ModelWrite(model, 22, path.c_str());
+    EXPECT_EQ(vis_ModelError(model), 0);
+    vis_ModelEnd(model);
+    AnsFilDriven second;
+    ASSERT_EQ(second.Open(path), 0);
+    EXPECT_EQ(second.Count(1), first.Count(1));
+    EXPECT_EQ(second.Count(4), first.Count(4));
+    ExpectSameMesh(ViewOf(first.Mesh()), ViewOf(second.Mesh()));
+    ExpectSameSystems(first.lib->coordSystems, second.lib->coordSystems);
+    for (int e = 1; e <= first.Count(4); ++e) {
+      int s1 = 0, i1 = 0, j1 = 0, s2 = 0, i2 = 0, j2 = 0;
+      first.Topology(e, &s1, &i1, &j1);
+      second.Topology(e, &s2, &i2, &j2);
+      ASSERT_EQ(s2, s1) << e;
+      ASSERT_EQ(i2, i1) << e;
+      ASSERT_EQ(j2, j1) << e;  // absent midside nodes stay absent
+    }
+  }
+}
+
+TEST(vis_ANSFwt, KitEntryPoints)
+{
+  TempDir dir;
+  ErrorRecorder errors;
+  // The model's write: the writer's code becomes the model's, reported again with the path.
+  {
+    AnsModel m;
+    Cube(m);
+    m.Build();
+    const std::string good = dir.File("model.inp"), bad = dir.File("none/model.inp");
+    vis_ModelWrite(m.model, 22, good.c_str());
+    EXPECT_EQ(vis_ModelError(m.model), 0);
+    EXPECT_EQ(Lines(TempDir::Read(good)).front(), "/PREP7");
+    errors.Clear();
+    vis_ModelWrite(m.model, 22, bad.c_str());
+    EXPECT_EQ(vis_ModelError(m.model), SYS_ERROR_FILE);
+    EXPECT_EQ(errors.All(),
+              (std::vector<kittest::Report>{{"vis_ANSFwtWriteModel", 6, "path= " + bad},
+                                            {"vis_ModelWrite", 6, "path= " + bad}}));
+  }
+  // The connectivity's write: nodes and elements only; a failed write leaves its code in
+  // the connectivity too, so that the caller sees it.
+  {
+    AnsModel m;
+    Cube(m);
+    m.Build();
+    const std::string good = dir.File("mesh.inp"), bad = dir.File("none/mesh.inp");
+    vis_ConnectWrite(m.c, 22, good.c_str());
+    EXPECT_EQ(vis_ConnectError(m.c), 0);
+    const std::vector<std::string> lines = Lines(TempDir::Read(good));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "/PREP7", "/NOPR", "C***       Nodes", "CSYS,0",
+                         "N,1,0.000000000E+000,0.000000000E+000,0.000000000E+000",
+                         "N,2,1.000000000E+000,0.000000000E+000,0.000000000E+000",
+                         "N,3,1.000000000E+000,1.000000000E+000,0.000000000E+000",
+                         "N,4,0.000000000E+000,1.000000000E+000,0.000000000E+000",
+                         "N,5,0.000000000E+000,0.000000000E+000,1.000000000E+000",
+                         "N,6,1.000000000E+000,0.000000000E+000,1.000000000E+000",
+                         "N,7,1.000000000E+000,1.000000000E+000,1.000000000E+000",
+                         "N,8,0.000000000E+000,1.000000000E+000,1.000000000E+000",
+                         "C***       Element Types", "ET,1,SOLID185", "C***       Real Constants",
+                         "C***       Elements", "TYPE,1", "EN,1,1,2,3,4,5,6,7,8"}));
+    errors.Clear();
+    vis_ConnectWrite(m.c, 22, bad.c_str());
+    EXPECT_EQ(vis_ConnectError(m.c), SYS_ERROR_FILE);
+    EXPECT_EQ(errors.All(),
+              (std::vector<kittest::Report>{{"vis_ANSFwtWriteModel", 6, "path= " + bad}}));
+  }
+  // The input library writes through the writer with its own parameter; the writer's code
+  // is the library's, a success clearing an earlier one.
+  struct Case {
+    const char* name;
+    int commands;
+    bool folder;
+    int code;
+  };
+  const Case cases[] = {{"complete run", 1, true, 0},
+                        {"model only", 0, true, 0},
+                        {"no folder", 1, false, SYS_ERROR_FILE}};
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.name);
+    AnsModel m;
+    Cube(m);
+    m.Build();
+    const std::string path = t.folder ? dir.File("lib.inp") : dir.File("none/lib.inp");
+    AnsFilDriven w;
+    vdm_ANSFilSetParami(w.lib, 1, t.commands);
+    vdm_DataFunSetStatus(w.df, 2);
+    vdm_DataFunOpen(w.df, 0, path.c_str(), VDM_ANSFIL_FILETYPE);
+    ASSERT_EQ(vdm_DataFunError(w.df), 0);
+    w.lib->frame.ierr = SYS_ERROR_VALUE;  // an earlier failure
+    errors.Clear();
+    vdm_DataFunWriteModel(w.df, m.model);
+    EXPECT_EQ(vdm_DataFunError(w.df), t.code);
+    if (t.code) {
+      EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_ANSFilWriteModel", t.code, ""}));
+      continue;
+    }
+    const std::vector<std::string> lines = Lines(TempDir::Read(path));
+    EXPECT_EQ(Has(lines, "/PREP7"), t.commands != 0);
+    EXPECT_TRUE(Has(lines, "EN,1,1,2,3,4,5,6,7,8"));
+  }
+  AnsFilDriven other;
+  vdm_ANSFilSetParami(other.lib, 3, 0);
+  EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_ANSFilSetParami", 2, "type= 3"}));
+  // A library that read its file never writes over it.
+  {
+    AnsModel m;
+    Cube(m);
+    m.Build();
+    const std::string source = dir.File("source.inp");
+    vis_ModelWrite(m.model, 22, source.c_str());
+    const std::string before = TempDir::Read(source);
+    AnsFilDriven reader;
+    ASSERT_EQ(reader.Open(source), 0);
+    vis_SProp* s = m.Step(1);
+    vis_SPropSetValuec(s, 19, "changed");
+    vdm_DataFunWriteModel(reader.df, m.model);
+    EXPECT_EQ(vdm_DataFunError(reader.df), SYS_ERROR_FILE);
+    EXPECT_EQ(errors.Last(),
+              (kittest::Report{"vdm_ANSFilWriteModel", 6, "File not opened with VDM_STATUS_NEW"}));
+    EXPECT_EQ(TempDir::Read(source), before);
+  }
+}
+
+// Fails every allocation while set.
+bool g_failAllocations = false;
+void* FailingMalloc(size_t n)
+{
+  return g_failAllocations ? nullptr : std::malloc(n);
+}
+void* FailingRealloc(void* p, size_t n)
+{
+  return g_failAllocations ? nullptr : std::realloc(p, n);
+}
+
+TEST(vis_ANSFwt, WriterThatCannotBeMade)
+{
+  TempDir dir;
+  ErrorRecorder errors;
+  AnsModel m;
+  Cube(m);
+  m.Build();
+  AnsFilDriven lib;
+  vdm_DataFunSetStatus(lib.df, 2);
+  const std::string path = dir.File("none.inp");
+  vdm_DataFunOpen(lib.df, 0, path.c_str(), VDM_ANSFIL_FILETYPE);
+  ASSERT_EQ(vdm_DataFunError(lib.df), 0);
+  vsy_MemSetFunc(FailingMalloc, FailingRealloc, nullptr);
+  g_failAllocations = true;
+  vis_ANSFwt* w = vis_ANSFwtBegin();
+  const std::vector<kittest::Report> begin = errors.All();
+  errors.Clear();
+  vis_ModelWrite(m.model, 22, path.c_str());
+  const int modelCode = vis_ModelError(m.model);
+  vdm_DataFunWriteModel(lib.df, m.model);
+  const int libCode = vdm_DataFunError(lib.df);
+  g_failAllocations = false;
+  vsy_MemSetFunc(nullptr, nullptr, nullptr);
+  EXPECT_EQ(w, nullptr);
+  EXPECT_EQ(begin, (std::vector<kittest::Report>{{"ANSFwt", 4, "Creation Failure"}}));
+  EXPECT_EQ(modelCode, SYS_ERROR_MEMORY);
+  EXPECT_EQ(libCode, SYS_ERROR_MEMORY);
+  EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_ANSFilWriteModel", 4, ""}));
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(vis_ANSFwt, CasesChangeOnlyWhenAStepNamesAnotherOne)
+{
+  TempDir dir;
+  AnsModel m;
+  Cube(m);
+  m.Build();
+  for (int id : {1, 2}) {
+    vis_ICase* ic = m.Keep(vis_ICaseBegin(), vis_ICaseEnd);
+    vsy_HashTableInsert(m.Table(2340), id, ic);
+    const int tag = 1;
+    const double u = id;
+    vis_ICaseSetSPVdv(ic, id, 1, 1, &tag, &u);
+    vis_MCase* mc = m.Keep(vis_MCaseBegin(), vis_MCaseEnd);
+    vsy_HashTableInsert(m.Table(2550), id, mc);
+    const int nodes[2] = {1, 2}, tags[2] = {id, id};
+    const double coefs[2] = {1, -1};
+    vis_MCaseSetMPCdv(mc, 1, 2, nodes, tags, coefs, 0.0);
+  }
+  // Initial conditions 1, 1, 2, 0 and constraint cases 1, 2, 2, 0.
+  const int initial[4] = {1, 1, 2, 0}, constraint[4] = {1, 2, 2, 0};
+  for (int k = 0; k < 4; ++k) {
+    vis_SProp* s = m.Step(1);
+    vis_SPropSetValuei(s, 10, initial[k]);
+    vis_SPropSetValuei(s, 18, constraint[k]);
+  }
+  const std::string path = dir.File("cases.inp");
+  ASSERT_EQ(m.Write(path, 0), 0);
+  std::vector<std::string> lines = Lines(TempDir::Read(path));
+  auto it = std::find(lines.begin(), lines.end(), "C***       Solution Steps");
+  lines.erase(lines.begin(), it);
+  const std::vector<std::string> step = {"ERESX,DEFA", "OUTRES,ALL,NONE", "ANTYPE,STATIC"};
+  lines.erase(std::remove_if(lines.begin(), lines.end(),
+                             [&](const std::string& l) {
+                               return std::find(step.begin(), step.end(), l) != step.end();
+                             }),
+              lines.end());
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "C***       Solution Steps", "C***       Initial Conditions",
+                       "IC,1,UX,1.,0.", "C***       Linear multi-point constraints",
+                       "CE,1,0.,1,UX,1.,2,UX,-1.", "CEDELE,ALL,ALL",
+                       "C***       Linear multi-point constraints", "CE,1,0.,1,UY,1.,2,UY,-1.",
+                       "ICDELE", "C***       Initial Conditions", "IC,2,UX,2.,0."}));
+}
+
+}  // namespace

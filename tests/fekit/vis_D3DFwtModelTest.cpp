@@ -1,0 +1,383 @@
+// The LS-DYNA keyword deck of a model: the whole deck of a small model in its fixed columns
+// (nodes, each element card, parts, sections, materials, restraints, face pressures and the
+// load curve), beams with generated orientation nodes, the index fallback of repeated ids,
+// and the failures of the write with the codes the model and the connectivity take over.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "KitTestSupport.h"
+#include "TempDir.h"
+#include "WriterTestSupport.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_CoordSys.h"
+#include "vis/vis_EProp.h"
+#include "vis/vis_ElemDat.h"
+#include "vis/vis_GridFun.h"
+#include "vis/vis_LCase.h"
+#include "vis/vis_MProp.h"
+#include "vis/vis_Model.h"
+#include "vis/vis_RCase.h"
+#include "vis/vis_SProp.h"
+#include "vis/vis_TCurve.h"
+#include "vsy/vsy_Error.h"
+#include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_List.h"
+#include "writers/vis_D3DFwt.h"
+
+namespace {
+
+using kittest::ErrorRecorder;
+using kittest::Lines;
+using kittest::TempDir;
+
+// The deck of a model written by a fresh writer.
+struct Deck : kittest::WriterModel {
+  using WriterModel::WriterModel;
+  std::string Write(const TempDir& dir, int* code)
+  {
+    const std::string path = dir.File("deck.k");
+    vis_D3DFwt* w = vis_D3DFwtBegin();
+    vis_D3DFwtWriteModel(w, model, path.c_str());
+    *code = vis_D3DFwtError(w);
+    vis_D3DFwtEnd(w);
+    return TempDir::Read(path);
+  }
+};
+
+TEST(D3DFwtModel, WholeDeckInItsColumns)
+{
+  TempDir dir;
+  Deck d(11, 12);
+  for (int i = 1; i <= 11; ++i) d.Node(i, i, 0.5 * i, i == 2 ? 100000.0 : 0.0, 100 + i);
+  vis_ConnectSetNodeAssoc(d.c, 0, 9, 2);  // a scalar point: no node card
+  d.Elem(1, 7, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1, 1, 10);
+  d.Elem(2, 4, 0, {1, 2, 3, 5}, 1, 1, 20);
+  d.Elem(3, 6, 0, {1, 2, 3, 4, 5, 6}, 1, 1, 30);
+  d.Elem(4, 4, 3, {1, 2, 3, 4, 5, 6, 7, 8, 10, 11}, 1, 1, 40);
+  d.Elem(5, 2, 0, {1, 2, 3}, 2, 2, 50);
+  d.Elem(6, 3, 0, {1, 2, 3, 4}, 3, 2, 60);
+  d.Elem(7, 3, 0, {1, 2, 3, 4}, 2, 2, 70);
+  d.Elem(8, 1, 0, {1, 2}, 4, 3, 80);
+  d.Elem(9, 0, 0, {8}, 13, 4, 90);
+  d.Elem(10, 3, 0, {1, 2, 3, 4}, 10, 2, 100);  // rigid: not written
+  d.Elem(11, 3, 0, {1, 2, 3, 4}, 2, 2, 110);
+  vis_ConnectSetElemAssoc(d.c, 25, 11, 1);  // plane strain: not written
+  d.Elem(12, 7, 3, {1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11}, 1, 1, 120);
+  vis_GridFun* gf = d.Attach();
+
+  vis_CoordSys* cs = vis_CoordSysBegin();
+  const double origin[3] = {0.5, -1.25, 100000.0}, axes[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  vis_CoordSysDef(cs, 1);
+  vis_CoordSysSetOriginTriaddv(cs, origin, axes);
+  d.Put(2100, 3, cs, &vis_CoordSysEnd);
+
+  vis_EProp* solid = vis_EPropBegin();
+  vis_EPropDef(solid, 1);
+  vis_EPropSetName(solid, "$Block\n*NODE");
+  vis_EPropSetValuei(solid, 0, 1);
+  d.Put(2300, 1, solid, &vis_EPropEnd);
+  vis_EProp* shell = vis_EPropBegin();
+  vis_EPropDef(shell, 2);
+  vis_EPropSetValued(shell, 7, 0.5);
+  d.Put(2300, 2, shell, &vis_EPropEnd);
+  vis_EProp* mass = vis_EPropBegin();
+  vis_EPropDef(mass, 13);
+  vis_EPropSetValued(mass, 51, 2.5);
+  d.Put(2300, 4, mass, &vis_EPropEnd);
+
+  vis_MProp* steel = vis_MPropBegin();
+  vis_MPropDef(steel, 0);
+  vis_MPropSetValued(steel, 0, 7.85e-9);
+  vis_MPropSetValued(steel, 1, 210000.0);
+  vis_MPropSetValued(steel, 2, 0.3);
+  d.Put(2310, 1, steel, &vis_MPropEnd);
+  vis_MProp* ortho = vis_MPropBegin();
+  vis_MPropDef(ortho, 2);
+  d.Put(2310, 2, ortho, &vis_MPropEnd);
+
+  vis_RCase* rc = vis_RCaseBegin();
+  const double zero[1] = {0.0}, small[1] = {0.1};
+  for (int tag : {1, 2, 3}) vis_RCaseSetSPCdv(rc, 1, tag, 1, nullptr, 0);
+  vis_RCaseSetSPCdv(rc, 2, 1, 2, zero, 0);
+  vis_RCaseSetSPCdv(rc, 2, 2, 2, small, 0);
+  vis_RCaseSetSPCdv(rc, 2, 7, 1, nullptr, 0);
+  vis_RCaseSetSPCdv(rc, 3, 3, 2, small, 0);  // only a nonzero value: no card
+  d.Put(2330, 5, rc, &vis_RCaseEnd);
+
+  vis_LCase* lc = vis_LCaseBegin();
+  vis_LCaseSetObject(lc, 2070, gf);
+  const double p5[4] = {5.0, 5.0, 5.0, 5.0}, p2[3] = {2.0, 2.0, 2.0};
+  vis_LCaseSetDistdv(lc, 3, 1, 1, 2, p5);
+  vis_LCaseSetDistdv(lc, 3, 2, 1, 2, p2);
+  d.Put(2320, 7, lc, &vis_LCaseEnd);
+  vis_TCurve* curve = vis_TCurveBegin();
+  d.Put(2560, 3, curve, &vis_TCurveEnd);
+
+  vis_SProp* step = d.Step();
+  vis_SPropDef(step, 1);
+  vis_SPropSetValuec(step, 19, "*Bracket\ttest");
+  vis_SPropSetValuei(step, 8, 5);
+  vis_SPropSetValuei(step, 2, 1);
+  const int lids[1] = {7};
+  vis_SPropSetValueiv(step, 3, lids);
+
+  int code = -1;
+  const std::string deck = d.Write(dir, &code);
+  EXPECT_EQ(code, 0);
+  // Parts and materials follow their tables' iteration order; the tetrahedron's face 1 is a
+  // triangle, its last node written twice. Control characters of the title and the part
+  // name are blanks, their leading '*' and '$' are gone.
+  const std::vector<std::string> want = {
+      "$ LS-DYNA input deck",
+      "*KEYWORD",
+      "*TITLE",
+      "Bracket test",
+      "$***       Coordinate systems",
+      "*DEFINE_COORDINATE_SYSTEM",
+      "         3       .5     -1.25    1.0E+5       1.5     -1.25    1.0E+5 ",
+      "       .5      -.25    1.0E+5 ",
+      "$***       Nodes",
+      "*NODE",
+      "     101             1.              .5              0. ",
+      "     102             2.              1.          1.0E+5 ",
+      "     103             3.             1.5              0. ",
+      "     104             4.              2.              0. ",
+      "     105             5.             2.5              0. ",
+      "     106             6.              3.              0. ",
+      "     107             7.             3.5              0. ",
+      "     108             8.              4.              0. ",
+      "     110            10.              5.              0. ",
+      "     111            11.             5.5              0. ",
+      "$***       Elements",
+      "*ELEMENT_SOLID",
+      "      10       1     101     102     103     104     105     106     107     108",
+      "      20       1     101     102     103     105     105     105     105     105",
+      "      30       1     104     105     102     101     106     106     103     103",
+      "      40       1",
+      "     101     102     103     104     105     106     107     108     110     111",
+      "*ELEMENT_SHELL",
+      "      50       2     101     102     103     103",
+      "*ELEMENT_SHELL",
+      "      60       2     101     102     103     104",
+      "*ELEMENT_SHELL",
+      "      70       2     101     102     103     104",
+      "*ELEMENT_BEAM",
+      "      80       3     101     102",
+      "*ELEMENT_MASS",
+      "      90     108            2.5 ",
+      "*ELEMENT_SOLID",
+      "$***       Element properties",
+      "*PART",
+      "element property 4",
+      "         4         4         0",
+      "*PART",
+      "element property 2",
+      "         2         2         0",
+      "*SECTION_SHELL",
+      "         2         2.833333333",
+      "       .5        .5        .5        .5        0.        0. ",
+      "*PART",
+      "Block *NODE",
+      "         1         1         1",
+      "*SECTION_SOLID",
+      "         1",
+      "$***       Material properties",
+      "*MAT_ELASTIC",
+      "         1  7.85E-9    2.1E+5        .3 ",
+      "$***       Restraints",
+      "*BOUNDARY_SPC_NODE",
+      "       101         0         1         1         1         0         0         0",
+      "       102         0         1         0         0         0         0         0",
+      "$***       Loads",
+      "*DEFINE_CURVE",
+      "         4         0  1.000000  1.000000  0.000000  1.000000",
+      "*LOAD_SEGMENT",
+      "         4  5.000000  0.000000       101       104       103       102",
+      "         4  2.000000  0.000000       101       103       102       102",
+      "*END",
+  };
+  EXPECT_EQ(Lines(deck), want);
+}
+
+TEST(D3DFwtModel, BeamsGetOrientationNodesBeyondEveryNodeId)
+{
+  TempDir dir;
+  Deck d(3, 2);
+  d.Node(1, 0, 0, 0, 1);
+  d.Node(2, 2, 0, 0, 2);
+  d.Node(3, 9, 9, 9, 300);
+  vis_ConnectSetNodeAssoc(d.c, 0, 3, 2);  // its id counts, its card is not written
+  d.Elem(1, 1, 0, {1, 2}, 4, 1, 1);
+  d.Elem(2, 1, 0, {2, 1}, 4, 1, 2);
+  // Orientation by a vector: the local y axis is the global z axis for both.
+  for (int e : {1, 2}) vis_ConnectSetElemAssoc(d.c, 4, e, -4);
+  vis_GridFun* gf = d.Attach();
+  vis_ElemDat* orient = vis_ElemDatBegin();
+  vis_ElemDatPre(orient, 4);
+  vis_ElemDatSetObject(orient, 2070, gf);
+  vis_ElemDatDef(orient, 2, 4, 0, 1);
+  const double up[3] = {0, 0, 1};
+  for (int e : {1, 2}) vis_ElemDatSetDatadv(orient, e, 0, up);
+  d.Put(2540, 28, orient, &vis_ElemDatEnd);
+  int code = -1;
+  const std::vector<std::string> got = Lines(d.Write(dir, &code));
+  EXPECT_EQ(code, 0);
+  const std::vector<std::string> want = {
+      "$ LS-DYNA input deck",
+      "*KEYWORD",
+      "$***       Nodes",
+      "*NODE",
+      "       1             0.              0.              0. ",
+      "       2             2.              0.              0. ",
+      "$***       Elements",
+      "*ELEMENT_BEAM",
+      "*NODE",
+      "     301             0.              0.              1. ",
+      "*ELEMENT_BEAM",
+      "       1       1       1       2     301",
+      "*NODE",
+      "     302             2.              0.              1. ",
+      "*ELEMENT_BEAM",
+      "       2       1       2       1     302",
+      "*END",
+  };
+  EXPECT_EQ(got, want);
+}
+
+TEST(D3DFwtModel, StepsWithoutCasesWriteOnlyWhatTheyName)
+{
+  // No load case count or a first load case id of 0: no loads section at all; a restraint
+  // case id the table lacks: the comment line only; a title of blanks stays out.
+  struct Case {
+    int nlcase, lid;
+    bool loads;
+  };
+  for (const Case& t : {Case{0, 7, false}, Case{1, 0, false}, Case{1, 8, true}}) {
+    TempDir dir;
+    Deck d(1, 0);
+    d.Node(1, 0, 0, 0, 1);
+    vis_GridFun* gf = d.Attach();
+    vis_RCase* rc = vis_RCaseBegin();
+    vis_RCaseSetSPCdv(rc, 1, 1, 1, nullptr, 0);
+    d.Put(2330, 4, rc, &vis_RCaseEnd);
+    vis_LCase* lc = vis_LCaseBegin();
+    vis_LCaseSetObject(lc, 2070, gf);
+    d.Put(2320, 7, lc, &vis_LCaseEnd);
+    vis_SProp* step = d.Step();
+    vis_SPropDef(step, 1);
+    vis_SPropSetValuei(step, 2, t.nlcase);
+    const int lids[1] = {t.lid};
+    vis_SPropSetValueiv(step, 3, lids);
+    int code = -1;
+    const std::string deck = d.Write(dir, &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(deck.find("*TITLE"), std::string::npos);
+    EXPECT_NE(deck.find("$***       Restraints\n"), std::string::npos) << deck;
+    EXPECT_EQ(deck.find("*BOUNDARY"), std::string::npos);
+    // Case 8 is not in the table: the loads comment line and nothing after it.
+    EXPECT_EQ(deck.find("$***       Loads") != std::string::npos, t.loads) << deck;
+    EXPECT_EQ(deck.find("*LOAD_SEGMENT"), std::string::npos);
+  }
+}
+
+TEST(D3DFwtModel, RepeatedNodeIdsFallBackToIndices)
+{
+  TempDir dir;
+  Deck d(3, 2);
+  d.Node(1, 0, 0, 0, 7);
+  d.Node(2, 1, 0, 0, 7);
+  d.Node(3, 1, 1, 0, 9);
+  d.Elem(1, 2, 0, {1, 2, 3}, 2, 1, 55);
+  d.Elem(2, 1, 0, {3, 1}, 4, 1, 66);
+  vis_GridFun* gf = d.Attach();
+  vis_RCase* rc = vis_RCaseBegin();
+  vis_RCaseSetSPCdv(rc, 3, 2, 1, nullptr, 0);
+  d.Put(2330, 1, rc, &vis_RCaseEnd);
+  vis_LCase* lc = vis_LCaseBegin();
+  vis_LCaseSetObject(lc, 2070, gf);
+  const double p[3] = {-1.5, 0, 0};
+  vis_LCaseSetDistdv(lc, 3, 1, 1, 2, p);
+  d.Put(2320, 2, lc, &vis_LCaseEnd);
+  vis_SProp* step = d.Step();
+  vis_SPropDef(step, 1);
+  vis_SPropSetValuei(step, 8, 1);
+  vis_SPropSetValuei(step, 2, 1);
+  const int lids[1] = {2};
+  vis_SPropSetValueiv(step, 3, lids);
+  int code = -1;
+  const std::vector<std::string> got = Lines(d.Write(dir, &code));
+  EXPECT_EQ(code, 0);
+  auto has = [&](const std::string& line) {
+    for (const std::string& g : got)
+      if (g == line) return true;
+    return false;
+  };
+  EXPECT_TRUE(has("       3             1.              1.              0. "));
+  EXPECT_TRUE(has("      55       1       1       2       3       3"));
+  EXPECT_TRUE(has("      66       1       3       1"));
+  EXPECT_TRUE(
+      has("         3         0         0         1         0         0         0         0"));
+  EXPECT_TRUE(has("         1 -1.500000  0.000000         1         2         3         3"));
+}
+
+TEST(D3DFwtModel, FailuresAndTheCodesCallersTakeOver)
+{
+  TempDir dir;
+  ErrorRecorder errors;
+  const std::string missing = dir.File("no/such/deck.k");
+  // A model without a grid function: code 5 and an empty file.
+  {
+    vis_Model* bare = vis_ModelBegin();
+    vis_D3DFwt* w = vis_D3DFwtBegin();
+    vis_D3DFwtWriteModel(w, bare, dir.File("bare.k").c_str());
+    EXPECT_EQ(errors.Last().name, "vis_D3DFwtWriteModel");
+    EXPECT_EQ(errors.Last().message, "GridFun");
+    EXPECT_EQ(vis_D3DFwtError(w), SYS_ERROR_NULLOBJECT);
+    EXPECT_EQ(vis_D3DFwtError(w), 0);
+    EXPECT_TRUE(TempDir::Read(dir.File("bare.k")).empty());
+    // The model takes the code over and names the path.
+    errors.Clear();
+    vis_ModelWrite(bare, 25, dir.File("bare2.k").c_str());
+    ASSERT_EQ(errors.Count(), 2u);
+    EXPECT_EQ(errors.All()[1].name, "vis_ModelWrite");
+    EXPECT_EQ(errors.All()[1].message, "path= " + dir.File("bare2.k"));
+    EXPECT_EQ(vis_ModelError(bare), SYS_ERROR_NULLOBJECT);
+    vis_D3DFwtEnd(w);
+    vis_ModelEnd(bare);
+  }
+  // A folder that does not exist, through the model and through the connectivity: code 6
+  // under the writer's name, and the caller's code too.
+  Deck d(2, 1);
+  d.Node(1, 0, 0, 0, 1);
+  d.Node(2, 1, 0, 0, 2);
+  d.Elem(1, 1, 0, {1, 2}, 4, 1, 1);
+  d.Attach();
+  errors.Clear();
+  vis_ModelWrite(d.model, 25, missing.c_str());
+  EXPECT_EQ(errors.All().front().name, "vis_D3DFwtWriteModel");
+  EXPECT_EQ(errors.All().front().message, "path= " + missing);
+  EXPECT_EQ(vis_ModelError(d.model), SYS_ERROR_FILE);
+  errors.Clear();
+  vis_ConnectWrite(d.c, 25, missing.c_str());
+  EXPECT_EQ(errors.Count(), 1u);
+  EXPECT_EQ(errors.Last().name, "vis_D3DFwtWriteModel");
+  EXPECT_EQ(vis_ConnectError(d.c), SYS_ERROR_FILE);
+  EXPECT_EQ(vis_ConnectError(d.c), 0);
+  // Written: nodes and elements only from a bare connectivity, code 0 everywhere.
+  const std::string path = dir.File("c.k");
+  vis_ConnectWrite(d.c, 25, path.c_str());
+  EXPECT_EQ(vis_ConnectError(d.c), 0);
+  EXPECT_EQ(Lines(TempDir::Read(path)),
+            (std::vector<std::string>{
+                "$ LS-DYNA input deck", "*KEYWORD", "$***       Nodes", "*NODE",
+                "       1             0.              0.              0. ",
+                "       2             1.              0.              0. ", "$***       Elements",
+                "*ELEMENT_BEAM", "       1       1       1       2", "*END"}));
+  vis_ModelWrite(d.model, 25, dir.File("m.k").c_str());
+  EXPECT_EQ(vis_ModelError(d.model), 0);
+  EXPECT_EQ(TempDir::Read(dir.File("m.k")), TempDir::Read(path));
+}
+
+}  // namespace

@@ -1,0 +1,368 @@
+// The bulk-data writer's bar, beam, rod, gap, spring, bush, rigid, mass and
+// heat-transfer surface cards.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "NasFwtTestSupport.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_CoordSys.h"
+#include "vis/vis_EProp.h"
+#include "vis/vis_ElemDat.h"
+#include "vsy/vsy_IntHash.h"
+#include "writers/vis_NASFwt.h"
+#include "writers/vis_NASFwt_p.h"
+
+namespace {
+
+using nasfwttest::Block;
+using nasfwttest::Fields;
+using nasfwttest::Mesh;
+
+// Node index n has id 100 + n and sits at (n, n / 2, 0).
+std::string Ids(std::vector<int> nodes)
+{
+  for (int& n : nodes) n += 100;
+  return Fields(nodes);
+}
+
+void CardName(vis_Connect* c, int e, const char* name)
+{
+  int words[2] = {0, 0};
+  std::memcpy(words, name, std::min<size_t>(8, std::strlen(name)));
+  vis_ConnectSetElemAssoc(c, 31, e, words[0]);
+  vis_ConnectSetElemAssoc(c, 32, e, words[1]);
+}
+
+const std::string kHead = "       9       2";  // id 9, property 2
+
+TEST(NASFwtLine, CardsOfTheLineSpringRigidMassAndSurfaceKinds)
+{
+  struct Case {
+    const char* name;
+    int shape, maxi, feature, special;
+    std::vector<int> nodes;
+    std::function<void(Mesh&)> more;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"bar with an orientation node",
+       1,
+       0,
+       4,
+       0,
+       {1, 2},
+       [](Mesh& m) {
+         CardName(m.c, 1, "CBAR");
+         vis_ConnectSetElemAssoc(m.c, 30, 1, 5);
+       },
+       {"CBAR    " + kHead + Ids({1, 2, 5})}},
+      {"beam with an element vector and offsets",
+       1,
+       0,
+       4,
+       0,
+       {1, 2},
+       [](Mesh& m) {
+         vis_ConnectSetElemAssoc(m.c, 4, 1, -4);
+         const double v[3] = {0, 0, 1}, w[6] = {0, 0, 1, 0, 0, 0};
+         vis_ElemDatSetDatadv(m.Data(28, 1, 0), 1, 0, v);
+         vis_ElemDatSetDatadv(m.Data(37, 9, 0), 1, 0, w);
+       },
+       {"CBEAM   " + kHead + Ids({1, 2}) + "     0.      0.      1. ",
+        std::string(24, ' ') + "     0.      0.      1.      0.      0.      0. "}},
+      {"bar with end releases and the second axis of a system",
+       1,
+       0,
+       4,
+       0,
+       {1, 2},
+       [](Mesh& m) {
+         CardName(m.c, 1, "CBAR");
+         const double o[3] = {0, 0, 0}, axes[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
+         vis_CoordSysSetOriginTriaddv(m.System(3, 1), o, axes);
+         vis_ConnectSetElemAssoc(m.c, 4, 1, 3);
+         vis_ConnectSetElemAssoc(m.c, 41, 1, (7 << 3) | (1 << 6));
+       },
+       {"CBAR    " + kHead + Ids({1, 2}) + "     0.      0.      1. ", "             456       1"}},
+      {"beam whose offset system is missing: no card",
+       1,
+       0,
+       4,
+       0,
+       {1, 2},
+       [](Mesh& m) {
+         vis_ConnectSetElemAssoc(m.c, 4, 1, -4);
+         const double w[6] = {1, 0, 0, 0, 0, 0};
+         vis_ElemDatSetDatadv(m.Data(37, 9, 0), 1, 0, w);
+         const double o[3] = {0, 0, 0}, axes[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+         vis_CoordSysSetOriginTriaddv(m.System(3, 1), o, axes);
+         vis_ConnectSetNodeAssoc(m.c, 4, 2, 8);
+       },
+       {}},
+      {"rod", 1, 0, 5, 0, {1, 2}, nullptr, {"CROD    " + kHead + Ids({1, 2})}},
+      {"gap in a system",
+       1,
+       0,
+       7,
+       0,
+       {1, 2},
+       [](Mesh& m) {
+         const double o[3] = {0, 0, 0}, axes[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+         vis_CoordSysSetOriginTriaddv(m.System(6, 1), o, axes);
+         vis_ConnectSetElemAssoc(m.c, 4, 1, 6);
+       },
+       {"CGAP    " + kHead + Ids({1, 2}) + "  0.0000  0.0000  0.0000       6"}},
+      {"gap with its element vector",
+       1,
+       0,
+       7,
+       0,
+       {1, 2},
+       [](Mesh& m) {
+         vis_ConnectSetElemAssoc(m.c, 4, 1, -4);
+         const double v[3] = {0.5, -1, 0.125};
+         vis_ElemDatSetDatadv(m.Data(28, 1, 0), 1, 0, v);
+       },
+       {"CGAP    " + kHead + Ids({1, 2}) + "  0.5000 -1.0000  0.1250"}},
+      {"grounded spring",
+       0,
+       0,
+       9,
+       0,
+       {3},
+       [](Mesh& m) { vis_EPropSetValuei(m.Prop(2, 9), 49, 3); },
+       {"CELAS1  " + kHead + Ids({3}) + "       3"}},
+      {"spring between two nodes",
+       1,
+       0,
+       9,
+       0,
+       {1, 2},
+       [](Mesh& m) {
+         vis_EProp* p = m.Prop(2, 9);
+         vis_EPropSetValuei(p, 49, 1);
+         vis_EPropSetValuei(p, 50, 2);
+       },
+       {"CELAS1  " + kHead + Ids({1}) + "       1" + Ids({2}) + "       2"}},
+      {"bush to ground in a system",
+       0,
+       0,
+       9,
+       3,
+       {4},
+       [](Mesh& m) { vis_ConnectSetElemAssoc(m.c, 4, 1, 7); },
+       {"CBUSH   " + kHead + Ids({4}) + std::string(32, ' ') + "       7"}},
+      {"bush with an orientation node and its location off the middle",
+       1,
+       0,
+       9,
+       3,
+       {1, 2},
+       [](Mesh& m) {
+         vis_ConnectSetElemAssoc(m.c, 30, 1, 6);
+         // Nodes 1 and 2 are 1.118 apart; the location a quarter along.
+         const double d[6] = {0.25, 0.125, 0, -0.75, -0.375, 0};
+         vis_ElemDatSetDatadv(m.Data(37, 9, 0), 1, 0, d);
+       },
+       {"CBUSH   " + kHead + Ids({1, 2, 6}), "            .25 "}},
+      {"bush off its axis",
+       1,
+       0,
+       9,
+       3,
+       {1, 2},
+       [](Mesh& m) {
+         const double d[6] = {0, 0, 1, 0, 0, 1};
+         vis_ElemDatSetDatadv(m.Data(37, 9, 0), 1, 0, d);
+       },
+       {"CBUSH   " + kHead + Ids({1, 2}) + std::string(24, ' ') + "       0",
+        std::string(16, ' ') + "       0     0.      0.      1. "}},
+      {"rigid element of seven nodes with default masks: RBE2",
+       0,
+       7,
+       10,
+       0,
+       {1, 2, 3, 4, 5, 6, 7},
+       nullptr,
+       {"RBE2           9" + Ids({1}) + "  123456" + Ids({2, 3, 4, 5, 6}), "        " + Ids({7})}},
+      {"rigid bar by name",
+       1,
+       0,
+       10,
+       0,
+       {1, 2},
+       [](Mesh& m) { CardName(m.c, 1, "RBAR"); },
+       {"RBAR           9" + Ids({1, 2}) + "  123456"}},
+      {"rigid bar with its own masks",
+       1,
+       0,
+       10,
+       0,
+       {1, 2},
+       [](Mesh& m) {
+         vis_EProp* p = m.Prop(2, 10);
+         vis_EPropSetValuei(p, 83, 2);
+         const int a[2] = {7, 56}, b[2] = {56, 7};
+         vis_EPropSetValueiv(p, 85, a);
+         vis_EPropSetValueiv(p, 86, b);
+       },
+       {"RBAR           9" + Ids({1, 2}) + "     123     456     456     123"}},
+      {"rigid rod",
+       1,
+       0,
+       10,
+       2,
+       {1, 2},
+       [](Mesh& m) {
+         vis_EProp* p = m.Prop(2, 10);
+         vis_EPropSetValuei(p, 83, 2);
+         const int a[2] = {0, 7}, b[2] = {2, 0};
+         vis_EPropSetValueiv(p, 85, a);
+         vis_EPropSetValueiv(p, 86, b);
+       },
+       {"RROD           9" + Ids({1, 2}) + "       2"}},
+      {"rigid rod without masks: no card", 1, 0, 10, 2, {1, 2}, [](Mesh& m) { m.Prop(2, 10); }, {}},
+      {"interpolation element of six nodes",
+       0,
+       6,
+       10,
+       1,
+       {1, 2, 3, 4, 5, 6},
+       nullptr,
+       {"RBE3           9        " + Ids({1}) + "  123456     1.   123456" + Ids({2, 3}),
+        "        " + Ids({4, 5, 6})}},
+      {"interpolation element with two weight groups",
+       0,
+       4,
+       10,
+       4,
+       {1, 2, 3, 4},
+       [](Mesh& m) {
+         vis_EProp* p = m.Prop(2, 10);
+         vis_EPropSetValuei(p, 83, 3);
+         const double w[3] = {0, 1.0, 0.5};
+         const int a[3] = {0, 7, 7};
+         vis_EPropSetValuedv(p, 84, w);
+         vis_EPropSetValueiv(p, 85, a);
+       },
+       {"RBE3           9        " + Ids({1}) + "  123456     1.      123" + Ids({2}) + "     .5 ",
+        "             123" + Ids({3, 4})}},
+      {"mass",
+       0,
+       0,
+       13,
+       0,
+       {3},
+       [](Mesh& m) { vis_EPropSetValued(m.Prop(2, 13), 51, 2.0); },
+       {"CONM2          9" + Ids({3}) + "       0     2.      0.      0.      0. "}},
+      {"mass with offset and inertia",
+       0,
+       0,
+       13,
+       0,
+       {3},
+       [](Mesh& m) {
+         vis_EProp* p = m.Prop(2, 13);
+         vis_EPropSetValued(p, 51, 2.0);
+         const double x[3] = {0.5, 0, 0}, in[6] = {1, 2, 3, 4, 5, 6};
+         vis_EPropSetValuedv(p, 52, x);
+         vis_EPropSetValuedv(p, 53, in);
+       },
+       {"CONM2          9" + Ids({3}) + "       0     2.      .5      0.      0. ",
+        "             1.     -4.      2.     -5.     -6.      3. "}},
+      {"mass matrix",
+       0,
+       0,
+       13,
+       0,
+       {3},
+       [](Mesh& m) {
+         double v[21];
+         for (int k = 0; k < 21; ++k) v[k] = k + 1;
+         vis_EPropSetValuedv(m.Prop(2, 13), 54, v);
+       },
+       {"CONM1          9" + Ids({3}) + "       0     1.      2.      3.      4.      5. ",
+        "             6.      7.      8.      9.     10.     11.     12.     13. ",
+        "            14.     15.     16.     17.     18.     19.     20.     21. "}},
+      {"mass without values: no card", 0, 0, 13, 0, {3}, nullptr, {}},
+      {"heat-transfer face of a hexahedron with convection",
+       7,
+       0,
+       14,
+       6,
+       {1, 2, 3, 4, 5, 6, 7, 8},
+       [](Mesh& m) { m.Prop(2, 14); },
+       {"CHBDYG         9           AREA4",
+        // The kit's first face (1 4 3 2) turned to face inwards.
+        "        " + Ids({1, 2, 3, 4}), "CONV           9       2                " + Ids({5})}},
+      {"heat-transfer edge of a quadrilateral",
+       3,
+       0,
+       14,
+       37,
+       {1, 2, 3, 4},
+       nullptr,
+       {"CHBDYG         9             REV", "        " + Ids({1, 2})}},
+      {"surface element of another special type: no card", 3, 0, 14, 0, {1, 2, 3, 4}, nullptr, {}},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.name);
+    Mesh m(8, 1);
+    m.Elem(1, t.shape, t.maxi, 0, t.nodes, t.feature, 2, 9);
+    vis_ConnectSetElemAssoc(m.c, 12, 1, t.special);
+    if (t.more) t.more(m);
+    EXPECT_EQ(Block(m.Write(), "$          Elements"), t.lines);
+  }
+}
+
+TEST(NASFwtLine, CardTableKeepsTheLastCardOfEachProperty)
+{
+  Mesh m(4, 4);
+  m.Elem(1, 1, 0, 0, {1, 2}, 4, 2, 1);
+  CardName(m.c, 1, "CBAR");
+  m.Elem(2, 1, 0, 0, {2, 3}, 4, 2, 2);
+  m.Elem(3, 1, 0, 0, {3, 4}, 9, 3, 3);
+  m.Elem(4, 1, 0, 0, {3, 4}, 9, 4, 4);
+  vis_ConnectSetElemAssoc(m.c, 12, 4, 3);
+  vis_NASFwt* w = vis_NASFwtBegin();
+  vis_NASFwtWriteModel(w, m.model, m.dir.File("t.bdf").c_str());
+  EXPECT_EQ(vis_NASFwtError(w), 0);
+  const struct {
+    int pid, card;
+  } expected[] = {{2, 6}, {3, 8}, {4, 59}};
+  for (const auto& e : expected) {
+    int card = 0;
+    vsy_IntHashLookup(w->cardtable, e.pid, &card);
+    EXPECT_EQ(card, e.card) << e.pid;
+  }
+  vis_NASFwtEnd(w);
+}
+
+TEST(NASFwtLine, OrientationAndSystemErrors)
+{
+  Mesh m(2, 0);
+  vis_NASFwt* w = vis_NASFwtBegin();
+  vis_NASFwtWriteModel(w, m.model, m.dir.File("o.bdf").c_str());
+  const double x1[3] = {0, 0, 0}, x2[3] = {1, 0, 0}, v[3] = {0, 0, 2};
+  double out[3];
+  int err = -1;
+  // Without a system table every system is missing.
+  vis_NASFwtOrientVector(w, 5, 0, x1, x2, v, out, &err);
+  EXPECT_EQ(err, 5);
+  vis_NASFwtOrientVector(w, -4, 3, x1, x2, v, out, &err);
+  EXPECT_EQ(err, 5);
+  vis_NASFwtOrientVector(w, -4, 0, x1, x2, v, out, &err);
+  EXPECT_EQ(err, 0);
+  EXPECT_EQ(std::vector<double>(out, out + 3), (std::vector<double>{0, 0, 2}));
+  vis_NASFwtToSystem(w, 0, x1, v, out, &err);
+  EXPECT_EQ(err, 0);
+  vis_NASFwtToSystem(w, 2, x1, v, out, &err);
+  EXPECT_EQ(err, 5);
+  vis_NASFwtEnd(w);
+}
+
+}  // namespace

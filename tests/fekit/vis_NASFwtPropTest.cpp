@@ -1,0 +1,376 @@
+// The bulk-data writer's property and material cards.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "NasFwtTestSupport.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_EProp.h"
+#include "vis/vis_MProp.h"
+#include "vsy/vsy_HashTable.h"
+#include "writers/vis_NASFwt.h"
+
+namespace {
+
+using nasfwttest::Block;
+using nasfwttest::Mesh;
+using nasfwttest::Spaces;
+
+// Values of a real type, padded so that any size the type holds is given.
+void SetReals(vis_EProp* p, int type, std::vector<double> v)
+{
+  v.resize(64, 0.0);
+  vis_EPropSetValuedv(p, type, v.data());
+}
+
+void SetReals(vis_MProp* p, int type, std::vector<double> v)
+{
+  v.resize(64, 0.0);
+  vis_MPropSetValuedv(p, type, v.data());
+}
+
+// A mesh of two nodes with one bar named CBAR of property 1 when `bar`, and
+// the property and material tables the test fills.
+struct PropDeck : Mesh {
+  vsy_HashTable* mprops = nullptr;
+  std::vector<vis_MProp*> materials;
+  explicit PropDeck(bool bar = false) : Mesh(2, bar ? 1 : 0)
+  {
+    if (!bar) return;
+    Elem(1, 1, 0, 0, {1, 2}, 4, 1, 1);
+    const int words[2] = {0x52414243, 0};  // "CBAR"
+    vis_ConnectSetElemAssoc(c, 31, 1, words[0]);
+    vis_ConnectSetElemAssoc(c, 32, 1, words[1]);
+  }
+  ~PropDeck()
+  {
+    for (vis_MProp* m : materials) vis_MPropEnd(m);
+    if (mprops) vsy_HashTableEnd(mprops);
+  }
+  vis_MProp* Material(int mid, int kind)
+  {
+    if (!mprops) {
+      mprops = vsy_HashTableBegin();
+      vis_ModelSetHashTable(model, 2310, mprops);
+    }
+    vis_MProp* m = vis_MPropBegin();
+    vis_MPropDef(m, kind);
+    vis_MPropSetId(m, mid);
+    materials.push_back(m);
+    vsy_HashTableInsert(mprops, mid, m);
+    return m;
+  }
+};
+
+TEST(NASFwtProp, PropertyCards)
+{
+  struct Case {
+    const char* name;
+    bool bar;
+    std::function<void(PropDeck&)> make;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"solid",
+       false,
+       [](PropDeck& d) { vis_EPropSetValuei(d.Prop(1, 1), 0, 10); },
+       {"PSOLID         1      10"}},
+      {"solid with a material system",
+       false,
+       [](PropDeck& d) {
+         vis_EProp* p = d.Prop(1, 1);
+         vis_EPropSetValuei(p, 0, 10);
+         vis_EPropSetValuei(p, 5, -3);
+       },
+       {"PSOLID         1      10      -1"}},
+      {"solid of a plane-stress model",
+       false,
+       [](PropDeck& d) {
+         d.Elem(1, 3, 0, 0, {1, 2, 2, 1}, 1, 1, 1);
+         vis_ConnectSetElemAssoc(d.c, 25, 1, 2);
+         vis_EPropSetValuei(d.Prop(1, 1), 0, 10);
+       },
+       {"PSHELL         1      101.000000"}},
+      {"shell with material and thickness only",
+       false,
+       [](PropDeck& d) {
+         vis_EProp* p = d.Prop(1, 2);
+         vis_EPropSetValuei(p, 0, 10);
+         SetReals(p, 7, {0.5});
+       },
+       {"PSHELL         1      10      .5      10     1.       10.8333333     0. "}},
+      {"shell without thickness or material",
+       false,
+       [](PropDeck& d) { d.Prop(1, 2); },
+       {"PSHELL         1       0      0.       0     1.        0.8333333     0. "}},
+      {"membrane",
+       false,
+       [](PropDeck& d) {
+         vis_EProp* p = d.Prop(1, 3);
+         vis_EPropSetValuei(p, 0, 10);
+         SetReals(p, 7, {2.0});
+         SetReals(p, 11, {0.25});
+       },
+       {"PSHELL         1      10      2." + Spaces(32) + "    .25 "}},
+      {"rod",
+       false,
+       [](PropDeck& d) {
+         vis_EProp* p = d.Prop(1, 5);
+         vis_EPropSetValuei(p, 0, 10);
+         SetReals(p, 14, {3.0});
+       },
+       {"PROD           1      10     3. " + Spaces(16) + "     0. "}},
+      {"convection",
+       false,
+       [](PropDeck& d) {
+         vis_EProp* p = d.Prop(1, 14);
+         vis_EPropSetValuei(p, 0, 10);
+         SetReals(p, 63, {1.25});
+       },
+       {"PCONV          1      10       0    1.25"}},
+      {"gap",
+       false,
+       [](PropDeck& d) { SetReals(d.Prop(1, 7), 36, {1e6}); },
+       {"PGAP           1     0.      0.  1.0E+6      0.      0.      0.      0. "}},
+      {"spring without its component: nothing",
+       false,
+       [](PropDeck& d) {
+         d.Elem(1, 1, 0, 0, {1, 2}, 9, 1, 1);
+         SetReals(d.Prop(1, 9), 47, {5.0});
+       },
+       {}},
+      {"spring",
+       false,
+       [](PropDeck& d) {
+         d.Elem(1, 1, 0, 0, {1, 2}, 9, 1, 1);
+         vis_EProp* p = d.Prop(1, 9);
+         vis_EPropSetValuei(p, 49, 1);
+         SetReals(p, 47, {5.0});
+       },
+       {"PELAS          1     5.      0.      0. "}},
+      {"bush with damping and one recovery factor",
+       false,
+       [](PropDeck& d) {
+         d.Elem(1, 1, 0, 0, {1, 2}, 9, 1, 1);
+         vis_ConnectSetElemAssoc(d.c, 12, 1, 3);
+         vis_EProp* p = d.Prop(1, 9);
+         SetReals(p, 74, {1, 2, 3});
+         SetReals(p, 77, {0, 0, 4});
+         SetReals(p, 79, {0.5});
+       },
+       {"PBUSH          1   K         1.      2.      3.      0.      0.      0. ",
+        "                   B         0.      0.      0.      0.      0.      4. ",
+        "                   RCV       1.      1.      .5      1. "}},
+      {"bush with unit recovery factors",
+       false,
+       [](PropDeck& d) {
+         d.Elem(1, 1, 0, 0, {1, 2}, 9, 1, 1);
+         vis_ConnectSetElemAssoc(d.c, 12, 1, 3);
+         SetReals(d.Prop(1, 9), 78, {1.0});
+       },
+       {"PBUSH          1   K         0.      0.      0.      0.      0.      0. "}},
+      {"rigid link: nothing, not even its name",
+       false,
+       [](PropDeck& d) { vis_EPropSetName(d.Prop(1, 10), "link"); },
+       {}},
+      {"names of the property and its part, kept on their lines",
+       false,
+       [](PropDeck& d) {
+         vis_ConnectSetPartName(d.c, 1, "Part\n\"A\"");
+         vis_EProp* p = d.Prop(1, 16);
+         vis_EPropSetName(p, "steel\nENDDATA");
+       },
+       {"$HMNAME COMP                   1\"Part 'A'\"",
+        "$HMNAME PROP                   1\"steel ENDDATA\"", "$*  Property: steel ENDDATA"}},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.name);
+    PropDeck d(t.bar);
+    t.make(d);
+    EXPECT_EQ(Block(d.Write(), "$          Element properties"), t.lines);
+  }
+}
+
+TEST(NASFwtProp, BeamSections)
+{
+  struct Case {
+    const char* name;
+    bool bar;
+    int section;
+    double angle;
+    std::vector<double> dims;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"I1 of a bar",
+       true,
+       4,
+       90,
+       {10, 10, 20, 1, 1, 2},
+       {"PBARL          1       7              I1", "             8.      2.     18.     20. "}},
+      {"I when the flanges differ",
+       false,
+       4,
+       90,
+       {10, 12, 20, 1, 1, 2},
+       {"PBEAML         1       7               I",
+        "            20.     12.     10.      2.      1.      1. "}},
+      {"T1 at 0 degrees",
+       false,
+       11,
+       0,
+       {4, 3, 1, 2},
+       {"PBEAML         1       7              T1", "             4.      2.      1.      2. "}},
+      {"T1 at -90 degrees",
+       false,
+       11,
+       -90,
+       {4, 3, 1, 2},
+       {"PBEAML         1       7              T1", "             4.      2.      1.      2. "}},
+      {"DBOX over three lines",
+       false,
+       18,
+       90,
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+       {"PBEAML         1       7            DBOX",
+        "             3.      3.      1.      8.      9.     10.      5.      4. ",
+        "             7.      6. "}},
+      {"a section type without a standard form: no line", false, 7, 0, {1, 2}, {}},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.name);
+    PropDeck d(t.bar);
+    vis_EProp* p = d.Prop(1, 4);
+    vis_EPropSetValuei(p, 0, 7);
+    vis_EPropSetValuei(p, 81, t.section);
+    SetReals(p, 104, {t.angle});
+    SetReals(p, 82, t.dims);
+    EXPECT_EQ(Block(d.Write(), "$          Element properties"), t.lines);
+  }
+}
+
+TEST(NASFwtProp, BarAndBeamByTheirElementCard)
+{
+  auto make = [](PropDeck& d, bool offsets) {
+    vis_EProp* p = d.Prop(1, 4);
+    vis_EPropSetValuei(p, 0, 7);
+    SetReals(p, 14, {2.0, 3.0});
+    SetReals(p, 16, {4.0, 5.0});
+    SetReals(p, 21, {1.0, 2.0});
+    if (offsets) {
+      SetReals(p, 30, {1, 2, 3, 4});
+      SetReals(p, 19, {0.5});
+    }
+  };
+  {
+    PropDeck d(true);
+    make(d, false);
+    EXPECT_EQ(Block(d.Write(), "$          Element properties"),
+              (std::vector<std::string>{
+                  "PBAR           1       7     2.      4.      0.      0.      0. "}));
+  }
+  {
+    PropDeck d(true);
+    make(d, true);
+    EXPECT_EQ(Block(d.Write(), "$          Element properties"),
+              (std::vector<std::string>{
+                  "PBAR           1       7     2.      4.      0.      0.      0. ",
+                  "             1.      2.      0.      0.      0.      0.      0.      0. ",
+                  "             .5      0.      0. "}));
+  }
+  {
+    // No element written for it: the beam form.
+    PropDeck d(false);
+    make(d, false);
+    const std::string zeros8 = "     0.      0.      0.      0.      0.      0.      0.      0. ";
+    EXPECT_EQ(
+        Block(d.Write(), "$          Element properties"),
+        (std::vector<std::string>{
+            "PBEAM          1       7     2.      4.      0.      0.      0.      0. ",
+            Spaces(8) + zeros8,
+            "            YES     1.0      3.      5.      0.      0.      0.      0. ",
+            Spaces(8) + zeros8, Spaces(8) + "     0.      0. " + Spaces(32) + "     0.      0. ",
+            Spaces(40) + "    -1.      0.     -2.      0. "}));
+  }
+}
+
+TEST(NASFwtProp, MaterialCardsByTheirUse)
+{
+  PropDeck d;
+  // Material 1 isotropic, written whether used or not; 2 orthotropic used by a
+  // shell; 3 orthotropic used by a solid only; 4 anisotropic, used by two
+  // shells and last by a solid; 5 anisotropic used by nobody; 6 anisotropic
+  // conductor used by a beam.
+  vis_MProp* iso = d.Material(1, 0);
+  vis_MPropSetName(iso, "steel");
+  vis_MPropSetValued(iso, 1, 2.1e5);
+  vis_MPropSetValued(iso, 2, 0.3);
+  vis_MPropSetValued(iso, 0, 7.85e-9);
+  vis_MPropSetValued(iso, 19, 50.0);
+  vis_MPropSetValued(iso, 21, 0.0);
+  vis_MProp* ortho = d.Material(2, 2);
+  SetReals(ortho, 7, {1e5, 2e5, 3e5});
+  SetReals(ortho, 8, {0.3, 0.2, 0.1});
+  SetReals(ortho, 9, {10, 20, 30});
+  SetReals(d.Material(3, 2), 7, {1, 2, 3});
+  std::vector<double> g(21);
+  for (int k = 0; k < 21; ++k) g[static_cast<size_t>(k)] = k + 1;
+  SetReals(d.Material(4, 3), 11, g);
+  SetReals(d.Material(5, 3), 11, g);
+  vis_MProp* conductor = d.Material(6, 3);
+  SetReals(conductor, 26, {1, 2, 3, 4, 5, 6});
+  vis_EPropSetValuei(d.Prop(1, 2), 0, 2);
+  vis_EPropSetValuei(d.Prop(2, 1), 0, 3);
+  vis_EPropSetValuei(d.Prop(3, 2), 0, 4);
+  vis_EPropSetValuei(d.Prop(4, 2), 0, 4);
+  vis_EPropSetValuei(d.Prop(5, 1), 0, 4);
+  vis_EProp* beam = d.Prop(6, 4);
+  vis_EPropSetValuei(beam, 0, 6);
+  vis_EPropSetValuei(beam, 81, 7);
+  const std::vector<std::string> lines = Block(d.Write(), "$          Material properties");
+  auto card = [&](const std::string& name, int mid) {
+    char head[40];
+    std::snprintf(head, sizeof head, "%-8s%16d", name.c_str(), mid);
+    std::vector<std::string> out;
+    bool in = false;
+    for (const auto& l : lines) {
+      if (in && l[0] != '*') break;
+      if (l.compare(0, 24, head) == 0) in = true;
+      if (in) out.push_back(l);
+    }
+    return out;
+  };
+  EXPECT_EQ(card("MAT1*", 1),
+            (std::vector<std::string>{"MAT1*                  1 2.10000000E+005                 "
+                                      "3.00000000E-001",
+                                      "*        7.85000000E-009 0.00000000E+000 0.00000000E+000"}));
+  EXPECT_EQ(card("MAT4*", 1), (std::vector<std::string>{"MAT4*                  1             50." +
+                                                            Spaces(16) + "         7.85E-9",
+                                                        "*                     0."}));
+  EXPECT_EQ(card("MAT8*", 2),
+            (std::vector<std::string>{
+                "MAT8*                  2 1.00000000E+005 2.00000000E+005 3.00000000E-001",
+                "*        1.00000000E+001 3.00000000E+001 2.00000000E+001 0.00000000E+000",
+                "*        0.00000000E+000 0.00000000E+000 0.00000000E+000                "}));
+  EXPECT_TRUE(card("MAT8*", 3).empty());
+  const std::vector<std::string> mat9 = card("MAT9*", 4);
+  ASSERT_EQ(mat9.size(), 8u);
+  // G11 G12 G13 = values 1, 2, 4; G14 G15 G16 G22 = 7, 11, 16, 3.
+  EXPECT_EQ(mat9[0], "MAT9*                  4 1.00000000E+000 2.00000000E+000 4.00000000E+000");
+  EXPECT_EQ(mat9[1], "*        7.00000000E+000 1.10000000E+001 1.60000000E+001 3.00000000E+000");
+  EXPECT_TRUE(card("MAT2*", 4).empty());
+  EXPECT_TRUE(card("MAT9*", 5).empty());
+  EXPECT_EQ(card("MAT5*", 6),
+            (std::vector<std::string>{"MAT5*                  6 1.00000000E+000 2.00000000E+000 "
+                                      "4.00000000E+000",
+                                      "*        3.00000000E+000 5.00000000E+000 6.00000000E+000 "
+                                      "0.00000000E+000",
+                                      "*        0.00000000E+000"}));
+  EXPECT_EQ(lines[0], "$HMNAME MAT                    1\"steel\"");
+  EXPECT_EQ(lines[1], "$*  Material: steel");
+}
+
+}  // namespace
