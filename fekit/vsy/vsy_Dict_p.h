@@ -12,6 +12,7 @@
 #include "vsy/vsy_Sort.h"
 #include "vsy/vsy_Str.h"  // vsy_StrCaseCmp
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -64,12 +65,40 @@ inline bool sameName(const char* a, const char* b, bool nocase)
   return nocase ? vsy_StrCaseCmp(a, b) == 0 : std::strcmp(a, b) == 0;
 }
 
-inline int hashName(const char* name, int size, bool nocase)
+// The hash of a name, one remainder per byte in wrapping 32-bit arithmetic:
+// the slots every stored table and file has seen.
+inline int hashNameBytewise(const char* name, int size, bool nocase)
 {
   int32_t h = 0;
   for (const char* c = name; *c; ++c)
     h = vsy_keyhash::step(h, static_cast<signed char>(nocase ? upper(*c) : *c), size);
   return h < 0 ? -h : h;
+}
+
+// The same hash with a remainder per five bytes. While every byte is ASCII
+// and the size at most 2^24, a step's h * 128 + c is below 2^31 and never
+// negative, so the chain of remainders is the remainder of the whole
+// polynomial in 128, which five bytes at a time keep below 2^59. Any other
+// name or size takes the bytewise chain, where wrapping and negative bytes
+// matter.
+inline int hashName(const char* name, int size, bool nocase)
+{
+  if (size <= 0 || size > (1 << 24)) return hashNameBytewise(name, size, nocase);
+  const auto* c = reinterpret_cast<const unsigned char*>(name);
+  const auto m = static_cast<uint64_t>(size);
+  uint64_t h = 0;
+  for (;;) {
+    int k = 0;
+    for (; k < 5 && c[k]; ++k) {
+      unsigned b = c[k];
+      if (b >= 0x80) return hashNameBytewise(name, size, nocase);
+      if (nocase && b >= 'a' && b <= 'z') b -= 'a' - 'A';
+      h = h * 128u + b;
+    }
+    h %= m;
+    if (k < 5) return static_cast<int>(h);
+    c += 5;
+  }
 }
 
 using vsy_record::report;
