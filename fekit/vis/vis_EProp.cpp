@@ -189,8 +189,9 @@ constexpr std::array<vis_values::TypeRow, kNumTypes> MakeRows()
   return rows;
 }
 
-const std::array<vis_values::TypeRow, kNumTypes> kRows = MakeRows();
-const vis_values::Schema kSchema = {kRows.data(), kNumTypes, 4, vis_values::kCount};
+constexpr std::array<vis_values::TypeRow, kNumTypes> kRows = MakeRows();
+constexpr vis_values::Schema kSchema = {kRows.data(), kNumTypes, 4, vis_values::kCount,
+                                        vis_values::SelfSized(kRows.data(), kNumTypes)};
 
 // The sizes of a defined type: those it started with unless a count set
 // them. columns -1 and locations 0 are undetermined.

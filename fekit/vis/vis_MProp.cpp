@@ -22,7 +22,7 @@ using namespace vis_values;
 
 constexpr int kNumTypes = 39;
 
-const TypeRow kRows[kNumTypes] = {
+constexpr TypeRow kRows[kNumTypes] = {
     {"Density", 4, 1, -1},
     {"Young's Modulus", 4, 1, -1},
     {"Poisson's Ratio", 4, 1, -1},
@@ -64,7 +64,7 @@ const TypeRow kRows[kNumTypes] = {
     {"Shear Strain Allowable", 4, 1, -1},
 };
 
-const Schema kSchema = {kRows, kNumTypes, 4, kCount};
+constexpr Schema kSchema = {kRows, kNumTypes, 4, kCount, SelfSized(kRows, kNumTypes)};
 
 Sink To(vis_MProp* p, const char* fn)
 {

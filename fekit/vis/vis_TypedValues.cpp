@@ -98,9 +98,61 @@ int PendingLength(const Table& t, int type)
   return n < 0 || len > INT_MAX ? -1 : static_cast<int>(len);
 }
 
+// Where values of a data type go among streams 1 to 3 (0 to 2 here), -1
+// for none.
+int StreamOf(const Table& t, int datatype)
+{
+  if (datatype == 1) return 0;
+  if (datatype == t.schema->realcode) return 1;
+  return datatype == 3 ? 2 : -1;
+}
+
+// What a slot adds to its stream: its state (and id) words, and its values
+// while it holds data of a known length.
+int64_t SlotStreamSize(const Table& t, const Slot& slot, int at)
+{
+  int64_t n = at == 2 ? 1 : 2;
+  if (slot.state != 1 || !slot.data) return n;
+  const int len =
+      t.schema->rows[slot.type].counttype < 0 ? slot.length : PendingLength(t, slot.type);
+  return len > 0 ? n + len : n;
+}
+
+// Brackets every change of one type's slot: a self-sized table's stream
+// sums take the slot's new size in place of its old one, so that they never
+// need a walk over the values (a model's properties are asked for them by
+// the hundred thousand, long after they were made); any other table counts
+// again when next asked.
+class SlotChange {
+ public:
+  SlotChange(Table& t, int type) : t_(t), type_(type)
+  {
+    if (!t.schema->selfsized || !t.counted) {
+      t.counted = false;
+      return;
+    }
+    at_ = StreamOf(t, t.schema->rows[type].datatype);
+    const Slot* slot = Find(t, type);
+    before_ = at_ >= 0 && slot ? SlotStreamSize(t, *slot, at_) : 0;
+  }
+  ~SlotChange()
+  {
+    if (at_ < 0) return;
+    const Slot* slot = Find(t_, type_);
+    t_.streamsizes[at_] += (slot ? SlotStreamSize(t_, *slot, at_) : 0) - before_;
+  }
+  SlotChange(const SlotChange&) = delete;
+  SlotChange& operator=(const SlotChange&) = delete;
+
+ private:
+  Table& t_;
+  int type_;
+  int at_ = -1;
+  int64_t before_ = 0;
+};
+
 Slot* Obtain(Table& t, int type, Sink s)
 {
-  t.counted = false;  // the caller changes the slot
   if (Slot* found = FindSlot(t, type)) return found;
   if (t.nvecs == t.mvecs) {
     const int grown = t.mvecs < 5 ? 5 : 2 * t.mvecs;
@@ -172,7 +224,9 @@ bool Init(Table& t, const Schema* schema, uint8_t* index)
   t.slots = nullptr;
   t.index = nullptr;
   t.ownindex = !index;
-  t.counted = false;
+  // an empty table's sums are zero
+  t.counted = schema->selfsized;
+  for (int64_t& n : t.streamsizes) n = 0;
   if (schema->ntypes > kMaxTypes) return false;
   t.index = index ? index : static_cast<uint8_t*>(vsy_Malloc(size_t(schema->ntypes)));
   if (!t.index) return false;
@@ -186,7 +240,8 @@ void Clear(Table& t)
   vsy_Free(t.slots);
   t.slots = nullptr;
   t.nvecs = t.mvecs = 0;
-  t.counted = false;
+  t.counted = t.schema && t.schema->selfsized;  // a record set up in part has no schema
+  for (int64_t& n : t.streamsizes) n = 0;
   if (t.index) std::memset(t.index, 0, size_t(t.schema->ntypes));
 }
 
@@ -216,6 +271,7 @@ int StateOf(const Table& t, int type)
 
 void Store(Table& t, int type, Form form, const void* src, bool scalar, Sink s)
 {
+  const SlotChange change(t, type);
   Slot* slot = Prepare(t, type, RequiredType(t, form), s);
   if (!slot) return;
   if (!slot->data) {
@@ -249,11 +305,13 @@ void Store(Table& t, int type, Form form, const void* src, bool scalar, Sink s)
 
 bool Define(Table& t, int type, Sink s)
 {
+  const SlotChange change(t, type);
   return Obtain(t, type, s) != nullptr;
 }
 
 bool Resize(Table& t, int type, int length, Sink s)
 {
+  const SlotChange change(t, type);
   Slot* slot = Obtain(t, type, s);
   if (!slot) return false;
   DropData(t, *slot);
@@ -263,6 +321,7 @@ bool Resize(Table& t, int type, int length, Sink s)
 
 void StoreId(Table& t, int type, int id, Sink s)
 {
+  const SlotChange change(t, type);
   Slot* slot = Prepare(t, type, t.schema->realcode, s);
   if (!slot || id == 0) return;
   slot->id = id;
@@ -271,6 +330,7 @@ void StoreId(Table& t, int type, int id, Sink s)
 
 void Unset(Table& t, int type, Sink s)
 {
+  const SlotChange change(t, type);
   if (Slot* slot = Obtain(t, type, s)) DropData(t, *slot);
 }
 
@@ -380,13 +440,8 @@ void CountStreams(const Table& t)
   int64_t n[3] = {0, 0, 0};
   for (int k = 0; k < t.nvecs; ++k) {
     const Slot& slot = t.slots[k];
-    const TypeRow& row = t.schema->rows[slot.type];
-    const int at = row.datatype == 1 ? 0 : IsReal(t, row.datatype) ? 1 : row.datatype == 3 ? 2 : -1;
-    if (at < 0) continue;
-    n[at] += at == 2 ? 1 : 2;
-    if (slot.state != 1 || !slot.data) continue;
-    const int len = row.counttype < 0 ? slot.length : PendingLength(t, slot.type);
-    if (len > 0) n[at] += len;
+    const int at = StreamOf(t, t.schema->rows[slot.type].datatype);
+    if (at >= 0) n[at] += SlotStreamSize(t, slot, at);
   }
   for (int k = 0; k < 3; ++k) t.streamsizes[k] = n[k];
   t.counted = true;
@@ -507,6 +562,7 @@ bool LoadIndex(Table& t, vis_UProp* up, int num, const int* w, bool legacy, Sink
     }
     // A legacy row may be wider than the table: the rest carries nothing.
     if (k >= t.schema->ntypes) return legacy ? true : FormatFail(s, 0);
+    const SlotChange change(t, k);
     if (!Obtain(t, k, s)) return false;
   }
   return true;

@@ -34,7 +34,17 @@ struct Schema {
   int ntypes;
   int realcode;  // the data type code that holds doubles: 2 or 4
   LengthRule rule;
+  // no row's length follows a count type: a slot's stream size is then its
+  // own, and the table keeps its sums current as values change
+  bool selfsized;
 };
+
+constexpr bool SelfSized(const TypeRow* rows, int ntypes)
+{
+  for (int k = 0; k < ntypes; ++k)
+    if (rows[k].counttype >= 0) return false;
+  return true;
+}
 
 // A value of at most 8 bytes (one double, two ints, a short text) lives in
 // the slot itself: a model's properties hold hundreds of thousands of them,
@@ -63,8 +73,8 @@ struct Table {
   int mvecs;
   Slot* slots;
   bool ownindex;  // false when index is its owner's storage
-  // the own values' sizes in streams 1 to 3, counted once after a change
-  // (every change of a slot passes through its making or finding)
+  // the own values' sizes in streams 1 to 3: kept current by every change
+  // of a self-sized table, else counted again after a change when asked
   mutable bool counted;
   mutable int64_t streamsizes[3];
 };

@@ -3,10 +3,13 @@
 // layouts, copies, merges and the listing.
 #include "vis/vis_EProp.h"
 
+#include "vis/vis_EProp_p.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -300,6 +303,51 @@ TEST(vis_EProp, ValuesSurviveGrowthAndStartingOver)
   vis_EPropSetName(e, "short");
   vis_EPropGetName(e, name);
   EXPECT_STREQ(name, "short");
+}
+
+// A property keeps its stream sizes current as its values change, where it
+// once counted them again after each change: after every step of a long
+// mix of stores, ids, unsets, counts resizing their dependents, user
+// values, stream loads and redefinitions, the kept sizes must be the ones
+// a walk over its values gives.
+TEST(vis_EProp, KeptStreamSizesMatchAFreshCount)
+{
+  ErrorRecorder rec;  // refused stores (wrong data types) are part of the mix
+  EP e, other;
+  Fill(other);
+  const PropStreams saved = other.Save();
+  std::mt19937 rng(164);
+  const int types[] = {0,  5,  7,  9,  14, 30, 51,  54,  57,  58,  60,  66,  73, 83,
+                       84, 85, 96, 97, 98, 99, 100, 111, 112, 117, 130, 134, 139};
+  std::vector<double> reals(4096);
+  std::vector<int> ints(4096);
+  for (size_t k = 0; k < reals.size(); ++k) reals[k] = 0.5 * double(k), ints[k] = int(k % 7);
+  vis_EPropDef(e, 2);
+  for (int step = 0; step < 3000; ++step) {
+    const int type = types[rng() % (sizeof types / sizeof types[0])];
+    const int what = int(rng() % 12);
+    if (what == 0) vis_EPropSetValuei(e, type, int(rng() % 4));
+    if (what == 1) vis_EPropSetValued(e, type, 1.5);
+    if (what == 2) vis_EPropSetValuedv(e, type, reals.data());
+    if (what == 3) vis_EPropSetValueiv(e, type, ints.data());
+    if (what == 4) vis_EPropSetValuec(e, type, step % 2 ? "QUAD" : "A");
+    if (what == 5) vis_EPropSetValueId(e, type, step % 3);
+    if (what == 6) vis_EPropUnSetValue(e, type);
+    if (what == 7 && rng() % 8 == 0) {
+      const int dims[1] = {2};
+      vis_EPropAddUserValue(e, 1, "user", dims, 4, reals.data());
+    }
+    if (what == 8 && rng() % 20 == 0) e.Load(saved);
+    if (what == 9 && rng() % 40 == 0) vis_EPropDef(e, 1 + int(rng() % 4));
+    if (what == 10 && rng() % 40 == 0) vis_EPropCopy(e, other);
+    for (int stream = 1; stream <= 3; ++stream) {
+      int kept = -1, counted = -2;
+      vis_EPropStreamNum(e, stream, &kept);
+      e.p->values.counted = false;
+      vis_EPropStreamNum(e, stream, &counted);
+      ASSERT_EQ(kept, counted) << "step " << step << " stream " << stream;
+    }
+  }
 }
 
 TEST(vis_EProp, IndependentDofsAndSuperelementMatrices)
