@@ -142,7 +142,21 @@ struct NasReadPass {
   int nodestart = -1, elemstart = -1;
   char line[VDM_NASFILIO_LINE] = {};
   char name[VDM_NASFILIO_NAME] = {};
+  // the answer for the last card name looked up: decks give their cards in
+  // runs of one name
+  char lastname[VDM_NASFILIO_NAME] = {};
+  const NasReadCard* lastcard = nullptr;
 };
+
+const NasReadCard* NasReadCardOfPass(NasReadPass& s)
+{
+  if (s.lastname[0] && std::strcmp(s.name, s.lastname) == 0) return s.lastcard;
+  s.lastcard = NasReadCardOf(s.name);
+  static_assert(sizeof s.lastname == sizeof s.name, "a card name fits the memo");
+  std::memcpy(s.lastname, s.name, sizeof s.name);
+  s.lastname[sizeof s.lastname - 1] = '\0';
+  return s.lastcard;
+}
 
 vdm_NASFilio* NasReadReader(NasReadPass& s)
 {
@@ -302,7 +316,7 @@ void NasReadFirstCard(NasReadPass& s)
 {
   // the grids first: most of a deck's cards
   if (std::strcmp(s.name, "GRID") == 0) return NasReadGRID(s);
-  const NasReadCard* c = NasReadCardOf(s.name);
+  const NasReadCard* c = NasReadCardOfPass(s);
   if (!c) return;
   vdm_NASFil* p = s.p;
   switch (c->first) {
@@ -614,7 +628,7 @@ const NasReadCard* NasReadCardOf(const char* name)
 // The cards the second pass reads; false for one it has no handler for.
 bool NasReadSecondCard(NasReadPass& s)
 {
-  const NasReadCard* c = NasReadCardOf(s.name);
+  const NasReadCard* c = NasReadCardOfPass(s);
   if (!c) return false;
   if (c->firstOnly) return true;
   if (!c->second) return false;
