@@ -240,8 +240,14 @@ void expand(vsy_DictRecord<V>* p, const vsy_DictNames& names)
   }
   // Entries move with their name copies, in the old slot order. Their names
   // are distinct and the new table holds no removed slots: each takes the
-  // empty slot ending its probe, no name compared on the way.
-  vsy_openhash::regrow(p, news, newsize, 0, [p](const vsy_DictSlot<V>* old, int i) {
+  // empty slot ending its probe, no name compared on the way. Each name is
+  // read once for its hash, from wherever it was allocated: the names some
+  // slots ahead are fetched while this one is placed.
+  constexpr int kAhead = 16;
+  const int oldsize = p->vsize;
+  vsy_openhash::regrow(p, news, newsize, 0, [p, oldsize](const vsy_DictSlot<V>* old, int i) {
+    if (i + kAhead < oldsize && old[i + kAhead].state == vsy_DictLive)
+      __builtin_prefetch(old[i + kAhead].name);
     if (old[i].state != vsy_DictLive) return false;
     const int h = hashName(old[i].name, p->vsize, p->nocase);
     bool found;
@@ -347,6 +353,12 @@ void nextIter(vsy_DictRecord<V>* p, const char** name, V* value)
     while (p->cursor < p->vsize) {
       const vsy_DictSlot<V>& s = p->slots[p->cursor++];
       if (s.state == vsy_DictLive) {
+        // the caller reads the names it is handed: the one some slots
+        // ahead is fetched meanwhile
+        constexpr int kAhead = 16;
+        const int ahead = p->cursor + kAhead;
+        if (ahead < p->vsize && p->slots[ahead].state == vsy_DictLive)
+          __builtin_prefetch(p->slots[ahead].name);
         *name = s.name;
         *value = s.value;
         return;
