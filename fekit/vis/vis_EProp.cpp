@@ -334,7 +334,7 @@ struct CountRow {
   int ndeps;
 };
 
-const CountRow kCounts[] = {
+constexpr CountRow kCounts[] = {
     {57, true, {{58, 1, 0}, {60, 1, 0}}, 2},
     {83, true, {{84, 1, 0}, {85, 1, 0}, {86, 1, 0}}, 3},
     {96, false, {{97, 1, 0}, {98, 1, 0}, {99, 1, 0}, {100, 1, 0}, {130, 1, 0}}, 5},
@@ -344,11 +344,25 @@ const CountRow kCounts[] = {
     {118, false, {{119, 1, 0}, {120, 2, 2}}, 2},
 };
 
+constexpr int kNumCounts = int(sizeof kCounts / sizeof kCounts[0]);
+
+// Per value type its row of kCounts, -1 for a type that is no count: every
+// integer store asks.
+constexpr std::array<int8_t, kNumTypes> MakeCountIndex()
+{
+  std::array<int8_t, kNumTypes> index{};
+  for (int8_t& k : index) k = -1;
+  for (int k = kNumCounts - 1; k >= 0; --k) index[size_t(kCounts[k].count)] = int8_t(k);
+  return index;
+}
+
+constexpr std::array<int8_t, kNumTypes> kCountIndex = MakeCountIndex();
+
 // The sizing that follows a count stored in type. false when refused.
 bool CountRule(vis_EProp* p, int type, int v, const char* fn)
 {
-  for (const CountRow& c : kCounts) {
-    if (c.count != type) continue;
+  if (type >= 0 && type < kNumTypes && kCountIndex[size_t(type)] >= 0) {
+    const CountRow& c = kCounts[kCountIndex[size_t(type)]];
     // A negative count, or one sizing a value beyond the int range, would
     // leave its dependents without a usable length.
     bool fits = v >= 0;
