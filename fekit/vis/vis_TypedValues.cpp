@@ -118,6 +118,13 @@ int64_t SlotStreamSize(const Table& t, const Slot& slot, int at)
   return len > 0 ? n + len : n;
 }
 
+// The same for a slot of a self-sized table, whose length is its own.
+inline int64_t OwnSlotStreamSize(const Slot& slot, int at)
+{
+  const int64_t n = at == 2 ? 1 : 2;
+  return slot.state == 1 && slot.data && slot.length > 0 ? n + slot.length : n;
+}
+
 // Brackets every change of one type's slot: a self-sized table's stream
 // sums take the slot's new size in place of its old one, so that they never
 // need a walk over the values (a model's properties are asked for them by
@@ -133,13 +140,13 @@ class SlotChange {
     }
     at_ = StreamOf(t, t.schema->rows[type].datatype);
     const Slot* slot = Find(t, type);
-    before_ = at_ >= 0 && slot ? SlotStreamSize(t, *slot, at_) : 0;
+    before_ = at_ >= 0 && slot ? OwnSlotStreamSize(*slot, at_) : 0;
   }
   ~SlotChange()
   {
     if (at_ < 0) return;
     const Slot* slot = Find(t_, type_);
-    t_.streamsizes[at_] += (slot ? SlotStreamSize(t_, *slot, at_) : 0) - before_;
+    t_.streamsizes[at_] += (slot ? OwnSlotStreamSize(*slot, at_) : 0) - before_;
   }
   SlotChange(const SlotChange&) = delete;
   SlotChange& operator=(const SlotChange&) = delete;
