@@ -61,6 +61,16 @@ vis_EProp* PropNew(int type)
   return p;
 }
 
+// Files prop under key; a card repeating a property id replaces the earlier
+// property (old), which nothing else holds.
+int PropInsert(vsy_Dictionary* dict, const char* key, vis_EProp* prop, void* old)
+{
+  vsy_DictionaryInsert(dict, key, prop);
+  if (vsy_DictionaryError(dict)) return SYS_ERROR_MEMORY;
+  if (old && old != prop) vis_EPropEnd(static_cast<vis_EProp*>(old));
+  return 0;
+}
+
 // Adds a new property; on failure it is ended, so the caller only returns.
 // A card repeating a card's id replaces it (vdm_NASFil_PropAdd ends the one
 // it replaces).
@@ -72,14 +82,19 @@ int PropAddNew(vsy_Dictionary* dict, const char* card, int pid, vis_EProp* p)
   return status;
 }
 
-// The property under (card, 0, pid), made of the type and added when absent.
+// The property under (card, 0, pid), made of the type and added when absent:
+// the key is made and looked up once.
 vis_EProp* PropFindOrCreate(vsy_Dictionary* dict, const char* card, int pid, int type)
 {
-  vis_EProp* p = nullptr;
-  vdm_NASFil_PropFind(dict, card, 0, pid, &p);
-  if (p) return p;
-  p = PropNew(type);
-  return PropAddNew(dict, card, pid, p) ? nullptr : p;
+  const PropKeyText key(card, 0, pid);
+  void* data = nullptr;
+  vsy_DictionaryLookup(dict, key.c_str(), &data);
+  if (data) return static_cast<vis_EProp*>(data);
+  vis_EProp* p = PropNew(type);
+  if (!p) return nullptr;
+  if (!PropInsert(dict, key.c_str(), p, nullptr)) return p;
+  vis_EPropEnd(p);
+  return nullptr;
 }
 
 bool PropAnyNonZero(const double* v, int n)
@@ -115,12 +130,7 @@ int vdm_NASFil_PropAdd(vsy_Dictionary* dict, const char* cardName, int number, i
   const PropKeyText key(cardName, number, pid);
   void* old = nullptr;
   vsy_DictionaryLookup(dict, key.c_str(), &old);
-  vsy_DictionaryInsert(dict, key.c_str(), prop);
-  if (vsy_DictionaryError(dict)) return SYS_ERROR_MEMORY;
-  // a card repeating a property id replaces the earlier property, which
-  // nothing else holds
-  if (old && old != prop) vis_EPropEnd(static_cast<vis_EProp*>(old));
-  return 0;
+  return PropInsert(dict, key.c_str(), prop, old);
 }
 
 void vdm_NASFil_PropFind(vsy_Dictionary* dict, const char* cardName, int number, int pid,

@@ -479,6 +479,9 @@ int vdm_NASFil_PropResolve(vsy_Dictionary* dict, vsy_Dictionary* valueDict,
   // properties themselves are first touched in step 2)
   std::vector<ResolveEntry> entries;
   {
+    int count = 0;
+    vsy_DictionaryCount(dict, &count);
+    entries.reserve(size_t(count > 0 ? count : 0));
     std::string card;
     vsy_DictionaryInitIter(dict);
     for (vsy_DictionaryNextIter(dict, &key, &data); key;

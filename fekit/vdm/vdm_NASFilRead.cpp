@@ -26,7 +26,6 @@
 #include <iterator>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
@@ -91,25 +90,42 @@ constexpr const char* kNasReadFirstOnly[] = {
     "CORD2C", "CORD2S",  "VUGSPE", "RBE1",   "RBE2",   "RBE3",   "RBAR",   "RROD",   "RJOINT",
     "RTRPLT", "RSPLINE", "BCPARA", "BCBODY", "BCPROP", "CHBDYG", "CHBDYP", "CONV",   "CFAST"};
 
-// Every card of a deck is looked up by name in both passes: a table built
-// once answers without comparing against every row.
-const NasReadLayout* NasReadFindLayout(const char* name)
-{
-  static const std::unordered_map<std::string_view, const NasReadLayout*> byName = [] {
-    std::unordered_map<std::string_view, const NasReadLayout*> m;
-    for (const NasReadLayout& l : kNasReadLayouts) m.emplace(l.card, &l);
-    return m;
-  }();
-  const auto it = byName.find(name);
-  return it == byName.end() ? nullptr : it->second;
-}
+// What the first pass does with a card.
+enum class NasReadFirst {
+  None,
+  GRDSET,
+  SPOINT,
+  BAROR,
+  BEAMOR,
+  CORD,
+  VUGSPE,
+  CGAP,
+  CHBDYE,
+  CWELD,
+  CFAST,
+  CHBDYG,
+  CHBDYP,
+  CONV,
+  BCPARA,
+  BCBODY,
+  BCPROP,
+  Rigid,
+  Element
+};
 
-bool NasReadFirstPassCard(const char* name)
-{
-  static const std::unordered_set<std::string_view> firstOnly(std::begin(kNasReadFirstOnly),
-                                                              std::end(kNasReadFirstOnly));
-  return NasReadFindLayout(name) || firstOnly.count(name) != 0;
-}
+struct NasReadHandler;
+
+// Both passes' answer for a card name: every card of a deck is looked up
+// once per pass, in one table built once, however many names it knows.
+struct NasReadCard {
+  NasReadFirst first = NasReadFirst::None;
+  int code = 0;                           // rigid elements: the element code
+  const NasReadLayout* layout = nullptr;  // element cards
+  bool firstOnly = false;                 // the second pass passes it over silently
+  const NasReadHandler* second = nullptr;
+};
+
+const NasReadCard* NasReadCardOf(const char* name);
 
 bool NasReadStarts(const char* line, const char* word)
 {
@@ -126,7 +142,21 @@ struct NasReadPass {
   int nodestart = -1, elemstart = -1;
   char line[VDM_NASFILIO_LINE] = {};
   char name[VDM_NASFILIO_NAME] = {};
+  // the answer for the last card name looked up: decks give their cards in
+  // runs of one name
+  char lastname[VDM_NASFILIO_NAME] = {};
+  const NasReadCard* lastcard = nullptr;
 };
+
+const NasReadCard* NasReadCardOfPass(NasReadPass& s)
+{
+  if (s.lastname[0] && std::strcmp(s.name, s.lastname) == 0) return s.lastcard;
+  s.lastcard = NasReadCardOf(s.name);
+  static_assert(sizeof s.lastname == sizeof s.name, "a card name fits the memo");
+  std::memcpy(s.lastname, s.name, sizeof s.name);
+  s.lastname[sizeof s.lastname - 1] = '\0';
+  return s.lastcard;
+}
 
 vdm_NASFilio* NasReadReader(NasReadPass& s)
 {
@@ -275,40 +305,61 @@ void NasReadCORD(NasReadPass& s)
   if (code) vdm_LibFrameFail(&p->frame, kNasReadFn, code, "Coordinate system");
 }
 
+void NasReadRigid(vdm_NASFil* p, int code)
+{
+  if (code == 46) return vdm_NASFil_ssRTRPLT(p);
+  if (code == 43) return vdm_NASFil_ssRSPLINE(p);
+  return code <= 42 ? vdm_NASFil_ssRBE(p, code) : vdm_NASFil_ssRBAR(p, code);
+}
+
 void NasReadFirstCard(NasReadPass& s)
 {
-  const char* n = s.name;
-  if (std::strcmp(n, "GRID") == 0) return NasReadGRID(s);
-  if (std::strcmp(n, "GRDSET") == 0) return NasReadGRDSET(s);
-  if (std::strcmp(n, "SPOINT") == 0) return NasReadSPOINT(s);
-  if (std::strcmp(n, "BAROR") == 0) return vdm_NASFil_ssBAROR(s.p);
-  if (std::strcmp(n, "BEAMOR") == 0) return vdm_NASFil_ssBEAMOR(s.p);
-  if (std::strncmp(n, "CORD", 4) == 0 && (n[4] == '1' || n[4] == '2') &&
-      (n[5] == 'R' || n[5] == 'C' || n[5] == 'S') && !n[6])
-    return NasReadCORD(s);
-  if (std::strcmp(n, "VUGSPE") == 0) return vdm_NASFil_ssVUGSPE(s.p);
-  if (std::strcmp(n, "CGAP") == 0 && s.p->nsurfmasters > 0) return vdm_NASFil_ssCGAPNODSRF(s.p);
-  if (std::strcmp(n, "CHBDYE") == 0) return vdm_NASFil_ssCHBDYE(s.p, 1);
-  if (std::strcmp(n, "CWELD") == 0) return vdm_NASFil_ssCWELD(s.p, 1);
-  if (std::strcmp(n, "CFAST") == 0) return vdm_NASFil_ssCFAST(s.p);
-  if (std::strcmp(n, "CHBDYG") == 0) return vdm_NASFil_ssCHBDYG(s.p);
-  if (std::strcmp(n, "CHBDYP") == 0) return vdm_NASFil_ssCHBDYP(s.p);
-  if (std::strcmp(n, "CONV") == 0) return vdm_NASFil_ssCONV(s.p);
-  if (std::strcmp(n, "BCPARA") == 0) return vdm_NASFil_ssBCPARA(s.p);
-  if (std::strcmp(n, "BCBODY") == 0) return vdm_NASFil_ssBCBODY(s.p);
-  if (std::strcmp(n, "BCPROP") == 0) return vdm_NASFil_ssBCPROP(s.p);
-  static const struct {
-    const char* card;
-    int code;
-  } rigid[] = {{"RBE1", 40}, {"RBE2", 41},   {"RBE3", 42},   {"RBAR", 45},
-               {"RROD", 44}, {"RJOINT", 82}, {"RTRPLT", 46}, {"RSPLINE", 43}};
-  for (const auto& r : rigid) {
-    if (std::strcmp(n, r.card) != 0) continue;
-    if (r.code == 46) return vdm_NASFil_ssRTRPLT(s.p);
-    if (r.code == 43) return vdm_NASFil_ssRSPLINE(s.p);
-    return r.code <= 42 ? vdm_NASFil_ssRBE(s.p, r.code) : vdm_NASFil_ssRBAR(s.p, r.code);
+  // the grids first: most of a deck's cards
+  if (std::strcmp(s.name, "GRID") == 0) return NasReadGRID(s);
+  const NasReadCard* c = NasReadCardOfPass(s);
+  if (!c) return;
+  vdm_NASFil* p = s.p;
+  switch (c->first) {
+    case NasReadFirst::None:
+      return;
+    case NasReadFirst::GRDSET:
+      return NasReadGRDSET(s);
+    case NasReadFirst::SPOINT:
+      return NasReadSPOINT(s);
+    case NasReadFirst::BAROR:
+      return vdm_NASFil_ssBAROR(p);
+    case NasReadFirst::BEAMOR:
+      return vdm_NASFil_ssBEAMOR(p);
+    case NasReadFirst::CORD:
+      return NasReadCORD(s);
+    case NasReadFirst::VUGSPE:
+      return vdm_NASFil_ssVUGSPE(p);
+    case NasReadFirst::CGAP:
+      if (p->nsurfmasters > 0) return vdm_NASFil_ssCGAPNODSRF(p);
+      return NasReadElement(s, *c->layout);
+    case NasReadFirst::CHBDYE:
+      return vdm_NASFil_ssCHBDYE(p, 1);
+    case NasReadFirst::CWELD:
+      return vdm_NASFil_ssCWELD(p, 1);
+    case NasReadFirst::CFAST:
+      return vdm_NASFil_ssCFAST(p);
+    case NasReadFirst::CHBDYG:
+      return vdm_NASFil_ssCHBDYG(p);
+    case NasReadFirst::CHBDYP:
+      return vdm_NASFil_ssCHBDYP(p);
+    case NasReadFirst::CONV:
+      return vdm_NASFil_ssCONV(p);
+    case NasReadFirst::BCPARA:
+      return vdm_NASFil_ssBCPARA(p);
+    case NasReadFirst::BCBODY:
+      return vdm_NASFil_ssBCBODY(p);
+    case NasReadFirst::BCPROP:
+      return vdm_NASFil_ssBCPROP(p);
+    case NasReadFirst::Rigid:
+      return NasReadRigid(p, c->code);
+    case NasReadFirst::Element:
+      return NasReadElement(s, *c->layout);
   }
-  if (const NasReadLayout* l = NasReadFindLayout(n)) NasReadElement(s, *l);
 }
 
 // A node or element set of the entities an included file added.
@@ -532,25 +583,61 @@ constexpr NasReadHandler kNasReadHandlers[] = {
 };
 // clang-format on
 
+const NasReadCard* NasReadCardOf(const char* name)
+{
+  static const std::unordered_map<std::string_view, NasReadCard> byName = [] {
+    std::unordered_map<std::string_view, NasReadCard> m;
+    for (const NasReadLayout& l : kNasReadLayouts) {
+      NasReadCard& c = m[l.card];
+      c.first = NasReadFirst::Element;
+      c.layout = &l;
+    }
+    for (const char* name : kNasReadFirstOnly) m[name].firstOnly = true;
+    for (const NasReadLayout& l : kNasReadLayouts) m[l.card].firstOnly = true;
+    static const struct {
+      const char* card;
+      NasReadFirst first;
+      int code;
+    } firsts[] = {{"GRDSET", NasReadFirst::GRDSET, 0}, {"SPOINT", NasReadFirst::SPOINT, 0},
+                  {"BAROR", NasReadFirst::BAROR, 0},   {"BEAMOR", NasReadFirst::BEAMOR, 0},
+                  {"CORD1R", NasReadFirst::CORD, 0},   {"CORD1C", NasReadFirst::CORD, 0},
+                  {"CORD1S", NasReadFirst::CORD, 0},   {"CORD2R", NasReadFirst::CORD, 0},
+                  {"CORD2C", NasReadFirst::CORD, 0},   {"CORD2S", NasReadFirst::CORD, 0},
+                  {"VUGSPE", NasReadFirst::VUGSPE, 0}, {"CGAP", NasReadFirst::CGAP, 0},
+                  {"CHBDYE", NasReadFirst::CHBDYE, 0}, {"CWELD", NasReadFirst::CWELD, 0},
+                  {"CFAST", NasReadFirst::CFAST, 0},   {"CHBDYG", NasReadFirst::CHBDYG, 0},
+                  {"CHBDYP", NasReadFirst::CHBDYP, 0}, {"CONV", NasReadFirst::CONV, 0},
+                  {"BCPARA", NasReadFirst::BCPARA, 0}, {"BCBODY", NasReadFirst::BCBODY, 0},
+                  {"BCPROP", NasReadFirst::BCPROP, 0}, {"RBE1", NasReadFirst::Rigid, 40},
+                  {"RBE2", NasReadFirst::Rigid, 41},   {"RBE3", NasReadFirst::Rigid, 42},
+                  {"RBAR", NasReadFirst::Rigid, 45},   {"RROD", NasReadFirst::Rigid, 44},
+                  {"RJOINT", NasReadFirst::Rigid, 82}, {"RTRPLT", NasReadFirst::Rigid, 46},
+                  {"RSPLINE", NasReadFirst::Rigid, 43}};
+    for (const auto& f : firsts) {
+      NasReadCard& c = m[f.card];
+      c.first = f.first;
+      c.code = f.code;
+    }
+    for (const NasReadHandler& h : kNasReadHandlers) m[h.card].second = &h;
+    return m;
+  }();
+  const auto it = byName.find(name);
+  return it == byName.end() ? nullptr : &it->second;
+}
+
 // The cards the second pass reads; false for one it has no handler for.
 bool NasReadSecondCard(NasReadPass& s)
 {
-  if (NasReadFirstPassCard(s.name)) return true;
-  static const std::unordered_map<std::string_view, const NasReadHandler*> byName = [] {
-    std::unordered_map<std::string_view, const NasReadHandler*> m;
-    for (const NasReadHandler& h : kNasReadHandlers) m.emplace(h.card, &h);
-    return m;
-  }();
-  const auto it = byName.find(s.name);
-  if (it != byName.end()) {
-    const NasReadHandler& h = *it->second;
-    if (h.plain)
-      h.plain(s.p);
-    else
-      h.coded(s.p, h.code);
-    return true;
-  }
-  return false;
+  const NasReadCard* c = NasReadCardOfPass(s);
+  if (!c) return false;
+  if (c->firstOnly) return true;
+  if (!c->second) return false;
+  const NasReadHandler& h = *c->second;
+  if (h.plain)
+    h.plain(s.p);
+  else
+    h.coded(s.p, h.code);
+  return true;
 }
 
 // Pass 2: case control and the cards that need the geometry.

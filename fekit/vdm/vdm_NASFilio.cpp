@@ -890,6 +890,7 @@ double vdm_NASFilioRealText(const char* text)
     buf[n++] = c;
   }
   buf[n] = '\0';
+  if (n == 0) return 0.0;  // a blank field, the most common of all
   const char* from = buf;
   if (*from == '+' && from[1] != '-' && from[1] != '+') ++from;
   double v = 0.0;

@@ -189,8 +189,9 @@ constexpr std::array<vis_values::TypeRow, kNumTypes> MakeRows()
   return rows;
 }
 
-const std::array<vis_values::TypeRow, kNumTypes> kRows = MakeRows();
-const vis_values::Schema kSchema = {kRows.data(), kNumTypes, 4, vis_values::kCount};
+constexpr std::array<vis_values::TypeRow, kNumTypes> kRows = MakeRows();
+constexpr vis_values::Schema kSchema = {kRows.data(), kNumTypes, 4, vis_values::kCount,
+                                        vis_values::SelfSized(kRows.data(), kNumTypes)};
 
 // The sizes of a defined type: those it started with unless a count set
 // them. columns -1 and locations 0 are undetermined.
@@ -230,9 +231,17 @@ const std::array<Shape, kNumTypes>& StartShapes()
   return shapes;
 }
 
+// Most properties never size a value by a count: their sizes stay the
+// start ones, which they share instead of holding a copy.
 void ResetShapes(vis_EProp* p)
 {
-  std::copy(StartShapes().begin(), StartShapes().end(), p->shape);
+  vsy_Free(p->shape);
+  p->shape = nullptr;
+}
+
+Shape ShapeOf(const vis_EProp* p, int type)
+{
+  return p->shape ? p->shape[type] : StartShapes()[size_t(type)];
 }
 
 void reportTwo(vis_EProp* p, const char* fn, int code, const char* fmt, int a, int b)
@@ -270,6 +279,14 @@ bool Reshape(vis_EProp* p, int type, Shape shape, const char* fn)
 {
   const int64_t n = int64_t(shape.columns) * shape.locations;
   const int length = shape.columns < 0 || shape.locations <= 0 ? -1 : int(n);
+  if (!p->shape) {
+    p->shape = static_cast<Shape*>(vsy_Malloc(sizeof(Shape) * kNumTypes));
+    if (!p->shape) {
+      report(p, fn, SYS_ERROR_MEMORY, "Malloc sizes");
+      return false;
+    }
+    std::copy(StartShapes().begin(), StartShapes().end(), p->shape);
+  }
   if (!Resize(p->values, type, length, To(p, fn))) return false;
   p->shape[type] = shape;
   return true;
@@ -317,7 +334,7 @@ struct CountRow {
   int ndeps;
 };
 
-const CountRow kCounts[] = {
+constexpr CountRow kCounts[] = {
     {57, true, {{58, 1, 0}, {60, 1, 0}}, 2},
     {83, true, {{84, 1, 0}, {85, 1, 0}, {86, 1, 0}}, 3},
     {96, false, {{97, 1, 0}, {98, 1, 0}, {99, 1, 0}, {100, 1, 0}, {130, 1, 0}}, 5},
@@ -327,11 +344,25 @@ const CountRow kCounts[] = {
     {118, false, {{119, 1, 0}, {120, 2, 2}}, 2},
 };
 
+constexpr int kNumCounts = int(sizeof kCounts / sizeof kCounts[0]);
+
+// Per value type its row of kCounts, -1 for a type that is no count: every
+// integer store asks.
+constexpr std::array<int8_t, kNumTypes> MakeCountIndex()
+{
+  std::array<int8_t, kNumTypes> index{};
+  for (int8_t& k : index) k = -1;
+  for (int k = kNumCounts - 1; k >= 0; --k) index[size_t(kCounts[k].count)] = int8_t(k);
+  return index;
+}
+
+constexpr std::array<int8_t, kNumTypes> kCountIndex = MakeCountIndex();
+
 // The sizing that follows a count stored in type. false when refused.
 bool CountRule(vis_EProp* p, int type, int v, const char* fn)
 {
-  for (const CountRow& c : kCounts) {
-    if (c.count != type) continue;
+  if (type >= 0 && type < kNumTypes && kCountIndex[size_t(type)] >= 0) {
+    const CountRow& c = kCounts[kCountIndex[size_t(type)]];
     // A negative count, or one sizing a value beyond the int range, would
     // leave its dependents without a usable length.
     bool fits = v >= 0;
@@ -347,7 +378,7 @@ bool CountRule(vis_EProp* p, int type, int v, const char* fn)
     }
     for (int k = 0; k < c.ndeps; ++k) {
       const Dependent& d = c.deps[k];
-      Shape shape = p->shape[d.type];
+      Shape shape = ShapeOf(p, d.type);
       const int size = int(int64_t(d.factor) * v + d.offset);
       if (c.locations)
         shape.locations = size;
@@ -452,9 +483,9 @@ bool SetUp(vis_EProp* p)
   std::memset(p, 0, sizeof *p);
   p->name = nullptr;
   p->user = nullptr;
-  ResetShapes(p);
+  p->shape = nullptr;
   p->user = vis_UPropBegin();
-  if (p->user && Init(p->values, &kSchema)) return true;
+  if (p->user && Init(p->values, &kSchema, p->index)) return true;
   vis_UPropEnd(p->user);
   p->user = nullptr;
   return false;
@@ -485,6 +516,7 @@ void vis_EPropDestruct(vis_EProp* p)
 {
   vsy_Free(p->name);
   p->name = nullptr;
+  ResetShapes(p);
   Free(p->values);
   vis_UPropEnd(p->user);
   p->user = nullptr;
@@ -506,12 +538,20 @@ void vis_EPropDef(vis_EProp* p, int eclass)
 {
   if (eclass < 1 || eclass > 16)
     return reportInt(p, "vis_EPropDef", SYS_ERROR_ENUM, "class= %d", eclass);
-  vis_UProp* fresh = vis_UPropBegin();
-  if (!fresh) return report(p, "vis_EPropDef", SYS_ERROR_MEMORY, "Malloc user values");
+  // user values holding none are kept (their error taken): a property is
+  // most often defined right after it began
+  int held = -1;
+  if (p->user) vis_UPropGetNum(p->user, &held);
+  if (held == 0) {
+    vis_UPropError(p->user);
+  } else {
+    vis_UProp* fresh = vis_UPropBegin();
+    if (!fresh) return report(p, "vis_EPropDef", SYS_ERROR_MEMORY, "Malloc user values");
+    vis_UPropEnd(p->user);
+    p->user = fresh;
+  }
   Clear(p->values);
   ResetShapes(p);
-  vis_UPropEnd(p->user);
-  p->user = fresh;
   p->eclass = eclass;
 }
 
@@ -623,8 +663,8 @@ void vis_EPropValueParams(vis_EProp* p, int type, int* columns, int* locations, 
   if (type < 0) return OwnerParams(Of(p), type, columns, datatype, To(p, fn));
   const Row& r = kEntries[type];
   const bool defined = Find(p->values, type) != nullptr;
-  *columns = defined ? p->shape[type].columns : r.columns;
-  *locations = defined ? p->shape[type].locations : r.locations;
+  *columns = defined ? ShapeOf(p, type).columns : r.columns;
+  *locations = defined ? ShapeOf(p, type).locations : r.locations;
   *datatype = r.datatype;
 }
 
@@ -687,8 +727,8 @@ void vis_EPropEvaldv(vis_EProp* p, int type, int shape, int maxi, int maxj, doub
     return reportInt(p, fn, SYS_ERROR_OPERATION, "Improper data type, type= %d", type);
   const vis_values::Slot* slot = Find(p->values, type);
   if (!slot) return;
-  const int columns = p->shape[type].columns;
-  const int locations = p->shape[type].locations;
+  const int columns = ShapeOf(p, type).columns;
+  const int locations = ShapeOf(p, type).locations;
   if (shape < 0 || shape > 3) return reportInt(p, fn, SYS_ERROR_ENUM, "shape= %d", shape);
   const int corners = shape + 1;
   if (locations > 1 && locations < corners)
@@ -726,7 +766,7 @@ void vis_EPropEval(vis_EProp* p, int type, int shape, int maxi, int maxj, float*
   if (!StandardOk(p, type, "vis_EPropEval")) return;
   int n = 1;
   if (shape >= 1 && shape <= 3) vis_ShapeNumNode(shape, maxi, maxj, 0, &n);
-  const int columns = p->shape[type].columns;
+  const int columns = ShapeOf(p, type).columns;
   if (n <= 0 || columns <= 0) n = 0;
   const size_t count = size_t(n) * size_t(columns > 0 ? columns : 0);
   double* buf = static_cast<double*>(vsy_Malloc(sizeof(double) * (count > 0 ? count : 1)));
@@ -759,7 +799,7 @@ void vis_EPropPrint(vis_EProp* p)
       continue;
     }
     const int dt = kEntries[t].datatype;
-    const Shape s = p->shape[t];
+    const Shape s = ShapeOf(p, t);
     if (dt == 3) {
       vsy_CFormatPrint(f, " %.*s", slot->length, static_cast<const char*>(slot->data));
     } else {

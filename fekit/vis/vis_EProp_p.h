@@ -5,6 +5,8 @@
 
 #include "vis/vis_TypedValues_p.h"
 
+#include <cstdint>
+
 struct vis_UProp;
 
 namespace vis_eprop_file {
@@ -27,5 +29,8 @@ struct vis_EProp {
   int pid;
   char* name;
   int legacy;
-  vis_eprop_file::Shape shape[vis_eprop_file::kNumTypes];
+  // the sizes per value type once a count has changed one; null while every
+  // type keeps the sizes it starts with
+  vis_eprop_file::Shape* shape;
+  uint8_t index[vis_eprop_file::kNumTypes];  // the slot numbers of values
 };

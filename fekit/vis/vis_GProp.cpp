@@ -27,30 +27,30 @@ using namespace vis_values;
 
 constexpr int kNumTypes = 22;
 
-const TypeRow kRows[kNumTypes] = {{"2D Analysis Plane", 1, 1, -1},
-                                  {"2D Analysis Type", 1, 1, -1},
-                                  {"Source", 1, 1, -1},
-                                  {"Title", 3, 81, -1},
-                                  {"SubTitle", 3, 81, -1},
-                                  {"Originating Code", 3, 81, -1},
-                                  {"Originating Code Version", 3, 81, -1},
-                                  {"Originating Time", 3, 81, -1},
-                                  {"Originating Date", 3, 81, -1},
-                                  {"Number of user values", 1, 1, -1},
-                                  {"Number of Cyclic Sectors", 1, 1, -1},
-                                  {"Origin of Cyclic Coordinate System", 4, 3, -1},
-                                  {"Axis of Cyclic Coordinate System", 4, 3, -1},
-                                  {"Stefan Boltzmann constant", 4, 1, -1},
-                                  {"Absolute Zero Temperature", 4, 1, -1},
-                                  {"2D Analysis Axisymmetry Axis", 1, 1, -1},
-                                  {"Number of symmetry types", 1, 1, -1},
-                                  {"Symmetry Id", 1, 1, 16},
-                                  {"Symmetry Coordinate System Id", 1, 1, 16},
-                                  {"Symmetry Number of sectors", 1, 1, 16},
-                                  {"Symmetry Origin of Coordinate System", 4, 3, 16},
-                                  {"Symmetry Axis of Coordinate System", 4, 3, 16}};
+constexpr TypeRow kRows[kNumTypes] = {{"2D Analysis Plane", 1, 1, -1},
+                                      {"2D Analysis Type", 1, 1, -1},
+                                      {"Source", 1, 1, -1},
+                                      {"Title", 3, 81, -1},
+                                      {"SubTitle", 3, 81, -1},
+                                      {"Originating Code", 3, 81, -1},
+                                      {"Originating Code Version", 3, 81, -1},
+                                      {"Originating Time", 3, 81, -1},
+                                      {"Originating Date", 3, 81, -1},
+                                      {"Number of user values", 1, 1, -1},
+                                      {"Number of Cyclic Sectors", 1, 1, -1},
+                                      {"Origin of Cyclic Coordinate System", 4, 3, -1},
+                                      {"Axis of Cyclic Coordinate System", 4, 3, -1},
+                                      {"Stefan Boltzmann constant", 4, 1, -1},
+                                      {"Absolute Zero Temperature", 4, 1, -1},
+                                      {"2D Analysis Axisymmetry Axis", 1, 1, -1},
+                                      {"Number of symmetry types", 1, 1, -1},
+                                      {"Symmetry Id", 1, 1, 16},
+                                      {"Symmetry Coordinate System Id", 1, 1, 16},
+                                      {"Symmetry Number of sectors", 1, 1, 16},
+                                      {"Symmetry Origin of Coordinate System", 4, 3, 16},
+                                      {"Symmetry Axis of Coordinate System", 4, 3, 16}};
 
-const Schema kSchema = {kRows, kNumTypes, 4, kProduct};
+constexpr Schema kSchema = {kRows, kNumTypes, 4, kProduct, SelfSized(kRows, kNumTypes)};
 
 Owner Of(vis_GProp* p)
 {

@@ -22,7 +22,7 @@ using namespace vis_values;
 
 constexpr int kNumTypes = 39;
 
-const TypeRow kRows[kNumTypes] = {
+constexpr TypeRow kRows[kNumTypes] = {
     {"Density", 4, 1, -1},
     {"Young's Modulus", 4, 1, -1},
     {"Poisson's Ratio", 4, 1, -1},
@@ -64,7 +64,7 @@ const TypeRow kRows[kNumTypes] = {
     {"Shear Strain Allowable", 4, 1, -1},
 };
 
-const Schema kSchema = {kRows, kNumTypes, 4, kCount};
+constexpr Schema kSchema = {kRows, kNumTypes, 4, kCount, SelfSized(kRows, kNumTypes)};
 
 Sink To(vis_MProp* p, const char* fn)
 {
@@ -110,9 +110,10 @@ int64_t OwnStreamNum(const vis_MProp* p, int stream)
 
 void OwnStreamSave(const vis_MProp* p, int stream, void* words)
 {
-  if (stream == 0)
-    std::memcpy(words, p->values.index, sizeof(int) * kNumTypes);
-  else
+  if (stream == 0) {
+    int* w = static_cast<int*>(words);
+    for (int t = 0; t < kNumTypes; ++t) w[t] = p->values.index[t];
+  } else
     StreamSave(p->values, nullptr, stream, words);
 }
 

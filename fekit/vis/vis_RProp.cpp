@@ -46,7 +46,7 @@ using namespace vis_values;
 
 constexpr int kNumTypes = 31;
 
-const TypeRow kRows[kNumTypes] = {
+constexpr TypeRow kRows[kNumTypes] = {
     {"LoadFactor", 2, 1, -1},   {"Frequency", 2, 1, -1},       {"Eigenvalue", 2, 1, -1},
     {"Time", 2, 1, -1},         {"TimeStep", 2, 1, -1},        {"Amplitude", 2, 1, -1},
     {"Phase", 2, 1, -1},        {"GeneralizedMass", 2, 1, -1}, {"LoadCase", 1, 1, -1},
@@ -59,7 +59,7 @@ const TypeRow kRows[kNumTypes] = {
     {"Category", 3, 81, -1},    {"Link.EntDof", 3, 81, -1},    {"Link.Index", 3, 81, -1},
     {"Label1", 3, 81, -1}};
 
-const Schema kSchema = {kRows, kNumTypes, 2, kProduct};
+constexpr Schema kSchema = {kRows, kNumTypes, 2, kProduct, SelfSized(kRows, kNumTypes)};
 
 bool TypeOk(vis_RProp* p, int type, const char* fn)
 {

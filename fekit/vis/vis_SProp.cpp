@@ -31,7 +31,7 @@ using namespace vis_values;
 
 constexpr int kNumTypes = 79;
 
-const TypeRow kRows[kNumTypes] = {
+constexpr TypeRow kRows[kNumTypes] = {
     {"Analysis type", 1, 1, -1},
     {"Number of eigenvalues", 1, 1, -1},
     {"Number of load cases", 1, 1, -1},
@@ -113,7 +113,7 @@ const TypeRow kRows[kNumTypes] = {
     {"Result element set", 1, 1, -1},
 };
 
-const Schema kSchema = {kRows, kNumTypes, 4, kCount};
+constexpr Schema kSchema = {kRows, kNumTypes, 4, kCount, SelfSized(kRows, kNumTypes)};
 
 Owner Of(vis_SProp* p)
 {

@@ -56,10 +56,28 @@ Slot* FindSlot(Table& t, int type)
   return k > 0 ? &t.slots[k - 1] : nullptr;
 }
 
-void DropData(Slot& s)
+// Where a value of the slot's type and length lives: inside the slot when
+// it fits there, else nullptr (an allocation of its own).
+void* InlineData(const Table& t, Slot& s)
 {
-  vsy_Free(s.data);
+  const int dt = t.schema->rows[s.type].datatype;
+  if (s.length < 1 || ElementSize(t, dt) * size_t(s.length) > sizeof s.inline_) return nullptr;
+  if (dt == 1) return s.inline_.i;
+  if (dt == 3) return s.inline_.c;
+  return &s.inline_.d;
+}
+
+// A slot's data is its own allocation unless its length fits inline; the
+// length never changes while data is held.
+void FreeData(const Table& t, Slot& s)
+{
+  if (s.data && !InlineData(t, s)) vsy_Free(s.data);
   s.data = nullptr;
+}
+
+void DropData(const Table& t, Slot& s)
+{
+  FreeData(t, s);
   s.state = 0;
 }
 
@@ -80,6 +98,66 @@ int PendingLength(const Table& t, int type)
   return n < 0 || len > INT_MAX ? -1 : static_cast<int>(len);
 }
 
+// Where values of a data type go among streams 1 to 3 (0 to 2 here), -1
+// for none.
+int StreamOf(const Table& t, int datatype)
+{
+  if (datatype == 1) return 0;
+  if (datatype == t.schema->realcode) return 1;
+  return datatype == 3 ? 2 : -1;
+}
+
+// What a slot adds to its stream: its state (and id) words, and its values
+// while it holds data of a known length.
+int64_t SlotStreamSize(const Table& t, const Slot& slot, int at)
+{
+  int64_t n = at == 2 ? 1 : 2;
+  if (slot.state != 1 || !slot.data) return n;
+  const int len =
+      t.schema->rows[slot.type].counttype < 0 ? slot.length : PendingLength(t, slot.type);
+  return len > 0 ? n + len : n;
+}
+
+// The same for a slot of a self-sized table, whose length is its own.
+inline int64_t OwnSlotStreamSize(const Slot& slot, int at)
+{
+  const int64_t n = at == 2 ? 1 : 2;
+  return slot.state == 1 && slot.data && slot.length > 0 ? n + slot.length : n;
+}
+
+// Brackets every change of one type's slot: a self-sized table's stream
+// sums take the slot's new size in place of its old one, so that they never
+// need a walk over the values (a model's properties are asked for them by
+// the hundred thousand, long after they were made); any other table counts
+// again when next asked.
+class SlotChange {
+ public:
+  SlotChange(Table& t, int type) : t_(t), type_(type)
+  {
+    if (!t.schema->selfsized || !t.counted) {
+      t.counted = false;
+      return;
+    }
+    at_ = StreamOf(t, t.schema->rows[type].datatype);
+    const Slot* slot = Find(t, type);
+    before_ = at_ >= 0 && slot ? OwnSlotStreamSize(*slot, at_) : 0;
+  }
+  ~SlotChange()
+  {
+    if (at_ < 0) return;
+    const Slot* slot = Find(t_, type_);
+    t_.streamsizes[at_] += (slot ? OwnSlotStreamSize(*slot, at_) : 0) - before_;
+  }
+  SlotChange(const SlotChange&) = delete;
+  SlotChange& operator=(const SlotChange&) = delete;
+
+ private:
+  Table& t_;
+  int type_;
+  int at_ = -1;
+  int64_t before_ = 0;
+};
+
 Slot* Obtain(Table& t, int type, Sink s)
 {
   if (Slot* found = FindSlot(t, type)) return found;
@@ -91,6 +169,11 @@ Slot* Obtain(Table& t, int type, Sink s)
       return nullptr;
     }
     std::memset(slots + t.mvecs, 0, sizeof(Slot) * size_t(grown - t.mvecs));
+    // the inline values moved with their slots
+    for (int k = 0; k < t.nvecs; ++k)
+      if (slots[k].data) {
+        if (void* here = InlineData(t, slots[k])) slots[k].data = here;
+      }
     t.slots = slots;
     t.mvecs = grown;
   }
@@ -101,7 +184,7 @@ Slot* Obtain(Table& t, int type, Sink s)
   slot.type = type;
   slot.data = nullptr;
   slot.length = row.counttype >= 0 ? -1 : row.length;
-  t.index[type] = ++t.nvecs;
+  t.index[type] = static_cast<uint8_t>(++t.nvecs);
   return &slot;
 }
 
@@ -118,7 +201,7 @@ Slot* Prepare(Table& t, int type, int required, Sink s)
   if (row.counttype >= 0 && Find(t, row.counttype)) {
     // A counted value is always replaced whole under the current count.
     const int len = PendingLength(t, type);
-    DropData(*slot);
+    DropData(t, *slot);
     slot->length = len;
   }
   return slot;
@@ -141,30 +224,38 @@ bool ReadChecked(const Table& t, int type, Form form, Sink s, const Slot** slot)
 
 }  // namespace
 
-bool Init(Table& t, const Schema* schema)
+bool Init(Table& t, const Schema* schema, uint8_t* index)
 {
   t.schema = schema;
   t.nvecs = t.mvecs = 0;
   t.slots = nullptr;
-  t.index = static_cast<int*>(vsy_Malloc(sizeof(int) * size_t(schema->ntypes)));
+  t.index = nullptr;
+  t.ownindex = !index;
+  // an empty table's sums are zero
+  t.counted = schema->selfsized;
+  for (int64_t& n : t.streamsizes) n = 0;
+  if (schema->ntypes > kMaxTypes) return false;
+  t.index = index ? index : static_cast<uint8_t*>(vsy_Malloc(size_t(schema->ntypes)));
   if (!t.index) return false;
-  std::memset(t.index, 0, sizeof(int) * size_t(schema->ntypes));
+  std::memset(t.index, 0, size_t(schema->ntypes));
   return true;
 }
 
 void Clear(Table& t)
 {
-  for (int k = 0; k < t.nvecs; ++k) vsy_Free(t.slots[k].data);
+  for (int k = 0; k < t.nvecs; ++k) FreeData(t, t.slots[k]);
   vsy_Free(t.slots);
   t.slots = nullptr;
   t.nvecs = t.mvecs = 0;
-  if (t.index) std::memset(t.index, 0, sizeof(int) * size_t(t.schema->ntypes));
+  t.counted = t.schema && t.schema->selfsized;  // a record set up in part has no schema
+  for (int64_t& n : t.streamsizes) n = 0;
+  if (t.index) std::memset(t.index, 0, size_t(t.schema->ntypes));
 }
 
 void Free(Table& t)
 {
   Clear(t);
-  vsy_Free(t.index);
+  if (t.ownindex) vsy_Free(t.index);
   t.index = nullptr;
 }
 
@@ -187,13 +278,15 @@ int StateOf(const Table& t, int type)
 
 void Store(Table& t, int type, Form form, const void* src, bool scalar, Sink s)
 {
+  const SlotChange change(t, type);
   Slot* slot = Prepare(t, type, RequiredType(t, form), s);
   if (!slot) return;
   if (!slot->data) {
     if (slot->length == 0) return;
     if (slot->length < 0) return Fail(s, SYS_ERROR_OPERATION, "Undefined length, type= %d", type);
     const int dt = t.schema->rows[type].datatype;
-    slot->data = vsy_Malloc(ElementSize(t, dt) * size_t(slot->length));
+    slot->data = InlineData(t, *slot);
+    if (!slot->data) slot->data = vsy_Malloc(ElementSize(t, dt) * size_t(slot->length));
     if (!slot->data) return FailText(s, SYS_ERROR_MEMORY, "Malloc vect");
   }
   const int n = slot->length;
@@ -219,20 +312,23 @@ void Store(Table& t, int type, Form form, const void* src, bool scalar, Sink s)
 
 bool Define(Table& t, int type, Sink s)
 {
+  const SlotChange change(t, type);
   return Obtain(t, type, s) != nullptr;
 }
 
 bool Resize(Table& t, int type, int length, Sink s)
 {
+  const SlotChange change(t, type);
   Slot* slot = Obtain(t, type, s);
   if (!slot) return false;
-  DropData(*slot);
+  DropData(t, *slot);
   slot->length = length;
   return true;
 }
 
 void StoreId(Table& t, int type, int id, Sink s)
 {
+  const SlotChange change(t, type);
   Slot* slot = Prepare(t, type, t.schema->realcode, s);
   if (!slot || id == 0) return;
   slot->id = id;
@@ -241,7 +337,8 @@ void StoreId(Table& t, int type, int id, Sink s)
 
 void Unset(Table& t, int type, Sink s)
 {
-  if (Slot* slot = Obtain(t, type, s)) DropData(*slot);
+  const SlotChange change(t, type);
+  if (Slot* slot = Obtain(t, type, s)) DropData(t, *slot);
 }
 
 void Read(const Table& t, int type, Form form, void* dst, Sink s)
@@ -341,21 +438,31 @@ char CharAt(const Slot& s, int k)
 
 }  // namespace
 
+namespace {
+
+// The own values' sizes in streams 1 to 3 in one walk over the slots, as
+// SavedState counts each: a type without a count type keeps its own length.
+void CountStreams(const Table& t)
+{
+  int64_t n[3] = {0, 0, 0};
+  for (int k = 0; k < t.nvecs; ++k) {
+    const Slot& slot = t.slots[k];
+    const int at = StreamOf(t, t.schema->rows[slot.type].datatype);
+    if (at >= 0) n[at] += SlotStreamSize(t, slot, at);
+  }
+  for (int k = 0; k < 3; ++k) t.streamsizes[k] = n[k];
+  t.counted = true;
+}
+
+}  // namespace
+
 int64_t StreamNum(const Table& t, vis_UProp* up, int stream)
 {
   if (stream == 0) return t.schema->ntypes + 2;
-  // a sum over the values held: their slots answer it without a look at
-  // every type of the schema (declaring a model's properties asks it of
-  // each property and stream)
-  int64_t n = 0;
-  const int datatype = StreamDataType(t, stream);
-  for (int k = 0; k < t.nvecs; ++k) {
-    const int type = t.slots[k].type;
-    if (t.schema->rows[type].datatype != datatype) continue;
-    int len = 0;
-    const int state = SavedState(t, type, &len);
-    n += (stream == 3 ? 1 : 2) + (state == 1 ? len : 0);
-  }
+  // a sum over the values held, kept until they change: declaring a
+  // model's properties asks it of each property and stream
+  if (!t.counted) CountStreams(t);
+  int64_t n = t.streamsizes[stream - 1];
   int user = 0;
   if (up) vis_UPropStreamNum(up, stream, &user);
   n += user;
@@ -462,6 +569,7 @@ bool LoadIndex(Table& t, vis_UProp* up, int num, const int* w, bool legacy, Sink
     }
     // A legacy row may be wider than the table: the rest carries nothing.
     if (k >= t.schema->ntypes) return legacy ? true : FormatFail(s, 0);
+    const SlotChange change(t, k);
     if (!Obtain(t, k, s)) return false;
   }
   return true;
@@ -645,13 +753,17 @@ void OwnerAddUser(const Owner& o, int ndims, const char* name, const int* dims, 
 
 void SetName(char** name, const char* text, Sink s)
 {
-  constexpr int kMax = 80;
-  if (!*name) {
-    *name = static_cast<char*>(vsy_Malloc(kMax + 1));
-    if (!*name) return FailText(s, SYS_ERROR_MEMORY, "Malloc name");
+  constexpr size_t kMax = 80;
+  size_t n = 0;
+  while (n < kMax && text[n]) ++n;
+  // the buffer holds at least its current name and terminator
+  if (!*name || std::strlen(*name) < n) {
+    char* grown = static_cast<char*>(vsy_Realloc(*name, n + 1));
+    if (!grown) return FailText(s, SYS_ERROR_MEMORY, "Malloc name");
+    *name = grown;
   }
-  std::strncpy(*name, text, kMax);
-  (*name)[kMax] = '\0';
+  std::memcpy(*name, text, n);
+  (*name)[n] = '\0';
 }
 
 void PrintValues(FILE* f, const Table& t, bool all)

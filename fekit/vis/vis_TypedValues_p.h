@@ -34,22 +34,49 @@ struct Schema {
   int ntypes;
   int realcode;  // the data type code that holds doubles: 2 or 4
   LengthRule rule;
+  // no row's length follows a count type: a slot's stream size is then its
+  // own, and the table keeps its sums current as values change
+  bool selfsized;
 };
 
+constexpr bool SelfSized(const TypeRow* rows, int ntypes)
+{
+  for (int k = 0; k < ntypes; ++k)
+    if (rows[k].counttype >= 0) return false;
+  return true;
+}
+
+// A value of at most 8 bytes (one double, two ints, a short text) lives in
+// the slot itself: a model's properties hold hundreds of thousands of them,
+// and each would otherwise be an allocation of its own. data points at the
+// inline member then; the slot's datatype and length tell which case holds.
 struct Slot {
   int state;
   int id;
   int length;
   int type;  // the value type whose slot it is
   void* data;
+  union {
+    double d;
+    int i[2];
+    char c[8];
+  } inline_;
 };
+
+// A table has at most this many value types: a slot number fits in a byte.
+constexpr int kMaxTypes = 255;
 
 struct Table {
   const Schema* schema;
-  int* index;  // per value type its slot number, 1-based; 0 without a slot
+  uint8_t* index;  // per value type its slot number, 1-based; 0 without a slot
   int nvecs;
   int mvecs;
   Slot* slots;
+  bool ownindex;  // false when index is its owner's storage
+  // the own values' sizes in streams 1 to 3: kept current by every change
+  // of a self-sized table, else counted again after a change when asked
+  mutable bool counted;
+  mutable int64_t streamsizes[3];
 };
 
 // Element kinds of the callers' arrays.
@@ -62,8 +89,11 @@ struct Sink {
   const char* fn;
 };
 
-bool Init(Table& t, const Schema* schema);  // false when out of memory
-void Clear(Table& t);                       // drops every slot
+// false when out of memory (or too many types); index, when given, is the
+// owner's storage for the schema's ntypes slot numbers (one allocation less
+// for owners made by the hundred thousand)
+bool Init(Table& t, const Schema* schema, uint8_t* index = nullptr);
+void Clear(Table& t);  // drops every slot
 void Free(Table& t);
 
 const Slot* Find(const Table& t, int type);
@@ -129,8 +159,9 @@ void OwnerTypes(const Owner& o, int* num, int* types);
 void OwnerAddUser(const Owner& o, int ndims, const char* name, const int* dims, int datatype,
                   const void* data, Sink s);
 
-// The free name of an owner: 81 bytes allocated on first use, at most 80
-// characters kept; "Malloc name" with code 4 when that fails.
+// The free name of an owner: at most 80 characters kept, in a buffer sized
+// for the longest name it held (names of a model's properties are short and
+// many); "Malloc name" with code 4 when that fails, the old name kept.
 void SetName(char** name, const char* text, Sink s);
 
 // " %s:" and the value per slotted type (every type with all), " undefined"

@@ -12,16 +12,21 @@
 #include "vsy/vsy_Sort.h"
 #include "vsy/vsy_Str.h"  // vsy_StrCaseCmp
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 enum vsy_DictSlotState : int { vsy_DictEmpty = 0, vsy_DictLive = 1, vsy_DictRemoved = 2 };
 
+// home is the slot a live entry's probe starts from (its low 30 bits): an
+// entry of another home cannot hold the name probed, so its name (a separate
+// allocation) is not read.
 template <typename V>
 struct vsy_DictSlot {
   char* name;
   V value;
-  int state;
+  unsigned state : 2;
+  unsigned home : 30;
 };
 
 template <typename V>
@@ -60,12 +65,40 @@ inline bool sameName(const char* a, const char* b, bool nocase)
   return nocase ? vsy_StrCaseCmp(a, b) == 0 : std::strcmp(a, b) == 0;
 }
 
-inline int hashName(const char* name, int size, bool nocase)
+// The hash of a name, one remainder per byte in wrapping 32-bit arithmetic:
+// the slots every stored table and file has seen.
+inline int hashNameBytewise(const char* name, int size, bool nocase)
 {
   int32_t h = 0;
   for (const char* c = name; *c; ++c)
     h = vsy_keyhash::step(h, static_cast<signed char>(nocase ? upper(*c) : *c), size);
   return h < 0 ? -h : h;
+}
+
+// The same hash with a remainder per five bytes. While every byte is ASCII
+// and the size at most 2^24, a step's h * 128 + c is below 2^31 and never
+// negative, so the chain of remainders is the remainder of the whole
+// polynomial in 128, which five bytes at a time keep below 2^59. Any other
+// name or size takes the bytewise chain, where wrapping and negative bytes
+// matter.
+inline int hashName(const char* name, int size, bool nocase)
+{
+  if (size <= 0 || size > (1 << 24)) return hashNameBytewise(name, size, nocase);
+  const auto* c = reinterpret_cast<const unsigned char*>(name);
+  const auto m = static_cast<uint64_t>(size);
+  uint64_t h = 0;
+  for (;;) {
+    int k = 0;
+    for (; k < 5 && c[k]; ++k) {
+      unsigned b = c[k];
+      if (b >= 0x80) return hashNameBytewise(name, size, nocase);
+      if (nocase && b >= 'a' && b <= 'z') b -= 'a' - 'A';
+      h = h * 128u + b;
+    }
+    h %= m;
+    if (k < 5) return static_cast<int>(h);
+    c += 5;
+  }
 }
 
 using vsy_record::report;
@@ -128,6 +161,7 @@ vsy_DictSlot<V>* allocSlots(vsy_DictRecord<V>* p, int size, const vsy_DictNames&
     s[i].name = nullptr;
     s[i].value = p->nullval;
     s[i].state = vsy_DictEmpty;
+    s[i].home = 0;
   }
   return s;
 }
@@ -148,13 +182,19 @@ void def(vsy_DictRecord<V>* p, int n, const vsy_DictNames& names)
   vsy_openhash::adopt(p, s, size);
 }
 
-// What the probe of name meets at slot h.
+inline unsigned homeBits(int home)
+{
+  return static_cast<unsigned>(home) & 0x3fffffffu;
+}
+
+// What the probe of name, from its home slot, meets at slot h.
 template <typename V>
-vsy_openhash::Seen seen(const vsy_DictRecord<V>* p, const char* name, int h)
+vsy_openhash::Seen seen(const vsy_DictRecord<V>* p, const char* name, int home, int h)
 {
   const vsy_DictSlot<V>& s = p->slots[h];
   if (s.state == vsy_DictEmpty) return vsy_openhash::kEnd;
   if (s.state == vsy_DictRemoved) return vsy_openhash::kFree;
+  if (s.home != homeBits(home)) return vsy_openhash::kOther;
   return sameName(s.name, name, p->nocase) ? vsy_openhash::kMatch : vsy_openhash::kOther;
 }
 
@@ -174,17 +214,18 @@ int find(const vsy_DictRecord<V>* p, const char* name)
   if (!p->slots) return -1;
   int h = hashName(name, p->vsize, p->nocase);
   return vsy_openhash::find(
-      h, p->vsize, [p, name](int at) { return seen(p, name, at); }, stepFrom(p, h));
+      h, p->vsize, [p, name, h](int at) { return seen(p, name, h, at); }, stepFrom(p, h));
 }
 
 // Insertion probe: the name's slot (found) or the first removed or empty
 // slot before the name's empty end; -1 when the whole probe found none.
 template <typename V>
-int findSlot(const vsy_DictRecord<V>* p, const char* name, bool* found)
+int findSlot(const vsy_DictRecord<V>* p, const char* name, bool* found, int* home = nullptr)
 {
   int h = hashName(name, p->vsize, p->nocase);
+  if (home) *home = h;
   return vsy_openhash::insert(
-      h, p->vsize, [p, name](int at) { return seen(p, name, at); }, stepFrom(p, h), found);
+      h, p->vsize, [p, name, h](int at) { return seen(p, name, h, at); }, stepFrom(p, h), found);
 }
 
 template <typename V>
@@ -197,11 +238,27 @@ void expand(vsy_DictRecord<V>* p, const vsy_DictNames& names)
     report(p, names.expand, SYS_ERROR_MEMORY, "");
     return;
   }
-  // Entries move with their name copies, in the old slot order.
-  vsy_openhash::regrow(p, news, newsize, 0, [p](const vsy_DictSlot<V>* old, int i) {
+  // Entries move with their name copies, in the old slot order. Their names
+  // are distinct and the new table holds no removed slots: each takes the
+  // empty slot ending its probe, no name compared on the way. Each name is
+  // read once for its hash, from wherever it was allocated: the names some
+  // slots ahead are fetched while this one is placed.
+  constexpr int kAhead = 16;
+  const int oldsize = p->vsize;
+  vsy_openhash::regrow(p, news, newsize, 0, [p, oldsize](const vsy_DictSlot<V>* old, int i) {
+    if (i + kAhead < oldsize && old[i + kAhead].state == vsy_DictLive)
+      __builtin_prefetch(old[i + kAhead].name);
     if (old[i].state != vsy_DictLive) return false;
+    const int h = hashName(old[i].name, p->vsize, p->nocase);
     bool found;
-    p->slots[findSlot(p, old[i].name, &found)] = old[i];
+    const int at = vsy_openhash::insert(
+        h, p->vsize,
+        [p](int k) {
+          return p->slots[k].state == vsy_DictEmpty ? vsy_openhash::kEnd : vsy_openhash::kOther;
+        },
+        stepFrom(p, h), &found);
+    p->slots[at] = old[i];
+    p->slots[at].home = homeBits(h);
     return true;
   });
 }
@@ -215,7 +272,8 @@ void insert(vsy_DictRecord<V>* p, const char* name, V value, const vsy_DictNames
   }
   char msg[128];
   bool found;
-  int s = findSlot(p, name, &found);
+  int home = 0;
+  int s = findSlot(p, name, &found, &home);
   if (s < 0) {
     std::snprintf(msg, sizeof msg, "Slot search, name= %s", name);
     report(p, names.insert, SYS_ERROR_SEVERE, msg);
@@ -236,6 +294,7 @@ void insert(vsy_DictRecord<V>* p, const char* name, V value, const vsy_DictNames
   p->slots[s].name = copy;
   p->slots[s].value = value;
   p->slots[s].state = vsy_DictLive;
+  p->slots[s].home = homeBits(home);
   if (++p->numelt > p->highwater) expand(p, names);
 }
 
@@ -294,6 +353,12 @@ void nextIter(vsy_DictRecord<V>* p, const char** name, V* value)
     while (p->cursor < p->vsize) {
       const vsy_DictSlot<V>& s = p->slots[p->cursor++];
       if (s.state == vsy_DictLive) {
+        // the caller reads the names it is handed: the one some slots
+        // ahead is fetched meanwhile
+        constexpr int kAhead = 16;
+        const int ahead = p->cursor + kAhead;
+        if (ahead < p->vsize && p->slots[ahead].state == vsy_DictLive)
+          __builtin_prefetch(p->slots[ahead].name);
         *name = s.name;
         *value = s.value;
         return;

@@ -55,6 +55,30 @@ TEST(Dictionary, ProbeStartAndStepOfThePartsExample)
   EXPECT_EQ(vsy_dict::hashName("ab", 257, true), 162);
 }
 
+// The hash that reduces once per five bytes gives the bytewise chain's slot
+// for every name and size: ASCII names in both case modes, names with bytes
+// above 0x7f (negative steps), sizes up to and beyond 2^24 (where the
+// bytewise chain wraps), and names of every length around the five-byte
+// chunks.
+TEST(Dictionary, ChunkedHashAgreesWithTheBytewiseChain)
+{
+  std::mt19937 rng(164);
+  const int sizes[] = {1, 7, 257, 559, 200003, (1 << 24) - 3, 1 << 24, (1 << 24) + 1, 0x3fffffff};
+  for (int size : sizes)
+    for (int len = 0; len <= 23; ++len)
+      for (int trial = 0; trial < 40; ++trial) {
+        std::string name;
+        for (int i = 0; i < len; ++i) {
+          int b = trial % 4 == 3 ? int(rng() % 255) + 1 : int(rng() % 127) + 1;
+          name.push_back(static_cast<char>(b));
+        }
+        for (bool nocase : {false, true})
+          ASSERT_EQ(vsy_dict::hashName(name.c_str(), size, nocase),
+                    vsy_dict::hashNameBytewise(name.c_str(), size, nocase))
+              << "size " << size << " len " << len << " nocase " << nocase;
+      }
+}
+
 int g_mallocs;
 void* callCountingMalloc(size_t n)
 {

@@ -3,10 +3,13 @@
 // layouts, copies, merges and the listing.
 #include "vis/vis_EProp.h"
 
+#include "vis/vis_EProp_p.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -238,6 +241,112 @@ TEST(vis_EProp, CountTypesSizeTheirDependents)
     vis_EPropValueInteger(f, r.count, &v);
     EXPECT_EQ(v, r.value);
     EXPECT_EQ(f.Size(r.dependent), before);
+  }
+}
+
+// Scalar values live in their slots: they must read back after the slot
+// table has grown past them twice, after overwrites and unsets, and through
+// a copy; sizes a count gave go back to the start ones when the property is
+// defined again; a name grows and is cut at 80 characters.
+TEST(vis_EProp, ValuesSurviveGrowthAndStartingOver)
+{
+  ErrorRecorder rec;
+  EP e;
+  vis_EPropDef(e, 2);
+  const int ints[] = {0, 1, 2, 3, 4, 5, 6, 89};
+  const int doubles[] = {9, 10, 28, 29, 34, 35, 36, 37, 38, 39};  // one value each
+  for (int t : ints) vis_EPropSetValuei(e, t, 100 + t);
+  for (int t : doubles) vis_EPropSetValued(e, t, 0.5 * t);
+  const double c[4] = {1.0, -2.0, 3.0, -4.0};
+  vis_EPropSetValuedv(e, 30, c);  // four values: stored apart from the slot
+  vis_EPropSetValuei(e, 3, 7);    // overwritten in place
+  vis_EPropUnSetValue(e, 9);
+  vis_EPropSetValued(e, 9, -1.25);  // stored again after an unset
+  EXPECT_EQ(rec.Count(), 0u);
+
+  EP copy;
+  vis_EPropCopy(copy, e);
+  for (vis_EProp* p : {e.p, copy.p}) {
+    for (int t : ints) {
+      int v = 0;
+      vis_EPropValueInteger(p, t, &v);
+      EXPECT_EQ(v, t == 3 ? 7 : 100 + t) << t;
+    }
+    for (int t : doubles) {
+      double v = 0.0;
+      vis_EPropValueDouble(p, t, &v);
+      EXPECT_EQ(v, t == 9 ? -1.25 : 0.5 * t) << t;
+    }
+    Doubles got(4);
+    vis_EPropValueDouble(p, 30, got.data());
+    EXPECT_EQ(got, (Doubles{1.0, -2.0, 3.0, -4.0}));
+  }
+  EXPECT_EQ(copy.Save().ints, e.Save().ints);
+  EXPECT_EQ(copy.Save().reals, e.Save().reals);
+
+  vis_EPropSetValuei(e, 96, 3);
+  EXPECT_EQ(e.Size(97), std::make_pair(3, 1));
+  vis_EPropDef(e, 2);
+  vis_EPropSetValued(e, 97, 1.0);
+  EXPECT_EQ(rec.Last(), (Report{"vis_EPropSetValued", 8, "Undefined length, type= 97"}));
+  EXPECT_EQ(e.Size(97), std::make_pair(-1, 1));
+
+  char name[81] = {};
+  vis_EPropSetName(e, "P");
+  vis_EPropSetName(e, "PSHELL PID_123456");
+  vis_EPropGetName(e, name);
+  EXPECT_STREQ(name, "PSHELL PID_123456");
+  const std::string longer(90, 'x');
+  vis_EPropSetName(e, longer.c_str());
+  vis_EPropGetName(e, name);
+  EXPECT_EQ(std::string(name), longer.substr(0, 80));
+  vis_EPropSetName(e, "short");
+  vis_EPropGetName(e, name);
+  EXPECT_STREQ(name, "short");
+}
+
+// A property keeps its stream sizes current as its values change, where it
+// once counted them again after each change: after every step of a long
+// mix of stores, ids, unsets, counts resizing their dependents, user
+// values, stream loads and redefinitions, the kept sizes must be the ones
+// a walk over its values gives.
+TEST(vis_EProp, KeptStreamSizesMatchAFreshCount)
+{
+  ErrorRecorder rec;  // refused stores (wrong data types) are part of the mix
+  EP e, other;
+  Fill(other);
+  const PropStreams saved = other.Save();
+  std::mt19937 rng(164);
+  const int types[] = {0,  5,  7,  9,  14, 30, 51,  54,  57,  58,  60,  66,  73, 83,
+                       84, 85, 96, 97, 98, 99, 100, 111, 112, 117, 130, 134, 139};
+  std::vector<double> reals(4096);
+  std::vector<int> ints(4096);
+  for (size_t k = 0; k < reals.size(); ++k) reals[k] = 0.5 * double(k), ints[k] = int(k % 7);
+  vis_EPropDef(e, 2);
+  for (int step = 0; step < 3000; ++step) {
+    const int type = types[rng() % (sizeof types / sizeof types[0])];
+    const int what = int(rng() % 12);
+    if (what == 0) vis_EPropSetValuei(e, type, int(rng() % 4));
+    if (what == 1) vis_EPropSetValued(e, type, 1.5);
+    if (what == 2) vis_EPropSetValuedv(e, type, reals.data());
+    if (what == 3) vis_EPropSetValueiv(e, type, ints.data());
+    if (what == 4) vis_EPropSetValuec(e, type, step % 2 ? "QUAD" : "A");
+    if (what == 5) vis_EPropSetValueId(e, type, step % 3);
+    if (what == 6) vis_EPropUnSetValue(e, type);
+    if (what == 7 && rng() % 8 == 0) {
+      const int dims[1] = {2};
+      vis_EPropAddUserValue(e, 1, "user", dims, 4, reals.data());
+    }
+    if (what == 8 && rng() % 20 == 0) e.Load(saved);
+    if (what == 9 && rng() % 40 == 0) vis_EPropDef(e, 1 + int(rng() % 4));
+    if (what == 10 && rng() % 40 == 0) vis_EPropCopy(e, other);
+    for (int stream = 1; stream <= 3; ++stream) {
+      int kept = -1, counted = -2;
+      vis_EPropStreamNum(e, stream, &kept);
+      e.p->values.counted = false;
+      vis_EPropStreamNum(e, stream, &counted);
+      ASSERT_EQ(kept, counted) << "step " << step << " stream " << stream;
+    }
   }
 }
 
