@@ -1730,7 +1730,7 @@ TEST(CGNSVLibSolutions, MovingGridsGivePositionsPerStep)
     int g = 0;
     const cgsize_t n[3] = {2, 2, 2}, two = 2, text[2] = {32, 2};
     const double times[2] = {0.25, 0.5};
-    char pointers[64];
+    char pointers[65];  // 64 characters written, and the formatter's NUL
     std::snprintf(pointers, sizeof pointers, "%-32s%-32s", "GridCoordinates", "Moved");
     f.ok = f.ok && cg_grid_write(f.fn, b, zs[0], "Moved", &g) == CG_OK &&
            cg_goto(f.fn, b, "Zone_t", zs[0], "GridCoordinates_t", g, "end") == CG_OK &&
@@ -1793,7 +1793,7 @@ TEST(CGNSVLibSolutions, MovingGridsInCylindricalComponents)
     int g = 0;
     const cgsize_t n[3] = {2, 2, 2}, two = 2, text[2] = {32, 2};
     const double times[2] = {0.25, 0.5};
-    char pointers[64];
+    char pointers[65];  // 64 characters written, and the formatter's NUL
     std::snprintf(pointers, sizeof pointers, "%-32s%-32s", "GridCoordinates", "Turned");
     f.ok = f.ok && cg_grid_write(f.fn, b, zi, "Turned", &g) == CG_OK &&
            cg_goto(f.fn, b, "Zone_t", zi, "GridCoordinates_t", g, "end") == CG_OK &&

@@ -143,7 +143,7 @@ TEST_F(LibFrame, RefusalsStoreTheirCodeAndReportUnderTheCallersName)
       {"columns -1",
        true,
        [](vdm_DataFun* d) {
-         int v[3];
+         int v[3] = {};
          int64_t pos[2] = {5, 5};
          vdm_DataFunReadDatasetCols(d, -1, 1, v, v, pos);
          EXPECT_EQ(pos[0], 5);
