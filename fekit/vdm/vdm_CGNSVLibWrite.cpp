@@ -17,12 +17,14 @@
 #include "vdm/vdm_LibFrame_p.h"
 #include "vdm/vdm_LibraryUtil.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_Connect_p.h"
 #include "vis/vis_GridFun.h"
 #include "vis/vis_Model.h"
 #include "vis/vis_RProp.h"
 #include "vis/vis_State.h"
 #include "vis/vis_Units.h"
 #include "vsy/vsy_Error.h"
+#include "vsy/vsy_Mem_p.h"
 
 namespace {
 
@@ -30,6 +32,9 @@ const char* const kCgWriteModel = "vdm_CGNSVLibWriteModel";
 const char* const kCgWriteState = "vdm_CGNSVLibWriteState";
 
 const int kShapeDimension[10] = {0, 1, 2, 2, 3, 3, 3, 3, 2, 3};
+// Nodes whose coordinates are read at a time while the coordinates are written: a slice
+// small enough to stay in cache.
+constexpr int kCgCoordSlice = 4096;
 
 void CgWriteFail(vdm_CGNSVLib* p, const char* fn, const std::string& message)
 {
@@ -159,6 +164,8 @@ bool CgFileOrder(vdm_ConnOrder* co, int n, int shape, int variant, std::vector<i
 // Storage whose new entries are not cleared, for arrays written whole once sized (a
 // section's entries, the coordinates, the classification): clearing them first would be
 // one more pass over new memory.
+// Their large blocks are advised as huge pages: written once page by page, they
+// otherwise cost a page fault per 4 KiB.
 template <class T>
 struct CgUncleared : std::allocator<T> {
   template <class U>
@@ -169,6 +176,12 @@ struct CgUncleared : std::allocator<T> {
   template <class U>
   CgUncleared(const CgUncleared<U>&) noexcept
   {}
+  T* allocate(size_t n)
+  {
+    T* block = std::allocator<T>::allocate(n);
+    vsy_mem::AdviseHuge(block, n * sizeof(T));
+    return block;
+  }
   template <class U>
   void construct(U* at) noexcept
   {
@@ -338,11 +351,12 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
 
   // The groups: runs of one key.
   std::vector<CgGroup> groups;
-  for (size_t i = 0, last = 0; i < positions; ++i) {
+  int lastKey = 0;
+  for (size_t i = 0; i < positions; ++i) {
     const int e = elemAt(i);
     if (!e) continue;
     const int k = keyOf(e);
-    if (groups.empty() || k != keyOf(elemAt(last))) {
+    if (groups.empty() || k != lastKey) {
       groups.emplace_back();
       groups.back().begin = i;
       groups.back().part = part[size_t(e - 1)];
@@ -353,7 +367,7 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
     groups.back().nbnd += isBoundary(e);
     ++groups.back().count;
     groups.back().entries += 1 + size_t(std::max(rowOf(e)->nodes, 0));
-    last = i;
+    lastKey = k;
   }
   // Each element of a group in its section's order: boundary elements first, highest
   // number first, then the others in ascending order.
@@ -385,12 +399,17 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
   const int64_t ncells = innerPerDim[topDim] ? innerPerDim[topDim] : ncellsAll;
 
   // A model's dimension may be lower than its coordinates say: nonzero y or z values raise
-  // the physical dimension, so no coordinate direction is lost.
-  CgArray<double> xyz(size_t(numNodes) * 3);
-  if (numNodes > 0) vis_ConnectAllCoordsdv(c, xyz.data());
-  for (size_t n = 0; n < size_t(numNodes) && physDim < 3; ++n) {
-    if (xyz[n * 3 + 2] != 0) physDim = 3;
-    if (xyz[n * 3 + 1] != 0) physDim = std::max(physDim, 2);
+  // the physical dimension, so no coordinate direction is lost. The coordinates are taken
+  // a slice of nodes at a time, here and for each direction written, rather than all of
+  // them copied into one more array first.
+  std::vector<double> slice(size_t(kCgCoordSlice) * 3);
+  for (int64_t first = 1; first <= numNodes && physDim < 3; first += kCgCoordSlice) {
+    const int count = int(std::min<int64_t>(kCgCoordSlice, numNodes - first + 1));
+    vis_connect::CoordsRundv(c, int(first), count, slice.data());
+    for (size_t n = 0; n < size_t(count); ++n) {
+      if (slice[n * 3 + 2] != 0) physDim = 3;
+      if (slice[n * 3 + 1] != 0) physDim = std::max(physDim, 2);
+    }
   }
   physDim = std::max(physDim, cellDim);
   int b = 0, z = 0, gi = 0;
@@ -417,11 +436,15 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
     else
       fv.resize(size_t(numNodes));
     for (int d = 0; d < std::min(physDim, 3); ++d) {
-      for (size_t n = 0; n < size_t(numNodes); ++n) {
+      for (int64_t first = 1; first <= numNodes; first += kCgCoordSlice) {
+        const int count = int(std::min<int64_t>(kCgCoordSlice, numNodes - first + 1));
+        vis_connect::CoordsRundv(c, int(first), count, slice.data());
+        const double* from = slice.data() + d;
+        const size_t at = size_t(first - 1);
         if (p->doublePrecision)
-          dv[n] = xyz[n * 3 + size_t(d)];
+          for (size_t n = 0; n < size_t(count); ++n) dv[at + n] = from[n * 3];
         else
-          fv[n] = float(xyz[n * 3 + size_t(d)]);
+          for (size_t n = 0; n < size_t(count); ++n) fv[at + n] = float(from[n * 3]);
       }
       int ci = 0;
       const int rc = p->doublePrecision ? cg_coord_write(p->fileIndex, b, z, CGNS_ENUMV(RealDouble),

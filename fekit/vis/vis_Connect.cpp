@@ -298,26 +298,30 @@ void ReadNode(const vis_Connect* p, int id, T* out)
   }
 }
 
-// Coordinates of nodes 1..n, as ReadNode gives them one by one, a block of
-// the store at a time.
+// Coordinates of nodes first .. first + n - 1, as ReadNode gives them one by
+// one, a block of the store at a time.
 template <typename T>
-void ReadNodes(const vis_Connect* p, int n, T* xyz)
+void ReadNodes(const vis_Connect* p, int first, int n, T* xyz)
 {
-  const int64_t limit = n < p->nodecap ? n : p->nodecap;
-  int64_t done = 0;
-  for (int b = 0; b < p->numcoordblock && done < limit; ++b) {
-    const int64_t left = limit - done;
-    const int64_t count = left < p->coordblock ? left : p->coordblock;
-    T* out = xyz + 3 * done;
+  const int64_t from = int64_t(first) - 1, end = from + n;
+  const int64_t limit = std::min<int64_t>(end, p->nodecap);
+  int64_t at = std::max<int64_t>(from, 0);
+  if (at > from) std::memset(xyz, 0, sizeof(T) * 3 * size_t(std::min(at, end) - from));
+  while (at < limit) {
+    const int b = int(at >> p->coordshift);
+    if (b >= p->numcoordblock) break;
+    const int64_t inBlock = at - int64_t(p->coordblock) * b;
+    const int64_t count = std::min<int64_t>(limit - at, p->coordblock - inBlock);
+    T* out = xyz + 3 * (at - from);
     const int64_t values = 3 * count;
     if (p->coordd) {
-      const double* c = p->coordd[b];
+      const double* c = p->coordd[b] + 3 * inBlock;
       if (std::is_same<T, double>::value)
         std::memcpy(out, c, sizeof(T) * size_t(values));
       else
         for (int64_t k = 0; k < values; ++k) out[k] = T(c[k]);
     } else if (p->coords) {
-      const float* c = p->coords[b];
+      const float* c = p->coords[b] + 3 * inBlock;
       if (std::is_same<T, float>::value)
         std::memcpy(out, c, sizeof(T) * size_t(values));
       else
@@ -325,9 +329,10 @@ void ReadNodes(const vis_Connect* p, int n, T* xyz)
     } else {
       std::memset(out, 0, sizeof(T) * size_t(values));
     }
-    done += count;
+    at += count;
   }
-  if (n > done) std::memset(xyz + 3 * done, 0, sizeof(T) * 3 * size_t(n - done));
+  at = std::max(at, from);
+  if (end > at) std::memset(xyz + 3 * (at - from), 0, sizeof(T) * 3 * size_t(end - at));
 }
 
 using CoordsFn = void (*)(void*, int, const int*, float*);
@@ -1666,7 +1671,7 @@ void vis_ConnectAllCoords(vis_Connect* p, float* xyz)
   vis_ConnectNumber(p, SYS_NODE, &numnode);
   void* obj = nullptr;
   auto f = SlotAs<CoordsFn>(p, 5, &obj);
-  if (!p->state && !f) return ReadNodes(p, numnode, xyz);
+  if (!p->state && !f) return ReadNodes(p, 1, numnode, xyz);
   for (int id = 1; id <= numnode; ++id) {
     float* out = xyz + 3 * int64_t(id - 1);
     if (p->state)
@@ -1682,11 +1687,22 @@ void vis_ConnectAllCoordsdv(vis_Connect* p, double* xyz)
 {
   int numnode = 0;
   vis_ConnectNumber(p, SYS_NODE, &numnode);
+  CoordsRundv(p, 1, numnode, xyz);
+}
+
+}  // extern "C"
+
+namespace vis_connect {
+
+void CoordsRundv(vis_Connect* p, int first, int count, double* xyz)
+{
   void* obj = nullptr;
   CoordsdvFn f = Slot(p, 5, &obj) ? SlotAs<CoordsdvFn>(p, 17, &obj) : nullptr;
-  if (!p->state && !f) return ReadNodes(p, numnode, xyz);
-  for (int id = 1; id <= numnode; ++id) {
-    double* out = xyz + 3 * int64_t(id - 1);
+  if (count <= 0) return;
+  if (!p->state && !f) return ReadNodes(p, first, count, xyz);
+  for (int k = 0; k < count; ++k) {
+    int id = first + k;
+    double* out = xyz + 3 * int64_t(k);
     if (p->state)
       vis_StateDatadv(p->state, 1, &id, out);
     else if (f)
@@ -1695,6 +1711,10 @@ void vis_ConnectAllCoordsdv(vis_Connect* p, double* xyz)
       ReadNode(p, id, out);
   }
 }
+
+}  // namespace vis_connect
+
+extern "C" {
 
 void vis_ConnectSetPartName(vis_Connect* p, int partid, const char* name)
 {

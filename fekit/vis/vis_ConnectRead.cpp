@@ -7,6 +7,7 @@
 #include "vis/vis_Connect_p.h"
 #include "vis/vis_Shape.h"
 #include "vsy/vsy_Error.h"
+#include "vsy/vsy_Mem_p.h"
 
 #include <algorithm>
 #include <charconv>
@@ -15,8 +16,6 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
-
-#include <sys/mman.h>
 
 size_t& vis_connectfile::ReadWindow()
 {
@@ -752,24 +751,6 @@ MeshCellKey meshread_ExactKey(const float* c)
   return MeshCellKey{k[0], k[1], k[2]};
 }
 
-// Asks for the whole 2 MiB pages inside a large block not touched yet to be
-// huge pages: a table probed at random then costs a TLB entry and a page
-// fault per 2 MiB instead of per 4 KiB. Where the advice is refused the block
-// stays as it is.
-void meshread_AdviseHuge(void* block, size_t bytes)
-{
-#ifdef MADV_HUGEPAGE
-  constexpr uintptr_t kHuge = uintptr_t(2) << 20;
-  if (bytes < 2 * kHuge) return;
-  const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + kHuge - 1) & ~(kHuge - 1);
-  const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(kHuge - 1);
-  if (end > begin) (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-  (void)block;
-  (void)bytes;
-#endif
-}
-
 // An open-addressing table of the merge, grown to keep at most half its slots
 // filled. A slot holds its key's data (so that a probe is one cache line) and
 // a number, 0 when the slot is empty.
@@ -781,7 +762,7 @@ class MeshTable {
     size_t cap = 16;
     while (cap < 2 * want) cap *= 2;
     if (!m_slots.Reserve(cap)) return false;
-    meshread_AdviseHuge(m_slots.Data(), cap * sizeof(Slot));
+    vsy_mem::AdviseHuge(m_slots.Data(), cap * sizeof(Slot));
     return m_slots.Resize(cap) && ((m_mask = cap - 1), true);
   }
   Slot* At(uint64_t h) { return &m_slots[size_t(h) & m_mask]; }
@@ -796,7 +777,7 @@ class MeshTable {
     const size_t cap = 2 * (m_mask + 1);
     Buf<Slot> old;
     old.Swap(&m_slots);
-    if (m_slots.Reserve(cap)) meshread_AdviseHuge(m_slots.Data(), cap * sizeof(Slot));
+    if (m_slots.Reserve(cap)) vsy_mem::AdviseHuge(m_slots.Data(), cap * sizeof(Slot));
     if (!m_slots.Resize(cap)) {
       m_slots.Swap(&old);
       return false;

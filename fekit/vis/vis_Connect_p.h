@@ -203,6 +203,10 @@ void SetElemAssocRun(vis_Connect* p, int type, int first, int count, int aid);
 void SetCoordsRun(vis_Connect* p, int first, int count, const double* xyz);
 // The same for vis_ConnectSetCoords.
 void SetCoordsRun(vis_Connect* p, int first, int count, const float* xyz);
+// Coordinates of the nodes first .. first + count - 1, three by three in xyz, as
+// vis_ConnectAllCoordsdv gives them: a writer can take a mesh's coordinates a
+// slice at a time instead of all of them in one more array.
+void CoordsRundv(vis_Connect* p, int first, int count, double* xyz);
 // Keeps the id tables current after a user id is set.
 void NoteUserId(vis_Connect* p, bool node, int index, int id);
 

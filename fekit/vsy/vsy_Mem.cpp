@@ -2,8 +2,11 @@
 
 #include "vsy/vsy_Mem_p.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+#include <sys/mman.h>
 
 namespace {
 // Wrappers rather than the library symbols themselves, so the defaults are plain
@@ -76,6 +79,20 @@ void* Zeroed(size_t bytes)
   void* a = g_malloc(n);
   if (a) std::memset(a, 0, n);
   return a;
+}
+
+void AdviseHuge(void* block, size_t bytes)
+{
+#ifdef MADV_HUGEPAGE
+  constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+  if (bytes < 2 * kHuge) return;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(kHuge - 1);
+  if (end > begin) (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)block;
+  (void)bytes;
+#endif
 }
 
 }  // namespace vsy_mem

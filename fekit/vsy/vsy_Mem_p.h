@@ -1,5 +1,5 @@
 #pragma once
-// Kit-internal: zero-filled blocks through the memory hooks.
+// Kit-internal: zero-filled blocks through the memory hooks, and the huge-page advice.
 #include <stddef.h>
 
 namespace vsy_mem {
@@ -10,5 +10,11 @@ namespace vsy_mem {
 // instead of writing every byte once more; installed hooks get a malloc and
 // a fill.
 void* Zeroed(size_t bytes);
+
+// Asks for the whole 2 MiB pages inside a large block not touched yet to be
+// huge pages: a block written once, page by page, or a table probed at random,
+// then costs a page fault (and a TLB entry) per 2 MiB instead of per 4 KiB.
+// Where the advice is refused, or the system has none, the block stays as it is.
+void AdviseHuge(void* block, size_t bytes);
 
 }  // namespace vsy_mem

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KitTestSupport.h"
@@ -518,6 +520,15 @@ TEST(vis_Connect, WholeArrayReadsEqualTheEntityReads)
     EXPECT_EQ(alld, xd);
     EXPECT_EQ(alld[3 * size_t(nn) - 1], 3.0);
     EXPECT_EQ(alld[3 * size_t(nn - 2)], 0.0);
+    // Slices of the nodes (what a writer takes a slice at a time) read the same values:
+    // from the first node, across store blocks, ending past the stored nodes, one node.
+    for (const auto& r : std::vector<std::pair<int, int>>{
+             {1, nn}, {1, 4096}, {4095, 4099}, {33, 65536}, {nn - 7, 7}, {nn, 1}, {517, 1}}) {
+      SCOPED_TRACE(r.first);
+      std::vector<double> part(3 * size_t(r.second), -9);
+      vis_connect::CoordsRundv(c, r.first, r.second, part.data());
+      EXPECT_TRUE(std::equal(part.begin(), part.end(), alld.begin() + 3 * (r.first - 1)));
+    }
 
     // Association lists by their storage form: one value for all, the
     // index (set one by one), 4-bit, byte, short and int values, one set
