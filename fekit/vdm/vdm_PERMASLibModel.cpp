@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -1303,13 +1304,17 @@ bool vdm_PERMASLib_Fail(vdm_PERMASLib* p, int code, const char* format, ...)
 bool vdm_PERMASLib_ToInt(const char* t, int* value)
 {
   if (*t == '+') ++t;
-  // Ids are most of a deck's tokens: up to nine digits (no overflow) are read at once.
+  // Ids are most of a deck's tokens: a whole token of up to nine digits (no overflow) is
+  // read at once. The unsigned sum may wrap on a longer run of digits, which is then left
+  // to the checked conversion.
   const bool minus = *t == '-';
   const char* digits = minus ? t + 1 : t;
-  int v = 0, k = 0;
-  for (; k < 9 && digits[k] >= '0' && digits[k] <= '9'; ++k) v = 10 * v + (digits[k] - '0');
-  if (k > 0 && digits[k] == '\0') {
-    *value = minus ? -v : v;
+  const char* s = digits;
+  unsigned v = 0;
+  for (unsigned d; (d = unsigned(static_cast<unsigned char>(*s)) - '0') < 10u; ++s) v = 10 * v + d;
+  const ptrdiff_t k = s - digits;
+  if (k > 0 && k <= 9 && *s == '\0') {
+    *value = minus ? -int(v) : int(v);
     return true;
   }
   const char* end = t + std::strlen(t);

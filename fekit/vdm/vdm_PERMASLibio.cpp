@@ -45,28 +45,37 @@ bool PioIsBlank(char c)
   return c == ' ' || c == '\t';
 }
 
-// The line without what follows its first '!', CR or LF; the first other character than a
-// blank, or NULL for a blank line.
+// The first character other than a blank of a line, or NULL for a blank line. The line's
+// text ends at its first '!', CR or LF (or its end), where the tokenizer stops.
 char* PioClean(char* line)
 {
-  line[std::strcspn(line, "!\r\n")] = '\0';
   char* s = line;
   while (PioIsBlank(*s)) ++s;
-  return *s ? s : nullptr;
+  return *s && *s != '!' && *s != '\r' && *s != '\n' ? s : nullptr;
 }
 
-// The character classes of the tokenizer, so that a run of plain characters (most of a
-// data line) is found with one table look-up a character.
-enum PioClass : unsigned char { kPioPlain, kPioBlank, kPioSeparator, kPioQuote, kPioEnd };
+// The character classes of the tokenizer as bits, so that a run of plain characters (most
+// of a data line) is found with one table look-up a character, and whether the run holds a
+// lower-case letter comes with it.
+enum PioClass : unsigned char {
+  kPioPlain = 0,
+  kPioLower = 1,  // plain, a letter that upper-cases to another character
+  kPioBlank = 2,  // this class and the ones below end a run of plain characters
+  kPioSeparator = 4,
+  kPioQuote = 8,
+  kPioEnd = 16,  // the end of a line's text: NUL, '!', CR or LF
+  kPioStop = kPioBlank | kPioSeparator | kPioQuote | kPioEnd
+};
 
 struct PioClassTable {
   unsigned char of[256];
   constexpr PioClassTable() : of()
   {
-    of[0] = kPioEnd;
+    of[0] = of[int('!')] = of[int('\r')] = of[int('\n')] = kPioEnd;
     of[int(' ')] = of[int('\t')] = kPioBlank;
     of[int(',')] = of[int(':')] = of[int('=')] = kPioSeparator;
     of[int('"')] = of[int('\'')] = of[int('`')] = kPioQuote;
+    for (int c = 'a'; c <= 'z'; ++c) of[c] = kPioLower;
   }
 };
 
@@ -93,6 +102,9 @@ struct vdm_PERMASLibio {
   int ierr;
   char (*tokens)[VDM_PERMASLIBIO_TOKEN];
   char (*raw)[VDM_PERMASLIBIO_TOKEN]; /* the same tokens as written, case kept */
+  /* 1 where tokens[i] holds the token's own upper-case form; 0 where it would equal raw[i]
+     (no letter to upper-case, as on data lines of numbers), and raw[i] serves for both */
+  unsigned char* upper;
   int numalloc;
   int first; /* index of the first parameter token (0-based) */
   int numtokens;
@@ -119,7 +131,9 @@ bool PioGrow(vdm_PERMASLibio* io)
   if (t) io->tokens = static_cast<char(*)[VDM_PERMASLIBIO_TOKEN]>(t);
   void* r = t ? vsy_Realloc(io->raw, size_t(n) * VDM_PERMASLIBIO_TOKEN) : nullptr;
   if (r) io->raw = static_cast<char(*)[VDM_PERMASLIBIO_TOKEN]>(r);
-  if (!t || !r) {
+  void* u = r ? vsy_Realloc(io->upper, size_t(n)) : nullptr;
+  if (u) io->upper = static_cast<unsigned char*>(u);
+  if (!t || !r || !u) {
     io->ierr = SYS_ERROR_MEMORY;
     return false;
   }
@@ -127,8 +141,30 @@ bool PioGrow(vdm_PERMASLibio* io)
   return true;
 }
 
-// Splits text onto the token list, each token also kept as written; the keyword rules
-// upper-case keyword tokens and parameter names afterwards, quoted or not.
+// The token as the keyword rules and the blocks read it: upper-case outside quotes.
+const char* PioTok(const vdm_PERMASLibio* io, int i)
+{
+  return io->upper[i] ? io->tokens[i] : io->raw[i];
+}
+
+// Gives token i its own upper-case copy, equal to the token as written so far.
+void PioSplitUpper(vdm_PERMASLibio* io, int i, int len)
+{
+  if (io->upper[i]) return;
+  std::memcpy(io->tokens[i], io->raw[i], size_t(len) + 1);
+  io->upper[i] = 1;
+}
+
+// Upper-cases token i whole, quoted characters too (keyword tokens and parameter names).
+void PioUpperToken(vdm_PERMASLibio* io, int i)
+{
+  PioSplitUpper(io, i, int(std::strlen(io->raw[i])));
+  PioUpperText(io->tokens[i]);
+}
+
+// Splits text onto the token list, each token kept as written and, where that differs,
+// upper-cased outside quotes; the keyword rules upper-case keyword tokens and parameter
+// names afterwards, quoted or not.
 void PioTokenize(vdm_PERMASLibio* io, const char* text)
 {
   int len = 0;
@@ -139,20 +175,26 @@ void PioTokenize(vdm_PERMASLibio* io, const char* text)
     if (io->numtokens >= io->numalloc && !PioGrow(io)) return false;
     open = true;
     len = 0;
-    io->tokens[io->numtokens][0] = '\0';
     io->raw[io->numtokens][0] = '\0';
+    io->upper[io->numtokens] = 0;
     ++io->numtokens;
     return true;
   };
+  // A character kept as it is in both forms (quoted, or a separator).
   auto put = [&](char c) {
+    const int i = io->numtokens - 1;
     if (len < VDM_PERMASLIBIO_TOKEN - 1) {
-      io->raw[io->numtokens - 1][len] = c;
-      io->tokens[io->numtokens - 1][len++] = quote ? c : PioUpper(c);
-      io->raw[io->numtokens - 1][len] = '\0';
-      io->tokens[io->numtokens - 1][len] = '\0';
+      io->raw[i][len] = c;
+      if (io->upper[i]) io->tokens[i][len] = c;
+      ++len;
+      io->raw[i][len] = '\0';
+      if (io->upper[i]) io->tokens[i][len] = '\0';
     }
   };
-  for (const char* c = text; *c; ++c) {
+  for (const char* c = text;; ++c) {
+    const unsigned char k = PioClassOf(*c);
+    // A '!' cuts the line even within quotes.
+    if (k & kPioEnd) return;
     if (quote) {
       if (*c == quote)
         quote = 0;
@@ -160,7 +202,7 @@ void PioTokenize(vdm_PERMASLibio* io, const char* text)
         put(*c);
       continue;
     }
-    switch (PioClassOf(*c)) {
+    switch (k) {
       case kPioQuote:
         if (!start()) return;
         quote = *c;
@@ -177,17 +219,26 @@ void PioTokenize(vdm_PERMASLibio* io, const char* text)
       default:
         break;
     }
-    // A run of plain characters is copied at once: data lines are mostly numbers.
-    const char* e = c + 1;
-    while (PioClassOf(*e) == kPioPlain) ++e;
+    // A run of plain characters is copied as it is scanned: data lines are mostly numbers,
+    // which need no upper-case copy.
     if (!start()) return;
-    const int n = std::min(int(e - c), VDM_PERMASLIBIO_TOKEN - 1 - len);
-    char* raw = io->raw[io->numtokens - 1] + len;
-    char* upper = io->tokens[io->numtokens - 1] + len;
-    std::memcpy(raw, c, size_t(n));
-    for (int i = 0; i < n; ++i) upper[i] = PioUpper(c[i]);
-    len += n;
-    raw[n] = upper[n] = '\0';
+    const int i = io->numtokens - 1;
+    char* raw = io->raw[i];
+    unsigned char lower = 0;
+    int n = len;
+    const char* e = c;
+    for (unsigned char r; !((r = PioClassOf(*e)) & kPioStop); ++e) {
+      lower |= r;
+      if (n < VDM_PERMASLIBIO_TOKEN - 1) raw[n++] = *e;
+    }
+    raw[n] = '\0';
+    if (lower) PioSplitUpper(io, i, len);
+    if (io->upper[i]) {
+      char* up = io->tokens[i];
+      for (int j = len; j < n; ++j) up[j] = PioUpper(raw[j]);
+      up[n] = '\0';
+    }
+    len = n;
     c = e - 1;
   }
 }
@@ -337,15 +388,15 @@ void PioReadKeywordLine(vdm_PERMASLibio* io, const char* text, char* keyword, in
   io->first = n;
   if (n == 0 || io->ierr) return;
   for (int i = 0; i + 1 < n; ++i)
-    if (std::strcmp(io->tokens[i + 1], "=") == 0) PioUpperText(io->tokens[i]);
-  PioUpperText(io->tokens[0]);
+    if (std::strcmp(PioTok(io, i + 1), "=") == 0) PioUpperToken(io, i);
+  PioUpperToken(io, 0);
   const char* t0 = io->tokens[0];
   const bool joined =
       std::strcmp(t0, "ENTER") == 0 || std::strcmp(t0, "END") == 0 || std::strcmp(t0, "EXIT") == 0;
   if (joined) {
     // Only the joining word: the empty keyword, skipped with its data lines.
     if (n < 2) return;
-    PioUpperText(io->tokens[1]);
+    PioUpperToken(io, 1);
     char both[2 * VDM_PERMASLIBIO_TOKEN];
     std::snprintf(both, sizeof both, "%s%s", t0, io->tokens[1]);
     std::memcpy(keyword, both, VDM_PERMASLIBIO_TOKEN - 1);
@@ -459,6 +510,7 @@ void vdm_PERMASLibioEnd(vdm_PERMASLibio* io)
   vsy_StackEnd(io->stack);
   vsy_Free(io->tokens);
   vsy_Free(io->raw);
+  vsy_Free(io->upper);
   vsy_Free(io);
 }
 
@@ -552,7 +604,7 @@ const char* vdm_PERMASLibioTokenPtr(vdm_PERMASLibio* io, int n)
 {
   const int i = io->first + n - 1;
   if (n < 1 || i >= io->numtokens) return "";
-  return io->tokens[i];
+  return PioTok(io, i);
 }
 
 const char* vdm_PERMASLibioRawTokenPtr(vdm_PERMASLibio* io, int n)

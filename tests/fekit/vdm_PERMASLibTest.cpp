@@ -294,8 +294,9 @@ TEST(PERMASLib, TypeTablesHoldTheRowsAsSpelled)
   }
 }
 
-// The tokens of the first data line of a block whose data is text.
-std::vector<std::string> DataTokens(const TempDir& dir, const std::string& text)
+// The tokens of the first data line of a block whose data is text, upper-cased as the
+// blocks read them, or as written.
+std::vector<std::string> DataTokens(const TempDir& dir, const std::string& text, bool raw = false)
 {
   const std::string path = dir.Write("tokens.dat", "$BLOCK\n" + text);
   vdm_PERMASLibio* io = vdm_PERMASLibioBegin();
@@ -310,7 +311,7 @@ std::vector<std::string> DataTokens(const TempDir& dir, const std::string& text)
   for (int i = 1; i <= n; ++i) {
     char t[VDM_PERMASLIBIO_TOKEN];
     vdm_PERMASLibioToken(io, i, t);
-    tokens.push_back(t);
+    tokens.push_back(raw ? vdm_PERMASLibioRawTokenPtr(io, i) : t);
   }
   vdm_PERMASLibioEnd(io);
   return tokens;
@@ -337,6 +338,59 @@ TEST(PERMASLibio, DataLinesSplitIntoTokens)
       {longword + "\n", {std::string(256, 'W')}},
   };
   for (const auto& c : cases) EXPECT_EQ(DataTokens(dir, c.text), c.tokens) << c.text;
+}
+
+// Whole tokens only, the short digit runs read directly and the longer ones checked for
+// the range of an int.
+TEST(PERMASLib, IntegerTokens)
+{
+  const struct {
+    const char* text;
+    bool ok;
+    int value;
+  } cases[] = {
+      {"0", true, 0},
+      {"+12", true, 12},
+      {"-7", true, -7},
+      {"999999999", true, 999999999},
+      {"1234567890", true, 1234567890},
+      {"00000000000042", true, 42},
+      {"2147483647", true, 2147483647},
+      {"-2147483648", true, -2147483647 - 1},
+      {"2147483648", false, 0},
+      {"99999999999999999999999", false, 0},
+      {"12a", false, 0},
+      {"1 ", false, 0},
+      {"", false, 0},
+      {"-", false, 0},
+      {"+", false, 0},
+  };
+  for (const auto& c : cases) {
+    int v = -99;
+    EXPECT_EQ(vdm_PERMASLib_ToInt(c.text, &v), c.ok) << c.text;
+    if (c.ok) EXPECT_EQ(v, c.value) << c.text;
+  }
+}
+
+// Each token both upper-cased outside quotes and as written, where lower case meets quotes
+// and numbers in one token, and a '!' within quotes still ends the line.
+TEST(PERMASLibio, TokensKeepTheirWrittenForm)
+{
+  TempDir dir;
+  using V = std::vector<std::string>;
+  const struct {
+    std::string text;
+    V upper, raw;
+  } cases[] = {
+      {"12 1.5e-3 -7\n", {"12", "1.5E-3", "-7"}, {"12", "1.5e-3", "-7"}},
+      {"'Ab'cd 'x'Y z'q'w\n", {"AbCD", "xY", "ZqW"}, {"Abcd", "xY", "zqw"}},
+      {"AB'c!d' e\n", {"ABc"}, {"ABc"}},
+      {"1,a=B\n", {"1", ",", "A", "=", "B"}, {"1", ",", "a", "=", "B"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DataTokens(dir, c.text), c.upper) << c.text;
+    EXPECT_EQ(DataTokens(dir, c.text, true), c.raw) << c.text;
+  }
 }
 
 // Continuations are found before the deck is read, by lines as the reader takes them: a
