@@ -495,12 +495,17 @@ void vdm_NASFil_ReadShellValues(vsy_Concat* list, vis_Connect* connect, vsy_Hash
   // from the element arrays (the mid-side ranks are read only where a
   // quadratic element needs them); every other record takes read().
   const bool quick = direct && connect->elemshap && kind == 1050 && !useProperty;
+  // the arrays held apart from the stores below, which could alias them
+  const signed char* const shapes = connect->elemshap;
+  const int* const ranks = connect->elemmaxi;
+  const int64_t* const starts = connect->blockstart;
+  const int* const within = connect->elnoind;
   const auto place = [&](int e, const double* t, int step) {
     if (e < 1 || e > numElem) return false;
-    const int nc = DeferredCornerCount(connect->elemshap[e]);
-    const int maxi = connect->elemmaxi ? connect->elemmaxi[e] : 0;
+    const int nc = DeferredCornerCount(shapes[e]);
+    const int maxi = ranks ? ranks[e] : 0;
     if (nc == 0 || nc > 4 || (maxi != 0 && maxi != 2)) return false;
-    const int64_t off = connect->blockstart[(e - 1) >> kConnectBlockShift] + connect->elnoind[e];
+    const int64_t off = starts[(e - 1) >> kConnectBlockShift] + within[e];
     if (off < 0 || off + nc > lng) return false;
     double* v = values + off;
     if (nc == 4) {
