@@ -3,6 +3,7 @@
 #include "vdm/vdm_NASElemTable.h"
 #include "vdm/vdm_NASFilProp.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_Connect_p.h"
 #include "vis/vis_EProp.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Dictionary.h"
@@ -553,9 +554,8 @@ int vdm_NASFil_PropResolve(vsy_Dictionary* dict, vsy_Dictionary* valueDict,
   int numElem = 0;
   vis_ConnectNumber(connect, SYS_ELEM, &numElem);
   if (status == 0 && numElem > 0) {
-    std::vector<int> run(4 * size_t(kResolveRun));
-    int* const ix = run.data();
-    int* const pids = ix + kResolveRun;
+    std::vector<int> run(3 * size_t(kResolveRun));
+    int* const pids = run.data();
     int* const numbers = pids + kResolveRun;
     int* const kinds = numbers + kResolveRun;
     // parts whose name has been looked at: most elements share a few parts
@@ -563,10 +563,9 @@ int vdm_NASFil_PropResolve(vsy_Dictionary* dict, vsy_Dictionary* valueDict,
     if (!seenOf.Ok()) status = SYS_ERROR_MEMORY;
     for (int first = 1; first <= numElem && status == 0; first += kResolveRun) {
       const int n = std::min(kResolveRun, numElem - first + 1);
-      for (int i = 0; i < n; ++i) ix[i] = first + i;
-      vis_ConnectElemAssoc(connect, VIS_PROPID, n, ix, pids);
-      vis_ConnectElemAssoc(connect, 15, n, ix, numbers);
-      if (anyMatSystem) vis_ConnectElemAssoc(connect, VIS_FEATYPE, n, ix, kinds);
+      vis_connect::ElemAssocRun(connect, VIS_PROPID, first, n, pids);
+      vis_connect::ElemAssocRun(connect, 15, first, n, numbers);
+      if (anyMatSystem) vis_connect::ElemAssocRun(connect, VIS_FEATYPE, first, n, kinds);
       for (int i = 0; i < n && status == 0; ++i) {
         const int e = first + i;
         const int pid = pids[i], number = numbers[i];
