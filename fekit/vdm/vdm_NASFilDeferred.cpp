@@ -8,6 +8,7 @@
 #include "vis/vis_Shape.h"
 #include "vis/vis_Triad.h"
 #include "vsy/vsy_Concat.h"
+#include "vsy/vsy_Concat_p.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 
@@ -489,23 +490,50 @@ void vdm_NASFil_ReadShellValues(vsy_Concat* list, vis_Connect* connect, vsy_Hash
     for (int q = 0; q < nc; ++q) values[off + q] = t[q];
     if (maxi == 3) vis_ElemFillMidside(shape, maxi, maxj, 0, 1, values + off);
   };
+  // The common case of a million shells: a thickness of the record's own at
+  // the corners of a linear element, no property to consult. Placed straight
+  // from the element arrays (the mid-side ranks are read only where a
+  // quadratic element needs them); every other record takes read().
+  const bool quick = direct && connect->elemshap && kind == 1050 && !useProperty;
+  // the arrays held apart from the stores below, which could alias them
+  const signed char* const shapes = connect->elemshap;
+  const int* const ranks = connect->elemmaxi;
+  const int64_t* const starts = connect->blockstart;
+  const int* const within = connect->elnoind;
+  const auto place = [&](int e, const double* t, int step) {
+    if (e < 1 || e > numElem) return false;
+    const int nc = DeferredCornerCount(shapes[e]);
+    const int maxi = ranks ? ranks[e] : 0;
+    if (nc == 0 || nc > 4 || (maxi != 0 && maxi != 2)) return false;
+    const int64_t off = starts[(e - 1) >> kConnectBlockShift] + within[e];
+    if (off < 0 || off + nc > lng) return false;
+    double* v = values + off;
+    if (nc == 4) {
+      // the quadrilateral, the shell of most models, in one unrolled store
+      v[0] = t[0], v[1] = t[step], v[2] = t[2 * step], v[3] = t[3 * step];
+    } else {
+      for (int q = 0; q < nc; ++q) v[q] = t[q * step];
+    }
+    return true;
+  };
   if (!list) return;
-  vsy_ConcatInitIter(list);
-  int n = 0;
-  void* p = nullptr;
   DeferredShellRecord uniform{};
-  for (vsy_ConcatNextIter(list, &n, &p); p; vsy_ConcatNextIter(list, &n, &p)) {
+  const bool walked = vsy_concat::EachPiece(list, [&](int n, void* p) {
     const DeferredShellRecord* r = static_cast<const DeferredShellRecord*>(p);
     if (n == static_cast<int>(sizeof(DeferredUniformShellRecord))) {
       const auto* u = static_cast<const DeferredUniformShellRecord*>(p);
+      if (quick && u->t > 0 && place(u->elem, &u->t, 0)) return;
       uniform.elem = u->elem;
       for (double& t : uniform.t) t = u->t;
       r = &uniform;
     } else if (n != static_cast<int>(sizeof(DeferredShellRecord))) {
-      continue;
+      return;
+    } else if (quick && r->t[0] > 0 && place(r->elem, r->t, 1)) {
+      return;
     }
     read(*r);
-  }
+  });
+  if (!walked) vsy_ConcatInitIter(list);  // reports the list kept without piece headers
 }
 
 void vdm_NASFil_ReadOffsetVectors(vsy_Concat* list, vis_Connect* connect, double* values)

@@ -3,6 +3,7 @@
 #include "vdm/vdm_NASElemTable.h"
 #include "vdm/vdm_NASFilProp.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_Connect_p.h"
 #include "vis/vis_EProp.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Dictionary.h"
@@ -270,9 +271,19 @@ bool ResolveParseInt(const char* p, const char* end, int* v)
   return true;
 }
 
+// Whether a decimal integer reads as the key text prints it: no leading
+// zero, no "-0".
+bool ResolveCanonicalInt(const char* p, const char* end)
+{
+  const bool neg = p < end && *p == '-';
+  if (neg) ++p;
+  return p < end && (*p != '0' || (!neg && end - p == 1));
+}
+
 // A dictionary key split into its card name (trailing blanks kept), number
-// and property id; false for a key not of that form.
-bool ResolveSplitKey(const char* key, std::string* card, int* number, int* pid)
+// and property id, and whether the key is the one vdm_NASFil_PropFind builds
+// from those three; false for a key not of that form.
+bool ResolveSplitKey(const char* key, std::string* card, int* number, int* pid, bool* canonical)
 {
   const char* end = key + std::strlen(key);
   const char* last = std::strrchr(key, ' ');
@@ -281,6 +292,7 @@ bool ResolveSplitKey(const char* key, std::string* card, int* number, int* pid)
   while (mid > key && *mid != ' ') --mid;
   if (*mid != ' ') return false;
   card->assign(key, static_cast<size_t>(mid - key));
+  *canonical = ResolveCanonicalInt(mid + 1, last) && ResolveCanonicalInt(last + 1, end);
   return ResolveParseInt(mid + 1, last, number) && ResolveParseInt(last + 1, end, pid);
 }
 
@@ -383,6 +395,7 @@ struct ResolveEntry {
   vis_EProp* prop;
   std::string card;
   int number, pid;
+  bool canonical;
 };
 
 // "<first word of card, at most 60 characters> PID_<n>".
@@ -410,6 +423,8 @@ void ResolveName(const std::string& card, int n, char* out, size_t size)
 // buffers that stay in cache, rather than into whole-model arrays that cost
 // a fresh, zeroed page for every thousand elements and type.
 constexpr int kResolveRun = 4096;
+// How many entries ahead a property's record is fetched.
+constexpr size_t kResolveAhead = 8;
 
 int ResolveElemAssoc(vis_Connect* connect, int type, int e)
 {
@@ -470,7 +485,7 @@ int vdm_NASFil_PropResolve(vsy_Dictionary* dict, vsy_Dictionary* valueDict,
                            vsy_HashTable* propTable, vis_Connect* connect)
 {
   (void)valueDict;
-  int status = 0, maxId = 0;
+  int status = 0, maxId = 0, maxNumber = 0;
   bool anyMatSystem = false;
   const char* key = nullptr;
   void* data = nullptr;
@@ -487,11 +502,24 @@ int vdm_NASFil_PropResolve(vsy_Dictionary* dict, vsy_Dictionary* valueDict,
     for (vsy_DictionaryNextIter(dict, &key, &data); key;
          vsy_DictionaryNextIter(dict, &key, &data)) {
       int number = 0, pid = 0;
-      if (!ResolveSplitKey(key, &card, &number, &pid)) continue;
+      bool canonical = false;
+      if (!ResolveSplitKey(key, &card, &number, &pid, &canonical)) continue;
       if (pid > maxId) maxId = pid;
-      entries.push_back({static_cast<vis_EProp*>(data), card, number, pid});
+      if (number > maxNumber) maxNumber = number;
+      entries.push_back({static_cast<vis_EProp*>(data), card, number, pid, canonical});
     }
   }
+  // the entry of each generated number (-1 where several keys carry it, or
+  // one not as vdm_NASFil_PropFind prints it): the elements of generated
+  // properties find theirs without building and hashing its key
+  ResolveIds entryOf(maxNumber, entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const ResolveEntry& x = entries[i];
+    if (x.number == 0) continue;
+    const bool single = x.canonical && entryOf.Get(x.number) == 0;
+    entryOf.Put(x.number, single ? int(i) + 1 : -1);
+  }
+  if (!entryOf.Ok()) status = SYS_ERROR_MEMORY;
   // how many entries each property id has
   ResolveIds countOf(maxId, entries.size());
   for (const ResolveEntry& x : entries)
@@ -499,8 +527,12 @@ int vdm_NASFil_PropResolve(vsy_Dictionary* dict, vsy_Dictionary* valueDict,
   if (!countOf.Ok()) status = SYS_ERROR_MEMORY;
 
   // 2. final ids and names
-  for (const ResolveEntry& x : entries) {
+  for (size_t i = 0; i < entries.size(); ++i) {
     if (status != 0) break;
+    // the properties lie wherever they were made: ask for a later one ahead
+    // of its turn rather than wait on each in turn
+    if (i + kResolveAhead < entries.size()) __builtin_prefetch(entries[i + kResolveAhead].prop);
+    const ResolveEntry& x = entries[i];
     vis_EProp* p = x.prop;
     int id = x.pid;
     if (x.number != 0 && x.pid != 0) ResolveComplete(dict, x.card, x.pid, p);
@@ -522,9 +554,8 @@ int vdm_NASFil_PropResolve(vsy_Dictionary* dict, vsy_Dictionary* valueDict,
   int numElem = 0;
   vis_ConnectNumber(connect, SYS_ELEM, &numElem);
   if (status == 0 && numElem > 0) {
-    std::vector<int> run(4 * size_t(kResolveRun));
-    int* const ix = run.data();
-    int* const pids = ix + kResolveRun;
+    std::vector<int> run(3 * size_t(kResolveRun));
+    int* const pids = run.data();
     int* const numbers = pids + kResolveRun;
     int* const kinds = numbers + kResolveRun;
     // parts whose name has been looked at: most elements share a few parts
@@ -532,10 +563,9 @@ int vdm_NASFil_PropResolve(vsy_Dictionary* dict, vsy_Dictionary* valueDict,
     if (!seenOf.Ok()) status = SYS_ERROR_MEMORY;
     for (int first = 1; first <= numElem && status == 0; first += kResolveRun) {
       const int n = std::min(kResolveRun, numElem - first + 1);
-      for (int i = 0; i < n; ++i) ix[i] = first + i;
-      vis_ConnectElemAssoc(connect, VIS_PROPID, n, ix, pids);
-      vis_ConnectElemAssoc(connect, 15, n, ix, numbers);
-      if (anyMatSystem) vis_ConnectElemAssoc(connect, VIS_FEATYPE, n, ix, kinds);
+      vis_connect::ElemAssocRun(connect, VIS_PROPID, first, n, pids);
+      vis_connect::ElemAssocRun(connect, 15, first, n, numbers);
+      if (anyMatSystem) vis_connect::ElemAssocRun(connect, VIS_FEATYPE, first, n, kinds);
       for (int i = 0; i < n && status == 0; ++i) {
         const int e = first + i;
         const int pid = pids[i], number = numbers[i];
@@ -546,7 +576,12 @@ int vdm_NASFil_PropResolve(vsy_Dictionary* dict, vsy_Dictionary* valueDict,
           part = pid;  // the element keeps its associations; its property is looked up lazily
         } else {
           const vdm_NASElemRow* r = vdm_NASElemTableRow(ResolveElemAssoc(connect, 8, e));
-          if (r) vdm_NASFil_PropFind(dict, r->card, number, pid, &p);
+          const int at = number != 0 && r ? entryOf.Get(number) : -1;
+          if (at > 0 && entries[size_t(at) - 1].pid == pid &&
+              entries[size_t(at) - 1].card == r->card)
+            p = entries[size_t(at) - 1].prop;
+          else if (r && at != 0)  // no key at all carries a number without an entry
+            vdm_NASFil_PropFind(dict, r->card, number, pid, &p);
           for (int k = 0; r && !p && k < 4 && r->props[k]; ++k)
             vdm_NASFil_PropFind(dict, r->props[k], 0, pid, &p);
           if (p) {

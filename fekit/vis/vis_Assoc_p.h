@@ -4,6 +4,8 @@
 // otherwise pay the full set of checks of a first or growing store each time.
 #include "vis/vis_Assoc.h"
 
+#include <cstdint>
+
 namespace vis_assoc {
 enum AssocForm : int { kConst = 1, k4Bit = 2, kChar = 3, kShort = 4, kInt = 5, kSerial = 6 };
 }  // namespace vis_assoc
@@ -80,6 +82,46 @@ inline void values(const vis_Assoc* p, int n, const int* ix, int* out)
     default:
       return each([p](int i) { return p->ai[i]; });
   }
+}
+
+// values() of the entities first .. first + n - 1, without an index list:
+// the entities of the list in one tight pass of their form, 0 around them.
+inline void valuesRun(const vis_Assoc* p, int first, int n, int* out)
+{
+  if (n <= 0) return;
+  const int64_t last = int64_t(first) + n - 1;
+  const int lo = first < 1 ? 1 : first;
+  const int hi = last > p->nument ? p->nument : int(last);
+  if (hi < lo) {
+    for (int k = 0; k < n; ++k) out[k] = 0;
+    return;
+  }
+  for (int k = 0; k < lo - first; ++k) out[k] = 0;
+  int* const at = out + (lo - first);
+  const int m = hi - lo + 1;
+  switch (p->form) {
+    case kConst:
+      for (int k = 0; k < m; ++k) at[k] = p->asconst;
+      break;
+    case kSerial:
+      for (int k = 0; k < m; ++k) at[k] = lo + k;
+      break;
+    case k4Bit:
+      for (int k = 0; k < m; ++k) {
+        const int i = lo + k;
+        at[k] = (p->a4[i >> 1] >> ((i & 1) * 4)) & 0xf;
+      }
+      break;
+    case kChar:
+      for (int k = 0; k < m; ++k) at[k] = static_cast<signed char>(p->ac[lo + k]);
+      break;
+    case kShort:
+      for (int k = 0; k < m; ++k) at[k] = p->as[lo + k];
+      break;
+    default:
+      for (int k = 0; k < m; ++k) at[k] = p->ai[lo + k];
+  }
+  for (int64_t k = int64_t(hi) - first + 1; k < n; ++k) out[k] = 0;
 }
 
 // Writes v at i in an array form (i within the capacity); no-op otherwise.

@@ -246,6 +246,23 @@ int ElemAssocValue(vis_Connect* p, int type, int index)
   return type == VIS_USERID && v == 0 ? index : v;
 }
 
+void ElemAssocRun(vis_Connect* p, int type, int first, int n, int* aids)
+{
+  void* obj = nullptr;
+  vis_Assoc* a = type >= 0 && type < VIS_NUMASSOC ? p->elemassoc[type] : nullptr;
+  if (a && type != VIS_USERID && !SlotAs<AssocFn>(p, 7, &obj))
+    return vis_assoc::valuesRun(a, first, n, aids);
+  // a getter of its own, user ids or no list: through the reader, a piece
+  // of indices at a time
+  int ix[256];
+  for (int done = 0; done < n;) {
+    const int m = n - done < 256 ? n - done : 256;
+    for (int k = 0; k < m; ++k) ix[k] = static_cast<int>(int64_t(first) + done + k);
+    vis_ConnectElemAssoc(p, type, m, ix, aids + done);
+    done += m;
+  }
+}
+
 void NoteUserId(vis_Connect* p, bool node, int index, int id)
 {
   if (vis_IdTran* t = node ? p->nodeidtran : p->elemidtran) {

@@ -185,6 +185,9 @@ int PolyEdge(vis_Connect* p, int id, int no);
 // Association value of an element's user id or any other type, as the
 // element getter answers it.
 int ElemAssocValue(vis_Connect* p, int type, int index);
+// vis_ConnectElemAssoc of the elements first .. first + n - 1, without an
+// index list where the mesh keeps the list itself.
+void ElemAssocRun(vis_Connect* p, int type, int first, int n, int* aids);
 int NodeAssocValue(vis_Connect* p, int type, int index);
 // Topology and node lists of the elements first .. first + count - 1, all of
 // one shape and orders, their lists one after another in nodes: what

@@ -1,4 +1,5 @@
 #include "vsy/vsy_Concat.h"
+#include "vsy/vsy_Concat_p.h"
 
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Mem.h"
@@ -10,42 +11,9 @@
 
 namespace {
 
-// The block header is a multiple of 8 bytes, so every block's data and every
-// piece inside it stay 8-byte aligned.
-struct Block {
-  Block* next;
-  int64_t size;
-  int64_t used;
-};
-static_assert(sizeof(Block) % 8 == 0, "block data must stay aligned");
-
-unsigned char* Data(Block* b)
-{
-  return reinterpret_cast<unsigned char*>(b + 1);
-}
-
-constexpr int kHeaderBytes = 8;
-
-}  // namespace
-
-struct vsy_Concat {
-  int ierr;
-  Block* first;
-  Block* current;
-  int blocks;
-  int pieces;
-  int64_t total;
-  void* last;
-  int maxbytes;
-  int nextSize;
-  int largest;
-  int failed;
-  int headers;
-  Block* iterBlock;
-  int64_t iterOffset;
-};
-
-namespace {
+using vsy_concat::Block;
+using vsy_concat::Data;
+using vsy_concat::kHeaderBytes;
 
 void FreeBlocks(vsy_Concat* cc)
 {

@@ -332,4 +332,43 @@ TEST(NASFilPropGen, ResolutionOfCloseAndFarPropertyIds)
   }
 }
 
+// An element of a generated property takes the property of its exact key:
+// a number two cards share goes to each card's own, and neither a key that
+// prints the number otherwise nor a number without a key attaches one.
+TEST(NASFilPropGen, GeneratedNumbersResolveByTheirExactKey)
+{
+  ConnectPtr c;
+  vis_ConnectDef(c, 8, 4);
+  GenDicts d;
+  GenElem(c, 1, 32, 1, 0, 0);  // CONM2, number 1 from its value text
+  const double none3[3] = {}, none6[6] = {};
+  ASSERT_EQ(vdm_NASFil_PropCONM2(d.dict, d.values, c, 2.0, none3, none6), 0);
+  GenElem(c, 2, 8, 2, 7, 1);   // CELAS1 of PELAS 7, number 1 as well
+  GenElem(c, 3, 32, 3, 0, 0);  // CONM2 numbers 3 and 4: no key prints them
+  GenElem(c, 4, 32, 4, 0, 0);
+  const int numbers[4] = {1, 1, 3, 4};
+  for (int e = 1; e <= 4; ++e) vis_ConnectSetElemAssoc(c, 15, e, numbers[e - 1]);
+  const char* const extra[2] = {"CELAS1   1 7", "CONM2    03 0"};
+  for (const char* key : extra) {
+    vis_EProp* p = vis_EPropBegin();
+    vis_EPropDef(p, 1);
+    vsy_DictionaryInsert(d.dict, key, p);
+  }
+  vis_EProp* conm2 = d.Get("CONM2    1 0");
+  vis_EProp* celas1 = d.Get("CELAS1   1 7");
+  ASSERT_TRUE(conm2 && celas1);
+
+  GenPropTable table;
+  d.resolved = true;
+  ASSERT_EQ(vdm_NASFil_PropResolve(d.dict, d.values, table.p, c), 0);
+  EXPECT_EQ(GenAssoc(c, 2, 1), GenId(conm2));
+  EXPECT_EQ(GenAssoc(c, 2, 2), GenId(celas1));
+  EXPECT_NE(GenId(conm2), GenId(celas1));
+  EXPECT_EQ(GenAssoc(c, 2, 3), 0);
+  EXPECT_EQ(GenAssoc(c, 2, 4), 0);
+  char part[81];
+  vis_ConnectPartName(c, GenId(celas1), part);
+  EXPECT_STREQ(part, "CELAS1 PID_7");
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "KitTestSupport.h"
 #include "ConnectTestSupport.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_Connect_p.h"
 #include "vis/vis_GridFun.h"
 
 namespace {
@@ -233,6 +234,18 @@ TEST(vis_ConnectAssoc, StoresIntoExistingListsStayConsistent)
       EXPECT_EQ(all[size_t(ix[k] - 1)], got[k]);
     }
     EXPECT_EQ(got[5], types[t] == VIS_USERID ? num + 1 : 0) << types[t];
+  }
+  // A run read without an index list, past both ends of the list, answers as
+  // the reader does one element at a time (a type never stored included).
+  for (const int type : {VIS_MATLID, VIS_PROPID, 15, 16, VIS_USERID, 17}) {
+    const int first = -2, count = num + 6;
+    std::vector<int> run(size_t(count), -7);
+    vis_connect::ElemAssocRun(c, type, first, count, run.data());
+    for (int k = 0; k < count; ++k) {
+      int one = -7, e = first + k;
+      vis_ConnectElemAssoc(c, type, 1, &e, &one);
+      ASSERT_EQ(run[size_t(k)], one) << type << " " << e;
+    }
   }
 
   // A negative node id stays refused however the list is stored.
