@@ -246,9 +246,21 @@ void vdm_FLUENTLibReader::Cells()
     s->numcells = last;
     s->cellfaces.assign(size_t(last) + 1, 0);
     s->slotsum.assign(size_t(last) + 1, 0);
+    // Faces passed over before were not held against this count.
+    if (facesskipped) rescan = true;
+    cellsdeclared = true;
     return;
   }
-  if (pass == 1) return;
+  if (pass == 1) {
+    // Polygons and polyhedra are sized from the faces pass 1 counts, so from here on every
+    // face is read, and faces passed over before are read again.
+    const int etype = n >= 5 ? h[4] : (s->twod ? 1 : 2);
+    if (etype == 0 || etype == 7) {
+      countfaces = true;
+      if (facesskipped) rescan = true;
+    }
+    return;
+  }
   if (first < 1 || last < first || last > s->numcells) return FailFace(0);
   const int etype = n >= 5 ? h[4] : (s->twod ? 1 : 2);
   const bool mixed = etype == 0;
@@ -389,6 +401,7 @@ void vdm_FLUENTLibReader::Faces()
   if (ftype != 0 && ftype != 5) {
     // Faces of one node count: read many at a time, each taken in turn as if read alone.
     if (ftype < 0 || ftype > kMaxFaceNodes) return FailFace(first);
+    if (pass == 1 && SkipFaceBody(first, last, ftype)) return;
     FluReadItems<int>(*this, first, last, ftype + 2, [&](int from, int count, const int* v) {
       return pass == 2 ? faceRun(from, ftype, count, v) : faceScan(from, ftype, count, v);
     });
@@ -403,6 +416,24 @@ void vdm_FLUENTLibReader::Faces()
     if (!Ints(nodes, nn + 2)) return Fail(SYS_ERROR_FORMAT, "IO error");
     if (!face(f, nn, nodes)) return;
   }
+}
+
+bool vdm_FLUENTLibReader::SkipFaceBody(int first, int last, int nn)
+{
+  // Pass 1 wants only the counts of a binary run of one node count when no cell is sized
+  // from its faces: pass 2 reads and checks every face against the same cell count. The
+  // runs passed over must fit in the file before their counts size anything.
+  if (!s->binary || countfaces || !cellsdeclared) return false;
+  int order = -1;
+  vdm_FLUENTLibioGetParami(io, 1, &order);
+  const int64_t count = int64_t(last) - first + 1, words = count * (int64_t(nn) + 2);
+  if (order == -1 || words >= INT32_MAX || skippedbytes + 4 * words > budget) return false;
+  skippedbytes += 4 * words;
+  facesscanned += count;
+  facenodesscanned += count * nn;
+  facesskipped = true;
+  vdm_FLUENTLibioSkipValues(io, 1, int(words));
+  return true;
 }
 
 void vdm_FLUENTLibReader::GridSize()
@@ -1102,6 +1133,15 @@ void vdm_FLUENTLib_Open(vdm_FLUENTLib* p)
     r.pass = 1;
     r.Run();
     if (r.Failed()) return;
+    if (r.rescan) {
+      // A count the faces passed over depend on came after them: pass 1 reads every face.
+      vdm_FLUENTLibioRewind(s->io);
+      r.countfaces = true;
+      r.facesscanned = 0;
+      r.facenodesscanned = 0;
+      r.Run();
+      if (r.Failed()) return;
+    }
     vdm_FLUENTLibioRewind(s->io);
     s->faceindex.assign(size_t(s->numfaces) + 1, 0);
     s->cell0.assign(1, 0);
