@@ -244,8 +244,9 @@ void vdm_FLUENTLibReader::Cells()
     if (pass == 2) return;
     if (last < 0 || int64_t(last) > budget / 4) return FailFace(0);
     s->numcells = last;
-    s->cellfaces.assign(size_t(last) + 1, 0);
-    s->slotsum.assign(size_t(last) + 1, 0);
+    // The counts per cell start again, made when a face is first read.
+    s->cellfaces.clear();
+    s->slotsum.clear();
     // Faces passed over before were not held against this count.
     if (facesskipped) rescan = true;
     cellsdeclared = true;
@@ -292,8 +293,9 @@ void vdm_FLUENTLibReader::Cells()
     if (shape == 0) return shared(), FailFace(0);
     const int e = ++p->frame.numelem;
     int maxi = 0;
-    if (shape == 8) maxi = s->cellfaces[size_t(i)] + 1;
-    if (shape == 9) maxi = int(std::min<int64_t>(s->slotsum[size_t(i)], 1 << 30));
+    if (shape == 8 && size_t(i) < s->cellfaces.size()) maxi = s->cellfaces[size_t(i)] + 1;
+    if (shape == 9 && size_t(i) < s->slotsum.size())
+      maxi = int(std::min<int64_t>(s->slotsum[size_t(i)], 1 << 30));
     vis_ConnectSetTopology(c, e, shape, maxi, 0, 0);
     s->cellmap[size_t(i)] = e;
     vis_ConnectSetElemAssoc(c, VIS_USERID, e, i);
@@ -402,12 +404,14 @@ void vdm_FLUENTLibReader::Faces()
     // Faces of one node count: read many at a time, each taken in turn as if read alone.
     if (ftype < 0 || ftype > kMaxFaceNodes) return FailFace(first);
     if (pass == 1 && SkipFaceBody(first, last, ftype)) return;
+    CountFacesPerCell();
     FluReadItems<int>(*this, first, last, ftype + 2, [&](int from, int count, const int* v) {
       return pass == 2 ? faceRun(from, ftype, count, v) : faceScan(from, ftype, count, v);
     });
     return;
   }
   // A face's node count, then its nodes and its two cells, read together.
+  CountFacesPerCell();
   int nodes[kMaxFaceNodes + 2];
   for (int f = first; f <= last; ++f) {
     int nn = ftype;
@@ -415,6 +419,15 @@ void vdm_FLUENTLibReader::Faces()
     if (nn < 0 || nn > kMaxFaceNodes) return FailFace(f);
     if (!Ints(nodes, nn + 2)) return Fail(SYS_ERROR_FORMAT, "IO error");
     if (!face(f, nn, nodes)) return;
+  }
+}
+
+void vdm_FLUENTLibReader::CountFacesPerCell()
+{
+  // Made on the first face pass 1 reads: a case whose faces are all passed over needs none.
+  if (pass == 1 && s->cellfaces.size() != size_t(s->numcells) + 1) {
+    s->cellfaces.assign(size_t(s->numcells) + 1, 0);
+    s->slotsum.assign(size_t(s->numcells) + 1, 0);
   }
 }
 
@@ -1155,8 +1168,11 @@ void vdm_FLUENTLib_Open(vdm_FLUENTLib* p)
     s->facenodes.reserve(size_t(r.facenodesscanned));
     s->cellmap.assign(size_t(s->numcells) + 1, 0);
     s->inactive.assign(size_t(s->numcells) + 1, 0);
-    s->cellfaces.resize(size_t(s->numcells) + 1, 0);
-    s->slotsum.resize(size_t(s->numcells) + 1, 0);
+    // Only polygons and polyhedra are sized from the faces counted.
+    if (r.countfaces) {
+      s->cellfaces.resize(size_t(s->numcells) + 1, 0);
+      s->slotsum.resize(size_t(s->numcells) + 1, 0);
+    }
   }
   r.pass = 2;
   r.Run();

@@ -270,6 +270,8 @@ struct vdm_FLUENTLibReader {
   void Faces();
   // Passes over a face run's body in pass 1 when pass 2 alone can check it; false to read it.
   bool SkipFaceBody(int first, int last, int nn);
+  // Sizes pass 1's faces and node slots per cell for the cells declared.
+  void CountFacesPerCell();
   void GridSize();
   void FaceTree();
   void Partners();
