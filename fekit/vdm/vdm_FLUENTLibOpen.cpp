@@ -244,11 +244,24 @@ void vdm_FLUENTLibReader::Cells()
     if (pass == 2) return;
     if (last < 0 || int64_t(last) > budget / 4) return FailFace(0);
     s->numcells = last;
-    s->cellfaces.assign(size_t(last) + 1, 0);
-    s->slotsum.assign(size_t(last) + 1, 0);
+    // The counts per cell start again, made when a face is first read.
+    s->cellfaces.clear();
+    s->slotsum.clear();
+    // Faces passed over before were not held against this count.
+    if (facesskipped) rescan = true;
+    cellsdeclared = true;
     return;
   }
-  if (pass == 1) return;
+  if (pass == 1) {
+    // Polygons and polyhedra are sized from the faces pass 1 counts, so from here on every
+    // face is read, and faces passed over before are read again.
+    const int etype = n >= 5 ? h[4] : (s->twod ? 1 : 2);
+    if (etype == 0 || etype == 7) {
+      countfaces = true;
+      if (facesskipped) rescan = true;
+    }
+    return;
+  }
   if (first < 1 || last < first || last > s->numcells) return FailFace(0);
   const int etype = n >= 5 ? h[4] : (s->twod ? 1 : 2);
   const bool mixed = etype == 0;
@@ -280,8 +293,9 @@ void vdm_FLUENTLibReader::Cells()
     if (shape == 0) return shared(), FailFace(0);
     const int e = ++p->frame.numelem;
     int maxi = 0;
-    if (shape == 8) maxi = s->cellfaces[size_t(i)] + 1;
-    if (shape == 9) maxi = int(std::min<int64_t>(s->slotsum[size_t(i)], 1 << 30));
+    if (shape == 8 && size_t(i) < s->cellfaces.size()) maxi = s->cellfaces[size_t(i)] + 1;
+    if (shape == 9 && size_t(i) < s->slotsum.size())
+      maxi = int(std::min<int64_t>(s->slotsum[size_t(i)], 1 << 30));
     vis_ConnectSetTopology(c, e, shape, maxi, 0, 0);
     s->cellmap[size_t(i)] = e;
     vis_ConnectSetElemAssoc(c, VIS_USERID, e, i);
@@ -389,12 +403,15 @@ void vdm_FLUENTLibReader::Faces()
   if (ftype != 0 && ftype != 5) {
     // Faces of one node count: read many at a time, each taken in turn as if read alone.
     if (ftype < 0 || ftype > kMaxFaceNodes) return FailFace(first);
+    if (pass == 1 && SkipFaceBody(first, last, ftype)) return;
+    CountFacesPerCell();
     FluReadItems<int>(*this, first, last, ftype + 2, [&](int from, int count, const int* v) {
       return pass == 2 ? faceRun(from, ftype, count, v) : faceScan(from, ftype, count, v);
     });
     return;
   }
   // A face's node count, then its nodes and its two cells, read together.
+  CountFacesPerCell();
   int nodes[kMaxFaceNodes + 2];
   for (int f = first; f <= last; ++f) {
     int nn = ftype;
@@ -403,6 +420,33 @@ void vdm_FLUENTLibReader::Faces()
     if (!Ints(nodes, nn + 2)) return Fail(SYS_ERROR_FORMAT, "IO error");
     if (!face(f, nn, nodes)) return;
   }
+}
+
+void vdm_FLUENTLibReader::CountFacesPerCell()
+{
+  // Made on the first face pass 1 reads: a case whose faces are all passed over needs none.
+  if (pass == 1 && s->cellfaces.size() != size_t(s->numcells) + 1) {
+    s->cellfaces.assign(size_t(s->numcells) + 1, 0);
+    s->slotsum.assign(size_t(s->numcells) + 1, 0);
+  }
+}
+
+bool vdm_FLUENTLibReader::SkipFaceBody(int first, int last, int nn)
+{
+  // Pass 1 wants only the counts of a binary run of one node count when no cell is sized
+  // from its faces: pass 2 reads and checks every face against the same cell count. The
+  // runs passed over must fit in the file before their counts size anything.
+  if (!s->binary || countfaces || !cellsdeclared) return false;
+  int order = -1;
+  vdm_FLUENTLibioGetParami(io, 1, &order);
+  const int64_t count = int64_t(last) - first + 1, words = count * (int64_t(nn) + 2);
+  if (order == -1 || words >= INT32_MAX || skippedbytes + 4 * words > budget) return false;
+  skippedbytes += 4 * words;
+  facesscanned += count;
+  facenodesscanned += count * nn;
+  facesskipped = true;
+  vdm_FLUENTLibioSkipValues(io, 1, int(words));
+  return true;
 }
 
 void vdm_FLUENTLibReader::GridSize()
@@ -1102,6 +1146,15 @@ void vdm_FLUENTLib_Open(vdm_FLUENTLib* p)
     r.pass = 1;
     r.Run();
     if (r.Failed()) return;
+    if (r.rescan) {
+      // A count the faces passed over depend on came after them: pass 1 reads every face.
+      vdm_FLUENTLibioRewind(s->io);
+      r.countfaces = true;
+      r.facesscanned = 0;
+      r.facenodesscanned = 0;
+      r.Run();
+      if (r.Failed()) return;
+    }
     vdm_FLUENTLibioRewind(s->io);
     s->faceindex.assign(size_t(s->numfaces) + 1, 0);
     s->cell0.assign(1, 0);
@@ -1115,8 +1168,11 @@ void vdm_FLUENTLib_Open(vdm_FLUENTLib* p)
     s->facenodes.reserve(size_t(r.facenodesscanned));
     s->cellmap.assign(size_t(s->numcells) + 1, 0);
     s->inactive.assign(size_t(s->numcells) + 1, 0);
-    s->cellfaces.resize(size_t(s->numcells) + 1, 0);
-    s->slotsum.resize(size_t(s->numcells) + 1, 0);
+    // Only polygons and polyhedra are sized from the faces counted.
+    if (r.countfaces) {
+      s->cellfaces.resize(size_t(s->numcells) + 1, 0);
+      s->slotsum.resize(size_t(s->numcells) + 1, 0);
+    }
   }
   r.pass = 2;
   r.Run();

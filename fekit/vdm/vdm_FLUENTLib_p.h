@@ -142,6 +142,14 @@ struct vdm_FLUENTLibReader {
   int64_t budget = 0;
   int64_t facesscanned = 0;
   int64_t facenodesscanned = 0;  // node entries of the faces pass 1 read
+  // Pass 1 passes over binary face runs of one node count while no cell zone is sized from
+  // its faces (countfaces) and the cell count is known; a count that comes after a run
+  // passed over (rescan) sends pass 1 through the file again reading every face.
+  bool countfaces = false;
+  bool cellsdeclared = false;
+  bool facesskipped = false;
+  bool rescan = false;
+  int64_t skippedbytes = 0;
   int maxnode = 0;
 
   bool Failed() const { return stop || p->frame.ierr != 0; }
@@ -260,6 +268,10 @@ struct vdm_FLUENTLibReader {
   void Nodes();
   void Cells();
   void Faces();
+  // Passes over a face run's body in pass 1 when pass 2 alone can check it; false to read it.
+  bool SkipFaceBody(int first, int last, int nn);
+  // Sizes pass 1's faces and node slots per cell for the cells declared.
+  void CountFacesPerCell();
   void GridSize();
   void FaceTree();
   void Partners();

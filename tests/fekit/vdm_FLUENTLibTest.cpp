@@ -1037,6 +1037,91 @@ TEST(FluentLibForms, FacesOfOneNodeCountReadAsFacesWithTheirCounts)
   }
 }
 
+// A binary case of hexahedra whose faces have one node count: the first pass leaves their
+// bodies to the second, which still refuses a cell above the count, and a polyhedron or a
+// cell count met after the faces sends the first pass through every face again.
+TEST(FluentLibForms, BinaryFaceRunsOfHexahedraKeepTheirChecks)
+{
+  const FluMesh m = kittest::FluHexBlock(2);
+  const FluForm f{4, false, true, 4};
+  // The fixture writes a mixed cell zone, whose cells are sized from the faces counted.
+  const std::string mixed = FluCase(m, f);
+  const size_t cells = mixed.find("(3012 (2 ");
+  ASSERT_NE(cells, std::string::npos);
+  const std::string tail = "End of Binary Section 3012)\n";
+  const size_t cellsEnd = mixed.find(tail, cells) + tail.size();
+  const std::string before = mixed.substr(0, cells), after = mixed.substr(cellsEnd);
+  // Cell 1 a polyhedron.
+  std::string polyCells = mixed.substr(cells, cellsEnd - cells);
+  const int32_t polyhedron = 7;
+  polyCells.replace(polyCells.find("\n(") + 2, 4,
+                    std::string(reinterpret_cast<const char*>(&polyhedron), 4));
+  // The same cells as one zone of hexahedra, without a body.
+  const std::string hex = before + "(12 (2 1 8 1 4))\n" + after;
+  const size_t zones = after.find("(45 ");
+  // The interior run's third face points at cell 9 of 8.
+  std::string above = hex;
+  const size_t at = above.find("\n(", above.find("(3013 (3 ")) + 2 + 2 * 24 + 16;
+  const int32_t nine = 9;
+  above.replace(at, 4, std::string(reinterpret_cast<const char*>(&nine), 4));
+  const std::string declaration = "(12 (0 1 8 0))\n";
+  const size_t decl = before.find(declaration);
+  ASSERT_NE(decl, std::string::npos);
+  std::string early = before;
+  early.replace(decl, declaration.size(), "(12 (0 1 1 0))\n");
+  TempDir tmp;
+  FluLib hexref, polyref;
+  ASSERT_EQ(hexref.Open(tmp.Write("hexref.cas", mixed)), 0);
+  ASSERT_EQ(polyref.Open(tmp.Write("polyref.cas", before + polyCells + after)), 0);
+  struct Row {
+    const char* label;
+    std::string text;
+    int code;
+    std::string message;
+    FluLib* reference;
+  };
+  const Row rows[] = {
+      {"hexahedra", hex, 0, "", &hexref},
+      {"cell above the count", above, 12, "Bad grid or cell for face= 3", nullptr},
+      {"polyhedron after the faces",
+       before + after.substr(0, zones) + polyCells + after.substr(zones), 0, "", &polyref},
+      {"larger cell count after the faces",
+       early + "(12 (2 1 8 1 4))\n" + after.substr(0, zones) + declaration + after.substr(zones),
+       12, "Bad grid or cell for face= 1", nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    ErrorRecorder errors;
+    FluLib lib;
+    const int code = lib.Open(tmp.Write("hex.cas", row.text));
+    EXPECT_EQ(code, row.code) << errors.Last();
+    if (code != row.code) continue;
+    if (row.code) {
+      EXPECT_EQ(errors.Last().message, row.message);
+      int n = 0;
+      vdm_FLUENTLibGetNumDatasets(lib.p, &n);
+      EXPECT_EQ(n, 0);
+      continue;
+    }
+    FluLib& ref = *row.reference;
+    ASSERT_EQ(lib.Count(4), ref.Count(4));
+    for (int e = 1; e <= int(m.cells.size()); ++e) {
+      SCOPED_TRACE(e);
+      std::vector<int> nodes(64), wanted(64);
+      int n = 0, want = 0, shape = 0, shapeWanted = 0, mi = 0, mj = 0, mk = 0;
+      vis_ConnectTopology(lib.Mesh(), e, &shape, &mi, &mj, &mk);
+      vis_ConnectTopology(ref.Mesh(), e, &shapeWanted, &mi, &mj, &mk);
+      vis_ConnectElemNode(lib.Mesh(), e, &n, nodes.data());
+      vis_ConnectElemNode(ref.Mesh(), e, &want, wanted.data());
+      EXPECT_EQ(shape, shapeWanted);
+      nodes.resize(size_t(std::max(n, 0)));
+      wanted.resize(size_t(std::max(want, 0)));
+      EXPECT_EQ(nodes, wanted);
+    }
+    EXPECT_EQ(lib.Ints(lib.Find("SET.ELEM.FACE.T:4")), ref.Ints(ref.Find("SET.ELEM.FACE.T:4")));
+  }
+}
+
 TEST(FluentLibDamage, TruncatedCopiesGiveAnErrorOrAModelNeverACrash)
 {
   const FluMesh m = kittest::FluAllKinds();
