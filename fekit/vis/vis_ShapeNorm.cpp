@@ -8,6 +8,8 @@
 #include <cmath>
 
 namespace vis_shapenorm_file {
+// Helpers of this file only: internal, so that the compiler may inline them.
+namespace {
 
 constexpr int kShapeNormMaxNodes = 16;
 
@@ -200,6 +202,8 @@ void NodeNorms(int shape, int maxi, int maxj, const T* x, T* normals)
     NormAt(shape, maxi, maxj, x, rs, normals + 3 * i);
   }
 }
+
+}  // namespace
 
 // The entry points live in this namespace with C linkage: the same
 // functions as declared in the header, and the helpers above need no
