@@ -48,6 +48,18 @@ int AnsAssoc(vis_Connect* c, int type, int e)
   return v;
 }
 
+// Associations of a run of elements, fetched a block at a time: one kit
+// call per block instead of one per element and type.
+struct AnsAssocBlock {
+  static constexpr int kSize = 512;
+  int ids[kSize];
+  int values[kSize];
+  void Fetch(vis_Connect* c, int type, int n)
+  {
+    if (n > 0) vis_ConnectElemAssoc(c, type, n, ids, values);
+  }
+};
+
 // A new empty set of that name, numbered next and entered in the tables
 // of its kind; NULL when memory runs out.
 vis_IdTran* AnsNewSet(vdm_ANSLib* lib, bool nodes, const char* name)
@@ -582,35 +594,61 @@ void vdm_ANSLib_ElemSystems(vdm_ANSLib* lib, vis_ElemDat* elemdat, int* found)
   AnsElem el;
   double nat[3 * kAnsMaxNodes] = {}, out[3 * kAnsMaxNodes] = {};
   double f[kAnsMaxNodes] = {}, df[3 * kAnsMaxNodes] = {};
-  // A rectangular system has the same axes everywhere: those of the last
-  // one named are kept, so most shells need no point of their own.
+  // The system of the last code named is kept with its kind: shells in a
+  // row mostly name the same one. A rectangular system has the same axes
+  // everywhere, so those shells need no point of their own.
   int lastcode = 0;
+  vis_CoordSys* lastcs = nullptr;
   bool rectangular = false;
   double fixed[9] = {};
+  // The elements in list order and their feature kinds a block at a time.
+  // The system code is read shell by shell: a shell named twice in the
+  // list finds the code its first visit left.
+  AnsAssocBlock kinds;
+  int nb = 0, at = 0;
   for (int k = 1; k <= nl; ++k) {
-    const int e =
-        slots && k <= ne ? slots[k] : vdm_ANSLib_IndexOf(lib->elmlist, lib->elemids, ne, k);
-    if (e < 1 || e > ne) continue;
-    const int feature = AnsAssoc(c, 0, e);
-    if (feature != 2 && feature != 3) continue;
+    if (at == nb) {
+      nb = at = 0;
+      int valid = 0;
+      for (int q = k; q <= nl && nb < AnsAssocBlock::kSize; ++q, ++nb) {
+        const int id =
+            slots && q <= ne ? slots[q] : vdm_ANSLib_IndexOf(lib->elmlist, lib->elemids, ne, q);
+        kinds.ids[nb] = id >= 1 && id <= ne ? id : 0;
+        valid += kinds.ids[nb] != 0;
+      }
+      // Entries naming no element are passed over: they are not asked for.
+      if (valid == nb) {
+        kinds.Fetch(c, 0, nb);
+      } else {
+        for (int q = 0; q < nb; ++q)
+          kinds.values[q] = kinds.ids[q] ? AnsAssoc(c, 0, kinds.ids[q]) : 0;
+      }
+    }
+    const int e = kinds.ids[at];
+    const int feature = kinds.values[at];
+    ++at;
+    if (e == 0 || (feature != 2 && feature != 3)) continue;
     const int code = AnsAssoc(c, 4, e);
     vis_CoordSys* cs = nullptr;
     if (code > 0) {
-      void* p = nullptr;
-      vsy_HashTableLookup(lib->csys, code, &p);
-      cs = static_cast<vis_CoordSys*>(p);
+      if (code != lastcode) {
+        void* p = nullptr;
+        vsy_HashTableLookup(lib->csys, code, &p);
+        lastcs = static_cast<vis_CoordSys*>(p);
+        lastcode = code;
+        if (lastcs) {
+          int type = 0;
+          vis_CoordSysInq(lastcs, &type);
+          rectangular = type == 1;
+          if (rectangular) {
+            const double origin[3] = {};
+            vis_CoordSysToLocaldv(lastcs, origin, fixed);
+          }
+        }
+      }
+      cs = lastcs;
       vis_ConnectSetElemAssoc(c, 4, e, -19);
       *found = 1;
-      if (cs && code != lastcode) {
-        int type = 0;
-        vis_CoordSysInq(cs, &type);
-        rectangular = type == 1;
-        if (rectangular) {
-          const double origin[3] = {};
-          vis_CoordSysToLocaldv(cs, origin, fixed);
-        }
-        lastcode = code;
-      }
     }
     if (!AnsLoadElem(c, e, &el)) continue;
     if (el.shape != 2 && el.shape != 3) continue;
@@ -689,17 +727,35 @@ void vdm_ANSLib_ElemThickness(vdm_ANSLib* lib)
   std::unordered_map<int, std::vector<double>> sets;
   AnsElem el;
   double nat[3 * kAnsMaxNodes] = {}, nodal[kAnsMaxNodes] = {};
+  // The feature kinds, real-constant sets and routines of the elements a
+  // block at a time; the corner values of the last set and routine met are
+  // kept, as shells in a row mostly share them.
+  AnsAssocBlock kinds, reals, routines;
+  int nb = 0, at = 0;
+  int lastr = 0, lastroutine = 0, lastcorners = 0;
+  double lastt[4] = {};
   for (int e = 1; e <= ne; ++e) {
-    const int feature = AnsAssoc(c, 0, e);
-    const int r = AnsAssoc(c, 2, e);
+    if (at == nb) {
+      nb = std::min(AnsAssocBlock::kSize, ne - e + 1);
+      at = 0;
+      for (int q = 0; q < nb; ++q) kinds.ids[q] = reals.ids[q] = routines.ids[q] = e + q;
+      kinds.Fetch(c, 0, nb);
+      reals.Fetch(c, 2, nb);
+      routines.Fetch(c, 16, nb);
+    }
+    const int feature = kinds.values[at];
+    const int r = reals.values[at];
+    const int routine = routines.values[at];
+    ++at;
     if ((feature != 2 && feature != 3) || r <= 0) continue;
     // Thicknesses go by corner: the node positions are not needed.
     if (!AnsLoadElem(c, e, &el, false)) continue;
     const int corners = el.shape == 2 ? 3 : el.shape == 3 ? 4 : 0;
     if (!corners) continue;
     double t[4] = {};
-    const int routine = AnsAssoc(c, 16, e);
-    if (r <= lib->maxrl && lib->relindex && lib->relindex[r - 1] != 0) {
+    if (r == lastr && routine == lastroutine && corners == lastcorners) {
+      std::memcpy(t, lastt, sizeof t);
+    } else if (r <= lib->maxrl && lib->relindex && lib->relindex[r - 1] != 0) {
       auto known = sets.find(r);
       if (known == sets.end()) {
         static const int32_t zero[2] = {0, 0};
@@ -717,6 +773,10 @@ void vdm_ANSLib_ElemThickness(vdm_ANSLib* lib)
         t[i] = values[size_t(from + i)];
       for (int i = 1; i < corners; ++i)
         if (t[i] == 0) t[i] = t[0];
+      std::memcpy(lastt, t, sizeof t);
+      lastr = r;
+      lastroutine = routine;
+      lastcorners = corners;
     } else {
       void* p = nullptr;
       vsy_HashTableLookup(lib->eprops, r, &p);

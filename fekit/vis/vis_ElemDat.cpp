@@ -66,6 +66,8 @@ struct vis_ElemDat {
 };
 
 namespace vis_elemdat_file {
+// Helpers of this file only: internal, so that the compiler may inline them.
+namespace {
 
 using TopoFn = void (*)(void*, int, int*, int*, int*, int*);
 using NumFn = void (*)(void*, int, int, int*);
@@ -475,6 +477,8 @@ void InterpolateCorners(vis_ElemDat* p, int e, int f, FaceNormals& face)
   }
   face.normals = out;
 }
+
+}  // namespace
 
 // The entry points live in this namespace with C linkage: the same
 // functions as declared in the header, and the helpers above need no

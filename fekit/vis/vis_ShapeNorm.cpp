@@ -8,6 +8,8 @@
 #include <cmath>
 
 namespace vis_shapenorm_file {
+// Helpers of this file only: internal, so that the compiler may inline them.
+namespace {
 
 constexpr int kShapeNormMaxNodes = 16;
 
@@ -74,7 +76,10 @@ void NormAt(int shape, int maxi, int maxj, const T* x, const T rs[2], T normal[3
   int m = 0;
   vis_ShapeNumNode(shape, maxi, maxj, 0, &m);
   if (m < 1 || m > kShapeNormMaxNodes) return;
-  T d[2 * kShapeNormMaxNodes] = {};
+  // Only the derivatives of the m nodes are read: clearing those alone
+  // keeps a whole-table clear out of every normal.
+  T d[2 * kShapeNormMaxNodes];
+  for (int i = 0; i < 2 * m; ++i) d[i] = 0;
   SurfDerivs(shape, maxi, maxj, rs, d);
   T a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
   for (int i = 0; i < m; ++i)
@@ -200,6 +205,8 @@ void NodeNorms(int shape, int maxi, int maxj, const T* x, T* normals)
     NormAt(shape, maxi, maxj, x, rs, normals + 3 * i);
   }
 }
+
+}  // namespace
 
 // The entry points live in this namespace with C linkage: the same
 // functions as declared in the header, and the helpers above need no

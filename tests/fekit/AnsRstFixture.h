@@ -97,8 +97,10 @@ struct AnsRstModel {
   std::vector<int> keyopt = std::vector<int>(13, 0);  // KEYOPT(1..12) of the type
   int realSet = 0;                                    // element word 2
   int elemCsys = 0;                                   // element word 4
-  std::vector<std::vector<double>> reals;             // real-constant sets 1, 2, ...
-  std::vector<std::vector<double>> sections;          // SEC records (from 13.0)
+  // Per element (0-based e, entry e % size) when not empty: words 2 and 4.
+  std::vector<int> realSetOf, elemCsysOf;
+  std::vector<std::vector<double>> reals;     // real-constant sets 1, 2, ...
+  std::vector<std::vector<double>> sections;  // SEC records (from 13.0)
   // Materials (from 13.0): per material its property numbers 1..13 with
   // their values; the index as the release lays it out, or matWords long.
   std::vector<std::vector<std::pair<int, double>>> materials;
@@ -345,8 +347,10 @@ class AnsRst {
       Words rec(18, 0);
       rec[0] = 3;
       rec[1] = 1;
-      rec[2] = m_m.realSet;
-      rec[4] = m_m.elemCsys;
+      rec[2] =
+          m_m.realSetOf.empty() ? m_m.realSet : m_m.realSetOf[size_t(e) % m_m.realSetOf.size()];
+      rec[4] =
+          m_m.elemCsysOf.empty() ? m_m.elemCsys : m_m.elemCsysOf[size_t(e) % m_m.elemCsysOf.size()];
       if (r <= 54)
         rec[3] = elm[size_t(e)];
       else

@@ -508,6 +508,52 @@ TEST(AnsLibModel, ShellElementSystems)
   EXPECT_LT(d.DatasetIndex("ERS.VEC.E*"), 0);
 }
 
+// Many shells of mixed systems and real-constant sets, more than the open
+// takes in one block: system 11 (turned 90 degrees about the normal), none
+// (the routine's default rule, code -17), a system the file lacks (code
+// -19, the unturned frame) and 11 again after it; sets 1 and 2 in runs and
+// none (no thickness stored, read back as zeros). Every shell keeps its own
+// code, frame and thickness.
+TEST(AnsLibModel, ManyShellsOfMixedSystemsAndSets)
+{
+  AnsRstModel m;
+  m.routine = 181;
+  m.cells[0] = 30, m.cells[1] = 21, m.cells[2] = 1;
+  m.csys = true;
+  m.csysType = 0;
+  m.csysMatrix = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  m.elemCsysOf = {11, 11, 0, 12, 11};
+  m.realSetOf = {1, 1, 1, 2, 2, 0, 2};
+  m.reals = {{0.25, 0.25, 0.25, 0.25}, {2, 0, 0, 3}};
+  TempDir dir;
+  AnsModelDriven d;
+  ASSERT_EQ(d.Open(dir.Write("many.rst", AnsRst(m).Bytes())), 0);
+  const int ne = 30 * 21;
+  ASSERT_EQ(d.lib->frame.numelem, ne);
+  for (int e = 1; e <= ne; ++e) {
+    const int system = m.elemCsysOf[size_t(e - 1) % m.elemCsysOf.size()];
+    const int set = m.realSetOf[size_t(e - 1) % m.realSetOf.size()];
+    int code = 0;
+    vis_ConnectElemAssoc(d.lib->frame.connect, 4, 1, &e, &code);
+    EXPECT_EQ(code, system > 0 ? -19 : -17) << e;
+    const std::vector<double> v = d.ElemData(28, e, 3);
+    ASSERT_EQ(v.size(), 12u);
+    const double turn = system == 11 ? 90.0 : 0.0;
+    for (int n = 0; n < 4; ++n) {
+      EXPECT_NEAR(v[size_t(3 * n)], 0.0, 1e-9) << e;
+      EXPECT_NEAR(v[size_t(3 * n + 1)], 0.0, 1e-9) << e;
+      EXPECT_NEAR(std::fabs(v[size_t(3 * n + 2)]), turn, 1e-9) << e;
+    }
+    const std::vector<double> t = d.ElemData(2, e, 1);
+    if (set == 0)
+      EXPECT_EQ(t, std::vector<double>(4, 0.0)) << e;
+    else if (set == 1)
+      EXPECT_EQ(t, std::vector<double>(4, 0.25)) << e;
+    else
+      EXPECT_EQ(t, (std::vector<double>{2, 2, 2, 3})) << e;
+  }
+}
+
 // Cyclic models: the four halves, for 7 elements and 8 nodes; with a
 // 40-word results header they are built as well.
 TEST(AnsLibModel, MasterAndDuplicateSets)
