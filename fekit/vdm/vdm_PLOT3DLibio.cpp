@@ -67,16 +67,30 @@ bool P3ReadRecord(vdm_PLOT3DLibio* io, int64_t n, int size, void* values)
   return true;
 }
 
+// Character classes of the white-space separated forms: 1 a blank, 2 a Fortran exponent
+// letter.
+constexpr std::array<unsigned char, 256> kP3RunClass = [] {
+  std::array<unsigned char, 256> t{};
+  for (const unsigned char c : {' ', '\t', '\n', '\r', '\f', '\v'}) t[c] = 1;
+  t['D'] = t['d'] = 2;
+  return t;
+}();
+
+// A character of the stream (EOF included) that separates tokens.
+bool P3Blank(int c)
+{
+  return c >= 0 && c < 256 && kP3RunClass[size_t(c)] == 1;
+}
+
 // The next white-space separated token of at most 255 characters; a library's reader is
 // used by one thread, so characters come without the stream's lock.
 bool P3SpaceToken(vdm_PLOT3DLibio* io, char* token, size_t* length = nullptr)
 {
   int c = getc_unlocked(io->file);
-  while (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v')
-    c = getc_unlocked(io->file);
+  while (P3Blank(c)) c = getc_unlocked(io->file);
   if (c == EOF) return false;
   int n = 0;
-  while (c != EOF && !(c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v')) {
+  while (c != EOF && !P3Blank(c)) {
     if (n == 255) return false;
     token[n++] = char(c);
     c = getc_unlocked(io->file);
@@ -120,14 +134,6 @@ bool P3ConvertReal(const char* token, float* value)
   return P3ConvertRealN(token, std::strlen(token), value);
 }
 
-// Character classes of a run of reals: 1 a blank, 2 a Fortran exponent letter.
-constexpr std::array<unsigned char, 256> kP3RunClass = [] {
-  std::array<unsigned char, 256> t{};
-  for (const unsigned char c : {' ', '\t', '\n', '\r', '\f', '\v'}) t[c] = 1;
-  t['D'] = t['d'] = 2;
-  return t;
-}();
-
 // The reals of a long white-space separated run, parsed in blocks of the stream where
 // they lie instead of a character at a time. The stream is put back where the character
 // reads leave it: after the last token taken and the one blank that ended it. A token that
@@ -147,7 +153,7 @@ bool P3SpaceRealRun(vdm_PLOT3DLibio* io, int64_t n, float* values)
     size_t taken = got;
     bool ok = true;
     while (k < n) {
-      while (p < got && kP3RunClass[static_cast<unsigned char>(b[p])] == 1) ++p;
+      while (p < got && P3Blank(static_cast<unsigned char>(b[p]))) ++p;
       if (p == got) break;
       const size_t start = p;
       unsigned char seen = 0;
