@@ -412,6 +412,75 @@ void BM_CgnsWriteModelHexahedra(benchmark::State& state)
 }
 BENCHMARK(BM_CgnsWriteModelHexahedra)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The floor's arrays written again through the CGNS library's partial writes, a piece at a
+// time, the way a writer would stream them without whole-model arrays: coordinates in
+// pieces of kCgPieceNodes nodes, the MIXED section created empty and its elements written
+// in pieces of pieceElems. The seconds taken, negative on a failure.
+constexpr int kCgPieceNodes = 4096;
+
+double CgWritePartialSeconds(const std::string& path, const CgWriteModelData& d, int pieceElems)
+{
+  const double t0 = benchfloor::FloorNow();
+  int fn = 0, b = 0, z = 0, g = 0, c = 0, s = 0;
+  if (cg_set_file_type(CG_FILE_HDF5) != CG_OK || cg_open(path.c_str(), CG_MODE_WRITE, &fn) != CG_OK)
+    return -1;
+  const cgsize_t nn = cgsize_t(d.xyz[0].size()), ncells = cgsize_t(d.offsets.size() - 1);
+  cgsize_t sz[3] = {nn, ncells, 0};
+  bool ok = cg_base_write(fn, "Base", 3, 3, &b) == CG_OK &&
+            cg_zone_write(fn, b, "Zone", sz, CGNS_ENUMV(Unstructured), &z) == CG_OK &&
+            cg_grid_write(fn, b, z, "GridCoordinates", &g) == CG_OK;
+  const char* names[3] = {"CoordinateX", "CoordinateY", "CoordinateZ"};
+  for (int a = 0; a < 3; ++a)
+    for (cgsize_t lo = 1; ok && lo <= nn; lo += kCgPieceNodes) {
+      cgsize_t hi = std::min<cgsize_t>(nn, lo + kCgPieceNodes - 1);
+      ok = cg_coord_partial_write(fn, b, z, CGNS_ENUMV(RealDouble), names[a], &lo, &hi,
+                                  d.xyz[a].data() + (lo - 1), &c) == CG_OK;
+    }
+  ok = ok &&
+       cg_section_partial_write(fn, b, z, "partid-1", CGNS_ENUMV(MIXED), 1, ncells, 0, &s) == CG_OK;
+  std::vector<cgsize_t> offsets(size_t(pieceElems) + 1);
+  for (cgsize_t lo = 1; ok && lo <= ncells; lo += pieceElems) {
+    const cgsize_t hi = std::min<cgsize_t>(ncells, lo + pieceElems - 1);
+    for (cgsize_t e = lo - 1; e <= hi; ++e)
+      offsets[size_t(e - lo + 1)] = d.offsets[size_t(e)] - d.offsets[size_t(lo - 1)];
+    ok = cg_poly_elements_partial_write(fn, b, z, s, lo, hi,
+                                        d.conn.data() + d.offsets[size_t(lo - 1)],
+                                        offsets.data()) == CG_OK;
+  }
+  cg_close(fn);
+  return ok ? benchfloor::FloorNow() - t0 : -1;
+}
+
+// Whether the CGNS library's partial writes could carry a streamed WriteModel: the floor
+// (whole arrays) against the same arrays in pieces, the elements in pieces of 65,536 and
+// of the whole section at once (ratio_* = floor / partial).
+void BM_CgnsWritePartialPieces(benchmark::State& state)
+{
+  const std::string path = benchscratch::Path("cgns-partial.cgns");
+  CgWriteModelData d;
+  std::vector<double> floor, pieces, once;
+  for (auto _ : state) {
+    for (int r = 0; r < kCgRounds; ++r) {
+      double t0 = benchfloor::FloorNow();
+      if (!CgWriteModelFloor(path, d)) return state.SkipWithError("floor failed");
+      floor.push_back(benchfloor::FloorNow() - t0);
+      const double p = CgWritePartialSeconds(path, d, 65536);
+      const double o = CgWritePartialSeconds(path, d, int(d.offsets.size() - 1));
+      if (p < 0 || o < 0) return state.SkipWithError("partial writes failed");
+      pieces.push_back(p);
+      once.push_back(o);
+    }
+  }
+  const double f = CgMedian(floor), p = CgMedian(pieces), o = CgMedian(once);
+  state.counters["floor_ms"] = f * 1e3;
+  state.counters["pieces_ms"] = p * 1e3;
+  state.counters["ratio_pieces"] = p > 0 ? f / p : 0;
+  state.counters["one_piece_ms"] = o * 1e3;
+  state.counters["ratio_one_piece"] = o > 0 ? f / o : 0;
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_CgnsWritePartialPieces)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void BM_CgnsWriteStateVector(benchmark::State& state)
 {
   const std::string path = benchscratch::Path("cgns-state.cgns");

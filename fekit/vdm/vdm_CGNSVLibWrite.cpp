@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,6 +36,10 @@ const int kShapeDimension[10] = {0, 1, 2, 2, 3, 3, 3, 3, 2, 3};
 // Nodes whose coordinates are read at a time while the coordinates are written: a slice
 // small enough to stay in cache.
 constexpr int kCgCoordSlice = 4096;
+// Elements whose shapes and orders are read at a time while they are classified, and
+// whose node lists are read at a time while their section is made.
+constexpr int kCgTopoSlice = 4096;
+constexpr int kCgNodeSlice = 1024;
 
 void CgWriteFail(vdm_CGNSVLib* p, const char* fn, const std::string& message)
 {
@@ -197,6 +202,12 @@ template <class T>
 using CgArray = std::vector<T, CgUncleared<T>>;
 using CgEntries = CgArray<cgsize_t>;
 
+// A section's entries and offsets where they lie.
+struct CgSectionView {
+  const cgsize_t* conn;
+  const cgsize_t* offsets;
+};
+
 struct CgSectionData {
   CgEntries conn, offsets{0};
   void Clear()
@@ -205,14 +216,33 @@ struct CgSectionData {
     offsets.assign(1, 0);
   }
   void EndElement() { offsets.push_back(cgsize_t(conn.size())); }
+  CgSectionView View() const { return {conn.data(), offsets.data()}; }
+};
+
+// New memory, not cleared, advised as huge pages, that holds one array after another.
+class CgBlock {
+ public:
+  explicit CgBlock(size_t bytes) : m_bytes(new unsigned char[std::max<size_t>(bytes, 1)])
+  {
+    vsy_mem::AdviseHuge(m_bytes.get(), bytes);
+  }
+  template <class T>
+  T* As()
+  {
+    return reinterpret_cast<T*>(m_bytes.get());
+  }
+  void Free() { m_bytes.reset(); }
+
+ private:
+  std::unique_ptr<unsigned char[]> m_bytes;
 };
 
 bool CgWriteSection(vdm_CGNSVLib* p, const std::string& name, CGNS_ENUMT(ElementType_t) type,
-                    int64_t start, int64_t end, int nbndry, const CgSectionData& d)
+                    int64_t start, int64_t end, int nbndry, CgSectionView d)
 {
   int s = 0;
   if (cg_poly_section_write(p->fileIndex, 1, 1, name.c_str(), type, cgsize_t(start), cgsize_t(end),
-                            nbndry, d.conn.data(), d.offsets.data(), &s) == CG_OK)
+                            nbndry, d.conn, d.offsets, &s) == CG_OK)
     return true;
   CgWriteFail(p, kCgWriteModel, CgText("Unable to write %s", name.c_str()));
   return false;
@@ -280,12 +310,18 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
   size_t written = 0;
   int rowKey[4] = {-2, 0, 0, 0};
   const vdm_CGNSVLibElemRow* rowOfKey = nullptr;
+  // Shapes and orders are read a slice of elements at a time.
+  std::vector<int> sliceShape(kCgTopoSlice), sliceOrder(3 * kCgTopoSlice);
   for (int e = 1; e <= numElems; ++e) {
+    const int inSlice = (e - 1) % kCgTopoSlice;
+    if (inSlice == 0)
+      vis_connect::TopologyRun(c, e, std::min(kCgTopoSlice, numElems - e + 1), sliceShape.data(),
+                               sliceOrder.data());
     const size_t at = size_t(e - 1);
     const bool boundary = code[at] == 14;
     code[at] = 0;
-    int shape = -1, o[3] = {0, 0, 0};
-    vis_ConnectTopology(c, e, &shape, &o[0], &o[1], &o[2]);
+    const int shape = sliceShape[size_t(inSlice)];
+    const int* o = &sliceOrder[size_t(inSlice) * 3];
     if (shape < 0 || shape > 9) continue;
     cellDim = std::max(cellDim, kShapeDimension[shape]);
     if (shape != rowKey[0] || o[0] != rowKey[1] || o[1] != rowKey[2] || o[2] != rowKey[3]) {
@@ -323,13 +359,33 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
                         : part[at] + 1;
   };
   // The written order: the element numbers themselves where the keys ascend with them
-  // (as in a mesh of a single part), else the elements placed by key, stable.
+  // (as in a mesh of a single part), else the elements placed by key, stable. The groups
+  // are the runs of one key in the written order.
+  std::vector<CgGroup> groups;
+  int lastKey = 0;
+  auto addToGroups = [&](size_t i, int e, int k) {
+    if (groups.empty() || k != lastKey) {
+      groups.emplace_back();
+      groups.back().begin = i;
+      groups.back().part = part[size_t(e - 1)];
+      const int shape = rowOf(e)->shape;
+      groups.back().shape = shape == 8 || shape == 9 ? shape : 0;
+    }
+    groups.back().end = i + 1;
+    groups.back().nbnd += isBoundary(e);
+    ++groups.back().count;
+    groups.back().entries += 1 + size_t(std::max(rowOf(e)->nodes, 0));
+    lastKey = k;
+  };
+  // The groups are made in element order while the keys ascend, which is then the written
+  // order.
   bool ascending = true;
   int maxKey = 0;
-  for (int e = 1, last = 0; e <= numElems; ++e)
+  for (int e = 1; e <= numElems; ++e)
     if (const int k = keyOf(e)) {
-      ascending = ascending && k >= last;
-      last = k;
+      ascending = ascending && k >= lastKey;
+      if (ascending) addToGroups(size_t(e - 1), e, k);
+      lastKey = std::max(lastKey, k);
       maxKey = std::max(maxKey, k);
     }
   std::vector<int> order;
@@ -349,25 +405,11 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
     return code[size_t(e - 1)] ? e : 0;
   };
 
-  // The groups: runs of one key.
-  std::vector<CgGroup> groups;
-  int lastKey = 0;
-  for (size_t i = 0; i < positions; ++i) {
-    const int e = elemAt(i);
-    if (!e) continue;
-    const int k = keyOf(e);
-    if (groups.empty() || k != lastKey) {
-      groups.emplace_back();
-      groups.back().begin = i;
-      groups.back().part = part[size_t(e - 1)];
-      const int shape = rowOf(e)->shape;
-      groups.back().shape = shape == 8 || shape == 9 ? shape : 0;
-    }
-    groups.back().end = i + 1;
-    groups.back().nbnd += isBoundary(e);
-    ++groups.back().count;
-    groups.back().entries += 1 + size_t(std::max(rowOf(e)->nodes, 0));
-    lastKey = k;
+  if (!ascending) {
+    groups.clear();
+    lastKey = 0;
+    for (size_t i = 0; i < positions; ++i)
+      if (const int e = elemAt(i)) addToGroups(i, e, keyOf(e));
   }
   // Each element of a group in its section's order: boundary elements first, highest
   // number first, then the others in ascending order.
@@ -426,34 +468,51 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
     CgWriteFail(p, fn, "Unable to create CGNS GridCoordinate");
     return false;
   }
+  // One block of new memory holds each array handed whole to the CGNS library in turn: a
+  // coordinate direction's values, then each standard section's entries and offsets, so
+  // the system clears its pages once rather than once for every array.
+  size_t blockBytes =
+      size_t(std::max(numNodes, 0)) * (p->doublePrecision ? sizeof(double) : sizeof(float));
+  for (const CgGroup& g : groups)
+    if (g.shape == 0)
+      blockBytes = std::max(blockBytes, (g.entries + g.count + 1) * sizeof(cgsize_t));
+  CgBlock block(blockBytes);
   {
     static const char* const kNames[3] = {"CoordinateX", "CoordinateY", "CoordinateZ"};
-    // One direction's values at a time, in one array used for each.
-    CgArray<double> dv;
-    CgArray<float> fv;
-    if (p->doublePrecision)
-      dv.resize(size_t(numNodes));
-    else
-      fv.resize(size_t(numNodes));
-    for (int d = 0; d < std::min(physDim, 3); ++d) {
+    // The directions one after another in the block, all of them from one read of the
+    // coordinates where the block holds them all, else one direction per read.
+    const size_t nn = size_t(std::max(numNodes, 0));
+    const int dims = std::min(physDim, 3);
+    const size_t valueBytes = p->doublePrecision ? sizeof(double) : sizeof(float);
+    const int together = blockBytes >= nn * valueBytes * size_t(dims) ? dims : 1;
+    double* dv = block.As<double>();
+    float* fv = block.As<float>();
+    for (int d0 = 0; d0 < dims; d0 += together) {
+      const int d1 = std::min(dims, d0 + together);
       for (int64_t first = 1; first <= numNodes; first += kCgCoordSlice) {
         const int count = int(std::min<int64_t>(kCgCoordSlice, numNodes - first + 1));
         vis_connect::CoordsRundv(c, int(first), count, slice.data());
-        const double* from = slice.data() + d;
-        const size_t at = size_t(first - 1);
-        if (p->doublePrecision)
-          for (size_t n = 0; n < size_t(count); ++n) dv[at + n] = from[n * 3];
-        else
-          for (size_t n = 0; n < size_t(count); ++n) fv[at + n] = float(from[n * 3]);
+        for (int d = d0; d < d1; ++d) {
+          const double* from = slice.data() + d;
+          const size_t at = size_t(first - 1) + nn * size_t(d - d0);
+          if (p->doublePrecision)
+            for (size_t n = 0; n < size_t(count); ++n) dv[at + n] = from[n * 3];
+          else
+            for (size_t n = 0; n < size_t(count); ++n) fv[at + n] = float(from[n * 3]);
+        }
       }
-      int ci = 0;
-      const int rc = p->doublePrecision ? cg_coord_write(p->fileIndex, b, z, CGNS_ENUMV(RealDouble),
-                                                         kNames[d], dv.data(), &ci)
-                                        : cg_coord_write(p->fileIndex, b, z, CGNS_ENUMV(RealSingle),
-                                                         kNames[d], fv.data(), &ci);
-      if (rc != CG_OK) {
-        CgWriteFail(p, fn, CgText("Unable to write %s", kNames[d]));
-        return false;
+      for (int d = d0; d < d1; ++d) {
+        const size_t at = nn * size_t(d - d0);
+        int ci = 0;
+        const int rc = p->doublePrecision
+                           ? cg_coord_write(p->fileIndex, b, z, CGNS_ENUMV(RealDouble), kNames[d],
+                                            dv + at, &ci)
+                           : cg_coord_write(p->fileIndex, b, z, CGNS_ENUMV(RealSingle), kNames[d],
+                                            fv + at, &ci);
+        if (rc != CG_OK) {
+          CgWriteFail(p, fn, CgText("Unable to write %s", kNames[d]));
+          return false;
+        }
       }
     }
   }
@@ -474,6 +533,8 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
   bool direct = false;
   CgSectionData data;
   std::vector<size_t> polyGroups;
+  std::vector<int> runStarts(size_t(kCgNodeSlice) + 1),
+      runNodes(size_t(kCgNodeSlice) * size_t(p->writeMaxNodes));
   p->writeCells.reserve(size_t(ncells));
   // An element numbered in the file: a cell of the zone when it is one.
   auto numbered = [&](int e) {
@@ -487,6 +548,8 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
     data.Clear();
     std::string suffix;
     CGNS_ENUMT(ElementType_t) type = CGNS_ENUMV(MIXED);
+    // The block's arrays for a standard group; the others' are taken once made.
+    CgSectionView section{nullptr, nullptr};
     if (g.shape == 9) {
       polyGroups.push_back(gi2);
       // Faces only polyhedra have, each once, oriented with its smallest nodes ascending.
@@ -524,20 +587,19 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
           data.EndElement();
         });
       } else {
-        // Each element's type and nodes where they go in the section, sized beforehand.
-        data.conn.resize(g.entries);
-        data.offsets.resize(g.count + 1);
-        cgsize_t* to = data.conn.data();
-        cgsize_t* offset = data.offsets.data();
+        // Each element's type and nodes where they go in the section, sized beforehand, in
+        // the block: its entries, then its offsets.
+        cgsize_t* to = block.As<cgsize_t>();
+        cgsize_t* offset = to + g.entries;
+        *offset = 0;
+        section = {to, offset};
         size_t at = 0;
-        eachOfGroup(g, [&](int e) {
+        // An element's type and nodes placed in the section, in the file's node order.
+        auto place = [&](int e, int n, const int* nodes) {
           numbered(e);
           if (isBoundary(e)) vdm_CGNSVLib_AddBCElement(p, c, bcGroups, e, nameCode);
           const vdm_CGNSVLibElemRow* row = rowOf(e);
           const int nn = std::max(row->nodes, 0);
-          int n = 0;
-          const int* nodes = nullptr;
-          vis_ConnectElemNodePtr(c, e, &n, &nodes);
           if (!nodes || n < nn) {
             // A list shorter than the type's reads as zeros beyond its end.
             if (src.size() < size_t(std::max(nn, p->writeMaxNodes)) + 1)
@@ -556,8 +618,8 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
           to[at] = row->type;
           cgsize_t* list = to + at + 1;
           if (direct) {
-            const int* place = fileOrder.data();
-            for (int q = 0; q < nn; ++q) list[place[q]] = nodes[q];
+            const int* placeAt = fileOrder.data();
+            for (int q = 0; q < nn; ++q) list[placeAt[q]] = nodes[q];
           } else {
             fileNodes.resize(std::max(fileNodes.size(), size_t(nn)));
             vdm_ConnOrderConvertBack(p->frame.connorder, nn, row->shape, row->variant, nodes,
@@ -566,11 +628,50 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
           }
           at += 1 + size_t(nn);
           *++offset = cgsize_t(at);
-        });
+        };
+        if (ascending && !g.nbnd) {
+          // Elements in number order and no boundary element among them: their node lists
+          // are read a slice of elements at a time, and an element of the last one's row
+          // whose list is whole and whose node order is a permutation is placed here.
+          int* elemNum = p->cgnsElemNum.data();
+          for (size_t first = g.begin + 1; first <= g.end; first += size_t(kCgNodeSlice)) {
+            const int count = int(std::min(size_t(kCgNodeSlice), g.end + 1 - first));
+            vis_connect::ElemNodeRun(c, int(first), count, runStarts.data(), runNodes.data());
+            for (int q = 0; q < count; ++q) {
+              const int e = int(first) + q;
+              const int cd = code[size_t(e - 1)];
+              if (!cd) continue;
+              const int* nodes = runNodes.data() + runStarts[size_t(q)];
+              const int n = runStarts[size_t(q) + 1] - runStarts[size_t(q)];
+              const vdm_CGNSVLibElemRow* row = &table[cd - 1];
+              const int nn = std::max(row->nodes, 0);
+              if (row != mapRow || !direct || n < nn) {
+                place(e, n, nodes);
+                continue;
+              }
+              elemNum[e - 1] = int(++k);
+              if (kShapeDimension[row->shape] == topDim) p->writeCells.push_back(e);
+              to[at] = row->type;
+              cgsize_t* list = to + at + 1;
+              const int* placeAt = fileOrder.data();
+              for (int j = 0; j < nn; ++j) list[placeAt[j]] = nodes[j];
+              at += 1 + size_t(nn);
+              *++offset = cgsize_t(at);
+            }
+          }
+        } else {
+          eachOfGroup(g, [&](int e) {
+            int n = 0;
+            const int* nodes = nullptr;
+            vis_ConnectElemNodePtr(c, e, &n, &nodes);
+            place(e, n, nodes);
+          });
+        }
       }
     }
     const std::string name = vdm_CGNSVLib_UniqueName(used, groupName(g, counter), suffix);
-    if (!CgWriteSection(p, name, type, start, k, nbnd, data)) return false;
+    if (!section.conn) section = data.View();
+    if (!CgWriteSection(p, name, type, start, k, nbnd, section)) return false;
     start = k + 1;
     ++counter;
   }
@@ -588,13 +689,14 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
     const std::string name = g.part == 0
                                  ? vdm_CGNSVLib_UniqueName(used, CgText("section-%d", counter), "")
                                  : vdm_CGNSVLib_UniqueName(used, groupName(g, counter), "-Ph");
-    if (!CgWriteSection(p, name, CGNS_ENUMV(NFACE_n), start, k, 0, data)) return false;
+    if (!CgWriteSection(p, name, CGNS_ENUMV(NFACE_n), start, k, 0, data.View())) return false;
     start = k + 1;
     ++counter;
   }
   p->numWritten = int(k);
   // The section arrays go before the boundary conditions are written.
   data = CgSectionData();
+  block.Free();
   order = std::vector<int>();
 
   void* units = nullptr;

@@ -1694,6 +1694,42 @@ void vis_ConnectAllCoordsdv(vis_Connect* p, double* xyz)
 
 namespace vis_connect {
 
+void TopologyRun(vis_Connect* p, int first, int count, int* shapes, int* orders)
+{
+  void* obj = nullptr;
+  auto f = SlotAs<void (*)(void*, int, int*, int*, int*, int*)>(p, 2, &obj);
+  for (int k = 0; k < count; ++k) {
+    const int id = first + k;
+    int* o = orders + 3 * int64_t(k);
+    shapes[k] = -1;
+    o[0] = o[1] = o[2] = 0;
+    if (f)
+      f(obj, id, shapes + k, o, o + 1, o + 2);
+    else if (id >= 1 && (id <= p->numelem || (p->rebuild && id <= p->elemcap)) && p->elemshap)
+      Topo(p, id, shapes + k, o, o + 1, o + 2);
+  }
+}
+
+void ElemNodeRun(vis_Connect* p, int first, int count, int* starts, int* nodes)
+{
+  void* obj = nullptr;
+  auto f = SlotAs<void (*)(void*, int, int*, int*)>(p, 3, &obj);
+  int at = 0;
+  for (int k = 0; k < count; ++k) {
+    const int id = first + k;
+    int n = 0;
+    starts[k] = at;
+    if (f) {
+      f(obj, id, &n, nodes + at);
+    } else if (id >= 1 && id <= p->numelem && p->elemshap) {
+      const int* list = ListOf(p, id, &n, nodes + at);
+      if (list != nodes + at && n > 0) std::memcpy(nodes + at, list, sizeof(int) * size_t(n));
+    }
+    at += std::max(n, 0);
+  }
+  starts[count] = at;
+}
+
 void CoordsRundv(vis_Connect* p, int first, int count, double* xyz)
 {
   void* obj = nullptr;

@@ -210,6 +210,16 @@ void SetCoordsRun(vis_Connect* p, int first, int count, const float* xyz);
 // vis_ConnectAllCoordsdv gives them: a writer can take a mesh's coordinates a
 // slice at a time instead of all of them in one more array.
 void CoordsRundv(vis_Connect* p, int first, int count, double* xyz);
+// Shapes and orders of the elements first .. first + count - 1, as
+// vis_ConnectTopology gives them one by one (shape -1 and orders 0 where it
+// answers nothing), orders three by three: a writer classifying a whole mesh
+// reads it a slice at a time without a call per element.
+void TopologyRun(vis_Connect* p, int first, int count, int* shapes, int* orders);
+// Node lists of the elements first .. first + count - 1, as vis_ConnectElemNode
+// gives them one by one (none where it answers nothing), one after another in
+// nodes, which holds count * vis_ConnectMaxElemNode entries; element first + k
+// has the entries starts[k] .. starts[k + 1] - 1.
+void ElemNodeRun(vis_Connect* p, int first, int count, int* starts, int* nodes);
 // Keeps the id tables current after a user id is set.
 void NoteUserId(vis_Connect* p, bool node, int index, int id);
 
