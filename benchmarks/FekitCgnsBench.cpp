@@ -13,7 +13,9 @@
 // >= 0.67), and against a plain copy of the arrays written (copy_ms). fresh_ms is what
 // making those arrays in new memory takes (the pages cleared by the system, then written),
 // which a writer handing the CGNS library whole arrays cannot avoid: ratio_fresh = (floor +
-// fresh) / time.
+// fresh) / time. The partial-pieces row writes the floor's arrays again through the CGNS
+// library's partial writes, the road a writer streaming cache-sized pieces would take, so
+// that its cost against the whole writes is measured rather than assumed.
 #include <cgnslib.h>
 
 #include <benchmark/benchmark.h>
@@ -344,8 +346,9 @@ double CgCopySeconds(const std::vector<double>* arrays, int n)
 
 // What a writer of the arrays the CGNS library takes cannot avoid beyond the floor's
 // writes: making them in new memory (each page the kernel hands over is cleared, then
-// written) and giving it back. For WriteModel the section's entries and offsets and one
-// coordinate direction at a time; the seconds taken.
+// written) and giving it back. For WriteModel the section's entries and offsets, the
+// largest arrays handed over at once (the coordinates can go out of the same memory
+// before them); the seconds taken.
 template <class T>
 double CgFreshArraySeconds(const std::vector<T>& from)
 {
@@ -403,8 +406,7 @@ void BM_CgnsWriteModelHexahedra(benchmark::State& state)
       if (!CgWriteModelFloor(path, d)) return state.SkipWithError("floor failed");
       floor.push_back(benchfloor::FloorNow() - t0);
       copy.push_back(CgCopySeconds(d.xyz, 3));
-      fresh.push_back(CgFreshArraySeconds(d.conn) + CgFreshArraySeconds(d.offsets) +
-                      CgFreshArraySeconds(d.xyz[0]));
+      fresh.push_back(CgFreshArraySeconds(d.conn) + CgFreshArraySeconds(d.offsets));
     }
   }
   CgWriteCounters(state, lib, floor, copy, fresh);

@@ -310,42 +310,6 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
   size_t written = 0;
   int rowKey[4] = {-2, 0, 0, 0};
   const vdm_CGNSVLibElemRow* rowOfKey = nullptr;
-  // Shapes and orders are read a slice of elements at a time.
-  std::vector<int> sliceShape(kCgTopoSlice), sliceOrder(3 * kCgTopoSlice);
-  for (int e = 1; e <= numElems; ++e) {
-    const int inSlice = (e - 1) % kCgTopoSlice;
-    if (inSlice == 0)
-      vis_connect::TopologyRun(c, e, std::min(kCgTopoSlice, numElems - e + 1), sliceShape.data(),
-                               sliceOrder.data());
-    const size_t at = size_t(e - 1);
-    const bool boundary = code[at] == 14;
-    code[at] = 0;
-    const int shape = sliceShape[size_t(inSlice)];
-    const int* o = &sliceOrder[size_t(inSlice) * 3];
-    if (shape < 0 || shape > 9) continue;
-    cellDim = std::max(cellDim, kShapeDimension[shape]);
-    if (shape != rowKey[0] || o[0] != rowKey[1] || o[1] != rowKey[2] || o[2] != rowKey[3]) {
-      rowOfKey = CgWriteRow(shape, o[0], o[1], o[2]);
-      rowKey[0] = shape, rowKey[1] = o[0], rowKey[2] = o[1], rowKey[3] = o[2];
-    }
-    if (!rowOfKey) continue;
-    code[at] = int(rowOfKey - table) + 1 + (boundary ? kCgBoundaryBit : 0);
-    lastWritten = e;
-    ++written;
-    const int dim = kShapeDimension[shape];
-    physDim = std::max(physDim, dim);
-    topDim = std::max(topDim, dim);
-    ++perDim[dim];
-    if (!boundary) ++innerPerDim[dim];
-    part[at] = std::max(part[at], 0);
-    maxpart = std::max(maxpart, part[at] + 1);
-  }
-  if (written == 0) {
-    vdm_CGNSVLib_Fail(p, fn, SYS_ERROR_FILE, "No supported element");
-    return false;
-  }
-  // The planar formulation is the last written element's.
-  vis_ConnectElemAssoc(c, 25, 1, &lastWritten, &planar);
   auto rowOf = [&](int e) { return &table[(code[size_t(e - 1)] & (kCgBoundaryBit - 1)) - 1]; };
   auto isBoundary = [&](int e) { return (code[size_t(e - 1)] & kCgBoundaryBit) != 0; };
   // Group keys: part + 1; polygons and polyhedra get keys of their own above every
@@ -377,17 +341,66 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
     groups.back().entries += 1 + size_t(std::max(rowOf(e)->nodes, 0));
     lastKey = k;
   };
-  // The groups are made in element order while the keys ascend, which is then the written
-  // order.
-  bool ascending = true;
+  // A standard element's key does not depend on the highest part: while neither a polygon
+  // nor a polyhedron has come and the keys ascend, the groups are made here.
+  bool groupsMade = true;
   int maxKey = 0;
-  for (int e = 1; e <= numElems; ++e)
-    if (const int k = keyOf(e)) {
-      ascending = ascending && k >= lastKey;
-      if (ascending) addToGroups(size_t(e - 1), e, k);
-      lastKey = std::max(lastKey, k);
+  // Shapes and orders are read a slice of elements at a time.
+  std::vector<int> sliceShape(kCgTopoSlice), sliceOrder(3 * kCgTopoSlice);
+  for (int e = 1; e <= numElems; ++e) {
+    const int inSlice = (e - 1) % kCgTopoSlice;
+    if (inSlice == 0)
+      vis_connect::TopologyRun(c, e, std::min(kCgTopoSlice, numElems - e + 1), sliceShape.data(),
+                               sliceOrder.data());
+    const size_t at = size_t(e - 1);
+    const bool boundary = code[at] == 14;
+    code[at] = 0;
+    const int shape = sliceShape[size_t(inSlice)];
+    const int* o = &sliceOrder[size_t(inSlice) * 3];
+    if (shape < 0 || shape > 9) continue;
+    cellDim = std::max(cellDim, kShapeDimension[shape]);
+    if (shape != rowKey[0] || o[0] != rowKey[1] || o[1] != rowKey[2] || o[2] != rowKey[3]) {
+      rowOfKey = CgWriteRow(shape, o[0], o[1], o[2]);
+      rowKey[0] = shape, rowKey[1] = o[0], rowKey[2] = o[1], rowKey[3] = o[2];
+    }
+    if (!rowOfKey) continue;
+    code[at] = int(rowOfKey - table) + 1 + (boundary ? kCgBoundaryBit : 0);
+    lastWritten = e;
+    ++written;
+    const int dim = kShapeDimension[shape];
+    physDim = std::max(physDim, dim);
+    topDim = std::max(topDim, dim);
+    ++perDim[dim];
+    if (!boundary) ++innerPerDim[dim];
+    part[at] = std::max(part[at], 0);
+    maxpart = std::max(maxpart, part[at] + 1);
+    if (groupsMade) {
+      const int k = part[at] + 1;
+      groupsMade = shape != 8 && shape != 9 && k >= lastKey;
+      if (groupsMade) addToGroups(at, e, k);
       maxKey = std::max(maxKey, k);
     }
+  }
+  if (written == 0) {
+    vdm_CGNSVLib_Fail(p, fn, SYS_ERROR_FILE, "No supported element");
+    return false;
+  }
+  // The planar formulation is the last written element's.
+  vis_ConnectElemAssoc(c, 25, 1, &lastWritten, &planar);
+  // Otherwise they are made again with every key, in element order while the keys ascend,
+  // which is then the written order.
+  bool ascending = true;
+  if (!groupsMade) {
+    groups.clear();
+    lastKey = maxKey = 0;
+    for (int e = 1; e <= numElems; ++e)
+      if (const int k = keyOf(e)) {
+        ascending = ascending && k >= lastKey;
+        if (ascending) addToGroups(size_t(e - 1), e, k);
+        lastKey = std::max(lastKey, k);
+        maxKey = std::max(maxKey, k);
+      }
+  }
   std::vector<int> order;
   if (!ascending) {
     std::vector<size_t> at(size_t(maxKey) + 2, 0);
