@@ -327,19 +327,20 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
   // are the runs of one key in the written order.
   std::vector<CgGroup> groups;
   int lastKey = 0;
-  auto addToGroups = [&](size_t i, int e, int k) {
+  // Element e at position i of the written order, of key k, its row and boundary flag.
+  auto addToGroups = [&](size_t i, int e, int k, const vdm_CGNSVLibElemRow* row, bool boundary) {
     if (groups.empty() || k != lastKey) {
       groups.emplace_back();
       groups.back().begin = i;
       groups.back().part = part[size_t(e - 1)];
-      const int shape = rowOf(e)->shape;
-      groups.back().shape = shape == 8 || shape == 9 ? shape : 0;
+      groups.back().shape = row->shape == 8 || row->shape == 9 ? row->shape : 0;
+      lastKey = k;
     }
-    groups.back().end = i + 1;
-    groups.back().nbnd += isBoundary(e);
-    ++groups.back().count;
-    groups.back().entries += 1 + size_t(std::max(rowOf(e)->nodes, 0));
-    lastKey = k;
+    CgGroup& g = groups.back();
+    g.end = i + 1;
+    g.nbnd += boundary;
+    ++g.count;
+    g.entries += 1 + size_t(std::max(row->nodes, 0));
   };
   // A standard element's key does not depend on the highest part: while neither a polygon
   // nor a polyhedron has come and the keys ascend, the groups are made here.
@@ -377,7 +378,7 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
     if (groupsMade) {
       const int k = part[at] + 1;
       groupsMade = shape != 8 && shape != 9 && k >= lastKey;
-      if (groupsMade) addToGroups(at, e, k);
+      if (groupsMade) addToGroups(at, e, k, rowOfKey, boundary);
       maxKey = std::max(maxKey, k);
     }
   }
@@ -396,7 +397,7 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
     for (int e = 1; e <= numElems; ++e)
       if (const int k = keyOf(e)) {
         ascending = ascending && k >= lastKey;
-        if (ascending) addToGroups(size_t(e - 1), e, k);
+        if (ascending) addToGroups(size_t(e - 1), e, k, rowOf(e), isBoundary(e));
         lastKey = std::max(lastKey, k);
         maxKey = std::max(maxKey, k);
       }
@@ -422,7 +423,7 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
     groups.clear();
     lastKey = 0;
     for (size_t i = 0; i < positions; ++i)
-      if (const int e = elemAt(i)) addToGroups(i, e, keyOf(e));
+      if (const int e = elemAt(i)) addToGroups(i, e, keyOf(e), rowOf(e), isBoundary(e));
   }
   // Each element of a group in its section's order: boundary elements first, highest
   // number first, then the others in ascending order.
