@@ -490,7 +490,7 @@ TEST(vis_Connect, WholeArrayReadsEqualTheEntityReads)
     const int ne = Num(c, 4), nn = Num(c, 1);
     ASSERT_EQ(ne, numelem);
     ASSERT_EQ(nn, numnode);
-    std::vector<int> lists, sizes, orders;
+    std::vector<int> lists, sizes, orders, shapes;
     for (int id = 1; id <= ne; ++id) {
       const std::vector<int> v = Nodes(c, id);
       lists.insert(lists.end(), v.begin(), v.end());
@@ -499,6 +499,7 @@ TEST(vis_Connect, WholeArrayReadsEqualTheEntityReads)
       sizes.push_back(size);
       vis_ConnectTopology(c, id, &shape, &o[0], &o[1], &o[2]);
       orders.insert(orders.end(), o, o + 3);
+      shapes.push_back(shape);
     }
     std::vector<int> all(lists.size(), -9), allsizes(size_t(ne), -9), allorders(3 * size_t(ne), -9);
     vis_ConnectAllElemNode(c, all.data());
@@ -528,6 +529,26 @@ TEST(vis_Connect, WholeArrayReadsEqualTheEntityReads)
       std::vector<double> part(3 * size_t(r.second), -9);
       vis_connect::CoordsRundv(c, r.first, r.second, part.data());
       EXPECT_TRUE(std::equal(part.begin(), part.end(), alld.begin() + 3 * (r.first - 1)));
+    }
+    // Slices of the elements (what a writer classifies and places a slice at a time) read
+    // the shapes, orders and node lists the one-by-one reads give, elements without
+    // topology and across the list blocks included.
+    int maxnode = 0;
+    vis_ConnectMaxElemNode(c, &maxnode);
+    for (const auto& r : std::vector<std::pair<int, int>>{
+             {1, ne}, {1, 1024}, {96, 3}, {65530, 20}, {ne - 3, 4}, {ne, 1}}) {
+      SCOPED_TRACE(r.first);
+      const size_t n = size_t(r.second), at = size_t(r.first - 1);
+      std::vector<int> runShapes(n, -9), runOrders(3 * n, -9), starts(n + 1, -9),
+          nodes(n * size_t(maxnode), -9);
+      vis_connect::TopologyRun(c, r.first, r.second, runShapes.data(), runOrders.data());
+      vis_connect::ElemNodeRun(c, r.first, r.second, starts.data(), nodes.data());
+      EXPECT_TRUE(std::equal(runShapes.begin(), runShapes.end(), shapes.begin() + long(at)));
+      EXPECT_TRUE(std::equal(runOrders.begin(), runOrders.end(), orders.begin() + long(3 * at)));
+      for (size_t k = 0; k < n; ++k)
+        ASSERT_EQ(std::vector<int>(nodes.begin() + starts[k], nodes.begin() + starts[k + 1]),
+                  Nodes(c, r.first + int(k)))
+            << "element " << r.first + int(k);
     }
 
     // Association lists by their storage form: one value for all, the
