@@ -172,6 +172,26 @@ struct SectionCase {
   std::vector<int> defined;                   // elements (1-based) that get values
 };
 
+// Fills set with the element records (kind, layers) of link dataset 7 and the one
+// section layer asked for, ID 7000 + layer.
+void FillSectionSet(VdmResultSectionSet& set, const std::vector<std::pair<int, int>>& elements,
+                    int kind, int layer)
+{
+  for (const auto& e : elements) {
+    auto* r = new VdmResultSectionInfo;
+    r->iKind = e.first;
+    r->iNumLayers = e.second;
+    r->iLinkDataset = 7;
+    set.apSections.Add(r);
+  }
+  auto* l = new VdmResultSectionInfo;
+  l->iKind = kind;
+  l->iLayer = layer;
+  l->iID = 7000 + layer;
+  l->iLinkDataset = 7;
+  set.apSectionLayers.Add(l);
+}
+
 TEST_F(VdmAccessOpen, OneSectionLayerIsReadWhereItApplies)
 {
   const SectionCase cases[] = {
@@ -184,19 +204,7 @@ TEST_F(VdmAccessOpen, OneSectionLayerIsReadWhereItApplies)
   for (const SectionCase& c : cases) {
     SCOPED_TRACE(c.what);
     VdmResultSectionSet set(7);
-    for (const auto& e : c.elements) {
-      auto* r = new VdmResultSectionInfo;
-      r->iKind = e.first;
-      r->iNumLayers = e.second;
-      r->iLinkDataset = 7;
-      set.apSections.Add(r);
-    }
-    auto* l = new VdmResultSectionInfo;
-    l->iKind = c.kind;
-    l->iLayer = c.layer;
-    l->iID = 7000 + c.layer;
-    l->iLinkDataset = 7;
-    set.apSectionLayers.Add(l);
+    FillSectionSet(set, c.elements, c.kind, c.layer);
     KxFloatArray values;
     KxIntArray offsets;
     ASSERT_TRUE(layer.ReadResult(7000 + c.layer, Info("S.EL:3"), &set, values, nullptr, &offsets,
@@ -306,19 +314,7 @@ namespace {
 TEST_F(VdmAccessOpen, OneComponentIsEveryStrideThValueOfTheFullRead)
 {
   VdmResultSectionSet set(7);
-  for (const auto& e : std::vector<std::pair<int, int>>{{0, 1}, {0, 1}, {2, 2}, {3, 3}}) {
-    auto* r = new VdmResultSectionInfo;
-    r->iKind = e.first;
-    r->iNumLayers = e.second;
-    r->iLinkDataset = 7;
-    set.apSections.Add(r);
-  }
-  auto* l = new VdmResultSectionInfo;
-  l->iKind = 2;
-  l->iLayer = 1;
-  l->iID = 7001;
-  l->iLinkDataset = 7;
-  set.apSectionLayers.Add(l);
+  FillSectionSet(set, {{0, 1}, {0, 1}, {2, 2}, {3, 3}}, 2, 1);
   struct Case {
     const char* name;
     int section, stride;
