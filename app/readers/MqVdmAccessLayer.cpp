@@ -77,6 +77,27 @@ void VdmFillUndefined(float* values, int n)
   for (int k = 0; k < n; k++) values[k] = kVdmUndefined;
 }
 
+// The values at positions component, component + stride, ... of the stream of all values
+// read, as many as out holds: what a block of stride values an item gives as that
+// component of each item.
+struct VdmComponentSink {
+  float* out = nullptr;
+  long long limit = 0, written = 0, position = 0;
+  int stride = 1, component = 0;
+  void Put(const float* v, long long n)
+  {
+    long long j = (component - position % stride + stride) % stride;
+    for (; j < n && written < limit; j += stride) out[written++] = v[j];
+    position += n;
+  }
+};
+
+// How many of total streamed values are that component of their item.
+long long VdmComponentCount(long long total, int stride, int component)
+{
+  return total > component ? (total - component - 1) / stride + 1 : 0;
+}
+
 }  // namespace
 
 // --- Kit error capture. ---
@@ -1088,8 +1109,11 @@ bool MqVdmAccessLayer::CountEntityValues(vis_State* state, vis_Connect* connect,
 bool MqVdmAccessLayer::ReadResult(int resultSectionId, const VdmResultInfo& info,
                                   VdmResultSectionSet* sections, KxFloatArray& values,
                                   const KxIntArray* entityIds, KxIntArray* offsets,
-                                  bool idsAreUserIds, bool mapToNodes)
+                                  bool idsAreUserIds, bool mapToNodes, int component, int stride)
 {
+  // One component of each item is picked from the stream only where no entity positions
+  // are asked for.
+  if (offsets || stride < 1 || component >= stride) component = -1;
   if (!LoadState(info.sDatasetName))
     return SetError(KX_LOC("MqVdmAccessLayer::ReadResult()"), KX_ERR_FILE_READ,
                     u"Error loading state from dataset %s", ~info.sContent);
@@ -1142,7 +1166,7 @@ bool MqVdmAccessLayer::ReadResult(int resultSectionId, const VdmResultInfo& info
   int sectionFlag = 0;
   vis_StateGetSectFlag(source, &sectionFlag);
   if (!entityIds && sourceChild == 0 && !sectionFlag && !layer && !checkData && !fromCoordinates)
-    return ReadWholeState(source, info, values, offsets);
+    return ReadWholeState(source, info, values, offsets, component, stride);
   // Without ids: every entity of what is read (the nodes, when averaged to them).
   KxIntArray allIds;
   if (!entityIds) {
@@ -1155,10 +1179,11 @@ bool MqVdmAccessLayer::ReadResult(int resultSectionId, const VdmResultInfo& info
   int total = 0;
   CountEntityValues(source, connect, *entityIds, idsAreUserIds, entityType, child, &total, counts);
   const int numIds = entityIds->GetCount();
-  if (total < 0 || counts.GetCount() != numIds || (total > 0 && !values.Alloc(total, -1, true)))
+  const long long kept = component < 0 ? total : VdmComponentCount(total, stride, component);
+  if (total < 0 || counts.GetCount() != numIds || (kept > 0 && !values.Alloc(int(kept), -1, true)))
     return SetError(KX_LOC("MqVdmAccessLayer::ReadResult()"), KX_ERR_FILE_READ,
                     u"Error reading result from dataset %s.", ~info.sContent);
-  if (total == 0) values.Free();
+  if (kept == 0) values.Free();
   if (offsets) {
     offsets->Free();
     if (numIds > 0 && !offsets->Alloc(numIds, -1, true))
@@ -1170,25 +1195,20 @@ bool MqVdmAccessLayer::ReadResult(int resultSectionId, const VdmResultInfo& info
   // An entity may deliver fewer values than counted (none stored): the rest reads 0.
   int most = 0, points = 0, mostSections = 0;
   vis_StateDataDims(source, &most, &points, &mostSections);
-  std::vector<float> scratch;
-  float* out = values.GetData();
-  int p = 0;
-  for (int i = 0; i < numIds; i++) {
+  std::vector<float> scratch, run;
+  // Entity i's n values into at.
+  auto fill = [&](int i, float* at, int n) {
     const int k = KitIndex(entityIds, i, idsAreUserIds, entityType);
-    if (offsets) (*offsets)[i] = p;
-    const int n = counts[i];
-    float* at = out + p;
-    p += n;
     if (k < 1 || k > sourceEntities) {
       VdmFillUndefined(at, n);
-      continue;
+      return;
     }
     if (layer && entityType != 1) {
       // An element beyond the section records has no section of this layer.
       const VdmResultSectionInfo* element = sections->GetSection(k - 1);
       if (!element || element->iKind != layer->iKind || layer->iLayer >= element->iNumLayers) {
         VdmFillUndefined(at, n);
-        continue;
+        return;
       }
     }
     if (checkData) {
@@ -1196,7 +1216,7 @@ bool MqVdmAccessLayer::ReadResult(int resultSectionId, const VdmResultInfo& info
       vis_StateDataStat(source, 1, &k, &stat);
       if (!stat) {
         VdmFillUndefined(at, n);
-        continue;
+        return;
       }
     }
     int delivered = 0, entityPoints = 0, entitySections = 0;
@@ -1214,17 +1234,64 @@ bool MqVdmAccessLayer::ReadResult(int resultSectionId, const VdmResultInfo& info
       at[1] -= x.y;
       at[2] -= x.z;
     }
+  };
+  float* out = values.GetData();
+  if (component >= 0) {
+    VdmComponentSink sink;
+    sink.out = out;
+    sink.limit = kept;
+    sink.stride = stride;
+    sink.component = component;
+    for (int i = 0; i < numIds; i++) {
+      run.resize(size_t(std::max(counts[i], 1)));
+      fill(i, run.data(), counts[i]);
+      sink.Put(run.data(), counts[i]);
+    }
+    return true;
+  }
+  int p = 0;
+  for (int i = 0; i < numIds; i++) {
+    if (offsets) (*offsets)[i] = p;
+    const int n = counts[i];
+    fill(i, out + p, n);
+    p += n;
   }
   return true;
 }
 
 bool MqVdmAccessLayer::ReadWholeState(vis_State* state, const VdmResultInfo& info,
-                                      KxFloatArray& values, KxIntArray* offsets)
+                                      KxFloatArray& values, KxIntArray* offsets, int component,
+                                      int stride)
 {
   int n = 0, parent = 0, child = 0, dataType = 0, c = 0;
   vis_StateGetDef(state, &n, &parent, &child, &dataType);
   vis_StateGetDeriveNum(state, &c);
-  const long long total = (long long)(n > 0 ? n : 0) * (c > 0 ? c : 0);
+  const long long all = (long long)(n > 0 ? n : 0) * (c > 0 ? c : 0);
+  if (component >= 0 && all > 0) {
+    // The entities in runs through a small buffer, each run's component kept.
+    const long long kept = VdmComponentCount(all, stride, component);
+    if (values.GetCapacity() != kept) values.Free();
+    if (kept > INT_MAX || (kept > 0 && !values.Alloc(int(kept), -1, true)))
+      return SetError(KX_LOC("MqVdmAccessLayer::ReadResult()"), KX_ERR_FILE_READ,
+                      u"Error reading result from dataset %s.", ~info.sContent);
+    if (kept == 0) return true;
+    VdmComponentSink sink;
+    sink.out = values.GetData();
+    sink.limit = kept;
+    sink.stride = stride;
+    sink.component = component;
+    const int chunk = 4096;
+    std::vector<int> ids(size_t(std::min(n, chunk)));
+    std::vector<float> run(ids.size() * size_t(c));
+    for (int first = 1; first <= n; first += chunk) {
+      const int m = std::min(chunk, n - first + 1);
+      for (int i = 0; i < m; i++) ids[size_t(i)] = first + i;
+      vis_StateData(state, m, ids.data(), run.data());
+      sink.Put(run.data(), (long long)m * c);
+    }
+    return true;
+  }
+  const long long total = all;
   // Storage that holds exactly the values (the caller's own block) is filled where it
   // stands.
   if (total == 0 || values.GetCapacity() != total) values.Free();

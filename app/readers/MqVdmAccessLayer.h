@@ -185,10 +185,12 @@ class MqVdmAccessLayer : public KxErrorBase {
   // ids; null: all), entity after entity, with each entity's first position in offsets
   // when given. With a section set only the requested result section is read; entities
   // it does not apply to, entities without data (when asked), unknown user ids and
-  // indices beyond the state get undefined values (the largest float).
+  // indices beyond the state get undefined values (the largest float). With a component
+  // (0 <= component < stride) and no offsets asked, values holds only that component of
+  // each item of stride values: what values[item * stride + component] would be.
   bool ReadResult(int resultSectionId, const VdmResultInfo& info, VdmResultSectionSet* sections,
                   KxFloatArray& values, const KxIntArray* entityIds, KxIntArray* offsets,
-                  bool idsAreUserIds, bool mapToNodes);
+                  bool idsAreUserIds, bool mapToNodes, int component = -1, int stride = 0);
   bool LoadState(KxString datasetName);
   void LoadSystemState(vis_RProp* request);
   // The rotation-angle dataset the request names ("Link.RotAng") into target, through
@@ -257,7 +259,7 @@ class MqVdmAccessLayer : public KxErrorBase {
                             size_t scratchBytes);
   // Every entity of a state whose entities deliver runs of one length, in one pass.
   bool ReadWholeState(vis_State* state, const VdmResultInfo& info, KxFloatArray& values,
-                      KxIntArray* offsets);
+                      KxIntArray* offsets, int component, int stride);
   void EndModel();
 
   vdm_LMan* m_pLMan = nullptr;

@@ -1300,17 +1300,24 @@ bool MqVdmReader::GetResults(const KxFRResultSpec& spec, KxFRResultData& data, K
       spec.m_iSectionID >= 0 ? FindResultSectionSet(info->iSectionLink) : nullptr;
   const int components = m_accessLayer.GetDatasetNumRows(info->sDatasetName);
   const int items = derived ? m_iNumNodes : GetNumMappedItems(info->sDatasetName);
-  // The block holds exactly items x components values, whatever the state delivered. The
+  // A caller that takes one component of each item gets a block of that component alone.
+  const int component =
+      !derived && spec.m_iComponent >= 0 && spec.m_iComponent < components && components > 1
+          ? spec.m_iComponent
+          : -1;
+  const int width = component >= 0 ? 1 : components;
+  // The block holds exactly items x width values, whatever the state delivered. The
   // values are read straight into it when the read delivers that many; otherwise they
   // are copied in and the rest is undefined.
-  const long long count = static_cast<long long>(std::max(0, items)) * std::max(0, components);
+  const long long count = static_cast<long long>(std::max(0, items)) * std::max(0, width);
   std::unique_ptr<float[]> storage(VdmNewBlock<float>(count));
   if (count > 0 && !storage) return false;
   KxFloatArray values;
   if (storage) values.AttachBorrowed(storage.get(), int(count));
-  const bool read = derived ? m_accessLayer.ReadElementNodeResultAtNodes(info->sDatasetName, values)
-                            : m_accessLayer.ReadResult(spec.m_iSectionID, *info, set, values,
-                                                       nullptr, nullptr, false, false);
+  const bool read = derived
+                        ? m_accessLayer.ReadElementNodeResultAtNodes(info->sDatasetName, values)
+                        : m_accessLayer.ReadResult(spec.m_iSectionID, *info, set, values, nullptr,
+                                                   nullptr, false, false, component, components);
   if (!read) return SetError(KX_LOC(where), KX_ERR_FILE_READ, u"Error reading result");
   auto block = std::make_unique<KxFRResultBlock>();
   if (count > 0) {
@@ -1323,7 +1330,8 @@ bool MqVdmReader::GetResults(const KxFRResultSpec& spec, KxFRResultData& data, K
     block->SetValues(storage.release());
   }
   block->m_iNumItems = count > 0 ? items : 0;
-  block->m_iFloatsPerItem = components;
+  block->m_iFloatsPerItem = width;
+  block->m_iComponent = component;
   data.Add(block.release());
   return true;
 }

@@ -426,6 +426,12 @@ void NASPlaceNodes(vdm_NASLib* lib, int index, NASEntryLayout layout, const NASE
         break;
       }
   }
+  // The edges of a linear element hold their two corners only: there is no
+  // mid-side node to fill, and asking for each edge's nodes would cost more
+  // than placing the values.
+  int shape = -1, maxi = 0, maxj = 0, maxk = 0;
+  vis_ConnectTopology(connect, index, &shape, &maxi, &maxj, &maxk);
+  if (shape >= 1 && shape <= 7 && (maxi == 0 || maxi == 2) && maxj == 0 && maxk == 0) return;
   int numedges = 0;
   vis_ConnectElemNum(connect, 2, index, &numedges);
   for (int e = 1; e <= numedges; ++e) {

@@ -11,6 +11,7 @@
 #include "vdm/vdm_NASxdb_p.h"
 #include "vis/vis_IdTran.h"
 #include "vsy/vsy_Error.h"
+#include "vsy/vsy_Mem_p.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +19,14 @@
 #include <vector>
 
 namespace {
+
+// The bytes of one value of a dataset type (0 for a type without values).
+size_t NASReadValueBytes(int type)
+{
+  if (type == 1 || type == 2 || type == 3) return 4;
+  if (type == 4 || type == 6) return 8;
+  return type == 7 ? 16 : 0;
+}
 
 constexpr int kParamInts = 200;
 // Character datasets count four characters a value.
@@ -301,6 +310,10 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
   if (enttype == 1 && perentity >= 1 && perentity <= 6)
     prepare =
         std::min<int64_t>(lrec, int64_t(ncols) * perentity * (cplx == 5 || cplx == 6 ? 2 : 1));
+  // A whole result table is usually a large block the caller has just
+  // allocated, which the clearing writes page by page: taken in huge pages,
+  // that costs a fault per 2 MiB instead of per 4 KiB.
+  if (user && prepare > 0) vsy_mem::AdviseHuge(data, size_t(prepare) * NASReadValueBytes(type));
   vdm_DatasetDataInit(data, prepare, type, undef);
   // The result datasets of an XDB database are read whole.
   if (user && lib->xdb && kind == -1) {

@@ -121,13 +121,14 @@ auto PartBlock(const Data& data, const KxDataFEMPart* part, int mapping, const i
 // call narrowed to 10..70 %.
 template <class Read>
 bool ReadResult(const KxFEMResultSpec& spec, const KxFRResult& result, KxProgress* progress,
-                Read read)
+                Read read, int component = -1)
 {
   KxFRResultSpec request;
   request.m_iStateID = spec.GetStateID();
   request.m_iModelID = spec.GetModelID();
   request.m_iResultID = result.m_iID;
   request.m_iSectionID = spec.GetResultSectionID();
+  request.m_iComponent = component;
   KxProgressSetPercent(progress, 10);
   KxProgressRange saved;
   KxProgressBeginSubRange(progress, saved, 10, 70);
@@ -217,16 +218,6 @@ bool KxDataFEMInterface::GetScalar(const KxFEMResultSpec& spec, KxDataScalarResu
   KxDataFEMGeometry* geometry = spec.GetGeometry();
   if (!result || !geometry || !readerResult || m_aiResultValueKinds[id] != 1)
     return SetError(KX_LOC(function), KX_ERR_NO_SCALAR_RESULT, "Illegal scalar result ID: %d", id);
-  KxFRResultData data;
-  const bool read = kxfemresults::ReadResult(
-      spec, *readerResult, progress,
-      [&](const KxFRResultSpec& r) { return m_pFEMReader->GetResults(r, data, progress); });
-  KxProgressRange saved;
-  if (!read) return SetErrorFrom(KX_LOC(function), *m_pFEMReader, "");
-  KxProgressSetPercent(progress, 70);
-  const int numParts = geometry->GetNumParts();
-  if (!result->SetNumPartResults(numParts)) return SetAllocError(KX_LOC(function));
-
   const int mapping = readerResult->m_iMapping;
   const int kind = readerResult->m_iKind;
   const int components = readerResult->m_iNumComponents;
@@ -236,6 +227,19 @@ bool KxDataFEMInterface::GetScalar(const KxFEMResultSpec& spec, KxDataScalarResu
   const bool vectors =
       !tensors && (components == 6 || (components == 3 && (kind == 2 || kind == 3)));
   const bool transformed = transform->IsActive() && (tensors || vectors);
+  // A stored component taken as it stands needs only that component of each item from the
+  // reader; a transformed one, a magnitude or a derived value needs them all.
+  const int single = !transformed && d >= 0 && d < components ? d : -1;
+  KxFRResultData data;
+  const bool read = kxfemresults::ReadResult(
+      spec, *readerResult, progress,
+      [&](const KxFRResultSpec& r) { return m_pFEMReader->GetResults(r, data, progress); }, single);
+  KxProgressRange saved;
+  if (!read) return SetErrorFrom(KX_LOC(function), *m_pFEMReader, "");
+  KxProgressSetPercent(progress, 70);
+  const int numParts = geometry->GetNumParts();
+  if (!result->SetNumPartResults(numParts)) return SetAllocError(KX_LOC(function));
+
   // A block value that several parts share (a node on a part border) is transformed once.
   std::map<const KxFRResultBlock*, std::vector<unsigned char>> done;
 
@@ -277,7 +281,9 @@ bool KxDataFEMInterface::GetScalar(const KxFEMResultSpec& spec, KxDataScalarResu
       result->SetPartResult(j, partResult);
     }
     partResult->SetResultMapping(mapping >= 1 && mapping <= 5 ? mapping : 99);
-    KxFloatArray* values = kxfemresults::ScalarValues(indices, count, block, d, kind);
+    // A block of the one component asked holds it as each item's only value.
+    const int at = block.m_iComponent < 0 ? d : (block.m_iComponent == d ? 0 : -1);
+    KxFloatArray* values = kxfemresults::ScalarValues(indices, count, block, at, kind);
     if (!values) {
       KxProgressEndSubRange(progress, saved);
       return SetAllocError(KX_LOC(function));

@@ -378,6 +378,7 @@ KxFRResultSpec& KxFRResultSpec::operator=(const KxFRResultSpec& other)
   m_iModelID = other.m_iModelID;
   m_iResultID = other.m_iResultID;
   m_iSectionID = other.m_iSectionID;
+  m_iComponent = other.m_iComponent;
   SetList(other.m_paiList);
   return *this;
 }

@@ -303,6 +303,9 @@ struct KxFRResultSpec {
   int m_iModelID = -1;
   int m_iResultID = -1;
   int m_iSectionID = -1;
+  // The one component of each item the caller takes (-1: all of them). A reader may then
+  // deliver blocks of that component alone (KxFRResultBlock::m_iComponent says so).
+  int m_iComponent = -1;
 
  private:
   KxIntArray* m_paiList = nullptr;
@@ -322,6 +325,9 @@ class KxFRResultBlock {
 
   int m_iNumItems = 0;
   int m_iFloatsPerItem = 0;
+  // The one component of the result each item holds, as the request asked (one float per
+  // item); -1: every component.
+  int m_iComponent = -1;
 
  private:
   float* m_pfValues = nullptr;  // item after item

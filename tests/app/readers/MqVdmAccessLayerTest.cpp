@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "KxArray.h"
@@ -170,6 +172,26 @@ struct SectionCase {
   std::vector<int> defined;                   // elements (1-based) that get values
 };
 
+// Fills set with the element records (kind, layers) of link dataset 7 and the one
+// section layer asked for, ID 7000 + layer.
+void FillSectionSet(VdmResultSectionSet& set, const std::vector<std::pair<int, int>>& elements,
+                    int kind, int layer)
+{
+  for (const auto& e : elements) {
+    auto* r = new VdmResultSectionInfo;
+    r->iKind = e.first;
+    r->iNumLayers = e.second;
+    r->iLinkDataset = 7;
+    set.apSections.Add(r);
+  }
+  auto* l = new VdmResultSectionInfo;
+  l->iKind = kind;
+  l->iLayer = layer;
+  l->iID = 7000 + layer;
+  l->iLinkDataset = 7;
+  set.apSectionLayers.Add(l);
+}
+
 TEST_F(VdmAccessOpen, OneSectionLayerIsReadWhereItApplies)
 {
   const SectionCase cases[] = {
@@ -182,19 +204,7 @@ TEST_F(VdmAccessOpen, OneSectionLayerIsReadWhereItApplies)
   for (const SectionCase& c : cases) {
     SCOPED_TRACE(c.what);
     VdmResultSectionSet set(7);
-    for (const auto& e : c.elements) {
-      auto* r = new VdmResultSectionInfo;
-      r->iKind = e.first;
-      r->iNumLayers = e.second;
-      r->iLinkDataset = 7;
-      set.apSections.Add(r);
-    }
-    auto* l = new VdmResultSectionInfo;
-    l->iKind = c.kind;
-    l->iLayer = c.layer;
-    l->iID = 7000 + c.layer;
-    l->iLinkDataset = 7;
-    set.apSectionLayers.Add(l);
+    FillSectionSet(set, c.elements, c.kind, c.layer);
     KxFloatArray values;
     KxIntArray offsets;
     ASSERT_TRUE(layer.ReadResult(7000 + c.layer, Info("S.EL:3"), &set, values, nullptr, &offsets,
@@ -297,6 +307,61 @@ TEST_F(VdmAccessOpen, DatasetsAreFoundByPatternAndDescribed)
 }  // namespace
 
 namespace {
+
+// A read of one component gives, bit for bit, every stride-th value of the full read from
+// that component on: over whole states, element-node states with undefined entities and
+// a section layer, a stride that does not divide an entity's run, and a short block.
+TEST_F(VdmAccessOpen, OneComponentIsEveryStrideThValueOfTheFullRead)
+{
+  VdmResultSectionSet set(7);
+  FillSectionSet(set, {{0, 1}, {0, 1}, {2, 2}, {3, 3}}, 2, 1);
+  struct Case {
+    const char* name;
+    int section, stride;
+    bool undefinedWithoutData;
+  };
+  const Case cases[] = {{"D.N:1", -1, 6, false},  {"D.N:1", -1, 4, false},
+                        {"S.E:1", -1, 6, false},  {"S.EL:4", -1, 6, true},
+                        {"S.EL:4", -1, 5, false}, {"S.EL:3", 7001, 6, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " stride " + std::to_string(c.stride));
+    layer.SetUndefinedWithoutData(c.undefinedWithoutData);
+    VdmResultSectionSet* sections = c.section >= 0 ? &set : nullptr;
+    KxFloatArray full;
+    ASSERT_TRUE(
+        layer.ReadResult(c.section, Info(c.name), sections, full, nullptr, nullptr, false, false));
+    ASSERT_GT(full.GetCount(), 0);
+    for (int component = 0; component < c.stride; ++component) {
+      std::vector<float> want;
+      for (int q = component; q < full.GetCount(); q += c.stride) want.push_back(full[q]);
+      KxFloatArray one;
+      ASSERT_TRUE(layer.ReadResult(c.section, Info(c.name), sections, one, nullptr, nullptr, false,
+                                   false, component, c.stride));
+      ASSERT_EQ(Floats(one).size(), want.size()) << component;
+      EXPECT_EQ(0, std::memcmp(one.GetData(), want.data(), want.size() * sizeof(float)))
+          << component;
+      // The caller's own block of exactly that many values is filled where it stands.
+      std::vector<float> block(want.size(), -1.0f);
+      KxFloatArray borrowed;
+      borrowed.AttachBorrowed(block.data(), int(block.size()));
+      ASSERT_TRUE(layer.ReadResult(c.section, Info(c.name), sections, borrowed, nullptr, nullptr,
+                                   false, false, component, c.stride));
+      EXPECT_EQ(borrowed.GetData(), block.data());
+      EXPECT_EQ(block, want) << component;
+    }
+    // Asked for entity positions, or for a component past the stride, the read is whole.
+    KxFloatArray whole;
+    KxIntArray offsets;
+    ASSERT_TRUE(layer.ReadResult(c.section, Info(c.name), sections, whole, nullptr, &offsets, false,
+                                 false, 1, c.stride));
+    EXPECT_EQ(whole.GetCount(), full.GetCount());
+    ASSERT_TRUE(layer.ReadResult(c.section, Info(c.name), sections, whole, nullptr, nullptr, false,
+                                 false, c.stride, c.stride));
+    EXPECT_EQ(whole.GetCount(), full.GetCount());
+  }
+  layer.SetUndefinedWithoutData(false);
+  EXPECT_FALSE(layer.HasError());
+}
 
 TEST_F(VdmAccessOpen, ResultReadingEdges)
 {
