@@ -3,6 +3,7 @@
 // share (storage and topology, associations, adjacency).
 #include "vis/vis_Connect.h"
 #include "vis/vis_GridFun.h"
+#include "vis/vis_Assoc_p.h"
 #include "vis/vis_ConnectGroup_p.h"
 
 #include <stdint.h>
@@ -200,6 +201,20 @@ void SetElemRun(vis_Connect* p, int first, int count, int shape, int maxi, int m
 // vis_ConnectSetElemAssoc of one value for the elements first ..
 // first + count - 1, stored as runs where the list's form allows.
 void SetElemAssocRun(vis_Connect* p, int type, int first, int count, int aid);
+// vis_ConnectSetElemAssoc of element index for the n types types[k], each
+// taking aids[k]: the several values a reader stores per element, each
+// written here where its list has room and form for it (a user id kept in
+// id tables as well goes through the call).
+inline void SetElemAssocs(vis_Connect* p, int index, int n, const int* types, const int* aids)
+{
+  for (int k = 0; k < n; ++k) {
+    const int type = types[k];
+    vis_Assoc* a = type >= 0 && type < VIS_NUMASSOC && index >= 1 ? p->elemassoc[type] : nullptr;
+    if (a && (type != VIS_USERID || !p->elemidtran) && vis_assoc::SetInPlace(a, index, aids[k]))
+      continue;
+    vis_ConnectSetElemAssoc(p, type, index, aids[k]);
+  }
+}
 // vis_ConnectSetCoordsdv of the nodes first .. first + count - 1, their
 // coordinates three by three in xyz; a static mesh takes them a block of
 // its store at a time.
