@@ -225,6 +225,9 @@ void SetCoordsRun(vis_Connect* p, int first, int count, const float* xyz);
 // vis_ConnectAllCoordsdv gives them: a writer can take a mesh's coordinates a
 // slice at a time instead of all of them in one more array.
 void CoordsRundv(vis_Connect* p, int first, int count, double* xyz);
+// vis_ConnectSetPartName for a part that has no name yet (none set, or an
+// empty one); a named part keeps its name. One look-up of the part.
+void NamePartOnce(vis_Connect* p, int partid, const char* name);
 // Keeps the id tables current after a user id is set.
 void NoteUserId(vis_Connect* p, bool node, int index, int id);
 
