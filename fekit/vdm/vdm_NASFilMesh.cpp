@@ -53,7 +53,7 @@ struct MeshCardWordTable {
   }
 };
 
-const int* MeshCardWords(int row)
+[[gnu::always_inline]] inline const int* MeshCardWords(int row)
 {
   static const MeshCardWordTable table;
   return table.words[row];
@@ -123,8 +123,9 @@ namespace {
 // when it was refused before anything was stored. A topology the mesh
 // refuses (an element redefined with another shape) leaves the node list it
 // holds alone: the given one is of another length.
-bool MeshElemShape(vis_Connect* connect, const vdm_NASElemRow* r, int index, int row, int shape,
-                   int maxi, int maxj, int maxk, int* nodes)
+[[gnu::always_inline]] inline bool MeshElemShape(vis_Connect* connect, const vdm_NASElemRow* r,
+                                                 int index, int row, int shape, int maxi, int maxj,
+                                                 int maxk, int* nodes)
 {
   int n = 1;
   const bool plain = MeshPlainLinear(shape, maxi, maxj, maxk);
@@ -155,30 +156,25 @@ bool MeshElemShape(vis_Connect* connect, const vdm_NASElemRow* r, int index, int
 }
 
 // User id and material of an element, then (full true) its row, card name,
-// kit type, special type and system, its property and part:
-// the associations DefElem stores, handed to the mesh in one call.
-void MeshElemAssocs(vis_Connect* connect, const vdm_NASElemRow* r, int index, int row, int eid,
-                    int mid, bool full, int pid)
+// kit type, special type and system, its property and part: the associations
+// DefElem stores, each type known here so that its store is a few
+// instructions.
+[[gnu::always_inline]] inline void MeshElemAssocs(vis_Connect* connect, const vdm_NASElemRow* r,
+                                                  int index, int row, int eid, int mid, bool full,
+                                                  int pid)
 {
-  int types[10], aids[10], n = 0;
-  const auto add = [&](int type, int aid) {
-    types[n] = type;
-    aids[n++] = aid;
-  };
-  add(VIS_USERID, eid);
-  if (mid != 0) add(VIS_MATLID, mid);
-  if (full) {
-    const int* words = MeshCardWords(row);
-    add(8, row);
-    add(31, words[0]);
-    add(32, words[1]);
-    add(VIS_FEATYPE, r->kittype);
-    if (r->special != 0) add(12, r->special);
-    if (r->system != 0) add(4, r->system);
-    if (pid != 0) add(VIS_PROPID, pid);
-    add(VIS_PARTID, pid);
-  }
-  vis_connect::SetElemAssocs(connect, index, n, types, aids);
+  vis_connect::SetElemAssocInline(connect, VIS_USERID, index, eid);
+  if (mid != 0) vis_connect::SetElemAssocInline(connect, VIS_MATLID, index, mid);
+  if (!full) return;
+  const int* words = MeshCardWords(row);
+  vis_connect::SetElemAssocInline(connect, 8, index, row);
+  vis_connect::SetElemAssocInline(connect, 31, index, words[0]);
+  vis_connect::SetElemAssocInline(connect, 32, index, words[1]);
+  vis_connect::SetElemAssocInline(connect, VIS_FEATYPE, index, r->kittype);
+  if (r->special != 0) vis_connect::SetElemAssocInline(connect, 12, index, r->special);
+  if (r->system != 0) vis_connect::SetElemAssocInline(connect, 4, index, r->system);
+  if (pid != 0) vis_connect::SetElemAssocInline(connect, VIS_PROPID, index, pid);
+  vis_connect::SetElemAssocInline(connect, VIS_PARTID, index, pid);
 }
 
 }  // namespace

@@ -201,19 +201,15 @@ void SetElemRun(vis_Connect* p, int first, int count, int shape, int maxi, int m
 // vis_ConnectSetElemAssoc of one value for the elements first ..
 // first + count - 1, stored as runs where the list's form allows.
 void SetElemAssocRun(vis_Connect* p, int type, int first, int count, int aid);
-// vis_ConnectSetElemAssoc of element index for the n types types[k], each
-// taking aids[k]: the several values a reader stores per element, each
-// written here where its list has room and form for it (a user id kept in
-// id tables as well goes through the call).
-inline void SetElemAssocs(vis_Connect* p, int index, int n, const int* types, const int* aids)
+// vis_ConnectSetElemAssoc, written here where the list has room and form for
+// the value (a user id kept in id tables as well goes through the call): for
+// the several values a reader stores per element, each a few instructions
+// where the type is known where it is called.
+[[gnu::always_inline]] inline void SetElemAssocInline(vis_Connect* p, int type, int index, int aid)
 {
-  for (int k = 0; k < n; ++k) {
-    const int type = types[k];
-    vis_Assoc* a = type >= 0 && type < VIS_NUMASSOC && index >= 1 ? p->elemassoc[type] : nullptr;
-    if (a && (type != VIS_USERID || !p->elemidtran) && vis_assoc::SetInPlace(a, index, aids[k]))
-      continue;
-    vis_ConnectSetElemAssoc(p, type, index, aids[k]);
-  }
+  vis_Assoc* a = type >= 0 && type < VIS_NUMASSOC && index >= 1 ? p->elemassoc[type] : nullptr;
+  if (a && (type != VIS_USERID || !p->elemidtran) && vis_assoc::SetInPlace(a, index, aid)) return;
+  vis_ConnectSetElemAssoc(p, type, index, aid);
 }
 // vis_ConnectSetCoordsdv of the nodes first .. first + count - 1, their
 // coordinates three by three in xyz; a static mesh takes them a block of
