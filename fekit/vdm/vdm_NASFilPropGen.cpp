@@ -17,7 +17,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -609,10 +608,6 @@ int vdm_NASFil_PropResolve(vsy_Dictionary* dict, vsy_Dictionary* valueDict,
     // further elements (most of a model) have nothing left to do
     std::vector<unsigned char> settled;
     if (ResolveDense(maxId, entries.size())) settled.assign(size_t(maxId) + 1, 0);
-    // parts to name, in the order met, with the property naming each: named
-    // after the pass, fetching names ahead of their turn
-    std::vector<std::pair<int, vis_EProp*>> toName;
-    vis_connect::ReservePartNames(connect, int(entries.size()));
     for (int first = 1; first <= numElem && status == 0; first += kResolveRun) {
       const int n = std::min(kResolveRun, numElem - first + 1);
       vis_connect::ElemAssocRun(connect, VIS_PROPID, first, n, pids);
@@ -657,7 +652,11 @@ int vdm_NASFil_PropResolve(vsy_Dictionary* dict, vsy_Dictionary* valueDict,
         }
         if (part != 0 && !seenOf.Get(part)) {
           if (!p) p = ResolveTableProp(propTable, part);
-          if (p) toName.emplace_back(part, p);
+          if (p) {
+            char name[81] = {};
+            vis_EPropGetName(p, name);
+            vis_connect::NamePartOnce(connect, part, name);
+          }
           seenOf.Put(part, 1);
           if (!seenOf.Ok()) status = SYS_ERROR_MEMORY;
         }
@@ -675,15 +674,6 @@ int vdm_NASFil_PropResolve(vsy_Dictionary* dict, vsy_Dictionary* valueDict,
           }
         }
       }
-    }
-    for (size_t k = 0; k < toName.size(); ++k) {
-      if (k + 2 * kResolveAhead < toName.size())
-        __builtin_prefetch(toName[k + 2 * kResolveAhead].second);
-      if (k + kResolveAhead < toName.size() && toName[k + kResolveAhead].second->name)
-        __builtin_prefetch(toName[k + kResolveAhead].second->name);
-      char name[81] = {};
-      vis_EPropGetName(toName[k].second, name);
-      vis_connect::NamePartOnce(connect, toName[k].first, name);
     }
   }
   return status;

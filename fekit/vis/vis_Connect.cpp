@@ -1712,13 +1712,6 @@ void CoordsRundv(vis_Connect* p, int first, int count, double* xyz)
   }
 }
 
-void ReservePartNames(vis_Connect* p, int n)
-{
-  int held = 0;
-  vsy_HashTableCount(p->partnamehash, &held);
-  if (held == 0 && p->numpartname == 0 && n > 0) vsy_HashTableDef(p->partnamehash, n);
-}
-
 void NamePartOnce(vis_Connect* p, int partid, const char* name)
 {
   char* buf = static_cast<char*>(PartEntry(p, "vis_ConnectSetPartName", p->partnamehash,

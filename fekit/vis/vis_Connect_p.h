@@ -221,8 +221,6 @@ void SetCoordsRun(vis_Connect* p, int first, int count, const float* xyz);
 // vis_ConnectAllCoordsdv gives them: a writer can take a mesh's coordinates a
 // slice at a time instead of all of them in one more array.
 void CoordsRundv(vis_Connect* p, int first, int count, double* xyz);
-// Room for n part names at once, when the mesh names no part yet.
-void ReservePartNames(vis_Connect* p, int n);
 // vis_ConnectSetPartName for a part that has no name yet (none set, or an
 // empty one); a named part keeps its name. One look-up of the part.
 void NamePartOnce(vis_Connect* p, int partid, const char* name);
