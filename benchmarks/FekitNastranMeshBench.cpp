@@ -7,11 +7,19 @@
 // void*> doing the same (the baseline). The last entry reports the ratios of
 // this run, each against the best time of its floor. Goals: DefElem within
 // 1.5x of the floor, the dictionary within 2x of the map. DefElem is also given
-// against the bare calls plus the association stores it must make one by one. Then property
+// against the bare calls plus the association stores it must make one by one:
+// the floor of the work DefElem is asked to do, since those stores alone cost
+// about as much as the bare calls (assoc_floor_vs_floor). Then property
 // resolution of 1M elements over 1,000 PSHELL and 10,000 generated CONM2
 // properties against one std::unordered_map<int, void*> look-up per element,
 // within 3x; and the thicknesses of 1M CQUAD4 read from their records against
 // filling the same array from a std::vector<double>, within 2x.
+//
+// A loaded machine changes speed from one second to the next: the ratios
+// come from BM_MeshPaired*, BM_PropResolve and BM_ReadShellValues, whose
+// iterations time a helper and its floors in turn, so that both see the same
+// machine; the rows of the floors alone give their own times.
+#include "vdm/vdm_NASElemTable.h"
 #include "vdm/vdm_NASFilDeferred.h"
 #include "vdm/vdm_NASFilProp.h"
 #include "vdm/vdm_NASFilPropGen.h"
@@ -67,6 +75,14 @@ enum {
   kResolve,
   kShellFloor,
   kShell,
+  kHexPairFloor,
+  kHexPairAssocFloor,
+  kHexPairDef,
+  kQuadPairFloor,
+  kQuadPairAssocFloor,
+  kQuadPairDef,
+  kResolvePairFloor,
+  kShellPairFloor,
   kTimes
 };
 double g_best[kTimes] = {};
@@ -83,47 +99,79 @@ void Keep(int slot, double seconds)
 }
 
 // helper 0: the bare topology and node list; 1: vdm_NASFil_DefElem; 2: the bare
-// calls with the eight association stores DefElem makes for these elements (user id,
-// material, row, the two card-name words, kind, property, part), each a call of its own
-// as one element at a time asks.
-void MeshBench(benchmark::State& state, const MeshKind& kind, int helper, int slot)
+// calls with the association stores DefElem makes for these elements (user id,
+// material, row, the two card-name words, kind, the system where the row has one,
+// property, part), each a call of its own as one element at a time asks. The seconds
+// taken, and the peak bytes per element.
+double MeshBuild(const MeshKind& kind, int helper, double* bytesPerElem)
 {
   int nodes[8];
-  for (auto _ : state) {
-    benchbytes::Install();
-    vis_Connect* c = vis_ConnectBegin();
-    vis_ConnectDef(c, kMeshNodes, kMeshElems);
-    const double t0 = benchtime::Now();
-    if (helper == 2) {
-      for (int e = 1; e <= kMeshElems; ++e) {
-        MeshBenchNodes(e, kind.n, nodes);
-        vis_ConnectSetTopology(c, e, kind.shape, 0, 0, 0);
-        vis_ConnectSetElemAssoc(c, VIS_USERID, e, e + 100);
-        vis_ConnectSetElemAssoc(c, VIS_MATLID, e, 1);
-        vis_ConnectSetElemNode(c, e, nodes);
-        vis_ConnectSetElemAssoc(c, 8, e, kind.row);
-        vis_ConnectSetElemAssoc(c, 31, e, 0x41454843);
-        vis_ConnectSetElemAssoc(c, 32, e, 0x20202058);
-        vis_ConnectSetElemAssoc(c, VIS_FEATYPE, e, kind.shape == 7 ? 3 : 2);
-        vis_ConnectSetElemAssoc(c, VIS_PROPID, e, 1 + e % 1000);
-        vis_ConnectSetElemAssoc(c, VIS_PARTID, e, 1 + e % 1000);
-      }
-    } else if (helper == 1) {
-      for (int e = 1; e <= kMeshElems; ++e) {
-        MeshBenchNodes(e, kind.n, nodes);
-        vdm_NASFil_DefElem(c, e, kind.row, e + 100, 1, 1 + e % 1000, kind.shape, 0, 0, 0, nodes);
-      }
-    } else {
-      for (int e = 1; e <= kMeshElems; ++e) {
-        MeshBenchNodes(e, kind.n, nodes);
-        vis_ConnectSetTopology(c, e, kind.shape, 0, 0, 0);
-        vis_ConnectSetElemNode(c, e, nodes);
-      }
+  const vdm_NASElemRow* r = vdm_NASElemTableRow(kind.row);
+  int words[2];
+  vdm_NASElemTableCardWords(kind.row, words);
+  benchbytes::Install();
+  vis_Connect* c = vis_ConnectBegin();
+  vis_ConnectDef(c, kMeshNodes, kMeshElems);
+  const double t0 = benchtime::Now();
+  if (helper == 2) {
+    for (int e = 1; e <= kMeshElems; ++e) {
+      MeshBenchNodes(e, kind.n, nodes);
+      vis_ConnectSetTopology(c, e, kind.shape, 0, 0, 0);
+      vis_ConnectSetElemAssoc(c, VIS_USERID, e, e + 100);
+      vis_ConnectSetElemAssoc(c, VIS_MATLID, e, 1);
+      vis_ConnectSetElemNode(c, e, nodes);
+      vis_ConnectSetElemAssoc(c, 8, e, kind.row);
+      vis_ConnectSetElemAssoc(c, 31, e, words[0]);
+      vis_ConnectSetElemAssoc(c, 32, e, words[1]);
+      vis_ConnectSetElemAssoc(c, VIS_FEATYPE, e, r->kittype);
+      if (r->special != 0) vis_ConnectSetElemAssoc(c, 12, e, r->special);
+      if (r->system != 0) vis_ConnectSetElemAssoc(c, 4, e, r->system);
+      vis_ConnectSetElemAssoc(c, VIS_PROPID, e, 1 + e % 1000);
+      vis_ConnectSetElemAssoc(c, VIS_PARTID, e, 1 + e % 1000);
     }
-    Keep(slot, MeshSince(t0));
-    state.counters["bytes_per_elem"] = double(benchbytes::Peak()) / kMeshElems;
-    vis_ConnectEnd(c);
-    benchbytes::Remove();
+  } else if (helper == 1) {
+    for (int e = 1; e <= kMeshElems; ++e) {
+      MeshBenchNodes(e, kind.n, nodes);
+      vdm_NASFil_DefElem(c, e, kind.row, e + 100, 1, 1 + e % 1000, kind.shape, 0, 0, 0, nodes);
+    }
+  } else {
+    for (int e = 1; e <= kMeshElems; ++e) {
+      MeshBenchNodes(e, kind.n, nodes);
+      vis_ConnectSetTopology(c, e, kind.shape, 0, 0, 0);
+      vis_ConnectSetElemNode(c, e, nodes);
+    }
+  }
+  const double seconds = MeshSince(t0);
+  *bytesPerElem = double(benchbytes::Peak()) / kMeshElems;
+  vis_ConnectEnd(c);
+  benchbytes::Remove();
+  return seconds;
+}
+
+void MeshBench(benchmark::State& state, const MeshKind& kind, int helper, int slot)
+{
+  for (auto _ : state) {
+    double bytes = 0;
+    Keep(slot, MeshBuild(kind, helper, &bytes));
+    state.counters["bytes_per_elem"] = bytes;
+  }
+  state.SetLabel(kind.name);
+}
+
+// The three builds of a kind in turn, their order turned each iteration:
+// slots floor, association floor, DefElem.
+void MeshPaired(benchmark::State& state, const MeshKind& kind, int floorSlot, int assocSlot,
+                int defSlot)
+{
+  const int helpers[3] = {0, 2, 1}, slots[3] = {floorSlot, assocSlot, defSlot};
+  int turn = 0;
+  for (auto _ : state) {
+    for (int k = 0; k < 3; ++k) {
+      const int h = (turn + k) % 3;
+      double bytes = 0;
+      Keep(slots[h], MeshBuild(kind, helpers[h], &bytes));
+    }
+    ++turn;
   }
   state.SetLabel(kind.name);
 }
@@ -158,6 +206,17 @@ BENCHMARK(BM_MeshDefElemHex)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MeshFloorQuad)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MeshAssocFloorQuad)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MeshDefElemQuad)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_MeshPairedHex(benchmark::State& s)
+{
+  MeshPaired(s, kHex, kHexPairFloor, kHexPairAssocFloor, kHexPairDef);
+}
+void BM_MeshPairedQuad(benchmark::State& s)
+{
+  MeshPaired(s, kQuad, kQuadPairFloor, kQuadPairAssocFloor, kQuadPairDef);
+}
+BENCHMARK(BM_MeshPairedHex)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_MeshPairedQuad)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 // Every key is added, then every key found; a checksum of what is found
 // keeps both loops honest.
@@ -248,30 +307,50 @@ struct ResolveModel {
 
 // The floor: one map look-up per element of its property id, the property
 // written back into the element's association.
+struct ResolveFloorData {
+  std::unordered_map<int, void*> map;
+  std::vector<int> pids, out;
+  ResolveFloorData() : pids(kResolveElems + 1), out(kResolveElems + 1)
+  {
+    for (int pid = 1; pid <= kShells + kMasses; ++pid)
+      map[pid] = reinterpret_cast<void*>(intptr_t(pid));
+    for (int e = 1; e <= kResolveElems; ++e)
+      pids[size_t(e)] = e % 100 == 0 ? kShells + e / 100 : 1 + e % kShells;
+  }
+};
+
+ResolveFloorData& ResolveFloorInput()
+{
+  static ResolveFloorData d;
+  return d;
+}
+
+double ResolveFloorRun()
+{
+  ResolveFloorData& d = ResolveFloorInput();
+  std::fill(d.out.begin(), d.out.end(), 0);
+  const double t0 = benchtime::Now();
+  for (int e = 1; e <= kResolveElems; ++e) {
+    auto it = d.map.find(d.pids[size_t(e)]);
+    d.out[size_t(e)] = it == d.map.end() ? 0 : int(reinterpret_cast<intptr_t>(it->second));
+  }
+  const double seconds = MeshSince(t0);
+  benchmark::DoNotOptimize(d.out.data());
+  return seconds;
+}
+
 void BM_ResolveMapFloor(benchmark::State& state)
 {
-  std::unordered_map<int, void*> map;
-  for (int pid = 1; pid <= kShells + kMasses; ++pid)
-    map[pid] = reinterpret_cast<void*>(intptr_t(pid));
-  std::vector<int> pids(kResolveElems + 1);
-  for (int e = 1; e <= kResolveElems; ++e)
-    pids[size_t(e)] = e % 100 == 0 ? kShells + e / 100 : 1 + e % kShells;
-  for (auto _ : state) {
-    std::vector<int> out(kResolveElems + 1);
-    const double t0 = benchtime::Now();
-    for (int e = 1; e <= kResolveElems; ++e) {
-      auto it = map.find(pids[size_t(e)]);
-      out[size_t(e)] = it == map.end() ? 0 : int(reinterpret_cast<intptr_t>(it->second));
-    }
-    Keep(kResolveFloor, MeshSince(t0));
-    benchmark::DoNotOptimize(out.data());
-  }
+  for (auto _ : state) Keep(kResolveFloor, ResolveFloorRun());
 }
 BENCHMARK(BM_ResolveMapFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PropResolve(benchmark::State& state)
 {
   for (auto _ : state) {
+    // the floor on the same machine, before the model is made: the model's
+    // records are then as fresh for the resolution as a reader leaves them
+    Keep(kResolvePairFloor, ResolveFloorRun());
     ResolveModel m;
     const double t0 = benchtime::Now();
     vdm_NASFil_PropResolve(m.dict, m.values, m.table, m.c);
@@ -284,7 +363,7 @@ void BM_PropResolve(benchmark::State& state)
   }
 }
 // the model is made anew for each run, outside the time taken
-BENCHMARK(BM_PropResolve)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_PropResolve)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 // 1M CQUAD4 with their own corner thicknesses.
 struct ShellModel {
@@ -318,49 +397,67 @@ const ShellModel& Shells()
   return m;
 }
 
+double ShellFloorRun(const ShellModel& m, std::vector<double>& out)
+{
+  const double t0 = benchtime::Now();
+  for (int e = 0; e < kMeshElems; ++e)
+    for (int q = 0; q < 4; ++q) out[size_t(4 * e + q)] = m.thickness[size_t(e)];
+  const double seconds = MeshSince(t0);
+  benchmark::DoNotOptimize(out.data());
+  return seconds;
+}
+
 void BM_ShellValuesFloor(benchmark::State& state)
 {
   const ShellModel& m = Shells();
   std::vector<double> out(size_t(m.positions));
-  for (auto _ : state) {
-    const double t0 = benchtime::Now();
-    for (int e = 0; e < kMeshElems; ++e)
-      for (int q = 0; q < 4; ++q) out[size_t(4 * e + q)] = m.thickness[size_t(e)];
-    Keep(kShellFloor, MeshSince(t0));
-    benchmark::DoNotOptimize(out.data());
-  }
+  for (auto _ : state) Keep(kShellFloor, ShellFloorRun(m, out));
 }
 BENCHMARK(BM_ShellValuesFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Each iteration times the floor, then the helper, into the same array.
 void BM_ReadShellValues(benchmark::State& state)
 {
   const ShellModel& m = Shells();
   std::vector<double> out(size_t(m.positions));
   for (auto _ : state) {
+    Keep(kShellPairFloor, ShellFloorRun(m, out));
+    std::fill(out.begin(), out.end(), 0.0);
     const double t0 = benchtime::Now();
     vdm_NASFil_ReadShellValues(m.list, m.c, nullptr, 0, 1050, out.data());
     Keep(kShell, MeshSince(t0));
     if (out.back() != m.thickness.back()) state.SkipWithError("values");
   }
 }
-BENCHMARK(BM_ReadShellValues)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReadShellValues)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 void BM_MeshRatios(benchmark::State& state)
 {
   for (auto _ : state) {}
-  state.counters["hex_defelem_vs_floor"] = g_best[kHexDef] / g_best[kHexFloor];
-  state.counters["quad_defelem_vs_floor"] = g_best[kQuadDef] / g_best[kQuadFloor];
-  // Against the bare calls that also store the eight associations.
-  state.counters["hex_defelem_vs_assoc_floor"] = g_best[kHexDef] / g_best[kHexAssocFloor];
-  state.counters["quad_defelem_vs_assoc_floor"] = g_best[kQuadDef] / g_best[kQuadAssocFloor];
+  // DefElem against the bare calls, and against the bare calls that also
+  // store the same associations (the floor of what DefElem is asked to do);
+  // assoc_floor_vs_floor is what those stores alone add to the bare calls
+  const int kinds[2][3] = {{kHexPairFloor, kHexPairAssocFloor, kHexPairDef},
+                           {kQuadPairFloor, kQuadPairAssocFloor, kQuadPairDef}};
+  const char* names[2] = {"hex", "quad"};
+  for (int k = 0; k < 2; ++k) {
+    const double bare = g_best[kinds[k][0]], assoc = g_best[kinds[k][1]], def = g_best[kinds[k][2]];
+    const std::string n = names[k];
+    state.counters[n + "_defelem_vs_floor"] = def / bare;
+    state.counters[n + "_defelem_vs_assoc_floor"] = def / assoc;
+    state.counters[n + "_assoc_floor_vs_floor"] = assoc / bare;
+    state.counters[n + "_floor_ms"] = bare * 1e3;
+    state.counters[n + "_assoc_floor_ms"] = assoc * 1e3;
+    state.counters[n + "_defelem_ms"] = def * 1e3;
+  }
   state.counters["props_vs_map"] = g_best[kDictProps] / g_best[kMapProps];
-  state.counters["hex_floor_ms"] = g_best[kHexFloor] * 1e3;
-  state.counters["quad_floor_ms"] = g_best[kQuadFloor] * 1e3;
   state.counters["map_ms"] = g_best[kMapProps] * 1e3;
-  state.counters["resolve_vs_map"] = g_best[kResolve] / g_best[kResolveFloor];
-  state.counters["resolve_floor_ms"] = g_best[kResolveFloor] * 1e3;
-  state.counters["shells_vs_vector"] = g_best[kShell] / g_best[kShellFloor];
-  state.counters["shell_floor_ms"] = g_best[kShellFloor] * 1e3;
+  state.counters["resolve_vs_map"] = g_best[kResolve] / g_best[kResolvePairFloor];
+  state.counters["resolve_floor_ms"] = g_best[kResolvePairFloor] * 1e3;
+  state.counters["resolve_ms"] = g_best[kResolve] * 1e3;
+  state.counters["shells_vs_vector"] = g_best[kShell] / g_best[kShellPairFloor];
+  state.counters["shell_floor_ms"] = g_best[kShellPairFloor] * 1e3;
+  state.counters["shells_ms"] = g_best[kShell] * 1e3;
 }
 BENCHMARK(BM_MeshRatios)->Iterations(1);
 

@@ -443,7 +443,10 @@ void vdm_NASFil_ReadShellValues(vsy_Concat* list, vis_Connect* connect, vsy_Hash
   // calls a shell cost more than the values they place.
   const bool direct =
       !connect->gridfun && connect->mode == 0 && connect->blockstart && connect->elnoind;
-  auto read = [&](const DeferredShellRecord& r) {
+  // kept out of line, so that the walk placing plain shells below keeps its
+  // arrays in registers
+  auto read = [&](const DeferredShellRecord& r) __attribute__((noinline))
+  {
     if (r.elem < 1 || r.elem > numElem) return;
     int shape = -1, maxi = 0, maxj = 0, maxk = 0, count = 0;
     if (direct)
@@ -500,19 +503,37 @@ void vdm_NASFil_ReadShellValues(vsy_Concat* list, vis_Connect* connect, vsy_Hash
   const int* const ranks = connect->elemmaxi;
   const int64_t* const starts = connect->blockstart;
   const int* const within = connect->elnoind;
-  const auto place = [&](int e, const double* t, int step) {
-    if (e < 1 || e > numElem) return false;
-    const int nc = DeferredCornerCount(shapes[e]);
+  // the first value of element e's list, and its corner count; null when
+  // the element takes read()
+  const auto target = [&](int e, int* nc) -> double* {
+    if (e < 1 || e > numElem) return nullptr;
+    *nc = DeferredCornerCount(shapes[e]);
     const int maxi = ranks ? ranks[e] : 0;
-    if (nc == 0 || nc > 4 || (maxi != 0 && maxi != 2)) return false;
+    if (*nc == 0 || *nc > 4 || (maxi != 0 && maxi != 2)) return nullptr;
     const int64_t off = starts[(e - 1) >> kConnectBlockShift] + within[e];
-    if (off < 0 || off + nc > lng) return false;
-    double* v = values + off;
+    if (off < 0 || off + *nc > lng) return nullptr;
+    return values + off;
+  };
+  const auto place = [&](int e, const double* t) {
+    int nc = 0;
+    double* v = target(e, &nc);
+    if (!v) return false;
     if (nc == 4) {
       // the quadrilateral, the shell of most models, in one unrolled store
-      v[0] = t[0], v[1] = t[step], v[2] = t[2 * step], v[3] = t[3 * step];
+      v[0] = t[0], v[1] = t[1], v[2] = t[2], v[3] = t[3];
     } else {
-      for (int q = 0; q < nc; ++q) v[q] = t[q * step];
+      for (int q = 0; q < nc; ++q) v[q] = t[q];
+    }
+    return true;
+  };
+  const auto placeUniform = [&](int e, double t) {
+    int nc = 0;
+    double* v = target(e, &nc);
+    if (!v) return false;
+    if (nc == 4) {
+      v[0] = t, v[1] = t, v[2] = t, v[3] = t;
+    } else {
+      for (int q = 0; q < nc; ++q) v[q] = t;
     }
     return true;
   };
@@ -522,13 +543,13 @@ void vdm_NASFil_ReadShellValues(vsy_Concat* list, vis_Connect* connect, vsy_Hash
     const DeferredShellRecord* r = static_cast<const DeferredShellRecord*>(p);
     if (n == static_cast<int>(sizeof(DeferredUniformShellRecord))) {
       const auto* u = static_cast<const DeferredUniformShellRecord*>(p);
-      if (quick && u->t > 0 && place(u->elem, &u->t, 0)) return;
+      if (quick && u->t > 0 && placeUniform(u->elem, u->t)) return;
       uniform.elem = u->elem;
       for (double& t : uniform.t) t = u->t;
       r = &uniform;
     } else if (n != static_cast<int>(sizeof(DeferredShellRecord))) {
       return;
-    } else if (quick && r->t[0] > 0 && place(r->elem, r->t, 1)) {
+    } else if (quick && r->t[0] > 0 && place(r->elem, r->t)) {
       return;
     }
     read(*r);

@@ -53,7 +53,7 @@ struct MeshCardWordTable {
   }
 };
 
-const int* MeshCardWords(int row)
+[[gnu::always_inline]] inline const int* MeshCardWords(int row)
 {
   static const MeshCardWordTable table;
   return table.words[row];
@@ -119,18 +119,18 @@ void vdm_NASFil_GroundedScalar(int row, int* shape, int* maxi, int* nodes)
 
 namespace {
 
-// The element's topology, node list, user id and material; written false
-// when it was refused before anything was stored.
-int MeshElemOwn(vis_Connect* connect, int index, int row, int eid, int mid, int shape, int maxi,
-                int maxj, int maxk, int* nodes, bool* written)
+// The element's topology and node list, after the rules of its row; false
+// when it was refused before anything was stored. A topology the mesh
+// refuses (an element redefined with another shape) leaves the node list it
+// holds alone: the given one is of another length.
+[[gnu::always_inline]] inline bool MeshElemShape(vis_Connect* connect, const vdm_NASElemRow* r,
+                                                 int index, int row, int shape, int maxi, int maxj,
+                                                 int maxk, int* nodes)
 {
-  *written = false;
-  const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
-  if (!r) return SYS_ERROR_VALUE;
   int n = 1;
   const bool plain = MeshPlainLinear(shape, maxi, maxj, maxk);
   if (!plain) vis_ShapeNumNode(shape, maxi, maxj, maxk, &n);
-  if (n <= 0) return SYS_ERROR_VALUE;
+  if (n <= 0) return false;
   if (MeshScalarWithEnds(r)) vdm_NASFil_GroundedScalar(row, &shape, &maxi, nodes);
   bool counted = !plain && r->kittype != 9 && r->kittype != 13;  // n still holds the count
   if (r->kittype == 1 && shape == 3 && maxi == 3 && maxj == 3 && nodes[4] == 0) {
@@ -146,12 +146,35 @@ int MeshElemOwn(vis_Connect* connect, int index, int row, int eid, int mid, int 
     if (!counted) vis_ShapeNumNode(shape, maxi, maxj, maxk, &n);
     vis_ShapeSerCompact(shape, &n, &maxi, &maxj, nodes);
   }
-  *written = true;
+  const int before = connect->ierr;
+  connect->ierr = 0;
   vis_ConnectSetTopology(connect, index, shape, maxi, maxj, maxk);
-  vis_ConnectSetElemAssoc(connect, VIS_USERID, index, eid);
-  if (mid != 0) vis_ConnectSetElemAssoc(connect, VIS_MATLID, index, mid);
-  vis_ConnectSetElemNode(connect, index, nodes);
-  return vis_ConnectError(connect);
+  const int refused = connect->ierr;
+  if (!refused) vis_ConnectSetElemNode(connect, index, nodes);
+  if (before != 0) connect->ierr = before;
+  return true;
+}
+
+// User id and material of an element, then (full true) its row, card name,
+// kit type, special type and system, its property and part: the associations
+// DefElem stores, each type known here so that its store is a few
+// instructions.
+[[gnu::always_inline]] inline void MeshElemAssocs(vis_Connect* connect, const vdm_NASElemRow* r,
+                                                  int index, int row, int eid, int mid, bool full,
+                                                  int pid)
+{
+  vis_connect::SetElemAssocInline(connect, VIS_USERID, index, eid);
+  if (mid != 0) vis_connect::SetElemAssocInline(connect, VIS_MATLID, index, mid);
+  if (!full) return;
+  const int* words = MeshCardWords(row);
+  vis_connect::SetElemAssocInline(connect, 8, index, row);
+  vis_connect::SetElemAssocInline(connect, 31, index, words[0]);
+  vis_connect::SetElemAssocInline(connect, 32, index, words[1]);
+  vis_connect::SetElemAssocInline(connect, VIS_FEATYPE, index, r->kittype);
+  if (r->special != 0) vis_connect::SetElemAssocInline(connect, 12, index, r->special);
+  if (r->system != 0) vis_connect::SetElemAssocInline(connect, 4, index, r->system);
+  if (pid != 0) vis_connect::SetElemAssocInline(connect, VIS_PROPID, index, pid);
+  vis_connect::SetElemAssocInline(connect, VIS_PARTID, index, pid);
 }
 
 }  // namespace
@@ -159,8 +182,11 @@ int MeshElemOwn(vis_Connect* connect, int index, int row, int eid, int mid, int 
 int vdm_NASFil_DefElemOwn(vis_Connect* connect, int index, int row, int eid, int mid, int shape,
                           int maxi, int maxj, int maxk, int* nodes)
 {
-  bool written = false;
-  return MeshElemOwn(connect, index, row, eid, mid, shape, maxi, maxj, maxk, nodes, &written);
+  const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
+  if (!r || !MeshElemShape(connect, r, index, row, shape, maxi, maxj, maxk, nodes))
+    return SYS_ERROR_VALUE;
+  MeshElemAssocs(connect, r, index, row, eid, mid, false, 0);
+  return vis_ConnectError(connect);
 }
 
 void vdm_NASFil_SetElemKind(vis_Connect* connect, int first, int count, int row)
@@ -200,12 +226,10 @@ void vdm_NASFil_SetElemProp(vis_Connect* connect, int first, int count, int pid)
 int vdm_NASFil_DefElem(vis_Connect* connect, int index, int row, int eid, int mid, int pid,
                        int shape, int maxi, int maxj, int maxk, int* nodes)
 {
-  bool written = false;
-  const int st =
-      MeshElemOwn(connect, index, row, eid, mid, shape, maxi, maxj, maxk, nodes, &written);
-  if (!written) return st;
-  vdm_NASFil_SetElemKind(connect, index, 1, row);
-  vdm_NASFil_SetElemProp(connect, index, 1, pid);
+  const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
+  if (!r || !MeshElemShape(connect, r, index, row, shape, maxi, maxj, maxk, nodes))
+    return SYS_ERROR_VALUE;
+  MeshElemAssocs(connect, r, index, row, eid, mid, true, pid);
   return vis_ConnectError(connect);
 }
 

@@ -5,6 +5,7 @@
 #include "vis/vis_Connect.h"
 #include "vis/vis_Connect_p.h"
 #include "vis/vis_EProp.h"
+#include "vis/vis_EProp_p.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_Error.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -283,7 +285,8 @@ bool ResolveCanonicalInt(const char* p, const char* end)
 // A dictionary key split into its card name (trailing blanks kept), number
 // and property id, and whether the key is the one vdm_NASFil_PropFind builds
 // from those three; false for a key not of that form.
-bool ResolveSplitKey(const char* key, std::string* card, int* number, int* pid, bool* canonical)
+bool ResolveSplitKey(const char* key, std::string_view* card, int* number, int* pid,
+                     bool* canonical)
 {
   const char* end = key + std::strlen(key);
   const char* last = std::strrchr(key, ' ');
@@ -291,7 +294,7 @@ bool ResolveSplitKey(const char* key, std::string* card, int* number, int* pid, 
   const char* mid = last - 1;
   while (mid > key && *mid != ' ') --mid;
   if (*mid != ' ') return false;
-  card->assign(key, static_cast<size_t>(mid - key));
+  *card = std::string_view(key, static_cast<size_t>(mid - key));
   *canonical = ResolveCanonicalInt(mid + 1, last) && ResolveCanonicalInt(last + 1, end);
   return ResolveParseInt(mid + 1, last, number) && ResolveParseInt(last + 1, end, pid);
 }
@@ -310,7 +313,7 @@ void ResolveCopyIfSet(vis_EProp* to, vis_EProp* from, int type, int length)
 }
 
 // A CELAS1, CDAMP1 or CMASS1 property takes the values of its property card.
-void ResolveComplete(vsy_Dictionary* dict, const std::string& card, int pid, vis_EProp* p)
+void ResolveComplete(vsy_Dictionary* dict, std::string_view card, int pid, vis_EProp* p)
 {
   vis_EProp* source = nullptr;
   if (card.compare(0, 5, "CELAS") == 0) {
@@ -335,6 +338,13 @@ vis_EProp* ResolveTableProp(vsy_HashTable* table, int id)
   return static_cast<vis_EProp*>(data);
 }
 
+// Whether ids up to maxId are few enough, for entries entries, to be held in
+// plain arrays.
+bool ResolveDense(int maxId, size_t entries)
+{
+  return maxId >= 0 && size_t(maxId) <= 8 * entries + 65536;
+}
+
 // Integers by id: a plain array when the ids are few enough for one (the
 // usual case: property ids run up to about the property count), else an
 // integer hash behind a direct-mapped memo, since most models meet a few
@@ -343,7 +353,7 @@ class ResolveIds {
  public:
   ResolveIds(int maxId, size_t entries)
   {
-    if (maxId >= 0 && size_t(maxId) <= 8 * entries + 65536) dense_.assign(size_t(maxId) + 1, 0);
+    if (ResolveDense(maxId, entries)) dense_.assign(size_t(maxId) + 1, 0);
   }
   ~ResolveIds() { vsy_IntHashEnd(hash_); }
   ResolveIds(const ResolveIds&) = delete;
@@ -393,16 +403,26 @@ class ResolveIds {
 // A dictionary entry of the key form, split once.
 struct ResolveEntry {
   vis_EProp* prop;
-  std::string card;
+  std::string_view card;  // within the dictionary's key, which outlives the resolution
   int number, pid;
   bool canonical;
 };
 
+// What the elements of one generated number look for, in number order: the
+// elements come in the order their numbers were made, so their look-ups walk
+// this table forward instead of the entries in dictionary order. card is
+// empty when the entry's card does not fit; the entry is then asked.
+struct ResolveNumbered {
+  vis_EProp* prop = nullptr;
+  int pid = 0;
+  char card[20] = {};
+};
+
 // "<first word of card, at most 60 characters> PID_<n>".
-void ResolveName(const std::string& card, int n, char* out, size_t size)
+void ResolveName(std::string_view card, int n, char* out, size_t size)
 {
   size_t len = card.find(' ');
-  if (len == std::string::npos) len = card.size();
+  if (len == std::string_view::npos) len = card.size();
   if (len > 60) len = 60;
   std::memcpy(out, card.data(), len);
   std::memcpy(out + len, " PID_", 5);
@@ -425,6 +445,14 @@ void ResolveName(const std::string& card, int n, char* out, size_t size)
 constexpr int kResolveRun = 4096;
 // How many entries ahead a property's record is fetched.
 constexpr size_t kResolveAhead = 8;
+
+// Asks for the lines of a property that naming it reads: its head and the
+// slot numbers of its values (the flag of its material system).
+void ResolveFetch(const vis_EProp* p)
+{
+  __builtin_prefetch(p);
+  __builtin_prefetch(&p->index[5]);
+}
 
 int ResolveElemAssoc(vis_Connect* connect, int type, int e)
 {
@@ -497,7 +525,7 @@ int vdm_NASFil_PropResolve(vsy_Dictionary* dict, vsy_Dictionary* valueDict,
     int count = 0;
     vsy_DictionaryCount(dict, &count);
     entries.reserve(size_t(count > 0 ? count : 0));
-    std::string card;
+    std::string_view card;
     vsy_DictionaryInitIter(dict);
     for (vsy_DictionaryNextIter(dict, &key, &data); key;
          vsy_DictionaryNextIter(dict, &key, &data)) {
@@ -525,13 +553,28 @@ int vdm_NASFil_PropResolve(vsy_Dictionary* dict, vsy_Dictionary* valueDict,
   for (const ResolveEntry& x : entries)
     if (x.pid != 0) countOf.Put(x.pid, countOf.Get(x.pid) + 1);
   if (!countOf.Ok()) status = SYS_ERROR_MEMORY;
+  std::vector<ResolveNumbered> numbered;
+  if (ResolveDense(maxNumber, entries.size())) {
+    numbered.resize(size_t(maxNumber) + 1);
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const ResolveEntry& x = entries[i];
+      if (x.number == 0 || entryOf.Get(x.number) != int(i) + 1) continue;
+      ResolveNumbered& q = numbered[size_t(x.number)];
+      q.prop = x.prop;
+      q.pid = x.pid;
+      if (x.card.size() < sizeof q.card) x.card.copy(q.card, x.card.size());
+    }
+  }
 
-  // 2. final ids and names
+  // 2. final ids and names (an empty table is sized for them all at once)
+  int held = 0;
+  vsy_HashTableCount(propTable, &held);
+  if (held == 0 && !entries.empty()) vsy_HashTableDef(propTable, int(entries.size()));
   for (size_t i = 0; i < entries.size(); ++i) {
     if (status != 0) break;
     // the properties lie wherever they were made: ask for a later one ahead
     // of its turn rather than wait on each in turn
-    if (i + kResolveAhead < entries.size()) __builtin_prefetch(entries[i + kResolveAhead].prop);
+    if (i + kResolveAhead < entries.size()) ResolveFetch(entries[i + kResolveAhead].prop);
     const ResolveEntry& x = entries[i];
     vis_EProp* p = x.prop;
     int id = x.pid;
@@ -561,6 +604,10 @@ int vdm_NASFil_PropResolve(vsy_Dictionary* dict, vsy_Dictionary* valueDict,
     // parts whose name has been looked at: most elements share a few parts
     ResolveIds seenOf(maxId, entries.size());
     if (!seenOf.Ok()) status = SYS_ERROR_MEMORY;
+    // 1 for a property id of one entry whose part has been looked at: its
+    // further elements (most of a model) have nothing left to do
+    std::vector<unsigned char> settled;
+    if (ResolveDense(maxId, entries.size())) settled.assign(size_t(maxId) + 1, 0);
     for (int first = 1; first <= numElem && status == 0; first += kResolveRun) {
       const int n = std::min(kResolveRun, numElem - first + 1);
       vis_connect::ElemAssocRun(connect, VIS_PROPID, first, n, pids);
@@ -569,6 +616,10 @@ int vdm_NASFil_PropResolve(vsy_Dictionary* dict, vsy_Dictionary* valueDict,
       for (int i = 0; i < n && status == 0; ++i) {
         const int e = first + i;
         const int pid = pids[i], number = numbers[i];
+        const bool solid = anyMatSystem && kinds[i] == 1;
+        if (number == 0 && pid > 0 && size_t(pid) < settled.size() && settled[size_t(pid)] &&
+            !solid)
+          continue;
         const int count = pid != 0 ? countOf.Get(pid) : 0;
         vis_EProp* p = nullptr;
         int part = 0;
@@ -577,10 +628,19 @@ int vdm_NASFil_PropResolve(vsy_Dictionary* dict, vsy_Dictionary* valueDict,
         } else {
           const vdm_NASElemRow* r = vdm_NASElemTableRow(ResolveElemAssoc(connect, 8, e));
           const int at = number != 0 && r ? entryOf.Get(number) : -1;
-          if (at > 0 && entries[size_t(at) - 1].pid == pid &&
-              entries[size_t(at) - 1].card == r->card)
+          const ResolveNumbered* q =
+              at > 0 && size_t(number) < numbered.size() ? &numbered[size_t(number)] : nullptr;
+          // the elements of generated numbers come in number order: the
+          // property a few numbers on is asked for now
+          if (q && size_t(number) + kResolveAhead < numbered.size())
+            __builtin_prefetch(numbered[size_t(number) + kResolveAhead].prop);
+          if (q && q->card[0] != '\0') {
+            if (q->pid == pid && std::strcmp(q->card, r->card) == 0) p = q->prop;
+          } else if (at > 0 && entries[size_t(at) - 1].pid == pid &&
+                     entries[size_t(at) - 1].card == r->card) {
             p = entries[size_t(at) - 1].prop;
-          else if (r && at != 0)  // no key at all carries a number without an entry
+          }
+          if (!p && r && at != 0)  // no key at all carries a number without an entry
             vdm_NASFil_PropFind(dict, r->card, number, pid, &p);
           for (int k = 0; r && !p && k < 4 && r->props[k]; ++k)
             vdm_NASFil_PropFind(dict, r->props[k], 0, pid, &p);
@@ -592,17 +652,17 @@ int vdm_NASFil_PropResolve(vsy_Dictionary* dict, vsy_Dictionary* valueDict,
         }
         if (part != 0 && !seenOf.Get(part)) {
           if (!p) p = ResolveTableProp(propTable, part);
-          char existing[81] = {};
-          vis_ConnectPartName(connect, part, existing);
-          if (p && existing[0] == '\0') {
+          if (p) {
             char name[81] = {};
             vis_EPropGetName(p, name);
-            vis_ConnectSetPartName(connect, part, name);
+            vis_connect::NamePartOnce(connect, part, name);
           }
           seenOf.Put(part, 1);
           if (!seenOf.Ok()) status = SYS_ERROR_MEMORY;
         }
-        if (anyMatSystem && kinds[i] == 1 && pid != 0) {
+        if (number == 0 && pid > 0 && count == 1 && size_t(pid) < settled.size())
+          settled[size_t(pid)] = 1;
+        if (solid && pid != 0) {
           vis_EProp* own = ResolveTableProp(propTable, pid);
           int flag = 0;
           if (own) vis_EPropValueFlag(own, 5, &flag);

@@ -1748,6 +1748,13 @@ void CoordsRundv(vis_Connect* p, int first, int count, double* xyz)
   }
 }
 
+void NamePartOnce(vis_Connect* p, int partid, const char* name)
+{
+  char* buf = static_cast<char*>(PartEntry(p, "vis_ConnectSetPartName", p->partnamehash,
+                                           p->partnamevec, &p->numpartname, partid, 81));
+  if (buf && buf[0] == '\0') vsy_StrCopyMax(name, buf, 81);
+}
+
 }  // namespace vis_connect
 
 extern "C" {

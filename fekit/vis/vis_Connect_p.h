@@ -3,6 +3,7 @@
 // share (storage and topology, associations, adjacency).
 #include "vis/vis_Connect.h"
 #include "vis/vis_GridFun.h"
+#include "vis/vis_Assoc_p.h"
 #include "vis/vis_ConnectGroup_p.h"
 
 #include <stdint.h>
@@ -200,6 +201,16 @@ void SetElemRun(vis_Connect* p, int first, int count, int shape, int maxi, int m
 // vis_ConnectSetElemAssoc of one value for the elements first ..
 // first + count - 1, stored as runs where the list's form allows.
 void SetElemAssocRun(vis_Connect* p, int type, int first, int count, int aid);
+// vis_ConnectSetElemAssoc, written here where the list has room and form for
+// the value (a user id kept in id tables as well goes through the call): for
+// the several values a reader stores per element, each a few instructions
+// where the type is known where it is called.
+[[gnu::always_inline]] inline void SetElemAssocInline(vis_Connect* p, int type, int index, int aid)
+{
+  vis_Assoc* a = type >= 0 && type < VIS_NUMASSOC && index >= 1 ? p->elemassoc[type] : nullptr;
+  if (a && (type != VIS_USERID || !p->elemidtran) && vis_assoc::SetInPlace(a, index, aid)) return;
+  vis_ConnectSetElemAssoc(p, type, index, aid);
+}
 // vis_ConnectSetCoordsdv of the nodes first .. first + count - 1, their
 // coordinates three by three in xyz; a static mesh takes them a block of
 // its store at a time.
@@ -220,6 +231,9 @@ void TopologyRun(vis_Connect* p, int first, int count, int* shapes, int* orders)
 // nodes, which holds count * vis_ConnectMaxElemNode entries; element first + k
 // has the entries starts[k] .. starts[k + 1] - 1.
 void ElemNodeRun(vis_Connect* p, int first, int count, int* starts, int* nodes);
+// vis_ConnectSetPartName for a part that has no name yet (none set, or an
+// empty one); a named part keeps its name. One look-up of the part.
+void NamePartOnce(vis_Connect* p, int partid, const char* name);
 // Keeps the id tables current after a user id is set.
 void NoteUserId(vis_Connect* p, bool node, int index, int id);
 

@@ -161,6 +161,25 @@ TEST(NASFilMesh, DefElemRefusesWhatNoShapeHolds)
   EXPECT_EQ(s, 0);
 }
 
+// An element defined again with another shape: the mesh refuses the
+// topology, the caller hears of it, and the list of the first shape is left
+// as it was (the given list is shorter than the one the mesh holds).
+TEST(NASFilMesh, DefElemReportsAShapeChangeAndKeepsTheList)
+{
+  for (const bool own : {false, true}) {
+    ConnectPtr connect;
+    vis_ConnectDef(connect, 8, 1);
+    int hex[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    ASSERT_EQ(vdm_NASFil_DefElem(connect, 1, 0, 10, 0, 1, 7, 0, 0, 0, hex), 0);  // CHEXA
+    int quad[4] = {8, 7, 6, 5};
+    const int st = own ? vdm_NASFil_DefElemOwn(connect, 1, 3, 11, 0, 3, 0, 0, 0, quad)
+                       : vdm_NASFil_DefElem(connect, 1, 3, 11, 0, 2, 3, 0, 0, 0, quad);
+    EXPECT_NE(st, 0) << (own ? "DefElemOwn" : "DefElem");
+    EXPECT_EQ(MeshElemNodes(connect, 1), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(vis_ConnectError(connect), 0);  // reported once, to the caller
+  }
+}
+
 TEST(NASFilMesh, DefNodeKindsAndSystems)
 {
   ConnectPtr connect;
