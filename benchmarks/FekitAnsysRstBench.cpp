@@ -18,7 +18,8 @@
 //   quadrilaterals (goal: within 2x its floor), and the time the two shell steps add
 //   (thicknesses and element systems: Open with them less Open without) against what
 //   those steps cannot avoid (each shell's corners read, one frame made, its values
-//   written into fresh memory; shell_steps_ratio = that floor / the steps' time).
+//   written into fresh memory; shell_steps_ratio = that floor / the steps' time), and
+//   each step's own time on the opened file (systems_ms, thicknesses_ms).
 // - D.N whole: the byte rate of the record against one fread of the same bytes (goal
 //   >= 0.5), and against reading the record in pieces converted into the floats of the
 //   dataset (the work no read avoids); S.EL whole and by columns of 1000 elements against a floor that seeks and
@@ -46,6 +47,7 @@
 #include "vdm/vdm_ANSLib.h"
 #include "vdm/vdm_DataFun.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_ElemDat.h"
 #include "vis/vis_RotVec.h"
 
 namespace {
@@ -352,17 +354,47 @@ void BM_AnsysRstOpen(benchmark::State& state)
   state.counters["file_bytes_per_elem"] = double(benchfloor::FloorFileSize(path)) / kRstElems;
 }
 
+// The two shell steps one by one on the opened file of dressed shells: the
+// element systems (the codes the file gives set back first) and the
+// thicknesses, each as Open runs it.
+bool RstShellStepTimes(const std::string& path, double* systems, double* thicknesses)
+{
+  RstOpened o;
+  if (!o.Open(path)) return false;
+  vdm_ANSLib* lib = o.lib;
+  for (int e = 1; e <= lib->frame.numelem; ++e)
+    vis_ConnectSetElemAssoc(lib->frame.connect, 4, e, 11);
+  vis_ElemDat* ers = vis_ElemDatBegin();
+  vis_ElemDatPre(ers, 4);
+  vis_ElemDatDef(ers, lib->frame.numelem, SYS_ELEM, SYS_NODE, 1);
+  vis_ElemDatSetObject(ers, VIS_GRIDFUN, lib->gridfun);
+  int found = 0;
+  double t0 = RstNow();
+  vdm_ANSLib_ElemSystems(lib, ers, &found);
+  *systems = RstNow() - t0;
+  vis_ElemDatEnd(ers);
+  t0 = RstNow();
+  vdm_ANSLib_ElemThickness(lib);
+  *thicknesses = RstNow() - t0;
+  return found == 1;
+}
+
 void BM_AnsysRstOpenShells(benchmark::State& state)
 {
   for (int file : {kRstShellsPlain, kRstShellsDressed})
     if (!RstWrite(file)) return state.SkipWithError("file not written");
-  std::vector<double> plain, dressed, floor, shells;
+  std::vector<double> plain, dressed, floor, shells, systems, thicknesses;
   int elems = 0;
   for (auto _ : state)
     for (int r = 0; r < kRstRounds; ++r) {
       plain.push_back(RstOpenTime(RstPath(kRstShellsPlain)));
       dressed.push_back(RstOpenTime(RstPath(kRstShellsDressed)));
       if (plain.back() < 0 || dressed.back() < 0) return state.SkipWithError("Open failed");
+      double ts = 0, tt = 0;
+      if (!RstShellStepTimes(RstPath(kRstShellsDressed), &ts, &tt))
+        return state.SkipWithError("shell steps failed");
+      systems.push_back(ts);
+      thicknesses.push_back(tt);
       double steps = 0;
       const double t0 = RstNow();
       if (!RstModelFloor(RstPath(kRstShellsDressed), &elems, 4, &steps))
@@ -382,6 +414,8 @@ void BM_AnsysRstOpenShells(benchmark::State& state)
   const double fs = RstMedian(shells);
   state.counters["shell_floor_ms"] = fs * 1e3;
   state.counters["shell_steps_ratio"] = td > tp ? fs / (td - tp) : 0;
+  state.counters["systems_ms"] = RstMedian(systems) * 1e3;
+  state.counters["thicknesses_ms"] = RstMedian(thicknesses) * 1e3;
 }
 
 void BM_AnsysRstSetLoop(benchmark::State& state)

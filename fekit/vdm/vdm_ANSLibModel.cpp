@@ -13,6 +13,7 @@
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_EProp.h"
 #include "vis/vis_ElemDat.h"
+#include "vis/vis_ElemDat_p.h"
 #include "vis/vis_ElemFill.h"
 #include "vis/vis_ElemSys.h"
 #include "vis/vis_Group.h"
@@ -23,6 +24,7 @@
 #include "vis/vis_Shape.h"
 #include "vis/vis_ShapeFunc.h"
 #include "vis/vis_ShapeNorm.h"
+#include "vis/vis_ShapeNorm_p.h"
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
@@ -30,6 +32,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -269,6 +272,18 @@ void AnsCross(const double a[3], const double b[3], double c[3])
 double AnsNorm(const double a[3])
 {
   return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+}
+
+// Whether the n values of a and b are the same to the bit.
+bool AnsSameBits(const double* a, const double* b, int n)
+{
+  for (int i = 0; i < n; ++i) {
+    uint64_t x, y;
+    std::memcpy(&x, &a[i], sizeof x);
+    std::memcpy(&y, &b[i], sizeof y);
+    if (x != y) return false;
+  }
+  return true;
 }
 
 // The element's topology, nodes and node coordinates; false for elements
@@ -581,11 +596,16 @@ void vdm_ANSLib_ElemSystems(vdm_ANSLib* lib, vis_ElemDat* elemdat, int* found)
   int nl = 0;
   vis_IdTranInq(lib->elmlist, &nl);
   // Frames are kept only when some shell names a system of its own: without
-  // one nothing is computed.
+  // one nothing is computed. Kinds and codes are asked a block at a time.
   bool named = false;
-  for (int e = 1; e <= ne && !named; ++e) {
-    const int feature = AnsAssoc(c, 0, e);
-    named = (feature == 2 || feature == 3) && AnsAssoc(c, 4, e) > 0;
+  AnsAssocBlock kinds, codes;
+  for (int e = 1; e <= ne && !named; e += AnsAssocBlock::kSize) {
+    const int nb = std::min(AnsAssocBlock::kSize, ne - e + 1);
+    for (int q = 0; q < nb; ++q) kinds.ids[q] = codes.ids[q] = e + q;
+    kinds.Fetch(c, 0, nb);
+    codes.Fetch(c, 4, nb);
+    for (int q = 0; q < nb && !named; ++q)
+      named = (kinds.values[q] == 2 || kinds.values[q] == 3) && codes.values[q] > 0;
   }
   if (!named) return;
   const int* slots = vdm_ANSLib_SlotTable(&lib->elemslots, lib->elmlist, lib->elemids, ne, ne);
@@ -601,20 +621,77 @@ void vdm_ANSLib_ElemSystems(vdm_ANSLib* lib, vis_ElemDat* elemdat, int* found)
   vis_CoordSys* lastcs = nullptr;
   bool rectangular = false;
   double fixed[9] = {};
-  // The elements in list order and their feature kinds a block at a time.
-  // The system code is read shell by shell: a shell named twice in the
-  // list finds the code its first visit left.
-  AnsAssocBlock kinds;
+  // A linear shell takes its frame at its centre for every node. The shape
+  // values and derivatives there are the same for every shell of one form:
+  // they are worked once per form, and the normal follows from them and
+  // the corners alone.
+  struct CentreForm {
+    int shape = -1, maxi = 0, maxj = 0, maxk = 0, m = 0, count = 0;
+    double rs[2] = {};
+    double f[kAnsMaxNodes] = {}, d[2 * kAnsMaxNodes] = {};
+  } form;
+  // The last frame and its rotation vector: shells of one flat region in
+  // one system have the same frame, and its rotation is not worked again.
+  double lastm[9] = {}, lastrv[3] = {};
+  bool haslast = false;
+  // The frame of a shell of system cs at natural point rs: the system's
+  // axes there (the point from the shape values fv), turned about the
+  // normal n onto the shell.
+  auto systemFrame = [&](vis_CoordSys* cs, const double* fv, const double n[3], double m[9]) {
+    double axes[9];
+    if (rectangular) {
+      std::memcpy(axes, fixed, sizeof axes);
+    } else {
+      double p[3] = {};
+      for (int j = 0; j < el.nn; ++j)
+        for (int d = 0; d < 3; ++d) p[d] += fv[j] * el.x[3 * j + d];
+      vis_CoordSysToLocaldv(cs, p, axes);
+    }
+    double y[3];
+    AnsCross(n, &axes[0], y);
+    // The system's first axis along the normal: its second one leads.
+    if (AnsNorm(y) < 1e-12) AnsCross(n, &axes[3], y);
+    const double ly = AnsNorm(y);
+    if (ly > 0)
+      for (double& v : y) v /= ly;
+    double x[3];
+    AnsCross(y, n, x);
+    std::memcpy(&m[0], x, sizeof x);
+    std::memcpy(&m[3], y, sizeof y);
+    std::memcpy(&m[6], n, sizeof(double) * 3);
+  };
+  // The frame's rotation vector in degrees into v.
+  auto rotation = [&](const double m[9], double v[3]) {
+    if (!haslast || !AnsSameBits(m, lastm, 9)) {
+      vis_RotMatToRotVec(m, lastrv);
+      std::memcpy(lastm, m, sizeof lastm);
+      haslast = true;
+    }
+    for (int d = 0; d < 3; ++d) v[d] = AnsDeg(lastrv[d]);
+  };
+  // A vector at each node of each shell: room for the linear ones made
+  // once, and their values placed straight into it.
+  int nument = 0, parent = 0, child = 0, datatype = 0;
+  vis_ElemDatInq(elemdat, &nument, &parent, &child, &datatype);
+  const bool vectors = parent == SYS_ELEM && child == SYS_NODE && datatype == 1;
+  if (vectors) vis_elemdat::Reserve(elemdat, int64_t(lib->numshell) * 12);
+  // The elements in list order with their feature kinds a block at a time,
+  // and their system codes too where the block's elements rise. A shell
+  // named twice in the list finds the code its first visit left: in a
+  // block that does not rise each code is asked when its shell comes.
   int nb = 0, at = 0;
+  bool rising = false;
   for (int k = 1; k <= nl; ++k) {
     if (at == nb) {
       nb = at = 0;
       int valid = 0;
+      rising = true;
       for (int q = k; q <= nl && nb < AnsAssocBlock::kSize; ++q, ++nb) {
         const int id =
             slots && q <= ne ? slots[q] : vdm_ANSLib_IndexOf(lib->elmlist, lib->elemids, ne, q);
-        kinds.ids[nb] = id >= 1 && id <= ne ? id : 0;
+        kinds.ids[nb] = codes.ids[nb] = id >= 1 && id <= ne ? id : 0;
         valid += kinds.ids[nb] != 0;
+        if (nb > 0 && kinds.ids[nb] <= kinds.ids[nb - 1]) rising = false;
       }
       // Entries naming no element are passed over: they are not asked for.
       if (valid == nb) {
@@ -623,12 +700,14 @@ void vdm_ANSLib_ElemSystems(vdm_ANSLib* lib, vis_ElemDat* elemdat, int* found)
         for (int q = 0; q < nb; ++q)
           kinds.values[q] = kinds.ids[q] ? AnsAssoc(c, 0, kinds.ids[q]) : 0;
       }
+      rising = rising && valid == nb;
+      if (rising) codes.Fetch(c, 4, nb);
     }
     const int e = kinds.ids[at];
     const int feature = kinds.values[at];
-    ++at;
+    const int q = at++;
     if (e == 0 || (feature != 2 && feature != 3)) continue;
-    const int code = AnsAssoc(c, 4, e);
+    const int code = rising ? codes.values[q] : AnsAssoc(c, 4, e);
     vis_CoordSys* cs = nullptr;
     if (code > 0) {
       if (code != lastcode) {
@@ -650,13 +729,52 @@ void vdm_ANSLib_ElemSystems(vdm_ANSLib* lib, vis_ElemDat* elemdat, int* found)
       vis_ConnectSetElemAssoc(c, 4, e, -19);
       *found = 1;
     }
-    if (!AnsLoadElem(c, e, &el)) continue;
+    vis_ConnectTopology(c, e, &el.shape, &el.maxi, &el.maxj, &el.maxk);
     if (el.shape != 2 && el.shape != 3) continue;
+    int nn = 0;
+    const int* nodes = nullptr;
+    vis_ConnectElemNodePtr(c, e, &nn, &nodes);
+    if (nn <= 0 || nn > kAnsMaxNodes || !nodes) continue;
+    el.nn = nn;
+    vis_ConnectCoordsdv(c, nn, nodes, el.x);
     const bool linear = el.maxi <= 2;
-    if (linear) {
+    if (linear && (form.shape != el.shape || form.maxi != el.maxi || form.maxj != el.maxj ||
+                   form.maxk != el.maxk)) {
+      form.shape = el.shape, form.maxi = el.maxi, form.maxj = el.maxj, form.maxk = el.maxk;
+      // The nodes of the normal's sum, and those the element data counts.
+      vis_ShapeNumNode(el.shape, el.maxi, el.maxj, 0, &form.m);
+      vis_ShapeNumNode(el.shape, el.maxi, el.maxj, el.maxk, &form.count);
       double centre[3] = {};
       vis_ShapeCenterNat(el.shape, centre);
-      for (int i = 0; i < el.nn; ++i) std::memcpy(&nat[3 * i], centre, sizeof centre);
+      form.rs[0] = centre[0], form.rs[1] = centre[1];
+      std::fill(form.f, form.f + kAnsMaxNodes, 0.0);
+      std::fill(form.d, form.d + 2 * kAnsMaxNodes, 0.0);
+      if (form.m >= 1 && form.m <= kAnsMaxNodes) {
+        vis_ShapeFuncSurfdv(0, el.shape, el.maxi, el.maxj, form.rs, form.f, df);
+        vis_ShapeFuncSurfdv(2, el.shape, el.maxi, el.maxj, form.rs, nullptr, form.d);
+      }
+    }
+    if (linear && form.m == nn && code > 0) {
+      // The common shell: its normal from the centre's derivatives (a
+      // degenerate one, of parallel tangents, goes the general way).
+      double n[3] = {0, 0, 1}, m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+      double a[3], b[3];
+      if (vis_shapenorm::Tangents(nn, form.d, el.x, a, b, n))
+        vis_shapenorm::Finish(n);
+      else
+        vis_ShapeNormSurfdv(el.shape, el.maxi, el.maxj, el.x, form.rs, n);
+      if (cs) systemFrame(cs, form.f, n, m);
+      rotation(m, out);
+      double* v =
+          vectors && form.count == nn ? vis_elemdat::PlaceElemdv(elemdat, e, 3 * nn) : nullptr;
+      for (int i = 0; v && i < nn; ++i) std::memcpy(&v[3 * i], out, 3 * sizeof(double));
+      if (v) continue;
+      for (int i = 1; i < nn; ++i) std::memcpy(&out[3 * i], out, 3 * sizeof(double));
+      vis_ElemDatSetDatadv(elemdat, e, 0, out);
+      continue;
+    }
+    if (linear) {
+      for (int i = 0; i < el.nn; ++i) std::memcpy(&nat[3 * i], form.rs, 2 * sizeof(double));
     } else {
       vis_ShapeNodeNat(el.shape, el.maxi, el.maxj, 0, nat);
     }
@@ -672,34 +790,12 @@ void vdm_ANSLib_ElemSystems(vdm_ANSLib* lib, vis_ElemDat* elemdat, int* found)
       if (code <= 0) {
         vis_ElemSysSurfDirCosdv(el.shape, el.maxi, el.maxj, code, nullptr, 0.0, el.x, rs, m);
       } else if (cs) {
-        double axes[9];
-        if (rectangular) {
-          std::memcpy(axes, fixed, sizeof axes);
-        } else {
-          vis_ShapeFuncSurfdv(0, el.shape, el.maxi, el.maxj, rs, f, df);
-          double p[3] = {};
-          for (int j = 0; j < el.nn; ++j)
-            for (int d = 0; d < 3; ++d) p[d] += f[j] * el.x[3 * j + d];
-          vis_CoordSysToLocaldv(cs, p, axes);
-        }
+        if (!rectangular) vis_ShapeFuncSurfdv(0, el.shape, el.maxi, el.maxj, rs, f, df);
         double n[3];
         vis_ShapeNormSurfdv(el.shape, el.maxi, el.maxj, el.x, rs, n);
-        double y[3];
-        AnsCross(n, &axes[0], y);
-        // The system's first axis along the normal: its second one leads.
-        if (AnsNorm(y) < 1e-12) AnsCross(n, &axes[3], y);
-        const double ly = AnsNorm(y);
-        if (ly > 0)
-          for (double& v : y) v /= ly;
-        double x[3];
-        AnsCross(y, n, x);
-        std::memcpy(&m[0], x, sizeof x);
-        std::memcpy(&m[3], y, sizeof y);
-        std::memcpy(&m[6], n, sizeof n);
+        systemFrame(cs, f, n, m);
       }
-      double rv[3];
-      vis_RotMatToRotVec(m, rv);
-      for (int d = 0; d < 3; ++d) out[3 * i + d] = AnsDeg(rv[d]);
+      rotation(m, &out[3 * i]);
     }
     vis_ElemDatSetDatadv(elemdat, e, 0, out);
   }
@@ -731,6 +827,11 @@ void vdm_ANSLib_ElemThickness(vdm_ANSLib* lib)
   // block at a time; the corner values of the last set and routine met are
   // kept, as shells in a row mostly share them.
   AnsAssocBlock kinds, reals, routines;
+  // A value at each node of each shell: room for the linear ones made once,
+  // and the values of a shell whose node count its form gives placed
+  // straight into it (the form's count kept for the last form met).
+  bool reserved = false;
+  int formshape = -1, formi = 0, formj = 0, formk = 0, formnodes = 0;
   int nb = 0, at = 0;
   int lastr = 0, lastroutine = 0, lastcorners = 0;
   double lastt[4] = {};
@@ -811,7 +912,20 @@ void vdm_ANSLib_ElemThickness(vdm_ANSLib* lib)
     } else {
       std::memcpy(nodal, t, sizeof(double) * size_t(el.nn < 4 ? el.nn : 4));
     }
-    vis_ElemDatSetDatadv(ed, e, 0, nodal);
+    if (el.shape != formshape || el.maxi != formi || el.maxj != formj || el.maxk != formk) {
+      formshape = el.shape, formi = el.maxi, formj = el.maxj, formk = el.maxk;
+      vis_ShapeNumNode(el.shape, el.maxi, el.maxj, el.maxk, &formnodes);
+    }
+    if (!reserved) {
+      // Made when the first shell has a thickness: none costs nothing.
+      vis_elemdat::Reserve(ed, int64_t(lib->numshell) * 4);
+      reserved = true;
+    }
+    double* v = formnodes == el.nn ? vis_elemdat::PlaceElemdv(ed, e, el.nn) : nullptr;
+    if (v)
+      std::memcpy(v, nodal, sizeof(double) * size_t(el.nn));
+    else
+      vis_ElemDatSetDatadv(ed, e, 0, nodal);
   }
 }
 

@@ -1,5 +1,6 @@
 // Sparse values per element, element face or element edge.
 #include "vis/vis_ElemDat.h"
+#include "vis/vis_ElemDat_p.h"
 
 #include "vis/vis_GridFun.h"
 #include "vis/vis_Group.h"
@@ -948,3 +949,28 @@ void vis_ElemDatWrite(vis_ElemDat* p, vis_RProp* rprop, int type, const char* pa
 }  // extern "C"
 
 }  // namespace vis_elemdat_file
+
+namespace vis_elemdat {
+
+bool Reserve(vis_ElemDat* p, int64_t n)
+{
+  return n <= 0 || vis_elemdat_file::GrowPools(p, n, false);
+}
+
+double* PlaceElemdv(vis_ElemDat* p, int id, int n)
+{
+  using namespace vis_elemdat_file;
+  if (p->ipre != 4 || p->complexmode != 1 || p->parenttype != 4 || !p->gridfun || p->im)
+    return nullptr;
+  if (id < 1 || id > p->declared || n < 0 || (id <= p->cap && p->at[id - 1] >= 0)) return nullptr;
+  if (!GrowIndex(p, id) || !GrowPools(p, n, false)) return nullptr;
+  double* v = static_cast<double*>(PoolAt(p, p->re, p->used));
+  p->at[id - 1] = p->used;
+  p->count[id - 1] = n;
+  p->used += n;
+  p->nval += n;
+  p->nent += 1;
+  return v;
+}
+
+}  // namespace vis_elemdat

@@ -4,6 +4,7 @@
 #include "vis/vis_Lattice_p.h"
 #include "vis/vis_Shape.h"
 #include "vis/vis_ShapeFunc.h"
+#include "vis/vis_ShapeNorm_p.h"
 
 #include <cmath>
 
@@ -11,21 +12,13 @@ namespace vis_shapenorm_file {
 // Helpers of this file only: internal, so that the compiler may inline them.
 namespace {
 
+using vis_shapenorm::Cross;
+using vis_shapenorm::Finish;
+using vis_shapenorm::Scale;
+using vis_shapenorm::Snap;
+using vis_shapenorm::Tangents;
+
 constexpr int kShapeNormMaxNodes = 16;
-
-void NormScale(double v[3])
-{
-  const double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-  if (len == 0.0) return;
-  const double inv = 1.0 / len;
-  for (int k = 0; k < 3; ++k) v[k] *= inv;
-}
-
-void NormSnap(double v[3])
-{
-  for (int k = 0; k < 3; ++k)
-    if (v[k] <= 1e-12 && v[k] >= -1e-12) v[k] = 0.0;
-}
 
 template <typename T>
 void Perp(const T a[3], const T b[3], double out[3])
@@ -42,23 +35,11 @@ void Perp(const T a[3], const T b[3], double out[3])
     out[1] = out[2] = 0.0;
     return;
   }
-  NormSnap(t);
+  Snap(t);
   const double e[3] = {std::fabs(t[0]) < 0.9 ? 1.0 : 0.0, std::fabs(t[0]) < 0.9 ? 0.0 : 1.0, 0.0};
   out[0] = e[1] * t[2] - e[2] * t[1];
   out[1] = e[2] * t[0] - e[0] * t[2];
   out[2] = e[0] * t[1] - e[1] * t[0];
-}
-
-// Cross product formed in the twin's precision, widened to double.
-template <typename T>
-void Cross(const T a[3], const T b[3], double n[3])
-{
-  const T c0 = a[1] * b[2] - a[2] * b[1];
-  const T c1 = a[2] * b[0] - a[0] * b[2];
-  const T c2 = a[0] * b[1] - a[1] * b[0];
-  n[0] = c0;
-  n[1] = c1;
-  n[2] = c2;
 }
 
 void SurfDerivs(int shape, int maxi, int maxj, const float* rs, float* d)
@@ -81,23 +62,16 @@ void NormAt(int shape, int maxi, int maxj, const T* x, const T rs[2], T normal[3
   T d[2 * kShapeNormMaxNodes];
   for (int i = 0; i < 2 * m; ++i) d[i] = 0;
   SurfDerivs(shape, maxi, maxj, rs, d);
-  T a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
-  for (int i = 0; i < m; ++i)
-    for (int k = 0; k < 3; ++k) {
-      a[k] += d[2 * i] * x[3 * i + k];
-      b[k] += d[2 * i + 1] * x[3 * i + k];
-    }
+  T a[3], b[3];
   double n[3];
-  Cross(a, b, n);
-  if (n[0] == 0.0 && n[1] == 0.0 && n[2] == 0.0) {
+  if (!Tangents(m, d, x, a, b, n)) {
     if (shape == 3 && (std::fabs(rs[0]) == 1 || std::fabs(rs[1]) == 1)) {
       const T in[2] = {T(0.999 * rs[0]), T(0.999 * rs[1])};
       return NormAt(shape, maxi, maxj, x, in, normal);
     }
     Perp(a, b, n);
   }
-  NormScale(n);
-  NormSnap(n);
+  Finish(n);
   for (int k = 0; k < 3; ++k) normal[k] = T(n[k]);
 }
 
@@ -150,7 +124,7 @@ void Lattice(int shape, int maxi, int maxj, const T* x, T* normals)
   }
   for (int q = 0; q < m; ++q) {
     double v[3] = {double(normals[3 * q]), double(normals[3 * q + 1]), double(normals[3 * q + 2])};
-    NormScale(v);
+    Scale(v);
     for (int k = 0; k < 3; ++k) normals[3 * q + k] = T(v[k]);
   }
 }
@@ -188,8 +162,8 @@ void NodeNorms(int shape, int maxi, int maxj, const T* x, T* normals)
     double n[3];
     Cross(a, b, n);
     if (n[0] == 0.0 && n[1] == 0.0 && n[2] == 0.0) Perp(a, b, n);
-    NormScale(n);
-    NormSnap(n);
+    Scale(n);
+    Snap(n);
     for (int i = 0; i < count; ++i)
       for (int k = 0; k < 3; ++k) normals[3 * i + k] = T(n[k]);
     return;

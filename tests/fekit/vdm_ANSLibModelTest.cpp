@@ -9,10 +9,16 @@
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_Library.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_CoordSys.h"
 #include "vis/vis_ElemDat.h"
 #include "vis/vis_EProp.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_MProp.h"
+#include "vis/vis_RotVec.h"
+#include "vis/vis_Shape.h"
+#include "vis/vis_ElemSys.h"
+#include "vis/vis_ShapeFunc.h"
+#include "vis/vis_ShapeNorm.h"
 #include "vsy/vsy_HashTable.h"
 
 #include <gtest/gtest.h>
@@ -508,6 +514,16 @@ TEST(AnsLibModel, ShellElementSystems)
   EXPECT_LT(d.DatasetIndex("ERS.VEC.E*"), 0);
 }
 
+// The node thicknesses of a shell of real-constant set 1 ({0.25} at every
+// corner), 2 ({2, 0, 0, 3}: a zero corner takes the first one's) or none
+// (nothing stored, read back as zeros).
+std::vector<double> AnsSetThickness(int set)
+{
+  if (set == 1) return std::vector<double>(4, 0.25);
+  if (set == 2) return {2, 2, 2, 3};
+  return std::vector<double>(4, 0.0);
+}
+
 // Many shells of mixed systems and real-constant sets, more than the open
 // takes in one block: system 11 (turned 90 degrees about the normal), none
 // (the routine's default rule, code -17), a system the file lacks (code
@@ -544,13 +560,153 @@ TEST(AnsLibModel, ManyShellsOfMixedSystemsAndSets)
       EXPECT_NEAR(v[size_t(3 * n + 1)], 0.0, 1e-9) << e;
       EXPECT_NEAR(std::fabs(v[size_t(3 * n + 2)]), turn, 1e-9) << e;
     }
-    const std::vector<double> t = d.ElemData(2, e, 1);
-    if (set == 0)
-      EXPECT_EQ(t, std::vector<double>(4, 0.0)) << e;
-    else if (set == 1)
-      EXPECT_EQ(t, std::vector<double>(4, 0.25)) << e;
-    else
-      EXPECT_EQ(t, (std::vector<double>{2, 2, 2, 3})) << e;
+    EXPECT_EQ(d.ElemData(2, e, 1), AnsSetThickness(set)) << e;
+  }
+}
+
+// A shell's node rotation vectors worked the long way, element by element
+// through the kit's general calls: the centre's frame of the routine's
+// default rule (code <= 0) or of system cs, its rotation in degrees at each
+// of the four nodes.
+std::vector<double> AnsLongWayFrames(vis_Connect* c, vis_CoordSys* cs, int code, int e)
+{
+  int shape = 0, maxi = 0, maxj = 0, maxk = 0, nn = 0, nodes[8] = {};
+  vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
+  vis_ConnectElemNode(c, e, &nn, nodes);
+  double x[24] = {}, centre[3] = {}, m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  vis_ConnectCoordsdv(c, nn, nodes, x);
+  vis_ShapeCenterNat(shape, centre);
+  const double rs[2] = {centre[0], centre[1]};
+  if (code <= 0) {
+    vis_ElemSysSurfDirCosdv(shape, maxi, maxj, code, nullptr, 0.0, x, rs, m);
+  } else if (cs) {
+    int type = 0;
+    vis_CoordSysInq(cs, &type);
+    double p[3] = {}, axes[9], f[8] = {}, df[24] = {};
+    if (type != 1) {
+      vis_ShapeFuncSurfdv(0, shape, maxi, maxj, rs, f, df);
+      for (int j = 0; j < nn; ++j)
+        for (int d = 0; d < 3; ++d) p[d] += f[j] * x[3 * j + d];
+    }
+    vis_CoordSysToLocaldv(cs, p, axes);
+    double n[3], y[3], xa[3];
+    vis_ShapeNormSurfdv(shape, maxi, maxj, x, rs, n);
+    auto cross = [](const double* a, const double* b, double* r) {
+      r[0] = a[1] * b[2] - a[2] * b[1];
+      r[1] = a[2] * b[0] - a[0] * b[2];
+      r[2] = a[0] * b[1] - a[1] * b[0];
+    };
+    auto norm = [](const double* a) { return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]); };
+    cross(n, &axes[0], y);
+    if (norm(y) < 1e-12) cross(n, &axes[3], y);
+    const double ly = norm(y);
+    if (ly > 0)
+      for (double& v : y) v /= ly;
+    cross(y, n, xa);
+    for (int d = 0; d < 3; ++d) m[d] = xa[d], m[3 + d] = y[d], m[6 + d] = n[d];
+  }
+  double rv[3];
+  vis_RotMatToRotVec(m, rv);
+  std::vector<double> out;
+  for (int k = 0; k < nn; ++k)
+    for (double r : rv) out.push_back(r * 180.0 / 3.14159265358979323846);
+  return out;
+}
+
+// Shells flat, warped out of their plane, with two corners on one point (a
+// triangle in a quadrilateral's list) and with all corners on one line (no
+// plane at all), in a rectangular and a cylindrical system, in none and in
+// one the file lacks: each shell's rotation vectors are those of the long
+// way to the bit, its code -19 where it names a system, and its thickness
+// the corner values of its set.
+TEST(AnsLibModel, ShellSystemsAndThicknessesAsTheLongWayGivesThem)
+{
+  for (int type : {0, 1}) {
+    SCOPED_TRACE(type == 0 ? "rectangular" : "cylindrical");
+    AnsRstModel m;
+    m.routine = 181;
+    m.cells[0] = 8, m.cells[1] = 6, m.cells[2] = 1;
+    m.csys = true;
+    m.csysType = type;
+    m.csysMatrix = {0.6, 0.8, 0, -0.8, 0.6, 0, 0, 0, 1};
+    m.elemCsysOf = {11, 11, 11, 0, 12, 11, 11};
+    m.realSetOf = {1, 1, 2, 2, 0};
+    m.reals = {{0.25, 0.25, 0.25, 0.25}, {2, 0, 0, 3}};
+    TempDir dir;
+    AnsModelDriven d;
+    ASSERT_EQ(d.Open(dir.Write("s.rst", AnsRst(m).Bytes())), 0);
+    vis_Connect* c = d.lib->frame.connect;
+    const int ne = 8 * 6;
+    ASSERT_EQ(d.lib->frame.numelem, ne);
+    // Warp the shells of the right half, put the third corner of shell 10
+    // on its fourth and the corners of shell 20 on a line.
+    int nn = 0, nodes[8];
+    for (int e = 1; e <= ne; ++e) {
+      vis_ConnectElemNode(c, e, &nn, nodes);
+      for (int k = 0; k < nn; ++k) {
+        double x[3];
+        vis_ConnectCoordsdv(c, 1, &nodes[k], x);
+        if (x[0] >= 4 && x[2] == 0) {
+          x[2] = 0.125 * (x[0] - 4) * (x[0] - 4) + 0.0625 * x[0] * x[1];
+          vis_ConnectSetCoordsdv(c, nodes[k], x);
+        }
+      }
+    }
+    vis_ConnectElemNode(c, 10, &nn, nodes);
+    double x4[3];
+    vis_ConnectCoordsdv(c, 1, &nodes[3], x4);
+    vis_ConnectSetCoordsdv(c, nodes[2], x4);
+    vis_ConnectElemNode(c, 20, &nn, nodes);
+    for (int k = 0; k < nn; ++k) {
+      const double x[3] = {10.0 + k, 2.0 * k, 0.5 * k};
+      vis_ConnectSetCoordsdv(c, nodes[k], x);
+    }
+    // The codes as the file gives them, and the steps again.
+    std::vector<int> code(size_t(ne) + 1);
+    for (int e = 1; e <= ne; ++e) {
+      const int system = m.elemCsysOf[size_t(e - 1) % m.elemCsysOf.size()];
+      code[size_t(e)] = system > 0 ? system : -17;
+      vis_ConnectSetElemAssoc(c, 4, e, code[size_t(e)]);
+    }
+    void* p = nullptr;
+    vsy_HashTableLookup(d.lib->csys, 11, &p);
+    ASSERT_NE(p, nullptr);
+    vis_CoordSys* cs = static_cast<vis_CoordSys*>(p);
+    std::vector<std::vector<double>> expect(size_t(ne) + 1);
+    for (int e = 1; e <= ne; ++e)
+      expect[size_t(e)] =
+          AnsLongWayFrames(c, code[size_t(e)] == 11 ? cs : nullptr, code[size_t(e)], e);
+    vis_ElemDat* frames = vis_ElemDatBegin();
+    vis_ElemDatPre(frames, 4);
+    vis_ElemDatDef(frames, ne, SYS_ELEM, SYS_NODE, 1);
+    vis_ElemDatSetObject(frames, VIS_GRIDFUN, d.lib->gridfun);
+    int found = 0;
+    vdm_ANSLib_ElemSystems(d.lib, frames, &found);
+    vdm_ANSLib_ElemThickness(d.lib);
+    EXPECT_EQ(found, 1);
+    int nval = 0, nent = 0;
+    vis_ElemDatGetNum(frames, &nval, &nent);
+    EXPECT_EQ(nent, ne);
+    EXPECT_EQ(nval, 12 * ne);
+    void* t2 = nullptr;
+    vsy_HashTableLookup(d.lib->elemdats, 2, &t2);
+    ASSERT_NE(t2, nullptr);
+    int with = 0;
+    for (int e = 1; e <= ne; ++e) with += m.realSetOf[size_t(e - 1) % m.realSetOf.size()] > 0;
+    vis_ElemDatGetNum(static_cast<vis_ElemDat*>(t2), &nval, &nent);
+    EXPECT_EQ(nent, with);
+    EXPECT_EQ(nval, 4 * with);
+    for (int e = 1; e <= ne; ++e) {
+      int now = 0;
+      vis_ConnectElemAssoc(c, 4, 1, &e, &now);
+      EXPECT_EQ(now, code[size_t(e)] > 0 ? -19 : -17) << e;
+      std::vector<double> v(12, -1.0);
+      vis_ElemDatDatadv(frames, e, 0, v.data());
+      EXPECT_EQ(v, expect[size_t(e)]) << e;
+      const int set = m.realSetOf[size_t(e - 1) % m.realSetOf.size()];
+      EXPECT_EQ(d.ElemData(2, e, 1), AnsSetThickness(set)) << e;
+    }
+    vis_ElemDatEnd(frames);
   }
 }
 

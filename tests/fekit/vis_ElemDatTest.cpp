@@ -1,6 +1,7 @@
 // Element data: smoothed node normals of faces, key export, the precision
 // rule once values exist, and element values however they are stored.
 #include "vis/vis_ElemDat.h"
+#include "vis/vis_ElemDat_p.h"
 
 #include <gtest/gtest.h>
 
@@ -319,6 +320,62 @@ TEST(vis_ElemDat, ElementValuesReadBackWhereverTheyAreKept)
     vis_ElemDatExist(d, 2, 0, &flag);
     EXPECT_EQ(nval + nent + flag, 0);
   }
+}
+
+// Values placed straight into the pools read back as stored ones do, with
+// the same counts; an entry that must not take that road is refused and
+// left to vis_ElemDatSetDatadv: one stored before, one past the declared
+// count, single precision, imaginary parts, no grid function.
+TEST(vis_ElemDat, PlacedElementValuesReadBackAsStoredOnes)
+{
+  KitModel m;
+  ED d;
+  vis_ElemDatSetObject(d, 2070, m.gridfun);
+  vis_ElemDatPre(d, 4);
+  vis_ElemDatDef(d, 4, 4, 1, 1);  // a vector at each node
+  ASSERT_TRUE(vis_elemdat::Reserve(d, 2 * 12));
+  const double stored[3] = {1, 2, 3};
+  std::vector<double> two(24);
+  for (size_t i = 0; i < two.size(); ++i) two[i] = 0.5 * double(i);
+  vis_ElemDatSetDatadv(d, 2, 0, two.data());
+  for (int e : {4, 3}) {
+    double* v = vis_elemdat::PlaceElemdv(d, e, 12);
+    ASSERT_NE(v, nullptr) << e;
+    for (int i = 0; i < 12; ++i) v[i] = 10.0 * e + stored[i % 3];
+  }
+  EXPECT_EQ(vis_elemdat::PlaceElemdv(d, 3, 12), nullptr);  // stored before
+  EXPECT_EQ(vis_elemdat::PlaceElemdv(d, 2, 24), nullptr);
+  EXPECT_EQ(vis_elemdat::PlaceElemdv(d, 5, 12), nullptr);  // past the declared count
+  EXPECT_EQ(vis_elemdat::PlaceElemdv(d, 0, 12), nullptr);
+  EXPECT_EQ(vis_ElemDatError(d), 0);
+  int nval = 0, nent = 0;
+  vis_ElemDatGetNum(d, &nval, &nent);
+  EXPECT_EQ(nval, 24 + 2 * 12);
+  EXPECT_EQ(nent, 3);
+  ED copy;
+  vis_ElemDatSetObject(copy, 2070, m.gridfun);
+  vis_ElemDatCopy(copy, d);
+  for (vis_ElemDat* q : {d.p, copy.p}) {
+    for (int e : {3, 4}) {
+      std::vector<double> got(13, -1.0);
+      vis_ElemDatDatadv(q, e, 0, got.data());
+      for (int i = 0; i < 12; ++i) EXPECT_EQ(got[size_t(i)], 10.0 * e + stored[i % 3]) << e;
+      EXPECT_EQ(got[12], -1.0);
+    }
+    std::vector<double> got(24);
+    vis_ElemDatDatadv(q, 2, 0, got.data());
+    EXPECT_EQ(got, two);
+  }
+  // Objects whose entries take the general road.
+  ED single, complex, bare;
+  for (vis_ElemDat* q : {single.p, complex.p, bare.p}) {
+    if (q != bare.p) vis_ElemDatSetObject(q, 2070, m.gridfun);
+    vis_ElemDatPre(q, q == single.p ? 2 : 4);
+    vis_ElemDatDef(q, 4, 4, 1, 1);
+  }
+  vis_ElemDatSetComplexMode(complex, 3);
+  for (vis_ElemDat* q : {single.p, complex.p, bare.p})
+    EXPECT_EQ(vis_elemdat::PlaceElemdv(q, 3, 12), nullptr);
 }
 
 // Storing element values under each failing allocation in turn: the store
