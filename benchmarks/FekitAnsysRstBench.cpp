@@ -122,13 +122,7 @@ bool RstWrite(int file)
     set.loadStep = 1;
     set.value = 1.0;
     set.word125 = -1;  // six stress values a point
-    set.generate = [](int e) {
-      kittest::AnsRstElemRecs er;
-      std::vector<double> v(48);
-      for (int k = 0; k < 48; ++k) v[size_t(k)] = e + 0.01 * k;
-      er.records.push_back({2, std::move(v)});
-      return er;
-    };
+    set.generate = kittest::AnsRstCornerStresses;
     m.sets.push_back(set);
   }
   {

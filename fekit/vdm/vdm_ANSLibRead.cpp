@@ -144,6 +144,24 @@ void AnsPutRowsOf(float* out, const double* v, int64_t k, int ndof)
   }
 }
 
+// The same for any row shape, the common ones without a call per node
+// (Parts 2: part p of each row of complex pairs, every other float).
+template <int Parts>
+void AnsPutRowsShaped(float* out, const double* v, int64_t k, int ndof, int ncopy, int nrow)
+{
+  if (ncopy == 3 && nrow == 6)
+    AnsPutRowsOf<Parts, 3, 6>(out, v, k, ndof);
+  else if (ncopy == 3 && nrow == 3)
+    AnsPutRowsOf<Parts, 3, 3>(out, v, k, ndof);
+  else if (ncopy == 6 && nrow == 6)
+    AnsPutRowsOf<Parts, 6, 6>(out, v, k, ndof);
+  else if (ncopy == 1 && nrow == 1)
+    AnsPutRowsOf<Parts, 1, 1>(out, v, k, ndof);
+  else
+    for (int64_t u = 0; u < k; ++u)
+      AnsPutRow<Parts>(out + u * Parts * nrow, v + u * ndof, ncopy, nrow);
+}
+
 #if defined(__SSE2__)
 // Two doubles with magnitudes out of range zeroed, as floats in the low half.
 inline __m128 AnsFlushedPair(const double* v)
@@ -167,8 +185,8 @@ inline void AnsPutFour(float* p, __m128 v, bool stream)
 }
 #endif
 
-// The same for any row shape of one part, the common ones without a call
-// per node. Streams where `stream` says so and out allows.
+// Rows of one part, whole runs of pairs at a time where the shape allows,
+// streamed where `stream` says so and out allows.
 void AnsPutRowsPlain(float* out, const double* v, int64_t k, int ndof, int ncopy, int nrow,
                      bool stream)
 {
@@ -205,29 +223,7 @@ void AnsPutRowsPlain(float* out, const double* v, int64_t k, int ndof, int ncopy
 #else
   (void)stream;
 #endif
-  if (ncopy == 3 && nrow == 6)
-    AnsPutRowsOf<1, 3, 6>(out, v, k, ndof);
-  else if (ncopy == 3 && nrow == 3)
-    AnsPutRowsOf<1, 3, 3>(out, v, k, ndof);
-  else if (ncopy == 6 && nrow == 6)
-    AnsPutRowsOf<1, 6, 6>(out, v, k, ndof);
-  else if (ncopy == 1 && nrow == 1)
-    AnsPutRowsOf<1, 1, 1>(out, v, k, ndof);
-  else
-    for (int64_t u = 0; u < k; ++u) AnsPutRow<1>(out + u * nrow, v + u * ndof, ncopy, nrow);
-}
-
-// Complex pairs: part p of each row, every other float.
-void AnsPutRowsPaired(float* out, const double* v, int64_t k, int ndof, int ncopy, int nrow)
-{
-  if (ncopy == 3 && nrow == 6)
-    AnsPutRowsOf<2, 3, 6>(out, v, k, ndof);
-  else if (ncopy == 3 && nrow == 3)
-    AnsPutRowsOf<2, 3, 3>(out, v, k, ndof);
-  else if (ncopy == 6 && nrow == 6)
-    AnsPutRowsOf<2, 6, 6>(out, v, k, ndof);
-  else
-    for (int64_t u = 0; u < k; ++u) AnsPutRow<2>(out + u * 2 * nrow, v + u * ndof, ncopy, nrow);
+  AnsPutRowsShaped<1>(out, v, k, ndof, ncopy, nrow);
 }
 
 // Places the values of node lists (reactions, applied forces) that give a
@@ -494,7 +490,7 @@ void vdm_ANSLib_ReadNodal(vdm_ANSLib* lib, vdm_ANSLibioEntry* entry, int nrow, i
           if (parts == 1)
             AnsPutRowsPlain(data + u0 * stride, v, k, ndof, ncopy, nrow, stream);
           else
-            AnsPutRowsPaired(data + u0 * stride + p, v, k, ndof, ncopy, nrow);
+            AnsPutRowsShaped<2>(data + u0 * stride + p, v, k, ndof, ncopy, nrow);
           continue;
         }
         for (int64_t u = 0; u < k; ++u, v += ndof) {

@@ -1458,13 +1458,7 @@ TEST(AnsLibSets, ElementColumnsReadOnlyTheElementsAsked)
   const int ne = 6, entry = 48;
   AnsRstSet& set = m.sets[0];
   set.word125 = -1;
-  set.generate = [](int e) {
-    kittest::AnsRstElemRecs er;
-    std::vector<double> v(48);
-    for (int k = 0; k < 48; ++k) v[size_t(k)] = e + 0.01 * k;
-    er.records.push_back({2, std::move(v)});
-    return er;
-  };
+  set.generate = kittest::AnsRstCornerStresses;
   const std::string bytes = AnsRst(m).Bytes();
   AnsSetsDriven probe;
   ASSERT_EQ(probe.Open(AnsSetsWrite(dir, "e.rst", bytes)), 0);
