@@ -124,13 +124,7 @@ bool RstWrite(int file)
     set.loadStep = 1;
     set.value = 1.0;
     set.word125 = -1;  // six stress values a point
-    set.generate = [](int e) {
-      kittest::AnsRstElemRecs er;
-      std::vector<double> v(48);
-      for (int k = 0; k < 48; ++k) v[size_t(k)] = e + 0.01 * k;
-      er.records.push_back({2, std::move(v)});
-      return er;
-    };
+    set.generate = kittest::AnsRstCornerStresses;
     m.sets.push_back(set);
   }
   {
@@ -177,7 +171,7 @@ struct RstOpened {
     vdm_DataFunOpen(df, 0, path.c_str(), VDM_ANSLIB_FILETYPE);
     return vdm_DataFunError(df) == 0;
   }
-  int Find(const char* name, int64_t* lrec)
+  int Find(const char* name, int64_t* lrec, int* rows = nullptr)
   {
     int n = 0;
     vdm_DataFunGetNumDatasets(df, &n);
@@ -185,6 +179,7 @@ struct RstOpened {
       char ds[256];
       int nrow = 0, ncol = 0, type = 0;
       vdm_DataFunInqDataset(df, i, ds, lrec, &nrow, &ncol, &type);
+      if (rows) *rows = nrow;
       if (std::strcmp(ds, name) == 0) return i;
     }
     return -1;
@@ -483,8 +478,9 @@ void BM_AnsysRstReadNodal(benchmark::State& state)
   RstOpened o;
   if (!o.Open(RstPath(3))) return state.SkipWithError("Open failed");
   int64_t lrec = 0;
-  const int ds = o.Find("D.N:1:1", &lrec);
-  if (ds < 0) return state.SkipWithError("no D.N:1:1");
+  int nrow = 0;
+  const int ds = o.Find("D.N:1:1", &lrec, &nrow);
+  if (ds < 0 || nrow <= 0) return state.SkipWithError("no D.N:1:1");
   std::vector<float> values(static_cast<size_t>(lrec));
   RstWords w(RstPath(3));
   const std::vector<int64_t> sets = RstSetPositions(w);
@@ -494,10 +490,19 @@ void BM_AnsysRstReadNodal(benchmark::State& state)
   int32_t head[2];
   w.Read(nsl, head, 2);
   std::vector<char> bytes(size_t(head[0]) * 4);
-  // The values' floor: the same record read in pieces of 32K doubles, each
-  // converted into the dataset's floats in place order (what any read of
-  // the record must do: bring the bytes in, convert them, write them out).
-  std::vector<double> piece(size_t(1) << 15);
+  // The values' floor: the same record (its bytes only) read in pieces of
+  // about 32K doubles, each node's values converted into its row of the
+  // dataset's floats and the rest of the row zero (what any read of the
+  // record must do: bring the bytes in, convert them, write every value of
+  // the dataset once). The record gives three values a node, the dataset
+  // keeps six; the three reads write the same number of bytes, each into
+  // memory it wrote in the rounds before.
+  constexpr size_t kPer = 3, kRow = 6;
+  const size_t nodes = values.size() / kRow;
+  if (nrow != int(kRow) || nodes * kPer * 8 != bytes.size())
+    return state.SkipWithError("record shape");
+  const size_t piecenodes = (size_t(1) << 15) / kPer;
+  std::vector<double> piece(piecenodes * kPer);
   std::vector<float> converted(values.size());
   std::vector<double> lib, floor, convert;
   for (auto _ : state)
@@ -512,11 +517,16 @@ void BM_AnsysRstReadNodal(benchmark::State& state)
       floor.push_back(RstNow() - t0);
       t0 = RstNow();
       if (fseeko(w.f, off_t(nsl + 2) * 4, SEEK_SET) != 0) return state.SkipWithError("floor");
-      for (size_t at = 0; at < converted.size();) {
-        const size_t k = std::min(piece.size(), converted.size() - at);
-        if (std::fread(piece.data(), 8, k, w.f) != k) return state.SkipWithError("floor");
-        for (size_t i = 0; i < k; ++i) converted[at + i] = float(piece[i]);
-        at += k;
+      for (size_t u0 = 0; u0 < nodes; u0 += piecenodes) {
+        const size_t k = std::min(piecenodes, nodes - u0);
+        if (std::fread(piece.data(), 8, k * kPer, w.f) != k * kPer)
+          return state.SkipWithError("floor");
+        float* out = &converted[u0 * kRow];
+        const double* v = piece.data();
+        for (size_t u = 0; u < k; ++u, v += kPer, out += kRow) {
+          for (size_t c = 0; c < kPer; ++c) out[c] = float(v[c]);
+          for (size_t c = kPer; c < kRow; ++c) out[c] = 0.0f;
+        }
       }
       convert.push_back(RstNow() - t0);
     }

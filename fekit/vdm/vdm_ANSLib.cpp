@@ -46,7 +46,9 @@ void AnsLibEndFile(vdm_ANSLib* lib)
 {
   std::free(lib->nodeslots);
   std::free(lib->elemslots);
-  lib->nodeslots = lib->elemslots = nullptr;
+  std::free(lib->elemfiles);
+  lib->nodeslots = lib->elemslots = lib->elemfiles = nullptr;
+  lib->elemfilesmade = 0;
   lib->nodeslotsonce = -1;
   vdm_ANSLib_EndWriter(lib);
   if (lib->io) {

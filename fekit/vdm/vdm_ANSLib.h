@@ -155,8 +155,14 @@ struct vdm_ANSLib : vdm_FileLibraryClass {
    * the first read that needs them and freed at Close. */
   int* nodeslots = nullptr;
   int* elemslots = nullptr;
-  /* 1 when the node table gives every node of the model exactly once, 0
-   * when not, -1 until a read has worked it out. */
+  /* The internal number of each element index (0: none), made with the
+   * element table by the first selected element read; null as well when
+   * some index has two internal numbers. elemfilesmade is 1 once made. */
+  int* elemfiles = nullptr;
+  int elemfilesmade = 0;
+  /* 1 when the node table gives every node of the model exactly once (2
+   * when internal number u is node u throughout), 0 when not, -1 until a
+   * read has worked it out. */
   int nodeslotsonce = -1;
   vis_IdTran* elmlist = nullptr;
   vis_IdTran* elemsect = nullptr;
@@ -409,8 +415,9 @@ int vdm_ANSLib_ReadReals(vdm_ANSLib* lib, const int32_t* pos, const int32_t* rel
 /* A real record stored as plain doubles (not packed, encoded or single):
  * 1, its value count in *count and the file at its first value, for reads
  * in pieces of n values into lib->dbl by vdm_ANSLib_ReadRealPiece (0 when
- * read, 1 on a failure, values then as far as read). 0 for a record of
- * another form (or none), which vdm_ANSLib_ReadReals reads whole. */
+ * read, 1 on a failure, values then as far as read; values out of range
+ * are left for the caller to zero, see vdm_ANSLibioReadDoubles). 0 for a
+ * record of another form (or none), which vdm_ANSLib_ReadReals reads whole. */
 int vdm_ANSLib_BeginRealPieces(vdm_ANSLib* lib, const int32_t* pos, const int32_t* rel,
                                int64_t* count);
 int vdm_ANSLib_ReadRealPiece(vdm_ANSLib* lib, int n);

@@ -17,7 +17,9 @@
 #include "vsy/vsy_Pack.h"
 #include "writers/vis_ANSElem.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <new>
@@ -747,6 +749,81 @@ void AnsElemPlain(const AnsElemCtx& x, int32_t ptr, const int32_t* setpos)
   for (int c = 0; c < n; ++c) x.out[c] = float(x.lib->dbl[c]);
 }
 
+// An element a selected read asks for: its internal number, its request
+// and its position in the set's element table.
+struct AnsElemChosen {
+  int f = 0, k = 0;
+  int32_t pos[2] = {};
+};
+
+// The internal number of each element index, made once per open file from
+// the index of each internal number; null when some index has two.
+const int* AnsElemFiles(vdm_ANSLib* lib, const int* eslots, int ne)
+{
+  if (!lib->elemfilesmade) {
+    lib->elemfilesmade = 1;
+    int* t = static_cast<int*>(std::calloc(size_t(ne) + 1, sizeof(int)));
+    for (int f = 1; t && f <= ne; ++f) {
+      const int i = eslots[f];
+      if (i < 1 || i > ne) continue;
+      if (t[i]) {
+        std::free(t);
+        t = nullptr;
+      } else {
+        t[i] = f;
+      }
+    }
+    lib->elemfiles = t;
+  }
+  return lib->elemfiles;
+}
+
+// The elements of the nument requested indices in file order, each once
+// with its first request; every request's offset starts at -1.
+void AnsElemChosenList(const int* efiles, int ne, int nument, const int* ids, int64_t* offsets,
+                       std::vector<AnsElemChosen>* chosen)
+{
+  chosen->reserve(size_t(nument));
+  for (int k = 0; k < nument; ++k) {
+    offsets[k] = -1;
+    const int i = ids[k];
+    if (i >= 1 && i <= ne && efiles[i]) chosen->push_back({efiles[i], k, {0, 0}});
+  }
+  std::sort(chosen->begin(), chosen->end(), [](const AnsElemChosen& a, const AnsElemChosen& b) {
+    return a.f != b.f ? a.f < b.f : a.k < b.k;
+  });
+  chosen->erase(
+      std::unique(chosen->begin(), chosen->end(),
+                  [](const AnsElemChosen& a, const AnsElemChosen& b) { return a.f == b.f; }),
+      chosen->end());
+}
+
+// The positions of the picked elements from the set's element table at
+// esl, read as vdm_ANSLib_ReadElemIndex reads it (0 where the table ends).
+// False when the table cannot be read.
+bool AnsElemChosenPositions(vdm_ANSLib* lib, const int32_t* esl, const int32_t* setpos,
+                            std::vector<AnsElemChosen>* chosen)
+{
+  static const int32_t zero[2] = {0, 0};
+  for (AnsElemChosen& ch : *chosen) ch.pos[0] = ch.pos[1] = 0;
+  vdm_ANSLibioSetBases(lib->io, zero, zero);
+  int n = 0;
+  if (vdm_ANSLib_ReadInts(lib, esl, setpos, &n) != 0) return false;
+  const bool pairs = lib->release >= 86;
+  for (AnsElemChosen& ch : *chosen) {
+    const int64_t e = ch.f - 1;
+    if (pairs) {
+      if (2 * e + 1 < n) {
+        ch.pos[0] = lib->hdr[2 * e];
+        ch.pos[1] = lib->hdr[2 * e + 1];
+      }
+    } else if (e < n) {
+      ch.pos[0] = lib->hdr[e];
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -782,15 +859,23 @@ void vdm_ANSLib_ReadElem(vdm_ANSLib* lib, vdm_Dataset* ds, vdm_ANSLibioEntry* en
   std::vector<int> request;
   std::vector<int32_t> elemptr;
   vis_IdTran* sections = nullptr;
+  const int* eslots = vdm_ANSLib_SlotTable(&lib->elemslots, lib->elmlist, lib->elemids, ne, ne);
+  // A selected read goes over the elements asked for alone, in file order,
+  // where each element index has one internal number.
+  const int* efiles = nument > 0 && eslots ? AnsElemFiles(lib, eslots, ne) : nullptr;
+  const bool picked = efiles != nullptr;
+  std::vector<AnsElemChosen> chosen;
   try {
-    elemptr.assign(size_t(ne) * 2, 0);
+    if (!picked) elemptr.assign(size_t(ne) * 2, 0);
     if (sectmode == -4) {
       int layout = 0;
       vdm_DatasetGetLinkSection(ds, lib->sectdict, &layout, &sections, nullptr, nullptr);
       if (!sections) return;
-      starts.assign(size_t(ne), 0);
-      vis_IdTranSectionOffsets(sections, nullptr, ne, elemnode ? 2 : 0, connect, nrow,
-                               starts.data());
+      if (nument == 0) {
+        starts.assign(size_t(ne), 0);
+        vis_IdTranSectionOffsets(sections, nullptr, ne, elemnode ? 2 : 0, connect, nrow,
+                                 starts.data());
+      }
     } else if (nument == 0) {
       // A selected read places its entries by the offsets it hands out.
       starts.assign(size_t(ne), 0);
@@ -802,21 +887,138 @@ void vdm_ANSLib_ReadElem(vdm_ANSLib* lib, vdm_Dataset* ds, vdm_ANSLibioEntry* en
         at += int64_t(nrow) * (n > 0 ? n : 0);
       }
     }
-    if (nument > 0) {
+    if (picked) {
+      AnsElemChosenList(efiles, ne, nument, ids, offsets, &chosen);
+    } else if (nument > 0) {
       request.assign(size_t(ne) + 1, 0);
       vdm_ANSLib_RequestTable(ne, nument, ids, request.data(), offsets);
     }
   } catch (const std::bad_alloc&) {
     return;
   }
-  const int* eslots = vdm_ANSLib_SlotTable(&lib->elemslots, lib->elmlist, lib->elemids, ne, ne);
   // Total strain: elastic, plastic and creep records summed.
   const bool total = kind == 30 && comp == -1;
   std::vector<float> scratch;
   int64_t running = 0;
+  // Element index i (request k - 1 of a selected read) of part p from its
+  // position epos in the set's element table.
+  auto place = [&](int p, const int32_t* setbase, const int32_t* setpos, int i, int k,
+                   const int32_t* epos) {
+    if (epos[0] <= 0 && epos[1] <= 0) return;
+    AnsElemCtx x{};
+    x.lib = lib;
+    x.e = i;
+    x.slot = slot;
+    x.kind = kind;
+    x.comp = comp;
+    x.first = first;
+    x.ncomp = nrow;
+    x.layeropt = layeropt;
+    x.p = p;
+    x.parts = parts;
+    x.setbase = setbase;
+    int maxi = 0, maxj = 0, maxk = 0;
+    vis_ConnectTopology(connect, i, &x.shape, &maxi, &maxj, &maxk);
+    vis_ConnectElemNodeSize(connect, i, &x.nodes);
+    x.maxi = maxi;
+    x.order = maxi > 2 ? maxi : 2;
+    x.order2 = maxj;
+    x.corners = x.shape >= 0 && x.shape < 8 ? kAnsCorners[x.shape] : 1;
+    vis_ConnectElemAssoc(connect, 0, 1, &i, &x.category);
+    vis_ConnectElemAssoc(connect, 15, 1, &i, &x.form);
+    vis_ConnectElemAssoc(connect, 16, 1, &i, &x.routine);
+    if (x.routine == 272 || x.routine == 273 || x.routine == 48 || x.routine == 49) return;
+    if (x.routine < 1 || x.routine > VDM_ANSLIB_ROUTINES) return;
+    x.type = lib->routinetype[x.routine - 1];
+    if (x.type < 1 || x.type > lib->numety) return;
+    x.ns = lib->etystressnodes[x.type - 1];
+    x.nf = lib->etyforcenodes[x.type - 1];
+    x.k8 = lib->etykeyopt[size_t(x.type - 1) * VDM_ANSLIB_KEYOPTS + 8];
+    x.k9 = lib->etykeyopt[size_t(x.type - 1) * VDM_ANSLIB_KEYOPTS + 9];
+    x.points = 1;
+    if (sections) {
+      int code = 0, lt = 0, np = 0;
+      vis_IdTranGetId(sections, i, &code);
+      vsy_UnpackTypeNum(code, &lt, &np);
+      x.points = np > 0 ? np : 1;
+      x.layers = x.points / kAnsPointsPerLayer[lt >= 0 && lt < 8 ? lt : 0];
+      if (x.layers < 1) x.layers = 1;
+    }
+    x.size = int64_t(parts) * nrow * x.points * (elemnode ? (x.nodes > 0 ? x.nodes : 0) : 1);
+    int64_t t = nument > 0 ? 0 : starts[size_t(i - 1)] * parts;
+    if (nument > 0) {
+      if (p == 0 || offsets[k - 1] < 0) {
+        if (running + x.size > capacity) return;
+        offsets[k - 1] = running;
+        if (dbl)
+          vdm_DatasetDataInit(static_cast<double*>(data) + running, x.size, type, lib->frame.mode1);
+        else
+          vdm_DatasetDataInit(static_cast<float*>(data) + running, x.size, type, lib->frame.mode1);
+        running += x.size;
+      }
+      t = offsets[k - 1];
+    }
+    if (t < 0 || t + x.size > capacity) return;
+    x.out = dbl ? nullptr : static_cast<float*>(data) + t;
+    int32_t irec[25];
+    if (!vdm_ANSLib_ReadElemRecord(lib, epos, 1, base, setbase, irec)) return;
+    const int32_t ptr = irec[slot];
+    if (ptr == 0) return;
+    if (lib->frame.mode1 && p == 0) {
+      if (dbl)
+        std::memset(static_cast<double*>(data) + t, 0, sizeof(double) * size_t(x.size));
+      else
+        std::memset(x.out, 0, sizeof(float) * size_t(x.size));
+    }
+    if (ptr < 0) return;
+    if (slot == 9) {
+      AnsElemEuler(x, ptr, setpos, dbl,
+                   dbl ? static_cast<void*>(static_cast<double*>(data) + t) : x.out);
+    } else if (slot == 3) {
+      const int m = AnsElemRead(lib, ptr, setbase);
+      if (m >= first && first >= 1) x.out[p] = float(lib->dbl[first - 1]);
+    } else if (slot == 13 || slot == 15) {
+      AnsElemPlain(x, ptr, setpos);
+    } else if (slot == 16) {
+      AnsElemTemps(x, ptr, setpos);
+    } else if (total && (irec[6] > 0 || irec[7] > 0) && (slot == 5 || slot == 6 || slot == 7)) {
+      try {
+        scratch.assign(size_t(x.size), 0.0f);
+      } catch (const std::bad_alloc&) {
+        return;
+      }
+      std::vector<float> sum(size_t(x.size), 0.0f);
+      for (int s = 5; s <= 7; ++s) {
+        if (irec[s] <= 0) continue;
+        std::fill(scratch.begin(), scratch.end(), 0.0f);
+        AnsElemCtx y = x;
+        y.slot = s;
+        y.out = scratch.data();
+        AnsElemItems(y, irec[s]);
+        for (size_t v = 0; v < sum.size(); ++v) sum[v] += scratch[v];
+      }
+      for (int64_t v = 0; v < x.size; ++v)
+        if ((v % parts) == p) x.out[v] = sum[size_t(v)];
+    } else if (slot == 0) {
+      AnsElemEms(x, ptr);
+    } else if (slot == 12) {
+      AnsElemEmn(x, ptr, setpos);
+    } else if (slot == 1) {
+      AnsElemNodalForces(x, ptr, setbase);
+    } else {
+      AnsElemItems(x, ptr);
+    }
+  };
   for (int p = 0; p < parts && set + p < lib->maxsets; ++p) {
     const int32_t* setbase = &lib->setptr[2 * (set + p)];
     const int32_t* setpos = &lib->setptr[2 * set];
+    if (picked) {
+      if (!AnsElemChosenPositions(lib, pos, setbase, &chosen)) continue;
+      running = 0;
+      for (const AnsElemChosen& ch : chosen)
+        place(p, setbase, setpos, eslots[ch.f], ch.k + 1, ch.pos);
+      continue;
+    }
     if (!vdm_ANSLib_ReadElemIndex(lib, pos, setbase, elemptr.data())) continue;
     running = 0;
     for (int f = 1; f <= ne; ++f) {
@@ -824,113 +1026,7 @@ void vdm_ANSLib_ReadElem(vdm_ANSLib* lib, vdm_Dataset* ds, vdm_ANSLibioEntry* en
       if (!i) continue;
       const int k = nument > 0 ? request[size_t(i)] : 0;
       if (nument > 0 && !k) continue;
-      const int32_t* epos = &elemptr[size_t(2 * (f - 1))];
-      if (epos[0] <= 0 && epos[1] <= 0) continue;
-      AnsElemCtx x{};
-      x.lib = lib;
-      x.e = i;
-      x.slot = slot;
-      x.kind = kind;
-      x.comp = comp;
-      x.first = first;
-      x.ncomp = nrow;
-      x.layeropt = layeropt;
-      x.p = p;
-      x.parts = parts;
-      x.setbase = setbase;
-      int maxi = 0, maxj = 0, maxk = 0;
-      vis_ConnectTopology(connect, i, &x.shape, &maxi, &maxj, &maxk);
-      vis_ConnectElemNodeSize(connect, i, &x.nodes);
-      x.maxi = maxi;
-      x.order = maxi > 2 ? maxi : 2;
-      x.order2 = maxj;
-      x.corners = x.shape >= 0 && x.shape < 8 ? kAnsCorners[x.shape] : 1;
-      vis_ConnectElemAssoc(connect, 0, 1, &i, &x.category);
-      vis_ConnectElemAssoc(connect, 15, 1, &i, &x.form);
-      vis_ConnectElemAssoc(connect, 16, 1, &i, &x.routine);
-      if (x.routine == 272 || x.routine == 273 || x.routine == 48 || x.routine == 49) continue;
-      if (x.routine < 1 || x.routine > VDM_ANSLIB_ROUTINES) continue;
-      x.type = lib->routinetype[x.routine - 1];
-      if (x.type < 1 || x.type > lib->numety) continue;
-      x.ns = lib->etystressnodes[x.type - 1];
-      x.nf = lib->etyforcenodes[x.type - 1];
-      x.k8 = lib->etykeyopt[size_t(x.type - 1) * VDM_ANSLIB_KEYOPTS + 8];
-      x.k9 = lib->etykeyopt[size_t(x.type - 1) * VDM_ANSLIB_KEYOPTS + 9];
-      x.points = 1;
-      if (sections) {
-        int code = 0, lt = 0, np = 0;
-        vis_IdTranGetId(sections, i, &code);
-        vsy_UnpackTypeNum(code, &lt, &np);
-        x.points = np > 0 ? np : 1;
-        x.layers = x.points / kAnsPointsPerLayer[lt >= 0 && lt < 8 ? lt : 0];
-        if (x.layers < 1) x.layers = 1;
-      }
-      x.size = int64_t(parts) * nrow * x.points * (elemnode ? (x.nodes > 0 ? x.nodes : 0) : 1);
-      int64_t t = nument > 0 ? 0 : starts[size_t(i - 1)] * parts;
-      if (nument > 0) {
-        if (p == 0 || offsets[k - 1] < 0) {
-          if (running + x.size > capacity) continue;
-          offsets[k - 1] = running;
-          if (dbl)
-            vdm_DatasetDataInit(static_cast<double*>(data) + running, x.size, type,
-                                lib->frame.mode1);
-          else
-            vdm_DatasetDataInit(static_cast<float*>(data) + running, x.size, type,
-                                lib->frame.mode1);
-          running += x.size;
-        }
-        t = offsets[k - 1];
-      }
-      if (t < 0 || t + x.size > capacity) continue;
-      x.out = dbl ? nullptr : static_cast<float*>(data) + t;
-      int32_t irec[25];
-      if (!vdm_ANSLib_ReadElemRecord(lib, elemptr.data(), f, base, setbase, irec)) continue;
-      const int32_t ptr = irec[slot];
-      if (ptr == 0) continue;
-      if (lib->frame.mode1 && p == 0) {
-        if (dbl)
-          std::memset(static_cast<double*>(data) + t, 0, sizeof(double) * size_t(x.size));
-        else
-          std::memset(x.out, 0, sizeof(float) * size_t(x.size));
-      }
-      if (ptr < 0) continue;
-      if (slot == 9) {
-        AnsElemEuler(x, ptr, setpos, dbl,
-                     dbl ? static_cast<void*>(static_cast<double*>(data) + t) : x.out);
-      } else if (slot == 3) {
-        const int m = AnsElemRead(lib, ptr, setbase);
-        if (m >= first && first >= 1) x.out[p] = float(lib->dbl[first - 1]);
-      } else if (slot == 13 || slot == 15) {
-        AnsElemPlain(x, ptr, setpos);
-      } else if (slot == 16) {
-        AnsElemTemps(x, ptr, setpos);
-      } else if (total && (irec[6] > 0 || irec[7] > 0) && (slot == 5 || slot == 6 || slot == 7)) {
-        try {
-          scratch.assign(size_t(x.size), 0.0f);
-        } catch (const std::bad_alloc&) {
-          continue;
-        }
-        std::vector<float> sum(size_t(x.size), 0.0f);
-        for (int s = 5; s <= 7; ++s) {
-          if (irec[s] <= 0) continue;
-          std::fill(scratch.begin(), scratch.end(), 0.0f);
-          AnsElemCtx y = x;
-          y.slot = s;
-          y.out = scratch.data();
-          AnsElemItems(y, irec[s]);
-          for (size_t v = 0; v < sum.size(); ++v) sum[v] += scratch[v];
-        }
-        for (int64_t v = 0; v < x.size; ++v)
-          if ((v % parts) == p) x.out[v] = sum[size_t(v)];
-      } else if (slot == 0) {
-        AnsElemEms(x, ptr);
-      } else if (slot == 12) {
-        AnsElemEmn(x, ptr, setpos);
-      } else if (slot == 1) {
-        AnsElemNodalForces(x, ptr, setbase);
-      } else {
-        AnsElemItems(x, ptr);
-      }
+      place(p, setbase, setpos, i, k, &elemptr[size_t(2 * (f - 1))]);
     }
   }
   vdm_ANSLibioSetBases(lib->io, zero, zero);

@@ -959,7 +959,7 @@ int vdm_ANSLib_ReadRealPiece(vdm_ANSLib* lib, int n)
 {
   if (n < 0 || !AnsGrow(lib->dbl, lib->dblsize, n > 0 ? n : 1)) return 1;
   int st = 0;
-  vdm_ANSLibioReadDoubles(lib->io, 1, n, lib->dbl, &st);
+  vdm_ANSLibioReadDoubles(lib->io, 4, n, lib->dbl, &st);
   return st ? 1 : 0;
 }
 

@@ -8,12 +8,22 @@
 #include "vis/vis_RotAngle.h"
 #include "vis/vis_State.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
+
+// A whole nodal dataset of at least this many bytes is written past the
+// caches: it is larger than a core's share of them.
+constexpr int64_t kAnsStreamBytes = int64_t(8) << 20;
 
 // Node indices of the file's internal node numbers (1-based; 0 for none).
 // Every nodal record looks up each of its nodes: the table is made once per
@@ -74,8 +84,27 @@ bool AnsNodeEntryGet(vdm_ANSLib* lib, vdm_ANSLibioEntry* entry, int nrow, AnsNod
   return en->ndof > 0;
 }
 
+// A value of a record read in pieces as a float: magnitudes out of the
+// range results keep read as 0.
+inline float AnsFlushedFloat(double v)
+{
+  const double a = std::fabs(v);
+  return a > VDM_ANSLIBIO_FLUSHHIGH || a < VDM_ANSLIBIO_FLUSHLOW ? 0.0f : float(v);
+}
+
+// Row values v of one node into out, the row's c-th value at out[Parts * c]:
+// the first ncopy converted, the rest up to nrow zero.
+template <int Parts>
+inline void AnsPutRow(float* out, const double* v, int ncopy, int nrow)
+{
+  int c = 0;
+  for (; c < ncopy; ++c) out[Parts * c] = AnsFlushedFloat(v[c]);
+  for (; c < nrow; ++c) out[Parts * c] = 0.0f;
+}
+
 // Whether every node of the model has exactly one internal number (worked
-// out once per open file from the table of node indices).
+// out once per open file from the table of node indices, with whether
+// internal number u is node u throughout: 2).
 bool AnsNodeSlotsOnce(vdm_ANSLib* lib, const int* slots)
 {
   if (lib->nodeslotsonce < 0) {
@@ -88,28 +117,113 @@ bool AnsNodeSlotsOnce(vdm_ANSLib* lib, const int* slots)
       } catch (const std::bad_alloc&) {
         return false;
       }
-      once = 1;
+      once = 2;
       for (int u = 1; u <= nn && once; ++u) {
         const int n = slots[u];
         if (n < 1 || n > nn || seen[size_t(n)])
           once = 0;
         else
           seen[size_t(n)] = 1;
+        if (once && n != u) once = 1;
       }
     }
     lib->nodeslotsonce = once;
   }
-  return lib->nodeslotsonce == 1;
+  return lib->nodeslotsonce >= 1;
 }
 
-// Row values v of one node into out, the row's c-th value at out[Parts * c]:
-// the first ncopy converted, the rest up to nrow zero.
-template <int Parts>
-inline void AnsPutRow(float* out, const double* v, int ncopy, int nrow)
+// Rows of k nodes in order into out (a node's row every Parts * Nrow
+// floats, its c-th value at Parts * c) from v (a node every ndof
+// doubles): the first Ncopy converted, the rest zero.
+template <int Parts, int Ncopy, int Nrow>
+void AnsPutRowsOf(float* out, const double* v, int64_t k, int ndof)
 {
-  int c = 0;
-  for (; c < ncopy; ++c) out[Parts * c] = float(v[c]);
-  for (; c < nrow; ++c) out[Parts * c] = 0.0f;
+  for (int64_t u = 0; u < k; ++u, v += ndof, out += Parts * Nrow) {
+    for (int c = 0; c < Ncopy; ++c) out[Parts * c] = AnsFlushedFloat(v[c]);
+    for (int c = Ncopy; c < Nrow; ++c) out[Parts * c] = 0.0f;
+  }
+}
+
+// The same for any row shape, the common ones without a call per node
+// (Parts 2: part p of each row of complex pairs, every other float).
+template <int Parts>
+void AnsPutRowsShaped(float* out, const double* v, int64_t k, int ndof, int ncopy, int nrow)
+{
+  if (ncopy == 3 && nrow == 6)
+    AnsPutRowsOf<Parts, 3, 6>(out, v, k, ndof);
+  else if (ncopy == 3 && nrow == 3)
+    AnsPutRowsOf<Parts, 3, 3>(out, v, k, ndof);
+  else if (ncopy == 6 && nrow == 6)
+    AnsPutRowsOf<Parts, 6, 6>(out, v, k, ndof);
+  else if (ncopy == 1 && nrow == 1)
+    AnsPutRowsOf<Parts, 1, 1>(out, v, k, ndof);
+  else
+    for (int64_t u = 0; u < k; ++u)
+      AnsPutRow<Parts>(out + u * Parts * nrow, v + u * ndof, ncopy, nrow);
+}
+
+#if defined(__SSE2__)
+// Two doubles with magnitudes out of range zeroed, as floats in the low half.
+inline __m128 AnsFlushedPair(const double* v)
+{
+  const __m128d x = _mm_loadu_pd(v);
+  const __m128d a = _mm_andnot_pd(_mm_set1_pd(-0.0), x);
+  const __m128d out = _mm_or_pd(_mm_cmpgt_pd(a, _mm_set1_pd(VDM_ANSLIBIO_FLUSHHIGH)),
+                                _mm_cmplt_pd(a, _mm_set1_pd(VDM_ANSLIBIO_FLUSHLOW)));
+  return _mm_cvtpd_ps(_mm_andnot_pd(out, x));
+}
+
+// Four floats to p; streamed past the caches (p then 16-byte aligned) where
+// the dataset is larger than they hold and would only push out what the
+// caller uses next.
+inline void AnsPutFour(float* p, __m128 v, bool stream)
+{
+  if (stream)
+    _mm_stream_ps(p, v);
+  else
+    _mm_storeu_ps(p, v);
+}
+#endif
+
+// Rows of one part, whole runs of pairs at a time where the shape allows,
+// streamed where `stream` says so and out allows.
+void AnsPutRowsPlain(float* out, const double* v, int64_t k, int ndof, int ncopy, int nrow,
+                     bool stream)
+{
+#if defined(__SSE2__)
+  stream = stream && (reinterpret_cast<uintptr_t>(out) & 15) == 0;
+  if (ncopy == nrow && ndof == nrow) {
+    // Rows end to end: the values in one run.
+    const int64_t n = k * nrow;
+    int64_t i = 0;
+    for (; i + 4 <= n; i += 4)
+      AnsPutFour(out + i, _mm_movelh_ps(AnsFlushedPair(v + i), AnsFlushedPair(v + i + 2)), stream);
+    for (; i < n; ++i) out[i] = AnsFlushedFloat(v[i]);
+    return;
+  }
+  if (ncopy == 3 && nrow == 6 && ndof == 3) {
+    // Two nodes' six values into their twelve floats, three of each zero.
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 lane0 = _mm_castsi128_ps(_mm_set_epi32(0, 0, 0, -1));
+    int64_t u = 0;
+    for (; u + 2 <= k; u += 2, v += 6, out += 12) {
+      const __m128 a = AnsFlushedPair(v);      // x0 y0
+      const __m128 b = AnsFlushedPair(v + 2);  // z0 x1
+      const __m128 c = AnsFlushedPair(v + 4);  // y1 z1
+      AnsPutFour(out, _mm_movelh_ps(a, _mm_and_ps(b, lane0)), stream);
+      AnsPutFour(out + 4,
+                 _mm_shuffle_ps(zero, _mm_shuffle_ps(b, c, _MM_SHUFFLE(0, 0, 1, 1)),
+                                _MM_SHUFFLE(2, 0, 0, 0)),
+                 stream);
+      AnsPutFour(out + 8, _mm_move_ss(zero, _mm_shuffle_ps(c, c, _MM_SHUFFLE(1, 1, 1, 1))), stream);
+    }
+    if (u < k) AnsPutRowsOf<1, 3, 6>(out, v, k - u, ndof);
+    return;
+  }
+#else
+  (void)stream;
+#endif
+  AnsPutRowsShaped<1>(out, v, k, ndof, ncopy, nrow);
 }
 
 // Places the values of node lists (reactions, applied forces) that give a
@@ -364,11 +478,21 @@ void vdm_ANSLib_ReadNodal(vdm_ANSLib* lib, vdm_ANSLibioEntry* entry, int nrow, i
       // which nodes it gave; rotated nodes are few.
       const bool later = rotates && (marks || (complete && nvals == lib->numnodrec));
       bool ok = true;
+      // Nodes in the record's order: each piece's rows go in one run.
+      const bool inorder = complete && lib->nodeslotsonce == 2 && (!rotates || later);
+      const bool stream = inorder && nvals * stride * int64_t(sizeof(float)) >= kAnsStreamBytes;
       for (int64_t u0 = 0; ok && u0 < nvals; u0 += piecenodes) {
         const int64_t k = nvals - u0 < piecenodes ? nvals - u0 : piecenodes;
         ok = vdm_ANSLib_ReadRealPiece(lib, int(k * ndof)) == 0;
         if (!ok) break;
         const double* v = lib->dbl + first;
+        if (inorder) {
+          if (parts == 1)
+            AnsPutRowsPlain(data + u0 * stride, v, k, ndof, ncopy, nrow, stream);
+          else
+            AnsPutRowsShaped<2>(data + u0 * stride + p, v, k, ndof, ncopy, nrow);
+          continue;
+        }
         for (int64_t u = 0; u < k; ++u, v += ndof) {
           const int internal = int(u0 + u + 1);
           const int n = slots ? slots[internal] : index.Of(internal);
@@ -383,6 +507,9 @@ void vdm_ANSLib_ReadNodal(vdm_ANSLib* lib, vdm_ANSLibioEntry* entry, int nrow, i
             vdm_ANSLib_RotateNodal(lib, n, nrow, p, parts, &data[t]);
         }
       }
+#if defined(__SSE2__)
+      if (stream) _mm_sfence();
+#endif
       // A record cut short gives this part nothing.
       if (ok && later) {
         vis_GroupInitIter(lib->noderotgroup);

@@ -32,8 +32,8 @@ constexpr int64_t kAnsWindowSmall = 8 * 1024;
 constexpr int64_t kAnsWindowLarge = int64_t(kAnsStreamBuffer);
 constexpr int32_t kAnsCompressed = 0x20000000;
 constexpr int32_t kAnsSingle = 0x40000000;
-constexpr double kAnsFlushHigh = 6.338253e29;
-constexpr double kAnsFlushLow = 1.577722e-30;
+constexpr double kAnsFlushHigh = VDM_ANSLIBIO_FLUSHHIGH;
+constexpr double kAnsFlushLow = VDM_ANSLIBIO_FLUSHLOW;
 }  // namespace
 
 struct vdm_ANSLibio {
@@ -802,7 +802,7 @@ void vdm_ANSLibioReadDoubles(vdm_ANSLibio* io, int mode, int count, double* data
     return;
   }
   int64_t n = count;
-  if (mode == 1) {
+  if (mode == 1 || mode == 4) {
     if (!AnsBytesLeft(io, 8 * int64_t(count)) || !AnsReadWords(io, 2 * int64_t(count), data)) {
       *status = 1;
       return;
@@ -832,7 +832,7 @@ void vdm_ANSLibioReadDoubles(vdm_ANSLibio* io, int mode, int count, double* data
     }
   }
   if (io->swapped) vsy_Swap8(data, 8 * n);
-  AnsFlushDoubles(data, n);
+  if (mode != 4) AnsFlushDoubles(data, n);
 }
 
 void vdm_ANSLibioWriteInt(vdm_ANSLibio* io, int raw, int count, int32_t* data, int* status)

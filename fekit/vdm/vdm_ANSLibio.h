@@ -66,8 +66,13 @@ void vdm_ANSLibioRecordLength(vdm_ANSLibio* io, int* count, int* status);
 /* One real record into doubles; *count on entry is the capacity for a
  * compressed record, on return the number of values. */
 void vdm_ANSLibioReadReal(vdm_ANSLibio* io, int* count, double* data, int* status);
+/* Magnitudes above the first or below the second read as 0. */
+#define VDM_ANSLIBIO_FLUSHHIGH 6.338253e29
+#define VDM_ANSLIBIO_FLUSHLOW 1.577722e-30
 /* mode 1: count doubles without framing; 2: count floats without framing;
- * other modes: one record of count doubles. */
+ * 4: as 1, values out of the range above left as they are for a caller that
+ * zeroes them as it converts them; other modes: one record of count
+ * doubles. */
 void vdm_ANSLibioReadDoubles(vdm_ANSLibio* io, int mode, int count, double* data, int* status);
 /* raw 0: a framed record, raw 1 the data only; the file is flushed. The data
  * are reversed for the write and back. */

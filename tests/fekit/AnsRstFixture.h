@@ -62,6 +62,17 @@ struct AnsRstSet {
   int word125 = 0;
 };
 
+// Element records for AnsRstSet::generate: a stress record of eight corner
+// blocks of six values (word125 -1), value k of element e being e + 0.01 k.
+inline AnsRstElemRecs AnsRstCornerStresses(int e)
+{
+  AnsRstElemRecs er;
+  std::vector<double> v(48);
+  for (int k = 0; k < 48; ++k) v[size_t(k)] = e + 0.01 * k;
+  er.records.push_back({2, std::move(v)});
+  return er;
+}
+
 struct AnsRstComp {
   int kind = 1;  // 1 nodes, else elements
   std::string name;

@@ -1379,6 +1379,123 @@ TEST(AnsLibSets, WholeNodalSolutionsReadInPieces)
     }
 }
 
+// A whole solution read piece by piece zeroes the values out of the range
+// results keep as a read of some nodes does (that one reads the record
+// whole): magnitudes above 6.3e29 and below 1.6e-30, negative zero among
+// them, become +0, a NaN stays a NaN, values just inside stay. The odd node
+// count leaves a last node past the pairs the whole read converts together.
+TEST(AnsLibSets, WholeNodalReadZeroesValuesOutOfRange)
+{
+  TempDir dir;
+  AnsRstModel m = AnsSetsModel("14.5", {AnsSetsSet(1, 0, 1.0)});
+  m.cells[0] = m.cells[1] = m.cells[2] = 4;
+  const int nn = 125;
+  std::string bytes = AnsRst(m).Bytes();
+  AnsSetsDriven probe;
+  ASSERT_EQ(probe.Open(AnsSetsWrite(dir, "p.rst", bytes)), 0);
+  ASSERT_EQ(probe.lib->frame.numnode, nn);
+  int64_t nsl = 0;
+  {
+    const int64_t set = probe.lib->setptr[0];
+    int32_t rel = 0;
+    std::memcpy(&rel, &bytes[size_t(4 * (set + 2 + 104))], 4);
+    nsl = set + rel;
+  }
+  const double nan = std::nan("");
+  struct Put {
+    int node, row;
+    double v;
+    bool zero;
+  };
+  const Put puts[] = {{3, 0, 1e31, true},     {3, 1, -7e29, true},   {4, 1, 1e-31, true},
+                      {4, 2, -1e-31, true},   {6, 2, -0.0, true},    {7, 0, nan, false},
+                      {8, 1, 6.3e29, false},  {9, 2, -2e-30, false}, {nn, 0, 1e35, true},
+                      {nn, 2, 1.0e-29, false}};
+  for (const Put& q : puts)
+    std::memcpy(&bytes[size_t(4 * (nsl + 2) + 8 * (3 * (q.node - 1) + q.row))], &q.v, 8);
+  AnsSetsDriven d;
+  ASSERT_EQ(d.Open(AnsSetsWrite(dir, "r.rst", bytes)), 0);
+  const AnsSetsDataset ds = d.Results()["D.N:1:1"];
+  ASSERT_EQ(ds.lrec, 6 * nn);
+  const std::vector<float> whole = d.Read(ds);
+  std::vector<int> all(nn);
+  for (int n = 1; n <= nn; ++n) all[size_t(n - 1)] = n;
+  std::vector<int64_t> off;
+  const std::vector<float> some = d.ReadCols(ds, all, &off);
+  auto bits = [](float f) {
+    uint32_t b;
+    std::memcpy(&b, &f, 4);
+    return b;
+  };
+  for (int n = 1; n <= nn; ++n)
+    for (int row = 0; row < 6; ++row)
+      ASSERT_EQ(bits(whole[size_t(6 * (n - 1) + row)]), bits(some[size_t(off[n - 1] + row)]))
+          << "node " << n << " row " << row;
+  for (const Put& q : puts) {
+    const float got = whole[size_t(6 * (q.node - 1) + q.row)];
+    if (q.zero)
+      EXPECT_EQ(bits(got), 0u) << q.node;
+    else if (std::isnan(q.v))
+      EXPECT_TRUE(std::isnan(got));
+    else
+      EXPECT_EQ(got, float(q.v)) << q.node;
+  }
+  EXPECT_FLOAT_EQ(whole[6], float(AnsRst::Value(0, 2, 0)));
+  EXPECT_EQ(whole[size_t(6 * nn)], -7.0f);
+}
+
+// A column read of element values goes over the elements asked for alone:
+// entries in file order whatever the order asked, a repeat or an index
+// outside the model gets no entry, and each entry holds what the whole read
+// holds there. Where two internal numbers name one element the read goes
+// over the whole table as before and still places the others right.
+TEST(AnsLibSets, ElementColumnsReadOnlyTheElementsAsked)
+{
+  TempDir dir;
+  AnsRstModel m = AnsSetsModel("14.5", {AnsSetsSet(1, 0, 1.0)});
+  m.cells[0] = 3;
+  m.cells[1] = 2;
+  const int ne = 6, entry = 48;
+  AnsRstSet& set = m.sets[0];
+  set.word125 = -1;
+  set.generate = kittest::AnsRstCornerStresses;
+  const std::string bytes = AnsRst(m).Bytes();
+  AnsSetsDriven probe;
+  ASSERT_EQ(probe.Open(AnsSetsWrite(dir, "e.rst", bytes)), 0);
+  ASSERT_EQ(probe.lib->frame.numelem, ne);
+  std::string twice = bytes;
+  {
+    const int64_t at = probe.lib->ptrelm + 2;
+    std::memcpy(&twice[size_t(4 * (at + 1))], &twice[size_t(4 * at)], 4);
+  }
+  const char* names[] = {"plain", "element named twice"};
+  const std::string paths[] = {AnsSetsWrite(dir, "p.rst", bytes),
+                               AnsSetsWrite(dir, "t.rst", twice)};
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(names[k]);
+    AnsSetsDriven d;
+    ASSERT_EQ(d.Open(paths[k]), 0);
+    const AnsSetsDataset ds = d.Results()["S.EL:1:1"];
+    ASSERT_EQ(ds.lrec, int64_t(entry) * ne);
+    const std::vector<float> whole = d.Read(ds);
+    std::vector<int64_t> off;
+    const std::vector<int> ask =
+        k == 0 ? std::vector<int>{4, 2, 4, 0, 9, 6, 1} : std::vector<int>{5, 3};
+    const std::vector<float> cols = d.ReadCols(ds, ask, &off);
+    const std::vector<int64_t> want =
+        k == 0 ? std::vector<int64_t>{2 * entry, entry, -1, -1, -1, 3 * entry, 0, 4 * entry}
+               : std::vector<int64_t>{entry, 0, 2 * entry};
+    ASSERT_EQ(off, want);
+    for (size_t q = 0; q < ask.size(); ++q) {
+      if (off[q] < 0) continue;
+      for (int j = 0; j < entry; ++j)
+        ASSERT_EQ(cols[size_t(off[q] + j)], whole[size_t(entry * (ask[q] - 1) + j)])
+            << "element " << ask[q] << " value " << j;
+    }
+    EXPECT_EQ(cols[size_t(want.back())], -7.0f);
+  }
+}
+
 int AnsSetsStopAfter = 0;
 int AnsSetsCalls = 0;
 void AnsSetsStop(void*, void* data)
