@@ -4,7 +4,10 @@
 // records of 40,000 words. Figures of interest: whole-record reads within 1.5x
 // of fread, entry-by-entry reads within 3x, writing within 1.5x of fwrite. The reads
 // also report against the shared whole-file floors of the same run (one fread into fresh
-// and into touched memory).
+// and into touched memory, and through one 1 MiB buffer). A whole-record read delivers
+// every byte into the caller's array, which a bare fread through one small buffer never
+// writes: its least is the touched floor. Entry reads have a floor of their own, the
+// calls and copies an entry costs at the least (BM_Op2EntryCallsFloor).
 #include "vdm/vdm_NASLibio.h"
 #include "vdm/vdm_NASop2io.h"
 
@@ -16,6 +19,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -125,6 +129,44 @@ void BM_Op2Fread(benchmark::State& state)
   state.SetBytesProcessed(int64_t(state.iterations()) * size);
 }
 BENCHMARK(BM_Op2Fread)->Unit(benchmark::kMillisecond);
+
+// The least an entry-by-entry reader pays besides the file's bytes: the file
+// read through a window of the reader's size, and for each entry of 8 words
+// two calls that cannot be seen through, one copying its words out and one
+// copying 7 of them as floats, as a read and a view of each entry do; the
+// copies are of a fixed size, with no checks or counts.
+[[gnu::noipa]] void Op2FloorEntry(const unsigned char* src, int* ints)
+{
+  std::memcpy(ints, src, kEntryWords * 4);
+}
+
+[[gnu::noipa]] void Op2FloorFloats(const unsigned char* src, float* floats)
+{
+  std::memcpy(floats, src + 4, (kEntryWords - 1) * 4);
+}
+
+void BM_Op2EntryCallsFloor(benchmark::State& state)
+{
+  const int64_t size = Op2BenchSize();
+  std::vector<unsigned char> window(size_t(1) << 18);
+  int ints[kEntryWords];
+  float floats[kEntryWords];
+  for (auto _ : state) {
+    FILE* f = std::fopen(Op2BenchFile().c_str(), "rb");
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    size_t got;
+    while ((got = std::fread(window.data(), 1, window.size(), f)) > 0)
+      for (size_t at = 0; at + kEntryWords * 4 <= got; at += kEntryWords * 4) {
+        Op2FloorEntry(window.data() + at, ints);
+        Op2FloorFloats(window.data() + at, floats);
+      }
+    std::fclose(f);
+    benchmark::DoNotOptimize(ints);
+    benchmark::DoNotOptimize(floats);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * size);
+}
+BENCHMARK(BM_Op2EntryCallsFloor)->Unit(benchmark::kMillisecond);
 
 // n words per read: 0 reads each logical record whole.
 void Op2BenchRead(benchmark::State& state, int n)
