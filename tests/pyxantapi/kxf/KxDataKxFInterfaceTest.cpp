@@ -117,6 +117,15 @@ std::string kxfdi_Ints(const KxIntArray* a)
 
 // Everything a state's model holds, as text: parts with IDs, sources, nodes and
 // connectivity, and the values of each result.
+// State 1's geometry 1: the one the tests' models hold.
+KxFEMGeometrySpec kxfdi_FirstGeometry()
+{
+  KxFEMGeometrySpec spec;
+  spec.SetStateID(1);
+  spec.SetGeometryID(1);
+  return spec;
+}
+
 std::string kxfdi_Describe(const KxDataFEMModel& model, const KxIntCoord2D& scalarKey,
                            const KxIntCoord2D& vectorKey, int displacementID)
 {
@@ -300,9 +309,7 @@ TEST(KxDataKxFInterfaceGeometry, PartsOverOneNodeBlockKeepStepOrderAndFirstIDs)
   Opened o(path);
   ASSERT_TRUE(o.opened) << ErrorText(o.kxf);
   KxRefPtr<KxDataFEMGeometry> geometry(new KxDataFEMGeometry);
-  KxFEMGeometrySpec spec;
-  spec.SetStateID(1);
-  spec.SetGeometryID(1);
+  const KxFEMGeometrySpec spec = kxfdi_FirstGeometry();
   // Loaded twice into the same geometry: the second load replaces the first's parts.
   ASSERT_TRUE(o.kxf.GetGeometry(spec, geometry.get(), nullptr)) << ErrorText(o.kxf);
   ASSERT_TRUE(o.kxf.GetGeometry(spec, geometry.get(), nullptr)) << ErrorText(o.kxf);
@@ -352,9 +359,7 @@ TEST(KxDataKxFInterfaceGeometry, PartsFindTheirNodeIDsInTheirOwnBlock)
   Opened o(path);
   ASSERT_TRUE(o.opened) << ErrorText(o.kxf);
   KxRefPtr<KxDataFEMGeometry> geometry(new KxDataFEMGeometry);
-  KxFEMGeometrySpec spec;
-  spec.SetStateID(1);
-  spec.SetGeometryID(1);
+  const KxFEMGeometrySpec spec = kxfdi_FirstGeometry();
   ASSERT_TRUE(o.kxf.GetGeometry(spec, geometry.get(), nullptr)) << ErrorText(o.kxf);
   ASSERT_EQ(int(expected.size()), geometry->GetNumParts());
   for (int i = 0; i < geometry->GetNumParts(); i++) {
@@ -389,9 +394,7 @@ TEST(KxDataKxFInterfaceGeometry, PartsOverEveryNodeOfABlockEachFindThemWhole)
   Opened o(path);
   ASSERT_TRUE(o.opened) << ErrorText(o.kxf);
   KxRefPtr<KxDataFEMGeometry> geometry(new KxDataFEMGeometry);
-  KxFEMGeometrySpec spec;
-  spec.SetStateID(1);
-  spec.SetGeometryID(1);
+  const KxFEMGeometrySpec spec = kxfdi_FirstGeometry();
   const std::string all = "0 1 2 3 4 5 6 7 ";
   const struct {
     const char* sources;
@@ -477,9 +480,7 @@ TEST(KxDataKxFInterfaceGeometry, ManyReferencesCompactTheSameInRanges)
       Opened o(path);
       ASSERT_TRUE(o.opened) << ErrorText(o.kxf);
       KxRefPtr<KxDataFEMGeometry> geometry(new KxDataFEMGeometry);
-      KxFEMGeometrySpec spec;
-      spec.SetStateID(1);
-      spec.SetGeometryID(1);
+      const KxFEMGeometrySpec spec = kxfdi_FirstGeometry();
       const bool loaded = o.kxf.GetGeometry(spec, geometry.get(), nullptr);
       if (c.badElement >= 0) {
         EXPECT_FALSE(loaded);
