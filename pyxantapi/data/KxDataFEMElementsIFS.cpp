@@ -23,7 +23,8 @@ constexpr int kSurfaceChunkElements = 16384;
 constexpr int kSurfaceAllPolygons = 7;
 
 struct KxSurfaceChunk {
-  std::vector<int> items;  // in element order, faces ascending: the order polygons are added
+  // Of an outer surface: in element order, faces ascending, the order polygons are added.
+  std::vector<int> items;
   long long polygons = 0;
   long long nodes = 0;
 };
@@ -55,8 +56,9 @@ bool KxDataFEMElements::CreateIFS(KxPartIFS* ifs, const unsigned char* flags, un
     return other >= 0 && (!shownData || (shownData[other] & 1)) && takesPart(other);
   };
 
-  // Each chunk lists the faces (and face-less elements) that give polygons, with their
-  // counts; the polygons are then added chunk after chunk, in the order of one walk.
+  // Each chunk counts the faces (and face-less elements) that give polygons; the polygons
+  // are then added chunk after chunk, in the order of one walk. An outer surface keeps
+  // each chunk's list of them, so that the neighbours are looked at once.
   const int numChunks = (numElements - 1) / kSurfaceChunkElements + 1;
   std::vector<KxSurfaceChunk> chunks;
   try {
@@ -64,39 +66,51 @@ bool KxDataFEMElements::CreateIFS(KxPartIFS* ifs, const unsigned char* flags, un
   } catch (const std::bad_alloc&) {
     return KxReportAllocError(kFunction, kElementsIFSFile, __LINE__);
   }
+  bool listed = false;
+  // use(element, face) for each face of chunk c that gives polygons, in element order and
+  // faces ascending; kSurfaceAllPolygons stands for an element without faces.
+  auto forChunkFaces = [&](int c, auto&& use) {
+    const int first = c * kSurfaceChunkElements;
+    if (listed) {
+      for (const int item : chunks[size_t(c)].items) use(first + item / 8, item % 8);
+      return;
+    }
+    const int last = std::min(numElements, first + kSurfaceChunkElements);
+    for (int e = first; e < last; e++) {
+      if (!takesPart(e)) continue;
+      const int n = KxElementTypeTable[GetElementType(e)].numSurfaces;
+      if (n == 0) use(e, kSurfaceAllPolygons);
+      for (int face = 0; face < n; face++)
+        if (!isHidden(e, face)) use(e, face);
+    }
+  };
   std::atomic<bool> failed(false);
   KxParallelRanges(numChunks, 1, [&](int firstChunk, int lastChunk) {
     try {
       for (int c = firstChunk; c < lastChunk; c++) {
         KxSurfaceChunk& chunk = chunks[size_t(c)];
         const int first = c * kSurfaceChunkElements;
-        const int last = std::min(numElements, first + kSurfaceChunkElements);
-        for (int e = first; e < last; e++) {
-          if (!takesPart(e)) continue;
+        forChunkFaces(c, [&](int e, int face) {
           const int type = GetElementType(e);
           const KxElementTypeInfo& info = KxElementTypeTable[type];
-          const int local = (e - first) * 8;
-          if (info.numSurfaces == 0) {
-            chunk.items.push_back(local + kSurfaceAllPolygons);
+          if (outerOnly) chunk.items.push_back((e - first) * 8 + face);
+          if (face == kSurfaceAllPolygons) {
             chunk.polygons += info.numPolygons;
             chunk.nodes += info.numPolygonNodes;
-            continue;
+            return;
           }
-          for (int face = 0; face < info.numSurfaces; face++) {
-            if (isHidden(e, face)) continue;
-            int p = 0, n = 0;
-            KxElementTypeGetPolygonCounts(type, face, &p, &n, cornerFacesOnly);
-            chunk.items.push_back(local + face);
-            chunk.polygons += p;
-            chunk.nodes += n;
-          }
-        }
+          int p = 0, n = 0;
+          KxElementTypeGetPolygonCounts(type, face, &p, &n, cornerFacesOnly);
+          chunk.polygons += p;
+          chunk.nodes += n;
+        });
       }
     } catch (const std::bad_alloc&) {
       failed = true;
     }
   });
   if (failed) return KxReportAllocError(kFunction, kElementsIFSFile, __LINE__);
+  listed = outerOnly;
 
   long long numPolygons = 0, numNodes = 0;
   for (const KxSurfaceChunk& chunk : chunks) {
@@ -109,36 +123,34 @@ bool KxDataFEMElements::CreateIFS(KxPartIFS* ifs, const unsigned char* flags, un
   if (!ifs->Allocate(int(numPolygons), int(numNodes), true, numElements, true, false, false))
     return KxReportAllocError(kFunction, kElementsIFSFile, __LINE__);
 
-  for (int c = 0; c < numChunks; c++) {
-    const int first = c * kSurfaceChunkElements;
-    for (const int item : chunks[size_t(c)].items) {
-      const int e = first + item / 8;
-      const int face = item % 8;
-      if (!KxElementTypeAddPolygons(GetElementType(e), GetElementNodes(e), ifs, e,
-                                    face == kSurfaceAllPolygons ? -1 : face, cornerFacesOnly)) {
-        ifs->Clear();
-        return false;
-      }
-    }
+  bool added = true;
+  for (int c = 0; c < numChunks && added; c++)
+    forChunkFaces(c, [&](int e, int face) {
+      added = added &&
+              KxElementTypeAddPolygons(GetElementType(e), GetElementNodes(e), ifs, e,
+                                       face == kSurfaceAllPolygons ? -1 : face, cornerFacesOnly);
+    });
+  if (!added) {
+    ifs->Clear();
+    return false;
   }
 
   // An element is added when one of its faces gave polygons, or, without faces, when its
-  // type has polygons.
+  // type has polygons. The flag bytes first mark the added elements.
   unsigned char* elementFlags = ifs->GetElementFlagData();
   KxParallelRanges(numChunks, 1, [&](int firstChunk, int lastChunk) {
     for (int c = firstChunk; c < lastChunk; c++) {
-      const std::vector<int>& items = chunks[size_t(c)].items;
       const int first = c * kSurfaceChunkElements;
       const int last = std::min(numElements, first + kSurfaceChunkElements);
-      size_t at = 0;
+      std::fill(elementFlags + first, elementFlags + last, 0);
+      forChunkFaces(c, [&](int e, int face) {
+        if (face != kSurfaceAllPolygons || KxElementTypeTable[GetElementType(e)].numPolygons > 0)
+          elementFlags[e] = 1;
+      });
       for (int e = first; e < last; e++) {
-        bool added = false;
-        const int local = (e - first) * 8;
-        for (; at < items.size() && items[at] - items[at] % 8 == local; at++)
-          added |= items[at] % 8 != kSurfaceAllPolygons ||
-                   KxElementTypeTable[GetElementType(e)].numPolygons > 0;
-        unsigned char flag = added ? 0 : 1;
-        if (shownData && shownData[e] != 0) flag = added ? 2 : 3;
+        const bool wasAdded = elementFlags[e] != 0;
+        unsigned char flag = wasAdded ? 0 : 1;
+        if (shownData && shownData[e] != 0) flag = wasAdded ? 2 : 3;
         if (flags) flag |= flags[e];
         elementFlags[e] = flag;
       }
