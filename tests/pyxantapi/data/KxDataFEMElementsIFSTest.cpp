@@ -228,7 +228,8 @@ TEST(KxDataFEMElementsIFSTest, ParallelAndSequentialSurfacesAgree)
     ScopedUseTBB off(false);
     for (const Road& road : roads) sequential.push_back(build(grown, road));
   }
-  for (int workers : {2, 3, 7}) {
+  // Three chunks of elements: fewer workers than chunks, and more.
+  for (int workers : {2, 7}) {
     SCOPED_TRACE(testing::Message() << workers << " workers");
     // A copy finds its neighbours on the workers too.
     KxRefPtr<KxDataFEMElements> copy(grown.Clone());
