@@ -143,7 +143,8 @@ void MatchBucket(const KxDataFEMElements& block, const int* faces, int count, in
   for (int i = 0; i < count; i++) {
     KxBucketFace& entry = scratch[size_t(i)];
     const int f = faces[i];
-    const int e = facesEach > 0 ? f / facesEach : -neighbours[f] - 2;
+    // Hexahedra are the usual one type: a division by the constant is a multiplication.
+    const int e = facesEach == 6 ? f / 6 : facesEach > 0 ? f / facesEach : -neighbours[f] - 2;
     const int local = facesEach > 0 ? f - e * facesEach : f - faceStarts[e];
     const KxElementTypeInfo& info = KxElementTypeTable[block.GetElementType(e)];
     entry.key.Set(block.GetElementNodes(e), info.surfaces[local]);
@@ -346,12 +347,16 @@ bool KxDataFEMElements::ComputeNeighbourInformation()
   }
   timer.PrintLapMs("Finding neighbours", true);
 
-  // Without faces of volume elements nothing was written yet.
+  // Without faces of volume elements nothing was written yet; with one volume type the
+  // matching wrote every face's final value already.
   const bool noneMatched = hi < lo;
-  KxParallelRanges(numFaces, 65536, [&](int first, int last) {
-    for (int f = first; f < last; f++)
-      if (noneMatched || nb[f] < 0) nb[f] = -1;
-  });
+  const bool allWritten =
+      !noneMatched && !GetElementTypes() && KxElementTypeTable[GetElementType(0)].isVolume;
+  if (!allWritten)
+    KxParallelRanges(numFaces, 65536, [&](int first, int last) {
+      for (int f = first; f < last; f++)
+        if (noneMatched || nb[f] < 0) nb[f] = -1;
+    });
   timer.PrintElapsedMs("Total.");
   m_paiNeighbours = neighbours;
   m_paiFaceStarts = faceStarts;

@@ -92,13 +92,20 @@ bool KxIFS::ComputeNormals(KxDisplayNodes* nodes, float creaseAngle) const
     }
   }
   KxNormals* nodeNormals = nodes->GetNodeNormals();
-  ForNormalRanges(numNodes, [sum, nodeNormals](int first, int last) {
+  signed char* packed = nodeNormals->GetData();
+  ForNormalRanges(numNodes, [sum, nodeNormals, packed](int first, int last) {
     for (int v = first; v < last; v++) {
-      if (IsSplit(sum[v])) {
+      const KxVector& a = sum[v];
+      // Unused nodes keep (0, 0, 0), which normalises and packs to (0, 0, 0): most nodes
+      // of a volume mesh lie inside it.
+      if (a.x == 0.0f && a.y == 0.0f && a.z == 0.0f) {
+        std::memset(packed + 3 * size_t(v), 0, 3);
+        continue;
+      }
+      if (IsSplit(a)) {
         nodeNormals->SetUndefined(v);
         continue;
       }
-      // Unused nodes keep (0, 0, 0), which normalises to (0, 0, 0).
       sum[v].Normalize();
       nodeNormals->SetNormal(v, sum[v]);
     }

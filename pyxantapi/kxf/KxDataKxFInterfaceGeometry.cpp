@@ -214,8 +214,13 @@ KxNodes* KxDataKxFInterface::CompactNodes(KxFNodeBlock* nodeBlock, int* refs, in
   }
   int used = 0;
   int* usedNodes = m_aiUsedNodes.GetData();
+  // Every node of the block, in block order: the list of used nodes is left unwritten.
+  bool usedInOrder = false;
   auto reset = [&]() {
-    for (int k = 0; k < used; k++) numbers[usedNodes[k]] = -1;
+    if (usedInOrder)
+      std::fill(numbers, numbers + n, -1);
+    else
+      for (int k = 0; k < used; k++) numbers[usedNodes[k]] = -1;
   };
   // Node IDs usually run on from the first one: the position they would have then is
   // tried before the node block's ID lookup.
@@ -248,27 +253,58 @@ KxNodes* KxDataKxFInterface::CompactNodes(KxFNodeBlock* nodeBlock, int* refs, in
     // The block's ID lookup is built on first use: references that need it stay in one
     // range.
     const int grain = byID && withIDs && !dense ? count : 65536;
-    KxParallelRanges(count, grain, [&](int first, int last) {
-      for (int j = first; j < last; j++) {
-        const int index = byID ? resolve(refs[j]) : refs[j];
-        if (index < 0 || index >= n) {
-          int seen = firstBad.load(std::memory_order_relaxed);
-          while (j < seen && !firstBad.compare_exchange_weak(seen, j)) {}
-          return;
+    auto refuse = [&firstBad](int j) {
+      int seen = firstBad.load(std::memory_order_relaxed);
+      while (j < seen && !firstBad.compare_exchange_weak(seen, j)) {}
+    };
+    if (byID && dense) {
+      // IDs that run on: the index is the ID less the first one, with nothing looked up.
+      KxParallelRanges(count, grain, [refs, numbers, n, firstID, &refuse](int first, int last) {
+        for (int j = first; j < last; j++) {
+          const long long index = static_cast<long long>(refs[j]) - firstID;
+          if (index < 0 || index >= n) {
+            refuse(j);
+            return;
+          }
+          refs[j] = static_cast<int>(index);
+          __atomic_store_n(numbers + index, 0, __ATOMIC_RELAXED);
         }
-        refs[j] = index;
-        __atomic_store_n(numbers + index, 0, __ATOMIC_RELAXED);
-      }
-    });
+      });
+    } else {
+      KxParallelRanges(count, grain, [&](int first, int last) {
+        for (int j = first; j < last; j++) {
+          const int index = byID ? resolve(refs[j]) : refs[j];
+          if (index < 0 || index >= n) {
+            refuse(j);
+            return;
+          }
+          refs[j] = index;
+          __atomic_store_n(numbers + index, 0, __ATOMIC_RELAXED);
+        }
+      });
+    }
     if (firstBad.load() < count) {
       *badEntry = refs[firstBad.load()];
       KxParallelRanges(
           n, 65536, [&](int first, int last) { std::fill(numbers + first, numbers + last, -1); });
       return nullptr;
     }
-    // In block order, which is the order a sort of the used nodes gives.
-    for (int i = 0; i < n; i++)
-      if (numbers[i] == 0) usedNodes[used++] = i;
+    // The used nodes counted in ranges: when every node is, the numbering is the block's
+    // own and no list of them is written.
+    std::atomic<int> marked(0);
+    KxParallelRanges(n, 65536, [&](int first, int last) {
+      int c = 0;
+      for (int i = first; i < last; i++) c += numbers[i] == 0;
+      marked += c;
+    });
+    if (marked.load() == n) {
+      used = n;
+      usedInOrder = true;
+    } else {
+      // In block order, which is the order a sort of the used nodes gives.
+      for (int i = 0; i < n; i++)
+        if (numbers[i] == 0) usedNodes[used++] = i;
+    }
     if (used < n) {
       KxParallelRanges(used, 65536, [&](int first, int last) {
         for (int k = first; k < last; k++) numbers[usedNodes[k]] = k;
@@ -293,7 +329,7 @@ KxNodes* KxDataKxFInterface::CompactNodes(KxFNodeBlock* nodeBlock, int* refs, in
     }
     if (used == n) {
       // The part uses every node of the block: its numbering is the block's own.
-      for (int k = 0; k < used; k++) usedNodes[k] = k;
+      usedInOrder = true;
     } else {
       // Node-block order costs the part's own nodes, not the block's size.
       std::sort(usedNodes, usedNodes + used);
@@ -303,24 +339,48 @@ KxNodes* KxDataKxFInterface::CompactNodes(KxFNodeBlock* nodeBlock, int* refs, in
   }
   KxNodes* nodes = KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxNodes(withIDs, true);
   bool ok = nodes && nodes->GetCoordinates() && nodes->GetSourceIndexArray() &&
-            (!withIDs || nodes->GetIDArray()) && nodes->SetNumNodes(used);
-  if (ok) {
-    KxVector* xyz = nodes->GetCoordinates()->GetData();
-    int* sources = nodes->GetSourceIndexArray()->GetData();
-    int* ids = withIDs ? nodes->GetIDArray()->GetData() : nullptr;
-    KxParallelRanges(used, 65536, [&](int first, int last) {
-      for (int k = first; k < last; k++) {
-        xyz[k] = coordinates[usedNodes[k]];
-        sources[k] = usedNodes[k];
-        numbers[usedNodes[k]] = -1;
-      }
-      if (ids)
-        for (int k = first; k < last; k++) ids[k] = blockIDs[usedNodes[k]];
+            (!withIDs || nodes->GetIDArray());
+  // A part over every node of its block, in block order, takes the block's coordinates
+  // and IDs instead of a copy of them; the block reads them again if another part asks.
+  KxVectorArray& ownCoordinates = nodeBlock->GetNodes();
+  KxIntArray& ownIDs = nodeBlock->GetIDs();
+  const bool take =
+      ok && usedInOrder && !ownCoordinates.IsBorrowed() && (!withIDs || !ownIDs.IsBorrowed());
+  if (take) {
+    nodes->GetCoordinates()->Attach(ownCoordinates.Detach(), n);
+    if (withIDs) nodes->GetIDArray()->Attach(ownIDs.Detach(), n);
+    nodeBlock->FreeBlock();
+    ok = nodes->SetNumNodes(n);
+    int* sources = ok ? nodes->GetSourceIndexArray()->GetData() : nullptr;
+    KxParallelRanges(n, 65536, [&](int first, int last) {
+      if (sources)
+        for (int k = first; k < last; k++) sources[k] = k;
+      std::fill(numbers + first, numbers + last, -1);
     });
-    nodes->ComputeBoundingBox();
   } else {
-    reset();
+    ok = ok && nodes->SetNumNodes(used);
+    if (ok && usedInOrder)
+      KxParallelRanges(used, 65536, [usedNodes](int first, int last) {
+        for (int k = first; k < last; k++) usedNodes[k] = k;
+      });
+    if (ok) {
+      KxVector* xyz = nodes->GetCoordinates()->GetData();
+      int* sources = nodes->GetSourceIndexArray()->GetData();
+      int* ids = withIDs ? nodes->GetIDArray()->GetData() : nullptr;
+      KxParallelRanges(used, 65536, [&](int first, int last) {
+        for (int k = first; k < last; k++) {
+          xyz[k] = coordinates[usedNodes[k]];
+          sources[k] = usedNodes[k];
+          numbers[usedNodes[k]] = -1;
+        }
+        if (ids)
+          for (int k = first; k < last; k++) ids[k] = blockIDs[usedNodes[k]];
+      });
+    } else {
+      reset();
+    }
   }
+  if (ok) nodes->ComputeBoundingBox();
   if (!ok) {
     KxRefCountClass::Release(nodes);
     *allocFailed = true;

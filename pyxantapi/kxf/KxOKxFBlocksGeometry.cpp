@@ -227,10 +227,16 @@ bool KxFNodeBlock::HasIDs() const
 int KxFNodeBlock::GetNodeIndex(int id)
 {
   if (!HasIDs()) return id >= 0 && id < GetNumItems() ? id : -1;
-  // Blocks built in memory get their lookup on first use.
+  // The lookup is built on first use.
+  if (m_aIDs.GetCount() < 1) return -1;
   if (!m_pIDIndex) {
     m_pIDIndex = new (std::nothrow) KxIntSearchIndex(&m_aIDs);
-    if (!m_pIDIndex) return -1;
+    if (!m_pIDIndex || !m_pIDIndex->Build()) {
+      delete m_pIDIndex;
+      m_pIDIndex = nullptr;
+      SetAllocError(KX_LOC("KxFNodeBlock::GetNodeIndex()"));
+      return -1;
+    }
   }
   return m_pIDIndex->Find(id);
 }
@@ -303,11 +309,7 @@ bool KxFNodeBlock::ReadBlock()
       return SetAllocError(KX_LOC("KxFNodeBlock::ReadBlock()"));
     if (!ReadData(m_aNodes, m_iNumNodes, m_bWithID ? &m_aIDs : nullptr))
       return FileError(KxString(u"Error reading node values"));
-    if (m_bWithID) {
-      m_pIDIndex = new (std::nothrow) KxIntSearchIndex(&m_aIDs);
-      if (!m_pIDIndex || !m_pIDIndex->Build())
-        return SetAllocError(KX_LOC("KxFNodeBlock::ReadBlock()"));
-    }
+    // The ID lookup is built when first asked: IDs that run on are never looked up.
   }
   m_bDataRead = true;
   return true;

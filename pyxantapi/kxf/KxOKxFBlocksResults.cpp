@@ -166,11 +166,7 @@ bool KxFResultBlock::ReadValues()
   } else if (!ReadData(m_aVectors, n, ids)) {
     return FileError(KxString(u"Error reading 3D results from KxF file"));
   }
-  if (m_bWithID) {
-    m_pIDIndex = new (std::nothrow) KxIntSearchIndex(&m_aIDs);
-    if (!m_pIDIndex || !m_pIDIndex->Build())
-      return SetAllocError(KX_LOC("KxFResultBlock::ReadBlock()"));
-  }
+  // The ID lookup is built when first asked: IDs that run on are never looked up.
   return true;
 }
 
@@ -294,7 +290,12 @@ int KxFResultBlock::GetResultIndex(int id)
   if (m_aIDs.GetCount() < 1) return -1;
   if (!m_pIDIndex) {
     m_pIDIndex = new (std::nothrow) KxIntSearchIndex(&m_aIDs);
-    if (!m_pIDIndex) return -1;
+    if (!m_pIDIndex || !m_pIDIndex->Build()) {
+      delete m_pIDIndex;
+      m_pIDIndex = nullptr;
+      SetAllocError(KX_LOC("KxFResultBlock::GetResultIndex()"));
+      return -1;
+    }
   }
   return m_pIDIndex->Find(id);
 }

@@ -3,13 +3,16 @@
 #include "KxDataFEMElements.h"
 
 #include <gtest/gtest.h>
+#include <tbb/task_arena.h>
 
 #include <map>
 #include <vector>
 
 #include "FEMElementsTestSupport.h"
 #include "KxArray.h"
+#include "KxElement.h"
 #include "KxPartIFS.h"
+#include "pyxantapi/TBBTestSupport.h"
 
 namespace {
 
@@ -156,6 +159,91 @@ TEST(KxDataFEMElementsIFSTest, DegenerateHexahedraOnTheSurface)
       MakeBlock({{9, {0, 1, 10, 11, 1, 5, 12, 13}}, {9, {0, 1, 20, 21, 5, 5, 22, 23}}});
   Surface s = Build(*b, nullptr, 0, 0, nullptr, true);
   EXPECT_EQ(12, s.polygons);
+}
+
+// Everything a face set holds, in order: per polygon its element, face and nodes, then
+// the element flags.
+std::vector<int> SurfaceBytes(const KxPartIFS& ifs)
+{
+  std::vector<int> out;
+  for (int i = 0; i < ifs.GetNumPolygons(); i++) {
+    out.push_back(ifs.GetPolygonElement(i));
+    out.push_back(ifs.GetPolygonFace(i));
+    out.push_back(ifs.GetPolygonNodeCount(i));
+    const int* nodes = ifs.GetPolygonNodes(i);
+    out.insert(out.end(), nodes, nodes + ifs.GetPolygonNodeCount(i));
+  }
+  for (int e = 0; e < ifs.GetNumElementFlags(); e++) out.push_back(ifs.GetElementFlag(e));
+  return out;
+}
+
+TEST(KxDataFEMElementsIFSTest, ParallelAndSequentialSurfacesAgree)
+{
+  // 34 x 34 x 29 hexahedra numbered in random order, so that the element chunks have
+  // inner and outer faces each, then a degenerate hexahedron, a repeated one whose faces
+  // come twice, a wedge, a tetrahedron, a shell, a beam and a point.
+  femtest::HexGrid grid = MakeHexGrid(34, 34, 29, 777);
+  KxDataFEMElements& grown = *grid.block;
+  const int* first = grown.GetElementNodes(0);
+  const std::vector<std::pair<int, std::vector<int>>> extras = {
+      {9, {0, 1, 1, 5, 7, 7, 7, 7}},
+      {9, std::vector<int>(first, first + 8)},
+      {12, {first[0], first[1], first[2], first[4], first[5], first[6]}},
+      {7, {3, 4, 5, 6}},
+      {16, {first[0], first[1], first[2], first[3]}},
+      {1, {1, 2, 3}},
+      {18, {4}}};
+  std::vector<KxElement> records(extras.size());
+  for (size_t i = 0; i < extras.size(); i++)
+    records[i].Set(extras[i].first, extras[i].second.data(), int(extras[i].second.size()), -1, -1);
+  ASSERT_TRUE(grown.AddElement(records.data(), int(records.size())));
+  const int n = grown.GetNumElements();
+  // Every seventh element filtered out and every fifth not shown, so that inner faces
+  // come out too.
+  std::vector<unsigned char> flags(static_cast<size_t>(n));
+  KxUbyteArray shown;
+  for (int e = 0; e < n; e++) {
+    flags[size_t(e)] = e % 7 == 3 ? 0x21 : 0x20;
+    shown.Add(e % 5 == 2 ? 0 : 1);
+  }
+  struct Road {
+    const char* name;
+    const unsigned char* flags;
+    const KxUbyteArray* shown;
+    bool outerOnly;
+    bool cornerOnly;
+  };
+  const Road roads[] = {{"outer faces", nullptr, nullptr, true, false},
+                        {"filtered and shown", flags.data(), &shown, true, false},
+                        {"by corners", flags.data(), nullptr, true, true},
+                        {"all faces", nullptr, &shown, false, false}};
+  auto build = [&](KxDataFEMElements& block, const Road& road) {
+    KxRefPtr<KxPartIFS> ifs(new KxPartIFS);
+    EXPECT_TRUE(
+        block.CreateIFS(ifs.get(), road.flags, 1, 0, road.shown, road.outerOnly, road.cornerOnly));
+    return SurfaceBytes(*ifs);
+  };
+  std::vector<std::vector<int>> sequential;
+  {
+    ScopedUseTBB off(false);
+    for (const Road& road : roads) sequential.push_back(build(grown, road));
+  }
+  // Three chunks of elements: fewer workers than chunks, and more.
+  for (int workers : {2, 7}) {
+    SCOPED_TRACE(testing::Message() << workers << " workers");
+    // A copy finds its neighbours on the workers too.
+    KxRefPtr<KxDataFEMElements> copy(grown.Clone());
+    copy->DeleteNeighbourInformation();
+    ScopedUseTBB on(true);
+    tbb::task_arena arena(workers);
+    for (size_t r = 0; r < std::size(roads); r++) {
+      SCOPED_TRACE(roads[r].name);
+      ASSERT_FALSE(sequential[r].empty());
+      std::vector<int> parallel;
+      arena.execute([&] { parallel = build(*copy, roads[r]); });
+      EXPECT_TRUE(parallel == sequential[r]);
+    }
+  }
 }
 
 }  // namespace

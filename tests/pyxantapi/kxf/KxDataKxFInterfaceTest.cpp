@@ -117,6 +117,15 @@ std::string kxfdi_Ints(const KxIntArray* a)
 
 // Everything a state's model holds, as text: parts with IDs, sources, nodes and
 // connectivity, and the values of each result.
+// State 1's geometry 1: the one the tests' models hold.
+KxFEMGeometrySpec kxfdi_FirstGeometry()
+{
+  KxFEMGeometrySpec spec;
+  spec.SetStateID(1);
+  spec.SetGeometryID(1);
+  return spec;
+}
+
 std::string kxfdi_Describe(const KxDataFEMModel& model, const KxIntCoord2D& scalarKey,
                            const KxIntCoord2D& vectorKey, int displacementID)
 {
@@ -300,9 +309,7 @@ TEST(KxDataKxFInterfaceGeometry, PartsOverOneNodeBlockKeepStepOrderAndFirstIDs)
   Opened o(path);
   ASSERT_TRUE(o.opened) << ErrorText(o.kxf);
   KxRefPtr<KxDataFEMGeometry> geometry(new KxDataFEMGeometry);
-  KxFEMGeometrySpec spec;
-  spec.SetStateID(1);
-  spec.SetGeometryID(1);
+  const KxFEMGeometrySpec spec = kxfdi_FirstGeometry();
   // Loaded twice into the same geometry: the second load replaces the first's parts.
   ASSERT_TRUE(o.kxf.GetGeometry(spec, geometry.get(), nullptr)) << ErrorText(o.kxf);
   ASSERT_TRUE(o.kxf.GetGeometry(spec, geometry.get(), nullptr)) << ErrorText(o.kxf);
@@ -352,9 +359,7 @@ TEST(KxDataKxFInterfaceGeometry, PartsFindTheirNodeIDsInTheirOwnBlock)
   Opened o(path);
   ASSERT_TRUE(o.opened) << ErrorText(o.kxf);
   KxRefPtr<KxDataFEMGeometry> geometry(new KxDataFEMGeometry);
-  KxFEMGeometrySpec spec;
-  spec.SetStateID(1);
-  spec.SetGeometryID(1);
+  const KxFEMGeometrySpec spec = kxfdi_FirstGeometry();
   ASSERT_TRUE(o.kxf.GetGeometry(spec, geometry.get(), nullptr)) << ErrorText(o.kxf);
   ASSERT_EQ(int(expected.size()), geometry->GetNumParts());
   for (int i = 0; i < geometry->GetNumParts(); i++) {
@@ -364,6 +369,58 @@ TEST(KxDataKxFInterfaceGeometry, PartsFindTheirNodeIDsInTheirOwnBlock)
     EXPECT_EQ(expected[size_t(i)], kxfdi_Ints(nodes->GetSourceIndexArray()) + "at x " +
                                        std::to_string(int((*nodes->GetCoordinates())[0].x)))
         << "part " << i;
+  }
+}
+
+// A part that uses every node of its block takes the block's coordinates and IDs instead
+// of copying them; the block reads them again for the next part. Face sets and an element
+// block over one node block with IDs that leave gaps, whole and in part, in turns, loaded
+// twice: each part finds the block's nodes as they are in the file.
+TEST(KxDataKxFInterfaceGeometry, PartsOverEveryNodeOfABlockEachFindThemWhole)
+{
+  std::string text = "*KxF-1.00\n*NODES 1\n%WITH_ID\n";
+  for (int k = 0; k < 8; k++)
+    text += std::to_string(10 * (k + 1)) + " " + std::to_string(k) + " 1 2\n";
+  text +=
+      "*ELEMENTS 1\n%NODES #1\n%WITH_ID\n%MAP_NODE_IDS\n%HEXAHEDRONS\n"
+      "7 80 70 60 50 40 30 20 10\n"
+      "*INDEXEDFACESET 2\n%NODES #1\n%MAP_NODE_IDS\n10 20 30 -40\n50 60 70 -80\n"
+      "*INDEXEDFACESET 3\n%NODES #1\n%MAP_NODE_IDS\n20 40 -60\n"
+      "*INDEXEDFACESET 4\n%NODES #1\n%MAP_NODE_IDS\n80 70 60 -50\n40 30 20 -10\n"
+      "*PYXANTGEOMETRY 1\n%STEP 1\n%INDEXEDFACESET\n2, 4, 3\n%ELEMENTS\n1\n";
+  TempFolder dir;
+  const std::string path = dir.File("whole.kxf");
+  ASSERT_TRUE(WriteBytes(path, text));
+  Opened o(path);
+  ASSERT_TRUE(o.opened) << ErrorText(o.kxf);
+  KxRefPtr<KxDataFEMGeometry> geometry(new KxDataFEMGeometry);
+  const KxFEMGeometrySpec spec = kxfdi_FirstGeometry();
+  const std::string all = "0 1 2 3 4 5 6 7 ";
+  const struct {
+    const char* sources;
+    const char* ids;
+  } expected[] = {{all.c_str(), "10 20 30 40 50 60 70 80 "},
+                  {all.c_str(), "10 20 30 40 50 60 70 80 "},
+                  {"1 3 5 ", "20 40 60 "},
+                  {all.c_str(), "10 20 30 40 50 60 70 80 "}};
+  for (int load = 0; load < 2; load++) {
+    SCOPED_TRACE(load ? "loaded again" : "first load");
+    ASSERT_TRUE(o.kxf.GetGeometry(spec, geometry.get(), nullptr)) << ErrorText(o.kxf);
+    ASSERT_EQ(4, geometry->GetNumParts());
+    for (int i = 0; i < 4; i++) {
+      const KxDataFEMPart* part = geometry->GetPart(i);
+      ASSERT_TRUE(part && part->GetNodes() && part->GetNodes()->GetIDArray()) << "part " << i;
+      const KxNodes& nodes = *part->GetNodes();
+      EXPECT_EQ(expected[i].sources, kxfdi_Ints(nodes.GetSourceIndexArray())) << "part " << i;
+      EXPECT_EQ(expected[i].ids, kxfdi_Ints(nodes.GetIDArray())) << "part " << i;
+      const KxVectorArray& xyz = *nodes.GetCoordinates();
+      ASSERT_EQ(nodes.GetSourceIndexArray()->GetCount(), xyz.GetCount());
+      for (int k = 0; k < xyz.GetCount(); k++)
+        EXPECT_EQ(KxVector(float((*nodes.GetSourceIndexArray())[k]), 1, 2), xyz[k])
+            << "part " << i << ", node " << k;
+    }
+    EXPECT_EQ("7 6 5 4 3 2 1 0 ",
+              kxfdi_Ints(&geometry->GetPart(3)->GetElements()->GetConnectivity()));
   }
 }
 
@@ -423,9 +480,7 @@ TEST(KxDataKxFInterfaceGeometry, ManyReferencesCompactTheSameInRanges)
       Opened o(path);
       ASSERT_TRUE(o.opened) << ErrorText(o.kxf);
       KxRefPtr<KxDataFEMGeometry> geometry(new KxDataFEMGeometry);
-      KxFEMGeometrySpec spec;
-      spec.SetStateID(1);
-      spec.SetGeometryID(1);
+      const KxFEMGeometrySpec spec = kxfdi_FirstGeometry();
       const bool loaded = o.kxf.GetGeometry(spec, geometry.get(), nullptr);
       if (c.badElement >= 0) {
         EXPECT_FALSE(loaded);
