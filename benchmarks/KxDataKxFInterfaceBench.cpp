@@ -347,7 +347,9 @@ void BM_ManyPartsOverOneNodeBlock(benchmark::State& state)
     state.ResumeTiming();
     KxDataFEMGeometry* g = LoadFirstState(o.kxf);
     if (!g) return state.SkipWithError("geometry failed");
+    state.PauseTiming();
     KxRefCountClass::Release(g);
+    state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * parts);
 }
