@@ -103,13 +103,6 @@ void FluStep(vdm_FLUENTLib* p, int* step, int* second)
   vdm_IdOffsetUpdate(p->frame.idrule, p->frame.idoffset, p->frame.idfirst, step, second);
 }
 
-// The face's nodes as stored for it.
-void FluFaceList(const vdm_FLUENTLibState* s, int index, std::vector<int>* out)
-{
-  const int64_t a = s->faceoff[size_t(index) - 1], b = s->faceoff[size_t(index)];
-  out->assign(s->facenodes.begin() + a, s->facenodes.begin() + b);
-}
-
 void FluAddLink(vdm_FLUENTLib* p, int first, int last)
 {
   vdm_FLUENTLibState* s = p->state;
@@ -126,7 +119,7 @@ void FluAddLink(vdm_FLUENTLib* p, int first, int last)
       // A face no element face matches gets face 0, never the previous entry's. Before the
       // cells are assembled the face is matched later.
       if (element && s->meshready) {
-        FluFaceList(cs, index, &face);
+        cs->FaceNodes(index, &face);
         vdm_FLUENTLib_MatchFace(c, element, s->linksubtype, face.data(), int(face.size()), &local);
       }
     }
@@ -181,7 +174,7 @@ void vdm_FLUENTLib_ResolveLinks(vdm_FLUENTLib* p)
       int local = 0;
       const int e = d.elements[k], index = d.faces[k];
       if (e && index) {
-        FluFaceList(s, index, &face);
+        s->FaceNodes(index, &face);
         vdm_FLUENTLib_MatchFace(p->frame.connect, e, d.subtype, face.data(), int(face.size()),
                                 &local);
       }

@@ -8,6 +8,8 @@
 #include "vis/vis_Connect.h"
 #include "vsy/vsy_Error.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -58,16 +60,47 @@ struct vdm_FLUENTLibState {
   std::vector<int> cell0, cell1;
   // The zone type and id of the faces from index from on, up to the next run, and the Fluent
   // face number of the first (the run's faces are numbered on from it): one run per face
-  // section, in reading order.
+  // section, in reading order. Its faces' nodes follow one another in facenodes from nodes
+  // on, nn a face, or, for a run whose faces give their own node counts (nn -1), up to the
+  // ends kept for them in faceends from ends on.
   struct FaceRun {
     int from, type, zone, number;
+    int nn;
+    int64_t nodes;
+    int64_t ends;
   };
   std::vector<FaceRun> faceruns;
-  std::vector<int64_t> faceoff;  // face index -> start in facenodes (facesread + 1 entries)
-  std::vector<int> facenodes;    // each face's nodes as read
-  std::vector<int> faceindex;    // Fluent face number -> face index (0 none)
-  std::vector<int> parent;       // face tree: Fluent face number -> parent face number
-  std::vector<int> partner;      // Fluent face number -> partner face number
+  std::vector<int64_t> faceends;  // where each face of runs without one node count ends
+  std::vector<int> facenodes;     // each face's nodes as read
+  // The run of face index i (1 ... facesread): the last one starting at or before it.
+  const FaceRun& RunOf(int i) const
+  {
+    const auto after = std::upper_bound(faceruns.begin(), faceruns.end(), i,
+                                        [](int index, const FaceRun& r) { return index < r.from; });
+    return after == faceruns.begin() ? faceruns.front() : *(after - 1);
+  }
+  // Where face index i of its run starts in facenodes; count receives its node count.
+  int64_t FaceStart(const FaceRun& run, int i, int* count) const
+  {
+    const int64_t q = int64_t(i) - run.from;
+    if (run.nn >= 0) {
+      *count = run.nn;
+      return run.nodes + q * run.nn;
+    }
+    const int64_t begin = q == 0 ? run.nodes : faceends[size_t(run.ends + q - 1)];
+    *count = int(faceends[size_t(run.ends + q)] - begin);
+    return begin;
+  }
+  // The nodes of face index i as read.
+  void FaceNodes(int i, std::vector<int>* out) const
+  {
+    int n = 0;
+    const int64_t at = FaceStart(RunOf(i), i, &n);
+    out->assign(facenodes.begin() + at, facenodes.begin() + at + n);
+  }
+  std::vector<int> faceindex;  // Fluent face number -> face index (0 none)
+  std::vector<int> parent;     // face tree: Fluent face number -> parent face number
+  std::vector<int> partner;    // Fluent face number -> partner face number
   // Per cell number 1..numcells.
   std::vector<int> cellmap;  // cell number -> element (0 none)
   std::vector<unsigned char> inactive;
@@ -142,6 +175,9 @@ struct vdm_FLUENTLibReader {
   int64_t budget = 0;
   int64_t facesscanned = 0;
   int64_t facenodesscanned = 0;  // node entries of the faces pass 1 read
+  int64_t faceendsscanned = 0;   // faces pass 1 read that give their own node count
+  // The lowest and highest node pass 2 met in faces (none: every node is in range).
+  int lownode = INT_MAX, highnode = INT_MIN;
   // Pass 1 passes over binary face runs of one node count while no cell zone is sized from
   // its faces (countfaces) and the cell count is known; a count that comes after a run
   // passed over (rescan) sends pass 1 through the file again reading every face.

@@ -514,6 +514,19 @@ int vdm_FLUENTLibioReadInts(vdm_FLUENTLibio* io, int* values, int n, int* status
         continue;
       }
     }
+    // A long run with the block used up: read straight into the values, whole values only,
+    // as the doubles below are.
+    if (!text && io->byteorder != -1 && io->blockused >= kFluBlockWords &&
+        n - k >= kFluBlockWords && !io->offfile && io->gz) {
+      int* v = values + k;
+      const int want = std::min(n - k, 1 << 20) * 4;
+      const int got = vsy_GzFileRead(io->gz, want, v);
+      const int whole = got > 0 ? got / 4 : 0;
+      if (got > 0 && got % 4 != 0) vsy_GzFileSeek(io->gz, -(got % 4), 1);
+      if (io->byteorder == 1) vsy_Swap4(v, int64_t(whole) * 4);
+      k += whole;
+      if (whole > 0) continue;
+    }
     if (text)
       vdm_FLUENTLibioReadInt(io, &values[k], status);
     else
