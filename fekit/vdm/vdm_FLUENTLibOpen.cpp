@@ -1227,6 +1227,7 @@ void vdm_FLUENTLib_Open(vdm_FLUENTLib* p)
   r.Run();
   if (r.Failed()) return;
   vdm_FLUENTLib_CompleteLink(p);
+  vdm_FLUENTLib_CellRuns(s);
   if (s->lent) return;
   // The lowest and highest node the faces hold say whether any is out of range; only then
   // is the first face holding one looked for.

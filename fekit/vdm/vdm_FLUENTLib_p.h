@@ -103,6 +103,12 @@ struct vdm_FLUENTLibState {
   std::vector<int> partner;    // Fluent face number -> partner face number
   // Per cell number 1..numcells.
   std::vector<int> cellmap;  // cell number -> element (0 none)
+  // The cell map as runs of cells first ... last given consecutive elements from elem on,
+  // increasing, made once the map is complete: a field's rows are put in place many at a time.
+  struct CellRun {
+    int first, last, elem;
+  };
+  std::vector<CellRun> cellruns;
   std::vector<unsigned char> inactive;
   std::vector<int> cellfaces;    // faces met in pass 1
   std::vector<int64_t> slotsum;  // sum of (face nodes + 1) met in pass 1
@@ -334,6 +340,8 @@ void vdm_FLUENTLib_DataSection(vdm_FLUENTLib* p, int64_t pos, int sectionid, con
 bool vdm_FLUENTLib_NodePositions(vdm_FLUENTLib* p, int64_t pos);
 // The pending face link, completed when a new dataset starts and at the end of pass 2.
 void vdm_FLUENTLib_CompleteLink(vdm_FLUENTLib* p);
+// Makes the state's cell runs from its complete cell map.
+void vdm_FLUENTLib_CellRuns(vdm_FLUENTLibState* s);
 // The links completed before the cells were assembled, given their local faces.
 void vdm_FLUENTLib_ResolveLinks(vdm_FLUENTLib* p);
 void vdm_FLUENTLib_ReadOwnDataset(vdm_FLUENTLib* p, int idst, void* data);
