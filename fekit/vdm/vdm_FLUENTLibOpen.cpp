@@ -675,7 +675,13 @@ void FluAssemble(vdm_FLUENTLibReader& r)
   };
   static const int corners[8] = {0, 2, 3, 4, 4, 5, 6, 8};
   bool anyside = !instore;
-  for (int e = 1; e <= ne && !anyside; ++e) anyside = sided(shapeOf(e));
+  // The shape every element has (-1 when they differ), so that faces need not look it up.
+  int common = ne >= 1 && instore ? shapeOf(1) : -1;
+  for (int e = 1; e <= ne && !anyside; ++e) {
+    const int sh = shapeOf(e);
+    anyside = sided(sh);
+    if (sh != common) common = -1;
+  }
   std::vector<Slot> slots(anyside ? size_t(ne) + 2 : 0, Slot{0, 0, 0});
   for (int e = 1; anyside && e <= ne; ++e) {
     int maxi = 0;
@@ -725,7 +731,7 @@ void FluAssemble(vdm_FLUENTLibReader& r)
       if (cell < 1 || cell > numcells || inactive[size_t(cell)]) continue;
       const int e = cellmap[size_t(cell)];
       if (!e) continue;
-      const int sh = anyside ? slot[size_t(e)].shape : shapeOf(e);
+      const int sh = anyside ? slot[size_t(e)].shape : common >= 0 ? common : shapeOf(e);
       const bool poly = sh == 8 || sh == 9;
       // A fixed shape's list once complete takes no more faces.
       uint64_t& doneword = done[size_t(e) >> 6];
@@ -996,16 +1002,22 @@ void FluAssignProperties(vdm_FLUENTLibReader& r)
     if (id != s->materialids.end()) material[z.id] = id->second;
   }
   // Elements of one zone follow each other: their values are stored a run of one part at
-  // a time, the part looked up once a run.
+  // a time, the parts read a piece of elements at a time.
   const int ne = r.p->frame.numelem;
-  for (int e = 1, next = 1; e <= ne; e = next) {
-    int part = 0;
-    vis_ConnectElemAssoc(r.c, VIS_PARTID, 1, &e, &part);
-    for (next = e + 1; next <= ne; ++next) {
-      int other = 0;
-      vis_ConnectElemAssoc(r.c, VIS_PARTID, 1, &next, &other);
-      if (other != part) break;
+  constexpr int kPiece = 4096;
+  std::vector<int> parts(static_cast<size_t>(std::min(kPiece, std::max(ne, 1))));
+  int from = 0, count = 0;  // the piece held: elements from + 1 ... from + count
+  const auto partOf = [&](int e) {
+    if (e > from + count || e <= from) {
+      from = e - 1;
+      count = std::min(kPiece, ne - from);
+      vis_connect::ElemAssocRun(r.c, VIS_PARTID, e, count, parts.data());
     }
+    return parts[size_t(e - from - 1)];
+  };
+  for (int e = 1, next = 1; e <= ne; e = next) {
+    const int part = partOf(e);
+    for (next = e + 1; next <= ne && partOf(next) == part;) ++next;
     const auto m = material.find(part);
     const auto pid = s->zoneproperty.find(part);
     vis_connect::SetElemAssocRun(r.c, VIS_MATLID, e, next - e, m == material.end() ? 0 : m->second);
