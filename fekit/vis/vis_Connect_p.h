@@ -178,9 +178,9 @@ inline bool ListsInStore(const vis_Connect* p)
 }
 // Element id's node list in the store of a mesh whose ListsInStore holds, n entries: zeros
 // until set. A reader that builds lists from pieces met in any order (cells from their faces)
-// writes them there instead of copying whole lists in, before the mesh is queried, and then
-// calls FreeKernel as vis_ConnectSetElemNode would. The pointer holds until elements are
-// added (a block may move, its lists with it). Not for polygons and polyhedra, whose lists
+// writes them there instead of copying whole lists in, once every element has its topology
+// (a new block moves the one before) and before the mesh is queried, and then calls
+// FreeKernel as vis_ConnectSetElemNode would. Not for polygons and polyhedra, whose lists
 // vis_ConnectSetElemNode also indexes. The id is not checked.
 inline int* StoreList(vis_Connect* p, int id, int* n)
 {
