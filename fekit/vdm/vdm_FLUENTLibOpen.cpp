@@ -142,103 +142,7 @@ void FluReadItems(vdm_FLUENTLibReader& r, int first, int last, int width, Take t
   }
 }
 
-int FluFaceKind(int nf)
-{
-  return nf == 2 ? 1 : nf == 3 ? 2 : nf == 4 ? 3 : 8;
-}
-
-// Adds a face of nf nodes, as read or reversed, to the list of N nodes of an element of
-// fixed shape sh, unless the list is complete already (its bit in *word set), which the
-// face may make it.
-void FluAddFixed(int sh, const int* face, int nf, bool reversed, int* list, int N, uint64_t* word,
-                 uint64_t bit, std::vector<int>* flipped)
-{
-  if (*word & bit) return;
-  const auto complete = [list, N] {
-    return N > 0 && list[N - 1] >= 1 && std::all_of(list, list + N, [](int v) { return v >= 1; });
-  };
-  if (sh == 7) {
-    // A hexahedron takes quadrilaterals only; the face is read backwards in place.
-    if (nf != 4 || N != 8) return;
-    if (reversed)
-      vis_shape::HexAddFace(face[3], face[2], face[1], face[0], list);
-    else
-      vis_shape::HexAddFace(face[0], face[1], face[2], face[3], list);
-  } else {
-    // One buffer serves every reversed face.
-    if (reversed) {
-      if (flipped->size() < size_t(nf)) flipped->resize(size_t(nf));
-      std::reverse_copy(face, face + nf, flipped->begin());
-    }
-    vis_ShapeAddFace(sh, FluFaceKind(nf), nf, reversed ? flipped->data() : face, N, list);
-  }
-  if (complete()) *word |= bit;
-}
-
 }  // namespace
-
-void vdm_FLUENTLibReader::LiveFaces(int first, int count)
-{
-  const int numcells = s->numcells;
-  const int* cellmap = s->cellmap.data();
-  const unsigned char* inactive = s->inactive.data();
-  const vdm_FLUENTLibState::FaceRun& run = s->faceruns.back();
-  // Only lists the mesh keeps in its store are filled as faces come.
-  if (!vis_connect::ListsInStore(c)) s->live = false;
-  for (int q = 0; q < count && s->live; ++q) {
-    const int i = first + q;
-    if (i != s->liveupto + 1) {
-      s->live = false;
-      break;
-    }
-    if (run.type >= 1000) {
-      s->liveupto = i;
-      continue;
-    }
-    int nf = 0;
-    const int* face = s->facenodes.data() + s->FaceStart(run, i, &nf);
-    const int cells[2] = {s->cell0[size_t(i)], s->cell1[size_t(i)]};
-    // Both cells must be elements of fixed shape already, or none at all (inactive or 0),
-    // else this face and all after it wait for the assembly.
-    int elems[2] = {0, 0};
-    for (int side = 0; side < 2 && s->live; ++side) {
-      const int cell = cells[side];
-      if (cell < 1 || cell > numcells || inactive[size_t(cell)]) continue;
-      const int e = cellmap[size_t(cell)];
-      const int sh = e ? int(c->elemshap[e]) : 0;
-      if (!e || sh == 8 || sh == 9 || size_t(e) / 64 >= s->livedone.size()) s->live = false;
-      elems[side] = e;
-    }
-    if (!s->live) break;
-    for (int side = 0; side < 2 && nf > 0; ++side) {
-      const int e = elems[side];
-      if (!e) continue;
-      int N = 0;
-      int* list = vis_connect::StoreList(c, e, &N);
-      FluAddFixed(int(c->elemshap[e]), face, nf, side == 1, list, N, &s->livedone[size_t(e) / 64],
-                  uint64_t(1) << (e & 63), &liveflipped);
-    }
-    s->liveupto = i;
-  }
-}
-
-void vdm_FLUENTLibReader::LiveReset()
-{
-  if (s->liveupto == 0) return;
-  {
-    const int ne = p->frame.numelem;
-    for (int e = 1; e <= ne; ++e) {
-      const int sh = int(c->elemshap[e]);
-      if (sh == 8 || sh == 9) continue;
-      int n = 0;
-      int* list = vis_connect::StoreList(c, e, &n);
-      if (n > 0) std::memset(list, 0, sizeof(int) * size_t(n));
-    }
-  }
-  std::fill(s->livedone.begin(), s->livedone.end(), 0);
-  s->liveupto = 0;
-  s->live = false;
-}
 
 void vdm_FLUENTLibReader::AddZone(int kind, int zone, int first, int last, int type)
 {
@@ -359,9 +263,6 @@ void vdm_FLUENTLibReader::Cells()
     return;
   }
   if (first < 1 || last < first || last > s->numcells) return FailFace(0);
-  // Cells met after faces were given to theirs may change what those faces make: the
-  // assembly starts again from the first face.
-  LiveReset();
   const int etype = n >= 5 ? h[4] : (s->twod ? 1 : 2);
   const bool mixed = etype == 0;
   if (mixed && !Body(true)) return;
@@ -486,9 +387,7 @@ void vdm_FLUENTLibReader::Faces()
       index[size_t(f)] = ++read;
     }
     lownode = low, highnode = high;
-    const int firstindex = s->facesread + 1;
     s->facesread = read;
-    if (s->live) LiveFaces(firstindex, good);
     if (good < k) return FailFace(from + good), false;
     return true;
   };
@@ -522,10 +421,8 @@ void vdm_FLUENTLibReader::Faces()
     });
     return;
   }
-  // A face's node count, then its nodes and its two cells, read together; they are given
-  // to their cells at the assembly.
+  // A face's node count, then its nodes and its two cells, read together.
   CountFacesPerCell();
-  if (pass == 2) s->live = false;
   int nodes[kMaxFaceNodes + 2];
   for (int f = first; f <= last; ++f) {
     int nn = ftype;
@@ -671,7 +568,6 @@ void vdm_FLUENTLibReader::Run()
     if (sid == 0) {
       Comment();
     } else if (pass == 1) {
-      if (sid == 59 || sid == 62) treesorpartners = true;
       if (sid == 4) Machine();
       if (sid == 12 && own) Cells();
       if (sid == 13 && own) Faces();
@@ -745,6 +641,11 @@ struct FluRunCursor {
   }
 };
 
+int FluFaceKind(int nf)
+{
+  return nf == 2 ? 1 : nf == 3 ? 2 : nf == 4 ? 3 : 8;
+}
+
 // Every cell's node list from its faces: fixed shapes place the faces' nodes in the shape's
 // order; polygons chain their edges; polyhedra keep each face loop, closed by its first node.
 // Fixed shapes are assembled straight in the mesh's node-list store; polygons and polyhedra
@@ -795,10 +696,9 @@ void FluAssemble(vdm_FLUENTLibReader& r)
   }
   std::vector<int> lists(anyside ? size_t(slots[size_t(ne) + 1].off) : 0, 0);
   std::vector<int> flipped(static_cast<size_t>(kMaxFaceNodes));
-  // One bit per element whose fixed-shape list is complete, kept from the faces given to
-  // their cells as they were read.
-  std::vector<uint64_t>& done = s->livedone;
-  done.resize(size_t(ne) / 64 + 1, 0);
+  // One bit per element whose fixed-shape list is complete: small enough to stay in cache,
+  // so faces that come after need not reach the list.
+  std::vector<uint64_t> done(size_t(ne) / 64 + 1, 0);
   // The arrays the faces are offered to, read once per face rather than per offer.
   const int numcells = s->numcells;
   const unsigned char* inactive = s->inactive.data();
@@ -806,7 +706,7 @@ void FluAssemble(vdm_FLUENTLibReader& r)
   Slot* slot = slots.data();
   int* all = lists.data();
   FluRunCursor runs{s->faceruns};
-  for (int i = s->liveupto + 1; i <= s->facesread; ++i) {
+  for (int i = 1; i <= s->facesread; ++i) {
     const vdm_FLUENTLibState::FaceRun& run = runs.Of(i);
     if (run.type >= 1000) continue;
     int nf = 0;
@@ -845,6 +745,20 @@ void FluAssemble(vdm_FLUENTLibReader& r)
       } else {
         list = vis_connect::StoreList(c, e, &N);
       }
+      const auto complete = [list, N] {
+        return N > 0 && list[N - 1] >= 1 &&
+               std::all_of(list, list + N, [](int v) { return v >= 1; });
+      };
+      if (sh == 7) {
+        // A hexahedron takes quadrilaterals only; the face is read backwards in place.
+        if (nf != 4 || N != 8) continue;
+        if (reversed)
+          vis_shape::HexAddFace(face[3], face[2], face[1], face[0], list);
+        else
+          vis_shape::HexAddFace(face[0], face[1], face[2], face[3], list);
+        if (complete()) doneword |= donebit;
+        continue;
+      }
       if (sh == 8) {
         int& at = slot[size_t(e)].fill;
         if (nf == 2 && at + 2 <= N) {
@@ -860,7 +774,13 @@ void FluAssemble(vdm_FLUENTLibReader& r)
         list[at++] = reversed ? face[0] : face[nf - 1];
         continue;
       }
-      FluAddFixed(sh, face, nf, reversed, list, N, &doneword, donebit, &flipped);
+      // One buffer serves every reversed face.
+      if (reversed) {
+        if (flipped.size() < size_t(nf)) flipped.resize(size_t(nf));
+        std::reverse_copy(face, face + nf, flipped.begin());
+      }
+      vis_ShapeAddFace(sh, FluFaceKind(nf), nf, reversed ? flipped.data() : face, N, list);
+      if (complete()) doneword |= donebit;
     }
   }
   std::vector<int> chain;
@@ -1309,11 +1229,6 @@ void vdm_FLUENTLib_Open(vdm_FLUENTLib* p)
     s->facenodes.reserve(size_t(r.facenodesscanned));
     s->cellmap.assign(size_t(s->numcells) + 1, 0);
     s->inactive.assign(size_t(s->numcells) + 1, 0);
-    // Faces are given to cells of fixed shape as they are read, while their lists are
-    // still in cache, unless face trees or partners change what faces give.
-    s->live = !r.treesorpartners;
-    s->liveupto = 0;
-    s->livedone.assign(size_t(s->numcells) / 64 + 1, 0);
     // Only polygons and polyhedra are sized from the faces counted.
     if (r.countfaces) {
       s->cellfaces.resize(size_t(s->numcells) + 1, 0);

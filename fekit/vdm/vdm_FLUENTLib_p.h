@@ -99,13 +99,8 @@ struct vdm_FLUENTLibState {
     out->assign(facenodes.begin() + at, facenodes.begin() + at + n);
   }
   std::vector<int> faceindex;  // Fluent face number -> face index (0 none)
-  // Faces 1 ... liveupto were given to their cells as pass 2 read them (while live holds);
-  // livedone has one bit per element whose fixed-shape list is complete.
-  bool live = false;
-  int liveupto = 0;
-  std::vector<uint64_t> livedone;
-  std::vector<int> parent;   // face tree: Fluent face number -> parent face number
-  std::vector<int> partner;  // Fluent face number -> partner face number
+  std::vector<int> parent;     // face tree: Fluent face number -> parent face number
+  std::vector<int> partner;    // Fluent face number -> partner face number
   // Per cell number 1..numcells.
   std::vector<int> cellmap;  // cell number -> element (0 none)
   // The cell map as runs of cells first ... last given consecutive elements from elem on,
@@ -196,8 +191,6 @@ struct vdm_FLUENTLibReader {
   bool cellsdeclared = false;
   bool facesskipped = false;
   bool rescan = false;
-  bool treesorpartners = false;  // pass 1 met a face tree or partner section
-  std::vector<int> liveflipped;  // a reversed face given as read
   int64_t skippedbytes = 0;
   int maxnode = 0;
 
@@ -321,11 +314,6 @@ struct vdm_FLUENTLibReader {
   bool SkipFaceBody(int first, int last, int nn);
   // Sizes pass 1's faces and node slots per cell for the cells declared.
   void CountFacesPerCell();
-  // Gives faces first ... first + count - 1, just read, to their cells of fixed shape, in
-  // order, while every face before them was; the first that cannot be ends it.
-  void LiveFaces(int first, int count);
-  // Undoes what faces gave to cells as they were read; the assembly gives every face.
-  void LiveReset();
   void GridSize();
   void FaceTree();
   void Partners();
