@@ -1080,7 +1080,8 @@ TEST(FluentLibForms, FacesOfOneNodeCountReadAsFacesWithTheirCounts)
 
 // A binary case of hexahedra whose faces have one node count: the first pass leaves their
 // bodies to the second, which still refuses a cell above the count, and a polyhedron or a
-// cell count met after the faces sends the first pass through every face again.
+// cell count met after the faces sends the first pass through every face again; cells
+// declared after the faces get them as cells declared before do.
 TEST(FluentLibForms, BinaryFaceRunsOfHexahedraKeepTheirChecks)
 {
   const FluMesh m = kittest::FluHexBlock(2);
@@ -1126,6 +1127,13 @@ TEST(FluentLibForms, BinaryFaceRunsOfHexahedraKeepTheirChecks)
       {"cell above the count", above, 12, "Bad grid or cell for face= 3", nullptr},
       {"polyhedron after the faces",
        before + after.substr(0, zones) + polyCells + after.substr(zones), 0, "", &polyref},
+      {"half the cells after the faces",
+       before + "(12 (2 1 4 1 4))\n" + after.substr(0, zones) + "(12 (9 5 8 1 4))\n" +
+           after.substr(zones),
+       0, "", &hexref},
+      {"every cell after the faces",
+       before + after.substr(0, zones) + "(12 (2 1 8 1 4))\n" + after.substr(zones), 0, "",
+       &hexref},
       {"larger cell count after the faces",
        early + "(12 (2 1 8 1 4))\n" + after.substr(0, zones) + declaration + after.substr(zones),
        12, "Bad grid or cell for face= 1", nullptr},
