@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 typedef struct vis_GProp vis_GProp;
@@ -21,6 +22,29 @@ typedef struct vis_Units vis_Units;
 typedef struct vis_UProp vis_UProp;
 typedef struct vsy_Dictionary vsy_Dictionary;
 typedef struct vsy_HashTable vsy_HashTable;
+
+// An allocator whose vectors grow without clearing what they add: the face lists are sized
+// a read piece at a time and every entry added is written at once.
+template <typename T>
+struct vdm_FLUENTLibUncleared : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = vdm_FLUENTLibUncleared<U>;
+  };
+  vdm_FLUENTLibUncleared() = default;
+  template <typename U>
+  vdm_FLUENTLibUncleared(const vdm_FLUENTLibUncleared<U>&) noexcept
+  {}
+  template <typename U, typename... Args>
+  void construct(U* at, Args&&... args)
+  {
+    if constexpr (sizeof...(Args) == 0)
+      ::new (static_cast<void*>(at)) U;
+    else
+      ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+};
+using vdm_FLUENTLibInts = std::vector<int, vdm_FLUENTLibUncleared<int>>;
 
 // One face or cell zone as the file declares it.
 struct vdm_FLUENTLibZone {
@@ -57,7 +81,7 @@ struct vdm_FLUENTLibState {
   char version[13] = {};
   std::string comment;  // the comment name (text before the first comma)
   // Per face index 1..facesread (entry 0 unused).
-  std::vector<int> cell0, cell1;
+  vdm_FLUENTLibInts cell0, cell1;
   // The zone type and id of the faces from index from on, up to the next run, and the Fluent
   // face number of the first (the run's faces are numbered on from it): one run per face
   // section, in reading order. Its faces' nodes follow one another in facenodes from nodes
@@ -71,7 +95,7 @@ struct vdm_FLUENTLibState {
   };
   std::vector<FaceRun> faceruns;
   std::vector<int64_t> faceends;  // where each face of runs without one node count ends
-  std::vector<int> facenodes;     // each face's nodes as read
+  vdm_FLUENTLibInts facenodes;    // each face's nodes as read
   // The run of face index i (1 ... facesread): the last one starting at or before it.
   const FaceRun& RunOf(int i) const
   {
