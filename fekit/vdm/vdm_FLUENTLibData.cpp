@@ -691,7 +691,8 @@ void vdm_FLUENTLib_ReadOwnDataset(vdm_FLUENTLib* p, int idst, void* data)
                       &nsections);
   // Values too small for single precision read as zero into single-precision buffers: the
   // sink sees to that for every value, so the reader is not asked to as well.
-  const FluValueSink out{data, type == 2, lrec, type, p->frame.mode1 && kind >= -4 && kind <= -1};
+  const FluValueSink out{data,  type == 2, lrec, type, p->frame.mode1 && kind >= -4 && kind <= -1,
+                         false, {}};
   vdm_FLUENTLibReader r{p, s, s->io, p->frame.connect};
   if (!r.io) return out.Ready();
   const vdm_FLUENTLibState* cs = FluCase(p);
