@@ -7,6 +7,7 @@
 #include "vdm/vdm_LibFrame.h"
 #include "vis/vis_Connect.h"
 #include "vsy/vsy_Error.h"
+#include "vsy/vsy_Mem_p.h"
 
 #include <algorithm>
 #include <climits>
@@ -23,28 +24,8 @@ typedef struct vis_UProp vis_UProp;
 typedef struct vsy_Dictionary vsy_Dictionary;
 typedef struct vsy_HashTable vsy_HashTable;
 
-// An allocator whose vectors grow without clearing what they add: the face lists are sized
-// a read piece at a time and every entry added is written at once.
-template <typename T>
-struct vdm_FLUENTLibUncleared : std::allocator<T> {
-  template <typename U>
-  struct rebind {
-    using other = vdm_FLUENTLibUncleared<U>;
-  };
-  vdm_FLUENTLibUncleared() = default;
-  template <typename U>
-  vdm_FLUENTLibUncleared(const vdm_FLUENTLibUncleared<U>&) noexcept
-  {}
-  template <typename U, typename... Args>
-  void construct(U* at, Args&&... args)
-  {
-    if constexpr (sizeof...(Args) == 0)
-      ::new (static_cast<void*>(at)) U;
-    else
-      ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
-  }
-};
-using vdm_FLUENTLibInts = std::vector<int, vdm_FLUENTLibUncleared<int>>;
+// Face lists grow a read piece at a time, and every entry added is written at once.
+using vdm_FLUENTLibInts = std::vector<int, vsy_mem::Uncleared<int>>;
 
 // One face or cell zone as the file declares it.
 struct vdm_FLUENTLibZone {
