@@ -1044,7 +1044,7 @@ TEST(FluentLibForms, FacesOfOneNodeCountReadAsFacesWithTheirCounts)
 {
   const FluMesh big = kittest::FluHexBlock(12), small = kittest::FluHexBlock(2);
   TempDir tmp;
-  for (FluForm f : {FluForm{0, false, true}, FluForm{3, true, true}}) {
+  for (FluForm f : {FluForm{0, false, true}, FluForm{3, true, true}, FluForm{4, false, true}}) {
     SCOPED_TRACE(f.binary);
     const FluMesh& m = f.binary ? big : small;
     FluLib counted, fixed;
@@ -1067,7 +1067,7 @@ TEST(FluentLibForms, FacesOfOneNodeCountReadAsFacesWithTheirCounts)
     EXPECT_EQ(wall, counted.Ints(counted.Find("SET.ELEM.FACE.T:4")));
     // Cut inside the interior faces, and inside the boundary faces.
     if (!f.binary) continue;
-    const size_t faces = bytes.find("(2013 (3 ");
+    const size_t faces = bytes.find(f.binary == 3 ? "(2013 (3 " : "(3013 (3 ");
     ASSERT_NE(faces, std::string::npos);
     for (size_t len : {faces + 40, faces + (bytes.size() - faces) / 2, bytes.size() - 200}) {
       SCOPED_TRACE(len);
