@@ -786,13 +786,11 @@ void FluAssemble(vdm_FLUENTLibReader& r)
   std::vector<int> chain;
   for (int e = 1; e <= ne; ++e) {
     int n = 0;
-    const int sh = anyside ? slots[size_t(e)].shape : shapeOf(e);
+    const int sh = anyside ? slots[size_t(e)].shape : common >= 0 ? common : shapeOf(e);
     int* list = nullptr;
     if (sided(sh)) {
       list = lists.data() + slots[size_t(e)].off;
       n = int(slots[size_t(e) + 1].off - slots[size_t(e)].off);
-    } else {
-      list = vis_connect::StoreList(c, e, &n);
     }
     if (sh == 8) {
       // Edges head to tail into one loop, closed by its first node.
@@ -826,11 +824,10 @@ void FluAssemble(vdm_FLUENTLibReader& r)
       vis_ConnectSetElemNode(c, e, chain.data());
       continue;
     }
-    bool complete = n > 0;
-    if (sh == 9)
-      complete = complete && slots[size_t(e)].fill == n;
-    else
-      for (int k = 0; k < n && complete; ++k) complete = list[k] >= 1 && list[k] <= r.maxnode;
+    // A fixed shape's list is complete once its bit is set: every entry came from a face,
+    // and every face node was found in range before the assembly.
+    const bool complete = sh == 9 ? n > 0 && slots[size_t(e)].fill == n
+                                  : ((done[size_t(e) >> 6] >> (e & 63)) & 1) != 0;
     if (!complete) return r.FailCell(e);
     if (sided(sh)) vis_ConnectSetElemNode(c, e, list);
   }
