@@ -4,7 +4,8 @@
 //   file of one cell field: Open against a floor of the bare read of the same bytes plus
 //   the same hexahedra put into a connectivity with the same vis_Connect calls (nodes,
 //   topology, element nodes, the cell associations) from node lists known beforehand, and
-//   the field's ReadDataset against a bare read of its section's values;
+//   the field's ReadDataset (in double precision) against a bare read of its section's
+//   values;
 // - the text and gzip forms of a 50^3 case, each against the bare read of its own bytes
 //   (the gzip one decompressed).
 // Times are thread CPU times (the machine is shared: other programs' share of the core is
@@ -27,6 +28,7 @@
 #include "platform/FileSystem.h"
 #include "vdm/vdm_FLUENTLib.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_Connect_p.h"
 
 namespace {
 
@@ -215,8 +217,10 @@ const FluFiles& FluTextFiles()
   return files;
 }
 
-// The floor's connectivity: the hexahedra of the block with the calls the reader makes for
-// each cell, from node lists known beforehand (no assembly from faces).
+// The floor's connectivity: the hexahedra of the block with the calls the reader makes,
+// from node lists known beforehand (no assembly from faces): coordinates in runs of the
+// reader's read size, topology and user id cell by cell, the values a zone's cells share
+// as runs, and each node list copied into the store.
 double FluConnectFloorSeconds(const FluBlock& b)
 {
   const double t0 = benchtime::Now();
@@ -224,15 +228,16 @@ double FluConnectFloorSeconds(const FluBlock& b)
   vis_ConnectPre(c, 4);
   vis_ConnectDef(c, 0, 0);
   const int nn = int(b.xyz.size() / 3);
-  for (int i = 1; i <= nn; ++i) vis_ConnectSetCoordsdv(c, i, &b.xyz[size_t(i - 1) * 3]);
+  for (int i = 1; i <= nn; i += 4096)
+    vis_connect::SetCoordsRun(c, i, std::min(4096, nn - i + 1), &b.xyz[size_t(i - 1) * 3]);
   const int nc = b.n * b.n * b.n;
   for (int e = 1; e <= nc; ++e) {
     vis_ConnectSetTopology(c, e, 7, 0, 0, 0);
-    vis_ConnectSetElemAssoc(c, VIS_FEATYPE, e, 1);
     vis_ConnectSetElemAssoc(c, VIS_USERID, e, e);
-    vis_ConnectSetElemAssoc(c, VIS_PARTID, e, 2);
-    vis_ConnectSetElemAssoc(c, 12, e, 1);
   }
+  vis_connect::SetElemAssocRun(c, VIS_FEATYPE, 1, nc, 1);
+  vis_connect::SetElemAssocRun(c, VIS_PARTID, 1, nc, 2);
+  vis_connect::SetElemAssocRun(c, 12, 1, nc, 1);
   for (int e = 1; e <= nc; ++e) vis_ConnectSetElemNode(c, e, &b.cellnodes[size_t(e - 1) * 8]);
   vis_ConnectEnd(c);
   return benchtime::Now() - t0;
@@ -267,7 +272,8 @@ void BM_FluentBinaryDoubleOpenAndField(benchmark::State& state)
   for (auto _ : state) {
     const double t0 = benchtime::Now();
     vdm_FLUENTLib* lib = vdm_FLUENTLibBegin();
-    vdm_FLUENTLibSetFlags(lib, 0x10);
+    // Double coordinates, and results in double precision like the floor's values.
+    vdm_FLUENTLibSetFlags(lib, 0x12);
     vdm_FLUENTLibOpen(lib, 0, f.cas.c_str(), 21);
     const double t1 = benchtime::Now();
     vdm_FLUENTLibAppend(lib, f.dat.c_str(), 21);

@@ -172,32 +172,7 @@ bool CgFileOrder(vdm_ConnOrder* co, int n, int shape, int variant, std::vector<i
 // Their large blocks are advised as huge pages: written once page by page, they
 // otherwise cost a page fault per 4 KiB.
 template <class T>
-struct CgUncleared : std::allocator<T> {
-  template <class U>
-  struct rebind {
-    using other = CgUncleared<U>;
-  };
-  CgUncleared() = default;
-  template <class U>
-  CgUncleared(const CgUncleared<U>&) noexcept
-  {}
-  T* allocate(size_t n)
-  {
-    T* block = std::allocator<T>::allocate(n);
-    vsy_mem::AdviseHuge(block, n * sizeof(T));
-    return block;
-  }
-  template <class U>
-  void construct(U* at) noexcept
-  {
-    ::new (static_cast<void*>(at)) U;
-  }
-  template <class U, class... A>
-  void construct(U* at, A&&... args)
-  {
-    ::new (static_cast<void*>(at)) U(std::forward<A>(args)...);
-  }
-};
+using CgUncleared = vsy_mem::Uncleared<T, true>;
 template <class T>
 using CgArray = std::vector<T, CgUncleared<T>>;
 using CgEntries = CgArray<cgsize_t>;

@@ -103,13 +103,6 @@ void FluStep(vdm_FLUENTLib* p, int* step, int* second)
   vdm_IdOffsetUpdate(p->frame.idrule, p->frame.idoffset, p->frame.idfirst, step, second);
 }
 
-// The face's nodes as stored for it.
-void FluFaceList(const vdm_FLUENTLibState* s, int index, std::vector<int>* out)
-{
-  const int64_t a = s->faceoff[size_t(index) - 1], b = s->faceoff[size_t(index)];
-  out->assign(s->facenodes.begin() + a, s->facenodes.begin() + b);
-}
-
 void FluAddLink(vdm_FLUENTLib* p, int first, int last)
 {
   vdm_FLUENTLibState* s = p->state;
@@ -126,7 +119,7 @@ void FluAddLink(vdm_FLUENTLib* p, int first, int last)
       // A face no element face matches gets face 0, never the previous entry's. Before the
       // cells are assembled the face is matched later.
       if (element && s->meshready) {
-        FluFaceList(cs, index, &face);
+        cs->FaceNodes(index, &face);
         vdm_FLUENTLib_MatchFace(c, element, s->linksubtype, face.data(), int(face.size()), &local);
       }
     }
@@ -181,7 +174,7 @@ void vdm_FLUENTLib_ResolveLinks(vdm_FLUENTLib* p)
       int local = 0;
       const int e = d.elements[k], index = d.faces[k];
       if (e && index) {
-        FluFaceList(s, index, &face);
+        s->FaceNodes(index, &face);
         vdm_FLUENTLib_MatchFace(p->frame.connect, e, d.subtype, face.data(), int(face.size()),
                                 &local);
       }
@@ -405,12 +398,54 @@ bool vdm_FLUENTLib_NodePositions(vdm_FLUENTLib* p, int64_t pos)
 namespace {
 
 // Where ReadDataset puts values: single or double precision, bounded by the dataset's size.
+// The buffer is initialised (zeros, or the undefined marker) when the first value is put one
+// by one, or at the end: values read straight into their place before that keep theirs, so
+// a field read whole in place is written once.
 struct FluValueSink {
   void* data;
   bool single;
   int64_t n;
+  int type;
+  int undef;
+  mutable bool ready = false;
+  mutable std::vector<std::pair<int64_t, int64_t>> placed;  // read in place before then
+
+  void Ready() const
+  {
+    if (ready) return;
+    ready = true;
+    std::sort(placed.begin(), placed.end());
+    const size_t size = single ? 4 : 8;
+    int64_t from = 0;
+    for (const auto& [a, b] : placed) {
+      if (a > from)
+        vdm_DatasetDataInit(static_cast<char*>(data) + size_t(from) * size, a - from, type, undef);
+      from = std::max(from, b);
+    }
+    if (n > from)
+      vdm_DatasetDataInit(static_cast<char*>(data) + size_t(from) * size, n - from, type, undef);
+    placed.clear();
+  }
+  // Whether count values from at can be put in place as a run: within the dataset, of
+  // single precision or of doubles (which are read straight into their place, Doubles).
+  // Placed tells what was put there.
+  bool Fits(int64_t at, int64_t count) const
+  {
+    return (single || type == 4 || type == 6) && at >= 0 && count > 0 && at + count <= n;
+  }
+  double* Doubles(int64_t at) const { return single ? nullptr : static_cast<double*>(data) + at; }
+  void PutRun(int64_t at, const double* values, int count) const
+  {
+    float* out = static_cast<float*>(data) + at;
+    for (int q = 0; q < count; ++q) out[q] = float(std::fabs(values[q]) > 1e-37 ? values[q] : 0.0);
+  }
+  void Placed(int64_t at, int64_t count) const
+  {
+    if (!ready && count > 0) placed.emplace_back(at, at + count);
+  }
   void Put(int64_t at, double v) const
   {
+    Ready();
     if (at < 0 || at >= n) return;
     // Values too small for single precision read as zero.
     if (single && !(v > 1e-37 || v < -1e-37)) v = 0.0;
@@ -423,6 +458,7 @@ struct FluValueSink {
   // cell map gives it (none for 0 or a cell beyond the map), as Put would one by one.
   void PutCells(const std::vector<int>& cellmap, int first, const double* values, int count) const
   {
+    Ready();
     if (single)
       PutCellsAs(static_cast<float*>(data), cellmap, first, values, count);
     else
@@ -447,6 +483,21 @@ struct FluValueSink {
     }
   }
 };
+
+// The element of cell i when it starts a run of consecutive elements: count receives how
+// many cells from i up to last the run covers (at most a million); 0 when i maps to none.
+int FluConsecutive(const vdm_FLUENTLibState* cs, int i, int last, int* count)
+{
+  const auto& runs = cs->cellruns;
+  const auto after = std::upper_bound(
+      runs.begin(), runs.end(), i,
+      [](int cell, const vdm_FLUENTLibState::CellRun& run) { return cell < run.first; });
+  if (after == runs.begin()) return 0;
+  const vdm_FLUENTLibState::CellRun& run = *(after - 1);
+  if (i > run.last) return 0;
+  *count = int(std::min<int64_t>(int64_t(std::min(last, run.last)) - i + 1, 1 << 20));
+  return run.elem + (i - run.first);
+}
 
 // Reads count data sections from pos, calling row(id, section number) for the row of each
 // entity and storing the values the layout gives.
@@ -490,7 +541,34 @@ void FluReadSections(vdm_FLUENTLibReader& r, int64_t pos, int count, int kind, i
       // values put as the loop below puts them.
       constexpr int kPiece = 4096;
       double piece[kPiece];
+      const vdm_FLUENTLibState* cs = FluCase(r.p);
       for (int i = first; i <= last;) {
+        // Cells of consecutive elements are read straight into their place.
+        int count = 0;
+        const int e = cells ? FluConsecutive(cs, i, last, &count) : 0;
+        if (e && out.Fits(int64_t(e) - 1, count)) {
+          int st = 1, got = 0;
+          if (double* room = out.Doubles(int64_t(e) - 1)) {
+            got = vdm_FLUENTLibioReadReals(r.io, room, count, &st);
+          } else {
+            while (got < count) {
+              const int want = std::min(kPiece, count - got);
+              const int m = vdm_FLUENTLibioReadReals(r.io, piece, want, &st);
+              out.PutRun(int64_t(e) - 1 + got, piece, m);
+              got += m;
+              if (m < want) break;
+            }
+          }
+          out.Placed(int64_t(e) - 1, got);
+          running += got;
+          i += got;
+          if (got < count) {
+            row(i, cells, ++running);
+            r.Track(st);
+            return r.End();
+          }
+          continue;
+        }
         const int m = int(std::min<int64_t>(kPiece, int64_t(last) - i + 1));
         int st = 1;
         const int got = vdm_FLUENTLibioReadReals(r.io, piece, m, &st);
@@ -611,12 +689,12 @@ void vdm_FLUENTLib_ReadOwnDataset(vdm_FLUENTLib* p, int idst, void* data)
   int nslots = 0, ncomp = 0, kind = 0, nsections = 0;
   vdm_FLUENTLibPosInq(static_cast<vdm_FLUENTLibPos*>(ptr), positions, &nslots, &ncomp, &kind,
                       &nsections);
-  vdm_DatasetDataInit(data, lrec, type, p->frame.mode1 && kind >= -4 && kind <= -1);
-  vdm_FLUENTLibReader r{p, s, s->io, p->frame.connect};
-  if (!r.io) return;
   // Values too small for single precision read as zero into single-precision buffers: the
   // sink sees to that for every value, so the reader is not asked to as well.
-  const FluValueSink out{data, type == 2, lrec};
+  const FluValueSink out{data,  type == 2, lrec, type, p->frame.mode1 && kind >= -4 && kind <= -1,
+                         false, {}};
+  vdm_FLUENTLibReader r{p, s, s->io, p->frame.connect};
+  if (!r.io) return out.Ready();
   const vdm_FLUENTLibState* cs = FluCase(p);
   std::vector<int> faceelem;
   if (p->frame.flags & 0x10000u) {
@@ -648,5 +726,23 @@ void vdm_FLUENTLib_ReadOwnDataset(vdm_FLUENTLib* p, int idst, void* data)
           FluReadSections(r, run.pos, run.count, kind, ncomp, run.comp - 1, out, running, row);
     }
   }
+  out.Ready();
   r.Mode(1);
+}
+
+void vdm_FLUENTLib_CellRuns(vdm_FLUENTLibState* s)
+{
+  s->cellruns.clear();
+  const int* map = s->cellmap.data();
+  const int n = int(s->cellmap.size()) - 1;
+  for (int i = 1; i <= n;) {
+    if (map[i] <= 0) {
+      ++i;
+      continue;
+    }
+    int j = i;
+    while (j < n && map[j + 1] == map[j] + 1) ++j;
+    s->cellruns.push_back({i, j, map[i]});
+    i = j + 1;
+  }
 }

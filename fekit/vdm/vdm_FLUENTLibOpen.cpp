@@ -320,7 +320,9 @@ void vdm_FLUENTLibReader::Faces()
   if (!Body(true)) return;
   if (pass == 2) {
     AddZone(3, zone, first, last, type);
-    s->faceruns.push_back({s->facesread + 1, type, zone, first});
+    const int nn = ftype != 0 && ftype != 5 ? ftype : -1;
+    s->faceruns.push_back({s->facesread + 1, type, zone, first, nn, int64_t(s->facenodes.size()),
+                           int64_t(s->faceends.size())});
   }
   // Face f of nn nodes: its nodes and then its two cells; false after the report.
   const auto face = [&](int f, int nn, const int* nodes) {
@@ -329,6 +331,7 @@ void vdm_FLUENTLibReader::Faces()
     if (c0 < 0 || c1 < 0 || c0 > s->numcells || c1 > s->numcells) return FailFace(f), false;
     if (pass == 1) {
       ++facesscanned;
+      ++faceendsscanned;
       facenodesscanned += nn;
       if (nn > 0)
         for (int cell : {c0, c1})
@@ -342,8 +345,12 @@ void vdm_FLUENTLibReader::Faces()
     s->cell0.push_back(c0);
     s->cell1.push_back(c1);
     // Room for the lists was reserved by the first pass: node by node costs no range insert.
-    for (int k = 0; k < nn; ++k) s->facenodes.push_back(nodes[k]);
-    s->faceoff.push_back(int64_t(s->facenodes.size()));
+    for (int k = 0; k < nn; ++k) {
+      s->facenodes.push_back(nodes[k]);
+      lownode = std::min(lownode, nodes[k]);
+      highnode = std::max(highnode, nodes[k]);
+    }
+    s->faceends.push_back(int64_t(s->facenodes.size()));
     s->faceindex[size_t(f)] = index;
     return true;
   };
@@ -359,23 +366,27 @@ void vdm_FLUENTLibReader::Faces()
     }
     const size_t base = s->cell0.size(), nodebase = s->facenodes.size();
     for (auto* list : {&s->cell0, &s->cell1}) list->resize(base + size_t(good));
-    s->faceoff.resize(base + size_t(good));
     s->facenodes.resize(nodebase + size_t(good) * size_t(nn));
     int* cell0 = s->cell0.data() + base;
     int* cell1 = s->cell1.data() + base;
-    int64_t* offs = s->faceoff.data() + base;
     int* nodes = s->facenodes.data() + nodebase;
     int* index = s->faceindex.data();
     int read = s->facesread;
+    int low = lownode, high = highnode;
     for (int q = 0; q < good; ++q) {
       const int* at = words + size_t(q) * w;
       const int f = from + q;
       cell0[q] = at[nn];
       cell1[q] = at[nn + 1];
-      for (int m = 0; m < nn; ++m) nodes[size_t(q) * size_t(nn) + size_t(m)] = at[m];
-      offs[q] = int64_t(nodebase + size_t(q + 1) * size_t(nn));
+      for (int m = 0; m < nn; ++m) {
+        const int v = at[m];
+        nodes[size_t(q) * size_t(nn) + size_t(m)] = v;
+        low = std::min(low, v);
+        high = std::max(high, v);
+      }
       index[size_t(f)] = ++read;
     }
+    lownode = low, highnode = high;
     s->facesread = read;
     if (good < k) return FailFace(from + good), false;
     return true;
@@ -613,13 +624,6 @@ void vdm_FLUENTLibReader::Run()
 
 namespace {
 
-// The face's nodes (closed for triangles and quadrilaterals when closed is set).
-void FluFaceNodes(const vdm_FLUENTLibState* s, int index, std::vector<int>* out)
-{
-  const int64_t a = s->faceoff[size_t(index) - 1], b = s->faceoff[size_t(index)];
-  out->assign(s->facenodes.begin() + a, s->facenodes.begin() + b);
-}
-
 // The run of face indexes met in increasing order.
 struct FluRunCursor {
   const std::vector<vdm_FLUENTLibState::FaceRun>& runs;
@@ -644,29 +648,57 @@ int FluFaceKind(int nf)
 
 // Every cell's node list from its faces: fixed shapes place the faces' nodes in the shape's
 // order; polygons chain their edges; polyhedra keep each face loop, closed by its first node.
+// Fixed shapes are assembled straight in the mesh's node-list store; polygons and polyhedra
+// (and every cell of a mesh without such a store) in side lists first.
 void FluAssemble(vdm_FLUENTLibReader& r)
 {
   vdm_FLUENTLibState* s = r.s;
   vis_Connect* c = r.c;
   const int ne = r.p->frame.numelem;
-  // Per element side by side, as the faces reach them: where its list starts, its shape and
-  // how far its list is filled.
+  const bool instore = vis_connect::ListsInStore(c);
+  // The shape and first order of an element; the store's shapes are read without a call.
+  const auto topology = [c](int e, int* maxi) {
+    int sh = 0, mj = 0, mk = 0;
+    vis_ConnectTopology(c, e, &sh, maxi, &mj, &mk);
+    return sh;
+  };
+  const auto shapeOf = [c, instore, &topology](int e) {
+    int maxi = 0;
+    return instore ? int(c->elemshap[e]) : topology(e, &maxi);
+  };
+  const auto sided = [instore](int sh) { return !instore || sh == 8 || sh == 9; };
+  // Per element with a side list, side by side as the faces reach them: where its list
+  // starts, its shape and how far its list is filled. None when every list is in the store.
   struct Slot {
     int64_t off;
     int shape, fill;
   };
-  std::vector<Slot> slots(size_t(ne) + 2, Slot{0, 0, 0});
-  for (int e = 1; e <= ne; ++e) {
-    int maxi = 0, maxj = 0, maxk = 0;
-    vis_ConnectTopology(c, e, &slots[size_t(e)].shape, &maxi, &maxj, &maxk);
-    const int sh = slots[size_t(e)].shape;
-    static const int corners[8] = {0, 2, 3, 4, 4, 5, 6, 8};
+  static const int corners[8] = {0, 2, 3, 4, 4, 5, 6, 8};
+  bool anyside = !instore;
+  // The shape every element has (-1 when they differ), so that faces need not look it up.
+  int common = ne >= 1 && instore ? shapeOf(1) : -1;
+  for (int e = 1; e <= ne && !anyside; ++e) {
+    const int sh = shapeOf(e);
+    anyside = sided(sh);
+    if (sh != common) common = -1;
+  }
+  std::vector<Slot> slots(anyside ? size_t(ne) + 2 : 0, Slot{0, 0, 0});
+  for (int e = 1; anyside && e <= ne; ++e) {
+    int maxi = 0;
+    const int sh = topology(e, &maxi);
+    slots[size_t(e)].shape = sh;
     // Polygon slots hold their edges as pairs until chained.
-    const int size = sh == 8 ? 2 * std::max(maxi - 1, 0) : sh == 9 ? maxi : corners[sh & 7];
+    const int size = !sided(sh) ? 0
+                     : sh == 8  ? 2 * std::max(maxi - 1, 0)
+                     : sh == 9  ? maxi
+                                : corners[sh & 7];
     slots[size_t(e) + 1].off = slots[size_t(e)].off + size;
   }
-  std::vector<int> lists(size_t(slots[size_t(ne) + 1].off), 0);
+  std::vector<int> lists(anyside ? size_t(slots[size_t(ne) + 1].off) : 0, 0);
   std::vector<int> flipped(static_cast<size_t>(kMaxFaceNodes));
+  // One bit per element whose fixed-shape list is complete: small enough to stay in cache,
+  // so faces that come after need not reach the list.
+  std::vector<uint64_t> done(size_t(ne) / 64 + 1, 0);
   // The arrays the faces are offered to, read once per face rather than per offer.
   const int numcells = s->numcells;
   const unsigned char* inactive = s->inactive.data();
@@ -677,9 +709,8 @@ void FluAssemble(vdm_FLUENTLibReader& r)
   for (int i = 1; i <= s->facesread; ++i) {
     const vdm_FLUENTLibState::FaceRun& run = runs.Of(i);
     if (run.type >= 1000) continue;
-    const int64_t first = s->faceoff[size_t(i) - 1];
-    const int nf = int(s->faceoff[size_t(i)] - first);
-    const int* face = s->facenodes.data() + first;
+    int nf = 0;
+    const int* face = s->facenodes.data() + s->FaceStart(run, i, &nf);
     if (nf == 0) continue;
     int c0 = s->cell0[size_t(i)], c1 = s->cell1[size_t(i)];
     const size_t number = size_t(FluRunCursor::Number(run, i));
@@ -700,22 +731,36 @@ void FluAssemble(vdm_FLUENTLibReader& r)
       if (cell < 1 || cell > numcells || inactive[size_t(cell)]) continue;
       const int e = cellmap[size_t(cell)];
       if (!e) continue;
-      const int sh = slot[size_t(e)].shape;
-      int* list = all + slot[size_t(e)].off;
-      int& at = slot[size_t(e)].fill;
-      // A fixed shape's fill entry marks its list complete: later faces cannot change it.
+      const int sh = anyside ? slot[size_t(e)].shape : common >= 0 ? common : shapeOf(e);
+      const bool poly = sh == 8 || sh == 9;
+      // A fixed shape's list once complete takes no more faces.
+      uint64_t& doneword = done[size_t(e) >> 6];
+      const uint64_t donebit = uint64_t(1) << (e & 63);
+      if (!poly && (doneword & donebit)) continue;
+      int N = 0;
+      int* list = nullptr;
+      if (sided(sh)) {
+        list = all + slot[size_t(e)].off;
+        N = int(slot[size_t(e) + 1].off - slot[size_t(e)].off);
+      } else {
+        list = vis_connect::StoreList(c, e, &N);
+      }
+      const auto complete = [list, N] {
+        return N > 0 && list[N - 1] >= 1 &&
+               std::all_of(list, list + N, [](int v) { return v >= 1; });
+      };
       if (sh == 7) {
         // A hexahedron takes quadrilaterals only; the face is read backwards in place.
-        if (at || nf != 4) continue;
+        if (nf != 4 || N != 8) continue;
         if (reversed)
           vis_shape::HexAddFace(face[3], face[2], face[1], face[0], list);
         else
           vis_shape::HexAddFace(face[0], face[1], face[2], face[3], list);
-        at = list[7] >= 1 && std::all_of(list, list + 7, [](int v) { return v >= 1; });
+        if (complete()) doneword |= donebit;
         continue;
       }
-      const int N = int(slot[size_t(e) + 1].off - slot[size_t(e)].off);
       if (sh == 8) {
+        int& at = slot[size_t(e)].fill;
         if (nf == 2 && at + 2 <= N) {
           list[at++] = face[reversed ? 1 : 0];
           list[at++] = face[reversed ? 0 : 1];
@@ -723,26 +768,30 @@ void FluAssemble(vdm_FLUENTLibReader& r)
         continue;
       }
       if (sh == 9) {
+        int& at = slot[size_t(e)].fill;
         if (at + nf + 1 > N) continue;
         for (int k = 0; k < nf; ++k) list[at++] = reversed ? face[k] : face[nf - 1 - k];
         list[at++] = reversed ? face[0] : face[nf - 1];
         continue;
       }
-      if (at) continue;
       // One buffer serves every reversed face.
       if (reversed) {
         if (flipped.size() < size_t(nf)) flipped.resize(size_t(nf));
         std::reverse_copy(face, face + nf, flipped.begin());
       }
       vis_ShapeAddFace(sh, FluFaceKind(nf), nf, reversed ? flipped.data() : face, N, list);
-      if (N > 0 && list[N - 1] >= 1) at = std::all_of(list, list + N, [](int v) { return v >= 1; });
+      if (complete()) doneword |= donebit;
     }
   }
   std::vector<int> chain;
   for (int e = 1; e <= ne; ++e) {
-    const int sh = slots[size_t(e)].shape;
-    int* list = lists.data() + slots[size_t(e)].off;
-    int n = int(slots[size_t(e) + 1].off - slots[size_t(e)].off);
+    int n = 0;
+    const int sh = anyside ? slots[size_t(e)].shape : common >= 0 ? common : shapeOf(e);
+    int* list = nullptr;
+    if (sided(sh)) {
+      list = lists.data() + slots[size_t(e)].off;
+      n = int(slots[size_t(e) + 1].off - slots[size_t(e)].off);
+    }
     if (sh == 8) {
       // Edges head to tail into one loop, closed by its first node.
       const int ne2 = slots[size_t(e)].fill / 2;
@@ -775,14 +824,15 @@ void FluAssemble(vdm_FLUENTLibReader& r)
       vis_ConnectSetElemNode(c, e, chain.data());
       continue;
     }
-    bool complete = n > 0 && slots[size_t(e)].fill == (sh == 9 ? n : 0);
-    if (sh != 9) {
-      complete = n > 0;
-      for (int k = 0; k < n && complete; ++k) complete = list[k] >= 1 && list[k] <= r.maxnode;
-    }
+    // A fixed shape's list is complete once its bit is set: every entry came from a face,
+    // and every face node was found in range before the assembly.
+    const bool complete = sh == 9 ? n > 0 && slots[size_t(e)].fill == n
+                                  : ((done[size_t(e) >> 6] >> (e & 63)) & 1) != 0;
     if (!complete) return r.FailCell(e);
-    vis_ConnectSetElemNode(c, e, list);
+    if (sided(sh)) vis_ConnectSetElemNode(c, e, list);
   }
+  // The lists filled in the store, as vis_ConnectSetElemNode leaves the mesh.
+  if (instore) vis_connect::FreeKernel(c);
 }
 
 // Whether a local face's n nodes are the nf nodes of a face, in any order. Closed loops
@@ -919,7 +969,7 @@ void FluSets(vdm_FLUENTLibReader& r)
       if (cell < 1 || cell > s->numcells || s->inactive[size_t(cell)]) continue;
       const int e = s->cellmap[size_t(cell)];
       if (!e) continue;
-      FluFaceNodes(s, i, &face);
+      s->FaceNodes(i, &face);
       const int local = FluLocalFace(c, e, enttype, face, &tables);
       if (!local) continue;
       ++k;
@@ -949,16 +999,22 @@ void FluAssignProperties(vdm_FLUENTLibReader& r)
     if (id != s->materialids.end()) material[z.id] = id->second;
   }
   // Elements of one zone follow each other: their values are stored a run of one part at
-  // a time, the part looked up once a run.
+  // a time, the parts read a piece of elements at a time.
   const int ne = r.p->frame.numelem;
-  for (int e = 1, next = 1; e <= ne; e = next) {
-    int part = 0;
-    vis_ConnectElemAssoc(r.c, VIS_PARTID, 1, &e, &part);
-    for (next = e + 1; next <= ne; ++next) {
-      int other = 0;
-      vis_ConnectElemAssoc(r.c, VIS_PARTID, 1, &next, &other);
-      if (other != part) break;
+  constexpr int kPiece = 4096;
+  std::vector<int> parts(static_cast<size_t>(std::min(kPiece, std::max(ne, 1))));
+  int from = 0, count = 0;  // the piece held: elements from + 1 ... from + count
+  const auto partOf = [&](int e) {
+    if (e > from + count || e <= from) {
+      from = e - 1;
+      count = std::min(kPiece, ne - from);
+      vis_connect::ElemAssocRun(r.c, VIS_PARTID, e, count, parts.data());
     }
+    return parts[size_t(e - from - 1)];
+  };
+  for (int e = 1, next = 1; e <= ne; e = next) {
+    const int part = partOf(e);
+    for (next = e + 1; next <= ne && partOf(next) == part;) ++next;
     const auto m = material.find(part);
     const auto pid = s->zoneproperty.find(part);
     vis_connect::SetElemAssocRun(r.c, VIS_MATLID, e, next - e, m == material.end() ? 0 : m->second);
@@ -980,8 +1036,9 @@ void FluFaceElements(vdm_FLUENTLibReader& r)
     if (zt == 31 || zt >= 1000) continue;
     const int c0 = s->cell0[size_t(i)], c1 = s->cell1[size_t(i)];
     if (c0 && c1) continue;
-    FluFaceNodes(s, i, &face);
-    const int nf = int(face.size());
+    int nf = 0;
+    const int64_t at = s->FaceStart(run, i, &nf);
+    face.assign(s->facenodes.begin() + at, s->facenodes.begin() + at + nf);
     if (nf < 2) continue;
     bool valid = true;
     for (int v : face) valid = valid && v >= 1 && v <= r.maxnode;
@@ -1152,6 +1209,7 @@ void vdm_FLUENTLib_Open(vdm_FLUENTLib* p)
       r.countfaces = true;
       r.facesscanned = 0;
       r.facenodesscanned = 0;
+      r.faceendsscanned = 0;
       r.Run();
       if (r.Failed()) return;
     }
@@ -1160,11 +1218,11 @@ void vdm_FLUENTLib_Open(vdm_FLUENTLib* p)
     s->cell0.assign(1, 0);
     s->cell1.assign(1, 0);
     s->faceruns.clear();
-    s->faceoff.assign(1, 0);
+    s->faceends.clear();
     // The lists pass 2 fills, sized once from what pass 1 read (each face was
     // read from the file, so the counts are bounded by its size).
     for (auto* list : {&s->cell0, &s->cell1}) list->reserve(size_t(r.facesscanned) + 1);
-    s->faceoff.reserve(size_t(r.facesscanned) + 1);
+    s->faceends.reserve(size_t(r.faceendsscanned));
     s->facenodes.reserve(size_t(r.facenodesscanned));
     s->cellmap.assign(size_t(s->numcells) + 1, 0);
     s->inactive.assign(size_t(s->numcells) + 1, 0);
@@ -1178,25 +1236,19 @@ void vdm_FLUENTLib_Open(vdm_FLUENTLib* p)
   r.Run();
   if (r.Failed()) return;
   vdm_FLUENTLib_CompleteLink(p);
+  vdm_FLUENTLib_CellRuns(s);
   if (s->lent) return;
-  // One sweep over every node read says whether any is out of range; only then is the
-  // first face holding one looked for.
-  bool inrange = true;
-  {
-    const int* nodes = s->facenodes.data();
-    const int64_t count = s->faceoff[size_t(s->facesread)];
-    const int maxnode = r.maxnode;
-    // 1 ... maxnode as one unsigned comparison: 0 and negatives wrap above it.
-    const uint32_t top = uint32_t(maxnode);
-    bool out = false;
-    for (int64_t k = 0; k < count; ++k) out |= uint32_t(nodes[k]) - 1u >= top;
-    inrange = !out;
-  }
+  // The lowest and highest node the faces hold say whether any is out of range; only then
+  // is the first face holding one looked for.
+  const bool inrange = r.lownode >= 1 && r.highnode <= r.maxnode;
   FluRunCursor runs{s->faceruns};
-  for (int i = 1; !inrange && i <= s->facesread; ++i)
-    for (int64_t k = s->faceoff[size_t(i) - 1]; k < s->faceoff[size_t(i)]; ++k)
-      if (s->facenodes[size_t(k)] < 1 || s->facenodes[size_t(k)] > r.maxnode)
-        return r.FailFace(FluRunCursor::Number(runs.Of(i), i));
+  for (int i = 1; !inrange && i <= s->facesread; ++i) {
+    const vdm_FLUENTLibState::FaceRun& run = runs.Of(i);
+    int nf = 0;
+    const int* face = s->facenodes.data() + s->FaceStart(run, i, &nf);
+    for (int k = 0; k < nf; ++k)
+      if (face[k] < 1 || face[k] > r.maxnode) return r.FailFace(FluRunCursor::Number(run, i));
+  }
   FluAssemble(r);
   if (r.Failed()) return;
   FluSets(r);

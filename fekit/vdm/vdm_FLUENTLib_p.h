@@ -7,10 +7,14 @@
 #include "vdm/vdm_LibFrame.h"
 #include "vis/vis_Connect.h"
 #include "vsy/vsy_Error.h"
+#include "vsy/vsy_Mem_p.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 typedef struct vis_GProp vis_GProp;
@@ -19,6 +23,9 @@ typedef struct vis_Units vis_Units;
 typedef struct vis_UProp vis_UProp;
 typedef struct vsy_Dictionary vsy_Dictionary;
 typedef struct vsy_HashTable vsy_HashTable;
+
+// Face lists grow a read piece at a time, and every entry added is written at once.
+using vdm_FLUENTLibInts = std::vector<int, vsy_mem::Uncleared<int>>;
 
 // One face or cell zone as the file declares it.
 struct vdm_FLUENTLibZone {
@@ -55,21 +62,58 @@ struct vdm_FLUENTLibState {
   char version[13] = {};
   std::string comment;  // the comment name (text before the first comma)
   // Per face index 1..facesread (entry 0 unused).
-  std::vector<int> cell0, cell1;
+  vdm_FLUENTLibInts cell0, cell1;
   // The zone type and id of the faces from index from on, up to the next run, and the Fluent
   // face number of the first (the run's faces are numbered on from it): one run per face
-  // section, in reading order.
+  // section, in reading order. Its faces' nodes follow one another in facenodes from nodes
+  // on, nn a face, or, for a run whose faces give their own node counts (nn -1), up to the
+  // ends kept for them in faceends from ends on.
   struct FaceRun {
     int from, type, zone, number;
+    int nn;
+    int64_t nodes;
+    int64_t ends;
   };
   std::vector<FaceRun> faceruns;
-  std::vector<int64_t> faceoff;  // face index -> start in facenodes (facesread + 1 entries)
-  std::vector<int> facenodes;    // each face's nodes as read
-  std::vector<int> faceindex;    // Fluent face number -> face index (0 none)
-  std::vector<int> parent;       // face tree: Fluent face number -> parent face number
-  std::vector<int> partner;      // Fluent face number -> partner face number
+  std::vector<int64_t> faceends;  // where each face of runs without one node count ends
+  vdm_FLUENTLibInts facenodes;    // each face's nodes as read
+  // The run of face index i (1 ... facesread): the last one starting at or before it.
+  const FaceRun& RunOf(int i) const
+  {
+    const auto after = std::upper_bound(faceruns.begin(), faceruns.end(), i,
+                                        [](int index, const FaceRun& r) { return index < r.from; });
+    return after == faceruns.begin() ? faceruns.front() : *(after - 1);
+  }
+  // Where face index i of its run starts in facenodes; count receives its node count.
+  int64_t FaceStart(const FaceRun& run, int i, int* count) const
+  {
+    const int64_t q = int64_t(i) - run.from;
+    if (run.nn >= 0) {
+      *count = run.nn;
+      return run.nodes + q * run.nn;
+    }
+    const int64_t begin = q == 0 ? run.nodes : faceends[size_t(run.ends + q - 1)];
+    *count = int(faceends[size_t(run.ends + q)] - begin);
+    return begin;
+  }
+  // The nodes of face index i as read.
+  void FaceNodes(int i, std::vector<int>* out) const
+  {
+    int n = 0;
+    const int64_t at = FaceStart(RunOf(i), i, &n);
+    out->assign(facenodes.begin() + at, facenodes.begin() + at + n);
+  }
+  std::vector<int> faceindex;  // Fluent face number -> face index (0 none)
+  std::vector<int> parent;     // face tree: Fluent face number -> parent face number
+  std::vector<int> partner;    // Fluent face number -> partner face number
   // Per cell number 1..numcells.
   std::vector<int> cellmap;  // cell number -> element (0 none)
+  // The cell map as runs of cells first ... last given consecutive elements from elem on,
+  // increasing, made once the map is complete: a field's rows are put in place many at a time.
+  struct CellRun {
+    int first, last, elem;
+  };
+  std::vector<CellRun> cellruns;
   std::vector<unsigned char> inactive;
   std::vector<int> cellfaces;    // faces met in pass 1
   std::vector<int64_t> slotsum;  // sum of (face nodes + 1) met in pass 1
@@ -142,6 +186,9 @@ struct vdm_FLUENTLibReader {
   int64_t budget = 0;
   int64_t facesscanned = 0;
   int64_t facenodesscanned = 0;  // node entries of the faces pass 1 read
+  int64_t faceendsscanned = 0;   // faces pass 1 read that give their own node count
+  // The lowest and highest node pass 2 met in faces (none: every node is in range).
+  int lownode = INT_MAX, highnode = INT_MIN;
   // Pass 1 passes over binary face runs of one node count while no cell zone is sized from
   // its faces (countfaces) and the cell count is known; a count that comes after a run
   // passed over (rescan) sends pass 1 through the file again reading every face.
@@ -298,6 +345,8 @@ void vdm_FLUENTLib_DataSection(vdm_FLUENTLib* p, int64_t pos, int sectionid, con
 bool vdm_FLUENTLib_NodePositions(vdm_FLUENTLib* p, int64_t pos);
 // The pending face link, completed when a new dataset starts and at the end of pass 2.
 void vdm_FLUENTLib_CompleteLink(vdm_FLUENTLib* p);
+// Makes the state's cell runs from its complete cell map.
+void vdm_FLUENTLib_CellRuns(vdm_FLUENTLibState* s);
 // The links completed before the cells were assembled, given their local faces.
 void vdm_FLUENTLib_ResolveLinks(vdm_FLUENTLib* p);
 void vdm_FLUENTLib_ReadOwnDataset(vdm_FLUENTLib* p, int idst, void* data);

@@ -493,6 +493,27 @@ void vdm_FLUENTLibioReadReal(vdm_FLUENTLibio* io, double* value, int* status)
   FluToken(io, kFluReal, out, status);
 }
 
+}  // extern "C"
+
+namespace {
+
+// Up to n values of size bytes (at most a million) read straight from the file into values,
+// in the host's byte order: the whole ones read (the bytes of a partial one at the end are
+// given back).
+int FluReadWhole(FluIo* io, void* values, int n, int size)
+{
+  const int got = vsy_GzFileRead(io->gz, std::min(n, 1 << 20) * size, values);
+  const int whole = got > 0 ? got / size : 0;
+  if (got > 0 && got % size != 0) vsy_GzFileSeek(io->gz, -(got % size), 1);
+  if (io->byteorder == 1 && size == 4) vsy_Swap4(values, int64_t(whole) * 4);
+  if (io->byteorder == 1 && size == 8) vsy_Swap8(values, int64_t(whole) * 8);
+  return whole;
+}
+
+}  // namespace
+
+extern "C" {
+
 int vdm_FLUENTLibioReadInts(vdm_FLUENTLibio* io, int* values, int n, int* status)
 {
   *status = 1;
@@ -513,6 +534,14 @@ int vdm_FLUENTLibioReadInts(vdm_FLUENTLibio* io, int* values, int n, int* status
         k += take;
         continue;
       }
+    }
+    // A long run with the block used up: read straight into the values, as the doubles
+    // below are.
+    if (!text && io->byteorder != -1 && io->blockused >= kFluBlockWords &&
+        n - k >= kFluBlockWords && !io->offfile && io->gz) {
+      const int whole = FluReadWhole(io, values + k, n - k, 4);
+      k += whole;
+      if (whole > 0) continue;
     }
     if (text)
       vdm_FLUENTLibioReadInt(io, &values[k], status);
@@ -566,11 +595,7 @@ int vdm_FLUENTLibioReadReals(vdm_FLUENTLibio* io, double* values, int n, int* st
     if (!text && io->mode != 3 && io->byteorder != -1 && io->blockused >= kFluBlockWords &&
         n - k >= kFluBlockWords && !io->offfile && io->gz) {
       double* v = values + k;
-      const int want = std::min(n - k, 1 << 20) * 8;
-      const int got = vsy_GzFileRead(io->gz, want, v);
-      const int whole = got > 0 ? got / 8 : 0;
-      if (got > 0 && got % 8 != 0) vsy_GzFileSeek(io->gz, -(got % 8), 1);
-      if (io->byteorder == 1) vsy_Swap8(v, int64_t(whole) * 8);
+      const int whole = FluReadWhole(io, v, n - k, 8);
       if (io->smallflag) FluFlushSmall(v, whole);
       k += whole;
       if (whole > 0) continue;

@@ -171,6 +171,23 @@ void FreeKernel(vis_Connect* p);
 bool TrimStorage(vis_Connect* p);
 // Whether node-to-element lists are available (built kernel or dynamic).
 bool HasAdjacency(const vis_Connect* p);
+// Whether the mesh keeps its elements' node lists in its own store (a static mesh without a
+// grid function), so that a reader may fill them in place through StoreList.
+inline bool ListsInStore(const vis_Connect* p)
+{
+  return p->mode == 0 && !p->gridfun && p->elemshap && p->elnosize && p->elnoind && p->elnoix;
+}
+// Element id's node list in the store of a mesh whose ListsInStore holds, n entries: zeros
+// until set. A reader that builds lists from pieces met in any order (cells from their faces)
+// writes them there instead of copying whole lists in, once every element has its topology
+// (a new block moves the one before) and before the mesh is queried, and then calls
+// FreeKernel as vis_ConnectSetElemNode would. Not for polygons and polyhedra, whose lists
+// vis_ConnectSetElemNode also indexes. The id is not checked.
+inline int* StoreList(vis_Connect* p, int id, int* n)
+{
+  *n = p->elnosize[id];
+  return p->elnoix[(id - 1) >> kConnectBlockShift] + p->elnoind[id];
+}
 // Elements at a node: count and the i-th entry.
 int NodeElemCount(const vis_Connect* p, int node);
 int NodeElemAt(vis_Connect* p, int node, int i);

@@ -1,6 +1,11 @@
 #pragma once
-// Kit-internal: zero-filled blocks through the memory hooks, and the huge-page advice.
+// Kit-internal: zero-filled blocks through the memory hooks, the huge-page advice, and an
+// allocator that leaves new entries uncleared.
 #include <stddef.h>
+
+#include <memory>
+#include <new>
+#include <utility>
 
 namespace vsy_mem {
 
@@ -16,5 +21,36 @@ void* Zeroed(size_t bytes);
 // then costs a page fault (and a TLB entry) per 2 MiB instead of per 4 KiB.
 // Where the advice is refused, or the system has none, the block stays as it is.
 void AdviseHuge(void* block, size_t bytes);
+
+// Storage whose new entries are not cleared, for vectors whose entries are all written once
+// they are sized: clearing them first would be one more pass over new memory. With huge set
+// the large blocks are advised as huge pages (see AdviseHuge).
+template <class T, bool huge = false>
+struct Uncleared : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = Uncleared<U, huge>;
+  };
+  Uncleared() = default;
+  template <class U>
+  Uncleared(const Uncleared<U, huge>&) noexcept
+  {}
+  T* allocate(size_t n)
+  {
+    T* block = std::allocator<T>::allocate(n);
+    if (huge) AdviseHuge(block, n * sizeof(T));
+    return block;
+  }
+  template <class U>
+  void construct(U* at) noexcept
+  {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <class U, class... A>
+  void construct(U* at, A&&... args)
+  {
+    ::new (static_cast<void*>(at)) U(std::forward<A>(args)...);
+  }
+};
 
 }  // namespace vsy_mem

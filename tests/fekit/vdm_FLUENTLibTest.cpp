@@ -99,7 +99,8 @@ struct FluLib {
     int64_t lrec = 0;
     int nrow = 0, ncol = 0, type = 0;
     vdm_FLUENTLibInqDataset(p, idst, name, &lrec, &nrow, &ncol, &type);
-    std::vector<double> buf(size_t(lrec) + 1, 0.0);
+    // Filled with a value no read gives: what the read leaves out must still be set.
+    std::vector<double> buf(size_t(lrec) + 1, -777.0);
     vdm_FLUENTLibReadDataset(p, idst, buf.data());
     std::vector<double> out(static_cast<size_t>(lrec));
     for (size_t i = 0; i < out.size(); ++i) {
@@ -502,6 +503,46 @@ TEST(FluentLibData, CellSectionsReachOnlyTheCellsTheyName)
       EXPECT_EQ(lib.Values(lib.Find("V.E:1")),
                 (std::vector<double>{1, 0, 0, 2, 0, 0, 3, 0, 0, 4, 0, 0, 5, 0, 0}));
     }
+  }
+}
+
+// Cells of an inactive zone between two cell zones make no elements: a field's rows still
+// reach the elements of their own cells, those after the gap too, and elements no row
+// reaches read as zero (undefined in mode 1).
+TEST(FluentLibData, FieldRowsAroundInactiveCellsReachTheirElements)
+{
+  const FluMesh m = kittest::FluHexBlock(2);
+  TempDir tmp;
+  for (const FluForm& form : {FluForm{3, false, true, 4}, FluForm{4, true, true, 4}}) {
+    const std::string mixed = FluCase(m, form);
+    const size_t cells = mixed.find(form.binary == 3 ? "(2012 (2 " : "(3012 (2 ");
+    ASSERT_NE(cells, std::string::npos);
+    const std::string tail =
+        form.binary == 3 ? "End of Binary Section 2012)\n" : "End of Binary Section 3012)\n";
+    const size_t cellsEnd = mixed.find(tail, cells) + tail.size();
+    const std::string zoned = mixed.substr(0, cells) +
+                              "(12 (2 1 3 1 4))\n(12 (5 4 5 20 4))\n(12 (6 6 8 1 4))\n" +
+                              mixed.substr(cellsEnd);
+    const std::string path =
+        tmp.Write("gap.cas", zoned + "(0 \"data\")\n" +
+                                 FluData(form, 300, 1, 2, 1, 1, 8, {1, 2, 3, 4, 5, 6, 7, 8}) +
+                                 FluData(form, 300, 3, 6, 1, 6, 8, {16, 17, 18}));
+    for (const int flags : {0, 0x2}) {
+      SCOPED_TRACE(std::string(form.binary == 3 ? "single file" : "double file") +
+                   (flags ? ", double dataset" : ", single dataset"));
+      FluLib lib(flags);
+      ASSERT_EQ(lib.Open(path), 0);
+      ASSERT_EQ(lib.Count(4), 6);
+      EXPECT_EQ(lib.Values(lib.Find("PRES.E:1")), (std::vector<double>{1, 2, 3, 6, 7, 8}));
+      EXPECT_EQ(lib.Values(lib.Find("TEMP.E:1")), (std::vector<double>{0, 0, 0, 16, 17, 18}));
+    }
+    FluLib undefined(0x2);
+    vdm_FLUENTLibSetMode(undefined.p, 1, 1);
+    ASSERT_EQ(undefined.Open(path), 0);
+    const std::vector<double> t = undefined.Values(undefined.Find("TEMP.E:1"));
+    ASSERT_EQ(t.size(), 6u);
+    EXPECT_TRUE(std::isnan(t[0]) && std::isnan(t[2]));
+    EXPECT_EQ(t[3], 16.0);
   }
 }
 
@@ -1003,7 +1044,7 @@ TEST(FluentLibForms, FacesOfOneNodeCountReadAsFacesWithTheirCounts)
 {
   const FluMesh big = kittest::FluHexBlock(12), small = kittest::FluHexBlock(2);
   TempDir tmp;
-  for (FluForm f : {FluForm{0, false, true}, FluForm{3, true, true}}) {
+  for (FluForm f : {FluForm{0, false, true}, FluForm{3, true, true}, FluForm{4, false, true}}) {
     SCOPED_TRACE(f.binary);
     const FluMesh& m = f.binary ? big : small;
     FluLib counted, fixed;
@@ -1026,7 +1067,7 @@ TEST(FluentLibForms, FacesOfOneNodeCountReadAsFacesWithTheirCounts)
     EXPECT_EQ(wall, counted.Ints(counted.Find("SET.ELEM.FACE.T:4")));
     // Cut inside the interior faces, and inside the boundary faces.
     if (!f.binary) continue;
-    const size_t faces = bytes.find("(2013 (3 ");
+    const size_t faces = bytes.find(f.binary == 3 ? "(2013 (3 " : "(3013 (3 ");
     ASSERT_NE(faces, std::string::npos);
     for (size_t len : {faces + 40, faces + (bytes.size() - faces) / 2, bytes.size() - 200}) {
       SCOPED_TRACE(len);
@@ -1039,7 +1080,8 @@ TEST(FluentLibForms, FacesOfOneNodeCountReadAsFacesWithTheirCounts)
 
 // A binary case of hexahedra whose faces have one node count: the first pass leaves their
 // bodies to the second, which still refuses a cell above the count, and a polyhedron or a
-// cell count met after the faces sends the first pass through every face again.
+// cell count met after the faces sends the first pass through every face again; cells
+// declared after the faces get them as cells declared before do.
 TEST(FluentLibForms, BinaryFaceRunsOfHexahedraKeepTheirChecks)
 {
   const FluMesh m = kittest::FluHexBlock(2);
@@ -1085,6 +1127,13 @@ TEST(FluentLibForms, BinaryFaceRunsOfHexahedraKeepTheirChecks)
       {"cell above the count", above, 12, "Bad grid or cell for face= 3", nullptr},
       {"polyhedron after the faces",
        before + after.substr(0, zones) + polyCells + after.substr(zones), 0, "", &polyref},
+      {"half the cells after the faces",
+       before + "(12 (2 1 4 1 4))\n" + after.substr(0, zones) + "(12 (9 5 8 1 4))\n" +
+           after.substr(zones),
+       0, "", &hexref},
+      {"every cell after the faces",
+       before + after.substr(0, zones) + "(12 (2 1 8 1 4))\n" + after.substr(zones), 0, "",
+       &hexref},
       {"larger cell count after the faces",
        early + "(12 (2 1 8 1 4))\n" + after.substr(0, zones) + declaration + after.substr(zones),
        12, "Bad grid or cell for face= 1", nullptr},

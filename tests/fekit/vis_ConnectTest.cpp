@@ -1125,3 +1125,61 @@ TEST(vis_ConnectRun, ARefusedShapeSetsNothingAndReportsOnce)
     EXPECT_EQ(rec.Last().code, c.code);
   }
 }
+
+// Lists written in place in the store, in any order and piece by piece, read as lists set
+// whole; written again over a kernel made from them, FreeKernel drops it, so adjacency
+// follows the new lists.
+TEST(vis_ConnectRun, ListsFilledInTheStoreReadAsListsSetWhole)
+{
+  constexpr int kElems = kConnectBlock + 300;  // two node-list blocks
+  constexpr int kNodes = 900;
+  ConnectPtr inplace, road;
+  const auto shapeOf = [](int e) { return e % 3 == 0 ? 4 : 7; };
+  const auto nodeOf = [](int e, int k, int round) {
+    return (e * (7 + round) + k * 13) % kNodes + 1;
+  };
+  for (vis_Connect* p : {inplace.p, road.p}) {
+    vis_ConnectDef(p, 0, 0);
+    for (int v = 1; v <= kNodes; ++v) {
+      const double x[3] = {double(v), 1.0, 2.0};
+      vis_ConnectSetCoordsdv(p, v, x);
+    }
+    for (int e = 1; e <= kElems; ++e) vis_ConnectSetTopology(p, e, shapeOf(e), 0, 0, 0);
+  }
+  ASSERT_TRUE(vis_connect::ListsInStore(inplace));
+  for (int round = 0; round < 2; ++round) {
+    // Backwards, the end of each list before its start.
+    for (int e = kElems; e >= 1; --e) {
+      int n = 0;
+      int* list = vis_connect::StoreList(inplace, e, &n);
+      ASSERT_EQ(n, shapeOf(e) == 7 ? 8 : 4);
+      for (int k = 0; k < n && round == 0; ++k) ASSERT_EQ(list[k], 0) << e;
+      for (int k = n - 1; k >= 0; --k) list[k] = nodeOf(e, k, round);
+    }
+    vis_connect::FreeKernel(inplace);
+    if (round == 0) vis_ConnectKernel(inplace, 0);
+  }
+  for (int e = 1; e <= kElems; ++e) {
+    int nodes[8];
+    for (int k = 0; k < 8; ++k) nodes[k] = nodeOf(e, k, 1);
+    vis_ConnectSetElemNode(road, e, nodes);
+  }
+  EXPECT_EQ(connrun_State(inplace), connrun_State(road));
+  for (vis_Connect* p : {inplace.p, road.p}) vis_ConnectKernel(p, 0);
+  for (int node : {1, 14, 450, 900}) {
+    int na = 0, nb = 0;
+    std::vector<int> a(static_cast<size_t>(kElems)), b(static_cast<size_t>(kElems));
+    vis_ConnectNodeElem(inplace, node, &na, a.data());
+    vis_ConnectNodeElem(road, node, &nb, b.data());
+    a.resize(size_t(na));
+    b.resize(size_t(nb));
+    EXPECT_EQ(a, b) << node;
+    EXPECT_GT(na, 0) << node;
+  }
+  // A dynamic mesh keeps no store to write in.
+  ConnectPtr dynamic;
+  vis_ConnectDef(dynamic, 0, 0);
+  vis_ConnectSetTopology(dynamic, 1, 7, 0, 0, 0);
+  vis_ConnectMode(dynamic, 1);
+  EXPECT_FALSE(vis_connect::ListsInStore(dynamic));
+}
