@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <new>
-#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "KxArray.h"
 #include "KxBoundingBox.h"
@@ -113,13 +114,21 @@ bool KxDataFEMGeometry::SetParts(KxDataFEMPart* const* parts, int n)
   RemoveParts(0);
   if (n < 0 || !m_apParts.SetSize(n, -1)) return false;
   try {
-    std::unordered_set<int> taken;
-    taken.reserve(size_t(n));
+    // The first part of each ID is kept. The IDs are sorted with their places rather than
+    // put in a hash set, which would make a heap block per part.
+    std::vector<std::pair<int, int>> byID;
+    byID.reserve(size_t(n));
+    for (int i = 0; i < n; i++)
+      if (parts[i]) byID.emplace_back(parts[i]->GetID(), i);
+    // Parts usually come in rising IDs, which are already in order.
+    if (!std::is_sorted(byID.begin(), byID.end())) std::sort(byID.begin(), byID.end());
+    std::vector<unsigned char> keep(size_t(n), 0);
+    for (size_t k = 0; k < byID.size(); k++)
+      if (k == 0 || byID[k].first != byID[k - 1].first) keep[size_t(byID[k].second)] = 1;
     for (int i = 0; i < n; i++) {
-      KxDataFEMPart* part = parts[i];
-      if (!part || !taken.insert(part->GetID()).second) continue;
-      m_apParts.SetAt(i, part, false);
-      part->SetGeometry(this);
+      if (!keep[size_t(i)]) continue;
+      m_apParts.SetAt(i, parts[i], false);
+      parts[i]->SetGeometry(this);
     }
   } catch (const std::bad_alloc&) {
     RemoveParts(0);

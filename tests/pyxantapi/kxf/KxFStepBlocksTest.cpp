@@ -2,6 +2,8 @@
 // position results and state information, through text, binary and compressed files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cfloat>
 #include <vector>
 
@@ -373,6 +375,21 @@ TEST(KxFStepRefBlocks, AddStepLookupsAndReferences)
   for (auto& e : expected) EXPECT_EQ(b.GetStepIndexForState(e[0]), e[1]) << e[0];
   EXPECT_EQ(b.GetNumResultIDs(-1), -1);
   EXPECT_EQ(b.GetResultBlockID(3, 1), -1);  // i equal to the count
+}
+
+TEST(KxFStepRefBlocks, StateLookupWithFewAndManySteps)
+{
+  // Steps numbered 1, 4, 7, ...: state index s lies in step s / 3, the last step takes the
+  // states beyond it. Short and long step lists are gathered in different places.
+  for (int steps : {1, 31, 32, 33, 200}) {
+    KxFParser parser(nullptr, KxString(u""));
+    KxFPyxantScalarBlock b(&parser, 1);
+    for (int k = 0; k < steps; k++)
+      ASSERT_TRUE(b.AddStep(NewStep(3 * k + 1, 3 * k + 1, u"", FLT_MAX, {k})));
+    for (int s = -1; s < 3 * steps + 5; s++)
+      EXPECT_EQ(b.GetStepIndexForState(s), s < 0 ? -1 : std::min(s / 3, steps - 1))
+          << steps << " steps, state " << s;
+  }
 }
 
 TEST(KxFStepRefBlocks, CheckReferencesOnlyOnceRead)
