@@ -6,20 +6,24 @@
 // state also report against the shared whole-file floors of the same run (one fread into
 // fresh and into touched memory), scaled to the bytes they take from the file. A last
 // benchmark builds many small parts over one large node block, whose cost must follow the
-// parts' references.
+// parts' references; it reports against the allocation of the heap blocks its parts hold,
+// timed in the same run ("x floor").
 //
 // PX_KXFDI_BENCH_N sets the number of hexahedra (default 1,000,000), PX_KXFDI_BENCH_STATES
 // the states (default 4).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "BenchReadFloor.h"
+#include "KxArray.h"
 #include "KxDataFEMGeometry.h"
 #include "KxDataKxFInterface.h"
 #include "KxDataResults.h"
@@ -29,6 +33,8 @@
 #include "KxOKxFBlocksGeometry.h"
 #include "KxOKxFBlocksResults.h"
 #include "KxOKxFParser.h"
+#include "KxIFS.h"
+#include "KxPartIFS.h"
 
 namespace {
 
@@ -309,6 +315,46 @@ void BM_GetResults(benchmark::State& state)
 
 // range(0) triangles, each a part of its own over one node block of 1,000,000 nodes, the
 // nodes with IDs 1..N when range(1) is 1 (the faces then refer to them by ID).
+// The heap blocks one part of one triangle holds after a load, at their sizes: the part,
+// its face set (the set, its IFS, the connectivity, polygon starts and node counts, each
+// array an object and a buffer) and its nodes (the node set, coordinates and source
+// indices, with IDs when the block has them). Allocating these alone is the floor of a
+// load: what the allocator and the caches cost for that many small objects, without
+// reading, checking or renumbering anything.
+std::vector<size_t> PartHeapBlocks(bool ids)
+{
+  std::vector<size_t> sizes = {
+      sizeof(KxDataFEMPart), sizeof(KxPartIFS),     sizeof(KxIFS),        3 * sizeof(int),
+      sizeof(KxIntArray),    sizeof(int),           sizeof(KxUbyteArray), 1,
+      sizeof(KxNodes),       sizeof(KxVectorArray), 3 * sizeof(KxVector), sizeof(KxIntArray),
+      3 * sizeof(int)};
+  if (ids) sizes.insert(sizes.end(), {sizeof(KxIntArray), 3 * sizeof(int)});
+  return sizes;
+}
+
+// Seconds of the fastest of a few rounds that each allocate, and touch, the heap blocks
+// of `parts` parts; each round frees its blocks outside the timing, as the load's own
+// rounds release their geometry.
+double PartAllocationFloor(int parts, bool ids)
+{
+  const std::vector<size_t> sizes = PartHeapBlocks(ids);
+  std::vector<void*> blocks(size_t(parts) * sizes.size());
+  double best = 1e30;
+  for (int round = 0; round < 5; round++) {
+    const Clock::time_point t0 = Clock::now();
+    size_t k = 0;
+    for (int i = 0; i < parts; i++)
+      for (size_t size : sizes) {
+        void* b = std::malloc(size);
+        if (b) static_cast<volatile char*>(b)[0] = 1;
+        blocks[k++] = b;
+      }
+    best = std::min(best, Seconds(t0, Clock::now()));
+    for (void* b : blocks) std::free(b);
+  }
+  return best;
+}
+
 void BM_ManyPartsOverOneNodeBlock(benchmark::State& state)
 {
   const int parts = static_cast<int>(state.range(0));
@@ -352,6 +398,12 @@ void BM_ManyPartsOverOneNodeBlock(benchmark::State& state)
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * parts);
+  const double floor = PartAllocationFloor(parts, ids);
+  state.counters["floor ms"] = 1e3 * floor;
+  state.counters["heap blocks per part (floor)"] = double(PartHeapBlocks(ids).size());
+  state.counters["x floor"] =
+      benchmark::Counter(floor * double(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace
