@@ -47,14 +47,17 @@ int EnvInt(const char* name, int fallback)
   return v && *v ? std::atoi(v) : fallback;
 }
 
+// The path is never destroyed: the clean-up at exit runs after function-local statics made
+// later than it are gone, and with a destroyed path it removed nothing, leaving every
+// run's models in the temporary folder.
 const fs::path& Folder()
 {
-  static const fs::path folder = [] {
-    fs::path p = fs::temp_directory_path() / ("kxfdi-bench-" + std::to_string(getpid()));
-    fs::create_directories(p);
+  static const fs::path* folder = [] {
+    auto* p = new fs::path(fs::temp_directory_path() / ("kxfdi-bench-" + std::to_string(getpid())));
+    fs::create_directories(*p);
     return p;
   }();
-  return folder;
+  return *folder;
 }
 
 struct Cleanup {
