@@ -14,6 +14,7 @@
 #include "vis/vis_Connect_p.h"
 #include "vis/vis_GProp.h"
 #include "vis/vis_IdTran.h"
+#include "vis/vis_IdTran_p.h"
 #include "vis/vis_Shape.h"
 #include "vis/vis_Shape_p.h"
 #include "vis/vis_Units.h"
@@ -988,8 +989,7 @@ void FluSets(vdm_FLUENTLibReader& r)
     vis_IdTranSetName(set, name);
     if (z.kind == 4) {
       vis_IdTranSetEntType(set, 4, 0);
-      int k = 0;
-      for (int cell = z.first; cell <= z.last; ++cell) vis_IdTranSetId(set, ++k, cell);
+      vis_idtran::SetIdRun(set, 1, z.last - z.first + 1, z.first);
       FluEnterSet(r, s->elemsets, z.id, set);
       continue;
     }
