@@ -11,7 +11,8 @@
 // Times are thread CPU times (the machine is shared: other programs' share of the core is
 // left out), the median of the rounds.
 // *_over_floor = library time over floor time: 1.0 means as fast as the floor; the aims are
-// Open within 2 and a field within 1.5. bytes_per_cell is the case file's size over its
+// Open within 2 and a field within 1.5. open_over_assembled_floor adds to Open's floor the
+// bare assembly of the hexahedra from the faces in memory, work the floor leaves out. bytes_per_cell is the case file's size over its
 // cells.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -29,6 +30,7 @@
 #include "vdm/vdm_FLUENTLib.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_Connect_p.h"
+#include "vis/vis_Shape_p.h"
 
 namespace {
 
@@ -243,6 +245,38 @@ double FluConnectFloorSeconds(const FluBlock& b)
   return benchtime::Now() - t0;
 }
 
+// The least work of making the hexahedra from their faces, which the floor above starts
+// past: the block's faces, already in memory, given to their cells' node lists (cleared
+// beforehand) with the kit's step for a quadrilateral, a cell taking no more faces once its
+// list is complete.
+double FluAssembleFloorSeconds(const FluBlock& b, std::vector<int>* lists)
+{
+  const int nc = b.n * b.n * b.n;
+  lists->assign(size_t(nc) * 8, 0);
+  const double t0 = benchtime::Now();
+  std::vector<uint64_t> done(size_t(nc) / 64 + 1, 0);
+  int* all = lists->data();
+  for (const std::vector<int>* faces : {&b.interior, &b.boundary})
+    for (size_t f = 0; f < faces->size(); f += 6) {
+      const int* q = faces->data() + f;
+      for (int side = 0; side < 2; ++side) {
+        const int cell = q[4 + side];
+        if (cell < 1) continue;
+        uint64_t& word = done[size_t(cell) >> 6];
+        const uint64_t bit = uint64_t(1) << (cell & 63);
+        if (word & bit) continue;
+        int* list = all + size_t(cell - 1) * 8;
+        if (side)
+          vis_shape::HexAddFace(q[3], q[2], q[1], q[0], list);
+        else
+          vis_shape::HexAddFace(q[0], q[1], q[2], q[3], list);
+        if (std::all_of(list, list + 8, [](int v) { return v >= 1; })) word |= bit;
+      }
+    }
+  benchmark::DoNotOptimize(all);
+  return benchtime::Now() - t0;
+}
+
 // One fread of a stretch of the file into memory allocated for it.
 double FluBareReadSeconds(const std::string& path, long long offset, long long size)
 {
@@ -298,7 +332,12 @@ void BM_FluentBinaryDoubleOpenAndField(benchmark::State& state)
   }
   const FluBlock b = FluMakeBlock(kFluN);
   std::vector<double> connect;
-  for (int r = 0; r < 3; ++r) connect.push_back(FluConnectFloorSeconds(b));
+  std::vector<double> assemble;
+  std::vector<int> lists;
+  for (int r = 0; r < 3; ++r) {
+    connect.push_back(FluConnectFloorSeconds(b));
+    assemble.push_back(FluAssembleFloorSeconds(b, &lists));
+  }
   const long long casBytes = benchfloor::FloorFileSize(f.cas);
   std::vector<double> bares, sections;
   for (int r = 0; r < 3; ++r) {
@@ -312,6 +351,11 @@ void BM_FluentBinaryDoubleOpenAndField(benchmark::State& state)
   state.counters["bare_read_ms"] = bare * 1e3;
   state.counters["connect_floor_ms"] = FluMedian(connect) * 1e3;
   state.counters["open_over_floor"] = openFloor > 0 ? FluMedian(open) / openFloor : 0;
+  // The floor with the assembly from faces that no open of a case can leave out.
+  const double assembledFloor = openFloor + FluMedian(assemble);
+  state.counters["assemble_floor_ms"] = FluMedian(assemble) * 1e3;
+  state.counters["open_over_assembled_floor"] =
+      assembledFloor > 0 ? FluMedian(open) / assembledFloor : 0;
   state.counters["field_ms"] = FluMedian(read) * 1e3;
   state.counters["field_floor_ms"] = section * 1e3;
   state.counters["field_over_floor"] = section > 0 ? FluMedian(read) / section : 0;

@@ -14,6 +14,7 @@
 #include "vis/vis_Connect_p.h"
 #include "vis/vis_GProp.h"
 #include "vis/vis_IdTran.h"
+#include "vis/vis_IdTran_p.h"
 #include "vis/vis_Shape.h"
 #include "vis/vis_Shape_p.h"
 #include "vis/vis_Units.h"
@@ -705,82 +706,118 @@ void FluAssemble(vdm_FLUENTLibReader& r)
   const int* cellmap = s->cellmap.data();
   Slot* slot = slots.data();
   int* all = lists.data();
-  FluRunCursor runs{s->faceruns};
-  for (int i = 1; i <= s->facesread; ++i) {
-    const vdm_FLUENTLibState::FaceRun& run = runs.Of(i);
-    if (run.type >= 1000) continue;
-    int nf = 0;
-    const int* face = s->facenodes.data() + s->FaceStart(run, i, &nf);
-    if (nf == 0) continue;
-    int c0 = s->cell0[size_t(i)], c1 = s->cell1[size_t(i)];
-    const size_t number = size_t(FluRunCursor::Number(run, i));
-    if (number < s->partner.size() && s->partner[number]) continue;
-    if (number < s->parent.size() && s->parent[number]) {
-      const int pf = s->parent[number];
-      const int pi = size_t(pf) < s->faceindex.size() ? s->faceindex[size_t(pf)] : 0;
-      if (pi) {
-        const int p0 = s->cell0[size_t(pi)], p1 = s->cell1[size_t(pi)];
-        if (c0 && (c0 == p0 || c0 == p1)) c0 = 0;
-        if (c1 && (c1 == p0 || c1 == p1)) c1 = 0;
-      }
-    }
-    // The face goes to its first cell as read and to its second the other way round.
-    for (int side = 0; side < 2; ++side) {
-      const int cell = side ? c1 : c0;
-      const bool reversed = side == 1;
-      if (cell < 1 || cell > numcells || inactive[size_t(cell)]) continue;
-      const int e = cellmap[size_t(cell)];
-      if (!e) continue;
-      const int sh = anyside ? slot[size_t(e)].shape : common >= 0 ? common : shapeOf(e);
-      const bool poly = sh == 8 || sh == 9;
-      // A fixed shape's list once complete takes no more faces.
-      uint64_t& doneword = done[size_t(e) >> 6];
-      const uint64_t donebit = uint64_t(1) << (e & 63);
-      if (!poly && (doneword & donebit)) continue;
-      int N = 0;
-      int* list = nullptr;
-      if (sided(sh)) {
-        list = all + slot[size_t(e)].off;
-        N = int(slot[size_t(e) + 1].off - slot[size_t(e)].off);
-      } else {
-        list = vis_connect::StoreList(c, e, &N);
-      }
-      const auto complete = [list, N] {
-        return N > 0 && list[N - 1] >= 1 &&
-               std::all_of(list, list + N, [](int v) { return v >= 1; });
-      };
-      if (sh == 7) {
-        // A hexahedron takes quadrilaterals only; the face is read backwards in place.
-        if (nf != 4 || N != 8) continue;
-        if (reversed)
+  const int* cells0 = s->cell0.data();
+  const int* cells1 = s->cell1.data();
+  // Quadrilaterals given to a mesh of hexahedra only, with no face tree or partner to
+  // change what a face gives: each face to its two cells with nothing looked up per face.
+  const auto hexRun = [&](int from, int to, const int* face) {
+    for (int i = from; i <= to; ++i, face += 4)
+      for (int side = 0; side < 2; ++side) {
+        const int cell = side ? cells1[size_t(i)] : cells0[size_t(i)];
+        if (cell < 1 || cell > numcells || inactive[size_t(cell)]) continue;
+        const int e = cellmap[size_t(cell)];
+        if (!e) continue;
+        uint64_t& doneword = done[size_t(e) >> 6];
+        const uint64_t donebit = uint64_t(1) << (e & 63);
+        if (doneword & donebit) continue;
+        int N = 0;
+        int* list = vis_connect::StoreList(c, e, &N);
+        if (N != 8) continue;
+        if (side)
           vis_shape::HexAddFace(face[3], face[2], face[1], face[0], list);
         else
           vis_shape::HexAddFace(face[0], face[1], face[2], face[3], list);
-        if (complete()) doneword |= donebit;
-        continue;
+        if (std::all_of(list, list + 8, [](int v) { return v >= 1; })) doneword |= donebit;
       }
-      if (sh == 8) {
-        int& at = slot[size_t(e)].fill;
-        if (nf == 2 && at + 2 <= N) {
-          list[at++] = face[reversed ? 1 : 0];
-          list[at++] = face[reversed ? 0 : 1];
+  };
+  const bool hexonly = !anyside && common == 7 && s->partner.empty() && s->parent.empty();
+  // Run by run: a run covers the faces up to where the next one starts.
+  const std::vector<vdm_FLUENTLibState::FaceRun>& faceruns = s->faceruns;
+  for (size_t k = 0; k < faceruns.size(); ++k) {
+    const vdm_FLUENTLibState::FaceRun& run = faceruns[k];
+    const int from = k == 0 ? 1 : run.from;
+    const int to =
+        k + 1 < faceruns.size() ? std::min(faceruns[k + 1].from - 1, s->facesread) : s->facesread;
+    if (run.type >= 1000 || from > to) continue;
+    if (hexonly && run.nn == 4) {
+      int nf = 0;
+      hexRun(from, to, s->facenodes.data() + s->FaceStart(run, from, &nf));
+      continue;
+    }
+    for (int i = from; i <= to; ++i) {
+      int nf = 0;
+      const int* face = s->facenodes.data() + s->FaceStart(run, i, &nf);
+      if (nf == 0) continue;
+      int c0 = cells0[size_t(i)], c1 = cells1[size_t(i)];
+      const size_t number = size_t(FluRunCursor::Number(run, i));
+      if (number < s->partner.size() && s->partner[number]) continue;
+      if (number < s->parent.size() && s->parent[number]) {
+        const int pf = s->parent[number];
+        const int pi = size_t(pf) < s->faceindex.size() ? s->faceindex[size_t(pf)] : 0;
+        if (pi) {
+          const int p0 = s->cell0[size_t(pi)], p1 = s->cell1[size_t(pi)];
+          if (c0 && (c0 == p0 || c0 == p1)) c0 = 0;
+          if (c1 && (c1 == p0 || c1 == p1)) c1 = 0;
         }
-        continue;
       }
-      if (sh == 9) {
-        int& at = slot[size_t(e)].fill;
-        if (at + nf + 1 > N) continue;
-        for (int k = 0; k < nf; ++k) list[at++] = reversed ? face[k] : face[nf - 1 - k];
-        list[at++] = reversed ? face[0] : face[nf - 1];
-        continue;
+      // The face goes to its first cell as read and to its second the other way round.
+      for (int side = 0; side < 2; ++side) {
+        const int cell = side ? c1 : c0;
+        const bool reversed = side == 1;
+        if (cell < 1 || cell > numcells || inactive[size_t(cell)]) continue;
+        const int e = cellmap[size_t(cell)];
+        if (!e) continue;
+        const int sh = anyside ? slot[size_t(e)].shape : common >= 0 ? common : shapeOf(e);
+        const bool poly = sh == 8 || sh == 9;
+        // A fixed shape's list once complete takes no more faces.
+        uint64_t& doneword = done[size_t(e) >> 6];
+        const uint64_t donebit = uint64_t(1) << (e & 63);
+        if (!poly && (doneword & donebit)) continue;
+        int N = 0;
+        int* list = nullptr;
+        if (sided(sh)) {
+          list = all + slot[size_t(e)].off;
+          N = int(slot[size_t(e) + 1].off - slot[size_t(e)].off);
+        } else {
+          list = vis_connect::StoreList(c, e, &N);
+        }
+        const auto complete = [list, N] {
+          return N > 0 && list[N - 1] >= 1 &&
+                 std::all_of(list, list + N, [](int v) { return v >= 1; });
+        };
+        if (sh == 7) {
+          // A hexahedron takes quadrilaterals only; the face is read backwards in place.
+          if (nf != 4 || N != 8) continue;
+          if (reversed)
+            vis_shape::HexAddFace(face[3], face[2], face[1], face[0], list);
+          else
+            vis_shape::HexAddFace(face[0], face[1], face[2], face[3], list);
+          if (complete()) doneword |= donebit;
+          continue;
+        }
+        if (sh == 8) {
+          int& at = slot[size_t(e)].fill;
+          if (nf == 2 && at + 2 <= N) {
+            list[at++] = face[reversed ? 1 : 0];
+            list[at++] = face[reversed ? 0 : 1];
+          }
+          continue;
+        }
+        if (sh == 9) {
+          int& at = slot[size_t(e)].fill;
+          if (at + nf + 1 > N) continue;
+          for (int k = 0; k < nf; ++k) list[at++] = reversed ? face[k] : face[nf - 1 - k];
+          list[at++] = reversed ? face[0] : face[nf - 1];
+          continue;
+        }
+        // One buffer serves every reversed face.
+        if (reversed) {
+          if (flipped.size() < size_t(nf)) flipped.resize(size_t(nf));
+          std::reverse_copy(face, face + nf, flipped.begin());
+        }
+        vis_ShapeAddFace(sh, FluFaceKind(nf), nf, reversed ? flipped.data() : face, N, list);
+        if (complete()) doneword |= donebit;
       }
-      // One buffer serves every reversed face.
-      if (reversed) {
-        if (flipped.size() < size_t(nf)) flipped.resize(size_t(nf));
-        std::reverse_copy(face, face + nf, flipped.begin());
-      }
-      vis_ShapeAddFace(sh, FluFaceKind(nf), nf, reversed ? flipped.data() : face, N, list);
-      if (complete()) doneword |= donebit;
     }
   }
   std::vector<int> chain;
@@ -952,8 +989,7 @@ void FluSets(vdm_FLUENTLibReader& r)
     vis_IdTranSetName(set, name);
     if (z.kind == 4) {
       vis_IdTranSetEntType(set, 4, 0);
-      int k = 0;
-      for (int cell = z.first; cell <= z.last; ++cell) vis_IdTranSetId(set, ++k, cell);
+      vis_idtran::SetIdRun(set, 1, z.last - z.first + 1, z.first);
       FluEnterSet(r, s->elemsets, z.id, set);
       continue;
     }

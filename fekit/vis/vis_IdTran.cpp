@@ -1,4 +1,5 @@
 #include "vis/vis_IdTran.h"
+#include "vis/vis_IdTran_p.h"
 
 #include "vis/vis_ArrayGrow.h"
 #include "vis/vis_Group.h"
@@ -1204,3 +1205,27 @@ int vis_IdTranGetAllIds(vis_IdTran* p, int* ids)
 }
 
 }  // extern "C"
+
+namespace vis_idtran {
+
+void SetIdRun(vis_IdTran* p, int index, int count, int first)
+{
+  if (count <= 0) return;
+  // The calls one by one leave such a table counting up from its first id, with no array.
+  if (index == 1 && first >= 1 && int64_t(first) + count - 1 <= 2147483647 && p->nument == 0 &&
+      p->setent == 0 && p->sorttype == 0 && p->offset == 0 && !p->ids && !p->entids &&
+      !p->indexflag) {
+    p->sorttype = 1;
+    p->offset = first;
+    p->nument = count;
+    p->setent = count;
+    p->isort = 0;
+    return;
+  }
+  for (int k = 0; k < count; ++k) {
+    if (int64_t(index) + k > 2147483647 || int64_t(first) + k > 2147483647) return;
+    vis_IdTranSetId(p, index + k, first + k);
+  }
+}
+
+}  // namespace vis_idtran

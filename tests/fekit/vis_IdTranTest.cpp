@@ -8,12 +8,14 @@
 #include <climits>
 #include <map>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "KitTestSupport.h"
 #include "MemHooksSupport.h"
 #include "vis/vis_Group.h"
+#include "vis/vis_IdTran_p.h"
 #include "vis/vis_UProp.h"
 
 namespace vis_idtran_test {
@@ -437,6 +439,51 @@ TEST(vis_IdTran, MillionConsecutiveIdsKeepNoArray)
   EXPECT_NE(head.find(" maxent   = 0\n"), std::string::npos);
   EXPECT_NE(head.find(" ids      = (nil)\n"), std::string::npos);
   EXPECT_NE(head.find(" sortids  = (nil)\n"), std::string::npos);
+}
+
+// A run of consecutive ids leaves the table as the same ids set one by one: the same
+// listing (every count, mode and array) and the same lookups, whether the table took the
+// run in one step (empty, from index 1) or not.
+TEST(vis_IdTran, IdRunsEqualTheirIdsSetOneByOne)
+{
+  struct Case {
+    const char* label;
+    Ints before;  // ids appended first
+    int index, count, first;
+  };
+  const Case cases[] = {
+      {"empty table from index 1", {}, 1, 5000, 7},
+      {"empty table from a later index", {}, 4, 5, 10},
+      {"after ids counting up to the run", {5, 6}, 3, 4, 7},
+      {"after unrelated ids", {9, 2}, 3, 4, 1},
+      {"one id", {}, 1, 1, 3},
+      {"no id", {4}, 2, 0, 9},
+  };
+  // The listing without the arrays' addresses.
+  const auto state = [](const Table& t) {
+    return std::regex_replace(t.Listing(), std::regex("0x[0-9a-f]+"), "address");
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Table run(c.before), one(c.before);
+    vis_idtran::SetIdRun(run, c.index, c.count, c.first);
+    for (int k = 0; k < c.count; ++k) vis_IdTranSetId(one, c.index + k, c.first + k);
+    EXPECT_EQ(state(run), state(one));
+    EXPECT_EQ(run.Ids(), one.Ids());
+    EXPECT_EQ(run.Type(), one.Type());
+    int a = 0, b = 0;
+    vis_IdTranCheckSum(run, &a);
+    vis_IdTranCheckSum(one, &b);
+    EXPECT_EQ(a, b);
+    const int last = c.first + std::max(c.count, 1) - 1;
+    vis_IdTranIndex(run, last, &a);
+    vis_IdTranIndex(one, last, &b);
+    EXPECT_EQ(a, b);
+    // An id set after the run lands as it does after the single calls.
+    vis_IdTranSetId(run, c.index + c.count + 2, 1);
+    vis_IdTranSetId(one, c.index + c.count + 2, 1);
+    EXPECT_EQ(state(run), state(one));
+  }
 }
 
 // AddId keeps a shortcut for plain appends. After every change of the

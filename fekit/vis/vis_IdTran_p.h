@@ -1,0 +1,16 @@
+// Id-table helpers for the kit's readers, beside the C interface.
+#ifndef VIS_IDTRAN_P_H
+#define VIS_IDTRAN_P_H
+
+#include "vis/vis_IdTran.h"
+
+namespace vis_idtran {
+
+// Ids first, first + 1, ... at indices index ... index + count - 1, leaving the table as that
+// many vis_IdTranSetId calls do; an empty table given them from index 1 takes them in one
+// step.
+void SetIdRun(vis_IdTran* p, int index, int count, int first);
+
+}  // namespace vis_idtran
+
+#endif
