@@ -12,6 +12,7 @@
 #include "vis/vis_IdTran.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Mem_p.h"
+#include "vsy/vsy_MemUtil.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,14 +20,6 @@
 #include <vector>
 
 namespace {
-
-// The bytes of one value of a dataset type (0 for a type without values).
-size_t NASReadValueBytes(int type)
-{
-  if (type == 1 || type == 2 || type == 3) return 4;
-  if (type == 4 || type == 6) return 8;
-  return type == 7 ? 16 : 0;
-}
 
 constexpr int kParamInts = 200;
 // Character datasets count four characters a value.
@@ -313,7 +306,11 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
   // A whole result table is usually a large block the caller has just
   // allocated, which the clearing writes page by page: taken in huge pages,
   // that costs a fault per 2 MiB instead of per 4 KiB.
-  if (user && prepare > 0) vsy_mem::AdviseHuge(data, size_t(prepare) * NASReadValueBytes(type));
+  if (user && prepare > 0) {
+    int bytes = 0;
+    vsy_DataTypeSize(type, &bytes);
+    if (bytes > 0) vsy_mem::AdviseHuge(data, size_t(prepare) * size_t(bytes));
+  }
   vdm_DatasetDataInit(data, prepare, type, undef);
   // The result datasets of an XDB database are read whole.
   if (user && lib->xdb && kind == -1) {
