@@ -7,7 +7,8 @@
 // and into touched memory, and through one 1 MiB buffer). A whole-record read delivers
 // every byte into the caller's array, which a bare fread through one small buffer never
 // writes: its least is the touched floor. Entry reads have a floor of their own, the
-// calls and copies an entry costs at the least (BM_Op2EntryCallsFloor).
+// calls and copies an entry costs at the least (BM_Op2EntryInterfaceFloor). The reads
+// time the fread, and the entry reads that floor, within each of their iterations.
 #include "vdm/vdm_NASLibio.h"
 #include "vdm/vdm_NASop2io.h"
 
@@ -17,6 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -117,89 +120,159 @@ void BM_Op2KitWrite(benchmark::State& state)
 }
 BENCHMARK(BM_Op2KitWrite)->Unit(benchmark::kMillisecond);
 
+// The file read through one 64 KB buffer: the bare read of its bytes.
+void Op2FreadOnce(std::vector<char>& buf)
+{
+  FILE* f = std::fopen(Op2BenchFile().c_str(), "rb");
+  while (std::fread(buf.data(), 1, buf.size(), f) > 0) {}
+  std::fclose(f);
+}
+
 void BM_Op2Fread(benchmark::State& state)
 {
   const int64_t size = Op2BenchSize();
   std::vector<char> buf(1 << 16);
-  for (auto _ : state) {
-    FILE* f = std::fopen(Op2BenchFile().c_str(), "rb");
-    while (std::fread(buf.data(), 1, buf.size(), f) > 0) {}
-    std::fclose(f);
-  }
+  for (auto _ : state) Op2FreadOnce(buf);
   state.SetBytesProcessed(int64_t(state.iterations()) * size);
 }
 BENCHMARK(BM_Op2Fread)->Unit(benchmark::kMillisecond);
 
-// The least an entry-by-entry reader pays besides the file's bytes: the file
-// read through a window of the reader's size, and for each entry of 8 words
-// two calls that cannot be seen through, one copying its words out and one
-// copying 7 of them as floats, as a read and a view of each entry do; the
-// copies are of a fixed size, with no checks or counts.
-[[gnu::noipa]] void Op2FloorEntry(const unsigned char* src, int* ints)
+// The least an entry-by-entry reader pays besides the file's bytes: the file read
+// through a window of the reader's size, and for each entry of 8 words two calls that
+// cannot be seen through, as a read and a view of each entry make: a read that checks
+// the entry against the words its record has left, moves its place and its view on,
+// copies the words out and hands back the count, status and error through the caller's
+// pointers, and a view call that checks its range and copies 7 words as floats. The
+// copies are of a fixed size; nothing else is checked or kept.
+struct Op2FloorReader {
+  const unsigned char* rec = nullptr;
+  int64_t position = 0;
+  int64_t words = 0;
+  const unsigned char* vp = nullptr;
+  int64_t nview = 0;
+};
+
+[[gnu::noipa]] void Op2FloorRead(Op2FloorReader* r, int* ints, int n, int* count, int* status,
+                                 int* err)
 {
+  if (n <= 0 || n > r->words - r->position) {
+    *count = 0;
+    *status = 1;
+    *err = 1;
+    return;
+  }
+  const unsigned char* src = r->rec + r->position * 4;
+  r->vp = src;
+  r->nview = n;
+  r->position += n;
+  *count = n;
+  *status = 0;
+  *err = 0;
   std::memcpy(ints, src, kEntryWords * 4);
 }
 
-[[gnu::noipa]] void Op2FloorFloats(const unsigned char* src, float* floats)
+[[gnu::noipa]] void Op2FloorView(const Op2FloorReader* r, int i, int n, float* floats)
 {
-  std::memcpy(floats, src + 4, (kEntryWords - 1) * 4);
+  if (i < 0 || n <= 0 || i >= r->nview) return;
+  std::memcpy(floats, r->vp + int64_t(i) * 4, (kEntryWords - 1) * 4);
 }
 
-void BM_Op2EntryCallsFloor(benchmark::State& state)
+// One round of the entry floor over the file; the words it handed out.
+int64_t Op2InterfaceFloorOnce(std::vector<unsigned char>& window)
+{
+  int ints[kEntryWords];
+  float floats[kEntryWords];
+  int64_t words = 0;
+  FILE* f = std::fopen(Op2BenchFile().c_str(), "rb");
+  std::setvbuf(f, nullptr, _IONBF, 0);
+  size_t got;
+  while ((got = std::fread(window.data(), 1, window.size(), f)) > 0) {
+    Op2FloorReader r;
+    r.rec = window.data();
+    r.words = int64_t(got / 4);
+    int count = 0, status = 0, err = 0;
+    while (r.words - r.position >= kEntryWords) {
+      Op2FloorRead(&r, ints, kEntryWords, &count, &status, &err);
+      Op2FloorView(&r, 1, kEntryWords - 1, floats);
+      words += count;
+      if (err != 0 || status == 2) break;
+    }
+  }
+  std::fclose(f);
+  benchmark::DoNotOptimize(ints);
+  benchmark::DoNotOptimize(floats);
+  return words;
+}
+
+void BM_Op2EntryInterfaceFloor(benchmark::State& state)
 {
   const int64_t size = Op2BenchSize();
   std::vector<unsigned char> window(size_t(1) << 18);
-  int ints[kEntryWords];
-  float floats[kEntryWords];
-  for (auto _ : state) {
-    FILE* f = std::fopen(Op2BenchFile().c_str(), "rb");
-    std::setvbuf(f, nullptr, _IONBF, 0);
-    size_t got;
-    while ((got = std::fread(window.data(), 1, window.size(), f)) > 0)
-      for (size_t at = 0; at + kEntryWords * 4 <= got; at += kEntryWords * 4) {
-        Op2FloorEntry(window.data() + at, ints);
-        Op2FloorFloats(window.data() + at, floats);
-      }
-    std::fclose(f);
-    benchmark::DoNotOptimize(ints);
-    benchmark::DoNotOptimize(floats);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(Op2InterfaceFloorOnce(window));
   state.SetBytesProcessed(int64_t(state.iterations()) * size);
 }
-BENCHMARK(BM_Op2EntryCallsFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Op2EntryInterfaceFloor)->Unit(benchmark::kMillisecond);
 
-// n words per read: 0 reads each logical record whole.
+// One read of the file by the record reader, n words per read (0: each logical
+// record whole, into ints); the words delivered.
+int64_t Op2ReadOnce(int n, std::vector<int>& ints, std::vector<float>& floats)
+{
+  vdm_NASLibio* io = vdm_NASLibioBegin();
+  int err = 0, date[3], header[4], trailer[7], recno, end = 0;
+  char code[29], label[9], text[32], name[9];
+  float version;
+  vdm_NASLibioOpen(io, Op2BenchFile().c_str(), &err);
+  vdm_NASLibioReadLabel(io, date, code, label, &version, text, &err);
+  int64_t words = 0;
+  for (vdm_NASLibioReadHeader(io, name, trailer, &recno, header, &end); !end;
+       vdm_NASLibioReadHeader(io, name, trailer, &recno, header, &end)) {
+    int count = 0, status = 0;
+    do {
+      if (n == 0) {
+        vdm_NASLibioRead(io, ints.data(), int(ints.size()), 1, &count, &status, &err);
+      } else {
+        vdm_NASLibioRead(io, ints.data(), n, 0, &count, &status, &err);
+        vdm_NASLibioGetFloats(io, 1, n - 1, floats.data());
+      }
+      words += count;
+    } while (err == 0 && status != 2);
+  }
+  vdm_NASLibioEnd(io);
+  return words;
+}
+
+// The reader's time is the iteration's; each iteration also times the bare fread and,
+// for entry reads, the entry floor right before it, so that their ratios hold while
+// the machine's speed swings: x_fread and x_entry_floor are reader time over floor
+// time (the targets: 1.5 and 3 against the fread).
 void Op2BenchRead(benchmark::State& state, int n)
 {
+  using Clock = std::chrono::steady_clock;
   const int64_t size = Op2BenchSize();
   std::vector<int> ints(static_cast<size_t>(kEntries) * kEntryWords);
   std::vector<float> floats(kEntryWords);
-  const double start = benchfloor::FloorNow();
+  std::vector<char> buf(1 << 16);
+  std::vector<unsigned char> window(size_t(1) << 18);
+  double reader = 0, fread = 0, floor = 0;
   for (auto _ : state) {
-    vdm_NASLibio* io = vdm_NASLibioBegin();
-    int err = 0, date[3], header[4], trailer[7], recno, end = 0;
-    char code[29], label[9], text[32], name[9];
-    float version;
-    vdm_NASLibioOpen(io, Op2BenchFile().c_str(), &err);
-    vdm_NASLibioReadLabel(io, date, code, label, &version, text, &err);
-    int64_t words = 0;
-    for (vdm_NASLibioReadHeader(io, name, trailer, &recno, header, &end); !end;
-         vdm_NASLibioReadHeader(io, name, trailer, &recno, header, &end)) {
-      int count = 0, status = 0;
-      do {
-        if (n == 0) {
-          vdm_NASLibioRead(io, ints.data(), int(ints.size()), 1, &count, &status, &err);
-        } else {
-          vdm_NASLibioRead(io, ints.data(), n, 0, &count, &status, &err);
-          vdm_NASLibioGetFloats(io, 1, n - 1, floats.data());
-        }
-        words += count;
-      } while (err == 0 && status != 2);
-    }
-    benchmark::DoNotOptimize(words);
-    vdm_NASLibioEnd(io);
+    const auto t0 = Clock::now();
+    Op2FreadOnce(buf);
+    const auto t1 = Clock::now();
+    if (n > 0) benchmark::DoNotOptimize(Op2InterfaceFloorOnce(window));
+    const auto t2 = Clock::now();
+    benchmark::DoNotOptimize(Op2ReadOnce(n, ints, floats));
+    const auto t3 = Clock::now();
+    const double took = std::chrono::duration<double>(t3 - t2).count();
+    state.SetIterationTime(took);
+    reader += took;
+    fread += std::chrono::duration<double>(t1 - t0).count();
+    floor += std::chrono::duration<double>(t2 - t1).count();
   }
-  benchfloor::ReportSince(state, benchfloor::WholeFiles({Op2BenchFile()}), start);
+  // The shared whole-file floors set against the reader's own time.
+  benchfloor::Report(state, benchfloor::Measure(benchfloor::WholeFiles({Op2BenchFile()})),
+                     reader / double(std::max<int64_t>(1, state.iterations())));
+  state.counters["x_fread"] = reader / fread;
+  if (n > 0) state.counters["x_entry_floor"] = reader / floor;
   state.SetBytesProcessed(int64_t(state.iterations()) * size);
 }
 
@@ -207,12 +280,12 @@ void BM_Op2ReadWhole(benchmark::State& state)
 {
   Op2BenchRead(state, 0);
 }
-BENCHMARK(BM_Op2ReadWhole)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Op2ReadWhole)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Op2ReadEntries(benchmark::State& state)
 {
   Op2BenchRead(state, kEntryWords);
 }
-BENCHMARK(BM_Op2ReadEntries)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Op2ReadEntries)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

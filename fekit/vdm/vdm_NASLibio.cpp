@@ -40,6 +40,12 @@ struct vdm_NASLibio {
   int recwin;
   int vprec;
   int loaded;
+  // How an entry read may take words of the record in hand without the
+  // general road (kept with loaded, the block flag, the word size and
+  // SetParami type 1): 0 not at all (nothing loaded, or a block-flag record
+  // that hands out whole records), 1 as 4-byte words copied straight to the
+  // caller, 2 through the out-of-line copy (8-byte words, or ints not wanted).
+  int quick;
   int64_t position;
   int64_t words;
   int loaded0;
@@ -82,6 +88,13 @@ bool IoFormat(Io* p)
 int64_t IoLeft(const Io* p)
 {
   return p->fsize - p->fpos;
+}
+
+// The record in hand is loaded (on) or given up.
+void IoLoaded(Io* p, int on)
+{
+  p->loaded = on;
+  p->quick = !on || p->flag ? 0 : p->ws == 4 && !p->intcopyoff ? 1 : 2;
 }
 
 int IoLow32(int64_t v)
@@ -335,7 +348,7 @@ void IoFreeBuffers(Io* p)
   p->recwin = p->vprec = 0;
   p->capacity = p->vcapacity = 0;
   p->nview = 0;
-  p->loaded = 0;
+  IoLoaded(p, 0);
 }
 
 // A physical record of n words becomes the record in hand: where it stands in
@@ -346,7 +359,7 @@ bool IoBlock(Io* p, int64_t n)
   if (n < 0 || n * p->ws + 8 > IoLeft(p)) return IoFormat(p);
   // The record in hand, and a view of its words, are given up: the window
   // need not keep them.
-  p->loaded = 0;
+  IoLoaded(p, 0);
   ++p->loads;
   p->rec = p->data;
   p->recwin = p->vprec = 0;
@@ -370,7 +383,7 @@ bool IoBlock(Io* p, int64_t n)
   }
   p->words = n;
   p->position = 0;
-  p->loaded = 1;
+  IoLoaded(p, 1);
   return true;
 }
 
@@ -429,7 +442,7 @@ bool IoDeliver(Io* p, int* ints, int64_t at, int64_t take, bool toints)
 bool IoBlockToView(Io* p, int* ints, int64_t at, int64_t n, bool toints)
 {
   if (n < 0 || n * p->ws + 8 > IoLeft(p)) return IoFormat(p);
-  p->loaded = 0;
+  IoLoaded(p, 0);
   ++p->loads;
   p->rec = p->data;
   p->recwin = 0;
@@ -443,7 +456,7 @@ bool IoBlockToView(Io* p, int* ints, int64_t at, int64_t n, bool toints)
   p->rec = dst;
   p->recwin = 0;
   p->words = p->position = n;
-  p->loaded = 1;
+  IoLoaded(p, 1);
   return true;
 }
 
@@ -533,7 +546,7 @@ bool IoDirect(Io* p, int64_t pos, unsigned char* dst, int64_t bytes)
       return;
     }
     if (key <= 0) {
-      p->loaded = 0;
+      IoLoaded(p, 0);
       *count = int(delivered);
       *status = key == 0 ? 2 : IoEndStatus(p);
       return;
@@ -541,9 +554,11 @@ bool IoDirect(Io* p, int64_t pos, unsigned char* dst, int64_t bytes)
   }
 }
 
-// An entry of the record in hand, then the rest of its logical record passed
-// over. The words are copied before the walk, which may fill the window again.
-[[gnu::noinline]] void IoReadEntryToEnd(Io* p, int* ints, int n, int* count, int* status, int* err)
+// An entry of the record in hand off the short road: 8-byte words, ints not
+// wanted, or the rest of its logical record passed over after it (toend). The
+// words are copied before that walk, which may fill the window again.
+[[gnu::noinline]] void IoReadEntry(Io* p, int* ints, int n, int toend, int* count, int* status,
+                                   int* err)
 {
   const unsigned char* src = p->rec + p->position * p->ws;
   if (ints && (p->ws == 8 || !p->intcopyoff)) IoCopyInts(p, ints, src, n);
@@ -554,7 +569,7 @@ bool IoDirect(Io* p, int64_t pos, unsigned char* dst, int64_t bytes)
   *count = n;
   *status = 0;
   *err = 0;
-  IoReadToEnd(p, n, count, status, err);
+  if (toend) IoReadToEnd(p, n, count, status, err);
 }
 
 bool IoHeader(Io* p, char* name, int* trailer, int* recordnumber, int* header)
@@ -608,7 +623,7 @@ bool IoHeader(Io* p, char* name, int* trailer, int* recordnumber, int* header)
     if (key == 0) return IoFormat(p);
     if (key > 0 && !IoSkip(p, key)) return false;
   }
-  p->loaded = 0;
+  IoLoaded(p, 0);
   return true;
 }
 
@@ -705,7 +720,7 @@ void vdm_NASLibioReadLabel(vdm_NASLibio* p, int date[3], char code[29], char lab
     *err = p->ierr = SYS_ERROR_FILE;
     return;
   }
-  p->loaded = 0;
+  IoLoaded(p, 0);
   bool ok = IoSeekTo(p, 0);
   if (ok && !p->nolabel) {
     unsigned char w[64];
@@ -762,28 +777,28 @@ void vdm_NASLibioReadHeader(vdm_NASLibio* p, char name[9], int trailer[7], int* 
   std::memset(trailer, 0, 7 * sizeof(int));
   std::memset(header, 0, 4 * sizeof(int));
   *recordnumber = 0;
-  p->loaded = 0;
+  IoLoaded(p, 0);
   p->flag = 0;
   *end = !(p->fp && p->ierr == 0 && IoHeader(p, name, trailer, recordnumber, header));
   if (*end) {
     p->ierr = 0;
-    p->loaded = 0;
+    IoLoaded(p, 0);
   }
 }
 
 void vdm_NASLibioRead(vdm_NASLibio* p, int* ints, int n, int toend, int* count, int* status,
                       int* err)
 {
-  // The common read of an entry: words of the record in hand, which then
-  // serve as the view. Everything else takes the general road. The copy to
-  // ints comes last, so that this stays a short call that saves no
-  // registers.
-  if (p->loaded && !p->flag && !p->ierr && p->fp && n > 0 && n <= p->words - p->position) {
-    if (toend) {
-      IoReadEntryToEnd(p, ints, n, count, status, err);
+  // The common read of an entry: 4-byte words of the record in hand, which
+  // then serve as the view. Other entries of the record in hand take a short
+  // call out of line, everything else the general road. The copy to ints
+  // comes last, so that this stays a short call that saves no registers.
+  if (p->quick && n > 0 && n <= p->words - p->position && !p->ierr) {
+    if (p->quick != 1 || toend) {
+      IoReadEntry(p, ints, n, toend, count, status, err);
       return;
     }
-    const unsigned char* src = p->rec + p->position * p->ws;
+    const unsigned char* src = p->rec + p->position * 4;
     p->vp = src;
     p->vprec = 1;
     p->nview = n;
@@ -791,11 +806,7 @@ void vdm_NASLibioRead(vdm_NASLibio* p, int* ints, int n, int toend, int* count, 
     *count = n;
     *status = 0;
     *err = 0;
-    if (!ints) return;
-    if (p->ws == 8)
-      IoCopyInts(p, ints, src, n);
-    else if (!p->intcopyoff)
-      IoCopyWords(ints, src, size_t(n) * 4);
+    if (ints) IoCopyWords(ints, src, size_t(n) * 4);
     return;
   }
   IoReadRecords(p, ints, n, toend, count, status, err);
@@ -853,7 +864,7 @@ void IoReadRecords(Io* p, int* ints, int n, int toend, int* count, int* status, 
         return;
       }
       if (key <= 0) {
-        p->loaded = 0;
+        IoLoaded(p, 0);
         *count = int(delivered);
         *status = key == 0 ? 2 : IoEndStatus(p);
         return;
@@ -960,7 +971,7 @@ void vdm_NASLibioTell(vdm_NASLibio* p, int64_t* position)
 
 void vdm_NASLibioSeek(vdm_NASLibio* p, int64_t position)
 {
-  p->loaded = 0;
+  IoLoaded(p, 0);
   if (!p->fp) {
     p->ierr = SYS_ERROR_FILE;
     return;
@@ -984,7 +995,7 @@ void vdm_NASLibioRestore(vdm_NASLibio* p)
     IoFormat(p);
     return;
   }
-  p->loaded = p->loaded0;
+  IoLoaded(p, p->loaded0);
   p->position = p->position0;
   p->words = p->words0;
 }
@@ -1012,7 +1023,7 @@ void vdm_NASLibioReadNoted(vdm_NASLibio* p, int64_t count, const int64_t* firstw
                            int* err)
 {
   *err = 1;
-  p->loaded = 0;
+  IoLoaded(p, 0);
   p->nview = 0;
   p->vprec = 0;
   if (p->ierr || !p->fp) return;
@@ -1054,6 +1065,7 @@ void vdm_NASLibioSetParami(vdm_NASLibio* p, int type, int value)
 {
   if (type == 1) {
     p->intcopyoff = value;
+    IoLoaded(p, p->loaded);
     return;
   }
   p->ierr = SYS_ERROR_ENUM;

@@ -1351,3 +1351,57 @@ TEST(NASLibioFixtures, RestoreAfterAnotherRecordLoadedFails)
     vdm_NASLibioEnd(io);
   }
 }
+
+// Entry reads of the record in hand follow what changes between them: the
+// integer copy switched off and on again, a pending error (refused until it
+// is read), and a closed file, also with a mark taken before it closed.
+TEST(NASLibioFixtures, EntryReadsFollowTheCopySwitchErrorsAndClose)
+{
+  TempDir dir;
+  for (const int ws : {4, 8}) {
+    SCOPED_TRACE(ws);
+    Op2Image img = Op2BlockStart(ws, false);
+    std::vector<int64_t> words(40);
+    for (int k = 0; k < 40; ++k) words[size_t(k)] = 100 + k;
+    img.Logical({words}, -4);
+    img.Tail();
+    img.EndOfData();
+    const std::string path = dir.Write("switch.op2", img.Bytes());
+    int err = 0, count = 0, status = 0;
+    vdm_NASLibio* io = Op2OpenFirstBlock(path);
+    ASSERT_NE(io, nullptr);
+    int ints[4] = {-1, -1, -1, -1}, view[4] = {};
+    vdm_NASLibioRead(io, ints, 4, 0, &count, &status, &err);
+    EXPECT_EQ(ints[3], 103);
+    vdm_NASLibioSetParami(io, 1, 1);
+    std::fill(ints, ints + 4, -1);
+    vdm_NASLibioRead(io, ints, 4, 0, &count, &status, &err);
+    vdm_NASLibioGetInts(io, 0, 4, view);
+    // 8-byte words always reach ints: their view is not of ints.
+    EXPECT_EQ(ints[0], ws == 8 ? 104 : -1);
+    EXPECT_EQ(view[3], 107);
+    vdm_NASLibioSetParami(io, 1, 0);
+    vdm_NASLibioRead(io, ints, 4, 0, &count, &status, &err);
+    EXPECT_EQ(ints[0], 108);
+    {
+      ErrorRecorder errors;
+      vdm_NASLibioSetParami(io, 9, 0);
+    }
+    vdm_NASLibioRead(io, ints, 4, 0, &count, &status, &err);
+    EXPECT_EQ(err, 1);
+    EXPECT_EQ(vdm_NASLibioError(io), SYS_ERROR_ENUM);
+    vdm_NASLibioRead(io, ints, 4, 0, &count, &status, &err);
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(ints[0], 112);
+    vdm_NASLibioMark(io);
+    vdm_NASLibioClose(io);
+    for (const bool restore : {false, true}) {
+      if (restore) vdm_NASLibioRestore(io);
+      vdm_NASLibioRead(io, ints, 4, 0, &count, &status, &err);
+      EXPECT_EQ(err, 1) << restore;
+      EXPECT_EQ(count, 0) << restore;
+      vdm_NASLibioError(io);
+    }
+    vdm_NASLibioEnd(io);
+  }
+}
