@@ -402,12 +402,16 @@ FILE* MqVdmOpenFile(const KxString& path, const KxString& mode)
 {
   unsigned int flags = 0;
   const bool plus = mode.Find(u'+') >= 0;
-  if (mode.Find(u'a') >= 0)
-    flags = KxFile::APPEND | (plus ? KxFile::READ : 0u);
-  else if (mode.Find(u'w') >= 0)
-    flags = KxFile::WRITE | KxFile::CREATE | (plus ? KxFile::READ : 0u);
-  else if (mode.Find(u'r') >= 0)
-    flags = KxFile::READ | (plus ? KxFile::WRITE : 0u);
+  if (mode.Find(u'a') >= 0) {
+    flags = KxFile::APPEND;
+    if (plus) flags |= KxFile::READ;
+  } else if (mode.Find(u'w') >= 0) {
+    flags = KxFile::WRITE | KxFile::CREATE;
+    if (plus) flags |= KxFile::READ;
+  } else if (mode.Find(u'r') >= 0) {
+    flags = KxFile::READ;
+    if (plus) flags |= KxFile::WRITE;
+  }
   if (!flags) return nullptr;
   return KxFile::OpenStream(path, flags);
 }

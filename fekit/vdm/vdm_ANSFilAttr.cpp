@@ -13,6 +13,7 @@
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_Mem.h"
+#include "vsy/vsy_Str.h"
 #include "vsy/vsy_HashTable_p.h"
 
 #include <cstdio>
@@ -54,7 +55,7 @@ bool AnsAttrTextAmong(vdm_ANSFil* lib, int from, int n)
 
 void AnsAttrCopyText(char* to, size_t size, const char* from)
 {
-  std::snprintf(to, size, "%s", from);
+  vsy_StrCopyMax(from, to, int(size));
 }
 
 vis_EProp* AnsAttrSection(vdm_ANSFil* lib, int number)

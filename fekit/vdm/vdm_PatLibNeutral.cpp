@@ -547,11 +547,14 @@ void vdm_PatLib_ReadModelDataset(vdm_PatLib* p, int idst, void* data)
   }
   if (kind == 1013 && lrec >= 144) {
     char* b = static_cast<char*>(data);
+    // Fields of 16 characters side by side: a longer text is cut to its field and
+    // a shorter one is followed by the zeros the record was set to.
+    auto put = [b](int at, const char* text) { std::memcpy(b + at, text, strnlen(text, 16)); };
     std::memcpy(b, p->title[0], std::strlen(p->title[0]));
-    std::memcpy(b + 80, "PATRAN", 7);
-    std::strncpy(b + 96, p->version, 16);
-    std::strncpy(b + 112, p->time, 16);
-    std::strncpy(b + 128, p->date, 16);
+    put(80, "PATRAN");
+    put(96, p->version);
+    put(112, p->time);
+    put(128, p->date);
     return;
   }
   vdm_ModelObjects objects{};

@@ -374,7 +374,7 @@ void vdm_SDRCLibReadUnits(vdm_SDRCLib* p, int* eof)
     if (!t.Line()) return;
     vdm_SDRCFieldInt(t.line, 0, 10, &code);
     char columns[11] = {};
-    if (std::strlen(t.line) > 30) std::strncpy(columns, t.line + 30, 10);
+    if (std::strlen(t.line) > 30) vsy_StrCopyN(t.line + 30, 10, columns);
     if (vdm_SDRCScanInts(columns, 10, 1, &mode) != 1) mode = 2;
     if (!t.Reals(25, 3, factor) || !t.Reals(25, 1, &offset)) return;
     t.SkipToDelimiter();

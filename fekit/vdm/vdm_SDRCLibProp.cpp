@@ -362,7 +362,7 @@ void vdm_SDRCLibReadMaterial(vdm_SDRCLib* p, int* eof)
   char name[VDM_SDRCFILE_LINE] = {};
   if (std::strlen(t.line) > 10) {
     char columns[41] = {};
-    std::strncpy(columns, t.line + 10, 40);
+    vsy_StrCopyN(t.line + 10, 40, columns);
     SdrcPropName(columns, name);
   }
   void* found = nullptr;

@@ -163,11 +163,13 @@ template <typename T>
   T nat[3 * vis_lattice::kMaxFill];
   const int n = vis_lattice::NodeNat(shape, maxi, maxj, maxk, vis_lattice::kMaxFill, nat);
   int corners[8];
-  if (n < 1 || vis_lattice::CornerNodes(shape, maxi, maxj, maxk, corners) != kCorners[shape + 1])
-    return;
+  const int nc = vis_lattice::CornerNodes(shape, maxi, maxj, maxk, corners);
+  // A lattice has at most 8 corners; the bound is tested here so that the copy
+  // and the sort are seen to stay within the arrays.
+  if (n < 1 || nc < 1 || nc > 8 || nc != kCorners[shape + 1]) return;
   int sorted[8];
-  std::copy(corners, corners + kCorners[shape + 1], sorted);
-  std::sort(sorted, sorted + kCorners[shape + 1]);
+  std::copy(corners, corners + nc, sorted);
+  std::sort(sorted, sorted + nc);
   FromCorners(shape, n, nat, corners, sorted, nval, v);
 }
 

@@ -247,7 +247,9 @@ void CgnsFuzzWrite(CgnsFuzzBytes& in, const std::string& path)
             cg_goto(fn, b, "Zone_t", w.z, "ZoneIterativeData_t", 1, "end") != CG_OK)
           continue;
         static const char* const kPointers[2] = {"FlowSolutionPointers", "GridCoordinatesPointers"};
-        char text[64];
+        // Two names of 32 characters each, blank-padded, and the terminator the
+        // formatting adds after them.
+        char text[2 * 32 + 1];
         std::snprintf(text, sizeof text, "%-32s%-32s", kSolNames[in.Next() % 4],
                       in.Next() & 1 ? "GridCoordinates" : "Moved");
         const cgsize_t dims[2] = {32, n};
