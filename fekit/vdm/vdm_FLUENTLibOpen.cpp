@@ -170,8 +170,10 @@ void vdm_FLUENTLibReader::Comment()
   }
   if (pass == 1) {
     if (std::strstr(text, "fluent")) {
-      std::strncpy(s->version, text, 12);
-      s->version[12] = '\0';
+      // The version keeps the text's first characters, as many as it holds before its
+      // terminator; a shorter text leaves zeros after its own.
+      std::memset(s->version, 0, sizeof s->version);
+      std::memcpy(s->version, text, strnlen(text, sizeof s->version - 1));
       vis_GPropSetValuec(s->gprop, 6, s->version);
     }
     return;
