@@ -252,14 +252,17 @@ void BM_CgnsOpenStructured(benchmark::State& state)
 }
 BENCHMARK(BM_CgnsOpenStructured)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The 1M-hexahedron lattice as a kit model, and the floor's prepared arrays of it.
+// The 1M-hexahedron lattice as a kit model, and the floor's prepared arrays of it. With
+// more than one part its layers of cells are shared out among the parts in ascending order,
+// and the floor's arrays are made for each part's section as well.
 struct CgWriteModelData {
   vis_Connect* c = vis_ConnectBegin();
   vis_GridFun* gf = vis_GridFunBegin();
   vis_Model* m = vis_ModelBegin();
   std::vector<double> xyz[3];
   std::vector<cgsize_t> conn, offsets;
-  CgWriteModelData()
+  std::vector<std::vector<cgsize_t>> partConn, partOffsets;
+  explicit CgWriteModelData(int parts = 1)
   {
     const int n = kCgCells + 1, ncells = kCgCells * kCgCells * kCgCells;
     CgLattice(n, 0, xyz);
@@ -279,10 +282,19 @@ struct CgWriteModelData {
           ++e;
           vis_ConnectSetTopology(c, e, 7, 0, 0, 0);
           vis_ConnectSetElemNode(c, e, nodes);
-          vis_ConnectSetElemAssoc(c, 3, e, 1);
+          const int part = 1 + k * parts / kCgCells;
+          vis_ConnectSetElemAssoc(c, 3, e, part);
           conn.push_back(CGNS_ENUMV(HEXA_8));
           conn.insert(conn.end(), nodes, nodes + 8);
           offsets.push_back(cgsize_t(conn.size()));
+          if (parts < 2) continue;
+          if (partConn.size() < size_t(part)) {
+            partConn.emplace_back();
+            partOffsets.emplace_back(1, 0);
+          }
+          partConn.back().push_back(CGNS_ENUMV(HEXA_8));
+          partConn.back().insert(partConn.back().end(), nodes, nodes + 8);
+          partOffsets.back().push_back(cgsize_t(partConn.back().size()));
         }
     vis_ConnectGridFun(c, gf);
     vis_ModelSetObject(m, 2080, c);
@@ -310,8 +322,17 @@ bool CgWriteModelFloor(const std::string& path, const CgWriteModelData& d)
   for (int a = 0; a < 3; ++a)
     ok = ok &&
          cg_coord_write(fn, b, z, CGNS_ENUMV(RealDouble), names[a], d.xyz[a].data(), &c) == CG_OK;
-  ok = ok && cg_poly_section_write(fn, b, z, "partid-1", CGNS_ENUMV(MIXED), 1, ncells, 0,
-                                   d.conn.data(), d.offsets.data(), &s) == CG_OK;
+  if (d.partConn.empty())
+    ok = ok && cg_poly_section_write(fn, b, z, "partid-1", CGNS_ENUMV(MIXED), 1, ncells, 0,
+                                     d.conn.data(), d.offsets.data(), &s) == CG_OK;
+  cgsize_t start = 1;
+  for (size_t q = 0; q < d.partConn.size(); ++q) {
+    const cgsize_t end = start + cgsize_t(d.partOffsets[q].size()) - 2;
+    const std::string name = "partid-" + std::to_string(q + 1);
+    ok = ok && cg_poly_section_write(fn, b, z, name.c_str(), CGNS_ENUMV(MIXED), start, end, 0,
+                                     d.partConn[q].data(), d.partOffsets[q].data(), &s) == CG_OK;
+    start = end + 1;
+  }
   cg_close(fn);
   return ok;
 }
@@ -386,10 +407,13 @@ vdm_CGNSVLib* CgOpenWithModel(const std::string& path, const CgWriteModelData& d
   return w;
 }
 
-void BM_CgnsWriteModelHexahedra(benchmark::State& state)
+// WriteModel of the lattice in the given number of parts, timed against its floor; fresh
+// times the largest arrays a writer hands over at once made in new memory.
+template <class Fresh>
+void CgWriteModelRounds(benchmark::State& state, const char* file, int parts, Fresh freshSeconds)
 {
-  const std::string path = benchscratch::Path("cgns-write.cgns");
-  CgWriteModelData d;
+  const std::string path = benchscratch::Path(file);
+  CgWriteModelData d(parts);
   std::vector<double> lib, floor, copy, fresh;
   for (auto _ : state) {
     for (int r = 0; r < kCgRounds; ++r) {
@@ -406,13 +430,29 @@ void BM_CgnsWriteModelHexahedra(benchmark::State& state)
       if (!CgWriteModelFloor(path, d)) return state.SkipWithError("floor failed");
       floor.push_back(benchfloor::FloorNow() - t0);
       copy.push_back(CgCopySeconds(d.xyz, 3));
-      fresh.push_back(CgFreshArraySeconds(d.conn) + CgFreshArraySeconds(d.offsets));
+      fresh.push_back(freshSeconds(d));
     }
   }
   CgWriteCounters(state, lib, floor, copy, fresh);
   std::remove(path.c_str());
 }
+
+void BM_CgnsWriteModelHexahedra(benchmark::State& state)
+{
+  CgWriteModelRounds(state, "cgns-write.cgns", 1, [](const CgWriteModelData& d) {
+    return CgFreshArraySeconds(d.conn) + CgFreshArraySeconds(d.offsets);
+  });
+}
 BENCHMARK(BM_CgnsWriteModelHexahedra)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The lattice in 50 parts of two layers: each section is smaller than the coordinates,
+// so the largest array a writer must make in new memory is a coordinate direction.
+void BM_CgnsWriteModelManyParts(benchmark::State& state)
+{
+  CgWriteModelRounds(state, "cgns-write-parts.cgns", 50,
+                     [](const CgWriteModelData& d) { return CgFreshArraySeconds(d.xyz[0]); });
+}
+BENCHMARK(BM_CgnsWriteModelManyParts)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The floor's arrays written again through the CGNS library's partial writes, a piece at a
 // time, the way a writer would stream them without whole-model arrays: coordinates in

@@ -320,7 +320,6 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
   // A standard element's key does not depend on the highest part: while neither a polygon
   // nor a polyhedron has come and the keys ascend, the groups are made here.
   bool groupsMade = true;
-  int maxKey = 0;
   // Shapes and orders are read a slice of elements at a time.
   std::vector<int> sliceShape(kCgTopoSlice), sliceOrder(3 * kCgTopoSlice);
   for (int e = 1; e <= numElems; ++e) {
@@ -354,7 +353,6 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
       const int k = part[at] + 1;
       groupsMade = shape != 8 && shape != 9 && k >= lastKey;
       if (groupsMade) addToGroups(at, e, k, rowOfKey, boundary);
-      maxKey = std::max(maxKey, k);
     }
   }
   if (written == 0) {
@@ -363,17 +361,14 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
   }
   // The planar formulation is the last written element's.
   vis_ConnectElemAssoc(c, 25, 1, &lastWritten, &planar);
-  // Otherwise they are made again with every key, in element order while the keys ascend,
-  // which is then the written order.
+  // Otherwise every key is known only now: whether they ascend with the element numbers
+  // decides the written order, and the groups are made from that order.
   bool ascending = true;
+  int maxKey = 0;
   if (!groupsMade) {
-    groups.clear();
-    lastKey = maxKey = 0;
     for (int e = 1; e <= numElems; ++e)
       if (const int k = keyOf(e)) {
-        ascending = ascending && k >= lastKey;
-        if (ascending) addToGroups(size_t(e - 1), e, k, rowOf(e), isBoundary(e));
-        lastKey = std::max(lastKey, k);
+        ascending = ascending && k >= maxKey;
         maxKey = std::max(maxKey, k);
       }
   }
@@ -394,7 +389,7 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
     return code[size_t(e - 1)] ? e : 0;
   };
 
-  if (!ascending) {
+  if (!groupsMade) {
     groups.clear();
     lastKey = 0;
     for (size_t i = 0; i < positions; ++i)
@@ -429,17 +424,38 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
   const int64_t ncellsAll = perDim[topDim];
   const int64_t ncells = innerPerDim[topDim] ? innerPerDim[topDim] : ncellsAll;
 
-  // A model's dimension may be lower than its coordinates say: nonzero y or z values raise
-  // the physical dimension, so no coordinate direction is lost. The coordinates are taken
-  // a slice of nodes at a time, here and for each direction written, rather than all of
-  // them copied into one more array first.
-  std::vector<double> slice(size_t(kCgCoordSlice) * 3);
-  for (int64_t first = 1; first <= numNodes && physDim < 3; first += kCgCoordSlice) {
-    const int count = int(std::min<int64_t>(kCgCoordSlice, numNodes - first + 1));
-    vis_connect::CoordsRundv(c, int(first), count, slice.data());
-    for (size_t n = 0; n < size_t(count); ++n) {
-      if (slice[n * 3 + 2] != 0) physDim = 3;
-      if (slice[n * 3 + 1] != 0) physDim = std::max(physDim, 2);
+  // One block of new memory holds each array handed whole to the CGNS library in turn: the
+  // coordinate directions, then each standard section's entries and offsets, so the system
+  // clears its pages once rather than once for every array.
+  const size_t nn = size_t(std::max(numNodes, 0));
+  const size_t valueBytes = p->doublePrecision ? sizeof(double) : sizeof(float);
+  size_t blockBytes = nn * valueBytes * 3;
+  for (const CgGroup& g : groups)
+    if (g.shape == 0)
+      blockBytes = std::max(blockBytes, (g.entries + g.count + 1) * sizeof(cgsize_t));
+  CgBlock block(blockBytes);
+  double* dv = block.As<double>();
+  float* fv = block.As<float>();
+  {
+    // The coordinates are read once, a slice of nodes at a time, into the block one
+    // direction after another. A model's dimension may be lower than its coordinates say:
+    // nonzero y or z values raise the physical dimension, so no direction is lost.
+    std::vector<double> slice(size_t(kCgCoordSlice) * 3);
+    for (int64_t first = 1; first <= numNodes; first += kCgCoordSlice) {
+      const int count = int(std::min<int64_t>(kCgCoordSlice, numNodes - first + 1));
+      vis_connect::CoordsRundv(c, int(first), count, slice.data());
+      for (size_t n = 0; n < size_t(count) && physDim < 3; ++n) {
+        if (slice[n * 3 + 2] != 0) physDim = 3;
+        if (slice[n * 3 + 1] != 0) physDim = std::max(physDim, 2);
+      }
+      for (size_t d = 0; d < 3; ++d) {
+        const double* from = slice.data() + d;
+        const size_t at = size_t(first - 1) + nn * d;
+        if (p->doublePrecision)
+          for (size_t n = 0; n < size_t(count); ++n) dv[at + n] = from[n * 3];
+        else
+          for (size_t n = 0; n < size_t(count); ++n) fv[at + n] = float(from[n * 3]);
+      }
     }
   }
   physDim = std::max(physDim, cellDim);
@@ -457,52 +473,17 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
     CgWriteFail(p, fn, "Unable to create CGNS GridCoordinate");
     return false;
   }
-  // One block of new memory holds each array handed whole to the CGNS library in turn: a
-  // coordinate direction's values, then each standard section's entries and offsets, so
-  // the system clears its pages once rather than once for every array.
-  size_t blockBytes =
-      size_t(std::max(numNodes, 0)) * (p->doublePrecision ? sizeof(double) : sizeof(float));
-  for (const CgGroup& g : groups)
-    if (g.shape == 0)
-      blockBytes = std::max(blockBytes, (g.entries + g.count + 1) * sizeof(cgsize_t));
-  CgBlock block(blockBytes);
-  {
-    static const char* const kNames[3] = {"CoordinateX", "CoordinateY", "CoordinateZ"};
-    // The directions one after another in the block, all of them from one read of the
-    // coordinates where the block holds them all, else one direction per read.
-    const size_t nn = size_t(std::max(numNodes, 0));
-    const int dims = std::min(physDim, 3);
-    const size_t valueBytes = p->doublePrecision ? sizeof(double) : sizeof(float);
-    const int together = blockBytes >= nn * valueBytes * size_t(dims) ? dims : 1;
-    double* dv = block.As<double>();
-    float* fv = block.As<float>();
-    for (int d0 = 0; d0 < dims; d0 += together) {
-      const int d1 = std::min(dims, d0 + together);
-      for (int64_t first = 1; first <= numNodes; first += kCgCoordSlice) {
-        const int count = int(std::min<int64_t>(kCgCoordSlice, numNodes - first + 1));
-        vis_connect::CoordsRundv(c, int(first), count, slice.data());
-        for (int d = d0; d < d1; ++d) {
-          const double* from = slice.data() + d;
-          const size_t at = size_t(first - 1) + nn * size_t(d - d0);
-          if (p->doublePrecision)
-            for (size_t n = 0; n < size_t(count); ++n) dv[at + n] = from[n * 3];
-          else
-            for (size_t n = 0; n < size_t(count); ++n) fv[at + n] = float(from[n * 3]);
-        }
-      }
-      for (int d = d0; d < d1; ++d) {
-        const size_t at = nn * size_t(d - d0);
-        int ci = 0;
-        const int rc = p->doublePrecision
-                           ? cg_coord_write(p->fileIndex, b, z, CGNS_ENUMV(RealDouble), kNames[d],
-                                            dv + at, &ci)
-                           : cg_coord_write(p->fileIndex, b, z, CGNS_ENUMV(RealSingle), kNames[d],
-                                            fv + at, &ci);
-        if (rc != CG_OK) {
-          CgWriteFail(p, fn, CgText("Unable to write %s", kNames[d]));
-          return false;
-        }
-      }
+  static const char* const kCoordNames[3] = {"CoordinateX", "CoordinateY", "CoordinateZ"};
+  for (int d = 0; d < std::min(physDim, 3); ++d) {
+    const size_t at = nn * size_t(d);
+    int ci = 0;
+    const int rc = p->doublePrecision ? cg_coord_write(p->fileIndex, b, z, CGNS_ENUMV(RealDouble),
+                                                       kCoordNames[d], dv + at, &ci)
+                                      : cg_coord_write(p->fileIndex, b, z, CGNS_ENUMV(RealSingle),
+                                                       kCoordNames[d], fv + at, &ci);
+    if (rc != CG_OK) {
+      CgWriteFail(p, fn, CgText("Unable to write %s", kCoordNames[d]));
+      return false;
     }
   }
 
@@ -526,11 +507,12 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
       runNodes(size_t(kCgNodeSlice) * size_t(p->writeMaxNodes));
   p->writeCells.reserve(size_t(ncells));
   // An element numbered in the file: a cell of the zone when it is one.
-  auto numbered = [&](int e) {
+  auto numberedAs = [&](int e, const vdm_CGNSVLibElemRow* row, bool boundary) {
     p->cgnsElemNum[size_t(e - 1)] = int(++k);
-    if (kShapeDimension[rowOf(e)->shape] == topDim && (!isBoundary(e) || ncells == ncellsAll))
+    if (kShapeDimension[row->shape] == topDim && (!boundary || ncells == ncellsAll))
       p->writeCells.push_back(e);
   };
+  auto numbered = [&](int e) { numberedAs(e, rowOf(e), isBoundary(e)); };
   for (size_t gi2 = 0; gi2 < groups.size(); ++gi2) {
     const CgGroup& g = groups[gi2];
     int nbnd = g.nbnd;
@@ -583,7 +565,24 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
         *offset = 0;
         section = {to, offset};
         size_t at = 0;
-        // An element's type and nodes placed in the section, in the file's node order.
+        // An element's type and its nn nodes put at the section's end in the file's node
+        // order, by the map of the current row where it is a permutation.
+        auto put = [&](const vdm_CGNSVLibElemRow* row, int nn, const int* nodes) {
+          to[at] = row->type;
+          cgsize_t* list = to + at + 1;
+          if (direct) {
+            const int* placeAt = fileOrder.data();
+            for (int q = 0; q < nn; ++q) list[placeAt[q]] = nodes[q];
+          } else {
+            fileNodes.resize(std::max(fileNodes.size(), size_t(nn)));
+            vdm_ConnOrderConvertBack(p->frame.connorder, nn, row->shape, row->variant, nodes,
+                                     fileNodes.data());
+            for (int q = 0; q < nn; ++q) list[q] = fileNodes[size_t(q)];
+          }
+          at += 1 + size_t(nn);
+          *++offset = cgsize_t(at);
+        };
+        // An element numbered and placed in the section, whatever its list.
         auto place = [&](int e, int n, const int* nodes) {
           numbered(e);
           if (isBoundary(e)) vdm_CGNSVLib_AddBCElement(p, c, bcGroups, e, nameCode);
@@ -604,25 +603,12 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
             mapRow = row;
             direct = CgFileOrder(p->frame.connorder, nn, row->shape, row->variant, &fileOrder);
           }
-          to[at] = row->type;
-          cgsize_t* list = to + at + 1;
-          if (direct) {
-            const int* placeAt = fileOrder.data();
-            for (int q = 0; q < nn; ++q) list[placeAt[q]] = nodes[q];
-          } else {
-            fileNodes.resize(std::max(fileNodes.size(), size_t(nn)));
-            vdm_ConnOrderConvertBack(p->frame.connorder, nn, row->shape, row->variant, nodes,
-                                     fileNodes.data());
-            for (int q = 0; q < nn; ++q) list[q] = fileNodes[size_t(q)];
-          }
-          at += 1 + size_t(nn);
-          *++offset = cgsize_t(at);
+          put(row, nn, nodes);
         };
         if (ascending && !g.nbnd) {
           // Elements in number order and no boundary element among them: their node lists
           // are read a slice of elements at a time, and an element of the last one's row
-          // whose list is whole and whose node order is a permutation is placed here.
-          int* elemNum = p->cgnsElemNum.data();
+          // whose list is whole and whose node order is a permutation is put as it comes.
           for (size_t first = g.begin + 1; first <= g.end; first += size_t(kCgNodeSlice)) {
             const int count = int(std::min(size_t(kCgNodeSlice), g.end + 1 - first));
             vis_connect::ElemNodeRun(c, int(first), count, runStarts.data(), runNodes.data());
@@ -638,14 +624,8 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
                 place(e, n, nodes);
                 continue;
               }
-              elemNum[e - 1] = int(++k);
-              if (kShapeDimension[row->shape] == topDim) p->writeCells.push_back(e);
-              to[at] = row->type;
-              cgsize_t* list = to + at + 1;
-              const int* placeAt = fileOrder.data();
-              for (int j = 0; j < nn; ++j) list[placeAt[j]] = nodes[j];
-              at += 1 + size_t(nn);
-              *++offset = cgsize_t(at);
+              numberedAs(e, row, false);
+              put(row, nn, nodes);
             }
           }
         } else {

@@ -398,9 +398,10 @@ bool vdm_FLUENTLib_NodePositions(vdm_FLUENTLib* p, int64_t pos)
 namespace {
 
 // Where ReadDataset puts values: single or double precision, bounded by the dataset's size.
-// The buffer is initialised (zeros, or the undefined marker) when the first value is put one
-// by one, or at the end: values read straight into their place before that keep theirs, so
-// a field read whole in place is written once.
+// The buffer is initialised (zeros, or the undefined marker) by Ready: once before values
+// are put one by one (Values, asked once for a run of them), or at the end. Values read
+// straight into their place before that keep theirs, so a field read whole in place is
+// written once.
 struct FluValueSink {
   void* data;
   bool single;
@@ -443,16 +444,24 @@ struct FluValueSink {
   {
     if (!ready && count > 0) placed.emplace_back(at, at + count);
   }
-  void Put(int64_t at, double v) const
+  // Puts values one by one; made by Values, which readies the buffer first.
+  struct Putter {
+    const FluValueSink& sink;
+    void Put(int64_t at, double v) const
+    {
+      if (at < 0 || at >= sink.n) return;
+      // Values too small for single precision read as zero.
+      if (sink.single && !(v > 1e-37 || v < -1e-37)) v = 0.0;
+      if (sink.single)
+        static_cast<float*>(sink.data)[at] = float(v);
+      else
+        static_cast<double*>(sink.data)[at] = v;
+    }
+  };
+  Putter Values() const
   {
     Ready();
-    if (at < 0 || at >= n) return;
-    // Values too small for single precision read as zero.
-    if (single && !(v > 1e-37 || v < -1e-37)) v = 0.0;
-    if (single)
-      static_cast<float*>(data)[at] = float(v);
-    else
-      static_cast<double*>(data)[at] = v;
+    return Putter{*this};
   }
   // The values of rows first, first + 1 ... of a cell zone, each put at the element the
   // cell map gives it (none for 0 or a cell beyond the map), as Put would one by one.
@@ -529,12 +538,13 @@ void FluReadSections(vdm_FLUENTLibReader& r, int64_t pos, int count, int kind, i
     const int size = h[2], zone = h[1], first = h[5], last = h[6];
     const bool cells = vdm_FLUENTLib_ZoneKind(FluCase(r.p), zone) == 4;
     if (kind == -1 && size > 1) {
+      const FluValueSink::Putter values = out.Values();
       for (int j = 0; j < size; ++j)
         for (int i = first; i <= last; ++i) {
           double v = 0;
           if (!r.Real(&v)) return r.End();
           const int e = row(i, cells, 0);
-          if (e) out.Put(int64_t(e - 1) * size + j, v);
+          if (e) values.Put(int64_t(e - 1) * size + j, v);
         }
     } else if (kind == -1 && size == 1 && s->binary) {
       // One binary value a row (a scalar field): read in pieces, the same
@@ -578,8 +588,9 @@ void FluReadSections(vdm_FLUENTLibReader& r, int64_t pos, int count, int kind, i
           running += got;
           i += got;
         } else {
+          const FluValueSink::Putter values = out.Values();
           for (int q = 0; q < got; ++q, ++i)
-            if (const int e = row(i, cells, ++running)) out.Put(int64_t(e - 1), piece[q]);
+            if (const int e = row(i, cells, ++running)) values.Put(int64_t(e - 1), piece[q]);
         }
         if (got < m) {
           row(i, cells, ++running);
@@ -588,24 +599,25 @@ void FluReadSections(vdm_FLUENTLibReader& r, int64_t pos, int count, int kind, i
         }
       }
     } else {
+      const FluValueSink::Putter values = out.Values();
       for (int i = first; i <= last; ++i) {
         const int e = row(i, cells, ++running);
         // The first component's sections start the rows they reach from zero.
         if (kind == -3 && compat == 0 && e)
-          for (int k = 0; k < ncomp; ++k) out.Put(int64_t(e - 1) * ncomp + k, 0.0);
+          for (int k = 0; k < ncomp; ++k) values.Put(int64_t(e - 1) * ncomp + k, 0.0);
         for (int j = 0; j < size; ++j) {
           double v = 0;
           if (!r.Real(&v)) return r.End();
           if (!e) continue;
           if (kind == -1) {
-            if (j == 0) out.Put(int64_t(e - 1), v);
+            if (j == 0) values.Put(int64_t(e - 1), v);
           } else if (kind == -3) {
-            if (j == 0) out.Put(int64_t(e - 1) * ncomp + compat, v);
+            if (j == 0) values.Put(int64_t(e - 1) * ncomp + compat, v);
           } else if (j < ncomp) {
-            out.Put(int64_t(e - 1) * ncomp + j, v);
+            values.Put(int64_t(e - 1) * ncomp + j, v);
           }
         }
-        if (kind == -2 && ncomp == 3 && size == 2 && e) out.Put(int64_t(e - 1) * 3 + 2, 0.0);
+        if (kind == -2 && ncomp == 3 && size == 2 && e) values.Put(int64_t(e - 1) * 3 + 2, 0.0);
       }
     }
     r.End();
@@ -627,11 +639,12 @@ void FluReadNodes(vdm_FLUENTLibReader& r, int64_t pos, const FluValueSink& out)
   int h[5] = {0, 0, 0, 0, 0}, n = 0;
   if (!r.Header(true, h, 5, &n) || n < 3 || !r.Body(false)) return r.End();
   const int nd = r.s->dimension == 3 ? 3 : 2;
+  const FluValueSink::Putter values = out.Values();
   for (int i = h[1]; i <= h[2]; ++i)
     for (int k = 0; k < 3; ++k) {
       double v = 0;
       if (k < nd && !r.Real(&v)) return r.End();
-      out.Put(int64_t(i - 1) * 3 + k, v);
+      values.Put(int64_t(i - 1) * 3 + k, v);
     }
   r.End();
 }

@@ -170,8 +170,10 @@ void vdm_FLUENTLibReader::Comment()
   }
   if (pass == 1) {
     if (std::strstr(text, "fluent")) {
-      std::strncpy(s->version, text, 12);
-      s->version[12] = '\0';
+      // The version keeps the text's first characters, as many as it holds before its
+      // terminator; a shorter text leaves zeros after its own.
+      std::memset(s->version, 0, sizeof s->version);
+      std::memcpy(s->version, text, strnlen(text, sizeof s->version - 1));
       vis_GPropSetValuec(s->gprop, 6, s->version);
     }
     return;
@@ -708,26 +710,33 @@ void FluAssemble(vdm_FLUENTLibReader& r)
   int* all = lists.data();
   const int* cells0 = s->cell0.data();
   const int* cells1 = s->cell1.data();
+  // The element of a face's cell, 0 for none: a cell out of range, inactive or unmapped.
+  const auto elemOfCell = [&](int cell) {
+    return cell < 1 || cell > numcells || inactive[size_t(cell)] ? 0 : cellmap[size_t(cell)];
+  };
+  // A quadrilateral given to a hexahedron's list of eight, read backwards for its second
+  // cell; the element's bit marks the list complete once every node is known.
+  const auto hexAdd = [](const int* face, bool reversed, int* list, uint64_t& doneword,
+                         uint64_t donebit) {
+    if (reversed)
+      vis_shape::HexAddFace(face[3], face[2], face[1], face[0], list);
+    else
+      vis_shape::HexAddFace(face[0], face[1], face[2], face[3], list);
+    if (std::all_of(list, list + 8, [](int v) { return v >= 1; })) doneword |= donebit;
+  };
   // Quadrilaterals given to a mesh of hexahedra only, with no face tree or partner to
   // change what a face gives: each face to its two cells with nothing looked up per face.
   const auto hexRun = [&](int from, int to, const int* face) {
     for (int i = from; i <= to; ++i, face += 4)
       for (int side = 0; side < 2; ++side) {
-        const int cell = side ? cells1[size_t(i)] : cells0[size_t(i)];
-        if (cell < 1 || cell > numcells || inactive[size_t(cell)]) continue;
-        const int e = cellmap[size_t(cell)];
+        const int e = elemOfCell(side ? cells1[size_t(i)] : cells0[size_t(i)]);
         if (!e) continue;
         uint64_t& doneword = done[size_t(e) >> 6];
         const uint64_t donebit = uint64_t(1) << (e & 63);
         if (doneword & donebit) continue;
         int N = 0;
         int* list = vis_connect::StoreList(c, e, &N);
-        if (N != 8) continue;
-        if (side)
-          vis_shape::HexAddFace(face[3], face[2], face[1], face[0], list);
-        else
-          vis_shape::HexAddFace(face[0], face[1], face[2], face[3], list);
-        if (std::all_of(list, list + 8, [](int v) { return v >= 1; })) doneword |= donebit;
+        if (N == 8) hexAdd(face, side == 1, list, doneword, donebit);
       }
   };
   const bool hexonly = !anyside && common == 7 && s->partner.empty() && s->parent.empty();
@@ -762,10 +771,8 @@ void FluAssemble(vdm_FLUENTLibReader& r)
       }
       // The face goes to its first cell as read and to its second the other way round.
       for (int side = 0; side < 2; ++side) {
-        const int cell = side ? c1 : c0;
         const bool reversed = side == 1;
-        if (cell < 1 || cell > numcells || inactive[size_t(cell)]) continue;
-        const int e = cellmap[size_t(cell)];
+        const int e = elemOfCell(side ? c1 : c0);
         if (!e) continue;
         const int sh = anyside ? slot[size_t(e)].shape : common >= 0 ? common : shapeOf(e);
         const bool poly = sh == 8 || sh == 9;
@@ -786,13 +793,8 @@ void FluAssemble(vdm_FLUENTLibReader& r)
                  std::all_of(list, list + N, [](int v) { return v >= 1; });
         };
         if (sh == 7) {
-          // A hexahedron takes quadrilaterals only; the face is read backwards in place.
-          if (nf != 4 || N != 8) continue;
-          if (reversed)
-            vis_shape::HexAddFace(face[3], face[2], face[1], face[0], list);
-          else
-            vis_shape::HexAddFace(face[0], face[1], face[2], face[3], list);
-          if (complete()) doneword |= donebit;
+          // A hexahedron takes quadrilaterals only.
+          if (nf == 4 && N == 8) hexAdd(face, reversed, list, doneword, donebit);
           continue;
         }
         if (sh == 8) {

@@ -10,6 +10,7 @@
 #include "vdm/vdm_Library.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_EProp.h"
+#include "vis/vis_GProp.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_MProp.h"
 #include "vis/vis_UProp.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <set>
@@ -964,6 +966,36 @@ TEST(FluentLibSettings, TimeStepAndUnitSystems)
     EXPECT_EQ(mass, row.mass ? row.mass : plain[1]);
     EXPECT_EQ(angle, row.angle > 0 ? row.angle : plain[2]);
     EXPECT_EQ(lib.Count(4), 5);
+  }
+}
+
+// The version is the first twelve characters of the last comment naming fluent; a shorter
+// one leaves nothing of a longer one before it.
+TEST(FluentLibSettings, VersionTextOfTheLastFluentComment)
+{
+  struct Row {
+    const char* after;  // sections after the case, whose own comment comes first
+    const char* version;
+  };
+  const Row rows[] = {
+      {"", "fluent 6.3 f"},
+      {"(0 \"fluent7\")\n", "fluent7"},
+      {"(0 \"no version here\")\n", "fluent 6.3 f"},
+      {"(0 \"fluent-26.1.0 and a long tail\")\n", "fluent-26.1."},
+  };
+  const std::string mesh = FluCase(kittest::FluAllKinds(), FluForm{});
+  TempDir tmp;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.after);
+    FluLib lib;
+    ASSERT_EQ(lib.Open(tmp.Write("version.cas", mesh + row.after)), 0);
+    char expected[sizeof lib.p->state->version] = {};
+    std::memcpy(expected, row.version, std::strlen(row.version));
+    EXPECT_EQ(std::memcmp(lib.p->state->version, expected, sizeof expected), 0)
+        << lib.p->state->version;
+    char text[256] = "";
+    vis_GPropValueString(lib.p->state->gprop, 6, text);
+    EXPECT_STREQ(text, row.version);
   }
 }
 
