@@ -81,9 +81,12 @@ void VdmFillUndefined(float* values, int n)
 // read, as many as out holds: what a block of stride values an item gives as that
 // component of each item.
 struct VdmComponentSink {
-  float* out = nullptr;
-  long long limit = 0, written = 0, position = 0;
-  int stride = 1, component = 0;
+  VdmComponentSink(float* into, long long count, int itemStride, int itemComponent)
+      : out(into), limit(count), stride(itemStride), component(itemComponent)
+  {}
+  float* out;
+  long long limit, written = 0, position = 0;
+  int stride, component;
   void Put(const float* v, long long n)
   {
     long long j = (component - position % stride + stride) % stride;
@@ -1241,11 +1244,7 @@ bool MqVdmAccessLayer::ReadResult(int resultSectionId, const VdmResultInfo& info
   };
   float* out = values.GetData();
   if (component >= 0) {
-    VdmComponentSink sink;
-    sink.out = out;
-    sink.limit = kept;
-    sink.stride = stride;
-    sink.component = component;
+    VdmComponentSink sink(out, kept, stride, component);
     for (int i = 0; i < numIds; i++) {
       run.resize(size_t(std::max(counts[i], 1)));
       fill(i, run.data(), counts[i]);
@@ -1279,11 +1278,7 @@ bool MqVdmAccessLayer::ReadWholeState(vis_State* state, const VdmResultInfo& inf
       return SetError(KX_LOC("MqVdmAccessLayer::ReadResult()"), KX_ERR_FILE_READ,
                       u"Error reading result from dataset %s.", ~info.sContent);
     if (kept == 0) return true;
-    VdmComponentSink sink;
-    sink.out = values.GetData();
-    sink.limit = kept;
-    sink.stride = stride;
-    sink.component = component;
+    VdmComponentSink sink(values.GetData(), kept, stride, component);
     const int chunk = 4096;
     std::vector<int> ids(size_t(std::min(n, chunk)));
     std::vector<float> run(ids.size() * size_t(c));

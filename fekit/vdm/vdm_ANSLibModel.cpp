@@ -10,6 +10,7 @@
 #include "vdm/vdm_LibFrame_p.h"
 #include "vdm/vdm_SetData.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_Connect_p.h"
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_EProp.h"
 #include "vis/vis_ElemDat.h"
@@ -51,8 +52,10 @@ int AnsAssoc(vis_Connect* c, int type, int e)
   return v;
 }
 
-// Associations of a run of elements, fetched a block at a time: one kit
-// call per block instead of one per element and type.
+// Associations of elements, fetched a block at a time: one kit call per
+// block instead of one per element and type. Elements in number order are
+// taken as a run, read from the mesh's list without an index list; elements
+// in list order are named in ids.
 struct AnsAssocBlock {
   static constexpr int kSize = 512;
   int ids[kSize];
@@ -60,6 +63,10 @@ struct AnsAssocBlock {
   void Fetch(vis_Connect* c, int type, int n)
   {
     if (n > 0) vis_ConnectElemAssoc(c, type, n, ids, values);
+  }
+  void FetchRun(vis_Connect* c, int type, int first, int n)
+  {
+    if (n > 0) vis_connect::ElemAssocRun(c, type, first, n, values);
   }
 };
 
@@ -601,9 +608,8 @@ void vdm_ANSLib_ElemSystems(vdm_ANSLib* lib, vis_ElemDat* elemdat, int* found)
   AnsAssocBlock kinds, codes;
   for (int e = 1; e <= ne && !named; e += AnsAssocBlock::kSize) {
     const int nb = std::min(AnsAssocBlock::kSize, ne - e + 1);
-    for (int q = 0; q < nb; ++q) kinds.ids[q] = codes.ids[q] = e + q;
-    kinds.Fetch(c, 0, nb);
-    codes.Fetch(c, 4, nb);
+    kinds.FetchRun(c, 0, e, nb);
+    codes.FetchRun(c, 4, e, nb);
     for (int q = 0; q < nb && !named; ++q)
       named = (kinds.values[q] == 2 || kinds.values[q] == 3) && codes.values[q] > 0;
   }
@@ -839,10 +845,9 @@ void vdm_ANSLib_ElemThickness(vdm_ANSLib* lib)
     if (at == nb) {
       nb = std::min(AnsAssocBlock::kSize, ne - e + 1);
       at = 0;
-      for (int q = 0; q < nb; ++q) kinds.ids[q] = reals.ids[q] = routines.ids[q] = e + q;
-      kinds.Fetch(c, 0, nb);
-      reals.Fetch(c, 2, nb);
-      routines.Fetch(c, 16, nb);
+      kinds.FetchRun(c, 0, e, nb);
+      reals.FetchRun(c, 2, e, nb);
+      routines.FetchRun(c, 16, e, nb);
     }
     const int feature = kinds.values[at];
     const int r = reals.values[at];

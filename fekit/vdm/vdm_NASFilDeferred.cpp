@@ -6,6 +6,7 @@
 #include "vis/vis_EProp.h"
 #include "vis/vis_ElemFill.h"
 #include "vis/vis_Shape.h"
+#include "vis/vis_Shape_p.h"
 #include "vis/vis_Triad.h"
 #include "vsy/vsy_Concat.h"
 #include "vsy/vsy_Concat_p.h"
@@ -185,10 +186,11 @@ bool DeferredFirstCorners(vis_Connect* c, const DeferredElemNodes& en, double p1
   return true;
 }
 
+// The corners of shapes 0 ... 7 from the shape tables (a tetrahedron's four
+// among them), 0 for any other shape.
 int DeferredCornerCount(int shape)
 {
-  static const int corners[8] = {1, 2, 3, 4, 4, 5, 6, 8};
-  return shape >= 0 && shape <= 7 ? corners[shape] : 0;
+  return shape >= 0 && shape <= 7 ? vis_shape::kCorners[shape + 1] : 0;
 }
 
 vis_EProp* DeferredProperty(vsy_HashTable* propTable, vis_Connect* c, int e)

@@ -7,6 +7,7 @@
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_Shape.h"
+#include "vis/vis_Shape_p.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
@@ -57,12 +58,6 @@ struct MeshCardWordTable {
 {
   static const MeshCardWordTable table;
   return table.words[row];
-}
-
-// Linear elements of shapes 1..7 need no table look-up to be known valid.
-bool MeshPlainLinear(int shape, int maxi, int maxj, int maxk)
-{
-  return shape >= 1 && shape <= 7 && (maxi == 0 || maxi == 2) && maxj == 0 && maxk == 0;
 }
 
 vis_CoordSys* MeshSystemFor(vsy_HashTable* csTable, int cid, int type)
@@ -128,7 +123,7 @@ namespace {
                                                  int maxk, int* nodes)
 {
   int n = 1;
-  const bool plain = MeshPlainLinear(shape, maxi, maxj, maxk);
+  const bool plain = vis_shape::LinearCornersOnly(shape, maxi, maxj, maxk);
   if (!plain) vis_ShapeNumNode(shape, maxi, maxj, maxk, &n);
   if (n <= 0) return false;
   if (MeshScalarWithEnds(r)) vdm_NASFil_GroundedScalar(row, &shape, &maxi, nodes);

@@ -14,6 +14,7 @@
 #include "vis/vis_IdTran.h"
 #include "vis/vis_RotVec.h"
 #include "vis/vis_Shape.h"
+#include "vis/vis_Shape_p.h"
 #include "vdm/vdm_LibraryUtil.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Pack.h"
@@ -431,7 +432,7 @@ void NASPlaceNodes(vdm_NASLib* lib, int index, NASEntryLayout layout, const NASE
   // than placing the values.
   int shape = -1, maxi = 0, maxj = 0, maxk = 0;
   vis_ConnectTopology(connect, index, &shape, &maxi, &maxj, &maxk);
-  if (shape >= 1 && shape <= 7 && (maxi == 0 || maxi == 2) && maxj == 0 && maxk == 0) return;
+  if (vis_shape::LinearCornersOnly(shape, maxi, maxj, maxk)) return;
   int numedges = 0;
   vis_ConnectElemNum(connect, 2, index, &numedges);
   for (int e = 1; e <= numedges; ++e) {

@@ -1712,16 +1712,16 @@ void TopologyRun(vis_Connect* p, int first, int count, int* shapes, int* orders)
 
 void ElemNodeRun(vis_Connect* p, int first, int count, int* starts, int* nodes)
 {
+  // A getter of the mesh's own answers any id; a stored list only its
+  // elements.
   void* obj = nullptr;
-  auto f = SlotAs<void (*)(void*, int, int*, int*)>(p, 3, &obj);
+  const bool getter = Slot(p, 3, &obj) != nullptr;
   int at = 0;
   for (int k = 0; k < count; ++k) {
     const int id = first + k;
     int n = 0;
     starts[k] = at;
-    if (f) {
-      f(obj, id, &n, nodes + at);
-    } else if (id >= 1 && id <= p->numelem && p->elemshap) {
+    if (getter || (id >= 1 && id <= p->numelem && p->elemshap)) {
       const int* list = ListOf(p, id, &n, nodes + at);
       if (list != nodes + at && n > 0) std::memcpy(nodes + at, list, sizeof(int) * size_t(n));
     }

@@ -378,7 +378,7 @@ void vis_ShapeNumNode(int shape, int maxi, int maxj, int maxk, int* n)
 {
   // Linear lines, faces and solids (nearly every element a reader adds):
   // their corners.
-  if (shape >= 1 && shape <= 7 && (maxi == 0 || maxi == 2) && maxj == 0 && maxk == 0) {
+  if (LinearCornersOnly(shape, maxi, maxj, maxk)) {
     *n = kCorners[shape + 1];
     return;
   }

@@ -32,6 +32,12 @@ inline bool Solid(int shape)
 {
   return shape >= 4 && shape <= 7;
 }
+// A linear element of shapes 1 ... 7 without further orders: its nodes are its
+// corners, known without a table look-up, and it has no mid-side node to fill.
+inline bool LinearCornersOnly(int shape, int maxi, int maxj, int maxk)
+{
+  return shape >= 1 && shape <= 7 && (maxi == 0 || maxi == 2) && maxj == 0 && maxk == 0;
+}
 
 // A quadrilateral face a b c d offered to a hexahedron's node list of eight not yet full:
 // the first face gives the bottom; a later one holding a bottom edge the other way round

@@ -166,15 +166,18 @@ void WriteBeam(vis_NASFwt* p, FILE* f, const Elem& e)
 void WriteGap(vis_NASFwt* p, FILE* f, const Elem& e)
 {
   if (e.n < 2) return;
-  if (e.csys > 0) {
-    Print(f, "CGAP    %8d%8d%8d%8d%8.4f%8.4f%8.4f%8d\n", e.id, e.pid, e.nodes[0], e.nodes[1], 0.0,
-          0.0, 0.0, e.csys);
-    return;
+  // The vector goes through the small-field real text like every other real:
+  // a fixed four decimals would widen the field from 1000 on and write a
+  // short vector as zero.
+  double v[3] = {0, 0, 0};
+  if (e.csys <= 0) {
+    double x1[3], x2[3];
+    if (!Orientation(p, e, x1, x2, v)) return;
   }
-  double x1[3], x2[3], v[3];
-  if (!Orientation(p, e, x1, x2, v)) return;
-  Print(f, "CGAP    %8d%8d%8d%8d%8.4f%8.4f%8.4f\n", e.id, e.pid, e.nodes[0], e.nodes[1], v[0], v[1],
-        v[2]);
+  Print(f, "CGAP    %8d%8d%8d%8d", e.id, e.pid, e.nodes[0], e.nodes[1]);
+  vis_NASFwtWriteReals8(f, 0, 3, v, 0);
+  if (e.csys > 0) Print(f, "%8d", e.csys);
+  std::fputc('\n', f);
 }
 
 void WriteSpring(vis_NASFwt* p, FILE* f, const Elem& e)
@@ -201,7 +204,7 @@ void WriteBush(vis_NASFwt* p, FILE* f, const Elem& e)
   if (e.csys > 0)
     Print(f, "%24s%8d", "", e.csys);
   else if (e.csys == -4)
-    Print(f, "%8.4f%8.4f%8.4f", e.vector[0], e.vector[1], e.vector[2]);
+    vis_NASFwtWriteReals8(f, 0, 3, e.vector, 0);
   else if (e.orient > 0)
     Print(f, "%8d", e.orient);
   else

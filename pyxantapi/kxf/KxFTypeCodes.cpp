@@ -50,18 +50,6 @@ int KxFPropertyTypeToCode(int type)
 
 int KxFFindStepIndex(int stateIndex, const int* stepNumbers, int count)
 {
-  if (!stepNumbers || stateIndex < 0 || count <= 0) return -1;
-  // The 1-based state number, computed wide so that the largest index does not wrap.
-  const long long n = static_cast<long long>(stateIndex) + 1;
-  bool ascending = true;
-  for (int i = 1; i < count && ascending; i++) ascending = stepNumbers[i] >= stepNumbers[i - 1];
-  if (!ascending) {
-    for (int i = 0; i < count; i++)
-      if (stepNumbers[i] == n) return i;
-    return -1;
-  }
-  if (n < stepNumbers[0]) return -1;
-  for (int i = 0; i + 1 < count; i++)
-    if (stepNumbers[i] <= n && n < stepNumbers[i + 1]) return i;
-  return count - 1;
+  if (!stepNumbers) return -1;
+  return KxFFindStepIndexOf(stateIndex, count, [stepNumbers](int i) { return stepNumbers[i]; });
 }

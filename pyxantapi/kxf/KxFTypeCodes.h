@@ -29,3 +29,23 @@ int KxFPropertyTypeToCode(int type);
 // numbers out of order only an exact match counts. -1 for a missing or empty list or a
 // negative state.
 int KxFFindStepIndex(int stateIndex, const int* stepNumbers, int count);
+// The same over the count step numbers stepNumber(0 .. count - 1) gives: a block
+// asks its own records, with no list of their numbers made for the question.
+template <typename StepNumber>
+int KxFFindStepIndexOf(int stateIndex, int count, StepNumber stepNumber)
+{
+  if (stateIndex < 0 || count <= 0) return -1;
+  // The 1-based state number, computed wide so that the largest index does not wrap.
+  const long long n = static_cast<long long>(stateIndex) + 1;
+  bool ascending = true;
+  for (int i = 1; i < count && ascending; i++) ascending = stepNumber(i) >= stepNumber(i - 1);
+  if (!ascending) {
+    for (int i = 0; i < count; i++)
+      if (stepNumber(i) == n) return i;
+    return -1;
+  }
+  if (n < stepNumber(0)) return -1;
+  for (int i = 0; i + 1 < count; i++)
+    if (stepNumber(i) <= n && n < stepNumber(i + 1)) return i;
+  return count - 1;
+}

@@ -136,17 +136,10 @@ void KxFStepBlockBase::GetStepNumbers(KxIntArray& numbers) const
 
 int KxFStepBlockBase::FindStepForState(int stateIndex) const
 {
-  // A loader asks once per part: the usual few step numbers are gathered on the stack,
-  // so that many small parts cost no heap block each.
-  const int n = GetNumSteps();
-  int few[32];
-  if (n <= 32) {
-    for (int i = 0; i < n; i++) few[i] = GetStep(i)->m_iStepNumber;
-    return KxFFindStepIndex(stateIndex, few, n);
-  }
-  KxIntArray numbers;
-  GetStepNumbers(numbers);
-  return KxFFindStepIndex(stateIndex, numbers.GetData(), numbers.GetCount());
+  // A loader asks once per part: the numbers are read from the step records,
+  // so that many small parts cost no list of them each.
+  return KxFFindStepIndexOf(stateIndex, GetNumSteps(),
+                            [this](int i) { return GetStep(i)->m_iStepNumber; });
 }
 
 // ------------------------------------------------------------------ geometry block

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -63,6 +64,51 @@ TEST(vdm_Format, ExponentAndFieldNotation)
     vdm_FormatField(c.x, c.width, c.upper, c.trim, text);
     EXPECT_STREQ(text, c.text) << c.x;
   }
+}
+
+// A small deck field holds the value rounded to the nearest text of eight
+// characters, either sign alike: truncated digits, a negative value sent to
+// the exponent form with half its digits, or a carry that widens the text
+// would each read back as another number.
+TEST(vdm_Format, EightColumnFieldRoundsToNearest)
+{
+  struct Case {
+    double x;
+    const char* text;
+  } cases[] = {
+      {1.2345678, "1.234568"},
+      {-1.2345678, "-1.23457"},
+      {3.14159265358979, "3.141593"},
+      {0.66666666, ".6666667"},
+      {-0.66666666, "-.666667"},
+      {9.9999999, "10."},
+      {-9.9999999, "-10."},
+      {0.99999999, "1."},
+      {1234567.8, "1234568."},
+      {-123456.78, "-123457."},
+      {9999999.9, "1.0E+7"},
+      {99999999.0, "1.0E+8"},
+      {1.23456789e-5, "1.235E-5"},
+      {9.99999e-5, "1.0E-4"},
+      {-9.9996e-5, "-1.0E-4"},
+      {0.000123456789, ".0001235"},
+      {-2.5e12, "-2.5E+12"},
+      {9.99996e9, "1.0E+10"},
+      {-1.5e-7, "-1.5E-7"},
+      {0.5, ".5"},
+      {-0.25, "-.25"},
+      {0.4999995, ".4999995"},
+  };
+  for (const Case& c : cases) {
+    char text[40];
+    vdm_FormatField(c.x, 8, 1, 1, text);
+    EXPECT_STREQ(text, c.text) << c.x;
+    EXPECT_LE(std::strlen(text), 8u) << c.x;
+  }
+  // a wide field rounds its exponent form's mantissa too
+  char text[40];
+  vdm_FormatField(1.23456789019e-13, 16, 1, 1, text);
+  EXPECT_STREQ(text, "1.2345678902E-13");
 }
 
 TEST(vdm_Format, TrimmedCopy)

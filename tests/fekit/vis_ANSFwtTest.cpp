@@ -890,15 +890,15 @@ TEST(vis_ANSFwt, Sections)
   ASSERT_EQ(m.Write(path), 0);
   const std::vector<std::string> lines = Lines(TempDir::Read(path));
   const std::vector<std::string> sections = Section(lines, "C***       Element properties");
-  // G = 200000 / 2.6 = 76923.0769...; the shear terms are 0.5 A G and 1.0 A G (digits
-  // cut at the field width).
+  // G = 200000 / 2.6 = 76923.0769...; the shear terms are 0.5 A G and 1.0 A G (rounded
+  // at the field width).
   const std::vector<std::vector<std::string>> expected = {
       {"SECTYPE,1,SHELL", "SECDATA,.25,4,", "SECCONTROL,,,,.5"},
       {"SECTYPE,3,SHELL", "SECDATA,.1,5,0.,3", "SECDATA,.2,6,45."},
       {"SECTYPE,4,BEAM,CTUBE", "SECDATA,9.,10."},
       {"SECTYPE,5,BEAM,HREC", "SECDATA,1.,2.,5.,6.,3.,4."},
       {"SECTYPE,7,BEAM,ASEC", "SECDATA,2.,3.,0.,1.0E-37,0.,5.,0.,0.,0.,0.",
-       "SECCONTROL,7.6923076923E+4,,153846.153846153,"}};
+       "SECCONTROL,76923.0769230769,,153846.153846154,"}};
   size_t total = 0;
   for (const auto& block : expected) {
     total += block.size();

@@ -115,7 +115,7 @@ TEST(NASFwtLine, CardsOfTheLineSpringRigidMassAndSurfaceKinds)
          vis_CoordSysSetOriginTriaddv(m.System(6, 1), o, axes);
          vis_ConnectSetElemAssoc(m.c, 4, 1, 6);
        },
-       {"CGAP    " + kHead + Ids({1, 2}) + "  0.0000  0.0000  0.0000       6"}},
+       {"CGAP    " + kHead + Ids({1, 2}) + "     0.      0.      0.        6"}},
       {"gap with its element vector",
        1,
        0,
@@ -127,7 +127,20 @@ TEST(NASFwtLine, CardsOfTheLineSpringRigidMassAndSurfaceKinds)
          const double v[3] = {0.5, -1, 0.125};
          vis_ElemDatSetDatadv(m.Data(28, 1, 0), 1, 0, v);
        },
-       {"CGAP    " + kHead + Ids({1, 2}) + "  0.5000 -1.0000  0.1250"}},
+       {"CGAP    " + kHead + Ids({1, 2}) + "     .5     -1.    .125 "}},
+      // Four fixed decimals would widen the first field and write the others as zero.
+      {"gap with a long and a short vector",
+       1,
+       0,
+       7,
+       0,
+       {1, 2},
+       [](Mesh& m) {
+         vis_ConnectSetElemAssoc(m.c, 4, 1, -4);
+         const double v[3] = {-1500.25, 1e-5, -2.5e-7};
+         vis_ElemDatSetDatadv(m.Data(28, 1, 0), 1, 0, v);
+       },
+       {"CGAP    " + kHead + Ids({1, 2}) + "-1500.25 1.0E-5  -2.5E-7"}},
       {"grounded spring",
        0,
        0,

@@ -214,7 +214,7 @@ TEST(NASFwtLoad, RotationCentresOffTheMeshGetGridsAfterTheLargestId)
   ASSERT_EQ(lines.size(), 3u) << ::testing::PrintToString(lines);
   EXPECT_EQ(lines[0], "GRID         " + grid + "       0     9.      9.      9. ");
   EXPECT_EQ(lines[1], "RFORCE         3     " + grid + "             0.      0.      0.      0. ");
-  EXPECT_EQ(lines[2], std::string(8, ' ') + ".4999995");
+  EXPECT_EQ(lines[2], std::string(8, ' ') + ".4999996");  // 3.14159 / 2 pi, rounded
 }
 
 TEST(NASFwtLoad, TemperatureDefault)
