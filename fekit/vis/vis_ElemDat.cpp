@@ -266,6 +266,24 @@ bool GrowPools(vis_ElemDat* p, int64_t n, bool im)
   return true;
 }
 
+// Element id's entry of n values made in place at the pools' end, its values
+// cleared when clear is set (else the caller writes every one); false when
+// memory runs out.
+bool MakeInPlace(vis_ElemDat* p, int id, int n, bool im, bool clear)
+{
+  const int64_t size = n > 0 ? n : 0;
+  if (!GrowIndex(p, id) || !GrowPools(p, size, im)) return false;
+  const size_t bytes = Width(p) * size_t(size);
+  if (clear && bytes) std::memset(PoolAt(p, p->re, p->used), 0, bytes);
+  if (clear && bytes && p->im) std::memset(PoolAt(p, p->im, p->used), 0, bytes);
+  p->at[id - 1] = p->used;
+  p->count[id - 1] = n;
+  p->used += size;
+  p->nval += n;
+  p->nent += 1;
+  return true;
+}
+
 // The entity of (id, no) with the parts asked for, made with n zero values
 // when absent; false when memory runs out.
 bool Ensure(vis_ElemDat* p, int id, int no, int n, bool re, bool im, Entity* out)
@@ -277,16 +295,7 @@ bool Ensure(vis_ElemDat* p, int id, int no, int n, bool re, bool im, Entity* out
       return Find(p, id, no, out);
     }
   } else if (WantsPlace(p, id)) {
-    const int64_t size = n > 0 ? n : 0;
-    if (!GrowIndex(p, id) || !GrowPools(p, size, im)) return false;
-    const size_t bytes = Width(p) * size_t(size);
-    if (bytes) std::memset(PoolAt(p, p->re, p->used), 0, bytes);
-    if (bytes && p->im) std::memset(PoolAt(p, p->im, p->used), 0, bytes);
-    p->at[id - 1] = p->used;
-    p->count[id - 1] = n;
-    p->used += size;
-    p->nval += n;
-    p->nent += 1;
+    if (!MakeInPlace(p, id, n, im, true)) return false;
     return Find(p, id, no, out);
   } else {
     auto* e = static_cast<ElemDatEntry*>(vsy_Malloc(sizeof(ElemDatEntry)));
@@ -963,14 +972,10 @@ double* PlaceElemdv(vis_ElemDat* p, int id, int n)
   if (p->ipre != 4 || p->complexmode != 1 || p->parenttype != 4 || !p->gridfun || p->im)
     return nullptr;
   if (id < 1 || id > p->declared || n < 0 || (id <= p->cap && p->at[id - 1] >= 0)) return nullptr;
-  if (!GrowIndex(p, id) || !GrowPools(p, n, false)) return nullptr;
-  double* v = static_cast<double*>(PoolAt(p, p->re, p->used));
-  p->at[id - 1] = p->used;
-  p->count[id - 1] = n;
-  p->used += n;
-  p->nval += n;
-  p->nent += 1;
-  return v;
+  if (!MakeInPlace(p, id, n, false, false)) return nullptr;
+  // As a store of the values would: the count covers every element stored.
+  if (id > p->nument) p->nument = id;
+  return static_cast<double*>(PoolAt(p, p->re, p->at[id - 1]));
 }
 
 }  // namespace vis_elemdat

@@ -366,6 +366,19 @@ TEST(vis_ElemDat, PlacedElementValuesReadBackAsStoredOnes)
     vis_ElemDatDatadv(q, 2, 0, got.data());
     EXPECT_EQ(got, two);
   }
+  // A copy keeps in place what its source kept, past the source's count of
+  // elements after one far store: a value placed there is counted as a stored
+  // one would be.
+  vis_ElemDatSetDatadv(d, 5, 0, two.data());
+  ED far;
+  vis_ElemDatSetObject(far, 2070, m.gridfun);
+  vis_ElemDatCopy(far, d);
+  double* v7 = vis_elemdat::PlaceElemdv(far, 7, 12);
+  ASSERT_NE(v7, nullptr);
+  std::fill(v7, v7 + 12, 7.0);
+  int nument = 0, parent = 0, child = 0, type = 0;
+  vis_ElemDatInq(far, &nument, &parent, &child, &type);
+  EXPECT_EQ(nument, 7);
   // Objects whose entries take the general road.
   ED single, complex, bare;
   for (vis_ElemDat* q : {single.p, complex.p, bare.p}) {
