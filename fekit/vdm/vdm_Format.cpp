@@ -53,7 +53,7 @@ std::string ExpForm(double x, int width, int expdigits, bool upper, int trim, bo
 double FieldTextError(const std::string& text, double x)
 {
   double v = 0;
-  if (vsy_CFormatScan(text.c_str(), "%lf", &v) != 1) return HUGE_VAL;
+  if (vsy_CFormatScanDouble(text.c_str(), &v) != 1) return HUGE_VAL;
   return std::fabs(v - x);
 }
 
