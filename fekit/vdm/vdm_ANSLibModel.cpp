@@ -740,9 +740,15 @@ void vdm_ANSLib_ElemSystems(vdm_ANSLib* lib, vis_ElemDat* elemdat, int* found)
     int nn = 0;
     const int* nodes = nullptr;
     vis_ConnectElemNodePtr(c, e, &nn, &nodes);
-    if (nn <= 0 || nn > kAnsMaxNodes || !nodes) continue;
-    el.nn = nn;
-    vis_ConnectCoordsdv(c, nn, nodes, el.x);
+    if (!nodes) {
+      // A mesh answering through a getter of its own lends no list: copied.
+      if (!AnsLoadElem(c, e, &el)) continue;
+      nn = el.nn;
+    } else {
+      if (nn <= 0 || nn > kAnsMaxNodes) continue;
+      el.nn = nn;
+      vis_ConnectCoordsdv(c, nn, nodes, el.x);
+    }
     const bool linear = el.maxi <= 2;
     if (linear && (form.shape != el.shape || form.maxi != el.maxi || form.maxj != el.maxj ||
                    form.maxk != el.maxk)) {
