@@ -127,10 +127,7 @@ int Max(int a, int b)
 
 // ---- Node lists ----------------------------------------------------------
 
-int* BlockPtr(vis_Connect* p, int id)
-{
-  return p->elnoix[(id - 1) >> kConnectBlockShift] + p->elnoind[id];
-}
+using vis_connect::BlockPtr;
 
 // The list of an element in dynamic mode, zero-filled to its node count.
 void DynElemNode(vis_Connect* p, int id, int* nodes)

@@ -182,11 +182,16 @@ inline bool ListsInStore(const vis_Connect* p)
 // writes them there instead of copying whole lists in, once every element has its topology
 // (a new block moves the one before) and before the mesh is queried, and then calls
 // FreeKernel as vis_ConnectSetElemNode would. Not for polygons and polyhedra, whose lists
-// vis_ConnectSetElemNode also indexes. The id is not checked.
+// vis_ConnectSetElemNode also indexes. The id is not checked; BlockPtr is where the list
+// stands in its block.
+inline int* BlockPtr(vis_Connect* p, int id)
+{
+  return p->elnoix[(id - 1) >> kConnectBlockShift] + p->elnoind[id];
+}
 inline int* StoreList(vis_Connect* p, int id, int* n)
 {
   *n = p->elnosize[id];
-  return p->elnoix[(id - 1) >> kConnectBlockShift] + p->elnoind[id];
+  return BlockPtr(p, id);
 }
 // Elements at a node: count and the i-th entry.
 int NodeElemCount(const vis_Connect* p, int node);
