@@ -552,11 +552,14 @@ void FluReadSections(vdm_FLUENTLibReader& r, int64_t pos, int count, int kind, i
       constexpr int kPiece = 4096;
       double piece[kPiece];
       const vdm_FLUENTLibState* cs = FluCase(r.p);
+      // Runs shorter than this go with the pieces: a map broken into short runs would
+      // otherwise cost a search and a read call per run.
+      constexpr int kDirectLeast = 64;
       for (int i = first; i <= last;) {
         // Cells of consecutive elements are read straight into their place.
         int count = 0;
         const int e = cells ? FluConsecutive(cs, i, last, &count) : 0;
-        if (e && out.Fits(int64_t(e) - 1, count)) {
+        if (e && (count >= kDirectLeast || i + count > last) && out.Fits(int64_t(e) - 1, count)) {
           int st = 1, got = 0;
           if (double* room = out.Doubles(int64_t(e) - 1)) {
             got = vdm_FLUENTLibioReadReals(r.io, room, count, &st);
