@@ -194,24 +194,6 @@ struct CgSectionData {
   CgSectionView View() const { return {conn.data(), offsets.data()}; }
 };
 
-// New memory, not cleared, advised as huge pages, that holds one array after another.
-class CgBlock {
- public:
-  explicit CgBlock(size_t bytes) : m_bytes(new unsigned char[std::max<size_t>(bytes, 1)])
-  {
-    vsy_mem::AdviseHuge(m_bytes.get(), bytes);
-  }
-  template <class T>
-  T* As()
-  {
-    return reinterpret_cast<T*>(m_bytes.get());
-  }
-  void Free() { m_bytes.reset(); }
-
- private:
-  std::unique_ptr<unsigned char[]> m_bytes;
-};
-
 bool CgWriteSection(vdm_CGNSVLib* p, const std::string& name, CGNS_ENUMT(ElementType_t) type,
                     int64_t start, int64_t end, int nbndry, CgSectionView d)
 {
@@ -433,9 +415,9 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
   for (const CgGroup& g : groups)
     if (g.shape == 0)
       blockBytes = std::max(blockBytes, (g.entries + g.count + 1) * sizeof(cgsize_t));
-  CgBlock block(blockBytes);
-  double* dv = block.As<double>();
-  float* fv = block.As<float>();
+  CgArray<unsigned char> block(std::max<size_t>(blockBytes, 1));
+  double* dv = reinterpret_cast<double*>(block.data());
+  float* fv = reinterpret_cast<float*>(block.data());
   {
     // The coordinates are read once, a slice of nodes at a time, into the block one
     // direction after another. A model's dimension may be lower than its coordinates say:
@@ -560,7 +542,7 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
       } else {
         // Each element's type and nodes where they go in the section, sized beforehand, in
         // the block: its entries, then its offsets.
-        cgsize_t* to = block.As<cgsize_t>();
+        cgsize_t* to = reinterpret_cast<cgsize_t*>(block.data());
         cgsize_t* offset = to + g.entries;
         *offset = 0;
         section = {to, offset};
@@ -665,7 +647,7 @@ bool CgWriteMesh(vdm_CGNSVLib* p, vis_Model* model, vis_Connect* c)
   p->numWritten = int(k);
   // The section arrays go before the boundary conditions are written.
   data = CgSectionData();
-  block.Free();
+  block = CgArray<unsigned char>();
   order = std::vector<int>();
 
   void* units = nullptr;
