@@ -150,17 +150,12 @@ namespace {
   return true;
 }
 
-// User id and material of an element, then (full true) its row, card name,
-// kit type, special type and system, its property and part: the associations
-// DefElem stores, each type known here so that its store is a few
-// instructions.
-[[gnu::always_inline]] inline void MeshElemAssocs(vis_Connect* connect, const vdm_NASElemRow* r,
-                                                  int index, int row, int eid, int mid, bool full,
-                                                  int pid)
+// An element's row, card name, kit type, special type and system; then its
+// property and part: each type known here, so that its store is a few
+// instructions where the list has room.
+[[gnu::always_inline]] inline void MeshKindAssocs(vis_Connect* connect, const vdm_NASElemRow* r,
+                                                  int index, int row)
 {
-  vis_connect::SetElemAssocInline(connect, VIS_USERID, index, eid);
-  if (mid != 0) vis_connect::SetElemAssocInline(connect, VIS_MATLID, index, mid);
-  if (!full) return;
   const int* words = MeshCardWords(row);
   vis_connect::SetElemAssocInline(connect, 8, index, row);
   vis_connect::SetElemAssocInline(connect, 31, index, words[0]);
@@ -168,8 +163,25 @@ namespace {
   vis_connect::SetElemAssocInline(connect, VIS_FEATYPE, index, r->kittype);
   if (r->special != 0) vis_connect::SetElemAssocInline(connect, 12, index, r->special);
   if (r->system != 0) vis_connect::SetElemAssocInline(connect, 4, index, r->system);
+}
+
+[[gnu::always_inline]] inline void MeshPropAssocs(vis_Connect* connect, int index, int pid)
+{
   if (pid != 0) vis_connect::SetElemAssocInline(connect, VIS_PROPID, index, pid);
   vis_connect::SetElemAssocInline(connect, VIS_PARTID, index, pid);
+}
+
+// User id and material of an element, then (full true) its kind and its
+// property and part: the associations DefElem stores.
+[[gnu::always_inline]] inline void MeshElemAssocs(vis_Connect* connect, const vdm_NASElemRow* r,
+                                                  int index, int row, int eid, int mid, bool full,
+                                                  int pid)
+{
+  vis_connect::SetElemAssocInline(connect, VIS_USERID, index, eid);
+  if (mid != 0) vis_connect::SetElemAssocInline(connect, VIS_MATLID, index, mid);
+  if (!full) return;
+  MeshKindAssocs(connect, r, index, row);
+  MeshPropAssocs(connect, index, pid);
 }
 
 }  // namespace
@@ -188,16 +200,8 @@ void vdm_NASFil_SetElemKind(vis_Connect* connect, int first, int count, int row)
 {
   const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
   if (!r || count <= 0) return;
+  if (count == 1) return MeshKindAssocs(connect, r, first, row);
   const int* words = MeshCardWords(row);
-  if (count == 1) {
-    vis_ConnectSetElemAssoc(connect, 8, first, row);
-    vis_ConnectSetElemAssoc(connect, 31, first, words[0]);
-    vis_ConnectSetElemAssoc(connect, 32, first, words[1]);
-    vis_ConnectSetElemAssoc(connect, VIS_FEATYPE, first, r->kittype);
-    if (r->special != 0) vis_ConnectSetElemAssoc(connect, 12, first, r->special);
-    if (r->system != 0) vis_ConnectSetElemAssoc(connect, 4, first, r->system);
-    return;
-  }
   vis_connect::SetElemAssocRun(connect, 8, first, count, row);
   vis_connect::SetElemAssocRun(connect, 31, first, count, words[0]);
   vis_connect::SetElemAssocRun(connect, 32, first, count, words[1]);
@@ -209,11 +213,7 @@ void vdm_NASFil_SetElemKind(vis_Connect* connect, int first, int count, int row)
 void vdm_NASFil_SetElemProp(vis_Connect* connect, int first, int count, int pid)
 {
   if (count <= 0) return;
-  if (count == 1) {
-    if (pid != 0) vis_ConnectSetElemAssoc(connect, VIS_PROPID, first, pid);
-    vis_ConnectSetElemAssoc(connect, VIS_PARTID, first, pid);
-    return;
-  }
+  if (count == 1) return MeshPropAssocs(connect, first, pid);
   if (pid != 0) vis_connect::SetElemAssocRun(connect, VIS_PROPID, first, count, pid);
   vis_connect::SetElemAssocRun(connect, VIS_PARTID, first, count, pid);
 }
