@@ -16,6 +16,7 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Pack.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,28 +78,41 @@ bool AnsElemIsOneOf(int routine, std::initializer_list<int> list)
 
 extern "C" {
 
+// The element index words of the set read into lib->hdr, n of them. 0 when
+// they cannot be read.
+int vdm_ANSLib_ReadElemIndexWords(vdm_ANSLib* lib, const int32_t* esl, const int32_t* setpos,
+                                  int* n)
+{
+  static const int32_t zero[2] = {0, 0};
+  vdm_ANSLibioSetBases(lib->io, zero, zero);
+  *n = 0;
+  return vdm_ANSLib_ReadInts(lib, esl, setpos, n) == 0;
+}
+
+// Element e's (from 0) positions from the n index words read: a pair from
+// release 8.6 on, else one word and a zero; zeros past the words.
+void vdm_ANSLib_ElemIndexAt(const vdm_ANSLib* lib, int n, int64_t e, int32_t pos[2])
+{
+  pos[0] = pos[1] = 0;
+  if (lib->release >= 86) {
+    if (2 * e + 1 < n) {
+      pos[0] = lib->hdr[2 * e];
+      pos[1] = lib->hdr[2 * e + 1];
+    }
+  } else if (e < n) {
+    pos[0] = lib->hdr[e];
+  }
+}
+
 // The element index of the set into elemptr: pairs from release 8.6 on,
 // else one word per element. False when it cannot be read.
 int vdm_ANSLib_ReadElemIndex(vdm_ANSLib* lib, const int32_t* esl, const int32_t* setpos,
                              int32_t* elemptr)
 {
-  static const int32_t zero[2] = {0, 0};
-  const int ne = lib->frame.numelem;
-  std::memset(elemptr, 0, sizeof(int32_t) * 2 * size_t(ne));
-  vdm_ANSLibioSetBases(lib->io, zero, zero);
+  std::memset(elemptr, 0, sizeof(int32_t) * 2 * size_t(std::max(lib->frame.numelem, 0)));
   int n = 0;
-  if (vdm_ANSLib_ReadInts(lib, esl, setpos, &n) != 0) return 0;
-  const bool pairs = lib->release >= 86;
-  for (int e = 0; e < ne; ++e) {
-    if (pairs) {
-      if (2 * e + 1 < n) {
-        elemptr[2 * e] = lib->hdr[2 * e];
-        elemptr[2 * e + 1] = lib->hdr[2 * e + 1];
-      }
-    } else if (e < n) {
-      elemptr[2 * e] = lib->hdr[e];
-    }
-  }
+  if (!vdm_ANSLib_ReadElemIndexWords(lib, esl, setpos, &n)) return 0;
+  for (int e = 0; e < lib->frame.numelem; ++e) vdm_ANSLib_ElemIndexAt(lib, n, e, &elemptr[2 * e]);
   return 1;
 }
 

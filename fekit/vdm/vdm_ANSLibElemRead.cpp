@@ -26,6 +26,9 @@
 #include <vector>
 
 extern "C" {
+int vdm_ANSLib_ReadElemIndexWords(vdm_ANSLib* lib, const int32_t* esl, const int32_t* setpos,
+                                  int* n);
+void vdm_ANSLib_ElemIndexAt(const vdm_ANSLib* lib, int n, int64_t e, int32_t pos[2]);
 int vdm_ANSLib_ReadElemIndex(vdm_ANSLib* lib, const int32_t* esl, const int32_t* setpos,
                              int32_t* elemptr);
 int vdm_ANSLib_ReadElemRecord(vdm_ANSLib* lib, const int32_t* elemptr, int e, const int32_t* esl,
@@ -804,23 +807,10 @@ void AnsElemChosenList(const int* efiles, int ne, int nument, const int* ids, in
 bool AnsElemChosenPositions(vdm_ANSLib* lib, const int32_t* esl, const int32_t* setpos,
                             std::vector<AnsElemChosen>* chosen)
 {
-  static const int32_t zero[2] = {0, 0};
   for (AnsElemChosen& ch : *chosen) ch.pos[0] = ch.pos[1] = 0;
-  vdm_ANSLibioSetBases(lib->io, zero, zero);
   int n = 0;
-  if (vdm_ANSLib_ReadInts(lib, esl, setpos, &n) != 0) return false;
-  const bool pairs = lib->release >= 86;
-  for (AnsElemChosen& ch : *chosen) {
-    const int64_t e = ch.f - 1;
-    if (pairs) {
-      if (2 * e + 1 < n) {
-        ch.pos[0] = lib->hdr[2 * e];
-        ch.pos[1] = lib->hdr[2 * e + 1];
-      }
-    } else if (e < n) {
-      ch.pos[0] = lib->hdr[e];
-    }
-  }
+  if (!vdm_ANSLib_ReadElemIndexWords(lib, esl, setpos, &n)) return false;
+  for (AnsElemChosen& ch : *chosen) vdm_ANSLib_ElemIndexAt(lib, n, ch.f - 1, ch.pos);
   return true;
 }
 
