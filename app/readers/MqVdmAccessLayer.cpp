@@ -1270,15 +1270,21 @@ bool MqVdmAccessLayer::ReadWholeState(vis_State* state, const VdmResultInfo& inf
   vis_StateGetDef(state, &n, &parent, &child, &dataType);
   vis_StateGetDeriveNum(state, &c);
   const long long all = (long long)(n > 0 ? n : 0) * (c > 0 ? c : 0);
-  if (component >= 0 && all > 0) {
+  // One component of each value kept, or every value with the offsets of the entities.
+  const bool one = component >= 0 && all > 0;
+  const long long total = one ? VdmComponentCount(all, stride, component) : all;
+  // Storage that holds exactly the values (the caller's own block) is filled where it
+  // stands.
+  if (total == 0 || values.GetCapacity() != total) values.Free();
+  if (offsets && !one) offsets->Free();
+  if (total > INT_MAX || (total > 0 && !values.Alloc(int(total), -1, true)) ||
+      (offsets && !one && n > 0 && !offsets->Alloc(n, -1, true)))
+    return SetError(KX_LOC("MqVdmAccessLayer::ReadResult()"), KX_ERR_FILE_READ,
+                    u"Error reading result from dataset %s.", ~info.sContent);
+  if (total == 0) return true;
+  if (one) {
     // The entities in runs through a small buffer, each run's component kept.
-    const long long kept = VdmComponentCount(all, stride, component);
-    if (values.GetCapacity() != kept) values.Free();
-    if (kept > INT_MAX || (kept > 0 && !values.Alloc(int(kept), -1, true)))
-      return SetError(KX_LOC("MqVdmAccessLayer::ReadResult()"), KX_ERR_FILE_READ,
-                      u"Error reading result from dataset %s.", ~info.sContent);
-    if (kept == 0) return true;
-    VdmComponentSink sink(values.GetData(), kept, stride, component);
+    VdmComponentSink sink(values.GetData(), total, stride, component);
     const int chunk = 4096;
     std::vector<int> ids(size_t(std::min(n, chunk)));
     std::vector<float> run(ids.size() * size_t(c));
@@ -1290,16 +1296,6 @@ bool MqVdmAccessLayer::ReadWholeState(vis_State* state, const VdmResultInfo& inf
     }
     return true;
   }
-  const long long total = all;
-  // Storage that holds exactly the values (the caller's own block) is filled where it
-  // stands.
-  if (total == 0 || values.GetCapacity() != total) values.Free();
-  if (offsets) offsets->Free();
-  if (total > INT_MAX || (total > 0 && !values.Alloc(int(total), -1, true)) ||
-      (offsets && n > 0 && !offsets->Alloc(n, -1, true)))
-    return SetError(KX_LOC("MqVdmAccessLayer::ReadResult()"), KX_ERR_FILE_READ,
-                    u"Error reading result from dataset %s.", ~info.sContent);
-  if (total == 0) return true;
   std::vector<int> ids(static_cast<size_t>(n));
   for (int i = 0; i < n; i++) ids[size_t(i)] = i + 1;
   vis_StateData(state, n, ids.data(), values.GetData());
