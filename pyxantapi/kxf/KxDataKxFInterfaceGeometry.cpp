@@ -327,15 +327,11 @@ KxNodes* KxDataKxFInterface::CompactNodes(KxFNodeBlock* nodeBlock, int* refs, in
         usedNodes[used++] = index;
       }
     }
-    if (used == n) {
-      // The part uses every node of the block: its numbering is the block's own.
-      usedInOrder = true;
-    } else {
-      // Node-block order costs the part's own nodes, not the block's size.
-      std::sort(usedNodes, usedNodes + used);
-      for (int k = 0; k < used; k++) numbers[usedNodes[k]] = k;
-      for (int j = 0; j < count; j++) refs[j] = numbers[refs[j]];
-    }
+    // Fewer references than block nodes: some node goes unused, and node-block order
+    // costs the part's own nodes, not the block's size.
+    std::sort(usedNodes, usedNodes + used);
+    for (int k = 0; k < used; k++) numbers[usedNodes[k]] = k;
+    for (int j = 0; j < count; j++) refs[j] = numbers[refs[j]];
   }
   KxNodes* nodes = KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxNodes(withIDs, true);
   bool ok = nodes && nodes->GetCoordinates() && nodes->GetSourceIndexArray() &&
