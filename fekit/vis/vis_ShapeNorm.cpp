@@ -162,8 +162,7 @@ void NodeNorms(int shape, int maxi, int maxj, const T* x, T* normals)
     double n[3];
     Cross(a, b, n);
     if (n[0] == 0.0 && n[1] == 0.0 && n[2] == 0.0) Perp(a, b, n);
-    Scale(n);
-    Snap(n);
+    Finish(n);
     for (int i = 0; i < count; ++i)
       for (int k = 0; k < 3; ++k) normals[3 * i + k] = T(n[k]);
     return;
