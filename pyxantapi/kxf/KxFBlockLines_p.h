@@ -4,6 +4,9 @@
 #include <string>       // the formatted number lines
 #include <string_view>  // lines are views into the parser's buffer
 
+#include <new>  // the ID lookup, made where memory allows
+
+#include "KxArray.h"
 #include "KxFNumbers_p.h"
 #include "KxOKxFParser.h"
 #include "KxString.h"
@@ -91,5 +94,22 @@ class DataSectionScope {
   KxFParser& m_parser;
   bool m_open = false;
 };
+
+// The place of id among a block's IDs through a lookup made on first use and kept in
+// *index; -1 when it is not there. When the lookup cannot be made, none is kept, *failed
+// is set and -1 returned, so the block can report the allocation.
+inline int FindID(KxIntSearchIndex** index, const KxIntArray* ids, int id, bool* failed)
+{
+  if (!*index) {
+    *index = new (std::nothrow) KxIntSearchIndex(ids);
+    if (!*index || !(*index)->Build()) {
+      delete *index;
+      *index = nullptr;
+      *failed = true;
+      return -1;
+    }
+  }
+  return (*index)->Find(id);
+}
 
 }  // namespace kxf

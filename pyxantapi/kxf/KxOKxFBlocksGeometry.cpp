@@ -229,16 +229,10 @@ int KxFNodeBlock::GetNodeIndex(int id)
   if (!HasIDs()) return id >= 0 && id < GetNumItems() ? id : -1;
   // The lookup is built on first use.
   if (m_aIDs.GetCount() < 1) return -1;
-  if (!m_pIDIndex) {
-    m_pIDIndex = new (std::nothrow) KxIntSearchIndex(&m_aIDs);
-    if (!m_pIDIndex || !m_pIDIndex->Build()) {
-      delete m_pIDIndex;
-      m_pIDIndex = nullptr;
-      SetAllocError(KX_LOC("KxFNodeBlock::GetNodeIndex()"));
-      return -1;
-    }
-  }
-  return m_pIDIndex->Find(id);
+  bool failed = false;
+  const int at = kxf::FindID(&m_pIDIndex, &m_aIDs, id, &failed);
+  if (failed) SetAllocError(KX_LOC("KxFNodeBlock::GetNodeIndex()"));
+  return at;
 }
 
 bool KxFNodeBlock::ParseBlock()

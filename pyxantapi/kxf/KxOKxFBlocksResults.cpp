@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "KxFBlockLines_p.h"
 #include "KxOKxFBlocksSteps_p.h"
 
 namespace {
@@ -288,16 +289,10 @@ int KxFResultBlock::GetResultIndex(int id)
 {
   if (!HasIDs()) return id >= 1 && id <= GetNumResults() ? id - 1 : -1;
   if (m_aIDs.GetCount() < 1) return -1;
-  if (!m_pIDIndex) {
-    m_pIDIndex = new (std::nothrow) KxIntSearchIndex(&m_aIDs);
-    if (!m_pIDIndex || !m_pIDIndex->Build()) {
-      delete m_pIDIndex;
-      m_pIDIndex = nullptr;
-      SetAllocError(KX_LOC("KxFResultBlock::GetResultIndex()"));
-      return -1;
-    }
-  }
-  return m_pIDIndex->Find(id);
+  bool failed = false;
+  const int at = kxf::FindID(&m_pIDIndex, &m_aIDs, id, &failed);
+  if (failed) SetAllocError(KX_LOC("KxFResultBlock::GetResultIndex()"));
+  return at;
 }
 
 KxFloatArray* KxFResultBlock::Get1DResults()
