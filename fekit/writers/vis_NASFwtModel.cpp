@@ -467,12 +467,6 @@ void vis_NASFwtWriteModel(vis_NASFwt* p, vis_Model* model, const char* path)
   if (vsy_HashTable* rc = Table(model, 2330)) vis_NASFwtWriteSPC(p, f, rc);
   if (vsy_HashTable* mc = Table(model, 2550)) vis_NASFwtWriteMPC(p, f, mc);
   if (p->connect) std::fputs("ENDDATA\n", f);
-  // A deck the disk did not take is no deck.
-  const bool failed = std::ferror(f) != 0;
-  if (std::fclose(f) != 0 || failed) {
-    std::string text = "path= ";
-    text += path;
-    vsy_record::report(&p->status, "vis_NASFwtWriteModel", SYS_ERROR_FILE, text.c_str());
-  }
+  vis_fwt::Close(f, path, "vis_NASFwtWriteModel", &p->status);
   p->file = nullptr;
 }

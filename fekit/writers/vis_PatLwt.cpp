@@ -311,7 +311,7 @@ void vis_PatLwtWriteModel(vis_PatLwt* p, vis_Model* model, const char* path)
   if (p->csys) vis_patlwt::WriteFrames(p);
   vis_patlwt::WriteCasePackets(p, model);
   vis_patlwt::Header(f, 99, 0, 0, 1);
-  std::fclose(f);
+  vis_fwt::Close(f, path, "vis_PatLwtWriteModel", &p->status);
   p->file = nullptr;
 }
 
