@@ -6,9 +6,13 @@
 //   "%f" and "%e" into a buffer and fwrites it. Target: x_floor = writer / floor <= 1.5.
 // - binary STL of the same surface: the floor fwrites the file's bytes, made beforehand.
 //   Target: the writer's MB/s at least 0.3 of the floor's (ratio = floor / writer >= 0.3).
-// Every row reports the kit's and the standard library's allocations during one write
-// (heap_bytes) at a quarter and at the whole size: a writer's heap use does not grow with
-// the model.
+// - a NASTRAN bulk-data deck of a 100^3 hexahedron block (1,030,301 grid points,
+//   1,000,000 CHEXA): the floor formats the coordinates with snprintf "%23.15E" (the
+//   source of the deck's exponent text) and the ids with "%8d", a line a grid point and
+//   two an element, and fwrites them. Target: x_floor <= 3.
+// Every row reports the most heap one write holds at a time (heap_peak_bytes, the kit's
+// allocator and new) at a quarter and at the whole size: a writer's heap use does not grow
+// with the model.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -17,35 +21,57 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "BenchHexBlock.h"
 #include "BenchReadFloor.h"
 #include "BenchScratch.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_Model.h"
 #include "vsy/vsy_Mem.h"
+#include "writers/vis_NASFwt.h"
 #include "writers/vis_STLFwt.h"
 
-// Bytes asked of the heap while counting is on, through the kit's allocator or new.
+// The heap a write holds at its most while counting is on (what it allocated through the
+// kit's allocator or new and has not freed yet), and all it asked for.
 namespace {
 bool g_wbCounting = false;
-size_t g_wbHeapBytes = 0;
+size_t g_wbHeapBytes = 0;  // asked for
+long long g_wbLive = 0, g_wbPeak = 0;
+
+void WbTake(void* p)
+{
+  if (!g_wbCounting || !p) return;
+  g_wbLive += (long long)malloc_usable_size(p);
+  if (g_wbLive > g_wbPeak) g_wbPeak = g_wbLive;
+}
+
+void WbGive(void* p)
+{
+  if (g_wbCounting && p) g_wbLive -= (long long)malloc_usable_size(p);
+}
 }  // namespace
 
 void* operator new(size_t size)
 {
   if (g_wbCounting) g_wbHeapBytes += size;
-  if (void* p = std::malloc(size ? size : 1)) return p;
+  if (void* p = std::malloc(size ? size : 1)) {
+    WbTake(p);
+    return p;
+  }
   throw std::bad_alloc();
 }
 void operator delete(void* p) noexcept
 {
+  WbGive(p);
   std::free(p);
 }
 void operator delete(void* p, size_t) noexcept
 {
+  WbGive(p);
   std::free(p);
 }
 
@@ -54,14 +80,41 @@ namespace {
 void* WbMalloc(size_t size)
 {
   if (g_wbCounting) g_wbHeapBytes += size;
-  return std::malloc(size);
+  void* p = std::malloc(size);
+  WbTake(p);
+  return p;
 }
 
 void* WbRealloc(void* p, size_t size)
 {
   if (g_wbCounting) g_wbHeapBytes += size;
-  return std::realloc(p, size);
+  WbGive(p);
+  void* q = std::realloc(p, size);
+  WbTake(q ? q : p);
+  return q;
 }
+
+void WbFree(void* p)
+{
+  WbGive(p);
+  std::free(p);
+}
+
+void WbCount(bool on)
+{
+  if (on) {
+    vsy_MemSetFunc(WbMalloc, WbRealloc, WbFree);
+    g_wbHeapBytes = 0;
+    g_wbLive = g_wbPeak = 0;
+  } else {
+    vsy_MemSetFunc(nullptr, nullptr, nullptr);
+  }
+  g_wbCounting = on;
+}
+
+}  // namespace
+
+namespace {
 
 // A square surface of n x n unit quadrilaterals in z = 0, slightly warped so that the
 // normals are not all the same text.
@@ -183,17 +236,14 @@ std::vector<char> WbBinaryBytes(const std::vector<float>& facets)
 // One write by the kit's STL writer; the heap bytes it asked for.
 size_t WbWrite(WbSurface& s, int form, const std::string& path)
 {
-  vsy_MemSetFunc(WbMalloc, WbRealloc, std::free);
-  g_wbHeapBytes = 0;
-  g_wbCounting = true;
+  WbCount(true);
   vis_STLFwt* w = vis_STLFwtBegin();
   vis_STLFwtSetParami(w, form);
   vis_STLFwtWriteModel(w, s.model, path.c_str());
   vis_STLFwtError(w);
   vis_STLFwtEnd(w);
-  g_wbCounting = false;
-  vsy_MemSetFunc(nullptr, nullptr, nullptr);
-  return g_wbHeapBytes;
+  WbCount(false);
+  return size_t(g_wbPeak);
 }
 
 void BM_StlWrite(benchmark::State& state)
@@ -227,7 +277,7 @@ void BM_StlWrite(benchmark::State& state)
   state.counters["ratio"] = floor / writer;
   state.counters["MB_per_s"] = mb * n / writer;
   state.counters["floor_MB_per_s"] = double(benchfloor::FloorFileSize(floorPath)) / 1e6 * n / floor;
-  state.counters["heap_bytes"] = double(heap);
+  state.counters["heap_peak_bytes"] = double(heap);
   state.counters["facets"] = double(facets.size() / 12);
 }
 BENCHMARK(BM_StlWrite)
@@ -236,6 +286,117 @@ BENCHMARK(BM_StlWrite)
     ->Args({11, 1000})
     ->Args({12, 500})
     ->Args({12, 1000})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// A block of cells^3 hexahedra with user ids from 1, in a model.
+struct WbBlock {
+  int cells;
+  std::vector<float> xyz;
+  std::vector<int> hexes;
+  vis_Connect* c = vis_ConnectBegin();
+  vis_Model* model = vis_ModelBegin();
+  explicit WbBlock(int n) : cells(n)
+  {
+    benchhex::Coordinates(n, &xyz);
+    benchhex::Connectivity(n, &hexes);
+    const int nodes = int(xyz.size() / 3), elems = int(hexes.size() / 8);
+    vis_ConnectPre(c, 4);
+    vis_ConnectDef(c, nodes, elems);
+    for (int i = 1; i <= nodes; ++i) {
+      const double p[3] = {xyz[size_t(i - 1) * 3], xyz[size_t(i - 1) * 3 + 1],
+                           xyz[size_t(i - 1) * 3 + 2]};
+      vis_ConnectSetCoordsdv(c, i, p);
+    }
+    for (int e = 1; e <= elems; ++e) {
+      int hex[8];
+      for (int k = 0; k < 8; ++k) hex[k] = hexes[size_t(e - 1) * 8 + size_t(k)] + 1;
+      vis_ConnectSetTopology(c, e, 7, 0, 0, 0);
+      vis_ConnectSetElemNode(c, e, hex);
+      vis_ConnectSetElemAssoc(c, 2, e, 1);
+    }
+    vis_ModelSetObject(model, 2080, c);
+  }
+  ~WbBlock()
+  {
+    vis_ModelEnd(model);
+    vis_ConnectEnd(c);
+  }
+};
+
+WbBlock& WbBlockOf(int cells)
+{
+  static WbBlock quarter(63), whole(100);
+  return cells == 63 ? quarter : whole;
+}
+
+// The deck floor: coordinates "%23.15E", ids "%8d", fwritten through a buffer.
+void WbDeckFloor(const WbBlock& b, const std::string& path)
+{
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return;
+  std::vector<char> buf(1 << 16);
+  size_t at = 0;
+  const auto put = [&](int n) {
+    at += size_t(n);
+    if (at > buf.size() - 512) {
+      std::fwrite(buf.data(), 1, at, f);
+      at = 0;
+    }
+  };
+  const size_t nodes = b.xyz.size() / 3, elems = b.hexes.size() / 8;
+  for (size_t i = 0; i < nodes; ++i) {
+    const float* p = &b.xyz[i * 3];
+    put(std::snprintf(buf.data() + at, 512, "GRID*   %8d%23.15E%23.15E%23.15E\n", int(i + 1),
+                      double(p[0]), double(p[1]), double(p[2])));
+  }
+  for (size_t e = 0; e < elems; ++e) {
+    const int* h = &b.hexes[e * 8];
+    put(std::snprintf(buf.data() + at, 512, "CHEXA   %8d%8d%8d%8d%8d%8d%8d%8d\n        %8d%8d\n",
+                      int(e + 1), 1, h[0] + 1, h[1] + 1, h[2] + 1, h[3] + 1, h[4] + 1, h[5] + 1,
+                      h[6] + 1, h[7] + 1));
+  }
+  std::fwrite(buf.data(), 1, at, f);
+  std::fclose(f);
+}
+
+void BM_NastranDeck(benchmark::State& state)
+{
+  WbBlock& b = WbBlockOf(int(state.range(0)));
+  const std::string path = benchscratch::Path("writers.bdf");
+  const std::string floorPath = benchscratch::Path("writers-floor.bdf");
+  double writer = 0, floor = 0;
+  size_t heap = 0;
+  for (auto _ : state) {
+    double t0 = WbNow();
+    WbDeckFloor(b, floorPath);
+    floor += WbNow() - t0;
+    WbCount(true);
+    t0 = WbNow();
+    vis_NASFwt* w = vis_NASFwtBegin();
+    vis_NASFwtWriteModel(w, b.model, path.c_str());
+    vis_NASFwtError(w);
+    vis_NASFwtEnd(w);
+    const double t = WbNow() - t0;
+    WbCount(false);
+    heap = size_t(g_wbPeak);
+    writer += t;
+    state.SetIterationTime(t);
+  }
+  const double n = double(state.iterations());
+  state.counters["floor_ms"] = 1e3 * floor / n;
+  state.counters["writer_ms"] = 1e3 * writer / n;
+  state.counters["x_floor"] = writer / floor;
+  state.counters["MB_per_s"] = double(benchfloor::FloorFileSize(path)) / 1e6 * n / writer;
+  state.counters["floor_MB_per_s"] = double(benchfloor::FloorFileSize(floorPath)) / 1e6 * n / floor;
+  state.counters["heap_peak_bytes"] = double(heap);
+  state.counters["elements"] = double(b.hexes.size() / 8);
+}
+BENCHMARK(BM_NastranDeck)
+    ->ArgName("cells")
+    ->Arg(63)
+    ->Arg(100)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

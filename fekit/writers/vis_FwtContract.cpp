@@ -198,6 +198,33 @@ void AppendExponent(std::string* out, const Spec& s, double value)
   out->append(text);
 }
 
+// text within the conversion's width: right-justified, or left with the flag '-'.
+void Pad(std::string* out, const Spec& s, const char* text, size_t n)
+{
+  const size_t pad = s.width > 0 && n < size_t(s.width) ? size_t(s.width) - n : 0;
+  const bool left = s.Has('-');
+  if (pad && !left) out->append(pad, ' ');
+  out->append(text, n);
+  if (pad && left) out->append(pad, ' ');
+}
+
+void Pad(std::string* out, const Spec& s, const char* text)
+{
+  Pad(out, s, text, std::strlen(text));
+}
+
+// "%d" of an int with no flag but '-' and no precision: the digits as printf gives them.
+bool AppendInt(std::string* out, const Spec& s, int value)
+{
+  if (s.precision >= 0) return false;
+  for (int k = 0; k < s.nflags; ++k)
+    if (s.flags[k] != '-') return false;
+  char text[16];
+  const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
+  Pad(out, s, text, size_t(r.ptr - text));
+  return true;
+}
+
 // The fixed and exponent conversions of a finite number with no flag but '-': the text
 // printf gives (three exponent digits as above), made by the standard library's exact
 // conversion, which needs no locale and is several times faster than printf. Anything
@@ -228,10 +255,7 @@ bool AppendReal(std::string* out, const Spec& s, double value)
       ++n;
     }
   }
-  const size_t pad = s.width > 0 && n < size_t(s.width) ? size_t(s.width) - n : 0;
-  if (pad && !s.Has('-')) out->append(pad, ' ');
-  out->append(text, n);
-  if (pad && s.Has('-')) out->append(pad, ' ');
+  Pad(out, s, text, n);
   return true;
 }
 
@@ -297,8 +321,10 @@ void FormatList(std::string* out, const char* format, va_list args)
           Append(out, sub, va_arg(args, long long));
         else if (s.Length("z"))
           Append(out, sub, va_arg(args, size_t));
-        else
-          Append(out, sub, va_arg(args, int));
+        else {
+          const int value = va_arg(args, int);
+          if (!AppendInt(out, s, value)) Append(out, sub, value);
+        }
         break;
       case 'u':
       case 'o':
@@ -318,7 +344,10 @@ void FormatList(std::string* out, const char* format, va_list args)
         break;
       case 's': {
         const char* text = va_arg(args, const char*);
-        Append(out, sub, text ? text : "(null)");
+        if (s.nflags == 0 && s.precision < 0 && s.nlength == 0)
+          Pad(out, s, text ? text : "(null)");
+        else
+          Append(out, sub, text ? text : "(null)");
         break;
       }
       case 'p':
