@@ -10,6 +10,9 @@
 //   1,000,000 CHEXA): the floor formats the coordinates with snprintf "%23.15E" (the
 //   source of the deck's exponent text) and the ids with "%8d", a line a grid point and
 //   two an element, and fwrites them. Target: x_floor <= 3.
+// - a universal file of the same block (datasets 2411 and 2412): the floor formats the
+//   reals with snprintf "%23.15E" and the integers with "%10d", in the datasets' lines.
+//   Target: x_floor <= 2.
 // Every row reports the most heap one write holds at a time (heap_peak_bytes, the kit's
 // allocator and new) at a quarter and at the whole size: a writer's heap use does not grow
 // with the model.
@@ -33,6 +36,7 @@
 #include "vis/vis_Model.h"
 #include "vsy/vsy_Mem.h"
 #include "writers/vis_NASFwt.h"
+#include "writers/vis_SDRCLwt.h"
 #include "writers/vis_STLFwt.h"
 
 // The heap a write holds at its most while counting is on (what it allocated through the
@@ -361,23 +365,69 @@ void WbDeckFloor(const WbBlock& b, const std::string& path)
   std::fclose(f);
 }
 
-void BM_NastranDeck(benchmark::State& state)
+// The universal-file floor: the lines of datasets 2411 and 2412, "%10d" and "%23.15E".
+void WbUnvFloor(const WbBlock& b, const std::string& path)
 {
-  WbBlock& b = WbBlockOf(int(state.range(0)));
-  const std::string path = benchscratch::Path("writers.bdf");
-  const std::string floorPath = benchscratch::Path("writers-floor.bdf");
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return;
+  std::vector<char> buf(1 << 16);
+  size_t at = 0;
+  const auto put = [&](int n) {
+    at += size_t(n);
+    if (at > buf.size() - 512) {
+      std::fwrite(buf.data(), 1, at, f);
+      at = 0;
+    }
+  };
+  const size_t nodes = b.xyz.size() / 3, elems = b.hexes.size() / 8;
+  put(std::snprintf(buf.data() + at, 512, "    -1\n  2411\n"));
+  for (size_t i = 0; i < nodes; ++i) {
+    const float* p = &b.xyz[i * 3];
+    put(std::snprintf(buf.data() + at, 512, "%10d%10d%10d%10d\n%23.15E%23.15E%23.15E\n", int(i + 1),
+                      0, 0, 0, double(p[0]), double(p[1]), double(p[2])));
+  }
+  put(std::snprintf(buf.data() + at, 512, "    -1\n    -1\n  2412\n"));
+  for (size_t e = 0; e < elems; ++e) {
+    const int* h = &b.hexes[e * 8];
+    put(std::snprintf(buf.data() + at, 512,
+                      "%10d%10d%10d%10d%10d%10d\n%10d%10d%10d%10d%10d%10d%10d%10d\n", int(e + 1),
+                      115, 1, 0, 1, 8, h[0] + 1, h[1] + 1, h[2] + 1, h[3] + 1, h[4] + 1, h[5] + 1,
+                      h[6] + 1, h[7] + 1));
+  }
+  put(std::snprintf(buf.data() + at, 512, "    -1\n"));
+  std::fwrite(buf.data(), 1, at, f);
+  std::fclose(f);
+}
+
+// One model writer against its floor on a block: 18 NASTRAN, 14 universal file.
+void BM_BlockWrite(benchmark::State& state)
+{
+  const int type = int(state.range(0));
+  WbBlock& b = WbBlockOf(int(state.range(1)));
+  const std::string path = benchscratch::Path(type == 18 ? "writers.bdf" : "writers.unv");
+  const std::string floorPath = benchscratch::Path("writers-floor.txt");
   double writer = 0, floor = 0;
   size_t heap = 0;
   for (auto _ : state) {
     double t0 = WbNow();
-    WbDeckFloor(b, floorPath);
+    if (type == 18)
+      WbDeckFloor(b, floorPath);
+    else
+      WbUnvFloor(b, floorPath);
     floor += WbNow() - t0;
     WbCount(true);
     t0 = WbNow();
-    vis_NASFwt* w = vis_NASFwtBegin();
-    vis_NASFwtWriteModel(w, b.model, path.c_str());
-    vis_NASFwtError(w);
-    vis_NASFwtEnd(w);
+    if (type == 18) {
+      vis_NASFwt* w = vis_NASFwtBegin();
+      vis_NASFwtWriteModel(w, b.model, path.c_str());
+      vis_NASFwtError(w);
+      vis_NASFwtEnd(w);
+    } else {
+      vis_SDRCLwt* w = vis_SDRCLwtBegin();
+      vis_SDRCLwtWriteModel(w, b.model, path.c_str());
+      vis_SDRCLwtError(w);
+      vis_SDRCLwtEnd(w);
+    }
     const double t = WbNow() - t0;
     WbCount(false);
     heap = size_t(g_wbPeak);
@@ -393,10 +443,12 @@ void BM_NastranDeck(benchmark::State& state)
   state.counters["heap_peak_bytes"] = double(heap);
   state.counters["elements"] = double(b.hexes.size() / 8);
 }
-BENCHMARK(BM_NastranDeck)
-    ->ArgName("cells")
-    ->Arg(63)
-    ->Arg(100)
+BENCHMARK(BM_BlockWrite)
+    ->ArgNames({"type", "cells"})
+    ->Args({18, 63})
+    ->Args({18, 100})
+    ->Args({14, 63})
+    ->Args({14, 100})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
