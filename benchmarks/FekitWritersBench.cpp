@@ -13,6 +13,8 @@
 // - a universal file of the same block (datasets 2411 and 2412): the floor formats the
 //   reals with snprintf "%23.15E" and the integers with "%10d", in the datasets' lines.
 //   Target: x_floor <= 2.
+// - a Patran neutral file of the same block: the floor formats the reals with snprintf
+//   "%23.15E" and the integers with "%8d", in the packets' cards. Target: x_floor <= 3.
 // Every row reports the most heap one write holds at a time (heap_peak_bytes, the kit's
 // allocator and new) at a quarter and at the whole size: a writer's heap use does not grow
 // with the model.
@@ -36,6 +38,7 @@
 #include "vis/vis_Model.h"
 #include "vsy/vsy_Mem.h"
 #include "writers/vis_NASFwt.h"
+#include "writers/vis_PatLwt.h"
 #include "writers/vis_SDRCLwt.h"
 #include "writers/vis_STLFwt.h"
 
@@ -399,12 +402,48 @@ void WbUnvFloor(const WbBlock& b, const std::string& path)
   std::fclose(f);
 }
 
-// One model writer against its floor on a block: 18 NASTRAN, 14 universal file.
+// The neutral-file floor: node and element packets, "%8d" and "%23.15E".
+void WbPatFloor(const WbBlock& b, const std::string& path)
+{
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return;
+  std::vector<char> buf(1 << 16);
+  size_t at = 0;
+  const auto put = [&](int n) {
+    at += size_t(n);
+    if (at > buf.size() - 512) {
+      std::fwrite(buf.data(), 1, at, f);
+      at = 0;
+    }
+  };
+  const size_t nodes = b.xyz.size() / 3, elems = b.hexes.size() / 8;
+  for (size_t i = 0; i < nodes; ++i) {
+    const float* p = &b.xyz[i * 3];
+    put(std::snprintf(buf.data() + at, 512,
+                      "%2d%8d%8d%8d%8d%8d%8d%8d%8d\n%23.15E%23.15E%23.15E\n1G%8d%8d%8d  000000\n",
+                      1, int(i + 1), 0, 2, 0, 0, 0, 0, 0, double(p[0]), double(p[1]), double(p[2]),
+                      6, 0, 0));
+  }
+  for (size_t e = 0; e < elems; ++e) {
+    const int* h = &b.hexes[e * 8];
+    put(std::snprintf(buf.data() + at, 512,
+                      "%2d%8d%8d%8d%8d%8d%8d%8d%8d\n%8d%8d%8d%8d%23.15E%23.15E%23.15E\n"
+                      "%8d%8d%8d%8d%8d%8d%8d%8d\n",
+                      2, int(e + 1), 8, 2, 0, 0, 0, 0, 0, 8, 0, 1, 0, 0.0, 0.0, 0.0, h[0] + 1,
+                      h[1] + 1, h[2] + 1, h[3] + 1, h[4] + 1, h[5] + 1, h[6] + 1, h[7] + 1));
+  }
+  std::fwrite(buf.data(), 1, at, f);
+  std::fclose(f);
+}
+
+// One model writer against its floor on a block: 18 NASTRAN, 14 universal file, 20 Patran.
 void BM_BlockWrite(benchmark::State& state)
 {
   const int type = int(state.range(0));
   WbBlock& b = WbBlockOf(int(state.range(1)));
-  const std::string path = benchscratch::Path(type == 18 ? "writers.bdf" : "writers.unv");
+  const std::string path = benchscratch::Path(type == 18   ? "writers.bdf"
+                                              : type == 14 ? "writers.unv"
+                                                           : "writers.neu");
   const std::string floorPath = benchscratch::Path("writers-floor.txt");
   double writer = 0, floor = 0;
   size_t heap = 0;
@@ -412,8 +451,10 @@ void BM_BlockWrite(benchmark::State& state)
     double t0 = WbNow();
     if (type == 18)
       WbDeckFloor(b, floorPath);
-    else
+    else if (type == 14)
       WbUnvFloor(b, floorPath);
+    else
+      WbPatFloor(b, floorPath);
     floor += WbNow() - t0;
     WbCount(true);
     t0 = WbNow();
@@ -422,11 +463,16 @@ void BM_BlockWrite(benchmark::State& state)
       vis_NASFwtWriteModel(w, b.model, path.c_str());
       vis_NASFwtError(w);
       vis_NASFwtEnd(w);
-    } else {
+    } else if (type == 14) {
       vis_SDRCLwt* w = vis_SDRCLwtBegin();
       vis_SDRCLwtWriteModel(w, b.model, path.c_str());
       vis_SDRCLwtError(w);
       vis_SDRCLwtEnd(w);
+    } else {
+      vis_PatLwt* w = vis_PatLwtBegin();
+      vis_PatLwtWriteModel(w, b.model, path.c_str());
+      vis_PatLwtError(w);
+      vis_PatLwtEnd(w);
     }
     const double t = WbNow() - t0;
     WbCount(false);
@@ -449,6 +495,8 @@ BENCHMARK(BM_BlockWrite)
     ->Args({18, 100})
     ->Args({14, 63})
     ->Args({14, 100})
+    ->Args({20, 63})
+    ->Args({20, 100})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
