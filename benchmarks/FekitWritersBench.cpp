@@ -15,6 +15,9 @@
 //   Target: x_floor <= 2.
 // - a Patran neutral file of the same block: the floor formats the reals with snprintf
 //   "%23.15E" and the integers with "%8d", in the packets' cards. Target: x_floor <= 3.
+// - a vector state at the block's nodes, appended as a universal-file dataset 2414 and
+//   written as a Patran nodal result file: the floor formats the same values with snprintf
+//   "%23.15E" (the node id "%10d"), a line a node. Target: x_floor <= 2.
 // Every row reports the most heap one write holds at a time (heap_peak_bytes, the kit's
 // allocator and new) at a quarter and at the whole size: a writer's heap use does not grow
 // with the model.
@@ -36,6 +39,8 @@
 #include "BenchScratch.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_Model.h"
+#include "vis/vis_RProp.h"
+#include "vis/vis_State.h"
 #include "vsy/vsy_Mem.h"
 #include "writers/vis_NASFwt.h"
 #include "writers/vis_PatLwt.h"
@@ -489,6 +494,111 @@ void BM_BlockWrite(benchmark::State& state)
   state.counters["heap_peak_bytes"] = double(heap);
   state.counters["elements"] = double(b.hexes.size() / 8);
 }
+// A displacement-like vector at every node of a block, on the block's grid function.
+struct WbState {
+  vis_State* state = vis_StateBegin();
+  vis_RProp* rprop = vis_RPropBegin();
+  std::vector<double> values;
+  explicit WbState(WbBlock& b)
+  {
+    void* gf = nullptr;
+    vis_ModelGetObject(b.model, 2070, &gf);
+    const int n = int(b.xyz.size() / 3);
+    vis_StatePre(state, 4);
+    vis_StateSetObject(state, 2070, gf);
+    vis_StateDef(state, n, 1, 0, 1);
+    values.resize(size_t(n) * 3);
+    for (int i = 0; i < n; ++i) {
+      double* v = &values[size_t(i) * 3];
+      for (int k = 0; k < 3; ++k) v[k] = 1e-3 * std::sin(0.37 * i + k);
+      vis_StateSetDatadv(state, i + 1, v);
+    }
+    vis_RPropDef(rprop, 1, 0);
+    vis_RPropSetType(rprop, 1);
+  }
+  ~WbState()
+  {
+    vis_RPropEnd(rprop);
+    vis_StateEnd(state);
+  }
+};
+
+WbState& WbStateOf(int cells)
+{
+  static WbState quarter(WbBlockOf(63)), whole(WbBlockOf(100));
+  return cells == 63 ? quarter : whole;
+}
+
+void WbStateFloor(const WbState& s, const std::string& path)
+{
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return;
+  std::vector<char> buf(1 << 16);
+  size_t at = 0;
+  for (size_t i = 0; i < s.values.size() / 3; ++i) {
+    const double* v = &s.values[i * 3];
+    at += size_t(std::snprintf(buf.data() + at, 512, "%10d\n%23.15E%23.15E%23.15E\n", int(i + 1),
+                               v[0], v[1], v[2]));
+    if (at > buf.size() - 512) {
+      std::fwrite(buf.data(), 1, at, f);
+      at = 0;
+    }
+  }
+  std::fwrite(buf.data(), 1, at, f);
+  std::fclose(f);
+}
+
+// A state written by a result-state writer against its floor: 14 dataset 2414, 20 Patran.
+void BM_StateWrite(benchmark::State& state)
+{
+  const int type = int(state.range(0));
+  WbState& s = WbStateOf(int(state.range(1)));
+  const std::string path = benchscratch::Path(type == 14 ? "state.unv" : "state.dis");
+  const std::string floorPath = benchscratch::Path("state-floor.txt");
+  double writer = 0, floor = 0;
+  size_t heap = 0;
+  for (auto _ : state) {
+    double t0 = WbNow();
+    WbStateFloor(s, floorPath);
+    floor += WbNow() - t0;
+    std::remove(path.c_str());
+    WbCount(true);
+    t0 = WbNow();
+    if (type == 14) {
+      vis_SDRCLwt* w = vis_SDRCLwtBegin();
+      vis_SDRCLwtWriteState(w, s.state, s.rprop, path.c_str());
+      vis_SDRCLwtError(w);
+      vis_SDRCLwtEnd(w);
+    } else {
+      vis_PatLwt* w = vis_PatLwtBegin();
+      vis_PatLwtWriteState(w, s.state, s.rprop, path.c_str());
+      vis_PatLwtError(w);
+      vis_PatLwtEnd(w);
+    }
+    const double t = WbNow() - t0;
+    WbCount(false);
+    heap = size_t(g_wbPeak);
+    writer += t;
+    state.SetIterationTime(t);
+  }
+  const double n = double(state.iterations());
+  state.counters["floor_ms"] = 1e3 * floor / n;
+  state.counters["writer_ms"] = 1e3 * writer / n;
+  state.counters["x_floor"] = writer / floor;
+  state.counters["MB_per_s"] = double(benchfloor::FloorFileSize(path)) / 1e6 * n / writer;
+  state.counters["heap_peak_bytes"] = double(heap);
+  state.counters["nodes"] = double(s.values.size() / 3);
+}
+BENCHMARK(BM_StateWrite)
+    ->ArgNames({"type", "cells"})
+    ->Args({14, 63})
+    ->Args({14, 100})
+    ->Args({20, 63})
+    ->Args({20, 100})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 BENCHMARK(BM_BlockWrite)
     ->ArgNames({"type", "cells"})
     ->Args({18, 63})
