@@ -3,6 +3,7 @@
 #include "vsy/vsy_CFormat_p.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -12,6 +13,30 @@ namespace {
 void PutFormatted(const std::string& s, char* text)
 {
   std::memcpy(text, s.c_str(), s.size() + 1);
+}
+
+// printf's "%#.*E" of x: the standard library's exact conversion for finite numbers (no
+// locale to switch, and several times faster), printf itself for the others.
+void UpperExp(double x, int decimals, char* buf, size_t size)
+{
+  const std::to_chars_result r =
+      std::isfinite(x) && decimals >= 0 && decimals <= 40
+          ? std::to_chars(buf, buf + size - 2, x, std::chars_format::scientific, decimals)
+          : std::to_chars_result{nullptr, std::errc::value_too_large};
+  if (r.ec != std::errc()) {
+    vsy_CFormatString(buf, size, "%#.*E", decimals, x);
+    return;
+  }
+  char* end = r.ptr;
+  char* e = static_cast<char*>(std::memchr(buf, 'e', size_t(end - buf)));
+  if (e) *e = 'E';
+  if (decimals == 0 && e) {
+    // "%#" keeps the point of a mantissa without decimals.
+    std::memmove(e + 1, e, size_t(end - e));
+    *e = '.';
+    ++end;
+  }
+  *end = '\0';
 }
 
 // x in exponent form as a string (see vdm_FormatExp). The mantissa keeps the
@@ -25,7 +50,7 @@ std::string ExpForm(double x, int width, int expdigits, bool upper, int trim, bo
   char esign = '+';
   for (int decimals = 15;;) {
     char buf[64];
-    vsy_CFormatString(buf, sizeof buf, "%#.*E", decimals, std::fabs(x));
+    UpperExp(std::fabs(x), decimals, buf, sizeof buf);
     const std::string all = buf;
     const size_t epos = all.find('E');
     if (epos == std::string::npos) return all;  // inf or nan: as the library writes it

@@ -1,5 +1,7 @@
 #include "vis/vis_GridFunIds.h"
 
+#include <climits>
+
 #include "vis/vis_Connect.h"
 #include "vis/vis_GridFun.h"
 #include "vis/vis_IdTran.h"
@@ -16,16 +18,37 @@ int userIdsRepeat(vis_GridFun* gridfun, int enttype)
   int num = 0;
   vis_GridFunNumber(gridfun, enttype, &num);
   if (num < 1) return 0;
-  vsy_IntHash* seen = vsy_IntHashBegin();
-  // Without a table the ids cannot be shown unique; the indices always are.
-  if (!seen) return 1;
-  int repeat = 0;
-  for (int i = 1; i <= num && !repeat; ++i) {
+  const auto userId = [&](int i) {
     int id = 0;
     if (enttype == SYS_NODE)
       vis_GridFunNodeAssoc(gridfun, VIS_USERID, 1, &i, &id);
     else
       vis_GridFunElemAssoc(gridfun, VIS_USERID, 1, &i, &id);
+    return id;
+  };
+  // Ids numbered on one by one from the first (1, 2, 3, ... most often) cannot repeat and
+  // need no table as large as the model: only the first id that leaves the run sends the
+  // scan on with a table, which then holds the run. Each id is still read once.
+  const int lo = userId(1);
+  int hi = lo, i = 2, id = 0;
+  for (; i <= num; ++i) {
+    id = userId(i);
+    if (hi == INT_MAX || id != hi + 1) break;
+    hi = id;
+  }
+  if (i > num) return 0;
+  if (id >= lo && id <= hi) return 1;
+  vsy_IntHash* seen = vsy_IntHashBegin();
+  // Without a table the ids cannot be shown unique; the indices always are.
+  if (!seen) return 1;
+  for (int k = lo; k <= hi; ++k) {
+    vsy_IntHashInsert(seen, k, k - lo + 1);
+    if (k == INT_MAX) break;
+  }
+  vsy_IntHashInsert(seen, id, i);
+  int repeat = 0;
+  for (++i; i <= num && !repeat; ++i) {
+    id = userId(i);
     int stored = 0;
     vsy_IntHashLookup(seen, id, &stored);
     if (stored != 0)

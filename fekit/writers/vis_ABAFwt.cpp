@@ -406,7 +406,7 @@ void vis_ABAFwtWriteModel(vis_ABAFwt* p, vis_Model* model, const char* path)
   vsy_IntHashEnd(p->thickprops);
   vsy_IntHashEnd(p->materials);
   p->thickprops = p->materials = nullptr;
-  std::fclose(f);
+  vis_fwt::Close(f, path, "vis_ABAFwtWriteModel", &p->status);
 }
 
 void vis_ABAFwtWriteValue(FILE* f, int lead, double x, int end)

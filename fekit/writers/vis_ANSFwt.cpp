@@ -423,7 +423,7 @@ void vis_ANSFwtWriteModel(vis_ANSFwt* p, vis_Model* model, const char* path)
 
   vis_IdTranEnd(p->elemtypes);
   p->elemtypes = nullptr;
-  std::fclose(f);
+  vis_fwt::Close(f, path, "vis_ANSFwtWriteModel", &p->status);
 }
 
 }  // extern "C"

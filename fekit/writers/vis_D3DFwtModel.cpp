@@ -539,7 +539,7 @@ void vis_D3DFwtWriteModel(vis_D3DFwt* p, vis_Model* model, const char* path)
     if (nlcase != 0 && lid != 0) vis_d3dfwt::WriteLoads(p, lid);
   }
   Print(f, "*END\n");
-  std::fclose(f);
+  vis_fwt::Close(f, path, "vis_D3DFwtWriteModel", &p->status);
   p->file = nullptr;
 }
 

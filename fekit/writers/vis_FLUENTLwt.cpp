@@ -157,12 +157,8 @@ void vis_FLUENTLwtWriteModel(vis_FLUENTLwt* p, vis_Model* model, const char* pat
   // whose cells have no faces, so none is made; Init's code tells why.
   if (p->zf == 0)
     return vsy_record::report(&p->status, fn, SYS_ERROR_OPERATION, "No faces defined");
-  FILE* f = std::fopen(path, "w");
-  if (!f) {
-    char message[1100];
-    vsy_CFormatString(message, sizeof message, "path= %s", path);
-    return vsy_record::report(&p->status, fn, SYS_ERROR_FILE, message);
-  }
+  FILE* f = vis_fwt::OpenOutput(path, "w", fn, &p->status);
+  if (!f) return;
   const int D = p->dim;
   std::fputs("(0 \"Grid:\")\n\n", f);
   Print(f, "(0 \"Dimensions:\")\n(2 %d)\n\n", D);
@@ -192,7 +188,7 @@ void vis_FLUENTLwtWriteModel(vis_FLUENTLwt* p, vis_Model* model, const char* pat
     vis_FLUENTLwtFaceZoneName(p, z, name);
     Print(f, "(45 (%d %s)())\n", p->zc + z, name);
   }
-  std::fclose(f);
+  vis_fwt::Close(f, path, fn, &p->status);
 }
 
 void vis_FLUENTLwtWrite(vis_FLUENTLwt* p, vis_Model* model, const char* path)

@@ -1,5 +1,7 @@
 #include "vis_FwtContract.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -13,15 +15,28 @@
 
 namespace vis_fwt {
 
+void ReportPath(const char* path, const char* entry, Status* status)
+{
+  std::string message = "path= ";
+  message += path ? path : "";
+  vsy_record::report(status, entry, SYS_ERROR_FILE, message.c_str());
+}
+
 FILE* OpenOutput(const char* path, const char* mode, const char* entry, Status* status)
 {
-  FILE* file = std::fopen(path, mode);
-  if (!file) {
-    char message[1100];
-    vsy_CFormatString(message, sizeof message, "path= %s", path);
-    vsy_record::report(status, entry, SYS_ERROR_FILE, message);
-  }
+  FILE* file = path ? std::fopen(path, mode) : nullptr;
+  if (!file) ReportPath(path, entry, status);
   return file;
+}
+
+bool Close(FILE* file, const char* path, const char* entry, Status* status)
+{
+  if (!file) return true;
+  bool failed = std::fflush(file) != 0;
+  if (std::ferror(file) != 0) failed = true;
+  if (std::fclose(file) != 0) failed = true;
+  if (failed) ReportPath(path, entry, status);
+  return !failed;
 }
 
 int NodeAssoc(vis_Connect* connect, int type, int index)
@@ -107,39 +122,50 @@ bool SurfaceElement(vis_Connect* connect, int index, int* shape, int* maxi, int*
 namespace vis_fwt {
 namespace {
 
-// One conversion of a printf format, with its width and precision resolved.
+// One conversion of a printf format, with its width and precision resolved. Held in
+// fixed arrays: the writers format millions of numbers, and none of them may cost an
+// allocation.
 struct Spec {
-  std::string flags;
+  char flags[8] = {};
+  int nflags = 0;
   int width = -1;
   int precision = -1;
-  std::string length;
+  char length[4] = {};
+  int nlength = 0;
   char conversion = 0;
+  bool Has(char c) const { return std::memchr(flags, c, size_t(nflags)) != nullptr; }
+  bool Length(const char* l) const { return std::strcmp(length, l) == 0; }
 };
 
-std::string SubFormat(const Spec& s, bool withWidth)
-{
-  std::string f = "%";
-  for (char c : s.flags)
-    if (withWidth || (c != '-' && c != '0')) f += c;
-  if (withWidth && s.width >= 0) f += std::to_string(s.width);
-  if (s.precision >= 0) f += "." + std::to_string(s.precision);
-  f += s.length;
-  f += s.conversion;
-  return f;
-}
+// The conversion as a format of its own ("%-12.5le"), with or without its width.
+struct SubFormat {
+  char text[48];
+  SubFormat(const Spec& s, bool withWidth)
+  {
+    int n = 0;
+    text[n++] = '%';
+    for (int k = 0; k < s.nflags; ++k)
+      if (withWidth || (s.flags[k] != '-' && s.flags[k] != '0')) text[n++] = s.flags[k];
+    if (withWidth && s.width >= 0) n += std::snprintf(text + n, 12, "%d", s.width);
+    if (s.precision >= 0) n += std::snprintf(text + n, 13, ".%d", s.precision);
+    for (int k = 0; k < s.nlength; ++k) text[n++] = s.length[k];
+    text[n++] = s.conversion;
+    text[n] = '\0';
+  }
+};
 
 template <typename T>
-void Append(std::string* out, const std::string& sub, T value)
+void Append(std::string* out, const char* sub, T value)
 {
   char small[128];
-  int n = vsy_CFormatString(small, sizeof small, sub.c_str(), value);
+  int n = vsy_CFormatString(small, sizeof small, sub, value);
   if (n < 0) return;
   if (static_cast<size_t>(n) < sizeof small) {
     out->append(small, static_cast<size_t>(n));
     return;
   }
   std::string big(static_cast<size_t>(n) + 1, '\0');
-  vsy_CFormatString(&big[0], big.size(), sub.c_str(), value);
+  vsy_CFormatString(&big[0], big.size(), sub, value);
   out->append(big.data(), static_cast<size_t>(n));
 }
 
@@ -147,8 +173,10 @@ void Append(std::string* out, const std::string& sub, T value)
 // two-digit exponent widened to three, then the width.
 void AppendExponent(std::string* out, const Spec& s, double value)
 {
-  std::string text;
-  Append(&text, SubFormat(s, false), value);
+  // Kept between calls, as Print's text is.
+  thread_local std::string text;
+  text.clear();
+  Append(&text, SubFormat(s, false).text, value);
   const size_t e = text.find_first_of("eE");
   if (e != std::string::npos && e + 1 < text.size() && (text[e + 1] == '+' || text[e + 1] == '-') &&
       text.size() - (e + 2) == 2)
@@ -158,9 +186,9 @@ void AppendExponent(std::string* out, const Spec& s, double value)
     const size_t pad = static_cast<size_t>(width) - text.size();
     const bool finite = text.find_first_of("0123456789") != std::string::npos &&
                         text.find_first_of("nN") == std::string::npos;
-    if (s.flags.find('-') != std::string::npos)
+    if (s.Has('-'))
       text.append(pad, ' ');
-    else if (s.flags.find('0') != std::string::npos && finite) {
+    else if (s.Has('0') && finite) {
       const size_t at =
           (!text.empty() && (text[0] == '+' || text[0] == '-' || text[0] == ' ')) ? 1 : 0;
       text.insert(at, pad, '0');
@@ -168,6 +196,67 @@ void AppendExponent(std::string* out, const Spec& s, double value)
       text.insert(0, pad, ' ');
   }
   out->append(text);
+}
+
+// text within the conversion's width: right-justified, or left with the flag '-'.
+void Pad(std::string* out, const Spec& s, const char* text, size_t n)
+{
+  const size_t pad = s.width > 0 && n < size_t(s.width) ? size_t(s.width) - n : 0;
+  const bool left = s.Has('-');
+  if (pad && !left) out->append(pad, ' ');
+  out->append(text, n);
+  if (pad && left) out->append(pad, ' ');
+}
+
+void Pad(std::string* out, const Spec& s, const char* text)
+{
+  Pad(out, s, text, std::strlen(text));
+}
+
+// "%d" of an int with no flag but '-' and no precision: the digits as printf gives them.
+bool AppendInt(std::string* out, const Spec& s, int value)
+{
+  if (s.precision >= 0) return false;
+  for (int k = 0; k < s.nflags; ++k)
+    if (s.flags[k] != '-') return false;
+  char text[16];
+  const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
+  Pad(out, s, text, size_t(r.ptr - text));
+  return true;
+}
+
+// The fixed and exponent conversions of a finite number with no flag but '-': the text
+// printf gives (three exponent digits as above), made by the standard library's exact
+// conversion, which needs no locale and is several times faster than printf. Anything
+// else is left to the general road: false.
+bool AppendReal(std::string* out, const Spec& s, double value)
+{
+  const char c = s.conversion;
+  const bool exponent = c == 'e' || c == 'E';
+  if ((!exponent && c != 'f' && c != 'F') || !std::isfinite(value)) return false;
+  if (s.nlength != 0 && !s.Length("l")) return false;
+  for (int k = 0; k < s.nflags; ++k)
+    if (s.flags[k] != '-') return false;
+  const int precision = s.precision < 0 ? 6 : s.precision;
+  if (precision > 64) return false;
+  char text[160];
+  const std::to_chars_result r =
+      std::to_chars(text, text + sizeof text - 1, value,
+                    exponent ? std::chars_format::scientific : std::chars_format::fixed, precision);
+  if (r.ec != std::errc()) return false;
+  size_t n = size_t(r.ptr - text);
+  if (exponent) {
+    char* e = static_cast<char*>(std::memchr(text, 'e', n));
+    if (!e) return false;
+    if (c == 'E') *e = 'E';
+    if (size_t(text + n - (e + 2)) == 2) {
+      std::memmove(e + 3, e + 2, 2);
+      e[2] = '0';
+      ++n;
+    }
+  }
+  Pad(out, s, text, n);
+  return true;
 }
 
 }  // namespace
@@ -189,11 +278,14 @@ void FormatList(std::string* out, const char* format, va_list args)
       continue;
     }
     Spec s;
-    while (*p && std::strchr("-+ #0", *p)) s.flags += *p++;
+    while (*p && std::strchr("-+ #0", *p)) {
+      if (s.nflags < int(sizeof s.flags) - 1) s.flags[s.nflags++] = *p;
+      ++p;
+    }
     if (*p == '*') {
       s.width = va_arg(args, int);
       if (s.width < 0) {
-        s.flags += '-';
+        if (s.nflags < int(sizeof s.flags) - 1) s.flags[s.nflags++] = '-';
         s.width = -s.width;
       }
       ++p;
@@ -211,32 +303,38 @@ void FormatList(std::string* out, const char* format, va_list args)
       } else
         while (*p >= '0' && *p <= '9') s.precision = s.precision * 10 + (*p++ - '0');
     }
-    while (*p && std::strchr("hlLzjt", *p)) s.length += *p++;
+    while (*p && std::strchr("hlLzjt", *p)) {
+      if (s.nlength < int(sizeof s.length) - 1) s.length[s.nlength++] = *p;
+      ++p;
+    }
     s.conversion = *p;
     if (!*p) break;
     ++p;
-    const std::string sub = SubFormat(s, true);
+    const SubFormat format(s, true);
+    const char* sub = format.text;
     switch (s.conversion) {
       case 'd':
       case 'i':
-        if (s.length == "l")
+        if (s.Length("l"))
           Append(out, sub, va_arg(args, long));
-        else if (s.length == "ll")
+        else if (s.Length("ll"))
           Append(out, sub, va_arg(args, long long));
-        else if (s.length == "z")
+        else if (s.Length("z"))
           Append(out, sub, va_arg(args, size_t));
-        else
-          Append(out, sub, va_arg(args, int));
+        else {
+          const int value = va_arg(args, int);
+          if (!AppendInt(out, s, value)) Append(out, sub, value);
+        }
         break;
       case 'u':
       case 'o':
       case 'x':
       case 'X':
-        if (s.length == "l")
+        if (s.Length("l"))
           Append(out, sub, va_arg(args, unsigned long));
-        else if (s.length == "ll")
+        else if (s.Length("ll"))
           Append(out, sub, va_arg(args, unsigned long long));
-        else if (s.length == "z")
+        else if (s.Length("z"))
           Append(out, sub, va_arg(args, size_t));
         else
           Append(out, sub, va_arg(args, unsigned));
@@ -246,7 +344,10 @@ void FormatList(std::string* out, const char* format, va_list args)
         break;
       case 's': {
         const char* text = va_arg(args, const char*);
-        Append(out, sub, text ? text : "(null)");
+        if (s.nflags == 0 && s.precision < 0 && s.nlength == 0)
+          Pad(out, s, text ? text : "(null)");
+        else
+          Append(out, sub, text ? text : "(null)");
         break;
       }
       case 'p':
@@ -255,15 +356,19 @@ void FormatList(std::string* out, const char* format, va_list args)
       case 'e':
       case 'E':
       case 'g':
-      case 'G':
-        AppendExponent(out, s, va_arg(args, double));
+      case 'G': {
+        const double value = va_arg(args, double);
+        if (!AppendReal(out, s, value)) AppendExponent(out, s, value);
         break;
+      }
       case 'f':
       case 'F':
       case 'a':
-      case 'A':
-        Append(out, sub, va_arg(args, double));
+      case 'A': {
+        const double value = va_arg(args, double);
+        if (!AppendReal(out, s, value)) Append(out, sub, value);
         break;
+      }
       default:  // an unknown conversion is written as it stands
         out->append(sub);
         break;
@@ -281,7 +386,9 @@ void Format(std::string* out, const char* format, ...)
 
 int Print(FILE* file, const char* format, ...)
 {
-  std::string text;
+  // One text a thread, kept between calls: a line costs no allocation.
+  thread_local std::string text;
+  text.clear();
   va_list args;
   va_start(args, format);
   FormatList(&text, format, args);

@@ -49,6 +49,16 @@ struct Writer {
    writes of result states. */
 FILE* OpenOutput(const char* path, const char* mode, const char* entry, Status* status);
 
+/* Reports code 6 with "path= " and the path under entry: a file that could
+   not be opened, moved in or finished. */
+void ReportPath(const char* path, const char* entry, Status* status);
+
+/* The last step of every write: flushes and closes file. A stream error, or
+   a flush or close that fails (a full disk), is reported as code 6 with
+   "path= %s" under entry, so that a file the disk did not take is never
+   reported as written; false then. The file is closed in every case. */
+bool Close(FILE* file, const char* path, const char* entry, Status* status);
+
 /* Opens path with mode, fetches the grid function (required) and the
    connectivity, and counts nodes and elements. False after a failure, which
    is reported under entry: code 6 with "path= %s" when the file cannot be

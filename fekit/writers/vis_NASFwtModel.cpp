@@ -391,13 +391,18 @@ void vis_NASFwtWriteParams(vis_NASFwt* p, vsy_List* sprops)
     if (type == 1 && Integer(sp, 16, 0) != 0) {
       const double step = Double(sp, 6, 0.0), end = Double(sp, 7, 0.0);
       const double ratio = end / (step - 0.000001);
-      // Out of range of an int (a zero step, say): no count rather than an
-      // undefined conversion.
-      const int increments = ratio > -2147483648.0 && ratio < 2147483648.0 ? int(ratio) : 0;
+      // A quotient out of range of an int (a step equal to 0.000001, or one that is not
+      // finite) leaves the count field empty: the solver's own default, where a written 0
+      // would be a count.
+      std::string increments(8, ' ');
+      if (ratio > -2147483648.0 && ratio < 2147483648.0) {
+        increments.clear();
+        vis_fwt::Format(&increments, "%8d", int(ratio));
+      }
       if (Integer(sp, 26, 0) != 0)
-        Print(f, "NLPARM  %8d%8d%40c%8s\n", id, increments, ' ', "YES");
+        Print(f, "NLPARM  %8d%s%40c%8s\n", id, increments.c_str(), ' ', "YES");
       else
-        Print(f, "NLPARM  %8d%8d\n", id, increments);
+        Print(f, "NLPARM  %8d%s\n", id, increments.c_str());
     } else if (type == 2 || type == 3) {
       WriteEigrl(f, sp, id, type);
     }
@@ -467,12 +472,6 @@ void vis_NASFwtWriteModel(vis_NASFwt* p, vis_Model* model, const char* path)
   if (vsy_HashTable* rc = Table(model, 2330)) vis_NASFwtWriteSPC(p, f, rc);
   if (vsy_HashTable* mc = Table(model, 2550)) vis_NASFwtWriteMPC(p, f, mc);
   if (p->connect) std::fputs("ENDDATA\n", f);
-  // A deck the disk did not take is no deck.
-  const bool failed = std::ferror(f) != 0;
-  if (std::fclose(f) != 0 || failed) {
-    std::string text = "path= ";
-    text += path;
-    vsy_record::report(&p->status, "vis_NASFwtWriteModel", SYS_ERROR_FILE, text.c_str());
-  }
+  vis_fwt::Close(f, path, "vis_NASFwtWriteModel", &p->status);
   p->file = nullptr;
 }

@@ -26,9 +26,7 @@ constexpr const char* kNasStateEntry = "vis_NASFwtWriteState";
 
 void ReportPath(vis_NASFwt* p, const char* path)
 {
-  std::string message = "path= ";
-  message += path ? path : "";
-  vsy_record::report(&p->status, kNasStateEntry, SYS_ERROR_FILE, message.c_str());
+  vis_fwt::ReportPath(path, kNasStateEntry, &p->status);
 }
 
 // Where the new cards go: at the deck's closing "ENDDATA" when it stands in
@@ -122,9 +120,8 @@ void vis_NASFwtWriteState(vis_NASFwt* p, vis_RProp* rprop, vis_State* state, con
   // What stood behind the old "ENDDATA" (line ends, blanks) is cut off, so
   // that no stale bytes follow the deck's new end.
   const long end = std::ftell(f);
-  bool failed = std::fflush(f) != 0 || std::ferror(f) != 0;
-  if (end >= 0 && ftruncate(fileno(f), static_cast<off_t>(end)) != 0) failed = true;
-  if (std::fclose(f) != 0) failed = true;
+  const bool cut =
+      std::fflush(f) == 0 && (end < 0 || ftruncate(fileno(f), static_cast<off_t>(end)) == 0);
   p->file = nullptr;
-  if (failed) ReportPath(p, path);
+  if (vis_fwt::Close(f, path, kNasStateEntry, &p->status) && !cut) ReportPath(p, path);
 }

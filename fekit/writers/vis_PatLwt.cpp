@@ -45,6 +45,12 @@ void Reals(FILE* f, const double* x, int n)
   }
 }
 
+bool Carried(int shape, int maxi, int maxj, int maxk)
+{
+  if (shape == 8 || shape == 9 || maxi > 3) return false;
+  return maxj == 0 || maxj == maxi || maxk == maxj;
+}
+
 int PatranShape(int shape)
 {
   static const int kCodes[8] = {2, 2, 3, 4, 5, 8, 7, 8};
@@ -211,8 +217,7 @@ void WriteElements(vis_PatLwt* p)
     if (feature == 0) continue;
     int shape = 0, maxi = 0, maxj = 0, maxk = 0;
     vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
-    if (shape == 8 || shape == 9 || maxi > 3) continue;
-    if (!(maxj == 0 || maxj == maxi || maxk == maxj)) continue;
+    if (!Carried(shape, maxi, maxj, maxk)) continue;
     int n = 0;
     vis_ConnectElemNode(c, e, &n, nodes.data());
     if (n <= 0 || size_t(n) >= room) continue;
@@ -311,7 +316,7 @@ void vis_PatLwtWriteModel(vis_PatLwt* p, vis_Model* model, const char* path)
   if (p->csys) vis_patlwt::WriteFrames(p);
   vis_patlwt::WriteCasePackets(p, model);
   vis_patlwt::Header(f, 99, 0, 0, 1);
-  std::fclose(f);
+  vis_fwt::Close(f, path, "vis_PatLwtWriteModel", &p->status);
   p->file = nullptr;
 }
 

@@ -116,6 +116,7 @@ void EachLoadedEntity(vis_PatLwt* p, vis_LCase* lc, int enttype, int type, Visit
     vis_LCaseDistFlag(lc, enttype, e, type, &mask);
     if (mask == 0 || ElemKind(p, e) == 0) continue;
     const Topo t = TopologyOf(p, e);
+    if (!Carried(t.shape, t.maxi, t.maxj, t.maxk)) continue;
     int count = 0;
     vis_GridFunElemNum(p->gridfun, enttype, e, &count);
     for (int no = 1; no <= count && no <= 32; ++no)
@@ -410,7 +411,7 @@ void WriteComponent(vis_PatLwt* p, int id, const Component& c)
   FILE* f = p->file;
   const int count = int(c.members.size());
   Header(f, 21, id, 2 * count, (2 * count + 9) / 10 + 1);
-  Print(f, "%-s\n", vis_fwt::LineText(c.name.c_str(), 0, nullptr).c_str());
+  Print(f, "%-s\n", vis_fwt::LineText(c.name.c_str(), 80, nullptr).c_str());
   for (int k = 0; k < count; ++k) {
     Print(f, "%8d%8d", c.members[size_t(k)].first, c.members[size_t(k)].second);
     if (k % 5 == 4 || k == count - 1) Print(f, "\n");

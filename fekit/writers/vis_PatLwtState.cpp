@@ -78,19 +78,15 @@ void Values(FILE* f, const double* v, int n, int perline)
 void WriteState(vis_PatLwt* p, vis_State* state, vis_RProp* rprop, const char* path)
 {
   const char* fn = "vis_PatLwtWriteState";
-  FILE* f = std::fopen(path, "w");
-  if (!f) {
-    std::string message = "path= ";
-    message += path;
-    return vsy_record::report(&p->status, fn, SYS_ERROR_FILE, message.c_str());
-  }
+  FILE* f = vis_fwt::OpenOutput(path, "w", fn, &p->status);
+  if (!f) return;
   int rtype = 0;
   vis_RPropGetType(rprop, &rtype);
   int n = 0, parent = 0, child = 0, datatype = 0, section = 0;
   vis_StateGetDef(state, &n, &parent, &child, &datatype);
   vis_StateGetSection(state, &section);
   if (section == 0) {
-    std::fclose(f);
+    vis_fwt::Close(f, path, fn, &p->status);
     return;
   }
   int k = 0;
@@ -180,7 +176,7 @@ void WriteState(vis_PatLwt* p, vis_State* state, vis_RProp* rprop, const char* p
       Values(f, v, k, 6);
     }
   }
-  std::fclose(f);
+  vis_fwt::Close(f, path, fn, &p->status);
 }
 
 }  // namespace vis_patlwt

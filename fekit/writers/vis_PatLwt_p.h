@@ -34,6 +34,11 @@ int PatranShape(int shape);
 // cases.
 int PatranOrder(int shape, int maxi, int maxj, int maxk, int n, const int* in, int* out);
 
+// Whether packet 02 can carry an element of the shape and orders: no polygons or
+// polyhedra, no order above quadratic, and the orders of a serendipity or Lagrange
+// element. The load packets leave out what the element packets left out.
+bool Carried(int shape, int maxi, int maxj, int maxk);
+
 int NodeId(vis_PatLwt* p, int index);
 int ElemId(vis_PatLwt* p, int index);
 int NodeKind(vis_PatLwt* p, int index);

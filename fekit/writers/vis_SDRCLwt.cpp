@@ -379,11 +379,9 @@ void NodesElems(vis_SDRCLwt* p, FILE* f)
 
 void CoordSys(vis_SDRCLwt* p, FILE* f)
 {
-  int count = 0;
-  vsy_HashTableCount(p->coordsys, &count);
-  if (count == 0) return;
-  std::fputs(vis_sdrclwt::kDelimiter, f);
-  std::fputs("    18\n", f);
+  // Kit types 1 to 3 are the file's 0 Cartesian, 1 cylindrical and 2 spherical; the others
+  // have no type in the file and are left out, and without a system left no dataset is.
+  bool header = false;
   vsy_HashTableInitIter(p->coordsys);
   for (;;) {
     int key = 0;
@@ -393,6 +391,12 @@ void CoordSys(vis_SDRCLwt* p, FILE* f)
     vis_CoordSys* cs = static_cast<vis_CoordSys*>(data);
     int type = 0;
     vis_CoordSysInq(cs, &type);
+    if (type < 1 || type > 3) continue;
+    if (!header) {
+      std::fputs(vis_sdrclwt::kDelimiter, f);
+      std::fputs("    18\n", f);
+      header = true;
+    }
     double o[3] = {0, 0, 0}, axes[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     vis_CoordSysGetOriginTriaddv(cs, o, axes);
     Print(f, "%10d%10d%10d%10d%10d\n", key, type - 1, 0, 0, 1);
@@ -401,7 +405,7 @@ void CoordSys(vis_SDRCLwt* p, FILE* f)
     for (int k = 0; k < 3; ++k) vis_SDRCLwtPutReal13(f, o[k] + axes[k], k == 2);
     for (int k = 0; k < 3; ++k) vis_SDRCLwtPutReal13(f, o[k] + axes[6 + k], k == 2);
   }
-  std::fputs(vis_sdrclwt::kDelimiter, f);
+  if (header) std::fputs(vis_sdrclwt::kDelimiter, f);
 }
 
 }  // namespace vis_sdrclwt
@@ -503,7 +507,7 @@ void vis_SDRCLwtWriteModel(vis_SDRCLwt* p, vis_Model* model, const char* path)
   if (vsy_HashTable* lcases = table(2320)) vis_sdrclwt::Loads(p, f, lcases);
   if (vsy_HashTable* rcases = table(2330)) vis_sdrclwt::Restraints(p, f, rcases);
   if (vsy_HashTable* mcases = table(2550)) vis_sdrclwt::Constraints(p, f, mcases);
-  std::fclose(f);
+  vis_fwt::Close(f, path, "vis_SDRCLwtWriteModel", &p->status);
   p->units = nullptr;
   p->coordsys = nullptr;
   p->connect = nullptr;

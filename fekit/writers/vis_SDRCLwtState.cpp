@@ -338,7 +338,7 @@ void vis_SDRCLwtWriteState(vis_SDRCLwt* p, vis_State* state, vis_RProp* rprop, c
     }
   }
   std::fputs(vis_sdrclwt::kDelimiter, f);
-  std::fclose(f);
+  vis_fwt::Close(f, path, kSdrcStateEntry, &p->status);
 }
 
 }  // extern "C"

@@ -94,16 +94,27 @@ int EachFacet(vis_Connect* connect, int numelems, Visit visit)
   return count;
 }
 
-void PutFloats(FILE* f, const float* v, int n)
+// n values little-endian on every host (the bytes of each value low first) at out.
+unsigned char* PutFloats(unsigned char* out, const float* v, int n)
 {
-  // Little-endian on every host: the bytes of each value low first.
   for (int i = 0; i < n; i++) {
     uint32_t bits;
     std::memcpy(&bits, &v[i], 4);
-    const unsigned char b[4] = {uint8_t(bits), uint8_t(bits >> 8), uint8_t(bits >> 16),
-                                uint8_t(bits >> 24)};
-    std::fwrite(b, 1, 4, f);
+    for (int k = 0; k < 4; k++) *out++ = uint8_t(bits >> (8 * k));
   }
+  return out;
+}
+
+// The number of facets EachFacet gives, without working them out.
+uint32_t CountFacets(vis_Connect* connect, int numelems)
+{
+  uint32_t count = 0;
+  for (int e = 1; e <= numelems; e++) {
+    int shape = 0, maxi = 0, n = 0, nodes[32];
+    if (vis_fwt::SurfaceElement(connect, e, &shape, &maxi, &n, nodes))
+      count += shape == 2 ? 1 : shape == 3 ? 2 : 0;
+  }
+  return count;
 }
 
 }  // namespace
@@ -137,6 +148,10 @@ int vis_STLFwtError(vis_STLFwt* p)
 
 void vis_STLFwtSetParami(vis_STLFwt* p, int filetype)
 {
+  // Any other value would leave WriteModel writing an empty file.
+  if (filetype != 11 && filetype != 12)
+    return vsy_record::reportInt(&p->status, "vis_STLFwtSetParami", SYS_ERROR_ENUM, "type= %d",
+                                 filetype);
   p->filetype = filetype;
 }
 
@@ -149,32 +164,34 @@ void vis_STLFwtWriteModel(vis_STLFwt* p, vis_Model* model, const char* path)
     std::fputs("solid ascii\n", f);
     EachFacet(o.connect, o.numelems,
               [f](const float* a, const float* b, const float* c, const float* n) {
-                Print(f, " facet normal %f %f %f\n", n[0], n[1], n[2]);
-                std::fputs("  outer loop\n", f);
-                for (const float* v : {a, b, c}) Print(f, "   vertex %e %e %e\n", v[0], v[1], v[2]);
-                std::fputs("  endloop\n", f);
-                std::fputs(" endfacet\n", f);
+                Print(f,
+                      " facet normal %f %f %f\n  outer loop\n   vertex %e %e %e\n"
+                      "   vertex %e %e %e\n   vertex %e %e %e\n  endloop\n endfacet\n",
+                      n[0], n[1], n[2], a[0], a[1], a[2], b[0], b[1], b[2], c[0], c[1], c[2]);
               });
     std::fputs("endsolid\n", f);
   } else if (o.connect && p->filetype == 12) {
-    const uint32_t count = uint32_t(EachFacet(
-        o.connect, o.numelems, [](const float*, const float*, const float*, const float*) {}));
-    const unsigned char header[84] = {};
-    std::fwrite(header, 1, 80, f);
-    const unsigned char n[4] = {uint8_t(count), uint8_t(count >> 8), uint8_t(count >> 16),
-                                uint8_t(count >> 24)};
-    std::fwrite(n, 1, 4, f);
+    const uint32_t count = CountFacets(o.connect, o.numelems);
+    unsigned char header[84] = {};
+    for (int k = 0; k < 4; k++) header[80 + k] = uint8_t(count >> (8 * k));
+    std::fwrite(header, 1, sizeof header, f);
+    // Facets of 50 bytes (normal, corners, a zero attribute) go out a block at a time.
+    unsigned char block[50 * 1024];
+    size_t used = 0;
     EachFacet(o.connect, o.numelems,
-              [f](const float* a, const float* b, const float* c, const float* normal) {
-                PutFloats(f, normal, 3);
-                PutFloats(f, a, 3);
-                PutFloats(f, b, 3);
-                PutFloats(f, c, 3);
-                const unsigned char attribute[2] = {0, 0};
-                std::fwrite(attribute, 1, 2, f);
+              [&](const float* a, const float* b, const float* c, const float* normal) {
+                unsigned char* r = block + used;
+                for (const float* v : {normal, a, b, c}) r = PutFloats(r, v, 3);
+                r[0] = r[1] = 0;
+                used += 50;
+                if (used == sizeof block) {
+                  std::fwrite(block, 1, used, f);
+                  used = 0;
+                }
               });
+    std::fwrite(block, 1, used, f);
   }
-  std::fclose(f);
+  vis_fwt::Close(f, path, "vis_STLFwtWriteModel", &p->status);
 }
 
 vis_OBJFwt* vis_OBJFwtBegin(void)
@@ -259,5 +276,5 @@ void vis_OBJFwtWriteModel(vis_OBJFwt* p, vis_Model* model, const char* path)
       std::fputc('\n', f);
     }
   }
-  std::fclose(f);
+  vis_fwt::Close(f, path, "vis_OBJFwtWriteModel", &p->status);
 }

@@ -24,8 +24,8 @@ void vis_STLFwtConstruct(vis_STLFwt* p);
 void vis_STLFwtDestruct(vis_STLFwt* p);
 void vis_STLFwtEnd(vis_STLFwt* p);
 int vis_STLFwtError(vis_STLFwt* p);
-/* The file type, stored without a check: 11 ASCII, 12 binary; any other
-   value gives an empty file. */
+/* The file type: 11 ASCII, 12 binary. Any other value is refused with code 2
+   ("type= %d") and the writer keeps the type it had. */
 void vis_STLFwtSetParami(vis_STLFwt* p, int filetype);
 void vis_STLFwtWriteModel(vis_STLFwt* p, struct vis_Model* model, const char* path);
 

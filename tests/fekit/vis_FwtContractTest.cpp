@@ -3,7 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "writers/vis_FwtContract.h"
 
@@ -35,6 +42,52 @@ TEST(FwtFormat, ExponentsHaveThreeDigitsAndTheWidthCoversTheWholeNumber)
       {"%10e", 1.0 / 0.0, "       inf"},
   };
   for (const auto& c : cases) EXPECT_EQ(F(c.format, c.value), c.text) << c.format;
+}
+
+// The fixed and exponent conversions the writers format most take their own road; over
+// random numbers (raw bit patterns, decimals, ties, huge and tiny values) it gives exactly
+// what printf in the C locale gives, with the exponent widened to three digits and the
+// width taken over the whole number.
+TEST(FwtFormat, RealConversionsMatchPrintfOverRandomNumbers)
+{
+  struct Conversion {
+    const char* format;  // as the writer gives it
+    const char* bare;    // without the width
+    int width;           // negative: left-justified
+  };
+  const Conversion conversions[] = {
+      {"%e", "%e", 0},          {"%E", "%E", 0},           {"%16.9E", "%.9E", 16},
+      {"%-14.3e", "%.3e", -14}, {"%.0e", "%.0e", 0},       {"%23.15E", "%.15E", 23},
+      {"%le", "%le", 0},        {"%.17e", "%.17e", 0},     {"%f", "%f", 0},
+      {"%12.4f", "%12.4f", 0},  {"%-10.2f", "%-10.2f", 0}, {"%.0f", "%.0f", 0},
+      {"%F", "%F", 0},          {"%30.20f", "%30.20f", 0}};
+  std::mt19937_64 random(20261231);
+  std::vector<double> values = {0.0,      -0.0, 0.5,   1.5,   2.5,     -2.5,  1e-320, 9.9999995,
+                                999999.5, 1e22, 1e100, 1e300, -1e-300, 0.125, 5e-7,   123456789.0};
+  for (int k = 0; k < 400; ++k) {
+    uint64_t bits = random();
+    double x;
+    std::memcpy(&x, &bits, sizeof x);
+    if (std::isfinite(x)) values.push_back(x);
+    values.push_back(double(int64_t(random() % 2000001) - 1000000) / 1000.0);
+    values.push_back(double(int64_t(random() % 20001) - 10000) + 0.5);
+    values.push_back(std::ldexp(double(random() % 1000000), int(random() % 200) - 100));
+  }
+  for (const Conversion& c : conversions)
+    for (double x : values) {
+      char text[512];
+      std::snprintf(text, sizeof text, c.bare, x);
+      std::string expected = text;
+      const size_t e = expected.find_first_of("eE");
+      if (e != std::string::npos && expected.size() == e + 4) expected.insert(e + 2, "0");
+      const size_t width = size_t(std::abs(c.width));
+      if (expected.size() < width)
+        expected = c.width < 0 ? expected + std::string(width - expected.size(), ' ')
+                               : std::string(width - expected.size(), ' ') + expected;
+      std::string got;
+      vis_fwt::Format(&got, c.format, x);
+      ASSERT_EQ(got, expected) << c.format << " " << std::hexfloat << x;
+    }
 }
 
 TEST(FwtFormat, MixedConversionsKeepTheirOrderAndTypes)

@@ -87,6 +87,11 @@ TEST(vis_GridFunIds, UniqueIdsAreWrittenRepeatedOnesFallBackToIndices)
       {{10, 20, 30}, {7, 8}, 0, 0, {10, 30}, {7, 8}},
       {{10, 20, 10}, {7, 7}, 1, 1, {1, 3}, {1, 2}},
       {{10, 20, 30}, {}, 0, 0, {10, 30}, {}},
+      // Ids numbered on one by one, ids that fall, a run left and come back to.
+      {{30, 20, 10}, {8, 7}, 0, 0, {30, 10}, {8, 7}},
+      {{10, 11, 10}, {5, 6}, 1, 0, {1, 3}, {5, 6}},
+      {{10, 12, 11}, {6, 5}, 0, 0, {10, 11}, {6, 5}},
+      {{2147483646, 2147483647, 2147483646}, {2147483647, 1}, 1, 0, {1, 3}, {2147483647, 1}},
   };
   for (const Case& k : cases) {
     ConnectPtr c;

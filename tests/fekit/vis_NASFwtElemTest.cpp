@@ -70,8 +70,10 @@ TEST(NASFwtElem, CoordinateSystemsByKind)
   vis_CoordSysSetOriginTriaddv(m.System(5, 1), o, axes);
   vis_CoordSysSetOriginTriaddv(m.System(6, 2), o, axes);
   vis_CoordSysSetOriginTriaddv(m.System(7, 4), o, axes);
-  // A kind the deck has no card for is left out, without stray continuation lines.
+  // Kinds the deck has no card for are left out, without stray continuation lines.
   vis_CoordSysSetOriginTriaddv(m.System(8, 3), o, axes);
+  vis_CoordSysSetOriginTriaddv(m.System(9, 5), o, axes);
+  vis_CoordSysSetOriginTriaddv(m.System(10, 6), o, axes);
   const std::string text = m.Write();
   const std::vector<std::string> lines = Block(text, "$          Coordinate systems");
   ASSERT_EQ(lines.size(), 9u);
@@ -99,9 +101,11 @@ TEST(NASFwtElem, CoordinateSystemsByKind)
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(origin[k], o[k], 1e-12) << id;
     for (int k = 0; k < 9; ++k) EXPECT_NEAR(triad[k], axes[k], 1e-12) << id;
   }
-  void* other = nullptr;
-  vsy_HashTableLookup(f.p->csys, 8, &other);
-  EXPECT_EQ(other, nullptr);
+  for (int id : {8, 9, 10}) {
+    void* other = nullptr;
+    vsy_HashTableLookup(f.p->csys, id, &other);
+    EXPECT_EQ(other, nullptr) << id;
+  }
 }
 
 TEST(NASFwtElem, ContinuumAndShellCards)

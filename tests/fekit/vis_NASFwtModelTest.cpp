@@ -190,6 +190,19 @@ TEST(NASFwtModel, SolutionLinesSubcasesAndMethodCards)
          v.push_back("NLPARM        40       0" + std::string(40, ' ') + "     YES");
          return v;
        }()},
+      {"nonlinear, a step equal to the offset: an empty count, the solver's default",
+       [](Deck& d) {
+         vis_SProp* sp = d.Solution(1);
+         vis_SPropSetValuei(sp, 16, 1);
+         vis_SPropSetValued(sp, 6, 0.000001);
+         vis_SPropSetValued(sp, 7, 1.0);
+       },
+       {"SOL 106", "TIME 10000", "CEND", "ECHO = NONE", "SUBCASE = 1", "NLPARM = 1"},
+       [] {
+         auto v = kSixParams;
+         v.push_back("NLPARM         1" + std::string(8, ' '));
+         return v;
+       }()},
       {"static then buckling",
        [](Deck& d) {
          d.Solution(1);

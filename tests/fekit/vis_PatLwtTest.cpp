@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -41,13 +43,77 @@ using kittest::ErrorRecorder;
 using kittest::Lines;
 using kittest::TempDir;
 
+// What is wrong with the packet structure of a neutral file ("" when nothing): every
+// header's KC counts the cards up to the next header, the packets come in the writer's
+// order (title, summary, nodes, elements, frames, loads, restraints and temperatures,
+// constraint equations, heat loads, components) and the end-of-file packet is the last card.
+std::string PacketFaults(const std::string& text)
+{
+  const std::vector<std::string> cards = kittest::Lines(text);
+  // The order of each packet type; 8 and 10 share the restraint cases, 10 the temperatures.
+  const auto stage = [](int it) {
+    switch (it) {
+      case 25:
+        return 1;
+      case 26:
+        return 2;
+      case 1:
+        return 3;
+      case 2:
+        return 4;
+      case 5:
+        return 5;
+      case 6:
+        return 6;
+      case 7:
+        return 7;
+      case 8:
+      case 10:
+        return 8;
+      case 14:
+        return 9;
+      case 15:
+        return 10;
+      case 16:
+        return 11;
+      case 17:
+        return 12;
+      case 21:
+        return 13;
+      case 99:
+        return 14;
+      default:
+        return -1;
+    }
+  };
+  int at = 0;
+  for (size_t k = 0; k < cards.size();) {
+    const std::string& c = cards[k];
+    if (c.size() < 26) return "short header at card " + std::to_string(k + 1);
+    const int it = std::atoi(c.substr(0, 2).c_str()), kc = std::atoi(c.substr(18, 8).c_str());
+    const int s = stage(it);
+    if (s < 0) return "packet " + std::to_string(it) + " at card " + std::to_string(k + 1);
+    // Temperatures (10) follow the displacement constraints of their cases.
+    if (s < at && !(it == 10 && at == 8))
+      return "packet " + std::to_string(it) + " out of order at card " + std::to_string(k + 1);
+    at = std::max(at, s);
+    if (it == 99) return k + 1 == cards.size() ? "" : "cards after packet 99";
+    if (kc < 1 || k + 1 + size_t(kc) > cards.size())
+      return "KC " + std::to_string(kc) + " at card " + std::to_string(k + 1);
+    k += 1 + size_t(kc);
+  }
+  return "no packet 99";
+}
+
 std::string WriteNeutral(vis_Model* model, const std::string& path, int* code)
 {
   vis_PatLwt* w = vis_PatLwtBegin();
   vis_PatLwtWriteModel(w, model, path.c_str());
   *code = vis_PatLwtError(w);
   vis_PatLwtEnd(w);
-  return TempDir::Read(path);
+  const std::string text = TempDir::Read(path);
+  if (*code == 0 || *code == SYS_ERROR_VALUE) EXPECT_EQ(PacketFaults(text), "") << path;
+  return text;
 }
 
 // A neutral file read through the Patran library into a model.
@@ -371,6 +437,69 @@ TEST(PatLwt, FailuresAndRepeatedIds)
 }
 
 // The lines of the packets after the mesh and frames, up to the end packet.
+// Coordinate frames of every kit kind are written with the kind as it stands and read back
+// so; an element whose mid-side nodes are flagged absent has no Patran order and is passed
+// over whole, and so is a cubic Lagrange hexahedron, whose face pressure writes nothing.
+TEST(PatLwt, FramesOfEveryKindAndElementsTheFileCannotCarry)
+{
+  TempDir dir;
+  kittest::WriterModel m(64, 3);
+  for (int i = 1; i <= 64; ++i) m.Node(i, i, 0, 0, 100 + i);
+  m.Elem(1, 3, 0, {1, 2, 3, 4}, 2, 1, 11);
+  std::vector<int> hex(20);
+  for (int i = 0; i < 20; ++i) hex[size_t(i)] = i + 1;
+  vis_ConnectSetTopology(m.c, 2, 7, 3, 1 << 16, 0);
+  vis_ConnectSetElemNode(m.c, 2, hex.data());
+  vis_ConnectSetElemAssoc(m.c, 0, 2, 1);
+  vis_ConnectSetElemAssoc(m.c, 10, 2, 12);
+  std::vector<int> cubic(64);
+  for (int i = 0; i < 64; ++i) cubic[size_t(i)] = i + 1;
+  vis_ConnectSetTopology(m.c, 3, 7, 4, 4, 4);
+  vis_ConnectSetElemNode(m.c, 3, cubic.data());
+  vis_ConnectSetElemAssoc(m.c, 0, 3, 1);
+  vis_ConnectSetElemAssoc(m.c, 10, 3, 13);
+  m.Attach();
+  for (int type = 1; type <= 6; ++type) {
+    vis_CoordSys* cs = vis_CoordSysBegin();
+    vis_CoordSysDef(cs, type);
+    m.Put(2100, 10 + type, cs, &vis_CoordSysEnd);
+  }
+  vis_LCase* lc = vis_LCaseBegin();
+  void* gf = nullptr;
+  vis_ModelGetObject(m.model, 2070, &gf);
+  vis_LCaseSetObject(lc, 2070, gf);
+  std::vector<double> pressure(16, 2.0);
+  vis_LCaseSetDistdv(lc, 3, 3, 1, 2, pressure.data());
+  m.Put(2320, 1, lc, &vis_LCaseEnd);
+  int code = -1;
+  const std::string path = dir.File("frames.neu");
+  const std::vector<std::string> got = Lines(WriteNeutral(m.model, path, &code));
+  EXPECT_EQ(code, 0);
+  // The packet headers, each followed by its KC cards.
+  std::vector<int> kinds;
+  int elements = 0;
+  for (size_t k = 0; k < got.size(); k += 1 + size_t(std::atoi(got[k].substr(18, 8).c_str()))) {
+    const int it = std::atoi(got[k].substr(0, 2).c_str());
+    if (it == 5) kinds.push_back(std::atoi(got[k].substr(10, 8).c_str()));
+    if (it == 2) ++elements;
+    EXPECT_NE(it, 6) << "a pressure on an element the file cannot carry: " << got[k] << " / "
+                     << got[k + 1];
+    if (it == 99) break;
+  }
+  std::sort(kinds.begin(), kinds.end());
+  EXPECT_EQ(kinds, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(elements, 1);
+  ReadBack back(path);
+  ASSERT_EQ(back.error, 0);
+  for (int type = 1; type <= 6; ++type) {
+    auto* cs = back.Entry<vis_CoordSys>(2100, 10 + type);
+    ASSERT_NE(cs, nullptr) << type;
+    int kind = 0;
+    vis_CoordSysInq(cs, &kind);
+    EXPECT_EQ(kind, type);
+  }
+}
+
 std::vector<std::string> CaseLines(const std::string& text, int numnodes, int elemlines)
 {
   const std::vector<std::string> all = Lines(text);
@@ -413,6 +542,7 @@ TEST(PatLwt, CasePacketsInTheirColumnsAndBack)
   vis_RCaseSetSPCdv(rc, 1, 7, 2, hundred, 0);
   vis_RCaseSetSPCdv(rc, 2, 7, 1, nullptr, 0);
   vis_RCaseSetSPCdv(rc, 3, 3, 1, nullptr, 0);
+  vis_RCaseSetSPCdv(rc, 5, 1, 3, nullptr, 2);  // tied to a master: written as 0.0
   m.Put(2330, 4, rc, &vis_RCaseEnd);
 
   vis_ICase* ic = vis_ICaseBegin();
@@ -441,7 +571,7 @@ TEST(PatLwt, CasePacketsInTheirColumnsAndBack)
   };
   set(2113, 3, "FIX", {1, 0, 2});  // the index 0 is passed over
   set(2114, 3, "FIX", {1});
-  set(2113, 4, "A", {3});
+  set(2113, 4, ("A" + std::string(99, 'x')).c_str(), {3});  // cut to the card
   set(2114, 4, "B\nC", {2});
 
   int code = -1;
@@ -474,6 +604,9 @@ TEST(PatLwt, CasePacketsInTheirColumnsAndBack)
       " 8     103       4       2       0       0       0       0       0",
       "       0001000",
       " 0.000000000E+00",
+      " 8     105       4       2       0       0       0       0       0",
+      "       0100000",
+      " 0.000000000E+00",
       // The temperature load, the initial temperature.
       "10     103       1       1       1       0       0       0       0",
       " 2.000000000E+01",
@@ -505,7 +638,7 @@ TEST(PatLwt, CasePacketsInTheirColumnsAndBack)
       // Components: sets of different names apart (the element set under 4 + 2 node sets),
       // sets of one name together, nodes first; in the key hash's order.
       "21       4       2       2       0       0       0       0       0",
-      "A",
+      "A" + std::string(79, 'x'),
       "       5     103",
       "21       6       2       2       0       0       0       0       0",
       "B C",

@@ -155,18 +155,23 @@ TEST(vis_SDRCLwtCases, GroupsFromNodeAndElementSets)
   for (vis_IdTran* t : sets) vis_IdTranEnd(t);
 }
 
+// A group name that would read as the delimiter once cleaned of its line break stays one
+// record of its group.
 TEST(vis_SDRCLwtCases, GroupOfThreeEntitiesTakesTwoLines)
 {
-  TempDir dir;
-  LwtCaseModel m;
-  vis_IdTran* set = LwtSet("THREE", {1, 2, 3});
-  vsy_HashTableInsert(m.Table(2113), 1, set);
-  const std::vector<UnvDataset> groups = UnvDatasetsOf(m.Write(dir), 2452);
-  ASSERT_EQ(groups.size(), 1u);
-  EXPECT_EQ(groups[0].lines, (std::vector<std::string>{
-                                 Fmt("%10d%10d%10d%10d%10d%10d%10d%10d", 1, 0, 0, 0, 0, 0, 0, 3),
-                                 "THREE", Entities({{7, 101}, {7, 102}}), Entities({{7, 103}})}));
-  vis_IdTranEnd(set);
+  for (const auto& [name, record] :
+       {std::pair<const char*, const char*>{"THREE", "THREE"}, {"    -1\nEND", "-1 END"}}) {
+    TempDir dir;
+    LwtCaseModel m;
+    vis_IdTran* set = LwtSet(name, {1, 2, 3});
+    vsy_HashTableInsert(m.Table(2113), 1, set);
+    const std::vector<UnvDataset> groups = UnvDatasetsOf(m.Write(dir), 2452);
+    ASSERT_EQ(groups.size(), 1u) << name;
+    EXPECT_EQ(groups[0].lines, (std::vector<std::string>{
+                                   Fmt("%10d%10d%10d%10d%10d%10d%10d%10d", 1, 0, 0, 0, 0, 0, 0, 3),
+                                   record, Entities({{7, 101}, {7, 102}}), Entities({{7, 103}})}));
+    vis_IdTranEnd(set);
+  }
 }
 
 TEST(vis_SDRCLwtCases, LoadSetsByLoadType)

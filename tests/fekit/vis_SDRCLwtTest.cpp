@@ -383,6 +383,60 @@ TEST(vis_SDRCLwt, CoordinateSystemsInSlotOrder)
   vis_CoordSysEnd(b);
 }
 
+// Kit types 1 to 3 have the file's types 0 to 2; types 4 to 6 have none and are left out,
+// and a table of those alone writes no dataset 18. What is written reads back.
+TEST(vis_SDRCLwt, CoordinateSystemsWithoutAFileTypeAreLeftOut)
+{
+  TempDir dir;
+  for (const std::vector<int>& types : {std::vector<int>{1, 2, 3, 4, 5, 6}, {4, 5, 6}}) {
+    // A triangle: the library opens no file without an element.
+    UnvModel model(3, 1);
+    for (int i = 1; i <= 3; ++i) {
+      const double xyz[3] = {double(i == 2), double(i == 3), 0};
+      vis_ConnectSetCoordsdv(model.c, i, xyz);
+    }
+    const int tri[3] = {1, 2, 3};
+    vis_ConnectSetTopology(model.c, 1, 2, 0, 0, 0);
+    vis_ConnectSetElemNode(model.c, 1, tri);
+    vis_ConnectSetElemAssoc(model.c, 0, 1, 2);
+    model.Attach();
+    vsy_HashTable* table = vsy_HashTableBegin();
+    std::vector<vis_CoordSys*> systems;
+    for (int type : types) {
+      vis_CoordSys* cs = vis_CoordSysBegin();
+      vis_CoordSysDef(cs, type);
+      vsy_HashTableInsert(table, 10 + type, cs);
+      systems.push_back(cs);
+    }
+    vis_ModelSetHashTable(model.m, 2100, table);
+    const std::string path = dir.File("t" + std::to_string(types.size()) + ".unv");
+    const std::vector<UnvDataset> cs = UnvDatasetsOf(UnvDatasets(LwtWritten(model.m, path)), 18);
+    if (types.size() == 6) {
+      ASSERT_EQ(cs.size(), 1u);
+      ASSERT_EQ(cs[0].lines.size(), 12u);
+      kittest::UnvOpen u(path);
+      ASSERT_EQ(vdm_DataFunError(u.df), 0);
+      ASSERT_NE(u.lib->coordSysTable, nullptr);
+      int count = 0;
+      vsy_HashTableCount(u.lib->coordSysTable, &count);
+      EXPECT_EQ(count, 3);
+      for (int type : {1, 2, 3}) {
+        void* found = nullptr;
+        vsy_HashTableLookup(u.lib->coordSysTable, 10 + type, &found);
+        ASSERT_NE(found, nullptr) << type;
+        int back = 0;
+        vis_CoordSysInq(static_cast<vis_CoordSys*>(found), &back);
+        EXPECT_EQ(back, type);
+      }
+    } else {
+      EXPECT_TRUE(cs.empty());
+      EXPECT_EQ(TempDir::Read(path).find("    18\n"), std::string::npos);
+    }
+    vsy_HashTableEnd(table);
+    for (vis_CoordSys* s : systems) vis_CoordSysEnd(s);
+  }
+}
+
 TEST(vis_SDRCLwt, ContractFailuresAndTheIdFallback)
 {
   TempDir dir;

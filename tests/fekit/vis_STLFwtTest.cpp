@@ -63,6 +63,20 @@ std::vector<std::vector<float>> Vertices(const std::string& text)
   return v;
 }
 
+// A binary STL of the mesh, through a model holding it; the writer's code.
+int WriteBinary(vis_Connect* mesh, const std::string& path)
+{
+  vis_Model* model = vis_ModelBegin();
+  vis_ModelSetObject(model, 2080, mesh);
+  vis_STLFwt* w = vis_STLFwtBegin();
+  vis_STLFwtSetParami(w, 12);
+  vis_STLFwtWriteModel(w, model, path.c_str());
+  const int code = vis_STLFwtError(w);
+  vis_STLFwtEnd(w);
+  vis_ModelEnd(model);
+  return code;
+}
+
 TEST(vis_STLFwt, FacetsOfTheSurfaceElementsInBothForms)
 {
   TempDir dir;
@@ -102,14 +116,7 @@ TEST(vis_STLFwt, FacetsOfTheSurfaceElementsInBothForms)
 
     // The binary form: the same facets, 50 bytes each after the 84-byte head.
     Mesh again(t.far.empty() ? nullptr : t.far.data());
-    vis_Model* model = vis_ModelBegin();
-    vis_ModelSetObject(model, 2080, again.c);
-    vis_STLFwt* w = vis_STLFwtBegin();
-    vis_STLFwtSetParami(w, 12);
-    vis_STLFwtWriteModel(w, model, binary.c_str());
-    EXPECT_EQ(vis_STLFwtError(w), 0);
-    vis_STLFwtEnd(w);
-    vis_ModelEnd(model);
+    EXPECT_EQ(WriteBinary(again.c, binary), 0);
     const std::string bytes = TempDir::Read(binary);
     ASSERT_EQ(bytes.size(), size_t(84 + 50 * 5));
     EXPECT_EQ(bytes.substr(0, 80), std::string(80, '\0'));
@@ -140,16 +147,21 @@ TEST(vis_STLFwt, EmptyAndFailedWrites)
   vis_ConnectSetElemNode(c, 1, line);
   vis_Model* model = vis_ModelBegin();
   vis_ModelSetObject(model, 2080, c);
-  for (int type : {11, 12, 13}) {
+  // A type that is no STL form is refused and the writer keeps the ASCII form.
+  for (int type : {11, 12, 13, 0}) {
     vis_STLFwt* w = vis_STLFwtBegin();
     vis_STLFwtSetParami(w, type);
+    const bool form = type == 11 || type == 12;
+    EXPECT_EQ(vis_STLFwtError(w), form ? 0 : SYS_ERROR_ENUM) << type;
+    if (!form) {
+      EXPECT_EQ(errors.Last().name, "vis_STLFwtSetParami");
+      EXPECT_EQ(errors.Last().message, "type= " + std::to_string(type));
+    }
     vis_STLFwtWriteModel(w, model, dir.File("e.stl").c_str());
     EXPECT_EQ(vis_STLFwtError(w), 0);
     vis_STLFwtEnd(w);
     const std::string bytes = TempDir::Read(dir.File("e.stl"));
-    if (type == 11) EXPECT_EQ(bytes, "solid ascii\nendsolid\n");
-    if (type == 12) EXPECT_EQ(bytes, std::string(84, '\0'));
-    if (type == 13) EXPECT_EQ(bytes, "");
+    EXPECT_EQ(bytes, type == 12 ? std::string(84, '\0') : "solid ascii\nendsolid\n") << type;
   }
   // An OBJ file of it stays empty although the mesh has nodes.
   vis_OBJFwt* o = vis_OBJFwtBegin();
@@ -218,6 +230,60 @@ TEST(vis_OBJFwt, VerticesPointsEdgesNormalsAndFaces)
   EXPECT_EQ(lines[24], "l 6 7");
   EXPECT_EQ(lines[25], "f 5 6 7");
   EXPECT_EQ(lines[26], "f 9 10 11 12 13 14 15 16");
+}
+
+// What the facet writers write reads back through the connectivity's own readers: every
+// STL facet in order with its vertices, and every OBJ vertex with the faces as triangles.
+TEST(vis_STLFwt, WrittenFilesReadBackThroughTheConnectivity)
+{
+  TempDir dir;
+  Mesh mesh;
+  const std::string ascii = dir.File("r.stl"), binary = dir.File("rb.stl"), obj = dir.File("r.obj");
+  vis_ConnectWrite(mesh.c, 11, ascii.c_str());
+  vis_ConnectWrite(mesh.c, 41, obj.c_str());
+  EXPECT_EQ(vis_ConnectError(mesh.c), 0);
+  EXPECT_EQ(WriteBinary(mesh.c, binary), 0);
+  const std::vector<std::vector<float>> facets = Vertices(TempDir::Read(ascii));
+  ASSERT_FALSE(facets.empty());
+  // The triangles' corners of a mesh read back, three a triangle, in element order.
+  const auto corners = [](vis_Connect* c) {
+    int n = 0;
+    vis_ConnectNumber(c, 4, &n);
+    std::vector<std::vector<float>> v;
+    for (int e = 1; e <= n; ++e) {
+      int nn = 0, nodes[8];
+      vis_ConnectElemNode(c, e, &nn, nodes);
+      for (int k = 0; k < nn; ++k) {
+        float xyz[3];
+        vis_ConnectCoords(c, 1, &nodes[k], xyz);
+        v.push_back({xyz[0], xyz[1], xyz[2]});
+      }
+    }
+    return v;
+  };
+  for (const auto& [path, type] : {std::pair{ascii, -4}, std::pair{binary, -5}}) {
+    vis_Connect* c = vis_ConnectBegin();
+    vis_ConnectRead(c, type, path.c_str());
+    EXPECT_EQ(vis_ConnectError(c), 0) << type;
+    EXPECT_EQ(corners(c), facets) << type;
+    vis_ConnectEnd(c);
+  }
+  vis_Connect* c = vis_ConnectBegin();
+  vis_ConnectRead(c, -6, obj.c_str());
+  EXPECT_EQ(vis_ConnectError(c), 0);
+  int nodes = 0, elems = 0;
+  vis_ConnectNumber(c, 1, &nodes);
+  vis_ConnectNumber(c, 4, &elems);
+  ASSERT_EQ(nodes, 16);
+  for (int n = 1; n <= 16; ++n) {
+    float a[3], b[3];
+    vis_ConnectCoords(c, 1, &n, a);
+    vis_ConnectCoords(mesh.c, 1, &n, b);
+    EXPECT_EQ(std::vector<float>(a, a + 3), std::vector<float>(b, b + 3)) << n;
+  }
+  // The square, the triangle and the eight-node face as fans: 2 + 1 + 6 triangles.
+  EXPECT_EQ(elems, 9);
+  vis_ConnectEnd(c);
 }
 
 }  // namespace

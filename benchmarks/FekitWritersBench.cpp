@@ -1,0 +1,614 @@
+// The model writers against the plainest code that writes the same file in the same run
+// (the floor), timed back to back in every iteration so that a shared machine's swings
+// fall on both alike.
+// - ASCII STL of a 1,000 x 1,000 quadrilateral surface (2,000,000 facets): the floor
+//   formats the same numbers (normals and vertices, worked out beforehand) with snprintf
+//   "%f" and "%e" into a buffer and fwrites it. Target: x_floor = writer / floor <= 1.5.
+// - binary STL of the same surface: the floor fwrites the file's bytes, made beforehand.
+//   Target: the writer's MB/s at least 0.3 of the floor's (ratio = floor / writer >= 0.3).
+// - a NASTRAN bulk-data deck of a 100^3 hexahedron block (1,030,301 grid points,
+//   1,000,000 CHEXA): the floor formats the coordinates with snprintf "%23.15E" (the
+//   source of the deck's exponent text) and the ids with "%8d", a line a grid point and
+//   two an element, and fwrites them. Target: x_floor <= 3.
+// - a universal file of the same block (datasets 2411 and 2412): the floor formats the
+//   reals with snprintf "%23.15E" and the integers with "%10d", in the datasets' lines.
+//   Target: x_floor <= 2.
+// - a Patran neutral file of the same block: the floor formats the reals with snprintf
+//   "%23.15E" and the integers with "%8d", in the packets' cards. Target: x_floor <= 3.
+// - a vector state at the block's nodes, appended as a universal-file dataset 2414 and
+//   written as a Patran nodal result file: the floor formats the same values with snprintf
+//   "%23.15E" (the node id "%10d"), a line a node. Target: x_floor <= 2.
+// Every row reports the most heap one write holds at a time (heap_peak_bytes, the kit's
+// allocator and new) at a quarter and at the whole size: a writer's heap use does not grow
+// with the model.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <malloc.h>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "BenchHexBlock.h"
+#include "BenchReadFloor.h"
+#include "BenchScratch.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_Model.h"
+#include "vis/vis_RProp.h"
+#include "vis/vis_State.h"
+#include "vsy/vsy_Mem.h"
+#include "writers/vis_NASFwt.h"
+#include "writers/vis_PatLwt.h"
+#include "writers/vis_SDRCLwt.h"
+#include "writers/vis_STLFwt.h"
+
+// The heap a write holds at its most while counting is on (what it allocated through the
+// kit's allocator or new and has not freed yet), and all it asked for.
+namespace {
+bool g_wbCounting = false;
+size_t g_wbHeapBytes = 0;  // asked for
+long long g_wbLive = 0, g_wbPeak = 0;
+
+void WbTake(void* p)
+{
+  if (!g_wbCounting || !p) return;
+  g_wbLive += (long long)malloc_usable_size(p);
+  if (g_wbLive > g_wbPeak) g_wbPeak = g_wbLive;
+}
+
+void WbGive(void* p)
+{
+  if (g_wbCounting && p) g_wbLive -= (long long)malloc_usable_size(p);
+}
+}  // namespace
+
+void* operator new(size_t size)
+{
+  if (g_wbCounting) g_wbHeapBytes += size;
+  if (void* p = std::malloc(size ? size : 1)) {
+    WbTake(p);
+    return p;
+  }
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept
+{
+  WbGive(p);
+  std::free(p);
+}
+void operator delete(void* p, size_t) noexcept
+{
+  WbGive(p);
+  std::free(p);
+}
+
+namespace {
+
+void* WbMalloc(size_t size)
+{
+  if (g_wbCounting) g_wbHeapBytes += size;
+  void* p = std::malloc(size);
+  WbTake(p);
+  return p;
+}
+
+void* WbRealloc(void* p, size_t size)
+{
+  if (g_wbCounting) g_wbHeapBytes += size;
+  WbGive(p);
+  void* q = std::realloc(p, size);
+  WbTake(q ? q : p);
+  return q;
+}
+
+void WbFree(void* p)
+{
+  WbGive(p);
+  std::free(p);
+}
+
+void WbCount(bool on)
+{
+  if (on) {
+    vsy_MemSetFunc(WbMalloc, WbRealloc, WbFree);
+    g_wbHeapBytes = 0;
+    g_wbLive = g_wbPeak = 0;
+  } else {
+    vsy_MemSetFunc(nullptr, nullptr, nullptr);
+  }
+  g_wbCounting = on;
+}
+
+}  // namespace
+
+namespace {
+
+// A square surface of n x n unit quadrilaterals in z = 0, slightly warped so that the
+// normals are not all the same text.
+struct WbSurface {
+  int n;
+  vis_Connect* c = vis_ConnectBegin();
+  vis_Model* model = vis_ModelBegin();
+  explicit WbSurface(int cells) : n(cells)
+  {
+    const int side = n + 1;
+    vis_ConnectPre(c, 4);
+    vis_ConnectDef(c, side * side, n * n);
+    for (int j = 0; j < side; ++j)
+      for (int i = 0; i < side; ++i) {
+        const double xyz[3] = {i * 0.001, j * 0.001, 1e-4 * std::sin(0.01 * (i + 2 * j))};
+        vis_ConnectSetCoordsdv(c, 1 + i + j * side, xyz);
+      }
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        const int a = 1 + i + j * side;
+        const int quad[4] = {a, a + 1, a + 1 + side, a + side};
+        const int e = 1 + i + j * n;
+        vis_ConnectSetTopology(c, e, 3, 0, 0, 0);
+        vis_ConnectSetElemNode(c, e, quad);
+      }
+    vis_ModelSetObject(model, 2080, c);
+  }
+  ~WbSurface()
+  {
+    vis_ModelEnd(model);
+    vis_ConnectEnd(c);
+  }
+};
+
+WbSurface& WbSurfaceOf(int cells)
+{
+  static WbSurface quarter(500), whole(1000);
+  return cells == 500 ? quarter : whole;
+}
+
+// Normal and corners of every facet, in the writer's single precision: twelve floats a facet.
+std::vector<float> WbFacets(WbSurface& s)
+{
+  std::vector<float> out;
+  out.reserve(size_t(s.n) * size_t(s.n) * 2 * 12);
+  for (int e = 1; e <= s.n * s.n; ++e) {
+    int nn = 0, nodes[4];
+    vis_ConnectElemNode(s.c, e, &nn, nodes);
+    const int tris[2][3] = {{nodes[0], nodes[1], nodes[2]}, {nodes[0], nodes[2], nodes[3]}};
+    for (const auto& t : tris) {
+      float v[3][3];
+      for (int k = 0; k < 3; ++k) vis_ConnectCoords(s.c, 1, &t[k], v[k]);
+      const float u[3] = {v[1][0] - v[0][0], v[1][1] - v[0][1], v[1][2] - v[0][2]};
+      const float w[3] = {v[2][0] - v[0][0], v[2][1] - v[0][1], v[2][2] - v[0][2]};
+      float nrm[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2],
+                      u[0] * w[1] - u[1] * w[0]};
+      const float len = std::sqrt(nrm[0] * nrm[0] + nrm[1] * nrm[1] + nrm[2] * nrm[2]);
+      for (float& x : nrm) x = len > 0 ? x / len : 0;
+      out.insert(out.end(), nrm, nrm + 3);
+      for (auto& corner : v) out.insert(out.end(), corner, corner + 3);
+    }
+  }
+  return out;
+}
+
+double WbNow()
+{
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The ASCII floor: the same numbers formatted by snprintf into a buffer, fwritten.
+void WbAsciiFloor(const std::vector<float>& facets, const std::string& path)
+{
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return;
+  std::vector<char> buf(1 << 16);
+  size_t at = 0;
+  const auto put = [&](int n) {
+    at += size_t(n);
+    if (at > buf.size() - 512) {
+      std::fwrite(buf.data(), 1, at, f);
+      at = 0;
+    }
+  };
+  put(std::snprintf(buf.data() + at, 512, "solid ascii\n"));
+  for (size_t q = 0; q < facets.size(); q += 12) {
+    const float* x = &facets[q];
+    put(std::snprintf(buf.data() + at, 512, " facet normal %f %f %f\n  outer loop\n", x[0], x[1],
+                      x[2]));
+    for (int k = 1; k <= 3; ++k)
+      put(std::snprintf(buf.data() + at, 512, "   vertex %e %e %e\n", x[3 * k], x[3 * k + 1],
+                        x[3 * k + 2]));
+    put(std::snprintf(buf.data() + at, 512, "  endloop\n endfacet\n"));
+  }
+  put(std::snprintf(buf.data() + at, 512, "endsolid\n"));
+  std::fwrite(buf.data(), 1, at, f);
+  std::fclose(f);
+}
+
+// The binary floor: the file's bytes, made beforehand, fwritten.
+void WbBinaryFloor(const std::vector<char>& bytes, const std::string& path)
+{
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return;
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+std::vector<char> WbBinaryBytes(const std::vector<float>& facets)
+{
+  const uint32_t count = uint32_t(facets.size() / 12);
+  std::vector<char> bytes(84 + size_t(count) * 50, 0);
+  std::memcpy(bytes.data() + 80, &count, 4);
+  for (uint32_t q = 0; q < count; ++q)
+    std::memcpy(bytes.data() + 84 + size_t(q) * 50, &facets[size_t(q) * 12], 48);
+  return bytes;
+}
+
+// One write by the kit's STL writer; the heap bytes it asked for.
+size_t WbWrite(WbSurface& s, int form, const std::string& path)
+{
+  WbCount(true);
+  vis_STLFwt* w = vis_STLFwtBegin();
+  vis_STLFwtSetParami(w, form);
+  vis_STLFwtWriteModel(w, s.model, path.c_str());
+  vis_STLFwtError(w);
+  vis_STLFwtEnd(w);
+  WbCount(false);
+  return size_t(g_wbPeak);
+}
+
+void BM_StlWrite(benchmark::State& state)
+{
+  const int form = int(state.range(0));
+  WbSurface& s = WbSurfaceOf(int(state.range(1)));
+  const std::vector<float> facets = WbFacets(s);
+  const std::vector<char> bytes = form == 12 ? WbBinaryBytes(facets) : std::vector<char>();
+  const std::string path = benchscratch::Path("writers.stl");
+  const std::string floorPath = benchscratch::Path("writers-floor.stl");
+  double writer = 0, floor = 0;
+  size_t heap = 0;
+  for (auto _ : state) {
+    double t0 = WbNow();
+    if (form == 11)
+      WbAsciiFloor(facets, floorPath);
+    else
+      WbBinaryFloor(bytes, floorPath);
+    floor += WbNow() - t0;
+    t0 = WbNow();
+    heap = WbWrite(s, form, path);
+    const double t = WbNow() - t0;
+    writer += t;
+    state.SetIterationTime(t);
+  }
+  const double n = double(state.iterations());
+  const double mb = double(benchfloor::FloorFileSize(path)) / 1e6;
+  state.counters["floor_ms"] = 1e3 * floor / n;
+  state.counters["writer_ms"] = 1e3 * writer / n;
+  state.counters["x_floor"] = writer / floor;
+  state.counters["ratio"] = floor / writer;
+  state.counters["MB_per_s"] = mb * n / writer;
+  state.counters["floor_MB_per_s"] = double(benchfloor::FloorFileSize(floorPath)) / 1e6 * n / floor;
+  state.counters["heap_peak_bytes"] = double(heap);
+  state.counters["facets"] = double(facets.size() / 12);
+}
+BENCHMARK(BM_StlWrite)
+    ->ArgNames({"form", "cells"})
+    ->Args({11, 500})
+    ->Args({11, 1000})
+    ->Args({12, 500})
+    ->Args({12, 1000})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// A block of cells^3 hexahedra with user ids from 1, in a model.
+struct WbBlock {
+  int cells;
+  std::vector<float> xyz;
+  std::vector<int> hexes;
+  vis_Connect* c = vis_ConnectBegin();
+  vis_Model* model = vis_ModelBegin();
+  explicit WbBlock(int n) : cells(n)
+  {
+    benchhex::Coordinates(n, &xyz);
+    benchhex::Connectivity(n, &hexes);
+    const int nodes = int(xyz.size() / 3), elems = int(hexes.size() / 8);
+    vis_ConnectPre(c, 4);
+    vis_ConnectDef(c, nodes, elems);
+    for (int i = 1; i <= nodes; ++i) {
+      const double p[3] = {xyz[size_t(i - 1) * 3], xyz[size_t(i - 1) * 3 + 1],
+                           xyz[size_t(i - 1) * 3 + 2]};
+      vis_ConnectSetCoordsdv(c, i, p);
+    }
+    for (int e = 1; e <= elems; ++e) {
+      int hex[8];
+      for (int k = 0; k < 8; ++k) hex[k] = hexes[size_t(e - 1) * 8 + size_t(k)] + 1;
+      vis_ConnectSetTopology(c, e, 7, 0, 0, 0);
+      vis_ConnectSetElemNode(c, e, hex);
+      vis_ConnectSetElemAssoc(c, 2, e, 1);
+    }
+    vis_ModelSetObject(model, 2080, c);
+  }
+  ~WbBlock()
+  {
+    vis_ModelEnd(model);
+    vis_ConnectEnd(c);
+  }
+};
+
+WbBlock& WbBlockOf(int cells)
+{
+  static WbBlock quarter(63), whole(100);
+  return cells == 63 ? quarter : whole;
+}
+
+// The deck floor: coordinates "%23.15E", ids "%8d", fwritten through a buffer.
+void WbDeckFloor(const WbBlock& b, const std::string& path)
+{
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return;
+  std::vector<char> buf(1 << 16);
+  size_t at = 0;
+  const auto put = [&](int n) {
+    at += size_t(n);
+    if (at > buf.size() - 512) {
+      std::fwrite(buf.data(), 1, at, f);
+      at = 0;
+    }
+  };
+  const size_t nodes = b.xyz.size() / 3, elems = b.hexes.size() / 8;
+  for (size_t i = 0; i < nodes; ++i) {
+    const float* p = &b.xyz[i * 3];
+    put(std::snprintf(buf.data() + at, 512, "GRID*   %8d%23.15E%23.15E%23.15E\n", int(i + 1),
+                      double(p[0]), double(p[1]), double(p[2])));
+  }
+  for (size_t e = 0; e < elems; ++e) {
+    const int* h = &b.hexes[e * 8];
+    put(std::snprintf(buf.data() + at, 512, "CHEXA   %8d%8d%8d%8d%8d%8d%8d%8d\n        %8d%8d\n",
+                      int(e + 1), 1, h[0] + 1, h[1] + 1, h[2] + 1, h[3] + 1, h[4] + 1, h[5] + 1,
+                      h[6] + 1, h[7] + 1));
+  }
+  std::fwrite(buf.data(), 1, at, f);
+  std::fclose(f);
+}
+
+// The universal-file floor: the lines of datasets 2411 and 2412, "%10d" and "%23.15E".
+void WbUnvFloor(const WbBlock& b, const std::string& path)
+{
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return;
+  std::vector<char> buf(1 << 16);
+  size_t at = 0;
+  const auto put = [&](int n) {
+    at += size_t(n);
+    if (at > buf.size() - 512) {
+      std::fwrite(buf.data(), 1, at, f);
+      at = 0;
+    }
+  };
+  const size_t nodes = b.xyz.size() / 3, elems = b.hexes.size() / 8;
+  put(std::snprintf(buf.data() + at, 512, "    -1\n  2411\n"));
+  for (size_t i = 0; i < nodes; ++i) {
+    const float* p = &b.xyz[i * 3];
+    put(std::snprintf(buf.data() + at, 512, "%10d%10d%10d%10d\n%23.15E%23.15E%23.15E\n", int(i + 1),
+                      0, 0, 0, double(p[0]), double(p[1]), double(p[2])));
+  }
+  put(std::snprintf(buf.data() + at, 512, "    -1\n    -1\n  2412\n"));
+  for (size_t e = 0; e < elems; ++e) {
+    const int* h = &b.hexes[e * 8];
+    put(std::snprintf(buf.data() + at, 512,
+                      "%10d%10d%10d%10d%10d%10d\n%10d%10d%10d%10d%10d%10d%10d%10d\n", int(e + 1),
+                      115, 1, 0, 1, 8, h[0] + 1, h[1] + 1, h[2] + 1, h[3] + 1, h[4] + 1, h[5] + 1,
+                      h[6] + 1, h[7] + 1));
+  }
+  put(std::snprintf(buf.data() + at, 512, "    -1\n"));
+  std::fwrite(buf.data(), 1, at, f);
+  std::fclose(f);
+}
+
+// The neutral-file floor: node and element packets, "%8d" and "%23.15E".
+void WbPatFloor(const WbBlock& b, const std::string& path)
+{
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return;
+  std::vector<char> buf(1 << 16);
+  size_t at = 0;
+  const auto put = [&](int n) {
+    at += size_t(n);
+    if (at > buf.size() - 512) {
+      std::fwrite(buf.data(), 1, at, f);
+      at = 0;
+    }
+  };
+  const size_t nodes = b.xyz.size() / 3, elems = b.hexes.size() / 8;
+  for (size_t i = 0; i < nodes; ++i) {
+    const float* p = &b.xyz[i * 3];
+    put(std::snprintf(buf.data() + at, 512,
+                      "%2d%8d%8d%8d%8d%8d%8d%8d%8d\n%23.15E%23.15E%23.15E\n1G%8d%8d%8d  000000\n",
+                      1, int(i + 1), 0, 2, 0, 0, 0, 0, 0, double(p[0]), double(p[1]), double(p[2]),
+                      6, 0, 0));
+  }
+  for (size_t e = 0; e < elems; ++e) {
+    const int* h = &b.hexes[e * 8];
+    put(std::snprintf(buf.data() + at, 512,
+                      "%2d%8d%8d%8d%8d%8d%8d%8d%8d\n%8d%8d%8d%8d%23.15E%23.15E%23.15E\n"
+                      "%8d%8d%8d%8d%8d%8d%8d%8d\n",
+                      2, int(e + 1), 8, 2, 0, 0, 0, 0, 0, 8, 0, 1, 0, 0.0, 0.0, 0.0, h[0] + 1,
+                      h[1] + 1, h[2] + 1, h[3] + 1, h[4] + 1, h[5] + 1, h[6] + 1, h[7] + 1));
+  }
+  std::fwrite(buf.data(), 1, at, f);
+  std::fclose(f);
+}
+
+// One model writer against its floor on a block: 18 NASTRAN, 14 universal file, 20 Patran.
+void BM_BlockWrite(benchmark::State& state)
+{
+  const int type = int(state.range(0));
+  WbBlock& b = WbBlockOf(int(state.range(1)));
+  const std::string path = benchscratch::Path(type == 18   ? "writers.bdf"
+                                              : type == 14 ? "writers.unv"
+                                                           : "writers.neu");
+  const std::string floorPath = benchscratch::Path("writers-floor.txt");
+  double writer = 0, floor = 0;
+  size_t heap = 0;
+  for (auto _ : state) {
+    double t0 = WbNow();
+    if (type == 18)
+      WbDeckFloor(b, floorPath);
+    else if (type == 14)
+      WbUnvFloor(b, floorPath);
+    else
+      WbPatFloor(b, floorPath);
+    floor += WbNow() - t0;
+    WbCount(true);
+    t0 = WbNow();
+    if (type == 18) {
+      vis_NASFwt* w = vis_NASFwtBegin();
+      vis_NASFwtWriteModel(w, b.model, path.c_str());
+      vis_NASFwtError(w);
+      vis_NASFwtEnd(w);
+    } else if (type == 14) {
+      vis_SDRCLwt* w = vis_SDRCLwtBegin();
+      vis_SDRCLwtWriteModel(w, b.model, path.c_str());
+      vis_SDRCLwtError(w);
+      vis_SDRCLwtEnd(w);
+    } else {
+      vis_PatLwt* w = vis_PatLwtBegin();
+      vis_PatLwtWriteModel(w, b.model, path.c_str());
+      vis_PatLwtError(w);
+      vis_PatLwtEnd(w);
+    }
+    const double t = WbNow() - t0;
+    WbCount(false);
+    heap = size_t(g_wbPeak);
+    writer += t;
+    state.SetIterationTime(t);
+  }
+  const double n = double(state.iterations());
+  state.counters["floor_ms"] = 1e3 * floor / n;
+  state.counters["writer_ms"] = 1e3 * writer / n;
+  state.counters["x_floor"] = writer / floor;
+  state.counters["MB_per_s"] = double(benchfloor::FloorFileSize(path)) / 1e6 * n / writer;
+  state.counters["floor_MB_per_s"] = double(benchfloor::FloorFileSize(floorPath)) / 1e6 * n / floor;
+  state.counters["heap_peak_bytes"] = double(heap);
+  state.counters["elements"] = double(b.hexes.size() / 8);
+}
+// A displacement-like vector at every node of a block, on the block's grid function.
+struct WbState {
+  vis_State* state = vis_StateBegin();
+  vis_RProp* rprop = vis_RPropBegin();
+  std::vector<double> values;
+  explicit WbState(WbBlock& b)
+  {
+    void* gf = nullptr;
+    vis_ModelGetObject(b.model, 2070, &gf);
+    const int n = int(b.xyz.size() / 3);
+    vis_StatePre(state, 4);
+    vis_StateSetObject(state, 2070, gf);
+    vis_StateDef(state, n, 1, 0, 1);
+    values.resize(size_t(n) * 3);
+    for (int i = 0; i < n; ++i) {
+      double* v = &values[size_t(i) * 3];
+      for (int k = 0; k < 3; ++k) v[k] = 1e-3 * std::sin(0.37 * i + k);
+      vis_StateSetDatadv(state, i + 1, v);
+    }
+    vis_RPropDef(rprop, 1, 0);
+    vis_RPropSetType(rprop, 1);
+  }
+  ~WbState()
+  {
+    vis_RPropEnd(rprop);
+    vis_StateEnd(state);
+  }
+};
+
+WbState& WbStateOf(int cells)
+{
+  static WbState quarter(WbBlockOf(63)), whole(WbBlockOf(100));
+  return cells == 63 ? quarter : whole;
+}
+
+void WbStateFloor(const WbState& s, const std::string& path)
+{
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return;
+  std::vector<char> buf(1 << 16);
+  size_t at = 0;
+  for (size_t i = 0; i < s.values.size() / 3; ++i) {
+    const double* v = &s.values[i * 3];
+    at += size_t(std::snprintf(buf.data() + at, 512, "%10d\n%23.15E%23.15E%23.15E\n", int(i + 1),
+                               v[0], v[1], v[2]));
+    if (at > buf.size() - 512) {
+      std::fwrite(buf.data(), 1, at, f);
+      at = 0;
+    }
+  }
+  std::fwrite(buf.data(), 1, at, f);
+  std::fclose(f);
+}
+
+// A state written by a result-state writer against its floor: 14 dataset 2414, 20 Patran.
+void BM_StateWrite(benchmark::State& state)
+{
+  const int type = int(state.range(0));
+  WbState& s = WbStateOf(int(state.range(1)));
+  const std::string path = benchscratch::Path(type == 14 ? "state.unv" : "state.dis");
+  const std::string floorPath = benchscratch::Path("state-floor.txt");
+  double writer = 0, floor = 0;
+  size_t heap = 0;
+  for (auto _ : state) {
+    double t0 = WbNow();
+    WbStateFloor(s, floorPath);
+    floor += WbNow() - t0;
+    std::remove(path.c_str());
+    WbCount(true);
+    t0 = WbNow();
+    if (type == 14) {
+      vis_SDRCLwt* w = vis_SDRCLwtBegin();
+      vis_SDRCLwtWriteState(w, s.state, s.rprop, path.c_str());
+      vis_SDRCLwtError(w);
+      vis_SDRCLwtEnd(w);
+    } else {
+      vis_PatLwt* w = vis_PatLwtBegin();
+      vis_PatLwtWriteState(w, s.state, s.rprop, path.c_str());
+      vis_PatLwtError(w);
+      vis_PatLwtEnd(w);
+    }
+    const double t = WbNow() - t0;
+    WbCount(false);
+    heap = size_t(g_wbPeak);
+    writer += t;
+    state.SetIterationTime(t);
+  }
+  const double n = double(state.iterations());
+  state.counters["floor_ms"] = 1e3 * floor / n;
+  state.counters["writer_ms"] = 1e3 * writer / n;
+  state.counters["x_floor"] = writer / floor;
+  state.counters["MB_per_s"] = double(benchfloor::FloorFileSize(path)) / 1e6 * n / writer;
+  state.counters["heap_peak_bytes"] = double(heap);
+  state.counters["nodes"] = double(s.values.size() / 3);
+}
+BENCHMARK(BM_StateWrite)
+    ->ArgNames({"type", "cells"})
+    ->Args({14, 63})
+    ->Args({14, 100})
+    ->Args({20, 63})
+    ->Args({20, 100})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+BENCHMARK(BM_BlockWrite)
+    ->ArgNames({"type", "cells"})
+    ->Args({18, 63})
+    ->Args({18, 100})
+    ->Args({14, 63})
+    ->Args({14, 100})
+    ->Args({20, 63})
+    ->Args({20, 100})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,351 @@
+// What every model and result-state writer promises, one row a writer: a Begin that cannot
+// allocate, a model (or state) without a grid function, a folder that does not exist, a
+// very long path, a disk that takes nothing, and the rule by which repeated or missing user
+// ids fall back to indices. The dispatch of the connectivity, state and element-data writes
+// keeps a writer's failure in the caller's object.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "KitTestSupport.h"
+#include "MemHooksSupport.h"
+#include "TempDir.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_GridFun.h"
+#include "vis/vis_Model.h"
+#include "vis/vis_RProp.h"
+#include "vis/vis_State.h"
+#include "vsy/vsy_Error.h"
+#include "writers/vis_ABAFwt.h"
+#include "writers/vis_ANSFwt.h"
+#include "writers/vis_D3DFwt.h"
+#include "writers/vis_FLUENTLwt.h"
+#include "writers/vis_FwtContract.h"
+#include "writers/vis_NASFwt.h"
+#include "writers/vis_PatLwt.h"
+#include "writers/vis_SDRCLwt.h"
+#include "writers/vis_STLFwt.h"
+
+namespace {
+
+using kittest::ErrorRecorder;
+using kittest::Report;
+using kittest::TempDir;
+
+// How a source numbers its nodes and elements.
+enum class Ids { kNone, kIndices, kRepeated, kOwn };
+
+// What a writer writes from: a model of two hexahedra side by side (or, for the facet
+// writers, of two quadrilaterals), and states over it; with no grid function when asked.
+struct Source {
+  vis_Connect* c = vis_ConnectBegin();
+  vis_Model* model = vis_ModelBegin();
+  vis_GridFun* gf = nullptr;
+  vis_State* nodal = vis_StateBegin();
+  vis_State* elemental = vis_StateBegin();
+  vis_RProp* rprop = vis_RPropBegin();
+
+  Source(bool surface, Ids ids, bool grid = true)
+  {
+    static const double xyz[12][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                      {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1},
+                                      {2, 0, 0}, {2, 1, 0}, {2, 0, 1}, {2, 1, 1}};
+    static const int hexes[2][8] = {{1, 2, 3, 4, 5, 6, 7, 8}, {2, 9, 10, 3, 6, 11, 12, 7}};
+    static const int quads[2][4] = {{1, 2, 3, 4}, {2, 9, 10, 3}};
+    vis_ConnectPre(c, 4);
+    vis_ConnectDef(c, 12, 2);
+    for (int n = 1; n <= 12; ++n) {
+      vis_ConnectSetCoordsdv(c, n, xyz[n - 1]);
+      if (ids == Ids::kIndices) vis_ConnectSetNodeAssoc(c, 10, n, n);
+      if (ids == Ids::kRepeated) vis_ConnectSetNodeAssoc(c, 10, n, n == 2 ? 5 : 4 + n);
+      if (ids == Ids::kOwn) vis_ConnectSetNodeAssoc(c, 10, n, 100 + n);
+    }
+    for (int e = 1; e <= 2; ++e) {
+      vis_ConnectSetTopology(c, e, surface ? 3 : 7, 0, 0, 0);
+      vis_ConnectSetElemNode(c, e, surface ? quads[e - 1] : hexes[e - 1]);
+      vis_ConnectSetElemAssoc(c, 0, e, surface ? 2 : 1);
+      vis_ConnectSetElemAssoc(c, 2, e, 1);
+      if (ids == Ids::kIndices) vis_ConnectSetElemAssoc(c, 10, e, e);
+      if (ids == Ids::kRepeated) vis_ConnectSetElemAssoc(c, 10, e, 40);
+      if (ids == Ids::kOwn) vis_ConnectSetElemAssoc(c, 10, e, 200 + e);
+    }
+    if (grid) {
+      vis_ModelSetObject(model, 2080, c);
+      void* object = nullptr;
+      vis_ModelGetObject(model, 2070, &object);
+      gf = static_cast<vis_GridFun*>(object);
+    }
+    vis_StatePre(nodal, 4);
+    vis_StatePre(elemental, 4);
+    if (gf) vis_StateSetObject(nodal, 2070, gf);
+    if (gf) vis_StateSetObject(elemental, 2070, gf);
+    vis_StateDef(nodal, 12, 1, 0, 0);
+    vis_StateDef(elemental, 2, 4, 0, 0);
+    for (int n = 1; n <= 12; ++n) {
+      const double v = 0.5 * n;
+      vis_StateSetDatadv(nodal, n, &v);
+      if (n <= 2) vis_StateSetDatadv(elemental, n, &v);
+    }
+    vis_RPropDef(rprop, 1, 0);
+    vis_RPropSetType(rprop, 15);
+  }
+  ~Source()
+  {
+    vis_RPropEnd(rprop);
+    vis_StateEnd(elemental);
+    vis_StateEnd(nodal);
+    vis_ModelEnd(model);
+    vis_ConnectEnd(c);
+  }
+};
+
+// A write's code and what Error gives when asked again.
+struct Outcome {
+  int code = -1;
+  int again = -1;
+};
+
+using Write = std::function<Outcome(Source&, const std::string&)>;
+
+template <typename W>
+struct Life {
+  W* (*begin)();
+  void (*end)(W*);
+  int (*error)(W*);
+};
+
+template <typename W, typename Body>
+Write With(Life<W> life, Body body)
+{
+  return [life, body](Source& s, const std::string& path) {
+    Outcome out;
+    W* w = life.begin();
+    if (!w) return out;
+    body(w, s, path);
+    out.code = life.error(w);
+    out.again = life.error(w);
+    life.end(w);
+    return out;
+  };
+}
+
+template <typename W>
+Write ModelWrite(Life<W> life, void (*write)(W*, vis_Model*, const char*))
+{
+  return With(
+      life, [write](W* w, Source& s, const std::string& path) { write(w, s.model, path.c_str()); });
+}
+
+struct Row {
+  const char* name;   // the writer's short name
+  const char* entry;  // the entry its write reports under
+  bool surface;       // written from quadrilaterals (the facet writers)
+  // 0: writes no ids; 1: repeated user ids fall back to indices (the check runs in the
+  // write); 2: a state written by a fresh writer keeps the user ids even where they repeat.
+  int ids;
+  // What stands in the file after a write without a grid function; NULL: no file is made,
+  // "*": the write needs none (nodal results of the universal file, numbered by index).
+  const char* noGrid;
+  std::function<bool()> beginEnd;  // Begin, and End when it gave a writer
+  Write write;
+};
+
+template <typename W>
+std::function<bool()> BeginEnd(Life<W> life)
+{
+  return [life] {
+    W* w = life.begin();
+    if (w) life.end(w);
+    return w != nullptr;
+  };
+}
+
+const char* const kBaseDeck = "BEGIN BULK\nENDDATA\n";
+
+std::vector<Row> Rows()
+{
+  const Life<vis_NASFwt> nas{vis_NASFwtBegin, vis_NASFwtEnd, vis_NASFwtError};
+  const Life<vis_ABAFwt> aba{vis_ABAFwtBegin, vis_ABAFwtEnd, vis_ABAFwtError};
+  const Life<vis_ANSFwt> ans{vis_ANSFwtBegin, vis_ANSFwtEnd, vis_ANSFwtError};
+  const Life<vis_D3DFwt> d3d{vis_D3DFwtBegin, vis_D3DFwtEnd, vis_D3DFwtError};
+  const Life<vis_PatLwt> pat{vis_PatLwtBegin, vis_PatLwtEnd, vis_PatLwtError};
+  const Life<vis_SDRCLwt> sdrc{vis_SDRCLwtBegin, vis_SDRCLwtEnd, vis_SDRCLwtError};
+  const Life<vis_FLUENTLwt> flu{vis_FLUENTLwtBegin, vis_FLUENTLwtEnd, vis_FLUENTLwtError};
+  const Life<vis_STLFwt> stl{vis_STLFwtBegin, vis_STLFwtEnd, vis_STLFwtError};
+  const Life<vis_OBJFwt> obj{vis_OBJFwtBegin, vis_OBJFwtEnd, vis_OBJFwtError};
+  return {
+      {"NASFwt", "vis_NASFwtWriteModel", false, 1, "", BeginEnd(nas),
+       ModelWrite(nas, vis_NASFwtWriteModel)},
+      // Result states go into a deck that is there already.
+      {"NASFwt", "vis_NASFwtWriteState", false, 2, kBaseDeck, BeginEnd(nas),
+       With(nas,
+            [](vis_NASFwt* w, Source& s, const std::string& path) {
+              if (path != "/dev/full")
+                if (FILE* f = std::fopen(path.c_str(), "wb")) {
+                  std::fputs(kBaseDeck, f);
+                  std::fclose(f);
+                }
+              vis_NASFwtWriteState(w, s.rprop, s.nodal, path.c_str());
+            })},
+      {"ABAFwt", "vis_ABAFwtWriteModel", false, 1, "", BeginEnd(aba),
+       ModelWrite(aba, vis_ABAFwtWriteModel)},
+      {"ANSFwt", "vis_ANSFwtWriteModel", false, 1, "", BeginEnd(ans),
+       ModelWrite(ans, vis_ANSFwtWriteModel)},
+      {"D3DFwt", "vis_D3DFwtWriteModel", false, 1, "", BeginEnd(d3d),
+       ModelWrite(d3d, vis_D3DFwtWriteModel)},
+      {"PatLwt", "vis_PatLwtWriteModel", false, 1, "", BeginEnd(pat),
+       ModelWrite(pat, vis_PatLwtWriteModel)},
+      // Element results need the grid function; nodal ones are written without one.
+      {"PatLwt", "vis_PatLwtWriteState", false, 2, "", BeginEnd(pat),
+       With(pat,
+            [](vis_PatLwt* w, Source& s, const std::string& path) {
+              vis_PatLwtWriteState(w, s.elemental, s.rprop, path.c_str());
+            })},
+      {"SDRCLwt", "vis_SDRCLwtWriteModel", false, 1, "", BeginEnd(sdrc),
+       ModelWrite(sdrc, vis_SDRCLwtWriteModel)},
+      {"SDRCLwt", "vis_SDRCLwtWriteState", false, 1, "*", BeginEnd(sdrc),
+       With(sdrc,
+            [](vis_SDRCLwt* w, Source& s, const std::string& path) {
+              vis_SDRCLwtWriteState(w, s.nodal, s.rprop, path.c_str());
+            })},
+      // Init finds no cells without a grid function: the file is never made.
+      {"FLUENTLwt", "vis_FLUENTLwtWriteModel", false, 0, nullptr, BeginEnd(flu),
+       ModelWrite(flu, vis_FLUENTLwtWrite)},
+      {"STLFwt", "vis_STLFwtWriteModel", true, 0, "", BeginEnd(stl),
+       ModelWrite(stl, vis_STLFwtWriteModel)},
+      {"STLFwt", "vis_STLFwtWriteModel", true, 0, "", BeginEnd(stl),
+       With(stl,
+            [](vis_STLFwt* w, Source& s, const std::string& path) {
+              vis_STLFwtSetParami(w, 12);
+              vis_STLFwtWriteModel(w, s.model, path.c_str());
+            })},
+      {"OBJFwt", "vis_OBJFwtWriteModel", true, 0, "", BeginEnd(obj),
+       ModelWrite(obj, vis_OBJFwtWriteModel)},
+  };
+}
+
+bool Exists(const std::string& path)
+{
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    std::fclose(f);
+    return true;
+  }
+  return false;
+}
+
+// A written file without its clock lines (the universal file's headers carry the time of
+// writing), so that two writes of one model compare equal.
+std::string Timeless(const std::string& text)
+{
+  static const std::regex clock(".*[0-9][0-9]:[0-9][0-9]:[0-9][0-9].*\n?");
+  return std::regex_replace(text, clock, "");
+}
+
+TEST(FwtContractTable, EveryWriterKeepsTheContract)
+{
+  TempDir dir;
+  int at = 0;
+  for (const Row& row : Rows()) {
+    SCOPED_TRACE(std::string(row.entry) + " #" + std::to_string(at));
+    const std::string tag = std::to_string(at++);
+
+    // Begin under each failing allocation: NULL, reported under the short name.
+    long calls = 0;
+    {
+      kittest::CountingHooks hooks;
+      ASSERT_TRUE(row.beginEnd());
+      calls = kittest::g_hooks.calls;
+    }
+    ASSERT_GT(calls, 0);
+    for (long k = 1; k <= calls; ++k) {
+      ErrorRecorder errors;
+      kittest::CountingHooks hooks(k);
+      EXPECT_FALSE(row.beginEnd()) << k;
+      EXPECT_EQ(errors.Last(), (Report{row.name, SYS_ERROR_MEMORY, "Creation Failure"})) << k;
+      EXPECT_TRUE(kittest::g_hooks.live.empty()) << k;
+    }
+
+    // No grid function: the file holds nothing new, code 5, and the next Error reads 0.
+    {
+      ErrorRecorder errors;
+      Source s(row.surface, Ids::kNone, false);
+      const std::string path = dir.File("g" + tag);
+      const Outcome out = row.write(s, path);
+      EXPECT_EQ(out.again, 0);
+      if (row.noGrid && std::string(row.noGrid) == "*") {
+        EXPECT_EQ(out.code, 0);
+        EXPECT_FALSE(TempDir::Read(path).empty());
+      } else {
+        EXPECT_EQ(out.code, SYS_ERROR_NULLOBJECT);
+        ASSERT_FALSE(errors.All().empty());
+        EXPECT_EQ(errors.All().front().code, SYS_ERROR_NULLOBJECT);
+        EXPECT_EQ(errors.All().front().message, "GridFun");
+        if (row.noGrid)
+          EXPECT_EQ(TempDir::Read(path), row.noGrid);
+        else
+          EXPECT_FALSE(Exists(path));
+      }
+    }
+
+    // A folder that does not exist, and a path of 2,000 characters: code 6 with the whole
+    // path under the entry, no file; a disk that takes nothing: code 6 from the close.
+    const std::string longPath = dir.File(std::string(199, 'p') + "/" + std::string(1800, 'q'));
+    for (const std::string& path :
+         {dir.File("no/such/f" + tag), longPath, std::string("/dev/full")}) {
+      SCOPED_TRACE(path.substr(0, 40));
+      ErrorRecorder errors;
+      Source s(row.surface, Ids::kOwn);
+      const Outcome out = row.write(s, path);
+      EXPECT_EQ(out.code, SYS_ERROR_FILE);
+      EXPECT_EQ(out.again, 0);
+      EXPECT_EQ(errors.Last(), (Report{row.entry, SYS_ERROR_FILE, "path= " + path}));
+      if (path != "/dev/full") EXPECT_FALSE(Exists(path));
+    }
+
+    // Ids: repeated user ids fall back to indices, which is what a model without user ids
+    // is written with (but for a state written by a fresh writer, which keeps the ids it
+    // is given); user ids of the model's own are written as they are.
+    std::string text[4];
+    const Ids kinds[4] = {Ids::kNone, Ids::kIndices, Ids::kRepeated, Ids::kOwn};
+    for (int k = 0; k < 4; ++k) {
+      ErrorRecorder errors;
+      Source s(row.surface, kinds[k]);
+      const std::string path = dir.File("i" + tag + "_" + std::to_string(k));
+      EXPECT_EQ(row.write(s, path).code, 0) << k;
+      EXPECT_EQ(errors.Count(), 0u) << k << " " << errors.Last();
+      text[k] = Timeless(TempDir::Read(path));
+      EXPECT_FALSE(text[k].empty()) << k;
+    }
+    EXPECT_EQ(text[1], text[0]);
+    EXPECT_EQ(text[2] == text[0], row.ids != 2);
+    EXPECT_EQ(text[3] == text[0], row.ids == 0);
+  }
+}
+
+// The model's and the connectivity's writes keep the code of the writer they ran in their
+// own object (the state's and the element data's are shown with the universal-file writer).
+TEST(FwtContractTable, DispatchKeepsTheWritersCode)
+{
+  ErrorRecorder errors;
+  TempDir dir;
+  const std::string path = dir.File("no/such/file");
+  for (int type : {13, 14, 18, 20, 21, 22, 25}) {
+    Source s(false, Ids::kOwn);
+    vis_ModelWrite(s.model, type, path.c_str());
+    EXPECT_EQ(vis_ModelError(s.model), SYS_ERROR_FILE) << type;
+    EXPECT_EQ(vis_ModelError(s.model), 0) << type;
+  }
+  for (int type : {11, 13, 14, 18, 20, 22, 25, 41}) {
+    Source s(type == 11 || type == 41, Ids::kOwn);
+    vis_ConnectWrite(s.c, type, path.c_str());
+    EXPECT_EQ(vis_ConnectError(s.c), SYS_ERROR_FILE) << type;
+    EXPECT_EQ(vis_ConnectError(s.c), 0) << type;
+  }
+  EXPECT_FALSE(Exists(path));
+}
+
+}  // namespace
