@@ -665,6 +665,13 @@ TEST(PatLwt, CasePacketsInTheirColumnsAndBack)
   EXPECT_EQ(emask, 1 << 1);
   vis_LCaseDistdv(lcase, 2, 2, 2, 2, 0, v);
   EXPECT_EQ(std::vector<double>(v, v + 2), (std::vector<double>{3, 3}));
+  // The temperature and the heat source at their nodes, the heat flux on its face.
+  vis_LCaseConcdv(lcase, 3, 4, v);
+  EXPECT_EQ(v[0], 20.0);
+  vis_LCaseConcdv(lcase, 4, 3, v);
+  EXPECT_EQ(v[0], 7.0);
+  vis_LCaseDistdv(lcase, 3, 1, 2, 5, 0, v);
+  EXPECT_EQ(std::vector<double>(v, v + 4), (std::vector<double>{1, 2, 3, 4}));
   auto* rcase = back.Entry<vis_RCase>(2330, 4);
   ASSERT_NE(rcase, nullptr);
   int ntags = 0, tags[32] = {};
