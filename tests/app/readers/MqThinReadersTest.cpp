@@ -40,6 +40,7 @@
 #include "FileBytes.h"
 #include "VdmBlockModel.h"
 #include "fekit/KitExchangeLibrary.h"
+#include "fekit/Op2Fixture.h"
 #include "fekit/KitTestLibrary.h"
 #include "KitReaderHostFixture.h"
 
@@ -315,6 +316,14 @@ std::vector<ByteCase> ByteCases()
   std::string tape8 = std::string(68, '\0');
   const char* t = "NASTRAN FORT TAPE ID CODE - ";
   for (int i = 0; i < 7; ++i) tape8 += std::string(t + 4 * i, 4) + "    ";
+  // The other family's text, four characters to an 8-byte word whose other half is not
+  // blank: the framing of the first key 3 and of the tape record tells it.
+  const char* hajif = "HAJIF FORT TAPE ID CODE -   ";
+  std::string framed = Words({8, 3, 0, 8}, false) + std::string(48, '\0') + Words({56}, false);
+  for (int i = 0; i < 7; ++i) framed += std::string(hajif + 4 * i, 4) + std::string(4, '\0');
+  framed += Words({56}, false);
+  std::string unframed = framed;
+  unframed[124] = 57;
   return {
       {"abafil", "a.fil", Padded(fil, 80), true},
       {"abafil", "b.fil", Padded(std::string(20, ' ') + "6.14-2  32-Mar-2020  13:45:07", 80, ' '),
@@ -387,6 +396,8 @@ std::vector<ByteCase> ByteCases()
       {"nastran", "c.op2", Padded(mixed, 80), false},
       {"nastran", "d.op2", tape, true},
       {"nastran", "e.op2", Padded(tape8, 130), true},
+      {"nastran", "l.op2", Padded(framed, 140), true},
+      {"nastran", "m.op2", Padded(unframed, 140), false},
       {"nastran", "f.op2", littleA.substr(0, 60), false},
       {"nastran", "g.op2", Padded(WideBlockHead(false, false), 100), true},
       {"nastran", "h.op2", Padded(WideBlockHead(true, true), 100), true},
@@ -473,6 +484,46 @@ TEST(MqThinReaders, RealFilesOpenWithTheRegisteredLibrary)
     KxFRMetaData meta;
     EXPECT_TRUE(reader->GetMetaData(meta, nullptr));
   }
+}
+
+// Files of 8-byte words under either solver family's tape text, four characters to a
+// word, are told by type detection and open with their displacements.
+TEST(MqThinReaders, WideWordOutput2FilesOfEitherTapeTextOpen)
+{
+  MqVdmLibraryBindings::RegisterKitLibraries();
+  ScratchFolder folder;
+  KxDataManager manager(nullptr);
+  ASSERT_TRUE(MqRegisterDirectReaders(manager.GetInterfaceDirectory(), nullptr));
+  for (const char* tape : {"NASTRAN FORT TAPE ID CODE - ", "HAJIF FORT TAPE ID CODE -   "})
+    for (const bool swap : {false, true}) {
+      SCOPED_TRACE(testing::Message() << tape << (swap ? " swapped" : ""));
+      kittest::Op2Image img(8, swap);
+      img.Label("NX2019.2", "2019   2   0", tape);
+      kittest::Op2OneTetrahedron(img, 8);
+      kittest::Op2Words id{{}, 8}, entries{{}, 8};
+      id.I(11).I(1).I(0).I(1).I(0).F(0).I(0).F(0).I(1).I(8);
+      while (id.w.size() < 146) id.I(0);
+      for (int n = 1; n <= 4; ++n) {
+        entries.I(10 * n + 1).I(1);
+        for (int k = 1; k <= 6; ++k) entries.F(10 * n + k);
+      }
+      img.Block("OUGV1   ", {id.w, entries.w});
+      img.EndOfData();
+      const std::string path = folder.Path() + "/wide.op2";
+      WriteBytes(path, img.Bytes());
+      EXPECT_EQ(manager.DetectInterfaceType(Kx(path)), 1001);
+      std::unique_ptr<MqVdmReader> reader(MakeByName("nastran"));
+      ASSERT_TRUE(reader->IsKnownDatabaseType(Names({path})));
+      ASSERT_TRUE(reader->Init(Names({path}), nullptr))
+          << apptest::Utf8(reader->GetErrorRecord()->GetMessage());
+      KxFRMetaData meta;
+      ASSERT_TRUE(reader->GetMetaData(meta, nullptr));
+      bool displacement = false;
+      for (int r = 0; r < meta.m_apResults.GetSize(); ++r)
+        displacement = displacement || meta.m_apResults.GetAt(r)->m_iKind == 3;
+      EXPECT_TRUE(displacement);
+      reader->Close();
+    }
 }
 
 TEST(MqThinReaders, RecognitionOfByteFixturesClosesEveryFile)
