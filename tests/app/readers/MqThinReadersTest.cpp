@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -324,7 +325,7 @@ std::vector<ByteCase> ByteCases()
   framed += Words({56}, false);
   std::string unframed = framed;
   unframed[124] = 57;
-  return {
+  std::vector<ByteCase> cases = {
       {"abafil", "a.fil", Padded(fil, 80), true},
       {"abafil", "b.fil", Padded(std::string(20, ' ') + "6.14-2  32-Mar-2020  13:45:07", 80, ' '),
        false},
@@ -412,6 +413,19 @@ std::vector<ByteCase> ByteCases()
       {"xdb", "e.xdb", "GRID    1       0       0.\n", false},
       {"nastran", "k.op2", Padded(Word(64, false) + Word(1, false), 512), false},
   };
+  // Every text form is told after the UTF-8 byte-order mark an editor put before its first
+  // line, as it is without one.
+  static const char* const kMarked[] = {"g.fil", "a.inp", "a.cdb", "d.cdb", "a.neu",
+                                        "a.cas", "d.msh", "a.unv", "a.bdf", "b.bdf"};
+  static const std::string kMarkedNames[] = {"m-g.fil", "m-a.inp", "m-a.cdb", "m-d.cdb", "m-a.neu",
+                                             "m-a.cas", "m-d.msh", "m-a.unv", "m-a.bdf", "m-b.bdf"};
+  const size_t plain = cases.size();
+  for (size_t m = 0; m < std::size(kMarked); ++m)
+    for (size_t i = 0; i < plain; ++i)
+      if (std::string(cases[i].file) == kMarked[m])
+        cases.push_back({cases[i].reader, kMarkedNames[m].c_str(), "\xEF\xBB\xBF" + cases[i].bytes,
+                         cases[i].known});
+  return cases;
 }
 
 MqVdmReader* MakeByName(const std::string& name)
