@@ -16,7 +16,14 @@
 #include <vector>
 
 #include "KxArray.h"
+#include "KxDataFEMGeometry.h"
+#include "KxDataFEMModel.h"
+#include "KxDataFEMPart.h"
 #include "KxDataManager.h"
+#include "KxDataMetaDataInfo.h"
+#include "KxDataState.h"
+#include "KxDatabase.h"
+#include "KxDatabaseMetaData.h"
 #include "KxError.h"
 #include "KxFEMReader.h"
 #include "MqABAFILReader.h"
@@ -538,6 +545,44 @@ TEST(MqThinReaders, WideWordOutput2FilesOfEitherTapeTextOpen)
       EXPECT_TRUE(displacement);
       reader->Close();
     }
+}
+
+// A deck's elements that the display has no type for (a boundary surface on a face of a
+// solid, a rigid element over five grids) are left out of the drawn parts: the model draws
+// the solid's part alone, with its nodes, instead of a part of elements without nodes too.
+// The part keeps the ID its name gives it, as a saved workspace knows it.
+TEST(MqThinReaders, DeckElementsWithoutADrawnTypeStayOutOfTheParts)
+{
+  MqVdmLibraryBindings::RegisterKitLibraries();
+  ScratchFolder folder;
+  const std::string path = folder.Path() + "/surfaces.bdf";
+  std::string deck = "SOL 159\nCEND\nBEGIN BULK\n";
+  for (int g = 1; g <= 8; ++g)
+    deck += "GRID," + std::to_string(g) + ",," + std::to_string((g - 1) / 2 % 2) + ".," +
+            std::to_string((g - 1) / 4) + ".," + std::to_string(g % 4 > 1) + ".\n";
+  deck +=
+      "GRID,99,,9.,9.,9.\nCHEXA,1,5,1,2,3,4,5,6,+C1\n+C1,7,8\nPSOLID,5,15\n"
+      "MAT4,15,204.0,896.0,2707.0\nCHBDYE,10,1,1\nCHBDYE,20,1,2\nCONV,10,35,,,99\n"
+      "PCONV,35,15,0,0.0\nRBE2,30,1,123456,2,3,4,5\nENDDATA\n";
+  WriteBytes(path, deck);
+  KxDataManager manager(nullptr);
+  ASSERT_TRUE(MqRegisterDirectReaders(manager.GetInterfaceDirectory(), nullptr));
+  KxDatabase* database = manager.OpenDatabase(0, Kx(path), nullptr);
+  ASSERT_NE(database, nullptr);
+  const KxDatabaseMetaData& meta = *database->GetMetaData();
+  ASSERT_EQ(meta.m_apFEMGeometryInfo.GetSize(), 1);
+  const KxDataFEMGeometryInfo& parts = *meta.m_apFEMGeometryInfo.GetAt(0);
+  int solid = -1;
+  for (int p = 0; p < parts.m_apPartInfo.GetSize(); p++)
+    if (apptest::Utf8(parts.m_apPartInfo.GetAt(p)->m_sName) == "PSOLID PID_5")
+      solid = parts.m_apPartInfo.GetAt(p)->m_iID;
+  ASSERT_GE(solid, 0);
+  ASSERT_TRUE(database->AddFirstState());
+  const KxDataFEMGeometry& geometry = *database->GetStateAt(0)->GetModelAt(0)->GetGeometry();
+  ASSERT_EQ(geometry.GetNumParts(), 1);
+  EXPECT_EQ(geometry.GetPart(0)->GetID(), solid);
+  EXPECT_EQ(geometry.GetPart(0)->GetNumNodes(), 8);
+  EXPECT_EQ(geometry.GetPart(0)->GetNumElements(), 1);
 }
 
 TEST(MqThinReaders, RecognitionOfByteFixturesClosesEveryFile)
