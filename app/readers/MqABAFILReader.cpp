@@ -130,15 +130,16 @@ bool AbaqusAsciiHeader(char* record)
 
 bool MqABAFILReader::IsInterfaceFile(KxString fileName)
 {
-  FILE* f = MqThinReaderOpen(*this, fileName, "MqABAFILReader", "MqABAFILReader::IsInterfaceFile",
-                             __LINE__);
+  FILE* f = MqThinReaderOpenText(*this, fileName, "MqABAFILReader",
+                                 "MqABAFILReader::IsInterfaceFile", __LINE__);
   if (!f) return false;
+  const long start = std::ftell(f);
   char first = 0;
   const bool ascii = std::fread(&first, 1, 1, f) == 1 && first == '*';
   char head[81] = {0};
   bool read = false;
   if (ascii)
-    read = std::fseek(f, 0, SEEK_SET) == 0 && std::fread(head, 1, 80, f) > 0;
+    read = start >= 0 && std::fseek(f, start, SEEK_SET) == 0 && std::fread(head, 1, 80, f) > 0;
   else
     read = std::fseek(f, 20, SEEK_SET) == 0 && std::fread(head, 1, 32, f) == 32;
   std::fclose(f);

@@ -51,7 +51,7 @@ bool MqABAInputFileReader::Init(const KxStringArray& fileNames, KxProgress* prog
 bool MqABAInputFileReader::IsInterfaceFile(KxString fileName)
 {
   KxASCIIFile file;
-  if (!file.Open(fileName, KxFile::READ | KxFile::TEXT)) return false;
+  if (!MqOpenTextFile(file, fileName)) return false;
   KxString line;
   for (int i = 0; i < 40 && MqReadTextLine(file, line); ++i) {
     if (line.Find(KxString(u"*KxF-")) >= 0) return false;

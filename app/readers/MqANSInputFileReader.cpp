@@ -49,8 +49,8 @@ bool MqANSInputFileReader::Init(const KxStringArray& fileNames, KxProgress* prog
 
 bool MqANSInputFileReader::IsInterfaceFile(KxString fileName)
 {
-  FILE* f = MqThinReaderOpen(*this, fileName, "MqANSInputFileReader",
-                             "MqANSInputFileReader::IsInterfaceFile()", __LINE__);
+  FILE* f = MqThinReaderOpenText(*this, fileName, "MqANSInputFileReader",
+                                 "MqANSInputFileReader::IsInterfaceFile()", __LINE__);
   if (!f) return false;
   // The release comment of files the solver writes; archives written by other programs
   // start with the preprocessor, a block or an element type command instead, and command

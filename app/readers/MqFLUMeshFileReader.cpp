@@ -70,7 +70,7 @@ bool MqFLUMeshFileReader::Init(const KxStringArray& fileNames, KxProgress* progr
 bool MqFLUMeshFileReader::IsInterfaceFile(KxString fileName)
 {
   KxASCIIFile file;
-  if (!file.Open(fileName, KxFile::READ | KxFile::TEXT)) return false;
+  if (!MqOpenTextFile(file, fileName)) return false;
   KxString line;
   bool header = false;
   for (int i = 0; i < 40 && MqReadTextLine(file, line); ++i) {

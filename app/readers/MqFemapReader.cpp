@@ -28,7 +28,7 @@ bool MqFemapReader::IsKnownDatabaseType(const KxStringArray& fileNames)
 {
   if (fileNames.GetCount() < 1) return false;
   KxASCIIFile file;
-  if (!file.Open(fileNames[0], KxFile::READ | KxFile::TEXT))
+  if (!MqOpenTextFile(file, fileNames[0]))
     return SetErrorFrom(
         KxMakeLocation("MqFemapReader", "MqFemapReader::IsKnownDatabaseType()", __LINE__), file,
         u"File open error");

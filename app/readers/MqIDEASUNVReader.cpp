@@ -50,8 +50,8 @@ bool MqIDEASUNVReader::Init(const KxStringArray& fileNames, KxProgress* progress
 
 bool MqIDEASUNVReader::IsInterfaceFile(KxString fileName)
 {
-  FILE* f = MqThinReaderOpen(*this, fileName, "MqIDEASUNVReader",
-                             "MqIDEASUNVReader::IsInterfaceFile", __LINE__);
+  FILE* f = MqThinReaderOpenText(*this, fileName, "MqIDEASUNVReader",
+                                 "MqIDEASUNVReader::IsInterfaceFile", __LINE__);
   if (!f) return false;
   char line[254];
   bool known = false;

@@ -50,8 +50,8 @@ bool MqNASFilReader::Init(const KxStringArray& fileNames, KxProgress* progress)
 
 bool MqNASFilReader::IsInterfaceFile(KxString fileName)
 {
-  FILE* f = MqThinReaderOpen(*this, fileName, "MqNASFilReader", "MqNASFilReader::IsInterfaceFile()",
-                             __LINE__);
+  FILE* f = MqThinReaderOpenText(*this, fileName, "MqNASFilReader",
+                                 "MqNASFilReader::IsInterfaceFile()", __LINE__);
   if (!f) return false;
   static const char* const kMarkers[] = {"MSC/NASTRAN", "BEGIN BULK", "PARAM, POST,", "PARAM,POST,",
                                          "MSC.NASTRAN"};

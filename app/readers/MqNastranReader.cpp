@@ -1,5 +1,6 @@
 #include "MqNastranReader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -66,19 +67,41 @@ uint32_t SwapNastranWord(uint32_t v)
 }
 
 // The tape text after the date record: at byte 48 in files of 4-byte words; at byte 68
-// in files of 8-byte words, either as it stands or four characters per 8-byte word, each
-// half word after them blank.
+// in files of 8-byte words, either as it stands or four characters per 8-byte word (the
+// half words after them blank, or whatever the writer left there, the record then framed
+// as 7 words of 8 bytes after a first key of 3). The two solver families write texts of
+// their own.
 bool HasNastranTapeText(const unsigned char* head, size_t n)
 {
-  static const char kTape[] = "NASTRAN FORT TAPE ID CODE - ";
-  if (n >= 76 && std::memcmp(head + 48, kTape, 28) == 0) return true;
-  if (n < 68 + 56) return false;
-  if (std::memcmp(head + 68, kTape, 28) == 0) return true;
-  for (int i = 0; i < 7; ++i)
-    if (std::memcmp(head + 68 + 8 * i, kTape + 4 * i, 4) != 0 ||
-        std::memcmp(head + 72 + 8 * i, "    ", 4) != 0)
-      return false;
-  return true;
+  static const char* const kTapes[] = {"NASTRAN FORT TAPE ID CODE - ", "HAJIF FORT TAPE ID CODE -"};
+  for (const char* tape : kTapes) {
+    const size_t len = std::strlen(tape);
+    if (n >= 48 + len && std::memcmp(head + 48, tape, len) == 0) return true;
+    if (n < 68 + 56) continue;
+    if (std::memcmp(head + 68, tape, len) == 0) return true;
+    bool spread = true, blank = true;
+    for (size_t i = 0; i < len && spread; i += 4) {
+      spread = std::memcmp(head + 68 + 2 * i, tape + i, std::min<size_t>(4, len - i)) == 0;
+      blank = blank && std::memcmp(head + 72 + 2 * i, "    ", 4) == 0;
+    }
+    if (!spread) continue;
+    if (blank) return true;
+    if (n < 68 + 56 + 4) continue;
+    // Either byte order: the first key 3 and the tape record's two lengths.
+    for (bool big : {false, true}) {
+      int key[4] = {8, 0, 3, 8};
+      int count = 56;
+      if (!big) {
+        std::swap(key[1], key[2]);
+        for (int& v : key) v = int(SwapNastranWord(uint32_t(v)));
+        count = int(SwapNastranWord(uint32_t(count)));
+      }
+      if (MqMatchBigEndianWords(head, 0, key, 4) && MqMatchBigEndianWords(head, 64, &count, 1) &&
+          MqMatchBigEndianWords(head, 124, &count, 1))
+        return true;
+    }
+  }
+  return false;
 }
 
 // The first records of a file of 8-byte words without the tape header, as the 4-byte

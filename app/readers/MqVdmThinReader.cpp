@@ -14,6 +14,7 @@
 #include "KxOSort.h"
 #include "MqVdmLibraryBindings.h"
 #include "MqVdmReader.h"
+#include "vsy/vsy_MemUtil.h"
 
 bool MqThinReaderInfo(MqVdmReader& reader, KxFEMReaderInfo& info, const char16_t* name,
                       const char16_t* key, const char16_t* description, const char16_t* filter)
@@ -138,6 +139,19 @@ FILE* MqThinReaderOpen(KxErrorBase& reader, const KxString& path, const char* so
   if (!f)
     reader.SetError(KxMakeLocation(source, function, line), KX_ERR_FILE_OPEN, u"File open error");
   return f;
+}
+
+FILE* MqThinReaderOpenText(KxErrorBase& reader, const KxString& path, const char* source,
+                           const char* function, int line)
+{
+  FILE* f = MqThinReaderOpen(reader, path, source, function, line);
+  vsy_FileTextStart(f);
+  return f;
+}
+
+bool MqOpenTextFile(KxASCIIFile& file, const KxString& path)
+{
+  return file.Open(path, KxFile::READ | KxFile::TEXT | KxFile::CCS_UNICODE);
 }
 
 namespace {

@@ -51,6 +51,14 @@ bool MqMaterialProperties(MqVdmReader& reader, int numElements, KxFRElementGroup
 FILE* MqThinReaderOpen(KxErrorBase& reader, const KxString& path, const char* source,
                        const char* function, int line);
 
+// The file opened for reading as text, as MqThinReaderOpen opens it, and put past the
+// UTF-8 byte-order mark an editor may have written before the first line.
+FILE* MqThinReaderOpenText(KxErrorBase& reader, const KxString& path, const char* source,
+                           const char* function, int line);
+// A text file opened for a recognition test: read in the encoding its byte-order mark
+// names, past the mark (8-bit text without one). False when it cannot be opened.
+bool MqOpenTextFile(KxASCIIFile& file, const KxString& path);
+
 // A line of at most size - 1 bytes, its line end kept; a longer line goes on in the next
 // read. False at the end of the file, on a read error, or when the line holds a zero byte
 // (a text file has none, so a test stops there).

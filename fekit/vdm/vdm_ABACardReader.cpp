@@ -237,7 +237,7 @@ int CardOpenDeck(vdm_ABACardReader* p, const char* path)
     std::fclose(f);
     return SYS_ERROR_FORMAT;
   }
-  vsy_FileSeek64(f, 0, SEEK_SET);
+  vsy_FileTextStart(f);
   p->deckfile = f;
   p->reading = f;
   p->decklines = 0;
@@ -1168,7 +1168,7 @@ void vdm_ABACardReaderRewind(vdm_ABACardReader* p)
     CardPopLevel(p);
   }
   p->reading = p->deckfile;
-  if (p->reading) vsy_FileSeek64(p->reading, 0, SEEK_SET);
+  if (p->reading) vsy_FileTextStart(p->reading);
   p->decklines = 0;
   p->lastfromdata = 0;
   p->keywordcurrent = 0;
@@ -1444,6 +1444,7 @@ void vdm_ABACardReaderOpenInput(vdm_ABACardReader* p, const char* path, int* sta
   if (vdm_ABACardReaderResolveName(p->mainname, path, 0, name) == 0) f = CardOpenFile(name);
   if (!f && vdm_ABACardReaderResolveName(p->mainname, path, 1, name) == 0) f = CardOpenFile(name);
   if (!f) return;
+  vsy_FileTextStart(f);
   p->datafile = f;
   p->reading = f;
   p->datalines = 0;

@@ -4,6 +4,7 @@
 #include "vsy/vsy_MemUtil.h"
 #include "vsy/vsy_RecordError_p.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdio>
@@ -412,8 +413,13 @@ void vdm_ABALibioOpen(vdm_ABALibio* p, const char* path, int* ierr)
   vsy_FileSeek64(fp, 0, SEEK_END);
   p->fileSize = vsy_FileTell64(fp);
   vsy_FileSeek64(fp, 0, SEEK_SET);
-  unsigned char head[82];
-  const size_t got = std::fread(head, 1, sizeof head, fp);
+  unsigned char all[85];
+  const size_t read = std::fread(all, 1, sizeof all, fp);
+  // The text form's lines follow a byte-order mark, when the file has one.
+  const int64_t start =
+      read >= 7 && std::memcmp(all + 3, "*I 1", 4) == 0 ? vsy_TextMarkBytes(all, 3) : 0;
+  const unsigned char* head = all + start;
+  const size_t got = std::min(read - size_t(start), size_t(82));
   if (got < 16) {
     *ierr = 12;
     return;
@@ -461,9 +467,9 @@ void vdm_ABALibioOpen(vdm_ABALibio* p, const char* path, int* ierr)
   p->alt = static_cast<unsigned char*>(vsy_Malloc(size_t(p->readLength)));
   if (p->alt) std::memset(p->alt, 0, size_t(p->readLength));
   p->altState = 0;
-  vsy_FileSeek64(fp, 0, SEEK_SET);
+  vsy_FileSeek64(fp, start, SEEK_SET);
   p->blockPos = -1;
-  vdm_ABALibioSetPos(p, 0, 0);
+  vdm_ABALibioSetPos(p, 0, start);
 }
 
 void vdm_ABALibioClose(vdm_ABALibio* p)

@@ -566,7 +566,9 @@ void vdm_ANSCardClose(vdm_ANSCard* card)
 
 void vdm_ANSCardRewind(vdm_ANSCard* card)
 {
-  vdm_ANSCardSeek(card, 0);
+  // To the first line, past a byte-order mark before it.
+  card->bufPos = card->bufLen = 0;
+  vsy_FileTextStart(card->file);
   card->lineNumber = 0;
 }
 

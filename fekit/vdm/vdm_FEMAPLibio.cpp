@@ -124,7 +124,8 @@ void vdm_FEMAPLibioOpen(vdm_FEMAPLibio* p, const char* path, int* status)
 {
   vdm_FEMAPLibioClose(p);
   p->fp = std::fopen(path, "rb");
-  Restart(p, 0);
+  // The first line follows a byte-order mark, when the file has one.
+  Restart(p, vsy_FileTextStart(p->fp));
   *status = p->fp ? 0 : 6;
   p->lineno = 0;
   p->blockline = -1;
@@ -267,8 +268,8 @@ int vdm_FEMAPLibioGetText(vdm_FEMAPLibio* p, int line, char* text)
 
 void vdm_FEMAPLibioRewind(vdm_FEMAPLibio* p)
 {
-  if (p->fp) std::rewind(p->fp);
-  Restart(p, 0);
+  if (p->fp) std::clearerr(p->fp);
+  Restart(p, vsy_FileTextStart(p->fp));
   p->lineno = 0;
 }
 

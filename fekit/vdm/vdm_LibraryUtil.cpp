@@ -105,8 +105,9 @@ void vdm_FileCheckText(FILE* file, int n, int* code)
 {
   unsigned char head[256];
   const size_t want = n < 0 ? 0 : n > 256 ? 256 : size_t(n);
+  const int64_t start = vsy_FileTextStart(file);
   const size_t got = want ? std::fread(head, 1, want, file) : 0;
-  vsy_FileSeek64(file, 0, SEEK_SET);
+  vsy_FileSeek64(file, start, SEEK_SET);
   *code = 12;
   if (got == 0 || head[0] == 0) return;
   for (size_t i = 0; i < got; ++i) {

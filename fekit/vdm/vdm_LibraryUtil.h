@@ -42,10 +42,10 @@ void vdm_IdOffsetUpdate3(int mode, const int offsets[3], int first[3], int* id1,
 /* flags[d - 1] = 1 for every digit d of 1..6 among the six lowest decimal
  * digits; digits 7..9 and negative codes set nothing. */
 void vdm_DofCodeFlags(int code, int flags[6]);
-/* Reads up to min(n, 256) bytes from the current position, seeks back to
- * the start of the file; code 0 for text, 12 otherwise (nothing read, a
- * leading 0, a control byte other than tab, line feed and carriage return,
- * 127 or a byte of 128 and above). */
+/* Reads up to min(n, 256) bytes from the start of the text (past a UTF-8
+ * byte-order mark, vsy_FileTextStart), seeks back there; code 0 for text, 12
+ * otherwise (nothing read, a leading 0, a control byte other than tab, line
+ * feed and carriage return, 127 or a byte of 128 and above). */
 void vdm_FileCheckText(FILE* file, int n, int* code);
 /* Nodes whose location system (association type 9) is in the table get
  * global coordinates; the association stays. */

@@ -533,8 +533,10 @@ void vdm_NASFilioOpen(vdm_NASFilio* p, const char* path, int* code)
   }
   unsigned char head[kNasFilioTextTest];
   const size_t n = std::fread(head, 1, sizeof head, f);
-  bool text = n > 0 && head[0] != 0;
-  for (size_t k = 0; text && k < n; ++k) {
+  // A byte-order mark before the first line is no part of the deck.
+  const size_t mark = size_t(vsy_TextMarkBytes(head, int64_t(n)));
+  bool text = n > mark && head[mark] != 0;
+  for (size_t k = mark; text && k < n; ++k) {
     const unsigned char c = head[k];
     if (c == 0 || c == '\t' || c == '\n' || c == '\r') continue;
     if (c < ' ' || c >= 127) text = false;
@@ -550,7 +552,7 @@ void vdm_NASFilioOpen(vdm_NASFilio* p, const char* path, int* code)
     *code = SYS_ERROR_FORMAT;
     return;
   }
-  vsy_FileSeek64(f, 0, SEEK_SET);
+  vsy_FileSeek64(f, int64_t(mark), SEEK_SET);
   auto* e = static_cast<NasFilioEntry*>(vsy_Malloc(sizeof(NasFilioEntry)));
   if (!e) {
     std::fclose(f);
@@ -589,7 +591,7 @@ void vdm_NASFilioRewind(vdm_NASFilio* p)
 {
   while (p->top && p->top->level >= 2) NasFilioPop(p);
   if (!p->top) return;
-  vsy_FileSeek64(p->top->file, 0, SEEK_SET);
+  vsy_FileTextStart(p->top->file);
   std::clearerr(p->top->file);
   p->top->linecount = 0;
   p->file = p->top->file;

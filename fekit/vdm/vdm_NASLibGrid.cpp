@@ -139,6 +139,14 @@ int NASGridAnalysis(const char* name, const int* ident)
   return ident[22];
 }
 
+// Whether a record holds the acoustic fluid's values (word 13). Only the positive codes
+// mean the fluid: recent releases write -1 in the records of structural results, which
+// the split eigenvalue tables also use for the structure's modes.
+bool NASGridFluidFlag(const vdm_NASLib* lib, const int* ident)
+{
+  return lib->flavour == 7 && lib->version >= 12.0f && ident[13] > 0;
+}
+
 int NASGridKinds(const vdm_NASLib* lib, const char* name, const int* ident, int defaultinfo,
                  NASGridKind kinds[4])
 {
@@ -146,7 +154,7 @@ int NASGridKinds(const vdm_NASLib* lib, const char* name, const int* ident, int 
   const bool thermal = NASGridAnalysis(name, ident) == 1;
   const bool nx = lib->flavour == 7;
   const bool deform = nx && ident[2] != 0;
-  const bool fluid = nx && lib->version >= 12.0f && ident[13] != 0;
+  const bool fluid = NASGridFluidFlag(lib, ident);
   const int sortcode = ident[1] / 1000;
   const bool random = (sortcode == 1 || sortcode == 3 || sortcode == 4 || sortcode == 6) &&
                       (ident[1] / 100) % 10 >= 5;
@@ -657,7 +665,7 @@ vdm_NASLib* NASScanGridRecords(vdm_NASLib* lib, const char* name, NASGridPass* p
     // in the second; a model of acoustic elements alone has the pressures
     // only. The second pass declares nothing else.
     const bool acoustic = lib->numfluidelem > 0;
-    const bool fluidflag = lib->flavour == 7 && lib->version >= 12.0f && ident[13] != 0;
+    const bool fluidflag = NASGridFluidFlag(lib, ident);
     const bool motion = nkinds == 1 && kinds[0].info == kGridInfoKind && !fluidflag &&
                         (kinds[0].row == 1 || kinds[0].row == 5 || kinds[0].row == 6);
     bool countpoints = false;
@@ -1332,7 +1340,7 @@ vdm_NASLib* NASScanHistRecords(vdm_NASLib* lib, const char* name, NASGridPass* p
     // grids' histories in the first pass and the acoustic points' pressure
     // histories, one value a step, in the second, which declares nothing
     // else.
-    const bool fluidflag = lib->flavour == 7 && lib->version >= 12.0f && ident[13] != 0;
+    const bool fluidflag = NASGridFluidFlag(lib, ident);
     const bool motion = acoustic && !plain && !fluidflag && (row == 1 || row == 5 || row == 6);
     const bool countpoints = motion && pass->pass == 0;
     if (countpoints) pass->pressure = true;

@@ -437,6 +437,7 @@ PermasFile* PioNewFile(const char* path, int* status)
     *status = SYS_ERROR_MEMORY;
     return nullptr;
   }
+  f->position = vsy_GzFileTell(f->gz);
   return f;
 }
 
@@ -469,7 +470,7 @@ void PioOpenFile(vdm_PERMASLibio* io, const char* path, bool include, int* statu
     }
     vsy_GzFileRewind(f->gz);
     f->line = 0;
-    f->position = 0;
+    f->position = vsy_GzFileTell(f->gz);  // past a byte-order mark
   } else {
     f = PioNewFile(path, status);
     if (!f) return;
@@ -625,7 +626,7 @@ void vdm_PERMASLibioRewind(vdm_PERMASLibio* io)
   if (!f) return;
   vsy_GzFileRewind(f->gz);
   f->line = 0;
-  f->position = 0;
+  f->position = vsy_GzFileTell(f->gz);  // past a byte-order mark
   io->pending = 0;
 }
 

@@ -126,7 +126,8 @@ void vdm_PatLibioRewind(vdm_PatLibio* io)
 {
   if (io->file) {
     std::clearerr(io->file);
-    vsy_FileSeek64(io->file, 0, SEEK_SET);
+    // To the first line, past a byte-order mark before it.
+    vsy_FileTextStart(io->file);
   }
 }
 

@@ -288,7 +288,11 @@ void vdm_SDRCFileCheck(vdm_SDRCFile* f, int* ierr)
     }
     return;
   }
+  // The text starts past a byte-order mark before the first line.
   vdm_SDRCFileSeek(f, 0);
+  unsigned char mark[3] = {0, 0, 0};
+  const int64_t start = SdrcReadBytes(f, mark, 3) ? vsy_TextMarkBytes(mark, 3) : 0;
+  vdm_SDRCFileSeek(f, start);
   char line[VDM_SDRCFILE_LINE];
   for (;;) {
     int e = 0;
@@ -303,7 +307,7 @@ void vdm_SDRCFileCheck(vdm_SDRCFile* f, int* ierr)
       *ierr = 1;
       return;
     }
-    vdm_SDRCFileSeek(f, 0);
+    vdm_SDRCFileSeek(f, start);
     return;
   }
 }

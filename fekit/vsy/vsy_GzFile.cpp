@@ -22,6 +22,7 @@ struct vsy_GzFile {
   FILE* fp;
   int mode;
   int compressed;
+  int64_t start;  // where the data begin: past a byte-order mark of a text
 };
 
 namespace {
@@ -50,6 +51,7 @@ vsy_GzFile* vsy_GzFileBegin(void)
   g->fp = nullptr;
   g->mode = 0;
   g->compressed = 0;
+  g->start = 0;
   return g;
 }
 
@@ -105,6 +107,14 @@ void vsy_GzFileOpen(vsy_GzFile* g, const char* path, int mode, int* status)
   g->compressed = gzh ? 1 : 0;
   g->mode = mode;
   std::memcpy(g->path, name, std::strlen(name) + 1);
+  g->start = 0;
+  if (mode == 1) {
+    // Text files start past the byte-order mark an editor may have put before the first
+    // line.
+    unsigned char mark[3];
+    g->start = vsy_TextMarkBytes(mark, vsy_GzFileRead(g, 3, mark));
+    vsy_GzFileRewind(g);
+  }
   *status = 0;
 }
 
@@ -116,6 +126,7 @@ void vsy_GzFileClose(vsy_GzFile* g)
   g->fp = nullptr;
   g->path[0] = 0;
   g->compressed = 0;
+  g->start = 0;
 }
 
 const char* vsy_GzFileGetPath(vsy_GzFile* g)
@@ -129,8 +140,14 @@ int vsy_GzFileIsCompressed(vsy_GzFile* g)
 
 void vsy_GzFileRewind(vsy_GzFile* g)
 {
-  if (g->gz) gzrewind(g->gz);
-  if (g->fp) std::rewind(g->fp);
+  if (g->gz) {
+    gzrewind(g->gz);
+    if (g->start) gzseek(g->gz, g->start, SEEK_SET);
+  }
+  if (g->fp) {
+    std::clearerr(g->fp);
+    vsy_FileSeek64(g->fp, g->start, SEEK_SET);
+  }
 }
 
 int vsy_GzFileRead(vsy_GzFile* g, int n, void* buffer)
@@ -191,7 +208,7 @@ void vsy_GzFileIsText(vsy_GzFile* g, int size, int* status)
   }
   char line[257];
   const char* got = vsy_GzFileGets(g, size, line);
-  vsy_GzFileSeek(g, 0, 0);
+  vsy_GzFileRewind(g);
   *status = 12;
   if (!got || !line[0]) return;
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(line); *p; ++p)

@@ -2,7 +2,9 @@
 /* vsy_GzFile: one handle that reads and writes plain and gzip-compressed files
  * alike. A name ending in ".gz" is compressed; reading a plain name that does
  * not exist falls back to name + ".gz". Positions are those of the
- * uncompressed data.
+ * uncompressed data. A file opened for reading whose data begin with a UTF-8
+ * byte-order mark (EF BB BF) is read from past it, and Rewind and IsText come
+ * back there: editors put the mark before the first line of a text.
  *
  * Nothing is reported through vsy_ErrorReport; callers turn the statuses into
  * their own reports:

@@ -113,6 +113,21 @@ int64_t vsy_FileTell64(FILE* stream)
   return pos < 0 ? -1 : int64_t(pos);
 }
 
+int vsy_TextMarkBytes(const void* head, int64_t n)
+{
+  const auto* b = static_cast<const unsigned char*>(head);
+  return n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF ? 3 : 0;
+}
+
+int64_t vsy_FileTextStart(FILE* stream)
+{
+  if (!stream || vsy_FileSeek64(stream, 0, SEEK_SET) != 0) return 0;
+  unsigned char mark[3];
+  const int64_t start = vsy_TextMarkBytes(mark, int64_t(std::fread(mark, 1, 3, stream)));
+  if (vsy_FileSeek64(stream, start, SEEK_SET) != 0) return 0;
+  return start;
+}
+
 int vsy_CopyChars(const char* src, char* dst, int n)
 {
   Copy(src, dst, n);

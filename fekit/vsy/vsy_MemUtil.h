@@ -20,6 +20,13 @@ int vsy_NopZero(void* ptr);
 int vsy_FileSeek64(FILE* stream, int64_t offset, int origin);
 /* -1 on failure. */
 int64_t vsy_FileTell64(FILE* stream);
+/* Text files: editors put a UTF-8 byte-order mark (EF BB BF) before the first
+ * line, which is no part of the text. TextMarkBytes gives 3 when the n bytes
+ * at head begin with it, else 0. FileTextStart puts the stream at the start of
+ * its text (past a mark at the start of the file) and gives that offset, 0 or
+ * 3; a stream that cannot seek is left where it is, with 0. */
+int vsy_TextMarkBytes(const void* head, int64_t n);
+int64_t vsy_FileTextStart(FILE* stream);
 
 int vsy_CopyChars(const char* src, char* dst, int n);
 int vsy_CopyInts(const int* src, int* dst, int n);

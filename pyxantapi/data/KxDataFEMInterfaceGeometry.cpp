@@ -140,6 +140,21 @@ bool KxDataFEMInterface::GetPartElements(const KxFRElementGroup& group,
     buckets[order[at]].Add(e);
   }
   KxArrayRelease(order);
+  // An element of unknown type keeps no nodes: a part of such elements alone (a boundary
+  // surface standing on another element's face, a rigid element over many grids) would be
+  // drawn with no nodes, so it is not made, unless no part would be left. The other parts
+  // keep their IDs, which follow the names.
+  bool drawable = false;
+  for (int k = 0; k < m; k++) {
+    bool known = false;
+    for (int i = 0; i < buckets[k].GetCount() && !known; i++)
+      known = group.GetType(buckets[k][i]) != KX_ELEMENT_TYPE_UNKNOWN;
+    if (!known && drawable) buckets[k].Free();
+    if (known && !drawable) {
+      drawable = true;
+      for (int j = 0; j < k; j++) buckets[j].Free();
+    }
+  }
   for (int k = 0; k < m; k++)
     if (buckets[k].GetCount() > 0) numParts++;
   if (numParts == 0) {

@@ -111,12 +111,15 @@ class Op2Image {
     Count(n * m_ws);
   }
 
-  void Label(const std::string& label8, const std::string& version12 = "")
+  // The file header; tape28 is the tape identification (28 characters) that
+  // writers of either solver family put there.
+  void Label(const std::string& label8, const std::string& version12 = "",
+             const std::string& tape28 = "NASTRAN FORT TAPE ID CODE - ")
   {
     Key(3);
     Record({7, 4, 2024});
     Key(7);
-    Text("NASTRAN FORT TAPE ID CODE - ");
+    Text(tape28);
     Key(2);
     Text(label8);
     if (!version12.empty()) {

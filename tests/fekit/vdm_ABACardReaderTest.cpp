@@ -761,7 +761,8 @@ TEST(AbaCardReaderOpen, RefusedDecksAndNoFile)
   };
   const Case cases[] = {
       {"empty", "", 12},
-      {"byte-order mark", "\xEF\xBB\xBF*HEADING\n", 12},
+      {"byte-order mark", "\xEF\xBB\xBF*HEADING\n", 0},
+      {"byte-order mark alone", "\xEF\xBB\xBF", 12},
       {"leading NUL", std::string("\0*X\n", 4), 12},
       {"binary", "*X\n\x80\n", 12},
       {"text", "*X\n", 0},

@@ -169,7 +169,8 @@ TEST(AbaFilInterface, FailedOpensLeaveTheLibraryClosedWithNothingHeld)
   TempDir dir;
   const std::string deck = dir.Write("deck.inp", kAbaFlatDeck);
   const std::string binary = dir.Write("bin.inp", std::string("\x01\x02\x00\x7f\xfe", 5));
-  const std::string bom = dir.Write("bom.inp", "\xef\xbb\xbf*NODE\n1, 0, 0, 0\n");
+  // A byte-order mark is passed over (a marked deck opens); binary bytes after it are not.
+  const std::string bom = dir.Write("bom.inp", std::string("\xef\xbb\xbf\x01\x02\x00\x7f", 7));
   struct Row {
     const char* what;
     std::string path;
@@ -178,7 +179,7 @@ TEST(AbaFilInterface, FailedOpensLeaveTheLibraryClosedWithNothingHeld)
   } rows[] = {
       {"missing", dir.File("none.inp"), 13, 6, "filename= "},
       {"binary", binary, 13, 12, "filename= "},
-      {"byte-order mark", bom, 13, 12, "filename= "},
+      {"binary after a byte-order mark", bom, 13, 12, "filename= "},
       {"wrong type", deck, 9, 2, "type= 9"},
       {"folder", dir.Path(), 13, 6, "filename= "},
   };

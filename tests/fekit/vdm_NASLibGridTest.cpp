@@ -401,6 +401,39 @@ TEST(NASLibGrid, ClassificationGivesEveryRow)
   }
 }
 
+// Files of 8-byte words under either family's tape text: word 13 of a
+// displacement table's identification record is the fluid flag only for a
+// positive code. Recent releases write -1 into structural tables, which must
+// stay displacement vectors; a positive code gives the acoustic pressure alone.
+TEST(NASLibGrid, WideWordFilesTakeOnlyPositiveWord13AsFluid)
+{
+  const std::vector<float> six = {102, 103, 104, 105, 106, 107};
+  for (const char* tape : {"NASTRAN FORT TAPE ID CODE - ", "HAJIF FORT TAPE ID CODE -   "})
+    for (const int word13 : {-1, 0, 2}) {
+      SCOPED_TRACE(testing::Message() << tape << " word 13 = " << word13);
+      const bool fluid = word13 > 0;
+      std::vector<int64_t> id = GridIdent(8, 1, 1, 1, 0, 0.0, 1, 16);
+      id[13] = word13;
+      Op2Image img(8, false);
+      img.Label("NX2019.2", "2019   2   0", tape);
+      kittest::Op2OneTetrahedron(img, 8);
+      img.Block("OUGV1   ", {id, KindEntries(8, false, 0)});
+      img.EndOfData();
+      TempDir dir;
+      GridLib lib = GridOpen(dir.Write("w.op2", img.Bytes()));
+      ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
+      auto ds = kittest::Op2DatasetIndex(lib.get());
+      EXPECT_EQ(ds.count("D.N:1:1"), fluid ? 0u : 1u);
+      EXPECT_EQ(ds.count("PRES.N:1:1"), fluid ? 1u : 0u);
+      const char* name = fluid ? "PRES.N:1:1" : "D.N:1:1";
+      ASSERT_TRUE(ds.count(name));
+      const std::vector<float> v = kittest::Op2ReadDataset(lib.get(), ds[name]);
+      const std::vector<float> node1 = fluid ? std::vector<float>{102} : six;
+      ASSERT_EQ(v.size(), 4 * node1.size());
+      EXPECT_EQ(std::vector<float>(v.begin(), v.begin() + long(node1.size())), node1);
+    }
+}
+
 // An identification word holding four characters; one holding a real.
 int GridChars(const char* four)
 {

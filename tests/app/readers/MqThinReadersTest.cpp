@@ -9,13 +9,21 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "KxArray.h"
+#include "KxDataFEMGeometry.h"
+#include "KxDataFEMModel.h"
+#include "KxDataFEMPart.h"
 #include "KxDataManager.h"
+#include "KxDataMetaDataInfo.h"
+#include "KxDataState.h"
+#include "KxDatabase.h"
+#include "KxDatabaseMetaData.h"
 #include "KxError.h"
 #include "KxFEMReader.h"
 #include "MqABAFILReader.h"
@@ -40,6 +48,7 @@
 #include "FileBytes.h"
 #include "VdmBlockModel.h"
 #include "fekit/KitExchangeLibrary.h"
+#include "fekit/Op2Fixture.h"
 #include "fekit/KitTestLibrary.h"
 #include "KitReaderHostFixture.h"
 
@@ -315,7 +324,15 @@ std::vector<ByteCase> ByteCases()
   std::string tape8 = std::string(68, '\0');
   const char* t = "NASTRAN FORT TAPE ID CODE - ";
   for (int i = 0; i < 7; ++i) tape8 += std::string(t + 4 * i, 4) + "    ";
-  return {
+  // The other family's text, four characters to an 8-byte word whose other half is not
+  // blank: the framing of the first key 3 and of the tape record tells it.
+  const char* hajif = "HAJIF FORT TAPE ID CODE -   ";
+  std::string framed = Words({8, 3, 0, 8}, false) + std::string(48, '\0') + Words({56}, false);
+  for (int i = 0; i < 7; ++i) framed += std::string(hajif + 4 * i, 4) + std::string(4, '\0');
+  framed += Words({56}, false);
+  std::string unframed = framed;
+  unframed[124] = 57;
+  std::vector<ByteCase> cases = {
       {"abafil", "a.fil", Padded(fil, 80), true},
       {"abafil", "b.fil", Padded(std::string(20, ' ') + "6.14-2  32-Mar-2020  13:45:07", 80, ' '),
        false},
@@ -387,6 +404,8 @@ std::vector<ByteCase> ByteCases()
       {"nastran", "c.op2", Padded(mixed, 80), false},
       {"nastran", "d.op2", tape, true},
       {"nastran", "e.op2", Padded(tape8, 130), true},
+      {"nastran", "l.op2", Padded(framed, 140), true},
+      {"nastran", "m.op2", Padded(unframed, 140), false},
       {"nastran", "f.op2", littleA.substr(0, 60), false},
       {"nastran", "g.op2", Padded(WideBlockHead(false, false), 100), true},
       {"nastran", "h.op2", Padded(WideBlockHead(true, true), 100), true},
@@ -401,6 +420,19 @@ std::vector<ByteCase> ByteCases()
       {"xdb", "e.xdb", "GRID    1       0       0.\n", false},
       {"nastran", "k.op2", Padded(Word(64, false) + Word(1, false), 512), false},
   };
+  // Every text form is told after the UTF-8 byte-order mark an editor put before its first
+  // line, as it is without one.
+  static const char* const kMarked[] = {"g.fil", "a.inp", "a.cdb", "d.cdb", "a.neu",
+                                        "a.cas", "d.msh", "a.unv", "a.bdf", "b.bdf"};
+  static const std::string kMarkedNames[] = {"m-g.fil", "m-a.inp", "m-a.cdb", "m-d.cdb", "m-a.neu",
+                                             "m-a.cas", "m-d.msh", "m-a.unv", "m-a.bdf", "m-b.bdf"};
+  const size_t plain = cases.size();
+  for (size_t m = 0; m < std::size(kMarked); ++m)
+    for (size_t i = 0; i < plain; ++i)
+      if (std::string(cases[i].file) == kMarked[m])
+        cases.push_back({cases[i].reader, kMarkedNames[m].c_str(), "\xEF\xBB\xBF" + cases[i].bytes,
+                         cases[i].known});
+  return cases;
 }
 
 MqVdmReader* MakeByName(const std::string& name)
@@ -473,6 +505,84 @@ TEST(MqThinReaders, RealFilesOpenWithTheRegisteredLibrary)
     KxFRMetaData meta;
     EXPECT_TRUE(reader->GetMetaData(meta, nullptr));
   }
+}
+
+// Files of 8-byte words under either solver family's tape text, four characters to a
+// word, are told by type detection and open with their displacements.
+TEST(MqThinReaders, WideWordOutput2FilesOfEitherTapeTextOpen)
+{
+  MqVdmLibraryBindings::RegisterKitLibraries();
+  ScratchFolder folder;
+  KxDataManager manager(nullptr);
+  ASSERT_TRUE(MqRegisterDirectReaders(manager.GetInterfaceDirectory(), nullptr));
+  for (const char* tape : {"NASTRAN FORT TAPE ID CODE - ", "HAJIF FORT TAPE ID CODE -   "})
+    for (const bool swap : {false, true}) {
+      SCOPED_TRACE(testing::Message() << tape << (swap ? " swapped" : ""));
+      kittest::Op2Image img(8, swap);
+      img.Label("NX2019.2", "2019   2   0", tape);
+      kittest::Op2OneTetrahedron(img, 8);
+      kittest::Op2Words id{{}, 8}, entries{{}, 8};
+      id.I(11).I(1).I(0).I(1).I(0).F(0).I(0).F(0).I(1).I(8);
+      while (id.w.size() < 146) id.I(0);
+      for (int n = 1; n <= 4; ++n) {
+        entries.I(10 * n + 1).I(1);
+        for (int k = 1; k <= 6; ++k) entries.F(10 * n + k);
+      }
+      img.Block("OUGV1   ", {id.w, entries.w});
+      img.EndOfData();
+      const std::string path = folder.Path() + "/wide.op2";
+      WriteBytes(path, img.Bytes());
+      EXPECT_EQ(manager.DetectInterfaceType(Kx(path)), 1001);
+      std::unique_ptr<MqVdmReader> reader(MakeByName("nastran"));
+      ASSERT_TRUE(reader->IsKnownDatabaseType(Names({path})));
+      ASSERT_TRUE(reader->Init(Names({path}), nullptr))
+          << apptest::Utf8(reader->GetErrorRecord()->GetMessage());
+      KxFRMetaData meta;
+      ASSERT_TRUE(reader->GetMetaData(meta, nullptr));
+      bool displacement = false;
+      for (int r = 0; r < meta.m_apResults.GetSize(); ++r)
+        displacement = displacement || meta.m_apResults.GetAt(r)->m_iKind == 3;
+      EXPECT_TRUE(displacement);
+      reader->Close();
+    }
+}
+
+// A deck's elements that the display has no type for (a boundary surface on a face of a
+// solid, a rigid element over five grids) are left out of the drawn parts: the model draws
+// the solid's part alone, with its nodes, instead of a part of elements without nodes too.
+// The part keeps the ID its name gives it, as a saved workspace knows it.
+TEST(MqThinReaders, DeckElementsWithoutADrawnTypeStayOutOfTheParts)
+{
+  MqVdmLibraryBindings::RegisterKitLibraries();
+  ScratchFolder folder;
+  const std::string path = folder.Path() + "/surfaces.bdf";
+  std::string deck = "SOL 159\nCEND\nBEGIN BULK\n";
+  for (int g = 1; g <= 8; ++g)
+    deck += "GRID," + std::to_string(g) + ",," + std::to_string((g - 1) / 2 % 2) + ".," +
+            std::to_string((g - 1) / 4) + ".," + std::to_string(g % 4 > 1) + ".\n";
+  deck +=
+      "GRID,99,,9.,9.,9.\nCHEXA,1,5,1,2,3,4,5,6,+C1\n+C1,7,8\nPSOLID,5,15\n"
+      "MAT4,15,204.0,896.0,2707.0\nCHBDYE,10,1,1\nCHBDYE,20,1,2\nCONV,10,35,,,99\n"
+      "PCONV,35,15,0,0.0\nRBE2,30,1,123456,2,3,4,5\nENDDATA\n";
+  WriteBytes(path, deck);
+  KxDataManager manager(nullptr);
+  ASSERT_TRUE(MqRegisterDirectReaders(manager.GetInterfaceDirectory(), nullptr));
+  KxDatabase* database = manager.OpenDatabase(0, Kx(path), nullptr);
+  ASSERT_NE(database, nullptr);
+  const KxDatabaseMetaData& meta = *database->GetMetaData();
+  ASSERT_EQ(meta.m_apFEMGeometryInfo.GetSize(), 1);
+  const KxDataFEMGeometryInfo& parts = *meta.m_apFEMGeometryInfo.GetAt(0);
+  int solid = -1;
+  for (int p = 0; p < parts.m_apPartInfo.GetSize(); p++)
+    if (apptest::Utf8(parts.m_apPartInfo.GetAt(p)->m_sName) == "PSOLID PID_5")
+      solid = parts.m_apPartInfo.GetAt(p)->m_iID;
+  ASSERT_GE(solid, 0);
+  ASSERT_TRUE(database->AddFirstState());
+  const KxDataFEMGeometry& geometry = *database->GetStateAt(0)->GetModelAt(0)->GetGeometry();
+  ASSERT_EQ(geometry.GetNumParts(), 1);
+  EXPECT_EQ(geometry.GetPart(0)->GetID(), solid);
+  EXPECT_EQ(geometry.GetPart(0)->GetNumNodes(), 8);
+  EXPECT_EQ(geometry.GetPart(0)->GetNumElements(), 1);
 }
 
 TEST(MqThinReaders, RecognitionOfByteFixturesClosesEveryFile)
