@@ -19,7 +19,8 @@
 //                                    linear
 // PX_KITROAD_DIR names a folder to write the files into and keep them (lattice-<cells>.bdf,
 // .inp, .cgns) for the program's own road; without it they go into a scratch folder that
-// goes with the process. The writers run outside every measured step.
+// goes with the process. The writers run outside every measured step. PX_DEBUG_TIMING=1
+// prints the library's own phase timers.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -46,6 +47,7 @@
 #include "KxFrameSet.h"
 #include "KxFrameSetManager.h"
 #include "KxString.h"
+#include "KxTrace.h"
 #include "MqReaderRegistration.h"
 #include "tests/DataManagerLink.h"
 #include "vis/vis_Connect.h"
@@ -263,6 +265,7 @@ std::map<int, KitRoadRow>& KitRoadMillion()
 void BM_KitRoad(benchmark::State& state)
 {
   const int format = int(state.range(0)), cells = int(state.range(1));
+  if (std::getenv("PX_DEBUG_TIMING")) KxAPISetDebugTiming(true);
   std::string path;
   if (!KitRoadFile(format, cells, &path)) return state.SkipWithError("the writer failed");
   std::vector<double> open, generate, road, cpu, generateCpu, floor;
