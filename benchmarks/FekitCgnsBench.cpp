@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchCgnsModel.h"
 #include "BenchReadFloor.h"
 #include "BenchScratch.h"
 #include "vdm/vdm_CGNSVLib.h"
@@ -395,18 +396,6 @@ void CgWriteCounters(benchmark::State& state, const std::vector<double>& lib,
   state.counters["ratio_fresh"] = t > 0 ? (f + n) / t : 0;
 }
 
-// A library opened for writing an HDF5 file in double precision, the model written.
-vdm_CGNSVLib* CgOpenWithModel(const std::string& path, const CgWriteModelData& d)
-{
-  vdm_CGNSVLib* w = vdm_CGNSVLibBegin();
-  vdm_CGNSVLibSetFlags(w, 0x10);
-  vdm_CGNSVLibSetWriteFileType(w, 1);
-  vdm_CGNSVLibSetStatus(w, 2);
-  vdm_CGNSVLibOpen(w, 0, path.c_str(), 26);
-  vdm_CGNSVLibWriteModel(w, d.m);
-  return w;
-}
-
 // WriteModel of the lattice in the given number of parts, timed against its floor; fresh
 // times the largest arrays a writer hands over at once made in new memory.
 template <class Fresh>
@@ -419,7 +408,7 @@ void CgWriteModelRounds(benchmark::State& state, const char* file, int parts, Fr
     for (int r = 0; r < kCgRounds; ++r) {
       double t0 = benchfloor::FloorNow();
       {
-        vdm_CGNSVLib* w = CgOpenWithModel(path, d);
+        vdm_CGNSVLib* w = benchcgns::OpenWithModel(path.c_str(), d.m);
         const int err = vdm_CGNSVLibError(w);
         vdm_CGNSVLibClose(w);
         vdm_CGNSVLibEnd(w);
@@ -543,7 +532,7 @@ void BM_CgnsWriteStateVector(benchmark::State& state)
   std::vector<double> lib, floor, copy, fresh;
   for (auto _ : state) {
     for (int r = 0; r < kCgRounds; ++r) {
-      vdm_CGNSVLib* w = CgOpenWithModel(path, d);
+      vdm_CGNSVLib* w = benchcgns::OpenWithModel(path.c_str(), d.m);
       double t0 = benchfloor::FloorNow();
       vdm_CGNSVLibWriteState(w, rprop, st);
       lib.push_back(benchfloor::FloorNow() - t0);

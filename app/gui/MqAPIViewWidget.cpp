@@ -220,6 +220,12 @@ void MqAPIViewWidget::SyncPaintOnScreen()
 void MqAPIViewWidget::paintEvent(QPaintEvent*)
 {
   if (!IsPaintAllowed()) return;
+  // Once the program is on its way down nobody sees another picture: the paints Qt still
+  // delivers before the event loop ends (a command file run without a display ends with a
+  // window's worth of them) would only cost the GL driver's set-up of every view's context.
+  if (const MqCommandHandler* handler = MqGetCommandHandler();
+      handler && handler->IsExitRequested())
+    return;
   MqView* view = GetMqView();
   const bool drawsGL = DrawsWithGL();
   if (testAttribute(Qt::WA_PaintOnScreen) != PaintsOnScreen()) {

@@ -118,62 +118,91 @@ bool KxDataFEMInterface::GetPartElements(const KxFRElementGroup& group,
   for (int k = 0; k < m; k++)
     nameIDs.Add(property->m_apNames.GetAt(k) ? property->m_apNames.GetAt(k)->m_iID : -1);
   int* order = nameIDs.GetSortIndices(false);
-  KxIntArray* buckets = new (std::nothrow) KxIntArray[size_t(m)];
-  if (!order || !buckets) {
+  if (!order) return SetError(where, KX_ERR_ALLOC, "Error allocating part element array");
+  KxIntArray sortedIDs;
+  if (!sortedIDs.Alloc(m, -1, true)) {
     KxArrayRelease(order);
-    delete[] buckets;
     return SetError(where, KX_ERR_ALLOC, "Error allocating part element array");
   }
-  KxIntArray sortedIDs;
-  for (int k = 0; k < m; k++) sortedIDs.Add(nameIDs[order[k]]);
+  for (int k = 0; k < m; k++) sortedIDs[k] = nameIDs[order[k]];
+  // Two passes over the column: the first counts each name's elements, the second writes
+  // them into lists sized once. Models hold long runs of one part, so the name found last
+  // is tried before the search.
   const KxIntArray& column = *group.GetColumn(by);
-  for (int e = 0; e < group.m_iNumElements; e++) {
-    const int at = sortedIDs.FindSorted(column[e]);
-    if (at < 0) {
+  const int n = group.m_iNumElements;
+  KxIntArray counts;
+  if (!counts.Alloc(m, -1, true)) {
+    KxArrayRelease(order);
+    return SetError(where, KX_ERR_ALLOC, "Error allocating part element array");
+  }
+  counts.SetAll(0);
+  KxIntArray known;
+  if (!known.Alloc(m, -1, true)) {
+    KxArrayRelease(order);
+    return SetError(where, KX_ERR_ALLOC, "Error allocating part element array");
+  }
+  known.SetAll(0);
+  int lastValue = 0, lastName = -1;
+  auto nameOf = [&](int value) {
+    if (lastName < 0 || value != lastValue) {
+      const int at = sortedIDs.FindSorted(value);
+      lastName = at < 0 ? -1 : order[at];
+      lastValue = value;
+    }
+    return lastName;
+  };
+  for (int e = 0; e < n; e++) {
+    const int k = nameOf(column[e]);
+    if (k < 0) {
       KxArrayRelease(order);
-      delete[] buckets;
       return SetError(where, KX_ERR_INCONSISTENT_DATA,
                       "Element %d has the value %d of element property %d, which has no name. "
                       "GeoID: %d, GroupID: %d",
                       e, column[e], by, readerGeometryID, readerGroup.m_iID);
     }
-    buckets[order[at]].Add(e);
+    counts[k]++;
+    if (!known[k] && group.GetType(e) != KX_ELEMENT_TYPE_UNKNOWN) known[k] = 1;
   }
-  KxArrayRelease(order);
   // An element of unknown type keeps no nodes: a part of such elements alone (a boundary
   // surface standing on another element's face, a rigid element over many grids) would be
   // drawn with no nodes, so it is not made, unless no part would be left. The other parts
   // keep their IDs, which follow the names.
   bool drawable = false;
-  for (int k = 0; k < m; k++) {
-    bool known = false;
-    for (int i = 0; i < buckets[k].GetCount() && !known; i++)
-      known = group.GetType(buckets[k][i]) != KX_ELEMENT_TYPE_UNKNOWN;
-    if (!known && drawable) buckets[k].Free();
-    if (known && !drawable) {
-      drawable = true;
-      for (int j = 0; j < k; j++) buckets[j].Free();
-    }
-  }
+  for (int k = 0; k < m && !drawable; k++) drawable = counts[k] > 0 && known[k];
+  for (int k = 0; k < m && drawable; k++)
+    if (!known[k]) counts[k] = 0;
   for (int k = 0; k < m; k++)
-    if (buckets[k].GetCount() > 0) numParts++;
+    if (counts[k] > 0) numParts++;
   if (numParts == 0) {
-    delete[] buckets;
+    KxArrayRelease(order);
     return SetError(where, KX_ERR_ALLOC, "Error allocating part element array");
   }
   lists = new (std::nothrow) KxIntArray[size_t(numParts)];
-  if (!lists) {
-    delete[] buckets;
+  // Each name's list by name position (a name without elements has none); the counts then
+  // become the next place in each list.
+  KxIntArray listOf;
+  bool ok = lists && listOf.Alloc(m, -1, true) && positions.Alloc(numParts, -1, true);
+  for (int k = 0, p = 0; ok && k < m; k++) {
+    listOf[k] = counts[k] > 0 ? p : -1;
+    if (counts[k] == 0) continue;
+    positions[p] = k;
+    ok = lists[p++].Alloc(counts[k], -1, true);
+    counts[k] = 0;
+  }
+  if (!ok) {
+    KxArrayRelease(order);
+    delete[] lists;
+    lists = nullptr;
+    numParts = 0;
+    positions.Free();
     return SetError(where, KX_ERR_ALLOC, "Error allocating part element array");
   }
-  int p = 0;
-  for (int k = 0; k < m; k++) {
-    if (buckets[k].GetCount() == 0) continue;
-    const int size = buckets[k].GetCount();
-    lists[p++].Attach(buckets[k].Detach(), size);
-    positions.Add(k);
+  lastName = -1;
+  for (int e = 0; e < n; e++) {
+    const int k = nameOf(column[e]);
+    if (listOf[k] >= 0) lists[listOf[k]][counts[k]++] = e;
   }
-  delete[] buckets;
+  KxArrayRelease(order);
   return true;
 }
 
@@ -594,11 +623,17 @@ bool KxDataFEMInterface::GetSet(const KxFEMSetSpec& spec, KxDataSet* set, KxProg
         KxProgressEndSubRange(progress, saved);
         return SetAllocError(where);
       }
+      const int numValues = values.GetCount();
       KxIntArray sorted;
       KxUbyteArray sortedSub;
-      for (int i = 0; i < values.GetCount(); i++) {
-        sorted.Add(values[order[i]]);
-        sortedSub.Add(subIndices[order[i]]);
+      if (!sorted.Alloc(numValues, -1, true) || !sortedSub.Alloc(numValues, -1, true)) {
+        KxArrayRelease(order);
+        KxProgressEndSubRange(progress, saved);
+        return SetAllocError(where);
+      }
+      for (int i = 0; i < numValues; i++) {
+        sorted[i] = values[order[i]];
+        sortedSub[i] = subIndices[order[i]];
       }
       KxArrayRelease(order);
       for (int j = 0; j < geometry->GetNumParts(); j++) {

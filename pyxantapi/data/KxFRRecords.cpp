@@ -502,13 +502,25 @@ bool KxFRSet::FindItems(int geometryID, int variant, int groupIndex, KxIntArray&
 {
   values.Free();
   subIndices.Free();
-  for (int i = 0; i < m_iNumItems; i++) {
+  auto inGroup = [&](const KxFRSetItem& item) {
+    return item.m_iGeometryID == geometryID && item.m_iVariant == variant &&
+           item.m_iGroupIndex == groupIndex;
+  };
+  // Counted first, so that the two arrays are sized once.
+  int count = 0;
+  for (int i = 0; i < m_iNumItems; i++)
+    if (inGroup(m_pItems[i])) count++;
+  if (count == 0) return true;
+  if (!values.Alloc(count, -1, true) || !subIndices.Alloc(count, -1, true)) {
+    values.Free();
+    subIndices.Free();
+    return false;
+  }
+  for (int i = 0, k = 0; i < m_iNumItems; i++) {
     const KxFRSetItem& item = m_pItems[i];
-    if (item.m_iGeometryID != geometryID || item.m_iVariant != variant ||
-        item.m_iGroupIndex != groupIndex)
-      continue;
-    values.Add(item.m_iValue);
-    subIndices.Add(item.m_ucSubIndex);
+    if (!inGroup(item)) continue;
+    values[k] = item.m_iValue;
+    subIndices[k++] = item.m_ucSubIndex;
   }
   return true;
 }

@@ -408,7 +408,7 @@ class KxFRSet {
   const KxFRSetItem& GetItem(int i) const { return m_pItems[i]; }
   int GetNumItems() const { return m_iNumItems; }
   // The values and sub-indices of the items of one geometry, variant and group, in item
-  // order; both outputs are emptied first.
+  // order; both outputs are emptied first. False, both empty, when they cannot be sized.
   bool FindItems(int geometryID, int variant, int groupIndex, KxIntArray& values,
                  KxUbyteArray& subIndices) const;
 

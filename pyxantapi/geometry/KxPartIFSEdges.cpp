@@ -41,8 +41,15 @@ struct KxQuadEdgeRecord {
 
 int EdgeBucket(int lower, int higher, int numBuckets)
 {
-  unsigned int h = unsigned(higher) * 13u + unsigned(lower) * 729u;
-  return int((h & 0x7fffffffu) % unsigned(numBuckets));
+  // The node numbers of a regular mesh's edges differ by fixed strides: a sum of small
+  // multiples of them meets only the buckets of one residue class whenever the bucket count
+  // shares a factor with the multiplier (a 126^3 lattice's outer faces filled a fourteenth
+  // of them, and sorting the long chains made the typing grow with the square). The
+  // multiplicative mix spreads every pair over all buckets.
+  const unsigned long long key =
+      (static_cast<unsigned long long>(unsigned(lower)) << 32) | unsigned(higher);
+  const unsigned long long mixed = key * 0x9E3779B97F4A7C15ull;
+  return int((mixed >> 32) % unsigned(numBuckets));
 }
 
 // Two polygons meet at a crease when the integer dot product of their packed normals is
@@ -100,8 +107,9 @@ void ClassifyBucket(const KxHashItem* head, const Record* records, const signed 
     }
     return;
   }
-  // Three or more: order the record indices by node pair (selection sort, the earliest
-  // on ties), then handle each run of one node pair.
+  // Three or more: order the record indices by node pair (an insertion sort, which keeps
+  // the chain order within one pair, so that the record typed for a pair is its first in
+  // the chain whatever other pairs share the bucket), then handle each run of one pair.
   int local[32];
   std::vector<int> spill;
   int count = 0;
@@ -118,15 +126,11 @@ void ClassifyBucket(const KxHashItem* head, const Record* records, const signed 
     const Record& b = records[y];
     return a.lower < b.lower || (a.lower == b.lower && a.higher < b.higher);
   };
-  for (int i = 0; i + 1 < n; i++) {
-    int best = i;
-    for (int j = i + 1; j < n; j++)
-      if (less(order[j], order[best])) best = j;
-    if (best != i) {
-      int t = order[i];
-      order[i] = order[best];
-      order[best] = t;
-    }
+  for (int i = 1; i < n; i++) {
+    const int value = order[i];
+    int j = i;
+    for (; j > 0 && less(value, order[j - 1]); j--) order[j] = order[j - 1];
+    order[j] = value;
   }
   for (int first = 0; first < n;) {
     const Record& h = records[order[first]];

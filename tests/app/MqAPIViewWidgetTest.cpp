@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@
 #include "MqViewCaseManager.h"
 #include "KxSelectionManager.h"
 #include "MqAPIViewWidget.h"
+#include "MqCommandHandler.h"
 #include "MqCopyViewItems.h"
 #include "MqGlobals.h"
 #include "MqMainWindow.h"
@@ -308,6 +310,39 @@ TEST_F(ViewWidgetTest, FailingDrawsAreRetriedAFewTimesThenTheHintSaysSo)
   EXPECT_EQ(0, widget.GetDrawFailures());
   widget.SetView(nullptr);
   view.SetViewCase(nullptr);
+}
+
+// Once the program is told to end, the paints Qt still delivers draw nothing: a command
+// file run without a display ends with a paint of every viewport, which nobody sees. The
+// request cannot be taken back, so it is made in a child process of its own.
+void PaintAfterExitRequest()
+{
+  MqAPIViewWidget widget(nullptr, "ending");
+  widget.resize(300, 200);
+  if (!widget.CreateOffscreenContext()) std::_Exit(90);
+  FailingView view(78);
+  if (!view.SetViewCase(MqGetActiveViewCase()) || !view.HasContent() || !widget.SetView(&view))
+    std::_Exit(91);
+  widget.show();
+  for (int i = 0; i < 3; i++) {
+    widget.repaint();
+    QApplication::processEvents();
+  }
+  const int before = view.draws;
+  if (before < 1) std::_Exit(92);
+  MqGetCommandHandler()->RequestExit(0);
+  widget.Redraw(true);  // also with the failures forgotten
+  for (int i = 0; i < 5; i++) {
+    widget.repaint();
+    QApplication::processEvents();
+  }
+  std::_Exit(view.draws == before ? 0 : 93);
+}
+
+TEST_F(ViewWidgetTest, PaintsAfterTheExitRequestDrawNothing)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(PaintAfterExitRequest(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ViewWidgetTest, ContextMenusAsTables)

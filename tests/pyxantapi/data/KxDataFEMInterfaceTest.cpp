@@ -23,6 +23,7 @@
 #include "KxIntPairArray.h"
 #include "KxMath.h"
 #include "KxNodes.h"
+#include "KxObject.h"
 #include "PxfemTestSupport.h"
 
 namespace kxdatafeminterfacetest {
@@ -107,6 +108,61 @@ TEST(KxDataFEMInterfaceGeometryTest, PartIDsAgreeWithTheMetadataForEveryLayout)
       EXPECT_EQ(4, part->GetNumNodes());
     }
   }
+}
+
+// One group of `count` quads on four nodes split by material: element e is of material 2
+// when e % 3 == 2, else of material 1.
+std::string InterleavedMaterialsText(int count)
+{
+  std::ostringstream out;
+  out << "pxfem 1\nproperty 0 Material\npropname 0 1 M1\npropname 0 2 M2\n"
+      << "geometry 1 Split\ngroup 1 10 0 Group0\nstate 1 1 0 1/0 - S1\n"
+      << "nodes 1 0 0 4 noids\n0 0 0\n1 0 0\n2 1 0\n3 1 0\n"
+      << "elements 1 0 0 0 " << count << " 1 type=4\n";
+  for (int e = 0; e < count; e++) out << (e % 3 == 2 ? 2 : 1) << " 4 0 1 2 3\n";
+  return out.str();
+}
+
+// The parts of a large grouped group keep the group order of their elements, and splitting
+// it takes the same few allocations whatever its size: each part's element list is sized
+// once, never grown one element at a time.
+TEST(KxDataFEMInterfaceGeometryTest, ALargeGroupIsSplitIntoPartsSizedOnce)
+{
+  const int sizes[2] = {30000, 120000};
+  int allocations[2] = {0, 0};
+  for (int i = 0; i < 2; i++) {
+    const int count = sizes[i];
+    SCOPED_TRACE(count);
+    PxfemSession session;
+    KxDatabase* database = session.Open(InterleavedMaterialsText(count));
+    ASSERT_NE(nullptr, database) << PxfemRootMessage(session.Manager());
+    KxDataFEMInterface* fem = PxfemInterface(database);
+    ASSERT_NE(nullptr, fem);
+    KxDataFEMGeometry* geometry = new KxDataFEMGeometry;
+    KxRefCountClass::AddRef(geometry);
+    KxFEMGeometrySpec spec;
+    spec.SetGeometryID(0);
+    spec.SetStateID(1);
+    spec.SetModelID(1);
+    // The countdown never strikes: what is left of it counts the allocations made.
+    const int armed = 1 << 30;
+    KxSetAllocationFailure(armed);
+    const bool loaded = fem->GetGeometry(spec, geometry, nullptr);
+    allocations[i] = armed - KxSetAllocationFailure(0);
+    ASSERT_TRUE(loaded) << PxfemRootMessage(*fem);
+    ASSERT_EQ(2, geometry->GetNumParts());
+    const KxIntArray* ones = geometry->GetPart(0)->GetElements()->GetSourceIndices();
+    const KxIntArray* twos = geometry->GetPart(1)->GetElements()->GetSourceIndices();
+    ASSERT_EQ(count - count / 3, ones->GetCount());
+    ASSERT_EQ(count / 3, twos->GetCount());
+    bool ordered = true;
+    for (int k = 0; k < ones->GetCount() && ordered; k++) ordered = (*ones)[k] == k / 2 * 3 + k % 2;
+    for (int k = 0; k < twos->GetCount() && ordered; k++) ordered = (*twos)[k] == 3 * k + 2;
+    EXPECT_TRUE(ordered);
+    KxRefCountClass::Release(geometry);
+  }
+  // Growing by at most 1,024 slots at a time took a hundred more for the larger group.
+  EXPECT_LE(allocations[1] - allocations[0], 4) << allocations[0] << " " << allocations[1];
 }
 
 class KxDataFEMInterfaceModelTest : public ::testing::Test {
