@@ -37,11 +37,11 @@ using kittest::Report;
 using kittest::TempDir;
 
 // How a source numbers its nodes and elements.
-enum class Ids { kNone, kIndices, kRepeated, kOwn };
+enum class CtIds { kNone, kIndices, kRepeated, kOwn };
 
 // What a writer writes from: a model of two hexahedra side by side (or, for the facet
 // writers, of two quadrilaterals), and states over it; with no grid function when asked.
-struct Source {
+struct CtSource {
   vis_Connect* c = vis_ConnectBegin();
   vis_Model* model = vis_ModelBegin();
   vis_GridFun* gf = nullptr;
@@ -49,7 +49,7 @@ struct Source {
   vis_State* elemental = vis_StateBegin();
   vis_RProp* rprop = vis_RPropBegin();
 
-  Source(bool surface, Ids ids, bool grid = true)
+  CtSource(bool surface, CtIds ids, bool grid = true)
   {
     static const double xyz[12][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
                                       {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1},
@@ -60,18 +60,18 @@ struct Source {
     vis_ConnectDef(c, 12, 2);
     for (int n = 1; n <= 12; ++n) {
       vis_ConnectSetCoordsdv(c, n, xyz[n - 1]);
-      if (ids == Ids::kIndices) vis_ConnectSetNodeAssoc(c, 10, n, n);
-      if (ids == Ids::kRepeated) vis_ConnectSetNodeAssoc(c, 10, n, n == 2 ? 5 : 4 + n);
-      if (ids == Ids::kOwn) vis_ConnectSetNodeAssoc(c, 10, n, 100 + n);
+      if (ids == CtIds::kIndices) vis_ConnectSetNodeAssoc(c, 10, n, n);
+      if (ids == CtIds::kRepeated) vis_ConnectSetNodeAssoc(c, 10, n, n == 2 ? 5 : 4 + n);
+      if (ids == CtIds::kOwn) vis_ConnectSetNodeAssoc(c, 10, n, 100 + n);
     }
     for (int e = 1; e <= 2; ++e) {
       vis_ConnectSetTopology(c, e, surface ? 3 : 7, 0, 0, 0);
       vis_ConnectSetElemNode(c, e, surface ? quads[e - 1] : hexes[e - 1]);
       vis_ConnectSetElemAssoc(c, 0, e, surface ? 2 : 1);
       vis_ConnectSetElemAssoc(c, 2, e, 1);
-      if (ids == Ids::kIndices) vis_ConnectSetElemAssoc(c, 10, e, e);
-      if (ids == Ids::kRepeated) vis_ConnectSetElemAssoc(c, 10, e, 40);
-      if (ids == Ids::kOwn) vis_ConnectSetElemAssoc(c, 10, e, 200 + e);
+      if (ids == CtIds::kIndices) vis_ConnectSetElemAssoc(c, 10, e, e);
+      if (ids == CtIds::kRepeated) vis_ConnectSetElemAssoc(c, 10, e, 40);
+      if (ids == CtIds::kOwn) vis_ConnectSetElemAssoc(c, 10, e, 200 + e);
     }
     if (grid) {
       vis_ModelSetObject(model, 2080, c);
@@ -93,7 +93,7 @@ struct Source {
     vis_RPropDef(rprop, 1, 0);
     vis_RPropSetType(rprop, 15);
   }
-  ~Source()
+  ~CtSource()
   {
     vis_RPropEnd(rprop);
     vis_StateEnd(elemental);
@@ -104,25 +104,25 @@ struct Source {
 };
 
 // A write's code and what Error gives when asked again.
-struct Outcome {
+struct CtOutcome {
   int code = -1;
   int again = -1;
 };
 
-using Write = std::function<Outcome(Source&, const std::string&)>;
+using CtWrite = std::function<CtOutcome(CtSource&, const std::string&)>;
 
 template <typename W>
-struct Life {
+struct CtLife {
   W* (*begin)();
   void (*end)(W*);
   int (*error)(W*);
 };
 
 template <typename W, typename Body>
-Write With(Life<W> life, Body body)
+CtWrite CtWith(CtLife<W> life, Body body)
 {
-  return [life, body](Source& s, const std::string& path) {
-    Outcome out;
+  return [life, body](CtSource& s, const std::string& path) {
+    CtOutcome out;
     W* w = life.begin();
     if (!w) return out;
     body(w, s, path);
@@ -134,13 +134,14 @@ Write With(Life<W> life, Body body)
 }
 
 template <typename W>
-Write ModelWrite(Life<W> life, void (*write)(W*, vis_Model*, const char*))
+CtWrite CtModelWrite(CtLife<W> life, void (*write)(W*, vis_Model*, const char*))
 {
-  return With(
-      life, [write](W* w, Source& s, const std::string& path) { write(w, s.model, path.c_str()); });
+  return CtWith(life, [write](W* w, CtSource& s, const std::string& path) {
+    write(w, s.model, path.c_str());
+  });
 }
 
-struct Row {
+struct CtRow {
   const char* name;   // the writer's short name
   const char* entry;  // the entry its write reports under
   bool surface;       // written from quadrilaterals (the facet writers)
@@ -151,11 +152,11 @@ struct Row {
   // "*": the write needs none (nodal results of the universal file, numbered by index).
   const char* noGrid;
   std::function<bool()> beginEnd;  // Begin, and End when it gave a writer
-  Write write;
+  CtWrite write;
 };
 
 template <typename W>
-std::function<bool()> BeginEnd(Life<W> life)
+std::function<bool()> CtBeginEnd(CtLife<W> life)
 {
   return [life] {
     W* w = life.begin();
@@ -164,71 +165,71 @@ std::function<bool()> BeginEnd(Life<W> life)
   };
 }
 
-const char* const kBaseDeck = "BEGIN BULK\nENDDATA\n";
+const char* const kCtBaseDeck = "BEGIN BULK\nENDDATA\n";
 
-std::vector<Row> Rows()
+std::vector<CtRow> CtRows()
 {
-  const Life<vis_NASFwt> nas{vis_NASFwtBegin, vis_NASFwtEnd, vis_NASFwtError};
-  const Life<vis_ABAFwt> aba{vis_ABAFwtBegin, vis_ABAFwtEnd, vis_ABAFwtError};
-  const Life<vis_ANSFwt> ans{vis_ANSFwtBegin, vis_ANSFwtEnd, vis_ANSFwtError};
-  const Life<vis_D3DFwt> d3d{vis_D3DFwtBegin, vis_D3DFwtEnd, vis_D3DFwtError};
-  const Life<vis_PatLwt> pat{vis_PatLwtBegin, vis_PatLwtEnd, vis_PatLwtError};
-  const Life<vis_SDRCLwt> sdrc{vis_SDRCLwtBegin, vis_SDRCLwtEnd, vis_SDRCLwtError};
-  const Life<vis_FLUENTLwt> flu{vis_FLUENTLwtBegin, vis_FLUENTLwtEnd, vis_FLUENTLwtError};
-  const Life<vis_STLFwt> stl{vis_STLFwtBegin, vis_STLFwtEnd, vis_STLFwtError};
-  const Life<vis_OBJFwt> obj{vis_OBJFwtBegin, vis_OBJFwtEnd, vis_OBJFwtError};
+  const CtLife<vis_NASFwt> nas{vis_NASFwtBegin, vis_NASFwtEnd, vis_NASFwtError};
+  const CtLife<vis_ABAFwt> aba{vis_ABAFwtBegin, vis_ABAFwtEnd, vis_ABAFwtError};
+  const CtLife<vis_ANSFwt> ans{vis_ANSFwtBegin, vis_ANSFwtEnd, vis_ANSFwtError};
+  const CtLife<vis_D3DFwt> d3d{vis_D3DFwtBegin, vis_D3DFwtEnd, vis_D3DFwtError};
+  const CtLife<vis_PatLwt> pat{vis_PatLwtBegin, vis_PatLwtEnd, vis_PatLwtError};
+  const CtLife<vis_SDRCLwt> sdrc{vis_SDRCLwtBegin, vis_SDRCLwtEnd, vis_SDRCLwtError};
+  const CtLife<vis_FLUENTLwt> flu{vis_FLUENTLwtBegin, vis_FLUENTLwtEnd, vis_FLUENTLwtError};
+  const CtLife<vis_STLFwt> stl{vis_STLFwtBegin, vis_STLFwtEnd, vis_STLFwtError};
+  const CtLife<vis_OBJFwt> obj{vis_OBJFwtBegin, vis_OBJFwtEnd, vis_OBJFwtError};
   return {
-      {"NASFwt", "vis_NASFwtWriteModel", false, 1, "", BeginEnd(nas),
-       ModelWrite(nas, vis_NASFwtWriteModel)},
+      {"NASFwt", "vis_NASFwtWriteModel", false, 1, "", CtBeginEnd(nas),
+       CtModelWrite(nas, vis_NASFwtWriteModel)},
       // Result states go into a deck that is there already.
-      {"NASFwt", "vis_NASFwtWriteState", false, 2, kBaseDeck, BeginEnd(nas),
-       With(nas,
-            [](vis_NASFwt* w, Source& s, const std::string& path) {
-              if (path != "/dev/full")
-                if (FILE* f = std::fopen(path.c_str(), "wb")) {
-                  std::fputs(kBaseDeck, f);
-                  std::fclose(f);
-                }
-              vis_NASFwtWriteState(w, s.rprop, s.nodal, path.c_str());
-            })},
-      {"ABAFwt", "vis_ABAFwtWriteModel", false, 1, "", BeginEnd(aba),
-       ModelWrite(aba, vis_ABAFwtWriteModel)},
-      {"ANSFwt", "vis_ANSFwtWriteModel", false, 1, "", BeginEnd(ans),
-       ModelWrite(ans, vis_ANSFwtWriteModel)},
-      {"D3DFwt", "vis_D3DFwtWriteModel", false, 1, "", BeginEnd(d3d),
-       ModelWrite(d3d, vis_D3DFwtWriteModel)},
-      {"PatLwt", "vis_PatLwtWriteModel", false, 1, "", BeginEnd(pat),
-       ModelWrite(pat, vis_PatLwtWriteModel)},
+      {"NASFwt", "vis_NASFwtWriteState", false, 2, kCtBaseDeck, CtBeginEnd(nas),
+       CtWith(nas,
+              [](vis_NASFwt* w, CtSource& s, const std::string& path) {
+                if (path != "/dev/full")
+                  if (FILE* f = std::fopen(path.c_str(), "wb")) {
+                    std::fputs(kCtBaseDeck, f);
+                    std::fclose(f);
+                  }
+                vis_NASFwtWriteState(w, s.rprop, s.nodal, path.c_str());
+              })},
+      {"ABAFwt", "vis_ABAFwtWriteModel", false, 1, "", CtBeginEnd(aba),
+       CtModelWrite(aba, vis_ABAFwtWriteModel)},
+      {"ANSFwt", "vis_ANSFwtWriteModel", false, 1, "", CtBeginEnd(ans),
+       CtModelWrite(ans, vis_ANSFwtWriteModel)},
+      {"D3DFwt", "vis_D3DFwtWriteModel", false, 1, "", CtBeginEnd(d3d),
+       CtModelWrite(d3d, vis_D3DFwtWriteModel)},
+      {"PatLwt", "vis_PatLwtWriteModel", false, 1, "", CtBeginEnd(pat),
+       CtModelWrite(pat, vis_PatLwtWriteModel)},
       // Element results need the grid function; nodal ones are written without one.
-      {"PatLwt", "vis_PatLwtWriteState", false, 2, "", BeginEnd(pat),
-       With(pat,
-            [](vis_PatLwt* w, Source& s, const std::string& path) {
-              vis_PatLwtWriteState(w, s.elemental, s.rprop, path.c_str());
-            })},
-      {"SDRCLwt", "vis_SDRCLwtWriteModel", false, 1, "", BeginEnd(sdrc),
-       ModelWrite(sdrc, vis_SDRCLwtWriteModel)},
-      {"SDRCLwt", "vis_SDRCLwtWriteState", false, 1, "*", BeginEnd(sdrc),
-       With(sdrc,
-            [](vis_SDRCLwt* w, Source& s, const std::string& path) {
-              vis_SDRCLwtWriteState(w, s.nodal, s.rprop, path.c_str());
-            })},
+      {"PatLwt", "vis_PatLwtWriteState", false, 2, "", CtBeginEnd(pat),
+       CtWith(pat,
+              [](vis_PatLwt* w, CtSource& s, const std::string& path) {
+                vis_PatLwtWriteState(w, s.elemental, s.rprop, path.c_str());
+              })},
+      {"SDRCLwt", "vis_SDRCLwtWriteModel", false, 1, "", CtBeginEnd(sdrc),
+       CtModelWrite(sdrc, vis_SDRCLwtWriteModel)},
+      {"SDRCLwt", "vis_SDRCLwtWriteState", false, 1, "*", CtBeginEnd(sdrc),
+       CtWith(sdrc,
+              [](vis_SDRCLwt* w, CtSource& s, const std::string& path) {
+                vis_SDRCLwtWriteState(w, s.nodal, s.rprop, path.c_str());
+              })},
       // Init finds no cells without a grid function: the file is never made.
-      {"FLUENTLwt", "vis_FLUENTLwtWriteModel", false, 0, nullptr, BeginEnd(flu),
-       ModelWrite(flu, vis_FLUENTLwtWrite)},
-      {"STLFwt", "vis_STLFwtWriteModel", true, 0, "", BeginEnd(stl),
-       ModelWrite(stl, vis_STLFwtWriteModel)},
-      {"STLFwt", "vis_STLFwtWriteModel", true, 0, "", BeginEnd(stl),
-       With(stl,
-            [](vis_STLFwt* w, Source& s, const std::string& path) {
-              vis_STLFwtSetParami(w, 12);
-              vis_STLFwtWriteModel(w, s.model, path.c_str());
-            })},
-      {"OBJFwt", "vis_OBJFwtWriteModel", true, 0, "", BeginEnd(obj),
-       ModelWrite(obj, vis_OBJFwtWriteModel)},
+      {"FLUENTLwt", "vis_FLUENTLwtWriteModel", false, 0, nullptr, CtBeginEnd(flu),
+       CtModelWrite(flu, vis_FLUENTLwtWrite)},
+      {"STLFwt", "vis_STLFwtWriteModel", true, 0, "", CtBeginEnd(stl),
+       CtModelWrite(stl, vis_STLFwtWriteModel)},
+      {"STLFwt", "vis_STLFwtWriteModel", true, 0, "", CtBeginEnd(stl),
+       CtWith(stl,
+              [](vis_STLFwt* w, CtSource& s, const std::string& path) {
+                vis_STLFwtSetParami(w, 12);
+                vis_STLFwtWriteModel(w, s.model, path.c_str());
+              })},
+      {"OBJFwt", "vis_OBJFwtWriteModel", true, 0, "", CtBeginEnd(obj),
+       CtModelWrite(obj, vis_OBJFwtWriteModel)},
   };
 }
 
-bool Exists(const std::string& path)
+bool CtExists(const std::string& path)
 {
   if (FILE* f = std::fopen(path.c_str(), "rb")) {
     std::fclose(f);
@@ -239,7 +240,7 @@ bool Exists(const std::string& path)
 
 // A written file without its clock lines (the universal file's headers carry the time of
 // writing), so that two writes of one model compare equal.
-std::string Timeless(const std::string& text)
+std::string CtTimeless(const std::string& text)
 {
   static const std::regex clock(".*[0-9][0-9]:[0-9][0-9]:[0-9][0-9].*\n?");
   return std::regex_replace(text, clock, "");
@@ -249,7 +250,7 @@ TEST(FwtContractTable, EveryWriterKeepsTheContract)
 {
   TempDir dir;
   int at = 0;
-  for (const Row& row : Rows()) {
+  for (const CtRow& row : CtRows()) {
     SCOPED_TRACE(std::string(row.entry) + " #" + std::to_string(at));
     const std::string tag = std::to_string(at++);
 
@@ -272,9 +273,9 @@ TEST(FwtContractTable, EveryWriterKeepsTheContract)
     // No grid function: the file holds nothing new, code 5, and the next Error reads 0.
     {
       ErrorRecorder errors;
-      Source s(row.surface, Ids::kNone, false);
+      CtSource s(row.surface, CtIds::kNone, false);
       const std::string path = dir.File("g" + tag);
-      const Outcome out = row.write(s, path);
+      const CtOutcome out = row.write(s, path);
       EXPECT_EQ(out.again, 0);
       if (row.noGrid && std::string(row.noGrid) == "*") {
         EXPECT_EQ(out.code, 0);
@@ -287,7 +288,7 @@ TEST(FwtContractTable, EveryWriterKeepsTheContract)
         if (row.noGrid)
           EXPECT_EQ(TempDir::Read(path), row.noGrid);
         else
-          EXPECT_FALSE(Exists(path));
+          EXPECT_FALSE(CtExists(path));
       }
     }
 
@@ -298,26 +299,26 @@ TEST(FwtContractTable, EveryWriterKeepsTheContract)
          {dir.File("no/such/f" + tag), longPath, std::string("/dev/full")}) {
       SCOPED_TRACE(path.substr(0, 40));
       ErrorRecorder errors;
-      Source s(row.surface, Ids::kOwn);
-      const Outcome out = row.write(s, path);
+      CtSource s(row.surface, CtIds::kOwn);
+      const CtOutcome out = row.write(s, path);
       EXPECT_EQ(out.code, SYS_ERROR_FILE);
       EXPECT_EQ(out.again, 0);
       EXPECT_EQ(errors.Last(), (Report{row.entry, SYS_ERROR_FILE, "path= " + path}));
-      if (path != "/dev/full") EXPECT_FALSE(Exists(path));
+      if (path != "/dev/full") EXPECT_FALSE(CtExists(path));
     }
 
-    // Ids: repeated user ids fall back to indices, which is what a model without user ids
+    // CtIds: repeated user ids fall back to indices, which is what a model without user ids
     // is written with (but for a state written by a fresh writer, which keeps the ids it
     // is given); user ids of the model's own are written as they are.
     std::string text[4];
-    const Ids kinds[4] = {Ids::kNone, Ids::kIndices, Ids::kRepeated, Ids::kOwn};
+    const CtIds kinds[4] = {CtIds::kNone, CtIds::kIndices, CtIds::kRepeated, CtIds::kOwn};
     for (int k = 0; k < 4; ++k) {
       ErrorRecorder errors;
-      Source s(row.surface, kinds[k]);
+      CtSource s(row.surface, kinds[k]);
       const std::string path = dir.File("i" + tag + "_" + std::to_string(k));
       EXPECT_EQ(row.write(s, path).code, 0) << k;
       EXPECT_EQ(errors.Count(), 0u) << k << " " << errors.Last();
-      text[k] = Timeless(TempDir::Read(path));
+      text[k] = CtTimeless(TempDir::Read(path));
       EXPECT_FALSE(text[k].empty()) << k;
     }
     EXPECT_EQ(text[1], text[0]);
@@ -334,18 +335,18 @@ TEST(FwtContractTable, DispatchKeepsTheWritersCode)
   TempDir dir;
   const std::string path = dir.File("no/such/file");
   for (int type : {13, 14, 18, 20, 21, 22, 25}) {
-    Source s(false, Ids::kOwn);
+    CtSource s(false, CtIds::kOwn);
     vis_ModelWrite(s.model, type, path.c_str());
     EXPECT_EQ(vis_ModelError(s.model), SYS_ERROR_FILE) << type;
     EXPECT_EQ(vis_ModelError(s.model), 0) << type;
   }
   for (int type : {11, 13, 14, 18, 20, 22, 25, 41}) {
-    Source s(type == 11 || type == 41, Ids::kOwn);
+    CtSource s(type == 11 || type == 41, CtIds::kOwn);
     vis_ConnectWrite(s.c, type, path.c_str());
     EXPECT_EQ(vis_ConnectError(s.c), SYS_ERROR_FILE) << type;
     EXPECT_EQ(vis_ConnectError(s.c), 0) << type;
   }
-  EXPECT_FALSE(Exists(path));
+  EXPECT_FALSE(CtExists(path));
 }
 
 }  // namespace
