@@ -11,8 +11,9 @@
 // kit library and loads its model through the library manager, against two
 // card-by-card passes of the reader over the same deck in the same run (the
 // floor: Open reads the deck twice; target within 3x, so ratio_passes = the
-// two passes' time over Open + load at least 0.33). bytes_per_element is the
-// heap the loaded model and the library hold, per element.
+// two passes' time over Open + load at least 0.33; open_MBps is the deck's
+// bytes over Open + load, goal at least 150). bytes_per_element is the heap
+// the loaded model and the library hold, per element.
 //
 // BM_BdfOpenPropMat opens a deck of 100,000 GRID cards and one element, and
 // the same deck with 100,000 PSHELL and 100,000 MAT1 cards added, in the same
@@ -213,6 +214,7 @@ void BM_BdfOpen(benchmark::State& state)
   const double rounds = double(state.iterations());
   state.counters["ratio_passes"] = passes / open;
   state.counters["open_ms"] = open / rounds * 1e3;
+  state.counters["open_MBps"] = double(benchfloor::FloorFileSize(path)) / (open / rounds) * 1e-6;
   state.counters["passes_ms"] = passes / rounds * 1e3;
   state.counters["bytes_per_element"] = perelem;
   benchfloor::Report(state, benchfloor::Measure(benchfloor::WholeFiles({path}), 3), open / rounds);

@@ -273,7 +273,9 @@ bool NasFilioExpandPlain(const char* src, int n, char* dst)
 int NasFilioTokenKind(const char* entry, char* text)
 {
   text[0] = '\0';
-  if (!std::strpbrk(entry, "=*")) return 0;
+  const char* mark = entry;
+  while (*mark && *mark != '=' && *mark != '*') ++mark;
+  if (!*mark) return 0;
   // a free-field entry holds up to kNasFilioRaw - 1 characters; the repeat
   // count of "=(n)" is read whole from it
   char head[kNasFilioRaw];
