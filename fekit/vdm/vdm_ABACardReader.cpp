@@ -172,25 +172,9 @@ int CardGetByte(vdm_ABACardReader* p)
 // taken (a NUL among them counts too).
 int CardGetLine(vdm_ABACardReader* p, char* line, int size)
 {
-  int n = 0;
-  while (n < size - 1) {
-    if (p->aheadpos == p->aheadlen) {
-      p->aheadpos = 0;
-      p->aheadlen = int(std::fread(p->ahead, 1, sizeof p->ahead, p->aheadfile));
-      if (p->aheadlen == 0) break;
-    }
-    const char* from = p->ahead + p->aheadpos;
-    int k = p->aheadlen - p->aheadpos;
-    if (k > size - 1 - n) k = size - 1 - n;
-    const void* end = std::memchr(from, '\n', size_t(k));
-    if (end) k = int(static_cast<const char*>(end) - from) + 1;
-    std::memcpy(line + n, from, size_t(k));
-    n += k;
-    p->aheadpos += k;
-    if (end) break;
-  }
-  line[n] = '\0';
-  return n;
+  int lf = 0;
+  return vdm_FileAheadLine(p->aheadfile, p->ahead, int(sizeof p->ahead), &p->aheadpos, &p->aheadlen,
+                           line, size, &lf);
 }
 
 // 1 when both streams name the same file.

@@ -1,5 +1,6 @@
 #include "vdm/vdm_NASFilio.h"
 
+#include "vdm/vdm_LibraryUtil.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Mem.h"
@@ -134,34 +135,20 @@ bool NasFilioFill(NasFilioEntry* e)
 // byte is taken as any other: it ends the line's text, not the line.
 bool NasFilioGets(NasFilioEntry* e, char* buf, int* len)
 {
-  int n = 0;
-  bool cut = true;
-  while (e) {
-    if (e->pos == e->len && !NasFilioFill(e)) break;
-    const char* from = e->ahead + e->pos;
-    int k = e->len - e->pos;
-    if (k > kNasFilioRead - 1 - n) k = kNasFilioRead - 1 - n;
-    const void* lf = std::memchr(from, '\n', size_t(k));
-    if (lf) k = int(static_cast<const char*>(lf) - from) + 1;
-    std::memcpy(buf + n, from, size_t(k));
-    n += k;
-    e->pos += k;
-    if (lf) {
-      cut = false;
-      break;
-    }
-    if (n == kNasFilioRead - 1) break;
-  }
-  buf[n] = '\0';
+  int lf = 0;
+  const int n = e ? vdm_FileAheadLine(e->file, e->ahead, int(sizeof e->ahead), &e->pos, &e->len,
+                                      buf, kNasFilioRead, &lf)
+                  : 0;
+  if (!e) buf[0] = '\0';
   *len = n;
   if (n == 0) return false;
-  if (cut && n == kNasFilioRead - 1) {
+  if (!lf && n == kNasFilioRead - 1) {
     for (;;) {
       if (e->pos == e->len && !NasFilioFill(e)) break;
       const char* from = e->ahead + e->pos;
-      const void* lf = std::memchr(from, '\n', size_t(e->len - e->pos));
-      if (lf) {
-        e->pos = int(static_cast<const char*>(lf) - e->ahead) + 1;
+      const void* feed = std::memchr(from, '\n', size_t(e->len - e->pos));
+      if (feed) {
+        e->pos = int(static_cast<const char*>(feed) - e->ahead) + 1;
         break;
       }
       e->pos = e->len;
@@ -809,8 +796,8 @@ void vdm_NASFilioGetDepth(vdm_NASFilio* p, int* depth)
 namespace {
 
 // The steps of ReadLine from the comment test to the expansion, for a line
-// of n characters in raw (terminated) that the word-wise pass did not take.
-void NasFilioReadLineText(vdm_NASFilio* p, char* raw, int n, bool include)
+// in raw (cut and trimmed, terminated) that the word-wise pass did not take.
+void NasFilioReadLineText(vdm_NASFilio* p, char* raw, bool include)
 {
   bool comment = false;
   for (int k = 0; k < 8 && raw[k]; ++k) {
@@ -896,7 +883,7 @@ void vdm_NASFilioReadLine(vdm_NASFilio* p)
     if (!include && n > 80) n = 80;
     while (n > 0 && (raw[n - 1] == ' ' || raw[n - 1] == '\r' || raw[n - 1] == '\n')) --n;
     raw[n] = '\0';
-    NasFilioReadLineText(p, raw, n, include);
+    NasFilioReadLineText(p, raw, include);
   }
   // the lengths tested first: no comparison runs past the end of the line
   if ((p->linelen >= 6 && std::memcmp(p->line + 1, "UGSPE", 5) == 0) ||
