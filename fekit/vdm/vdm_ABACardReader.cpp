@@ -645,7 +645,13 @@ bool CardSplitPlain(vdm_ABACardReader* p, char* s)
     const int len = int(c - start);
     // an empty item, or an exponent letter first, is CardSplitData's
     if (len == 0 || *start == 'E' || len > kAbaCardText - 1) return false;
-    std::memcpy(p->texts[i], start, size_t(len));
+    // a short item is copied as a whole word block: a copy of a known size
+    // costs no call (the line buffer holds the bytes behind it)
+    constexpr int kBlock = 32;
+    if (len < kBlock && start + kBlock <= p->line + sizeof p->line)
+      std::memcpy(p->texts[i], start, kBlock);
+    else
+      std::memcpy(p->texts[i], start, size_t(len));
     p->texts[i][len] = '\0';
     if (integer) {
       const long long value = neg ? -v : v;

@@ -943,7 +943,9 @@ void vdm_NASFilioReadCard(vdm_NASFilio* p)
       p->linelen == 80 && p->line[80] == '\0' ? 80 : int(strnlen(p->line, VDM_NASFILIO_IMAGE - 1));
   while (n >= 8 && std::memcmp(p->line + n - 8, "        ", 8) == 0) n -= 8;
   while (n > 0 && (p->line[n - 1] == ' ' || p->line[n - 1] == '\r' || p->line[n - 1] == '\n')) --n;
-  std::memcpy(p->image, p->line, size_t(n));
+  // the whole image's room at once: a copy of a known size costs no call
+  static_assert(sizeof p->line >= sizeof p->image, "the line holds an image's bytes");
+  std::memcpy(p->image, p->line, sizeof p->image - 1);
   p->image[n] = '\0';
   p->includecut = 0;
   if (vdm_NASFilioIsComment(p)) {
