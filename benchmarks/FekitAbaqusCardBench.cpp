@@ -1,7 +1,8 @@
 // Reading a generated input deck of 1M node cards and 1M element cards with the
 // card reader: every card as a keyword or kind-1 data card with all its items
 // queried, against a plain pass over the same bytes (fgets, split at commas,
-// std::from_chars of every item; target: within 2x); and a rewind with a walk
+// std::from_chars of every item; target: within 2x) and against fgets alone
+// (the line floor; target: within 4x, so ratio_fgets at least 0.25); and a rewind with a walk
 // that reads the data cards as text cards, against fgets alone (target: within
 // 1.5x). ratio_plain and ratio_fgets are baseline time over reader time, so 1.0
 // means the reader runs as fast as the baseline; the whole-file floors of the

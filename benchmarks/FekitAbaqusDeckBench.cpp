@@ -4,7 +4,8 @@
 // and as text in the second and third, as the library's driver passes over
 // them; target: the open within 2.5x). ratio_walks is walk time over open
 // time, so 1.0 means the open costs no more than the walks; the whole-file
-// floors of the same run stand beside it, with the bytes per node and
+// floors of the same run stand beside it, with the open's rate (open_MBps,
+// deck bytes over open time; goal at least 150) and the bytes per node and
 // element the open keeps. A second deck holds the same count of nodes and
 // hexahedra as one part of a quarter of them placed four times in an
 // assembly; ratio_flat is its open time over the flat deck's, opened in
@@ -170,6 +171,8 @@ void BM_DeckOpenFlat(benchmark::State& state)
   }
   benchmark::DoNotOptimize(sink);
   state.counters["ratio_walks"] = walks / open;
+  state.counters["open_MBps"] = double(benchfloor::FloorFileSize(DeckBenchPath())) /
+                                (open / double(state.iterations())) * 1e-6;
   state.counters["bytes_per_entity"] = kept / double(benchdeck::kNodes + benchdeck::kElems);
 }
 BENCHMARK(BM_DeckOpenFlat)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -3,7 +3,11 @@
 // as reals), in small field, large field (GRID* with its '*' continuation line)
 // and free field, against a bare fgets of the same lines in the same run
 // (target: within 4x, so ratio_fgets = fgets time over reader time at least
-// 0.25). reader_MBps is the reader's rate; the whole-file floors (fresh and
+// 0.25). A second floor converts every field of the same lines with
+// std::from_chars after fgets, cut at its columns or commas with no rule of
+// the card format: ratio_plain is its time over the reader's, and
+// plain_ratio_fgets the fgets time over its own, the most any reader that
+// converts every field can reach. reader_MBps is the reader's rate; the whole-file floors (fresh and
 // touched memory, and a 1 MiB streamed read) of the same run stand beside it.
 // Each deck is written for its row and removed after it.
 //
@@ -11,8 +15,9 @@
 // kit library and loads its model through the library manager, against two
 // card-by-card passes of the reader over the same deck in the same run (the
 // floor: Open reads the deck twice; target within 3x, so ratio_passes = the
-// two passes' time over Open + load at least 0.33). bytes_per_element is the
-// heap the loaded model and the library hold, per element.
+// two passes' time over Open + load at least 0.33; open_MBps is the deck's
+// bytes over Open + load, goal at least 150). bytes_per_element is the heap
+// the loaded model and the library hold, per element.
 //
 // BM_BdfOpenPropMat opens a deck of 100,000 GRID cards and one element, and
 // the same deck with 100,000 PSHELL and 100,000 MAT1 cards added, in the same
@@ -34,8 +39,10 @@
 
 #include <malloc.h>
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -88,6 +95,45 @@ double BdfBenchFgets(const std::string& path, long long* sink)
   return BdfBenchNow() - t0;
 }
 
+// The conversion floor: fgets of the same lines, every field of a data line
+// cut at its columns (8 or 16 wide, from column 9) or at its commas and
+// converted with std::from_chars, with no rule of the card format.
+double BdfBenchPlain(const std::string& path, int form, long long* sink)
+{
+  const double t0 = BdfBenchNow();
+  FILE* f = std::fopen(path.c_str(), "rb");
+  char line[256];
+  double total = 0;
+  bool large = false;
+  while (std::fgets(line, sizeof line, f)) {
+    const size_t n = std::strcspn(line, "\r\n");
+    auto convert = [&](const char* s, const char* e) {
+      while (s < e && *s == ' ') ++s;
+      double v = 0;
+      std::from_chars(s, e, v);
+      total += v;
+    };
+    if (form == 2) {
+      const char* s = std::strchr(line, ',');
+      while (s && s < line + n) {
+        const char* e = std::strchr(s + 1, ',');
+        if (!e || e > line + n) e = line + n;
+        convert(s + 1, e);
+        s = e < line + n ? e : nullptr;
+      }
+      continue;
+    }
+    // a large-field card's own line and its continuation line
+    if (line[0] != '*') large = std::strchr(line, '*') && std::strchr(line, '*') < line + 8;
+    const size_t width = large ? 16 : 8;
+    for (size_t c = 8; c + width <= 72 && c < n; c += width)
+      convert(line + c, line + (c + width < n ? c + width : n));
+  }
+  std::fclose(f);
+  *sink += (long long)total;
+  return BdfBenchNow() - t0;
+}
+
 double BdfBenchReader(vdm_NASFilio* r, long long* sink)
 {
   const double t0 = BdfBenchNow();
@@ -131,16 +177,20 @@ void BM_BdfCards(benchmark::State& state)
   }
   vdm_NASFilio* r = BdfBenchOpenReader(path);
   long long sink = 0;
-  double reader = 0, fgets = 0;
-  // Reader and baseline in turn each round, so that both see the same machine.
+  double reader = 0, fgets = 0, plain = 0;
+  const int form = int(state.range(0));
+  // Reader and baselines in turn each round, so that all see the same machine.
   for (auto _ : state) {
     reader += BdfBenchReader(r, &sink);
     fgets += BdfBenchFgets(path, &sink);
+    plain += BdfBenchPlain(path, form, &sink);
   }
   benchmark::DoNotOptimize(sink);
   const double rounds = double(state.iterations());
   const long long bytes = benchfloor::FloorFileSize(path);
   state.counters["ratio_fgets"] = fgets / reader;
+  state.counters["ratio_plain"] = plain / reader;
+  state.counters["plain_ratio_fgets"] = fgets / plain;
   state.counters["reader_MBps"] = double(bytes) / (reader / rounds) * 1e-6;
   state.counters["fgets_MBps"] = double(bytes) / (fgets / rounds) * 1e-6;
   benchfloor::Report(state, benchfloor::Measure(benchfloor::WholeFiles({path}), 3),
@@ -213,6 +263,7 @@ void BM_BdfOpen(benchmark::State& state)
   const double rounds = double(state.iterations());
   state.counters["ratio_passes"] = passes / open;
   state.counters["open_ms"] = open / rounds * 1e3;
+  state.counters["open_MBps"] = double(benchfloor::FloorFileSize(path)) / (open / rounds) * 1e-6;
   state.counters["passes_ms"] = passes / rounds * 1e3;
   state.counters["bytes_per_element"] = perelem;
   benchfloor::Report(state, benchfloor::Measure(benchfloor::WholeFiles({path}), 3), open / rounds);

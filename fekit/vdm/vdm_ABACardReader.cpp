@@ -172,25 +172,9 @@ int CardGetByte(vdm_ABACardReader* p)
 // taken (a NUL among them counts too).
 int CardGetLine(vdm_ABACardReader* p, char* line, int size)
 {
-  int n = 0;
-  while (n < size - 1) {
-    if (p->aheadpos == p->aheadlen) {
-      p->aheadpos = 0;
-      p->aheadlen = int(std::fread(p->ahead, 1, sizeof p->ahead, p->aheadfile));
-      if (p->aheadlen == 0) break;
-    }
-    const char* from = p->ahead + p->aheadpos;
-    int k = p->aheadlen - p->aheadpos;
-    if (k > size - 1 - n) k = size - 1 - n;
-    const void* end = std::memchr(from, '\n', size_t(k));
-    if (end) k = int(static_cast<const char*>(end) - from) + 1;
-    std::memcpy(line + n, from, size_t(k));
-    n += k;
-    p->aheadpos += k;
-    if (end) break;
-  }
-  line[n] = '\0';
-  return n;
+  int lf = 0;
+  return vdm_FileAheadLine(p->aheadfile, p->ahead, int(sizeof p->ahead), &p->aheadpos, &p->aheadlen,
+                           line, size, &lf);
 }
 
 // 1 when both streams name the same file.
@@ -389,8 +373,9 @@ bool CardIsPlainReal(const char* t)
   return !*c && c - t <= 100;
 }
 
-// Types an item: empty 0; a lone sign 0; otherwise the kit's number classifier.
-void CardClassify(vdm_ABACardReader* p, int i)
+// Types an item of len characters (-1: not known): empty 0; a lone sign 0;
+// otherwise the kit's number classifier.
+void CardClassify(vdm_ABACardReader* p, int i, int len = -1)
 {
   const char* t = p->texts[i];
   p->ints[i] = 0;
@@ -415,7 +400,9 @@ void CardClassify(vdm_ABACardReader* p, int i)
     }
   }
   double real = 0.0;
-  if (!p->refs[i] && CardIsPlainReal(t) && vsy_CFormatScanDouble(t, &real) == 1) {
+  if (!p->refs[i] && CardIsPlainReal(t) &&
+      (len >= 0 ? vsy_CFormatScanDoubleN(t, size_t(len), &real)
+                : vsy_CFormatScanDouble(t, &real)) == 1) {
     p->types[i] = 4;
     p->dbls[i] = real;
     return;
@@ -625,9 +612,68 @@ void CardReadKeyword(vdm_ABACardReader* p, int* status, bool* restart)
   }
 }
 
+// The data line of numbers alone, the bulk of a mesh deck: items of digits,
+// points, signs and exponent letters, blanks around them, one comma between
+// them. Split and typed here in one pass, as CardSplitData would (an exponent
+// letter upper-cased in the item and the line, an item of a sign and up to 18
+// digits an integer, the rest through the classifier). False, with nothing
+// kept, for any other line, which CardSplitData splits.
+bool CardSplitPlain(vdm_ABACardReader* p, char* s)
+{
+  char* c = s;
+  p->count = 0;
+  for (;;) {
+    while (*c == ' ') ++c;
+    if (p->count >= kAbaCardSlots) return false;
+    const int i = p->count++;
+    CardClearSlot(p, i);
+    char* start = c;
+    const bool neg = *c == '-';
+    if (*c == '+' || *c == '-') ++c;
+    long long v = 0;
+    int digits = 0;
+    while (*c >= '0' && *c <= '9') {
+      if (digits < 18) v = v * 10 + (*c - '0');
+      ++digits, ++c;
+    }
+    bool integer = digits > 0 && digits <= 18;
+    while (CardIsNumberChar(*c) || *c == 'e' || *c == 'E') {
+      if (*c == 'e') *c = 'E';
+      integer = false;
+      ++c;
+    }
+    const int len = int(c - start);
+    // an empty item, or an exponent letter first, is CardSplitData's
+    if (len == 0 || *start == 'E' || len > kAbaCardText - 1) return false;
+    // a short item is copied as a whole word block: a copy of a known size
+    // costs no call (the line buffer holds the bytes behind it)
+    constexpr int kBlock = 32;
+    if (len < kBlock && start + kBlock <= p->line + sizeof p->line)
+      std::memcpy(p->texts[i], start, kBlock);
+    else
+      std::memcpy(p->texts[i], start, size_t(len));
+    p->texts[i][len] = '\0';
+    if (integer) {
+      const long long value = neg ? -v : v;
+      p->types[i] = 1;
+      p->ints[i] = int(static_cast<uint32_t>(static_cast<unsigned long long>(value)));
+      p->dbls[i] = double(value);
+    } else {
+      CardClassify(p, i, len);
+      CardReplaceReference(p, i);
+    }
+    while (*c == ' ') ++c;
+    if (*c == '\0') return true;
+    if (*c != ',') return false;
+    ++c;
+  }
+}
+
 // Splits a data line into its items (kinds 1 and 2); false when malformed.
 bool CardSplitData(vdm_ABACardReader* p, char* s, int kind, int* status)
 {
+  if (CardSplitPlain(p, s)) return true;
+  p->count = 0;
   int commas = 0;
   if (!CardOpenSlot(p)) return false;
   int len = 0;
@@ -636,6 +682,23 @@ bool CardSplitData(vdm_ABACardReader* p, char* s, int kind, int* status)
   bool firstLetter = false;
   bool blankAfter = false;  // a blank followed a character of a non-letter item
   bool appendedLast = false;
+  int lens[kAbaCardSlots];  // the length of every item's text
+  // An item that is one run of a sign and up to 18 digits, the bulk of a
+  // mesh deck, is typed as its run is copied: the integer the classifier
+  // gives it (candidate: its value, and the item's length after the run).
+  bool typed[kAbaCardSlots];
+  long long candvalue = 0;
+  int candlen = -1;
+  auto close = [&](int i) {
+    lens[i] = len;
+    typed[i] = candlen >= 0 && candlen == len;
+    if (typed[i]) {
+      p->types[i] = 1;
+      p->ints[i] = int(static_cast<uint32_t>(static_cast<unsigned long long>(candvalue)));
+      p->dbls[i] = double(candvalue);
+    }
+    candlen = -1;
+  };
   for (int n = 0; s[n] && n < kAbaCardText - 1; ++n) {
     char c = s[n];
     char* text = p->texts[p->count - 1];
@@ -653,13 +716,26 @@ bool CardSplitData(vdm_ABACardReader* p, char* s, int kind, int* status)
     if (CardIsNumberChar(c) && !blankAfter) {
       // A run of digits, points and signs goes into the item as it stands:
       // nothing in it is turned, checked or ends the item.
-      int k = n + 1;
-      while (k < kAbaCardText - 1 && CardIsNumberChar(s[k])) ++k;
-      const int run = k - n;
-      if (len + run > kAbaCardText - 1) return false;
-      std::memcpy(text + len, s + n, size_t(run));
-      len += run;
+      // (copied as it is found: a run is a few characters)
+      int k = n;
+      bool digitsonly = !any && !p->refs[p->count - 1];
+      long long v = 0;
+      int digits = 0;
+      while (k < kAbaCardText - 1 && CardIsNumberChar(s[k])) {
+        if (len >= kAbaCardText - 1) return false;
+        const char d = s[k];
+        if (d >= '0' && d <= '9' && digits < 18) {
+          v = v * 10 + (d - '0');
+          ++digits;
+        } else if (!((d == '+' || d == '-') && k == n)) {
+          digitsonly = false;
+        }
+        text[len++] = d;
+        ++k;
+      }
       text[len] = '\0';
+      candlen = digitsonly && digits > 0 ? len : -1;
+      candvalue = s[n] == '-' ? -v : v;
       if (!any) firstLetter = false;
       any = appendedLast = true;
       n = k - 1;
@@ -668,6 +744,7 @@ bool CardSplitData(vdm_ABACardReader* p, char* s, int kind, int* status)
     if (c == '\t') s[n] = c = ' ';
     if (c == ',') {
       ++commas;
+      close(p->count - 1);
       if (!CardOpenSlot(p)) return false;
       len = 0;
       any = firstLetter = blankAfter = appendedLast = false;
@@ -696,6 +773,7 @@ bool CardSplitData(vdm_ABACardReader* p, char* s, int kind, int* status)
     if (!CardAppend(text, &len, c)) return false;
     any = appendedLast = true;
   }
+  close(p->count - 1);
   if (!appendedLast) {
     // A trailing comma or an empty quoted last item: the item is dropped.
     --p->count;
@@ -703,8 +781,8 @@ bool CardSplitData(vdm_ABACardReader* p, char* s, int kind, int* status)
     if (kind == 2 && commas + (p->count > 0 && p->texts[0][0] ? 1 : 0) > 1) *status = 5;
   }
   for (int i = 0; i < p->count; ++i) {
-    if (!p->texts[i][0]) continue;
-    CardClassify(p, i);
+    if (!p->texts[i][0] || typed[i]) continue;
+    CardClassify(p, i, lens[i]);
     CardReplaceReference(p, i);
   }
   return true;

@@ -101,6 +101,37 @@ void vdm_DofCodeFlags(int code, int flags[6])
   }
 }
 
+int vdm_FileAheadLine(FILE* file, char* block, int cap, int* pos, int* len, char* line, int size,
+                      int* lf)
+{
+  int n = 0;
+  *lf = 0;
+  while (n < size - 1) {
+    if (*pos == *len) {
+      *pos = 0;
+      *len = int(std::fread(block, 1, size_t(cap), file));
+      if (*len <= 0) {
+        *len = 0;
+        break;
+      }
+    }
+    const char* from = block + *pos;
+    int k = *len - *pos;
+    if (k > size - 1 - n) k = size - 1 - n;
+    const void* end = std::memchr(from, '\n', size_t(k));
+    if (end) k = int(static_cast<const char*>(end) - from) + 1;
+    std::memcpy(line + n, from, size_t(k));
+    n += k;
+    *pos += k;
+    if (end) {
+      *lf = 1;
+      break;
+    }
+  }
+  line[n] = '\0';
+  return n;
+}
+
 void vdm_FileCheckText(FILE* file, int n, int* code)
 {
   unsigned char head[256];

@@ -47,6 +47,13 @@ void vdm_DofCodeFlags(int code, int flags[6]);
  * otherwise (nothing read, a leading 0, a control byte other than tab, line
  * feed and carriage return, 127 or a byte of 128 and above). */
 void vdm_FileCheckText(FILE* file, int n, int* code);
+/* One line of a text file cut from a block read ahead of it (cap bytes at
+ * block; its bytes from *pos to *len not taken yet, read again from file when
+ * they run out): up to size - 1 bytes through the first line feed into line,
+ * terminated. The bytes taken (a NUL among them counts too), 0 at the end of
+ * the file; *lf 1 when a line feed ended them. */
+int vdm_FileAheadLine(FILE* file, char* block, int cap, int* pos, int* len, char* line, int size,
+                      int* lf);
 /* Nodes whose location system (association type 9) is in the table get
  * global coordinates; the association stays. */
 void vdm_ConnectLocalToGlobal(vis_Connect* connect, vsy_HashTable* coordsys);

@@ -146,6 +146,7 @@ struct NasReadPass {
   // runs of one name
   char lastname[VDM_NASFILIO_NAME] = {};
   const NasReadCard* lastcard = nullptr;
+  int pass = 1;
 };
 
 const NasReadCard* NasReadCardOfPass(NasReadPass& s)
@@ -408,6 +409,21 @@ bool NasReadProgress(NasReadPass& s, int pass)
   return true;
 }
 
+// True for a card of the bulk data whose fields this pass does not read: the
+// first pass reads the grids and the cards with a first-pass handler, the
+// second pass passes over the cards only the first pass reads.
+bool NasReadFieldsUnread(NasReadPass& s)
+{
+  vdm_NASFilio* r = NasReadReader(s);
+  if (vdm_NASFilioIsInclude(r)) return false;
+  // the name ReadCard makes the card's command
+  vdm_NASFilioGetName(r, s.name);
+  const NasReadCard* c = NasReadCardOfPass(s);
+  if (s.pass == 2) return c && c->firstOnly;
+  if (std::strcmp(s.name, "GRID") == 0) return false;
+  return !c || c->first == NasReadFirst::None;
+}
+
 enum class NasReadTurn { Next, End };
 
 // Reads one control line or one card; End at the end of input.
@@ -431,7 +447,10 @@ NasReadTurn NasReadNext(NasReadPass& s, bool* handle)
   }
   vdm_NASFilioGetLine(r, s.line);
   vdm_NASFilioGetDepth(r, &s.carddepth);
-  vdm_NASFilioReadCard(r);
+  if (NasReadFieldsUnread(s))
+    vdm_NASFilioSkipCard(r);
+  else
+    vdm_NASFilioReadCard(r);
   vdm_NASFilioGetCommand(r, s.name);
   *handle = true;
   return NasReadTurn::Next;
@@ -645,6 +664,7 @@ bool NasReadSecondPass(NasReadPass& s)
 {
   vdm_NASFil* p = s.p;
   s.turn = 0;
+  s.pass = 2;
   for (;;) {
     if (NasReadProgress(s, 2)) return false;
     bool handle = false;

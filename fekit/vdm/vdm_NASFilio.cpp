@@ -1,5 +1,6 @@
 #include "vdm/vdm_NASFilio.h"
 
+#include "vdm/vdm_LibraryUtil.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Mem.h"
@@ -12,18 +13,22 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
 constexpr int kNasFilioFirstCapacity = 256;
-constexpr int kNasFilioRaw = 25;        // free-field entries, names, raw texts
-constexpr int kNasFilioRead = 255;      // a line is read up to 254 characters
-constexpr int kNasFilioTextTest = 83;   // bytes looked at by the text test
-constexpr int kNasFilioPositions = 11;  // free-field positions 1..10
+constexpr int kNasFilioRaw = 25;         // free-field entries, names, raw texts
+constexpr int kNasFilioRead = 255;       // a line is read up to 254 characters
+constexpr int kNasFilioTextTest = 83;    // bytes looked at by the text test
+constexpr int kNasFilioPositions = 11;   // free-field positions 1..10
+constexpr int kNasFilioAhead = 1 << 16;  // bytes read ahead of the lines of one file
 
-// One open file of the stack; `below` is the file it was included from.
+// One open file of the stack; `below` is the file it was included from. Lines
+// are cut from a block read ahead of the file (`ahead`, its bytes from `pos`
+// to `len` not yet taken), so a line costs no call into the stream.
 struct NasFilioEntry {
   int linecount;
   int level;
@@ -31,6 +36,8 @@ struct NasFilioEntry {
   dev_t dev;
   ino_t ino;
   NasFilioEntry* below;
+  int pos, len;
+  char ahead[kNasFilioAhead];
 };
 
 }  // namespace
@@ -61,6 +68,14 @@ struct vdm_NASFilio {
   int depth;
   // not in the line model: the INCLUDE word of the current card was cut
   int includecut;
+  // The last fixed-format line whose fields have not gone into `prevfields`
+  // and `lastraw` yet (positions 2 to pendcount + 1, `pendwidth` wide): they
+  // are only read when a free-field line or a repeat follows, so they are
+  // copied then (NasFilioSettlePrev), not for every line.
+  char pendline[80];
+  int pendwidth, pendcount;
+  // SkipCard: the fields of fixed-format lines are not kept
+  int skipfields;
   NasFilioEntry* top;
 };
 
@@ -107,18 +122,37 @@ bool NasFilioStartsNoCase(const char* s, const char* word)
   return true;
 }
 
-// Reads up to 254 characters of one physical line of f into buf; the rest of
-// a longer line is passed over, so it never comes back as a line of its own.
-bool NasFilioGets(FILE* f, char* buf)
+bool NasFilioFill(NasFilioEntry* e)
 {
-  if (!f || !std::fgets(buf, kNasFilioRead, f)) {
-    buf[0] = '\0';
-    return false;
-  }
-  const size_t n = std::strlen(buf);
-  if (n > 0 && buf[n - 1] != '\n') {
-    int c;
-    while ((c = std::fgetc(f)) != EOF && c != '\n') {}
+  e->pos = 0;
+  e->len = int(std::fread(e->ahead, 1, sizeof e->ahead, e->file));
+  return e->len > 0;
+}
+
+// Reads up to 254 characters of one physical line of the file into buf (its
+// line feed included, *len the bytes taken, terminated); the rest of a longer
+// line is passed over, so it never comes back as a line of its own. A NUL
+// byte is taken as any other: it ends the line's text, not the line.
+bool NasFilioGets(NasFilioEntry* e, char* buf, int* len)
+{
+  int lf = 0;
+  const int n = e ? vdm_FileAheadLine(e->file, e->ahead, int(sizeof e->ahead), &e->pos, &e->len,
+                                      buf, kNasFilioRead, &lf)
+                  : 0;
+  if (!e) buf[0] = '\0';
+  *len = n;
+  if (n == 0) return false;
+  if (!lf && n == kNasFilioRead - 1) {
+    for (;;) {
+      if (e->pos == e->len && !NasFilioFill(e)) break;
+      const char* from = e->ahead + e->pos;
+      const void* feed = std::memchr(from, '\n', size_t(e->len - e->pos));
+      if (feed) {
+        e->pos = int(static_cast<const char*>(feed) - e->ahead) + 1;
+        break;
+      }
+      e->pos = e->len;
+    }
   }
   return true;
 }
@@ -137,10 +171,10 @@ void NasFilioPop(vdm_NASFilio* p)
 
 // The next line of the deck, popping included files that end; false at the
 // end of the main file (atend set).
-bool NasFilioGetLine(vdm_NASFilio* p, char* buf)
+bool NasFilioGetLine(vdm_NASFilio* p, char* buf, int* len)
 {
   while (p->top) {
-    if (NasFilioGets(p->top->file, buf)) {
+    if (NasFilioGets(p->top, buf, len)) {
       p->top->linecount += 1;
       return true;
     }
@@ -148,6 +182,7 @@ bool NasFilioGetLine(vdm_NASFilio* p, char* buf)
     NasFilioPop(p);
   }
   p->atend = 1;
+  *len = 0;
   return false;
 }
 
@@ -180,12 +215,54 @@ void NasFilioExpand(const char* src, char* dst, int limit)
   dst[n] = '\0';
 }
 
+constexpr uint64_t kNasFilioOnes = 0x0101010101010101ull;
+constexpr uint64_t kNasFilioHigh = 0x8080808080808080ull;
+
+// The high bit of every byte of w that is 0 (exact as to whether there is one).
+uint64_t NasFilioZeroBytes(uint64_t w)
+{
+  return (w - kNasFilioOnes) & ~w & kNasFilioHigh;
+}
+
+// The high bit of every byte of w that is a lower-case ASCII letter; bytes
+// above 127 are none (their high bit is cleared first, so no sum carries
+// into the next byte).
+uint64_t NasFilioLowerBytes(uint64_t w)
+{
+  const uint64_t low = w & ~kNasFilioHigh;
+  const uint64_t atleasta = low + kNasFilioOnes * (0x80 - 'a');
+  const uint64_t abovez = low + kNasFilioOnes * (0x80 - 'z' - 1);
+  return atleasta & ~abovez & ~w & kNasFilioHigh;
+}
+
+// NasFilioExpand of a line of n (at most 80) characters that holds no NUL,
+// tab, quote or '$': the line upper-cased eight bytes at a time. src holds 8
+// blanks behind its text. False, with dst unfinished, when the line holds one
+// of those characters, which the character-wise steps handle.
+bool NasFilioExpandPlain(const char* src, int n, char* dst)
+{
+  for (int i = 0; i < n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, src + i, 8);
+    if (NasFilioZeroBytes(w) | NasFilioZeroBytes(w ^ (kNasFilioOnes * '\t')) |
+        NasFilioZeroBytes(w ^ (kNasFilioOnes * '\'')) |
+        NasFilioZeroBytes(w ^ (kNasFilioOnes * '$')))
+      return false;
+    w -= NasFilioLowerBytes(w) >> 2;  // 'a' - 'A' is 0x20, the high bit shifted by 2
+    std::memcpy(dst + i, &w, 8);
+  }
+  dst[n] = '\0';
+  return true;
+}
+
 // Kind of a free-field entry and the text of its count or increment:
 // 0 plain, 1 '=', 2 '*' integer, 3 '*' real, 4 '==', 5 '=n' or '=(n)'.
 int NasFilioTokenKind(const char* entry, char* text)
 {
   text[0] = '\0';
-  if (!std::strpbrk(entry, "=*")) return 0;
+  const char* mark = entry;
+  while (*mark && *mark != '=' && *mark != '*') ++mark;
+  if (!*mark) return 0;
   // a free-field entry holds up to kNasFilioRaw - 1 characters; the repeat
   // count of "=(n)" is read whole from it
   char head[kNasFilioRaw];
@@ -227,16 +304,25 @@ int NasFilioTokenKind(const char* entry, char* text)
 }
 
 // Next free-field entry from *cursor (cut to 24 characters); false at the end.
-bool NasFilioNextToken(const char* line, int* cursor, char* entry)
+// *len is the entry's length and *plain 1 when it holds no '=' or '*', which
+// makes it a plain text entry.
+bool NasFilioNextToken(const char* line, int* cursor, char* entry, int* len = nullptr,
+                       bool* plain = nullptr)
 {
   int c = *cursor;
   if (!line[c]) return false;
   int k = 0;
+  bool marks = false;
   while (line[c] && line[c] != ',' && line[c] != ' ') {
-    if (k < kNasFilioRaw - 1) entry[k++] = line[c];
+    if (k < kNasFilioRaw - 1) {
+      marks |= line[c] == '=' || line[c] == '*';
+      entry[k++] = line[c];
+    }
     ++c;
   }
   entry[k] = '\0';
+  if (len) *len = k;
+  if (plain) *plain = !marks;
   if (line[c] == ',') {
     ++c;
     while (line[c] == ' ') ++c;
@@ -302,6 +388,35 @@ bool NasFilioAddField(vdm_NASFilio* p, const char* text, int n)
   return true;
 }
 
+// NasFilioAddField of a text of n characters that fits a field.
+bool NasFilioAddFieldOf(vdm_NASFilio* p, const char* text, int n)
+{
+  static_assert(kNasFilioRaw <= VDM_NASFILIO_FIELD, "an entry fits a field");
+  if (p->numfields >= p->capacity - 1) NasFilioGrow(p);
+  if (p->numfields >= p->capacity - 1) {
+    p->errorcode = SYS_ERROR_MEMORY;
+    return false;
+  }
+  std::memcpy(p->fields[p->numfields], text, size_t(n));
+  p->fields[p->numfields][n] = '\0';
+  p->numfields += 1;
+  return true;
+}
+
+// The fields of the pending fixed-format line into `prevfields` and
+// `lastraw`, as its split would have put them.
+void NasFilioSettlePrev(vdm_NASFilio* p)
+{
+  for (int pos = 2; pos < p->pendcount + 2; ++pos) {
+    const char* src = p->pendline + 8 + (pos - 2) * p->pendwidth;
+    if (pos < kNasFilioPositions) {
+      NasFilioCopy(p->lastraw[pos], kNasFilioRaw, src, p->pendwidth);
+      if (pos < p->capacity) NasFilioCopy(p->prevfields[pos], kNasFilioRaw, src, p->pendwidth);
+    }
+  }
+  p->pendcount = 0;
+}
+
 void NasFilioSetPrev(vdm_NASFilio* p, int pos, const char* text)
 {
   NasFilioCopy(p->prevfields[pos], kNasFilioRaw, text, kNasFilioRaw - 1);
@@ -309,17 +424,33 @@ void NasFilioSetPrev(vdm_NASFilio* p, int pos, const char* text)
 
 void NasFilioSplitFree(vdm_NASFilio* p)
 {
+  NasFilioSettlePrev(p);
   int cursor = 0;
-  char entry[kNasFilioRaw], text[16];
+  char entry[kNasFilioRaw] = {}, text[16];
   if (!NasFilioNextToken(p->line, &cursor, entry)) return;  // the name
   int pos = 2;
   for (; pos <= 10; ++pos) {
-    if (!NasFilioNextToken(p->line, &cursor, entry)) break;
+    int len = 0;
+    bool plain = false;
+    if (!NasFilioNextToken(p->line, &cursor, entry, &len, &plain)) break;
     if (pos == 10) {
       NasFilioCopy(p->contfield, kNasFilioRaw, entry, 8);
       break;
     }
-    NasFilioCopy(p->lastraw[pos], kNasFilioRaw, entry, kNasFilioRaw - 1);
+    // whole entries: a copy of a known size costs no call
+    std::memcpy(p->lastraw[pos], entry, sizeof entry);
+    if (plain) {
+      // a plain text entry, by far the most common: the field, the entry
+      // its position repeats, both as they stand
+      std::memcpy(p->prevfields[pos], entry, sizeof entry);
+      if (p->numfields >= p->capacity - 1) NasFilioGrow(p);
+      if (p->numfields >= p->capacity - 1) {
+        p->errorcode = SYS_ERROR_MEMORY;
+        return;
+      }
+      std::memcpy(p->fields[p->numfields++], entry, sizeof entry);
+      continue;
+    }
     const int kind = NasFilioTokenKind(entry, text);
     char value[64];
     value[0] = '\0';
@@ -365,7 +496,7 @@ void NasFilioSplitFree(vdm_NASFilio* p)
   p->numprevfields = used;
   for (int q = used + 2; q <= 9; ++q) p->prevfields[q][0] = '\0';
   while (p->numfields % 8 != 0)
-    if (!NasFilioAddField(p, "", 0)) return;
+    if (!NasFilioAddFieldOf(p, "", 0)) return;
 }
 
 void NasFilioSplitInclude(vdm_NASFilio* p)
@@ -384,21 +515,63 @@ void NasFilioSplitInclude(vdm_NASFilio* p)
   NasFilioAddField(p, s, n);
 }
 
-void NasFilioSplitFixed(vdm_NASFilio* p)
+// n characters of a field (no NUL among them) into dst, terminated.
+template <int n>
+void NasFilioPutField(char* dst, const char* src)
+{
+  std::memcpy(dst, src, n);
+  dst[n] = '\0';
+}
+
+// The fields of a fixed-format line of `width` characters each: the line is
+// padded with blanks to 80 columns and holds no NUL before them, and the
+// fields end at column 72 exactly, so every field is `width` characters.
+template <int width>
+int NasFilioSplitWidth(vdm_NASFilio* p)
 {
   int pos = 2;
-  for (int col = 8; col < 72 && col < p->linelen; col += p->width, ++pos) {
-    int n = p->width;
-    if (col + n > 72) n = 72 - col;
-    if (!NasFilioAddField(p, p->line + col, n)) return;
-    if (pos < kNasFilioPositions) {
-      NasFilioCopy(p->lastraw[pos], kNasFilioRaw, p->line + col, n);
-      if (pos < p->capacity) NasFilioCopy(p->prevfields[pos], kNasFilioRaw, p->line + col, n);
+  for (int col = 8; col < 72 && col < p->linelen; col += width, ++pos) {
+    if (p->numfields >= p->capacity - 1) NasFilioGrow(p);
+    if (p->numfields >= p->capacity - 1) {
+      p->errorcode = SYS_ERROR_MEMORY;
+      return -1;
     }
+    if (!p->skipfields) NasFilioPutField<width>(p->fields[p->numfields++], p->line + col);
   }
+  // This line's positions replace the pending line's; the pending line's
+  // positions beyond them stay as they were, so they are settled first.
+  if (p->pendcount > pos - 2) NasFilioSettlePrev(p);
+  std::memcpy(p->pendline, p->line, sizeof p->pendline);
+  p->pendwidth = width;
+  p->pendcount = pos - 2;
+  return pos;
+}
+
+void NasFilioSplitFixed(vdm_NASFilio* p)
+{
+  static_assert(kNasFilioRaw > 16, "a large field fits a raw entry");
+  if (p->linelen < 80) {
+    // not a padded line: the fields as they stand, cut where it ends
+    NasFilioSettlePrev(p);
+    int pos = 2;
+    for (int col = 8; col < 72 && col < p->linelen; col += p->width, ++pos) {
+      int n = p->width;
+      if (col + n > 72) n = 72 - col;
+      if (!NasFilioAddField(p, p->line + col, n)) return;
+      if (pos < kNasFilioPositions) {
+        NasFilioCopy(p->lastraw[pos], kNasFilioRaw, p->line + col, n);
+        if (pos < p->capacity) NasFilioCopy(p->prevfields[pos], kNasFilioRaw, p->line + col, n);
+      }
+    }
+    p->numlastfields = pos - 2;
+    p->numprevfields = pos - 2;
+    return;
+  }
+  const int pos = p->width == 16 ? NasFilioSplitWidth<16>(p) : NasFilioSplitWidth<8>(p);
+  if (pos < 0) return;
   p->numlastfields = pos - 2;
   p->numprevfields = pos - 2;
-  if (p->linelen > 72) NasFilioCopy(p->contfield, kNasFilioRaw, p->line + 72, 8);
+  NasFilioPutField<8>(p->contfield, p->line + 72);
 }
 
 void NasFilioSplitFields(vdm_NASFilio* p)
@@ -410,13 +583,21 @@ void NasFilioSplitFields(vdm_NASFilio* p)
     NasFilioSplitFree(p);
   else
     NasFilioSplitFixed(p);
-  NasFilioTrimRight(p->contfield);
+  // a fixed-format line's continuation field is its 8 columns from 73 on
+  int n = !p->includeline && !p->freefield && p->linelen >= 80
+              ? 8
+              : int(strnlen(p->contfield, kNasFilioRaw - 1));
+  while (n > 0 &&
+         (p->contfield[n - 1] == ' ' || p->contfield[n - 1] == '\r' || p->contfield[n - 1] == '\n'))
+    --n;
+  p->contfield[n] = '\0';
 }
 
 // The rebuilt line of a replication: the name and the raw entries of the
 // last split line, to be split again as free field.
 void NasFilioRepeatLine(vdm_NASFilio* p)
 {
+  NasFilioSettlePrev(p);
   int n = 0;
   auto put = [&](const char* s) {
     for (; *s && n < VDM_NASFILIO_LINE - 1; ++s) p->line[n++] = *s;
@@ -460,11 +641,13 @@ void NasFilioNameField(vdm_NASFilio* p)
       return;
     }
     NasFilioCopy(p->name, kNasFilioRaw, entry, kNasFilioRaw - 1);
+  } else if (p->linelen >= 8) {
+    NasFilioPutField<8>(p->name, p->line);
   } else {
     NasFilioCopy(p->name, kNasFilioRaw, p->line, 8);
   }
   bool star = false;
-  int n = int(std::strlen(p->name));
+  int n = !p->freefield && p->linelen >= 8 ? 8 : int(strnlen(p->name, kNasFilioRaw - 1));
   while (n > 1 && (p->name[n - 1] == ' ' || p->name[n - 1] == '*')) {
     if (p->name[n - 1] == '*') star = true;
     --n;
@@ -560,6 +743,7 @@ void vdm_NASFilioOpen(vdm_NASFilio* p, const char* path, int* code)
     return;
   }
   e->linecount = 0;
+  e->pos = e->len = 0;
   e->level = p->depth + 1;
   e->file = f;
   e->dev = st.st_dev;
@@ -593,6 +777,7 @@ void vdm_NASFilioRewind(vdm_NASFilio* p)
   if (!p->top) return;
   vsy_FileTextStart(p->top->file);
   std::clearerr(p->top->file);
+  p->top->pos = p->top->len = 0;
   p->top->linecount = 0;
   p->file = p->top->file;
   p->atend = 0;
@@ -610,26 +795,12 @@ void vdm_NASFilioGetDepth(vdm_NASFilio* p, int* depth)
   *depth = p->depth;
 }
 
-void vdm_NASFilioReadLine(vdm_NASFilio* p)
+namespace {
+
+// The steps of ReadLine from the comment test to the expansion, for a line
+// in raw (cut and trimmed, terminated) that the word-wise pass did not take.
+void NasFilioReadLineText(vdm_NASFilio* p, char* raw, bool include)
 {
-  if (p->repeating && p->repeatcount > 0) {
-    NasFilioRepeatLine(p);
-    return;
-  }
-  p->atend = 0;
-  char raw[VDM_NASFILIO_LINE];
-  if (!NasFilioGetLine(p, raw)) {
-    p->line[0] = '\0';
-    p->linelen = 0;
-    p->includeline = 0;
-    p->freefield = 0;
-    return;
-  }
-  const bool include = NasFilioStartsNoCase(raw, "INCLUDE");
-  // An INCLUDE line keeps its whole length: cutting it at column 80 would
-  // open a file of another name.
-  if (!include && std::strlen(raw) > 80) raw[80] = '\0';
-  NasFilioTrimRight(raw);
   bool comment = false;
   for (int k = 0; k < 8 && raw[k]; ++k) {
     if (raw[k] == ' ') continue;
@@ -647,7 +818,8 @@ void vdm_NASFilioReadLine(vdm_NASFilio* p)
     while (*s == ' ') ++s;
     if (*s == '\'' && !std::strchr(s + 1, '\'')) {
       char next[VDM_NASFILIO_LINE];
-      if (p->top && NasFilioGets(p->top->file, next)) {
+      int nextlen = 0;
+      if (p->top && NasFilioGets(p->top, next, &nextlen)) {
         const char* t = next;
         while (*t == ' ' || *t == '\t') ++t;
         int m = 0;
@@ -663,18 +835,64 @@ void vdm_NASFilioReadLine(vdm_NASFilio* p)
     }
     p->linelen = int(std::strlen(p->line));
   } else {
-    if (comment)
+    if (comment) {
       NasFilioCopy(p->line, VDM_NASFILIO_LINE, raw, 80);
-    else
+      p->linelen = int(std::strlen(p->line));
+    } else {
       NasFilioExpand(raw, p->line, 80);
+      p->linelen = int(std::strlen(p->line));
+    }
     p->includeline = 0;
-    p->linelen = int(std::strlen(p->line));
   }
-  if ((p->linelen >= 6 && std::strncmp(p->line + 1, "UGSPE", 5) == 0) ||
-      (p->linelen >= 12 && std::strncmp(p->line + 1, "HMNAME COMP", 11) == 0))
+}
+
+}  // namespace
+
+void vdm_NASFilioReadLine(vdm_NASFilio* p)
+{
+  if (p->repeating && p->repeatcount > 0) {
+    NasFilioRepeatLine(p);
+    return;
+  }
+  p->atend = 0;
+  // room behind the text for the word-wise pass of NasFilioExpandPlain
+  char raw[VDM_NASFILIO_LINE + 8];
+  int rawlen = 0;
+  if (!NasFilioGetLine(p, raw, &rawlen)) {
+    p->line[0] = '\0';
+    p->linelen = 0;
+    p->includeline = 0;
+    p->freefield = 0;
+    return;
+  }
+  const bool include = NasFilioStartsNoCase(raw, "INCLUDE");
+  // The common line first: no NUL, tab, quote or '$' among its first 80
+  // characters without their trailing blanks (so no comment either), upper-
+  // cased word by word. What it gives is what the character-wise steps below
+  // give such a line.
+  int n = rawlen > 80 ? 80 : rawlen;
+  while (n > 0 && (raw[n - 1] == ' ' || raw[n - 1] == '\r' || raw[n - 1] == '\n')) --n;
+  // (the blanks behind the text replace only what the cut and the trimming
+  // took away, so the steps below see the same line)
+  if (!include) std::memset(raw + n, ' ', 8);
+  if (!include && NasFilioExpandPlain(raw, n, p->line)) {
+    p->linelen = n;
+    p->includeline = 0;
+  } else {
+    n = int(strnlen(raw, size_t(rawlen)));
+    // An INCLUDE line keeps its whole length: cutting it at column 80 would
+    // open a file of another name.
+    if (!include && n > 80) n = 80;
+    while (n > 0 && (raw[n - 1] == ' ' || raw[n - 1] == '\r' || raw[n - 1] == '\n')) --n;
+    raw[n] = '\0';
+    NasFilioReadLineText(p, raw, include);
+  }
+  // the lengths tested first: no comparison runs past the end of the line
+  if ((p->linelen >= 6 && std::memcmp(p->line + 1, "UGSPE", 5) == 0) ||
+      (p->linelen >= 12 && std::memcmp(p->line + 1, "HMNAME COMP", 11) == 0))
     p->line[0] = 'V';
-  if (p->linelen >= 7 &&
-      (std::strncmp(p->line, "ENDDATA", 7) == 0 || std::strncmp(p->line, " ENDDATA", 8) == 0)) {
+  if (p->linelen >= 7 && (std::memcmp(p->line, "ENDDATA", 7) == 0 ||
+                          (p->linelen >= 8 && std::memcmp(p->line, " ENDDATA", 8) == 0))) {
     p->atend = 1;
     return;
   }
@@ -691,12 +909,17 @@ void vdm_NASFilioReadLine(vdm_NASFilio* p)
   // Fixed columns need the blanks up to column 80; free-field entries end at
   // the last character anyway.
   if (!p->freefield || vdm_NASFilioIsComment(p)) {
-    while (p->linelen < 80) p->line[p->linelen++] = ' ';
+    if (p->linelen < 80) {
+      std::memset(p->line + p->linelen, ' ', size_t(80 - p->linelen));
+      p->linelen = 80;
+    }
     p->line[p->linelen] = '\0';
   }
   // A comment keeps the card name, which a following '=' line repeats.
   if (vdm_NASFilioIsComment(p)) return;
-  if (p->freefield) {
+  // the expansion ended the line at its first '$' outside quotes already;
+  // only a line with a quote can still hold one
+  if (p->freefield && std::memchr(p->line, '$', size_t(p->linelen))) {
     bool quoted = false;
     for (int k = 0; k < p->linelen; ++k) {
       if (p->line[k] == '\'') quoted = !quoted;
@@ -712,10 +935,20 @@ void vdm_NASFilioReadLine(vdm_NASFilio* p)
 
 void vdm_NASFilioReadCard(vdm_NASFilio* p)
 {
-  NasFilioCopy(p->command, VDM_NASFILIO_COMMAND, p->name, VDM_NASFILIO_COMMAND - 1);
+  static_assert(sizeof p->name <= sizeof p->command, "a name fits the command");
+  std::memcpy(p->command, p->name, sizeof p->name);
   p->cardline = p->top ? p->top->linecount : 0;
-  NasFilioCopy(p->image, VDM_NASFILIO_IMAGE, p->line, VDM_NASFILIO_IMAGE - 1);
-  NasFilioTrimRight(p->image);
+  // The image is the line without its trailing blanks; the blanks that pad a
+  // fixed-format line are passed over eight at a time.
+  // (a line padded to 80 columns holds no NUL before them)
+  int n =
+      p->linelen == 80 && p->line[80] == '\0' ? 80 : int(strnlen(p->line, VDM_NASFILIO_IMAGE - 1));
+  while (n >= 8 && std::memcmp(p->line + n - 8, "        ", 8) == 0) n -= 8;
+  while (n > 0 && (p->line[n - 1] == ' ' || p->line[n - 1] == '\r' || p->line[n - 1] == '\n')) --n;
+  // the whole image's room at once: a copy of a known size costs no call
+  static_assert(sizeof p->line >= sizeof p->image, "the line holds an image's bytes");
+  std::memcpy(p->image, p->line, sizeof p->image - 1);
+  p->image[n] = '\0';
   p->includecut = 0;
   if (vdm_NASFilioIsComment(p)) {
     // A comment card is its own line: it continues nothing and nothing
@@ -744,13 +977,21 @@ void vdm_NASFilioReadCard(vdm_NASFilio* p)
   }
 }
 
+void vdm_NASFilioSkipCard(vdm_NASFilio* p)
+{
+  p->skipfields = 1;
+  vdm_NASFilioReadCard(p);
+  p->skipfields = 0;
+}
+
 void vdm_NASFilioReadCommand(vdm_NASFilio* p)
 {
   char raw[VDM_NASFILIO_LINE];
+  int rawlen = 0;
   p->atend = 0;
   p->numfields = 0;
   p->includeline = 0;
-  if (!NasFilioGetLine(p, raw)) {
+  if (!NasFilioGetLine(p, raw, &rawlen)) {
     p->line[0] = '\0';
     p->linelen = 0;
     p->name[0] = p->command[0] = p->image[0] = '\0';
@@ -880,8 +1121,60 @@ void vdm_NASFilioFieldInts(vdm_NASFilio* p, int index, int count, int* values)
   for (int k = 0; k < count; ++k) values[k] = NasFilioToInt(vdm_NASFilioFieldReal(p, index + k));
 }
 
+namespace {
+
+// from_chars of from..end; out of range, the sign of an overflow is kept and
+// an underflow is 0; a text that is no number gives 0.
+double NasFilioConvert(const char* from, const char* end)
+{
+  double v = 0.0;
+  const auto r = std::from_chars(from, end, v);
+  if (r.ec == std::errc()) return v;
+  if (r.ec == std::errc::result_out_of_range) {
+    const char* e = from;
+    while (e < end && *e != 'E' && *e != 'e') ++e;
+    const bool negexp = e < end && e + 1 < end && e[1] == '-';
+    if (negexp) return 0.0;
+    return *from == '-' ? -HUGE_VAL : HUGE_VAL;
+  }
+  return 0.0;
+}
+
+// The end of the plain number text begins with (a sign, digits with or without
+// a point, an exponent of E and digits with or without a sign) when only blanks
+// follow it, else nullptr: such a field reads as it stands, for the rewriting
+// of the NASTRAN forms leaves it as it is.
+const char* NasFilioPlainNumber(const char* text)
+{
+  const char* c = text + (*text == '+' || *text == '-');
+  int digits = 0;
+  while (NasFilioIsDigit(*c)) ++c, ++digits;
+  if (*c == '.') {
+    ++c;
+    while (NasFilioIsDigit(*c)) ++c, ++digits;
+  }
+  if (digits == 0) return nullptr;
+  if (*c == 'E' || *c == 'e') {
+    const char* e = c + 1;
+    if (*e == '+' || *e == '-') ++e;
+    if (!NasFilioIsDigit(*e)) return nullptr;
+    while (NasFilioIsDigit(*e)) ++e;
+    c = e;
+  }
+  const char* end = c;
+  while (*c == ' ') ++c;
+  return *c ? nullptr : end;
+}
+
+}  // namespace
+
 double vdm_NASFilioRealText(const char* text)
 {
+  const char* lead = text;
+  while (*lead == ' ') ++lead;
+  if (!*lead) return 0.0;  // a blank field, the most common of all
+  if (const char* end = NasFilioPlainNumber(lead))
+    return NasFilioConvert(lead + (*lead == '+'), end);
   char buf[2 * VDM_NASFILIO_FIELD + 2];
   int n = 0;
   for (const char* s = text; *s && n < int(sizeof buf) - 3; ++s) {
@@ -895,20 +1188,7 @@ double vdm_NASFilioRealText(const char* text)
   if (n == 0) return 0.0;  // a blank field, the most common of all
   const char* from = buf;
   if (*from == '+' && from[1] != '-' && from[1] != '+') ++from;
-  double v = 0.0;
-  const auto r = std::from_chars(from, buf + n, v);
-  if (r.ec != std::errc()) {
-    // out of range: the sign of an overflow kept, an underflow 0
-    if (r.ec == std::errc::result_out_of_range) {
-      const char* e = from;
-      while (*e && *e != 'E' && *e != 'e') ++e;
-      const bool negexp = *e && e[1] == '-';
-      if (negexp) return 0.0;
-      return *from == '-' ? -HUGE_VAL : HUGE_VAL;
-    }
-    return 0.0;
-  }
-  return v;
+  return NasFilioConvert(from, buf + n);
 }
 
 double vdm_NASFilioFieldReal(vdm_NASFilio* p, int index)

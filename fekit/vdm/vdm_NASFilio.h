@@ -47,6 +47,10 @@ void vdm_NASFilioGetDepth(vdm_NASFilio* p, int* depth);
 
 void vdm_NASFilioReadLine(vdm_NASFilio* p);
 void vdm_NASFilioReadCard(vdm_NASFilio* p);
+/* ReadCard for a card whose fields nobody reads: its lines are read and
+ * joined as ReadCard does (the replication forms of following lines see them),
+ * but the fields of its fixed-format lines are not kept. */
+void vdm_NASFilioSkipCard(vdm_NASFilio* p);
 void vdm_NASFilioReadCommand(vdm_NASFilio* p);
 void vdm_NASFilioClearFields(vdm_NASFilio* p);
 

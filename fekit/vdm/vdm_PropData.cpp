@@ -422,7 +422,14 @@ int PropLoadTable(const PropFamily& f, vdm_DataFun* df, vdm_Library* library, vs
     PropEndAll(f, made);
     return code;
   }
-  for (auto& it : made) vsy_HashTableInsert(table, it.first, it.second);
+  for (auto& it : made) {
+    // A property of an id already in the table (given twice in the file, or
+    // loaded before) is replaced as it always was, and ended, not lost.
+    void* old = nullptr;
+    vsy_HashTableLookup(table, it.first, &old);
+    vsy_HashTableInsert(table, it.first, it.second);
+    if (old && old != it.second) f.end(old);
+  }
   return 0;
 }
 

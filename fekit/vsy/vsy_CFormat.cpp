@@ -86,6 +86,12 @@ int vsy_CFormatScanInt(const char* text, int* value)
 
 int vsy_CFormatScanDouble(const char* text, double* value)
 {
+  return vsy_CFormatScanDoubleN(text, std::strlen(text), value);
+}
+
+int vsy_CFormatScanDoubleN(const char* text, size_t length, double* value)
+{
+  const char* end = text + length;
   // from_chars takes a minus sign but not a plus sign
   const char* from = text[0] == '+' ? text + 1 : text;
   const char* m = from[0] == '-' ? from + 1 : from;
@@ -95,7 +101,7 @@ int vsy_CFormatScanDouble(const char* text, double* value)
   if ((!digit && !point) || hex || (from != text && from[0] == '-'))
     return vsy_CFormatScan(text, "%le", value);
   double v = 0;
-  const auto r = std::from_chars(from, from + std::strlen(from), v, std::chars_format::general);
+  const auto r = std::from_chars(from, end, v, std::chars_format::general);
   if (r.ec != std::errc()) return vsy_CFormatScan(text, "%le", value);
   *value = v;
   return 1;

@@ -19,3 +19,7 @@ int vsy_CFormatFileScan(FILE* stream, const char* format, ...) __attribute__((fo
 // vsy_CFormatScan itself.
 int vsy_CFormatScanInt(const char* text, int* value);
 int vsy_CFormatScanDouble(const char* text, double* value);
+// vsy_CFormatScanDouble of the first `length` characters of text, which the
+// caller knows: no length scan. text is terminated all the same (at or after
+// them), for the cases that go to vsy_CFormatScan.
+int vsy_CFormatScanDoubleN(const char* text, size_t length, double* value);

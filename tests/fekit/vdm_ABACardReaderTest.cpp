@@ -595,6 +595,55 @@ TEST(AbaCardReaderClassify, ItemTypesAndValues)
   CheckClassification();
 }
 
+// The items of the table on one data line get the types and values they get
+// alone: a line of numbers alone (split in one pass) and a line with every
+// item (split character by character); an exponent letter is upper-cased in
+// the card as it is read.
+TEST(AbaCardReaderClassify, ItemsOnOneLineAsAlone)
+{
+  std::vector<const ClassifyCase*> numbers, all;
+  std::string plain, mixed;
+  for (const ClassifyCase& k : kClassifyCases) {
+    const std::string item = k.item;
+    all.push_back(&k);
+    mixed += (mixed.empty() ? "" : " ,") + item;
+    if (item.find_first_not_of("0123456789+-.E") != std::string::npos) continue;
+    numbers.push_back(&k);
+    plain += (plain.empty() ? "" : " , ") + item;
+  }
+  TempDir dir;
+  CardReader c;
+  ASSERT_EQ(c.Open(dir.Write("deck.inp", "*X\n" + plain + "\n" + mixed + "\n 1.5e3, -2e-1,7\n")),
+            0);
+  ASSERT_EQ(c.Keyword(), 1);
+  for (const auto* line : {&numbers, &all}) {
+    ASSERT_EQ(c.Data(1), 2);
+    int n = 0;
+    vdm_ABACardReaderNumData(c.r, &n);
+    ASSERT_EQ(n, int(line->size()));
+    for (int i = 0; i < n; ++i) {
+      const ClassifyCase& k = *(*line)[size_t(i)];
+      int type = -1, iv = -1;
+      double dv = -1;
+      vdm_ABACardReaderDataType(c.r, i, &type);
+      vdm_ABACardReaderDataInt(c.r, i, &iv);
+      vdm_ABACardReaderDataDouble(c.r, i, &dv);
+      EXPECT_EQ(type, k.type) << k.item;
+      EXPECT_EQ(iv, k.ivalue) << k.item;
+      EXPECT_DOUBLE_EQ(dv, k.dvalue) << k.item;
+    }
+  }
+  ASSERT_EQ(c.Data(1), 2);
+  char card[256], text[256];
+  vdm_ABACardReaderGetCard(c.r, card);
+  EXPECT_STREQ(card, "1.5E3, -2E-1,7");
+  vdm_ABACardReaderDataString(c.r, 1, text);
+  EXPECT_STREQ(text, "-2E-1");
+  double dv = 0;
+  vdm_ABACardReaderDataDouble(c.r, 1, &dv);
+  EXPECT_DOUBLE_EQ(dv, -0.2);
+}
+
 TEST(AbaCardReaderClassify, CommaDecimalLocaleChangesNoValue)
 {
   const char* names[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8"};

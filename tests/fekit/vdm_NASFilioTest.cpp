@@ -133,6 +133,62 @@ TEST(NASFilio, CardForms)
   }
 }
 
+// How physical lines become lines: a NUL byte ends a line's text but not the
+// line (the next line is still read), a line longer than 254 characters is cut
+// and its rest passed over, and lines that cross the blocks the reader reads
+// ahead come whole. Small field and free field, with their numbers converted.
+TEST(NASFilio, PhysicalLines)
+{
+  {
+    NasReader d;
+    ASSERT_EQ(d.Open(std::string("GRID           1       0      1.\0junk\n", 38) +
+                     "GRID           2       0      2.\n"),
+              0);
+    const auto cards = d.Cards();
+    ASSERT_EQ(cards.size(), 2u);
+    EXPECT_EQ(NasJoin(cards[0].fields), "1|0|1.|||||");
+    EXPECT_EQ(NasJoin(cards[1].fields), "2|0|2.|||||");
+  }
+  {
+    NasReader d;
+    ASSERT_EQ(d.Open("GRID,1,,1.," + std::string(300, '9') + "\nGRID,2,,2.\n"), 0);
+    const auto cards = d.Cards();
+    ASSERT_EQ(cards.size(), 2u);
+    EXPECT_EQ(cards[1].fields[0], "2");
+  }
+  // Enough cards to cross several read-ahead blocks at every offset of a line.
+  std::string deck;
+  for (int i = 1; i <= 9000; ++i) {
+    char line[96];
+    if (i % 2)
+      std::snprintf(line, sizeof line, "GRID    %8d       0%8.3f%8.1f%8.2f\n", i, i * 0.001,
+                    -i * 0.5, i * 1.25);
+    else
+      std::snprintf(line, sizeof line, "grid,%d,0,%.6f,%.6f,%.6f\n", i, i * 0.001, -i * 0.5,
+                    i * 1.25);
+    deck += line;
+  }
+  NasReader d;
+  ASSERT_EQ(d.Open(deck), 0);
+  vdm_NASFilioReadLine(d.r);
+  int n = 0;
+  while (!vdm_NASFilioAtEnd(d.r)) {
+    vdm_NASFilioReadCard(d.r);
+    ++n;
+    ASSERT_EQ(vdm_NASFilioFieldInt(d.r, 0), n);
+    double xyz[3];
+    vdm_NASFilioFieldReal3(d.r, 2, xyz);
+    char expect[64], got[64];
+    std::snprintf(expect, sizeof expect, n % 2 ? "%.3f %.1f %.2f" : "%.6f %.6f %.6f", n * 0.001,
+                  -n * 0.5, n * 1.25);
+    std::snprintf(got, sizeof got, n % 2 ? "%.3f %.1f %.2f" : "%.6f %.6f %.6f", xyz[0], xyz[1],
+                  xyz[2]);
+    ASSERT_STREQ(got, expect) << "card " << n;
+    vdm_NASFilioClearFields(d.r);
+  }
+  EXPECT_EQ(n, 9000);
+}
+
 // Free-field replication: duplicates, increments, == and the repeat counts.
 TEST(NASFilio, Replication)
 {

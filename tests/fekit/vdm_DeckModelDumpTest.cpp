@@ -1,0 +1,379 @@
+// The kit model a NASTRAN or Abaqus deck gives, printed whole (the model's own
+// listing of its mesh, properties, materials, sets, restraint and load cases,
+// with every node coordinate in exact hexadecimal form and every report the
+// open made) and compared by its 64-bit FNV-1a hash with the hash the card
+// readers gave before they were made faster. The decks: the shared real files,
+// the fuzz seeds of both deck libraries, and small decks of every field rule.
+// With PX_DECK_DUMP_DIR set, each dump is written there for a diff.
+#include "vdm/vdm_ABAFil.h"
+#include "vdm/vdm_DataFun.h"
+#include "vdm/vdm_LMan.h"
+#include "vdm/vdm_NASFil.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_Model.h"
+#include "vsy/vsy_Error.h"
+#include "vsy/vsy_PrintFile.h"
+
+#include "D3DTestSupport.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string* gDeckDumpReports = nullptr;
+
+void DeckDumpCatch(const char* name, int code, const char* message)
+{
+  if (!gDeckDumpReports) return;
+  *gDeckDumpReports += "report " + std::string(name ? name : "") + " " + std::to_string(code) +
+                       " " + (message ? message : "") + "\n";
+}
+
+// Everything vis_ModelPrint writes, through a scratch stream.
+std::string DeckDumpModelText(vis_Model* model)
+{
+  FILE* f = std::tmpfile();
+  if (!f) return "no scratch stream\n";
+  vsy_SetPrintFile(f);
+  vis_ModelPrint(model);
+  vsy_SetPrintFile(nullptr);
+  std::fflush(f);
+  std::rewind(f);
+  std::string text;
+  char buf[4096];
+  size_t n = 0;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  std::fclose(f);
+  // The listing shows some objects' addresses, which differ from run to run.
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    size_t k = i + 2;
+    if (text.compare(i, 2, "0x") == 0)
+      while (k < text.size() && std::isxdigit(static_cast<unsigned char>(text[k]))) ++k;
+    if (k - i >= 10) {
+      out += "address";
+      i = k - 1;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::string DeckDumpCoords(vis_Model* model)
+{
+  void* object = nullptr;
+  vis_ModelGetObject(model, 2080, &object);
+  auto* c = static_cast<vis_Connect*>(object);
+  if (!c) return "no mesh\n";
+  int nn = 0;
+  vis_ConnectNumber(c, 2, &nn);
+  std::string out;
+  char line[160];
+  for (int i = 1; i <= nn; ++i) {
+    double x[3] = {0, 0, 0};
+    vis_ConnectCoordsdv(c, 1, &i, x);
+    std::snprintf(line, sizeof line, "%d %a %a %a\n", i, x[0], x[1], x[2]);
+    out += line;
+  }
+  return out;
+}
+
+// Opens path as library type 18 (NASTRAN) or 13 (Abaqus) and loads its model.
+std::string DeckDump(const std::string& path, int type)
+{
+  std::string out;
+  gDeckDumpReports = &out;
+  vsy_ErrorSetFunc(DeckDumpCatch);
+  vdm_DataFun* df = vdm_DataFunBegin();
+  vdm_NASFil* nas = type == 18 ? vdm_NASFilBegin() : nullptr;
+  vdm_ABAFil* aba = type == 13 ? vdm_ABAFilBegin() : nullptr;
+  if (nas) vdm_NASFilDataFun(nas, df);
+  if (aba) vdm_ABAFilDataFun(aba, df);
+  vdm_DataFunOpen(df, 0, path.c_str(), type);
+  const int code = vdm_DataFunError(df);
+  out += "open " + std::to_string(code) + "\n";
+  if (code == 0) {
+    vdm_LMan* lman = vdm_LManBegin();
+    vdm_LManSetObject(lman, 6003, df);
+    vis_Model* model = vis_ModelBegin();
+    vdm_LManLoadModel(lman, model);
+    out += "load " + std::to_string(vdm_LManError(lman)) + "\n";
+    out += DeckDumpModelText(model);
+    out += DeckDumpCoords(model);
+    vdm_LManEnd(lman);
+    vis_ModelDelete(model);
+    vis_ModelEnd(model);
+    vdm_DataFunClose(df);
+  }
+  vdm_DataFunEnd(df);
+  if (nas) vdm_NASFilEnd(nas);
+  if (aba) vdm_ABAFilEnd(aba);
+  vsy_ErrorSetFunc(nullptr);
+  gDeckDumpReports = nullptr;
+  return out;
+}
+
+uint64_t DeckDumpHash(const std::string& s)
+{
+  uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+// Small decks of the field rules the card readers keep.
+const std::map<std::string, std::string>& DeckDumpRuleDecks()
+{
+  static const std::map<std::string, std::string> decks = {
+      {"rules_small.bdf",
+       "SOL 101\nCEND\nBEGIN BULK\n"
+       "$ small field, continuations by mark and by blank name field\n"
+       "GRID           1       0      0.      0.      0.\n"
+       "GRID           2       0     1.0    .5-1   2.5+1       0     123\n"
+       "GRID           3          1.25D0   -1.-3   7.+2\n"
+       "grid,4,,1.5e1,2.0,3.0\n"
+       "GRID\t5\t\t1.\t2.\t3.\n"
+       "CQUAD4         1      10       1       2       3       4      0.    0.01+Q1\n"
+       "+Q1                     1.0     1.0     1.0     1.0\n"
+       "CTRIA3         2      10       1       2       3\n"
+       "        \n"
+       "PSHELL        10      20    0.25      20            20\n"
+       "MAT1          20   2.1+5              .3  7.85-9\n"
+       "FORCE         100       3       0    1.D2     1.0     0.0     0.0\n"
+       "SPC1         200  123456       1       2\n"
+       "INCLUDE 'rules_inc.bdf'\n"
+       "ENDDATA\n"},
+      {"rules_large.bdf",
+       "BEGIN BULK\n"
+       "GRID*                  1               0   1.00000000E+00  -2.5000000D-01*G1\n"
+       "*G1               3.0E+0               0\n"
+       "GRID*                  2                             1.5            -2.5\n"
+       "*                   -3.0\n"
+       "CBAR*                 10              11               1               2*\n"
+       "*                    1.0             0.0             0.0\n"
+       "PBAR          11      12     1.0   0.083   0.083   0.166\n"
+       "MAT1          12  7.0+10             .33\n"
+       "ENDDATA\n"},
+      {"rules_free.bdf",
+       "BEGIN BULK\n"
+       "GRID,1,,0.,0.,0.\n"
+       "=,*1,,*1.,=,=\n"
+       "=(2)\n"
+       "GRID,10,,1.,2.,3. $ a comment after the fields\n"
+       "CQUAD4,1,5,1,2,3,4,,,+C\n"
+       "+C,,,0.1,0.1,0.1,0.1\n"
+       "PSHELL,5,6,.5\n"
+       "MAT1,6,2.1+5,,0.3\n"
+       "$ a comment card between cards\n"
+       "CROD,7,8,1,10\n"
+       "PROD,8,6,1.D-2\n"
+       "enddata\n"},
+  };
+  return decks;
+}
+
+const std::map<std::string, std::string>& DeckDumpAbaqusRuleDecks()
+{
+  static const std::map<std::string, std::string> decks = {
+      {"rules.inp",
+       "*Heading\n a heading line\n"
+       "** a comment line\n"
+       "*PARAMETER\n w = 2.5\n"
+       "*node, nset=ALL\n"
+       "1, 0., 0., 0.\n"
+       " 2 , 1.0 , 0.0 , 0.0\n"
+       "3,1.,1.,\n"
+       "4,0.,1.e0,0.\n"
+       "5,0.,0.,<w>\n"
+       "*INCLUDE, INPUT=rules_inc.inp\n"
+       "*Element, type=S4R, elset=PLATE\n"
+       "1, 1, 2, 3, 4\n"
+       "*ELEMENT, TYPE=C3D4, ELSET=TET\n"
+       "2, 1, 2,\n"
+       "   3, 5\n"
+       "*Nset, nset=CORNERS, generate\n 1, 4, 3\n"
+       "*Shell Section, elset=PLATE, material=STEEL\n 0.25\n"
+       "*Solid Section, elset=TET, material=STEEL\n"
+       "*Material, name=STEEL\n*Elastic\n 2.1e5, 0.3\n*Density\n 7.85E-9\n"
+       "*Boundary\n CORNERS, 1, 3\n"
+       "*Step\n*Static\n*Cload\n 3, 2, -1.5\n*End Step\n"},
+  };
+  return decks;
+}
+
+struct DeckDumpFile {
+  std::string path;
+  int type;
+  std::string label;  // folder/file
+};
+
+// The file the seeds' INCLUDE statements name, beside the copies of the seeds.
+constexpr char kDeckDumpSeedInclude[] = "$ an included file\nPARAM,POST,-1\n";
+
+// The decks in order: the real files where they are, the seeds (the NASTRAN ones
+// copied into scratch, beside the file their INCLUDE statements name) and the
+// rule decks, written into scratch.
+std::vector<DeckDumpFile> DeckDumpFiles(const kittest::TempDir& scratch)
+{
+  std::vector<DeckDumpFile> files;
+  auto folder = [&](const std::string& dir, int type, bool copy = false) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) return;
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+      if (e.is_regular_file()) names.push_back(e.path().string());
+    std::sort(names.begin(), names.end());
+    for (const std::string& n : names) {
+      const std::filesystem::path p(n);
+      std::string path = n;
+      if (copy) {
+        path = scratch.File(p.filename().string());
+        std::filesystem::copy_file(n, path, std::filesystem::copy_options::overwrite_existing);
+      }
+      files.push_back(
+          {path, type, p.parent_path().filename().string() + "/" + p.filename().string()});
+    }
+  };
+  folder(kittest::RealDataFolder("nastran_bdf"), 18);
+  folder(kittest::RealDataFolder("abaqus_inp"), 13);
+  const std::string seeds = std::string(PX_SOURCE_DIR) + "/tests/fuzz/corpus/";
+  scratch.Write("inc.bdf", kDeckDumpSeedInclude);
+  folder(seeds + "fuzz_nastran_bdf", 18, true);
+  folder(seeds + "fuzz_abaqus_inp", 13);
+  folder(seeds + "fuzz_abaqus_cards", 13);
+  for (const auto& d : DeckDumpRuleDecks()) scratch.Write(d.first, d.second);
+  for (const auto& d : DeckDumpAbaqusRuleDecks()) scratch.Write(d.first, d.second);
+  scratch.Write("rules_inc.bdf",
+                "GRID,6,,6.,6.,6.\nGRID           7       0      7.      7.      7.\n");
+  scratch.Write("rules_inc.inp", "*NODE\n 6, 6., 6., 6.\n");
+  for (const auto& d : DeckDumpRuleDecks())
+    files.push_back({scratch.File(d.first), 18, "rules/" + d.first});
+  for (const auto& d : DeckDumpAbaqusRuleDecks())
+    files.push_back({scratch.File(d.first), 13, "rules/" + d.first});
+  return files;
+}
+
+// The hashes the readers gave before: folder/file.
+const std::map<std::string, uint64_t>& DeckDumpExpected()
+{
+  static const std::map<std::string, uint64_t> expected = {
+      {"abaqus_inp/force_cquad4.inp", 0x66c54dc754863defull},
+      {"abaqus_inp/in.inp", 0xbc86b573c84ae2d5ull},
+      {"abaqus_inp/pload4_chexa20.inp", 0x4ced11d67e69299full},
+      {"abaqus_inp/quad_CPE4.inp", 0x0fe9c6c549736017ull},
+      {"abaqus_inp/quad_CPE4H.inp", 0x9bcaa0aa629039f1ull},
+      {"abaqus_inp/quad_CPS4R.inp", 0x7278da77e1a4b322ull},
+      {"abaqus_inp/test_bracket.inp", 0x85cf8810ab6bf3a1ull},
+      {"abaqus_inp/tri_CPS3.inp", 0x8c5a3d195378de42ull},
+      {"fuzz_abaqus_cards/continued.inp", 0x793d22449e97b07full},
+      {"fuzz_abaqus_cards/definitions.inp", 0xeaaf8798931cc285ull},
+      {"fuzz_abaqus_cards/force_cquad4.inp", 0x66c54dc754863defull},
+      {"fuzz_abaqus_cards/in.inp", 0xbc86b573c84ae2d5ull},
+      {"fuzz_abaqus_cards/long_integer.inp", 0xeaaf8798931cc285ull},
+      {"fuzz_abaqus_cards/pload4_chexa20.inp", 0x4ced11d67e69299full},
+      {"fuzz_abaqus_cards/quad_CPE4.inp", 0x0fe9c6c549736017ull},
+      {"fuzz_abaqus_cards/small.inp", 0x793d22449e97b07full},
+      {"fuzz_abaqus_inp/beams.inp", 0x24f3886b7d9d1413ull},
+      {"fuzz_abaqus_inp/cload_orders.inp", 0xf1e7da0b93752402ull},
+      {"fuzz_abaqus_inp/constants.inp", 0xbd6a3223ddca0b23ull},
+      {"fuzz_abaqus_inp/constraints.inp", 0x19cde6d53d59adc9ull},
+      {"fuzz_abaqus_inp/contact.inp", 0x9d8548430606b17full},
+      {"fuzz_abaqus_inp/couplings.inp", 0x7b3d2589d69a2febull},
+      {"fuzz_abaqus_inp/couplings_assembly.inp", 0x8495a92e22a5baaaull},
+      {"fuzz_abaqus_inp/distributed_loads.inp", 0xbbfe0f21271f9f60ull},
+      {"fuzz_abaqus_inp/element_data.inp", 0xf3e7b7ad3917c3eeull},
+      {"fuzz_abaqus_inp/elements.inp", 0xb8fcdc1e5cd902e7ull},
+      {"fuzz_abaqus_inp/flat.inp", 0x783c1c461626c1f4ull},
+      {"fuzz_abaqus_inp/force_cquad4.inp", 0x66c54dc754863defull},
+      {"fuzz_abaqus_inp/loads.inp", 0x430995baba9a0c7cull},
+      {"fuzz_abaqus_inp/materials.inp", 0xb0349c3313725816ull},
+      {"fuzz_abaqus_inp/nodes.inp", 0x105e0c109e261b8aull},
+      {"fuzz_abaqus_inp/orientations.inp", 0xade8d0d3d1280022ull},
+      {"fuzz_abaqus_inp/parameters.inp", 0xee3f68528e78c155ull},
+      {"fuzz_abaqus_inp/parts_two_instances.inp", 0x4f29bbf56113292aull},
+      {"fuzz_abaqus_inp/parts_unplaced.inp", 0x171c1d4f0fdceceeull},
+      {"fuzz_abaqus_inp/pload4_chexa20.inp", 0x4ced11d67e69299full},
+      {"fuzz_abaqus_inp/sections.inp", 0x9bcbccfaeabb90a2ull},
+      {"fuzz_abaqus_inp/steps.inp", 0xa0da2420481a5d4cull},
+      {"fuzz_abaqus_inp/surfaces.inp", 0xbdf765de0fc20c86ull},
+      {"fuzz_abaqus_inp/thermal_loads.inp", 0xceeb2255d5689767ull},
+      {"fuzz_abaqus_inp/tri_CPS3.inp", 0x8c5a3d195378de42ull},
+      {"fuzz_nastran_bdf/bar1.dat", 0x28d4a002e5f9056cull},
+      {"fuzz_nastran_bdf/bar_static_large.bdf", 0xe9a2102c356c3ee4ull},
+      {"fuzz_nastran_bdf/bulk_only.bdf", 0x28dccb05862c70d7ull},
+      {"fuzz_nastran_bdf/cards_and_cases.bdf", 0x3b6b658a71116829ull},
+      {"fuzz_nastran_bdf/constraints.bdf", 0x8c7172d20451609cull},
+      {"fuzz_nastran_bdf/convection_completion.bdf", 0x7303dfc7fe2cca51ull},
+      {"fuzz_nastran_bdf/cquad4_pcomp.bdf", 0xa16473e8755ceea3ull},
+      {"fuzz_nastran_bdf/cshear.bdf", 0xc246160ca5b7e2c4ull},
+      {"fuzz_nastran_bdf/forms.bdf", 0x5bfa229a23fd08b9ull},
+      {"fuzz_nastran_bdf/heat.bdf", 0x9a0c280bfa988bcfull},
+      {"fuzz_nastran_bdf/loads.bdf", 0xfea7284eac7b6cb1ull},
+      {"fuzz_nastran_bdf/open_model.bdf", 0x53873558712c34fcull},
+      {"fuzz_nastran_bdf/properties_materials.bdf", 0xfffbb1d02f0a8a22ull},
+      {"fuzz_nastran_bdf/replication.bdf", 0x75b47ec0e3dbf730ull},
+      {"fuzz_nastran_bdf/restart_loop.bdf", 0x75b47ec0e3dbf730ull},
+      {"fuzz_nastran_bdf/rigid_contact.bdf", 0x00c981a7b90d065cull},
+      {"fuzz_nastran_bdf/surface_parts.bdf", 0x5d59f2e743690155ull},
+      {"fuzz_nastran_bdf/time_thermal_elements.bdf", 0x1d35d4fe2cc705a3ull},
+      {"fuzz_nastran_bdf/welds.bdf", 0x9b68b2c1326b02a7ull},
+      {"nastran_bdf/9zk6b5uuo.bdf", 0x2e7f4f6977666d5eull},
+      {"nastran_bdf/bar1.dat", 0x28d4a002e5f9056cull},
+      {"nastran_bdf/bar_static_large.bdf", 0xe9a2102c356c3ee4ull},
+      {"nastran_bdf/cquad4_pcomp.bdf", 0xa16473e8755ceea3ull},
+      {"nastran_bdf/cshear.bdf", 0xc246160ca5b7e2c4ull},
+      {"nastran_bdf/geom.inc", 0xd99af9e78f31c4c1ull},
+      {"nastran_bdf/sdr11se_s2dclg.bdf", 0xb37da2bda6e68e39ull},
+      {"nastran_bdf/static_elements.bdf", 0xef85726c006411e8ull},
+      {"nastran_bdf/time_thermal_elements.bdf", 0x1d35d4fe2cc705a3ull},
+      {"rules/rules.inp", 0x232fabebe5d03711ull},
+      {"rules/rules_free.bdf", 0x59dc6f798a1d27b5ull},
+      {"rules/rules_large.bdf", 0x2d247cae0433a398ull},
+      {"rules/rules_small.bdf", 0xcd32c146cdb60696ull},
+  };
+  return expected;
+}
+
+TEST(DeckModelDump, EveryDeckGivesTheModelItGaveBefore)
+{
+  kittest::TempDir dir;
+  const char* keep = std::getenv("PX_DECK_DUMP_DIR");
+  std::string table;
+  int compared = 0;
+  for (const DeckDumpFile& f : DeckDumpFiles(dir)) {
+    const std::string& name = f.label;
+    const std::string dump = DeckDump(f.path, f.type);
+    const uint64_t hash = DeckDumpHash(dump);
+    char row[160];
+    std::snprintf(row, sizeof row, "      {\"%s\", 0x%016llxull},\n", name.c_str(),
+                  static_cast<unsigned long long>(hash));
+    table += row;
+    if (keep && *keep) {
+      std::string flat = name;
+      for (char& c : flat)
+        if (c == '/') c = '_';
+      std::ofstream(std::string(keep) + "/" + flat + ".txt") << dump;
+    }
+    const auto it = DeckDumpExpected().find(name);
+    if (it == DeckDumpExpected().end()) continue;
+    ++compared;
+    EXPECT_EQ(it->second, hash) << name << " gives another model";
+  }
+  EXPECT_GT(compared, 0);
+  // The table as it stands now, to be taken over where a change is meant.
+  if (::testing::Test::HasFailure()) std::printf("%s", table.c_str());
+}
+
+}  // namespace
