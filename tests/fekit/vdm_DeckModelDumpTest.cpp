@@ -34,11 +34,25 @@ namespace {
 
 std::string* gDeckDumpReports = nullptr;
 
+// A report's text without the folders of the files it names: the dump is the same in
+// every checkout.
+std::string DeckDumpWithoutFolders(std::string text)
+{
+  for (size_t at = text.find("filename:"); at != std::string::npos;
+       at = text.find("filename:", at + 1)) {
+    const size_t from = at + 9;
+    const size_t end = text.find_first_of(", \n", from);
+    const size_t slash = text.rfind('/', end == std::string::npos ? text.size() : end);
+    if (slash != std::string::npos && slash >= from) text.erase(from, slash + 1 - from);
+  }
+  return text;
+}
+
 void DeckDumpCatch(const char* name, int code, const char* message)
 {
   if (!gDeckDumpReports) return;
   *gDeckDumpReports += "report " + std::string(name ? name : "") + " " + std::to_string(code) +
-                       " " + (message ? message : "") + "\n";
+                       " " + DeckDumpWithoutFolders(message ? message : "") + "\n";
 }
 
 // Everything vis_ModelPrint writes, through a scratch stream.
