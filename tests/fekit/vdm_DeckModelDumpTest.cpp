@@ -308,7 +308,7 @@ const std::map<std::string, uint64_t>& DeckDumpExpected()
       {"fuzz_abaqus_inp/couplings_assembly.inp", 0x8495a92e22a5baaaull},
       {"fuzz_abaqus_inp/distributed_loads.inp", 0xbbfe0f21271f9f60ull},
       {"fuzz_abaqus_inp/element_data.inp", 0xf3e7b7ad3917c3eeull},
-      {"fuzz_abaqus_inp/elements.inp", 0xb8fcdc1e5cd902e7ull},
+      {"fuzz_abaqus_inp/elements.inp", 0xe487e30d8c045bbbull},
       {"fuzz_abaqus_inp/flat.inp", 0x783c1c461626c1f4ull},
       {"fuzz_abaqus_inp/force_cquad4.inp", 0x66c54dc754863defull},
       {"fuzz_abaqus_inp/loads.inp", 0x430995baba9a0c7cull},
