@@ -1194,6 +1194,11 @@ void vdm_ANSLib_ReadDataset(vdm_ANSLib* lib, int idst, int ncols, const int* col
                           req ? positions : nullptr);
     return;
   }
+  const vdm_ModelParams params{lib->frame.numnode, lib->frame.numelem, lib->elemdim,   lib->numdof,
+                               lib->suffixkind,    lib->solkind,       lib->planetype, 0,
+                               lib->frame.open,    lib->title,         "ANSYS",        lib->vertext,
+                               lib->timetext,      lib->datetext};
+  if (vdm_ReadParamsDataset(&params, kind, lrec, data)) return;
   int id1 = 0, id2 = 0, id3 = 0;
   vdm_DatasetGetNameIds(ds, &id1, &id2, &id3);
   vdm_ReadModelDataset(&objects, kind, id1, lib->dblcoords ? 1 : 0, data, &handled);
