@@ -1149,8 +1149,11 @@ void vdm_ANSLib_ReadDataset(vdm_ANSLib* lib, int idst, int ncols, const int* col
     // whole nodal read the entries no record gives.
     const bool nodal = mode != -4 && mode != -2 && mode != -3;
     const int64_t fillwords = nodal && ncols <= 0 ? AnsFillWords(lrec, type) : 0;
+    // A selected read packs its entries from the start of the buffer, which the caller
+    // sized for the selection only: what is cleared is that much, never the whole record.
+    const int64_t selected = ncols > 0 && ncol > 0 ? std::min(lrec, lrec / ncol * ncols) : lrec;
     if ((mode != -4 || ncols <= 0) && fillwords <= 0)
-      vdm_DatasetDataInit(data, lrec, type, lib->frame.mode1);
+      vdm_DatasetDataInit(data, selected, type, lib->frame.mode1);
     auto* values = static_cast<float*>(data);
     int64_t* offsets = ncols > 0 ? positions : nullptr;
     if (mode == -4)

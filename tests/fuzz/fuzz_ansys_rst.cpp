@@ -48,9 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       buf.assign(size_t(lrec > 0 ? lrec : 1) * 8, 0);
       vdm_DataFunReadDataset(df, i, buf.data());
       if (ncol > 0) {
+        // The values of two nodes land in a buffer sized for those two alone, so that a
+        // write past it is seen; element entries vary in length and get the whole size.
         const int cols[2] = {ncol, 1};
         int64_t offsets[3] = {};
-        vdm_DataFunReadDatasetCols(df, i, 2, cols, buf.data(), offsets);
+        const int64_t perColumn = lrec / ncol + (lrec % ncol ? 1 : 0);
+        const int64_t words = std::strstr(name, ".N:") ? 2 * perColumn : lrec;
+        std::vector<char> selected(size_t(words > 0 ? words : 1) * 8, 0);
+        vdm_DataFunReadDatasetCols(df, i, 2, cols, selected.data(), offsets);
       }
     }
     vdm_DataFunClose(df);
