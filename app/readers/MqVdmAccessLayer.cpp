@@ -41,6 +41,8 @@ namespace {
 struct VdmKitCapture {
   int pending = 0;
   KxString message;
+  // Reports of code 0 from a named kit function: warnings of an open that went on.
+  std::vector<KxString> warnings;
 };
 
 VdmKitCapture& VdmCapture()
@@ -105,10 +107,14 @@ long long VdmComponentCount(long long total, int stride, int component)
 
 // --- Kit error capture. ---
 
-void MqVdmAccessLayer::KitErrorHandler(const char* /*functionName*/, int /*code*/,
-                                       const char* message)
+void MqVdmAccessLayer::KitErrorHandler(const char* functionName, int code, const char* message)
 {
   VdmKitCapture& capture = VdmCapture();
+  // A warning fails nothing; the follow-up lines of an error come without a name.
+  if (code == 0 && functionName && *functionName) {
+    capture.warnings.push_back(KxString(message ? message : ""));
+    return;
+  }
   capture.pending = 1;
   // Stored as plain text: a percent sign in it means nothing.
   capture.message = KxString(message ? message : "");
@@ -271,7 +277,10 @@ bool MqVdmAccessLayer::Open(int libraryType, KxString path)
   }
   // A message left behind by an earlier, unchecked call is not this open's.
   TakeKitErrorMessage(nullptr);
+  VdmCapture().warnings.clear();
+  m_openWarnings.clear();
   vdm_DataFunOpen(dataFun, 0, VdmKitPath(working).c_str(), libraryType);
+  m_openWarnings.swap(VdmCapture().warnings);
   KxString message;
   if (TakeKitErrorMessage(&message)) {
     vdm_DataFunError(dataFun);

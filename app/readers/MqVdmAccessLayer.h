@@ -111,6 +111,9 @@ class MqVdmAccessLayer : public KxErrorBase {
   static bool TakeKitErrorMessage(KxString* message);
   // The kit's error handler while any layer exists.
   static void KitErrorHandler(const char* functionName, int code, const char* message);
+  // The warnings the last Open's library reported (code 0): the file opened, and these say
+  // what of it was passed over.
+  const std::vector<KxString>& GetOpenWarnings() const { return m_openWarnings; }
 
   void SetUndefinedWithoutData(bool on) { m_bUndefinedWithoutData = on; }
   bool GetUndefinedWithoutData() const { return m_bUndefinedWithoutData; }
@@ -280,6 +283,7 @@ class MqVdmAccessLayer : public KxErrorBase {
   bool m_bUndefinedWithoutData = false;
   bool m_bDisplacementFromCoordinates = false;
   bool m_bCaseDirectory = false;
+  std::vector<KxString> m_openWarnings;
 };
 
 // Opens a file by its path for the thin readers' file tests; mode as for fopen ("rb").

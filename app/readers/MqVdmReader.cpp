@@ -184,6 +184,7 @@ bool MqVdmReader::Init(const KxStringArray&, KxProgress*)
   m_accessLayer.ReadModelSizes(&m_iNumNodes, &m_iNumElements, &m_iNumElementNodes,
                                m_aiElementShapes);
   m_accessLayer.SetDisplacementFromCoordinates(m_bDisplacementFromCoordinates);
+  for (const KxString& warning : m_accessLayer.GetOpenWarnings()) ReportInfo(warning);
   // A failed description leaves the file open with what was described; the reason is
   // passed on to the user rather than dropped.
   if (!BuildResultInfo()) {

@@ -1030,17 +1030,16 @@ bool FilSectionLinks(vdm_ABALib* p, vdm_Dataset* ds, bool elemnode)
   if (gaps) {
     vsy_CVect* layers = vsy_CVectBegin();
     if (!layers) return FilFail(p, SYS_ERROR_MEMORY, "Allocation");
+    // The flagged points are listed in one walk of the element's flags: asking for every
+    // number up to the highest (up to 65,536, from a few bytes of the file) one at a time
+    // made the work grow with its square.
     std::vector<int> points;
     for (int e = 1; e <= numel; ++e) {
-      int flagged = 0, last = 0;
+      int flagged = 0, last = 0, listed = 0;
       vis_GroupNumEntFlag(p->secpoints, e, &flagged, &last);
-      points.clear();
-      for (int sp = 1; sp <= last; ++sp) {
-        int flag = 0;
-        vis_GroupGetEntFlag(p->secpoints, e, sp, &flag);
-        if (flag) points.push_back(sp);
-      }
-      if (!points.empty()) vsy_CVectSet(layers, e, int(points.size()), points.data());
+      points.resize(size_t(flagged));
+      if (flagged > 0) vis_GroupEntFlagList(p->secpoints, e, flagged, points.data(), &listed);
+      if (listed > 0) vsy_CVectSet(layers, e, listed, points.data());
     }
     const bool failed = vsy_CVectError(layers) != 0;
     char lays[256];

@@ -41,6 +41,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -281,8 +282,43 @@ void AnsFilPass2(vdm_ANSFil* lib, const char* k, int line)
   }
 }
 
-// One pass; false when reading is to end (an error or a stop).
-bool AnsFilReadPass(vdm_ANSFil* lib, int pass)
+// Commands that make nodes or elements from others, or mesh geometry, which the reader does
+// not carry out: a deck using them opens with fewer nodes or elements than the solver makes.
+bool AnsFilMeshCommand(const char* k)
+{
+  static const char* const kMesh[] = {"NGEN",  "EGEN",   "ENGEN", "NSYM",  "ESYM",    "NFILL",
+                                      "FILL",  "NSCALE", "NKPT",  "EMID",  "ESURF",   "EINTF",
+                                      "KMESH", "LMESH",  "AMESH", "VMESH", "NREFINE", "EREFINE"};
+  for (const char* m : kMesh)
+    if (std::strcmp(k, m) == 0) return true;
+  return false;
+}
+
+// The mesh commands pass 1 passed over, with their lines, told once after the pass.
+struct AnsFilPassedOver {
+  static constexpr int kListed = 16;
+  std::string text;
+  int count = 0;
+
+  void Add(const char* k, int line)
+  {
+    if (++count > kListed) return;
+    if (!text.empty()) text += ", ";
+    text += std::string(k) + " (line " + std::to_string(line) + ")";
+  }
+  void Report() const
+  {
+    if (count == 0) return;
+    std::string message =
+        "Mesh commands passed over, the model may lack nodes or elements: " + text;
+    if (count > kListed) message += ", and " + std::to_string(count - kListed) + " more";
+    vsy_ErrorReport(kAnsFilOpenFn, SYS_ERROR_NONE, message.c_str());
+  }
+};
+
+// One pass; false when reading is to end (an error or a stop). Pass 1 notes the mesh
+// commands it cannot take in passedOver.
+bool AnsFilReadPass(vdm_ANSFil* lib, int pass, AnsFilPassedOver* passedOver = nullptr)
 {
   vdm_LibFrame* f = &lib->frame;
   lib->pass = pass;
@@ -309,9 +345,9 @@ bool AnsFilReadPass(vdm_ANSFil* lib, int pass)
       }
     }
     std::memcpy(lib->keyword, k, sizeof lib->keyword);
-    if (pass == 1)
-      AnsFilPass1(lib, k);
-    else
+    if (pass == 1) {
+      if (!AnsFilPass1(lib, k) && passedOver && AnsFilMeshCommand(k)) passedOver->Add(k, line);
+    } else
       AnsFilPass2(lib, k, line);
     if (f->ierr) return false;
   }
@@ -756,7 +792,10 @@ void vdm_ANSFil_ReadInput(vdm_ANSFil* lib)
     vdm_LibFrameFail(f, kAnsFilReadFn, SYS_ERROR_MEMORY, "Allocation");
     return;
   }
-  if (!AnsFilReadPass(lib, 1)) return;
+  AnsFilPassedOver passedOver;
+  if (!AnsFilReadPass(lib, 1, &passedOver)) return;
+  // A warning (code 0, nothing stored): the rest of the deck is read as it stands.
+  passedOver.Report();
   if (lib->nodeCount == 0 || lib->elementCount == 0) {
     vdm_LibFrameFail(f, kAnsFilReadFn, SYS_ERROR_OPERATION, "No nodes or elements defined");
     return;

@@ -1149,8 +1149,11 @@ void vdm_ANSLib_ReadDataset(vdm_ANSLib* lib, int idst, int ncols, const int* col
     // whole nodal read the entries no record gives.
     const bool nodal = mode != -4 && mode != -2 && mode != -3;
     const int64_t fillwords = nodal && ncols <= 0 ? AnsFillWords(lrec, type) : 0;
+    // A selected read packs its entries from the start of the buffer, which the caller
+    // sized for the selection only: what is cleared is that much, never the whole record.
+    const int64_t selected = ncols > 0 && ncol > 0 ? std::min(lrec, lrec / ncol * ncols) : lrec;
     if ((mode != -4 || ncols <= 0) && fillwords <= 0)
-      vdm_DatasetDataInit(data, lrec, type, lib->frame.mode1);
+      vdm_DatasetDataInit(data, selected, type, lib->frame.mode1);
     auto* values = static_cast<float*>(data);
     int64_t* offsets = ncols > 0 ? positions : nullptr;
     if (mode == -4)
@@ -1194,6 +1197,11 @@ void vdm_ANSLib_ReadDataset(vdm_ANSLib* lib, int idst, int ncols, const int* col
                           req ? positions : nullptr);
     return;
   }
+  const vdm_ModelParams params{lib->frame.numnode, lib->frame.numelem, lib->elemdim,   lib->numdof,
+                               lib->suffixkind,    lib->solkind,       lib->planetype, 0,
+                               lib->frame.open,    lib->title,         "ANSYS",        lib->vertext,
+                               lib->timetext,      lib->datetext};
+  if (vdm_ReadParamsDataset(&params, kind, lrec, data)) return;
   int id1 = 0, id2 = 0, id3 = 0;
   vdm_DatasetGetNameIds(ds, &id1, &id2, &id3);
   vdm_ReadModelDataset(&objects, kind, id1, lib->dblcoords ? 1 : 0, data, &handled);

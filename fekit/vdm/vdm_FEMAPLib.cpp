@@ -477,6 +477,16 @@ void FemapReleaseModel(vdm_FEMAPLib* p)
 }
 
 // Steps 6 to 11 at the end of the file. 0 when Open stops.
+// A result block that the end of the file closes instead of its delimiter was cut short:
+// its last vector would open with values missing, so the file is refused naming the block.
+bool FemapResultBlockCut(vdm_FEMAPLib* p, int id)
+{
+  if (!vdm_FEMAPLibioAtEnd(p->io)) return false;
+  vdm_LibFrameFailInt(&p->frame, kFemapOpenFn, SYS_ERROR_FORMAT, "End of file inside blockid= %d",
+                      id);
+  return true;
+}
+
 int FemapCompleteModel(vdm_FEMAPLib* p)
 {
   vis_Connect* c = FemapMesh(p);
@@ -699,9 +709,11 @@ void vdm_FEMAPLibOpen(vdm_FEMAPLib* p, int idomain, const char* path, int type)
         break;
       case 450:
         reading = vdm_FEMAPLib_ReadOutputSets(p) != 0;
+        if (FemapResultBlockCut(p, id)) return;
         break;
       case 451:
         reading = vdm_FEMAPLib_ReadOutputVectors(p) != 0;
+        if (FemapResultBlockCut(p, id)) return;
         break;
       case 506: {
         int64_t pos = 0;

@@ -5,6 +5,7 @@
 #include "vsy/vsy_MemUtil.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
@@ -26,6 +27,8 @@ struct vdm_FEMAPLibio {
   int nfields;
   int parsed;
   int blockline;
+  // Set when a line was asked for and the file held no more bytes.
+  int ended;
   // Bytes read ahead of the line: buffer[pos, end) stands at file offset base + pos.
   int64_t base;
   size_t pos, end;
@@ -56,6 +59,23 @@ void Parse(FemapIo* p)
   p->parsed = 1;
 }
 
+// A real field is a number only when all of it is: "-1.68D-" (an exponent cut off) is not
+// -1.68. A plus sign in front is taken. (The C library's "%le" takes the cut exponent's
+// characters and gives the mantissa, so it is no judge of this.)
+int ScanWholeDouble(const char* field, double* value)
+{
+  const char* from = field[0] == '+' && field[1] != '-' ? field + 1 : field;
+  const char* end = from + std::strlen(from);
+  double v = 0;
+  const auto r = std::from_chars(from, end, v, std::chars_format::general);
+  if (r.ptr != end) return 0;
+  // Past the double range: as the C library reads it (infinite, or zero).
+  if (r.ec == std::errc::result_out_of_range) return vsy_CFormatScanDouble(field, value);
+  if (r.ec != std::errc()) return 0;
+  *value = v;
+  return 1;
+}
+
 template <typename T>
 int Get(FemapIo* p, int line, int first, int n, T* values)
 {
@@ -70,7 +90,7 @@ int Get(FemapIo* p, int line, int first, int n, T* values)
     if constexpr (std::is_same_v<T, int>)
       got = vsy_CFormatScanInt(field, &values[i]);
     else
-      got = vsy_CFormatScanDouble(field, &values[i]);
+      got = ScanWholeDouble(field, &values[i]);
     if (got != 1) values[i] = T();
   }
   return 0;
@@ -98,6 +118,7 @@ void Restart(FemapIo* p, int64_t where)
 {
   p->base = where;
   p->pos = p->end = 0;
+  p->ended = 0;
 }
 
 }  // namespace
@@ -172,7 +193,10 @@ const char* vdm_FEMAPLibioReadLine(vdm_FEMAPLibio* p, int* delimiter)
     const int next = NextByte(p);
     if (next != 0 && next != EOF) --p->pos;
   }
-  if (n == 0) return nullptr;
+  if (n == 0) {
+    p->ended = 1;
+    return nullptr;
+  }
   if (n == kLine && c != '\n')
     while ((c = NextByte(p)) != EOF && c != '\n') {}
   int len = n;
@@ -288,6 +312,11 @@ void vdm_FEMAPLibioSeek(vdm_FEMAPLibio* p, int64_t pos)
   }
   vsy_FileSeek64(p->fp, pos, SEEK_SET);
   Restart(p, pos);
+}
+
+int vdm_FEMAPLibioAtEnd(vdm_FEMAPLibio* p)
+{
+  return p->ended;
 }
 
 void vdm_FEMAPLibioGetLineNumber(vdm_FEMAPLibio* p, int* n)

@@ -30,7 +30,8 @@ int vdm_FEMAPLibioIsDelimiter(const char* line);
 int vdm_FEMAPLibioGotoLine(vdm_FEMAPLibio* p, int n);
 /* Fields of block line `line` from field `first` (0-based) by "%d" / "%le"
  * (in the C locale; a 'D' or 'd' exponent reads as 'e'); fields the line
- * does not have read as 0. */
+ * does not have read as 0, and so does a real field that is not a number
+ * as a whole (a cut exponent such as "1.5D-"). */
 int vdm_FEMAPLibioGetInt(vdm_FEMAPLibio* p, int line, int first, int* value);
 int vdm_FEMAPLibioGetInts(vdm_FEMAPLibio* p, int line, int first, int n, int* values);
 int vdm_FEMAPLibioGetDouble(vdm_FEMAPLibio* p, int line, int first, double* value);
@@ -42,6 +43,9 @@ int vdm_FEMAPLibioGetText(vdm_FEMAPLibio* p, int line, char* text);
 void vdm_FEMAPLibioRewind(vdm_FEMAPLibio* p);
 void vdm_FEMAPLibioTell(vdm_FEMAPLibio* p, int64_t* pos);
 void vdm_FEMAPLibioSeek(vdm_FEMAPLibio* p, int64_t pos);
+/* 1 once a read found the end of the file (until the next Open, Rewind or
+ * Seek), else 0: a block that ends there was never closed. */
+int vdm_FEMAPLibioAtEnd(vdm_FEMAPLibio* p);
 void vdm_FEMAPLibioGetLineNumber(vdm_FEMAPLibio* p, int* n);
 void vdm_FEMAPLibioSetLineNumber(vdm_FEMAPLibio* p, int n);
 void vdm_FEMAPLibioSetBlockLine(vdm_FEMAPLibio* p, int n);

@@ -80,6 +80,34 @@ constexpr KindRange kKindRanges[] = {
 
 extern "C" {
 
+int vdm_ReadParamsDataset(const vdm_ModelParams* params, int kind, int64_t lrec, void* buffer)
+{
+  if (kind == 1012) {
+    if (lrec < 14) return 0;
+    int* w = static_cast<int*>(buffer);
+    std::memset(w, 0, size_t(lrec) * sizeof(int));
+    const int words[][2] = {{0, params->numnode},  {1, params->numelem},    {2, params->dimension},
+                            {3, params->nodedof},  {8, params->physics},    {9, params->solution},
+                            {10, params->plane2d}, {11, params->nonlinear}, {13, params->libtype}};
+    for (const auto& word : words) w[word[0]] = word[1];
+    return 1;
+  }
+  if (kind != 1013 || lrec * 4 < 144) return 0;
+  char* c = static_cast<char*>(buffer);
+  std::memset(c, 0, size_t(lrec) * 4);
+  const struct {
+    int at, width;
+    const char* text;
+  } fields[] = {{0, 80, params->title},
+                {80, 16, params->program},
+                {96, 16, params->release},
+                {112, 16, params->time},
+                {128, 16, params->date}};
+  for (const auto& f : fields)
+    if (f.text) std::memcpy(c + f.at, f.text, strnlen(f.text, size_t(f.width)));
+  return 1;
+}
+
 void vdm_ReadModelDataset(const vdm_ModelObjects* o, int kind, int id, int dbl, void* buffer,
                           int* handled)
 {

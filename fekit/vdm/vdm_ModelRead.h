@@ -51,6 +51,27 @@ void vdm_ReadModelDataset(const vdm_ModelObjects* objects, int kind, int id, int
  * another kind leaves buffer and handled 0. */
 void vdm_ReadUnitsDataset(vis_Units* units, int kind, void* buffer, int* handled);
 
+/* What a reader library gives in "PARAMETER.INT.T" (kind 1012: words 0 to 3 the
+ * counts, dimension and node freedoms, 8 to 11 physics, solution, 2-D kind and
+ * nonlinear flag, 13 the library type the model keeps; every other word 0) and in
+ * "PARAMETER.HOL.T" (kind 1013: the title in bytes 0-79, the program, release, time
+ * and date in 16 bytes each from 80, each cut to its field, every other byte 0; a
+ * NULL text gives zero bytes). */
+typedef struct vdm_ModelParams {
+  int numnode, numelem, dimension, nodedof;
+  int physics, solution, plane2d, nonlinear;
+  int libtype;
+  const char* title;
+  const char* program;
+  const char* release;
+  const char* time;
+  const char* date;
+} vdm_ModelParams;
+
+/* Fills the buffer of lrec values of kind 1012 or 1013 from params; 1 when it did, 0 for
+ * another kind or a record too short for the words it holds (the buffer untouched). */
+int vdm_ReadParamsDataset(const vdm_ModelParams* params, int kind, int64_t lrec, void* buffer);
+
 /* The first n values of the storage type as zero bytes, or as all-one bytes
  * (the undefined value) when undef is set: 4 bytes for types 1, 2 and 3, 8
  * for 4 and 6, 16 for 7; other types leave the buffer as it is. */

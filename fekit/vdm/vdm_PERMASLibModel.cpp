@@ -789,6 +789,23 @@ bool PmNamedElems(vdm_PERMASLib* p, const char* unknown, std::vector<int>* elems
   return true;
 }
 
+// A property line naming a set the deck never defines can reach no element, while the
+// mesh and every other line are good: the line is passed over with a warning (reported
+// with code 0; the frame keeps no error) naming the set.
+bool PmPassOverUnknownSet(vdm_PERMASLib* p)
+{
+  const char* t = PmTok(p, 1);
+  int id = 0;
+  void* found = nullptr;
+  if (PmToInt(t, &id)) return false;
+  vsy_DictionaryLookup(p->elemsets.byname, t, &found);
+  if (found) return false;
+  char message[600];
+  std::snprintf(message, sizeof message, "ELPROP: Unknown element set= %s, line passed over", t);
+  vsy_ErrorReport(kPmOpenFn, SYS_ERROR_NONE, message);
+  return true;
+}
+
 // One $ELPROP block: each line gives an element, or an element set, the property of its
 // GEODAT group and MATERIAL.
 bool PmElprop(vdm_PERMASLib* p)
@@ -802,6 +819,7 @@ bool PmElprop(vdm_PERMASLib* p)
   int nt;
   while ((nt = PmNextData(p)) > 0) {
     bool single = false;
+    if (PmPassOverUnknownSet(p)) continue;
     if (!PmNamedElems(p, "ELPROP: Unknown element set= %s", &elems, &single)) return false;
     std::string group = "__QOZNOGEODAT__", material = "__QOZNOMAT__";
     bool hasgroup = false, hasmaterial = false;

@@ -572,6 +572,13 @@ void vdm_SDRCLibReadDataset(vdm_SDRCLib* p, int idst, void* data)
   int kind = 0, id1 = 0, id2 = 0, id3 = 0;
   vdm_DatasetGetKind(ds, &kind);
   if (vdm_SDRCLibReadResultSet(p, ds, kind, 0, nullptr, data, nullptr)) return;
+  const vdm_ModelParams params{p->frame.numnode, p->frame.numelem, p->dimension, p->nodeDof,
+                               p->physics,       p->solutionType,  p->plane2D,   p->nonlinear,
+                               p->frame.open,    p->title,         p->program,   p->release,
+                               p->time,          p->date};
+  int64_t lrec = 0;
+  if (ds) vdm_DatasetGetLRec(ds, &lrec);
+  if (vdm_ReadParamsDataset(&params, kind, lrec, data)) return;
   vdm_DatasetGetNameIds(ds, &id1, &id2, &id3);
   vdm_ModelObjects objects{};
   objects.connect = p->connect;

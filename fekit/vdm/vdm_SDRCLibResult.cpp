@@ -264,9 +264,17 @@ void SdrcElemNodeBlocks(vdm_SDRCLib* p, int m, int e, const float* in, int block
               out.begin() + long(s) * n);
 }
 
+// A prescan whose records stopped at a read failure rather than at the closing item met
+// the end of the file inside the dataset: what it counted is not the whole result.
+bool SdrcEndedOpen(int readFailed, int* ierr)
+{
+  if (readFailed) *ierr = 1;
+  return readFailed != 0;
+}
+
 // The prescans enter each entity of the model a result names once in resultIds, in file
-// order, and count them; ierr 1 at an end of the file inside a record or a count the rest
-// of the file cannot hold.
+// order, and count them; ierr 1 at an end of the file before the dataset's closing item or
+// a count the rest of the file cannot hold.
 struct SdrcFound {
   vdm_SDRCLib* p;
   std::vector<unsigned char> seen;
@@ -306,6 +314,7 @@ void SdrcScanNodeIds(vdm_SDRCLib* p, int valuesPerNode, int complex, int dataTyp
     if (*ierr) return;
     found.Enter(p->nodeIds, label);
   }
+  if (SdrcEndedOpen(e, ierr)) return;
   *count = found.count;
 }
 
@@ -360,6 +369,7 @@ void SdrcScanElemIds(vdm_SDRCLib* p, int location, int valuesPerPoint, int dataT
     vis_IdTranSetId(p->valuesPerElem, m, rows);
     *maxRows = std::max(*maxRows, rows);
   }
+  if (SdrcEndedOpen(e, ierr)) return;
   *count = found.count;
 }
 
@@ -390,6 +400,7 @@ void SdrcScanElemNodeIds(vdm_SDRCLib* p, int valuesPerPoint, int dataType, int* 
     vis_IdTranSetId(p->valuesPerElem, m, layers);
     *maxLayers = std::max(*maxLayers, layers);
   }
+  if (SdrcEndedOpen(e, ierr)) return;
   *count = found.count;
 }
 

@@ -1178,6 +1178,20 @@ void SdrcDispatch(SdrcScan& s, int* ierr)
   SdrcSkip(s, ierr);
 }
 
+// A dataset that could not be read: "Read", naming the dataset when the file ends inside
+// it (a cut copy), so that a result cut short is never taken for a whole one.
+void SdrcFailInside(SdrcScan& s)
+{
+  vdm_SDRCLib* p = s.p;
+  int64_t here = 0;
+  vdm_SDRCFileTell(s.f, &here);
+  const bool cut =
+      p->binary ? s.length < 0 || s.length > p->file.size - s.position : here >= p->file.size;
+  if (!cut) return vdm_LibFrameFail(&p->frame, kSdrcOpen, SYS_ERROR_FORMAT, "Read");
+  vdm_LibFrameFailInt(&p->frame, kSdrcOpen, SYS_ERROR_FORMAT,
+                      "Read: the file ends inside dataset %d", s.dataset);
+}
+
 }  // namespace
 
 extern "C" {
@@ -1229,7 +1243,7 @@ void vdm_SDRCLibScan(vdm_SDRCLib* p)
     if (vdm_LibFrameProgress(&p->frame)) return;
     vdm_SDRCFileTell(s.f, &s.position);
     if (p->binary && (s.length < 0 || s.length > p->file.size - s.position))
-      return vdm_LibFrameFail(&p->frame, kSdrcOpen, SYS_ERROR_FORMAT, "Read");
+      return SdrcFailInside(s);
     if (s.dataset == 2400 && p->modelBuilt) break;
     if (SdrcIsResult(s.dataset) && !p->modelBuilt) {
       vdm_SDRCLibBuildModel(p, p->maxElemNode, &ierr, kSdrcOpen);
@@ -1243,11 +1257,11 @@ void vdm_SDRCLibScan(vdm_SDRCLib* p)
                               "Multiple models not supported");
     if (ierr == 2)
       return vdm_LibFrameFail(&p->frame, kSdrcOpen, SYS_ERROR_FORMAT, "Read Permanent group");
-    if (ierr) return vdm_LibFrameFail(&p->frame, kSdrcOpen, SYS_ERROR_FORMAT, "Read");
+    if (ierr) return SdrcFailInside(s);
     if (p->binary) {
       // Whatever a reader took, the next dataset starts where the length word says.
       vdm_SDRCFileSkipBinary(s.f, s.position, s.length, &ierr);
-      if (ierr) return vdm_LibFrameFail(&p->frame, kSdrcOpen, SYS_ERROR_FORMAT, "Read");
+      if (ierr) return SdrcFailInside(s);
     }
   }
   if (!p->modelBuilt) {

@@ -314,6 +314,11 @@ void vdm_TecplotLibReadDataset(vdm_TecplotLib* p, int idst, void* values)
   objects.gprop = p->gprop;
   int handled = 0;
   vdm_ReadModelDataset(&objects, kind, id1, p->dblcoords, values, &handled);
+  if (handled) return;
+  const vdm_ModelParams params{
+      p->frame.numnode, p->frame.numelem, p->dimension, 0,       5,       0,      0, 0,
+      p->frame.open,    p->title.c_str(), nullptr,      nullptr, nullptr, nullptr};
+  vdm_ReadParamsDataset(&params, kind, lrec, values);
 }
 
 void vdm_TecplotLibLibDataset(vdm_TecplotLib*, int, int) {}

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -586,6 +587,24 @@ void vis_GroupNumEntFlag(vis_Group* p, int index, int* count, int* last)
   }
 }
 
+void vis_GroupEntFlagList(vis_Group* p, int index, int max, int* nos, int* count)
+{
+  *count = 0;
+  if (index <= 0) {
+    reportArg(p, "vis_GroupEntFlagList", "index", index, false);
+    return;
+  }
+  if (index > p->nument) return;
+  const auto take = [&](unsigned v, int base) {
+    for (; v && *count < max; v &= v - 1) nos[(*count)++] = base + __builtin_ctz(v) + 1;
+  };
+  if (compact(p)) return take(compactValue(p, index), 0);
+  if (p->form != kChain) return;
+  int base = 0;
+  for (int w = p->heads[index]; w && *count < max; w = p->ext[2 * w + 1], base += 32)
+    take(static_cast<unsigned>(p->ext[2 * w]), base);
+}
+
 int vis_GroupTestIndexBit(vis_Group* p, int index)
 {
   if (!p) return 1;
@@ -824,9 +843,17 @@ void vis_GroupCopy(vis_Group* p, vis_Group* source)
   vis_GroupDef(p, source->nument, source->enttype, source->subtype);
   if (p->form == kNone) return;
   if (source->form == kChain) {
-    for (int i = 1; i <= source->nument; ++i)
-      for (int f = 1; f <= source->maxno; ++f)
-        if (getFlag(source, i, f)) setEntFlag(p, "vis_GroupCopy", i, f, 1);
+    // The set flags of each entity in one walk of its chain: asking for every number up to
+    // the highest one at a time costs the square of that number per entity.
+    std::vector<int> nos;
+    for (int i = 1; i <= source->nument; ++i) {
+      int count = 0, last = 0, listed = 0;
+      vis_GroupNumEntFlag(source, i, &count, &last);
+      if (count == 0) continue;
+      nos.resize(size_t(count));
+      vis_GroupEntFlagList(source, i, count, nos.data(), &listed);
+      for (int k = 0; k < listed; ++k) setEntFlag(p, "vis_GroupCopy", i, nos[size_t(k)], 1);
+    }
   } else if (compact(source)) {
     for (int i = 1; i <= source->nument; ++i) {
       unsigned v = compactValue(source, i);

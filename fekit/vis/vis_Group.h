@@ -46,6 +46,10 @@ void vis_GroupGetEntFlag(vis_Group* p, int index, int no, int* flag);
 void vis_GroupNthEntFlag(vis_Group* p, int index, int no, int* count);
 /* Number of set flags and the highest set child number (0 if none). */
 void vis_GroupNumEntFlag(vis_Group* p, int index, int* count, int* last);
+/* The set child numbers of an entity in ascending order, at most max of them, into nos;
+ * their count in *count. One walk over the entity's flag words: the work grows with the
+ * flags set, not with the square of the highest number. */
+void vis_GroupEntFlagList(vis_Group* p, int index, int max, int* nos, int* count);
 
 int vis_GroupTestIndexBit(vis_Group* p, int index);
 int vis_GroupTestIndex(vis_Group* p, int index);

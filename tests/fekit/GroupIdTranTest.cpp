@@ -169,6 +169,39 @@ TEST(Group, ConversionToTheChainedFormKeepsEveryFlag)
   vis_GroupEnd(g);
 }
 
+// The list of an entity's flags, in both forms: ascending, cut at the room given, empty for
+// an entity without flags or beyond the group; a copy of a chained group with flags far
+// apart keeps exactly those flags.
+TEST(Group, EntFlagListGivesTheSetNumbersInOrder)
+{
+  const auto list = [](vis_Group* g, int index, int max) {
+    std::vector<int> nos(size_t(max > 0 ? max : 1), -1);
+    int count = -1;
+    vis_GroupEntFlagList(g, index, max, nos.data(), &count);
+    nos.resize(size_t(count));
+    return nos;
+  };
+  vis_Group* g = vis_GroupBegin();
+  vis_GroupDef(g, 3, 4, 3);
+  vis_GroupSetEntFlag(g, 1, 2, 1);
+  vis_GroupSetEntFlag(g, 1, 5, 1);
+  EXPECT_EQ(list(g, 1, 8), (std::vector<int>{2, 5}));  // compact form
+  vis_GroupSetEntFlag(g, 2, 65536, 1);
+  vis_GroupSetEntFlag(g, 2, 33, 1);
+  vis_GroupSetEntFlag(g, 2, 1, 1);
+  EXPECT_EQ(list(g, 1, 8), (std::vector<int>{2, 5}));  // chained form
+  EXPECT_EQ(list(g, 2, 8), (std::vector<int>{1, 33, 65536}));
+  EXPECT_EQ(list(g, 2, 2), (std::vector<int>{1, 33}));
+  EXPECT_EQ(list(g, 3, 8), std::vector<int>{});
+  EXPECT_EQ(list(g, 4, 8), std::vector<int>{});
+  vis_Group* c = vis_GroupBegin();
+  vis_GroupCopy(c, g);
+  EXPECT_EQ(list(c, 2, 8), (std::vector<int>{1, 33, 65536}));
+  EXPECT_EQ(list(c, 1, 8), (std::vector<int>{2, 5}));
+  vis_GroupEnd(c);
+  vis_GroupEnd(g);
+}
+
 int g_reallocBudget = 0;
 void* budgetRealloc(void* p, size_t n)
 {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -1016,6 +1017,40 @@ std::vector<FilRecord> FilLayeredRecords(const std::vector<FilRecord>& group)
   r.insert(r.end(), group.begin(), group.end());
   r.push_back({2001, {}});
   return r;
+}
+
+// Section-point numbers come from a few bytes each and go up to 65,536: a small file of
+// two elements with points 1 and the highest (and one between) opens and lists exactly
+// those points, in a time that follows the file's size rather than the numbers' square.
+TEST(ABALibFilScan, HighSectionPointNumbersCostWhatTheFileHolds)
+{
+  kittest::TempDir dir;
+  using Records = std::vector<FilRecord>;
+  auto at = [](int elem, int sp, double base) {
+    return Records{FilHeader(elem, 1, 1, 2, 1, 0, sp), FilValues(11, {base, base + 1, base + 2})};
+  };
+  Records group;
+  for (const Records& g :
+       {at(10, 1, 1), at(10, 65536, 2), at(20, 1, 3), at(20, 40000, 4), at(20, 65536, 5)})
+    group.insert(group.end(), g.begin(), g.end());
+  const std::string bytes = kittest::FilBinary(FilLayeredRecords(group), 4096, false);
+  ASSERT_LE(bytes.size(), 16384u);
+  const auto start = std::chrono::steady_clock::now();
+  ErrorRecorder errors;
+  FilOpen f(dir.Write("high.fil", bytes));
+  ASSERT_EQ(errors.Count(), 0u) << errors.Last();
+  const int lays = f.Find("ELEM.LAYS.T:1");
+  ASSERT_GE(lays, 0);
+  char name[256];
+  int64_t lrec = 0;
+  int nrow = 0, ncol = 0, type = 0;
+  vdm_DataFunInqDataset(f.df, lays, name, &lrec, &nrow, &ncol, &type);
+  std::vector<int> points(size_t(lrec), -1);
+  vdm_DataFunReadDataset(f.df, lays, points.data());
+  EXPECT_EQ(points, (std::vector<int>{1, 65536, 1, 40000, 65536}));
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 2.0);
 }
 
 // Element output at section points above 1: the dataset is layered, its

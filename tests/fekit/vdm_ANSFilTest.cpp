@@ -362,6 +362,45 @@ TEST(AnsFilDecks, GeneratedElementsAreABadLine)
   vdm_ANSFilGetStringPtr(d.lib, -4, 1, &card);
   ASSERT_NE(card, nullptr);
   EXPECT_STREQ(card, "EGEN,3,1,1");
+  // One warning of the open (code 0: nothing stored) names it with its line.
+  EXPECT_EQ(
+      rec.All(),
+      (std::vector<Report>{{"vdm_ANSFilOpen", 0,
+                            "Mesh commands passed over, the model may lack nodes or elements: "
+                            "EGEN (line 7)"}}));
+}
+
+// Every mesh command passed over is named once with its line, in one warning per open;
+// a long list is cut with the number of the rest. A deck without them warns of nothing.
+TEST(AnsFilDecks, MeshCommandsPassedOverAreToldOncePerOpen)
+{
+  AnsFilDeck deck;
+  const std::string model = "ET,1,180\nN,1,0,0,0\nN,2,1,0,0\nE,1,2\n";
+  struct Case {
+    std::string text;
+    std::vector<Report> reports;
+  };
+  std::string many = model;
+  for (int i = 0; i < 18; ++i) many += "NGEN,2,10,1\n";
+  std::string listed;
+  for (int i = 0; i < 16; ++i)
+    listed += (i ? ", " : "") + std::string("NGEN (line ") + std::to_string(5 + i) + ")";
+  const std::string lead = "Mesh commands passed over, the model may lack nodes or elements: ";
+  const Case cases[] = {
+      {model, {}},
+      {model + "NGEN,2,10,1\nEGEN,3,1,1\nESYM,,10,1\nVMESH,ALL\n",
+       {{"vdm_ANSFilOpen", 0,
+         lead + "NGEN (line 5), EGEN (line 6), ESYM (line 7), VMESH (line 8)"}}},
+      {many, {{"vdm_ANSFilOpen", 0, lead + listed + ", and 2 more"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    AnsFilDriven d;
+    ErrorRecorder rec;
+    ASSERT_EQ(d.Open(deck.Write(c.text)), 0) << rec.Last();
+    EXPECT_EQ(d.lib->elementCount, 1);
+    EXPECT_EQ(rec.All(), c.reports);
+  }
 }
 
 TEST(AnsFilDecks, ABlockWithoutItsFormatLineIsABadLine)

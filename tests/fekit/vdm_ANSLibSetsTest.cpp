@@ -266,6 +266,18 @@ TEST(AnsLibSets, RealFilesDeclareTheirSetsAndReadTheirNodalSolutions)
       }
       EXPECT_EQ(off[2], placed);
       if (nodal) EXPECT_EQ(placed, 2 * c.nrow);
+      // A buffer of exactly the selection's size (the sanitizers see a word written past
+      // it), and one with a guard behind the selection that must stay as it was.
+      const size_t selection = ask.size() * size_t(c.nrow);
+      std::vector<float> exact(selection, -7.0f);
+      vdm_DataFunReadDatasetCols(d.df, r.second.index, int(ask.size()), ask.data(), exact.data(),
+                                 off.data());
+      std::vector<float> guarded(selection + 8, -7.0f);
+      vdm_DataFunReadDatasetCols(d.df, r.second.index, int(ask.size()), ask.data(), guarded.data(),
+                                 off.data());
+      EXPECT_EQ(std::vector<float>(guarded.begin(), guarded.begin() + long(selection)), exact);
+      EXPECT_EQ(std::vector<float>(guarded.begin() + long(selection), guarded.end()),
+                std::vector<float>(8, -7.0f));
     }
     EXPECT_FLOAT_EQ(d.Att(results.at(c.names[0]).index, c.valuename), c.firstvalue);
   }

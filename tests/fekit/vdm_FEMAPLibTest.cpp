@@ -449,6 +449,68 @@ TEST(FEMAPLib, AnUnreadableVectorTitleStopsTheReading)
   EXPECT_EQ(nn, 8);  // the nodes after the cut are not read
 }
 
+// A file that ends inside an output-set or output-vector block is refused naming the
+// block, at every byte from its id line to its closing delimiter; one that ends after the
+// block closed (before the next block's id) opens with its vectors.
+TEST(FEMAPLib, ACutInsideAResultBlockIsRefusedNamingItAndACutAfterItOpens)
+{
+  TempDir tmp;
+  ResultFile f;
+  f.w.OutputSet(1, "s", 1, 0)
+      .Vectors({{1, 1, "Temperature", {}, 7, 0, {{101, 2}, {102, 3}}},
+                {1, 2, "T1 Translation", {}, 7, 0, {{103, -1.6822835417413664e-02}}}});
+  const std::string whole = f.w.Text();
+  const auto blockAt = [&](int id) { return whole.find("   -1\n   " + std::to_string(id) + "\n"); };
+  int refused = 0, opened = 0;
+  for (int id : {450, 451}) {
+    SCOPED_TRACE(id);
+    const size_t begin = blockAt(id);
+    ASSERT_NE(begin, std::string::npos);
+    const size_t inside = begin + std::string("   -1\n   451\n").size();
+    const size_t close = whole.find("\n   -1\n", inside) + 1;
+    const size_t next = id == 450 ? blockAt(451) + 6 : whole.size();
+    for (size_t len = inside; len <= next; ++len) {
+      SCOPED_TRACE(len);
+      ErrorRecorder errors;
+      FemapOpen o(tmp.Write("cut.neu", whole.substr(0, len)));
+      if (len < close + 5) {
+        ASSERT_EQ(o.err, 12);
+        EXPECT_EQ(errors.Last(), (Report{"vdm_FEMAPLibOpen", 12,
+                                         "End of file inside blockid= " + std::to_string(id)}));
+        ++refused;
+      } else {
+        ASSERT_EQ(o.err, 0) << errors.Last().message;
+        if (id == 451) EXPECT_EQ(o.Floats("TEMP.N:1").at(1), 3.f);
+        ++opened;
+      }
+    }
+  }
+  EXPECT_GT(refused, 100);
+  EXPECT_GE(opened, 8);
+}
+
+// A value whose exponent is cut off is not a number: it is not read as its mantissa (a
+// thousand times the value written), and a whole one with a 'D' exponent still reads.
+TEST(FEMAPLib, AValueWithACutExponentIsNotANumber)
+{
+  TempDir tmp;
+  ResultFile f;
+  f.w.OutputSet(1, "s", 1, 0).Vectors({{1, 1, "Temperature", {}, 7, 0, {{101, 2}, {102, 3}}}});
+  std::string text = f.w.Text();
+  const size_t at = text.find("101,2,");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 6, "101,-1.6822835417413664D-,");
+  const size_t other = text.find("102,3,");
+  ASSERT_NE(other, std::string::npos);
+  text.replace(other, 6, "102,-1.6822835417413664D-02,");
+  ErrorRecorder errors;
+  FemapOpen o(tmp.Write("number.neu", text));
+  ASSERT_EQ(o.err, 0) << errors.Last().message;
+  const std::vector<float> t = o.Floats("TEMP.N:1");
+  EXPECT_EQ(t.at(0), 0.f);
+  EXPECT_FLOAT_EQ(t.at(1), -0.016822835f);
+}
+
 TEST(FEMAPLib, OutputVectorsBecomeDatasets)
 {
   TempDir tmp;

@@ -798,6 +798,39 @@ TEST(PERMASLib, NodeSystemTablesAndElementProperties)
   }
 }
 
+// A property line naming a set the deck never defines reaches no element: it is passed
+// over with a warning naming the set (the open reports no error), and the mesh and every
+// other line open as they do without it.
+TEST(PERMASLib, APropertyLineOfAnUndefinedSetIsPassedOverWithAWarning)
+{
+  TempDir dir;
+  std::string deck = TablesDeck();
+  const size_t at = deck.find(" S MATERIAL = STEEL\n");
+  ASSERT_NE(at, std::string::npos);
+  deck.insert(at, " ELEMDISP GEODAT = G1 MATERIAL = STEEL\n");
+  ErrorRecorder errors;
+  PermasOpened o(dir.Write("undefined.dat", deck));
+  ASSERT_EQ(o.error, 0) << errors.Last();
+  EXPECT_EQ(
+      errors.All(),
+      (std::vector<kittest::Report>{
+          {"vdm_PERMASLibOpen", 0, "ELPROP: Unknown element set= ELEMDISP, line passed over"}}));
+  PermasOpened plain(dir.Write("plain.dat", TablesDeck()));
+  ASSERT_EQ(plain.error, 0);
+  EXPECT_EQ(o.Count(SYS_NODE), plain.Count(SYS_NODE));
+  EXPECT_EQ(o.Count(SYS_ELEM), plain.Count(SYS_ELEM));
+  for (int e = 1; e <= plain.Count(SYS_ELEM); ++e) {
+    SCOPED_TRACE(e);
+    EXPECT_EQ(o.ElemAssoc(2, e), plain.ElemAssoc(2, e));
+    EXPECT_EQ(o.ElemAssoc(3, e), plain.ElemAssoc(3, e));
+  }
+  // A line of an unknown element id, and one of a known set, are not warned about.
+  errors.Clear();
+  PermasOpened known(dir.Write("known.dat", TablesDeck() + "$ELPROP\n S MATERIAL = STEEL\n"));
+  EXPECT_EQ(known.error, 0);
+  EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+}
+
 // Element systems: reference vectors from a beam group's PREF and from $ELSYS PREF, rotation
 // vectors of three points in a system and of two points of an axisymmetric element, read
 // through the element system dataset.

@@ -744,7 +744,10 @@ TEST(SDRCLibModelData, TruncatedCopiesFailCleanly)
       const int code = vdm_DataFunError(u.df);
       if (code != 0) {
         EXPECT_EQ(code, 12);
-        EXPECT_EQ(errors.Last().message, "Read");
+        const std::string& message = errors.Last().message;
+        EXPECT_TRUE(message == "Read" ||
+                    message.rfind("Read: the file ends inside dataset ", 0) == 0)
+            << message;
       }
     }
   }

@@ -323,4 +323,95 @@ TEST(SDRCLibReal, TruncatedCopiesGiveAClearError)
   }
 }
 
+// The result datasets of a text file: the byte just after the dataset-number line, the
+// byte after the closing delimiter's six characters, and the number.
+struct UnvResultBlock {
+  size_t inside, closed;
+  int number;
+};
+
+std::vector<UnvResultBlock> UnvResultBlocks(const std::string& text)
+{
+  std::vector<size_t> starts{0};
+  for (size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\n') starts.push_back(i + 1);
+  const auto line = [&](size_t k) {
+    const size_t end = k + 1 < starts.size() ? starts[k + 1] - 1 : text.size();
+    return text.substr(starts[k], end - starts[k]);
+  };
+  std::vector<UnvResultBlock> blocks;
+  for (size_t k = 0; k + 2 < starts.size(); ++k) {
+    if (line(k) != "    -1") continue;
+    const int number = std::atoi(line(k + 1).c_str());
+    size_t close = k + 2;
+    while (close < starts.size() && line(close) != "    -1") ++close;
+    if (number == 55 || number == 56 || number == 57 || number == 2414)
+      blocks.push_back({starts[k + 2], starts[close] + 6, number});
+    k = close;
+  }
+  return blocks;
+}
+
+// A file that ends inside a result dataset is refused with the dataset named, at every
+// byte from its number line to its closing delimiter; a file that ends after a result
+// dataset closed (and before the next one's number) opens.
+TEST(SDRCLibReal, ACutInsideAResultDatasetIsRefusedNamingItAndACutBetweenOpens)
+{
+  kittest::TempDir dir;
+  kittest::UnvWriter w;
+  w.Nodes({{1, 0, 0, 0, 0, 0, 0}, {2, 0, 0, 0, 1, 0, 0}, {3, 0, 0, 0, 0, 1, 0}});
+  w.Elems({{1, 91, 1, 1, 1, {1, 2, 3}, {}}, {2, 21, 1, 1, 1, {1, 2}, {0, 1, 1}}});
+  kittest::UnvResult nodal;
+  nodal.type[2] = 2;
+  nodal.type[3] = 8;
+  nodal.type[5] = 3;
+  nodal.records = {{1, {1, 2, 3}}, {3, {4, 5, 6}}};
+  w.Result2414(nodal);
+  kittest::UnvResult rows;
+  rows.location = 2;
+  rows.records = {{2, {1, 2}}, {1, {3}}};
+  w.Result2414(rows);
+  kittest::UnvResult plies = rows;
+  plies.location = 7;
+  plies.records = {{1, {1}}, {1, {2}}, {2, {3}}};
+  plies.entities = {{1, 0}, {2, 0}, {1, 2}};
+  w.Result2414(plies);
+  kittest::UnvResult atNodes = rows;
+  atNodes.location = 3;
+  atNodes.records = {{1, {1, 2, 3, 4, 5, 6}}, {2, {9}}};
+  atNodes.elemNode = {{1, 3}, {2, 2}};
+  w.Result2414(atNodes);
+  w.Result55(57, atNodes, 2, 6);
+  w.Result55(55, nodal, 2, 6);
+  const std::string whole = w.Bytes();
+  const std::vector<UnvResultBlock> blocks = UnvResultBlocks(whole);
+  ASSERT_EQ(blocks.size(), 6u);
+  int refused = 0, opened = 0;
+  for (size_t b = 0; b < blocks.size(); ++b) {
+    const size_t next = b + 1 < blocks.size() ? blocks[b + 1].inside : whole.size() + 1;
+    // From the number line of this dataset to the number line of the next (not asserted:
+    // a cut number line names a dataset of its own).
+    for (size_t len = blocks[b].inside; len < next && len <= whole.size(); ++len) {
+      const bool inside = len < blocks[b].closed;
+      const std::string tail = whole.substr(blocks[b].closed, len - blocks[b].closed);
+      if (!inside && tail.find("    -1\n") != std::string::npos) break;
+      SCOPED_TRACE(len);
+      ErrorRecorder errors;
+      UnvOpen u(dir.Write("cut.unv", whole.substr(0, len)));
+      if (inside) {
+        ASSERT_EQ(vdm_DataFunError(u.df), 12);
+        EXPECT_EQ(errors.Last().message,
+                  "Read: the file ends inside dataset " + std::to_string(blocks[b].number));
+        ++refused;
+      } else {
+        ASSERT_EQ(vdm_DataFunError(u.df), 0) << errors.Last().message;
+        EXPECT_EQ(u.lib->frame.phase, 3);
+        ++opened;
+      }
+    }
+  }
+  EXPECT_GT(refused, 300);
+  EXPECT_GE(opened, 6 * 7);
+}
+
 }  // namespace

@@ -479,7 +479,7 @@ TEST(SDRCLib, ScanEndsWithAClearMessageOrAWholeModel)
            .Raw(2412, {"         1        91         0         0         0         3",
                        "         1         2"})
            .Bytes(),
-       {"vdm_SDRCLibOpen", 12, "Read"},
+       {"vdm_SDRCLibOpen", 12, "Read: the file ends inside dataset 2412"},
        4,
        0,
        1},
@@ -521,7 +521,7 @@ TEST(SDRCLib, ScanEndsWithAClearMessageOrAWholeModel)
        1},
       {"a binary length past the end",
        UnvBinaryWithWord(-1, 1 << 30),
-       {"vdm_SDRCLibOpen", 12, "Read"},
+       {"vdm_SDRCLibOpen", 12, "Read: the file ends inside dataset 2412"},
        4,
        0,
        1},

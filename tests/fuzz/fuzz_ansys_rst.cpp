@@ -3,6 +3,8 @@
 // last entity, closed and ended. Bytes after a line "@@CDB@@" are the
 // companion input file read beside the result file.
 #include "vdm/vdm_ANSLib.h"
+#include "vdm/vdm_Dataset.h"
+#include "vdm/vdm_Library.h"
 
 #include "FuzzFile.h"
 
@@ -48,9 +50,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       buf.assign(size_t(lrec > 0 ? lrec : 1) * 8, 0);
       vdm_DataFunReadDataset(df, i, buf.data());
       if (ncol > 0) {
+        // The values of two nodes of a nodal result (a dataset the file's records give)
+        // land in a buffer sized for those two alone, so that a write past it is seen;
+        // element entries vary in length and model datasets are read whole.
         const int cols[2] = {ncol, 1};
         int64_t offsets[3] = {};
-        vdm_DataFunReadDatasetCols(df, i, 2, cols, buf.data(), offsets);
+        vdm_Library* dir = nullptr;
+        vdm_Dataset* ds = nullptr;
+        void* entry = nullptr;
+        vdm_DataFunGetLibrary(df, &dir);
+        if (dir) vdm_LibraryGetDataset(dir, i, &ds);
+        if (ds) vdm_DatasetGetPtr(ds, &entry);
+        const int64_t perColumn = lrec / ncol + (lrec % ncol ? 1 : 0);
+        const bool nodal = entry && std::strstr(name, ".N:") && std::strncmp(name, "REST.", 5);
+        const int64_t words = nodal ? 2 * perColumn : lrec;
+        std::vector<char> selected(size_t(words > 0 ? words : 1) * 8, 0);
+        vdm_DataFunReadDatasetCols(df, i, 2, cols, selected.data(), offsets);
       }
     }
     vdm_DataFunClose(df);

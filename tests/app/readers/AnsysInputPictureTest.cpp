@@ -101,3 +101,38 @@ TEST(AnsysInputPicture, CommandFileDrawsAComponentAlone)
   EXPECT_NEAR(double(one.width()) / both.width(), 0.25, 0.08);
   EXPECT_NEAR(one.height(), both.height(), 4);
 }
+
+// A deck whose second brick is made by EGEN, which the reader does not carry out: the
+// program opens the first brick, says which command it passed over and on which line, and
+// draws what it read.
+TEST(AnsysInputPicture, ADeckWithAMeshCommandPassedOverOpensAndSaysSo)
+{
+  apptest::ScratchFolder folder;
+  std::string deck = "/PREP7\nET,1,SOLID185\n";
+  const int corners[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                             {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  for (int n = 0; n < 8; n++)
+    deck += "N," + std::to_string(n + 1) + "," + std::to_string(corners[n][0]) + "," +
+            std::to_string(corners[n][1]) + "," + std::to_string(corners[n][2]) + "\n";
+  deck += "E,1,2,3,4,5,6,7,8\nNGEN,2,8,1,8,1,2.0\nEGEN,2,8,1\n";
+  QFile file(QString::fromStdString(folder.File("egen.cdb")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(deck.c_str());
+  file.close();
+  const apptest::Outcome run = apptest::RunCommandFile(
+      folder,
+      "suppresserrordialog on\nproject new\ndatabase add egen.cdb\ncase activeselect\n"
+      "case database egen.cdb\nview select View 1\nview color 10 20 30\nview legends off\n"
+      "view axis off\nview infobox off\nview navcube off\n"
+      "export image save egen.png, png, 800, 600\n");
+  ASSERT_EQ(0, run.status) << run.out << run.err;
+  EXPECT_TRUE(apptest::Has(run.out, "Database set to \"egen.cdb\" for selected case")) << run.out;
+  EXPECT_TRUE(apptest::Has(run.out,
+                           "Mesh commands passed over, the model may lack nodes or elements: "
+                           "NGEN (line 12), EGEN (line 13)"))
+      << run.out;
+  const QImage picture = apptest::SavedPicture(folder, "egen.png");
+  ASSERT_EQ(QSize(800, 600), picture.size()) << run.out << run.err;
+  const QRect drawn = apptest::BoxOtherThan(picture, QColor(10, 20, 30), QRect(0, 40, 800, 520));
+  EXPECT_GT(drawn.width(), 100) << run.out;
+}
