@@ -25,15 +25,19 @@ namespace {
 
 constexpr int kTensors = 1000000;
 
+// per values for each of kTensors items, uniform in [-range, range].
+std::vector<double> UniformValues(unsigned seed, double range, int per)
+{
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> u(-range, range);
+  std::vector<double> v(size_t(per) * size_t(kTensors));
+  for (double& x : v) x = u(rng);
+  return v;
+}
+
 const std::vector<double>& Tensors()
 {
-  static const std::vector<double> t = [] {
-    std::mt19937 rng(106);
-    std::uniform_real_distribution<double> u(-100, 100);
-    std::vector<double> v(6 * size_t(kTensors));
-    for (double& x : v) x = u(rng);
-    return v;
-  }();
+  static const std::vector<double> t = UniformValues(106, 100, 6);
   return t;
 }
 
@@ -179,13 +183,7 @@ BENCHMARK(BM_FloorPolarPrinc)->Unit(benchmark::kMillisecond);
 // Nine values per matrix, uniform in [-3, 3].
 const std::vector<double>& Matrices()
 {
-  static const std::vector<double> m = [] {
-    std::mt19937 rng(109);
-    std::uniform_real_distribution<double> u(-3, 3);
-    std::vector<double> v(9 * size_t(kTensors));
-    for (double& x : v) x = u(rng);
-    return v;
-  }();
+  static const std::vector<double> m = UniformValues(109, 3, 9);
   return m;
 }
 
