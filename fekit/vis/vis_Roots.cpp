@@ -25,10 +25,14 @@ double roots_Polish(double B, double C, double D, double x, double y, double s)
     const double df = (3.0 * x + 2.0 * B) * x + C;
     if (df == 0.0) break;
     const double step = f / df, xn = x - step;
+    // A step this small cannot leave the root: taken without a check.
+    if (std::fabs(step) <= 1e-10 * std::fabs(x)) {
+      x = xn;
+      break;
+    }
     const double fn = ((xn + B) * xn + C) * xn + D;
     if (!(std::fabs(fn) < std::fabs(f))) break;
     x = xn, f = fn;
-    if (std::fabs(step) <= 1e-10 * std::fabs(x)) break;
   }
   return roots_Chop(x, y, s);
 }
