@@ -3,8 +3,13 @@
 // its floor (the principal directions of the precomputed F^T F); von Mises and
 // the largest principal value delivered by a result state of a million node
 // tensors against hand loops over the same stored floats, with the bare read
-// of the floats as the floor.
+// of the floats as the floor; the eigenvalues of a million general 3x3
+// matrices and the closest points of a million points to quadratic lines,
+// against the bare read of their inputs.
+#include "vis/vis_Eigen.h"
 #include "vis/vis_PolarDecomp.h"
+#include "vis/vis_Roots.h"
+#include "vis/vis_Snap.h"
 #include "vis/vis_State.h"
 #include "vis/vis_SymTens.h"
 
@@ -20,15 +25,19 @@ namespace {
 
 constexpr int kTensors = 1000000;
 
+// per values for each of kTensors items, uniform in [-range, range].
+std::vector<double> UniformValues(unsigned seed, double range, int per)
+{
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> u(-range, range);
+  std::vector<double> v(size_t(per) * size_t(kTensors));
+  for (double& x : v) x = u(rng);
+  return v;
+}
+
 const std::vector<double>& Tensors()
 {
-  static const std::vector<double> t = [] {
-    std::mt19937 rng(106);
-    std::uniform_real_distribution<double> u(-100, 100);
-    std::vector<double> v(6 * size_t(kTensors));
-    for (double& x : v) x = u(rng);
-    return v;
-  }();
+  static const std::vector<double> t = UniformValues(106, 100, 6);
   return t;
 }
 
@@ -170,6 +179,66 @@ void BM_FloorPolarPrinc(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FloorPolarPrinc)->Unit(benchmark::kMillisecond);
+
+// Nine values per matrix, uniform in [-3, 3].
+const std::vector<double>& Matrices()
+{
+  static const std::vector<double> m = UniformValues(109, 3, 9);
+  return m;
+}
+
+void BM_KitMatEigenValues(benchmark::State& state)
+{
+  const auto& m = Matrices();
+  double r[3];
+  for (auto _ : state)
+    for (int i = 0; i < kTensors; ++i) {
+      vis_MatEigenValuesdv(0, &m[9 * size_t(i)], r);
+      benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_KitMatEigenValues)->Unit(benchmark::kMillisecond);
+
+// The cubic of each matrix's first four entries, leading coefficient 1.
+void BM_KitRootsCubic(benchmark::State& state)
+{
+  const auto& m = Matrices();
+  double r1, r2, r3;
+  for (auto _ : state)
+    for (int i = 0; i < kTensors; ++i) {
+      const double* c = &m[9 * size_t(i)];
+      benchmark::DoNotOptimize(vis_RootsCubicdv(1.0, c[0], c[1], c[2], 0, &r1, &r2, &r3));
+      benchmark::DoNotOptimize(r1);
+    }
+}
+BENCHMARK(BM_KitRootsCubic)->Unit(benchmark::kMillisecond);
+
+// Floor: each matrix's nine values read and summed.
+void BM_FloorReadMatrices(benchmark::State& state)
+{
+  const auto& m = Matrices();
+  for (auto _ : state)
+    for (int i = 0; i < kTensors; ++i) {
+      const double* c = &m[9 * size_t(i)];
+      double s = c[0] + c[1] + c[2] + c[3] + c[4] + c[5] + c[6] + c[7] + c[8];
+      benchmark::DoNotOptimize(s);
+    }
+}
+BENCHMARK(BM_FloorReadMatrices)->Unit(benchmark::kMillisecond);
+
+// A 3-node line and a point from each matrix's nine values and the next three.
+void BM_KitLine3Closest(benchmark::State& state)
+{
+  const auto& m = Matrices();
+  double c[3], param, dist;
+  for (auto _ : state)
+    for (int i = 0; i + 1 < kTensors; ++i) {
+      const double* n = &m[9 * size_t(i)];
+      vis_Line3PointClosestdv(n, n + 9, c, &param, &dist);
+      benchmark::DoNotOptimize(dist);
+    }
+}
+BENCHMARK(BM_KitLine3Closest)->Unit(benchmark::kMillisecond);
 
 // A state of node tensors stored in float, as the readers fill it.
 struct PrincState {

@@ -54,7 +54,8 @@ if(PX_BUILD_TESTS AND PX_FUZZ_REPLAY AND _px_fuzz_sources)
   # The replay compiles the targets in unity batches, where one target may lean on what
   # another includes. Each is also built alone, as its own program with a main that feeds
   # it the files it is given, through the fuzz_targets_build entry: a target that does not
-  # compile or link by itself fails the test run. They are not part of the default build;
+  # compile or link by itself fails the test run (only the targets a change can break:
+  # cmake/PxFuzzAloneBuild.cmake). They are not part of the default build;
   # the entry builds them (in the checked build without precompiled headers, as the
   # libFuzzer build compiles them, with the same libraries).
   add_library(px_fuzz_alone_main OBJECT ${CMAKE_SOURCE_DIR}/tests/fuzz/alone/FuzzAloneMain.cpp)
@@ -81,6 +82,7 @@ if(PX_BUILD_TESTS AND PX_FUZZ_REPLAY AND _px_fuzz_sources)
     # build tool links it again only when one of them changes.
     add_test(NAME fuzz_targets_build
              COMMAND ${CMAKE_COMMAND} -DPX_BINARY_DIR=${CMAKE_BINARY_DIR}
+                     -DPX_SOURCE_DIR=${CMAKE_SOURCE_DIR}
                      -P ${CMAKE_SOURCE_DIR}/cmake/PxFuzzAloneBuild.cmake)
     set_tests_properties(fuzz_targets_build PROPERTIES PROCESSORS 2 TIMEOUT 1800 COST 2000)
   endif()

@@ -21,6 +21,7 @@
 #include "MqProjectWorkspace.h"
 #include "MqPropertiesWidget.h"
 #include "MqSelectionPane.h"
+#include "MqView.h"
 #include "MqViewManager.h"
 #include "MqViewports.h"
 

@@ -18,6 +18,7 @@
 #include "vis/vis_Shape.h"
 #include "vis/vis_Shape_p.h"
 #include "vis/vis_Units.h"
+#include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_HashTable_p.h"

@@ -4,6 +4,7 @@
 // captured by the reading pass and combined at Open.
 #include "vdm/vdm_NASFil.h"
 #include "vdm/vdm_NASFilio.h"
+#include "vis/vis_Connect.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_MCase.h"
 #include "vis/vis_RCase.h"

@@ -132,7 +132,10 @@ int NodeNat(int shape, int maxi, int maxj, int maxk, int maxNodes, float* nat)
 int CornerNodes(int shape, int maxi, int maxj, int maxk, int* pos)
 {
   if (shape == 5 || NodeCount(shape, maxi, maxj, maxk) == 0) return 0;
-  const int n = maxi, nj = maxj & 0xffff, tri = n * (n + 1) / 2;
+  const int n = maxi, nj = maxj & 0xffff;
+  // Only the triangular lattices have a triangle number, which the node
+  // count bounds; a long quadrilateral side must not square past int.
+  const int tri = shape == 2 || shape == 4 || shape == 6 ? n * (n + 1) / 2 : 0;
   switch (shape) {
     case 1:
       pos[0] = 0, pos[1] = n - 1;

@@ -18,9 +18,10 @@
 extern "C" {
 #endif
 
-/* Closest point of the 3-node line to point, clamped to its end nodes (a
- * failed projection counts as beyond the start), its parameter in [0, 1] and
- * the distance. */
+/* Closest point of the 3-node line to point: the nearest of the curve's
+ * points where the distance is stationary inside the line and its two end
+ * nodes (on equal distances the start, then the end), its parameter in
+ * [0, 1] and the distance. */
 void vis_Line3PointClosestdv(const double nodes[9], const double point[3], double closest[3],
                              double* param, double* dist);
 /* Nodes first (strictly nearer than the tolerance, the earlier node winning

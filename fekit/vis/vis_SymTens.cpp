@@ -67,7 +67,11 @@ void vis_SymTensPrincdv(const double t[6], int absorder, double val[3], int want
   const double mean = (xx + yy + zz) / 3.0;
   const double q = xy * xy + yz * yz + zx * zx;
   double a, b, c;
-  if (q == 0.0 || q < 1e-18 * std::fabs(mean)) {
+  // Shears negligible against the diagonal: q is a square, so for a tensor
+  // below unit size it is weighed against the squared mean, never against a
+  // mean many decades larger than itself.
+  if ((xy == 0.0 && yz == 0.0 && zx == 0.0) ||
+      q < 1e-18 * std::fabs(mean) * std::fmin(1.0, std::fabs(mean))) {
     a = xx, b = yy, c = zz;
   } else if (zz == 0.0 && yz == 0.0 && zx == 0.0) {
     const double pt[3] = {xx, yy, xy};
@@ -76,18 +80,43 @@ void vis_SymTensPrincdv(const double t[6], int absorder, double val[3], int want
     a = pv[0], b = pv[1], c = 0.0;
   } else {
     // Trigonometric solution of the characteristic cubic of the deviator.
-    const double dx = xx - mean, dy = yy - mean, dz = zz - mean;
-    const double j2 = q - (dx * dy + dy * dz + dz * dx);
-    const double j3 =
-        dx * dy * dz + 2.0 * yz * zx * xy - dx * yz * yz - dy * zx * zx - dz * xy * xy;
-    const double k = 3.0 / j2;
-    const double cs = 0.5 * j3 * std::sqrt(k * k * k);
+    double d[6] = {xx - mean, yy - mean, zz - mean, xy, yz, zx};
+    // J2 as a sum of squares: never below the shears' part. Written as
+    // q - (dx dy + dy dz + dz dx) it came out negative for a nearly
+    // hydrostatic tensor far from zero, whose mean rounds.
+    auto invariants = [&d](double* j2, double* j3) {
+      const double dx = d[0], dy = d[1], dz = d[2], sxy = d[3], syz = d[4], szx = d[5];
+      *j2 = sxy * sxy + syz * syz + szx * szx + 0.5 * (dx * dx + dy * dy + dz * dz);
+      *j3 = dx * dy * dz + 2.0 * syz * szx * sxy - dx * syz * syz - dy * szx * szx - dz * sxy * sxy;
+    };
+    double j2, j3, back = 1.0;
+    invariants(&j2, &j3);
+    // The invariants hold the deviator's second and third powers: far from
+    // unit size they are taken again at a power-of-two scale, exactly, and
+    // the values scaled back.
+    if (!(j2 >= 1e-200 && j2 <= 1e200)) {
+      double mx = 0.0;
+      for (double x : d) mx = std::fmax(mx, std::fabs(x));
+      if (std::isfinite(mx) && mx > 0.0) {
+        const int e = std::ilogb(mx);
+        back = std::ldexp(1.0, e);
+        for (double& x : d) x = std::ldexp(x, -e);
+        invariants(&j2, &j3);
+      }
+    }
+    const double r0 = std::sqrt(j2 / 3.0);
     const double pi = 3.141592653589793;
-    const double phi = cs > 1.0 ? 0.0 : cs < -1.0 ? pi : std::acos(cs);
-    const double th = phi / 3.0, r = 2.0 * std::sqrt(j2 / 3.0);
-    a = mean + r * std::cos(th);
-    b = mean + r * std::cos(th + 2.0 * pi / 3.0);
-    c = mean + r * std::cos(th - 2.0 * pi / 3.0);
+    if (r0 > 0.0) {
+      const double cs = 0.5 * j3 / (r0 * r0 * r0);
+      const double phi = cs > 1.0 ? 0.0 : cs < -1.0 ? pi : std::acos(cs);
+      const double th = phi / 3.0, r = 2.0 * r0 * back;
+      a = mean + r * std::cos(th);
+      b = mean + r * std::cos(th + 2.0 * pi / 3.0);
+      c = mean + r * std::cos(th - 2.0 * pi / 3.0);
+    } else {
+      // A deviator that vanishes: hydrostatic.
+      a = b = c = mean;
+    }
   }
   auto key = [absorder](double v) { return absorder ? std::fabs(v) : v; };
   if (key(a) > key(b)) std::swap(a, b);
@@ -105,14 +134,25 @@ void vis_SymTensPrincdv(const double t[6], int absorder, double val[3], int want
     val[1] = b;
   }
   if (!wantvec) return;
-  const double s = std::fmax(std::fabs(val[0]), std::fmax(std::fabs(val[1]), std::fabs(val[2])));
+  // The cofactors below are products of two components: far from unit size
+  // the directions are found on the tensor and values at a power-of-two
+  // scale, exactly.
+  double sc[6] = {xx, yy, zz, xy, yz, zx}, lv[3] = {val[0], val[1], val[2]};
+  double s = std::fmax(std::fabs(lv[0]), std::fmax(std::fabs(lv[1]), std::fabs(lv[2])));
+  if (!(s >= 1e-100 && s <= 1e100) && s > 0.0 && std::isfinite(s)) {
+    const int e = std::ilogb(s);
+    for (double& x : sc) x = std::ldexp(x, -e);
+    for (double& x : lv) x = std::ldexp(x, -e);
+    s = std::ldexp(s, -e);
+  }
+  const double wxx = sc[0], wyy = sc[1], wzz = sc[2], wxy = sc[3], wyz = sc[4], wzx = sc[5];
   const double tol = 1e-8 * s;
   bool repeated = false, computed = false, rowDone[3] = {false, false, false};
   int last = 0;
   for (int i = 0; i < 3; ++i) {
-    const double l = val[i];
-    const double c1 = (yy - l) * (zz - l) - yz * yz, c2 = (zz - l) * (xx - l) - zx * zx,
-                 c3 = (xx - l) * (yy - l) - xy * xy;
+    const double l = lv[i];
+    const double c1 = (wyy - l) * (wzz - l) - wyz * wyz, c2 = (wzz - l) * (wxx - l) - wzx * wzx,
+                 c3 = (wxx - l) * (wyy - l) - wxy * wxy;
     int pick = 1;
     double cc = c1;
     if (std::fabs(c2) > std::fabs(cc)) pick = 2, cc = c2;
@@ -124,11 +164,14 @@ void vis_SymTensPrincdv(const double t[6], int absorder, double val[3], int want
     double* r = vec[i];
     auto quot = [cc](double num) { return cc == 0.0 ? 0.0 : num / cc; };
     if (pick == 1) {
-      r[0] = 1.0, r[1] = quot(zx * yz - xy * (zz - l)), r[2] = quot(xy * yz - zx * (yy - l));
+      r[0] = 1.0, r[1] = quot(wzx * wyz - wxy * (wzz - l)),
+      r[2] = quot(wxy * wyz - wzx * (wyy - l));
     } else if (pick == 2) {
-      r[0] = quot(zx * yz - xy * (zz - l)), r[1] = 1.0, r[2] = quot(zx * xy - yz * (xx - l));
+      r[0] = quot(wzx * wyz - wxy * (wzz - l)), r[1] = 1.0,
+      r[2] = quot(wzx * wxy - wyz * (wxx - l));
     } else {
-      r[0] = quot(xy * yz - zx * (yy - l)), r[1] = quot(zx * xy - yz * (xx - l)), r[2] = 1.0;
+      r[0] = quot(wxy * wyz - wzx * (wyy - l)), r[1] = quot(wzx * wxy - wyz * (wxx - l)),
+      r[2] = 1.0;
     }
     const double len = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
     if (len != 0.0)
@@ -142,7 +185,7 @@ void vis_SymTensPrincdv(const double t[6], int absorder, double val[3], int want
   // plane, often the same one. Values that close count as repeated, and the
   // frame is built around the row of the value apart from the closer pair,
   // never around a row of the pair.
-  const double gap01 = std::fabs(val[0] - val[1]), gap12 = std::fabs(val[1] - val[2]);
+  const double gap01 = std::fabs(lv[0] - lv[1]), gap12 = std::fabs(lv[1] - lv[2]);
   const double repTol = 1e-7 * s;
   if (gap01 < repTol || gap12 < repTol) repeated = true;
   if (repeated && computed) {

@@ -17,7 +17,9 @@ void vis_SymTens2DPrinc(const float t[3], int absorder, float val[2], int wantve
  * terms: val ascending (by magnitude when absorder is nonzero); with wantvec,
  * row i of vec is the unit direction of val[i], the rows a right-handed frame.
  * Repeated values give a frame around the one reliable direction, a triple
- * value the identity. The float form works in double and flushes results
+ * value the identity. Values and directions hold at every scale the double
+ * range spans; a deviator that vanishes gives the hydrostatic value three
+ * times. The float form works in double and flushes results
  * not above 1e-37 in magnitude, and NaN, to 0. */
 void vis_SymTensPrincdv(const double t[6], int absorder, double val[3], int wantvec,
                         double vec[3][3]);

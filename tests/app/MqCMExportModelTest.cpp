@@ -23,6 +23,7 @@
 #include "KxExportSTL.h"
 #include "KxIntPairArray.h"
 #include "MqApplication.h"
+#include "MqDataManager.h"
 #include "MqGlobals.h"
 
 namespace {

@@ -12,6 +12,7 @@
 
 #include "AppExportTestSupport.h"
 #include "AppKxFFixture.h"
+#include "AppRunSupport.h"
 #include "AppTestSupport.h"
 #include "KxAnimationControl.h"
 #include "KxAnimationExporter.h"

@@ -344,7 +344,8 @@ TEST_F(ReportPlotTest, SelectionTableHoldsTheSelectedItems)
   auto row = [&table](int r) {
     std::string out;
     const KxStringArray* cells = table.GetRow(r);
-    for (int c = 0; cells && c < cells->GetCount(); c++) out += (c ? "|" : "") + Utf8((*cells)[c]);
+    for (int c = 0; cells && c < cells->GetCount(); c++)
+      out += (c ? "|" : "") + apptest::Utf8((*cells)[c]);
     return out;
   };
   EXPECT_EQ("ID|Part|X|Y|Z", row(0).substr(0, 13)) << row(0);

@@ -18,6 +18,7 @@
 #include "MqProjectWorkspace.h"
 #include "MqPropertiesWidget.h"
 #include "MqSelectionPane.h"
+#include "MqSettings.h"
 #include "MqUILink.h"
 #include "MqViewports.h"
 #include "SettingsSnapshot.h"

@@ -8,6 +8,7 @@
 #include <tinyxml.h>
 
 #include "KxColorLegend.h"
+#include "KxDatabase.h"
 #include "KxScalarSettings.h"
 #include "MqOCScalar.h"
 #include "MqPOScalar.h"

@@ -12,6 +12,7 @@
 #include "MqOptions.h"
 #include "MqUILink.h"
 #include "MqUILinkWindow.h"
+#include "MqViewManager.h"
 
 namespace {
 

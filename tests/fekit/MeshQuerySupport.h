@@ -1,6 +1,7 @@
 #pragma once
 // Short queries of a connectivity object for the mesh file, demo and split
 // tests: counts, one element's node list, one node's coordinates.
+#include <cstddef>
 #include <vector>
 
 #include "vis/vis_Connect.h"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CgnsOpened.h"
+#include "D3DTestSupport.h"
 #include "KitTestSupport.h"
 #include "TempDir.h"
 #include "vdm/vdm_CGNSVLib.h"

@@ -1,5 +1,6 @@
 #include "vdm/vdm_Dataset.h"
 
+#include "vdm/vdm_DatasetName.h"
 #include "vdm/vdm_DatasetResult.h"
 #include "vdm/vdm_Dataset_p.h"
 

@@ -3,9 +3,14 @@
 // standard output.
 #include "vis/vis_Eigen.h"
 
+#include "NumericsReference.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <random>
 #include <string>
 
 namespace {
@@ -255,6 +260,81 @@ TEST(vis_Eigen, ThreeByThreeAsComplexValues)
           EXPECT_NEAR(vec[i][k][p], mode == 2 ? seven : wvec[i][k][p], 1e-14)
               << mode << " " << i << " " << k << " " << p;
   }
+}
+
+// Random matrices whose eigenvalues lie within three decades of each other
+// and at least 1e-2 of the largest apart: every eigenvalue to 1e-12 of the
+// largest, against long double roots of the characteristic polynomial of the
+// same stored matrix. The three matrices first lost 0.2% to 25% on their
+// real eigenvalue when the cubic zeroed its smaller Cardano term.
+TEST(vis_Eigen, EigenvaluesAgainstALongDoubleReference)
+{
+  const struct {
+    double m[9], real;
+  } lost[] = {
+      {{-0.90293112745645221, -2.1179309210830839, 2.5449286785506731, -0.74357423096676212,
+        -1.748692832435119, -2.9519326256476051, -1.9838675902598859, -0.97944056012475755,
+        -0.15123385922516164},
+       -3.4618109477830959},
+      {{-1.2431722512706003, -0.986057924952778, 0.10431560674407692, 0.67898322028191749,
+        -0.97737505431691674, 2.6486155818591617, 2.6112345881723096, 0.077503706288993168,
+        -1.7261434003601062},
+       -3.2388523152544273},
+      {{0.45140624226536752, -2.0740776208762695, 1.6181566311329987, 2.7318467371402937,
+        -2.5820344744534789, 1.5326331275769127, 1.1093768419398675, 0.5319485136898634,
+        -2.598693381011147},
+       -3.2608114978798276},
+  };
+  for (const auto& c : lost) {
+    double r[3];
+    ASSERT_EQ(vis_MatEigenValuesdv(0, c.m, r), -3);
+    EXPECT_NEAR(r[0], c.real, 1e-13 * 4);
+  }
+
+  std::mt19937 rng(2402);
+  std::uniform_real_distribution<double> u(-3, 3);
+  double worst = 0;
+  int done = 0, tried = 0;
+  while (done < 1500) {
+    ++tried;
+    double m[9];
+    for (double& x : m) x = u(rng);
+    numref::LD i1, i2, i3, ref[3];
+    numref::Invariants(m, &i1, &i2, &i3);
+    const int n = numref::CubicRealRoots(-i1, i2, -i3, ref);
+    // the eigenvalues as complex numbers, the pair from the sum and product
+    numref::LD re[3], im[3] = {0, 0, 0};
+    if (n == 3) {
+      re[0] = ref[0], re[1] = ref[1], re[2] = ref[2];
+    } else {
+      re[0] = ref[0];
+      re[1] = re[2] = (i1 - ref[0]) / 2;
+      const numref::LD prod = i3 / ref[0];
+      im[1] = std::sqrt(std::fmax(0.0L, prod - re[1] * re[1]));
+      im[2] = -im[1];
+    }
+    numref::LD big = 0, least = 1e300L, gap = 1e300L;
+    for (int i = 0; i < 3; ++i) {
+      const numref::LD mod = std::hypot(re[i], im[i]);
+      big = std::max(big, mod), least = std::min(least, mod);
+      for (int j = i + 1; j < 3; ++j) gap = std::min(gap, std::hypot(re[i] - re[j], im[i] - im[j]));
+    }
+    if (least < 1e-3L * big || gap < 1e-2L * big) continue;
+    double r[3];
+    const int code = vis_MatEigenValuesdv(0, m, r);
+    ASSERT_EQ(code, n == 3 ? 3 : -3) << done;
+    numref::LD err;
+    if (code == 3)
+      err =
+          std::max({std::fabs(r[0] - ref[2]), std::fabs(r[1] - ref[0]), std::fabs(r[2] - ref[1])});
+    else
+      err = std::max({std::fabs(r[0] - re[0]), std::fabs(r[1] - re[1]), std::fabs(r[2] - im[1])});
+    ASSERT_LE(double(err), 1e-12 * double(big)) << done;
+    worst = std::max(worst, double(err / big));
+    ++done;
+  }
+  std::printf("[ worst    ] 3x3 eigenvalues: %.2e of the largest over %d of %d random matrices\n",
+              worst, done, tried);
 }
 
 }  // namespace

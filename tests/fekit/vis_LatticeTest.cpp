@@ -271,6 +271,10 @@ TEST(vis_Lattice, CountsAndCornersOfFullLattices)
       {7, 5, 5, 6, 150, {0, 4, 24, 20, 125, 129, 149, 145}},
       {3, 6, 1, 0, 0, {}},
       {9, 6, 6, 6, 0, {}},
+      // a line and a quadrilateral with sides far longer than any triangle's:
+      // no triangle number of theirs may pass int (a fuzz finding)
+      {1, 1245311, 0, 0, 1245311, {0, 1245310}},
+      {3, 1245311, 2, 0, 2490622, {0, 1245310, 2490621, 1245311}},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.shape);

@@ -3,11 +3,15 @@
 // residuals), and the fallbacks to lower degrees.
 #include "vis/vis_Roots.h"
 
+#include "NumericsReference.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace {
@@ -150,6 +154,83 @@ TEST(vis_Roots, CubicsFromChosenRoots)
         EXPECT_NEAR(r3, be, tol);
         EXPECT_GE(r3, 0);
       }
+}
+
+// One real root and a pair whose Cardano terms differ by a few 1e-8 of their
+// parts: the smaller term must not be zeroed before its cube root (which
+// turned a 1e-7 rounding into a 1e-2 error of the real root), and the roots
+// of well-separated cubics come out within 1e-12 of the largest root,
+// checked against long double roots of the same stored coefficients.
+TEST(vis_Roots, CubicRootsAgainstALongDoubleReference)
+{
+  const struct {
+    double b, c, d, root;  // x^3 + b x^2 + c x + d
+  } small[] = {
+      {-3.661051444616219, 4.4311248171963333, 12.54591138791266, -1.2129677765674447},
+      {-3.3959180309072279, 3.7395021914715922, 36.721688062028655, -2.2419520748371662},
+      {-5.2674349545179284, 9.2821182709736529, 0.77341178511879471, -0.079666617075083157},
+  };
+  for (const auto& c : small) {
+    double r1, r2, r3;
+    ASSERT_EQ(vis_RootsCubicdv(1, c.b, c.c, c.d, 0, &r1, &r2, &r3), -3);
+    EXPECT_NEAR(r1, c.root, 1e-14 * std::fabs(c.b)) << c.b;
+  }
+
+  // a (x - r1)(x - r2)(x - r3) or a (x - r)((x - al)^2 + be^2), roots
+  // within three decades of each other and at least 1e-2 of the largest
+  // apart, at scales 1e-30 to 1e30.
+  std::mt19937 rng(2401);
+  std::uniform_real_distribution<double> u(-1, 1), decade(-30, 30);
+  double worst = 0;
+  int done = 0;
+  while (done < 4000) {
+    const double scale = std::pow(10.0, decade(rng)), lead = u(rng) < 0 ? -1.5 : 0.75;
+    const bool pair = done % 2 == 1;
+    double x[3] = {u(rng), u(rng), u(rng)};
+    double big = std::max({std::fabs(x[0]), std::fabs(x[1]), std::fabs(x[2])});
+    if (pair) big = std::max(std::fabs(x[0]), std::hypot(x[1], x[2]));
+    bool apart = true;
+    for (int i = 0; i < 3; ++i) {
+      if (std::fabs(x[i]) < 1e-3 * big) apart = false;
+      if (!pair)
+        for (int j = i + 1; j < 3; ++j)
+          if (std::fabs(x[i] - x[j]) < 1e-2 * big) apart = false;
+    }
+    if (pair && (std::fabs(x[2]) < 1e-2 * big || std::hypot(x[0] - x[1], x[2]) < 1e-2 * big))
+      apart = false;
+    if (!apart) continue;
+    for (double& v : x) v *= scale;
+    big *= scale;
+    double b, c, d;
+    if (pair) {
+      const double m = x[1] * x[1] + x[2] * x[2];
+      b = -lead * (x[0] + 2 * x[1]), c = lead * (2 * x[1] * x[0] + m), d = -lead * x[0] * m;
+    } else {
+      b = -lead * (x[0] + x[1] + x[2]), c = lead * (x[0] * x[1] + x[1] * x[2] + x[2] * x[0]);
+      d = -lead * x[0] * x[1] * x[2];
+    }
+    numref::LD ref[3];
+    const numref::LD L = lead;
+    const int nref = numref::CubicRealRoots(b / L, c / L, d / L, ref);
+    ASSERT_EQ(nref, pair ? 1 : 3) << done;
+    double r1, r2, r3;
+    const int code = vis_RootsCubicdv(lead, b, c, d, 0, &r1, &r2, &r3);
+    ASSERT_EQ(code, pair ? -3 : 3) << done;
+    double err;
+    if (pair) {
+      // the pair from the sum and the product of the roots
+      const numref::LD re = (-b / L - ref[0]) / 2, m = -d / L / ref[0];
+      const numref::LD im = std::sqrt(std::fmax(0.0L, m - re * re));
+      err = double(std::max({std::fabs(r1 - ref[0]), std::fabs(r2 - re), std::fabs(r3 - im)}));
+    } else {
+      err = double(
+          std::max({std::fabs(r1 - ref[2]), std::fabs(r2 - ref[0]), std::fabs(r3 - ref[1])}));
+    }
+    ASSERT_LE(err, 1e-12 * big) << done << " " << b << " " << c << " " << d;
+    worst = std::max(worst, err / big);
+    ++done;
+  }
+  std::printf("[ worst    ] cubic roots: %.2e of the largest root over %d cubics\n", worst, done);
 }
 
 }  // namespace

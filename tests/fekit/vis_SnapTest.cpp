@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <vector>
 
@@ -70,6 +71,99 @@ TEST(vis_Snap, ClosestPointOfAQuadraticLine)
   EXPECT_EQ(c, (SnV{1, 1, 1}));
   EXPECT_EQ(param, 0);
   EXPECT_EQ(dist, 1);
+}
+
+// The point of the curve nearest along X(xi) sampled at 1,001 parameters,
+// then narrowed down by golden sections in long double around the best
+// sample: the distance and parameter.
+void SnBruteClosest(const double* n, const double* q, double* dist, double* param)
+{
+  using LD = long double;
+  auto d2 = [&](LD xi) {
+    const LD w0 = xi * (xi - 1) / 2, w1 = 1 - xi * xi, w2 = xi * (xi + 1) / 2;
+    LD s = 0;
+    for (int k = 0; k < 3; ++k) {
+      const LD x = w0 * n[k] + w1 * n[3 + k] + w2 * n[6 + k] - q[k];
+      s += x * x;
+    }
+    return s;
+  };
+  const int steps = 1000;
+  int best = 0;
+  for (int i = 1; i <= steps; ++i)
+    if (d2(-1 + 2.0L * i / steps) < d2(-1 + 2.0L * best / steps)) best = i;
+  LD lo = std::max(-1.0L, -1 + 2.0L * (best - 1) / steps);
+  LD hi = std::min(1.0L, -1 + 2.0L * (best + 1) / steps);
+  const LD g = (std::sqrt(5.0L) - 1) / 2;
+  for (int k = 0; k < 120; ++k) {
+    const LD a = hi - g * (hi - lo), b = lo + g * (hi - lo);
+    if (d2(a) < d2(b))
+      hi = b;
+    else
+      lo = a;
+  }
+  const LD xi = (lo + hi) / 2;
+  *dist = double(std::sqrt(d2(xi)));
+  *param = double((xi + 1) / 2);
+}
+
+// A curved line whose Newton projection failed or found a farther
+// stationary point: the start node came back although the end node, or
+// another point of the curve, was nearer.
+TEST(vis_Snap, ClosestPointOfACurvedLineAgainstSampling)
+{
+  const struct {
+    double nodes[9], q[3];
+  } cases[] = {
+      {{4.5985790593636793, 3.040090833269331, -3.9061337193655503, -3.4739516474924432,
+        0.19730583633351229, -1.047617071237223, 1.6322153969153963, -0.043372181613857697,
+        -0.19249503901902942},
+       {0.87618395553448858, -4.2908522677011307, -1.5949473691549327}},
+      {{-2.2475729637141084, -2.0514607714154023, 0.9610695051479079, -4.571274872229929,
+        1.0166923771863345, 1.6897033157650676, 1.5131893956053399, -3.0799194337936835,
+        4.9952239760812827},
+       {1.121405312371232, -4.3397395230952682, -1.1125413989157433}},
+      {{3.100105908716527, -0.38560154628229704, -1.5666204851410004, 2.3157650025379564,
+        -4.2679031694981937, 4.8792026999185527, -2.5497010766544461, 2.0795226619859353,
+        1.303529450911719},
+       {-1.8412282430766524, -0.018374014836254893, -3.8590405730813226}},
+      // folded back on itself: the middle node is the far end
+      {{0, 0, 0, 2, 0, 0, 0, 0, 0.5}, {2.2, 0.1, 0}},
+  };
+  auto check = [](const double* nodes, const double* q, double* worst) {
+    double c[3], param = -1, dist = -1, want, wantParam;
+    vis_Line3PointClosestdv(nodes, q, c, &param, &dist);
+    SnBruteClosest(nodes, q, &want, &wantParam);
+    ASSERT_NEAR(dist, want, 1e-12 * 8);
+    // the closest point lies on the curve at the parameter, at the distance
+    const double xi = 2 * param - 1;
+    const double w0 = xi * (xi - 1) / 2, w1 = 1 - xi * xi, w2 = xi * (xi + 1) / 2;
+    double d2 = 0;
+    for (int k = 0; k < 3; ++k) {
+      ASSERT_NEAR(c[k], w0 * nodes[k] + w1 * nodes[3 + k] + w2 * nodes[6 + k], 1e-12);
+      d2 += (c[k] - q[k]) * (c[k] - q[k]);
+    }
+    ASSERT_NEAR(std::sqrt(d2), dist, 1e-12);
+    ASSERT_GE(param, 0);
+    ASSERT_LE(param, 1);
+    *worst = std::max(*worst, std::fabs(dist - want));
+  };
+  double worst = 0;
+  for (const auto& c : cases) check(c.nodes, c.q, &worst);
+  std::mt19937 rng(2405);
+  std::uniform_real_distribution<double> u(-5, 5);
+  for (int trial = 0; trial < 1500; ++trial) {
+    double nodes[9], q[3];
+    for (double& x : nodes) x = u(rng);
+    for (double& x : q) x = u(rng);
+    // every fifth line nearly straight
+    if (trial % 5 == 0)
+      for (int k = 0; k < 3; ++k) nodes[3 + k] = 0.5 * (nodes[k] + nodes[6 + k]) + 1e-9 * u(rng);
+    check(nodes, q, &worst);
+    if (HasFatalFailure()) return;
+  }
+  std::printf("[ worst    ] closest point of a 3-node line: %.2e from sampling over 1504 cases\n",
+              worst);
 }
 
 TEST(vis_Snap, WorkedCases)

@@ -6,10 +6,13 @@
 #include "vis/vis_RotVec.h"
 #include "vis/vis_SymTens.h"
 
+#include "NumericsReference.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <random>
 #include <vector>
@@ -147,7 +150,7 @@ TEST(vis_SymTens, ConstructedTensors)
     double srt[3] = {l[0], l[1], l[2]};
     std::sort(srt, srt + 3);
     const double relGap = big == 0 ? 1 : std::min(srt[1] - srt[0], srt[2] - srt[1]) / big;
-    const double otol = kind == 1 || kind == 2 ? 1e-13 : std::max(1e-13, 1e-14 / relGap);
+    const double otol = kind == 1 || kind == 2 ? 1e-13 : std::max(1e-13, 2e-14 / relGap);
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j) {
         double d = 0;
@@ -181,6 +184,79 @@ TEST(vis_SymTens, ConstructedTensors)
     vis_SymTensPrincdv(td, 0, vd, 0, nullptr);
     for (int i = 0; i < 3; ++i) ASSERT_NEAR(vf[i], vd[i], 4 * std::ldexp(1.0, -24) * big) << trial;
   }
+}
+
+// Tensors far from unit size and nearly hydrostatic ones against Jacobi
+// sweeps in long double on the same stored components. A nearly hydrostatic
+// tensor of size 1e15 gave NaN (its J2 rounded below zero), shears of a
+// tensor of size 1e-20 were dropped against its mean, and at 1e60 the
+// invariants under- and overflowed.
+TEST(vis_SymTens, EveryScaleAgainstJacobi)
+{
+  const struct {
+    const char* what;
+    double t[6];
+  } cases[] = {
+      {"nearly hydrostatic at 1e15",
+       {1e15, 999999999999999.62, 999999999999999.75, -0.13330401446130027, -0.053862122755683757,
+        -0.11226775635271982}},
+      {"nearly hydrostatic at 1e15, second",
+       {1e15, 1000000000000000.4, 1000000000000000.2, -0.12534574988185551, -0.029348601134018312,
+        0.085012278025550295}},
+      {"shears as large as the diagonal at 1e-20", {1e-20, 2e-20, 3e-20, 1e-20, 1e-20, 1e-20}},
+      {"general at 1e60", {1e60, 2e60, 3e60, 1e60, 1e60, 1e60}},
+      {"general at 1e-60", {1e-60, 2e-60, 3e-60, 1e-60, 1e-60, 1e-60}},
+      {"general at 1e-170", {1e-170, 2e-170, 3e-170, 1e-170, 1e-170, 1e-170}},
+  };
+  auto check = [](const double* t, const char* what, double* worst) {
+    double val[3], vec[3][3];
+    vis_SymTensPrincdv(t, 0, val, 1, vec);
+    numref::LD ref[3];
+    numref::SymTensValues(t, ref);
+    const double big = double(std::max(std::fabs(ref[0]), std::fabs(ref[2])));
+    // the accuracy of well-separated values; values closer than 1e-3 of the
+    // largest carry the trigonometric form's square-root sensitivity, and
+    // the shears of a nearly hydrostatic tensor below 1e-9 of its mean are
+    // dropped
+    const double gap = double(std::min(ref[1] - ref[0], ref[2] - ref[1]));
+    const double tol = (gap > 1e-3 * big ? 1e-13 : 1e-7) * big;
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_LE(std::fabs(double(val[i] - ref[i])), tol)
+          << what << " " << i << " t " << t[0] << " " << t[1] << " " << t[2] << " " << t[3] << " "
+          << t[4] << " " << t[5] << " val " << val[0] << " " << val[1] << " " << val[2] << " ref "
+          << double(ref[0]) << " " << double(ref[1]) << " " << double(ref[2]);
+      *worst = std::max(*worst, std::fabs(double(val[i] - ref[i])) / big);
+    }
+    // the rows of values closer than 1e-7 of the largest make a built,
+    // exact frame; others carry rounding divided by the relative gap
+    const double relGap = big == 0 ? 1 : gap / big;
+    const double otol = relGap < 1e-7 ? 1e-13 : std::max(1e-13, 2e-14 / relGap);
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        double d = 0;
+        for (int k = 0; k < 3; ++k) d += vec[i][k] * vec[j][k];
+        ASSERT_NEAR(d, i == j ? 1 : 0, otol) << what;
+      }
+  };
+  double worst = 0;
+  for (const auto& c : cases) check(c.t, c.what, &worst);
+
+  // R^T diag(l) R plus a mean up to 1e16 times the deviator, at 1e-200 to
+  // 1e200
+  std::mt19937 rng(2403);
+  std::uniform_real_distribution<double> u(-1, 1), decade(-200, 200), lift(0, 16);
+  for (int trial = 0; trial < 3000; ++trial) {
+    double l[3] = {u(rng), u(rng), u(rng)}, R[9], t[6];
+    const double mean = (trial % 3 == 0 ? 0.0 : u(rng)) * std::pow(10.0, lift(rng));
+    const double scale = std::pow(10.0, decade(rng));
+    for (double& x : l) x = (x + mean) * scale;
+    RandomRotation(rng, R);
+    Build(R, l, t);
+    check(t, "random", &worst);
+    if (HasFatalFailure()) return;
+  }
+  std::printf("[ worst    ] principal values: %.2e of the largest over %zu + 3000 tensors\n", worst,
+              sizeof cases / sizeof cases[0]);
 }
 
 TEST(vis_PolarDecomp, ChosenAndRandomFactors)
@@ -222,11 +298,8 @@ TEST(vis_PolarDecomp, ChosenAndRandomFactors)
     RandomRotation(rng, q1);
     RandomRotation(rng, q2);
     for (double& x : s) x = std::exp(sv(rng));
-    // the stretches come from the principal values of F^T F, whose directions
-    // lose accuracy as two of them close up: keep them 1e-3 apart
-    double c2[3] = {s[0] * s[0], s[1] * s[1], s[2] * s[2]};
-    std::sort(c2, c2 + 3);
-    if (std::min(c2[1] - c2[0], c2[2] - c2[1]) < 1e-3 * c2[2]) continue;
+    // every third F with two equal stretches
+    if (trial % 3 == 0) s[1] = s[0];
     const bool flip = trial % 10 == 9;
     if (flip)
       for (int j = 0; j < 3; ++j) q1[6 + j] = -q1[6 + j];
@@ -239,8 +312,7 @@ TEST(vis_PolarDecomp, ChosenAndRandomFactors)
       }
     vis_PolarDecompdv(f, r, u, &err);
     ASSERT_EQ(err, 0);
-    // C = F^T F squares the condition number (up to 1e4 here): the worst
-    // cases reach 1.1e-11 |F| and 1.7e-10 in R^T R
+    // Newton's iteration on R keeps F = R U and R^T R = I to rounding
     const double U[3][3] = {{u[0], u[3], u[5]}, {u[3], u[1], u[4]}, {u[5], u[4], u[2]}};
     double R[3][3];
     for (int i = 0; i < 9; ++i) R[i / 3][i % 3] = r[i];
@@ -248,14 +320,80 @@ TEST(vis_PolarDecomp, ChosenAndRandomFactors)
       for (int j = 0; j < 3; ++j) {
         double ru = 0, rtr = 0;
         for (int k = 0; k < 3; ++k) ru += R[i][k] * U[k][j], rtr += R[k][i] * R[k][j];
-        ASSERT_NEAR(ru, f[3 * i + j], 1e-10 * fn) << trial;
-        ASSERT_NEAR(rtr, i == j ? 1 : 0, 1e-9) << trial;
+        ASSERT_NEAR(ru, f[3 * i + j], 1e-13 * fn) << trial;
+        ASSERT_NEAR(rtr, i == j ? 1 : 0, 1e-14) << trial;
       }
-    ASSERT_NEAR(SymDet(R), flip ? -1 : 1, 1e-9) << trial;
+    ASSERT_NEAR(SymDet(R), flip ? -1 : 1, 1e-14) << trial;
     double pv[3];
     vis_SymTensPrincdv(u, 0, pv, 0, nullptr);
     ASSERT_GT(pv[0], 0) << trial;
   }
+}
+
+// Nearly rigid motion, R (I + E) with strains E of 1e-9 to 1e-3, against the
+// decomposition through Jacobi sweeps on F^T F in long double: R and U to a
+// few rounding units, so that U - I keeps its digits (at strain 1e-7 the
+// eigen route gave R U - F of 2.5e-12 and U - I wrong by a quarter).
+TEST(vis_PolarDecomp, NearlyRigidMotionAgainstJacobi)
+{
+  std::mt19937 rng(2404);
+  std::uniform_real_distribution<double> u(-1, 1), decade(-9, -3);
+  double worstU = 0, worstRel = 0, worstRes = 0;
+  for (int trial = 0; trial < 2000; ++trial) {
+    double q[9], e[6], f[9];
+    RandomRotation(rng, q);
+    const double strain = trial == 0 ? 1e-7 : std::pow(10.0, decade(rng));
+    for (double& x : e) x = u(rng) * strain;
+    const double s[9] = {1 + e[0], e[3], e[5], e[3], 1 + e[1], e[4], e[5], e[4], 1 + e[2]};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j)
+        f[3 * i + j] = q[3 * i] * s[j] + q[3 * i + 1] * s[3 + j] + q[3 * i + 2] * s[6 + j];
+    // U = V^T sqrt(L) V from C = F^T F, R = F U^-1, all in long double
+    numref::LD c[3][3], v[3][3];
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        c[i][j] = 0;
+        for (int k = 0; k < 3; ++k) c[i][j] += numref::LD(f[3 * k + i]) * f[3 * k + j];
+      }
+    numref::Jacobi(c, v);
+    numref::LD U[3][3], Ui[3][3], Rref[3][3];
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        U[i][j] = Ui[i][j] = 0;
+        for (int k = 0; k < 3; ++k) {
+          const numref::LD sk = std::sqrt(c[k][k]);
+          U[i][j] += v[k][i] * sk * v[k][j];
+          Ui[i][j] += v[k][i] / sk * v[k][j];
+        }
+      }
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        Rref[i][j] = 0;
+        for (int k = 0; k < 3; ++k) Rref[i][j] += f[3 * i + k] * Ui[k][j];
+      }
+    double r[9], uu[6];
+    int err = -1;
+    vis_PolarDecompdv(f, r, uu, &err);
+    ASSERT_EQ(err, 0);
+    const double got[3][3] = {{uu[0], uu[3], uu[5]}, {uu[3], uu[1], uu[4]}, {uu[5], uu[4], uu[2]}};
+    double du = 0, dev = 0, dr = 0, res = 0;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        du = std::max(du, double(std::fabs(got[i][j] - U[i][j])));
+        dev = std::max(dev, double(std::fabs(U[i][j] - (i == j ? 1 : 0))));
+        dr = std::max(dr, double(std::fabs(r[3 * i + j] - Rref[i][j])));
+        double ru = 0;
+        for (int k = 0; k < 3; ++k) ru += r[3 * i + k] * got[k][j];
+        res = std::max(res, std::fabs(ru - f[3 * i + j]));
+      }
+    ASSERT_LE(du, 1e-15 * 8) << trial << " strain " << strain;
+    ASSERT_LE(dr, 1e-15 * 8) << trial << " strain " << strain;
+    ASSERT_LE(res, 1e-15 * 8) << trial;
+    worstU = std::max(worstU, du), worstRel = std::max(worstRel, du / dev);
+    worstRes = std::max(worstRes, res);
+  }
+  std::printf("[ worst    ] nearly rigid F: U %.2e, U - I %.2e relative, R U - F %.2e over 2000\n",
+              worstU, worstRel, worstRes);
 }
 
 }  // namespace

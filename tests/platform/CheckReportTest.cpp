@@ -4,6 +4,7 @@
 
 #include "common/PxTestFailure.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest-spi.h>
 
 #include <cmath>

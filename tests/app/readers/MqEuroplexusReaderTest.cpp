@@ -1,6 +1,7 @@
 // The VTU/PVD collection reader on collections written by the fixture writer: states per
 // timestep, geometries per part, the result-ID scheme, every error text, and a whole
 // collection opened through the data manager.
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <cfloat>

@@ -1,6 +1,7 @@
 // Statistics, interpolation, text and geometric operations of the typed arrays.
 #include "KxArray.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "KxMath.h"

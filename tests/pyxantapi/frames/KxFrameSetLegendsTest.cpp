@@ -12,6 +12,7 @@
 #include "KxDataImageManager.h"
 #include "KxDataManager.h"
 #include "KxDisplayListArray.h"
+#include "KxFrameDrawPass.h"
 #include "KxRGBImage.h"
 #include "KxFrameSetPartAttributes.h"
 #include "KxPart.h"

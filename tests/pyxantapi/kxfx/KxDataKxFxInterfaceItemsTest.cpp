@@ -21,6 +21,7 @@
 #include "KxFxTestSupport.h"
 #include "KxIsoSurfaceManager.h"
 #include "KxIsoVolume.h"
+#include "KxNodes.h"
 #include "KxOKxFxBlocks.h"
 #include "KxOKxFxDatabase.h"
 #include "KxOKxFxInterface.h"

@@ -16,6 +16,7 @@
 #include "KxDatabaseMetaData.h"
 #include "KxFxArchiveTestSupport.h"
 #include "KxFxTestSupport.h"
+#include "KxIntPairArray.h"
 #include "KxOKxFxBlocks.h"
 #include "KxOKxFxDatabase.h"
 #include "KxOKxFxInterface.h"

@@ -46,6 +46,7 @@
 #include "KxIsoVolumeManager.h"
 #include "KxOKxFxInterface.h"
 #include "KxPartIFS.h"
+#include "KxPartScalarResult.h"
 #include "KxParticleTraceManager.h"
 #include "KxPart.h"
 #include "KxPartResults.h"

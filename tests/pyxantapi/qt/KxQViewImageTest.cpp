@@ -3,6 +3,7 @@
 // images, and the clipboard copy.
 #include "KxQViewImage.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <QApplication>

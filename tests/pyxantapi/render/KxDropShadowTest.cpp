@@ -2,6 +2,7 @@
 // shadow camera and quad for each type and projection, and the pass resources of a draw
 // context on the off-screen context.
 #include <GL/gl.h>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "KxDropShadow.h"

@@ -156,9 +156,10 @@ TEST(KxQuantizer, RefusesWhatItCannotRead)
 
 TEST(KxQuantizer, SumsDoNotOverflow)
 {
-  // 40 million pixels of 255 into one leaf: 32-bit sums would wrap past 10 billion.
+  // 17 million pixels of 255 into one leaf: their sum, 4.3 billion, passes 2^32, where
+  // 32-bit sums would wrap (and signed ones overflow at half of it).
   KxQuantizer q(4, 2);
-  for (int i = 0; i < 40000000; i++) q.AddColor(255, 128, 7);
+  for (int i = 0; i < 17000000; i++) q.AddColor(255, 128, 7);
   EXPECT_EQ(Table(q), (std::vector<unsigned char>{7, 128, 255, 0}));
 }
 
