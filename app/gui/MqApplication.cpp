@@ -20,6 +20,7 @@
 #include "KxArray.h"
 #include "KxBuildFileFilter.h"
 #include "KxFile.h"
+#include "KxCommandModuleBase.h"
 #include "KxProgress.h"
 #include "KxQBusyGuard.h"
 #include "KxQRecentFileList.h"
@@ -57,6 +58,7 @@
 #include "MqPlotManager.h"
 #include "MqProject.h"
 #include "MqReaderRegistration.h"
+#include "MqRefusal.h"
 #include "MqDevedApplicationHost.h"
 #include "MqVdmApplicationHost.h"
 #include "MqDevedReader.h"
@@ -353,11 +355,12 @@ bool MqApplication::TryAnalysisFile(const KxString& fileName, const KxString& pa
     if (opened && HasShowableState(*database) && !database->AddFirstState()) opened = false;
   }
   if (!opened && m_pCommandHandler) {
-    // Reported as the "database add" that the open road would have run.
+    // Reported as the "database add" that the open road would have run, under its name.
     KxError error;
     database->GetError(error, true);
+    KxCommandHandlerCount count(m_pCommandHandler);
     m_pCommandHandler->SetCurrentCommandID(100006);
-    m_pCommandHandler->OutputError(error.GetText(false, -1), KxString(), nullptr);
+    m_pCommandHandler->OutputError(MqOpenRefusal(name, error), KxString(), nullptr);
   }
   database->Close();
   delete database;
