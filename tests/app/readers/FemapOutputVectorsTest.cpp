@@ -44,19 +44,23 @@ std::vector<neufixture::NeuValue> FemapNodeValues(double base)
   return v;
 }
 
+// A total and its three components, as the solver writes them: the total names its
+// components, each component names itself at its place; each has values of its own.
+std::vector<neufixture::NeuVector> FemapTotalAndComponents()
+{
+  return {{1, 1, "RSS translation", {2, 3, 4}, 7, 0, FemapNodeValues(100)},
+          {1, 2, "T1  translation", {2}, 7, 0, FemapNodeValues(10)},
+          {1, 3, "T2  translation", {0, 3}, 7, 0, FemapNodeValues(20)},
+          {1, 4, "T3  translation", {0, 0, 4}, 7, 0, FemapNodeValues(30)}};
+}
+
 class FemapOutputVectors : public apptest::AppTest {};
 
 TEST_F(FemapOutputVectors, EachVectorKeepsItsTitleAndValues)
 {
   ScratchFolder folder;
-  // A total and its three components, as the solver writes them: the total names its
-  // components, each component names itself at its place.
   const std::string file = folder.File("plate.neu");
-  ASSERT_TRUE(apptest::WriteText(
-      file, FemapPlateText({{1, 1, "RSS translation", {2, 3, 4}, 7, 0, FemapNodeValues(100)},
-                            {1, 2, "T1  translation", {2}, 7, 0, FemapNodeValues(10)},
-                            {1, 3, "T2  translation", {0, 3}, 7, 0, FemapNodeValues(20)},
-                            {1, 4, "T3  translation", {0, 0, 4}, 7, 0, FemapNodeValues(30)}})));
+  ASSERT_TRUE(apptest::WriteText(file, FemapPlateText(FemapTotalAndComponents())));
   MqFemapReader reader;
   KxStringArray names;
   names.Add(Kx(file));
@@ -99,12 +103,8 @@ TEST_F(FemapOutputVectors, EachVectorKeepsItsTitleAndValues)
 TEST_F(FemapOutputVectors, TheTotalsFringeDrawsTheTotal)
 {
   ScratchFolder folder;
-  ASSERT_TRUE(apptest::WriteText(
-      folder.File("plate.neu"),
-      FemapPlateText({{1, 1, "RSS translation", {2, 3, 4}, 7, 0, FemapNodeValues(100)},
-                      {1, 2, "T1  translation", {2}, 7, 0, FemapNodeValues(10)},
-                      {1, 3, "T2  translation", {0, 3}, 7, 0, FemapNodeValues(20)},
-                      {1, 4, "T3  translation", {0, 0, 4}, 7, 0, FemapNodeValues(30)}})));
+  ASSERT_TRUE(
+      apptest::WriteText(folder.File("plate.neu"), FemapPlateText(FemapTotalAndComponents())));
   const apptest::Outcome run = apptest::RunCommandFile(
       folder,
       "project new\ndatabase add plate.neu\ncase activeselect\ncase database plate.neu\n"

@@ -3,9 +3,9 @@
 // stops on it ends with status 1.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,19 +47,9 @@ class RefusalRecorder : public MqMainWindowUILink {
 // library type.
 bool WriteBarModel(const std::string& path, void (*bind)(vdm_DataFun*, void**), int type)
 {
-  std::vector<std::array<double, 3>> xyz;
-  for (int i = 0; i <= 10; i++)
-    for (const auto& yz : {std::array<double, 2>{0, 0}, {1, 0}, {1, 1}, {0, 1}})
-      xyz.push_back({double(i), yz[0], yz[1]});
-  std::vector<kittest::MeshElem> elems;
-  for (int e = 0; e < 10; e++) {
-    const int a = 4 * e + 1, b = 4 * e + 5;
-    elems.push_back({7, 2, 0, 0, {a, b, b + 1, a + 1, a + 3, b + 3, b + 2, a + 2}});
-  }
-  kittest::ListMesh mesh(xyz, elems);
-  for (int e = 1; e <= 10; e++) vis_ConnectSetElemAssoc(mesh.connect, 0, e, 1);
+  const std::unique_ptr<kittest::ListMesh> mesh(kittest::NewHexBar(10));
   vis_Model* model = vis_ModelBegin();
-  vis_ModelSetObject(model, VIS_CONNECT, mesh.connect);
+  vis_ModelSetObject(model, VIS_CONNECT, mesh->connect);
   vdm_DataFun* df = vdm_DataFunBegin();
   void* lib = nullptr;
   bind(df, &lib);
