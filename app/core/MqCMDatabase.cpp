@@ -18,6 +18,7 @@
 #include "KxQString.h"
 #include "MqDataManager.h"
 #include "MqDatabase.h"
+#include "MqRefusal.h"
 #include "MqGlobals.h"
 #include "MqObjectClass.h"
 #include "MqPropertiesObject.h"
@@ -55,7 +56,7 @@ int MqCMDatabase::Add(const KxString& fileName, const KxString& password, int in
     KxError error;
     data->GetError(error, true);
     if (created) data->DeleteDatabase(created->GetID());
-    return ReportError(u"%s", ~error.GetText(false, -1));
+    return ReportError(u"%s", ~MqOpenRefusal(absolute, error));
   }
   // Only KxFx archives read a password; it goes to their reader before the open and
   // nowhere else.
@@ -71,7 +72,7 @@ int MqCMDatabase::Add(const KxString& fileName, const KxString& password, int in
     KxError error;
     database->GetError(error, true);
     data->DeleteDatabase(database->GetID());
-    return ReportError(u"%s", ~error.GetText(false, -1));
+    return ReportError(u"%s", ~MqOpenRefusal(absolute, error));
   }
   if (GetUILink()) GetUILink()->DatabaseAdded(database->GetID());
   MqDatabase::SetCurrentFolderToDatabase(database);

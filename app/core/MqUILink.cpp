@@ -90,7 +90,8 @@ void MqUILink::ReportError(const KxString& text, const KxString& details, KxErro
   if (error && KxError::IsError(error)) {
     KxString root;
     KxError::GetRootText(error, root, false);
-    if (!root.IsBlank()) dialog = root + u"\n\n" + dialog;
+    // The cause once: a line that already holds it gets no copy above it.
+    if (!root.IsBlank() && line.Find(root) < 0) dialog = root + u"\n\n" + dialog;
   }
   m_pWindow->ShowMessageBox(true, MqGetProductName() + u" Error", dialog);
 }

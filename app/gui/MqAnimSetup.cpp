@@ -55,7 +55,7 @@ void MqAnimSetupConnectHelp(QDialog* dialog, const std::function<void()>& help)
   QObject::connect(action, &QAction::triggered, dialog, help);
 }
 
-void MqAnimSetupShowHelp(const char16_t* page)
+void MqAnimSetupShowHelp(const char* page)
 {
   if (MqMainWindow* window = MqGetMainWindow()) window->ShowHelp(KxString(page));
 }
@@ -242,7 +242,7 @@ void MqAnimSetup::slotSelectAllCompatibleViews()
 
 void MqAnimSetup::slotHelp()
 {
-  MqAnimSetupShowHelp(u"animation_setup.html");
+  MqAnimSetupShowHelp(MqAnimSetup::GetHelpPage());
 }
 
 void MqAnimSetup::slotSelectAllStates()
@@ -318,7 +318,7 @@ void MqAnimSetupModeShape::Apply()
 
 void MqAnimSetupModeShape::slotHelp()
 {
-  MqAnimSetupShowHelp(u"animation_modeshape.html");
+  MqAnimSetupShowHelp(MqAnimSetupModeShape::GetHelpPage());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -355,7 +355,7 @@ void MqAnimSetupParticleTrace::Apply()
 
 void MqAnimSetupParticleTrace::slotHelp()
 {
-  MqAnimSetupShowHelp(u"animation_particletrace.html");
+  MqAnimSetupShowHelp(MqAnimSetupParticleTrace::GetHelpPage());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -408,5 +408,5 @@ void MqAnimSetupCutplane::OK()
 
 void MqAnimSetupCutplane::slotHelp()
 {
-  MqAnimSetupShowHelp(u"animation_cutplane.html");
+  MqAnimSetupShowHelp(MqAnimSetupCutplane::GetHelpPage());
 }

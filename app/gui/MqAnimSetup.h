@@ -16,6 +16,8 @@ class MqAnimSetup : public MqAnimSetup_base {
  public:
   MqAnimSetup(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags);
   ~MqAnimSetup() override;
+  // The page F1 opens ("animation_setup.html"), written by the documentation writer.
+  static const char* GetHelpPage() { return "animation_setup.html"; }
 
   // The state animation of the chosen occurrences ("animation setup", or "animation
   // setupman" for a hand-picked list); the caller runs it after acceptance. The speed
@@ -42,6 +44,8 @@ class MqAnimSetupModeShape : public MqAnimSetupModeShape_base {
  public:
   MqAnimSetupModeShape(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags);
   ~MqAnimSetupModeShape() override;
+  // The page F1 opens ("animation_modeshape.html"), written by the documentation writer.
+  static const char* GetHelpPage() { return "animation_modeshape.html"; }
 
  public slots:
   void SelectAll();
@@ -55,6 +59,8 @@ class MqAnimSetupParticleTrace : public MqAnimSetupParticleTrace_base {
  public:
   MqAnimSetupParticleTrace(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags);
   ~MqAnimSetupParticleTrace() override;
+  // The page F1 opens ("animation_particletrace.html"), written by the documentation writer.
+  static const char* GetHelpPage() { return "animation_particletrace.html"; }
 
  public slots:
   void SelectAll();
@@ -68,6 +74,8 @@ class MqAnimSetupCutplane : public MqAnimSetupCutplane_base {
  public:
   MqAnimSetupCutplane(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags);
   ~MqAnimSetupCutplane() override;
+  // The page F1 opens ("animation_cutplane.html"), written by the documentation writer.
+  static const char* GetHelpPage() { return "animation_cutplane.html"; }
 
  public slots:
   // "animation cutplane" with the chosen cut plane; the dialog closes accepted when

@@ -20,6 +20,7 @@
 #include "KxArray.h"
 #include "KxBuildFileFilter.h"
 #include "KxFile.h"
+#include "KxCommandModuleBase.h"
 #include "KxProgress.h"
 #include "KxQBusyGuard.h"
 #include "KxQRecentFileList.h"
@@ -57,6 +58,7 @@
 #include "MqPlotManager.h"
 #include "MqProject.h"
 #include "MqReaderRegistration.h"
+#include "MqRefusal.h"
 #include "MqDevedApplicationHost.h"
 #include "MqVdmApplicationHost.h"
 #include "MqDevedReader.h"
@@ -353,11 +355,12 @@ bool MqApplication::TryAnalysisFile(const KxString& fileName, const KxString& pa
     if (opened && HasShowableState(*database) && !database->AddFirstState()) opened = false;
   }
   if (!opened && m_pCommandHandler) {
-    // Reported as the "database add" that the open road would have run.
+    // Reported as the "database add" that the open road would have run, under its name.
     KxError error;
     database->GetError(error, true);
+    KxCommandHandlerCount count(m_pCommandHandler);
     m_pCommandHandler->SetCurrentCommandID(100006);
-    m_pCommandHandler->OutputError(error.GetText(false, -1), KxString(), nullptr);
+    m_pCommandHandler->OutputError(MqOpenRefusal(name, error), KxString(), nullptr);
   }
   database->Close();
   delete database;
@@ -369,13 +372,28 @@ bool MqApplication::OpenAnalysisFile(const KxString& fileName, const KxString& p
   m_bOpenKeptProject = false;
   if (!m_pCommandHandler) return false;
   KxTimer timer(true, true);
+  // One busy period with one progress for the whole open: the trial read, the read into
+  // the new project and the display model each fill their share of the bar instead of
+  // running it from the start again.
+  KxQBusyGuard busy;
+  KxProgress* progress = busy.GetProgress();
+  KxProgressRange whole;
   // A file that does not open replaces nothing.
-  if (m_pProject && !TryAnalysisFile(fileName, password, type)) {
-    m_bOpenKeptProject = true;
-    return false;
+  const bool trial = m_pProject != nullptr;
+  if (trial) {
+    KxProgressBeginSubRange(progress, whole, 0, 40);
+    const bool opened = TryAnalysisFile(fileName, password, type);
+    KxProgressEndSubRange(progress, whole);
+    if (!opened) {
+      m_bOpenKeptProject = true;
+      return false;
+    }
   }
   if (m_pCommandHandler->GetProjectModule().New(true) < 256) return false;
-  if (m_pCommandHandler->GetDatabaseModule().Add(fileName, password, type, -1) < 256) {
+  KxProgressBeginSubRange(progress, whole, trial ? 40 : 0, 80);
+  const int added = m_pCommandHandler->GetDatabaseModule().Add(fileName, password, type, -1);
+  KxProgressEndSubRange(progress, whole);
+  if (added < 256) {
     m_pCommandHandler->GetProjectModule().Close();
     return false;
   }
@@ -384,7 +402,10 @@ bool MqApplication::OpenAnalysisFile(const KxString& fileName, const KxString& p
   const KxString name =
       data && data->GetNumDatabases() > 0 ? data->GetDatabaseAt(0)->GetName() : KxString(u"");
   m_pCommandHandler->GetViewcaseModule().ActiveSelect();
-  if (m_pCommandHandler->GetViewcaseModule().SetDatabase(name, false, false) < 256) {
+  KxProgressBeginSubRange(progress, whole, 80, 100);
+  const int shown = m_pCommandHandler->GetViewcaseModule().SetDatabase(name, false, false);
+  KxProgressEndSubRange(progress, whole);
+  if (shown < 256) {
     m_pCommandHandler->GetProjectModule().Close();
     return false;
   }

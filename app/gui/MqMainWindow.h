@@ -16,6 +16,7 @@ class KxQPopupMenu;
 class KxQStatusBar;
 class KxQPopupMenu;
 class KxQToolBar;
+class MqHelpWindow;
 class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
@@ -128,9 +129,12 @@ class MqMainWindow : public KxQMainWindow {
   QMenu* GetReaderPopup(int index) const { return m_readerMenus[size_t(index)].popup; }
 
   // ---- help. Opens "doc/<page>" of the program folder in the user's viewer, the context
-  // page when `page` is blank; an incomplete documentation is reported as an error and
-  // nothing opens.
+  // page when `page` is blank; without a viewer that takes it, the page shows in the help
+  // window. An incomplete documentation or a missing page is reported as an error (with
+  // the path tried) and nothing opens.
   void ShowHelp(const KxString& page);
+  // The help window, null until a page was shown in it.
+  MqHelpWindow* GetHelpWindow() const;
   // Empty when the documentation folder and its files are all there, else the message.
   KxString CheckDocumentation();
   // The page of the first panel under the mouse pointer, "index.html" when none has one.
@@ -588,6 +592,7 @@ class MqMainWindow : public KxQMainWindow {
   QMenu* m_pHelpMenu = nullptr;
   KxQActionGroup* m_pHelpActionGroup = nullptr;
   KxQAction* m_pHelpAction = nullptr;
+  MqHelpWindow* m_pHelpWindow = nullptr;
   KxQAction* m_pAboutAction = nullptr;
   KxQAction* m_pUsersManualAction = nullptr;
   KxQAction* m_pCloudUploadAction = nullptr;

@@ -16,6 +16,7 @@
 #include "MqCentralWidget.h"
 #include "MqCommandWindow.h"
 #include "MqGlobals.h"
+#include "MqHelpWindow.h"
 #include "MqMainWindow.h"
 #include "MqProjectWorkspace.h"
 #include "MqPropertiesWidget.h"
@@ -25,8 +26,8 @@
 
 namespace {
 
-// The pages every help request needs, tested in this order. The documentation is opened
-// by the desktop's own viewer, so there is no viewer program or profile to look for.
+// The pages every help request needs, tested in this order. The documentation opens in the
+// desktop's own viewer, else in the program's help window.
 const char* const kMqDocumentationFiles[] = {"index.html", "objectclasses.html", "dialogs.html",
                                              "commands.html"};
 
@@ -143,9 +144,10 @@ KxString MqMainWindow::GetContextHelpPage()
 
 void MqMainWindow::ShowHelp(const KxString& page)
 {
+  MqUILink* link = MqGetUILink();
   const KxString message = CheckDocumentation();
   if (!message.IsBlank()) {
-    if (MqUILink* link = MqGetUILink()) link->Error(message);
+    if (link) link->Error(message);
     return;
   }
   QString shown = KxQToQString(page.IsBlank() ? GetContextHelpPage() : page);
@@ -156,7 +158,21 @@ void MqMainWindow::ShowHelp(const KxString& page)
     fragment = shown.mid(hash + 1);
     shown.truncate(hash);
   }
-  QUrl url = QUrl::fromLocalFile(MqDocumentationFolder() + shown);
+  const QString path = MqDocumentationFolder() + shown;
+  if (!QFileInfo(path).isFile()) {
+    if (link) link->Error(KxQToKxString(tr("Documentation file missing!\nTrying: %1").arg(path)));
+    return;
+  }
+  QUrl url = QUrl::fromLocalFile(path);
   if (!fragment.isEmpty()) url.setFragment(fragment);
-  QDesktopServices::openUrl(url);
+  if (QDesktopServices::openUrl(url)) return;
+  // No viewer on this desktop: the program's own window reads the written pages.
+  if (!m_pHelpWindow) m_pHelpWindow = new MqHelpWindow(this);
+  if (!m_pHelpWindow->ShowPage(url) && link)
+    link->Error(KxQToKxString(tr("Unable to show the help page %1").arg(path)));
+}
+
+MqHelpWindow* MqMainWindow::GetHelpWindow() const
+{
+  return m_pHelpWindow;
 }

@@ -20,6 +20,7 @@
 #include "MqCommandHandler.h"
 #include "MqDocInfo.h"
 #include "MqGlobals.h"
+#include "MqMainWindow.h"
 #include "MqObjectClass.h"
 #include "MqPOCurve.h"
 #include "MqPOPlot.h"
@@ -191,8 +192,15 @@ void MqPlotExportDialog::SlotSave()
   accept();
 }
 
-// The help browser is not part of the program yet; F1 has nothing to show.
-void MqPlotExportDialog::slotHelp() {}
+KxString MqPlotExportDialog::GetHelpPage()
+{
+  return KxString(u"dialog_") + KxString(staticMetaObject.className()) + KxString(u".html");
+}
+
+void MqPlotExportDialog::slotHelp()
+{
+  if (MqMainWindow* window = MqGetMainWindow()) window->ShowHelp(GetHelpPage());
+}
 
 bool MqPlotExportDialog::FillDocInfo(MqDocInfo& info)
 {

@@ -26,6 +26,8 @@ class MqPlotExportDialog : public MqPlotExportDialog_base {
   KxString& GetSeparatorText(KxString& text) const;
   bool GetCurveData(int index, KxFloatArray& x, KxFloatArray& y, KxString& name) const;
   bool FillDocInfo(MqDocInfo& info);
+  // The page F1 opens: "dialog_MqPlotExportDialog.html".
+  static KxString GetHelpPage();
 
  signals:
   void SignalSaveEnabled(bool enabled);

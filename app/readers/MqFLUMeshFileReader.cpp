@@ -58,7 +58,7 @@ bool MqFLUMeshFileReader::IsKnownDatabaseType(const KxStringArray& fileNames)
 bool MqFLUMeshFileReader::GetReaderInfo(KxFEMReaderInfo& info)
 {
   return MqThinReaderInfo(*this, info, u"FLUENT Mesh File", u"MSH", u"FLUENT Mesh File",
-                          u"*.cas;*.dat");
+                          u"*.cas;*.dat;*.msh");
 }
 
 bool MqFLUMeshFileReader::Init(const KxStringArray& fileNames, KxProgress* progress)

@@ -39,7 +39,7 @@ bool MqIDEASUNVReader::IsKnownDatabaseType(const KxStringArray& fileNames)
 bool MqIDEASUNVReader::GetReaderInfo(KxFEMReaderInfo& info)
 {
   return MqThinReaderInfo(*this, info, u"IDEAS Universal File", u"unv", u"IDEAS Universal File",
-                          u"*.unv;*.univ");
+                          u"*.unv;*.univ;*.uff");
 }
 
 bool MqIDEASUNVReader::Init(const KxStringArray& fileNames, KxProgress* progress)

@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <type_traits>
 #include <vector>
 
@@ -279,14 +281,28 @@ bool MqVdmAccessLayer::Open(int libraryType, KxString path)
   TakeKitErrorMessage(nullptr);
   VdmCapture().warnings.clear();
   m_openWarnings.clear();
+  // An empty file is no file of any kind; the libraries would each say it differently.
+  // Asked of the file system only: opening a pipe to measure it would wait for a writer.
+  std::error_code failed;
+  const std::filesystem::path kitPath(VdmKitPath(working));
+  if (!m_bCaseDirectory && std::filesystem::is_regular_file(kitPath, failed) &&
+      std::filesystem::file_size(kitPath, failed) == 0 && !failed)
+    return SetError(KX_LOC("MqVdmAccessLayer::Open()"), KX_ERR_FILE_OPEN, u"The file is empty");
   vdm_DataFunOpen(dataFun, 0, VdmKitPath(working).c_str(), libraryType);
   m_openWarnings.swap(VdmCapture().warnings);
   KxString message;
   if (TakeKitErrorMessage(&message)) {
-    vdm_DataFunError(dataFun);
-    message.MakeLower();
-    if (message != u"zero length dataset") {
-      if (message.StartsWith(u"odberror: the database is from a previous release of abaqus."))
+    const int code = vdm_DataFunError(dataFun);
+    // A library that names only the file says with its code why it refused it.
+    if (message.StartsWith(u"filename= ") && message.Find(u'\n') < 0) {
+      if (code == SYS_ERROR_FORMAT) message = u"Not a file of this type";
+      if (code == SYS_ERROR_FILE) message = u"The file cannot be read";
+    }
+    // Compared in lower case, recorded as the library wrote it (block names keep theirs).
+    KxString lower = message;
+    lower.MakeLower();
+    if (lower != u"zero length dataset") {
+      if (lower.StartsWith(u"odberror: the database is from a previous release of abaqus."))
         return false;
       return SetError(KX_LOC("MqVdmAccessLayer::Open()"), KX_ERR_FILE_OPEN, message);
     }

@@ -598,6 +598,25 @@ bool AnsHeaders(vdm_ANSLib* lib)
   lib->stressbit = r[39] & 0x4000000;
   lib->word56 = hwords == 80 ? r[56] : 0;
   lib->elemdim = 3;
+  // A cut file keeps its header: a table the header places beyond the end of the file
+  // says where the file was cut. Positions are words from the start (or from a base,
+  // which only moves them further).
+  const struct {
+    int32_t pointer;
+    const char* what;
+  } tables[] = {{lib->ptrdsi, "the solution index"},
+                {lib->ptrgeo, "the geometry"},
+                {lib->ptrnod, "the node table"},
+                {lib->ptrelm, "the element table"}};
+  for (const auto& table : tables) {
+    if (table.pointer <= 0 || int64_t(table.pointer) * 4 < lib->filebytes) continue;
+    char text[128];
+    std::snprintf(text, sizeof text, "File ends early at byte %lld, before %s (at byte %lld)",
+                  static_cast<long long>(lib->filebytes), table.what,
+                  static_cast<long long>(int64_t(table.pointer) * 4));
+    AnsFail(lib, SYS_ERROR_FORMAT, text);
+    return false;
+  }
   // Counts from the file are checked against its size before anything is
   // sized from them; more DOFs than the name table holds is refused.
   const int64_t words = lib->filebytes / 4;

@@ -427,7 +427,7 @@ struct FemapLookup {
   int section = 0;
 };
 
-FemapLookup FemapLook(const vdm_FEMAPLibVector& v, bool firstpass)
+FemapLookup FemapLook(const vdm_FEMAPLibVector& v)
 {
   FemapLookup l;
   const vdm_FEMAPLibQuantity* q = v.wide.empty() ? vdm_FEMAPLibFindQuantity(v.title) : nullptr;
@@ -448,7 +448,9 @@ FemapLookup FemapLook(const vdm_FEMAPLibVector& v, bool firstpass)
   for (char* c = l.text; *c; ++c)
     if (std::strchr(".:,[]", *c)) *c = ' ';
   FemapCutTrailing(l.text);
-  if (firstpass && v.entkind == 7 && v.comp[0] && v.comp[1] && v.comp[2]) l.vclass = 3;
+  // A vector of a title the table does not know keeps its own values under its own
+  // title, whatever component vectors it names: grouped with them, it would give its
+  // components its title and lose its own values.
   return l;
 }
 
@@ -647,7 +649,7 @@ int vdm_FEMAPLib_BuildResults(vdm_FEMAPLib* p)
         if (pass == 1 && v.entkind == 7) {
           vdm_LibFrameSetText(&p->frame, v.title);
           if (vdm_LibFrameProgress(&p->frame)) return 0;
-          const FemapLookup l = FemapLook(v, true);
+          const FemapLookup l = FemapLook(v);
           if (l.vclass == 1) continue;
           v.done = 1;
           vdm_FEMAPLibSource* src = b.Keep(v, 0, l, 0, true, &fresh);
@@ -667,7 +669,7 @@ int vdm_FEMAPLib_BuildResults(vdm_FEMAPLib* p)
           for (int k = 0; k < 20; ++k) own = own || (v.comp[k] && v.comp[k] == v.vecid);
           if (nonzero == 1 && own) continue;
           v.done = 1;
-          const FemapLookup l = FemapLook(v, true);
+          const FemapLookup l = FemapLook(v);
           vdm_FEMAPLibSource* src = b.Keep(v, 1, l, 0, true, &fresh);
           if (!src) continue;
           FemapBuilder::Section(src, l.section);
@@ -686,8 +688,11 @@ int vdm_FEMAPLib_BuildResults(vdm_FEMAPLib* p)
             nonzero += v.comp[k] != 0;
             own = own || (v.comp[k] && v.comp[k] == v.vecid);
           }
-          if (nonzero > 0 && !(nonzero == 1 && own)) continue;
-          const FemapLookup l = FemapLook(v, false);
+          const FemapLookup l = FemapLook(v);
+          // A known quantity's header vector gave its components to the first pass; a
+          // nodal vector of a title the table does not know is a result of its own.
+          const bool ownNodal = v.entkind == 7 && l.root == 28;
+          if (nonzero > 0 && !(nonzero == 1 && own) && !ownNodal) continue;
           vdm_FEMAPLibSource* src =
               b.Keep(v, v.entkind == 8 ? 2 : 0, l, v.entkind == 8 ? 0 : category, false, &fresh);
           if (!src) continue;

@@ -153,6 +153,26 @@ void NASScanFail(vdm_NASLib* lib, int code, const char* message)
   vdm_LibFrameFail(&lib->frame, kScanName, code, message);
 }
 
+// A read that failed: a cut file says where it ends and in which block, anything else
+// keeps the message given.
+void NASScanReadFail(vdm_NASLib* lib, int code, const char* message)
+{
+  int64_t size = 0;
+  if (!vdm_NASLibioEnded(lib->io, &size)) {
+    NASScanFail(lib, code, message);
+    return;
+  }
+  char text[96];
+  int name = int(strnlen(lib->blockname, 8));
+  while (name > 0 && lib->blockname[name - 1] == ' ') --name;
+  if (name > 0)
+    std::snprintf(text, sizeof text, "File ends early at byte %lld inside block %.*s",
+                  static_cast<long long>(size), name, lib->blockname);
+  else
+    std::snprintf(text, sizeof text, "File ends early at byte %lld", static_cast<long long>(size));
+  NASScanFail(lib, code, text);
+}
+
 // Passes over the rest of the current data block. 0 when the reader
 // failed inside it.
 int NASSkipBlock(vdm_NASLib* lib)
@@ -450,7 +470,7 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more)
   if (lib->startpos > 0) vdm_NASLibioSeek(lib->io, lib->startpos);
   for (;;) {
     if (const int code = vdm_NASLibioError(lib->io)) {
-      NASScanFail(lib, code, "IO error");
+      NASScanReadFail(lib, code, "IO error");
       return;
     }
     int64_t blockpos = 0;
@@ -505,7 +525,8 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more)
       reader(lib, trailer, &error);
       if (error) {
         const int code = vdm_NASLibioError(lib->io);
-        NASScanFail(lib, code ? code : SYS_ERROR_FORMAT, lib->errmsg[0] ? lib->errmsg : "IO error");
+        NASScanReadFail(lib, code ? code : SYS_ERROR_FORMAT,
+                        lib->errmsg[0] ? lib->errmsg : "IO error");
         return;
       }
       continue;

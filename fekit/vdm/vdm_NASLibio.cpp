@@ -56,6 +56,8 @@ struct vdm_NASLibio {
   int flag;
   int64_t blocklen;
   int intcopyoff;
+  // Set once a record was found to run past the end of the file: the file was cut.
+  int pastend;
   // The notes of the physical records of the logical record being read,
   // kept while tracking is on: the index of each one's first word in the
   // logical record and that word's file position. trackok 0 once a note
@@ -88,6 +90,14 @@ bool IoFormat(Io* p)
 int64_t IoLeft(const Io* p)
 {
   return p->fsize - p->fpos;
+}
+
+// Whether `need` bytes from here run past the end of the file; noted when they do.
+bool IoBeyond(Io* p, int64_t need)
+{
+  if (need <= IoLeft(p)) return false;
+  p->pastend = 1;
+  return true;
 }
 
 // The record in hand is loaded (on) or given up.
@@ -161,7 +171,7 @@ bool IoFill(Io* p, int64_t need)
 // window goes from the file straight to dst once the window is used up.
 bool IoRaw(Io* p, void* dst, int64_t bytes)
 {
-  if (bytes < 0 || bytes > IoLeft(p)) return IoFormat(p);
+  if (bytes < 0 || IoBeyond(p, bytes)) return IoFormat(p);
   int64_t avail = p->winpos + p->winlen - p->fpos;
   if (bytes > avail && bytes <= kWindowBytes) {
     if (!IoFill(p, bytes)) return false;
@@ -229,7 +239,7 @@ bool IoFixed(Io* p, int64_t nwords, unsigned char* dst, bool convert = true)
 {
   int64_t bc, tail;
   if (!IoCount(p, &bc)) return false;
-  if (bc != nwords * p->ws || bc + 4 > IoLeft(p)) return IoFormat(p);
+  if (bc != nwords * p->ws || IoBeyond(p, bc + 4)) return IoFormat(p);
   if (!IoRaw(p, dst, bc) || !IoCount(p, &tail)) return false;
   if (tail != bc) return IoFormat(p);
   if (convert) IoToMachine(p, dst, nwords);
@@ -249,7 +259,7 @@ bool IoSkip(Io* p, int64_t nwords)
 {
   int64_t bc, tail;
   if (nwords < 0 || !IoCount(p, &bc)) return nwords < 0 ? IoFormat(p) : false;
-  if (bc != nwords * p->ws || bc + 4 > IoLeft(p)) return IoFormat(p);
+  if (bc != nwords * p->ws || IoBeyond(p, bc + 4)) return IoFormat(p);
   if (!IoSeekTo(p, p->fpos + bc) || !IoCount(p, &tail)) return false;
   if (tail != bc) return IoFormat(p);
   return true;
@@ -356,7 +366,7 @@ void IoFreeBuffers(Io* p)
 // byte-reversed file, whose words are turned) copied into the data buffer.
 bool IoBlock(Io* p, int64_t n)
 {
-  if (n < 0 || n * p->ws + 8 > IoLeft(p)) return IoFormat(p);
+  if (n < 0 || IoBeyond(p, n * p->ws + 8)) return IoFormat(p);
   // The record in hand, and a view of its words, are given up: the window
   // need not keep them.
   IoLoaded(p, 0);
@@ -369,7 +379,7 @@ bool IoBlock(Io* p, int64_t n)
     int64_t bc;
     const unsigned char* at = nullptr;
     if (!IoCount(p, &bc)) return false;
-    if (bc != bytes || bc + 4 > IoLeft(p)) return IoFormat(p);
+    if (bc != bytes || IoBeyond(p, bc + 4)) return IoFormat(p);
     if (!IoTake(p, bc + 4, &at)) return false;
     int32_t tail;
     std::memcpy(&tail, at + bc, 4);
@@ -441,7 +451,7 @@ bool IoDeliver(Io* p, int* ints, int64_t at, int64_t take, bool toints)
 // as loaded and used up.
 bool IoBlockToView(Io* p, int* ints, int64_t at, int64_t n, bool toints)
 {
-  if (n < 0 || n * p->ws + 8 > IoLeft(p)) return IoFormat(p);
+  if (n < 0 || IoBeyond(p, n * p->ws + 8)) return IoFormat(p);
   IoLoaded(p, 0);
   ++p->loads;
   p->rec = p->data;
@@ -579,7 +589,7 @@ bool IoHeader(Io* p, char* name, int* trailer, int* recordnumber, int* header)
   if (p->nolabel) {
     int64_t bc, tail;
     if (!IoCount(p, &bc)) return false;
-    if (bc == 0 || bc % p->ws != 0 || bc + 4 > IoLeft(p)) return IoFormat(p);
+    if (bc == 0 || bc % p->ws != 0 || IoBeyond(p, bc + 4)) return IoFormat(p);
     const int64_t nw = bc / p->ws;
     if (nw == 8) {
       if (!IoRaw(p, w, bc) || !IoCount(p, &tail) || tail != bc) return IoFormat(p);
@@ -654,6 +664,12 @@ int vdm_NASLibioError(vdm_NASLibio* p)
   return e;
 }
 
+int vdm_NASLibioEnded(vdm_NASLibio* p, int64_t* size)
+{
+  if (size) *size = p->fsize;
+  return p->pastend;
+}
+
 void vdm_NASLibioClose(vdm_NASLibio* p)
 {
   if (p->fp) std::fclose(p->fp);
@@ -670,6 +686,7 @@ void vdm_NASLibioOpen(vdm_NASLibio* p, const char* path, int* err)
 {
   vdm_NASLibioClose(p);
   p->ierr = 0;
+  p->pastend = 0;
   p->swapped = p->nolabel = p->flag = 0;
   p->ws = 4;
   p->fp = path ? std::fopen(path, "rb") : nullptr;

@@ -35,6 +35,9 @@ vdm_NASLibio* vdm_NASLibioBegin(void);
 void vdm_NASLibioEnd(vdm_NASLibio* p);
 /* The error code, which is cleared. */
 int vdm_NASLibioError(vdm_NASLibio* p);
+/* 1 when a record of the file opened last ran past the end of the file (the file was
+ * cut), else 0; size, when given, receives the file's size in bytes. */
+int vdm_NASLibioEnded(vdm_NASLibio* p, int64_t* size);
 
 /* Opens the file and checks its first record: err 0, 6 when the file cannot be
  * opened, 12 when its start is not OUTPUT2 (the file is closed again). */

@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QRegularExpression>
 #include <filesystem>
 #include <QLineEdit>
 #include <QMenu>
@@ -20,12 +23,22 @@
 #include <iterator>
 #include <initializer_list>
 #include <memory>
+#include <set>
+#include <vector>
 #include <string>
 
 #include "AppTestSupport.h"
 #include "KxGSystemDetailsDialog.h"
 #include "KxString.h"
+#include "AppKxFFixture.h"
 #include "MqAboutBox.h"
+#include "MqAnimSetup.h"
+#include "MqHTMLExportDialog.h"
+#include "MqHelpWindow.h"
+#include "MqPlotExportDialog.h"
+#include "MqProjectWorkspace.h"
+#include "MqPropertiesWidget.h"
+#include "MqSelectionPane.h"
 #include "MqCommandWindow.h"
 #include "MqKxFExportDialog.h"
 #include "MqKxFxExportDialog.h"
@@ -153,7 +166,7 @@ TEST_F(HelpMenuTest, IncompleteDocumentationIsReportedAndOpensNothing)
 // F1 in a dialog shows the dialog's page of the documentation.
 TEST_F(HelpMenuTest, DialogsShowTheirOwnPage)
 {
-  WriteDocumentation();
+  ASSERT_EQ(256, Run("internal htmldoc \"" + m_program->File("doc") + "\""));
   MqMainWindow window(nullptr);
   App()->SetMainWidget(&window);
   QTextBrowser recorder;
@@ -173,6 +186,144 @@ TEST_F(HelpMenuTest, DialogsShowTheirOwnPage)
   for (int i = 0; i < 4; i++)
     EXPECT_EQ(opened[i][0].toUrl().toLocalFile().toStdString(),
               m_program->Path() + "/doc/" + pages[i]);
+}
+
+// Every F1 of the window's panels and of its dialogs names a page that the program's own
+// documentation writer wrote.
+TEST_F(HelpMenuTest, EveryHelpLinkOpensAWrittenPage)
+{
+  MqMainWindow window(nullptr);
+  App()->SetMainWidget(&window);
+  ASSERT_EQ(256, Run("internal htmldoc \"" + m_program->File("doc") + "\""));
+  apptest::ScratchFolder folder;
+  ASSERT_TRUE(apptest::WriteText(folder.File("plate.kxf"), apptest::TwoStateKxF()));
+  ASSERT_TRUE(App()->OpenFile(apptest::Kx(folder.File("plate.kxf")), 0));
+  window.resize(1000, 700);
+  window.show();
+  QApplication::processEvents();
+
+  QTextBrowser recorder;
+  QSignalSpy opened(&recorder, &QTextBrowser::sourceChanged);
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "setSource");
+  // F1 over each panel of the window.
+  for (QWidget* panel : std::initializer_list<QWidget*>{
+           window.GetProjectWorkspace(), window.GetPropertiesWidget(), window.GetCommandWindow(),
+           window.GetSelectionPane(), window.menuBar()}) {
+    ASSERT_NE(nullptr, panel);
+    const QPoint center = panel->mapToGlobal(panel->rect().center());
+    window.ShowHelp(window.GetHelpPageAt(center));
+  }
+  // F1 in each dialog that has help.
+  std::vector<std::unique_ptr<QDialog>> dialogs;
+  dialogs.emplace_back(new MqPreferencesDialog);
+  dialogs.emplace_back(new MqKxFExportDialog);
+  dialogs.emplace_back(new MqKxFxExportDialog);
+  dialogs.emplace_back(new MqPrintDialog(nullptr, "printdialog", nullptr));
+  dialogs.emplace_back(new MqHTMLExportDialog(nullptr));
+  dialogs.emplace_back(new MqPlotExportDialog(nullptr, nullptr, "plotexportdialog", true));
+  dialogs.emplace_back(new MqAnimSetup(&window, "pAnimSetup", true, Qt::WindowFlags()));
+  dialogs.emplace_back(
+      new MqAnimSetupModeShape(&window, "pAnimSetupModeShape", true, Qt::WindowFlags()));
+  dialogs.emplace_back(
+      new MqAnimSetupParticleTrace(&window, "pAnimSetupParticleTrace", true, Qt::WindowFlags()));
+  dialogs.emplace_back(
+      new MqAnimSetupCutplane(&window, "pAnimSetupCutplane", true, Qt::WindowFlags()));
+  int helpActions = 0;
+  for (const auto& dialog : dialogs) {
+    for (QAction* action : dialog->actions()) {
+      if (action->shortcut() != QKeySequence(Qt::Key_F1)) continue;
+      ++helpActions;
+      action->trigger();
+    }
+  }
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  dialogs.clear();
+  window.hide();
+  App()->CloseProject();
+  App()->SetMainWidget(nullptr);
+
+  EXPECT_EQ(int(10), helpActions);
+  ASSERT_EQ(5 + helpActions, opened.size());
+  std::set<std::string> pages;
+  for (const QList<QVariant>& signal : opened) {
+    const QString path = signal[0].toUrl().toLocalFile();
+    pages.insert(QFileInfo(path).fileName().toStdString());
+    EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+  }
+  // Each panel and each dialog has a page of its own; the menu bar falls to the index.
+  EXPECT_EQ(size_t(5 + helpActions), pages.size() + 0) << ::testing::PrintToString(pages);
+  EXPECT_EQ(1u, pages.count("index.html"));
+}
+
+// The written pages show text as the user reads it: no escaped markup, no mnemonic marks.
+TEST_F(HelpMenuTest, TheDocumentationShowsTextAsWritten)
+{
+  MqMainWindow window(nullptr);
+  const std::string doc = m_program->File("doc");
+  ASSERT_EQ(256, Run("internal htmldoc \"" + doc + "\""));
+  // Rich-text tags escaped into view (parameter texts such as "<file name>" are text).
+  const QRegularExpression escapedMarkup(
+      QStringLiteral("&lt;/?(br|b|i|u|p|font|nobr|qt)\\b[^&]*&gt;"),
+      QRegularExpression::CaseInsensitiveOption);
+  // An ampersand before a word's letter is a mnemonic mark; entities end in a semicolon.
+  const QRegularExpression mnemonic(QStringLiteral("(^|[\\s>])&(amp;)?[A-Za-z][A-Za-z ]*[<\\s]"));
+  int pages = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(doc)) {
+    if (entry.path().extension() != ".html") continue;
+    ++pages;
+    QFile file(QString::fromStdString(entry.path().string()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    SCOPED_TRACE(entry.path().filename().string());
+    const QRegularExpressionMatch markup = escapedMarkup.match(text);
+    EXPECT_FALSE(markup.hasMatch()) << markup.captured(0).toStdString();
+    const QRegularExpressionMatch mark = mnemonic.match(text);
+    EXPECT_FALSE(mark.hasMatch()) << mark.captured(0).toStdString();
+  }
+  EXPECT_GE(pages, 5);
+  std::ifstream in(doc + "/dialogs.html");
+  const std::string dialogs((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(std::string::npos, dialogs.find("<td>Smooth shading</td>")) << dialogs;
+  EXPECT_NE(std::string::npos, dialogs.find("Available options:<br>&quot;None&quot;")) << dialogs;
+}
+
+// Without a viewer on the desktop, the page shows in the program's help window, and its
+// links lead on to the other written pages.
+void ExpectThePageInTheHelpWindow(const std::string& doc)
+{
+  MqMainWindow window(nullptr);
+  QObject refuses;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &refuses, "noSuchSlot");
+  window.ShowHelp(KxString(u"dialogs.html"));
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  MqHelpWindow* help = window.GetHelpWindow();
+  ASSERT_NE(nullptr, help);
+  EXPECT_TRUE(help->isVisible());
+  EXPECT_EQ(doc + "/dialogs.html", help->GetPage().toLocalFile().toStdString());
+  EXPECT_NE(std::string::npos, help->GetBrowser()->toPlainText().toStdString().find("Dialogs"));
+  emit help->GetBrowser()->anchorClicked(QUrl(QStringLiteral("index.html")));
+  EXPECT_EQ(doc + "/index.html", help->GetPage().toLocalFile().toStdString());
+  // A page that is not there is said, with its path, and the window keeps its page.
+  ::testing::internal::CaptureStderr();
+  window.ShowHelp(KxString(u"no_such_page.html"));
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(std::string::npos, err.find("Trying: " + doc + "/no_such_page.html")) << err;
+  EXPECT_EQ(doc + "/index.html", help->GetPage().toLocalFile().toStdString());
+  help->close();
+}
+
+TEST_F(HelpMenuTest, WithoutAViewerThePageShowsInTheHelpWindow)
+{
+  ASSERT_EQ(256, Run("internal htmldoc \"" + m_program->File("doc") + "\""));
+  ExpectThePageInTheHelpWindow(m_program->Path() + "/doc");
+}
+
+TEST_F(HelpMenuTest, TheHelpWindowShowsThePageOnADisplay)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X display (ctest -L xvfb)";
+  ASSERT_EQ(256, Run("internal htmldoc \"" + m_program->File("doc") + "\""));
+  ExpectThePageInTheHelpWindow(m_program->Path() + "/doc");
 }
 
 TEST_F(HelpMenuTest, ContextPagesFollowThePointer)

@@ -362,8 +362,8 @@ TEST_F(FileMenuTest, AFileThatDoesNotOpenLeavesTheOpenProject)
          "type=\"Int32\" Name=\"offsets\" format=\"binary\">AAAAAA==</DataArray><DataArray "
          "type=\"UInt8\" Name=\"types\" format=\"binary\">AAAAAA==</DataArray></Cells>\n"
          "</Piece>\n</UnstructuredGrid>\n</VTKFile>\n";
-  const std::pair<std::string, const char*> cases[] = {
-      {junk, "Unable to auto-detect interface type"},
+  const std::pair<std::string, std::string> cases[] = {
+      {junk, "Cannot open " + junk + ": not a file of any type this program reads"},
       {packed, "compressed by vtkLZ4DataCompressor are not supported"}};
   for (const auto& [bad, reason] : cases) {
     SCOPED_TRACE(bad);

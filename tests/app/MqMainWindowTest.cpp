@@ -8,9 +8,11 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QProgressBar>
 #include <QTest>
 #include <vector>
 
+#include "AppKxFFixture.h"
 #include "AppTestSupport.h"
 #include "KxQBusyGuard.h"
 #include "KxQStatusBar.h"
@@ -89,6 +91,39 @@ TEST_F(MainWindowTest, StatusBarAndSettingsOfTheMainWindowBase)
   bool maximized = true;
   EXPECT_TRUE(App()->GetSettings()->ReadBool(KxString(u"Base/MainWindowMaximized"), &maximized));
   EXPECT_FALSE(maximized);
+  App()->SetMainWidget(nullptr);
+  delete window;
+}
+
+// Opening a file fills the status bar's progress once, from the start to the end: the
+// trial read that keeps an open project, the read into the new project and the display
+// model each take their share instead of running the bar again.
+TEST_F(MainWindowTest, ProgressRunsOncePerOpen)
+{
+  auto* window = new MqMainWindow(nullptr);
+  App()->SetMainWidget(window);
+  apptest::ScratchFolder folder;
+  const std::string file = folder.File("plate.kxf");
+  ASSERT_TRUE(apptest::WriteText(file, apptest::TwoStateKxF()));
+  std::vector<int> values;
+  QObject::connect(window->GetStatusBar()->GetProgressBar(), &QProgressBar::valueChanged,
+                   [&values](int value) {
+                     if (value >= 0) values.push_back(value);
+                   });
+  for (const bool withProject : {false, true}) {
+    SCOPED_TRACE(withProject ? "with a project open" : "without a project");
+    values.clear();
+    ::testing::internal::CaptureStdout();
+    EXPECT_TRUE(App()->OpenFile(apptest::Kx(file), 0));
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_FALSE(values.empty());
+    // A new busy period may start the bar at nothing; after that it only grows.
+    size_t from = values[0] == 0 ? 1 : 0;
+    for (size_t i = from + 1; i < values.size(); ++i)
+      EXPECT_LE(values[i - 1], values[i]) << ::testing::PrintToString(values);
+    EXPECT_EQ(100, values.back()) << ::testing::PrintToString(values);
+  }
+  App()->CloseProject();
   App()->SetMainWidget(nullptr);
   delete window;
 }

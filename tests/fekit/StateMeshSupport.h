@@ -81,4 +81,22 @@ inline ListMesh* NewStrip()
       {{3, 0, 0, 0, {1, 2, 6, 5}}, {3, 0, 0, 0, {2, 3, 7, 6}}, {3, 0, 0, 0, {3, 4, 8, 7}}});
 }
 
+// A bar of `count` unit hexahedra along x (four nodes per station, numbered from 1), each
+// element in part 1.
+inline ListMesh* NewHexBar(int count)
+{
+  std::vector<std::array<double, 3>> xyz;
+  for (int i = 0; i <= count; i++)
+    for (const auto& yz : {std::array<double, 2>{0, 0}, {1, 0}, {1, 1}, {0, 1}})
+      xyz.push_back({double(i), yz[0], yz[1]});
+  std::vector<MeshElem> elems;
+  for (int e = 0; e < count; e++) {
+    const int a = 4 * e + 1, b = 4 * e + 5;
+    elems.push_back({7, 2, 0, 0, {a, b, b + 1, a + 1, a + 3, b + 3, b + 2, a + 2}});
+  }
+  auto* mesh = new ListMesh(xyz, elems);
+  for (int e = 1; e <= count; e++) vis_ConnectSetElemAssoc(mesh->connect, 0, e, 1);
+  return mesh;
+}
+
 }  // namespace kittest

@@ -599,10 +599,13 @@ TEST(FEMAPLib, OutputVectorsBecomeDatasets)
       for (const std::string& s : names)
         if (s.find(".N:1") != std::string::npos && s.rfind("X.", 0) != 0) name = s;
     if (c.what == std::string("two component ids, none its own")) {
-      // The two part vectors are datasets of their own; the whole is not.
+      // The two part vectors and the whole are datasets of their own, each with its
+      // title and its values.
       int results = 0;
       for (const std::string& s : names) results += s.find(":1") != std::string::npos;
-      EXPECT_EQ(results, 2);
+      EXPECT_EQ(results, 3);
+      EXPECT_EQ(o.Attr("UNKNOWN.[Unnamed].N:1", "Contents"), "Unnamed");
+      EXPECT_EQ(o.Floats("UNKNOWN.[Unnamed].N:1").at(0), 1.f);
       continue;
     }
     ASSERT_NE(o.Find(name), -1) << name;

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QFile>
 #include <QImage>
+#include <memory>
 #include <string>
 
 #include <vector>
@@ -102,17 +103,8 @@ namespace {
 // application names so.
 bool WriteStressBar(const std::string& path)
 {
-  std::vector<std::array<double, 3>> xyz;
-  for (int i = 0; i <= 10; i++)
-    for (const auto& yz : {std::array<double, 2>{0, 0}, {1, 0}, {1, 1}, {0, 1}})
-      xyz.push_back({double(i), yz[0], yz[1]});
-  std::vector<kittest::MeshElem> elems;
-  for (int e = 0; e < 10; e++) {
-    const int a = 4 * e + 1, b = 4 * e + 5;
-    elems.push_back({7, 2, 0, 0, {a, b, b + 1, a + 1, a + 3, b + 3, b + 2, a + 2}});
-  }
-  kittest::ListMesh mesh(xyz, elems);
-  for (int e = 1; e <= 10; e++) vis_ConnectSetElemAssoc(mesh.connect, 0, e, 1);
+  const std::unique_ptr<kittest::ListMesh> bar(kittest::NewHexBar(10));
+  kittest::ListMesh& mesh = *bar;
   vis_Model* model = vis_ModelBegin();
   vis_ModelSetObject(model, VIS_CONNECT, mesh.connect);
   vdm_ANSLib* lib = vdm_ANSLibBegin();

@@ -136,8 +136,9 @@ TEST_F(VdmScripted, KitMessagesOfAnOpen)
   const Case cases[] = {
       {"Zero Length DATASET", true, 0, u""},
       {"OdbError: The database is from a previous release of Abaqus. Upgrade it.", false, 0, u""},
-      // Lower case, and a percent sign is text.
-      {"Cannot open File= %s at 100%", false, KX_ERR_FILE_OPEN, u"cannot open file= %s at 100%"},
+      // Compared in lower case, kept as written (names in it keep their case), and a
+      // percent sign is text.
+      {"Cannot open File= %s at 100%", false, KX_ERR_FILE_OPEN, u"Cannot open File= %s at 100%"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

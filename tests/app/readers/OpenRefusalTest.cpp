@@ -1,0 +1,179 @@
+// A file that does not open is refused with one line that says why: the dialog, the
+// command window and standard error show the same line, once, and a command file that
+// stops on it ends with status 1.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../AppKxFFixture.h"
+#include "../AppRunSupport.h"
+#include "../AppTestSupport.h"
+#include "KxString.h"
+#include "MqMainWindowUILink.h"
+#include "MqUILink.h"
+#include "fekit/StateMeshSupport.h"
+#include "vdm/vdm_ANSLib.h"
+#include "vdm/vdm_DataFun.h"
+#include "vdm/vdm_NASLib.h"
+#include "vis/vis_Model.h"
+
+namespace {
+
+using apptest::Kx;
+using apptest::ScratchFolder;
+
+// The window side of the link as a display would have it, with the boxes and the error
+// lines it was given kept instead of shown.
+class RefusalRecorder : public MqMainWindowUILink {
+ public:
+  bool CanShowDialog() const override { return true; }
+  void ShowMessageBox(bool, const KxString&, const KxString& text) override
+  {
+    m_boxes.push_back(apptest::Utf8(text));
+  }
+  void PrintLine(int kind, const KxString& text) override
+  {
+    if (kind >= 10) m_lines.push_back(apptest::Utf8(text));
+  }
+  std::vector<std::string> m_boxes;
+  std::vector<std::string> m_lines;
+};
+
+// A bar of ten hexahedra written by the kit library bound by `bind` as a file of the
+// library type.
+bool WriteBarModel(const std::string& path, void (*bind)(vdm_DataFun*, void**), int type)
+{
+  const std::unique_ptr<kittest::ListMesh> mesh(kittest::NewHexBar(10));
+  vis_Model* model = vis_ModelBegin();
+  vis_ModelSetObject(model, VIS_CONNECT, mesh->connect);
+  vdm_DataFun* df = vdm_DataFunBegin();
+  void* lib = nullptr;
+  bind(df, &lib);
+  vdm_DataFunSetStatus(df, 2);
+  vdm_DataFunOpen(df, 0, path.c_str(), type);
+  bool ok = vdm_DataFunError(df) == 0;
+  if (ok) {
+    vdm_DataFunWriteModel(df, model);
+    ok = vdm_DataFunError(df) == 0;
+    vdm_DataFunClose(df);
+    ok = vdm_DataFunError(df) == 0 && ok;
+  }
+  bind(nullptr, &lib);
+  vdm_DataFunEnd(df);
+  vis_ModelEnd(model);
+  return ok;
+}
+
+void BindNastran(vdm_DataFun* df, void** lib)
+{
+  if (!df) return vdm_NASLibEnd(static_cast<vdm_NASLib*>(*lib));
+  *lib = vdm_NASLibBegin();
+  vdm_NASLibDataFun(static_cast<vdm_NASLib*>(*lib), df);
+}
+
+void BindAnsys(vdm_DataFun* df, void** lib)
+{
+  if (!df) return vdm_ANSLibEnd(static_cast<vdm_ANSLib*>(*lib));
+  *lib = vdm_ANSLibBegin();
+  vdm_ANSLibDataFun(static_cast<vdm_ANSLib*>(*lib), df);
+}
+
+// The file cut to `keep` bytes (a negative count keeps all but that many).
+void CutFile(const std::string& path, long long keep)
+{
+  const auto size = static_cast<long long>(std::filesystem::file_size(path));
+  std::filesystem::resize_file(path, static_cast<std::uintmax_t>(keep < 0 ? size + keep : keep));
+}
+
+class OpenRefusalTest : public apptest::AppTest {
+ protected:
+  void SetUp() override
+  {
+    m_previous = App()->GetUILink()->GetWindow();
+    App()->GetUILink()->SetWindow(&m_recorder);
+  }
+  void TearDown() override
+  {
+    App()->CloseProject();
+    App()->GetUILink()->SetWindow(m_previous);
+  }
+  RefusalRecorder m_recorder;
+  MqUILinkWindow* m_previous = nullptr;
+};
+
+TEST_F(OpenRefusalTest, EachRefusalIsOneLineWithItsCause)
+{
+  ScratchFolder folder;
+  const std::string op2 = folder.File("cut.op2");
+  ASSERT_TRUE(WriteBarModel(op2, BindNastran, 10));
+  // Cut inside the last block, past the label and the first blocks' headers.
+  CutFile(op2, -40);
+  const std::string rst = folder.File("cut.rst");
+  ASSERT_TRUE(WriteBarModel(rst, BindAnsys, VDM_ANSLIB_FILETYPE));
+  // The file and results headers stay whole; the tables they point at are gone.
+  CutFile(rst, 1000);
+  const std::string cgns = folder.File("empty.cgns");
+  std::ofstream(cgns).close();
+  const std::string fil = folder.File("notes.fil");
+  std::ofstream(fil) << "These are notes,\nnot an Abaqus results file.\n";
+  const std::string kxf = folder.File("plate.kxf");
+  ASSERT_TRUE(apptest::WriteText(kxf, apptest::TwoStateKxF()));
+
+  const struct {
+    std::string file;
+    int type;  // 0: the type is found from the file
+    std::string cause;
+  } cases[] = {
+      {op2, 0,
+       "file ends early at byte " + std::to_string(std::filesystem::file_size(op2)) +
+           " inside block "},
+      {rst, 0, "file ends early at byte 1000, before "},
+      {cgns, 0, "the file is empty"},
+      {cgns, 1013, "the file is empty"},
+      {fil, 1002, "not a file of this type"},
+      {fil, 0, "not a file of any type this program reads"},
+      {folder.File("none.op2"), 1001, "no such file"},
+  };
+  for (const auto& c : cases) {
+    // Without a project the file's "database add" refuses it; with one, the trial that
+    // keeps the project does.
+    for (const bool withProject : {false, true}) {
+      SCOPED_TRACE(c.file + " type " + std::to_string(c.type) +
+                   (withProject ? " with a project" : ""));
+      App()->CloseProject();
+      if (withProject) ASSERT_TRUE(App()->OpenFile(Kx(kxf), 0));
+      m_recorder.m_boxes.clear();
+      m_recorder.m_lines.clear();
+      ::testing::internal::CaptureStderr();
+      EXPECT_FALSE(App()->OpenFile(Kx(c.file), c.type));
+      const std::string err = ::testing::internal::GetCapturedStderr();
+      const std::string line = "database add: Cannot open " + c.file + ": " + c.cause;
+      ASSERT_EQ(1u, m_recorder.m_boxes.size()) << err;
+      const std::string& box = m_recorder.m_boxes[0];
+      EXPECT_EQ(0u, box.rfind(line, 0)) << box;
+      EXPECT_EQ(std::string::npos, box.find('\n')) << box;
+      ASSERT_EQ(1u, m_recorder.m_lines.size()) << err;
+      EXPECT_EQ(box, m_recorder.m_lines[0]);
+      EXPECT_EQ(box + "\n", err);
+    }
+  }
+}
+
+TEST(OpenRefusalRun, ACommandFileStopsOnTheRefusalWithItsLine)
+{
+  ScratchFolder folder;
+  std::ofstream(folder.File("empty.cgns")).close();
+  const apptest::Outcome run =
+      apptest::RunCommandFile(folder, "project new\ndatabase add empty.cgns\nproject new\n");
+  EXPECT_EQ(1, run.status) << run.out << run.err;
+  EXPECT_TRUE(
+      apptest::Has(run.err, "Cannot open " + folder.File("empty.cgns") + ": the file is empty\n"))
+      << run.err;
+  EXPECT_FALSE(apptest::Has(run.err, "File open error")) << run.err;
+}
+
+}  // namespace
