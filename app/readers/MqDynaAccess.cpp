@@ -674,19 +674,10 @@ bool MqDynaAccess::ScanStates()
         if (g == -1) complete = false;
       } else {
         if (g == -1) complete = true;
-        if (after >= step * size) {
-          scanStart = end;
-        } else if (after >= size) {
-          // Words after the geometry that hold no whole state: the end marker, or the
-          // start of a state cut short.
-          float word = 0;
-          if (ReadFloatsAt(&word, m_aFamilyFiles.data(), i, count, end, 1, m_iWordFormat,
-                           m_bSwap) == 1 &&
-              !KxFloatEqual(word, -999999.0f)) {
-            carry = end;
-            return cut(i);
-          }
-        }
+        // Any word after the geometry begins a state or is the end marker: a state that
+        // the head file does not hold whole goes on in the next member (or is cut, which
+        // the end of the scan tells).
+        if (after >= size) scanStart = end;
       }
       g++;
     } else if (pending) {

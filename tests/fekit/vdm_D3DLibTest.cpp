@@ -1280,6 +1280,8 @@ TEST(D3DLib, StateWalkAndNodalDatasets)
     const char* message;
     const char* text;  // the progress text the walk ends with
   };
+  // A single file: a member beside it would continue the state.
+  std::filesystem::remove(dir.File("d3plot01"));
   const Refusal refusals[] = {
       {"integer time word", {d3fixture::I(5)}, "Time word", "d3plot"},
       {"globals cut short",
@@ -1301,6 +1303,58 @@ TEST(D3DLib, StateWalkAndNodalDatasets)
     char text[VDM_LIBFRAME_TEXT];
     vdm_D3DLibGetString(b.lib, 2, text);
     EXPECT_STREQ(text, r.text);
+  }
+}
+
+// States that begin in one member and end in the next read as the same states in one
+// member: the family cut inside a state's nodal block, inside its globals, inside its
+// element block and just before its time word, into two and into three members.
+TEST(D3DLib, StatesAcrossMembersReadAsInOneMember)
+{
+  Model m = D3LibCube();
+  m.iv = 1;
+  m.nglbv = 3;
+  std::vector<d3fixture::Word> words = d3fixture::Header(m, false);
+  const size_t head = words.size();
+  for (float t : {0.5f, 1.5f, 2.5f}) d3fixture::Append(words, d3fixture::State(m, t));
+  words.push_back(d3fixture::F(-999999.0));
+  const std::string bytes = d3fixture::Bytes(words, 0, false);
+  const size_t state = size_t(m.StateWords());
+  TempDir whole;
+  whole.Write("d3plot", bytes);
+  D3LibOpened one(whole.File("d3plot"));
+  ASSERT_EQ(one.Error(), 0);
+  const std::vector<std::string> names = D3LibNames(one.lib);
+  ASSERT_GE(D3LibIndex(one.lib, "X.N:3"), 0);
+  struct Split {
+    const char* what;
+    std::vector<size_t> cuts;  // the words at which the next member begins
+  } splits[] = {
+      {"inside the first state's coordinates", {head + 10}},
+      {"inside the second state's globals", {head + state + 2}},
+      {"inside the second state's element block", {head + 2 * state - 7}},
+      {"just before the third state's time", {head + 2 * state}},
+      {"over three members", {head + 30, head + 2 * state + 5}},
+  };
+  for (const Split& split : splits) {
+    SCOPED_TRACE(split.what);
+    TempDir dir;
+    size_t from = 0;
+    for (size_t k = 0; k <= split.cuts.size(); k++) {
+      const size_t to = k < split.cuts.size() ? 4 * split.cuts[k] : bytes.size();
+      dir.Write(k == 0 ? "d3plot" : "d3plot0" + std::to_string(k), bytes.substr(from, to - from));
+      from = to;
+    }
+    D3LibOpened family(dir.File("d3plot"));
+    ASSERT_EQ(family.Error(), 0);
+    ASSERT_EQ(D3LibNames(family.lib), names);
+    for (const std::string& name : names) {
+      // The state datasets, named with their state's number.
+      if (name.find(':') == std::string::npos) continue;
+      SCOPED_TRACE(name);
+      // Compared bit for bit: the undefined values are NaNs.
+      EXPECT_EQ(D3LibInts(family.lib, name), D3LibInts(one.lib, name));
+    }
   }
 }
 

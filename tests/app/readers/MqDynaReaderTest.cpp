@@ -759,6 +759,86 @@ TEST(MqDynaAccess, CatalogueAndNodalResults)
   EXPECT_EQ(flatVelocity.GetValues()[3 * 7 + 2], 0.0f);
 }
 
+// Every value the reader gives for a family: per state each result in each section and
+// the displacements, as the data interface asks for them; an entry that cannot be read
+// counts as one NaN.
+std::vector<float> DynaEveryValue(const std::string& path, int* states)
+{
+  MqDynaReader reader;
+  KxStringArray names;
+  names.Add(apptest::Kx(path));
+  KxFRMetaData meta;
+  *states = -1;
+  if (!reader.Init(names, nullptr) || !reader.GetMetaData(meta, nullptr)) return {};
+  *states = meta.m_apStates.GetSize();
+  std::vector<float> values;
+  auto put = [&values](const float* v, size_t n) {
+    if (v)
+      values.insert(values.end(), v, v + n);
+    else
+      values.push_back(std::nanf(""));
+  };
+  for (int s = 0; s < *states; s++) {
+    for (int r = 0; r < meta.m_apResults.GetSize(); r++)
+      for (int section = -1; section < 3; section++) {
+        KxFRResultSpec request;
+        request.m_iStateID = s;
+        request.m_iResultID = meta.m_apResults[r]->m_iID;
+        request.m_iSectionID = section;
+        KxFRResultData data;
+        const bool read = reader.GetResults(request, data, nullptr) && data.GetNumBlocks() > 0;
+        reader.ClearError();
+        const KxFRResultBlock* b = read ? data.GetBlock(0) : nullptr;
+        put(b ? b->GetValues() : nullptr, b ? size_t(b->m_iNumItems * b->m_iFloatsPerItem) : 0);
+      }
+    KxFRResultSpec request;
+    request.m_iStateID = s;
+    KxFRDisplacementData data;
+    const bool read = reader.GetDisplacements(request, data, nullptr) && data.GetNumBlocks() > 0;
+    const KxFRDisplacementBlock* b = read ? data.GetBlock(0) : nullptr;
+    put(b ? b->GetVectors() : nullptr, b ? size_t(3 * b->m_iNumItems) : 0);
+  }
+  return values;
+}
+
+// States that begin in one member and end in the next give the values of the same states
+// in one file: the head file holding the geometry and part of the first state, a state
+// cut inside its element data, and a family over three members.
+TEST(MqDynaReader, StatesAcrossMembersReadAsInOneFile)
+{
+  Model m = d3fixture::Cube();
+  m.iv = 1;
+  m.it = 1;
+  const std::vector<Word> words = DynaOneFile(m, {0.5f, 1.5f, 2.5f}, false, true);
+  const long long h = (long long)d3fixture::Header(m, false).size();
+  const long long s = m.StateWords();
+  ScratchFolder whole;
+  DynaWriteFamily(whole, words, 0, false, {{"", -1}});
+  int states = 0;
+  const std::vector<float> expected = DynaEveryValue(whole.File("d3plot"), &states);
+  ASSERT_EQ(states, 3);
+  struct Split {
+    const char* what;
+    std::vector<std::pair<std::string, long long>> files;
+  } splits[] = {
+      {"the first state begun in the head", {{"", h + 12}, {"01", -1}}},
+      {"the second state cut in its element data", {{"", h + 2 * s - 9}, {"01", -1}}},
+      {"over three members", {{"", h + s / 3}, {"01", s}, {"02", -1}}},
+  };
+  for (const Split& split : splits) {
+    SCOPED_TRACE(split.what);
+    ScratchFolder folder;
+    DynaWriteFamily(folder, words, 0, false, split.files);
+    int n = 0;
+    const std::vector<float> values = DynaEveryValue(folder.File("d3plot"), &n);
+    EXPECT_EQ(n, 3);
+    ASSERT_EQ(values.size(), expected.size());
+    for (size_t k = 0; k < values.size(); k++)
+      if (!(std::isnan(values[k]) && std::isnan(expected[k])))
+        ASSERT_EQ(values[k], expected[k]) << k;
+  }
+}
+
 // The reader's records, and the legacy switch in the registered prototype.
 TEST(MqDynaReader, MetadataOfAnAdaptiveFamily)
 {
@@ -1246,7 +1326,9 @@ TEST(MqDynaReader, SolverFamilyWithAChangedControlWordIsRefused)
   const Case cases[] = {{"unchanged", 18, 0, ""},
                         {"NGLBV", 18, 1, "d3plot01: the state at word"},
                         {"NV2D", 33, 1, "d3plot01: the state at word"},
-                        {"NEL4", 31, 1, "d3plot: the state at word"},
+                        // The words behind the longer geometry begin a state that may
+                        // go on in the next member: the family's end refuses it.
+                        {"NEL4", 31, 1, "d3plot01: the state at word"},
                         {"MAXINT", 36, -1, "word 36 (MAXINT)"},
                         {"EXTRA", 57, 4, "word 57 (EXTRA)"},
                         {"IT", 19, 10, "word 19 (IT) is 10"}};
