@@ -222,6 +222,8 @@ int MqDynaAccess::FindFamilyFiles(const KxString& basePath)
 
 int MqDynaAccess::DetectWordFormat(const KxString& path, int* wordSize, bool* swap)
 {
+  // A pipe or a device is not opened: the open of a pipe waits for a writer.
+  if (KxFile::GetSpecialFileKind(~path)) return 4;
   FILE* file = KxFile::OpenStream(path, KxFile::READ);
   if (!file) return 4;
   int code = 4, size = 4;
@@ -641,6 +643,12 @@ bool MqDynaAccess::ScanStates()
                     u"the end of the file; the file is cut or its control words are damaged",
                     ~where.m_sPath, start, step);
   };
+  // A member that is a pipe or a device would hold the first read for good.
+  for (const MqDynaFamilyFile& member : m_aFamilyFiles)
+    if (const char* kind = KxFile::GetSpecialFileKind(~member.m_sPath))
+      return SetError(DynaWhere(function, 625), KX_ERR_FILE_OPEN,
+                      u"The family member %s is %s, not a regular file; it is not read",
+                      ~member.m_sPath, ~KxString(kind));
   int sequence = 0;
   for (int i = 0; i < count; i++) {
     const MqDynaFamilyFile& member = m_aFamilyFiles[size_t(i)];
@@ -738,6 +746,9 @@ bool MqDynaAccess::ScanStates()
 bool MqDynaAccess::Init(const KxString& path)
 {
   Clear();
+  if (const char* kind = KxFile::GetSpecialFileKind(~path))
+    return SetError(DynaWhere("MqDynaAccess::Init", 700), KX_ERR_FILE_OPEN,
+                    u"%s is %s, not a regular file; it is not read", ~path, ~KxString(kind));
   int size = 4;
   bool swap = false;
   const int format = DetectWordFormat(path, &size, &swap);

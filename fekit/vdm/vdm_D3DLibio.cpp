@@ -71,11 +71,16 @@ int64_t D3FileSize(FILE* f)
 }
 
 // The size of a regular file; -1 when the name is missing or names something else (a
-// pipe or a device would block the open, or never end).
-int64_t D3RegularFileSize(const char* name)
+// pipe or a device would block the open, or never end), whose name then goes to
+// `refused` (kD3NameMax characters).
+int64_t D3RegularFileSize(const char* name, char* refused)
 {
   struct stat st;
-  if (stat(name, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  if (stat(name, &st) != 0) return -1;
+  if (!S_ISREG(st.st_mode)) {
+    std::snprintf(refused, kD3NameMax, "%s", name);
+    return -1;
+  }
   return int64_t(st.st_size);
 }
 
@@ -427,7 +432,7 @@ int64_t vdm_D3DLibioWordsAhead(vdm_D3DLibio* p, int64_t want)
     if (!D3MayExist(p, suffix)) break;
     char name[kD3NameMax];
     std::snprintf(name, sizeof name, "%s%s", p->path, suffix);
-    const int64_t size = D3RegularFileSize(name);
+    const int64_t size = D3RegularFileSize(name, p->refused);
     if (size < 0) break;
     words += size / unit;
   }

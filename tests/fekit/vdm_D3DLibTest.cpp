@@ -7,6 +7,7 @@
 #include "D3DTestSupport.h"
 #include "TempDir.h"
 #include "common/D3plotFixtureWriter.h"
+#include "common/FifoSupport.h"
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_LMan.h"
@@ -1355,6 +1356,48 @@ TEST(D3DLib, StatesAcrossMembersReadAsInOneMember)
       // Compared bit for bit: the undefined values are NaNs.
       EXPECT_EQ(D3LibInts(family.lib, name), D3LibInts(one.lib, name));
     }
+  }
+}
+
+// A database file, a family member or a side file that is a named pipe is never opened
+// (its open would wait for a writer): the base file and the members are refused at once,
+// naming the pipe, and a side file counts as absent.
+TEST(D3DLib, PipesAreNotOpened)
+{
+  Model m = D3LibCube();
+  std::vector<d3fixture::Word> marked = d3fixture::Header(m, false);
+  d3fixture::Append(marked, d3fixture::State(m, 0.5f));
+  marked.push_back(d3fixture::F(-999999.0));
+  std::vector<d3fixture::Word> cut = d3fixture::Header(m, false);
+  d3fixture::Append(cut, d3fixture::State(m, 0.5f));
+  cut.resize(cut.size() - 4);
+  struct Case {
+    const char* what;
+    const std::vector<d3fixture::Word>* head;  // null: the base file is the pipe
+    const char* pipe;
+    int search;  // vdm_D3DLibSetSearch, 0 for none
+    int error;
+  } cases[] = {
+      {"the base file", nullptr, "d3plot", 0, SYS_ERROR_FILE},
+      {"a member after the end marker", &marked, "d3plot01", 0, SYS_ERROR_FILE},
+      {"a member the last state goes on in", &cut, "d3plot01", 0, SYS_ERROR_FILE},
+      {"the side file", &marked, "swforc", 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    if (c.head) dir.Write("d3plot", d3fixture::Bytes(*c.head, 0, false));
+    const std::string pipe = dir.File(c.pipe);
+    ASSERT_TRUE(fifotest::MakeFifo(pipe));
+    ErrorRecorder errors;
+    D3LibOpened o("");
+    o.Error();
+    if (c.search) vdm_D3DLibSetSearch(o.lib, c.search);
+    EXPECT_TRUE(fifotest::ReturnsWithin(std::chrono::seconds(1), {pipe}, [&] {
+      vdm_D3DLibOpen(o.lib, 0, dir.File("d3plot").c_str(), 7);
+    }));
+    EXPECT_EQ(o.Error(), c.error);
+    if (c.error) EXPECT_EQ(errors.Last().message, "not a regular file= " + pipe);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -30,6 +31,7 @@
 #include "RealFiles.h"
 #include "../AppTestSupport.h"
 #include "common/D3plotFixtureWriter.h"
+#include "common/FifoSupport.h"
 #include "FileBytes.h"
 #include "fuzz/FuzzReaderFiles.h"
 
@@ -925,6 +927,48 @@ TEST(MqDynaReader, GeometryOnlyDatabase)
   EXPECT_FALSE(reader.IsKnownDatabaseType(other));
   EXPECT_FALSE(reader.Init(other, nullptr));
   EXPECT_TRUE(reader.HasError());
+}
+
+// A family member that is a named pipe is refused on both roads, at once and naming it,
+// instead of the open waiting for a writer: behind a head file whose states end with
+// the end marker and behind one whose last state goes on in the pipe.
+TEST(MqDynaReader, AMemberThatIsAPipeIsRefusedOnBothRoads)
+{
+  d3fixture::Model cube = d3fixture::Cube();
+  cube.ndim = 4;
+  const std::vector<Word> marked = DynaOneFile(cube, {0.5f, 1}, false, true);
+  const std::vector<Word> cut = [&cube] {
+    std::vector<Word> w = DynaOneFile(cube, {0.5f, 1}, false);
+    w.resize(w.size() - 5);
+    return w;
+  }();
+  for (const std::vector<Word>* words : {&marked, &cut})
+    for (bool legacy : {false, true}) {
+      SCOPED_TRACE(std::string(words == &marked ? "end marker" : "state cut") +
+                   (legacy ? ", direct reader" : ", kit road"));
+      ScratchFolder folder;
+      DynaWriteFamily(folder, *words, 0, false, {{"", -1}});
+      const std::string pipe = folder.File("d3plot01");
+      ASSERT_TRUE(fifotest::MakeFifo(pipe));
+      MqLSDYNAReader::SetUseLegacyReader(legacy);
+      KxDataManager manager(nullptr);
+      ASSERT_TRUE(MqRegisterDirectReaders(manager.GetInterfaceDirectory(), nullptr));
+      KxDatabase* database = nullptr;
+      EXPECT_TRUE(fifotest::ReturnsWithin(std::chrono::seconds(1), {pipe}, [&] {
+        database = manager.OpenDatabase(0, DynaPath(folder), nullptr);
+      }));
+      EXPECT_EQ(database, nullptr);
+      const KxError* error = manager.GetErrorRecord();
+      ASSERT_NE(error, nullptr);
+      // The kit road gives the kit's message in lower case.
+      std::string text = Utf8(error->GetText(false, -1)), name = pipe;
+      if (!legacy)
+        for (std::string* s : {&text, &name})
+          for (char& ch : *s) ch = char(std::tolower((unsigned char)ch));
+      EXPECT_NE(text.find(name), std::string::npos) << text;
+      EXPECT_NE(text.find("not a regular file"), std::string::npos) << text;
+    }
+  MqLSDYNAReader::SetUseLegacyReader(false);
 }
 
 TEST(MqDynaReader, LegacySwitchChoosesTheReaderOfEachDatabase)
