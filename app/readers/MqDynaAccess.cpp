@@ -4,12 +4,14 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "KxFile.h"
 #include "KxFileFinder.h"
 #include "KxMath.h"
 #include "MqDynaAccess_p.h"
+#include "vdm/vdm_D3DLibio.h"
 #include "MqDynaReader.h"
 
 // ---- control data ------------------------------------------------------------------
@@ -755,6 +757,14 @@ bool MqDynaAccess::Init(const KxString& path)
   if (format == 4) {
     Clear();
     return false;
+  }
+  // The words behind the control words of a compressed family are no geometry or states.
+  int bytes = 0;
+  const std::unique_ptr<char[]> narrow(path.ToUTF8(&bytes));
+  if (narrow && vdm_D3DLibioCompressed(narrow.get()) != 0) {
+    Clear();
+    return SetError(DynaWhere("MqDynaAccess::Init", 705), KX_ERR_FEM_INTERFACE,
+                    u"%s is a compressed (FEMZIP) d3plot family, which is not supported", ~path);
   }
   m_iWordSize = size;
   m_bSwap = swap;

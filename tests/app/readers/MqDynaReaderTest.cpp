@@ -971,6 +971,36 @@ TEST(MqDynaReader, AMemberThatIsAPipeIsRefusedOnBothRoads)
   MqLSDYNAReader::SetUseLegacyReader(false);
 }
 
+// A compressed family is refused on both roads with the compression as the cause,
+// not with a count of states.
+TEST(MqDynaReader, CompressedFamiliesAreRefusedForTheirCompression)
+{
+  d3fixture::Model packed = d3fixture::Cube();
+  packed.ndim = 4;
+  packed.compressed = 76893465;
+  ScratchFolder folder;
+  DynaWriteFamily(folder, DynaOneFile(packed, {0.5f}, false), 0, false, {{"", -1}});
+  for (bool legacy : {false, true}) {
+    SCOPED_TRACE(legacy ? "direct reader" : "kit road");
+    MqLSDYNAReader::SetUseLegacyReader(legacy);
+    KxDataManager manager(nullptr);
+    ASSERT_TRUE(MqRegisterDirectReaders(manager.GetInterfaceDirectory(), nullptr));
+    EXPECT_EQ(manager.OpenDatabase(0, DynaPath(folder), nullptr), nullptr);
+    const KxError* error = manager.GetErrorRecord();
+    ASSERT_NE(error, nullptr);
+    const std::string text = Utf8(error->GetText(false, -1));
+    EXPECT_NE(text.find(legacy ? folder.File("d3plot") +
+                                     " is a compressed (FEMZIP) d3plot family, which is not "
+                                     "supported"
+                               // The kit's message, in lower case.
+                               : std::string("femzip support not compiled")),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("Expected #states"), std::string::npos) << text;
+  }
+  MqLSDYNAReader::SetUseLegacyReader(false);
+}
+
 TEST(MqDynaReader, LegacySwitchChoosesTheReaderOfEachDatabase)
 {
   ScratchFolder folder;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "KxArray.h"
+#include "KxError.h"
 #include "MqVdmAccessLayer.h"
 #include "MqVdmLibraryBindings.h"
 #include "../AppTestSupport.h"
@@ -157,6 +158,22 @@ TEST(MqVdmAccessDump, CodesAreTakenInAnyCaseAndAnUnknownOneCreatesNothing)
   DumpStandInRow row(26);
   EXPECT_TRUE(layer.DumpLibraryFile(Kx(input), Kx("Cgns"), Kx(""), Kx(""), false, false, 0));
   EXPECT_TRUE(Exists(folder.File("model.txt")));
+}
+
+// A file the library cannot open at all: false with the open's cause, and no dump.
+TEST(MqVdmAccessDump, AFileThatCannotBeOpenedFailsWithTheCause)
+{
+  MqVdmLibraryBindings::RegisterKitLibraries();
+  ScratchFolder folder;
+  MqVdmAccessLayer layer;
+  const std::string missing = folder.File("missing/d3plot");
+  EXPECT_FALSE(layer.DumpLibraryFile(Kx(missing), Kx("D3D"), Kx(""), Kx(""), false, false, 0));
+  EXPECT_FALSE(Exists(folder.File("missing/d3plot.txt")));
+  const KxError* error = layer.GetErrorRecord();
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->GetCode(), KX_ERR_FILE_OPEN);
+  EXPECT_EQ(apptest::Utf8(error->GetMessage()),
+            missing + " cannot be opened: filename= " + missing);
 }
 
 TEST(MqVdmAccessDump, TheTableOfContentsGoesIntoTheFileAndThePrintStreamComesBack)
