@@ -32,6 +32,7 @@
 #include "../AppTestSupport.h"
 #include "common/D3plotFixtureWriter.h"
 #include "common/FifoSupport.h"
+#include "common/ReaderRequests.h"
 #include "FileBytes.h"
 #include "fuzz/FuzzReaderFiles.h"
 
@@ -781,18 +782,13 @@ std::vector<float> DynaEveryValue(const std::string& path, int* states)
       values.push_back(std::nanf(""));
   };
   for (int s = 0; s < *states; s++) {
-    for (int r = 0; r < meta.m_apResults.GetSize(); r++)
-      for (int section = -1; section < 3; section++) {
-        KxFRResultSpec request;
-        request.m_iStateID = s;
-        request.m_iResultID = meta.m_apResults[r]->m_iID;
-        request.m_iSectionID = section;
-        KxFRResultData data;
-        const bool read = reader.GetResults(request, data, nullptr) && data.GetNumBlocks() > 0;
-        reader.ClearError();
-        const KxFRResultBlock* b = read ? data.GetBlock(0) : nullptr;
-        put(b ? b->GetValues() : nullptr, b ? size_t(b->m_iNumItems * b->m_iFloatsPerItem) : 0);
-      }
+    readerrequests::EachResultRequest(meta, s, [&](const KxFRResultSpec& request) {
+      KxFRResultData data;
+      const bool read = reader.GetResults(request, data, nullptr) && data.GetNumBlocks() > 0;
+      reader.ClearError();
+      const KxFRResultBlock* b = read ? data.GetBlock(0) : nullptr;
+      put(b ? b->GetValues() : nullptr, b ? size_t(b->m_iNumItems * b->m_iFloatsPerItem) : 0);
+    });
     KxFRResultSpec request;
     request.m_iStateID = s;
     KxFRDisplacementData data;
