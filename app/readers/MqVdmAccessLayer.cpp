@@ -1700,6 +1700,10 @@ bool MqVdmAccessLayer::DumpLibraryFile(KxString path, KxString code, KxString ou
 {
   MqVdmDumpCode library;
   if (!MqVdmLibraryBindings::FindDumpCode(code, &library)) return false;
+  // The kit's libraries open what they are given: a pipe would hold the open.
+  if (const char* kind = KxFile::GetSpecialFileKind(~path))
+    return SetError(KX_LOC("MqVdmAccessLayer::DumpLibraryFile()"), KX_ERR_FILE_OPEN,
+                    u"%s cannot be opened: it is %s, not a regular file", ~path, ~KxString(kind));
   vdm_DataFun* table = vdm_DataFunBegin();
   if (!table) return false;
   void* instance = library.binding.create();

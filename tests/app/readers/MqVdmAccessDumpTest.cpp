@@ -20,6 +20,7 @@
 #include "fekit/KitExchangeLibrary.h"
 #include "fekit/KitTestLibrary.h"
 #include "KitReaderHostFixture.h"
+#include "common/FifoSupport.h"
 #include "vdm/vdm_LMan.h"
 #include "vdm/vdm_Library.h"
 #include "vsy/vsy_PrintFile.h"
@@ -174,6 +175,18 @@ TEST(MqVdmAccessDump, AFileThatCannotBeOpenedFailsWithTheCause)
   EXPECT_EQ(error->GetCode(), KX_ERR_FILE_OPEN);
   EXPECT_EQ(apptest::Utf8(error->GetMessage()),
             missing + " cannot be opened: filename= " + missing);
+  // A named pipe is not handed to the library, whose open would wait for a writer.
+  const std::string pipe = folder.File("model.op2");
+  ASSERT_TRUE(fifotest::MakeFifo(pipe));
+  layer.ClearError();
+  bool dumped = true;
+  EXPECT_TRUE(fifotest::ReturnsWithin(std::chrono::seconds(1), {pipe}, [&] {
+    dumped = layer.DumpLibraryFile(Kx(pipe), Kx("OP2"), Kx(""), Kx(""), false, false, 0);
+  }));
+  EXPECT_FALSE(dumped);
+  ASSERT_NE(layer.GetErrorRecord(), nullptr);
+  EXPECT_EQ(apptest::Utf8(layer.GetErrorRecord()->GetMessage()),
+            pipe + " cannot be opened: it is a named pipe, not a regular file");
 }
 
 TEST(MqVdmAccessDump, TheTableOfContentsGoesIntoTheFileAndThePrintStreamComesBack)
