@@ -190,6 +190,18 @@ int GetPathKind(const std::string& path)
   return 4;
 }
 
+const char* SpecialFileKind(const std::string& path)
+{
+  struct stat st {};
+  if (path.empty() || stat(path.c_str(), &st) != 0) return nullptr;
+  if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) return nullptr;
+  if (S_ISFIFO(st.st_mode)) return "a named pipe";
+  if (S_ISCHR(st.st_mode)) return "a character device";
+  if (S_ISBLK(st.st_mode)) return "a block device";
+  if (S_ISSOCK(st.st_mode)) return "a socket";
+  return "not a regular file";
+}
+
 std::string ResolvePath(const std::string& path)
 {
   if (path.empty()) return std::string();

@@ -58,6 +58,12 @@ bool GetStreamStatus(FILE* stream, FileStatus& st);
 // Type of what the path itself names, a symbolic link not followed: 0 nothing (or no
 // access), 1 regular file, 2 folder, 3 symbolic link, 4 anything else.
 int GetPathKind(const std::string& path);
+// What the path names when that is neither a regular file nor a folder (symbolic links
+// followed): "a named pipe", "a character device", "a block device", "a socket" or
+// "not a regular file"; null for a regular file, a folder or a path that does not
+// exist. Such a file is never opened to be read: the open of a pipe waits for a writer
+// and a device's reads need not end.
+const char* SpecialFileKind(const std::string& path);
 // The absolute path with every symbolic link, "." and ".." resolved; "" when the path
 // does not exist.
 std::string ResolvePath(const std::string& path);

@@ -214,6 +214,8 @@ int KitDump(int argc, char** argv)
   MqVdmAccessLayer layer;
   if (!layer.DumpLibraryFile(path, code, output, patterns, attributes, exportData, subLibrary)) {
     std::fprintf(stderr, "kxdbdump: the dump of %s with the code %s failed\n", argv[3], argv[2]);
+    // The cause, when the layer recorded one (a file that cannot be opened).
+    if (layer.HasError()) return Fail(layer);
     return 1;
   }
   if (subLibrary >= 0)
@@ -272,7 +274,7 @@ int main(int argc, char** argv)
     else
       stateArgs.push_back(std::atoi(argv[i]));
   }
-  KxDatabase* database = manager.OpenDatabase(0, KxString(argv[1]), nullptr);
+  KxDatabase* database = manager.OpenDatabase(0, Utf8Argument(argv[1]), nullptr);
   if (!database) return Fail(manager);
   Print(KxString::Formatted(u"Database %d \"%s\"", database->GetID(), ~database->GetName()));
   database->GetMetaData()->Dump();

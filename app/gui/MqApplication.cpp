@@ -336,7 +336,12 @@ bool MqApplication::TryAnalysisFile(const KxString& fileName, const KxString& pa
   const int detected = type != 0 ? type : data->DetectInterfaceType(name);
   KxDataInterface* reader = detected != 0 ? data->CreateInterface(detected) : nullptr;
   bool opened = false;
-  if (!detected) {
+  KxStringArray asked;
+  asked.Add(name);
+  const KxString special = KxDataManager::GetSpecialFileError(asked);
+  if (!special.IsEmpty()) {
+    database->SetError(KX_LOC("MqApplication::TryAnalysisFile()"), KX_ERR_FILE_OPEN, special);
+  } else if (!detected) {
     database->SetError(KX_LOC("MqApplication::TryAnalysisFile()"), KX_ERR_INTERFACE_DETECT, "");
   } else if (!reader) {
     database->SetError(KX_LOC("MqApplication::TryAnalysisFile()"), KX_ERR_INTERFACE_CREATE, "");

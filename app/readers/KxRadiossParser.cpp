@@ -290,6 +290,10 @@ void KxRadiossParser::Reset()
   m_piNodeIDs.reset();
   m_aEntries.clear();
   m_bTableBuilt = false;
+  m_asMaterialNames.clear();
+  m_asPropertyNames.clear();
+  m_aiMaterialNumbers.clear();
+  m_aiPropertyNumbers.clear();
   m_bEqualMesh = m_bOwnDisplacement = m_bNewMesh = false;
 }
 
@@ -496,7 +500,7 @@ bool KxRadiossParser::ScanSections()
   }
 
   // Subsets: a count, then per subset a name, an int and four counted int lists. They
-  // are walked to find the two trailing ints, which nothing uses.
+  // are walked to find the material and property block behind them.
   int subsets = 0;
   if (!SetPosition(m_iStartSubsets) || !ReadInt(&subsets)) return false;
   int64_t at = m_iStartSubsets + 4;
@@ -523,9 +527,31 @@ bool KxRadiossParser::ScanSections()
       if (!SetPosition(at)) return false;
     }
   }
-  int trailing[2] = {0, 0};
-  if (!SetPosition(at) || !ReadInts(trailing, 2)) return false;
-  m_iEnd = at + 8;
+  // The material and property block ends the file: their counts, then per material its
+  // name, then one int per material, and the same for the properties. Runs without a
+  // part hierarchy write both counts 0.
+  int catalogue[2] = {0, 0};
+  if (!SetPosition(at) || !ReadInts(catalogue, 2)) return false;
+  at += 8;
+  const int64_t perEntry = partNameBytes + 4;
+  if (catalogue[0] < 0 || catalogue[1] < 0 ||
+      int64_t(catalogue[0]) + catalogue[1] > (m_iFileSize - at) / perEntry) {
+    KxRadiossWriteError("Error reading materials and properties");
+    return false;
+  }
+  std::vector<KxString>* names[2] = {&m_asMaterialNames, &m_asPropertyNames};
+  std::vector<int>* numbers[2] = {&m_aiMaterialNumbers, &m_aiPropertyNumbers};
+  for (int k = 0; k < 2; k++) {
+    names[k]->resize(size_t(catalogue[k]));
+    numbers[k]->resize(size_t(catalogue[k]));
+    for (KxString& name : *names[k]) {
+      if (!ReadString(name, kRadiossPartNameLength)) return false;
+      // Space padded by some writers, zero padded by others.
+      name.TrimRight();
+    }
+    if (!ReadInts(numbers[k]->data(), catalogue[k])) return false;
+  }
+  m_iEnd = at + perEntry * (int64_t(catalogue[0]) + catalogue[1]);
   return true;
 }
 

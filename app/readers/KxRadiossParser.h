@@ -64,8 +64,9 @@ class KxRadiossParser {
   KxRadiossParser(const KxRadiossParser&) = delete;
   KxRadiossParser& operator=(const KxRadiossParser&) = delete;
 
-  // Resets the parser, then reads the header, the counts of every present section and the
-  // subset section and computes every array's offset. False (with its message) on a failed
+  // Resets the parser, then reads the header, the counts of every present section, the
+  // subset section and the materials and properties that end the file, and computes
+  // every array's offset. False (with its message) on a failed
   // read or seek or when the counts imply arrays beyond the file's end; the counts read so
   // far stay.
   bool ScanFile(const KxString& fileName);
@@ -101,6 +102,12 @@ class KxRadiossParser {
   // 1 for the solver's 8-bit texts, 2 for 16-bit texts; the bytes per element of the
   // deletion flags of the 2D, 3D and 1D sections follow the layout the scan chose.
   int GetCharBytes() const { return m_iCharBytes; }
+  // The run's materials and properties as the file lists them at its end: the names
+  // (trailing blanks removed) and the one int the file gives each.
+  const std::vector<KxString>& GetMaterialNames() const { return m_asMaterialNames; }
+  const std::vector<int>& GetMaterialNumbers() const { return m_aiMaterialNumbers; }
+  const std::vector<KxString>& GetPropertyNames() const { return m_asPropertyNames; }
+  const std::vector<int>& GetPropertyNumbers() const { return m_aiPropertyNumbers; }
   // Whether the last ScanFile succeeded.
   bool IsScanned() const { return m_bScanned; }
   int GetFlagBytes(int section) const { return m_aiFlagBytes[section]; }
@@ -189,6 +196,8 @@ class KxRadiossParser {
 
   std::unique_ptr<float[]> m_pfCoordinates;
   std::unique_ptr<int[]> m_piNodeIDs;
+  std::vector<KxString> m_asMaterialNames, m_asPropertyNames;
+  std::vector<int> m_aiMaterialNumbers, m_aiPropertyNumbers;
   std::vector<KxRadiossResultEntry> m_aEntries;
   bool m_bTableBuilt = false;
 };

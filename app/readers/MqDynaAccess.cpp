@@ -4,12 +4,14 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "KxFile.h"
 #include "KxFileFinder.h"
 #include "KxMath.h"
 #include "MqDynaAccess_p.h"
+#include "vdm/vdm_D3DLibio.h"
 #include "MqDynaReader.h"
 
 // ---- control data ------------------------------------------------------------------
@@ -222,6 +224,8 @@ int MqDynaAccess::FindFamilyFiles(const KxString& basePath)
 
 int MqDynaAccess::DetectWordFormat(const KxString& path, int* wordSize, bool* swap)
 {
+  // A pipe or a device is not opened: the open of a pipe waits for a writer.
+  if (KxFile::GetSpecialFileKind(~path)) return 4;
   FILE* file = KxFile::OpenStream(path, KxFile::READ);
   if (!file) return 4;
   int code = 4, size = 4;
@@ -641,6 +645,12 @@ bool MqDynaAccess::ScanStates()
                     u"the end of the file; the file is cut or its control words are damaged",
                     ~where.m_sPath, start, step);
   };
+  // A member that is a pipe or a device would hold the first read for good.
+  for (const MqDynaFamilyFile& member : m_aFamilyFiles)
+    if (const char* kind = KxFile::GetSpecialFileKind(~member.m_sPath))
+      return SetError(DynaWhere(function, 625), KX_ERR_FILE_OPEN,
+                      u"The family member %s is %s, not a regular file; it is not read",
+                      ~member.m_sPath, ~KxString(kind));
   int sequence = 0;
   for (int i = 0; i < count; i++) {
     const MqDynaFamilyFile& member = m_aFamilyFiles[size_t(i)];
@@ -674,19 +684,10 @@ bool MqDynaAccess::ScanStates()
         if (g == -1) complete = false;
       } else {
         if (g == -1) complete = true;
-        if (after >= step * size) {
-          scanStart = end;
-        } else if (after >= size) {
-          // Words after the geometry that hold no whole state: the end marker, or the
-          // start of a state cut short.
-          float word = 0;
-          if (ReadFloatsAt(&word, m_aFamilyFiles.data(), i, count, end, 1, m_iWordFormat,
-                           m_bSwap) == 1 &&
-              !KxFloatEqual(word, -999999.0f)) {
-            carry = end;
-            return cut(i);
-          }
-        }
+        // Any word after the geometry begins a state or is the end marker: a state that
+        // the head file does not hold whole goes on in the next member (or is cut, which
+        // the end of the scan tells).
+        if (after >= size) scanStart = end;
       }
       g++;
     } else if (pending) {
@@ -747,12 +748,23 @@ bool MqDynaAccess::ScanStates()
 bool MqDynaAccess::Init(const KxString& path)
 {
   Clear();
+  if (const char* kind = KxFile::GetSpecialFileKind(~path))
+    return SetError(DynaWhere("MqDynaAccess::Init", 700), KX_ERR_FILE_OPEN,
+                    u"%s is %s, not a regular file; it is not read", ~path, ~KxString(kind));
   int size = 4;
   bool swap = false;
   const int format = DetectWordFormat(path, &size, &swap);
   if (format == 4) {
     Clear();
     return false;
+  }
+  // The words behind the control words of a compressed family are no geometry or states.
+  int bytes = 0;
+  const std::unique_ptr<char[]> narrow(path.ToUTF8(&bytes));
+  if (narrow && vdm_D3DLibioCompressed(narrow.get()) != 0) {
+    Clear();
+    return SetError(DynaWhere("MqDynaAccess::Init", 705), KX_ERR_FEM_INTERFACE,
+                    u"%s is a compressed (FEMZIP) d3plot family, which is not supported", ~path);
   }
   m_iWordSize = size;
   m_bSwap = swap;

@@ -1725,6 +1725,10 @@ bool MqVdmAccessLayer::DumpLibraryFile(KxString path, KxString code, KxString ou
 {
   MqVdmDumpCode library;
   if (!MqVdmLibraryBindings::FindDumpCode(code, &library)) return false;
+  // The kit's libraries open what they are given: a pipe would hold the open.
+  if (const char* kind = KxFile::GetSpecialFileKind(~path))
+    return SetError(KX_LOC("MqVdmAccessLayer::DumpLibraryFile()"), KX_ERR_FILE_OPEN,
+                    u"%s cannot be opened: it is %s, not a regular file", ~path, ~KxString(kind));
   vdm_DataFun* table = vdm_DataFunBegin();
   if (!table) return false;
   void* instance = library.binding.create();
@@ -1734,10 +1738,19 @@ bool MqVdmAccessLayer::DumpLibraryFile(KxString path, KxString code, KxString ou
   }
   library.binding.bind(instance, table);
   if (library.flags) vdm_DataFunSetFlags(table, library.flags);
-  // The dump shows what the library holds after the open, whatever the open reported.
+  // The dump shows what the library holds after the open, whatever the open reported,
+  // unless the file could not be opened at all: there is nothing to show then.
   TakeKitErrorMessage(nullptr);
   vdm_DataFunOpen(table, 0, VdmKitPath(path).c_str(), library.libraryType);
-  vdm_DataFunError(table);
+  KxString message;
+  const bool failedOpen =
+      vdm_DataFunError(table) == SYS_ERROR_FILE && TakeKitErrorMessage(&message);
+  if (failedOpen) {
+    vdm_DataFunEnd(table);
+    library.binding.end(instance);
+    return SetError(KX_LOC("MqVdmAccessLayer::DumpLibraryFile()"), KX_ERR_FILE_OPEN,
+                    u"%s cannot be opened: %s", ~path, ~message);
+  }
   bool ok = true;
   if (subLibrary >= 0) {
     ok = DumpLibrary(MakeDumpFileName(path, outputFile, subLibrary), table, withAttributes,

@@ -159,6 +159,23 @@ int64_t D3WordsLeft(vdm_D3DLib* p)
   return left > 0 ? left / (4 * size) : 0;
 }
 
+// The words of the open member and of the members after it, counted until `want`: a
+// state may begin in one member and end in the next.
+int64_t D3StateWordsLeft(vdm_D3DLib* p, int64_t want)
+{
+  return vdm_D3DLibioWordsAhead(p->io, want);
+}
+
+// A member passed over because it is no regular file fails the walk, naming it; true when
+// there was none.
+bool D3NoRefusedMember(vdm_D3DLib* p)
+{
+  const char* refused = vdm_D3DLibioRefused(p->io);
+  if (!refused[0]) return true;
+  vdm_LibFrameFailText(&p->frame, kD3Read, SYS_ERROR_FILE, "not a regular file= %s", refused);
+  return false;
+}
+
 // The geometry reader: a failure stops the walk, reported once.
 struct D3Reader {
   vdm_D3DLib* p;
@@ -1405,7 +1422,7 @@ int D3EachState(vdm_D3DLib* p, Body&& body)
     D3Progress(p, vdm_D3DLibioShortName(p->io));
     if (vdm_LibFrameProgress(&p->frame)) return kD3Stopped;
     float t = 0;
-    if (vdm_D3DLibioRead(p->io, 1, 2, &t) != 0) return kD3Done;
+    if (vdm_D3DLibioRead(p->io, 1, 2, &t) != 0) return D3NoRefusedMember(p) ? kD3Done : kD3KeepOpen;
     int bits = 0;
     std::memcpy(&bits, &t, 4);
     if ((bits >= 1 && bits <= 9999999) || (bits >= -9999999 && bits <= -1)) {
@@ -1419,12 +1436,12 @@ int D3EachState(vdm_D3DLib* p, Body&& body)
       if (member == 0) D3PartNames(p);
       D3Progress(p, vdm_D3DLibioShortName(p->io));
       if (vdm_LibFrameProgress(&p->frame)) return kD3Stopped;
-      if (vdm_D3DLibioNextMember(p->io) != 0) return kD3Done;
+      if (vdm_D3DLibioNextMember(p->io) != 0) return D3NoRefusedMember(p) ? kD3Done : kD3KeepOpen;
       continue;
     }
     vdm_LibFrameSetTextReal(&p->frame, vdm_D3DLibioShortName(p->io), " time= ", double(t));
     if (vdm_LibFrameProgress(&p->frame)) return kD3Stopped;
-    if (c.nglbv > D3WordsLeft(p)) {
+    if (c.nglbv > D3StateWordsLeft(p, c.nglbv)) {
       vdm_LibFrameFail(&p->frame, kD3Read, SYS_ERROR_FORMAT, "Global variables");
       return kD3KeepOpen;
     }
@@ -1434,7 +1451,7 @@ int D3EachState(vdm_D3DLib* p, Body&& body)
       vdm_LibFrameFail(&p->frame, kD3Read, SYS_ERROR_FORMAT, "Global variables");
       return kD3KeepOpen;
     }
-    if (!body(state + 1, globals)) return false;
+    if (!body(state + 1, globals)) return D3NoRefusedMember(p) ? kD3Done : kD3KeepOpen;
     ++state;
   }
 }
@@ -1471,11 +1488,11 @@ int D3WalkStates(vdm_D3DLib* p)
     if (c.ia && !block("A", true, 3, -9, 3 * numnp)) return false;
     if (!D3StateSkip(p, p->furthernodal)) return false;
     {
-      // Element results only for a block the member holds.
+      // Element results only for a block the family holds.
       int member = 0;
       int64_t pos = 0;
       vdm_D3DLibioGetPos(p->io, &member, &pos);
-      const bool held = p->elemlen <= D3WordsLeft(p);
+      const bool held = p->elemlen <= D3StateWordsLeft(p, p->elemlen);
       if (!D3StateSkip(p, p->elemlen)) return false;
       if (held && (p->elemlen > 0 || c.nmsph > 0))
         D3DeclareElemResults(p, &kept, state, member, pos, globals.data(), nglobals);
@@ -1501,10 +1518,11 @@ int D3WalkStates(vdm_D3DLib* p)
         if (vdm_D3DLibioRead(p->io, 2, 1, pair) != 0) return false;
         if (pair[0] > 0) particles += pair[0];
       }
-      // No more particles than the state has records for, nor than the member holds.
+      // No more particles than the state has records for, nor than the family holds.
       particles = std::min<int64_t>(particles, p->airbagrecords);
       if (p->airbagvalues > 0)
-        particles = std::min<int64_t>(particles, D3WordsLeft(p) / p->airbagvalues);
+        particles = std::min<int64_t>(
+            particles, D3StateWordsLeft(p, particles * p->airbagvalues) / p->airbagvalues);
       if (particles > 0)
         D3DeclareParticles(p, state, int(particles), member, pos, globals.data(), nglobals);
       if (!D3StateSkip(p, int64_t(p->airbagrecords) * p->airbagvalues)) return false;
@@ -1521,12 +1539,12 @@ int D3WalkStates(vdm_D3DLib* p)
   });
 }
 
-// Reads `count` words of the open member into `out`, which is sized from the count only
-// when the member holds them.
+// Reads `count` words of the open member and those after it into `out`, which is sized
+// from the count only when the family holds them.
 template <typename T>
 bool D3ReadWords(vdm_D3DLib* c, int64_t count, int type, std::vector<T>* out)
 {
-  if (count < 0 || count > D3WordsLeft(c)) return false;
+  if (count < 0 || count > D3StateWordsLeft(c, count)) return false;
   out->resize(size_t(count));
   return vdm_D3DLibioRead(c->io, count, type, out->data()) == 0;
 }
@@ -2823,7 +2841,10 @@ void vdm_D3DLibOpen(vdm_D3DLib* p, int idomain, const char* path, int type)
   if (vdm_D3DLibioCompressed(path))
     return vdm_LibFrameFail(f, fn, SYS_ERROR_FILE, "QOZ_LIBAPI_FEMZIP support not compiled");
   const int opened = vdm_D3DLibioOpen(p->io, path, p->search[0], p->search[1]);
-  if (opened & 1) return vdm_LibFrameFailText(f, fn, SYS_ERROR_FILE, "filename= %s", path);
+  if (opened & 1)
+    return vdm_LibFrameFailText(
+        f, fn, SYS_ERROR_FILE,
+        vdm_D3DLibioRefused(p->io)[0] ? "not a regular file= %s" : "filename= %s", path);
   p->parse[0] = p->search[0] && !(opened & 2);
   p->parse[1] = p->search[1] && !(opened & 4);
   D3Progress(p, vdm_D3DLibioShortName(p->io));

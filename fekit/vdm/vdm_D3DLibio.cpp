@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr int kD3PathMax = 1024;
@@ -45,7 +47,8 @@ struct vdm_D3DLibio {
   int swap;
   int half;
   FILE* side[2];
-  D3Listing* listing;  // made on the first search after Open
+  D3Listing* listing;        // made on the first search after Open
+  char refused[kD3NameMax];  // the last member name not opened as no regular file
 };
 
 namespace {
@@ -65,6 +68,33 @@ int64_t D3FileSize(FILE* f)
 {
   if (vsy_FileSeek64(f, 0, SEEK_END) != 0) return -1;
   return vsy_FileTell64(f);
+}
+
+// The size of a regular file; -1 when the name is missing or names something else (a
+// pipe or a device would block the open, or never end), whose name then goes to
+// `refused` (kD3NameMax characters).
+int64_t D3RegularFileSize(const char* name, char* refused)
+{
+  struct stat st;
+  if (stat(name, &st) != 0) return -1;
+  if (!S_ISREG(st.st_mode)) {
+    std::snprintf(refused, kD3NameMax, "%s", name);
+    return -1;
+  }
+  return int64_t(st.st_size);
+}
+
+// Opens a regular file for reading. Anything else is not opened, since the open of a
+// pipe waits for a writer and a device never ends; its name then goes to `refused`
+// (kD3NameMax characters) when given.
+FILE* D3OpenRegular(const char* name, char* refused)
+{
+  struct stat st;
+  if (stat(name, &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (refused) std::snprintf(refused, kD3NameMax, "%s", name);
+    return nullptr;
+  }
+  return std::fopen(name, "rb");
 }
 
 // What follows the base name in a member's name ("" for member 0).
@@ -108,7 +138,7 @@ bool D3OpenMember(vdm_D3DLibio* p, int member)
 {
   D3CloseMember(p);
   D3MemberName(p, member);
-  FILE* f = std::fopen(p->name, "rb");
+  FILE* f = D3OpenRegular(p->name, p->refused);
   if (!f) return false;
   const int64_t size = D3FileSize(f);
   if (size < 0 || vsy_FileSeek64(f, 0, SEEK_SET) != 0) {
@@ -205,6 +235,31 @@ bool D3ReadEight(vdm_D3DLibio* p, int64_t count, int type, void* values)
   return true;
 }
 
+// Reads count words that the open member holds from its position.
+bool D3ReadHere(vdm_D3DLibio* p, int64_t count, int type, void* values)
+{
+  const int64_t unit = int64_t(p->wordSize) * 4;
+  const int64_t length = count * unit;
+  if (p->moved) {
+    if (vsy_FileSeek64(p->file, p->pos, SEEK_SET) != 0) return 1;
+    p->moved = 0;
+  }
+  bool ok;
+  if (p->wordSize == 1) {
+    ok = std::fread(values, 4, size_t(count), p->file) == size_t(count);
+    if (ok && p->swap) vsy_Swap4(values, length);
+  } else {
+    ok = D3ReadEight(p, count, type, values);
+  }
+  if (!ok) {
+    // Keep the record's position true to the file after a short read.
+    vsy_FileSeek64(p->file, p->pos, SEEK_SET);
+    return false;
+  }
+  p->pos += length;
+  return true;
+}
+
 bool D3ValidSide(vdm_D3DLibio* p, int which)
 {
   return p && (which == VDM_D3DLIBIO_SWFORC || which == VDM_D3DLIBIO_NCFORC) && p->side[which];
@@ -235,7 +290,7 @@ void vdm_D3DLibioEnd(vdm_D3DLibio* p)
 
 int vdm_D3DLibioCompressed(const char* path)
 {
-  FILE* f = std::fopen(path, "rb");
+  FILE* f = D3OpenRegular(path, nullptr);
   if (!f) return 0;
   int32_t w[64];
   const size_t got = std::fread(w, 4, 64, f);
@@ -255,6 +310,7 @@ int vdm_D3DLibioOpen(vdm_D3DLibio* p, const char* path, int swforc, int ncforc)
 {
   vdm_D3DLibioClose(p);
   D3DropListing(p);
+  p->refused[0] = 0;
   if (!path || std::strlen(path) >= kD3PathMax) return 1;
   std::snprintf(p->path, sizeof p->path, "%s", path);
   int sep = -1;
@@ -272,7 +328,7 @@ int vdm_D3DLibioOpen(vdm_D3DLibio* p, const char* path, int swforc, int ncforc)
     if (!search[i]) continue;
     char side[kD3NameMax];
     std::snprintf(side, sizeof side, "%s%s", p->folder, names[i]);
-    p->side[i] = std::fopen(side, "rb");
+    p->side[i] = D3OpenRegular(side, nullptr);
     if (!p->side[i]) result |= 2 << i;
   }
   return result;
@@ -363,30 +419,50 @@ void vdm_D3DLibioInq(vdm_D3DLibio* p, int* size, int* swap, int* half)
   *half = p->half;
 }
 
+int64_t vdm_D3DLibioWordsAhead(vdm_D3DLibio* p, int64_t want)
+{
+  if (!p->file) return 0;
+  const int64_t unit = int64_t(p->wordSize) * 4;
+  int64_t words = p->size > p->pos ? (p->size - p->pos) / unit : 0;
+  // The members after the open one, as far as they follow without a gap; their sizes
+  // without opening them.
+  for (int n = p->member + 1; words < want && n <= 999; ++n) {
+    char suffix[8];
+    D3MemberSuffix(n, suffix);
+    if (!D3MayExist(p, suffix)) break;
+    char name[kD3NameMax];
+    std::snprintf(name, sizeof name, "%s%s", p->path, suffix);
+    const int64_t size = D3RegularFileSize(name, p->refused);
+    if (size < 0) break;
+    words += size / unit;
+  }
+  return words;
+}
+
 int vdm_D3DLibioRead(vdm_D3DLibio* p, int64_t count, int type, void* values)
 {
   if (!p->file || count < 0 || (type != 1 && type != 2)) return 1;
   const int64_t unit = int64_t(p->wordSize) * 4;
-  if (count > (p->size - p->pos) / unit) return 1;
-  const int64_t length = count * unit;
   if (count == 0) return 0;
-  if (p->moved) {
-    if (vsy_FileSeek64(p->file, p->pos, SEEK_SET) != 0) return 1;
-    p->moved = 0;
+  // A position beyond the member's end (a skip or seek past it) holds no words here, nor
+  // does it say where in the next member they would begin.
+  if (p->pos > p->size) return 1;
+  const int64_t here = (p->size - p->pos) / unit;
+  if (count <= here) return D3ReadHere(p, count, type, values) ? 0 : 1;
+  // A state may begin in one member and end in the next: the words the open member does
+  // not hold come from the start of the members after it.
+  if (vdm_D3DLibioWordsAhead(p, count) < count) return 1;
+  auto* out = static_cast<unsigned char*>(values);
+  while (count > 0) {
+    const int64_t n = std::min(count, (p->size - p->pos) / unit);
+    if (n > 0 && !D3ReadHere(p, n, type, out)) return 1;
+    out += 4 * n;
+    count -= n;
+    if (count > 0 && (p->member >= 999 || !D3OpenMember(p, p->member + 1))) {
+      D3CloseMember(p);
+      return 1;
+    }
   }
-  bool ok;
-  if (p->wordSize == 1) {
-    ok = std::fread(values, 4, size_t(count), p->file) == size_t(count);
-    if (ok && p->swap) vsy_Swap4(values, length);
-  } else {
-    ok = D3ReadEight(p, count, type, values);
-  }
-  if (!ok) {
-    // Keep the record's position true to the file after a short read.
-    vsy_FileSeek64(p->file, p->pos, SEEK_SET);
-    return 1;
-  }
-  p->pos += length;
   return 0;
 }
 
@@ -448,6 +524,11 @@ int vdm_D3DLibioSeek(vdm_D3DLibio* p, int member, int64_t offset)
 int64_t vdm_D3DLibioMemberSize(vdm_D3DLibio* p)
 {
   return p->file ? p->size : 0;
+}
+
+const char* vdm_D3DLibioRefused(vdm_D3DLibio* p)
+{
+  return p->refused;
 }
 
 const char* vdm_D3DLibioShortName(vdm_D3DLibio* p)

@@ -53,11 +53,17 @@ int vdm_D3DLibioCheckHeader(vdm_D3DLibio* p, float* version);
 /* size 1 for 4-byte words, 2 for 8-byte words; swap flag; integer half. */
 void vdm_D3DLibioInq(vdm_D3DLibio* p, int* size, int* swap, int* half);
 
-/* Reads count words of type 1 (integers) or 2 (reals) from the open member.
- * Fails without reading when fewer than count words remain in the member or
- * no member is open. Reals of an 8-byte file with magnitude not above 1e-37
- * become 0. */
+/* Reads count words of type 1 (integers) or 2 (reals) from the open member;
+ * the words it does not hold come from the start of the members after it, so
+ * that a state may begin in one member and end in the next. Fails without
+ * reading when fewer than count words remain in the member and the members
+ * that follow it without a gap, or no member is open. Reals of an 8-byte file
+ * with magnitude not above 1e-37 become 0. */
 int vdm_D3DLibioRead(vdm_D3DLibio* p, int64_t count, int type, void* values);
+/* The words after the position in the open member and in the members that
+ * follow it without a gap, counted (by their sizes, without opening them)
+ * until want is reached. */
+int64_t vdm_D3DLibioWordsAhead(vdm_D3DLibio* p, int64_t want);
 /* Advances by count words, moving on by at most one member. */
 int vdm_D3DLibioSkip(vdm_D3DLibio* p, int64_t count);
 /* Closes the open member and opens the first of the next 201 indices (never
@@ -68,6 +74,11 @@ int vdm_D3DLibioNextMember(vdm_D3DLibio* p);
  * no file named the base path followed by suffix; 1 when it does or when the
  * folder cannot be listed (the caller then opens the name to know). */
 int vdm_D3DLibioBesideMayExist(vdm_D3DLibio* p, const char* suffix);
+/* The name of the last member that was not opened because it is no regular
+ * file (a pipe or a device, whose open would wait or whose reads never end);
+ * "" when none was since Open. The base file, the members and the side files
+ * are all opened only as regular files. */
+const char* vdm_D3DLibioRefused(vdm_D3DLibio* p);
 /* Member index (-1 when none is open) and byte offset in it. */
 void vdm_D3DLibioGetPos(vdm_D3DLibio* p, int* member, int64_t* offset);
 /* Opens member index when another is open and positions it at offset. */

@@ -40,7 +40,18 @@ KxDatabase* KxDataManager::CreateDatabase()
 int KxDataManager::DetectInterfaceType(const KxStringArray& fileNames) const
 {
   if (fileNames.GetCount() < 1 || !m_pDirectory) return 0;
+  // The prototypes open the files to know them: a pipe would hold the first one.
+  if (!GetSpecialFileError(fileNames).IsEmpty()) return 0;
   return m_pDirectory->GetInterfaceType(fileNames);
+}
+
+KxString KxDataManager::GetSpecialFileError(const KxStringArray& fileNames)
+{
+  for (int i = 0; i < fileNames.GetCount(); i++)
+    if (const char* kind = KxFile::GetSpecialFileKind(~fileNames[i]))
+      return KxString::Formatted(u"%s is %s, not a regular file; it is not read", ~fileNames[i],
+                                 ~KxString(kind));
+  return KxString();
 }
 
 int KxDataManager::DetectInterfaceType(const KxString& fileName) const
@@ -72,6 +83,11 @@ KxString KxDataManager::MakeUniqueDatabaseName(const KxString& base, bool number
 KxDatabase* KxDataManager::AddCreateDatabase(const KxStringArray& fileNames, int id,
                                              int interfaceType)
 {
+  const KxString special = GetSpecialFileError(fileNames);
+  if (!special.IsEmpty()) {
+    SetError(KX_LOC("KxDataManager::AddCreateDatabase()"), KX_ERR_FILE_OPEN, special);
+    return nullptr;
+  }
   if (interfaceType == 0 && fileNames.GetCount() > 0)
     interfaceType = DetectInterfaceType(fileNames);
   if (interfaceType == 0) {

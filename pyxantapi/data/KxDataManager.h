@@ -67,9 +67,14 @@ class KxDataManager : public KxObject, public KxErrorBase {
   KxDatabase* OpenDatabase(int interfaceType, KxStringArray fileNames, KxProgress* progress);
   KxDatabase* OpenDatabase(int interfaceType, const KxString& fileName, KxProgress* progress);
 
-  // The type of the first prototype that knows the files; 0 for none or an empty list.
+  // The type of the first prototype that knows the files; 0 for none or an empty list,
+  // and without asking any prototype when a name is no regular file (GetSpecialFileError).
   int DetectInterfaceType(const KxStringArray& fileNames) const;
   int DetectInterfaceType(const KxString& fileName) const;
+  // Why the files cannot be read: the first name that exists and is neither a regular
+  // file nor a folder ("... is a named pipe, not a regular file"), which no reader opens
+  // since the open of a pipe waits for a writer; empty when there is none.
+  static KxString GetSpecialFileError(const KxStringArray& fileNames);
   // A new interface of the type, owned by the caller; null when none could be made.
   KxDataInterface* CreateInterface(int interfaceType) const;
 

@@ -96,6 +96,8 @@ bool KxDatabase::Open(KxProgress* progress)
 {
   KxTimer timer(true, true);
   Detail(u"KxDatabase::Open() called. Database ID: %d", m_iID);
+  const KxString special = KxDataManager::GetSpecialFileError(m_asFileNames);
+  if (!special.IsEmpty()) return SetError(KX_LOC("KxDatabase::Open()"), KX_ERR_FILE_OPEN, special);
   if (!m_pInterface) {
     const int type = m_pParent ? m_pParent->DetectInterfaceType(m_asFileNames) : 0;
     if (type == 0) return SetError(KX_LOC("KxDatabase::Open()"), KX_ERR_INTERFACE_DETECT, "");

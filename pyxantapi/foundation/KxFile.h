@@ -127,7 +127,12 @@ class KxFile : public KxErrorBase {
   static bool Access(const char16_t* path, int mode);
   // As Access, but a missing file counts as writable when its folder is.
   static bool CanAccess(const char16_t* path, int mode);
+  // 0 when the file cannot be read, and for a pipe or a device, which is not opened.
   static long long GetFileSize(const char16_t* path);
+  // What the path names when that is neither a regular file nor a folder ("a named
+  // pipe", "a character device", ...); null otherwise, also for a missing path. Readers
+  // never open such a file: the open of a pipe waits for a writer.
+  static const char* GetSpecialFileKind(const char16_t* path);
   // Seconds since 1970 (UTC); 0 when the status cannot be read.
   static long long GetModificationTime(const KxString& path);
   static bool GetCurrentDirectory(KxString& folder);

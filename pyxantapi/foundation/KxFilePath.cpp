@@ -374,9 +374,16 @@ bool KxFile::CanAccess(const char16_t* path, int mode)
   return Access(~folder, 1);
 }
 
+const char* KxFile::GetSpecialFileKind(const char16_t* path)
+{
+  return path ? platform::SpecialFileKind(KxNativePath(path)) : nullptr;
+}
+
 long long KxFile::GetFileSize(const char16_t* path)
 {
   if (!path) return 0;
+  // A pipe or a device is not opened: the open would wait for a writer.
+  if (GetSpecialFileKind(path)) return 0;
   FILE* fp = platform::OpenFile(KxNativePath(path), "rb");
   if (!fp) return 0;
   platform::FileStatus st;

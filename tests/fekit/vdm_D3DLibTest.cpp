@@ -7,6 +7,7 @@
 #include "D3DTestSupport.h"
 #include "TempDir.h"
 #include "common/D3plotFixtureWriter.h"
+#include "common/FifoSupport.h"
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_LMan.h"
@@ -1280,6 +1281,8 @@ TEST(D3DLib, StateWalkAndNodalDatasets)
     const char* message;
     const char* text;  // the progress text the walk ends with
   };
+  // A single file: a member beside it would continue the state.
+  std::filesystem::remove(dir.File("d3plot01"));
   const Refusal refusals[] = {
       {"integer time word", {d3fixture::I(5)}, "Time word", "d3plot"},
       {"globals cut short",
@@ -1301,6 +1304,100 @@ TEST(D3DLib, StateWalkAndNodalDatasets)
     char text[VDM_LIBFRAME_TEXT];
     vdm_D3DLibGetString(b.lib, 2, text);
     EXPECT_STREQ(text, r.text);
+  }
+}
+
+// States that begin in one member and end in the next read as the same states in one
+// member: the family cut inside a state's nodal block, inside its globals, inside its
+// element block and just before its time word, into two and into three members.
+TEST(D3DLib, StatesAcrossMembersReadAsInOneMember)
+{
+  Model m = D3LibCube();
+  m.iv = 1;
+  m.nglbv = 3;
+  std::vector<d3fixture::Word> words = d3fixture::Header(m, false);
+  const size_t head = words.size();
+  for (float t : {0.5f, 1.5f, 2.5f}) d3fixture::Append(words, d3fixture::State(m, t));
+  words.push_back(d3fixture::F(-999999.0));
+  const std::string bytes = d3fixture::Bytes(words, 0, false);
+  const size_t state = size_t(m.StateWords());
+  TempDir whole;
+  whole.Write("d3plot", bytes);
+  D3LibOpened one(whole.File("d3plot"));
+  ASSERT_EQ(one.Error(), 0);
+  const std::vector<std::string> names = D3LibNames(one.lib);
+  ASSERT_GE(D3LibIndex(one.lib, "X.N:3"), 0);
+  struct Split {
+    const char* what;
+    std::vector<size_t> cuts;  // the words at which the next member begins
+  } splits[] = {
+      {"inside the first state's coordinates", {head + 10}},
+      {"inside the second state's globals", {head + state + 2}},
+      {"inside the second state's element block", {head + 2 * state - 7}},
+      {"just before the third state's time", {head + 2 * state}},
+      {"over three members", {head + 30, head + 2 * state + 5}},
+  };
+  for (const Split& split : splits) {
+    SCOPED_TRACE(split.what);
+    TempDir dir;
+    size_t from = 0;
+    for (size_t k = 0; k <= split.cuts.size(); k++) {
+      const size_t to = k < split.cuts.size() ? 4 * split.cuts[k] : bytes.size();
+      dir.Write(k == 0 ? "d3plot" : "d3plot0" + std::to_string(k), bytes.substr(from, to - from));
+      from = to;
+    }
+    D3LibOpened family(dir.File("d3plot"));
+    ASSERT_EQ(family.Error(), 0);
+    ASSERT_EQ(D3LibNames(family.lib), names);
+    for (const std::string& name : names) {
+      // The state datasets, named with their state's number.
+      if (name.find(':') == std::string::npos) continue;
+      SCOPED_TRACE(name);
+      // Compared bit for bit: the undefined values are NaNs.
+      EXPECT_EQ(D3LibInts(family.lib, name), D3LibInts(one.lib, name));
+    }
+  }
+}
+
+// A database file, a family member or a side file that is a named pipe is never opened
+// (its open would wait for a writer): the base file and the members are refused at once,
+// naming the pipe, and a side file counts as absent.
+TEST(D3DLib, PipesAreNotOpened)
+{
+  Model m = D3LibCube();
+  std::vector<d3fixture::Word> marked = d3fixture::Header(m, false);
+  d3fixture::Append(marked, d3fixture::State(m, 0.5f));
+  marked.push_back(d3fixture::F(-999999.0));
+  std::vector<d3fixture::Word> cut = d3fixture::Header(m, false);
+  d3fixture::Append(cut, d3fixture::State(m, 0.5f));
+  cut.resize(cut.size() - 4);
+  struct Case {
+    const char* what;
+    const std::vector<d3fixture::Word>* head;  // null: the base file is the pipe
+    const char* pipe;
+    int search;  // vdm_D3DLibSetSearch, 0 for none
+    int error;
+  } cases[] = {
+      {"the base file", nullptr, "d3plot", 0, SYS_ERROR_FILE},
+      {"a member after the end marker", &marked, "d3plot01", 0, SYS_ERROR_FILE},
+      {"a member the last state goes on in", &cut, "d3plot01", 0, SYS_ERROR_FILE},
+      {"the side file", &marked, "swforc", 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    if (c.head) dir.Write("d3plot", d3fixture::Bytes(*c.head, 0, false));
+    const std::string pipe = dir.File(c.pipe);
+    ASSERT_TRUE(fifotest::MakeFifo(pipe));
+    ErrorRecorder errors;
+    D3LibOpened o("");
+    o.Error();
+    if (c.search) vdm_D3DLibSetSearch(o.lib, c.search);
+    EXPECT_TRUE(fifotest::ReturnsWithin(std::chrono::seconds(1), {pipe}, [&] {
+      vdm_D3DLibOpen(o.lib, 0, dir.File("d3plot").c_str(), 7);
+    }));
+    EXPECT_EQ(o.Error(), c.error);
+    if (c.error) EXPECT_EQ(errors.Last().message, "not a regular file= " + pipe);
   }
 }
 

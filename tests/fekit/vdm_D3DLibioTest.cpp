@@ -261,6 +261,18 @@ TEST(D3DLibio, MembersSkipsAndSeeks)
     ASSERT_EQ(vdm_D3DLibioSeek(p, 0, 64 * unit + 5 * unit), 0);
     ASSERT_EQ(vdm_D3DLibioRead(p, 1, 1, v), 0);
     EXPECT_EQ(v[0], 5);
+    // A read the base file does not hold whole goes on at the start of d3plot01.
+    ASSERT_EQ(vdm_D3DLibioSeek(p, 0, 64 * unit + 6 * unit), 0);
+    ASSERT_EQ(vdm_D3DLibioRead(p, 4, 1, v), 0);
+    EXPECT_EQ(std::vector<int32_t>(v, v + 4), (std::vector<int32_t>{6, 7, 100, 101}));
+    vdm_D3DLibioGetPos(p, &member, &pos);
+    EXPECT_EQ(member, 1);
+    EXPECT_EQ(pos, 2 * unit);
+    // From a position beyond the member's end nothing is read, nor from the next member.
+    ASSERT_EQ(vdm_D3DLibioSeek(p, 0, 80 * unit), 0);
+    v[0] = -7;
+    EXPECT_EQ(vdm_D3DLibioRead(p, 1, 1, v), 1);
+    EXPECT_EQ(v[0], -7);
     // No member after d3plot03: a skip beyond it leaves no member open, and
     // every read fails until a seek opens one again.
     ASSERT_EQ(vdm_D3DLibioSeek(p, 3, 0), 0);

@@ -13,6 +13,7 @@
 #include "KxFRRecords.h"
 #include "KxOUtils.h"
 #include "MqDynaReader.h"
+#include "../common/ReaderRequests.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -34,15 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     KxFRGeometryData geometry;
     reader.GetGeometry(spec, geometry, nullptr);
     if (s >= 2) continue;
-    for (int r = 0; r < meta.m_apResults.GetSize(); r++)
-      for (int section = -1; section < 3; section++) {
-        KxFRResultSpec request;
-        request.m_iStateID = s;
-        request.m_iResultID = meta.m_apResults[r]->m_iID;
-        request.m_iSectionID = section;
-        KxFRResultData values;
-        reader.GetResults(request, values, nullptr);
-      }
+    readerrequests::EachResultRequest(meta, s, [&reader](const KxFRResultSpec& request) {
+      KxFRResultData values;
+      reader.GetResults(request, values, nullptr);
+    });
     KxFRResultSpec request;
     request.m_iStateID = s;
     KxFRDisplacementData displacements;

@@ -1,6 +1,7 @@
 // The animation-file parser and its result table on files written by the fixture writer:
 // both versions and byte orders, element types, generated IDs, part names, merged element
-// results, masses, 1D tensor components and the displacement entries.
+// results, masses, 1D tensor components, the displacement entries and the materials and
+// properties that end the file.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -289,6 +290,96 @@ TEST(KxRadiossParser, PartNamesAndTextFields)
   KxIntArray ids;
   ASSERT_TRUE(s.parser.ReadPartNames(names, ids));
   EXPECT_EQ(Utf8(names[0]), std::string(50, 'P'));
+}
+
+// The file ends with the run's materials and properties: their counts, the names of 50
+// characters (zero or blank padded, or filling the field) and one int each. Every count
+// of either list opens in both layouts; counts the file cannot hold, and bytes behind the
+// block, are refused.
+TEST(KxRadiossParser, MaterialsAndPropertiesEndTheFile)
+{
+  const std::vector<radfixture::Named> pool = {
+      {"Dummy Material", 7},
+      {"2:MAT_PIECEWISE_LINEAR_PLASTICITY:2 TITLE:", 24},
+      {std::string(50, 'M'), -3},
+  };
+  const std::vector<radfixture::Named> properties = {
+      {"1:SECTION_SHELL:1 TITLE:probe_section", 1},
+      {"Beam", 3},
+      {std::string(50, 'P'), 40},
+  };
+  for (bool solver : {true, false})
+    for (bool blanks : {false, true})
+      for (size_t m : {0, 1, 3})
+        for (size_t p : {0, 1, 3}) {
+          SCOPED_TRACE(std::string(solver ? "solver layout" : "16-bit layout") +
+                       (blanks ? ", blank padded, " : ", zero padded, ") + std::to_string(m) +
+                       " materials, " + std::to_string(p) + " properties");
+          radfixture::File file = RadFullFile(21548, solver, solver);
+          file.blankPadded = blanks;
+          file.materials.assign(pool.begin(), pool.begin() + long(m));
+          file.properties.assign(properties.begin(), properties.begin() + long(p));
+          RadScanned s(file);
+          ASSERT_TRUE(s.scanned) << KxRadiossLastMessage();
+          EXPECT_EQ(s.parser.GetNumElements(), 4);
+          ASSERT_EQ(s.parser.GetMaterialNames().size(), m);
+          ASSERT_EQ(s.parser.GetPropertyNames().size(), p);
+          for (size_t k = 0; k < m; k++) {
+            EXPECT_EQ(Utf8(s.parser.GetMaterialNames()[k]), pool[k].name);
+            EXPECT_EQ(s.parser.GetMaterialNumbers()[k], pool[k].number);
+          }
+          for (size_t k = 0; k < p; k++) {
+            EXPECT_EQ(Utf8(s.parser.GetPropertyNames()[k]), properties[k].name);
+            EXPECT_EQ(s.parser.GetPropertyNumbers()[k], properties[k].number);
+          }
+          KxStringArray names;
+          KxIntArray partIDs;
+          ASSERT_TRUE(s.parser.ReadPartNames(names, partIDs));
+          EXPECT_EQ(Utf8(names[3]), "Bar");
+        }
+
+  // The counts are the two words behind the subsets; the 8-bit layout of a file whose
+  // one material and one property take 108 bytes behind them.
+  KxSetDebugMode(false);
+  radfixture::File file = RadFullFile(21548, false, true);
+  file.materials = {pool[0]};
+  file.properties = {properties[0]};
+  const std::string bytes = radfixture::Write(file);
+  const size_t countsAt = bytes.size() - 2 * 54 - 8;
+  struct Damage {
+    const char* name;
+    int materials, properties;
+    const char* message;
+  } damages[] = {
+      {"more materials than the file holds", 2, 1, "Error reading materials and properties"},
+      {"more properties than the file holds", 1, 2, "Error reading materials and properties"},
+      {"a negative count", -1, 1, "Error reading materials and properties"},
+      {"counts whose sum passes 32 bits", 0x7fffffff, 0x7fffffff,
+       "Error reading materials and properties"},
+      {"fewer than the file holds", 1, 0, "before its end"},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.name);
+    std::string damaged = bytes;
+    for (int k = 0; k < 4; k++) {
+      damaged[countsAt + size_t(k)] = char(uint32_t(d.materials) >> (8 * k));
+      damaged[countsAt + 4 + size_t(k)] = char(uint32_t(d.properties) >> (8 * k));
+    }
+    ScratchFolder folder;
+    testfiles::WriteBytes(folder.File("m001"), damaged.data(), damaged.size());
+    KxRadiossParser parser;
+    EXPECT_FALSE(parser.ScanFile(apptest::Kx(folder.File("m001"))));
+    EXPECT_NE(KxRadiossLastMessage().find(d.message), std::string::npos) << KxRadiossLastMessage();
+  }
+  // Bytes behind the block: the walk does not end at the file's end.
+  ScratchFolder folder;
+  const std::string longer = bytes + std::string(4, '\0');
+  testfiles::WriteBytes(folder.File("m001"), longer.data(), longer.size());
+  KxRadiossParser parser;
+  EXPECT_FALSE(parser.ScanFile(apptest::Kx(folder.File("m001"))));
+  EXPECT_NE(KxRadiossLastMessage().find("before its end"), std::string::npos)
+      << KxRadiossLastMessage();
+  KxSetDebugMode(true);
 }
 
 TEST(KxRadiossParser, ResultTableOrderMergesAndComponents)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -30,6 +31,8 @@
 #include "RealFiles.h"
 #include "../AppTestSupport.h"
 #include "common/D3plotFixtureWriter.h"
+#include "common/FifoSupport.h"
+#include "common/ReaderRequests.h"
 #include "FileBytes.h"
 #include "fuzz/FuzzReaderFiles.h"
 
@@ -759,6 +762,81 @@ TEST(MqDynaAccess, CatalogueAndNodalResults)
   EXPECT_EQ(flatVelocity.GetValues()[3 * 7 + 2], 0.0f);
 }
 
+// Every value the reader gives for a family: per state each result in each section and
+// the displacements, as the data interface asks for them; an entry that cannot be read
+// counts as one NaN.
+std::vector<float> DynaEveryValue(const std::string& path, int* states)
+{
+  MqDynaReader reader;
+  KxStringArray names;
+  names.Add(apptest::Kx(path));
+  KxFRMetaData meta;
+  *states = -1;
+  if (!reader.Init(names, nullptr) || !reader.GetMetaData(meta, nullptr)) return {};
+  *states = meta.m_apStates.GetSize();
+  std::vector<float> values;
+  auto put = [&values](const float* v, size_t n) {
+    if (v)
+      values.insert(values.end(), v, v + n);
+    else
+      values.push_back(std::nanf(""));
+  };
+  for (int s = 0; s < *states; s++) {
+    readerrequests::EachResultRequest(meta, s, [&](const KxFRResultSpec& request) {
+      KxFRResultData data;
+      const bool read = reader.GetResults(request, data, nullptr) && data.GetNumBlocks() > 0;
+      reader.ClearError();
+      const KxFRResultBlock* b = read ? data.GetBlock(0) : nullptr;
+      put(b ? b->GetValues() : nullptr, b ? size_t(b->m_iNumItems * b->m_iFloatsPerItem) : 0);
+    });
+    KxFRResultSpec request;
+    request.m_iStateID = s;
+    KxFRDisplacementData data;
+    const bool read = reader.GetDisplacements(request, data, nullptr) && data.GetNumBlocks() > 0;
+    const KxFRDisplacementBlock* b = read ? data.GetBlock(0) : nullptr;
+    put(b ? b->GetVectors() : nullptr, b ? size_t(3 * b->m_iNumItems) : 0);
+  }
+  return values;
+}
+
+// States that begin in one member and end in the next give the values of the same states
+// in one file: the head file holding the geometry and part of the first state, a state
+// cut inside its element data, and a family over three members.
+TEST(MqDynaReader, StatesAcrossMembersReadAsInOneFile)
+{
+  Model m = d3fixture::Cube();
+  m.iv = 1;
+  m.it = 1;
+  const std::vector<Word> words = DynaOneFile(m, {0.5f, 1.5f, 2.5f}, false, true);
+  const long long h = (long long)d3fixture::Header(m, false).size();
+  const long long s = m.StateWords();
+  ScratchFolder whole;
+  DynaWriteFamily(whole, words, 0, false, {{"", -1}});
+  int states = 0;
+  const std::vector<float> expected = DynaEveryValue(whole.File("d3plot"), &states);
+  ASSERT_EQ(states, 3);
+  struct Split {
+    const char* what;
+    std::vector<std::pair<std::string, long long>> files;
+  } splits[] = {
+      {"the first state begun in the head", {{"", h + 12}, {"01", -1}}},
+      {"the second state cut in its element data", {{"", h + 2 * s - 9}, {"01", -1}}},
+      {"over three members", {{"", h + s / 3}, {"01", s}, {"02", -1}}},
+  };
+  for (const Split& split : splits) {
+    SCOPED_TRACE(split.what);
+    ScratchFolder folder;
+    DynaWriteFamily(folder, words, 0, false, split.files);
+    int n = 0;
+    const std::vector<float> values = DynaEveryValue(folder.File("d3plot"), &n);
+    EXPECT_EQ(n, 3);
+    ASSERT_EQ(values.size(), expected.size());
+    for (size_t k = 0; k < values.size(); k++)
+      if (!(std::isnan(values[k]) && std::isnan(expected[k])))
+        ASSERT_EQ(values[k], expected[k]) << k;
+  }
+}
+
 // The reader's records, and the legacy switch in the registered prototype.
 TEST(MqDynaReader, MetadataOfAnAdaptiveFamily)
 {
@@ -845,6 +923,78 @@ TEST(MqDynaReader, GeometryOnlyDatabase)
   EXPECT_FALSE(reader.IsKnownDatabaseType(other));
   EXPECT_FALSE(reader.Init(other, nullptr));
   EXPECT_TRUE(reader.HasError());
+}
+
+// A family member that is a named pipe is refused on both roads, at once and naming it,
+// instead of the open waiting for a writer: behind a head file whose states end with
+// the end marker and behind one whose last state goes on in the pipe.
+TEST(MqDynaReader, AMemberThatIsAPipeIsRefusedOnBothRoads)
+{
+  d3fixture::Model cube = d3fixture::Cube();
+  cube.ndim = 4;
+  const std::vector<Word> marked = DynaOneFile(cube, {0.5f, 1}, false, true);
+  const std::vector<Word> cut = [&cube] {
+    std::vector<Word> w = DynaOneFile(cube, {0.5f, 1}, false);
+    w.resize(w.size() - 5);
+    return w;
+  }();
+  for (const std::vector<Word>* words : {&marked, &cut})
+    for (bool legacy : {false, true}) {
+      SCOPED_TRACE(std::string(words == &marked ? "end marker" : "state cut") +
+                   (legacy ? ", direct reader" : ", kit road"));
+      ScratchFolder folder;
+      DynaWriteFamily(folder, *words, 0, false, {{"", -1}});
+      const std::string pipe = folder.File("d3plot01");
+      ASSERT_TRUE(fifotest::MakeFifo(pipe));
+      MqLSDYNAReader::SetUseLegacyReader(legacy);
+      KxDataManager manager(nullptr);
+      ASSERT_TRUE(MqRegisterDirectReaders(manager.GetInterfaceDirectory(), nullptr));
+      KxDatabase* database = nullptr;
+      EXPECT_TRUE(fifotest::ReturnsWithin(std::chrono::seconds(1), {pipe}, [&] {
+        database = manager.OpenDatabase(0, DynaPath(folder), nullptr);
+      }));
+      EXPECT_EQ(database, nullptr);
+      const KxError* error = manager.GetErrorRecord();
+      ASSERT_NE(error, nullptr);
+      // The kit road gives the kit's message in lower case.
+      std::string text = Utf8(error->GetText(false, -1)), name = pipe;
+      if (!legacy)
+        for (std::string* s : {&text, &name})
+          for (char& ch : *s) ch = char(std::tolower((unsigned char)ch));
+      EXPECT_NE(text.find(name), std::string::npos) << text;
+      EXPECT_NE(text.find("not a regular file"), std::string::npos) << text;
+    }
+  MqLSDYNAReader::SetUseLegacyReader(false);
+}
+
+// A compressed family is refused on both roads with the compression as the cause,
+// not with a count of states.
+TEST(MqDynaReader, CompressedFamiliesAreRefusedForTheirCompression)
+{
+  d3fixture::Model packed = d3fixture::Cube();
+  packed.ndim = 4;
+  packed.compressed = 76893465;
+  ScratchFolder folder;
+  DynaWriteFamily(folder, DynaOneFile(packed, {0.5f}, false), 0, false, {{"", -1}});
+  for (bool legacy : {false, true}) {
+    SCOPED_TRACE(legacy ? "direct reader" : "kit road");
+    MqLSDYNAReader::SetUseLegacyReader(legacy);
+    KxDataManager manager(nullptr);
+    ASSERT_TRUE(MqRegisterDirectReaders(manager.GetInterfaceDirectory(), nullptr));
+    EXPECT_EQ(manager.OpenDatabase(0, DynaPath(folder), nullptr), nullptr);
+    const KxError* error = manager.GetErrorRecord();
+    ASSERT_NE(error, nullptr);
+    const std::string text = Utf8(error->GetText(false, -1));
+    EXPECT_NE(text.find(legacy ? folder.File("d3plot") +
+                                     " is a compressed (FEMZIP) d3plot family, which is not "
+                                     "supported"
+                               // The kit's message, in lower case.
+                               : std::string("femzip support not compiled")),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("Expected #states"), std::string::npos) << text;
+  }
+  MqLSDYNAReader::SetUseLegacyReader(false);
 }
 
 TEST(MqDynaReader, LegacySwitchChoosesTheReaderOfEachDatabase)
@@ -1246,7 +1396,9 @@ TEST(MqDynaReader, SolverFamilyWithAChangedControlWordIsRefused)
   const Case cases[] = {{"unchanged", 18, 0, ""},
                         {"NGLBV", 18, 1, "d3plot01: the state at word"},
                         {"NV2D", 33, 1, "d3plot01: the state at word"},
-                        {"NEL4", 31, 1, "d3plot: the state at word"},
+                        // The words behind the longer geometry begin a state that may
+                        // go on in the next member: the family's end refuses it.
+                        {"NEL4", 31, 1, "d3plot01: the state at word"},
                         {"MAXINT", 36, -1, "word 36 (MAXINT)"},
                         {"EXTRA", 57, 4, "word 57 (EXTRA)"},
                         {"IT", 19, 10, "word 19 (IT) is 10"}};

@@ -329,6 +329,51 @@ TEST(MqRadiossReader, SingleFileRunsAndCutFiles)
   KxSetDebugMode(true);
 }
 
+// A run whose files end with their materials and properties, as the solver writes runs
+// with a part hierarchy, opens; one whose counts run past the file's end is refused with
+// the read error and the cause.
+TEST(MqRadiossReader, RunsWithMaterialsAndPropertiesOpen)
+{
+  ScratchFolder folder;
+  radfixture::File file = radfixture::Plate(2, 1);
+  radfixture::AddBrickAndBeam(file, "Plastic Strain");
+  file.solverLayout = file.bigEndian = true;
+  file.partInts = true;
+  file.materials = {{"Dummy Material", 1},
+                    {"2:MAT_PIECEWISE_LINEAR_PLASTICITY:2 TITLE:", 2},
+                    {"3:MAT_RIGID:3 TITLE:", 3}};
+  file.properties = {{"1:SECTION_SHELL:1 TITLE:probe_section", 1},
+                     {"2:SECTION_SOLID:2 TITLE:", 2},
+                     {"3:SECTION_BEAM:3 TITLE:", 3},
+                     {"4:SECTION_SHELL:4 TITLE:", 4}};
+  RadPut(folder, "hierA001", file);
+  file.time = 1.0f;
+  RadPut(folder, "hierA002", file);
+  RadOpened o;
+  ASSERT_TRUE(o.Init(folder.File("hierA001")));
+  ASSERT_TRUE(o.reader.GetMetaData(o.meta, nullptr));
+  EXPECT_EQ(o.meta.m_apStates.GetSize(), 2);
+  ASSERT_EQ(o.meta.m_apElementProperties.GetSize(), 1);
+  EXPECT_EQ(o.meta.m_apElementProperties[0]->m_apNames.GetSize(), 4);
+
+  std::string bytes = radfixture::Write(file);
+  // The material count, behind the subsets, raised past what the file holds.
+  const size_t countAt = bytes.size() - 7 * 54 - 8;
+  bytes[countAt] = 0;
+  bytes[countAt + 3] = 9;
+  ASSERT_TRUE(testfiles::WriteBytes(folder.File("cutB001"), bytes.data(), bytes.size()));
+  KxSetDebugMode(false);
+  RadOpened refused;
+  EXPECT_FALSE(refused.Init(folder.File("cutB001")));
+  KxSetDebugMode(true);
+  EXPECT_EQ(refused.Code(), KX_ERR_FILE_READ);
+  KxError error;
+  refused.reader.GetError(error);
+  EXPECT_NE(Utf8(error.GetMessage()).find("Error reading materials and properties"),
+            std::string::npos)
+      << Utf8(error.GetMessage());
+}
+
 // Three files of a moving plate with a brick and a beam; the one kxdbdump reads.
 std::vector<std::pair<std::string, std::string>> RadDumpRun(bool solverLayout = false)
 {
@@ -423,6 +468,13 @@ TEST(MqRadiossReader, FuzzSeedsFromTheWriter)
         subset.name = "S";
         subset.lists[1] = {0};
         file.subsets = {subset};
+        // The solver's files of runs with a part hierarchy end with materials and
+        // properties.
+        if (solver) {
+          file.materials = {{"Dummy Material", 1}, {"2:MAT_ELASTIC:2 TITLE:", 2}};
+          file.properties = {{"1:SECTION_SHELL:1 TITLE:probe_section", 1}};
+          file.blankPadded = big;
+        }
         radfixture::File next = file;
         next.vectors[0].name = "Displacement";
         const std::string packed = fuzz::ReaderFiles::Pack(

@@ -2,7 +2,8 @@
 // large the file is: the data manager asks each reader in turn about every file added,
 // so a test that reads to the end of a large file, or looks for a line end without a
 // bound, stalls the open of every large result file. The bytes are counted by the
-// kernel's per-process read counter, which sees every read of the process.
+// kernel's per-process read counter, which sees every read of the process. A pipe or a
+// device named like a solver file is refused before any reader opens it.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -19,6 +20,9 @@
 #include "KxDataManager.h"
 #include "MqReaderRegistration.h"
 #include "../AppTestSupport.h"
+#include "KxDatabase.h"
+#include "KxError.h"
+#include "common/FifoSupport.h"
 
 namespace {
 
@@ -104,6 +108,44 @@ TEST(MqReaderRecognition, EveryReaderReadsABoundedPrefixOfALargeFile)
       EXPECT_LE(read, file.unit.empty() ? kZerosBound : kBound) << seconds << " s";
     }
     std::remove(path.c_str());
+  }
+}
+
+// A named pipe or a device named like a solver file is refused before any reader opens
+// it (the open of a pipe waits for a writer, a device's reads do not end): at once, with
+// the read error naming it, through the recognition and through an open by type.
+TEST(MqReaderRecognition, PipesAndDevicesAreRefusedBeforeAnyOpen)
+{
+  ScratchFolder folder;
+  KxDataManager manager(nullptr);
+  ASSERT_TRUE(MqRegisterDirectReaders(manager.GetInterfaceDirectory(), nullptr));
+  struct Case {
+    const char* name;
+    bool device;  // a link to /dev/zero instead of a pipe
+    int type;     // 0: found by recognition
+  } cases[] = {{"model.op2", false, 0}, {"d3plot", false, 0},     {"deck.bdf", false, 0},
+               {"runA001", false, 0},   {"mesh.unv", false, 0},   {"job.fil", false, 0},
+               {"zero.rst", true, 0},   {"case.inp", false, 1008}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.File(c.name);
+    ASSERT_TRUE(c.device ? ::symlink("/dev/zero", path.c_str()) == 0 : fifotest::MakeFifo(path));
+    KxDatabase* database = nullptr;
+    int detected = -1;
+    const bool returned = fifotest::ReturnsWithin(std::chrono::seconds(1), {path}, [&] {
+      detected = manager.DetectInterfaceType(Kx(path));
+      database = manager.OpenDatabase(c.type, Kx(path), nullptr);
+    });
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(detected, 0);
+    EXPECT_EQ(database, nullptr);
+    const KxError* error = manager.GetErrorRecord();
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->GetCode(), KX_ERR_FILE_OPEN);
+    EXPECT_EQ(apptest::Utf8(error->GetMessage()),
+              path + (c.device ? " is a character device" : " is a named pipe") +
+                  ", not a regular file; it is not read");
+    manager.ClearError();
   }
 }
 

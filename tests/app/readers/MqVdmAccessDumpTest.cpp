@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "KxArray.h"
+#include "KxError.h"
 #include "MqVdmAccessLayer.h"
 #include "MqVdmLibraryBindings.h"
 #include "../AppTestSupport.h"
 #include "fekit/KitExchangeLibrary.h"
 #include "fekit/KitTestLibrary.h"
 #include "KitReaderHostFixture.h"
+#include "common/FifoSupport.h"
 #include "vdm/vdm_LMan.h"
 #include "vdm/vdm_Library.h"
 #include "vsy/vsy_PrintFile.h"
@@ -157,6 +159,34 @@ TEST(MqVdmAccessDump, CodesAreTakenInAnyCaseAndAnUnknownOneCreatesNothing)
   DumpStandInRow row(26);
   EXPECT_TRUE(layer.DumpLibraryFile(Kx(input), Kx("Cgns"), Kx(""), Kx(""), false, false, 0));
   EXPECT_TRUE(Exists(folder.File("model.txt")));
+}
+
+// A file the library cannot open at all: false with the open's cause, and no dump.
+TEST(MqVdmAccessDump, AFileThatCannotBeOpenedFailsWithTheCause)
+{
+  MqVdmLibraryBindings::RegisterKitLibraries();
+  ScratchFolder folder;
+  MqVdmAccessLayer layer;
+  const std::string missing = folder.File("missing/d3plot");
+  EXPECT_FALSE(layer.DumpLibraryFile(Kx(missing), Kx("D3D"), Kx(""), Kx(""), false, false, 0));
+  EXPECT_FALSE(Exists(folder.File("missing/d3plot.txt")));
+  const KxError* error = layer.GetErrorRecord();
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->GetCode(), KX_ERR_FILE_OPEN);
+  EXPECT_EQ(apptest::Utf8(error->GetMessage()),
+            missing + " cannot be opened: filename= " + missing);
+  // A named pipe is not handed to the library, whose open would wait for a writer.
+  const std::string pipe = folder.File("model.op2");
+  ASSERT_TRUE(fifotest::MakeFifo(pipe));
+  layer.ClearError();
+  bool dumped = true;
+  EXPECT_TRUE(fifotest::ReturnsWithin(std::chrono::seconds(1), {pipe}, [&] {
+    dumped = layer.DumpLibraryFile(Kx(pipe), Kx("OP2"), Kx(""), Kx(""), false, false, 0);
+  }));
+  EXPECT_FALSE(dumped);
+  ASSERT_NE(layer.GetErrorRecord(), nullptr);
+  EXPECT_EQ(apptest::Utf8(layer.GetErrorRecord()->GetMessage()),
+            pipe + " cannot be opened: it is a named pipe, not a regular file");
 }
 
 TEST(MqVdmAccessDump, TheTableOfContentsGoesIntoTheFileAndThePrintStreamComesBack)

@@ -1,7 +1,8 @@
 #pragma once
 // Writes small animation files of a Radioss run for the reader tests, the fuzz seeds and
 // the benchmark: both format versions, both byte orders, with or without masses, IDs, the
-// 3D and 1D sections, per-part integers, skews, tensors, vectors and subsets.
+// 3D and 1D sections, per-part integers, skews, tensors, vectors, subsets and the
+// materials and properties that end the file.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -31,6 +32,12 @@ struct Subset {
   std::vector<int> lists[4];
 };
 
+// A material or property of the block that ends the file: its name and its one int.
+struct Named {
+  std::string name;
+  int number = 0;
+};
+
 struct File {
   int magic = 21548;
   bool bigEndian = false;
@@ -48,6 +55,9 @@ struct File {
   std::vector<float> nodeMasses;
   Section facets, bricks, beams;
   std::vector<Subset> subsets;
+  std::vector<Named> materials, properties;
+  // Names padded with blanks to their 50 characters instead of zeros.
+  bool blankPadded = false;
 
   int Nodes() const { return int(coordinates.size() / 3); }
 };
@@ -68,10 +78,10 @@ class Writer {
   }
   // A text field of `length` characters, zero-padded: 8-bit ones, or 16-bit ones stored
   // low byte first whatever the byte order of the numbers.
-  void Text(const std::string& text, int length)
+  void Text(const std::string& text, int length, char pad = '\0')
   {
     for (int i = 0; i < length; i++) {
-      const char c = i < int(text.size()) ? text[size_t(i)] : '\0';
+      const char c = i < int(text.size()) ? text[size_t(i)] : pad;
       out += c;
       if (!m_narrow) out += '\0';
     }
@@ -192,8 +202,12 @@ inline std::string Write(const File& file)
       w.Ints(list);
     }
   }
-  w.Int(0);
-  w.Int(0);
+  w.Int(int(file.materials.size()));
+  w.Int(int(file.properties.size()));
+  for (const std::vector<Named>* list : {&file.materials, &file.properties}) {
+    for (const Named& entry : *list) w.Text(entry.name, 50, file.blankPadded ? ' ' : '\0');
+    for (const Named& entry : *list) w.Int(entry.number);
+  }
   return w.out;
 }
 

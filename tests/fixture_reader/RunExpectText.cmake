@@ -1,0 +1,24 @@
+# Runs a program and checks its exit status and that its standard output holds a text;
+# with COPY_FROM and COPY_TO the input is first copied to the name the program is given:
+#   cmake -DPROGRAM=... -DARGS="a;b" -DSTATUS=... -DTEXT=... [-DCOPY_FROM=... -DCOPY_TO=...]
+#         -P RunExpectText.cmake
+cmake_minimum_required(VERSION 3.16)
+if(DEFINED COPY_FROM)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E copy ${COPY_FROM} ${COPY_TO}
+                  RESULT_VARIABLE _copied)
+  if(NOT "${_copied}" STREQUAL "0")
+    message(FATAL_ERROR "cannot copy ${COPY_FROM} to ${COPY_TO}")
+  endif()
+endif()
+execute_process(COMMAND ${PROGRAM} ${ARGS} OUTPUT_VARIABLE _out ERROR_VARIABLE _err
+                RESULT_VARIABLE _status)
+if(DEFINED COPY_TO)
+  file(REMOVE ${COPY_TO})
+endif()
+if(NOT "${_status}" STREQUAL "${STATUS}")
+  message(FATAL_ERROR "exit status ${_status}, expected ${STATUS}\n${_out}${_err}")
+endif()
+string(FIND "${_out}" "${TEXT}" _at)
+if(_at LESS 0)
+  message(FATAL_ERROR "the output does not hold \"${TEXT}\":\n${_out}${_err}")
+endif()
