@@ -272,7 +272,7 @@ int main(int argc, char** argv)
     else
       stateArgs.push_back(std::atoi(argv[i]));
   }
-  KxDatabase* database = manager.OpenDatabase(0, KxString(argv[1]), nullptr);
+  KxDatabase* database = manager.OpenDatabase(0, Utf8Argument(argv[1]), nullptr);
   if (!database) return Fail(manager);
   Print(KxString::Formatted(u"Database %d \"%s\"", database->GetID(), ~database->GetName()));
   database->GetMetaData()->Dump();

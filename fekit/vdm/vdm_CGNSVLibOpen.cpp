@@ -1114,6 +1114,9 @@ void vdm_CGNSVLib_FileStep(vdm_CGNSVLib* p, const char* filename, int fileIndex)
   if (fileIndex > 0) {
     p->fileIndex = fileIndex;
     p->ownsFile = 0;
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(p->path, ec);
+    p->fileSize = ec ? 0 : int64_t(bytes);
   } else {
     const size_t slash = p->path.find_last_of("/\\");
     // The link search path is the library's, process-wide: each folder enters it once.
@@ -1125,15 +1128,9 @@ void vdm_CGNSVLib_FileStep(vdm_CGNSVLib* p, const char* filename, int fileIndex)
         cg_configure(CG_CONFIG_ADD_PATH, const_cast<char*>(linkPaths.back().c_str()));
       }
     }
-    if (cg_open(p->path.c_str(), CG_MODE_READ, &p->fileIndex) != CG_OK) {
-      p->fileIndex = 0;
-      return CgFailCgns(p, CgText("filename= %s", p->path.c_str()), fn);
-    }
+    if (!vdm_CGNSVLib_OpenRead(p, fn)) return;
     p->ownsFile = 1;
   }
-  std::error_code ec;
-  const auto bytes = std::filesystem::file_size(p->path, ec);
-  p->fileSize = ec ? 0 : int64_t(bytes);
   if (cg_nbases(p->fileIndex, &p->numBases) != CG_OK) p->numBases = 0;
   if (cg_version(p->fileIndex, &p->version) != CG_OK) p->version = 0;
   char text[32] = {0};

@@ -7,6 +7,7 @@
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_NASDataLoc.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_IdTran.h"
 
 #include <gtest/gtest.h>
 
