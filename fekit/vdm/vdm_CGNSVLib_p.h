@@ -98,6 +98,10 @@ struct vdm_CGNSVLib {
   std::vector<int> familyNumGeos, familyNumBCs, familyBCTypes;
   vis_IdTran* nodeIds = nullptr;
   std::vector<int> nodeMap;  // raw node - 1 -> model node (the classes of nodeIds)
+  // No vertex merged: raw node r is model node r (plus the offset), and each zone keeps its
+  // coordinates until the mesh takes them at the end of the base.
+  int identityNodes = 0;
+  int64_t numMerged = 0;  // vertex pairs merged by interfaces
   std::map<std::string, int> zoneByName;
   int64_t nodeCount = 0;
   std::vector<float> timeValues;
