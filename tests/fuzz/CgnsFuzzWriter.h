@@ -7,6 +7,7 @@
 // files through it too.
 #include <cgnslib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -249,8 +250,11 @@ inline void CgnsFuzzWrite(CgnsFuzzBytes& in, const std::string& path)
         // Two names of 32 characters each, blank-padded, and the terminator the
         // formatting adds after them.
         char text[2 * 32 + 1];
-        std::snprintf(text, sizeof text, "%-32s%-32s", kSolNames[in.Next() % 4],
-                      in.Next() & 1 ? "GridCoordinates" : "Moved");
+        // The two names taken one after the other: as arguments of one call their order
+        // would be the compiler's.
+        const char* solution = kSolNames[in.Next() % 4];
+        const char* grid = in.Next() & 1 ? "GridCoordinates" : "Moved";
+        std::snprintf(text, sizeof text, "%-32s%-32s", solution, grid);
         const cgsize_t dims[2] = {32, n};
         cg_array_write(kPointers[in.Next() & 1], CGNS_ENUMV(Character), 2, dims, text);
       }
@@ -278,8 +282,10 @@ inline void CgnsFuzzReadAll(vdm_CGNSVLib* lib, int depth)
       continue;
     }
     if (lrec < 0 || lrec > 1000000) continue;
-    std::vector<unsigned char> values(
-        size_t(lrec) * size_t(nrow > 0 ? nrow : 1) * size_t(ncol > 0 ? ncol : 1) * 16 + 16);
+    // lrec counts the dataset's values; the product covers a header that says otherwise.
+    const int64_t count = std::max<int64_t>({lrec, int64_t(nrow) * ncol, 1});
+    if (count > 1000000) continue;
+    std::vector<unsigned char> values(size_t(count) * 16 + 16);
     vdm_CGNSVLibReadDataset(lib, i, values.data());
     vdm_CGNSVLibError(lib);
   }
