@@ -1114,6 +1114,20 @@ void CgCutCopiesFail(const TempDir& dir, const std::string& src)
   }
 }
 
+// A quadrilateral and a triangle in a MIXED section with a vertex solution of pressures
+// 1 to 5; the zone.
+int CgQuadTriFlow(cgnsfix::File& f, int b)
+{
+  const int z = f.UnstructuredZone(b, "Zone", 5, 2);
+  f.Coord(b, z, "CoordinateX", {0, 1, 1, 0, 2});
+  f.Coord(b, z, "CoordinateY", {0, 0, 1, 1, 0});
+  f.PolySection(b, z, "Cells", CGNS_ENUMV(MIXED), 1, 2, 0,
+                {CGNS_ENUMV(QUAD_4), 1, 2, 3, 4, CGNS_ENUMV(TRI_3), 2, 5, 3}, {0, 5, 9});
+  const int sv = f.Solution(b, z, "Nodes", CGNS_ENUMV(Vertex));
+  f.Field(b, z, sv, "Pressure", {1, 2, 3, 4, 5});
+  return z;
+}
+
 TEST(CGNSVLibOpen, CutCopiesFailCleanly)
 {
   TempDir dir;
@@ -1128,18 +1142,12 @@ TEST(CGNSVLibOpen, CutCopiesFailCleanly)
                       {CGNS_ENUMV(QUAD_4), 1, 2, 3, 4, CGNS_ENUMV(TRI_3), 2, 5, 3}, {0, 5, 9});
       },
       2, 2, CG_FILE_ADF);
-  // Solutions and a vertex BC (an ADF copy of this file cut short aborts inside the CGNS
-  // library itself, so it is written as HDF5).
+  // Solutions and a vertex BC (an ADF copy of this file cut short makes the CGNS library
+  // abort, a refusal of its own: FilesTheCGNSLibraryDiesOnAreRefused).
   const std::string flow = CgWrite(
       dir, "flow.cgns",
       [&](cgnsfix::File& f, int b) {
-        const int z = f.UnstructuredZone(b, "Zone", 5, 2);
-        f.Coord(b, z, "CoordinateX", {0, 1, 1, 0, 2});
-        f.Coord(b, z, "CoordinateY", {0, 0, 1, 1, 0});
-        f.PolySection(b, z, "Cells", CGNS_ENUMV(MIXED), 1, 2, 0,
-                      {CGNS_ENUMV(QUAD_4), 1, 2, 3, 4, CGNS_ENUMV(TRI_3), 2, 5, 3}, {0, 5, 9});
-        const int sv = f.Solution(b, z, "Nodes", CGNS_ENUMV(Vertex));
-        f.Field(b, z, sv, "Pressure", {1, 2, 3, 4, 5});
+        const int z = CgQuadTriFlow(f, b);
         const int sc = f.Solution(b, z, "CellFlow", CGNS_ENUMV(CellCenter));
         f.Field(b, z, sc, "Density", {6, 7});
         int bc = 0;
@@ -1258,15 +1266,7 @@ TEST(CGNSVLibReal, FileOfANewerVersionIsRefusedWhateverItsPath)
 TEST(CGNSVLibOpen, FilesTheCGNSLibraryDiesOnAreRefused)
 {
   TempDir dir;
-  auto fill = [](cgnsfix::File& f, int b) {
-    const int z = f.UnstructuredZone(b, "Zone", 5, 2);
-    f.Coord(b, z, "CoordinateX", {0, 1, 1, 0, 2});
-    f.Coord(b, z, "CoordinateY", {0, 0, 1, 1, 0});
-    f.PolySection(b, z, "Cells", CGNS_ENUMV(MIXED), 1, 2, 0,
-                  {CGNS_ENUMV(QUAD_4), 1, 2, 3, 4, CGNS_ENUMV(TRI_3), 2, 5, 3}, {0, 5, 9});
-    const int sv = f.Solution(b, z, "Nodes", CGNS_ENUMV(Vertex));
-    f.Field(b, z, sv, "Pressure", {1, 2, 3, 4, 5});
-  };
+  auto fill = [](cgnsfix::File& f, int b) { CgQuadTriFlow(f, b); };
   const std::string adf = TempDir::Read(CgWrite(dir, "flow.adf", fill, 2, 2, CG_FILE_ADF));
   const std::string hdf5 = CgWrite(dir, "flow.cgns", fill, 2, 2);
   struct Case {
