@@ -16,7 +16,10 @@
 // fresh) / time. The partial-pieces row writes the floor's arrays again through the CGNS
 // library's partial writes, the road a writer streaming cache-sized pieces would take, so
 // that its cost against the whole writes is measured rather than assumed.
+#include <cgns_io.h>
 #include <cgnslib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +27,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -252,6 +256,148 @@ void BM_CgnsOpenStructured(benchmark::State& state)
   CgBench(state, true);
 }
 BENCHMARK(BM_CgnsOpenStructured)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The open of the 1,000,000-cell lattice with two vertex fields (Density, Pressure), and
+// every result dataset read, against the bare HDF5 read of every dataset of the file in
+// the same run: the CGNS library's low-level I/O (cgio, one H5Dread per node) reading each
+// node's whole array into new memory, the least any reader of those arrays pays (hdf5_ms).
+// Target: open and reads within 3x of it (ratio_hdf5 = hdf5 / time >= 0.33). open_ms is
+// the open alone; probe_ms is what the open's first trial of the file in a child process
+// costs (a fork, the CGNS library's open and close of the file in the child, the wait),
+// measured by the same steps here; fread_ms the bytes of the file in one fread.
+// A vertex solution "Flow" of the named fields over the unstructured block.
+const std::vector<const char*> kCgVelocity = {"VelocityX", "VelocityY", "VelocityZ"};
+
+bool CgAddFields(const std::string& path, const std::vector<const char*>& names)
+{
+  int fn = 0, s = 0, f = 0;
+  if (cg_open(path.c_str(), CG_MODE_MODIFY, &fn) != CG_OK) return false;
+  const int n = kCgCells + 1;
+  std::vector<double> v(static_cast<size_t>(n) * n * n);
+  bool ok = cg_sol_write(fn, 1, 1, "Flow", CGNS_ENUMV(Vertex), &s) == CG_OK;
+  for (size_t a = 0; a < names.size(); ++a) {
+    for (size_t k = 0; k < v.size(); ++k) v[k] = double(k % 977) + double(a);
+    ok = ok && cg_field_write(fn, 1, 1, s, CGNS_ENUMV(RealDouble), names[a], v.data(), &f) == CG_OK;
+  }
+  cg_close(fn);
+  return ok;
+}
+
+// Every node below id with data, each read whole into new memory; the bytes read.
+int64_t CgBareReadNode(int cgio, double id)
+{
+  int64_t bytes = 0;
+  char type[CGIO_MAX_DATATYPE_LENGTH + 1] = {0};
+  int ndims = 0;
+  cgsize_t dims[CGIO_MAX_DIMENSIONS] = {0};
+  if (cgio_get_data_type(cgio, id, type) == CGIO_ERR_NONE && std::string(type) != "MT" &&
+      cgio_get_dimensions(cgio, id, &ndims, dims) == CGIO_ERR_NONE && ndims > 0) {
+    int64_t count = 1;
+    for (int d = 0; d < ndims; ++d) count *= dims[d];
+    const std::string t(type);
+    const int64_t size = t == "R8" || t == "I8" ? 8 : t == "C1" || t == "B1" ? 1 : 4;
+    std::unique_ptr<char[]> data(new char[size_t(count * size)]);
+    if (cgio_read_all_data_type(cgio, id, type, data.get()) == CGIO_ERR_NONE) bytes += count * size;
+    benchmark::DoNotOptimize(data.get());
+  }
+  int n = 0;
+  if (cgio_number_children(cgio, id, &n) != CGIO_ERR_NONE || n <= 0) return bytes;
+  std::vector<double> kids(static_cast<size_t>(n));
+  int got = 0;
+  cgio_children_ids(cgio, id, 1, n, &got, kids.data());
+  for (int k = 0; k < got; ++k) bytes += CgBareReadNode(cgio, kids[size_t(k)]);
+  return bytes;
+}
+
+double CgBareRead(const std::string& path, int64_t* bytes)
+{
+  const double t0 = benchfloor::FloorNow();
+  int cgio = 0;
+  double root = 0;
+  if (cgio_open_file(path.c_str(), CGIO_MODE_READ, CGIO_FILE_NONE, &cgio) != CGIO_ERR_NONE)
+    return -1;
+  cgio_get_root_id(cgio, &root);
+  *bytes = CgBareReadNode(cgio, root);
+  cgio_close_file(cgio);
+  return benchfloor::FloorNow() - t0;
+}
+
+// The open's first trial of a file, step by step: a child opens and closes it and answers
+// through a pipe, the parent waits.
+double CgProbeSeconds(const std::string& path)
+{
+  const double t0 = benchfloor::FloorNow();
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    int fn = 0;
+    const char answer =
+        cg_open(path.c_str(), CG_MODE_READ, &fn) == CG_OK && cg_close(fn) == CG_OK ? 'O' : 'E';
+    (void)!write(fds[1], &answer, 1);
+    _exit(0);
+  }
+  close(fds[1]);
+  char answer = 0;
+  (void)!read(fds[0], &answer, 1);
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return answer == 'O' ? benchfloor::FloorNow() - t0 : -1;
+}
+
+void BM_CgnsOpenAgainstHdf5Floor(benchmark::State& state)
+{
+  const std::string path = benchscratch::Path("cgns-fields.cgns");
+  if (!CgWriteUnstructured(path) || !CgAddFields(path, {"Density", "Pressure"}))
+    return state.SkipWithError("file not written");
+  std::vector<double> whole, open, bare, probe, fread;
+  int64_t bytes = 0, values = 0;
+  for (auto _ : state) {
+    for (int r = 0; r < kCgRounds; ++r) {
+      double t0 = benchfloor::FloorNow();
+      vdm_CGNSVLib* lib = vdm_CGNSVLibBegin();
+      vdm_CGNSVLibOpen(lib, 0, path.c_str(), 26);
+      if (vdm_CGNSVLibError(lib) != 0) {
+        vdm_CGNSVLibEnd(lib);
+        return state.SkipWithError("Open failed");
+      }
+      open.push_back(benchfloor::FloorNow() - t0);
+      int num = 0;
+      vdm_CGNSVLibGetNumDatasets(lib, &num);
+      values = 0;
+      for (int i = 0; i < num; ++i) {
+        char name[256] = {0};
+        int64_t lrec = 0;
+        int nrow = 0, ncol = 0, type = 0;
+        vdm_CGNSVLibInqDataset(lib, i, name, &lrec, &nrow, &ncol, &type);
+        // The result datasets: named for a step (":1").
+        if (type == 0 || !std::strstr(name, ":1")) continue;
+        std::unique_ptr<double[]> buf(new double[size_t(lrec)]);
+        vdm_CGNSVLibReadDataset(lib, i, buf.get());
+        values += lrec;
+      }
+      const bool ok = vdm_CGNSVLibError(lib) == 0;
+      vdm_CGNSVLibClose(lib);
+      vdm_CGNSVLibEnd(lib);
+      whole.push_back(benchfloor::FloorNow() - t0);
+      if (!ok || values == 0) return state.SkipWithError("datasets not read");
+      bare.push_back(CgBareRead(path, &bytes));
+      probe.push_back(CgProbeSeconds(path));
+      fread.push_back(CgFreadSeconds(path));
+    }
+  }
+  const double t = CgMedian(whole), h = CgMedian(bare);
+  state.counters["ms"] = t * 1e3;
+  state.counters["open_ms"] = CgMedian(open) * 1e3;
+  state.counters["hdf5_ms"] = h * 1e3;
+  state.counters["ratio_hdf5"] = t > 0 ? h / t : 0;
+  state.counters["probe_ms"] = CgMedian(probe) * 1e3;
+  state.counters["fread_ms"] = CgMedian(fread) * 1e3;
+  state.counters["hdf5_MB"] = double(bytes) / 1e6;
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_CgnsOpenAgainstHdf5Floor)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The 1M-hexahedron lattice as a kit model, and the floor's prepared arrays of it. With
 // more than one part its layers of cells are shared out among the parts in ascending order,
@@ -559,22 +705,6 @@ BENCHMARK(BM_CgnsWriteStateVector)->Iterations(1)->Unit(benchmark::kMillisecond)
 // block, against the floor: three cg_field_read into doubles and the scatter of the values
 // through the node numbering into the dataset's interleaved rows. Target: within 1.5x of
 // the floor (ratio = floor / time >= 0.67).
-bool CgAddVelocity(const std::string& path)
-{
-  int fn = 0, s = 0, f = 0;
-  if (cg_open(path.c_str(), CG_MODE_MODIFY, &fn) != CG_OK) return false;
-  const int n = kCgCells + 1;
-  std::vector<double> v(static_cast<size_t>(n) * n * n);
-  bool ok = cg_sol_write(fn, 1, 1, "Flow", CGNS_ENUMV(Vertex), &s) == CG_OK;
-  const char* names[3] = {"VelocityX", "VelocityY", "VelocityZ"};
-  for (int a = 0; a < 3; ++a) {
-    for (size_t k = 0; k < v.size(); ++k) v[k] = double(k % 977) + a;
-    ok = ok && cg_field_write(fn, 1, 1, s, CGNS_ENUMV(RealDouble), names[a], v.data(), &f) == CG_OK;
-  }
-  cg_close(fn);
-  return ok;
-}
-
 double CgReadFloor(const std::string& path, const std::vector<int>& nodeMap, float* out)
 {
   // The file is opened before and closed after the timed part, as the library holds it open.
@@ -601,8 +731,8 @@ void BM_CgnsReadVectorDataset(benchmark::State& state)
   // file, so closing the floor's open would close the library's as well.
   const std::string path = benchscratch::Path("cgns-velocity.cgns");
   const std::string copy = benchscratch::Path("cgns-velocity-floor.cgns");
-  if (!CgWriteUnstructured(path) || !CgAddVelocity(path) || !CgWriteUnstructured(copy) ||
-      !CgAddVelocity(copy))
+  if (!CgWriteUnstructured(path) || !CgAddFields(path, kCgVelocity) || !CgWriteUnstructured(copy) ||
+      !CgAddFields(copy, kCgVelocity))
     return state.SkipWithError("file not written");
   vdm_CGNSVLib* lib = vdm_CGNSVLibBegin();
   vdm_CGNSVLibOpen(lib, 0, path.c_str(), 26);

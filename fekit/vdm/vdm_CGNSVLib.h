@@ -15,7 +15,10 @@
  * Refusals (under the vdm_CGNSVLib... names; base step failures under
  * "vdm_CGNSVLib_Open"; the CGNS text follows "CGNS Error: "):
  *   Open        8 "Multiple domains not supported", 8 "Library already
- *               open", 6 "filename= %s\nCGNS Error: %s", 6 "Base not found",
+ *               open", 6 "filename= %s\nCGNS Error: %s" (the CGNS library's
+ *               text names the file by its path, whatever its length), 6
+ *               "filename= %s\nThe CGNS library failed on this file" (the
+ *               library died opening it in a child process), 6 "Base not found",
  *               6 "No zones found", 8 "No nodes or elements defined",
  *               6 for every unreadable or inconsistent node, naming the zone
  *               and the item (limits: "Internal node limit of 2000000000

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "vdm/vdm_ModelTables.h"
 #include "vdm/vdm_PropData.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_Connect_p.h"
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_EProp.h"
 #include "vis/vis_GProp.h"
@@ -446,6 +449,67 @@ bool CgInterrupted(vdm_CGNSVLib* p)
   return vdm_LibFrameProgress(&p->frame) != 0;
 }
 
+// The most nodes an element of a standard shape has (HEXA_27).
+constexpr int kCgMaxRunNodes = 27;
+
+// The nodes of a standard shape with its orders, 0 for one the mesh takes no run of.
+int CgRunNodes(int shape, int maxi, int maxj, int maxk)
+{
+  int n = 0;
+  if (shape >= 1 && shape <= 7) vis_ShapeNumNode(shape, maxi, maxj, maxk, &n);
+  return n > 0 && n <= kCgMaxRunNodes ? n : 0;
+}
+
+// Consecutive elements of one shape and orders whose associations hold the same values,
+// gathered to be set together: the topology and node lists as one run of the mesh, each
+// association as one run. An open stopped at a progress point (every 1000 elements) sets
+// the run gathered so far first, so that it leaves the mesh as an element-by-element build
+// would.
+struct CgElemRun {
+  int first = 0, count = 0;
+  int shape = -1, maxi = 0, maxj = 0, maxk = 0, n = 0;
+  int ntypes = 0;
+  int types[8] = {0}, values[8] = {0};
+  std::vector<int> nodes;
+};
+
+void CgFlushRun(vdm_CGNSVLib* p, CgElemRun& run)
+{
+  if (run.count == 0) return;
+  vis_connect::SetElemRun(p->connect, run.first, run.count, run.shape, run.maxi, run.maxj, run.maxk,
+                          run.nodes.data());
+  for (int t = 0; t < run.ntypes; ++t)
+    vis_connect::SetElemAssocRun(p->connect, run.types[t], run.first, run.count, run.values[t]);
+  run.count = 0;
+}
+
+// Adds the element just counted (p->numElems) to the run, which is set first when the
+// element differs from it; the place of the element's n nodes.
+int* CgRunAdd(vdm_CGNSVLib* p, CgElemRun& run, int shape, int maxi, int maxj, int maxk, int n,
+              int ntypes, const int* types, const int* values)
+{
+  bool same = run.count > 0 && run.shape == shape && run.maxi == maxi && run.maxj == maxj &&
+              run.maxk == maxk && run.ntypes == ntypes;
+  for (int t = 0; same && t < ntypes; ++t)
+    same = run.types[t] == types[t] && run.values[t] == values[t];
+  // A run ends with a block of the mesh's node lists, so that each block is made at its
+  // size once rather than grown run by run.
+  if (run.count > 0 && (!same || ((run.first + run.count - 1) & (kConnectBlock - 1)) == 0))
+    CgFlushRun(p, run);
+  if (run.count == 0) {
+    run.first = p->elemOffset + p->numElems;
+    run.shape = shape, run.maxi = maxi, run.maxj = maxj, run.maxk = maxk, run.n = n;
+    run.ntypes = ntypes;
+    std::copy(types, types + ntypes, run.types);
+    std::copy(values, values + ntypes, run.values);
+  }
+  const size_t at = size_t(run.count) * size_t(n);
+  if (run.nodes.size() < at + size_t(n))
+    run.nodes.resize(std::max<size_t>(at + size_t(n), 4096 * size_t(n)));
+  ++run.count;
+  return run.nodes.data() + at;
+}
+
 // Cells of a structured zone: hexahedra, quadrilaterals or lines by the non-zero counts.
 bool CgStructuredCells(vdm_CGNSVLib* p, int zi, int prop)
 {
@@ -485,6 +549,7 @@ bool CgStructuredCells(vdm_CGNSVLib* p, int zi, int prop)
   int dirs[3], nd = 0;
   for (int c = 0; c < 3; ++c)
     if (cells[c] > 0) dirs[nd++] = c;
+  CgElemRun run;
   for (int64_t k = 1; k <= std::max<int64_t>(cells[2], 1); ++k)
     for (int64_t j = 1; j <= std::max<int64_t>(cells[1], 1); ++j)
       for (int64_t i = 1; i <= std::max<int64_t>(cells[0], 1); ++i) {
@@ -508,19 +573,22 @@ bool CgStructuredCells(vdm_CGNSVLib* p, int zi, int prop)
           raw[0] = q;
           raw[1] = q + strides[dirs[0]];
         }
-        int nodes[8];
+        // Part, property, file type, kind and the planar formulation, as each cell is given
+        // them.
+        const int types[5] = {3, 2, 8, 0, 25};
+        const int values[5] = {p->currentPart, prop, ftype, 1, 3};
+        int* nodes = CgRunAdd(p, run, shape, 0, 0, 0, n, dims == 2 && p->axisymmetric == 3 ? 5 : 4,
+                              types, values);
         for (int m = 0; m < n; ++m) nodes[m] = CgModelNode(p, raw[m]);
-        CgSetElem(p, shape, 0, 0, 0, nodes);
-        CgSetAssoc(p, 3, p->currentPart);
-        CgSetAssoc(p, 2, prop);
-        CgSetAssoc(p, 8, ftype);
-        CgSetAssoc(p, 0, 1);
-        if (dims == 2 && p->axisymmetric == 3) CgSetAssoc(p, 25, 3);
         if (p->numElems % 1000 == 0) {
           CgProgress(p, CgText("zonename= %s, elem= %d", z.name, p->numElems));
-          if (CgInterrupted(p)) return false;
+          if (CgInterrupted(p)) {
+            CgFlushRun(p, run);
+            return false;
+          }
         }
       }
+  CgFlushRun(p, run);
   return true;
 }
 
@@ -544,6 +612,88 @@ struct CgCell {
   int part;
   std::vector<int64_t> faces;
 };
+
+// The model nodes of an element's file nodes (numbered from 1 in the zone; nodeMap is the
+// zone's part of the map, from its vertex 1 on) in the kit's node order.
+void CgMapNodes(vdm_CGNSVLib* p, const int* nodeMap, int nodeOffset, const cgsize_t* raw, int n,
+                int shape, int variant, int* out)
+{
+  if (variant != 0) {
+    int in[kCgMaxRunNodes] = {}, order[kCgMaxRunNodes] = {};
+    for (int m = 0; m < n; ++m) in[m] = int(raw[m]);
+    if (vdm_ConnOrderConvert(p->frame.connorder, n, shape, variant, in, order) == 0) {
+      for (int m = 0; m < n; ++m) out[m] = nodeMap[order[m]] + nodeOffset;
+      return;
+    }
+  }
+  for (int m = 0; m < n; ++m) out[m] = nodeMap[raw[m]] + nodeOffset;
+}
+
+// The elements of a section of one standard type, from its node data (npe values each),
+// in runs: one for the boundary range and one for the rest, each cut where a block of the
+// mesh's node lists ends. False after a failure (the elements before the failing one set)
+// or when the progress function stopped the open (the elements so far set).
+bool CgFixedSection(vdm_CGNSVLib* p, int zi, int64_t start, int64_t end, int64_t nbndry,
+                    const cgsize_t* data, int etype, int shape, int maxi, int maxj, int maxk,
+                    int variant, int npe, int code, int prop, bool anyNface)
+{
+  vdm_CGNSVLibZone& z = p->zones[size_t(zi - 1)];
+  const int64_t nv = z.numNodes;
+  const int dimension = CgShapeDim(shape);
+  const int* nodeMap = p->nodeMap.data() + z.nodeStart - 1;
+  // The counts in locals: the node stores below could otherwise alias them.
+  const int nodeOffset = p->nodeOffset, elemOffset = p->elemOffset;
+  CgElemRun run;
+  for (int64_t e = start; e <= end;) {
+    const bool boundary = e - start + 1 <= nbndry;
+    const int64_t stop = boundary ? std::min(end, start + nbndry - 1) : end;
+    const int kind = boundary ? 14 : dimension != p->cellDim ? 2 : 1;
+    // The associations in the order an element is given them: the boundary-range mark, file
+    // type, code, kind, part, property.
+    static const int kTypes[6] = {37, 8, 12, 0, 3, 2};
+    const int values[6] = {1,    etype,          kind == 14 ? code : 1,
+                           kind, p->currentPart, kind == 1 ? prop : 0};
+    const int skip = boundary ? 0 : 1;
+    run.shape = shape, run.maxi = maxi, run.maxj = maxj, run.maxk = maxk, run.n = npe;
+    run.ntypes = 6 - skip;
+    std::copy(kTypes + skip, kTypes + 6, run.types);
+    std::copy(values + skip, values + 6, run.values);
+    // The run up to the end of the range or of the block the first element is in.
+    run.first = elemOffset + p->numElems + 1;
+    const int64_t blockEnd = (int64_t(run.first - 1) / kConnectBlock + 1) * kConnectBlock;
+    const int64_t last = std::min<int64_t>(stop, e + (blockEnd - run.first));
+    run.count = 0;
+    run.nodes.resize(size_t(last - e + 1) * size_t(npe));
+    int* out = run.nodes.data();
+    for (; e <= last; ++e, out += npe) {
+      const cgsize_t* raw = data + (e - start) * npe;
+      bool sound = true;
+      for (int m = 0; m < npe; ++m) sound &= raw[m] >= 1 && raw[m] <= nv;
+      const char* what = !sound ? "node" : nullptr;
+      if (!what && int64_t(p->numElems) + elemOffset + 1 > kCgLimit) what = "";
+      if (what) {
+        CgFlushRun(p, run);
+        CgFail(p, SYS_ERROR_FILE,
+               *what ? CgText("Invalid %s for zone= %d, elem= %lld", what, zi, (long long)e)
+                     : std::string("Internal element limit of 2000000000 reached"));
+        return false;
+      }
+      const int numElems = ++p->numElems;
+      ++run.count;
+      if (anyNface) z.elemMap[size_t(e - 1)] = numElems + elemOffset;
+      CgMapNodes(p, nodeMap, nodeOffset, raw, npe, shape, variant, out);
+      if (numElems % 1000 == 0) {
+        CgProgress(p, CgText("zonename= %s, elem= %d", z.name, numElems));
+        if (CgInterrupted(p)) {
+          CgFlushRun(p, run);
+          return false;
+        }
+      }
+    }
+    CgFlushRun(p, run);
+  }
+  return true;
+}
 
 // Element sections of an unstructured zone.
 bool CgSections(vdm_CGNSVLib* p, int zi, int prop)
@@ -622,16 +772,19 @@ bool CgSections(vdm_CGNSVLib* p, int zi, int prop)
       return false;
     }
     const bool variable = mixed || poly || nface;
-    std::vector<cgsize_t> data(static_cast<size_t>(dsize));
+    // Filled whole by a read that succeeds: no clearing before. (Reading a large section in
+    // pieces into one small buffer measured slower with the HDF5 library than one read.)
+    const std::unique_ptr<cgsize_t[]> dataStore(new cgsize_t[size_t(dsize)]);
+    cgsize_t* const data = dataStore.get();
     std::vector<cgsize_t> parents(x.parent ? size_t(4 * count) : 0);
     // Sections of variable element size come with the offset of each element's entries (the
     // library gives files of the older inline-count layout this way as well).
     std::vector<cgsize_t> offsets(variable ? size_t(count + 1) : 0);
-    const int read =
-        variable ? cg_poly_elements_read(p->fileIndex, p->base, zi, s, data.data(), offsets.data(),
-                                         x.parent ? parents.data() : nullptr)
-                 : cg_elements_read(p->fileIndex, p->base, zi, s, data.data(),
-                                    x.parent ? parents.data() : nullptr);
+    const int read = variable
+                         ? cg_poly_elements_read(p->fileIndex, p->base, zi, s, data, offsets.data(),
+                                                 x.parent ? parents.data() : nullptr)
+                         : cg_elements_read(p->fileIndex, p->base, zi, s, data,
+                                            x.parent ? parents.data() : nullptr);
     if (read != CG_OK) {
       p->frame.ierr = SYS_ERROR_FILE;
       return false;
@@ -668,11 +821,19 @@ bool CgSections(vdm_CGNSVLib* p, int zi, int prop)
     if (!p->externalConnect) vis_ConnectSetPartName(p->connect, p->currentPart, partName.c_str());
     int code = 0;
     vdm_CGNSVLib_BCCodeFromName(p, x.name, &code);
+    if (!variable && !p->externalConnect && CgRunNodes(shape, maxi, maxj, maxk) == npe) {
+      if (!CgFixedSection(p, zi, x.start, x.end, x.nbndry, data, int(x.type), shape, maxi, maxj,
+                          maxk, variant, npe, code, prop, anyNface))
+        return false;
+      continue;
+    }
     size_t pos = 0;
+    CgElemRun run;
     for (int64_t e = x.start; e <= x.end; ++e) {
       int eshape = shape, emaxi = maxi, emaxj = maxj, emaxk = maxk, evariant = variant, en = npe;
       int etype = int(x.type);
       auto bad = [&](const std::string& what) {
+        CgFlushRun(p, run);
         CgFail(p, SYS_ERROR_FILE,
                CgText("Invalid %s for zone= %d, elem= %lld", what.c_str(), zi, (long long)e));
         return false;
@@ -687,6 +848,7 @@ bool CgSections(vdm_CGNSVLib* p, int zi, int prop)
         if (vdm_CGNSVLib_ElemTypeInfo(etype, p->version, &eshape, &emaxi, &emaxj, &emaxk, &evariant,
                                       &en) != 0 ||
             eshape < 0 || eshape == 9 || (eshape == 8 && etype == CGNS_ENUMV(NGON_n))) {
+          CgFlushRun(p, run);
           CgFail(p, SYS_ERROR_FILE, CgText("Invalid shape= %d", etype));
           return false;
         }
@@ -694,24 +856,55 @@ bool CgSections(vdm_CGNSVLib* p, int zi, int prop)
       } else if (poly || nface) {
         en = int(span);
       }
-      if (en < 1 || int64_t(pos) + en > int64_t(data.size())) return bad("element data");
+      if (en < 1 || int64_t(pos) + en > int64_t(dsize)) return bad("element data");
       const int dimension = CgShapeDim(eshape);
       const int64_t local = e - x.start + 1;
       const int kind = local <= x.nbndry ? 14 : dimension != p->cellDim ? 2 : 1;
       const int eprop = kind == 1 ? prop : 0;
-      list.assign(data.begin() + int64_t(pos), data.begin() + int64_t(pos) + en);
+      const cgsize_t* raw = data + pos;
       pos += size_t(en);
-      if (!nface)
-        for (int& v : list)
-          if (v < 1 || v > nv) return bad("node");
-      if (nface) {
-        for (int& v : list)
-          if (v == 0 || std::abs(int64_t(v)) > maxNumber) return bad("face");
+      if (!nface) {
+        for (int m = 0; m < en; ++m)
+          if (raw[m] < 1 || raw[m] > nv) return bad("node");
+      } else {
+        for (int m = 0; m < en; ++m)
+          if (raw[m] == 0 || std::abs(int64_t(raw[m])) > maxNumber) return bad("face");
       }
       if (p->externalConnect) {
         if (!nface && !(poly && anyNface && local > x.nbndry)) ++p->numElems;
         continue;
       }
+      // The elements of the standard shapes go in runs; polygons and the faces and cells
+      // of polyhedra one by one, as their lists are built.
+      const bool runnable = mixed && CgRunNodes(eshape, emaxi, emaxj, emaxk) == en;
+      if (runnable) {
+        if (int64_t(p->numElems) + p->elemOffset + 1 > kCgLimit) {
+          CgFlushRun(p, run);
+          CgFail(p, SYS_ERROR_FILE, "Internal element limit of 2000000000 reached");
+          return false;
+        }
+        ++p->numElems;
+        if (anyNface) z.elemMap[size_t(e - 1)] = p->numElems + p->elemOffset;
+        // The associations in the order an element is given them: the boundary-range mark,
+        // file type, code, kind, part, property.
+        static const int kTypes[6] = {37, 8, 12, 0, 3, 2};
+        const int values[6] = {1, etype, kind == 14 ? code : 1, kind, p->currentPart, eprop};
+        const int skip = local <= x.nbndry ? 0 : 1;
+        int* nodes = CgRunAdd(p, run, eshape, emaxi, emaxj, emaxk, en, 6 - skip, kTypes + skip,
+                              values + skip);
+        CgMapNodes(p, p->nodeMap.data() + z.nodeStart - 1, p->nodeOffset, raw, en, eshape, evariant,
+                   nodes);
+        if (p->numElems % 1000 == 0) {
+          CgProgress(p, CgText("zonename= %s, elem= %d", z.name, p->numElems));
+          if (CgInterrupted(p)) {
+            CgFlushRun(p, run);
+            return false;
+          }
+        }
+        continue;
+      }
+      CgFlushRun(p, run);
+      list.assign(raw, raw + en);
       if (eshape != 8 && eshape != 9) {
         kit.resize(list.size());
         vdm_ConnOrderConvert(p->frame.connorder, en, eshape, evariant, list.data(), kit.data());
@@ -756,6 +949,7 @@ bool CgSections(vdm_CGNSVLib* p, int zi, int prop)
         if (CgInterrupted(p)) return false;
       }
     }
+    CgFlushRun(p, run);
   }
   if (cells.empty() || p->externalConnect) return true;
   // Polyhedra: the closed loops of their faces, a negative reference reversing its loop.
@@ -825,7 +1019,10 @@ void CgEachArray(F fn)
 void CgZoneEnd(vdm_CGNSVLib* p, int zi)
 {
   vdm_CGNSVLibZone& z = p->zones[size_t(zi - 1)];
-  if (!p->externalConnect && !z.coords.empty()) {
+  if (p->identityNodes) {
+    // The value the sum of the vertex's one share gives (a negative zero becomes zero).
+    for (double& x : z.coords) x = 0.0 + x * 1.0;
+  } else if (!p->externalConnect && !z.coords.empty()) {
     for (int64_t v = 0; v < z.numNodes; ++v) {
       const int node = p->nodeMap[size_t(z.nodeStart + v)];
       if (node < 1) continue;
@@ -835,7 +1032,7 @@ void CgZoneEnd(vdm_CGNSVLib* p, int zi)
     }
   }
   CgProgress(p, CgText("zonename= %s, Coordinates", z.name));
-  std::vector<double>().swap(z.coords);
+  if (!p->identityNodes) std::vector<double>().swap(z.coords);
   if (p->numSteps > 0 &&
       cg_goto(p->fileIndex, p->base, "Zone_t", zi, "ZoneIterativeData_t", 1, "end") == CG_OK) {
     CgEachArray([&](int a, const std::string& an, CGNS_ENUMT(DataType_t) dtype, int ndim,
@@ -941,6 +1138,59 @@ void CgReadElements(vdm_CGNSVLib* p, int zi)
   CgZoneEnd(p, zi);
 }
 
+// The elements the base makes at least, declared to the mesh before they are set, so that
+// its arrays are made at their size once instead of grown: the cells of the structured
+// zones and the elements of the fixed-size and MIXED sections, each of which becomes one
+// element or fails the open. Only where nothing can stop the open half way (no progress
+// function), so that the count the mesh reports is never more than it holds, and only for
+// a mesh of the library's own that holds nothing yet.
+void CgDeclareElements(vdm_CGNSVLib* p)
+{
+  if (!p->connect || p->externalConnect || p->decomposition != 0 || p->parent || p->frame.progress)
+    return;
+  int nn = 0, ne = 0;
+  vis_ConnectGetDef(p->connect, &nn, &ne);
+  if (nn != 0 || ne != 0) return;
+  int64_t total = 0;
+  for (int zi = 1; zi <= p->numZones; ++zi) {
+    const vdm_CGNSVLibZone& z = p->zones[size_t(zi - 1)];
+    if (z.type == CGNS_ENUMV(Structured)) {
+      int64_t count = 1, nonzero = 0;
+      for (int c = 0; c < z.indexDim; ++c) {
+        const int64_t cells = z.sizes[z.indexDim + c];
+        if (cells < 0 || cells > z.sizes[c] - 1) return;
+        if (cells > 0) count *= cells, ++nonzero;
+      }
+      total += nonzero > 0 ? count : 0;
+      continue;
+    }
+    int nsec = 0;
+    if (z.type != CGNS_ENUMV(Unstructured) ||
+        cg_nsections(p->fileIndex, p->base, zi, &nsec) != CG_OK)
+      continue;
+    for (int s = 1; s <= nsec; ++s) {
+      char name[64] = {0};
+      CGNS_ENUMT(ElementType_t) type;
+      cgsize_t start = 0, end = 0, dsize = 0;
+      int nbndry = 0, parent = 0, shape = 0, maxi = 0, maxj = 0, maxk = 0, variant = 0, npe = 0;
+      if (cg_section_read(p->fileIndex, p->base, zi, s, name, &type, &start, &end, &nbndry,
+                          &parent) != CG_OK ||
+          start < 1 || end < start ||
+          vdm_CGNSVLib_ElemTypeInfo(int(type), p->version, &shape, &maxi, &maxj, &maxk, &variant,
+                                    &npe) != 0 ||
+          cg_ElementDataSize(p->fileIndex, p->base, zi, s, &dsize) != CG_OK ||
+          4 * int64_t(dsize) > p->fileSize)
+        continue;
+      const int64_t count = int64_t(end) - start + 1;
+      if ((shape == -2 && dsize >= count) ||
+          (shape >= 0 && shape <= 7 && CgRunNodes(shape, maxi, maxj, maxk) == npe &&
+           dsize == count * npe))
+        total += count;
+    }
+  }
+  if (total > 0 && total <= kCgLimit) vis_ConnectDef(p->connect, 0, int(total));
+}
+
 void CgDefConnect(vdm_CGNSVLib* p)
 {
   if (p->decomposition < 0 || p->externalConnect) return;
@@ -957,6 +1207,7 @@ void CgDefConnect(vdm_CGNSVLib* p)
 void vdm_CGNSVLib_AddNodePair(vdm_CGNSVLib* p, int a, int b, int periodicId)
 {
   if (periodicId == 0 && !p->keepInterfaces) {
+    ++p->numMerged;
     vis_IdTranEquId(p->nodeIds, a, b);
     return;
   }
@@ -983,6 +1234,7 @@ void vdm_CGNSVLib_InitOpenState(vdm_CGNSVLib* p, int nodeOffset, int elemOffset,
   p->propTable = propTable ? propTable : vsy_HashTableBegin();
   p->zoneByName.clear();
   p->nodeIds = vis_IdTranBegin();
+  p->numMerged = 0;
   p->interfacePairs.clear();
   p->periodicProps.clear();
   p->timeValues.clear();
@@ -1114,6 +1366,9 @@ void vdm_CGNSVLib_FileStep(vdm_CGNSVLib* p, const char* filename, int fileIndex)
   if (fileIndex > 0) {
     p->fileIndex = fileIndex;
     p->ownsFile = 0;
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(p->path, ec);
+    p->fileSize = ec ? 0 : int64_t(bytes);
   } else {
     const size_t slash = p->path.find_last_of("/\\");
     // The link search path is the library's, process-wide: each folder enters it once.
@@ -1125,15 +1380,9 @@ void vdm_CGNSVLib_FileStep(vdm_CGNSVLib* p, const char* filename, int fileIndex)
         cg_configure(CG_CONFIG_ADD_PATH, const_cast<char*>(linkPaths.back().c_str()));
       }
     }
-    if (cg_open(p->path.c_str(), CG_MODE_READ, &p->fileIndex) != CG_OK) {
-      p->fileIndex = 0;
-      return CgFailCgns(p, CgText("filename= %s", p->path.c_str()), fn);
-    }
+    if (!vdm_CGNSVLib_OpenRead(p, fn)) return;
     p->ownsFile = 1;
   }
-  std::error_code ec;
-  const auto bytes = std::filesystem::file_size(p->path, ec);
-  p->fileSize = ec ? 0 : int64_t(bytes);
   if (cg_nbases(p->fileIndex, &p->numBases) != CG_OK) p->numBases = 0;
   if (cg_version(p->fileIndex, &p->version) != CG_OK) p->version = 0;
   char text[32] = {0};
@@ -1273,16 +1522,25 @@ void vdm_CGNSVLib_Open(vdm_CGNSVLib* p)
     if (p->frame.ierr) return;
   }
   // Merged vertices become one node each, numbered in the order of their first vertex.
-  int classes = 0;
-  vis_IdTranEquClass(p->nodeIds, &classes);
-  p->nodeMap.assign(size_t(p->nodeCount), 0);
-  for (int64_t r = 1; r <= p->nodeCount; ++r) {
-    int id = 0;
-    vis_IdTranGetId(p->nodeIds, int(r), &id);
-    p->nodeMap[size_t(r - 1)] = id;
+  // Vertices merged by no interface are each a class of their own, in order.
+  int classes = int(p->nodeCount);
+  if (p->numMerged > 0) vis_IdTranEquClass(p->nodeIds, &classes);
+  // Without a merged vertex every vertex is a node of its own, numbered in order.
+  p->identityNodes = p->numMerged == 0 && !p->externalConnect;
+  p->nodeMap.resize(size_t(p->nodeCount));
+  if (p->numMerged == 0) {
+    std::iota(p->nodeMap.begin(), p->nodeMap.end(), 1);
+  } else {
+    for (int64_t r = 1; r <= p->nodeCount; ++r) {
+      int id = 0;
+      vis_IdTranGetId(p->nodeIds, int(r), &id);
+      p->nodeMap[size_t(r - 1)] = id;
+    }
   }
   p->numNodes = classes;
-  if (!p->externalConnect) {
+  if (p->identityNodes) {
+    // Each node takes its vertex's coordinates, kept with the zone until the end.
+  } else if (!p->externalConnect) {
     p->nodeUse.assign(size_t(classes), 0);
     for (int id : p->nodeMap)
       if (id > 0) ++p->nodeUse[size_t(id - 1)];
@@ -1294,6 +1552,7 @@ void vdm_CGNSVLib_Open(vdm_CGNSVLib* p)
   }
   p->nodeCount = 0;
   p->numElems = 0;
+  CgDeclareElements(p);
   for (int zi = 1; zi <= p->numZones; ++zi) {
     CgReadElements(p, zi);
     if (p->frame.ierr) return;
@@ -1303,8 +1562,18 @@ void vdm_CGNSVLib_Open(vdm_CGNSVLib* p)
     if (p->frame.ierr) return;
   }
   if (!p->externalConnect) {
-    for (int n = 1; n <= classes; ++n)
-      vis_ConnectSetCoordsdv(p->connect, p->nodeOffset + n, &p->nodeSums[size_t(3 * (n - 1))]);
+    if (p->identityNodes) {
+      for (vdm_CGNSVLibZone& z : p->zones) {
+        if (z.numNodes == 0) continue;
+        // A zone without coordinates has its nodes at the origin.
+        if (z.coords.empty()) z.coords.assign(size_t(3) * size_t(z.numNodes), 0.0);
+        vis_connect::SetCoordsRun(p->connect, p->nodeOffset + z.nodeStart + 1, z.numNodes,
+                                  z.coords.data());
+        std::vector<double>().swap(z.coords);
+      }
+    } else if (classes > 0) {
+      vis_connect::SetCoordsRun(p->connect, p->nodeOffset + 1, classes, p->nodeSums.data());
+    }
     std::vector<double>().swap(p->nodeSums);
     // Interface node pairs kept apart become line elements.
     if (p->numPeriodicProps > 0 || p->keepInterfaces) {

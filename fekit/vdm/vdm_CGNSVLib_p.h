@@ -98,6 +98,10 @@ struct vdm_CGNSVLib {
   std::vector<int> familyNumGeos, familyNumBCs, familyBCTypes;
   vis_IdTran* nodeIds = nullptr;
   std::vector<int> nodeMap;  // raw node - 1 -> model node (the classes of nodeIds)
+  // No vertex merged: raw node r is model node r (plus the offset), and each zone keeps its
+  // coordinates until the mesh takes them at the end of the base.
+  int identityNodes = 0;
+  int64_t numMerged = 0;  // vertex pairs merged by interfaces
   std::map<std::string, int> zoneByName;
   int64_t nodeCount = 0;
   std::vector<float> timeValues;
@@ -177,6 +181,11 @@ void vdm_CGNSVLib_InitOpenState(vdm_CGNSVLib* p, int nodeOffset, int elemOffset,
                                 vdm_Library* library, vis_Connect* connect,
                                 vsy_HashTable* propTable);
 void vdm_CGNSVLib_FreeOpenState(vdm_CGNSVLib* p);
+// Opens p->path for reading into p->fileIndex and sets p->fileSize; false after reporting
+// code 6 under fn: "filename= %s\nCGNS Error: %s" when the file cannot be opened or the
+// CGNS library refuses it, "filename= %s\nThe CGNS library failed on this file" when the
+// library died on it (vdm_CGNSVLibFile.cpp).
+bool vdm_CGNSVLib_OpenRead(vdm_CGNSVLib* p, const char* fn);
 // File step: opens (or with fileIndex > 0 borrows) the file and reads the base.
 void vdm_CGNSVLib_FileStep(vdm_CGNSVLib* p, const char* filename, int fileIndex);
 // Base step: the base's zones into the model.

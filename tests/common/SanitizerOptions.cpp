@@ -6,11 +6,11 @@ extern "C" {
 
 // Mesa's GL and EGL drivers, fontconfig's caches that Qt's font database opens, and the
 // session bus connection that Qt's X11 platform opens keep allocations for the life of
-// the process, and the CGNS library (Debian 12, 3.4) leaks a few small blocks when it
-// fails to open a damaged file; those are not ours. Qt's offscreen platform, which a
-// program run without a display uses, never frees its screen (the whole chain from the
-// platform screen to the QScreen; Qt's own frames stop the stack after one). Nothing of the project's
-// own code is ever listed here.
+// the process, and the CGNS library (Debian 12, 3.4) and the HDF5 library below it leak a
+// few small blocks when they fail on a damaged file; those are not ours. Qt's offscreen
+// platform, which a program run without a display uses, never frees its screen (the whole
+// chain from the platform screen to the QScreen; Qt's own frames stop the stack after
+// one). Nothing of the project's own code is ever listed here.
 const char* __lsan_default_suppressions()
 {
   return "leak:libEGL_mesa.so\n"
@@ -21,6 +21,7 @@ const char* __lsan_default_suppressions()
          "leak:libfontconfig.so\n"
          "leak:libdbus-1.so\n"
          "leak:libcgns.so\n"
+         "leak:libhdf5_serial.so\n"
          "leak:libqoffscreen.so\n"
          "leak:QScreen::QScreen\n"
          "leak:QPlatformScreen::QPlatformScreen\n"

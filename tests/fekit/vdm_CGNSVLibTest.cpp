@@ -20,6 +20,8 @@
 #include <tuple>
 #include <vector>
 
+#include <cgns_io.h>
+
 #include "CgnsFixture.h"
 #include "CgnsOpened.h"
 #include "D3DTestSupport.h"
@@ -1112,6 +1114,20 @@ void CgCutCopiesFail(const TempDir& dir, const std::string& src)
   }
 }
 
+// A quadrilateral and a triangle in a MIXED section with a vertex solution of pressures
+// 1 to 5; the zone.
+int CgQuadTriFlow(cgnsfix::File& f, int b)
+{
+  const int z = f.UnstructuredZone(b, "Zone", 5, 2);
+  f.Coord(b, z, "CoordinateX", {0, 1, 1, 0, 2});
+  f.Coord(b, z, "CoordinateY", {0, 0, 1, 1, 0});
+  f.PolySection(b, z, "Cells", CGNS_ENUMV(MIXED), 1, 2, 0,
+                {CGNS_ENUMV(QUAD_4), 1, 2, 3, 4, CGNS_ENUMV(TRI_3), 2, 5, 3}, {0, 5, 9});
+  const int sv = f.Solution(b, z, "Nodes", CGNS_ENUMV(Vertex));
+  f.Field(b, z, sv, "Pressure", {1, 2, 3, 4, 5});
+  return z;
+}
+
 TEST(CGNSVLibOpen, CutCopiesFailCleanly)
 {
   TempDir dir;
@@ -1126,18 +1142,12 @@ TEST(CGNSVLibOpen, CutCopiesFailCleanly)
                       {CGNS_ENUMV(QUAD_4), 1, 2, 3, 4, CGNS_ENUMV(TRI_3), 2, 5, 3}, {0, 5, 9});
       },
       2, 2, CG_FILE_ADF);
-  // Solutions and a vertex BC (an ADF copy of this file cut short aborts inside the CGNS
-  // library itself, so it is written as HDF5).
+  // Solutions and a vertex BC (an ADF copy of this file cut short makes the CGNS library
+  // abort, a refusal of its own: FilesTheCGNSLibraryDiesOnAreRefused).
   const std::string flow = CgWrite(
       dir, "flow.cgns",
       [&](cgnsfix::File& f, int b) {
-        const int z = f.UnstructuredZone(b, "Zone", 5, 2);
-        f.Coord(b, z, "CoordinateX", {0, 1, 1, 0, 2});
-        f.Coord(b, z, "CoordinateY", {0, 0, 1, 1, 0});
-        f.PolySection(b, z, "Cells", CGNS_ENUMV(MIXED), 1, 2, 0,
-                      {CGNS_ENUMV(QUAD_4), 1, 2, 3, 4, CGNS_ENUMV(TRI_3), 2, 5, 3}, {0, 5, 9});
-        const int sv = f.Solution(b, z, "Nodes", CGNS_ENUMV(Vertex));
-        f.Field(b, z, sv, "Pressure", {1, 2, 3, 4, 5});
+        const int z = CgQuadTriFlow(f, b);
         const int sc = f.Solution(b, z, "CellFlow", CGNS_ENUMV(CellCenter));
         f.Field(b, z, sc, "Density", {6, 7});
         int bc = 0;
@@ -1186,17 +1196,116 @@ TEST(CGNSVLibReal, UnstructuredFileOfVersion3)
   EXPECT_NE(std::find(ds.begin(), ds.end(), "X.N"), ds.end());
 }
 
-TEST(CGNSVLibReal, FileOfANewerVersionIsRefused)
+// A fixture whose version node says it was written by CGNS 4.4: the CGNS library refuses
+// it as it refuses the real file of that version.
+std::string CgNewerFixture(const TempDir& dir)
 {
-  ErrorRecorder rec;
-  vdm_CGNSVLib* p = vdm_CGNSVLibBegin();
-  const std::string path = CgRealFile("cgnslib_vers-4400.cgns");
-  vdm_CGNSVLibOpen(p, 0, path.c_str(), 26);
-  EXPECT_EQ(vdm_CGNSVLibError(p), SYS_ERROR_FILE);
-  EXPECT_EQ(rec.Last().message.rfind("filename= " + path + "\nCGNS Error: ", 0), 0u) << rec.Last();
-  vdm_CGNSVLibClose(p);
-  EXPECT_EQ(vdm_CGNSVLibError(p), 0);
-  vdm_CGNSVLibEnd(p);
+  const std::string path = CgWrite(dir, "newer.cgns", [](cgnsfix::File& f, int b) {
+    const int z = f.UnstructuredZone(b, "Zone", 3, 1);
+    f.Coord(b, z, "CoordinateX", {0, 1, 0});
+    f.Coord(b, z, "CoordinateY", {0, 0, 1});
+    f.Section(b, z, "Tri", CGNS_ENUMV(TRI_3), 1, 1, 0, {1, 2, 3});
+  });
+  int cgio = 0;
+  double root = 0, id = 0;
+  const float version = 4.4f;
+  EXPECT_EQ(cgio_open_file(path.c_str(), CGIO_MODE_MODIFY, CGIO_FILE_NONE, &cgio), CGIO_ERR_NONE);
+  EXPECT_EQ(cgio_get_root_id(cgio, &root), CGIO_ERR_NONE);
+  EXPECT_EQ(cgio_get_node_id(cgio, root, "CGNSLibraryVersion", &id), CGIO_ERR_NONE);
+  EXPECT_EQ(cgio_write_all_data(cgio, id, &version), CGIO_ERR_NONE);
+  cgio_close_file(cgio);
+  return path;
+}
+
+// The CGNS library formats the path into a fixed buffer of 200 bytes when it refuses a newer
+// file: from a path of some 63 characters on it overran it and the process ended. Every
+// path, short, of 200 characters or with characters beyond ASCII, gets the same refusal
+// naming it, and the process goes on.
+TEST(CGNSVLibReal, FileOfANewerVersionIsRefusedWhateverItsPath)
+{
+  TempDir dir;
+  std::vector<std::string> sources = {CgNewerFixture(dir)};
+  const std::string real = CgRealFile("cgnslib_vers-4400.cgns");
+  if (std::filesystem::exists(real)) sources.push_back(real);
+  const std::string longFolder = dir.File(std::string(200 - dir.Path().size(), 'l'));
+  const std::string wideFolder = dir.File("Str\xc3\xb6m-\xe3\x83\x87\xe3\x83\xbc\xe3\x82\xbf");
+  std::filesystem::create_directories(longFolder.substr(0, longFolder.size() - 12));
+  std::filesystem::create_directories(wideFolder);
+  for (const std::string& src : sources) {
+    const std::string bytes = TempDir::Read(src);
+    const std::vector<std::string> paths = {
+        dir.File("v.cgns"), longFolder.substr(0, longFolder.size() - 12) + "/newer.cgns",
+        wideFolder + "/newer.cgns"};
+    for (const std::string& path : paths) {
+      std::ofstream(path, std::ios::binary) << bytes;
+      ErrorRecorder rec;
+      vdm_CGNSVLib* p = vdm_CGNSVLibBegin();
+      vdm_CGNSVLibOpen(p, 0, path.c_str(), 26);
+      EXPECT_EQ(vdm_CGNSVLibError(p), SYS_ERROR_FILE) << path;
+      EXPECT_EQ(rec.Last().message.rfind("filename= " + path + "\nCGNS Error: The file " + path +
+                                             " was written with a more recent version",
+                                         0),
+                0u)
+          << rec.Last();
+      EXPECT_EQ(path.size() == 200 || path.find("\xc3\xb6") != std::string::npos ||
+                    path == dir.File("v.cgns"),
+                true)
+          << path.size();
+      vdm_CGNSVLibClose(p);
+      EXPECT_EQ(vdm_CGNSVLibError(p), 0);
+      vdm_CGNSVLibEnd(p);
+    }
+  }
+}
+
+// Files the CGNS library cannot open at all: missing, a folder, and files it kills the
+// process on. A copy of an ADF file cut after a few dozen bytes makes it abort inside
+// cg_open; a byte changed in an object header of an HDF5 file (the one the test finds by
+// its signature) makes it fail or worse. Each is refused with the kit's code and the
+// process survives to open a sound file after them.
+TEST(CGNSVLibOpen, FilesTheCGNSLibraryDiesOnAreRefused)
+{
+  TempDir dir;
+  auto fill = [](cgnsfix::File& f, int b) { CgQuadTriFlow(f, b); };
+  const std::string adf = TempDir::Read(CgWrite(dir, "flow.adf", fill, 2, 2, CG_FILE_ADF));
+  const std::string hdf5 = CgWrite(dir, "flow.cgns", fill, 2, 2);
+  struct Case {
+    std::string path, cause;
+  };
+  const std::vector<Case> cases = {
+      {dir.Write("cut16.adf", adf.substr(0, 16)), "The CGNS library failed on this file"},
+      {dir.Write("cut64.adf", adf.substr(0, 64)), "The CGNS library failed on this file"},
+      {dir.File("missing.cgns"), "CGNS Error: Error opening file: No such file or directory"},
+      {dir.Path(), "CGNS Error: Error opening file: not a regular file"},
+  };
+  for (const Case& c : cases) {
+    ErrorRecorder rec;
+    CgOpened o(c.path);
+    EXPECT_EQ(o.error, SYS_ERROR_FILE) << c.path;
+    const std::string message = rec.All().empty() ? "" : rec.All().front().message;
+    EXPECT_EQ(message.rfind("filename= " + c.path + "\n" + c.cause, 0), 0u) << message;
+  }
+  // Every object header of the HDF5 file (found by its signature) with a byte of its flags
+  // changed: opened, or refused with the kit's code, and never the end of the process.
+  const std::string bytes = TempDir::Read(hdf5);
+  int headers = 0, refused = 0;
+  for (size_t at = bytes.find("OHDR"); at != std::string::npos; at = bytes.find("OHDR", at + 4)) {
+    std::string damaged = bytes;
+    damaged[at + 5] = char(damaged[at + 5] ^ 0x03);
+    const std::string path = dir.Write("header.cgns", damaged);
+    ErrorRecorder rec;
+    CgOpened o(path);
+    ++headers;
+    if (o.error == 0) continue;
+    ++refused;
+    EXPECT_EQ(o.error, SYS_ERROR_FILE) << at;
+    EXPECT_EQ(rec.All().front().message.rfind("filename= " + path + "\n", 0), 0u) << at;
+  }
+  EXPECT_GT(headers, 10);
+  EXPECT_GT(refused, 0);
+  CgOpened sound(hdf5);
+  EXPECT_EQ(sound.error, 0);
+  EXPECT_EQ(sound.Read("PRES.N:1"), (std::vector<double>{1, 2, 3, 4, 5}));
 }
 
 TEST(CGNSVLibReal, StructuredAdfFileMergesItsBlocks)

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QRectF>
+#include <filesystem>
 #include <string>
 
 #include "RealFiles.h"
@@ -81,4 +84,41 @@ TEST(CgnsPicture, CommandFileDrawsTheBlocksOfAStructuredAdfFile)
   ASSERT_EQ(QSize(800, 600), picture.size()) << run.out << run.err;
   EXPECT_GE(apptest::LegendColoursInArea(picture, 26, 80, 490, box), 4);
   EXPECT_GT(apptest::DifferingPixels(picture, without, box), box.width() * box.height() / 4);
+}
+
+// A file written by a newer CGNS release, which the installed CGNS library refuses, under a
+// path of 200 characters and under one with characters beyond ASCII: the program and
+// kxdbdump both end with status 1 and the refusal naming the file (the library's message
+// buffer of 200 bytes once took them down from a path of some 63 characters on).
+TEST(CgnsPicture, ANewerFileIsRefusedWhateverItsPath)
+{
+  const std::string real = realfiles::Folder("cgns") + "cgnslib_vers-4400.cgns";
+  if (!realfiles::Exists(real)) GTEST_SKIP() << "no real CGNS file " << real;
+  apptest::ScratchFolder folder;
+  const std::string root = folder.Path();
+  const std::string longDir = root + "/" + std::string(200 - root.size() - 12, 'd');
+  const std::string wideDir = root + "/Str\xc3\xb6m-\xe3\x83\x87\xe3\x83\xbc\xe3\x82\xbf";
+  const std::string kxdbdump =
+      (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "kxdbdump").string();
+  for (const std::string& dir : {longDir, wideDir}) {
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir)));
+    const std::string path = dir + "/newer.cgns";
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(real), QString::fromStdString(path)));
+    if (dir == longDir) EXPECT_EQ(path.size(), 200u);
+    const std::string refusal = "was written with a more recent version of the cgns library";
+    const apptest::Outcome run = apptest::RunCommandFile(
+        folder, "suppresserrordialog on\nproject new\ndatabase add \"" + path + "\"\n");
+    EXPECT_EQ(1, run.status) << run.out << run.err;
+    const QString said = QString::fromStdString(run.out + run.err).toLower();
+    EXPECT_TRUE(said.contains(QString::fromStdString(refusal))) << run.out << run.err;
+    EXPECT_TRUE(said.contains(QString::fromStdString(path).toLower())) << run.out << run.err;
+    QProcess dump;
+    dump.start(QString::fromStdString(kxdbdump), {QString::fromStdString(path)});
+    ASSERT_TRUE(dump.waitForFinished(120000));
+    EXPECT_EQ(dump.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(dump.exitCode(), 1);
+    const QString dumped =
+        QString::fromUtf8(dump.readAllStandardOutput() + dump.readAllStandardError()).toLower();
+    EXPECT_TRUE(dumped.contains(QString::fromStdString(refusal))) << dumped.toStdString();
+  }
 }
