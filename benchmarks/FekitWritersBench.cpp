@@ -197,33 +197,55 @@ double WbNow()
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// A floor's output: lines formatted by snprintf into a 64 KiB buffer, fwritten when it
+// fills and at the end.
+class WbFloorFile {
+ public:
+  explicit WbFloorFile(const std::string& path)
+      : m_file(std::fopen(path.c_str(), "wb")), m_buf(1 << 16)
+  {}
+  ~WbFloorFile()
+  {
+    if (!m_file) return;
+    std::fwrite(m_buf.data(), 1, m_at, m_file);
+    std::fclose(m_file);
+  }
+  WbFloorFile(const WbFloorFile&) = delete;
+  WbFloorFile& operator=(const WbFloorFile&) = delete;
+  bool Open() const { return m_file != nullptr; }
+  template <typename... Args>
+  void Put(const char* format, Args... args)
+  {
+    if constexpr (sizeof...(args) == 0)
+      m_at += size_t(std::snprintf(m_buf.data() + m_at, 512, "%s", format));
+    else
+      m_at += size_t(std::snprintf(m_buf.data() + m_at, 512, format, args...));
+    if (m_at > m_buf.size() - 512) {
+      std::fwrite(m_buf.data(), 1, m_at, m_file);
+      m_at = 0;
+    }
+  }
+
+ private:
+  FILE* m_file;
+  std::vector<char> m_buf;
+  size_t m_at = 0;
+};
+
 // The ASCII floor: the same numbers formatted by snprintf into a buffer, fwritten.
 void WbAsciiFloor(const std::vector<float>& facets, const std::string& path)
 {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return;
-  std::vector<char> buf(1 << 16);
-  size_t at = 0;
-  const auto put = [&](int n) {
-    at += size_t(n);
-    if (at > buf.size() - 512) {
-      std::fwrite(buf.data(), 1, at, f);
-      at = 0;
-    }
-  };
-  put(std::snprintf(buf.data() + at, 512, "solid ascii\n"));
+  WbFloorFile out(path);
+  if (!out.Open()) return;
+  out.Put("solid ascii\n");
   for (size_t q = 0; q < facets.size(); q += 12) {
     const float* x = &facets[q];
-    put(std::snprintf(buf.data() + at, 512, " facet normal %f %f %f\n  outer loop\n", x[0], x[1],
-                      x[2]));
+    out.Put(" facet normal %f %f %f\n  outer loop\n", x[0], x[1], x[2]);
     for (int k = 1; k <= 3; ++k)
-      put(std::snprintf(buf.data() + at, 512, "   vertex %e %e %e\n", x[3 * k], x[3 * k + 1],
-                        x[3 * k + 2]));
-    put(std::snprintf(buf.data() + at, 512, "  endloop\n endfacet\n"));
+      out.Put("   vertex %e %e %e\n", x[3 * k], x[3 * k + 1], x[3 * k + 2]);
+    out.Put("  endloop\n endfacet\n");
   }
-  put(std::snprintf(buf.data() + at, 512, "endsolid\n"));
-  std::fwrite(buf.data(), 1, at, f);
-  std::fclose(f);
+  out.Put("endsolid\n");
 }
 
 // The binary floor: the file's bytes, made beforehand, fwritten.
@@ -245,7 +267,21 @@ std::vector<char> WbBinaryBytes(const std::vector<float>& facets)
   return bytes;
 }
 
-// One write by the kit's STL writer; the heap bytes it asked for.
+// The counters every row reports: the writer's and the floor's time a write and MB/s,
+// the writer's time over the floor's, and the most heap one write held.
+void WbReport(benchmark::State& state, double writer, double floor, const std::string& path,
+              const std::string& floorPath, size_t heap)
+{
+  const double n = double(state.iterations());
+  state.counters["floor_ms"] = 1e3 * floor / n;
+  state.counters["writer_ms"] = 1e3 * writer / n;
+  state.counters["x_floor"] = writer / floor;
+  state.counters["MB_per_s"] = double(benchfloor::FloorFileSize(path)) / 1e6 * n / writer;
+  state.counters["floor_MB_per_s"] = double(benchfloor::FloorFileSize(floorPath)) / 1e6 * n / floor;
+  state.counters["heap_peak_bytes"] = double(heap);
+}
+
+// One write by the kit's STL writer; the most heap it held.
 size_t WbWrite(WbSurface& s, int form, const std::string& path)
 {
   WbCount(true);
@@ -281,15 +317,8 @@ void BM_StlWrite(benchmark::State& state)
     writer += t;
     state.SetIterationTime(t);
   }
-  const double n = double(state.iterations());
-  const double mb = double(benchfloor::FloorFileSize(path)) / 1e6;
-  state.counters["floor_ms"] = 1e3 * floor / n;
-  state.counters["writer_ms"] = 1e3 * writer / n;
-  state.counters["x_floor"] = writer / floor;
+  WbReport(state, writer, floor, path, floorPath, heap);
   state.counters["ratio"] = floor / writer;
-  state.counters["MB_per_s"] = mb * n / writer;
-  state.counters["floor_MB_per_s"] = double(benchfloor::FloorFileSize(floorPath)) / 1e6 * n / floor;
-  state.counters["heap_peak_bytes"] = double(heap);
   state.counters["facets"] = double(facets.size() / 12);
 }
 BENCHMARK(BM_StlWrite)
@@ -346,99 +375,61 @@ WbBlock& WbBlockOf(int cells)
 // The deck floor: coordinates "%23.15E", ids "%8d", fwritten through a buffer.
 void WbDeckFloor(const WbBlock& b, const std::string& path)
 {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return;
-  std::vector<char> buf(1 << 16);
-  size_t at = 0;
-  const auto put = [&](int n) {
-    at += size_t(n);
-    if (at > buf.size() - 512) {
-      std::fwrite(buf.data(), 1, at, f);
-      at = 0;
-    }
-  };
+  WbFloorFile out(path);
+  if (!out.Open()) return;
   const size_t nodes = b.xyz.size() / 3, elems = b.hexes.size() / 8;
   for (size_t i = 0; i < nodes; ++i) {
     const float* p = &b.xyz[i * 3];
-    put(std::snprintf(buf.data() + at, 512, "GRID*   %8d%23.15E%23.15E%23.15E\n", int(i + 1),
-                      double(p[0]), double(p[1]), double(p[2])));
+    out.Put("GRID*   %8d%23.15E%23.15E%23.15E\n", int(i + 1), double(p[0]), double(p[1]),
+            double(p[2]));
   }
   for (size_t e = 0; e < elems; ++e) {
     const int* h = &b.hexes[e * 8];
-    put(std::snprintf(buf.data() + at, 512, "CHEXA   %8d%8d%8d%8d%8d%8d%8d%8d\n        %8d%8d\n",
-                      int(e + 1), 1, h[0] + 1, h[1] + 1, h[2] + 1, h[3] + 1, h[4] + 1, h[5] + 1,
-                      h[6] + 1, h[7] + 1));
+    out.Put("CHEXA   %8d%8d%8d%8d%8d%8d%8d%8d\n        %8d%8d\n", int(e + 1), 1, h[0] + 1, h[1] + 1,
+            h[2] + 1, h[3] + 1, h[4] + 1, h[5] + 1, h[6] + 1, h[7] + 1);
   }
-  std::fwrite(buf.data(), 1, at, f);
-  std::fclose(f);
 }
 
 // The universal-file floor: the lines of datasets 2411 and 2412, "%10d" and "%23.15E".
 void WbUnvFloor(const WbBlock& b, const std::string& path)
 {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return;
-  std::vector<char> buf(1 << 16);
-  size_t at = 0;
-  const auto put = [&](int n) {
-    at += size_t(n);
-    if (at > buf.size() - 512) {
-      std::fwrite(buf.data(), 1, at, f);
-      at = 0;
-    }
-  };
+  WbFloorFile out(path);
+  if (!out.Open()) return;
   const size_t nodes = b.xyz.size() / 3, elems = b.hexes.size() / 8;
-  put(std::snprintf(buf.data() + at, 512, "    -1\n  2411\n"));
+  out.Put("    -1\n  2411\n");
   for (size_t i = 0; i < nodes; ++i) {
     const float* p = &b.xyz[i * 3];
-    put(std::snprintf(buf.data() + at, 512, "%10d%10d%10d%10d\n%23.15E%23.15E%23.15E\n", int(i + 1),
-                      0, 0, 0, double(p[0]), double(p[1]), double(p[2])));
+    out.Put("%10d%10d%10d%10d\n%23.15E%23.15E%23.15E\n", int(i + 1), 0, 0, 0, double(p[0]),
+            double(p[1]), double(p[2]));
   }
-  put(std::snprintf(buf.data() + at, 512, "    -1\n    -1\n  2412\n"));
+  out.Put("    -1\n    -1\n  2412\n");
   for (size_t e = 0; e < elems; ++e) {
     const int* h = &b.hexes[e * 8];
-    put(std::snprintf(buf.data() + at, 512,
-                      "%10d%10d%10d%10d%10d%10d\n%10d%10d%10d%10d%10d%10d%10d%10d\n", int(e + 1),
-                      115, 1, 0, 1, 8, h[0] + 1, h[1] + 1, h[2] + 1, h[3] + 1, h[4] + 1, h[5] + 1,
-                      h[6] + 1, h[7] + 1));
+    out.Put("%10d%10d%10d%10d%10d%10d\n%10d%10d%10d%10d%10d%10d%10d%10d\n", int(e + 1), 115, 1, 0,
+            1, 8, h[0] + 1, h[1] + 1, h[2] + 1, h[3] + 1, h[4] + 1, h[5] + 1, h[6] + 1, h[7] + 1);
   }
-  put(std::snprintf(buf.data() + at, 512, "    -1\n"));
-  std::fwrite(buf.data(), 1, at, f);
-  std::fclose(f);
+  out.Put("    -1\n");
 }
 
 // The neutral-file floor: node and element packets, "%8d" and "%23.15E".
 void WbPatFloor(const WbBlock& b, const std::string& path)
 {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return;
-  std::vector<char> buf(1 << 16);
-  size_t at = 0;
-  const auto put = [&](int n) {
-    at += size_t(n);
-    if (at > buf.size() - 512) {
-      std::fwrite(buf.data(), 1, at, f);
-      at = 0;
-    }
-  };
+  WbFloorFile out(path);
+  if (!out.Open()) return;
   const size_t nodes = b.xyz.size() / 3, elems = b.hexes.size() / 8;
   for (size_t i = 0; i < nodes; ++i) {
     const float* p = &b.xyz[i * 3];
-    put(std::snprintf(buf.data() + at, 512,
-                      "%2d%8d%8d%8d%8d%8d%8d%8d%8d\n%23.15E%23.15E%23.15E\n1G%8d%8d%8d  000000\n",
-                      1, int(i + 1), 0, 2, 0, 0, 0, 0, 0, double(p[0]), double(p[1]), double(p[2]),
-                      6, 0, 0));
+    out.Put("%2d%8d%8d%8d%8d%8d%8d%8d%8d\n%23.15E%23.15E%23.15E\n1G%8d%8d%8d  000000\n", 1,
+            int(i + 1), 0, 2, 0, 0, 0, 0, 0, double(p[0]), double(p[1]), double(p[2]), 6, 0, 0);
   }
   for (size_t e = 0; e < elems; ++e) {
     const int* h = &b.hexes[e * 8];
-    put(std::snprintf(buf.data() + at, 512,
-                      "%2d%8d%8d%8d%8d%8d%8d%8d%8d\n%8d%8d%8d%8d%23.15E%23.15E%23.15E\n"
-                      "%8d%8d%8d%8d%8d%8d%8d%8d\n",
-                      2, int(e + 1), 8, 2, 0, 0, 0, 0, 0, 8, 0, 1, 0, 0.0, 0.0, 0.0, h[0] + 1,
-                      h[1] + 1, h[2] + 1, h[3] + 1, h[4] + 1, h[5] + 1, h[6] + 1, h[7] + 1));
+    out.Put(
+        "%2d%8d%8d%8d%8d%8d%8d%8d%8d\n%8d%8d%8d%8d%23.15E%23.15E%23.15E\n"
+        "%8d%8d%8d%8d%8d%8d%8d%8d\n",
+        2, int(e + 1), 8, 2, 0, 0, 0, 0, 0, 8, 0, 1, 0, 0.0, 0.0, 0.0, h[0] + 1, h[1] + 1, h[2] + 1,
+        h[3] + 1, h[4] + 1, h[5] + 1, h[6] + 1, h[7] + 1);
   }
-  std::fwrite(buf.data(), 1, at, f);
-  std::fclose(f);
 }
 
 // One model writer against its floor on a block: 18 NASTRAN, 14 universal file, 20 Patran.
@@ -485,13 +476,7 @@ void BM_BlockWrite(benchmark::State& state)
     writer += t;
     state.SetIterationTime(t);
   }
-  const double n = double(state.iterations());
-  state.counters["floor_ms"] = 1e3 * floor / n;
-  state.counters["writer_ms"] = 1e3 * writer / n;
-  state.counters["x_floor"] = writer / floor;
-  state.counters["MB_per_s"] = double(benchfloor::FloorFileSize(path)) / 1e6 * n / writer;
-  state.counters["floor_MB_per_s"] = double(benchfloor::FloorFileSize(floorPath)) / 1e6 * n / floor;
-  state.counters["heap_peak_bytes"] = double(heap);
+  WbReport(state, writer, floor, path, floorPath, heap);
   state.counters["elements"] = double(b.hexes.size() / 8);
 }
 // A displacement-like vector at every node of a block, on the block's grid function.
@@ -531,21 +516,12 @@ WbState& WbStateOf(int cells)
 
 void WbStateFloor(const WbState& s, const std::string& path)
 {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return;
-  std::vector<char> buf(1 << 16);
-  size_t at = 0;
+  WbFloorFile out(path);
+  if (!out.Open()) return;
   for (size_t i = 0; i < s.values.size() / 3; ++i) {
     const double* v = &s.values[i * 3];
-    at += size_t(std::snprintf(buf.data() + at, 512, "%10d\n%23.15E%23.15E%23.15E\n", int(i + 1),
-                               v[0], v[1], v[2]));
-    if (at > buf.size() - 512) {
-      std::fwrite(buf.data(), 1, at, f);
-      at = 0;
-    }
+    out.Put("%10d\n%23.15E%23.15E%23.15E\n", int(i + 1), v[0], v[1], v[2]);
   }
-  std::fwrite(buf.data(), 1, at, f);
-  std::fclose(f);
 }
 
 // A state written by a result-state writer against its floor: 14 dataset 2414, 20 Patran.
@@ -581,12 +557,7 @@ void BM_StateWrite(benchmark::State& state)
     writer += t;
     state.SetIterationTime(t);
   }
-  const double n = double(state.iterations());
-  state.counters["floor_ms"] = 1e3 * floor / n;
-  state.counters["writer_ms"] = 1e3 * writer / n;
-  state.counters["x_floor"] = writer / floor;
-  state.counters["MB_per_s"] = double(benchfloor::FloorFileSize(path)) / 1e6 * n / writer;
-  state.counters["heap_peak_bytes"] = double(heap);
+  WbReport(state, writer, floor, path, floorPath, heap);
   state.counters["nodes"] = double(s.values.size() / 3);
 }
 BENCHMARK(BM_StateWrite)
