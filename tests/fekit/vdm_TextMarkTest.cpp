@@ -12,6 +12,7 @@
 
 #include "KitTestSupport.h"
 #include "LibFrameTestSupport.h"
+#include "TempDir.h"
 #include "common/FemapNeutralFixture.h"
 #include "vdm/vdm_ABAFil.h"
 #include "vdm/vdm_ABALib.h"
