@@ -989,7 +989,7 @@ TEST(MqDynaReader, CompressedFamiliesAreRefusedForTheirCompression)
                                      " is a compressed (FEMZIP) d3plot family, which is not "
                                      "supported"
                                // The kit's message, in lower case.
-                               : std::string("femzip support not compiled")),
+                               : std::string("FEMZIP support not compiled")),
               std::string::npos)
         << text;
     EXPECT_EQ(text.find("Expected #states"), std::string::npos) << text;
