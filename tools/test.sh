@@ -39,11 +39,12 @@ run_config() {
     -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" -DPX_BUILD_BENCHMARKS="$benchmarks" \
     -DPX_HOUSE_RULES="$rules"
   step "$name build" cmake --build "$build" -j "$jobs"
-  # A failed entry runs up to twice more: the leak checker's own tracer thread now and then
-  # crashes at exit after every case of an entry has passed ("Tracer caught signal 11"),
-  # which says nothing of the code; a real failure fails every time.
+  # A failed entry runs up to four more times: the leak checker's own tracer thread now and
+  # then crashes at exit after every case of an entry has passed ("Tracer caught signal 11"),
+  # which says nothing of the code, and on a busy machine it was seen three times running;
+  # a real failure fails every time.
   step "$name tests" ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600 \
-    --repeat until-pass:3
+    --repeat until-pass:5
 }
 
 # The source-tree checks (layering, format, error codes) run once: in the checked
