@@ -42,9 +42,7 @@
 #include "vis/vis_RProp.h"
 #include "vis/vis_State.h"
 #include "vsy/vsy_Mem.h"
-#include "writers/vis_NASFwt.h"
 #include "writers/vis_PatLwt.h"
-#include "writers/vis_SDRCLwt.h"
 #include "writers/vis_STLFwt.h"
 
 // The heap a write holds at its most while counting is on (what it allocated through the
@@ -128,12 +126,24 @@ void WbCount(bool on)
 
 namespace {
 
-// A square surface of n x n unit quadrilaterals in z = 0, slightly warped so that the
-// normals are not all the same text.
-struct WbSurface {
-  int n;
+// A model holding one connectivity, both ended with it.
+struct WbModel {
   vis_Connect* c = vis_ConnectBegin();
   vis_Model* model = vis_ModelBegin();
+  WbModel() = default;
+  ~WbModel()
+  {
+    vis_ModelEnd(model);
+    vis_ConnectEnd(c);
+  }
+  WbModel(const WbModel&) = delete;
+  WbModel& operator=(const WbModel&) = delete;
+};
+
+// A square surface of n x n unit quadrilaterals in z = 0, slightly warped so that the
+// normals are not all the same text.
+struct WbSurface : WbModel {
+  int n;
   explicit WbSurface(int cells) : n(cells)
   {
     const int side = n + 1;
@@ -153,11 +163,6 @@ struct WbSurface {
         vis_ConnectSetElemNode(c, e, quad);
       }
     vis_ModelSetObject(model, 2080, c);
-  }
-  ~WbSurface()
-  {
-    vis_ModelEnd(model);
-    vis_ConnectEnd(c);
   }
 };
 
@@ -281,17 +286,28 @@ void WbReport(benchmark::State& state, double writer, double floor, const std::s
   state.counters["heap_peak_bytes"] = double(heap);
 }
 
-// One write by the kit's STL writer; the most heap it held.
-size_t WbWrite(WbSurface& s, int form, const std::string& path)
+// The rows' loop: the floor, then the writer, timed back to back in every iteration (the
+// writer's file removed beforehand, untimed, so that a writer appending starts afresh),
+// with the heap the writer holds counted; then the counters.
+template <typename Floor, typename Write>
+void WbRun(benchmark::State& state, Floor floor, Write write, const std::string& path,
+           const std::string& floorPath)
 {
-  WbCount(true);
-  vis_STLFwt* w = vis_STLFwtBegin();
-  vis_STLFwtSetParami(w, form);
-  vis_STLFwtWriteModel(w, s.model, path.c_str());
-  vis_STLFwtError(w);
-  vis_STLFwtEnd(w);
-  WbCount(false);
-  return size_t(g_wbPeak);
+  double writer = 0, floors = 0;
+  for (auto _ : state) {
+    double t0 = WbNow();
+    floor();
+    floors += WbNow() - t0;
+    std::remove(path.c_str());
+    WbCount(true);
+    t0 = WbNow();
+    write();
+    const double t = WbNow() - t0;
+    WbCount(false);
+    writer += t;
+    state.SetIterationTime(t);
+  }
+  WbReport(state, writer, floors, path, floorPath, size_t(g_wbPeak));
 }
 
 void BM_StlWrite(benchmark::State& state)
@@ -302,23 +318,23 @@ void BM_StlWrite(benchmark::State& state)
   const std::vector<char> bytes = form == 12 ? WbBinaryBytes(facets) : std::vector<char>();
   const std::string path = benchscratch::Path("writers.stl");
   const std::string floorPath = benchscratch::Path("writers-floor.stl");
-  double writer = 0, floor = 0;
-  size_t heap = 0;
-  for (auto _ : state) {
-    double t0 = WbNow();
-    if (form == 11)
-      WbAsciiFloor(facets, floorPath);
-    else
-      WbBinaryFloor(bytes, floorPath);
-    floor += WbNow() - t0;
-    t0 = WbNow();
-    heap = WbWrite(s, form, path);
-    const double t = WbNow() - t0;
-    writer += t;
-    state.SetIterationTime(t);
-  }
-  WbReport(state, writer, floor, path, floorPath, heap);
-  state.counters["ratio"] = floor / writer;
+  WbRun(
+      state,
+      [&] {
+        if (form == 11)
+          WbAsciiFloor(facets, floorPath);
+        else
+          WbBinaryFloor(bytes, floorPath);
+      },
+      [&] {
+        vis_STLFwt* w = vis_STLFwtBegin();
+        vis_STLFwtSetParami(w, form);
+        vis_STLFwtWriteModel(w, s.model, path.c_str());
+        vis_STLFwtError(w);
+        vis_STLFwtEnd(w);
+      },
+      path, floorPath);
+  state.counters["ratio"] = 1.0 / state.counters["x_floor"];
   state.counters["facets"] = double(facets.size() / 12);
 }
 BENCHMARK(BM_StlWrite)
@@ -332,12 +348,10 @@ BENCHMARK(BM_StlWrite)
     ->Iterations(3);
 
 // A block of cells^3 hexahedra with user ids from 1, in a model.
-struct WbBlock {
+struct WbBlock : WbModel {
   int cells;
   std::vector<float> xyz;
   std::vector<int> hexes;
-  vis_Connect* c = vis_ConnectBegin();
-  vis_Model* model = vis_ModelBegin();
   explicit WbBlock(int n) : cells(n)
   {
     benchhex::Coordinates(n, &xyz);
@@ -358,11 +372,6 @@ struct WbBlock {
       vis_ConnectSetElemAssoc(c, 2, e, 1);
     }
     vis_ModelSetObject(model, 2080, c);
-  }
-  ~WbBlock()
-  {
-    vis_ModelEnd(model);
-    vis_ConnectEnd(c);
   }
 };
 
@@ -441,42 +450,21 @@ void BM_BlockWrite(benchmark::State& state)
                                               : type == 14 ? "writers.unv"
                                                            : "writers.neu");
   const std::string floorPath = benchscratch::Path("writers-floor.txt");
-  double writer = 0, floor = 0;
-  size_t heap = 0;
-  for (auto _ : state) {
-    double t0 = WbNow();
-    if (type == 18)
-      WbDeckFloor(b, floorPath);
-    else if (type == 14)
-      WbUnvFloor(b, floorPath);
-    else
-      WbPatFloor(b, floorPath);
-    floor += WbNow() - t0;
-    WbCount(true);
-    t0 = WbNow();
-    if (type == 18) {
-      vis_NASFwt* w = vis_NASFwtBegin();
-      vis_NASFwtWriteModel(w, b.model, path.c_str());
-      vis_NASFwtError(w);
-      vis_NASFwtEnd(w);
-    } else if (type == 14) {
-      vis_SDRCLwt* w = vis_SDRCLwtBegin();
-      vis_SDRCLwtWriteModel(w, b.model, path.c_str());
-      vis_SDRCLwtError(w);
-      vis_SDRCLwtEnd(w);
-    } else {
-      vis_PatLwt* w = vis_PatLwtBegin();
-      vis_PatLwtWriteModel(w, b.model, path.c_str());
-      vis_PatLwtError(w);
-      vis_PatLwtEnd(w);
-    }
-    const double t = WbNow() - t0;
-    WbCount(false);
-    heap = size_t(g_wbPeak);
-    writer += t;
-    state.SetIterationTime(t);
-  }
-  WbReport(state, writer, floor, path, floorPath, heap);
+  WbRun(
+      state,
+      [&] {
+        if (type == 18)
+          WbDeckFloor(b, floorPath);
+        else if (type == 14)
+          WbUnvFloor(b, floorPath);
+        else
+          WbPatFloor(b, floorPath);
+      },
+      [&] {
+        vis_ModelWrite(b.model, type, path.c_str());
+        vis_ModelError(b.model);
+      },
+      path, floorPath);
   state.counters["elements"] = double(b.hexes.size() / 8);
 }
 // A displacement-like vector at every node of a block, on the block's grid function.
@@ -531,33 +519,20 @@ void BM_StateWrite(benchmark::State& state)
   WbState& s = WbStateOf(int(state.range(1)));
   const std::string path = benchscratch::Path(type == 14 ? "state.unv" : "state.dis");
   const std::string floorPath = benchscratch::Path("state-floor.txt");
-  double writer = 0, floor = 0;
-  size_t heap = 0;
-  for (auto _ : state) {
-    double t0 = WbNow();
-    WbStateFloor(s, floorPath);
-    floor += WbNow() - t0;
-    std::remove(path.c_str());
-    WbCount(true);
-    t0 = WbNow();
-    if (type == 14) {
-      vis_SDRCLwt* w = vis_SDRCLwtBegin();
-      vis_SDRCLwtWriteState(w, s.state, s.rprop, path.c_str());
-      vis_SDRCLwtError(w);
-      vis_SDRCLwtEnd(w);
-    } else {
-      vis_PatLwt* w = vis_PatLwtBegin();
-      vis_PatLwtWriteState(w, s.state, s.rprop, path.c_str());
-      vis_PatLwtError(w);
-      vis_PatLwtEnd(w);
-    }
-    const double t = WbNow() - t0;
-    WbCount(false);
-    heap = size_t(g_wbPeak);
-    writer += t;
-    state.SetIterationTime(t);
-  }
-  WbReport(state, writer, floor, path, floorPath, heap);
+  WbRun(
+      state, [&] { WbStateFloor(s, floorPath); },
+      [&] {
+        if (type == 14) {
+          vis_StateWrite(s.state, s.rprop, 14, path.c_str());
+          vis_StateError(s.state);
+        } else {
+          vis_PatLwt* w = vis_PatLwtBegin();
+          vis_PatLwtWriteState(w, s.state, s.rprop, path.c_str());
+          vis_PatLwtError(w);
+          vis_PatLwtEnd(w);
+        }
+      },
+      path, floorPath);
   state.counters["nodes"] = double(s.values.size() / 3);
 }
 BENCHMARK(BM_StateWrite)
