@@ -306,7 +306,9 @@ void WriteMass(vis_NASFwt* p, FILE* f, const Elem& e)
       any = any || in[k] != 0.0;
     }
     if (any) {
-      const double row[6] = {in[0], -in[3], in[1], -in[4], -in[5], in[2]};
+      // The moments come as xx, yy, zz, xy, yz, zx; the card wants the lower
+      // triangle I11, I21, I22, I31, I32, I33 with the products negated.
+      const double row[6] = {in[0], -in[3], in[1], -in[5], -in[4], in[2]};
       vis_NASFwtWriteReals8(f, 1, 6, row, 1);
     }
     return;

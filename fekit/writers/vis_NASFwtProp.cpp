@@ -296,7 +296,10 @@ void WriteProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, MaterialUse
     case 7: {
       Print(f, "PGAP    %8d", pid);
       std::vector<double> v;
-      for (int type = 34; type <= 40; ++type) v.push_back(Real(prop, type, 0, 0.0));
+      for (int type = 34; type <= 39; ++type) v.push_back(Real(prop, type, 0, 0.0));
+      // MU2 is the kinetic coefficient; a property that gives none keeps the
+      // static one of the second direction there.
+      v.push_back(Set(prop, 41) ? Real(prop, 41, 0, 0.0) : Real(prop, 40, 0, 0.0));
       Reals(f, 0, v, 1);
       break;
     }

@@ -286,7 +286,7 @@ TEST(NASFwtLine, CardsOfTheLineSpringRigidMassAndSurfaceKinds)
          vis_EPropSetValuedv(p, 53, in);
        },
        {"CONM2          9" + Ids({3}) + "       0     2.      .5      0.      0. ",
-        "             1.     -4.      2.     -5.     -6.      3. "}},
+        "             1.     -4.      2.     -6.     -5.      3. "}},
       {"mass matrix",
        0,
        0,

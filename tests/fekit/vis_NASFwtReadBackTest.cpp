@@ -1,0 +1,503 @@
+// The bulk-data writer's line, spring, rigid and mass elements, their
+// properties and materials, written and read back through the kit's own deck
+// reader with their values; and the orientation vectors of bars, beams and
+// gaps checked against the geometry they stand for.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "NasDeckFixture.h"
+#include "NasFwtTestSupport.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_CoordSys.h"
+#include "vis/vis_EProp.h"
+#include "vis/vis_ElemDat.h"
+#include "vis/vis_MProp.h"
+#include "vsy/vsy_HashTable.h"
+#include "writers/vis_NASFwt.h"
+
+namespace {
+
+using nasfwttest::Block;
+using nasfwttest::Mesh;
+
+// The card name of element e, as the model keeps it in two words.
+void RbCardName(vis_Connect* c, int e, const char* name)
+{
+  int words[2] = {0, 0};
+  std::memcpy(words, name, std::min<size_t>(8, std::strlen(name)));
+  vis_ConnectSetElemAssoc(c, 31, e, words[0]);
+  vis_ConnectSetElemAssoc(c, 32, e, words[1]);
+}
+
+// Every value a property or material holds under a type, or none.
+std::vector<double> RbReals(vis_EProp* p, int type)
+{
+  int flag = 0;
+  if (p) vis_EPropValueFlag(p, type, &flag);
+  if (flag != 1) return {};
+  int columns = 0, locations = 0, datatype = 0;
+  vis_EPropValueParams(p, type, &columns, &locations, &datatype);
+  std::vector<double> v(static_cast<size_t>(columns * locations));
+  if (datatype == 1 || datatype == 0) {
+    std::vector<int> i(v.size());
+    vis_EPropValueInteger(p, type, i.data());
+    for (size_t k = 0; k < v.size(); ++k) v[k] = i[k];
+  } else {
+    vis_EPropValueDouble(p, type, v.data());
+  }
+  return v;
+}
+
+std::vector<double> RbReals(vis_MProp* m, int type)
+{
+  int flag = 0;
+  if (m) vis_MPropValueFlag(m, type, &flag);
+  if (flag != 1) return {};
+  int length = 0, datatype = 0;
+  vis_MPropGetParams(m, type, &length, &datatype);
+  std::vector<double> v(static_cast<size_t>(length));
+  vis_MPropValueDouble(m, type, v.data());
+  return v;
+}
+
+template <typename T>
+T* RbLookup(vsy_HashTable* table, int id)
+{
+  void* data = nullptr;
+  if (table) vsy_HashTableLookup(table, id, &data);
+  return static_cast<T*>(data);
+}
+
+// Two value lists the same to the eight or sixteen columns they were written
+// in: the first n entries (all of the first list when n is 0).
+void RbExpectValues(const std::vector<double>& want, const std::vector<double>& got, size_t n,
+                    const std::string& what)
+{
+  if (n == 0) n = want.size();
+  ASSERT_GE(want.size(), n) << what;
+  ASSERT_GE(got.size(), n) << what;
+  for (size_t k = 0; k < n; ++k)
+    EXPECT_NEAR(got[k], want[k], 1e-5 * (1 + std::fabs(want[k]))) << what << " value " << k;
+}
+
+// A model of every line, spring, rigid and mass kind the writer writes, with a
+// property of every kind and a material of every card; the bars' nodes sit in a
+// rotated displacement system.
+struct RbModel : Mesh {
+  vsy_HashTable* mprops = nullptr;
+  std::vector<vis_MProp*> materials;
+  RbModel() : Mesh(24, 17)
+  {
+    for (int n = 1; n <= 24; ++n) {
+      const double xyz[3] = {0.5 * n, 0.1 * n * n, 0.25 * (n % 3)};
+      vis_ConnectSetCoordsdv(c, n, xyz);
+    }
+    // System 3: turned a quarter about z, then tilted.
+    const double o[3] = {1, 2, 3};
+    const double axes[9] = {0, 0.6, 0.8, -1, 0, 0, 0, -0.8, 0.6};
+    vis_CoordSysSetOriginTriaddv(System(3, 1), o, axes);
+    for (int n : {9, 10, 11}) vis_ConnectSetNodeAssoc(c, 4, n, 3);
+  }
+  ~RbModel()
+  {
+    for (vis_MProp* m : materials) vis_MPropEnd(m);
+    if (mprops) vsy_HashTableEnd(mprops);
+  }
+  vis_MProp* Material(int mid, int kind)
+  {
+    if (!mprops) {
+      mprops = vsy_HashTableBegin();
+      vis_ModelSetHashTable(model, 2310, mprops);
+    }
+    vis_MProp* m = vis_MPropBegin();
+    vis_MPropDef(m, kind);
+    vis_MPropSetId(m, mid);
+    materials.push_back(m);
+    vsy_HashTableInsert(mprops, mid, m);
+    return m;
+  }
+  // A real value of a property padded to what its type holds.
+  static void Set(vis_EProp* p, int type, std::vector<double> v)
+  {
+    v.resize(64, 0.0);
+    vis_EPropSetValuedv(p, type, v.data());
+  }
+  static void Set(vis_MProp* m, int type, std::vector<double> v)
+  {
+    v.resize(64, 0.0);
+    vis_MPropSetValuedv(m, type, v.data());
+  }
+};
+
+// The element of user id `id` in a connectivity; 0 when there is none.
+int RbIndex(vis_Connect* c, int id)
+{
+  int index = 0;
+  vis_ConnectElemIndex(c, id, &index);
+  return index;
+}
+
+int RbAssoc(vis_Connect* c, int type, int index)
+{
+  int v = 0;
+  vis_ConnectElemAssoc(c, type, 1, &index, &v);
+  return v;
+}
+
+// The user ids of an element's nodes.
+std::vector<int> RbNodeIds(vis_Connect* c, int index)
+{
+  int n = 0, list[64];
+  vis_ConnectElemNode(c, index, &n, list);
+  std::vector<int> ids;
+  for (int k = 0; k < n; ++k) {
+    int uid = 0;
+    vis_ConnectNodeAssoc(c, 10, 1, &list[k], &uid);
+    ids.push_back(uid);
+  }
+  return ids;
+}
+
+// The first entry of an element's nodes in the element-node list.
+size_t RbNodeSlot(vis_Connect* c, int index)
+{
+  size_t slot = 0;
+  for (int e = 1; e < index; ++e) {
+    int n = 0;
+    vis_ConnectElemNodeSize(c, e, &n);
+    slot += size_t(n);
+  }
+  return slot;
+}
+
+// The property the reader gave element `id`.
+vis_EProp* RbReadProp(NasDeck& f, int id)
+{
+  const int index = RbIndex(f.p->connect, id);
+  return RbLookup<vis_EProp>(f.p->eprops, RbAssoc(f.p->connect, 2, index));
+}
+
+void RbCheckElements(RbModel& m, NasDeck& f)
+{
+  const std::vector<float> vectors = f.Read<float>("ERS.VEC.E");
+  const std::vector<double> offsets = f.Read<double>("OFFSET.VEC.EL");
+  for (int id = 1; id <= 17; ++id) {
+    SCOPED_TRACE("element " + std::to_string(id));
+    const int index = RbIndex(f.p->connect, id);
+    ASSERT_GT(index, 0);
+    EXPECT_EQ(RbNodeIds(f.p->connect, index), RbNodeIds(m.c, id));
+    const int feature = RbAssoc(m.c, 0, id);
+    // Springs, rigid elements and masses get a property the reader makes of
+    // their card (below).
+    if ((feature != 9 && feature != 10 && feature != 13) || id == 11)
+      EXPECT_EQ(RbAssoc(f.p->connect, 2, index), 10 + id);
+    if (feature == 4) EXPECT_EQ(RbAssoc(f.p->connect, 41, index), RbAssoc(m.c, 41, id));
+  }
+  // Orientation nodes, and the vectors in global components again.
+  EXPECT_EQ(RbAssoc(f.p->connect, 30, RbIndex(f.p->connect, 4)), 20);
+  EXPECT_EQ(RbAssoc(f.p->connect, 30, RbIndex(f.p->connect, 6)), 21);
+  const struct {
+    int id;
+    std::vector<double> v;
+  } oriented[] = {{5, {0.25, 0.5, 1}}, {7, {0, 0, 1}}, {9, {-1, 0.5, 0}}, {11, {0, 1, 0}}};
+  for (const auto& o : oriented) {
+    const size_t at = 3 * size_t(RbIndex(f.p->connect, o.id) - 1);
+    ASSERT_GE(vectors.size(), at + 3) << o.id;
+    for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(vectors[at + k], o.v[k], 1e-5) << o.id << " " << k;
+  }
+  // End offsets of bars and beams, from their nodes' rotated system back to global.
+  const struct {
+    int id;
+    std::vector<double> w;
+  } offset[] = {{4, {0.5, 0, -0.25, 0, 0.125, 0}}, {5, {0, 0, 0.75, 0.5, 0.25, -1}}};
+  for (const auto& o : offset) {
+    const size_t at = 3 * RbNodeSlot(f.p->connect, RbIndex(f.p->connect, o.id));
+    ASSERT_GE(offsets.size(), at + 6) << o.id;
+    for (size_t k = 0; k < 6; ++k) EXPECT_NEAR(offsets[at + k], o.w[k], 1e-5) << o.id << " " << k;
+  }
+  // Springs, rigid elements and masses carry their values in the property the
+  // reader makes of the card.
+  const struct {
+    int id;
+    int type;
+    size_t n;
+  } values[] = {{10, 47, 1}, {10, 137, 1}, {10, 65, 1}, {10, 49, 1}, {10, 50, 1}, {12, 85, 2},
+                {12, 86, 2}, {13, 85, 3},  {13, 86, 1}, {13, 84, 3}, {14, 51, 1}, {14, 52, 3},
+                {14, 53, 6}, {15, 54, 21}, {16, 85, 2}, {16, 86, 2}, {17, 85, 2}, {17, 86, 2}};
+  for (const auto& v : values) {
+    vis_EProp* want = RbLookup<vis_EProp>(m.eprops, 10 + v.id);
+    RbExpectValues(RbReals(want, v.type), RbReals(RbReadProp(f, v.id), v.type), v.n,
+                   "element " + std::to_string(v.id) + " type " + std::to_string(v.type));
+  }
+}
+
+// Each property's values as written: a value the card leaves to its default
+// comes back as that default.
+void RbCheckProperties(RbModel& m, NasDeck& f)
+{
+  const struct {
+    int pid, type;
+    size_t n;
+  } values[] = {
+      {11, 0, 1},  {11, 1, 1},  {11, 2, 1},  {11, 7, 1},  {11, 9, 1},   {11, 10, 1},  {11, 11, 1},
+      {12, 0, 1},  {12, 7, 1},  {12, 11, 1}, {13, 0, 1},  {13, 5, 1},   {14, 0, 1},   {14, 14, 1},
+      {14, 16, 1}, {14, 15, 1}, {14, 18, 1}, {14, 11, 1}, {14, 17, 1},  {14, 19, 1},  {14, 20, 1},
+      {14, 30, 4}, {14, 31, 4}, {14, 32, 4}, {14, 33, 4}, {15, 0, 1},   {15, 14, 2},  {15, 16, 2},
+      {15, 15, 2}, {15, 17, 2}, {15, 18, 2}, {15, 11, 2}, {15, 19, 1},  {15, 20, 1},  {15, 25, 2},
+      {15, 21, 2}, {15, 22, 2}, {15, 30, 4}, {15, 31, 4}, {15, 32, 4},  {15, 33, 4},  {16, 0, 1},
+      {16, 81, 1}, {16, 82, 2}, {17, 0, 1},  {17, 81, 1}, {17, 82, 6},  {17, 104, 1}, {17, 11, 1},
+      {18, 0, 1},  {18, 14, 1}, {18, 11, 1}, {19, 34, 1}, {19, 35, 1},  {19, 36, 1},  {19, 37, 1},
+      {19, 38, 1}, {19, 39, 1}, {19, 40, 1}, {19, 41, 1}, {20, 47, 1},  {20, 137, 1}, {20, 65, 1},
+      {21, 74, 3}, {21, 75, 3}, {21, 76, 3}, {21, 77, 3}, {21, 138, 3}, {21, 139, 3}, {21, 78, 1},
+      {21, 29, 1}, {21, 79, 1}, {21, 80, 1},
+  };
+  for (const auto& v : values) {
+    vis_EProp* want = RbLookup<vis_EProp>(m.eprops, v.pid);
+    vis_EProp* got = RbLookup<vis_EProp>(f.p->eprops, v.pid);
+    ASSERT_NE(got, nullptr) << v.pid;
+    std::vector<double> expected = RbReals(want, v.type);
+    // Values the model leaves unset are written as their defaults.
+    const struct {
+      int type;
+      double value;
+    } defaults[] = {{79, 1.0}, {80, 1.0}, {1, 0}, {5, 0}};
+    for (const auto& d : defaults)
+      if (expected.empty() && d.type == v.type) expected = {d.value};
+    RbExpectValues(expected, RbReals(got, v.type), v.n,
+                   "property " + std::to_string(v.pid) + " type " + std::to_string(v.type));
+  }
+}
+
+void RbCheckMaterials(RbModel& m, NasDeck& f)
+{
+  const struct {
+    int mid, type;
+    size_t n;
+  } values[] = {
+      {1, 0, 1},   {1, 1, 1},  {1, 2, 1}, {1, 4, 1}, {1, 6, 1}, {1, 19, 1}, {1, 20, 1}, {1, 21, 1},
+      {2, 0, 1},   {2, 6, 1},  {2, 7, 2}, {2, 8, 1}, {2, 9, 3}, {2, 10, 2}, {3, 0, 1},  {3, 6, 1},
+      {3, 11, 21}, {3, 12, 6}, {4, 0, 1}, {4, 6, 1}, {5, 0, 1}, {5, 20, 1}, {5, 26, 6},
+  };
+  for (const auto& v : values) {
+    vis_MProp* want = RbLookup<vis_MProp>(m.mprops, v.mid);
+    vis_MProp* got = RbLookup<vis_MProp>(f.p->mprops, v.mid);
+    ASSERT_NE(got, nullptr) << v.mid;
+    RbExpectValues(RbReals(want, v.type), RbReals(got, v.type), v.n,
+                   "material " + std::to_string(v.mid) + " type " + std::to_string(v.type));
+  }
+  // The in-plane matrix of a shell material: components xx, yy and xy.
+  vis_MProp* got = RbLookup<vis_MProp>(f.p->mprops, 4);
+  const std::vector<double> g4 = RbReals(got, 11);
+  ASSERT_EQ(g4.size(), 21u);
+  const std::vector<double> g = RbReals(RbLookup<vis_MProp>(m.mprops, 4), 11);
+  for (size_t k : {0u, 1u, 2u, 6u, 7u, 9u}) EXPECT_NEAR(g4[k], g[k], 1e-5 * g[k]) << k;
+}
+
+}  // namespace
+
+namespace {
+
+// The written deck of the model, read back: each element's property, the
+// property's values and the materials' values as they went out.
+TEST(NASFwtReadBack, LineSpringRigidAndMassElementsWithTheirValues)
+{
+  RbModel m;
+  // Element (index, shape, maxi, nodes, feature, pid, id).
+  m.Elem(1, 3, 0, 0, {1, 2, 3, 4}, 2, 11, 1);
+  m.Elem(2, 2, 0, 0, {1, 2, 3}, 3, 12, 2);
+  m.Elem(3, 7, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1, 13, 3);
+  m.Elem(4, 1, 0, 0, {9, 10}, 4, 14, 4);
+  m.Elem(5, 1, 0, 0, {10, 11}, 4, 15, 5);
+  m.Elem(6, 1, 0, 0, {11, 12}, 4, 16, 6);
+  m.Elem(7, 1, 0, 0, {12, 13}, 4, 17, 7);
+  m.Elem(8, 1, 0, 0, {13, 14}, 5, 18, 8);
+  m.Elem(9, 1, 0, 0, {14, 15}, 7, 19, 9);
+  m.Elem(10, 1, 0, 0, {15, 16}, 9, 20, 10);
+  m.Elem(11, 1, 0, 0, {16, 17}, 9, 21, 11);
+  m.Elem(12, 0, 4, 0, {1, 2, 3, 4}, 10, 22, 12);
+  m.Elem(13, 0, 4, 0, {5, 6, 7, 8}, 10, 23, 13);
+  m.Elem(14, 0, 0, 0, {18}, 13, 24, 14);
+  m.Elem(15, 0, 0, 0, {19}, 13, 25, 15);
+  m.Elem(16, 1, 0, 0, {17, 18}, 10, 26, 16);
+  m.Elem(17, 1, 0, 0, {19, 20}, 10, 27, 17);
+  for (int e : {4, 6}) RbCardName(m.c, e, "CBAR");
+  vis_ConnectSetElemAssoc(m.c, 12, 11, 3);
+  vis_ConnectSetElemAssoc(m.c, 12, 13, 1);
+  vis_ConnectSetElemAssoc(m.c, 12, 16, 2);
+  // Bars by orientation node, beams, the gap and the bush by their vectors.
+  vis_ConnectSetElemAssoc(m.c, 30, 4, 20);
+  vis_ConnectSetElemAssoc(m.c, 30, 6, 21);
+  for (int e : {5, 7, 9, 11}) vis_ConnectSetElemAssoc(m.c, 4, e, -4);
+  vis_ConnectSetElemAssoc(m.c, 41, 4, (7 << 3) | (1 << 6));
+  vis_ConnectSetElemAssoc(m.c, 41, 5, 3 | (6 << 9));
+  vis_ElemDat* vectors = m.Data(28, 1, 0);
+  const double v5[3] = {0.25, 0.5, 1}, v7[3] = {0, 0, 1}, v9[3] = {-1, 0.5, 0}, v11[3] = {0, 1, 0};
+  vis_ElemDatSetDatadv(vectors, 5, 0, v5);
+  vis_ElemDatSetDatadv(vectors, 7, 0, v7);
+  vis_ElemDatSetDatadv(vectors, 9, 0, v9);
+  vis_ElemDatSetDatadv(vectors, 11, 0, v11);
+  vis_ElemDat* offsets = m.Data(37, 9, 0);
+  const double w4[6] = {0.5, 0, -0.25, 0, 0.125, 0}, w5[6] = {0, 0, 0.75, 0.5, 0.25, -1};
+  vis_ElemDatSetDatadv(offsets, 4, 0, w4);
+  vis_ElemDatSetDatadv(offsets, 5, 0, w5);
+
+  vis_EProp* shell = m.Prop(11, 2);
+  vis_EPropSetValuei(shell, 0, 2);
+  vis_EPropSetValuei(shell, 1, 4);
+  vis_EPropSetValuei(shell, 2, 2);
+  RbModel::Set(shell, 7, {0.125});
+  RbModel::Set(shell, 9, {0.75});
+  RbModel::Set(shell, 10, {1.5});
+  RbModel::Set(shell, 11, {0.0625});
+  vis_EProp* membrane = m.Prop(12, 3);
+  vis_EPropSetValuei(membrane, 0, 1);
+  RbModel::Set(membrane, 7, {2.5});
+  RbModel::Set(membrane, 11, {0.5});
+  vis_EProp* solid = m.Prop(13, 1);
+  vis_EPropSetValuei(solid, 0, 3);
+  vis_EPropSetValuei(solid, 5, 3);
+  vis_EProp* bar = m.Prop(14, 4);
+  vis_EPropSetValuei(bar, 0, 1);
+  RbModel::Set(bar, 14, {2.5});
+  RbModel::Set(bar, 16, {0.75});
+  RbModel::Set(bar, 15, {1.25});
+  RbModel::Set(bar, 18, {0.375});
+  RbModel::Set(bar, 11, {0.25});
+  RbModel::Set(bar, 17, {0.0625});
+  RbModel::Set(bar, 19, {0.875});
+  RbModel::Set(bar, 20, {0.625});
+  RbModel::Set(bar, 30, {1, 2, 1, 2});
+  RbModel::Set(bar, 31, {-1, 2, -1, 2});
+  RbModel::Set(bar, 32, {-1, -2, -1, -2});
+  RbModel::Set(bar, 33, {1, -2, 1, -2});
+  vis_EProp* beam = m.Prop(15, 4);
+  vis_EPropSetValuei(beam, 0, 1);
+  RbModel::Set(beam, 14, {3.0, 2.0});
+  RbModel::Set(beam, 16, {4.0, 3.5});
+  RbModel::Set(beam, 15, {5.0, 4.5});
+  RbModel::Set(beam, 17, {0.25, 0.125});
+  RbModel::Set(beam, 18, {6.0, 5.5});
+  RbModel::Set(beam, 11, {0.5, 0.25});
+  RbModel::Set(beam, 19, {0.75});
+  RbModel::Set(beam, 20, {0.5});
+  RbModel::Set(beam, 25, {0.125, 0.0625});
+  RbModel::Set(beam, 21, {0.25, 0.5});
+  RbModel::Set(beam, 22, {-0.75, 1.0});
+  RbModel::Set(beam, 30, {1, 2, 3, 4});
+  RbModel::Set(beam, 31, {-1, 2, -3, 4});
+  RbModel::Set(beam, 32, {-1, -2, -3, -4});
+  RbModel::Set(beam, 33, {1, -2, 3, -4});
+  vis_EProp* barl = m.Prop(16, 4);
+  vis_EPropSetValuei(barl, 0, 1);
+  vis_EPropSetValuei(barl, 81, 8);
+  RbModel::Set(barl, 82, {0.5, 1.5});
+  vis_EProp* beaml = m.Prop(17, 4);
+  vis_EPropSetValuei(beaml, 0, 1);
+  vis_EPropSetValuei(beaml, 81, 4);
+  RbModel::Set(beaml, 104, {90});
+  RbModel::Set(beaml, 82, {10, 12, 20, 1, 1.5, 2});
+  RbModel::Set(beaml, 11, {0.25});
+  vis_EProp* rod = m.Prop(18, 5);
+  vis_EPropSetValuei(rod, 0, 1);
+  RbModel::Set(rod, 14, {0.75});
+  RbModel::Set(rod, 11, {0.125});
+  vis_EProp* gap = m.Prop(19, 7);
+  for (int type = 34; type <= 38; ++type) RbModel::Set(gap, type, {0.125 * (type - 33)});
+  // Static friction 0.75 in both directions, kinetic 0.5.
+  for (int type : {39, 40}) RbModel::Set(gap, type, {0.75});
+  RbModel::Set(gap, 41, {0.5});
+  vis_EProp* spring = m.Prop(20, 9);
+  vis_EPropSetValuei(spring, 49, 1);
+  vis_EPropSetValuei(spring, 50, 3);
+  RbModel::Set(spring, 47, {2.5e4});
+  RbModel::Set(spring, 137, {0.02});
+  RbModel::Set(spring, 65, {1.5});
+  vis_EProp* bush = m.Prop(21, 9);
+  RbModel::Set(bush, 74, {1, 2, 3});
+  RbModel::Set(bush, 75, {4, 5, 6});
+  RbModel::Set(bush, 76, {0.5, 0, 0});
+  RbModel::Set(bush, 77, {0, 0, 0.25});
+  RbModel::Set(bush, 138, {0.01, 0.02, 0});
+  RbModel::Set(bush, 139, {0, 0, 0.03});
+  RbModel::Set(bush, 78, {0.5});
+  RbModel::Set(bush, 29, {0.75});
+  vis_EProp* rbe2 = m.Prop(22, 10);
+  vis_EPropSetValuei(rbe2, 83, 4);
+  const int a2[4] = {63, 0, 0, 0}, b2[4] = {0, 7, 7, 7};
+  vis_EPropSetValueiv(rbe2, 85, a2);
+  vis_EPropSetValueiv(rbe2, 86, b2);
+  vis_EProp* rbe3 = m.Prop(23, 10);
+  vis_EPropSetValuei(rbe3, 83, 3);
+  const int a3[3] = {0, 7, 56}, b3[3] = {63, 0, 0};
+  const double w3[3] = {0, 1.5, 0.5};
+  vis_EPropSetValueiv(rbe3, 85, a3);
+  vis_EPropSetValueiv(rbe3, 86, b3);
+  vis_EPropSetValuedv(rbe3, 84, w3);
+  vis_EProp* conm2 = m.Prop(24, 13);
+  RbModel::Set(conm2, 51, {2.5});
+  RbModel::Set(conm2, 52, {0.5, -0.25, 0.125});
+  RbModel::Set(conm2, 53, {1, 2, 3, 0.5, 0.25, 0.125});
+  vis_EProp* conm1 = m.Prop(25, 13);
+  std::vector<double> matrix(21);
+  for (size_t k = 0; k < 21; ++k) matrix[k] = 0.5 * double(k + 1);
+  RbModel::Set(conm1, 54, matrix);
+  vis_EProp* rrod = m.Prop(26, 10);
+  vis_EPropSetValuei(rrod, 83, 2);
+  const int ar[2] = {0, 7}, br[2] = {2, 0};
+  vis_EPropSetValueiv(rrod, 85, ar);
+  vis_EPropSetValueiv(rrod, 86, br);
+  vis_EProp* rbar = m.Prop(27, 10);
+  vis_EPropSetValuei(rbar, 83, 2);
+  const int ab[2] = {7, 56}, bb[2] = {56, 7};
+  vis_EPropSetValueiv(rbar, 85, ab);
+  vis_EPropSetValueiv(rbar, 86, bb);
+
+  vis_MProp* iso = m.Material(1, 0);
+  vis_MPropSetValued(iso, 1, 2.1e5);
+  vis_MPropSetValued(iso, 2, 0.3);
+  vis_MPropSetValued(iso, 0, 7.85e-9);
+  vis_MPropSetValued(iso, 4, 1.2e-5);
+  vis_MPropSetValued(iso, 6, 20.0);
+  vis_MPropSetValued(iso, 19, 50.0);
+  vis_MPropSetValued(iso, 20, 4.5e8);
+  vis_MPropSetValued(iso, 21, 12.5);
+  vis_MProp* ortho = m.Material(2, 2);
+  RbModel::Set(ortho, 7, {1.5e5, 1e4, 1e4});
+  RbModel::Set(ortho, 8, {0.3, 0.4, 0.3});
+  RbModel::Set(ortho, 9, {5e3, 3e3, 4e3});
+  RbModel::Set(ortho, 10, {1e-6, 2e-5, 2e-5});
+  vis_MPropSetValued(ortho, 0, 1.6e-9);
+  vis_MPropSetValued(ortho, 6, 25.0);
+  std::vector<double> g(21);
+  for (size_t k = 0; k < 21; ++k) g[k] = 1000.0 * double(k + 1);
+  vis_MProp* aniso = m.Material(3, 3);
+  RbModel::Set(aniso, 11, g);
+  RbModel::Set(aniso, 12, {1e-5, 2e-5, 3e-5, 4e-5, 5e-5, 6e-5});
+  vis_MPropSetValued(aniso, 0, 2.5e-9);
+  vis_MPropSetValued(aniso, 6, 30.0);
+  vis_MProp* plane = m.Material(4, 3);
+  RbModel::Set(plane, 11, g);
+  RbModel::Set(plane, 12, {1e-5, 2e-5, 0, 4e-5, 0, 0});
+  vis_MPropSetValued(plane, 0, 1.5e-9);
+  vis_MPropSetValued(plane, 6, 15.0);
+  vis_MProp* conductor = m.Material(5, 3);
+  RbModel::Set(conductor, 26, {10, 1, 20, 2, 3, 30});
+  vis_MPropSetValued(conductor, 20, 900.0);
+  vis_MPropSetValued(conductor, 0, 2.7e-9);
+
+  const std::string text = m.Write();
+  ASSERT_EQ(m.error, 0);
+  NasDeck f;
+  ASSERT_EQ(f.Open(text), 0) << (f.reports.empty() ? "" : f.reports.back().message) << text;
+  SCOPED_TRACE(text);
+  RbCheckElements(m, f);
+  RbCheckProperties(m, f);
+  RbCheckMaterials(m, f);
+}
+
+}  // namespace
