@@ -239,6 +239,20 @@ TEST(NASFwtLine, CardsOfTheLineSpringRigidMassAndSurfaceKinds)
        },
        {"RROD           9" + Ids({1, 2}) + "       2"}},
       {"rigid rod without masks: no card", 1, 0, 10, 2, {1, 2}, [](Mesh& m) { m.Prop(2, 10); }, {}},
+      {"rigid rod with its independent mask only: no card",
+       1,
+       0,
+       10,
+       2,
+       {1, 2},
+       [](Mesh& m) {
+         vis_EProp* p = m.Prop(2, 10);
+         vis_EPropSetValuei(p, 83, 2);
+         const int a[2] = {7, 0};
+         vis_EPropSetValueiv(p, 85, a);
+       },
+       {}},
+      {"rigid rod without a property: no card", 1, 0, 10, 2, {1, 2}, nullptr, {}},
       {"interpolation element of six nodes",
        0,
        6,
@@ -321,6 +335,10 @@ TEST(NASFwtLine, CardsOfTheLineSpringRigidMassAndSurfaceKinds)
        nullptr,
        {"CHBDYG         9             REV", "        " + Ids({1, 2})}},
       {"surface element of another special type: no card", 3, 0, 14, 0, {1, 2, 3, 4}, nullptr, {}},
+      // A boundary of two nodes or one has no surface type: neither the card
+      // nor its node line.
+      {"heat-transfer line: no card", 1, 0, 14, 6, {1, 2}, [](Mesh& m) { m.Prop(2, 14); }, {}},
+      {"heat-transfer point: no card", 0, 0, 14, 37, {3}, nullptr, {}},
   };
   for (const Case& t : cases) {
     SCOPED_TRACE(t.name);

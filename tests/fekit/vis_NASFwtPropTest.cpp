@@ -238,7 +238,20 @@ TEST(NASFwtProp, BeamSections)
        {"PBEAML         1       7            DBOX",
         "             3.      3.      1.      8.      9.     10.      5.      4. ",
         "             7.      6. "}},
+      // Dimensions at their largest count: those past the section's own are
+      // not read.
+      {"DBOX with all forty dimensions given",
+       false,
+       18,
+       90,
+       {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
+        99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99},
+       {"PBEAML         1       7            DBOX",
+        "             3.      3.      1.      8.      9.     10.      5.      4. ",
+        "             7.      6. "}},
       {"a section type without a standard form: no line", false, 7, 0, {1, 2}, {}},
+      {"a section type outside the table: no line", true, 99, 0, {1, 2}, {}},
+      {"a section of the table at an angle it has no row for: no line", false, 4, 45, {1, 2}, {}},
   };
   for (const Case& t : cases) {
     SCOPED_TRACE(t.name);

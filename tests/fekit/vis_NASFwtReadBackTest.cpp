@@ -4,6 +4,7 @@
 // gaps checked against the geometry they stand for.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -498,6 +499,181 @@ TEST(NASFwtReadBack, LineSpringRigidAndMassElementsWithTheirValues)
   RbCheckElements(m, f);
   RbCheckProperties(m, f);
   RbCheckMaterials(m, f);
+}
+
+}  // namespace
+
+namespace {
+
+using RbVec = std::array<double, 3>;
+
+RbVec RbCross(const RbVec& a, const RbVec& b)
+{
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+RbVec RbUnit(const RbVec& a)
+{
+  const double n = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+  return {a[0] / n, a[1] / n, a[2] / n};
+}
+
+// The element's second axis in global components, worked out from the rules of
+// each system code: a system's own second axis, the element vector, or the
+// frame a negative code builds about the element's axis.
+RbVec RbExpectedAxis(int code, const double systemAxes[9], const RbVec& x1, const RbVec& x2,
+                     const RbVec& vector)
+{
+  if (code > 0) return {systemAxes[3], systemAxes[4], systemAxes[5]};
+  if (code == -4) return vector;
+  const RbVec x = RbUnit({x2[0] - x1[0], x2[1] - x1[1], x2[2] - x1[2]});
+  auto about = [&](const RbVec& reference) { return RbCross(RbUnit(RbCross(x, reference)), x); };
+  switch (code) {
+    case -1:
+      return about(std::fabs(x[1]) < 0.99999847691 ? RbVec{0, 1, 0} : RbVec{0, 0, 1});
+    case -2: {
+      // Towards the reference point, seen from the middle of the element.
+      const RbVec middle = {0.5 * (x1[0] + x2[0]), 0.5 * (x1[1] + x2[1]), 0.5 * (x1[2] + x2[2])};
+      return about({vector[0] - middle[0], vector[1] - middle[1], vector[2] - middle[2]});
+    }
+    case -3:
+      return RbUnit(RbCross(std::fabs(x[2]) < 0.99999847691 ? RbVec{0, 0, -1} : RbVec{1, 0, 0}, x));
+    case -9:
+      return RbUnit(RbCross(std::fabs(x[2]) > 0.9999 ? RbVec{-1, 0, 0} : RbVec{0, 0, 1}, x));
+    default:
+      return {0, 1, 0};
+  }
+}
+
+// A right-handed triad turned by three random angles: rows x, y, z.
+void RbRandomTriad(std::mt19937& rng, double axes[9])
+{
+  std::uniform_real_distribution<double> angle(-3.14159, 3.14159);
+  const double a = angle(rng), b = angle(rng), c = angle(rng);
+  const RbVec x = RbUnit({std::cos(a) * std::cos(b), std::sin(a) * std::cos(b), std::sin(b)});
+  const RbVec t = RbUnit(RbCross(x, {std::cos(c), std::sin(c), 0.3}));
+  const RbVec y = RbCross(t, x);
+  const RbVec z = RbCross(x, y);
+  for (int k = 0; k < 3; ++k)
+    axes[k] = x[size_t(k)], axes[3 + k] = y[size_t(k)], axes[6 + k] = z[size_t(k)];
+}
+
+// Random bars, beams and gaps under every kind of system code, their first
+// node in the global or a rotated displacement system: the vector on the card,
+// turned back into global components with that system's axes, is the
+// element's second axis.
+TEST(NASFwtReadBack, OrientationVectorsMatchTheGeometry)
+{
+  std::mt19937 rng(244);
+  std::uniform_real_distribution<double> coord(-10.0, 10.0);
+  const int codes[] = {5, -4, 0, -1, -2, -3, -9};
+  const int kinds[] = {4, 4, 7};  // CBAR, CBEAM, CGAP
+  int checked = 0;
+  for (int round = 0; round < 6; ++round)
+    for (int code : codes)
+      for (int k = 0; k < 3; ++k)
+        for (int disp : {0, 7}) {
+          const int feature = kinds[k];
+          SCOPED_TRACE("code " + std::to_string(code) + " element " + std::to_string(k) +
+                       " displacement system " + std::to_string(disp) + " round " +
+                       std::to_string(round));
+          Mesh m(2, 1);
+          const RbVec x1 = {coord(rng), coord(rng), coord(rng)};
+          const RbVec x2 = {coord(rng), coord(rng), coord(rng)};
+          vis_ConnectSetCoordsdv(m.c, 1, x1.data());
+          vis_ConnectSetCoordsdv(m.c, 2, x2.data());
+          m.Elem(1, 1, 0, 0, {1, 2}, feature, 2, 9);
+          if (k == 0) RbCardName(m.c, 1, "CBAR");
+          vis_ConnectSetElemAssoc(m.c, 4, 1, code);
+          const RbVec vector = {coord(rng), coord(rng), coord(rng)};
+          vis_ElemDatSetDatadv(m.Data(28, 1, 0), 1, 0, vector.data());
+          double element[9], displacement[9];
+          RbRandomTriad(rng, element);
+          RbRandomTriad(rng, displacement);
+          const double origin[3] = {coord(rng), coord(rng), coord(rng)};
+          vis_CoordSysSetOriginTriaddv(m.System(5, 1), origin, element);
+          vis_CoordSysSetOriginTriaddv(m.System(7, 1), origin, displacement);
+          if (disp) vis_ConnectSetNodeAssoc(m.c, 4, 1, disp);
+          const std::vector<std::string> lines = Block(m.Write(), "$          Elements");
+          ASSERT_EQ(lines.size(), 1u);
+          const std::string& card = lines[0];
+          if (feature == 7 && code > 0) {
+            // A gap in a system of its own names the system, not a vector.
+            EXPECT_EQ(card.substr(64, 8), "       5");
+            continue;
+          }
+          ASSERT_GE(card.size(), 64u);
+          RbVec written;
+          for (size_t i = 0; i < 3; ++i) written[i] = std::stod(card.substr(40 + 8 * i, 8));
+          RbVec global = written;
+          if (disp)
+            for (size_t i = 0; i < 3; ++i)
+              global[i] = written[0] * displacement[i] + written[1] * displacement[3 + i] +
+                          written[2] * displacement[6 + i];
+          const RbVec expected = RbExpectedAxis(code, element, x1, x2, vector);
+          for (size_t i = 0; i < 3; ++i)
+            EXPECT_NEAR(global[i], expected[i], 2e-4 * (1 + std::fabs(expected[i]))) << i;
+          ++checked;
+        }
+  EXPECT_GT(checked, 200);
+}
+
+}  // namespace
+
+namespace {
+
+// Rigid elements with a mask and a weight for each of many nodes, a weight-group
+// count beyond the node count, and a mass matrix of all 21 values: each value
+// is read at its own length and comes back whole.
+TEST(NASFwtReadBack, ValuesAtTheirLargestCounts)
+{
+  const struct {
+    const char* what;
+    int special, nodes, groups;
+  } cases[] = {
+      {"RBE2 of 40 nodes with a mask for each", 0, 40, 40},
+      {"RBE3 of 40 nodes with a weight and a mask for each", 1, 40, 40},
+      {"RBE3 of 6 nodes with 40 weight groups", 1, 6, 40},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.what);
+    Mesh m(41, 3);
+    std::vector<int> nodes;
+    for (int n = 1; n <= t.nodes; ++n) nodes.push_back(n);
+    m.Elem(1, 0, t.nodes, 0, nodes, 10, 2, 1);
+    vis_ConnectSetElemAssoc(m.c, 12, 1, t.special);
+    // A shell and a mass of their own beside it.
+    m.Elem(2, 2, 0, 0, {1, 2, 3}, 2, 3, 2);
+    m.Elem(3, 0, 0, 0, {41}, 13, 4, 3);
+    m.Prop(3, 2);
+    std::vector<double> matrix(21);
+    for (size_t k = 0; k < 21; ++k) matrix[k] = 0.25 * double(k + 1);
+    vis_EPropSetValuedv(m.Prop(4, 13), 54, matrix.data());
+    vis_EProp* p = m.Prop(2, 10);
+    vis_EPropSetValuei(p, 83, t.groups);
+    std::vector<int> a(size_t(t.groups)), b(size_t(t.groups));
+    std::vector<double> w(size_t(t.groups));
+    for (size_t k = 0; k < a.size(); ++k) {
+      a[k] = t.special == 0 ? (k == 0 ? 63 : 0) : (k == 0 ? 0 : (k % 2 ? 7 : 56));
+      b[k] = t.special == 0 ? (k == 0 ? 0 : 7) : (k == 0 ? 63 : 0);
+      w[k] = k == 0 ? 0.0 : 0.5 * double(k);
+    }
+    vis_EPropSetValueiv(p, 85, a.data());
+    vis_EPropSetValueiv(p, 86, b.data());
+    vis_EPropSetValuedv(p, 84, w.data());
+    const std::string text = m.Write();
+    ASSERT_EQ(m.error, 0);
+    NasDeck f;
+    ASSERT_EQ(f.Open(text), 0) << text;
+    EXPECT_EQ(RbNodeIds(f.p->connect, RbIndex(f.p->connect, 1)), RbNodeIds(m.c, 1)) << text;
+    vis_EProp* got = RbReadProp(f, 1);
+    // An RBE2 comes back as its independent node and the mask of all the others.
+    const size_t n = t.special == 0 ? 2 : size_t(t.nodes);
+    RbExpectValues(std::vector<double>(a.begin(), a.end()), RbReals(got, 85), n, "85");
+    RbExpectValues(std::vector<double>(b.begin(), b.end()), RbReals(got, 86), 1, "86");
+    if (t.special == 1) RbExpectValues(w, RbReals(got, 84), n, "84");
+    RbExpectValues(matrix, RbReals(RbReadProp(f, 3), 54), 21, "54");
+  }
 }
 
 }  // namespace
