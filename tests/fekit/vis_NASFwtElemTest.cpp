@@ -3,7 +3,10 @@
 // own deck reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -18,6 +21,7 @@
 #include "vis/vis_ElemDat.h"
 #include "vis/vis_GridFunIds.h"
 #include "vis/vis_LCase.h"
+#include "vis/vis_MProp.h"
 #include "vis/vis_Model.h"
 #include "vsy/vsy_HashTable.h"
 #include "writers/vis_NASFwt.h"
@@ -448,6 +452,112 @@ std::map<int, std::vector<double>> Nodes(vis_Connect* c)
   return out;
 }
 
+// A real as it comes back from an eight-column field of the writer: its
+// digits cut to the field.
+double RealDeckField8(double v)
+{
+  char text[16];
+  std::string t = vis_NASFwtFormatReal8(v, text);
+  if (t.find_first_of("Ee") == std::string::npos) {
+    const size_t sign = t.find_first_of("+-", 1);
+    if (sign != std::string::npos) t.insert(sign, "E");
+  }
+  return std::strtod(t.c_str(), nullptr);
+}
+
+double RealDeckValue(vis_EProp* p, int type, double fallback = 0.0)
+{
+  int flag = 0;
+  vis_EPropValueFlag(p, type, &flag);
+  if (flag != 1) return fallback;
+  int columns = 0, locations = 0, datatype = 0;
+  vis_EPropValueParams(p, type, &columns, &locations, &datatype);
+  std::vector<double> v(static_cast<size_t>(std::max(1, columns * locations)));
+  if (datatype == 1) {
+    std::vector<int> i(v.size());
+    vis_EPropValueInteger(p, type, i.data());
+    return i[0];
+  }
+  vis_EPropValueDouble(p, type, v.data());
+  return v[0];
+}
+
+// The PBAR, PSHELL, PSOLID and MAT1 values of a deck read, written and read
+// again: the same to the columns the writer gives them.
+void RealDeckCardValues(vdm_NASFil* first, vdm_NASFil* second)
+{
+  if (first->eprops) {
+    vsy_HashTableInitIter(first->eprops);
+    int pid = 0;
+    void* data = nullptr;
+    for (vsy_HashTableNextIter(first->eprops, &pid, &data); data;
+         vsy_HashTableNextIter(first->eprops, &pid, &data)) {
+      auto* a = static_cast<vis_EProp*>(data);
+      void* found = nullptr;
+      if (second->eprops) vsy_HashTableLookup(second->eprops, pid, &found);
+      auto* b = static_cast<vis_EProp*>(found);
+      int kind = 0;
+      vis_EPropInq(a, &kind);
+      struct Field {
+        int type;
+        bool real8;  // an eight-column real, else an integer
+      };
+      std::vector<Field> fields;
+      if (kind == 1) fields = {{0, false}};
+      // A shell's thickness, bending and shear ratios and mass, and its three materials.
+      // (A composite, wall type 2, is written as a plain shell and is left out.)
+      if (kind == 2 && RealDeckValue(a, 89) != 2)
+        fields = {{0, false}, {1, false}, {2, false}, {7, true}, {9, true}, {10, true}, {11, true}};
+      // A bar of no standard section: area, moments, torsion constant and mass.
+      if (kind == 4 && RealDeckValue(a, 81) == 0)
+        fields = {{0, false}, {14, true}, {16, true}, {15, true}, {18, true}, {11, true}};
+      if (fields.empty()) continue;
+      EXPECT_NE(b, nullptr) << "property " << pid;
+      if (!b) continue;
+      for (const Field& f : fields) {
+        // What the writer gives a value the property leaves unset.
+        const double fallback = f.type == 9                  ? 0.8333333333333334
+                                : f.type == 10               ? 1.0
+                                : f.type == 1 || f.type == 2 ? RealDeckValue(a, 0)
+                                                             : 0.0;
+        const double want = RealDeckValue(a, f.type, fallback);
+        const double expected = f.real8 ? RealDeckField8(want) : want;
+        EXPECT_NEAR(RealDeckValue(b, f.type), expected, 1e-9 * (1 + std::fabs(expected)))
+            << "property " << pid << " type " << f.type;
+      }
+    }
+  }
+  if (first->mprops) {
+    vsy_HashTableInitIter(first->mprops);
+    int mid = 0;
+    void* data = nullptr;
+    for (vsy_HashTableNextIter(first->mprops, &mid, &data); data;
+         vsy_HashTableNextIter(first->mprops, &mid, &data)) {
+      auto* a = static_cast<vis_MProp*>(data);
+      int kind = -1, flag = 0;
+      vis_MPropInq(a, &kind);
+      vis_MPropValueFlag(a, 1, &flag);
+      if (kind != 0 || flag != 1) continue;
+      void* found = nullptr;
+      if (second->mprops) vsy_HashTableLookup(second->mprops, mid, &found);
+      EXPECT_NE(found, nullptr) << "material " << mid;
+      if (!found) continue;
+      // Young's modulus, Poisson's ratio, density, expansion and reference
+      // temperature, each in sixteen columns with eight decimals.
+      for (int type : {1, 2, 0, 4, 6}) {
+        double want = 0.0, got = 0.0;
+        vis_MPropValueDouble(a, type, &want);
+        vis_MPropValueDouble(static_cast<vis_MProp*>(found), type, &got);
+        char text[40];
+        std::snprintf(text, sizeof text, "%.8E", want);
+        const double expected = std::strtod(text, nullptr);
+        EXPECT_NEAR(got, expected, 1e-12 * (1 + std::fabs(expected)))
+            << "material " << mid << " type " << type;
+      }
+    }
+  }
+}
+
 TEST(NASFwtElem, RealDecksReadWriteRead)
 {
   const struct {
@@ -542,6 +652,7 @@ TEST(NASFwtElem, RealDecksReadWriteRead)
       ASSERT_NE(it, propsAgain.end()) << "property " << pid;
       EXPECT_EQ(it->second, kindMid) << "property " << pid;
     }
+    RealDeckCardValues(first.p, second.p);
     const auto before = Nodes(first.p->connect), after = Nodes(second.p->connect);
     EXPECT_EQ(after.size(), before.size());
     for (const auto& [id, xyz] : before) {
