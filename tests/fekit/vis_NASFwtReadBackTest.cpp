@@ -303,11 +303,9 @@ void RbCheckMaterials(RbModel& m, NasDeck& f)
 
 namespace {
 
-// The written deck of the model, read back: each element's property, the
-// property's values and the materials' values as they went out.
-TEST(NASFwtReadBack, LineSpringRigidAndMassElementsWithTheirValues)
+// The elements, properties and materials of the read-back model.
+void RbFill(RbModel& m)
 {
-  RbModel m;
   // Element (index, shape, maxi, nodes, feature, pid, id).
   m.Elem(1, 3, 0, 0, {1, 2, 3, 4}, 2, 11, 1);
   m.Elem(2, 2, 0, 0, {1, 2, 3}, 3, 12, 2);
@@ -342,7 +340,8 @@ TEST(NASFwtReadBack, LineSpringRigidAndMassElementsWithTheirValues)
   vis_ElemDatSetDatadv(vectors, 7, 0, v7);
   vis_ElemDatSetDatadv(vectors, 9, 0, v9);
   vis_ElemDatSetDatadv(vectors, 11, 0, v11);
-  vis_ElemDat* offsets = m.Data(37, 9, 0);
+  // End offsets at each node of an element: WA at the first, WB at the second.
+  vis_ElemDat* offsets = m.Data(37, 1, 1);
   const double w4[6] = {0.5, 0, -0.25, 0, 0.125, 0}, w5[6] = {0, 0, 0.75, 0.5, 0.25, -1};
   vis_ElemDatSetDatadv(offsets, 4, 0, w4);
   vis_ElemDatSetDatadv(offsets, 5, 0, w5);
@@ -490,7 +489,14 @@ TEST(NASFwtReadBack, LineSpringRigidAndMassElementsWithTheirValues)
   RbModel::Set(conductor, 26, {10, 1, 20, 2, 3, 30});
   vis_MPropSetValued(conductor, 20, 900.0);
   vis_MPropSetValued(conductor, 0, 2.7e-9);
+}
 
+// The written deck of the model, read back: each element's property, the
+// property's values and the materials' values as they went out.
+TEST(NASFwtReadBack, LineSpringRigidAndMassElementsWithTheirValues)
+{
+  RbModel m;
+  RbFill(m);
   const std::string text = m.Write();
   ASSERT_EQ(m.error, 0);
   NasDeck f;
