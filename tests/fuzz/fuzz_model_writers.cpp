@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "../fekit/KitExchangeLibrary.h"
 #include "../fekit/KitTestLibrary.h"
 #include "FuzzFile.h"
 #include "FuzzKit.h"
@@ -43,6 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   vdm_LManSetObject(lman, 6003, df);
   vdm_LManImport(lman, path.c_str());
   vdm_LManError(lman);
+  // The library answers the counts of the model it now holds, as a library of files
+  // does: without them no model loads and no writer runs.
+  lib->numnode = kittest::KitExchangeColumns(lib->dir, "X.N");
+  lib->numelem = kittest::KitExchangeColumns(lib->dir, "ELEM.SHAP.E");
   vis_Model* model = vis_ModelBegin();
   vdm_LManLoadModel(lman, model);
   if (vdm_LManError(lman) == 0) {
