@@ -11,6 +11,7 @@
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_EProp.h"
 #include "vis/vis_ElemDat.h"
+#include "vis/vis_MProp.h"
 #include "vis/vis_Model.h"
 #include "vsy/vsy_HashTable.h"
 #include "writers/vis_NASFwt.h"
@@ -50,6 +51,19 @@ inline std::string Fields(const std::vector<int>& values)
   return s;
 }
 
+// Values of a real type, padded so that any size the type holds is given.
+inline void SetReals(vis_EProp* p, int type, std::vector<double> v)
+{
+  v.resize(64, 0.0);
+  vis_EPropSetValuedv(p, type, v.data());
+}
+
+inline void SetReals(vis_MProp* p, int type, std::vector<double> v)
+{
+  v.resize(64, 0.0);
+  vis_MPropSetValuedv(p, type, v.data());
+}
+
 // A mesh built element by element, with the tables a test adds; written
 // through a writer of its own.
 struct Mesh {
@@ -58,7 +72,9 @@ struct Mesh {
   vsy_HashTable* eprops = nullptr;
   vsy_HashTable* elemdat = nullptr;
   vsy_HashTable* csys = nullptr;
+  vsy_HashTable* mprops = nullptr;
   std::vector<vis_EProp*> props;
+  std::vector<vis_MProp*> materials;
   std::vector<vis_ElemDat*> data;
   std::vector<vis_CoordSys*> systems;
   kittest::TempDir dir;
@@ -82,7 +98,8 @@ struct Mesh {
     for (vis_EProp* p : props) vis_EPropEnd(p);
     for (vis_ElemDat* d : data) vis_ElemDatEnd(d);
     for (vis_CoordSys* s : systems) vis_CoordSysEnd(s);
-    for (vsy_HashTable* t : {eprops, elemdat, csys})
+    for (vis_MProp* m : materials) vis_MPropEnd(m);
+    for (vsy_HashTable* t : {eprops, elemdat, csys, mprops})
       if (t) vsy_HashTableEnd(t);
     vis_ConnectEnd(c);
   }
@@ -109,6 +126,19 @@ struct Mesh {
     props.push_back(p);
     vsy_HashTableInsert(eprops, pid, p);
     return p;
+  }
+  vis_MProp* Material(int mid, int kind)
+  {
+    if (!mprops) {
+      mprops = vsy_HashTableBegin();
+      vis_ModelSetHashTable(model, 2310, mprops);
+    }
+    vis_MProp* m = vis_MPropBegin();
+    vis_MPropDef(m, kind);
+    vis_MPropSetId(m, mid);
+    materials.push_back(m);
+    vsy_HashTableInsert(mprops, mid, m);
+    return m;
   }
   // Per-node values of element data code `code`.
   vis_ElemDat* Data(int code, int datatype, int child = 1)

@@ -17,26 +17,12 @@ namespace {
 
 using nasfwttest::Block;
 using nasfwttest::Mesh;
+using nasfwttest::SetReals;
 using nasfwttest::Spaces;
-
-// Values of a real type, padded so that any size the type holds is given.
-void SetReals(vis_EProp* p, int type, std::vector<double> v)
-{
-  v.resize(64, 0.0);
-  vis_EPropSetValuedv(p, type, v.data());
-}
-
-void SetReals(vis_MProp* p, int type, std::vector<double> v)
-{
-  v.resize(64, 0.0);
-  vis_MPropSetValuedv(p, type, v.data());
-}
 
 // A mesh of two nodes with one bar named CBAR of property 1 when `bar`, and
 // the property and material tables the test fills.
 struct PropDeck : Mesh {
-  vsy_HashTable* mprops = nullptr;
-  std::vector<vis_MProp*> materials;
   explicit PropDeck(bool bar = false) : Mesh(2, bar ? 1 : 0)
   {
     if (!bar) return;
@@ -44,24 +30,6 @@ struct PropDeck : Mesh {
     const int words[2] = {0x52414243, 0};  // "CBAR"
     vis_ConnectSetElemAssoc(c, 31, 1, words[0]);
     vis_ConnectSetElemAssoc(c, 32, 1, words[1]);
-  }
-  ~PropDeck()
-  {
-    for (vis_MProp* m : materials) vis_MPropEnd(m);
-    if (mprops) vsy_HashTableEnd(mprops);
-  }
-  vis_MProp* Material(int mid, int kind)
-  {
-    if (!mprops) {
-      mprops = vsy_HashTableBegin();
-      vis_ModelSetHashTable(model, 2310, mprops);
-    }
-    vis_MProp* m = vis_MPropBegin();
-    vis_MPropDef(m, kind);
-    vis_MPropSetId(m, mid);
-    materials.push_back(m);
-    vsy_HashTableInsert(mprops, mid, m);
-    return m;
   }
 };
 

@@ -25,6 +25,7 @@ namespace {
 
 using nasfwttest::Block;
 using nasfwttest::Mesh;
+using nasfwttest::SetReals;
 
 // The card name of element e, as the model keeps it in two words.
 void RbCardName(vis_Connect* c, int e, const char* name)
@@ -90,8 +91,6 @@ void RbExpectValues(const std::vector<double>& want, const std::vector<double>& 
 // property of every kind and a material of every card; the bars' nodes sit in a
 // rotated displacement system.
 struct RbModel : Mesh {
-  vsy_HashTable* mprops = nullptr;
-  std::vector<vis_MProp*> materials;
   RbModel() : Mesh(24, 17)
   {
     for (int n = 1; n <= 24; ++n) {
@@ -103,35 +102,6 @@ struct RbModel : Mesh {
     const double axes[9] = {0, 0.6, 0.8, -1, 0, 0, 0, -0.8, 0.6};
     vis_CoordSysSetOriginTriaddv(System(3, 1), o, axes);
     for (int n : {9, 10, 11}) vis_ConnectSetNodeAssoc(c, 4, n, 3);
-  }
-  ~RbModel()
-  {
-    for (vis_MProp* m : materials) vis_MPropEnd(m);
-    if (mprops) vsy_HashTableEnd(mprops);
-  }
-  vis_MProp* Material(int mid, int kind)
-  {
-    if (!mprops) {
-      mprops = vsy_HashTableBegin();
-      vis_ModelSetHashTable(model, 2310, mprops);
-    }
-    vis_MProp* m = vis_MPropBegin();
-    vis_MPropDef(m, kind);
-    vis_MPropSetId(m, mid);
-    materials.push_back(m);
-    vsy_HashTableInsert(mprops, mid, m);
-    return m;
-  }
-  // A real value of a property padded to what its type holds.
-  static void Set(vis_EProp* p, int type, std::vector<double> v)
-  {
-    v.resize(64, 0.0);
-    vis_EPropSetValuedv(p, type, v.data());
-  }
-  static void Set(vis_MProp* m, int type, std::vector<double> v)
-  {
-    v.resize(64, 0.0);
-    vis_MPropSetValuedv(m, type, v.data());
   }
 };
 
@@ -350,82 +320,82 @@ void RbFill(RbModel& m)
   vis_EPropSetValuei(shell, 0, 2);
   vis_EPropSetValuei(shell, 1, 4);
   vis_EPropSetValuei(shell, 2, 2);
-  RbModel::Set(shell, 7, {0.125});
-  RbModel::Set(shell, 9, {0.75});
-  RbModel::Set(shell, 10, {1.5});
-  RbModel::Set(shell, 11, {0.0625});
+  SetReals(shell, 7, {0.125});
+  SetReals(shell, 9, {0.75});
+  SetReals(shell, 10, {1.5});
+  SetReals(shell, 11, {0.0625});
   vis_EProp* membrane = m.Prop(12, 3);
   vis_EPropSetValuei(membrane, 0, 1);
-  RbModel::Set(membrane, 7, {2.5});
-  RbModel::Set(membrane, 11, {0.5});
+  SetReals(membrane, 7, {2.5});
+  SetReals(membrane, 11, {0.5});
   vis_EProp* solid = m.Prop(13, 1);
   vis_EPropSetValuei(solid, 0, 3);
   vis_EPropSetValuei(solid, 5, 3);
   vis_EProp* bar = m.Prop(14, 4);
   vis_EPropSetValuei(bar, 0, 1);
-  RbModel::Set(bar, 14, {2.5});
-  RbModel::Set(bar, 16, {0.75});
-  RbModel::Set(bar, 15, {1.25});
-  RbModel::Set(bar, 18, {0.375});
-  RbModel::Set(bar, 11, {0.25});
-  RbModel::Set(bar, 17, {0.0625});
-  RbModel::Set(bar, 19, {0.875});
-  RbModel::Set(bar, 20, {0.625});
-  RbModel::Set(bar, 30, {1, 2, 1, 2});
-  RbModel::Set(bar, 31, {-1, 2, -1, 2});
-  RbModel::Set(bar, 32, {-1, -2, -1, -2});
-  RbModel::Set(bar, 33, {1, -2, 1, -2});
+  SetReals(bar, 14, {2.5});
+  SetReals(bar, 16, {0.75});
+  SetReals(bar, 15, {1.25});
+  SetReals(bar, 18, {0.375});
+  SetReals(bar, 11, {0.25});
+  SetReals(bar, 17, {0.0625});
+  SetReals(bar, 19, {0.875});
+  SetReals(bar, 20, {0.625});
+  SetReals(bar, 30, {1, 2, 1, 2});
+  SetReals(bar, 31, {-1, 2, -1, 2});
+  SetReals(bar, 32, {-1, -2, -1, -2});
+  SetReals(bar, 33, {1, -2, 1, -2});
   vis_EProp* beam = m.Prop(15, 4);
   vis_EPropSetValuei(beam, 0, 1);
-  RbModel::Set(beam, 14, {3.0, 2.0});
-  RbModel::Set(beam, 16, {4.0, 3.5});
-  RbModel::Set(beam, 15, {5.0, 4.5});
-  RbModel::Set(beam, 17, {0.25, 0.125});
-  RbModel::Set(beam, 18, {6.0, 5.5});
-  RbModel::Set(beam, 11, {0.5, 0.25});
-  RbModel::Set(beam, 19, {0.75});
-  RbModel::Set(beam, 20, {0.5});
-  RbModel::Set(beam, 25, {0.125, 0.0625});
-  RbModel::Set(beam, 21, {0.25, 0.5});
-  RbModel::Set(beam, 22, {-0.75, 1.0});
-  RbModel::Set(beam, 30, {1, 2, 3, 4});
-  RbModel::Set(beam, 31, {-1, 2, -3, 4});
-  RbModel::Set(beam, 32, {-1, -2, -3, -4});
-  RbModel::Set(beam, 33, {1, -2, 3, -4});
+  SetReals(beam, 14, {3.0, 2.0});
+  SetReals(beam, 16, {4.0, 3.5});
+  SetReals(beam, 15, {5.0, 4.5});
+  SetReals(beam, 17, {0.25, 0.125});
+  SetReals(beam, 18, {6.0, 5.5});
+  SetReals(beam, 11, {0.5, 0.25});
+  SetReals(beam, 19, {0.75});
+  SetReals(beam, 20, {0.5});
+  SetReals(beam, 25, {0.125, 0.0625});
+  SetReals(beam, 21, {0.25, 0.5});
+  SetReals(beam, 22, {-0.75, 1.0});
+  SetReals(beam, 30, {1, 2, 3, 4});
+  SetReals(beam, 31, {-1, 2, -3, 4});
+  SetReals(beam, 32, {-1, -2, -3, -4});
+  SetReals(beam, 33, {1, -2, 3, -4});
   vis_EProp* barl = m.Prop(16, 4);
   vis_EPropSetValuei(barl, 0, 1);
   vis_EPropSetValuei(barl, 81, 8);
-  RbModel::Set(barl, 82, {0.5, 1.5});
+  SetReals(barl, 82, {0.5, 1.5});
   vis_EProp* beaml = m.Prop(17, 4);
   vis_EPropSetValuei(beaml, 0, 1);
   vis_EPropSetValuei(beaml, 81, 4);
-  RbModel::Set(beaml, 104, {90});
-  RbModel::Set(beaml, 82, {10, 12, 20, 1, 1.5, 2});
-  RbModel::Set(beaml, 11, {0.25});
+  SetReals(beaml, 104, {90});
+  SetReals(beaml, 82, {10, 12, 20, 1, 1.5, 2});
+  SetReals(beaml, 11, {0.25});
   vis_EProp* rod = m.Prop(18, 5);
   vis_EPropSetValuei(rod, 0, 1);
-  RbModel::Set(rod, 14, {0.75});
-  RbModel::Set(rod, 11, {0.125});
+  SetReals(rod, 14, {0.75});
+  SetReals(rod, 11, {0.125});
   vis_EProp* gap = m.Prop(19, 7);
-  for (int type = 34; type <= 38; ++type) RbModel::Set(gap, type, {0.125 * (type - 33)});
+  for (int type = 34; type <= 38; ++type) SetReals(gap, type, {0.125 * (type - 33)});
   // Static friction 0.75 in both directions, kinetic 0.5.
-  for (int type : {39, 40}) RbModel::Set(gap, type, {0.75});
-  RbModel::Set(gap, 41, {0.5});
+  for (int type : {39, 40}) SetReals(gap, type, {0.75});
+  SetReals(gap, 41, {0.5});
   vis_EProp* spring = m.Prop(20, 9);
   vis_EPropSetValuei(spring, 49, 1);
   vis_EPropSetValuei(spring, 50, 3);
-  RbModel::Set(spring, 47, {2.5e4});
-  RbModel::Set(spring, 137, {0.02});
-  RbModel::Set(spring, 65, {1.5});
+  SetReals(spring, 47, {2.5e4});
+  SetReals(spring, 137, {0.02});
+  SetReals(spring, 65, {1.5});
   vis_EProp* bush = m.Prop(21, 9);
-  RbModel::Set(bush, 74, {1, 2, 3});
-  RbModel::Set(bush, 75, {4, 5, 6});
-  RbModel::Set(bush, 76, {0.5, 0, 0});
-  RbModel::Set(bush, 77, {0, 0, 0.25});
-  RbModel::Set(bush, 138, {0.01, 0.02, 0});
-  RbModel::Set(bush, 139, {0, 0, 0.03});
-  RbModel::Set(bush, 78, {0.5});
-  RbModel::Set(bush, 29, {0.75});
+  SetReals(bush, 74, {1, 2, 3});
+  SetReals(bush, 75, {4, 5, 6});
+  SetReals(bush, 76, {0.5, 0, 0});
+  SetReals(bush, 77, {0, 0, 0.25});
+  SetReals(bush, 138, {0.01, 0.02, 0});
+  SetReals(bush, 139, {0, 0, 0.03});
+  SetReals(bush, 78, {0.5});
+  SetReals(bush, 29, {0.75});
   vis_EProp* rbe2 = m.Prop(22, 10);
   vis_EPropSetValuei(rbe2, 83, 4);
   const int a2[4] = {63, 0, 0, 0}, b2[4] = {0, 7, 7, 7};
@@ -439,13 +409,13 @@ void RbFill(RbModel& m)
   vis_EPropSetValueiv(rbe3, 86, b3);
   vis_EPropSetValuedv(rbe3, 84, w3);
   vis_EProp* conm2 = m.Prop(24, 13);
-  RbModel::Set(conm2, 51, {2.5});
-  RbModel::Set(conm2, 52, {0.5, -0.25, 0.125});
-  RbModel::Set(conm2, 53, {1, 2, 3, 0.5, 0.25, 0.125});
+  SetReals(conm2, 51, {2.5});
+  SetReals(conm2, 52, {0.5, -0.25, 0.125});
+  SetReals(conm2, 53, {1, 2, 3, 0.5, 0.25, 0.125});
   vis_EProp* conm1 = m.Prop(25, 13);
   std::vector<double> matrix(21);
   for (size_t k = 0; k < 21; ++k) matrix[k] = 0.5 * double(k + 1);
-  RbModel::Set(conm1, 54, matrix);
+  SetReals(conm1, 54, matrix);
   vis_EProp* rrod = m.Prop(26, 10);
   vis_EPropSetValuei(rrod, 83, 2);
   const int ar[2] = {0, 7}, br[2] = {2, 0};
@@ -467,26 +437,26 @@ void RbFill(RbModel& m)
   vis_MPropSetValued(iso, 20, 4.5e8);
   vis_MPropSetValued(iso, 21, 12.5);
   vis_MProp* ortho = m.Material(2, 2);
-  RbModel::Set(ortho, 7, {1.5e5, 1e4, 1e4});
-  RbModel::Set(ortho, 8, {0.3, 0.4, 0.3});
-  RbModel::Set(ortho, 9, {5e3, 3e3, 4e3});
-  RbModel::Set(ortho, 10, {1e-6, 2e-5, 2e-5});
+  SetReals(ortho, 7, {1.5e5, 1e4, 1e4});
+  SetReals(ortho, 8, {0.3, 0.4, 0.3});
+  SetReals(ortho, 9, {5e3, 3e3, 4e3});
+  SetReals(ortho, 10, {1e-6, 2e-5, 2e-5});
   vis_MPropSetValued(ortho, 0, 1.6e-9);
   vis_MPropSetValued(ortho, 6, 25.0);
   std::vector<double> g(21);
   for (size_t k = 0; k < 21; ++k) g[k] = 1000.0 * double(k + 1);
   vis_MProp* aniso = m.Material(3, 3);
-  RbModel::Set(aniso, 11, g);
-  RbModel::Set(aniso, 12, {1e-5, 2e-5, 3e-5, 4e-5, 5e-5, 6e-5});
+  SetReals(aniso, 11, g);
+  SetReals(aniso, 12, {1e-5, 2e-5, 3e-5, 4e-5, 5e-5, 6e-5});
   vis_MPropSetValued(aniso, 0, 2.5e-9);
   vis_MPropSetValued(aniso, 6, 30.0);
   vis_MProp* plane = m.Material(4, 3);
-  RbModel::Set(plane, 11, g);
-  RbModel::Set(plane, 12, {1e-5, 2e-5, 0, 4e-5, 0, 0});
+  SetReals(plane, 11, g);
+  SetReals(plane, 12, {1e-5, 2e-5, 0, 4e-5, 0, 0});
   vis_MPropSetValued(plane, 0, 1.5e-9);
   vis_MPropSetValued(plane, 6, 15.0);
   vis_MProp* conductor = m.Material(5, 3);
-  RbModel::Set(conductor, 26, {10, 1, 20, 2, 3, 30});
+  SetReals(conductor, 26, {10, 1, 20, 2, 3, 30});
   vis_MPropSetValued(conductor, 20, 900.0);
   vis_MPropSetValued(conductor, 0, 2.7e-9);
 }
