@@ -38,9 +38,12 @@
 #include "BenchReadFloor.h"
 #include "BenchScratch.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_EProp.h"
+#include "vis/vis_MProp.h"
 #include "vis/vis_Model.h"
 #include "vis/vis_RProp.h"
 #include "vis/vis_State.h"
+#include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_Mem.h"
 #include "writers/vis_PatLwt.h"
 #include "writers/vis_STLFwt.h"
@@ -553,6 +556,150 @@ BENCHMARK(BM_BlockWrite)
     ->Args({14, 100})
     ->Args({20, 63})
     ->Args({20, 100})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// Line and shell decks with their properties and a material: a chain of bars, CBAR by
+// card name and oriented by the kit's default element frame (a PBAR), or a square of
+// quadrilateral shells (a PSHELL), each element of property 1 and material 1. The floor is
+// the first NASTRAN row's: coordinates "%23.15E", ids "%8d", the bars' vectors "%8.4f",
+// a line a grid point and one an element.
+struct WbLineDeck : WbModel {
+  bool bars;
+  std::vector<double> xyz;
+  std::vector<int> nodes;  // two or four a element, 1-based
+  vsy_HashTable* eprops = vsy_HashTableBegin();
+  vsy_HashTable* mprops = vsy_HashTableBegin();
+  vis_EProp* prop = vis_EPropBegin();
+  vis_MProp* mat = vis_MPropBegin();
+  WbLineDeck(bool bar, int count) : bars(bar)
+  {
+    const int side = bars ? 0 : int(std::lround(std::sqrt(double(count))));
+    const int numnode = bars ? count + 1 : (side + 1) * (side + 1);
+    const int numelem = bars ? count : side * side;
+    for (int i = 0; i < numnode; ++i) {
+      const double t = 0.001 * i;
+      if (bars) {
+        xyz.insert(xyz.end(), {t, 0.5 * std::sin(t), 0.5 * std::cos(t)});
+      } else {
+        const int a = i % (side + 1), b = i / (side + 1);
+        xyz.insert(xyz.end(), {0.001 * a, 0.001 * b, 1e-4 * std::sin(0.01 * (a + 2 * b))});
+      }
+    }
+    for (int e = 0; e < numelem; ++e) {
+      if (bars) {
+        nodes.insert(nodes.end(), {e + 1, e + 2});
+      } else {
+        const int a = 1 + e % side + (e / side) * (side + 1);
+        nodes.insert(nodes.end(), {a, a + 1, a + 2 + side, a + 1 + side});
+      }
+    }
+    vis_ConnectPre(c, 4);
+    vis_ConnectDef(c, numnode, numelem);
+    for (int i = 1; i <= numnode; ++i) {
+      vis_ConnectSetCoordsdv(c, i, &xyz[size_t(i - 1) * 3]);
+      vis_ConnectSetNodeAssoc(c, 0, i, 1);
+    }
+    const int per = bars ? 2 : 4;
+    int name[2] = {0, 0};
+    std::memcpy(name, "CBAR", 4);
+    for (int e = 1; e <= numelem; ++e) {
+      vis_ConnectSetTopology(c, e, bars ? 1 : 3, 0, 0, 0);
+      vis_ConnectSetElemNode(c, e, &nodes[size_t(e - 1) * size_t(per)]);
+      vis_ConnectSetElemAssoc(c, 0, e, bars ? 4 : 2);
+      vis_ConnectSetElemAssoc(c, 2, e, 1);
+      if (bars) {
+        vis_ConnectSetElemAssoc(c, 31, e, name[0]);
+        vis_ConnectSetElemAssoc(c, 32, e, name[1]);
+      }
+    }
+    vis_EPropDef(prop, bars ? 4 : 2);
+    vis_EPropSetId(prop, 1);
+    vis_EPropSetValuei(prop, 0, 1);
+    vis_EPropSetValued(prop, bars ? 14 : 7, bars ? 2.5 : 0.125);
+    vsy_HashTableInsert(eprops, 1, prop);
+    vis_MPropDef(mat, 0);
+    vis_MPropSetId(mat, 1);
+    vis_MPropSetValued(mat, 1, 2.1e5);
+    vis_MPropSetValued(mat, 2, 0.3);
+    vsy_HashTableInsert(mprops, 1, mat);
+    vis_ModelSetObject(model, 2080, c);
+    vis_ModelSetHashTable(model, 2300, eprops);
+    vis_ModelSetHashTable(model, 2310, mprops);
+  }
+  ~WbLineDeck()
+  {
+    vis_EPropEnd(prop);
+    vis_MPropEnd(mat);
+    vsy_HashTableEnd(eprops);
+    vsy_HashTableEnd(mprops);
+  }
+};
+
+WbLineDeck& WbLineDeckOf(bool bars, int count)
+{
+  // Each made when a row first asks for it: a run of one row builds one model.
+  if (bars && count == 250000) {
+    static WbLineDeck barQuarter(true, 250000);
+    return barQuarter;
+  }
+  if (bars) {
+    static WbLineDeck barWhole(true, 1000000);
+    return barWhole;
+  }
+  if (count == 250000) {
+    static WbLineDeck shellQuarter(false, 250000);
+    return shellQuarter;
+  }
+  static WbLineDeck shellWhole(false, 1000000);
+  return shellWhole;
+}
+
+void WbLineDeckFloor(const WbLineDeck& d, const std::string& path)
+{
+  WbFloorFile out(path);
+  if (!out.Open()) return;
+  const size_t numnode = d.xyz.size() / 3;
+  for (size_t i = 0; i < numnode; ++i)
+    out.Put("GRID*   %8d%23.15E%23.15E%23.15E\n", int(i + 1), d.xyz[i * 3], d.xyz[i * 3 + 1],
+            d.xyz[i * 3 + 2]);
+  if (d.bars) {
+    for (size_t e = 0; e < d.nodes.size() / 2; ++e)
+      out.Put("CBAR    %8d%8d%8d%8d%8.4f%8.4f%8.4f\n", int(e + 1), 1, d.nodes[2 * e],
+              d.nodes[2 * e + 1], 0.0, 1.0, 0.0);
+    out.Put("PBAR    %8d%8d%8.4f\n", 1, 1, 2.5);
+  } else {
+    for (size_t e = 0; e < d.nodes.size() / 4; ++e)
+      out.Put("CQUAD4  %8d%8d%8d%8d%8d%8d\n", int(e + 1), 1, d.nodes[4 * e], d.nodes[4 * e + 1],
+              d.nodes[4 * e + 2], d.nodes[4 * e + 3]);
+    out.Put("PSHELL  %8d%8d%8.4f\n", 1, 1, 0.125);
+  }
+  out.Put("MAT1*   %16d%16.8E%16s%16.8E\n", 1, 2.1e5, " ", 0.3);
+}
+
+// 1M CBAR or 1M CQUAD4 with their property and material against the deck floor.
+void BM_NasLineDeckWrite(benchmark::State& state)
+{
+  const bool bars = state.range(0) == 1;
+  WbLineDeck& d = WbLineDeckOf(bars, int(state.range(1)));
+  const std::string path = benchscratch::Path("writers-lines.bdf");
+  const std::string floorPath = benchscratch::Path("writers-lines-floor.txt");
+  WbRun(
+      state, [&] { WbLineDeckFloor(d, floorPath); },
+      [&] {
+        vis_ModelWrite(d.model, 18, path.c_str());
+        vis_ModelError(d.model);
+      },
+      path, floorPath);
+  state.counters["elements"] = double(d.nodes.size() / (bars ? 2 : 4));
+}
+BENCHMARK(BM_NasLineDeckWrite)
+    ->ArgNames({"bars", "elements"})
+    ->Args({1, 250000})
+    ->Args({1, 1000000})
+    ->Args({0, 250000})
+    ->Args({0, 1000000})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
