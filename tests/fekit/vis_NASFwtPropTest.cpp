@@ -103,6 +103,24 @@ TEST(NASFwtProp, PropertyCards)
        false,
        [](PropDeck& d) { SetReals(d.Prop(1, 7), 36, {1e6}); },
        {"PGAP           1     0.      0.  1.0E+6      0.      0.      0.      0. "}},
+      // MU2 is the kinetic coefficient; without one the static coefficient of
+      // the second direction stands there.
+      {"gap with static and kinetic friction",
+       false,
+       [](PropDeck& d) {
+         vis_EProp* p = d.Prop(1, 7);
+         for (int type : {39, 40}) SetReals(p, type, {0.75});
+         SetReals(p, 41, {0.5});
+       },
+       {"PGAP           1     0.      0.      0.      0.      0.     .75      .5 "}},
+      {"gap with static friction only",
+       false,
+       [](PropDeck& d) {
+         vis_EProp* p = d.Prop(1, 7);
+         SetReals(p, 39, {0.75});
+         SetReals(p, 40, {0.25});
+       },
+       {"PGAP           1     0.      0.      0.      0.      0.     .75     .25 "}},
       {"spring without its component: nothing",
        false,
        [](PropDeck& d) {
