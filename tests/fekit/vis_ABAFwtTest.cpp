@@ -1587,6 +1587,13 @@ TEST(ABAFwtReadBack, SetsCouplingsAndMaterialsReadBackWithValues)
   EXPECT_TRUE(surface);
   EXPECT_EQ(SmCouplings(back.model), SmCouplings(m.model)) << back.text;
   EXPECT_EQ(SmMaterials(back.model), SmMaterials(m.model)) << back.text;
+  // Written again from what was read, the couplings (their freedoms from
+  // the library's per-node flags) and the materials are the same text.
+  SmReadBack again(back.model);
+  ASSERT_EQ(again.code, 0) << again.text;
+  for (const char* section : {"**         Distributing couplings", "**         Kinematic couplings",
+                              "**         Material properties"})
+    EXPECT_EQ(Section(again.text, section), Section(back.text, section));
 }
 
 TEST(ABAFwtProperties, SectionsOrientationsAndPerElementDefinitions)
