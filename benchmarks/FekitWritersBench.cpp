@@ -39,10 +39,12 @@
 #include "BenchScratch.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_EProp.h"
+#include "vis/vis_IdTran.h"
 #include "vis/vis_MProp.h"
 #include "vis/vis_Model.h"
 #include "vis/vis_RProp.h"
 #include "vis/vis_State.h"
+#include "vis/vis_TCurve.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_Mem.h"
 #include "writers/vis_PatLwt.h"
@@ -703,5 +705,207 @@ BENCHMARK(BM_NasLineDeckWrite)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// ---- Abaqus input deck ----
+// - the block as a deck of C3D8 (1,030,301 nodes, 1,000,000 elements): the floor formats
+//   the coordinates with snprintf "%23.15E" and the ids with "%d", a line a node and a line
+//   an element, and fwrites them. Target: x_floor <= 3.
+// - the same deck with a node set and an element set of every node and element but the
+//   first (1,030,300 and 999,999 members, neither of them the deck's all-nodes set or a
+//   property's ELSET): the floor adds the members as "%d," eight a line. Target: x_floor <= 3.
+// - a material of five options tabulated at 1,000 temperatures (and at 100): the floor
+//   formats the same values and temperatures with snprintf "%23.15E", a line a point.
+//   Target: x_floor <= 3.
+
+// The block with continuum-solid elements (the deck writer leaves out elements of no kind)
+// and, when sets is set, the two large sets.
+struct WbAbaBlock : WbBlock {
+  std::vector<vis_IdTran*> sets;
+  WbAbaBlock(int n, bool withSets) : WbBlock(n)
+  {
+    const int nodes = int(xyz.size() / 3), elems = int(hexes.size() / 8);
+    for (int e = 1; e <= elems; ++e) vis_ConnectSetElemAssoc(c, 0, e, 1);
+    if (!withSets) return;
+    for (int table : {2113, 2114}) {
+      vis_IdTran* t = vis_IdTranBegin();
+      const int count = table == 2113 ? nodes : elems;
+      vis_IdTranDef(t, count - 1);
+      vis_IdTranSetEntType(t, table == 2113 ? 1 : 4, 0);
+      for (int k = 2; k <= count; ++k) vis_IdTranSetId(t, k - 1, k);
+      vis_IdTranSetName(t, table == 2113 ? "ALMOST_ALL_NODES" : "ALMOST_ALL_ELEMENTS");
+      vsy_HashTable* h = vsy_HashTableBegin();
+      vsy_HashTableInsert(h, 1, t);
+      vis_ModelSetHashTable(model, table, h);
+      sets.push_back(t);
+    }
+  }
+  ~WbAbaBlock()
+  {
+    for (int table : {2113, 2114}) {
+      vsy_HashTable* h = nullptr;
+      vis_ModelGetHashTable(model, table, &h);
+      if (h) vsy_HashTableEnd(h);
+    }
+    for (vis_IdTran* t : sets) vis_IdTranEnd(t);
+  }
+  WbAbaBlock(const WbAbaBlock&) = delete;
+  WbAbaBlock& operator=(const WbAbaBlock&) = delete;
+};
+
+WbAbaBlock& WbAbaBlockOf(int cells, bool withSets)
+{
+  if (withSets) {
+    static WbAbaBlock quarter(63, true), whole(100, true);
+    return cells == 63 ? quarter : whole;
+  }
+  static WbAbaBlock quarter(63, false), whole(100, false);
+  return cells == 63 ? quarter : whole;
+}
+
+// The input-deck floor: node lines "%d,%23.15E,%23.15E,%23.15E", element lines of "%d"
+// ids, and the set members "%d," eight a line.
+void WbAbaDeckFloor(const WbAbaBlock& b, const std::string& path)
+{
+  WbFloorFile out(path);
+  if (!out.Open()) return;
+  const size_t nodes = b.xyz.size() / 3, elems = b.hexes.size() / 8;
+  out.Put("*NODE, NSET=NALL\n");
+  for (size_t i = 0; i < nodes; ++i) {
+    const float* p = &b.xyz[i * 3];
+    out.Put("%d,%23.15E,%23.15E,%23.15E\n", int(i + 1), double(p[0]), double(p[1]), double(p[2]));
+  }
+  out.Put("*ELEMENT, TYPE=C3D8, ELSET=PID1\n");
+  for (size_t e = 0; e < elems; ++e) {
+    const int* h = &b.hexes[e * 8];
+    out.Put("%d, %d, %d, %d, %d, %d, %d, %d, %d\n", int(e + 1), h[0] + 1, h[1] + 1, h[2] + 1,
+            h[3] + 1, h[4] + 1, h[5] + 1, h[6] + 1, h[7] + 1);
+  }
+  if (b.sets.empty()) return;
+  for (size_t count : {nodes, elems}) {
+    out.Put("*NSET, NSET=SET\n");
+    for (size_t k = 2; k <= count; ++k) out.Put((k - 1) % 8 == 0 ? "%d,\n" : "%d,", int(k));
+    out.Put("\n");
+  }
+}
+
+void BM_AbaqusDeckWrite(benchmark::State& state)
+{
+  const bool withSets = state.range(0) != 0;
+  WbAbaBlock& b = WbAbaBlockOf(int(state.range(1)), withSets);
+  const std::string path = benchscratch::Path("writers.inp");
+  const std::string floorPath = benchscratch::Path("writers-floor.inp");
+  WbRun(
+      state, [&] { WbAbaDeckFloor(b, floorPath); },
+      [&] {
+        vis_ModelWrite(b.model, 13, path.c_str());
+        vis_ModelError(b.model);
+      },
+      path, floorPath);
+  state.counters["elements"] = double(b.hexes.size() / 8);
+}
+BENCHMARK(BM_AbaqusDeckWrite)
+    ->ArgNames({"sets", "cells"})
+    ->Args({0, 63})
+    ->Args({0, 100})
+    ->Args({1, 63})
+    ->Args({1, 100})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// One hexahedron and one isotropic material whose modulus, ratio, expansion,
+// conductivity, density and specific heat are curves over the same temperatures.
+struct WbAbaMaterial : WbModel {
+  std::vector<double> temps;
+  std::vector<std::vector<double>> values;  // per value type of kTypes, per temperature
+  std::vector<vis_TCurve*> curves;
+  vis_MProp* mprop = vis_MPropBegin();
+  vsy_HashTable* mprops = vsy_HashTableBegin();
+  vsy_HashTable* tcurves = vsy_HashTableBegin();
+  static constexpr int kTypes[6] = {1, 2, 4, 19, 0, 20};
+  explicit WbAbaMaterial(int n)
+  {
+    vis_ConnectDef(c, 8, 1);
+    for (int i = 1; i <= 8; ++i) {
+      const double p[3] = {double(i & 1), double(i >> 1 & 1), double(i >> 2 & 1)};
+      vis_ConnectSetCoordsdv(c, i, p);
+    }
+    const int hex[8] = {1, 2, 4, 3, 5, 6, 8, 7};
+    vis_ConnectSetTopology(c, 1, 7, 0, 0, 0);
+    vis_ConnectSetElemNode(c, 1, hex);
+    vis_ConnectSetElemAssoc(c, 0, 1, 1);
+    vis_ModelSetObject(model, 2080, c);
+    vis_MPropDef(mprop, 0);
+    for (int k = 0; k < n; ++k) temps.push_back(-50.0 + 1.37 * k);
+    const double base[6] = {2.1e5, 0.3, 1.2e-5, 45.0, 7.85e-9, 460.0};
+    for (int v = 0; v < 6; ++v) {
+      std::vector<double> f;
+      for (int k = 0; k < n; ++k) f.push_back(base[v] * (1.0 - 1e-4 * k + 1e-9 * k * k));
+      vis_TCurve* curve = vis_TCurveBegin();
+      vis_TCurveDef(curve, 0, 1);
+      vis_TCurveSetPWLineardv(curve, n, temps.data(), f.data());
+      vsy_HashTableInsert(tcurves, v + 1, curve);
+      vis_MPropSetValueId(mprop, kTypes[v], v + 1);
+      curves.push_back(curve);
+      values.push_back(f);
+    }
+    vsy_HashTableInsert(mprops, 1, mprop);
+    vis_ModelSetHashTable(model, 2310, mprops);
+    vis_ModelSetHashTable(model, 2560, tcurves);
+  }
+  ~WbAbaMaterial()
+  {
+    for (vis_TCurve* curve : curves) vis_TCurveEnd(curve);
+    vis_MPropEnd(mprop);
+    vsy_HashTableEnd(mprops);
+    vsy_HashTableEnd(tcurves);
+  }
+  WbAbaMaterial(const WbAbaMaterial&) = delete;
+  WbAbaMaterial& operator=(const WbAbaMaterial&) = delete;
+};
+
+WbAbaMaterial& WbAbaMaterialOf(int temps)
+{
+  static WbAbaMaterial few(100), many(1000);
+  return temps == 100 ? few : many;
+}
+
+// The material floor: a line a temperature per option, its values and the temperature in
+// "%23.15E".
+void WbAbaMaterialFloor(const WbAbaMaterial& m, const std::string& path)
+{
+  WbFloorFile out(path);
+  if (!out.Open()) return;
+  out.Put("*MATERIAL, NAME=MID1\n*ELASTIC, TYPE=ISOTROPIC\n");
+  for (size_t k = 0; k < m.temps.size(); ++k)
+    out.Put("%23.15E, %23.15E, %23.15E\n", m.values[0][k], m.values[1][k], m.temps[k]);
+  for (size_t v = 2; v < 6; ++v) {
+    out.Put("*OPTION\n");
+    for (size_t k = 0; k < m.temps.size(); ++k)
+      out.Put("%23.15E, %23.15E\n", m.values[v][k], m.temps[k]);
+  }
+}
+
+void BM_AbaqusMaterialWrite(benchmark::State& state)
+{
+  WbAbaMaterial& m = WbAbaMaterialOf(int(state.range(0)));
+  const std::string path = benchscratch::Path("material.inp");
+  const std::string floorPath = benchscratch::Path("material-floor.inp");
+  WbRun(
+      state, [&] { WbAbaMaterialFloor(m, floorPath); },
+      [&] {
+        vis_ModelWrite(m.model, 13, path.c_str());
+        vis_ModelError(m.model);
+      },
+      path, floorPath);
+  state.counters["temperatures"] = double(m.temps.size());
+}
+BENCHMARK(BM_AbaqusMaterialWrite)
+    ->ArgNames({"temps"})
+    ->Args({100})
+    ->Args({1000})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 }  // namespace

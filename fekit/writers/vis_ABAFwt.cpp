@@ -91,10 +91,13 @@ bool AbaSSet(vis_SProp* s, int type)
 std::string AbaSText(vis_SProp* s, int type)
 {
   if (!AbaSSet(s, type)) return std::string();
-  char text[1024] = "";
-  vis_SPropValueString(s, type, text);
-  text[255] = '\0';
-  return vis_fwt::LineText(text, 255, "*");
+  // Read whole at the length stored, then cut to what a line holds.
+  int length = 0, datatype = 0;
+  vis_SPropValueParams(s, type, &length, &datatype);
+  std::vector<char> text(size_t(std::max(length, 0)) + 1, '\0');
+  vis_SPropValueString(s, type, text.data());
+  text.back() = '\0';
+  return vis_fwt::LineText(text.data(), 255, "*");
 }
 
 // Which element families the model holds, for its output requests.

@@ -354,7 +354,12 @@ void vis_ABAFwtWriteMats(vis_ABAFwt* p, FILE* f, int)
           vis_ABAFwtWriteValues(f, 0, n, line, r < 2 ? 2 : 0);
         }
       });
-      AbaOption(p, f, m, curve, {12}, "*EXPANSION, TYPE=ANISO\n", values(6, 0));
+      // The kit keeps the shear terms as xy, yz, zx; the deck's order is
+      // 12, 13, 23.
+      AbaOption(p, f, m, curve, {12}, "*EXPANSION, TYPE=ANISO\n", [f](const double* a) {
+        const double line[6] = {a[0], a[1], a[2], a[3], a[5], a[4]};
+        vis_ABAFwtWriteValues(f, 0, 6, line, 0);
+      });
       AbaOption(p, f, m, curve, {26}, "*CONDUCTIVITY, TYPE=ANISO\n", values(6, 0));
     }
     // Density and specific heat only when their first value is not 0.

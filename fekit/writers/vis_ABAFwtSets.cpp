@@ -154,21 +154,26 @@ void vis_ABAFwtWriteFaceSets(vis_ABAFwt* p, FILE* f)
       vis_GridFunElemIds(p->gridfun, p->elemflag, 1, &index, &id);
       vis_GridFunElemAssoc(p->gridfun, 0, 1, &index, &kind);
       if (id == 0) continue;
-      if (!opened) Print(f, "*SURFACE, TYPE=ELEMENT, NAME=%-s\n", name.c_str());
-      opened = true;
       int no = 0, shape = 0, maxi = 0, maxj = 0, maxk = 0;
       vis_IdTranGetEnt(set, k, &no);
       vis_GridFunTopology(p->gridfun, index, &shape, &maxi, &maxj, &maxk);
+      // A face Abaqus does not number is left out rather than mislabelled,
+      // and a surface opens only with an entry: a *SURFACE without data
+      // lines is no surface to the reading program.
+      std::string entry;
       if (kind == 1) {
-        // A face Abaqus does not number is left out rather than mislabelled.
         const int label = abafwt::FaceLabel(shape, no);
-        if (label) Print(f, "%d,S%d\n", id, label);
+        if (label) vis_fwt::Format(&entry, "%d,S%d\n", id, label);
       } else if (kind == 2 || kind == 3) {
         if (child == 3)
-          Print(f, "%d,SPOS\n", id);
+          vis_fwt::Format(&entry, "%d,SPOS\n", id);
         else
-          Print(f, "%d,E%d\n", id, no);
+          vis_fwt::Format(&entry, "%d,E%d\n", id, no);
       }
+      if (entry.empty()) continue;
+      if (!opened) Print(f, "*SURFACE, TYPE=ELEMENT, NAME=%-s\n", name.c_str());
+      opened = true;
+      std::fputs(entry.c_str(), f);
     }
   });
 }

@@ -3,9 +3,14 @@
 // input-deck library; the real decks go read -> write -> read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,10 +33,12 @@
 #include "vis/vis_Model.h"
 #include "vis/vis_MProp.h"
 #include "vis/vis_SProp.h"
+#include "vis/vis_Shape.h"
 #include "vis/vis_TCurve.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_List.h"
 #include "writers/vis_ABAFwt.h"
+#include "writers/vis_ABAFwt_p.h"
 
 namespace {
 
@@ -305,6 +312,49 @@ TEST(ABAFwtSteps, HeadingProceduresAndOutputRequests)
     EXPECT_EQ(deck.substr(deck.find("**         Steps")), r.expected) << r.what;
   }
   {
+    // Values 1, 6 and 7 not set are written as 0; the element file requests
+    // of a model of shells and beams carry no ", DIRECTIONS=YES".
+    Model m(3, 2);
+    m.Elem(1, 2, 0, {1, 2, 3}, 2, 1);
+    m.Elem(2, 1, 0, {1, 2}, 4, 2);
+    vis_SPropSetValuei(m.Step(1), 16, 1);
+    m.Step(2);
+    m.Step(3);
+    vis_SProp* s = m.Step(4);
+    vis_SPropSetValuei(s, 30, 4);
+    const int codes[4] = {35, 30, 121, 122};
+    vis_SPropSetValueiv(s, 31, codes);
+    const std::string deck = m.Write();
+    EXPECT_EQ(deck.substr(deck.find("**         Steps")),
+              "**         Steps\n*STEP, NLGEOM\n*STATIC\n0.000000000E+000,0.000000000E+000,\n"
+              "*BOUNDARY, OP=NEW\n*END STEP\n"
+              "*STEP\n*FREQUENCY, EIGENSOLVER=LANCZOS\n0,,,\n*BOUNDARY, OP=NEW\n*END STEP\n"
+              "*STEP\n*BUCKLE\n0,,\n*BOUNDARY, OP=NEW\n*END STEP\n"
+              "*STEP\n*DYNAMIC\n0.000000000E+000,0.000000000E+000,\n*BOUNDARY, OP=NEW\n"
+              "*EL FILE, FREQUENCY=1, POSITION=NODES\nS, E\n"
+              "*EL FILE, FREQUENCY=1, POSITION=NODES\nSF, SE\n*END STEP\n");
+  }
+  {
+    // Texts longer than a line of the deck holds: each on one line, cut,
+    // never spilling into the next.
+    Model m(1, 1);
+    m.Elem(1, 0, 0, {1}, 13, 2);
+    vis_SProp* s = m.Step(1);
+    for (const auto& [type, fill] : {std::pair<int, char>{19, 'T'}, {20, 'S'}, {21, 'L'}})
+      vis_SPropSetValuec(s, type, std::string(300, fill).c_str());
+    const std::string deck = m.Write();
+    for (const auto& [after, fill] :
+         {std::pair<std::string, char>{"*HEADING\n", 'T'}, {"*STEP\n", 'S'}}) {
+      const size_t at = deck.find(after) + after.size();
+      const std::string line = deck.substr(at, deck.find('\n', at) - at);
+      EXPECT_FALSE(line.empty());
+      EXPECT_LE(line.size(), 255u);
+      EXPECT_EQ(line, std::string(line.size(), fill));
+    }
+    EXPECT_NE(deck.find("\nLLL"), std::string::npos);
+    EXPECT_NE(deck.find("L\n*STATIC\n"), std::string::npos) << deck;
+  }
+  {
     // Title, step texts (no keyword lines can come from them), frequency
     // fields, frequency 0.
     Model m(1, 1);
@@ -403,9 +453,20 @@ TEST(ABAFwtNodes, NodeSetNameScalarPointsAndTransforms)
             "1, 1.000000000E+00, 0.000000000E+00, 0.000000000E+00\n"
             "2,-1.500000000E+00, 9.536743164E-07, 1.267650600E+30\n"
             "3, 3.000000000E+00, 0.000000000E+00, 0.000000000E+00\n");
-  // The nodes of one system come in the order the heap sort leaves.
-  EXPECT_EQ(Section(deck, "**         Transform node sets"),
-            "**         Transform node sets\n*NSET, NSET=CID7\n3,2\n");
+  // The nodes of one system come in whatever order the sort leaves: their
+  // ids are compared as a set, the line's form as text.
+  const std::string cid = Section(deck, "**         Transform node sets");
+  const std::string members = cid.substr(std::min(cid.size(), cid.find("CID7\n") + 5));
+  EXPECT_EQ(cid.substr(0, cid.size() - members.size()),
+            "**         Transform node sets\n*NSET, NSET=CID7\n");
+  std::set<int> ids;
+  for (size_t at = 0; at < members.size();) {
+    const size_t end = members.find_first_of(",\n", at);
+    ids.insert(std::atoi(members.substr(at, end - at).c_str()));
+    at = end + 1;
+  }
+  EXPECT_EQ(ids, (std::set<int>{2, 3})) << cid;
+  EXPECT_TRUE(members == "3,2\n" || members == "2,3\n") << cid;
   EXPECT_EQ(Section(deck, "*TRANSFORM"), "*TRANSFORM, NSET=CID7, TYPE=S\n1., 2., 3., 1., 2., 4.\n");
   // The set that named *NODE is not written again; largest node id 99999
   // (the scalar point's) gives ten nodes per element line.
@@ -444,6 +505,8 @@ TEST(ABAFwtElements, TypeChoiceByKindShapeAndDeck)
       {"shell quad", 3, 0, 4, 2, 0, "TYPE=S4R, ELSET=PID3\n", "TYPE=DS4, ELSET=PID3\n"},
       {"shell tri6", 2, 3, 6, 2, 0, "TYPE=STRI65, ELSET=PID3\n", "TYPE=DS6, ELSET=PID3\n"},
       {"membrane line", 1, 0, 2, 3, 0, "", ""},
+      {"axisymmetric membrane line: no heat-transfer type", 1, 3, 3, 3, 3,
+       "TYPE=MAX2, ELSET=PID3\n", ""},
       {"membrane quad", 3, 0, 4, 3, 0, "TYPE=M3D4, ELSET=PID3\n", "TYPE=DS4, ELSET=PID3\n"},
       {"beam3", 1, 3, 3, 4, 0, "TYPE=B32, ELSET=PID3\n", "TYPE=DC1D3, ELSET=PID3\n"},
       {"truss", 1, 0, 2, 5, 0, "TYPE=T3D2, ELSET=PID3\n", "TYPE=DC1D2, ELSET=PID3\n"},
@@ -475,6 +538,41 @@ TEST(ABAFwtElements, TypeChoiceByKindShapeAndDeck)
                   "**         Elements\n*ELEMENT, " + header)
             << r.what << " analysis " << analysis;
     }
+  // Types the table has no name for leave the element out, never a "TYPE="
+  // without one: a structural 7-node shell (a quadratic quadrilateral
+  // without one midside node). An analysis type that is neither structural
+  // nor heat transfer (5, as flow models carry) is written as heat transfer,
+  // like its steps: the mesh is kept.
+  struct Odd {
+    const char* what;
+    int shape, maxi, maxj, kind, analysis;
+    const char* header;  // "" when left out
+  } odd[] = {
+      {"shell quad7 structural", 3, 3, 1 << 16, 2, 1, ""},
+      {"shell quad7 heat", 3, 3, 1 << 16, 2, 2, "TYPE=DS7, ELSET=PID3\n"},
+      {"tet4 analysis 5", 4, 0, 0, 1, 5, "TYPE=DC3D4, ELSET=PID3\n"},
+      {"truss analysis 5", 1, 0, 0, 5, 5, "TYPE=DC1D2, ELSET=PID3\n"},
+  };
+  for (const Odd& r : odd) {
+    Model o(20, 1);
+    int n = 0;
+    vis_ShapeNumNode(r.shape, r.maxi, r.maxj, 0, &n);
+    std::vector<int> nodes;
+    for (int k = 1; k <= n; ++k) nodes.push_back(k);
+    vis_ConnectSetTopology(o.c, 1, r.shape, r.maxi, r.maxj, 0);
+    vis_ConnectSetElemNode(o.c, 1, nodes.data());
+    vis_ConnectSetElemAssoc(o.c, 0, 1, r.kind);
+    vis_ConnectSetElemAssoc(o.c, 2, 1, 3);
+    vis_SPropSetValuei(o.Step(0), 0, r.analysis);
+    const std::string elements = Section(o.Write(), "**         Elements");
+    const std::string header = r.header;
+    if (header.empty())
+      EXPECT_EQ(elements, "**         Elements\n") << r.what;
+    else
+      EXPECT_EQ(elements.substr(0, elements.find('\n', 30) + 1),
+                "**         Elements\n*ELEMENT, " + header)
+          << r.what;
+  }
   // The pyramid's apex is repeated to make the hexahedron.
   Model m(5, 1);
   m.Elem(1, 5, 0, {1, 2, 3, 4, 5}, 1, 3);
@@ -634,6 +732,276 @@ TEST(ABAFwtSets, CouplingsAsSurfacesAndConstraints)
     }
   }
 }
+
+// The choices the sets, surfaces and couplings leave open: a face the
+// element has no label for leaves its entry out (and a surface of such
+// entries only is not written at all); a coupling names a matched node
+// set only when that set is written as a surface, and by its written
+// name; a distributing coupling without component or freedom masks adds
+// neither; a name of letters, digits, "-" and "." keeps everything but the
+// "." it may not hold.
+TEST(ABAFwtSets, FaceLabelsCouplingSurfacesAndSafeNames)
+{
+  Model m(10, 4);
+  m.Elem(1, 7, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1, 1);
+  m.Elem(2, 5, 0, {1, 2, 3, 4, 9}, 1, 1);
+  m.Elem(3, 0, 3, {9, 1, 2}, 10, 0);
+  m.Elem(4, 0, 3, {10, 3, 4}, 10, 7);
+  vis_ConnectSetElemAssoc(m.c, 12, 4, 1);
+  vis_EPropSetValuei(m.Prop(7, 10), 83, 2);
+  m.Set(2113, 1, "plain", {1, 2});
+  vis_IdTranSetType(m.Set(2113, 2, "web-2.inner", {3, 4}), 14);
+  // The element set of property 1's elements names its ELSET.
+  m.Set(2114, 6, "solid\n*NODE, NSET=X", {1, 2});
+  m.Set(2116, 1, "hex-7.only", {1}, 3, {7});
+  m.Set(2116, 2, "mixed", {1, 2, 1}, 3, {7, 1, 2});
+  const std::string deck = m.Write();
+  EXPECT_EQ(Section(deck, "**         Node sets"),
+            "**         Node sets\n*NSET, NSET=plain\n1,2,\n"
+            "*SURFACE, TYPE=NODE, NAME=web-2_inner\n3,1.\n4,1.\n");
+  EXPECT_NE(deck.find("*ELEMENT, TYPE=C3D8, ELSET=solid__NODE__NSET_X\n"), std::string::npos)
+      << deck;
+  // Face 7 of the hexahedron and any face of the pyramid have no label.
+  EXPECT_EQ(Section(deck, "**         Element Face sets"),
+            "**         Element Face sets\n*SURFACE, TYPE=ELEMENT, NAME=mixed\n1,S2\n");
+  EXPECT_EQ(Section(deck, "**         Distributing couplings"),
+            "**         Distributing couplings\n"
+            "*COUPLING, CONSTRAINT NAME=COUP_ELEM_4, REF NODE=10, SURFACE=web-2_inner\n"
+            "*DISTRIBUTING, WEIGHTING METHOD=UNIFORM\n");
+  // The plain node set {1, 2} is no surface: the coupling writes its own.
+  const std::string own =
+      "**         Kinematic couplings\n*SURFACE, TYPE=NODE, NAME=COUP_SURF_3\n"
+      "1, 1.000000\n2, 1.000000\n*COUPLING, CONSTRAINT NAME=COUP_ELEM_3";
+  EXPECT_EQ(Section(deck, "**         Kinematic couplings").substr(0, own.size()), own);
+}
+
+// The element with the most nodes (more than the least buffer the sections
+// hold) through the element, coupling and initial-temperature sections:
+// every node, each once.
+TEST(ABAFwtSets, TheLargestElementThroughEverySection)
+{
+  const int n = 33;
+  Model m(n, 2);
+  std::vector<int> nodes;
+  for (int k = 1; k <= n; ++k) nodes.push_back(k);
+  for (int e : {1, 2}) {
+    vis_ConnectSetTopology(m.c, e, 0, n, 0, 0);
+    vis_ConnectSetElemNode(m.c, e, nodes.data());
+    vis_ConnectSetElemAssoc(m.c, 0, e, 10);
+  }
+  vis_ConnectSetElemAssoc(m.c, 12, 2, 7);
+  vis_ConnectSetElemAssoc(m.c, 2, 2, 1);
+  vis_EPropSetValuei(m.Prop(1, 10), 0, 1);
+  vis_MProp* mat = vis_MPropBegin();
+  vis_MPropDef(mat, 0);
+  vis_MPropSetValued(mat, 6, 20.0);
+  vsy_HashTableInsert(m.Table(2310), 1, mat);
+  m.Set(2116, 1, "none", {1}, 3, {1});
+  const std::string deck = m.Write();
+  std::string line = "2,";
+  for (int k = 1; k <= n; ++k)
+    line += " " + std::to_string(k) + (k == n ? "\n" : k % 16 == 0 ? ",\n" : ",");
+  EXPECT_EQ(Section(deck, "**         Elements"),
+            "**         Elements\n*ELEMENT, TYPE=DCOUP3D, ELSET=PID1_ID2\n" + line);
+  std::string expected = "**         Kinematic couplings\n*SURFACE, TYPE=NODE, NAME=COUP_SURF_1\n";
+  for (int k = 2; k <= n; ++k) expected += std::to_string(k) + ", 1.000000\n";
+  expected += "*COUPLING, CONSTRAINT NAME=COUP_ELEM_1, REF NODE=1, SURFACE=COUP_SURF_1\n";
+  expected += "*KINEMATIC\n 1, 1\n 2, 2\n 3, 3\n 4, 4\n 5, 5\n 6, 6\n";
+  EXPECT_EQ(Section(deck, "**         Kinematic couplings"), expected);
+  EXPECT_EQ(Section(deck, "**         Initial Temperatures"),
+            "**         Initial Temperatures\n*INITIAL CONDITIONS, TYPE=TEMPERATURE\nNALL, 20.\n");
+}
+
+namespace {
+
+// The components of material value type of m at temperature t: the
+// constant, the curve of the model's table evaluated there, or zeros when
+// the value is not set or its curve is not in the table.
+std::vector<double> SmValueAt(vsy_HashTable* curves, vis_MProp* m, int type, double t)
+{
+  int length = 0, datatype = 0, flag = 0;
+  vis_MPropGetParams(m, type, &length, &datatype);
+  std::vector<double> v(size_t(std::max(length, 1)), 0.0);
+  vis_MPropValueFlag(m, type, &flag);
+  if (flag == 1) vis_MPropValueDouble(m, type, v.data());
+  if (flag == 2) {
+    int id = 0;
+    vis_MPropValueId(m, type, &id);
+    void* c = nullptr;
+    if (curves) vsy_HashTableLookup(curves, id, &c);
+    if (c) vis_TCurveEvaldv(static_cast<vis_TCurve*>(c), 1, &t, v.data());
+  }
+  return v;
+}
+
+// The temperatures of a tabulated value's curve, added to temps.
+void SmCurveTemps(vsy_HashTable* curves, vis_MProp* m, int type, std::set<double>* temps)
+{
+  int flag = 0, id = 0;
+  vis_MPropValueFlag(m, type, &flag);
+  if (flag != 2) return;
+  vis_MPropValueId(m, type, &id);
+  void* c = nullptr;
+  if (curves) vsy_HashTableLookup(curves, id, &c);
+  if (!c) return;
+  int n = 0;
+  vis_TCurveNumPoints(static_cast<vis_TCurve*>(c), &n);
+  for (int k = 1; k <= n; ++k) {
+    double t = 0.0;
+    vis_TCurveIndepdv(static_cast<vis_TCurve*>(c), 1, &k, &t);
+    temps->insert(t);
+  }
+}
+
+// A material as a deck carries it: its kind, then every value type it
+// writes that is not 0 throughout, with its components at each
+// temperature of the material's curves (nine digits).
+std::string SmMaterialText(vsy_HashTable* curves, vis_MProp* m)
+{
+  static const int kTypes[] = {0, 1, 2, 4, 7, 8, 9, 10, 11, 12, 19, 20, 25, 26};
+  int kind = -1;
+  vis_MPropInq(m, &kind);
+  std::set<double> temps;
+  for (int type : kTypes) SmCurveTemps(curves, m, type, &temps);
+  if (temps.empty()) temps.insert(0.0);
+  std::string out = "kind " + std::to_string(kind) + "\n";
+  for (int type : kTypes) {
+    std::string line;
+    bool any = false;
+    for (double t : temps) {
+      char buf[40];
+      std::snprintf(buf, sizeof buf, " @%.9g", temps.size() > 1 ? t : 0.0);
+      line += buf;
+      for (double v : SmValueAt(curves, m, type, t)) {
+        any = any || v != 0.0;
+        std::snprintf(buf, sizeof buf, " %.9g", v);
+        line += buf;
+      }
+    }
+    if (any) out += "  " + std::to_string(type) + ":" + line + "\n";
+  }
+  return out;
+}
+
+// Every material of a model by id.
+std::map<int, std::string> SmMaterials(vis_Model* model)
+{
+  vsy_HashTable *mprops = nullptr, *curves = nullptr;
+  vis_ModelGetHashTable(model, 2310, &mprops);
+  vis_ModelGetHashTable(model, 2560, &curves);
+  std::map<int, std::string> out;
+  if (!mprops) return out;
+  vsy_HashTableInitIter(mprops);
+  int key = 0;
+  void* object = nullptr;
+  for (vsy_HashTableNextIter(mprops, &key, &object); object;
+       vsy_HashTableNextIter(mprops, &key, &object))
+    out[key] = SmMaterialText(curves, static_cast<vis_MProp*>(object));
+  return out;
+}
+
+// The node, element and face sets of a model, keyed by table and the name
+// a deck can carry (letters, digits, "_" and "-"; names are read back in
+// capitals), each with its members' user ids ascending (face set members
+// as id/face).
+std::map<std::string, std::string> SmSets(vis_Model* model)
+{
+  std::map<std::string, std::string> out;
+  void* object = nullptr;
+  vis_ModelGetObject(model, 2080, &object);
+  auto* c = static_cast<vis_Connect*>(object);
+  if (!c) return out;
+  int numnp = 0, numel = 0;
+  vis_ConnectNumber(c, 1, &numnp);
+  vis_ConnectNumber(c, 4, &numel);
+  for (int table : {2113, 2114, 2116}) {
+    vsy_HashTable* t = nullptr;
+    vis_ModelGetHashTable(model, table, &t);
+    if (!t) continue;
+    vsy_HashTableInitIter(t);
+    int key = 0;
+    for (vsy_HashTableNextIter(t, &key, &object); object; vsy_HashTableNextIter(t, &key, &object)) {
+      auto* set = static_cast<vis_IdTran*>(object);
+      char raw[256] = "";
+      vis_IdTranGetName(set, raw);
+      std::string name = raw;
+      for (char& ch : name)
+        ch = std::isalnum(static_cast<unsigned char>(ch)) || ch == '-'
+                 ? char(std::toupper(static_cast<unsigned char>(ch)))
+                 : '_';
+      int n = 0;
+      vis_IdTranInq(set, &n);
+      std::set<std::pair<int, int>> members;
+      for (int k = 1; k <= n; ++k) {
+        int index = 0, ent = 0, id = 0;
+        vis_IdTranGetId(set, k, &index);
+        if (table == 2113) {
+          if (index < 1 || index > numnp) continue;
+          vis_ConnectNodeAssoc(c, 10, 1, &index, &id);
+        } else {
+          if (index < 1 || index > numel) continue;
+          vis_ConnectElemAssoc(c, 10, 1, &index, &id);
+          if (table == 2116) vis_IdTranGetEnt(set, k, &ent);
+        }
+        members.insert({id, ent});
+      }
+      std::string text;
+      for (const auto& [id, ent] : members)
+        text += " " + std::to_string(id) + (table == 2116 ? "/" + std::to_string(ent) : "");
+      out[std::to_string(table) + " " + name] = text;
+    }
+  }
+  return out;
+}
+
+// The couplings of a model: per coupling element its kind (0 kinematic,
+// else distributing), reference node and the other nodes ascending.
+std::multiset<std::string> SmCouplings(vis_Model* model)
+{
+  std::multiset<std::string> out;
+  void* object = nullptr;
+  vis_ModelGetObject(model, 2080, &object);
+  auto* c = static_cast<vis_Connect*>(object);
+  if (!c) return out;
+  int numel = 0, maxnode = 0;
+  vis_ConnectNumber(c, 4, &numel);
+  vis_ConnectMaxElemNode(c, &maxnode);
+  std::vector<int> nodes(size_t(std::max(maxnode, 1)));
+  for (int e = 1; e <= numel; ++e) {
+    int kind = 0, etype = 0, n = 0;
+    vis_ConnectElemAssoc(c, 0, 1, &e, &kind);
+    vis_ConnectElemAssoc(c, 12, 1, &e, &etype);
+    if (kind != 10) continue;
+    vis_ConnectElemNode(c, e, &n, nodes.data());
+    std::vector<int> ids(static_cast<size_t>(n), 0);
+    for (int k = 0; k < n; ++k) vis_ConnectNodeAssoc(c, 10, 1, &nodes[size_t(k)], &ids[size_t(k)]);
+    std::string text = (etype == 0 ? "kinematic " : "distributing ") +
+                       (n > 0 ? std::to_string(ids[0]) : std::string("-")) + ":";
+    std::set<int> others(ids.begin() + (n > 0 ? 1 : 0), ids.end());
+    for (int id : others) text += " " + std::to_string(id);
+    out.insert(text);
+  }
+  return out;
+}
+
+// The sets and materials of the deck read first are those of the deck
+// written from it and read again: every set of the first with the same
+// members (the second may hold more: the writer's own sets), every
+// material with the same values at each temperature.
+void SmExpectSetsAndMaterialsKept(vis_Model* first, vis_Model* again, const std::string& what)
+{
+  const std::map<std::string, std::string> before = SmSets(first), after = SmSets(again);
+  for (const auto& [name, members] : before) {
+    const auto it = after.find(name);
+    if (it == after.end())
+      ADD_FAILURE() << what << ": set " << name << " not read back";
+    else
+      EXPECT_EQ(it->second, members) << what << ": set " << name;
+  }
+  EXPECT_EQ(SmMaterials(again), SmMaterials(first)) << what;
+}
+
+}  // namespace
 
 namespace {
 
@@ -905,6 +1273,7 @@ TEST(ABAFwtReadBack, RealDecksGoReadWriteRead)
     vdm_LManSetObject(lman2, 6003, again.df);
     vdm_LManLoadModel(lman2, back);
     EXPECT_EQ(ModelCounts(back), ModelCounts(model)) << name << "\n" << TempDir::Read(out);
+    SmExpectSetsAndMaterialsKept(model, back, name);
     vdm_LManEnd(lman2);
     vis_ModelDelete(back);
     vis_ModelEnd(back);
@@ -962,6 +1331,269 @@ TEST(ABAFwtMaterials, TemperatureTablesDensityAndInitialTemperatures)
   // Every node of the one element has 20 degrees: one line for all nodes.
   EXPECT_EQ(Section(deck, "**         Initial Temperatures"),
             "**         Initial Temperatures\n*INITIAL CONDITIONS, TYPE=TEMPERATURE\nNALL, 20.\n");
+}
+
+// The merge of material values, for every combination of a constant, a
+// curve and an unset value in each of three places, against the curves
+// evaluated on their own: one point per temperature of the union of the
+// curves' points (the constant's one point when there is no curve), each
+// component the value there.
+TEST(ABAFwtMaterials, MergeIsTheUnionOfTheCurvesEvaluatedThere)
+{
+  struct Source {
+    int type, id;
+    std::vector<double> t, v, constant;
+  } sources[3] = {
+      {1, 11, {20, 100}, {2e5, 1.8e5}, {2.1e5}},
+      {7, 12, {-10, 50, 100}, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {0.5, 1.5, 2.5}},
+      {2, 13, {0, 300}, {0.3, 0.36}, {0.28}},
+  };
+  vsy_HashTable* curves = vsy_HashTableBegin();
+  for (const Source& s : sources) {
+    vis_TCurve* c = vis_TCurveBegin();
+    vis_TCurveDef(c, 0, int(s.constant.size()));
+    vis_TCurveSetPWLineardv(c, int(s.t.size()), s.t.data(), s.v.data());
+    vsy_HashTableInsert(curves, s.id, c);
+  }
+  vis_ABAFwt* w = vis_ABAFwtBegin();
+  ASSERT_NE(w, nullptr);
+  w->tcurves = curves;
+  vis_TCurve* target = vis_TCurveBegin();
+  const int types[3] = {1, 7, 2};
+  for (int combo = 0; combo < 27; ++combo) {
+    // Per place: 0 constant, 1 curve, 2 unset.
+    const int how[3] = {combo % 3, combo / 3 % 3, combo / 9};
+    vis_MProp* m = vis_MPropBegin();
+    vis_MPropDef(m, 2);
+    std::set<double> temps;
+    int unset = 0;
+    for (int k = 0; k < 3; ++k) {
+      const Source& s = sources[k];
+      if (how[k] == 0) vis_MPropSetValuedv(m, s.type, s.constant.data());
+      if (how[k] == 1) vis_MPropSetValueId(m, s.type, s.id);
+      if (how[k] == 1) temps.insert(s.t.begin(), s.t.end());
+      unset += how[k] == 2;
+    }
+    if (temps.empty()) temps.insert(0.0);
+    SCOPED_TRACE("places " + std::to_string(how[0]) + std::to_string(how[1]) +
+                 std::to_string(how[2]));
+    EXPECT_EQ(vis_ABAFwtMergeMatValues(w, m, 3, types, target), unset);
+    int npts = 0, ctype = -1, nval = 0;
+    vis_TCurveNumPoints(target, &npts);
+    vis_TCurveInq(target, &ctype, &nval);
+    EXPECT_EQ(nval, 5);
+    ASSERT_EQ(npts, int(temps.size()));
+    int k = 1;
+    for (double t : temps) {
+      double at = 0.0;
+      std::vector<double> got(5, 0.0), want;
+      vis_TCurveIndepdv(target, 1, &k, &at);
+      vis_TCurveDepdv(target, 1, &k, got.data());
+      EXPECT_EQ(at, t) << k;
+      for (int type : types) {
+        const std::vector<double> v = SmValueAt(curves, m, type, t);
+        want.insert(want.end(), v.begin(), v.end());
+      }
+      for (size_t j = 0; j < 5; ++j)
+        EXPECT_NEAR(got[j], want[j], 1e-12 * std::max(1.0, std::fabs(want[j])))
+            << "point " << k << " component " << j;
+      ++k;
+    }
+    vis_MPropEnd(m);
+  }
+  vis_TCurveEnd(target);
+  vis_ABAFwtEnd(w);
+  vsy_HashTableInitIter(curves);
+  int key = 0;
+  void* c = nullptr;
+  for (vsy_HashTableNextIter(curves, &key, &c); c; vsy_HashTableNextIter(curves, &key, &c))
+    vis_TCurveEnd(static_cast<vis_TCurve*>(c));
+  vsy_HashTableEnd(curves);
+}
+
+// Curves that cannot give a table: an id the curve table does not hold (or
+// no curve table at all) counts as not set; a curve of another width too;
+// a one-point curve is a table of one line, which ends in an empty field.
+TEST(ABAFwtMaterials, MissingNarrowAndOnePointCurves)
+{
+  for (bool table : {true, false}) {
+    Model m(3, 1);
+    m.Elem(1, 2, 0, {1, 2, 3}, 1, 1);
+    if (table) {
+      vis_TCurve* one = vis_TCurveBegin();
+      vis_TCurveDef(one, 0, 1);
+      const double t = 50.0, e = 7e4;
+      vis_TCurveSetPWLineardv(one, 1, &t, &e);
+      vsy_HashTableInsert(m.Table(2560), 5, one);
+      vis_TCurve* wide = vis_TCurveBegin();
+      vis_TCurveDef(wide, 0, 2);
+      const double tw[2] = {0, 10}, vw[4] = {1, 2, 3, 4};
+      vis_TCurveSetPWLineardv(wide, 2, tw, vw);
+      vsy_HashTableInsert(m.Table(2560), 6, wide);
+    }
+    vis_MProp* missing = AddMaterial(m, 1, 0);
+    vis_MPropSetValueId(missing, 1, 99);
+    vis_MPropSetValued(missing, 2, 0.3);
+    vis_MProp* single = AddMaterial(m, 2, 0);
+    vis_MPropSetValueId(single, 1, 5);
+    vis_MPropSetValued(single, 2, 0.33);
+    vis_MPropSetValueId(AddMaterial(m, 3, 0), 19, 6);
+    EXPECT_EQ(Section(m.Write(), "**         Material properties"),
+              std::string("**         Material properties\n"
+                          "*MATERIAL, NAME=MID1\n*ELASTIC, TYPE=ISOTROPIC\n0., .3, \n"
+                          "*MATERIAL, NAME=MID2\n*ELASTIC, TYPE=ISOTROPIC\n") +
+                  (table ? "70000., .33, \n" : "0., .33, \n") + "*MATERIAL, NAME=MID3\n")
+        << "curve table " << table;
+  }
+}
+
+namespace {
+
+vis_TCurve* SmCurve(Model& m, int id, int nval, std::vector<double> t, std::vector<double> v)
+{
+  vis_TCurve* c = vis_TCurveBegin();
+  vis_TCurveDef(c, 0, nval);
+  vis_TCurveSetPWLineardv(c, int(t.size()), t.data(), v.data());
+  vsy_HashTableInsert(m.Table(2560), id, c);
+  return c;
+}
+
+// A deck written from model and read back through the input-deck library
+// into a model of its own.
+struct SmReadBack {
+  kittest::AbaDeck deck;
+  vis_Model* model = vis_ModelBegin();
+  vdm_LMan* lman = vdm_LManBegin();
+  std::string text;
+  int code = -1;
+  explicit SmReadBack(vis_Model* from)
+  {
+    TempDir dir;
+    const std::string path = dir.File("back.inp");
+    vis_ModelWrite(from, 13, path.c_str());
+    text = TempDir::Read(path);
+    code = vis_ModelError(from);
+    if (code == 0) code = deck.Open(path);
+    if (code != 0) return;
+    vdm_LManSetObject(lman, 6003, deck.df);
+    vdm_LManLoadModel(lman, model);
+    code = vdm_LManError(lman);
+  }
+  ~SmReadBack()
+  {
+    vdm_LManEnd(lman);
+    vis_ModelDelete(model);
+    vis_ModelEnd(model);
+  }
+  SmReadBack(const SmReadBack&) = delete;
+  SmReadBack& operator=(const SmReadBack&) = delete;
+};
+
+}  // namespace
+
+// Sets, surfaces, couplings and materials with temperature tables, written
+// and read back through the input-deck library: the same members, the same
+// values at each temperature.
+TEST(ABAFwtReadBack, SetsCouplingsAndMaterialsReadBackWithValues)
+{
+  Model m(12, 4);
+  for (int i = 1; i <= 12; ++i) {
+    vis_ConnectSetNodeAssoc(m.c, 10, i, 100 + i);
+    const double x[3] = {double(i % 2), double(i / 2 % 2), double(i / 4)};
+    vis_ConnectSetCoordsdv(m.c, i, x);
+  }
+  m.Elem(1, 7, 0, {1, 2, 4, 3, 5, 6, 8, 7}, 1, 1);
+  m.Elem(2, 3, 0, {5, 6, 8, 7}, 2, 2);
+  m.Elem(3, 0, 5, {9, 1, 2, 3, 4}, 10, 0);
+  m.Elem(4, 0, 3, {10, 5, 6}, 10, 4);
+  vis_ConnectSetElemAssoc(m.c, 12, 4, 1);
+  for (int e = 1; e <= 4; ++e) vis_ConnectSetElemAssoc(m.c, 10, e, 10 * e);
+  vis_EPropSetValuei(m.Prop(1, 1), 0, 1);
+  vis_EProp* shell = m.Prop(2, 2);
+  vis_EPropSetValuei(shell, 0, 2);
+  vis_EPropSetValued(shell, 7, 0.5);
+  vis_EProp* dist = m.Prop(4, 10);
+  vis_EPropSetValuei(dist, 83, 2);
+  const int dofs[2] = {7, 7};
+  vis_EPropSetValueiv(dist, 86, dofs);
+  m.Set(2113, 1, "ends.a", {1, 8, 12});
+  vis_IdTranSetType(m.Set(2113, 2, "pts", {11, 12}), 14);
+  m.Set(2114, 3, "pair", {1, 2});
+  m.Set(2116, 4, "top", {1, 1}, 3, {2, 5});
+  m.Set(2116, 5, "rim", {2}, 2, {3});
+  // Isotropic: moduli and ratios on different temperatures, a constant
+  // expansion, tabulated conductivity and specific heat, a density.
+  vis_MProp* iso = AddMaterial(m, 1, 0);
+  SmCurve(m, 1, 1, {20, 100, 300}, {2e5, 1.9e5, 1.5e5});
+  SmCurve(m, 2, 1, {20, 200}, {0.3, 0.32});
+  SmCurve(m, 3, 1, {0, 500}, {45, 30});
+  SmCurve(m, 4, 1, {-50, 20, 400}, {420, 460, 560});
+  vis_MPropSetValueId(iso, 1, 1);
+  vis_MPropSetValueId(iso, 2, 2);
+  vis_MPropSetValued(iso, 4, 1.2e-5);
+  vis_MPropSetValueId(iso, 19, 3);
+  vis_MPropSetValued(iso, 0, 7.85e-9);
+  vis_MPropSetValueId(iso, 20, 4);
+  // Orthotropic: engineering constants with tabulated ratios.
+  vis_MProp* ortho = AddMaterial(m, 2, 2);
+  const double e123[3] = {1.4e5, 9e3, 9.5e3}, g123[3] = {5e3, 3e3, 4.5e3};
+  const double alpha[3] = {-1e-6, 2.5e-5, 2.7e-5}, k123[3] = {5, 0.6, 0.7};
+  vis_MPropSetValuedv(ortho, 7, e123);
+  SmCurve(m, 5, 3, {20, 120}, {0.3, 0.45, 0.31, 0.28, 0.44, 0.29});
+  vis_MPropSetValueId(ortho, 8, 5);
+  vis_MPropSetValuedv(ortho, 9, g123);
+  vis_MPropSetValuedv(ortho, 10, alpha);
+  vis_MPropSetValuedv(ortho, 25, k123);
+  // Anisotropic: 21 moduli, six expansion coefficients and six
+  // conductivities, every component its own value.
+  vis_MProp* aniso = AddMaterial(m, 3, 3);
+  std::vector<double> c21(21), a6(6), k6(6);
+  for (int k = 0; k < 21; ++k) c21[size_t(k)] = 1000.0 + k;
+  for (int k = 0; k < 6; ++k) a6[size_t(k)] = 1e-6 * (k + 1), k6[size_t(k)] = 10.0 + k;
+  vis_MPropSetValuedv(aniso, 11, c21.data());
+  vis_MPropSetValuedv(aniso, 12, a6.data());
+  vis_MPropSetValuedv(aniso, 26, k6.data());
+  m.Attach();
+
+  SmReadBack back(m.model);
+  ASSERT_EQ(back.code, 0) << back.text;
+  const std::map<std::string, std::string> sets = SmSets(back.model);
+  for (const auto& [name, members] :
+       std::vector<std::pair<std::string, std::string>>{{"2113 ENDS_A", " 101 108 112"},
+                                                        {"2113 PTS", " 111 112"},
+                                                        {"2114 PAIR", " 10 20"},
+                                                        {"2116 TOP", " 10/2 10/5"},
+                                                        {"2116 RIM", " 20/3"}}) {
+    const auto it = sets.find(name);
+    std::string all;
+    for (const auto& [k, v] : sets) all += k + ":" + v + "\n";
+    ASSERT_NE(it, sets.end()) << name << "\n" << all;
+    EXPECT_EQ(it->second, members) << name;
+  }
+  // The library keeps the node-based surface as a surface (the model's
+  // load of the library's sets keeps only their members).
+  bool surface = false;
+  vsy_HashTableInitIter(back.deck.lib->nsets);
+  int key = 0;
+  void* object = nullptr;
+  for (vsy_HashTableNextIter(back.deck.lib->nsets, &key, &object); object;
+       vsy_HashTableNextIter(back.deck.lib->nsets, &key, &object)) {
+    char name[256] = "";
+    int type = 0;
+    vis_IdTranGetName(static_cast<vis_IdTran*>(object), name);
+    vis_IdTranGetType(static_cast<vis_IdTran*>(object), &type);
+    if (std::string(name) == "PTS") surface = type == 14;
+  }
+  EXPECT_TRUE(surface);
+  EXPECT_EQ(SmCouplings(back.model), SmCouplings(m.model)) << back.text;
+  EXPECT_EQ(SmMaterials(back.model), SmMaterials(m.model)) << back.text;
+  // Written again from what was read, the couplings (their freedoms from
+  // the library's per-node flags) and the materials are the same text.
+  SmReadBack again(back.model);
+  ASSERT_EQ(again.code, 0) << again.text;
+  for (const char* section : {"**         Distributing couplings", "**         Kinematic couplings",
+                              "**         Material properties"})
+    EXPECT_EQ(Section(again.text, section), Section(back.text, section));
 }
 
 TEST(ABAFwtProperties, SectionsOrientationsAndPerElementDefinitions)
