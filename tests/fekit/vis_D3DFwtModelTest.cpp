@@ -514,7 +514,7 @@ TEST(D3DFwtModel, WhatTheDeckLeavesOut)
   d.Elem(4, 1, 0, {3, 4}, 2, 2, 14);        // a shell of a line's shape
   d.Elem(5, 0, 0, {4}, 2, 2, 15);           // a shell of a point's shape
   d.Elem(6, 3, 0, {1, 2, 3, 4}, 2, 2, 16);
-  vis_GridFun* gf = d.Attach();
+  d.Attach();
   vis_IdTran* nodes = vis_IdTranBegin();
   vis_IdTranSetName(nodes, "corner nodes");
   for (int i : {1, 2, 0, 4}) vis_IdTranAddId(nodes, i);
@@ -536,7 +536,6 @@ TEST(D3DFwtModel, WhatTheDeckLeavesOut)
   vis_SProp* step = d.Step();
   vis_SPropDef(step, 1);
   vis_SPropSetValuei(step, 8, 1);
-  (void)gf;
   int code = -1;
   const std::vector<std::string> got = Lines(d.Write(dir, &code));
   EXPECT_EQ(code, 0);

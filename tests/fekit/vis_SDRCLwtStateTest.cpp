@@ -105,6 +105,17 @@ std::string LwtReals(const std::vector<double>& v)
   return s;
 }
 
+// The first kit result type that no row of the result type table holds, -1 when none.
+int LwtTypeWithoutRow()
+{
+  for (int t = 0; t <= 185; ++t) {
+    int code = 0, count = 0;
+    vis_SDRCLwtResultTypeFind(t, 0, nullptr, "", &code, &count);
+    if (code == -1) return t;
+  }
+  return -1;
+}
+
 TEST(vis_SDRCLwtState, NodalScalarHeaderAndRecords)
 {
   TempDir dir;
@@ -316,12 +327,7 @@ TEST(vis_SDRCLwtState, ResultTypeWithoutARowIsWrittenAsMinusOne)
 {
   TempDir dir;
   LwtStateMesh mesh;
-  int type = -1;
-  for (int t = 0; t <= 185 && type < 0; ++t) {
-    int code = 0, count = 0;
-    vis_SDRCLwtResultTypeFind(t, 0, nullptr, "", &code, &count);
-    if (code == -1) type = t;
-  }
+  const int type = LwtTypeWithoutRow();
   ASSERT_GE(type, 0) << "every kit type has a row";
   vis_State* st = vis_StateBegin();
   vis_StateSetObject(st, 2070, mesh.gf);
@@ -574,12 +580,7 @@ TEST(vis_SDRCLwtState, CasesOutsideTheTables)
 {
   TempDir dir;
   LwtStateMesh mesh;
-  int norow = -1;
-  for (int t = 0; t <= 185 && norow < 0; ++t) {
-    int code = 0, count = 0;
-    vis_SDRCLwtResultTypeFind(t, 0, nullptr, "", &code, &count);
-    if (code == -1) norow = t;
-  }
+  const int norow = LwtTypeWithoutRow();
   ASSERT_GE(norow, 0) << "every kit type has a row";
   struct Case {
     const char* what;
