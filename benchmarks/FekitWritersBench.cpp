@@ -18,6 +18,10 @@
 // - a vector state at the block's nodes, appended as a universal-file dataset 2414 and
 //   written as a Patran nodal result file: the floor formats the same values with snprintf
 //   "%23.15E" (the node id "%10d"), a line a node. Target: x_floor <= 2.
+// - an LS-DYNA keyword deck of a 1,000 x 1,000 shell surface (1,002,001 nodes, 1,000,000
+//   shells): the floor formats the coordinates with snprintf "%23.15E" (the source of the
+//   deck's short real text) and the ids with "%8d", a line a node and a line a shell, and
+//   fwrites them. Target: x_floor <= 3.
 // Every row reports the most heap one write holds at a time (heap_peak_bytes, the kit's
 // allocator and new) at a quarter and at the whole size: a writer's heap use does not grow
 // with the model.
@@ -907,5 +911,72 @@ BENCHMARK(BM_AbaqusMaterialWrite)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
+
+// The surface as a model of shells (feature kind 2, property 1) with its coordinates and
+// quadrilaterals kept for the floor.
+struct WbShells : WbSurface {
+  std::vector<double> xyz;
+  std::vector<int> quads;
+  explicit WbShells(int cells) : WbSurface(cells)
+  {
+    const int nodes = (n + 1) * (n + 1), elems = n * n;
+    xyz.resize(3 * size_t(nodes));
+    for (int i = 1; i <= nodes; ++i) vis_ConnectCoordsdv(c, 1, &i, &xyz[3 * size_t(i - 1)]);
+    quads.resize(4 * size_t(elems));
+    for (int e = 1; e <= elems; ++e) {
+      int nn = 0;
+      vis_ConnectElemNode(c, e, &nn, &quads[4 * size_t(e - 1)]);
+      vis_ConnectSetElemAssoc(c, 0, e, 2);
+      vis_ConnectSetElemAssoc(c, 2, e, 1);
+    }
+  }
+};
+
+WbShells& WbShellsOf(int cells)
+{
+  static WbShells quarter(500), whole(1000);
+  return cells == 500 ? quarter : whole;
+}
+
+// The keyword-deck floor: a node card "%8d" and three "%23.15E", a shell card six "%8d".
+void WbKeywordFloor(const WbShells& s, const std::string& path)
+{
+  WbFloorFile out(path);
+  if (!out.Open()) return;
+  out.Put("*KEYWORD\n*NODE\n");
+  for (size_t i = 0; i < s.xyz.size() / 3; ++i)
+    out.Put("%8d%23.15E%23.15E%23.15E\n", int(i + 1), s.xyz[3 * i], s.xyz[3 * i + 1],
+            s.xyz[3 * i + 2]);
+  out.Put("*ELEMENT_SHELL\n");
+  for (size_t e = 0; e < s.quads.size() / 4; ++e) {
+    const int* q = &s.quads[4 * e];
+    out.Put("%8d%8d%8d%8d%8d%8d\n", int(e + 1), 1, q[0], q[1], q[2], q[3]);
+  }
+  out.Put("*END\n");
+}
+
+// The keyword deck (model write type 25) of a shell surface against its floor.
+void BM_KeywordDeckWrite(benchmark::State& state)
+{
+  WbShells& s = WbShellsOf(int(state.range(0)));
+  const std::string path = benchscratch::Path("writers.k");
+  const std::string floorPath = benchscratch::Path("writers-floor.k");
+  WbRun(
+      state, [&] { WbKeywordFloor(s, floorPath); },
+      [&] {
+        vis_ModelWrite(s.model, 25, path.c_str());
+        vis_ModelError(s.model);
+      },
+      path, floorPath);
+  state.counters["nodes"] = double(s.xyz.size() / 3);
+  state.counters["shells"] = double(s.quads.size() / 4);
+}
+BENCHMARK(BM_KeywordDeckWrite)
+    ->ArgNames({"cells"})
+    ->Arg(500)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace

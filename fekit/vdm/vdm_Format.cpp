@@ -83,11 +83,22 @@ double FieldTextError(const std::string& text, double x)
 }
 
 // x in fixed notation with that many decimals, without the zero before the
-// point of a text below one.
+// point of a text below one. printf's "%#.*f" of a finite x: the standard
+// library's exact conversion gives the same digits without a locale to consult.
 std::string FixedText(double x, int decimals)
 {
   char buf[64];
-  vsy_CFormatString(buf, sizeof buf, "%#.*f", decimals, x);
+  const std::to_chars_result r =
+      decimals >= 0 && decimals <= 40
+          ? std::to_chars(buf, buf + sizeof buf - 2, x, std::chars_format::fixed, decimals)
+          : std::to_chars_result{nullptr, std::errc::value_too_large};
+  if (r.ec != std::errc()) {
+    vsy_CFormatString(buf, sizeof buf, "%#.*f", decimals, x);
+  } else {
+    char* end = r.ptr;
+    if (decimals == 0) *end++ = '.';  // "%#" keeps the point of a text without decimals
+    *end = '\0';
+  }
   std::string s = buf;
   const size_t zero = s[0] == '-' ? 1 : 0;
   if (s.compare(zero, 2, "0.") == 0) s.erase(zero, 1);

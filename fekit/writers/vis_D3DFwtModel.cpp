@@ -47,21 +47,28 @@ namespace {
 constexpr int kLineWidth = 80;
 constexpr const char* kLineLead = "*$";
 
-// A real field of width w: the compact text right-aligned, one blank behind it when it
-// leaves room for one.
-void Real(FILE* f, double x, int w)
+// A real field of width w appended to a card: the compact text right-aligned, one blank
+// behind it when it leaves room for one.
+void Real(std::string* card, double x, int w)
 {
   char text[40];
   vdm_FormatField(x, w, 1, 1, text);
-  if (int(std::strlen(text)) <= w - 2)
-    Print(f, "%*s ", w - 1, text);
-  else
-    Print(f, "%*s", w, text);
+  const size_t n = std::strlen(text);
+  const size_t room = n <= size_t(w - 2) ? size_t(w - 1) : size_t(w);
+  if (n < room) card->append(room - n, ' ');
+  card->append(text, n);
+  if (room < size_t(w)) card->push_back(' ');
 }
 
-void Reals(FILE* f, const double* x, int n, int w)
+void Reals(std::string* card, const double* x, int n, int w)
 {
-  for (int k = 0; k < n; ++k) Real(f, x[k], w);
+  for (int k = 0; k < n; ++k) Real(card, x[k], w);
+}
+
+// A card is made whole, then written with one call.
+void Put(FILE* f, const std::string& card)
+{
+  std::fwrite(card.data(), 1, card.size(), f);
 }
 
 int NodeId(vis_D3DFwt* p, int index)
@@ -130,17 +137,20 @@ void WriteCoordSystems(vis_D3DFwt* p)
   FILE* f = p->file;
   Print(f, "$***       Coordinate systems\n");
   Print(f, "*DEFINE_COORDINATE_SYSTEM\n");
-  vis_fwt::EachEntry<vis_CoordSys>(p->csys, [f](int key, vis_CoordSys* cs) {
+  std::string card;
+  vis_fwt::EachEntry<vis_CoordSys>(p->csys, [f, &card](int key, vis_CoordSys* cs) {
     double o[3], axes[9];
     vis_CoordSysGetOriginTriaddv(cs, o, axes);
     const double x[3] = {o[0] + axes[0], o[1] + axes[1], o[2] + axes[2]};
     const double y[3] = {o[0] + axes[3], o[1] + axes[4], o[2] + axes[5]};
-    Print(f, "%10d", key);
-    Reals(f, o, 3, 10);
-    Reals(f, x, 3, 10);
-    Print(f, "\n");
-    Reals(f, y, 3, 10);
-    Print(f, "\n");
+    card.clear();
+    vis_fwt::Format(&card, "%10d", key);
+    Reals(&card, o, 3, 10);
+    Reals(&card, x, 3, 10);
+    card.push_back('\n');
+    Reals(&card, y, 3, 10);
+    card.push_back('\n');
+    Put(f, card);
   });
 }
 
@@ -152,6 +162,7 @@ void WriteNodes(vis_D3DFwt* p)
   p->maxnode = 0;
   int numnodes = 0;
   vis_ConnectNumber(p->connect, 1, &numnodes);
+  std::string card;
   for (int i = 1; i <= numnodes; ++i) {
     const int id = NodeId(p, i);
     p->maxnode = std::max(p->maxnode, id);
@@ -160,9 +171,11 @@ void WriteNodes(vis_D3DFwt* p)
     if (kind == 0 || kind == 2) continue;
     double x[3];
     vis_ConnectCoordsdv(p->connect, 1, &i, x);
-    Print(f, "%8d", id);
-    Reals(f, x, 3, 16);
-    Print(f, "\n");
+    card.clear();
+    vis_fwt::Format(&card, "%8d", id);
+    Reals(&card, x, 3, 16);
+    card.push_back('\n');
+    Put(f, card);
   }
 }
 
@@ -205,11 +218,11 @@ int OrientationNode(vis_D3DFwt* p, vis_ElemDat* orient, int e, int shape, int ma
   vis_ElemSysLineDirCosdv(maxi, code, w->data.data(), 0.0, w->xyz.data(), centre[0], m);
   const double point[3] = {w->xyz[0] + m[3], w->xyz[1] + m[4], w->xyz[2] + m[5]};
   const int id = ++p->maxnode;
-  FILE* f = p->file;
-  Print(f, "*NODE\n");
-  Print(f, "%8d", id);
-  Reals(f, point, 3, 16);
-  Print(f, "\n");
+  std::string card = "*NODE\n";
+  vis_fwt::Format(&card, "%8d", id);
+  Reals(&card, point, 3, 16);
+  card.push_back('\n');
+  Put(p->file, card);
   return id;
 }
 
@@ -305,9 +318,11 @@ void WriteElements(vis_D3DFwt* p)
         const std::vector<double> v = EPropDoubles(eprop, 51);
         if (!v.empty()) mass = v[0];
       }
-      Print(f, "%8d%8d", eid, n > 0 ? id[0] : 0);
-      Real(f, mass, 16);
-      Print(f, "\n");
+      std::string card;
+      vis_fwt::Format(&card, "%8d%8d", eid, n > 0 ? id[0] : 0);
+      Real(&card, mass, 16);
+      card.push_back('\n');
+      Put(f, card);
     }
   }
 }
@@ -331,17 +346,19 @@ void WriteParts(vis_D3DFwt* p)
       Print(f, "*SECTION_SOLID\n");
       Print(f, "%10d\n", key);
     } else if (eclass == 2) {
-      Print(f, "*SECTION_SHELL\n");
-      Print(f, "%10d%10d", key, 2);
+      std::string card = "*SECTION_SHELL\n";
+      vis_fwt::Format(&card, "%10d%10d", key, 2);
       const std::vector<double> shear = EPropDoubles(eprop, 9);
-      Real(f, shear.empty() ? 5.0 / 6.0 : shear[0], 10);
-      Print(f, "\n");
+      Real(&card, shear.empty() ? 5.0 / 6.0 : shear[0], 10);
+      card.push_back('\n');
+      // The card has room for four thicknesses.
       const std::vector<double> t = EPropDoubles(eprop, 7);
-      for (size_t k = 0; k < 4; ++k) Real(f, k < t.size() ? t[k] : 0.0, 10);
-      Real(f, 0.0, 10);
+      for (size_t k = 0; k < 4; ++k) Real(&card, k < t.size() ? t[k] : 0.0, 10);
+      Real(&card, 0.0, 10);
       const std::vector<double> nsm = EPropDoubles(eprop, 11);
-      Real(f, nsm.empty() ? 0.0 : nsm[0], 10);
-      Print(f, "\n");
+      Real(&card, nsm.empty() ? 0.0 : nsm[0], 10);
+      card.push_back('\n');
+      Put(f, card);
     }
   });
 }
@@ -365,10 +382,11 @@ void WriteMaterials(vis_D3DFwt* p, vsy_HashTable* mprops)
       vis_MPropValueDouble(mprop, type, values.data());
       v[type] = values[0];
     }
-    Print(f, "*MAT_ELASTIC\n");
-    Print(f, "%10d", key);
-    Reals(f, v, 3, 10);
-    Print(f, "\n");
+    std::string card = "*MAT_ELASTIC\n";
+    vis_fwt::Format(&card, "%10d", key);
+    Reals(&card, v, 3, 10);
+    card.push_back('\n');
+    Put(f, card);
   });
 }
 

@@ -34,6 +34,10 @@ TEST(vdm_Format, FixedNotation)
       {2e10, 16, 0, "untouched", 1},
       {1e10, 8, 0, "untouched", 1},
       {123.456, 30, 1, "123.456", 0},
+      // No decimal fits: the point stays, and a tie goes to the even digit.
+      {1234567.5, 8, 0, "1234568.", 0},
+      {2345678.5, 8, 1, "2345678.", 0},
+      {-234567.25, 8, 0, "-234567.", 0},
       {1e300 * 1e300, 8, 0, "untouched", 1},
   };
   for (const Case& c : cases) {

@@ -1,20 +1,34 @@
 // The LS-DYNA keyword deck of a model: the whole deck of a small model in its fixed columns
 // (nodes, each element card, parts, sections, materials, restraints, face pressures and the
 // load curve), beams with generated orientation nodes, the index fallback of repeated ids,
-// and the failures of the write with the codes the model and the connectivity take over.
+// and the failures of the write with the codes the model and the connectivity take over;
+// what the deck leaves out; the real d3plot families loaded as models, written as decks and
+// read back card by card.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "D3DTestSupport.h"
 #include "KitTestSupport.h"
 #include "TempDir.h"
 #include "WriterTestSupport.h"
+#include "vdm/vdm_D3DLib.h"
+#include "vdm/vdm_DataFun.h"
+#include "vdm/vdm_LMan.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_EProp.h"
 #include "vis/vis_ElemDat.h"
 #include "vis/vis_GridFun.h"
+#include "vis/vis_IdTran.h"
 #include "vis/vis_LCase.h"
 #include "vis/vis_MProp.h"
 #include "vis/vis_Model.h"
@@ -45,6 +59,111 @@ struct Deck : kittest::WriterModel {
     return TempDir::Read(path);
   }
 };
+
+// A deck read back by its fixed columns: node cards of an 8-column id and three 16-column
+// reals, element cards of 8-column integers, every keyword's cards counted. A card that
+// does not fill its columns so is a fault.
+struct DeckCards {
+  std::vector<int> nodeIds;
+  std::vector<double> xyz;
+  std::map<std::string, std::vector<std::vector<int>>> elems;
+  std::map<std::string, int> cards;
+  std::vector<std::string> faults;
+};
+
+bool DeckField(const std::string& line, size_t at, size_t width, bool real, double* out)
+{
+  if (at + width > line.size()) return false;
+  const std::string field = line.substr(at, width);
+  if (field.find_first_not_of(' ') == std::string::npos) return false;
+  char* end = nullptr;
+  *out = real ? std::strtod(field.c_str(), &end) : double(std::strtol(field.c_str(), &end, 10));
+  while (*end == ' ') ++end;
+  return *end == '\0';
+}
+
+DeckCards ReadDeckCards(const std::string& text)
+{
+  DeckCards d;
+  std::string keyword;
+  for (const std::string& line : Lines(text)) {
+    if (line.empty() || line[0] == '$') continue;
+    if (line[0] == '*') {
+      keyword = line;
+      continue;
+    }
+    ++d.cards[keyword];
+    if (keyword == "*NODE") {
+      double v[4];
+      bool ok = line.size() == 56;
+      for (int k = 0; k < 4 && ok; ++k)
+        ok = DeckField(line, k == 0 ? 0 : 8 + 16 * size_t(k - 1), k == 0 ? 8 : 16, k > 0, &v[k]);
+      if (!ok) {
+        d.faults.push_back(line);
+        continue;
+      }
+      d.nodeIds.push_back(int(v[0]));
+      d.xyz.insert(d.xyz.end(), v + 1, v + 4);
+    } else if (keyword.rfind("*ELEMENT_", 0) == 0 && keyword != "*ELEMENT_MASS") {
+      std::vector<int> fields;
+      bool ok = !line.empty() && line.size() % 8 == 0;
+      for (size_t at = 0; ok && at < line.size(); at += 8) {
+        double v = 0;
+        ok = DeckField(line, at, 8, false, &v);
+        fields.push_back(int(v));
+      }
+      if (ok)
+        d.elems[keyword].push_back(fields);
+      else
+        d.faults.push_back(line);
+    }
+  }
+  return d;
+}
+
+// A real d3plot family opened through the d3plot library and loaded as a kit model.
+struct D3plotModel {
+  vdm_D3DLib* lib = vdm_D3DLibBegin();
+  vdm_DataFun* df = vdm_DataFunBegin();
+  vdm_LMan* lman = vdm_LManBegin();
+  vis_Model* model = vis_ModelBegin();
+  int error = -1;
+  explicit D3plotModel(const std::string& path)
+  {
+    vdm_D3DLibDataFun(lib, df);
+    vdm_DataFunOpen(df, 0, path.c_str(), 7);
+    error = vdm_DataFunError(df);
+    if (error != 0) return;
+    vdm_LManSetObject(lman, 6003, df);
+    vdm_LManLoadModel(lman, model);
+    error = vdm_LManError(lman);
+  }
+  ~D3plotModel()
+  {
+    vdm_LManEnd(lman);
+    vis_ModelDelete(model);
+    vis_ModelEnd(model);
+    if (error != -1 && vdm_DataFunError(df) == 0) vdm_DataFunClose(df);
+    vdm_DataFunEnd(df);
+    vdm_D3DLibEnd(lib);
+  }
+  D3plotModel(const D3plotModel&) = delete;
+  D3plotModel& operator=(const D3plotModel&) = delete;
+};
+
+// The coordinates a d3plot file holds, single precision, read straight from its words: the
+// node count is control word 16 and the geometry follows the 64 control words.
+std::vector<float> D3plotFileCoords(const std::string& path)
+{
+  const std::string bytes = TempDir::Read(path);
+  if (bytes.size() < 256) return {};
+  int32_t numnp = 0;
+  std::memcpy(&numnp, bytes.data() + 16 * 4, 4);
+  if (numnp <= 0 || 256 + 12 * uint64_t(numnp) > bytes.size()) return {};
+  std::vector<float> xyz(3 * size_t(numnp));
+  std::memcpy(xyz.data(), bytes.data() + 256, xyz.size() * 4);
+  return xyz;
+}
 
 TEST(D3DFwtModel, WholeDeckInItsColumns)
 {
@@ -378,6 +497,127 @@ TEST(D3DFwtModel, FailuresAndTheCodesCallersTakeOver)
   vis_ModelWrite(d.model, 25, dir.File("m.k").c_str());
   EXPECT_EQ(vis_ModelError(d.model), 0);
   EXPECT_EQ(TempDir::Read(dir.File("m.k")), TempDir::Read(path));
+}
+
+// What the deck leaves out: node and element sets; solid- and shell-class elements of a
+// shape their cards cannot hold (their node fields beyond the element's own nodes would be
+// made up); a dof prescribed without a value (kind 3), which is not a restraint; and of a
+// shell's thicknesses the four the section card holds, in their order.
+TEST(D3DFwtModel, WhatTheDeckLeavesOut)
+{
+  TempDir dir;
+  Deck d(4, 6);
+  for (int i = 1; i <= 4; ++i) d.Node(i, i, 0, 0, i);
+  d.Elem(1, 2, 0, {1, 2, 3}, 1, 1, 11);     // a solid of a triangle's shape
+  d.Elem(2, 1, 0, {1, 2}, 1, 1, 12);        // a solid of a line's shape
+  d.Elem(3, 4, 0, {1, 2, 3, 4}, 2, 2, 13);  // a shell of a tetrahedron's shape
+  d.Elem(4, 1, 0, {3, 4}, 2, 2, 14);        // a shell of a line's shape
+  d.Elem(5, 0, 0, {4}, 2, 2, 15);           // a shell of a point's shape
+  d.Elem(6, 3, 0, {1, 2, 3, 4}, 2, 2, 16);
+  d.Attach();
+  vis_IdTran* nodes = vis_IdTranBegin();
+  vis_IdTranSetName(nodes, "corner nodes");
+  for (int i : {1, 2, 0, 4}) vis_IdTranAddId(nodes, i);
+  d.Put(2113, 1, nodes, &vis_IdTranEnd);
+  vis_IdTran* elems = vis_IdTranBegin();
+  vis_IdTranAddId(elems, 6);
+  d.Put(2114, 2, elems, &vis_IdTranEnd);
+  vis_EProp* shell = vis_EPropBegin();
+  vis_EPropDef(shell, 2);
+  const double t[4] = {0.25, 0.5, 0.75, 1.0};
+  vis_EPropSetValuedv(shell, 7, t);
+  d.Put(2300, 2, shell, &vis_EPropEnd);
+  vis_RCase* rc = vis_RCaseBegin();
+  const double zero[1] = {0.0};
+  vis_RCaseSetSPCdv(rc, 1, 1, 3, nullptr, 0);  // only a kind 3: no card
+  vis_RCaseSetSPCdv(rc, 2, 1, 3, nullptr, 0);
+  vis_RCaseSetSPCdv(rc, 2, 3, 2, zero, 0);
+  d.Put(2330, 1, rc, &vis_RCaseEnd);
+  vis_SProp* step = d.Step();
+  vis_SPropDef(step, 1);
+  vis_SPropSetValuei(step, 8, 1);
+  int code = -1;
+  const std::vector<std::string> got = Lines(d.Write(dir, &code));
+  EXPECT_EQ(code, 0);
+  const std::vector<std::string> want = {
+      "$ LS-DYNA input deck",
+      "*KEYWORD",
+      "$***       Nodes",
+      "*NODE",
+      "       1             1.              0.              0. ",
+      "       2             2.              0.              0. ",
+      "       3             3.              0.              0. ",
+      "       4             4.              0.              0. ",
+      "$***       Elements",
+      "*ELEMENT_SOLID",
+      "*ELEMENT_SHELL",
+      "      16       2       1       2       3       4",
+      "$***       Element properties",
+      "*PART",
+      "element property 2",
+      "         2         2         0",
+      "*SECTION_SHELL",
+      "         2         2.833333333",
+      "      .25        .5       .75        1.        0.        0. ",
+      "$***       Restraints",
+      "*BOUNDARY_SPC_NODE",
+      "         2         0         0         0         1         0         0         0",
+      "*END",
+  };
+  EXPECT_EQ(got, want);
+}
+
+// Every real d3plot family loaded as a model and written as a deck: read back by its
+// columns, the deck holds the catalogue's nodes, shells and beams, every element card names
+// written nodes only, and the coordinates are the file's to the precision of the fields.
+TEST(D3DFwtModel, RealFamiliesWrittenAsDecksAndReadBack)
+{
+  struct Family {
+    const char* folder;
+    size_t nodes, shells, beams;
+  };
+  const Family families[] = {{"simple_d3plot", 4915, 4696, 0}, {"d3plot_beamip", 2, 0, 1}};
+  const std::string base = kittest::RealDataFolder("lsdyna_d3plot");
+  if (!std::filesystem::is_directory(base)) GTEST_SKIP() << "no real d3plot files in " << base;
+  TempDir dir;
+  for (const Family& fam : families) {
+    SCOPED_TRACE(fam.folder);
+    const std::string d3plot = base + "/" + fam.folder + "/d3plot";
+    const std::vector<float> file = D3plotFileCoords(d3plot);
+    ASSERT_EQ(file.size(), 3 * fam.nodes);
+    D3plotModel m(d3plot);
+    ASSERT_EQ(m.error, 0);
+    const std::string path = dir.File(std::string(fam.folder) + ".k");
+    vis_ModelWrite(m.model, 25, path.c_str());
+    ASSERT_EQ(vis_ModelError(m.model), 0);
+    DeckCards deck = ReadDeckCards(TempDir::Read(path));
+    EXPECT_EQ(deck.faults, std::vector<std::string>());
+    ASSERT_EQ(deck.nodeIds.size(), fam.nodes);
+    // Cards of no other element keyword.
+    const std::map<std::string, size_t> classes = {{"*ELEMENT_SHELL", fam.shells},
+                                                   {"*ELEMENT_BEAM", fam.beams}};
+    for (const auto& [keyword, cards] : deck.elems)
+      EXPECT_EQ(cards.size(), classes.count(keyword) ? classes.at(keyword) : 0u) << keyword;
+    EXPECT_EQ(deck.cards["*ELEMENT_SHELL"], int(fam.shells));
+    EXPECT_EQ(deck.cards["*ELEMENT_BEAM"], int(fam.beams));
+    const std::set<int> ids(deck.nodeIds.begin(), deck.nodeIds.end());
+    EXPECT_EQ(ids.size(), fam.nodes);
+    std::set<int> eids;
+    for (const auto& [keyword, cards] : deck.elems)
+      for (const std::vector<int>& card : cards) {
+        ASSERT_EQ(card.size(), keyword == "*ELEMENT_SHELL" ? 6u : 4u) << keyword;
+        eids.insert(card[0]);
+        for (size_t k = 2; k < card.size(); ++k) EXPECT_EQ(ids.count(card[k]), 1u) << card[k];
+      }
+    EXPECT_EQ(eids.size(), fam.shells + fam.beams);
+    // The 16-column fields keep at least ten significant digits (half a unit of the tenth
+    // is at most 5e-10 of the value), more than a single precision coordinate holds.
+    for (size_t k = 0; k < file.size(); ++k) {
+      const double want = file[k];
+      const double diff = std::fabs(deck.xyz[k] - want);
+      EXPECT_LE(diff, 1e-9 * std::fabs(want)) << k << ": " << deck.xyz[k] << " " << want;
+    }
+  }
 }
 
 }  // namespace

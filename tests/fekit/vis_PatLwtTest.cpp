@@ -759,6 +759,25 @@ TEST(PatLwt, NodalResultFiles)
     EXPECT_EQ(got[4], "       1 1.000000E+00-2.500000E+00 0.000000E+00");
     EXPECT_EQ(got[5], "       3 5.000000E-01 2.500000E+00-1.000000E-03");
   }
+  // Displacements of fewer than three values a node, as a scalar state and as magnitudes
+  // derived from vectors: the scan takes the values the state delivers and no more.
+  {
+    StateOf s(3, 1, 0, 0, 1, {{-4}, {2}, {4}}, gf);
+    const std::vector<std::string> got = Lines(s.Write(dir.File("scalar.dis"), &code));
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(got.size(), 7u);
+    EXPECT_EQ(got[1], "        3       30 4.00000000E+00       30        1");
+    EXPECT_EQ(got[4], "      10-4.000000E+00");
+  }
+  {
+    StateOf s(3, 1, 0, 1, 1, {{3, 0, -4}, {0, 9, 0}, {1, 1, 1}}, gf);
+    vis_StateSetDerive(s.st, 329);
+    const std::vector<std::string> got = Lines(s.Write(dir.File("magnitude.dis"), &code));
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(got.size(), 7u);
+    EXPECT_EQ(got[1], "        3       30 9.00000000E+00       20        1");
+    EXPECT_EQ(got[4], "      10 5.000000E+00");
+  }
   // Another quantity: no scan. Seven values a node: five, then two. The title alone is
   // set: the description stands in for the subtitle and the label.
   {
@@ -830,6 +849,98 @@ TEST(PatLwt, ElementResultFilesAndFailures)
     if (t.code) EXPECT_EQ(errors.Last().name, "vis_PatLwtWriteState");
   }
   EXPECT_EQ(errors.Last().message, "path= " + missing);
+}
+
+// Element results read back through the Patran library onto the mesh they were written
+// from: values per element, seven to a record over two lines, and values per element node
+// as their means; an element of kind 0 and one without data have no record and read
+// undefined.
+TEST(PatLwt, ElementResultsReadBackThroughTheLibrary)
+{
+  TempDir dir;
+  kittest::WriterModel m(8, 5);
+  for (int i = 1; i <= 8; ++i) m.Node(i, i % 2, (i / 2) % 2, i / 4, 10 * i);
+  m.Elem(1, 7, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1, 1, 501);
+  m.Elem(2, 3, 0, {1, 2, 3, 4}, 2, 1, 502);
+  m.Elem(3, 2, 0, {5, 6, 7}, 0, 1, 503);  // kind 0: no record
+  m.Elem(4, 2, 0, {5, 6, 7}, 2, 1, 504);  // no data: no record
+  m.Elem(5, 1, 0, {1, 8}, 4, 1, 505);
+  vis_GridFun* gf = m.Attach();
+  const auto read = [&](const std::string& path, int width) {
+    vdm_PatLib* lib = vdm_PatLibBegin();
+    vdm_PatLibSetResultType(lib, 3, 1, 0);
+    std::vector<int> cols;
+    for (int j = 1; j <= width; ++j) cols.push_back(j);
+    vdm_PatLibSetResultCols(lib, width, cols.data());
+    vdm_PatLibSetConnect(lib, m.c);
+    vdm_PatLibOpen(lib, 0, path.c_str(), 4);
+    EXPECT_EQ(vdm_PatLibError(lib), 0);
+    std::vector<float> v(size_t(5 * width), 7.0f);
+    vdm_PatLibReadDataset(lib, 0, v.data());
+    EXPECT_EQ(vdm_PatLibError(lib), 0);
+    vdm_PatLibClose(lib);
+    vdm_PatLibEnd(lib);
+    return v;
+  };
+  const auto undefined = [](float x) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &x, 4);
+    return bits == 0xffffffffu;
+  };
+  struct Case {
+    const char* what;
+    int child, datatype, width;
+    std::vector<std::vector<double>> stored;  // per element, empty: no data
+    std::vector<std::vector<double>> read;    // per element, empty: undefined
+  };
+  const std::vector<double> seven = {1.5, -2.25e-3, 3.0e5, 0.0, -7.125, 123456.7, 9.87654321e-12};
+  const Case cases[] = {
+      {"per element",
+       0,
+       17,
+       7,
+       {seven, {7, 6, 5, 4, 3, 2, 1}, {1, 1, 1, 1, 1, 1, 1}, {}, {-1, -2, -3, -4, -5, -6, -7}},
+       {seven, {7, 6, 5, 4, 3, 2, 1}, {}, {}, {-1, -2, -3, -4, -5, -6, -7}}},
+      {"per element node, their means",
+       1,
+       0,
+       1,
+       {{1, 2, 3, 4, 5, 6, 7, 8}, {1, 2, 3, 6}, {1, 1, 1}, {}, {-0.5, 2.5}},
+       {{4.5}, {3}, {}, {}, {1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vis_State* st = vis_StateBegin();
+    vis_StatePre(st, 4);
+    vis_StateSetObject(st, 2070, gf);
+    vis_StateDef(st, 5, 4, c.child, c.datatype);
+    for (size_t e = 0; e < c.stored.size(); ++e)
+      if (!c.stored[e].empty()) vis_StateSetDatadv(st, int(e) + 1, c.stored[e].data());
+    vis_RProp* rp = vis_RPropBegin();
+    vis_RPropDef(rp, 4, c.child);
+    vis_RPropSetType(rp, 15);
+    vis_PatLwt* w = vis_PatLwtBegin();
+    const std::string path = dir.File("r.els");
+    vis_PatLwtWriteState(w, st, rp, path.c_str());
+    EXPECT_EQ(vis_PatLwtError(w), 0);
+    vis_PatLwtEnd(w);
+    const std::vector<float> got = read(path, c.width);
+    for (size_t e = 0; e < c.read.size(); ++e) {
+      SCOPED_TRACE(e + 1);
+      for (int j = 0; j < c.width; ++j) {
+        const float x = got[e * size_t(c.width) + size_t(j)];
+        if (c.read[e].empty()) {
+          EXPECT_TRUE(undefined(x)) << x;
+          continue;
+        }
+        // Seven significant digits, cut.
+        const double want = c.read[e][size_t(j)];
+        EXPECT_NEAR(x, want, 1e-6 * std::abs(want) + 1e-30) << j;
+      }
+    }
+    vis_RPropEnd(rp);
+    vis_StateEnd(st);
+  }
 }
 
 TEST(PatLwt, RealNodalResultsReadWrittenAndReadAgain)

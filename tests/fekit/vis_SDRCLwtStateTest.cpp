@@ -3,6 +3,7 @@
 // universal-file library reads back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "vis/vis_Model.h"
 #include "vis/vis_RProp.h"
 #include "vis/vis_SProp.h"
+#include "vis/vis_Shape.h"
 #include "vis/vis_State.h"
 #include "vsy/vsy_List.h"
 #include "writers/vis_SDRCLwt.h"
@@ -101,6 +103,17 @@ std::string LwtReals(const std::vector<double>& v)
     s += t;
   }
   return s;
+}
+
+// The first kit result type that no row of the result type table holds, -1 when none.
+int LwtTypeWithoutRow()
+{
+  for (int t = 0; t <= 185; ++t) {
+    int code = 0, count = 0;
+    vis_SDRCLwtResultTypeFind(t, 0, nullptr, "", &code, &count);
+    if (code == -1) return t;
+  }
+  return -1;
 }
 
 TEST(vis_SDRCLwtState, NodalScalarHeaderAndRecords)
@@ -314,12 +327,7 @@ TEST(vis_SDRCLwtState, ResultTypeWithoutARowIsWrittenAsMinusOne)
 {
   TempDir dir;
   LwtStateMesh mesh;
-  int type = -1;
-  for (int t = 0; t <= 185 && type < 0; ++t) {
-    int code = 0, count = 0;
-    vis_SDRCLwtResultTypeFind(t, 0, nullptr, "", &code, &count);
-    if (code == -1) type = t;
-  }
+  const int type = LwtTypeWithoutRow();
   ASSERT_GE(type, 0) << "every kit type has a row";
   vis_State* st = vis_StateBegin();
   vis_StateSetObject(st, 2070, mesh.gf);
@@ -561,6 +569,144 @@ TEST(vis_SDRCLwtState, WriterObjectCountsItsDatasetsAndKeepsTheModelsStep)
   vsy_ListEnd(steps);
   vis_SPropEnd(step);
   vis_ModelEnd(model);
+}
+
+// What the tables leave open: a result type without a row keeps record 8 at "NONE" even
+// with one qualifier; data types outside the characteristic table write characteristic 0
+// (1 and 2 by their count of one or three components) with their own component count and
+// keep result type code 0; analysis and solution codes beyond the maps write model and
+// analysis type 0 and no load set, mode, step or frequency.
+TEST(vis_SDRCLwtState, CasesOutsideTheTables)
+{
+  TempDir dir;
+  LwtStateMesh mesh;
+  const int norow = LwtTypeWithoutRow();
+  ASSERT_GE(norow, 0) << "every kit type has a row";
+  struct Case {
+    const char* what;
+    int rtype;
+    std::vector<int> quals;
+    int datatype, ncomp, analysis, solution;
+    std::string record8;
+    std::vector<int> record9, record10;
+  };
+  const std::vector<int> plain10 = {1, 0, 3, 0, 5, 0, 0, 0};
+  const Case cases[] = {
+      {"no row, one qualifier", norow, {0}, 0, 1, 1, 1, "NONE", {1, 1, 1, -1, 2, 1}, plain10},
+      {"two general components", -1, {}, 12, 2, 1, 1, "NONE", {1, 1, 0, 0, 2, 2}, plain10},
+      {"three general components", -1, {}, 13, 3, 1, 1, "NONE", {1, 1, 2, 0, 2, 3}, plain10},
+      {"seven general components", -1, {}, 17, 7, 1, 1, "NONE", {1, 1, 0, 0, 2, 7}, plain10},
+      {"one general component", -1, {}, 11, 1, 1, 1, "NONE", {1, 1, 1, 0, 2, 1}, plain10},
+      {"analysis and solution code 8",
+       -1,
+       {},
+       0,
+       1,
+       8,
+       8,
+       "NONE",
+       {0, 0, 1, 94, 2, 1},
+       {1, 0, 3, 0, 0, 0, 0, 0}},
+      {"analysis code 12, solution code 9",
+       -1,
+       {},
+       0,
+       1,
+       12,
+       9,
+       "NONE",
+       {0, 0, 1, 94, 2, 1},
+       {1, 0, 3, 0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vis_State* st = vis_StateBegin();
+    vis_StateSetObject(st, 2070, mesh.gf);
+    vis_StateDef(st, 9, 1, 0, c.datatype);
+    std::vector<double> v;
+    for (int k = 0; k < c.ncomp; ++k) v.push_back(k + 0.5);
+    vis_StateSetDatadv(st, 1, v.data());
+    LwtRequest req(1, 0, c.rtype);
+    if (!c.quals.empty()) vis_RPropSetQual(req.r, int(c.quals.size()), c.quals.data(), nullptr);
+    vis_RPropSetIds(req.r, 3, 5, 0);
+    vis_RPropSetAnalysis(req.r, c.analysis);
+    vis_RPropSetSolution(req.r, c.solution);
+    const std::string path = dir.File("open.unv");
+    std::filesystem::remove(path);
+    ASSERT_EQ(LwtWriteState(st, req.r, path), 0);
+    const std::vector<UnvDataset> res = LwtResults(path);
+    ASSERT_EQ(res.size(), 1u);
+    const std::vector<std::string>& l = res[0].lines;
+    EXPECT_EQ(l[7], c.record8);
+    const std::vector<int>& r9 = c.record9;
+    EXPECT_EQ(l[8], Fmt("%10d%10d%10d%10d%10d%10d", r9[0], r9[1], r9[2], r9[3], r9[4], r9[5]));
+    const std::vector<int>& r10 = c.record10;
+    EXPECT_EQ(l[9], Fmt("%10d%10d%10d%10d%10d%10d%10d%10d", r10[0], r10[1], r10[2], r10[3], r10[4],
+                        r10[5], r10[6], r10[7]));
+    // Node 1's components in their order, six to a line.
+    std::vector<std::string> values;
+    for (size_t at = 0; at < v.size(); at += 6)
+      values.push_back(LwtReals(
+          std::vector<double>(v.begin() + long(at), v.begin() + long(std::min(at + 6, v.size())))));
+    ASSERT_EQ(l.size(), 14u + values.size());
+    EXPECT_EQ(l[13], Fmt("%10d", 11));
+    EXPECT_EQ(std::vector<std::string>(l.begin() + 14, l.end()), values);
+    vis_StateEnd(st);
+  }
+}
+
+// Element-node data of triangles and tetrahedra above quadratic order have no node order of
+// the file's: their nodes, serendipity or Lagrange, are written in the order the state
+// holds them.
+TEST(vis_SDRCLwtState, CubicTrianglesAndTetrahedraKeepTheirStoredNodeOrder)
+{
+  TempDir dir;
+  vis_Connect* c = vis_ConnectBegin();
+  vis_GridFun* gf = vis_GridFunBegin();
+  struct Elem {
+    int shape, maxi, maxj, maxk, count;
+  };
+  const Elem elems[4] = {{2, 4, 0, 0, 9}, {2, 4, 4, 0, 10}, {4, 4, 0, 0, 16}, {4, 4, 4, 4, 20}};
+  vis_ConnectDef(c, 20, 4);
+  for (int i = 1; i <= 20; ++i) {
+    const double xyz[3] = {double(i), double(i % 4), double(i % 5)};
+    vis_ConnectSetCoordsdv(c, i, xyz);
+    vis_ConnectSetNodeAssoc(c, 10, i, 100 + i);
+  }
+  std::vector<int> nodes(20);
+  for (int k = 0; k < 20; ++k) nodes[size_t(k)] = 20 - k;
+  for (int e = 1; e <= 4; ++e) {
+    const Elem& t = elems[e - 1];
+    int count = 0;
+    vis_ShapeNumNode(t.shape, t.maxi, t.maxj, t.maxk, &count);
+    ASSERT_EQ(count, t.count) << e;
+    vis_ConnectSetTopology(c, e, t.shape, t.maxi, t.maxj, t.maxk);
+    vis_ConnectSetElemNode(c, e, nodes.data());
+    vis_ConnectSetElemAssoc(c, 10, e, 20 + e);
+  }
+  vis_ConnectGridFun(c, gf);
+  vis_State* st = vis_StateBegin();
+  vis_StateSetObject(st, 2070, gf);
+  vis_StateDef(st, 4, 4, 1, 0);
+  std::vector<std::string> want;
+  for (int e = 1; e <= 4; ++e) {
+    std::vector<double> v;
+    for (int k = 0; k < elems[e - 1].count; ++k) v.push_back(100 * e + k);
+    vis_StateSetDatadv(st, e, v.data());
+    want.push_back(Fmt("%10d%10d%10d%10d", 20 + e, 1, elems[e - 1].count, 1));
+    for (double x : v) want.push_back(LwtReals({x}));
+  }
+  LwtRequest req(4, 1, 15);
+  const std::string path = dir.File("cubic.unv");
+  ASSERT_EQ(LwtWriteState(st, req.r, path), 0);
+  const std::vector<UnvDataset> res = LwtResults(path);
+  ASSERT_EQ(res.size(), 1u);
+  const std::vector<std::string>& l = res[0].lines;
+  EXPECT_EQ(l[2], Fmt("%10d", 3));
+  EXPECT_EQ(std::vector<std::string>(l.begin() + 13, l.end()), want);
+  vis_StateEnd(st);
+  vis_GridFunEnd(gf);
+  vis_ConnectEnd(c);
 }
 
 }  // namespace
