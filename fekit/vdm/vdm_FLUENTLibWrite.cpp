@@ -91,6 +91,8 @@ void ZoneBlocks(FILE* f, vis_FLUENTLwt* w, vis_State* state, int row, int pass, 
     int first = 0, last = 0, zonetype = 0, elemtype = 0;
     vis_FLUENTLwtCellZoneParam(w, z, &first, &last, &zonetype, &elemtype);
     const int count = last - first + 1;
+    // A zone without cells has no values to give: a block would be a header without a body.
+    if (count <= 0) continue;
     std::vector<int> elems(size_t(count) + 1);
     vis_FLUENTLwtCellZoneModelElem(w, z, elems.data());
     Print(f, "\n(0 \"%s, domain 1, cell zone %d, %d cells\")\n", field.name, z, count);
@@ -271,6 +273,16 @@ void vdm_FLUENTLibFaceZone(vdm_FLUENTLib* p, int zone, int* nodes, int* cell0, i
 {
   if (vis_FLUENTLwt* w = FaceZone(p, "vdm_FLUENTLibFaceZone", zone))
     vis_FLUENTLwtFaceZone(w, zone, nodes, cell0, cell1);
+}
+
+void vdm_FLUENTLibZoneFiles(vdm_FLUENTLib* p, FILE** files)
+{
+  vis_FLUENTLwt* w = Writer(p, "vdm_FLUENTLibZoneFiles");
+  if (!w) return;
+  int zones = 0;
+  vis_FLUENTLwtNumCellZone(w, &zones);
+  // WriteState opens the data file of a step for each call and closes it before it returns.
+  for (int z = 0; z < zones; ++z) files[z] = nullptr;
 }
 
 void vdm_FLUENTLibGridCoords(vdm_FLUENTLib* p, double* xyz)
