@@ -183,6 +183,10 @@ void vdm_FLUENTLibWriteState(vdm_FLUENTLib* p, vis_RProp* rprop, vis_State* stat
     int cells = 0, faces = 0, nodes = 0;
     vis_FLUENTLwtNumEntities(w, &cells, &faces, &nodes);
     Print(f, "(0 \"Grid size:\")\n(33 (%d %d %d))\n\n", cells, faces, nodes);
+    // The step goes into the file as its time step: without it every data file read back
+    // beside the case would give its fields as step 1, and a later step would hide an
+    // earlier one.
+    if (id1 > 0) Print(f, "(37 ((time-step %d)))\n\n", id1);
   }
   int dim = 3;
   vis_FLUENTLwtDimension(w, &dim);

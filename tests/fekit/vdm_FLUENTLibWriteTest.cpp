@@ -110,12 +110,11 @@ TEST(FluentLibWrite, DataFilesOfStatesUseTheZonesOfTheCase)
   EXPECT_TRUE(std::ifstream(dir.File("run0012_0003.dat")));
   EXPECT_TRUE(std::ifstream(dir.File("run.dat")));
   const std::string data = TempDir::Read(dir.File("run0005.dat"));
-  EXPECT_EQ(
-      data.rfind(
-          "(0 \"Grid size:\")\n(33 (2 11 12))\n\n\n(0 \"SV_P, domain 1, cell zone 1, 1 cells\")\n"
-          "(300 (1 1 1 0 1 1 1)\n( 1.020000e+002\n))\n",
-          0),
-      0u)
+  EXPECT_EQ(data.rfind("(0 \"Grid size:\")\n(33 (2 11 12))\n\n(37 ((time-step 5)))\n\n\n"
+                       "(0 \"SV_P, domain 1, cell zone 1, 1 cells\")\n"
+                       "(300 (1 1 1 0 1 1 1)\n( 1.020000e+002\n))\n",
+                       0),
+            0u)
       << data;
   EXPECT_EQ(data.find("Grid size", 10), std::string::npos);
   // Read back: the case, and the data file appended to it.
@@ -123,8 +122,15 @@ TEST(FluentLibWrite, DataFilesOfStatesUseTheZonesOfTheCase)
   ASSERT_EQ(back.error, 0);
   vdm_FLUENTLibAppend(back.p, dir.File("run0005.dat").c_str(), 21);
   ASSERT_EQ(vdm_FLUENTLibError(back.p), 0);
-  EXPECT_EQ(DatasetValues(back.p, "PRES.E:1"), (std::vector<double>{102, 103}));
-  EXPECT_EQ(DatasetValues(back.p, "V.E:1"), (std::vector<double>{2, 20, 200, 3, 30, 300}));
+  // The results are those of step 5, and the file of step 12 gives its own beside them.
+  EXPECT_EQ(DatasetValues(back.p, "PRES.E:5"), (std::vector<double>{102, 103}));
+  EXPECT_EQ(DatasetValues(back.p, "V.E:5"), (std::vector<double>{2, 20, 200, 3, 30, 300}));
+  vdm_FLUENTLibAppend(back.p, dir.File("run0012_0003.dat").c_str(), 21);
+  ASSERT_EQ(vdm_FLUENTLibError(back.p), 0);
+  EXPECT_EQ(DatasetValues(back.p, "V.E:12"), (std::vector<double>{2, 20, 200, 3, 30, 300}));
+  EXPECT_EQ(DatasetValues(back.p, "V.E:5"), (std::vector<double>{2, 20, 200, 3, 30, 300}));
+  const std::string nostep = TempDir::Read(dir.File("run.dat"));
+  EXPECT_EQ(nostep.find("(37 "), std::string::npos) << nostep;
   vis_RPropEnd(request);
   vis_StateEnd(pressure);
   vis_StateEnd(velocity);
