@@ -470,7 +470,7 @@ void vdm_FLUENTLibOpen(vdm_FLUENTLib* p, int domain, const char* filename, int t
   if (!s->io) return vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_MEMORY, "Creation Failure");
   int err = 0;
   vdm_FLUENTLibioOpen(s->io, name, &err);
-  if (err) return vdm_LibFrameFailText(&p->frame, fn, err, "filename= %s", name);
+  if (err) return vdm_FLUENTLib_RefuseFile(p, err, name);
   vdm_FLUENTLib_Open(p);
 }
 
