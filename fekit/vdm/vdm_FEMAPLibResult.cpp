@@ -665,7 +665,9 @@ int vdm_FEMAPLib_BuildResults(vdm_FEMAPLib* p)
           v.done = 1;
           vdm_FEMAPLibSource* src = b.Keep(v, 0, l, 0, true, &fresh);
           if (!src) continue;
-          vdm_Dataset* group = b.keptds;
+          // Totals of one quantity share its dataset (translations, then rotations): the
+          // first names it.
+          vdm_Dataset* group = fresh ? b.keptds : nullptr;
           std::vector<vdm_FEMAPLibVector*> members;
           for (int k = 0; k < 3; ++k) {
             vdm_FEMAPLibVector* c = v.comp[k] ? b.Vector(v.comp[k]) : nullptr;
