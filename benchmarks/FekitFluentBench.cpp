@@ -7,7 +7,10 @@
 //   the field's ReadDataset (in double precision) against a bare read of its section's
 //   values;
 // - the text and gzip forms of a 50^3 case, each against the bare read of its own bytes
-//   (the gzip one decompressed).
+//   (the gzip one decompressed);
+// - WriteState of a three-component cell field (a velocity, written component by component)
+//   over the same 100^3 cells, against a floor that prints the same values with the same
+//   fprintf format, one value a line, to a file opened the same way (the aim: within 1.5).
 // Times are thread CPU times (the machine is shared: other programs' share of the core is
 // left out), the median of the rounds.
 // *_over_floor = library time over floor time: 1.0 means as fast as the floor; the aims are
@@ -29,6 +32,9 @@
 #include "platform/FileSystem.h"
 #include "vdm/vdm_FLUENTLib.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_Model.h"
+#include "vis/vis_RProp.h"
+#include "vis/vis_State.h"
 #include "vis/vis_Connect_p.h"
 #include "vis/vis_Shape_p.h"
 
@@ -395,5 +401,78 @@ void BM_FluentTextOpen(benchmark::State& state)
   state.counters["bytes_per_cell"] = double(benchfloor::FloorFileSize(path)) / double(f.cells);
 }
 BENCHMARK(BM_FluentTextOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A velocity over the hexahedra of the block, written component by component as the
+// library writes a vector field: the library's zones are built without writing a case, and
+// each round writes a step of its own (a new file) that is removed after it.
+void BM_FluentWriteState(benchmark::State& state)
+{
+  const FluBlock b = FluMakeBlock(kFluN);
+  const int nn = int(b.xyz.size() / 3), nc = b.n * b.n * b.n;
+  vis_Connect* c = vis_ConnectBegin();
+  vis_ConnectPre(c, 4);
+  vis_ConnectDef(c, nn, nc);
+  for (int i = 1; i <= nn; ++i) vis_ConnectSetCoordsdv(c, i, &b.xyz[size_t(i - 1) * 3]);
+  for (int e = 1; e <= nc; ++e) {
+    vis_ConnectSetTopology(c, e, 7, 0, 0, 0);
+    vis_ConnectSetElemNode(c, e, &b.cellnodes[size_t(e - 1) * 8]);
+    vis_ConnectSetElemAssoc(c, VIS_FEATYPE, e, 1);
+  }
+  vis_Model* model = vis_ModelBegin();
+  vis_ModelSetObject(model, VIS_CONNECT, c);
+  void* gridfun = nullptr;
+  vis_ModelGetObject(model, 2070, &gridfun);
+  std::vector<float> values(size_t(nc) * 3);
+  for (size_t i = 0; i < values.size(); ++i) values[i] = 1.0f + float(i % 997) * 0.25f;
+  vis_State* field = vis_StateBegin();
+  vis_StateDef(field, nc, 4, 0, 1);
+  vis_StateSetObject(field, 2070, gridfun);
+  for (int e = 1; e <= nc; ++e) vis_StateSetData(field, e, &values[size_t(e - 1) * 3]);
+  vis_RProp* request = vis_RPropBegin();
+  vis_RPropDef(request, 4, 0);
+  vis_RPropSetType(request, 4);
+  const std::string prefix = FluBenchPath("write");
+  vdm_FLUENTLib* lib = vdm_FLUENTLibBegin();
+  vdm_FLUENTLibSetStatus(lib, 2);
+  vdm_FLUENTLibOpen(lib, 0, (prefix + ".cas").c_str(), 21);
+  vdm_FLUENTLibWriterInit(lib, model);
+  if (vdm_FLUENTLibError(lib)) state.SkipWithError("zones not built");
+  std::vector<double> write, floor;
+  long long bytes = 0;
+  int step = 0;
+  for (auto _ : state) {
+    vis_RPropSetIds(request, ++step, 0, 0);
+    const double t0 = benchtime::Now();
+    vdm_FLUENTLibWriteState(lib, request, field);
+    write.push_back(benchtime::Now() - t0);
+    if (vdm_FLUENTLibError(lib)) state.SkipWithError("write failed");
+    char name[32];
+    std::snprintf(name, sizeof name, "%04d.dat", step);
+    bytes = benchfloor::FloorFileSize(prefix + name);
+    std::remove((prefix + name).c_str());
+    // The floor: the same values, the same format, a file opened the same way.
+    const std::string floorPath = prefix + "-floor.dat";
+    const double f0 = benchtime::Now();
+    FILE* f = std::fopen(floorPath.c_str(), "w");
+    if (!f) return state.SkipWithError("floor file not opened");
+    for (int comp = 0; comp < 3; ++comp)
+      for (int e = 0; e < nc; ++e) std::fprintf(f, " %e\n", double(values[size_t(e) * 3 + comp]));
+    std::fclose(f);
+    floor.push_back(benchtime::Now() - f0);
+    std::remove(floorPath.c_str());
+  }
+  vdm_FLUENTLibClose(lib);
+  vdm_FLUENTLibEnd(lib);
+  vis_RPropEnd(request);
+  vis_StateEnd(field);
+  vis_ModelEnd(model);
+  vis_ConnectEnd(c);
+  const double w = FluMedian(write), fl = FluMedian(floor);
+  state.counters["write_state_ms"] = w * 1e3;
+  state.counters["fprintf_floor_ms"] = fl * 1e3;
+  state.counters["write_over_floor"] = fl > 0 ? w / fl : 0;
+  state.counters["bytes_per_cell"] = double(bytes) / double(nc);
+}
+BENCHMARK(BM_FluentWriteState)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

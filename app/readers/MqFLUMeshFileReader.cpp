@@ -77,9 +77,9 @@ bool MqFLUMeshFileReader::IsInterfaceFile(KxString fileName)
     if (line.GetLength() >= 10 &&
         std::char_traits<char16_t>::compare(~line, u"(0 \"fluent", 10) == 0)
       return true;
-    // Mesh files of the mesh generators begin with their header sections instead, then
-    // the dimension section.
-    if (line.StartsWith(KxString(u"(1 \""))) header = true;
+    // Mesh files of the mesh generators begin with their header sections instead, and the
+    // kit's own case writer with comment sections, then the dimension section.
+    if (line.StartsWith(KxString(u"(1 \"")) || line.StartsWith(KxString(u"(0 \""))) header = true;
     line.TrimRight();
     if (header && (line == u"(2 2)" || line == u"(2 3)")) return true;
   }

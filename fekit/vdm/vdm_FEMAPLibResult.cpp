@@ -427,6 +427,20 @@ struct FemapLookup {
   int section = 0;
 };
 
+// What a vector's title alone gives it, known to the quantity table or not: a result of its
+// own under that title.
+FemapLookup FemapOwnLook(const vdm_FEMAPLibVector& v)
+{
+  FemapLookup l;
+  std::snprintf(l.text, sizeof l.text, "%.12s", v.title);
+  // The name's own separators would make the dataset name unreadable: they
+  // become blanks, and trailing blanks go.
+  for (char* c = l.text; *c; ++c)
+    if (std::strchr(".:,[]", *c)) *c = ' ';
+  FemapCutTrailing(l.text);
+  return l;
+}
+
 FemapLookup FemapLook(const vdm_FEMAPLibVector& v)
 {
   FemapLookup l;
@@ -442,16 +456,10 @@ FemapLookup FemapLook(const vdm_FEMAPLibVector& v)
     l.section = q->section;
     return l;
   }
-  std::snprintf(l.text, sizeof l.text, "%.12s", v.title);
-  // The name's own separators would make the dataset name unreadable: they
-  // become blanks, and trailing blanks go.
-  for (char* c = l.text; *c; ++c)
-    if (std::strchr(".:,[]", *c)) *c = ' ';
-  FemapCutTrailing(l.text);
   // A vector of a title the table does not know keeps its own values under its own
   // title, whatever component vectors it names: grouped with them, it would give its
   // components its title and lose its own values.
-  return l;
+  return FemapOwnLook(v);
 }
 
 // The complex kind passed to the definers, and the one whose name keys the
@@ -471,6 +479,7 @@ int FemapKeyKind(int cplx)
 struct FemapBuilder {
   vdm_FEMAPLib* p;
   vdm_FEMAPLibSet* set = nullptr;
+  vdm_Dataset* keptds = nullptr;  // the dataset of the last Keep
   int numnode = 0, numelem = 0;
   int64_t lenelemnode = 0;
 
@@ -509,6 +518,7 @@ struct FemapBuilder {
     const auto it = r->keyed.find(key);
     if (it != r->keyed.end()) {
       void* src = nullptr;
+      keptds = it->second;
       vdm_DatasetGetPtr(it->second, &src);
       return static_cast<vdm_FEMAPLibSource*>(src);
     }
@@ -547,6 +557,7 @@ struct FemapBuilder {
     vdm_DatasetAddAttFloat(ds, attname, 1, &set->value);
     if (!firstpass) vdm_DatasetSetComplex(ds, v.cplx, v.partner);
     r->keyed.emplace(key, ds);
+    keptds = ds;
     vdm_DatasetGetName(ds, name);
     if ((kept == 5 || kept == 6) && (v.cplx == 3 || v.cplx == 4)) {
       // The second part of a pair kept whole fills the first part's buffer.
@@ -654,14 +665,34 @@ int vdm_FEMAPLib_BuildResults(vdm_FEMAPLib* p)
           v.done = 1;
           vdm_FEMAPLibSource* src = b.Keep(v, 0, l, 0, true, &fresh);
           if (!src) continue;
+          // Totals of one quantity share its dataset (translations, then rotations): the
+          // first names it.
+          vdm_Dataset* group = fresh ? b.keptds : nullptr;
+          std::vector<vdm_FEMAPLibVector*> members;
           for (int k = 0; k < 3; ++k) {
             vdm_FEMAPLibVector* c = v.comp[k] ? b.Vector(v.comp[k]) : nullptr;
             if (!c) continue;
             c->done = 1;
             c->section = l.section;
             FemapBuilder::Register(src, c, k + l.position, l.section);
+            if (c != &v) members.push_back(c);
           }
           FemapBuilder::Section(src, l.section);
+          // A total grouped with its components: the group goes by the total's title, and
+          // the total and each component are also results of their own, under their titles
+          // with their values (the group's components alone would lose the total's values
+          // and the file's names).
+          if (!members.empty()) {
+            if (group) FemapSetContents(group, v.title);
+            members.insert(members.begin(), &v);
+            for (vdm_FEMAPLibVector* m : members) {
+              const FemapLookup own = FemapOwnLook(*m);
+              vdm_FEMAPLibSource* single = b.Keep(*m, 0, own, 0, true, &fresh);
+              if (!single) continue;
+              FemapBuilder::Register(single, m, own.position, own.section);
+              FemapBuilder::Section(single, own.section);
+            }
+          }
         } else if (pass == 1 && v.entkind == 8 && (v.comp[0] || v.hdr[0] == 2 || v.hdr[0] == 3)) {
           int nonzero = 0;
           for (int k = 0; k < 20; ++k) nonzero += v.comp[k] != 0;

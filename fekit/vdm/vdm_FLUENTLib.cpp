@@ -183,6 +183,82 @@ void vdm_FLUENTLib::DataFun(vdm_DataFun* df)
 {
   vdm_FLUENTLibDataFun(this, df);
 }
+void vdm_FLUENTLib::WriteModel(vis_Model* model)
+{
+  vdm_FLUENTLibWriteModel(this, model);
+}
+void vdm_FLUENTLib::WriteState(vis_RProp* rprop, vis_State* state)
+{
+  vdm_FLUENTLibWriteState(this, rprop, state);
+}
+void vdm_FLUENTLib::SetSource(void* other)
+{
+  vdm_FLUENTLibSetSource(this, other);
+}
+void vdm_FLUENTLib::ZoneInit(vis_Model* model)
+{
+  vdm_FLUENTLibWriterInit(this, model);
+}
+void vdm_FLUENTLib::ZoneEnd()
+{
+  vdm_FLUENTLibWriterEnd(this);
+}
+void vdm_FLUENTLib::ZoneDim(int* dim)
+{
+  vdm_FLUENTLibGridDimension(this, dim);
+}
+void vdm_FLUENTLib::ZoneSizes(int* cells, int* faces, int* nodes)
+{
+  vdm_FLUENTLibGridSize(this, cells, faces, nodes);
+}
+void vdm_FLUENTLib::NumCellZones(int* num)
+{
+  vdm_FLUENTLibNumCellZones(this, num);
+}
+void vdm_FLUENTLib::CellZoneParam(int zone, int* first, int* last, int* zonetype, int* elemtype)
+{
+  vdm_FLUENTLibCellZoneParam(this, zone, first, last, zonetype, elemtype);
+}
+void vdm_FLUENTLib::CellZoneType(int zone, int* types)
+{
+  vdm_FLUENTLibCellZoneType(this, zone, types);
+}
+void vdm_FLUENTLib::CellZoneName(int zone, char* name)
+{
+  vdm_FLUENTLibCellZoneName(this, zone, name);
+}
+void vdm_FLUENTLib::CellZoneId(int zone, int* id)
+{
+  vdm_FLUENTLibCellZoneId(this, zone, id);
+}
+void vdm_FLUENTLib::NumFaceZones(int* num)
+{
+  vdm_FLUENTLibNumFaceZones(this, num);
+}
+void vdm_FLUENTLib::FaceZoneParam(int zone, int* first, int* last, int* bctype, int* facetype)
+{
+  vdm_FLUENTLibFaceZoneParam(this, zone, first, last, bctype, facetype);
+}
+void vdm_FLUENTLib::FaceZoneType(int zone, int* counts)
+{
+  vdm_FLUENTLibFaceZoneType(this, zone, counts);
+}
+void vdm_FLUENTLib::FaceZoneName(int zone, char* name)
+{
+  vdm_FLUENTLibFaceZoneName(this, zone, name);
+}
+void vdm_FLUENTLib::FaceZoneId(int zone, int* id)
+{
+  vdm_FLUENTLibFaceZoneId(this, zone, id);
+}
+void vdm_FLUENTLib::FaceZone(int zone, int* nodes, int* cell0, int* cell1)
+{
+  vdm_FLUENTLibFaceZone(this, zone, nodes, cell0, cell1);
+}
+void vdm_FLUENTLib::ZoneFiles(FILE** files)
+{
+  vdm_FLUENTLibZoneFiles(this, files);
+}
 
 extern "C" {
 
@@ -295,6 +371,11 @@ void vdm_FLUENTLibGetConnect(vdm_FLUENTLib* p, vis_Connect** connect)
   vdm_LibFrameGetConnect(&p->frame, connect);
 }
 
+void vdm_FLUENTLibSetSource(vdm_FLUENTLib* p, void* other)
+{
+  p->source = other;
+}
+
 void vdm_FLUENTLibSetParent(vdm_FLUENTLib* p, vdm_FLUENTLib* parent)
 {
   p->parent = parent;
@@ -389,7 +470,7 @@ void vdm_FLUENTLibOpen(vdm_FLUENTLib* p, int domain, const char* filename, int t
   if (!s->io) return vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_MEMORY, "Creation Failure");
   int err = 0;
   vdm_FLUENTLibioOpen(s->io, name, &err);
-  if (err) return vdm_LibFrameFailText(&p->frame, fn, err, "filename= %s", name);
+  if (err) return vdm_FLUENTLib_RefuseFile(p, err, name);
   vdm_FLUENTLib_Open(p);
 }
 

@@ -33,6 +33,7 @@
 #include "vdm/vdm_LibFrame.h"
 
 #include <stdint.h>
+#include <stdio.h>
 
 #ifdef __cplusplus
 #include "vdm/vdm_LibClass.h"
@@ -85,6 +86,7 @@ struct vdm_FLUENTLib : vdm_FileLibraryClass {
   vis_FLUENTLwt* writer;     /* the case writer of the first WriteModel, with its zones, kept
                                 until Close or End */
   struct vsy_IntDict* datafiles; /* step texts of the data files WriteState made */
+  void* source;                  /* the other library object of SetSource (not owned) */
 
   /* The class shape of the application's readers: every member passes its
    * arguments to the library function of its name (SetInterruptFunc to
@@ -118,6 +120,27 @@ struct vdm_FLUENTLib : vdm_FileLibraryClass {
   void ReadDataset(int idst, void* data);
   void LibDataset(int oper, int idst);
   void DataFun(vdm_DataFun* df);
+  /* Writing and the zones of the writer (ZoneInit, ZoneEnd, ZoneDim and ZoneSizes pass to
+   * WriterInit, WriterEnd, GridDimension and GridSize). */
+  void WriteModel(struct vis_Model* model);
+  void WriteState(struct vis_RProp* rprop, struct vis_State* state);
+  void SetSource(void* other);
+  void ZoneInit(struct vis_Model* model);
+  void ZoneEnd();
+  void ZoneDim(int* dim);
+  void ZoneSizes(int* cells, int* faces, int* nodes);
+  void NumCellZones(int* num);
+  void CellZoneParam(int zone, int* first, int* last, int* zonetype, int* elemtype);
+  void CellZoneType(int zone, int* types);
+  void CellZoneName(int zone, char* name);
+  void CellZoneId(int zone, int* id);
+  void NumFaceZones(int* num);
+  void FaceZoneParam(int zone, int* first, int* last, int* bctype, int* facetype);
+  void FaceZoneType(int zone, int* counts);
+  void FaceZoneName(int zone, char* name);
+  void FaceZoneId(int zone, int* id);
+  void FaceZone(int zone, int* nodes, int* cell0, int* cell1);
+  void ZoneFiles(FILE** files);
 };
 
 extern "C" {
@@ -203,6 +226,14 @@ void vdm_FLUENTLibFaceZoneName(vdm_FLUENTLib* p, int zone, char* name);
 void vdm_FLUENTLibFaceZoneId(vdm_FLUENTLib* p, int zone, int* id);
 void vdm_FLUENTLibFaceZone(vdm_FLUENTLib* p, int zone, int* nodes, int* cell0, int* cell1);
 void vdm_FLUENTLibGridCoords(vdm_FLUENTLib* p, double* xyz);
+/* Keeps the other library object (not owned, NULL forgets it) for the writes that take
+ * their data from another library; the writes of this library do not use it yet. */
+void vdm_FLUENTLibSetSource(vdm_FLUENTLib* p, void* other);
+/* One file handle per cell zone of the writer (files holds NumCellZones): the data file
+ * a zone is being written to. The library writes every zone into the one data file of a
+ * step and keeps no file open between writes, so every handle is NULL. No writer: 8
+ * "Model not open". */
+void vdm_FLUENTLibZoneFiles(vdm_FLUENTLib* p, FILE** files);
 void vdm_FLUENTLibLibDataset(vdm_FLUENTLib* p, int oper, int idst);
 
 #ifdef __cplusplus

@@ -44,14 +44,16 @@ struct FluSettings {
 
   int Level() const { return r.depth; }
   bool Open() { return r.Enter(); }
-  // A string token; the status tells a list opened (4) or closed (5) in its place.
+  // A string token; the status tells a list opened (4) or closed (5) in its place, or a
+  // token cut at 254 characters (6): a cut name would stand for another one, so it ends the
+  // list it belongs to like any token that does not read.
   int Word(char* text)
   {
     int st = 0;
     text[0] = '\0';
     vdm_FLUENTLibioReadString(r.io, text, &st);
     r.Track(st);
-    return st == 6 ? 1 : st;
+    return st;
   }
   bool Real(double* v)
   {

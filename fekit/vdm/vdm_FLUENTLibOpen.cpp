@@ -1196,6 +1196,24 @@ void vdm_FLUENTLib_FailInt(vdm_FLUENTLib* p, int code, const char* format, int v
   vdm_LibFrameFailInt(&p->frame, "vdm_FLUENTLib_Open", code, format, value);
 }
 
+void vdm_FLUENTLib_RefuseFile(vdm_FLUENTLib* p, int code, const char* filename)
+{
+  // Case and data files of the same solver also come as HDF5 files, which hold no sections
+  // to read: the refusal names that form, so that the file is not taken for a damaged one.
+  static const unsigned char kHdf5[8] = {0x89, 'H', 'D', 'F', '\r', '\n', 0x1a, '\n'};
+  unsigned char head[8] = {};
+  size_t got = 0;
+  if (FILE* f = std::fopen(filename, "rb")) {
+    got = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+  }
+  const char* format = got == sizeof head && std::memcmp(head, kHdf5, sizeof head) == 0
+                           ? "This reader does not take the HDF5 form of case and data files; "
+                             "filename= %s"
+                           : "filename= %s";
+  vdm_LibFrameFailText(&p->frame, "vdm_FLUENTLibOpen", code, format, filename);
+}
+
 void vdm_FLUENTLib_Open(vdm_FLUENTLib* p)
 {
   vdm_FLUENTLibState* s = p->state;
@@ -1223,8 +1241,7 @@ void vdm_FLUENTLib_Open(vdm_FLUENTLib* p)
     const char* at = line;
     while (at && (*at == ' ' || *at == '\t')) ++at;
     if (st != 1 || !at || *at != '(')
-      return vdm_LibFrameFailText(&p->frame, "vdm_FLUENTLibOpen", SYS_ERROR_FORMAT, "filename= %s",
-                                  s->filename);
+      return vdm_FLUENTLib_RefuseFile(p, SYS_ERROR_FORMAT, s->filename);
     vdm_FLUENTLibioRewind(s->io);
   }
   if (p->frame.connect) {

@@ -74,37 +74,58 @@ int FieldRow(int type)
   return -1;
 }
 
-// One block per cell zone of one field: values per cell of the zone, looked up by the
-// model element the cell came from.
-void ZoneBlocks(FILE* f, vis_FLUENTLwt* w, vis_State* state, int row, int pass, int dim)
+// The first three values of every cell of a zone, in the zone's cell order, looked up by the
+// model element the cell came from. A vector written component by component reads them
+// once for all its passes.
+const std::vector<float>& ZoneValues(vis_FLUENTLwt* w, vis_State* state, int z, int count,
+                                     std::vector<std::vector<float>>* cache)
+{
+  std::vector<float>& out = (*cache)[size_t(z - 1)];
+  if (!out.empty()) return out;
+  std::vector<int> elems(size_t(count) + 1);
+  vis_FLUENTLwtCellZoneModelElem(w, z, elems.data());
+  int maxdat = 0, maxpts = 0, maxsects = 0;
+  vis_StateDataDims(state, &maxdat, &maxpts, &maxsects);
+  std::vector<float> values(size_t(std::max(maxdat, 9)) + 1);
+  out.resize(size_t(count) * 3);
+  for (int k = 0; k < count; ++k) {
+    std::fill(values.begin(), values.end(), 0.0f);
+    vis_StateDataElem(state, elems[size_t(k)], values.data());
+    std::copy(values.begin(), values.begin() + 3, out.begin() + std::ptrdiff_t(k) * 3);
+  }
+  return out;
+}
+
+// One block per cell zone of one field.
+void ZoneBlocks(FILE* f, vis_FLUENTLwt* w, vis_State* state, int row, int pass, int dim,
+                std::vector<std::vector<float>>* cache)
 {
   const vdm_FLUENTLibField& field = vdm_FLUENTLibFieldTable[row];
   int zones = 0;
   vis_FLUENTLwtNumCellZone(w, &zones);
+  cache->resize(size_t(std::max(zones, 0)));
   // A field of one component of a vector holds one value per cell; a whole vector as many as
   // the model has dimensions.
   const int comps = field.kind == -2 ? dim : field.kind == -3 ? 1 : field.ncomp;
-  int maxdat = 0, maxpts = 0, maxsects = 0;
-  vis_StateDataDims(state, &maxdat, &maxpts, &maxsects);
-  std::vector<float> values(size_t(std::max(maxdat, 9)) + 1);
+  const size_t at = size_t(field.kind == -3 ? pass - 1 : 0);
   for (int z = 1; z <= zones; ++z) {
     int first = 0, last = 0, zonetype = 0, elemtype = 0;
     vis_FLUENTLwtCellZoneParam(w, z, &first, &last, &zonetype, &elemtype);
     const int count = last - first + 1;
-    std::vector<int> elems(size_t(count) + 1);
-    vis_FLUENTLwtCellZoneModelElem(w, z, elems.data());
+    // A zone without cells has no values to give: a block would be a header without a body.
+    if (count <= 0) continue;
+    const std::vector<float>& values = ZoneValues(w, state, z, count, cache);
     Print(f, "\n(0 \"%s, domain 1, cell zone %d, %d cells\")\n", field.name, z, count);
     Print(f, "(300 (%d %d %d 0 1 %d %d)\n", field.id, z, comps, first, last);
+    std::fputc('(', f);
     for (int k = 0; k < count; ++k) {
-      std::fill(values.begin(), values.end(), 0.0f);
-      vis_StateDataElem(state, elems[size_t(k)], values.data());
-      if (k == 0) std::fputc('(', f);
+      const float* v = values.data() + size_t(k) * 3;
       if (field.kind == -2 && dim == 2)
-        Print(f, " %e %e\n", double(values[0]), double(values[1]));
+        Print(f, " %e %e\n", double(v[0]), double(v[1]));
       else if (field.kind == -2)
-        Print(f, " %e %e %e\n", double(values[0]), double(values[1]), double(values[2]));
+        Print(f, " %e %e %e\n", double(v[0]), double(v[1]), double(v[2]));
       else
-        Print(f, " %e\n", double(values[size_t(field.kind == -3 ? pass - 1 : 0)]));
+        Print(f, " %e\n", double(v[at]));
     }
     std::fputs("))\n", f);
   }
@@ -181,16 +202,21 @@ void vdm_FLUENTLibWriteState(vdm_FLUENTLib* p, vis_RProp* rprop, vis_State* stat
     int cells = 0, faces = 0, nodes = 0;
     vis_FLUENTLwtNumEntities(w, &cells, &faces, &nodes);
     Print(f, "(0 \"Grid size:\")\n(33 (%d %d %d))\n\n", cells, faces, nodes);
+    // The step goes into the file as its time step: without it every data file read back
+    // beside the case would give its fields as step 1, and a later step would hide an
+    // earlier one.
+    if (id1 > 0) Print(f, "(37 ((time-step %d)))\n\n", id1);
   }
   int dim = 3;
   vis_FLUENTLwtDimension(w, &dim);
   const int row = FieldRow(type);
   if (row >= 0) {
     const int passes = vdm_FLUENTLibFieldTable[row].kind == -3 ? dim : 1;
+    std::vector<std::vector<float>> cache;
     for (int pass = 1; pass <= passes; ++pass) {
       // The components of a vector come from consecutive rows of the table.
       const int r = vdm_FLUENTLibFieldTable[row].kind == -3 ? row + pass - 1 : row;
-      if (r < VDM_FLUENTLIB_NUMFIELD) ZoneBlocks(f, w, state, r, pass, dim);
+      if (r < VDM_FLUENTLIB_NUMFIELD) ZoneBlocks(f, w, state, r, pass, dim, &cache);
     }
   }
   std::fclose(f);
@@ -271,6 +297,16 @@ void vdm_FLUENTLibFaceZone(vdm_FLUENTLib* p, int zone, int* nodes, int* cell0, i
 {
   if (vis_FLUENTLwt* w = FaceZone(p, "vdm_FLUENTLibFaceZone", zone))
     vis_FLUENTLwtFaceZone(w, zone, nodes, cell0, cell1);
+}
+
+void vdm_FLUENTLibZoneFiles(vdm_FLUENTLib* p, FILE** files)
+{
+  vis_FLUENTLwt* w = Writer(p, "vdm_FLUENTLibZoneFiles");
+  if (!w) return;
+  int zones = 0;
+  vis_FLUENTLwtNumCellZone(w, &zones);
+  // WriteState opens the data file of a step for each call and closes it before it returns.
+  for (int z = 0; z < zones; ++z) files[z] = nullptr;
 }
 
 void vdm_FLUENTLibGridCoords(vdm_FLUENTLib* p, double* xyz)

@@ -338,6 +338,9 @@ void vdm_FLUENTLib_MatchFace(vis_Connect* c, int element, int enttype, const int
 void vdm_FLUENTLib_EndSettings(vdm_FLUENTLibState* s);
 // The reading passes of Open (type 21).
 void vdm_FLUENTLib_Open(vdm_FLUENTLib* p);
+/* Refuses a file that does not read as sections: one of a form this reader does not take
+ * says which, any other gives only its name (code, "filename= %s"). */
+void vdm_FLUENTLib_RefuseFile(vdm_FLUENTLib* p, int code, const char* filename);
 // Pass 2's data sections (300 and 314) and the node section of an appended file.
 // header: field, zone, size, time levels, phase domain, first, last.
 void vdm_FLUENTLib_DataSection(vdm_FLUENTLib* p, int64_t pos, int sectionid, const int* header);

@@ -1207,6 +1207,7 @@ void vdm_SDRCLibScan(vdm_SDRCLib* p)
   if (!p->connect || !p->gprop || !p->gridFun)
     return vdm_LibFrameFail(&p->frame, kSdrcOpen, SYS_ERROR_MEMORY, "");
   char line[VDM_SDRCFILE_LINE];
+  int functions = 0;  // datasets of function data (58), which hold no model
   for (;;) {
     if (p->binary) {
       int word = 0;
@@ -1244,6 +1245,7 @@ void vdm_SDRCLibScan(vdm_SDRCLib* p)
     vdm_SDRCFileTell(s.f, &s.position);
     if (p->binary && (s.length < 0 || s.length > p->file.size - s.position))
       return SdrcFailInside(s);
+    if (s.dataset == 58) ++functions;
     if (s.dataset == 2400 && p->modelBuilt) break;
     if (SdrcIsResult(s.dataset) && !p->modelBuilt) {
       vdm_SDRCLibBuildModel(p, p->maxElemNode, &ierr, kSdrcOpen);
@@ -1265,6 +1267,12 @@ void vdm_SDRCLibScan(vdm_SDRCLib* p)
     }
   }
   if (!p->modelBuilt) {
+    // A file of functions alone (measured or computed curves) has nothing to draw: it says
+    // so rather than only that nodes and elements are missing.
+    if (functions > 0 && p->frame.numnode == 0 && p->frame.numelem == 0)
+      return vdm_LibFrameFailInt(&p->frame, kSdrcOpen, SYS_ERROR_OPERATION,
+                                 "The file holds no model, only function data: dataset 58 (%d)",
+                                 functions);
     vdm_SDRCLibBuildModel(p, p->maxElemNode, &ierr, kSdrcOpen);
     if (!ierr) p->modelBuilt = 1;
   }

@@ -969,6 +969,62 @@ TEST(FluentLibSettings, TimeStepAndUnitSystems)
   }
 }
 
+// Texts of the settings are read up to 254 characters: a longer one ends the list it is in
+// (a cut name would name another material or zone), and the variables after that list still
+// read. A zone's record keeps the latest of its names, shorter or longer than the one before.
+TEST(FluentLibSettings, LongTextsEndTheirListAndZoneNamesReplaceEarlierOnes)
+{
+  const std::string longest(254, 'm'), over(255, 'm');
+  struct Row {
+    const char* label;
+    std::string sections;
+    int materials;          // materials read
+    std::string material1;  // name of material 1 when read
+    int step;               // time step read after the materials
+    int properties;         // cell zone properties
+    std::string zonename;   // the name in the record of cell zone 2
+  };
+  const auto materials = [](const std::string& name) {
+    return "(37 ((materials ((" + name +
+           " fluid (density (constant . 2))) (steel solid)))\n"
+           "(time-step 5)))\n";
+  };
+  const auto zone = [](const std::string& name) {
+    return "(39 (2 fluid " + name + " 1)((material . steel)))\n";
+  };
+  const Row rows[] = {
+      {"material name of 254", materials(longest), 2, longest, 5, 0, "solid-block"},
+      {"material name of 255", materials(over), 0, "", 5, 0, "solid-block"},
+      {"zone name of 254", zone(longest), 0, "", 1, 1, longest},
+      {"zone name of 255", "(45 (2 fluid named-first)())\n" + zone(over), 0, "", 1, 0,
+       "named-first"},
+      {"longer name replaces", "(45 (2 fluid short)())\n" + zone("a-much-longer-name"), 0, "", 1, 1,
+       "a-much-longer-name"},
+      {"shorter name replaces", zone("a-much-longer-name") + "(45 (2 fluid short)())\n", 0, "", 1,
+       1, "short"},
+  };
+  const std::string mesh = FluCase(kittest::FluAllKinds(), FluForm{});
+  TempDir tmp;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    FluLib lib;
+    ASSERT_EQ(lib.Open(tmp.Write("long.cas", mesh + row.sections)), 0);
+    const vdm_FLUENTLibState* s = lib.p->state;
+    EXPECT_EQ(s->nummaterials, row.materials);
+    if (row.materials > 0) {
+      const auto it = s->materialids.find(row.material1);
+      ASSERT_NE(it, s->materialids.end());
+      EXPECT_EQ(it->second, 1);
+    }
+    EXPECT_EQ(s->timestep, row.step);
+    EXPECT_EQ(s->numproperties, row.properties);
+    std::string recorded = "(no zone 2)";
+    for (const vdm_FLUENTLibZone& z : s->zones)
+      if (z.id == 2 && z.kind == 4) recorded = z.name;
+    EXPECT_EQ(recorded, row.zonename);
+  }
+}
+
 // The version is the first twelve characters of the last comment naming fluent; a shorter
 // one leaves nothing of a longer one before it.
 TEST(FluentLibSettings, VersionTextOfTheLastFluentComment)

@@ -2,7 +2,9 @@
 // keeps with its zones, data files of result states for those zones, and the zone queries.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "vis/vis_RProp.h"
 #include "vis/vis_State.h"
 #include "writers/vis_FLUENTLwt.h"
+#include "writers/vis_FLUENTLwt_p.h"
 
 namespace {
 
@@ -107,12 +110,11 @@ TEST(FluentLibWrite, DataFilesOfStatesUseTheZonesOfTheCase)
   EXPECT_TRUE(std::ifstream(dir.File("run0012_0003.dat")));
   EXPECT_TRUE(std::ifstream(dir.File("run.dat")));
   const std::string data = TempDir::Read(dir.File("run0005.dat"));
-  EXPECT_EQ(
-      data.rfind(
-          "(0 \"Grid size:\")\n(33 (2 11 12))\n\n\n(0 \"SV_P, domain 1, cell zone 1, 1 cells\")\n"
-          "(300 (1 1 1 0 1 1 1)\n( 1.020000e+002\n))\n",
-          0),
-      0u)
+  EXPECT_EQ(data.rfind("(0 \"Grid size:\")\n(33 (2 11 12))\n\n(37 ((time-step 5)))\n\n\n"
+                       "(0 \"SV_P, domain 1, cell zone 1, 1 cells\")\n"
+                       "(300 (1 1 1 0 1 1 1)\n( 1.020000e+002\n))\n",
+                       0),
+            0u)
       << data;
   EXPECT_EQ(data.find("Grid size", 10), std::string::npos);
   // Read back: the case, and the data file appended to it.
@@ -120,8 +122,15 @@ TEST(FluentLibWrite, DataFilesOfStatesUseTheZonesOfTheCase)
   ASSERT_EQ(back.error, 0);
   vdm_FLUENTLibAppend(back.p, dir.File("run0005.dat").c_str(), 21);
   ASSERT_EQ(vdm_FLUENTLibError(back.p), 0);
-  EXPECT_EQ(DatasetValues(back.p, "PRES.E:1"), (std::vector<double>{102, 103}));
-  EXPECT_EQ(DatasetValues(back.p, "V.E:1"), (std::vector<double>{2, 20, 200, 3, 30, 300}));
+  // The results are those of step 5, and the file of step 12 gives its own beside them.
+  EXPECT_EQ(DatasetValues(back.p, "PRES.E:5"), (std::vector<double>{102, 103}));
+  EXPECT_EQ(DatasetValues(back.p, "V.E:5"), (std::vector<double>{2, 20, 200, 3, 30, 300}));
+  vdm_FLUENTLibAppend(back.p, dir.File("run0012_0003.dat").c_str(), 21);
+  ASSERT_EQ(vdm_FLUENTLibError(back.p), 0);
+  EXPECT_EQ(DatasetValues(back.p, "V.E:12"), (std::vector<double>{2, 20, 200, 3, 30, 300}));
+  EXPECT_EQ(DatasetValues(back.p, "V.E:5"), (std::vector<double>{2, 20, 200, 3, 30, 300}));
+  const std::string nostep = TempDir::Read(dir.File("run.dat"));
+  EXPECT_EQ(nostep.find("(37 "), std::string::npos) << nostep;
   vis_RPropEnd(request);
   vis_StateEnd(pressure);
   vis_StateEnd(velocity);
@@ -166,6 +175,299 @@ TEST(FluentLibWrite, TheLibraryKeepsItsWriterAndTheZonesUntilClose)
   EXPECT_EQ(TempDir::Read(path), before);
   vdm_DataFunEnd(df);
   vdm_FLUENTLibEnd(lib);
+}
+
+// Two cubes in parts 1 and 2 with a pressure and a velocity per element, and the request
+// of step 5: the states both libraries of a comparison write.
+struct TwoZoneStates {
+  ModelOf model{kTwoCubes, {{7, kHexA, 1, 1}, {7, kHexB, 1, 2}}};
+  vis_State* pressure = vis_StateBegin();
+  vis_State* velocity = vis_StateBegin();
+  vis_RProp* request = vis_RPropBegin();
+  TwoZoneStates()
+  {
+    vis_StateDef(pressure, 2, 4, 0, 0);
+    vis_StateDef(velocity, 2, 4, 0, 1);
+    void* gridfun = nullptr;
+    vis_ModelGetObject(model.m, 2070, &gridfun);
+    vis_StateSetObject(pressure, 2070, gridfun);
+    vis_StateSetObject(velocity, 2070, gridfun);
+    for (int e = 1; e <= 2; ++e) {
+      const float p = float(100 + e), v[3] = {float(e), float(10 * e), float(100 * e)};
+      vis_StateSetData(pressure, e, &p);
+      vis_StateSetData(velocity, e, v);
+    }
+    vis_RPropDef(request, 4, 0);
+    vis_RPropSetType(request, 19);
+    vis_RPropSetIds(request, 5, 0, 0);
+  }
+  ~TwoZoneStates()
+  {
+    vis_RPropEnd(request);
+    vis_StateEnd(pressure);
+    vis_StateEnd(velocity);
+  }
+};
+
+std::string Ints(std::initializer_list<int> values)
+{
+  std::string text;
+  for (int v : values) text += std::to_string(v) + " ";
+  return text;
+}
+
+// Every writing and zone member of the class gives what the library function of its name
+// (or, for the zone members, of the writer's name) gives: the same outputs, the same files,
+// the same refusal under the same function name, the same error code.
+TEST(FluentLibWrite, ClassMembersGiveTheAnswersOfTheLibraryFunctions)
+{
+  TempDir dir;
+  ErrorRecorder errors;
+  TwoZoneStates st;
+  vdm_FLUENTLib cls;
+  vdm_FLUENTLib* fun = vdm_FLUENTLibBegin();
+  ASSERT_NE(fun, nullptr);
+  // The answer of one call: its outputs, the last report and the error code it left.
+  using Call = std::function<std::string(vdm_FLUENTLib*, bool)>;
+  const auto answer = [&](vdm_FLUENTLib* p, bool member, const Call& call) {
+    errors.Clear();
+    std::string text = call(p, member);
+    const kittest::Report r = errors.Last();
+    return text + "| " + r.name + " " + std::to_string(r.code) + " \"" + r.message + "\" " +
+           std::to_string(vdm_FLUENTLibError(p));
+  };
+  struct Row {
+    std::string label;
+    Call call;
+    std::string expect;  // a part of the answer
+  };
+  const auto check = [&](const std::vector<Row>& rows) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.label);
+      const std::string viaClass = answer(&cls, true, row.call);
+      const std::string viaFunction = answer(fun, false, row.call);
+      EXPECT_EQ(viaClass, viaFunction);
+      EXPECT_NE(viaFunction.find(row.expect), std::string::npos) << viaFunction;
+    }
+  };
+  const auto dim = [](vdm_FLUENTLib* p, bool m) {
+    int d = -1;
+    m ? p->ZoneDim(&d) : vdm_FLUENTLibGridDimension(p, &d);
+    return Ints({d});
+  };
+  const auto sizes = [](vdm_FLUENTLib* p, bool m) {
+    int c = -1, f = -1, n = -1;
+    m ? p->ZoneSizes(&c, &f, &n) : vdm_FLUENTLibGridSize(p, &c, &f, &n);
+    return Ints({c, f, n});
+  };
+  const auto numCell = [](vdm_FLUENTLib* p, bool m) {
+    int n = -1;
+    m ? p->NumCellZones(&n) : vdm_FLUENTLibNumCellZones(p, &n);
+    return Ints({n});
+  };
+  const auto numFace = [](vdm_FLUENTLib* p, bool m) {
+    int n = -1;
+    m ? p->NumFaceZones(&n) : vdm_FLUENTLibNumFaceZones(p, &n);
+    return Ints({n});
+  };
+  const auto cellQueries = [](int z) {
+    return std::vector<Call>{[z](vdm_FLUENTLib* p, bool m) {
+                               int a = -1, b = -1, c = -1, d = -1;
+                               m ? p->CellZoneParam(z, &a, &b, &c, &d)
+                                 : vdm_FLUENTLibCellZoneParam(p, z, &a, &b, &c, &d);
+                               return Ints({a, b, c, d});
+                             },
+                             [z](vdm_FLUENTLib* p, bool m) {
+                               int t[4] = {-1, -1, -1, -1};
+                               m ? p->CellZoneType(z, t) : vdm_FLUENTLibCellZoneType(p, z, t);
+                               return Ints({t[0], t[1]});
+                             },
+                             [z](vdm_FLUENTLib* p, bool m) {
+                               char name[256] = "-";
+                               m ? p->CellZoneName(z, name) : vdm_FLUENTLibCellZoneName(p, z, name);
+                               return std::string(name) + " ";
+                             },
+                             [z](vdm_FLUENTLib* p, bool m) {
+                               int id = -1;
+                               m ? p->CellZoneId(z, &id) : vdm_FLUENTLibCellZoneId(p, z, &id);
+                               return Ints({id});
+                             }};
+  };
+  const auto faceQueries = [](int z) {
+    return std::vector<Call>{[z](vdm_FLUENTLib* p, bool m) {
+                               int a = -1, b = -1, c = -1, d = -1;
+                               m ? p->FaceZoneParam(z, &a, &b, &c, &d)
+                                 : vdm_FLUENTLibFaceZoneParam(p, z, &a, &b, &c, &d);
+                               return Ints({a, b, c, d});
+                             },
+                             [z](vdm_FLUENTLib* p, bool m) {
+                               std::vector<int> t(16, -1);
+                               m ? p->FaceZoneType(z, t.data())
+                                 : vdm_FLUENTLibFaceZoneType(p, z, t.data());
+                               return Ints({t[0], t[1], t[2], t[3]});
+                             },
+                             [z](vdm_FLUENTLib* p, bool m) {
+                               char name[256] = "-";
+                               m ? p->FaceZoneName(z, name) : vdm_FLUENTLibFaceZoneName(p, z, name);
+                               return std::string(name) + " ";
+                             },
+                             [z](vdm_FLUENTLib* p, bool m) {
+                               int id = -1;
+                               m ? p->FaceZoneId(z, &id) : vdm_FLUENTLibFaceZoneId(p, z, &id);
+                               return Ints({id});
+                             },
+                             [z](vdm_FLUENTLib* p, bool m) {
+                               // Room for the faces of any zone of two cubes: at most eleven faces of four nodes.
+                               std::vector<int> nodes(64, -1), c0(16, -1), c1(16, -1);
+                               m ? p->FaceZone(z, nodes.data(), c0.data(), c1.data())
+                                 : vdm_FLUENTLibFaceZone(p, z, nodes.data(), c0.data(), c1.data());
+                               return Ints({nodes[0], nodes[1], nodes[2], nodes[3], c0[0], c1[0]});
+                             }};
+  };
+  const auto files = [](vdm_FLUENTLib* p, bool m) {
+    int marker = 0;
+    FILE* handles[3] = {reinterpret_cast<FILE*>(&marker), reinterpret_cast<FILE*>(&marker),
+                        reinterpret_cast<FILE*>(&marker)};
+    m ? p->ZoneFiles(handles) : vdm_FLUENTLibZoneFiles(p, handles);
+    std::string text;
+    for (FILE* h : handles) text += h == nullptr ? "null " : h == handles[2] ? "kept " : "set ";
+    return text;
+  };
+
+  for (vdm_FLUENTLib* p : {&cls, fun}) {
+    const bool m = p == &cls;
+    const std::string path = dir.File(m ? "member.cas" : "function.cas");
+    m ? p->SetStatus(2) : vdm_FLUENTLibSetStatus(p, 2);
+    m ? p->Open(0, path.c_str(), 21) : vdm_FLUENTLibOpen(p, 0, path.c_str(), 21);
+  }
+  // Before any model: every zone member is refused under its function's name.
+  std::vector<Row> before = {
+      {"dimension", dim, "vdm_FLUENTLibGridDimension 8 \"Model not open\""},
+      {"sizes", sizes, "vdm_FLUENTLibGridSize 8 \"Model not open\""},
+      {"cell zones", numCell, "vdm_FLUENTLibNumCellZones 8 \"Model not open\""},
+      {"face zones", numFace, "vdm_FLUENTLibNumFaceZones 8 \"Model not open\""},
+      {"zone files", files, "vdm_FLUENTLibZoneFiles 8 \"Model not open\""},
+      {"state",
+       [&](vdm_FLUENTLib* p, bool m) {
+         m ? p->WriteState(st.request, st.pressure)
+           : vdm_FLUENTLibWriteState(p, st.request, st.pressure);
+         return std::string();
+       },
+       "vdm_FLUENTLibWriteState 8 \"Model not open\""},
+  };
+  for (const Call& q : cellQueries(1)) before.push_back({"cell query", q, "\"Model not open\""});
+  for (const Call& q : faceQueries(1)) before.push_back({"face query", q, "\"Model not open\""});
+  check(before);
+
+  // The model, then the states of step 5.
+  check({{"model",
+          [&](vdm_FLUENTLib* p, bool m) {
+            m ? p->WriteModel(st.model.m) : vdm_FLUENTLibWriteModel(p, st.model.m);
+            return std::string();
+          },
+          "| <none> -1 \"\" 0"},
+         {"pressure",
+          [&](vdm_FLUENTLib* p, bool m) {
+            m ? p->WriteState(st.request, st.pressure)
+              : vdm_FLUENTLibWriteState(p, st.request, st.pressure);
+            return std::string();
+          },
+          " 0"},
+         {"velocity",
+          [&](vdm_FLUENTLib* p, bool m) {
+            vis_RPropSetType(st.request, 4);
+            m ? p->WriteState(st.request, st.velocity)
+              : vdm_FLUENTLibWriteState(p, st.request, st.velocity);
+            vis_RPropSetType(st.request, 19);
+            return std::string();
+          },
+          " 0"}});
+  EXPECT_EQ(TempDir::Read(dir.File("member.cas")), TempDir::Read(dir.File("function.cas")));
+  const std::string data = TempDir::Read(dir.File("function0005.dat"));
+  EXPECT_NE(data.find("SV_P"), std::string::npos) << data;
+  EXPECT_NE(data.find("SV_W"), std::string::npos) << data;
+  EXPECT_EQ(TempDir::Read(dir.File("member0005.dat")), data);
+
+  // The zones of the written model, each query with a zone before and after the zones.
+  int zc = 0, zf = 0;
+  vdm_FLUENTLibNumCellZones(fun, &zc);
+  vdm_FLUENTLibNumFaceZones(fun, &zf);
+  ASSERT_EQ(zc, 2);
+  ASSERT_GE(zf, 2);
+  std::vector<Row> zones = {{"dimension", dim, "3 | <none>"},
+                            {"sizes", sizes, "2 11 12 | <none>"},
+                            {"cell zones", numCell, "2 | <none>"},
+                            {"face zones", numFace, std::to_string(zf) + " | <none>"},
+                            {"zone files", files, "null null kept | <none>"}};
+  for (int z = 0; z <= zc + 1; ++z)
+    for (const Call& q : cellQueries(z))
+      zones.push_back(
+          {"cell zone " + std::to_string(z), q,
+           z >= 1 && z <= zc ? "| <none>" : "1 \"icellzone= " + std::to_string(z) + "\" 1"});
+  for (int z = 0; z <= zf + 1; ++z)
+    for (const Call& q : faceQueries(z))
+      zones.push_back(
+          {"face zone " + std::to_string(z), q,
+           z >= 1 && z <= zf ? "| <none>" : "1 \"ifacezone= " + std::to_string(z) + "\" 1"});
+  check(zones);
+
+  // The other library object is kept as given; ZoneEnd ends the zones, ZoneInit builds them
+  // again without writing a case.
+  int other = 0;
+  check({{"source",
+          [&](vdm_FLUENTLib* p, bool m) {
+            m ? p->SetSource(&other) : vdm_FLUENTLibSetSource(p, &other);
+            return std::string(p->source == &other ? "kept " : "lost ");
+          },
+          "kept | <none>"},
+         {"zone end",
+          [](vdm_FLUENTLib* p, bool m) {
+            m ? p->ZoneEnd() : vdm_FLUENTLibWriterEnd(p);
+            return std::string(p->writer ? "writer " : "none ");
+          },
+          "none | <none>"},
+         {"after the end", numCell, "\"Model not open\" 8"},
+         {"zone init",
+          [&](vdm_FLUENTLib* p, bool m) {
+            m ? p->ZoneInit(st.model.m) : vdm_FLUENTLibWriterInit(p, st.model.m);
+            return std::string(p->writer ? "writer " : "none ");
+          },
+          "writer | <none>"},
+         {"after the init", numCell, "2 | <none>"}});
+  cls.Close();
+  vdm_FLUENTLibClose(fun);
+  vdm_FLUENTLibEnd(fun);
+}
+
+// A cell zone without cells has no block in a data file, not a header without a body; the
+// zones around it keep theirs.
+TEST(FluentLibWrite, ACellZoneWithoutCellsWritesNoBlock)
+{
+  TempDir dir;
+  TwoZoneStates st;
+  vdm_FLUENTLib* lib = vdm_FLUENTLibBegin();
+  vdm_FLUENTLibSetStatus(lib, 2);
+  vdm_FLUENTLibOpen(lib, 0, dir.File("empty.cas").c_str(), 21);
+  vdm_FLUENTLibWriteModel(lib, st.model.m);
+  ASSERT_EQ(vdm_FLUENTLibError(lib), 0);
+  // The first zone loses its cell, as a part without cells of its own would leave it.
+  vis_FLUENTLwtCellZoneData& first = lib->writer->zones->cellzones[0];
+  first.elems.clear();
+  first.types.clear();
+  vdm_FLUENTLibWriteState(lib, st.request, st.pressure);
+  vis_RPropSetType(st.request, 4);
+  vdm_FLUENTLibWriteState(lib, st.request, st.velocity);
+  EXPECT_EQ(vdm_FLUENTLibError(lib), 0);
+  vdm_FLUENTLibClose(lib);
+  vdm_FLUENTLibEnd(lib);
+  const std::string data = TempDir::Read(dir.File("empty0005.dat"));
+  EXPECT_EQ(data.find("cell zone 1"), std::string::npos) << data;
+  EXPECT_EQ(data.find("(300 (1 1 "), std::string::npos) << data;
+  EXPECT_NE(data.find("\n(0 \"SV_P, domain 1, cell zone 2, 1 cells\")\n(300 (1 2 1 0 1 2 2)\n("
+                      " 1.020000e+002\n))\n"),
+            std::string::npos)
+      << data;
+  EXPECT_NE(data.find("(300 (113 2 1 0 1 2 2)\n( 2.000000e+002\n))\n"), std::string::npos) << data;
 }
 
 }  // namespace

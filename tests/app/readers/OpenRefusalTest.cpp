@@ -89,6 +89,38 @@ void CutFile(const std::string& path, long long keep)
   std::filesystem::resize_file(path, static_cast<std::uintmax_t>(keep < 0 ? size + keep : keep));
 }
 
+// A universal file holding one function (dataset 58) and nothing else: in the solvers'
+// form, a text header and the values in binary ("58b"), or in the kit's own binary form.
+std::string FunctionOnlyUniversalFile(bool kitForm)
+{
+  std::string values;
+  for (int i = 0; i < 20; ++i) {
+    const float v = 1.5f * float(i);
+    values.append(reinterpret_cast<const char*>(&v), sizeof v);
+  }
+  if (kitForm) {
+    std::string bytes = "BUN ";
+    const auto word = [&bytes](int v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
+    word(1);
+    word(0);
+    word(0);
+    word(-1);
+    const int64_t length = int64_t(values.size());
+    bytes.append(reinterpret_cast<const char*>(&length), sizeof length);
+    word(58);
+    return bytes + values;
+  }
+  return "    -1\n    58b     1     1    11        80     0     0     0     0\n"
+         "NONE\nNONE\nNONE\nNONE\nNONE\n"
+         "    1         0    0         0 NONE           0    0 NONE           0    0\n"
+         "    2        10    1  0.00000E+00  1.00000E+00  0.00000E+00\n"
+         "    17    0    0    0 NONE                 NONE\n"
+         "     0    0    0    0 NONE                 NONE\n"
+         "     0    0    0    0 NONE                 NONE\n"
+         "     0    0    0    0 NONE                 NONE\n" +
+         values + "\n    -1\n";
+}
+
 class OpenRefusalTest : public apptest::AppTest {
  protected:
   void SetUp() override
@@ -120,6 +152,15 @@ TEST_F(OpenRefusalTest, EachRefusalIsOneLineWithItsCause)
   std::ofstream(cgns).close();
   const std::string fil = folder.File("notes.fil");
   std::ofstream(fil) << "These are notes,\nnot an Abaqus results file.\n";
+  const std::string functions = folder.File("curves.uff");
+  ASSERT_TRUE(apptest::WriteText(functions, FunctionOnlyUniversalFile(false)));
+  const std::string kitFunctions = folder.File("curves.bun");
+  ASSERT_TRUE(apptest::WriteText(kitFunctions, FunctionOnlyUniversalFile(true)));
+  // A case file in the solver's HDF5 form, which holds no sections.
+  const std::string h5 = folder.File("flow.cas.h5");
+  std::string h5bytes("\x89HDF\r\n\x1a\n", 8);
+  h5bytes.append(600, '\0');
+  ASSERT_TRUE(apptest::WriteText(h5, h5bytes));
   const std::string kxf = folder.File("plate.kxf");
   ASSERT_TRUE(apptest::WriteText(kxf, apptest::TwoStateKxF()));
 
@@ -137,6 +178,9 @@ TEST_F(OpenRefusalTest, EachRefusalIsOneLineWithItsCause)
       {fil, 1002, "not a file of this type"},
       {fil, 0, "not a file of any type this program reads"},
       {folder.File("none.op2"), 1001, "no such file"},
+      {functions, 0, "the file holds no model, only function data: dataset 58 (1)"},
+      {kitFunctions, 1004, "the file holds no model, only function data: dataset 58 (1)"},
+      {h5, 1011, "this reader does not take the HDF5 form of case and data files"},
   };
   for (const auto& c : cases) {
     // Without a project the file's "database add" refuses it; with one, the trial that
