@@ -174,6 +174,8 @@ void WritePressures(vis_ANSFwt* p, FILE* f, vis_LCase* lc, int physics)
     std::vector<double> kit = DistValues(lc, 3, el.index, k, 2, 1);
     int kind = 3, face = 0;
     vis_ANSElemFaceMap(1, type, form, &face, &kind, &k);
+    // A kit face the tables do not map has no ANSYS face: a line on face 0 would be refused.
+    if (face == 0 && el.feature == 1) return;
     std::vector<double> ansys(kit.size(), 0.0);
     vis_ANSElemFaceDoubles(1, type, form, 3, k, 1, ansys.data(), kit.data());
     int fshape, fmaxi, fmaxj;
@@ -192,8 +194,10 @@ void WritePressures(vis_ANSFwt* p, FILE* f, vis_LCase* lc, int physics)
   });
   EachLoaded(p, lc, 2, 2, [&](const Element& el, int k) {
     if (el.feature != 1) return;
+    const int face = SolidFace(el, 2, k);
+    if (face == 0) return;
     const std::vector<double> v = DistValues(lc, 2, el.index, k, 2, 1);
-    Print(f, "SFE,%d,%d,PRES,0", el.id, SolidFace(el, 2, k));
+    Print(f, "SFE,%d,%d,PRES,0", el.id, face);
     vis_ANSFwtWriteValue(f, 1, v[0], 1);
   });
 }
@@ -263,10 +267,14 @@ void WriteAcceleration(FILE* f, vis_LCase* lc)
   }
 }
 
-// The face number of a thermal surface load line, -1 for features that carry none.
+// The face number of a thermal surface load line, -1 for features that carry none and for
+// solid faces or edges that have no ANSYS face.
 int ThermalFace(const Element& el, int kind, int k)
 {
-  if (el.feature == 1) return SolidFace(el, kind, k);
+  if (el.feature == 1) {
+    const int face = SolidFace(el, kind, k);
+    return face != 0 ? face : -1;
+  }
   if (kind == 3 && el.feature == 2) return 2;
   if (kind == 3 && el.feature == 14) return 1;
   return -1;

@@ -30,6 +30,7 @@
 #include "vis/vis_MProp.h"
 #include "vis/vis_Model.h"
 #include "vis/vis_RCase.h"
+#include "vis/vis_RotAngle.h"
 #include "vis/vis_SProp.h"
 #include "vis/vis_TCurve.h"
 #include "vsy/vsy_Error.h"
@@ -98,6 +99,7 @@ struct AnsModel {
     int feature = -1;  // -1: the shape's own
     int id = 0;
     int pid = 0;
+    int maxj = 0, maxk = 0;
   };
   int Add(Elem e)
   {
@@ -114,7 +116,7 @@ struct AnsModel {
     }
     for (size_t k = 0; k < elems.size(); ++k) {
       const int e = int(k + 1);
-      vis_ConnectSetTopology(c, e, elems[k].shape, elems[k].maxi, 0, 0);
+      vis_ConnectSetTopology(c, e, elems[k].shape, elems[k].maxi, elems[k].maxj, elems[k].maxk);
       vis_ConnectSetElemNode(c, e, elems[k].nodes.data());
       if (elems[k].feature >= 0) vis_ConnectSetElemAssoc(c, 0, e, elems[k].feature);
       if (elems[k].id) vis_ConnectSetElemAssoc(c, 10, e, elems[k].id);
@@ -355,7 +357,7 @@ TEST(vis_ANSFwt, ProcessorCommandsAndTitles)
     if (t.steps) {
       vis_SProp* s = m.Step(1);
       vis_SPropSetValuec(s, 19, "/SYS,rm -rf ~\n/EXIT$/CLEAR");
-      vis_SPropSetValuec(s, 20, "!second");
+      vis_SPropSetValuec(s, 20, "!second\n/SYS,ls$/EXIT");
     }
     const std::string path = dir.File("run.inp");
     if (t.mesh) {
@@ -384,7 +386,7 @@ TEST(vis_ANSFwt, ProcessorCommandsAndTitles)
       // at a line break nor at a dollar sign, which separates commands within a line.
       ASSERT_GE(lines.size(), 2u);
       EXPECT_EQ(lines[0], "/TITLE,SYS,rm -rf ~ /EXIT /CLEAR");
-      EXPECT_EQ(lines[1], "/STITLE, ,second");
+      EXPECT_EQ(lines[1], "/STITLE, ,second /SYS,ls /EXIT");
     } else {
       EXPECT_EQ(lines.front().rfind("/TITLE", 0), std::string::npos);
     }
@@ -508,6 +510,33 @@ TEST(vis_ANSFwt, SolutionSteps)
   EXPECT_TRUE(Has(two, "CMSOPT,FIX, 1, 0.000000, 300.000000"));
 }
 
+TEST(vis_ANSFwt, ModeCountThatIsNotSet)
+{
+  // A modal or buckling step that does not set its number of modes asks for 0 modes.
+  TempDir dir;
+  struct Case {
+    int soltype;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {2, {"ANTYPE,MODAL", "MODOPT,LANB,0,,,,ON", "MXPAND,0,,,YES"}},
+      {3, {"ANTYPE,BUCKLE", "BUCOPT,SUBSP,0,,", "MXPAND,0,,,YES"}},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.soltype);
+    AnsModel m;
+    Cube(m);
+    m.Build();
+    m.Step(t.soltype);
+    const std::string path = dir.File("modes.inp");
+    ASSERT_EQ(m.Write(path, 0), 0);
+    std::vector<std::string> lines = Lines(TempDir::Read(path));
+    auto it = std::find(lines.begin(), lines.end(), t.lines.front());
+    ASSERT_NE(it, lines.end());
+    EXPECT_EQ(std::vector<std::string>(it, it + std::min<ptrdiff_t>(3, lines.end() - it)), t.lines);
+  }
+}
+
 // Points 1 ... n along x.
 std::vector<std::vector<double>> Row(int n)
 {
@@ -556,6 +585,75 @@ TEST(vis_ANSFwt, SystemsAndNodes)
   EXPECT_EQ(nodes[2], "N,12,1.000000000E+000,0.000000000E+000,0.000000000E+000,90.,0.,0.");
   EXPECT_EQ(nodes[3], "N,13,1.000000000E+000,1.000000000E+000,0.000000000E+000");
   EXPECT_EQ(nodes[7], "N,17,1.000000000E+000,1.000000000E+000,1.000000000E+000");
+}
+
+// The fields after the command of every line that starts with it, as numbers.
+std::map<int, std::vector<double>> NodeLines(const std::vector<std::string>& lines)
+{
+  std::map<int, std::vector<double>> out;
+  for (const std::string& line : lines) {
+    if (line.compare(0, 2, "N,") != 0) continue;
+    std::vector<double> fields;
+    size_t at = 2;
+    while (at <= line.size()) {
+      const size_t comma = std::min(line.find(',', at), line.size());
+      fields.push_back(std::strtod(line.substr(at, comma - at).c_str(), nullptr));
+      at = comma + 1;
+    }
+    const int id = int(fields.front());
+    out[id] = std::vector<double>(fields.begin() + 1, fields.end());
+  }
+  return out;
+}
+
+TEST(vis_ANSFwt, RotatedNodesTurnBackIntoTheirSystemsTriads)
+{
+  TempDir dir;
+  // A Cartesian, a cylindrical and a spherical system, each tilted out of the global axes
+  // and away from the origin; the nodes sit all around them, one on the cylinder's axis
+  // and one on the sphere's polar axis.
+  double tilt[9];
+  int flag = 0;
+  const double angles[3] = {30.0, -20.0, 65.0};
+  vis_RotAnglesToMatdv(tilt, 3, angles, &flag);
+  const double origin[3] = {1.5, -2.0, 0.25};
+  const std::vector<std::vector<double>> points = {
+      {3, 1, 2}, {-1, 0.5, 4}, {0.2, -7, 1}, {5, 5, -5}, {-2, -3, 0.5}};
+  struct Case {
+    const char* name;
+    int type;
+  };
+  for (const Case& t : {Case{"Cartesian", 1}, Case{"cylindrical", 2}, Case{"spherical", 4}}) {
+    SCOPED_TRACE(t.name);
+    AnsModel m;
+    std::vector<std::vector<double>> xyz = points;
+    // A point on the local z axis: the axis of the cylinder and the sphere's pole.
+    std::vector<double> onAxis(3);
+    for (int k = 0; k < 3; ++k) onAxis[size_t(k)] = origin[k] + 2.5 * tilt[6 + k];
+    xyz.push_back(onAxis);
+    m.Nodes(xyz);
+    m.Build();
+    vis_CoordSys* cs = System(m, 14, t.type, origin, tilt);
+    for (int n = 1; n <= int(xyz.size()); ++n) vis_ConnectSetNodeAssoc(m.c, 4, n, 14);
+    const std::string path = dir.File("rotated.inp");
+    ASSERT_EQ(m.Write(path), 0);
+    const std::map<int, std::vector<double>> nodes = NodeLines(Lines(TempDir::Read(path)));
+    ASSERT_EQ(nodes.size(), xyz.size());
+    for (int n = 1; n <= int(xyz.size()); ++n) {
+      SCOPED_TRACE(n);
+      const std::vector<double>& fields = nodes.at(n);
+      ASSERT_EQ(fields.size(), 6u);
+      // The triad at the node as the mesh holds it.
+      double x[3], expected[9], back[9];
+      vis_ConnectCoordsdv(m.c, 1, &n, x);
+      vis_CoordSysToLocaldv(cs, x, expected);
+      vis_RotAnglesToMatdv(back, 3, &fields[3], &flag);
+      for (int k = 0; k < 9; ++k) EXPECT_NEAR(back[k], expected[k], 1e-12) << k;
+      // Coordinates stay global, to the ten digits of their field.
+      for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(fields[size_t(k)], x[k], 5e-10 * std::max(1.0, std::abs(x[k])));
+    }
+  }
 }
 
 TEST(vis_ANSFwt, ElementLines)
@@ -615,6 +713,48 @@ vis_ElemDat* ElementData(AnsModel& m, int code, int child, int datatype)
   return dat;
 }
 
+TEST(vis_ANSFwt, ElementsLargerThanTheirTypeAreLeftOut)
+{
+  // Cubic and Lagrange elements have no ANSYS type of their node count: written as the
+  // quadratic type they would list more nodes than it takes, which the solver refuses.
+  // They are left out with no type; the 20-node brick and the beam with its orientation
+  // node, the largest elements a type takes, are written whole.
+  TempDir dir;
+  AnsModel m;
+  m.Nodes(Row(64));
+  std::vector<int> all(64);
+  for (int k = 0; k < 64; ++k) all[size_t(k)] = k + 1;
+  auto first = [&](int n) { return std::vector<int>(all.begin(), all.begin() + n); };
+  AnsModel::Elem lagrange3{7, 3, first(27)}, lagrange4{7, 4, all};
+  lagrange3.maxj = lagrange3.maxk = 3;
+  lagrange4.maxj = lagrange4.maxk = 4;
+  m.Add({7, 3, first(20), -1, 11});
+  m.Add({7, 4, first(32), -1, 12});
+  m.Add(lagrange3);
+  m.Add(lagrange4);
+  m.Add({1, 4, first(4), 4, 15});
+  const int beam = m.Add({1, 3, first(3), 4, 16});
+  m.Build();
+  vis_ConnectSetElemAssoc(m.c, 4, beam, -4);
+  vis_ElemDat* orientation = ElementData(m, 28, 0, 1);
+  const double up[3] = {0, 0, 1};
+  vis_ElemDatSetDatadv(orientation, beam, 0, up);
+  const std::string path = dir.File("large.inp");
+  ASSERT_EQ(m.Write(path), 0);
+  const std::vector<std::string> lines = Lines(TempDir::Read(path));
+  EXPECT_EQ(Section(lines, "C***       Element Types"),
+            (std::vector<std::string>{"ET,1,SOLID186", "ET,2,BEAM189"}));
+  EXPECT_EQ(Section(lines, "C***       Elements"),
+            (std::vector<std::string>{
+                "TYPE,1", "EN,11,1,2,3,4,5,6,7,8", "EMORE,9,10,11,12,13,14,15,16",
+                "EMORE,17,18,19,20", "ESYS,0", "TYPE,2",
+                "N,65,1.000000000E+000,0.000000000E+000,1.000000000E+000", "EN,16,1,2,3,65"}));
+  AnsFilDriven d;
+  ASSERT_EQ(d.Open(path), 0);
+  EXPECT_EQ(d.Count(4), 2);
+}
+
+
 TEST(vis_ANSFwt, RealSetsAndSectionNumbers)
 {
   TempDir dir;
@@ -671,29 +811,40 @@ TEST(vis_ANSFwt, RealSetsAndSectionNumbers)
 
 TEST(vis_ANSFwt, BarRealSets)
 {
+  // A bar takes LINK180 (structural) or LINK33 (thermal) only. A bar that has neither, a
+  // quadratic or a planar one, gets no element type and is not written; its real set is
+  // not written either, so no set stands in the file that no element uses.
   TempDir dir;
   struct Case {
-    int physics;
-    std::vector<std::string> types, reals;
+    const char* name;
+    int physics, maxi, planar;
+    std::vector<std::string> types, reals, elements;
   };
-  const Case cases[] = {{1, {"ET,1,LINK180"}, {"R,4,2.5,.1"}}, {2, {"ET,1,LINK33"}, {"R,4,2.5"}}};
+  const std::vector<std::string> bar = {"TYPE,1", "REAL,4", "SECNUM,0", "EN,1,1,2"};
+  const Case cases[] = {
+      {"structural", 1, 0, 0, {"ET,1,LINK180"}, {"R,4,2.5,.1"}, bar},
+      {"thermal", 2, 0, 0, {"ET,1,LINK33"}, {"R,4,2.5"}, bar},
+      {"quadratic", 1, 3, 0, {}, {}, {}},
+      {"quadratic thermal", 2, 3, 0, {}, {}, {}},
+      {"planar", 1, 0, 2, {}, {}, {}},
+  };
   for (const Case& t : cases) {
-    SCOPED_TRACE(t.physics);
+    SCOPED_TRACE(t.name);
     AnsModel m;
-    m.Nodes(Row(2));
-    m.Add({1, 0, {1, 2}, 5, 0, 3});
+    m.Nodes(Row(3));
+    m.Add({1, t.maxi, t.maxi == 3 ? std::vector<int>{1, 2, 3} : std::vector<int>{1, 2}, 5, 0, 3});
     m.Build();
-    vis_EProp* bar = m.Prop(3, 5);
-    vis_EPropSetValued(bar, 14, 2.5);
-    vis_EPropSetValued(bar, 11, 0.1);
+    if (t.planar) vis_ConnectSetElemAssoc(m.c, 25, 1, t.planar);
+    vis_EProp* prop = m.Prop(3, 5);
+    vis_EPropSetValued(prop, 14, 2.5);
+    vis_EPropSetValued(prop, 11, 0.1);
     vis_SPropSetValuei(m.Step(1), 0, t.physics);
     const std::string path = dir.File("bar.inp");
     ASSERT_EQ(m.Write(path), 0);
     const std::vector<std::string> lines = Lines(TempDir::Read(path));
     EXPECT_EQ(Section(lines, "C***       Element Types"), t.types);
     EXPECT_EQ(Section(lines, "C***       Real Constants"), t.reals);
-    EXPECT_EQ(Section(lines, "C***       Elements"),
-              (std::vector<std::string>{"TYPE,1", "REAL,4", "SECNUM,0", "EN,1,1,2"}));
+    EXPECT_EQ(Section(lines, "C***       Elements"), t.elements);
   }
 }
 
@@ -998,6 +1149,33 @@ TEST(vis_ANSFwt, Loads)
             (std::vector<std::string>{"F,105,HEAT,7."}));
 }
 
+TEST(vis_ANSFwt, FacesTheTablesDoNotMapArePassedOver)
+{
+  // A brick's edges 7 to 12 have no ANSYS face (a solid takes edge loads on the faces of
+  // its first six edges): their loads are passed over rather than written on a face 0,
+  // which the solver refuses. The load on the brick's first face beside them stays.
+  TempDir dir;
+  struct Case {
+    const char* name;
+    int kind, face, type, values;  // entity kind, kit face, load type, values per node
+    std::vector<std::string> loads;
+  };
+  const Case cases[] = {
+      {"pressure", 2, 9, 2, 1, {"SFE,1,1,PRES,0,3."}},
+      {"heat flux", 2, 7, 5, 1, {"SFE,1,1,HFLUX,,3."}},
+      {"convection", 2, 12, 6, 2, {"SFE,1,1,CONV,1,3.", "SFE,1,1,CONV,2,3."}},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.name);
+    LoadedModel lm(t.type == 2 ? 1 : 2);
+    vis_LCase* l = lm.m.Loads(1);
+    const std::vector<double> values(size_t(8 * t.values), 3.0);
+    vis_LCaseSetDistdv(l, 3, 1, 1, t.type, values.data());
+    vis_LCaseSetDistdv(l, t.kind, 1, t.face, t.type, values.data());
+    EXPECT_EQ(Section(lm.Write(dir), "C***       Loads"), t.loads);
+  }
+}
+
 TEST(vis_ANSFwt, RestraintsInitialConditionsAndConstraints)
 {
   TempDir dir;
@@ -1221,6 +1399,76 @@ TEST(vis_ANSFwt, ReadBackThroughTheInputLibrary)
   EXPECT_EQ(std::vector<int>(tags, tags + ntags), (std::vector<int>{1, 2, 3}));
 }
 
+// Per element id, what the library made of its element type and real constants: the
+// ANSYS routine with its KEYOPTs, the real set's values, and the kit's view of the type
+// (feature, special type, planar kind) with the element property it built.
+struct TypeView {
+  struct Row {
+    std::vector<int> type;       // routine, KEYOPT(1) ... KEYOPT(13)
+    std::vector<double> real;    // the real set's values, empty without one
+    std::vector<int> kit;        // feature, special type, planar kind, property class
+    bool operator==(const Row& o) const
+    {
+      return type == o.type && real == o.real && kit == o.kit;
+    }
+  };
+  std::map<int, Row> elements;
+  std::map<std::vector<int>, int> types;  // routine and KEYOPTs, elements of each
+  int sets = 0;                           // distinct real sets in use
+};
+
+TypeView TypesOf(AnsFilDriven& d)
+{
+  TypeView v;
+  vdm_ANSFil* lib = d.lib;
+  std::set<int> sets;
+  for (int e = 1; e <= d.Count(4); ++e) {
+    TypeView::Row row;
+    const int pid = d.ElemAssoc(2, e);
+    for (int c = 0; c < lib->propertyCount; ++c) {
+      const int* key = &lib->propertyTable[5 * c];
+      if (key[4] != pid) continue;
+      void* data = nullptr;
+      vsy_HashTableLookup(lib->elementTypes, key[3], &data);
+      if (const int* rec = static_cast<const int*>(data)) row.type.assign(rec, rec + 14);
+      if (!row.type.empty()) row.type[0] += 1;
+      data = nullptr;
+      vsy_HashTableLookup(lib->realSets, key[1], &data);
+      row.real = AnsFilVector(static_cast<vsy_DblVec*>(data));
+      if (data) sets.insert(key[1]);
+      break;
+    }
+    void* prop = nullptr;
+    vsy_HashTableLookup(lib->elemProperties, pid, &prop);
+    int cls = 0;
+    if (prop) vis_EPropInq(static_cast<vis_EProp*>(prop), &cls);
+    row.kit = {d.ElemAssoc(0, e), d.ElemAssoc(12, e), d.ElemAssoc(25, e), cls};
+    int id = 0;
+    vis_ConnectElemAssoc(d.Mesh(), 10, 1, &e, &id);
+    ++v.types[row.type];
+    v.elements[id] = row;
+  }
+  v.sets = int(sets.size());
+  return v;
+}
+
+// Writes what a library read (mesh, local systems, element properties, materials,
+// components) through the model's write, and opens the file again in second.
+void WriteReadAgain(AnsFilDriven& first, const std::string& path, AnsFilDriven& second)
+{
+  vis_Model* model = vis_ModelBegin();
+  vis_ModelSetObject(model, 2080, first.Mesh());
+  vis_ModelSetHashTable(model, 2100, first.lib->coordSystems);
+  vis_ModelSetHashTable(model, 2300, first.lib->elemProperties);
+  vis_ModelSetHashTable(model, 2310, first.lib->materials);
+  vis_ModelSetHashTable(model, 2113, first.lib->nodeComponents);
+  vis_ModelSetHashTable(model, 2114, first.lib->elemComponents);
+  vis_ModelWrite(model, 22, path.c_str());
+  EXPECT_EQ(vis_ModelError(model), 0);
+  vis_ModelEnd(model);
+  ASSERT_EQ(second.Open(path), 0);
+}
+
 TEST(vis_ANSFwt, RealFilesReadWriteRead)
 {
   TempDir dir;
@@ -1230,18 +1478,9 @@ TEST(vis_ANSFwt, RealFilesReadWriteRead)
     SCOPED_TRACE(name);
     const std::string source = AnsFilRealDir() + name;
     if (!std::filesystem::exists(source)) GTEST_SKIP() << "no real data at " << source;
-    AnsFilDriven first;
+    AnsFilDriven first, second, third;
     ASSERT_EQ(first.Open(source), 0);
-    vis_Model* model = vis_ModelBegin();
-    vis_ModelSetObject(model, 2080, first.Mesh());
-    // The local systems go along with the mesh.
-    vis_ModelSetHashTable(model, 2100, first.lib->coordSystems);
-    const std::string path = dir.File("again.inp");
-    vis_ModelWrite(model, 22, path.c_str());
-    EXPECT_EQ(vis_ModelError(model), 0);
-    vis_ModelEnd(model);
-    AnsFilDriven second;
-    ASSERT_EQ(second.Open(path), 0);
+    WriteReadAgain(first, dir.File("again.inp"), second);
     EXPECT_EQ(second.Count(1), first.Count(1));
     EXPECT_EQ(second.Count(4), first.Count(4));
     ExpectSameMesh(ViewOf(first.Mesh()), ViewOf(second.Mesh()));
@@ -1254,6 +1493,27 @@ TEST(vis_ANSFwt, RealFilesReadWriteRead)
       ASSERT_EQ(i2, i1) << e;
       ASSERT_EQ(j2, j1) << e;  // absent midside nodes stay absent
     }
+    const TypeView a = TypesOf(first), b = TypesOf(second);
+    for (const auto& [types, count] : a.types) {
+      std::string t;
+      for (int x : types) t += std::to_string(x) + " ";
+      std::printf("A %s: %d\n", t.c_str(), count);
+    }
+    for (const auto& [types, count] : b.types) {
+      std::string t;
+      for (int x : types) t += std::to_string(x) + " ";
+      std::printf("B %s: %d\n", t.c_str(), count);
+    }
+    std::printf("sets %d %d\n", a.sets, b.sets);
+    WriteReadAgain(second, dir.File("third.inp"), third);
+    const TypeView c = TypesOf(third);
+    EXPECT_TRUE(b.elements == c.elements);
+    int diff=0;
+    for (const auto& [id, row] : a.elements) {
+      const auto& r2 = b.elements.at(id);
+      if (row.kit != r2.kit || row.real != r2.real) { if (diff++ < 5) std::printf("id %d kit %d %d %d %d / %d %d %d %d real %zu %zu type %d/%d k4 %d\n", id, row.kit[0],row.kit[1],row.kit[2],row.kit[3], r2.kit[0],r2.kit[1],r2.kit[2],r2.kit[3], row.real.size(), r2.real.size(), row.type[0], r2.type[0], r2.type[4]); }
+    }
+    std::printf("diff %d\n", diff);
   }
 }
 
