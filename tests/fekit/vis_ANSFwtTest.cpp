@@ -755,7 +755,6 @@ TEST(vis_ANSFwt, ElementsLargerThanTheirTypeAreLeftOut)
   EXPECT_EQ(d.Count(4), 2);
 }
 
-
 TEST(vis_ANSFwt, RealSetsAndSectionNumbers)
 {
   TempDir dir;
@@ -991,8 +990,7 @@ TEST(vis_ANSFwt, Materials)
       {"MPTEMP", "MPTEMP,1,0.,100.,200.,300.,400.,500.", "MPTEMP,7,600.",
        "MPDATA,EX,2,1,210.,200.,190.,180.,170.,160.", "MPDATA,EX,2,7,150.", "MP,NUXY,2,.25"},
       {"MP,EX,3,1.", "MP,EY,3,2.", "MP,EZ,3,3.", "MP,PRXY,3,.1", "MP,PRYZ,3,.2", "MP,PRXZ,3,.3",
-       "MP,GXY,3,4.", "MP,GYZ,3,5.", "MP,GXZ,3,6.", "MP,ALPX,3,7.", "MP,ALPY,3,8.",
-       "MP,ALPZ,3,9."},
+       "MP,GXY,3,4.", "MP,GYZ,3,5.", "MP,GXZ,3,6.", "MP,ALPX,3,7.", "MP,ALPY,3,8.", "MP,ALPZ,3,9."},
       {"MP,NUXY,4,.2"}};
   size_t total = 0;
   for (const auto& block : expected) {
