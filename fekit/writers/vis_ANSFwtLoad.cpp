@@ -8,6 +8,7 @@
 #include "vis/vis_GridFun.h"
 #include "vis/vis_GridFunIds.h"
 #include "vis/vis_ICase.h"
+#include "vis/vis_IdTran.h"
 #include "vis/vis_LCase.h"
 #include "vis/vis_MCase.h"
 #include "vis/vis_RCase.h"
@@ -59,6 +60,16 @@ struct Element {
   int shape = 0, maxi = 0, maxj = 0, maxk = 0;
 };
 
+// An element the element pass left out of the file (no type of its own): a surface or body
+// load naming it would name an element the solver does not know.
+bool LeftOut(vis_ANSFwt* p, int e)
+{
+  int type = 0;
+  if (!p->connect || !p->elemtypes) return false;
+  vis_IdTranGetId(p->elemtypes, e, &type);
+  return type == 0;
+}
+
 Element ElementOf(vis_ANSFwt* p, int e)
 {
   Element el;
@@ -104,6 +115,8 @@ void EachLoaded(vis_ANSFwt* p, vis_LCase* lc, int kind, int type, Visit visit)
     if (flags == 0) continue;
     const Element el = ElementOf(p, e);
     if (el.feature == 0) continue;
+    // Tractions become nodal forces, which stand without the element.
+    if (type != 1 && LeftOut(p, e)) continue;
     for (int k = 1; k <= 32; ++k)
       if (unsigned(flags) & (1u << (k - 1))) visit(el, k);
   }
@@ -310,7 +323,7 @@ void WriteThermal(vis_ANSFwt* p, FILE* f, vis_LCase* lc)
   for (int e = 1; e <= max; ++e) {
     int flag = 0;
     vis_LCaseElemFlag(lc, e, 2, &flag);
-    if (!flag || ElemAssoc(p, 0, e) == 0) continue;
+    if (!flag || ElemAssoc(p, 0, e) == 0 || LeftOut(p, e)) continue;
     vis_LCaseElemdv(lc, e, 2, v.data());
     Print(f, "BFE,%d,HGEN", ElemId(p, e));
     vis_ANSFwtWriteValue(f, 1, v[0], 1);

@@ -740,6 +740,17 @@ TEST(vis_ANSFwt, ElementsLargerThanTheirTypeAreLeftOut)
   vis_ElemDat* orientation = ElementData(m, 28, 0, 1);
   const double up[3] = {0, 0, 1};
   vis_ElemDatSetDatadv(orientation, beam, 0, up);
+  // Loads on a left-out element name no element of the file: passed over, while the
+  // brick beside it keeps its own.
+  vis_LCase* l = m.Loads(1);
+  const double p[27] = {5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+                        5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5};
+  for (int e : {1, 3}) {
+    vis_LCaseSetDistdv(l, 3, e, 1, 2, p);
+    vis_LCaseSetDistdv(l, 3, e, 2, 5, p);
+    vis_LCaseSetElemdv(l, e, 2, p);
+  }
+  ApplyLoads(m.Step(1), 1);
   const std::string path = dir.File("large.inp");
   ASSERT_EQ(m.Write(path), 0);
   const std::vector<std::string> lines = Lines(TempDir::Read(path));
@@ -750,6 +761,9 @@ TEST(vis_ANSFwt, ElementsLargerThanTheirTypeAreLeftOut)
                 "TYPE,1", "EN,11,1,2,3,4,5,6,7,8", "EMORE,9,10,11,12,13,14,15,16",
                 "EMORE,17,18,19,20", "ESYS,0", "TYPE,2",
                 "N,65,1.000000000E+000,0.000000000E+000,1.000000000E+000", "EN,16,1,2,3,65"}));
+  EXPECT_EQ(
+      Section(lines, "C***       Loads"),
+      (std::vector<std::string>{"SFE,11,1,PRES,0,5.", "SFE,11,6,HFLUX,,5.", "BFE,11,HGEN,5."}));
   AnsFilDriven d;
   ASSERT_EQ(d.Open(path), 0);
   EXPECT_EQ(d.Count(4), 2);
