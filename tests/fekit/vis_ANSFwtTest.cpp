@@ -589,7 +589,7 @@ TEST(vis_ANSFwt, SystemsAndNodes)
 }
 
 // The fields after the command of every line that starts with it, as numbers.
-std::map<int, std::vector<double>> NodeLines(const std::vector<std::string>& lines)
+std::map<int, std::vector<double>> AnsNodeLines(const std::vector<std::string>& lines)
 {
   std::map<int, std::vector<double>> out;
   for (const std::string& line : lines) {
@@ -638,7 +638,7 @@ TEST(vis_ANSFwt, RotatedNodesTurnBackIntoTheirSystemsTriads)
     for (int n = 1; n <= int(xyz.size()); ++n) vis_ConnectSetNodeAssoc(m.c, 4, n, 14);
     const std::string path = dir.File("rotated.inp");
     ASSERT_EQ(m.Write(path), 0);
-    const std::map<int, std::vector<double>> nodes = NodeLines(Lines(TempDir::Read(path)));
+    const std::map<int, std::vector<double>> nodes = AnsNodeLines(Lines(TempDir::Read(path)));
     ASSERT_EQ(nodes.size(), xyz.size());
     for (int n = 1; n <= int(xyz.size()); ++n) {
       SCOPED_TRACE(n);
@@ -1432,6 +1432,21 @@ void ExpectSameSystems(vsy_HashTable* a, vsy_HashTable* b)
   }
 }
 
+// Calls visit(key, object) for every entry of a table in its order, none without a table.
+template <typename Visit>
+void AnsFwtEachEntry(vsy_HashTable* table, Visit visit)
+{
+  if (!table) return;
+  vsy_HashTableInitIter(table);
+  for (;;) {
+    int key = 0;
+    void* data = nullptr;
+    vsy_HashTableNextIter(table, &key, &data);
+    if (!data) break;
+    visit(key, data);
+  }
+}
+
 // The object of a library table under key, NULL without one; the first one for key 0.
 template <typename T>
 T* LibObject(vsy_HashTable* table, int key = 0)
@@ -1716,13 +1731,7 @@ std::map<int, TypeRow> TypesOf(AnsFilDriven& d)
 std::map<std::string, std::set<int>> ComponentsOf(vsy_HashTable* table, vis_IdTran* ids)
 {
   std::map<std::string, std::set<int>> out;
-  if (!table) return out;
-  vsy_HashTableInitIter(table);
-  for (;;) {
-    int key = 0;
-    void* data = nullptr;
-    vsy_HashTableNextIter(table, &key, &data);
-    if (!data) break;
+  AnsFwtEachEntry(table, [&](int, void* data) {
     vis_IdTran* set = static_cast<vis_IdTran*>(data);
     char name[96] = "";
     vis_IdTranGetName(set, name);
@@ -1735,27 +1744,21 @@ std::map<std::string, std::set<int>> ComponentsOf(vsy_HashTable* table, vis_IdTr
       vis_IdTranGetId(ids, index, &id);
       members.insert(id);
     }
-  }
+  });
   return out;
 }
 
 std::map<int, std::vector<double>> MaterialsOf(vsy_HashTable* table)
 {
   std::map<int, std::vector<double>> out;
-  if (!table) return out;
-  vsy_HashTableInitIter(table);
-  for (;;) {
-    int key = 0;
-    void* data = nullptr;
-    vsy_HashTableNextIter(table, &key, &data);
-    if (!data) break;
+  AnsFwtEachEntry(table, [&](int key, void* data) {
     std::vector<double>& values = out[key];
     for (int type : {0, 1, 2, 4, 6, 19, 20}) {
       double v = 0;
       vis_MPropValueDouble(static_cast<vis_MProp*>(data), type, &v);
       values.push_back(v);
     }
-  }
+  });
   return out;
 }
 
@@ -1794,19 +1797,10 @@ TEST(vis_ANSFwt, RealFilesReadWriteRead)
     // third node and one of the elements of the first element's type, on the files' own
     // gapped numbering.
     AnsModel made;
-    for (int kind : {2113, 2114}) {
-      vsy_HashTable* own = kind == 2113 ? first.lib->nodeComponents : first.lib->elemComponents;
-      if (own) {
-        vsy_HashTableInitIter(own);
-        for (;;) {
-          int key = 0;
-          void* data = nullptr;
-          vsy_HashTableNextIter(own, &key, &data);
-          if (!data) break;
-          vsy_HashTableInsert(made.Table(kind), key, data);
-        }
-      }
-    }
+    for (int kind : {2113, 2114})
+      AnsFwtEachEntry(
+          kind == 2113 ? first.lib->nodeComponents : first.lib->elemComponents,
+          [&](int key, void* data) { vsy_HashTableInsert(made.Table(kind), key, data); });
     std::vector<int> thirds, typed;
     for (int i = 1; i <= first.Count(1); i += 3) thirds.push_back(i);
     for (int e = 1; e <= first.Count(4); ++e)
