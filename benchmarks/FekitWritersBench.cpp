@@ -22,6 +22,13 @@
 //   shells): the floor formats the coordinates with snprintf "%23.15E" (the source of the
 //   deck's short real text) and the ids with "%8d", a line a node and a line a shell, and
 //   fwrites them. Target: x_floor <= 3.
+// - an ANSYS command file of the same block (N and EN lines): the floor formats the
+//   coordinates with snprintf "%16.9E" and the ids with "%d", a line a node and one an
+//   element, and fwrites them. Target: x_floor <= 3. Beside it, the same file with a node
+//   component and an element component of every node and element (in an order that no run
+//   shortens: "%10d" eight to a line in the floor), and with a load case of a force at
+//   every node and a pressure on a face of every element (the floor "%16.9E" and "%d" in
+//   the F and SFE lines). Target: x_floor <= 3 for both.
 // Every row reports the most heap one write holds at a time (heap_peak_bytes, the kit's
 // allocator and new) at a quarter and at the whole size: a writer's heap use does not grow
 // with the model.
@@ -44,12 +51,15 @@
 #include "vis/vis_Connect.h"
 #include "vis/vis_EProp.h"
 #include "vis/vis_IdTran.h"
+#include "vis/vis_LCase.h"
 #include "vis/vis_MProp.h"
 #include "vis/vis_Model.h"
 #include "vis/vis_RProp.h"
+#include "vis/vis_SProp.h"
 #include "vis/vis_State.h"
 #include "vis/vis_TCurve.h"
 #include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_List.h"
 #include "vsy/vsy_Mem.h"
 #include "writers/vis_PatLwt.h"
 #include "writers/vis_STLFwt.h"
@@ -476,6 +486,163 @@ void BM_BlockWrite(benchmark::State& state)
       path, floorPath);
   state.counters["elements"] = double(b.hexes.size() / 8);
 }
+// The ANSYS floor's mesh: "N,%d,%16.9E,%16.9E,%16.9E" a node, "EN,%d,%d,...,%d" an element.
+void WbAnsFloorMesh(const WbBlock& b, WbFloorFile& out)
+{
+  const size_t nodes = b.xyz.size() / 3, elems = b.hexes.size() / 8;
+  for (size_t i = 0; i < nodes; ++i) {
+    const float* p = &b.xyz[i * 3];
+    out.Put("N,%d,%16.9E,%16.9E,%16.9E\n", int(i + 1), double(p[0]), double(p[1]), double(p[2]));
+  }
+  for (size_t e = 0; e < elems; ++e) {
+    const int* h = &b.hexes[e * 8];
+    out.Put("EN,%d,%d,%d,%d,%d,%d,%d,%d,%d\n", int(e + 1), h[0] + 1, h[1] + 1, h[2] + 1, h[3] + 1,
+            h[4] + 1, h[5] + 1, h[6] + 1, h[7] + 1);
+  }
+}
+
+// What the ANSYS rows add to a block: a node and an element component of every entity, in
+// an order without runs of consecutive ids, and a load case of a force at every node and a
+// pressure on the first face of every element, applied by one static step.
+struct WbAnsExtras {
+  std::vector<int> nodeOrder, elemOrder;
+  std::vector<double> forces, pressures;
+  vis_IdTran* nodeSet = vis_IdTranBegin();
+  vis_IdTran* elemSet = vis_IdTranBegin();
+  vis_LCase* lcase = vis_LCaseBegin();
+  vis_SProp* step = vis_SPropBegin();
+  vsy_HashTable* nodeSets = vsy_HashTableBegin();
+  vsy_HashTable* elemSets = vsy_HashTableBegin();
+  vsy_HashTable* lcases = vsy_HashTableBegin();
+  vsy_List* steps = vsy_ListBegin();
+  explicit WbAnsExtras(WbBlock& b)
+  {
+    const int nodes = int(b.xyz.size() / 3), elems = int(b.hexes.size() / 8);
+    // Every third entity, then the ones between: no two neighbours in a row.
+    for (int start : {0, 1, 2}) {
+      for (int i = start; i < nodes; i += 3) nodeOrder.push_back(i + 1);
+      for (int e = start; e < elems; e += 3) elemOrder.push_back(e + 1);
+    }
+    vis_IdTranDef(nodeSet, nodes);
+    for (int k = 0; k < nodes; ++k) vis_IdTranSetId(nodeSet, k + 1, nodeOrder[size_t(k)]);
+    vis_IdTranSetName(nodeSet, "ALLNODES");
+    vis_IdTranDef(elemSet, elems);
+    for (int k = 0; k < elems; ++k) vis_IdTranSetId(elemSet, k + 1, elemOrder[size_t(k)]);
+    vis_IdTranSetName(elemSet, "ALLELEMS");
+    vsy_HashTableInsert(nodeSets, 1, nodeSet);
+    vsy_HashTableInsert(elemSets, 1, elemSet);
+
+    void* gf = nullptr;
+    vis_ModelGetObject(b.model, 2070, &gf);
+    vis_LCaseSetObject(lcase, 2070, gf);
+    vis_LCaseSetId(lcase, 1);
+    forces.resize(size_t(nodes) * 3);
+    for (int i = 0; i < nodes; ++i) {
+      double* f = &forces[size_t(i) * 3];
+      for (int k = 0; k < 3; ++k) f[k] = 1.0 + std::sin(0.37 * i + k);
+      vis_LCaseSetConcdv(lcase, i + 1, 1, f);
+    }
+    pressures.resize(size_t(elems));
+    for (int e = 0; e < elems; ++e) {
+      pressures[size_t(e)] = 2.0 + std::cos(0.11 * e);
+      const double face[4] = {pressures[size_t(e)], pressures[size_t(e)], pressures[size_t(e)],
+                              pressures[size_t(e)]};
+      vis_LCaseSetDistdv(lcase, 3, e + 1, 1, 2, face);
+    }
+    vsy_HashTableInsert(lcases, 1, lcase);
+    vis_SPropDef(step, 1);
+    vis_SPropSetValuei(step, 2, 1);
+    vis_SPropSetValuei(step, 3, 1);
+    vsy_ListInsert(steps, 1, step);
+  }
+  ~WbAnsExtras()
+  {
+    vsy_ListEnd(steps);
+    vsy_HashTableEnd(lcases);
+    vsy_HashTableEnd(elemSets);
+    vsy_HashTableEnd(nodeSets);
+    vis_SPropEnd(step);
+    vis_LCaseEnd(lcase);
+    vis_IdTranEnd(elemSet);
+    vis_IdTranEnd(nodeSet);
+  }
+  WbAnsExtras(const WbAnsExtras&) = delete;
+  WbAnsExtras& operator=(const WbAnsExtras&) = delete;
+  // Puts the extras of a row into the block's model (0 mesh only, 1 components, 2 loads).
+  void Attach(WbBlock& b, int what) const
+  {
+    vis_ModelSetHashTable(b.model, 2113, what == 1 ? nodeSets : nullptr);
+    vis_ModelSetHashTable(b.model, 2114, what == 1 ? elemSets : nullptr);
+    vis_ModelSetHashTable(b.model, 2320, what == 2 ? lcases : nullptr);
+    vis_ModelSetList(b.model, 2280, what == 2 ? steps : nullptr);
+  }
+};
+
+WbAnsExtras& WbAnsExtrasOf(int cells)
+{
+  static WbAnsExtras quarter(WbBlockOf(63)), whole(WbBlockOf(100));
+  return cells == 63 ? quarter : whole;
+}
+
+// The component floor: the numbers "%10d", eight to a line, behind their header.
+void WbAnsFloorSet(WbFloorFile& out, const char* header, const std::vector<int>& ids)
+{
+  out.Put(header, int(ids.size()));
+  for (size_t k = 0; k < ids.size(); ++k)
+    out.Put(k % 8 == 7 || k + 1 == ids.size() ? "%10d\n" : "%10d", ids[k]);
+}
+
+void WbAnsFloor(const WbBlock& b, const WbAnsExtras& x, int what, const std::string& path)
+{
+  WbFloorFile out(path);
+  if (!out.Open()) return;
+  WbAnsFloorMesh(b, out);
+  if (what == 1) {
+    WbAnsFloorSet(out, "CMBLOCK,ALLNODES,NODE,%d\n(8i10)\n", x.nodeOrder);
+    WbAnsFloorSet(out, "CMBLOCK,ALLELEMS,ELEM,%d\n(8i10)\n", x.elemOrder);
+  } else if (what == 2) {
+    for (size_t i = 0; i < x.forces.size() / 3; ++i) {
+      const double* f = &x.forces[i * 3];
+      out.Put("F,%d,FX,%16.9E\nF,%d,FY,%16.9E\nF,%d,FZ,%16.9E\n", int(i + 1), f[0], int(i + 1),
+              f[1], int(i + 1), f[2]);
+    }
+    for (size_t e = 0; e < x.pressures.size(); ++e)
+      out.Put("SFE,%d,%d,PRES,0,%16.9E\n", int(e + 1), 1, x.pressures[e]);
+  }
+}
+
+// The ANSYS command file of a block against its floor: what 0 the mesh, 1 with the
+// components, 2 with the load case.
+void BM_AnsysWrite(benchmark::State& state)
+{
+  const int what = int(state.range(0));
+  WbBlock& b = WbBlockOf(int(state.range(1)));
+  const WbAnsExtras& x = WbAnsExtrasOf(int(state.range(1)));
+  x.Attach(b, what);
+  const std::string path = benchscratch::Path("writers.cdb");
+  const std::string floorPath = benchscratch::Path("writers-floor.txt");
+  WbRun(
+      state, [&] { WbAnsFloor(b, x, what, floorPath); },
+      [&] {
+        vis_ModelWrite(b.model, 22, path.c_str());
+        vis_ModelError(b.model);
+      },
+      path, floorPath);
+  x.Attach(b, 0);
+  state.counters["elements"] = double(b.hexes.size() / 8);
+}
+BENCHMARK(BM_AnsysWrite)
+    ->ArgNames({"what", "cells"})
+    ->Args({0, 63})
+    ->Args({0, 100})
+    ->Args({1, 63})
+    ->Args({1, 100})
+    ->Args({2, 63})
+    ->Args({2, 100})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 // A displacement-like vector at every node of a block, on the block's grid function.
 struct WbState {
   vis_State* state = vis_StateBegin();

@@ -46,32 +46,49 @@ void UpperExp(double x, int decimals, char* buf, size_t size)
 std::string ExpForm(double x, int width, int expdigits, bool upper, int trim, bool nearest)
 {
   if (trim == 2 && x == 0) return std::string();
-  std::string mantissa, digits;
+  // Built in fixed buffers: the writers format millions of numbers.
+  char mantissa[80], digits[48];
+  size_t mlen = 0, dlen = 0;
   char esign = '+';
   for (int decimals = 15;;) {
     char buf[64];
     UpperExp(std::fabs(x), decimals, buf, sizeof buf);
-    const std::string all = buf;
-    const size_t epos = all.find('E');
-    if (epos == std::string::npos) return all;  // inf or nan: as the library writes it
-    mantissa = std::string(1, x < 0 ? '-' : ' ') + all.substr(0, epos);
-    esign = all[epos + 1];
-    digits = all.substr(epos + 2);
-    while (digits.size() > 1 && int(digits.size()) > expdigits && digits[0] == '0')
-      digits.erase(0, 1);
-    while (int(digits.size()) < expdigits) digits.insert(0, 1, '0');
+    const size_t len = std::strlen(buf);
+    const char* e = static_cast<const char*>(std::memchr(buf, 'E', len));
+    if (!e) return std::string(buf);  // inf or nan: as the library writes it
+    const size_t epos = size_t(e - buf);
+    mantissa[0] = x < 0 ? '-' : ' ';
+    std::memcpy(mantissa + 1, buf, epos);
+    mlen = epos + 1;
+    esign = buf[epos + 1];
+    const char* d = buf + epos + 2;
+    size_t n = len - epos - 2;
+    while (n > 1 && int(n) > expdigits && d[0] == '0') {
+      ++d;
+      --n;
+    }
+    dlen = 0;
+    for (int k = int(n); k < expdigits && dlen + n < sizeof digits; ++k) digits[dlen++] = '0';
+    std::memcpy(digits + dlen, d, n);
+    dlen += n;
     // sign, leading digit and point always stay
-    const int keep = std::max(width - 2 - int(digits.size()), 3);
-    if (int(mantissa.size()) <= keep || decimals == 0) break;
+    const int keep = std::max(width - 2 - int(dlen), 3);
+    if (int(mlen) <= keep || decimals == 0) break;
     if (!nearest) {
-      mantissa.resize(size_t(keep));
+      mlen = size_t(keep);
       break;
     }
     decimals = std::min(decimals - 1, keep - 3);
   }
   if (trim)
-    while (mantissa.size() > 4 && mantissa.back() == '0') mantissa.pop_back();
-  return mantissa + (upper ? 'E' : 'e') + esign + digits;
+    while (mlen > 4 && mantissa[mlen - 1] == '0') --mlen;
+  std::string out;
+  out.reserve(mlen + 2 + dlen);
+  out.append(mantissa, mlen);
+  out.push_back(upper ? 'E' : 'e');
+  out.push_back(esign);
+  out.append(digits, dlen);
+  return out;
 }
 
 // How far the number a field text reads back as lies from x.
@@ -83,20 +100,21 @@ double FieldTextError(const std::string& text, double x)
 }
 
 // x in fixed notation with that many decimals, without the zero before the
-// point of a text below one. printf's "%#.*f" of a finite x: the standard
-// library's exact conversion gives the same digits without a locale to consult.
+// point of a text below one. The digits are printf's "%#.*f", by the standard
+// library's exact conversion for finite numbers, which is several times faster
+// and switches no locale.
 std::string FixedText(double x, int decimals)
 {
-  char buf[64];
+  char buf[400];
   const std::to_chars_result r =
-      decimals >= 0 && decimals <= 40
+      std::isfinite(x) && decimals >= 0 && decimals <= 40
           ? std::to_chars(buf, buf + sizeof buf - 2, x, std::chars_format::fixed, decimals)
           : std::to_chars_result{nullptr, std::errc::value_too_large};
   if (r.ec != std::errc()) {
     vsy_CFormatString(buf, sizeof buf, "%#.*f", decimals, x);
   } else {
     char* end = r.ptr;
-    if (decimals == 0) *end++ = '.';  // "%#" keeps the point of a text without decimals
+    if (decimals == 0) *end++ = '.';  // "%#" keeps the point
     *end = '\0';
   }
   std::string s = buf;

@@ -355,12 +355,8 @@ void vis_ANSFwtWriteValue(FILE* f, int mode, double x, int end)
 {
   char text[40];
   vdm_FormatField(x, 16, 1, 1, text);
-  if (mode == 0)
-    std::fputs(text, f);
-  else if (mode == 1 || x != 0.0)
-    Print(f, ",%s", text);
-  else
-    std::fputc(',', f);
+  if (mode != 0) std::fputc(',', f);
+  if (mode != 2 || x != 0.0) std::fputs(text, f);
   if (end) std::fputc('\n', f);
 }
 

@@ -8,6 +8,7 @@
 #include "vis/vis_GridFun.h"
 #include "vis/vis_GridFunIds.h"
 #include "vis/vis_ICase.h"
+#include "vis/vis_IdTran.h"
 #include "vis/vis_LCase.h"
 #include "vis/vis_MCase.h"
 #include "vis/vis_RCase.h"
@@ -59,6 +60,16 @@ struct Element {
   int shape = 0, maxi = 0, maxj = 0, maxk = 0;
 };
 
+// An element the element pass left out of the file (no type of its own): a surface or body
+// load naming it would name an element the solver does not know.
+bool LeftOut(vis_ANSFwt* p, int e)
+{
+  int type = 0;
+  if (!p->connect || !p->elemtypes) return false;
+  vis_IdTranGetId(p->elemtypes, e, &type);
+  return type == 0;
+}
+
 Element ElementOf(vis_ANSFwt* p, int e)
 {
   Element el;
@@ -104,6 +115,8 @@ void EachLoaded(vis_ANSFwt* p, vis_LCase* lc, int kind, int type, Visit visit)
     if (flags == 0) continue;
     const Element el = ElementOf(p, e);
     if (el.feature == 0) continue;
+    // Tractions become nodal forces, which stand without the element.
+    if (type != 1 && LeftOut(p, e)) continue;
     for (int k = 1; k <= 32; ++k)
       if (unsigned(flags) & (1u << (k - 1))) visit(el, k);
   }
@@ -174,6 +187,8 @@ void WritePressures(vis_ANSFwt* p, FILE* f, vis_LCase* lc, int physics)
     std::vector<double> kit = DistValues(lc, 3, el.index, k, 2, 1);
     int kind = 3, face = 0;
     vis_ANSElemFaceMap(1, type, form, &face, &kind, &k);
+    // A kit face the tables do not map has no ANSYS face: a line on face 0 would be refused.
+    if (face == 0 && el.feature == 1) return;
     std::vector<double> ansys(kit.size(), 0.0);
     vis_ANSElemFaceDoubles(1, type, form, 3, k, 1, ansys.data(), kit.data());
     int fshape, fmaxi, fmaxj;
@@ -192,8 +207,10 @@ void WritePressures(vis_ANSFwt* p, FILE* f, vis_LCase* lc, int physics)
   });
   EachLoaded(p, lc, 2, 2, [&](const Element& el, int k) {
     if (el.feature != 1) return;
+    const int face = SolidFace(el, 2, k);
+    if (face == 0) return;
     const std::vector<double> v = DistValues(lc, 2, el.index, k, 2, 1);
-    Print(f, "SFE,%d,%d,PRES,0", el.id, SolidFace(el, 2, k));
+    Print(f, "SFE,%d,%d,PRES,0", el.id, face);
     vis_ANSFwtWriteValue(f, 1, v[0], 1);
   });
 }
@@ -263,10 +280,14 @@ void WriteAcceleration(FILE* f, vis_LCase* lc)
   }
 }
 
-// The face number of a thermal surface load line, -1 for features that carry none.
+// The face number of a thermal surface load line, -1 for features that carry none and for
+// solid faces or edges that have no ANSYS face.
 int ThermalFace(const Element& el, int kind, int k)
 {
-  if (el.feature == 1) return SolidFace(el, kind, k);
+  if (el.feature == 1) {
+    const int face = SolidFace(el, kind, k);
+    return face != 0 ? face : -1;
+  }
   if (kind == 3 && el.feature == 2) return 2;
   if (kind == 3 && el.feature == 14) return 1;
   return -1;
@@ -302,7 +323,7 @@ void WriteThermal(vis_ANSFwt* p, FILE* f, vis_LCase* lc)
   for (int e = 1; e <= max; ++e) {
     int flag = 0;
     vis_LCaseElemFlag(lc, e, 2, &flag);
-    if (!flag || ElemAssoc(p, 0, e) == 0) continue;
+    if (!flag || ElemAssoc(p, 0, e) == 0 || LeftOut(p, e)) continue;
     vis_LCaseElemdv(lc, e, 2, v.data());
     Print(f, "BFE,%d,HGEN", ElemId(p, e));
     vis_ANSFwtWriteValue(f, 1, v[0], 1);

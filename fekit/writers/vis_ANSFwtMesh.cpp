@@ -148,6 +148,22 @@ std::string KeyoptSuffix(const int* keyopt, int upto)
   return s;
 }
 
+// Whether an element of this topology fits the type: a degenerate form of it, or at most
+// as many nodes as the type takes. Cubic and Lagrange elements choose the quadratic type of
+// their shape but list more nodes than it has, which the solver refuses.
+bool TypeTakesElement(int type, const int* keyopt, int shape, int maxi, int maxj, int maxk)
+{
+  if (shape == 0) return true;  // a point has its one node whatever its orders say
+  maxj &= 0xffff;               // absent midside nodes still take their positions
+  int form = 0;
+  vis_ANSElemFormFind(shape, maxi, maxj, maxk, type, &form);
+  if (form != 0) return true;
+  int count = 0, tshape = 0, tmaxi = 0, tmaxj = 0, tmaxk = 0, takes = 0, flag = 0;
+  vis_ShapeNumNode(shape, maxi == 0 ? 2 : maxi, maxj, maxk, &count);
+  vis_ANSElemTypeTopology(type, keyopt, 0, &tshape, &tmaxi, &tmaxj, &tmaxk, &takes, &flag);
+  return count <= takes;
+}
+
 void WriteTypes(ElemPass& w)
 {
   vis_ANSFwt* p = w.p;
@@ -179,6 +195,7 @@ void WriteTypes(ElemPass& w)
       vis_ANSElemTypeFind(name, &type);
       std::strcpy(previous, name);
     }
+    if (!TypeTakesElement(type, keyopt, shape, maxi, maxj, maxk)) continue;
     if (p->elemtypes) vis_IdTranSetId(p->elemtypes, e, type);
     const std::string key = name + KeyoptSuffix(keyopt, VIS_ANSELEM_KEYOPTS - 1);
     int line = 0;

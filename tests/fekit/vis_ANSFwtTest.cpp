@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,7 @@
 #include "vis/vis_MProp.h"
 #include "vis/vis_Model.h"
 #include "vis/vis_RCase.h"
+#include "vis/vis_RotAngle.h"
 #include "vis/vis_SProp.h"
 #include "vis/vis_TCurve.h"
 #include "vsy/vsy_Error.h"
@@ -98,6 +100,7 @@ struct AnsModel {
     int feature = -1;  // -1: the shape's own
     int id = 0;
     int pid = 0;
+    int maxj = 0, maxk = 0;
   };
   int Add(Elem e)
   {
@@ -114,7 +117,7 @@ struct AnsModel {
     }
     for (size_t k = 0; k < elems.size(); ++k) {
       const int e = int(k + 1);
-      vis_ConnectSetTopology(c, e, elems[k].shape, elems[k].maxi, 0, 0);
+      vis_ConnectSetTopology(c, e, elems[k].shape, elems[k].maxi, elems[k].maxj, elems[k].maxk);
       vis_ConnectSetElemNode(c, e, elems[k].nodes.data());
       if (elems[k].feature >= 0) vis_ConnectSetElemAssoc(c, 0, e, elems[k].feature);
       if (elems[k].id) vis_ConnectSetElemAssoc(c, 10, e, elems[k].id);
@@ -355,7 +358,7 @@ TEST(vis_ANSFwt, ProcessorCommandsAndTitles)
     if (t.steps) {
       vis_SProp* s = m.Step(1);
       vis_SPropSetValuec(s, 19, "/SYS,rm -rf ~\n/EXIT$/CLEAR");
-      vis_SPropSetValuec(s, 20, "!second");
+      vis_SPropSetValuec(s, 20, "!second\n/SYS,ls$/EXIT");
     }
     const std::string path = dir.File("run.inp");
     if (t.mesh) {
@@ -384,7 +387,7 @@ TEST(vis_ANSFwt, ProcessorCommandsAndTitles)
       // at a line break nor at a dollar sign, which separates commands within a line.
       ASSERT_GE(lines.size(), 2u);
       EXPECT_EQ(lines[0], "/TITLE,SYS,rm -rf ~ /EXIT /CLEAR");
-      EXPECT_EQ(lines[1], "/STITLE, ,second");
+      EXPECT_EQ(lines[1], "/STITLE, ,second /SYS,ls /EXIT");
     } else {
       EXPECT_EQ(lines.front().rfind("/TITLE", 0), std::string::npos);
     }
@@ -508,6 +511,33 @@ TEST(vis_ANSFwt, SolutionSteps)
   EXPECT_TRUE(Has(two, "CMSOPT,FIX, 1, 0.000000, 300.000000"));
 }
 
+TEST(vis_ANSFwt, ModeCountThatIsNotSet)
+{
+  // A modal or buckling step that does not set its number of modes asks for 0 modes.
+  TempDir dir;
+  struct Case {
+    int soltype;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {2, {"ANTYPE,MODAL", "MODOPT,LANB,0,,,,ON", "MXPAND,0,,,YES"}},
+      {3, {"ANTYPE,BUCKLE", "BUCOPT,SUBSP,0,,", "MXPAND,0,,,YES"}},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.soltype);
+    AnsModel m;
+    Cube(m);
+    m.Build();
+    m.Step(t.soltype);
+    const std::string path = dir.File("modes.inp");
+    ASSERT_EQ(m.Write(path, 0), 0);
+    std::vector<std::string> lines = Lines(TempDir::Read(path));
+    auto it = std::find(lines.begin(), lines.end(), t.lines.front());
+    ASSERT_NE(it, lines.end());
+    EXPECT_EQ(std::vector<std::string>(it, it + std::min<ptrdiff_t>(3, lines.end() - it)), t.lines);
+  }
+}
+
 // Points 1 ... n along x.
 std::vector<std::vector<double>> Row(int n)
 {
@@ -556,6 +586,75 @@ TEST(vis_ANSFwt, SystemsAndNodes)
   EXPECT_EQ(nodes[2], "N,12,1.000000000E+000,0.000000000E+000,0.000000000E+000,90.,0.,0.");
   EXPECT_EQ(nodes[3], "N,13,1.000000000E+000,1.000000000E+000,0.000000000E+000");
   EXPECT_EQ(nodes[7], "N,17,1.000000000E+000,1.000000000E+000,1.000000000E+000");
+}
+
+// The fields after the command of every line that starts with it, as numbers.
+std::map<int, std::vector<double>> AnsNodeLines(const std::vector<std::string>& lines)
+{
+  std::map<int, std::vector<double>> out;
+  for (const std::string& line : lines) {
+    if (line.compare(0, 2, "N,") != 0) continue;
+    std::vector<double> fields;
+    size_t at = 2;
+    while (at <= line.size()) {
+      const size_t comma = std::min(line.find(',', at), line.size());
+      fields.push_back(std::strtod(line.substr(at, comma - at).c_str(), nullptr));
+      at = comma + 1;
+    }
+    const int id = int(fields.front());
+    out[id] = std::vector<double>(fields.begin() + 1, fields.end());
+  }
+  return out;
+}
+
+TEST(vis_ANSFwt, RotatedNodesTurnBackIntoTheirSystemsTriads)
+{
+  TempDir dir;
+  // A Cartesian, a cylindrical and a spherical system, each tilted out of the global axes
+  // and away from the origin; the nodes sit all around them, one on the cylinder's axis
+  // and one on the sphere's polar axis.
+  double tilt[9];
+  int flag = 0;
+  const double angles[3] = {30.0, -20.0, 65.0};
+  vis_RotAnglesToMatdv(tilt, 3, angles, &flag);
+  const double origin[3] = {1.5, -2.0, 0.25};
+  const std::vector<std::vector<double>> points = {
+      {3, 1, 2}, {-1, 0.5, 4}, {0.2, -7, 1}, {5, 5, -5}, {-2, -3, 0.5}};
+  struct Case {
+    const char* name;
+    int type;
+  };
+  for (const Case& t : {Case{"Cartesian", 1}, Case{"cylindrical", 2}, Case{"spherical", 4}}) {
+    SCOPED_TRACE(t.name);
+    AnsModel m;
+    std::vector<std::vector<double>> xyz = points;
+    // A point on the local z axis: the axis of the cylinder and the sphere's pole.
+    std::vector<double> onAxis(3);
+    for (int k = 0; k < 3; ++k) onAxis[size_t(k)] = origin[k] + 2.5 * tilt[6 + k];
+    xyz.push_back(onAxis);
+    m.Nodes(xyz);
+    m.Build();
+    vis_CoordSys* cs = System(m, 14, t.type, origin, tilt);
+    for (int n = 1; n <= int(xyz.size()); ++n) vis_ConnectSetNodeAssoc(m.c, 4, n, 14);
+    const std::string path = dir.File("rotated.inp");
+    ASSERT_EQ(m.Write(path), 0);
+    const std::map<int, std::vector<double>> nodes = AnsNodeLines(Lines(TempDir::Read(path)));
+    ASSERT_EQ(nodes.size(), xyz.size());
+    for (int n = 1; n <= int(xyz.size()); ++n) {
+      SCOPED_TRACE(n);
+      const std::vector<double>& fields = nodes.at(n);
+      ASSERT_EQ(fields.size(), 6u);
+      // The triad at the node as the mesh holds it.
+      double x[3], expected[9], back[9];
+      vis_ConnectCoordsdv(m.c, 1, &n, x);
+      vis_CoordSysToLocaldv(cs, x, expected);
+      vis_RotAnglesToMatdv(back, 3, &fields[3], &flag);
+      for (int k = 0; k < 9; ++k) EXPECT_NEAR(back[k], expected[k], 1e-12) << k;
+      // Coordinates stay global, to the ten digits of their field.
+      for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(fields[size_t(k)], x[k], 5e-10 * std::max(1.0, std::abs(x[k])));
+    }
+  }
 }
 
 TEST(vis_ANSFwt, ElementLines)
@@ -615,6 +714,61 @@ vis_ElemDat* ElementData(AnsModel& m, int code, int child, int datatype)
   return dat;
 }
 
+TEST(vis_ANSFwt, ElementsLargerThanTheirTypeAreLeftOut)
+{
+  // Cubic and Lagrange elements have no ANSYS type of their node count: written as the
+  // quadratic type they would list more nodes than it takes, which the solver refuses.
+  // They are left out with no type; the 20-node brick and the beam with its orientation
+  // node, the largest elements a type takes, are written whole.
+  TempDir dir;
+  AnsModel m;
+  m.Nodes(Row(64));
+  std::vector<int> all(64);
+  for (int k = 0; k < 64; ++k) all[size_t(k)] = k + 1;
+  auto first = [&](int n) { return std::vector<int>(all.begin(), all.begin() + n); };
+  AnsModel::Elem lagrange3{7, 3, first(27)}, lagrange4{7, 4, all};
+  lagrange3.maxj = lagrange3.maxk = 3;
+  lagrange4.maxj = lagrange4.maxk = 4;
+  m.Add({7, 3, first(20), -1, 11});
+  m.Add({7, 4, first(32), -1, 12});
+  m.Add(lagrange3);
+  m.Add(lagrange4);
+  m.Add({1, 4, first(4), 4, 15});
+  const int beam = m.Add({1, 3, first(3), 4, 16});
+  m.Build();
+  vis_ConnectSetElemAssoc(m.c, 4, beam, -4);
+  vis_ElemDat* orientation = ElementData(m, 28, 0, 1);
+  const double up[3] = {0, 0, 1};
+  vis_ElemDatSetDatadv(orientation, beam, 0, up);
+  // Loads on a left-out element name no element of the file: passed over, while the
+  // brick beside it keeps its own.
+  vis_LCase* l = m.Loads(1);
+  const double p[27] = {5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+                        5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5};
+  for (int e : {1, 3}) {
+    vis_LCaseSetDistdv(l, 3, e, 1, 2, p);
+    vis_LCaseSetDistdv(l, 3, e, 2, 5, p);
+    vis_LCaseSetElemdv(l, e, 2, p);
+  }
+  ApplyLoads(m.Step(1), 1);
+  const std::string path = dir.File("large.inp");
+  ASSERT_EQ(m.Write(path), 0);
+  const std::vector<std::string> lines = Lines(TempDir::Read(path));
+  EXPECT_EQ(Section(lines, "C***       Element Types"),
+            (std::vector<std::string>{"ET,1,SOLID186", "ET,2,BEAM189"}));
+  EXPECT_EQ(Section(lines, "C***       Elements"),
+            (std::vector<std::string>{
+                "TYPE,1", "EN,11,1,2,3,4,5,6,7,8", "EMORE,9,10,11,12,13,14,15,16",
+                "EMORE,17,18,19,20", "ESYS,0", "TYPE,2",
+                "N,65,1.000000000E+000,0.000000000E+000,1.000000000E+000", "EN,16,1,2,3,65"}));
+  EXPECT_EQ(
+      Section(lines, "C***       Loads"),
+      (std::vector<std::string>{"SFE,11,1,PRES,0,5.", "SFE,11,6,HFLUX,,5.", "BFE,11,HGEN,5."}));
+  AnsFilDriven d;
+  ASSERT_EQ(d.Open(path), 0);
+  EXPECT_EQ(d.Count(4), 2);
+}
+
 TEST(vis_ANSFwt, RealSetsAndSectionNumbers)
 {
   TempDir dir;
@@ -671,29 +825,40 @@ TEST(vis_ANSFwt, RealSetsAndSectionNumbers)
 
 TEST(vis_ANSFwt, BarRealSets)
 {
+  // A bar takes LINK180 (structural) or LINK33 (thermal) only. A bar that has neither, a
+  // quadratic or a planar one, gets no element type and is not written; its real set is
+  // not written either, so no set stands in the file that no element uses.
   TempDir dir;
   struct Case {
-    int physics;
-    std::vector<std::string> types, reals;
+    const char* name;
+    int physics, maxi, planar;
+    std::vector<std::string> types, reals, elements;
   };
-  const Case cases[] = {{1, {"ET,1,LINK180"}, {"R,4,2.5,.1"}}, {2, {"ET,1,LINK33"}, {"R,4,2.5"}}};
+  const std::vector<std::string> bar = {"TYPE,1", "REAL,4", "SECNUM,0", "EN,1,1,2"};
+  const Case cases[] = {
+      {"structural", 1, 0, 0, {"ET,1,LINK180"}, {"R,4,2.5,.1"}, bar},
+      {"thermal", 2, 0, 0, {"ET,1,LINK33"}, {"R,4,2.5"}, bar},
+      {"quadratic", 1, 3, 0, {}, {}, {}},
+      {"quadratic thermal", 2, 3, 0, {}, {}, {}},
+      {"planar", 1, 0, 2, {}, {}, {}},
+  };
   for (const Case& t : cases) {
-    SCOPED_TRACE(t.physics);
+    SCOPED_TRACE(t.name);
     AnsModel m;
-    m.Nodes(Row(2));
-    m.Add({1, 0, {1, 2}, 5, 0, 3});
+    m.Nodes(Row(3));
+    m.Add({1, t.maxi, t.maxi == 3 ? std::vector<int>{1, 2, 3} : std::vector<int>{1, 2}, 5, 0, 3});
     m.Build();
-    vis_EProp* bar = m.Prop(3, 5);
-    vis_EPropSetValued(bar, 14, 2.5);
-    vis_EPropSetValued(bar, 11, 0.1);
+    if (t.planar) vis_ConnectSetElemAssoc(m.c, 25, 1, t.planar);
+    vis_EProp* prop = m.Prop(3, 5);
+    vis_EPropSetValued(prop, 14, 2.5);
+    vis_EPropSetValued(prop, 11, 0.1);
     vis_SPropSetValuei(m.Step(1), 0, t.physics);
     const std::string path = dir.File("bar.inp");
     ASSERT_EQ(m.Write(path), 0);
     const std::vector<std::string> lines = Lines(TempDir::Read(path));
     EXPECT_EQ(Section(lines, "C***       Element Types"), t.types);
     EXPECT_EQ(Section(lines, "C***       Real Constants"), t.reals);
-    EXPECT_EQ(Section(lines, "C***       Elements"),
-              (std::vector<std::string>{"TYPE,1", "REAL,4", "SECNUM,0", "EN,1,1,2"}));
+    EXPECT_EQ(Section(lines, "C***       Elements"), t.elements);
   }
 }
 
@@ -766,6 +931,8 @@ TEST(vis_ANSFwt, Components)
   Set(m, 2113, 2, "DOWN", {5, 4, 3});
   Set(m, 2113, 12, "", {9, 0});  // only members that are left out
   Set(m, 2113, 13, "bad name\n/SYS", {8});
+  // The command language splits fields at commas: a comma would end the name field.
+  Set(m, 2113, 15, "LEFT,NODE\nD,ALL,ALL", {10});
   Set(m, 2113, 14, "EMPTY", {});
   std::vector<int> all;
   for (int e = 1; e <= 17; ++e) all.push_back(e);
@@ -779,12 +946,13 @@ TEST(vis_ANSFwt, Components)
       {"CMBLOCK,RUN,NODE,3", "(8i10)", "         1        -3         7"},
       {"CMBLOCK,DOWN,NODE,3", "(8i10)", "         5         4         3"},
       {"CMBLOCK,NODE_SET12,NODE,1", "(8i10)", "         0"},
-      {"CMBLOCK,bad_name__SYS,NODE,1", "(8i10)", "         8"}};
+      {"CMBLOCK,bad_name__SYS,NODE,1", "(8i10)", "         8"},
+      {"CMBLOCK,LEFT_NODE_D_ALL_ALL,NODE,1", "(8i10)", "        10"}};
   for (const auto& block : expected) {
     auto at = std::search(nodes.begin(), nodes.end(), block.begin(), block.end());
     EXPECT_NE(at, nodes.end()) << block[0];
   }
-  EXPECT_EQ(nodes.size(), 12u);  // the empty set is left out
+  EXPECT_EQ(nodes.size(), 15u);  // the empty set is left out
   EXPECT_EQ(Section(lines, "C***       Element sets"),
             (std::vector<std::string>{
                 "CMBLOCK,ELEMS,ELEM,17", "(8i10)",
@@ -816,6 +984,10 @@ TEST(vis_ANSFwt, Materials)
   vsy_HashTableInsert(m.Table(2560), 77, curve);
   vis_MPropSetValueId(table, 1, 77);
   vis_MPropSetValued(table, 2, 0.25);
+  // A value whose curve the model does not hold counts as not set: no MP line, no table.
+  vis_MProp* lost = m.Mat(4, 0);
+  vis_MPropSetValueId(lost, 1, 78);
+  vis_MPropSetValued(lost, 2, 0.2);
   vis_MProp* ortho = m.Mat(3, 2);
   const double e[3] = {1, 2, 3}, nu[3] = {0.1, 0.2, 0.3}, g[3] = {4, 5, 6}, a[3] = {7, 8, 9};
   vis_MPropSetValuedv(ortho, 7, e);
@@ -832,8 +1004,8 @@ TEST(vis_ANSFwt, Materials)
       {"MPTEMP", "MPTEMP,1,0.,100.,200.,300.,400.,500.", "MPTEMP,7,600.",
        "MPDATA,EX,2,1,210.,200.,190.,180.,170.,160.", "MPDATA,EX,2,7,150.", "MP,NUXY,2,.25"},
       {"MP,EX,3,1.", "MP,EY,3,2.", "MP,EZ,3,3.", "MP,PRXY,3,.1", "MP,PRYZ,3,.2", "MP,PRXZ,3,.3",
-       "MP,GXY,3,4.", "MP,GYZ,3,5.", "MP,GXZ,3,6.", "MP,ALPX,3,7.", "MP,ALPY,3,8.",
-       "MP,ALPZ,3,9."}};
+       "MP,GXY,3,4.", "MP,GYZ,3,5.", "MP,GXZ,3,6.", "MP,ALPX,3,7.", "MP,ALPY,3,8.", "MP,ALPZ,3,9."},
+      {"MP,NUXY,4,.2"}};
   size_t total = 0;
   for (const auto& block : expected) {
     total += block.size();
@@ -841,6 +1013,19 @@ TEST(vis_ANSFwt, Materials)
         << block[0];
   }
   EXPECT_EQ(mats.size(), total);
+
+  // Without any curve table the tabulated value is not set either.
+  vis_ModelSetHashTable(m.model, 2560, nullptr);
+  ASSERT_EQ(m.Write(path), 0);
+  const std::vector<std::string> untabled =
+      Section(Lines(TempDir::Read(path)), "C***       Material properties");
+  EXPECT_EQ(std::count_if(untabled.begin(), untabled.end(),
+                          [](const std::string& l) {
+                            return l.rfind("MPTEMP", 0) == 0 || l.rfind("MPDATA", 0) == 0 ||
+                                   l.rfind("MP,EX,2", 0) == 0 || l.rfind("MP,EX,4", 0) == 0;
+                          }),
+            0);
+  EXPECT_TRUE(Has(untabled, "MP,NUXY,2,.25"));
 }
 
 TEST(vis_ANSFwt, Sections)
@@ -998,6 +1183,123 @@ TEST(vis_ANSFwt, Loads)
             (std::vector<std::string>{"F,105,HEAT,7."}));
 }
 
+TEST(vis_ANSFwt, TractionForcesSumToTractionTimesArea)
+{
+  // A uniform traction on a flat face makes nodal forces whose sum is the traction times
+  // the face's area, whatever the face's shape functions (the corner forces of a quadratic
+  // face are negative, its midside forces carry the rest). The faces are tilted out of the
+  // coordinate planes and distorted, and the area is worked out from the corners alone.
+  TempDir dir;
+  double tilt[9];
+  int flag = 0;
+  const double angles[3] = {25.0, 40.0, -15.0};
+  vis_RotAnglesToMatdv(tilt, 3, angles, &flag);
+  // Corners in the face's own plane, then midside nodes at the middle of each edge.
+  auto planar = [&](std::vector<std::array<double, 2>> corners, bool quadratic) {
+    const size_t n = corners.size();
+    if (quadratic)
+      for (size_t k = 0; k < n; ++k)
+        corners.push_back({0.5 * (corners[k][0] + corners[(k + 1) % n][0]),
+                           0.5 * (corners[k][1] + corners[(k + 1) % n][1])});
+    std::vector<std::vector<double>> xyz;
+    for (const auto& c : corners) {
+      std::vector<double> x(3);
+      for (int i = 0; i < 3; ++i) x[size_t(i)] = 1.0 + c[0] * tilt[i] + c[1] * tilt[3 + i];
+      xyz.push_back(x);
+    }
+    return xyz;
+  };
+  const std::vector<std::array<double, 2>> triangle = {{0, 0}, {3, 0.5}, {1, 2}};
+  const std::vector<std::array<double, 2>> quad = {{0, 0}, {4, 0}, {3, 2.5}, {0.5, 1.5}};
+  struct Case {
+    const char* name;
+    int shape, maxi;
+    std::vector<std::array<double, 2>> corners;
+  };
+  const Case cases[] = {{"linear triangle", 2, 2, triangle},
+                        {"quadratic triangle", 2, 3, triangle},
+                        {"linear quadrilateral", 3, 2, quad},
+                        {"quadratic quadrilateral", 3, 3, quad}};
+  const double traction[3] = {1.5, -2.0, 0.75};
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.name);
+    AnsModel m;
+    const std::vector<std::vector<double>> xyz = planar(t.corners, t.maxi == 3);
+    m.Nodes(xyz);
+    std::vector<int> nodes;
+    for (int k = 1; k <= int(xyz.size()); ++k) nodes.push_back(k);
+    m.Add({t.shape, t.maxi, nodes});
+    // Coordinates in double precision keep the midside nodes on the straight edges.
+    vis_ConnectPre(m.c, 4);
+    m.Build();
+    vis_LCase* l = m.Loads(1);
+    std::vector<double> values;
+    for (size_t k = 0; k < xyz.size(); ++k) values.insert(values.end(), traction, traction + 3);
+    vis_LCaseSetDistdv(l, 3, 1, 1, 1, values.data());
+    ApplyLoads(m.Step(1), 1);
+    const std::string path = dir.File("traction.inp");
+    ASSERT_EQ(m.Write(path), 0);
+    // The area from the corners as the mesh holds them: a fan of triangles.
+    double corner[4][3];
+    const int ncorner = t.shape == 2 ? 3 : 4;
+    for (int k = 0; k < ncorner; ++k) {
+      const int index = k + 1;
+      vis_ConnectCoordsdv(m.c, 1, &index, corner[k]);
+    }
+    double area = 0.0;
+    for (int k = 1; k + 1 < ncorner; ++k) {
+      double u[3], v[3];
+      for (int i = 0; i < 3; ++i) {
+        u[i] = corner[k][i] - corner[0][i];
+        v[i] = corner[k + 1][i] - corner[0][i];
+      }
+      const double w[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                           u[0] * v[1] - u[1] * v[0]};
+      area += 0.5 * std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+    }
+    double sum[3] = {0, 0, 0};
+    std::set<int> loaded;
+    for (const std::string& line : Section(Lines(TempDir::Read(path)), "C***       Loads")) {
+      int id = 0;
+      char axis = 0;
+      double v = 0.0;
+      if (std::sscanf(line.c_str(), "F,%d,F%c,%lf", &id, &axis, &v) != 3) continue;
+      ASSERT_TRUE(axis >= 'X' && axis <= 'Z') << line;
+      sum[axis - 'X'] += v;
+      loaded.insert(id);
+    }
+    EXPECT_EQ(int(loaded.size()), int(xyz.size()));
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(sum[i], traction[i] * area, 1e-11 * area) << i;
+  }
+}
+
+TEST(vis_ANSFwt, FacesTheTablesDoNotMapArePassedOver)
+{
+  // A brick's edges 7 to 12 have no ANSYS face (a solid takes edge loads on the faces of
+  // its first six edges): their loads are passed over rather than written on a face 0,
+  // which the solver refuses. The load on the brick's first face beside them stays.
+  TempDir dir;
+  struct Case {
+    const char* name;
+    int kind, face, type, values;  // entity kind, kit face, load type, values per node
+    std::vector<std::string> loads;
+  };
+  const Case cases[] = {
+      {"pressure", 2, 9, 2, 1, {"SFE,1,1,PRES,0,3."}},
+      {"heat flux", 2, 7, 5, 1, {"SFE,1,1,HFLUX,,3."}},
+      {"convection", 2, 12, 6, 2, {"SFE,1,1,CONV,1,3.", "SFE,1,1,CONV,2,3."}},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.name);
+    LoadedModel lm(t.type == 2 ? 1 : 2);
+    vis_LCase* l = lm.m.Loads(1);
+    const std::vector<double> values(size_t(8 * t.values), 3.0);
+    vis_LCaseSetDistdv(l, 3, 1, 1, t.type, values.data());
+    vis_LCaseSetDistdv(l, t.kind, 1, t.face, t.type, values.data());
+    EXPECT_EQ(Section(lm.Write(dir), "C***       Loads"), t.loads);
+  }
+}
+
 TEST(vis_ANSFwt, RestraintsInitialConditionsAndConstraints)
 {
   TempDir dir;
@@ -1130,6 +1432,37 @@ void ExpectSameSystems(vsy_HashTable* a, vsy_HashTable* b)
   }
 }
 
+// Calls visit(key, object) for every entry of a table in its order, none without a table.
+template <typename Visit>
+void AnsFwtEachEntry(vsy_HashTable* table, Visit visit)
+{
+  if (!table) return;
+  vsy_HashTableInitIter(table);
+  for (;;) {
+    int key = 0;
+    void* data = nullptr;
+    vsy_HashTableNextIter(table, &key, &data);
+    if (!data) break;
+    visit(key, data);
+  }
+}
+
+// The object of a library table under key, NULL without one; the first one for key 0.
+template <typename T>
+T* LibObject(vsy_HashTable* table, int key = 0)
+{
+  void* data = nullptr;
+  if (!table) return nullptr;
+  if (key) {
+    vsy_HashTableLookup(table, key, &data);
+  } else {
+    int k = 0;
+    vsy_HashTableInitIter(table);
+    vsy_HashTableNextIter(table, &k, &data);
+  }
+  return static_cast<T*>(data);
+}
+
 TEST(vis_ANSFwt, ReadBackThroughTheInputLibrary)
 {
   TempDir dir;
@@ -1149,39 +1482,102 @@ TEST(vis_ANSFwt, ReadBackThroughTheInputLibrary)
   m.Add({4, 0, {5, 6, 7, 9}, -1, 12, 0});
   m.Add({3, 0, {1, 2, 3, 4}, -1, 13, 5});
   m.Add({2, 0, {4, 3, 10}, -1, 14, 5});
+  m.Add({1, 0, {9, 10}, 4, 15, 6});
   m.Build();
   for (int e : {1, 2}) vis_ConnectSetElemAssoc(m.c, 1, e, 1);
   vis_EProp* shell = m.Prop(5, 2);
   const double t[4] = {0.25, 0.25, 0.25, 0.25};
   vis_EPropSetValuedv(shell, 7, t);
   vis_EPropSetValuei(shell, 0, 1);
+  // A rectangular beam section of 0.1 by 0.2.
+  vis_EProp* beam = m.Prop(6, 4);
+  vis_EPropSetValuei(beam, 0, 1);
+  vis_EPropSetValuei(beam, 81, 8);
+  std::vector<double> dims(40, 0.0);
+  dims[0] = 0.1;
+  dims[1] = 0.2;
+  vis_EPropSetValuedv(beam, 82, dims.data());
   vis_MProp* steel = m.Mat(1, 0);
   vis_MPropSetValued(steel, 1, 210000.0);
   vis_MPropSetValued(steel, 2, 0.3);
+  vis_MPropSetValued(steel, 0, 7.85e-9);
   Set(m, 2113, 1, "FIXED", {1, 2, 3, 4});
   Set(m, 2114, 1, "SOLIDS", {1, 2});
+  // Step 1 (static): restraint case 1 (node 101 fixed in UX to UZ, node 103 moved 0.5 in
+  // UY), load case 1, constraint case 1. Step 2 (substructure): restraint case 2 with
+  // node 104's UX a master degree of freedom.
   vis_RCase* r = m.Restraints(1);
   for (int tag = 1; tag <= 3; ++tag) vis_RCaseSetSPCdv(r, 1, tag, 1, nullptr, 0);
+  const double half = 0.5;
+  vis_RCaseSetSPCdv(r, 3, 2, 2, &half, 0);
+  vis_RCase* masters = m.Restraints(2);
+  vis_RCaseSetSPCdv(masters, 4, 1, 2, &half, 0);
   vis_LCase* l = m.Loads(1);
-  const double down[3] = {0, 0, -10};
-  vis_LCaseSetConcdv(l, 7, 1, down);
+  const double down[3] = {0, 0, -10}, turn[3] = {0, 3, 0};
+  vis_LCaseSetConcdv(l, 1, 1, down);
+  vis_LCaseSetConcdv(l, 2, 2, turn);
+  const double brick[4] = {4, 4, 4, 4}, onShell[4] = {2.5, 2.5, 2.5, 2.5};
+  vis_LCaseSetDistdv(l, 3, 1, 1, 2, brick);
+  vis_LCaseSetDistdv(l, 3, 3, 1, 2, onShell);
+  vis_MCase* mc = m.Keep(vis_MCaseBegin(), vis_MCaseEnd);
+  vsy_HashTableInsert(m.Table(2550), 1, mc);
+  const int ceNodes[4] = {5, 6, 7, 8}, ceTags[4] = {1, 2, 3, 1};
+  const double ceCoefs[4] = {1, -1, 0.5, 2};
+  vis_MCaseSetMPCdv(mc, 1, 4, ceNodes, ceTags, ceCoefs, 0.25);
   vis_SProp* s = m.Step(1);
   vis_SPropSetValuec(s, 19, "read$back");
   vis_SPropSetValuei(s, 8, 1);
+  vis_SPropSetValuei(s, 18, 1);
   ApplyLoads(s, 1);
+  vis_SPropSetValuei(m.Step(5), 8, 2);
   const std::string path = dir.File("model.inp");
   ASSERT_EQ(m.Write(path), 0);
 
   AnsFilDriven d;
   ASSERT_EQ(d.Open(path), 0);
   EXPECT_EQ(d.Count(1), 10);
-  EXPECT_EQ(d.Count(4), 4);
+  EXPECT_EQ(d.Count(4), 5);
   ExpectSameMesh(ViewOf(m.c), ViewOf(d.Mesh()));
   // The title comes back whole (upper-cased) from the first field of /TITLE: its dollar
   // sign, written as a blank, does not cut it into two commands.
   EXPECT_STREQ(d.lib->title, "READ BACK");
-  // The shell carries its section, the solids their material.
-  for (int e = 1; e <= 4; ++e) EXPECT_EQ(d.ElemAssoc(1, e), 1) << e;
+  // The shell and the beam carry their sections, the solids their material.
+  for (int e = 1; e <= 5; ++e) EXPECT_EQ(d.ElemAssoc(1, e), 1) << e;
+  auto index = [&](vis_IdTran* ids, int id) {
+    int at = 0;
+    vis_IdTranIndex(ids, id, &at);
+    return at;
+  };
+  auto propertyOf = [&](int elementId) {
+    return LibObject<vis_EProp>(d.lib->elemProperties,
+                                d.ElemAssoc(2, index(d.lib->elementIds, elementId)));
+  };
+  {
+    vis_EProp* back = propertyOf(13);
+    ASSERT_NE(back, nullptr);
+    double thickness[4] = {};
+    vis_ansfwt::PropDoubles(back, 7, 4, thickness);
+    EXPECT_DOUBLE_EQ(thickness[0], 0.25);
+    EXPECT_EQ(propertyOf(14), back);  // both shells share the section
+    vis_EProp* rect = propertyOf(15);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(vis_ansfwt::PropInt(rect, 81, 0), 8);
+    double section[2] = {};
+    vis_ansfwt::PropDoubles(rect, 82, 2, section);
+    EXPECT_DOUBLE_EQ(section[0], 0.1);
+    EXPECT_DOUBLE_EQ(section[1], 0.2);
+  }
+  {
+    vis_MProp* back = LibObject<vis_MProp>(d.lib->materials, 1);
+    ASSERT_NE(back, nullptr);
+    double e = 0, nu = 0, rho = 0;
+    vis_MPropValueDouble(back, 1, &e);
+    vis_MPropValueDouble(back, 2, &nu);
+    vis_MPropValueDouble(back, 0, &rho);
+    EXPECT_DOUBLE_EQ(e, 210000.0);
+    EXPECT_DOUBLE_EQ(nu, 0.3);
+    EXPECT_DOUBLE_EQ(rho, 7.85e-9);
+  }
 
   AnsFilSets nodeSets, elemSets;
   ASSERT_EQ(AnsFilLoadSets(d, "SET.NODE.T", &nodeSets), 0);
@@ -1196,9 +1592,9 @@ TEST(vis_ANSFwt, ReadBackThroughTheInputLibrary)
       int n = 0;
       vis_IdTranInq(set, &n);
       for (int i = 1; i <= n; ++i) {
-        int index = 0, number = 0;
-        vis_IdTranGetId(set, i, &index);
-        vis_IdTranGetId(ids, index, &number);
+        int at = 0, number = 0;
+        vis_IdTranGetId(set, i, &at);
+        vis_IdTranGetId(ids, at, &number);
         out[name].insert(number);
       }
     }
@@ -1207,41 +1603,211 @@ TEST(vis_ANSFwt, ReadBackThroughTheInputLibrary)
   EXPECT_EQ(members(nodeSets, d.lib->nodeIds)["FIXED"], (std::set<int>{101, 102, 103, 104}));
   EXPECT_EQ(members(elemSets, d.lib->elementIds)["SOLIDS"], (std::set<int>{11, 12}));
 
-  AnsFilLoaded<vis_RCase, vis_RCaseEnd> rcases;
-  int indices[64], num = 0;
-  vdm_LibraryFindRCase(d.lib->library, 64, indices, &num);
-  ASSERT_GE(num, 1);
-  ASSERT_EQ(vdm_DataFunLoadRCase(d.df, d.lib->library, rcases.table, indices[0]), 0);
-  vis_RCase* back = rcases.Get(rcases.MaxKey());
-  ASSERT_NE(back, nullptr);
-  int ntags = 0, tags[32];
-  int index = 0;
-  vis_IdTranIndex(d.lib->nodeIds, 101, &index);
-  vis_RCaseSPCTag(back, index, &ntags, tags);
-  EXPECT_EQ(std::vector<int>(tags, tags + ntags), (std::vector<int>{1, 2, 3}));
+  // The steps name the cases they were written with.
+  ASSERT_EQ(d.lib->solutionCount, 2);
+  auto stepInt = [&](int step, int type) {
+    void* object = nullptr;
+    vsy_ListGet(d.lib->solutions, step, &object);
+    int value = 0;
+    if (object) vis_SPropValueInteger(static_cast<vis_SProp*>(object), type, &value);
+    return value;
+  };
+  // Restraints: the kind and value of every tag by node id; the library's cases are
+  // cumulative, so the second holds the first one's restraints too.
+  auto restraints = [&](vis_RCase* rc) {
+    std::map<int, std::map<int, std::pair<int, double>>> out;
+    int max = 0;
+    vis_RCaseSPCMax(rc, &max);
+    for (int i = 1; i <= max; ++i) {
+      int ntags = 0, tags[32];
+      vis_RCaseSPCTag(rc, i, &ntags, tags);
+      for (int k = 0; k < ntags; ++k) {
+        int kind = 0, master = 0, id = 0;
+        double value[2] = {0, 0};
+        vis_RCaseSPCdv(rc, i, tags[k], &kind, value, &master);
+        vis_IdTranGetId(d.lib->nodeIds, i, &id);
+        out[id][tags[k]] = {kind, value[0]};
+      }
+    }
+    return out;
+  };
+  vis_RCase* first = LibObject<vis_RCase>(d.lib->restraintCases, stepInt(1, 8));
+  vis_RCase* second = LibObject<vis_RCase>(d.lib->restraintCases, stepInt(2, 8));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  using Restraints = std::map<int, std::map<int, std::pair<int, double>>>;
+  const Restraints fixed = {{101, {{1, {1, 0.0}}, {2, {1, 0.0}}, {3, {1, 0.0}}}},
+                            {103, {{2, {2, 0.5}}}}};
+  EXPECT_EQ(restraints(first), fixed);
+  // A master degree of freedom comes back as a prescribed one without its value.
+  Restraints withMaster = fixed;
+  withMaster[104][1] = {2, 0.0};
+  EXPECT_EQ(restraints(second), withMaster);
+
+  // Loads: the force and the moment at their nodes, the pressures on the brick's first
+  // face and on the shell.
+  vis_LCase* loads = LibObject<vis_LCase>(d.lib->loadCases, stepInt(1, 3));
+  ASSERT_NE(loads, nullptr);
+  auto conc = [&](int id, int type) {
+    double v[6] = {0, 0, 0, 0, 0, 0};
+    int flag = 0;
+    vis_LCaseConcFlag(loads, index(d.lib->nodeIds, id), type, &flag);
+    if (flag) vis_LCaseConcdv(loads, index(d.lib->nodeIds, id), type, v);
+    return std::vector<double>(v, v + 3);
+  };
+  EXPECT_EQ(conc(101, 1), (std::vector<double>{0, 0, -10}));
+  EXPECT_EQ(conc(102, 2), (std::vector<double>{0, 3, 0}));
+  EXPECT_EQ(conc(103, 1), (std::vector<double>{0, 0, 0}));
+  auto pressure = [&](int elementId, int nodes) {
+    const int e = index(d.lib->elementIds, elementId);
+    int flags = 0;
+    vis_LCaseDistFlag(loads, 3, e, 2, &flags);
+    std::vector<double> v(64, 0.0);
+    if (flags == 1) vis_LCaseDistdv(loads, 3, e, 1, 2, 0, v.data());
+    v.resize(size_t(nodes));
+    return std::make_pair(flags, v);
+  };
+  EXPECT_EQ(pressure(11, 4), std::make_pair(1, std::vector<double>{4, 4, 4, 4}));
+  EXPECT_EQ(pressure(13, 4), std::make_pair(1, std::vector<double>{2.5, 2.5, 2.5, 2.5}));
+
+  // The constraint equation: its four terms and right-hand side, on two CE lines.
+  vis_MCase* ce = LibObject<vis_MCase>(d.lib->mpcCases);
+  ASSERT_NE(ce, nullptr);
+  int nterms = 0, nodes[8], tags[8];
+  double coefs[8], rhs = 0;
+  vis_MCaseMPCdv(ce, 1, &nterms, nodes, tags, coefs, &rhs);
+  ASSERT_EQ(nterms, 4);
+  EXPECT_DOUBLE_EQ(rhs, 0.25);
+  for (int k = 0; k < 4; ++k) {
+    int id = 0;
+    vis_IdTranGetId(d.lib->nodeIds, nodes[k], &id);
+    EXPECT_EQ(id, 105 + k);
+    EXPECT_EQ(tags[k], ceTags[k]);
+    EXPECT_DOUBLE_EQ(coefs[k], ceCoefs[k]);
+  }
+}
+
+// Per element id, what the library made of its element type and real constants: the
+// ANSYS routine with its KEYOPTs, the real set's values, and the kit's view of the type
+// (feature, special type, planar kind) with the class of the element property it built.
+struct TypeRow {
+  std::vector<int> type;     // routine, KEYOPT(1) ... KEYOPT(13)
+  std::vector<double> real;  // the real set's values, empty without one
+  std::vector<int> kit;      // feature, special type, planar kind, property class
+  bool operator==(const TypeRow& o) const
+  {
+    return type == o.type && real == o.real && kit == o.kit;
+  }
+};
+
+std::map<int, TypeRow> TypesOf(AnsFilDriven& d)
+{
+  std::map<int, TypeRow> out;
+  vdm_ANSFil* lib = d.lib;
+  for (int e = 1; e <= d.Count(4); ++e) {
+    TypeRow row;
+    const int pid = d.ElemAssoc(2, e);
+    for (int c = 0; c < lib->propertyCount; ++c) {
+      const int* key = &lib->propertyTable[5 * c];
+      if (key[4] != pid) continue;
+      if (const int* rec = LibObject<const int>(lib->elementTypes, key[3])) {
+        row.type.assign(rec, rec + VDM_ANSFIL_TYPEREC);
+        row.type[0] += 1;
+      }
+      if (key[1] > 0) row.real = AnsFilVector(LibObject<vsy_DblVec>(lib->realSets, key[1]));
+      break;
+    }
+    int cls = 0;
+    if (vis_EProp* prop = LibObject<vis_EProp>(lib->elemProperties, pid)) vis_EPropInq(prop, &cls);
+    row.kit = {d.ElemAssoc(0, e), d.ElemAssoc(12, e), d.ElemAssoc(25, e), cls};
+    int id = 0;
+    vis_ConnectElemAssoc(d.Mesh(), 10, 1, &e, &id);
+    out[id] = row;
+  }
+  return out;
+}
+
+// Components by name with their members' ids; materials by number with their values.
+std::map<std::string, std::set<int>> ComponentsOf(vsy_HashTable* table, vis_IdTran* ids)
+{
+  std::map<std::string, std::set<int>> out;
+  AnsFwtEachEntry(table, [&](int, void* data) {
+    vis_IdTran* set = static_cast<vis_IdTran*>(data);
+    char name[96] = "";
+    vis_IdTranGetName(set, name);
+    int n = 0;
+    vis_IdTranInq(set, &n);
+    std::set<int>& members = out[name];
+    for (int i = 1; i <= n; ++i) {
+      int index = 0, id = 0;
+      vis_IdTranGetId(set, i, &index);
+      vis_IdTranGetId(ids, index, &id);
+      members.insert(id);
+    }
+  });
+  return out;
+}
+
+std::map<int, std::vector<double>> MaterialsOf(vsy_HashTable* table)
+{
+  std::map<int, std::vector<double>> out;
+  AnsFwtEachEntry(table, [&](int key, void* data) {
+    std::vector<double>& values = out[key];
+    for (int type : {0, 1, 2, 4, 6, 19, 20}) {
+      double v = 0;
+      vis_MPropValueDouble(static_cast<vis_MProp*>(data), type, &v);
+      values.push_back(v);
+    }
+  });
+  return out;
+}
+
+// Writes what a library read (mesh, local systems, element properties, materials,
+// components) through the model's write, and opens the file in `again`.
+// Components of the caller's replace the library's when given.
+void WriteReadAgain(AnsFilDriven& from, const std::string& path, AnsFilDriven& again,
+                    vsy_HashTable* nodeSets = nullptr, vsy_HashTable* elemSets = nullptr)
+{
+  vis_Model* model = vis_ModelBegin();
+  vis_ModelSetObject(model, 2080, from.Mesh());
+  vis_ModelSetHashTable(model, 2100, from.lib->coordSystems);
+  vis_ModelSetHashTable(model, 2300, from.lib->elemProperties);
+  vis_ModelSetHashTable(model, 2310, from.lib->materials);
+  vis_ModelSetHashTable(model, 2113, nodeSets ? nodeSets : from.lib->nodeComponents);
+  vis_ModelSetHashTable(model, 2114, elemSets ? elemSets : from.lib->elemComponents);
+  vis_ModelWrite(model, 22, path.c_str());
+  EXPECT_EQ(vis_ModelError(model), 0);
+  vis_ModelEnd(model);
+  ASSERT_EQ(again.Open(path), 0);
 }
 
 TEST(vis_ANSFwt, RealFilesReadWriteRead)
 {
   TempDir dir;
   // The library refuses the other two files of the folder: workbench_193.cdb holds no
-  // mesh, vm273.dat selects entities, which the library does not follow.
+  // elements, vm273.dat meshes geometry and selects entities, which the library does not
+  // follow.
   for (const char* name : {"all_solid_cells.cdb", "TetBeam.cdb", "mixed_missing_midside.cdb"}) {
     SCOPED_TRACE(name);
     const std::string source = AnsFilRealDir() + name;
     if (!std::filesystem::exists(source)) GTEST_SKIP() << "no real data at " << source;
-    AnsFilDriven first;
+    AnsFilDriven first, second, third;
     ASSERT_EQ(first.Open(source), 0);
-    vis_Model* model = vis_ModelBegin();
-    vis_ModelSetObject(model, 2080, first.Mesh());
-    // The local systems go along with the mesh.
-    vis_ModelSetHashTable(model, 2100, first.lib->coordSystems);
-    const std::string path = dir.File("again.inp");
-    vis_ModelWrite(model, 22, path.c_str());
-    EXPECT_EQ(vis_ModelError(model), 0);
-    vis_ModelEnd(model);
-    AnsFilDriven second;
-    ASSERT_EQ(second.Open(path), 0);
+    // The files carry no components of their own: beside theirs (none), one of every
+    // third node and one of the elements of the first element's type, on the files' own
+    // gapped numbering.
+    AnsModel made;
+    for (int kind : {2113, 2114})
+      AnsFwtEachEntry(
+          kind == 2113 ? first.lib->nodeComponents : first.lib->elemComponents,
+          [&](int key, void* data) { vsy_HashTableInsert(made.Table(kind), key, data); });
+    std::vector<int> thirds, typed;
+    for (int i = 1; i <= first.Count(1); i += 3) thirds.push_back(i);
+    for (int e = 1; e <= first.Count(4); ++e)
+      if (first.ElemAssoc(2, e) == first.ElemAssoc(2, 1)) typed.push_back(e);
+    Set(made, 2113, 9001, "THIRDS", thirds);
+    Set(made, 2114, 9002, "FIRST_TYPE", typed);
+    WriteReadAgain(first, dir.File("again.inp"), second, made.Table(2113), made.Table(2114));
     EXPECT_EQ(second.Count(1), first.Count(1));
     EXPECT_EQ(second.Count(4), first.Count(4));
     ExpectSameMesh(ViewOf(first.Mesh()), ViewOf(second.Mesh()));
@@ -1254,6 +1820,22 @@ TEST(vis_ANSFwt, RealFilesReadWriteRead)
       ASSERT_EQ(i2, i1) << e;
       ASSERT_EQ(j2, j1) << e;  // absent midside nodes stay absent
     }
+    EXPECT_EQ(ComponentsOf(second.lib->nodeComponents, second.lib->nodeIds),
+              ComponentsOf(made.Table(2113), first.lib->nodeIds));
+    EXPECT_EQ(ComponentsOf(second.lib->elemComponents, second.lib->elementIds),
+              ComponentsOf(made.Table(2114), first.lib->elementIds));
+    EXPECT_EQ(MaterialsOf(second.lib->materials), MaterialsOf(first.lib->materials));
+
+    // The writer chooses the element types from what the kit holds of them, so a type
+    // of an older generation comes back as the current one of the same element; what
+    // the kit made of it (feature, special type, planar kind, property) stays. Written
+    // again, the types, their KEYOPTs and the real sets stay as they are.
+    const std::map<int, TypeRow> a = TypesOf(first), b = TypesOf(second);
+    ASSERT_EQ(b.size(), a.size());
+    for (const auto& [id, row] : a) EXPECT_EQ(b.at(id).kit, row.kit) << "element " << id;
+    WriteReadAgain(second, dir.File("third.inp"), third);
+    const std::map<int, TypeRow> c = TypesOf(third);
+    EXPECT_TRUE(c == b);
   }
 }
 
