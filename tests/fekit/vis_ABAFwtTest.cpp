@@ -3,7 +3,9 @@
 // input-deck library; the real decks go read -> write -> read.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -18,6 +20,7 @@
 #include "vdm/vdm_LMan.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_CoordSys.h"
+#include "vis/vis_ElemDat.h"
 #include "vis/vis_EProp.h"
 #include "vis/vis_CPair.h"
 #include "vis/vis_ICase.h"
@@ -1017,6 +1020,243 @@ TEST(ABAFwtProperties, SectionsOrientationsAndPerElementDefinitions)
     EXPECT_EQ(Section(s.Write(), "**         Element properties"),
               "**         Element properties\n*SHELL SECTION, ELSET=PID2, MATERIAL=MID0\n.5,1\n"
               "*SPRING, ELSET=PID1_CID0\n1,1\n1000.,\n");
+  }
+}
+
+namespace {
+
+// The reals of a deck data line after its first `skip` fields.
+std::vector<double> DeckReals(const std::string& line, size_t skip)
+{
+  std::vector<double> out;
+  size_t at = 0;
+  for (size_t field = 0; at <= line.size(); ++field) {
+    const size_t comma = line.find(',', at);
+    const std::string text =
+        line.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+    if (field >= skip && text.find_first_not_of(' ') != std::string::npos)
+      out.push_back(std::strtod(text.c_str(), nullptr));
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  return out;
+}
+
+// The lines of a deck text.
+std::vector<std::string> DeckLines(const std::string& text)
+{
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return lines;
+}
+
+vis_CoordSys* AddSystem(Model& m, int id, int type)
+{
+  vis_CoordSys* cs = vis_CoordSysBegin();
+  vis_CoordSysDef(cs, type);
+  vsy_HashTableInsert(m.Table(2100), id, cs);
+  return cs;
+}
+
+}  // namespace
+
+// What the sections leave open: a system type without an orientation form,
+// a beam shape without a section form, a spring without its degrees of
+// freedom, a tied pair without its own adjust distance and a co-simulation
+// without a slave side.
+TEST(ABAFwtProperties, DecisionsTheSectionsLeaveOpen)
+{
+  struct Row {
+    const char* name;
+    void (*build)(Model& m);
+    const char* from;
+    const char* want;
+  };
+  const Row rows[] = {
+      {"systems of types 4 to 6 write no orientation and are not named",
+       [](Model& m) {
+         m.Elem(1, 7, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1, 1);
+         m.Elem(2, 3, 0, {1, 2, 3, 4}, 2, 2);
+         m.Elem(3, 1, 0, {1, 2}, 9, 3);
+         vis_ConnectSetElemAssoc(m.c, 4, 3, 6);
+         vis_EPropSetValuei(m.Prop(1, 1), 5, 4);
+         vis_EPropSetValuei(m.Prop(2, 2), 5, 5);
+         vis_EProp* spring = m.Prop(3, 9);
+         vis_EPropSetValuei(spring, 49, 1);
+         vis_EPropSetValuei(spring, 50, 2);
+         for (int id : {4, 5, 6}) AddSystem(m, id, id);
+       },
+       "**         Element properties",
+       "**         Element properties\n*SOLID SECTION, ELSET=PID1, MATERIAL=MID0\n"
+       "*SHELL SECTION, ELSET=PID2, MATERIAL=MID0\n0.\n"
+       "*SPRING, ELSET=PID3_CID6\n1,2\n0.,\n"},
+      {"a beam shape without a section form writes its section properties",
+       [](Model& m) {
+         m.Elem(1, 1, 0, {1, 2}, 4, 1);
+         vis_EProp* beam = m.Prop(1, 4);
+         vis_EPropSetValuei(beam, 0, 1);
+         vis_EPropSetValuei(beam, 81, 3);
+         for (int type = 14; type <= 18; ++type) vis_EPropSetValued(beam, type, type - 13.0);
+         vis_MProp* mat = vis_MPropBegin();
+         vis_MPropDef(mat, 0);
+         vis_MPropSetValued(mat, 1, 100.0);
+         vis_MPropSetValued(mat, 2, 0.25);
+         vsy_HashTableInsert(m.Table(2310), 1, mat);
+       },
+       "**         Element properties",
+       "**         Element properties\n*BEAM GENERAL SECTION, ELSET=PID1\n1., 2., 4., 3., 5.\n"
+       ".5773, .5773, .5773\n100., 40., 0.\n"},
+      {"a spring without both degrees of freedom writes no spring",
+       [](Model& m) {
+         m.Elem(1, 1, 0, {1, 2}, 9, 1);
+         m.Elem(2, 1, 0, {2, 3}, 9, 2);
+         vis_ConnectSetElemAssoc(m.c, 4, 1, 3);
+         vis_EProp* one = m.Prop(1, 9);
+         vis_EPropSetValuei(one, 49, 1);
+         vis_EPropSetValued(one, 47, 5.0);
+         vis_EPropSetValued(m.Prop(2, 9), 47, 5.0);
+         AddSystem(m, 3, 1);
+       },
+       "**         Element properties", "**         Element properties\n"},
+      {"a tied pair without its own adjust distance keeps its surfaces",
+       [](Model& m) {
+         m.Elem(1, 4, 0, {1, 2, 3, 4}, 1, 1);
+         m.Attach();
+         void* gridfun = nullptr;
+         vis_ModelGetObject(m.model, 2070, &gridfun);
+         vis_CPair* c = vis_CPairBegin();
+         vis_CPairSetObject(c, 2070, gridfun);
+         vis_CPairDef(c, 3, 0);
+         vis_CPairSetMaster(c, 1, 1);
+         vis_CPairSetValuei(c, 0, 9);
+         vsy_HashTableInsert(m.Table(2600), 1, c);
+         vis_EPropSetValuei(m.Prop(9, 1), 136, 1);
+       },
+       "*CONTACT PAIR",
+       "*CONTACT PAIR, TIED, ADJUST=0., INTERACTION=CPAIR1\nMASTER1, MASTER1\n"
+       "*SURFACE INTERACTION, NAME=CPAIR1\n*SURFACE BEHAVIOR, PRESSURE-OVERCLOSURE=HARD\n"},
+      {"a co-simulation without a slave side exchanges over its master",
+       [](Model& m) {
+         m.Elem(1, 3, 0, {1, 2, 3, 4}, 2, 1);
+         m.Attach();
+         void* gridfun = nullptr;
+         vis_ModelGetObject(m.model, 2070, &gridfun);
+         vis_CPair* c = vis_CPairBegin();
+         vis_CPairSetObject(c, 2070, gridfun);
+         vis_CPairDef(c, 3, 0);
+         vis_CPairSetType(c, 2);
+         vis_CPairSetMaster(c, 1, 1);
+         vsy_HashTableInsert(m.Table(2600), 4, c);
+       },
+       "**         Contact pair",
+       "**         Contact pair, Co-simulation and Tie\n*SURFACE, TYPE=ELEMENT, NAME=MASTER4\n"
+       "1,SPOS\n*CO-SIMULATION,EXPORT\nMASTER4, U\n*CO-SIMULATION,IMPORT\nMASTER4, CF\n"},
+  };
+  for (const Row& row : rows) {
+    Model m(8, 3);
+    row.build(m);
+    const std::string deck = m.Write();
+    EXPECT_EQ(Section(deck, row.from), row.want) << row.name << "\n" << deck;
+  }
+}
+
+// Beam normals are unit vectors across the beam axis (and across the
+// element's orientation vector); gap directions are unit vectors along the
+// gap's nodes or its system's x axis, (1, 0, 0) without the system.
+TEST(ABAFwtProperties, BeamNormalsAndGapDirectionsAreUnitVectors)
+{
+  Model m(10, 8);
+  const double x[10][3] = {{0, 0, 0},   {3, 4, 0}, {1, 1, 1},  {1, 1, 5},   {-2, 0.5, 7},
+                           {4, -3, 12}, {0, 0, 0}, {2, -1, 2}, {0.1, 0, 0}, {0.1, 1e-13, 0}};
+  for (int i = 1; i <= 10; ++i) vis_ConnectSetCoordsdv(m.c, i, x[i - 1]);
+  // Beams 1 to 4 (one of three nodes); gaps 5 to 8, two of them in systems.
+  m.Elem(1, 1, 0, {1, 2}, 4, 1);
+  m.Elem(2, 1, 0, {3, 4}, 4, 1);
+  m.Elem(3, 1, 3, {5, 6, 2}, 4, 1);
+  m.Elem(4, 1, 0, {9, 10}, 4, 1);
+  m.Elem(5, 1, 0, {7, 8}, 7, 2);
+  m.Elem(6, 1, 0, {2, 6}, 7, 2);
+  m.Elem(7, 1, 0, {1, 2}, 7, 3);
+  m.Elem(8, 1, 0, {3, 4}, 7, 4);
+  for (int e = 1; e <= 4; ++e) vis_ConnectSetElemAssoc(m.c, 4, e, -2);
+  vis_ConnectSetElemAssoc(m.c, 4, 7, 5);
+  vis_ConnectSetElemAssoc(m.c, 4, 8, 6);
+  for (int e = 5; e <= 8; ++e) vis_ConnectSetElemAssoc(m.c, 10, e, 100 + e);
+  m.Prop(1, 4);
+  for (int pid : {2, 3, 4}) m.Prop(pid, 7);
+  vis_CoordSys* rotated = AddSystem(m, 5, 1);
+  const double origin[3] = {1, 2, 3}, xaxis[3] = {1, 2, 2}, xy[3] = {0, 1, 0};
+  vis_CoordSysSetOriginVectorsdv(rotated, origin, xaxis, xy);
+  m.Attach();
+  void* gridfun = nullptr;
+  vis_ModelGetObject(m.model, 2070, &gridfun);
+  vis_ElemDat* orient = vis_ElemDatBegin();
+  vis_ElemDatPre(orient, 4);
+  vis_ElemDatDef(orient, 8, 4, 0, 1);
+  vis_ElemDatSetObject(orient, 2070, gridfun);
+  const double v[4][3] = {{0, 0, 1}, {1, 0, 0}, {0.3, -0.2, 0.9}, {0, 0, 2}};
+  for (int e = 1; e <= 4; ++e) vis_ElemDatSetDatadv(orient, e, 0, v[e - 1]);
+  vsy_HashTableInsert(m.Table(2540), 28, orient);
+  const std::string deck = m.Write();
+
+  auto unit = [](const std::vector<double>& d) {
+    return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  };
+  auto dot = [](const std::vector<double>& a, const double* b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+  };
+  const std::vector<std::string> lines = DeckLines(Section(deck, "*NORMAL, TYPE=ELEMENT"));
+  const int beamNodes[4][3] = {{1, 2, 0}, {3, 4, 0}, {5, 6, 2}, {9, 10, 0}};
+  size_t next = 1;
+  for (int e = 1; e <= 4; ++e) {
+    const int* nodes = beamNodes[e - 1];
+    const double* a = x[nodes[0] - 1];
+    const double* b = x[nodes[1] - 1];
+    const double axis[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    for (int k = 0; k < 3 && nodes[k]; ++k, ++next) {
+      ASSERT_LT(next, lines.size()) << deck;
+      EXPECT_EQ(lines[next].substr(0, lines[next].find(',', lines[next].find(',') + 1)),
+                std::to_string(e) + "," + std::to_string(nodes[k]))
+          << lines[next];
+      const std::vector<double> n = DeckReals(lines[next], 2);
+      ASSERT_EQ(n.size(), 3u) << lines[next];
+      EXPECT_NEAR(unit(n), 1.0, 1e-9) << lines[next];
+      EXPECT_NEAR(dot(n, axis), 0.0, 1e-9) << lines[next];
+      EXPECT_NEAR(dot(n, v[e - 1]), 0.0, 1e-9) << lines[next];
+    }
+  }
+  EXPECT_EQ(next, lines.size()) << deck;
+
+  // Gap data lines: clearance, direction, 1.
+  auto along = [&](int i, int j) {
+    const double d[3] = {x[j - 1][0] - x[i - 1][0], x[j - 1][1] - x[i - 1][1],
+                         x[j - 1][2] - x[i - 1][2]};
+    const double l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    return std::vector<double>{d[0] / l, d[1] / l, d[2] / l};
+  };
+  const struct {
+    const char* keyword;
+    std::vector<double> d;
+  } gaps[] = {{"*GAP, ELSET=PID2_ID105\n", along(7, 8)},
+              {"*GAP, ELSET=PID2_ID106\n", along(2, 6)},
+              {"*GAP, ELSET=PID3_CID5\n", {1 / 3.0, 2 / 3.0, 2 / 3.0}},
+              {"*GAP, ELSET=PID4_CID6\n", {1, 0, 0}}};
+  for (const auto& g : gaps) {
+    const size_t at = deck.find(g.keyword);
+    ASSERT_NE(at, std::string::npos) << g.keyword << deck;
+    const size_t from = at + std::strlen(g.keyword);
+    const std::vector<double> line = DeckReals(deck.substr(from, deck.find('\n', from) - from), 0);
+    ASSERT_EQ(line.size(), 5u) << g.keyword;
+    const std::vector<double> d(line.begin() + 1, line.begin() + 4);
+    EXPECT_NEAR(unit(d), 1.0, 1e-9) << g.keyword;
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(d[size_t(k)], g.d[size_t(k)], 1e-9) << g.keyword << k;
+    EXPECT_EQ(line[4], 1.0);
   }
 }
 
