@@ -1423,3 +1423,199 @@ TEST(ABAFwtCases, ShellEdgeFluxAndConvectionBecomeNodalLoads)
       std::string::npos)
       << deck;
 }
+
+// A force at a node whose displacement system the model lacks is written as
+// it stands; one in a system the model holds is written in its axes.
+TEST(ABAFwtCases, ForcesInAMissingDisplacementSystemStayGlobal)
+{
+  Model m(2, 1);
+  m.Elem(1, 1, 0, {1, 2}, 5, 1);
+  vis_ConnectSetNodeAssoc(m.c, 4, 1, 9);
+  vis_ConnectSetNodeAssoc(m.c, 4, 2, 3);
+  vis_CoordSys* turned = AddSystem(m, 3, 1);
+  const double origin[3] = {0, 0, 0}, xaxis[3] = {0, 1, 0}, xy[3] = {-1, 0, 0};
+  vis_CoordSysSetOriginVectorsdv(turned, origin, xaxis, xy);
+  vis_LCase* l = m.LoadCase();
+  const double force[3] = {2, 0, 0}, moment[3] = {0, 0, 3};
+  for (int i : {1, 2}) {
+    vis_LCaseSetConcdv(l, i, 1, force);
+    vis_LCaseSetConcdv(l, i, 2, moment);
+  }
+  vsy_HashTableInsert(m.Table(2320), 1, l);
+  vis_SProp* s = m.Step(1);
+  vis_SPropSetValuei(s, 2, 1);
+  vis_SPropSetValuei(s, 3, 1);
+  const std::string deck = m.Write();
+  EXPECT_EQ(Section(deck, "**         Forces and moments"),
+            "**         Forces and moments\n1, 1, 2.\n1, 6, 3.\n2, 2, -2.\n2, 6, 3.\n*END STEP\n")
+      << deck;
+}
+
+// A face number beyond the element's faces (a load case made on a mesh of
+// hexahedra, written with one of tetrahedra) is passed over; the element's
+// own faces are written.
+TEST(ABAFwtCases, FaceNumbersBeyondTheElementArePassedOver)
+{
+  Model hexes(8, 1);
+  hexes.Elem(1, 7, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1, 1);
+  vis_LCase* l = hexes.LoadCase();
+  const double p[8] = {4, 4, 4, 4, 4, 4, 4, 4};
+  vis_LCaseSetDistdv(l, 3, 1, 1, 2, p);
+  vis_LCaseSetDistdv(l, 3, 1, 6, 2, p);
+  vis_LCaseSetDistdv(l, 3, 1, 6, 5, p);
+  Model m(8, 1);
+  m.Elem(1, 4, 0, {1, 2, 3, 4}, 1, 1);
+  vsy_HashTableInsert(m.Table(2320), 1, l);
+  vis_SProp* s = m.Step(1);
+  vis_SPropSetValuei(s, 2, 1);
+  vis_SPropSetValuei(s, 3, 1);
+  const std::string deck = m.Write();
+  EXPECT_EQ(Section(deck, "**         Distributed face pressure"),
+            "**         Distributed face pressure\n1,P1, 4.\n*DFLUX, OP=NEW\n")
+      << deck;
+  EXPECT_EQ(Section(deck, "**         Distributed face flux"),
+            "**         Distributed face flux\n*END STEP\n")
+      << deck;
+}
+
+// Three steps whose load cases switch the load kinds on and off: each load
+// keyword appears in a step when that step has such loads or the step
+// before wrote it (removing its loads), as a direct run of the rule says.
+TEST(ABAFwtCases, LoadKeywordsFollowTheirFlagsFromStepToStep)
+{
+  enum { kForce, kSource, kEdgeFilm, kTemp, kPressure, kFlux, kFilm, kKinds };
+  const char* const keywords[kKinds] = {"*CLOAD, OP=NEW",       "*CFLUX, OP=NEW", "*CFILM, OP=NEW",
+                                        "*TEMPERATURE, OP=NEW", "*DLOAD, OP=NEW", "*DFLUX, OP=NEW",
+                                        "*FILM, OP=NEW"};
+  // The kinds of load case 1 to 4, and the cases of each step.
+  const std::vector<std::vector<int>> kinds = {
+      {kForce, kTemp, kPressure}, {kSource, kEdgeFilm, kFlux}, {kFilm, kForce}, {kEdgeFilm}};
+  const std::vector<std::vector<int>> steps = {{1}, {2}, {3, 4}, {}, {}};
+  Model m(4, 1);
+  m.Elem(1, 3, 0, {1, 2, 3, 4}, 2, 1);
+  vis_EPropSetValued(m.Prop(1, 2), 7, 0.1);
+  for (size_t c = 0; c < kinds.size(); ++c) {
+    vis_LCase* l = m.LoadCase();
+    const double v3[3] = {1, 2, 3}, one[4] = {5, 5, 5, 5}, film[8] = {3, 4, 3, 4, 3, 4, 3, 4};
+    for (int kind : kinds[c]) {
+      if (kind == kForce) vis_LCaseSetConcdv(l, 2, 1, v3);
+      if (kind == kSource) vis_LCaseSetConcdv(l, 3, 3, one);
+      if (kind == kTemp)
+        for (int i = 1; i <= 4; ++i) vis_LCaseSetConcdv(l, i, 4, one);
+      if (kind == kEdgeFilm) vis_LCaseSetDistdv(l, 2, 1, 2, 6, film);
+      if (kind == kPressure) vis_LCaseSetDistdv(l, 3, 1, 1, 2, one);
+      if (kind == kFlux) vis_LCaseSetDistdv(l, 3, 1, 1, 5, one);
+      if (kind == kFilm) vis_LCaseSetDistdv(l, 3, 1, 1, 6, film);
+    }
+    vsy_HashTableInsert(m.Table(2320), int(c) + 1, l);
+  }
+  for (const std::vector<int>& cases : steps) {
+    vis_SProp* s = m.Step(1);
+    vis_SPropSetValuei(s, 2, int(cases.size()));
+    if (!cases.empty()) vis_SPropSetValueiv(s, 3, cases.data());
+  }
+  const std::string deck = m.Write();
+
+  // The rule, run directly: a keyword is written when the step has its
+  // loads or the previous writing of it had some.
+  std::vector<std::string> want, got;
+  bool flags[kKinds] = {};
+  for (const std::vector<int>& cases : steps) {
+    bool has[kKinds] = {};
+    for (int c : cases)
+      for (int kind : kinds[size_t(c - 1)]) has[kind] = true;
+    std::string line;
+    for (int k = 0; k < kKinds; ++k) {
+      if (!flags[k] && !has[k]) continue;
+      line += std::string(keywords[k]) + " ";
+      flags[k] = has[k];
+    }
+    want.push_back(line);
+  }
+  size_t at = 0;
+  while ((at = deck.find("*STEP\n", at)) != std::string::npos) {
+    const size_t end = deck.find("*END STEP\n", at);
+    std::string line;
+    for (const std::string& text : DeckLines(deck.substr(at, end - at)))
+      for (const char* k : keywords)
+        if (text == k) line += text + " ";
+    got.push_back(line);
+    at = end;
+  }
+  EXPECT_EQ(got, want) << deck;
+}
+
+// Consistent nodal values of shell edge loads against their integrals: a
+// flux along a straight edge sums to its integral (the mean flux times the
+// length) and splits as the edge's mass matrix of n - 1 Gauss points does:
+// a sixth, two thirds and a sixth over three nodes; over two nodes the one
+// point at the middle gives each end half of the integral, for a varying
+// flux too. A film's areas of a constant thickness sum to thickness times
+// length and split alike.
+TEST(ABAFwtCases, ShellEdgeLoadsMatchTheirIntegrals)
+{
+  Model m(11, 2);
+  // A quadratic quadrilateral whose first edge (corners 1 and 2, midside 5)
+  // runs from (0, 0, 0) to (3, 4, 0); a triangle whose first edge (9, 10) is
+  // 10 long.
+  const double x[11][3] = {{0, 0, 0},   {3, 4, 0},   {-1, 7, 0},   {-4, 3, 0},
+                           {1.5, 2, 0}, {1, 5.5, 0}, {-2.5, 5, 0}, {-2, 1.5, 0},
+                           {0, 0, 1},   {6, 8, 1},   {0, 8, 1}};
+  for (int i = 1; i <= 11; ++i) vis_ConnectSetCoordsdv(m.c, i, x[i - 1]);
+  m.Elem(1, 3, 3, {1, 2, 3, 4, 5, 6, 7, 8}, 2, 1);
+  m.Elem(2, 2, 0, {9, 10, 11}, 2, 1);
+  const double t = 0.2;
+  vis_EPropSetValued(m.Prop(1, 2), 7, t);
+  vis_LCase* l = m.LoadCase();
+  const double q3[3] = {3, 3, 3}, q2[2] = {2, 4};
+  const double film3[6] = {300, 10, 300, 10, 300, 10}, film2[4] = {300, 10, 300, 10};
+  vis_LCaseSetDistdv(l, 2, 1, 1, 5, q3);
+  vis_LCaseSetDistdv(l, 2, 2, 1, 5, q2);
+  vis_LCaseSetDistdv(l, 2, 1, 1, 6, film3);
+  vis_LCaseSetDistdv(l, 2, 2, 1, 6, film2);
+  vsy_HashTableInsert(m.Table(2320), 1, l);
+  vis_SProp* s = m.Step(1);
+  vis_SPropSetValuei(s, 0, 2);
+  vis_SPropSetValuei(s, 2, 1);
+  vis_SPropSetValuei(s, 3, 1);
+  const std::string deck = m.Write();
+
+  // Node id and first real of every line of a section.
+  auto values = [&](const char* from, size_t skip) {
+    std::vector<std::pair<int, double>> out;
+    const std::vector<std::string> lines = DeckLines(Section(deck, from));
+    for (size_t k = 1; k < lines.size(); ++k) {
+      if (lines[k].empty() || lines[k][0] == '*') break;
+      out.emplace_back(std::atoi(lines[k].c_str()), DeckReals(lines[k], skip)[0]);
+    }
+    return out;
+  };
+  const double l3 = 5, l2 = 10;
+  const std::vector<std::pair<int, double>> flux =
+      values("**         Distributed edge heat flux", 2);
+  const std::vector<std::pair<int, double>> wantFlux = {{1, 3 * l3 / 6},
+                                                        {2, 3 * l3 / 6},
+                                                        {5, 3 * l3 * 2 / 3},
+                                                        {9, (2 + 4) * l2 / 4},
+                                                        {10, (2 + 4) * l2 / 4}};
+  ASSERT_EQ(flux.size(), wantFlux.size()) << deck;
+  double sum = 0;
+  for (size_t k = 0; k < flux.size(); ++k) {
+    EXPECT_EQ(flux[k].first, wantFlux[k].first);
+    EXPECT_NEAR(flux[k].second, wantFlux[k].second, 1e-9) << flux[k].first;
+    sum += flux[k].second;
+  }
+  EXPECT_NEAR(sum, 3 * l3 + 3 * l2, 1e-9);
+  const std::vector<std::pair<int, double>> areas =
+      values("**         Distributed edge heat convection", 1);
+  const std::vector<std::pair<int, double>> wantAreas = {
+      {1, t * l3 / 6}, {5, t * l3 * 2 / 3}, {2, t * l3 / 6}, {9, t * l2 / 2}, {10, t * l2 / 2}};
+  ASSERT_EQ(areas.size(), wantAreas.size()) << deck;
+  double total = 0;
+  for (size_t k = 0; k < areas.size(); ++k) {
+    EXPECT_EQ(areas[k].first, wantAreas[k].first);
+    EXPECT_NEAR(areas[k].second, wantAreas[k].second, 1e-9) << areas[k].first;
+    total += areas[k].second;
+  }
+  EXPECT_NEAR(total, t * (l3 + l2), 1e-9);
+}
