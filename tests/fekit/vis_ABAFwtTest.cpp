@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <algorithm>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -875,6 +877,263 @@ TEST(ABAFwtReadBack, ConnectivityAndLibraryWritesReachTheWriter)
   vdm_ABAFilClose(lib);
   vdm_ABAFilEnd(lib);
   EXPECT_EQ(TempDir::Read(libpath), TempDir::Read(path));
+}
+
+namespace {
+
+// Per step of a model, its restraints, loads and body loads as sorted
+// lines by node and element id (the step's load cases summed), then the
+// initial conditions of the model: what the writer and the reader must
+// agree on, whatever the cases' keys and the mesh's indices.
+std::vector<std::string> StepCases(vis_Model* model)
+{
+  void* object = nullptr;
+  vis_ModelGetObject(model, 2080, &object);
+  auto* c = static_cast<vis_Connect*>(object);
+  auto nodeId = [c](int i) {
+    int id = 0;
+    if (c) vis_ConnectNodeAssoc(c, 10, 1, &i, &id);
+    return id ? id : i;
+  };
+  auto elemId = [c](int e) {
+    int id = 0;
+    if (c) vis_ConnectElemAssoc(c, 10, 1, &e, &id);
+    return id ? id : e;
+  };
+  auto table = [model](int type) {
+    vsy_HashTable* t = nullptr;
+    vis_ModelGetHashTable(model, type, &t);
+    return t;
+  };
+  auto lookup = [&](int type, int key) -> void* {
+    void* found = nullptr;
+    if (vsy_HashTable* t = table(type)) vsy_HashTableLookup(t, key, &found);
+    return found;
+  };
+  auto numbers = [](const double* v, int n) {
+    std::string s;
+    for (int k = 0; k < n; ++k) s += " " + kittest::DeckNumber(v[k]);
+    return s;
+  };
+  std::vector<std::string> out;
+  vsy_List* steps = nullptr;
+  vis_ModelGetList(model, 2280, &steps);
+  int position = 0;
+  if (steps) vsy_ListInitIter(steps);
+  for (object = nullptr, steps ? vsy_ListNextIter(steps, &position, &object) : void(); object;
+       vsy_ListNextIter(steps, &position, &object)) {
+    auto* s = static_cast<vis_SProp*>(object);
+    std::map<std::string, std::vector<double>> sums;
+    std::vector<std::string> lines;
+    int flag = 0, rc = 0, n = 0;
+    vis_SPropValueFlag(s, 8, &flag);
+    if (flag) vis_SPropValueInteger(s, 8, &rc);
+    if (auto* r = static_cast<vis_RCase*>(rc ? lookup(2330, rc) : nullptr)) {
+      int max = 0;
+      vis_RCaseSPCMax(r, &max);
+      for (int i = 1; i <= max; ++i) {
+        int ntags = 0, tags[32];
+        vis_RCaseSPCTag(r, i, &ntags, tags);
+        for (int k = 0; k < ntags && k < 32; ++k) {
+          int kind = 0, master = 0;
+          double v[2] = {0, 0};
+          vis_RCaseSPCdv(r, i, tags[k], &kind, v, &master);
+          lines.push_back("spc n" + std::to_string(nodeId(i)) + " tag" + std::to_string(tags[k]) +
+                          " kind" + std::to_string(kind) + numbers(v, 1));
+        }
+      }
+    }
+    vis_SPropValueFlag(s, 2, &flag);
+    if (flag) vis_SPropValueInteger(s, 2, &n);
+    std::vector<int> ids(size_t(std::max(n, 0)));
+    if (n > 0) vis_SPropValueInteger(s, 3, ids.data());
+    auto add = [&](const std::string& key, const double* v, int count) {
+      std::vector<double>& sum = sums[key];
+      sum.resize(size_t(count), 0.0);
+      for (int k = 0; k < count; ++k) sum[size_t(k)] += v[k];
+    };
+    for (int id : ids) {
+      auto* l = static_cast<vis_LCase*>(lookup(2320, id));
+      if (!l) continue;
+      for (const auto& [type, count] :
+           std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 1}, {4, 1}}) {
+        int max = 0;
+        vis_LCaseConcMax(l, type, &max);
+        for (int i = 1; i <= max; ++i) {
+          int on = 0;
+          vis_LCaseConcFlag(l, i, type, &on);
+          double v[6] = {};
+          if (on) vis_LCaseConcdv(l, i, type, v);
+          if (on) add("conc t" + std::to_string(type) + " n" + std::to_string(nodeId(i)), v, count);
+        }
+      }
+      std::vector<double> v(256);
+      for (int enttype : {3, 2})
+        for (const auto& [type, count] :
+             std::vector<std::pair<int, int>>{{1, 3}, {2, 1}, {5, 1}, {6, 2}}) {
+          int max = 0;
+          vis_LCaseDistMax(l, enttype, type, &max);
+          for (int e = 1; e <= max; ++e) {
+            int mask = 0;
+            vis_LCaseDistFlag(l, enttype, e, type, &mask);
+            for (int k = 1; k <= 32; ++k) {
+              if (!(unsigned(mask) & (1u << (k - 1)))) continue;
+              std::fill(v.begin(), v.end(), 0.0);
+              vis_LCaseDistdv(l, enttype, e, k, type, 0, v.data());
+              add(std::string(enttype == 3 ? "face" : "edge") + " t" + std::to_string(type) + " e" +
+                      std::to_string(elemId(e)) + "." + std::to_string(k),
+                  v.data(), count);
+            }
+          }
+        }
+      int max = 0;
+      vis_LCaseElemMax(l, 2, &max);
+      for (int e = 1; e <= max; ++e) {
+        int on = 0;
+        vis_LCaseElemFlag(l, e, 2, &on);
+        if (!on) continue;
+        std::fill(v.begin(), v.end(), 0.0);
+        vis_LCaseElemdv(l, e, 2, v.data());
+        add("heat e" + std::to_string(elemId(e)), v.data(), 1);
+      }
+      int accel = 0;
+      vis_LCaseAccelFlag(l, &accel);
+      if (accel) {
+        double a[12] = {};
+        vis_LCaseAcceldv(l, a, a + 3, a + 6, a + 9);
+        add("accel g c w wdot", a, 12);
+      }
+    }
+    for (const auto& [key, sum] : sums) lines.push_back(key + numbers(sum.data(), int(sum.size())));
+    std::sort(lines.begin(), lines.end());
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    out.push_back(text);
+  }
+  return out;
+}
+
+// The initial conditions of the model's initial-condition cases, by node id.
+std::string InitialConditions(vis_Model* model)
+{
+  vsy_HashTable* t = nullptr;
+  vis_ModelGetHashTable(model, 2340, &t);
+  if (!t) return std::string();
+  std::vector<std::string> lines;
+  vsy_HashTableInitIterOrder(t);
+  int key = 0;
+  void* object = nullptr;
+  for (vsy_HashTableNextIter(t, &key, &object); object; vsy_HashTableNextIter(t, &key, &object))
+    for (int type : {1, 2}) {
+      auto* ic = static_cast<vis_ICase*>(object);
+      int max = 0;
+      vis_ICaseSPVMax(ic, type, &max);
+      for (int i = 1; i <= max; ++i) {
+        int n = 0, tags[32];
+        double v[64] = {};
+        vis_ICaseSPVdv(ic, i, type, &n, tags, v);
+        for (int k = 0; k < n && k < 32; ++k)
+          lines.push_back("ic t" + std::to_string(type) + " n" + std::to_string(i) + " tag" +
+                          std::to_string(tags[k]) + " " + kittest::DeckNumber(v[k]));
+      }
+    }
+  std::sort(lines.begin(), lines.end());
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// A model loaded from a deck through the input-deck library, owned.
+struct LoadedDeck {
+  kittest::AbaDeck deck;
+  vis_Model* model = vis_ModelBegin();
+  vdm_LMan* lman = vdm_LManBegin();
+  int code = 0;
+  explicit LoadedDeck(const std::string& path)
+  {
+    code = deck.Open(path);
+    if (code) return;
+    vdm_LManSetObject(lman, 6003, deck.df);
+    vdm_LManLoadModel(lman, model);
+    code = vdm_LManError(lman);
+  }
+  ~LoadedDeck()
+  {
+    vdm_LManEnd(lman);
+    vis_ModelDelete(model);
+    vis_ModelEnd(model);
+  }
+  LoadedDeck(const LoadedDeck&) = delete;
+  LoadedDeck& operator=(const LoadedDeck&) = delete;
+};
+
+}  // namespace
+
+// Every step's restraints, concentrated and distributed loads, nodal
+// temperatures and body loads, and the initial conditions, read back from
+// the written deck as the same cases.
+TEST(ABAFwtReadBack, StepsReadBackWithTheirCasesAndValues)
+{
+  Model m(8, 2);
+  m.Elem(1, 7, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1, 1);
+  m.Elem(2, 3, 0, {5, 6, 7, 8}, 2, 2);
+  vis_EPropSetValuei(m.Prop(1, 1), 0, 1);
+  vis_EProp* shell = m.Prop(2, 2);
+  vis_EPropSetValuei(shell, 0, 1);
+  vis_EPropSetValued(shell, 7, 0.5);
+  vis_MProp* mat = vis_MPropBegin();
+  vis_MPropDef(mat, 0);
+  vis_MPropSetValued(mat, 1, 1000.0);
+  vis_MPropSetValued(mat, 2, 0.3);
+  vsy_HashTableInsert(m.Table(2310), 1, mat);
+  for (int i = 1; i <= 8; ++i) {
+    const double x[3] = {double(i & 1), double((i >> 1) & 1), i > 4 ? 1.0 : 0.0};
+    vis_ConnectSetCoordsdv(m.c, i, x);
+  }
+  vis_RCase* r = vis_RCaseBegin();
+  const double zero[2] = {0, 0}, quarter[2] = {0.25, 0};
+  for (int tag : {1, 2, 3}) vis_RCaseSetSPCdv(r, 1, tag, 1, zero, 0);
+  vis_RCaseSetSPCdv(r, 2, 3, 2, quarter, 0);
+  vsy_HashTableInsert(m.Table(2330), 2, r);
+  vis_LCase* a = m.LoadCase();
+  const double force[3] = {1.5, 0, -2}, moment[3] = {0, 0.5, 0}, p4[4] = {3, 3, 3, 3};
+  vis_LCaseSetConcdv(a, 7, 1, force);
+  vis_LCaseSetConcdv(a, 8, 2, moment);
+  vis_LCaseSetDistdv(a, 3, 1, 2, 2, p4);
+  const double tr[12] = {0, 0, 2, 0, 0, 2, 0, 0, 2, 0, 0, 2};
+  vis_LCaseSetDistdv(a, 3, 1, 3, 1, tr);
+  const double g[3] = {0, -9.8, 0}, none[3] = {0, 0, 0};
+  vis_LCaseSetAcceldv(a, g, none, none, none);
+  vsy_HashTableInsert(m.Table(2320), 1, a);
+  vis_LCase* b = m.LoadCase();
+  for (int i = 1; i <= 8; ++i) {
+    const double t[1] = {i == 3 ? 80.0 : 20.0};
+    vis_LCaseSetConcdv(b, i, 4, t);
+  }
+  vsy_HashTableInsert(m.Table(2320), 2, b);
+  vis_ICase* ic = vis_ICaseBegin();
+  const int tag2[1] = {2};
+  const double v0[1] = {-1.5};
+  vis_ICaseSetSPVdv(ic, 4, 2, 1, tag2, v0);
+  vsy_HashTableInsert(m.Table(2340), 1, ic);
+  vis_SProp* s1 = m.Step(1);
+  vis_SPropSetValuei(s1, 8, 2);
+  vis_SPropSetValuei(s1, 2, 1);
+  vis_SPropSetValuei(s1, 3, 1);
+  vis_SPropSetValuei(s1, 10, 1);
+  vis_SProp* s2 = m.Step(1);
+  vis_SPropSetValuei(s2, 2, 2);
+  const int both[2] = {1, 2};
+  vis_SPropSetValueiv(s2, 3, both);
+  m.Attach();
+  TempDir dir;
+  const std::string path = dir.File("steps.inp");
+  vis_ModelWrite(m.model, 13, path.c_str());
+  ASSERT_EQ(vis_ModelError(m.model), 0);
+  LoadedDeck back(path);
+  ASSERT_EQ(back.code, 0) << TempDir::Read(path);
+  EXPECT_EQ(StepCases(back.model), StepCases(m.model)) << TempDir::Read(path);
+  EXPECT_EQ(InitialConditions(back.model), InitialConditions(m.model)) << TempDir::Read(path);
 }
 
 // Each real deck: read, loaded into a model, written, read again; the mesh
