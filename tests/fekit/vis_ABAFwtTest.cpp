@@ -1167,6 +1167,16 @@ TEST(ABAFwtReadBack, RealDecksGoReadWriteRead)
     vdm_LManSetObject(lman2, 6003, again.df);
     vdm_LManLoadModel(lman2, back);
     EXPECT_EQ(ModelCounts(back), ModelCounts(model)) << name << "\n" << TempDir::Read(out);
+    // The restraints and loads of every step come back with their values;
+    // the force and face-pressure decks do carry theirs.
+    const std::vector<std::string> cases = StepCases(model);
+    EXPECT_EQ(StepCases(back), cases) << name << "\n" << TempDir::Read(out);
+    std::string all;
+    for (const std::string& step : cases) all += step;
+    if (std::string(name) == "force_cquad4.inp")
+      EXPECT_NE(all.find("conc t1 "), std::string::npos) << all;
+    if (std::string(name) == "pload4_chexa20.inp")
+      EXPECT_NE(all.find("face t2 "), std::string::npos) << all;
     vdm_LManEnd(lman2);
     vis_ModelDelete(back);
     vis_ModelEnd(back);
