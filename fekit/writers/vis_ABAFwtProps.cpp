@@ -506,7 +506,11 @@ void AbaWriteSpringsMasses(vis_ABAFwt* p, FILE* f, std::set<std::string>* orient
         Print(f, ", ORIENTATION=%s\n", orient.c_str());
       else
         std::fputc('\n', f);
-      vis_ABAFwtWriteValues(f, 0, 6, inertia.data(), 1);
+      // The kit keeps the products as xy, yz, zx; the deck's line reads
+      // I12, I13, I23.
+      const double line[6] = {inertia[0], inertia[1], inertia[2],
+                              inertia[3], inertia[5], inertia[4]};
+      vis_ABAFwtWriteValues(f, 0, 6, line, 1);
       vis_ABAFwtWriteOrient(p, f, csys, orient, orients);
     }
   }

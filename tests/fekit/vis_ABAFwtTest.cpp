@@ -168,6 +168,49 @@ const char* const kNodes3 =
 
 }  // namespace
 
+namespace {
+
+// The reals of a deck data line after its first `skip` fields.
+std::vector<double> DeckReals(const std::string& line, size_t skip)
+{
+  std::vector<double> out;
+  size_t at = 0;
+  for (size_t field = 0; at <= line.size(); ++field) {
+    const size_t comma = line.find(',', at);
+    const std::string text =
+        line.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+    if (field >= skip && text.find_first_not_of(' ') != std::string::npos)
+      out.push_back(std::strtod(text.c_str(), nullptr));
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  return out;
+}
+
+// The lines of a deck text.
+std::vector<std::string> DeckLines(const std::string& text)
+{
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return lines;
+}
+
+vis_CoordSys* AddSystem(Model& m, int id, int type)
+{
+  vis_CoordSys* cs = vis_CoordSysBegin();
+  vis_CoordSysDef(cs, type);
+  vsy_HashTableInsert(m.Table(2100), id, cs);
+  return cs;
+}
+
+}  // namespace
+
 TEST(ABAFwtContract, FailuresAndIdFallback)
 {
   {
@@ -1136,6 +1179,216 @@ TEST(ABAFwtReadBack, StepsReadBackWithTheirCasesAndValues)
   EXPECT_EQ(InitialConditions(back.model), InitialConditions(m.model)) << TempDir::Read(path);
 }
 
+namespace {
+
+// The section values of every element's property by element id, with the
+// elastic constants of its material and the axes of its orientation: for
+// each value type the written model sets, its values in the model read
+// back.
+std::string PropertyValues(vis_Model* model, vis_Model* reference)
+{
+  auto table = [](vis_Model* mo, int type) {
+    vsy_HashTable* t = nullptr;
+    vis_ModelGetHashTable(mo, type, &t);
+    return t;
+  };
+  auto lookup = [&](vis_Model* mo, int type, int key) -> void* {
+    void* found = nullptr;
+    if (vsy_HashTable* t = table(mo, type)) vsy_HashTableLookup(t, key, &found);
+    return found;
+  };
+  auto connect = [](vis_Model* mo) {
+    void* c = nullptr;
+    vis_ModelGetObject(mo, 2080, &c);
+    return static_cast<vis_Connect*>(c);
+  };
+  auto number = [](double v) { return " " + kittest::DeckNumber(v); };
+  // Value types read as integers, and how many values each type holds.
+  const std::map<int, int> ints = {{0, 1}, {5, 1}, {45, 1}, {46, 1}, {49, 1}, {50, 1}, {81, 1}};
+  const std::map<int, int> reals = {{7, 1},  {14, 1}, {15, 1}, {16, 1}, {17, 1}, {18, 1},
+                                    {21, 1}, {22, 1}, {23, 1}, {24, 1}, {34, 1}, {36, 1},
+                                    {37, 1}, {39, 1}, {40, 1}, {47, 1}, {51, 1}, {82, 1}};
+  auto axes = [&](vis_Model* mo, int id) {
+    auto* cs = static_cast<vis_CoordSys*>(id > 0 ? lookup(mo, 2100, id) : nullptr);
+    if (!cs) return std::string(" none");
+    double o[3], t[9];
+    vis_CoordSysGetOriginTriaddv(cs, o, t);
+    std::string s;
+    for (double v : t) s += number(v);
+    return s;
+  };
+  vis_Connect* c = connect(model);
+  vis_Connect* ref = connect(reference);
+  int ne = 0, nref = 0;
+  vis_ConnectNumber(c, 4, &ne);
+  vis_ConnectNumber(ref, 4, &nref);
+  std::map<int, int> byId;
+  for (int e = 1; e <= ne; ++e) {
+    int id = 0;
+    vis_ConnectElemAssoc(c, 10, 1, &e, &id);
+    byId[id ? id : e] = e;
+  }
+  std::string out;
+  for (int r = 1; r <= nref; ++r) {
+    int id = 0, pid = 0, refpid = 0, csys = 0;
+    vis_ConnectElemAssoc(ref, 10, 1, &r, &id);
+    id = id ? id : r;
+    const int e = byId.count(id) ? byId[id] : 0;
+    vis_ConnectElemAssoc(ref, 2, 1, &r, &refpid);
+    if (e) vis_ConnectElemAssoc(c, 2, 1, &e, &pid);
+    int refcsys = 0;
+    vis_ConnectElemAssoc(ref, 4, 1, &r, &refcsys);
+    if (e && refcsys) vis_ConnectElemAssoc(c, 4, 1, &e, &csys);
+    auto* wanted = static_cast<vis_EProp*>(lookup(reference, 2300, refpid));
+    auto* eprop = static_cast<vis_EProp*>(pid ? lookup(model, 2300, pid) : nullptr);
+    if (!wanted) continue;
+    out += "e" + std::to_string(id);
+    if (!eprop) {
+      out += " no property\n";
+      continue;
+    }
+    int kind = 0;
+    vis_EPropInq(eprop, &kind);
+    out += " kind " + std::to_string(kind);
+    for (const auto* list : {&ints, &reals})
+      for (const auto& [type, count] : *list) {
+        int want = 0, flag = 0;
+        vis_EPropValueFlag(wanted, type, &want);
+        if (!want) continue;
+        vis_EPropValueFlag(eprop, type, &flag);
+        out += " v" + std::to_string(type) + "=";
+        if (!flag) {
+          out += "unset";
+          continue;
+        }
+        std::vector<double> d(64, 0.0);
+        std::vector<int> n(64, 0);
+        if (list == &ints) {
+          vis_EPropValueInteger(eprop, type, n.data());
+          if (type == 0) {
+            // The material by its elastic constants.
+            auto* m = static_cast<vis_MProp*>(lookup(model, 2310, n[0]));
+            double en[2] = {0, 0};
+            if (m) vis_MPropValueDouble(m, 1, &en[0]);
+            if (m) vis_MPropValueDouble(m, 2, &en[1]);
+            out += "E" + number(en[0]) + " nu" + number(en[1]);
+          } else if (type == 5) {
+            out += "axes" + axes(model, n[0]);
+          } else {
+            out += std::to_string(n[0]);
+          }
+        } else {
+          vis_EPropValueDouble(eprop, type, d.data());
+          for (int k = 0; k < count; ++k) out += number(d[size_t(k)]);
+        }
+      }
+    if (refcsys) out += " element axes" + axes(model, csys);
+    out += "\n";
+  }
+  return out;
+}
+
+}  // namespace
+
+// Sections, orientations, beam section properties, springs, masses and
+// gaps read back from the written deck with their values.
+TEST(ABAFwtReadBack, SectionsAndPerElementDefinitionsReadBackWithTheirValues)
+{
+  Model m(12, 10);
+  for (int i = 1; i <= 12; ++i) {
+    const double x[3] = {double(i % 3), double((i / 3) % 2), 0.5 * (i / 6)};
+    vis_ConnectSetCoordsdv(m.c, i, x);
+  }
+  m.Elem(1, 7, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1, 1);
+  m.Elem(2, 3, 0, {1, 2, 3, 4}, 2, 2);
+  m.Elem(3, 1, 0, {9, 10}, 4, 3);
+  m.Elem(4, 1, 0, {10, 11}, 4, 4);
+  m.Elem(5, 1, 0, {9, 11}, 9, 5);
+  m.Elem(6, 1, 0, {12, 12}, 13, 6);
+  m.Elem(7, 1, 0, {11, 12}, 7, 7);
+  m.Elem(8, 1, 0, {9, 12}, 5, 8);
+  m.Elem(9, 1, 0, {10, 12}, 9, 5);
+  m.Elem(10, 1, 0, {9, 10}, 7, 9);
+  vis_ConnectSetElemAssoc(m.c, 4, 5, 6);
+  vis_ConnectSetElemAssoc(m.c, 4, 9, 6);
+  vis_MProp* steel = vis_MPropBegin();
+  vis_MPropDef(steel, 0);
+  vis_MPropSetValued(steel, 1, 2.0e5);
+  vis_MPropSetValued(steel, 2, 0.25);
+  vsy_HashTableInsert(m.Table(2310), 1, steel);
+  vis_CoordSys* turned = AddSystem(m, 4, 1);
+  const double origin[3] = {0, 0, 0}, xaxis[3] = {0, 0.6, 0.8}, xy[3] = {1, 0, 0};
+  vis_CoordSysSetOriginVectorsdv(turned, origin, xaxis, xy);
+  vis_CoordSys* spring = AddSystem(m, 6, 1);
+  const double sx[3] = {0.8, 0, -0.6}, sy[3] = {0, 1, 0};
+  vis_CoordSysSetOriginVectorsdv(spring, origin, sx, sy);
+  vis_EProp* solid = m.Prop(1, 1);
+  vis_EPropSetValuei(solid, 0, 1);
+  vis_EPropSetValuei(solid, 5, 4);
+  vis_EProp* shell = m.Prop(2, 2);
+  vis_EPropSetValuei(shell, 0, 1);
+  vis_EPropSetValued(shell, 7, 0.125);
+  vis_EProp* beam = m.Prop(3, 4);
+  vis_EPropSetValuei(beam, 0, 1);
+  const double section[5] = {2.5, 1.25, 0.75, 0.1, 0.5};
+  for (int k = 0; k < 5; ++k) vis_EPropSetValued(beam, 14 + k, section[k]);
+  vis_EProp* round = m.Prop(4, 4);
+  vis_EPropSetValuei(round, 0, 1);
+  vis_EPropSetValuei(round, 81, 5);
+  // Dimensions at both ends, every one of them given.
+  double dims[40];
+  for (int d = 0; d < 40; ++d) dims[d] = d % 20 ? 0.01 * d : 0.3;
+  vis_EPropSetValuedv(round, 82, dims);
+  vis_EProp* k = m.Prop(5, 9);
+  vis_EPropSetValuei(k, 49, 2);
+  vis_EPropSetValuei(k, 50, 2);
+  vis_EPropSetValued(k, 47, 750.0);
+  vis_EProp* mass = m.Prop(6, 13);
+  vis_EPropSetValued(mass, 51, 4.5);
+  const double inertia[6] = {1, 2, 3, 0.1, 0.2, 0.3};
+  vis_EPropSetValuedv(mass, 53, inertia);
+  vis_EProp* gap = m.Prop(7, 7);
+  vis_EPropSetValued(gap, 34, 0.02);
+  vis_EPropSetValued(gap, 39, 0.3);
+  vis_EPropSetValued(gap, 40, 0.3);
+  // A gap open up to 0.05 with a slope of 50, closed with 1e4, rough.
+  vis_EProp* stiff = m.Prop(9, 7);
+  vis_EPropSetValued(stiff, 34, 0.05);
+  vis_EPropSetValued(stiff, 36, 1e4);
+  vis_EPropSetValued(stiff, 37, 50.0);
+  vis_EPropSetValuei(stiff, 46, 1);
+  vis_EProp* rod = m.Prop(8, 5);
+  vis_EPropSetValuei(rod, 0, 1);
+  vis_EPropSetValued(rod, 14, 0.04);
+  m.Attach();
+  TempDir dir;
+  const std::string path = dir.File("props.inp");
+  vis_ModelWrite(m.model, 13, path.c_str());
+  ASSERT_EQ(vis_ModelError(m.model), 0);
+  LoadedDeck back(path);
+  ASSERT_EQ(back.code, 0) << TempDir::Read(path);
+  EXPECT_EQ(PropertyValues(back.model, m.model), PropertyValues(m.model, m.model))
+      << TempDir::Read(path);
+  // The rotary inertia comes back on an element of its own at the mass's
+  // node, with its six terms.
+  vsy_HashTable* eprops = nullptr;
+  vis_ModelGetHashTable(back.model, 2300, &eprops);
+  ASSERT_NE(eprops, nullptr);
+  std::vector<std::vector<double>> found;
+  vsy_HashTableInitIterOrder(eprops);
+  int key = 0;
+  void* object = nullptr;
+  for (vsy_HashTableNextIter(eprops, &key, &object); object;
+       vsy_HashTableNextIter(eprops, &key, &object)) {
+    int flag = 0;
+    vis_EPropValueFlag(static_cast<vis_EProp*>(object), 53, &flag);
+    std::vector<double> terms(64, 0.0);
+    if (flag) vis_EPropValueDouble(static_cast<vis_EProp*>(object), 53, terms.data());
+    if (flag) found.emplace_back(terms.begin(), terms.begin() + 6);
+  }
+  EXPECT_EQ(found, (std::vector<std::vector<double>>{{1, 2, 3, 0.1, 0.2, 0.3}}));
+}
+
 // Each real deck: read, loaded into a model, written, read again; the mesh
 // comes back with its ids, coordinates and connectivity.
 TEST(ABAFwtReadBack, RealDecksGoReadWriteRead)
@@ -1291,49 +1544,6 @@ TEST(ABAFwtProperties, SectionsOrientationsAndPerElementDefinitions)
               "*SPRING, ELSET=PID1_CID0\n1,1\n1000.,\n");
   }
 }
-
-namespace {
-
-// The reals of a deck data line after its first `skip` fields.
-std::vector<double> DeckReals(const std::string& line, size_t skip)
-{
-  std::vector<double> out;
-  size_t at = 0;
-  for (size_t field = 0; at <= line.size(); ++field) {
-    const size_t comma = line.find(',', at);
-    const std::string text =
-        line.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
-    if (field >= skip && text.find_first_not_of(' ') != std::string::npos)
-      out.push_back(std::strtod(text.c_str(), nullptr));
-    if (comma == std::string::npos) break;
-    at = comma + 1;
-  }
-  return out;
-}
-
-// The lines of a deck text.
-std::vector<std::string> DeckLines(const std::string& text)
-{
-  std::vector<std::string> lines;
-  size_t at = 0;
-  while (at < text.size()) {
-    const size_t end = text.find('\n', at);
-    lines.push_back(text.substr(at, end - at));
-    if (end == std::string::npos) break;
-    at = end + 1;
-  }
-  return lines;
-}
-
-vis_CoordSys* AddSystem(Model& m, int id, int type)
-{
-  vis_CoordSys* cs = vis_CoordSysBegin();
-  vis_CoordSysDef(cs, type);
-  vsy_HashTableInsert(m.Table(2100), id, cs);
-  return cs;
-}
-
-}  // namespace
 
 // What the sections leave open: a system type without an orientation form,
 // a beam shape without a section form, a spring without its degrees of
