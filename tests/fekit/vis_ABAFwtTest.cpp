@@ -1389,6 +1389,199 @@ TEST(ABAFwtReadBack, SectionsAndPerElementDefinitionsReadBackWithTheirValues)
   EXPECT_EQ(found, (std::vector<std::vector<double>>{{1, 2, 3, 0.1, 0.2, 0.3}}));
 }
 
+namespace {
+
+// The contact pairs of a model in key order (their sides by element and
+// node id, their values and their interaction's), then the multi-point
+// constraints of every case, sorted.
+std::string ContactAndConstraints(vis_Model* model)
+{
+  void* object = nullptr;
+  vis_ModelGetObject(model, 2080, &object);
+  auto* c = static_cast<vis_Connect*>(object);
+  auto id = [c](int type, int i) {
+    int v = 0;
+    if (type == 1)
+      vis_ConnectNodeAssoc(c, 10, 1, &i, &v);
+    else
+      vis_ConnectElemAssoc(c, 10, 1, &i, &v);
+    return std::to_string(v ? v : i);
+  };
+  auto table = [model](int type) {
+    vsy_HashTable* t = nullptr;
+    vis_ModelGetHashTable(model, type, &t);
+    return t;
+  };
+  std::string out;
+  if (vsy_HashTable* pairs = table(2600)) {
+    vsy_HashTableInitIterOrder(pairs);
+    int key = 0;
+    for (vsy_HashTableNextIter(pairs, &key, &object); object;
+         vsy_HashTableNextIter(pairs, &key, &object)) {
+      auto* pair = static_cast<vis_CPair*>(object);
+      int mastent = 0, slavent = 0, max = 0;
+      vis_CPairInq(pair, &mastent, &slavent);
+      out += "pair " + std::to_string(mastent) + "/" + std::to_string(slavent) + " master";
+      vis_CPairMasterMax(pair, &max);
+      for (int e = 1; e <= max; ++e) {
+        int mask = 0;
+        vis_CPairMasterFlag(pair, e, &mask);
+        if (mask) out += " e" + id(4, e) + ":" + std::to_string(mask);
+      }
+      out += " slave";
+      vis_CPairSlaveMax(pair, &max);
+      for (int i = 1; i <= max; ++i) {
+        int mask = 0;
+        vis_CPairSlaveFlag(pair, i, &mask);
+        if (!mask) continue;
+        if (slavent == 1) {
+          double w = 0;
+          vis_CPairSlaveNodedv(pair, i, &w);
+          out += " n" + id(1, i) + ":" + kittest::DeckNumber(w);
+        } else {
+          out += " e" + id(4, i) + ":" + std::to_string(mask);
+        }
+      }
+      for (int type : {1, 2, 4, 5, 6}) {
+        int flag = 0;
+        vis_CPairValueFlag(pair, type, &flag);
+        if (!flag) continue;
+        double v[4] = {};
+        int n[4] = {};
+        if (type == 2)
+          vis_CPairValueInteger(pair, type, n);
+        else
+          vis_CPairValueDouble(pair, type, v);
+        // Small sliding off is the deck's default, set or not.
+        if (type == 2 && n[0] == 0) continue;
+        out += " v" + std::to_string(type) + "=" +
+               (type == 2 ? std::to_string(n[0]) : kittest::DeckNumber(v[0]));
+      }
+      int flag = 0, pid = 0;
+      vis_CPairValueFlag(pair, 0, &flag);
+      if (flag) vis_CPairValueInteger(pair, 0, &pid);
+      void* found = nullptr;
+      if (pid && table(2300)) vsy_HashTableLookup(table(2300), pid, &found);
+      if (auto* e = static_cast<vis_EProp*>(found)) {
+        // An interaction without values is the deck's default behaviour.
+        for (int type : {34, 36, 37, 39, 40, 45, 46, 136}) {
+          vis_EPropValueFlag(e, type, &flag);
+          if (!flag) continue;
+          std::vector<double> v(64, 0.0);
+          std::vector<int> n(64, 0);
+          const bool integer = type == 45 || type == 46 || type == 136;
+          if (integer)
+            vis_EPropValueInteger(e, type, n.data());
+          else
+            vis_EPropValueDouble(e, type, v.data());
+          out += " interaction v" + std::to_string(type) + "=" +
+                 (integer ? std::to_string(n[0]) : kittest::DeckNumber(v[0]));
+        }
+      }
+      out += "\n";
+    }
+  }
+  std::vector<std::string> lines;
+  if (vsy_HashTable* cases = table(2550)) {
+    vsy_HashTableInitIterOrder(cases);
+    int key = 0;
+    for (vsy_HashTableNextIter(cases, &key, &object); object;
+         vsy_HashTableNextIter(cases, &key, &object)) {
+      auto* mc = static_cast<vis_MCase*>(object);
+      int maxindex = 0, maxterms = 0, maxrhs = 0;
+      vis_MCaseInq(mc, &maxindex, &maxterms, &maxrhs);
+      std::vector<int> nodes(size_t(maxterms) + 1), tags(size_t(maxterms) + 1);
+      std::vector<double> coefs(2 * size_t(maxterms) + 2);
+      for (int i = 1; i <= maxindex; ++i) {
+        int type = 0, n = 0;
+        vis_MCaseType(mc, i, &type);
+        if (type == 0) continue;
+        std::string line;
+        if (type == 1) {
+          double rhs[2] = {};
+          vis_MCaseMPCdv(mc, i, &n, nodes.data(), tags.data(), coefs.data(), rhs);
+          line = "equation";
+          for (int k = 0; k < n; ++k)
+            line += " n" + id(1, nodes[size_t(k)]) + "." + std::to_string(tags[size_t(k)]) + "*" +
+                    kittest::DeckNumber(coefs[size_t(k)]);
+        } else {
+          vis_MCaseCon(mc, i, &type, &n, nodes.data());
+          line = "connection " + std::to_string(type);
+          for (int k = 0; k < n; ++k) line += " n" + id(1, nodes[size_t(k)]);
+        }
+        lines.push_back(line);
+      }
+    }
+  }
+  std::sort(lines.begin(), lines.end());
+  for (const std::string& line : lines) out += line + "\n";
+  return out;
+}
+
+}  // namespace
+
+// Contact pairs with their surfaces and interactions, equations and TIE and
+// PIN connections read back from the written deck with their values.
+TEST(ABAFwtReadBack, ContactPairsAndConstraintsReadBackWithTheirValues)
+{
+  Model m(12, 3);
+  for (int i = 1; i <= 12; ++i) {
+    const double x[3] = {double(i % 2), double((i / 2) % 2), 0.5 * (i / 4)};
+    vis_ConnectSetCoordsdv(m.c, i, x);
+  }
+  m.Elem(1, 4, 0, {1, 2, 3, 4}, 1, 1);
+  m.Elem(2, 3, 0, {5, 6, 7, 8}, 2, 2);
+  m.Elem(3, 7, 0, {1, 2, 3, 4, 9, 10, 11, 12}, 1, 1);
+  m.Prop(1, 1);
+  vis_EPropSetValued(m.Prop(2, 2), 7, 0.1);
+  m.Attach();
+  void* gridfun = nullptr;
+  vis_ModelGetObject(m.model, 2070, &gridfun);
+  // Pair 1: two faces of the hexahedron against nodes 5 and 6 (weights 2
+  // and .5), sliding small, with an interaction of friction .2 and a
+  // tabular closure; pair 2: a face of the tetrahedron against the shell.
+  vis_CPair* nodes = vis_CPairBegin();
+  vis_CPairSetObject(nodes, 2070, gridfun);
+  vis_CPairDef(nodes, 3, 1);
+  vis_CPairSetMaster(nodes, 3, 1);
+  vis_CPairSetMaster(nodes, 3, 6);
+  vis_CPairSetSlaveNodedv(nodes, 5, 2.0);
+  vis_CPairSetSlaveNodedv(nodes, 6, 0.5);
+  vis_CPairSetValued(nodes, 1, 0.01);
+  vis_CPairSetValuei(nodes, 2, 1);
+  vis_CPairSetValuei(nodes, 0, 7);
+  vsy_HashTableInsert(m.Table(2600), 1, nodes);
+  vis_EProp* interaction = m.Prop(7, 14);
+  vis_EPropSetValued(interaction, 39, 0.2);
+  vis_EPropSetValued(interaction, 40, 0.2);
+  vis_EPropSetValued(interaction, 36, 5e4);
+  vis_EPropSetValuei(interaction, 45, 1);
+  vis_CPair* faces = vis_CPairBegin();
+  vis_CPairSetObject(faces, 2070, gridfun);
+  vis_CPairDef(faces, 3, 3);
+  vis_CPairSetMaster(faces, 1, 2);
+  vis_CPairSetSlaveElem(faces, 2, 1);
+  vis_CPairSetValued(faces, 4, 0.25);
+  vsy_HashTableInsert(m.Table(2600), 2, faces);
+  vis_MCase* mc = vis_MCaseBegin();
+  const int terms[4] = {1, 2, 3, 4}, tags[4] = {1, 1, 2, 3};
+  const double coefs[4] = {1.0, -1.0, 0.5, 2.0};
+  vis_MCaseSetMPCdv(mc, 1, 4, terms, tags, coefs, 0.0);
+  const int tie[2] = {5, 9}, pin[2] = {6, 10};
+  vis_MCaseSetCon(mc, 2, 2, tie);
+  vis_MCaseSetCon(mc, 3, 3, pin);
+  vsy_HashTableInsert(m.Table(2550), 6, mc);
+  vis_SPropSetValuei(m.Step(1), 18, 6);
+  TempDir dir;
+  const std::string path = dir.File("contact.inp");
+  vis_ModelWrite(m.model, 13, path.c_str());
+  ASSERT_EQ(vis_ModelError(m.model), 0);
+  LoadedDeck back(path);
+  ASSERT_EQ(back.code, 0) << TempDir::Read(path);
+  EXPECT_EQ(ContactAndConstraints(back.model), ContactAndConstraints(m.model))
+      << TempDir::Read(path);
+}
+
 // Each real deck: read, loaded into a model, written, read again; the mesh
 // comes back with its ids, coordinates and connectivity.
 TEST(ABAFwtReadBack, RealDecksGoReadWriteRead)
