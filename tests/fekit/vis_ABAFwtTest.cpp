@@ -93,6 +93,18 @@ struct Model {
     vis_LCaseSetObject(l, 2070, gridfun);
     return l;
   }
+  // A new contact pair over the model's grid function, under key in 2600.
+  vis_CPair* Pair(int key, int mastent, int slavent)
+  {
+    Attach();
+    void* gridfun = nullptr;
+    vis_ModelGetObject(model, 2070, &gridfun);
+    vis_CPair* pair = vis_CPairBegin();
+    vis_CPairSetObject(pair, 2070, gridfun);
+    vis_CPairDef(pair, mastent, slavent);
+    vsy_HashTableInsert(Table(2600), key, pair);
+    return pair;
+  }
   vsy_HashTable* Table(int type)
   {
     vsy_HashTable* t = nullptr;
@@ -1534,15 +1546,10 @@ TEST(ABAFwtReadBack, ContactPairsAndConstraintsReadBackWithTheirValues)
   m.Elem(3, 7, 0, {1, 2, 3, 4, 9, 10, 11, 12}, 1, 1);
   m.Prop(1, 1);
   vis_EPropSetValued(m.Prop(2, 2), 7, 0.1);
-  m.Attach();
-  void* gridfun = nullptr;
-  vis_ModelGetObject(m.model, 2070, &gridfun);
   // Pair 1: two faces of the hexahedron against nodes 5 and 6 (weights 2
   // and .5), sliding small, with an interaction of friction .2 and a
   // tabular closure; pair 2: a face of the tetrahedron against the shell.
-  vis_CPair* nodes = vis_CPairBegin();
-  vis_CPairSetObject(nodes, 2070, gridfun);
-  vis_CPairDef(nodes, 3, 1);
+  vis_CPair* nodes = m.Pair(1, 3, 1);
   vis_CPairSetMaster(nodes, 3, 1);
   vis_CPairSetMaster(nodes, 3, 6);
   vis_CPairSetSlaveNodedv(nodes, 5, 2.0);
@@ -1550,19 +1557,15 @@ TEST(ABAFwtReadBack, ContactPairsAndConstraintsReadBackWithTheirValues)
   vis_CPairSetValued(nodes, 1, 0.01);
   vis_CPairSetValuei(nodes, 2, 1);
   vis_CPairSetValuei(nodes, 0, 7);
-  vsy_HashTableInsert(m.Table(2600), 1, nodes);
   vis_EProp* interaction = m.Prop(7, 14);
   vis_EPropSetValued(interaction, 39, 0.2);
   vis_EPropSetValued(interaction, 40, 0.2);
   vis_EPropSetValued(interaction, 36, 5e4);
   vis_EPropSetValuei(interaction, 45, 1);
-  vis_CPair* faces = vis_CPairBegin();
-  vis_CPairSetObject(faces, 2070, gridfun);
-  vis_CPairDef(faces, 3, 3);
+  vis_CPair* faces = m.Pair(2, 3, 3);
   vis_CPairSetMaster(faces, 1, 2);
   vis_CPairSetSlaveElem(faces, 2, 1);
   vis_CPairSetValued(faces, 4, 0.25);
-  vsy_HashTableInsert(m.Table(2600), 2, faces);
   vis_MCase* mc = vis_MCaseBegin();
   const int terms[4] = {1, 2, 3, 4}, tags[4] = {1, 1, 2, 3};
   const double coefs[4] = {1.0, -1.0, 0.5, 2.0};
@@ -1799,15 +1802,9 @@ TEST(ABAFwtProperties, DecisionsTheSectionsLeaveOpen)
       {"a tied pair without its own adjust distance keeps its surfaces",
        [](Model& m) {
          m.Elem(1, 4, 0, {1, 2, 3, 4}, 1, 1);
-         m.Attach();
-         void* gridfun = nullptr;
-         vis_ModelGetObject(m.model, 2070, &gridfun);
-         vis_CPair* c = vis_CPairBegin();
-         vis_CPairSetObject(c, 2070, gridfun);
-         vis_CPairDef(c, 3, 0);
+         vis_CPair* c = m.Pair(1, 3, 0);
          vis_CPairSetMaster(c, 1, 1);
          vis_CPairSetValuei(c, 0, 9);
-         vsy_HashTableInsert(m.Table(2600), 1, c);
          vis_EPropSetValuei(m.Prop(9, 1), 136, 1);
        },
        "*CONTACT PAIR",
@@ -1816,15 +1813,9 @@ TEST(ABAFwtProperties, DecisionsTheSectionsLeaveOpen)
       {"a co-simulation without a slave side exchanges over its master",
        [](Model& m) {
          m.Elem(1, 3, 0, {1, 2, 3, 4}, 2, 1);
-         m.Attach();
-         void* gridfun = nullptr;
-         vis_ModelGetObject(m.model, 2070, &gridfun);
-         vis_CPair* c = vis_CPairBegin();
-         vis_CPairSetObject(c, 2070, gridfun);
-         vis_CPairDef(c, 3, 0);
+         vis_CPair* c = m.Pair(4, 3, 0);
          vis_CPairSetType(c, 2);
          vis_CPairSetMaster(c, 1, 1);
-         vsy_HashTableInsert(m.Table(2600), 4, c);
        },
        "**         Contact pair",
        "**         Contact pair, Co-simulation and Tie\n*SURFACE, TYPE=ELEMENT, NAME=MASTER4\n"
@@ -2022,27 +2013,18 @@ TEST(ABAFwtCases, ContactPairsAndConstraints)
   Model m(8, 2);
   m.Elem(1, 4, 0, {1, 2, 3, 4}, 1, 1);
   m.Elem(2, 3, 0, {5, 6, 7, 8}, 2, 2);
-  m.Attach();
-  void* gridfun = nullptr;
-  vis_ModelGetObject(m.model, 2070, &gridfun);
   // Pair 1: master face 4 of the tetrahedron, slave nodes 5 (weight 0) and
   // 6, written both ways round; pair 2 a co-simulation over the shell.
-  vis_CPair* c = vis_CPairBegin();
-  vis_CPairSetObject(c, 2070, gridfun);
-  vis_CPairDef(c, 3, 1);
+  vis_CPair* c = m.Pair(1, 3, 1);
   vis_CPairSetMaster(c, 1, 4);
   vis_CPairSetSlaveNodedv(c, 5, 0.0);
   vis_CPairSetSlaveNodedv(c, 6, 0.5);
   vis_CPairSetValuei(c, 7, 1);
   vis_CPairSetValued(c, 1, 0.01);
-  vsy_HashTableInsert(m.Table(2600), 1, c);
-  vis_CPair* co = vis_CPairBegin();
-  vis_CPairSetObject(co, 2070, gridfun);
-  vis_CPairDef(co, 3, 3);
+  vis_CPair* co = m.Pair(2, 3, 3);
   vis_CPairSetType(co, 2);
   vis_CPairSetMaster(co, 2, 1);
   vis_CPairSetSlaveElem(co, 2, 1);
-  vsy_HashTableInsert(m.Table(2600), 2, co);
   // An equation of four terms and a TIE.
   vis_MCase* mc = vis_MCaseBegin();
   const int nodes[4] = {1, 2, 3, 4}, tags[4] = {1, 1, 2, 7};
