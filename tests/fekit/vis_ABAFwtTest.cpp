@@ -1122,6 +1122,22 @@ struct LoadedDeck {
   LoadedDeck& operator=(const LoadedDeck&) = delete;
 };
 
+// A model written as a deck (the model's code in written) and loaded back.
+struct RoundTrip {
+  TempDir dir;
+  std::string path;
+  int written;
+  LoadedDeck back;
+  explicit RoundTrip(Model& m) : path(dir.File("deck.inp")), written(Write(m, path)), back(path) {}
+  static int Write(Model& m, const std::string& path)
+  {
+    m.Attach();
+    vis_ModelWrite(m.model, 13, path.c_str());
+    return vis_ModelError(m.model);
+  }
+  std::string Text() const { return TempDir::Read(path); }
+};
+
 }  // namespace
 
 // Every step's restraints, concentrated and distributed loads, nodal
@@ -1180,15 +1196,11 @@ TEST(ABAFwtReadBack, StepsReadBackWithTheirCasesAndValues)
   vis_SPropSetValuei(s2, 2, 2);
   const int both[2] = {1, 2};
   vis_SPropSetValueiv(s2, 3, both);
-  m.Attach();
-  TempDir dir;
-  const std::string path = dir.File("steps.inp");
-  vis_ModelWrite(m.model, 13, path.c_str());
-  ASSERT_EQ(vis_ModelError(m.model), 0);
-  LoadedDeck back(path);
-  ASSERT_EQ(back.code, 0) << TempDir::Read(path);
-  EXPECT_EQ(StepCases(back.model), StepCases(m.model)) << TempDir::Read(path);
-  EXPECT_EQ(InitialConditions(back.model), InitialConditions(m.model)) << TempDir::Read(path);
+  RoundTrip deck(m);
+  ASSERT_EQ(deck.written, 0);
+  ASSERT_EQ(deck.back.code, 0) << deck.Text();
+  EXPECT_EQ(StepCases(deck.back.model), StepCases(m.model)) << deck.Text();
+  EXPECT_EQ(InitialConditions(deck.back.model), InitialConditions(m.model)) << deck.Text();
 }
 
 namespace {
@@ -1372,19 +1384,14 @@ TEST(ABAFwtReadBack, SectionsAndPerElementDefinitionsReadBackWithTheirValues)
   vis_EProp* rod = m.Prop(8, 5);
   vis_EPropSetValuei(rod, 0, 1);
   vis_EPropSetValued(rod, 14, 0.04);
-  m.Attach();
-  TempDir dir;
-  const std::string path = dir.File("props.inp");
-  vis_ModelWrite(m.model, 13, path.c_str());
-  ASSERT_EQ(vis_ModelError(m.model), 0);
-  LoadedDeck back(path);
-  ASSERT_EQ(back.code, 0) << TempDir::Read(path);
-  EXPECT_EQ(PropertyValues(back.model, m.model), PropertyValues(m.model, m.model))
-      << TempDir::Read(path);
+  RoundTrip r(m);
+  ASSERT_EQ(r.written, 0);
+  ASSERT_EQ(r.back.code, 0) << r.Text();
+  EXPECT_EQ(PropertyValues(r.back.model, m.model), PropertyValues(m.model, m.model)) << r.Text();
   // The rotary inertia comes back on an element of its own at the mass's
   // node, with its six terms.
   vsy_HashTable* eprops = nullptr;
-  vis_ModelGetHashTable(back.model, 2300, &eprops);
+  vis_ModelGetHashTable(r.back.model, 2300, &eprops);
   ASSERT_NE(eprops, nullptr);
   std::vector<std::vector<double>> found;
   vsy_HashTableInitIterOrder(eprops);
@@ -1575,14 +1582,10 @@ TEST(ABAFwtReadBack, ContactPairsAndConstraintsReadBackWithTheirValues)
   vis_MCaseSetCon(mc, 3, 3, pin);
   vsy_HashTableInsert(m.Table(2550), 6, mc);
   vis_SPropSetValuei(m.Step(1), 18, 6);
-  TempDir dir;
-  const std::string path = dir.File("contact.inp");
-  vis_ModelWrite(m.model, 13, path.c_str());
-  ASSERT_EQ(vis_ModelError(m.model), 0);
-  LoadedDeck back(path);
-  ASSERT_EQ(back.code, 0) << TempDir::Read(path);
-  EXPECT_EQ(ContactAndConstraints(back.model), ContactAndConstraints(m.model))
-      << TempDir::Read(path);
+  RoundTrip r(m);
+  ASSERT_EQ(r.written, 0);
+  ASSERT_EQ(r.back.code, 0) << r.Text();
+  EXPECT_EQ(ContactAndConstraints(r.back.model), ContactAndConstraints(m.model)) << r.Text();
 }
 
 // Each real deck: read, loaded into a model, written, read again; the mesh
