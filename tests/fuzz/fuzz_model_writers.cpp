@@ -27,6 +27,24 @@ bool WrittenOrRefused(int code, const std::string& path)
   return true;
 }
 
+// The library's node and element counts from the coordinate and element-size datasets an
+// import brought (no more rows than the input has bytes): the import alone leaves both at 0,
+// and a model of no nodes reaches no writer.
+void WritersCountEntities(kittest::KitTestLibrary* lib, vdm_DataFun* df, size_t size)
+{
+  int n = 0;
+  vdm_DataFunGetNumDatasets(df, &n);
+  for (int i = 0; i < n; ++i) {
+    char name[1024] = "";
+    int64_t lrec = 0;
+    int nrow = 0, ncol = 0, type = 0;
+    vdm_DataFunInqDataset(df, i, name, &lrec, &nrow, &ncol, &type);
+    if (nrow < 0 || size_t(nrow) > size) continue;
+    if (std::string(name) == "X.N") lib->numnode = nrow;
+    if (std::string(name) == "ELEM.SIZE.E") lib->numelem = nrow;
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -43,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   vdm_LManSetObject(lman, 6003, df);
   vdm_LManImport(lman, path.c_str());
   vdm_LManError(lman);
+  WritersCountEntities(lib, df, size);
   vis_Model* model = vis_ModelBegin();
   vdm_LManLoadModel(lman, model);
   if (vdm_LManError(lman) == 0) {
