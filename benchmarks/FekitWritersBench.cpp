@@ -34,6 +34,7 @@
 // with the model.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -1142,6 +1143,133 @@ BENCHMARK(BM_KeywordDeckWrite)
     ->ArgNames({"cells"})
     ->Arg(500)
     ->Arg(1000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// An input deck of a block of solid hexahedra with one step: a force at every node of
+// the first million (one component each) and a pressure on the first face of every
+// element. The floor formats the same nodes ("%d, %.9E"), elements ("%d" ids) and load
+// lines ("%d, 1, %.9g" and "%d,P1, %.9g") with snprintf. Target: x_floor <= 3. The
+// baseline is the same deck without its load step, written in the same run
+// (x_mesh_deck = writer / mesh-only deck).
+struct WbAbaStep : WbBlock {
+  vis_LCase* lcase = nullptr;
+  vis_SProp* step = nullptr;
+  vsy_HashTable* lcases = vsy_HashTableBegin();
+  vsy_List* steps = vsy_ListBegin();
+  std::vector<double> forces, pressures;
+  explicit WbAbaStep(int n) : WbBlock(n)
+  {
+    const int nodes = int(xyz.size() / 3), elems = int(hexes.size() / 8);
+    for (int e = 1; e <= elems; ++e) vis_ConnectSetElemAssoc(c, 0, e, 1);
+    void* gf = nullptr;
+    vis_ModelGetObject(model, 2070, &gf);
+    lcase = vis_LCaseBegin();
+    vis_LCaseSetObject(lcase, 2070, gf);
+    forces.resize(size_t(std::min(nodes, 1000000)));
+    for (size_t i = 0; i < forces.size(); ++i) {
+      forces[i] = 1.0 + 0.01 * double(i % 97);
+      const double f[3] = {forces[i], 0.0, 0.0};
+      vis_LCaseSetConcdv(lcase, int(i) + 1, 1, f);
+    }
+    pressures.resize(size_t(elems));
+    for (int e = 1; e <= elems; ++e) {
+      const double p = 2.0 + 0.001 * double(e % 89);
+      pressures[size_t(e - 1)] = p;
+      const double face[4] = {p, p, p, p};
+      vis_LCaseSetDistdv(lcase, 3, e, 1, 2, face);
+    }
+    vsy_HashTableInsert(lcases, 1, lcase);
+    step = vis_SPropBegin();
+    vis_SPropDef(step, 1);
+    vis_SPropSetValuei(step, 2, 1);
+    vis_SPropSetValuei(step, 3, 1);
+    vsy_ListAppend(steps, step);
+  }
+  ~WbAbaStep()
+  {
+    vis_SPropEnd(step);
+    vsy_ListEnd(steps);
+    vis_LCaseEnd(lcase);
+    vsy_HashTableEnd(lcases);
+  }
+  // With its load step, or the mesh alone.
+  void Loaded(bool on)
+  {
+    vis_ModelSetHashTable(model, 2320, on ? lcases : nullptr);
+    vis_ModelSetList(model, 2280, on ? steps : nullptr);
+  }
+};
+
+WbAbaStep& WbAbaStepOf(int cells)
+{
+  if (cells == 63) {
+    static WbAbaStep quarter(63);
+    return quarter;
+  }
+  static WbAbaStep whole(100);
+  return whole;
+}
+
+void WbAbaStepFloor(const WbAbaStep& b, const std::string& path)
+{
+  WbFloorFile out(path);
+  if (!out.Open()) return;
+  const size_t nodes = b.xyz.size() / 3, elems = b.hexes.size() / 8;
+  for (size_t i = 0; i < nodes; ++i) {
+    const float* p = &b.xyz[i * 3];
+    out.Put("%d, %.9E, %.9E, %.9E\n", int(i + 1), double(p[0]), double(p[1]), double(p[2]));
+  }
+  for (size_t e = 0; e < elems; ++e) {
+    const int* h = &b.hexes[e * 8];
+    out.Put("%d, %d, %d, %d, %d, %d, %d, %d, %d\n", int(e + 1), h[0] + 1, h[1] + 1, h[2] + 1,
+            h[3] + 1, h[4] + 1, h[5] + 1, h[6] + 1, h[7] + 1);
+  }
+  for (size_t i = 0; i < b.forces.size(); ++i) out.Put("%d, 1, %.9g\n", int(i + 1), b.forces[i]);
+  for (size_t e = 0; e < b.pressures.size(); ++e)
+    out.Put("%d,P1, %.9g\n", int(e + 1), b.pressures[e]);
+}
+
+void BM_AbaqusLoadStep(benchmark::State& state)
+{
+  WbAbaStep& b = WbAbaStepOf(int(state.range(0)));
+  const std::string path = benchscratch::Path("writers-step.inp");
+  const std::string floorPath = benchscratch::Path("writers-step-floor.inp");
+  const std::string meshPath = benchscratch::Path("writers-mesh.inp");
+  double mesh = 0;
+  WbRun(
+      state,
+      [&] {
+        WbAbaStepFloor(b, floorPath);
+        // The baseline, outside the timed writer: the deck without its step's loads.
+        b.Loaded(false);
+        const double t0 = WbNow();
+        vis_ModelWrite(b.model, 13, meshPath.c_str());
+        vis_ModelError(b.model);
+        mesh += WbNow() - t0;
+        b.Loaded(true);
+      },
+      [&] {
+        vis_ModelWrite(b.model, 13, path.c_str());
+        vis_ModelError(b.model);
+      },
+      path, floorPath);
+  b.Loaded(false);
+  // The floor callback also timed the baseline write: take it out of the floor.
+  const double n = double(state.iterations());
+  const double writer = state.counters["writer_ms"] * n / 1e3;
+  const double floors = state.counters["floor_ms"] * n / 1e3 - mesh;
+  WbReport(state, writer, floors, path, floorPath, size_t(state.counters["heap_peak_bytes"]));
+  state.counters["x_mesh_deck"] = writer / mesh;
+  state.counters["forces"] = double(b.forces.size());
+  state.counters["pressures"] = double(b.pressures.size());
+  std::remove(meshPath.c_str());
+}
+BENCHMARK(BM_AbaqusLoadStep)
+    ->ArgNames({"cells"})
+    ->Args({63})
+    ->Args({100})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

@@ -602,6 +602,10 @@ void vdm_ABAFil_MakeCouplings(vdm_ABAFil* p);
 void vdm_ABAFil_ContactPair(vdm_ABAFil* p);
 void vdm_ABAFil_SurfaceInteraction(vdm_ABAFil* p);
 void vdm_ABAFil_SurfaceBehavior(vdm_ABAFil* p, vis_EProp* prop);
+/* *FRICTION on the current section or interaction: ROUGH as value 46, the
+   first line's coefficients as values 39 and 40 (the one coefficient twice
+   unless ANISOTROPIC). */
+void vdm_ABAFil_Friction(vdm_ABAFil* p, vis_EProp* prop);
 void vdm_ABAFil_CoSimulation(vdm_ABAFil* p);
 void vdm_ABAFil_MakeContactPairs(vdm_ABAFil* p);
 void vdm_ABAFil_MakeCoSimPairs(vdm_ABAFil* p);

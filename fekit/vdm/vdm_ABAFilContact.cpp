@@ -398,7 +398,7 @@ void vdm_ABAFil_SurfaceInteraction(vdm_ABAFil* p)
 void vdm_ABAFil_SurfaceBehavior(vdm_ABAFil* p, vis_EProp* prop)
 {
   if (!prop) return;
-  static const char* const kForms[] = {"HARD", "LINEAR"};
+  static const char* const kForms[] = {"HARD", "LINEAR", "TABULAR"};
   int form = 1;
   bool noseparation = false;
   const int np = vdm_ABAFilNumParams(p);
@@ -408,7 +408,7 @@ void vdm_ABAFil_SurfaceBehavior(vdm_ABAFil* p, vis_EProp* prop)
     if (std::strncmp(name, "NOSE", 4) == 0) {
       noseparation = true;
     } else if (std::strncmp(name, "PRES", 4) == 0) {
-      form = vdm_ABAFilMatchValue(value, kForms, 2, 2);
+      form = vdm_ABAFilMatchValue(value, kForms, 3, 2);
       if (!form) return vdm_ABAFil_LogParamValue(p, i);
     } else {
       vdm_ABAFil_LogParam(p, i);
@@ -416,12 +416,66 @@ void vdm_ABAFil_SurfaceBehavior(vdm_ABAFil* p, vis_EProp* prop)
   }
   double slope = 0.0;
   bool first = true;
+  // A table's rows of pressure and overclosure.
+  std::vector<double> pressure, overclosure;
   while (vdm_ABAFilNextDataLine(p)) {
     if (first && form == 2) slope = vdm_ABAFilItemDouble(p, 1);
     first = false;
+    if (form == 3 && pressure.size() < 64) {
+      pressure.push_back(vdm_ABAFilItemDouble(p, 1));
+      overclosure.push_back(vdm_ABAFilItemDouble(p, 2));
+    }
   }
   if (noseparation) vis_EPropSetValuei(prop, 45, 1);
-  vis_EPropSetValued(prop, 36, form == 2 ? slope : 0.0);
+  if (form == 3) {
+    // The kit's contact holds a table as an opening c with the open slope
+    // kb up to it, and the closed stiffness ka beyond: the last segment's
+    // slope is ka, a middle row (c kb, c) gives the opening and kb.
+    const size_t n = pressure.size();
+    if (n >= 2) {
+      const double dc = overclosure[n - 1] - overclosure[n - 2];
+      slope = dc != 0.0 ? (pressure[n - 1] - pressure[n - 2]) / dc : 0.0;
+    }
+    if (n == 3 && overclosure[1] != 0.0) {
+      vis_EPropSetValued(prop, 34, overclosure[1]);
+      vis_EPropSetValued(prop, 37, pressure[1] / overclosure[1]);
+    }
+  }
+  vis_EPropSetValued(prop, 36, form >= 2 ? slope : 0.0);
+  if (vis_EPropError(prop)) AbaContFail(p);
+}
+
+void vdm_ABAFil_Friction(vdm_ABAFil* p, vis_EProp* prop)
+{
+  if (!prop) return;
+  bool rough = false, anisotropic = false;
+  const int np = vdm_ABAFilNumParams(p);
+  for (int i = 0; i < np; ++i) {
+    char name[VDM_ABAFIL_NAME], value[VDM_ABAFIL_NAME];
+    vdm_ABAFil_GetParam(p, i, name, value);
+    if (std::strncmp(name, "ROUG", 4) == 0)
+      rough = true;
+    else if (std::strncmp(name, "ANIS", 4) == 0)
+      anisotropic = true;
+    else
+      vdm_ABAFil_LogParam(p, i);
+  }
+  bool first = true;
+  double mu[2] = {0.0, 0.0};
+  while (vdm_ABAFilNextDataLine(p)) {
+    // Only the first line: the coefficients of the lowest slip rate,
+    // pressure and temperature.
+    if (!first) continue;
+    first = false;
+    mu[0] = vdm_ABAFilItemDouble(p, 1);
+    mu[1] = anisotropic ? vdm_ABAFilItemDouble(p, 2) : mu[0];
+  }
+  if (rough) {
+    vis_EPropSetValuei(prop, 46, 1);
+  } else if (!first) {
+    vis_EPropSetValued(prop, 39, mu[0]);
+    vis_EPropSetValued(prop, 40, mu[1]);
+  }
   if (vis_EPropError(prop)) AbaContFail(p);
 }
 

@@ -516,6 +516,14 @@ void AbaDloadKeyword(vdm_ABAFil* p, bool surface)
     char label[VDM_ABAFIL_NAME];
     AbaDloadLabel(p, 1, label);
     const double magnitude = AbaDloadDouble(p, 2);
+    // A body load whose element field is empty acts on the whole model; it
+    // sets the case's acceleration field whichever element names it.
+    const bool body = std::strcmp(label, "GRAV") == 0 || std::strcmp(label, "CENTRIF") == 0 ||
+                      std::strcmp(label, "ROTA") == 0;
+    if (body && !surface && vdm_ABAFilItemType(p, 1) == 0) {
+      vdm_ABAFilDistLoad(p, lc, 0, 0, label, magnitude, s.amplitude);
+      continue;
+    }
     if (!AbaDloadTargets(p, surface, true, &elems, &faces)) continue;
     for (size_t i = 0; i < elems.size(); ++i)
       vdm_ABAFilDistLoad(p, lc, elems[i], faces[i], label, magnitude, s.amplitude);

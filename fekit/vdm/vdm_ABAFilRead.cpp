@@ -314,6 +314,8 @@ void AbaDispatchThird(vdm_ABAFil* p, const char* kw)
     vdm_ABAFil_SurfaceInteraction(p);
   else if (AbaIs(kw, "SURFACEBEHAVIOR"))
     vdm_ABAFil_SurfaceBehavior(p, p->curprop);
+  else if (AbaIs(kw, "FRICTION"))
+    vdm_ABAFil_Friction(p, p->curprop);
   else if (AbaIs(kw, "CO-SIMULATION"))
     vdm_ABAFil_CoSimulation(p);
   else if (AbaIs(kw, "PHYSICALCONSTANTS"))

@@ -56,52 +56,17 @@ void AbaEachOrdered(vsy_HashTable* table, Visit visit)
     visit(key, static_cast<T*>(object));
 }
 
-std::string AbaOrientName(int id, const char* prefix)
+// Whether a section line names the orientation of system id: coded
+// (negative) orientations always, a system of the model only when the deck
+// has a form for its type (rectangular, cylindrical, spherical). A system
+// the model lacks is still named.
+bool AbaOrientNamed(vis_ABAFwt* p, int id)
 {
-  std::string name;
-  if (id == 0)
-    name = prefix;
-  else if (id == -9)
-    vis_fwt::Format(&name, "%s%s", prefix, "_FIRSTEDGE");
-  else
-    vis_fwt::Format(&name, "%s%d", prefix, id);
-  return name;
-}
-
-// The orientation block of a system under name, once per name; true when
-// it was written now.
-bool AbaWriteOrient(vis_ABAFwt* p, FILE* f, int id, const std::string& name,
-                    std::set<std::string>* written)
-{
-  if (id == 0 || written->count(name)) return false;
-  if (id < 0) {
-    written->insert(name);
-    Print(f, "*ORIENTATION, NAME=%s, DEFINITION=OFFSET TO NODES\n", name.c_str());
-    if (id == -9) std::fputs("2, 3\n3, 0.\n", f);
-    return true;
-  }
+  if (id <= 0) return id < 0;
   auto* cs = static_cast<vis_CoordSys*>(abafwt::Lookup(p->coordsys, id));
-  if (!cs) return false;
-  written->insert(name);
-  int type = 0;
-  vis_CoordSysInq(cs, &type);
-  double o[3] = {0, 0, 0}, t[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  vis_CoordSysGetOriginTriaddv(cs, o, t);
-  Print(f, "*ORIENTATION, NAME=%s", name.c_str());
-  if (type == 1) {
-    std::fputc('\n', f);
-    vis_ABAFwtWriteValues(f, 0, 3, &t[0], 0);
-    vis_ABAFwtWriteValues(f, 1, 3, &t[3], 1);
-  } else if (type == 2 || type == 3) {
-    std::fputs(type == 2 ? ", SYSTEM=CYLINDRICAL\n" : ", SYSTEM=SPHERICAL\n", f);
-    const double b[3] = {o[0] + t[6], o[1] + t[7], o[2] + t[8]};
-    vis_ABAFwtWriteValues(f, 0, 3, o, 0);
-    vis_ABAFwtWriteValues(f, 1, 3, b, 1);
-  } else {
-    // No orientation form for the other system types: the line still ends.
-    std::fputc('\n', f);
-  }
-  return true;
+  int type = 1;
+  if (cs) vis_CoordSysInq(cs, &type);
+  return type >= 1 && type <= 3;
 }
 
 void AbaUseMaterial(vis_ABAFwt* p, int mid)
@@ -218,6 +183,49 @@ void AbaTempEnding(FILE* f, size_t npts, double t)
 }
 
 }  // namespace
+
+std::string vis_ABAFwtOrientName(int id, const char* prefix)
+{
+  std::string name;
+  if (id == 0)
+    name = prefix;
+  else if (id == -9)
+    vis_fwt::Format(&name, "%s%s", prefix, "_FIRSTEDGE");
+  else
+    vis_fwt::Format(&name, "%s%d", prefix, id);
+  return abafwt::DeckName(name.c_str());
+}
+
+bool vis_ABAFwtWriteOrient(vis_ABAFwt* p, FILE* f, int id, const std::string& name,
+                           std::set<std::string>* registry)
+{
+  if (id == 0 || registry->count(name)) return false;
+  if (id < 0) {
+    registry->insert(name);
+    Print(f, "*ORIENTATION, NAME=%s, DEFINITION=OFFSET TO NODES\n", name.c_str());
+    if (id == -9) std::fputs("2, 3\n3, 0.\n", f);
+    return true;
+  }
+  auto* cs = static_cast<vis_CoordSys*>(abafwt::Lookup(p->coordsys, id));
+  if (!cs || !AbaOrientNamed(p, id)) return false;
+  registry->insert(name);
+  int type = 0;
+  vis_CoordSysInq(cs, &type);
+  double o[3] = {0, 0, 0}, t[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  vis_CoordSysGetOriginTriaddv(cs, o, t);
+  Print(f, "*ORIENTATION, NAME=%s", name.c_str());
+  if (type == 1) {
+    std::fputc('\n', f);
+    vis_ABAFwtWriteValues(f, 0, 3, &t[0], 0);
+    vis_ABAFwtWriteValues(f, 1, 3, &t[3], 1);
+  } else {
+    std::fputs(type == 2 ? ", SYSTEM=CYLINDRICAL\n" : ", SYSTEM=SPHERICAL\n", f);
+    const double b[3] = {o[0] + t[6], o[1] + t[7], o[2] + t[8]};
+    vis_ABAFwtWriteValues(f, 0, 3, o, 0);
+    vis_ABAFwtWriteValues(f, 1, 3, b, 1);
+  }
+  return true;
+}
 
 void vis_ABAFwtWriteEmpty(FILE* f, int lead, int end)
 {
@@ -469,17 +477,20 @@ void AbaWriteSpringsMasses(vis_ABAFwt* p, FILE* f, std::set<std::string>* orient
     vis_EPropInq(eprop, &pkind);
     std::string name;
     if (pkind == 9) {
+      // A spring acts between two degrees of freedom: without both it has
+      // no definition in the deck.
+      if (!AbaPropSet(eprop, 49) || !AbaPropSet(eprop, 50)) continue;
       vis_fwt::Format(&name, "PID%d_CID%d", pid, csys);
       if (!sets.insert(name).second) continue;
       Print(f, "*SPRING, ELSET=%s", name.c_str());
-      const std::string orient = AbaOrientName(csys, "CID");
-      if (csys != 0)
+      const std::string orient = vis_ABAFwtOrientName(csys, "CID");
+      if (AbaOrientNamed(p, csys))
         Print(f, ", ORIENTATION=%s\n", orient.c_str());
       else
         std::fputc('\n', f);
       Print(f, "%d,%d\n", AbaPropInt(eprop, 49, 0), AbaPropInt(eprop, 50, 0));
       vis_ABAFwtWriteValue(f, 0, AbaPropReal(eprop, 47, 0.0), 2);
-      AbaWriteOrient(p, f, csys, orient, orients);
+      vis_ABAFwtWriteOrient(p, f, csys, orient, orients);
     } else if (pkind == 13) {
       const double mass = AbaPropReal(eprop, 51, 0.0);
       if (mass != 0.0) {
@@ -495,13 +506,17 @@ void AbaWriteSpringsMasses(vis_ABAFwt* p, FILE* f, std::set<std::string>* orient
       vis_fwt::Format(&name, "PID%d_CID%d", pid, csys);
       if (!sets.insert(name).second) continue;
       Print(f, "*ROTARY INERTIA, ELSET=%s", name.c_str());
-      const std::string orient = AbaOrientName(csys, "CID");
-      if (csys != 0)
+      const std::string orient = vis_ABAFwtOrientName(csys, "CID");
+      if (AbaOrientNamed(p, csys))
         Print(f, ", ORIENTATION=%s\n", orient.c_str());
       else
         std::fputc('\n', f);
-      vis_ABAFwtWriteValues(f, 0, 6, inertia.data(), 1);
-      AbaWriteOrient(p, f, csys, orient, orients);
+      // The kit keeps the products as xy, yz, zx; the deck's line reads
+      // I12, I13, I23.
+      const double line[6] = {inertia[0], inertia[1], inertia[2],
+                              inertia[3], inertia[5], inertia[4]};
+      vis_ABAFwtWriteValues(f, 0, 6, line, 1);
+      vis_ABAFwtWriteOrient(p, f, csys, orient, orients);
     }
   }
 }
@@ -640,26 +655,27 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
     vis_EPropInq(e, &kind);
     const int mcsys = AbaPropInt(e, 5, 0);
     const int mid = AbaPropInt(e, 0, 0);
-    const std::string orient = AbaOrientName(mcsys, "MCID");
+    const std::string orient = vis_ABAFwtOrientName(mcsys, "MCID");
     switch (kind) {
       case 1:
-        if (mcsys > 0 && AbaWriteOrient(p, f, mcsys, orient, &orients)) std::fputs("1, 0.\n", f);
+        if (mcsys > 0 && vis_ABAFwtWriteOrient(p, f, mcsys, orient, &orients))
+          std::fputs("1, 0.\n", f);
         vis_ABAFwtElsetName(p, pid, elset);
         Print(f, "*SOLID SECTION, ELSET=%s, MATERIAL=MID%d", elset, mid);
-        if (mcsys > 0) Print(f, ", ORIENTATION=%s", orient.c_str());
+        if (mcsys > 0 && AbaOrientNamed(p, mcsys)) Print(f, ", ORIENTATION=%s", orient.c_str());
         std::fputc('\n', f);
         AbaUseMaterial(p, mid);
         break;
       case 2:
       case 3: {
-        AbaWriteOrient(p, f, mcsys, orient, &orients);
+        vis_ABAFwtWriteOrient(p, f, mcsys, orient, &orients);
         vis_ABAFwtElsetName(p, pid, elset);
         Print(f,
               kind == 2 ? "*SHELL SECTION, ELSET=%s, MATERIAL=MID%d"
                         : "*MEMBRANE SECTION, ELSET=%s, MATERIAL=MID%d",
               elset, mid);
         AbaUseMaterial(p, mid);
-        if (mcsys != 0) Print(f, ", ORIENTATION=%s", orient.c_str());
+        if (AbaOrientNamed(p, mcsys)) Print(f, ", ORIENTATION=%s", orient.c_str());
         int listed = 0;
         vsy_IntHashLookup(p->thickprops, pid, &listed);
         double thickness = 0.0;
@@ -696,7 +712,9 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
             vis_ABAFwtWriteValue(f, 0, dims[0], 1);
           } else if (shape == 8) {
             vis_ABAFwtWriteValues(f, 0, 2, dims.data(), 1);
-          } else if (shape == 0) {
+          } else {
+            // Shapes without a section form of their own are written by
+            // their section properties.
             std::vector<double> line = {AbaPropReal(e, 14, 0.0), AbaPropReal(e, 15, 0.0),
                                         AbaPropReal(e, 17, 0.0), AbaPropReal(e, 16, 0.0),
                                         AbaPropReal(e, 18, 0.0)};

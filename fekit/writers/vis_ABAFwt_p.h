@@ -104,8 +104,19 @@ void vis_ABAFwtWriteValues(FILE* f, int lead, int n, const double* values, int e
 void vis_ABAFwtWriteParam(FILE* f, const char* name, double x);
 
 /* Helpers the section files share. */
+#include <set>  // the orientation registry
 #include <string>
 #include <vector>
+
+/* The orientation name of coordinate system id under prefix ("MCID" for
+   sections, "CID" for springs and rotary inertias): the prefix alone for
+   0, prefix_FIRSTEDGE for -9, else prefix and id. */
+std::string vis_ABAFwtOrientName(int id, const char* prefix);
+/* The *ORIENTATION block of system id under name, at most once per name of
+   the registry; true when it was written now. Nothing for id 0, a system
+   the model lacks or one of a type without an orientation form (4 to 6). */
+bool vis_ABAFwtWriteOrient(vis_ABAFwt* p, FILE* f, int id, const std::string& name,
+                           std::set<std::string>* registry);
 struct vis_EProp;
 namespace abafwt {
 /* The object under key, NULL for an absent table or key. */

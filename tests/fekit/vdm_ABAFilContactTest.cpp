@@ -207,8 +207,13 @@ TEST(AbaFilContact, InteractionsTakeTheirBehaviour)
        "*End Step\n",
        "I", 1, "- - - -"},
       {"an unknown overclosure abandons the keyword",
-       "*Surface Interaction, name=I\n*Surface Behavior, pressure-overclosure=TABULAR\n1., 2.\n",
+       "*Surface Interaction, name=I\n*Surface Behavior, pressure-overclosure=EXPONENTIAL\n1., "
+       "2.\n",
        "I", 1, "- - - -"},
+      {"a table's last segment is the closed stiffness",
+       "*Surface Interaction, name=I\n*Surface Behavior, pressure-overclosure=TABULAR\n"
+       "0., 0.\n.5, .01\n1000.5, 1.01\n",
+       "I", 1, "- 1000 - -"},
   };
   for (const Row& r : rows) {
     TempDir dir;

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <map>
@@ -23,6 +24,7 @@
 #include "vdm/vdm_LMan.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_CoordSys.h"
+#include "vis/vis_ElemDat.h"
 #include "vis/vis_EProp.h"
 #include "vis/vis_CPair.h"
 #include "vis/vis_ICase.h"
@@ -94,6 +96,18 @@ struct Model {
     vis_LCase* l = vis_LCaseBegin();
     vis_LCaseSetObject(l, 2070, gridfun);
     return l;
+  }
+  // A new contact pair over the model's grid function, under key in 2600.
+  vis_CPair* Pair(int key, int mastent, int slavent)
+  {
+    Attach();
+    void* gridfun = nullptr;
+    vis_ModelGetObject(model, 2070, &gridfun);
+    vis_CPair* pair = vis_CPairBegin();
+    vis_CPairSetObject(pair, 2070, gridfun);
+    vis_CPairDef(pair, mastent, slavent);
+    vsy_HashTableInsert(Table(2600), key, pair);
+    return pair;
   }
   vsy_HashTable* Table(int type)
   {
@@ -167,6 +181,49 @@ const char* const kNodes3 =
     "**         Nodes\n"
     "*NODE, NSET=NALL\n"
     "1, 1.000000000E+00, 0.000000000E+00, 0.000000000E+00\n";
+
+}  // namespace
+
+namespace {
+
+// The reals of a deck data line after its first `skip` fields.
+std::vector<double> DeckReals(const std::string& line, size_t skip)
+{
+  std::vector<double> out;
+  size_t at = 0;
+  for (size_t field = 0; at <= line.size(); ++field) {
+    const size_t comma = line.find(',', at);
+    const std::string text =
+        line.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+    if (field >= skip && text.find_first_not_of(' ') != std::string::npos)
+      out.push_back(std::strtod(text.c_str(), nullptr));
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  return out;
+}
+
+// The lines of a deck text.
+std::vector<std::string> DeckLines(const std::string& text)
+{
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return lines;
+}
+
+vis_CoordSys* AddSystem(Model& m, int id, int type)
+{
+  vis_CoordSys* cs = vis_CoordSysBegin();
+  vis_CoordSysDef(cs, type);
+  vsy_HashTableInsert(m.Table(2100), id, cs);
+  return cs;
+}
 
 }  // namespace
 
@@ -1242,6 +1299,660 @@ TEST(ABAFwtReadBack, ConnectivityAndLibraryWritesReachTheWriter)
   EXPECT_EQ(TempDir::Read(libpath), TempDir::Read(path));
 }
 
+namespace {
+
+// Per step of a model, its restraints, loads and body loads as sorted
+// lines by node and element id (the step's load cases summed), then the
+// initial conditions of the model: what the writer and the reader must
+// agree on, whatever the cases' keys and the mesh's indices.
+std::vector<std::string> StepCases(vis_Model* model)
+{
+  void* object = nullptr;
+  vis_ModelGetObject(model, 2080, &object);
+  auto* c = static_cast<vis_Connect*>(object);
+  auto nodeId = [c](int i) {
+    int id = 0;
+    if (c) vis_ConnectNodeAssoc(c, 10, 1, &i, &id);
+    return id ? id : i;
+  };
+  auto elemId = [c](int e) {
+    int id = 0;
+    if (c) vis_ConnectElemAssoc(c, 10, 1, &e, &id);
+    return id ? id : e;
+  };
+  auto table = [model](int type) {
+    vsy_HashTable* t = nullptr;
+    vis_ModelGetHashTable(model, type, &t);
+    return t;
+  };
+  auto lookup = [&](int type, int key) -> void* {
+    void* found = nullptr;
+    if (vsy_HashTable* t = table(type)) vsy_HashTableLookup(t, key, &found);
+    return found;
+  };
+  auto numbers = [](const double* v, int n) {
+    std::string s;
+    for (int k = 0; k < n; ++k) s += " " + kittest::DeckNumber(v[k]);
+    return s;
+  };
+  std::vector<std::string> out;
+  vsy_List* steps = nullptr;
+  vis_ModelGetList(model, 2280, &steps);
+  int position = 0;
+  if (steps) vsy_ListInitIter(steps);
+  for (object = nullptr, steps ? vsy_ListNextIter(steps, &position, &object) : void(); object;
+       vsy_ListNextIter(steps, &position, &object)) {
+    auto* s = static_cast<vis_SProp*>(object);
+    std::map<std::string, std::vector<double>> sums;
+    std::vector<std::string> lines;
+    int flag = 0, rc = 0, n = 0;
+    vis_SPropValueFlag(s, 8, &flag);
+    if (flag) vis_SPropValueInteger(s, 8, &rc);
+    if (auto* r = static_cast<vis_RCase*>(rc ? lookup(2330, rc) : nullptr)) {
+      int max = 0;
+      vis_RCaseSPCMax(r, &max);
+      for (int i = 1; i <= max; ++i) {
+        int ntags = 0, tags[32];
+        vis_RCaseSPCTag(r, i, &ntags, tags);
+        for (int k = 0; k < ntags && k < 32; ++k) {
+          int kind = 0, master = 0;
+          double v[2] = {0, 0};
+          vis_RCaseSPCdv(r, i, tags[k], &kind, v, &master);
+          lines.push_back("spc n" + std::to_string(nodeId(i)) + " tag" + std::to_string(tags[k]) +
+                          " kind" + std::to_string(kind) + numbers(v, 1));
+        }
+      }
+    }
+    vis_SPropValueFlag(s, 2, &flag);
+    if (flag) vis_SPropValueInteger(s, 2, &n);
+    std::vector<int> ids(size_t(std::max(n, 0)));
+    if (n > 0) vis_SPropValueInteger(s, 3, ids.data());
+    auto add = [&](const std::string& key, const double* v, int count) {
+      std::vector<double>& sum = sums[key];
+      sum.resize(size_t(count), 0.0);
+      for (int k = 0; k < count; ++k) sum[size_t(k)] += v[k];
+    };
+    for (int id : ids) {
+      auto* l = static_cast<vis_LCase*>(lookup(2320, id));
+      if (!l) continue;
+      for (const auto& [type, count] :
+           std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 1}, {4, 1}}) {
+        int max = 0;
+        vis_LCaseConcMax(l, type, &max);
+        for (int i = 1; i <= max; ++i) {
+          int on = 0;
+          vis_LCaseConcFlag(l, i, type, &on);
+          double v[6] = {};
+          if (on) vis_LCaseConcdv(l, i, type, v);
+          if (on) add("conc t" + std::to_string(type) + " n" + std::to_string(nodeId(i)), v, count);
+        }
+      }
+      std::vector<double> v(256);
+      for (int enttype : {3, 2})
+        for (const auto& [type, count] :
+             std::vector<std::pair<int, int>>{{1, 3}, {2, 1}, {5, 1}, {6, 2}}) {
+          int max = 0;
+          vis_LCaseDistMax(l, enttype, type, &max);
+          for (int e = 1; e <= max; ++e) {
+            int mask = 0;
+            vis_LCaseDistFlag(l, enttype, e, type, &mask);
+            for (int k = 1; k <= 32; ++k) {
+              if (!(unsigned(mask) & (1u << (k - 1)))) continue;
+              std::fill(v.begin(), v.end(), 0.0);
+              vis_LCaseDistdv(l, enttype, e, k, type, 0, v.data());
+              add(std::string(enttype == 3 ? "face" : "edge") + " t" + std::to_string(type) + " e" +
+                      std::to_string(elemId(e)) + "." + std::to_string(k),
+                  v.data(), count);
+            }
+          }
+        }
+      int max = 0;
+      vis_LCaseElemMax(l, 2, &max);
+      for (int e = 1; e <= max; ++e) {
+        int on = 0;
+        vis_LCaseElemFlag(l, e, 2, &on);
+        if (!on) continue;
+        std::fill(v.begin(), v.end(), 0.0);
+        vis_LCaseElemdv(l, e, 2, v.data());
+        add("heat e" + std::to_string(elemId(e)), v.data(), 1);
+      }
+      int accel = 0;
+      vis_LCaseAccelFlag(l, &accel);
+      if (accel) {
+        double a[12] = {};
+        vis_LCaseAcceldv(l, a, a + 3, a + 6, a + 9);
+        add("accel g c w wdot", a, 12);
+      }
+    }
+    for (const auto& [key, sum] : sums) lines.push_back(key + numbers(sum.data(), int(sum.size())));
+    std::sort(lines.begin(), lines.end());
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    out.push_back(text);
+  }
+  return out;
+}
+
+// The initial conditions of the model's initial-condition cases, by node id.
+std::string InitialConditions(vis_Model* model)
+{
+  vsy_HashTable* t = nullptr;
+  vis_ModelGetHashTable(model, 2340, &t);
+  if (!t) return std::string();
+  std::vector<std::string> lines;
+  vsy_HashTableInitIterOrder(t);
+  int key = 0;
+  void* object = nullptr;
+  for (vsy_HashTableNextIter(t, &key, &object); object; vsy_HashTableNextIter(t, &key, &object))
+    for (int type : {1, 2}) {
+      auto* ic = static_cast<vis_ICase*>(object);
+      int max = 0;
+      vis_ICaseSPVMax(ic, type, &max);
+      for (int i = 1; i <= max; ++i) {
+        int n = 0, tags[32];
+        double v[64] = {};
+        vis_ICaseSPVdv(ic, i, type, &n, tags, v);
+        for (int k = 0; k < n && k < 32; ++k)
+          lines.push_back("ic t" + std::to_string(type) + " n" + std::to_string(i) + " tag" +
+                          std::to_string(tags[k]) + " " + kittest::DeckNumber(v[k]));
+      }
+    }
+  std::sort(lines.begin(), lines.end());
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// A model loaded from a deck through the input-deck library, owned.
+struct LoadedDeck {
+  kittest::AbaDeck deck;
+  vis_Model* model = vis_ModelBegin();
+  vdm_LMan* lman = vdm_LManBegin();
+  int code = 0;
+  explicit LoadedDeck(const std::string& path)
+  {
+    code = deck.Open(path);
+    if (code) return;
+    vdm_LManSetObject(lman, 6003, deck.df);
+    vdm_LManLoadModel(lman, model);
+    code = vdm_LManError(lman);
+  }
+  ~LoadedDeck()
+  {
+    vdm_LManEnd(lman);
+    vis_ModelDelete(model);
+    vis_ModelEnd(model);
+  }
+  LoadedDeck(const LoadedDeck&) = delete;
+  LoadedDeck& operator=(const LoadedDeck&) = delete;
+};
+
+// A model written as a deck (the model's code in written) and loaded back.
+struct RoundTrip {
+  TempDir dir;
+  std::string path;
+  int written;
+  LoadedDeck back;
+  explicit RoundTrip(Model& m) : path(dir.File("deck.inp")), written(Write(m, path)), back(path) {}
+  static int Write(Model& m, const std::string& path)
+  {
+    m.Attach();
+    vis_ModelWrite(m.model, 13, path.c_str());
+    return vis_ModelError(m.model);
+  }
+  std::string Text() const { return TempDir::Read(path); }
+};
+
+}  // namespace
+
+// Every step's restraints, concentrated and distributed loads, nodal
+// temperatures and body loads, and the initial conditions, read back from
+// the written deck as the same cases.
+TEST(ABAFwtReadBack, StepsReadBackWithTheirCasesAndValues)
+{
+  Model m(8, 2);
+  m.Elem(1, 7, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1, 1);
+  m.Elem(2, 3, 0, {5, 6, 7, 8}, 2, 2);
+  vis_EPropSetValuei(m.Prop(1, 1), 0, 1);
+  vis_EProp* shell = m.Prop(2, 2);
+  vis_EPropSetValuei(shell, 0, 1);
+  vis_EPropSetValued(shell, 7, 0.5);
+  vis_MProp* mat = vis_MPropBegin();
+  vis_MPropDef(mat, 0);
+  vis_MPropSetValued(mat, 1, 1000.0);
+  vis_MPropSetValued(mat, 2, 0.3);
+  vsy_HashTableInsert(m.Table(2310), 1, mat);
+  for (int i = 1; i <= 8; ++i) {
+    const double x[3] = {double(i & 1), double((i >> 1) & 1), i > 4 ? 1.0 : 0.0};
+    vis_ConnectSetCoordsdv(m.c, i, x);
+  }
+  vis_RCase* r = vis_RCaseBegin();
+  const double zero[2] = {0, 0}, quarter[2] = {0.25, 0};
+  for (int tag : {1, 2, 3}) vis_RCaseSetSPCdv(r, 1, tag, 1, zero, 0);
+  vis_RCaseSetSPCdv(r, 2, 3, 2, quarter, 0);
+  vsy_HashTableInsert(m.Table(2330), 2, r);
+  vis_LCase* a = m.LoadCase();
+  const double force[3] = {1.5, 0, -2}, moment[3] = {0, 0.5, 0}, p4[4] = {3, 3, 3, 3};
+  vis_LCaseSetConcdv(a, 7, 1, force);
+  vis_LCaseSetConcdv(a, 8, 2, moment);
+  vis_LCaseSetDistdv(a, 3, 1, 2, 2, p4);
+  const double tr[12] = {0, 0, 2, 0, 0, 2, 0, 0, 2, 0, 0, 2};
+  vis_LCaseSetDistdv(a, 3, 1, 3, 1, tr);
+  const double g[3] = {0, -9.8, 0}, none[3] = {0, 0, 0};
+  vis_LCaseSetAcceldv(a, g, none, none, none);
+  vsy_HashTableInsert(m.Table(2320), 1, a);
+  vis_LCase* b = m.LoadCase();
+  for (int i = 1; i <= 8; ++i) {
+    const double t[1] = {i == 3 ? 80.0 : 20.0};
+    vis_LCaseSetConcdv(b, i, 4, t);
+  }
+  vsy_HashTableInsert(m.Table(2320), 2, b);
+  vis_ICase* ic = vis_ICaseBegin();
+  const int tag2[1] = {2};
+  const double v0[1] = {-1.5};
+  vis_ICaseSetSPVdv(ic, 4, 2, 1, tag2, v0);
+  vsy_HashTableInsert(m.Table(2340), 1, ic);
+  vis_SProp* s1 = m.Step(1);
+  vis_SPropSetValuei(s1, 8, 2);
+  vis_SPropSetValuei(s1, 2, 1);
+  vis_SPropSetValuei(s1, 3, 1);
+  vis_SPropSetValuei(s1, 10, 1);
+  vis_SProp* s2 = m.Step(1);
+  vis_SPropSetValuei(s2, 2, 2);
+  const int both[2] = {1, 2};
+  vis_SPropSetValueiv(s2, 3, both);
+  RoundTrip deck(m);
+  ASSERT_EQ(deck.written, 0);
+  ASSERT_EQ(deck.back.code, 0) << deck.Text();
+  EXPECT_EQ(StepCases(deck.back.model), StepCases(m.model)) << deck.Text();
+  EXPECT_EQ(InitialConditions(deck.back.model), InitialConditions(m.model)) << deck.Text();
+}
+
+namespace {
+
+// The section values of every element's property by element id, with the
+// elastic constants of its material and the axes of its orientation: for
+// each value type the written model sets, its values in the model read
+// back.
+std::string PropertyValues(vis_Model* model, vis_Model* reference)
+{
+  auto table = [](vis_Model* mo, int type) {
+    vsy_HashTable* t = nullptr;
+    vis_ModelGetHashTable(mo, type, &t);
+    return t;
+  };
+  auto lookup = [&](vis_Model* mo, int type, int key) -> void* {
+    void* found = nullptr;
+    if (vsy_HashTable* t = table(mo, type)) vsy_HashTableLookup(t, key, &found);
+    return found;
+  };
+  auto connect = [](vis_Model* mo) {
+    void* c = nullptr;
+    vis_ModelGetObject(mo, 2080, &c);
+    return static_cast<vis_Connect*>(c);
+  };
+  auto number = [](double v) { return " " + kittest::DeckNumber(v); };
+  // Value types read as integers, and how many values each type holds.
+  const std::map<int, int> ints = {{0, 1}, {5, 1}, {45, 1}, {46, 1}, {49, 1}, {50, 1}, {81, 1}};
+  const std::map<int, int> reals = {{7, 1},  {14, 1}, {15, 1}, {16, 1}, {17, 1}, {18, 1},
+                                    {21, 1}, {22, 1}, {23, 1}, {24, 1}, {34, 1}, {36, 1},
+                                    {37, 1}, {39, 1}, {40, 1}, {47, 1}, {51, 1}, {82, 1}};
+  auto axes = [&](vis_Model* mo, int id) {
+    auto* cs = static_cast<vis_CoordSys*>(id > 0 ? lookup(mo, 2100, id) : nullptr);
+    if (!cs) return std::string(" none");
+    double o[3], t[9];
+    vis_CoordSysGetOriginTriaddv(cs, o, t);
+    std::string s;
+    for (double v : t) s += number(v);
+    return s;
+  };
+  vis_Connect* c = connect(model);
+  vis_Connect* ref = connect(reference);
+  int ne = 0, nref = 0;
+  vis_ConnectNumber(c, 4, &ne);
+  vis_ConnectNumber(ref, 4, &nref);
+  std::map<int, int> byId;
+  for (int e = 1; e <= ne; ++e) {
+    int id = 0;
+    vis_ConnectElemAssoc(c, 10, 1, &e, &id);
+    byId[id ? id : e] = e;
+  }
+  std::string out;
+  for (int r = 1; r <= nref; ++r) {
+    int id = 0, pid = 0, refpid = 0, csys = 0;
+    vis_ConnectElemAssoc(ref, 10, 1, &r, &id);
+    id = id ? id : r;
+    const int e = byId.count(id) ? byId[id] : 0;
+    vis_ConnectElemAssoc(ref, 2, 1, &r, &refpid);
+    if (e) vis_ConnectElemAssoc(c, 2, 1, &e, &pid);
+    int refcsys = 0;
+    vis_ConnectElemAssoc(ref, 4, 1, &r, &refcsys);
+    if (e && refcsys) vis_ConnectElemAssoc(c, 4, 1, &e, &csys);
+    auto* wanted = static_cast<vis_EProp*>(lookup(reference, 2300, refpid));
+    auto* eprop = static_cast<vis_EProp*>(pid ? lookup(model, 2300, pid) : nullptr);
+    if (!wanted) continue;
+    out += "e" + std::to_string(id);
+    if (!eprop) {
+      out += " no property\n";
+      continue;
+    }
+    int kind = 0;
+    vis_EPropInq(eprop, &kind);
+    out += " kind " + std::to_string(kind);
+    for (const auto* list : {&ints, &reals})
+      for (const auto& [type, count] : *list) {
+        int want = 0, flag = 0;
+        vis_EPropValueFlag(wanted, type, &want);
+        if (!want) continue;
+        vis_EPropValueFlag(eprop, type, &flag);
+        out += " v" + std::to_string(type) + "=";
+        if (!flag) {
+          out += "unset";
+          continue;
+        }
+        std::vector<double> d(64, 0.0);
+        std::vector<int> n(64, 0);
+        if (list == &ints) {
+          vis_EPropValueInteger(eprop, type, n.data());
+          if (type == 0) {
+            // The material by its elastic constants.
+            auto* m = static_cast<vis_MProp*>(lookup(model, 2310, n[0]));
+            double en[2] = {0, 0};
+            if (m) vis_MPropValueDouble(m, 1, &en[0]);
+            if (m) vis_MPropValueDouble(m, 2, &en[1]);
+            out += "E" + number(en[0]) + " nu" + number(en[1]);
+          } else if (type == 5) {
+            out += "axes" + axes(model, n[0]);
+          } else {
+            out += std::to_string(n[0]);
+          }
+        } else {
+          vis_EPropValueDouble(eprop, type, d.data());
+          for (int k = 0; k < count; ++k) out += number(d[size_t(k)]);
+        }
+      }
+    if (refcsys) out += " element axes" + axes(model, csys);
+    out += "\n";
+  }
+  return out;
+}
+
+}  // namespace
+
+// Sections, orientations, beam section properties, springs, masses and
+// gaps read back from the written deck with their values.
+TEST(ABAFwtReadBack, SectionsAndPerElementDefinitionsReadBackWithTheirValues)
+{
+  Model m(12, 10);
+  for (int i = 1; i <= 12; ++i) {
+    const double x[3] = {double(i % 3), double((i / 3) % 2), 0.5 * (i / 6)};
+    vis_ConnectSetCoordsdv(m.c, i, x);
+  }
+  m.Elem(1, 7, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1, 1);
+  m.Elem(2, 3, 0, {1, 2, 3, 4}, 2, 2);
+  m.Elem(3, 1, 0, {9, 10}, 4, 3);
+  m.Elem(4, 1, 0, {10, 11}, 4, 4);
+  m.Elem(5, 1, 0, {9, 11}, 9, 5);
+  m.Elem(6, 1, 0, {12, 12}, 13, 6);
+  m.Elem(7, 1, 0, {11, 12}, 7, 7);
+  m.Elem(8, 1, 0, {9, 12}, 5, 8);
+  m.Elem(9, 1, 0, {10, 12}, 9, 5);
+  m.Elem(10, 1, 0, {9, 10}, 7, 9);
+  vis_ConnectSetElemAssoc(m.c, 4, 5, 6);
+  vis_ConnectSetElemAssoc(m.c, 4, 9, 6);
+  vis_MProp* steel = vis_MPropBegin();
+  vis_MPropDef(steel, 0);
+  vis_MPropSetValued(steel, 1, 2.0e5);
+  vis_MPropSetValued(steel, 2, 0.25);
+  vsy_HashTableInsert(m.Table(2310), 1, steel);
+  vis_CoordSys* turned = AddSystem(m, 4, 1);
+  const double origin[3] = {0, 0, 0}, xaxis[3] = {0, 0.6, 0.8}, xy[3] = {1, 0, 0};
+  vis_CoordSysSetOriginVectorsdv(turned, origin, xaxis, xy);
+  vis_CoordSys* spring = AddSystem(m, 6, 1);
+  const double sx[3] = {0.8, 0, -0.6}, sy[3] = {0, 1, 0};
+  vis_CoordSysSetOriginVectorsdv(spring, origin, sx, sy);
+  vis_EProp* solid = m.Prop(1, 1);
+  vis_EPropSetValuei(solid, 0, 1);
+  vis_EPropSetValuei(solid, 5, 4);
+  vis_EProp* shell = m.Prop(2, 2);
+  vis_EPropSetValuei(shell, 0, 1);
+  vis_EPropSetValued(shell, 7, 0.125);
+  vis_EProp* beam = m.Prop(3, 4);
+  vis_EPropSetValuei(beam, 0, 1);
+  const double section[5] = {2.5, 1.25, 0.75, 0.1, 0.5};
+  for (int k = 0; k < 5; ++k) vis_EPropSetValued(beam, 14 + k, section[k]);
+  vis_EProp* round = m.Prop(4, 4);
+  vis_EPropSetValuei(round, 0, 1);
+  vis_EPropSetValuei(round, 81, 5);
+  // Dimensions at both ends, every one of them given.
+  double dims[40];
+  for (int d = 0; d < 40; ++d) dims[d] = d % 20 ? 0.01 * d : 0.3;
+  vis_EPropSetValuedv(round, 82, dims);
+  vis_EProp* k = m.Prop(5, 9);
+  vis_EPropSetValuei(k, 49, 2);
+  vis_EPropSetValuei(k, 50, 2);
+  vis_EPropSetValued(k, 47, 750.0);
+  vis_EProp* mass = m.Prop(6, 13);
+  vis_EPropSetValued(mass, 51, 4.5);
+  const double inertia[6] = {1, 2, 3, 0.1, 0.2, 0.3};
+  vis_EPropSetValuedv(mass, 53, inertia);
+  vis_EProp* gap = m.Prop(7, 7);
+  vis_EPropSetValued(gap, 34, 0.02);
+  vis_EPropSetValued(gap, 39, 0.3);
+  vis_EPropSetValued(gap, 40, 0.3);
+  // A gap open up to 0.05 with a slope of 50, closed with 1e4, rough.
+  vis_EProp* stiff = m.Prop(9, 7);
+  vis_EPropSetValued(stiff, 34, 0.05);
+  vis_EPropSetValued(stiff, 36, 1e4);
+  vis_EPropSetValued(stiff, 37, 50.0);
+  vis_EPropSetValuei(stiff, 46, 1);
+  vis_EProp* rod = m.Prop(8, 5);
+  vis_EPropSetValuei(rod, 0, 1);
+  vis_EPropSetValued(rod, 14, 0.04);
+  RoundTrip r(m);
+  ASSERT_EQ(r.written, 0);
+  ASSERT_EQ(r.back.code, 0) << r.Text();
+  EXPECT_EQ(PropertyValues(r.back.model, m.model), PropertyValues(m.model, m.model)) << r.Text();
+  // The rotary inertia comes back on an element of its own at the mass's
+  // node, with its six terms.
+  vsy_HashTable* eprops = nullptr;
+  vis_ModelGetHashTable(r.back.model, 2300, &eprops);
+  ASSERT_NE(eprops, nullptr);
+  std::vector<std::vector<double>> found;
+  vsy_HashTableInitIterOrder(eprops);
+  int key = 0;
+  void* object = nullptr;
+  for (vsy_HashTableNextIter(eprops, &key, &object); object;
+       vsy_HashTableNextIter(eprops, &key, &object)) {
+    int flag = 0;
+    vis_EPropValueFlag(static_cast<vis_EProp*>(object), 53, &flag);
+    std::vector<double> terms(64, 0.0);
+    if (flag) vis_EPropValueDouble(static_cast<vis_EProp*>(object), 53, terms.data());
+    if (flag) found.emplace_back(terms.begin(), terms.begin() + 6);
+  }
+  EXPECT_EQ(found, (std::vector<std::vector<double>>{{1, 2, 3, 0.1, 0.2, 0.3}}));
+}
+
+namespace {
+
+// The contact pairs of a model in key order (their sides by element and
+// node id, their values and their interaction's), then the multi-point
+// constraints of every case, sorted.
+std::string ContactAndConstraints(vis_Model* model)
+{
+  void* object = nullptr;
+  vis_ModelGetObject(model, 2080, &object);
+  auto* c = static_cast<vis_Connect*>(object);
+  auto id = [c](int type, int i) {
+    int v = 0;
+    if (type == 1)
+      vis_ConnectNodeAssoc(c, 10, 1, &i, &v);
+    else
+      vis_ConnectElemAssoc(c, 10, 1, &i, &v);
+    return std::to_string(v ? v : i);
+  };
+  auto table = [model](int type) {
+    vsy_HashTable* t = nullptr;
+    vis_ModelGetHashTable(model, type, &t);
+    return t;
+  };
+  std::string out;
+  if (vsy_HashTable* pairs = table(2600)) {
+    vsy_HashTableInitIterOrder(pairs);
+    int key = 0;
+    for (vsy_HashTableNextIter(pairs, &key, &object); object;
+         vsy_HashTableNextIter(pairs, &key, &object)) {
+      auto* pair = static_cast<vis_CPair*>(object);
+      int mastent = 0, slavent = 0, max = 0;
+      vis_CPairInq(pair, &mastent, &slavent);
+      out += "pair " + std::to_string(mastent) + "/" + std::to_string(slavent) + " master";
+      vis_CPairMasterMax(pair, &max);
+      for (int e = 1; e <= max; ++e) {
+        int mask = 0;
+        vis_CPairMasterFlag(pair, e, &mask);
+        if (mask) out += " e" + id(4, e) + ":" + std::to_string(mask);
+      }
+      out += " slave";
+      vis_CPairSlaveMax(pair, &max);
+      for (int i = 1; i <= max; ++i) {
+        int mask = 0;
+        vis_CPairSlaveFlag(pair, i, &mask);
+        if (!mask) continue;
+        if (slavent == 1) {
+          double w = 0;
+          vis_CPairSlaveNodedv(pair, i, &w);
+          out += " n" + id(1, i) + ":" + kittest::DeckNumber(w);
+        } else {
+          out += " e" + id(4, i) + ":" + std::to_string(mask);
+        }
+      }
+      for (int type : {1, 2, 4, 5, 6}) {
+        int flag = 0;
+        vis_CPairValueFlag(pair, type, &flag);
+        if (!flag) continue;
+        double v[4] = {};
+        int n[4] = {};
+        if (type == 2)
+          vis_CPairValueInteger(pair, type, n);
+        else
+          vis_CPairValueDouble(pair, type, v);
+        // Small sliding off is the deck's default, set or not.
+        if (type == 2 && n[0] == 0) continue;
+        out += " v" + std::to_string(type) + "=" +
+               (type == 2 ? std::to_string(n[0]) : kittest::DeckNumber(v[0]));
+      }
+      int flag = 0, pid = 0;
+      vis_CPairValueFlag(pair, 0, &flag);
+      if (flag) vis_CPairValueInteger(pair, 0, &pid);
+      void* found = nullptr;
+      if (pid && table(2300)) vsy_HashTableLookup(table(2300), pid, &found);
+      if (auto* e = static_cast<vis_EProp*>(found)) {
+        // An interaction without values is the deck's default behaviour.
+        for (int type : {34, 36, 37, 39, 40, 45, 46, 136}) {
+          vis_EPropValueFlag(e, type, &flag);
+          if (!flag) continue;
+          std::vector<double> v(64, 0.0);
+          std::vector<int> n(64, 0);
+          const bool integer = type == 45 || type == 46 || type == 136;
+          if (integer)
+            vis_EPropValueInteger(e, type, n.data());
+          else
+            vis_EPropValueDouble(e, type, v.data());
+          out += " interaction v" + std::to_string(type) + "=" +
+                 (integer ? std::to_string(n[0]) : kittest::DeckNumber(v[0]));
+        }
+      }
+      out += "\n";
+    }
+  }
+  std::vector<std::string> lines;
+  if (vsy_HashTable* cases = table(2550)) {
+    vsy_HashTableInitIterOrder(cases);
+    int key = 0;
+    for (vsy_HashTableNextIter(cases, &key, &object); object;
+         vsy_HashTableNextIter(cases, &key, &object)) {
+      auto* mc = static_cast<vis_MCase*>(object);
+      int maxindex = 0, maxterms = 0, maxrhs = 0;
+      vis_MCaseInq(mc, &maxindex, &maxterms, &maxrhs);
+      std::vector<int> nodes(size_t(maxterms) + 1), tags(size_t(maxterms) + 1);
+      std::vector<double> coefs(2 * size_t(maxterms) + 2);
+      for (int i = 1; i <= maxindex; ++i) {
+        int type = 0, n = 0;
+        vis_MCaseType(mc, i, &type);
+        if (type == 0) continue;
+        std::string line;
+        if (type == 1) {
+          double rhs[2] = {};
+          vis_MCaseMPCdv(mc, i, &n, nodes.data(), tags.data(), coefs.data(), rhs);
+          line = "equation";
+          for (int k = 0; k < n; ++k)
+            line += " n" + id(1, nodes[size_t(k)]) + "." + std::to_string(tags[size_t(k)]) + "*" +
+                    kittest::DeckNumber(coefs[size_t(k)]);
+        } else {
+          vis_MCaseCon(mc, i, &type, &n, nodes.data());
+          line = "connection " + std::to_string(type);
+          for (int k = 0; k < n; ++k) line += " n" + id(1, nodes[size_t(k)]);
+        }
+        lines.push_back(line);
+      }
+    }
+  }
+  std::sort(lines.begin(), lines.end());
+  for (const std::string& line : lines) out += line + "\n";
+  return out;
+}
+
+}  // namespace
+
+// Contact pairs with their surfaces and interactions, equations and TIE and
+// PIN connections read back from the written deck with their values.
+TEST(ABAFwtReadBack, ContactPairsAndConstraintsReadBackWithTheirValues)
+{
+  Model m(12, 3);
+  for (int i = 1; i <= 12; ++i) {
+    const double x[3] = {double(i % 2), double((i / 2) % 2), 0.5 * (i / 4)};
+    vis_ConnectSetCoordsdv(m.c, i, x);
+  }
+  m.Elem(1, 4, 0, {1, 2, 3, 4}, 1, 1);
+  m.Elem(2, 3, 0, {5, 6, 7, 8}, 2, 2);
+  m.Elem(3, 7, 0, {1, 2, 3, 4, 9, 10, 11, 12}, 1, 1);
+  m.Prop(1, 1);
+  vis_EPropSetValued(m.Prop(2, 2), 7, 0.1);
+  // Pair 1: two faces of the hexahedron against nodes 5 and 6 (weights 2
+  // and .5), sliding small, with an interaction of friction .2 and a
+  // tabular closure; pair 2: a face of the tetrahedron against the shell.
+  vis_CPair* nodes = m.Pair(1, 3, 1);
+  vis_CPairSetMaster(nodes, 3, 1);
+  vis_CPairSetMaster(nodes, 3, 6);
+  vis_CPairSetSlaveNodedv(nodes, 5, 2.0);
+  vis_CPairSetSlaveNodedv(nodes, 6, 0.5);
+  vis_CPairSetValued(nodes, 1, 0.01);
+  vis_CPairSetValuei(nodes, 2, 1);
+  vis_CPairSetValuei(nodes, 0, 7);
+  vis_EProp* interaction = m.Prop(7, 14);
+  vis_EPropSetValued(interaction, 39, 0.2);
+  vis_EPropSetValued(interaction, 40, 0.2);
+  vis_EPropSetValued(interaction, 36, 5e4);
+  vis_EPropSetValuei(interaction, 45, 1);
+  vis_CPair* faces = m.Pair(2, 3, 3);
+  vis_CPairSetMaster(faces, 1, 2);
+  vis_CPairSetSlaveElem(faces, 2, 1);
+  vis_CPairSetValued(faces, 4, 0.25);
+  vis_MCase* mc = vis_MCaseBegin();
+  const int terms[4] = {1, 2, 3, 4}, tags[4] = {1, 1, 2, 3};
+  const double coefs[4] = {1.0, -1.0, 0.5, 2.0};
+  vis_MCaseSetMPCdv(mc, 1, 4, terms, tags, coefs, 0.0);
+  const int tie[2] = {5, 9}, pin[2] = {6, 10};
+  vis_MCaseSetCon(mc, 2, 2, tie);
+  vis_MCaseSetCon(mc, 3, 3, pin);
+  vsy_HashTableInsert(m.Table(2550), 6, mc);
+  vis_SPropSetValuei(m.Step(1), 18, 6);
+  RoundTrip r(m);
+  ASSERT_EQ(r.written, 0);
+  ASSERT_EQ(r.back.code, 0) << r.Text();
+  EXPECT_EQ(ContactAndConstraints(r.back.model), ContactAndConstraints(m.model)) << r.Text();
+}
+
 // Each real deck: read, loaded into a model, written, read again; the mesh
 // comes back with its ids, coordinates and connectivity.
 TEST(ABAFwtReadBack, RealDecksGoReadWriteRead)
@@ -1274,6 +1985,16 @@ TEST(ABAFwtReadBack, RealDecksGoReadWriteRead)
     vdm_LManLoadModel(lman2, back);
     EXPECT_EQ(ModelCounts(back), ModelCounts(model)) << name << "\n" << TempDir::Read(out);
     SmExpectSetsAndMaterialsKept(model, back, name);
+    // The restraints and loads of every step come back with their values;
+    // the force and face-pressure decks do carry theirs.
+    const std::vector<std::string> cases = StepCases(model);
+    EXPECT_EQ(StepCases(back), cases) << name << "\n" << TempDir::Read(out);
+    std::string all;
+    for (const std::string& step : cases) all += step;
+    if (std::string(name) == "force_cquad4.inp")
+      EXPECT_NE(all.find("conc t1 "), std::string::npos) << all;
+    if (std::string(name) == "pload4_chexa20.inp")
+      EXPECT_NE(all.find("face t2 "), std::string::npos) << all;
     vdm_LManEnd(lman2);
     vis_ModelDelete(back);
     vis_ModelEnd(back);
@@ -1652,6 +2373,188 @@ TEST(ABAFwtProperties, SectionsOrientationsAndPerElementDefinitions)
   }
 }
 
+// What the sections leave open: a system type without an orientation form,
+// a beam shape without a section form, a spring without its degrees of
+// freedom, a tied pair without its own adjust distance and a co-simulation
+// without a slave side.
+TEST(ABAFwtProperties, DecisionsTheSectionsLeaveOpen)
+{
+  struct Row {
+    const char* name;
+    void (*build)(Model& m);
+    const char* from;
+    const char* want;
+  };
+  const Row rows[] = {
+      {"systems of types 4 to 6 write no orientation and are not named",
+       [](Model& m) {
+         m.Elem(1, 7, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1, 1);
+         m.Elem(2, 3, 0, {1, 2, 3, 4}, 2, 2);
+         m.Elem(3, 1, 0, {1, 2}, 9, 3);
+         vis_ConnectSetElemAssoc(m.c, 4, 3, 6);
+         vis_EPropSetValuei(m.Prop(1, 1), 5, 4);
+         vis_EPropSetValuei(m.Prop(2, 2), 5, 5);
+         vis_EProp* spring = m.Prop(3, 9);
+         vis_EPropSetValuei(spring, 49, 1);
+         vis_EPropSetValuei(spring, 50, 2);
+         for (int id : {4, 5, 6}) AddSystem(m, id, id);
+       },
+       "**         Element properties",
+       "**         Element properties\n*SOLID SECTION, ELSET=PID1, MATERIAL=MID0\n"
+       "*SHELL SECTION, ELSET=PID2, MATERIAL=MID0\n0.\n"
+       "*SPRING, ELSET=PID3_CID6\n1,2\n0.,\n"},
+      {"a beam shape without a section form writes its section properties",
+       [](Model& m) {
+         m.Elem(1, 1, 0, {1, 2}, 4, 1);
+         vis_EProp* beam = m.Prop(1, 4);
+         vis_EPropSetValuei(beam, 0, 1);
+         vis_EPropSetValuei(beam, 81, 3);
+         for (int type = 14; type <= 18; ++type) vis_EPropSetValued(beam, type, type - 13.0);
+         vis_MProp* mat = vis_MPropBegin();
+         vis_MPropDef(mat, 0);
+         vis_MPropSetValued(mat, 1, 100.0);
+         vis_MPropSetValued(mat, 2, 0.25);
+         vsy_HashTableInsert(m.Table(2310), 1, mat);
+       },
+       "**         Element properties",
+       "**         Element properties\n*BEAM GENERAL SECTION, ELSET=PID1\n1., 2., 4., 3., 5.\n"
+       ".5773, .5773, .5773\n100., 40., 0.\n"},
+      {"a spring without both degrees of freedom writes no spring",
+       [](Model& m) {
+         m.Elem(1, 1, 0, {1, 2}, 9, 1);
+         m.Elem(2, 1, 0, {2, 3}, 9, 2);
+         vis_ConnectSetElemAssoc(m.c, 4, 1, 3);
+         vis_EProp* one = m.Prop(1, 9);
+         vis_EPropSetValuei(one, 49, 1);
+         vis_EPropSetValued(one, 47, 5.0);
+         vis_EPropSetValued(m.Prop(2, 9), 47, 5.0);
+         AddSystem(m, 3, 1);
+       },
+       "**         Element properties", "**         Element properties\n"},
+      {"a tied pair without its own adjust distance keeps its surfaces",
+       [](Model& m) {
+         m.Elem(1, 4, 0, {1, 2, 3, 4}, 1, 1);
+         vis_CPair* c = m.Pair(1, 3, 0);
+         vis_CPairSetMaster(c, 1, 1);
+         vis_CPairSetValuei(c, 0, 9);
+         vis_EPropSetValuei(m.Prop(9, 1), 136, 1);
+       },
+       "*CONTACT PAIR",
+       "*CONTACT PAIR, TIED, ADJUST=0., INTERACTION=CPAIR1\nMASTER1, MASTER1\n"
+       "*SURFACE INTERACTION, NAME=CPAIR1\n*SURFACE BEHAVIOR, PRESSURE-OVERCLOSURE=HARD\n"},
+      {"a co-simulation without a slave side exchanges over its master",
+       [](Model& m) {
+         m.Elem(1, 3, 0, {1, 2, 3, 4}, 2, 1);
+         vis_CPair* c = m.Pair(4, 3, 0);
+         vis_CPairSetType(c, 2);
+         vis_CPairSetMaster(c, 1, 1);
+       },
+       "**         Contact pair",
+       "**         Contact pair, Co-simulation and Tie\n*SURFACE, TYPE=ELEMENT, NAME=MASTER4\n"
+       "1,SPOS\n*CO-SIMULATION,EXPORT\nMASTER4, U\n*CO-SIMULATION,IMPORT\nMASTER4, CF\n"},
+  };
+  for (const Row& row : rows) {
+    Model m(8, 3);
+    row.build(m);
+    const std::string deck = m.Write();
+    EXPECT_EQ(Section(deck, row.from), row.want) << row.name << "\n" << deck;
+  }
+}
+
+// Beam normals are unit vectors across the beam axis (and across the
+// element's orientation vector); gap directions are unit vectors along the
+// gap's nodes or its system's x axis, (1, 0, 0) without the system.
+TEST(ABAFwtProperties, BeamNormalsAndGapDirectionsAreUnitVectors)
+{
+  Model m(10, 8);
+  const double x[10][3] = {{0, 0, 0},   {3, 4, 0}, {1, 1, 1},  {1, 1, 5},   {-2, 0.5, 7},
+                           {4, -3, 12}, {0, 0, 0}, {2, -1, 2}, {0.1, 0, 0}, {0.1, 1e-13, 0}};
+  for (int i = 1; i <= 10; ++i) vis_ConnectSetCoordsdv(m.c, i, x[i - 1]);
+  // Beams 1 to 4 (one of three nodes); gaps 5 to 8, two of them in systems.
+  m.Elem(1, 1, 0, {1, 2}, 4, 1);
+  m.Elem(2, 1, 0, {3, 4}, 4, 1);
+  m.Elem(3, 1, 3, {5, 6, 2}, 4, 1);
+  m.Elem(4, 1, 0, {9, 10}, 4, 1);
+  m.Elem(5, 1, 0, {7, 8}, 7, 2);
+  m.Elem(6, 1, 0, {2, 6}, 7, 2);
+  m.Elem(7, 1, 0, {1, 2}, 7, 3);
+  m.Elem(8, 1, 0, {3, 4}, 7, 4);
+  for (int e = 1; e <= 4; ++e) vis_ConnectSetElemAssoc(m.c, 4, e, -2);
+  vis_ConnectSetElemAssoc(m.c, 4, 7, 5);
+  vis_ConnectSetElemAssoc(m.c, 4, 8, 6);
+  for (int e = 5; e <= 8; ++e) vis_ConnectSetElemAssoc(m.c, 10, e, 100 + e);
+  m.Prop(1, 4);
+  for (int pid : {2, 3, 4}) m.Prop(pid, 7);
+  vis_CoordSys* rotated = AddSystem(m, 5, 1);
+  const double origin[3] = {1, 2, 3}, xaxis[3] = {1, 2, 2}, xy[3] = {0, 1, 0};
+  vis_CoordSysSetOriginVectorsdv(rotated, origin, xaxis, xy);
+  m.Attach();
+  void* gridfun = nullptr;
+  vis_ModelGetObject(m.model, 2070, &gridfun);
+  vis_ElemDat* orient = vis_ElemDatBegin();
+  vis_ElemDatPre(orient, 4);
+  vis_ElemDatDef(orient, 8, 4, 0, 1);
+  vis_ElemDatSetObject(orient, 2070, gridfun);
+  const double v[4][3] = {{0, 0, 1}, {1, 0, 0}, {0.3, -0.2, 0.9}, {0, 0, 2}};
+  for (int e = 1; e <= 4; ++e) vis_ElemDatSetDatadv(orient, e, 0, v[e - 1]);
+  vsy_HashTableInsert(m.Table(2540), 28, orient);
+  const std::string deck = m.Write();
+
+  auto unit = [](const std::vector<double>& d) {
+    return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  };
+  auto dot = [](const std::vector<double>& a, const double* b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+  };
+  const std::vector<std::string> lines = DeckLines(Section(deck, "*NORMAL, TYPE=ELEMENT"));
+  const int beamNodes[4][3] = {{1, 2, 0}, {3, 4, 0}, {5, 6, 2}, {9, 10, 0}};
+  size_t next = 1;
+  for (int e = 1; e <= 4; ++e) {
+    const int* nodes = beamNodes[e - 1];
+    const double* a = x[nodes[0] - 1];
+    const double* b = x[nodes[1] - 1];
+    const double axis[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    for (int k = 0; k < 3 && nodes[k]; ++k, ++next) {
+      ASSERT_LT(next, lines.size()) << deck;
+      EXPECT_EQ(lines[next].substr(0, lines[next].find(',', lines[next].find(',') + 1)),
+                std::to_string(e) + "," + std::to_string(nodes[k]))
+          << lines[next];
+      const std::vector<double> n = DeckReals(lines[next], 2);
+      ASSERT_EQ(n.size(), 3u) << lines[next];
+      EXPECT_NEAR(unit(n), 1.0, 1e-9) << lines[next];
+      EXPECT_NEAR(dot(n, axis), 0.0, 1e-9) << lines[next];
+      EXPECT_NEAR(dot(n, v[e - 1]), 0.0, 1e-9) << lines[next];
+    }
+  }
+  EXPECT_EQ(next, lines.size()) << deck;
+
+  // Gap data lines: clearance, direction, 1.
+  auto along = [&](int i, int j) {
+    const double d[3] = {x[j - 1][0] - x[i - 1][0], x[j - 1][1] - x[i - 1][1],
+                         x[j - 1][2] - x[i - 1][2]};
+    const double l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    return std::vector<double>{d[0] / l, d[1] / l, d[2] / l};
+  };
+  const struct {
+    const char* keyword;
+    std::vector<double> d;
+  } gaps[] = {{"*GAP, ELSET=PID2_ID105\n", along(7, 8)},
+              {"*GAP, ELSET=PID2_ID106\n", along(2, 6)},
+              {"*GAP, ELSET=PID3_CID5\n", {1 / 3.0, 2 / 3.0, 2 / 3.0}},
+              {"*GAP, ELSET=PID4_CID6\n", {1, 0, 0}}};
+  for (const auto& g : gaps) {
+    const size_t at = deck.find(g.keyword);
+    ASSERT_NE(at, std::string::npos) << g.keyword << deck;
+    const size_t from = at + std::strlen(g.keyword);
+    const std::vector<double> line = DeckReals(deck.substr(from, deck.find('\n', from) - from), 0);
+    ASSERT_EQ(line.size(), 5u) << g.keyword;
+    const std::vector<double> d(line.begin() + 1, line.begin() + 4);
+    EXPECT_NEAR(unit(d), 1.0, 1e-9) << g.keyword;
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(d[size_t(k)], g.d[size_t(k)], 1e-9) << g.keyword << k;
+    EXPECT_EQ(line[4], 1.0);
+  }
+}
+
 TEST(ABAFwtCases, BoundaryConditionsAndLoadsPerStep)
 {
   Model m(4, 1);
@@ -1742,27 +2645,18 @@ TEST(ABAFwtCases, ContactPairsAndConstraints)
   Model m(8, 2);
   m.Elem(1, 4, 0, {1, 2, 3, 4}, 1, 1);
   m.Elem(2, 3, 0, {5, 6, 7, 8}, 2, 2);
-  m.Attach();
-  void* gridfun = nullptr;
-  vis_ModelGetObject(m.model, 2070, &gridfun);
   // Pair 1: master face 4 of the tetrahedron, slave nodes 5 (weight 0) and
   // 6, written both ways round; pair 2 a co-simulation over the shell.
-  vis_CPair* c = vis_CPairBegin();
-  vis_CPairSetObject(c, 2070, gridfun);
-  vis_CPairDef(c, 3, 1);
+  vis_CPair* c = m.Pair(1, 3, 1);
   vis_CPairSetMaster(c, 1, 4);
   vis_CPairSetSlaveNodedv(c, 5, 0.0);
   vis_CPairSetSlaveNodedv(c, 6, 0.5);
   vis_CPairSetValuei(c, 7, 1);
   vis_CPairSetValued(c, 1, 0.01);
-  vsy_HashTableInsert(m.Table(2600), 1, c);
-  vis_CPair* co = vis_CPairBegin();
-  vis_CPairSetObject(co, 2070, gridfun);
-  vis_CPairDef(co, 3, 3);
+  vis_CPair* co = m.Pair(2, 3, 3);
   vis_CPairSetType(co, 2);
   vis_CPairSetMaster(co, 2, 1);
   vis_CPairSetSlaveElem(co, 2, 1);
-  vsy_HashTableInsert(m.Table(2600), 2, co);
   // An equation of four terms and a TIE.
   vis_MCase* mc = vis_MCaseBegin();
   const int nodes[4] = {1, 2, 3, 4}, tags[4] = {1, 1, 2, 7};
@@ -1814,4 +2708,200 @@ TEST(ABAFwtCases, ShellEdgeFluxAndConvectionBecomeNodalLoads)
                 "1, .05, 300., 10.\n2, .05, 300., 10.\n"),
       std::string::npos)
       << deck;
+}
+
+// A force at a node whose displacement system the model lacks is written as
+// it stands; one in a system the model holds is written in its axes.
+TEST(ABAFwtCases, ForcesInAMissingDisplacementSystemStayGlobal)
+{
+  Model m(2, 1);
+  m.Elem(1, 1, 0, {1, 2}, 5, 1);
+  vis_ConnectSetNodeAssoc(m.c, 4, 1, 9);
+  vis_ConnectSetNodeAssoc(m.c, 4, 2, 3);
+  vis_CoordSys* turned = AddSystem(m, 3, 1);
+  const double origin[3] = {0, 0, 0}, xaxis[3] = {0, 1, 0}, xy[3] = {-1, 0, 0};
+  vis_CoordSysSetOriginVectorsdv(turned, origin, xaxis, xy);
+  vis_LCase* l = m.LoadCase();
+  const double force[3] = {2, 0, 0}, moment[3] = {0, 0, 3};
+  for (int i : {1, 2}) {
+    vis_LCaseSetConcdv(l, i, 1, force);
+    vis_LCaseSetConcdv(l, i, 2, moment);
+  }
+  vsy_HashTableInsert(m.Table(2320), 1, l);
+  vis_SProp* s = m.Step(1);
+  vis_SPropSetValuei(s, 2, 1);
+  vis_SPropSetValuei(s, 3, 1);
+  const std::string deck = m.Write();
+  EXPECT_EQ(Section(deck, "**         Forces and moments"),
+            "**         Forces and moments\n1, 1, 2.\n1, 6, 3.\n2, 2, -2.\n2, 6, 3.\n*END STEP\n")
+      << deck;
+}
+
+// A face number beyond the element's faces (a load case made on a mesh of
+// hexahedra, written with one of tetrahedra) is passed over; the element's
+// own faces are written.
+TEST(ABAFwtCases, FaceNumbersBeyondTheElementArePassedOver)
+{
+  Model hexes(8, 1);
+  hexes.Elem(1, 7, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1, 1);
+  vis_LCase* l = hexes.LoadCase();
+  const double p[8] = {4, 4, 4, 4, 4, 4, 4, 4};
+  vis_LCaseSetDistdv(l, 3, 1, 1, 2, p);
+  vis_LCaseSetDistdv(l, 3, 1, 6, 2, p);
+  vis_LCaseSetDistdv(l, 3, 1, 6, 5, p);
+  Model m(8, 1);
+  m.Elem(1, 4, 0, {1, 2, 3, 4}, 1, 1);
+  vsy_HashTableInsert(m.Table(2320), 1, l);
+  vis_SProp* s = m.Step(1);
+  vis_SPropSetValuei(s, 2, 1);
+  vis_SPropSetValuei(s, 3, 1);
+  const std::string deck = m.Write();
+  EXPECT_EQ(Section(deck, "**         Distributed face pressure"),
+            "**         Distributed face pressure\n1,P1, 4.\n*DFLUX, OP=NEW\n")
+      << deck;
+  EXPECT_EQ(Section(deck, "**         Distributed face flux"),
+            "**         Distributed face flux\n*END STEP\n")
+      << deck;
+}
+
+// Three steps whose load cases switch the load kinds on and off: each load
+// keyword appears in a step when that step has such loads or the step
+// before wrote it (removing its loads), as a direct run of the rule says.
+TEST(ABAFwtCases, LoadKeywordsFollowTheirFlagsFromStepToStep)
+{
+  enum { kForce, kSource, kEdgeFilm, kTemp, kPressure, kFlux, kFilm, kKinds };
+  const char* const keywords[kKinds] = {"*CLOAD, OP=NEW",       "*CFLUX, OP=NEW", "*CFILM, OP=NEW",
+                                        "*TEMPERATURE, OP=NEW", "*DLOAD, OP=NEW", "*DFLUX, OP=NEW",
+                                        "*FILM, OP=NEW"};
+  // The kinds of load case 1 to 4, and the cases of each step.
+  const std::vector<std::vector<int>> kinds = {
+      {kForce, kTemp, kPressure}, {kSource, kEdgeFilm, kFlux}, {kFilm, kForce}, {kEdgeFilm}};
+  const std::vector<std::vector<int>> steps = {{1}, {2}, {3, 4}, {}, {}};
+  Model m(4, 1);
+  m.Elem(1, 3, 0, {1, 2, 3, 4}, 2, 1);
+  vis_EPropSetValued(m.Prop(1, 2), 7, 0.1);
+  for (size_t c = 0; c < kinds.size(); ++c) {
+    vis_LCase* l = m.LoadCase();
+    const double v3[3] = {1, 2, 3}, one[4] = {5, 5, 5, 5}, film[8] = {3, 4, 3, 4, 3, 4, 3, 4};
+    for (int kind : kinds[c]) {
+      if (kind == kForce) vis_LCaseSetConcdv(l, 2, 1, v3);
+      if (kind == kSource) vis_LCaseSetConcdv(l, 3, 3, one);
+      if (kind == kTemp)
+        for (int i = 1; i <= 4; ++i) vis_LCaseSetConcdv(l, i, 4, one);
+      if (kind == kEdgeFilm) vis_LCaseSetDistdv(l, 2, 1, 2, 6, film);
+      if (kind == kPressure) vis_LCaseSetDistdv(l, 3, 1, 1, 2, one);
+      if (kind == kFlux) vis_LCaseSetDistdv(l, 3, 1, 1, 5, one);
+      if (kind == kFilm) vis_LCaseSetDistdv(l, 3, 1, 1, 6, film);
+    }
+    vsy_HashTableInsert(m.Table(2320), int(c) + 1, l);
+  }
+  for (const std::vector<int>& cases : steps) {
+    vis_SProp* s = m.Step(1);
+    vis_SPropSetValuei(s, 2, int(cases.size()));
+    if (!cases.empty()) vis_SPropSetValueiv(s, 3, cases.data());
+  }
+  const std::string deck = m.Write();
+
+  // The rule, run directly: a keyword is written when the step has its
+  // loads or the previous writing of it had some.
+  std::vector<std::string> want, got;
+  bool flags[kKinds] = {};
+  for (const std::vector<int>& cases : steps) {
+    bool has[kKinds] = {};
+    for (int c : cases)
+      for (int kind : kinds[size_t(c - 1)]) has[kind] = true;
+    std::string line;
+    for (int k = 0; k < kKinds; ++k) {
+      if (!flags[k] && !has[k]) continue;
+      line += std::string(keywords[k]) + " ";
+      flags[k] = has[k];
+    }
+    want.push_back(line);
+  }
+  size_t at = 0;
+  while ((at = deck.find("*STEP\n", at)) != std::string::npos) {
+    const size_t end = deck.find("*END STEP\n", at);
+    std::string line;
+    for (const std::string& text : DeckLines(deck.substr(at, end - at)))
+      for (const char* k : keywords)
+        if (text == k) line += text + " ";
+    got.push_back(line);
+    at = end;
+  }
+  EXPECT_EQ(got, want) << deck;
+}
+
+// Consistent nodal values of shell edge loads against their integrals: a
+// flux along a straight edge sums to its integral (the mean flux times the
+// length) and splits as the edge's mass matrix of n - 1 Gauss points does:
+// a sixth, two thirds and a sixth over three nodes; over two nodes the one
+// point at the middle gives each end half of the integral, for a varying
+// flux too. A film's areas of a constant thickness sum to thickness times
+// length and split alike.
+TEST(ABAFwtCases, ShellEdgeLoadsMatchTheirIntegrals)
+{
+  Model m(11, 2);
+  // A quadratic quadrilateral whose first edge (corners 1 and 2, midside 5)
+  // runs from (0, 0, 0) to (3, 4, 0); a triangle whose first edge (9, 10) is
+  // 10 long.
+  const double x[11][3] = {{0, 0, 0},   {3, 4, 0},   {-1, 7, 0},   {-4, 3, 0},
+                           {1.5, 2, 0}, {1, 5.5, 0}, {-2.5, 5, 0}, {-2, 1.5, 0},
+                           {0, 0, 1},   {6, 8, 1},   {0, 8, 1}};
+  for (int i = 1; i <= 11; ++i) vis_ConnectSetCoordsdv(m.c, i, x[i - 1]);
+  m.Elem(1, 3, 3, {1, 2, 3, 4, 5, 6, 7, 8}, 2, 1);
+  m.Elem(2, 2, 0, {9, 10, 11}, 2, 1);
+  const double t = 0.2;
+  vis_EPropSetValued(m.Prop(1, 2), 7, t);
+  vis_LCase* l = m.LoadCase();
+  const double q3[3] = {3, 3, 3}, q2[2] = {2, 4};
+  const double film3[6] = {300, 10, 300, 10, 300, 10}, film2[4] = {300, 10, 300, 10};
+  vis_LCaseSetDistdv(l, 2, 1, 1, 5, q3);
+  vis_LCaseSetDistdv(l, 2, 2, 1, 5, q2);
+  vis_LCaseSetDistdv(l, 2, 1, 1, 6, film3);
+  vis_LCaseSetDistdv(l, 2, 2, 1, 6, film2);
+  vsy_HashTableInsert(m.Table(2320), 1, l);
+  vis_SProp* s = m.Step(1);
+  vis_SPropSetValuei(s, 0, 2);
+  vis_SPropSetValuei(s, 2, 1);
+  vis_SPropSetValuei(s, 3, 1);
+  const std::string deck = m.Write();
+
+  // Node id and first real of every line of a section.
+  auto values = [&](const char* from, size_t skip) {
+    std::vector<std::pair<int, double>> out;
+    const std::vector<std::string> lines = DeckLines(Section(deck, from));
+    for (size_t k = 1; k < lines.size(); ++k) {
+      if (lines[k].empty() || lines[k][0] == '*') break;
+      out.emplace_back(std::atoi(lines[k].c_str()), DeckReals(lines[k], skip)[0]);
+    }
+    return out;
+  };
+  const double l3 = 5, l2 = 10;
+  const std::vector<std::pair<int, double>> flux =
+      values("**         Distributed edge heat flux", 2);
+  const std::vector<std::pair<int, double>> wantFlux = {{1, 3 * l3 / 6},
+                                                        {2, 3 * l3 / 6},
+                                                        {5, 3 * l3 * 2 / 3},
+                                                        {9, (2 + 4) * l2 / 4},
+                                                        {10, (2 + 4) * l2 / 4}};
+  ASSERT_EQ(flux.size(), wantFlux.size()) << deck;
+  double sum = 0;
+  for (size_t k = 0; k < flux.size(); ++k) {
+    EXPECT_EQ(flux[k].first, wantFlux[k].first);
+    EXPECT_NEAR(flux[k].second, wantFlux[k].second, 1e-9) << flux[k].first;
+    sum += flux[k].second;
+  }
+  EXPECT_NEAR(sum, 3 * l3 + 3 * l2, 1e-9);
+  const std::vector<std::pair<int, double>> areas =
+      values("**         Distributed edge heat convection", 1);
+  const std::vector<std::pair<int, double>> wantAreas = {
+      {1, t * l3 / 6}, {5, t * l3 * 2 / 3}, {2, t * l3 / 6}, {9, t * l2 / 2}, {10, t * l2 / 2}};
+  ASSERT_EQ(areas.size(), wantAreas.size()) << deck;
+  double total = 0;
+  for (size_t k = 0; k < areas.size(); ++k) {
+    EXPECT_EQ(areas[k].first, wantAreas[k].first);
+    EXPECT_NEAR(areas[k].second, wantAreas[k].second, 1e-9) << areas[k].first;
+    total += areas[k].second;
+  }
+  EXPECT_NEAR(total, t * (l3 + l2), 1e-9);
 }
