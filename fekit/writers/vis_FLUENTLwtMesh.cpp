@@ -78,7 +78,9 @@ void KeepFirst(std::vector<int>* c, size_t n)
 }
 
 // The polyhedron of the element's faces that keep three distinct corners or more: face
-// loops, each closed by repeating its first node.
+// loops, each closed by repeating its first node. A face whose corners still repeat once
+// neighbouring repeats are gone is folded onto itself across a diagonal and bounds nothing;
+// it is left out, as its repeated node would also end its loop early.
 void Polyhedron(int shape, std::vector<int>* c)
 {
   int numfaces = 0;
@@ -93,15 +95,63 @@ void Polyhedron(int shape, std::vector<int>* c)
       if (loop.empty() || loop.back() != node) loop.push_back(node);
     }
     while (loop.size() > 1 && loop.back() == loop.front()) loop.pop_back();
-    if (loop.size() < 3) continue;
+    if (loop.size() < 3 || std::set<int>(loop.begin(), loop.end()).size() != loop.size()) continue;
     list.insert(list.end(), loop.begin(), loop.end());
     list.push_back(loop.front());
   }
   *c = list;
 }
 
+bool Distinct(const std::vector<int>& c)
+{
+  return std::set<int>(c.begin(), c.end()).size() == c.size();
+}
+
+// The rule that names the pattern of equal corners of a degenerate element of shapes 3, 6
+// and 7: the new shape with the kept corners (rewritten), or 0 when no rule names it.
+int Rule(int shape, int d, std::vector<int>* corners)
+{
+  const std::vector<int>& c = *corners;
+  const auto eq = [&c](int a, int b) { return c[size_t(a)] == c[size_t(b)]; };
+  switch (shape) {
+    case 3:
+      if (d != 1) return 0;
+      if (eq(1, 0)) return KeepRow(corners, 2), 2;
+      if (eq(2, 1)) return KeepRow(corners, 3), 2;
+      // The last corner on one of its neighbours; equal opposite corners fold the
+      // quadrilateral flat and name no triangle.
+      if (eq(3, 2) || eq(3, 0)) return KeepFirst(corners, 3), 2;
+      return 0;
+    case 6:
+      if (eq(4, 3) && eq(5, 4)) return KeepFirst(corners, 4), 4;
+      if (d != 1) return 0;
+      if (eq(3, 0)) return KeepRow(corners, 16), 5;
+      if (eq(4, 1)) return KeepRow(corners, 17), 5;
+      if (eq(5, 2)) return KeepRow(corners, 0), 5;
+      return 0;
+    case 7: {
+      if (eq(3, 2) && eq(5, 4) && eq(6, 5) && eq(7, 6)) return KeepRow(corners, 1), 4;
+      if (eq(5, 4) && eq(6, 5) && eq(7, 6)) return KeepFirst(corners, 5), 5;
+      if (d != 2) return 0;
+      static const int rules[12][5] = {{2, 3, 6, 7, 10}, {6, 2, 7, 3, 11}, {1, 0, 2, 3, 4},
+                                       {3, 0, 2, 1, 5},  {5, 4, 6, 7, 6},  {7, 4, 6, 5, 7},
+                                       {1, 0, 5, 4, 8},  {4, 0, 5, 1, 9},  {3, 0, 7, 4, 12},
+                                       {4, 0, 7, 3, 13}, {2, 1, 6, 5, 14}, {5, 1, 6, 2, 15}};
+      for (const auto& r : rules)
+        if (eq(r[0], r[1]) && eq(r[2], r[3])) return KeepRow(corners, r[4]), 6;
+      return 0;
+    }
+    default:
+      return 0;
+  }
+}
+
 // Collapses a degenerate element of shapes 2 to 7 by its equal corners; returns the new
-// shape (the corner list is rewritten).
+// shape (the corner list is rewritten). A triangle becomes a line; a pattern that a rule
+// names becomes that rule's shape when its kept corners are distinct. Anything else (two
+// equal corners no edge joins, a rule's shape with a corner still repeated, a degenerate
+// tetrahedron or pyramid) becomes the polyhedron of its faces, so that no cell keeps a
+// repeated corner or loses a distinct one.
 int Collapse(int shape, std::vector<int>* corners)
 {
   if (shape < 2 || shape > 7) return shape;
@@ -111,51 +161,12 @@ int Collapse(int shape, std::vector<int>* corners)
   for (size_t a = 0; a < n; ++a)
     for (size_t b = a + 1; b < n; ++b) d += c[a] == c[b];
   if (d == 0) return shape;
-  const auto eq = [&c](int a, int b) { return c[size_t(a)] == c[size_t(b)]; };
-  switch (shape) {
-    case 2:
-      return 1;
-    case 3:
-      if (d == 1) {
-        if (eq(1, 0))
-          KeepRow(corners, 2);
-        else if (eq(2, 1))
-          KeepRow(corners, 3);
-        else
-          KeepFirst(corners, 3);
-        return 2;
-      }
-      break;
-    case 6:
-      if (eq(4, 3) && eq(5, 4)) return KeepFirst(corners, 4), 4;
-      if (d == 1) {
-        if (eq(3, 0))
-          KeepRow(corners, 16);
-        else if (eq(4, 1))
-          KeepRow(corners, 17);
-        else if (eq(5, 2))
-          KeepRow(corners, 0);
-        else
-          KeepFirst(corners, 5);
-        return 5;
-      }
-      break;
-    case 7:
-      if (eq(3, 2) && eq(5, 4) && eq(6, 5) && eq(7, 6)) return KeepRow(corners, 1), 4;
-      if (eq(5, 4) && eq(6, 5) && eq(7, 6)) return KeepFirst(corners, 5), 5;
-      if (d == 2) {
-        static const int rules[12][5] = {{2, 3, 6, 7, 10}, {6, 2, 7, 3, 11}, {1, 0, 2, 3, 4},
-                                         {3, 0, 2, 1, 5},  {5, 4, 6, 7, 6},  {7, 4, 6, 5, 7},
-                                         {1, 0, 5, 4, 8},  {4, 0, 5, 1, 9},  {3, 0, 7, 4, 12},
-                                         {4, 0, 7, 3, 13}, {2, 1, 6, 5, 14}, {5, 1, 6, 2, 15}};
-        for (const auto& r : rules)
-          if (eq(r[0], r[1]) && eq(r[2], r[3])) return KeepRow(corners, r[4]), 6;
-        KeepFirst(corners, 6);
-        return 6;
-      }
-      break;
-    default:
-      break;
+  if (shape == 2) return 1;
+  std::vector<int> kept = c;
+  const int collapsed = Rule(shape, d, &kept);
+  if (collapsed && Distinct(kept)) {
+    c = kept;
+    return collapsed;
   }
   Polyhedron(shape, corners);
   return 9;
@@ -262,11 +273,13 @@ std::string Word(int feature, int special)
   return word ? word : feature == 1 ? "solid" : "wall";
 }
 
+// "name-id" within the 80 characters the connectivity keeps of a part name: the name gives
+// way to the id, which is what tells two parts of one name apart.
 std::string Numbered(const std::string& name, int id)
 {
-  std::string out;
-  vis_fwt::Format(&out, "%s-%d", name.c_str(), id);
-  return out.substr(0, 80);
+  std::string suffix;
+  vis_fwt::Format(&suffix, "-%d", id);
+  return name.substr(0, 80 - std::min<size_t>(suffix.size(), 80)) + suffix;
 }
 
 // Unique names: a name two parts share gets each part's id appended.
