@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "CgnsOpened.h"
+#include "D3DTestSupport.h"
 #include "FluentModelFixture.h"
 #include "KitTestSupport.h"
 #include "TempDir.h"
@@ -1248,6 +1250,87 @@ TEST(FluentLwtRoundTrip, TheRealMeshThroughReadWriteRead)
     for (int k = 0; k < 3; ++k)
       ASSERT_NEAR(a[size_t(k)], b[size_t(k)], 1e-8 * (1 + std::fabs(a[size_t(k)]))) << n;
   }
+}
+
+// The faces of the cells of a mesh that belong to one cell only, each as its sorted nodes.
+std::set<std::vector<int>> ExteriorFaces(vis_Connect* c)
+{
+  int ne = 0;
+  vis_ConnectNumber(c, 4, &ne);
+  std::map<std::vector<int>, int> seen;
+  for (int e = 1; e <= ne; ++e) {
+    int feature = 0, shape = 0, maxi = 0, maxj = 0, maxk = 0, n = 0;
+    vis_ConnectElemAssoc(c, 0, 1, &e, &feature);
+    vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
+    if (feature != 1 || shape != 7) continue;
+    std::vector<int> nodes(8);
+    vis_ConnectElemNode(c, e, &n, nodes.data());
+    for (int f = 0; f < 6; ++f) {
+      int k = 0, pos[8];
+      vis_ShapeFaceNodes(7, 0, 0, 0, f, &k, pos);
+      std::vector<int> face;
+      for (int i = 0; i < k; ++i) face.push_back(nodes[size_t(pos[i])]);
+      std::sort(face.begin(), face.end());
+      ++seen[face];
+    }
+  }
+  std::set<std::vector<int>> out;
+  for (const auto& [face, count] : seen)
+    if (count == 1) out.insert(face);
+  return out;
+}
+
+TEST(FluentLwtRoundTrip, TheHexahedralMeshOfARealCgnsFileWrittenAsACase)
+{
+  const std::string real = kittest::RealDataFolder("cgns") + "/cgnslib_vers-3000.cgns";
+  if (!std::ifstream(real)) GTEST_SKIP() << real;
+  cgnsfix::CgOpened cgns(real);
+  ASSERT_EQ(cgns.error, 0);
+  vis_Connect* mesh = cgns.mesh;
+  int ne = 0, cells = 0;
+  vis_ConnectNumber(mesh, 4, &ne);
+  // The boundary elements of each named part.
+  std::map<std::string, int> boundary;
+  for (int e = 1; e <= ne; ++e) {
+    if (cgns.Assoc(0, e) == 14) ++boundary[cgns.PartName(cgns.Assoc(3, e))];
+    if (cgns.Assoc(0, e) == 1 && cgns.Shape(e) == 7) ++cells;
+  }
+  ASSERT_EQ(cells, 2560);
+  const std::set<std::vector<int>> exterior = ExteriorFaces(mesh);
+  int covered = 0;
+  for (const auto& [name, count] : boundary) covered += count;
+  ASSERT_FALSE(boundary.empty());
+  ASSERT_LE(size_t(covered), exterior.size());
+  vis_Model* model = vis_ModelBegin();
+  vis_ModelSetObject(model, 2080, mesh);
+  TempDir dir;
+  const std::string path = dir.File("cgns.cas");
+  vis_ModelWrite(model, 21, path.c_str());
+  EXPECT_EQ(vis_ModelError(model), 0);
+  vis_ModelEnd(model);
+  ExpectOriented(TempDir::Read(path));
+  ReadBack back(path);
+  ASSERT_EQ(back.error, 0);
+  EXPECT_EQ(back.Count(1), cgns.Count(1));
+  ASSERT_EQ(back.Count(4), cells);
+  // The cells in the order of the model, on the same nodes at the same places.
+  int at = 0;
+  for (int e = 1; e <= ne; ++e) {
+    if (cgns.Assoc(0, e) != 1) continue;
+    ++at;
+    ASSERT_EQ(SortedNodes(back.Mesh(), at), SortedNodes(mesh, e)) << e;
+  }
+  for (int n = 1; n <= cgns.Count(1); n += 97) {
+    const auto a = Coords(mesh, n), b = Coords(back.Mesh(), n);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(a[size_t(k)], b[size_t(k)], 1e-6) << n;
+  }
+  // The same boundary: every face of one cell, in the zone of its boundary elements or in
+  // the default exterior.
+  EXPECT_EQ(ExteriorFaces(back.Mesh()), exterior);
+  std::map<std::string, int> want = boundary;
+  if (size_t(covered) < exterior.size())
+    want["default_exterior-1"] = int(exterior.size()) - covered;
+  EXPECT_EQ(back.FaceSets("FACE"), want);
 }
 
 TEST(FluentLwtRoundTrip, TheModelWritesTypeTwentyOneAndTheConnectivityRefusesIt)
