@@ -111,6 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   vdm_LManSetObject(lman, 6003, df);
   vdm_LManImport(lman, path.c_str());
   vdm_LManError(lman);
+  // The library answers the counts of what was imported: without them no model loads.
+  kittest::KitTestLibraryCountEntities(lib);
   vis_Model* model = vis_ModelBegin();
   vdm_LManLoadModel(lman, model);
   if (vdm_LManError(lman) == 0) {
