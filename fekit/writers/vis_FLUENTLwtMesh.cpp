@@ -283,34 +283,48 @@ std::string Numbered(const std::string& name, int id)
   return name.substr(0, 80 - std::min<size_t>(suffix.size(), 80)) + suffix;
 }
 
-// Unique names: a name two parts share gets each part's id appended.
-void NameParts(vis_FLUENTLwtZones* z, const std::vector<Elem>& elems)
+// Gives a part a name: the name itself when no other part has it, else the name with the
+// part's id appended (and the part that had it renamed with its own id). Every name given
+// is kept in the dictionary, so that a name numbered here cannot coincide with one a later
+// part brings: such a part is numbered again, and so is the part that had it.
+void Claim(vis_FLUENTLwtZones* z, int part, std::string name, int depth)
 {
-  // Another element of the part just named finds its name as that part's unless a part was
-  // renamed since: it is passed over.
-  int last = 0;
-  bool renamed = true;
-  for (const Elem& e : elems) {
-    if (e.part == last && !renamed) continue;
-    last = e.part;
-    renamed = false;
-    auto own = z->partnames.find(e.part);
-    if (own == z->partnames.end())
-      own = z->partnames.emplace(e.part, Numbered(Word(e.feature, e.special), e.part)).first;
-    const std::string name = own->second;
+  for (;;) {
     auto it = z->names.find(name);
     if (it == z->names.end()) {
-      z->names.emplace(name, -e.part);
-    } else if (it->second == 1) {
-      own->second = Numbered(name, e.part);
-      renamed = true;
-    } else if (it->second != -e.part) {
+      z->names.emplace(name, -part);
+      break;
+    }
+    if (it->second == -part) break;
+    if (it->second != 1) {
       const int q = -it->second;
       it->second = 1;
-      own->second = Numbered(name, e.part);
-      z->partnames[q] = Numbered(name, q);
-      renamed = true;
+      if (depth < 16)
+        Claim(z, q, Numbered(name, q), depth + 1);
+      else
+        z->partnames[q] = Numbered(name, q);
     }
+    const std::string next = Numbered(name, part);
+    // Within 80 characters nothing longer can be made of it.
+    if (next == name) break;
+    name = next;
+  }
+  z->partnames[part] = name;
+}
+
+// Unique names, given part by part in the order the elements meet them; a part without a
+// name of the model's is named after its elements' kind.
+void NameParts(vis_FLUENTLwtZones* z, const std::vector<Elem>& elems)
+{
+  std::set<int> named;
+  int last = 0;
+  for (const Elem& e : elems) {
+    if (e.part == last || !named.insert(e.part).second) continue;
+    last = e.part;
+    auto own = z->partnames.find(e.part);
+    Claim(z, e.part,
+          own == z->partnames.end() ? Numbered(Word(e.feature, e.special), e.part) : own->second,
+          0);
   }
 }
 

@@ -824,6 +824,11 @@ TEST(FluentLwtMesh, PartNamesCutToEightyCharactersStayUniqueAndReachTheZoneLines
       {"three names of 78 alike",
        {{1, b78}, {2, b78}, {3, b78}},
        {"fluid " + b78 + "-1", "fluid " + b78 + "-2", "fluid " + b78 + "-3"}},
+      // The name a shared name is numbered to is taken: a part that comes with it is
+      // numbered again, and so is the part that was given it.
+      {"a numbered name that a later part brings",
+       {{1, "core"}, {2, "core"}, {3, "core-2"}},
+       {"fluid core-1", "fluid core-2-2", "fluid core-2-3"}},
   };
   std::vector<std::vector<double>> xyz = kTwoCubes;
   for (std::vector<double> p : {std::vector<double>{3, 0, 0}, {3, 1, 0}, {3, 0, 1}, {3, 1, 1}})
