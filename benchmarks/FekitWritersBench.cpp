@@ -18,6 +18,14 @@
 // - a vector state at the block's nodes, appended as a universal-file dataset 2414 and
 //   written as a Patran nodal result file: the floor formats the same values with snprintf
 //   "%23.15E" (the node id "%10d"), a line a node. Target: x_floor <= 2.
+// - the Fluent case writer on the same block, every hexahedron a cell: Init's internal
+//   mesh (its first half) against vis_ConnectKernel over a copy of the model's mesh, and
+//   Init's zones (its second half) and the whole Init against vis_ConnectKernel plus
+//   vis_ConnectFaceGroup over a copy (the adjacency and the faces it cannot do without).
+//   Target: x_floor <= 3, with the heap per cell reported; the copy of the mesh is timed as
+//   well (copy_ms, x_copy_and_floor), since the internal mesh is a second mesh of that
+//   size. WriteModel of the case: the floor formats the same numbers, faces and cells "%x"
+//   and coordinates "%16.9e", with snprintf and fwrites them. Target: x_floor <= 2.
 // - an LS-DYNA keyword deck of a 1,000 x 1,000 shell surface (1,002,001 nodes, 1,000,000
 //   shells): the floor formats the coordinates with snprintf "%23.15E" (the source of the
 //   deck's short real text) and the ids with "%8d", a line a node and a line a shell, and
@@ -62,6 +70,9 @@
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_List.h"
 #include "vsy/vsy_Mem.h"
+#include "vis/vis_Group.h"
+#include "writers/vis_FLUENTLwt.h"
+#include "writers/vis_FLUENTLwt_p.h"
 #include "writers/vis_PatLwt.h"
 #include "writers/vis_STLFwt.h"
 
@@ -718,6 +729,184 @@ BENCHMARK(BM_StateWrite)
     ->Args({14, 100})
     ->Args({20, 63})
     ->Args({20, 100})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// ---- Fluent case writer ----
+
+// The block with every hexahedron a cell (feature kind 1), as the Fluent writer takes them.
+struct WbFluBlock : WbBlock {
+  explicit WbFluBlock(int n) : WbBlock(n)
+  {
+    for (int e = 1; e <= int(hexes.size() / 8); ++e) vis_ConnectSetElemAssoc(c, 0, e, 1);
+  }
+};
+
+WbFluBlock& WbFluBlockOf(int cells)
+{
+  if (cells == 63) {
+    static WbFluBlock quarter(63);
+    return quarter;
+  }
+  static WbFluBlock whole(100);
+  return whole;
+}
+
+// The floors of Init: the adjacency of a fresh copy of the mesh (the copy timed apart, in
+// *copy: what building a second mesh of the same size costs alone), and with faces the
+// group of every face of the cells once. Returns the seconds the floor took.
+double WbFluFloor(WbFluBlock& b, bool faces, double* copied)
+{
+  const double c0 = WbNow();
+  vis_Connect* copy = vis_ConnectBegin();
+  vis_ConnectCopy(copy, b.c);
+  *copied += WbNow() - c0;
+  int ne = 0;
+  vis_ConnectNumber(copy, 4, &ne);
+  const double t0 = WbNow();
+  vis_ConnectKernel(copy, 0);
+  if (faces) {
+    vis_Group* cells = vis_GroupBegin();
+    vis_Group* group = vis_GroupBegin();
+    vis_GroupDef(cells, ne, 4, 0);
+    vis_GroupDef(group, ne, 4, 3);
+    for (int e = 1; e <= ne; ++e) vis_GroupSetIndex(cells, e, 1);
+    vis_ConnectSetParami(copy, 27, 1);
+    vis_ConnectFaceGroup(copy, 0, cells, group);
+    int members = 0, count = 0;
+    vis_GroupCount(group, &members, &count);
+    benchmark::DoNotOptimize(count);
+    vis_GroupEnd(group);
+    vis_GroupEnd(cells);
+  }
+  const double t = WbNow() - t0;
+  vis_ConnectEnd(copy);
+  return t;
+}
+
+// Init of the Fluent case writer against its floor; part 0 the internal mesh, 1 the zones
+// built on it, 2 the whole Init. Only the part named is timed and its heap counted.
+void BM_FluentInit(benchmark::State& state)
+{
+  const int part = int(state.range(0));
+  WbFluBlock& b = WbFluBlockOf(int(state.range(1)));
+  double writer = 0, floors = 0, copies = 0;
+  int cells = 0;
+  for (auto _ : state) {
+    floors += WbFluFloor(b, part != 0, &copies);
+    vis_FLUENTLwt* w = vis_FLUENTLwtBegin();
+    if (part == 1) vis_fluentlwt::InitMesh(w, b.model);
+    WbCount(true);
+    const double t0 = WbNow();
+    if (part == 0)
+      vis_fluentlwt::InitMesh(w, b.model);
+    else if (part == 1)
+      vis_fluentlwt::BuildZones(w);
+    else
+      vis_FLUENTLwtInit(w, b.model);
+    const double t = WbNow() - t0;
+    WbCount(false);
+    writer += t;
+    state.SetIterationTime(t);
+    int nf = 0, nn = 0;
+    vis_FLUENTLwtNumEntities(w, &cells, &nf, &nn);
+    vis_FLUENTLwtError(w);
+    vis_FLUENTLwtTerm(w);
+    vis_FLUENTLwtEnd(w);
+  }
+  const double n = double(state.iterations());
+  state.counters["floor_ms"] = 1e3 * floors / n;
+  state.counters["writer_ms"] = 1e3 * writer / n;
+  state.counters["x_floor"] = writer / floors;
+  state.counters["copy_ms"] = 1e3 * copies / n;
+  state.counters["x_copy_and_floor"] = writer / (floors + copies);
+  state.counters["heap_peak_bytes"] = double(g_wbPeak);
+  state.counters["heap_bytes_per_cell"] = double(g_wbPeak) / double(std::max(cells, 1));
+  state.counters["cells"] = double(cells);
+}
+
+// A writer that ran Init on the block, and the numbers its case holds: the face lines'
+// node and cell numbers and the coordinates, for the floor.
+struct WbFluCase {
+  vis_FLUENTLwt* w = vis_FLUENTLwtBegin();
+  std::vector<int> faces;  // four nodes and two cells a face
+  std::vector<double> xyz;
+  int nc = 0, nf = 0, nn = 0;
+  explicit WbFluCase(WbFluBlock& b)
+  {
+    vis_FLUENTLwtInit(w, b.model);
+    vis_FLUENTLwtNumEntities(w, &nc, &nf, &nn);
+    int zf = 0;
+    vis_FLUENTLwtNumFaceZone(w, &zf);
+    for (int z = 1; z <= zf; ++z) {
+      int first = 0, last = 0, bc = 0, ft = 0;
+      vis_FLUENTLwtFaceZoneParam(w, z, &first, &last, &bc, &ft);
+      const size_t count = size_t(last - first + 1);
+      std::vector<int> nodes(4 * count), c0(count), c1(count);
+      vis_FLUENTLwtFaceZone(w, z, nodes.data(), c0.data(), c1.data());
+      for (size_t k = 0; k < count; ++k) {
+        faces.insert(faces.end(), nodes.begin() + long(4 * k), nodes.begin() + long(4 * k + 4));
+        faces.push_back(c0[k]);
+        faces.push_back(c1[k]);
+      }
+    }
+    xyz.resize(size_t(nn) * 3);
+    vis_FLUENTLwtCoordsdv(w, xyz.data());
+  }
+  ~WbFluCase()
+  {
+    vis_FLUENTLwtTerm(w);
+    vis_FLUENTLwtEnd(w);
+  }
+};
+
+void WbFluCaseFloor(const WbFluCase& k, const std::string& path)
+{
+  WbFloorFile out(path);
+  if (!out.Open()) return;
+  out.Put("(12 (0 1 %x 0))\n(13 (0 1 %x 0))\n(10 (0 1 %x 0 3))\n", k.nc, k.nf, k.nn);
+  for (size_t f = 0; f < k.faces.size(); f += 6) {
+    const int* v = &k.faces[f];
+    out.Put("%x %x %x %x %x %x\n", v[0], v[1], v[2], v[3], v[4], v[5]);
+  }
+  for (size_t n = 0; n < k.xyz.size(); n += 3)
+    out.Put("%16.9e %16.9e %16.9e\n", k.xyz[n], k.xyz[n + 1], k.xyz[n + 2]);
+}
+
+void BM_FluentWriteModel(benchmark::State& state)
+{
+  WbFluBlock& b = WbFluBlockOf(int(state.range(0)));
+  const WbFluCase k(b);
+  const std::string path = benchscratch::Path("writers.cas");
+  const std::string floorPath = benchscratch::Path("writers-floor.cas");
+  WbRun(
+      state, [&] { WbFluCaseFloor(k, floorPath); },
+      [&] {
+        vis_FLUENTLwtWriteModel(k.w, b.model, path.c_str());
+        vis_FLUENTLwtError(k.w);
+      },
+      path, floorPath);
+  state.counters["cells"] = double(k.nc);
+  state.counters["faces"] = double(k.nf);
+}
+
+BENCHMARK(BM_FluentInit)
+    ->ArgNames({"part", "cells"})
+    ->Args({0, 63})
+    ->Args({0, 100})
+    ->Args({1, 63})
+    ->Args({1, 100})
+    ->Args({2, 63})
+    ->Args({2, 100})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+BENCHMARK(BM_FluentWriteModel)
+    ->ArgNames({"cells"})
+    ->Arg(63)
+    ->Arg(100)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

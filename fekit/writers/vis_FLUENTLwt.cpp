@@ -48,6 +48,44 @@ void CellSection(FILE* f, vis_FLUENTLwt* p, int z)
   std::fputc('\n', f);
 }
 
+// Lines gathered in a text and written a block at a time: a face line is many short
+// numbers, and a stream call for each would cost more than the numbers.
+class Lines {
+ public:
+  explicit Lines(FILE* f) : m_file(f) {}
+  ~Lines() { Flush(); }
+  Lines(const Lines&) = delete;
+  Lines& operator=(const Lines&) = delete;
+  // "%x" followed by the separator.
+  void Hex(int value, char separator)
+  {
+    char digits[16];
+    int n = 0;
+    unsigned v = static_cast<unsigned>(value);
+    do {
+      digits[n++] = "0123456789abcdef"[v & 15u];
+      v >>= 4;
+    } while (v);
+    while (n) m_text.push_back(digits[--n]);
+    if (separator) m_text.push_back(separator);
+  }
+  std::string* Text() { return &m_text; }
+  void EndLine(const char* end)
+  {
+    m_text += end;
+    if (m_text.size() >= (1u << 16)) Flush();
+  }
+
+ private:
+  void Flush()
+  {
+    std::fwrite(m_text.data(), 1, m_text.size(), m_file);
+    m_text.clear();
+  }
+  FILE* m_file;
+  std::string m_text;
+};
+
 void FaceSection(FILE* f, vis_FLUENTLwt* p, int z)
 {
   int first = 0, last = 0, bctype = 0, facetype = 0;
@@ -61,16 +99,51 @@ void FaceSection(FILE* f, vis_FLUENTLwt* p, int z)
   std::vector<int> nodes(total + 1), cell0(count), cell1(count);
   vis_FLUENTLwtFaceZone(p, z, nodes.data(), cell0.data(), cell1.data());
   const bool counted = facetype == 0 || facetype == 5;
+  Lines out(f);
   size_t at = 0;
   for (size_t k = 0; k < count; ++k) {
-    if (counted) Print(f, "%x ", counts[k]);
-    for (int i = 0; i < counts[k]; ++i) Print(f, "%x ", nodes[at++]);
-    Print(f, "%x %x", cell0[k], cell1[k]);
-    std::fputs(k + 1 == count ? "))\n" : "\n", f);
+    if (counted) out.Hex(counts[k], ' ');
+    for (int i = 0; i < counts[k]; ++i) out.Hex(nodes[at++], ' ');
+    out.Hex(cell0[k], ' ');
+    out.Hex(cell1[k], 0);
+    out.EndLine(k + 1 == count ? "))\n" : "\n");
   }
 }
 
 }  // namespace vis_fluentlwt_case
+
+namespace vis_fluentlwt {
+
+bool InitMesh(vis_FLUENTLwt* p, vis_Model* model)
+{
+  // A second Init replaces the zone model of the first.
+  vis_FLUENTLwtTerm(p);
+  void* gridfun = nullptr;
+  void* connect = nullptr;
+  vis_ModelGetObject(model, 2070, &gridfun);
+  vis_ModelGetObject(model, 2080, &connect);
+  if (!gridfun) {
+    vsy_record::report(&p->status, "vis_FLUENTLwtInit", SYS_ERROR_NULLOBJECT, "GridFun");
+    return false;
+  }
+  p->gridfun = static_cast<vis_GridFun*>(gridfun);
+  p->connect = static_cast<vis_Connect*>(connect);
+  vis_GridFunNumber(p->gridfun, 1, &p->numnodes);
+  vis_GridFunNumber(p->gridfun, 4, &p->numelems);
+  p->zones = new (std::nothrow) vis_FLUENTLwtZones;
+  if (!p->zones) {
+    vsy_record::report(&p->status, "vis_FLUENTLwtInit", SYS_ERROR_MEMORY, "");
+    return false;
+  }
+  if (!BuildMesh(p)) {
+    // Nothing to zone: no cell survived (WriteModel then says so).
+    vis_FLUENTLwtTerm(p);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vis_fluentlwt
 
 using namespace vis_fluentlwt_case;
 
@@ -125,26 +198,7 @@ void vis_FLUENTLwtTerm(vis_FLUENTLwt* p)
 
 void vis_FLUENTLwtInit(vis_FLUENTLwt* p, vis_Model* model)
 {
-  // A second Init replaces the zone model of the first.
-  vis_FLUENTLwtTerm(p);
-  void* gridfun = nullptr;
-  void* connect = nullptr;
-  vis_ModelGetObject(model, 2070, &gridfun);
-  vis_ModelGetObject(model, 2080, &connect);
-  if (!gridfun)
-    return vsy_record::report(&p->status, "vis_FLUENTLwtInit", SYS_ERROR_NULLOBJECT, "GridFun");
-  p->gridfun = static_cast<vis_GridFun*>(gridfun);
-  p->connect = static_cast<vis_Connect*>(connect);
-  vis_GridFunNumber(p->gridfun, 1, &p->numnodes);
-  vis_GridFunNumber(p->gridfun, 4, &p->numelems);
-  p->zones = new (std::nothrow) vis_FLUENTLwtZones;
-  if (!p->zones) return vsy_record::report(&p->status, "vis_FLUENTLwtInit", SYS_ERROR_MEMORY, "");
-  if (!vis_fluentlwt::BuildMesh(p)) {
-    // Nothing to zone: no cell survived (WriteModel then says so).
-    vis_FLUENTLwtTerm(p);
-    return;
-  }
-  vis_fluentlwt::BuildZones(p);
+  if (vis_fluentlwt::InitMesh(p, model)) vis_fluentlwt::BuildZones(p);
 }
 
 void vis_FLUENTLwtWriteModel(vis_FLUENTLwt* p, vis_Model* model, const char* path)
@@ -170,13 +224,16 @@ void vis_FLUENTLwtWriteModel(vis_FLUENTLwt* p, vis_Model* model, const char* pat
   std::vector<double> xyz(size_t(p->nn) * size_t(D));
   vis_FLUENTLwtCoordsdv(p, xyz.data());
   Print(f, "\n(10 (1 1 %x 1 %d)(\n", p->nn, D);
-  for (int n = 0; n < p->nn; ++n) {
-    const double* x = &xyz[size_t(n) * size_t(D)];
-    if (D == 2)
-      Print(f, "%16.9e %16.9e", x[0], x[1]);
-    else
-      Print(f, "%16.9e %16.9e %16.9e", x[0], x[1], x[2]);
-    std::fputs(n + 1 == p->nn ? "))\n" : "\n", f);
+  {
+    Lines out(f);
+    for (int n = 0; n < p->nn; ++n) {
+      const double* x = &xyz[size_t(n) * size_t(D)];
+      if (D == 2)
+        vis_fwt::Format(out.Text(), "%16.9e %16.9e", x[0], x[1]);
+      else
+        vis_fwt::Format(out.Text(), "%16.9e %16.9e %16.9e", x[0], x[1], x[2]);
+      out.EndLine(n + 1 == p->nn ? "))\n" : "\n");
+    }
   }
   std::fputs("\n(0 \"Zones:\")\n", f);
   char name[256];

@@ -45,7 +45,8 @@ struct Elem {
   int prop;
   int matl;
   int part;
-  std::vector<int> nodes;
+  size_t first;  // its corners in the pass's flat node list
+  int count;
 };
 
 int ShapeDim(int shape)
@@ -78,7 +79,9 @@ void KeepFirst(std::vector<int>* c, size_t n)
 }
 
 // The polyhedron of the element's faces that keep three distinct corners or more: face
-// loops, each closed by repeating its first node.
+// loops, each closed by repeating its first node. A face whose corners still repeat once
+// neighbouring repeats are gone is folded onto itself across a diagonal and bounds nothing;
+// it is left out, as its repeated node would also end its loop early.
 void Polyhedron(int shape, std::vector<int>* c)
 {
   int numfaces = 0;
@@ -93,15 +96,63 @@ void Polyhedron(int shape, std::vector<int>* c)
       if (loop.empty() || loop.back() != node) loop.push_back(node);
     }
     while (loop.size() > 1 && loop.back() == loop.front()) loop.pop_back();
-    if (loop.size() < 3) continue;
+    if (loop.size() < 3 || std::set<int>(loop.begin(), loop.end()).size() != loop.size()) continue;
     list.insert(list.end(), loop.begin(), loop.end());
     list.push_back(loop.front());
   }
   *c = list;
 }
 
+bool Distinct(const std::vector<int>& c)
+{
+  return std::set<int>(c.begin(), c.end()).size() == c.size();
+}
+
+// The rule that names the pattern of equal corners of a degenerate element of shapes 3, 6
+// and 7: the new shape with the kept corners (rewritten), or 0 when no rule names it.
+int Rule(int shape, int d, std::vector<int>* corners)
+{
+  const std::vector<int>& c = *corners;
+  const auto eq = [&c](int a, int b) { return c[size_t(a)] == c[size_t(b)]; };
+  switch (shape) {
+    case 3:
+      if (d != 1) return 0;
+      if (eq(1, 0)) return KeepRow(corners, 2), 2;
+      if (eq(2, 1)) return KeepRow(corners, 3), 2;
+      // The last corner on one of its neighbours; equal opposite corners fold the
+      // quadrilateral flat and name no triangle.
+      if (eq(3, 2) || eq(3, 0)) return KeepFirst(corners, 3), 2;
+      return 0;
+    case 6:
+      if (eq(4, 3) && eq(5, 4)) return KeepFirst(corners, 4), 4;
+      if (d != 1) return 0;
+      if (eq(3, 0)) return KeepRow(corners, 16), 5;
+      if (eq(4, 1)) return KeepRow(corners, 17), 5;
+      if (eq(5, 2)) return KeepRow(corners, 0), 5;
+      return 0;
+    case 7: {
+      if (eq(3, 2) && eq(5, 4) && eq(6, 5) && eq(7, 6)) return KeepRow(corners, 1), 4;
+      if (eq(5, 4) && eq(6, 5) && eq(7, 6)) return KeepFirst(corners, 5), 5;
+      if (d != 2) return 0;
+      static const int rules[12][5] = {{2, 3, 6, 7, 10}, {6, 2, 7, 3, 11}, {1, 0, 2, 3, 4},
+                                       {3, 0, 2, 1, 5},  {5, 4, 6, 7, 6},  {7, 4, 6, 5, 7},
+                                       {1, 0, 5, 4, 8},  {4, 0, 5, 1, 9},  {3, 0, 7, 4, 12},
+                                       {4, 0, 7, 3, 13}, {2, 1, 6, 5, 14}, {5, 1, 6, 2, 15}};
+      for (const auto& r : rules)
+        if (eq(r[0], r[1]) && eq(r[2], r[3])) return KeepRow(corners, r[4]), 6;
+      return 0;
+    }
+    default:
+      return 0;
+  }
+}
+
 // Collapses a degenerate element of shapes 2 to 7 by its equal corners; returns the new
-// shape (the corner list is rewritten).
+// shape (the corner list is rewritten). A triangle becomes a line; a pattern that a rule
+// names becomes that rule's shape when its kept corners are distinct. Anything else (two
+// equal corners no edge joins, a rule's shape with a corner still repeated, a degenerate
+// tetrahedron or pyramid) becomes the polyhedron of its faces, so that no cell keeps a
+// repeated corner or loses a distinct one.
 int Collapse(int shape, std::vector<int>* corners)
 {
   if (shape < 2 || shape > 7) return shape;
@@ -111,51 +162,12 @@ int Collapse(int shape, std::vector<int>* corners)
   for (size_t a = 0; a < n; ++a)
     for (size_t b = a + 1; b < n; ++b) d += c[a] == c[b];
   if (d == 0) return shape;
-  const auto eq = [&c](int a, int b) { return c[size_t(a)] == c[size_t(b)]; };
-  switch (shape) {
-    case 2:
-      return 1;
-    case 3:
-      if (d == 1) {
-        if (eq(1, 0))
-          KeepRow(corners, 2);
-        else if (eq(2, 1))
-          KeepRow(corners, 3);
-        else
-          KeepFirst(corners, 3);
-        return 2;
-      }
-      break;
-    case 6:
-      if (eq(4, 3) && eq(5, 4)) return KeepFirst(corners, 4), 4;
-      if (d == 1) {
-        if (eq(3, 0))
-          KeepRow(corners, 16);
-        else if (eq(4, 1))
-          KeepRow(corners, 17);
-        else if (eq(5, 2))
-          KeepRow(corners, 0);
-        else
-          KeepFirst(corners, 5);
-        return 5;
-      }
-      break;
-    case 7:
-      if (eq(3, 2) && eq(5, 4) && eq(6, 5) && eq(7, 6)) return KeepRow(corners, 1), 4;
-      if (eq(5, 4) && eq(6, 5) && eq(7, 6)) return KeepFirst(corners, 5), 5;
-      if (d == 2) {
-        static const int rules[12][5] = {{2, 3, 6, 7, 10}, {6, 2, 7, 3, 11}, {1, 0, 2, 3, 4},
-                                         {3, 0, 2, 1, 5},  {5, 4, 6, 7, 6},  {7, 4, 6, 5, 7},
-                                         {1, 0, 5, 4, 8},  {4, 0, 5, 1, 9},  {3, 0, 7, 4, 12},
-                                         {4, 0, 7, 3, 13}, {2, 1, 6, 5, 14}, {5, 1, 6, 2, 15}};
-        for (const auto& r : rules)
-          if (eq(r[0], r[1]) && eq(r[2], r[3])) return KeepRow(corners, r[4]), 6;
-        KeepFirst(corners, 6);
-        return 6;
-      }
-      break;
-    default:
-      break;
+  if (shape == 2) return 1;
+  std::vector<int> kept = c;
+  const int collapsed = Rule(shape, d, &kept);
+  if (collapsed && Distinct(kept)) {
+    c = kept;
+    return collapsed;
   }
   Polyhedron(shape, corners);
   return 9;
@@ -166,10 +178,10 @@ using vis_vec3::Dot;
 using vis_vec3::Sub;
 
 // Whether the linear cell whose corner coordinates are P (three per corner) is inverted.
-bool Inverted(int shape, const std::vector<double>& P)
+bool Inverted(int shape, const double* P)
 {
-  const double* p0 = &P[0];
-  const auto at = [&P](int k) { return &P[size_t(3 * k)]; };
+  const double* p0 = P;
+  const auto at = [P](int k) { return P + 3 * k; };
   double u[3], v[3], w[3], x[3];
   switch (shape) {
     case 2:
@@ -196,9 +208,8 @@ bool Inverted(int shape, const std::vector<double>& P)
 }
 
 // Swaps the corner positions that turn a linear cell inside out.
-void Turn(int shape, std::vector<int>* c)
+void Turn(int shape, int* v)
 {
-  std::vector<int>& v = *c;
   switch (shape) {
     case 2:
     case 4:
@@ -221,11 +232,12 @@ void Turn(int shape, std::vector<int>* c)
 
 // Distinct corners of a linear quadrilateral or hexahedron closer than 4e-14 times the
 // diagonal of their bounding box become one node: the later position's.
-int MergeCoincident(vis_GridFun* g, vis_IdTran* equ, std::vector<int>* corners)
+int MergeCoincident(const std::vector<double>& coords, vis_IdTran* equ, std::vector<int>* corners)
 {
   std::vector<int>& c = *corners;
   std::vector<double> xyz(3 * c.size());
-  vis_GridFunCoordsdv(g, int(c.size()), c.data(), xyz.data());
+  for (size_t i = 0; i < c.size(); ++i)
+    for (int k = 0; k < 3; ++k) xyz[3 * i + size_t(k)] = coords[3 * size_t(c[i]) + size_t(k)];
   double lo[3], hi[3];
   for (int k = 0; k < 3; ++k) lo[k] = hi[k] = xyz[size_t(k)];
   for (size_t i = 1; i < c.size(); ++i)
@@ -262,32 +274,57 @@ std::string Word(int feature, int special)
   return word ? word : feature == 1 ? "solid" : "wall";
 }
 
+// "name-id" within the 80 characters the connectivity keeps of a part name: the name gives
+// way to the id, which is what tells two parts of one name apart.
 std::string Numbered(const std::string& name, int id)
 {
-  std::string out;
-  vis_fwt::Format(&out, "%s-%d", name.c_str(), id);
-  return out.substr(0, 80);
+  std::string suffix;
+  vis_fwt::Format(&suffix, "-%d", id);
+  return name.substr(0, 80 - std::min<size_t>(suffix.size(), 80)) + suffix;
 }
 
-// Unique names: a name two parts share gets each part's id appended.
-void NameParts(vis_FLUENTLwtZones* z, const std::vector<Elem>& elems)
+// Gives a part a name: the name itself when no other part has it, else the name with the
+// part's id appended (and the part that had it renamed with its own id). Every name given
+// is kept in the dictionary, so that a name numbered here cannot coincide with one a later
+// part brings: such a part is numbered again, and so is the part that had it.
+void Claim(vis_FLUENTLwtZones* z, int part, std::string name, int depth)
 {
-  for (const Elem& e : elems) {
-    auto own = z->partnames.find(e.part);
-    if (own == z->partnames.end())
-      own = z->partnames.emplace(e.part, Numbered(Word(e.feature, e.special), e.part)).first;
-    const std::string name = own->second;
+  for (;;) {
     auto it = z->names.find(name);
     if (it == z->names.end()) {
-      z->names.emplace(name, -e.part);
-    } else if (it->second == 1) {
-      own->second = Numbered(name, e.part);
-    } else if (it->second != -e.part) {
+      z->names.emplace(name, -part);
+      break;
+    }
+    if (it->second == -part) break;
+    if (it->second != 1) {
       const int q = -it->second;
       it->second = 1;
-      own->second = Numbered(name, e.part);
-      z->partnames[q] = Numbered(name, q);
+      if (depth < 16)
+        Claim(z, q, Numbered(name, q), depth + 1);
+      else
+        z->partnames[q] = Numbered(name, q);
     }
+    const std::string next = Numbered(name, part);
+    // Within 80 characters nothing longer can be made of it.
+    if (next == name) break;
+    name = next;
+  }
+  z->partnames[part] = name;
+}
+
+// Unique names, given part by part in the order the elements meet them; a part without a
+// name of the model's is named after its elements' kind.
+void NameParts(vis_FLUENTLwtZones* z, const std::vector<Elem>& elems)
+{
+  std::set<int> named;
+  int last = 0;
+  for (const Elem& e : elems) {
+    if (e.part == last || !named.insert(e.part).second) continue;
+    last = e.part;
+    auto own = z->partnames.find(e.part);
+    Claim(z, e.part,
+          own == z->partnames.end() ? Numbered(Word(e.feature, e.special), e.part) : own->second,
+          0);
   }
 }
 
@@ -342,44 +379,73 @@ bool BuildMesh(vis_FLUENTLwt* p)
   const int numnodes = p->numnodes;
   int maxn = 0;
   vis_GridFunMaxElemNode(g, &maxn);
-  std::vector<int> nodes(size_t(std::max(maxn, 30)) + 2), pos(nodes.size());
+  std::vector<int> nodes(size_t(std::max(maxn, 30)) + 2), pos(nodes.size()), corners, ids;
   std::vector<char> used(size_t(numnodes) + 1, 0);
+  // The model's coordinates, fetched once for the corner tests and the kept nodes.
+  std::vector<double> coords(3 * (size_t(numnodes) + 1), 0.0), xyz;
+  for (int from = 1; from <= numnodes; from += 4096) {
+    const int count = std::min(4096, numnodes - from + 1);
+    ids.resize(size_t(count));
+    for (int k = 0; k < count; ++k) ids[size_t(k)] = from + k;
+    vis_GridFunCoordsdv(g, count, ids.data(), &coords[3 * size_t(from)]);
+  }
   vis_IdTran* equ = vis_IdTranBegin();
   if (!equ) return false;
   vis_IdTranDef(equ, numnodes);
   std::vector<Elem> elems;
-  std::vector<int> inverted;
+  std::vector<int> flat, inverted;
+  elems.reserve(size_t(std::max(p->numelems, 0)));
+  z->modelelems.reserve(size_t(std::max(p->numelems, 0)));
   int merges = 0, P = 0, tested = 0;
+  // Corner positions of the last element's topology: a mesh repeats few.
+  int topo[4] = {-1, 0, 0, 0}, corner = 0;
+  // The elements' associations, fetched a block of elements at a time: feature kind,
+  // property, material, part and special type.
+  const int kBlock = 4096;
+  static const int kTypes[5] = {0, 2, 1, 3, 12};
+  std::vector<int> assoc(5 * size_t(kBlock));
   for (int i = 1; i <= p->numelems; ++i) {
-    int feature = 0;
-    vis_GridFunElemAssoc(g, 0, 1, &i, &feature);
+    const int at = (i - 1) % kBlock;
+    if (at == 0) {
+      const int count = std::min(kBlock, p->numelems - i + 1);
+      ids.resize(size_t(count));
+      for (int k = 0; k < count; ++k) ids[size_t(k)] = i + k;
+      for (int t = 0; t < 5; ++t)
+        vis_GridFunElemAssoc(g, kTypes[t], count, ids.data(), &assoc[size_t(t * kBlock)]);
+    }
+    const int feature = assoc[size_t(at)];
     if (feature != 1 && feature != 12 && feature != 14) continue;
     int shape = -1, maxi = 0, maxj = 0, maxk = 0;
     vis_GridFunTopology(g, i, &shape, &maxi, &maxj, &maxk);
     if (shape < 1 || shape > 9) continue;
     Elem e{};
     e.feature = feature == 12 ? 1 : feature;
-    vis_GridFunElemAssoc(g, 2, 1, &i, &e.prop);
-    vis_GridFunElemAssoc(g, 1, 1, &i, &e.matl);
-    vis_GridFunElemAssoc(g, 3, 1, &i, &e.part);
-    vis_GridFunElemAssoc(g, 12, 1, &i, &e.special);
+    e.prop = assoc[size_t(kBlock + at)];
+    e.matl = assoc[size_t(2 * kBlock + at)];
+    e.part = assoc[size_t(3 * kBlock + at)];
+    e.special = assoc[size_t(4 * kBlock + at)];
     P = std::max(P, e.part);
     int n = 0;
+    vis_GridFunElemNodeSize(g, i, &n);
+    if (n <= 0) continue;
+    if (size_t(n) + 2 > nodes.size()) nodes.resize(size_t(n) + 2), pos.resize(size_t(n) + 2);
     vis_GridFunElemNode(g, i, &n, nodes.data());
     if (n <= 0 || size_t(n) > nodes.size()) continue;
     if (feature == 14 && e.special == 37)
       vis_ShapeReduce(&shape, &maxi, &maxj, &maxk, &n, nodes.data());
-    std::vector<int> corners;
+    corners.clear();
     if (shape == 8 || shape == 9) {
       corners.assign(nodes.begin(), nodes.begin() + n);
     } else {
-      int nc = 0;
-      vis_ShapeNumCorner(shape, n, &nc);
-      vis_ShapeCornerNodes(shape, maxi, maxj, maxk, pos.data());
-      for (int k = 0; k < nc; ++k)
+      if (shape != topo[0] || maxi != topo[1] || maxj != topo[2] || maxk != topo[3]) {
+        vis_ShapeNumCorner(shape, n, &corner);
+        vis_ShapeCornerNodes(shape, maxi, maxj, maxk, pos.data());
+        topo[0] = shape, topo[1] = maxi, topo[2] = maxj, topo[3] = maxk;
+      }
+      for (int k = 0; k < corner; ++k)
         if (pos[size_t(k)] >= 0 && pos[size_t(k)] < n)
           corners.push_back(nodes[size_t(pos[size_t(k)])]);
-      if (int(corners.size()) != nc) continue;
+      if (int(corners.size()) != corner) continue;
     }
     // A node list that names no node of the model cannot be renumbered: the element is left
     // out rather than carried into the mesh with a dangling node.
@@ -387,20 +453,23 @@ bool BuildMesh(vis_FLUENTLwt* p)
     for (int v : corners) valid = valid && v >= 1 && v <= numnodes;
     if (!valid) continue;
     for (int v : corners) used[size_t(v)] = 1;
-    if (maxi == 2 && (shape == 3 || shape == 7)) merges += MergeCoincident(g, equ, &corners);
+    if (maxi == 2 && (shape == 3 || shape == 7)) merges += MergeCoincident(coords, equ, &corners);
     const int collapsed = Collapse(shape, &corners);
     if (ShapeDim(collapsed) != ShapeDim(shape) || corners.empty()) continue;
     e.shape = collapsed;
     e.order = collapsed == 8 || collapsed == 9 ? int(corners.size()) : 2;
-    e.nodes = corners;
+    e.first = flat.size();
+    e.count = int(corners.size());
+    flat.insert(flat.end(), corners.begin(), corners.end());
     if (e.feature == 1 && e.order == 2) {
       ++tested;
-      std::vector<double> xyz(3 * corners.size());
-      vis_GridFunCoordsdv(g, int(corners.size()), corners.data(), xyz.data());
-      if (Inverted(e.shape, xyz)) inverted.push_back(int(elems.size()) + 1);
+      xyz.resize(3 * corners.size());
+      for (size_t k = 0; k < corners.size(); ++k)
+        for (size_t d = 0; d < 3; ++d) xyz[3 * k + d] = coords[3 * size_t(corners[k]) + d];
+      if (Inverted(e.shape, xyz.data())) inverted.push_back(int(elems.size()) + 1);
     }
     if (e.feature == 1) ++p->nc;
-    elems.push_back(std::move(e));
+    elems.push_back(e);
     z->modelelems.push_back(i);
   }
   if (merges) vis_IdTranEquRoot(equ);
@@ -426,9 +495,9 @@ bool BuildMesh(vis_FLUENTLwt* p)
     }
   }
   std::set<int> cellparts;
-  int largest = P;
+  int largest = P, lastpart = 0;
   for (const Elem& e : elems) {
-    if (e.feature == 1) cellparts.insert(e.part);
+    if (e.feature == 1 && e.part != lastpart) cellparts.insert(lastpart = e.part);
     largest = std::max(largest, e.part);
   }
   std::map<int, int> moved;
@@ -446,7 +515,8 @@ bool BuildMesh(vis_FLUENTLwt* p)
 
   // Nodes: the used ones densely renumbered, a merged node taking its class's number.
   std::vector<int> newnum(size_t(numnodes) + 1, 0);
-  std::vector<double> xyz;
+  xyz.clear();
+  xyz.reserve(3 * size_t(numnodes));
   for (int n = 1; n <= numnodes; ++n) {
     if (!used[size_t(n)]) continue;
     int root = 0;
@@ -456,8 +526,7 @@ bool BuildMesh(vis_FLUENTLwt* p)
       continue;
     }
     newnum[size_t(n)] = ++p->nn;
-    double x[3] = {0, 0, 0};
-    vis_GridFunCoordsdv(g, 1, &n, x);
+    const double* x = &coords[3 * size_t(n)];
     xyz.insert(xyz.end(), x, x + 3);
     p->ycount += x[1] != 0;
     p->zcount += x[2] != 0;
@@ -473,17 +542,23 @@ bool BuildMesh(vis_FLUENTLwt* p)
   std::vector<char> marked(elems.size() + 1, 0);
   for (int j : inverted) marked[size_t(j)] = 1;
   for (size_t k = 0; k < elems.size(); ++k) {
-    Elem& e = elems[k];
+    const Elem& e = elems[k];
     const int j = int(k) + 1;
-    for (int& v : e.nodes) v = newnum[size_t(v)];
+    int* list = &flat[e.first];
+    for (int n = 0; n < e.count; ++n) list[n] = newnum[size_t(list[n])];
     vis_ConnectSetTopology(c, j, e.shape, e.order, 0, 0);
-    vis_ConnectSetElemNode(c, j, e.nodes.data());
-    vis_ConnectSetElemAssoc(c, 0, j, e.feature);
-    vis_ConnectSetElemAssoc(c, 12, j, e.special);
-    vis_ConnectSetElemAssoc(c, 2, j, e.prop);
-    vis_ConnectSetElemAssoc(c, 1, j, e.matl);
-    vis_ConnectSetElemAssoc(c, 3, j, e.part);
+    vis_ConnectSetElemNode(c, j, list);
   }
+  std::vector<int> values(elems.size());
+  const auto store = [&](int type, int Elem::*field) {
+    for (size_t k = 0; k < elems.size(); ++k) values[k] = elems[k].*field;
+    vis_ConnectSetElemAssocArray(c, type, int(elems.size()), values.data());
+  };
+  store(0, &Elem::feature);
+  store(12, &Elem::special);
+  store(2, &Elem::prop);
+  store(1, &Elem::matl);
+  store(3, &Elem::part);
   for (const auto& [id, name] : z->partnames) vis_ConnectSetPartName(c, id, name.c_str());
   vis_ConnectDimension(c, &p->dim);
   p->faceent = p->dim == 2 ? 2 : 3;
@@ -493,9 +568,9 @@ bool BuildMesh(vis_FLUENTLwt* p)
   const int I = int(inverted.size());
   if (I > 0 && (I == tested || Confirmed(c, p->faceent, inverted, marked) == I)) {
     for (int j : inverted) {
-      Elem& e = elems[size_t(j - 1)];
-      Turn(e.shape, &e.nodes);
-      vis_ConnectSetElemNode(c, j, e.nodes.data());
+      const Elem& e = elems[size_t(j - 1)];
+      Turn(e.shape, &flat[e.first]);
+      vis_ConnectSetElemNode(c, j, &flat[e.first]);
     }
     vis_ConnectKernel(c, 0);
   }

@@ -11,6 +11,7 @@
 
 struct vis_Connect;
 struct vis_GridFun;
+struct vis_Model;
 
 struct vis_FLUENTLwtCellZoneData {
   int part = 0;
@@ -68,6 +69,9 @@ struct vis_FLUENTLwt {
 namespace vis_fluentlwt {
 
 // Steps of Init: the internal mesh (false when nothing is left to zone), then the zones.
+// InitMesh is the first half of Init (the model's objects fetched, the internal mesh built;
+// false, with nothing kept, when there is nothing to zone); BuildZones the second.
+bool InitMesh(vis_FLUENTLwt* p, vis_Model* model);
 bool BuildMesh(vis_FLUENTLwt* p);
 void BuildZones(vis_FLUENTLwt* p);
 

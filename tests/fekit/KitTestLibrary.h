@@ -8,6 +8,7 @@
 // element counts (6). Opened as library type 55 it passes for a writable kit
 // library.
 #include "vdm/vdm_DataFun.h"
+#include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_Library.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_MemUtil.h"
@@ -386,6 +387,28 @@ int KitLibAdd(KitTestLibrary* lib, vdm_Dataset* ds, const std::vector<T>& values
   const auto* b = reinterpret_cast<const unsigned char*>(values.data());
   lib->values[size_t(num - 1)].assign(b, b + values.size() * sizeof(T));
   return num - 1;
+}
+
+// The count a library answers for an entity kind after an import: the columns of its key
+// dataset, bounded so that a claimed size costs no more than the file.
+inline int KitTestLibraryColumns(vdm_Library* dir, const char* name)
+{
+  int idx = -1, num = 0;
+  vdm_LibrarySearchDataset(dir, name, 1, &idx, &num);
+  if (num < 1) return 0;
+  vdm_Dataset* ds = nullptr;
+  vdm_LibraryGetDataset(dir, idx, &ds);
+  int ncol = 0;
+  vdm_DatasetGetNumCol(ds, &ncol);
+  return ncol < 0 ? 0 : ncol > 4096 ? 4096 : ncol;
+}
+
+// The node and element counts of what was imported into the library, from its coordinate
+// and connectivity datasets.
+inline void KitTestLibraryCountEntities(KitTestLibrary* lib)
+{
+  lib->numnode = KitTestLibraryColumns(lib->dir, "X.N");
+  lib->numelem = KitTestLibraryColumns(lib->dir, "ELEM.NODE.EL");
 }
 
 }  // namespace kittest

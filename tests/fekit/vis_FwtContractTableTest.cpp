@@ -141,6 +141,26 @@ CtWrite CtModelWrite(CtLife<W> life, void (*write)(W*, vis_Model*, const char*))
   });
 }
 
+// The Fluent case writer's three steps as separate calls, the way the Fluent library runs
+// them: Init, WriteModel on what Init left, Term; the first failure is the write's code.
+CtWrite CtFluentSteps(CtLife<vis_FLUENTLwt> life)
+{
+  return [life](CtSource& s, const std::string& path) {
+    CtOutcome out;
+    vis_FLUENTLwt* w = life.begin();
+    if (!w) return out;
+    vis_FLUENTLwtInit(w, s.model);
+    const int init = life.error(w);
+    vis_FLUENTLwtWriteModel(w, s.model, path.c_str());
+    const int written = life.error(w);
+    vis_FLUENTLwtTerm(w);
+    out.code = init ? init : written;
+    out.again = life.error(w);
+    life.end(w);
+    return out;
+  };
+}
+
 struct CtRow {
   const char* name;   // the writer's short name
   const char* entry;  // the entry its write reports under
@@ -216,6 +236,8 @@ std::vector<CtRow> CtRows()
       // Init finds no cells without a grid function: the file is never made.
       {"FLUENTLwt", "vis_FLUENTLwtWriteModel", false, 0, nullptr, CtBeginEnd(flu),
        CtModelWrite(flu, vis_FLUENTLwtWrite)},
+      {"FLUENTLwt", "vis_FLUENTLwtWriteModel", false, 0, nullptr, CtBeginEnd(flu),
+       CtFluentSteps(flu)},
       {"STLFwt", "vis_STLFwtWriteModel", true, 0, "", CtBeginEnd(stl),
        CtModelWrite(stl, vis_STLFwtWriteModel)},
       {"STLFwt", "vis_STLFwtWriteModel", true, 0, "", CtBeginEnd(stl),

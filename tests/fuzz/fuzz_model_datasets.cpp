@@ -27,20 +27,6 @@
 
 namespace {
 
-// The count the library answers for an entity kind: the columns of its key
-// dataset, bounded so that a claimed size costs no more than the file.
-int ColumnsOf(vdm_Library* dir, const char* name)
-{
-  int idx = -1, num = 0;
-  vdm_LibrarySearchDataset(dir, name, 1, &idx, &num);
-  if (num < 1) return 0;
-  vdm_Dataset* ds = nullptr;
-  vdm_LibraryGetDataset(dir, idx, &ds);
-  int ncol = 0;
-  vdm_DatasetGetNumCol(ds, &ncol);
-  return ncol < 0 ? 0 : ncol > 4096 ? 4096 : ncol;
-}
-
 // Kit reports since the last reset: read in full like the quiet handler, and
 // counted, so that only a model that loaded without any complaint must
 // survive a save and a load unchanged in kind.
@@ -69,8 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   vdm_LManSetObject(lman, 6003, df);
   vdm_LManImport(lman, path.c_str());
   vdm_LManError(lman);
-  lib->numnode = ColumnsOf(lib->dir, "X.N");
-  lib->numelem = ColumnsOf(lib->dir, "ELEM.NODE.EL");
+  kittest::KitTestLibraryCountEntities(lib);
 
   for (int pass = 0; pass < 2; ++pass) {
     vis_Connect* c = nullptr;
@@ -115,8 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     vdm_LManSetObject(slman, 6003, sdf);
     vdm_LManSaveModel(slman, model);
     const int saveerr = vdm_LManError(slman) | vdm_DataFunError(sdf);
-    saved->numnode = ColumnsOf(saved->dir, "X.N");
-    saved->numelem = ColumnsOf(saved->dir, "ELEM.NODE.EL");
+    kittest::KitTestLibraryCountEntities(saved);
     vis_Model* again = vis_ModelBegin();
     vdm_LManLoadModel(slman, again);
     // A mesh whose elements have no nodes at all saves no node lists, and

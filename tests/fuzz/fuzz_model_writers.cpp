@@ -6,15 +6,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
-#include "../fekit/KitExchangeLibrary.h"
 #include "../fekit/KitTestLibrary.h"
 #include "FuzzFile.h"
 #include "FuzzKit.h"
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_LMan.h"
 #include "vis/vis_Model.h"
+#include "writers/vis_FLUENTLwt.h"
 #include "writers/vis_STLFwt.h"
 
 namespace {
@@ -26,6 +28,71 @@ bool WrittenOrRefused(int code, const std::string& path)
   if (!f) return false;
   std::fclose(f);
   return true;
+}
+
+// Init of the Fluent case writer, every zone read back through the accessors into arrays of
+// exactly the sizes the zone parameters give (so a count that disagrees with its list runs
+// out of its array), the case written, and the zone model released twice.
+void FluentSteps(vis_Model* model)
+{
+  vis_FLUENTLwt* w = vis_FLUENTLwtBegin();
+  if (!w) return;
+  vis_FLUENTLwtInit(w, model);
+  vis_FLUENTLwtError(w);
+  int nc = 0, nf = 0, nn = 0, dim = 0, zc = 0, zf = 0;
+  vis_FLUENTLwtNumEntities(w, &nc, &nf, &nn);
+  vis_FLUENTLwtDimension(w, &dim);
+  vis_FLUENTLwtNumCellZone(w, &zc);
+  vis_FLUENTLwtNumFaceZone(w, &zf);
+  fuzz::Require(dim == 2 || dim == 3);
+  int cells = 0;
+  for (int z = 1; z <= zc; ++z) {
+    int first = 0, last = -1, type = 0, elemtype = 0, id = 0;
+    vis_FLUENTLwtCellZoneParam(w, z, &first, &last, &type, &elemtype);
+    fuzz::Require(first == cells + 1 && last >= first);
+    const size_t count = size_t(last - first + 1);
+    std::vector<int> types(count), elems(count), modelelems(count);
+    vis_FLUENTLwtCellZoneType(w, z, types.data());
+    vis_FLUENTLwtCellZoneElem(w, z, elems.data());
+    vis_FLUENTLwtCellZoneModelElem(w, z, modelelems.data());
+    char name[256];
+    vis_FLUENTLwtCellZoneName(w, z, name);
+    fuzz::Require(std::strlen(name) < 256 && !std::strchr(name, '(') && !std::strchr(name, ')'));
+    vis_FLUENTLwtCellZoneId(w, z, &id);
+    cells = last;
+  }
+  fuzz::Require(cells == nc);
+  int faces = 0;
+  for (int z = 1; z <= zf; ++z) {
+    int first = 0, last = -1, bctype = 0, facetype = 0, id = 0;
+    vis_FLUENTLwtFaceZoneParam(w, z, &first, &last, &bctype, &facetype);
+    fuzz::Require(first == faces + 1 && last >= first);
+    const size_t count = size_t(last - first + 1);
+    std::vector<int> counts(count), cell0(count), cell1(count);
+    vis_FLUENTLwtFaceZoneType(w, z, counts.data());
+    size_t total = 0;
+    for (int n : counts) total += size_t(n);
+    std::vector<int> nodes(total);
+    vis_FLUENTLwtFaceZone(w, z, nodes.data(), cell0.data(), cell1.data());
+    for (int n : nodes) fuzz::Require(n >= 1 && n <= nn);
+    for (size_t k = 0; k < count; ++k)
+      fuzz::Require(cell0[k] >= 1 && cell0[k] <= nc && cell1[k] >= 0 && cell1[k] <= nc);
+    char name[256];
+    vis_FLUENTLwtFaceZoneName(w, z, name);
+    fuzz::Require(std::strlen(name) < 256 && !std::strchr(name, '(') && !std::strchr(name, ')'));
+    vis_FLUENTLwtFaceZoneId(w, z, &id);
+    faces = last;
+  }
+  fuzz::Require(zf == 0 || faces == nf);
+  std::vector<double> xyz(size_t(nn) * size_t(dim));
+  vis_FLUENTLwtCoordsdv(w, xyz.data());
+  const std::string out = fuzz::ScratchFile("writers-out-fluent");
+  std::remove(out.c_str());
+  vis_FLUENTLwtWriteModel(w, model, out.c_str());
+  fuzz::Require(WrittenOrRefused(vis_FLUENTLwtError(w), out));
+  vis_FLUENTLwtTerm(w);
+  vis_FLUENTLwtTerm(w);
+  vis_FLUENTLwtEnd(w);
 }
 
 }  // namespace
@@ -44,10 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   vdm_LManSetObject(lman, 6003, df);
   vdm_LManImport(lman, path.c_str());
   vdm_LManError(lman);
-  // The library answers the counts of the model it now holds, as a library of files
-  // does: without them no model loads and no writer runs.
-  lib->numnode = kittest::KitExchangeColumns(lib->dir, "X.N");
-  lib->numelem = kittest::KitExchangeColumns(lib->dir, "ELEM.SHAP.E");
+  // The library answers the counts of what was imported: without them no model loads.
+  kittest::KitTestLibraryCountEntities(lib);
   vis_Model* model = vis_ModelBegin();
   vdm_LManLoadModel(lman, model);
   if (vdm_LManError(lman) == 0) {
@@ -57,6 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       vis_ModelWrite(model, type, out.c_str());
       fuzz::Require(WrittenOrRefused(vis_ModelError(model), out));
     }
+    FluentSteps(model);
     void* connect = nullptr;
     vis_ModelGetObject(model, 2080, &connect);
     if (connect) {
