@@ -132,7 +132,12 @@ void WriteAccelerations(vis_NASFwt* p, FILE* f, vis_LCase* lc, int sid, int ordi
     }
   }
   if (!found) {
+    // After the largest id by the case's place among those visited, unless a
+    // grid or scalar point made before holds that id already: then after
+    // those. Later scalar points follow it.
     grid = largest + ordinal;
+    if (grid <= p->maxnodeid) grid = p->maxnodeid + 1;
+    p->maxnodeid = grid;
     Print(f, "GRID    %8d%8d", grid, 0);
     vis_NASFwtWriteReals8(f, 0, 3, c, 1);
   }
