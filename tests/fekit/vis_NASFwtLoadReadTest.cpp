@@ -275,6 +275,32 @@ TEST(NASFwtLoadRead, LoadCasesAndSubcasesReadBack)
   }
 }
 
+TEST(NASFwtLoadRead, SurfaceFluxValuesStayWithTheirGrids)
+{
+  // A surface of four listed grids and one on a face of a hexahedron: each
+  // varying flux value belongs to the grid in its place on the card.
+  std::string deck = "SOL 153\nCEND\nANALYSIS = HEAT\nSUBCASE = 1\nLOAD = 7\nBEGIN BULK\n";
+  for (int n = 1; n <= 8; ++n)
+    deck += NasCard("GRID", {std::to_string(100 + n), "", std::to_string(n % 2),
+                             std::to_string((n - 1) / 2 % 2), std::to_string((n - 1) / 4)});
+  deck += NasCard("CHEXA", {"17", "1", "101", "102", "104", "103", "105", "106", "108", "107"});
+  deck += NasCard("PSOLID", {"1", "1"}) + NasCard("MAT4", {"1", "10."});
+  deck += NasCard("CHBDYG", {"21", "", "AREA4", "", "", "", "", "", "105", "106", "108", "107"});
+  deck += NasCard("QBDY2", {"7", "21", "1.", "2.", "3.", "4."});
+  deck += NasCard("CHBDYE", {"22", "17", "1"});
+  deck += NasCard("QBDY2", {"7", "22", "5.", "6.", "7.", "8."});
+  deck += "ENDDATA\n";
+  NasDeck f;
+  ASSERT_EQ(f.Open(deck), 0);
+  vis_LCase* lc = nasloadcmp::Lookup<vis_LCase>(f.p->lcases, 7);
+  ASSERT_NE(lc, nullptr);
+  // Side 1 of the hexahedron holds its first four grids in the order
+  // 103, 104, 102, 101.
+  const std::map<int, double> want = {{101, 8}, {102, 7}, {103, 5}, {104, 6},
+                                      {105, 1}, {106, 2}, {107, 4}, {108, 3}};
+  EXPECT_EQ(LrbFluxByNode(lc, f.p->connect, true, {17}), want);
+}
+
 TEST(NASFwtLoadRead, MultipointConstraintsReadBack)
 {
   LrbDeck d;
