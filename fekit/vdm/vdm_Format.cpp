@@ -87,7 +87,19 @@ double FieldTextError(const std::string& text, double x)
 std::string FixedText(double x, int decimals)
 {
   char buf[64];
-  vsy_CFormatString(buf, sizeof buf, "%#.*f", decimals, x);
+  // printf's "%#.*f" through the standard library's exact conversion, as for
+  // the exponent form; the callers keep |x| below 1e11, so it always fits.
+  const std::to_chars_result r =
+      decimals >= 0 && decimals <= 40
+          ? std::to_chars(buf, buf + sizeof buf - 2, x, std::chars_format::fixed, decimals)
+          : std::to_chars_result{nullptr, std::errc::value_too_large};
+  if (r.ec == std::errc()) {
+    char* end = r.ptr;
+    if (decimals == 0) *end++ = '.';
+    *end = '\0';
+  } else {
+    vsy_CFormatString(buf, sizeof buf, "%#.*f", decimals, x);
+  }
   std::string s = buf;
   const size_t zero = s[0] == '-' ? 1 : 0;
   if (s.compare(zero, 2, "0.") == 0) s.erase(zero, 1);
