@@ -35,6 +35,7 @@
 #include "vsy/vsy_Path.h"
 #include "vsy/vsy_PropSet.h"
 #include "writers/vis_NASFwt.h"
+#include "writers/vis_NASFwt_p.h"
 
 #include <sys/stat.h>
 
@@ -660,6 +661,7 @@ void vdm_NASFilOpen(vdm_NASFil* p, int domain, const char* path, int type)
   if (!vdm_LibFrameOpenDomain(f, fn, domain)) return;
   p->readstatus = 1;
   if (f->open) return vdm_LibFrameFail(f, fn, SYS_ERROR_OPERATION, "Library already open");
+  p->writtensets = 0;
   vdm_LibraryDef(p->library, path, type);
   if (type == kNasFilType && f->status == 2) {
     if (vdm_NASFil_SetFileName(p, path))
@@ -748,6 +750,7 @@ void vdm_NASFilWriteModel(vdm_NASFil* p, vis_Model* model)
   vis_NASFwt* writer = vis_NASFwtBegin();
   if (!writer) return vdm_LibFrameFail(&p->frame, "vdm_NASFilWriteModel", SYS_ERROR_MEMORY, "");
   vis_NASFwtWriteModel(writer, model, p->filename);
+  p->writtensets = writer->maxtempset;
   const int code = vis_NASFwtError(writer);
   vis_NASFwtEnd(writer);
   if (code) vdm_LibFrameFail(&p->frame, "vdm_NASFilWriteModel", code, "");
@@ -757,7 +760,9 @@ void vdm_NASFilWriteState(vdm_NASFil* p, vis_RProp* rprop, vis_State* state)
 {
   vis_NASFwt* writer = vis_NASFwtBegin();
   if (!writer) return vdm_LibFrameFail(&p->frame, "vdm_NASFilWriteState", SYS_ERROR_MEMORY, "");
+  writer->maxtempset = p->writtensets;
   vis_NASFwtWriteState(writer, rprop, state, p->filename);
+  p->writtensets = writer->maxtempset;
   const int code = vis_NASFwtError(writer);
   vis_NASFwtEnd(writer);
   if (code) vdm_LibFrameFail(&p->frame, "vdm_NASFilWriteState", code, "");

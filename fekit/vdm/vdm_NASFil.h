@@ -119,6 +119,9 @@ struct vdm_NASFil {
   int numbcbody, numbcprop;
   int modelparam3, dimension, physics, analysistype, nonlinear, twodtype;
   int havespoint, numscalar, aborted;
+  /* the highest temperature set id the library's writers reached in the
+   * deck at the path of the last Open: the next state takes the one above */
+  int writtensets;
   int grdset, grdcp, grdcd, grdps;
   char title[81], subtitle[81], label[81];
   /* element cards: the BAROR and BEAMOR defaults (seen flag, property id,
@@ -220,7 +223,9 @@ void vdm_NASFilReadDataset(vdm_NASFil* p, int idst, void* data);
 void vdm_NASFilAppend(vdm_NASFil* p, const char* path, int type);
 /* WriteModel writes the model as a deck at the path of the last Open (made
  * with status 2) through the kit's bulk-data writer, WriteState adds a
- * nodal state to the deck there; each takes a fresh writer. A writer that
+ * nodal state to the deck there; each takes a fresh writer, which numbers
+ * its sets on from the highest set id the library's writers reached since
+ * that Open, so that no two states share a set. A writer that
  * cannot be made is 4, a code of the writer becomes the library's, both
  * reported with an empty message under the function's name. */
 void vdm_NASFilWriteModel(vdm_NASFil* p, vis_Model* model);

@@ -414,7 +414,7 @@ TEST(NASFwtLoadRead, TemperatureDefaultAgainstACount)
   EXPECT_LT(defaults, 280);
 }
 
-TEST(NASFwtLoadRead, StatesAddedThroughTheLibraryReadBack)
+TEST(NASFwtLoadRead, StatesAddedThroughTheLibraryReadBackAsSetsOfTheirOwn)
 {
   // A deck of the fixture's mesh, then a temperature and a vector state at
   // some of its nodes added through the file library.
@@ -447,28 +447,51 @@ TEST(NASFwtLoadRead, StatesAddedThroughTheLibraryReadBack)
     EXPECT_EQ(vdm_NASFilError(lib), 0);
     vdm_NASFilEnd(lib);
   }
-  // Each state a set of its own: a fresh writer each time, so both are set 1.
+  // Each state a set of its own, numbered on from the sets the library's
+  // writers made in that deck: the temperatures set 1, the forces set 2.
   NasDeck f;
   ASSERT_EQ(f.Open(kittest::TempDir::Read(path)), 0);
-  EXPECT_EQ(nasloadcmp::Keys(f.p->lcases), (std::set<int>{1}));
-  vis_LCase* lc = nasloadcmp::Lookup<vis_LCase>(f.p->lcases, 1);
-  ASSERT_NE(lc, nullptr);
+  EXPECT_EQ(nasloadcmp::Keys(f.p->lcases), (std::set<int>{1, 2}));
+  vis_LCase* temps = nasloadcmp::Lookup<vis_LCase>(f.p->lcases, 1);
+  vis_LCase* forces = nasloadcmp::Lookup<vis_LCase>(f.p->lcases, 2);
+  ASSERT_NE(temps, nullptr);
+  ASSERT_NE(forces, nullptr);
   const Side b{f.p->connect};
-  int temps = 0, forces = 0;
-  vis_LCaseConcNum(lc, 4, &temps);
-  vis_LCaseConcNum(lc, 1, &forces);
-  EXPECT_EQ(temps, 40);
-  EXPECT_EQ(forces, 40);
+  int count[2][2] = {{0, 0}, {0, 0}};
+  vis_LCaseConcNum(temps, 4, &count[0][0]);
+  vis_LCaseConcNum(temps, 1, &count[0][1]);
+  vis_LCaseConcNum(forces, 4, &count[1][0]);
+  vis_LCaseConcNum(forces, 1, &count[1][1]);
+  EXPECT_EQ(count[0][0], 40);
+  EXPECT_EQ(count[0][1], 0);
+  EXPECT_EQ(count[1][0], 0);
+  EXPECT_EQ(count[1][1], 40);
   for (int n = 1; n <= kLrbNodes; n += 3) {
     SCOPED_TRACE(n);
     const int j = b.Node(100 + n);
     double t[6] = {0}, v[6] = {0};
-    vis_LCaseConcdv(lc, j, 4, t);
-    vis_LCaseConcdv(lc, j, 1, v);
+    vis_LCaseConcdv(temps, j, 4, t);
+    vis_LCaseConcdv(forces, j, 1, v);
     const double want[3] = {0.25 * n, -1.0, n % 2 ? 0.0 : 1e3 + n};
     EXPECT_NEAR(t[0], 0.5 * n - 7.0, 1e-9);
     nasloadcmp::ExpectNear(v, want, 3, "force");
   }
+
+  // A deck the library wrote with a temperature case 4: states follow it.
+  LrbDeck::Conc(d.Case(4), 1, 4, {30.0});
+  {
+    vdm_NASFil* lib = vdm_NASFilBegin();
+    vdm_NASFilSetStatus(lib, 2);
+    vdm_NASFilOpen(lib, 0, path.c_str(), 18);
+    vdm_NASFilWriteModel(lib, d.model);
+    vdm_NASFilWriteState(lib, rprop, scalar);
+    vdm_NASFilWriteState(lib, rprop, scalar);
+    EXPECT_EQ(vdm_NASFilError(lib), 0);
+    vdm_NASFilEnd(lib);
+  }
+  NasDeck again;
+  ASSERT_EQ(again.Open(kittest::TempDir::Read(path)), 0);
+  EXPECT_EQ(nasloadcmp::Keys(again.p->lcases), (std::set<int>{4, 5, 6}));
   vis_RPropEnd(rprop);
   vis_StateEnd(scalar);
   vis_StateEnd(vector);
