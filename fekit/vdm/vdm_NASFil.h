@@ -104,6 +104,7 @@ struct vdm_NASFil {
   vis_RCase* pscase;
   vsy_HashTable* rcases;
   vsy_HashTable* mcases; /* MPC set id -> vis_MCase */
+  vsy_HashTable* icases; /* TIC set id -> vis_ICase */
   /* contact: BCPARA ERROR, BCBODY and BCPROP property sets by card id */
   double bcparaerror;
   /* heat-transfer boundaries: CHBDYE cards counted by the first pass, the
@@ -392,6 +393,10 @@ void vdm_NASFil_ssSPC(vdm_NASFil* p, int code);
 void vdm_NASFil_ssSPCD(vdm_NASFil* p);
 void vdm_NASFil_ssSUPORT(vdm_NASFil* p);
 void vdm_NASFil_ssMPC(vdm_NASFil* p);
+/* TIC: the initial displacement (type 1) and velocity (type 2) of one
+ * component of a grid into the initial-condition case of the set id; zeros
+ * are what a case holds anyway and are not stored. */
+void vdm_NASFil_ssTIC(vdm_NASFil* p);
 /* Load cards into load records of their set: FORCE, FORCE1, FORCE2,
  * MOMENT, MOMENT1, MOMENT2, GRAV, RFORCE (kind 0 to 7), SLOAD, PLOAD,
  * PLOAD1, PLOAD2, PLOAD4, PLOADX1 (kind 8 to 12), QBDY1 to QBDY3 (15 to

@@ -12,6 +12,7 @@
 #include "NasFwtTestSupport.h"
 #include "NasLoadCompare.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_ICase.h"
 #include "vis/vis_LCase.h"
 #include "vis/vis_MCase.h"
 #include "vis/vis_Model.h"
@@ -336,6 +337,53 @@ TEST(NASFwtLoadRead, MultipointConstraintsReadBack)
       EXPECT_DOUBLE_EQ(gc[t], want[k - 1].coefs[static_cast<size_t>(t)]);
     }
   }
+}
+
+TEST(NASFwtLoadRead, InitialConditionsReadBack)
+{
+  // A velocity alone at one node, a displacement and a velocity at another;
+  // a node that does not exist keeps nothing.
+  LrbDeck d;
+  vis_ICase* ic = vis_ICaseBegin();
+  d.Table(2340, 2, ic);
+  const int two = 2, tags[2] = {1, 3};
+  const double v3 = 3.0, u[2] = {0.25, -1.5}, w[2] = {0.0, 4.0};
+  vis_ICaseSetSPVdv(ic, 5, 2, 1, &two, &v3);
+  vis_ICaseSetSPVdv(ic, 60, 1, 2, tags, u);
+  vis_ICaseSetSPVdv(ic, 60, 2, 2, tags, w);
+  vis_ConnectSetNodeAssoc(d.c, 0, 61, 0);
+  vis_ICaseSetSPVdv(ic, 61, 2, 1, &two, &v3);
+  NasDeck f;
+  ASSERT_EQ(f.Open(d.Write()), 0);
+  vis_ICaseEnd(ic);
+  EXPECT_EQ(nasloadcmp::Keys(f.p->icases), (std::set<int>{2}));
+  auto* back = nasloadcmp::Lookup<vis_ICase>(f.p->icases, 2);
+  ASSERT_NE(back, nullptr);
+  const Side b{f.p->connect};
+  const struct {
+    int uid, type;
+    std::vector<int> tags;
+    std::vector<double> values;
+  } want[] = {
+      {105, 1, {}, {}},
+      {105, 2, {2}, {3.0}},
+      {160, 1, {1, 3}, {0.25, -1.5}},
+      {160, 2, {3}, {4.0}},
+  };
+  for (const auto& t : want) {
+    SCOPED_TRACE(std::to_string(t.uid) + " type " + std::to_string(t.type));
+    int n = -1, gt[32] = {0};
+    double gv[32] = {0};
+    vis_ICaseSPVdv(back, b.Node(t.uid), t.type, &n, gt, gv);
+    ASSERT_EQ(n, static_cast<int>(t.tags.size()));
+    for (int k = 0; k < n; ++k) {
+      EXPECT_EQ(gt[k], t.tags[static_cast<size_t>(k)]);
+      EXPECT_DOUBLE_EQ(gv[k], t.values[static_cast<size_t>(k)]);
+    }
+  }
+  int max = 0;
+  vis_ICaseSPVMax(back, 2, &max);
+  EXPECT_EQ(max, b.Node(160));
 }
 
 // The default temperature a direct count gives: the longest run of equal
