@@ -101,7 +101,7 @@ struct LrbDeck : Mesh {
     vis_SPropSetId(sp, static_cast<int>(steps.size()) + 1);
     vis_SPropSetValuei(sp, 0, 1);
     vis_SPropSetValuei(sp, 2, static_cast<int>(loads.size()));
-    vis_SPropSetValueiv(sp, 3, loads.data());
+    if (!loads.empty()) vis_SPropSetValueiv(sp, 3, loads.data());
     if (spc) vis_SPropSetValuei(sp, 8, spc);
     if (mpc) vis_SPropSetValuei(sp, 18, mpc);
     vis_SPropSetValuec(sp, 19, title);
@@ -353,8 +353,16 @@ TEST(NASFwtLoadRead, InitialConditionsReadBack)
   vis_ICaseSetSPVdv(ic, 60, 2, 2, tags, w);
   vis_ConnectSetNodeAssoc(d.c, 0, 61, 0);
   vis_ICaseSetSPVdv(ic, 61, 2, 1, &two, &v3);
+  // A subcase selects the case.
+  vis_SPropSetValuei(d.Step({}, 0, 0, "Start"), 10, 2);
   NasDeck f;
   ASSERT_EQ(f.Open(d.Write()), 0);
+  void* step = nullptr;
+  vsy_ListGet(f.p->sprops, 1, &step);
+  ASSERT_NE(step, nullptr);
+  int selected = 0;
+  vis_SPropValueInteger(static_cast<vis_SProp*>(step), 10, &selected);
+  EXPECT_EQ(selected, 2);
   vis_ICaseEnd(ic);
   EXPECT_EQ(nasloadcmp::Keys(f.p->icases), (std::set<int>{2}));
   auto* back = nasloadcmp::Lookup<vis_ICase>(f.p->icases, 2);
