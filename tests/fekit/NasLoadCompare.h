@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "NasDeckFixture.h"
 #include "vdm/vdm_NASFil.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_LCase.h"
@@ -19,16 +20,10 @@
 
 namespace nasloadcmp {
 
+// The ids a table holds; none without a table.
 inline std::set<int> Keys(vsy_HashTable* table)
 {
-  std::set<int> keys;
-  if (!table) return keys;
-  int key = 0;
-  void* data = nullptr;
-  vsy_HashTableInitIter(table);
-  for (vsy_HashTableNextIter(table, &key, &data); data; vsy_HashTableNextIter(table, &key, &data))
-    keys.insert(key);
-  return keys;
+  return table ? NasDeck::Keys(table) : std::set<int>();
 }
 
 template <typename T>
