@@ -18,6 +18,12 @@
 // - a vector state at the block's nodes, appended as a universal-file dataset 2414 and
 //   written as a Patran nodal result file: the floor formats the same values with snprintf
 //   "%23.15E" (the node id "%10d"), a line a node. Target: x_floor <= 2.
+// - the NASTRAN deck of the block with a load case of a force at every grid point
+//   (1,030,301 FORCE) and a pressure on a face of every hexahedron (1,000,000 PLOAD4):
+//   the deck's floor and, per load, its ids "%8d" and reals "%23.15E". Target: x_floor <= 3.
+// - the vector state at the block's nodes added to a deck as FORCE* cards in front of its
+//   ENDDATA: the floor formats the ids "%16d" and the values "%23.15E", two lines a node.
+//   Target: x_floor <= 3.
 // - the Fluent case writer on the same block, every hexahedron a cell: Init's internal
 //   mesh (its first half) against vis_ConnectKernel over a copy of the model's mesh, and
 //   Init's zones (its second half) and the whole Init against vis_ConnectKernel plus
@@ -50,6 +56,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -73,6 +80,7 @@
 #include "vis/vis_Group.h"
 #include "writers/vis_FLUENTLwt.h"
 #include "writers/vis_FLUENTLwt_p.h"
+#include "writers/vis_NASFwt.h"
 #include "writers/vis_PatLwt.h"
 #include "writers/vis_STLFwt.h"
 
@@ -1462,5 +1470,154 @@ BENCHMARK(BM_AbaqusLoadStep)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// The NASTRAN rows' sizes: the quarter block and the whole, three writes each.
+void WbNasSizes(benchmark::internal::Benchmark* b)
+{
+  b->ArgNames({"cells"})
+      ->Arg(63)
+      ->Arg(100)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(3);
+}
+
+// The block's load case: a force at every grid point and a uniform pressure on face 1 of
+// every hexahedron, in a table of its own that a row attaches to the block's model.
+struct WbNasLoads {
+  vis_LCase* lc = vis_LCaseBegin();
+  vsy_HashTable* table = vsy_HashTableBegin();
+  std::vector<double> forces, pressures;
+  explicit WbNasLoads(WbBlock& b)
+  {
+    void* gf = nullptr;
+    vis_ModelGetObject(b.model, 2070, &gf);
+    vis_LCaseSetObject(lc, 2070, gf);
+    vis_LCaseSetId(lc, 1);
+    const int nodes = int(b.xyz.size() / 3), elems = int(b.hexes.size() / 8);
+    forces.resize(size_t(nodes) * 3);
+    for (int i = 0; i < nodes; ++i) {
+      double v[6] = {std::sin(0.37 * i), std::cos(0.37 * i), 0.5, 0, 0, 0};
+      for (int k = 0; k < 3; ++k) forces[size_t(i) * 3 + size_t(k)] = v[k];
+      vis_LCaseSetConcdv(lc, i + 1, 1, v);
+    }
+    pressures.resize(size_t(elems));
+    std::vector<double> face(96);
+    for (int e = 0; e < elems; ++e) {
+      pressures[size_t(e)] = 1.0 + 1e-3 * (e % 997);
+      std::fill(face.begin(), face.end(), pressures[size_t(e)]);
+      vis_LCaseSetDistdv(lc, 3, e + 1, 1, 2, face.data());
+    }
+    vsy_HashTableInsert(table, 1, lc);
+  }
+  ~WbNasLoads()
+  {
+    vsy_HashTableEnd(table);
+    vis_LCaseEnd(lc);
+  }
+};
+
+// Made when a row first asks for its size.
+WbNasLoads& WbNasLoadsOf(int cells)
+{
+  static std::unique_ptr<WbNasLoads> made[2];
+  std::unique_ptr<WbNasLoads>& at = made[cells == 63 ? 0 : 1];
+  if (!at) at = std::make_unique<WbNasLoads>(WbBlockOf(cells));
+  return *at;
+}
+
+// The loaded deck's floor: the deck's, then, in a file beside it, per force its ids and the magnitude and
+// direction, per pressure its ids, the value and the face's two grids.
+void WbNasLoadFloor(const WbBlock& b, const WbNasLoads& l, const std::string& path)
+{
+  WbDeckFloor(b, path);
+  WbFloorFile out(path + ".loads");
+  if (!out.Open()) return;
+  for (size_t i = 0; i < l.forces.size() / 3; ++i) {
+    const double* v = &l.forces[i * 3];
+    const double m = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    out.Put("FORCE   %8d%8d%8d%23.15E%23.15E%23.15E%23.15E\n", 1, int(i + 1), 0, m, v[0] / m,
+            v[1] / m, v[2] / m);
+  }
+  for (size_t e = 0; e < l.pressures.size(); ++e) {
+    const int* h = &b.hexes[e * 8];
+    out.Put("PLOAD4  %8d%8d%23.15E                        %8d%8d\n", 1, int(e + 1), l.pressures[e],
+            h[0] + 1, h[2] + 1);
+  }
+}
+
+// The block's deck with its load case, against the floor.
+void BM_NasLoadWrite(benchmark::State& state)
+{
+  const int cells = int(state.range(0));
+  WbBlock& b = WbBlockOf(cells);
+  WbNasLoads& l = WbNasLoadsOf(cells);
+  const std::string path = benchscratch::Path("loads.bdf");
+  const std::string floorPath = benchscratch::Path("loads-floor.txt");
+  vis_ModelSetHashTable(b.model, 2320, l.table);
+  WbRun(
+      state, [&] { WbNasLoadFloor(b, l, floorPath); },
+      [&] {
+        vis_ModelWrite(b.model, 18, path.c_str());
+        vis_ModelError(b.model);
+      },
+      path, floorPath);
+  vis_ModelSetHashTable(b.model, 2320, nullptr);
+  // The floor's loads went to a file of their own: its size counts for the floor's rate.
+  const std::string loadsPath = floorPath + ".loads";
+  state.counters["floor_MB_per_s"] *=
+      double(benchfloor::FloorFileSize(floorPath) + benchfloor::FloorFileSize(loadsPath)) /
+      double(benchfloor::FloorFileSize(floorPath));
+  std::remove(loadsPath.c_str());
+  state.counters["forces"] = double(l.forces.size() / 3);
+  state.counters["pressures"] = double(l.pressures.size());
+}
+BENCHMARK(BM_NasLoadWrite)->Apply(WbNasSizes);
+
+// The vector state's FORCE* cards as the floor formats them.
+void WbNasStateFloor(const WbState& s, const std::string& path)
+{
+  WbFloorFile out(path);
+  if (!out.Open()) return;
+  out.Put("BEGIN BULK\n$          Node vector, Displacement\n");
+  for (size_t i = 0; i < s.values.size() / 3; ++i) {
+    const double* v = &s.values[i * 3];
+    out.Put("FORCE*  %16d%16d%16d%16f\n*       %23.15E%23.15E%23.15E\n", 1, int(i + 1), 0, 1.0,
+            v[0], v[1], v[2]);
+  }
+  out.Put("ENDDATA\n");
+}
+
+// The vector state added to a deck of two lines, made afresh before every write
+// (untimed), by a fresh writer as the file library does.
+void BM_NasStateWrite(benchmark::State& state)
+{
+  WbState& s = WbStateOf(int(state.range(0)));
+  const std::string path = benchscratch::Path("state.bdf");
+  const std::string floorPath = benchscratch::Path("state-floor.bdf");
+  double writer = 0, floors = 0;
+  for (auto _ : state) {
+    double t0 = WbNow();
+    WbNasStateFloor(s, floorPath);
+    floors += WbNow() - t0;
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+      std::fputs("BEGIN BULK\nENDDATA\n", f);
+      std::fclose(f);
+    }
+    WbCount(true);
+    t0 = WbNow();
+    vis_NASFwt* w = vis_NASFwtBegin();
+    vis_NASFwtWriteState(w, s.rprop, s.state, path.c_str());
+    vis_NASFwtError(w);
+    vis_NASFwtEnd(w);
+    const double t = WbNow() - t0;
+    WbCount(false);
+    writer += t;
+    state.SetIterationTime(t);
+  }
+  WbReport(state, writer, floors, path, floorPath, size_t(g_wbPeak));
+  state.counters["nodes"] = double(s.values.size() / 3);
+}
+BENCHMARK(BM_NasStateWrite)->Apply(WbNasSizes);
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "vis/vis_EProp.h"
 #include "vis/vis_GProp.h"
 #include "vis/vis_GridFun.h"
+#include "vis/vis_ICase.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_LCase.h"
 #include "vis/vis_MCase.h"
@@ -35,6 +36,7 @@
 #include "vsy/vsy_Path.h"
 #include "vsy/vsy_PropSet.h"
 #include "writers/vis_NASFwt.h"
+#include "writers/vis_NASFwt_p.h"
 
 #include <sys/stat.h>
 
@@ -116,6 +118,7 @@ bool NasFilMakeMembers(vdm_NASFil* p)
   p->elemsets = vsy_HashTableBegin();
   p->rcases = vsy_HashTableBegin();
   p->mcases = vsy_HashTableBegin();
+  p->icases = vsy_HashTableBegin();
   p->bcbodies = vsy_HashTableBegin();
   p->bcprops = vsy_HashTableBegin();
   p->auxelemids = vis_IdTranBegin();
@@ -134,7 +137,7 @@ bool NasFilMakeMembers(vdm_NASFil* p)
          p->cards && p->unreckinds && p->unreclines && p->unrecimages && p->unreccommands &&
          p->unrecfields && p->unrecvalues && p->connect && p->gridfun && p->gprop && p->nodeids &&
          p->elemids && p->csys && p->nodesets && p->elemsets && p->rcases && p->mcases &&
-         p->bcbodies && p->bcprops;
+         p->icases && p->bcbodies && p->bcprops;
 }
 
 void NasFilEndCoordSys(void* cs)
@@ -150,6 +153,11 @@ void NasFilEndRCase(void* rc)
 void NasFilEndMCase(void* mc)
 {
   vis_MCaseEnd(static_cast<vis_MCase*>(mc));
+}
+
+void NasFilEndICase(void* ic)
+{
+  vis_ICaseEnd(static_cast<vis_ICase*>(ic));
 }
 
 void NasFilEndPropSet(void* ps)
@@ -420,6 +428,9 @@ void NasFilDeclareModel(vdm_NASFil* p)
   vsy_HashTableInitIter(p->mcases);
   for (vsy_HashTableNextIter(p->mcases, &key, &rc); rc; vsy_HashTableNextIter(p->mcases, &key, &rc))
     vdm_LibraryDefMCase(p->library, p->mcases, key);
+  vsy_HashTableInitIter(p->icases);
+  for (vsy_HashTableNextIter(p->icases, &key, &rc); rc; vsy_HashTableNextIter(p->icases, &key, &rc))
+    vdm_LibraryDefICase(p->library, p->icases, key, p->frame.numnode);
   const int loads = vdm_NASFil_LoadCases(p);
   if (loads) return vdm_LibFrameFail(&p->frame, "vdm_NASFilOpen", loads, "Load cases");
   vsy_HashTableInitIter(p->lcases);
@@ -533,6 +544,9 @@ void vdm_NASFilDestruct(vdm_NASFil* p)
   NasFilClearTable(p->mcases, NasFilEndMCase);
   vsy_HashTableEnd(p->mcases);
   p->mcases = nullptr;
+  NasFilClearTable(p->icases, NasFilEndICase);
+  vsy_HashTableEnd(p->icases);
+  p->icases = nullptr;
   NasFilClearTable(p->bcbodies, NasFilEndPropSet);
   NasFilClearTable(p->bcprops, NasFilEndPropSet);
   vsy_HashTableEnd(p->bcbodies);
@@ -637,6 +651,7 @@ void vdm_NASFil_ClearModel(vdm_NASFil* p)
   NasFilClearTable(p->csys, NasFilEndCoordSys);
   NasFilClearTable(p->rcases, NasFilEndRCase);
   NasFilClearTable(p->mcases, NasFilEndMCase);
+  NasFilClearTable(p->icases, NasFilEndICase);
   vis_RCaseEnd(p->pscase);
   p->pscase = nullptr;
   NasFilClearTable(p->nodesets, NasFilEndIdTran);
@@ -660,6 +675,7 @@ void vdm_NASFilOpen(vdm_NASFil* p, int domain, const char* path, int type)
   if (!vdm_LibFrameOpenDomain(f, fn, domain)) return;
   p->readstatus = 1;
   if (f->open) return vdm_LibFrameFail(f, fn, SYS_ERROR_OPERATION, "Library already open");
+  p->writtensets = 0;
   vdm_LibraryDef(p->library, path, type);
   if (type == kNasFilType && f->status == 2) {
     if (vdm_NASFil_SetFileName(p, path))
@@ -710,6 +726,7 @@ void vdm_NASFil_ReadModelDataset(vdm_NASFil* p, int idst, void* data)
   objects.elemsets = p->elemsets;
   objects.rcase = p->rcases;
   objects.mcase = p->mcases;
+  objects.icase = p->icases;
   objects.eprop = p->eprops;
   objects.mprop = p->mprops;
   objects.tcurve = p->tcurves;
@@ -748,6 +765,7 @@ void vdm_NASFilWriteModel(vdm_NASFil* p, vis_Model* model)
   vis_NASFwt* writer = vis_NASFwtBegin();
   if (!writer) return vdm_LibFrameFail(&p->frame, "vdm_NASFilWriteModel", SYS_ERROR_MEMORY, "");
   vis_NASFwtWriteModel(writer, model, p->filename);
+  p->writtensets = writer->maxtempset;
   const int code = vis_NASFwtError(writer);
   vis_NASFwtEnd(writer);
   if (code) vdm_LibFrameFail(&p->frame, "vdm_NASFilWriteModel", code, "");
@@ -757,7 +775,9 @@ void vdm_NASFilWriteState(vdm_NASFil* p, vis_RProp* rprop, vis_State* state)
 {
   vis_NASFwt* writer = vis_NASFwtBegin();
   if (!writer) return vdm_LibFrameFail(&p->frame, "vdm_NASFilWriteState", SYS_ERROR_MEMORY, "");
+  writer->maxtempset = p->writtensets;
   vis_NASFwtWriteState(writer, rprop, state, p->filename);
+  p->writtensets = writer->maxtempset;
   const int code = vis_NASFwtError(writer);
   vis_NASFwtEnd(writer);
   if (code) vdm_LibFrameFail(&p->frame, "vdm_NASFilWriteState", code, "");

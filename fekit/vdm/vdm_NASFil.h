@@ -104,6 +104,7 @@ struct vdm_NASFil {
   vis_RCase* pscase;
   vsy_HashTable* rcases;
   vsy_HashTable* mcases; /* MPC set id -> vis_MCase */
+  vsy_HashTable* icases; /* TIC set id -> vis_ICase */
   /* contact: BCPARA ERROR, BCBODY and BCPROP property sets by card id */
   double bcparaerror;
   /* heat-transfer boundaries: CHBDYE cards counted by the first pass, the
@@ -119,6 +120,9 @@ struct vdm_NASFil {
   int numbcbody, numbcprop;
   int modelparam3, dimension, physics, analysistype, nonlinear, twodtype;
   int havespoint, numscalar, aborted;
+  /* the highest temperature set id the library's writers reached in the
+   * deck at the path of the last Open: the next state takes the one above */
+  int writtensets;
   int grdset, grdcp, grdcd, grdps;
   char title[81], subtitle[81], label[81];
   /* element cards: the BAROR and BEAMOR defaults (seen flag, property id,
@@ -220,7 +224,9 @@ void vdm_NASFilReadDataset(vdm_NASFil* p, int idst, void* data);
 void vdm_NASFilAppend(vdm_NASFil* p, const char* path, int type);
 /* WriteModel writes the model as a deck at the path of the last Open (made
  * with status 2) through the kit's bulk-data writer, WriteState adds a
- * nodal state to the deck there; each takes a fresh writer. A writer that
+ * nodal state to the deck there; each takes a fresh writer, which numbers
+ * its sets on from the highest set id the library's writers reached since
+ * that Open, so that no two states share a set. A writer that
  * cannot be made is 4, a code of the writer becomes the library's, both
  * reported with an empty message under the function's name. */
 void vdm_NASFilWriteModel(vdm_NASFil* p, vis_Model* model);
@@ -387,6 +393,10 @@ void vdm_NASFil_ssSPC(vdm_NASFil* p, int code);
 void vdm_NASFil_ssSPCD(vdm_NASFil* p);
 void vdm_NASFil_ssSUPORT(vdm_NASFil* p);
 void vdm_NASFil_ssMPC(vdm_NASFil* p);
+/* TIC: the initial displacement (type 1) and velocity (type 2) of one
+ * component of a grid into the initial-condition case of the set id; zeros
+ * are what a case holds anyway and are not stored. */
+void vdm_NASFil_ssTIC(vdm_NASFil* p);
 /* Load cards into load records of their set: FORCE, FORCE1, FORCE2,
  * MOMENT, MOMENT1, MOMENT2, GRAV, RFORCE (kind 0 to 7), SLOAD, PLOAD,
  * PLOAD1, PLOAD2, PLOAD4, PLOADX1 (kind 8 to 12), QBDY1 to QBDY3 (15 to

@@ -33,6 +33,7 @@ constexpr int kNasCaseTimeStep = 6;
 constexpr int kNasCaseTimeEnd = 7;
 constexpr int kNasCaseRestraint = 8;
 constexpr int kNasCaseRestraintFactor = 9;
+constexpr int kNasCaseInitial = 10;
 constexpr int kNasCaseThermal = 14;
 constexpr int kNasCaseNonlinear = 16;
 constexpr int kNasCaseDiagMass = 17;
@@ -256,7 +257,7 @@ void NasCaseSUBCASE(vdm_NASFil* p)
   vis_SPropSetValuei(sp, kNasCaseId, n);
 }
 
-// SPC, MPC, LOAD and TEMP selections.
+// SPC, MPC, IC, LOAD and TEMP selections.
 void NasCaseSelect(vdm_NASFil* p, char what)
 {
   vis_SProp* sp = NasCaseCurrent(p);
@@ -271,6 +272,8 @@ void NasCaseSelect(vdm_NASFil* p, char what)
   } else if (what == 'M') {
     vis_SPropSetValuei(sp, kNasCaseMpc, n);
     if (global) p->mpcset = n;
+  } else if (what == 'I') {
+    vis_SPropSetValuei(sp, kNasCaseInitial, n);
   } else if (what == 'L') {
     if (r)
       r->load = n;
@@ -431,6 +434,8 @@ void vdm_NASFil_CaseControl(vdm_NASFil* p, const char* w)
   if (NasCaseStarts(w, "LOADSET")) return vdm_NASFil_Unrecognized(p, -5);
   if (NasCaseStarts(w, "LOAD")) return NasCaseSelect(p, 'L');
   if (NasCaseStarts(w, "MPC")) return NasCaseSelect(p, 'M');
+  // the initial-condition set: the word alone, no other starts so
+  if (std::strcmp(w, "IC") == 0) return NasCaseSelect(p, 'I');
   if (NasCaseStarts(w, "TEMP")) return NasCaseSelect(p, 'T');
   for (const auto& r : requests)
     if (NasCaseStarts(w, r.prefix)) return NasCaseRequest(p, r.kind);

@@ -1,10 +1,12 @@
 // Node sets and constraint cards of the bulk data: SET1 lists, single-point
 // constraints straight into restraint cases (SPC, SPC1, SPCD, SUPORT) and
-// multipoint constraint equations into MPC cases. SPCADD and MPCADD are
+// multipoint constraint equations into MPC cases, initial displacements and
+// velocities into initial-condition cases. SPCADD and MPCADD are
 // captured by the reading pass and combined at Open.
 #include "vdm/vdm_NASFil.h"
 #include "vdm/vdm_NASFilio.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_ICase.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_MCase.h"
 #include "vis/vis_RCase.h"
@@ -43,6 +45,11 @@ Case* NasConsCase(vdm_NASFil* p, vsy_HashTable* table, int sid, Case* (*begin)()
 vis_RCase* NasConsRCase(vdm_NASFil* p, int sid)
 {
   return NasConsCase(p, p->rcases, sid, vis_RCaseBegin, vis_RCaseEnd);
+}
+
+vis_ICase* NasConsICase(vdm_NASFil* p, int sid)
+{
+  return NasConsCase(p, p->icases, sid, vis_ICaseBegin, vis_ICaseEnd);
 }
 
 vis_MCase* NasConsMCase(vdm_NASFil* p, int sid)
@@ -175,6 +182,24 @@ void vdm_NASFil_ssMPC(vdm_NASFil* p)
   vis_MCaseInq(mc, &maxindex, &maxterms, &maxrhs);
   vis_MCaseSetMPCdv(mc, maxindex + 1, int(nodes.size()), nodes.data(), tags.data(), coefs.data(),
                     0.0);
+}
+
+void vdm_NASFil_ssTIC(vdm_NASFil* p)
+{
+  const int sid = NasConsInt(p, 0);
+  if (sid <= 0) return;
+  const int c = NasConsInt(p, 2);
+  int index = 0;
+  vis_IdTranIndex(p->nodeids, NasConsInt(p, 1), &index);
+  // a grid the deck lacks or a component no degree of freedom has: nothing
+  if (index <= 0 || c < 1 || c > 6) return vdm_NASFil_Unrecognized(p, -5);
+  const double values[2] = {vdm_NASFilioFieldReal(p->reader, 3),
+                            vdm_NASFilioFieldReal(p->reader, 4)};
+  if (values[0] == 0.0 && values[1] == 0.0) return;
+  vis_ICase* ic = NasConsICase(p, sid);
+  if (!ic) return;
+  for (int type = 1; type <= 2; ++type)
+    if (values[type - 1] != 0.0) vis_ICaseSetSPVdv(ic, index, type, 1, &c, &values[type - 1]);
 }
 
 }  // extern "C"

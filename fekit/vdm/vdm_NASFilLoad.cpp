@@ -13,6 +13,7 @@
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_HashTable_p.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -239,13 +240,26 @@ void NasLoadPLOADX1(const NasLoadModel& m, const vdm_NASFilLoad& r)
   NasLoadCorners(m, SYS_EDGE, elem, no, kNasLoadPressure, v);
 }
 
-// Values at the first eight node places of face (or edge) 1, none beyond.
+// Values of the surface's grids in the card's order on face (or edge) 1 of
+// its element. The k-th grid is the element's k-th node (a thickened surface
+// lists its grids twice), while face 1 lists its nodes in the kit's face
+// order, which for the thickened solids runs the other way round: each face
+// node takes the value of the grid it is.
 void NasLoadSurface(const NasLoadModel& m, int elem, bool boundary, int type, const double v8[8])
 {
   const NasLoadTopo t = NasLoadElement(m, elem);
   const int enttype = (boundary && (m.p->dimension == 2 || t.shape == 3)) ? SYS_EDGE : SYS_FACE;
   double v[64] = {};
-  for (int k = 0; k < 8; ++k) v[k] = v8[k];
+  int n = 0, face[64] = {};
+  if (t.count > 0 && t.count <= 64) vis_ConnectElemCon(m.p->connect, enttype, elem, 1, &n, face);
+  if (n < 1 || n > 64) {
+    for (int k = 0; k < 8; ++k) v[k] = v8[k];
+  } else {
+    for (int j = 0; j < n; ++j) {
+      const int first = int(std::find(t.nodes.begin(), t.nodes.end(), face[j]) - t.nodes.begin());
+      if (first < 8) v[j] = v8[first];
+    }
+  }
   vis_LCaseAddDistdv(m.lc, enttype, elem, 1, type, v);
 }
 

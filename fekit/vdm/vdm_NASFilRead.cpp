@@ -582,6 +582,7 @@ constexpr NasReadHandler kNasReadHandlers[] = {
     {"SET1", vdm_NASFil_ssSET1, nullptr, 0},       {"SPC", nullptr, vdm_NASFil_ssSPC, 1},
     {"SPC1", nullptr, vdm_NASFil_ssSPC, 2},       {"SPCD", vdm_NASFil_ssSPCD, nullptr, 0},
     {"SUPORT", vdm_NASFil_ssSUPORT, nullptr, 0},   {"MPC", vdm_NASFil_ssMPC, nullptr, 0},
+    {"TIC", vdm_NASFil_ssTIC, nullptr, 0},
     {"FORCE", nullptr, vdm_NASFil_ssFORCE, 0},    {"FORCE1", nullptr, vdm_NASFil_ssFORCE, 1},
     {"FORCE2", nullptr, vdm_NASFil_ssFORCE, 2},   {"MOMENT", nullptr, vdm_NASFil_ssFORCE, 3},
     {"MOMENT1", nullptr, vdm_NASFil_ssFORCE, 4},  {"MOMENT2", nullptr, vdm_NASFil_ssFORCE, 5},

@@ -630,7 +630,10 @@ void NasFilioNameField(vdm_NASFilio* p)
     if (kind == 5) {
       int count = 0;
       NasFilioLeadingInt(text, &count);
-      if (count > 0) {
+      // A repeat needs a card to repeat: copies of a nameless line would
+      // only run on the card before it, field after field, as often as the
+      // count says, before the reading pass could weigh that count.
+      if (count > 0 && p->name[0]) {
         p->repeating = 1;
         p->repeatcount = count;
         NasFilioRepeatLine(p);

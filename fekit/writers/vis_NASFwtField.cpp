@@ -11,9 +11,28 @@ using vis_fwt::Print;
 
 namespace {
 
+constexpr char kBlanks[] = "                ";  // one large field
+
 void Blanks(FILE* file, int k, int width)
 {
-  for (int i = 0; i < k; ++i) Print(file, "%*s", width, "");
+  for (int i = 0; i < k; ++i) std::fwrite(kBlanks, 1, static_cast<size_t>(width), file);
+}
+
+// A text right-justified in `width` columns (a longer one whole), then
+// `after` blanks: what "%*s" gives, without a format to walk for every field.
+void Justified(FILE* file, const char* text, int width, int after)
+{
+  const size_t n = std::strlen(text);
+  char field[64];
+  if (n + static_cast<size_t>(after) > sizeof field - static_cast<size_t>(width)) {
+    Print(file, "%*s%*s", width, text, after, "");
+    return;
+  }
+  const size_t pad = n < static_cast<size_t>(width) ? static_cast<size_t>(width) - n : 0;
+  std::memset(field, ' ', pad);
+  std::memcpy(field + pad, text, n);
+  std::memset(field + pad + n, ' ', static_cast<size_t>(after));
+  std::fwrite(field, 1, pad + n + static_cast<size_t>(after), file);
 }
 
 void LineEnd(FILE* file, int lineend)
@@ -29,9 +48,9 @@ void Real(FILE* file, double value, int width)
   char text[40];
   vis_nasfwt::RealText(value, width, text);
   if (static_cast<int>(std::strlen(text)) <= width - 2)
-    Print(file, "%*s ", width - 1, text);
+    Justified(file, text, width - 1, 1);
   else
-    Print(file, "%*s", width, text);
+    Justified(file, text, width, 0);
 }
 
 }  // namespace
@@ -52,14 +71,16 @@ namespace {
 void IntField(FILE* file, int k, int width, int value, int lineend)
 {
   Blanks(file, k, width);
-  Print(file, "%*d", width, value);
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", value);
+  Justified(file, text, width, 0);
   LineEnd(file, lineend);
 }
 
 void TextField(FILE* file, int k, int width, const char* text, int lineend)
 {
   Blanks(file, k, width);
-  Print(file, "%*s", width, text ? text : "");
+  Justified(file, text ? text : "", width, 0);
   LineEnd(file, lineend);
 }
 

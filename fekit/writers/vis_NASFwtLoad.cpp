@@ -132,7 +132,12 @@ void WriteAccelerations(vis_NASFwt* p, FILE* f, vis_LCase* lc, int sid, int ordi
     }
   }
   if (!found) {
+    // After the largest id by the case's place among those visited, unless a
+    // grid or scalar point made before holds that id already: then after
+    // those. Later scalar points follow it.
     grid = largest + ordinal;
+    if (grid <= p->maxnodeid) grid = p->maxnodeid + 1;
+    p->maxnodeid = grid;
     Print(f, "GRID    %8d%8d", grid, 0);
     vis_NASFwtWriteReals8(f, 0, 3, c, 1);
   }
@@ -281,6 +286,8 @@ void WriteHeatBoundary(vis_NASFwt* p, FILE* f, vis_LCase* lc, int sid, int entty
   int max = 0;
   vis_LCaseDistMax(lc, enttype, type, &max);
   std::vector<double> values(2 * (static_cast<size_t>(maxnode) + 32));
+  // An edge or a face has no more nodes than its element.
+  std::vector<int> pos(static_cast<size_t>(maxnode) + 32);
   for (int e = 1; e <= max; ++e) {
     int mask = 0;
     vis_LCaseDistFlag(lc, enttype, e, type, &mask);
@@ -293,9 +300,9 @@ void WriteHeatBoundary(vis_NASFwt* p, FILE* f, vis_LCase* lc, int sid, int entty
     vis_GridFunElemNum(p->gridfun, enttype, e, &count);
     for (int no = 1; no <= count && no <= 32; ++no) {
       if (!(mask & (1 << (no - 1)))) continue;
-      int n = 0, pos[64] = {0};
-      vis_GridFunElemCnn(p->gridfun, enttype, e, no, &n, pos);
-      if (n <= 0 || n > maxnode || n > 64) continue;
+      int n = 0;
+      vis_GridFunElemCnn(p->gridfun, enttype, e, no, &n, pos.data());
+      if (n <= 0 || n > maxnode) continue;
       std::fill(values.begin(), values.end(), 0.0);
       vis_LCaseDistdv(lc, enttype, e, no, type, 0, values.data());
       const int s = Surface(p, f, eid, feature, enttype, no, shape, planar);

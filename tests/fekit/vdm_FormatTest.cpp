@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <random>
 #include <cstring>
 #include <string>
 
@@ -45,6 +48,35 @@ TEST(vdm_Format, FixedNotation)
     EXPECT_EQ(Fixed(c.x, c.width, c.trim, &failed), c.text) << c.x;
     EXPECT_EQ(failed, c.failed) << c.x;
   }
+}
+
+TEST(vdm_Format, FixedDigitsAreThoseOfPrintf)
+{
+  // Whatever decimals the width leaves, they are the C library's rounding of
+  // x to that many decimals, down to the last one (halfway cases included).
+  std::mt19937_64 random(28125);
+  std::uniform_real_distribution<double> exponent(-4.0, 10.0);
+  int checked = 0;
+  for (int k = 0; k < 20000; ++k) {
+    double x = std::pow(10.0, exponent(random)) * (random() % 2 ? 1 : -1);
+    if (k % 4 == 0) x = std::round(x * 8.0) / 8.0 + 0.5;  // halfway digits
+    if (x == 0.0) continue;                               // written "0." of its own
+    for (int width : {8, 16}) {
+      int failed = 0;
+      const std::string text = Fixed(x, width, 0, &failed);
+      if (failed) continue;
+      const size_t point = text.find('.');
+      ASSERT_NE(point, std::string::npos) << text;
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%#.*f", int(text.size() - point - 1), x);
+      std::string want = buf;
+      const size_t zero = want[0] == '-' ? 1 : 0;
+      if (want.compare(zero, 2, "0.") == 0) want.erase(zero, 1);
+      EXPECT_EQ(text, want) << x << " in " << width;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 30000);
 }
 
 TEST(vdm_Format, ExponentAndFieldNotation)

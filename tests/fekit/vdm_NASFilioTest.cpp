@@ -214,6 +214,9 @@ TEST(NASFilio, Replication)
        "GRID,1,,0.\n=(0)\nCROD,5\n",
        {"GRID:1||0.|||", "GRID:", "CROD:5|||||"}},
       {"a comment keeps the name", "GRID,1,,0.\n$ note\n=,*1\n", {"GRID:1||0.|||", "GRID:2|||||"}},
+      {"a repeat of a line without a card name makes no copy",
+       "GRI=D,1,,0.\n=(2333333333333333333)\nCROD,5\n",
+       {":1||0.|||", "CROD:5|||||"}},
   };
   for (const auto& c : cases) {
     NasReader d;

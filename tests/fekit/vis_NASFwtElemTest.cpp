@@ -14,6 +14,7 @@
 
 #include "NasDeckFixture.h"
 #include "NasFwtTestSupport.h"
+#include "NasLoadCompare.h"
 #include "TempDir.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_CoordSys.h"
@@ -621,6 +622,7 @@ TEST(NASFwtElem, RealDecksReadWriteRead)
     if (first.p->rcases) EXPECT_EQ(NasDeck::Keys(second.p->rcases), NasDeck::Keys(first.p->rcases));
     if (first.p->mcases) EXPECT_EQ(NasDeck::Keys(second.p->mcases), NasDeck::Keys(first.p->mcases));
     if (first.p->lcases) EXPECT_EQ(NasDeck::Keys(second.p->lcases), NasDeck::Keys(first.p->lcases));
+    nasloadcmp::CompareDeckCases(first.p, second.p, elemDups != 0);
     // Concentrated forces come back at the same grids.
     for (int sid : first.p->lcases ? NasDeck::Keys(first.p->lcases) : std::set<int>()) {
       void* a = nullptr;

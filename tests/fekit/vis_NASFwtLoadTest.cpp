@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,48 @@ TEST(NASFwtLoad, LoadCards)
          Dist(d.Case(), 2, 1, 1, 5, {3.0});
        },
        {}},
+      {"a pyramid's face: no second grid",
+       5,
+       [](LoadDeck& d) {
+         d.Elem(1, 5, 0, 0, {1, 2, 3, 4, 5}, 1, 1, 9);
+         Dist(d.Case(), 3, 1, 1, 2, {4.0});
+       },
+       {"PLOAD4         3       9     4. " + std::string(24, ' ') + "     101       0"}},
+      {"a plane continuum element's face: no second grid",
+       4,
+       [](LoadDeck& d) {
+         d.Elem(1, 3, 0, 0, {1, 2, 3, 4}, 1, 1, 9);
+         Dist(d.Case(), 3, 1, 1, 2, {4.0});
+       },
+       {"PLOAD4         3       9     4. " + std::string(24, ' ') + "     101       0"}},
+      {"heat flux on a plane continuum element's face: side 1",
+       3,
+       [](LoadDeck& d) {
+         d.Elem(1, 2, 0, 0, {1, 2, 3}, 1, 1, 9);
+         Dist(d.Case(), 3, 1, 1, 5, {3.0});
+       },
+       {"CHBDYE        10       9       1", "QBDY1          3      3.      10"}},
+      {"heat flux and convection on elements of other kinds: nothing",
+       4,
+       [](LoadDeck& d) {
+         d.Elem(1, 3, 0, 0, {1, 2, 3, 4}, 12, 1, 9);
+         vis_LCase* lc = d.Case();
+         Dist(lc, 3, 1, 1, 5, {3.0});
+         Dist(lc, 2, 1, 2, 5, {3.0});
+         Dist(lc, 2, 1, 3, 6, {20.0, 15.0});
+       },
+       {}},
+      {"eight values of a varying heat flux run over a continuation line",
+       20,
+       [](LoadDeck& d) {
+         std::vector<int> nodes;
+         for (int n = 1; n <= 20; ++n) nodes.push_back(n);
+         d.Elem(1, 7, 3, 0, nodes, 1, 1, 9);
+         Dist(d.Case(), 3, 1, 1, 5, {1, 2, 3, 4, 5, 6, 7, 8});
+       },
+       {"CHBDYE        10       9       1",
+        "QBDY2          3      10      2.      3.      4.      1.      6.      7.",
+        "              8.      5."}},
       {"convection on a hexahedron face",
        8,
        [](LoadDeck& d) {
@@ -247,6 +290,32 @@ TEST(NASFwtLoad, TemperatureDefault)
       EXPECT_EQ(lines[0], "TEMP           4     101    20. ");
     }
   }
+}
+
+TEST(NASFwtLoad, GridsAndScalarPointsThePassMakesNeverShareAnId)
+{
+  // Rotation centres on no node and convection scalar points in cases
+  // visited in any order: every grid point of the deck has an id of its own.
+  LoadDeck d(8, 1);
+  d.Elem(1, 7, 0, 0, kHex, 1, 1, 9);
+  const double z[3] = {0, 0, 0}, c[3] = {9, 9, 9}, w[3] = {0, 0, 1};
+  std::vector<double> conv;
+  for (int k = 0; k < 4; ++k) conv.insert(conv.end(), {20.0, 15.0});
+  for (int id : {1, 2, 3, 4}) {
+    vis_LCase* lc = d.Case(id);
+    if (id % 2)
+      vis_LCaseSetAcceldv(lc, z, c, w, z);
+    else
+      Dist(lc, 3, 1, 2, 6, conv);
+  }
+  std::vector<int> ids;
+  for (const std::string& line : nasfwttest::Lines(d.Write()))
+    if (line.compare(0, 8, "GRID    ") == 0 || line.compare(0, 8, "GRID*   ") == 0 ||
+        line.compare(0, 8, "SPOINT  ") == 0)
+      ids.push_back(std::stoi(line.substr(8, line[4] == '*' ? 16 : 8)));
+  ASSERT_EQ(ids.size(), 8u + 2u + 2u);
+  const std::set<int> unique(ids.begin(), ids.end());
+  EXPECT_EQ(unique.size(), ids.size()) << ::testing::PrintToString(ids);
 }
 
 }  // namespace
