@@ -16,11 +16,13 @@
 #include "vdm/vdm_NatLib.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_GridFun.h"
+#include "vis/vis_Group.h"
 #include "vis/vis_Model.h"
 #include "vis/vis_RProp.h"
 #include "vis/vis_State.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
+#include "vsy/vsy_HashTable.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -358,6 +360,46 @@ extern "C" int vdm_NASLib_WriteResultTable(vdm_NASLib* lib, vis_State* state, vi
   return 1;
 }
 
+namespace {
+
+// A copy of a node state held in the nodes' own systems with the values of
+// the nodes whose system the model block leaves out rotated to global, as
+// the grids of those nodes name no system; null when no node needs it.
+vis_State* LeftOutSystemsToGlobal(vis_State* state, vis_GridFun* gf)
+{
+  int nument = 0, parent = 0, child = 0, dtype = 0, system = 0, systype = 0;
+  vis_StateGetDef(state, &nument, &parent, &child, &dtype);
+  vis_StateGetSystem(state, &system);
+  vis_StateGetSystemType(state, &systype);
+  void* table = nullptr;
+  vis_StateGetHashTable(state, 2100, &table);
+  if (parent != SYS_NODE || system != 1 || systype != 1 || !table || nument <= 0) return nullptr;
+  auto* systems = static_cast<vsy_HashTable*>(table);
+  vis_Group* group = nullptr;
+  for (int i = 1; i <= nument; ++i) {
+    int cd = 0;
+    vis_GridFunNodeAssoc(gf, 4, 1, &i, &cd);
+    if (CoordSysWritten(systems, cd)) continue;
+    if (!group && (group = vis_GroupBegin())) vis_GroupDef(group, nument, SYS_NODE, 0);
+    if (group) vis_GroupSetIndex(group, i, 1);
+  }
+  if (!group) return nullptr;
+  vis_State* copy = vis_StateBegin();
+  if (copy) {
+    vis_StateCopy(copy, state);
+    // The copy takes the values, not what the state refers to.
+    vis_StateSetObject(copy, 2070, gf);
+    vis_StateSetHashTable(copy, 2100, table);
+    vis_StateSetSystem(copy, 1);
+    vis_StateSetSystemType(copy, 1);
+    vis_StateTransform(copy, 0, group);
+  }
+  vis_GroupEnd(group);
+  return copy;
+}
+
+}  // namespace
+
 }  // namespace naswrite
 
 extern "C" {
@@ -404,7 +446,9 @@ void vdm_NASLibWriteState(vdm_NASLib* lib, vis_RProp* rprop, vis_State* state)
     vsy_CFormatString(name, sizeof name, "ELEM.SECT.E:0:%d", ++lib->stagesections);
     vis_RPropSetValuec(own, naswrite::kLinkSection, name);
   }
-  vdm_LManSaveState(lib->stagelman, state, own ? own : rprop);
+  vis_State* global = naswrite::LeftOutSystemsToGlobal(state, gf);
+  vdm_LManSaveState(lib->stagelman, global ? global : state, own ? own : rprop);
+  vis_StateEnd(global);
   vis_RPropEnd(own);
   if (const int code = vdm_LManError(lib->stagelman)) vdm_LibFrameFail(f, fn, code, "Save state");
 }

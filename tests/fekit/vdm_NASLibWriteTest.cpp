@@ -949,6 +949,89 @@ TEST(NASLibWriteState, DisplacementsComeBackPerLoadCase)
   EXPECT_EQ(found, 2);
 }
 
+// Displacements given in the grids' own systems keep their directions
+// through the file: a system the grid block holds keeps its id, a spherical
+// system with elevation (whose directions no system of the file has) is left
+// out and its grids' values come back global.
+TEST(NASLibWriteState, DisplacementsKeepTheirDirectionsInEachSystemKind)
+{
+  TempDir dir;
+  const std::string path = dir.File("systems.op2");
+  Model m(kNodes, {{7, 2, {1, 2, 3, 4, 5, 6, 7, 8}, 1, 1},
+                   {7, 2, {5, 6, 7, 8, 9, 10, 11, 12}, 1, 1},
+                   {4, 2, {9, 10, 11, 13}, 1, 1}});
+  Owned own;
+  // System id and kit type, and the node that names it.
+  struct Row {
+    int cid, type, node;
+    bool kept;
+  };
+  const Row rows[] = {{5, 3, 13, false}, {8, 4, 12, true}, {9, 2, 11, true}, {4, 1, 10, true}};
+  const double origin[3] = {0.25, -0.5, 0.75};
+  const double axes[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
+  for (const Row& row : rows) {
+    vis_CoordSys* cs = vis_CoordSysBegin();
+    own.systems.push_back(cs);
+    vis_CoordSysDef(cs, row.type);
+    vis_CoordSysSetOriginTriaddv(cs, origin, axes);
+    vsy_HashTableInsert(m.Table(2100), row.cid, cs);
+    vis_ConnectSetNodeAssoc(m.c, 4, row.node, row.cid);
+  }
+  auto local = [](int n) { return std::array<float, 3>{float(n) * 0.1f, 1.0f, -2.0f}; };
+  {
+    Writer w(path);
+    vdm_NASLibWriteModel(w.lib, m.m);
+    vis_State* st = vis_StateBegin();
+    vis_StateSetObject(st, 2070, m.gf);
+    vis_StateDef(st, 13, SYS_NODE, 0, 1);
+    vis_StateSetHashTable(st, 2100, m.Table(2100));
+    vis_StateSetSystem(st, 1);
+    vis_StateSetSystemType(st, 1);
+    for (int n = 1; n <= 13; ++n) vis_StateSetData(st, n, local(n).data());
+    vis_RProp* rprop = vis_RPropBegin();
+    vis_RPropDef(rprop, SYS_NODE, 0);
+    vis_RPropSetDatasetName(rprop, "D.N:1");
+    vis_RPropSetSolution(rprop, 1);
+    vdm_NASLibWriteState(w.lib, rprop, st);
+    vis_RPropEnd(rprop);
+    vis_StateEnd(st);
+    ASSERT_EQ(w.Close(), 0);
+  }
+  Reader r(path);
+  ASSERT_EQ(r.ierr, 0);
+  std::vector<float> v;
+  for (const auto& d : r.Datasets())
+    if (d.first.rfind("D.N:", 0) == 0) v = kittest::Op2ReadDataset(r.lib, d.second);
+  ASSERT_EQ(v.size() % 13, 0u);
+  const size_t per = v.size() / 13;
+  ASSERT_GE(per, 3u);
+  vis_Connect* c = r.Mesh();
+  for (const Row& row : rows) {
+    int n = row.node, cd = -1;
+    vis_ConnectNodeAssoc(c, 4, 1, &n, &cd);
+    EXPECT_EQ(cd, row.kept ? row.cid : 0) << row.type;
+    const double x[3] = {kNodes[size_t(n - 1)][0], kNodes[size_t(n - 1)][1],
+                         kNodes[size_t(n - 1)][2]};
+    const std::array<float, 3> l = local(n);
+    const double lv[3] = {l[0], l[1], l[2]};
+    double want[3] = {};
+    vis_CoordSysVectorToGlobaldv(own.systems[size_t(&row - rows)], x, lv, want);
+    double back[3] = {v[per * size_t(n - 1)], v[per * size_t(n - 1) + 1],
+                      v[per * size_t(n - 1) + 2]};
+    double got[3] = {back[0], back[1], back[2]};
+    if (cd > 0) {
+      void* cs = nullptr;
+      vsy_HashTableLookup(r.lib->csys, cd, &cs);
+      ASSERT_TRUE(cs) << row.type;
+      vis_CoordSysVectorToGlobaldv(static_cast<vis_CoordSys*>(cs), x, back, got);
+    }
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], want[k], 1e-5) << row.type << " " << k;
+  }
+  // The nodes without a system keep their values as they were.
+  EXPECT_FLOAT_EQ(v[per * 0], local(1)[0]);
+  EXPECT_FLOAT_EQ(v[per * 0 + 2], local(1)[2]);
+}
+
 // Identification words by solution kind, temperatures and a library that
 // got no state.
 TEST(NASLibWriteState, IdentificationRecords)
