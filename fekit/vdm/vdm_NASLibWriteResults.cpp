@@ -312,7 +312,10 @@ extern "C" int vdm_NASLib_WriteResultTable(vdm_NASLib* lib, vis_State* state, vi
     if (imag) {
       const std::string link = vdm_lman::AttributeText(ds, "Link.Complex");
       vis_RProp* ir = vis_RPropBegin();
-      if (ir && !link.empty()) haveimag = LoadStaged(lib, imag, ir, link.c_str(), enttype, subtype);
+      // An imaginary part that was never staged is not a failure: the
+      // group is written with imaginary words of zero.
+      if (ir && !link.empty() && vdm_lman::FindDataset(library, link.c_str()) >= 0)
+        haveimag = LoadStaged(lib, imag, ir, link.c_str(), enttype, subtype);
       vis_RPropEnd(ir);
     }
     switch (row->layout) {

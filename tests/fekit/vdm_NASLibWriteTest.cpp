@@ -1051,6 +1051,8 @@ TEST(NASLibWriteState, IdentificationRecords)
       {"D.N:1:3", 1, -1, 62, 1, 0, 2.5f, 0.0f, 2.5f},
       {"D.N:1:3", 2, 2.0f, 22, 1, 0, NAN, 157.91367f},
       {"TEMP.N:4", 1, -1, 12, 1, 1, NAN, 0.0f},
+      // A solution code no table names is written as statics.
+      {"D.N:1:3", 12, -1, 12, 1, 0, NAN, 0.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1144,6 +1146,49 @@ TEST(NASLibWriteState, ComplexDisplacements)
 }
 
 // States staged without a model: Close writes no table and says why.
+// A real group whose request links an imaginary part that was never
+// staged is still a complex table: 14-word entries whose imaginary words
+// are zeros.
+TEST(NASLibWriteState, ComplexGroupWithoutItsImaginaryPart)
+{
+  TempDir dir;
+  const std::string path = dir.File("noimag.op2");
+  Model m(kNodes, {{7, 2, {1, 2, 3, 4, 5, 6, 7, 8}, 1, 1}});
+  {
+    Writer w(path);
+    vdm_NASLibWriteModel(w.lib, m.m);
+    vis_State* st = vis_StateBegin();
+    vis_StateSetObject(st, 2070, m.gf);
+    vis_StateDef(st, 13, SYS_NODE, 0, 1);
+    for (int n = 1; n <= 13; ++n) {
+      const float v[3] = {float(n), 2.0f, -3.0f};
+      vis_StateSetData(st, n, v);
+    }
+    vis_RProp* rp = vis_RPropBegin();
+    vis_RPropDef(rp, SYS_NODE, 0);
+    vis_RPropSetDatasetName(rp, "D.N:1");
+    vis_RPropSetSolution(rp, 6);
+    vis_RPropSetValuef(rp, 1, 10.0f);
+    vis_RPropSetValuec(rp, 22, "D_IMAG.N:1");
+    vdm_NASLibWriteState(w.lib, rp, st);
+    vis_RPropEnd(rp);
+    vis_StateEnd(st);
+    ASSERT_EQ(w.Close(), 0);
+  }
+  const Op2File f = Parse(path);
+  ASSERT_EQ(f.error, "");
+  const Block* b = f.Find("OUGV1   ");
+  ASSERT_TRUE(b);
+  ASSERT_EQ(b->records.size(), 2u);
+  EXPECT_EQ(b->records[0][1], 1001);
+  EXPECT_EQ(b->records[0][9], 14);
+  const Words& d = b->records[1];
+  ASSERT_EQ(d.size(), 13u * 14u);
+  const Words node3(d.begin() + 28, d.begin() + 42);
+  const float want[12] = {3, 2, -3, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  for (int k = 0; k < 12; ++k) EXPECT_FLOAT_EQ(Real(node3[2 + size_t(k)]), want[k]) << k;
+}
+
 TEST(NASLibWriteState, ResultsNeedTheModelFirst)
 {
   TempDir dir;
@@ -1317,8 +1362,53 @@ TEST(NASLibWriteState, StressesOfEachNodeComeBackAtThatNode)
   }
 }
 
+// A rod's entry: the key, its axial value and zeros; the reader takes the
+// axial value back as the rod's first tensor component.
+TEST(NASLibWriteState, RodStressEntry)
+{
+  TempDir dir;
+  const std::string path = dir.File("rod.op2");
+  Model m(kNodes, {{1, 2, {1, 13}, 5, 14}});
+  {
+    Writer w(path);
+    vdm_NASLibWriteModel(w.lib, m.m);
+    vis_State* st = vis_StateBegin();
+    vis_StateSetObject(st, 2070, m.gf);
+    vis_StateDef(st, 1, SYS_ELEM, 1, 2);
+    const std::vector<float> v = {42.5f, 0, 0, 0, 0, 0, 42.5f, 0, 0, 0, 0, 0};
+    vis_StateSetData(st, 1, v.data());
+    vis_RProp* rp = vis_RPropBegin();
+    vis_RPropDef(rp, SYS_ELEM, 1);
+    vis_RPropSetDatasetName(rp, "S.EL:1");
+    vdm_NASLibWriteState(w.lib, rp, st);
+    vis_RPropEnd(rp);
+    vis_StateEnd(st);
+    ASSERT_EQ(w.Close(), 0);
+  }
+  const Op2File f = Parse(path);
+  ASSERT_EQ(f.error, "");
+  const Block* b = f.Find("OES1X   ");
+  ASSERT_TRUE(b);
+  ASSERT_EQ(b->records.size(), 2u);
+  EXPECT_EQ(b->records[0][2], 1);
+  EXPECT_EQ(b->records[0][9], 5);
+  const Words& e = b->records[1];
+  ASSERT_EQ(e.size(), 5u);
+  EXPECT_EQ(e[0], 10012);
+  EXPECT_FLOAT_EQ(Real(e[1]), 42.5f);
+  for (int k = 2; k < 5; ++k) EXPECT_EQ(e[size_t(k)], 0) << k;
+  Reader r(path);
+  ASSERT_EQ(r.ierr, 0);
+  std::vector<float> back;
+  for (const auto& d : r.Datasets())
+    if (d.first.rfind("S.EL:", 0) == 0) back = kittest::Op2ReadDataset(r.lib, d.second);
+  ASSERT_FALSE(back.empty());
+  EXPECT_FLOAT_EQ(back[0], 42.5f);
+}
+
 // A bar's entry: per end the first tensor component at the four recovery
-// points (its sections), with their maximum and minimum.
+// points (its sections), with their maximum and minimum, in the layout the
+// reader takes back.
 TEST(NASLibWriteState, BarStressEntry)
 {
   TempDir dir;
@@ -1356,6 +1446,15 @@ TEST(NASLibWriteState, BarStressEntry)
   EXPECT_EQ(e[0], 10012);
   const float want[15] = {-1, 0, 1, 2, 0, 2, -1, 0, 9, 10, 11, 12, 12, 9, 0};
   for (int k = 0; k < 15; ++k) EXPECT_FLOAT_EQ(Real(e[1 + size_t(k)]), want[k]) << k;
+  // The reader takes the entry back as it was given: per recovery point
+  // (section) the first component at both ends.
+  Reader r(path);
+  ASSERT_EQ(r.ierr, 0);
+  const std::vector<float> back = r.Read("S.EL:1:1");
+  ASSERT_EQ(back.size(), 4u * 2u * 6u);
+  for (int s = 0; s < 4; ++s)
+    for (int n = 0; n < 2; ++n)
+      EXPECT_FLOAT_EQ(back[size_t(6 * (2 * s + n))], float(10 * n + s - 1)) << s << " " << n;
 }
 
 // The derived words of a solid point and a shell fibre.
@@ -1498,6 +1597,37 @@ TEST(NASLibWriteModel, ModelWithoutElements)
   ASSERT_EQ(f.blocks.size(), 2u);
   EXPECT_EQ(Keys(f.blocks[0]), (V{4501, 65535}));
   EXPECT_EQ(Keys(f.blocks[1]), (V{65535}));
+}
+
+// A state that holds no value at any node or element gives its table no
+// identification or data record, beside a state that does.
+TEST(NASLibWriteState, StateWithoutData)
+{
+  TempDir dir;
+  const std::string path = dir.File("nodata.op2");
+  Model m(kNodes, {{7, 2, {1, 2, 3, 4, 5, 6, 7, 8}, 1, 1}});
+  {
+    Writer w(path);
+    vdm_NASLibWriteModel(w.lib, m.m);
+    w.State(m.gf, "D.N:1", 1, 0, 13, 1, [](int) { return std::vector<float>{}; });
+    w.State(m.gf, "D.N:2", 1, 0, 13, 1, [](int n) {
+      return n == 4 ? std::vector<float>{1, 2, 3} : std::vector<float>{};
+    });
+    w.State(m.gf, "S.EL:1", SYS_ELEM, 1, 1, 2, [](int) { return std::vector<float>{}; });
+    ASSERT_EQ(w.Close(), 0);
+  }
+  const Op2File f = Parse(path);
+  ASSERT_EQ(f.error, "");
+  EXPECT_TRUE(f.complete);
+  const Block* oug = f.Find("OUGV1   ");
+  ASSERT_TRUE(oug);
+  // The second load case only: its identification and its one node.
+  ASSERT_EQ(oug->records.size(), 2u);
+  EXPECT_EQ(oug->records[0][3], 2);
+  EXPECT_EQ(oug->records[1].size(), 8u);
+  EXPECT_EQ(oug->records[1][0], 1042);
+  const Block* oes = f.Find("OES1X   ");
+  if (oes) EXPECT_TRUE(oes->records.empty());
 }
 
 TEST(NASLibWrite, Refusals)
