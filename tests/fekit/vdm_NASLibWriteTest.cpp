@@ -1205,6 +1205,57 @@ TEST(NASLibWriteState, ResultsNeedTheModelFirst)
   EXPECT_EQ(files, 1);
 }
 
+// A table whose staged data cannot be loaded (the imaginary part it links
+// is a dataset of elements) is reported at Close; the file is complete with
+// its tables and the scratch file is closed and removed.
+TEST(NASLibWriteState, FailingTableStillEndsTheScratchFile)
+{
+  TempDir dir;
+  ErrorRecorder rec;
+  const std::string path = dir.File("broken.op2");
+  Model m(kNodes, {{7, 2, {1, 2, 3, 4, 5, 6, 7, 8}, 1, 1}});
+  std::string scratch;
+  int code = 0;
+  {
+    Writer w(path);
+    vdm_NASLibWriteModel(w.lib, m.m);
+    w.State(m.gf, "S.EL:1", SYS_ELEM, 0, 1, 2,
+            [](int) { return std::vector<float>{1, 2, 3, 4, 5, 6}; });
+    vis_State* st = vis_StateBegin();
+    vis_StateSetObject(st, 2070, m.gf);
+    vis_StateDef(st, 13, SYS_NODE, 0, 1);
+    for (int n = 1; n <= 13; ++n) {
+      const float v[3] = {float(n), 0, 0};
+      vis_StateSetData(st, n, v);
+    }
+    vis_RProp* rp = vis_RPropBegin();
+    vis_RPropDef(rp, SYS_NODE, 0);
+    vis_RPropSetDatasetName(rp, "D.N:1");
+    vis_RPropSetValuec(rp, 22, "S.EL:1");
+    vdm_NASLibWriteState(w.lib, rp, st);
+    vis_RPropEnd(rp);
+    vis_StateEnd(st);
+    scratch = w.lib->stagename;
+    ASSERT_FALSE(scratch.empty());
+    ASSERT_TRUE(std::filesystem::exists(scratch));
+    code = w.Close();
+  }
+  EXPECT_NE(code, 0);
+  bool reported = false;
+  for (const kittest::Report& r : rec.All())
+    reported |= r.name == "vdm_NASLibClose" && r.message == "dataset= S.EL:1";
+  EXPECT_TRUE(reported);
+  EXPECT_FALSE(std::filesystem::exists(scratch));
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path())) ++files, (void)e;
+  EXPECT_EQ(files, 1);
+  const Op2File f = Parse(path);
+  EXPECT_EQ(f.error, "");
+  EXPECT_TRUE(f.complete);
+  EXPECT_EQ(f.Count("OUGV1   "), 1);
+  EXPECT_EQ(f.Count("OES1X   "), 1);
+}
+
 std::vector<float> Tensors(int nodes, int sections, const float t[6])
 {
   std::vector<float> v;
