@@ -1728,11 +1728,12 @@ std::string RealDir()
   return std::string(env ? env : "/work/shared/data/real") + "/nastran_op2/";
 }
 
-// A real file read, its model, nodal results and element stresses written,
-// and the written file read again: the same grids, the elements the block
-// holds with their nodes, the nodal results, and the stresses of solids and
-// shells at every element node. (The superelement file of the folder is
-// one the reader itself refuses.)
+// A real file read, its model, nodal results, element stresses, strains
+// and energies written, and the written file read again: the same grids,
+// the elements the block holds with their nodes, the nodal results, the
+// stresses and strains of solids and shells at every element node and the
+// energies of every element, no scratch file left beside the output. (The
+// superelement file of the folder is one the reader itself refuses.)
 TEST(NASLibWriteReal, ReadWriteReadKeepsGridsElementsAndDisplacements)
 {
   TempDir dir;
@@ -1757,11 +1758,14 @@ TEST(NASLibWriteReal, ReadWriteReadKeepsGridsElementsAndDisplacements)
     ASSERT_TRUE(c);
     vis_GridFun* gf = vis_GridFunBegin();
     vis_ConnectGridFun(c, gf);
-    std::vector<std::string> disp, stress;
+    std::vector<std::string> disp, stress, energy;
     for (const auto& d : a.Datasets()) {
       for (const char* nodal : {"D.N:", "V.N:", "A.N:", "XF.N:", "R.N:", "TEMP.N:"})
         if (d.first.rfind(nodal, 0) == 0) disp.push_back(d.first);
-      if (d.first.rfind("S.EL:", 0) == 0) stress.push_back(d.first);
+      // Stresses and strains at the element nodes, energies per element.
+      if (d.first.rfind("S.EL:", 0) == 0 || d.first.rfind("E.EL:", 0) == 0)
+        stress.push_back(d.first);
+      if (d.first.rfind("SE.E:", 0) == 0) energy.push_back(d.first);
     }
     {
       Writer w(out);
@@ -1779,20 +1783,24 @@ TEST(NASLibWriteReal, ReadWriteReadKeepsGridsElementsAndDisplacements)
         vis_RPropEnd(rp);
         vis_StateEnd(st);
       }
-      for (const std::string& name : stress) {
-        vis_State* st = vis_StateBegin();
-        vis_StateSetObject(st, 2070, gf);
-        vis_RProp* rp = vis_RPropBegin();
-        vis_RPropDef(rp, SYS_ELEM, 1);
-        vis_RPropSetDatasetName(rp, name.c_str());
-        vdm_LManLoadState(lman, st, rp);
-        ASSERT_EQ(vdm_LManError(lman), 0);
-        vdm_NASLibWriteState(w.lib, rp, st);
-        vis_RPropEnd(rp);
-        vis_StateEnd(st);
-      }
+      for (const std::vector<std::string>* names : {&stress, &energy})
+        for (const std::string& name : *names) {
+          vis_State* st = vis_StateBegin();
+          vis_StateSetObject(st, 2070, gf);
+          vis_RProp* rp = vis_RPropBegin();
+          vis_RPropDef(rp, SYS_ELEM, names == &stress ? 1 : 0);
+          vis_RPropSetDatasetName(rp, name.c_str());
+          vdm_LManLoadState(lman, st, rp);
+          ASSERT_EQ(vdm_LManError(lman), 0);
+          vdm_NASLibWriteState(w.lib, rp, st);
+          vis_RPropEnd(rp);
+          vis_StateEnd(st);
+        }
       ASSERT_EQ(w.Close(), 0);
     }
+    // The scratch file is gone: the output is all the folder holds.
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+      EXPECT_EQ(e.path().filename(), "again.op2");
     Reader b(out);
     ASSERT_EQ(b.ierr, 0);
     vis_Connect* ca = a.Mesh();
@@ -1913,6 +1921,48 @@ TEST(NASLibWriteReal, ReadWriteReadKeepsGridsElementsAndDisplacements)
       vis_StateEnd(sb);
     }
     if (!stress.empty()) EXPECT_GT(compared, 0);
+    // Energies element by element, the same values to single-precision
+    // rounding.
+    int energies = 0;
+    for (const std::string& name : energy) {
+      SCOPED_TRACE(name);
+      vis_State* sa = vis_StateBegin();
+      vis_State* sb = vis_StateBegin();
+      vis_StateSetObject(sa, 2070, gfa);
+      vis_StateSetObject(sb, 2070, gfb);
+      vis_RProp* rp = vis_RPropBegin();
+      vis_RPropDef(rp, SYS_ELEM, 0);
+      vis_RPropSetDatasetName(rp, name.c_str());
+      vdm_LManLoadState(lman, sa, rp);
+      ASSERT_EQ(vdm_LManError(lman), 0);
+      vis_RPropDef(rp, SYS_ELEM, 0);
+      vis_RPropSetDatasetName(rp, name.c_str());
+      vdm_LManLoadState(lmanb, sb, rp);
+      ASSERT_EQ(vdm_LManError(lmanb), 0);
+      for (int e = 1; e <= b.Count(SYS_ELEM); ++e) {
+        int shape = 0, mi = 0, mj = 0, mk = 0, id = 0, stat = 0;
+        vis_ConnectTopology(cb, e, &shape, &mi, &mj, &mk);
+        vis_ConnectElemAssoc(cb, VIS_USERID, 1, &e, &id);
+        const int ea = aindex[{id, shape}];
+        vis_StateDataStat(sa, 1, &ea, &stat);
+        if (!stat) continue;
+        int na = 0, nb = 0, pts = 0, secs = 0;
+        vis_StateDataNum(sa, ea, &na, &pts, &secs);
+        vis_StateDataNum(sb, e, &nb, &pts, &secs);
+        ASSERT_EQ(nb, na) << id;
+        std::vector<float> va(size_t(na) * 2), vb(size_t(nb) * 2);
+        vis_StateData(sa, 1, &ea, va.data());
+        vis_StateData(sb, 1, &e, vb.data());
+        for (int k = 0; k < na; ++k)
+          EXPECT_NEAR(vb[size_t(k)], va[size_t(k)], 1e-4 * (1 + std::fabs(va[size_t(k)])))
+              << id << " " << k;
+        ++energies;
+      }
+      vis_RPropEnd(rp);
+      vis_StateEnd(sa);
+      vis_StateEnd(sb);
+    }
+    if (!energy.empty()) EXPECT_GT(energies, 0);
     vis_GridFunEnd(gfa);
     vis_GridFunEnd(gfb);
     vdm_LManEnd(lmanb);
