@@ -156,12 +156,12 @@ bool StageBegin(vdm_NASLib* lib, vis_GridFun* gf)
 
 // Up to six values of node i (every stride-th entry from offset first, for
 // the pairs of a complex state) as single-precision words; values the state
-// does not hold are 0.
-void PutSix(vis_State* state, int i, int stride, int* out, int first = 0)
+// does not hold are 0. v is room the caller keeps from node to node.
+void PutSix(vis_State* state, int i, int stride, int* out, std::vector<float>& v, int first = 0)
 {
   int ndat = 0, npts = 0, nsec = 0;
   vis_StateDataNum(state, i, &ndat, &npts, &nsec);
-  std::vector<float> v(size_t(std::max(ndat, 1)) * 2, 0.0f);
+  v.assign(size_t(std::max(ndat, 1)) * 2, 0.0f);
   vis_StateData(state, 1, &i, v.data());
   for (int k = 0; k < 6; ++k) {
     const size_t at = size_t(k * stride + first);
@@ -191,43 +191,71 @@ extern "C" void vdm_NASLib_WriteNodalRecords(vdm_NASLib* lib, vis_RProp* rprop, 
   vis_StateGetComplex(state, &cplx);
   bool identdone = false;
   bool opened = false;
-  for (int i = 1; i <= numnode; ++i) {
-    int stat = 0;
-    vis_StateDataStat(state, 1, &i, &stat);
-    if (!stat) continue;
-    if (!identdone) {
-      WriteIdent(io, ident);
-      identdone = true;
+  // The nodes' user ids and types at once; the nodes then go block by block:
+  // their flags and, for a real state, whose nodes all hold the same number
+  // of values, their values in one call each.
+  std::vector<int> uids(size_t(std::max(numnode, 1)), 0), types(uids.size(), 0);
+  if (numnode > 0) {
+    vis_ConnectNodeAssocArray(c, VIS_USERID, uids.data());
+    vis_ConnectNodeAssocArray(c, 0, types.data());
+  }
+  constexpr int kBlock = 4096;
+  std::vector<int> ids(kBlock), stats(kBlock);
+  std::vector<float> block, one;
+  int ndat = 0;
+  if (!cplx && numnode > 0) {
+    int first = 1, npts = 0, nsec = 0;
+    vis_StateDataNum(state, first, &ndat, &npts, &nsec);
+  }
+  for (int from = 1; from <= numnode; from += kBlock) {
+    const int n = std::min(kBlock, numnode - from + 1);
+    for (int k = 0; k < n; ++k) ids[size_t(k)] = from + k;
+    vis_StateDataStat(state, n, ids.data(), stats.data());
+    const bool whole = !cplx && ndat > 0;
+    if (whole) {
+      block.assign(size_t(n) * size_t(ndat), 0.0f);
+      vis_StateData(state, n, ids.data(), block.data());
     }
-    int w[14] = {};
-    int id = 0, type = 0;
-    vis_ConnectNodeAssoc(c, VIS_USERID, 1, &i, &id);
-    vis_ConnectNodeAssoc(c, 0, 1, &i, &type);
-    w[0] = id * 10 + 2;
-    // Grids are points of type 1; only a node marked scalar (node type 2)
-    // is written as a scalar point.
-    w[1] = type == 2 ? 2 : 1;
-    if (cplx && !imag && format == 2) {
-      // The real and the imaginary parts, one selection each.
-      vis_StateSetComplexMode(state, 1);
-      PutSix(state, i, 1, w + 2);
-      vis_StateSetComplexMode(state, 3);
-      PutSix(state, i, 1, w + 8);
-      vis_StateSetComplexMode(state, mode);
-    } else {
-      // A complex state read as pairs gives each value's real part first.
-      const int stride = cplx && mode == 5 ? 2 : 1;
-      PutSix(state, i, stride, w + 2);
-      if (format == 2 && imag) PutSix(imag, i, 1, w + 8);
-      if (format == 2 && !imag && stride == 2) PutSix(state, i, 2, w + 8, 1);
-      if (format == 2 && !imag && stride == 1)
-        for (int k = 0; k < 6; ++k) w[8 + k] = RealWord(0.0f);
+    for (int k = 0; k < n; ++k) {
+      if (!stats[size_t(k)]) continue;
+      const int i = from + k;
+      if (!identdone) {
+        WriteIdent(io, ident);
+        identdone = true;
+      }
+      int w[14] = {};
+      w[0] = uids[size_t(i - 1)] * 10 + 2;
+      // Grids are points of type 1; only a node marked scalar (node type 2)
+      // is written as a scalar point.
+      w[1] = types[size_t(i - 1)] == 2 ? 2 : 1;
+      if (whole) {
+        const float* v = block.data() + size_t(k) * size_t(ndat);
+        for (int j = 0; j < 6; ++j) w[2 + j] = RealWord(j < ndat ? v[j] : 0.0f);
+        if (format == 2 && imag) PutSix(imag, i, 1, w + 8, one);
+        if (format == 2 && !imag)
+          for (int j = 0; j < 6; ++j) w[8 + j] = RealWord(0.0f);
+      } else if (cplx && !imag && format == 2) {
+        // The real and the imaginary parts, one selection each.
+        vis_StateSetComplexMode(state, 1);
+        PutSix(state, i, 1, w + 2, one);
+        vis_StateSetComplexMode(state, 3);
+        PutSix(state, i, 1, w + 8, one);
+        vis_StateSetComplexMode(state, mode);
+      } else {
+        // A complex state read as pairs gives each value's real part first.
+        const int stride = cplx && mode == 5 ? 2 : 1;
+        PutSix(state, i, stride, w + 2, one);
+        if (format == 2 && imag) PutSix(imag, i, 1, w + 8, one);
+        if (format == 2 && !imag && stride == 2) PutSix(state, i, 2, w + 8, one, 1);
+        if (format == 2 && !imag && stride == 1)
+          for (int j = 0; j < 6; ++j) w[8 + j] = RealWord(0.0f);
+      }
+      if (!opened) {
+        vdm_NASop2ioDataInit(io);
+        opened = true;
+      }
+      vdm_NASop2ioDataAdd(io, perentry, w);
     }
-    if (!opened) {
-      vdm_NASop2ioDataInit(io);
-      opened = true;
-    }
-    vdm_NASop2ioDataAdd(io, perentry, w);
   }
   if (opened) vdm_NASop2ioDataTerm(io);
 }
