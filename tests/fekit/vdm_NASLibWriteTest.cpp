@@ -278,6 +278,16 @@ struct Writer {
     vdm_NASLibClose(lib);
     return vdm_NASLibError(lib);
   }
+  // A state the caller built, written under the dataset name and ended.
+  void Give(vis_State* st, const char* name, int parent, int child)
+  {
+    vis_RProp* rp = vis_RPropBegin();
+    vis_RPropDef(rp, parent, child);
+    vis_RPropSetDatasetName(rp, name);
+    vdm_NASLibWriteState(lib, rp, st);
+    vis_RPropEnd(rp);
+    vis_StateEnd(st);
+  }
   // A state of ncomp values per entity under the dataset name.
   void State(vis_GridFun* gf, const char* name, int parent, int child, int nument, int datatype,
              const std::function<std::vector<float>(int)>& values, int solution = 1,
@@ -1102,93 +1112,65 @@ TEST(NASLibWriteState, IdentificationRecords)
 }
 
 // Complex displacements, held as (real, imaginary) pairs: format 2, table
-// code 1001 and 14-word entries with the imaginary parts from word 8.
+// code 1001 and 14-word entries with the imaginary parts from word 8; a real
+// group whose request links an imaginary part that was never staged is
+// still a complex table, its imaginary words zeros.
 TEST(NASLibWriteState, ComplexDisplacements)
 {
+  struct Case {
+    const char* what;
+    bool pairs;        // the state holds (real, imaginary) pairs
+    const char* link;  // the imaginary part the request links
+    float want[12];    // node 3's words 2 to 13
+  } cases[] = {
+      {"pairs", true, nullptr, {3, 2 * 3, 0, 0, 0, 0, -3, 0.5f, 1, 0, 0, 0}},
+      {"no imaginary part", false, "D_IMAG.N:1", {3, -3, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+  };
   TempDir dir;
-  const std::string path = dir.File("complex.op2");
   Model m(kNodes, {{7, 2, {1, 2, 3, 4, 5, 6, 7, 8}, 1, 1}});
-  {
-    Writer w(path);
-    vdm_NASLibWriteModel(w.lib, m.m);
-    vis_State* st = vis_StateBegin();
-    vis_StateSetObject(st, 2070, m.gf);
-    vis_StateDef(st, 13, SYS_NODE, 0, 1);
-    vis_StateSetComplexMode(st, 5);
-    for (int n = 1; n <= 13; ++n) {
-      const float v[6] = {float(n), -float(n), 2.0f * n, 0.5f, 0, 1};
-      vis_StateSetData(st, n, v);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir.File("complex.op2");
+    {
+      Writer w(path);
+      vdm_NASLibWriteModel(w.lib, m.m);
+      vis_State* st = vis_StateBegin();
+      vis_StateSetObject(st, 2070, m.gf);
+      vis_StateDef(st, 13, SYS_NODE, 0, 1);
+      if (c.pairs) vis_StateSetComplexMode(st, 5);
+      for (int n = 1; n <= 13; ++n) {
+        const float pairs[6] = {float(n), -float(n), 2.0f * n, 0.5f, 0, 1};
+        const float real[3] = {float(n), -float(n), 2.0f * n};
+        vis_StateSetData(st, n, c.pairs ? pairs : real);
+      }
+      vis_RProp* rp = vis_RPropBegin();
+      vis_RPropDef(rp, SYS_NODE, 0);
+      vis_RPropSetDatasetName(rp, "D.N:1");
+      vis_RPropSetSolution(rp, 6);
+      vis_RPropSetValuef(rp, 1, 10.0f);
+      if (c.link) vis_RPropSetValuec(rp, 22, c.link);
+      vdm_NASLibWriteState(w.lib, rp, st);
+      vis_RPropEnd(rp);
+      vis_StateEnd(st);
+      ASSERT_EQ(w.Close(), 0);
     }
-    vis_RProp* rp = vis_RPropBegin();
-    vis_RPropDef(rp, SYS_NODE, 0);
-    vis_RPropSetDatasetName(rp, "D.N:1");
-    vis_RPropSetSolution(rp, 6);
-    vis_RPropSetValuef(rp, 1, 10.0f);
-    vdm_NASLibWriteState(w.lib, rp, st);
-    vis_RPropEnd(rp);
-    vis_StateEnd(st);
-    ASSERT_EQ(w.Close(), 0);
+    const Op2File f = Parse(path);
+    ASSERT_EQ(f.error, "");
+    const Block* b = f.Find("OUGV1   ");
+    ASSERT_TRUE(b);
+    ASSERT_EQ(b->records.size(), 2u);
+    EXPECT_EQ(b->records[0][1], 1001);
+    EXPECT_EQ(b->records[0][8], 2);
+    EXPECT_EQ(b->records[0][9], 14);
+    const Words& d = b->records[1];
+    ASSERT_EQ(d.size(), 13u * 14u);
+    const Words node3(d.begin() + 28, d.begin() + 42);
+    EXPECT_EQ(node3[0], 1032);
+    for (int k = 0; k < 12; ++k) EXPECT_FLOAT_EQ(Real(node3[2 + size_t(k)]), c.want[k]) << k;
   }
-  const Op2File f = Parse(path);
-  ASSERT_EQ(f.error, "");
-  const Block* b = f.Find("OUGV1   ");
-  ASSERT_TRUE(b);
-  ASSERT_EQ(b->records.size(), 2u);
-  EXPECT_EQ(b->records[0][1], 1001);
-  EXPECT_EQ(b->records[0][8], 2);
-  EXPECT_EQ(b->records[0][9], 14);
-  const Words& d = b->records[1];
-  ASSERT_EQ(d.size(), 13u * 14u);
-  const Words node3(d.begin() + 28, d.begin() + 42);
-  EXPECT_EQ(node3[0], 1032);
-  const float want[12] = {3, 2 * 3, 0, 0, 0, 0, -3, 0.5f, 1, 0, 0, 0};
-  for (int k = 0; k < 12; ++k) EXPECT_FLOAT_EQ(Real(node3[2 + size_t(k)]), want[k]) << k;
 }
 
 // States staged without a model: Close writes no table and says why.
-// A real group whose request links an imaginary part that was never
-// staged is still a complex table: 14-word entries whose imaginary words
-// are zeros.
-TEST(NASLibWriteState, ComplexGroupWithoutItsImaginaryPart)
-{
-  TempDir dir;
-  const std::string path = dir.File("noimag.op2");
-  Model m(kNodes, {{7, 2, {1, 2, 3, 4, 5, 6, 7, 8}, 1, 1}});
-  {
-    Writer w(path);
-    vdm_NASLibWriteModel(w.lib, m.m);
-    vis_State* st = vis_StateBegin();
-    vis_StateSetObject(st, 2070, m.gf);
-    vis_StateDef(st, 13, SYS_NODE, 0, 1);
-    for (int n = 1; n <= 13; ++n) {
-      const float v[3] = {float(n), 2.0f, -3.0f};
-      vis_StateSetData(st, n, v);
-    }
-    vis_RProp* rp = vis_RPropBegin();
-    vis_RPropDef(rp, SYS_NODE, 0);
-    vis_RPropSetDatasetName(rp, "D.N:1");
-    vis_RPropSetSolution(rp, 6);
-    vis_RPropSetValuef(rp, 1, 10.0f);
-    vis_RPropSetValuec(rp, 22, "D_IMAG.N:1");
-    vdm_NASLibWriteState(w.lib, rp, st);
-    vis_RPropEnd(rp);
-    vis_StateEnd(st);
-    ASSERT_EQ(w.Close(), 0);
-  }
-  const Op2File f = Parse(path);
-  ASSERT_EQ(f.error, "");
-  const Block* b = f.Find("OUGV1   ");
-  ASSERT_TRUE(b);
-  ASSERT_EQ(b->records.size(), 2u);
-  EXPECT_EQ(b->records[0][1], 1001);
-  EXPECT_EQ(b->records[0][9], 14);
-  const Words& d = b->records[1];
-  ASSERT_EQ(d.size(), 13u * 14u);
-  const Words node3(d.begin() + 28, d.begin() + 42);
-  const float want[12] = {3, 2, -3, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  for (int k = 0; k < 12; ++k) EXPECT_FLOAT_EQ(Real(node3[2 + size_t(k)]), want[k]) << k;
-}
-
 TEST(NASLibWriteState, ResultsNeedTheModelFirst)
 {
   TempDir dir;
@@ -1413,37 +1395,41 @@ TEST(NASLibWriteState, StressesOfEachNodeComeBackAtThatNode)
   }
 }
 
-// A rod's entry: the key, its axial value and zeros; the reader takes the
-// axial value back as the rod's first tensor component.
-TEST(NASLibWriteState, RodStressEntry)
+// A model of the one line element, its stress state of nsect sections
+// written; the file's OES1X records (none when the table is missing).
+std::vector<Words> LineStressRecords(const std::string& path, const Elem& elem, int nsect,
+                                     const std::vector<float>& values)
 {
-  TempDir dir;
-  const std::string path = dir.File("rod.op2");
-  Model m(kNodes, {{1, 2, {1, 13}, 5, 14}});
+  Model m(kNodes, {elem});
   {
     Writer w(path);
     vdm_NASLibWriteModel(w.lib, m.m);
     vis_State* st = vis_StateBegin();
     vis_StateSetObject(st, 2070, m.gf);
     vis_StateDef(st, 1, SYS_ELEM, 1, 2);
-    const std::vector<float> v = {42.5f, 0, 0, 0, 0, 0, 42.5f, 0, 0, 0, 0, 0};
-    vis_StateSetData(st, 1, v.data());
-    vis_RProp* rp = vis_RPropBegin();
-    vis_RPropDef(rp, SYS_ELEM, 1);
-    vis_RPropSetDatasetName(rp, "S.EL:1");
-    vdm_NASLibWriteState(w.lib, rp, st);
-    vis_RPropEnd(rp);
-    vis_StateEnd(st);
-    ASSERT_EQ(w.Close(), 0);
+    if (nsect > 1) vis_StateSetDataSect(st, 1, nsect);
+    vis_StateSetData(st, 1, values.data());
+    w.Give(st, "S.EL:1", SYS_ELEM, 1);
+    EXPECT_EQ(w.Close(), 0);
   }
   const Op2File f = Parse(path);
-  ASSERT_EQ(f.error, "");
+  EXPECT_EQ(f.error, "");
   const Block* b = f.Find("OES1X   ");
-  ASSERT_TRUE(b);
-  ASSERT_EQ(b->records.size(), 2u);
-  EXPECT_EQ(b->records[0][2], 1);
-  EXPECT_EQ(b->records[0][9], 5);
-  const Words& e = b->records[1];
+  return b ? b->records : std::vector<Words>{};
+}
+
+// A rod's entry: the key, its axial value and zeros; the reader takes the
+// axial value back as the rod's first tensor component.
+TEST(NASLibWriteState, RodStressEntry)
+{
+  TempDir dir;
+  const std::string path = dir.File("rod.op2");
+  const std::vector<Words> recs = LineStressRecords(path, {1, 2, {1, 13}, 5, 14}, 1,
+                                                    {42.5f, 0, 0, 0, 0, 0, 42.5f, 0, 0, 0, 0, 0});
+  ASSERT_EQ(recs.size(), 2u);
+  EXPECT_EQ(recs[0][2], 1);
+  EXPECT_EQ(recs[0][9], 5);
+  const Words& e = recs[1];
   ASSERT_EQ(e.size(), 5u);
   EXPECT_EQ(e[0], 10012);
   EXPECT_FLOAT_EQ(Real(e[1]), 42.5f);
@@ -1464,35 +1450,15 @@ TEST(NASLibWriteState, BarStressEntry)
 {
   TempDir dir;
   const std::string path = dir.File("bar.op2");
-  Model m(kNodes, {{1, 2, {1, 13}, 4, 14}});
-  {
-    Writer w(path);
-    vdm_NASLibWriteModel(w.lib, m.m);
-    vis_State* st = vis_StateBegin();
-    vis_StateSetObject(st, 2070, m.gf);
-    vis_StateDef(st, 1, SYS_ELEM, 1, 2);
-    vis_StateSetDataSect(st, 1, 4);
-    std::vector<float> v;
-    for (int s = 0; s < 4; ++s)
-      for (int n = 0; n < 2; ++n)
-        for (int k = 0; k < 6; ++k) v.push_back(k == 0 ? float(10 * n + s - 1) : 7.0f);
-    vis_StateSetData(st, 1, v.data());
-    vis_RProp* rp = vis_RPropBegin();
-    vis_RPropDef(rp, SYS_ELEM, 1);
-    vis_RPropSetDatasetName(rp, "S.EL:1");
-    vdm_NASLibWriteState(w.lib, rp, st);
-    vis_RPropEnd(rp);
-    vis_StateEnd(st);
-    ASSERT_EQ(w.Close(), 0);
-  }
-  const Op2File f = Parse(path);
-  ASSERT_EQ(f.error, "");
-  const Block* b = f.Find("OES1X   ");
-  ASSERT_TRUE(b);
-  ASSERT_EQ(b->records.size(), 2u);
-  EXPECT_EQ(b->records[0][2], 34);
-  EXPECT_EQ(b->records[0][9], 16);
-  const Words& e = b->records[1];
+  std::vector<float> v;
+  for (int s = 0; s < 4; ++s)
+    for (int n = 0; n < 2; ++n)
+      for (int k = 0; k < 6; ++k) v.push_back(k == 0 ? float(10 * n + s - 1) : 7.0f);
+  const std::vector<Words> recs = LineStressRecords(path, {1, 2, {1, 13}, 4, 14}, 4, v);
+  ASSERT_EQ(recs.size(), 2u);
+  EXPECT_EQ(recs[0][2], 34);
+  EXPECT_EQ(recs[0][9], 16);
+  const Words& e = recs[1];
   ASSERT_EQ(e.size(), 16u);
   EXPECT_EQ(e[0], 10012);
   const float want[15] = {-1, 0, 1, 2, 0, 2, -1, 0, 9, 10, 11, 12, 12, 9, 0};
@@ -1859,8 +1825,7 @@ TEST(NASLibWriteReal, ReadWriteReadKeepsGridsElementsAndDisplacements)
       const std::vector<float> va = a.Read(name), vb = b.Read(name);
       EXPECT_EQ(vb, va) << name;
     }
-    // The solids' and corner-output shells' stresses at every element node
-    // and section, element by element (the file may order them anew).
+    // The written file's element results through a manager of its own.
     vdm_DataFun* dfb = vdm_DataFunBegin();
     vdm_NASLibDataFun(b.lib, dfb);
     vdm_LMan* lmanb = vdm_LManBegin();
@@ -1876,92 +1841,65 @@ TEST(NASLibWriteReal, ReadWriteReadKeepsGridsElementsAndDisplacements)
       vis_ConnectElemAssoc(ca, VIS_USERID, 1, &e, &id);
       aindex[{id, shape}] = e;
     }
-    int compared = 0;
-    for (const std::string& name : stress) {
-      SCOPED_TRACE(name);
-      vis_State* sa = vis_StateBegin();
-      vis_State* sb = vis_StateBegin();
-      vis_StateSetObject(sa, 2070, gfa);
-      vis_StateSetObject(sb, 2070, gfb);
-      vis_RProp* rp = vis_RPropBegin();
-      vis_RPropDef(rp, SYS_ELEM, 1);
-      vis_RPropSetDatasetName(rp, name.c_str());
-      vdm_LManLoadState(lman, sa, rp);
-      ASSERT_EQ(vdm_LManError(lman), 0);
-      vis_RPropDef(rp, SYS_ELEM, 1);
-      vis_RPropSetDatasetName(rp, name.c_str());
-      vdm_LManLoadState(lmanb, sb, rp);
-      ASSERT_EQ(vdm_LManError(lmanb), 0);
-      vis_StateSetSection(sa, 0);
-      vis_StateSetSection(sb, 0);
-      for (int e = 1; e <= b.Count(SYS_ELEM); ++e) {
-        int shape = 0, mi = 0, mj = 0, mk = 0, id = 0, type = 0;
-        vis_ConnectTopology(cb, e, &shape, &mi, &mj, &mk);
-        vis_ConnectElemAssoc(cb, VIS_USERID, 1, &e, &id);
-        vis_ConnectElemAssoc(cb, VIS_FEATYPE, 1, &e, &type);
-        const bool solid = shape == 7 || shape == 6 || shape == 4;
-        if (!solid && !(shape == 3 && type == 2)) continue;
-        const int ea = aindex[{id, shape}];
-        int stat = 0;
-        vis_StateDataStat(sa, 1, &ea, &stat);
-        if (!stat) continue;
-        int na = 0, nb = 0, pts = 0, secs = 0, secsb = 0;
-        vis_StateDataNum(sa, ea, &na, &pts, &secs);
-        vis_StateDataNum(sb, e, &nb, &pts, &secsb);
-        ASSERT_EQ(nb, na) << id;
-        std::vector<float> va(size_t(na) * 2), vb(size_t(nb) * 2);
-        vis_StateData(sa, 1, &ea, va.data());
-        vis_StateData(sb, 1, &e, vb.data());
-        for (int k = 0; k < na; ++k)
-          EXPECT_NEAR(vb[size_t(k)], va[size_t(k)], 1e-4 * (1 + std::fabs(va[size_t(k)]))) << id;
-        ++compared;
+    // The values of the datasets, element by element (the file may order them
+    // anew), to single-precision rounding: child 1 at every element node and
+    // section of the elements take keeps, child 0 one set per element.
+    auto compare = [&](const std::vector<std::string>& names, int child,
+                       const std::function<bool(int shape, int type)>& take) {
+      int compared = 0;
+      for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        vis_State* sa = vis_StateBegin();
+        vis_State* sb = vis_StateBegin();
+        vis_StateSetObject(sa, 2070, gfa);
+        vis_StateSetObject(sb, 2070, gfb);
+        vis_RProp* rp = vis_RPropBegin();
+        vis_RPropDef(rp, SYS_ELEM, child);
+        vis_RPropSetDatasetName(rp, name.c_str());
+        vdm_LManLoadState(lman, sa, rp);
+        EXPECT_EQ(vdm_LManError(lman), 0);
+        vis_RPropDef(rp, SYS_ELEM, child);
+        vis_RPropSetDatasetName(rp, name.c_str());
+        vdm_LManLoadState(lmanb, sb, rp);
+        EXPECT_EQ(vdm_LManError(lmanb), 0);
+        vis_StateSetSection(sa, 0);
+        vis_StateSetSection(sb, 0);
+        for (int e = 1; e <= b.Count(SYS_ELEM); ++e) {
+          int shape = 0, mi = 0, mj = 0, mk = 0, id = 0, type = 0;
+          vis_ConnectTopology(cb, e, &shape, &mi, &mj, &mk);
+          vis_ConnectElemAssoc(cb, VIS_USERID, 1, &e, &id);
+          vis_ConnectElemAssoc(cb, VIS_FEATYPE, 1, &e, &type);
+          if (!take(shape, type)) continue;
+          const int ea = aindex[{id, shape}];
+          int stat = 0;
+          vis_StateDataStat(sa, 1, &ea, &stat);
+          if (!stat) continue;
+          int na = 0, nb = 0, pts = 0, secs = 0, secsb = 0;
+          vis_StateDataNum(sa, ea, &na, &pts, &secs);
+          vis_StateDataNum(sb, e, &nb, &pts, &secsb);
+          EXPECT_EQ(nb, na) << id;
+          if (nb != na) continue;
+          std::vector<float> va(size_t(na) * 2), vb(size_t(nb) * 2);
+          vis_StateData(sa, 1, &ea, va.data());
+          vis_StateData(sb, 1, &e, vb.data());
+          for (int k = 0; k < na; ++k)
+            EXPECT_NEAR(vb[size_t(k)], va[size_t(k)], 1e-4 * (1 + std::fabs(va[size_t(k)])))
+                << id << " " << k;
+          ++compared;
+        }
+        vis_RPropEnd(rp);
+        vis_StateEnd(sa);
+        vis_StateEnd(sb);
       }
-      vis_RPropEnd(rp);
-      vis_StateEnd(sa);
-      vis_StateEnd(sb);
-    }
+      return compared;
+    };
+    // Stresses and strains of solids and corner-output shells; energies of
+    // every element.
+    const int compared = compare(stress, 1, [](int shape, int type) {
+      return shape == 7 || shape == 6 || shape == 4 || (shape == 3 && type == 2);
+    });
     if (!stress.empty()) EXPECT_GT(compared, 0);
-    // Energies element by element, the same values to single-precision
-    // rounding.
-    int energies = 0;
-    for (const std::string& name : energy) {
-      SCOPED_TRACE(name);
-      vis_State* sa = vis_StateBegin();
-      vis_State* sb = vis_StateBegin();
-      vis_StateSetObject(sa, 2070, gfa);
-      vis_StateSetObject(sb, 2070, gfb);
-      vis_RProp* rp = vis_RPropBegin();
-      vis_RPropDef(rp, SYS_ELEM, 0);
-      vis_RPropSetDatasetName(rp, name.c_str());
-      vdm_LManLoadState(lman, sa, rp);
-      ASSERT_EQ(vdm_LManError(lman), 0);
-      vis_RPropDef(rp, SYS_ELEM, 0);
-      vis_RPropSetDatasetName(rp, name.c_str());
-      vdm_LManLoadState(lmanb, sb, rp);
-      ASSERT_EQ(vdm_LManError(lmanb), 0);
-      for (int e = 1; e <= b.Count(SYS_ELEM); ++e) {
-        int shape = 0, mi = 0, mj = 0, mk = 0, id = 0, stat = 0;
-        vis_ConnectTopology(cb, e, &shape, &mi, &mj, &mk);
-        vis_ConnectElemAssoc(cb, VIS_USERID, 1, &e, &id);
-        const int ea = aindex[{id, shape}];
-        vis_StateDataStat(sa, 1, &ea, &stat);
-        if (!stat) continue;
-        int na = 0, nb = 0, pts = 0, secs = 0;
-        vis_StateDataNum(sa, ea, &na, &pts, &secs);
-        vis_StateDataNum(sb, e, &nb, &pts, &secs);
-        ASSERT_EQ(nb, na) << id;
-        std::vector<float> va(size_t(na) * 2), vb(size_t(nb) * 2);
-        vis_StateData(sa, 1, &ea, va.data());
-        vis_StateData(sb, 1, &e, vb.data());
-        for (int k = 0; k < na; ++k)
-          EXPECT_NEAR(vb[size_t(k)], va[size_t(k)], 1e-4 * (1 + std::fabs(va[size_t(k)])))
-              << id << " " << k;
-        ++energies;
-      }
-      vis_RPropEnd(rp);
-      vis_StateEnd(sa);
-      vis_StateEnd(sb);
-    }
+    const int energies = compare(energy, 0, [](int, int) { return true; });
     if (!energy.empty()) EXPECT_GT(energies, 0);
     vis_GridFunEnd(gfa);
     vis_GridFunEnd(gfb);
