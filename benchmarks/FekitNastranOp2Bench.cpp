@@ -9,8 +9,19 @@
 // writes: its least is the touched floor. Entry reads have a floor of their own, the
 // calls and copies an entry costs at the least (BM_Op2EntryInterfaceFloor). The reads
 // time the fread, and the entry reads that floor, within each of their iterations.
+// The result export (BM_Op2ExportStates): ten displacement states of a model of
+// PX_OP2_EXPORT_NODES grid points (default 100,000; the figures of interest at 1,000,000)
+// written through the result library's WriteState and Close, against the kit writer
+// putting the same OUGV1 words in a file in the same iteration (the floor, x_floor; the
+// target: within 3x), with the scratch file's size per state.
+#include "vdm/vdm_NASLib.h"
 #include "vdm/vdm_NASLibio.h"
 #include "vdm/vdm_NASop2io.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_GridFun.h"
+#include "vis/vis_Model.h"
+#include "vis/vis_RProp.h"
+#include "vis/vis_State.h"
 
 #include "BenchOp2File.h"
 #include "BenchReadFloor.h"
@@ -21,8 +32,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -287,5 +301,153 @@ void BM_Op2ReadEntries(benchmark::State& state)
   Op2BenchRead(state, kEntryWords);
 }
 BENCHMARK(BM_Op2ReadEntries)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---- Result export -----------------------------------------------------------
+
+constexpr int kExportStates = 10;
+
+int Op2ExportNodes()
+{
+  const char* text = std::getenv("PX_OP2_EXPORT_NODES");
+  const int n = text ? std::atoi(text) : 0;
+  return n > 1 ? n : 100000;
+}
+
+// The grid points on a line and one rod between the first two: the model
+// the states are given on, and the states' displacements.
+struct Op2ExportModel {
+  int nodes = Op2ExportNodes();
+  vis_Connect* c = vis_ConnectBegin();
+  vis_Model* m = vis_ModelBegin();
+  vis_GridFun* gf = vis_GridFunBegin();
+  std::vector<vis_State*> states;
+  Op2ExportModel()
+  {
+    vis_ConnectDef(c, nodes, 1);
+    for (int n = 1; n <= nodes; ++n) {
+      const double x[3] = {double(n), 0.5 * double(n % 7), 0.0};
+      vis_ConnectSetCoordsdv(c, n, x);
+      vis_ConnectSetNodeAssoc(c, VIS_USERID, n, n);
+    }
+    const int rod[2] = {1, 2};
+    vis_ConnectSetTopology(c, 1, 1, 2, 0, 0);
+    vis_ConnectSetElemNode(c, 1, rod);
+    vis_ConnectSetElemAssoc(c, VIS_USERID, 1, 1);
+    vis_ConnectSetElemAssoc(c, VIS_FEATYPE, 1, 5);
+    vis_ModelSetObject(m, 2080, c);
+    vis_ConnectGridFun(c, gf);
+    for (int s = 0; s < kExportStates; ++s) {
+      vis_State* st = vis_StateBegin();
+      vis_StateSetObject(st, 2070, gf);
+      vis_StateDef(st, nodes, SYS_NODE, 0, 1);
+      for (int n = 1; n <= nodes; ++n) {
+        const float v[3] = {float(n) * 1e-3f, float(s), -float(n % 11)};
+        vis_StateSetData(st, n, v);
+      }
+      states.push_back(st);
+    }
+  }
+  ~Op2ExportModel()
+  {
+    for (vis_State* st : states) vis_StateEnd(st);
+    vis_ModelEnd(m);
+    vis_ConnectEnd(c);
+    vis_GridFunEnd(gf);
+  }
+  Op2ExportModel(const Op2ExportModel&) = delete;
+  Op2ExportModel& operator=(const Op2ExportModel&) = delete;
+  // The OUGV1 words of state s, as the export writes them: per grid point
+  // its key, point type 1 and six values, the rotations 0.
+  void Words(int s, std::vector<int>& w) const
+  {
+    w.assign(size_t(nodes) * 8, 0);
+    for (int n = 1; n <= nodes; ++n) {
+      int* e = w.data() + size_t(n - 1) * 8;
+      const float v[3] = {float(n) * 1e-3f, float(s), -float(n % 11)};
+      e[0] = n * 10 + 2;
+      e[1] = 1;
+      std::memcpy(e + 2, v, sizeof v);
+    }
+  }
+};
+
+// The floor: the label, the OUGV1 head and per state its identification and
+// data records, each data record handed over in one piece.
+void Op2ExportFloorOnce(const std::string& path, const std::vector<std::vector<int>>& words)
+{
+  vdm_NASop2io* w = benchop2::BenchBegin(path);
+  static const int trailer[7] = {101, 0, 144, 0, 0, 0, 0};
+  static const int header[5] = {12, 18, 3, 0, 1};
+  vdm_NASop2ioWriteDBHead(w, "OUGV1", trailer, "OUGV1", 5, header);
+  std::vector<int> ident(146, 0);
+  for (size_t s = 0; s < words.size(); ++s) {
+    ident[0] = 12;
+    ident[1] = 1;
+    ident[3] = int(s + 1);
+    ident[8] = 1;
+    ident[9] = 8;
+    benchop2::BenchRecord(w, 146, ident.data());
+    benchop2::BenchRecord(w, int(words[s].size()), words[s].data());
+  }
+  benchop2::BenchFinish(w);
+}
+
+void BM_Op2ExportStates(benchmark::State& state)
+{
+  using Clock = std::chrono::steady_clock;
+  static const Op2ExportModel model;
+  std::vector<std::vector<int>> words(kExportStates);
+  for (int s = 0; s < kExportStates; ++s) model.Words(s, words[size_t(s)]);
+  const std::string out = Op2BenchPath("export.op2");
+  const std::string floorpath = Op2BenchPath("exportfloor.op2");
+  double took = 0, floor = 0, scratch = 0;
+  int64_t outsize = 0;
+  for (auto _ : state) {
+    vdm_NASLib* lib = vdm_NASLibBegin();
+    vdm_NASLibSetStatus(lib, 2);
+    vdm_NASLibOpen(lib, 0, out.c_str(), 10);
+    vdm_NASLibWriteModel(lib, model.m);
+    vis_RProp* rp = vis_RPropBegin();
+    const auto t0 = Clock::now();
+    for (int s = 0; s < kExportStates; ++s) {
+      char name[32];
+      std::snprintf(name, sizeof name, "D.N:%d", s + 1);
+      vis_RPropDef(rp, SYS_NODE, 0);
+      vis_RPropSetDatasetName(rp, name);
+      vis_RPropSetSolution(rp, 1);
+      vdm_NASLibWriteState(lib, rp, model.states[size_t(s)]);
+    }
+    // The scratch file as the states left it (the size is looked up, not
+    // timed apart: a stat is nothing beside the states).
+    std::error_code ec;
+    scratch = double(std::filesystem::file_size(lib->stagename, ec));
+    vdm_NASLibClose(lib);
+    const auto t1 = Clock::now();
+    const int err = vdm_NASLibError(lib);
+    vdm_NASLibEnd(lib);
+    vis_RPropEnd(rp);
+    if (err) {
+      state.SkipWithError("export failed");
+      return;
+    }
+    const auto t2 = Clock::now();
+    Op2ExportFloorOnce(floorpath, words);
+    const auto t3 = Clock::now();
+    const double t = std::chrono::duration<double>(t1 - t0).count();
+    state.SetIterationTime(t);
+    took += t;
+    floor += std::chrono::duration<double>(t3 - t2).count();
+    outsize = int64_t(std::filesystem::file_size(out, ec));
+  }
+  state.counters["nodes"] = model.nodes;
+  state.counters["x_floor"] = took / floor;
+  state.counters["floor_ms"] = 1e3 * floor / double(std::max<int64_t>(1, state.iterations()));
+  state.counters["scratch_MB_per_state"] = scratch / kExportStates / 1e6;
+  // Against the state's own values, 12 bytes a node.
+  state.counters["scratch_x_values"] = scratch / kExportStates / (12.0 * model.nodes);
+  state.counters["output_MB"] = double(outsize) / 1e6;
+  state.SetBytesProcessed(int64_t(state.iterations()) * kExportStates * int64_t(model.nodes) * 32);
+}
+BENCHMARK(BM_Op2ExportStates)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -63,17 +63,36 @@ vis_Connect* ModelConnect(vis_Model* model)
 
 namespace {
 
-// Record keys of the systems by their type: rectangular, cylindrical,
-// spherical (both kit forms of a spherical system are written as one).
+// Record keys of the systems by their type: rectangular, cylindrical and
+// the spherical system with the polar angle from z, the one a CORD2S card
+// defines. A spherical system with elevation has other local directions at
+// the same point, so it is not written as a CORD2S: read back, its grids'
+// displacements would point elsewhere.
 bool CoordSysKey(int type, int key[3], int* code)
 {
   static const int keys[3][3] = {{2101, 21, 8}, {2001, 20, 9}, {2201, 22, 10}};
-  const int k = type == 1 ? 0 : type == 2 ? 1 : (type == 3 || type == 4) ? 2 : -1;
+  const int k = type == 1 ? 0 : type == 2 ? 1 : type == 4 ? 2 : -1;
   if (k < 0) return false;
   std::copy(keys[k], keys[k] + 3, key);
   *code = k + 1;
   return true;
 }
+
+}  // namespace
+
+bool CoordSysWritten(vsy_HashTable* systems, int cid)
+{
+  if (cid <= 0) return true;
+  void* data = nullptr;
+  if (systems) vsy_HashTableLookup(systems, cid, &data);
+  // A system the table does not hold is not ours to judge: its id stays.
+  if (!data) return true;
+  int type = 0, key[3], code = 0;
+  vis_CoordSysInq(static_cast<vis_CoordSys*>(data), &type);
+  return CoordSysKey(type, key, &code);
+}
+
+namespace {
 
 void WriteGEOM1S(vdm_NASLib* lib, vis_Model* model)
 {
@@ -115,6 +134,9 @@ void WriteGEOM1S(vdm_NASLib* lib, vis_Model* model)
     vis_ConnectNodeAssoc(c, 4, 1, &i, &cd);
     vis_ConnectNodeAssoc(c, 0, 1, &i, &type);
     vis_ConnectCoords(c, 1, &i, x);
+    // A grid whose system is left out gives its displacements in basic
+    // coordinates: its state values are rotated there when staged.
+    if (!CoordSysWritten(systems, cd)) cd = 0;
     const int w[8] = {id, type == 2 ? -1 : 0, RealWord(x[0]), RealWord(x[1]), RealWord(x[2]), cd, 0,
                       0};
     run.Entry(gridkey, 8, w);

@@ -274,8 +274,7 @@ extern "C" void vdm_NASLib_WriteStressRecords(vdm_NASLib* lib, vis_RProp* rprop,
   for (size_t at = 0; at < eo.order.size(); ++at) {
     const int e = eo.order[at], code = eo.codes[at];
     const ElemName* kind = NameOf(code);
-    // Rods carry no tensor a stress entry could take.
-    if (!kind || code == 1) continue;
+    if (!kind) continue;
     ElemTopo t;
     if (!Topology(c, e, &t) || !ev.Read(state, e)) continue;
     const int corners = kind->corners;
@@ -283,6 +282,7 @@ extern "C" void vdm_NASLib_WriteStressRecords(vdm_NASLib* lib, vis_RProp* rprop,
     const int perentry = solid           ? 21 * corners + 25
                          : code == 74    ? 17
                          : IsShell(code) ? 17 * corners + 19
+                         : code == 1     ? 5
                                          : 16;
     if (runs.Change(code)) {
       int ident[146];
@@ -306,6 +306,12 @@ extern "C" void vdm_NASLib_WriteStressRecords(vdm_NASLib* lib, vis_RProp* rprop,
         w[2] = corners;
       }
       PutShellFibres(c, t, ev, thick, code, corners, w.data());
+    } else if (code == 1) {
+      // A rod: its axial value, the first tensor component of its nodes;
+      // the margin, torsion and torsion margin are not held in the tensors.
+      float tensor[6];
+      ev.Mean(0, tensor);
+      w[1] = RealWord(tensor[0]);
     } else {
       PutBar(t, ev, w.data());
     }

@@ -16,11 +16,13 @@
 #include "vdm/vdm_NatLib.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_GridFun.h"
+#include "vis/vis_Group.h"
 #include "vis/vis_Model.h"
 #include "vis/vis_RProp.h"
 #include "vis/vis_State.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
+#include "vsy/vsy_HashTable.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -154,12 +156,12 @@ bool StageBegin(vdm_NASLib* lib, vis_GridFun* gf)
 
 // Up to six values of node i (every stride-th entry from offset first, for
 // the pairs of a complex state) as single-precision words; values the state
-// does not hold are 0.
-void PutSix(vis_State* state, int i, int stride, int* out, int first = 0)
+// does not hold are 0. v is room the caller keeps from node to node.
+void PutSix(vis_State* state, int i, int stride, int* out, std::vector<float>& v, int first = 0)
 {
   int ndat = 0, npts = 0, nsec = 0;
   vis_StateDataNum(state, i, &ndat, &npts, &nsec);
-  std::vector<float> v(size_t(std::max(ndat, 1)) * 2, 0.0f);
+  v.assign(size_t(std::max(ndat, 1)) * 2, 0.0f);
   vis_StateData(state, 1, &i, v.data());
   for (int k = 0; k < 6; ++k) {
     const size_t at = size_t(k * stride + first);
@@ -189,43 +191,71 @@ extern "C" void vdm_NASLib_WriteNodalRecords(vdm_NASLib* lib, vis_RProp* rprop, 
   vis_StateGetComplex(state, &cplx);
   bool identdone = false;
   bool opened = false;
-  for (int i = 1; i <= numnode; ++i) {
-    int stat = 0;
-    vis_StateDataStat(state, 1, &i, &stat);
-    if (!stat) continue;
-    if (!identdone) {
-      WriteIdent(io, ident);
-      identdone = true;
+  // The nodes' user ids and types at once; the nodes then go block by block:
+  // their flags and, for a real state, whose nodes all hold the same number
+  // of values, their values in one call each.
+  std::vector<int> uids(size_t(std::max(numnode, 1)), 0), types(uids.size(), 0);
+  if (numnode > 0) {
+    vis_ConnectNodeAssocArray(c, VIS_USERID, uids.data());
+    vis_ConnectNodeAssocArray(c, 0, types.data());
+  }
+  constexpr int kBlock = 4096;
+  std::vector<int> ids(kBlock), stats(kBlock);
+  std::vector<float> block, one;
+  int ndat = 0;
+  if (!cplx && numnode > 0) {
+    int first = 1, npts = 0, nsec = 0;
+    vis_StateDataNum(state, first, &ndat, &npts, &nsec);
+  }
+  for (int from = 1; from <= numnode; from += kBlock) {
+    const int n = std::min(kBlock, numnode - from + 1);
+    for (int k = 0; k < n; ++k) ids[size_t(k)] = from + k;
+    vis_StateDataStat(state, n, ids.data(), stats.data());
+    const bool whole = !cplx && ndat > 0;
+    if (whole) {
+      block.assign(size_t(n) * size_t(ndat), 0.0f);
+      vis_StateData(state, n, ids.data(), block.data());
     }
-    int w[14] = {};
-    int id = 0, type = 0;
-    vis_ConnectNodeAssoc(c, VIS_USERID, 1, &i, &id);
-    vis_ConnectNodeAssoc(c, 0, 1, &i, &type);
-    w[0] = id * 10 + 2;
-    // Grids are points of type 1; only a node marked scalar (node type 2)
-    // is written as a scalar point.
-    w[1] = type == 2 ? 2 : 1;
-    if (cplx && !imag && format == 2) {
-      // The real and the imaginary parts, one selection each.
-      vis_StateSetComplexMode(state, 1);
-      PutSix(state, i, 1, w + 2);
-      vis_StateSetComplexMode(state, 3);
-      PutSix(state, i, 1, w + 8);
-      vis_StateSetComplexMode(state, mode);
-    } else {
-      // A complex state read as pairs gives each value's real part first.
-      const int stride = cplx && mode == 5 ? 2 : 1;
-      PutSix(state, i, stride, w + 2);
-      if (format == 2 && imag) PutSix(imag, i, 1, w + 8);
-      if (format == 2 && !imag && stride == 2) PutSix(state, i, 2, w + 8, 1);
-      if (format == 2 && !imag && stride == 1)
-        for (int k = 0; k < 6; ++k) w[8 + k] = RealWord(0.0f);
+    for (int k = 0; k < n; ++k) {
+      if (!stats[size_t(k)]) continue;
+      const int i = from + k;
+      if (!identdone) {
+        WriteIdent(io, ident);
+        identdone = true;
+      }
+      int w[14] = {};
+      w[0] = uids[size_t(i - 1)] * 10 + 2;
+      // Grids are points of type 1; only a node marked scalar (node type 2)
+      // is written as a scalar point.
+      w[1] = types[size_t(i - 1)] == 2 ? 2 : 1;
+      if (whole) {
+        const float* v = block.data() + size_t(k) * size_t(ndat);
+        for (int j = 0; j < 6; ++j) w[2 + j] = RealWord(j < ndat ? v[j] : 0.0f);
+        if (format == 2 && imag) PutSix(imag, i, 1, w + 8, one);
+        if (format == 2 && !imag)
+          for (int j = 0; j < 6; ++j) w[8 + j] = RealWord(0.0f);
+      } else if (cplx && !imag && format == 2) {
+        // The real and the imaginary parts, one selection each.
+        vis_StateSetComplexMode(state, 1);
+        PutSix(state, i, 1, w + 2, one);
+        vis_StateSetComplexMode(state, 3);
+        PutSix(state, i, 1, w + 8, one);
+        vis_StateSetComplexMode(state, mode);
+      } else {
+        // A complex state read as pairs gives each value's real part first.
+        const int stride = cplx && mode == 5 ? 2 : 1;
+        PutSix(state, i, stride, w + 2, one);
+        if (format == 2 && imag) PutSix(imag, i, 1, w + 8, one);
+        if (format == 2 && !imag && stride == 2) PutSix(state, i, 2, w + 8, one, 1);
+        if (format == 2 && !imag && stride == 1)
+          for (int j = 0; j < 6; ++j) w[8 + j] = RealWord(0.0f);
+      }
+      if (!opened) {
+        vdm_NASop2ioDataInit(io);
+        opened = true;
+      }
+      vdm_NASop2ioDataAdd(io, perentry, w);
     }
-    if (!opened) {
-      vdm_NASop2ioDataInit(io);
-      opened = true;
-    }
-    vdm_NASop2ioDataAdd(io, perentry, w);
   }
   if (opened) vdm_NASop2ioDataTerm(io);
 }
@@ -310,7 +340,10 @@ extern "C" int vdm_NASLib_WriteResultTable(vdm_NASLib* lib, vis_State* state, vi
     if (imag) {
       const std::string link = vdm_lman::AttributeText(ds, "Link.Complex");
       vis_RProp* ir = vis_RPropBegin();
-      if (ir && !link.empty()) haveimag = LoadStaged(lib, imag, ir, link.c_str(), enttype, subtype);
+      // An imaginary part that was never staged is not a failure: the
+      // group is written with imaginary words of zero.
+      if (ir && !link.empty() && vdm_lman::FindDataset(library, link.c_str()) >= 0)
+        haveimag = LoadStaged(lib, imag, ir, link.c_str(), enttype, subtype);
       vis_RPropEnd(ir);
     }
     switch (row->layout) {
@@ -358,6 +391,46 @@ extern "C" int vdm_NASLib_WriteResultTable(vdm_NASLib* lib, vis_State* state, vi
   return 1;
 }
 
+namespace {
+
+// A copy of a node state held in the nodes' own systems with the values of
+// the nodes whose system the model block leaves out rotated to global, as
+// the grids of those nodes name no system; null when no node needs it.
+vis_State* LeftOutSystemsToGlobal(vis_State* state, vis_GridFun* gf)
+{
+  int nument = 0, parent = 0, child = 0, dtype = 0, system = 0, systype = 0;
+  vis_StateGetDef(state, &nument, &parent, &child, &dtype);
+  vis_StateGetSystem(state, &system);
+  vis_StateGetSystemType(state, &systype);
+  void* table = nullptr;
+  vis_StateGetHashTable(state, 2100, &table);
+  if (parent != SYS_NODE || system != 1 || systype != 1 || !table || nument <= 0) return nullptr;
+  auto* systems = static_cast<vsy_HashTable*>(table);
+  vis_Group* group = nullptr;
+  for (int i = 1; i <= nument; ++i) {
+    int cd = 0;
+    vis_GridFunNodeAssoc(gf, 4, 1, &i, &cd);
+    if (CoordSysWritten(systems, cd)) continue;
+    if (!group && (group = vis_GroupBegin())) vis_GroupDef(group, nument, SYS_NODE, 0);
+    if (group) vis_GroupSetIndex(group, i, 1);
+  }
+  if (!group) return nullptr;
+  vis_State* copy = vis_StateBegin();
+  if (copy) {
+    vis_StateCopy(copy, state);
+    // The copy takes the values, not what the state refers to.
+    vis_StateSetObject(copy, 2070, gf);
+    vis_StateSetHashTable(copy, 2100, table);
+    vis_StateSetSystem(copy, 1);
+    vis_StateSetSystemType(copy, 1);
+    vis_StateTransform(copy, 0, group);
+  }
+  vis_GroupEnd(group);
+  return copy;
+}
+
+}  // namespace
+
 }  // namespace naswrite
 
 extern "C" {
@@ -404,7 +477,9 @@ void vdm_NASLibWriteState(vdm_NASLib* lib, vis_RProp* rprop, vis_State* state)
     vsy_CFormatString(name, sizeof name, "ELEM.SECT.E:0:%d", ++lib->stagesections);
     vis_RPropSetValuec(own, naswrite::kLinkSection, name);
   }
-  vdm_LManSaveState(lib->stagelman, state, own ? own : rprop);
+  vis_State* global = naswrite::LeftOutSystemsToGlobal(state, gf);
+  vdm_LManSaveState(lib->stagelman, global ? global : state, own ? own : rprop);
+  vis_StateEnd(global);
   vis_RPropEnd(own);
   if (const int code = vdm_LManError(lib->stagelman)) vdm_LibFrameFail(f, fn, code, "Save state");
 }

@@ -10,6 +10,7 @@
 
 typedef struct vis_Model vis_Model;
 typedef struct vis_Connect vis_Connect;
+typedef struct vsy_HashTable vsy_HashTable;
 
 namespace naswrite {
 
@@ -53,6 +54,11 @@ inline int TextWord(const char* four)
   std::memcpy(&w, four, 4);
   return w;
 }
+
+// Whether system cid of the table is written with the model (id 0 and
+// ids the table does not hold count as written); a grid naming one that is
+// not gets displacement system 0.
+bool CoordSysWritten(vsy_HashTable* systems, int cid);
 
 // The model's parts the block writers read.
 vis_Connect* ModelConnect(vis_Model* model);

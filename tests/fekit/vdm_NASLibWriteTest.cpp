@@ -278,6 +278,16 @@ struct Writer {
     vdm_NASLibClose(lib);
     return vdm_NASLibError(lib);
   }
+  // A state the caller built, written under the dataset name and ended.
+  void Give(vis_State* st, const char* name, int parent, int child)
+  {
+    vis_RProp* rp = vis_RPropBegin();
+    vis_RPropDef(rp, parent, child);
+    vis_RPropSetDatasetName(rp, name);
+    vdm_NASLibWriteState(lib, rp, st);
+    vis_RPropEnd(rp);
+    vis_StateEnd(st);
+  }
   // A state of ncomp values per entity under the dataset name.
   void State(vis_GridFun* gf, const char* name, int parent, int child, int nument, int datatype,
              const std::function<std::vector<float>(int)>& values, int solution = 1,
@@ -949,6 +959,89 @@ TEST(NASLibWriteState, DisplacementsComeBackPerLoadCase)
   EXPECT_EQ(found, 2);
 }
 
+// Displacements given in the grids' own systems keep their directions
+// through the file: a system the grid block holds keeps its id, a spherical
+// system with elevation (whose directions no system of the file has) is left
+// out and its grids' values come back global.
+TEST(NASLibWriteState, DisplacementsKeepTheirDirectionsInEachSystemKind)
+{
+  TempDir dir;
+  const std::string path = dir.File("systems.op2");
+  Model m(kNodes, {{7, 2, {1, 2, 3, 4, 5, 6, 7, 8}, 1, 1},
+                   {7, 2, {5, 6, 7, 8, 9, 10, 11, 12}, 1, 1},
+                   {4, 2, {9, 10, 11, 13}, 1, 1}});
+  Owned own;
+  // System id and kit type, and the node that names it.
+  struct Row {
+    int cid, type, node;
+    bool kept;
+  };
+  const Row rows[] = {{5, 3, 13, false}, {8, 4, 12, true}, {9, 2, 11, true}, {4, 1, 10, true}};
+  const double origin[3] = {0.25, -0.5, 0.75};
+  const double axes[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
+  for (const Row& row : rows) {
+    vis_CoordSys* cs = vis_CoordSysBegin();
+    own.systems.push_back(cs);
+    vis_CoordSysDef(cs, row.type);
+    vis_CoordSysSetOriginTriaddv(cs, origin, axes);
+    vsy_HashTableInsert(m.Table(2100), row.cid, cs);
+    vis_ConnectSetNodeAssoc(m.c, 4, row.node, row.cid);
+  }
+  auto local = [](int n) { return std::array<float, 3>{float(n) * 0.1f, 1.0f, -2.0f}; };
+  {
+    Writer w(path);
+    vdm_NASLibWriteModel(w.lib, m.m);
+    vis_State* st = vis_StateBegin();
+    vis_StateSetObject(st, 2070, m.gf);
+    vis_StateDef(st, 13, SYS_NODE, 0, 1);
+    vis_StateSetHashTable(st, 2100, m.Table(2100));
+    vis_StateSetSystem(st, 1);
+    vis_StateSetSystemType(st, 1);
+    for (int n = 1; n <= 13; ++n) vis_StateSetData(st, n, local(n).data());
+    vis_RProp* rprop = vis_RPropBegin();
+    vis_RPropDef(rprop, SYS_NODE, 0);
+    vis_RPropSetDatasetName(rprop, "D.N:1");
+    vis_RPropSetSolution(rprop, 1);
+    vdm_NASLibWriteState(w.lib, rprop, st);
+    vis_RPropEnd(rprop);
+    vis_StateEnd(st);
+    ASSERT_EQ(w.Close(), 0);
+  }
+  Reader r(path);
+  ASSERT_EQ(r.ierr, 0);
+  std::vector<float> v;
+  for (const auto& d : r.Datasets())
+    if (d.first.rfind("D.N:", 0) == 0) v = kittest::Op2ReadDataset(r.lib, d.second);
+  ASSERT_EQ(v.size() % 13, 0u);
+  const size_t per = v.size() / 13;
+  ASSERT_GE(per, 3u);
+  vis_Connect* c = r.Mesh();
+  for (const Row& row : rows) {
+    int n = row.node, cd = -1;
+    vis_ConnectNodeAssoc(c, 4, 1, &n, &cd);
+    EXPECT_EQ(cd, row.kept ? row.cid : 0) << row.type;
+    const double x[3] = {kNodes[size_t(n - 1)][0], kNodes[size_t(n - 1)][1],
+                         kNodes[size_t(n - 1)][2]};
+    const std::array<float, 3> l = local(n);
+    const double lv[3] = {l[0], l[1], l[2]};
+    double want[3] = {};
+    vis_CoordSysVectorToGlobaldv(own.systems[size_t(&row - rows)], x, lv, want);
+    double back[3] = {v[per * size_t(n - 1)], v[per * size_t(n - 1) + 1],
+                      v[per * size_t(n - 1) + 2]};
+    double got[3] = {back[0], back[1], back[2]};
+    if (cd > 0) {
+      void* cs = nullptr;
+      vsy_HashTableLookup(r.lib->csys, cd, &cs);
+      ASSERT_TRUE(cs) << row.type;
+      vis_CoordSysVectorToGlobaldv(static_cast<vis_CoordSys*>(cs), x, back, got);
+    }
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], want[k], 1e-5) << row.type << " " << k;
+  }
+  // The nodes without a system keep their values as they were.
+  EXPECT_FLOAT_EQ(v[per * 0], local(1)[0]);
+  EXPECT_FLOAT_EQ(v[per * 0 + 2], local(1)[2]);
+}
+
 // Identification words by solution kind, temperatures and a library that
 // got no state.
 TEST(NASLibWriteState, IdentificationRecords)
@@ -968,6 +1061,8 @@ TEST(NASLibWriteState, IdentificationRecords)
       {"D.N:1:3", 1, -1, 62, 1, 0, 2.5f, 0.0f, 2.5f},
       {"D.N:1:3", 2, 2.0f, 22, 1, 0, NAN, 157.91367f},
       {"TEMP.N:4", 1, -1, 12, 1, 1, NAN, 0.0f},
+      // A solution code no table names is written as statics.
+      {"D.N:1:3", 12, -1, 12, 1, 0, NAN, 0.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1017,47 +1112,62 @@ TEST(NASLibWriteState, IdentificationRecords)
 }
 
 // Complex displacements, held as (real, imaginary) pairs: format 2, table
-// code 1001 and 14-word entries with the imaginary parts from word 8.
+// code 1001 and 14-word entries with the imaginary parts from word 8; a real
+// group whose request links an imaginary part that was never staged is
+// still a complex table, its imaginary words zeros.
 TEST(NASLibWriteState, ComplexDisplacements)
 {
+  struct Case {
+    const char* what;
+    bool pairs;        // the state holds (real, imaginary) pairs
+    const char* link;  // the imaginary part the request links
+    float want[12];    // node 3's words 2 to 13
+  } cases[] = {
+      {"pairs", true, nullptr, {3, 2 * 3, 0, 0, 0, 0, -3, 0.5f, 1, 0, 0, 0}},
+      {"no imaginary part", false, "D_IMAG.N:1", {3, -3, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+  };
   TempDir dir;
-  const std::string path = dir.File("complex.op2");
   Model m(kNodes, {{7, 2, {1, 2, 3, 4, 5, 6, 7, 8}, 1, 1}});
-  {
-    Writer w(path);
-    vdm_NASLibWriteModel(w.lib, m.m);
-    vis_State* st = vis_StateBegin();
-    vis_StateSetObject(st, 2070, m.gf);
-    vis_StateDef(st, 13, SYS_NODE, 0, 1);
-    vis_StateSetComplexMode(st, 5);
-    for (int n = 1; n <= 13; ++n) {
-      const float v[6] = {float(n), -float(n), 2.0f * n, 0.5f, 0, 1};
-      vis_StateSetData(st, n, v);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir.File("complex.op2");
+    {
+      Writer w(path);
+      vdm_NASLibWriteModel(w.lib, m.m);
+      vis_State* st = vis_StateBegin();
+      vis_StateSetObject(st, 2070, m.gf);
+      vis_StateDef(st, 13, SYS_NODE, 0, 1);
+      if (c.pairs) vis_StateSetComplexMode(st, 5);
+      for (int n = 1; n <= 13; ++n) {
+        const float pairs[6] = {float(n), -float(n), 2.0f * n, 0.5f, 0, 1};
+        const float real[3] = {float(n), -float(n), 2.0f * n};
+        vis_StateSetData(st, n, c.pairs ? pairs : real);
+      }
+      vis_RProp* rp = vis_RPropBegin();
+      vis_RPropDef(rp, SYS_NODE, 0);
+      vis_RPropSetDatasetName(rp, "D.N:1");
+      vis_RPropSetSolution(rp, 6);
+      vis_RPropSetValuef(rp, 1, 10.0f);
+      if (c.link) vis_RPropSetValuec(rp, 22, c.link);
+      vdm_NASLibWriteState(w.lib, rp, st);
+      vis_RPropEnd(rp);
+      vis_StateEnd(st);
+      ASSERT_EQ(w.Close(), 0);
     }
-    vis_RProp* rp = vis_RPropBegin();
-    vis_RPropDef(rp, SYS_NODE, 0);
-    vis_RPropSetDatasetName(rp, "D.N:1");
-    vis_RPropSetSolution(rp, 6);
-    vis_RPropSetValuef(rp, 1, 10.0f);
-    vdm_NASLibWriteState(w.lib, rp, st);
-    vis_RPropEnd(rp);
-    vis_StateEnd(st);
-    ASSERT_EQ(w.Close(), 0);
+    const Op2File f = Parse(path);
+    ASSERT_EQ(f.error, "");
+    const Block* b = f.Find("OUGV1   ");
+    ASSERT_TRUE(b);
+    ASSERT_EQ(b->records.size(), 2u);
+    EXPECT_EQ(b->records[0][1], 1001);
+    EXPECT_EQ(b->records[0][8], 2);
+    EXPECT_EQ(b->records[0][9], 14);
+    const Words& d = b->records[1];
+    ASSERT_EQ(d.size(), 13u * 14u);
+    const Words node3(d.begin() + 28, d.begin() + 42);
+    EXPECT_EQ(node3[0], 1032);
+    for (int k = 0; k < 12; ++k) EXPECT_FLOAT_EQ(Real(node3[2 + size_t(k)]), c.want[k]) << k;
   }
-  const Op2File f = Parse(path);
-  ASSERT_EQ(f.error, "");
-  const Block* b = f.Find("OUGV1   ");
-  ASSERT_TRUE(b);
-  ASSERT_EQ(b->records.size(), 2u);
-  EXPECT_EQ(b->records[0][1], 1001);
-  EXPECT_EQ(b->records[0][8], 2);
-  EXPECT_EQ(b->records[0][9], 14);
-  const Words& d = b->records[1];
-  ASSERT_EQ(d.size(), 13u * 14u);
-  const Words node3(d.begin() + 28, d.begin() + 42);
-  EXPECT_EQ(node3[0], 1032);
-  const float want[12] = {3, 2 * 3, 0, 0, 0, 0, -3, 0.5f, 1, 0, 0, 0};
-  for (int k = 0; k < 12; ++k) EXPECT_FLOAT_EQ(Real(node3[2 + size_t(k)]), want[k]) << k;
 }
 
 // States staged without a model: Close writes no table and says why.
@@ -1075,6 +1185,57 @@ TEST(NASLibWriteState, ResultsNeedTheModelFirst)
   int files = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir.Path())) ++files, (void)e;
   EXPECT_EQ(files, 1);
+}
+
+// A table whose staged data cannot be loaded (the imaginary part it links
+// is a dataset of elements) is reported at Close; the file is complete with
+// its tables and the scratch file is closed and removed.
+TEST(NASLibWriteState, FailingTableStillEndsTheScratchFile)
+{
+  TempDir dir;
+  ErrorRecorder rec;
+  const std::string path = dir.File("broken.op2");
+  Model m(kNodes, {{7, 2, {1, 2, 3, 4, 5, 6, 7, 8}, 1, 1}});
+  std::string scratch;
+  int code = 0;
+  {
+    Writer w(path);
+    vdm_NASLibWriteModel(w.lib, m.m);
+    w.State(m.gf, "S.EL:1", SYS_ELEM, 0, 1, 2,
+            [](int) { return std::vector<float>{1, 2, 3, 4, 5, 6}; });
+    vis_State* st = vis_StateBegin();
+    vis_StateSetObject(st, 2070, m.gf);
+    vis_StateDef(st, 13, SYS_NODE, 0, 1);
+    for (int n = 1; n <= 13; ++n) {
+      const float v[3] = {float(n), 0, 0};
+      vis_StateSetData(st, n, v);
+    }
+    vis_RProp* rp = vis_RPropBegin();
+    vis_RPropDef(rp, SYS_NODE, 0);
+    vis_RPropSetDatasetName(rp, "D.N:1");
+    vis_RPropSetValuec(rp, 22, "S.EL:1");
+    vdm_NASLibWriteState(w.lib, rp, st);
+    vis_RPropEnd(rp);
+    vis_StateEnd(st);
+    scratch = w.lib->stagename;
+    ASSERT_FALSE(scratch.empty());
+    ASSERT_TRUE(std::filesystem::exists(scratch));
+    code = w.Close();
+  }
+  EXPECT_NE(code, 0);
+  bool reported = false;
+  for (const kittest::Report& r : rec.All())
+    reported |= r.name == "vdm_NASLibClose" && r.message == "dataset= S.EL:1";
+  EXPECT_TRUE(reported);
+  EXPECT_FALSE(std::filesystem::exists(scratch));
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path())) ++files, (void)e;
+  EXPECT_EQ(files, 1);
+  const Op2File f = Parse(path);
+  EXPECT_EQ(f.error, "");
+  EXPECT_TRUE(f.complete);
+  EXPECT_EQ(f.Count("OUGV1   "), 1);
+  EXPECT_EQ(f.Count("OES1X   "), 1);
 }
 
 std::vector<float> Tensors(int nodes, int sections, const float t[6])
@@ -1234,45 +1395,83 @@ TEST(NASLibWriteState, StressesOfEachNodeComeBackAtThatNode)
   }
 }
 
-// A bar's entry: per end the first tensor component at the four recovery
-// points (its sections), with their maximum and minimum.
-TEST(NASLibWriteState, BarStressEntry)
+// A model of the one line element, its stress state of nsect sections
+// written; the file's OES1X records (none when the table is missing).
+std::vector<Words> LineStressRecords(const std::string& path, const Elem& elem, int nsect,
+                                     const std::vector<float>& values)
 {
-  TempDir dir;
-  const std::string path = dir.File("bar.op2");
-  Model m(kNodes, {{1, 2, {1, 13}, 4, 14}});
+  Model m(kNodes, {elem});
   {
     Writer w(path);
     vdm_NASLibWriteModel(w.lib, m.m);
     vis_State* st = vis_StateBegin();
     vis_StateSetObject(st, 2070, m.gf);
     vis_StateDef(st, 1, SYS_ELEM, 1, 2);
-    vis_StateSetDataSect(st, 1, 4);
-    std::vector<float> v;
-    for (int s = 0; s < 4; ++s)
-      for (int n = 0; n < 2; ++n)
-        for (int k = 0; k < 6; ++k) v.push_back(k == 0 ? float(10 * n + s - 1) : 7.0f);
-    vis_StateSetData(st, 1, v.data());
-    vis_RProp* rp = vis_RPropBegin();
-    vis_RPropDef(rp, SYS_ELEM, 1);
-    vis_RPropSetDatasetName(rp, "S.EL:1");
-    vdm_NASLibWriteState(w.lib, rp, st);
-    vis_RPropEnd(rp);
-    vis_StateEnd(st);
-    ASSERT_EQ(w.Close(), 0);
+    if (nsect > 1) vis_StateSetDataSect(st, 1, nsect);
+    vis_StateSetData(st, 1, values.data());
+    w.Give(st, "S.EL:1", SYS_ELEM, 1);
+    EXPECT_EQ(w.Close(), 0);
   }
   const Op2File f = Parse(path);
-  ASSERT_EQ(f.error, "");
+  EXPECT_EQ(f.error, "");
   const Block* b = f.Find("OES1X   ");
-  ASSERT_TRUE(b);
-  ASSERT_EQ(b->records.size(), 2u);
-  EXPECT_EQ(b->records[0][2], 34);
-  EXPECT_EQ(b->records[0][9], 16);
-  const Words& e = b->records[1];
+  return b ? b->records : std::vector<Words>{};
+}
+
+// A rod's entry: the key, its axial value and zeros; the reader takes the
+// axial value back as the rod's first tensor component.
+TEST(NASLibWriteState, RodStressEntry)
+{
+  TempDir dir;
+  const std::string path = dir.File("rod.op2");
+  const std::vector<Words> recs = LineStressRecords(path, {1, 2, {1, 13}, 5, 14}, 1,
+                                                    {42.5f, 0, 0, 0, 0, 0, 42.5f, 0, 0, 0, 0, 0});
+  ASSERT_EQ(recs.size(), 2u);
+  EXPECT_EQ(recs[0][2], 1);
+  EXPECT_EQ(recs[0][9], 5);
+  const Words& e = recs[1];
+  ASSERT_EQ(e.size(), 5u);
+  EXPECT_EQ(e[0], 10012);
+  EXPECT_FLOAT_EQ(Real(e[1]), 42.5f);
+  for (int k = 2; k < 5; ++k) EXPECT_EQ(e[size_t(k)], 0) << k;
+  Reader r(path);
+  ASSERT_EQ(r.ierr, 0);
+  std::vector<float> back;
+  for (const auto& d : r.Datasets())
+    if (d.first.rfind("S.EL:", 0) == 0) back = kittest::Op2ReadDataset(r.lib, d.second);
+  ASSERT_FALSE(back.empty());
+  EXPECT_FLOAT_EQ(back[0], 42.5f);
+}
+
+// A bar's entry: per end the first tensor component at the four recovery
+// points (its sections), with their maximum and minimum, in the layout the
+// reader takes back.
+TEST(NASLibWriteState, BarStressEntry)
+{
+  TempDir dir;
+  const std::string path = dir.File("bar.op2");
+  std::vector<float> v;
+  for (int s = 0; s < 4; ++s)
+    for (int n = 0; n < 2; ++n)
+      for (int k = 0; k < 6; ++k) v.push_back(k == 0 ? float(10 * n + s - 1) : 7.0f);
+  const std::vector<Words> recs = LineStressRecords(path, {1, 2, {1, 13}, 4, 14}, 4, v);
+  ASSERT_EQ(recs.size(), 2u);
+  EXPECT_EQ(recs[0][2], 34);
+  EXPECT_EQ(recs[0][9], 16);
+  const Words& e = recs[1];
   ASSERT_EQ(e.size(), 16u);
   EXPECT_EQ(e[0], 10012);
   const float want[15] = {-1, 0, 1, 2, 0, 2, -1, 0, 9, 10, 11, 12, 12, 9, 0};
   for (int k = 0; k < 15; ++k) EXPECT_FLOAT_EQ(Real(e[1 + size_t(k)]), want[k]) << k;
+  // The reader takes the entry back as it was given: per recovery point
+  // (section) the first component at both ends.
+  Reader r(path);
+  ASSERT_EQ(r.ierr, 0);
+  const std::vector<float> back = r.Read("S.EL:1:1");
+  ASSERT_EQ(back.size(), 4u * 2u * 6u);
+  for (int s = 0; s < 4; ++s)
+    for (int n = 0; n < 2; ++n)
+      EXPECT_FLOAT_EQ(back[size_t(6 * (2 * s + n))], float(10 * n + s - 1)) << s << " " << n;
 }
 
 // The derived words of a solid point and a shell fibre.
@@ -1417,6 +1616,37 @@ TEST(NASLibWriteModel, ModelWithoutElements)
   EXPECT_EQ(Keys(f.blocks[1]), (V{65535}));
 }
 
+// A state that holds no value at any node or element gives its table no
+// identification or data record, beside a state that does.
+TEST(NASLibWriteState, StateWithoutData)
+{
+  TempDir dir;
+  const std::string path = dir.File("nodata.op2");
+  Model m(kNodes, {{7, 2, {1, 2, 3, 4, 5, 6, 7, 8}, 1, 1}});
+  {
+    Writer w(path);
+    vdm_NASLibWriteModel(w.lib, m.m);
+    w.State(m.gf, "D.N:1", 1, 0, 13, 1, [](int) { return std::vector<float>{}; });
+    w.State(m.gf, "D.N:2", 1, 0, 13, 1, [](int n) {
+      return n == 4 ? std::vector<float>{1, 2, 3} : std::vector<float>{};
+    });
+    w.State(m.gf, "S.EL:1", SYS_ELEM, 1, 1, 2, [](int) { return std::vector<float>{}; });
+    ASSERT_EQ(w.Close(), 0);
+  }
+  const Op2File f = Parse(path);
+  ASSERT_EQ(f.error, "");
+  EXPECT_TRUE(f.complete);
+  const Block* oug = f.Find("OUGV1   ");
+  ASSERT_TRUE(oug);
+  // The second load case only: its identification and its one node.
+  ASSERT_EQ(oug->records.size(), 2u);
+  EXPECT_EQ(oug->records[0][3], 2);
+  EXPECT_EQ(oug->records[1].size(), 8u);
+  EXPECT_EQ(oug->records[1][0], 1042);
+  const Block* oes = f.Find("OES1X   ");
+  if (oes) EXPECT_TRUE(oes->records.empty());
+}
+
 TEST(NASLibWrite, Refusals)
 {
   TempDir dir;
@@ -1464,11 +1694,12 @@ std::string RealDir()
   return std::string(env ? env : "/work/shared/data/real") + "/nastran_op2/";
 }
 
-// A real file read, its model, nodal results and element stresses written,
-// and the written file read again: the same grids, the elements the block
-// holds with their nodes, the nodal results, and the stresses of solids and
-// shells at every element node. (The superelement file of the folder is
-// one the reader itself refuses.)
+// A real file read, its model, nodal results, element stresses, strains
+// and energies written, and the written file read again: the same grids,
+// the elements the block holds with their nodes, the nodal results, the
+// stresses and strains of solids and shells at every element node and the
+// energies of every element, no scratch file left beside the output. (The
+// superelement file of the folder is one the reader itself refuses.)
 TEST(NASLibWriteReal, ReadWriteReadKeepsGridsElementsAndDisplacements)
 {
   TempDir dir;
@@ -1493,11 +1724,14 @@ TEST(NASLibWriteReal, ReadWriteReadKeepsGridsElementsAndDisplacements)
     ASSERT_TRUE(c);
     vis_GridFun* gf = vis_GridFunBegin();
     vis_ConnectGridFun(c, gf);
-    std::vector<std::string> disp, stress;
+    std::vector<std::string> disp, stress, energy;
     for (const auto& d : a.Datasets()) {
       for (const char* nodal : {"D.N:", "V.N:", "A.N:", "XF.N:", "R.N:", "TEMP.N:"})
         if (d.first.rfind(nodal, 0) == 0) disp.push_back(d.first);
-      if (d.first.rfind("S.EL:", 0) == 0) stress.push_back(d.first);
+      // Stresses and strains at the element nodes, energies per element.
+      if (d.first.rfind("S.EL:", 0) == 0 || d.first.rfind("E.EL:", 0) == 0)
+        stress.push_back(d.first);
+      if (d.first.rfind("SE.E:", 0) == 0) energy.push_back(d.first);
     }
     {
       Writer w(out);
@@ -1515,20 +1749,24 @@ TEST(NASLibWriteReal, ReadWriteReadKeepsGridsElementsAndDisplacements)
         vis_RPropEnd(rp);
         vis_StateEnd(st);
       }
-      for (const std::string& name : stress) {
-        vis_State* st = vis_StateBegin();
-        vis_StateSetObject(st, 2070, gf);
-        vis_RProp* rp = vis_RPropBegin();
-        vis_RPropDef(rp, SYS_ELEM, 1);
-        vis_RPropSetDatasetName(rp, name.c_str());
-        vdm_LManLoadState(lman, st, rp);
-        ASSERT_EQ(vdm_LManError(lman), 0);
-        vdm_NASLibWriteState(w.lib, rp, st);
-        vis_RPropEnd(rp);
-        vis_StateEnd(st);
-      }
+      for (const std::vector<std::string>* names : {&stress, &energy})
+        for (const std::string& name : *names) {
+          vis_State* st = vis_StateBegin();
+          vis_StateSetObject(st, 2070, gf);
+          vis_RProp* rp = vis_RPropBegin();
+          vis_RPropDef(rp, SYS_ELEM, names == &stress ? 1 : 0);
+          vis_RPropSetDatasetName(rp, name.c_str());
+          vdm_LManLoadState(lman, st, rp);
+          ASSERT_EQ(vdm_LManError(lman), 0);
+          vdm_NASLibWriteState(w.lib, rp, st);
+          vis_RPropEnd(rp);
+          vis_StateEnd(st);
+        }
       ASSERT_EQ(w.Close(), 0);
     }
+    // The scratch file is gone: the output is all the folder holds.
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+      EXPECT_EQ(e.path().filename(), "again.op2");
     Reader b(out);
     ASSERT_EQ(b.ierr, 0);
     vis_Connect* ca = a.Mesh();
@@ -1587,8 +1825,7 @@ TEST(NASLibWriteReal, ReadWriteReadKeepsGridsElementsAndDisplacements)
       const std::vector<float> va = a.Read(name), vb = b.Read(name);
       EXPECT_EQ(vb, va) << name;
     }
-    // The solids' and corner-output shells' stresses at every element node
-    // and section, element by element (the file may order them anew).
+    // The written file's element results through a manager of its own.
     vdm_DataFun* dfb = vdm_DataFunBegin();
     vdm_NASLibDataFun(b.lib, dfb);
     vdm_LMan* lmanb = vdm_LManBegin();
@@ -1604,51 +1841,66 @@ TEST(NASLibWriteReal, ReadWriteReadKeepsGridsElementsAndDisplacements)
       vis_ConnectElemAssoc(ca, VIS_USERID, 1, &e, &id);
       aindex[{id, shape}] = e;
     }
-    int compared = 0;
-    for (const std::string& name : stress) {
-      SCOPED_TRACE(name);
-      vis_State* sa = vis_StateBegin();
-      vis_State* sb = vis_StateBegin();
-      vis_StateSetObject(sa, 2070, gfa);
-      vis_StateSetObject(sb, 2070, gfb);
-      vis_RProp* rp = vis_RPropBegin();
-      vis_RPropDef(rp, SYS_ELEM, 1);
-      vis_RPropSetDatasetName(rp, name.c_str());
-      vdm_LManLoadState(lman, sa, rp);
-      ASSERT_EQ(vdm_LManError(lman), 0);
-      vis_RPropDef(rp, SYS_ELEM, 1);
-      vis_RPropSetDatasetName(rp, name.c_str());
-      vdm_LManLoadState(lmanb, sb, rp);
-      ASSERT_EQ(vdm_LManError(lmanb), 0);
-      vis_StateSetSection(sa, 0);
-      vis_StateSetSection(sb, 0);
-      for (int e = 1; e <= b.Count(SYS_ELEM); ++e) {
-        int shape = 0, mi = 0, mj = 0, mk = 0, id = 0, type = 0;
-        vis_ConnectTopology(cb, e, &shape, &mi, &mj, &mk);
-        vis_ConnectElemAssoc(cb, VIS_USERID, 1, &e, &id);
-        vis_ConnectElemAssoc(cb, VIS_FEATYPE, 1, &e, &type);
-        const bool solid = shape == 7 || shape == 6 || shape == 4;
-        if (!solid && !(shape == 3 && type == 2)) continue;
-        const int ea = aindex[{id, shape}];
-        int stat = 0;
-        vis_StateDataStat(sa, 1, &ea, &stat);
-        if (!stat) continue;
-        int na = 0, nb = 0, pts = 0, secs = 0, secsb = 0;
-        vis_StateDataNum(sa, ea, &na, &pts, &secs);
-        vis_StateDataNum(sb, e, &nb, &pts, &secsb);
-        ASSERT_EQ(nb, na) << id;
-        std::vector<float> va(size_t(na) * 2), vb(size_t(nb) * 2);
-        vis_StateData(sa, 1, &ea, va.data());
-        vis_StateData(sb, 1, &e, vb.data());
-        for (int k = 0; k < na; ++k)
-          EXPECT_NEAR(vb[size_t(k)], va[size_t(k)], 1e-4 * (1 + std::fabs(va[size_t(k)]))) << id;
-        ++compared;
+    // The values of the datasets, element by element (the file may order them
+    // anew), to single-precision rounding: child 1 at every element node and
+    // section of the elements take keeps, child 0 one set per element.
+    auto compare = [&](const std::vector<std::string>& names, int child,
+                       const std::function<bool(int shape, int type)>& take) {
+      int compared = 0;
+      for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        vis_State* sa = vis_StateBegin();
+        vis_State* sb = vis_StateBegin();
+        vis_StateSetObject(sa, 2070, gfa);
+        vis_StateSetObject(sb, 2070, gfb);
+        vis_RProp* rp = vis_RPropBegin();
+        vis_RPropDef(rp, SYS_ELEM, child);
+        vis_RPropSetDatasetName(rp, name.c_str());
+        vdm_LManLoadState(lman, sa, rp);
+        EXPECT_EQ(vdm_LManError(lman), 0);
+        vis_RPropDef(rp, SYS_ELEM, child);
+        vis_RPropSetDatasetName(rp, name.c_str());
+        vdm_LManLoadState(lmanb, sb, rp);
+        EXPECT_EQ(vdm_LManError(lmanb), 0);
+        vis_StateSetSection(sa, 0);
+        vis_StateSetSection(sb, 0);
+        for (int e = 1; e <= b.Count(SYS_ELEM); ++e) {
+          int shape = 0, mi = 0, mj = 0, mk = 0, id = 0, type = 0;
+          vis_ConnectTopology(cb, e, &shape, &mi, &mj, &mk);
+          vis_ConnectElemAssoc(cb, VIS_USERID, 1, &e, &id);
+          vis_ConnectElemAssoc(cb, VIS_FEATYPE, 1, &e, &type);
+          if (!take(shape, type)) continue;
+          const int ea = aindex[{id, shape}];
+          int stat = 0;
+          vis_StateDataStat(sa, 1, &ea, &stat);
+          if (!stat) continue;
+          int na = 0, nb = 0, pts = 0, secs = 0, secsb = 0;
+          vis_StateDataNum(sa, ea, &na, &pts, &secs);
+          vis_StateDataNum(sb, e, &nb, &pts, &secsb);
+          EXPECT_EQ(nb, na) << id;
+          if (nb != na) continue;
+          std::vector<float> va(size_t(na) * 2), vb(size_t(nb) * 2);
+          vis_StateData(sa, 1, &ea, va.data());
+          vis_StateData(sb, 1, &e, vb.data());
+          for (int k = 0; k < na; ++k)
+            EXPECT_NEAR(vb[size_t(k)], va[size_t(k)], 1e-4 * (1 + std::fabs(va[size_t(k)])))
+                << id << " " << k;
+          ++compared;
+        }
+        vis_RPropEnd(rp);
+        vis_StateEnd(sa);
+        vis_StateEnd(sb);
       }
-      vis_RPropEnd(rp);
-      vis_StateEnd(sa);
-      vis_StateEnd(sb);
-    }
+      return compared;
+    };
+    // Stresses and strains of solids and corner-output shells; energies of
+    // every element.
+    const int compared = compare(stress, 1, [](int shape, int type) {
+      return shape == 7 || shape == 6 || shape == 4 || (shape == 3 && type == 2);
+    });
     if (!stress.empty()) EXPECT_GT(compared, 0);
+    const int energies = compare(energy, 0, [](int, int) { return true; });
+    if (!energy.empty()) EXPECT_GT(energies, 0);
     vis_GridFunEnd(gfa);
     vis_GridFunEnd(gfb);
     vdm_LManEnd(lmanb);
