@@ -363,11 +363,12 @@ int XdbPoolNodes(vdm_NASLib* lib, int id, int from, int step, std::vector<int>* 
   size_t steps = 0;
   while (id != 0) {
     const auto found = st->rbepool.find(id);
-    // A chain longer than the pool has records runs in a circle.
-    if (found == st->rbepool.end() || ++steps > st->rbepool.size()) {
+    if (found == st->rbepool.end()) {
       vdm_LibFrameFailInt(&lib->frame, kNASxdbOpenName, SYS_ERROR_FILE, "Invalid RBEPOOL= %d", id);
       return 1;
     }
+    // A chain longer than the pool has records runs in a circle.
+    if (++steps > st->rbepool.size()) return vdm_NASxdbInvalid(lib);
     for (int k = from; k < 12; k += step) {
       if (found->second.words[k] <= 0) break;
       nodes->push_back(found->second.words[k]);
