@@ -16,6 +16,7 @@
 #include "vis/vis_Connect.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_Shape.h"
+#include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
 
 #include <climits>
@@ -194,9 +195,12 @@ int XdbMass(vdm_NASLib* lib, int row)
       code = vdm_NASFil_PropCONM1(lib->propdict, lib->propvalues, lib->frame.connect, m);
     } else {
       const double x[3] = {vdm_NASxdbReal(lib, 5), vdm_NASxdbReal(lib, 6), vdm_NASxdbReal(lib, 7)};
+      // The row holds I11, I21, I22, I31, I32, I33; the kit's tensor is
+      // xx, yy, zz, xy, yz, zx with the products of inertia of opposite
+      // sign, as the deck and OUTPUT2 readers give it.
       const double inertia[6] = {vdm_NASxdbReal(lib, 8),   vdm_NASxdbReal(lib, 10),
                                  vdm_NASxdbReal(lib, 13),  -vdm_NASxdbReal(lib, 9),
-                                 -vdm_NASxdbReal(lib, 11), -vdm_NASxdbReal(lib, 12)};
+                                 -vdm_NASxdbReal(lib, 12), -vdm_NASxdbReal(lib, 11)};
       code = vdm_NASFil_PropCONM2(lib->propdict, lib->propvalues, lib->frame.connect,
                                   vdm_NASxdbReal(lib, 4), x, inertia);
     }
@@ -406,6 +410,17 @@ int XdbWeld(vdm_NASLib* lib, int row)
     if (ga < 0) ga = 0;
     if (gb < 0) gb = 0;
     std::vector<int> nodes;
+    // Two digits: 4 a quadrilateral, 3 a triangle, 0 none. Another code
+    // names no patch the weld could be placed on: the row is left out.
+    const int patches = vdm_NASxdbInt(lib, 7);
+    const bool known = patches == 44 || patches == 33 || patches == 43 || patches == 34 ||
+                       patches == 40 || patches == 30;
+    if ((type == 0 || type == 2) && !known) {
+      char msg[96];
+      vsy_CFormatString(msg, sizeof msg, "CWELD %d: unknown patch code %d", eid, patches);
+      vsy_ErrorReport(kNASxdbOpenName, SYS_ERROR_VALUE, msg);
+      return 0;
+    }
     lib->haveweld = lib->haveweldends = 1;
     if (type == 1) {
       nodes = {ga, gb};
@@ -414,15 +429,10 @@ int XdbWeld(vdm_NASLib* lib, int row)
     }
     int shapeA = 0, shapeB = 0, countA = 0, countB = 0;
     if (type == 0 || type == 2) {
-      // Two digits: 4 a quadrilateral, 3 a triangle, 0 none; another code
-      // leaves the weld at GS alone.
-      const int code = vdm_NASxdbInt(lib, 7);
       auto shape = [](int digit) { return digit == 4 ? 3 : digit == 3 ? 2 : 0; };
-      const bool known =
-          code == 44 || code == 33 || code == 43 || code == 34 || code == 40 || code == 30;
-      shapeA = known ? shape(code / 10) : 0;
-      shapeB = known ? shape(code % 10) : 0;
-      const int na = shapeA ? XdbPatch(lib, 9, 8, &nodes) : 0;
+      shapeA = shape(patches / 10);
+      shapeB = shape(patches % 10);
+      const int na = XdbPatch(lib, 9, 8, &nodes);
       countA = na == 3 || na == 4 ? 2 : 3;
       if (shapeB) {
         const int nb = XdbPatch(lib, 17, 8, &nodes);
