@@ -836,6 +836,7 @@ bool XdbReadGridForces(vdm_NASLib* lib, const vdm_NASxdbResultRow& r, int dsstat
     int key[3] = {};
     if (keys == 1) {
       if (vdm_NASxdbioNextKey(st->io, key) != 1) break;
+      vdm_NASxdbRowsTake(lib);
     } else {
       int status = 0;
       vdm_NASxdbioNextRecord(st->io, &status);
@@ -1289,6 +1290,7 @@ int vdm_NASLib_XDBGridPointForces(vdm_NASLib* lib, int caseid)
     int key[3] = {};
     if (keys == 1) {
       if (vdm_NASxdbioNextKey(st->io, key) != 1) break;
+      vdm_NASxdbRowsTake(lib);
     } else {
       const int got = vdm_NASxdbRowsNext(lib);
       if (got < 0) return 1;
