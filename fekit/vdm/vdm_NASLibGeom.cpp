@@ -384,38 +384,7 @@ struct GeomDeferredSide {
   int row, eid, eid2, side;
 };
 
-// The associations that the solids of one record share (their row's kind
-// and, over stretches, their property) stored as runs once the stretch is
-// made: a record of a million solids otherwise makes eight calls an element.
-// Only elements whose making reads and writes nothing else of the element
-// are gathered; a look at one of them flushes first.
-struct GeomKindRun {
-  vis_Connect* connect = nullptr;
-  int row = -1, first = 0, count = 0;
-  int pid = 0, pidfirst = 0, pidcount = 0;
-
-  void Add(vis_Connect* c, int r, int index, int p)
-  {
-    if (count && (c != connect || r != row || index != first + count)) Flush();
-    if (!count) connect = c, row = r, first = index;
-    ++count;
-    if (pidcount && (p != pid || index != pidfirst + pidcount)) FlushProp();
-    if (!pidcount) pid = p, pidfirst = index;
-    ++pidcount;
-  }
-  void FlushProp()
-  {
-    vdm_NASFil_SetElemProp(connect, pidfirst, pidcount, pid);
-    pidcount = 0;
-  }
-  void Flush()
-  {
-    if (pidcount) FlushProp();
-    if (count) vdm_NASFil_SetElemKind(connect, first, count, row);
-    count = 0;
-  }
-  bool Holds(int index) const { return count && index >= first && index < first + count; }
-};
+using GeomKindRun = vdm_NASLibKindRun;
 
 // Makes element index of row with the node ids of nodes. false when the
 // element could not be made (reported to errmsg). With run, the kind and
@@ -740,9 +709,9 @@ void vdm_NASLibAddNode(vdm_NASLib* lib, int kind, int id, int cp, const double x
 }
 
 bool vdm_NASLibDefElem(vdm_NASLib* lib, int row, int eid, int mid, int pid, int shape, int maxi,
-                       int maxj, int maxk, int* nodes)
+                       int maxj, int maxk, int* nodes, vdm_NASLibKindRun* run)
 {
-  return GeomDefElem(lib, row, eid, mid, pid, shape, maxi, maxj, maxk, nodes);
+  return GeomDefElem(lib, row, eid, mid, pid, shape, maxi, maxj, maxk, nodes, run);
 }
 
 extern "C" {

@@ -5,6 +5,8 @@
 // every list walk is an index walk that stops at the record's end.
 #include <stdint.h>
 
+#include "vdm/vdm_NASFilMesh.h"
+
 #include <vector>
 
 typedef struct vdm_NASLib vdm_NASLib;
@@ -42,11 +44,46 @@ bool vdm_NASLibSkipRest(vdm_NASLib* lib);
 
 // The element index of a user id (0 when none) and of a node user id.
 int vdm_NASLibNodeIndex(vdm_NASLib* lib, int id);
+// The associations that the solids of one record share (their row's kind
+// and, over stretches, their property) stored as runs once the stretch is
+// made: a record of a million solids otherwise makes eight calls an element.
+// Only elements whose making reads and writes nothing else of the element
+// are gathered; a look at one of them flushes first.
+struct vdm_NASLibKindRun {
+  vis_Connect* connect = nullptr;
+  int row = -1, first = 0, count = 0;
+  int pid = 0, pidfirst = 0, pidcount = 0;
+
+  void Add(vis_Connect* c, int r, int index, int p)
+  {
+    if (count && (c != connect || r != row || index != first + count)) Flush();
+    if (!count) connect = c, row = r, first = index;
+    ++count;
+    if (pidcount && (p != pid || index != pidfirst + pidcount)) FlushProp();
+    if (!pidcount) pid = p, pidfirst = index;
+    ++pidcount;
+  }
+  void FlushProp()
+  {
+    vdm_NASFil_SetElemProp(connect, pidfirst, pidcount, pid);
+    pidcount = 0;
+  }
+  void Flush()
+  {
+    if (pidcount) FlushProp();
+    if (count) vdm_NASFil_SetElemKind(connect, first, count, row);
+    count = 0;
+  }
+  bool Holds(int index) const { return count && index >= first && index < first + count; }
+};
+
 // Makes element of table row with the node user ids of nodes, as the
 // connectivity reader does (a repeated id of the same shape is kept once).
-// false when the connectivity refused it (errmsg set).
+// false when the connectivity refused it (errmsg set). With run, the kind
+// and property join the run, which the caller flushes before any of them is
+// read.
 bool vdm_NASLibDefElem(vdm_NASLib* lib, int row, int eid, int mid, int pid, int shape, int maxi,
-                       int maxj, int maxk, int* nodes);
+                       int maxj, int maxk, int* nodes, vdm_NASLibKindRun* run = nullptr);
 
 // The node user ids of the rigid element of record type code at word p of
 // the record, and the word after it; false when the record ended inside it

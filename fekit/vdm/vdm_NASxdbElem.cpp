@@ -16,6 +16,7 @@
 #include "vis/vis_Connect.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_Shape.h"
+#include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
 
 #include <climits>
@@ -64,14 +65,13 @@ int XdbDefine(vdm_NASLib* lib, int row, std::vector<int>& nodes, int shape, int 
   if (r->order > 0) vdm_ConnOrderPermute(lib->frame.connorder, n, shape, r->order, nodes.data());
   if (r->kittype == 4 && r->special == 1) ++st->numrods;
   const int before = lib->frame.numelem;
-  if (!vdm_NASLibDefElem(lib, row, eid, third, pid, shape, maxi, maxj, maxk, nodes.data()))
+  if (!vdm_NASLibDefElem(lib, row, eid, third, pid, shape, maxi, maxj, maxk, nodes.data(), st->run))
     return vdm_NASxdbInvalid(lib);
   // An element of an id and shape met before is not made again.
   if (lib->frame.numelem == before) return 0;
   const int index = lib->frame.numelem;
   st->elemkind.resize(size_t(index) + 1, 0);
   st->elemkind[size_t(index)] = r->xdbtype;
-  st->elemkeys[int64_t(eid) * 100 + r->xdbtype] = index;
   if (st->planar != 0) vis_ConnectSetElemAssoc(lib->frame.connect, 25, index, planar);
   return vdm_NASLib_XDBSetMember(lib, SYS_ELEM, eid);
 }
@@ -118,15 +118,33 @@ int XdbNodeCount(const vdm_NASElemRow* r)
   return n;
 }
 
+// Runs a table reader whose elements' kind and property are read by none
+// of its rows: they are stored as runs when the table is read.
+template <typename Read>
+int XdbInRuns(vdm_NASLib* lib, Read read)
+{
+  vdm_NASLibKindRun run;
+  lib->xdb->run = &run;
+  const int code = read();
+  lib->xdb->run = nullptr;
+  const bool gathered = run.count > 0;
+  run.Flush();
+  if (!code && gathered && vis_ConnectError(lib->frame.connect)) return vdm_NASxdbInvalid(lib);
+  return code;
+}
+
 int XdbGeneric(vdm_NASLib* lib, int row)
 {
   const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
-  return vdm_NASxdbEachRow(lib, [&]() {
-    if (lib->userconnect) return 0;
-    XdbElemStart s;
-    if (const int code = XdbRowStart(lib, r, XdbNodeCount(r), &s)) return code;
-    return XdbDefine(lib, row, s.nodes, r->shape, r->maxi, r->maxj, r->maxk, s.id, s.third, s.pid,
-                     r->twod);
+  // One row start serves every row: its node list keeps its room.
+  XdbElemStart s;
+  return XdbInRuns(lib, [&]() {
+    return vdm_NASxdbEachRow(lib, [&]() {
+      if (lib->userconnect) return 0;
+      if (const int code = XdbRowStart(lib, r, XdbNodeCount(r), &s)) return code;
+      return XdbDefine(lib, row, s.nodes, r->shape, r->maxi, r->maxj, r->maxk, s.id, s.third, s.pid,
+                       r->twod);
+    });
   });
 }
 
@@ -135,9 +153,10 @@ int XdbScalar(vdm_NASLib* lib, int row)
 {
   const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
   const int form = (row - 8) % 4 + 1;
+  // One row start serves every row: its node list keeps its room.
+  XdbElemStart s;
   return vdm_NASxdbEachRow(lib, [&]() {
     if (lib->userconnect) return 0;
-    XdbElemStart s;
     if (const int code = XdbRowStart(lib, r, 2, &s)) return code;
     int c1 = 0, c2 = 0;
     double value = 0.0, ge = 0.0, ss = 0.0;
@@ -194,9 +213,12 @@ int XdbMass(vdm_NASLib* lib, int row)
       code = vdm_NASFil_PropCONM1(lib->propdict, lib->propvalues, lib->frame.connect, m);
     } else {
       const double x[3] = {vdm_NASxdbReal(lib, 5), vdm_NASxdbReal(lib, 6), vdm_NASxdbReal(lib, 7)};
+      // The row holds I11, I21, I22, I31, I32, I33; the kit's tensor is
+      // xx, yy, zz, xy, yz, zx with the products of inertia of opposite
+      // sign, as the deck and OUTPUT2 readers give it.
       const double inertia[6] = {vdm_NASxdbReal(lib, 8),   vdm_NASxdbReal(lib, 10),
                                  vdm_NASxdbReal(lib, 13),  -vdm_NASxdbReal(lib, 9),
-                                 -vdm_NASxdbReal(lib, 11), -vdm_NASxdbReal(lib, 12)};
+                                 -vdm_NASxdbReal(lib, 12), -vdm_NASxdbReal(lib, 11)};
       code = vdm_NASFil_PropCONM2(lib->propdict, lib->propvalues, lib->frame.connect,
                                   vdm_NASxdbReal(lib, 4), x, inertia);
     }
@@ -210,9 +232,10 @@ int XdbMass(vdm_NASLib* lib, int row)
 int XdbConrod(vdm_NASLib* lib, int row)
 {
   const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
+  // One row start serves every row: its node list keeps its room.
+  XdbElemStart s;
   return vdm_NASxdbEachRow(lib, [&]() {
     if (lib->userconnect) return 0;
-    XdbElemStart s;
     if (const int code = XdbRowStart(lib, r, 2, &s)) return code;
     if (const int code = XdbDefine(lib, row, s.nodes, r->shape, r->maxi, r->maxj, r->maxk, s.id,
                                    s.third, s.pid, 0))
@@ -239,9 +262,10 @@ constexpr XdbLineCols kLineCols[] = {
 int XdbLine(vdm_NASLib* lib, int row, const XdbLineCols& cols)
 {
   const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
+  // One row start serves every row: its node list keeps its room.
+  XdbElemStart s;
   return vdm_NASxdbEachRow(lib, [&]() {
     if (lib->userconnect) return 0;
-    XdbElemStart s;
     const int n = XdbNodeCount(r);
     if (const int code = XdbRowStart(lib, r, n, &s)) return code;
     if (n >= 2 && s.nodes[1] <= 0) {
@@ -311,47 +335,50 @@ int XdbSurface(vdm_NASLib* lib, int row, const XdbSurfaceCols& cols)
 {
   static const int kCorners[8] = {1, 2, 3, 4, 4, 5, 6, 8};
   const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
-  return vdm_NASxdbEachRow(lib, [&]() {
-    if (lib->userconnect) return 0;
-    XdbElemStart s;
-    if (const int code = XdbRowStart(lib, r, XdbNodeCount(r), &s)) return code;
-    if (const int code = XdbDefine(lib, row, s.nodes, r->shape, r->maxi, r->maxj, r->maxk, s.id,
-                                   s.third, s.pid, r->twod))
-      return code;
-    const int index = lib->frame.numelem;
-    if (cols.thick >= 0) {
-      double t[4] = {};
-      const int corners = r->shape >= 0 && r->shape < 8 ? kCorners[r->shape] : 0;
-      for (int k = 0; k < corners && k < 4; ++k)
-        if (!vdm_NASxdbBlank(lib, cols.thick + k + 1))
-          t[k] = vdm_NASxdbReal(lib, cols.thick + k + 1);
-      double offset = 0.0;
-      if (cols.offset >= 0 && !vdm_NASxdbBlank(lib, cols.offset + 1))
-        offset = vdm_NASxdbReal(lib, cols.offset + 1);
-      if (offset != 0.0) lib->haveoffset = lib->xdb->hasshelloffset = 1;
-      const int flag = cols.flag >= 0 ? vdm_NASxdbInt(lib, cols.flag + 1) : 0;
-      if (vdm_NASFil_AddShellThickness(&lib->thickrecs, index, flag, t, offset))
-        return vdm_NASxdbMemory(lib);
-    }
-    double angle = 0.0;
-    int system = -1;
-    if (cols.angle >= 0 && !vdm_NASxdbBlank(lib, cols.angle + 1)) {
-      angle = vdm_NASxdbReal(lib, cols.angle + 1);
-      if (angle >= 512.0) {
-        // A system id beyond any the kit holds names none.
-        const double id = angle / 512.0 - 1.0;
-        system = id < double(INT_MAX) ? int(id) : -1;
-        angle = 0.0;
+  // One row start serves every row: its node list keeps its room.
+  XdbElemStart s;
+  return XdbInRuns(lib, [&]() {
+    return vdm_NASxdbEachRow(lib, [&]() {
+      if (lib->userconnect) return 0;
+      if (const int code = XdbRowStart(lib, r, XdbNodeCount(r), &s)) return code;
+      if (const int code = XdbDefine(lib, row, s.nodes, r->shape, r->maxi, r->maxj, r->maxk, s.id,
+                                     s.third, s.pid, r->twod))
+        return code;
+      const int index = lib->frame.numelem;
+      if (cols.thick >= 0) {
+        double t[4] = {};
+        const int corners = r->shape >= 0 && r->shape < 8 ? kCorners[r->shape] : 0;
+        for (int k = 0; k < corners && k < 4; ++k)
+          if (!vdm_NASxdbBlank(lib, cols.thick + k + 1))
+            t[k] = vdm_NASxdbReal(lib, cols.thick + k + 1);
+        double offset = 0.0;
+        if (cols.offset >= 0 && !vdm_NASxdbBlank(lib, cols.offset + 1))
+          offset = vdm_NASxdbReal(lib, cols.offset + 1);
+        if (offset != 0.0) lib->haveoffset = lib->xdb->hasshelloffset = 1;
+        const int flag = cols.flag >= 0 ? vdm_NASxdbInt(lib, cols.flag + 1) : 0;
+        if (vdm_NASFil_AddShellThickness(&lib->thickrecs, index, flag, t, offset))
+          return vdm_NASxdbMemory(lib);
       }
-    } else if (cols.matsys >= 0 && vdm_NASxdbInt(lib, cols.matsys + 1) >= 0) {
-      system = vdm_NASxdbInt(lib, cols.matsys + 1);
-    }
-    if (system >= 0 || angle != 0.0) {
-      lib->havematorient = 1;
-      if (vdm_NASFil_AddMatOrient(&lib->matorient, lib->frame.connect, index, system, angle))
-        return vdm_NASxdbMemory(lib);
-    }
-    return 0;
+      double angle = 0.0;
+      int system = -1;
+      if (cols.angle >= 0 && !vdm_NASxdbBlank(lib, cols.angle + 1)) {
+        angle = vdm_NASxdbReal(lib, cols.angle + 1);
+        if (angle >= 512.0) {
+          // A system id beyond any the kit holds names none.
+          const double id = angle / 512.0 - 1.0;
+          system = id < double(INT_MAX) ? int(id) : -1;
+          angle = 0.0;
+        }
+      } else if (cols.matsys >= 0 && vdm_NASxdbInt(lib, cols.matsys + 1) >= 0) {
+        system = vdm_NASxdbInt(lib, cols.matsys + 1);
+      }
+      if (system >= 0 || angle != 0.0) {
+        lib->havematorient = 1;
+        if (vdm_NASFil_AddMatOrient(&lib->matorient, lib->frame.connect, index, system, angle))
+          return vdm_NASxdbMemory(lib);
+      }
+      return 0;
+    });
   });
 }
 
@@ -363,11 +390,12 @@ int XdbPoolNodes(vdm_NASLib* lib, int id, int from, int step, std::vector<int>* 
   size_t steps = 0;
   while (id != 0) {
     const auto found = st->rbepool.find(id);
-    // A chain longer than the pool has records runs in a circle.
-    if (found == st->rbepool.end() || ++steps > st->rbepool.size()) {
+    if (found == st->rbepool.end()) {
       vdm_LibFrameFailInt(&lib->frame, kNASxdbOpenName, SYS_ERROR_FILE, "Invalid RBEPOOL= %d", id);
       return 1;
     }
+    // A chain longer than the pool has records runs in a circle.
+    if (++steps > st->rbepool.size()) return vdm_NASxdbInvalid(lib);
     for (int k = from; k < 12; k += step) {
       if (found->second.words[k] <= 0) break;
       nodes->push_back(found->second.words[k]);
@@ -405,6 +433,17 @@ int XdbWeld(vdm_NASLib* lib, int row)
     if (ga < 0) ga = 0;
     if (gb < 0) gb = 0;
     std::vector<int> nodes;
+    // Two digits: 4 a quadrilateral, 3 a triangle, 0 none. Another code
+    // names no patch the weld could be placed on: the row is left out.
+    const int patches = vdm_NASxdbInt(lib, 7);
+    const bool known = patches == 44 || patches == 33 || patches == 43 || patches == 34 ||
+                       patches == 40 || patches == 30;
+    if ((type == 0 || type == 2) && !known) {
+      char msg[96];
+      vsy_CFormatString(msg, sizeof msg, "CWELD %d: unknown patch code %d", eid, patches);
+      vsy_ErrorReport(kNASxdbOpenName, SYS_ERROR_VALUE, msg);
+      return 0;
+    }
     lib->haveweld = lib->haveweldends = 1;
     if (type == 1) {
       nodes = {ga, gb};
@@ -413,15 +452,10 @@ int XdbWeld(vdm_NASLib* lib, int row)
     }
     int shapeA = 0, shapeB = 0, countA = 0, countB = 0;
     if (type == 0 || type == 2) {
-      // Two digits: 4 a quadrilateral, 3 a triangle, 0 none; another code
-      // leaves the weld at GS alone.
-      const int code = vdm_NASxdbInt(lib, 7);
       auto shape = [](int digit) { return digit == 4 ? 3 : digit == 3 ? 2 : 0; };
-      const bool known =
-          code == 44 || code == 33 || code == 43 || code == 34 || code == 40 || code == 30;
-      shapeA = known ? shape(code / 10) : 0;
-      shapeB = known ? shape(code % 10) : 0;
-      const int na = shapeA ? XdbPatch(lib, 9, 8, &nodes) : 0;
+      shapeA = shape(patches / 10);
+      shapeB = shape(patches % 10);
+      const int na = XdbPatch(lib, 9, 8, &nodes);
       countA = na == 3 || na == 4 ? 2 : 3;
       if (shapeB) {
         const int nb = XdbPatch(lib, 17, 8, &nodes);

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -96,11 +97,41 @@ void XdbBlank(char* text, int n)
   text[n] = 0;
 }
 
-// Whether an element's material is a fluid (it has a speed of sound).
-bool XdbFluidElem(vdm_NASLib* lib, int e)
+// The element indices 1 .. n.
+std::vector<int> XdbElemIndices(int n)
 {
-  int pid = 0, flag = 0, mid = 0, sound = 0;
-  vis_ConnectElemAssoc(lib->frame.connect, VIS_PROPID, 1, &e, &pid);
+  std::vector<int> all(size_t(n > 0 ? n : 0));
+  for (size_t k = 0; k < all.size(); ++k) all[k] = int(k + 1);
+  return all;
+}
+
+// Element association type of every element, in index order.
+std::vector<int> XdbElemAssocs(vdm_NASLib* lib, int type)
+{
+  const std::vector<int> all = XdbElemIndices(lib->frame.numelem);
+  std::vector<int> values(all.size(), 0);
+  if (!all.empty())
+    vis_ConnectElemAssoc(lib->frame.connect, type, int(all.size()), all.data(), values.data());
+  return values;
+}
+
+// The element index of every element id and XDB element type, which the
+// result rows name: made in one go once all elements are read.
+void XdbElemKeys(vdm_NASLib* lib)
+{
+  vdm_NASxdbState* st = lib->xdb;
+  const std::vector<int> ids = XdbElemAssocs(lib, VIS_USERID);
+  st->elemkeys.clear();
+  st->elemkeys.reserve(ids.size());
+  for (size_t k = 0; k < ids.size() && k + 1 < st->elemkind.size(); ++k)
+    st->elemkeys[int64_t(ids[k]) * 100 + st->elemkind[k + 1]] = int(k + 1);
+}
+
+// Whether the elements of a property are of a fluid material (it has a
+// speed of sound).
+bool XdbFluidProp(vdm_NASLib* lib, int pid)
+{
+  int flag = 0, mid = 0, sound = 0;
   void* prop = nullptr;
   if (pid == 0 || !lib->eprops || !lib->mprops) return false;
   vsy_HashTableLookup(lib->eprops, pid, &prop);
@@ -122,8 +153,14 @@ void XdbMarkFluid(vdm_NASLib* lib)
   lib->numfluidelem = lib->numstructelem = 0;
   vis_Connect* c = lib->frame.connect;
   std::vector<int> nodes;
+  // Many elements share a property: each is looked at once.
+  const std::vector<int> pids = XdbElemAssocs(lib, VIS_PROPID);
+  std::unordered_map<int, bool> fluid;
   for (int e = 1; e <= lib->frame.numelem; ++e) {
-    if (!XdbFluidElem(lib, e)) {
+    const int pid = pids[size_t(e - 1)];
+    auto known = fluid.find(pid);
+    if (known == fluid.end()) known = fluid.emplace(pid, XdbFluidProp(lib, pid)).first;
+    if (!known->second) {
       ++lib->numstructelem;
       continue;
     }
@@ -144,6 +181,7 @@ void XdbMarkFluid(vdm_NASLib* lib)
 void XdbElemSeq(vdm_NASLib* lib)
 {
   vdm_NASxdbState* st = lib->xdb;
+  if (st->eqexine.empty()) return;
   for (int e = 1; e <= lib->frame.numelem && size_t(e) < st->elemkind.size(); ++e) {
     const auto codes = st->eqexine.find(st->elemkind[size_t(e)]);
     if (codes == st->eqexine.end()) continue;
@@ -205,6 +243,7 @@ int XdbOpen(vdm_NASLib* lib)
     return 0;
   });
   if (code) return code;
+  XdbElemKeys(lib);
   if (st->planar > 0) {
     lib->param2 = 2;
     vis_GPropSetValuei(lib->gprop, 1, st->planar);
@@ -264,6 +303,8 @@ int vdm_NASxdbMemory(vdm_NASLib* lib)
 
 int vdm_NASxdbRowsBegin(vdm_NASLib* lib, int* keys)
 {
+  lib->xdb->row = nullptr;
+  lib->xdb->rowwords = 0;
   if (vdm_NASxdbioOpenEntry(lib->xdb->io, keys) == 0) return 0;
   vdm_NASxdbioError(lib->xdb->io);
   vdm_NASxdbInvalid(lib);
@@ -278,26 +319,15 @@ int vdm_NASxdbRowsNext(vdm_NASLib* lib)
     vdm_NASxdbioError(lib->xdb->io);
     vdm_NASxdbInvalid(lib);
   }
+  vdm_NASxdbRowsTake(lib);
+  if (status != 1) lib->xdb->rowwords = 0;
   return status;
 }
 
-int vdm_NASxdbInt(vdm_NASLib* lib, int column)
+void vdm_NASxdbRowsTake(vdm_NASLib* lib)
 {
-  int v = 0;
-  vdm_NASxdbioGetInts(lib->xdb->io, column, 1, &v);
-  return v;
-}
-
-double vdm_NASxdbReal(vdm_NASLib* lib, int column)
-{
-  double v = 0.0;
-  vdm_NASxdbioGetDoubles(lib->xdb->io, column, 1, &v);
-  return v;
-}
-
-bool vdm_NASxdbBlank(vdm_NASLib* lib, int column)
-{
-  return vdm_NASxdbInt(lib, column) == -1;
+  vdm_NASxdbState* st = lib->xdb;
+  vdm_NASxdbioRecordWords(st->io, &st->row, &st->rowwords, &st->rowws);
 }
 
 int vdm_NASxdbRowLength(vdm_NASLib* lib)

@@ -812,8 +812,9 @@ int XdbGpfRow(int code)
   return -1;
 }
 
-// The forces of a grid point force entity into a dataset of kind `kind`.
-void XdbReadGridForces(vdm_NASLib* lib, const vdm_NASxdbResultRow& r, int dsstate, int cplx,
+// The forces of a grid point force entity into a dataset of kind `kind`:
+// false when its rows could not be read.
+bool XdbReadGridForces(vdm_NASLib* lib, const vdm_NASxdbResultRow& r, int dsstate, int cplx,
                        int64_t lrec, float* data)
 {
   vdm_NASxdbState* st = lib->xdb;
@@ -828,13 +829,14 @@ void XdbReadGridForces(vdm_NASLib* lib, const vdm_NASxdbResultRow& r, int dsstat
   int keys = 0;
   if (vdm_NASxdbioOpenEntry(st->io, &keys) != 0) {
     vdm_NASxdbioError(st->io);
-    return;
+    return false;
   }
   int expect = 0, node = 0;
   for (;;) {
     int key[3] = {};
     if (keys == 1) {
       if (vdm_NASxdbioNextKey(st->io, key) != 1) break;
+      vdm_NASxdbRowsTake(lib);
     } else {
       int status = 0;
       vdm_NASxdbioNextRecord(st->io, &status);
@@ -893,7 +895,7 @@ void XdbReadGridForces(vdm_NASLib* lib, const vdm_NASxdbResultRow& r, int dsstat
       }
     }
   }
-  vdm_NASxdbioError(st->io);
+  return vdm_NASxdbioError(st->io) == 0;
 }
 
 // The ply datasets of the current entity (opened, keys key columns), one
@@ -1100,6 +1102,7 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
   vis_Connect* c = lib->frame.connect;
   std::vector<int64_t> starts;
   std::vector<unsigned char> filled;
+  bool failed = false;
   vdm_NASDataLocInitItems(loc);
   for (;;) {
     char item[256];
@@ -1114,17 +1117,18 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
     int keys = 0;
     if (std::strcmp(name, r.name) != 0 || vdm_NASxdbioOpenEntry(st->io, &keys) != 0) {
       vdm_NASxdbioError(st->io);
+      failed = true;
       continue;
     }
     if (r.kind >= 13 && r.kind <= 16) {
-      XdbReadGridForces(lib, r, dsstate, cplx, lrec, data);
+      if (!XdbReadGridForces(lib, r, dsstate, cplx, lrec, data)) failed = true;
       continue;
     }
     if (XdbPlyKind(r.kind)) {
       int plytable = 0;
       vdm_NASDataLocGetOpt2(loc, &plytable);
       XdbReadPlies(lib, r, keys, plytable, dsstate, caseid, cplx, lrec, data);
-      vdm_NASxdbioError(st->io);
+      if (vdm_NASxdbioError(st->io)) failed = true;
       continue;
     }
     const int type = XdbCardType(r.card);
@@ -1134,7 +1138,7 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
     }
     if (r.kind == 6) {
       XdbReadStations(lib, r, keys, dsstate, caseid, cplx, starts, filled, lrec, data);
-      vdm_NASxdbioError(st->io);
+      if (vdm_NASxdbioError(st->io)) failed = true;
       continue;
     }
     const int layers = r.layers > 1 ? r.layers : 1;
@@ -1248,8 +1252,13 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
           vdm_FillMidsideValues(shape, maxi, maxj, s, data + base + int64_t(u) * nodes * s);
       }
     }
-    vdm_NASxdbioError(st->io);
+    if (vdm_NASxdbioError(st->io)) failed = true;
   }
+  // Rows of the dataset's entities that cannot be reached leave values
+  // unread: the dataset is not whole, which the caller must learn.
+  if (failed)
+    vdm_LibFrameFailText(&lib->frame, "vdm_NASLibReadDataset", SYS_ERROR_FILE,
+                         "Invalid XDB file= %s", lib->path);
 }
 
 int vdm_NASLib_XDBGridPointMap(vdm_NASLib* lib, int caseid)
@@ -1281,6 +1290,7 @@ int vdm_NASLib_XDBGridPointForces(vdm_NASLib* lib, int caseid)
     int key[3] = {};
     if (keys == 1) {
       if (vdm_NASxdbioNextKey(st->io, key) != 1) break;
+      vdm_NASxdbRowsTake(lib);
     } else {
       const int got = vdm_NASxdbRowsNext(lib);
       if (got < 0) return 1;

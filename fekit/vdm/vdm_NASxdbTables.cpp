@@ -14,6 +14,7 @@
 #include "vis/vis_IdTran.h"
 #include "vis/vis_LCase.h"
 #include "vis/vis_RCase.h"
+#include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 
@@ -24,9 +25,11 @@
 
 namespace {
 
-// Chains of pool and layup records are followed at most this far beyond
-// the records a table holds: a chain that runs in a circle ends there.
-constexpr int kPlyLimit = 100000;
+// Mode numbers above this are no modes a solver writes; their eigenvalue
+// keys (2 x mode) would not fit an int.
+constexpr int kModeLimit = 1000000;
+// The most plies a lay-up holds; a longer chain is a damaged table.
+constexpr size_t kMaxPlies = 256;
 
 int XdbNodeIndex(vdm_NASLib* lib, int id)
 {
@@ -195,7 +198,7 @@ int vdm_NASLib_XDBEigen(vdm_NASLib* lib, int complex)
   vdm_NASxdbState* st = lib->xdb;
   return vdm_NASxdbEachRow(lib, [&]() {
     const int mode = vdm_NASxdbInt(lib, 1);
-    if (mode <= 0 || mode > kPlyLimit * 10) return 0;
+    if (mode <= 0 || mode > kModeLimit) return 0;
     if (complex) {
       const double im = vdm_NASxdbReal(lib, 4);
       st->eigenvalues[2 * mode - 1] = float(vdm_NASxdbReal(lib, 3));
@@ -275,15 +278,18 @@ int vdm_NASLib_XDBComposite(vdm_NASLib* lib)
     std::vector<int> mids;
     std::vector<double> thick, angles;
     double total = 0.0;
-    // A chain is as long as the table has records at most; a link to a
-    // record the table lacks is a damaged file.
+    // A chain is as long as the table has records at most, and holds no
+    // more than kMaxPlies plies; a link to a record the table lacks is a
+    // damaged file.
     size_t steps = 0;
-    for (int id = vdm_NASxdbInt(lib, 2); id != 0; id = st->pcompext[id].next) {
+    for (int id = vdm_NASxdbInt(lib, 2); id != 0;) {
       const auto found = st->pcompext.find(id);
       if (found == st->pcompext.end() || ++steps > st->pcompext.size())
         return vdm_NASxdbInvalid(lib);
       const vdm_NASxdbLayup& l = found->second;
+      id = l.next;
       for (int p = 0; p < 5 && l.mid[p] != 0; ++p) {
+        if (mids.size() == kMaxPlies) return vdm_NASxdbInvalid(lib);
         mids.push_back(l.mid[p]);
         thick.push_back(l.thick[p]);
         angles.push_back(l.angle[p]);
@@ -345,9 +351,13 @@ int vdm_NASLib_XDBLoads(vdm_NASLib* lib, int moment)
       void* cs = nullptr;
       if (lib->csys) vsy_HashTableLookup(lib->csys, cid, &cs);
       if (!cs) {
-        vdm_LibFrameFailInt(&lib->frame, kNASxdbOpenName, SYS_ERROR_VALUE,
-                            "Undefined coordinate system= %d", cid);
-        return 1;
+        // One load in a system the database lacks cannot be placed; the
+        // loads after it still can, so the row alone is left out.
+        char msg[96];
+        vsy_CFormatString(msg, sizeof msg, "%s grid %d: undefined coordinate system= %d",
+                          moment ? "MOMENT" : "FORCE", vdm_NASxdbInt(lib, 1), cid);
+        vsy_ErrorReport(kNASxdbOpenName, SYS_ERROR_VALUE, msg);
+        return 0;
       }
       // The system's axes are the rows of its triad: the global vector is
       // the sum of the axes weighted by the components.

@@ -5,6 +5,7 @@
 // the model is built with the helpers the OUTPUT2 and deck readers use.
 #include <stdint.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -12,6 +13,7 @@
 
 typedef struct vdm_NASLib vdm_NASLib;
 typedef struct vdm_NASxdbio vdm_NASxdbio;
+struct vdm_NASLibKindRun;
 
 // A subcase's numbers and titles (SUBCASE, SUBCTITL).
 struct vdm_NASxdbSubcase {
@@ -57,6 +59,14 @@ struct vdm_NASxdbResultRow {
 
 struct vdm_NASxdbState {
   vdm_NASxdbio* io = nullptr;
+  // The words of the row the table readers are at (vdm_NASxdbRowsNext), in
+  // machine order: the column reads take them from here.
+  const unsigned char* row = nullptr;
+  int64_t rowwords = 0;
+  int rowws = 4;
+  // The run the elements being made gather their kind and property into,
+  // while a table reader that reads neither of them back has one.
+  vdm_NASLibKindRun* run = nullptr;
   char entity[9] = {};
   int setid = 0, caseid = 0, approach = 0;
   // The solution as the approach codes tell it.
@@ -69,8 +79,8 @@ struct vdm_NASxdbState {
   std::map<int, vdm_NASxdbLayup> pcompext;
   std::map<int, float> eigenvalues, frequencies;
   std::vector<float> times;
-  // Element index by id x 100 + XDB element type, and per element index
-  // (from 1) its XDB element type.
+  // Element index by id x 100 + XDB element type (made once the elements
+  // are read), and per element index (from 1) its XDB element type.
   std::unordered_map<int64_t, int> elemkeys;
   std::vector<int> elemkind;
   // The solver's internal numbers: EQEXINE codes by element type and id;
@@ -144,13 +154,65 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
 // rows (key count into keys): 0, or 1 with "Invalid XDB file= %s" reported.
 // Next: 1 a row is current, 0 no more rows, -1 a damaged page (reported).
 // Columns count from 1; a column past the row's end reads 0.
+// A reader that moves to a row by other means (vdm_NASxdbioNextKey) takes
+// it in with RowsTake before reading its columns.
 int vdm_NASxdbRowsBegin(vdm_NASLib* lib, int* keys);
 int vdm_NASxdbRowsNext(vdm_NASLib* lib);
-int vdm_NASxdbInt(vdm_NASLib* lib, int column);
-double vdm_NASxdbReal(vdm_NASLib* lib, int column);
-// A real column is blank when the same column read as an integer is -1.
-bool vdm_NASxdbBlank(vdm_NASLib* lib, int column);
+void vdm_NASxdbRowsTake(vdm_NASLib* lib);
 int vdm_NASxdbRowLength(vdm_NASLib* lib);
+
+// Column reads of the current row: an integer is the word's low 32 bits, a
+// real the word as the file's single (narrow) or double (wide) value. They
+// run for every column of every row, so they stay inline.
+inline const unsigned char* vdm_NASxdbColumn(const vdm_NASxdbState* st, int column)
+{
+  return column >= 1 && column <= st->rowwords ? st->row + int64_t(column - 1) * st->rowws
+                                               : nullptr;
+}
+inline int vdm_NASxdbStateInt(const vdm_NASxdbState* st, int column)
+{
+  const unsigned char* w = vdm_NASxdbColumn(st, column);
+  if (!w) return 0;
+  if (st->rowws == 4) {
+    int32_t v;
+    std::memcpy(&v, w, 4);
+    return v;
+  }
+  int64_t v;
+  std::memcpy(&v, w, 8);
+  return int32_t(uint32_t(uint64_t(v) & 0xffffffffu));
+}
+inline double vdm_NASxdbStateReal(const vdm_NASxdbState* st, int column)
+{
+  const unsigned char* w = vdm_NASxdbColumn(st, column);
+  if (!w) return 0.0;
+  if (st->rowws == 4) {
+    float f;
+    std::memcpy(&f, w, 4);
+    return double(f);
+  }
+  double d;
+  std::memcpy(&d, w, 8);
+  return d;
+}
+// Columns count from 1; a column past the row's end reads 0. (Templates,
+// so that the library's type need only be complete where they are used.)
+template <typename Lib>
+inline int vdm_NASxdbInt(Lib* lib, int column)
+{
+  return vdm_NASxdbStateInt(lib->xdb, column);
+}
+template <typename Lib>
+inline double vdm_NASxdbReal(Lib* lib, int column)
+{
+  return vdm_NASxdbStateReal(lib->xdb, column);
+}
+// A real column is blank when the same column read as an integer is -1.
+template <typename Lib>
+inline bool vdm_NASxdbBlank(Lib* lib, int column)
+{
+  return vdm_NASxdbStateInt(lib->xdb, column) == -1;
+}
 // The node association that marks the nodes of fluid elements with 1.
 constexpr int kXdbFluidNode = 39;
 // The open's reports go under this name.

@@ -605,4 +605,13 @@ void vdm_NASxdbioGetRecLen(vdm_NASxdbio* p, int* reclen)
   *reclen = int(p->reclen);
 }
 
+void vdm_NASxdbioRecordWords(vdm_NASxdbio* p, const unsigned char** words, int64_t* count,
+                             int* wordsize)
+{
+  const bool have = p->recdata && p->recwords > 0;
+  *words = have ? p->recdata : nullptr;
+  *count = have ? p->recwords : 0;
+  *wordsize = p->ws;
+}
+
 }  // extern "C"

@@ -76,6 +76,10 @@ void vdm_NASxdbioGetBytes(vdm_NASxdbio* p, int first, int n, char* values);
 int vdm_NASxdbioNextKey(vdm_NASxdbio* p, int* key);
 void vdm_NASxdbioSetNegKeys(vdm_NASxdbio* p, int flag);
 void vdm_NASxdbioGetRecLen(vdm_NASxdbio* p, int* reclen);
+/* The current record's words in machine order, their count and the word
+ * size: valid until the next record is read (none: NULL and 0). */
+void vdm_NASxdbioRecordWords(vdm_NASxdbio* p, const unsigned char** words, int64_t* count,
+                             int* wordsize);
 
 #ifdef __cplusplus
 }

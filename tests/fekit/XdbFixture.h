@@ -110,16 +110,21 @@ struct XdbWord {
 };
 using XdbRow = std::vector<XdbWord>;
 
-// A whole database from tables of fixed-length rows (storage kind 1,
-// 4-word data page headers, no row across pages): page 1 the header, then
-// the directory pages (entries chained over as many pages as they need),
-// then each table's pages.
+// A whole database from tables of fixed-length rows: page 1 the header,
+// then the directory pages (entries chained over as many pages as they
+// need), then each table's pages. A table is stored as kind 1 rows under
+// 4-word page headers, no row across pages, unless it asks for a longer
+// header: 5 words (keyed rows, kind 3) or the 7-word extended header. Those
+// tables run their rows on from page to page, a row that does not fit
+// going on behind the next page's header, and the first page counts them
+// all (no later page is entered at a row's start).
 class XdbDatabase {
  public:
   struct Table {
     std::string name;  // 8 characters, blank padded
     int setid = 0, caseid = 0, approach = 0;
     std::vector<XdbRow> rows;
+    int header = 4;  // page header words: 4, 5 or 7
   };
 
   explicit XdbDatabase(int pagesize = 128) : m_ps(pagesize) {}
@@ -127,7 +132,7 @@ class XdbDatabase {
   Table& Add(const char* name, std::vector<XdbRow> rows, int caseid = 0, int approach = 0,
              int setid = 0)
   {
-    m_tables.push_back({name, setid, caseid, approach, std::move(rows)});
+    m_tables.push_back({name, setid, caseid, approach, std::move(rows), 4});
     return m_tables.back();
   }
 
@@ -141,7 +146,9 @@ class XdbDatabase {
     for (const Table& t : m_tables) {
       const int len = t.rows.empty() ? 1 : int(t.rows[0].size());
       const int per = (m_ps - 4) / len;
-      const int pages = t.rows.empty() ? 1 : int((t.rows.size() + size_t(per) - 1) / size_t(per));
+      const size_t room = size_t(m_ps - t.header), words = t.rows.size() * size_t(len);
+      int pages = t.rows.empty() ? 1 : int((t.rows.size() + size_t(per) - 1) / size_t(per));
+      if (t.header != 4) pages = words == 0 ? 1 : int((words + room - 1) / room);
       first.push_back(next);
       count.push_back(pages);
       next += pages;
@@ -159,10 +166,18 @@ class XdbDatabase {
       const Table& t = m_tables[k];
       const int page = 2 + int(k) / perdir, word = 4 + 24 * (int(k) % perdir);
       const int len = t.rows.empty() ? 1 : int(t.rows[0].size());
-      x.Entry(page, word, t.name.c_str(), 1, first[k], 0, len);
+      if (t.header == 7)
+        x.Entry(page, word, t.name.c_str(), 1, 0, first[k], len);
+      else
+        x.Entry(page, word, t.name.c_str(), t.header == 5 ? 3 : 1, first[k], 0, len,
+                t.header == 5 ? 1 : 0);
       x.Set(page, word + 5, t.caseid);
       x.Set(page, word + 6, t.setid);
       x.Set(page, word + 7, t.approach);
+      if (t.header != 4) {
+        Stream(x, t, first[k], count[k], len);
+        continue;
+      }
       const int per = (m_ps - 4) / len;
       for (int p = 0; p < count[k]; ++p) {
         const int pg = first[k] + p;
@@ -185,6 +200,28 @@ class XdbDatabase {
   }
 
  private:
+  // The rows of a table under a 5- or 7-word header, run on over its pages.
+  void Stream(XdbImage& x, const Table& t, int first, int pages, int len) const
+  {
+    const int h = t.header;
+    for (int p = 0; p < pages; ++p) {
+      const int pg = first + p;
+      x.Set(pg, 1, p + 1 < pages ? pg + 1 : 0);
+      x.Set(pg, 3, h + (p == 0 ? int64_t(t.rows.size()) * len : 0));
+      x.Set(pg, 4, len);
+    }
+    int64_t at = 0;
+    for (const XdbRow& row : t.rows)
+      for (const XdbWord& w : row) {
+        const int pg = first + int(at / (m_ps - h)), word = h + int(at % (m_ps - h));
+        if (w.real)
+          x.SetReal(pg, word, w.d);
+        else
+          x.Set(pg, word, w.i);
+        ++at;
+      }
+  }
+
   int m_ps;
   std::vector<Table> m_tables;
 };
