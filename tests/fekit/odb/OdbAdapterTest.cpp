@@ -11,6 +11,7 @@ namespace {
 
 using odbtest::OdbBuilder;
 using odbtest::OdbTestAdapter;
+using odbtest::Thrown;
 
 class OdbAdapter : public ::testing::Test {
  protected:
@@ -18,16 +19,6 @@ class OdbAdapter : public ::testing::Test {
   void TearDown() override { OdbTestAdapter::Restore(); }
   OdbTestAdapter* adapter = nullptr;
 };
-
-std::string Thrown(const std::function<void()>& call)
-{
-  try {
-    call();
-  } catch (const odbapi::Error& e) {
-    return e.what();
-  }
-  return "(nothing thrown)";
-}
 
 TEST_F(OdbAdapter, OpensBuiltDatabasesAndRefusesOthersWithTheLibrarysTexts)
 {

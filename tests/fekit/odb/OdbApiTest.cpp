@@ -1,5 +1,6 @@
 // The output-database interface's registry: the provider of a build without the database
 // library, and the loading of adapter plugins.
+#include "OdbTestAdapter.h"
 #include "vdm/odbapi/odbapi.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <string>
 
 namespace {
+
+using odbtest::Thrown;
 
 // Puts back the provider a test found, whatever the test installed.
 class OdbRegistry : public ::testing::Test {
@@ -18,16 +21,6 @@ class OdbRegistry : public ::testing::Test {
  private:
   std::unique_ptr<odbapi::Provider> saved_;
 };
-
-std::string ThrownText(const std::function<void()>& call)
-{
-  try {
-    call();
-  } catch (const odbapi::Error& e) {
-    return e.what();
-  }
-  return "(nothing thrown)";
-}
 
 TEST_F(OdbRegistry, NullProviderRefusesEveryDatabaseWithItsReason)
 {
@@ -46,8 +39,8 @@ TEST_F(OdbRegistry, NullProviderRefusesEveryDatabaseWithItsReason)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(ThrownText([&] { c.call(bare); }), "ODB API not available");
-    EXPECT_EQ(ThrownText([&] { c.call(why); }), whyText);
+    EXPECT_EQ(Thrown([&] { c.call(bare); }), "ODB API not available");
+    EXPECT_EQ(Thrown([&] { c.call(why); }), whyText);
   }
   EXPECT_FALSE(why.isUpgradeRequired("x.odb"));
   EXPECT_FALSE(why.available());
@@ -61,7 +54,7 @@ TEST_F(OdbRegistry, PluginWithTheEntryPointIsInstalled)
   ASSERT_TRUE(odbapi::loadPlugin(PX_ODB_TEST_PLUGIN, &reason));
   EXPECT_EQ(reason, "untouched");
   EXPECT_TRUE(odbapi::provider().available());
-  EXPECT_EQ(ThrownText([] { odbapi::provider().open("a.odb", true); }),
+  EXPECT_EQ(Thrown([] { odbapi::provider().open("a.odb", true); }),
             "test plugin: Cannot open file a.odb");
   // An exception of the plugin's making is caught here as the interface's one error type.
   EXPECT_TRUE(odbapi::provider().isUpgradeRequired("a.odb"));

@@ -1,6 +1,7 @@
 #include "OdbTestAdapter.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace odbtest {
 namespace {
@@ -164,6 +165,16 @@ class MemoryDatabase : public odbapi::Database {
 
 }  // namespace
 
+std::string Thrown(const std::function<void()>& call)
+{
+  try {
+    call();
+  } catch (const odbapi::Error& e) {
+    return e.what();
+  }
+  return "(nothing thrown)";
+}
+
 OdbBuilder& OdbBuilder::JobVersion(std::string text)
 {
   content_.jobVersion = std::move(text);
@@ -243,9 +254,9 @@ void OdbTestAdapter::RequireUpgrade(const std::string& path)
   upgradeRequired_.push_back(path);
 }
 
-void OdbTestAdapter::FailCall(const std::string& member, int nth, std::string text)
+void OdbTestAdapter::FailCall(const std::string& member, int nth, std::string text, bool foreign)
 {
-  callFaults_[member] = CallFault{nth, std::move(text)};
+  callFaults_[member] = CallFault{nth, std::move(text), foreign};
 }
 
 int OdbTestAdapter::Calls(const std::string& member) const
@@ -258,7 +269,9 @@ void OdbTestAdapter::Touch(const std::string& member)
 {
   const int n = ++calls_[member];
   auto it = callFaults_.find(member);
-  if (it != callFaults_.end() && it->second.nth == n) throw odbapi::Error(it->second.text);
+  if (it == callFaults_.end() || it->second.nth != n) return;
+  if (it->second.foreign) throw std::logic_error(it->second.text);
+  throw odbapi::Error(it->second.text);
 }
 
 void OdbTestAdapter::initialize()

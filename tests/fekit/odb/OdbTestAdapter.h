@@ -8,6 +8,7 @@
 
 #include "vdm/odbapi/odbapi.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -63,10 +64,11 @@ class OdbTestAdapter : public odbapi::Provider {
   const OdbContent* Find(const std::string& path) const;
   // Faults: the text thrown when the path is opened (a path not added throws the
   // library's "Cannot open file" text of its own); a path that asks for an upgrade; the
-  // text thrown by the n-th call (from 1) of a named member, counted over all databases.
+  // text thrown by the n-th call (from 1) of a named member, counted over all databases
+  // (foreign: as a std::logic_error, an exception that is not the interface's).
   void FailOpen(const std::string& path, std::string text);
   void RequireUpgrade(const std::string& path);
-  void FailCall(const std::string& member, int nth, std::string text);
+  void FailCall(const std::string& member, int nth, std::string text, bool foreign = false);
   int Calls(const std::string& member) const;
   // Counts a call of a member and throws when a fault is set for it.
   void Touch(const std::string& member);
@@ -88,9 +90,13 @@ class OdbTestAdapter : public odbapi::Provider {
   struct CallFault {
     int nth;
     std::string text;
+    bool foreign;
   };
   std::map<std::string, CallFault> callFaults_;
   std::map<std::string, int> calls_;
 };
+
+// The interface error's text that a call throws, "(nothing thrown)" when it returns.
+std::string Thrown(const std::function<void()>& call);
 
 }  // namespace odbtest
