@@ -308,6 +308,19 @@ TEST_F(OdbBridge, StatusTwoOpensNothingAndStaysOpenForWriting)
   EXPECT_EQ(vdm_odbPathUses("new.odb"), 0);
 }
 
+TEST_F(OdbBridge, PathLongerThanTheRecordIsRefusedWhole)
+{
+  const std::string path = std::string(VDM_ABALIB_PATH, 'p') + ".odb";
+  adapter->Add(path, OdbBuilder());
+  vdm_ABALib* p = Lib();
+  ErrorRecorder errors;
+  vdm_ABALibOpen(p, 0, path.c_str(), 8);
+  ASSERT_EQ(errors.Count(), 1u);
+  EXPECT_EQ(errors.Last(), (Report{"vdm_ABALibOpen", 6, "filename= " + path}));
+  EXPECT_EQ(p->frame.open, 0);
+  EXPECT_EQ(adapter->Calls("open"), 0);
+}
+
 TEST_F(OdbBridge, UpgradeReportsTheLibrarysText)
 {
   adapter->Add("old.odb", OdbBuilder());
