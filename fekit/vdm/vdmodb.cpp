@@ -214,10 +214,18 @@ void vdm_odbInitializeAPI(void)
         odbapi::install(std::make_unique<odbapi::NullProvider>(reason));
     }
     odbapi::provider().initialize();
-  } catch (const std::exception& e) {
-    odbapi::install(std::make_unique<odbapi::NullProvider>(e.what()));
   } catch (...) {
-    odbapi::install(std::make_unique<odbapi::NullProvider>(kInternal));
+    // Opens then refuse with the reason; installing it may itself run out of memory,
+    // which leaves the provider as it was.
+    try {
+      std::string why = kInternal;
+      try {
+        throw;
+      } catch (const std::exception& e) {
+        why = e.what();
+      } catch (...) {}
+      odbapi::install(std::make_unique<odbapi::NullProvider>(why));
+    } catch (...) {}
   }
 }
 
