@@ -193,6 +193,19 @@ void OdbOpen(vdm_ABALib* p, const char* path, int status)
   ReadGlobals(p);
 }
 
+// One use of a database (an open or an upgrade): the interface is initialised before the
+// first; the floating-point state of the caller is handed back for restoring after it.
+int BeginUse()
+{
+  const int fp = FpSave();
+  if (g_useCount == 0) {
+    vdm_odbInitializeAPI();
+    g_fpState = FpSave();
+  }
+  ++g_useCount;
+  return fp;
+}
+
 }  // namespace
 
 extern "C" {
@@ -273,13 +286,8 @@ void vdm_ABALib_OpenODB(vdm_ABALib* p, const char* path)
   p->upgradeneeded = 0;
   if (std::strlen(path) >= sizeof p->filename)
     return vdm_LibFrameFailText(f, "vdm_ABALibOpen", SYS_ERROR_FILE, "filename= %s", path);
-  const int fp = FpSave();
-  if (g_useCount == 0) {
-    vdm_odbInitializeAPI();
-    g_fpState = FpSave();
-  }
+  const int fp = BeginUse();
   std::strcpy(p->filename, path);
-  ++g_useCount;
   f->open = kOdbType;
   vdm_odbOpenGuarded(p, path, f->status);
   FpRestore(fp);
@@ -296,12 +304,7 @@ void vdm_ABALib_CloseODB(vdm_ABALib* p)
 
 void vdm_ABALib_UpgradeODB(vdm_ABALib* p, const char* oldpath, const char* newpath)
 {
-  const int fp = FpSave();
-  if (g_useCount == 0) {
-    vdm_odbInitializeAPI();
-    g_fpState = FpSave();
-  }
-  ++g_useCount;
+  const int fp = BeginUse();
   vdm_odbUpgrade(p, oldpath ? oldpath : "", newpath ? newpath : "");
   FpRestore(fp);
 }
