@@ -81,14 +81,18 @@ function(px_test_flags name)
   target_compile_definitions(${name} PRIVATE PX_SOURCE_DIR=PxTestSourceDir\(\))
 endfunction()
 
-# px_add_tests(name dir [SHARDS n] libs...): one GoogleTest binary per library, registered
+# px_add_tests(name dir [SHARDS n] libs... [EXCLUDE folders...]): one GoogleTest binary per library, registered
 # with CTest. With SHARDS, the binary's cases are dealt out to n CTest entries name_0 ..
 # name_<n-1> through GoogleTest's sharding variables, so that a long suite keeps several
 # cores busy; every case still runs exactly once. Each shard runs in a working folder of
 # its own. The property PX_CTEST_NAMES of the target lists its entries (px_tests_environment).
 function(px_add_tests name dir)
-  cmake_parse_arguments(PARSE_ARGV 2 _px "" "SHARDS" "")
+  cmake_parse_arguments(PARSE_ARGV 2 _px "" "SHARDS" "EXCLUDE")
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  # EXCLUDE names folders under the tree whose sources belong to another target.
+  foreach(_ex ${_px_EXCLUDE})
+    list(FILTER _srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${_ex}/")
+  endforeach()
   if(NOT _srcs)
     return()
   endif()

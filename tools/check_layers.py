@@ -16,7 +16,10 @@
   Support or the plot widget library, neither directly nor through a header of ours (the
   window layer draws the views and plots the core holds);
 - pyxantapi/ reaches the operating system through platform/ only: no POSIX headers and
-  no fopen of its own.
+  no fopen of its own;
+- the output-database test adapter (tests/fekit/odb) serves tests and benchmarks only:
+  neither fekit/ nor app/ includes it, so the program never links a database of the
+  tests' making.
 
 Usage: check_layers.py [ROOT]. Prints one line per offence and exits 1 when there is any.
 """
@@ -133,6 +136,8 @@ def main():
         for path in sources(top, (".h", ".hpp")):
             ours.setdefault(os.path.basename(path), path)
     widgets = WidgetReach(ours)
+    # Headers of the output-database test adapter, found by name as the include path finds them.
+    test_adapter = {os.path.basename(p) for p in sources(os.path.join("tests", "fekit", "odb"), (".h", ".hpp"))}
 
     offences = []
     tops = ["platform", "fekit", "pyxantapi", "app", "dsy", "tests", "tools", "benchmarks"]
@@ -155,6 +160,8 @@ def main():
                     offences.append(f"{where}: the FE kit stands alone")
                 if top == "pyxantapi" and layer != "qt" and kind == "<" and QT_HEADER.match(inc):
                     offences.append(f"{where}: Qt only in pyxantapi/qt")
+                if top in ("fekit", "app") and ("fekit/odb/" in inc or os.path.basename(inc) in test_adapter):
+                    offences.append(f"{where}: the output-database test adapter serves tests only")
                 if top != "app" and first == "app":
                     offences.append(f"{where}: nothing includes the application")
                 app_part = None

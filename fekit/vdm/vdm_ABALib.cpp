@@ -5,6 +5,7 @@
 #include "vdm/vdm_ConnOrder.h"
 #include "vdm/vdm_LibFrame_p.h"
 #include "vdm/vdm_SetData.h"
+#include "vdm/vdmodb.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_GProp.h"
 #include "vis/vis_Group.h"
@@ -29,7 +30,6 @@ constexpr int kAbaOdbType = 8;
 constexpr unsigned kAbaSwitchBits[VDM_ABALIB_NUMSWITCH] = {0x2,    0x100,   0x800,   0x1000,
                                                            0x2000, 0x80000, 0x100000};
 constexpr int kAbaGridFunObject = 2070;
-constexpr const char* kAbaNoOdb = "ODB API not available";
 
 void AbaEndLocator(void* loc)
 {
@@ -321,6 +321,7 @@ void vdm_ABALibDestruct(vdm_ABALib* p)
   // An object ended while open still releases the locators and the file.
   if (p->frame.open) {
     if (p->library) vdm_LibraryClearDatasetPtrs(p->library, AbaEndLocator);
+    if (p->frame.open == kAbaOdbType) vdm_ABALib_CloseODB(p);
     AbaClosed(p);
   }
   vdm_LibFrameDestruct(&p->frame);
@@ -442,7 +443,7 @@ void vdm_ABALibOpen(vdm_ABALib* p, int domain, const char* filename, int type)
   } else {
     AbaResetTrackers(p, true);
     vdm_ConnOrderSetLibType(f->connorder, kAbaOdbType);
-    vdm_LibFrameFail(f, "vdm_odbOpen", SYS_ERROR_FILE, kAbaNoOdb);
+    vdm_ABALib_OpenODB(p, filename);
   }
   p->numds = AbaDatasetCount(p);
 }
@@ -456,6 +457,7 @@ void vdm_ABALibClose(vdm_ABALib* p)
     vdm_ABALibioClose(p->recio);
     AbaResetTrackers(p, false);
   }
+  if (p->frame.open == kAbaOdbType) vdm_ABALib_CloseODB(p);
   vdm_ABALibFreeMembers(p);
   AbaClosed(p);
 }
@@ -547,9 +549,9 @@ void vdm_ABALibQueryInt(vdm_ABALib*, const void*, int, int* value)
   *value = 0;
 }
 
-void vdm_ABALibUpgrade(vdm_ABALib* p, const char*, const char*)
+void vdm_ABALibUpgrade(vdm_ABALib* p, const char* oldname, const char* newname)
 {
-  vdm_LibFrameFail(&p->frame, "vdm_odbUpgrade", SYS_ERROR_OPERATION, kAbaNoOdb);
+  vdm_ABALib_UpgradeODB(p, oldname, newname);
 }
 
 void vdm_ABALibWriteModel(vdm_ABALib*, vis_Model*)

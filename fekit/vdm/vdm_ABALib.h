@@ -27,9 +27,9 @@
  * directions; element output at section points above 1 (shells, beams)
  * is declared layered, with section links (vdm_ABALibDefSectionLinks) to
  * the "ELEM.SECT.E" and "ELEM.LAYS.T" datasets, which also read by
- * columns; the dataset reads serve them all. No output-database bridge is
- * part of this build: an Open of
- * type 8 and an upgrade are refused (below) and the library stays closed.
+ * columns; the dataset reads serve them all. An Open of type 8 and the
+ * upgrade go through the output-database bridge (vdm/vdmodb.h); without a
+ * database library they are refused (below) and the library stays closed.
  *
  * Scan failures, under "vdm_ABALib_OpenFIL" (code 8 unless stated), leave
  * the library open with what was declared: "Premature EOF" (also for
@@ -56,11 +56,13 @@
  *                  is opened or touched), 6 "filename= %s" for a path
  *                  longer than VDM_ABALIB_PATH - 1 bytes, the stream's 6 or
  *                  12 "filename= %s"; 4 "filename= %s" when the record
- *                  buffer cannot be made; type 8: 6 "ODB API not available"
- *                  under "vdm_odbOpen". Every refusal leaves it closed.
+ *                  buffer cannot be made; type 8: 6 with the database
+ *                  library's text under "vdm_odbOpen" ("ODB API not
+ *                  available: " and why without one). Every refusal leaves
+ *                  it closed.
  *   Close, Append  8 "Library not open"; Append: the appended list's code
  *                  "filename= %s"
- *   Upgrade        8 "ODB API not available" under "vdm_odbUpgrade"
+ *   Upgrade        8 with the database library's text under "vdm_odbUpgrade"
  *   GetNumEntities 2 "entitytype= %d" (1 nodes, 4 elements, 2 and 3 answer 0)
  *   GetInteger     2 "type= %d" (1 the phase, -1 upgrade needed)
  *   GetString      2 "type= %d" (2 the progress text)
@@ -100,6 +102,21 @@ typedef struct vsy_IntVec vsy_IntVec;
 
 #ifdef __cplusplus
 }
+
+namespace odbapi {
+class Database;
+}
+
+/* What the output-database bridge (vdm/vdmodb.h) keeps of an open database. */
+struct vdm_odbFields {
+  odbapi::Database* odb;         /* the open database (owned); NULL when none */
+  char newname[VDM_ABALIB_PATH]; /* the path of a database to be written (status 2) */
+  char version[17];              /* third word of the job's version text, or "Unknown" */
+  char versionword1[76];         /* its first word */
+  char asmname[VDM_ABALIB_PATH]; /* root assembly name, "ASSEMBLY" when empty */
+  int anal, soltype, largedisp, planekind;
+  int hasdisplaybody, hasmatorient;
+};
 
 /* The record, which is also the class. */
 struct vdm_ABALib : vdm_FileLibraryClass {
@@ -165,6 +182,7 @@ struct vdm_ABALib : vdm_FileLibraryClass {
   vsy_HashTable* odbsurfaces;
   vsy_Dictionary* odbnames;
   int laststep, lastincr, framecount, lastframe; /* WriteState, -1 at first */
+  vdm_odbFields odbf; /* the bridge's state while an output database is open */
 
   /* The class shape of the application's readers: new and delete through
    * malloc and free, the constructor runs Construct and the destructor

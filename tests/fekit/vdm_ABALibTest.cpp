@@ -120,9 +120,6 @@ TEST_F(ABALib, RefusalsOfAClosedLibrary)
       {"not a results file",
        [&](vdm_DataFun* d) { vdm_DataFunOpen(d, 0, text.c_str(), 9); },
        {"vdm_ABALibOpen", 12, "filename= " + text}},
-      {"output database",
-       [&](vdm_DataFun* d) { vdm_DataFunOpen(d, 0, "run.odb", 8); },
-       {"vdm_odbOpen", 6, "ODB API not available"}},
       {"close",
        [](vdm_DataFun* d) { vdm_DataFunClose(d); },
        {"vdm_ABALibClose", 8, "Library not open"}},
@@ -182,6 +179,23 @@ TEST_F(ABALib, RefusalsOfAClosedLibrary)
     EXPECT_EQ(lib->frame.open, 0);
     EXPECT_EQ(lib->recio, nullptr);
   }
+  // Without a database library beside the program an output database is refused once,
+  // with the reason the library could not be loaded, and asks for no upgrade.
+  {
+    ErrorRecorder errors;
+    vdm_DataFunOpen(df, 0, "x.odb", 8);
+    ASSERT_EQ(errors.Count(), 1u);
+    EXPECT_EQ(errors.Last().name, "vdm_odbOpen");
+    EXPECT_EQ(errors.Last().code, SYS_ERROR_FILE);
+    EXPECT_EQ(errors.Last().message.rfind("ODB API not available: ", 0), 0u)
+        << errors.Last().message;
+    EXPECT_NE(errors.Last().message.find("libpyx_odb_vendor.so"), std::string::npos);
+    EXPECT_EQ(vdm_DataFunError(df), SYS_ERROR_FILE);
+    int upgrade = -1;
+    vdm_ABALibGetInteger(lib, -1, &upgrade);
+    EXPECT_EQ(upgrade, 0);
+    EXPECT_EQ(lib->frame.open, 0);
+  }
   ErrorRecorder errors;
   // A path longer than the storage is refused whole, never cut.
   vdm_ABALibOpen(lib, 0, longPath.c_str(), 9);
@@ -192,7 +206,9 @@ TEST_F(ABALib, RefusalsOfAClosedLibrary)
   vdm_ABALibSetFunction(lib, 1, nullptr, nullptr);
   EXPECT_EQ(errors.Last(), (Report{"vdm_ABALibSetFunction", 2, "functype= 1"}));
   vdm_ABALibUpgrade(lib, "old.odb", "new.odb");
-  EXPECT_EQ(errors.Last(), (Report{"vdm_odbUpgrade", 8, "ODB API not available"}));
+  EXPECT_EQ(errors.Last().name, "vdm_odbUpgrade");
+  EXPECT_EQ(errors.Last().code, SYS_ERROR_OPERATION);
+  EXPECT_EQ(errors.Last().message.rfind("ODB API not available: ", 0), 0u) << errors.Last().message;
   EXPECT_EQ(vdm_ABALibError(lib), SYS_ERROR_OPERATION);
   vdm_ABALibConstruct(nullptr);
   EXPECT_EQ(errors.Last(), (Report{"ABALib", 4, "Creation Failure"}));

@@ -23,6 +23,8 @@ HEADERS = {
     "pyxantapi/qt/KxQChart.h": '#include "KxQFrameView.h"\n',
     "pyxantapi/qt/KxQFrameView.h": "#include <QFrame>\n",
     "pyxantapi/qt/KxQPicture.h": "#include <QImage>\n",
+    # The output-database test adapter.
+    "tests/fekit/odb/OdbTestAdapter.h": "",
 }
 
 # (file, include line, the offence the check must print, or None when it must pass)
@@ -48,6 +50,13 @@ CASES = [
     ("app/gui/MqPanel.cpp", "#include <QWidget>", None),
     ("app/gui/MqPanel.cpp", '#include "KxQChart.h"', None),
     ("tests/app/MqDocTest.cpp", '#include "app/gui/MqMainWindow.h"', "nothing includes the application"),
+    # The output-database test adapter stays with the tests, whichever way it is named.
+    ("fekit/vdm/vdmodb.cpp", '#include "OdbTestAdapter.h"', "the output-database test adapter serves tests only"),
+    ("fekit/vdm/vdmodb.cpp", '#include "tests/fekit/odb/OdbTestAdapter.h"',
+     "the output-database test adapter serves tests only"),
+    ("app/readers/MqABAODBReader.cpp", "#include <fekit/odb/OdbTestAdapter.h>",
+     "the output-database test adapter serves tests only"),
+    ("tests/fekit/odb/OdbBridgeTest.cpp", '#include "OdbTestAdapter.h"', None),
 ]
 
 

@@ -1,0 +1,61 @@
+#pragma once
+/* The output-database bridge: the half of vdm_ABALib that opens output
+ * databases (type 8) through the database interface (vdm/odbapi/odbapi.h)
+ * and keeps what it reads in the library record (vdm_ABALib.odbf).
+ *
+ * Process-wide state, one copy for the program and unguarded (opens, closes
+ * and upgrades come from one thread): the count of database uses, which only
+ * grows, so that the interface is initialised once, before the first open or
+ * upgrade, and never finalised while the program runs; and the path use
+ * table, from a database path to 10 plus the number of libraries holding it
+ * open, made at the first open and ended when no path is held.
+ *
+ * No exception leaves these functions: the interface's error becomes a kit
+ * error carrying its text, anything else code 6 "internal error".
+ *
+ *   vdm_odbInitializeAPI  loads the adapter plugin libpyx_odb_vendor.so from
+ *                         the program's folder unless a provider is already
+ *                         installed (tests install theirs); without it every
+ *                         open refuses with "ODB API not available: " and why
+ *   vdm_odbOpenGuarded    the open: code 6 under "vdm_odbOpen" with the
+ *                         interface's text. A failure while the database is
+ *                         opened or its job data read closes it again, takes
+ *                         back its path use, sets the upgrade flag when the
+ *                         database asks for an upgrade (not when the text says
+ *                         "Cannot open file") and leaves the library closed; a
+ *                         later failure leaves it open with what was read.
+ *                         Status 2 opens nothing and keeps the path for the
+ *                         writer.
+ *   vdm_odbUpgrade        code 8 under "vdm_odbUpgrade" with the text
+ *   vdm_odbRelease        gives up the library's path use, closes the database
+ *                         when no other library holds its path, and clears what
+ *                         the bridge built; a second release frees nothing. */
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct vdm_ABALib vdm_ABALib;
+
+void vdm_odbInitializeAPI(void);
+/* Never called while the program runs; there for symmetry with the above. */
+void vdm_odbFinalizeAPI(void);
+void vdm_odbOpenGuarded(vdm_ABALib* p, const char* path, int status);
+void vdm_odbUpgrade(vdm_ABALib* p, const char* oldpath, const char* newpath);
+void vdm_odbRelease(vdm_ABALib* p);
+
+/* The library's entries for an output database: Open type 8 (the path is
+ * refused with 6 "filename= %s" under "vdm_ABALibOpen" when longer than the
+ * record holds), the release of Close, and the upgrade entry. */
+void vdm_ABALib_OpenODB(vdm_ABALib* p, const char* path);
+void vdm_ABALib_CloseODB(vdm_ABALib* p);
+void vdm_ABALib_UpgradeODB(vdm_ABALib* p, const char* oldpath, const char* newpath);
+
+/* The process-wide state, for tests: the use count, and a path's entry in the
+ * path use table (0 when absent or when there is no table). */
+int vdm_odbUseCount(void);
+int vdm_odbPathUses(const char* path);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,326 @@
+#include "OdbTestAdapter.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace odbtest {
+namespace {
+
+std::unique_ptr<odbapi::Provider>& Saved()
+{
+  static std::unique_ptr<odbapi::Provider> saved;
+  return saved;
+}
+
+OdbTestAdapter*& Current()
+{
+  static OdbTestAdapter* current = nullptr;
+  return current;
+}
+
+// A member the adapter does not hold yet: later tests add the data they read.
+[[noreturn]] void NotBuilt(const char* member)
+{
+  throw odbapi::Error(std::string("test adapter: ") + member + " holds nothing yet");
+}
+
+class MemoryAssembly : public odbapi::Assembly {
+ public:
+  MemoryAssembly(OdbTestAdapter& adapter, std::shared_ptr<OdbContent> content)
+      : adapter_(adapter), content_(std::move(content))
+  {}
+  std::string name() const override
+  {
+    adapter_.Touch("Assembly::name");
+    return content_->assemblyName;
+  }
+  std::vector<const odbapi::SetView*> elementSets() const override { return {}; }
+  std::vector<const odbapi::SetView*> nodeSets() const override { return {}; }
+  std::vector<const odbapi::SetView*> surfaces() const override { return {}; }
+  std::vector<odbapi::SectionAssignment> sectionAssignments() const override { return {}; }
+  std::vector<odbapi::BeamOrientation> beamOrientations() const override { return {}; }
+  std::vector<odbapi::MaterialOrientation> materialOrientations() const override { return {}; }
+  std::vector<odbapi::AnalyticSurface> analyticSurfaces() const override { return {}; }
+  std::vector<const odbapi::Instance*> instances() const override
+  {
+    adapter_.Touch("Assembly::instances");
+    return {};
+  }
+  std::vector<odbapi::DatumCsys> datumCsyses() const override { return {}; }
+  std::vector<odbapi::Constraint> constraints() const override { return {}; }
+  odbapi::Element elementFromLabel(const std::string&, int) const override
+  {
+    throw odbapi::Error("Invalid element label");
+  }
+  const odbapi::SetView& addNodeSet(const std::string&, const std::string&,
+                                    const std::vector<int>&) override
+  {
+    NotBuilt("Assembly::addNodeSet");
+  }
+  const odbapi::SetView& addElementSet(const std::string&, const std::string&,
+                                       const std::vector<int>&) override
+  {
+    NotBuilt("Assembly::addElementSet");
+  }
+  void addInstance(const std::string&, const std::string&) override
+  {
+    NotBuilt("Assembly::addInstance");
+  }
+  void addDatumCsysByThreePoints(const std::string&, int, const odbapi::Vec3&, const odbapi::Vec3&,
+                                 const odbapi::Vec3&) override
+  {
+    NotBuilt("Assembly::addDatumCsysByThreePoints");
+  }
+
+ private:
+  OdbTestAdapter& adapter_;
+  std::shared_ptr<OdbContent> content_;
+};
+
+class MemoryDatabase : public odbapi::Database {
+ public:
+  MemoryDatabase(OdbTestAdapter& adapter, std::string path, std::shared_ptr<OdbContent> content)
+      : adapter_(adapter),
+        path_(std::move(path)),
+        content_(std::move(content)),
+        assembly_(adapter, content_)
+  {}
+  std::string path() const override { return path_; }
+  std::string jobVersion() const override
+  {
+    adapter_.Touch("Database::jobVersion");
+    return content_->jobVersion;
+  }
+  std::string jobCreationTime() const override
+  {
+    adapter_.Touch("Database::jobCreationTime");
+    return content_->jobCreationTime;
+  }
+  std::string analysisTitle() const override
+  {
+    adapter_.Touch("Database::analysisTitle");
+    return content_->analysisTitle;
+  }
+  bool hasSectorDefinition() const override
+  {
+    adapter_.Touch("Database::hasSectorDefinition");
+    return content_->hasSector;
+  }
+  odbapi::SectorDefinition sectorDefinition() const override
+  {
+    adapter_.Touch("Database::sectorDefinition");
+    if (!content_->hasSector) throw odbapi::Error("no sector definition");
+    return content_->sector;
+  }
+  odbapi::Assembly& rootAssembly() override
+  {
+    adapter_.Touch("Database::rootAssembly");
+    return assembly_;
+  }
+  std::vector<const odbapi::Step*> steps() const override
+  {
+    adapter_.Touch("Database::steps");
+    return {};
+  }
+  std::vector<odbapi::MaterialInfo> materials() const override
+  {
+    adapter_.Touch("Database::materials");
+    return {};
+  }
+  std::vector<odbapi::SectionInfo> sections() const override
+  {
+    adapter_.Touch("Database::sections");
+    return {};
+  }
+  std::optional<odbapi::ProfileInfo> profile(const std::string&) const override
+  {
+    return std::nullopt;
+  }
+  odbapi::PartWriter& addPart(const std::string&, int, int) override
+  {
+    NotBuilt("Database::addPart");
+  }
+  odbapi::Step& addStep(const std::string&, const std::string&, int, double) override
+  {
+    NotBuilt("Database::addStep");
+  }
+  void addSection(const odbapi::SectionInfo&) override { NotBuilt("Database::addSection"); }
+  void save() override
+  {
+    adapter_.Touch("Database::save");
+    ++OdbTestAdapter::Counters().save;
+  }
+  void close() override
+  {
+    adapter_.Touch("Database::close");
+    ++OdbTestAdapter::Counters().close;
+  }
+
+ private:
+  OdbTestAdapter& adapter_;
+  std::string path_;
+  std::shared_ptr<OdbContent> content_;
+  MemoryAssembly assembly_;
+};
+
+}  // namespace
+
+std::string Thrown(const std::function<void()>& call)
+{
+  try {
+    call();
+  } catch (const odbapi::Error& e) {
+    return e.what();
+  }
+  return "(nothing thrown)";
+}
+
+OdbBuilder& OdbBuilder::JobVersion(std::string text)
+{
+  content_.jobVersion = std::move(text);
+  return *this;
+}
+
+OdbBuilder& OdbBuilder::CreationTime(std::string text)
+{
+  content_.jobCreationTime = std::move(text);
+  return *this;
+}
+
+OdbBuilder& OdbBuilder::Title(std::string text)
+{
+  content_.analysisTitle = std::move(text);
+  return *this;
+}
+
+OdbBuilder& OdbBuilder::Sector(int count, const odbapi::Vec3& axisFrom, const odbapi::Vec3& axisTo)
+{
+  content_.hasSector = true;
+  content_.sector.numSectors = count;
+  content_.sector.symmetryAxis[0] = axisFrom;
+  content_.sector.symmetryAxis[1] = axisTo;
+  return *this;
+}
+
+OdbBuilder& OdbBuilder::AssemblyName(std::string name)
+{
+  content_.assemblyName = std::move(name);
+  return *this;
+}
+
+OdbTestAdapter& OdbTestAdapter::Install()
+{
+  auto fresh = std::make_unique<OdbTestAdapter>();
+  OdbTestAdapter* made = fresh.get();
+  std::unique_ptr<odbapi::Provider> previous = odbapi::install(std::move(fresh));
+  // A second Install keeps the provider found before the first.
+  if (!Current()) Saved() = std::move(previous);
+  Current() = made;
+  Counters() = OdbCounters{};
+  return *made;
+}
+
+void OdbTestAdapter::Restore()
+{
+  if (!Current()) return;
+  odbapi::install(std::move(Saved()));
+  Current() = nullptr;
+}
+
+OdbCounters& OdbTestAdapter::Counters()
+{
+  static OdbCounters counters;
+  return counters;
+}
+
+void OdbTestAdapter::Add(const std::string& path, const OdbBuilder& builder)
+{
+  databases_[path] = std::make_shared<OdbContent>(builder.Content());
+}
+
+const OdbContent* OdbTestAdapter::Find(const std::string& path) const
+{
+  auto it = databases_.find(path);
+  return it == databases_.end() ? nullptr : it->second.get();
+}
+
+void OdbTestAdapter::FailOpen(const std::string& path, std::string text)
+{
+  openFaults_[path] = std::move(text);
+}
+
+void OdbTestAdapter::RequireUpgrade(const std::string& path)
+{
+  upgradeRequired_.push_back(path);
+}
+
+void OdbTestAdapter::FailCall(const std::string& member, int nth, std::string text, bool foreign)
+{
+  callFaults_[member] = CallFault{nth, std::move(text), foreign};
+}
+
+int OdbTestAdapter::Calls(const std::string& member) const
+{
+  auto it = calls_.find(member);
+  return it == calls_.end() ? 0 : it->second;
+}
+
+void OdbTestAdapter::Touch(const std::string& member)
+{
+  const int n = ++calls_[member];
+  auto it = callFaults_.find(member);
+  if (it == callFaults_.end() || it->second.nth != n) return;
+  if (it->second.foreign) throw std::logic_error(it->second.text);
+  throw odbapi::Error(it->second.text);
+}
+
+void OdbTestAdapter::initialize()
+{
+  Touch("initialize");
+  ++Counters().initialize;
+}
+
+std::unique_ptr<odbapi::Database> OdbTestAdapter::open(const std::string& path, bool)
+{
+  Touch("open");
+  auto fault = openFaults_.find(path);
+  if (fault != openFaults_.end()) throw odbapi::Error(fault->second);
+  auto it = databases_.find(path);
+  if (it == databases_.end()) throw odbapi::Error("Cannot open file " + path);
+  ++Counters().open;
+  return std::make_unique<MemoryDatabase>(*this, path, it->second);
+}
+
+std::unique_ptr<odbapi::Database> OdbTestAdapter::create(const std::string&,
+                                                         const std::string& title,
+                                                         const std::string&,
+                                                         const std::string& path)
+{
+  Touch("create");
+  auto content = std::make_shared<OdbContent>();
+  content->analysisTitle = title;
+  // Kept for reopening: a written database reads back in the same process.
+  databases_[path] = content;
+  ++Counters().create;
+  return std::make_unique<MemoryDatabase>(*this, path, content);
+}
+
+bool OdbTestAdapter::isUpgradeRequired(const std::string& path)
+{
+  Touch("isUpgradeRequired");
+  return std::find(upgradeRequired_.begin(), upgradeRequired_.end(), path) !=
+         upgradeRequired_.end();
+}
+
+void OdbTestAdapter::upgrade(const std::string& oldPath, const std::string& newPath)
+{
+  Touch("upgrade");
+  ++Counters().upgrade;
+  auto it = databases_.find(oldPath);
+  if (it == databases_.end()) throw odbapi::Error("Cannot open file " + oldPath);
+  databases_[newPath] = std::make_shared<OdbContent>(*it->second);
+  upgradeRequired_.erase(std::remove(upgradeRequired_.begin(), upgradeRequired_.end(), newPath),
+                         upgradeRequired_.end());
+}
+
+}  // namespace odbtest

@@ -1,0 +1,102 @@
+// A provider of in-memory output databases for the tests of the bridge (never linked into
+// the program): databases are built with OdbBuilder, registered by path, opened through
+// the ordinary interface, and counted. Faults are injected by path or by member name.
+//
+// The counters and the registry are process-wide, as the bridge's own state is: each test
+// starts with OdbTestAdapter::Install(), which puts a fresh adapter in place and zeroes them.
+#pragma once
+
+#include "vdm/odbapi/odbapi.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace odbtest {
+
+// What a database holds; filled through OdbBuilder.
+struct OdbContent {
+  std::string jobVersion = "Abq 2024 2024-HF1";
+  std::string jobCreationTime;
+  std::string analysisTitle;
+  bool hasSector = false;
+  odbapi::SectorDefinition sector;
+  std::string assemblyName = "ASSEMBLY";
+};
+
+// Builds a database shaped like the interface's objects.
+class OdbBuilder {
+ public:
+  OdbBuilder& JobVersion(std::string text);
+  OdbBuilder& CreationTime(std::string text);
+  OdbBuilder& Title(std::string text);
+  OdbBuilder& Sector(int count, const odbapi::Vec3& axisFrom, const odbapi::Vec3& axisTo);
+  OdbBuilder& AssemblyName(std::string name);
+  const OdbContent& Content() const { return content_; }
+
+ private:
+  OdbContent content_;
+};
+
+// Calls made through the interface, over the whole process since the last Install.
+struct OdbCounters {
+  int initialize = 0;
+  int open = 0;
+  int close = 0;
+  int save = 0;
+  int create = 0;
+  int upgrade = 0;
+};
+
+class OdbTestAdapter : public odbapi::Provider {
+ public:
+  // Installs a fresh adapter as the interface's provider and zeroes the counters; the
+  // previous provider comes back when Restore runs (the fixtures call it in TearDown).
+  static OdbTestAdapter& Install();
+  static void Restore();
+  static OdbCounters& Counters();
+
+  // Databases.
+  void Add(const std::string& path, const OdbBuilder& builder);
+  bool Has(const std::string& path) const { return databases_.count(path) != 0; }
+  const OdbContent* Find(const std::string& path) const;
+  // Faults: the text thrown when the path is opened (a path not added throws the
+  // library's "Cannot open file" text of its own); a path that asks for an upgrade; the
+  // text thrown by the n-th call (from 1) of a named member, counted over all databases
+  // (foreign: as a std::logic_error, an exception that is not the interface's).
+  void FailOpen(const std::string& path, std::string text);
+  void RequireUpgrade(const std::string& path);
+  void FailCall(const std::string& member, int nth, std::string text, bool foreign = false);
+  int Calls(const std::string& member) const;
+  // Counts a call of a member and throws when a fault is set for it.
+  void Touch(const std::string& member);
+
+  bool available() const override { return true; }
+  void initialize() override;
+  void finalize() override {}
+  std::unique_ptr<odbapi::Database> open(const std::string& path, bool readOnly) override;
+  std::unique_ptr<odbapi::Database> create(const std::string& name, const std::string& title,
+                                           const std::string& description,
+                                           const std::string& path) override;
+  bool isUpgradeRequired(const std::string& path) override;
+  void upgrade(const std::string& oldPath, const std::string& newPath) override;
+
+ private:
+  std::map<std::string, std::shared_ptr<OdbContent>> databases_;
+  std::map<std::string, std::string> openFaults_;
+  std::vector<std::string> upgradeRequired_;
+  struct CallFault {
+    int nth;
+    std::string text;
+    bool foreign;
+  };
+  std::map<std::string, CallFault> callFaults_;
+  std::map<std::string, int> calls_;
+};
+
+// The interface error's text that a call throws, "(nothing thrown)" when it returns.
+std::string Thrown(const std::function<void()>& call);
+
+}  // namespace odbtest
