@@ -15,11 +15,17 @@
 // - Open of 1000^2 SHELL181 quadrilaterals (the lattice's second plane of nodes
 //   unused), plain and with a thickness from real constants and an element system
 //   from coordinate system 11: each against the same bare pass and vis_Connect of the
-//   quadrilaterals (goal: within 2x its floor), and the time the two shell steps add
-//   (thicknesses and element systems: Open with them less Open without) against what
-//   those steps cannot avoid (each shell's corners read, one frame made, its values
-//   written into fresh memory; shell_steps_ratio = that floor / the steps' time), and
-//   each step's own time on the opened file (systems_ms, thicknesses_ms).
+//   quadrilaterals (goal for the plain Open: within 2x its floor), and the time the two
+//   shell steps add (thicknesses and element systems: Open with them less Open without)
+//   against what those steps cannot avoid (each shell's corners read, one frame made,
+//   its values written into fresh memory; shell_steps_ratio = that floor / the steps'
+//   time), and each step's own time on the opened file (systems_ms, thicknesses_ms).
+//   The dressed Open does the plain Open's work and the shell steps' both, so its floor
+//   is the sum of the two floors: dressed_floors_ratio = (floor + shell floor) / dressed
+//   Open, goal >= 0.5. dressed_ratio (the bare pass alone against the dressed Open) is
+//   shown without a goal: the shell steps' own floor is about two thirds of the bare
+//   pass, so even steps at their floor on top of a plain Open at 0.6 leave it near
+//   0.42.
 // - D.N whole: the byte rate of the record against one fread of the same bytes (goal
 //   >= 0.5), and against reading the record in pieces converted into the floats of the
 //   dataset (the work no read avoids); S.EL whole and by columns of 1000 elements against a floor that seeks and
@@ -409,6 +415,7 @@ void BM_AnsysRstOpenShells(benchmark::State& state)
   const double fs = RstMedian(shells);
   state.counters["shell_floor_ms"] = fs * 1e3;
   state.counters["shell_steps_ratio"] = td > tp ? fs / (td - tp) : 0;
+  state.counters["dressed_floors_ratio"] = td > 0 ? (f + fs) / td : 0;
   state.counters["systems_ms"] = RstMedian(systems) * 1e3;
   state.counters["thicknesses_ms"] = RstMedian(thicknesses) * 1e3;
 }

@@ -5,12 +5,15 @@
 // connectivity (topology, node lists, coordinates, user ids, types and type
 // names) through its setters; load_vs_setters should stay at 1.5 or below.
 // Declaring and filling: the declaration and the fill of every mesh dataset
-// into the library's memory, against std::copy of the node lists;
-// fill_vs_copy should stay at 3 or below, and nodelists_vs_copy gives the
-// node list dataset alone. The floor is the least the fill must do: a block
-// of the library's for every dataset, each written by one std::copy of an
-// array of its size; fill_vs_floor is the fill against it, floor_vs_copy the
-// floor against the node-list copy.
+// into the library's memory, against std::copy of the node lists, and
+// nodelists_vs_copy gives the node list dataset alone. The floor is the least
+// the fill must do: a block of the library's for every dataset, each written
+// by one std::copy of an array of its size; fill_vs_floor is the fill against
+// it and should stay at 1.2 or below, floor_vs_copy the floor against the
+// node-list copy. fill_vs_copy is shown but has no goal of its own: the copy
+// writes into memory that is already mapped and covers the node lists only,
+// while the fill must map fresh blocks for every dataset (about nine times the
+// copy here, most of it page faults), so a goal of 3 sat below the floor.
 #include "../tests/fekit/KitModelLibrary.h"
 #include "../tests/fekit/KitTestLibrary.h"
 #include "vdm/vdm_DataFun.h"

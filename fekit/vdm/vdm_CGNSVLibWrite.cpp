@@ -23,6 +23,7 @@
 #include "vis/vis_Model.h"
 #include "vis/vis_RProp.h"
 #include "vis/vis_State.h"
+#include "vis/vis_StateFill_p.h"
 #include "vis/vis_Units.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Mem_p.h"
@@ -751,6 +752,24 @@ bool CgWriteField(vdm_CGNSVLib* p, int sol, const std::string& base, const char*
   return false;
 }
 
+// Rows of `width` values into the first `take` components from entity `first` on, in one
+// pass over the rows: a row's values go to their components together (a vector's three
+// at once), single values widened.
+template <typename T>
+void CgSplitRows(const T* rows, size_t n, size_t width, size_t take,
+                 std::vector<CgArray<double>>& comps, size_t first)
+{
+  if (take == 3 && width == 3) {
+    double* x = comps[0].data() + first;
+    double* y = comps[1].data() + first;
+    double* z = comps[2].data() + first;
+    for (size_t i = 0; i < n; ++i, rows += 3) x[i] = rows[0], y[i] = rows[1], z[i] = rows[2];
+    return;
+  }
+  for (size_t i = 0; i < n; ++i, rows += width)
+    for (size_t c = 0; c < take; ++c) comps[c][first + i] = double(rows[c]);
+}
+
 }  // namespace
 
 std::string vdm_CGNSVLib_UniqueName(std::set<std::string>& used, std::string base,
@@ -860,18 +879,25 @@ void vdm_CGNSVLibWriteState(vdm_CGNSVLib* p, vis_RProp* rprop, vis_State* state)
   int ndat = 0, npts = 0, nsec = 0;
   if (nodal && count > 0) vis_StateDataNum(state, 1, &ndat, &npts, &nsec);
   if (nodal && ndat >= 1 && ndat <= 6) {
-    // Nodes in blocks: one value row of ndat values each.
-    const size_t block = 16384;
-    std::vector<int> ids(block);
-    std::vector<double> rows(block * size_t(ndat));
+    // A state that stores its rows one after the other, as they read, is split into the
+    // components straight from its storage; any other in blocks of nodes, one value row
+    // of ndat values each.
     const size_t take = std::min(stride, size_t(ndat));
-    for (size_t i0 = 0; i0 < count; i0 += block) {
-      const size_t m = std::min(block, count - i0);
-      for (size_t i = 0; i < m; ++i) ids[i] = int(i0 + i) + 1;
-      vis_StateDatadv(state, int(m), ids.data(), rows.data());
-      for (size_t cpt = 0; cpt < take; ++cpt) {
-        double* to = comps[cpt].data() + i0;
-        for (size_t i = 0; i < m; ++i) to[i] = rows[i * size_t(ndat) + cpt];
+    const void* single = vis_state::StoredValues(state, 2);
+    const void* twice = single ? nullptr : vis_state::StoredValues(state, 4);
+    if (single) {
+      CgSplitRows(static_cast<const float*>(single), count, size_t(ndat), take, comps, 0);
+    } else if (twice) {
+      CgSplitRows(static_cast<const double*>(twice), count, size_t(ndat), take, comps, 0);
+    } else {
+      const size_t block = 16384;
+      std::vector<int> ids(block);
+      std::vector<double> rows(block * size_t(ndat));
+      for (size_t i0 = 0; i0 < count; i0 += block) {
+        const size_t m = std::min(block, count - i0);
+        for (size_t i = 0; i < m; ++i) ids[i] = int(i0 + i) + 1;
+        vis_StateDatadv(state, int(m), ids.data(), rows.data());
+        CgSplitRows(rows.data(), m, size_t(ndat), take, comps, i0);
       }
     }
     // Components the rows do not hold are zeros.

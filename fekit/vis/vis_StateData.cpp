@@ -10,6 +10,7 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_RecordError_p.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -178,27 +179,29 @@ bool stateData_Faces(vis_State* p, const char* fn, int id, Out** pout)
 template <typename Out, typename S>
 bool stateData_Runs(const vis_State* p, const S* re, const S* im, int n, const int* ids, Out* out)
 {
-  if constexpr (sizeof(Out) != sizeof(S)) {
+  if (!p->sized || p->useoffsets || p->nsects || vis_state::isFaceState(p) || p->complexmode == 5 ||
+      !stateData_Stored(p))
     return false;
-  } else {
-    if (!p->sized || p->useoffsets || p->nsects || vis_state::isFaceState(p) ||
-        p->complexmode == 5 || !stateData_Stored(p))
-      return false;
-    const S* src = p->complexmode == 3 ? im : re;
-    const size_t c = size_t(p->ncomp);
-    for (int i = 0; i < n;) {
-      int r = 1;
-      while (i + r < n && ids[i + r] == ids[i] + r) ++r;
-      const size_t count = size_t(r) * c;
-      if (src)
-        std::memcpy(out, src + size_t(ids[i]) * c, count * sizeof(Out));
-      else
-        std::memset(out, 0, count * sizeof(Out));
-      out += count;
-      i += r;
+  const S* src = p->complexmode == 3 ? im : re;
+  const size_t c = size_t(p->ncomp);
+  for (int i = 0; i < n;) {
+    int r = 1;
+    while (i + r < n && ids[i + r] == ids[i] + r) ++r;
+    const size_t count = size_t(r) * c;
+    if (!src) {
+      std::fill(out, out + count, Out(0));
+    } else if constexpr (sizeof(Out) == sizeof(S)) {
+      std::memcpy(out, src + size_t(ids[i]) * c, count * sizeof(Out));
+    } else {
+      // Another precision than the storage's: converted as the entity walk
+      // converts, a run at a time.
+      const S* from = src + size_t(ids[i]) * c;
+      for (size_t k = 0; k < count; ++k) out[k] = stateData_Conv<Out>(from[k]);
     }
-    return true;
+    out += count;
+    i += r;
   }
+  return true;
 }
 
 // Derived values of a real state whose entities hold one block of values

@@ -481,6 +481,50 @@ TEST(CGNSVLibWrite, StatesReadBackAtTheirEntities)
   vis_RPropEnd(rprop);
 }
 
+// A nodal vector and scalar read back the same whether the state stores its values in
+// single or in double precision: the components are split from either storage.
+TEST(CGNSVLibWrite, NodeStatesOfEitherStoragePrecisionReadBack)
+{
+  KitModel model(kTwoCubes, {{7, 0, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1},
+                             {7, 0, 0, 0, {5, 6, 7, 8, 9, 10, 11, 12}, 1}});
+  vis_RProp* rprop = vis_RPropBegin();
+  vis_RPropDef(rprop, 1, 0);
+  vis_RPropSetIds(rprop, 1, 0, 0);
+  for (int pre : {2, 4}) {
+    SCOPED_TRACE(pre);
+    TempDir dir;
+    const std::string path = dir.File("either.cgns");
+    std::vector<double> vectors, scalars;
+    {
+      ErrorRecorder errors;
+      Writer w(path, 2, 0x12);
+      vdm_CGNSVLibWriteModel(w.lib, model.m);
+      for (int datatype : {1, 0}) {
+        vis_State* st = vis_StateBegin();
+        vis_StatePre(st, pre);
+        vis_StateDef(st, 12, 1, 0, datatype);
+        vis_StateSetObject(st, 2070, model.gf);
+        for (int n = 1; n <= 12; ++n) {
+          // Values a float holds exactly, so both precisions give the same numbers.
+          const double v[3] = {0.5 * n, -0.25 * n, 1024.0 + n};
+          vis_StateSetDatadv(st, n, v);
+          for (int k = 0; k < (datatype ? 3 : 1); ++k)
+            (datatype ? vectors : scalars).push_back(v[k]);
+        }
+        vis_RPropSetType(rprop, Root(datatype ? "D" : "TEMP"));
+        vdm_CGNSVLibWriteState(w.lib, rprop, st);
+        vis_StateEnd(st);
+      }
+      EXPECT_EQ(errors.Count(), 0u) << errors.Last().message;
+    }
+    Reader r(path);
+    ASSERT_EQ(r.error, 0);
+    EXPECT_EQ(r.Read("D.N:1"), vectors);
+    EXPECT_EQ(r.Read("TEMP.N:1"), scalars);
+  }
+  vis_RPropEnd(rprop);
+}
+
 // Each real file's model written again (ADF and HDF5) reads back with the same nodes,
 // coordinates and elements, one section per part of the file.
 TEST(CGNSVLibWrite, RealModelsWrittenAgainReadTheSame)

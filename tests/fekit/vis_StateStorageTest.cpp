@@ -3,6 +3,7 @@
 // and the 64-bit offsets of very large states.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -310,6 +311,41 @@ TEST_F(StateStorage, StorageFilledAndReadInOneGo)
   vis_StateSetData(st, 1, &one);
   EXPECT_EQ(vis_state::FillValues(st, "test"), nullptr);
   vis_StateEnd(ref);
+}
+
+// A run of ids read in the other precision than the storage's gives, bit for
+// bit, what the ids read one at a time give: single values widened, double
+// values narrowed with their tiny magnitudes cleared and their huge ones
+// turned infinite.
+TEST_F(StateStorage, RunsReadInTheOtherPrecisionMatchOneByOne)
+{
+  const double values[12] = {1.5,    -2.25, 1e-40, -1e-40, 1e300, -1e300,
+                             3.0e38, 7.0,   1e-30, 0.0,    -0.0,  12.0};
+  const int ids[4] = {1, 2, 3, 4};
+  for (int pre : {2, 4}) {
+    SCOPED_TRACE(pre);
+    vis_StatePre(st, pre);
+    vis_StateDef(st, 4, 1, 0, 1);
+    for (int id = 1; id <= 4; ++id) vis_StateSetDatadv(st, id, &values[3 * (id - 1)]);
+    std::vector<double> rund(12, -1), oned(12, -1);
+    std::vector<float> runf(12, -1), onef(12, -1);
+    vis_StateDatadv(st, 4, ids, rund.data());
+    vis_StateData(st, 4, ids, runf.data());
+    for (int i = 0; i < 4; ++i) {
+      vis_StateDatadv(st, 1, &ids[i], &oned[size_t(3 * i)]);
+      vis_StateData(st, 1, &ids[i], &onef[size_t(3 * i)]);
+    }
+    EXPECT_EQ(std::memcmp(rund.data(), oned.data(), 12 * sizeof(double)), 0);
+    EXPECT_EQ(std::memcmp(runf.data(), onef.data(), 12 * sizeof(float)), 0);
+    if (pre == 4) {
+      EXPECT_EQ(runf[2], 0.0f);
+      EXPECT_TRUE(std::isinf(runf[4]) && runf[4] > 0);
+      EXPECT_EQ(rund[4], 1e300);
+    } else {
+      EXPECT_EQ(rund[0], 1.5);
+      EXPECT_EQ(rund[1], -2.25);
+    }
+  }
 }
 
 TEST_F(StateStorage, FaceAndEdgeStates)
