@@ -29,6 +29,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -534,10 +535,13 @@ int XdbStationEnd(vdm_NASxdbState* st, int column)
 // not met ends the element's chain. Ply rows of two key columns are keyed
 // by element and ply, of three by state, element and ply; station rows
 // give their distance along the bar in the column after their keys.
+// False when a chain comes back to a record it has visited: the file is
+// damaged, and its plies or stations cannot be told.
 template <typename Each>
-void XdbEachPly(vdm_NASxdbState* st, int keys, bool station, Each each)
+bool XdbEachPly(vdm_NASxdbState* st, int keys, bool station, Each each)
 {
   std::unordered_map<int, XdbPlyRecord> records;
+  std::unordered_set<int> visited;
   if (keys == 1) vdm_NASxdbioSetNegKeys(st->io, 1);
   const int first = keys == 1 ? 4 : station ? keys + 2 : keys + 1;
   for (;;) {
@@ -565,15 +569,18 @@ void XdbEachPly(vdm_NASxdbState* st, int keys, bool station, Each each)
       continue;
     }
     each(key[0], key[1], cols[2], words);
-    // A chain in a circle ends once it has visited every record.
+    // A chain visits each record once: no more steps than records held.
+    visited.clear();
     int link = cols[1];
-    for (size_t step = 0; link != 0 && step < records.size(); ++step) {
+    for (size_t step = 0; link != 0 && step <= records.size(); ++step) {
       const auto found = records.find(link);
       if (found == records.end()) break;
+      if (!visited.insert(link).second) return false;
       each(key[0], key[1], found->second.ply, found->second.words);
       link = found->second.next;
     }
   }
+  return true;
 }
 
 // The section table of a ply dataset: its name, and per element the number
@@ -832,6 +839,7 @@ bool XdbReadGridForces(vdm_NASLib* lib, const vdm_NASxdbResultRow& r, int dsstat
     return false;
   }
   int expect = 0, node = 0;
+  std::unordered_set<int> chain;  // the rows met in the current point's chain
   for (;;) {
     int key[3] = {};
     if (keys == 1) {
@@ -846,15 +854,20 @@ bool XdbReadGridForces(vdm_NASLib* lib, const vdm_NASxdbResultRow& r, int dsstat
     vdm_NASxdbioGetInts(st->io, 1, 3, cols);
     int code = 0, first = 0;
     if (keys == 1) {
-      // The rows of one grid point form a chain of links in column 2.
+      // The rows of one grid point form a chain of links in column 2, each
+      // row met once. A link back to a row the chain has met would pass
+      // over every row after it: it ends the point.
+      if (expect != 0 && chain.count(expect)) expect = 0;
       if (expect != 0 && cols[0] != expect) continue;
       if (expect == 0) {
+        chain.clear();
         node = 0;
         if (map != st->gridpoints.end()) {
           const auto found = map->second.find(key[0]);
           if (found != map->second.end()) node = found->second;
         }
       }
+      chain.insert(cols[0]);
       expect = cols[1];
       if (key[1] != dsstate) continue;
       code = cols[2];
@@ -906,12 +919,13 @@ int XdbIndexPlies(vdm_NASLib* lib, int caseid, int row, int keys)
   const vdm_NASxdbResultRow& r = vdm_NASLib_XDBResultTable()[size_t(row)];
   const int type = XdbCardType(r.card), numel = lib->frame.numelem;
   std::map<int, std::map<int, std::vector<int>>> plies;  // state: element index: plies
-  XdbEachPly(st, keys, false, [&](int eid, int state, int ply, const std::vector<float>&) {
-    if (state == 0 && caseid != 0) state = 1;
-    const int e = XdbElemIndex(st, eid, type);
-    if (e >= 1 && e <= numel) plies[state][e].push_back(ply);
-  });
-  if (vdm_NASxdbioError(st->io)) return vdm_NASxdbInvalid(lib);
+  const bool whole =
+      XdbEachPly(st, keys, false, [&](int eid, int state, int ply, const std::vector<float>&) {
+        if (state == 0 && caseid != 0) state = 1;
+        const int e = XdbElemIndex(st, eid, type);
+        if (e >= 1 && e <= numel) plies[state][e].push_back(ply);
+      });
+  if (vdm_NASxdbioError(st->io) || !whole) return vdm_NASxdbInvalid(lib);
   for (const auto& [state, found] : plies) {
     // The section table covers the elements of the entities met before
     // that feed the same dataset.
@@ -937,8 +951,8 @@ int XdbIndexPlies(vdm_NASLib* lib, int caseid, int row, int keys)
 }
 
 // The values of a ply entity into a dataset of sections: each ply of an
-// element in the next of the element's sections.
-void XdbReadPlies(vdm_NASLib* lib, const vdm_NASxdbResultRow& r, int keys, int plytable,
+// element in the next of the element's sections. False on a damaged chain.
+bool XdbReadPlies(vdm_NASLib* lib, const vdm_NASxdbResultRow& r, int keys, int plytable,
                   int dsstate, int caseid, int cplx, int64_t lrec, float* data)
 {
   vdm_NASxdbState* st = lib->xdb;
@@ -946,7 +960,7 @@ void XdbReadPlies(vdm_NASLib* lib, const vdm_NASxdbResultRow& r, int keys, int p
   std::snprintf(name, sizeof name, "ELEM.SECT.E:%d", plytable);
   const auto table = lib->plysections.find(name);
   const int numel = lib->frame.numelem;
-  if (table == lib->plysections.end() || int(table->second.size()) != numel) return;
+  if (table == lib->plysections.end() || int(table->second.size()) != numel) return true;
   const bool joined = cplx == 5 || cplx == 6, second = cplx == 3 || cplx == 4;
   const int s = joined ? 2 * r.nval : r.nval;
   std::vector<int64_t> starts(size_t(numel) + 2, 0);
@@ -957,7 +971,7 @@ void XdbReadPlies(vdm_NASLib* lib, const vdm_NASxdbResultRow& r, int keys, int p
     starts[size_t(e + 1)] = starts[size_t(e)] + count[size_t(e)];
   }
   const int type = XdbCardType(r.card);
-  XdbEachPly(st, keys, false, [&](int eid, int state, int, const std::vector<float>& words) {
+  return XdbEachPly(st, keys, false, [&](int eid, int state, int, const std::vector<float>& words) {
     if (state == 0 && caseid != 0) state = 1;
     if (state != 0 && state != dsstate) return;
     const int e = XdbElemIndex(st, eid, type);
@@ -982,8 +996,8 @@ void XdbReadPlies(vdm_NASLib* lib, const vdm_NASxdbResultRow& r, int keys, int p
 // The values of a bar station entity into an element-node dataset: the
 // stations at the bar's ends give the values of its two nodes, those
 // between them have no place. A bar that an earlier entity of the dataset
-// filled keeps its values.
-void XdbReadStations(vdm_NASLib* lib, const vdm_NASxdbResultRow& r, int keys, int dsstate,
+// filled keeps its values. False on a damaged chain.
+bool XdbReadStations(vdm_NASLib* lib, const vdm_NASxdbResultRow& r, int keys, int dsstate,
                      int caseid, int cplx, const std::vector<int64_t>& starts,
                      std::vector<unsigned char>& filled, int64_t lrec, float* data)
 {
@@ -993,34 +1007,36 @@ void XdbReadStations(vdm_NASLib* lib, const vdm_NASxdbResultRow& r, int keys, in
   const bool joined = cplx == 5 || cplx == 6, second = cplx == 3 || cplx == 4;
   const int s = joined ? 2 * r.nval : r.nval;
   std::vector<unsigned char> mine(size_t(numel) + 1, 0);
-  XdbEachPly(st, keys, true, [&](int eid, int state, int end, const std::vector<float>& words) {
-    if (state == 0 && caseid != 0) state = 1;
-    if ((state != 0 && state != dsstate) || end < 0) return;
-    const int e = XdbElemIndex(st, eid, type);
-    if (e < 1 || e > numel || (filled[size_t(e)] && !mine[size_t(e)])) return;
-    int nodes = 0;
-    vis_ConnectElemNodeSize(lib->frame.connect, e, &nodes);
-    const int64_t base = starts[size_t(e)] * s;
-    if (end >= nodes || base + int64_t(layers) * nodes * s > lrec) return;
-    if (!filled[size_t(e)]) std::fill(data + base, data + base + int64_t(layers) * nodes * s, 0.0f);
-    filled[size_t(e)] = mine[size_t(e)] = 1;
-    auto word = [&](int p) {
-      return p >= 1 && size_t(p) <= words.size() ? words[size_t(p - 1)] : 0.0f;
-    };
-    for (int u = 0; u < layers; ++u) {
-      float* out = data + base + (int64_t(u) * nodes + end) * s;
-      for (int g = 0; g < r.nval; ++g) {
-        const int p1 = At(r.first, u, 0, g), p2 = At(r.second, u, 0, g);
-        if (joined) {
-          if (p1) out[2 * g] = word(p1);
-          if (p2) out[2 * g + 1] = word(p2);
-        } else if (const int p = second ? p2 : p1) {
-          out[g] = word(p);
-        }
-      }
-      if (r.negate) XdbNegateMoments(cplx, out);
-    }
-  });
+  return XdbEachPly(st, keys, true,
+                    [&](int eid, int state, int end, const std::vector<float>& words) {
+                      if (state == 0 && caseid != 0) state = 1;
+                      if ((state != 0 && state != dsstate) || end < 0) return;
+                      const int e = XdbElemIndex(st, eid, type);
+                      if (e < 1 || e > numel || (filled[size_t(e)] && !mine[size_t(e)])) return;
+                      int nodes = 0;
+                      vis_ConnectElemNodeSize(lib->frame.connect, e, &nodes);
+                      const int64_t base = starts[size_t(e)] * s;
+                      if (end >= nodes || base + int64_t(layers) * nodes * s > lrec) return;
+                      if (!filled[size_t(e)])
+                        std::fill(data + base, data + base + int64_t(layers) * nodes * s, 0.0f);
+                      filled[size_t(e)] = mine[size_t(e)] = 1;
+                      auto word = [&](int p) {
+                        return p >= 1 && size_t(p) <= words.size() ? words[size_t(p - 1)] : 0.0f;
+                      };
+                      for (int u = 0; u < layers; ++u) {
+                        float* out = data + base + (int64_t(u) * nodes + end) * s;
+                        for (int g = 0; g < r.nval; ++g) {
+                          const int p1 = At(r.first, u, 0, g), p2 = At(r.second, u, 0, g);
+                          if (joined) {
+                            if (p1) out[2 * g] = word(p1);
+                            if (p2) out[2 * g + 1] = word(p2);
+                          } else if (const int p = second ? p2 : p1) {
+                            out[g] = word(p);
+                          }
+                        }
+                        if (r.negate) XdbNegateMoments(cplx, out);
+                      }
+                    });
 }
 
 }  // namespace
@@ -1058,10 +1074,11 @@ int vdm_NASLib_XDBIndexResult(vdm_NASLib* lib, int caseid, int row)
   if (r.kind == 6) {
     // The states of bar stations are those of their bars' rows, chain
     // records aside.
-    XdbEachPly(st, keys, true, [&](int, int state, int, const std::vector<float>&) {
-      states.insert(state == 0 && caseid != 0 ? 1 : state);
-    });
-    if (vdm_NASxdbioError(st->io)) return vdm_NASxdbInvalid(lib);
+    const bool whole =
+        XdbEachPly(st, keys, true, [&](int, int state, int, const std::vector<float>&) {
+          states.insert(state == 0 && caseid != 0 ? 1 : state);
+        });
+    if (vdm_NASxdbioError(st->io) || !whole) return vdm_NASxdbInvalid(lib);
     for (const int state : states)
       if (XdbDeclare(lib, caseid, state, row)) return vdm_NASxdbMemory(lib);
     return 0;
@@ -1127,7 +1144,7 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
     if (XdbPlyKind(r.kind)) {
       int plytable = 0;
       vdm_NASDataLocGetOpt2(loc, &plytable);
-      XdbReadPlies(lib, r, keys, plytable, dsstate, caseid, cplx, lrec, data);
+      if (!XdbReadPlies(lib, r, keys, plytable, dsstate, caseid, cplx, lrec, data)) failed = true;
       if (vdm_NASxdbioError(st->io)) failed = true;
       continue;
     }
@@ -1137,7 +1154,8 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
       filled.assign(size_t(lib->frame.numelem) + 1, 0);
     }
     if (r.kind == 6) {
-      XdbReadStations(lib, r, keys, dsstate, caseid, cplx, starts, filled, lrec, data);
+      if (!XdbReadStations(lib, r, keys, dsstate, caseid, cplx, starts, filled, lrec, data))
+        failed = true;
       if (vdm_NASxdbioError(st->io)) failed = true;
       continue;
     }
