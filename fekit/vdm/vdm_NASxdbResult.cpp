@@ -882,7 +882,8 @@ bool XdbReadGridForces(vdm_NASLib* lib, const vdm_NASxdbResultRow& r, int dsstat
     const int coderow = XdbGpfRow(code);
     if (node < 1 || coderow < 0 || vdm_NASLib_XDBResultTable()[size_t(coderow)].kind != r.kind)
       continue;
-    int64_t slot = int64_t(node - 1) * s;
+    int64_t slot = 0;
+    if (r.kind != 16) slot = vdm_NASLibSelectPlace(lib, node, int64_t(node - 1) * s, s);
     if (r.kind == 16) {
       // The node's place in the element's node list.
       int e = 0, n = 0;
@@ -894,7 +895,8 @@ bool XdbReadGridForces(vdm_NASLib* lib, const vdm_NASxdbResultRow& r, int dsstat
       vis_ConnectElemNode(lib->frame.connect, e, &n, nodes.data());
       const auto at = std::find(nodes.begin(), nodes.begin() + n, node);
       if (at == nodes.begin() + n) continue;
-      slot = (starts[size_t(e)] + (at - nodes.begin())) * s;
+      slot = vdm_NASLibSelectPlace(lib, e, starts[size_t(e)] * s, int64_t(n) * s);
+      if (slot >= 0) slot += (at - nodes.begin()) * s;
     }
     if (slot < 0 || slot + s > lrec) continue;
     float v[12] = {};
@@ -976,8 +978,10 @@ bool XdbReadPlies(vdm_NASLib* lib, const vdm_NASxdbResultRow& r, int keys, int p
     if (state != 0 && state != dsstate) return;
     const int e = XdbElemIndex(st, eid, type);
     if (e < 1 || e > numel || placed[size_t(e)] >= count[size_t(e)]) return;
-    const int64_t slot = (starts[size_t(e)] + placed[size_t(e)]++) * s;
-    if (slot + s > lrec) return;
+    const int64_t base =
+        vdm_NASLibSelectPlace(lib, e, starts[size_t(e)] * s, int64_t(count[size_t(e)]) * s);
+    const int64_t slot = base + int64_t(placed[size_t(e)]++) * s;
+    if (base < 0 || slot + s > lrec) return;
     auto word = [&](int p) {
       return p >= 1 && size_t(p) <= words.size() ? words[size_t(p - 1)] : 0.0f;
     };
@@ -1007,36 +1011,37 @@ bool XdbReadStations(vdm_NASLib* lib, const vdm_NASxdbResultRow& r, int keys, in
   const bool joined = cplx == 5 || cplx == 6, second = cplx == 3 || cplx == 4;
   const int s = joined ? 2 * r.nval : r.nval;
   std::vector<unsigned char> mine(size_t(numel) + 1, 0);
-  return XdbEachPly(st, keys, true,
-                    [&](int eid, int state, int end, const std::vector<float>& words) {
-                      if (state == 0 && caseid != 0) state = 1;
-                      if ((state != 0 && state != dsstate) || end < 0) return;
-                      const int e = XdbElemIndex(st, eid, type);
-                      if (e < 1 || e > numel || (filled[size_t(e)] && !mine[size_t(e)])) return;
-                      int nodes = 0;
-                      vis_ConnectElemNodeSize(lib->frame.connect, e, &nodes);
-                      const int64_t base = starts[size_t(e)] * s;
-                      if (end >= nodes || base + int64_t(layers) * nodes * s > lrec) return;
-                      if (!filled[size_t(e)])
-                        std::fill(data + base, data + base + int64_t(layers) * nodes * s, 0.0f);
-                      filled[size_t(e)] = mine[size_t(e)] = 1;
-                      auto word = [&](int p) {
-                        return p >= 1 && size_t(p) <= words.size() ? words[size_t(p - 1)] : 0.0f;
-                      };
-                      for (int u = 0; u < layers; ++u) {
-                        float* out = data + base + (int64_t(u) * nodes + end) * s;
-                        for (int g = 0; g < r.nval; ++g) {
-                          const int p1 = At(r.first, u, 0, g), p2 = At(r.second, u, 0, g);
-                          if (joined) {
-                            if (p1) out[2 * g] = word(p1);
-                            if (p2) out[2 * g + 1] = word(p2);
-                          } else if (const int p = second ? p2 : p1) {
-                            out[g] = word(p);
-                          }
-                        }
-                        if (r.negate) XdbNegateMoments(cplx, out);
-                      }
-                    });
+  return XdbEachPly(
+      st, keys, true, [&](int eid, int state, int end, const std::vector<float>& words) {
+        if (state == 0 && caseid != 0) state = 1;
+        if ((state != 0 && state != dsstate) || end < 0) return;
+        const int e = XdbElemIndex(st, eid, type);
+        if (e < 1 || e > numel || (filled[size_t(e)] && !mine[size_t(e)])) return;
+        int nodes = 0;
+        vis_ConnectElemNodeSize(lib->frame.connect, e, &nodes);
+        const int64_t base =
+            vdm_NASLibSelectPlace(lib, e, starts[size_t(e)] * s, int64_t(layers) * nodes * s);
+        if (base < 0 || end >= nodes || base + int64_t(layers) * nodes * s > lrec) return;
+        if (!filled[size_t(e)])
+          std::fill(data + base, data + base + int64_t(layers) * nodes * s, 0.0f);
+        filled[size_t(e)] = mine[size_t(e)] = 1;
+        auto word = [&](int p) {
+          return p >= 1 && size_t(p) <= words.size() ? words[size_t(p - 1)] : 0.0f;
+        };
+        for (int u = 0; u < layers; ++u) {
+          float* out = data + base + (int64_t(u) * nodes + end) * s;
+          for (int g = 0; g < r.nval; ++g) {
+            const int p1 = At(r.first, u, 0, g), p2 = At(r.second, u, 0, g);
+            if (joined) {
+              if (p1) out[2 * g] = word(p1);
+              if (p2) out[2 * g + 1] = word(p2);
+            } else if (const int p = second ? p2 : p1) {
+              out[g] = word(p);
+            }
+          }
+          if (r.negate) XdbNegateMoments(cplx, out);
+        }
+      });
 }
 
 }  // namespace
@@ -1097,6 +1102,26 @@ int vdm_NASLib_XDBIndexResult(vdm_NASLib* lib, int caseid, int row)
     if (const int code = XdbDeclare(lib, caseid, state, row)) return vdm_NASxdbMemory(lib);
   }
   return vdm_NASxdbioError(st->io) ? vdm_NASxdbInvalid(lib) : 0;
+}
+
+int vdm_NASLib_XDBEntityType(vdm_NASLib* lib, int idst)
+{
+  vdm_Dataset* ds = nullptr;
+  vdm_LibraryGetDataset(lib->library, idst, &ds);
+  void* user = nullptr;
+  if (ds) vdm_DatasetGetPtr(ds, &user);
+  if (!user) return 0;
+  auto* loc = static_cast<vdm_NASDataLoc*>(user);
+  const std::vector<vdm_NASxdbResultRow>& table = vdm_NASLib_XDBResultTable();
+  // Every entity of a dataset holds the same kind of entity.
+  vdm_NASDataLocInitItems(loc);
+  char item[256];
+  void* object = nullptr;
+  int pos = 0, page = 0, row = 0;
+  vdm_NASDataLocNextItem(loc, item, &object, &pos, &page, &row);
+  if (!item[0] || row < 0 || size_t(row) >= table.size()) return 0;
+  const int entclass = table[size_t(row)].entclass;
+  return entclass == 1 || entclass == 4 ? entclass : 0;
 }
 
 void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* data)
@@ -1208,8 +1233,8 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
           vis_ConnectNodeAssoc(c, kXdbFluidNode, 1, &index, &fluid);
           if ((fluid == 1) != (r.kind == 10)) continue;
         }
-        const int64_t slot = int64_t(index - 1) * s;
-        if (slot + s > lrec) continue;
+        const int64_t slot = vdm_NASLibSelectPlace(lib, index, int64_t(index - 1) * s, s);
+        if (slot < 0 || slot + s > lrec) continue;
         // An entity with a row has every value defined, those the row
         // lacks 0.
         std::fill(data + slot, data + slot + s, 0.0f);
@@ -1218,9 +1243,10 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
       }
       const int e = XdbRowElement(st, key[0], type, r.kind);
       if (e < 1 || e > lib->frame.numelem) continue;
-      const int64_t base = starts[size_t(e)] * s;
       if (!r.elemnode) {
-        if (base + int64_t(layers) * s > lrec) continue;
+        const int64_t base =
+            vdm_NASLibSelectPlace(lib, e, starts[size_t(e)] * s, int64_t(layers) * s);
+        if (base < 0 || base + int64_t(layers) * s > lrec) continue;
         std::fill(data + base, data + base + int64_t(layers) * s, 0.0f);
         for (int u = 0; u < layers; ++u) {
           float* out = data + base + int64_t(u) * s;
@@ -1236,7 +1262,10 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
       if (filled[size_t(e)] && !r.centre) continue;
       int nodes = 0;
       vis_ConnectElemNodeSize(c, e, &nodes);
-      if (nodes < 1 || nodes > 64 || base + int64_t(layers) * nodes * s > lrec) continue;
+      if (nodes < 1 || nodes > 64) continue;
+      const int64_t base =
+          vdm_NASLibSelectPlace(lib, e, starts[size_t(e)] * s, int64_t(layers) * nodes * s);
+      if (base < 0 || base + int64_t(layers) * nodes * s > lrec) continue;
       // The points of a row are the element's corners in its own order, or
       // its one point at every node; a three-node beam gives its ends and
       // then its middle node.

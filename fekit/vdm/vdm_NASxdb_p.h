@@ -148,6 +148,9 @@ int vdm_NASLib_XDBGridPointMap(vdm_NASLib* lib, int caseid);
 int vdm_NASLib_XDBGridPointForces(vdm_NASLib* lib, int caseid);
 // The values of a result dataset (its locator's kind -1) into data, which
 // holds lrec floats.
+/* The entities a result dataset's columns are: 1 nodes, 4 elements (their
+ * values per element or per element node), 0 when it has no entity. */
+int vdm_NASLib_XDBEntityType(vdm_NASLib* lib, int idst);
 void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* data);
 
 // Row access of the current entity for the table readers. Begin opens its
