@@ -405,18 +405,28 @@ std::vector<vdm_NASxdbResultRow> BuildTable()
       }
   // Grid point forces: applied, single-point and multipoint constraint
   // forces at the grid points, element forces at the element nodes.
+  // Complex rows give the six values of the first part, then those of the
+  // second.
   static const int kGpfRoots[4] = {kRootXF, kRootR, kRootR, kRootENFORC};
-  for (int k = 0; k < 4; ++k) {
-    vdm_NASxdbResultRow g = Row("GPFV    ", nullptr, 0, k == 3 ? 4 : 1, 6, kGpfRoots[k], 13 + k);
-    g.elemnode = k == 3;
-    if (k < 3) {
-      g.nqual = k == 2 ? 2 : 1;
-      g.qual[0] = k == 2 ? kQualMPC : kQualGPF;
-      if (k == 2) g.qual[1] = kQualGPF;
+  static const struct {
+    const char* name;
+    int form;
+  } kGpfForms[] = {{"GPFV    ", 0}, {"GPFVRI  ", 5}, {"GPFVMP  ", 6}};
+  for (const auto& f : kGpfForms)
+    for (int k = 0; k < 4; ++k) {
+      vdm_NASxdbResultRow g = Row(f.name, nullptr, f.form, k == 3 ? 4 : 1, 6, kGpfRoots[k], 13 + k);
+      g.elemnode = k == 3;
+      if (k < 3) {
+        g.nqual = k == 2 ? 2 : 1;
+        g.qual[0] = k == 2 ? kQualMPC : kQualGPF;
+        if (k == 2) g.qual[1] = kQualGPF;
+      }
+      for (int v = 0; v < 6; ++v) {
+        Pos(g.first, 0, 0, v) = v + 1;
+        if (f.form) Pos(g.second, 0, 0, v) = v + 7;
+      }
+      t.push_back(g);
     }
-    for (int v = 0; v < 6; ++v) Pos(g.first, 0, 0, v) = v + 1;
-    t.push_back(g);
-  }
   BarStress(t, "SBAR", kRootS);
   BarStress(t, "EBAR", kRootE);
   // Bars at their stations (CBARAO): the distance along the bar, then the
@@ -808,14 +818,15 @@ void XdbAddAxial(const vdm_NASxdbResultRow& r, int u, int point, int cplx, Value
     out[0] = cplx == 4 ? float(phase) : mag;
 }
 
-// The row of the grid point force table a code names: -1, -2 and -3 the
-// forces at the grid points, an element id the element's; -1 for none.
-int XdbGpfRow(int code)
+// The row of the grid point force table of number form `form` a code
+// names: -1, -2 and -3 the forces at the grid points, an element id the
+// element's; -1 for none.
+int XdbGpfRow(int code, int form)
 {
   const std::vector<vdm_NASxdbResultRow>& t = vdm_NASLib_XDBResultTable();
   const int kind = code == -1 ? 13 : code == -2 ? 14 : code == -3 ? 15 : code > 0 ? 16 : 0;
   for (size_t r = 0; kind && r < t.size(); ++r)
-    if (t[r].kind == kind) return int(r);
+    if (t[r].kind == kind && t[r].form == form) return int(r);
   return -1;
 }
 
@@ -879,8 +890,8 @@ bool XdbReadGridForces(vdm_NASLib* lib, const vdm_NASxdbResultRow& r, int dsstat
       code = cols[1];
       first = keys + 1;
     }
-    const int coderow = XdbGpfRow(code);
-    if (node < 1 || coderow < 0 || vdm_NASLib_XDBResultTable()[size_t(coderow)].kind != r.kind)
+    if (node < 1 || XdbGpfRow(code, r.form) < 0 ||
+        vdm_NASLib_XDBResultTable()[size_t(XdbGpfRow(code, r.form))].kind != r.kind)
       continue;
     int64_t slot = 0;
     if (r.kind != 16) slot = vdm_NASLibSelectPlace(lib, node, int64_t(node - 1) * s, s);
@@ -1327,7 +1338,7 @@ int vdm_NASLib_XDBGridPointMap(vdm_NASLib* lib, int caseid)
   });
 }
 
-int vdm_NASLib_XDBGridPointForces(vdm_NASLib* lib, int caseid)
+int vdm_NASLib_XDBGridPointForces(vdm_NASLib* lib, int caseid, int form)
 {
   vdm_NASxdbState* st = lib->xdb;
   int keys = 0;
@@ -1345,7 +1356,7 @@ int vdm_NASLib_XDBGridPointForces(vdm_NASLib* lib, int caseid)
     }
     const int state = keys == 1 ? key[1] : keys == 2 ? 1 : vdm_NASxdbInt(lib, 3);
     const int code = vdm_NASxdbInt(lib, keys == 1 ? 3 : 2);
-    const int row = XdbGpfRow(code);
+    const int row = XdbGpfRow(code, form);
     if (row < 0 || !declared.insert({row, state}).second) continue;
     if (XdbDeclare(lib, caseid, state, row)) return vdm_NASxdbMemory(lib);
   }

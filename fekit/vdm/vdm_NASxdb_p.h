@@ -143,9 +143,10 @@ const std::vector<vdm_NASxdbResultRow>& vdm_NASLib_XDBResultTable();
 // (reported).
 int vdm_NASLib_XDBIndexResult(vdm_NASLib* lib, int caseid, int row);
 // The grid point map of a case (GPFP) and the datasets of the grid point
-// force entity (GPFV): 0, or the code of a damaged file (reported).
+// force entity (GPFV; GPFVRI and GPFVMP of number form 5 and 6): 0, or the
+// code of a damaged file (reported).
 int vdm_NASLib_XDBGridPointMap(vdm_NASLib* lib, int caseid);
-int vdm_NASLib_XDBGridPointForces(vdm_NASLib* lib, int caseid);
+int vdm_NASLib_XDBGridPointForces(vdm_NASLib* lib, int caseid, int form);
 // The values of a result dataset (its locator's kind -1) into data, which
 // holds lrec floats.
 /* The entities a result dataset's columns are: 1 nodes, 4 elements (their
