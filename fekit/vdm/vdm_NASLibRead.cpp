@@ -312,11 +312,15 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
     if (bytes > 0) vsy_mem::AdviseHuge(data, size_t(prepare) * size_t(bytes));
   }
   vdm_DatasetDataInit(data, prepare, type, undef);
-  // The result datasets of an XDB database are read whole.
   if (user && lib->xdb && kind == -1) {
+    // The selected nodes or elements of an XDB result are packed in the
+    // order the database yields them.
+    const int xdbtype = ncols > 0 && cols && offs ? vdm_NASLib_XDBEntityType(lib, idst) : 0;
+    const bool selected = xdbtype && NASBeginSelection(lib, xdbtype, ncols, cols, offs);
     // Complex values of one dataset (type 6) are pairs of floats.
     if (type == 2 || type == 6)
       vdm_NASLib_XDBReadResult(lib, idst, type == 6 ? 2 * lrec : lrec, static_cast<float*>(data));
+    if (selected) NASEndSelection(lib);
     return;
   }
   if (enttype) NASBeginSelection(lib, enttype, ncols, cols, offs);

@@ -277,7 +277,11 @@ int XdbOpen(vdm_NASLib* lib)
     vdm_NASxdbioEntryWord7(st->io, &st->approach);
     XdbApproach(st, st->approach);
     if (XdbIs(name, "GPFP    ")) return vdm_NASLib_XDBGridPointMap(lib, caseid);
-    if (XdbIs(name, "GPFV    ")) return vdm_NASLib_XDBGridPointForces(lib, caseid);
+    // Grid point forces of real, real and imaginary, and magnitude and
+    // phase numbers.
+    if (XdbIs(name, "GPFV    ")) return vdm_NASLib_XDBGridPointForces(lib, caseid, 0);
+    if (XdbIs(name, "GPFVRI  ")) return vdm_NASLib_XDBGridPointForces(lib, caseid, 5);
+    if (XdbIs(name, "GPFVMP  ")) return vdm_NASLib_XDBGridPointForces(lib, caseid, 6);
     for (size_t r = 0; r < table.size(); ++r) {
       if (std::strcmp(table[r].name, name) != 0) continue;
       if (const int c = vdm_NASLib_XDBIndexResult(lib, caseid, int(r))) return c;

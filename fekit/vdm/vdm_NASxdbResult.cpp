@@ -29,6 +29,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -404,18 +405,28 @@ std::vector<vdm_NASxdbResultRow> BuildTable()
       }
   // Grid point forces: applied, single-point and multipoint constraint
   // forces at the grid points, element forces at the element nodes.
+  // Complex rows give the six values of the first part, then those of the
+  // second.
   static const int kGpfRoots[4] = {kRootXF, kRootR, kRootR, kRootENFORC};
-  for (int k = 0; k < 4; ++k) {
-    vdm_NASxdbResultRow g = Row("GPFV    ", nullptr, 0, k == 3 ? 4 : 1, 6, kGpfRoots[k], 13 + k);
-    g.elemnode = k == 3;
-    if (k < 3) {
-      g.nqual = k == 2 ? 2 : 1;
-      g.qual[0] = k == 2 ? kQualMPC : kQualGPF;
-      if (k == 2) g.qual[1] = kQualGPF;
+  static const struct {
+    const char* name;
+    int form;
+  } kGpfForms[] = {{"GPFV    ", 0}, {"GPFVRI  ", 5}, {"GPFVMP  ", 6}};
+  for (const auto& f : kGpfForms)
+    for (int k = 0; k < 4; ++k) {
+      vdm_NASxdbResultRow g = Row(f.name, nullptr, f.form, k == 3 ? 4 : 1, 6, kGpfRoots[k], 13 + k);
+      g.elemnode = k == 3;
+      if (k < 3) {
+        g.nqual = k == 2 ? 2 : 1;
+        g.qual[0] = k == 2 ? kQualMPC : kQualGPF;
+        if (k == 2) g.qual[1] = kQualGPF;
+      }
+      for (int v = 0; v < 6; ++v) {
+        Pos(g.first, 0, 0, v) = v + 1;
+        if (f.form) Pos(g.second, 0, 0, v) = v + 7;
+      }
+      t.push_back(g);
     }
-    for (int v = 0; v < 6; ++v) Pos(g.first, 0, 0, v) = v + 1;
-    t.push_back(g);
-  }
   BarStress(t, "SBAR", kRootS);
   BarStress(t, "EBAR", kRootE);
   // Bars at their stations (CBARAO): the distance along the bar, then the
@@ -534,10 +545,13 @@ int XdbStationEnd(vdm_NASxdbState* st, int column)
 // not met ends the element's chain. Ply rows of two key columns are keyed
 // by element and ply, of three by state, element and ply; station rows
 // give their distance along the bar in the column after their keys.
+// False when a chain comes back to a record it has visited: the file is
+// damaged, and its plies or stations cannot be told.
 template <typename Each>
-void XdbEachPly(vdm_NASxdbState* st, int keys, bool station, Each each)
+bool XdbEachPly(vdm_NASxdbState* st, int keys, bool station, Each each)
 {
   std::unordered_map<int, XdbPlyRecord> records;
+  std::unordered_set<int> visited;
   if (keys == 1) vdm_NASxdbioSetNegKeys(st->io, 1);
   const int first = keys == 1 ? 4 : station ? keys + 2 : keys + 1;
   for (;;) {
@@ -565,15 +579,18 @@ void XdbEachPly(vdm_NASxdbState* st, int keys, bool station, Each each)
       continue;
     }
     each(key[0], key[1], cols[2], words);
-    // A chain in a circle ends once it has visited every record.
+    // A chain visits each record once: no more steps than records held.
+    visited.clear();
     int link = cols[1];
-    for (size_t step = 0; link != 0 && step < records.size(); ++step) {
+    for (size_t step = 0; link != 0 && step <= records.size(); ++step) {
       const auto found = records.find(link);
       if (found == records.end()) break;
+      if (!visited.insert(link).second) return false;
       each(key[0], key[1], found->second.ply, found->second.words);
       link = found->second.next;
     }
   }
+  return true;
 }
 
 // The section table of a ply dataset: its name, and per element the number
@@ -801,14 +818,15 @@ void XdbAddAxial(const vdm_NASxdbResultRow& r, int u, int point, int cplx, Value
     out[0] = cplx == 4 ? float(phase) : mag;
 }
 
-// The row of the grid point force table a code names: -1, -2 and -3 the
-// forces at the grid points, an element id the element's; -1 for none.
-int XdbGpfRow(int code)
+// The row of the grid point force table of number form `form` a code
+// names: -1, -2 and -3 the forces at the grid points, an element id the
+// element's; -1 for none.
+int XdbGpfRow(int code, int form)
 {
   const std::vector<vdm_NASxdbResultRow>& t = vdm_NASLib_XDBResultTable();
   const int kind = code == -1 ? 13 : code == -2 ? 14 : code == -3 ? 15 : code > 0 ? 16 : 0;
   for (size_t r = 0; kind && r < t.size(); ++r)
-    if (t[r].kind == kind) return int(r);
+    if (t[r].kind == kind && t[r].form == form) return int(r);
   return -1;
 }
 
@@ -832,6 +850,7 @@ bool XdbReadGridForces(vdm_NASLib* lib, const vdm_NASxdbResultRow& r, int dsstat
     return false;
   }
   int expect = 0, node = 0;
+  std::unordered_set<int> chain;  // the rows met in the current point's chain
   for (;;) {
     int key[3] = {};
     if (keys == 1) {
@@ -846,15 +865,20 @@ bool XdbReadGridForces(vdm_NASLib* lib, const vdm_NASxdbResultRow& r, int dsstat
     vdm_NASxdbioGetInts(st->io, 1, 3, cols);
     int code = 0, first = 0;
     if (keys == 1) {
-      // The rows of one grid point form a chain of links in column 2.
+      // The rows of one grid point form a chain of links in column 2, each
+      // row met once. A link back to a row the chain has met would pass
+      // over every row after it: it ends the point.
+      if (expect != 0 && chain.count(expect)) expect = 0;
       if (expect != 0 && cols[0] != expect) continue;
       if (expect == 0) {
+        chain.clear();
         node = 0;
         if (map != st->gridpoints.end()) {
           const auto found = map->second.find(key[0]);
           if (found != map->second.end()) node = found->second;
         }
       }
+      chain.insert(cols[0]);
       expect = cols[1];
       if (key[1] != dsstate) continue;
       code = cols[2];
@@ -866,10 +890,11 @@ bool XdbReadGridForces(vdm_NASLib* lib, const vdm_NASxdbResultRow& r, int dsstat
       code = cols[1];
       first = keys + 1;
     }
-    const int coderow = XdbGpfRow(code);
-    if (node < 1 || coderow < 0 || vdm_NASLib_XDBResultTable()[size_t(coderow)].kind != r.kind)
+    if (node < 1 || XdbGpfRow(code, r.form) < 0 ||
+        vdm_NASLib_XDBResultTable()[size_t(XdbGpfRow(code, r.form))].kind != r.kind)
       continue;
-    int64_t slot = int64_t(node - 1) * s;
+    int64_t slot = 0;
+    if (r.kind != 16) slot = vdm_NASLibSelectPlace(lib, node, int64_t(node - 1) * s, s);
     if (r.kind == 16) {
       // The node's place in the element's node list.
       int e = 0, n = 0;
@@ -881,7 +906,8 @@ bool XdbReadGridForces(vdm_NASLib* lib, const vdm_NASxdbResultRow& r, int dsstat
       vis_ConnectElemNode(lib->frame.connect, e, &n, nodes.data());
       const auto at = std::find(nodes.begin(), nodes.begin() + n, node);
       if (at == nodes.begin() + n) continue;
-      slot = (starts[size_t(e)] + (at - nodes.begin())) * s;
+      slot = vdm_NASLibSelectPlace(lib, e, starts[size_t(e)] * s, int64_t(n) * s);
+      if (slot >= 0) slot += (at - nodes.begin()) * s;
     }
     if (slot < 0 || slot + s > lrec) continue;
     float v[12] = {};
@@ -906,12 +932,13 @@ int XdbIndexPlies(vdm_NASLib* lib, int caseid, int row, int keys)
   const vdm_NASxdbResultRow& r = vdm_NASLib_XDBResultTable()[size_t(row)];
   const int type = XdbCardType(r.card), numel = lib->frame.numelem;
   std::map<int, std::map<int, std::vector<int>>> plies;  // state: element index: plies
-  XdbEachPly(st, keys, false, [&](int eid, int state, int ply, const std::vector<float>&) {
-    if (state == 0 && caseid != 0) state = 1;
-    const int e = XdbElemIndex(st, eid, type);
-    if (e >= 1 && e <= numel) plies[state][e].push_back(ply);
-  });
-  if (vdm_NASxdbioError(st->io)) return vdm_NASxdbInvalid(lib);
+  const bool whole =
+      XdbEachPly(st, keys, false, [&](int eid, int state, int ply, const std::vector<float>&) {
+        if (state == 0 && caseid != 0) state = 1;
+        const int e = XdbElemIndex(st, eid, type);
+        if (e >= 1 && e <= numel) plies[state][e].push_back(ply);
+      });
+  if (vdm_NASxdbioError(st->io) || !whole) return vdm_NASxdbInvalid(lib);
   for (const auto& [state, found] : plies) {
     // The section table covers the elements of the entities met before
     // that feed the same dataset.
@@ -937,8 +964,8 @@ int XdbIndexPlies(vdm_NASLib* lib, int caseid, int row, int keys)
 }
 
 // The values of a ply entity into a dataset of sections: each ply of an
-// element in the next of the element's sections.
-void XdbReadPlies(vdm_NASLib* lib, const vdm_NASxdbResultRow& r, int keys, int plytable,
+// element in the next of the element's sections. False on a damaged chain.
+bool XdbReadPlies(vdm_NASLib* lib, const vdm_NASxdbResultRow& r, int keys, int plytable,
                   int dsstate, int caseid, int cplx, int64_t lrec, float* data)
 {
   vdm_NASxdbState* st = lib->xdb;
@@ -946,7 +973,7 @@ void XdbReadPlies(vdm_NASLib* lib, const vdm_NASxdbResultRow& r, int keys, int p
   std::snprintf(name, sizeof name, "ELEM.SECT.E:%d", plytable);
   const auto table = lib->plysections.find(name);
   const int numel = lib->frame.numelem;
-  if (table == lib->plysections.end() || int(table->second.size()) != numel) return;
+  if (table == lib->plysections.end() || int(table->second.size()) != numel) return true;
   const bool joined = cplx == 5 || cplx == 6, second = cplx == 3 || cplx == 4;
   const int s = joined ? 2 * r.nval : r.nval;
   std::vector<int64_t> starts(size_t(numel) + 2, 0);
@@ -957,13 +984,15 @@ void XdbReadPlies(vdm_NASLib* lib, const vdm_NASxdbResultRow& r, int keys, int p
     starts[size_t(e + 1)] = starts[size_t(e)] + count[size_t(e)];
   }
   const int type = XdbCardType(r.card);
-  XdbEachPly(st, keys, false, [&](int eid, int state, int, const std::vector<float>& words) {
+  return XdbEachPly(st, keys, false, [&](int eid, int state, int, const std::vector<float>& words) {
     if (state == 0 && caseid != 0) state = 1;
     if (state != 0 && state != dsstate) return;
     const int e = XdbElemIndex(st, eid, type);
     if (e < 1 || e > numel || placed[size_t(e)] >= count[size_t(e)]) return;
-    const int64_t slot = (starts[size_t(e)] + placed[size_t(e)]++) * s;
-    if (slot + s > lrec) return;
+    const int64_t base =
+        vdm_NASLibSelectPlace(lib, e, starts[size_t(e)] * s, int64_t(count[size_t(e)]) * s);
+    const int64_t slot = base + int64_t(placed[size_t(e)]++) * s;
+    if (base < 0 || slot + s > lrec) return;
     auto word = [&](int p) {
       return p >= 1 && size_t(p) <= words.size() ? words[size_t(p - 1)] : 0.0f;
     };
@@ -982,8 +1011,8 @@ void XdbReadPlies(vdm_NASLib* lib, const vdm_NASxdbResultRow& r, int keys, int p
 // The values of a bar station entity into an element-node dataset: the
 // stations at the bar's ends give the values of its two nodes, those
 // between them have no place. A bar that an earlier entity of the dataset
-// filled keeps its values.
-void XdbReadStations(vdm_NASLib* lib, const vdm_NASxdbResultRow& r, int keys, int dsstate,
+// filled keeps its values. False on a damaged chain.
+bool XdbReadStations(vdm_NASLib* lib, const vdm_NASxdbResultRow& r, int keys, int dsstate,
                      int caseid, int cplx, const std::vector<int64_t>& starts,
                      std::vector<unsigned char>& filled, int64_t lrec, float* data)
 {
@@ -993,34 +1022,37 @@ void XdbReadStations(vdm_NASLib* lib, const vdm_NASxdbResultRow& r, int keys, in
   const bool joined = cplx == 5 || cplx == 6, second = cplx == 3 || cplx == 4;
   const int s = joined ? 2 * r.nval : r.nval;
   std::vector<unsigned char> mine(size_t(numel) + 1, 0);
-  XdbEachPly(st, keys, true, [&](int eid, int state, int end, const std::vector<float>& words) {
-    if (state == 0 && caseid != 0) state = 1;
-    if ((state != 0 && state != dsstate) || end < 0) return;
-    const int e = XdbElemIndex(st, eid, type);
-    if (e < 1 || e > numel || (filled[size_t(e)] && !mine[size_t(e)])) return;
-    int nodes = 0;
-    vis_ConnectElemNodeSize(lib->frame.connect, e, &nodes);
-    const int64_t base = starts[size_t(e)] * s;
-    if (end >= nodes || base + int64_t(layers) * nodes * s > lrec) return;
-    if (!filled[size_t(e)]) std::fill(data + base, data + base + int64_t(layers) * nodes * s, 0.0f);
-    filled[size_t(e)] = mine[size_t(e)] = 1;
-    auto word = [&](int p) {
-      return p >= 1 && size_t(p) <= words.size() ? words[size_t(p - 1)] : 0.0f;
-    };
-    for (int u = 0; u < layers; ++u) {
-      float* out = data + base + (int64_t(u) * nodes + end) * s;
-      for (int g = 0; g < r.nval; ++g) {
-        const int p1 = At(r.first, u, 0, g), p2 = At(r.second, u, 0, g);
-        if (joined) {
-          if (p1) out[2 * g] = word(p1);
-          if (p2) out[2 * g + 1] = word(p2);
-        } else if (const int p = second ? p2 : p1) {
-          out[g] = word(p);
+  return XdbEachPly(
+      st, keys, true, [&](int eid, int state, int end, const std::vector<float>& words) {
+        if (state == 0 && caseid != 0) state = 1;
+        if ((state != 0 && state != dsstate) || end < 0) return;
+        const int e = XdbElemIndex(st, eid, type);
+        if (e < 1 || e > numel || (filled[size_t(e)] && !mine[size_t(e)])) return;
+        int nodes = 0;
+        vis_ConnectElemNodeSize(lib->frame.connect, e, &nodes);
+        const int64_t base =
+            vdm_NASLibSelectPlace(lib, e, starts[size_t(e)] * s, int64_t(layers) * nodes * s);
+        if (base < 0 || end >= nodes || base + int64_t(layers) * nodes * s > lrec) return;
+        if (!filled[size_t(e)])
+          std::fill(data + base, data + base + int64_t(layers) * nodes * s, 0.0f);
+        filled[size_t(e)] = mine[size_t(e)] = 1;
+        auto word = [&](int p) {
+          return p >= 1 && size_t(p) <= words.size() ? words[size_t(p - 1)] : 0.0f;
+        };
+        for (int u = 0; u < layers; ++u) {
+          float* out = data + base + (int64_t(u) * nodes + end) * s;
+          for (int g = 0; g < r.nval; ++g) {
+            const int p1 = At(r.first, u, 0, g), p2 = At(r.second, u, 0, g);
+            if (joined) {
+              if (p1) out[2 * g] = word(p1);
+              if (p2) out[2 * g + 1] = word(p2);
+            } else if (const int p = second ? p2 : p1) {
+              out[g] = word(p);
+            }
+          }
+          if (r.negate) XdbNegateMoments(cplx, out);
         }
-      }
-      if (r.negate) XdbNegateMoments(cplx, out);
-    }
-  });
+      });
 }
 
 }  // namespace
@@ -1058,10 +1090,11 @@ int vdm_NASLib_XDBIndexResult(vdm_NASLib* lib, int caseid, int row)
   if (r.kind == 6) {
     // The states of bar stations are those of their bars' rows, chain
     // records aside.
-    XdbEachPly(st, keys, true, [&](int, int state, int, const std::vector<float>&) {
-      states.insert(state == 0 && caseid != 0 ? 1 : state);
-    });
-    if (vdm_NASxdbioError(st->io)) return vdm_NASxdbInvalid(lib);
+    const bool whole =
+        XdbEachPly(st, keys, true, [&](int, int state, int, const std::vector<float>&) {
+          states.insert(state == 0 && caseid != 0 ? 1 : state);
+        });
+    if (vdm_NASxdbioError(st->io) || !whole) return vdm_NASxdbInvalid(lib);
     for (const int state : states)
       if (XdbDeclare(lib, caseid, state, row)) return vdm_NASxdbMemory(lib);
     return 0;
@@ -1080,6 +1113,26 @@ int vdm_NASLib_XDBIndexResult(vdm_NASLib* lib, int caseid, int row)
     if (const int code = XdbDeclare(lib, caseid, state, row)) return vdm_NASxdbMemory(lib);
   }
   return vdm_NASxdbioError(st->io) ? vdm_NASxdbInvalid(lib) : 0;
+}
+
+int vdm_NASLib_XDBEntityType(vdm_NASLib* lib, int idst)
+{
+  vdm_Dataset* ds = nullptr;
+  vdm_LibraryGetDataset(lib->library, idst, &ds);
+  void* user = nullptr;
+  if (ds) vdm_DatasetGetPtr(ds, &user);
+  if (!user) return 0;
+  auto* loc = static_cast<vdm_NASDataLoc*>(user);
+  const std::vector<vdm_NASxdbResultRow>& table = vdm_NASLib_XDBResultTable();
+  // Every entity of a dataset holds the same kind of entity.
+  vdm_NASDataLocInitItems(loc);
+  char item[256];
+  void* object = nullptr;
+  int pos = 0, page = 0, row = 0;
+  vdm_NASDataLocNextItem(loc, item, &object, &pos, &page, &row);
+  if (!item[0] || row < 0 || size_t(row) >= table.size()) return 0;
+  const int entclass = table[size_t(row)].entclass;
+  return entclass == 1 || entclass == 4 ? entclass : 0;
 }
 
 void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* data)
@@ -1127,7 +1180,7 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
     if (XdbPlyKind(r.kind)) {
       int plytable = 0;
       vdm_NASDataLocGetOpt2(loc, &plytable);
-      XdbReadPlies(lib, r, keys, plytable, dsstate, caseid, cplx, lrec, data);
+      if (!XdbReadPlies(lib, r, keys, plytable, dsstate, caseid, cplx, lrec, data)) failed = true;
       if (vdm_NASxdbioError(st->io)) failed = true;
       continue;
     }
@@ -1137,7 +1190,8 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
       filled.assign(size_t(lib->frame.numelem) + 1, 0);
     }
     if (r.kind == 6) {
-      XdbReadStations(lib, r, keys, dsstate, caseid, cplx, starts, filled, lrec, data);
+      if (!XdbReadStations(lib, r, keys, dsstate, caseid, cplx, starts, filled, lrec, data))
+        failed = true;
       if (vdm_NASxdbioError(st->io)) failed = true;
       continue;
     }
@@ -1190,8 +1244,8 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
           vis_ConnectNodeAssoc(c, kXdbFluidNode, 1, &index, &fluid);
           if ((fluid == 1) != (r.kind == 10)) continue;
         }
-        const int64_t slot = int64_t(index - 1) * s;
-        if (slot + s > lrec) continue;
+        const int64_t slot = vdm_NASLibSelectPlace(lib, index, int64_t(index - 1) * s, s);
+        if (slot < 0 || slot + s > lrec) continue;
         // An entity with a row has every value defined, those the row
         // lacks 0.
         std::fill(data + slot, data + slot + s, 0.0f);
@@ -1200,9 +1254,10 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
       }
       const int e = XdbRowElement(st, key[0], type, r.kind);
       if (e < 1 || e > lib->frame.numelem) continue;
-      const int64_t base = starts[size_t(e)] * s;
       if (!r.elemnode) {
-        if (base + int64_t(layers) * s > lrec) continue;
+        const int64_t base =
+            vdm_NASLibSelectPlace(lib, e, starts[size_t(e)] * s, int64_t(layers) * s);
+        if (base < 0 || base + int64_t(layers) * s > lrec) continue;
         std::fill(data + base, data + base + int64_t(layers) * s, 0.0f);
         for (int u = 0; u < layers; ++u) {
           float* out = data + base + int64_t(u) * s;
@@ -1218,7 +1273,10 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
       if (filled[size_t(e)] && !r.centre) continue;
       int nodes = 0;
       vis_ConnectElemNodeSize(c, e, &nodes);
-      if (nodes < 1 || nodes > 64 || base + int64_t(layers) * nodes * s > lrec) continue;
+      if (nodes < 1 || nodes > 64) continue;
+      const int64_t base =
+          vdm_NASLibSelectPlace(lib, e, starts[size_t(e)] * s, int64_t(layers) * nodes * s);
+      if (base < 0 || base + int64_t(layers) * nodes * s > lrec) continue;
       // The points of a row are the element's corners in its own order, or
       // its one point at every node; a three-node beam gives its ends and
       // then its middle node.
@@ -1280,7 +1338,7 @@ int vdm_NASLib_XDBGridPointMap(vdm_NASLib* lib, int caseid)
   });
 }
 
-int vdm_NASLib_XDBGridPointForces(vdm_NASLib* lib, int caseid)
+int vdm_NASLib_XDBGridPointForces(vdm_NASLib* lib, int caseid, int form)
 {
   vdm_NASxdbState* st = lib->xdb;
   int keys = 0;
@@ -1298,7 +1356,7 @@ int vdm_NASLib_XDBGridPointForces(vdm_NASLib* lib, int caseid)
     }
     const int state = keys == 1 ? key[1] : keys == 2 ? 1 : vdm_NASxdbInt(lib, 3);
     const int code = vdm_NASxdbInt(lib, keys == 1 ? 3 : 2);
-    const int row = XdbGpfRow(code);
+    const int row = XdbGpfRow(code, form);
     if (row < 0 || !declared.insert({row, state}).second) continue;
     if (XdbDeclare(lib, caseid, state, row)) return vdm_NASxdbMemory(lib);
   }

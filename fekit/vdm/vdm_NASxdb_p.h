@@ -143,11 +143,15 @@ const std::vector<vdm_NASxdbResultRow>& vdm_NASLib_XDBResultTable();
 // (reported).
 int vdm_NASLib_XDBIndexResult(vdm_NASLib* lib, int caseid, int row);
 // The grid point map of a case (GPFP) and the datasets of the grid point
-// force entity (GPFV): 0, or the code of a damaged file (reported).
+// force entity (GPFV; GPFVRI and GPFVMP of number form 5 and 6): 0, or the
+// code of a damaged file (reported).
 int vdm_NASLib_XDBGridPointMap(vdm_NASLib* lib, int caseid);
-int vdm_NASLib_XDBGridPointForces(vdm_NASLib* lib, int caseid);
+int vdm_NASLib_XDBGridPointForces(vdm_NASLib* lib, int caseid, int form);
 // The values of a result dataset (its locator's kind -1) into data, which
 // holds lrec floats.
+/* The entities a result dataset's columns are: 1 nodes, 4 elements (their
+ * values per element or per element node), 0 when it has no entity. */
+int vdm_NASLib_XDBEntityType(vdm_NASLib* lib, int idst);
 void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* data);
 
 // Row access of the current entity for the table readers. Begin opens its
