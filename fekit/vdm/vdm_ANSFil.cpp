@@ -21,6 +21,7 @@
 #include "vis/vis_GProp.h"
 #include "vis/vis_GridFun.h"
 #include "vis/vis_MProp.h"
+#include "vis/vis_ICase.h"
 #include "vis/vis_LCase.h"
 #include "vis/vis_MCase.h"
 #include "vis/vis_RCase.h"
@@ -105,6 +106,11 @@ void AnsFilEndLCase(void* p)
 void AnsFilEndMCase(void* p)
 {
   vis_MCaseEnd(static_cast<vis_MCase*>(p));
+}
+
+void AnsFilEndICase(void* p)
+{
+  vis_ICaseEnd(static_cast<vis_ICase*>(p));
 }
 
 void AnsFilEndTable(vsy_HashTable** table, void (*end)(void*))
@@ -263,6 +269,8 @@ void AnsFilPass2(vdm_ANSFil* lib, const char* k, int line)
     vdm_ANSFilConstraintEq(lib);
   } else if (std::strcmp(k, "CECMOD") == 0) {
     vdm_ANSFilConstraintConstant(lib);
+  } else if (std::strcmp(k, "IC") == 0) {
+    vdm_ANSFilInitial(lib);
   } else if (std::strcmp(k, "SOLVE") == 0) {
     vdm_ANSFilSolve(lib);
   } else if (std::strcmp(k, "ANTYPE") == 0) {
@@ -419,6 +427,8 @@ void AnsFilDeclare(vdm_ANSFil* lib)
     vdm_LibraryDefLCase(lib->library, lib->loadCases, id, 6, lib->nodeCount, lib->elementCount);
   }
   if (lib->mpcCaseId) vdm_LibraryDefMCase(lib->library, lib->mpcCases, lib->mpcCaseId);
+  if (lib->initialCaseId)
+    vdm_LibraryDefICase(lib->library, lib->initialCases, lib->initialCaseId, lib->nodeCount);
   int ncs = 0;
   vsy_HashTableCount(lib->coordSystems, &ncs);
   if (ncs) vdm_LibraryDefCoordSys(lib->coordSystems, lib->library, lib->doublePrecision ? 1 : 0);
@@ -616,6 +626,8 @@ void vdm_ANSFilInitModel(vdm_ANSFil* lib)
   lib->activeLoadCase = nullptr;
   lib->mpcCases = vsy_HashTableBegin();
   lib->mpcCaseId = lib->ceCurrent = lib->ceTermCount = 0;
+  lib->initialCases = vsy_HashTableBegin();
+  lib->initialCaseId = 0;
   vis_Connect* c = vis_ConnectBegin();
   if (c) vdm_LibFrameSetMesh(&lib->frame, c);
 }
@@ -689,6 +701,8 @@ void vdm_ANSFilFreeModel(vdm_ANSFil* lib)
   lib->activeLoadCase = nullptr;
   AnsFilEndTable(&lib->mpcCases, AnsFilEndMCase);
   lib->mpcCaseId = lib->ceCurrent = lib->ceTermCount = 0;
+  AnsFilEndTable(&lib->initialCases, AnsFilEndICase);
+  lib->initialCaseId = 0;
   vis_UnitsEnd(lib->units);
   lib->units = nullptr;
   vsy_Free(lib->blockEnds);
@@ -903,7 +917,8 @@ void vdm_ANSFilOpen(vdm_ANSFil* lib, int idomain, const char* path, int type)
       !lib->elemSelection || !lib->parameters || !lib->tables || !lib->materialData ||
       !lib->tempTables || !lib->tempTableKeys || !lib->temperatures || !lib->materials ||
       !lib->solutions || !lib->restraintCases || !lib->couplings || !lib->loadCases ||
-      !lib->mpcCases || vis_GroupError(lib->nodeSelection) || vis_GroupError(lib->elemSelection)) {
+      !lib->mpcCases || !lib->initialCases || vis_GroupError(lib->nodeSelection) ||
+      vis_GroupError(lib->elemSelection)) {
     vdm_LibFrameFail(f, kAnsFilOpenFn, SYS_ERROR_MEMORY, "Allocation");
     vdm_ANSFilFreeModel(lib);
     vdm_LibFrameRelease(f);
@@ -1056,6 +1071,7 @@ void vdm_ANSFilReadDataset(vdm_ANSFil* lib, int idst, void* data)
   objects.rcase = lib->restraintCases;
   objects.lcase = lib->loadCases;
   objects.mcase = lib->mpcCases;
+  objects.icase = lib->initialCases;
   objects.tcurve = lib->tables;
   objects.units = lib->units;
   int handled = 0;

@@ -208,6 +208,10 @@ struct vdm_ANSFil : vdm_FileLibraryClass {
   vsy_HashTable* mpcCases = nullptr; /* case id -> vis_MCase */
   int ceCurrent = 0;
   int ceTermCount = 0;
+  /* Initial conditions: one case (id 1 from the first IC) that every step
+   * starts from. */
+  int initialCaseId = 0;
+  vsy_HashTable* initialCases = nullptr; /* case id -> vis_ICase */
   /* Bad-line record. */
   vdm_ANSFilBad* badLines = nullptr;
   int badLineCount = 0, badLineCapacity = 0;
@@ -411,6 +415,10 @@ void vdm_ANSFilBodyLoad(vdm_ANSFil* lib);
 
 /* Constraint equations (pass 2) and rigid links (pass 1). */
 void vdm_ANSFilConstraintEq(vdm_ANSFil* lib);
+/* IC: the initial displacement (field 3) and velocity (field 4) of a
+ * degree of freedom, or the initial temperature, of the nodes field 1 names
+ * with its last node and step (fields 5, 6). */
+void vdm_ANSFilInitial(vdm_ANSFil* lib);
 void vdm_ANSFilConstraintConstant(vdm_ANSFil* lib);
 void vdm_ANSFilRigidLink(vdm_ANSFil* lib);
 

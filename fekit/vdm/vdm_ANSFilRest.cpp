@@ -1,12 +1,13 @@
 // Restraints of ANSYS input: the degree-of-freedom labels, the cumulative
 // restraint cases, and the commands that fill them (D, M and the archived
-// CP).
+// CP); initial conditions (IC) by the same labels.
 #include "vdm/vdm_ANSFil.h"
 #include "vdm/vdm_ANSFil_p.h"
 #include "vdm/vdm_ANSSelect.h"
 
 #include "vdm/vdm_LibFrame_p.h"
 #include "vis/vis_Group.h"
+#include "vis/vis_ICase.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_RCase.h"
 #include "vsy/vsy_Dictionary.h"
@@ -56,6 +57,26 @@ void AnsRestEach(vdm_ANSFil* lib, vis_RCase* rcase, vis_Group* g, int code, int 
     if (index == 0) break;
     vdm_ANSFilSetRestraint(lib, rcase, index, code, kind, part, value);
   }
+}
+
+// The case every initial condition goes to, made by the first IC; NULL
+// when memory ran out.
+vis_ICase* AnsRestInitialCase(vdm_ANSFil* lib)
+{
+  void* data = nullptr;
+  if (lib->initialCaseId) {
+    vsy_HashTableLookup(lib->initialCases, lib->initialCaseId, &data);
+    return static_cast<vis_ICase*>(data);
+  }
+  vis_ICase* ic = vis_ICaseBegin();
+  if (!ic || !vsy_hashtable::Enter(lib->initialCases, 1, ic)) {
+    vis_ICaseEnd(ic);
+    vdm_ANSFilNoMemory(lib);
+    return nullptr;
+  }
+  vis_ICaseSetId(ic, 1);
+  lib->initialCaseId = 1;
+  return ic;
 }
 
 }  // namespace
@@ -179,6 +200,44 @@ void vdm_ANSFilMaster(vdm_ANSFil* lib)
   }
   vis_GroupEnd(nodes);
   if (vis_RCaseError(rcase) == SYS_ERROR_MEMORY) vdm_ANSFilNoMemory(lib);
+}
+
+void vdm_ANSFilInitial(vdm_ANSFil* lib)
+{
+  char f1[VDM_ANSCARD_FIELDTEXT], label[VDM_ANSCARD_FIELDTEXT];
+  vdm_ANSCardText(lib->cards, 1, f1);
+  vdm_ANSCardText(lib->cards, 2, label);
+  int code = 0, invalid = 0;
+  vdm_ANSFilDofCode(label, &code, &invalid);
+  // One displacement, rotation or the temperature per line: a group label
+  // or one the kit holds no initial value for is passed over.
+  if (invalid || code < 1 || code > 7) {
+    std::snprintf(lib->badParameter, sizeof lib->badParameter, "%s", label);
+    vdm_ANSFilBadLine(lib, -8);
+    return;
+  }
+  const double value = vdm_ANSFilFieldReal(lib, 3), rate = vdm_ANSFilFieldReal(lib, 4);
+  // A zero displacement or velocity is where every node starts anyway; a
+  // temperature of zero is a value of its own.
+  const bool setValue = code == 7 || value != 0.0, setRate = code != 7 && rate != 0.0;
+  if (!setValue && !setRate) return;
+  vis_Group* nodes = vdm_ANSFilCommandNodes(lib, f1, vdm_ANSFilFieldInt(lib, 1),
+                                            vdm_ANSFilFieldInt(lib, 5), vdm_ANSFilFieldInt(lib, 6));
+  if (!nodes) return;
+  // The case is made by the first node that gets a value, so a line naming
+  // no node of the deck leaves the model without one.
+  vis_ICase* ic = nullptr;
+  vis_GroupInitIter(nodes);
+  for (;;) {
+    int index = 0, v = 0;
+    vis_GroupNextIter(nodes, &index, &v);
+    if (index == 0) break;
+    if (!ic && !(ic = AnsRestInitialCase(lib))) break;
+    if (setValue) vis_ICaseSetSPVdv(ic, index, 1, 1, &code, &value);
+    if (setRate) vis_ICaseSetSPVdv(ic, index, 2, 1, &code, &rate);
+  }
+  vis_GroupEnd(nodes);
+  if (ic && vis_ICaseError(ic) == SYS_ERROR_MEMORY) vdm_ANSFilNoMemory(lib);
 }
 
 void vdm_ANSFilCouple(vdm_ANSFil* lib)

@@ -121,6 +121,7 @@ void vdm_ANSFilSolve(vdm_ANSFil* lib)
     vis_SPropSetValuedv(s, 4, &factor);
   }
   if (lib->mpcCaseId) vis_SPropSetValuei(s, 18, lib->mpcCaseId);
+  if (lib->initialCaseId) vis_SPropSetValuei(s, 10, lib->initialCaseId);
   int families[5], n = 0;
   for (int i = 0; i < 5; ++i)
     if (lib->elemFamilyFlags[i]) families[n++] = i + 1;

@@ -1,8 +1,10 @@
 #include "AnsFilFixture.h"
 #include "KitTestSupport.h"
 #include "vdm/vdm_CaseData.h"
+#include "vis/vis_ICase.h"
 #include "vis/vis_RCase.h"
 #include "vis/vis_SProp.h"
+#include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_List.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +146,96 @@ TEST(AnsFilRestraints, StepsReferToTheirCaseAndBadLabelsStopTheReading)
     EXPECT_EQ(rec.All().front().message.compare(0, 24, "Improper value, keyword="), 0)
         << rec.All().front().message;
     EXPECT_NE(rec.All().front().message.find("value= FOO"), std::string::npos);
+  }
+}
+
+// One initial value: node number, type (1 value, 2 rate), tag, value.
+using AnsInitEntry = std::tuple<int, int, int, double>;
+
+// The library's initial-condition cases, by id, as entries.
+std::map<int, std::vector<AnsInitEntry>> AnsInitCases(AnsFilDriven& d)
+{
+  std::map<int, std::vector<AnsInitEntry>> out;
+  int indices[8], num = 0;
+  vdm_LibraryFindICase(d.lib->library, 8, indices, &num);
+  vsy_HashTableInitIter(d.lib->initialCases);
+  for (;;) {
+    int id = 0;
+    void* data = nullptr;
+    vsy_HashTableNextIter(d.lib->initialCases, &id, &data);
+    if (!data) break;
+    auto& list = out[id];
+    for (int index = 1; index <= d.Count(1); ++index)
+      for (int type = 1; type <= 2; ++type) {
+        int n = 0, tags[31];
+        double v[31];
+        vis_ICaseSPVdv(static_cast<vis_ICase*>(data), index, type, &n, tags, v);
+        int number = 0;
+        vis_IdTranGetId(d.lib->nodeIds, index, &number);
+        for (int k = 0; k < n; ++k) list.emplace_back(number, type, tags[k], v[k]);
+      }
+  }
+  // a dataset per type that the cases hold, none without a case
+  EXPECT_EQ(num > 0, !out.empty());
+  return out;
+}
+
+struct AnsInitCase {
+  const char* name;
+  std::string commands;
+  std::map<int, std::vector<AnsInitEntry>> cases;
+  std::vector<int> badKinds;  // bad lines other than unrecognised keywords
+};
+
+TEST(AnsFilRestraints, InitialConditionsFillOneCase)
+{
+  using E = AnsInitEntry;
+  const AnsInitCase cases[] = {
+      {"a displacement and a velocity",
+       "IC,101,UX,0.5,2\nIC,102,ROTZ,,-3\n",
+       {{1, {E{101, 1, 1, 0.5}, E{101, 2, 1, 2.0}, E{102, 2, 6, -3.0}}}},
+       {}},
+      {"a temperature, zero included",
+       "IC,103,TEMP,300\nIC,104,TEMP,0\n",
+       {{1, {E{103, 1, 7, 300.0}, E{104, 1, 7, 0.0}}}},
+       {}},
+      {"a range of nodes",
+       "IC,105,UZ,1,,109,4\n",
+       {{1, {E{105, 1, 3, 1.0}, E{109, 1, 3, 1.0}}}},
+       {}},
+      {"the selected nodes",
+       "NSEL,S,NODE,,111,112\nIC,ALL,UY,7\n",
+       {{1, {E{111, 1, 2, 7.0}, E{112, 1, 2, 7.0}}}},
+       {}},
+      {"a later line replaces the value",
+       "IC,101,UX,1\nIC,101,UX,4\n",
+       {{1, {E{101, 1, 1, 4.0}}}},
+       {}},
+      {"zero displacement and velocity make no case", "IC,101,UX,0,0\n", {}, {}},
+      // Malformed lines are recorded and passed over; the reading goes on.
+      {"an unknown, a group and a missing label",
+       "IC,101,FOO,1\nIC,101,UXYZ,1\nIC,101\nIC\nIC,102,UY,3\n",
+       {{1, {E{102, 1, 2, 3.0}}}},
+       {-8, -8, -8, -8}},
+      {"a node no deck defines", "IC,999,UX,1\n", {}, {}},
+  };
+  AnsFilDeck deck;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AnsFilDriven d;
+    ASSERT_EQ(d.Open(deck.Write(AnsFilNumberedLine() + c.commands)), 0);
+    EXPECT_EQ(AnsInitCases(d), c.cases);
+    std::vector<int> bad;
+    for (int i = 0; i < d.lib->badLineCount; ++i)
+      if (d.lib->badLines[i].kind != -5) bad.push_back(d.lib->badLines[i].kind);
+    EXPECT_EQ(bad, c.badKinds);
+    // Every step starts from the case.
+    void* step = nullptr;
+    vsy_ListGet(d.lib->solutions, 1, &step);
+    ASSERT_NE(step, nullptr);
+    int id = 0;
+    vis_SPropValueInteger(static_cast<vis_SProp*>(step), 10, &id);
+    EXPECT_EQ(id, c.cases.empty() ? 0 : 1);
   }
 }
 

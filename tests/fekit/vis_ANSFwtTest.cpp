@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "AnsFilFixture.h"
@@ -1524,9 +1525,22 @@ TEST(vis_ANSFwt, ReadBackThroughTheInputLibrary)
   const int ceNodes[4] = {5, 6, 7, 8}, ceTags[4] = {1, 2, 3, 1};
   const double ceCoefs[4] = {1, -1, 0.5, 2};
   vis_MCaseSetMPCdv(mc, 1, 4, ceNodes, ceTags, ceCoefs, 0.25);
+  // Initial conditions: node 101 displaced in UX at 300 degrees, node 102 moving in UZ,
+  // node 109 turned and turning about Y.
+  vis_ICase* ic = m.Keep(vis_ICaseBegin(), vis_ICaseEnd);
+  vsy_HashTableInsert(m.Table(2340), 1, ic);
+  {
+    const int uxTemp[2] = {1, 7}, uz[1] = {3}, roty[1] = {5};
+    const double u[2] = {0.1, 300.0}, v[1] = {2.0}, turned[1] = {-0.25}, turning[1] = {1.5};
+    vis_ICaseSetSPVdv(ic, 1, 1, 2, uxTemp, u);
+    vis_ICaseSetSPVdv(ic, 2, 2, 1, uz, v);
+    vis_ICaseSetSPVdv(ic, 9, 1, 1, roty, turned);
+    vis_ICaseSetSPVdv(ic, 9, 2, 1, roty, turning);
+  }
   vis_SProp* s = m.Step(1);
   vis_SPropSetValuec(s, 19, "read$back");
   vis_SPropSetValuei(s, 8, 1);
+  vis_SPropSetValuei(s, 10, 1);
   vis_SPropSetValuei(s, 18, 1);
   ApplyLoads(s, 1);
   vis_SPropSetValuei(m.Step(5), 8, 2);
@@ -1669,6 +1683,28 @@ TEST(vis_ANSFwt, ReadBackThroughTheInputLibrary)
   };
   EXPECT_EQ(pressure(11, 4), std::make_pair(1, std::vector<double>{4, 4, 4, 4}));
   EXPECT_EQ(pressure(13, 4), std::make_pair(1, std::vector<double>{2.5, 2.5, 2.5, 2.5}));
+
+  // Initial conditions: value and rate of every tag by node id, in the case both steps
+  // start from.
+  EXPECT_EQ(stepInt(1, 10), 1);
+  EXPECT_EQ(stepInt(2, 10), 1);
+  vis_ICase* initial = LibObject<vis_ICase>(d.lib->initialCases, stepInt(1, 10));
+  ASSERT_NE(initial, nullptr);
+  std::map<std::tuple<int, int, int>, double> initialValues;
+  for (int i = 1; i <= d.Count(1); ++i)
+    for (int type = 1; type <= 2; ++type) {
+      int n = 0, t[31], id = 0;
+      double v[31];
+      vis_ICaseSPVdv(initial, i, type, &n, t, v);
+      vis_IdTranGetId(d.lib->nodeIds, i, &id);
+      for (int k = 0; k < n; ++k) initialValues[{id, type, t[k]}] = v[k];
+    }
+  const std::map<std::tuple<int, int, int>, double> initialWritten = {{{101, 1, 1}, 0.1},
+                                                                      {{101, 1, 7}, 300.0},
+                                                                      {{102, 2, 3}, 2.0},
+                                                                      {{109, 1, 5}, -0.25},
+                                                                      {{109, 2, 5}, 1.5}};
+  EXPECT_EQ(initialValues, initialWritten);
 
   // The constraint equation: its four terms and right-hand side, on two CE lines.
   vis_MCase* ce = LibObject<vis_MCase>(d.lib->mpcCases);
