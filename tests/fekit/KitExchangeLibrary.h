@@ -21,19 +21,6 @@
 
 namespace kittest {
 
-// The columns of the first dataset of that name, 0 when there is none.
-inline int KitExchangeColumns(vdm_Library* dir, const char* name)
-{
-  int idx = -1, num = 0;
-  vdm_LibrarySearchDataset(dir, name, 1, &idx, &num);
-  if (num < 1) return 0;
-  char full[256];
-  int64_t lrec = 0;
-  int nrow = 0, ncol = 0, type = 0;
-  vdm_LibraryInqDataset(dir, idx, full, &lrec, &nrow, &ncol, &type);
-  return ncol;
-}
-
 inline void KitExchangeOpen(void* obj, int domain, const char* path, int libtype)
 {
   auto* lib = static_cast<KitTestLibrary*>(obj);
@@ -52,8 +39,8 @@ inline void KitExchangeOpen(void* obj, int domain, const char* path, int libtype
     lib->err = code;
     return;
   }
-  lib->numnode = KitExchangeColumns(lib->dir, "X.N");
-  lib->numelem = KitExchangeColumns(lib->dir, "ELEM.SHAP.E");
+  lib->numnode = KitTestLibraryColumns(lib->dir, "X.N");
+  lib->numelem = KitTestLibraryColumns(lib->dir, "ELEM.SHAP.E");
 }
 
 // The tests' library bound as a library of exchange files.

@@ -13,6 +13,7 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_MemUtil.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -389,9 +390,9 @@ int KitLibAdd(KitTestLibrary* lib, vdm_Dataset* ds, const std::vector<T>& values
   return num - 1;
 }
 
-// The count a library answers for an entity kind after an import: the columns of its key
-// dataset, bounded so that a claimed size costs no more than the file.
-inline int KitTestLibraryColumns(vdm_Library* dir, const char* name)
+// The count a library answers for an entity kind after an import: the columns of the first
+// dataset of that name (0 when there is none), at most `cap`.
+inline int KitTestLibraryColumns(vdm_Library* dir, const char* name, int cap = INT_MAX)
 {
   int idx = -1, num = 0;
   vdm_LibrarySearchDataset(dir, name, 1, &idx, &num);
@@ -400,15 +401,16 @@ inline int KitTestLibraryColumns(vdm_Library* dir, const char* name)
   vdm_LibraryGetDataset(dir, idx, &ds);
   int ncol = 0;
   vdm_DatasetGetNumCol(ds, &ncol);
-  return ncol < 0 ? 0 : ncol > 4096 ? 4096 : ncol;
+  return ncol < 0 ? 0 : ncol > cap ? cap : ncol;
 }
 
-// The node and element counts of what was imported into the library, from its coordinate
-// and connectivity datasets.
+// The node and element counts of what a fuzz input imported into the library, from its
+// coordinate and connectivity datasets, bounded so that a claimed size costs no more than
+// the input.
 inline void KitTestLibraryCountEntities(KitTestLibrary* lib)
 {
-  lib->numnode = KitTestLibraryColumns(lib->dir, "X.N");
-  lib->numelem = KitTestLibraryColumns(lib->dir, "ELEM.NODE.EL");
+  lib->numnode = KitTestLibraryColumns(lib->dir, "X.N", 4096);
+  lib->numelem = KitTestLibraryColumns(lib->dir, "ELEM.NODE.EL", 4096);
 }
 
 }  // namespace kittest
