@@ -15,6 +15,10 @@ constexpr char kBlanks[] = "                ";  // one large field
 
 void Blanks(FILE* file, int k, int width)
 {
+  if (width < 0 || width >= static_cast<int>(sizeof kBlanks)) {
+    for (int i = 0; i < k; ++i) Print(file, "%*s", width, "");
+    return;
+  }
   for (int i = 0; i < k; ++i) std::fwrite(kBlanks, 1, static_cast<size_t>(width), file);
 }
 
