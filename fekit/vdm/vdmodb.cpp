@@ -3,6 +3,8 @@
 // release.
 #include "vdm/vdmodb.h"
 
+#include "vdm/vdmodb_p.h"
+
 #include "vdm/odbapi/odbapi.h"
 #include "vdm/vdm_ABALib.h"
 #include "vdm/vdm_LibFrame_p.h"
@@ -150,9 +152,20 @@ void ReadGlobals(vdm_ABALib* p)
     }
   }
   vdm_LibraryDefGProp(p->gprop, p->library);
-  // The model conversion follows here; what is declared so far is complete.
+}
+
+// The conversion once the database is open: materials, sections and profiles, what is
+// read before the model, the model with its sets and surfaces, then (unless only the
+// model is asked for) the steps. An interruption returns at once with what was built.
+void Convert(vdm_ABALib* p, int status)
+{
+  // Grid function of the connectivity, materials, sections and beam profiles come here.
+  ReadGlobals(p);
+  // The model (instances, nodes, elements), its sets and surfaces come here.
   p->frame.phase = 2;
   vdm_LibFrameSetText(&p->frame, "");
+  if (status == 3) return;
+  // The steps come here (phase 3).
 }
 
 void OdbOpen(vdm_ABALib* p, const char* path, int status)
@@ -190,7 +203,7 @@ void OdbOpen(vdm_ABALib* p, const char* path, int status)
     vdm_odbRelease(p);
     return;
   }
-  ReadGlobals(p);
+  Convert(p, status);
 }
 
 // One use of a database (an open or an upgrade): the interface is initialised before the

@@ -24,6 +24,9 @@ struct OdbContent {
   bool hasSector = false;
   odbapi::SectorDefinition sector;
   std::string assemblyName = "ASSEMBLY";
+  // The model: instances, nodes, elements, sets and constraints.
+  // Materials, sections and beam profiles.
+  // Steps, frames and field outputs.
 };
 
 // Builds a database shaped like the interface's objects.
