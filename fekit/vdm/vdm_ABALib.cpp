@@ -495,6 +495,7 @@ void vdm_ABALibReadDataset(vdm_ABALib* p, int idst, void* data)
 {
   if (!vdm_LibFrameReadDataset(&p->frame, "vdm_ABALibReadDataset", idst, data)) return;
   if (p->frame.open == kAbaFilType) vdm_ABALib_ReadFIL(p, idst, 0, nullptr, data, nullptr);
+  if (p->frame.open == kAbaOdbType) vdm_odbReadGuarded(p, idst, 0, nullptr, data, nullptr);
 }
 
 void vdm_ABALibReadDatasetCols(vdm_ABALib* p, int idst, int count, const int* cols, void* data,
@@ -504,6 +505,7 @@ void vdm_ABALibReadDatasetCols(vdm_ABALib* p, int idst, int count, const int* co
                                    layout, 1))
     return;
   if (p->frame.open == kAbaFilType) vdm_ABALib_ReadFIL(p, idst, count, cols, data, layout);
+  if (p->frame.open == kAbaOdbType) vdm_odbReadGuarded(p, idst, count, cols, data, layout);
 }
 
 void vdm_ABALibGetLibrary(vdm_ABALib* p, vdm_Library** library)
@@ -554,10 +556,10 @@ void vdm_ABALibUpgrade(vdm_ABALib* p, const char* oldname, const char* newname)
   vdm_ABALib_UpgradeODB(p, oldname, newname);
 }
 
-void vdm_ABALibWriteModel(vdm_ABALib*, vis_Model*)
+void vdm_ABALibWriteModel(vdm_ABALib* p, vis_Model* model)
 {
-  // Models are written into an output database only, which this build
-  // cannot open.
+  // Models are written into output databases only; a results-file library writes nothing.
+  if (p->frame.open == kAbaOdbType) vdm_ABALib_WriteModelODB(p, model);
 }
 
 void vdm_ABALibWriteState(vdm_ABALib* p, vis_RProp* rprop, vis_State* state)

@@ -66,7 +66,11 @@
  *   GetNumEntities 2 "entitytype= %d" (1 nodes, 4 elements, 2 and 3 answer 0)
  *   GetInteger     2 "type= %d" (1 the phase, -1 upgrade needed)
  *   GetString      2 "type= %d" (2 the progress text)
- *   ReadDataset, ReadDatasetCols 1 "idst= %d" (also an appended file's code)
+ *   ReadDataset, ReadDatasetCols 1 "idst= %d" (also an appended file's code);
+ *                  an output database: 6 with the database library's text
+ *                  under "vdm_ABALibReadDataset" (both reads)
+ *   WriteModel     an output database: 8 "Output database writer not built"
+ *                  under "vdm_ABALibWriteModel"; a results file writes nothing
  *   WriteState     5 "GridFun object" (no state or no grid function in it),
  *                  5 "RProp object" (no result request)
  * Every refusal stores its code for vdm_ABALibError; the object stays
@@ -116,6 +120,11 @@ struct vdm_odbFields {
   char asmname[VDM_ABALIB_PATH]; /* root assembly name, "ASSEMBLY" when empty */
   int anal, soltype, largedisp, planekind;
   int hasdisplaybody, hasmatorient;
+  /* The life cycle's own state. pathheld: this library holds one use of its path
+   * in the path use table (raised by the open, given back by the release, which
+   * lowers nothing without it: a library writing a database, an open that failed
+   * and a second release leave the table as it is). */
+  int pathheld;
 };
 
 /* The record, which is also the class. */

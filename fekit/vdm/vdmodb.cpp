@@ -54,13 +54,16 @@ int PathUses(const char* path)
   return value;
 }
 
-// Takes back one use of a path; the table goes when no path is held any more. True when
-// the path is held by no library after it.
-bool LowerPath(const char* path)
+// Gives back the library's use of its path, when it holds one; the table goes when no
+// path is held any more. True when the path is held by no library after it.
+bool LowerPath(vdm_ABALib* p, const char* path)
 {
+  // Only the library's own use is given back: a library that never raised the entry (a
+  // database to be written, an open that failed before it) or gave it back already
+  // leaves the other libraries' uses of the path alone.
+  if (!p->odbf.pathheld) return false;
+  p->odbf.pathheld = 0;
   const int value = PathUses(path);
-  // Only a held path is lowered: a library that never raised its entry (a database to
-  // be written, an open that failed) leaves the table as it is.
   if (value <= kPathBase) return false;
   vsy_IntDictInsert(g_paths, path, value - 1);
   const bool last = value - 1 == kPathBase;
@@ -80,12 +83,13 @@ bool LowerPath(const char* path)
   return last;
 }
 
-void RaisePath(const char* path)
+void RaisePath(vdm_ABALib* p, const char* path)
 {
   if (!g_paths) g_paths = vsy_IntDictBegin();
   if (!g_paths) throw std::bad_alloc();
   const int value = PathUses(path);
   vsy_IntDictInsert(g_paths, path, (value ? value : kPathBase) + 1);
+  p->odbf.pathheld = 1;
 }
 
 // Closes and drops the library's database; the database library's complaints about a
@@ -156,16 +160,39 @@ void ReadGlobals(vdm_ABALib* p)
 
 // The conversion once the database is open: materials, sections and profiles, what is
 // read before the model, the model with its sets and surfaces, then (unless only the
-// model is asked for) the steps. An interruption returns at once with what was built.
+// model is asked for) the steps. Each part begins with its progress text; an interruption
+// there returns at once with what was built, the phase showing how far the open came: 1
+// in the model, 2 once the model is complete (and for good when only the model is read),
+// 3 from the start of the results scan.
 void Convert(vdm_ABALib* p, int status)
 {
   // Grid function of the connectivity, materials, sections and beam profiles come here.
   ReadGlobals(p);
   // The model (instances, nodes, elements), its sets and surfaces come here.
   p->frame.phase = 2;
-  vdm_LibFrameSetText(&p->frame, "");
+  if (vdm_odbInterrupted(p, "")) return;
   if (status == 3) return;
-  // The steps come here (phase 3).
+  p->frame.phase = 3;
+  // The steps come here.
+}
+
+// What the release frees once the database is given up: what the conversion built, each
+// reference left cleared so that a second release frees nothing. Each part of the conversion ends its objects at
+// its line.
+void ReleaseTables(vdm_ABALib* p)
+{
+  // The instance records with their label tables, and the instance dictionary, end here.
+  // Element properties, sections, coordinate systems and materials end here.
+  // Step properties, step sets, time curves and the grid function end here.
+  // The section-category dictionary and its codes end here.
+  // The instance-to-global node and element id tables end here.
+  // The history catalogue ends here.
+  // Element data, the section-category array, the remaining id tables, the instance
+  // vectors and the reader's subset arrays end here.
+  vdm_odbFields& o = p->odbf;
+  o.newname[0] = o.asmname[0] = o.version[0] = o.versionword1[0] = '\0';
+  o.anal = o.soltype = o.largedisp = o.planekind = 0;
+  o.hasdisplaybody = o.hasmatorient = 0;
 }
 
 void OdbOpen(vdm_ABALib* p, const char* path, int status)
@@ -175,13 +202,11 @@ void OdbOpen(vdm_ABALib* p, const char* path, int status)
     CopyCut(p->odbf.newname, sizeof p->odbf.newname, path);
     return;
   }
-  bool raised = false;
   try {
     std::unique_ptr<odbapi::Database> db = odbapi::provider().open(path, status == 1);
     p->odbf.odb = db.release();
     SplitVersion(p, p->odbf.odb->jobVersion());
-    RaisePath(path);
-    raised = true;
+    RaisePath(p, path);
   } catch (...) {
     std::string text = kInternal;
     try {
@@ -190,9 +215,10 @@ void OdbOpen(vdm_ABALib* p, const char* path, int status)
       text = e.what();
     } catch (...) {}
     vdm_LibFrameFail(&p->frame, "vdm_odbOpen", SYS_ERROR_FILE, text.c_str());
-    // A database that did open is closed again before the handle goes.
-    if (raised) LowerPath(path);
-    CloseDatabase(p, true);
+    // A database that did open is closed again before the handle goes, unless another
+    // library holds the same path.
+    LowerPath(p, path);
+    CloseDatabase(p, PathUses(path) <= kPathBase);
     if (text.find("Cannot open file") == std::string::npos) {
       try {
         if (odbapi::provider().isUpgradeRequired(path)) p->upgradeneeded = 1;
@@ -286,11 +312,34 @@ void vdm_odbUpgrade(vdm_ABALib* p, const char* oldpath, const char* newpath)
 
 void vdm_odbRelease(vdm_ABALib* p)
 {
+  // The writer's element buffer is freed here.
   // Each library holds a view of its own; the database closes with its path's last user.
   bool close = false;
-  if (p->frame.open) close = LowerPath(p->filename);
+  if (p->frame.open) close = LowerPath(p, p->filename);
   CloseDatabase(p, close);
-  p->odbf.asmname[0] = p->odbf.version[0] = p->odbf.versionword1[0] = '\0';
+  ReleaseTables(p);
+}
+
+void vdm_odbReadGuarded(vdm_ABALib* p, int idst, int ncols, const int* cols, void* data,
+                        int64_t* offsets)
+{
+  // A column read reports under the whole read's name too: the caller knows which it made.
+  static const char* fn = "vdm_ABALibReadDataset";
+  try {
+    vdm_odbReadDataset(p, idst, ncols, cols, data, offsets);
+  } catch (const odbapi::Error& e) {
+    vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_FILE, e.what());
+  } catch (...) {
+    vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_FILE, kInternal);
+  }
+}
+
+void vdm_odbWriteModel(vdm_ABALib* p, vis_Model*)
+{
+  // Refused rather than passed over: a caller must not take an unwritten database for a
+  // written one.
+  vdm_LibFrameFail(&p->frame, "vdm_ABALibWriteModel", SYS_ERROR_OPERATION,
+                   "Output database writer not built");
 }
 
 void vdm_ABALib_OpenODB(vdm_ABALib* p, const char* path)
@@ -319,6 +368,13 @@ void vdm_ABALib_UpgradeODB(vdm_ABALib* p, const char* oldpath, const char* newpa
 {
   const int fp = BeginUse();
   vdm_odbUpgrade(p, oldpath ? oldpath : "", newpath ? newpath : "");
+  FpRestore(fp);
+}
+
+void vdm_ABALib_WriteModelODB(vdm_ABALib* p, vis_Model* model)
+{
+  const int fp = FpSave();
+  vdm_odbWriteModel(p, model);
   FpRestore(fp);
 }
 

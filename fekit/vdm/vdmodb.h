@@ -29,13 +29,24 @@
  *   vdm_odbUpgrade        code 8 under "vdm_odbUpgrade" with the text
  *   vdm_odbRelease        gives up the library's path use, closes the database
  *                         when no other library holds its path, and clears what
- *                         the bridge built; a second release frees nothing. */
+ *                         the bridge built; a second release frees nothing and
+ *                         lowers no other library's use of the path.
+ *   vdm_odbReadGuarded    a dataset read (ncols 0, no columns and no offsets for
+ *                         a whole read): the interface's error gives code 6
+ *                         under "vdm_ABALibReadDataset" (also for a column read)
+ *                         with its text; the buffer is then not settled.
+ *   vdm_odbWriteModel     refused with 8 "Output database writer not built"
+ *                         under "vdm_ABALibWriteModel": this build writes no
+ *                         output database. */
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
+#include <stdint.h>
+
 typedef struct vdm_ABALib vdm_ABALib;
+typedef struct vis_Model vis_Model;
 
 void vdm_odbInitializeAPI(void);
 /* Never called while the program runs; there for symmetry with the above. */
@@ -43,13 +54,17 @@ void vdm_odbFinalizeAPI(void);
 void vdm_odbOpenGuarded(vdm_ABALib* p, const char* path, int status);
 void vdm_odbUpgrade(vdm_ABALib* p, const char* oldpath, const char* newpath);
 void vdm_odbRelease(vdm_ABALib* p);
+void vdm_odbReadGuarded(vdm_ABALib* p, int idst, int ncols, const int* cols, void* data,
+                        int64_t* offsets);
+void vdm_odbWriteModel(vdm_ABALib* p, vis_Model* model);
 
 /* The library's entries for an output database: Open type 8 (the path is
  * refused with 6 "filename= %s" under "vdm_ABALibOpen" when longer than the
- * record holds), the release of Close, and the upgrade entry. */
+ * record holds), the release of Close, the upgrade entry and WriteModel. */
 void vdm_ABALib_OpenODB(vdm_ABALib* p, const char* path);
 void vdm_ABALib_CloseODB(vdm_ABALib* p);
 void vdm_ABALib_UpgradeODB(vdm_ABALib* p, const char* oldpath, const char* newpath);
+void vdm_ABALib_WriteModelODB(vdm_ABALib* p, vis_Model* model);
 
 /* The process-wide state, for tests: the use count, and a path's entry in the
  * path use table (0 when absent or when there is no table). */

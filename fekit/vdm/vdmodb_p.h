@@ -1,6 +1,7 @@
 #pragma once
 /* What the bridge's conversion files share: the progress step that comes
- * before each part of the work. */
+ * before each part of the work, and the dataset read behind the guarded
+ * entry. */
 
 #include "vdm/vdm_ABALib.h"
 #include "vdm/vdm_LibFrame.h"
@@ -13,3 +14,8 @@ inline bool vdm_odbInterrupted(vdm_ABALib* p, const char* text)
   vdm_LibFrameSetText(&p->frame, text);
   return vdm_LibFrameProgress(&p->frame) != 0;
 }
+
+/* Reads dataset idst of the open database into data (arguments as
+ * vdm_odbReadGuarded); the interface's errors are thrown to the guard. */
+void vdm_odbReadDataset(vdm_ABALib* p, int idst, int ncols, const int* cols, void* data,
+                        int64_t* offsets);
