@@ -120,7 +120,7 @@ class MemoryDatabase : public odbapi::Database {
   std::vector<const odbapi::Step*> steps() const override
   {
     adapter_.Touch("Database::steps");
-    return {};
+    return StepViews(*content_);
   }
   std::vector<odbapi::MaterialInfo> materials() const override
   {

@@ -16,6 +16,10 @@
 
 namespace odbtest {
 
+// The results of a database, held by the views the database hands out
+// (OdbTestSteps.cpp): shared, so that a copied content (an upgrade) shows the same.
+class MemoryStep;
+
 // What a database holds; filled through OdbBuilder.
 struct OdbContent {
   std::string jobVersion = "Abq 2024 2024-HF1";
@@ -27,7 +31,11 @@ struct OdbContent {
   // The model: instances, nodes, elements, sets and constraints.
   // Materials, sections and beam profiles.
   // Steps, frames and field outputs.
+  std::vector<std::shared_ptr<MemoryStep>> steps;
 };
+
+// The database's steps in the order they were built.
+std::vector<const odbapi::Step*> StepViews(const OdbContent& content);
 
 // Builds a database shaped like the interface's objects.
 class OdbBuilder {
@@ -37,6 +45,18 @@ class OdbBuilder {
   OdbBuilder& Title(std::string text);
   OdbBuilder& Sector(int count, const odbapi::Vec3& axisFrom, const odbapi::Vec3& axisTo);
   OdbBuilder& AssemblyName(std::string name);
+  // Results, each added to the last one of the level above: a step, a frame of it, a
+  // field output of the frame, and a bulk block of the field output at a position (1
+  // nodal, 2 element nodal, 3 integration point, 4 element centre, 5 face, 8 whole
+  // element) with one value row of width components per label (the label arrays the
+  // position has, values 0.5 apart; conjugate values too for a complex output).
+  // BlockValues replaces the last block's values (a malformed block).
+  OdbBuilder& Step(std::string name, std::string procedure = "", int domain = 0);
+  OdbBuilder& Frame(int increment, double value, std::string description);
+  OdbBuilder& Field(std::string name, int type, std::vector<std::string> components,
+                    bool complex = false);
+  OdbBuilder& Block(int position, std::string instance, std::vector<int> labels, int width);
+  OdbBuilder& BlockValues(std::vector<float> values);
   const OdbContent& Content() const { return content_; }
 
  private:

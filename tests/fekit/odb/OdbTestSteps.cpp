@@ -1,0 +1,289 @@
+// The test adapter's results: steps, frames, field outputs and their bulk blocks, held in
+// memory in the order they were built, with subsets by position and by set.
+#include "OdbTestAdapter.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace odbtest {
+namespace {
+
+[[noreturn]] void StepsNotBuilt(const char* member)
+{
+  throw odbapi::Error(std::string("test adapter: ") + member + " holds nothing yet");
+}
+
+// The one label array every row of a block has: nodes for nodal values, else elements.
+bool NodeRows(int position)
+{
+  return position == 1;
+}
+
+}  // namespace
+
+class MemoryBlock : public odbapi::BulkBlock {
+ public:
+  int position_ = 0;
+  std::string instance_;
+  int width_ = 1;
+  int type_ = 0;
+  std::vector<int> elementLabels_, nodeLabels_, integrationPoints_, faces_;
+  std::vector<float> data_, conjugate_;
+  std::optional<odbapi::SectionPoint> sectionPoint_;
+
+  int position() const override { return position_; }
+  std::string instanceName() const override { return instance_; }
+  int precision() const override { return 1; }
+  int width() const override { return width_; }
+  int type() const override { return type_; }
+  int numberOfElements() const override { return int(elementLabels_.size()); }
+  odbapi::Span<int> elementLabels() const override { return View(elementLabels_); }
+  odbapi::Span<int> nodeLabels() const override { return View(nodeLabels_); }
+  odbapi::Span<int> integrationPoints() const override { return View(integrationPoints_); }
+  odbapi::Span<int> faces() const override { return View(faces_); }
+  odbapi::Span<float> data() const override { return View(data_); }
+  odbapi::Span<double> dataDouble() const override { return {}; }
+  odbapi::Span<float> conjugateData() const override { return View(conjugate_); }
+  odbapi::Span<double> conjugateDataDouble() const override { return {}; }
+  odbapi::Span<float> localCoordSystem() const override { return {}; }
+  odbapi::Span<double> localCoordSystemDouble() const override { return {}; }
+  std::optional<odbapi::SectionPoint> sectionPoint() const override { return sectionPoint_; }
+
+  // The rows whose leading label is kept, every array cut alike.
+  std::shared_ptr<MemoryBlock> Rows(const std::vector<int>& keep) const
+  {
+    auto out = std::make_shared<MemoryBlock>(*this);
+    const std::vector<int>& lead = NodeRows(position_) ? nodeLabels_ : elementLabels_;
+    auto cut = [&](const auto& from, auto& to, std::size_t per) {
+      to.clear();
+      if (from.size() != lead.size() * per) return;
+      for (std::size_t r = 0; r < lead.size(); ++r)
+        if (std::find(keep.begin(), keep.end(), lead[r]) != keep.end())
+          to.insert(to.end(), from.begin() + r * per, from.begin() + (r + 1) * per);
+    };
+    cut(elementLabels_, out->elementLabels_, 1);
+    cut(nodeLabels_, out->nodeLabels_, 1);
+    cut(integrationPoints_, out->integrationPoints_, 1);
+    cut(faces_, out->faces_, 1);
+    cut(data_, out->data_, std::size_t(width_));
+    cut(conjugate_, out->conjugate_, std::size_t(width_));
+    return out;
+  }
+
+ private:
+  template <class T>
+  static odbapi::Span<T> View(const std::vector<T>& v)
+  {
+    return {v.data(), v.size()};
+  }
+};
+
+class MemoryField : public odbapi::FieldOutput {
+ public:
+  std::string name_, description_;
+  int type_ = 0;
+  bool complex_ = false;
+  std::vector<std::string> components_;
+  std::vector<std::shared_ptr<MemoryBlock>> blocks_;
+
+  std::string name() const override { return name_; }
+  std::string description() const override { return description_; }
+  int type() const override { return type_; }
+  bool isComplex() const override { return complex_; }
+  std::vector<std::string> componentLabels() const override { return components_; }
+  std::vector<std::string> validInvariants() const override { return {}; }
+  std::vector<int> locations() const override
+  {
+    std::vector<int> out;
+    for (const auto& b : blocks_)
+      if (std::find(out.begin(), out.end(), b->position_) == out.end()) out.push_back(b->position_);
+    return out;
+  }
+  std::vector<const odbapi::BulkBlock*> bulkDataBlocks() const override
+  {
+    std::vector<const odbapi::BulkBlock*> out;
+    for (const auto& b : blocks_) out.push_back(b.get());
+    return out;
+  }
+  std::unique_ptr<odbapi::FieldOutput> getSubset(int position) const override
+  {
+    auto out = Copy();
+    for (const auto& b : blocks_)
+      if (b->position_ == position) out->blocks_.push_back(b);
+    return out;
+  }
+  std::unique_ptr<odbapi::FieldOutput> getSubset(const odbapi::SetView& region) const override
+  {
+    auto out = Copy();
+    for (const auto& b : blocks_) {
+      const std::vector<int> keep = NodeRows(b->position_) ? region.nodeLabels(b->instance_)
+                                                           : region.elementLabels(b->instance_);
+      auto rows = b->Rows(keep);
+      if (!rows->data_.empty()) out->blocks_.push_back(std::move(rows));
+    }
+    return out;
+  }
+  void addData(int, const odbapi::SetView&, const std::vector<int>&,
+               const std::vector<std::vector<double>>&,
+               const std::optional<odbapi::SectionPoint>&) override
+  {
+    StepsNotBuilt("FieldOutput::addData");
+  }
+
+ private:
+  std::unique_ptr<MemoryField> Copy() const
+  {
+    auto out = std::make_unique<MemoryField>();
+    out->name_ = name_;
+    out->description_ = description_;
+    out->type_ = type_;
+    out->complex_ = complex_;
+    out->components_ = components_;
+    return out;
+  }
+};
+
+class MemoryFrame : public odbapi::Frame {
+ public:
+  int increment_ = 0;
+  std::string description_;
+  double value_ = 0.0;
+  std::vector<std::shared_ptr<MemoryField>> fields_;
+
+  int incrementNumber() const override { return increment_; }
+  std::string description() const override { return description_; }
+  double frameValue() const override { return value_; }
+  double frequency() const override { return 0.0; }
+  std::vector<const odbapi::FieldOutput*> fieldOutputs() const override
+  {
+    std::vector<const odbapi::FieldOutput*> out;
+    for (const auto& f : fields_) out.push_back(f.get());
+    return out;
+  }
+  bool isMember(const std::string& name) const override { return Find(name) != nullptr; }
+  const odbapi::FieldOutput& get(const std::string& name) const override
+  {
+    if (const MemoryField* f = Find(name)) return *f;
+    throw odbapi::Error("field output " + name + " not in the frame");
+  }
+  odbapi::FieldOutput& addFieldOutput(const std::string&, const std::string&, int,
+                                      const std::vector<std::string>&,
+                                      const std::vector<std::string>&) override
+  {
+    StepsNotBuilt("Frame::addFieldOutput");
+  }
+
+ private:
+  const MemoryField* Find(const std::string& name) const
+  {
+    for (const auto& f : fields_)
+      if (f->name_ == name) return f.get();
+    return nullptr;
+  }
+};
+
+class MemoryStep : public odbapi::Step {
+ public:
+  std::string name_, procedure_;
+  int domain_ = 0;
+  std::vector<std::shared_ptr<MemoryFrame>> frames_;
+
+  std::string name() const override { return name_; }
+  std::string description() const override { return {}; }
+  std::string procedure() const override { return procedure_; }
+  int domain() const override { return domain_; }
+  bool nlgeom() const override { return false; }
+  double totalTime() const override { return 0.0; }
+  std::vector<const odbapi::Frame*> frames() const override
+  {
+    std::vector<const odbapi::Frame*> out;
+    for (const auto& f : frames_) out.push_back(f.get());
+    return out;
+  }
+  std::vector<const odbapi::HistoryRegion*> historyRegions() const override { return {}; }
+  odbapi::Frame& addFrame(int, double, const std::string&) override
+  {
+    StepsNotBuilt("Step::addFrame");
+  }
+  void setDefaultDeformedField(const odbapi::FieldOutput&) override
+  {
+    StepsNotBuilt("Step::setDefaultDeformedField");
+  }
+};
+
+std::vector<const odbapi::Step*> StepViews(const OdbContent& content)
+{
+  std::vector<const odbapi::Step*> out;
+  for (const auto& s : content.steps) out.push_back(s.get());
+  return out;
+}
+
+// The builder's results go to the last step, frame and field output; a level missing
+// below is a fault of the test that builds it.
+OdbBuilder& OdbBuilder::Step(std::string name, std::string procedure, int domain)
+{
+  auto s = std::make_shared<MemoryStep>();
+  s->name_ = std::move(name);
+  s->procedure_ = std::move(procedure);
+  s->domain_ = domain;
+  content_.steps.push_back(std::move(s));
+  return *this;
+}
+
+OdbBuilder& OdbBuilder::Frame(int increment, double value, std::string description)
+{
+  if (content_.steps.empty()) throw std::logic_error("OdbBuilder::Frame before a Step");
+  auto f = std::make_shared<MemoryFrame>();
+  f->increment_ = increment;
+  f->value_ = value;
+  f->description_ = std::move(description);
+  content_.steps.back()->frames_.push_back(std::move(f));
+  return *this;
+}
+
+OdbBuilder& OdbBuilder::Field(std::string name, int type, std::vector<std::string> components,
+                              bool complex)
+{
+  if (content_.steps.empty() || content_.steps.back()->frames_.empty())
+    throw std::logic_error("OdbBuilder::Field before a Frame");
+  auto f = std::make_shared<MemoryField>();
+  f->name_ = std::move(name);
+  f->type_ = type;
+  f->components_ = std::move(components);
+  f->complex_ = complex;
+  content_.steps.back()->frames_.back()->fields_.push_back(std::move(f));
+  return *this;
+}
+
+OdbBuilder& OdbBuilder::Block(int position, std::string instance, std::vector<int> labels,
+                              int width)
+{
+  if (content_.steps.empty() || content_.steps.back()->frames_.empty() ||
+      content_.steps.back()->frames_.back()->fields_.empty())
+    throw std::logic_error("OdbBuilder::Block before a Field");
+  MemoryField& field = *content_.steps.back()->frames_.back()->fields_.back();
+  auto b = std::make_shared<MemoryBlock>();
+  b->position_ = position;
+  b->instance_ = std::move(instance);
+  b->width_ = width;
+  b->type_ = field.type_;
+  if (NodeRows(position) || position == 2) b->nodeLabels_ = labels;
+  if (!NodeRows(position)) b->elementLabels_ = labels;
+  if (position == 3)
+    for (std::size_t i = 0; i < labels.size(); ++i) b->integrationPoints_.push_back(int(i % 4) + 1);
+  if (position == 5) b->faces_.assign(labels.size(), 11);
+  for (std::size_t i = 0; i < labels.size() * std::size_t(width); ++i)
+    b->data_.push_back(0.5f * float(i));
+  if (field.complex_) b->conjugate_ = b->data_;
+  field.blocks_.push_back(std::move(b));
+  return *this;
+}
+
+OdbBuilder& OdbBuilder::BlockValues(std::vector<float> values)
+{
+  MemoryField& field = *content_.steps.back()->frames_.back()->fields_.back();
+  field.blocks_.back()->data_ = std::move(values);
+  return *this;
+}
+
+}  // namespace odbtest
