@@ -1,15 +1,20 @@
 # Helpers that turn a layout folder into a target. Sources are found by glob so that
 # adding a class family means adding its files only.
 
-# px_add_library(name dir [RECURSE]): static library from every .cpp/.c in dir (and below
-# it with RECURSE). Layers never collect each other's sources.
+# px_add_library(name dir [RECURSE] [EXCLUDE folders...]): static library from every
+# .cpp/.c in dir (and below it with RECURSE) but those under the EXCLUDE folders, which
+# belong to a target of their own. Layers never collect each other's sources.
 function(px_add_library name dir)
+  cmake_parse_arguments(PARSE_ARGV 2 _px "RECURSE" "" "EXCLUDE")
   set(_glob GLOB)
-  if("RECURSE" IN_LIST ARGN)
+  if(_px_RECURSE)
     set(_glob GLOB_RECURSE)
   endif()
   file(${_glob} _srcs CONFIGURE_DEPENDS
        ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
+  foreach(_ex ${_px_EXCLUDE})
+    list(FILTER _srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${_ex}/")
+  endforeach()
   if(NOT _srcs)
     # A library with no code yet still exists so that dependants can link it.
     set(_stub ${CMAKE_BINARY_DIR}/stub_${name}.cpp)

@@ -20,6 +20,8 @@
 - the output-database test adapter (tests/fekit/odb) serves tests and benchmarks only:
   neither fekit/ nor app/ includes it, so the program never links a database of the
   tests' making.
+- the adapter plugin of the output-database library (fekit/vdm/odbapi/vendor) is the only
+  code that reaches the library's headers: no file outside it includes a header of it.
 
 Usage: check_layers.py [ROOT]. Prints one line per offence and exits 1 when there is any.
 """
@@ -138,6 +140,8 @@ def main():
     widgets = WidgetReach(ours)
     # Headers of the output-database test adapter, found by name as the include path finds them.
     test_adapter = {os.path.basename(p) for p in sources(os.path.join("tests", "fekit", "odb"), (".h", ".hpp"))}
+    vendor_dir = os.path.join("fekit", "vdm", "odbapi", "vendor")
+    vendor = {os.path.basename(p) for p in sources(vendor_dir, (".h", ".hpp"))}
 
     offences = []
     tops = ["platform", "fekit", "pyxantapi", "app", "dsy", "tests", "tools", "benchmarks"]
@@ -162,6 +166,9 @@ def main():
                     offences.append(f"{where}: Qt only in pyxantapi/qt")
                 if top in ("fekit", "app") and ("fekit/odb/" in inc or os.path.basename(inc) in test_adapter):
                     offences.append(f"{where}: the output-database test adapter serves tests only")
+                if not r.startswith(vendor_dir.replace(os.sep, "/") + "/") and (
+                        "odbapi/vendor/" in inc or os.path.basename(inc) in vendor):
+                    offences.append(f"{where}: only the adapter plugin reaches the database library")
                 if top != "app" and first == "app":
                     offences.append(f"{where}: nothing includes the application")
                 app_part = None

@@ -25,6 +25,8 @@ HEADERS = {
     "pyxantapi/qt/KxQPicture.h": "#include <QImage>\n",
     # The output-database test adapter.
     "tests/fekit/odb/OdbTestAdapter.h": "",
+    # The adapter plugin over the database library.
+    "fekit/vdm/odbapi/vendor/OdbVendorSdk.h": "",
 }
 
 # (file, include line, the offence the check must print, or None when it must pass)
@@ -57,6 +59,12 @@ CASES = [
     ("app/readers/MqABAODBReader.cpp", "#include <fekit/odb/OdbTestAdapter.h>",
      "the output-database test adapter serves tests only"),
     ("tests/fekit/odb/OdbBridgeTest.cpp", '#include "OdbTestAdapter.h"', None),
+    # Only the adapter plugin reaches the database library's headers.
+    ("fekit/vdm/vdmodb.cpp", '#include "vdm/odbapi/vendor/OdbVendorSdk.h"',
+     "only the adapter plugin reaches the database library"),
+    ("tests/fekit/odb/OdbConformanceTest.cpp", '#include "OdbVendorSdk.h"',
+     "only the adapter plugin reaches the database library"),
+    ("fekit/vdm/odbapi/vendor/OdbVendorProvider.cpp", '#include "OdbVendorSdk.h"', None),
 ]
 
 
