@@ -177,8 +177,8 @@ void Convert(vdm_ABALib* p, int status)
 }
 
 // What the release frees once the database is given up: what the conversion built, each
-// reference left cleared so that a second release frees nothing. Each part of the conversion ends its objects at
-// its line.
+// reference left cleared so that a second release frees nothing. Each part of the
+// conversion ends its objects at its line.
 void ReleaseTables(vdm_ABALib* p)
 {
   // The instance records with their label tables, and the instance dictionary, end here.

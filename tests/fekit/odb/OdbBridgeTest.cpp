@@ -1,6 +1,7 @@
 // The output-database bridge's life cycle through the library's own entries: the
 // interface initialised once, the guarded open with both of its failure paths, the path
 // use table shared by libraries, the upgrade and the release.
+#include "OdbLibraryFixture.h"
 #include "OdbTestAdapter.h"
 #include "fekit/KitTestSupport.h"
 #include "vdm/vdm_ABALib.h"
@@ -21,26 +22,7 @@ using kittest::Report;
 using odbtest::OdbBuilder;
 using odbtest::OdbTestAdapter;
 
-class OdbBridge : public ::testing::Test {
- protected:
-  void SetUp() override { adapter = &OdbTestAdapter::Install(); }
-  void TearDown() override
-  {
-    for (vdm_ABALib* p : libs) vdm_ABALibEnd(p);
-    OdbTestAdapter::Restore();
-  }
-  vdm_ABALib* Lib(int status = 1)
-  {
-    vdm_ABALib* p = vdm_ABALibBegin();
-    vdm_ABALibSetStatus(p, status);
-    libs.push_back(p);
-    return p;
-  }
-  static const odbtest::OdbCounters& Count() { return OdbTestAdapter::Counters(); }
-
-  OdbTestAdapter* adapter = nullptr;
-  std::vector<vdm_ABALib*> libs;
-};
+class OdbBridge : public odbtest::OdbLibraries {};
 
 std::string GPropText(vdm_ABALib* p, int type)
 {

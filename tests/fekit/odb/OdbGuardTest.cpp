@@ -1,6 +1,7 @@
 // The bridge's guarded entries after the open: interruptions at the progress texts, the
 // guarded dataset read, the release shared by libraries holding one path, and the refused
 // model write.
+#include "OdbLibraryFixture.h"
 #include "OdbTestAdapter.h"
 #include "fekit/KitTestSupport.h"
 #include "vdm/vdm_ABALib.h"
@@ -24,26 +25,7 @@ using kittest::Report;
 using odbtest::OdbBuilder;
 using odbtest::OdbTestAdapter;
 
-class OdbGuard : public ::testing::Test {
- protected:
-  void SetUp() override { adapter = &OdbTestAdapter::Install(); }
-  void TearDown() override
-  {
-    for (vdm_ABALib* p : libs) vdm_ABALibEnd(p);
-    OdbTestAdapter::Restore();
-  }
-  vdm_ABALib* Lib(int status = 1)
-  {
-    vdm_ABALib* p = vdm_ABALibBegin();
-    vdm_ABALibSetStatus(p, status);
-    libs.push_back(p);
-    return p;
-  }
-  static const odbtest::OdbCounters& Count() { return OdbTestAdapter::Counters(); }
-
-  OdbTestAdapter* adapter = nullptr;
-  std::vector<vdm_ABALib*> libs;
-};
+class OdbGuard : public odbtest::OdbLibraries {};
 
 // Where the open stood at each progress point: the text and the phase.
 struct ProgressPoint {

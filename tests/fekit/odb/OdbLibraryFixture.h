@@ -1,0 +1,36 @@
+// What the tests of the bridge start from: a fresh test adapter installed as the provider,
+// and Abaqus result libraries made for the case, ended with it.
+#pragma once
+
+#include "OdbTestAdapter.h"
+#include "vdm/vdm_ABALib.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace odbtest {
+
+class OdbLibraries : public ::testing::Test {
+ protected:
+  void SetUp() override { adapter = &OdbTestAdapter::Install(); }
+  void TearDown() override
+  {
+    for (vdm_ABALib* p : libs) vdm_ABALibEnd(p);
+    OdbTestAdapter::Restore();
+  }
+  // A library with the status of its next open, ended after the case.
+  vdm_ABALib* Lib(int status = 1)
+  {
+    vdm_ABALib* p = vdm_ABALibBegin();
+    vdm_ABALibSetStatus(p, status);
+    libs.push_back(p);
+    return p;
+  }
+  static const OdbCounters& Count() { return OdbTestAdapter::Counters(); }
+
+  OdbTestAdapter* adapter = nullptr;
+  std::vector<vdm_ABALib*> libs;
+};
+
+}  // namespace odbtest
