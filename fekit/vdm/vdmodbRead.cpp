@@ -10,8 +10,8 @@
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_ModelRead.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,24 +19,10 @@ namespace {
 
 constexpr int kHollerith = 1013;
 
-// The job's creation time "weekday month day time year" as the parameter text keeps it:
-// the time of day is the fourth word, the date the second and third words with the text
-// after the last blank.
-void SplitCreationTime(const std::string& text, std::string* time, std::string* date)
-{
-  std::istringstream in(text);
-  std::vector<std::string> words;
-  for (std::string w; in >> w;) words.push_back(w);
-  auto word = [&](std::size_t i) { return i < words.size() ? words[i] : std::string(); };
-  *time = word(3);
-  const std::size_t blank = text.find_last_of(' ');
-  *date = word(1) + " " + word(2) + " " + text.substr(blank == std::string::npos ? 0 : blank + 1);
-}
-
 void ReadHollerith(vdm_ABALib* p, int64_t lrec, void* data)
 {
   std::string time, date;
-  SplitCreationTime(p->odbf.odb->jobCreationTime(), &time, &date);
+  vdm_odbSplitCreationTime(p->odbf.odb->jobCreationTime(), &time, &date);
   vdm_ModelParams params{};
   params.title = p->title;
   params.program = p->odbf.versionword1;
@@ -47,6 +33,21 @@ void ReadHollerith(vdm_ABALib* p, int64_t lrec, void* data)
 }
 
 }  // namespace
+
+void vdm_odbSplitCreationTime(const std::string& text, std::string* time, std::string* date)
+{
+  // Words are cut at blanks only, as the text after the last blank is.
+  std::vector<std::string> words;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    if (end > at) words.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  auto word = [&](std::size_t i) { return i < words.size() ? words[i] : std::string(); };
+  *time = word(3);
+  const std::size_t blank = text.find_last_of(' ');
+  *date = word(1) + " " + word(2) + " " + text.substr(blank == std::string::npos ? 0 : blank + 1);
+}
 
 void vdm_odbReadDataset(vdm_ABALib* p, int idst, int, const int*, void* data, int64_t*)
 {

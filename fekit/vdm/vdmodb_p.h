@@ -6,6 +6,8 @@
 #include "vdm/vdm_ABALib.h"
 #include "vdm/vdm_LibFrame.h"
 
+#include <string>
+
 /* Writes the text of the part about to be read into the progress text and runs
  * the interruption check: true when an interruption was asked for, and the
  * caller returns at once, keeping what was built (no error code is set). */
@@ -19,3 +21,8 @@ inline bool vdm_odbInterrupted(vdm_ABALib* p, const char* text)
  * vdm_odbReadGuarded); the interface's errors are thrown to the guard. */
 void vdm_odbReadDataset(vdm_ABALib* p, int idst, int ncols, const int* cols, void* data,
                         int64_t* offsets);
+
+/* The job's creation time "weekday month day time year" as the parameter text
+ * keeps it: the time of day is the fourth word, the date the second and third
+ * words and the text after the last blank (missing words are empty). */
+void vdm_odbSplitCreationTime(const std::string& text, std::string* time, std::string* date);
