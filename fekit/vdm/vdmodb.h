@@ -25,7 +25,12 @@
  *                         "Cannot open file") and leaves the library closed; a
  *                         later failure leaves it open with what was read.
  *                         Status 2 opens nothing and keeps the path for the
- *                         writer.
+ *                         writer. Each part of the conversion begins with its
+ *                         progress text and the interruption check: an
+ *                         interruption ends the open there without a code,
+ *                         the database open with what was built and the phase
+ *                         telling how far it came (1 the model, 2 the model
+ *                         complete, for good with status 3, 3 the results).
  *   vdm_odbUpgrade        code 8 under "vdm_odbUpgrade" with the text
  *   vdm_odbRelease        gives up the library's path use, closes the database
  *                         when no other library holds its path, and clears what
