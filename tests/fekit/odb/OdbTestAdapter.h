@@ -26,6 +26,10 @@ struct OdbContent {
   std::string assemblyName = "ASSEMBLY";
   // The model: instances, nodes, elements, sets and constraints.
   // Materials, sections and beam profiles.
+  std::vector<odbapi::MaterialInfo> materials;
+  std::vector<odbapi::SectionInfo> sections;
+  std::map<std::string, odbapi::ProfileInfo> profiles;
+  std::vector<odbapi::DatumCsys> datumCsyses;  // of the root assembly
   // Steps, frames and field outputs.
 };
 
@@ -37,6 +41,11 @@ class OdbBuilder {
   OdbBuilder& Title(std::string text);
   OdbBuilder& Sector(int count, const odbapi::Vec3& axisFrom, const odbapi::Vec3& axisTo);
   OdbBuilder& AssemblyName(std::string name);
+  // Materials, sections, profiles and datum systems, each kept in the order added.
+  OdbBuilder& Material(odbapi::MaterialInfo material);
+  OdbBuilder& Section(odbapi::SectionInfo section);
+  OdbBuilder& Profile(odbapi::ProfileInfo profile);
+  OdbBuilder& DatumCsys(odbapi::DatumCsys csys);
   const OdbContent& Content() const { return content_; }
 
  private:
