@@ -4,6 +4,7 @@
 #include "vdm/vdmodb.h"
 
 #include "vdm/vdmodb_p.h"
+#include "vdm/vdmodbMat_p.h"
 
 #include "vdm/odbapi/odbapi.h"
 #include "vdm/vdm_ABALib.h"
@@ -160,6 +161,7 @@ void ReadGlobals(vdm_ABALib* p)
 void Convert(vdm_ABALib* p, int status)
 {
   // Grid function of the connectivity, materials, sections and beam profiles come here.
+  vdm_odbProps(p);
   ReadGlobals(p);
   // The model (instances, nodes, elements), its sets and surfaces come here.
   p->frame.phase = 2;
@@ -290,6 +292,7 @@ void vdm_odbRelease(vdm_ABALib* p)
   bool close = false;
   if (p->frame.open) close = LowerPath(p->filename);
   CloseDatabase(p, close);
+  vdm_odbReleaseProps(p);
   p->odbf.asmname[0] = p->odbf.version[0] = p->odbf.versionword1[0] = '\0';
 }
 
