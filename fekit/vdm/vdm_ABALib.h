@@ -125,6 +125,21 @@ struct vdm_odbFields {
    * lowers nothing without it: a library writing a database, an open that failed
    * and a second release leave the table as it is). */
   int pathheld;
+
+  /* Materials, time curves, coordinate systems and sections: made before
+   * the model, owned by the tables by number (the dictionaries name the
+   * same objects), ended by vdm_odbReleaseProps. */
+  struct vis_GridFun* gridfun; /* of the library's connectivity */
+  vsy_Dictionary* mpropdict;   /* material name -> vis_MProp */
+  vsy_HashTable* mprops;       /* material id 1..nummprop -> vis_MProp */
+  int nummprop;
+  vsy_HashTable* tcurves; /* curve id 1..numtcurve -> vis_TCurve */
+  int numtcurve;
+  vsy_HashTable* csys; /* coordinate system id 1..csysid -> vis_CoordSys */
+  int csysid;
+  vsy_Dictionary* epropdict; /* section name from its ninth character -> vis_EProp */
+  vsy_HashTable* eprops;     /* section id 1..numeprop -> vis_EProp */
+  int numeprop;
 };
 
 /* The record, which is also the class. */

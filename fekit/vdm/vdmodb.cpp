@@ -4,6 +4,7 @@
 #include "vdm/vdmodb.h"
 
 #include "vdm/vdmodb_p.h"
+#include "vdm/vdmodbMat_p.h"
 
 #include "vdm/odbapi/odbapi.h"
 #include "vdm/vdm_ABALib.h"
@@ -167,6 +168,7 @@ void ReadGlobals(vdm_ABALib* p)
 void Convert(vdm_ABALib* p, int status)
 {
   // Grid function of the connectivity, materials, sections and beam profiles come here.
+  vdm_odbProps(p);
   ReadGlobals(p);
   // The model (instances, nodes, elements), its sets and surfaces come here.
   p->frame.phase = 2;
@@ -182,8 +184,10 @@ void Convert(vdm_ABALib* p, int status)
 void ReleaseTables(vdm_ABALib* p)
 {
   // The instance records with their label tables, and the instance dictionary, end here.
-  // Element properties, sections, coordinate systems and materials end here.
-  // Step properties, step sets, time curves and the grid function end here.
+  // Element properties, sections, coordinate systems, materials, time curves and the
+  // grid function.
+  vdm_odbReleaseProps(p);
+  // Step properties and step sets end here.
   // The section-category dictionary and its codes end here.
   // The instance-to-global node and element id tables end here.
   // The history catalogue ends here.

@@ -311,12 +311,17 @@ struct SectionInfo {
   std::vector<std::vector<double>> outputPoints;
   double thickness = 0.0;
   int numIntPts = 0;
-  int thicknessType = 0;
+  std::string thicknessType;  // "UNIFORM" for a uniform thickness
   bool symmetric = false;
   std::vector<SectionLayer> layup;
 };
 
-// A beam profile, tagged by class; its dimensions in the order of the class's accessors.
+// A beam profile, tagged by class, with its dimensions in this order per class (a flag
+// as 1 or 0): Box a, b, uniformThickness, t1, t2, t3, t4; Circular r; Elliptical a, b;
+// Generalized area, i11, i12, i22, j, gammaO, gammaW; Hexagonal r, t; I l, h, b1, b2, t1,
+// t2, t3; L a, b, t1, t2; Pipe r, t; Rectangular a, b; Trapezoidal a, b, c, d; T b, h, l,
+// tf, tw. An arbitrary profile has its point table instead: row 0 the start (x, y),
+// every later row the next point (x, y) and the thickness of the segment ending there.
 struct ProfileInfo {
   enum class Kind {
     Arbitrary,

@@ -46,7 +46,11 @@ class MemoryAssembly : public odbapi::Assembly {
     adapter_.Touch("Assembly::instances");
     return {};
   }
-  std::vector<odbapi::DatumCsys> datumCsyses() const override { return {}; }
+  std::vector<odbapi::DatumCsys> datumCsyses() const override
+  {
+    adapter_.Touch("Assembly::datumCsyses");
+    return content_->datumCsyses;
+  }
   std::vector<odbapi::Constraint> constraints() const override { return {}; }
   odbapi::Element elementFromLabel(const std::string&, int) const override
   {
@@ -125,16 +129,19 @@ class MemoryDatabase : public odbapi::Database {
   std::vector<odbapi::MaterialInfo> materials() const override
   {
     adapter_.Touch("Database::materials");
-    return {};
+    return content_->materials;
   }
   std::vector<odbapi::SectionInfo> sections() const override
   {
     adapter_.Touch("Database::sections");
-    return {};
+    return content_->sections;
   }
-  std::optional<odbapi::ProfileInfo> profile(const std::string&) const override
+  std::optional<odbapi::ProfileInfo> profile(const std::string& name) const override
   {
-    return std::nullopt;
+    adapter_.Touch("Database::profile");
+    auto it = content_->profiles.find(name);
+    if (it == content_->profiles.end()) return std::nullopt;
+    return it->second;
   }
   odbapi::PartWriter& addPart(const std::string&, int, int) override
   {

@@ -30,6 +30,10 @@ struct OdbContent {
   std::string assemblyName = "ASSEMBLY";
   // The model: instances, nodes, elements, sets and constraints.
   // Materials, sections and beam profiles.
+  std::vector<odbapi::MaterialInfo> materials;
+  std::vector<odbapi::SectionInfo> sections;
+  std::map<std::string, odbapi::ProfileInfo> profiles;
+  std::vector<odbapi::DatumCsys> datumCsyses;  // of the root assembly
   // Steps, frames and field outputs.
   std::vector<std::shared_ptr<MemoryStep>> steps;
 };
@@ -57,6 +61,11 @@ class OdbBuilder {
                     bool complex = false);
   OdbBuilder& Block(int position, std::string instance, std::vector<int> labels, int width);
   OdbBuilder& BlockValues(std::vector<float> values);
+  // Materials, sections, profiles and datum systems, each kept in the order added.
+  OdbBuilder& Material(odbapi::MaterialInfo material);
+  OdbBuilder& Section(odbapi::SectionInfo section);
+  OdbBuilder& Profile(odbapi::ProfileInfo profile);
+  OdbBuilder& DatumCsys(odbapi::DatumCsys csys);
   const OdbContent& Content() const { return content_; }
 
  private:
