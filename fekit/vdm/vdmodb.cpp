@@ -167,7 +167,7 @@ void ReadGlobals(vdm_ABALib* p)
 // 3 from the start of the results scan.
 void Convert(vdm_ABALib* p, int status)
 {
-  // Grid function of the connectivity, materials, sections and beam profiles come here.
+  // The grid function of the connectivity, materials, sections and beam profiles.
   vdm_odbProps(p);
   ReadGlobals(p);
   // The model (instances, nodes, elements), its sets and surfaces come here.
