@@ -728,46 +728,87 @@ std::string CgFieldBase(vis_RProp* rprop, int type)
   return name;
 }
 
-// One field of solution sol: values (one per entity) of component comp. Returns false on
-// a reported failure; a field written before keeps its values.
-bool CgWriteField(vdm_CGNSVLib* p, int sol, const std::string& base, const char* suffix,
-                  const CgArray<double>& values)
-{
-  const std::string sfx = suffix;
-  const std::string name = base.substr(0, 32 - sfx.size()) + sfx;
-  // The CGNS library replaces a field written again under the same name; the first
-  // values stay, as for a field it refuses as a duplicate.
-  if (!p->writtenFields.insert({sol, name}).second) return true;
-  int f = 0, rc = 0;
-  if (p->doublePrecision) {
-    rc = cg_field_write(p->fileIndex, 1, 1, sol, CGNS_ENUMV(RealDouble), name.c_str(),
-                        values.data(), &f);
-  } else {
-    std::vector<float> fv(values.begin(), values.end());
-    rc = cg_field_write(p->fileIndex, 1, 1, sol, CGNS_ENUMV(RealSingle), name.c_str(), fv.data(),
-                        &f);
-  }
-  if (rc == CG_OK || std::strstr(cg_get_error(), "Duplicate child")) return true;
-  CgWriteFail(p, kCgWriteState, CgText("Unable to write %s", name.c_str()));
-  return false;
-}
+// The fields of one solution written a piece of entities at a time: every component's
+// values of a piece are gathered into one buffer, used again for every piece, and go out
+// through a partial write of the field, so no whole-state array of each component is made
+// in new memory (making those arrays cost as much as the file writes themselves).
+class CgFieldPieces {
+ public:
+  // Entities per piece: a partial write costs some tens of microseconds of its own, so the
+  // pieces are large; a vector of a million nodes goes out in four.
+  static constexpr size_t kPiece = 262144;
 
-// Rows of `width` values into the first `take` components from entity `first` on, in one
+  CgFieldPieces(vdm_CGNSVLib* p, int sol, const std::string& base, const char* const* suffixes,
+                size_t ncomp, size_t count)
+      : m_p(p), m_sol(sol), m_count(count), m_piece(std::min(count, kPiece))
+  {
+    for (size_t c = 0; c < ncomp; ++c) {
+      const std::string sfx = suffixes[c];
+      m_names.push_back(base.substr(0, 32 - sfx.size()) + sfx);
+      // The CGNS library replaces a field written again under the same name; the first
+      // values stay, as for a field it refuses as a duplicate.
+      m_write.push_back(p->writtenFields.insert({sol, m_names.back()}).second ? 1 : 0);
+    }
+    m_values.resize(std::max<size_t>(m_piece, 1) * ncomp);
+    if (!p->doublePrecision) m_single.resize(std::max<size_t>(m_piece, 1));
+  }
+
+  size_t Piece() const { return m_piece; }
+  // The values of component c for the entities of the piece being gathered.
+  double* Component(size_t c) { return m_values.data() + c * m_piece; }
+
+  // Writes the first n entities of the buffer as the entities from `first` (0-based) on.
+  void Write(size_t first, size_t n)
+  {
+    for (size_t c = 0; c < m_names.size(); ++c) {
+      if (!m_write[c]) continue;
+      const void* data = Component(c);
+      if (!m_p->doublePrecision) {
+        std::copy(Component(c), Component(c) + n, m_single.begin());
+        data = m_single.data();
+      }
+      const cgsize_t lo = cgsize_t(first) + 1, hi = cgsize_t(first + n);
+      int f = 0;
+      const int rc = m_count == 0 ? cg_field_write(m_p->fileIndex, 1, 1, m_sol, Type(),
+                                                   m_names[c].c_str(), data, &f)
+                                  : cg_field_partial_write(m_p->fileIndex, 1, 1, m_sol, Type(),
+                                                           m_names[c].c_str(), &lo, &hi, data, &f);
+      if (rc == CG_OK || std::strstr(cg_get_error(), "Duplicate child")) continue;
+      CgWriteFail(m_p, kCgWriteState, CgText("Unable to write %s", m_names[c].c_str()));
+      m_write[c] = 0;  // reported once; the other components go on
+    }
+  }
+
+ private:
+  CGNS_ENUMT(DataType_t) Type() const
+  {
+    return m_p->doublePrecision ? CGNS_ENUMV(RealDouble) : CGNS_ENUMV(RealSingle);
+  }
+
+  vdm_CGNSVLib* m_p;
+  int m_sol;
+  size_t m_count, m_piece;
+  std::vector<std::string> m_names;
+  std::vector<char> m_write;
+  CgArray<double> m_values;
+  CgArray<float> m_single;
+};
+
+// Rows of `width` values into the first `take` components of the pieces' buffer, in one
 // pass over the rows: a row's values go to their components together (a vector's three
 // at once), single values widened.
 template <typename T>
-void CgSplitRows(const T* rows, size_t n, size_t width, size_t take,
-                 std::vector<CgArray<double>>& comps, size_t first)
+void CgSplitRows(const T* rows, size_t n, size_t width, size_t take, CgFieldPieces& pieces)
 {
   if (take == 3 && width == 3) {
-    double* x = comps[0].data() + first;
-    double* y = comps[1].data() + first;
-    double* z = comps[2].data() + first;
+    double* x = pieces.Component(0);
+    double* y = pieces.Component(1);
+    double* z = pieces.Component(2);
     for (size_t i = 0; i < n; ++i, rows += 3) x[i] = rows[0], y[i] = rows[1], z[i] = rows[2];
     return;
   }
   for (size_t i = 0; i < n; ++i, rows += width)
-    for (size_t c = 0; c < take; ++c) comps[c][first + i] = double(rows[c]);
+    for (size_t c = 0; c < take; ++c) pieces.Component(c)[i] = double(rows[c]);
 }
 
 }  // namespace
@@ -871,50 +912,55 @@ void vdm_CGNSVLibWriteState(vdm_CGNSVLib* p, vis_RProp* rprop, vis_State* state)
   vis_StateTransform(state, 0, nullptr);
   const std::vector<int>& cells = p->writeCells;
   const size_t count = nodal ? size_t(numNodes) : cells.size();
-  // Each component of every entity in an array of its own, written as one field.
   const size_t stride = size_t(ncomp);
-  std::vector<CgArray<double>> comps(stride);
-  for (CgArray<double>& a : comps) a.resize(count);
+  CgFieldPieces pieces(p, sol, base, suffixes, stride, count);
   std::vector<double> work(size_t(p->writeMaxNodes) * 12 + 12);
   int ndat = 0, npts = 0, nsec = 0;
   if (nodal && count > 0) vis_StateDataNum(state, 1, &ndat, &npts, &nsec);
-  if (nodal && ndat >= 1 && ndat <= 6) {
-    // A state that stores its rows one after the other, as they read, is split into the
-    // components straight from its storage; any other in blocks of nodes, one value row
-    // of ndat values each.
-    const size_t take = std::min(stride, size_t(ndat));
-    const void* single = vis_state::StoredValues(state, 2);
-    const void* twice = single ? nullptr : vis_state::StoredValues(state, 4);
+  const bool rows = nodal && ndat >= 1 && ndat <= 6;
+  // A state that stores its rows one after the other, as they read, is split into the
+  // components straight from its storage; any other nodal state a piece of rows of ndat
+  // values at a time, an element state element by element.
+  const size_t take = rows ? std::min(stride, size_t(ndat)) : stride;
+  const void* single = rows ? vis_state::StoredValues(state, 2) : nullptr;
+  const void* twice = rows && !single ? vis_state::StoredValues(state, 4) : nullptr;
+  std::vector<int> numbers;
+  std::vector<double> block;
+  if (rows && !single && !twice) {
+    numbers.resize(pieces.Piece());
+    block.resize(pieces.Piece() * size_t(ndat));
+  }
+  // A state of no entities still writes its (empty) fields.
+  size_t i0 = 0;
+  do {
+    const size_t m = std::min(pieces.Piece(), count - i0);
     if (single) {
-      CgSplitRows(static_cast<const float*>(single), count, size_t(ndat), take, comps, 0);
+      CgSplitRows(static_cast<const float*>(single) + i0 * size_t(ndat), m, size_t(ndat), take,
+                  pieces);
     } else if (twice) {
-      CgSplitRows(static_cast<const double*>(twice), count, size_t(ndat), take, comps, 0);
+      CgSplitRows(static_cast<const double*>(twice) + i0 * size_t(ndat), m, size_t(ndat), take,
+                  pieces);
+    } else if (rows) {
+      for (size_t i = 0; i < m; ++i) numbers[i] = int(i0 + i) + 1;
+      vis_StateDatadv(state, int(m), numbers.data(), block.data());
+      CgSplitRows(block.data(), m, size_t(ndat), take, pieces);
     } else {
-      const size_t block = 16384;
-      std::vector<int> ids(block);
-      std::vector<double> rows(block * size_t(ndat));
-      for (size_t i0 = 0; i0 < count; i0 += block) {
-        const size_t m = std::min(block, count - i0);
-        for (size_t i = 0; i < m; ++i) ids[i] = int(i0 + i) + 1;
-        vis_StateDatadv(state, int(m), ids.data(), rows.data());
-        CgSplitRows(rows.data(), m, size_t(ndat), take, comps, i0);
+      for (size_t i = 0; i < m; ++i) {
+        if (nodal) {
+          const int n = int(i0 + i) + 1;
+          vis_StateDatadv(state, 1, &n, work.data());
+        } else {
+          vis_StateDataElemdv(state, cells[i0 + i], work.data());
+        }
+        for (size_t cpt = 0; cpt < stride; ++cpt) pieces.Component(cpt)[i] = work[cpt];
       }
     }
     // Components the rows do not hold are zeros.
     for (size_t cpt = take; cpt < stride; ++cpt)
-      std::fill(comps[cpt].begin(), comps[cpt].end(), 0.0);
-  }
-  for (size_t i = 0; i < count && !(nodal && ndat >= 1 && ndat <= 6); ++i) {
-    if (nodal) {
-      const int n = int(i) + 1;
-      vis_StateDatadv(state, 1, &n, work.data());
-    } else {
-      vis_StateDataElemdv(state, cells[i], work.data());
-    }
-    for (size_t cpt = 0; cpt < stride; ++cpt) comps[cpt][i] = work[cpt];
-  }
-  for (int cpt = 0; cpt < ncomp; ++cpt)
-    CgWriteField(p, sol, base, suffixes[cpt], comps[size_t(cpt)]);
+      std::fill(pieces.Component(cpt), pieces.Component(cpt) + m, 0.0);
+    pieces.Write(i0, m);
+    i0 += m;
+  } while (i0 < count);
   vis_StateTransform(state, system, nullptr);
 }
 

@@ -96,9 +96,11 @@ struct vdm_Dataset {
   vdm_Attribute* attfew[8];
   // The block the definers' attributes are made in while they fit, poolused of its poolcap
   // bytes taken; nameinpool: the name's block lies behind them in it (a renamed copy's).
+  // poolinline: the block was made in one allocation with the header, and goes with it.
   char* pool;
   int poolused, poolcap;
   int nameinpool;
+  int poolinline;
   char* roottext;
   int hist;
   int root;

@@ -124,6 +124,10 @@ struct vdm_D3DLib {
   std::vector<std::pair<int, int64_t>> thstates;
   std::vector<int> mattypes, alemats, matorder, shellmats, sphsizes;
   std::vector<vdm_D3DLib*> children;
+  // The datasets' position records, made a block at a time (a walk declares thousands);
+  // locfree of the last block's are still to be given.
+  std::vector<vdm_D3DLoc*> locblocks;
+  int locfree = 0;
 };
 
 namespace {
@@ -1084,9 +1088,36 @@ void D3AdoptState(vdm_D3DLib* p, vdm_Dataset* ds, vdm_D3DLoc* loc)
   D3Adopt(p, ds, loc);
 }
 
-vdm_D3DLoc* D3MakeLoc(int member, int64_t pos, int kind, int values)
+constexpr int kD3LocBlock = 256;
+
+// A new position record from the library's blocks; nullptr when memory fails.
+vdm_D3DLoc* D3NewLoc(vdm_D3DLib* p)
 {
-  vdm_D3DLoc* loc = vdm_D3DLocBegin();
+  if (p->locfree == 0) {
+    vdm_D3DLoc* block = vdm_D3DLocBlockBegin(kD3LocBlock);
+    if (!block) return nullptr;
+    try {
+      p->locblocks.push_back(block);
+    } catch (const std::bad_alloc&) {
+      vdm_D3DLocBlockEnd(block);
+      return nullptr;
+    }
+    p->locfree = kD3LocBlock;
+  }
+  return vdm_D3DLocBlockAt(p->locblocks.back(), kD3LocBlock - p->locfree--);
+}
+
+// Frees the position records' blocks, once no dataset points at them any more.
+void D3EndLocBlocks(vdm_D3DLib* p)
+{
+  for (vdm_D3DLoc* block : p->locblocks) vdm_D3DLocBlockEnd(block);
+  p->locblocks.clear();
+  p->locfree = 0;
+}
+
+vdm_D3DLoc* D3MakeLoc(vdm_D3DLib* p, int member, int64_t pos, int kind, int values)
+{
+  vdm_D3DLoc* loc = D3NewLoc(p);
   if (!loc) return nullptr;
   vdm_D3DLocSetIndex(loc, member);
   vdm_D3DLocSetPos(loc, pos);
@@ -1116,7 +1147,7 @@ void D3DeclareState(vdm_D3DLib* p, D3Headers* kept, int state, const char* rootn
     return made;
   });
   if (!ds) return;
-  vdm_D3DLoc* loc = D3MakeLoc(member, pos, kind, values);
+  vdm_D3DLoc* loc = D3MakeLoc(p, member, pos, kind, values);
   if (loc) vdm_D3DLocSetFlagA(loc, cplx ? 1 : 0);
   D3AdoptState(p, ds, loc);
 }
@@ -1245,9 +1276,13 @@ void D3DeclareElem(vdm_D3DLib* p, D3Headers* kept, int state, const D3ElemDecl& 
       sectioned ? D3SectionPoints(p, d.section - 1) * d.values : int64_t(numel) * d.values;
   // Every value comes from a word of the state (or is a zero beside one): control words
   // asking for more points than the records hold describe nothing to read.
-  // (Declared behind the element block: the SPH records are what the member has left.)
-  const int64_t words = p->elemlen + std::min(int64_t(p->c.nmsph) * D3SphRecord(p), D3WordsLeft(p));
-  if (lrec > 6 * words + 12 * int64_t(numel)) return;
+  // (Declared behind the element block: the SPH records are what the member has left. They
+  // are counted only when the element block alone holds too few words, as they only add.)
+  if (lrec > 6 * p->elemlen + 12 * int64_t(numel)) {
+    const int64_t words =
+        p->elemlen + std::min(int64_t(p->c.nmsph) * D3SphRecord(p), D3WordsLeft(p));
+    if (lrec > 6 * words + 12 * int64_t(numel)) return;
+  }
   const D3Slot slot{2, d.quantity, d.fluid, d.values, d.section};
   vdm_Dataset* ds = D3StateHeader(p, kept, slot, state, globals, nglobals, [&] {
     int root = 0;
@@ -1270,7 +1305,7 @@ void D3DeclareElem(vdm_D3DLib* p, D3Headers* kept, int state, const D3ElemDecl& 
     return made;
   });
   if (!ds) return;
-  vdm_D3DLoc* loc = D3MakeLoc(member, pos, 2000, d.values);
+  vdm_D3DLoc* loc = D3MakeLoc(p, member, pos, 2000, d.values);
   if (loc) {
     vdm_D3DLocSetPair(loc, d.quantity, d.fluid);
     vdm_D3DLocSetFlagB(loc, sectioned ? -4 : 0);
@@ -1356,7 +1391,7 @@ void D3DeclareParticles(vdm_D3DLib* p, int state, int count, int member, int64_t
                             &ds);
     if (!ds) continue;
     D3StateAttributes(p, ds, globals, nglobals);
-    vdm_D3DLoc* loc = D3MakeLoc(member, pos, -12, r.values);
+    vdm_D3DLoc* loc = D3MakeLoc(p, member, pos, -12, r.values);
     if (loc) vdm_D3DLocSetPair(loc, r.at, count);
     D3AdoptState(p, ds, loc);
   }
@@ -2022,7 +2057,7 @@ void D3OpenSwforc(vdm_D3DLib* p)
     vdm_Dataset* ds = nullptr;
     vdm_DatasetDefElemResult(steps, root, ncomp, comps, nullptr, 0, 0, 0, 0, 0, n, 1, 0, 0, 0, &ds);
     if (ds) {
-      vdm_D3DLoc* loc = D3MakeLoc(0, 0, 2100, 1);
+      vdm_D3DLoc* loc = D3MakeLoc(p, 0, 0, 2100, 1);
       if (loc) vdm_D3DLocSetPair(loc, d, kD3Sw);
       D3AdoptSide(p, ds, loc, "swforc",
                   {{"Link.Index", weldlist}, {"Link.Step", steplist}, {"Link.Time", timelist}});
@@ -2034,7 +2069,7 @@ void D3OpenSwforc(vdm_D3DLib* p)
       if (!ds) continue;
       const float t = float(times[size_t(step - 1)]);
       vdm_DatasetAddAttFloat(ds, "Time", 1, &t);
-      vdm_D3DLoc* loc = D3MakeLoc(0, 0, -13, 1);
+      vdm_D3DLoc* loc = D3MakeLoc(p, 0, 0, -13, 1);
       if (loc) vdm_D3DLocSetPair(loc, d, step);
       D3AdoptSide(p, ds, loc, "swforc", {{"Link.Index", weldlist}});
     }
@@ -2137,7 +2172,7 @@ void D3OpenNcforc(vdm_D3DLib* p)
       if (!ds) continue;
       const float t = float(tb);
       vdm_DatasetAddAttFloat(ds, "Time", 1, &t);
-      vdm_D3DLoc* loc = D3MakeLoc(0, here, -14, quantities[q].values);
+      vdm_D3DLoc* loc = D3MakeLoc(p, 0, here, -14, quantities[q].values);
       if (loc) vdm_D3DLocSetPair(loc, q, rows);
       D3AdoptSide(p, ds, loc, "ncforc", {{"Link.Index", nodelist}});
     }
@@ -2342,7 +2377,7 @@ void D3DeclareHistory(vdm_D3DLib* p, const D3HistLayout& l)
                      const std::string& index) {
     if (!ds) return;
     if (quantity == kD3QStrain && kind == 2100) vdm_DatasetSetStrainType(ds, 1);
-    vdm_D3DLoc* loc = D3MakeLoc(0, 0, kind, values);
+    vdm_D3DLoc* loc = D3MakeLoc(p, 0, 0, kind, values);
     if (loc) {
       vdm_D3DLocSetFlagD(loc, 1);
       vdm_D3DLocSetPair(loc, quantity, second);
@@ -2625,6 +2660,7 @@ void D3CloseFiles(vdm_D3DLib* p)
 void D3Release(vdm_D3DLib* p)
 {
   vdm_LibraryClearDatasetPtrs(p->library, D3EndLoc);
+  D3EndLocBlocks(p);
   vdm_LibraryClearDatasetLibPtrs(p->library, D3EndChild);
   p->children.clear();
   vdm_LibraryClearCompanions(p->companions, p->counters);
@@ -2753,6 +2789,7 @@ void vdm_D3DLibEnd(vdm_D3DLib* p)
   p->swforc.clear();
   p->welds = 0;
   for (vsy_Dictionary* d : p->companions) vsy_DictionaryEnd(d);
+  D3EndLocBlocks(p);
   delete p;
 }
 

@@ -14,6 +14,7 @@
 #include "vsy/vsy_PrintFile.h"
 #include "vsy/vsy_RecordError_p.h"
 
+#include <cstddef>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -207,8 +208,7 @@ vdm_Attribute* NewAttribute(vdm_Dataset* p, const char* name, int length, int ty
 
 vdm_Dataset* CopyRenamed(vdm_Dataset* src, int id1, int id2, int id3)
 {
-  vdm_Dataset* p = vdm_DatasetBegin();
-  if (!p) return nullptr;
+  vdm_Dataset* p = nullptr;
   const char* name = Name(src);
   const size_t n = std::strlen(name);
   char had[48], ids[48];
@@ -236,26 +236,34 @@ vdm_Dataset* CopyRenamed(vdm_Dataset* src, int id1, int id2, int id3)
   std::memcpy(renamed, name, base);
   std::memcpy(renamed + base, ids, k + 1);
   if (!kept) {
+    p = vdm_DatasetBegin();
+    if (!p) return nullptr;
     vdm_DatasetSetName(p, renamed);
   } else {
-    // One block: the attributes src made in its block (copied whole, and full: later ones
-    // take blocks of their own), the new name, then the parsed texts as they follow the old
-    // name in its block.
+    // One allocation: the header, then its block: the attributes src made in its block
+    // (copied whole, and full: later ones take blocks of their own), the new name, then the
+    // parsed texts as they follow the old name in its block.
     const char* texts = src->name + n + 1;
     const char* last = src->qualtext   ? src->qualtext
                        : src->usertext ? src->usertext
                                        : src->roottext;
     const size_t t = last ? size_t(last - texts) + std::strlen(last) + 1 : 0;
     const size_t used = src->pool ? size_t(src->poolused) : 0;
-    auto* block = static_cast<char*>(vsy_Malloc(used + base + k + 1 + t));
-    if (!block) {
-      vdm_DatasetEnd(p);
+    // The block starts as aligned as an allocation of its own would.
+    constexpr size_t kAlign = alignof(std::max_align_t);
+    constexpr size_t kHead = (sizeof(vdm_Dataset) + kAlign - 1) / kAlign * kAlign;
+    void* mem = vsy_Malloc(kHead + used + base + k + 1 + t);
+    if (!mem) {
+      vdm_DatasetConstruct(nullptr);
       return nullptr;
     }
+    p = new (mem) vdm_Dataset;
+    char* block = static_cast<char*>(mem) + kHead;
     if (used) std::memcpy(block, src->pool, used);
     p->pool = block;
     p->poolused = p->poolcap = int(used);
     p->nameinpool = 1;
+    p->poolinline = 1;
     char* named = block + used;
     std::memcpy(named, renamed, base + k + 1);
     char* at = named + base + k + 1;
@@ -324,9 +332,10 @@ void vdm_DatasetDestruct(vdm_Dataset* p)
   for (int i = 0; i < p->numatt; ++i) vdm_AttributeEnd(p->atts[i]);
   if (p->atts != p->attfew) vsy_Free(p->atts);
   AttributesReset(p);
-  vsy_Free(p->pool);
+  // A block made with the header goes with it.
+  if (!p->poolinline) vsy_Free(p->pool);
   p->pool = nullptr;
-  p->poolused = p->poolcap = p->nameinpool = 0;
+  p->poolused = p->poolcap = p->nameinpool = p->poolinline = 0;
   vsy_Free(p->ints);
   p->name = p->roottext = p->usertext = p->qualtext = nullptr;
   p->ints = nullptr;

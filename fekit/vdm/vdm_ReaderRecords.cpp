@@ -18,6 +18,7 @@ struct vdm_FEMAPPairs {
 struct vdm_D3DLoc {
   int def[5];
   int index, type, pair[2], count, flag[4];
+  int inblock;  // one of a block's records, freed with the block
   int64_t pos;
 };
 
@@ -108,7 +109,31 @@ vdm_D3DLoc* vdm_D3DLocBegin(void)
 
 void vdm_D3DLocEnd(vdm_D3DLoc* p)
 {
+  if (p && p->inblock) return;
   vsy_Free(p);
+}
+
+vdm_D3DLoc* vdm_D3DLocBlockBegin(int count)
+{
+  if (count < 1) count = 1;
+  auto* block = static_cast<vdm_D3DLoc*>(vsy_Malloc(sizeof(vdm_D3DLoc) * size_t(count)));
+  if (!block) return nullptr;
+  std::memset(block, 0, sizeof(vdm_D3DLoc) * size_t(count));
+  for (int i = 0; i < count; ++i) {
+    block[i].pair[0] = block[i].pair[1] = -1;
+    block[i].inblock = 1;
+  }
+  return block;
+}
+
+vdm_D3DLoc* vdm_D3DLocBlockAt(vdm_D3DLoc* block, int i)
+{
+  return block + i;
+}
+
+void vdm_D3DLocBlockEnd(vdm_D3DLoc* block)
+{
+  vsy_Free(block);
 }
 
 void vdm_D3DLocDef(vdm_D3DLoc* p, int a, int b, int c, int d, int e)

@@ -31,7 +31,14 @@ void vdm_FEMAPPairsGetFlags(vdm_FEMAPPairs* p, int* flags);
 typedef struct vdm_D3DLoc vdm_D3DLoc;
 
 vdm_D3DLoc* vdm_D3DLocBegin(void);
+/* Frees a record of Begin; one of a block is left to its block. */
 void vdm_D3DLocEnd(vdm_D3DLoc* p);
+/* count records (at least 1) in one allocation, each as Begin makes it, for a reader that
+ * declares many datasets at once; NULL when memory fails. BlockAt gives record i (0 to
+ * count - 1); BlockEnd frees the block with all its records. */
+vdm_D3DLoc* vdm_D3DLocBlockBegin(int count);
+vdm_D3DLoc* vdm_D3DLocBlockAt(vdm_D3DLoc* block, int i);
+void vdm_D3DLocBlockEnd(vdm_D3DLoc* block);
 void vdm_D3DLocDef(vdm_D3DLoc* p, int a, int b, int c, int d, int e);
 void vdm_D3DLocInq(vdm_D3DLoc* p, int* a, int* b, int* c, int* d, int* e);
 void vdm_D3DLocSetIndex(vdm_D3DLoc* p, int v);

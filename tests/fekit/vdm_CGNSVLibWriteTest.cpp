@@ -525,6 +525,57 @@ TEST(CGNSVLibWrite, NodeStatesOfEitherStoragePrecisionReadBack)
   vis_RPropEnd(rprop);
 }
 
+// A nodal state of more nodes than the writer sends out in one piece (a quarter of a
+// million) reads back whole: every piece lands at its own nodes, in both file kinds and
+// precisions and from either storage.
+TEST(CGNSVLibWrite, NodeStatesOfManyPiecesReadBackWhole)
+{
+  constexpr int kNodes = 300007;
+  std::vector<std::array<double, 3>> xyz(static_cast<size_t>(kNodes));
+  for (int n = 0; n < kNodes; ++n) xyz[size_t(n)] = {double(n % 100), double(n / 100), 0.0};
+  KitModel model(xyz, {{7, 0, 0, 0, {1, 2, 102, 101, 10001, 10002, 10102, 10101}, 1}});
+  const struct {
+    int fileType, flags, pre, datatype;
+  } cases[] = {{1, 0x12, 4, 1}, {2, 0x02, 2, 1}, {1, 0x02, 4, 0}};
+  vis_RProp* rprop = vis_RPropBegin();
+  vis_RPropDef(rprop, 1, 0);
+  vis_RPropSetIds(rprop, 1, 0, 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "file " << c.fileType << " flags " << c.flags << " pre "
+                                    << c.pre << " datatype " << c.datatype);
+    TempDir dir;
+    const std::string path = dir.File("pieces.cgns");
+    const int ncomp = c.datatype ? 3 : 1;
+    std::vector<double> expected;
+    {
+      ErrorRecorder errors;
+      Writer w(path, c.fileType, c.flags);
+      vdm_CGNSVLibWriteModel(w.lib, model.m);
+      vis_State* st = vis_StateBegin();
+      vis_StatePre(st, c.pre);
+      vis_StateDef(st, kNodes, 1, 0, c.datatype);
+      vis_StateSetObject(st, 2070, model.gf);
+      for (int n = 1; n <= kNodes; ++n) {
+        // Values a float holds exactly, different at every node and component.
+        const double v[3] = {double(n), -0.5 * n, 0.25 * n + 1};
+        vis_StateSetDatadv(st, n, v);
+        expected.insert(expected.end(), v, v + ncomp);
+      }
+      vis_RPropSetType(rprop, Root(c.datatype ? "V" : "TEMP"));
+      vdm_CGNSVLibWriteState(w.lib, rprop, st);
+      vis_StateEnd(st);
+      EXPECT_EQ(errors.Count(), 0u) << errors.Last().message;
+    }
+    RawSolutions raw(path);
+    ASSERT_EQ(raw.sols.size(), 1u);
+    EXPECT_EQ(raw.sols[0].second.size(), size_t(ncomp));
+    Reader r(path);
+    ASSERT_EQ(r.error, 0);
+    EXPECT_EQ(r.Read(c.datatype ? "V.N:1" : "TEMP.N:1"), expected);
+  }
+  vis_RPropEnd(rprop);
+}
+
 // Each real file's model written again (ADF and HDF5) reads back with the same nodes,
 // coordinates and elements, one section per part of the file.
 TEST(CGNSVLibWrite, RealModelsWrittenAgainReadTheSame)

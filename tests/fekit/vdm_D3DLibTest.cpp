@@ -1307,6 +1307,43 @@ TEST(D3DLib, StateWalkAndNodalDatasets)
   }
 }
 
+// A walk of more datasets than one block of the library's position records holds (three
+// nodal datasets of each of 120 states): every state's datasets read their own block with
+// their own time, and the library closes and opens again over the same records.
+TEST(D3DLib, ManyStatesKeepTheirPlacesAndTimes)
+{
+  TempDir dir;
+  Model m = D3LibCube();
+  m.iv = m.ia = 1;
+  constexpr int kStates = 120;
+  std::vector<d3fixture::Word> words = d3fixture::Header(m, false);
+  for (int s = 1; s <= kStates; ++s) d3fixture::Append(words, d3fixture::State(m, 0.25f * s));
+  const std::string path = dir.Write("d3plot", d3fixture::Bytes(words, 0, false));
+  D3LibOpened o("");
+  for (int open = 0; open < 2; ++open) {
+    SCOPED_TRACE(open);
+    vdm_D3DLibOpen(o.lib, 0, path.c_str(), 7);
+    ASSERT_EQ(o.Error(), 0);
+    for (int s : {1, 2, 100, kStates}) {
+      SCOPED_TRACE(s);
+      const std::string x = "X.N:" + std::to_string(s);
+      const int idst = D3LibIndex(o.lib, x);
+      ASSERT_GE(idst, 0);
+      EXPECT_EQ(D3LibAttFloat(o.lib, idst, "Time"), 0.25f * s);
+      const std::vector<float> coords = D3LibFloats(o.lib, x);
+      const std::vector<float> a = D3LibFloats(o.lib, "A.N:" + std::to_string(s));
+      ASSERT_EQ(coords.size(), 24u);
+      ASSERT_EQ(a.size(), 24u);
+      for (size_t k = 0; k < 24; ++k) {
+        EXPECT_EQ(coords[k], m.coordinates[k] + 0.25f * s) << k;
+        EXPECT_EQ(a[k], 40000.0f + float(k)) << k;
+      }
+    }
+    EXPECT_LT(D3LibIndex(o.lib, "X.N:" + std::to_string(kStates + 1)), 0);
+    vdm_D3DLibClose(o.lib);
+  }
+}
+
 // States that begin in one member and end in the next read as the same states in one
 // member: the family cut inside a state's nodal block, inside its globals, inside its
 // element block and just before its time word, into two and into three members.
