@@ -1298,8 +1298,11 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
       }
       int shape = 0, maxi = 0, maxj = 0, maxk = 0;
       vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
+      // A whole read in the library's plain mode comes with its buffer
+      // cleared already.
       const bool fresh = !filled[size_t(e)];
-      if (fresh) std::fill(data + base, data + base + int64_t(layers) * nodes * s, 0.0f);
+      if (fresh && (lib->selectoffs || lib->frame.mode1))
+        std::fill(data + base, data + base + int64_t(layers) * nodes * s, 0.0f);
       filled[size_t(e)] = 1;
       for (int u = 0; u < layers; ++u) {
         // One point at every node of an element met first: every node
