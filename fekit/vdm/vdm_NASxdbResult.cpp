@@ -754,9 +754,15 @@ std::vector<int64_t> XdbElemStarts(vdm_NASLib* lib, bool elemnode, bool sectione
 {
   const int numel = lib->frame.numelem;
   std::vector<int64_t> starts(size_t(numel) + 2, 0);
+  // The node counts of all elements in one fetch; an element past those
+  // the connectivity holds has none.
+  int count = 0;
+  if (elemnode) vis_ConnectNumber(lib->frame.connect, SYS_ELEM, &count);
+  std::vector<int> sizes(size_t(count > 0 ? count : 0));
+  if (!sizes.empty()) vis_ConnectAllElemNodeSize(lib->frame.connect, sizes.data());
   for (int e = 1; e <= numel; ++e) {
     int nodes = 1, type = 0, number = 1;
-    if (elemnode) vis_ConnectElemNodeSize(lib->frame.connect, e, &nodes);
+    if (elemnode) nodes = e <= count ? sizes[size_t(e - 1)] : 0;
     if (sectioned && size_t(e) <= lib->sections.size())
       vsy_UnpackTypeNum(lib->sections[size_t(e - 1)], &type, &number);
     starts[size_t(e + 1)] = starts[size_t(e)] + int64_t(nodes) * (sectioned ? number : 1);
