@@ -681,10 +681,19 @@ int vdm_NASFil_PropResolve(vsy_Dictionary* dict, vsy_Dictionary* valueDict,
 
 void vdm_NASFil_RodToTruss(vsy_HashTable* propTable, vis_Connect* connect, int numElem)
 {
+  // The kinds come a block of elements at a time: most models hold few
+  // rods among many other elements.
+  constexpr int kBlock = 1024;
+  int ix[kBlock], kinds[kBlock];
   for (int e = 1; e <= numElem; ++e) {
-    int kind = 0, special = 0, pid = 0;
-    vis_ConnectElemAssoc(connect, VIS_FEATYPE, 1, &e, &kind);
-    if (kind != 4) continue;
+    const int slot = (e - 1) % kBlock;
+    if (slot == 0) {
+      const int n = numElem - e + 1 < kBlock ? numElem - e + 1 : kBlock;
+      for (int k = 0; k < n; ++k) ix[k] = e + k;
+      vis_ConnectElemAssoc(connect, VIS_FEATYPE, n, ix, kinds);
+    }
+    int special = 0, pid = 0;
+    if (kinds[slot] != 4) continue;
     vis_ConnectElemAssoc(connect, 12, 1, &e, &special);
     vis_ConnectElemAssoc(connect, VIS_PROPID, 1, &e, &pid);
     if (special != 1 || pid == 0) continue;

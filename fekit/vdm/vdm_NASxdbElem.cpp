@@ -138,10 +138,11 @@ int XdbGeneric(vdm_NASLib* lib, int row)
   const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
   // One row start serves every row: its node list keeps its room.
   XdbElemStart s;
+  const int n = XdbNodeCount(r);
   return XdbInRuns(lib, [&]() {
     return vdm_NASxdbEachRow(lib, [&]() {
       if (lib->userconnect) return 0;
-      if (const int code = XdbRowStart(lib, r, XdbNodeCount(r), &s)) return code;
+      if (const int code = XdbRowStart(lib, r, n, &s)) return code;
       return XdbDefine(lib, row, s.nodes, r->shape, r->maxi, r->maxj, r->maxk, s.id, s.third, s.pid,
                        r->twod);
     });
@@ -337,10 +338,11 @@ int XdbSurface(vdm_NASLib* lib, int row, const XdbSurfaceCols& cols)
   const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
   // One row start serves every row: its node list keeps its room.
   XdbElemStart s;
+  const int n = XdbNodeCount(r);
   return XdbInRuns(lib, [&]() {
     return vdm_NASxdbEachRow(lib, [&]() {
       if (lib->userconnect) return 0;
-      if (const int code = XdbRowStart(lib, r, XdbNodeCount(r), &s)) return code;
+      if (const int code = XdbRowStart(lib, r, n, &s)) return code;
       if (const int code = XdbDefine(lib, row, s.nodes, r->shape, r->maxi, r->maxj, r->maxk, s.id,
                                      s.third, s.pid, r->twod))
         return code;

@@ -18,6 +18,8 @@
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_Error.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -120,11 +122,18 @@ std::vector<int> XdbElemAssocs(vdm_NASLib* lib, int type)
 void XdbElemKeys(vdm_NASLib* lib)
 {
   vdm_NASxdbState* st = lib->xdb;
-  const std::vector<int> ids = XdbElemAssocs(lib, VIS_USERID);
-  st->elemkeys.clear();
-  st->elemkeys.reserve(ids.size());
-  for (size_t k = 0; k < ids.size() && k + 1 < st->elemkind.size(); ++k)
-    st->elemkeys[int64_t(ids[k]) * 100 + st->elemkind[k + 1]] = int(k + 1);
+  // The ids of all elements in one fetch, as many as the connectivity holds.
+  int count = 0;
+  vis_ConnectNumber(lib->frame.connect, SYS_ELEM, &count);
+  std::vector<int> ids(size_t(count > 0 ? count : 0));
+  if (!ids.empty()) vis_ConnectElemAssocArray(lib->frame.connect, VIS_USERID, ids.data());
+  if (int(ids.size()) > lib->frame.numelem) ids.resize(size_t(std::max(lib->frame.numelem, 0)));
+  // An element without an id of its own goes by its index, as a look-up of
+  // its id one by one gives it.
+  for (size_t k = 0; k < ids.size(); ++k)
+    if (ids[k] == 0) ids[k] = int(k + 1);
+  const size_t n = std::min(ids.size(), st->elemkind.empty() ? 0 : st->elemkind.size() - 1);
+  st->elemkeys.Build(ids.data(), n ? &st->elemkind[1] : nullptr, n);
 }
 
 // Whether the elements of a property are of a fluid material (it has a
@@ -291,6 +300,45 @@ int XdbOpen(vdm_NASLib* lib)
 }
 
 }  // namespace
+
+void vdm_NASxdbElemKeys::Build(const int* ids, const int* types, size_t n)
+{
+  auto key = [&](size_t k) { return int64_t(ids[k]) * 100 + types[k]; };
+  parts.assign(100, Part());
+  // The range and count of every remainder's quotients, then their places.
+  std::vector<int64_t> low(100, INT64_MAX), high(100, INT64_MIN);
+  std::vector<size_t> count(100, 0);
+  auto split = [](int64_t key, int64_t* q) {
+    int64_t r = key % 100;
+    *q = key / 100;
+    if (r < 0) r += 100, --*q;
+    return size_t(r);
+  };
+  for (size_t k = 0; k < n; ++k) {
+    int64_t q = 0;
+    const size_t r = split(key(k), &q);
+    low[r] = std::min(low[r], q);
+    high[r] = std::max(high[r], q);
+    ++count[r];
+  }
+  for (size_t r = 0; r < 100; ++r) {
+    if (!count[r]) continue;
+    parts[r].low = low[r];
+    // An array at most twice the ids it holds, and some room for few.
+    if (high[r] - low[r] < 2 * int64_t(count[r]) + 1024)
+      parts[r].dense.assign(size_t(high[r] - low[r] + 1), 0);
+    else
+      parts[r].sparse.reserve(count[r]);
+  }
+  for (size_t k = 0; k < n; ++k) {
+    int64_t q = 0;
+    Part& p = parts[split(key(k), &q)];
+    if (!p.dense.empty())
+      p.dense[size_t(q - p.low)] = int(k + 1);
+    else
+      p.sparse[q] = int(k + 1);
+  }
+}
 
 int vdm_NASxdbInvalid(vdm_NASLib* lib)
 {

@@ -490,8 +490,7 @@ int XdbCardType(const char* card)
 
 int XdbElemIndex(const vdm_NASxdbState* st, int id, int type)
 {
-  const auto found = st->elemkeys.find(int64_t(id) * 100 + type);
-  return found == st->elemkeys.end() ? 0 : found->second;
+  return st->elemkeys.Find(id, type);
 }
 
 // The element of a row: the rows of one scalar table serve the four forms
@@ -755,9 +754,15 @@ std::vector<int64_t> XdbElemStarts(vdm_NASLib* lib, bool elemnode, bool sectione
 {
   const int numel = lib->frame.numelem;
   std::vector<int64_t> starts(size_t(numel) + 2, 0);
+  // The node counts of all elements in one fetch; an element past those
+  // the connectivity holds has none.
+  int count = 0;
+  if (elemnode) vis_ConnectNumber(lib->frame.connect, SYS_ELEM, &count);
+  std::vector<int> sizes(size_t(count > 0 ? count : 0));
+  if (!sizes.empty()) vis_ConnectAllElemNodeSize(lib->frame.connect, sizes.data());
   for (int e = 1; e <= numel; ++e) {
     int nodes = 1, type = 0, number = 1;
-    if (elemnode) vis_ConnectElemNodeSize(lib->frame.connect, e, &nodes);
+    if (elemnode) nodes = e <= count ? sizes[size_t(e - 1)] : 0;
     if (sectioned && size_t(e) <= lib->sections.size())
       vsy_UnpackTypeNum(lib->sections[size_t(e - 1)], &type, &number);
     starts[size_t(e + 1)] = starts[size_t(e)] + int64_t(nodes) * (sectioned ? number : 1);
@@ -1196,41 +1201,50 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
       continue;
     }
     const int layers = r.layers > 1 ? r.layers : 1;
+    // The words every point of a row gives, found once for the entity: per
+    // layer and point the places in the slot and the word positions, those
+    // of scalar and heat flux rows marked where -1 means not computed.
+    struct Pick {
+      int off, p;
+      bool unmark;
+    };
+    std::vector<Pick> picks;
+    int pickfrom[33] = {};
+    const bool unmarking = !joined && (r.kind == 3 || r.kind == 36 || r.kind == 69);
+    for (int k = 0; k < 32; ++k) {
+      pickfrom[k] = int(picks.size());
+      for (int g = 0; g < nval; ++g) {
+        const int p1 = At(r.first, k / 8, k % 8, g), p2 = At(r.second, k / 8, k % 8, g);
+        if (joined) {
+          if (p1) picks.push_back({2 * g, p1, false});
+          if (p2) picks.push_back({2 * g + 1, p2, false});
+        } else if (const int p = second ? p2 : p1) {
+          picks.push_back({g, p, unmarking});
+        }
+      }
+    }
+    pickfrom[32] = int(picks.size());
     for (;;) {
       int key[3] = {};
       if (vdm_NASxdbioNextKey(st->io, key) != 1) break;
       int state = key[1];
       if (state == 0 && caseid != 0) state = 1;
       if (state != 0 && state != dsstate) continue;
-      // The value of position p of the row, in the part the dataset holds.
-      auto value = [&](int p) {
-        float v = 0.0f;
-        vdm_NASxdbioGetFloats(st->io, p + keys, 1, &v);
-        return v;
-      };
-      auto marked = [&](int p) {
-        int v = 0;
-        vdm_NASxdbioGetInts(st->io, p + keys, 1, &v);
-        return v == -1;
-      };
-      auto unmarked = [&](int p) {
-        if (r.kind != 3 && r.kind != 36 && r.kind != 69) return true;
-        return !marked(p);
-      };
+      // The value of position p of the row, in the part the dataset holds:
+      // taken from the row's words where they lie, as every point of a row
+      // reads several of them.
+      vdm_NASxdbRowsTake(lib);
+      auto value = [&](int p) { return vdm_NASxdbStateFloat(st, p + keys); };
+      auto marked = [&](int p) { return vdm_NASxdbStateInt(st, p + keys) == -1; };
       // Beam rows write -1 for a value the station lacks: it stores 0.
       auto beamvalue = [&](int p) { return r.kind == 8 && marked(p) ? 0.0f : value(p); };
       auto put = [&](int64_t slot, int u, int t, float* out) {
-        for (int g = 0; g < nval; ++g) {
-          const int p1 = At(r.first, u, t, g);
-          const int p2 = At(r.second, u, t, g);
-          if (joined) {
-            if (p1 && slot + 2 * g < lrec) out[2 * g] = beamvalue(p1);
-            if (p2 && slot + 2 * g + 1 < lrec) out[2 * g + 1] = beamvalue(p2);
-          } else {
-            const int p = second ? p2 : p1;
-            // Scalar and heat flux rows mark a value not computed with -1.
-            if (p && unmarked(p) && slot + g < lrec) out[g] = beamvalue(p);
-          }
+        const int k = 8 * u + t;
+        if (k < 0 || k >= 32) return;
+        for (int i = pickfrom[k]; i < pickfrom[k + 1]; ++i) {
+          const Pick& q = picks[size_t(i)];
+          // Scalar and heat flux rows mark a value not computed with -1.
+          if (slot + q.off < lrec && !(q.unmark && marked(q.p))) out[q.off] = beamvalue(q.p);
         }
       };
       if (r.entclass == 1) {
@@ -1280,20 +1294,33 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
       // The points of a row are the element's corners in its own order, or
       // its one point at every node; a three-node beam gives its ends and
       // then its middle node.
-      int ncorn = 0, corners[64] = {};
+      int ncorn = 0, corners[64];
       if (r.kind == 8) {
         ncorn = std::min(nodes, 3);
         corners[0] = 1, corners[1] = 3, corners[2] = 2;
       } else if (!r.centre) {
+        std::fill(corners, corners + 64, 0);
         vis_ConnectElemCorn(c, SYS_ELEM, e, 0, &ncorn, corners);
       }
       int shape = 0, maxi = 0, maxj = 0, maxk = 0;
       vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
-      if (!filled[size_t(e)])
+      // A whole read in the library's plain mode comes with its buffer
+      // cleared already.
+      const bool fresh = !filled[size_t(e)];
+      if (fresh && (lib->selectoffs || lib->frame.mode1))
         std::fill(data + base, data + base + int64_t(layers) * nodes * s, 0.0f);
       filled[size_t(e)] = 1;
       for (int u = 0; u < layers; ++u) {
+        // One point at every node of an element met first: every node
+        // starts from the same zeros and takes the same values, so the
+        // first node's are copied to the others.
+        const bool copied = r.centre && fresh;
         for (int t = 0; t < (r.centre ? nodes : ncorn); ++t) {
+          if (copied && t > 0) {
+            const float* from = data + base + int64_t(u) * nodes * s;
+            std::copy(from, from + s, data + base + (int64_t(u) * nodes + t) * s);
+            continue;
+          }
           const int place = r.centre ? t : corners[t] - 1, point = r.centre ? 0 : t;
           if (place < 0 || place >= nodes || point >= 8) continue;
           float* out = data + base + (int64_t(u) * nodes + place) * s;

@@ -57,6 +57,36 @@ struct vdm_NASxdbResultRow {
   int second[256];
 };
 
+// Element index by element id and XDB element type: the number id x 100 +
+// type, split back into its quotient and remainder (so that a type of -1
+// meets the id below it with 99, as the one number does). The quotients
+// of one remainder sit in an array over their range when that is compact,
+// the ids of a solver run mostly are, and in a hash otherwise; a later
+// element of the same key replaces an earlier one.
+struct vdm_NASxdbElemKeys {
+  struct Part {
+    int64_t low = 0;
+    std::vector<int> dense;
+    std::unordered_map<int64_t, int> sparse;
+  };
+  std::vector<Part> parts;
+
+  // Element index k + 1 has id ids[k] and type types[k], for n elements.
+  void Build(const int* ids, const int* types, size_t n);
+  int Find(int id, int type) const
+  {
+    if (parts.empty()) return 0;
+    const int64_t key = int64_t(id) * 100 + type;
+    int64_t q = key / 100, r = key % 100;
+    if (r < 0) r += 100, --q;
+    const Part& p = parts[size_t(r)];
+    const int64_t d = q - p.low;
+    if (!p.dense.empty()) return d >= 0 && d < int64_t(p.dense.size()) ? p.dense[size_t(d)] : 0;
+    const auto found = p.sparse.find(q);
+    return found == p.sparse.end() ? 0 : found->second;
+  }
+};
+
 struct vdm_NASxdbState {
   vdm_NASxdbio* io = nullptr;
   // The words of the row the table readers are at (vdm_NASxdbRowsNext), in
@@ -81,7 +111,7 @@ struct vdm_NASxdbState {
   std::vector<float> times;
   // Element index by id x 100 + XDB element type (made once the elements
   // are read), and per element index (from 1) its XDB element type.
-  std::unordered_map<int64_t, int> elemkeys;
+  vdm_NASxdbElemKeys elemkeys;
   std::vector<int> elemkind;
   // The solver's internal numbers: EQEXINE codes by element type and id;
   // per node index its internal number (EQEXING).
@@ -198,6 +228,17 @@ inline double vdm_NASxdbStateReal(const vdm_NASxdbState* st, int column)
   double d;
   std::memcpy(&d, w, 8);
   return d;
+}
+// A real as a float, as vdm_NASxdbioGetFloats gives it: a wide value beyond
+// the float range saturates.
+inline float vdm_NASxdbStateFloat(const vdm_NASxdbState* st, int column)
+{
+  const unsigned char* w = st->rowws == 4 ? vdm_NASxdbColumn(st, column) : nullptr;
+  float f = 0.0f;
+  if (w) std::memcpy(&f, w, 4);
+  if (st->rowws == 4) return f;
+  const double d = vdm_NASxdbStateReal(st, column);
+  return d > 3.4e38 ? 3.4e38f : d < -3.4e38 ? -3.4e38f : float(d);
 }
 // Columns count from 1; a column past the row's end reads 0. (Templates,
 // so that the library's type need only be complete where they are used.)

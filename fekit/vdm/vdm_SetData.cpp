@@ -8,6 +8,7 @@
 #include "vdm/vdm_ModelDataset.h"
 #include "vdm/vdm_ModelFormat_p.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_Connect_p.h"
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_IdTran.h"
 #include "vsy/vsy_CFormat_p.h"
@@ -313,7 +314,31 @@ void vis_ConnectNodeIdsToIndices(vis_Connect* connect, vis_IdTran* nodeids, int*
   vis_ConnectNumber(connect, kElemType, &numelem);
   vis_ConnectMaxElemNode(connect, &maxnode);
   std::vector<int> ids(size_t(maxnode > 0 ? maxnode : 1)), indices(ids.size());
-  for (int e = 1; e <= numelem; ++e) {
+  // A mesh that keeps its lists in its own store has them turned where they
+  // lie, which is what the copy out and back in below gives; polygons and
+  // polyhedra still go through the setter, which indexes their faces.
+  const bool instore = vis_connect::ListsInStore(connect) && numelem <= connect->numelem;
+  for (int e = 1; instore && e <= numelem; ++e) {
+    int num = 0;
+    int* list = vis_connect::StoreList(connect, e, &num);
+    if (num <= 0) continue;
+    if (size_t(num) > indices.size()) indices.resize(size_t(num));
+    vis_IdTranIndices(nodeids, num, list, indices.data());
+    for (int k = 0; k < num; ++k) {
+      if (list[k] < 1) indices[size_t(k)] = 0;
+      if (indices[size_t(k)] == 0 && *element == 0) {
+        *element = e;
+        *node = list[k];
+      }
+    }
+    const int shape = connect->elemshap[e];
+    if (shape == 8 || shape == 9)
+      vis_ConnectSetElemNode(connect, e, indices.data());
+    else
+      std::memcpy(list, indices.data(), sizeof(int) * size_t(num));
+  }
+  if (instore) vis_connect::FreeKernel(connect);
+  for (int e = 1; !instore && e <= numelem; ++e) {
     int num = 0;
     vis_ConnectElemNodeSize(connect, e, &num);
     if (num <= 0) continue;

@@ -510,6 +510,15 @@ void vis_IdTranSetId(vis_IdTran* p, int index, int id)
     vsy_record::reportInt(p, fn, SYS_ERROR_VALUE, "id= %d", id);
     return;
   }
+  // The next id of a run counting up by one, appended: only the counts
+  // move, which is all the general path below would do for it.
+  if (p->sorttype == 1 && !p->ids && !p->entids && !p->indexflag && index == p->nument + 1 &&
+      index == p->setent + 1 &&
+      static_cast<int64_t>(id) == static_cast<int64_t>(index) + p->offset - 1) {
+    p->nument = p->setent = index;
+    p->isort = 0;
+    return;
+  }
   const int oldcount = p->nument;
   if (index > p->nument) p->nument = index;
   int h = p->setent;
@@ -763,7 +772,8 @@ void vis_IdTranIndex(vis_IdTran* p, int id, int* index)
     *index = 0;
     return;
   }
-  if (!p->indexflag && !buildIndex(p, "vis_IdTranIndex")) return;
+  // A table of one id or of ids counting up needs no index.
+  if (p->sorttype >= 2 && !p->indexflag && !buildIndex(p, "vis_IdTranIndex")) return;
   switch (p->sorttype) {
     case 0:
       *index = id == p->offset ? 1 : 0;
@@ -781,27 +791,28 @@ void vis_IdTranIndex(vis_IdTran* p, int id, int* index)
 void vis_IdTranIndices(vis_IdTran* p, int n, const int* ids, int* indices)
 {
   if (p->sorttype >= 2 && !p->indexflag && !buildIndex(p, "vis_IdTranIndices")) return;
-  for (int k = 0; k < n; ++k) {
-    int id = ids[k];
-    switch (p->sorttype) {
-      case 0:
-        indices[k] = id == p->offset ? 1 : 0;
-        break;
-      case 1: {
-        // Ids past the last one set but within the count map to the next
-        // free index, where a reader appending in order will put them.
-        int64_t d = static_cast<int64_t>(id) - p->offset;
-        if (d < 0 || d >= p->nument)
+  // One kind of table for the whole list: the test is made once.
+  switch (p->sorttype) {
+    case 0:
+      for (int k = 0; k < n; ++k) indices[k] = ids[k] == p->offset ? 1 : 0;
+      break;
+    case 1: {
+      // Ids past the last one set but within the count map to the next
+      // free index, where a reader appending in order will put them.
+      const int64_t offset = p->offset, nument = p->nument, setent = p->setent;
+      for (int k = 0; k < n; ++k) {
+        const int64_t d = static_cast<int64_t>(ids[k]) - offset;
+        if (d < 0 || d >= nument)
           indices[k] = 0;
-        else if (d < p->setent)
+        else if (d < setent)
           indices[k] = static_cast<int>(d + 1);
         else
-          indices[k] = p->setent + 1;
-        break;
+          indices[k] = static_cast<int>(setent + 1);
       }
-      default:
-        indices[k] = pageLookup(p, id);
+      break;
     }
+    default:
+      for (int k = 0; k < n; ++k) indices[k] = pageLookup(p, ids[k]);
   }
 }
 
