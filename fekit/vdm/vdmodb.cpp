@@ -4,6 +4,7 @@
 #include "vdm/vdmodb.h"
 
 #include "vdm/vdmodb_p.h"
+#include "vdm/vdmodbMesh_p.h"
 
 #include "vdm/odbapi/odbapi.h"
 #include "vdm/vdm_ABALib.h"
@@ -162,6 +163,7 @@ void Convert(vdm_ABALib* p, int status)
   // Grid function of the connectivity, materials, sections and beam profiles come here.
   ReadGlobals(p);
   // The model (instances, nodes, elements), its sets and surfaces come here.
+  if (!vdm_odbConvertModel(p)) return;
   p->frame.phase = 2;
   vdm_LibFrameSetText(&p->frame, "");
   if (status == 3) return;
@@ -290,6 +292,7 @@ void vdm_odbRelease(vdm_ABALib* p)
   bool close = false;
   if (p->frame.open) close = LowerPath(p->filename);
   CloseDatabase(p, close);
+  vdm_odbMeshRelease(p);
   p->odbf.asmname[0] = p->odbf.version[0] = p->odbf.versionword1[0] = '\0';
 }
 

@@ -6,6 +6,7 @@
 // starts with OdbTestAdapter::Install(), which puts a fresh adapter in place and zeroes them.
 #pragma once
 
+#include "OdbTestMesh.h"
 #include "vdm/odbapi/odbapi.h"
 
 #include <functional>
@@ -25,6 +26,10 @@ struct OdbContent {
   odbapi::SectorDefinition sector;
   std::string assemblyName = "ASSEMBLY";
   // The model: instances, nodes, elements, sets and constraints.
+  std::vector<TestInstance> instances;
+  TestInstance root;  // the root assembly's own nodes, elements and section categories
+  std::vector<odbapi::Constraint> constraints;
+  std::vector<TestStep> steps;  // frames as far as the model reads them ("IVOL")
   // Materials, sections and beam profiles.
   // Steps, frames and field outputs.
 };
@@ -37,10 +42,31 @@ class OdbBuilder {
   OdbBuilder& Title(std::string text);
   OdbBuilder& Sector(int count, const odbapi::Vec3& axisFrom, const odbapi::Vec3& axisTo);
   OdbBuilder& AssemblyName(std::string name);
+
+  // The model. Instance starts a part instance and Root the root assembly: the nodes,
+  // elements and section categories that follow go to it. A root-assembly element names
+  // per node the instance the node belongs to (empty: the root assembly).
+  OdbBuilder& Instance(std::string name);
+  OdbBuilder& Root();
+  OdbBuilder& Node(int label, float x, float y, float z);
+  OdbBuilder& Element(int label, std::string type, std::vector<int> nodes,
+                      std::string category = {});
+  OdbBuilder& RootElement(int label, std::string type, std::vector<int> nodes,
+                          std::vector<std::string> instances, std::string category = {});
+  // A section category with one point per description.
+  OdbBuilder& Category(std::string name, const std::vector<std::string>& descriptions);
+  // A display body showing an instance, with up to three reference nodes (label -1: none).
+  OdbBuilder& DisplayBody(std::string instance, const std::vector<odbapi::ReferenceNode>& refs);
+  // A frame of the last step (a step is made at the first), with these "IVOL" blocks; no
+  // blocks makes a frame without "IVOL".
+  OdbBuilder& IvolFrame(std::vector<TestBlock> blocks);
+  OdbBuilder& Step(std::string name);
+  OdbContent& Edit() { return content_; }
   const OdbContent& Content() const { return content_; }
 
  private:
   OdbContent content_;
+  bool toRoot_ = false;  // Node, Element and Category go to the root assembly
 };
 
 // Calls made through the interface, over the whole process since the last Install.
