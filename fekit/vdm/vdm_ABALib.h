@@ -136,6 +136,13 @@ struct vdm_odbFields {
   struct vsy_IntDict* catdict; /* category name -> code-table number */
   vsy_HashTable* catcodes;     /* code-table number -> int[n + 1] (owned) */
   int numcatcodes;
+  /* Section layout and partial outputs of result datasets (vdmodbMesh_p.h). */
+  vis_Group* secgroup;         /* element group of the output being laid out (not owned) */
+  struct vsy_CVect* sectcodes; /* per element the codes of the dataset being laid out */
+  vis_IdTran* spcounts;        /* per element its section table entry */
+  vsy_Dictionary* frameds;     /* datasets of the current frame (the library owns them) */
+  vsy_Dictionary* indxdict;    /* index datasets: name -> id table (owned) */
+  int numindx;
 };
 
 /* The record, which is also the class. */

@@ -11,6 +11,7 @@
 #include "vis/vis_Group.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_Shape.h"
+#include "vsy/vsy_CVect.h"
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
@@ -44,8 +45,9 @@ constexpr int kSpMaxNumber = (1 << 24) - 1;
 void* MeshCalloc(std::size_t count, std::size_t size)
 {
   if (count != 0 && size > SIZE_MAX / count) return nullptr;
-  void* m = vsy_Malloc(count * size ? count * size : 1);
-  if (m) std::memset(m, 0, count * size);
+  const std::size_t bytes = count * size;
+  void* m = vsy_Malloc(bytes != 0 ? bytes : 1);
+  if (m) std::memset(m, 0, bytes);
   return m;
 }
 
@@ -606,7 +608,19 @@ void vdm_odbMeshRelease(vdm_ABALib* p)
   vsy_IntDictEnd(o.catdict);
   o.catcodes = nullptr;
   o.catdict = nullptr;
-  o.numnp = o.numel = o.dim = o.numcat = o.numcatcodes = 0;
+  vsy_CVectEnd(o.sectcodes);
+  vis_IdTranEnd(o.spcounts);
+  vsy_DictionaryEnd(o.frameds);
+  if (o.indxdict) {
+    vsy_DictionaryForEach(o.indxdict,
+                          [](void* data) { vis_IdTranEnd(static_cast<vis_IdTran*>(data)); });
+    vsy_DictionaryEnd(o.indxdict);
+  }
+  o.sectcodes = nullptr;
+  o.spcounts = nullptr;
+  o.frameds = o.indxdict = nullptr;
+  o.secgroup = nullptr;
+  o.numnp = o.numel = o.dim = o.numcat = o.numcatcodes = o.numindx = 0;
   o.hasdisplaybody = 0;
 }
 

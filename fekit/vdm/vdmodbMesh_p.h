@@ -14,6 +14,8 @@
 
 #include "vdm/vdm_ABALib.h"
 
+typedef struct vdm_Dataset vdm_Dataset;
+
 namespace odbapi {
 struct SectionCategory;
 }
@@ -59,3 +61,21 @@ int vdm_odbIntPointCounts(vdm_ABALib* p);
 /* The instance record of a global node or element number, NULL outside. */
 vdm_odbInstance* vdm_odbNodeInstance(vdm_ABALib* p, int node);
 vdm_odbInstance* vdm_odbElemInstance(vdm_ABALib* p, int elem);
+
+/* The section layout of an element result dataset over the output's element
+ * group secgroup: the record length (section-point slots of every element,
+ * times its node count when pernode is set, times the dataset's rows) and,
+ * when some element with a code table has a flagged point above 1,
+ * "Link.Section" to the "ELEM.SECT.E" dataset of the elements' point codes
+ * (found or declared) and, when the points do not follow one pattern,
+ * "Link.Layers" to the "ELEM.LAYS.T" dataset of the code lists. A flagged
+ * point above its category's count is passed over. hassections is 1 when
+ * "Link.Section" was set. 4 "Allocation" under "vdm_odbSectionLayout". */
+void vdm_odbSectionLayout(vdm_ABALib* p, vdm_Dataset* ds, int pernode, int* hassections);
+
+/* At the end of a frame: every dataset of frameds whose locator holds an
+ * entity group covering fewer nodes or elements than the model gets
+ * "Link.Index" to the index dataset of the group's members (one dataset for
+ * equal member lists) and the record length of those members; the groups are
+ * detached from the locators and frameds is ended. */
+void vdm_odbFrameSubsets(vdm_ABALib* p);

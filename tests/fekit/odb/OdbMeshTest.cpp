@@ -5,11 +5,17 @@
 #include "fekit/KitTestSupport.h"
 #include "vdm/vdm_ABALib.h"
 #include "vdm/vdm_ABALibElemType.h"
+#include "vdm/vdm_ABALocator.h"
+#include "vdm/vdm_Attribute.h"
+#include "vdm/vdm_Dataset.h"
+#include "vdm/vdm_DatasetResult.h"
+#include "vdm/vdm_Library.h"
 #include "vdm/vdmodbMesh_p.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_Group.h"
 #include "vis/vis_IdTran.h"
 #include "vsy/vsy_Error.h"
+#include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_IntDict.h"
 #include "vsy/vsy_IntVec.h"
@@ -603,6 +609,195 @@ TEST_F(OdbMesh, ReopeningAndClosingRebuildAndFreeTheMesh)
   EXPECT_EQ(p->odbf.numel, 1);
   EXPECT_EQ(p->odbf.numcat, 1);
   EXPECT_EQ(p->frame.phase, 2);
+}
+
+// The text of a dataset's attribute, "" without it.
+std::string Attribute(vdm_Dataset* ds, const char* name)
+{
+  int idx = -1, num = 0;
+  vdm_DatasetSearchAttribute(ds, name, 1, &idx, &num);
+  if (num == 0) return {};
+  vdm_Attribute* a = nullptr;
+  vdm_DatasetGetAttribute(ds, idx, &a);
+  char attname[256], text[264] = "";
+  int length = 0, type = 0;
+  vdm_AttributeInq(a, attname, &length, &type);
+  if (type == 3) vdm_AttributeValue(a, text);
+  return text;
+}
+
+// Shells of a five-point category, a point element without one and a shell of two
+// layers of three points: nodes 1..4, elements 1..4.
+OdbBuilder SectionFixture()
+{
+  OdbBuilder b;
+  b.Node(1, 0, 0, 0).Node(2, 1, 0, 0).Node(3, 1, 1, 0).Node(4, 0, 1, 0);
+  b.Category("B5", {"SNEG, (fraction = -1.0)", "b", "c", "d", "SPOS"});
+  b.Category("L6", Layers({1, 1, 1, 2, 2, 2}));
+  b.Element(1, "S4R", {1, 2, 3, 4}, "B5").Element(2, "S4R", {1, 2, 3, 4}, "B5");
+  b.Element(3, "MASS", {1}).Element(4, "S4R", {1, 2, 3, 4}, "L6");
+  return b;
+}
+
+TEST_F(OdbMesh, SectionLayoutOfElementResultDatasets)
+{
+  vdm_ABALib* p = Open(SectionFixture());
+  ASSERT_EQ(vdm_ABALibError(p), 0);
+  struct Case {
+    const char* what;
+    std::vector<std::vector<int>> flags;  // per element its flagged section points
+    int root, pernode;
+    int has;
+    int64_t slots;            // record length over the rows
+    std::vector<int> counts;  // per element the table entry's point count (has only)
+    bool layers;              // "Link.Layers" set
+  };
+  const int kRows = 6;
+  const Case cases[] = {
+      {"one point each: no sections", {{1}, {1}, {1}, {1}}, 11, 0, 0, 4, {}, false},
+      {"five points of the shells",
+       {{1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}, {1}, {1}},
+       11,
+       0,
+       1,
+       12,
+       {5, 5, 1, 1},
+       false},
+      {"the same table again",
+       {{1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}, {1}, {1}},
+       11,
+       0,
+       1,
+       12,
+       {5, 5, 1, 1},
+       false},
+      {"per node", {{1, 5}, {1, 5}, {}, {}}, 11, 1, 1, 16, {2, 2, 0, 0}, false},
+      {"a layer with a gap needs the layer lists",
+       {{}, {}, {}, {1, 2, 3, 5}},
+       11,
+       0,
+       1,
+       4,
+       {0, 0, 0, 4},
+       true},
+      {"a point above the category's count is passed over",
+       {{1, 2, 9}, {}, {}, {}},
+       11,
+       0,
+       1,
+       3,
+       {2, 0, 0, 0},
+       false},
+      {"rotation angles count one for every element", {{}, {}, {}, {}}, 157, 0, 0, 4, {}, false},
+  };
+  std::string firstSection;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vis_Group* group = vis_GroupBegin();
+    vis_GroupDef(group, 4, SYS_ELEM, SYS_FACE);
+    for (int e = 1; e <= 4; ++e)
+      for (int point : c.flags[std::size_t(e - 1)]) vis_GroupSetEntFlag(group, e, point, 1);
+    p->odbf.secgroup = group;
+    vdm_Dataset* ds = nullptr;
+    if (c.pernode)
+      vdm_DatasetDefElemNodeResultBasic(c.root, 0, nullptr, "", 0, 0, 0, 0, 0, 16 * kRows, 4, kRows,
+                                        4, 1, 1, 0, &ds);
+    else
+      vdm_DatasetDefElemResultBasic(c.root, 0, nullptr, "", 0, 0, 0, 0, 0, kRows, 4, 1, 1, 0, &ds);
+    ASSERT_NE(ds, nullptr);
+    vdm_LibraryAddDataset(p->library, ds);
+    int root = 0;
+    vdm_DatasetGetRoot(ds, &root);
+    ASSERT_EQ(root, c.root);
+    int has = -1;
+    vdm_odbSectionLayout(p, ds, c.pernode, &has);
+    EXPECT_EQ(has, c.has);
+    int64_t lrec = 0;
+    vdm_DatasetGetLRec(ds, &lrec);
+    EXPECT_EQ(lrec, c.slots * kRows);
+    const std::string section = Attribute(ds, "Link.Section");
+    EXPECT_EQ(section.empty(), c.has == 0);
+    EXPECT_EQ(Attribute(ds, "Link.Layers").empty(), !c.layers);
+    if (c.has) {
+      if (firstSection.empty()) firstSection = section;
+      if (std::string(c.what) == "the same table again") EXPECT_EQ(section, firstSection);
+      void* table = nullptr;
+      vsy_DictionaryLookup(p->sectdict, section.c_str(), &table);
+      ASSERT_NE(table, nullptr);
+      for (int e = 1; e <= 4; ++e) {
+        int code = 0, pattern = 0, count = 0;
+        vis_IdTranGetId(static_cast<vis_IdTran*>(table), e, &code);
+        vsy_UnpackTypeNum(code, &pattern, &count);
+        EXPECT_EQ(count, c.counts[std::size_t(e - 1)]) << "element " << e;
+      }
+    }
+    p->odbf.secgroup = nullptr;
+    vis_GroupEnd(group);
+  }
+}
+
+TEST_F(OdbMesh, PartialOutputsOfAFrameLinkToOneIndexDataset)
+{
+  OdbBuilder b;
+  for (int l = 1; l <= 8; ++l) b.Node(l, float(l), 0, 0);
+  for (int e = 1; e <= 100; ++e) b.Element(e, "C3D8R", Range(1, 8));
+  vdm_ABALib* p = Open(b);
+  ASSERT_EQ(vdm_ABALibError(p), 0);
+  std::vector<vis_Group*> groups;
+  auto Output = [&](const char* what, int enttype, int members, bool ip) {
+    vis_Group* g = vis_GroupBegin();
+    vis_GroupDef(g, enttype == SYS_ELEM ? 100 : 8, enttype, 0);
+    for (int i = 1; i <= members; ++i) vis_GroupSetIndex(g, enttype == SYS_ELEM ? 10 * i : i, 1);
+    groups.push_back(g);
+    vdm_Dataset* ds = nullptr;
+    if (ip)
+      vdm_DatasetDefElemIPResultBasic(11, 0, nullptr, "", 0, 0, 0, 0, 0, 200, 2, 100, 1, 1, 0, &ds);
+    else
+      vdm_DatasetDefElemResultBasic(11, 0, nullptr, "", 0, 0, 0, 0, 0, 2, 100, 1, 1, 0, &ds);
+    vdm_DatasetSetName(ds, what);
+    vdm_LibraryAddDataset(p->library, ds);
+    vdm_ABALocator* loc = vdm_ABALocatorBegin();
+    vdm_ABALocatorSetGroup(loc, g);
+    vdm_DatasetSetPtr(ds, loc);
+    vsy_DictionaryInsert(p->odbf.frameds, what, ds);
+    return ds;
+  };
+  p->odbf.frameds = vsy_DictionaryBegin();
+  vdm_Dataset* first = Output("S.E:1", SYS_ELEM, 10, false);
+  vdm_Dataset* second = Output("E.E:1", SYS_ELEM, 10, false);
+  vdm_Dataset* points = Output("SDV.EIP:1", SYS_ELEM, 10, true);
+  vdm_Dataset* whole = Output("U.E:1", SYS_ELEM, 100, false);
+  for (int e = 10; e <= 100; e += 10) vis_ConnectSetNumEIP(p->connect, e, 8);
+  vdm_odbFrameSubsets(p);
+  EXPECT_EQ(p->odbf.frameds, nullptr);
+
+  const std::string index = Attribute(first, "Link.Index");
+  EXPECT_EQ(index.rfind("INDX.ELEM.T:", 0), 0u) << index;
+  EXPECT_EQ(Attribute(second, "Link.Index"), index);
+  EXPECT_EQ(Attribute(points, "Link.Index"), index);
+  EXPECT_EQ(Attribute(whole, "Link.Index"), "");
+  int64_t lrec = 0;
+  vdm_DatasetGetLRec(first, &lrec);
+  EXPECT_EQ(lrec, 10 * 2);
+  vdm_DatasetGetLRec(points, &lrec);
+  EXPECT_EQ(lrec, 10 * 8 * 2);
+  // The index dataset lists the ten elements.
+  void* table = nullptr;
+  vsy_DictionaryLookup(p->odbf.indxdict, index.c_str(), &table);
+  ASSERT_NE(table, nullptr);
+  int count = 0;
+  vis_IdTranInq(static_cast<vis_IdTran*>(table), &count);
+  ASSERT_EQ(count, 10);
+  for (int i = 1; i <= 10; ++i) EXPECT_EQ(Id(static_cast<vis_IdTran*>(table), i), 10 * i);
+  // The groups are the frame's: the locators no longer hold them.
+  for (vdm_Dataset* ds : {first, whole}) {
+    void* ptr = nullptr;
+    vdm_DatasetGetPtr(ds, &ptr);
+    vis_Group* g = groups[0];
+    vdm_ABALocatorGetGroup(static_cast<vdm_ABALocator*>(ptr), &g);
+    EXPECT_EQ(g, nullptr);
+  }
+  for (vis_Group* g : groups) vis_GroupEnd(g);
 }
 
 }  // namespace
