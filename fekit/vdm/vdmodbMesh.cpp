@@ -187,7 +187,7 @@ double MeshCoord(float v)
 }
 
 // Step 2: nodes of every record.
-bool MeshNodes(vdm_ABALib* p, const std::vector<MeshEntity>& entities)
+bool MeshNodes(vdm_ABALib* p, std::vector<MeshEntity>& entities)
 {
   vdm_odbFields& o = p->odbf;
   for (int i = 0; i < o.ninst; ++i) {
@@ -215,6 +215,8 @@ bool MeshNodes(vdm_ABALib* p, const std::vector<MeshEntity>& entities)
     const int t1 = vis_IdTranError(r->nodelabels), t2 = vis_IdTranError(tran),
               t3 = vis_IdTranError(p->nodeids), c = vis_ConnectError(p->connect);
     if (t1 || t2 || t3 || c) return MeshFail(p, SYS_ERROR_MEMORY, "Allocation");
+    // The copy has served: its memory goes back for the elements that follow.
+    std::vector<odbapi::Node>().swap(entities[std::size_t(i)].nodes);
   }
   o.dim = 3;
   return true;
@@ -429,7 +431,7 @@ bool MeshElement(vdm_ABALib* p, int i, const MeshEntity& entity, int j, MeshElem
 }
 
 // Step 4 with the label translation: elements of every record.
-bool MeshElements(vdm_ABALib* p, const std::vector<MeshEntity>& entities)
+bool MeshElements(vdm_ABALib* p, std::vector<MeshEntity>& entities)
 {
   vdm_odbFields& o = p->odbf;
   o.secptgroup = vis_GroupBegin();
@@ -451,6 +453,7 @@ bool MeshElements(vdm_ABALib* p, const std::vector<MeshEntity>& entities)
     const int c = vis_ConnectError(p->connect), t = vis_IdTranError(p->elemids),
               l = vis_IdTranError(r->elemlabels);
     if (c || t || l) return MeshFail(p, SYS_ERROR_MEMORY, "Allocation");
+    std::vector<odbapi::Element>().swap(entities[std::size_t(i)].elements);
   }
   return true;
 }
