@@ -2,11 +2,11 @@
 // globally, element types, section categories and points, display bodies, the failures
 // of the conversion, the section-point code tables and the integration-point counts.
 #include "OdbTestAdapter.h"
+#include "fekit/DatasetAttrSupport.h"
 #include "fekit/KitTestSupport.h"
 #include "vdm/vdm_ABALib.h"
 #include "vdm/vdm_ABALibElemType.h"
 #include "vdm/vdm_ABALocator.h"
-#include "vdm/vdm_Attribute.h"
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_DatasetResult.h"
 #include "vdm/vdm_Library.h"
@@ -614,16 +614,9 @@ TEST_F(OdbMesh, ReopeningAndClosingRebuildAndFreeTheMesh)
 // The text of a dataset's attribute, "" without it.
 std::string Attribute(vdm_Dataset* ds, const char* name)
 {
-  int idx = -1, num = 0;
-  vdm_DatasetSearchAttribute(ds, name, 1, &idx, &num);
-  if (num == 0) return {};
-  vdm_Attribute* a = nullptr;
-  vdm_DatasetGetAttribute(ds, idx, &a);
-  char attname[256], text[264] = "";
-  int length = 0, type = 0;
-  vdm_AttributeInq(a, attname, &length, &type);
-  if (type == 3) vdm_AttributeValue(a, text);
-  return text;
+  for (const auto& att : kittest::AttributeList(ds))
+    if (att.first == name) return att.second;
+  return {};
 }
 
 // Shells of a five-point category, a point element without one and a shell of two
