@@ -140,6 +140,33 @@ struct vdm_odbFields {
   vsy_Dictionary* epropdict; /* section name from its ninth character -> vis_EProp */
   vsy_HashTable* eprops;     /* section id 1..numeprop -> vis_EProp */
   int numeprop;
+
+  /* The mesh: instances, numbering, section categories (vdmodbMesh_p.h). The
+   * records and tables are owned and freed by the mesh's release. */
+  int ninst;                     /* instance records: instances + 1, root assembly last */
+  struct vdm_odbInstance** inst; /* the records in the instance repository's order */
+  vsy_Dictionary* instdict;      /* instance name -> record */
+  struct vsy_IntDict* instnum;   /* instance name -> position + 1 */
+  vsy_HashTable* nodetran;       /* position + 1 -> vis_IdTran local node -> global number */
+  vsy_HashTable* elemtran;       /* the same for elements */
+  vsy_IntVec* nodeinst;          /* global node -> position + 1 of its instance */
+  vsy_IntVec* nodelocal;         /* global node -> local index */
+  vsy_IntVec* eleminst;          /* the same for elements */
+  vsy_IntVec* elemlocal;
+  int numnp, numel, dim;
+  int numcat;                  /* section categories numbered, one at every change */
+  int* elemcat;                /* per element (from 1) its category number */
+  vis_Group* secptgroup;       /* per element its section-point count as a flag */
+  struct vsy_IntDict* catdict; /* category name -> code-table number */
+  vsy_HashTable* catcodes;     /* code-table number -> int[n + 1] (owned) */
+  int numcatcodes;
+  /* Section layout and partial outputs of result datasets (vdmodbMesh_p.h). */
+  vis_Group* secgroup;         /* element group of the output being laid out (not owned) */
+  struct vsy_CVect* sectcodes; /* per element the codes of the dataset being laid out */
+  vis_IdTran* spcounts;        /* per element its section table entry */
+  vsy_Dictionary* frameds;     /* datasets of the current frame (the library owns them) */
+  vsy_Dictionary* indxdict;    /* index datasets: name -> id table (owned) */
+  int numindx;
 };
 
 /* The record, which is also the class. */

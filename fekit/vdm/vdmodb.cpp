@@ -5,6 +5,7 @@
 
 #include "vdm/vdmodb_p.h"
 #include "vdm/vdmodbMat_p.h"
+#include "vdm/vdmodbMesh_p.h"
 
 #include "vdm/odbapi/odbapi.h"
 #include "vdm/vdm_ABALib.h"
@@ -171,6 +172,7 @@ void Convert(vdm_ABALib* p, int status)
   vdm_odbProps(p);
   ReadGlobals(p);
   // The model (instances, nodes, elements), its sets and surfaces come here.
+  if (!vdm_odbConvertModel(p)) return;
   p->frame.phase = 2;
   if (vdm_odbInterrupted(p, "")) return;
   if (status == 3) return;
@@ -183,16 +185,14 @@ void Convert(vdm_ABALib* p, int status)
 // conversion ends its objects at its line.
 void ReleaseTables(vdm_ABALib* p)
 {
-  // The instance records with their label tables, and the instance dictionary, end here.
+  // The instance records with their label tables, the instance dictionary, the id
+  // tables, the section-category dictionary with its codes and the section-point groups.
+  vdm_odbMeshRelease(p);
   // Element properties, sections, coordinate systems, materials, time curves and the
   // grid function.
   vdm_odbReleaseProps(p);
-  // Step properties and step sets end here.
-  // The section-category dictionary and its codes end here.
-  // The instance-to-global node and element id tables end here.
-  // The history catalogue ends here.
-  // Element data, the section-category array, the remaining id tables, the instance
-  // vectors and the reader's subset arrays end here.
+  // Step properties and step sets, the history catalogue, element data and the reader's
+  // subset arrays end here.
   vdm_odbFields& o = p->odbf;
   o.newname[0] = o.asmname[0] = o.version[0] = o.versionword1[0] = '\0';
   o.anal = o.soltype = o.largedisp = o.planekind = 0;

@@ -57,6 +57,9 @@ struct Element {
   std::string type;               // the element type text
   std::vector<int> connectivity;  // node labels
   std::string sectionCategory;    // name of its section category
+  // Root-assembly elements: per node the instance it belongs to, empty for a node of the
+  // root assembly itself. Instance elements leave it empty.
+  std::vector<std::string> instanceNames;
 };
 
 struct SectionPoint {
@@ -158,6 +161,11 @@ class Instance : public DiscreteEntity {
 class Assembly : public DiscreteEntity {
  public:
   virtual std::vector<const Instance*> instances() const = 0;
+  // The nodes, elements and section categories of the root assembly itself: a database
+  // whose assembly holds none of its own leaves them empty.
+  virtual std::vector<Node> nodes() const { return {}; }
+  virtual std::vector<Element> elements() const { return {}; }
+  virtual std::vector<SectionCategory> sectionCategories() const { return {}; }
   virtual std::vector<DatumCsys> datumCsyses() const = 0;
   virtual std::vector<Constraint> constraints() const = 0;
   // The element of a label in an instance; throws "Invalid element label" when absent.

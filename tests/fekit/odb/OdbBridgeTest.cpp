@@ -77,21 +77,33 @@ TEST_F(OdbBridge, OpenOutcomes)
   const std::string version20 = "abcdefghijklmnopqrst";
   const Case cases[] = {
       {"readable",
-       [](OdbTestAdapter& a) { a.Add("a.odb", OdbBuilder().JobVersion("Abq 2024 v6.24-1")); },
+       [](OdbTestAdapter& a) {
+         a.Add(
+             "a.odb",
+             OdbBuilder().JobVersion("Abq 2024 v6.24-1").Node(1, 0, 0, 0).Element(1, "MASS", {1}));
+       },
        {"", 0, ""},
        8,
        0,
        0,
        "v6.24-1"},
       {"two-word version",
-       [](OdbTestAdapter& a) { a.Add("a.odb", OdbBuilder().JobVersion("Abq 2024")); },
+       [](OdbTestAdapter& a) {
+         a.Add("a.odb",
+               OdbBuilder().JobVersion("Abq 2024").Node(1, 0, 0, 0).Element(1, "MASS", {1}));
+       },
        {"", 0, ""},
        8,
        0,
        0,
        "Unknown"},
       {"long version word",
-       [&](OdbTestAdapter& a) { a.Add("a.odb", OdbBuilder().JobVersion("Abq 2024 " + version20)); },
+       [&](OdbTestAdapter& a) {
+         a.Add("a.odb", OdbBuilder()
+                            .JobVersion("Abq 2024 " + version20)
+                            .Node(1, 0, 0, 0)
+                            .Element(1, "MASS", {1}));
+       },
        {"", 0, ""},
        8,
        0,

@@ -24,7 +24,7 @@ OdbTestAdapter*& Current()
   throw odbapi::Error(std::string("test adapter: ") + member + " holds nothing yet");
 }
 
-class MemoryAssembly : public odbapi::Assembly {
+class MemoryAssembly : public EmptyEntityViews<odbapi::Assembly> {
  public:
   MemoryAssembly(OdbTestAdapter& adapter, std::shared_ptr<OdbContent> content)
       : adapter_(adapter), content_(std::move(content))
@@ -34,24 +34,25 @@ class MemoryAssembly : public odbapi::Assembly {
     adapter_.Touch("Assembly::name");
     return content_->assemblyName;
   }
-  std::vector<const odbapi::SetView*> elementSets() const override { return {}; }
-  std::vector<const odbapi::SetView*> nodeSets() const override { return {}; }
-  std::vector<const odbapi::SetView*> surfaces() const override { return {}; }
-  std::vector<odbapi::SectionAssignment> sectionAssignments() const override { return {}; }
-  std::vector<odbapi::BeamOrientation> beamOrientations() const override { return {}; }
-  std::vector<odbapi::MaterialOrientation> materialOrientations() const override { return {}; }
-  std::vector<odbapi::AnalyticSurface> analyticSurfaces() const override { return {}; }
   std::vector<const odbapi::Instance*> instances() const override
   {
     adapter_.Touch("Assembly::instances");
-    return {};
+    std::vector<const odbapi::Instance*> out;
+    for (const TestInstance& i : content_->instances) out.push_back(&i);
+    return out;
+  }
+  std::vector<odbapi::Node> nodes() const override { return content_->root.nodeList; }
+  std::vector<odbapi::Element> elements() const override { return content_->root.elementList; }
+  std::vector<odbapi::SectionCategory> sectionCategories() const override
+  {
+    return content_->root.categoryList;
   }
   std::vector<odbapi::DatumCsys> datumCsyses() const override
   {
     adapter_.Touch("Assembly::datumCsyses");
     return content_->datumCsyses;
   }
-  std::vector<odbapi::Constraint> constraints() const override { return {}; }
+  std::vector<odbapi::Constraint> constraints() const override { return content_->constraints; }
   odbapi::Element elementFromLabel(const std::string&, int) const override
   {
     throw odbapi::Error("Invalid element label");

@@ -6,6 +6,7 @@
 // starts with OdbTestAdapter::Install(), which puts a fresh adapter in place and zeroes them.
 #pragma once
 
+#include "OdbTestMesh.h"
 #include "vdm/odbapi/odbapi.h"
 
 #include <functional>
@@ -29,6 +30,9 @@ struct OdbContent {
   odbapi::SectorDefinition sector;
   std::string assemblyName = "ASSEMBLY";
   // The model: instances, nodes, elements, sets and constraints.
+  std::vector<TestInstance> instances;
+  TestInstance root;  // the root assembly's own nodes, elements and section categories
+  std::vector<odbapi::Constraint> constraints;
   // Materials, sections and beam profiles.
   std::vector<odbapi::MaterialInfo> materials;
   std::vector<odbapi::SectionInfo> sections;
@@ -66,10 +70,30 @@ class OdbBuilder {
   OdbBuilder& Section(odbapi::SectionInfo section);
   OdbBuilder& Profile(odbapi::ProfileInfo profile);
   OdbBuilder& DatumCsys(odbapi::DatumCsys csys);
+
+  // The model. Instance starts a part instance and Root the root assembly: the nodes,
+  // elements and section categories that follow go to it. A root-assembly element names
+  // per node the instance the node belongs to (empty: the root assembly).
+  OdbBuilder& Instance(std::string name);
+  OdbBuilder& Root();
+  OdbBuilder& Node(int label, float x, float y, float z);
+  OdbBuilder& Element(int label, std::string type, std::vector<int> nodes,
+                      std::string category = {});
+  OdbBuilder& RootElement(int label, std::string type, std::vector<int> nodes,
+                          std::vector<std::string> instances, std::string category = {});
+  // A section category with one point per description.
+  OdbBuilder& Category(std::string name, const std::vector<std::string>& descriptions);
+  // A display body showing an instance, with up to three reference nodes (label -1: none).
+  OdbBuilder& DisplayBody(std::string instance, const std::vector<odbapi::ReferenceNode>& refs);
+  // A frame of the last step (a step is made at the first), with these "IVOL" blocks; no
+  // blocks makes a frame without "IVOL".
+  OdbBuilder& IvolFrame(std::vector<TestBlock> blocks);
+  OdbContent& Edit() { return content_; }
   const OdbContent& Content() const { return content_; }
 
  private:
   OdbContent content_;
+  bool toRoot_ = false;  // Node, Element and Category go to the root assembly
 };
 
 // Calls made through the interface, over the whole process since the last Install.

@@ -27,6 +27,7 @@ class MemoryBlock : public odbapi::BulkBlock {
   std::string instance_;
   int width_ = 1;
   int type_ = 0;
+  int elements_ = -1;  // the block's element count when its rows repeat labels
   std::vector<int> elementLabels_, nodeLabels_, integrationPoints_, faces_;
   std::vector<float> data_, conjugate_;
   std::optional<odbapi::SectionPoint> sectionPoint_;
@@ -36,7 +37,10 @@ class MemoryBlock : public odbapi::BulkBlock {
   int precision() const override { return 1; }
   int width() const override { return width_; }
   int type() const override { return type_; }
-  int numberOfElements() const override { return int(elementLabels_.size()); }
+  int numberOfElements() const override
+  {
+    return elements_ >= 0 ? elements_ : int(elementLabels_.size());
+  }
   odbapi::Span<int> elementLabels() const override { return View(elementLabels_); }
   odbapi::Span<int> nodeLabels() const override { return View(nodeLabels_); }
   odbapi::Span<int> integrationPoints() const override { return View(integrationPoints_); }
@@ -283,6 +287,27 @@ OdbBuilder& OdbBuilder::BlockValues(std::vector<float> values)
 {
   MemoryField& field = *content_.steps.back()->frames_.back()->fields_.back();
   field.blocks_.back()->data_ = std::move(values);
+  return *this;
+}
+
+OdbBuilder& OdbBuilder::IvolFrame(std::vector<TestBlock> blocks)
+{
+  if (content_.steps.empty()) Step("Step-1");
+  Frame(int(content_.steps.back()->frames_.size()), 0.0, "");
+  if (blocks.empty()) return *this;
+  Field("IVOL", 1, {});
+  MemoryField& field = *content_.steps.back()->frames_.back()->fields_.back();
+  for (TestBlock& t : blocks) {
+    auto b = std::make_shared<MemoryBlock>();
+    b->position_ = t.blockPosition;
+    b->instance_ = std::move(t.instance);
+    b->type_ = field.type_;
+    b->elements_ = t.elements;
+    b->elementLabels_ = std::move(t.labels);
+    b->integrationPoints_ = std::move(t.points);
+    b->data_ = std::move(t.values);
+    field.blocks_.push_back(std::move(b));
+  }
   return *this;
 }
 
