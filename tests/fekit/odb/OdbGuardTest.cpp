@@ -92,7 +92,7 @@ TEST_F(OdbGuard, InterruptionAtEachProgressTextStopsTheOpenThere)
 {
   for (int status : {1, 3}) {
     SCOPED_TRACE(status);
-    adapter->Add("a.odb", OdbBuilder().Title("plate"));
+    adapter->Add("a.odb", OdbBuilder().Title("plate").Node(1, 0, 0, 0).Element(1, "MASS", {1}));
     ProgressLog full;
     vdm_ABALib* p = Lib(status);
     vdm_ABALibSetFunction(p, 2, &ProgressLog::Call, &full);
@@ -237,7 +237,7 @@ TEST_F(OdbGuard, ReadsAndReleases)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     OdbTestAdapter& a = OdbTestAdapter::Install();
-    a.Add("a.odb", OdbBuilder().Title("plate"));
+    a.Add("a.odb", OdbBuilder().Title("plate").Node(1, 0, 0, 0).Element(1, "MASS", {1}));
     if (c.fault) c.fault(a);
     Libs l{Lib(1), c.secondStatus ? Lib(c.secondStatus) : nullptr};
     vdm_ABALibOpen(l.one, 0, "a.odb", 8);
@@ -288,7 +288,9 @@ TEST_F(OdbGuard, ParameterTextTakesTheCreationTime)
     adapter->Add("a.odb", OdbBuilder()
                               .Title(std::string(90, 't'))
                               .JobVersion("Abaqus/Standard 2024 v6.24-1")
-                              .CreationTime(c.created));
+                              .CreationTime(c.created)
+                              .Node(1, 0, 0, 0)
+                              .Element(1, "MASS", {1}));
     vdm_ABALib* p = Lib();
     vdm_ABALibOpen(p, 0, "a.odb", 8);
     ASSERT_EQ(p->frame.open, 8);
@@ -314,7 +316,7 @@ TEST_F(OdbGuard, ParameterTextTakesTheCreationTime)
 // writing or for reading, and stays open; a closed library writes nothing and says nothing.
 TEST_F(OdbGuard, WriteModelRefusesUntilTheWriterIsBuilt)
 {
-  adapter->Add("a.odb", OdbBuilder());
+  adapter->Add("a.odb", OdbBuilder().Node(1, 0, 0, 0).Element(1, "MASS", {1}));
   for (int status : {2, 1}) {
     SCOPED_TRACE(status);
     vdm_ABALib* p = Lib(status);

@@ -608,7 +608,7 @@ TEST_F(OdbMesh, ReopeningAndClosingRebuildAndFreeTheMesh)
   EXPECT_EQ(p->odbf.numnp, 1);
   EXPECT_EQ(p->odbf.numel, 1);
   EXPECT_EQ(p->odbf.numcat, 1);
-  EXPECT_EQ(p->frame.phase, 2);
+  EXPECT_EQ(p->frame.phase, 3);
 }
 
 // The text of a dataset's attribute, "" without it.

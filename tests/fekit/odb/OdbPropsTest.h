@@ -25,9 +25,12 @@ class OdbProps : public ::testing::Test {
     OdbTestAdapter::Restore();
   }
   // A library opened on the database (status 3: the model only).
+  // The database gets one mass element of its own: an open needs a model.
   vdm_ABALib* Open(const OdbBuilder& builder, const char* path = "props.odb")
   {
-    adapter->Add(path, builder);
+    OdbBuilder withModel = builder;
+    withModel.Node(1, 0, 0, 0).Element(1, "MASS", {1});
+    adapter->Add(path, withModel);
     vdm_ABALib* p = vdm_ABALibBegin();
     libs.push_back(p);
     vdm_ABALibSetStatus(p, 3);
