@@ -6,6 +6,7 @@
 
 #include "vdm/vdm_ConnOrder.h"
 #include "vdm/vdm_NASElemTable.h"
+#include "vdm/vdm_NASFil.h"
 #include "vdm/vdm_NASFilDeferred.h"
 #include "vdm/vdm_NASFilMesh.h"
 #include "vdm/vdm_NASFilProp.h"
@@ -96,13 +97,12 @@ int H5mSurfaceOrSolid(vdm_NASLib* lib, int row, const char* name, bool shell)
     if (vdm_NASFil_AddShellThickness(&lib->thickrecs, index, vdm_NASh5Int(lib, tflag), thick,
                                      offset))
       return vdm_NASh5Memory(lib);
-    const int system = mcid >= 0 ? vdm_NASh5Int(lib, mcid, -1) : -1;
-    const double angle = vdm_NASh5Real(lib, theta);
-    if (system >= 0 || angle != 0.0) {
-      lib->havematorient = 1;
-      if (vdm_NASFil_AddMatOrient(&lib->matorient, lib->frame.connect, index, system, angle))
-        return vdm_NASh5Memory(lib);
-    }
+    // Every shell gets its record, as a deck's card does: a system (MCID 0 or
+    // more) or an angle (MCID -1, also when the table has no MCID).
+    lib->havematorient = 1;
+    if (vdm_NASFil_AddMatOrient(&lib->matorient, lib->frame.connect, index,
+                                vdm_NASh5Int(lib, mcid, -1), vdm_NASh5Real(lib, theta)))
+      return vdm_NASh5Memory(lib);
     st->hasshells = 1;
     return 0;
   });
@@ -136,8 +136,8 @@ int H5mBar(vdm_NASLib* lib, int row, const char* name, bool beam)
     if (wa[0] || wa[1] || wa[2] || wb[0] || wb[1] || wb[2]) lib->haveoffset = 1;
     if (vdm_NASFil_AddOrient(&lib->orientrecs, lib->frame.connect, index, go, x, 0))
       return vdm_NASh5Memory(lib);
-    lib->haveorient = 1;
-    if (go != 0) lib->h5->haselemcs = 1;
+    // An orientation node marks the elements that have one.
+    if (go != 0) lib->haveorient = lib->h5->haselemcs = 1;
     return 0;
   });
 }
@@ -156,7 +156,11 @@ int H5mRod(vdm_NASLib* lib, int row, const char* name)
       return code;
     if (H5mIs(name, "CBUSH1D"))
       vis_ConnectSetElemAssoc(lib->frame.connect, 4, lib->frame.numelem, vdm_NASh5Int(lib, 3));
-    if (H5mIs(name, "CROD")) ++lib->h5->numrods;
+    // A rod carries the technology a deck's CROD gets.
+    if (H5mIs(name, "CROD")) {
+      vis_ConnectSetElemAssoc(lib->frame.connect, 11, lib->frame.numelem, 1);
+      ++lib->h5->numrods;
+    }
     return 0;
   });
 }
@@ -253,11 +257,20 @@ bool H5mInside(int64_t first, int64_t count, size_t rows)
   return first >= 0 && count >= 0 && first + count <= int64_t(rows);
 }
 
-int H5mDefineRigid(vdm_NASLib* lib, int row, int eid)
+// The rigid element of the node list, with the property of its pattern of
+// independent and dependent components (and weights), as a deck's card makes it.
+int H5mDefineRigid(vdm_NASLib* lib, int row, int eid, const std::vector<int>& indep,
+                   const std::vector<int>& dep, const std::vector<double>& weights)
 {
   std::vector<int>& nl = lib->h5->nodelist;
   const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
-  return H5mDefine(lib, row, eid, 0, 0, r->shape, int(nl.size()), 0, 0, nl.data());
+  if (const int code = H5mDefine(lib, row, eid, 0, 0, r->shape, int(nl.size()), 0, 0, nl.data()))
+    return code;
+  if (!vdm_NASLibPropTables(lib) ||
+      vdm_NASFil_PropRigid(lib->propdict, lib->propvalues, lib->frame.connect, row,
+                           int(indep.size()), indep.data(), dep.data(), weights.data()))
+    return vdm_NASh5Memory(lib);
+  return 0;
 }
 
 // RBE2 and RBE3: rows that name ranges of node-id and weight-group tables.
@@ -281,7 +294,9 @@ int H5mRigidGroup(vdm_NASLib* lib, int row, const char* name)
         st->nodelist.assign(1, vdm_NASh5Int(lib, 1));
         st->nodelist.insert(st->nodelist.end(), st->ibuf1.begin() + first,
                             st->ibuf1.begin() + first + count);
-        return H5mDefineRigid(lib, row, eid);
+        // One entry for the independent node, one for all dependent ones.
+        return H5mDefineRigid(lib, row, eid, {63, 0}, {0, vdm_NASFil_DofMask(vdm_NASh5Int(lib, 2))},
+                              {0.0, 0.0});
       });
   } else {
     code = H5mIds(lib, "G", st->ibuf1);
@@ -290,10 +305,15 @@ int H5mRigidGroup(vdm_NASLib* lib, int row, const char* name)
     int64_t rows = 0;
     vsy_HDF5FileTableInq(st->io, "WTCG", &n, &rows);
     st->ibuf2.assign(size_t(rows) * 2, 0);
+    // A weight group's weight and components.
+    st->dbuf1.assign(size_t(rows), 0.0);
+    std::vector<int> masks(size_t(rows), 0);
     size_t r = 0;
     if (!code)
       code = vdm_NASh5Rows(lib, "WTCG", [&]() {
         if (2 * r + 1 < st->ibuf2.size()) {
+          st->dbuf1[r] = vdm_NASh5Real(lib, 0);
+          masks[r] = vdm_NASFil_DofMask(vdm_NASh5Int(lib, 1));
           st->ibuf2[2 * r] = vdm_NASh5Int(lib, 2);
           st->ibuf2[2 * r + 1] = vdm_NASh5Int(lib, 3);
           ++r;
@@ -309,16 +329,28 @@ int H5mRigidGroup(vdm_NASLib* lib, int row, const char* name)
           return 0;
         }
         st->nodelist.assign(1, vdm_NASh5Int(lib, 1));
+        // The reference node's dependent components, then every weighted node's
+        // independent ones and weight.
+        std::vector<int> indep = {0}, dep = {vdm_NASFil_DofMask(vdm_NASh5Int(lib, 2))};
+        std::vector<double> weights = {0.0};
         for (int64_t g = first; g < first + count; ++g) {
           const int64_t a = st->ibuf2[size_t(2 * g)], b = st->ibuf2[size_t(2 * g + 1)];
           if (!H5mInside(a, b, st->ibuf1.size())) {
             vdm_NASh5Skip("RBE3", eid, "node range outside its table, count", int(b));
             return 0;
           }
-          st->nodelist.insert(st->nodelist.end(), st->ibuf1.begin() + a,
-                              st->ibuf1.begin() + a + b);
+          st->nodelist.insert(st->nodelist.end(), st->ibuf1.begin() + a, st->ibuf1.begin() + a + b);
+          indep.insert(indep.end(), size_t(b), masks[size_t(g)]);
+          dep.insert(dep.end(), size_t(b), 0);
+          weights.insert(weights.end(), size_t(b), st->dbuf1[size_t(g)]);
         }
-        return H5mDefineRigid(lib, row, eid);
+        // Equal trailing entries collapse, so equal patterns share one property.
+        size_t m = indep.size();
+        while (m > 2 && indep[m - 1] == indep[m - 2] && weights[m - 1] == weights[m - 2]) --m;
+        indep.resize(m);
+        dep.resize(m);
+        weights.resize(m);
+        return H5mDefineRigid(lib, row, eid, indep, dep, weights);
       });
   }
   vsy_HDF5FileCloseGroup(st->io);

@@ -6,6 +6,7 @@
 
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_NASElemTable.h"
+#include "vdm/vdm_NASFil.h"
 #include "vdm/vdm_NASFilMesh.h"
 #include "vdm/vdm_NASLib.h"
 #include "vdm/vdm_NASLibModel_p.h"
@@ -82,8 +83,7 @@ int H5oCaseControl(vdm_NASLib* lib)
     const int analysis = H5oMemberIndex(lib, name, "ANALYSIS");
     const int sid = H5oMemberIndex(lib, name, "SID");
     const int random = H5oMemberIndex(lib, name, "RANDOM");
-    const int texts[3] = {H5oMemberIndex(lib, name, "TITLE"),
-                          H5oMemberIndex(lib, name, "SUBTITLE"),
+    const int texts[3] = {H5oMemberIndex(lib, name, "TITLE"), H5oMemberIndex(lib, name, "SUBTITLE"),
                           H5oMemberIndex(lib, name, "LABEL")};
     return vdm_NASh5Rows(lib, name, [&]() {
       const int id = vdm_NASh5Int(lib, sid);
@@ -164,31 +164,16 @@ int H5oNodes(vdm_NASLib* lib)
   });
 }
 
-// The components of a code (digits 1 to 6; 0 for a scalar point) fixed to value.
-void H5oRestrain(vis_RCase* rc, int node, int components, double value)
-{
-  const float v = float(value);
-  if (components == 0) {
-    vis_RCaseSetSPC(rc, node, 1, 2, &v, 0);
-    return;
-  }
-  for (int c = components; c > 0; c /= 10) {
-    const int dof = c % 10;
-    if (dof >= 1 && dof <= 6) vis_RCaseSetSPC(rc, node, dof, 2, &v, 0);
-  }
-}
-
 int H5oConstraints(vdm_NASLib* lib)
 {
   vdm_NASh5State* st = lib->h5;
   return vdm_NASh5Group(lib, "NASTRAN/INPUT/CONSTRAINT", [&](int kind, const char* name) {
     if (kind == 2 && (std::strcmp(name, "SPC") == 0 || std::strcmp(name, "SPCD") == 0))
       return vdm_NASh5Rows(lib, name, [&]() {
-        const int node = vdm_NASLibNodeIndex(lib, vdm_NASh5Int(lib, 1));
-        if (node < 1) return 0;
         vis_RCase* rc = vdm_NASLibRCase(lib, vdm_NASh5Int(lib, 0));
         if (!rc) return vdm_NASh5Memory(lib);
-        H5oRestrain(rc, node, vdm_NASh5Int(lib, 2), vdm_NASh5Real(lib, 3));
+        vdm_NASFil_SetSPC(lib->nodeidtran, lib->analysis, vdm_NASh5Int(lib, 1),
+                          vdm_NASh5Int(lib, 2), 2, vdm_NASh5Real(lib, 3), rc);
         return 0;
       });
     if (kind != 1 || std::strcmp(name, "SPC1") != 0) return 0;
@@ -216,10 +201,9 @@ int H5oConstraints(vdm_NASLib* lib)
         }
         vis_RCase* rc = vdm_NASLibRCase(lib, sid);
         if (!rc) return vdm_NASh5Memory(lib);
-        for (int64_t k = first; k < first + count; ++k) {
-          const int node = vdm_NASLibNodeIndex(lib, st->ibuf1[size_t(k)]);
-          if (node > 0) H5oRestrain(rc, node, comp, 0.0);
-        }
+        // Fixed components, as a deck's SPC1 gives them.
+        for (int64_t k = first; k < first + count; ++k)
+          vdm_NASFil_SetSPC(lib->nodeidtran, lib->analysis, st->ibuf1[size_t(k)], comp, 1, 0.0, rc);
         return 0;
       });
     vsy_HDF5FileCloseGroup(st->io);
