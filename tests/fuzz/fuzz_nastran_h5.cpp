@@ -44,7 +44,8 @@ struct NasH5FuzzBytes {
   int Rows(int most) { return Next() % (most + 1); }
 };
 
-using NasH5FuzzTableSet = std::map<std::string, std::pair<std::vector<nash5::Col>, std::vector<nash5::Row>>>;
+using NasH5FuzzTableSet =
+    std::map<std::string, std::pair<std::vector<nash5::Col>, std::vector<nash5::Row>>>;
 
 // The skeleton's tables with the input's values, under NASTRAN/INPUT.
 NasH5FuzzTableSet NasH5FuzzTables(NasH5FuzzBytes& in)
@@ -53,15 +54,18 @@ NasH5FuzzTableSet NasH5FuzzTables(NasH5FuzzBytes& in)
   NasH5FuzzTableSet t;
   std::vector<Row> grid;
   for (int i = 0, n = in.Rows(12); i < n; ++i)
-    grid.push_back({in.Id(), in.Next() % 3 == 0 ? 5 : 0, {in.Real(), in.Real(), in.Real()},
-                    in.Next() % 4 == 0 ? 5 : 0, 0, 0});
+    grid.push_back({in.Id(),
+                    in.Next() % 3 == 0 ? 5 : 0,
+                    {in.Real(), in.Real(), in.Real()},
+                    in.Next() % 4 == 0 ? 5 : 0,
+                    0,
+                    0});
   t["NODE/GRID"] = {nash5::GridCols(), grid};
   if (in.Next() % 4 == 0) t["NODE/SPOINT"] = {{{"ID", 'i'}}, {{in.Id()}}};
-  t["COORDINATE_SYSTEM/CORD2R"] = {nash5::IndexCols(std::vector<char>{'i', 'i', 'd', 'd', 'd', 'd',
-                                                                      'd', 'd', 'd', 'd', 'd'}),
-                                   {{5, in.Next() % 2 ? 5 : 0, in.Real(), in.Real(), in.Real(),
-                                     in.Real(), in.Real(), in.Real(), in.Real(), in.Real(),
-                                     in.Real()}}};
+  t["COORDINATE_SYSTEM/CORD2R"] = {
+      nash5::IndexCols(std::vector<char>{'i', 'i', 'd', 'd', 'd', 'd', 'd', 'd', 'd', 'd', 'd'}),
+      {{5, in.Next() % 2 ? 5 : 0, in.Real(), in.Real(), in.Real(), in.Real(), in.Real(), in.Real(),
+        in.Real(), in.Real(), in.Real()}}};
   // Element node members of the lengths the input picks, some beyond the limits.
   const int quad = 4 + in.Next() % 8, hexa = 8 + in.Next() % 16;
   std::vector<Row> quads, hexas, bars, rods, springs;
@@ -79,14 +83,16 @@ NasH5FuzzTableSet NasH5FuzzTables(NasH5FuzzBytes& in)
   for (int i = 0, n = in.Rows(2); i < n; ++i)
     bars.push_back({in.Id() + 300, 3, in.Id(), in.Id(), 0, in.Real(), in.Real(), in.Real(),
                     in.Next() % 3 == 0 ? in.Id() : 0, in.Next() % 2 ? 123 : 0, 0, in.Real()});
-  for (int i = 0, n = in.Rows(2); i < n; ++i) rods.push_back({in.Id() + 400, 4, {double(in.Id()), double(in.Id())}});
+  for (int i = 0, n = in.Rows(2); i < n; ++i)
+    rods.push_back({in.Id() + 400, 4, {double(in.Id()), double(in.Id())}});
   for (int i = 0, n = in.Rows(2); i < n; ++i)
     springs.push_back({in.Id() + 500, in.Real(), in.Id(), in.Id(), 1, 1, 0.0, 0.0});
   t["ELEMENT/CQUAD4"] = {nash5::ShellCols(quad, in.Next() % 2 == 0), quads};
   t["ELEMENT/CHEXA"] = {nash5::ElemCols(hexa), hexas};
-  t["ELEMENT/CBAR"] = {nash5::IndexCols(std::vector<char>{'i', 'i', 'i', 'i', 'i', 'd', 'd', 'd', 'i',
-                                                          'i', 'i', 'd', 'd', 'd', 'd', 'd', 'd'}),
-                       bars};
+  t["ELEMENT/CBAR"] = {
+      nash5::IndexCols(std::vector<char>{'i', 'i', 'i', 'i', 'i', 'd', 'd', 'd', 'i', 'i', 'i', 'd',
+                                         'd', 'd', 'd', 'd', 'd'}),
+      bars};
   t["ELEMENT/CROD"] = {nash5::ElemCols(2), rods};
   t["ELEMENT/CELAS2"] = {nash5::IndexCols({'i', 'd', 'i', 'i', 'i', 'i', 'd', 'd'}), springs};
   // Rigid elements whose ranges of node-id rows come from the input.
@@ -96,7 +102,8 @@ NasH5FuzzTableSet NasH5FuzzTables(NasH5FuzzBytes& in)
     rb.push_back({in.Id() + 600, in.Id(), 123456, in.Count(), in.Count()});
   t["ELEMENT/RBE2/GM"] = {{{"ID", 'i'}}, gm};
   t["ELEMENT/RBE2/RB"] = {nash5::IndexCols({'i', 'i', 'i', 'i', 'i'}), rb};
-  for (int i = 0, n = in.Rows(2); i < n; ++i) wtcg.push_back({in.Real(), 123, in.Count(), in.Count()});
+  for (int i = 0, n = in.Rows(2); i < n; ++i)
+    wtcg.push_back({in.Real(), 123, in.Count(), in.Count()});
   for (int i = 0, n = in.Rows(2); i < n; ++i)
     rbe3.push_back({in.Id() + 700, in.Id(), 123, in.Count(), in.Count()});
   t["ELEMENT/RBE3/G"] = {{{"ID", 'i'}}, gm};
@@ -106,9 +113,12 @@ NasH5FuzzTableSet NasH5FuzzTables(NasH5FuzzBytes& in)
                         {{100, 1000.0 * (1 + in.Next()), 0.0, in.Real(), in.Real()}}};
   t["PROPERTY/PSHELL"] = {nash5::IndexCols({'i', 'i', 'd', 'i', 'd', 'i', 'd', 'd', 'd', 'd', 'i'}),
                           {{1, 100, in.Real(), 100, 1.0, 0, 0.833, 0.0, 0.0, 0.0, 0}}};
-  t["PROPERTY/PSOLID"] = {nash5::IndexCols({'i', 'i', 'i', 'i'}), {{10, 100, 0, in.Next() % 2 ? 5 : 0}}};
-  t["PROPERTY/PBAR"] = {nash5::IndexCols(std::vector<char>(19, 'd')), {{3, 100, in.Real(), 1e-6, 1e-6}}};
-  t["PROPERTY/PROD"] = {nash5::IndexCols({'i', 'i', 'd', 'd', 'd', 'd'}), {{4, 100, in.Real(), in.Real()}}};
+  t["PROPERTY/PSOLID"] = {nash5::IndexCols({'i', 'i', 'i', 'i'}),
+                          {{10, 100, 0, in.Next() % 2 ? 5 : 0}}};
+  t["PROPERTY/PBAR"] = {nash5::IndexCols(std::vector<char>(19, 'd')),
+                        {{3, 100, in.Real(), 1e-6, 1e-6}}};
+  t["PROPERTY/PROD"] = {nash5::IndexCols({'i', 'i', 'd', 'd', 'd', 'd'}),
+                        {{4, 100, in.Real(), in.Real()}}};
   std::vector<Row> ply, lay;
   for (int i = 0, n = in.Rows(4); i < n; ++i) ply.push_back({100, in.Real(), in.Real()});
   for (int i = 0, n = in.Rows(2); i < n; ++i) {
@@ -116,13 +126,17 @@ NasH5FuzzTableSet NasH5FuzzTables(NasH5FuzzBytes& in)
     lay.push_back({2, plies, in.Real(), 0.0, 0.0, 0.0, 0, 0, in.Count(), in.Count()});
   }
   t["PROPERTY/PCOMP/PLY"] = {nash5::IndexCols({'i', 'd', 'd'}), ply};
-  t["PROPERTY/PCOMP/IDENTITY"] = {nash5::IndexCols({'i', 'i', 'd', 'd', 'd', 'd', 'i', 'i', 'i', 'i'}), lay};
+  t["PROPERTY/PCOMP/IDENTITY"] = {
+      nash5::IndexCols({'i', 'i', 'd', 'd', 'd', 'd', 'i', 'i', 'i', 'i'}), lay};
   std::vector<Row> spcg, spc1, spc, force;
   for (int i = 0, n = in.Rows(4); i < n; ++i) spcg.push_back({in.Id()});
   for (int i = 0, n = in.Rows(2); i < n; ++i) spc1.push_back({1, 123, in.Count(), in.Count()});
   for (int i = 0, n = in.Rows(2); i < n; ++i) spc.push_back({1, in.Id(), in.Next(), in.Real()});
   for (int i = 0, n = in.Rows(2); i < n; ++i)
-    force.push_back({2, in.Id(), in.Next() % 3 == 0 ? 5 : in.Next() % 2 * 7, in.Real(),
+    force.push_back({2,
+                     in.Id(),
+                     in.Next() % 3 == 0 ? 5 : in.Next() % 2 * 7,
+                     in.Real(),
                      {in.Real(), in.Real(), in.Real()}});
   t["CONSTRAINT/SPC1/SPC1_G/G"] = {{{"ID", 'i'}}, spcg};
   t["CONSTRAINT/SPC1/SPC1_G/IDENTITY"] = {nash5::IndexCols({'i', 'i', 'i', 'i'}), spc1};
@@ -130,8 +144,9 @@ NasH5FuzzTableSet NasH5FuzzTables(NasH5FuzzBytes& in)
   t["LOAD/FORCE"] = {{{"SID", 'i'}, {"G", 'i'}, {"CID", 'i'}, {"F", 'd'}, {"N", 'd', 3}}, force};
   std::string title;
   for (int i = 0, n = in.Rows(40); i < n; ++i) title += char(32 + in.Next() % 95);
-  t["PARAMETER/CASECC/SUBCASE"] = {{{"SID", 'i'}, {"ANALYSIS", 's', 8}, {"TITLE", 's', 128}, {"RANDOM", 'i'}},
-                                   {{in.Id(), in.Next() % 2 ? "HEAT" : "STATICS", title, in.Id()}}};
+  t["PARAMETER/CASECC/SUBCASE"] = {
+      {{"SID", 'i'}, {"ANALYSIS", 's', 8}, {"TITLE", 's', 128}, {"RANDOM", 'i'}},
+      {{in.Id(), in.Next() % 2 ? "HEAT" : "STATICS", title, in.Id()}}};
   return t;
 }
 
