@@ -202,14 +202,19 @@ int H5mFastener(vdm_NASLib* lib, int row, const char* name)
   });
 }
 
+// The two node ids of an array member; false after a report when it holds more.
+bool H5mNodePair(vdm_NASLib* lib, const char* name, int member, int nodes[2])
+{
+  if (vdm_NASh5Ints(lib, member, 2, nodes)) return true;
+  vdm_NASh5Skip(name, vdm_NASh5Int(lib, 0), "node member of", vdm_NASh5Size(lib, member));
+  return false;
+}
+
 int H5mPlotel(vdm_NASLib* lib, int row, const char* name)
 {
   return vdm_NASh5Rows(lib, name, [&]() {
     int nodes[2] = {};
-    if (!vdm_NASh5Ints(lib, 1, 2, nodes)) {
-      vdm_NASh5Skip(name, vdm_NASh5Int(lib, 0), "node member of", vdm_NASh5Size(lib, 1));
-      return 0;
-    }
+    if (!H5mNodePair(lib, name, 1, nodes)) return 0;
     return H5mDefineRow(lib, row, vdm_NASh5Int(lib, 0), 0, 0, nodes);
   });
 }
@@ -275,10 +280,7 @@ int H5mRod(vdm_NASLib* lib, int row, const char* name)
 {
   return vdm_NASh5Rows(lib, name, [&]() {
     int nodes[2] = {};
-    if (!vdm_NASh5Ints(lib, 2, 2, nodes)) {
-      vdm_NASh5Skip(name, vdm_NASh5Int(lib, 0), "node member of", vdm_NASh5Size(lib, 2));
-      return 0;
-    }
+    if (!H5mNodePair(lib, name, 2, nodes)) return 0;
     if (const int code =
             H5mDefineRow(lib, row, vdm_NASh5Int(lib, 0), 0, vdm_NASh5Int(lib, 1), nodes))
       return code;

@@ -349,10 +349,7 @@ int vdm_NASLib_OpenHDF5(vdm_NASLib* lib)
   vdm_LibraryGetNumDatasets(lib->library, &lib->numdataset);
   if (code) {
     // A file without a model leaves the library closed.
-    if (lib->frame.connect || lib->gprop) vdm_NASLibReset(lib);
-    vdm_NASLib_FreeHDF5(lib);
-    vdm_LibFrameRelease(&lib->frame);
-    lib->path[0] = 0;
+    vdm_NASLibLeaveClosed(lib);
   }
   return code;
 }
