@@ -19,7 +19,9 @@
 #include "vsy/vsy_HDF5File.h"
 #include "vsy/vsy_HashTable.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -75,6 +77,7 @@ int H5mSurfaceOrSolid(vdm_NASLib* lib, int row, const char* name, bool shell)
   }
   int count = 0;
   vis_ShapeNumNode(r->shape, r->maxi, r->maxj, r->maxk, &count);
+  std::vector<int> nodes(size_t(std::max(count, limit)), 0);
   return vdm_NASh5Rows(lib, name, [&]() {
     const int eid = vdm_NASh5Int(lib, 0);
     const int size = vdm_NASh5Size(lib, 2);
@@ -83,11 +86,13 @@ int H5mSurfaceOrSolid(vdm_NASLib* lib, int row, const char* name, bool shell)
       vdm_NASh5Skip(name, eid, "node member of", size);
       return 0;
     }
-    int nodes[kNASh5SolidNodes] = {};
-    vdm_NASh5Ints(lib, 2, limit, nodes);
+    // Room for the row's shape whatever the member holds; ids it lacks are 0.
+    std::fill(nodes.begin(), nodes.end(), 0);
+    vdm_NASh5Ints(lib, 2, limit, nodes.data());
     if (r->order > 0 && count >= 1 && count <= size)
-      vdm_ConnOrderPermute(lib->frame.connorder, count, r->shape, r->order, nodes);
-    if (const int code = H5mDefineRow(lib, row, eid, 0, vdm_NASh5Int(lib, 1), nodes)) return code;
+      vdm_ConnOrderPermute(lib->frame.connorder, count, r->shape, r->order, nodes.data());
+    if (const int code = H5mDefineRow(lib, row, eid, 0, vdm_NASh5Int(lib, 1), nodes.data()))
+      return code;
     if (!shell) return 0;
     const int index = lib->frame.numelem;
     double thick[kNASh5ShellNodes] = {};

@@ -11,6 +11,7 @@
 #include "vdm/vdm_NASLib.h"
 #include "vdm/vdm_NASLibModel_p.h"
 #include "vis/vis_GProp.h"
+#include "vis/vis_IdTran.h"
 #include "vis/vis_LCase.h"
 #include "vis/vis_RCase.h"
 #include "vsy/vsy_CFormat_p.h"
@@ -149,6 +150,13 @@ int H5oNodes(vdm_NASLib* lib)
     return vdm_NASh5Rows(lib, name, [&]() {
       const int id = vdm_NASh5Int(lib, 0);
       if (id <= 0) return 0;
+      // A second node of an id would make the id table ambiguous.
+      int known = 0;
+      vis_IdTranIndex(lib->nodeidtran, id, &known);
+      if (known > 0) {
+        vdm_NASh5Skip(name, id, "the id of node", known);
+        return 0;
+      }
       double xyz[3] = {0.0, 0.0, 0.0};
       if (!grid) {
         vdm_NASLibAddNode(lib, 2, id, 0, xyz, 0, 0);
