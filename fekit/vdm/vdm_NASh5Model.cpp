@@ -93,8 +93,15 @@ int H5mSurfaceOrSolid(vdm_NASLib* lib, int row, const char* name, bool shell)
       vdm_ConnOrderPermute(lib->frame.connorder, count, r->shape, r->order, nodes.data());
     if (const int code = H5mDefineRow(lib, row, eid, 0, vdm_NASh5Int(lib, 1), nodes.data()))
       return code;
-    if (!shell) return 0;
     const int index = lib->frame.numelem;
+    if (!shell) {
+      // A linear hexahedron carries the technology a deck's gets.
+      int shape = 0, maxi = 0, maxj = 0, maxk = 0;
+      vis_ConnectTopology(lib->frame.connect, index, &shape, &maxi, &maxj, &maxk);
+      if (r->kittype == 1 && shape == 7 && maxi == 2 && maxj == 0)
+        vis_ConnectSetElemAssoc(lib->frame.connect, 11, index, 4);
+      return 0;
+    }
     double thick[kNASh5ShellNodes] = {};
     if (t >= 0) vdm_NASh5Reals(lib, t, kNASh5ShellNodes, thick);
     const double offset = vdm_NASh5Real(lib, zoffs);
