@@ -120,14 +120,19 @@ int H5mSurfaceOrSolid(vdm_NASLib* lib, int row, const char* name, bool shell)
   });
 }
 
+// The element of EID (member 0) and PID (member 1) over the node ids of members ga
+// and ga + 1.
+int H5mDefineTwoNode(vdm_NASLib* lib, int row, int ga)
+{
+  int nodes[2] = {vdm_NASh5Int(lib, ga), vdm_NASh5Int(lib, ga + 1)};
+  return H5mDefineRow(lib, row, vdm_NASh5Int(lib, 0), 0, vdm_NASh5Int(lib, 1), nodes);
+}
+
 // CBAR and CBEAM: two nodes, an orientation and end offsets.
 int H5mBar(vdm_NASLib* lib, int row, const char* name, bool beam)
 {
   return vdm_NASh5Rows(lib, name, [&]() {
-    int nodes[2] = {vdm_NASh5Int(lib, 2), vdm_NASh5Int(lib, 3)};
-    if (const int code =
-            H5mDefineRow(lib, row, vdm_NASh5Int(lib, 0), 0, vdm_NASh5Int(lib, 1), nodes))
-      return code;
+    if (const int code = H5mDefineTwoNode(lib, row, 2)) return code;
     const int index = lib->frame.numelem;
     double x[3] = {}, wa[3] = {}, wb[3] = {};
     int go = 0;
@@ -175,10 +180,7 @@ int H5mBendGap(vdm_NASLib* lib, int row, const char* name)
 {
   const bool gap = H5mIs(name, "CGAP");
   return vdm_NASh5Rows(lib, name, [&]() {
-    int nodes[2] = {vdm_NASh5Int(lib, 2), vdm_NASh5Int(lib, 3)};
-    if (const int code =
-            H5mDefineRow(lib, row, vdm_NASh5Int(lib, 0), 0, vdm_NASh5Int(lib, 1), nodes))
-      return code;
+    if (const int code = H5mDefineTwoNode(lib, row, 2)) return code;
     const double x[3] = {vdm_NASh5Real(lib, 5), vdm_NASh5Real(lib, 6), vdm_NASh5Real(lib, 7)};
     return H5mOrient(lib, lib->frame.numelem, vdm_NASh5Int(lib, 8), x,
                      gap ? vdm_NASh5Int(lib, 9) : 0);
@@ -190,10 +192,7 @@ int H5mBendGap(vdm_NASLib* lib, int row, const char* name)
 int H5mBush(vdm_NASLib* lib, int row, const char* name)
 {
   return vdm_NASh5Rows(lib, name, [&]() {
-    int nodes[2] = {vdm_NASh5Int(lib, 2), vdm_NASh5Int(lib, 3)};
-    if (const int code =
-            H5mDefineRow(lib, row, vdm_NASh5Int(lib, 0), 0, vdm_NASh5Int(lib, 1), nodes))
-      return code;
+    if (const int code = H5mDefineTwoNode(lib, row, 2)) return code;
     const int index = lib->frame.numelem;
     const double s1[3] = {vdm_NASh5Real(lib, 12), vdm_NASh5Real(lib, 13), vdm_NASh5Real(lib, 14)};
     if (vdm_NASFil_AddBushOffset(&lib->offsetrecs, index, vdm_NASh5Int(lib, 11),
@@ -208,10 +207,7 @@ int H5mBush(vdm_NASLib* lib, int row, const char* name)
 int H5mFastener(vdm_NASLib* lib, int row, const char* name)
 {
   const int ga = H5mIs(name, "CFASTP") || H5mIs(name, "CWELDP") ? 3 : 4;
-  return vdm_NASh5Rows(lib, name, [&]() {
-    int nodes[2] = {vdm_NASh5Int(lib, ga), vdm_NASh5Int(lib, ga + 1)};
-    return H5mDefineRow(lib, row, vdm_NASh5Int(lib, 0), 0, vdm_NASh5Int(lib, 1), nodes);
-  });
+  return vdm_NASh5Rows(lib, name, [&]() { return H5mDefineTwoNode(lib, row, ga); });
 }
 
 // The two node ids of an array member; false after a report when it holds more.
