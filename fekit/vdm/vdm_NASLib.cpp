@@ -8,6 +8,7 @@
 #include "vdm/vdm_NASDataLoc.h"
 #include "vdm/vdm_NASLibio.h"
 #include "vdm/vdm_NASop2io.h"
+#include "vdm/vdm_NASh5_p.h"
 #include "vdm/vdm_NASxdb_p.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_CoordSys.h"
@@ -131,6 +132,15 @@ int vdm_NASLib::Error()
   return vdm_NASLibError(this);
 }
 
+void vdm_NASLibLeaveClosed(vdm_NASLib* lib)
+{
+  if (lib->frame.connect || lib->gprop) vdm_NASLibReset(lib);
+  vdm_NASLib_XDBFree(lib);
+  vdm_NASLib_FreeHDF5(lib);
+  vdm_LibFrameRelease(&lib->frame);
+  lib->path[0] = 0;
+}
+
 extern "C" {
 
 vdm_NASLib* vdm_NASLibBegin(void)
@@ -170,6 +180,7 @@ void vdm_NASLibReset(vdm_NASLib* lib)
 {
   NASLibEndLocators(lib);
   vdm_NASLib_XDBFree(lib);
+  vdm_NASLib_FreeHDF5(lib);
   lib->numdataset = 0;
   NASLibFreeModel(lib);
   lib->userconnect = nullptr;

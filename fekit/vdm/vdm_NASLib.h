@@ -268,6 +268,7 @@ struct vdm_NASLib : vdm_FileLibraryClass {
   vsy_Concat* offsetrecs = nullptr;
   vsy_Concat* orientrecs = nullptr;
   int haveorient = 0, haveoffset = 0, havematorient = 0, havebush1d = 0, haveweld = 0;
+  int havepinflags = 0; /* an element carries pin flags (association 41) */
   int haveweldends = 0;
   int prevsol = 0;
   int analysis = 1;
@@ -320,6 +321,8 @@ struct vdm_NASLib : vdm_FileLibraryClass {
   vsy_Dictionary* elemidlists = nullptr;
   /* What an open of an XDB database keeps (null for other files). */
   struct vdm_NASxdbState* xdb = nullptr;
+  /* What an open of an HDF5 file keeps (null for other files). */
+  struct vdm_NASh5State* h5 = nullptr;
 
   /* Writing: the staging of result states until Close (the library
    * manager, null until the first state, its data-function table and
