@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang mold ccache pkg-config python3 locales clang-format
   libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev
-  libtbb-dev libtinyxml-dev zlib1g-dev libbz2-dev libcgns-dev
+  libtbb-dev libtinyxml-dev zlib1g-dev libbz2-dev libcgns-dev libhdf5-dev
   libgl-dev libegl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
   libfontconfig-dev libfreetype-dev fonts-dejavu-core
   python3-pil libtiff-dev ghostscript libjpeg-dev libgif-dev

@@ -1,5 +1,4 @@
 #include "vdm/vdm_NASxdbio.h"
-#include "vsy/vsy_HDF5File.h"
 
 #include "TempDir.h"
 #include "XdbFixture.h"
@@ -364,17 +363,6 @@ TEST(NASxdbio, DamagedFilesFailWithoutLoopingOrHugeAllocations)
   EXPECT_EQ(status, 1);
   vdm_NASxdbioEnd(p);
   vdm_NASxdbioEnd(nullptr);
-}
-
-TEST(NASxdbio, HDF5AccessIsEmpty)
-{
-  vsy_HDF5File* h = vsy_HDF5FileBegin();
-  EXPECT_EQ(h, nullptr);
-  int version = -5;
-  vsy_HDF5FileOpen(h, "x.h5", &version);
-  EXPECT_EQ(version, -5);
-  EXPECT_EQ(vsy_HDF5FileError(h), 0);
-  vsy_HDF5FileEnd(h);
 }
 
 }  // namespace
