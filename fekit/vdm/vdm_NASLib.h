@@ -605,6 +605,9 @@ void vdm_NASLibSetStepLinks(vdm_Dataset* ds, int stepclass, const char* index, c
 /* The locator joined to the dataset and the dataset added to the
  * directory; the new dataset count. */
 int vdm_NASLibAddDataset(vdm_NASLib* lib, vdm_NASDataLoc* loc, vdm_Dataset* ds);
+/* The locator of dataset idst (null for a dataset without one or no such
+ * dataset). */
+vdm_NASDataLoc* vdm_NASLibDatasetLoc(vdm_NASLib* lib, int idst);
 void vdm_NASLibSyncNumDatasets(vdm_NASLib* lib);
 /* The component of a random statistic: 1 PSD, 2 ATO, 3 RMS, 4 CRM, 5 NOZ;
  * other codes add nothing. */

@@ -316,6 +316,16 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
     if (bytes > 0) vsy_mem::AdviseHuge(data, size_t(prepare) * size_t(bytes));
   }
   vdm_DatasetDataInit(data, prepare, type, undef);
+  if (user && lib->frame.open == 34) {
+    // The result tables of an HDF5 file, selected nodes or elements packed
+    // in the order the rows give them.
+    const int h5type = ncols > 0 && cols && offs ? vdm_NASLib_H5EntityType(lib, idst) : 0;
+    const bool selected = h5type && NASBeginSelection(lib, h5type, ncols, cols, offs);
+    if (type == 2 || type == 6)
+      vdm_NASLib_H5ReadResult(lib, idst, type == 6 ? 2 * lrec : lrec, static_cast<float*>(data));
+    if (selected) NASEndSelection(lib);
+    return;
+  }
   if (user && lib->xdb && kind == -1) {
     // The selected nodes or elements of an XDB result are packed in the
     // order the database yields them.
@@ -324,16 +334,6 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
     // Complex values of one dataset (type 6) are pairs of floats.
     if (type == 2 || type == 6)
       vdm_NASLib_XDBReadResult(lib, idst, type == 6 ? 2 * lrec : lrec, static_cast<float*>(data));
-    if (selected) NASEndSelection(lib);
-    return;
-  }
-  if (user && lib->frame.open == 34) {
-    // The result tables of an HDF5 file, selected nodes or elements packed
-    // in the order the rows give them.
-    const int h5type = ncols > 0 && cols && offs ? vdm_NASLib_H5EntityType(lib, idst) : 0;
-    const bool selected = h5type && NASBeginSelection(lib, h5type, ncols, cols, offs);
-    if (type == 2 || type == 6)
-      vdm_NASLib_H5ReadResult(lib, idst, type == 6 ? 2 * lrec : lrec, static_cast<float*>(data));
     if (selected) NASEndSelection(lib);
     return;
   }

@@ -89,17 +89,9 @@ H5Layout H5ElemLayout(vdm_NASLib* lib, const vdm_NASh5Desc* d, const std::vector
 // The element section codes a dataset names by "Link.Section".
 const std::vector<int>* H5SectionCodes(vdm_NASLib* lib, vdm_Dataset* ds)
 {
-  int idx = 0, num = 0;
-  vdm_DatasetSearchAttribute(ds, "Link.Section", 1, &idx, &num);
-  if (num != 1) return nullptr;
-  vdm_Attribute* a = nullptr;
-  vdm_DatasetGetAttribute(ds, idx, &a);
-  char an[256], text[256] = {};
-  int length = 0, type = 0;
-  vdm_AttributeInq(a, an, &length, &type);
-  if (type != 3 || length <= 0 || length >= int(sizeof text)) return nullptr;
-  vdm_AttributeString(a, text);
-  if (std::strcmp(text, "ELEM.SECT.E") == 0) return &lib->sections;
+  const std::string text = vdm_NASh5AttText(ds, "Link.Section");
+  if (text.empty()) return nullptr;
+  if (text == "ELEM.SECT.E") return &lib->sections;
   const auto found = lib->plysections.find(text);
   return found == lib->plysections.end() ? nullptr : &found->second;
 }
@@ -271,8 +263,8 @@ void vdm_NASh5PlaceGrid(vdm_NASLib* lib, const vdm_NASh5Desc* d, const vdm_NASh5
     // A grid the element does not hold has no place in its block.
     const int* at = std::find(list, list + n, node);
     if (at == list + n) continue;
-    const int64_t base = vdm_NASLibSelectPlace(lib, e, start[size_t(e)] * v * mul,
-                                               int64_t(n) * v * mul);
+    const int64_t base =
+        vdm_NASLibSelectPlace(lib, e, start[size_t(e)] * v * mul, int64_t(n) * v * mul);
     if (base < 0 || base + int64_t(n) * v * mul > lrec) continue;
     if (lib->frame.mode1) vdm_DataUndefToZero(data + base, int64_t(n) * v * mul);
     float* out = data + base + (at - list) * v * mul;
@@ -297,8 +289,7 @@ void vdm_NASh5ReadLayers(vdm_NASLib* lib, const vdm_NASh5Desc* desc, const char*
   if (!st || !st->file || !vdm_NASh5RowsInTable(st, path, first, count) || count == 0) return;
   H5Array<int64_t> ids;
   int stride = 0;
-  if (!H5Block(st->file, path, {desc->idmember, desc->layermember}, first, count, 2, &ids,
-               &stride))
+  if (!H5Block(st->file, path, {desc->idmember, desc->layermember}, first, count, 2, &ids, &stride))
     return;
   int64_t previd = 0;
   for (int64_t r = first; r < first + count; ++r) {
@@ -314,19 +305,13 @@ void vdm_NASh5ReadLayers(vdm_NASLib* lib, const vdm_NASh5Desc* desc, const char*
 
 int vdm_NASLib_H5EntityType(vdm_NASLib* lib, int idst)
 {
-  vdm_Dataset* ds = nullptr;
-  vdm_LibraryGetDataset(lib->library, idst, &ds);
-  void* user = nullptr;
-  if (ds) vdm_DatasetGetPtr(ds, &user);
-  if (!user) return 0;
-  auto* loc = static_cast<vdm_NASDataLoc*>(user);
-  vdm_NASDataLocInitItems(loc);
-  char path[256];
-  void* object = nullptr;
-  int i1 = 0, i2 = 0, i3 = 0;
-  vdm_NASDataLocNextItem(loc, path, &object, &i1, &i2, &i3);
-  const auto* d = static_cast<const vdm_NASh5Desc*>(object);
-  return d ? d->location : 0;
+  // Every entry of a dataset has the same kind of entity.
+  int type = 0;
+  vdm_NASh5EachEntry(vdm_NASLibDatasetLoc(lib, idst), [&](const vdm_NASh5Entry& e) {
+    type = e.desc ? e.desc->location : 0;
+    return false;
+  });
+  return type;
 }
 
 void vdm_NASLib_H5ReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* data)
@@ -334,23 +319,16 @@ void vdm_NASLib_H5ReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* dat
   vdm_NASh5State* st = lib->h5;
   vdm_Dataset* ds = nullptr;
   vdm_LibraryGetDataset(lib->library, idst, &ds);
-  void* user = nullptr;
-  if (ds) vdm_DatasetGetPtr(ds, &user);
-  if (!st || !st->file || !user) return;
-  auto* loc = static_cast<vdm_NASDataLoc*>(user);
+  vdm_NASDataLoc* loc = vdm_NASLibDatasetLoc(lib, idst);
+  if (!st || !st->file || !loc) return;
   const std::vector<int>* codes = H5SectionCodes(lib, ds);
-  vdm_NASDataLocInitItems(loc);
   H5Layout layout;
   std::vector<int> layers;
   bool laid = false;
-  for (;;) {
-    char path[256];
-    void* object = nullptr;
-    int domain = 0, first = 0, count = 0;
-    vdm_NASDataLocNextItem(loc, path, &object, &domain, &first, &count);
-    if (!path[0]) break;
-    const auto* d = static_cast<const vdm_NASh5Desc*>(object);
-    if (!d || count == 0 || !vdm_NASh5RowsInTable(st, path, first, count)) continue;
+  vdm_NASh5EachEntry(loc, [&](const vdm_NASh5Entry& e) {
+    const vdm_NASh5Desc* d = e.desc;
+    const int64_t first = e.first, count = e.count;
+    if (!d || count == 0 || !vdm_NASh5RowsInTable(st, e.path, first, count)) return true;
     if (d->location == 4 && !laid) {
       layout = H5ElemLayout(lib, d, codes);
       if (d->Layered()) layers.assign(size_t(lib->frame.numelem) + 1, 0);
@@ -360,12 +338,12 @@ void vdm_NASLib_H5ReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* dat
     H5Array<int64_t> ids, nodes;
     H5Array<double> values;
     vdm_NASh5Rows rows;
-    if (!H5Block(st->file, path, {d->idmember}, first, count, 1, &ids, &rows.idstride) ||
-        !H5Block(st->file, path, d->members, first, count, extent, &values, &rows.vstride))
-      continue;
+    if (!H5Block(st->file, e.path, {d->idmember}, first, count, 1, &ids, &rows.idstride) ||
+        !H5Block(st->file, e.path, d->members, first, count, extent, &values, &rows.vstride))
+      return true;
     if (d->reader == 2 &&
-        !H5Block(st->file, path, {std::string("ID")}, first, count, 1, &nodes, &rows.nodestride))
-      continue;
+        !H5Block(st->file, e.path, {std::string("ID")}, first, count, 1, &nodes, &rows.nodestride))
+      return true;
     rows.ids = ids.get() + first * rows.idstride;
     rows.values = values.get() + first * rows.vstride;
     rows.nodes = nodes ? nodes.get() + first * rows.nodestride : nullptr;
@@ -375,7 +353,8 @@ void vdm_NASLib_H5ReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* dat
     else
       vdm_NASh5PlaceTable(lib, d, &rows, codes != nullptr, &layout.start,
                           d->Layered() ? &layers : nullptr, lrec, data);
-  }
+    return true;
+  });
 }
 
 void vdm_NASLib_H5ReadDataset(vdm_NASLib* lib, int idst, void* data)

@@ -170,24 +170,6 @@ void H5EndDataset(vdm_Dataset* ds)
   vdm_DatasetEnd(ds);
 }
 
-// The text attribute `name` of a dataset, empty when it has none.
-std::string H5AttText(vdm_Dataset* ds, const char* name)
-{
-  int idx = 0, num = 0;
-  vdm_DatasetSearchAttribute(ds, name, 1, &idx, &num);
-  if (num != 1) return std::string();
-  vdm_Attribute* a = nullptr;
-  vdm_DatasetGetAttribute(ds, idx, &a);
-  if (!a) return std::string();
-  char an[256];
-  int length = 0, type = 0;
-  vdm_AttributeInq(a, an, &length, &type);
-  if (type != 3 || length <= 0) return std::string();
-  std::string text(size_t(length), '\0');
-  vdm_AttributeString(a, &text[0]);
-  return std::string(text.c_str());
-}
-
 // The row counts of the datasets of the group at `path` (from the file's
 // root) into the state's table of row counts.
 void H5TableRows(vdm_NASh5State* st, const std::string& path)
@@ -205,6 +187,23 @@ void H5TableRows(vdm_NASh5State* st, const std::string& path)
 }
 
 }  // namespace
+
+std::string vdm_NASh5AttText(vdm_Dataset* ds, const char* name)
+{
+  int idx = 0, num = 0;
+  vdm_DatasetSearchAttribute(ds, name, 1, &idx, &num);
+  if (num != 1) return std::string();
+  vdm_Attribute* a = nullptr;
+  vdm_DatasetGetAttribute(ds, idx, &a);
+  if (!a) return std::string();
+  char an[256];
+  int length = 0, type = 0;
+  vdm_AttributeInq(a, an, &length, &type);
+  if (type != 3 || length <= 0) return std::string();
+  std::string text(size_t(length) + 1, '\0');
+  vdm_AttributeString(a, &text[0]);
+  return std::string(text.c_str());
+}
 
 bool vdm_NASh5RowsInTable(const vdm_NASh5State* st, const std::string& path, int64_t first,
                           int64_t count)
@@ -312,8 +311,10 @@ int vdm_NASLib_H5DefResult(vdm_NASLib* lib, const vdm_NASh5Desc* desc, const cha
         (desc->quantity == 30 && desc->nval == 6) || desc->quantity == 95 ? 2 : 0;
     const std::string source = desc->name.substr(0, desc->name.find('/'));
     vdm_NASLibSetDatasetAtts(ds, domain->title.c_str(), domain->subtitle.c_str(),
-                             domain->label.c_str(), cplx, cplx == 1 ? 1 : 0,
-                             straintype, source.c_str());
+                             domain->label.c_str(), cplx, cplx == 1 ? 1 : 0, straintype, nullptr);
+    // The table's group names the source whole, beyond a block name's eight
+    // characters.
+    vdm_DatasetSetDataSource(ds, source.c_str());
     const float eigen = float(domain->m4);
     if (st->eigenkind == 2) {
       vdm_DatasetAddAttString(ds, "Category", "Vibration");
@@ -350,8 +351,8 @@ void vdm_NASLib_H5ElemSections(vdm_NASLib* lib, vdm_Dataset* ds,
     const std::string stem(name, size_t(c2 - name));
     const auto found = seen->find(stem);
     if (found != seen->end()) {
-      const std::string sect = H5AttText(found->second, "Link.Section");
-      const std::string lays = H5AttText(found->second, "Link.Layers");
+      const std::string sect = vdm_NASh5AttText(found->second, "Link.Section");
+      const std::string lays = vdm_NASh5AttText(found->second, "Link.Layers");
       if (!sect.empty()) vdm_DatasetAddAttString(ds, "Link.Section", sect.c_str());
       if (!lays.empty()) vdm_DatasetAddAttString(ds, "Link.Layers", lays.c_str());
       char other[256];
@@ -367,21 +368,16 @@ void vdm_NASLib_H5ElemSections(vdm_NASLib* lib, vdm_Dataset* ds,
   bool layered = false;
   const int numel = lib->frame.numelem;
   std::vector<std::vector<int>> lists;  // layer ids per element index, from 1
-  vdm_NASDataLocInitItems(loc);
-  for (;;) {
-    char path[256];
-    void* object = nullptr;
-    int domain = 0, first = 0, count = 0;
-    vdm_NASDataLocNextItem(loc, path, &object, &domain, &first, &count);
-    if (!path[0]) break;
-    const auto* d = static_cast<const vdm_NASh5Desc*>(object);
-    if (!d || d->sectkind == 0) continue;
+  vdm_NASh5EachEntry(loc, [&](const vdm_NASh5Entry& entry) {
+    const vdm_NASh5Desc* d = entry.desc;
+    if (!d || d->sectkind == 0) return true;
     sectdesc = d;
-    if (!d->Layered()) break;
+    if (!d->Layered()) return false;
     if (!layered) lists.assign(size_t(numel) + 1, {});
     layered = true;
-    vdm_NASh5ReadLayers(lib, d, path, first, count, &lists);
-  }
+    vdm_NASh5ReadLayers(lib, d, entry.path, entry.first, entry.count, &lists);
+    return true;
+  });
   if (!sectdesc) {
     vdm_NASLibAddDataset(lib, loc, ds);
     return;

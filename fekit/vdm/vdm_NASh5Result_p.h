@@ -6,6 +6,8 @@
 //
 // The model open keeps the file and the case-control tables in the state
 // below; this half reads the result groups through the same file.
+#include "vdm/vdm_NASDataLoc.h"
+
 #include <stdint.h>
 
 #include <array>
@@ -37,7 +39,7 @@ struct vdm_NASh5Desc {
   int transform = 0;  // solid type code for the result turn, negative for strains
   signed short map[4][8][8];
   int minversion = 0, endversion = 0;  // 0: no bound
-  int adjustment = 0;  // 1 axial added to each section, 2 a margin becomes a factor
+  int adjustment = 0;                  // 1 axial added to each section, 2 a margin becomes a factor
 
   vdm_NASh5Desc();
   bool Layered() const { return comps[0] == 57 || comps[0] == 58; }
@@ -110,6 +112,34 @@ int vdm_NASLib_H5EntityType(vdm_NASLib* lib, int idst);
 // The located values of a dataset into data (lrec floats), made ready by
 // the caller.
 void vdm_NASLib_H5ReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* data);
+
+// A dataset's locator entry: the result table's path, the descriptor, the
+// domain and the table rows that feed the dataset.
+struct vdm_NASh5Entry {
+  const char* path;
+  const vdm_NASh5Desc* desc;
+  int domain, first, count;
+};
+// each(entry) for every entry of a locator, in the order they were added;
+// each returns false to stop.
+template <typename Each>
+void vdm_NASh5EachEntry(vdm_NASDataLoc* loc, Each each)
+{
+  if (!loc) return;
+  vdm_NASDataLocInitItems(loc);
+  for (;;) {
+    char path[256];
+    void* object = nullptr;
+    vdm_NASh5Entry e{path, nullptr, 0, 0, 0};
+    vdm_NASDataLocNextItem(loc, path, &object, &e.domain, &e.first, &e.count);
+    if (!path[0]) return;
+    e.desc = static_cast<const vdm_NASh5Desc*>(object);
+    if (!each(e)) return;
+  }
+}
+
+// The text attribute `name` of a dataset, empty when it has none.
+std::string vdm_NASh5AttText(vdm_Dataset* ds, const char* name);
 
 // Ends the result half's state (nothing when there is none).
 void vdm_NASLib_H5ResultFree(vdm_NASLib* lib);
