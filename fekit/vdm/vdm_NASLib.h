@@ -320,9 +320,11 @@ struct vdm_NASLib : vdm_FileLibraryClass {
   vsy_Dictionary* elemidlists = nullptr;
   /* What an open of an XDB database keeps (null for other files). */
   struct vdm_NASxdbState* xdb = nullptr;
-  /* What an open of an HDF5 file keeps for its result datasets (null for
-   * other files). */
+  /* What an open of an HDF5 file keeps (null for other files). */
   struct vdm_NASh5State* h5 = nullptr;
+  /* The result datasets' descriptors, domains and table sizes of an HDF5
+   * file (null for other files). */
+  struct vdm_NASh5Results* h5res = nullptr;
 
   /* Writing: the staging of result states until Close (the library
    * manager, null until the first state, its data-function table and

@@ -132,3 +132,8 @@ typedef struct vis_RCase vis_RCase;
 typedef struct vis_LCase vis_LCase;
 vis_RCase* vdm_NASLibRCase(vdm_NASLib* lib, int id);
 vis_LCase* vdm_NASLibLCase(vdm_NASLib* lib, int id);
+// A load vector v given in system cid made global (the sum of the system's
+// axes weighted by the components); false after a report under fn when the
+// model has no system cid: that load alone is left out.
+bool vdm_NASLibLoadToGlobal(vdm_NASLib* lib, const char* fn, int moment, int grid, int cid,
+                            double v[3]);

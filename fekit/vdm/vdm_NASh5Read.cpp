@@ -9,6 +9,7 @@
 #include "vdm/vdm_ModelRead.h"
 #include "vdm/vdm_NASDataLoc.h"
 #include "vdm/vdm_NASLib.h"
+#include "vdm/vdm_NASh5_p.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_IdTran.h"
 #include "vsy/vsy_HDF5File.h"
@@ -124,7 +125,7 @@ int H5MapExtent(const vdm_NASh5Desc* d)
 
 }  // namespace
 
-void vdm_NASh5PlaceTable(vdm_NASLib* lib, const vdm_NASh5Desc* d, const vdm_NASh5Rows* rows,
+void vdm_NASh5PlaceTable(vdm_NASLib* lib, const vdm_NASh5Desc* d, const vdm_NASh5RowBlock* rows,
                          int sectioned, const std::vector<int64_t>* starts,
                          std::vector<int>* layers, int64_t lrec, float* data)
 {
@@ -238,7 +239,7 @@ void vdm_NASh5PlaceTable(vdm_NASLib* lib, const vdm_NASh5Desc* d, const vdm_NASh
   }
 }
 
-void vdm_NASh5PlaceGrid(vdm_NASLib* lib, const vdm_NASh5Desc* d, const vdm_NASh5Rows* rows,
+void vdm_NASh5PlaceGrid(vdm_NASLib* lib, const vdm_NASh5Desc* d, const vdm_NASh5RowBlock* rows,
                         int64_t lrec, float* data)
 {
   const bool merged = d->Merged();
@@ -285,11 +286,12 @@ void vdm_NASh5PlaceGrid(vdm_NASLib* lib, const vdm_NASh5Desc* d, const vdm_NASh5
 void vdm_NASh5ReadLayers(vdm_NASLib* lib, const vdm_NASh5Desc* desc, const char* path,
                          int64_t first, int64_t count, std::vector<std::vector<int>>* lists)
 {
-  vdm_NASh5State* st = lib->h5;
-  if (!st || !st->file || !vdm_NASh5RowsInTable(st, path, first, count) || count == 0) return;
+  vdm_NASh5Results* st = lib->h5res;
+  if (!st || !lib->h5 || !vdm_NASh5RowsInTable(st, path, first, count) || count == 0) return;
   H5Array<int64_t> ids;
   int stride = 0;
-  if (!H5Block(st->file, path, {desc->idmember, desc->layermember}, first, count, 2, &ids, &stride))
+  if (!H5Block(lib->h5->io, path, {desc->idmember, desc->layermember}, first, count, 2, &ids,
+               &stride))
     return;
   int64_t previd = 0;
   for (int64_t r = first; r < first + count; ++r) {
@@ -316,11 +318,12 @@ int vdm_NASLib_H5EntityType(vdm_NASLib* lib, int idst)
 
 void vdm_NASLib_H5ReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* data)
 {
-  vdm_NASh5State* st = lib->h5;
+  vdm_NASh5Results* st = lib->h5res;
   vdm_Dataset* ds = nullptr;
   vdm_LibraryGetDataset(lib->library, idst, &ds);
   vdm_NASDataLoc* loc = vdm_NASLibDatasetLoc(lib, idst);
-  if (!st || !st->file || !loc) return;
+  if (!st || !lib->h5 || !lib->h5->io || !loc) return;
+  vsy_HDF5File* h = lib->h5->io;
   const std::vector<int>* codes = H5SectionCodes(lib, ds);
   H5Layout layout;
   std::vector<int> layers;
@@ -337,12 +340,12 @@ void vdm_NASLib_H5ReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* dat
     const int extent = H5MapExtent(d) * (d->Merged() ? 2 : 1);
     H5Array<int64_t> ids, nodes;
     H5Array<double> values;
-    vdm_NASh5Rows rows;
-    if (!H5Block(st->file, e.path, {d->idmember}, first, count, 1, &ids, &rows.idstride) ||
-        !H5Block(st->file, e.path, d->members, first, count, extent, &values, &rows.vstride))
+    vdm_NASh5RowBlock rows;
+    if (!H5Block(h, e.path, {d->idmember}, first, count, 1, &ids, &rows.idstride) ||
+        !H5Block(h, e.path, d->members, first, count, extent, &values, &rows.vstride))
       return true;
     if (d->reader == 2 &&
-        !H5Block(st->file, e.path, {std::string("ID")}, first, count, 1, &nodes, &rows.nodestride))
+        !H5Block(h, e.path, {std::string("ID")}, first, count, 1, &nodes, &rows.nodestride))
       return true;
     rows.ids = ids.get() + first * rows.idstride;
     rows.values = values.get() + first * rows.vstride;

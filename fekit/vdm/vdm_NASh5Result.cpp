@@ -11,6 +11,7 @@
 #include "vdm/vdm_NASLib.h"
 #include "vdm/vdm_NASLibElem.h"
 #include "vdm/vdm_NASLibModel_p.h"
+#include "vdm/vdm_NASh5_p.h"
 #include "vis/vis_Connect.h"
 #include "vsy/vsy_CVect.h"
 #include "vsy/vsy_Error.h"
@@ -20,6 +21,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <set>
 
 namespace {
@@ -82,11 +84,11 @@ double H5GetDouble(vsy_HDF5File* h, int member)
 
 void H5ReadDomains(vdm_NASLib* lib)
 {
-  vdm_NASh5State* st = lib->h5;
+  vdm_NASh5Results* st = lib->h5res;
+  vsy_HDF5File* h = lib->h5->io;
   std::vector<vdm_NASh5Domain> rows;
-  H5EachRow(st->file, "DOMAINS", [&](int64_t) {
+  H5EachRow(h, "DOMAINS", [&](int64_t) {
     vdm_NASh5Domain d;
-    vsy_HDF5File* h = st->file;
     d.id = H5GetInt(h, 0);
     d.subcase = H5GetInt(h, 1);
     d.m2 = H5GetInt(h, 2);
@@ -106,37 +108,34 @@ void H5ReadDomains(vdm_NASLib* lib)
 // The datasets of one index table: its rows name a domain and the rows of
 // the result table at `path` that hold it.
 void H5IndexTable(vdm_NASLib* lib, const char* table, const std::string& path,
-                  const std::string& descname, vdm_NASh5Group* group)
+                  const std::string& descname, vdm_NASh5ElemGroup* group)
 {
-  vdm_NASh5State* st = lib->h5;
-  H5EachRow(st->file, table, [&](int64_t) {
-    const int domainid = H5GetInt(st->file, 0);
-    int64_t first = 0, count = 0;
+  vdm_NASh5Results* st = lib->h5res;
+  vsy_HDF5File* h = lib->h5->io;
+  H5EachRow(h, table, [&](int64_t) {
+    const int domainid = H5GetInt(h, 0);
     int v = 0;
-    vsy_HDF5FileGetInteger(st->file, 1, &v);
-    first = v;
+    vsy_HDF5FileGetInteger(h, 1, &v);
+    const int64_t first = v;
     v = 0;
-    vsy_HDF5FileGetInteger(st->file, 2, &v);
-    count = v;
+    vsy_HDF5FileGetInteger(h, 2, &v);
+    const int64_t count = v;
     const auto dom = st->domains.find(domainid);
     // A row of a domain the file does not list has no subcase to go to.
     if (dom == st->domains.end() || !vdm_NASh5RowsInTable(st, path, first, count)) return;
     vdm_NASh5Domain& d = dom->second;
     // Without case control no subcase has a class: no descriptor is used.
-    const auto cls = st->subcaseclass.find(d.subcase);
-    const int subclass = cls == st->subcaseclass.end() ? -1 : cls->second;
-    auto text = [&](const std::map<int, std::string>& m) {
-      const auto f = m.find(d.subcase);
-      return f == m.end() ? std::string() : f->second;
-    };
-    d.title = text(st->subcasetitle);
-    d.subtitle = text(st->subcasesubtitle);
-    d.label = text(st->subcaselabel);
+    const auto sub = lib->h5->subcases.find(d.subcase);
+    const bool known = sub != lib->h5->subcases.end();
+    const int subclass = known ? sub->second.analysis : -1;
+    d.title = known ? sub->second.title : std::string();
+    d.subtitle = known ? sub->second.subtitle : std::string();
+    d.label = known ? sub->second.label : std::string();
     for (int n = 0;; ++n) {
       const auto found = st->descs.find(std::to_string(n) + " " + descname);
       if (found == st->descs.end()) break;
       const vdm_NASh5Desc& desc = found->second;
-      if (desc.cls != subclass || !desc.InWindow(st->version)) continue;
+      if (desc.cls != subclass || !desc.InWindow(lib->h5->version)) continue;
       vdm_NASLib_H5DefResult(lib, &desc, path.c_str(), &d, first, count, group);
     }
   });
@@ -172,18 +171,18 @@ void H5EndDataset(vdm_Dataset* ds)
 
 // The row counts of the datasets of the group at `path` (from the file's
 // root) into the state's table of row counts.
-void H5TableRows(vdm_NASh5State* st, const std::string& path)
+void H5TableRows(vsy_HDF5File* h, vdm_NASh5Results* st, const std::string& path)
 {
   int found = 0;
-  vsy_HDF5FileOpenGroup(st->file, path.c_str(), &found);
+  vsy_HDF5FileOpenGroup(h, path.c_str(), &found);
   if (!found) return;
-  for (const std::string& n : H5Datasets(st->file)) {
+  for (const std::string& n : H5Datasets(h)) {
     int members = 0;
     int64_t rows = 0;
-    vsy_HDF5FileTableInq(st->file, n.c_str(), &members, &rows);
+    vsy_HDF5FileTableInq(h, n.c_str(), &members, &rows);
     st->tablerows[path + "/" + n] = rows;
   }
-  vsy_HDF5FileCloseGroup(st->file);
+  vsy_HDF5FileCloseGroup(h);
 }
 
 }  // namespace
@@ -205,7 +204,7 @@ std::string vdm_NASh5AttText(vdm_Dataset* ds, const char* name)
   return std::string(text.c_str());
 }
 
-bool vdm_NASh5RowsInTable(const vdm_NASh5State* st, const std::string& path, int64_t first,
+bool vdm_NASh5RowsInTable(const vdm_NASh5Results* st, const std::string& path, int64_t first,
                           int64_t count)
 {
   const auto rows = st->tablerows.find(path);
@@ -231,15 +230,24 @@ void vdm_NASh5NumberStates(std::vector<vdm_NASh5Domain>* domains)
 
 void vdm_NASLib_H5ResultFree(vdm_NASLib* lib)
 {
-  delete lib->h5;
-  lib->h5 = nullptr;
+  delete lib->h5res;
+  lib->h5res = nullptr;
+}
+
+vdm_NASh5Results* vdm_NASLib_H5InitResults(vdm_NASLib* lib)
+{
+  if (lib->h5res) return lib->h5res;
+  lib->h5res = new (std::nothrow) vdm_NASh5Results;
+  if (lib->h5res)
+    vdm_NASh5BuildDescs(vdm_NASh5ResultDescs().data(), lib->flag100000, &lib->h5res->descs);
+  return lib->h5res;
 }
 
 int vdm_NASLib_H5DefResult(vdm_NASLib* lib, const vdm_NASh5Desc* desc, const char* path,
                            const vdm_NASh5Domain* domain, int64_t first, int64_t count,
-                           vdm_NASh5Group* group)
+                           vdm_NASh5ElemGroup* group)
 {
-  vdm_NASh5State* st = lib->h5;
+  vdm_NASh5Results* st = lib->h5res;
   // The locator's entries hold rows as ints.
   if (first < 0 || count < 0 || first > INT_MAX || count > INT_MAX || std::strlen(path) > 255)
     return -1;
@@ -258,8 +266,9 @@ int vdm_NASLib_H5DefResult(vdm_NASLib* lib, const vdm_NASh5Desc* desc, const cha
                              lib->frame.numnode, domain->subcase, domain->state, 0, &ds);
   } else if (!desc->elemnode) {
     vdm_DatasetDefElemResult(0, desc->quantity, ncomp, comps, nullptr, 0, cplx, 0,
-                             st->haselemsys ? 1 : 0, desc->sectkind ? -4 : 0, desc->nval,
-                             lib->frame.numelem, domain->subcase, domain->state, 0, &ds);
+                             lib->h5 && lib->h5->haselemsys ? 1 : 0, desc->sectkind ? -4 : 0,
+                             desc->nval, lib->frame.numelem, domain->subcase, domain->state, 0,
+                             &ds);
   } else {
     int64_t lng = 0;
     vis_ConnectLngElemNode(lib->frame.connect, &lng);
@@ -428,18 +437,22 @@ void vdm_NASLib_H5ElemSections(vdm_NASLib* lib, vdm_Dataset* ds,
 
 void vdm_NASLib_H5Results(vdm_NASLib* lib)
 {
-  vdm_NASh5State* st = lib->h5;
-  if (!st || !st->file) return;
-  vsy_HDF5File* h = st->file;
+  if (!lib->h5 || !lib->h5->io) return;
+  vdm_NASh5Results* st = vdm_NASLib_H5InitResults(lib);
+  if (!st) {
+    vsy_ErrorReport(kH5OpenName, SYS_ERROR_MEMORY, "Allocation");
+    return;
+  }
+  vsy_HDF5File* h = lib->h5->io;
   // The row counts of the result tables, which every index row is checked
   // against before its rows are read.
-  H5TableRows(st, "NASTRAN/RESULT/NODAL");
+  H5TableRows(h, st, "NASTRAN/RESULT/NODAL");
   int found = 0;
   vsy_HDF5FileOpenGroup(h, "NASTRAN/RESULT/ELEMENTAL", &found);
   if (found) {
     const std::vector<std::string> groups = H5Groups(h);
     vsy_HDF5FileCloseGroup(h);
-    for (const std::string& g : groups) H5TableRows(st, "NASTRAN/RESULT/ELEMENTAL/" + g);
+    for (const std::string& g : groups) H5TableRows(h, st, "NASTRAN/RESULT/ELEMENTAL/" + g);
   }
   found = 0;
   vsy_HDF5FileOpenGroup(h, "NASTRAN/RESULT", &found);
@@ -460,7 +473,7 @@ void vdm_NASLib_H5Results(vdm_NASLib* lib)
     int open = 0;
     vsy_HDF5FileOpenGroup(h, g.c_str(), &open);
     if (!open) continue;
-    vdm_NASh5Group group;
+    vdm_NASh5ElemGroup group;
     const std::string prefix = "NASTRAN/RESULT/ELEMENTAL/" + g;
     for (const std::string& n : H5Datasets(h))
       H5IndexTable(lib, n.c_str(), prefix + "/" + n, g + "/" + n, &group);

@@ -4,8 +4,8 @@
 // of kit dataset, the domains and states of the file's result index, the
 // datasets the index defines and the readers that fill them later.
 //
-// The model open keeps the file and the case-control tables in the state
-// below; this half reads the result groups through the same file.
+// The model open keeps the file and the case-control tables in its state
+// (vdm_NASh5_p.h); this half reads the result groups through the same file.
 #include "vdm/vdm_NASDataLoc.h"
 
 #include <stdint.h>
@@ -82,26 +82,23 @@ struct vdm_NASh5Domain {
 // the next number from 1.
 void vdm_NASh5NumberStates(std::vector<vdm_NASh5Domain>* domains);
 
-struct vdm_NASh5State {
-  // The open file and its schema version (the model open's).
-  vsy_HDF5File* file = nullptr;
-  int version = 20160;
-  // The case control: subcase id -> analysis class (1, 2) and texts.
-  std::map<int, int> subcaseclass;
-  std::map<int, std::string> subcasetitle, subcasesubtitle, subcaselabel;
-  int hascasecontrol = 0;
+// What the result half keeps of a file beside the model open's state (its
+// file, schema version, subcases and element flags).
+struct vdm_NASh5Results {
   // The descriptor dictionary and the domains by id.
   std::map<std::string, vdm_NASh5Desc> descs;
   std::map<int, vdm_NASh5Domain> domains;
   int soltype = 1, eigenkind = 0;
-  // Some element row gave its own result system (the model open's).
-  int haselemsys = 0;
   // Rows per result table by its path, taken before the index is walked.
   std::map<std::string, int64_t> tablerows;
 };
 
+// The result half's state with its descriptor dictionary, made once per
+// open (null when memory runs out).
+vdm_NASh5Results* vdm_NASLib_H5InitResults(vdm_NASLib* lib);
+
 // The rows first .. first + count - 1 lie in the result table at path.
-bool vdm_NASh5RowsInTable(const vdm_NASh5State* st, const std::string& path, int64_t first,
+bool vdm_NASh5RowsInTable(const vdm_NASh5Results* st, const std::string& path, int64_t first,
                           int64_t count);
 // The layer ids of the rows of one locator entry of a layered descriptor,
 // appended to the lists of their elements (by element index, from 1).
@@ -151,10 +148,10 @@ void vdm_NASLib_H5Results(vdm_NASLib* lib);
 // the row to its locator; with a group dictionary the dataset is kept there
 // for vdm_NASLib_H5ElemSections, else added to the library. Its library or
 // group index, -1 when nothing was defined.
-typedef std::map<std::string, vdm_Dataset*> vdm_NASh5Group;
+typedef std::map<std::string, vdm_Dataset*> vdm_NASh5ElemGroup;
 int vdm_NASLib_H5DefResult(vdm_NASLib* lib, const vdm_NASh5Desc* desc, const char* path,
                            const vdm_NASh5Domain* domain, int64_t first, int64_t count,
-                           vdm_NASh5Group* group);
+                           vdm_NASh5ElemGroup* group);
 // Completes a dataset of an element group (sections, layers, record length)
 // and adds it to the library; seen holds the names handled in full.
 void vdm_NASLib_H5ElemSections(vdm_NASLib* lib, vdm_Dataset* ds,
@@ -167,7 +164,7 @@ void vdm_NASLib_H5ReadDataset(vdm_NASLib* lib, int idst, void* data);
 // layers: the per-element counters of a layered descriptor, or null.
 // Rows that name no node or element, or fall outside the dataset, are left
 // out.
-struct vdm_NASh5Rows {
+struct vdm_NASh5RowBlock {
   const int64_t* ids = nullptr;
   int idstride = 1;
   const int64_t* nodes = nullptr;  // the grid-addressed reader's node ids
@@ -176,8 +173,8 @@ struct vdm_NASh5Rows {
   int vstride = 0;
   int64_t count = 0;
 };
-void vdm_NASh5PlaceTable(vdm_NASLib* lib, const vdm_NASh5Desc* desc, const vdm_NASh5Rows* rows,
+void vdm_NASh5PlaceTable(vdm_NASLib* lib, const vdm_NASh5Desc* desc, const vdm_NASh5RowBlock* rows,
                          int sectioned, const std::vector<int64_t>* starts,
                          std::vector<int>* layers, int64_t lrec, float* data);
-void vdm_NASh5PlaceGrid(vdm_NASLib* lib, const vdm_NASh5Desc* desc, const vdm_NASh5Rows* rows,
+void vdm_NASh5PlaceGrid(vdm_NASLib* lib, const vdm_NASh5Desc* desc, const vdm_NASh5RowBlock* rows,
                         int64_t lrec, float* data);

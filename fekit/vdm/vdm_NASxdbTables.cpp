@@ -347,27 +347,34 @@ int vdm_NASLib_XDBLoads(vdm_NASLib* lib, int moment)
     const double scale = vdm_NASxdbReal(lib, 3);
     double v[3];
     for (int k = 0; k < 3; ++k) v[k] = scale * vdm_NASxdbReal(lib, 4 + k);
-    if (cid != 0) {
-      void* cs = nullptr;
-      if (lib->csys) vsy_HashTableLookup(lib->csys, cid, &cs);
-      if (!cs) {
-        // One load in a system the database lacks cannot be placed; the
-        // loads after it still can, so the row alone is left out.
-        char msg[96];
-        vsy_CFormatString(msg, sizeof msg, "%s grid %d: undefined coordinate system= %d",
-                          moment ? "MOMENT" : "FORCE", vdm_NASxdbInt(lib, 1), cid);
-        vsy_ErrorReport(kNASxdbOpenName, SYS_ERROR_VALUE, msg);
-        return 0;
-      }
-      // The system's axes are the rows of its triad: the global vector is
-      // the sum of the axes weighted by the components.
-      double origin[3], axes[9];
-      vis_CoordSysGetOriginTriaddv(static_cast<vis_CoordSys*>(cs), origin, axes);
-      double g[3];
-      for (int i = 0; i < 3; ++i) g[i] = axes[i] * v[0] + axes[3 + i] * v[1] + axes[6 + i] * v[2];
-      std::memcpy(v, g, sizeof v);
-    }
+    if (!vdm_NASLibLoadToGlobal(lib, kNASxdbOpenName, moment, vdm_NASxdbInt(lib, 1), cid, v))
+      return 0;
     if (node > 0) vis_LCaseAddConcdv(lc, node, moment ? 2 : 1, v);
     return 0;
   });
+}
+
+bool vdm_NASLibLoadToGlobal(vdm_NASLib* lib, const char* fn, int moment, int grid, int cid,
+                            double v[3])
+{
+  if (cid == 0) return true;
+  void* cs = nullptr;
+  if (lib->csys) vsy_HashTableLookup(lib->csys, cid, &cs);
+  if (!cs) {
+    // One load in a system the model lacks cannot be placed; the
+    // loads after it still can, so the row alone is left out.
+    char msg[96];
+    vsy_CFormatString(msg, sizeof msg, "%s grid %d: undefined coordinate system= %d",
+                      moment ? "MOMENT" : "FORCE", grid, cid);
+    vsy_ErrorReport(fn, SYS_ERROR_VALUE, msg);
+    return false;
+  }
+  // The system's axes are the rows of its triad: the global vector is
+  // the sum of the axes weighted by the components.
+  double origin[3], axes[9];
+  vis_CoordSysGetOriginTriaddv(static_cast<vis_CoordSys*>(cs), origin, axes);
+  double g[3];
+  for (int i = 0; i < 3; ++i) g[i] = axes[i] * v[0] + axes[3 + i] * v[1] + axes[6 + i] * v[2];
+  std::memcpy(v, g, sizeof g);
+  return true;
 }

@@ -1,19 +1,21 @@
 // The result datasets of NASTRAN HDF5 files: the descriptor table and its
-// dictionary, the states of the domains, and result tables written with the
-// HDF5 library, indexed and read back on a model built in the test (an XDB
-// database of two shells, a solid and a bar).
+// dictionary, the states of the domains, and files of a small model with its
+// result tables, written with the HDF5 library, opened through the library's
+// HDF5 open (on a library set to file type 34, which Open itself refuses)
+// and read back.
 #include "vdm/vdm_NASh5Result_p.h"
 
 #include "CutLengths.h"
 #include "NasH5Fixture.h"
 #include "TempDir.h"
-#include "XdbFixture.h"
 #include "vdm/vdm_DataFun.h"
+#include "vdm/vdm_LibFrame.h"
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_LMan.h"
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_NASDataLoc.h"
 #include "vdm/vdm_NASLib.h"
+#include "vdm/vdm_NASh5_p.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_GridFun.h"
 #include "vis/vis_IdTran.h"
@@ -33,8 +35,6 @@
 namespace {
 
 using kittest::TempDir;
-using kittest::XdbDatabase;
-using kittest::XdbRow;
 using nash5::Col;
 using nash5::NasH5File;
 using nash5::Row;
@@ -145,27 +145,53 @@ TEST(NASh5States, DomainsOfOneKeyShareTheirState)
 }
 
 // The model: grids 1-10; shells 1 (1 2 3 4) and 2 (2 9 10 3), a solid 3 on
-// grids 1-8 and a bar 4 from 9 to 10.
-std::string H5ModelFile(const TempDir& dir)
+// grids 1-8 and a bar 4 from 9 to 10; subcase 1 structural, subcase 2 heat
+// transfer (no case control when casecontrol is clear).
+void H5WriteModel(NasH5File& f, bool casecontrol = true)
 {
-  XdbDatabase x;
-  std::vector<XdbRow> grids;
+  const std::string in = "NASTRAN/INPUT/";
   const double xyz[10][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1},
                              {1, 0, 1}, {1, 1, 1}, {0, 1, 1}, {2, 0, 0}, {2, 1, 0}};
+  std::vector<Row> grids;
   for (int g = 0; g < 10; ++g)
-    grids.push_back(XdbRow{g + 1, g + 1, xyz[g][0], xyz[g][1], xyz[g][2], 0, 0, 0, xyz[g][0],
-                           xyz[g][1], xyz[g][2]});
-  x.Add("GRIDX   ", grids);
-  x.Add("CQD4    ", {XdbRow{1, 7, 1, 2, 3, 4, -1, -1, 0.25, -1, -1, -1, 0, -1, 0},
-                     XdbRow{2, 7, 2, 9, 10, 3, -1, -1, 0.25, -1, -1, -1, 0, -1, 0}});
-  x.Add("CHEX    ", {XdbRow{3, 8, 1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}});
-  x.Add("CBAR    ", {XdbRow{4, 1, 9, 10, 0.0, 0.0, 1.0, -1, -1, -1, -1, -1, -1, -1, -1}});
-  x.Add("PSHELL  ", {XdbRow{7, 3, 0.5, 3, 1.0, 3, 0.833, 0.0, -1, -1, 0}});
-  x.Add("PSOLID  ", {XdbRow{8, 3, 0}});
-  x.Add("PBAR    ", {XdbRow{1, 3, 1.0, 1.0, 1.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0,
-                            0.0, 0.0, 0.0}});
-  x.Add("MAT1    ", {XdbRow{3, 2.0e5, 7.7e4, 0.3, 7.8e-9, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}});
-  return dir.Write("model.xdb", x.Bytes(false, false));
+    grids.push_back({g + 1, 0, {xyz[g][0], xyz[g][1], xyz[g][2]}, 0, 0, 0});
+  f.Table(in + "NODE/GRID", nash5::GridCols(), grids);
+  f.Table(in + "ELEMENT/CQUAD4", nash5::ShellCols(4),
+          {{1, 7, {1, 2, 3, 4}, 0.0, 0.0, 0, {}, -1}, {2, 7, {2, 9, 10, 3}, 0.0, 0.0, 0, {}, -1}});
+  f.Table(in + "ELEMENT/CHEXA", nash5::ElemCols(20), {{3, 8, {1, 2, 3, 4, 5, 6, 7, 8}}});
+  f.Table(in + "ELEMENT/CBAR",
+          {{"EID", 'i'},
+           {"PID", 'i'},
+           {"GA", 'i'},
+           {"GB", 'i'},
+           {"FLAG", 'i'},
+           {"X1", 'd'},
+           {"X2", 'd'},
+           {"X3", 'd'},
+           {"GO", 'i'},
+           {"PA", 'i'},
+           {"PB", 'i'},
+           {"W1A", 'd'},
+           {"W2A", 'd'},
+           {"W3A", 'd'},
+           {"W1B", 'd'},
+           {"W2B", 'd'},
+           {"W3B", 'd'}},
+          {{4, 1, 9, 10, 0, 0.0, 0.0, 1.0, 0, 0, 0}});
+  f.Table(in + "MATERIAL/MAT1",
+          nash5::IndexCols({'i', 'd', 'd', 'd', 'd', 'd', 'd', 'd', 'd', 'd', 'd'}),
+          {{3, 2.0e5, 0.0, 0.3, 7.8e-9}});
+  f.Table(in + "PROPERTY/PSHELL",
+          nash5::IndexCols({'i', 'i', 'd', 'i', 'd', 'i', 'd', 'd', 'd', 'd', 'i'}),
+          {{7, 3, 0.5, 3, 1.0, 3, 0.833, 0.0, -0.25, 0.25, 0}});
+  f.Table(in + "PROPERTY/PSOLID", nash5::IndexCols({'i', 'i', 'i', 'i', 'i', 'i', 'i'}),
+          {{8, 3, 0, 0, 0, 0, 0}});
+  f.Table(in + "PROPERTY/PBAR", nash5::IndexCols(std::vector<char>(19, 'd')),
+          {{1, 3, 1.0, 1.0, 1.0}});
+  if (casecontrol)
+    f.Table(in + "PARAMETER/CASECC/SUBCASE",
+            {{"SID", 'i'}, {"ANALYSIS", 's', 8}, {"TITLE", 's', 128}},
+            {{1, "STATICS", "LOADED"}, {2, "HEAT", ""}});
 }
 
 // The domain table: id, subcase, step, analysis, value, second value,
@@ -189,33 +215,26 @@ std::vector<Col> H5IndexCols()
 struct H5Lib {
   vdm_NASLib* lib = nullptr;
   vdm_Library* library = nullptr;
-  H5Lib(const std::string& model, const std::string& path, bool pairs = false,
-        bool casecontrol = true, const vdm_NASh5Desc* table = nullptr)
+  // table: a descriptor table of the test's in place of the library's.
+  explicit H5Lib(const std::string& path, bool pairs = false, const vdm_NASh5Desc* table = nullptr)
   {
     lib = vdm_NASLibBegin();
     if (pairs) vdm_NASLibSetFlags(lib, 0x100000);
-    vdm_NASLibOpen(lib, 0, model.c_str(), 33);
-    EXPECT_EQ(vdm_NASLibError(lib), 0);
-    auto* st = new vdm_NASh5State;
-    lib->h5 = st;
-    st->file = vsy_HDF5FileBegin();
-    int version = 0;
-    vsy_HDF5FileOpen(st->file, path.c_str(), &version);
-    vsy_HDF5FileError(st->file);
-    st->version = version ? version : 20160;
-    if (casecontrol) {
-      st->subcaseclass = {{1, 1}, {2, 2}};
-      st->subcasetitle = {{1, "LOADED"}};
-    }
-    vdm_NASh5BuildDescs(table ? table : vdm_NASh5ResultDescs().data(), lib->flag100000, &st->descs);
-    lib->frame.open = 34;
+    static const int types[] = {34};
+    vdm_LibFrame* f = &lib->frame;
+    EXPECT_TRUE(vdm_LibFrameOpenBegin(f, "vdm_NASLibOpen", 0, path.c_str(), 34, types, 1));
+    std::snprintf(lib->path, sizeof lib->path, "%s", path.c_str());
+    f->open = 34;
+    f->current = f;
+    if (vdm_NASLib_OpenHDF5(lib) != 0) return;
+    vdm_NASh5Results* res = vdm_NASLib_H5InitResults(lib);
+    if (table) vdm_NASh5BuildDescs(table, lib->flag100000, &res->descs);
     vdm_NASLib_H5Results(lib);
     vdm_NASLibGetLibrary(lib, &library);
   }
   ~H5Lib()
   {
-    if (lib->h5) vsy_HDF5FileEnd(lib->h5->file), lib->h5->file = nullptr;
-    vdm_NASLibClose(lib);
+    if (lib->frame.open) vdm_NASLibClose(lib);
     vdm_NASLibEnd(lib);
   }
   H5Lib(const H5Lib&) = delete;
@@ -224,7 +243,7 @@ struct H5Lib {
   int Find(const char* name) const
   {
     int idx = -1, num = 0;
-    vdm_LibrarySearchDataset(library, name, 1, &idx, &num);
+    if (library) vdm_LibrarySearchDataset(library, name, 1, &idx, &num);
     return num == 1 ? idx : -1;
   }
   std::vector<float> Read(const char* name) const
@@ -242,7 +261,7 @@ struct H5Lib {
   std::string Att(const char* name, const char* att) const
   {
     vdm_Dataset* ds = nullptr;
-    vdm_LibraryGetDataset(library, Find(name), &ds);
+    if (library) vdm_LibraryGetDataset(library, Find(name), &ds);
     return ds ? vdm_NASh5AttText(ds, att) : "?";
   }
   int Entries(const char* name) const
@@ -269,7 +288,7 @@ struct H5Lib {
   std::vector<std::string> Names() const
   {
     int n = 0;
-    vdm_LibraryGetNumDatasets(library, &n);
+    if (library) vdm_LibraryGetNumDatasets(library, &n);
     std::vector<std::string> out;
     for (int i = 0; i < n; ++i) {
       char name[256];
@@ -286,6 +305,7 @@ struct H5Lib {
 // in the layout of the schema version.
 void H5WriteDisplacements(NasH5File& f, bool named)
 {
+  H5WriteModel(f);
   f.Table("NASTRAN/RESULT/DOMAINS", H5DomainCols(), {H5Domain(1, 1)});
   const std::vector<Row> rows = {{3, 0.5, 0.25, -1.0, 0.0, 0.0, 0.125, 1},
                                  {99, 7.0, 7.0, 7.0, 7.0, 7.0, 7.0, 1},
@@ -317,7 +337,6 @@ void H5WriteDisplacements(NasH5File& f, bool named)
 TEST(NASh5Results, DisplacementsInTheLayoutOfTheSchema)
 {
   TempDir dir;
-  const std::string model = H5ModelFile(dir);
   // A table in the other layout than its schema's is read as none.
   struct Case {
     int schema;
@@ -333,7 +352,7 @@ TEST(NASh5Results, DisplacementsInTheLayoutOfTheSchema)
       H5WriteDisplacements(f, c.named);
       ASSERT_TRUE(f.Close());
     }
-    H5Lib h(model, path);
+    H5Lib h(path);
     EXPECT_EQ(h.Att("D.N:1:1", "DataSource"), "DISPLACEMENT");
     EXPECT_EQ(h.Att("D.N:1:1", "Title"), "LOADED");
     const std::vector<float> v = h.Read("D.N:1:1");
@@ -358,10 +377,11 @@ TEST(NASh5Results, DisplacementsInTheLayoutOfTheSchema)
 TEST(NASh5Results, ClassesDomainsAndRowsOfTheIndex)
 {
   TempDir dir;
-  const std::string model = H5ModelFile(dir);
-  const std::string path = dir.File("temp.h5");
-  {
+  for (bool casecontrol : {true, false}) {
+    SCOPED_TRACE(casecontrol);
+    const std::string path = dir.File("temp.h5");
     NasH5File f(path, 20180);
+    H5WriteModel(f, casecontrol);
     f.Table("NASTRAN/RESULT/DOMAINS", H5DomainCols(), {H5Domain(1, 2), H5Domain(2, 2, 2)});
     f.Table("NASTRAN/RESULT/NODAL/TEMPERATURE", {{"ID", 'i'}, {"VALUE", 'd'}, {"DOMAIN_ID", 'i'}},
             {{1, 20.0, 1}, {2, 21.5, 1}, {1, 30.0, 2}});
@@ -373,9 +393,12 @@ TEST(NASh5Results, ClassesDomainsAndRowsOfTheIndex)
         {{1, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0}});
     f.Table("INDEX/NASTRAN/RESULT/NODAL/DISPLACEMENT", H5IndexCols(), {{1, 0, 1}});
     ASSERT_TRUE(f.Close());
-  }
-  {
-    H5Lib h(model, path);
+    H5Lib h(path);
+    if (!casecontrol) {
+      // No subcase has a class: no result dataset at all.
+      for (const std::string& n : h.Names()) EXPECT_EQ(n.find(".N:"), std::string::npos) << n;
+      continue;
+    }
     EXPECT_LT(h.Find("D.N:2:1"), 0);
     EXPECT_EQ(h.Entries("TEMP.N:2:1"), 1);
     EXPECT_EQ(h.Entries("TEMP.N:2:2"), 1);
@@ -385,8 +408,6 @@ TEST(NASh5Results, ClassesDomainsAndRowsOfTheIndex)
     EXPECT_EQ(t[size_t(h.Node(2) - 1)], 21.5f);
     EXPECT_EQ(h.Read("TEMP.N:2:2")[size_t(h.Node(1) - 1)], 30.0f);
   }
-  H5Lib bare(model, path, false, false);
-  for (const std::string& n : bare.Names()) EXPECT_EQ(n.find(".N:"), std::string::npos) << n;
 }
 
 // Two domains of one subcase and state key feed one dataset: its locator
@@ -394,10 +415,10 @@ TEST(NASh5Results, ClassesDomainsAndRowsOfTheIndex)
 TEST(NASh5Results, DomainsOfOneStateFeedOneDataset)
 {
   TempDir dir;
-  const std::string model = H5ModelFile(dir);
   const std::string path = dir.File("two.h5");
   {
     NasH5File f(path, 20180);
+    H5WriteModel(f);
     f.Table("NASTRAN/RESULT/DOMAINS", H5DomainCols(),
             {H5Domain(1, 1), H5Domain(2, 1), H5Domain(3, 1, 2)});
     f.Table("NASTRAN/RESULT/ELEMENTAL/ENERGY/STRAIN_ELEM",
@@ -410,7 +431,7 @@ TEST(NASh5Results, DomainsOfOneStateFeedOneDataset)
             {{1, 0, 2}, {2, 2, 1}, {3, 3, 1}});
     ASSERT_TRUE(f.Close());
   }
-  H5Lib h(model, path);
+  H5Lib h(path);
   EXPECT_EQ(h.Entries("SE.E:1:1"), 2);
   EXPECT_EQ(h.Entries("SE.E:1:2"), 1);
   const std::vector<float> se = h.Read("SE.E:1:1");
@@ -429,6 +450,7 @@ std::string H5ElementFile(const TempDir& dir, const char* name, const std::vecto
 {
   const std::string path = dir.File(name);
   NasH5File f(path, 20180);
+  H5WriteModel(f);
   f.Table("NASTRAN/RESULT/DOMAINS", H5DomainCols(), {H5Domain(1, 1)});
   const std::string res = "NASTRAN/RESULT/ELEMENTAL/STRESS/", idx = "INDEX/" + res;
   f.Table(res + "QUAD4",
@@ -510,8 +532,7 @@ std::vector<float> H5Slice(const std::vector<float>& v, size_t at, size_t n)
 TEST(NASh5Results, ShellSolidAndBarStressesInTheKitLayout)
 {
   TempDir dir;
-  const std::string model = H5ModelFile(dir);
-  H5Lib h(model, H5ElementFile(dir, "stress.h5", {1, 2}));
+  H5Lib h(H5ElementFile(dir, "stress.h5", {1, 2}));
   const int q1 = h.Elem(1), q2 = h.Elem(2), hx = h.Elem(3), bar = h.Elem(4);
   // The shells' fibres and the solid's centre share the element dataset.
   EXPECT_EQ(h.Att("S.E:1:1", "Link.Section"), "ELEM.SECT.E");
@@ -551,14 +572,13 @@ TEST(NASh5Results, ShellSolidAndBarStressesInTheKitLayout)
 TEST(NASh5Results, CompositePliesAndTheirLayerLists)
 {
   TempDir dir;
-  const std::string model = H5ModelFile(dir);
   struct Case {
     std::vector<int> plies;
     bool listed;
   };
   for (const Case& k : {Case{{1, 2, 3}, false}, Case{{1, 3}, true}}) {
     SCOPED_TRACE(k.listed);
-    H5Lib h(model, H5ElementFile(dir, "comp.h5", k.plies, 0.5));
+    H5Lib h(H5ElementFile(dir, "comp.h5", k.plies, 0.5));
     // A margin of 0.5 is a factor of 1.5.
     EXPECT_EQ(H5Slice(h.Read("SAFE_FACT.[TENS].EL:1:1"), H5Start(h, h.Elem(4), true, false, 1), 2),
               (std::vector<float>{1.5f, 1.5f}));
@@ -584,10 +604,10 @@ TEST(NASh5Results, CompositePliesAndTheirLayerLists)
 TEST(NASh5Results, GridForcesAtTheirElementsNodes)
 {
   TempDir dir;
-  const std::string model = H5ModelFile(dir);
   const std::string path = dir.File("gpf.h5");
   {
     NasH5File f(path, 20180);
+    H5WriteModel(f);
     f.Table("NASTRAN/RESULT/DOMAINS", H5DomainCols(), {H5Domain(1, 1)});
     f.Table("NASTRAN/RESULT/NODAL/GRID_FORCE",
             {{"ID", 'i'},
@@ -606,7 +626,7 @@ TEST(NASh5Results, GridForcesAtTheirElementsNodes)
     f.Table("INDEX/NASTRAN/RESULT/NODAL/GRID_FORCE", H5IndexCols(), {{1, 0, 5}});
     ASSERT_TRUE(f.Close());
   }
-  H5Lib h(model, path);
+  H5Lib h(path);
   const std::vector<float> v = h.Read("EN_FORC.EL:1:1");
   ASSERT_EQ(v.size(), size_t(6 * (4 + 4 + 8 + 2)));
   std::vector<float> q1(24, 0.0f);
@@ -622,10 +642,10 @@ TEST(NASh5Results, GridForcesAtTheirElementsNodes)
 TEST(NASh5Results, ComplexTablesAsPairsOrParts)
 {
   TempDir dir;
-  const std::string model = H5ModelFile(dir);
   const std::string path = dir.File("cplx.h5");
   {
     NasH5File f(path, 20180);
+    H5WriteModel(f);
     f.Table("NASTRAN/RESULT/DOMAINS", H5DomainCols(), {H5Domain(1, 1, 1, 6, 10.0)});
     f.Table(
         "NASTRAN/RESULT/NODAL/DISPLACEMENT_CPLX",
@@ -649,7 +669,7 @@ TEST(NASh5Results, ComplexTablesAsPairsOrParts)
   const std::vector<vdm_NASh5Desc> table = {part(1, {"XR", "YR", "ZR"}),
                                             part(3, {"XI", "YI", "ZI"}), end};
   {
-    H5Lib h(model, path, true, true, table.data());
+    H5Lib h(path, true, table.data());
     const std::vector<std::string> names = h.Names();
     const std::string name = names.back();
     const std::vector<float> v = h.Read(name.c_str());
@@ -657,7 +677,7 @@ TEST(NASh5Results, ComplexTablesAsPairsOrParts)
     const size_t at = size_t(h.Node(2) - 1) * 6;
     EXPECT_EQ(H5Slice(v, at, 6), (std::vector<float>{1, -1, 2, -2, 3, -3})) << name;
   }
-  H5Lib h(model, path, false, true, table.data());
+  H5Lib h(path, false, table.data());
   const std::vector<std::string> names = h.Names();
   ASSERT_GE(names.size(), 2u);
   const std::string real = names[names.size() - 2], imag = names.back();
@@ -673,12 +693,12 @@ TEST(NASh5Results, ComplexTablesAsPairsOrParts)
 TEST(NASh5Results, StatesThroughTheLibraryManager)
 {
   TempDir dir;
-  const std::string model = H5ModelFile(dir);
   const std::string path = dir.File("lman.h5");
   double undefined = 0.0;
   std::memset(&undefined, 0xff, sizeof undefined);
   {
     NasH5File f(path, 20180);
+    H5WriteModel(f);
     f.Table("NASTRAN/RESULT/DOMAINS", H5DomainCols(), {H5Domain(1, 1, 1, 2, 39.5)});
     f.Table(
         "NASTRAN/RESULT/NODAL/DISPLACEMENT",
@@ -687,7 +707,7 @@ TEST(NASh5Results, StatesThroughTheLibraryManager)
     f.Table("INDEX/NASTRAN/RESULT/NODAL/DISPLACEMENT", H5IndexCols(), {{1, 0, 1}});
     ASSERT_TRUE(f.Close());
   }
-  H5Lib h(model, path);
+  H5Lib h(path);
   EXPECT_EQ(h.Att("D.N:1:1", "Category"), "Vibration");
   vdm_DataFun* df = vdm_DataFunBegin();
   vdm_NASLibDataFun(h.lib, df);
@@ -721,7 +741,6 @@ TEST(NASh5Results, StatesThroughTheLibraryManager)
 TEST(NASh5Results, TruncatedCopiesReadCleanly)
 {
   TempDir dir;
-  const std::string model = H5ModelFile(dir);
   std::string bytes;
   {
     std::ifstream in(H5ElementFile(dir, "whole.h5", {1, 3}), std::ios::binary);
@@ -731,7 +750,7 @@ TEST(NASh5Results, TruncatedCopiesReadCleanly)
   for (size_t len : kittest::CutLengths(bytes, 0, 16, 487)) {
     SCOPED_TRACE(len);
     const std::string path = dir.Write("cut.h5", bytes.substr(0, len));
-    H5Lib h(model, path);
+    H5Lib h(path);
     for (const std::string& n : h.Names())
       if (n.find(":1:") != std::string::npos) h.Read(n.c_str());
   }
