@@ -322,7 +322,7 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
     const int h5type = ncols > 0 && cols && offs ? vdm_NASLib_H5EntityType(lib, idst) : 0;
     const bool selected = h5type && NASBeginSelection(lib, h5type, ncols, cols, offs);
     if (type == 2 || type == 6)
-      vdm_NASLib_H5ReadResult(lib, idst, type == 6 ? 2 * lrec : lrec, static_cast<float*>(data));
+      vdm_NASLib_H5ReadDataset(lib, idst, type == 6 ? 2 * lrec : lrec, static_cast<float*>(data));
     if (selected) NASEndSelection(lib);
     return;
   }

@@ -140,6 +140,8 @@ void vdm_NASh5PlaceTable(vdm_NASLib* lib, const vdm_NASh5Desc* d, const vdm_NASh
     int64_t id = rows->ids[r * rows->idstride];
     const double* row = rows->values + r * rows->vstride;
     int index = 0, nodes = 1, points = 1, sections = 1;
+    // The node each point's values go to: the element's corners in order.
+    int corner[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     int64_t start = 0;
     if (d->location == 1) {
       index = H5NodeIndex(lib, id);
@@ -159,6 +161,7 @@ void vdm_NASh5PlaceTable(vdm_NASLib* lib, const vdm_NASh5Desc* d, const vdm_NASh
         int pos[kH5MaxElemNodes] = {};
         vis_ConnectElemCorn(c, SYS_ELEM, index, 0, &points, pos);
         points = std::clamp(points, 1, 8);
+        for (int p = 0; p < points; ++p) corner[p] = std::clamp(pos[p], 1, nodes);
       }
       if (!starts || size_t(index + 1) >= starts->size()) continue;
       const int64_t natural = (*starts)[size_t(index)] * v * mul;
@@ -183,12 +186,12 @@ void vdm_NASh5PlaceTable(vdm_NASLib* lib, const vdm_NASh5Desc* d, const vdm_NASh
     vdm_DataUndefToZero(data + start, block);
     for (int s = 0; s < sections; ++s)
       for (int p = 0; p < points; ++p) {
-        float* out = data + start + (int64_t(s) * nodes + p) * v * mul;
+        float* out = data + start + (int64_t(s) * nodes + corner[p] - 1) * v * mul;
         bool whole = true;
         for (int j = 0; j < v && j < 8; ++j) {
           const int m = d->map[s][p][j];
           if (m < 0 || m >= usable) {
-            whole = whole && m >= 0;
+            whole = false;
             if (merged)
               out[2 * j] = out[2 * j + 1] = 0.0f;
             else
@@ -316,7 +319,7 @@ int vdm_NASLib_H5EntityType(vdm_NASLib* lib, int idst)
   return type;
 }
 
-void vdm_NASLib_H5ReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* data)
+void vdm_NASLib_H5ReadDataset(vdm_NASLib* lib, int idst, int64_t lrec, float* data)
 {
   vdm_NASh5Results* st = lib->h5res;
   vdm_Dataset* ds = nullptr;
@@ -358,28 +361,4 @@ void vdm_NASLib_H5ReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* dat
                           d->Layered() ? &layers : nullptr, lrec, data);
     return true;
   });
-}
-
-void vdm_NASLib_H5ReadDataset(vdm_NASLib* lib, int idst, void* data)
-{
-  vdm_Dataset* ds = nullptr;
-  vdm_LibraryGetDataset(lib->library, idst, &ds);
-  if (!ds) return;
-  void* user = nullptr;
-  vdm_DatasetGetPtr(ds, &user);
-  char name[256];
-  int64_t lrec = 0;
-  int nrow = 0, ncol = 0, type = 0;
-  vdm_DatasetInq(ds, name, &lrec, &nrow, &ncol, &type);
-  // The model's datasets are answered as for every file type.
-  if (!user) {
-    vdm_NASLib_ReadDataset(lib, idst, 0, nullptr, data, nullptr);
-    return;
-  }
-  uint64_t position = 0;
-  int kind = 0, p1 = 0, p2 = 0, p3 = 0, p4 = 0, p5 = 0;
-  vdm_NASDataLocGet(static_cast<vdm_NASDataLoc*>(user), &position, &kind, &p1, &p2, &p3, &p4, &p5);
-  vdm_DatasetDataInit(data, lrec, type, lib->frame.mode1 && kind == -1);
-  if (type == 2 || type == 6)
-    vdm_NASLib_H5ReadResult(lib, idst, type == 6 ? 2 * lrec : lrec, static_cast<float*>(data));
 }

@@ -185,6 +185,83 @@ void H5TableRows(vsy_HDF5File* h, vdm_NASh5Results* st, const std::string& path)
   vsy_HDF5FileCloseGroup(h);
 }
 
+// Adds a completed element dataset to the library; one without values (a
+// layered table none of whose rows names an element) is no dataset.
+bool H5AddElemDataset(vdm_NASLib* lib, vdm_NASDataLoc* loc, vdm_Dataset* ds)
+{
+  int64_t lrec = 0;
+  vdm_DatasetGetLRec(ds, &lrec);
+  if (lrec <= 0)
+    H5EndDataset(ds);
+  else
+    vdm_NASLibAddDataset(lib, loc, ds);
+  return lrec > 0;
+}
+
+// An element dataset's sections (the model's, or those of its layers) and
+// record length, and the dataset added: false when it is no dataset.
+bool H5CompleteElemDataset(vdm_NASLib* lib, vdm_NASDataLoc* loc, vdm_Dataset* ds)
+{
+  const vdm_NASh5Desc* sectdesc = nullptr;
+  bool layered = false;
+  const int numel = lib->frame.numelem;
+  std::vector<std::vector<int>> lists;  // layer ids per element index, from 1
+  vdm_NASh5EachEntry(loc, [&](const vdm_NASh5Entry& entry) {
+    const vdm_NASh5Desc* d = entry.desc;
+    if (!d || d->sectkind == 0) return true;
+    sectdesc = d;
+    if (!d->Layered()) return false;
+    if (!layered) lists.assign(size_t(numel) + 1, {});
+    layered = true;
+    vdm_NASh5ReadLayers(lib, d, entry.path, entry.first, entry.count, &lists);
+    return true;
+  });
+  if (!sectdesc) {
+    return H5AddElemDataset(lib, loc, ds);
+  }
+  const int nval = sectdesc->nval;
+  if (!layered) {
+    int64_t sections = 0, sectnodes = 0;
+    if (!vdm_NASLibElemSections(lib, &sections, &sectnodes)) {
+      vsy_ErrorReport(kH5OpenName, SYS_ERROR_MEMORY, "Allocation");
+      H5EndDataset(ds);
+      return false;
+    }
+    vdm_DatasetAddAttString(ds, "Link.Section", "ELEM.SECT.E");
+    vdm_DatasetSetLRec(ds, int64_t(nval) * (sectdesc->elemnode ? sectnodes : sections));
+    return H5AddElemDataset(lib, loc, ds);
+  }
+  vsy_CVect* codes = vsy_CVectBegin();
+  if (!codes) {
+    vsy_ErrorReport(kH5OpenName, SYS_ERROR_MEMORY, "Allocation");
+    H5EndDataset(ds);
+    return false;
+  }
+  vsy_CVectDef(codes, numel);
+  int64_t layers = 0;
+  for (int e = 1; e <= numel; ++e)
+    for (int ply : lists[size_t(e)]) {
+      vdm_SectionPointsAdd(codes, e, sectdesc->sectkind, ply);
+      ++layers;
+    }
+  char sectname[64] = "", laysname[64] = "";
+  int number = 0;
+  int64_t sectnodes = 0;
+  const int ok =
+      vdm_NASLibDefPlySections(lib, codes, numel, nullptr, sectname, laysname, &number, &sectnodes);
+  vsy_CVectEnd(codes);
+  if (!ok) {
+    vsy_ErrorReport(kH5OpenName, SYS_ERROR_MEMORY, "Allocation");
+    H5EndDataset(ds);
+    return false;
+  }
+  vdm_DatasetAddAttString(ds, "Link.Section", sectname);
+  if (laysname[0]) vdm_DatasetAddAttString(ds, "Link.Layers", laysname);
+  const int64_t points = layers * vdm_NASh5LayerPoints(sectdesc->sectkind);
+  vdm_DatasetSetLRec(ds, int64_t(nval) * (sectdesc->elemnode ? sectnodes : points));
+  return H5AddElemDataset(lib, loc, ds);
+}
+
 }  // namespace
 
 std::string vdm_NASh5AttText(vdm_Dataset* ds, const char* name)
@@ -368,71 +445,13 @@ void vdm_NASLib_H5ElemSections(vdm_NASLib* lib, vdm_Dataset* ds,
       int64_t olrec = 0;
       vdm_DatasetInq(found->second, other, &olrec, &nrow, &ncol, &type);
       vdm_DatasetSetLRec(ds, olrec);
-      vdm_NASLibAddDataset(lib, loc, ds);
+      H5AddElemDataset(lib, loc, ds);
       return;
     }
-    (*seen)[stem] = ds;
-  }
-  const vdm_NASh5Desc* sectdesc = nullptr;
-  bool layered = false;
-  const int numel = lib->frame.numelem;
-  std::vector<std::vector<int>> lists;  // layer ids per element index, from 1
-  vdm_NASh5EachEntry(loc, [&](const vdm_NASh5Entry& entry) {
-    const vdm_NASh5Desc* d = entry.desc;
-    if (!d || d->sectkind == 0) return true;
-    sectdesc = d;
-    if (!d->Layered()) return false;
-    if (!layered) lists.assign(size_t(numel) + 1, {});
-    layered = true;
-    vdm_NASh5ReadLayers(lib, d, entry.path, entry.first, entry.count, &lists);
-    return true;
-  });
-  if (!sectdesc) {
-    vdm_NASLibAddDataset(lib, loc, ds);
+    if (H5CompleteElemDataset(lib, loc, ds)) (*seen)[stem] = ds;
     return;
   }
-  const int nval = sectdesc->nval;
-  if (!layered) {
-    int64_t sections = 0, sectnodes = 0;
-    if (!vdm_NASLibElemSections(lib, &sections, &sectnodes)) {
-      vsy_ErrorReport(kH5OpenName, SYS_ERROR_MEMORY, "Allocation");
-      H5EndDataset(ds);
-      return;
-    }
-    vdm_DatasetAddAttString(ds, "Link.Section", "ELEM.SECT.E");
-    vdm_DatasetSetLRec(ds, int64_t(nval) * (sectdesc->elemnode ? sectnodes : sections));
-    vdm_NASLibAddDataset(lib, loc, ds);
-    return;
-  }
-  vsy_CVect* codes = vsy_CVectBegin();
-  if (!codes) {
-    vsy_ErrorReport(kH5OpenName, SYS_ERROR_MEMORY, "Allocation");
-    H5EndDataset(ds);
-    return;
-  }
-  vsy_CVectDef(codes, numel);
-  int64_t layers = 0;
-  for (int e = 1; e <= numel; ++e)
-    for (int ply : lists[size_t(e)]) {
-      vdm_SectionPointsAdd(codes, e, sectdesc->sectkind, ply);
-      ++layers;
-    }
-  char sectname[64] = "", laysname[64] = "";
-  int number = 0;
-  int64_t sectnodes = 0;
-  const int ok =
-      vdm_NASLibDefPlySections(lib, codes, numel, nullptr, sectname, laysname, &number, &sectnodes);
-  vsy_CVectEnd(codes);
-  if (!ok) {
-    vsy_ErrorReport(kH5OpenName, SYS_ERROR_MEMORY, "Allocation");
-    H5EndDataset(ds);
-    return;
-  }
-  vdm_DatasetAddAttString(ds, "Link.Section", sectname);
-  if (laysname[0]) vdm_DatasetAddAttString(ds, "Link.Layers", laysname);
-  const int64_t points = layers * vdm_NASh5LayerPoints(sectdesc->sectkind);
-  vdm_DatasetSetLRec(ds, int64_t(nval) * (sectdesc->elemnode ? sectnodes : points));
-  vdm_NASLibAddDataset(lib, loc, ds);
+  H5CompleteElemDataset(lib, loc, ds);
 }
 
 void vdm_NASLib_H5Results(vdm_NASLib* lib)

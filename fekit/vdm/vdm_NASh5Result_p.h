@@ -106,9 +106,11 @@ void vdm_NASh5ReadLayers(vdm_NASLib* lib, const vdm_NASh5Desc* desc, const char*
                          int64_t first, int64_t count, std::vector<std::vector<int>>* lists);
 // The entities a located dataset's columns are: 1 nodes, 4 elements, 0 none.
 int vdm_NASLib_H5EntityType(vdm_NASLib* lib, int idst);
-// The located values of a dataset into data (lrec floats), made ready by
-// the caller.
-void vdm_NASLib_H5ReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* data);
+// The values of a result dataset of a library of file type 34 into data
+// (lrec floats), which the caller has made ready (zeros, or undefined values
+// for the table reader's datasets in mode 1) and in which it may have
+// selected columns; the model's datasets are read as for every file type.
+void vdm_NASLib_H5ReadDataset(vdm_NASLib* lib, int idst, int64_t lrec, float* data);
 
 // A dataset's locator entry: the result table's path, the descriptor, the
 // domain and the table rows that feed the dataset.
@@ -156,8 +158,6 @@ int vdm_NASLib_H5DefResult(vdm_NASLib* lib, const vdm_NASh5Desc* desc, const cha
 // and adds it to the library; seen holds the names handled in full.
 void vdm_NASLib_H5ElemSections(vdm_NASLib* lib, vdm_Dataset* ds,
                                std::map<std::string, vdm_Dataset*>* seen);
-// Reads a dataset of a library of file type 34 into data.
-void vdm_NASLib_H5ReadDataset(vdm_NASLib* lib, int idst, void* data);
 
 // The rows of one locator entry placed into a dataset's values (lrec
 // floats): ids (one per row, stride apart) and values (vstride per row).

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -597,6 +598,91 @@ TEST(NASh5Results, CompositePliesAndTheirLayerLists)
     for (size_t p = 0; p < k.plies.size(); ++p)
       EXPECT_EQ(v[second + 6 * p], 10.0f * float(k.plies[p]));
   }
+}
+
+// A ply table none of whose rows names an element has no values: it is no
+// dataset (the library refuses one without values, which was left unowned).
+TEST(NASh5Results, PliesOfNoElementDefineNothing)
+{
+  TempDir dir;
+  const std::string path = dir.File("noply.h5");
+  {
+    NasH5File f(path, 20180);
+    H5WriteModel(f);
+    f.Table("NASTRAN/RESULT/DOMAINS", H5DomainCols(), {H5Domain(1, 1)});
+    f.Table("NASTRAN/RESULT/ELEMENTAL/STRESS/QUAD4_COMP",
+            {{"EID", 'i'}, {"PLY", 'i'}, {"X1", 'd'}, {"Y1", 'd'}, {"T1", 'd'}},
+            {{99, 1, 1.0, 1.0, 1.0}, {0, 2, 1.0, 1.0, 1.0}});
+    f.Table("INDEX/NASTRAN/RESULT/ELEMENTAL/STRESS/QUAD4_COMP", H5IndexCols(), {{1, 0, 2}});
+    ASSERT_TRUE(f.Close());
+  }
+  H5Lib h(path);
+  EXPECT_LT(h.Find("S.[PLY].E:1:1"), 0);
+  EXPECT_EQ(vdm_NASLibError(h.lib), 0);
+}
+
+// A solid of twenty nodes has its stresses at its corners: each mid-side
+// node takes the mean of the two corners of its edge.
+TEST(NASh5Results, QuadraticSolidCornersFillTheMidsideNodes)
+{
+  TempDir dir;
+  const std::string path = dir.File("hexa20.h5");
+  const double corners[8][3] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0},
+                                {0, 0, 2}, {2, 0, 2}, {2, 2, 2}, {0, 2, 2}};
+  const int edges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 5},
+                            {2, 6}, {3, 7}, {4, 5}, {5, 6}, {6, 7}, {7, 4}};
+  std::vector<Row> grids;
+  std::vector<std::array<double, 3>> xyz;
+  for (const auto& c : corners) xyz.push_back({c[0], c[1], c[2]});
+  for (const auto& e : edges) {
+    std::array<double, 3> m{};
+    for (int k = 0; k < 3; ++k) m[size_t(k)] = (corners[e[0]][k] + corners[e[1]][k]) / 2;
+    xyz.push_back(m);
+  }
+  std::vector<double> ids;
+  for (size_t g = 0; g < xyz.size(); ++g) {
+    grids.push_back({int(g + 1), 0, {xyz[g][0], xyz[g][1], xyz[g][2]}, 0, 0, 0});
+    ids.push_back(double(g + 1));
+  }
+  std::vector<double> x(9, 0.0), zero(9, 0.0);
+  for (int p = 0; p < 8; ++p) x[size_t(p + 1)] = 10.0 * (p + 1);
+  {
+    NasH5File f(path, 20180);
+    f.Table("NASTRAN/INPUT/NODE/GRID", nash5::GridCols(), grids);
+    f.Table("NASTRAN/INPUT/ELEMENT/CHEXA", nash5::ElemCols(20), {{1, 8, ids}});
+    f.Table("NASTRAN/INPUT/PARAMETER/CASECC/SUBCASE", {{"SID", 'i'}, {"ANALYSIS", 's', 8}},
+            {{1, "STATICS"}});
+    f.Table("NASTRAN/RESULT/DOMAINS", H5DomainCols(), {H5Domain(1, 1)});
+    f.Table("NASTRAN/RESULT/ELEMENTAL/STRESS/HEXA",
+            {{"EID", 'i'},
+             {"X", 'd', 9},
+             {"Y", 'd', 9},
+             {"Z", 'd', 9},
+             {"TXY", 'd', 9},
+             {"TYZ", 'd', 9},
+             {"TZX", 'd', 9}},
+            {{1, x, zero, zero, zero, zero, zero}});
+    f.Table("INDEX/NASTRAN/RESULT/ELEMENTAL/STRESS/HEXA", H5IndexCols(), {{1, 0, 1}});
+    ASSERT_TRUE(f.Close());
+  }
+  H5Lib h(path);
+  const std::vector<float> v = h.Read("S.EL:1:1");
+  ASSERT_EQ(v.size(), 120u);
+  vis_Connect* c = nullptr;
+  vdm_NASLibGetConnect(h.lib, &c);
+  int n = 0, nodes[20] = {};
+  vis_ConnectElemNode(c, 1, &n, nodes);
+  ASSERT_EQ(n, 20);
+  // The xx value at each node by its grid id.
+  std::map<int, float> byGrid;
+  for (int k = 0; k < n; ++k) {
+    int id = 0;
+    vis_IdTranGetId(h.lib->nodeidtran, nodes[k], &id);
+    byGrid[id] = v[size_t(6 * k)];
+  }
+  for (int p = 0; p < 8; ++p) EXPECT_EQ(byGrid[p + 1], 10.0f * (p + 1)) << p;
+  for (int e = 0; e < 12; ++e)
+    EXPECT_FLOAT_EQ(byGrid[9 + e], 5.0f * float(edges[e][0] + 1 + edges[e][1] + 1)) << e;
 }
 
 // Grid point forces by element and grid: a grid the element does not hold,

@@ -1,0 +1,201 @@
+// NASTRAN HDF5 result files through the result library: a valid file of a small
+// model whose result domains, index rows (domains, first rows, counts) and
+// result rows (element and grid ids, ply ids, values) come from the input,
+// written with the HDF5 library, opened through the library's HDF5 open with
+// its result index, then every dataset read through the operation table.
+#include "vdm/vdm_DataFun.h"
+#include "vdm/vdm_LibFrame.h"
+#include "vdm/vdm_NASLib.h"
+#include "vdm/vdm_NASh5Result_p.h"
+#include "vdm/vdm_NASh5_p.h"
+
+#include "../fekit/NasH5Fixture.h"
+#include "FuzzFile.h"
+#include "FuzzLibrary.h"
+#include "FuzzSupport.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// An id mostly among the model's (0 .. 12), now and then any.
+int H5fId(fuzz::Input& in)
+{
+  const int pick = in.Pick(16);
+  return pick < 14 ? pick : in.Int32();
+}
+
+// Index rows: a domain (1 .. 4 mostly), a first row and a count that mostly
+// lie in the table of `rows` rows.
+std::vector<nash5::Row> H5fIndex(fuzz::Input& in, int rows)
+{
+  std::vector<nash5::Row> index;
+  const int n = 1 + in.Pick(3);
+  for (int k = 0; k < n; ++k) {
+    const int domain = in.Pick(8) < 7 ? 1 + in.Pick(4) : in.Int32();
+    const bool wild = in.Pick(8) == 0;
+    const long first = wild ? long(in.Int32()) : long(in.Pick(rows + 1));
+    const long count = wild ? long(in.Int32()) : long(in.Pick(rows + 1));
+    index.push_back({domain, first, count});
+  }
+  return index;
+}
+
+void H5fWrite(fuzz::Input& in, const std::string& path)
+{
+  static const int kSchemas[] = {0, 20165, 20170, 20180};
+  nash5::NasH5File f(path, kSchemas[in.Pick(4)]);
+  const std::string input = "NASTRAN/INPUT/", res = "NASTRAN/RESULT/";
+  std::vector<nash5::Row> grids;
+  for (int g = 0; g < 10; ++g)
+    grids.push_back({g + 1, 0, {double(g % 3), double(g / 3), 0.0}, 0, 0, 0});
+  f.Table(input + "NODE/GRID", nash5::GridCols(), grids);
+  f.Table(input + "ELEMENT/CQUAD4", nash5::ShellCols(4),
+          {{1, 7, {1, 2, 3, 4}, 0.0, 0.0, 0, {}, -1}, {2, 7, {2, 9, 10, 3}, 0.0, 0.0, 0, {}, -1}});
+  f.Table(input + "ELEMENT/CHEXA", nash5::ElemCols(20), {{3, 8, {1, 2, 3, 4, 5, 6, 7, 8}}});
+  f.Table(input + "ELEMENT/CBAR",
+          {{"EID", 'i'},
+           {"PID", 'i'},
+           {"GA", 'i'},
+           {"GB", 'i'},
+           {"FLAG", 'i'},
+           {"X1", 'd'},
+           {"X2", 'd'},
+           {"X3", 'd'}},
+          {{4, 1, 9, 10, 0, 0.0, 0.0, 1.0}});
+  f.Table(input + "PARAMETER/CASECC/SUBCASE", {{"SID", 'i'}, {"ANALYSIS", 's', 8}},
+          {{1, "STATICS"}, {2, "HEAT"}});
+  std::vector<nash5::Row> domains;
+  for (int d = 1; d <= 4; ++d)
+    domains.push_back({d, in.Pick(3), in.Pick(3), in.Pick(6), double(in.Pick(4)), 0.0, 0, 0,
+                       in.Pick(5), 0, 0, 0, 0, 0});
+  f.Table(res + "DOMAINS",
+          nash5::IndexCols({'i', 'i', 'i', 'i', 'd', 'd', 'i', 'i', 'i', 'i', 'i', 'i', 'i', 'i'}),
+          domains);
+  // Nodal tables of one value or six.
+  const int nodal = in.Pick(6);
+  std::vector<nash5::Row> disp, temp;
+  for (int k = 0; k < nodal; ++k) {
+    const double v = double(in.Pick(200)) - 100.0;
+    disp.push_back({H5fId(in), v, v, v, v, v, v, std::vector<double>(6, v)});
+    temp.push_back({H5fId(in), v});
+  }
+  f.Table(res + "NODAL/DISPLACEMENT",
+          {{"ID", 'i'},
+           {"X", 'd'},
+           {"Y", 'd'},
+           {"Z", 'd'},
+           {"RX", 'd'},
+           {"RY", 'd'},
+           {"RZ", 'd'},
+           {"VALUE", 'd', 6}},
+          disp);
+  f.Table("INDEX/" + res + "NODAL/DISPLACEMENT", {{"D", 'i'}, {"P", 'l'}, {"L", 'l'}},
+          H5fIndex(in, nodal));
+  f.Table(res + "NODAL/TEMPERATURE", {{"ID", 'i'}, {"VALUE", 'd'}}, temp);
+  f.Table("INDEX/" + res + "NODAL/TEMPERATURE", {{"D", 'i'}, {"P", 'l'}, {"L", 'l'}},
+          H5fIndex(in, nodal));
+  // Element tables: shells, plies (ids 0 continue the row before), solids,
+  // bars, grid forces and energies.
+  const int elems = in.Pick(8);
+  std::vector<nash5::Row> quad, comp, hexa, bar, gpf, energy;
+  for (int k = 0; k < elems; ++k) {
+    const double v = double(in.Pick(50));
+    quad.push_back({H5fId(in), v, v, v, v, v, v});
+    comp.push_back({H5fId(in), in.Pick(8) == 0 ? in.Int32() : in.Pick(5), v, v, v});
+    hexa.push_back({H5fId(in), std::vector<double>(9, v), std::vector<double>(9, v),
+                    std::vector<double>(9, v), std::vector<double>(9, v), std::vector<double>(9, v),
+                    std::vector<double>(9, v)});
+    bar.push_back({H5fId(in), v, v, v, v, v, v, v, v, v, in.Pick(3) * 0.5});
+    gpf.push_back({H5fId(in), H5fId(in), v, v, v, v, v, v});
+    energy.push_back({in.Pick(6) == 0 ? 10000000 : H5fId(in), v, v, v});
+  }
+  const std::string el = res + "ELEMENTAL/", ix = "INDEX/" + res + "ELEMENTAL/";
+  const std::vector<nash5::Col> index = {{"D", 'i'}, {"P", 'l'}, {"L", 'l'}};
+  f.Table(el + "STRESS/QUAD4",
+          {{"EID", 'i'},
+           {"X1", 'd'},
+           {"Y1", 'd'},
+           {"XY1", 'd'},
+           {"X2", 'd'},
+           {"Y2", 'd'},
+           {"XY2", 'd'}},
+          quad);
+  f.Table(ix + "STRESS/QUAD4", index, H5fIndex(in, elems));
+  f.Table(el + "STRESS/QUAD4_COMP",
+          {{"EID", 'i'}, {"PLY", 'i'}, {"X1", 'd'}, {"Y1", 'd'}, {"T1", 'd'}}, comp);
+  f.Table(ix + "STRESS/QUAD4_COMP", index, H5fIndex(in, elems));
+  f.Table(el + "STRESS/HEXA",
+          {{"EID", 'i'},
+           {"X", 'd', 9},
+           {"Y", 'd', 9},
+           {"Z", 'd', 9},
+           {"TXY", 'd', 9},
+           {"TYZ", 'd', 9},
+           {"TZX", 'd', 9}},
+          hexa);
+  f.Table(ix + "STRESS/HEXA", index, H5fIndex(in, elems));
+  f.Table(el + "STRESS/BAR",
+          {{"EID", 'i'},
+           {"X1A", 'd'},
+           {"X2A", 'd'},
+           {"X3A", 'd'},
+           {"X4A", 'd'},
+           {"AX", 'd'},
+           {"X1B", 'd'},
+           {"X2B", 'd'},
+           {"X3B", 'd'},
+           {"X4B", 'd'},
+           {"MST", 'd'}},
+          bar);
+  f.Table(ix + "STRESS/BAR", index, H5fIndex(in, elems));
+  f.Table(res + "NODAL/GRID_FORCE",
+          {{"ID", 'i'},
+           {"EID", 'i'},
+           {"F1", 'd'},
+           {"F2", 'd'},
+           {"F3", 'd'},
+           {"M1", 'd'},
+           {"M2", 'd'},
+           {"M3", 'd'}},
+          gpf);
+  f.Table("INDEX/" + res + "NODAL/GRID_FORCE", index, H5fIndex(in, elems));
+  f.Table(el + "ENERGY/STRAIN_ELEM", {{"ID", 'i'}, {"ENERGY", 'd'}, {"PCT", 'd'}, {"DEN", 'd'}},
+          energy);
+  f.Table(ix + "ENERGY/STRAIN_ELEM", index, H5fIndex(in, elems));
+  f.Close();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+  fuzz::Input in(data, size);
+  const bool pairs = in.Pick(2) == 1;
+  const std::string& path = fuzz::ScratchFile("nash5res");
+  H5fWrite(in, path);
+  vdm_NASLib* lib = vdm_NASLibBegin();
+  vdm_DataFun* df = vdm_DataFunBegin();
+  if (lib && df) {
+    if (pairs) vdm_NASLibSetFlags(lib, 0x100000);
+    vdm_NASLibDataFun(lib, df);
+    // Open refuses the type: the library is set to it as the open would.
+    static const int types[] = {34};
+    vdm_LibFrame* f = &lib->frame;
+    if (vdm_LibFrameOpenBegin(f, "vdm_NASLibOpen", 0, path.c_str(), 34, types, 1)) {
+      std::snprintf(lib->path, sizeof lib->path, "%s", path.c_str());
+      f->open = 34;
+      f->current = f;
+      if (vdm_NASLib_OpenHDF5(lib) == 0) {
+        vdm_NASLib_H5Results(lib);
+        fuzz::ReadAllDatasets(df, size_t(1) << 20);
+        vdm_NASLibClose(lib);
+      }
+    }
+    vdm_NASLibError(lib);
+  }
+  vdm_DataFunEnd(df);
+  vdm_NASLibEnd(lib);
+  return 0;
+}
