@@ -6,7 +6,7 @@
 #include "vdm/vdm_NASh5Result_p.h"
 
 #include "CutLengths.h"
-#include "NasH5Fixture.h"
+#include "NasH5ResultFixture.h"
 #include "TempDir.h"
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_LibFrame.h"
@@ -145,71 +145,6 @@ TEST(NASh5States, DomainsOfOneKeyShareTheirState)
   EXPECT_EQ(states, (std::vector<int>{1, 1, 2, 1, 3}));
 }
 
-// The model: grids 1-10; shells 1 (1 2 3 4) and 2 (2 9 10 3), a solid 3 on
-// grids 1-8 and a bar 4 from 9 to 10; subcase 1 structural, subcase 2 heat
-// transfer (no case control when casecontrol is clear).
-void H5WriteModel(NasH5File& f, bool casecontrol = true)
-{
-  const std::string in = "NASTRAN/INPUT/";
-  const double xyz[10][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1},
-                             {1, 0, 1}, {1, 1, 1}, {0, 1, 1}, {2, 0, 0}, {2, 1, 0}};
-  std::vector<Row> grids;
-  for (int g = 0; g < 10; ++g)
-    grids.push_back({g + 1, 0, {xyz[g][0], xyz[g][1], xyz[g][2]}, 0, 0, 0});
-  f.Table(in + "NODE/GRID", nash5::GridCols(), grids);
-  f.Table(in + "ELEMENT/CQUAD4", nash5::ShellCols(4),
-          {{1, 7, {1, 2, 3, 4}, 0.0, 0.0, 0, {}, -1}, {2, 7, {2, 9, 10, 3}, 0.0, 0.0, 0, {}, -1}});
-  f.Table(in + "ELEMENT/CHEXA", nash5::ElemCols(20), {{3, 8, {1, 2, 3, 4, 5, 6, 7, 8}}});
-  f.Table(in + "ELEMENT/CBAR",
-          {{"EID", 'i'},
-           {"PID", 'i'},
-           {"GA", 'i'},
-           {"GB", 'i'},
-           {"FLAG", 'i'},
-           {"X1", 'd'},
-           {"X2", 'd'},
-           {"X3", 'd'},
-           {"GO", 'i'},
-           {"PA", 'i'},
-           {"PB", 'i'},
-           {"W1A", 'd'},
-           {"W2A", 'd'},
-           {"W3A", 'd'},
-           {"W1B", 'd'},
-           {"W2B", 'd'},
-           {"W3B", 'd'}},
-          {{4, 1, 9, 10, 0, 0.0, 0.0, 1.0, 0, 0, 0}});
-  f.Table(in + "MATERIAL/MAT1",
-          nash5::IndexCols({'i', 'd', 'd', 'd', 'd', 'd', 'd', 'd', 'd', 'd', 'd'}),
-          {{3, 2.0e5, 0.0, 0.3, 7.8e-9}});
-  f.Table(in + "PROPERTY/PSHELL",
-          nash5::IndexCols({'i', 'i', 'd', 'i', 'd', 'i', 'd', 'd', 'd', 'd', 'i'}),
-          {{7, 3, 0.5, 3, 1.0, 3, 0.833, 0.0, -0.25, 0.25, 0}});
-  f.Table(in + "PROPERTY/PSOLID", nash5::IndexCols({'i', 'i', 'i', 'i', 'i', 'i', 'i'}),
-          {{8, 3, 0, 0, 0, 0, 0}});
-  f.Table(in + "PROPERTY/PBAR", nash5::IndexCols(std::vector<char>(19, 'd')),
-          {{1, 3, 1.0, 1.0, 1.0}});
-  if (casecontrol)
-    f.Table(in + "PARAMETER/CASECC/SUBCASE",
-            {{"SID", 'i'}, {"ANALYSIS", 's', 8}, {"TITLE", 's', 128}},
-            {{1, "STATICS", "LOADED"}, {2, "HEAT", ""}});
-}
-
-// The domain table: id, subcase, step, analysis, value, second value,
-// mode, design cycle, random code, five more.
-std::vector<Col> H5DomainCols()
-{
-  return nash5::IndexCols({'i', 'i', 'i', 'i', 'd', 'd', 'i', 'i', 'i', 'i', 'i', 'i', 'i', 'i'});
-}
-Row H5Domain(int id, int subcase, int step = 1, int analysis = 1, double value = 0.0)
-{
-  return {id, subcase, step, analysis, value, 0.0, 0, 0, 0, 0, 0, 0, 0, 0};
-}
-std::vector<Col> H5IndexCols()
-{
-  return {{"DOMAIN_ID", 'i'}, {"POSITION", 'l'}, {"LENGTH", 'l'}};
-}
-
 // A library on the model whose results come from the HDF5 file at path:
 // subcase 1 structural, subcase 2 heat transfer (no case control when
 // casecontrol is clear).
@@ -306,8 +241,8 @@ struct H5Lib {
 // in the layout of the schema version.
 void H5WriteDisplacements(NasH5File& f, bool named)
 {
-  H5WriteModel(f);
-  f.Table("NASTRAN/RESULT/DOMAINS", H5DomainCols(), {H5Domain(1, 1)});
+  nash5::WriteResultModel(f);
+  f.Table("NASTRAN/RESULT/DOMAINS", nash5::DomainCols(), {nash5::Domain(1, 1)});
   const std::vector<Row> rows = {{3, 0.5, 0.25, -1.0, 0.0, 0.0, 0.125, 1},
                                  {99, 7.0, 7.0, 7.0, 7.0, 7.0, 7.0, 1},
                                  {9, 1.5, 0.0, -2.0, 0.0, 0.0, 0.0, 1}};
@@ -332,7 +267,7 @@ void H5WriteDisplacements(NasH5File& f, bool named)
     f.Table("NASTRAN/RESULT/NODAL/DISPLACEMENT",
             {{"ID", 'l'}, {"VALUE", 'd', 6}, {"DOMAIN_ID", 'i'}}, packed);
   }
-  f.Table("INDEX/NASTRAN/RESULT/NODAL/DISPLACEMENT", H5IndexCols(), {{1, 0, 3}});
+  f.Table("INDEX/NASTRAN/RESULT/NODAL/DISPLACEMENT", nash5::ResultIndexCols(), {{1, 0, 3}});
 }
 
 TEST(NASh5Results, DisplacementsInTheLayoutOfTheSchema)
@@ -382,17 +317,16 @@ TEST(NASh5Results, ClassesDomainsAndRowsOfTheIndex)
     SCOPED_TRACE(casecontrol);
     const std::string path = dir.File("temp.h5");
     NasH5File f(path, 20180);
-    H5WriteModel(f, casecontrol);
-    f.Table("NASTRAN/RESULT/DOMAINS", H5DomainCols(), {H5Domain(1, 2), H5Domain(2, 2, 2)});
+    nash5::WriteResultModel(f, casecontrol);
+    f.Table("NASTRAN/RESULT/DOMAINS", nash5::DomainCols(),
+            {nash5::Domain(1, 2), nash5::Domain(2, 2, 2)});
     f.Table("NASTRAN/RESULT/NODAL/TEMPERATURE", {{"ID", 'i'}, {"VALUE", 'd'}, {"DOMAIN_ID", 'i'}},
             {{1, 20.0, 1}, {2, 21.5, 1}, {1, 30.0, 2}});
-    f.Table("INDEX/NASTRAN/RESULT/NODAL/TEMPERATURE", H5IndexCols(),
+    f.Table("INDEX/NASTRAN/RESULT/NODAL/TEMPERATURE", nash5::ResultIndexCols(),
             {{1, 0, 2}, {2, 2, 1}, {7, 0, 1}, {2, 2, 5}, {2, -1, 1}});
-    f.Table(
-        "NASTRAN/RESULT/NODAL/DISPLACEMENT",
-        {{"ID", 'i'}, {"X", 'd'}, {"Y", 'd'}, {"Z", 'd'}, {"RX", 'd'}, {"RY", 'd'}, {"RZ", 'd'}},
-        {{1, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0}});
-    f.Table("INDEX/NASTRAN/RESULT/NODAL/DISPLACEMENT", H5IndexCols(), {{1, 0, 1}});
+    f.Table("NASTRAN/RESULT/NODAL/DISPLACEMENT", nash5::DisplacementCols(),
+            {{1, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0}});
+    f.Table("INDEX/NASTRAN/RESULT/NODAL/DISPLACEMENT", nash5::ResultIndexCols(), {{1, 0, 1}});
     ASSERT_TRUE(f.Close());
     H5Lib h(path);
     if (!casecontrol) {
@@ -419,16 +353,15 @@ TEST(NASh5Results, DomainsOfOneStateFeedOneDataset)
   const std::string path = dir.File("two.h5");
   {
     NasH5File f(path, 20180);
-    H5WriteModel(f);
-    f.Table("NASTRAN/RESULT/DOMAINS", H5DomainCols(),
-            {H5Domain(1, 1), H5Domain(2, 1), H5Domain(3, 1, 2)});
-    f.Table("NASTRAN/RESULT/ELEMENTAL/ENERGY/STRAIN_ELEM",
-            {{"ID", 'i'}, {"ENERGY", 'd'}, {"PCT", 'd'}, {"DEN", 'd'}, {"DOMAIN_ID", 'i'}},
+    nash5::WriteResultModel(f);
+    f.Table("NASTRAN/RESULT/DOMAINS", nash5::DomainCols(),
+            {nash5::Domain(1, 1), nash5::Domain(2, 1), nash5::Domain(3, 1, 2)});
+    f.Table("NASTRAN/RESULT/ELEMENTAL/ENERGY/STRAIN_ELEM", nash5::EnergyCols(),
             {{1, 2.0, 40.0, 0.5, 1},
              {10000000, 5.0, 100.0, 0.0, 1},
              {3, 3.0, 60.0, 0.25, 2},
              {3, 9.0, 10.0, 1.0, 3}});
-    f.Table("INDEX/NASTRAN/RESULT/ELEMENTAL/ENERGY/STRAIN_ELEM", H5IndexCols(),
+    f.Table("INDEX/NASTRAN/RESULT/ELEMENTAL/ENERGY/STRAIN_ELEM", nash5::ResultIndexCols(),
             {{1, 0, 2}, {2, 2, 1}, {3, 3, 1}});
     ASSERT_TRUE(f.Close());
   }
@@ -451,19 +384,12 @@ std::string H5ElementFile(const TempDir& dir, const char* name, const std::vecto
 {
   const std::string path = dir.File(name);
   NasH5File f(path, 20180);
-  H5WriteModel(f);
-  f.Table("NASTRAN/RESULT/DOMAINS", H5DomainCols(), {H5Domain(1, 1)});
+  nash5::WriteResultModel(f);
+  f.Table("NASTRAN/RESULT/DOMAINS", nash5::DomainCols(), {nash5::Domain(1, 1)});
   const std::string res = "NASTRAN/RESULT/ELEMENTAL/STRESS/", idx = "INDEX/" + res;
-  f.Table(res + "QUAD4",
-          {{"EID", 'i'},
-           {"X1", 'd'},
-           {"Y1", 'd'},
-           {"XY1", 'd'},
-           {"X2", 'd'},
-           {"Y2", 'd'},
-           {"XY2", 'd'}},
+  f.Table(res + "QUAD4", nash5::ShellStressCols(),
           {{1, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0}, {2, 10.0, 20.0, 30.0, 40.0, 50.0, 60.0}});
-  f.Table(idx + "QUAD4", H5IndexCols(), {{1, 0, 2}});
+  f.Table(idx + "QUAD4", nash5::ResultIndexCols(), {{1, 0, 2}});
   std::vector<double> x(9), y(9), z(9), txy(9), tyz(9), tzx(9);
   for (int k = 0; k < 9; ++k) {
     x[size_t(k)] = 100.0 + k;
@@ -473,38 +399,18 @@ std::string H5ElementFile(const TempDir& dir, const char* name, const std::vecto
     tyz[size_t(k)] = 500.0 + k;
     tzx[size_t(k)] = 600.0 + k;
   }
-  f.Table(res + "HEXA",
-          {{"EID", 'i'},
-           {"X", 'd', 9},
-           {"Y", 'd', 9},
-           {"Z", 'd', 9},
-           {"TXY", 'd', 9},
-           {"TYZ", 'd', 9},
-           {"TZX", 'd', 9}},
-          {{3, x, y, z, txy, tyz, tzx}});
-  f.Table(idx + "HEXA", H5IndexCols(), {{1, 0, 1}});
+  f.Table(res + "HEXA", nash5::SolidStressCols(), {{3, x, y, z, txy, tyz, tzx}});
+  f.Table(idx + "HEXA", nash5::ResultIndexCols(), {{1, 0, 1}});
   // Plies 1, 2, 3 of shell 1 (its later rows of id 0), then shell 2's.
   std::vector<Row> plies = {{1, 1, 1.0, 1.5, 1.25}, {0, 2, 2.0, 2.5, 2.25}, {0, 3, 3.0, 3.5, 3.25}};
   for (int p : plies2) plies.push_back({2, p, 10.0 * p, 0.0, 0.0});
-  f.Table(res + "QUAD4_COMP", {{"EID", 'i'}, {"PLY", 'i'}, {"X1", 'd'}, {"Y1", 'd'}, {"T1", 'd'}},
-          plies);
-  f.Table(idx + "QUAD4_COMP", H5IndexCols(), {{1, 0, int(plies.size())}});
+  f.Table(res + "QUAD4_COMP", nash5::PlyStressCols(), plies);
+  f.Table(idx + "QUAD4_COMP", nash5::ResultIndexCols(), {{1, 0, int(plies.size())}});
   // The bar's four points at each end with the axial stress, and its
   // margins (none, then 0.5).
-  f.Table(res + "BAR",
-          {{"EID", 'i'},
-           {"X1A", 'd'},
-           {"X2A", 'd'},
-           {"X3A", 'd'},
-           {"X4A", 'd'},
-           {"AX", 'd'},
-           {"X1B", 'd'},
-           {"X2B", 'd'},
-           {"X3B", 'd'},
-           {"X4B", 'd'},
-           {"MST", 'd'}},
+  f.Table(res + "BAR", nash5::BarStressCols(),
           {{4, 1.0, 2.0, 3.0, 4.0, 0.5, 5.0, 6.0, 7.0, 8.0, margin}});
-  f.Table(idx + "BAR", H5IndexCols(), {{1, 0, 1}});
+  f.Table(idx + "BAR", nash5::ResultIndexCols(), {{1, 0, 1}});
   EXPECT_TRUE(f.Close());
   return path;
 }
@@ -606,16 +512,9 @@ TEST(NASh5Results, PliesOfNoElementDefineNothing)
 {
   TempDir dir;
   const std::string path = dir.File("noply.h5");
-  {
-    NasH5File f(path, 20180);
-    H5WriteModel(f);
-    f.Table("NASTRAN/RESULT/DOMAINS", H5DomainCols(), {H5Domain(1, 1)});
-    f.Table("NASTRAN/RESULT/ELEMENTAL/STRESS/QUAD4_COMP",
-            {{"EID", 'i'}, {"PLY", 'i'}, {"X1", 'd'}, {"Y1", 'd'}, {"T1", 'd'}},
-            {{99, 1, 1.0, 1.0, 1.0}, {0, 2, 1.0, 1.0, 1.0}});
-    f.Table("INDEX/NASTRAN/RESULT/ELEMENTAL/STRESS/QUAD4_COMP", H5IndexCols(), {{1, 0, 2}});
-    ASSERT_TRUE(f.Close());
-  }
+  ASSERT_TRUE(nash5::WriteOneResult(path, {nash5::Domain(1, 1)}, "ELEMENTAL/STRESS/QUAD4_COMP",
+                                    nash5::PlyStressCols(),
+                                    {{99, 1, 1.0, 1.0, 1.0}, {0, 2, 1.0, 1.0, 1.0}}, {{1, 0, 2}}));
   H5Lib h(path);
   EXPECT_LT(h.Find("S.[PLY].E:1:1"), 0);
   EXPECT_EQ(vdm_NASLibError(h.lib), 0);
@@ -652,17 +551,10 @@ TEST(NASh5Results, QuadraticSolidCornersFillTheMidsideNodes)
     f.Table("NASTRAN/INPUT/ELEMENT/CHEXA", nash5::ElemCols(20), {{1, 8, ids}});
     f.Table("NASTRAN/INPUT/PARAMETER/CASECC/SUBCASE", {{"SID", 'i'}, {"ANALYSIS", 's', 8}},
             {{1, "STATICS"}});
-    f.Table("NASTRAN/RESULT/DOMAINS", H5DomainCols(), {H5Domain(1, 1)});
-    f.Table("NASTRAN/RESULT/ELEMENTAL/STRESS/HEXA",
-            {{"EID", 'i'},
-             {"X", 'd', 9},
-             {"Y", 'd', 9},
-             {"Z", 'd', 9},
-             {"TXY", 'd', 9},
-             {"TYZ", 'd', 9},
-             {"TZX", 'd', 9}},
+    f.Table("NASTRAN/RESULT/DOMAINS", nash5::DomainCols(), {nash5::Domain(1, 1)});
+    f.Table("NASTRAN/RESULT/ELEMENTAL/STRESS/HEXA", nash5::SolidStressCols(),
             {{1, x, zero, zero, zero, zero, zero}});
-    f.Table("INDEX/NASTRAN/RESULT/ELEMENTAL/STRESS/HEXA", H5IndexCols(), {{1, 0, 1}});
+    f.Table("INDEX/NASTRAN/RESULT/ELEMENTAL/STRESS/HEXA", nash5::ResultIndexCols(), {{1, 0, 1}});
     ASSERT_TRUE(f.Close());
   }
   H5Lib h(path);
@@ -691,27 +583,14 @@ TEST(NASh5Results, GridForcesAtTheirElementsNodes)
 {
   TempDir dir;
   const std::string path = dir.File("gpf.h5");
-  {
-    NasH5File f(path, 20180);
-    H5WriteModel(f);
-    f.Table("NASTRAN/RESULT/DOMAINS", H5DomainCols(), {H5Domain(1, 1)});
-    f.Table("NASTRAN/RESULT/NODAL/GRID_FORCE",
-            {{"ID", 'i'},
-             {"EID", 'i'},
-             {"F1", 'd'},
-             {"F2", 'd'},
-             {"F3", 'd'},
-             {"M1", 'd'},
-             {"M2", 'd'},
-             {"M3", 'd'}},
-            {{3, 1, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0},
-             {9, 1, 9.0, 9.0, 9.0, 9.0, 9.0, 9.0},
-             {1, 77, 9.0, 9.0, 9.0, 9.0, 9.0, 9.0},
-             {2, 0, 9.0, 9.0, 9.0, 9.0, 9.0, 9.0},
-             {10, 4, -1.0, 0.0, 0.0, 0.0, 0.0, 0.5}});
-    f.Table("INDEX/NASTRAN/RESULT/NODAL/GRID_FORCE", H5IndexCols(), {{1, 0, 5}});
-    ASSERT_TRUE(f.Close());
-  }
+  ASSERT_TRUE(nash5::WriteOneResult(path, {nash5::Domain(1, 1)}, "NODAL/GRID_FORCE",
+                                    nash5::GridForceCols(),
+                                    {{3, 1, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0},
+                                     {9, 1, 9.0, 9.0, 9.0, 9.0, 9.0, 9.0},
+                                     {1, 77, 9.0, 9.0, 9.0, 9.0, 9.0, 9.0},
+                                     {2, 0, 9.0, 9.0, 9.0, 9.0, 9.0, 9.0},
+                                     {10, 4, -1.0, 0.0, 0.0, 0.0, 0.0, 0.5}},
+                                    {{1, 0, 5}}));
   H5Lib h(path);
   const std::vector<float> v = h.Read("EN_FORC.EL:1:1");
   ASSERT_EQ(v.size(), size_t(6 * (4 + 4 + 8 + 2)));
@@ -731,13 +610,13 @@ TEST(NASh5Results, ComplexTablesAsPairsOrParts)
   const std::string path = dir.File("cplx.h5");
   {
     NasH5File f(path, 20180);
-    H5WriteModel(f);
-    f.Table("NASTRAN/RESULT/DOMAINS", H5DomainCols(), {H5Domain(1, 1, 1, 6, 10.0)});
+    nash5::WriteResultModel(f);
+    f.Table("NASTRAN/RESULT/DOMAINS", nash5::DomainCols(), {nash5::Domain(1, 1, 1, 6, 10.0)});
     f.Table(
         "NASTRAN/RESULT/NODAL/DISPLACEMENT_CPLX",
         {{"ID", 'i'}, {"XR", 'd'}, {"YR", 'd'}, {"ZR", 'd'}, {"XI", 'd'}, {"YI", 'd'}, {"ZI", 'd'}},
         {{2, 1.0, 2.0, 3.0, -1.0, -2.0, -3.0}});
-    f.Table("INDEX/NASTRAN/RESULT/NODAL/DISPLACEMENT_CPLX", H5IndexCols(), {{1, 0, 1}});
+    f.Table("INDEX/NASTRAN/RESULT/NODAL/DISPLACEMENT_CPLX", nash5::ResultIndexCols(), {{1, 0, 1}});
     ASSERT_TRUE(f.Close());
   }
   auto part = [](int code, std::vector<std::string> members) {
@@ -782,17 +661,9 @@ TEST(NASh5Results, StatesThroughTheLibraryManager)
   const std::string path = dir.File("lman.h5");
   double undefined = 0.0;
   std::memset(&undefined, 0xff, sizeof undefined);
-  {
-    NasH5File f(path, 20180);
-    H5WriteModel(f);
-    f.Table("NASTRAN/RESULT/DOMAINS", H5DomainCols(), {H5Domain(1, 1, 1, 2, 39.5)});
-    f.Table(
-        "NASTRAN/RESULT/NODAL/DISPLACEMENT",
-        {{"ID", 'i'}, {"X", 'd'}, {"Y", 'd'}, {"Z", 'd'}, {"RX", 'd'}, {"RY", 'd'}, {"RZ", 'd'}},
-        {{4, 0.5, undefined, -1.0, 0.0, 0.0, 0.25}});
-    f.Table("INDEX/NASTRAN/RESULT/NODAL/DISPLACEMENT", H5IndexCols(), {{1, 0, 1}});
-    ASSERT_TRUE(f.Close());
-  }
+  ASSERT_TRUE(nash5::WriteOneResult(path, {nash5::Domain(1, 1, 1, 2, 39.5)}, "NODAL/DISPLACEMENT",
+                                    nash5::DisplacementCols(),
+                                    {{4, 0.5, undefined, -1.0, 0.0, 0.0, 0.25}}, {{1, 0, 1}}));
   H5Lib h(path);
   EXPECT_EQ(h.Att("D.N:1:1", "Category"), "Vibration");
   vdm_DataFun* df = vdm_DataFunBegin();
@@ -815,6 +686,19 @@ TEST(NASh5Results, StatesThroughTheLibraryManager)
   float v[6] = {};
   vis_StateData(state, 1, &node, v);
   EXPECT_EQ(std::vector<float>(v, v + 3), (std::vector<float>{0.5f, 0.0f, -1.0f}));
+  // A state of listed nodes holds what the whole state holds for them.
+  vis_IdTran* listed = vis_IdTranBegin();
+  vis_IdTranAddId(listed, node);
+  vis_IdTranAddId(listed, h.Node(1));
+  vis_State* part = vis_StateBegin();
+  vis_StateSetObject(part, 2070, gf);
+  vdm_LManLoadIdTranState(lman, listed, part, request);
+  EXPECT_EQ(vdm_LManError(lman), 0);
+  float w[6] = {};
+  vis_StateData(part, 1, &node, w);
+  EXPECT_EQ(std::vector<float>(w, w + 6), std::vector<float>(v, v + 6));
+  vis_StateEnd(part);
+  vis_IdTranEnd(listed);
   vis_StateEnd(state);
   vis_RPropEnd(request);
   vis_GridFunEnd(gf);

@@ -9,7 +9,7 @@
 #include "vdm/vdm_NASh5Result_p.h"
 #include "vdm/vdm_NASh5_p.h"
 
-#include "../fekit/NasH5Fixture.h"
+#include "../fekit/NasH5ResultFixture.h"
 #include "FuzzFile.h"
 #include "FuzzLibrary.h"
 #include "FuzzSupport.h"
@@ -46,33 +46,16 @@ void H5fWrite(fuzz::Input& in, const std::string& path)
 {
   static const int kSchemas[] = {0, 20165, 20170, 20180};
   nash5::NasH5File f(path, kSchemas[in.Pick(4)]);
-  const std::string input = "NASTRAN/INPUT/", res = "NASTRAN/RESULT/";
-  std::vector<nash5::Row> grids;
-  for (int g = 0; g < 10; ++g)
-    grids.push_back({g + 1, 0, {double(g % 3), double(g / 3), 0.0}, 0, 0, 0});
-  f.Table(input + "NODE/GRID", nash5::GridCols(), grids);
-  f.Table(input + "ELEMENT/CQUAD4", nash5::ShellCols(4),
-          {{1, 7, {1, 2, 3, 4}, 0.0, 0.0, 0, {}, -1}, {2, 7, {2, 9, 10, 3}, 0.0, 0.0, 0, {}, -1}});
-  f.Table(input + "ELEMENT/CHEXA", nash5::ElemCols(20), {{3, 8, {1, 2, 3, 4, 5, 6, 7, 8}}});
-  f.Table(input + "ELEMENT/CBAR",
-          {{"EID", 'i'},
-           {"PID", 'i'},
-           {"GA", 'i'},
-           {"GB", 'i'},
-           {"FLAG", 'i'},
-           {"X1", 'd'},
-           {"X2", 'd'},
-           {"X3", 'd'}},
-          {{4, 1, 9, 10, 0, 0.0, 0.0, 1.0}});
-  f.Table(input + "PARAMETER/CASECC/SUBCASE", {{"SID", 'i'}, {"ANALYSIS", 's', 8}},
-          {{1, "STATICS"}, {2, "HEAT"}});
+  const std::string res = "NASTRAN/RESULT/";
+  nash5::WriteResultModel(f);
   std::vector<nash5::Row> domains;
-  for (int d = 1; d <= 4; ++d)
-    domains.push_back({d, in.Pick(3), in.Pick(3), in.Pick(6), double(in.Pick(4)), 0.0, 0, 0,
-                       in.Pick(5), 0, 0, 0, 0, 0});
-  f.Table(res + "DOMAINS",
-          nash5::IndexCols({'i', 'i', 'i', 'i', 'd', 'd', 'i', 'i', 'i', 'i', 'i', 'i', 'i', 'i'}),
-          domains);
+  for (int d = 1; d <= 4; ++d) {
+    // One value at a time: the order of a call's arguments is not fixed.
+    const int subcase = in.Pick(3), step = in.Pick(3), analysis = in.Pick(6);
+    const double value = double(in.Pick(4));
+    domains.push_back(nash5::Domain(d, subcase, step, analysis, value, in.Pick(5)));
+  }
+  f.Table(res + "DOMAINS", nash5::DomainCols(), domains);
   // Nodal tables of one value or six.
   const int nodal = in.Pick(6);
   std::vector<nash5::Row> disp, temp;
@@ -81,21 +64,17 @@ void H5fWrite(fuzz::Input& in, const std::string& path)
     disp.push_back({H5fId(in), v, v, v, v, v, v, std::vector<double>(6, v)});
     temp.push_back({H5fId(in), v});
   }
-  f.Table(res + "NODAL/DISPLACEMENT",
-          {{"ID", 'i'},
-           {"X", 'd'},
-           {"Y", 'd'},
-           {"Z", 'd'},
-           {"RX", 'd'},
-           {"RY", 'd'},
-           {"RZ", 'd'},
-           {"VALUE", 'd', 6}},
-          disp);
-  f.Table("INDEX/" + res + "NODAL/DISPLACEMENT", {{"D", 'i'}, {"P", 'l'}, {"L", 'l'}},
-          H5fIndex(in, nodal));
+  f.Table(
+      res + "NODAL/DISPLACEMENT",
+      [] {
+        std::vector<nash5::Col> c = nash5::DisplacementCols();
+        c.push_back({"VALUE", 'd', 6});
+        return c;
+      }(),
+      disp);
+  f.Table("INDEX/" + res + "NODAL/DISPLACEMENT", nash5::ResultIndexCols(), H5fIndex(in, nodal));
   f.Table(res + "NODAL/TEMPERATURE", {{"ID", 'i'}, {"VALUE", 'd'}}, temp);
-  f.Table("INDEX/" + res + "NODAL/TEMPERATURE", {{"D", 'i'}, {"P", 'l'}, {"L", 'l'}},
-          H5fIndex(in, nodal));
+  f.Table("INDEX/" + res + "NODAL/TEMPERATURE", nash5::ResultIndexCols(), H5fIndex(in, nodal));
   // Element tables: shells, plies (ids 0 continue the row before), solids,
   // bars, grid forces and energies.
   const int elems = in.Pick(8);
@@ -112,57 +91,18 @@ void H5fWrite(fuzz::Input& in, const std::string& path)
     energy.push_back({in.Pick(6) == 0 ? 10000000 : H5fId(in), v, v, v});
   }
   const std::string el = res + "ELEMENTAL/", ix = "INDEX/" + res + "ELEMENTAL/";
-  const std::vector<nash5::Col> index = {{"D", 'i'}, {"P", 'l'}, {"L", 'l'}};
-  f.Table(el + "STRESS/QUAD4",
-          {{"EID", 'i'},
-           {"X1", 'd'},
-           {"Y1", 'd'},
-           {"XY1", 'd'},
-           {"X2", 'd'},
-           {"Y2", 'd'},
-           {"XY2", 'd'}},
-          quad);
+  const std::vector<nash5::Col> index = nash5::ResultIndexCols();
+  f.Table(el + "STRESS/QUAD4", nash5::ShellStressCols(), quad);
   f.Table(ix + "STRESS/QUAD4", index, H5fIndex(in, elems));
-  f.Table(el + "STRESS/QUAD4_COMP",
-          {{"EID", 'i'}, {"PLY", 'i'}, {"X1", 'd'}, {"Y1", 'd'}, {"T1", 'd'}}, comp);
+  f.Table(el + "STRESS/QUAD4_COMP", nash5::PlyStressCols(), comp);
   f.Table(ix + "STRESS/QUAD4_COMP", index, H5fIndex(in, elems));
-  f.Table(el + "STRESS/HEXA",
-          {{"EID", 'i'},
-           {"X", 'd', 9},
-           {"Y", 'd', 9},
-           {"Z", 'd', 9},
-           {"TXY", 'd', 9},
-           {"TYZ", 'd', 9},
-           {"TZX", 'd', 9}},
-          hexa);
+  f.Table(el + "STRESS/HEXA", nash5::SolidStressCols(), hexa);
   f.Table(ix + "STRESS/HEXA", index, H5fIndex(in, elems));
-  f.Table(el + "STRESS/BAR",
-          {{"EID", 'i'},
-           {"X1A", 'd'},
-           {"X2A", 'd'},
-           {"X3A", 'd'},
-           {"X4A", 'd'},
-           {"AX", 'd'},
-           {"X1B", 'd'},
-           {"X2B", 'd'},
-           {"X3B", 'd'},
-           {"X4B", 'd'},
-           {"MST", 'd'}},
-          bar);
+  f.Table(el + "STRESS/BAR", nash5::BarStressCols(), bar);
   f.Table(ix + "STRESS/BAR", index, H5fIndex(in, elems));
-  f.Table(res + "NODAL/GRID_FORCE",
-          {{"ID", 'i'},
-           {"EID", 'i'},
-           {"F1", 'd'},
-           {"F2", 'd'},
-           {"F3", 'd'},
-           {"M1", 'd'},
-           {"M2", 'd'},
-           {"M3", 'd'}},
-          gpf);
+  f.Table(res + "NODAL/GRID_FORCE", nash5::GridForceCols(), gpf);
   f.Table("INDEX/" + res + "NODAL/GRID_FORCE", index, H5fIndex(in, elems));
-  f.Table(el + "ENERGY/STRAIN_ELEM", {{"ID", 'i'}, {"ENERGY", 'd'}, {"PCT", 'd'}, {"DEN", 'd'}},
-          energy);
+  f.Table(el + "ENERGY/STRAIN_ELEM", nash5::EnergyCols(), energy);
   f.Table(ix + "ENERGY/STRAIN_ELEM", index, H5fIndex(in, elems));
   f.Close();
 }
