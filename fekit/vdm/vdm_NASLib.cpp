@@ -133,6 +133,15 @@ int vdm_NASLib::Error()
   return vdm_NASLibError(this);
 }
 
+void vdm_NASLibLeaveClosed(vdm_NASLib* lib)
+{
+  if (lib->frame.connect || lib->gprop) vdm_NASLibReset(lib);
+  vdm_NASLib_XDBFree(lib);
+  vdm_NASLib_FreeHDF5(lib);
+  vdm_LibFrameRelease(&lib->frame);
+  lib->path[0] = 0;
+}
+
 extern "C" {
 
 vdm_NASLib* vdm_NASLibBegin(void)

@@ -268,6 +268,7 @@ struct vdm_NASLib : vdm_FileLibraryClass {
   vsy_Concat* offsetrecs = nullptr;
   vsy_Concat* orientrecs = nullptr;
   int haveorient = 0, haveoffset = 0, havematorient = 0, havebush1d = 0, haveweld = 0;
+  int havepinflags = 0; /* an element carries pin flags (association 41) */
   int haveweldends = 0;
   int prevsol = 0;
   int analysis = 1;

@@ -540,6 +540,7 @@ void vdm_NASLibFreeModelData(vdm_NASLib* lib)
     *list = nullptr;
   }
   lib->haveorient = lib->haveoffset = lib->havematorient = lib->havebush1d = lib->haveweld = 0;
+  lib->havepinflags = 0;
   lib->haveweldends = 0;
   lib->senodes.clear();
   lib->seplace.clear();

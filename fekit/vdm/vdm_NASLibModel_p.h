@@ -137,3 +137,6 @@ vis_LCase* vdm_NASLibLCase(vdm_NASLib* lib, int id);
 // model has no system cid: that load alone is left out.
 bool vdm_NASLibLoadToGlobal(vdm_NASLib* lib, const char* fn, int moment, int grid, int cid,
                             double v[3]);
+// After an open that read no model: the model and the open file's state
+// released, the library closed and its path cleared.
+void vdm_NASLibLeaveClosed(vdm_NASLib* lib);

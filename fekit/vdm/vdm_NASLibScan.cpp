@@ -264,6 +264,7 @@ void NASDeclareModel(vdm_NASLib* lib)
     if (lib->offsetrecs) elemflags |= 0x20000;
     if (lib->haveweld) elemflags |= 0x40;
     if (lib->haveweldends) elemflags |= 0x80;
+    if (lib->havepinflags) elemflags |= 0x40000;
     vdm_LibraryDefConnect(lib->frame.connect, lib->library, nodeflags, elemflags);
   }
   if (lib->csys && lib->csysfound) {

@@ -6,10 +6,12 @@
 
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_NASElemTable.h"
+#include "vdm/vdm_NASFil.h"
 #include "vdm/vdm_NASFilMesh.h"
 #include "vdm/vdm_NASLib.h"
 #include "vdm/vdm_NASLibModel_p.h"
 #include "vis/vis_GProp.h"
+#include "vis/vis_IdTran.h"
 #include "vis/vis_LCase.h"
 #include "vis/vis_RCase.h"
 #include "vsy/vsy_CFormat_p.h"
@@ -148,6 +150,13 @@ int H5oNodes(vdm_NASLib* lib)
     return vdm_NASh5Rows(lib, name, [&]() {
       const int id = vdm_NASh5Int(lib, 0);
       if (id <= 0) return 0;
+      // A second node of an id would make the id table ambiguous.
+      int known = 0;
+      vis_IdTranIndex(lib->nodeidtran, id, &known);
+      if (known > 0) {
+        vdm_NASh5Skip(name, id, "the id of node", known);
+        return 0;
+      }
       double xyz[3] = {0.0, 0.0, 0.0};
       if (!grid) {
         vdm_NASLibAddNode(lib, 2, id, 0, xyz, 0, 0);
@@ -163,31 +172,16 @@ int H5oNodes(vdm_NASLib* lib)
   });
 }
 
-// The components of a code (digits 1 to 6; 0 for a scalar point) fixed to value.
-void H5oRestrain(vis_RCase* rc, int node, int components, double value)
-{
-  const float v = float(value);
-  if (components == 0) {
-    vis_RCaseSetSPC(rc, node, 1, 2, &v, 0);
-    return;
-  }
-  for (int c = components; c > 0; c /= 10) {
-    const int dof = c % 10;
-    if (dof >= 1 && dof <= 6) vis_RCaseSetSPC(rc, node, dof, 2, &v, 0);
-  }
-}
-
 int H5oConstraints(vdm_NASLib* lib)
 {
   vdm_NASh5State* st = lib->h5;
   return vdm_NASh5Group(lib, "NASTRAN/INPUT/CONSTRAINT", [&](int kind, const char* name) {
     if (kind == 2 && (std::strcmp(name, "SPC") == 0 || std::strcmp(name, "SPCD") == 0))
       return vdm_NASh5Rows(lib, name, [&]() {
-        const int node = vdm_NASLibNodeIndex(lib, vdm_NASh5Int(lib, 1));
-        if (node < 1) return 0;
         vis_RCase* rc = vdm_NASLibRCase(lib, vdm_NASh5Int(lib, 0));
         if (!rc) return vdm_NASh5Memory(lib);
-        H5oRestrain(rc, node, vdm_NASh5Int(lib, 2), vdm_NASh5Real(lib, 3));
+        vdm_NASFil_SetSPC(lib->nodeidtran, lib->analysis, vdm_NASh5Int(lib, 1),
+                          vdm_NASh5Int(lib, 2), 2, vdm_NASh5Real(lib, 3), rc);
         return 0;
       });
     if (kind != 1 || std::strcmp(name, "SPC1") != 0) return 0;
@@ -215,10 +209,9 @@ int H5oConstraints(vdm_NASLib* lib)
         }
         vis_RCase* rc = vdm_NASLibRCase(lib, sid);
         if (!rc) return vdm_NASh5Memory(lib);
-        for (int64_t k = first; k < first + count; ++k) {
-          const int node = vdm_NASLibNodeIndex(lib, st->ibuf1[size_t(k)]);
-          if (node > 0) H5oRestrain(rc, node, comp, 0.0);
-        }
+        // Fixed components, as a deck's SPC1 gives them.
+        for (int64_t k = first; k < first + count; ++k)
+          vdm_NASFil_SetSPC(lib->nodeidtran, lib->analysis, st->ibuf1[size_t(k)], comp, 1, 0.0, rc);
         return 0;
       });
     vsy_HDF5FileCloseGroup(st->io);
@@ -364,10 +357,7 @@ int vdm_NASLib_OpenHDF5(vdm_NASLib* lib)
   vdm_LibraryGetNumDatasets(lib->library, &lib->numdataset);
   if (code) {
     // A file without a model leaves the library closed.
-    if (lib->frame.connect || lib->gprop) vdm_NASLibReset(lib);
-    vdm_NASLib_FreeHDF5(lib);
-    vdm_LibFrameRelease(&lib->frame);
-    lib->path[0] = 0;
+    vdm_NASLibLeaveClosed(lib);
   }
   return code;
 }

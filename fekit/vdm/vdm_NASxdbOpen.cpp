@@ -354,10 +354,7 @@ int vdm_NASLib_OpenXDB(vdm_NASLib* lib)
   vdm_LibraryGetNumDatasets(lib->library, &lib->numdataset);
   if (lib->xdb->io == nullptr || code == SYS_ERROR_FILE) {
     // A file that is no readable database leaves the library closed.
-    if (lib->frame.connect || lib->gprop) vdm_NASLibReset(lib);
-    vdm_NASLib_XDBFree(lib);
-    vdm_LibFrameRelease(&lib->frame);
-    lib->path[0] = 0;
+    vdm_NASLibLeaveClosed(lib);
   }
   return code;
 }

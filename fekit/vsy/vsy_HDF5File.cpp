@@ -16,10 +16,11 @@
 
 namespace {
 
-// A table's rows may claim more than the file stores only through compression or
-// fill values; deflate cannot expand beyond about 1032 to 1, so a table whose rows
-// need more than this many times the file's size is damaged, and walking it would
-// cost time and memory out of all proportion to the file.
+// A table's rows may need more bytes than its file holds only through a filter:
+// deflate cannot expand beyond about 1032 to 1, so a filtered table whose rows need
+// more than this many times the file's size, or an unfiltered one whose rows need
+// more than the file's size, is damaged, and walking it would cost time and memory
+// out of all proportion to the file.
 constexpr double kMaxExpansion = 1100.0;
 // Rows are read in blocks of about this many bytes.
 constexpr size_t kBlockBytes = 64 * 1024;
@@ -125,7 +126,13 @@ class H5Table {
     if (mem_ < 0) return Fail();
     row_ = H5Tget_size(mem_);
     if (row_ == 0 || row_ > kMaxRowBytes) return Fail();
-    if (double(dims[0]) * double(frow) > kMaxExpansion * fileBytes) return Fail();
+    int filters = 0;
+    if (hid_t dcpl = H5Dget_create_plist(dset_); dcpl >= 0) {
+      filters = H5Pget_nfilters(dcpl);
+      H5Pclose(dcpl);
+    }
+    const double room = filters != 0 ? kMaxExpansion * fileBytes : fileBytes;
+    if (double(dims[0]) * double(frow) > room) return Fail();
     rows_ = dims[0];
     if (H5Tget_class(mem_) == H5T_COMPOUND) {
       const int n = H5Tget_nmembers(mem_);

@@ -296,23 +296,34 @@ TEST(HDF5File, BlockReadsSpanTheRowsFromZeroWithTheirStride)
   vsy_HDF5FileEnd(h);
 }
 
-// A chunked dataset may claim rows that were never written; one claiming far more
-// than its file holds is refused instead of walked.
+// A chunked dataset may claim rows that were never written; one claiming more than
+// its file holds (far more, when it is compressed) is refused instead of walked,
+// while a compressed table of many rows in a small file is read.
 TEST(HDF5File, TableClaimingMoreRowsThanItsFileHoldsIsRefused)
 {
   TempDir dir;
   const std::string path = dir.File("sparse.h5");
   {
     hid_t f = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
-    const hsize_t n = hsize_t(1) << 40, chunk = 1024;
-    hid_t space = H5Screate_simple(1, &n, nullptr);
-    hid_t dcpl = H5Pcreate(H5P_DATASET_CREATE);
-    H5Pset_chunk(dcpl, 1, &chunk);
-    hid_t d = H5Dcreate2(f, "BIG", H5T_NATIVE_INT, space, H5P_DEFAULT, dcpl, H5P_DEFAULT);
-    ASSERT_GE(d, 0);
-    H5Dclose(d);
-    H5Pclose(dcpl);
-    H5Sclose(space);
+    auto make = [f](const char* name, hsize_t n, bool deflate, bool write) {
+      const hsize_t chunk = 1024;
+      hid_t space = H5Screate_simple(1, &n, nullptr);
+      hid_t dcpl = H5Pcreate(H5P_DATASET_CREATE);
+      H5Pset_chunk(dcpl, 1, &chunk);
+      if (deflate) H5Pset_deflate(dcpl, 9);
+      hid_t d = H5Dcreate2(f, name, H5T_NATIVE_INT, space, H5P_DEFAULT, dcpl, H5P_DEFAULT);
+      EXPECT_GE(d, 0);
+      if (write) {
+        std::vector<int> zeros(size_t(n), 0);
+        EXPECT_GE(H5Dwrite(d, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, zeros.data()), 0);
+      }
+      H5Dclose(d);
+      H5Pclose(dcpl);
+      H5Sclose(space);
+    };
+    make("BIG", hsize_t(1) << 40, false, false);
+    make("BIGZ", hsize_t(1) << 40, true, false);
+    make("ZEROS", 200000, true, true);
     H5Fclose(f);
   }
   vsy_HDF5File* h = vsy_HDF5FileBegin();
@@ -321,9 +332,15 @@ TEST(HDF5File, TableClaimingMoreRowsThanItsFileHoldsIsRefused)
   EXPECT_EQ(version, 0);
   int nmem = -1;
   int64_t nrows = -1;
-  vsy_HDF5FileTableInq(h, "BIG", &nmem, &nrows);
-  EXPECT_EQ(nrows, 0);
-  EXPECT_EQ(vsy_HDF5FileError(h), SYS_ERROR_FORMAT);
+  for (const char* name : {"BIG", "BIGZ"}) {
+    vsy_HDF5FileTableInq(h, name, &nmem, &nrows);
+    EXPECT_EQ(nrows, 0) << name;
+    EXPECT_EQ(vsy_HDF5FileError(h), SYS_ERROR_FORMAT) << name;
+  }
+  vsy_HDF5FileTableInq(h, "ZEROS", &nmem, &nrows);
+  EXPECT_EQ(nrows, 200000);
+  EXPECT_LT(TempDir::Read(path).size(), 200000u);
+  EXPECT_EQ(vsy_HDF5FileError(h), 0);
   vsy_HDF5FileOpenTable(h, "BIG", 0);
   int64_t row = 0;
   vsy_HDF5FileNextRow(h, &row);
