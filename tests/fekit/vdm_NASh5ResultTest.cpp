@@ -6,10 +6,10 @@
 #include "vdm/vdm_NASh5Result_p.h"
 
 #include "CutLengths.h"
+#include "NasH5Open.h"
 #include "NasH5ResultFixture.h"
 #include "TempDir.h"
 #include "vdm/vdm_DataFun.h"
-#include "vdm/vdm_LibFrame.h"
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_LMan.h"
 #include "vdm/vdm_Library.h"
@@ -156,13 +156,7 @@ struct H5Lib {
   {
     lib = vdm_NASLibBegin();
     if (pairs) vdm_NASLibSetFlags(lib, 0x100000);
-    static const int types[] = {34};
-    vdm_LibFrame* f = &lib->frame;
-    EXPECT_TRUE(vdm_LibFrameOpenBegin(f, "vdm_NASLibOpen", 0, path.c_str(), 34, types, 1));
-    std::snprintf(lib->path, sizeof lib->path, "%s", path.c_str());
-    f->open = 34;
-    f->current = f;
-    if (vdm_NASLib_OpenHDF5(lib) != 0) return;
+    if (nash5::OpenBranch(lib, path.c_str()) != 0) return;
     vdm_NASh5Results* res = vdm_NASLib_H5InitResults(lib);
     if (table) vdm_NASh5BuildDescs(table, lib->flag100000, &res->descs);
     vdm_NASLib_H5Results(lib);

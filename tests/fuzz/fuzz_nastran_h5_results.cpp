@@ -4,11 +4,11 @@
 // written with the HDF5 library, opened through the library's HDF5 open with
 // its result index, then every dataset read through the operation table.
 #include "vdm/vdm_DataFun.h"
-#include "vdm/vdm_LibFrame.h"
 #include "vdm/vdm_NASLib.h"
 #include "vdm/vdm_NASh5Result_p.h"
 #include "vdm/vdm_NASh5_p.h"
 
+#include "../fekit/NasH5Open.h"
 #include "../fekit/NasH5ResultFixture.h"
 #include "FuzzFile.h"
 #include "FuzzLibrary.h"
@@ -120,18 +120,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   if (lib && df) {
     if (pairs) vdm_NASLibSetFlags(lib, 0x100000);
     vdm_NASLibDataFun(lib, df);
-    // Open refuses the type: the library is set to it as the open would.
-    static const int types[] = {34};
-    vdm_LibFrame* f = &lib->frame;
-    if (vdm_LibFrameOpenBegin(f, "vdm_NASLibOpen", 0, path.c_str(), 34, types, 1)) {
-      std::snprintf(lib->path, sizeof lib->path, "%s", path.c_str());
-      f->open = 34;
-      f->current = f;
-      if (vdm_NASLib_OpenHDF5(lib) == 0) {
-        vdm_NASLib_H5Results(lib);
-        fuzz::ReadAllDatasets(df, size_t(1) << 20);
-        vdm_NASLibClose(lib);
-      }
+    // Open refuses the type: the branch is opened as Open would.
+    if (nash5::OpenBranch(lib, path.c_str()) == 0) {
+      vdm_NASLib_H5Results(lib);
+      fuzz::ReadAllDatasets(df, size_t(1) << 20);
+      vdm_NASLibClose(lib);
     }
     vdm_NASLibError(lib);
   }
