@@ -8,6 +8,7 @@
 #include "vdm/vdm_NASDataLoc.h"
 #include "vdm/vdm_NASLibio.h"
 #include "vdm/vdm_NASop2io.h"
+#include "vdm/vdm_NASh5Result_p.h"
 #include "vdm/vdm_NASh5_p.h"
 #include "vdm/vdm_NASxdb_p.h"
 #include "vis/vis_Connect.h"
@@ -180,6 +181,7 @@ void vdm_NASLibReset(vdm_NASLib* lib)
 {
   NASLibEndLocators(lib);
   vdm_NASLib_XDBFree(lib);
+  vdm_NASLib_H5ResultFree(lib);
   vdm_NASLib_FreeHDF5(lib);
   lib->numdataset = 0;
   NASLibFreeModel(lib);

@@ -323,6 +323,9 @@ struct vdm_NASLib : vdm_FileLibraryClass {
   struct vdm_NASxdbState* xdb = nullptr;
   /* What an open of an HDF5 file keeps (null for other files). */
   struct vdm_NASh5State* h5 = nullptr;
+  /* The result datasets' descriptors, domains and table sizes of an HDF5
+   * file (null for other files). */
+  struct vdm_NASh5Results* h5res = nullptr;
 
   /* Writing: the staging of result states until Close (the library
    * manager, null until the first state, its data-function table and
@@ -605,6 +608,9 @@ void vdm_NASLibSetStepLinks(vdm_Dataset* ds, int stepclass, const char* index, c
 /* The locator joined to the dataset and the dataset added to the
  * directory; the new dataset count. */
 int vdm_NASLibAddDataset(vdm_NASLib* lib, vdm_NASDataLoc* loc, vdm_Dataset* ds);
+/* The locator of dataset idst (null for a dataset without one or no such
+ * dataset). */
+vdm_NASDataLoc* vdm_NASLibDatasetLoc(vdm_NASLib* lib, int idst);
 void vdm_NASLibSyncNumDatasets(vdm_NASLib* lib);
 /* The component of a random statistic: 1 PSD, 2 ATO, 3 RMS, 4 CRM, 5 NOZ;
  * other codes add nothing. */

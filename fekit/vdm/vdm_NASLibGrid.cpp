@@ -469,6 +469,15 @@ int vdm_NASLibAddDataset(vdm_NASLib* lib, vdm_NASDataLoc* loc, vdm_Dataset* ds)
   return lib->numdataset;
 }
 
+vdm_NASDataLoc* vdm_NASLibDatasetLoc(vdm_NASLib* lib, int idst)
+{
+  vdm_Dataset* ds = nullptr;
+  vdm_LibraryGetDataset(lib->library, idst, &ds);
+  void* user = nullptr;
+  if (ds) vdm_DatasetGetPtr(ds, &user);
+  return static_cast<vdm_NASDataLoc*>(user);
+}
+
 void vdm_NASLibSyncNumDatasets(vdm_NASLib* lib)
 {
   vdm_LibraryGetNumDatasets(lib->library, &lib->numdataset);

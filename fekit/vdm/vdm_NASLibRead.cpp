@@ -8,6 +8,7 @@
 #include "vdm/vdm_NASFilDeferred.h"
 #include "vdm/vdm_NASLib.h"
 #include "vdm/vdm_NASLibElem.h"
+#include "vdm/vdm_NASh5Result_p.h"
 #include "vdm/vdm_NASxdb_p.h"
 #include "vis/vis_IdTran.h"
 #include "vsy/vsy_Error.h"
@@ -46,8 +47,8 @@ void NASReadTextParams(vdm_NASLib* lib, int64_t lrec, char* text)
 {
   if (lrec * 4 < 144) return;
   std::strncpy(text, lib->tapecode, 80);
-  // An XDB database names its program in capitals.
-  std::memcpy(text + 80, lib->frame.open == 33 ? "NASTRAN" : "Nastran", 7);
+  // An XDB database and an HDF5 file name their program in capitals.
+  std::memcpy(text + 80, lib->frame.open == 33 || lib->frame.open == 34 ? "NASTRAN" : "Nastran", 7);
   std::strncpy(text + 96, lib->versiontext, 16);
   char date[32];
   std::snprintf(date, sizeof date, "%02d/%02d/%02d", lib->date[0] % 100, lib->date[1] % 100,
@@ -294,7 +295,10 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
   }
   // Result tables of negative class have undefined values where an entity
   // has no entry; everything else starts from zeros.
-  const int undef = lib->frame.mode1 && kind < 0 && kind != -31 && kind != -35;
+  // Of an HDF5 file's results only the table reader's start undefined: the
+  // grid-addressed reader clears each element block it writes.
+  const int undef = lib->frame.mode1 && kind < 0 && kind != -31 && kind != -35 &&
+                    (lib->frame.open != 34 || kind == -1);
   const int enttype = user && ncols > 0 && cols && offs ? NASSelectionKind(kind) : 0;
   // The selected grids' values are packed from the start of the buffer, at
   // most count values (pairs in complex form) each: only those places are
@@ -312,6 +316,16 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
     if (bytes > 0) vsy_mem::AdviseHuge(data, size_t(prepare) * size_t(bytes));
   }
   vdm_DatasetDataInit(data, prepare, type, undef);
+  if (user && lib->frame.open == 34) {
+    // The result tables of an HDF5 file, selected nodes or elements packed
+    // in the order the rows give them.
+    const int h5type = ncols > 0 && cols && offs ? vdm_NASLib_H5EntityType(lib, idst) : 0;
+    const bool selected = h5type && NASBeginSelection(lib, h5type, ncols, cols, offs);
+    if (type == 2 || type == 6)
+      vdm_NASLib_H5ReadDataset(lib, idst, type == 6 ? 2 * lrec : lrec, static_cast<float*>(data));
+    if (selected) NASEndSelection(lib);
+    return;
+  }
   if (user && lib->xdb && kind == -1) {
     // The selected nodes or elements of an XDB result are packed in the
     // order the database yields them.

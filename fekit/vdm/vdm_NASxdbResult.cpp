@@ -1122,12 +1122,8 @@ int vdm_NASLib_XDBIndexResult(vdm_NASLib* lib, int caseid, int row)
 
 int vdm_NASLib_XDBEntityType(vdm_NASLib* lib, int idst)
 {
-  vdm_Dataset* ds = nullptr;
-  vdm_LibraryGetDataset(lib->library, idst, &ds);
-  void* user = nullptr;
-  if (ds) vdm_DatasetGetPtr(ds, &user);
-  if (!user) return 0;
-  auto* loc = static_cast<vdm_NASDataLoc*>(user);
+  vdm_NASDataLoc* loc = vdm_NASLibDatasetLoc(lib, idst);
+  if (!loc) return 0;
   const std::vector<vdm_NASxdbResultRow>& table = vdm_NASLib_XDBResultTable();
   // Every entity of a dataset holds the same kind of entity.
   vdm_NASDataLocInitItems(loc);
