@@ -10,6 +10,7 @@
 #include "vdm/vdm_NASFilMesh.h"
 #include "vdm/vdm_NASLib.h"
 #include "vdm/vdm_NASLibModel_p.h"
+#include "vdm/vdm_NASh5Result_p.h"
 #include "vis/vis_GProp.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_LCase.h"
@@ -289,7 +290,8 @@ int H5oOpen(vdm_NASLib* lib)
   // the model before it is declared.
   if (const int code = H5oConstraints(lib)) return code;
   if (const int code = H5oLoads(lib)) return code;
-  vdm_NASLibEnterResults(lib);
+  // The results are declared once the model stands: their element layouts need it.
+  if (vdm_NASLibEnterResults(lib)) vdm_NASLib_H5Results(lib);
   return 0;
 }
 

@@ -156,10 +156,12 @@ struct H5Lib {
   {
     lib = vdm_NASLibBegin();
     if (pairs) vdm_NASLibSetFlags(lib, 0x100000);
+    // A table of the test's is in place before the open declares the results.
+    if (table) {
+      vdm_NASh5Results* res = vdm_NASLib_H5InitResults(lib);
+      if (res) vdm_NASh5BuildDescs(table, lib->flag100000, &res->descs);
+    }
     if (nash5::OpenBranch(lib, path.c_str()) != 0) return;
-    vdm_NASh5Results* res = vdm_NASLib_H5InitResults(lib);
-    if (table) vdm_NASh5BuildDescs(table, lib->flag100000, &res->descs);
-    vdm_NASLib_H5Results(lib);
     vdm_NASLibGetLibrary(lib, &library);
   }
   ~H5Lib()

@@ -122,7 +122,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     vdm_NASLibDataFun(lib, df);
     // Open refuses the type: the branch is opened as Open would.
     if (nash5::OpenBranch(lib, path.c_str()) == 0) {
-      vdm_NASLib_H5Results(lib);
       fuzz::ReadAllDatasets(df, size_t(1) << 20);
       vdm_NASLibClose(lib);
     }
