@@ -145,7 +145,8 @@ function(px_tests_environment name)
   endforeach()
 endfunction()
 
-# px_add_benchmarks(dir): one Google Benchmark program per .cpp in dir; built, not run by CI.
+# px_add_benchmarks(dir): one Google Benchmark program per .cpp in dir; built, not run by CI
+# (which builds them with PX_BENCHMARKS_TIMED off, see CMakeLists.txt).
 function(px_add_benchmarks dir)
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   # The benchmark library and the standard headers are precompiled once, by the first
@@ -156,6 +157,11 @@ function(px_add_benchmarks dir)
     get_filename_component(_n ${_src} NAME_WE)
     add_executable(bench_${_n} ${_src})
     target_compile_options(bench_${_n} PRIVATE -fPIC)
+    if(NOT PX_BENCHMARKS_TIMED)
+      target_compile_options(bench_${_n} PRIVATE -O0)
+      set_target_properties(bench_${_n} PROPERTIES RUNTIME_OUTPUT_DIRECTORY
+                                                   ${CMAKE_BINARY_DIR}/benchmarks-untimed)
+    endif()
     if(NOT _owner)
       set(_owner bench_${_n})
       target_precompile_headers(${_owner} PRIVATE ${CMAKE_SOURCE_DIR}/${dir}/BenchPch.h)

@@ -2,7 +2,8 @@
 # Sets up, then builds and runs every test in the two configurations CI requires:
 #   checked   - clang at -O0 with line tables, every source under the address,
 #               undefined-behaviour and float-cast-overflow sanitizers;
-#   optimised - g++ at -O2 without sanitizers, tests and benchmarks included.
+#   optimised - g++ at -O2 without sanitizers, tests and benchmarks included (the benchmarks
+#               only built, their own sources at -O0: PX_BENCHMARKS_TIMED in CMakeLists.txt).
 # Each compiler builds every unit in one of them, so neither breaks unseen.
 # PX_CONFIGS="checked" (or "optimised") runs one of them only. The wall time of every step
 # is printed as it ends, and once more in a table at the end.
@@ -31,19 +32,24 @@ export CCACHE_NODIRECT="${CCACHE_NODIRECT:-1}"
 # Precompiled headers are cached only when ccache may trust their time stamps.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 jobs="$(nproc)"
+# The test entries wait part of their wall time (on the programs and helpers they start, on
+# sockets and timers), and with one entry per core those cores idle: up to two entries per
+# core (at most four more entries than cores, which bounds the memory the sanitized
+# programs take) keep them busy. PX_TEST_JOBS overrides it.
+test_jobs="${PX_TEST_JOBS:-$((jobs * 2 < jobs + 4 ? jobs * 2 : jobs + 4))}"
 
 run_config() {
   local name="$1" type="$2" benchmarks="$3" cc="$4" cxx="$5" rules="$6"
   local build="${PX_BUILD_ROOT:-$root}/build-$name"
   step "$name configure" cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" \
     -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" -DPX_BUILD_BENCHMARKS="$benchmarks" \
-    -DPX_HOUSE_RULES="$rules"
+    -DPX_HOUSE_RULES="$rules" -DPX_BENCHMARKS_TIMED=OFF
   step "$name build" cmake --build "$build" -j "$jobs"
   # A failed entry runs up to four more times: the leak checker's own tracer thread now and
   # then crashes at exit after every case of an entry has passed ("Tracer caught signal 11"),
   # which says nothing of the code, and on a busy machine it was seen three times running;
   # a real failure fails every time.
-  step "$name tests" ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600 \
+  step "$name tests" ctest --test-dir "$build" -j "$test_jobs" --output-on-failure --timeout 600 \
     --repeat until-pass:5
 }
 
