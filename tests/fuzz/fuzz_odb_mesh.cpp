@@ -25,34 +25,35 @@
 
 namespace {
 
-const char* const kOdbFuzzTypes[] = {"C3D27",  "C3D20", "C3D15V", "CONN3D2", "S4R",        "B31",
-                                     "GK3D6L", "XYZ",   "",       "CONN",    "C3D8RHT1234"};
-const char* const kOdbFuzzCategories[] = {"", "A", "B", "C"};
-const char* const kOdbFuzzPoints[] = {
+const char* const kOdbMeshFuzzTypes[] = {"C3D27", "C3D20", "C3D15V",     "CONN3D2",
+                                         "S4R",   "B31",   "GK3D6L",     "XYZ",
+                                         "",      "CONN",  "C3D8RHT1234"};
+const char* const kOdbMeshFuzzCategories[] = {"", "A", "B", "C"};
+const char* const kOdbMeshFuzzPoints[] = {
     "SNEG, Layer = 1", "Layer = 1", "Layer = 2", "Layer = 99999999",
     "Layer = -3",      "x",         "SNEG",      "Layer = "};
 
-int OdbFuzzLabel(fuzz::Input& in)
+int OdbMeshFuzzLabel(fuzz::Input& in)
 {
   return in.Pick(48) - 4;
 }
 
-std::string OdbFuzzType(fuzz::Input& in)
+std::string OdbMeshFuzzType(fuzz::Input& in)
 {
   const int pick = in.Pick(40);
-  if (pick < 11) return kOdbFuzzTypes[pick];
+  if (pick < 11) return kOdbMeshFuzzTypes[pick];
   return std::string(vdm_ABALibElemTypes[in.Pick(VDM_ABA_NUMELEMTYPE)].name) +
          (pick % 2 ? "R" : "");
 }
 
-std::string OdbFuzzInstanceName(fuzz::Input& in, int ninst)
+std::string OdbMeshFuzzInstanceName(fuzz::Input& in, int ninst)
 {
   const int pick = in.Pick(ninst + 2);
   if (pick < ninst) return "P" + std::to_string(pick);
   return pick == ninst ? std::string() : std::string("NOWHERE");
 }
 
-odbtest::OdbBuilder OdbFuzzDatabase(fuzz::Input& in)
+odbtest::OdbBuilder OdbMeshFuzzDatabase(fuzz::Input& in)
 {
   odbtest::OdbBuilder b;
   const int ninst = in.Pick(4);
@@ -63,30 +64,31 @@ odbtest::OdbBuilder OdbFuzzDatabase(fuzz::Input& in)
       b.Root();
     for (int c = 0, n = in.Pick(3); c < n; ++c) {
       std::vector<std::string> points;
-      for (int k = 0, m = in.Pick(8); k < m; ++k) points.push_back(kOdbFuzzPoints[in.Pick(8)]);
-      b.Category(kOdbFuzzCategories[1 + c], points);
+      for (int k = 0, m = in.Pick(8); k < m; ++k) points.push_back(kOdbMeshFuzzPoints[in.Pick(8)]);
+      b.Category(kOdbMeshFuzzCategories[1 + c], points);
     }
-    for (int k = 0, n = in.Pick(20); k < n; ++k) b.Node(OdbFuzzLabel(in), 0.0f, 1e-21f, 1.0f);
+    for (int k = 0, n = in.Pick(20); k < n; ++k) b.Node(OdbMeshFuzzLabel(in), 0.0f, 1e-21f, 1.0f);
     for (int k = 0, n = in.Pick(20); k < n; ++k) {
-      const std::string type = OdbFuzzType(in);
+      const std::string type = OdbMeshFuzzType(in);
       std::vector<int> nodes;
       std::vector<std::string> owners;
       for (int m = 0, count = in.Pick(30); m < count; ++m) {
-        nodes.push_back(OdbFuzzLabel(in));
-        owners.push_back(OdbFuzzInstanceName(in, ninst));
+        nodes.push_back(OdbMeshFuzzLabel(in));
+        owners.push_back(OdbMeshFuzzInstanceName(in, ninst));
       }
       if (in.Pick(2)) owners.resize(std::size_t(in.Pick(int(owners.size()) + 1)));
-      const std::string cat = kOdbFuzzCategories[in.Pick(4)];
+      const std::string cat = kOdbMeshFuzzCategories[in.Pick(4)];
       if (i < ninst)
-        b.Element(OdbFuzzLabel(in), type, nodes, cat);
+        b.Element(OdbMeshFuzzLabel(in), type, nodes, cat);
       else
-        b.RootElement(OdbFuzzLabel(in), type, nodes, owners, cat);
+        b.RootElement(OdbMeshFuzzLabel(in), type, nodes, owners, cat);
     }
   }
   for (int k = 0, n = in.Pick(3); k < n; ++k) {
     std::vector<odbapi::ReferenceNode> refs;
-    for (int r = 0; r < 3; ++r) refs.push_back({OdbFuzzLabel(in), OdbFuzzInstanceName(in, ninst)});
-    b.DisplayBody(OdbFuzzInstanceName(in, ninst), refs);
+    for (int r = 0; r < 3; ++r)
+      refs.push_back({OdbMeshFuzzLabel(in), OdbMeshFuzzInstanceName(in, ninst)});
+    b.DisplayBody(OdbMeshFuzzInstanceName(in, ninst), refs);
   }
   for (int f = 0, n = in.Pick(3); f < n; ++f) {
     std::vector<odbtest::TestBlock> blocks;
@@ -94,10 +96,11 @@ odbtest::OdbBuilder OdbFuzzDatabase(fuzz::Input& in)
       std::vector<int> labels;
       std::vector<std::vector<int>> points;
       for (int e = 0, count = in.Pick(6); e < count; ++e) {
-        labels.push_back(OdbFuzzLabel(in));
+        labels.push_back(OdbMeshFuzzLabel(in));
         points.push_back({in.Pick(12) - 2, in.Pick(12)});
       }
-      odbtest::TestBlock block = odbtest::IvolBlock(OdbFuzzInstanceName(in, ninst), labels, points);
+      odbtest::TestBlock block =
+          odbtest::IvolBlock(OdbMeshFuzzInstanceName(in, ninst), labels, points);
       if (in.Pick(4) == 0) block.blockPosition = in.Pick(6);
       if (in.Pick(4) == 0) block.elements = in.Pick(9);
       blocks.push_back(std::move(block));
@@ -113,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   fuzz::Input in(data, size);
   odbtest::OdbTestAdapter& adapter = odbtest::OdbTestAdapter::Install();
-  adapter.Add("fuzz.odb", OdbFuzzDatabase(in));
+  adapter.Add("fuzz.odb", OdbMeshFuzzDatabase(in));
   vdm_ABALib* lib = vdm_ABALibBegin();
   if (!lib) {
     odbtest::OdbTestAdapter::Restore();
