@@ -135,21 +135,12 @@ TEST(CgnsPicture, TheLibraryIsLoadedByTheFirstFileNotAtStart)
   ASSERT_TRUE(
       QFile::copy(QString::fromStdString(real), QString::fromStdString(folder.File("flow.cgns"))));
   // The dynamic loader names every library it loads, and who asked for it, on stderr.
+  QProcessEnvironment loader;
+  loader.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
   const auto run = [&](const std::string& lines) {
     std::ofstream(folder.File("load.jxc")) << lines;
-    QProcess process;
-    apptest::PrepareProgram(process, folder, nullptr, false, false);
-    QProcessEnvironment env = process.processEnvironment();
-    env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
-    process.setProcessEnvironment(env);
-    process.setArguments({QStringLiteral("-c"), QStringLiteral("load.jxc")});
-    process.start();
-    apptest::Outcome outcome;
-    if (!process.waitForFinished(600000)) return outcome;
-    outcome.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    outcome.out = process.readAllStandardOutput().toStdString();
-    outcome.err = process.readAllStandardError().toStdString();
-    return outcome;
+    return apptest::RunProgram(folder, {QStringLiteral("-c"), QStringLiteral("load.jxc")}, nullptr,
+                               false, false, &loader);
   };
   const auto loadLine = [](const std::string& err, const std::string& library) {
     const size_t at = err.find("file=" + library);
