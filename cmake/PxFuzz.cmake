@@ -8,7 +8,8 @@
 # see tools/fuzz.sh). PX_FUZZ_REPLAY builds every target into fuzz_replay_tests, a GoogleTest
 # program that feeds each one its corpus and crashers, so every test run checks them.
 file(GLOB _px_fuzz_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fuzz/*.cpp)
-set(_px_fuzz_libs pxfixture_reader pxkit_reader app_readers pyxantapi_kxfx pyxantapi_kxf pyxantapi_render pyxantapi_data pyxantapi_foundation fekit platform)
+set(_px_fuzz_libs pxfixture_reader pxkit_reader app_readers pyxantapi_kxfx pyxantapi_kxf pyxantapi_render pyxantapi_data pyxantapi_foundation fekit platform
+    ${CGNS_LIBRARY})  # the CGNS targets write their inputs through the library itself
 # The application's command lines are fuzzed through the application library.
 if(TARGET app)
   list(PREPEND _px_fuzz_libs app)

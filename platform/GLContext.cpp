@@ -7,6 +7,7 @@
 #include <malloc.h>
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
 
 namespace platform {
@@ -74,10 +75,26 @@ EGLConfig ConfigAt(int index)
   return g_configs[static_cast<size_t>(index)];
 }
 
+// Mesa names the driver behind the display without a context: its software driver
+// (llvmpipe, softpipe) is "swrast", or "kms_swrast" on a display device. A throw-away
+// context costs the software rasterizer some 40 million instructions and a few MB of
+// zeroed pages, a fifth of a command-file run's start-up, so the name decides where it can.
+bool IsSoftwareDriverName(EGLDisplay dpy)
+{
+  const char* extensions = eglQueryString(dpy, EGL_EXTENSIONS);
+  if (!extensions || !std::strstr(extensions, "EGL_MESA_query_driver")) return false;
+  auto driverName = reinterpret_cast<PFNEGLGETDISPLAYDRIVERNAMEPROC>(
+      eglGetProcAddress("eglGetDisplayDriverName"));
+  const char* name = driverName ? driverName(dpy) : nullptr;
+  return name && (std::strcmp(name, "swrast") == 0 || std::strcmp(name, "kms_swrast") == 0);
+}
+
 // The renderer decides "software": llvmpipe, softpipe and the classic swrast all name
-// themselves. Runs once, on a throw-away context, and puts back whatever was current.
+// themselves. Any other driver is asked once, on a throw-away context, and whatever was
+// current is put back.
 bool ProbeSoftwareRenderer(EGLDisplay dpy)
 {
+  if (IsSoftwareDriverName(dpy)) return true;
   EGLContext previous = eglGetCurrentContext();
   EGLSurface previousDraw = eglGetCurrentSurface(EGL_DRAW);
   EGLSurface previousRead = eglGetCurrentSurface(EGL_READ);

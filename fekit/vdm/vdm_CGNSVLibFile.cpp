@@ -171,6 +171,10 @@ bool vdm_CGNSVLib_OpenRead(vdm_CGNSVLib* p, const char* fn)
     vdm_CGNSVLib_Fail(p, fn, SYS_ERROR_FILE, ("filename= " + path + "\n" + cause).c_str());
     return false;
   };
+  // The library is loaded here, before the trial child is forked: loading it in a child
+  // of a process with threads could wait forever on a lock another thread held.
+  std::string missing;
+  if (!vdm_CGNSVLib_LoadLibrary(&missing)) return fail("CGNS Error: " + missing);
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return fail("CGNS Error: Error opening file: " + CgErrnoText(errno));
   struct stat st;

@@ -186,6 +186,9 @@ void vdm_CGNSVLib_FreeOpenState(vdm_CGNSVLib* p);
 // CGNS library refuses it, "filename= %s\nThe CGNS library failed on this file" when the
 // library died on it (vdm_CGNSVLibFile.cpp).
 bool vdm_CGNSVLib_OpenRead(vdm_CGNSVLib* p, const char* fn);
+// Loads the CGNS library if it is not loaded yet (vdm_CGNSVLibLoader.cpp); false with the
+// loader's reason in `why` when it cannot be loaded.
+bool vdm_CGNSVLib_LoadLibrary(std::string* why);
 // File step: opens (or with fileIndex > 0 borrows) the file and reads the base.
 void vdm_CGNSVLib_FileStep(vdm_CGNSVLib* p, const char* filename, int fileIndex);
 // Base step: the base's zones into the model.

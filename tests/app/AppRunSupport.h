@@ -76,12 +76,18 @@ inline void PrepareProgram(QProcess& process, const apptest::ScratchFolder& fold
       std::filesystem::read_symlink("/proc/self/exe").parent_path() / "PyxQuarn"));
 }
 
+// `extra` adds variables to the program's environment (or replaces them).
 inline Outcome RunProgram(const apptest::ScratchFolder& folder, const QStringList& arguments,
                           const char* locale = nullptr, bool onDisplay = false,
-                          bool firstStart = false)
+                          bool firstStart = false, const QProcessEnvironment* extra = nullptr)
 {
   QProcess process;
   PrepareProgram(process, folder, locale, onDisplay, firstStart);
+  if (extra) {
+    QProcessEnvironment env = process.processEnvironment();
+    env.insert(*extra);
+    process.setProcessEnvironment(env);
+  }
   process.setArguments(arguments);
   process.start();
   Outcome outcome;

@@ -233,7 +233,10 @@ inline void CgnsFuzzWrite(CgnsFuzzBytes& in, const std::string& path)
           cg_equationset_write(in.In(1, 3)) != CG_OK ||
           cg_goto(fn, b, "Zone_t", w.z, "FlowEquationSet_t", 1, "end") != CG_OK)
         continue;
-      cg_governing_write(CGNS_ENUMT(GoverningEquationsType_t)(in.In(0, 8)));
+      // 8 is no governing-equations type, and no value of the enumeration either: the
+      // library would refuse it and write nothing, so it is not passed at all.
+      const int governing = in.In(0, 8);
+      if (governing < 8) cg_governing_write(CGNS_ENUMT(GoverningEquationsType_t)(governing));
       if (in.Next() & 1) cg_model_write("GasModel_t", CGNS_ENUMT(ModelType_t)(in.In(0, 22)));
     }
     const int nsteps = in.In(0, 2);

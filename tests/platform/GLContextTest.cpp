@@ -130,4 +130,30 @@ TEST(GLDisplay, BadRequestsAndTestHooks)
   EXPECT_TRUE(platform::GLInitializeDisplay());
 }
 
+// The software answer is what the renderer of a real context says of itself, and asking
+// leaves the caller's context current.
+TEST(GLDisplay, SoftwareRendererAgreesWithTheContextsRenderer)
+{
+  ASSERT_TRUE(platform::GLInitializeDisplay());
+  const int index = platform::GLChooseConfig(24, 24, false, true);
+  ASSERT_GE(index, 0);
+  unsigned error = 0;
+  void* surface = platform::GLCreatePbuffer(index, 4, 4, false, &error);
+  void* context = platform::GLCreateContext(index, &error);
+  ASSERT_NE(surface, nullptr);
+  ASSERT_NE(context, nullptr);
+  ASSERT_TRUE(platform::GLMakeCurrent(surface, context));
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  ASSERT_NE(renderer, nullptr);
+  const std::string name(renderer);
+  bool software = false;
+  for (const char* word : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    software = software || name.find(word) != std::string::npos;
+  EXPECT_EQ(platform::GLIsSoftwareRenderer(), software) << name;
+  EXPECT_EQ(platform::GLCurrentContext(), context);
+  EXPECT_TRUE(platform::GLMakeCurrent(nullptr, nullptr));
+  platform::GLDestroyContext(context);
+  platform::GLDestroySurface(surface);
+}
+
 }  // namespace

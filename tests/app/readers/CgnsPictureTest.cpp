@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QRectF>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "RealFiles.h"
@@ -121,4 +122,39 @@ TEST(CgnsPicture, ANewerFileIsRefusedWhateverItsPath)
         QString::fromUtf8(dump.readAllStandardOutput() + dump.readAllStandardError()).toLower();
     EXPECT_TRUE(dumped.contains(QString::fromStdString(refusal))) << dumped.toStdString();
   }
+}
+
+// The CGNS library is loaded by the first CGNS file, not at start: a run that reads none
+// does not load it, and one that reads a file loads the library on the way and reads the
+// file through it. (The HDF5 library itself is linked by the kit's HDF5 access layer.)
+TEST(CgnsPicture, TheLibraryIsLoadedByTheFirstFileNotAtStart)
+{
+  const std::string real = realfiles::Folder("cgns") + "cgnslib_vers-3000.cgns";
+  if (!realfiles::Exists(real)) GTEST_SKIP() << "no real CGNS file " << real;
+  apptest::ScratchFolder folder;
+  ASSERT_TRUE(
+      QFile::copy(QString::fromStdString(real), QString::fromStdString(folder.File("flow.cgns"))));
+  // The dynamic loader names every library it loads, and who asked for it, on stderr.
+  QProcessEnvironment loader;
+  loader.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+  const auto run = [&](const std::string& lines) {
+    std::ofstream(folder.File("load.jxc")) << lines;
+    return apptest::RunProgram(folder, {QStringLiteral("-c"), QStringLiteral("load.jxc")}, nullptr,
+                               false, false, &loader);
+  };
+  const auto loadLine = [](const std::string& err, const std::string& library) {
+    const size_t at = err.find("file=" + library);
+    return at == std::string::npos ? std::string() : err.substr(at, err.find('\n', at) - at);
+  };
+
+  const apptest::Outcome plain = run("project new\nexport image save plain.png, png, 64, 48\n");
+  ASSERT_EQ(0, plain.status) << plain.out;
+  EXPECT_EQ("", loadLine(plain.err, "libcgns"));
+
+  const apptest::Outcome read =
+      run("suppresserrordialog on\nproject new\ndatabase add flow.cgns\n");
+  ASSERT_EQ(0, read.status) << read.out;
+  EXPECT_TRUE(apptest::Has(read.out, "Database \"flow.cgns\" added")) << read.out;
+  const std::string line = loadLine(read.err, "libcgns");
+  EXPECT_TRUE(apptest::Has(line, "dynamically loaded by")) << line;
 }
