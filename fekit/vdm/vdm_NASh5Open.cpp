@@ -25,12 +25,11 @@
 
 namespace {
 
-constexpr const char* kH5OpenName = "vdm_NASLibOpen";
 constexpr int kH5DefaultVersion = 20160;
 
 int H5oFail(vdm_NASLib* lib, int code, const char* msg)
 {
-  vdm_LibFrameFail(&lib->frame, kH5OpenName, code, msg);
+  vdm_LibFrameFail(&lib->frame, kNASh5OpenName, code, msg);
   return code;
 }
 
@@ -234,7 +233,7 @@ int H5oLoads(vdm_NASLib* lib)
       for (double& x : v) x *= scale;
       // A load on a node the model lacks has nowhere to go.
       if (node < 1) return 0;
-      if (!vdm_NASLibLoadToGlobal(lib, kH5OpenName, moment, grid, vdm_NASh5Int(lib, 2), v))
+      if (!vdm_NASLibLoadToGlobal(lib, kNASh5OpenName, moment, grid, vdm_NASh5Int(lib, 2), v))
         return 0;
       vis_LCase* lc = vdm_NASLibLCase(lib, vdm_NASh5Int(lib, 0));
       if (!lc) return vdm_NASh5Memory(lib);
@@ -285,7 +284,7 @@ int H5oOpen(vdm_NASLib* lib)
   if (const int code = vdm_NASLib_H5Materials(lib)) return code;
   if (const int code = vdm_NASLib_H5Properties(lib)) return code;
   lib->frame.phase = 2;
-  if (!vdm_NASLibModelGate(lib, kH5OpenName, 0)) return lib->frame.ierr ? lib->frame.ierr : 1;
+  if (!vdm_NASLibModelGate(lib, kNASh5OpenName, 0)) return lib->frame.ierr ? lib->frame.ierr : 1;
   // Restraints and loads name nodes, which have their indices now; they join
   // the model before it is declared.
   if (const int code = H5oConstraints(lib)) return code;
@@ -306,7 +305,7 @@ void vdm_NASh5Skip(const char* table, int id, const char* why, int count)
 {
   char msg[160];
   vsy_CFormatString(msg, sizeof msg, "%s %d left out: %s %d", table, id, why, count);
-  vsy_ErrorReport(kH5OpenName, SYS_ERROR_FORMAT, msg);
+  vsy_ErrorReport(kNASh5OpenName, SYS_ERROR_FORMAT, msg);
 }
 
 int vdm_NASh5Int(vdm_NASLib* lib, int member, int fallback)
@@ -351,7 +350,7 @@ int vdm_NASLib_OpenHDF5(vdm_NASLib* lib)
   vdm_NASLib_FreeHDF5(lib);
   lib->h5 = new (std::nothrow) vdm_NASh5State;
   if (!lib->h5) {
-    vdm_LibFrameFail(&lib->frame, kH5OpenName, SYS_ERROR_MEMORY, "Allocation");
+    vdm_LibFrameFail(&lib->frame, kNASh5OpenName, SYS_ERROR_MEMORY, "Allocation");
     lib->frame.open = 0;
     return SYS_ERROR_MEMORY;
   }

@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr const char* kH5OpenName = "vdm_NASLibOpen";
-
 // The key of a state within its subcase.
 std::array<int, 7> H5StateKey(const vdm_NASh5Domain& d)
 {
@@ -223,7 +221,7 @@ bool H5CompleteElemDataset(vdm_NASLib* lib, vdm_NASDataLoc* loc, vdm_Dataset* ds
   if (!layered) {
     int64_t sections = 0, sectnodes = 0;
     if (!vdm_NASLibElemSections(lib, &sections, &sectnodes)) {
-      vsy_ErrorReport(kH5OpenName, SYS_ERROR_MEMORY, "Allocation");
+      vsy_ErrorReport(kNASh5OpenName, SYS_ERROR_MEMORY, "Allocation");
       H5EndDataset(ds);
       return false;
     }
@@ -233,7 +231,7 @@ bool H5CompleteElemDataset(vdm_NASLib* lib, vdm_NASDataLoc* loc, vdm_Dataset* ds
   }
   vsy_CVect* codes = vsy_CVectBegin();
   if (!codes) {
-    vsy_ErrorReport(kH5OpenName, SYS_ERROR_MEMORY, "Allocation");
+    vsy_ErrorReport(kNASh5OpenName, SYS_ERROR_MEMORY, "Allocation");
     H5EndDataset(ds);
     return false;
   }
@@ -251,7 +249,7 @@ bool H5CompleteElemDataset(vdm_NASLib* lib, vdm_NASDataLoc* loc, vdm_Dataset* ds
       vdm_NASLibDefPlySections(lib, codes, numel, nullptr, sectname, laysname, &number, &sectnodes);
   vsy_CVectEnd(codes);
   if (!ok) {
-    vsy_ErrorReport(kH5OpenName, SYS_ERROR_MEMORY, "Allocation");
+    vsy_ErrorReport(kNASh5OpenName, SYS_ERROR_MEMORY, "Allocation");
     H5EndDataset(ds);
     return false;
   }
@@ -354,7 +352,7 @@ int vdm_NASLib_H5DefResult(vdm_NASLib* lib, const vdm_NASh5Desc* desc, const cha
                                  lib->frame.numelem, domain->subcase, domain->state, 0, &ds);
   }
   if (!ds) {
-    vsy_ErrorReport(kH5OpenName, SYS_ERROR_MEMORY, "Allocation");
+    vsy_ErrorReport(kNASh5OpenName, SYS_ERROR_MEMORY, "Allocation");
     return -1;
   }
   char name[256];
@@ -389,7 +387,7 @@ int vdm_NASLib_H5DefResult(vdm_NASLib* lib, const vdm_NASh5Desc* desc, const cha
     loc = vdm_NASDataLocBegin();
     if (!loc) {
       vdm_DatasetEnd(ds);
-      vsy_ErrorReport(kH5OpenName, SYS_ERROR_MEMORY, "Allocation");
+      vsy_ErrorReport(kNASh5OpenName, SYS_ERROR_MEMORY, "Allocation");
       return -1;
     }
     vdm_NASDataLocSet(loc, 0, -desc->reader, cplx, desc->nval, 0, domain->state, domain->subcase);
@@ -459,7 +457,7 @@ void vdm_NASLib_H5Results(vdm_NASLib* lib)
   if (!lib->h5 || !lib->h5->io) return;
   vdm_NASh5Results* st = vdm_NASLib_H5InitResults(lib);
   if (!st) {
-    vsy_ErrorReport(kH5OpenName, SYS_ERROR_MEMORY, "Allocation");
+    vsy_ErrorReport(kNASh5OpenName, SYS_ERROR_MEMORY, "Allocation");
     return;
   }
   vsy_HDF5File* h = lib->h5->io;

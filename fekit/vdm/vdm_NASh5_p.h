@@ -19,6 +19,8 @@ typedef struct vsy_HDF5File vsy_HDF5File;
 constexpr int kNASh5SolidNodes = 20;
 constexpr int kNASh5ShellNodes = 10;
 constexpr int kNASh5MaxPlies = 1024;
+// The entry the open's and the result index's reports are made under.
+constexpr const char* kNASh5OpenName = "vdm_NASLibOpen";
 
 struct vdm_NASh5Subcase {
   int analysis = 1;  // 1 structural, 2 heat
