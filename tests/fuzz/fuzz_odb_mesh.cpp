@@ -2,7 +2,10 @@
 // the tests' in-memory database library: instances of nodes and elements with any labels,
 // type names, node counts and section categories, root-assembly elements naming any
 // instance, display bodies and IVOL frames; then the integration-point counts and the
-// section layout of a dataset over flagged section points.
+// section layout of a dataset over flagged section points. Each instance and the root
+// assembly carry element and node sets, surfaces with any face codes, section assignments,
+// beam and material orientations and analytic surfaces of any segments; every set and side
+// set the open makes holds only element and node numbers of the model.
 #include "vdm/vdm_ABALib.h"
 #include "vdm/vdm_ABALibElemType.h"
 #include "vdm/vdm_Dataset.h"
@@ -10,6 +13,8 @@
 #include "vdm/vdm_Library.h"
 #include "vdm/vdmodbMesh_p.h"
 #include "vis/vis_Group.h"
+#include "vis/vis_IdTran.h"
+#include "vsy/vsy_HashTable.h"
 
 #include "FuzzSupport.h"
 
@@ -18,6 +23,7 @@
 #include "tests/fekit/odb/OdbTestAdapter.cpp"
 #include "tests/fekit/odb/OdbTestMesh.cpp"
 #include "tests/fekit/odb/OdbTestMat.cpp"
+#include "tests/fekit/odb/OdbTestSets.cpp"
 #include "tests/fekit/odb/OdbTestSteps.cpp"
 
 #include <string>
@@ -52,9 +58,97 @@ std::string OdbFuzzInstanceName(fuzz::Input& in, int ninst)
   return pick == ninst ? std::string() : std::string("NOWHERE");
 }
 
+const char* const kOdbFuzzSetNames[] = {"S", "T", "qozElemSet3", "qozNodeSet9", "CS", ""};
+const char* const kOdbFuzzSegments[] = {"START", "LINE", "CIRCLE", "PARABOLA", "X"};
+const char* const kOdbFuzzSurfaces[] = {"SEGMENTS", "CYLINDER", "REVOLUTION", "PLANE"};
+const int kOdbFuzzCodes[] = {11, 12, 13, 14, 15, 16, 101, 102, 103, 104, 1001, 1002, 1003, 0, 7};
+
+odbtest::TestMembers OdbFuzzMembers(fuzz::Input& in, int ninst, bool root)
+{
+  odbtest::TestMembers members;
+  for (int k = 0, n = root ? in.Pick(3) : 1; k < n; ++k) {
+    std::vector<int> labels;
+    for (int m = 0, count = in.Pick(8); m < count; ++m) labels.push_back(OdbFuzzLabel(in));
+    members.push_back({root ? OdbFuzzInstanceName(in, ninst) : std::string(), labels});
+  }
+  return members;
+}
+
+std::vector<std::vector<double>> OdbFuzzRows(fuzz::Input& in)
+{
+  std::vector<std::vector<double>> rows(std::size_t(in.Pick(4)));
+  for (auto& row : rows)
+    for (int k = 0, n = in.Pick(4); k < n; ++k) row.push_back(double(in.Pick(9)) - 4.0);
+  return rows;
+}
+
+void OdbFuzzSets(fuzz::Input& in, odbtest::OdbBuilder& b, int ninst, bool root)
+{
+  for (int k = 0, n = in.Pick(4); k < n; ++k)
+    b.ElementSet(kOdbFuzzSetNames[in.Pick(6)], OdbFuzzMembers(in, ninst, root), in.Pick(2));
+  for (int k = 0, n = in.Pick(3); k < n; ++k)
+    b.NodeSet(kOdbFuzzSetNames[in.Pick(6)], OdbFuzzMembers(in, ninst, root), in.Pick(2));
+  for (int k = 0, n = in.Pick(3); k < n; ++k) {
+    odbtest::TestMembers labels = OdbFuzzMembers(in, ninst, root), codes = labels;
+    for (auto& c : codes)
+      for (int& v : c.second) v = kOdbFuzzCodes[in.Pick(15)];
+    if (in.Pick(4) == 0 && !codes.empty()) codes[0].second.resize(std::size_t(in.Pick(3)));
+    b.Surface(kOdbFuzzSetNames[in.Pick(6)], labels, codes);
+  }
+  for (int k = 0, n = in.Pick(3); k < n; ++k) {
+    const bool own = in.Pick(2);
+    b.Assignment(kOdbFuzzSetNames[in.Pick(6)], in.Pick(2) ? "Section-SOLID" : "SHORT",
+                 own ? OdbFuzzMembers(in, ninst, root) : odbtest::TestMembers(), in.Pick(2));
+  }
+  if (root) return;
+  for (int k = 0, n = in.Pick(3); k < n; ++k)
+    b.BeamOrientation(kOdbFuzzSetNames[in.Pick(6)], {1, 0, 0}, in.Pick(2));
+  for (int k = 0, n = in.Pick(3); k < n; ++k)
+    b.MaterialOrientation(kOdbFuzzSetNames[in.Pick(6)], in.Pick(2) ? "CS" : "NONE", in.Pick(5) - 1,
+                          in.Pick(2) ? 1e300 : 30.0);
+  for (int k = 0, n = in.Pick(3); k < n; ++k) {
+    odbapi::AnalyticSurface a;
+    a.name = kOdbFuzzSetNames[in.Pick(6)];
+    a.type = kOdbFuzzSurfaces[in.Pick(4)];
+    for (int m = 0, count = in.Pick(6); m < count; ++m)
+      a.segments.push_back({kOdbFuzzSegments[in.Pick(5)], OdbFuzzRows(in)});
+    a.localCoordData = OdbFuzzRows(in);
+    b.AnalyticSurface(a);
+  }
+}
+
+// Every id of every set of a table within 1..count, and every face or edge number of a
+// side set within 0..6.
+void OdbFuzzCheckSets(vsy_HashTable* table, int nsets, int count, bool sides)
+{
+  for (int s = 1; s <= nsets; ++s) {
+    void* data = nullptr;
+    vsy_HashTableLookup(table, s, &data);
+    if (!data) __builtin_trap();
+    vis_IdTran* t = static_cast<vis_IdTran*>(data);
+    int n = 0;
+    vis_IdTranInq(t, &n);
+    for (int i = 1; i <= n; ++i) {
+      int id = 0, ent = 0;
+      vis_IdTranGetId(t, i, &id);
+      if (id < 1 || id > count) __builtin_trap();
+      if (!sides) continue;
+      vis_IdTranGetEnt(t, i, &ent);
+      if (ent < 0 || ent > 6) __builtin_trap();
+    }
+  }
+}
+
 odbtest::OdbBuilder OdbFuzzDatabase(fuzz::Input& in)
 {
   odbtest::OdbBuilder b;
+  odbapi::SectionInfo solid;
+  solid.name = "Section-SOLID";
+  b.Section(solid);
+  odbapi::DatumCsys cs;
+  cs.name = "CS";
+  cs.type = 1 + in.Pick(4);
+  b.DatumCsys(cs);
   const int ninst = in.Pick(4);
   for (int i = 0; i <= ninst; ++i) {
     if (i < ninst)
@@ -82,6 +176,7 @@ odbtest::OdbBuilder OdbFuzzDatabase(fuzz::Input& in)
       else
         b.RootElement(OdbFuzzLabel(in), type, nodes, owners, cat);
     }
+    OdbFuzzSets(in, b, ninst, i == ninst);
   }
   for (int k = 0, n = in.Pick(3); k < n; ++k) {
     std::vector<odbapi::ReferenceNode> refs;
@@ -122,6 +217,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   vdm_ABALibSetStatus(lib, 1);
   vdm_ABALibOpen(lib, 0, "fuzz.odb", 8);
   const int numel = lib->odbf.numel;
+  if (lib->frame.open && lib->frame.phase >= 2) {
+    OdbFuzzCheckSets(lib->elemsets, lib->numelemsets, numel, false);
+    OdbFuzzCheckSets(lib->nodesets, lib->numnodesets, lib->odbf.numnp, false);
+    OdbFuzzCheckSets(lib->odbf.sidesets, lib->odbf.numsidesets, numel, true);
+  }
   if (lib->frame.open && lib->odbf.inst && numel > 0) {
     vdm_odbIntPointCounts(lib);
     vis_Group* group = vis_GroupBegin();
