@@ -2,6 +2,7 @@
 // root assembly, section assignments choosing or making element properties, beam and
 // material orientations, coordinate systems of datum systems, surfaces as face and edge
 // sets, analytic surfaces, the model declaration and the closing declarations.
+#include "OdbLibraryFixture.h"
 #include "OdbTestAdapter.h"
 #include "fekit/DeclaredDatasets.h"
 #include "fekit/KitTestSupport.h"
@@ -127,29 +128,12 @@ OdbBuilder SetsFixture()
   return b;
 }
 
-class OdbSets : public ::testing::Test {
+class OdbSets : public odbtest::OdbLibraries {
  protected:
-  void SetUp() override { adapter = &OdbTestAdapter::Install(); }
-  void TearDown() override
-  {
-    for (vdm_ABALib* p : libs) {
-      if (p->frame.open) vdm_ABALibClose(p);
-      vdm_ABALibEnd(p);
-    }
-    OdbTestAdapter::Restore();
-  }
   vdm_ABALib* Open(const OdbBuilder& b, int status = 3, const std::string& path = "sets.odb")
   {
-    adapter->Add(path, b);
-    vdm_ABALib* p = vdm_ABALibBegin();
-    libs.push_back(p);
-    vdm_ABALibSetStatus(p, status);
-    vdm_ABALibOpen(p, 0, path.c_str(), 8);
-    return p;
+    return OdbLibraries::Open(b, status, path);
   }
-
-  OdbTestAdapter* adapter = nullptr;
-  std::vector<vdm_ABALib*> libs;
 };
 
 vis_IdTran* SetAt(vsy_HashTable* table, int n)
@@ -663,11 +647,9 @@ TEST_F(OdbSets, InterruptionsStopAtEachStepAndTheReleaseFreesWhatWasBuilt)
     ErrorRecorder errors;
     const std::string path = "stop" + std::to_string(k++) + ".odb";
     adapter->Add(path, SetsFixture());
-    vdm_ABALib* p = vdm_ABALibBegin();
-    libs.push_back(p);
+    vdm_ABALib* p = Lib(3);
     odbtest::Interrupter stop{s.at, {}};
     vdm_ABALibSetFunction(p, 2, odbtest::InterruptAt, &stop);
-    vdm_ABALibSetStatus(p, 3);
     vdm_ABALibOpen(p, 0, path.c_str(), 8);
     EXPECT_EQ(errors.Count(), 0u) << errors.Last();
     EXPECT_EQ(vdm_ABALibError(p), 0);
