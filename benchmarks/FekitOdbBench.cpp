@@ -8,7 +8,9 @@
 // Target: within 2x of the connect floor. ratio_* are floor time over library time, so
 // 1.0 means the library runs as fast as the floor; bytes_per_elem is what the kit holds
 // after the open. PX_ODB_BENCH_ELEMS sets the element count (default 40000; the issue's
-// size is 1000000), split over the two instances with as many nodes.
+// size is 1000000), split over the two instances with as many nodes. Each instance has
+// one element set of all its elements, with a section assignment on it (argument 1; the
+// same database without them, argument 0, is the baseline of the sets' cost).
 #include "OdbTestAdapter.h"
 #include "vdm/vdm_ABALib.h"
 #include "vis/vis_Connect.h"
@@ -34,7 +36,7 @@ int OdbBenchElems()
 
 // Instance i holds nodes and hexahedra labelled from base + 1; element k uses eight
 // nodes of a band around its own number, so that every label exists.
-odbtest::OdbBuilder OdbBenchDatabase(int numel)
+odbtest::OdbBuilder OdbBenchDatabase(int numel, bool sets)
 {
   odbtest::OdbBuilder b;
   const int per = numel / 2;
@@ -57,7 +59,13 @@ odbtest::OdbBuilder OdbBenchDatabase(int numel)
       e.connectivity.resize(8);
       for (int c = 0; c < 8; ++c) e.connectivity[std::size_t(c)] = base + 1 + (k + c * 3) % per;
     }
+    std::vector<int> labels(static_cast<std::size_t>(per));
+    for (int k = 0; k < per; ++k) labels[std::size_t(k)] = base + k + 1;
+    if (sets) b.ElementSet("ALL", {{"", labels}}).Assignment("ALL", "Section-SOLID");
   }
+  odbapi::SectionInfo solid;
+  solid.name = "Section-SOLID";
+  b.Section(solid);
   return b;
 }
 
@@ -130,7 +138,8 @@ void BM_OdbModelOpen(benchmark::State& state)
 {
   const int numel = OdbBenchElems();
   odbtest::OdbTestAdapter& adapter = odbtest::OdbTestAdapter::Install();
-  adapter.Add("bench.odb", OdbBenchDatabase(numel));
+  const bool sets = state.range(0) != 0;
+  adapter.Add("bench.odb", OdbBenchDatabase(numel, sets));
   const odbtest::OdbContent& content = *adapter.Find("bench.odb");
   double library = 0.0, connect = 0.0, read = 0.0;
   double bytes = 0.0;
@@ -144,7 +153,7 @@ void BM_OdbModelOpen(benchmark::State& state)
     vdm_ABALibOpen(p, 0, "bench.odb", 8);
     library += benchfloor::FloorNow() - t0;
     bytes = double(benchbytes::Live());
-    if (vdm_ABALibError(p) != 0 || p->odbf.numel != numel)
+    if (vdm_ABALibError(p) != 0 || p->odbf.numel != numel || p->numelemsets != (sets ? 2 : 0))
       state.SkipWithError("the database did not open whole");
     vdm_ABALibClose(p);
     vdm_ABALibEnd(p);
@@ -160,6 +169,7 @@ void BM_OdbModelOpen(benchmark::State& state)
   state.counters["bytes_per_elem"] = bytes / numel;
   odbtest::OdbTestAdapter::Restore();
 }
-BENCHMARK(BM_OdbModelOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Argument 1: with the sets and assignments; 0, without them, is the baseline.
+BENCHMARK(BM_OdbModelOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

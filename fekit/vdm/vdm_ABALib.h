@@ -167,6 +167,23 @@ struct vdm_odbFields {
   vsy_Dictionary* frameds;     /* datasets of the current frame (the library owns them) */
   vsy_Dictionary* indxdict;    /* index datasets: name -> id table (owned) */
   int numindx;
+  /* Sets, surfaces, orientations and analytic surfaces (vdmodbSets_p.h). The
+   * work dictionaries name the sets by full name; they own them until the sets
+   * are numbered into elemsets, nodesets (the record's) or sidesets, as the
+   * numbered flags say. */
+  vsy_Dictionary* elemsetdict;
+  vsy_Dictionary* nodesetdict;
+  vsy_Dictionary* sidesetdict;
+  int elemsetsnumbered, nodesetsnumbered, sidesetsnumbered;
+  vsy_HashTable* sidesets; /* face and edge sets 1..numsidesets -> vis_IdTran */
+  int numsidesets;
+  vsy_HashTable* elemdat; /* code -> vis_ElemDat; 28: beam orientation vectors */
+  vsy_HashTable* asurfs;  /* analytic surfaces 1..numasurf -> vis_ASurf */
+  int numasurf;
+  vsy_Dictionary* asurfdict; /* "instance_surface" -> vis_ASurf */
+  vsy_HashTable* settexts;   /* the "%d %s" texts the sets point at (owned) */
+  int numsettexts;
+  int setmax; /* highest n of root-assembly sets "qozElemSet<n>", "qozNodeSet<n>" */
 };
 
 /* The record, which is also the class. */

@@ -6,6 +6,7 @@
 #include "vdm/vdmodb_p.h"
 #include "vdm/vdmodbMat_p.h"
 #include "vdm/vdmodbMesh_p.h"
+#include "vdm/vdmodbSets_p.h"
 
 #include "vdm/odbapi/odbapi.h"
 #include "vdm/vdm_ABALib.h"
@@ -171,8 +172,9 @@ void Convert(vdm_ABALib* p, int status)
   // The grid function of the connectivity, materials, sections and beam profiles.
   vdm_odbProps(p);
   ReadGlobals(p);
-  // The model (instances, nodes, elements), its sets and surfaces come here.
+  // The model (instances, nodes, elements), then its sets, sections and surfaces.
   if (!vdm_odbConvertModel(p)) return;
+  if (!vdm_odbModelSets(p)) return;
   p->frame.phase = 2;
   if (vdm_odbInterrupted(p, "")) return;
   if (status == 3) return;
@@ -188,6 +190,8 @@ void ReleaseTables(vdm_ABALib* p)
   // The instance records with their label tables, the instance dictionary, the id
   // tables, the section-category dictionary with its codes and the section-point groups.
   vdm_odbMeshRelease(p);
+  // Sets, side sets, their user values and texts, element data, analytic surfaces.
+  vdm_odbSetsRelease(p);
   // Element properties, sections, coordinate systems, materials, time curves and the
   // grid function.
   vdm_odbReleaseProps(p);

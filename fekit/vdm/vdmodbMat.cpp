@@ -24,12 +24,6 @@ constexpr float kOdbMatPi = 3.14159265358979323846f;
 
 // Single precision without the undefined overflow: magnitudes beyond the float range
 // become infinite, values that are not numbers stay so.
-float OdbMatFloat(double v)
-{
-  if (std::fabs(v) > double(FLT_MAX)) return v > 0 ? HUGE_VALF : -HUGE_VALF;
-  return static_cast<float>(v);
-}
-
 // ------------------------------------------------------------------------- layouts
 // What one row of a behaviour's table gives: the value types with their lengths and a
 // fill that writes all of them, one after the other, from the row's first ncols columns;
@@ -207,7 +201,7 @@ void OdbMatBehaviour(vdm_ABALib* p, vis_MProp* m, const odbapi::MaterialTable& t
     // Young's modulus, Poisson's ratio and the isotropic conductivity are kept in single
     // precision, as the kit's other readers give them.
     if (type == 1 || type == 2 || type == 19)
-      vis_MPropSetValuef(m, type, OdbMatFloat(values[std::size_t(at)]));
+      vis_MPropSetValuef(m, type, vdm_odbprops::Narrow(values[std::size_t(at)]));
     else
       vis_MPropSetValuedv(m, type, &values[std::size_t(at)]);
     at += layout.out[o].length;
@@ -271,9 +265,9 @@ void vdm_odbDatumCoordSys(vdm_ABALib* p, const odbapi::DatumCsys& datum, int axi
   const odbapi::Vec3* rows[3] = {&datum.xAxis, &datum.yAxis, &datum.zAxis};
   float a[9], triad[9];
   for (int i = 0; i < 3; ++i) {
-    a[3 * i] = OdbMatFloat(rows[i]->x);
-    a[3 * i + 1] = OdbMatFloat(rows[i]->y);
-    a[3 * i + 2] = OdbMatFloat(rows[i]->z);
+    a[3 * i] = vdm_odbprops::Narrow(rows[i]->x);
+    a[3 * i + 1] = vdm_odbprops::Narrow(rows[i]->y);
+    a[3 * i + 2] = vdm_odbprops::Narrow(rows[i]->z);
   }
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) {
@@ -285,8 +279,9 @@ void vdm_odbDatumCoordSys(vdm_ABALib* p, const odbapi::DatumCsys& datum, int axi
       for (int k = 0; k < 3; ++k) s += float(r[3 * i + k]) * a[3 * k + j];
       triad[3 * i + j] = s;
     }
-  const float origin[3] = {OdbMatFloat(datum.origin.x), OdbMatFloat(datum.origin.y),
-                           OdbMatFloat(datum.origin.z)};
+  const float origin[3] = {vdm_odbprops::Narrow(datum.origin.x),
+                           vdm_odbprops::Narrow(datum.origin.y),
+                           vdm_odbprops::Narrow(datum.origin.z)};
   vis_CoordSysSetOriginTriad(cs, origin, triad);
 }
 

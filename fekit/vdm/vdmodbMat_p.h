@@ -16,6 +16,8 @@
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_HashTable_p.h"
 
+#include <cfloat>
+#include <cmath>
 #include <new>
 
 typedef struct vis_EProp vis_EProp;
@@ -58,6 +60,14 @@ void vdm_odbSections(vdm_ABALib* p);
 void vdm_odbBeamProfile(vdm_ABALib* p, vis_EProp* prop, const odbapi::ProfileInfo& profile);
 
 namespace vdm_odbprops {
+
+// A double in single precision without overflow: beyond the float range it becomes
+// infinite.
+inline float Narrow(double v)
+{
+  if (std::fabs(v) > double(FLT_MAX)) return v > 0 ? HUGE_VALF : -HUGE_VALF;
+  return static_cast<float>(v);
+}
 
 inline vsy_HashTable* Table(vsy_HashTable*& t)
 {

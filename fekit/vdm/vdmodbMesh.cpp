@@ -222,25 +222,6 @@ bool MeshNodes(vdm_ABALib* p, std::vector<MeshEntity>& entities)
   return true;
 }
 
-// The record of an instance name; the root assembly for an empty name, NULL for a name
-// that names nothing.
-vdm_odbInstance* MeshOwner(vdm_ABALib* p, const std::string& name)
-{
-  vdm_odbFields& o = p->odbf;
-  if (name.empty()) return o.inst[o.ninst - 1];
-  int position = 0;
-  vsy_IntDictLookup(o.instnum, name.c_str(), &position);
-  return position >= 1 && position <= o.ninst ? o.inst[position - 1] : nullptr;
-}
-
-// The global number of a node label of an instance; 0 when the instance lacks it.
-int MeshGlobalNode(vdm_odbInstance* r, int label)
-{
-  int local = 0;
-  vis_IdTranIndex(r->nodelabels, label, &local);
-  return local >= 1 && local <= r->numnode ? r->firstnode - 1 + local : 0;
-}
-
 // Step 3: display bodies.
 void MeshDisplayBodies(vdm_ABALib* p)
 {
@@ -255,8 +236,8 @@ void MeshDisplayBodies(vdm_ABALib* p)
       const odbapi::ReferenceNode& ref = c.referenceNodes[k];
       r->refnode[k] = -1;
       if (ref.label == -1) continue;
-      vdm_odbInstance* owner = MeshOwner(p, ref.instanceName);
-      const int g = owner ? MeshGlobalNode(owner, ref.label) : 0;
+      vdm_odbInstance* owner = vdm_odbOwner(p, ref.instanceName);
+      const int g = owner ? vdm_odbGlobalNode(owner, ref.label) : 0;
       if (g > 0) r->refnode[k] = g;
     }
     // A body is moved by its first reference node: without it there is nothing to show.
@@ -370,8 +351,9 @@ bool MeshElement(vdm_ABALib* p, int i, const MeshEntity& entity, int j, MeshElem
       const std::size_t at = std::size_t(k + from);
       s->global[std::size_t(k)] = 0;
       if (labels[k] == 0) continue;
-      vdm_odbInstance* owner = at < e.instanceNames.size() ? MeshOwner(p, e.instanceNames[at]) : r;
-      const int node = owner ? MeshGlobalNode(owner, labels[k]) : 0;
+      vdm_odbInstance* owner =
+          at < e.instanceNames.size() ? vdm_odbOwner(p, e.instanceNames[at]) : r;
+      const int node = owner ? vdm_odbGlobalNode(owner, labels[k]) : 0;
       if (node == 0) return MeshFail(p, SYS_ERROR_OPERATION, "Process Connect");
       s->global[std::size_t(k)] = node;
     }
@@ -627,6 +609,33 @@ void vdm_odbMeshRelease(vdm_ABALib* p)
   o.hasdisplaybody = 0;
 }
 
+vdm_odbInstance* vdm_odbOwner(vdm_ABALib* p, const std::string& name)
+{
+  vdm_odbFields& o = p->odbf;
+  if (name.empty()) return o.inst[o.ninst - 1];
+  int position = 0;
+  vsy_IntDictLookup(o.instnum, name.c_str(), &position);
+  return position >= 1 && position <= o.ninst ? o.inst[position - 1] : nullptr;
+}
+
+int vdm_odbGlobalNode(vdm_odbInstance* r, int label)
+{
+  int local = 0;
+  vis_IdTranIndex(r->nodelabels, label, &local);
+  return local >= 1 && local <= r->numnode ? r->firstnode - 1 + local : 0;
+}
+
+int vdm_odbGlobalElem(vdm_ABALib* p, vdm_odbInstance* r, int label)
+{
+  const vdm_odbFields& o = p->odbf;
+  int local = 0;
+  vis_IdTranIndex(r->elemlabels, label, &local);
+  if (local < 1 || local > r->numelem) return 0;
+  int g = 0;
+  vis_IdTranGetId(MeshTran(o.elemtran, r->index + 1), local, &g);
+  return g >= 1 && g <= o.numel ? g : 0;
+}
+
 vdm_odbInstance* vdm_odbNodeInstance(vdm_ABALib* p, int node)
 {
   const vdm_odbFields& o = p->odbf;
@@ -669,17 +678,12 @@ int vdm_odbIntPointCounts(vdm_ABALib* p)
         auto* r = block->instanceName().empty() ? o.inst[o.ninst - 1]
                                                 : static_cast<vdm_odbInstance*>(data);
         if (!r) continue;
-        vis_IdTran* tran = MeshTran(o.elemtran, r->index + 1);
         for (int k = 0; k < nelem; ++k) {
           // Labels come one per value or one per element.
           const std::size_t at = labels.size == ips.size ? std::size_t(k) * per : std::size_t(k);
           if (at >= labels.size) break;
-          int local = 0;
-          vis_IdTranIndex(r->elemlabels, labels[at], &local);
-          if (local < 1 || local > r->numelem) continue;
-          int g = 0;
-          vis_IdTranGetId(tran, local, &g);
-          if (g < 1 || g > o.numel) continue;
+          const int g = vdm_odbGlobalElem(p, r, labels[at]);
+          if (g == 0) continue;
           int count = 0;
           vis_ConnectNumEIP(p->connect, g, &count);
           int most = count;

@@ -2,6 +2,7 @@
 // section layout of an element result dataset and the index links of the outputs of a
 // frame that cover only part of the model.
 #include "vdm/vdmodbMesh_p.h"
+#include "vdm/vdmodb_p.h"
 
 #include "vdm/vdm_ABALocator.h"
 #include "vdm/vdm_Dataset.h"
@@ -29,13 +30,6 @@ constexpr int kSectByPosition = 4;
 void SectFail(vdm_ABALib* p)
 {
   vdm_LibFrameFail(&p->frame, "vdm_odbSectionLayout", SYS_ERROR_MEMORY, "Allocation");
-}
-
-int SectDatasetCount(vdm_ABALib* p)
-{
-  int n = 0;
-  vdm_LibraryGetNumDatasets(p->library, &n);
-  return n;
 }
 
 // The code list of a code table: its point count and codes 1..n, NULL without one.
@@ -121,7 +115,7 @@ void vdm_odbSectionLayout(vdm_ABALib* p, vdm_Dataset* ds, int pernode, int* hass
   char name[256];
   vdm_LibraryDefElemSect(p->library, p->sectdict, numel, 0, &p->sectcounter, o.spcounts, name,
                          p->sectgroups, o.secgroup);
-  p->numds = SectDatasetCount(p);
+  p->numds = vdm_odbDatasetCount(p);
   vdm_DatasetAddAttString(ds, "Link.Section", name);
   *hassections = 1;
   if (!irregular) return;
@@ -129,7 +123,7 @@ void vdm_odbSectionLayout(vdm_ABALib* p, vdm_Dataset* ds, int pernode, int* hass
   int made = 0;
   vdm_LibraryDefElemLays(p->library, p->laysdict, &p->layscounter, o.sectcodes, lays, &made);
   if (!made) return;
-  p->numds = SectDatasetCount(p);
+  p->numds = vdm_odbDatasetCount(p);
   vdm_DatasetAddAttString(ds, "Link.Layers", lays);
 }
 
@@ -167,7 +161,7 @@ void vdm_odbFrameSubsets(vdm_ABALib* p)
       char indexname[256];
       vdm_LibraryDefIndex(p->library, o.indxdict, enttype, &o.numindx, members, indexname);
       if (indexname[0]) {
-        p->numds = SectDatasetCount(p);
+        p->numds = vdm_odbDatasetCount(p);
         vdm_DatasetAddAttString(ds, "Link.Index", indexname);
       }
       int layout = 0;

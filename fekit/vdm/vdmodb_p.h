@@ -5,6 +5,7 @@
 
 #include "vdm/vdm_ABALib.h"
 #include "vdm/vdm_LibFrame.h"
+#include "vdm/vdm_Library.h"
 
 #include <string>
 
@@ -15,6 +16,14 @@ inline bool vdm_odbInterrupted(vdm_ABALib* p, const char* text)
 {
   vdm_LibFrameSetText(&p->frame, text);
   return vdm_LibFrameProgress(&p->frame) != 0;
+}
+
+/* The library's dataset count, as the open records it after each declaration. */
+inline int vdm_odbDatasetCount(vdm_ABALib* p)
+{
+  int n = 0;
+  vdm_LibraryGetNumDatasets(p->library, &n);
+  return n;
 }
 
 /* Reads dataset idst of the open database into data (arguments as

@@ -60,15 +60,15 @@ inline void FillDeclared(KitTestLibrary* lib, const vdm_ModelObjects& objects, i
   }
 }
 
-// The names of the datasets of the library in their order.
-inline std::vector<std::string> DatasetNames(KitTestLibrary* lib)
+// The names of the datasets of a dataset directory, or of the library, in their order.
+inline std::vector<std::string> DatasetNames(vdm_Library* dir)
 {
   std::vector<std::string> names;
   int num = 0;
-  vdm_LibraryGetNumDatasets(lib->dir, &num);
+  vdm_LibraryGetNumDatasets(dir, &num);
   for (int i = 0; i < num; ++i) {
     vdm_Dataset* ds = nullptr;
-    vdm_LibraryGetDataset(lib->dir, i, &ds);
+    vdm_LibraryGetDataset(dir, i, &ds);
     char name[256] = "";
     int64_t lrec = 0;
     int nrow = 0, ncol = 0, type = 0;
@@ -76,6 +76,11 @@ inline std::vector<std::string> DatasetNames(KitTestLibrary* lib)
     names.push_back(name);
   }
   return names;
+}
+
+inline std::vector<std::string> DatasetNames(KitTestLibrary* lib)
+{
+  return DatasetNames(lib->dir);
 }
 
 }  // namespace kittest

@@ -2,7 +2,10 @@
 // the tests' in-memory database library: instances of nodes and elements with any labels,
 // type names, node counts and section categories, root-assembly elements naming any
 // instance, display bodies and IVOL frames; then the integration-point counts and the
-// section layout of a dataset over flagged section points.
+// section layout of a dataset over flagged section points. Each instance and the root
+// assembly carry element and node sets, surfaces with any face codes, section assignments,
+// beam and material orientations and analytic surfaces of any segments; every set and side
+// set the open makes holds only element and node numbers of the model.
 #include "vdm/vdm_ABALib.h"
 #include "vdm/vdm_ABALibElemType.h"
 #include "vdm/vdm_Dataset.h"
@@ -10,6 +13,8 @@
 #include "vdm/vdm_Library.h"
 #include "vdm/vdmodbMesh_p.h"
 #include "vis/vis_Group.h"
+#include "vis/vis_IdTran.h"
+#include "vsy/vsy_HashTable.h"
 
 #include "FuzzSupport.h"
 
@@ -18,6 +23,7 @@
 #include "tests/fekit/odb/OdbTestAdapter.cpp"
 #include "tests/fekit/odb/OdbTestMesh.cpp"
 #include "tests/fekit/odb/OdbTestMat.cpp"
+#include "tests/fekit/odb/OdbTestSets.cpp"
 #include "tests/fekit/odb/OdbTestSteps.cpp"
 
 #include <string>
@@ -25,9 +31,8 @@
 
 namespace {
 
-const char* const kOdbMeshFuzzTypes[] = {"C3D27", "C3D20", "C3D15V",     "CONN3D2",
-                                         "S4R",   "B31",   "GK3D6L",     "XYZ",
-                                         "",      "CONN",  "C3D8RHT1234"};
+const char* const kOdbMeshFuzzTypes[] = {"C3D27",  "C3D20", "C3D15V", "CONN3D2", "S4R",        "B31",
+                                     "GK3D6L", "XYZ",   "",       "CONN",    "C3D8RHT1234"};
 const char* const kOdbMeshFuzzCategories[] = {"", "A", "B", "C"};
 const char* const kOdbMeshFuzzPoints[] = {
     "SNEG, Layer = 1", "Layer = 1", "Layer = 2", "Layer = 99999999",
@@ -53,9 +58,97 @@ std::string OdbMeshFuzzInstanceName(fuzz::Input& in, int ninst)
   return pick == ninst ? std::string() : std::string("NOWHERE");
 }
 
+const char* const kOdbMeshFuzzSetNames[] = {"S", "T", "qozElemSet3", "qozNodeSet9", "CS", ""};
+const char* const kOdbMeshFuzzSegments[] = {"START", "LINE", "CIRCLE", "PARABOLA", "X"};
+const char* const kOdbMeshFuzzSurfaces[] = {"SEGMENTS", "CYLINDER", "REVOLUTION", "PLANE"};
+const int kOdbMeshFuzzCodes[] = {11, 12, 13, 14, 15, 16, 101, 102, 103, 104, 1001, 1002, 1003, 0, 7};
+
+odbtest::TestMembers OdbMeshFuzzMembers(fuzz::Input& in, int ninst, bool root)
+{
+  odbtest::TestMembers members;
+  for (int k = 0, n = root ? in.Pick(3) : 1; k < n; ++k) {
+    std::vector<int> labels;
+    for (int m = 0, count = in.Pick(8); m < count; ++m) labels.push_back(OdbMeshFuzzLabel(in));
+    members.push_back({root ? OdbMeshFuzzInstanceName(in, ninst) : std::string(), labels});
+  }
+  return members;
+}
+
+std::vector<std::vector<double>> OdbMeshFuzzRows(fuzz::Input& in)
+{
+  std::vector<std::vector<double>> rows(std::size_t(in.Pick(4)));
+  for (auto& row : rows)
+    for (int k = 0, n = in.Pick(4); k < n; ++k) row.push_back(double(in.Pick(9)) - 4.0);
+  return rows;
+}
+
+void OdbMeshFuzzSets(fuzz::Input& in, odbtest::OdbBuilder& b, int ninst, bool root)
+{
+  for (int k = 0, n = in.Pick(4); k < n; ++k)
+    b.ElementSet(kOdbMeshFuzzSetNames[in.Pick(6)], OdbMeshFuzzMembers(in, ninst, root), in.Pick(2));
+  for (int k = 0, n = in.Pick(3); k < n; ++k)
+    b.NodeSet(kOdbMeshFuzzSetNames[in.Pick(6)], OdbMeshFuzzMembers(in, ninst, root), in.Pick(2));
+  for (int k = 0, n = in.Pick(3); k < n; ++k) {
+    odbtest::TestMembers labels = OdbMeshFuzzMembers(in, ninst, root), codes = labels;
+    for (auto& c : codes)
+      for (int& v : c.second) v = kOdbMeshFuzzCodes[in.Pick(15)];
+    if (in.Pick(4) == 0 && !codes.empty()) codes[0].second.resize(std::size_t(in.Pick(3)));
+    b.Surface(kOdbMeshFuzzSetNames[in.Pick(6)], labels, codes);
+  }
+  for (int k = 0, n = in.Pick(3); k < n; ++k) {
+    const bool own = in.Pick(2);
+    b.Assignment(kOdbMeshFuzzSetNames[in.Pick(6)], in.Pick(2) ? "Section-SOLID" : "SHORT",
+                 own ? OdbMeshFuzzMembers(in, ninst, root) : odbtest::TestMembers(), in.Pick(2));
+  }
+  if (root) return;
+  for (int k = 0, n = in.Pick(3); k < n; ++k)
+    b.BeamOrientation(kOdbMeshFuzzSetNames[in.Pick(6)], {1, 0, 0}, in.Pick(2));
+  for (int k = 0, n = in.Pick(3); k < n; ++k)
+    b.MaterialOrientation(kOdbMeshFuzzSetNames[in.Pick(6)], in.Pick(2) ? "CS" : "NONE", in.Pick(5) - 1,
+                          in.Pick(2) ? 1e300 : 30.0);
+  for (int k = 0, n = in.Pick(3); k < n; ++k) {
+    odbapi::AnalyticSurface a;
+    a.name = kOdbMeshFuzzSetNames[in.Pick(6)];
+    a.type = kOdbMeshFuzzSurfaces[in.Pick(4)];
+    for (int m = 0, count = in.Pick(6); m < count; ++m)
+      a.segments.push_back({kOdbMeshFuzzSegments[in.Pick(5)], OdbMeshFuzzRows(in)});
+    a.localCoordData = OdbMeshFuzzRows(in);
+    b.AnalyticSurface(a);
+  }
+}
+
+// Every id of every set of a table within 1..count, and every face or edge number of a
+// side set within 0..6.
+void OdbMeshFuzzCheckSets(vsy_HashTable* table, int nsets, int count, bool sides)
+{
+  for (int s = 1; s <= nsets; ++s) {
+    void* data = nullptr;
+    vsy_HashTableLookup(table, s, &data);
+    if (!data) __builtin_trap();
+    vis_IdTran* t = static_cast<vis_IdTran*>(data);
+    int n = 0;
+    vis_IdTranInq(t, &n);
+    for (int i = 1; i <= n; ++i) {
+      int id = 0, ent = 0;
+      vis_IdTranGetId(t, i, &id);
+      if (id < 1 || id > count) __builtin_trap();
+      if (!sides) continue;
+      vis_IdTranGetEnt(t, i, &ent);
+      if (ent < 0 || ent > 6) __builtin_trap();
+    }
+  }
+}
+
 odbtest::OdbBuilder OdbMeshFuzzDatabase(fuzz::Input& in)
 {
   odbtest::OdbBuilder b;
+  odbapi::SectionInfo solid;
+  solid.name = "Section-SOLID";
+  b.Section(solid);
+  odbapi::DatumCsys cs;
+  cs.name = "CS";
+  cs.type = 1 + in.Pick(4);
+  b.DatumCsys(cs);
   const int ninst = in.Pick(4);
   for (int i = 0; i <= ninst; ++i) {
     if (i < ninst)
@@ -83,11 +176,11 @@ odbtest::OdbBuilder OdbMeshFuzzDatabase(fuzz::Input& in)
       else
         b.RootElement(OdbMeshFuzzLabel(in), type, nodes, owners, cat);
     }
+    OdbMeshFuzzSets(in, b, ninst, i == ninst);
   }
   for (int k = 0, n = in.Pick(3); k < n; ++k) {
     std::vector<odbapi::ReferenceNode> refs;
-    for (int r = 0; r < 3; ++r)
-      refs.push_back({OdbMeshFuzzLabel(in), OdbMeshFuzzInstanceName(in, ninst)});
+    for (int r = 0; r < 3; ++r) refs.push_back({OdbMeshFuzzLabel(in), OdbMeshFuzzInstanceName(in, ninst)});
     b.DisplayBody(OdbMeshFuzzInstanceName(in, ninst), refs);
   }
   for (int f = 0, n = in.Pick(3); f < n; ++f) {
@@ -99,8 +192,7 @@ odbtest::OdbBuilder OdbMeshFuzzDatabase(fuzz::Input& in)
         labels.push_back(OdbMeshFuzzLabel(in));
         points.push_back({in.Pick(12) - 2, in.Pick(12)});
       }
-      odbtest::TestBlock block =
-          odbtest::IvolBlock(OdbMeshFuzzInstanceName(in, ninst), labels, points);
+      odbtest::TestBlock block = odbtest::IvolBlock(OdbMeshFuzzInstanceName(in, ninst), labels, points);
       if (in.Pick(4) == 0) block.blockPosition = in.Pick(6);
       if (in.Pick(4) == 0) block.elements = in.Pick(9);
       blocks.push_back(std::move(block));
@@ -125,6 +217,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   vdm_ABALibSetStatus(lib, 1);
   vdm_ABALibOpen(lib, 0, "fuzz.odb", 8);
   const int numel = lib->odbf.numel;
+  if (lib->frame.open && lib->frame.phase >= 2) {
+    OdbMeshFuzzCheckSets(lib->elemsets, lib->numelemsets, numel, false);
+    OdbMeshFuzzCheckSets(lib->nodesets, lib->numnodesets, lib->odbf.numnp, false);
+    OdbMeshFuzzCheckSets(lib->odbf.sidesets, lib->odbf.numsidesets, numel, true);
+  }
   if (lib->frame.open && lib->odbf.inst && numel > 0) {
     vdm_odbIntPointCounts(lib);
     vis_Group* group = vis_GroupBegin();

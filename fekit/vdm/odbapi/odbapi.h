@@ -88,6 +88,9 @@ class SetView {
 struct SectionAssignment {
   std::string region;  // the set name
   std::string sectionName;
+  // The region's members, where the library hands them out (a region that is no element
+  // set of its entity is otherwise known by name only); NULL when not.
+  const SetView* regionSet = nullptr;
 };
 
 struct BeamOrientation {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace odbtest {
@@ -16,7 +17,10 @@ class OdbLibraries : public ::testing::Test {
   void SetUp() override { adapter = &OdbTestAdapter::Install(); }
   void TearDown() override
   {
-    for (vdm_ABALib* p : libs) vdm_ABALibEnd(p);
+    for (vdm_ABALib* p : libs) {
+      if (p->frame.open) vdm_ABALibClose(p);
+      vdm_ABALibEnd(p);
+    }
     OdbTestAdapter::Restore();
   }
   // A library with the status of its next open, ended after the case.
@@ -25,6 +29,14 @@ class OdbLibraries : public ::testing::Test {
     vdm_ABALib* p = vdm_ABALibBegin();
     vdm_ABALibSetStatus(p, status);
     libs.push_back(p);
+    return p;
+  }
+  // A library of that status that has opened the database built, added under path.
+  vdm_ABALib* Open(const OdbBuilder& b, int status, const std::string& path)
+  {
+    adapter->Add(path, b);
+    vdm_ABALib* p = Lib(status);
+    vdm_ABALibOpen(p, 0, path.c_str(), 8);
     return p;
   }
   static const OdbCounters& Count() { return OdbTestAdapter::Counters(); }

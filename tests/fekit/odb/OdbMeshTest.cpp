@@ -410,21 +410,6 @@ TEST_F(OdbMesh, EveryRowNameGivesTheRowOfTheTableLookup)
   EXPECT_EQ(vdm_odbElemTypeRow("QQQ"), VDM_ABA_NUMELEMTYPE - 1);
 }
 
-// The progress function of the interruption test: asks for an interrupt at one text.
-struct Interrupter {
-  std::string at;
-  std::vector<std::string> seen;
-};
-
-void InterruptAt(void* lib, void* data)
-{
-  auto* self = static_cast<Interrupter*>(data);
-  char text[VDM_LIBFRAME_TEXT] = {0};
-  vdm_ABALibGetString(static_cast<vdm_ABALib*>(lib), 2, text);
-  self->seen.push_back(text);
-  if (self->at == text) vdm_ABALibInterrupt(static_cast<vdm_ABALib*>(lib));
-}
-
 TEST_F(OdbMesh, FailuresAndInterruptionsStopTheOpenWithTheModelSoFar)
 {
   struct Case {
@@ -461,8 +446,8 @@ TEST_F(OdbMesh, FailuresAndInterruptionsStopTheOpenWithTheModelSoFar)
     adapter->Add(path, c.db);
     vdm_ABALib* p = vdm_ABALibBegin();
     libs.push_back(p);
-    Interrupter stop{c.interruptAt, {}};
-    vdm_ABALibSetFunction(p, 2, InterruptAt, &stop);
+    odbtest::Interrupter stop{c.interruptAt, {}};
+    vdm_ABALibSetFunction(p, 2, odbtest::InterruptAt, &stop);
     vdm_ABALibSetStatus(p, 1);
     vdm_ABALibOpen(p, 0, path.c_str(), 8);
     if (c.report.name.empty()) {

@@ -47,6 +47,22 @@ class MemoryAssembly : public EmptyEntityViews<odbapi::Assembly> {
   {
     return content_->root.categoryList;
   }
+  std::vector<const odbapi::SetView*> elementSets() const override
+  {
+    return content_->root.elementSets();
+  }
+  std::vector<const odbapi::SetView*> nodeSets() const override
+  {
+    return content_->root.nodeSets();
+  }
+  std::vector<const odbapi::SetView*> surfaces() const override
+  {
+    return content_->root.surfaces();
+  }
+  std::vector<odbapi::SectionAssignment> sectionAssignments() const override
+  {
+    return content_->root.sectionAssignments();
+  }
   std::vector<odbapi::DatumCsys> datumCsyses() const override
   {
     adapter_.Touch("Assembly::datumCsyses");

@@ -88,10 +88,22 @@ class OdbBuilder {
   // A frame of the last step (a step is made at the first), with these "IVOL" blocks; no
   // blocks makes a frame without "IVOL".
   OdbBuilder& IvolFrame(std::vector<TestBlock> blocks);
+  // Sets, assignments, orientations and surfaces of the entity the model goes to (the
+  // last instance begun, the root assembly after Root()). An assignment names an element
+  // set of the entity (its members are that set's) or, with members, a region of its own.
+  OdbBuilder& ElementSet(std::string name, TestMembers members, bool internal = false);
+  OdbBuilder& NodeSet(std::string name, TestMembers members, bool internal = false);
+  OdbBuilder& Surface(std::string name, TestMembers labels, TestMembers codes);
+  OdbBuilder& Assignment(std::string region, std::string section, TestMembers members = {},
+                         bool internal = false);
+  OdbBuilder& BeamOrientation(std::string region, odbapi::Vec3 vector, int method = 0);
+  OdbBuilder& MaterialOrientation(std::string region, std::string csys, int axis, double angle);
+  OdbBuilder& AnalyticSurface(odbapi::AnalyticSurface surface);
   OdbContent& Edit() { return content_; }
   const OdbContent& Content() const { return content_; }
 
  private:
+  TestInstance& Target();
   OdbContent content_;
   bool toRoot_ = false;  // Node, Element and Category go to the root assembly
 };
@@ -151,6 +163,14 @@ class OdbTestAdapter : public odbapi::Provider {
   std::map<std::string, CallFault> callFaults_;
   std::map<std::string, int> calls_;
 };
+
+// A progress function of the library that asks for an interrupt at one progress text,
+// keeping every text it saw (vdm_ABALibSetFunction with 2 and the interrupter).
+struct Interrupter {
+  std::string at;
+  std::vector<std::string> seen;
+};
+void InterruptAt(void* lib, void* data);
 
 // The interface error's text that a call throws, "(nothing thrown)" when it returns.
 std::string Thrown(const std::function<void()>& call);

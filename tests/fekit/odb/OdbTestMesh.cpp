@@ -55,6 +55,11 @@ TestInstance& BuilderTarget(OdbContent& content, bool root)
 
 }  // namespace
 
+TestInstance& OdbBuilder::Target()
+{
+  return BuilderTarget(content_, toRoot_);
+}
+
 OdbBuilder& OdbBuilder::Node(int label, float x, float y, float z)
 {
   odbapi::Node n;

@@ -151,10 +151,15 @@ class VendorEntity : public Base {
   std::vector<odbapi::SectionAssignment> sectionAssignments() const override
   {
     return Guarded([&] {
+      // The regions are held as the sets are: valid until the next call.
+      regions_.clear();
       std::vector<odbapi::SectionAssignment> out;
       const odb_SequenceSectionAssignment s = entity_.sectionAssignments();
-      for (int i = 0; i < s.size(); ++i)
-        out.push_back({Text(s[i].region().name()), Text(s[i].sectionName())});
+      for (int i = 0; i < s.size(); ++i) {
+        regions_.push_back(std::make_unique<VendorSet>(s[i].region()));
+        out.push_back(
+            {Text(s[i].region().name()), Text(s[i].sectionName()), regions_.back().get()});
+      }
       return out;
     });
   }
@@ -221,7 +226,7 @@ class VendorEntity : public Base {
       return out;
     });
   }
-  mutable std::vector<std::unique_ptr<VendorSet>> elementSets_, nodeSets_, surfaces_;
+  mutable std::vector<std::unique_ptr<VendorSet>> elementSets_, nodeSets_, surfaces_, regions_;
 };
 
 class VendorInstance : public VendorEntity<odbapi::Instance, odb_Instance> {
