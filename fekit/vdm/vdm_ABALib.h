@@ -167,6 +167,21 @@ struct vdm_odbFields {
   vsy_Dictionary* frameds;     /* datasets of the current frame (the library owns them) */
   vsy_Dictionary* indxdict;    /* index datasets: name -> id table (owned) */
   int numindx;
+
+  /* The results catalogue and the entity groups of the frame being scanned
+   * (vdmodbResults_p.h), ended by vdm_odbReleaseResults. dslist: the result
+   * datasets in definition order, owned until the hand-over to the library;
+   * frametpl: those of a step's template frame too (not owned), recorded
+   * while frametplstate is 1; framedict: dataset name -> vis_Group of the
+   * entities an output of the frame covers (owned). */
+  struct vsy_List* dslist;
+  struct vsy_List* frametpl;
+  int frametplstate;
+  vsy_Dictionary* framedict;
+  /* The field output being catalogued: its name, and the first component,
+   * position value and merge kind of its name-table row (1, 0, 0 without). */
+  char foname[256];
+  int curcomp, curpos, curmerge;
 };
 
 /* The record, which is also the class. */

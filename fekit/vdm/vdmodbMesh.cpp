@@ -627,6 +627,27 @@ void vdm_odbMeshRelease(vdm_ABALib* p)
   o.hasdisplaybody = 0;
 }
 
+vdm_odbInstance* vdm_odbInstanceOf(vdm_ABALib* p, const std::string& name)
+{
+  return p->odbf.inst ? MeshOwner(p, name) : nullptr;
+}
+
+int vdm_odbGlobalNode(vdm_ABALib*, vdm_odbInstance* r, int label)
+{
+  return r ? MeshGlobalNode(r, label) : 0;
+}
+
+int vdm_odbGlobalElem(vdm_ABALib* p, vdm_odbInstance* r, int label)
+{
+  if (!r) return 0;
+  int local = 0;
+  vis_IdTranIndex(r->elemlabels, label, &local);
+  if (local < 1 || local > r->numelem) return 0;
+  int g = 0;
+  vis_IdTranGetId(MeshTran(p->odbf.elemtran, r->index + 1), local, &g);
+  return g >= 1 && g <= p->odbf.numel ? g : 0;
+}
+
 vdm_odbInstance* vdm_odbNodeInstance(vdm_ABALib* p, int node)
 {
   const vdm_odbFields& o = p->odbf;
@@ -664,22 +685,14 @@ int vdm_odbIntPointCounts(vdm_ABALib* p)
         const std::size_t per = ips.size / std::size_t(nelem);
         if (per == 0) continue;
         const odbapi::Span<int> labels = block->elementLabels();
-        void* data = nullptr;
-        vsy_DictionaryLookup(o.instdict, block->instanceName().c_str(), &data);
-        auto* r = block->instanceName().empty() ? o.inst[o.ninst - 1]
-                                                : static_cast<vdm_odbInstance*>(data);
+        vdm_odbInstance* r = MeshOwner(p, block->instanceName());
         if (!r) continue;
-        vis_IdTran* tran = MeshTran(o.elemtran, r->index + 1);
         for (int k = 0; k < nelem; ++k) {
           // Labels come one per value or one per element.
           const std::size_t at = labels.size == ips.size ? std::size_t(k) * per : std::size_t(k);
           if (at >= labels.size) break;
-          int local = 0;
-          vis_IdTranIndex(r->elemlabels, labels[at], &local);
-          if (local < 1 || local > r->numelem) continue;
-          int g = 0;
-          vis_IdTranGetId(tran, local, &g);
-          if (g < 1 || g > o.numel) continue;
+          const int g = vdm_odbGlobalElem(p, r, labels[at]);
+          if (g == 0) continue;
           int count = 0;
           vis_ConnectNumEIP(p->connect, g, &count);
           int most = count;

@@ -14,6 +14,8 @@
 
 #include "vdm/vdm_ABALib.h"
 
+#include <string>
+
 typedef struct vdm_Dataset vdm_Dataset;
 
 namespace odbapi {
@@ -57,6 +59,13 @@ int vdm_odbSectionCodes(vdm_ABALib* p, const odbapi::SectionCategory& category);
  * some integration-point block was met, else 0. Labels and instance names
  * that name nothing are passed over. */
 int vdm_odbIntPointCounts(vdm_ABALib* p);
+
+/* The record of an instance name (the root assembly for an empty name), NULL
+ * for a name that names nothing or before the model is converted; the global
+ * number of a node or element label of a record, 0 when it holds none. */
+vdm_odbInstance* vdm_odbInstanceOf(vdm_ABALib* p, const std::string& name);
+int vdm_odbGlobalNode(vdm_ABALib* p, vdm_odbInstance* r, int label);
+int vdm_odbGlobalElem(vdm_ABALib* p, vdm_odbInstance* r, int label);
 
 /* The instance record of a global node or element number, NULL outside. */
 vdm_odbInstance* vdm_odbNodeInstance(vdm_ABALib* p, int node);
