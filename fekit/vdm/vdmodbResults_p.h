@@ -124,6 +124,16 @@ void vdm_odbCountDatasets(vdm_ABALib* p);
 void vdm_odbFrameAttributes(int iglv, float steptime, float frametime, float eigenvalue,
                             float framefreq, vdm_Dataset* ds);
 void vdm_odbSetDataType(vdm_ABALib* p, int type, int apitype, vdm_Dataset* ds);
+/* Finishes a field-output dataset just defined: entered into frameds while a
+ * frame is scanned, catalogued with its locator, given the frame's values,
+ * the current output's component (and, for the imaginary part, imag 1, the
+ * complex kind as the locator's mode), its titles and strain type; an element
+ * dataset of an output whose local systems differ links to a rotation-angle
+ * companion ("Link.RotAng"), catalogued with a locator of its own unless a
+ * dataset of its name is catalogued already. section 1: the values vary over
+ * section points, and so do the companion's. */
+void vdm_odbCompleteDataset(vdm_ABALib* p, int imag, vdm_ABALocator* loc, vdm_Dataset* ds,
+                            int section);
 /* Hands every catalogued dataset to the library in definition order, a name
  * the library already holds made unique with ":" and the library's count. */
 void vdm_odbFlushDatasets(vdm_ABALib* p);
