@@ -23,6 +23,7 @@ namespace {
 constexpr int kCatGeneral = 28;
 constexpr int kCatStateVariable = 47;
 constexpr std::size_t kCatRootLength = 13;
+constexpr std::size_t kCatStateRootLength = 200;
 
 vdm_Dataset* CatAt(vsy_List* list, int position)
 {
@@ -50,7 +51,9 @@ void vdm_odbResultName(const char* name, char* root, int* type)
   const std::size_t length = std::strlen(name);
   if (std::strncmp(name, "SDV", 3) == 0) {
     *type = kCatStateVariable;
-    const std::size_t n = length < 255 ? length : 255;
+    // The whole name, up to what leaves a dataset name room for its entity and ids: cut
+    // further, the node and element datasets of every frame would share one name.
+    const std::size_t n = length < kCatStateRootLength ? length : kCatStateRootLength;
     std::memcpy(root, name, n);
     root[n] = '\0';
     return;
@@ -278,4 +281,9 @@ void vdm_odbReleaseResults(vdm_ABALib* p)
   o.frametpl = nullptr;
   o.frametplstate = 0;
   vdm_odbFrameGroupsClear(p);
+  o.foname[0] = o.fodesc[0] = o.stepname[0] = o.framedesc[0] = o.stepdesc[0] = '\0';
+  o.curcomp = o.curpos = o.curmerge = o.curshear = o.cplxkind = o.localcsys = 0;
+  o.inframe = o.iglv = 0;
+  o.steptime = o.frametime = o.eigenvalue = o.framefreq = 0.0f;
+  o.numrotang = o.numrotangel = o.numrotangeip = 0;
 }

@@ -335,6 +335,16 @@ void vdm_odbCheckLocalSystems(vdm_ABALib* p, const odbapi::FieldOutput& field, c
   }
 }
 
+int vdm_odbShapeFace(int shape, int face)
+{
+  // The database numbers the faces of each shape in an order of its own.
+  static const int faces[8][6] = {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {1, 2, 3, 0, 0, 0},
+                                  {1, 2, 3, 4, 0, 0}, {1, 2, 4, 3, 0, 0}, {0, 0, 0, 0, 0, 0},
+                                  {1, 2, 3, 5, 4, 0}, {1, 2, 3, 6, 4, 5}};
+  if (shape < 0 || shape > 7 || face < 1 || face > 6) return 0;
+  return faces[shape][face - 1];
+}
+
 void vdm_odbFrameGroupsClear(vdm_ABALib* p)
 {
   vdm_odbFields& o = p->odbf;

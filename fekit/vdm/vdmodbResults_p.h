@@ -60,6 +60,11 @@ void vdm_odbClassifyOutput(vdm_ABALib* p, const odbapi::FieldOutput& field, vdm_
 void vdm_odbCheckLocalSystems(vdm_ABALib* p, const odbapi::FieldOutput& field, const int range[2],
                               int kind, int* differ, int excludeip);
 
+/* The kit's face number of the database's face 1..6 of an element of a kit
+ * shape (2 triangle .. 7 hexahedron); 0 for a face the shape does not have
+ * and for points, lines and pyramids. */
+int vdm_odbShapeFace(int shape, int face);
+
 /* The rotation matrix (row by row) of a local-system value: a quaternion x,
  * y, z, w for m 4, else a planar rotation z, w. */
 void vdm_odbQuatToMatrix(int m, const double* values, double matrix[9]);
@@ -68,7 +73,8 @@ void vdm_odbQuatToMatrix(int m, const double* values, double matrix[9]);
  * (the output is skipped) for a name holding "Extrap. ", 47 with the whole
  * name as root for a name beginning "SDV", else 28 with the name's first 13
  * characters, blanks, full stops and colons turned into underscores, as root
- * (root holds 256 bytes; the SDV root is cut to 255 characters). */
+ * (root holds 256 bytes; an SDV root is cut to 200 characters, which leaves
+ * every dataset name room for its entity and ids). */
 void vdm_odbResultName(const char* name, char* root, int* type);
 
 /* A row of the tables of output names: the kit quantity, the component count

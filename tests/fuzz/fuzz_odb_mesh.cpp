@@ -1,14 +1,16 @@
 // Output-database models of arbitrary content opened by the Abaqus result library through
 // the tests' in-memory database library: instances of nodes and elements with any labels,
 // type names, node counts and section categories, root-assembly elements naming any
-// instance, display bodies and IVOL frames; then the integration-point counts and the
-// section layout of a dataset over flagged section points.
+// instance, display bodies, IVOL frames and field outputs of any blocks; then the
+// integration-point counts, the section layout of a dataset over flagged section points
+// and the classification of every field output.
 #include "vdm/vdm_ABALib.h"
 #include "vdm/vdm_ABALibElemType.h"
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_DatasetResult.h"
 #include "vdm/vdm_Library.h"
 #include "vdm/vdmodbMesh_p.h"
+#include "vdm/vdmodbResults_p.h"
 #include "vis/vis_Group.h"
 
 #include "FuzzSupport.h"
@@ -50,6 +52,41 @@ std::string OdbFuzzInstanceName(fuzz::Input& in, int ninst)
   const int pick = in.Pick(ninst + 2);
   if (pick < ninst) return "P" + std::to_string(pick);
   return pick == ninst ? std::string() : std::string("NOWHERE");
+}
+
+const char* const kOdbFuzzFieldNames[] = {"S",       "U",        "UR3", "SDV1",   "Extrap. S",
+                                          "A B.C:D", "S_OUTPUT", "",    "STATUS", "PDLOAD"};
+
+// A frame of field outputs of any data type, with blocks at any position over any
+// instance name, with label arrays and element counts that need not agree, any section
+// point, values in either precision and local systems of any width.
+void OdbFuzzFields(fuzz::Input& in, odbtest::OdbBuilder& b, int ninst)
+{
+  if (in.Pick(2) == 0) return;
+  b.Step("Fields").Frame(1, 0.0, "");
+  for (int f = 0, n = in.Pick(4); f < n; ++f) {
+    b.Field(kOdbFuzzFieldNames[in.Pick(10)], in.Pick(11), {}, in.Pick(4) == 0);
+    for (int k = 0, m = in.Pick(4); k < m; ++k) {
+      std::vector<int> labels;
+      for (int e = 0, count = in.Pick(10); e < count; ++e) labels.push_back(OdbFuzzLabel(in));
+      b.Block(in.Pick(10), OdbFuzzInstanceName(in, ninst), labels, 1 + in.Pick(6));
+      if (in.Pick(3) == 0) {
+        std::vector<int> elements, nodes;
+        for (int e = 0, count = in.Pick(12); e < count; ++e) elements.push_back(OdbFuzzLabel(in));
+        for (int e = 0, count = in.Pick(12); e < count; ++e) nodes.push_back(OdbFuzzLabel(in));
+        b.BlockLabels(elements, nodes, in.Pick(6) - 1);
+      }
+      if (in.Pick(3) == 0) b.BlockSectionPoint(in.Pick(4) == 0 ? in.Int32() : in.Pick(8) - 1);
+      const bool dbl = in.Pick(2) != 0;
+      if (dbl) b.BlockDouble();
+      if (in.Pick(2)) {
+        std::vector<double> lcs;
+        for (int v = 0, count = in.Pick(48); v < count; ++v)
+          lcs.push_back((in.Pick(201) - 100) / 50.0);
+        b.BlockLocalSystems(lcs, dbl);
+      }
+    }
+  }
 }
 
 odbtest::OdbBuilder OdbFuzzDatabase(fuzz::Input& in)
@@ -104,6 +141,7 @@ odbtest::OdbBuilder OdbFuzzDatabase(fuzz::Input& in)
     }
     b.IvolFrame(blocks);
   }
+  OdbFuzzFields(in, b, ninst);
   return b;
 }
 
@@ -138,6 +176,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     lib->odbf.secgroup = nullptr;
     vis_GroupEnd(group);
+    // Every field output classified, with the switches that change the positions read.
+    lib->switches[1] = in.Pick(2);
+    lib->switches[3] = in.Pick(2);
+    for (const odbapi::Step* step : odbtest::StepViews(*adapter.Find("fuzz.odb")))
+      for (const odbapi::Frame* frame : step->frames())
+        for (const odbapi::FieldOutput* field : frame->fieldOutputs()) {
+          vdm_odbOutputClass c;
+          c.allnodes = 0;
+          vdm_odbFrameGroups(lib, field->name().c_str(), 1, 2, &c.nodegroup, c.nodename,
+                             &c.elemgroup, c.elemname);
+          int differ = in.Pick(2);
+          vdm_odbClassifyOutput(lib, *field, &c, &differ, in.Pick(2));
+        }
+    vdm_odbFrameGroupsClear(lib);
   }
   vdm_ABALibError(lib);
   if (lib->frame.open) vdm_ABALibClose(lib);

@@ -65,7 +65,7 @@ TEST(OdbResultName, NamesWithoutATableRowBecomeAQuantityAndARoot)
       {"ab", 28, "ab"},
       {"", 28, ""},
       {std::string(1000, 'Q'), 28, std::string(13, 'Q')},
-      {"SDV" + std::string(1000, '9'), 47, "SDV" + std::string(252, '9')},
+      {"SDV" + std::string(1000, '9'), 47, "SDV" + std::string(197, '9')},
   };
   for (const Case& t : cases) {
     SCOPED_TRACE(t.name.substr(0, 40));
@@ -295,7 +295,7 @@ TEST_F(OdbCatalogue, FrameGroupsNameTheOutputsDatasetsAndFindTheirGroups)
 {
   vdm_ABALib* p = Open();
   struct Case {
-    const char* name;
+    std::string name;
     const char* nodetext;  // expected within the node dataset name, "" for no names
   };
   const std::vector<Case> cases = {
@@ -304,13 +304,14 @@ TEST_F(OdbCatalogue, FrameGroupsNameTheOutputsDatasetsAndFindTheirGroups)
       {"VVF_OUTPUT", "Volume,Filtered"},
       {"MY OUT.PUT:1", "MY_OUT_PUT_1"},
       {"Extrap. S", ""},
+      {"SDV" + std::string(600, '7'), "SDV777"},
   };
   for (const Case& t : cases) {
-    SCOPED_TRACE(t.name);
+    SCOPED_TRACE(t.name.substr(0, 20));
     vis_Group* ng = reinterpret_cast<vis_Group*>(1);
     vis_Group* eg = ng;
     char nodename[256], elemname[256];
-    vdm_odbFrameGroups(p, t.name, 2, 3, &ng, nodename, &eg, elemname);
+    vdm_odbFrameGroups(p, t.name.c_str(), 2, 3, &ng, nodename, &eg, elemname);
     EXPECT_EQ(ng, nullptr);
     EXPECT_EQ(eg, nullptr);
     if (!t.nodetext[0]) {

@@ -390,6 +390,26 @@ TEST_F(OdbClassify, LocalSystemsDifferOnlyBeyondTheTolerance)
   }
 }
 
+TEST(OdbShapeFace, DatabaseFacesBecomeTheKitsFacesOfEachShape)
+{
+  struct Case {
+    int shape;
+    std::vector<int> faces;  // kit faces of database faces 1..6
+  };
+  const std::vector<Case> cases = {
+      {2, {1, 2, 3, 0, 0, 0}}, {3, {1, 2, 3, 4, 0, 0}}, {4, {1, 2, 4, 3, 0, 0}},
+      {6, {1, 2, 3, 5, 4, 0}}, {7, {1, 2, 3, 6, 4, 5}}, {0, {0, 0, 0, 0, 0, 0}},
+      {1, {0, 0, 0, 0, 0, 0}}, {5, {0, 0, 0, 0, 0, 0}}, {8, {0, 0, 0, 0, 0, 0}},
+  };
+  for (const Case& t : cases)
+    for (int f = 1; f <= 6; ++f)
+      EXPECT_EQ(vdm_odbShapeFace(t.shape, f), t.faces[std::size_t(f - 1)])
+          << "shape " << t.shape << " face " << f;
+  EXPECT_EQ(vdm_odbShapeFace(7, 0), 0);
+  EXPECT_EQ(vdm_odbShapeFace(7, 7), 0);
+  EXPECT_EQ(vdm_odbShapeFace(-1, 1), 0);
+}
+
 TEST(OdbQuatToMatrix, QuaternionsAndPlanarRotationsGiveRotationMatrices)
 {
   struct Case {
