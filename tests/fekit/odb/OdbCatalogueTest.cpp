@@ -1,6 +1,7 @@
 // Result names of output-database field outputs and the catalogue of result datasets: the
 // name rule and the name tables, the groups of a frame, merging a further output into a
 // dataset, frame values, titles, rotation-angle companions and the hand-over.
+#include "OdbLibraryFixture.h"
 #include "OdbTestAdapter.h"
 #include "fekit/DatasetAttrSupport.h"
 #include "vdm/vdm_ABALib.h"
@@ -23,7 +24,6 @@
 namespace {
 
 using odbtest::OdbBuilder;
-using odbtest::OdbTestAdapter;
 
 // An attribute's text, "(none)" when the dataset lacks it.
 std::string CatAttr(vdm_Dataset* ds, const std::string& name)
@@ -38,6 +38,16 @@ std::string CatName(vdm_Dataset* ds)
   char name[256];
   vdm_DatasetGetName(ds, name);
   return name;
+}
+
+// A dataset's record length, rows and columns as "lrec/nrow/ncol".
+std::string CatSize(vdm_Dataset* ds)
+{
+  int64_t lrec = 0;
+  int nrow = 0, ncol = 0, storage = 0;
+  char name[256];
+  vdm_DatasetInq(ds, name, &lrec, &nrow, &ncol, &storage);
+  return std::to_string(lrec) + "/" + std::to_string(nrow) + "/" + std::to_string(ncol);
 }
 
 vdm_Dataset* CatElemDataset(int id1, int id2, int nrow = 6)
@@ -146,17 +156,8 @@ TEST(OdbNameTable, RowsMatchByPrefixFollowedByTheEndOrABlank)
   EXPECT_EQ(vdm_odbWholeElemRow("STATUS "), nullptr);
 }
 
-class OdbCatalogue : public ::testing::Test {
+class OdbCatalogue : public odbtest::OdbLibraries {
  protected:
-  void SetUp() override { adapter = &OdbTestAdapter::Install(); }
-  void TearDown() override
-  {
-    for (vdm_ABALib* p : libs) {
-      if (p->frame.open) vdm_ABALibClose(p);
-      vdm_ABALibEnd(p);
-    }
-    OdbTestAdapter::Restore();
-  }
   // A library holding the model of two hexahedra and a shell (elements 1..3), opened for
   // the model only: its catalogue starts empty.
   vdm_ABALib* Open()
@@ -167,12 +168,7 @@ class OdbCatalogue : public ::testing::Test {
     b.Element(1, "C3D8", {1, 2, 3, 4, 5, 6, 7, 8});
     b.Element(2, "C3D8", {5, 6, 7, 8, 9, 10, 11, 12});
     b.Element(3, "S4R", {1, 2, 3, 4});
-    const std::string path = "catalogue" + std::to_string(libs.size()) + ".odb";
-    adapter->Add(path, b);
-    vdm_ABALib* p = vdm_ABALibBegin();
-    libs.push_back(p);
-    vdm_ABALibSetStatus(p, 3);
-    vdm_ABALibOpen(p, 0, path.c_str(), 8);
+    vdm_ABALib* p = OpenDatabase(b, "catalogue" + std::to_string(libs.size()) + ".odb", 3);
     EXPECT_EQ(vdm_ABALibError(p), 0);
     vdm_odbCountDatasets(p);
     return p;
@@ -183,9 +179,6 @@ class OdbCatalogue : public ::testing::Test {
     if (list) vsy_ListCount(list, &n);
     return n;
   }
-
-  OdbTestAdapter* adapter = nullptr;
-  std::vector<vdm_ABALib*> libs;
 };
 
 TEST_F(OdbCatalogue, DatasetsOfOneNameStayTwoInTheLibrary)
@@ -356,14 +349,9 @@ TEST_F(OdbCatalogue, AFurtherComponentMergesIntoTheDatasetOfItsName)
   }
   vdm_odbMergeDataset(p, 1, 0, 1, 0, nullptr, "", 0, 1, 2, 0, 3, &merged);
   EXPECT_EQ(merged, 1);
-  int64_t lrec = 0;
-  int nrow = 0, ncol = 0, storage = 0;
-  char name[256];
-  vdm_DatasetInq(ds, name, &lrec, &nrow, &ncol, &storage);
-  EXPECT_EQ(lrec, 36);
-  EXPECT_EQ(nrow, 3);
-  EXPECT_EQ(ncol, 12);
+  EXPECT_EQ(CatSize(ds), "36/3/12");
   int ncomp = 0;
+  char name[256];
   vdm_ABALocatorGetNumComp(loc, &ncomp);
   ASSERT_EQ(ncomp, 1);
   int a = 0, b = 0, c = 0;
@@ -372,9 +360,7 @@ TEST_F(OdbCatalogue, AFurtherComponentMergesIntoTheDatasetOfItsName)
   EXPECT_EQ(a, 4);
   // A row count no larger keeps the size.
   vdm_odbMergeDataset(p, 1, 0, 1, 0, nullptr, "", 0, 1, 2, 0, 2, &merged);
-  vdm_DatasetInq(ds, name, &lrec, &nrow, &ncol, &storage);
-  EXPECT_EQ(nrow, 3);
-  EXPECT_EQ(lrec, 36);
+  EXPECT_EQ(CatSize(ds), "36/3/12");
 }
 
 TEST_F(OdbCatalogue, ACompletedDatasetCarriesItsFrameTitlesAndRotationCompanion)
@@ -418,12 +404,7 @@ TEST_F(OdbCatalogue, ACompletedDatasetCarriesItsFrameTitlesAndRotationCompanion)
   auto* companion = static_cast<vdm_Dataset*>(data);
   EXPECT_EQ(CatName(companion), "ROT_ANG.E:1");
   EXPECT_EQ(CatAttr(first, "Link.RotAng"), "ROT_ANG.E:1");
-  int64_t lrec = 0;
-  int nrow = 0, ncol = 0, storage = 0;
-  char name[256];
-  vdm_DatasetInq(companion, name, &lrec, &nrow, &ncol, &storage);
-  EXPECT_EQ(nrow, 3);
-  EXPECT_EQ(ncol, 3);
+  EXPECT_EQ(CatSize(companion), "9/3/3");  // three angles for each of the three elements
   void* ptr = nullptr;
   vdm_DatasetGetPtr(companion, &ptr);
   ASSERT_NE(ptr, nullptr);
@@ -461,8 +442,8 @@ TEST_F(OdbCatalogue, ACompletedDatasetCarriesItsFrameTitlesAndRotationCompanion)
   EXPECT_EQ(CatAttr(en, "Link.RotAng"), "ROT_ANG.EL:1");
   vsy_ListGet(o.dslist, 6, &data);
   ASSERT_NE(data, nullptr);
-  vdm_DatasetInq(static_cast<vdm_Dataset*>(data), name, &lrec, &nrow, &ncol, &storage);
-  EXPECT_EQ(lrec, 3 * 20);  // three values for each of the 20 element nodes
+  // Three values for each of the 20 element nodes.
+  EXPECT_EQ(CatSize(static_cast<vdm_Dataset*>(data)), "60/3/3");
   vdm_Dataset* node = nullptr;
   vdm_DatasetDefNodeResult(0, 1, 0, nullptr, "", 0, 0, 0, 0, 3, 12, 1, 5, 0, &node);
   vdm_odbCompleteDataset(p, 0, vdm_ABALocatorBegin(), node, 0);

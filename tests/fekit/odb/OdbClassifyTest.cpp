@@ -1,6 +1,7 @@
 // Field outputs of an output database classified: positions, the entities they cover,
 // their section points and whether their local systems differ from the kit's own; and the
 // rotation of a local-system value.
+#include "OdbLibraryFixture.h"
 #include "OdbTestAdapter.h"
 #include "vdm/vdm_ABALib.h"
 #include "vdm/vdmodbResults_p.h"
@@ -19,7 +20,6 @@
 namespace {
 
 using odbtest::OdbBuilder;
-using odbtest::OdbTestAdapter;
 
 // One instance: a unit hexahedron (element 1, nodes 1..8), a square shell with two
 // section points in the xy plane (element 2, nodes 11..14) and a beam (element 3, nodes
@@ -55,17 +55,8 @@ std::vector<double> Repeat(const std::vector<double>& v, int n)
   return out;
 }
 
-class OdbClassify : public ::testing::Test {
+class OdbClassify : public odbtest::OdbLibraries {
  protected:
-  void SetUp() override { adapter = &OdbTestAdapter::Install(); }
-  void TearDown() override
-  {
-    for (vdm_ABALib* p : libs) {
-      if (p->frame.open) vdm_ABALibClose(p);
-      vdm_ABALibEnd(p);
-    }
-    OdbTestAdapter::Restore();
-  }
   // The model with one field output built by fill, opened with flags; the output is
   // classified and the library returned.
   vdm_ABALib* Classify(const std::function<void(OdbBuilder&)>& fill, int flags,
@@ -74,12 +65,7 @@ class OdbClassify : public ::testing::Test {
     OdbBuilder b = ClassModel();
     fill(b);
     const std::string path = "classify" + std::to_string(libs.size()) + ".odb";
-    adapter->Add(path, b);
-    vdm_ABALib* p = vdm_ABALibBegin();
-    libs.push_back(p);
-    vdm_ABALibSetStatus(p, 3);
-    vdm_ABALibSetFlags(p, flags);
-    vdm_ABALibOpen(p, 0, path.c_str(), 8);
+    vdm_ABALib* p = OpenDatabase(b, path, 3, flags);
     EXPECT_EQ(vdm_ABALibError(p), 0);
     const odbapi::Frame* frame = odbtest::StepViews(*adapter->Find(path))[0]->frames()[0];
     // Covering all nodes is the caller's to clear.
@@ -90,9 +76,6 @@ class OdbClassify : public ::testing::Test {
     vdm_odbClassifyOutput(p, *frame->fieldOutputs()[0], c, differ, excludeip);
     return p;
   }
-
-  OdbTestAdapter* adapter = nullptr;
-  std::vector<vdm_ABALib*> libs;
 };
 
 int Members(vis_Group* g)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace odbtest {
@@ -16,7 +17,11 @@ class OdbLibraries : public ::testing::Test {
   void SetUp() override { adapter = &OdbTestAdapter::Install(); }
   void TearDown() override
   {
-    for (vdm_ABALib* p : libs) vdm_ABALibEnd(p);
+    // The end of a library does not close it: an open one is closed first.
+    for (vdm_ABALib* p : libs) {
+      if (p->frame.open) vdm_ABALibClose(p);
+      vdm_ABALibEnd(p);
+    }
     OdbTestAdapter::Restore();
   }
   // A library with the status of its next open, ended after the case.
@@ -25,6 +30,16 @@ class OdbLibraries : public ::testing::Test {
     vdm_ABALib* p = vdm_ABALibBegin();
     vdm_ABALibSetStatus(p, status);
     libs.push_back(p);
+    return p;
+  }
+  // The database b added under path and opened by a new library with status and flags.
+  vdm_ABALib* OpenDatabase(const OdbBuilder& b, const std::string& path, int status = 1,
+                           int flags = 0)
+  {
+    adapter->Add(path, b);
+    vdm_ABALib* p = Lib(status);
+    if (flags) vdm_ABALibSetFlags(p, flags);
+    vdm_ABALibOpen(p, 0, path.c_str(), 8);
     return p;
   }
   static const OdbCounters& Count() { return OdbTestAdapter::Counters(); }

@@ -1,6 +1,7 @@
 // The output database's mesh in the library: instances and the root assembly numbered
 // globally, element types, section categories and points, display bodies, the failures
 // of the conversion, the section-point code tables and the integration-point counts.
+#include "OdbLibraryFixture.h"
 #include "OdbTestAdapter.h"
 #include "fekit/DatasetAttrSupport.h"
 #include "fekit/KitTestSupport.h"
@@ -83,29 +84,12 @@ OdbBuilder MeshFixture()
   return b;
 }
 
-class OdbMesh : public ::testing::Test {
+class OdbMesh : public odbtest::OdbLibraries {
  protected:
-  void SetUp() override { adapter = &OdbTestAdapter::Install(); }
-  void TearDown() override
-  {
-    for (vdm_ABALib* p : libs) {
-      if (p->frame.open) vdm_ABALibClose(p);
-      vdm_ABALibEnd(p);
-    }
-    OdbTestAdapter::Restore();
-  }
   vdm_ABALib* Open(const OdbBuilder& b, const std::string& path = "mesh.odb")
   {
-    adapter->Add(path, b);
-    vdm_ABALib* p = vdm_ABALibBegin();
-    libs.push_back(p);
-    vdm_ABALibSetStatus(p, 1);
-    vdm_ABALibOpen(p, 0, path.c_str(), 8);
-    return p;
+    return OpenDatabase(b, path);
   }
-
-  OdbTestAdapter* adapter = nullptr;
-  std::vector<vdm_ABALib*> libs;
 };
 
 int ElemAssoc(vis_Connect* c, int type, int e)
