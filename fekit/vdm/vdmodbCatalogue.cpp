@@ -260,9 +260,13 @@ void vdm_odbFlushDatasets(vdm_ABALib* p)
     for (int i = 0; i <= last; ++i) {
       vdm_Dataset* ds = CatAt(o.dslist, i);
       if (!ds) continue;
-      int number = 0;
+      int number = 0, before = 0, after = 0;
       vdm_LibraryUniqueDatasetName(p->library, ds, &number);
+      vdm_LibraryGetNumDatasets(p->library, &before);
       vdm_LibraryAddDataset(p->library, ds);
+      vdm_LibraryGetNumDatasets(p->library, &after);
+      // A dataset the library refuses (one of no values) would be owned by nobody.
+      if (after == before) CatEndDataset(ds);
     }
     // The library owns them now.
     vsy_ListEnd(o.dslist);

@@ -444,6 +444,28 @@ TEST_F(OdbCatalogue, ACompletedDatasetCarriesItsFrameTitlesAndRotationCompanion)
   ASSERT_NE(data, nullptr);
   // Three values for each of the 20 element nodes.
   EXPECT_EQ(CatSize(static_cast<vdm_Dataset*>(data)), "60/3/3");
+  // The model has no integration-point counts: this companion holds no values, and the
+  // library refuses it at the hand-over, which must not leave it owned by nobody.
+  vdm_Dataset* ip = nullptr;
+  vdm_DatasetDefElemIPResult(0, 35, 0, nullptr, "", 0, 0, 0, 0, 0, 6 * 3, 6, 3, 1, 7, 0, &ip);
+  vdm_odbCompleteDataset(p, 0, vdm_ABALocatorBegin(), ip, 0);
+  EXPECT_EQ(CatAttr(ip, "Link.RotAng"), "ROT_ANG.EIP:1");
+
+  // Values over section points: the companion holds one set of angles per flagged point.
+  vis_Group* points = vis_GroupBegin();
+  vis_GroupDef(points, 3, SYS_ELEM, SYS_FACE);
+  vis_GroupSetEntFlag(points, 1, 1, 1);
+  vis_GroupSetEntFlag(points, 1, 2, 1);
+  o.secgroup = points;
+  o.numrotang = 10;
+  vdm_Dataset* layered = CatElemDataset(1, 8);
+  vdm_odbCompleteDataset(p, 0, vdm_ABALocatorBegin(), layered, 1);
+  o.secgroup = nullptr;
+  vis_GroupEnd(points);
+  vsy_ListGet(o.dslist, Listed(o.dslist) - 1, &data);
+  EXPECT_EQ(CatName(static_cast<vdm_Dataset*>(data)), "ROT_ANG.E:11");
+  EXPECT_EQ(CatSize(static_cast<vdm_Dataset*>(data)), "12/3/3");
+
   vdm_Dataset* node = nullptr;
   vdm_DatasetDefNodeResult(0, 1, 0, nullptr, "", 0, 0, 0, 0, 3, 12, 1, 5, 0, &node);
   vdm_odbCompleteDataset(p, 0, vdm_ABALocatorBegin(), node, 0);
@@ -455,11 +477,12 @@ TEST_F(OdbCatalogue, ACompletedDatasetCarriesItsFrameTitlesAndRotationCompanion)
   vdm_odbCompleteDataset(p, 0, vdm_ABALocatorBegin(), plain, 0);
   EXPECT_EQ(CatAttr(plain, "Link.RotAng"), "(none)");
   const int listed = Listed(o.dslist);
+  int inlib = 0, before = 0;
+  vdm_LibraryGetNumDatasets(p->library, &before);
   vdm_odbFlushDatasets(p);
-  int inlib = 0;
   vdm_LibraryGetNumDatasets(p->library, &inlib);
   EXPECT_EQ(p->numds, inlib);
-  EXPECT_GE(inlib, listed);
+  EXPECT_EQ(inlib, before + listed - 1);  // all but the companion of no values
   vsy_DictionaryEnd(o.frameds);
   o.frameds = nullptr;
 }
