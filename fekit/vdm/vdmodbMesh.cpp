@@ -696,8 +696,11 @@ int vdm_odbIntPointCounts(vdm_ABALib* p)
           int count = 0;
           vis_ConnectNumEIP(p->connect, g, &count);
           int most = count;
-          for (std::size_t v = 0; v < per; ++v)
-            if (ips[std::size_t(k) * per + v] > most) most = ips[std::size_t(k) * per + v];
+          for (std::size_t v = 0; v < per; ++v) {
+            // A number beyond the section-code range is no point the kit can keep apart.
+            const int ip = ips[std::size_t(k) * per + v];
+            if (ip > most && ip <= kSpMaxNumber) most = ip;
+          }
           if (most != count) vis_ConnectSetNumEIP(p->connect, g, most);
         }
       }

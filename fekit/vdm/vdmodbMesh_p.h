@@ -57,7 +57,8 @@ int vdm_odbSectionCodes(vdm_ABALib* p, const odbapi::SectionCategory& category);
 /* Raises each element's integration-point count to the highest point number
  * of its "IVOL" values in every frame of every step that holds "IVOL"; 1 when
  * some integration-point block was met, else 0. Labels and instance names
- * that name nothing are passed over. */
+ * that name nothing, and point numbers beyond 2^24 - 1 (the section-code
+ * range), are passed over. */
 int vdm_odbIntPointCounts(vdm_ABALib* p);
 
 /* The record of an instance name (the root assembly for an empty name), NULL

@@ -553,14 +553,15 @@ TEST_F(OdbMesh, IntegrationPointCountsComeFromIvolWhereFramesHoldIt)
   b.IvolFrame({odbtest::IvolBlock("PART-A", {1, 2}, {{1, 2, 8}, {3}}),
                odbtest::IvolBlock("", {31}, {{2}}), odbtest::IvolBlock("NOWHERE", {1}, {{30}}),
                odbtest::IvolBlock("PART-B", {999}, {{30}})});
-  b.Step("Step-2").IvolFrame({odbtest::IvolBlock("PART-A", {3}, {{4}})});
+  // A point number beyond the section-code range names no point the kit can keep.
+  b.Step("Step-2").IvolFrame({odbtest::IvolBlock("PART-A", {3, 4}, {{4}, {1 << 24}})});
   vdm_ABALib* p = Open(b);
   ASSERT_EQ(vdm_ABALibError(p), 0);
   vis_ConnectSetNumEIP(p->connect, 1, 4);
   vis_ConnectSetNumEIP(p->connect, 2, 9);
   vis_ConnectSetNumEIP(p->connect, 3, 9);
   EXPECT_EQ(vdm_odbIntPointCounts(p), 1);
-  const int expected[][2] = {{1, 8}, {2, 9}, {3, 9}, {15, 2}, {6, 0}};
+  const int expected[][2] = {{1, 8}, {2, 9}, {3, 9}, {4, 0}, {15, 2}, {6, 0}};
   for (const auto& e : expected) {
     int count = -1;
     vis_ConnectNumEIP(p->connect, e[0], &count);
