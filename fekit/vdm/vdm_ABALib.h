@@ -184,6 +184,33 @@ struct vdm_odbFields {
   vsy_HashTable* settexts;   /* the "%d %s" texts the sets point at (owned) */
   int numsettexts;
   int setmax; /* highest n of root-assembly sets "qozElemSet<n>", "qozNodeSet<n>" */
+
+  /* The results catalogue and the entity groups of the frame being scanned
+   * (vdmodbResults_p.h), ended by vdm_odbReleaseResults. dslist: the result
+   * datasets in definition order, owned until the hand-over to the library;
+   * frametpl: those of a step's template frame too (not owned), recorded
+   * while frametplstate is 1; framedict: dataset name -> vis_Group of the
+   * entities an output of the frame covers (owned). */
+  struct vsy_List* dslist;
+  struct vsy_List* frametpl;
+  int frametplstate;
+  vsy_Dictionary* framedict;
+  /* The field output being catalogued: its name, and the first component,
+   * position value and merge kind of its name-table row (1, 0, 0 without). */
+  char foname[256];
+  int curcomp, curpos, curmerge;
+  /* What a completed dataset is given: the frame being scanned (inframe 1
+   * while its outputs are), the kind of its values (iglv 1 load factor, 2
+   * frequency, else time) and the values themselves, the texts of the output,
+   * the step and the frame, the output's strain type, complex kind (0 real, 1
+   * two datasets, 5 interleaved) and local systems (0 none, 1 the elements'
+   * own, 2 different), and the counters of the rotation-angle companions of
+   * element, element-node and integration-point datasets. */
+  int inframe, iglv;
+  float steptime, frametime, eigenvalue, framefreq;
+  char fodesc[256], stepname[256], framedesc[256], stepdesc[256];
+  int curshear, cplxkind, localcsys;
+  int numrotang, numrotangel, numrotangeip;
 };
 
 /* The record, which is also the class. */

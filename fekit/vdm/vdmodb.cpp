@@ -7,6 +7,7 @@
 #include "vdm/vdmodbMat_p.h"
 #include "vdm/vdmodbMesh_p.h"
 #include "vdm/vdmodbSets_p.h"
+#include "vdm/vdmodbResults_p.h"
 
 #include "vdm/odbapi/odbapi.h"
 #include "vdm/vdm_ABALib.h"
@@ -195,6 +196,8 @@ void ReleaseTables(vdm_ABALib* p)
   // Element properties, sections, coordinate systems, materials, time curves and the
   // grid function.
   vdm_odbReleaseProps(p);
+  // The results catalogue not handed over and the frame's entity groups.
+  vdm_odbReleaseResults(p);
   // Step properties and step sets, the history catalogue, element data and the reader's
   // subset arrays end here.
   vdm_odbFields& o = p->odbf;

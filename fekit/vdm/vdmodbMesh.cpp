@@ -236,7 +236,7 @@ void MeshDisplayBodies(vdm_ABALib* p)
       const odbapi::ReferenceNode& ref = c.referenceNodes[k];
       r->refnode[k] = -1;
       if (ref.label == -1) continue;
-      vdm_odbInstance* owner = vdm_odbOwner(p, ref.instanceName);
+      vdm_odbInstance* owner = vdm_odbInstanceOf(p, ref.instanceName);
       const int g = owner ? vdm_odbGlobalNode(owner, ref.label) : 0;
       if (g > 0) r->refnode[k] = g;
     }
@@ -352,7 +352,7 @@ bool MeshElement(vdm_ABALib* p, int i, const MeshEntity& entity, int j, MeshElem
       s->global[std::size_t(k)] = 0;
       if (labels[k] == 0) continue;
       vdm_odbInstance* owner =
-          at < e.instanceNames.size() ? vdm_odbOwner(p, e.instanceNames[at]) : r;
+          at < e.instanceNames.size() ? vdm_odbInstanceOf(p, e.instanceNames[at]) : r;
       const int node = owner ? vdm_odbGlobalNode(owner, labels[k]) : 0;
       if (node == 0) return MeshFail(p, SYS_ERROR_OPERATION, "Process Connect");
       s->global[std::size_t(k)] = node;
@@ -609,31 +609,25 @@ void vdm_odbMeshRelease(vdm_ABALib* p)
   o.hasdisplaybody = 0;
 }
 
-vdm_odbInstance* vdm_odbOwner(vdm_ABALib* p, const std::string& name)
+vdm_odbInstance* vdm_odbInstanceOf(vdm_ABALib* p, const std::string& name)
 {
-  vdm_odbFields& o = p->odbf;
-  if (name.empty()) return o.inst[o.ninst - 1];
-  int position = 0;
-  vsy_IntDictLookup(o.instnum, name.c_str(), &position);
-  return position >= 1 && position <= o.ninst ? o.inst[position - 1] : nullptr;
+  return p->odbf.inst ? MeshOwner(p, name) : nullptr;
 }
 
-int vdm_odbGlobalNode(vdm_odbInstance* r, int label)
+int vdm_odbGlobalNode(vdm_ABALib*, vdm_odbInstance* r, int label)
 {
-  int local = 0;
-  vis_IdTranIndex(r->nodelabels, label, &local);
-  return local >= 1 && local <= r->numnode ? r->firstnode - 1 + local : 0;
+  return r ? MeshGlobalNode(r, label) : 0;
 }
 
 int vdm_odbGlobalElem(vdm_ABALib* p, vdm_odbInstance* r, int label)
 {
-  const vdm_odbFields& o = p->odbf;
+  if (!r) return 0;
   int local = 0;
   vis_IdTranIndex(r->elemlabels, label, &local);
   if (local < 1 || local > r->numelem) return 0;
   int g = 0;
-  vis_IdTranGetId(MeshTran(o.elemtran, r->index + 1), local, &g);
-  return g >= 1 && g <= o.numel ? g : 0;
+  vis_IdTranGetId(MeshTran(p->odbf.elemtran, r->index + 1), local, &g);
+  return g >= 1 && g <= p->odbf.numel ? g : 0;
 }
 
 vdm_odbInstance* vdm_odbNodeInstance(vdm_ABALib* p, int node)
@@ -673,10 +667,7 @@ int vdm_odbIntPointCounts(vdm_ABALib* p)
         const std::size_t per = ips.size / std::size_t(nelem);
         if (per == 0) continue;
         const odbapi::Span<int> labels = block->elementLabels();
-        void* data = nullptr;
-        vsy_DictionaryLookup(o.instdict, block->instanceName().c_str(), &data);
-        auto* r = block->instanceName().empty() ? o.inst[o.ninst - 1]
-                                                : static_cast<vdm_odbInstance*>(data);
+        vdm_odbInstance* r = MeshOwner(p, block->instanceName());
         if (!r) continue;
         for (int k = 0; k < nelem; ++k) {
           // Labels come one per value or one per element.
@@ -687,8 +678,11 @@ int vdm_odbIntPointCounts(vdm_ABALib* p)
           int count = 0;
           vis_ConnectNumEIP(p->connect, g, &count);
           int most = count;
-          for (std::size_t v = 0; v < per; ++v)
-            if (ips[std::size_t(k) * per + v] > most) most = ips[std::size_t(k) * per + v];
+          for (std::size_t v = 0; v < per; ++v) {
+            // A number beyond the section-code range is no point the kit can keep apart.
+            const int ip = ips[std::size_t(k) * per + v];
+            if (ip > most && ip <= kSpMaxNumber) most = ip;
+          }
           if (most != count) vis_ConnectSetNumEIP(p->connect, g, most);
         }
       }

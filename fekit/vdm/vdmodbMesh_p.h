@@ -57,15 +57,15 @@ int vdm_odbSectionCodes(vdm_ABALib* p, const odbapi::SectionCategory& category);
 /* Raises each element's integration-point count to the highest point number
  * of its "IVOL" values in every frame of every step that holds "IVOL"; 1 when
  * some integration-point block was met, else 0. Labels and instance names
- * that name nothing are passed over. */
+ * that name nothing, and point numbers beyond 2^24 - 1 (the section-code
+ * range), are passed over. */
 int vdm_odbIntPointCounts(vdm_ABALib* p);
 
-/* The record of an instance name: the root assembly for an empty name, NULL
- * for a name that names nothing. */
-vdm_odbInstance* vdm_odbOwner(vdm_ABALib* p, const std::string& name);
-/* The global number of a node or element label of an instance; 0 when the
- * instance holds no such label. */
-int vdm_odbGlobalNode(vdm_odbInstance* r, int label);
+/* The record of an instance name (the root assembly for an empty name), NULL
+ * for a name that names nothing or before the model is converted; the global
+ * number of a node or element label of a record, 0 when it holds none. */
+vdm_odbInstance* vdm_odbInstanceOf(vdm_ABALib* p, const std::string& name);
+int vdm_odbGlobalNode(vdm_ABALib* p, vdm_odbInstance* r, int label);
 int vdm_odbGlobalElem(vdm_ABALib* p, vdm_odbInstance* r, int label);
 
 /* The instance record of a global node or element number, NULL outside. */

@@ -205,7 +205,7 @@ void SetsMembers(vdm_ABALib* p, const SetsEntity& e, const odbapi::SetView& set,
   }
   for (const std::string& name : set.instanceNames()) {
     if (skipempty && name.empty()) continue;
-    vdm_odbInstance* r = vdm_odbOwner(p, name);
+    vdm_odbInstance* r = vdm_odbInstanceOf(p, name);
     if (!r) r = p->odbf.inst[p->odbf.ninst - 1];
     visit(r, nodes ? set.nodeLabels(name) : set.elementLabels(name));
   }
@@ -437,7 +437,7 @@ void SetsNodeSets(vdm_ABALib* p, const std::vector<SetsEntity>& entities)
       vis_IdTran* t = SetsFound(p, o.nodesetdict, full, *set, int(i));
       SetsMembers(p, e, *set, true, false, [&](vdm_odbInstance* r, const std::vector<int>& labels) {
         for (int label : labels) {
-          const int g = vdm_odbGlobalNode(r, label);
+          const int g = vdm_odbGlobalNode(p, r, label);
           if (g != 0) vis_IdTranAddId(t, g);
         }
       });
@@ -513,7 +513,7 @@ void SetsSurfaces(vdm_ABALib* p, const std::vector<SetsEntity>& entities)
         continue;
       }
       for (const std::string& name : set->instanceNames()) {
-        vdm_odbInstance* r = vdm_odbOwner(p, name);
+        vdm_odbInstance* r = vdm_odbInstanceOf(p, name);
         visit(r ? r : o.inst[o.ninst - 1], name);
       }
     }

@@ -1,8 +1,9 @@
 // Output-database models of arbitrary content opened by the Abaqus result library through
 // the tests' in-memory database library: instances of nodes and elements with any labels,
 // type names, node counts and section categories, root-assembly elements naming any
-// instance, display bodies and IVOL frames; then the integration-point counts and the
-// section layout of a dataset over flagged section points. Each instance and the root
+// instance, display bodies, IVOL frames and field outputs of any blocks; then the
+// integration-point counts, the section layout of a dataset over flagged section points
+// and the classification of every field output. Each instance and the root
 // assembly carry element and node sets, surfaces with any face codes, section assignments,
 // beam and material orientations and analytic surfaces of any segments; every set and side
 // set the open makes holds only element and node numbers of the model.
@@ -12,6 +13,7 @@
 #include "vdm/vdm_DatasetResult.h"
 #include "vdm/vdm_Library.h"
 #include "vdm/vdmodbMesh_p.h"
+#include "vdm/vdmodbResults_p.h"
 #include "vis/vis_Group.h"
 #include "vis/vis_IdTran.h"
 #include "vsy/vsy_HashTable.h"
@@ -31,8 +33,9 @@
 
 namespace {
 
-const char* const kOdbMeshFuzzTypes[] = {"C3D27",  "C3D20", "C3D15V", "CONN3D2", "S4R",        "B31",
-                                     "GK3D6L", "XYZ",   "",       "CONN",    "C3D8RHT1234"};
+const char* const kOdbMeshFuzzTypes[] = {"C3D27", "C3D20", "C3D15V",     "CONN3D2",
+                                         "S4R",   "B31",   "GK3D6L",     "XYZ",
+                                         "",      "CONN",  "C3D8RHT1234"};
 const char* const kOdbMeshFuzzCategories[] = {"", "A", "B", "C"};
 const char* const kOdbMeshFuzzPoints[] = {
     "SNEG, Layer = 1", "Layer = 1", "Layer = 2", "Layer = 99999999",
@@ -61,7 +64,8 @@ std::string OdbMeshFuzzInstanceName(fuzz::Input& in, int ninst)
 const char* const kOdbMeshFuzzSetNames[] = {"S", "T", "qozElemSet3", "qozNodeSet9", "CS", ""};
 const char* const kOdbMeshFuzzSegments[] = {"START", "LINE", "CIRCLE", "PARABOLA", "X"};
 const char* const kOdbMeshFuzzSurfaces[] = {"SEGMENTS", "CYLINDER", "REVOLUTION", "PLANE"};
-const int kOdbMeshFuzzCodes[] = {11, 12, 13, 14, 15, 16, 101, 102, 103, 104, 1001, 1002, 1003, 0, 7};
+const int kOdbMeshFuzzCodes[] = {11,  12,  13,   14,   15,   16, 101, 102,
+                                 103, 104, 1001, 1002, 1003, 0,  7};
 
 odbtest::TestMembers OdbMeshFuzzMembers(fuzz::Input& in, int ninst, bool root)
 {
@@ -104,8 +108,8 @@ void OdbMeshFuzzSets(fuzz::Input& in, odbtest::OdbBuilder& b, int ninst, bool ro
   for (int k = 0, n = in.Pick(3); k < n; ++k)
     b.BeamOrientation(kOdbMeshFuzzSetNames[in.Pick(6)], {1, 0, 0}, in.Pick(2));
   for (int k = 0, n = in.Pick(3); k < n; ++k)
-    b.MaterialOrientation(kOdbMeshFuzzSetNames[in.Pick(6)], in.Pick(2) ? "CS" : "NONE", in.Pick(5) - 1,
-                          in.Pick(2) ? 1e300 : 30.0);
+    b.MaterialOrientation(kOdbMeshFuzzSetNames[in.Pick(6)], in.Pick(2) ? "CS" : "NONE",
+                          in.Pick(5) - 1, in.Pick(2) ? 1e300 : 30.0);
   for (int k = 0, n = in.Pick(3); k < n; ++k) {
     odbapi::AnalyticSurface a;
     a.name = kOdbMeshFuzzSetNames[in.Pick(6)];
@@ -135,6 +139,42 @@ void OdbMeshFuzzCheckSets(vsy_HashTable* table, int nsets, int count, bool sides
       if (!sides) continue;
       vis_IdTranGetEnt(t, i, &ent);
       if (ent < 0 || ent > 6) __builtin_trap();
+    }
+  }
+}
+
+const char* const kOdbMeshFuzzFieldNames[] = {"S",       "U",        "UR3", "SDV1",   "Extrap. S",
+                                              "A B.C:D", "S_OUTPUT", "",    "STATUS", "PDLOAD"};
+
+// A frame of field outputs of any data type, with blocks at any position over any
+// instance name, with label arrays and element counts that need not agree, any section
+// point, values in either precision and local systems of any width.
+void OdbMeshFuzzFields(fuzz::Input& in, odbtest::OdbBuilder& b, int ninst)
+{
+  if (in.Pick(2) == 0) return;
+  b.Step("Fields").Frame(1, 0.0, "");
+  for (int f = 0, n = in.Pick(4); f < n; ++f) {
+    b.Field(kOdbMeshFuzzFieldNames[in.Pick(10)], in.Pick(11), {}, in.Pick(4) == 0);
+    for (int k = 0, m = in.Pick(4); k < m; ++k) {
+      std::vector<int> labels;
+      for (int e = 0, count = in.Pick(10); e < count; ++e) labels.push_back(OdbMeshFuzzLabel(in));
+      b.Block(in.Pick(10), OdbMeshFuzzInstanceName(in, ninst), labels, 1 + in.Pick(6));
+      if (in.Pick(3) == 0) {
+        std::vector<int> elements, nodes;
+        for (int e = 0, count = in.Pick(12); e < count; ++e)
+          elements.push_back(OdbMeshFuzzLabel(in));
+        for (int e = 0, count = in.Pick(12); e < count; ++e) nodes.push_back(OdbMeshFuzzLabel(in));
+        b.BlockLabels(elements, nodes, in.Pick(6) - 1);
+      }
+      if (in.Pick(3) == 0) b.BlockSectionPoint(in.Pick(4) == 0 ? in.Int32() : in.Pick(8) - 1);
+      const bool dbl = in.Pick(2) != 0;
+      if (dbl) b.BlockDouble();
+      if (in.Pick(2)) {
+        std::vector<double> lcs;
+        for (int v = 0, count = in.Pick(48); v < count; ++v)
+          lcs.push_back((in.Pick(201) - 100) / 50.0);
+        b.BlockLocalSystems(lcs, dbl);
+      }
     }
   }
 }
@@ -180,7 +220,8 @@ odbtest::OdbBuilder OdbMeshFuzzDatabase(fuzz::Input& in)
   }
   for (int k = 0, n = in.Pick(3); k < n; ++k) {
     std::vector<odbapi::ReferenceNode> refs;
-    for (int r = 0; r < 3; ++r) refs.push_back({OdbMeshFuzzLabel(in), OdbMeshFuzzInstanceName(in, ninst)});
+    for (int r = 0; r < 3; ++r)
+      refs.push_back({OdbMeshFuzzLabel(in), OdbMeshFuzzInstanceName(in, ninst)});
     b.DisplayBody(OdbMeshFuzzInstanceName(in, ninst), refs);
   }
   for (int f = 0, n = in.Pick(3); f < n; ++f) {
@@ -192,13 +233,15 @@ odbtest::OdbBuilder OdbMeshFuzzDatabase(fuzz::Input& in)
         labels.push_back(OdbMeshFuzzLabel(in));
         points.push_back({in.Pick(12) - 2, in.Pick(12)});
       }
-      odbtest::TestBlock block = odbtest::IvolBlock(OdbMeshFuzzInstanceName(in, ninst), labels, points);
+      odbtest::TestBlock block =
+          odbtest::IvolBlock(OdbMeshFuzzInstanceName(in, ninst), labels, points);
       if (in.Pick(4) == 0) block.blockPosition = in.Pick(6);
       if (in.Pick(4) == 0) block.elements = in.Pick(9);
       blocks.push_back(std::move(block));
     }
     b.IvolFrame(blocks);
   }
+  OdbMeshFuzzFields(in, b, ninst);
   return b;
 }
 
@@ -238,6 +281,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     lib->odbf.secgroup = nullptr;
     vis_GroupEnd(group);
+    // Every field output classified, with the switches that change the positions read.
+    lib->switches[1] = in.Pick(2);
+    lib->switches[3] = in.Pick(2);
+    for (const odbapi::Step* step : odbtest::StepViews(*adapter.Find("fuzz.odb")))
+      for (const odbapi::Frame* frame : step->frames())
+        for (const odbapi::FieldOutput* field : frame->fieldOutputs()) {
+          vdm_odbOutputClass c;
+          c.allnodes = 0;
+          vdm_odbFrameGroups(lib, field->name().c_str(), 1, 2, &c.nodegroup, c.nodename,
+                             &c.elemgroup, c.elemname);
+          int differ = in.Pick(2);
+          vdm_odbClassifyOutput(lib, *field, &c, &differ, in.Pick(2));
+        }
+    vdm_odbFrameGroupsClear(lib);
   }
   vdm_ABALibError(lib);
   if (lib->frame.open) vdm_ABALibClose(lib);

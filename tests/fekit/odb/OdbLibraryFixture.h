@@ -17,6 +17,7 @@ class OdbLibraries : public ::testing::Test {
   void SetUp() override { adapter = &OdbTestAdapter::Install(); }
   void TearDown() override
   {
+    // The end of a library does not close it: an open one is closed first.
     for (vdm_ABALib* p : libs) {
       if (p->frame.open) vdm_ABALibClose(p);
       vdm_ABALibEnd(p);
@@ -31,11 +32,13 @@ class OdbLibraries : public ::testing::Test {
     libs.push_back(p);
     return p;
   }
-  // A library of that status that has opened the database built, added under path.
-  vdm_ABALib* Open(const OdbBuilder& b, int status, const std::string& path)
+  // The database b added under path and opened by a new library with status and flags.
+  vdm_ABALib* OpenDatabase(const OdbBuilder& b, const std::string& path, int status = 1,
+                           int flags = 0)
   {
     adapter->Add(path, b);
     vdm_ABALib* p = Lib(status);
+    if (flags) vdm_ABALibSetFlags(p, flags);
     vdm_ABALibOpen(p, 0, path.c_str(), 8);
     return p;
   }

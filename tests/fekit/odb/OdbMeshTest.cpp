@@ -1,6 +1,7 @@
 // The output database's mesh in the library: instances and the root assembly numbered
 // globally, element types, section categories and points, display bodies, the failures
 // of the conversion, the section-point code tables and the integration-point counts.
+#include "OdbLibraryFixture.h"
 #include "OdbTestAdapter.h"
 #include "fekit/DatasetAttrSupport.h"
 #include "fekit/KitTestSupport.h"
@@ -83,29 +84,12 @@ OdbBuilder MeshFixture()
   return b;
 }
 
-class OdbMesh : public ::testing::Test {
+class OdbMesh : public odbtest::OdbLibraries {
  protected:
-  void SetUp() override { adapter = &OdbTestAdapter::Install(); }
-  void TearDown() override
-  {
-    for (vdm_ABALib* p : libs) {
-      if (p->frame.open) vdm_ABALibClose(p);
-      vdm_ABALibEnd(p);
-    }
-    OdbTestAdapter::Restore();
-  }
   vdm_ABALib* Open(const OdbBuilder& b, const std::string& path = "mesh.odb")
   {
-    adapter->Add(path, b);
-    vdm_ABALib* p = vdm_ABALibBegin();
-    libs.push_back(p);
-    vdm_ABALibSetStatus(p, 1);
-    vdm_ABALibOpen(p, 0, path.c_str(), 8);
-    return p;
+    return OpenDatabase(b, path);
   }
-
-  OdbTestAdapter* adapter = nullptr;
-  std::vector<vdm_ABALib*> libs;
 };
 
 int ElemAssoc(vis_Connect* c, int type, int e)
@@ -554,14 +538,15 @@ TEST_F(OdbMesh, IntegrationPointCountsComeFromIvolWhereFramesHoldIt)
   b.IvolFrame({odbtest::IvolBlock("PART-A", {1, 2}, {{1, 2, 8}, {3}}),
                odbtest::IvolBlock("", {31}, {{2}}), odbtest::IvolBlock("NOWHERE", {1}, {{30}}),
                odbtest::IvolBlock("PART-B", {999}, {{30}})});
-  b.Step("Step-2").IvolFrame({odbtest::IvolBlock("PART-A", {3}, {{4}})});
+  // A point number beyond the section-code range names no point the kit can keep.
+  b.Step("Step-2").IvolFrame({odbtest::IvolBlock("PART-A", {3, 4}, {{4}, {1 << 24}})});
   vdm_ABALib* p = Open(b);
   ASSERT_EQ(vdm_ABALibError(p), 0);
   vis_ConnectSetNumEIP(p->connect, 1, 4);
   vis_ConnectSetNumEIP(p->connect, 2, 9);
   vis_ConnectSetNumEIP(p->connect, 3, 9);
   EXPECT_EQ(vdm_odbIntPointCounts(p), 1);
-  const int expected[][2] = {{1, 8}, {2, 9}, {3, 9}, {15, 2}, {6, 0}};
+  const int expected[][2] = {{1, 8}, {2, 9}, {3, 9}, {4, 0}, {15, 2}, {6, 0}};
   for (const auto& e : expected) {
     int count = -1;
     vis_ConnectNumEIP(p->connect, e[0], &count);

@@ -132,7 +132,7 @@ class OdbSets : public odbtest::OdbLibraries {
  protected:
   vdm_ABALib* Open(const OdbBuilder& b, int status = 3, const std::string& path = "sets.odb")
   {
-    return OdbLibraries::Open(b, status, path);
+    return OpenDatabase(b, path, status);
   }
 };
 

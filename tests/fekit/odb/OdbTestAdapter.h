@@ -65,6 +65,14 @@ class OdbBuilder {
                     bool complex = false);
   OdbBuilder& Block(int position, std::string instance, std::vector<int> labels, int width);
   OdbBuilder& BlockValues(std::vector<float> values);
+  // The last block's section point; its values moved to double precision; its local
+  // systems (a run of values per row: 4 a quaternion x, y, z, w, 2 a planar rotation z,
+  // w) in single or double precision; its element and node label arrays with its element
+  // count (element-nodal rows repeat an element's label once per node).
+  OdbBuilder& BlockSectionPoint(int number, std::string description = {});
+  OdbBuilder& BlockDouble();
+  OdbBuilder& BlockLocalSystems(std::vector<double> values, bool dbl = false);
+  OdbBuilder& BlockLabels(std::vector<int> elements, std::vector<int> nodes, int elementCount);
   // Materials, sections, profiles and datum systems, each kept in the order added.
   OdbBuilder& Material(odbapi::MaterialInfo material);
   OdbBuilder& Section(odbapi::SectionInfo section);

@@ -3,6 +3,7 @@
 #include "OdbTestAdapter.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 namespace odbtest {
@@ -31,10 +32,16 @@ class MemoryBlock : public odbapi::BulkBlock {
   std::vector<int> elementLabels_, nodeLabels_, integrationPoints_, faces_;
   std::vector<float> data_, conjugate_;
   std::optional<odbapi::SectionPoint> sectionPoint_;
+  // Precision and local systems: a double-precision block keeps its values in the
+  // double arrays only; local systems are one run of values per row.
+  int precision_ = 1;
+  std::vector<double> dataDouble_, conjugateDouble_;
+  std::vector<float> localSystems_;
+  std::vector<double> localSystemsDouble_;
 
   int position() const override { return position_; }
   std::string instanceName() const override { return instance_; }
-  int precision() const override { return 1; }
+  int precision() const override { return precision_; }
   int width() const override { return width_; }
   int type() const override { return type_; }
   int numberOfElements() const override
@@ -46,11 +53,11 @@ class MemoryBlock : public odbapi::BulkBlock {
   odbapi::Span<int> integrationPoints() const override { return View(integrationPoints_); }
   odbapi::Span<int> faces() const override { return View(faces_); }
   odbapi::Span<float> data() const override { return View(data_); }
-  odbapi::Span<double> dataDouble() const override { return {}; }
+  odbapi::Span<double> dataDouble() const override { return View(dataDouble_); }
   odbapi::Span<float> conjugateData() const override { return View(conjugate_); }
-  odbapi::Span<double> conjugateDataDouble() const override { return {}; }
-  odbapi::Span<float> localCoordSystem() const override { return {}; }
-  odbapi::Span<double> localCoordSystemDouble() const override { return {}; }
+  odbapi::Span<double> conjugateDataDouble() const override { return View(conjugateDouble_); }
+  odbapi::Span<float> localCoordSystem() const override { return View(localSystems_); }
+  odbapi::Span<double> localCoordSystemDouble() const override { return View(localSystemsDouble_); }
   std::optional<odbapi::SectionPoint> sectionPoint() const override { return sectionPoint_; }
 
   // The rows whose leading label is kept, every array cut alike.
@@ -71,6 +78,12 @@ class MemoryBlock : public odbapi::BulkBlock {
     cut(faces_, out->faces_, 1);
     cut(data_, out->data_, std::size_t(width_));
     cut(conjugate_, out->conjugate_, std::size_t(width_));
+    cut(dataDouble_, out->dataDouble_, std::size_t(width_));
+    cut(conjugateDouble_, out->conjugateDouble_, std::size_t(width_));
+    if (!lead.empty()) {
+      cut(localSystems_, out->localSystems_, localSystems_.size() / lead.size());
+      cut(localSystemsDouble_, out->localSystemsDouble_, localSystemsDouble_.size() / lead.size());
+    }
     return out;
   }
 
@@ -287,6 +300,57 @@ OdbBuilder& OdbBuilder::BlockValues(std::vector<float> values)
 {
   MemoryField& field = *content_.steps.back()->frames_.back()->fields_.back();
   field.blocks_.back()->data_ = std::move(values);
+  return *this;
+}
+
+namespace {
+
+// The last block, for its section point, precision, local systems and label arrays.
+MemoryBlock& StepsLastBlock(OdbContent& content)
+{
+  if (content.steps.empty() || content.steps.back()->frames_.empty() ||
+      content.steps.back()->frames_.back()->fields_.empty() ||
+      content.steps.back()->frames_.back()->fields_.back()->blocks_.empty())
+    throw std::logic_error("OdbBuilder: a block setting before a Block");
+  return *content.steps.back()->frames_.back()->fields_.back()->blocks_.back();
+}
+
+}  // namespace
+
+OdbBuilder& OdbBuilder::BlockSectionPoint(int number, std::string description)
+{
+  StepsLastBlock(content_).sectionPoint_ = odbapi::SectionPoint{number, std::move(description)};
+  return *this;
+}
+
+OdbBuilder& OdbBuilder::BlockDouble()
+{
+  MemoryBlock& b = StepsLastBlock(content_);
+  b.precision_ = 2;
+  b.dataDouble_.assign(b.data_.begin(), b.data_.end());
+  b.conjugateDouble_.assign(b.conjugate_.begin(), b.conjugate_.end());
+  b.data_.clear();
+  b.conjugate_.clear();
+  return *this;
+}
+
+OdbBuilder& OdbBuilder::BlockLocalSystems(std::vector<double> values, bool dbl)
+{
+  MemoryBlock& b = StepsLastBlock(content_);
+  if (dbl)
+    b.localSystemsDouble_ = std::move(values);
+  else
+    b.localSystems_.assign(values.begin(), values.end());
+  return *this;
+}
+
+OdbBuilder& OdbBuilder::BlockLabels(std::vector<int> elements, std::vector<int> nodes,
+                                    int elementCount)
+{
+  MemoryBlock& b = StepsLastBlock(content_);
+  b.elementLabels_ = std::move(elements);
+  b.nodeLabels_ = std::move(nodes);
+  b.elements_ = elementCount;
   return *this;
 }
 
