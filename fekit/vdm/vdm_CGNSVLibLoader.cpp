@@ -356,6 +356,14 @@ int cg_field_write(int fn, int B, int Z, int S, CGNS_ENUMT(DataType_t) type, con
   return CgCall(VDM_CG_ENTRY(cg_field_write), fn, B, Z, S, type, fieldname, field_ptr, F);
 }
 
+int cg_field_partial_write(int fn, int B, int Z, int S, CGNS_ENUMT(DataType_t) type,
+                           const char* fieldname, const cgsize_t* rmin, const cgsize_t* rmax,
+                           const void* field_ptr, int* F)
+{
+  return CgCall(VDM_CG_ENTRY(cg_field_partial_write), fn, B, Z, S, type, fieldname, rmin, rmax,
+                field_ptr, F);
+}
+
 int cg_free(void* data)
 {
   return CgCall(VDM_CG_ENTRY(cg_free), data);

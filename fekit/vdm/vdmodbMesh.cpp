@@ -237,7 +237,7 @@ void MeshDisplayBodies(vdm_ABALib* p)
       r->refnode[k] = -1;
       if (ref.label == -1) continue;
       vdm_odbInstance* owner = vdm_odbInstanceOf(p, ref.instanceName);
-      const int g = owner ? vdm_odbGlobalNode(owner, ref.label) : 0;
+      const int g = owner ? vdm_odbGlobalNode(p, owner, ref.label) : 0;
       if (g > 0) r->refnode[k] = g;
     }
     // A body is moved by its first reference node: without it there is nothing to show.
@@ -353,7 +353,7 @@ bool MeshElement(vdm_ABALib* p, int i, const MeshEntity& entity, int j, MeshElem
       if (labels[k] == 0) continue;
       vdm_odbInstance* owner =
           at < e.instanceNames.size() ? vdm_odbInstanceOf(p, e.instanceNames[at]) : r;
-      const int node = owner ? vdm_odbGlobalNode(owner, labels[k]) : 0;
+      const int node = owner ? vdm_odbGlobalNode(p, owner, labels[k]) : 0;
       if (node == 0) return MeshFail(p, SYS_ERROR_OPERATION, "Process Connect");
       s->global[std::size_t(k)] = node;
     }
@@ -611,12 +611,20 @@ void vdm_odbMeshRelease(vdm_ABALib* p)
 
 vdm_odbInstance* vdm_odbInstanceOf(vdm_ABALib* p, const std::string& name)
 {
-  return p->odbf.inst ? MeshOwner(p, name) : nullptr;
+  vdm_odbFields& o = p->odbf;
+  if (!o.inst || o.ninst < 1) return nullptr;
+  if (name.empty()) return o.inst[o.ninst - 1];
+  int position = 0;
+  vsy_IntDictLookup(o.instnum, name.c_str(), &position);
+  return position >= 1 && position <= o.ninst ? o.inst[position - 1] : nullptr;
 }
 
 int vdm_odbGlobalNode(vdm_ABALib*, vdm_odbInstance* r, int label)
 {
-  return r ? MeshGlobalNode(r, label) : 0;
+  if (!r) return 0;
+  int local = 0;
+  vis_IdTranIndex(r->nodelabels, label, &local);
+  return local >= 1 && local <= r->numnode ? r->firstnode - 1 + local : 0;
 }
 
 int vdm_odbGlobalElem(vdm_ABALib* p, vdm_odbInstance* r, int label)
@@ -667,7 +675,7 @@ int vdm_odbIntPointCounts(vdm_ABALib* p)
         const std::size_t per = ips.size / std::size_t(nelem);
         if (per == 0) continue;
         const odbapi::Span<int> labels = block->elementLabels();
-        vdm_odbInstance* r = MeshOwner(p, block->instanceName());
+        vdm_odbInstance* r = vdm_odbInstanceOf(p, block->instanceName());
         if (!r) continue;
         for (int k = 0; k < nelem; ++k) {
           // Labels come one per value or one per element.
