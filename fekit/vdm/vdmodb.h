@@ -42,7 +42,8 @@
  *                         with its text; the buffer is then not settled.
  *   vdm_odbWriteModel     refused with 8 "Output database writer not built"
  *                         under "vdm_ABALibWriteModel": this build writes no
- *                         output database. */
+ *                         output database (WriteState refuses a state alike,
+ *                         under "vdm_ABALibWriteState"). */
 
 #ifdef __cplusplus
 extern "C" {

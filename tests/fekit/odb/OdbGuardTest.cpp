@@ -9,6 +9,9 @@
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_MeshDataset.h"
 #include "vdm/vdmodb.h"
+#include "vis/vis_GridFun.h"
+#include "vis/vis_RProp.h"
+#include "vis/vis_State.h"
 #include "vsy/vsy_Error.h"
 
 #include <gtest/gtest.h>
@@ -312,11 +315,17 @@ TEST_F(OdbGuard, ParameterTextTakesTheCreationTime)
   }
 }
 
-// A model is never silently left unwritten: an output database library refuses it, open for
-// writing or for reading, and stays open; a closed library writes nothing and says nothing.
-TEST_F(OdbGuard, WriteModelRefusesUntilTheWriterIsBuilt)
+// A model or a state is never silently left unwritten: an output database library refuses
+// both, open for writing or for reading, and stays open; a closed library writes nothing and
+// says nothing.
+TEST_F(OdbGuard, ModelsAndStatesAreRefusedUntilTheWriterIsBuilt)
 {
   adapter->Add("a.odb", OdbBuilder().Node(1, 0, 0, 0).Element(1, "MASS", {1}));
+  vis_GridFun* gridfun = vis_GridFunBegin();
+  vis_State* state = vis_StateBegin();
+  vis_StateSetObject(state, 2070, gridfun);
+  vis_RProp* rprop = vis_RPropBegin();
+  vis_RPropSetIds(rprop, 1, 1, 0);
   for (int status : {2, 1}) {
     SCOPED_TRACE(status);
     vdm_ABALib* p = Lib(status);
@@ -328,12 +337,22 @@ TEST_F(OdbGuard, WriteModelRefusesUntilTheWriterIsBuilt)
     EXPECT_EQ(errors.Last(), (Report{"vdm_ABALibWriteModel", SYS_ERROR_OPERATION,
                                      "Output database writer not built"}));
     EXPECT_EQ(vdm_ABALibError(p), SYS_ERROR_OPERATION);
+    // A state is refused the same way; the frame it would have begun is still counted.
+    vdm_ABALibWriteState(p, rprop, state);
+    ASSERT_EQ(errors.Count(), 2u);
+    EXPECT_EQ(errors.Last(), (Report{"vdm_ABALibWriteState", SYS_ERROR_OPERATION,
+                                     "Output database writer not built"}));
+    EXPECT_EQ(vdm_ABALibError(p), SYS_ERROR_OPERATION);
+    EXPECT_EQ(p->framecount, 1);
     EXPECT_EQ(p->frame.open, 8);
     EXPECT_EQ(Count().create, 0);
     vdm_ABALibClose(p);
     vdm_ABALibWriteModel(p, nullptr);
-    EXPECT_EQ(errors.Count(), 1u);
+    EXPECT_EQ(errors.Count(), 2u);
   }
+  vis_RPropEnd(rprop);
+  vis_StateEnd(state);
+  vis_GridFunEnd(gridfun);
 }
 
 }  // namespace
