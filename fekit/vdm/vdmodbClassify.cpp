@@ -9,6 +9,7 @@
 #include "vis/vis_Connect.h"
 #include "vis/vis_ElemSys.h"
 #include "vis/vis_Group.h"
+#include "vis/vis_IdTran.h"
 #include "vis/vis_RotVec.h"
 #include "vis/vis_Shape.h"
 #include "vsy/vsy_Dictionary.h"
@@ -149,6 +150,43 @@ void ClassElemBlock(vdm_ABALib* p, const odbapi::BulkBlock& block, vdm_odbOutput
   }
 }
 
+// The next entry of a face output's face or edge table, the table made on the first.
+void ClassSideEntry(vis_IdTran** table, int kind, int elem, int number)
+{
+  if (!*table) {
+    *table = vis_IdTranBegin();
+    if (!*table) throw std::bad_alloc();
+    vis_IdTranSetEntType(*table, SYS_ELEM, kind);
+  }
+  vdm_odbSideEntry(*table, elem, number);
+}
+
+// The faces and edges of a face block, one entry per value: the face results are read
+// back value by value in the same order, so a value that names no element or whose code
+// gives no side takes no entry.
+void ClassFaceBlock(vdm_ABALib* p, const odbapi::BulkBlock& block, vdm_odbOutputClass* c)
+{
+  vdm_odbInstance* r = vdm_odbInstanceOf(p, block.instanceName());
+  if (!r) return;
+  const odbapi::Span<int> labels = block.elementLabels();
+  const odbapi::Span<int> codes = block.faces();
+  // A value without its face code cannot be placed.
+  const std::size_t n = std::min(labels.size, codes.size);
+  for (std::size_t k = 0; k < n; ++k) {
+    const int e = vdm_odbGlobalElem(p, r, labels[k]);
+    if (!e) continue;
+    int shape = 0, maxi = 0, maxj = 0, maxk = 0;
+    vis_ConnectTopology(p->connect, e, &shape, &maxi, &maxj, &maxk);
+    int side = 0, kind = 0;
+    vdm_odbFaceNumber(codes[k], shape, p->odbf.planekind, &side, &kind);
+    if (side == 0) continue;
+    if (kind == kClassFace)
+      ClassSideEntry(&c->faceids, SYS_FACE, e, vdm_odbShapeFace(shape, side));
+    else
+      ClassSideEntry(&c->edgeids, SYS_EDGE, e, side);
+  }
+}
+
 bool ClassHasLocalSystems(const odbapi::BulkBlock& block)
 {
   return !block.localCoordSystem().empty() || !block.localCoordSystemDouble().empty();
@@ -281,6 +319,7 @@ void vdm_odbClassifyOutput(vdm_ABALib* p, const odbapi::FieldOutput& field, vdm_
   c->complexflag = c->tensor = c->localcsys = c->ncomp = c->hasnodal = 0;
   c->posrange[0] = 2;
   c->posrange[1] = 0;
+  c->faceids = c->edgeids = nullptr;
   c->complexflag = field.isComplex() ? 1 : 0;
   const int type = field.type();
   if (type == 2)
@@ -332,6 +371,9 @@ void vdm_odbClassifyOutput(vdm_ABALib* p, const odbapi::FieldOutput& field, vdm_
     if (*differ != 1) vdm_odbCheckLocalSystems(p, field, c->posrange, c->kind, differ, excludeip);
     if (*differ == 1) c->localcsys = 2;
   }
+  if (c->kind == 5)
+    for (const odbapi::BulkBlock* block : field.bulkDataBlocks())
+      if (block->position() == 5) ClassFaceBlock(p, *block, c);
 }
 
 void vdm_odbCheckLocalSystems(vdm_ABALib* p, const odbapi::FieldOutput& field, const int range[2],
@@ -361,12 +403,8 @@ void vdm_odbCheckLocalSystems(vdm_ABALib* p, const odbapi::FieldOutput& field, c
 
 int vdm_odbShapeFace(int shape, int face)
 {
-  // The database numbers the faces of each shape in an order of its own.
-  static const int faces[8][6] = {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {1, 2, 3, 0, 0, 0},
-                                  {1, 2, 3, 4, 0, 0}, {1, 2, 4, 3, 0, 0}, {0, 0, 0, 0, 0, 0},
-                                  {1, 2, 3, 5, 4, 0}, {1, 2, 3, 6, 4, 5}};
-  if (shape < 0 || shape > 7 || face < 1 || face > 6) return 0;
-  return faces[shape][face - 1];
+  // One table serves the surfaces of the model and the faces of results.
+  return vdm_odbKitFace(shape, face);
 }
 
 void vdm_odbFrameGroupsClear(vdm_ABALib* p)

@@ -19,6 +19,7 @@ typedef struct vdm_Dataset vdm_Dataset;
 typedef struct vdm_ABALocator vdm_ABALocator;
 typedef struct vsy_List vsy_List;
 typedef struct vis_Group vis_Group;
+typedef struct vis_IdTran vis_IdTran;
 
 namespace odbapi {
 class FieldOutput;
@@ -44,6 +45,12 @@ struct vdm_odbOutputClass {
   char nodename[256];
   vis_Group* elemgroup;
   char elemname[256];
+  /* A face output's faces (element, kit face number) and edges (element, edge
+   * number), one entry per value in block order, numbered from 1; NULL when
+   * the output has none. Cleared here without being ended: the caller ends
+   * them once the output's datasets are defined. */
+  vis_IdTran* faceids;
+  vis_IdTran* edgeids;
 };
 
 /* Classifies a field output. differ: the caller's record that the local

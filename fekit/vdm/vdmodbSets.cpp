@@ -474,14 +474,6 @@ vis_IdTran* SetsSideTable(vdm_ABALib* p, const std::string& name, const std::str
   return t;
 }
 
-void SetsSideEntry(vis_IdTran* t, int elem, int number)
-{
-  vis_IdTranAddId(t, elem);
-  int n = 0;
-  vis_IdTranInq(t, &n);
-  vis_IdTranSetEnt(t, n, number);
-}
-
 void SetsSurfaces(vdm_ABALib* p, const std::vector<SetsEntity>& entities)
 {
   vdm_odbFields& o = p->odbf;
@@ -503,9 +495,9 @@ void SetsSurfaces(vdm_ABALib* p, const std::vector<SetsEntity>& entities)
           vdm_odbFaceNumber(codes[k], shape, o.planekind, &side, &kind);
           if (side == 0) continue;
           if (kind == kSetsFace)
-            SetsSideEntry(faces, g, vdm_odbKitFace(shape, side));
+            vdm_odbSideEntry(faces, g, vdm_odbKitFace(shape, side));
           else
-            SetsSideEntry(edges, g, side);
+            vdm_odbSideEntry(edges, g, side);
         }
       };
       if (!e.root) {
@@ -656,6 +648,14 @@ void SetsClosing(vdm_ABALib* p)
 }
 
 }  // namespace
+
+void vdm_odbSideEntry(vis_IdTran* t, int elem, int number)
+{
+  vis_IdTranAddId(t, elem);
+  int n = 0;
+  vis_IdTranInq(t, &n);
+  vis_IdTranSetEnt(t, n, number);
+}
 
 int vdm_odbKitFace(int shape, int side)
 {

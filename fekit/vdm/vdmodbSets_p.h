@@ -33,6 +33,10 @@ void vdm_odbSetsRelease(vdm_ABALib* p);
  * side 0 and leaves *kind as it was. */
 void vdm_odbFaceNumber(int code, int shape, int planekind, int* side, int* kind);
 
+/* The next entry of a face or edge table: element elem with its face or edge
+ * number. */
+void vdm_odbSideEntry(vis_IdTran* t, int elem, int number);
+
 /* The kit face number of side number side (from 1) of an element shape: 0 for
  * points, lines, pyramids, polygons, polyhedra and sides the shape lacks. */
 int vdm_odbKitFace(int shape, int side);

@@ -3,7 +3,8 @@
 // type names, node counts and section categories, root-assembly elements naming any
 // instance, display bodies, IVOL frames and field outputs of any blocks; then the
 // integration-point counts, the section layout of a dataset over flagged section points
-// and the classification of every field output. Each instance and the root
+// and the classification of every field output, whose face and edge tables hold only
+// element numbers of the model and face numbers. Each instance and the root
 // assembly carry element and node sets, surfaces with any face codes, section assignments,
 // beam and material orientations and analytic surfaces of any segments; every set and side
 // set the open makes holds only element and node numbers of the model.
@@ -121,25 +122,29 @@ void OdbMeshFuzzSets(fuzz::Input& in, odbtest::OdbBuilder& b, int ninst, bool ro
   }
 }
 
-// Every id of every set of a table within 1..count, and every face or edge number of a
-// side set within 0..6.
+// Every id of a table within 1..count, and every face or edge number of a side table
+// within 0..6.
+void OdbMeshFuzzCheckTable(vis_IdTran* t, int count, bool sides)
+{
+  int n = 0;
+  vis_IdTranInq(t, &n);
+  for (int i = 1; i <= n; ++i) {
+    int id = 0, ent = 0;
+    vis_IdTranGetId(t, i, &id);
+    if (id < 1 || id > count) __builtin_trap();
+    if (!sides) continue;
+    vis_IdTranGetEnt(t, i, &ent);
+    if (ent < 0 || ent > 6) __builtin_trap();
+  }
+}
+
 void OdbMeshFuzzCheckSets(vsy_HashTable* table, int nsets, int count, bool sides)
 {
   for (int s = 1; s <= nsets; ++s) {
     void* data = nullptr;
     vsy_HashTableLookup(table, s, &data);
     if (!data) __builtin_trap();
-    vis_IdTran* t = static_cast<vis_IdTran*>(data);
-    int n = 0;
-    vis_IdTranInq(t, &n);
-    for (int i = 1; i <= n; ++i) {
-      int id = 0, ent = 0;
-      vis_IdTranGetId(t, i, &id);
-      if (id < 1 || id > count) __builtin_trap();
-      if (!sides) continue;
-      vis_IdTranGetEnt(t, i, &ent);
-      if (ent < 0 || ent > 6) __builtin_trap();
-    }
+    OdbMeshFuzzCheckTable(static_cast<vis_IdTran*>(data), count, sides);
   }
 }
 
@@ -158,7 +163,17 @@ void OdbMeshFuzzFields(fuzz::Input& in, odbtest::OdbBuilder& b, int ninst)
     for (int k = 0, m = in.Pick(4); k < m; ++k) {
       std::vector<int> labels;
       for (int e = 0, count = in.Pick(10); e < count; ++e) labels.push_back(OdbMeshFuzzLabel(in));
-      b.Block(in.Pick(10), OdbMeshFuzzInstanceName(in, ninst), labels, 1 + in.Pick(6));
+      const int position = in.Pick(10);
+      const std::string instance = OdbMeshFuzzInstanceName(in, ninst);
+      b.Block(position, instance, labels, 1 + in.Pick(6));
+      if (position == 5 && in.Pick(2)) {
+        // Face codes of every kind, too few or too many for the labels.
+        static const int codes[] = {0, 11, 12, 13, 14, 15, 16, 17, 101, 104, 105, 1001, 1003};
+        std::vector<int> faces;
+        for (int v = 0, count = in.Pick(12); v < count; ++v)
+          faces.push_back(in.Pick(8) == 0 ? in.Int32() : codes[in.Pick(13)]);
+        b.BlockFaces(faces);
+      }
       if (in.Pick(3) == 0) {
         std::vector<int> elements, nodes;
         for (int e = 0, count = in.Pick(12); e < count; ++e)
@@ -293,6 +308,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                              &c.elemgroup, c.elemname);
           int differ = in.Pick(2);
           vdm_odbClassifyOutput(lib, *field, &c, &differ, in.Pick(2));
+          for (vis_IdTran* t : {c.faceids, c.edgeids}) {
+            if (!t) continue;
+            OdbMeshFuzzCheckTable(t, lib->odbf.numel, true);
+            vis_IdTranEnd(t);
+          }
         }
     vdm_odbFrameGroupsClear(lib);
   }

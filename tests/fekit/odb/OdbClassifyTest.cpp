@@ -7,6 +7,7 @@
 #include "vdm/vdmodbResults_p.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_Group.h"
+#include "vis/vis_IdTran.h"
 #include "vsy/vsy_Dictionary.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -22,8 +24,9 @@ namespace {
 using odbtest::OdbBuilder;
 
 // One instance: a unit hexahedron (element 1, nodes 1..8), a square shell with two
-// section points in the xy plane (element 2, nodes 11..14) and a beam (element 3, nodes
-// 21, 22). The hexahedron's element system is the global one.
+// section points in the xy plane (element 2, nodes 11..14), a beam (element 3, nodes
+// 21, 22) and a tetrahedron on four of the hexahedron's corners (element 4). The
+// hexahedron's element system is the global one.
 OdbBuilder ClassModel()
 {
   OdbBuilder b;
@@ -38,6 +41,7 @@ OdbBuilder ClassModel()
   b.Element(1, "C3D8", {1, 2, 3, 4, 5, 6, 7, 8}, "SOLID");
   b.Element(2, "S4R", {11, 12, 13, 14}, "SHELL");
   b.Element(3, "B31", {21, 22}, "SOLID");
+  b.Element(4, "C3D4", {1, 2, 4, 5}, "SOLID");
   b.Step("Step-1").Frame(1, 1.0, "");
   return b;
 }
@@ -77,6 +81,14 @@ class OdbClassify : public odbtest::OdbLibraries {
     return p;
   }
 };
+
+// The side tables are the caller's to end.
+void EndSideTables(vdm_odbOutputClass* c)
+{
+  if (c->faceids) vis_IdTranEnd(c->faceids);
+  if (c->edgeids) vis_IdTranEnd(c->edgeids);
+  c->faceids = c->edgeids = nullptr;
+}
 
 int Members(vis_Group* g)
 {
@@ -158,6 +170,7 @@ TEST_F(OdbClassify, PositionsGiveTheKindTheMarkerAndTheCheckRange)
     EXPECT_EQ(c.posrange[1], t.range1);
     EXPECT_EQ(c.ncomp, t.ncomp);
     EXPECT_EQ(c.tensor, t.tensor);
+    EndSideTables(&c);
   }
 }
 
@@ -371,6 +384,115 @@ TEST_F(OdbClassify, LocalSystemsDifferOnlyBeyondTheTolerance)
     EXPECT_EQ(c.localcsys, t.localcsys);
     EXPECT_EQ(differ, t.differ);
   }
+}
+
+// The (element, face or edge number) entries of a side table, with its entity types
+// checked; none for no table.
+std::vector<std::pair<int, int>> SideEntries(vis_IdTran* t, int child)
+{
+  std::vector<std::pair<int, int>> out;
+  if (!t) return out;
+  int parent = 0, type = 0;
+  vis_IdTranGetEntType(t, &parent, &type);
+  EXPECT_EQ(parent, SYS_ELEM);
+  EXPECT_EQ(type, child);
+  int n = 0;
+  vis_IdTranInq(t, &n);
+  for (int i = 1; i <= n; ++i) {
+    int id = 0, ent = 0;
+    vis_IdTranGetId(t, i, &id);
+    vis_IdTranGetEnt(t, i, &ent);
+    out.emplace_back(id, ent);
+  }
+  return out;
+}
+
+TEST_F(OdbClassify, FaceBlocksFillTheFaceAndEdgeTablesValueByValue)
+{
+  using Entries = std::vector<std::pair<int, int>>;
+  struct Case {
+    const char* what;
+    std::function<void(OdbBuilder&)> blocks;
+    Entries faces, edges;
+  };
+  const std::vector<Case> cases = {
+      {"hexahedron faces in the kit's numbering",
+       [](OdbBuilder& b) {
+         b.Block(5, "PART-1", {1, 1, 1, 1, 1, 1}, 1).BlockFaces({11, 12, 13, 14, 15, 16});
+       },
+       {{1, 1}, {1, 2}, {1, 3}, {1, 6}, {1, 4}, {1, 5}},
+       {}},
+      {"tetrahedron faces in the kit's numbering",
+       [](OdbBuilder& b) {
+         b.Block(5, "PART-1", {4, 4, 4, 4}, 1).BlockFaces({11, 12, 13, 14});
+       },
+       {{4, 1}, {4, 2}, {4, 4}, {4, 3}},
+       {}},
+      {"a shell's edges and its own surface",
+       [](OdbBuilder& b) {
+         b.Block(5, "PART-1", {2, 2, 2, 2}, 1).BlockFaces({101, 104, 1001, 1003});
+       },
+       {{2, 1}, {2, 1}},
+       {{2, 1}, {2, 4}}},
+      {"a beam's faces are its edges",
+       [](OdbBuilder& b) {
+         b.Block(5, "PART-1", {3, 3}, 1).BlockFaces({11, 1002});
+       },
+       {},
+       {{3, 1}, {3, 1}}},
+      {"faces and edges of two blocks numbered from 1 in block order",
+       [](OdbBuilder& b) {
+         b.Block(5, "PART-1", {2, 1}, 1).BlockFaces({102, 14});
+         b.Block(5, "PART-1", {4, 2}, 1).BlockFaces({12, 103});
+       },
+       {{1, 6}, {4, 2}},
+       {{2, 2}, {2, 3}}},
+      {"codes without a number add nothing",
+       [](OdbBuilder& b) {
+         b.Block(5, "PART-1", {1, 1, 2, 2, 1}, 1).BlockFaces({0, 17, 105, 1004, 10});
+       },
+       {},
+       {}},
+      {"labels and instances naming nothing are passed over",
+       [](OdbBuilder& b) {
+         b.Block(5, "PART-1", {77, 1, 0}, 1).BlockFaces({11, 14, 11});
+         b.Block(5, "NOWHERE", {1}, 1).BlockFaces({12});
+       },
+       {{1, 6}},
+       {}},
+      {"values without a face code are passed over",
+       [](OdbBuilder& b) {
+         b.Block(5, "PART-1", {1, 4, 2}, 1).BlockFaces({13});
+       },
+       {{1, 3}},
+       {}},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    vdm_odbOutputClass c;
+    // Tables left from an earlier output are the caller's, not ended here.
+    c.faceids = c.edgeids = vis_IdTranBegin();
+    vis_IdTran* earlier = c.faceids;
+    int differ = 0;
+    Classify(
+        [&](OdbBuilder& b) {
+          b.Field("PDLOAD", 2, {});
+          t.blocks(b);
+        },
+        0, &c, &differ);
+    vis_IdTranEnd(earlier);
+    EXPECT_EQ(c.kind, 5);
+    EXPECT_EQ(SideEntries(c.faceids, SYS_FACE), t.faces);
+    EXPECT_EQ(SideEntries(c.edgeids, SYS_EDGE), t.edges);
+    EndSideTables(&c);
+  }
+
+  // Outputs of other positions have neither table.
+  vdm_odbOutputClass c;
+  int differ = 0;
+  Classify([](OdbBuilder& b) { b.Field("S", 7, {}).Block(4, "PART-1", {1}, 6); }, 0, &c, &differ);
+  EXPECT_EQ(c.faceids, nullptr);
+  EXPECT_EQ(c.edgeids, nullptr);
 }
 
 TEST(OdbShapeFace, DatabaseFacesBecomeTheKitsFacesOfEachShape)

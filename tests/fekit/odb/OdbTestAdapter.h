@@ -73,6 +73,9 @@ class OdbBuilder {
   OdbBuilder& BlockDouble();
   OdbBuilder& BlockLocalSystems(std::vector<double> values, bool dbl = false);
   OdbBuilder& BlockLabels(std::vector<int> elements, std::vector<int> nodes, int elementCount);
+  // The face code of each value of the last block (a face block has face 1, code 11, of
+  // each element until then).
+  OdbBuilder& BlockFaces(std::vector<int> codes);
   // Materials, sections, profiles and datum systems, each kept in the order added.
   OdbBuilder& Material(odbapi::MaterialInfo material);
   OdbBuilder& Section(odbapi::SectionInfo section);

@@ -354,6 +354,12 @@ OdbBuilder& OdbBuilder::BlockLabels(std::vector<int> elements, std::vector<int> 
   return *this;
 }
 
+OdbBuilder& OdbBuilder::BlockFaces(std::vector<int> codes)
+{
+  StepsLastBlock(content_).faces_ = std::move(codes);
+  return *this;
+}
+
 OdbBuilder& OdbBuilder::IvolFrame(std::vector<TestBlock> blocks)
 {
   if (content_.steps.empty()) Step("Step-1");
