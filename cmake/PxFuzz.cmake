@@ -9,7 +9,8 @@
 # program that feeds each one its corpus and crashers, so every test run checks them.
 file(GLOB _px_fuzz_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fuzz/*.cpp)
 set(_px_fuzz_libs pxfixture_reader pxkit_reader app_readers pyxantapi_kxfx pyxantapi_kxf pyxantapi_render pyxantapi_data pyxantapi_foundation fekit platform
-    ${CGNS_LIBRARY})  # the CGNS targets write their inputs through the library itself
+    ${CGNS_LIBRARY} ${HDF5_C_LIBRARY_hdf5})  # the CGNS and HDF5 targets write their inputs
+                                             # through the libraries themselves
 # The application's command lines are fuzzed through the application library.
 if(TARGET app)
   list(PREPEND _px_fuzz_libs app)

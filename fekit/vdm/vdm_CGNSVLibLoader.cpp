@@ -5,14 +5,13 @@
 // under its own name and passes the call on to the library's function; without the library
 // each returns CG_ERROR and cg_get_error says why.
 #include <cgnslib.h>
-#include <dlfcn.h>
 
 #include <cstdarg>
 #include <cstring>
-#include <mutex>
 #include <string>
 
 #include "vdm/vdm_CGNSVLib_p.h"
+#include "vsy/vsy_LazyLibrary_p.h"
 
 #ifndef VDM_CGNS_LIBRARY_NAME
 #define VDM_CGNS_LIBRARY_NAME "libcgns.so"
@@ -20,39 +19,15 @@
 
 namespace {
 
-struct CgLibrary {
-  void* handle = nullptr;
-  std::string failure;
-};
-
-const CgLibrary& CgLoaded()
+vsy_LazyLibrary& CgLibrary()
 {
-  static CgLibrary library;
-  static std::once_flag once;
-  std::call_once(once, [] {
-    library.handle = dlopen(VDM_CGNS_LIBRARY_NAME, RTLD_NOW | RTLD_LOCAL);
-    if (library.handle) return;
-    const char* why = dlerror();
-    library.failure =
-        std::string("the CGNS library cannot be loaded: ") + (why ? why : VDM_CGNS_LIBRARY_NAME);
-  });
+  static vsy_LazyLibrary library(VDM_CGNS_LIBRARY_NAME, "CGNS");
   return library;
-}
-
-void* CgSymbol(const char* name)
-{
-  const CgLibrary& library = CgLoaded();
-  return library.handle ? dlsym(library.handle, name) : nullptr;
 }
 
 }  // namespace
 
-// Each entry is looked up once; a missing library or function leaves it null.
-#define VDM_CG_ENTRY(name)                                                          \
-  ([] {                                                                             \
-    static const auto entry = reinterpret_cast<decltype(&::name)>(CgSymbol(#name)); \
-    return entry;                                                                   \
-  }())
+#define VDM_CG_ENTRY(name) VSY_LAZY_ENTRY(CgLibrary(), name)
 
 namespace {
 
@@ -67,9 +42,7 @@ int CgCall(Entry entry, Args... args)
 
 bool vdm_CGNSVLib_LoadLibrary(std::string* why)
 {
-  const CgLibrary& library = CgLoaded();
-  if (!library.handle && why) *why = library.failure;
-  return library.handle != nullptr;
+  return CgLibrary().Load(why);
 }
 
 extern "C" {
@@ -78,8 +51,8 @@ const char* cg_get_error()
 {
   const auto call = VDM_CG_ENTRY(cg_get_error);
   if (call) return call();
-  const CgLibrary& library = CgLoaded();
-  return library.handle ? "the CGNS library has no cg_get_error" : library.failure.c_str();
+  return CgLibrary().Load(nullptr) ? "the CGNS library has no cg_get_error"
+                                   : CgLibrary().Failure().c_str();
 }
 
 // The library's variadic walk takes (label, index) pairs up to "end" or an empty label;

@@ -1,9 +1,8 @@
 #include "vsy/vsy_HDF5File.h"
 
 #include "vsy/vsy_Error.h"
+#include "vsy/vsy_HDF5Loader_p.h"
 #include "vsy/vsy_Mem.h"
-
-#include <hdf5.h>
 
 #include <algorithm>
 #include <climits>
@@ -442,7 +441,8 @@ vsy_HDF5File* vsy_HDF5FileBegin(void)
 void vsy_HDF5FileEnd(vsy_HDF5File* h)
 {
   if (!h) return;
-  {
+  // A handle that never opened a file has nothing for the library to close.
+  if (h->file >= 0) {
     H5Quiet quiet;
     h->CloseFile();
   }
@@ -462,6 +462,12 @@ void vsy_HDF5FileOpen(vsy_HDF5File* h, const char* path, int* version)
 {
   if (!h) return;
   if (version) *version = 0;
+  std::string missing;
+  if (!vsy_HDF5Loader_Load(&missing)) {
+    vsy_ErrorReport("HDF5File", SYS_ERROR_FILE, missing.c_str());
+    h->ierr = SYS_ERROR_FILE;
+    return;
+  }
   H5Quiet quiet;
   h->CloseFile();
   if (!path || H5Fis_hdf5(path) <= 0) {
@@ -482,7 +488,7 @@ void vsy_HDF5FileOpen(vsy_HDF5File* h, const char* path, int* version)
     hid_t s = a >= 0 ? H5Aget_space(a) : -1;
     int v = 0;
     if (t >= 0 && s >= 0 && H5Tget_class(t) == H5T_INTEGER &&
-        H5Sget_simple_extent_npoints(s) == 1 && H5Aread(a, H5T_NATIVE_INT, &v) >= 0)
+        H5Sget_simple_extent_npoints(s) == 1 && H5Aread(a, vsy_HDF5Loader_NativeInt(), &v) >= 0)
       *version = v;
     if (s >= 0) H5Sclose(s);
     if (t >= 0) H5Tclose(t);

@@ -1,6 +1,6 @@
 #pragma once
 /* vsy_HDF5File: read access to HDF5 files laid out as groups of tables, on the
- * serial HDF5 C library. A table is a one-dimensional dataset: its rows hold the
+ * serial HDF5 C library, which the first open loads. A table is a one-dimensional dataset: its rows hold the
  * same members (the members of a compound type, or the one value of a plain type),
  * addressed by a 0-based index. A member is an integer, a floating-point value, a
  * string or a fixed array of integers or floating-point values; an array is read
@@ -35,7 +35,8 @@ int vsy_HDF5FileError(vsy_HDF5File* h);
 
 /* Opens the file read-only, closing a file opened before; version = the integer
  * attribute "SCHEMA" of the root group, 0 when there is none or the file cannot
- * be opened (then SYS_ERROR_FILE). */
+ * be opened (then SYS_ERROR_FILE). Without the HDF5 library the open reports why
+ * (SYS_ERROR_FILE, "the HDF5 library cannot be loaded: ...") and fails. */
 void vsy_HDF5FileOpen(vsy_HDF5File* h, const char* path, int* version);
 
 /* Makes the group at path current: from the root while no group is open,

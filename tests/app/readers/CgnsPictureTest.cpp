@@ -124,9 +124,9 @@ TEST(CgnsPicture, ANewerFileIsRefusedWhateverItsPath)
   }
 }
 
-// The CGNS library is loaded by the first CGNS file, not at start: a run that reads none
-// does not load it, and one that reads a file loads the library on the way and reads the
-// file through it. (The HDF5 library itself is linked by the kit's HDF5 access layer.)
+// The CGNS library (with the HDF5 library and the many libraries below that) is loaded by
+// the first CGNS file, not at start: a run that reads none loads none of them, and one that
+// reads a file loads the library on the way and reads the file through it.
 TEST(CgnsPicture, TheLibraryIsLoadedByTheFirstFileNotAtStart)
 {
   const std::string real = realfiles::Folder("cgns") + "cgnslib_vers-3000.cgns";
@@ -150,6 +150,7 @@ TEST(CgnsPicture, TheLibraryIsLoadedByTheFirstFileNotAtStart)
   const apptest::Outcome plain = run("project new\nexport image save plain.png, png, 64, 48\n");
   ASSERT_EQ(0, plain.status) << plain.out;
   EXPECT_EQ("", loadLine(plain.err, "libcgns"));
+  EXPECT_EQ("", loadLine(plain.err, "libhdf5"));
 
   const apptest::Outcome read =
       run("suppresserrordialog on\nproject new\ndatabase add flow.cgns\n");
