@@ -586,6 +586,21 @@ void vdm_ABALibWriteState(vdm_ABALib* p, vis_RProp* rprop, vis_State* state)
     vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_OPERATION, "Output database writer not built");
 }
 
+int vdm_ABALibSizeMesh(vdm_ABALib* p, int numnp, int numel, int pre4, int libtype)
+{
+  p->frame.numnode = numnp;
+  p->frame.numelem = numel;
+  if (pre4) vis_ConnectPre(p->connect, 4);
+  vis_ConnectDef(p->connect, numnp, numel);
+  vis_IdTranDef(p->nodeids, numnp);
+  vis_IdTranDef(p->elemids, numel);
+  // Read and clear the codes of all three before judging them.
+  const int mesh = vis_ConnectError(p->connect), nodes = vis_IdTranError(p->nodeids),
+            elems = vis_IdTranError(p->elemids);
+  vdm_ConnOrderSetLibType(p->frame.connorder, libtype);
+  return mesh ? mesh : nodes ? nodes : elems;
+}
+
 void vdm_ABALibFreeMembers(vdm_ABALib* p)
 {
   vdm_ABALibioEnd(p->recio);

@@ -365,12 +365,17 @@ void vdm_ABALibQueryInt(vdm_ABALib* p, const void* what, int which, int* value);
 void vdm_ABALibUpgrade(vdm_ABALib* p, const char* oldname, const char* newname);
 void vdm_ABALibWriteModel(vdm_ABALib* p, vis_Model* model);
 /* Follows the step and increment of the requests (laststep, lastincr,
- * framecount); a results-file library writes nothing. */
+ * framecount); a results-file library writes nothing, an output database
+ * refuses the state (8 "Output database writer not built"). */
 void vdm_ABALibWriteState(vdm_ABALib* p, vis_RProp* rprop, vis_State* state);
 /* Frees what an open file built (the record stream's memory, not its file;
  * the record buffer, the work arrays, the database side's tables) and
  * empties each member. */
 void vdm_ABALibFreeMembers(vdm_ABALib* p);
+/* Sizes the library's mesh and its node and element id tables for numnp nodes and
+ * numel elements (coordinates in double precision when pre4), and sets the node-order
+ * converter to the file's library type: 0, or the first error code of the three. */
+int vdm_ABALibSizeMesh(vdm_ABALib* p, int numnp, int numel, int pre4, int libtype);
 
 /* The results-file road, called by Open and the dataset reads: the scan of
  * the whole file (what it declares is listed above; a failure is reported

@@ -163,17 +163,8 @@ bool FilFirstRecord(vdm_ABALib* p, bool* stop)
   p->dofcount = p->maxdim = p->analysis = p->solution = p->multiincr = p->planecode = 0;
   p->numsolid = p->numshell = p->numbeam = 0;
   std::memset(p->activedof, 0, sizeof p->activedof);
-  p->frame.numelem = numel;
-  p->frame.numnode = numnp;
-  if (p->dblprec) vis_ConnectPre(p->connect, 4);
-  vis_ConnectDef(p->connect, numnp, numel);
-  vis_IdTranDef(p->nodeids, numnp);
-  vis_IdTranDef(p->elemids, numel);
-  // Read and clear the codes of all three before judging them.
-  const int mesh = vis_ConnectError(p->connect), nodes = vis_IdTranError(p->nodeids),
-            elems = vis_IdTranError(p->elemids);
-  if (mesh || nodes || elems) return FilFail(p, SYS_ERROR_MEMORY, "Allocation");
-  vdm_ConnOrderSetLibType(p->frame.connorder, 9);
+  if (vdm_ABALibSizeMesh(p, numnp, numel, p->dblprec, 9))
+    return FilFail(p, SYS_ERROR_MEMORY, "Allocation");
   if (vdm_ABALibMonitor(p)) return *stop = true, false;
   return true;
 }

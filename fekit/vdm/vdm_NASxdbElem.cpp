@@ -133,7 +133,10 @@ int XdbInRuns(vdm_NASLib* lib, Read read)
   return code;
 }
 
-int XdbGeneric(vdm_NASLib* lib, int row)
+// Every row of an element table defined as the table row's element; then, for a row that
+// became an element, what the kind adds (after, with the row's table row).
+template <typename After>
+int XdbEachElement(vdm_NASLib* lib, int row, After after)
 {
   const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
   // One row start serves every row: its node list keeps its room.
@@ -143,10 +146,17 @@ int XdbGeneric(vdm_NASLib* lib, int row)
     return vdm_NASxdbEachRow(lib, [&]() {
       if (lib->userconnect) return 0;
       if (const int code = XdbRowStart(lib, r, n, &s)) return code;
-      return XdbDefine(lib, row, s.nodes, r->shape, r->maxi, r->maxj, r->maxk, s.id, s.third, s.pid,
-                       r->twod);
+      if (const int code = XdbDefine(lib, row, s.nodes, r->shape, r->maxi, r->maxj, r->maxk, s.id,
+                                     s.third, s.pid, r->twod))
+        return code;
+      return after(r);
     });
   });
+}
+
+int XdbGeneric(vdm_NASLib* lib, int row)
+{
+  return XdbEachElement(lib, row, [](const vdm_NASElemRow*) { return 0; });
 }
 
 // Springs (rows 8-11), scalar masses (12-15) and dampers (16-19).
@@ -335,52 +345,41 @@ constexpr XdbSurfaceCols kSurfaceCols[] = {
 int XdbSurface(vdm_NASLib* lib, int row, const XdbSurfaceCols& cols)
 {
   static const int kCorners[8] = {1, 2, 3, 4, 4, 5, 6, 8};
-  const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
-  // One row start serves every row: its node list keeps its room.
-  XdbElemStart s;
-  const int n = XdbNodeCount(r);
-  return XdbInRuns(lib, [&]() {
-    return vdm_NASxdbEachRow(lib, [&]() {
-      if (lib->userconnect) return 0;
-      if (const int code = XdbRowStart(lib, r, n, &s)) return code;
-      if (const int code = XdbDefine(lib, row, s.nodes, r->shape, r->maxi, r->maxj, r->maxk, s.id,
-                                     s.third, s.pid, r->twod))
-        return code;
-      const int index = lib->frame.numelem;
-      if (cols.thick >= 0) {
-        double t[4] = {};
-        const int corners = r->shape >= 0 && r->shape < 8 ? kCorners[r->shape] : 0;
-        for (int k = 0; k < corners && k < 4; ++k)
-          if (!vdm_NASxdbBlank(lib, cols.thick + k + 1))
-            t[k] = vdm_NASxdbReal(lib, cols.thick + k + 1);
-        double offset = 0.0;
-        if (cols.offset >= 0 && !vdm_NASxdbBlank(lib, cols.offset + 1))
-          offset = vdm_NASxdbReal(lib, cols.offset + 1);
-        if (offset != 0.0) lib->haveoffset = lib->xdb->hasshelloffset = 1;
-        const int flag = cols.flag >= 0 ? vdm_NASxdbInt(lib, cols.flag + 1) : 0;
-        if (vdm_NASFil_AddShellThickness(&lib->thickrecs, index, flag, t, offset))
-          return vdm_NASxdbMemory(lib);
+  return XdbEachElement(lib, row, [&](const vdm_NASElemRow* r) {
+    const int index = lib->frame.numelem;
+    if (cols.thick >= 0) {
+      double t[4] = {};
+      const int corners = r->shape >= 0 && r->shape < 8 ? kCorners[r->shape] : 0;
+      for (int k = 0; k < corners && k < 4; ++k)
+        if (!vdm_NASxdbBlank(lib, cols.thick + k + 1))
+          t[k] = vdm_NASxdbReal(lib, cols.thick + k + 1);
+      double offset = 0.0;
+      if (cols.offset >= 0 && !vdm_NASxdbBlank(lib, cols.offset + 1))
+        offset = vdm_NASxdbReal(lib, cols.offset + 1);
+      if (offset != 0.0) lib->haveoffset = lib->xdb->hasshelloffset = 1;
+      const int flag = cols.flag >= 0 ? vdm_NASxdbInt(lib, cols.flag + 1) : 0;
+      if (vdm_NASFil_AddShellThickness(&lib->thickrecs, index, flag, t, offset))
+        return vdm_NASxdbMemory(lib);
+    }
+    double angle = 0.0;
+    int system = -1;
+    if (cols.angle >= 0 && !vdm_NASxdbBlank(lib, cols.angle + 1)) {
+      angle = vdm_NASxdbReal(lib, cols.angle + 1);
+      if (angle >= 512.0) {
+        // A system id beyond any the kit holds names none.
+        const double id = angle / 512.0 - 1.0;
+        system = id < double(INT_MAX) ? int(id) : -1;
+        angle = 0.0;
       }
-      double angle = 0.0;
-      int system = -1;
-      if (cols.angle >= 0 && !vdm_NASxdbBlank(lib, cols.angle + 1)) {
-        angle = vdm_NASxdbReal(lib, cols.angle + 1);
-        if (angle >= 512.0) {
-          // A system id beyond any the kit holds names none.
-          const double id = angle / 512.0 - 1.0;
-          system = id < double(INT_MAX) ? int(id) : -1;
-          angle = 0.0;
-        }
-      } else if (cols.matsys >= 0 && vdm_NASxdbInt(lib, cols.matsys + 1) >= 0) {
-        system = vdm_NASxdbInt(lib, cols.matsys + 1);
-      }
-      if (system >= 0 || angle != 0.0) {
-        lib->havematorient = 1;
-        if (vdm_NASFil_AddMatOrient(&lib->matorient, lib->frame.connect, index, system, angle))
-          return vdm_NASxdbMemory(lib);
-      }
-      return 0;
-    });
+    } else if (cols.matsys >= 0 && vdm_NASxdbInt(lib, cols.matsys + 1) >= 0) {
+      system = vdm_NASxdbInt(lib, cols.matsys + 1);
+    }
+    if (system >= 0 || angle != 0.0) {
+      lib->havematorient = 1;
+      if (vdm_NASFil_AddMatOrient(&lib->matorient, lib->frame.connect, index, system, angle))
+        return vdm_NASxdbMemory(lib);
+    }
+    return 0;
   });
 }
 

@@ -179,8 +179,8 @@ void Convert(vdm_ABALib* p, int status)
   p->frame.phase = 2;
   if (vdm_odbInterrupted(p, "")) return;
   if (status == 3) return;
+  // The results scan of the steps is not built yet: the open ends with the model.
   p->frame.phase = 3;
-  // The steps come here.
 }
 
 // What the release frees once the database is given up: what the conversion built, each
@@ -198,8 +198,6 @@ void ReleaseTables(vdm_ABALib* p)
   vdm_odbReleaseProps(p);
   // The results catalogue not handed over and the frame's entity groups.
   vdm_odbReleaseResults(p);
-  // Step properties and step sets, the history catalogue, element data and the reader's
-  // subset arrays end here.
   vdm_odbFields& o = p->odbf;
   o.newname[0] = o.asmname[0] = o.version[0] = o.versionword1[0] = '\0';
   o.anal = o.soltype = o.largedisp = o.planekind = 0;
@@ -323,7 +321,6 @@ void vdm_odbUpgrade(vdm_ABALib* p, const char* oldpath, const char* newpath)
 
 void vdm_odbRelease(vdm_ABALib* p)
 {
-  // The writer's element buffer is freed here.
   // Each library holds a view of its own; the database closes with its path's last user.
   bool close = false;
   if (p->frame.open) close = LowerPath(p, p->filename);

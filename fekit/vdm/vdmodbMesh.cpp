@@ -167,16 +167,8 @@ bool MeshInstances(vdm_ABALib* p, std::vector<MeshEntity>* entities)
   }
   o.numnp = nodes;
   o.numel = elems;
-  p->frame.numnode = nodes;
-  p->frame.numelem = elems;
-  vis_ConnectPre(p->connect, 4);
-  vis_ConnectDef(p->connect, nodes, elems);
-  vis_IdTranDef(p->nodeids, nodes);
-  vis_IdTranDef(p->elemids, elems);
-  const int mesh = vis_ConnectError(p->connect), nids = vis_IdTranError(p->nodeids),
-            eids = vis_IdTranError(p->elemids);
-  if (mesh || nids || eids) return MeshFail(p, SYS_ERROR_MEMORY, "Allocation");
-  vdm_ConnOrderSetLibType(p->frame.connorder, kMeshOdbType);
+  if (vdm_ABALibSizeMesh(p, nodes, elems, 1, kMeshOdbType))
+    return MeshFail(p, SYS_ERROR_MEMORY, "Allocation");
   return true;
 }
 
