@@ -1,4 +1,5 @@
 #include "OdbTestAdapter.h"
+#include "OdbTestWriter.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -16,12 +17,6 @@ OdbTestAdapter*& Current()
 {
   static OdbTestAdapter* current = nullptr;
   return current;
-}
-
-// A member the adapter does not hold yet: later tests add the data they read.
-[[noreturn]] void NotBuilt(const char* member)
-{
-  throw odbapi::Error(std::string("test adapter: ") + member + " holds nothing yet");
 }
 
 class MemoryAssembly : public EmptyEntityViews<odbapi::Assembly> {
@@ -73,24 +68,28 @@ class MemoryAssembly : public EmptyEntityViews<odbapi::Assembly> {
   {
     throw odbapi::Error("Invalid element label");
   }
-  const odbapi::SetView& addNodeSet(const std::string&, const std::string&,
-                                    const std::vector<int>&) override
+  const odbapi::SetView& addNodeSet(const std::string& name, const std::string& instance,
+                                    const std::vector<int>& labels) override
   {
-    NotBuilt("Assembly::addNodeSet");
+    adapter_.Touch("Assembly::addNodeSet");
+    return WriterAddSet(*content_, true, name, instance, labels);
   }
-  const odbapi::SetView& addElementSet(const std::string&, const std::string&,
-                                       const std::vector<int>&) override
+  const odbapi::SetView& addElementSet(const std::string& name, const std::string& instance,
+                                       const std::vector<int>& labels) override
   {
-    NotBuilt("Assembly::addElementSet");
+    adapter_.Touch("Assembly::addElementSet");
+    return WriterAddSet(*content_, false, name, instance, labels);
   }
-  void addInstance(const std::string&, const std::string&) override
+  void addInstance(const std::string& name, const std::string& part) override
   {
-    NotBuilt("Assembly::addInstance");
+    adapter_.Touch("Assembly::addInstance");
+    WriterAddInstance(*content_, name, part);
   }
-  void addDatumCsysByThreePoints(const std::string&, int, const odbapi::Vec3&, const odbapi::Vec3&,
-                                 const odbapi::Vec3&) override
+  void addDatumCsysByThreePoints(const std::string& name, int type, const odbapi::Vec3& origin,
+                                 const odbapi::Vec3& point1, const odbapi::Vec3& point2) override
   {
-    NotBuilt("Assembly::addDatumCsysByThreePoints");
+    adapter_.Touch("Assembly::addDatumCsysByThreePoints");
+    WriterAddDatum(*content_, name, type, origin, point1, point2);
   }
 
  private:
@@ -160,19 +159,27 @@ class MemoryDatabase : public odbapi::Database {
     if (it == content_->profiles.end()) return std::nullopt;
     return it->second;
   }
-  odbapi::PartWriter& addPart(const std::string&, int, int) override
+  odbapi::PartWriter& addPart(const std::string& name, int dimension, int type) override
   {
-    NotBuilt("Database::addPart");
+    adapter_.Touch("Database::addPart");
+    return WriterAddPart(*content_, name, dimension, type);
   }
-  odbapi::Step& addStep(const std::string&, const std::string&, int, double) override
+  odbapi::Step& addStep(const std::string& name, const std::string& description, int domain,
+                        double timePeriod) override
   {
-    NotBuilt("Database::addStep");
+    adapter_.Touch("Database::addStep");
+    return WriterAddStep(*content_, name, description, domain, timePeriod);
   }
-  void addSection(const odbapi::SectionInfo&) override { NotBuilt("Database::addSection"); }
+  void addSection(const odbapi::SectionInfo& section) override
+  {
+    adapter_.Touch("Database::addSection");
+    WriterAddSection(*content_, section);
+  }
   void save() override
   {
     adapter_.Touch("Database::save");
     ++OdbTestAdapter::Counters().save;
+    WriteLogLine("save");
   }
   void close() override
   {
@@ -315,12 +322,14 @@ std::unique_ptr<odbapi::Database> OdbTestAdapter::open(const std::string& path, 
   return std::make_unique<MemoryDatabase>(*this, path, it->second);
 }
 
-std::unique_ptr<odbapi::Database> OdbTestAdapter::create(const std::string&,
+std::unique_ptr<odbapi::Database> OdbTestAdapter::create(const std::string& name,
                                                          const std::string& title,
-                                                         const std::string&,
+                                                         const std::string& description,
                                                          const std::string& path)
 {
   Touch("create");
+  WriteLogLine("create " + name + " title=\"" + title + "\" description=\"" + description +
+               "\" path=" + path);
   auto content = std::make_shared<OdbContent>();
   content->analysisTitle = title;
   // Kept for reopening: a written database reads back in the same process.

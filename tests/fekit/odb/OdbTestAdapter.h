@@ -33,6 +33,8 @@ struct OdbContent {
   std::vector<TestInstance> instances;
   TestInstance root;  // the root assembly's own nodes, elements and section categories
   std::vector<odbapi::Constraint> constraints;
+  // Written databases: the parts made by the writer, instanced by addInstance.
+  std::vector<std::shared_ptr<class TestPart>> parts;
   // Materials, sections and beam profiles.
   std::vector<odbapi::MaterialInfo> materials;
   std::vector<odbapi::SectionInfo> sections;

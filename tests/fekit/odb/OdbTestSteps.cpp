@@ -1,6 +1,7 @@
 // The test adapter's results: steps, frames, field outputs and their bulk blocks, held in
 // memory in the order they were built, with subsets by position and by set.
 #include "OdbTestAdapter.h"
+#include "OdbTestWriter.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -8,11 +9,6 @@
 
 namespace odbtest {
 namespace {
-
-[[noreturn]] void StepsNotBuilt(const char* member)
-{
-  throw odbapi::Error(std::string("test adapter: ") + member + " holds nothing yet");
-}
 
 // The one label array every row of a block has: nodes for nodal values, else elements.
 bool NodeRows(int position)
@@ -140,11 +136,29 @@ class MemoryField : public odbapi::FieldOutput {
     }
     return out;
   }
-  void addData(int, const odbapi::SetView&, const std::vector<int>&,
-               const std::vector<std::vector<double>>&,
-               const std::optional<odbapi::SectionPoint>&) override
+  void addData(int position, const odbapi::SetView& region, const std::vector<int>& labels,
+               const std::vector<std::vector<double>>& rows,
+               const std::optional<odbapi::SectionPoint>& sectionPoint) override
   {
-    StepsNotBuilt("FieldOutput::addData");
+    // One block of the rows, one label each, in single precision as a database keeps them.
+    WriterLogData(name_, position, region, labels, rows, sectionPoint);
+    if (labels.size() != rows.size()) throw odbapi::Error("addData: one label per row");
+    auto b = std::make_shared<MemoryBlock>();
+    b->position_ = position;
+    const std::vector<std::string> instances = region.instanceNames();
+    if (!instances.empty()) b->instance_ = instances.front();
+    b->type_ = type_;
+    b->width_ = rows.empty() ? 1 : int(rows.front().size());
+    if (NodeRows(position))
+      b->nodeLabels_ = labels;
+    else
+      b->elementLabels_ = labels;
+    for (const auto& row : rows) {
+      if (int(row.size()) != b->width_) throw odbapi::Error("addData: rows of unequal width");
+      for (double v : row) b->data_.push_back(float(v));
+    }
+    b->sectionPoint_ = sectionPoint;
+    blocks_.push_back(std::move(b));
   }
 
  private:
@@ -183,11 +197,19 @@ class MemoryFrame : public odbapi::Frame {
     if (const MemoryField* f = Find(name)) return *f;
     throw odbapi::Error("field output " + name + " not in the frame");
   }
-  odbapi::FieldOutput& addFieldOutput(const std::string&, const std::string&, int,
-                                      const std::vector<std::string>&,
-                                      const std::vector<std::string>&) override
+  odbapi::FieldOutput& addFieldOutput(const std::string& name, const std::string& description,
+                                      int type, const std::vector<std::string>& components,
+                                      const std::vector<std::string>& invariants) override
   {
-    StepsNotBuilt("Frame::addFieldOutput");
+    WriterLogField(name, description, type, components, invariants);
+    if (Find(name)) throw odbapi::Error("field output " + name + " exists already");
+    auto f = std::make_shared<MemoryField>();
+    f->name_ = name;
+    f->description_ = description;
+    f->type_ = type;
+    f->components_ = components;
+    fields_.push_back(f);
+    return *f;
   }
 
  private:
@@ -218,13 +240,19 @@ class MemoryStep : public odbapi::Step {
     return out;
   }
   std::vector<const odbapi::HistoryRegion*> historyRegions() const override { return {}; }
-  odbapi::Frame& addFrame(int, double, const std::string&) override
+  odbapi::Frame& addFrame(int increment, double value, const std::string& description) override
   {
-    StepsNotBuilt("Step::addFrame");
+    WriterLogFrame(name_, increment, value, description);
+    auto f = std::make_shared<MemoryFrame>();
+    f->increment_ = increment;
+    f->value_ = value;
+    f->description_ = description;
+    frames_.push_back(f);
+    return *f;
   }
-  void setDefaultDeformedField(const odbapi::FieldOutput&) override
+  void setDefaultDeformedField(const odbapi::FieldOutput& field) override
   {
-    StepsNotBuilt("Step::setDefaultDeformedField");
+    WriteLogLine("default deformed field " + name_ + " " + field.name());
   }
 };
 
