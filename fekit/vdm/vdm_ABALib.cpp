@@ -580,10 +580,8 @@ void vdm_ABALibWriteState(vdm_ABALib* p, vis_RProp* rprop, vis_State* state)
     p->lastincr = id2;
     ++p->framecount;
   }
-  // A results-file library writes nothing. An output database would take the state, but its
-  // writer is not built: refused, so that a caller does not take the state for written.
-  if (p->frame.open == kAbaOdbType)
-    vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_OPERATION, "Output database writer not built");
+  // A results-file library writes nothing.
+  if (p->frame.open == kAbaOdbType) vdm_ABALib_WriteStateODB(p, rprop, state);
 }
 
 int vdm_ABALibSizeMesh(vdm_ABALib* p, int numnp, int numel, int pre4, int libtype)

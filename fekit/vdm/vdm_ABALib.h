@@ -69,8 +69,9 @@
  *   ReadDataset, ReadDatasetCols 1 "idst= %d" (also an appended file's code);
  *                  an output database: 6 with the database library's text
  *                  under "vdm_ABALibReadDataset" (both reads)
- *   WriteModel     an output database: 8 "Output database writer not built"
- *                  under "vdm_ABALibWriteModel"; a results file writes nothing
+ *   WriteModel     an output database: the writer's codes under
+ *                  "vdm_ABALibWriteModel" (vdm/vdmodbWrite_p.h); a results
+ *                  file writes nothing
  *   WriteState     5 "GridFun object" (no state or no grid function in it),
  *                  5 "RProp object" (no result request)
  * Every refusal stores its code for vdm_ABALibError; the object stays
@@ -211,6 +212,10 @@ struct vdm_odbFields {
   char fodesc[256], stepname[256], framedesc[256], stepdesc[256];
   int curshear, cplxkind, localcsys;
   int numrotang, numrotangel, numrotangeip;
+
+  /* The writer (vdmodbWrite_p.h): what the model writer keeps for the state
+   * writer, NULL until a model is written; ended by vdm_odbWriterRelease. */
+  struct vdm_odbWriter* writer;
 };
 
 /* The record, which is also the class. */
@@ -366,7 +371,7 @@ void vdm_ABALibUpgrade(vdm_ABALib* p, const char* oldname, const char* newname);
 void vdm_ABALibWriteModel(vdm_ABALib* p, vis_Model* model);
 /* Follows the step and increment of the requests (laststep, lastincr,
  * framecount); a results-file library writes nothing, an output database
- * refuses the state (8 "Output database writer not built"). */
+ * writes the state into the model written before. */
 void vdm_ABALibWriteState(vdm_ABALib* p, vis_RProp* rprop, vis_State* state);
 /* Frees what an open file built (the record stream's memory, not its file;
  * the record buffer, the work arrays, the database side's tables) and

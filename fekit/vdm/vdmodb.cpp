@@ -8,6 +8,7 @@
 #include "vdm/vdmodbMesh_p.h"
 #include "vdm/vdmodbSets_p.h"
 #include "vdm/vdmodbResults_p.h"
+#include "vdm/vdmodbWrite_p.h"
 
 #include "vdm/odbapi/odbapi.h"
 #include "vdm/vdm_ABALib.h"
@@ -198,6 +199,8 @@ void ReleaseTables(vdm_ABALib* p)
   vdm_odbReleaseProps(p);
   // The results catalogue not handed over and the frame's entity groups.
   vdm_odbReleaseResults(p);
+  // What the writer kept of the model it wrote.
+  vdm_odbWriterRelease(p);
   vdm_odbFields& o = p->odbf;
   o.newname[0] = o.asmname[0] = o.version[0] = o.versionword1[0] = '\0';
   o.anal = o.soltype = o.largedisp = o.planekind = 0;
@@ -342,14 +345,6 @@ void vdm_odbReadGuarded(vdm_ABALib* p, int idst, int ncols, const int* cols, voi
   }
 }
 
-void vdm_odbWriteModel(vdm_ABALib* p, vis_Model*)
-{
-  // Refused rather than passed over: a caller must not take an unwritten database for a
-  // written one.
-  vdm_LibFrameFail(&p->frame, "vdm_ABALibWriteModel", SYS_ERROR_OPERATION,
-                   "Output database writer not built");
-}
-
 void vdm_ABALib_OpenODB(vdm_ABALib* p, const char* path)
 {
   vdm_LibFrame* f = &p->frame;
@@ -386,6 +381,13 @@ void vdm_ABALib_WriteModelODB(vdm_ABALib* p, vis_Model* model)
   FpRestore(fp);
 }
 
+void vdm_ABALib_WriteStateODB(vdm_ABALib* p, vis_RProp* rprop, vis_State* state)
+{
+  const int fp = FpSave();
+  vdm_odbWriteState(p, rprop, state);
+  FpRestore(fp);
+}
+
 int vdm_odbUseCount(void)
 {
   return g_useCount;
@@ -397,3 +399,8 @@ int vdm_odbPathUses(const char* path)
 }
 
 }  // extern "C"
+
+void vdm_odbHoldPath(vdm_ABALib* p, const char* path)
+{
+  RaisePath(p, path);
+}

@@ -40,10 +40,10 @@
  *                         a whole read): the interface's error gives code 6
  *                         under "vdm_ABALibReadDataset" (also for a column read)
  *                         with its text; the buffer is then not settled.
- *   vdm_odbWriteModel     refused with 8 "Output database writer not built"
- *                         under "vdm_ABALibWriteModel": this build writes no
- *                         output database (WriteState refuses a state alike,
- *                         under "vdm_ABALibWriteState"). */
+ *   vdm_odbWriteModel     writes the model into the database to be written
+ *                         (status 2), under "vdm_ABALibWriteModel"; states
+ *                         follow through vdm_ABALib_WriteStateODB, under
+ *                         "vdm_ABALibWriteState" (vdm/vdmodbWrite_p.h). */
 
 #ifdef __cplusplus
 extern "C" {
@@ -53,6 +53,8 @@ extern "C" {
 
 typedef struct vdm_ABALib vdm_ABALib;
 typedef struct vis_Model vis_Model;
+typedef struct vis_RProp vis_RProp;
+typedef struct vis_State vis_State;
 
 void vdm_odbInitializeAPI(void);
 /* Never called while the program runs; there for symmetry with the above. */
@@ -71,6 +73,7 @@ void vdm_ABALib_OpenODB(vdm_ABALib* p, const char* path);
 void vdm_ABALib_CloseODB(vdm_ABALib* p);
 void vdm_ABALib_UpgradeODB(vdm_ABALib* p, const char* oldpath, const char* newpath);
 void vdm_ABALib_WriteModelODB(vdm_ABALib* p, vis_Model* model);
+void vdm_ABALib_WriteStateODB(vdm_ABALib* p, vis_RProp* rprop, vis_State* state);
 
 /* The process-wide state, for tests: the use count, and a path's entry in the
  * path use table (0 when absent or when there is no table). */

@@ -1,6 +1,6 @@
 // The bridge's guarded entries after the open: interruptions at the progress texts, the
-// guarded dataset read, the release shared by libraries holding one path, and the refused
-// model write.
+// guarded dataset read, the release shared by libraries holding one path, and model and
+// state writes by the way the library was opened.
 #include "OdbLibraryFixture.h"
 #include "OdbTestAdapter.h"
 #include "fekit/KitTestSupport.h"
@@ -9,7 +9,9 @@
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_MeshDataset.h"
 #include "vdm/vdmodb.h"
+#include "vis/vis_Connect.h"
 #include "vis/vis_GridFun.h"
+#include "vis/vis_Model.h"
 #include "vis/vis_RProp.h"
 #include "vis/vis_State.h"
 #include "vsy/vsy_Error.h"
@@ -315,16 +317,35 @@ TEST_F(OdbGuard, ParameterTextTakesTheCreationTime)
   }
 }
 
-// A model or a state is never silently left unwritten: an output database library refuses
-// both, open for writing or for reading, and stays open; a closed library writes nothing and
-// says nothing.
-TEST_F(OdbGuard, ModelsAndStatesAreRefusedUntilTheWriterIsBuilt)
+// An output database library open for writing takes a model and its states and stays open;
+// one open for reading refuses a model (it was not opened to be written); a closed library
+// writes nothing and says nothing.
+TEST_F(OdbGuard, ModelsAndStatesAreWrittenOnlyWhenOpenedForWriting)
 {
   adapter->Add("a.odb", OdbBuilder().Node(1, 0, 0, 0).Element(1, "MASS", {1}));
+  vis_Connect* connect = vis_ConnectBegin();
+  vis_ConnectDef(connect, 1, 1);
+  const float origin[3] = {0, 0, 0};
+  const int node = 1;
+  vis_ConnectSetCoords(connect, 1, origin);
+  vis_ConnectSetNodeAssoc(connect, 10, 1, 7);
+  vis_ConnectSetTopology(connect, 1, 0, 1, 0, 0);
+  vis_ConnectSetElemNode(connect, 1, &node);
+  vis_ConnectSetElemAssoc(connect, 0, 1, 13);
+  vis_ConnectSetElemAssoc(connect, 10, 1, 9);
+  vis_ConnectKernel(connect, 0);
   vis_GridFun* gridfun = vis_GridFunBegin();
+  vis_ConnectGridFun(connect, gridfun);
+  vis_Model* model = vis_ModelBegin();
+  vis_ModelSetObject(model, VIS_CONNECT, connect);
   vis_State* state = vis_StateBegin();
   vis_StateSetObject(state, 2070, gridfun);
+  vis_StateDef(state, 1, 1, 0, 0);
+  const double t = 20.0;
+  vis_StateSetDatadv(state, 1, &t);
   vis_RProp* rprop = vis_RPropBegin();
+  vis_RPropDef(rprop, 1, 0);
+  vis_RPropSetType(rprop, 15);
   vis_RPropSetIds(rprop, 1, 1, 0);
   for (int status : {2, 1}) {
     SCOPED_TRACE(status);
@@ -332,27 +353,32 @@ TEST_F(OdbGuard, ModelsAndStatesAreRefusedUntilTheWriterIsBuilt)
     vdm_ABALibOpen(p, 0, status == 2 ? "new.odb" : "a.odb", 8);
     ASSERT_EQ(p->frame.open, 8);
     ErrorRecorder errors;
-    vdm_ABALibWriteModel(p, nullptr);
-    ASSERT_EQ(errors.Count(), 1u);
-    EXPECT_EQ(errors.Last(), (Report{"vdm_ABALibWriteModel", SYS_ERROR_OPERATION,
-                                     "Output database writer not built"}));
-    EXPECT_EQ(vdm_ABALibError(p), SYS_ERROR_OPERATION);
-    // A state is refused the same way; the frame it would have begun is still counted.
-    vdm_ABALibWriteState(p, rprop, state);
-    ASSERT_EQ(errors.Count(), 2u);
-    EXPECT_EQ(errors.Last(), (Report{"vdm_ABALibWriteState", SYS_ERROR_OPERATION,
-                                     "Output database writer not built"}));
-    EXPECT_EQ(vdm_ABALibError(p), SYS_ERROR_OPERATION);
-    EXPECT_EQ(p->framecount, 1);
+    vdm_ABALibWriteModel(p, model);
+    if (status == 2) {
+      EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+      vdm_ABALibWriteState(p, rprop, state);
+      EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+      EXPECT_EQ(Count().create, 1);
+      ASSERT_NE(adapter->Find("new.odb"), nullptr);
+      EXPECT_EQ(adapter->Find("new.odb")->steps.size(), 1u);
+      EXPECT_EQ(p->framecount, 1);
+    } else {
+      ASSERT_EQ(errors.Count(), 1u);
+      EXPECT_EQ(errors.Last(), (Report{"vdm_ABALibWriteModel", SYS_ERROR_FILE,
+                                       "File not opened with VDM_STATUS_NEW"}));
+    }
     EXPECT_EQ(p->frame.open, 8);
-    EXPECT_EQ(Count().create, 0);
     vdm_ABALibClose(p);
-    vdm_ABALibWriteModel(p, nullptr);
-    EXPECT_EQ(errors.Count(), 2u);
+    const std::size_t before = errors.Count();
+    vdm_ABALibWriteModel(p, model);
+    vdm_ABALibWriteState(p, rprop, state);
+    EXPECT_EQ(errors.Count(), before);
   }
   vis_RPropEnd(rprop);
   vis_StateEnd(state);
+  vis_ModelEnd(model);
   vis_GridFunEnd(gridfun);
+  vis_ConnectEnd(connect);
 }
 
 }  // namespace

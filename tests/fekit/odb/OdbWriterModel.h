@@ -1,0 +1,67 @@
+// Kit models for the tests of the output-database writer: a connectivity with element
+// features, properties, plane kinds and user ids, the element property table, node and
+// element sets, coordinate systems and a title, all owned by the model and ended with it.
+#pragma once
+
+#include "vis/vis_Connect.h"
+#include "vis/vis_CoordSys.h"
+#include "vis/vis_EProp.h"
+#include "vis/vis_GProp.h"
+#include "vis/vis_GridFun.h"
+#include "vis/vis_IdTran.h"
+#include "vis/vis_Model.h"
+#include "vsy/vsy_HashTable.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace odbtest {
+
+struct WriterElem {
+  int shape, maxi;
+  int feature, pid, plane;
+  std::vector<int> nodes;  // node indices
+  int label;
+};
+
+class WriterModel {
+ public:
+  WriterModel() = default;
+  ~WriterModel();
+  WriterModel(const WriterModel&) = delete;
+  WriterModel& operator=(const WriterModel&) = delete;
+
+  // Node index i (from 1) gets the label, elements likewise.
+  void Node(int label, float x, float y, float z) { nodes_.push_back({label, {x, y, z}}); }
+  void Element(WriterElem e) { elems_.push_back(std::move(e)); }
+  // Element properties, each kept under its id.
+  vis_EProp* Property(int pid, int eclass);
+  void NodeSet(int key, const std::string& name, const std::vector<int>& indices);
+  void ElemSet(int key, const std::string& name, const std::vector<int>& indices);
+  void CoordSys(int key, int type, std::array<float, 3> origin, std::array<float, 9> axes);
+  void Title(const std::string& title) { title_ = title; }
+  // Builds the kit objects (once) and hands out the model.
+  vis_Model* Model();
+  vis_Connect* Connect() { return connect_; }
+  vis_GridFun* GridFun() { return gridfun_; }
+
+ private:
+  struct NodeRow {
+    int label;
+    std::array<float, 3> xyz;
+  };
+  std::vector<NodeRow> nodes_;
+  std::vector<WriterElem> elems_;
+  std::string title_;
+  vis_Model* model_ = nullptr;
+  vis_Connect* connect_ = nullptr;
+  vis_GridFun* gridfun_ = nullptr;
+  vis_GProp* gprop_ = nullptr;
+  vsy_HashTable* eprops_ = vsy_HashTableBegin();
+  vsy_HashTable* nodesets_ = vsy_HashTableBegin();
+  vsy_HashTable* elemsets_ = vsy_HashTableBegin();
+  vsy_HashTable* systems_ = vsy_HashTableBegin();
+};
+
+}  // namespace odbtest

@@ -1,0 +1,544 @@
+// The output-database writer through the test adapter: the write log of a model with every
+// kind of group, set and coordinate system and of its states against a golden text, the
+// refusals of the model and state writers, the units of element data, and written models
+// and states read back by the library.
+#include "OdbLibraryFixture.h"
+#include "OdbTestAdapter.h"
+#include "OdbTestWriter.h"
+#include "OdbWriterModel.h"
+#include "fekit/KitTestSupport.h"
+#include "fekit/TempDir.h"
+#include "vdm/odbapi/odbapi.h"
+#include "vdm/vdm_ABALib.h"
+#include "vdm/vdmodb.h"
+#include "vdm/vdmodbWrite_p.h"
+#include "vsy/vsy_HashTable.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_RProp.h"
+#include "vis/vis_State.h"
+#include "vsy/vsy_Error.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kittest::ErrorRecorder;
+using kittest::Report;
+using odbtest::WriteLog;
+using odbtest::WriteLogText;
+using odbtest::WriterElem;
+using odbtest::WriterModel;
+
+class OdbWriter : public odbtest::OdbLibraries {
+ protected:
+  void SetUp() override
+  {
+    OdbLibraries::SetUp();
+    WriteLog().clear();
+  }
+
+ public:
+  // For the rows of the tables.
+  using odbtest::OdbLibraries::adapter;
+  using odbtest::OdbLibraries::Lib;
+  // A library opened for writing the database at path.
+  vdm_ABALib* NewLib(const std::string& path)
+  {
+    vdm_ABALib* p = Lib(2);
+    vdm_ABALibOpen(p, 0, path.c_str(), 8);
+    return p;
+  }
+};
+
+// The model: two hexahedra, homogeneous shells with one to five section points, a
+// composite shell, beams with and without a property, a truss (not written), a spring, a
+// mass; named, unnamed and empty node and element sets; coordinate systems of types 1 to 4.
+void WriterBigModel(WriterModel& m)
+{
+  m.Title("writer model");
+  // Hexahedra 1 and 2 on nodes 1-12 (labels 101-112).
+  const float hex[12][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1},
+                            {1, 1, 1}, {0, 1, 1}, {0, 0, 2}, {1, 0, 2}, {1, 1, 2}, {0, 1, 2}};
+  for (int i = 0; i < 12; ++i) m.Node(101 + i, hex[i][0], hex[i][1], hex[i][2]);
+  m.Element({7, 2, 1, 1, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1001});
+  m.Element({7, 2, 1, 1, 0, {5, 6, 7, 8, 9, 10, 11, 12}, 1002});
+  // Shell nodes 13-16 (labels 201-204) carry every shell.
+  m.Node(201, 5, 0, 0);
+  m.Node(202, 6, 0, 0);
+  m.Node(203, 6, 1, 0);
+  m.Node(204, 5, 1, 0);
+  for (int n = 1; n <= 5; ++n) {
+    vis_EProp* ep = m.Property(10 + n, 2);
+    vis_EPropSetValuei(ep, 89, 0);
+    vis_EPropSetValuei(ep, 96, 1);
+    vis_EPropSetValuei(ep, 100, n);
+    vis_EPropSetValued(ep, 7, 0.1 * n);
+    m.Element({3, 2, 2, 10 + n, 0, {13, 14, 15, 16}, 2000 + n});
+  }
+  vis_EProp* composite = m.Property(20, 2);
+  vis_EPropSetValuei(composite, 89, 2);
+  vis_EPropSetValuei(composite, 96, 2);
+  const double thick[2] = {0.1, 0.3};
+  const int mats[2] = {0, 3}, points[2] = {2, 3};
+  vis_EPropSetValuedv(composite, 97, thick);
+  vis_EPropSetValueiv(composite, 99, mats);
+  vis_EPropSetValueiv(composite, 100, points);
+  m.Element({3, 2, 2, 20, 0, {13, 14, 15, 16}, 2010});
+  // Beams (nodes 17-19, labels 301-303): one with a property, one without.
+  m.Node(301, 0, 5, 0);
+  m.Node(302, 1, 5, 0);
+  m.Node(303, 2, 5, 0);
+  vis_EProp* beam = m.Property(30, 4);
+  const double p1[4] = {0.5, 0.25, 0.5, 0.25}, p4[4] = {-0.5, -0.25, -0.5, -0.25};
+  vis_EPropSetValuedv(beam, 30, p1);
+  vis_EPropSetValuedv(beam, 33, p4);
+  m.Element({1, 2, 4, 30, 0, {17, 18}, 3001});
+  m.Element({1, 2, 4, 31, 0, {18, 19}, 3002});
+  // A truss, a spring and a mass.
+  m.Element({1, 2, 5, 40, 0, {17, 19}, 4001});
+  m.Element({1, 2, 9, 50, 0, {1, 17}, 5001});
+  m.Element({0, 1, 13, 60, 0, {19}, 6001});
+  // A second hexahedron property after the others: group numbers follow first appearance.
+  vis_EProp* solid = m.Property(1, 1);
+  vis_EPropSetValuei(solid, 0, 7);
+  m.Element({7, 2, 1, 2, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1003});
+
+  m.NodeSet(1, "TOP", {9, 10, 11, 12});
+  m.NodeSet(2, "", {13, 14});
+  m.NodeSet(3, "EMPTY", {});
+  m.ElemSet(1, "SHELLS", {3, 4, 5, 6, 7, 8});
+  m.ElemSet(4, "", {9, 10});
+  m.ElemSet(5, "NONE", {});
+  const std::array<float, 9> rotated = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  m.CoordSys(1, 1, {1, 2, 3}, rotated);
+  m.CoordSys(2, 2, {0, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1});
+  m.CoordSys(3, 3, {0, 0, 1}, {1, 0, 0, 0, 1, 0, 0, 0, 1});
+  m.CoordSys(4, 4, {0, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1});
+}
+
+// An axisymmetric model: two quadrilaterals in the r-z plane, nodes on the axis at y = 0.
+void WriterAxiModel(WriterModel& m)
+{
+  m.Node(1, 0, 0, 0);
+  m.Node(2, 1, 0, 0);
+  m.Node(3, 1, 0, 1);
+  m.Node(4, 0, 0, 1);
+  m.Node(5, 2, 0, 0);
+  m.Node(6, 2, 0.5f, 1);
+  m.Element({3, 2, 1, 1, 3, {1, 2, 3, 4}, 1});
+  m.Element({3, 2, 1, 1, 3, {2, 5, 6, 3}, 2});
+}
+
+// A result request and state of the writer's tests, ended with the case.
+struct WriterState {
+  vis_RProp* rp = vis_RPropBegin();
+  vis_State* st = vis_StateBegin();
+  WriterState(vis_GridFun* gf, int nument, int parent, int child, int dtype, int rtype, int id1,
+              int id2)
+  {
+    vis_StateSetObject(st, 2070, gf);
+    vis_StateDef(st, nument, parent, child, dtype);
+    vis_RPropDef(rp, parent, child);
+    vis_RPropSetType(rp, rtype);
+    vis_RPropSetIds(rp, id1, id2, 0);
+  }
+  ~WriterState()
+  {
+    vis_StateEnd(st);
+    vis_RPropEnd(rp);
+  }
+  WriterState(const WriterState&) = delete;
+  WriterState& operator=(const WriterState&) = delete;
+  void Set(int id, const std::vector<double>& values) { vis_StateSetDatadv(st, id, values.data()); }
+  void Text(int type, const char* text) { vis_RPropSetValuec(rp, type, text); }
+};
+
+std::vector<double> WriterValues(int n, double base)
+{
+  std::vector<double> v;
+  for (int i = 0; i < n; ++i) v.push_back(base + 0.5 * i);
+  return v;
+}
+
+std::string WriterGoldenPath()
+{
+  return std::string(PX_SOURCE_DIR) + "/tests/data/fekit/odb_writer/model_and_states.golden";
+}
+
+// The whole write log of the model and its states, and of an axisymmetric model
+// with a nodal vector: the text shows every call the writer makes, in order.
+// PX_WRITE_GOLDEN=1 rewrites the golden text.
+TEST_F(OdbWriter, ModelAndStatesGiveTheGoldenLog)
+{
+  ErrorRecorder errors;
+  WriterModel m;
+  WriterBigModel(m);
+  vdm_ABALib* p = NewLib("big.odb");
+  vdm_ABALibWriteModel(p, m.Model());
+  ASSERT_EQ(errors.Count(), 0u) << errors.Last();
+  vis_GridFun* gf = m.GridFun();
+  const int nn = 19, ne = 14;
+  {
+    // Displacement with rotations on every node; a stress in the same frame.
+    WriterState u(gf, nn, 1, 0, 9, 1, 1, 1);
+    u.Text(18, "Loading");
+    u.Text(30, "the loading step");
+    u.Text(19, "increment 1");
+    vis_RPropSetValued(u.rp, 3, 0.25);
+    for (int n = 1; n <= nn; ++n) u.Set(n, WriterValues(6, n));
+    vdm_ABALibWriteState(p, u.rp, u.st);
+    // Element stress of the hexahedra of the first group: its own set, no new one.
+    WriterState s(gf, ne, 4, 0, 2, 35, 1, 1);
+    s.Text(18, "Loading");
+    for (int e : {1, 2}) s.Set(e, WriterValues(6, 10 * e));
+    vdm_ABALibWriteState(p, s.rp, s.st);
+  }
+  {
+    // Shell resultants of the shells, in the next frame (second id changed).
+    WriterState r(gf, ne, 4, 0, 5, 94, 1, 2);
+    r.Text(18, "Loading");
+    for (int e = 3; e <= 8; ++e) r.Set(e, WriterValues(8, e));
+    vdm_ABALibWriteState(p, r.rp, r.st);
+    // Beam resultants of both beams and the truss (not in the database).
+    WriterState b(gf, ne, 4, 0, 5, 94, 1, 2);
+    b.Text(18, "Loading");
+    for (int e : {9, 10, 11}) b.Set(e, WriterValues(8, e));
+    vdm_ABALibWriteState(p, b.rp, b.st);
+  }
+  {
+    // Three sections on the shell of three section points: points 1, 2 and the last.
+    WriterState t(gf, ne, 4, 0, 2, 35, 1, 3);
+    t.Text(18, "Loading");
+    vis_StateSetDataSect(t.st, 5, 3);
+    t.Set(5, WriterValues(18, 1));
+    vdm_ABALibWriteState(p, t.rp, t.st);
+    // Element-node stresses of the first hexahedron, in the database's node order.
+    WriterState n(gf, ne, 4, 1, 2, 35, 1, 3);
+    n.Text(18, "Loading");
+    n.Text(29, "HEX1");
+    n.Set(1, WriterValues(48, 0));
+    vdm_ABALibWriteState(p, n.rp, n.st);
+  }
+  {
+    // A subset of nodes twice, in a new step named by its id: the set made by the first is
+    // found again by the second.
+    WriterState a(gf, nn, 1, 0, 0, 15, 2, 1);
+    for (int n : {1, 2, 3}) a.Set(n, {double(n)});
+    vdm_ABALibWriteState(p, a.rp, a.st);
+    WriterState b(gf, nn, 1, 0, 1, 4, 2, 1);
+    for (int n : {1, 2, 3}) b.Set(n, {1.0 * n, 2.0 * n, 3.0 * n});
+    vdm_ABALibWriteState(p, b.rp, b.st);
+    // A node subset named by the request.
+    WriterState c(gf, nn, 1, 0, 1, 3, 2, 1);
+    c.Text(29, "LOADED");
+    for (int n : {13, 14}) c.Set(n, {0.0, -1.0 * n, 0.0});
+    vdm_ABALibWriteState(p, c.rp, c.st);
+  }
+  for (const Report& r : errors.All()) ADD_FAILURE() << r;
+  errors.Clear();
+
+  WriteLog().push_back("---- axisymmetric model");
+  WriterModel axi;
+  WriterAxiModel(axi);
+  vdm_ABALib* q = NewLib("axi.odb");
+  vdm_ABALibWriteModel(q, axi.Model());
+  {
+    WriterState u(axi.GridFun(), 6, 1, 0, 1, 1, 1, 1);
+    for (int n = 1; n <= 6; ++n) u.Set(n, {0.1 * n, n == 2 ? 0.0 : 0.2 * n, 0.3 * n});
+    vdm_ABALibWriteState(q, u.rp, u.st);
+  }
+  EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+
+  const std::string log = WriteLogText();
+  if (std::getenv("PX_WRITE_GOLDEN")) std::ofstream(WriterGoldenPath(), std::ios::binary) << log;
+  EXPECT_EQ(log, kittest::TempDir::Read(WriterGoldenPath()));
+}
+
+// Each element of a unit belongs to the unit's group: a group whose last element carries
+// no data ends its unit at the next group's first element, which goes under its own set and
+// section category.
+TEST_F(OdbWriter, ElementDataIsWrittenPerGroup)
+{
+  ErrorRecorder errors;
+  WriterModel m;
+  WriterBigModel(m);
+  vdm_ABALib* p = NewLib("units.odb");
+  vdm_ABALibWriteModel(p, m.Model());
+  WriteLog().clear();
+  WriterState s(m.GridFun(), 14, 4, 0, 2, 35, 1, 1);
+  s.Set(1, WriterValues(6, 1));   // the first hexahedron of group 1, not the second
+  s.Set(3, WriterValues(6, 2));   // the shell of group 2
+  s.Set(11, WriterValues(6, 3));  // the truss, not in the database
+  vdm_ABALibWriteState(p, s.rp, s.st);
+  EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+  std::vector<std::string> data;
+  for (const std::string& line : WriteLog())
+    if (line.rfind("data ", 0) == 0 || line.rfind("elementset ", 0) == 0 || line[0] == ' ')
+      data.push_back(line);
+  const std::vector<std::string> expected = {
+      "elementset qozElemSet1 instance=Part-1-1 labels=[1001]",
+      "data S position=4 set=qozElemSet1 point=none rows=1",
+      "  1001: 1 1.5 2 2.5 3.5 3",
+      "data S position=4 set=eset-2 point=none rows=1",
+      "  2001: 2 2.5 3 3.5 4.5 4",
+  };
+  EXPECT_EQ(data, expected);
+  // The database holds the made set with its one label.
+  const odbtest::OdbContent* c = adapter->Find("units.odb");
+  ASSERT_NE(c, nullptr);
+  ASSERT_EQ(c->root.sets.elementSets.size(), 3u);
+  EXPECT_EQ(c->root.sets.elementSets[2]->elementLabels("Part-1-1"), std::vector<int>{1001});
+}
+
+// A written model reads back: Close, then Open on the same path gives the nodes with their
+// coordinates and labels, the written elements with their types and node labels, and the
+// named sets of the model.
+TEST_F(OdbWriter, WrittenModelReadsBack)
+{
+  ErrorRecorder errors;
+  WriterModel m;
+  WriterBigModel(m);
+  vdm_ABALib* w = NewLib("round.odb");
+  vdm_ABALibWriteModel(w, m.Model());
+  vdm_ABALibClose(w);
+  EXPECT_EQ(Count().close, 1);
+  vdm_ABALib* r = Lib(1);
+  vdm_ABALibOpen(r, 0, "round.odb", 8);
+  ASSERT_EQ(errors.Count(), 0u) << errors.Last();
+  ASSERT_EQ(r->frame.open, 8);
+  vis_Connect* back = nullptr;
+  vdm_ABALibGetConnect(r, &back);
+  ASSERT_NE(back, nullptr);
+  vis_Connect* cn = m.Connect();
+  int nn = 0, ne = 0;
+  vis_ConnectNumber(back, 1, &nn);
+  vis_ConnectNumber(back, 4, &ne);
+  ASSERT_EQ(nn, 19);
+  ASSERT_EQ(ne, 13);  // every element but the truss
+  for (int n = 1; n <= nn; ++n) {
+    int a = 0, b = 0;
+    vis_ConnectNodeAssoc(cn, 10, 1, &n, &a);
+    vis_ConnectNodeAssoc(back, 10, 1, &n, &b);
+    EXPECT_EQ(a, b) << n;
+    float x[3], y[3];
+    vis_ConnectCoords(cn, 1, &n, x);
+    vis_ConnectCoords(back, 1, &n, y);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(x[k], y[k]) << n;
+  }
+  // Elements come back in group order: map them by label.
+  auto nodeLabels = [](vis_Connect* c, int e) {
+    int n = 0, ix[27], labels[27];
+    vis_ConnectElemNode(c, e, &n, ix);
+    vis_ConnectNodeAssoc(c, 10, n, ix, labels);
+    return std::vector<int>(labels, labels + n);
+  };
+  int matched = 0;
+  for (int e = 1; e <= ne; ++e) {
+    int label = 0, feature = 0;
+    vis_ConnectElemAssoc(back, 10, 1, &e, &label);
+    vis_ConnectElemAssoc(back, 0, 1, &e, &feature);
+    for (int o = 1; o <= 14; ++o) {
+      int ol = 0, of = 0;
+      vis_ConnectElemAssoc(cn, 10, 1, &o, &ol);
+      if (ol != label) continue;
+      vis_ConnectElemAssoc(cn, 0, 1, &o, &of);
+      EXPECT_EQ(feature, of) << label;
+      EXPECT_EQ(nodeLabels(back, e), nodeLabels(cn, o)) << label;
+      ++matched;
+    }
+  }
+  EXPECT_EQ(matched, 13);
+  std::vector<std::string> names;
+  vsy_HashTableInitIterOrder(r->nodesets);
+  int key = 0;
+  void* set = nullptr;
+  for (vsy_HashTableNextIter(r->nodesets, &key, &set); key;
+       vsy_HashTableNextIter(r->nodesets, &key, &set)) {
+    char name[81] = "";
+    vis_IdTranGetName(static_cast<vis_IdTran*>(set), name);
+    names.push_back(name);
+  }
+  EXPECT_NE(std::find(names.begin(), names.end(), "TOP"), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), "nodeset-2"), names.end());
+  EXPECT_EQ(std::find(names.begin(), names.end(), "EMPTY"), names.end());
+  EXPECT_EQ(adapter->Find("round.odb")->datumCsyses.size(), 3u);
+}
+
+// The refusals of the model and state writers: code, text and reporting function, and
+// what the library is left with.
+TEST_F(OdbWriter, FailuresAreReportedWithTheirCodes)
+{
+  struct Row {
+    const char* what;
+    std::function<void(OdbWriter&, WriterModel&)> run;
+    Report report;
+    int open;  // the library's file type afterwards
+  };
+  const char* wm = "vdm_ABALibWriteModel";
+  const char* ws = "vdm_ABALibWriteState";
+  auto written = [](OdbWriter& t, WriterModel& m) {
+    vdm_ABALib* p = t.NewLib("f.odb");
+    vdm_ABALibWriteModel(p, m.Model());
+    return p;
+  };
+  // A state on its first entities; with a set name, on the first element alone.
+  auto state = [](vdm_ABALib* p, WriterModel& m, int nument, int parent, int dtype,
+                  const char* link = nullptr) {
+    m.Model();
+    WriterState s(m.GridFun(), nument, parent, 0, dtype, 35, 1, 1);
+    if (link) s.Text(29, link);
+    for (int i = 1; i <= (link ? 1 : 4); ++i) s.Set(i, WriterValues(6, i));
+    vdm_ABALibWriteState(p, s.rp, s.st);
+  };
+  const std::vector<Row> rows = {
+      {"a library opened for reading",
+       [](OdbWriter& t, WriterModel& m) {
+         t.adapter->Add("r.odb", odbtest::OdbBuilder().Node(1, 0, 0, 0).Element(1, "MASS", {1}));
+         vdm_ABALib* p = t.Lib(1);
+         vdm_ABALibOpen(p, 0, "r.odb", 8);
+         vdm_ABALibWriteModel(p, m.Model());
+       },
+       {wm, SYS_ERROR_FILE, "File not opened with VDM_STATUS_NEW"},
+       8},
+      {"the model written twice",
+       [&](OdbWriter& t, WriterModel& m) { vdm_ABALibWriteModel(written(t, m), m.Model()); },
+       {wm, SYS_ERROR_FILE, "File not opened with VDM_STATUS_NEW"},
+       8},
+      {"the database library refuses the database",
+       [&](OdbWriter& t, WriterModel& m) {
+         t.adapter->FailCall("create", 1, "disk full");
+         written(t, m);
+       },
+       {wm, SYS_ERROR_FILE, "disk full"},
+       0},
+      {"a model without connectivity",
+       [](OdbWriter& t, WriterModel&) {
+         vis_Model* empty = vis_ModelBegin();
+         vdm_ABALibWriteModel(t.NewLib("f.odb"), empty);
+         vis_ModelEnd(empty);
+       },
+       {wm, SYS_ERROR_OPERATION, "No nodes and elements"},
+       8},
+      {"a later refusal of the database library",
+       [&](OdbWriter& t, WriterModel& m) {
+         t.adapter->FailCall("Assembly::addInstance", 1, "no instance");
+         written(t, m);
+       },
+       {wm, SYS_ERROR_FILE, "no instance"},
+       8},
+      {"a state before the model",
+       [&](OdbWriter& t, WriterModel& m) { state(t.NewLib("f.odb"), m, 14, 4, 2); },
+       {ws, SYS_ERROR_OPERATION, "Model not saved"},
+       8},
+      {"a state of a database opened for reading",
+       [&](OdbWriter& t, WriterModel& m) {
+         t.adapter->Add("r.odb", odbtest::OdbBuilder().Node(1, 0, 0, 0).Element(1, "MASS", {1}));
+         vdm_ABALib* p = t.Lib(1);
+         vdm_ABALibOpen(p, 0, "r.odb", 8);
+         state(p, m, 14, 4, 2);
+       },
+       {ws, SYS_ERROR_OPERATION, "No model defined"},
+       8},
+      {"a nodal tensor",
+       [&](OdbWriter& t, WriterModel& m) { state(written(t, m), m, 19, 1, 2); },
+       {ws, SYS_ERROR_OPERATION, "Nodal tensor data not supported"},
+       8},
+      {"a state of another mesh",
+       [&](OdbWriter& t, WriterModel& m) {
+         vdm_ABALib* p = written(t, m);
+         WriterModel other;
+         WriterAxiModel(other);
+         other.Model();
+         WriterState s(other.GridFun(), 2, 4, 0, 2, 35, 1, 1);
+         s.Set(1, WriterValues(6, 1));
+         vdm_ABALibWriteState(p, s.rp, s.st);
+       },
+       {ws, SYS_ERROR_OPERATION, "State does not match model"},
+       8},
+      {"more elements in the state than in the model",
+       [&](OdbWriter& t, WriterModel& m) { state(written(t, m), m, 15, 4, 2); },
+       {ws, SYS_ERROR_OPERATION, "State does not match model"},
+       8},
+      {"the database library refuses a unit's data",
+       [&](OdbWriter& t, WriterModel& m) { state(written(t, m), m, 14, 4, 2, "SHELLS"); },
+       {ws, SYS_ERROR_OPERATION, "set SHELLS exists already"},
+       8},
+      {"any other refusal of the database library",
+       [&](OdbWriter& t, WriterModel& m) {
+         t.adapter->FailCall("Database::addStep", 1, "no steps");
+         state(written(t, m), m, 14, 4, 2);
+       },
+       {ws, SYS_ERROR_FILE, "no steps"},
+       8},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    OdbWriter::TearDown();
+    OdbWriter::SetUp();
+    libs.clear();
+    WriterModel m;
+    WriterBigModel(m);
+    ErrorRecorder errors;
+    row.run(*this, m);
+    EXPECT_EQ(errors.Last(), row.report);
+    ASSERT_FALSE(libs.empty());
+    EXPECT_EQ(libs.back()->frame.open, row.open);
+  }
+  // A library that never opened anything holds no database.
+  ErrorRecorder errors;
+  vdm_ABALib* fresh = Lib(1);
+  WriterState s(nullptr, 1, 1, 0, 0, 15, 1, 1);
+  vdm_odbWriteState(fresh, s.rp, s.st);
+  EXPECT_EQ(errors.Last(), (Report{ws, SYS_ERROR_FILE, "File not opened"}));
+}
+
+// The first refused unit leaves the others written.
+TEST_F(OdbWriter, ARefusedUnitLeavesTheOthersWritten)
+{
+  ErrorRecorder errors;
+  WriterModel m;
+  WriterBigModel(m);
+  vdm_ABALib* p = NewLib("f.odb");
+  vdm_ABALibWriteModel(p, m.Model());
+  WriteLog().clear();
+  WriterState s(m.GridFun(), 14, 4, 0, 2, 35, 1, 1);
+  s.Text(29, "SHELLS");
+  s.Set(1, WriterValues(6, 1));
+  s.Set(3, WriterValues(6, 2));
+  vdm_ABALibWriteState(p, s.rp, s.st);
+  ASSERT_EQ(errors.Count(), 1u);
+  EXPECT_EQ(errors.Last(), (Report{"vdm_ABALibWriteState", 8, "set SHELLS exists already"}));
+  int data = 0;
+  for (const std::string& line : WriteLog()) data += line.rfind("data S ", 0) == 0;
+  EXPECT_EQ(data, 1);  // the shell's unit, on its group's set
+}
+
+// Without the database library a model write reports the interface's text and leaves the
+// library closed.
+TEST_F(OdbWriter, WithoutTheDatabaseLibraryTheModelWriteCloses)
+{
+  std::unique_ptr<odbapi::Provider> adapterKept =
+      odbapi::install(std::make_unique<odbapi::NullProvider>("no adapter plugin"));
+  WriterModel m;
+  WriterBigModel(m);
+  ErrorRecorder errors;
+  vdm_ABALib* p = NewLib("null.odb");
+  ASSERT_EQ(p->frame.open, 8);
+  vdm_ABALibWriteModel(p, m.Model());
+  ASSERT_EQ(errors.Count(), 1u);
+  EXPECT_EQ(errors.Last(), (Report{"vdm_ABALibWriteModel", SYS_ERROR_FILE,
+                                   "ODB API not available: no adapter plugin"}));
+  EXPECT_EQ(p->frame.open, 0);
+  EXPECT_EQ(vdm_odbPathUses("null.odb"), 0);
+  odbapi::install(std::move(adapterKept));
+}
+
+}  // namespace
