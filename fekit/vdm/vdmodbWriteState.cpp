@@ -411,7 +411,6 @@ void StateWriteElems(StateCall& c, odbapi::FieldOutput& field, const StateField&
       if (group != unit.group || selector != unit.selector) flush();
       unit.group = group;
       unit.selector = selector;
-      unit.indices.push_back(e);
       const int label = w.elemlabels[std::size_t(e)];
       if (c.child == 1) {
         int shape = 0, maxi = 0, maxj = 0, maxk = 0, plane = 0, variant = -1, n = 0;
@@ -438,6 +437,7 @@ void StateWriteElems(StateCall& c, odbapi::FieldOutput& field, const StateField&
         unit.labels.push_back(label);
         unit.rows.push_back(StateRow(f, c.dtype, v.data(), w.planekind, nullptr));
       }
+      unit.indices.push_back(e);
     }
     flush();
   }

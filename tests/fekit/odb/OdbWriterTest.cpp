@@ -298,6 +298,51 @@ TEST_F(OdbWriter, ElementDataIsWrittenPerGroup)
   EXPECT_EQ(c->root.sets.elementSets[2]->elementLabels("Part-1-1"), std::vector<int>{1001});
 }
 
+// The part's dimension follows the model and, for a plane model, the plane kind of its first
+// element whatever the others are; a model with nodes and no element that can be written
+// still gets its part, nodes, instance and save.
+TEST_F(OdbWriter, PartDimensionFollowsTheModelAndItsFirstElement)
+{
+  struct Row {
+    const char* what;
+    std::vector<WriterElem> elements;
+    std::string dimension;
+  };
+  const std::vector<Row> rows = {
+      {"solid", {{7, 2, 1, 1, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1}}, "dimension=0"},
+      {"plane strain first",
+       {{3, 2, 1, 1, 1, {1, 2, 3, 4}, 1}, {3, 2, 1, 1, 3, {5, 6, 7, 8}, 2}},
+       "dimension=1"},
+      {"plane stress", {{3, 2, 1, 1, 2, {1, 2, 3, 4}, 1}}, "dimension=1"},
+      {"axisymmetric first",
+       {{3, 2, 1, 1, 3, {1, 2, 3, 4}, 1}, {3, 2, 1, 1, 1, {5, 6, 7, 8}, 2}},
+       "dimension=2"},
+      {"nothing to write", {{1, 2, 5, 1, 0, {1, 2}, 1}}, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    WriteLog().clear();
+    WriterModel m;
+    const bool plane = row.elements.front().shape == 3;
+    for (int n = 0; n < 8; ++n)
+      m.Node(n + 1, float(n % 2), float((n / 2) % 2), plane ? 0.0f : float(n / 4));
+    for (const WriterElem& e : row.elements) m.Element(e);
+    ErrorRecorder errors;
+    vdm_ABALib* p = NewLib(std::string(row.what) + ".odb");
+    vdm_ABALibWriteModel(p, m.Model());
+    EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+    std::vector<std::string> kinds;
+    for (const std::string& line : WriteLog())
+      if (line[0] != ' ') kinds.push_back(line.substr(0, line.find(' ')));
+    if (row.dimension.empty()) {
+      EXPECT_EQ(kinds, (std::vector<std::string>{"create", "part", "nodes", "instance", "save"}));
+    } else {
+      ASSERT_GE(WriteLog().size(), 2u);
+      EXPECT_EQ(WriteLog()[1], "part Part-1-1 " + row.dimension + " type=0");
+    }
+  }
+}
+
 // A written model reads back: Close, then Open on the same path gives the nodes with their
 // coordinates and labels, the written elements with their types and node labels, and the
 // named sets of the model.
