@@ -579,8 +579,12 @@ TEST_F(OdbWriter, WithoutTheDatabaseLibraryTheModelWriteCloses)
   ASSERT_EQ(p->frame.open, 8);
   vdm_ABALibWriteModel(p, m.Model());
   ASSERT_EQ(errors.Count(), 1u);
-  EXPECT_EQ(errors.Last(), (Report{"vdm_ABALibWriteModel", SYS_ERROR_FILE,
-                                   "ODB API not available: no adapter plugin"}));
+  // The first use of the interface in the process may have put a provider with the
+  // plugin's own reason in place: the text is whichever the provider gives.
+  auto* null = dynamic_cast<odbapi::NullProvider*>(&odbapi::provider());
+  ASSERT_NE(null, nullptr);
+  EXPECT_EQ(null->text().rfind("ODB API not available", 0), 0u);
+  EXPECT_EQ(errors.Last(), (Report{"vdm_ABALibWriteModel", SYS_ERROR_FILE, null->text()}));
   EXPECT_EQ(p->frame.open, 0);
   EXPECT_EQ(vdm_odbPathUses("null.odb"), 0);
   odbapi::install(std::move(adapterKept));
