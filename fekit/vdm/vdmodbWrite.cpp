@@ -125,7 +125,7 @@ void WriteModelSets(odbapi::Assembly& assembly, vsy_HashTable* sets, const std::
 
 // The coordinate systems of types 1 to 3, each by its origin and the ends of its first two
 // axes; the kit's type number is passed as the database's.
-void WriteCoordSystems(odbapi::Assembly& assembly, vsy_HashTable* systems)
+void WriteOdbCsys(odbapi::Assembly& assembly, vsy_HashTable* systems)
 {
   if (!systems) return;
   vsy_HashTableInitIterOrder(systems);
@@ -164,7 +164,7 @@ std::string WriteTitle(vis_Model* model)
 }
 
 // The analysis kind: value 0 of the first solution property, 1 without one.
-int WriteAnalysis(vis_Model* model)
+int WriteOdbAnalysis(vis_Model* model)
 {
   vsy_List* list = nullptr;
   vis_ModelGetList(model, kModelSProps, &list);
@@ -251,7 +251,7 @@ void WriteModelBody(vdm_ABALib* p, vis_Model* model, vis_Connect* cn)
   nodes.clear();
 
   w.setmax = 0;
-  const int analysis = WriteAnalysis(model);
+  const int analysis = WriteOdbAnalysis(model);
 
   // Groups by type name, property and feature, numbered as their first elements come.
   w.elemcat.assign(std::size_t(w.numelem) + 1, 0);
@@ -323,7 +323,7 @@ void WriteModelBody(vdm_ABALib* p, vis_Model* model, vis_Connect* cn)
   vis_ModelGetHashTable(model, kModelCoordSys, &systems);
   WriteModelSets(assembly, nodesets, "nodeset-", w.nodelabels, true);
   WriteModelSets(assembly, elemsets, "elemset-", w.elemlabels, false);
-  WriteCoordSystems(assembly, systems);
+  WriteOdbCsys(assembly, systems);
   db.save();
 }
 

@@ -100,8 +100,8 @@ odbapi::SectionInfo SectShellInfo(odbapi::SectionInfo::Kind kind, const std::str
 // A composite shell: its layers become the section's layup and their integration points
 // the category's points, placed over the total thickness so that the bottom is -1 and the
 // top 1. Without layers the three default points stay and no section is defined.
-void SectComposite(vdm_ABALib* p, odbapi::Database& db, vis_EProp* ep, const std::string& name,
-                   std::vector<double>* positions)
+void SectOdbComposite(vdm_ABALib* p, odbapi::Database& db, vis_EProp* ep, const std::string& name,
+                      std::vector<double>* positions)
 {
   int layers = SectInt(ep, 96, 0);
   if (layers <= 0) return;
@@ -197,7 +197,7 @@ void vdm_odbWriteSection(vdm_ABALib* p, odbapi::Database& db, odbapi::SectionCat
     if (ep) {
       const int kind = SectInt(ep, 89, 0);
       if (kind == 2)
-        SectComposite(p, db, ep, category.name, &positions);
+        SectOdbComposite(p, db, ep, category.name, &positions);
       else if (kind == 0)
         SectHomogeneous(p, db, ep, category.name, &positions);
     }

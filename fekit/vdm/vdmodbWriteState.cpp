@@ -25,7 +25,7 @@ namespace {
 constexpr const char* kWriteStateFn = "vdm_ABALibWriteState";
 constexpr int kGridFunObject = 2070;
 
-struct StateNames {
+struct StateOdbNames {
   const char* description;
   const char* name;
   const char* rotDescription;  // NULL: the row has no rotational names
@@ -34,7 +34,7 @@ struct StateNames {
 
 struct StateNameRow {
   int type;
-  StateNames names;
+  StateOdbNames names;
 };
 
 const StateNameRow kStateNames[] = {
@@ -200,8 +200,8 @@ bool StateFieldKind(int dtype, int mode, int rtype, int dim, StateField* f)
 }
 
 // One row of a point's kit values v; rot receives the rotational row of data type 9.
-std::vector<double> StateRow(const StateField& f, int dtype, const double* v, int planekind,
-                             std::vector<double>* rot)
+std::vector<double> StateOdbRow(const StateField& f, int dtype, const double* v, int planekind,
+                                std::vector<double>* rot)
 {
   std::vector<double> row(std::size_t(f.width), 0.0);
   if (dtype == 1 || dtype == 9) {
@@ -289,7 +289,7 @@ void StateWriteNodes(StateCall& c, odbapi::Step& step, odbapi::FieldOutput& fiel
     labels.push_back(c.w->nodelabels[std::size_t(n)]);
     vis_StateDatadv(c.state, 1, &n, v.data());
     std::vector<double> rot;
-    rows.push_back(StateRow(f, c.dtype, v.data(), c.w->planekind, rotField ? &rot : nullptr));
+    rows.push_back(StateOdbRow(f, c.dtype, v.data(), c.w->planekind, rotField ? &rot : nullptr));
     if (rotField) rotRows.push_back(std::move(rot));
   }
   if (indices.empty()) return;
@@ -429,13 +429,13 @@ void StateWriteElems(StateCall& c, odbapi::FieldOutput& field, const StateField&
         }
         for (int i = 0; i < n; ++i) {
           unit.labels.push_back(label);
-          unit.rows.push_back(StateRow(f, c.dtype, from + std::size_t(i) * std::size_t(ncomp),
-                                       w.planekind, nullptr));
+          unit.rows.push_back(StateOdbRow(f, c.dtype, from + std::size_t(i) * std::size_t(ncomp),
+                                          w.planekind, nullptr));
         }
       } else {
         vis_StateDatadv(c.state, 1, &e, v.data());
         unit.labels.push_back(label);
-        unit.rows.push_back(StateRow(f, c.dtype, v.data(), w.planekind, nullptr));
+        unit.rows.push_back(StateOdbRow(f, c.dtype, v.data(), w.planekind, nullptr));
       }
       unit.indices.push_back(e);
     }

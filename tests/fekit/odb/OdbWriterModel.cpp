@@ -33,20 +33,27 @@ vis_EProp* WriterModel::Property(int pid, int eclass)
   return ep;
 }
 
-void WriterModel::NodeSet(int key, const std::string& name, const std::vector<int>& indices)
+namespace {
+
+void ModelKitSet(vsy_HashTable* table, int key, const std::string& name,
+                 const std::vector<int>& indices)
 {
   vis_IdTran* t = vis_IdTranBegin();
   for (int i : indices) vis_IdTranAddId(t, i);
   if (!name.empty()) vis_IdTranSetName(t, name.c_str());
-  vsy_HashTableInsert(nodesets_, key, t);
+  vsy_HashTableInsert(table, key, t);
+}
+
+}  // namespace
+
+void WriterModel::NodeSet(int key, const std::string& name, const std::vector<int>& indices)
+{
+  ModelKitSet(nodesets_, key, name, indices);
 }
 
 void WriterModel::ElemSet(int key, const std::string& name, const std::vector<int>& indices)
 {
-  vis_IdTran* t = vis_IdTranBegin();
-  for (int i : indices) vis_IdTranAddId(t, i);
-  if (!name.empty()) vis_IdTranSetName(t, name.c_str());
-  vsy_HashTableInsert(elemsets_, key, t);
+  ModelKitSet(elemsets_, key, name, indices);
 }
 
 void WriterModel::CoordSys(int key, int type, std::array<float, 3> origin,
