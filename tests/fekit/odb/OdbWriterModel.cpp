@@ -80,7 +80,7 @@ vis_Model* WriterModel::Model()
   for (std::size_t i = 0; i < elems_.size(); ++i) {
     const int e = int(i) + 1;
     const WriterElem& w = elems_[i];
-    vis_ConnectSetTopology(connect_, e, w.shape, w.maxi, 0, 0);
+    vis_ConnectSetTopology(connect_, e, w.shape, w.maxi, w.maxj, 0);
     vis_ConnectSetElemNode(connect_, e, w.nodes.data());
     vis_ConnectSetElemAssoc(connect_, 0, e, w.feature);
     vis_ConnectSetElemAssoc(connect_, 2, e, w.pid);

@@ -23,6 +23,7 @@ struct WriterElem {
   int feature, pid, plane;
   std::vector<int> nodes;  // node indices
   int label;
+  int maxj = 0;
 };
 
 class WriterModel {

@@ -61,6 +61,8 @@ class OdbWriter : public odbtest::OdbLibraries {
 // The model: two hexahedra, homogeneous shells with one to five section points, a
 // composite shell, beams with and without a property, a truss (not written), a spring, a
 // mass; named, unnamed and empty node and element sets; coordinate systems of types 1 to 4.
+constexpr int kBigNodes = 28, kBigElems = 15;
+
 void WriterBigModel(WriterModel& m)
 {
   m.Title("writer model");
@@ -110,6 +112,10 @@ void WriterBigModel(WriterModel& m)
   vis_EProp* solid = m.Property(1, 1);
   vis_EPropSetValuei(solid, 0, 7);
   m.Element({7, 2, 1, 2, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1003});
+  // A nine-node shell (nodes 20-28, labels 401-409, row by row), whose node order in the
+  // database differs from the kit's.
+  for (int i = 0; i < 9; ++i) m.Node(401 + i, float(i % 3), float(i / 3), 10.0f);
+  m.Element({3, 3, 2, 70, 0, {20, 21, 22, 23, 24, 25, 26, 27, 28}, 7001, 3});
 
   m.NodeSet(1, "TOP", {9, 10, 11, 12});
   m.NodeSet(2, "", {13, 14});
@@ -185,7 +191,7 @@ TEST_F(OdbWriter, ModelAndStatesGiveTheGoldenLog)
   vdm_ABALibWriteModel(p, m.Model());
   ASSERT_EQ(errors.Count(), 0u) << errors.Last();
   vis_GridFun* gf = m.GridFun();
-  const int nn = 19, ne = 14;
+  const int nn = kBigNodes, ne = kBigElems;
   {
     // Displacement with rotations on every node; a stress in the same frame.
     WriterState u(gf, nn, 1, 0, 9, 1, 1, 1);
@@ -220,12 +226,17 @@ TEST_F(OdbWriter, ModelAndStatesGiveTheGoldenLog)
     vis_StateSetDataSect(t.st, 5, 3);
     t.Set(5, WriterValues(18, 1));
     vdm_ABALibWriteState(p, t.rp, t.st);
-    // Element-node stresses of the first hexahedron, in the database's node order.
+    // Element-node stresses of the first hexahedron and of the nine-node shell, in the
+    // database's node order.
     WriterState n(gf, ne, 4, 1, 2, 35, 1, 3);
     n.Text(18, "Loading");
     n.Text(29, "HEX1");
     n.Set(1, WriterValues(48, 0));
     vdm_ABALibWriteState(p, n.rp, n.st);
+    WriterState q(gf, ne, 4, 1, 2, 35, 1, 3);
+    q.Text(18, "Loading");
+    q.Set(15, WriterValues(54, 0));
+    vdm_ABALibWriteState(p, q.rp, q.st);
   }
   {
     // A subset of nodes twice, in a new step named by its id: the set made by the first is
@@ -273,7 +284,7 @@ TEST_F(OdbWriter, ElementDataIsWrittenPerGroup)
   vdm_ABALib* p = NewLib("units.odb");
   vdm_ABALibWriteModel(p, m.Model());
   WriteLog().clear();
-  WriterState s(m.GridFun(), 14, 4, 0, 2, 35, 1, 1);
+  WriterState s(m.GridFun(), kBigElems, 4, 0, 2, 35, 1, 1);
   s.Set(1, WriterValues(6, 1));   // the first hexahedron of group 1, not the second
   s.Set(3, WriterValues(6, 2));   // the shell of group 2
   s.Set(11, WriterValues(6, 3));  // the truss, not in the database
@@ -366,8 +377,8 @@ TEST_F(OdbWriter, WrittenModelReadsBack)
   int nn = 0, ne = 0;
   vis_ConnectNumber(back, 1, &nn);
   vis_ConnectNumber(back, 4, &ne);
-  ASSERT_EQ(nn, 19);
-  ASSERT_EQ(ne, 13);  // every element but the truss
+  ASSERT_EQ(nn, kBigNodes);
+  ASSERT_EQ(ne, kBigElems - 1);  // every element but the truss
   for (int n = 1; n <= nn; ++n) {
     int a = 0, b = 0;
     vis_ConnectNodeAssoc(cn, 10, 1, &n, &a);
@@ -390,7 +401,7 @@ TEST_F(OdbWriter, WrittenModelReadsBack)
     int label = 0, feature = 0;
     vis_ConnectElemAssoc(back, 10, 1, &e, &label);
     vis_ConnectElemAssoc(back, 0, 1, &e, &feature);
-    for (int o = 1; o <= 14; ++o) {
+    for (int o = 1; o <= kBigElems; ++o) {
       int ol = 0, of = 0;
       vis_ConnectElemAssoc(cn, 10, 1, &o, &ol);
       if (ol != label) continue;
@@ -400,7 +411,7 @@ TEST_F(OdbWriter, WrittenModelReadsBack)
       ++matched;
     }
   }
-  EXPECT_EQ(matched, 13);
+  EXPECT_EQ(matched, kBigElems - 1);
   std::vector<std::string> names;
   vsy_HashTableInitIterOrder(r->nodesets);
   int key = 0;
@@ -480,7 +491,7 @@ TEST_F(OdbWriter, FailuresAreReportedWithTheirCodes)
        {wm, SYS_ERROR_FILE, "no instance"},
        8},
       {"a state before the model",
-       [&](OdbWriter& t, WriterModel& m) { state(t.NewLib("f.odb"), m, 14, 4, 2); },
+       [&](OdbWriter& t, WriterModel& m) { state(t.NewLib("f.odb"), m, kBigElems, 4, 2); },
        {ws, SYS_ERROR_OPERATION, "Model not saved"},
        8},
       {"a state of a database opened for reading",
@@ -488,12 +499,12 @@ TEST_F(OdbWriter, FailuresAreReportedWithTheirCodes)
          t.adapter->Add("r.odb", odbtest::OdbBuilder().Node(1, 0, 0, 0).Element(1, "MASS", {1}));
          vdm_ABALib* p = t.Lib(1);
          vdm_ABALibOpen(p, 0, "r.odb", 8);
-         state(p, m, 14, 4, 2);
+         state(p, m, kBigElems, 4, 2);
        },
        {ws, SYS_ERROR_OPERATION, "No model defined"},
        8},
       {"a nodal tensor",
-       [&](OdbWriter& t, WriterModel& m) { state(written(t, m), m, 19, 1, 2); },
+       [&](OdbWriter& t, WriterModel& m) { state(written(t, m), m, kBigNodes, 1, 2); },
        {ws, SYS_ERROR_OPERATION, "Nodal tensor data not supported"},
        8},
       {"a state of another mesh",
@@ -509,17 +520,17 @@ TEST_F(OdbWriter, FailuresAreReportedWithTheirCodes)
        {ws, SYS_ERROR_OPERATION, "State does not match model"},
        8},
       {"more elements in the state than in the model",
-       [&](OdbWriter& t, WriterModel& m) { state(written(t, m), m, 15, 4, 2); },
+       [&](OdbWriter& t, WriterModel& m) { state(written(t, m), m, kBigElems + 1, 4, 2); },
        {ws, SYS_ERROR_OPERATION, "State does not match model"},
        8},
       {"the database library refuses a unit's data",
-       [&](OdbWriter& t, WriterModel& m) { state(written(t, m), m, 14, 4, 2, "SHELLS"); },
+       [&](OdbWriter& t, WriterModel& m) { state(written(t, m), m, kBigElems, 4, 2, "SHELLS"); },
        {ws, SYS_ERROR_OPERATION, "set SHELLS exists already"},
        8},
       {"any other refusal of the database library",
        [&](OdbWriter& t, WriterModel& m) {
          t.adapter->FailCall("Database::addStep", 1, "no steps");
-         state(written(t, m), m, 14, 4, 2);
+         state(written(t, m), m, kBigElems, 4, 2);
        },
        {ws, SYS_ERROR_FILE, "no steps"},
        8},
@@ -554,7 +565,7 @@ TEST_F(OdbWriter, ARefusedUnitLeavesTheOthersWritten)
   vdm_ABALib* p = NewLib("f.odb");
   vdm_ABALibWriteModel(p, m.Model());
   WriteLog().clear();
-  WriterState s(m.GridFun(), 14, 4, 0, 2, 35, 1, 1);
+  WriterState s(m.GridFun(), kBigElems, 4, 0, 2, 35, 1, 1);
   s.Text(29, "SHELLS");
   s.Set(1, WriterValues(6, 1));
   s.Set(3, WriterValues(6, 2));
