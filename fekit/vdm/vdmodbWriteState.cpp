@@ -121,7 +121,7 @@ void StateFieldNames(vis_RProp* rp, int rtype, StateField* f)
   if (f->name.empty()) {
     char description[256] = "", name[256] = "";
     vdm_DatasetRootDescription(rtype, description);
-    vsy_StrAbbrev(description, 10, name);
+    vdm_DatasetRootShort(rtype, 10, name);
     f->description = description;
     f->name = name;
   }

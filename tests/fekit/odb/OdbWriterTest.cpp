@@ -354,6 +354,71 @@ TEST_F(OdbWriter, PartDimensionFollowsTheModelAndItsFirstElement)
   }
 }
 
+// A field's names: the table's, a named result's own text and its abbreviation, the kit's
+// description of a result type the table does not hold; a rotational field of a row without
+// rotational names gets "<name>R". A complex request writes nothing.
+TEST_F(OdbWriter, FieldNamesComeFromTheTableTheQualifierOrTheKit)
+{
+  struct Row {
+    const char* what;
+    int rtype, dtype;
+    const char* qualifier;
+    bool complex;
+    std::vector<std::string> fields;  // the "field" lines written
+  };
+  const std::vector<Row> rows = {
+      {"a row with rotations",
+       5,
+       9,
+       nullptr,
+       false,
+       {"field A \"Spatial acceleration\" type=3 components=[A1 A2 A3] invariants=[MAGNITUDE]",
+        "field AR \"Rotational acceleration\" type=3 components=[AR1 AR2 AR3] "
+        "invariants=[MAGNITUDE]"}},
+      {"a row without rotations",
+       15,
+       9,
+       nullptr,
+       false,
+       {"field NT \"Temperature\" type=3 components=[NT1 NT2 NT3] invariants=[MAGNITUDE]",
+        "field NTR \"Temperature for rotations\" type=3 components=[NTR1 NTR2 NTR3] "
+        "invariants=[MAGNITUDE]"}},
+      {"a named result",
+       28,
+       0,
+       "Contact Pressure Total",
+       false,
+       {"field ContPreTot \"Contact Pressure Total\" type=2 components=[] invariants=[]"}},
+      {"a type the table does not hold",
+       94,
+       0,
+       nullptr,
+       false,
+       {"field StrandMoRe \"Stress and Moment Resultant\" type=2 components=[] invariants=[]"}},
+      {"a complex request", 1, 1, nullptr, true, {}},
+  };
+  WriterModel m;
+  WriterBigModel(m);
+  ErrorRecorder errors;
+  vdm_ABALib* p = NewLib("names.odb");
+  vdm_ABALibWriteModel(p, m.Model());
+  int id = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    WriteLog().clear();
+    WriterState s(m.GridFun(), kBigNodes, 1, 0, row.dtype, row.rtype, 1, ++id);
+    if (row.qualifier) vis_RPropSetQual(s.rp, 0, nullptr, row.qualifier);
+    vis_RPropSetCplx(s.rp, row.complex ? 1 : 0);
+    s.Set(1, WriterValues(6, 1));
+    vdm_ABALibWriteState(p, s.rp, s.st);
+    std::vector<std::string> fields;
+    for (const std::string& line : WriteLog())
+      if (line.rfind("field ", 0) == 0) fields.push_back(line);
+    EXPECT_EQ(fields, row.fields);
+  }
+  EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+}
+
 // A written model reads back: Close, then Open on the same path gives the nodes with their
 // coordinates and labels, the written elements with their types and node labels, and the
 // named sets of the model.
