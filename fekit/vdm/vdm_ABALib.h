@@ -211,6 +211,15 @@ struct vdm_odbFields {
   char fodesc[256], stepname[256], framedesc[256], stepdesc[256];
   int curshear, cplxkind, localcsys;
   int numrotang, numrotangel, numrotangeip;
+
+  /* History output (vdmodbHistory_p.h), ended by vdm_odbHistoryRelease.
+   * histcat: step number -> the step's history catalogue (vsy_PropSet, owned
+   * with its dictionaries, entries and curves); histsteps: "HIST.STEP.T:%d"
+   * -> vsy_IntVec of the point indices 1..n (owned), numhiststep numbering
+   * them. */
+  struct vsy_List* histcat;
+  vsy_Dictionary* histsteps;
+  int numhiststep;
 };
 
 /* The record, which is also the class. */

@@ -217,7 +217,10 @@ class MemoryStep : public odbapi::Step {
     for (const auto& f : frames_) out.push_back(f.get());
     return out;
   }
-  std::vector<const odbapi::HistoryRegion*> historyRegions() const override { return {}; }
+  std::vector<const odbapi::HistoryRegion*> historyRegions() const override
+  {
+    return HistoryRegionsOf(this);
+  }
   odbapi::Frame& addFrame(int, double, const std::string&) override
   {
     StepsNotBuilt("Step::addFrame");
