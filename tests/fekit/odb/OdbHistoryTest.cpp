@@ -388,6 +388,24 @@ TEST_F(OdbHistory, EveryHistoryDatasetReadsBackItsSeriesWhole)
         expected.insert(expected.end(), v->second.begin(), v->second.end());
       }
       EXPECT_EQ(HistBits(HistRead(p, at->second)), HistBits(expected));
+      // By columns: each entity alone, then all of them in reverse order.
+      if (c.index.empty()) continue;
+      std::vector<float> got(expected.size(), -9.0f);
+      std::vector<int64_t> offsets(order.size() + 1, 7);
+      std::vector<float> reversed;
+      for (int entity : order) {
+        vdm_ABALibReadDatasetCols(p, at->second, 1, &entity, got.data(), offsets.data());
+        const std::vector<float>& want = c.values.at(entity);
+        EXPECT_EQ(offsets[0], 0);
+        EXPECT_EQ(offsets[1], int64_t(want.size()));
+        EXPECT_EQ(std::vector<float>(got.begin(), got.begin() + std::ptrdiff_t(want.size())), want);
+        reversed.insert(reversed.begin(), want.begin(), want.end());
+      }
+      const std::vector<int> backwards(order.rbegin(), order.rend());
+      vdm_ABALibReadDatasetCols(p, at->second, int(backwards.size()), backwards.data(), got.data(),
+                                offsets.data());
+      EXPECT_EQ(got, reversed);
+      EXPECT_EQ(offsets.back(), int64_t(expected.size()));
     }
     // The axes and the step-index sets read back as the fixture's times and 1..n.
     EXPECT_EQ(HistRead(p, all.at("HIST.TIME.T:1")), HistTimes(kHistAxisA));
