@@ -5,6 +5,7 @@
 #include "vdm/vdmodbHistory_p.h"
 
 #include "vdm/vdmodbMesh_p.h"
+#include "vdm/vdmodb_p.h"
 #include "vdm/vdmodbResults_p.h"
 
 #include "vdm/odbapi/odbapi.h"
@@ -13,6 +14,7 @@
 #include "vdm/vdm_DatasetCompanion.h"
 #include "vdm/vdm_DatasetName.h"
 #include "vdm/vdm_DatasetResult.h"
+#include "vdm/vdm_Library.h"
 #include "vdm/vdm_ModelRead.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_IdTran.h"
