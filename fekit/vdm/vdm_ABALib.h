@@ -216,6 +216,14 @@ struct vdm_odbFields {
   /* The writer (vdmodbWrite_p.h): what the model writer keeps for the state
    * writer, NULL until a model is written; ended by vdm_odbWriterRelease. */
   struct vdm_odbWriter* writer;
+  /* History output (vdmodbHistory_p.h), ended by vdm_odbHistoryRelease.
+   * histcat: step number -> the step's history catalogue (vsy_PropSet, owned
+   * with its dictionaries, entries and curves); histsteps: "HIST.STEP.T:%d"
+   * -> vsy_IntVec of the point indices 1..n (owned), numhiststep numbering
+   * them. */
+  struct vsy_List* histcat;
+  vsy_Dictionary* histsteps;
+  int numhiststep;
 };
 
 /* The record, which is also the class. */

@@ -9,6 +9,7 @@
 #include "vdm/vdmodbSets_p.h"
 #include "vdm/vdmodbResults_p.h"
 #include "vdm/vdmodbWrite_p.h"
+#include "vdm/vdmodbHistory_p.h"
 
 #include "vdm/odbapi/odbapi.h"
 #include "vdm/vdm_ABALib.h"
@@ -201,6 +202,8 @@ void ReleaseTables(vdm_ABALib* p)
   vdm_odbReleaseResults(p);
   // What the writer kept of the model it wrote.
   vdm_odbWriterRelease(p);
+  // The history catalogues with their curves and the step-index sets.
+  vdm_odbHistoryRelease(p);
   vdm_odbFields& o = p->odbf;
   o.newname[0] = o.asmname[0] = o.version[0] = o.versionword1[0] = '\0';
   o.anal = o.soltype = o.largedisp = o.planekind = 0;

@@ -3,6 +3,7 @@
 // the open built, and the parameter text takes the job's creation time from the database.
 // Errors of the database interface are thrown on to the guard.
 #include "vdm/vdmodb_p.h"
+#include "vdm/vdmodbHistory_p.h"
 
 #include "vdm/odbapi/odbapi.h"
 #include "vdm/vdm_ABALib.h"
@@ -49,7 +50,8 @@ void vdm_odbSplitCreationTime(const std::string& text, std::string* time, std::s
   *date = word(1) + " " + word(2) + " " + text.substr(blank == std::string::npos ? 0 : blank + 1);
 }
 
-void vdm_odbReadDataset(vdm_ABALib* p, int idst, int, const int*, void* data, int64_t*)
+void vdm_odbReadDataset(vdm_ABALib* p, int idst, int ncols, const int* cols, void* data,
+                        int64_t* offsets)
 {
   vdm_Dataset* ds = nullptr;
   if (p->library) vdm_LibraryGetDataset(p->library, idst, &ds);
@@ -69,5 +71,6 @@ void vdm_odbReadDataset(vdm_ABALib* p, int idst, int, const int*, void* data, in
   vdm_ReadModelDataset(&objects, kind, id1, p->dblprec, data, &handled);
   if (handled) return;
   if (kind == kHollerith) return ReadHollerith(p, lrec, data);
+  if (vdm_odbReadHistory(p, ds, ncols, cols, data, offsets)) return;
   // The integer parameters, index lists, history curves and field outputs come here.
 }

@@ -21,13 +21,7 @@
 
 #include "FuzzSupport.h"
 
-// The database library of the tests is a fixture of the test tree: compiled in here, as
-// the fuzz targets link the program's libraries only.
-#include "tests/fekit/odb/OdbTestAdapter.cpp"
-#include "tests/fekit/odb/OdbTestMesh.cpp"
-#include "tests/fekit/odb/OdbTestMat.cpp"
-#include "tests/fekit/odb/OdbTestSets.cpp"
-#include "tests/fekit/odb/OdbTestSteps.cpp"
+#include "FuzzOdbAdapter.h"
 
 #include <string>
 #include <vector>

@@ -21,6 +21,32 @@ namespace odbtest {
 // (OdbTestSteps.cpp): shared, so that a copied content (an upgrade) shows the same.
 class MemoryStep;
 
+// History output (OdbTestHistory.cpp): the regions of one step, found through the step's
+// view (a step's own members stay as they are), and a text that counting them throws.
+struct TestHistoryStep {
+  std::weak_ptr<const void> step;
+  std::vector<std::shared_ptr<odbapi::HistoryRegion>> regions;
+  std::string countFault;
+};
+// The history of every step built, by the step's address (a step that is gone, or whose
+// address a later step took, finds nothing).
+inline std::map<const void*, std::weak_ptr<TestHistoryStep>>& HistoryRegistry()
+{
+  static std::map<const void*, std::weak_ptr<TestHistoryStep>> registry;
+  return registry;
+}
+inline std::vector<const odbapi::HistoryRegion*> HistoryRegionsOf(const void* step)
+{
+  std::vector<const odbapi::HistoryRegion*> out;
+  const auto at = HistoryRegistry().find(step);
+  if (at == HistoryRegistry().end()) return out;
+  const std::shared_ptr<TestHistoryStep> history = at->second.lock();
+  if (!history || history->step.lock().get() != step) return out;
+  if (!history->countFault.empty()) throw odbapi::Error(history->countFault);
+  for (const auto& r : history->regions) out.push_back(r.get());
+  return out;
+}
+
 // What a database holds; filled through OdbBuilder.
 struct OdbContent {
   std::string jobVersion = "Abq 2024 2024-HF1";
@@ -42,6 +68,9 @@ struct OdbContent {
   std::vector<odbapi::DatumCsys> datumCsyses;  // of the root assembly
   // Steps, frames and field outputs.
   std::vector<std::shared_ptr<MemoryStep>> steps;
+  // History output (OdbTestHistory.cpp): the history of each step that has some, in the
+  // order the steps gained it, shared with the registry the steps' views ask.
+  std::vector<std::shared_ptr<TestHistoryStep>> history;
 };
 
 // The database's steps in the order they were built.
@@ -112,6 +141,16 @@ class OdbBuilder {
   OdbBuilder& BeamOrientation(std::string region, odbapi::Vec3 vector, int method = 0);
   OdbBuilder& MaterialOrientation(std::string region, std::string csys, int axis, double angle);
   OdbBuilder& AnalyticSurface(odbapi::AnalyticSurface surface);
+  // History output (OdbTestHistory.cpp), added to the last step: a region at a position
+  // (1 node, 3 integration point, 8 element, 11 whole model) of an instance (empty: the
+  // root assembly) with a node or element label, integration point and section point;
+  // an output of the last region with its rows of time and value and its conjugate rows
+  // (none: a real output); a text that counting the step's regions throws.
+  OdbBuilder& HistoryRegion(int position, std::string instance, int label, int point = 0,
+                            std::optional<int> sectionPoint = {});
+  OdbBuilder& HistoryOutput(std::string name, std::vector<std::pair<double, double>> data,
+                            std::vector<std::pair<double, double>> conjugate = {});
+  OdbBuilder& HistoryCountFault(std::string text);
   OdbContent& Edit() { return content_; }
   const OdbContent& Content() const { return content_; }
 

@@ -239,7 +239,10 @@ class MemoryStep : public odbapi::Step {
     for (const auto& f : frames_) out.push_back(f.get());
     return out;
   }
-  std::vector<const odbapi::HistoryRegion*> historyRegions() const override { return {}; }
+  std::vector<const odbapi::HistoryRegion*> historyRegions() const override
+  {
+    return HistoryRegionsOf(this);
+  }
   odbapi::Frame& addFrame(int increment, double value, const std::string& description) override
   {
     WriterLogFrame(name_, increment, value, description);
