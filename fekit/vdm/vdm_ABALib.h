@@ -211,6 +211,11 @@ struct vdm_odbFields {
   char fodesc[256], stepname[256], framedesc[256], stepdesc[256];
   int curshear, cplxkind, localcsys;
   int numrotang, numrotangel, numrotangeip;
+
+  /* The dataset read (vdmodbRead_p.h): the column selections of column reads
+   * with their instance sets and set counter, and the per-entity offsets of
+   * whole reads; made at the first read, ended by vdm_odbReadRelease. */
+  struct vdm_odbSelect* select;
 };
 
 /* The record, which is also the class. */

@@ -8,6 +8,7 @@
 #include "vdm/vdmodbMesh_p.h"
 #include "vdm/vdmodbSets_p.h"
 #include "vdm/vdmodbResults_p.h"
+#include "vdm/vdmodbRead_p.h"
 
 #include "vdm/odbapi/odbapi.h"
 #include "vdm/vdm_ABALib.h"
@@ -198,6 +199,8 @@ void ReleaseTables(vdm_ABALib* p)
   vdm_odbReleaseProps(p);
   // The results catalogue not handed over and the frame's entity groups.
   vdm_odbReleaseResults(p);
+  // The column selections and offsets of the dataset reads.
+  vdm_odbReadRelease(p);
   vdm_odbFields& o = p->odbf;
   o.newname[0] = o.asmname[0] = o.version[0] = o.versionword1[0] = '\0';
   o.anal = o.soltype = o.largedisp = o.planekind = 0;

@@ -28,6 +28,7 @@
 #include "tests/fekit/odb/OdbTestMat.cpp"
 #include "tests/fekit/odb/OdbTestSets.cpp"
 #include "tests/fekit/odb/OdbTestSteps.cpp"
+#include "tests/fekit/odb/OdbTestSelect.cpp"
 
 #include <string>
 #include <vector>

@@ -73,15 +73,15 @@ class MemoryAssembly : public EmptyEntityViews<odbapi::Assembly> {
   {
     throw odbapi::Error("Invalid element label");
   }
-  const odbapi::SetView& addNodeSet(const std::string&, const std::string&,
-                                    const std::vector<int>&) override
+  const odbapi::SetView& addNodeSet(const std::string& name, const std::string& instance,
+                                    const std::vector<int>& labels) override
   {
-    NotBuilt("Assembly::addNodeSet");
+    return SelectAddSet(adapter_, *content_, true, name, instance, labels);
   }
-  const odbapi::SetView& addElementSet(const std::string&, const std::string&,
-                                       const std::vector<int>&) override
+  const odbapi::SetView& addElementSet(const std::string& name, const std::string& instance,
+                                       const std::vector<int>& labels) override
   {
-    NotBuilt("Assembly::addElementSet");
+    return SelectAddSet(adapter_, *content_, false, name, instance, labels);
   }
   void addInstance(const std::string&, const std::string&) override
   {
