@@ -228,7 +228,8 @@ bool OdbRdWholeOffsets(vdm_odbRead* r, vdm_odbSelect* s)
   }
   r->starts = s->offsets.data();
   r->nstarts = count;
-  if (r->section == kOdbRdBySections) {
+  // Section slots are the elements' own: a dataset of other entities has none.
+  if (r->section == kOdbRdBySections && r->enttype == SYS_ELEM) {
     if (!r->sections || count == 0) return true;
     int n = o.numel;
     if (r->index) vis_IdTranCount(r->index, 0, &n);
