@@ -224,6 +224,10 @@ struct vdm_odbFields {
   struct vsy_List* histcat;
   vsy_Dictionary* histsteps;
   int numhiststep;
+  /* The dataset read (vdmodbRead_p.h): the column selections of column reads
+   * with their instance sets and set counter, and the per-entity offsets of
+   * whole reads; made at the first read, ended by vdm_odbReadRelease. */
+  struct vdm_odbSelect* select;
 };
 
 /* The record, which is also the class. */

@@ -10,6 +10,7 @@
 #include "vdm/vdmodbResults_p.h"
 #include "vdm/vdmodbWrite_p.h"
 #include "vdm/vdmodbHistory_p.h"
+#include "vdm/vdmodbRead_p.h"
 
 #include "vdm/odbapi/odbapi.h"
 #include "vdm/vdm_ABALib.h"
@@ -204,6 +205,8 @@ void ReleaseTables(vdm_ABALib* p)
   vdm_odbWriterRelease(p);
   // The history catalogues with their curves and the step-index sets.
   vdm_odbHistoryRelease(p);
+  // The column selections and offsets of the dataset reads.
+  vdm_odbReadRelease(p);
   vdm_odbFields& o = p->odbf;
   o.newname[0] = o.asmname[0] = o.version[0] = o.versionword1[0] = '\0';
   o.anal = o.soltype = o.largedisp = o.planekind = 0;

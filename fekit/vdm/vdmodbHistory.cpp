@@ -740,6 +740,9 @@ int vdm_odbReadHistory(vdm_ABALib* p, vdm_Dataset* ds, int ncols, const int* col
       vsy_IntVecGet(static_cast<vsy_IntVec*>(vec), int(k), &words[k - 1]);
     return 1;
   }
+  // Time axes and whole-model series have no entities to pick: a column read returns
+  // them whole, and says so as other whole-returning column reads do.
+  if (ncols > 0 && (kind == kHistAxisCode || kind == kHistModelCode)) offsets[0] = -2;
   if (p->frame.mode1) vdm_DatasetDataInit(data, lrec, type, 1);
   // Histories are single precision, two floats a value when complex.
   if (type != 2 && type != 6) return 1;

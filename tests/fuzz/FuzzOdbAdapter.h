@@ -6,5 +6,7 @@
 #include "tests/fekit/odb/OdbTestHistory.cpp"
 #include "tests/fekit/odb/OdbTestMat.cpp"
 #include "tests/fekit/odb/OdbTestMesh.cpp"
+#include "tests/fekit/odb/OdbTestSelect.cpp"
 #include "tests/fekit/odb/OdbTestSets.cpp"
 #include "tests/fekit/odb/OdbTestSteps.cpp"
+#include "tests/fekit/odb/OdbTestWriter.cpp"

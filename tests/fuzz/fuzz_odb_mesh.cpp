@@ -7,14 +7,22 @@
 // element numbers of the model and face numbers. Each instance and the root
 // assembly carry element and node sets, surfaces with any face codes, section assignments,
 // beam and material orientations and analytic surfaces of any segments; every set and side
-// set the open makes holds only element and node numbers of the model.
+// set the open makes holds only element and node numbers of the model. Then result datasets
+// with catalogue entries of any kind, frame, section selector and entity list join the
+// model's datasets, and every dataset is read whole and by columns of any numbers (also
+// through the shared steps of the field-output readers), into buffers of exactly its record
+// length: every column offset lies within the record.
 #include "vdm/vdm_ABALib.h"
 #include "vdm/vdm_ABALibElemType.h"
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_DatasetResult.h"
 #include "vdm/vdm_Library.h"
 #include "vdm/vdmodbMesh_p.h"
+#include "vdm/vdmodbRead_p.h"
 #include "vdm/vdmodbResults_p.h"
+#include "vdm/vdm_ABALocator.h"
+#include "vdm/vdm_DatasetCompanion.h"
+#include "vsy/vsy_Dictionary.h"
 #include "vis/vis_Group.h"
 #include "vis/vis_IdTran.h"
 #include "vsy/vsy_HashTable.h"
@@ -22,6 +30,7 @@
 #include "FuzzSupport.h"
 
 #include "FuzzOdbAdapter.h"
+#include "tests/fekit/odb/OdbReadSteps.h"
 
 #include <string>
 #include <vector>
@@ -254,6 +263,98 @@ odbtest::OdbBuilder OdbMeshFuzzDatabase(fuzz::Input& in)
   return b;
 }
 
+const int kOdbMeshFuzzKinds[] = {3000, -7, -8, -2, 2000, 4000, 5116, -4, -5, -6, 1012, 5105, 0};
+
+// Result datasets with entries of any kind over the model, some with an entity list or a
+// section link; catalogued and handed to the library as the results scan does.
+void OdbMeshFuzzResults(fuzz::Input& in, vdm_ABALib* lib)
+{
+  vdm_odbFields& o = lib->odbf;
+  for (int k = 0, n = in.Pick(5); k < n; ++k) {
+    const int enttype = in.Pick(2) ? 1 : 4;
+    static const int subtypes[] = {0, 1, 12, 3, 2};
+    const int nrow = 1 + in.Pick(6);
+    const int64_t lrec = 1 + in.Pick(200);
+    vdm_Dataset* ds = nullptr;
+    vdm_DatasetDefResult(0, in.Pick(2) ? 1 : 15, 0, nullptr, nullptr, enttype,
+                         enttype == 4 ? subtypes[in.Pick(5)] : 0, in.Pick(2), in.Pick(3) ? 0 : 5, 0,
+                         0, lrec, nrow, enttype == 1 ? o.numnp : o.numel, 1 + k, 0, 0, &ds);
+    vdm_ABALocator* loc = vdm_ABALocatorBegin();
+    if (!ds || !loc) {
+      vdm_DatasetEnd(ds);
+      vdm_ABALocatorEnd(loc);
+      continue;
+    }
+    vdm_ABALocatorDef(loc, in.Pick(3), 0, in.Pick(3) - 1, kOdbMeshFuzzKinds[in.Pick(13)],
+                      in.Pick(2) ? 0 : -4, 0, 0, 1 + in.Pick(6), 0);
+    for (int c = 0, m = in.Pick(3); c < m; ++c)
+      vdm_ABALocatorAddComp(loc, kOdbMeshFuzzFieldNames[in.Pick(10)], in.Pick(4) - 1, 0,
+                            in.Pick(5) - 1);
+    if (in.Pick(3) == 0) vdm_DatasetAddAttString(ds, "Link.Section", "ELEM.SECT.E:1");
+    if (in.Pick(3) == 0) {
+      if (!o.indxdict) o.indxdict = vsy_DictionaryBegin();
+      vis_IdTran* t = vis_IdTranBegin();
+      const int count = in.Pick(8);
+      vis_IdTranDef(t, count);
+      for (int i = 1; i <= count; ++i) vis_IdTranSetId(t, i, in.Pick(40) - 2);
+      char name[256] = {0};
+      vdm_LibraryDefIndex(lib->library, o.indxdict, enttype, &o.numindx, t, name);
+      vis_IdTranEnd(t);
+      if (name[0]) vdm_DatasetAddAttString(ds, "Link.Index", name);
+    }
+    vdm_odbAddDataset(lib, loc, ds);
+  }
+  vdm_odbFlushDatasets(lib);
+}
+
+// Every column offset of a read: -1 or within the record (an empty column may start at its
+// end), the total no more than it.
+void OdbMeshFuzzCheckOffsets(const std::vector<int64_t>& offsets, int64_t words)
+{
+  if (offsets[0] == -2) return;
+  for (std::size_t c = 0; c + 1 < offsets.size(); ++c)
+    if (offsets[c] != -1 && (offsets[c] < 0 || offsets[c] > words)) __builtin_trap();
+  if (offsets.back() < 0 || offsets.back() > words) __builtin_trap();
+}
+
+void OdbMeshFuzzReads(fuzz::Input& in, vdm_ABALib* lib)
+{
+  vdm_ABALibSetMode(lib, 1, in.Pick(2));
+  int n = 0;
+  vdm_ABALibGetNumDatasets(lib, &n);
+  for (int idst = 0; idst < n; ++idst) {
+    char name[256];
+    int64_t lrec = 0;
+    int nrow = 0, ncol = 0, type = 0;
+    vdm_ABALibInqDataset(lib, idst, name, &lrec, &nrow, &ncol, &type);
+    const int64_t size = type == 4 || type == 6 ? 8 : type == 7 ? 16 : type == 5 ? 1 : 4;
+    // Declared sizes of the fuzzed model stay small; a larger one is not read.
+    if (lrec < 0 || lrec * size > (int64_t(1) << 24)) continue;
+    std::vector<unsigned char> buffer(std::size_t(lrec * size) + (lrec ? 0 : 1));
+    vdm_ABALibReadDataset(lib, idst, buffer.data());
+    std::vector<int> cols;
+    for (int c = 0, m = 1 + in.Pick(8); c < m; ++c)
+      cols.push_back(in.Pick(4) == 0 ? in.Int32() : in.Pick(lib->odbf.numel + 4) - 1);
+    std::vector<int64_t> offsets(cols.size() + 1, 0);
+    vdm_ABALibReadDatasetCols(lib, idst, int(cols.size()), cols.data(), buffer.data(),
+                              offsets.data());
+    OdbMeshFuzzCheckOffsets(offsets, lrec * size / 4);
+    // The same read through the shared steps of the field-output readers.
+    vdm_odbRead r;
+    const bool columns = in.Pick(2);
+    std::fill(offsets.begin(), offsets.end(), 0);
+    try {
+      if (vdm_odbReadPrepare(lib, idst, columns ? int(cols.size()) : 0, cols.data(), buffer.data(),
+                             columns ? offsets.data() : nullptr, &r) &&
+          r.loc)
+        odbtest::ReadNodalThroughSteps(r);
+    } catch (const odbapi::Error&) {
+      // A field output the frame does not hold: the guard's case.
+    }
+    if (columns) OdbMeshFuzzCheckOffsets(offsets, lrec * size / 4);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -309,6 +410,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
           }
         }
     vdm_odbFrameGroupsClear(lib);
+    OdbMeshFuzzResults(in, lib);
+    OdbMeshFuzzReads(in, lib);
   }
   vdm_ABALibError(lib);
   if (lib->frame.open) vdm_ABALibClose(lib);

@@ -21,8 +21,8 @@ OdbTestAdapter*& Current()
 
 class MemoryAssembly : public EmptyEntityViews<odbapi::Assembly> {
  public:
-  MemoryAssembly(OdbTestAdapter& adapter, std::shared_ptr<OdbContent> content)
-      : adapter_(adapter), content_(std::move(content))
+  MemoryAssembly(OdbTestAdapter& adapter, std::shared_ptr<OdbContent> content, bool written)
+      : adapter_(adapter), content_(std::move(content)), written_(written)
   {}
   std::string name() const override
   {
@@ -71,12 +71,16 @@ class MemoryAssembly : public EmptyEntityViews<odbapi::Assembly> {
   const odbapi::SetView& addNodeSet(const std::string& name, const std::string& instance,
                                     const std::vector<int>& labels) override
   {
+    // A database being written takes its model's sets; one being read, the selection
+    // sets of partial reads, checked against its labels.
+    if (!written_) return SelectAddSet(adapter_, *content_, true, name, instance, labels);
     adapter_.Touch("Assembly::addNodeSet");
     return WriterAddSet(*content_, true, name, instance, labels);
   }
   const odbapi::SetView& addElementSet(const std::string& name, const std::string& instance,
                                        const std::vector<int>& labels) override
   {
+    if (!written_) return SelectAddSet(adapter_, *content_, false, name, instance, labels);
     adapter_.Touch("Assembly::addElementSet");
     return WriterAddSet(*content_, false, name, instance, labels);
   }
@@ -95,15 +99,17 @@ class MemoryAssembly : public EmptyEntityViews<odbapi::Assembly> {
  private:
   OdbTestAdapter& adapter_;
   std::shared_ptr<OdbContent> content_;
+  bool written_;  // made by create: sets are the written model's, not selections
 };
 
 class MemoryDatabase : public odbapi::Database {
  public:
-  MemoryDatabase(OdbTestAdapter& adapter, std::string path, std::shared_ptr<OdbContent> content)
+  MemoryDatabase(OdbTestAdapter& adapter, std::string path, std::shared_ptr<OdbContent> content,
+                 bool written = false)
       : adapter_(adapter),
         path_(std::move(path)),
         content_(std::move(content)),
-        assembly_(adapter, content_)
+        assembly_(adapter, content_, written)
   {}
   std::string path() const override { return path_; }
   std::string jobVersion() const override
@@ -335,7 +341,7 @@ std::unique_ptr<odbapi::Database> OdbTestAdapter::create(const std::string& name
   // Kept for reopening: a written database reads back in the same process.
   databases_[path] = content;
   ++Counters().create;
-  return std::make_unique<MemoryDatabase>(*this, path, content);
+  return std::make_unique<MemoryDatabase>(*this, path, content, true);
 }
 
 bool OdbTestAdapter::isUpgradeRequired(const std::string& path)

@@ -61,6 +61,16 @@ struct OdbContent {
   std::vector<odbapi::Constraint> constraints;
   // Written databases: the parts made by the writer, instanced by addInstance.
   std::vector<std::shared_ptr<class TestPart>> parts;
+  // Selection sets made on the root assembly by partial reads (OdbTestSelect.cpp): every
+  // creation asked for, in order, refused ones too, and the sets made, which stay.
+  struct SetCreation {
+    bool nodes = false;
+    std::string name, instance;
+    std::vector<int> labels;
+    bool made = false;
+  };
+  std::vector<SetCreation> setLog;
+  std::vector<std::shared_ptr<TestSet>> selectionSets;
   // Materials, sections and beam profiles.
   std::vector<odbapi::MaterialInfo> materials;
   std::vector<odbapi::SectionInfo> sections;
@@ -215,6 +225,15 @@ class OdbTestAdapter : public odbapi::Provider {
   std::map<std::string, CallFault> callFaults_;
   std::map<std::string, int> calls_;
 };
+
+// Selection sets (OdbTestSelect.cpp): a node or element set of one instance of the content
+// made, logged and kept; a label the instance does not hold is refused with the
+// interface's text ("Invalid node label", "Invalid element label") and logged unmade.
+// Faults set with FailCall on "Assembly::addNodeSet" or "Assembly::addElementSet" come
+// first.
+const odbapi::SetView& SelectAddSet(OdbTestAdapter& adapter, OdbContent& content, bool nodes,
+                                    const std::string& name, const std::string& instance,
+                                    const std::vector<int>& labels);
 
 // A progress function of the library that asks for an interrupt at one progress text,
 // keeping every text it saw (vdm_ABALibSetFunction with 2 and the interrupter).
