@@ -8,6 +8,7 @@
 #include "vdm/vdmodbMesh_p.h"
 #include "vdm/vdmodbSets_p.h"
 #include "vdm/vdmodbResults_p.h"
+#include "vdm/vdmodbScan_p.h"
 
 #include "vdm/odbapi/odbapi.h"
 #include "vdm/vdm_ABALib.h"
@@ -179,8 +180,8 @@ void Convert(vdm_ABALib* p, int status)
   p->frame.phase = 2;
   if (vdm_odbInterrupted(p, "")) return;
   if (status == 3) return;
-  // The results scan of the steps is not built yet: the open ends with the model.
   p->frame.phase = 3;
+  vdm_odbScanSteps(p);
 }
 
 // What the release frees once the database is given up: what the conversion built, each
@@ -198,6 +199,7 @@ void ReleaseTables(vdm_ABALib* p)
   vdm_odbReleaseProps(p);
   // The results catalogue not handed over and the frame's entity groups.
   vdm_odbReleaseResults(p);
+  vdm_odbScanRelease(p);
   vdm_odbFields& o = p->odbf;
   o.newname[0] = o.asmname[0] = o.version[0] = o.versionword1[0] = '\0';
   o.anal = o.soltype = o.largedisp = o.planekind = 0;
