@@ -27,6 +27,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -446,11 +447,48 @@ bool ScanField(vdm_ABALib* p, const odbapi::FieldOutput& field, int stepno, int 
 }
 
 // The end of a scanned frame: its section table, its partial outputs and its groups.
+// Entries whose group covers the whole model need no index link: their groups are
+// detached before the frame's subsets are made, which spares a table of every entity per
+// dataset. A group's count is what the subsets would count: its members, or for a group
+// of section points its flagged points.
+void ScanDetachWholeGroups(vdm_ABALib* p)
+{
+  vdm_odbFields& o = p->odbf;
+  if (!o.frameds) return;
+  std::vector<std::pair<vis_Group*, bool>> seen;
+  const char* name = nullptr;
+  void* data = nullptr;
+  vsy_DictionaryInitIter(o.frameds);
+  for (vsy_DictionaryNextIter(o.frameds, &name, &data); name;
+       vsy_DictionaryNextIter(o.frameds, &name, &data)) {
+    void* ptr = nullptr;
+    if (data) vdm_DatasetGetPtr(static_cast<vdm_Dataset*>(data), &ptr);
+    auto* loc = static_cast<vdm_ABALocator*>(ptr);
+    vis_Group* group = nullptr;
+    if (loc) vdm_ABALocatorGetGroup(loc, &group);
+    if (!group) continue;
+    bool whole = false, known = false;
+    for (const auto& g : seen)
+      if (g.first == group) whole = g.second, known = true;
+    if (!known) {
+      int nument = 0, enttype = 0, childtype = 0, members = 0, flags = 0;
+      vis_GroupInq(group, &nument, &enttype, &childtype);
+      vis_GroupCount(group, &members, &flags);
+      const int count = childtype != 0 && childtype != enttype ? flags : members;
+      whole =
+          (enttype == SYS_NODE && count == o.numnp) || (enttype == SYS_ELEM && count == o.numel);
+      seen.emplace_back(group, whole);
+    }
+    if (whole) vdm_ABALocatorSetGroup(loc, nullptr);
+  }
+}
+
 void ScanEndFrame(vdm_ABALib* p)
 {
   vdm_odbFields& o = p->odbf;
   vis_IdTranEnd(o.spcounts);
   o.spcounts = nullptr;
+  ScanDetachWholeGroups(p);
   vdm_odbFrameSubsets(p);
   vdm_odbFrameGroupsClear(p);
 }

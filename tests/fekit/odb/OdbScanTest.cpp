@@ -504,6 +504,30 @@ TEST_F(OdbScan, OutputsOfOneFrameBecomeTheDatasetsTheirNamesAndPositionsAskFor)
          EXPECT_EQ(ScanAttr(frame(p, "E.E:1"), "Link.RotAng"), "ROT_ANG.E:1");
          EXPECT_EQ(ScanAttr(frame(p, "SDV.[SDV2].E:1"), "Link.Cid"), "(none)");
        }},
+      {"outputs over every node or element have no index link; over part of them they do",
+       "*STATIC",
+       0,
+       1,
+       0,
+       "",
+       [](OdbBuilder& b) {
+         b.Field("SDV3", 2, {}).Block(4, "PART-1", {1, 2, 3, 4}, 1).Block(4, "BODY", {1}, 1);
+         b.Field("SDV4", 2, {}).Block(4, "PART-1", {1, 2, 3, 4}, 1);
+         ScanNodal(b, "NT11", 2, 1);
+         b.Field("NT12", 2, {}).Block(1, "PART-1", kScanPartNodes, 1);
+       },
+       {"SDV.[SDV3].E:1", "SDV.[SDV4].E:1", "TEMP.N:1", "TEMP.[NT12].N:1"},
+       [&](vdm_ABALib* p) {
+         EXPECT_EQ(ScanAttr(frame(p, "SDV.[SDV3].E:1"), "Link.Index"), "(none)");
+         EXPECT_NE(ScanAttr(frame(p, "SDV.[SDV4].E:1"), "Link.Index"), "(none)");
+         EXPECT_EQ(ScanAttr(frame(p, "TEMP.N:1"), "Link.Index"), "(none)");
+         EXPECT_NE(ScanAttr(frame(p, "TEMP.[NT12].N:1"), "Link.Index"), "(none)");
+         int64_t lrec = 0;
+         vdm_DatasetGetLRec(frame(p, "SDV.[SDV3].E:1"), &lrec);
+         EXPECT_EQ(lrec, 5);
+         vdm_DatasetGetLRec(frame(p, "SDV.[SDV4].E:1"), &lrec);
+         EXPECT_EQ(lrec, 4);
+       }},
       {"two outputs whose names meet in one dataset name stay two datasets",
        "*STATIC",
        0,
