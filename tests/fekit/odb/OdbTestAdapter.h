@@ -81,6 +81,9 @@ class OdbBuilder {
   OdbBuilder& StepProps(std::string description, bool nlgeom = false, double totalTime = 0.0);
   OdbBuilder& FrameFrequency(double frequency);
   OdbBuilder& FieldDescription(std::string description);
+  // Further frames after the last one, sharing its field outputs (the same blocks), each
+  // an increment and a unit of frame value further.
+  OdbBuilder& RepeatFrame(int times);
   // Materials, sections, profiles and datum systems, each kept in the order added.
   OdbBuilder& Material(odbapi::MaterialInfo material);
   OdbBuilder& Section(odbapi::SectionInfo section);

@@ -415,4 +415,19 @@ OdbBuilder& OdbBuilder::FieldDescription(std::string description)
   return *this;
 }
 
+OdbBuilder& OdbBuilder::RepeatFrame(int times)
+{
+  if (content_.steps.empty() || content_.steps.back()->frames_.empty())
+    throw std::logic_error("OdbBuilder::RepeatFrame before a Frame");
+  auto& frames = content_.steps.back()->frames_;
+  const MemoryFrame last = *frames.back();
+  for (int i = 0; i < times; ++i) {
+    auto f = std::make_shared<MemoryFrame>(last);
+    f->increment_ = last.increment_ + i + 1;
+    f->value_ = last.value_ + double(i + 1);
+    frames.push_back(std::move(f));
+  }
+  return *this;
+}
+
 }  // namespace odbtest
