@@ -36,6 +36,7 @@ namespace {
 constexpr int kScanDouble = 0;         // values in double precision
 constexpr int kScanVolume = 2;         // integration-point counts from "IVOL"
 constexpr int kScanIncrementZero = 4;  // frames of increment 0 are scanned
+constexpr int kScanTemplate = 5;       // later frames of a step copy the second frame's
 constexpr int kScanInterleave = 6;     // complex values interleaved in one dataset
 
 // Position codes of the catalogue entries, by kind of dataset.
@@ -516,6 +517,18 @@ bool ScanFrame(vdm_ABALib* p, const odbapi::Frame& frame, int stepno, int k, boo
   if (o.domain == 0) o.frametime = float(frame.frameValue());
   if (o.domain == 1) o.framefreq = float(frame.frameValue());
   if (o.domain == 2) o.framefreq = float(frame.frequency());
+  if (p->switches[kScanTemplate] && k >= 1) {
+    if (o.frametplstate == 2) {
+      // The first later frame is scanned and recorded as the template of the others.
+      if (!o.frametpl) o.frametpl = vsy_ListBegin();
+      if (!o.frametpl) throw std::bad_alloc();
+      o.frametplstate = 1;
+    } else {
+      o.frametplstate = 0;
+      vdm_odbCloneFrame(p, o.ieig, stepno, k);
+      return true;
+    }
+  }
   for (const odbapi::FieldOutput* field : frame.fieldOutputs())
     if (!ScanField(p, *field, stepno, k, complexstep)) return false;
   ScanEndFrame(p);

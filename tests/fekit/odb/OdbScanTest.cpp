@@ -528,6 +528,19 @@ TEST_F(OdbScan, OutputsOfOneFrameBecomeTheDatasetsTheirNamesAndPositionsAskFor)
          vdm_DatasetGetLRec(frame(p, "SDV.[SDV4].E:1"), &lrec);
          EXPECT_EQ(lrec, 4);
        }},
+      {"a partial output at the largest section-point number is linked to its elements",
+       "*STATIC",
+       0,
+       1,
+       0,
+       "",
+       [](OdbBuilder& b) {
+         b.Field("SDV5", 2, {}).Block(4, "PART-1", {4}, 1).BlockSectionPoint((1 << 24) - 1);
+       },
+       {"SDV.[SDV5].E:1"},
+       [&](vdm_ABALib* p) {
+         EXPECT_NE(ScanAttr(frame(p, "SDV.[SDV5].E:1"), "Link.Index"), "(none)");
+       }},
       {"two outputs whose names meet in one dataset name stay two datasets",
        "*STATIC",
        0,
@@ -698,6 +711,95 @@ TEST_F(OdbScan, InterruptionsLeaveTheModelAndNoResultDataset)
     EXPECT_EQ(p->odbf.dslist, nullptr);
     EXPECT_EQ(p->odbf.stepprops, nullptr);
   }
+}
+
+// The outputs a frame of the template tests holds: nodal, partial, at section points, in
+// turned local systems, at element nodes and on faces.
+void ScanTemplateOutputs(OdbBuilder& b, bool complex)
+{
+  ScanNodal(b, "U", 3, 3, complex);
+  b.Field("UR3", 2, {}, complex).Block(1, "PART-1", kScanShellNodes, 1);
+  b.Field("E", 7, {}, complex).Block(4, "PART-1", {1}, 6).BlockLocalSystems(ScanTurnZ(0.5));
+  b.Field("EE", 7, {}, complex)
+      .Block(2, "PART-1", kScanHexNodes, 6)
+      .BlockLabels(std::vector<int>(8, 1), kScanHexNodes, 1)
+      .BlockLocalSystems(ScanTurnZ(0.3, 8));
+  b.Field("MISES", 2, {}, complex);
+  for (int sp = 1; sp <= 2; ++sp) b.Block(4, "PART-1", {2}, 1).BlockSectionPoint(sp);
+  b.Field("SDV1", 2, {}, complex).Block(4, "PART-1", {4}, 1);
+  ScanFaces(b, complex);
+}
+
+// A static step of four frames, a frequency step of three and a steady-state step of
+// three, every frame of a step with the same outputs; extra: the last frame of each step
+// holds one output more.
+OdbBuilder ScanTemplateDatabase(bool extra)
+{
+  OdbBuilder b = ScanModel();
+  struct StepDef {
+    const char* name;
+    const char* procedure;
+    int domain, frames;
+    bool complex;
+  };
+  const StepDef steps[] = {{"Load", "*STATIC", 0, 4, false},
+                           {"Modes", "*FREQUENCY", 1, 3, false},
+                           {"Sweep", "*STEADY STATE DYNAMICS", 2, 3, true}};
+  for (const StepDef& st : steps) {
+    b.Step(st.name, st.procedure, st.domain).StepProps(st.name, false, 2.0);
+    for (int k = 0; k < st.frames; ++k) {
+      b.Frame(k + 1, 0.25 * (k + 1), "Frame " + std::to_string(k)).FrameFrequency(10.0 + k);
+      ScanTemplateOutputs(b, st.complex);
+      if (extra && k == st.frames - 1) ScanNodal(b, "NT11", 2, 1);
+    }
+  }
+  return b;
+}
+
+// With flag 0x80000 the frames after the second of a step are copied from it: the same
+// table of contents as a scan of every frame, frame by frame, with each later frame's
+// ids, times and titles; an output only a copied frame holds is not seen.
+TEST_F(OdbScan, LaterFramesCopyTheSecondFrameOfTheirStep)
+{
+  const OdbBuilder same = ScanTemplateDatabase(false);
+  const int first = ModelCount(same);
+  vdm_ABALib* scanned = Scan(same);
+  vdm_ABALib* copied = Scan(same, 0x80000);
+  ASSERT_EQ(vdm_ABALibError(scanned), 0);
+  ASSERT_EQ(vdm_ABALibError(copied), 0);
+  const std::string toc = ScanToc(scanned, first);
+  EXPECT_EQ(ScanToc(copied, first), toc);
+  // The copies are there: the fourth frame of the static step, its rotation-angle pair,
+  // the frequencies of the third mode (its frame value) and of the sweep's third frame (its
+  // frequency) and the imaginary part of that frame.
+  EXPECT_EQ(ScanAttr(Find(copied, "E.E:1:3"), "Link.RotAng"), "ROT_ANG.E:4");
+  EXPECT_NE(Find(copied, "ROT_ANG.E:4"), nullptr);
+  EXPECT_EQ(ScanAttr(Find(copied, "D.N:2:2"), "Frequency"), "0.750000");
+  EXPECT_EQ(ScanAttr(Find(copied, "D.N:3:2"), "Frequency"), "12.000000");
+  EXPECT_EQ(ScanAttr(Find(copied, "D.N:2:2"), "Time"), "2.000000");
+  EXPECT_EQ(ScanAttr(Find(copied, "D.N:1:3"), "Sublabel"), "Frame 3");
+  EXPECT_EQ(ScanAttr(Find(copied, "D.N:1:3"), "StepTime"), "1.000000");
+  EXPECT_NE(Find(copied, "D.I.N:3:2"), nullptr);
+  EXPECT_NE(Find(copied, "PRES.[APPLIED].EF:3:2"), nullptr);
+
+  const OdbBuilder extra = ScanTemplateDatabase(true);
+  vdm_ABALib* all = Scan(extra);
+  vdm_ABALib* templated = Scan(extra, 0x80000);
+  EXPECT_NE(Find(all, "TEMP.N:1:3"), nullptr);
+  EXPECT_EQ(Find(templated, "TEMP.N:1:3"), nullptr);
+  EXPECT_EQ(ScanToc(templated, first), toc);
+
+  // Two frames copy nothing: the second is the template, scanned.
+  OdbBuilder two = ScanModel();
+  two.Step("Load", "*STATIC").Frame(1, 0.5, "a");
+  ScanNodal(two, "U", 3, 3);
+  two.Frame(2, 1.0, "b");
+  ScanNodal(two, "U", 3, 3);
+  ScanNodal(two, "NT11", 2, 1);
+  vdm_ABALib* pair = Scan(two, 0x80000);
+  EXPECT_EQ(Results(pair), (Vs{"D.N:1", "D.N:1:1", "TEMP.N:1:1"}));
+  EXPECT_EQ(pair->odbf.frametpl, nullptr);
+  EXPECT_EQ(pair->odbf.frametplstate, 0);
 }
 
 }  // namespace
