@@ -23,16 +23,23 @@ namespace {
 constexpr int kCloneRotationAngle = 157;
 constexpr int kCloneSubElem = 0, kCloneSubElemNode = 1, kCloneSubIntPt = 12;
 
+// Attribute i of a dataset with its name (256 bytes) and value type.
+vdm_Attribute* CloneAttrAt(vdm_Dataset* ds, int i, char* name, int* type)
+{
+  vdm_Attribute* a = nullptr;
+  vdm_DatasetGetAttribute(ds, i, &a);
+  int length = 0;
+  vdm_AttributeInq(a, name, &length, type);
+  return a;
+}
+
 bool CloneHasAttr(vdm_Dataset* ds, const char* name)
 {
-  int num = 0;
+  int num = 0, type = 0;
   vdm_DatasetGetNumAttributes(ds, &num);
   char other[256];
   for (int i = 0; i < num; ++i) {
-    vdm_Attribute* a = nullptr;
-    vdm_DatasetGetAttribute(ds, i, &a);
-    int length = 0, type = 0;
-    vdm_AttributeInq(a, other, &length, &type);
+    CloneAttrAt(ds, i, other, &type);
     if (std::strcmp(other, name) == 0) return true;
   }
   return false;
@@ -68,10 +75,8 @@ void CloneAttributes(vdm_ABALib* p, vdm_Dataset* from, vdm_Dataset* to, int subt
   char name[256];
   char text[264];
   for (int i = 0; i < num; ++i) {
-    vdm_Attribute* a = nullptr;
-    vdm_DatasetGetAttribute(from, i, &a);
-    int length = 0, type = 0;
-    vdm_AttributeInq(a, name, &length, &type);
+    int type = 0;
+    vdm_Attribute* a = CloneAttrAt(from, i, name, &type);
     if (CloneHasAttr(to, name)) continue;
     bool copy = false;
     for (const char* t : texts)
