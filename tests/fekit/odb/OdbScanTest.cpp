@@ -9,6 +9,7 @@
 #include "vdm/vdm_ABALocator.h"
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_Library.h"
+#include "vdm/vdmodbMesh_p.h"
 #include "vdm/vdmodbScan_p.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_Group.h"
