@@ -22,6 +22,7 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_List.h"
 
+#include <cfloat>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -61,6 +62,15 @@ void ScanCopy(char* to, std::size_t size, const std::string& from)
   const std::size_t n = from.size() < size - 1 ? from.size() : size - 1;
   std::memcpy(to, from.data(), n);
   to[n] = '\0';
+}
+
+// A time or frequency of the database as the datasets keep it: values beyond the float
+// range become its largest value of their sign.
+float ScanFloat(double value)
+{
+  if (value > double(FLT_MAX)) return FLT_MAX;
+  if (value < -double(FLT_MAX)) return -FLT_MAX;
+  return float(value);
 }
 
 bool ScanBegins(const char* text, const char* head)
@@ -514,9 +524,9 @@ bool ScanFrame(vdm_ABALib* p, const odbapi::Frame& frame, int stepno, int k, boo
   if (increment == 0 && !p->switches[kScanIncrementZero]) return true;
   if (nlgeom || increment > 1) o.largedisp = 1;
   o.frametime = o.framefreq = 0.0f;
-  if (o.domain == 0) o.frametime = float(frame.frameValue());
-  if (o.domain == 1) o.framefreq = float(frame.frameValue());
-  if (o.domain == 2) o.framefreq = float(frame.frequency());
+  if (o.domain == 0) o.frametime = ScanFloat(frame.frameValue());
+  if (o.domain == 1) o.framefreq = ScanFloat(frame.frameValue());
+  if (o.domain == 2) o.framefreq = ScanFloat(frame.frequency());
   if (p->switches[kScanTemplate] && k >= 1) {
     if (o.frametplstate == 2) {
       // The first later frame is scanned and recorded as the template of the others.
@@ -555,7 +565,7 @@ bool ScanStep(vdm_ABALib* p, const odbapi::Step& step)
   ScanCopy(o.stepdesc, sizeof o.stepdesc, step.description());
   o.domain = step.domain();
   vdm_odbStepCodes(proc, &o.anal, &o.soltype, &o.iglv, &o.ieig);
-  o.steptime = float(step.totalTime());
+  o.steptime = ScanFloat(step.totalTime());
   o.frametplstate = 2;
   const std::vector<const odbapi::Frame*> frames = step.frames();
   for (std::size_t k = 0; k < frames.size(); ++k)

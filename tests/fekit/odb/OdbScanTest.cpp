@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -474,6 +475,22 @@ TEST_F(OdbScan, OutputsOfOneFrameBecomeTheDatasetsTheirNamesAndPositionsAskFor)
        },
        {},
        nullptr},
+      {"a time beyond the float range is kept as the largest float",
+       "*STATIC",
+       0,
+       1,
+       0,
+       "",
+       [](OdbBuilder& b) {
+         b.Edit().steps.clear();
+         b.Step("Step-1", "*STATIC").StepProps("", false, 1e300).Frame(1, -1e300, "");
+         ScanNodal(b, "U", 3, 3);
+       },
+       {"D.N:1"},
+       [&](vdm_ABALib* p) {
+         EXPECT_EQ(p->odbf.steptime, FLT_MAX);
+         EXPECT_EQ(p->odbf.frametime, -FLT_MAX);
+       }},
       {"a steady-state sweep: frequency values, no element datasets",
        "*STEADY STATE DYNAMICS",
        2,
