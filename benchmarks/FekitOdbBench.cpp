@@ -11,8 +11,16 @@
 // size is 1000000), split over the two instances with as many nodes. Each instance has
 // one element set of all its elements, with a section assignment on it (argument 1; the
 // same database without them, argument 0, is the baseline of the sets' cost).
+//
+// The results scan: a static step of 50 frames of 10 field outputs (three nodal, six at
+// element centres, one whole-element, no local systems) over 100000 hexahedra. The scan
+// of one frame is the open's time less a model-only open of the same database, over the
+// frames; its floor is a plain pass over the labels of one frame's blocks mapping each to
+// its global node or element number through the library's own tables. Target: within 2x
+// of that floor (ratio_scan_floor = floor over scan, at least 0.5).
 #include "OdbTestAdapter.h"
 #include "vdm/vdm_ABALib.h"
+#include "vdm/vdmodbMesh_p.h"
 #include "vis/vis_Connect.h"
 
 #include "BenchKitBytes.h"
@@ -171,5 +179,88 @@ void BM_OdbModelOpen(benchmark::State& state)
 }
 // Argument 1: with the sets and assignments; 0, without them, is the baseline.
 BENCHMARK(BM_OdbModelOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+constexpr int kOdbScanFrames = 50;
+
+// One instance of numel hexahedra and as many nodes; a step of kOdbScanFrames frames
+// sharing the same ten outputs over every node or element.
+odbtest::OdbBuilder OdbScanBenchDatabase(int numel)
+{
+  odbtest::OdbBuilder b = OdbBenchDatabase(numel * 2, false);
+  b.Edit().instances.pop_back();
+  std::vector<int> labels(static_cast<std::size_t>(numel));
+  for (int k = 0; k < numel; ++k) labels[std::size_t(k)] = 1000 + k + 1;
+  b.Step("Load", "*STATIC", 0).Frame(1, 1.0, "Increment 1");
+  struct Out {
+    const char* name;
+    int type, position, width;
+  };
+  const Out outs[] = {{"U", 3, 1, 3},    {"RF", 3, 1, 3},    {"NT11", 2, 1, 1}, {"S", 7, 4, 6},
+                      {"E", 7, 4, 6},    {"LE", 7, 4, 6},    {"PEEQ", 2, 4, 1}, {"MISES", 2, 4, 1},
+                      {"SDV1", 2, 4, 1}, {"STATUS", 2, 8, 1}};
+  for (const Out& o : outs)
+    b.Field(o.name, o.type, {}).Block(o.position, "PART-1-1", labels, o.width);
+  b.RepeatFrame(kOdbScanFrames - 1);
+  return b;
+}
+
+// The floor: every label of one frame's blocks mapped to its global number.
+double OdbScanBenchFloor(vdm_ABALib* p, const odbapi::Frame& frame)
+{
+  const double t0 = benchfloor::FloorNow();
+  long sum = 0;
+  for (const odbapi::FieldOutput* field : frame.fieldOutputs())
+    for (const odbapi::BulkBlock* block : field->bulkDataBlocks()) {
+      vdm_odbInstance* r = vdm_odbInstanceOf(p, block->instanceName());
+      if (block->position() == 1)
+        for (int label : block->nodeLabels()) sum += vdm_odbGlobalNode(p, r, label);
+      else
+        for (int label : block->elementLabels()) sum += vdm_odbGlobalElem(p, r, label);
+    }
+  benchmark::DoNotOptimize(sum);
+  return benchfloor::FloorNow() - t0;
+}
+
+double OdbScanBenchOpen(vdm_ABALib** p, int status)
+{
+  *p = vdm_ABALibBegin();
+  vdm_ABALibSetStatus(*p, status);
+  const double t0 = benchfloor::FloorNow();
+  vdm_ABALibOpen(*p, 0, "scan.odb", 8);
+  return benchfloor::FloorNow() - t0;
+}
+
+void BM_OdbResultsScan(benchmark::State& state)
+{
+  const int numel = 100000;
+  odbtest::OdbTestAdapter& adapter = odbtest::OdbTestAdapter::Install();
+  adapter.Add("scan.odb", OdbScanBenchDatabase(numel));
+  const odbapi::Frame& frame = *odbtest::StepViews(*adapter.Find("scan.odb"))[0]->frames()[0];
+  double model = 0.0, full = 0.0, floor = 0.0;
+  for (auto _ : state) {
+    vdm_ABALib* m = nullptr;
+    model += OdbScanBenchOpen(&m, 3);
+    floor += OdbScanBenchFloor(m, frame);
+    vdm_ABALibClose(m);
+    vdm_ABALibEnd(m);
+    vdm_ABALib* p = nullptr;
+    full += OdbScanBenchOpen(&p, 1);
+    int n = 0;
+    vdm_ABALibGetNumDatasets(p, &n);
+    if (vdm_ABALibError(p) != 0 || p->odbf.numel != numel || n < kOdbScanFrames * 10)
+      state.SkipWithError("the results were not scanned whole");
+    vdm_ABALibClose(p);
+    vdm_ABALibEnd(p);
+  }
+  const double n = double(state.iterations());
+  const double scan = (full - model) / n / kOdbScanFrames;
+  state.counters["elements"] = numel;
+  state.counters["model_open_s"] = model / n;
+  state.counters["scan_frame_s"] = scan;
+  state.counters["floor_frame_s"] = floor / n;
+  state.counters["ratio_scan_floor"] = floor / n / scan;
+  odbtest::OdbTestAdapter::Restore();
+}
+BENCHMARK(BM_OdbResultsScan)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

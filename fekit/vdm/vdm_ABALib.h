@@ -228,6 +228,18 @@ struct vdm_odbFields {
    * with their instance sets and set counter, and the per-entity offsets of
    * whole reads; made at the first read, ended by vdm_odbReadRelease. */
   struct vdm_odbSelect* select;
+  /* The results scan of steps, frames and field outputs (vdmodbScan_p.h),
+   * ended by vdm_odbScanRelease: the step properties by step number from 1
+   * (owned; declared at the end of the scan) and their count, the eigen kind
+   * and domain of the current step, and what the scan takes from the mesh:
+   * the largest node count of an element, the total length of the element
+   * node lists, the total of the elements' integration points when the model
+   * was declared with them (ipdeclared; 0 otherwise), and whether some
+   * element has an element-system code. */
+  struct vsy_List* stepprops;
+  int numsteps, ieig, domain;
+  int maxelemnode, ipdeclared, anyelemsys;
+  int64_t lngelemnode, numeip;
 };
 
 /* The record, which is also the class. */

@@ -11,6 +11,7 @@
 #include "vdm/vdmodbWrite_p.h"
 #include "vdm/vdmodbHistory_p.h"
 #include "vdm/vdmodbRead_p.h"
+#include "vdm/vdmodbScan_p.h"
 
 #include "vdm/odbapi/odbapi.h"
 #include "vdm/vdm_ABALib.h"
@@ -182,8 +183,8 @@ void Convert(vdm_ABALib* p, int status)
   p->frame.phase = 2;
   if (vdm_odbInterrupted(p, "")) return;
   if (status == 3) return;
-  // The results scan of the steps is not built yet: the open ends with the model.
   p->frame.phase = 3;
+  vdm_odbScanSteps(p);
 }
 
 // What the release frees once the database is given up: what the conversion built, each
@@ -207,6 +208,7 @@ void ReleaseTables(vdm_ABALib* p)
   vdm_odbHistoryRelease(p);
   // The column selections and offsets of the dataset reads.
   vdm_odbReadRelease(p);
+  vdm_odbScanRelease(p);
   vdm_odbFields& o = p->odbf;
   o.newname[0] = o.asmname[0] = o.version[0] = o.versionword1[0] = '\0';
   o.anal = o.soltype = o.largedisp = o.planekind = 0;

@@ -972,18 +972,22 @@ void vis_IdTranGroup(vis_IdTran* p, vis_Group* group)
   vis_IdTranSetEntType(p, parent, child);
   vis_GroupInitIter(group);
   int index = 0, value = 0;
+  std::vector<int> nos;
   for (vis_GroupNextIter(group, &index, &value); index > 0;
        vis_GroupNextIter(group, &index, &value)) {
     if (child == 0) {
       vis_IdTranAddId(p, index);
       continue;
     }
-    int flags = 0, last = 0;
+    // The set children in ascending order, in one walk over the entity's flags: testing
+    // every number up to the highest would take time growing with its square.
+    int flags = 0, last = 0, listed = 0;
     vis_GroupNumEntFlag(group, index, &flags, &last);
-    for (int no = 1; no <= last; ++no) {
-      if (!vis_GroupTestEntFlag(group, index, no)) continue;
+    nos.resize(std::size_t(flags > 0 ? flags : 0));
+    if (flags > 0) vis_GroupEntFlagList(group, index, flags, nos.data(), &listed);
+    for (int i = 0; i < listed; ++i) {
       vis_IdTranAddId(p, index);
-      setEnt(p, "vis_IdTranSetEnt", p->setent, no);
+      setEnt(p, "vis_IdTranSetEnt", p->setent, nos[std::size_t(i)]);
     }
   }
   char name[81] = "";

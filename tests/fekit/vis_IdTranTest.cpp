@@ -262,6 +262,16 @@ TEST(vis_IdTran, GroupsBecomeMemberLists)
   EXPECT_EQ((Ints{parent, child}), (Ints{1, 0}));
   vis_IdTranGetName(t, name);
   EXPECT_STREQ(name, "SKIN");
+
+  // Children beyond the first flag word, up to the largest section-point number, are
+  // listed in order in one walk (testing every number below the highest never ended).
+  vis_GroupDef(g, 4, 4, 3);
+  vis_GroupSetEntFlag(g, 2, (1 << 24) - 1, 1);
+  vis_GroupSetEntFlag(g, 2, 40, 1);
+  vis_GroupSetEntFlag(g, 4, 33, 1);
+  vis_IdTranGroup(t, g);
+  EXPECT_EQ(t.Ids(), (Ints{2, 2, 4}));
+  EXPECT_EQ(t.Ents(), (Ints{40, (1 << 24) - 1, 33}));
   vis_GroupEnd(g);
 }
 

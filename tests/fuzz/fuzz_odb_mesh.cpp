@@ -7,12 +7,15 @@
 // element numbers of the model and face numbers. Each instance and the root
 // assembly carry element and node sets, surfaces with any face codes, section assignments,
 // beam and material orientations and analytic surfaces of any segments; every set and side
-// set the open makes holds only element and node numbers of the model. Then result datasets
-// with catalogue entries of any kind, frame, section selector and entity list join the
-// model's datasets, and every dataset is read whole and by columns of any numbers (also
-// through the shared steps of the field-output readers), into buffers of exactly its record
-// length: every column offset lies within the record.
+// set the open makes holds only element and node numbers of the model. The open scans the
+// steps of any procedure, domain and frames under any of the scan's switches: every
+// catalogue entry names a step of the database, a component and a length that is not
+// negative. Then result datasets with catalogue entries of any kind, frame, section
+// selector and entity list join the model's datasets, and every dataset is read whole and
+// by columns of any numbers (also through the shared steps of the field-output readers),
+// into buffers of exactly its record length: every column offset lies within the record.
 #include "vdm/vdm_ABALib.h"
+#include "vdm/vdm_ABALocator.h"
 #include "vdm/vdm_ABALibElemType.h"
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_DatasetResult.h"
@@ -157,11 +160,24 @@ const char* const kOdbMeshFuzzFieldNames[] = {"S",       "U",        "UR3", "SDV
 // A frame of field outputs of any data type, with blocks at any position over any
 // instance name, with label arrays and element counts that need not agree, any section
 // point, values in either precision and local systems of any width.
+const char* const kOdbMeshFuzzProcedures[] = {"",
+                                              "*STATIC",
+                                              "*FREQUENCY",
+                                              "*BUCKLE",
+                                              "*RANDOM RESPONSE",
+                                              "*DYNAMIC",
+                                              "*STEADY STATE DYNAMICS"};
+const char* const kOdbMeshFuzzFrames[] = {"", "Mode 1: EigenValue = 2.5",
+                                          "EigenValue =", "EigenValue = x", "EigenValue = 1e999"};
+
 void OdbMeshFuzzFields(fuzz::Input& in, odbtest::OdbBuilder& b, int ninst)
 {
   if (in.Pick(2) == 0) return;
-  b.Step("Fields").Frame(1, 0.0, "");
+  // Steps of any procedure and domain, frames of any increment and description.
+  b.Step("Fields", kOdbMeshFuzzProcedures[in.Pick(7)], in.Pick(4) - 1);
+  b.Frame(in.Pick(3), 0.5, kOdbMeshFuzzFrames[in.Pick(5)]);
   for (int f = 0, n = in.Pick(4); f < n; ++f) {
+    if (in.Pick(4) == 0) b.Frame(in.Pick(3), 1.0, kOdbMeshFuzzFrames[in.Pick(5)]);
     b.Field(kOdbMeshFuzzFieldNames[in.Pick(10)], in.Pick(11), {}, in.Pick(4) == 0);
     for (int k = 0, m = in.Pick(4); k < m; ++k) {
       std::vector<int> labels;
@@ -355,6 +371,28 @@ void OdbMeshFuzzReads(fuzz::Input& in, vdm_ABALib* lib)
   }
 }
 
+void OdbMeshFuzzCheckEntries(vdm_ABALib* lib)
+{
+  int n = 0;
+  vdm_LibraryGetNumDatasets(lib->library, &n);
+  for (int i = 0; i < n; ++i) {
+    vdm_Dataset* ds = nullptr;
+    vdm_LibraryGetDataset(lib->library, i, &ds);
+    void* ptr = nullptr;
+    if (ds) vdm_DatasetGetPtr(ds, &ptr);
+    if (!ptr) continue;
+    auto* loc = static_cast<vdm_ABALocator*>(ptr);
+    int v1 = 0, v3 = 0, v4 = 0, v5 = 0, v6 = 0, v7 = 0, v8 = 0, v9 = 0, ncomp = 0;
+    int64_t v2 = 0;
+    vdm_ABALocatorInq(loc, &v1, &v2, &v3, &v4, &v5, &v6, &v7, &v8, &v9);
+    vdm_ABALocatorGetNumComp(loc, &ncomp);
+    if (v1 < 1 || v1 > lib->odbf.numsteps || v3 < 0 || ncomp < 1 || v8 < 1) __builtin_trap();
+    int64_t lrec = 0;
+    vdm_DatasetGetLRec(ds, &lrec);
+    if (lrec < 0) __builtin_trap();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -368,8 +406,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
   }
   vdm_ABALibSetStatus(lib, 1);
+  // The switches the results scan reads: doubles, skipped integration points, volumes,
+  // integration points as element values, increment-0 frames, frames copied from a
+  // template, interleaved complex values.
+  static const int flags[] = {0x2, 0x100, 0x800, 0x1000, 0x2000, 0x80000, 0x100000};
+  int set = 0;
+  for (int f : flags)
+    if (in.Pick(2)) set |= f;
+  vdm_ABALibSetFlags(lib, set);
   vdm_ABALibOpen(lib, 0, "fuzz.odb", 8);
   const int numel = lib->odbf.numel;
+  // Every catalogue entry of the scan names a step of the database and its components.
+  if (lib->frame.open) OdbMeshFuzzCheckEntries(lib);
   if (lib->frame.open && lib->frame.phase >= 2) {
     OdbMeshFuzzCheckSets(lib->elemsets, lib->numelemsets, numel, false);
     OdbMeshFuzzCheckSets(lib->nodesets, lib->numnodesets, lib->odbf.numnp, false);

@@ -117,6 +117,14 @@ class OdbBuilder {
   // The face code of each value of the last block (a face block has face 1, code 11, of
   // each element until then).
   OdbBuilder& BlockFaces(std::vector<int> codes);
+  // The results scan: the last step's description, geometric nonlinearity and start
+  // time; the last frame's frequency; the last field output's description.
+  OdbBuilder& StepProps(std::string description, bool nlgeom = false, double totalTime = 0.0);
+  OdbBuilder& FrameFrequency(double frequency);
+  OdbBuilder& FieldDescription(std::string description);
+  // Further frames after the last one, sharing its field outputs (the same blocks), each
+  // an increment and a unit of frame value further.
+  OdbBuilder& RepeatFrame(int times);
   // Materials, sections, profiles and datum systems, each kept in the order added.
   OdbBuilder& Material(odbapi::MaterialInfo material);
   OdbBuilder& Section(odbapi::SectionInfo section);

@@ -180,11 +180,13 @@ class MemoryFrame : public odbapi::Frame {
   std::string description_;
   double value_ = 0.0;
   std::vector<std::shared_ptr<MemoryField>> fields_;
+  // The results scan: the frame's frequency.
+  double frequency_ = 0.0;
 
   int incrementNumber() const override { return increment_; }
   std::string description() const override { return description_; }
   double frameValue() const override { return value_; }
-  double frequency() const override { return 0.0; }
+  double frequency() const override { return frequency_; }
   std::vector<const odbapi::FieldOutput*> fieldOutputs() const override
   {
     std::vector<const odbapi::FieldOutput*> out;
@@ -226,13 +228,17 @@ class MemoryStep : public odbapi::Step {
   std::string name_, procedure_;
   int domain_ = 0;
   std::vector<std::shared_ptr<MemoryFrame>> frames_;
+  // The results scan: the step's description, geometric nonlinearity and start time.
+  std::string description_;
+  bool nlgeom_ = false;
+  double totalTime_ = 0.0;
 
   std::string name() const override { return name_; }
-  std::string description() const override { return {}; }
+  std::string description() const override { return description_; }
   std::string procedure() const override { return procedure_; }
   int domain() const override { return domain_; }
-  bool nlgeom() const override { return false; }
-  double totalTime() const override { return 0.0; }
+  bool nlgeom() const override { return nlgeom_; }
+  double totalTime() const override { return totalTime_; }
   std::vector<const odbapi::Frame*> frames() const override
   {
     std::vector<const odbapi::Frame*> out;
@@ -408,6 +414,49 @@ OdbBuilder& OdbBuilder::IvolFrame(std::vector<TestBlock> blocks)
     b->integrationPoints_ = std::move(t.points);
     b->data_ = std::move(t.values);
     field.blocks_.push_back(std::move(b));
+  }
+  return *this;
+}
+
+// The results scan: step properties, frame frequencies and output descriptions.
+OdbBuilder& OdbBuilder::StepProps(std::string description, bool nlgeom, double totalTime)
+{
+  if (content_.steps.empty()) throw std::logic_error("OdbBuilder::StepProps before a Step");
+  MemoryStep& s = *content_.steps.back();
+  s.description_ = std::move(description);
+  s.nlgeom_ = nlgeom;
+  s.totalTime_ = totalTime;
+  return *this;
+}
+
+OdbBuilder& OdbBuilder::FrameFrequency(double frequency)
+{
+  if (content_.steps.empty() || content_.steps.back()->frames_.empty())
+    throw std::logic_error("OdbBuilder::FrameFrequency before a Frame");
+  content_.steps.back()->frames_.back()->frequency_ = frequency;
+  return *this;
+}
+
+OdbBuilder& OdbBuilder::FieldDescription(std::string description)
+{
+  if (content_.steps.empty() || content_.steps.back()->frames_.empty() ||
+      content_.steps.back()->frames_.back()->fields_.empty())
+    throw std::logic_error("OdbBuilder::FieldDescription before a Field");
+  content_.steps.back()->frames_.back()->fields_.back()->description_ = std::move(description);
+  return *this;
+}
+
+OdbBuilder& OdbBuilder::RepeatFrame(int times)
+{
+  if (content_.steps.empty() || content_.steps.back()->frames_.empty())
+    throw std::logic_error("OdbBuilder::RepeatFrame before a Frame");
+  auto& frames = content_.steps.back()->frames_;
+  const MemoryFrame last = *frames.back();
+  for (int i = 0; i < times; ++i) {
+    auto f = std::make_shared<MemoryFrame>(last);
+    f->increment_ = last.increment_ + i + 1;
+    f->value_ = last.value_ + double(i + 1);
+    frames.push_back(std::move(f));
   }
   return *this;
 }
