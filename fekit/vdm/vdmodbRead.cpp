@@ -336,6 +336,7 @@ void vdm_odbReadDataset(vdm_ABALib* p, int idst, int ncols, const int* cols, voi
     objects.eprop = o.eprops;
     objects.tcurve = o.tcurves;
     objects.asurf = o.asurfs;
+    objects.sprop = o.stepprops;
     objects.gprop = p->gprop;
     int handled = 0;
     vdm_ReadModelDataset(&objects, r.kind, r.id1, p->dblprec, data, &handled);

@@ -5,6 +5,7 @@
 #include "vdm/vdmodbScan_p.h"
 
 #include "vdm/odbapi/odbapi.h"
+#include "vdm/vdmodbHistory_p.h"
 #include "vdm/vdmodbMesh_p.h"
 #include "vdm/vdmodbResults_p.h"
 #include "vdm/vdmodb_p.h"
@@ -574,7 +575,7 @@ bool ScanStep(vdm_ABALib* p, const odbapi::Step& step)
   vsy_ListEnd(o.frametpl);
   o.frametpl = nullptr;
   o.frametplstate = 0;
-  // The step's history output is collected here.
+  vdm_odbStepHistory(p, step, stepno, o.ieig, o.iglv);
   return true;
 }
 
@@ -647,7 +648,7 @@ bool vdm_odbScanSteps(vdm_ABALib* p)
   int count = 0;
   vsy_ListCount(o.stepprops, &count);
   if (count > 0) vdm_LibraryDefSProp(p->library, o.stepprops);
-  // The history datasets are defined here.
+  vdm_odbDefineHistory(p);
   vdm_odbFlushDatasets(p);
   // Elements whose systems were found in the model keep them through the results.
   for (int e = 1; e <= o.numel; ++e) {

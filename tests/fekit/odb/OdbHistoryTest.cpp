@@ -38,20 +38,6 @@ using HistRows = std::vector<std::pair<double, double>>;
 
 constexpr int kHistInterleave = 0x100000;
 
-// Stands in for the results scan until the scan files the history itself: each step's
-// history with the eigen and frame-value kinds given per step, then the history datasets
-// and the hand-over of the catalogue to the library.
-void HistScan(vdm_ABALib* p, const std::vector<std::pair<int, int>>& kinds)
-{
-  const std::vector<const odbapi::Step*> steps = p->odbf.odb->steps();
-  for (std::size_t i = 0; i < steps.size(); ++i) {
-    const std::pair<int, int> k = i < kinds.size() ? kinds[i] : std::make_pair(0, 0);
-    vdm_odbStepHistory(p, *steps[i], int(i) + 1, k.first, k.second);
-  }
-  vdm_odbDefineHistory(p);
-  vdm_odbFlushDatasets(p);
-}
-
 // The library's datasets by name, with their indices.
 std::map<std::string, int> HistDatasets(vdm_ABALib* p)
 {
@@ -202,7 +188,6 @@ class OdbHistory : public odbtest::OdbLibraries {
   {
     vdm_ABALib* p = OpenDatabase(b, "/hist/" + std::to_string(libs.size()) + ".odb", 1, flags);
     EXPECT_EQ(vdm_ABALibError(p), 0);
-    HistScan(p, {{0, 0}, {2, 2}});
     return p;
   }
 };
@@ -259,7 +244,6 @@ TEST_F(OdbHistory, EveryHistoryDatasetReadsBackItsSeriesWhole)
     vdm_ABALibSetMode(p, 1, mode);
     vdm_ABALibOpen(p, 0, "/hist/whole.odb", 8);
     ASSERT_EQ(vdm_ABALibError(p), 0);
-    HistScan(p, {{0, 0}, {2, 2}});
     // Per entity the values of a dataset, and the entities its index list must hold.
     struct Case {
       std::string name, size, axis, index;
@@ -479,7 +463,6 @@ TEST_F(OdbHistory, ComplexSeriesWithAndWithoutInterleave)
   for (int flags : {0, kHistInterleave}) {
     SCOPED_TRACE(flags);
     vdm_ABALib* p = OpenDatabase(b, "/hist/complex" + std::to_string(flags) + ".odb", 1, flags);
-    HistScan(p, {{0, 2}});
     const std::map<std::string, int> all = HistDatasets(p);
     vdm_Dataset* node = HistDataset(p, all.at("HIST.D.N:1"));
     vdm_Dataset* model = HistDataset(p, all.at("HIST.SE.MOD:1"));
@@ -718,7 +701,6 @@ TEST_F(OdbHistory, EdgeCases)
     vdm_ABALib* p =
         OpenDatabase(b, "/hist/edge" + std::to_string(++n) + ".odb", 1, c.flags > 0 ? c.flags : 0);
     ASSERT_EQ(vdm_ABALibError(p), 0);
-    HistScan(p, {c.flags == -2 ? std::make_pair(2, 2) : std::make_pair(0, 0), {0, 0}});
     c.check(p, HistDatasets(p));
     vdm_ABALibClose(p);
     // The release ends the catalogue, so that a second release finds nothing.
@@ -737,7 +719,6 @@ TEST_F(OdbHistory, SeriesCutShortAtEveryLength)
       vdm_ABALib* p = OpenDatabase(
           HistFixture(keep), "/hist/cut" + std::to_string(keep) + std::to_string(flags) + ".odb", 1,
           flags);
-      HistScan(p, {{0, 0}, {2, 2}});
       int histories = 0;
       for (const auto& d : HistDatasets(p)) {
         if (d.first.rfind("HIST.", 0) != 0) continue;

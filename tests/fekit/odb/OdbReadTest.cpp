@@ -228,6 +228,8 @@ TEST_F(OdbRead, ModelAndIndexDatasetsReadWholeAndByColumns)
   params[1] = 5;   // elements
   params[2] = 3;   // dimension
   params[3] = 6;   // freedoms per node
+  params[8] = 1;   // the static step's analysis code
+  params[9] = 1;   // and its solution code
   params[13] = 8;  // the library's file type
   std::string text(144, '\0');
   text.replace(0, 80, std::string(80, 'T'));
