@@ -315,7 +315,10 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
     vsy_DataTypeSize(type, &bytes);
     if (bytes > 0) vsy_mem::AdviseHuge(data, size_t(prepare) * size_t(bytes));
   }
-  vdm_DatasetDataInit(data, prepare, type, undef);
+  // A whole XDB result read prepares its buffer as it passes it, once.
+  const bool xdbwhole = user && lib->xdb && lib->frame.open != 34 && kind == -1 &&
+                        (type == 2 || type == 6) && !(ncols > 0 && cols && offs);
+  if (!xdbwhole) vdm_DatasetDataInit(data, prepare, type, undef);
   if (user && lib->frame.open == 34) {
     // The result tables of an HDF5 file, selected nodes or elements packed
     // in the order the rows give them.
@@ -333,7 +336,8 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
     const bool selected = xdbtype && NASBeginSelection(lib, xdbtype, ncols, cols, offs);
     // Complex values of one dataset (type 6) are pairs of floats.
     if (type == 2 || type == 6)
-      vdm_NASLib_XDBReadResult(lib, idst, type == 6 ? 2 * lrec : lrec, static_cast<float*>(data));
+      vdm_NASLib_XDBReadResult(lib, idst, type == 6 ? 2 * lrec : lrec, static_cast<float*>(data),
+                               !xdbwhole, undef ? 0xff : 0);
     if (selected) NASEndSelection(lib);
     return;
   }

@@ -70,8 +70,13 @@ int XdbDefine(vdm_NASLib* lib, int row, std::vector<int>& nodes, int shape, int 
   // An element of an id and shape met before is not made again.
   if (lib->frame.numelem == before) return 0;
   const int index = lib->frame.numelem;
-  st->elemkind.resize(size_t(index) + 1, 0);
-  st->elemkind[size_t(index)] = r->xdbtype;
+  // Elements come one after the other: their kinds are appended.
+  if (st->elemkind.size() == size_t(index)) {
+    st->elemkind.push_back(r->xdbtype);
+  } else {
+    st->elemkind.resize(size_t(index) + 1, 0);
+    st->elemkind[size_t(index)] = r->xdbtype;
+  }
   if (st->planar != 0) vis_ConnectSetElemAssoc(lib->frame.connect, 25, index, planar);
   return vdm_NASLib_XDBSetMember(lib, SYS_ELEM, eid);
 }

@@ -750,7 +750,10 @@ int XdbDeclare(vdm_NASLib* lib, int caseid, int state, int row, const XdbPlySect
 
 // The packed element-node layout: per element index (from 1) where its
 // values start, in values of one point, sections included when asked.
-std::vector<int64_t> XdbElemStarts(vdm_NASLib* lib, bool elemnode, bool sectioned)
+// The node counts of the elements the connectivity holds go to *sizes (element index
+// e at e - 1) when asked.
+std::vector<int64_t> XdbElemStarts(vdm_NASLib* lib, bool elemnode, bool sectioned,
+                                   std::vector<int>* nodesizes = nullptr)
 {
   const int numel = lib->frame.numelem;
   std::vector<int64_t> starts(size_t(numel) + 2, 0);
@@ -758,7 +761,9 @@ std::vector<int64_t> XdbElemStarts(vdm_NASLib* lib, bool elemnode, bool sectione
   // the connectivity holds has none.
   int count = 0;
   if (elemnode) vis_ConnectNumber(lib->frame.connect, SYS_ELEM, &count);
-  std::vector<int> sizes(size_t(count > 0 ? count : 0));
+  std::vector<int> own;
+  std::vector<int>& sizes = nodesizes ? *nodesizes : own;
+  sizes.assign(size_t(count > 0 ? count : 0), 0);
   if (!sizes.empty()) vis_ConnectAllElemNodeSize(lib->frame.connect, sizes.data());
   for (int e = 1; e <= numel; ++e) {
     int nodes = 1, type = 0, number = 1;
@@ -1060,6 +1065,79 @@ bool XdbReadStations(vdm_NASLib* lib, const vdm_NASxdbResultRow& r, int keys, in
       });
 }
 
+// The most values of an element's slot, and the most words of its row, that a read
+// places through a plan of the slot.
+constexpr int64_t kXdbSlotFloats = 1024;
+constexpr int kXdbPlanWords = 512;
+
+// The part of a result buffer the read has prepared: every float below `ready` holds its
+// value or the buffer's start value. The read mostly passes the buffer in rising places,
+// so the stretch before a slot and the slot's own floats are given the start value as the
+// slot is reached, and what no row reaches at the end: each float is written once or
+// twice while it is in the cache, instead of a clearing pass over the whole buffer first.
+struct XdbPrepared {
+  float* data;
+  int64_t lrec, ready;
+  int fill;
+  XdbPrepared(float* d, int64_t n, bool prepared, int byte)
+      : data(d), lrec(n), ready(prepared ? n : 0), fill(byte)
+  {}
+  XdbPrepared(const XdbPrepared&) = delete;
+  XdbPrepared& operator=(const XdbPrepared&) = delete;
+  ~XdbPrepared() { Upto(lrec); }
+  // Prepares the floats before `end` (at most lrec).
+  void Upto(int64_t end)
+  {
+    if (end > lrec) end = lrec;
+    if (end <= ready) return;
+    std::memset(data + ready, fill, size_t(end - ready) * sizeof(float));
+    ready = end;
+  }
+};
+
+// The corner positions of an element's points (from 1), found again only when an
+// element's shape differs from the one before it: the rows of a large model come in runs
+// of one shape.
+struct XdbCorners {
+  int shape = -2, maxi = 0, maxj = 0, maxk = 0, count = 0;
+  int pos[64] = {};
+  // The corners of element e of the given topology: their count.
+  int Of(vis_Connect* c, int e, int eshape, int emaxi, int emaxj, int emaxk)
+  {
+    if (eshape == shape && emaxi == maxi && emaxj == maxj && emaxk == maxk) return count;
+    // A polygon or polyhedron lists its nodes as its corners: more than the
+    // places here are no element of a result.
+    if ((eshape == 8 || eshape == 9) && (emaxi < 0 || emaxi > 64)) {
+      shape = -2;
+      return 0;
+    }
+    std::fill(pos, pos + 64, 0);
+    int n = 0;
+    vis_ConnectElemCorn(c, SYS_ELEM, e, 0, &n, pos);
+    shape = eshape, maxi = emaxi, maxj = emaxj, maxk = emaxk, count = n;
+    return n;
+  }
+};
+
+// Where every value of an element's slot comes from in a row (its column, 0 for a zero),
+// for the elements of one shape and node count in turn: made again only when an
+// element's shape differs from the one before it.
+struct XdbSlotPlans {
+  int shape = -2, maxi = 0, maxj = 0, maxk = 0, nodes = 0, len = 0;
+  std::vector<int> from;
+  template <typename Make>
+  const int* For(int eshape, int emaxi, int emaxj, int emaxk, int enodes, int elen, Make make)
+  {
+    if (eshape != shape || emaxi != maxi || emaxj != maxj || emaxk != maxk || enodes != nodes ||
+        elen != len) {
+      from.assign(size_t(elen), 0);
+      make(from.data());
+      shape = eshape, maxi = emaxi, maxj = emaxj, maxk = emaxk, nodes = enodes, len = elen;
+    }
+    return from.data();
+  }
+};
+
 }  // namespace
 
 const std::vector<vdm_NASxdbResultRow>& vdm_NASLib_XDBResultTable()
@@ -1136,8 +1214,10 @@ int vdm_NASLib_XDBEntityType(vdm_NASLib* lib, int idst)
   return entclass == 1 || entclass == 4 ? entclass : 0;
 }
 
-void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* data)
+void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* data, int prepared,
+                              int fill)
 {
+  XdbPrepared ready(data, lrec, prepared != 0, fill);
   vdm_NASxdbState* st = lib->xdb;
   vdm_Dataset* ds = nullptr;
   vdm_LibraryGetDataset(lib->library, idst, &ds);
@@ -1155,7 +1235,9 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
   const std::vector<vdm_NASxdbResultRow>& table = vdm_NASLib_XDBResultTable();
   vis_Connect* c = lib->frame.connect;
   std::vector<int64_t> starts;
+  std::vector<int> nodesizes;
   std::vector<unsigned char> filled;
+  XdbCorners corners;
   bool failed = false;
   vdm_NASDataLocInitItems(loc);
   for (;;) {
@@ -1174,6 +1256,8 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
       failed = true;
       continue;
     }
+    // Grid point forces, plies and stations place their values as they come.
+    if ((r.kind >= 13 && r.kind <= 16) || XdbPlyKind(r.kind) || r.kind == 6) ready.Upto(lrec);
     if (r.kind >= 13 && r.kind <= 16) {
       if (!XdbReadGridForces(lib, r, dsstate, cplx, lrec, data)) failed = true;
       continue;
@@ -1187,7 +1271,7 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
     }
     const int type = XdbCardType(r.card);
     if (r.entclass == 4 && starts.empty()) {
-      starts = XdbElemStarts(lib, r.elemnode != 0, sectioned != 0);
+      starts = XdbElemStarts(lib, r.elemnode != 0, sectioned != 0, &nodesizes);
       filled.assign(size_t(lib->frame.numelem) + 1, 0);
     }
     if (r.kind == 6) {
@@ -1220,6 +1304,15 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
       }
     }
     pickfrom[32] = int(picks.size());
+    // Rows whose words need no look at their marks are copied word for word where a
+    // narrow row holds every word the points take (straight, below).
+    int lastword = 0;
+    for (const Pick& q : picks) lastword = std::max(lastword, q.p + keys);
+    const bool plain = !unmarking && r.kind != 8;
+    // What a point's values go through after they are placed.
+    const bool turned = r.transform && nval == 6 && cplx != 2 && cplx != 4;
+    const bool bare = plain && !turned && !r.negate && r.kind != 11;
+    XdbSlotPlans plans;
     for (;;) {
       int key[3] = {};
       if (vdm_NASxdbioNextKey(st->io, key) != 1) break;
@@ -1234,9 +1327,18 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
       auto marked = [&](int p) { return vdm_NASxdbStateInt(st, p + keys) == -1; };
       // Beam rows write -1 for a value the station lacks: it stores 0.
       auto beamvalue = [&](int p) { return r.kind == 8 && marked(p) ? 0.0f : value(p); };
+      const bool straight = plain && st->rowws == 4 && st->rowwords >= lastword;
       auto put = [&](int64_t slot, int u, int t, float* out) {
         const int k = 8 * u + t;
         if (k < 0 || k >= 32) return;
+        if (straight) {
+          const unsigned char* words = st->row + int64_t(keys - 1) * 4;
+          for (int i = pickfrom[k]; i < pickfrom[k + 1]; ++i) {
+            const Pick& q = picks[size_t(i)];
+            if (slot + q.off < lrec) std::memcpy(out + q.off, words + int64_t(q.p) * 4, 4);
+          }
+          return;
+        }
         for (int i = pickfrom[k]; i < pickfrom[k + 1]; ++i) {
           const Pick& q = picks[size_t(i)];
           // Scalar and heat flux rows mark a value not computed with -1.
@@ -1256,6 +1358,7 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
         }
         const int64_t slot = vdm_NASLibSelectPlace(lib, index, int64_t(index - 1) * s, s);
         if (slot < 0 || slot + s > lrec) continue;
+        ready.Upto(slot + s);
         // An entity with a row has every value defined, those the row
         // lacks 0.
         std::fill(data + slot, data + slot + s, 0.0f);
@@ -1268,6 +1371,7 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
         const int64_t base =
             vdm_NASLibSelectPlace(lib, e, starts[size_t(e)] * s, int64_t(layers) * s);
         if (base < 0 || base + int64_t(layers) * s > lrec) continue;
+        ready.Upto(base + int64_t(layers) * s);
         std::fill(data + base, data + base + int64_t(layers) * s, 0.0f);
         for (int u = 0; u < layers; ++u) {
           float* out = data + base + int64_t(u) * s;
@@ -1281,31 +1385,69 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
         continue;
       }
       if (filled[size_t(e)] && !r.centre) continue;
+      // The node counts were fetched with the layout; one past them is asked.
       int nodes = 0;
-      vis_ConnectElemNodeSize(c, e, &nodes);
+      if (size_t(e) <= nodesizes.size())
+        nodes = nodesizes[size_t(e - 1)];
+      else
+        vis_ConnectElemNodeSize(c, e, &nodes);
       if (nodes < 1 || nodes > 64) continue;
-      const int64_t base =
-          vdm_NASLibSelectPlace(lib, e, starts[size_t(e)] * s, int64_t(layers) * nodes * s);
-      if (base < 0 || base + int64_t(layers) * nodes * s > lrec) continue;
+      const int64_t len = int64_t(layers) * nodes * s;
+      const int64_t natural = starts[size_t(e)] * s;
+      const int64_t base = lib->selectoffs ? vdm_NASLibSelectPlace(lib, e, natural, len) : natural;
+      if (base < 0 || base + len > lrec) continue;
+      int shape = 0, maxi = 0, maxj = 0, maxk = 0;
+      vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
       // The points of a row are the element's corners in its own order, or
       // its one point at every node; a three-node beam gives its ends and
       // then its middle node.
-      int ncorn = 0, corners[64];
+      static const int kBeamPoints[3] = {1, 3, 2};
+      int ncorn = 0;
+      const int* corner = kBeamPoints;
       if (r.kind == 8) {
         ncorn = std::min(nodes, 3);
-        corners[0] = 1, corners[1] = 3, corners[2] = 2;
       } else if (!r.centre) {
-        std::fill(corners, corners + 64, 0);
-        vis_ConnectElemCorn(c, SYS_ELEM, e, 0, &ncorn, corners);
+        ncorn = corners.Of(c, e, shape, maxi, maxj, maxk);
+        corner = corners.pos;
       }
-      int shape = 0, maxi = 0, maxj = 0, maxk = 0;
-      vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
-      // A whole read in the library's plain mode comes with its buffer
-      // cleared already.
       const bool fresh = !filled[size_t(e)];
-      if (fresh && (lib->selectoffs || lib->frame.mode1))
-        std::fill(data + base, data + base + int64_t(layers) * nodes * s, 0.0f);
       filled[size_t(e)] = 1;
+      // A slot met first starts from zeros: one past the part prepared
+      // before, or cleared below.
+      const bool unseen = base >= ready.ready;
+      if (straight && bare && fresh && len <= kXdbSlotFloats && lastword <= kXdbPlanWords &&
+          (unseen || lib->selectoffs || lib->frame.mode1)) {
+        // A slot of zeros takes every value from the plan of its element's
+        // shape: the centre's words at every node or each corner's at its
+        // own, zeros elsewhere, stored in one pass.
+        const int* from = plans.For(shape, maxi, maxj, maxk, nodes, int(len), [&](int* plan) {
+          for (int u = 0; u < layers && u < 4; ++u)
+            for (int t = 0; t < (r.centre ? nodes : std::min(ncorn, 8)); ++t) {
+              const int place = r.centre ? t : corner[t] - 1, k = 8 * u + (r.centre ? 0 : t);
+              if (place < 0 || place >= nodes) continue;
+              int* at = plan + (int64_t(u) * nodes + place) * s;
+              for (int i = pickfrom[k]; i < pickfrom[k + 1]; ++i)
+                at[picks[size_t(i)].off] = picks[size_t(i)].p + keys;
+            }
+        });
+        // The row's words from column 1 behind a zero, so that every value is
+        // one look-up.
+        uint32_t words[kXdbPlanWords + 1];
+        words[0] = 0;
+        std::memcpy(words + 1, st->row, size_t(lastword) * 4);
+        ready.Upto(unseen ? base : base + len);
+        float* out = data + base;
+        for (int64_t i = 0; i < len; ++i) std::memcpy(out + i, words + from[i], 4);
+        if (!r.centre && maxi == 3 && r.kind != 8 && ncorn < nodes)
+          for (int u = 0; u < layers; ++u)
+            vdm_FillMidsideValues(shape, maxi, maxj, s, out + int64_t(u) * nodes * s);
+        if (unseen) ready.ready = base + len;
+        continue;
+      }
+      ready.Upto(base + len);
+      // A whole read in the library's plain mode prepares its slots with zeros.
+      if (fresh && (lib->selectoffs || lib->frame.mode1))
+        std::fill(data + base, data + base + len, 0.0f);
       for (int u = 0; u < layers; ++u) {
         // One point at every node of an element met first: every node
         // starts from the same zeros and takes the same values, so the
@@ -1317,11 +1459,11 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
             std::copy(from, from + s, data + base + (int64_t(u) * nodes + t) * s);
             continue;
           }
-          const int place = r.centre ? t : corners[t] - 1, point = r.centre ? 0 : t;
+          const int place = r.centre ? t : corner[t] - 1, point = r.centre ? 0 : t;
           if (place < 0 || place >= nodes || point >= 8) continue;
           float* out = data + base + (int64_t(u) * nodes + place) * s;
           put(base + (int64_t(u) * nodes + place) * s, u, point, out);
-          if (r.transform && nval == 6 && cplx != 2 && cplx != 4)
+          if (turned)
             vdm_NASLib_TransformResult(lib, e, std::abs(r.transform), 0, 0, 0, 0, 6,
                                        r.transform < 0, joined ? cplx : 0, out);
           if (r.negate) XdbNegateMoments(cplx, out);

@@ -76,9 +76,14 @@ struct vdm_NASxdbElemKeys {
   int Find(int id, int type) const
   {
     if (parts.empty()) return 0;
-    const int64_t key = int64_t(id) * 100 + type;
-    int64_t q = key / 100, r = key % 100;
-    if (r < 0) r += 100, --q;
+    // A type below 100 is its key's remainder, the id the quotient: no division
+    // for the lookups a result read makes once a row.
+    int64_t q = id, r = type;
+    if (type < 0 || type >= 100) {
+      const int64_t key = int64_t(id) * 100 + type;
+      q = key / 100, r = key % 100;
+      if (r < 0) r += 100, --q;
+    }
     const Part& p = parts[size_t(r)];
     const int64_t d = q - p.low;
     if (!p.dense.empty()) return d >= 0 && d < int64_t(p.dense.size()) ? p.dense[size_t(d)] : 0;
@@ -177,12 +182,15 @@ int vdm_NASLib_XDBIndexResult(vdm_NASLib* lib, int caseid, int row);
 // code of a damaged file (reported).
 int vdm_NASLib_XDBGridPointMap(vdm_NASLib* lib, int caseid);
 int vdm_NASLib_XDBGridPointForces(vdm_NASLib* lib, int caseid, int form);
-// The values of a result dataset (its locator's kind -1) into data, which
-// holds lrec floats.
 /* The entities a result dataset's columns are: 1 nodes, 4 elements (their
  * values per element or per element node), 0 when it has no entity. */
 int vdm_NASLib_XDBEntityType(vdm_NASLib* lib, int idst);
-void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* data);
+// The values of a result dataset (its locator's kind -1) into data, which
+// holds lrec floats. With prepared 0 the buffer comes as the caller left it:
+// every float the read does not write is given the bytes `fill` (0 or 0xff),
+// so that the whole buffer is passed over once instead of cleared first.
+void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* data, int prepared,
+                              int fill);
 
 // Row access of the current entity for the table readers. Begin opens its
 // rows (key count into keys): 0, or 1 with "Invalid XDB file= %s" reported.

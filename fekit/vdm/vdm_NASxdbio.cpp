@@ -191,9 +191,10 @@ bool ComputeBlock(Xdb* p, const int64_t* hdr)
   return true;
 }
 
-int NextRecord(Xdb* p)
+// The next record when it does not lie whole in the current page: the blocks after it
+// are entered, or its pieces gathered from the pages it spans.
+int NextRecordFar(Xdb* p)
 {
-  if (!p->fp || !p->rec || p->hdrwords == 0) return -1;
   int64_t hdr[7];
   for (int64_t steps = 0; p->recsread >= p->recsinblock; ++steps) {
     if (p->nextblock == 0) return 0;
@@ -225,6 +226,22 @@ int NextRecord(Xdb* p)
   p->recwords = p->reclen;
   p->recsread += 1;
   return 1;
+}
+
+// Most records lie whole in the page at hand: those are handed out where they lie, in a
+// few steps, which a walk over millions of rows takes once a row.
+inline int NextRecord(Xdb* p)
+{
+  if (!p->fp || !p->rec || p->hdrwords == 0) return -1;
+  if (p->recsread < p->recsinblock && p->pageused + p->reclen <= p->pagesize - p->hdrwords) {
+    p->recdata = p->blk + (p->hdrwords + p->pageused) * p->ws;
+    p->filepos += p->reclen * p->ws;
+    p->pageused += p->reclen;
+    p->recwords = p->reclen;
+    p->recsread += 1;
+    return 1;
+  }
+  return NextRecordFar(p);
 }
 
 template <typename T, typename Conv>
