@@ -7,7 +7,8 @@
 // element numbers of the model and face numbers. Each instance and the root
 // assembly carry element and node sets, surfaces with any face codes, section assignments,
 // beam and material orientations and analytic surfaces of any segments; every set and side
-// set the open makes holds only element and node numbers of the model.
+// set the open makes holds only element and node numbers of the model. Last, the helpers of
+// the value readers run on the database (FuzzOdbValues.h).
 #include "vdm/vdm_ABALib.h"
 #include "vdm/vdm_ABALibElemType.h"
 #include "vdm/vdm_Dataset.h"
@@ -19,6 +20,7 @@
 #include "vis/vis_IdTran.h"
 #include "vsy/vsy_HashTable.h"
 
+#include "FuzzOdbValues.h"
 #include "FuzzSupport.h"
 
 // The database library of the tests is a fixture of the test tree: compiled in here, as
@@ -316,6 +318,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     vdm_odbFrameGroupsClear(lib);
   }
+  odbvaluesfuzz::Run(in, lib, odbtest::StepViews(*adapter.Find("fuzz.odb")));
   vdm_ABALibError(lib);
   if (lib->frame.open) vdm_ABALibClose(lib);
   vdm_ABALibEnd(lib);
