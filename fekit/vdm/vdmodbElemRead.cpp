@@ -4,10 +4,13 @@
 
 #include "vdm/odbapi/odbapi.h"
 #include "vdm/vdmodbMesh_p.h"
+#include "vdm/vdmodbPlace_p.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_Group.h"
+#include "vis/vis_RotVec.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -119,4 +122,28 @@ int vdm_odbSectionSlot(vis_Group* group, int selector, int e, int sp)
   int count = 0;
   vis_GroupNthEntFlag(group, e, sp, &count);
   return count;
+}
+
+bool vdm_odbRotationAngles(int m, const float* f, const double* d, int64_t o, double angles[3])
+{
+  angles[0] = angles[1] = angles[2] = 0.0;
+  if (m < 2 || (!f && !d)) return false;
+  double q[4] = {0.0, 0.0, 0.0, 0.0};
+  const int n = m == 4 ? 4 : 2;
+  double len = 0.0;
+  for (int j = 0; j < n; ++j) {
+    q[j] = d ? d[o + j] : double(f[o + j]);
+    len += q[j] * q[j];
+  }
+  // Single-precision values are unit only to their rounding, and a zero (or not a
+  // number) value names no rotation: the matrix of anything but a unit quaternion is no
+  // rotation, and its angles would be meaningless.
+  len = std::sqrt(len);
+  if (!(len > 0.0) || !std::isfinite(len)) return false;
+  for (int j = 0; j < n; ++j) q[j] /= len;
+  double r[9];
+  vdm_odbQuatToMatrix(m, q, r);
+  vis_RotMatToRotVec(r, angles);
+  for (int j = 0; j < 3; ++j) angles[j] = angles[j] * 180.0 / 3.141592653589793;
+  return true;
 }

@@ -16,6 +16,7 @@
 
 #include "vdm/vdm_ABALib.h"
 
+#include <cstdint>
 #include <memory>  // for the subset handed back
 
 typedef struct vis_Group vis_Group;
@@ -59,3 +60,11 @@ bool vdm_odbBlockSectionPoint(vdm_ABALib* p, const odbapi::BulkBlock& block, int
  * slot); else the count of the element's flagged points up to sp, and 0 when
  * the group is missing or does not flag sp for e (the value is skipped). */
 int vdm_odbSectionSlot(vis_Group* group, int selector, int e, int sp);
+
+/* The rotation angles, in degrees, of local-system value o of a block whose
+ * local-system values are m each (f single or d double precision, the other
+ * NULL): the rotation vector of the value's quaternion (m 4) or planar
+ * rotation (other m), scaled to unit length first. false, with the angles
+ * 0, for m below 2 and for a value of length 0 or not a number: such a value
+ * holds no rotation and the reader places nothing. */
+bool vdm_odbRotationAngles(int m, const float* f, const double* d, int64_t o, double angles[3]);

@@ -1,10 +1,11 @@
 #pragma once
 // The helpers of the output-database value readers on a fuzz-made database: the positions
 // of every field output under any range and switches, the subsets, the section points of
-// every block with their slots in a fuzz-made section group, every value of every block
-// placed into value sets of any rows, first component, resultant kind, combine mode and
-// complex code (the value set sized as a reader sizes it), and display bodies moved in a
-// buffer of any stride and length, with or without an index table. The buffers are exactly
+// every block with their slots in a fuzz-made section group, the rotation angles of its
+// local systems taken at any width, every value of every block placed into value sets of
+// any rows, first component, resultant kind, combine mode and complex code (the value set
+// sized as a reader sizes it), and display bodies moved in a buffer of any stride and
+// length, with or without an index table. The buffers are exactly
 // as long as a reader would make them, so that the sanitizers see any word written past
 // them; nodes of instances that are no display body keep their values.
 #include "FuzzSupport.h"
@@ -90,6 +91,16 @@ inline void Fields(fuzz::Input& in, vdm_ABALib* lib, const std::vector<const odb
             fuzz::Check(sp >= 1 && sp <= (1 << 24) - 1, "section point");
             const int slot = vdm_odbSectionSlot(group, -4, in.Pick(numel + 3) - 1, sp);
             fuzz::Check(slot >= 0 && slot <= sp, "section slot");
+          }
+          // Local systems of any width, m values each as many as fit.
+          const odbapi::Span<float> lf = block->localCoordSystem();
+          const odbapi::Span<double> ld = block->localCoordSystemDouble();
+          const std::size_t nl = ld.empty() ? lf.size : ld.size;
+          const int m = in.Pick(6);
+          for (std::size_t o = 0; m > 0 && o + std::size_t(m) <= nl; o += std::size_t(m)) {
+            double angles[3];
+            vdm_odbRotationAngles(m, ld.empty() ? lf.data : nullptr, ld.empty() ? nullptr : ld.data,
+                                  int64_t(o), angles);
           }
           const int w = block->width();
           if (!block->dataDouble().empty())

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -226,6 +228,42 @@ TEST(OdbSectionSlot, SlotsCountTheFlaggedPointsAndSkipPointsTheGroupLacks)
   for (const Case& t : cases)
     EXPECT_EQ(vdm_odbSectionSlot(t.group, t.selector, t.e, t.sp), t.slot) << t.what;
   vis_GroupEnd(g);
+}
+
+TEST(OdbRotationAngles, LocalSystemsGiveRotationVectorsInDegrees)
+{
+  const double h = std::sqrt(0.5);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    int m;
+    std::vector<double> values;  // the value at offset 1, after one value of another
+    bool ok;
+    double angles[3];
+  };
+  const std::vector<Case> cases = {
+      {"no rotation", 4, {0, 0, 0, 1}, true, {0, 0, 0}},
+      {"a quarter turn about z", 4, {0, 0, h, h}, true, {0, 0, 90}},
+      {"a quarter turn about x the other way", 4, {-h, 0, 0, h}, true, {-90, 0, 0}},
+      {"a planar quarter turn", 2, {h, h}, true, {0, 0, 90}},
+      {"a quaternion off unit length", 4, {0, 0, 2, 2}, true, {0, 0, 90}},
+      {"a zero quaternion", 4, {0, 0, 0, 0}, false, {0, 0, 0}},
+      {"a quaternion that is not a number", 4, {0, nan, 0, 1}, false, {0, 0, 0}},
+      {"a single value", 1, {1}, false, {0, 0, 0}},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    std::vector<double> d(std::size_t(t.m), 7.0);
+    d.insert(d.end(), t.values.begin(), t.values.end());
+    const std::vector<float> f(d.begin(), d.end());
+    for (int dbl = 0; dbl < 2; ++dbl) {
+      double a[3] = {-1, -1, -1};
+      EXPECT_EQ(
+          vdm_odbRotationAngles(t.m, dbl ? nullptr : f.data(), dbl ? d.data() : nullptr, t.m, a),
+          t.ok);
+      for (int j = 0; j < 3; ++j) EXPECT_NEAR(a[j], t.angles[j], 1e-4) << "angle " << j;
+    }
+  }
 }
 
 }  // namespace
