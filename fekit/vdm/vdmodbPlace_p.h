@@ -8,7 +8,8 @@
  * These run once per value of every block: they allocate nothing, report
  * nothing and touch only the words of the one value set they are given; they
  * are inline (below), since a call per value would cost more than the copy. The
- * caller has checked that the value set lies inside its buffer; the routines
+ * caller has checked that the value set lies inside its buffer and that the
+ * block holds w components from value index k (both arrays); the routines
  * keep to it: they never write a component at or beyond the dataset's rows R
  * (counted from the value set's start), and never read a block component at or
  * beyond the block width w.
