@@ -24,6 +24,7 @@
 #include "vis/vis_Connect.h"
 
 #include "BenchKitBytes.h"
+#include "BenchOdbPlace.h"  // the placement of result values against a plain copy
 #include "BenchReadFloor.h"
 
 #include <benchmark/benchmark.h>

@@ -1,5 +1,23 @@
-// Placement of an output database's result values: the rotation of a local-system value.
-#include "vdm/vdmodbResults_p.h"
+// Placement of an output database's result values: the reorder row of a data type and the
+// rotation of a local-system value (the placement itself is inline in the header).
+#include "vdm/vdmodbPlace_p.h"
+
+int vdm_odbTensorRow(int datatype)
+{
+  switch (datatype) {
+    case 7:
+    case 9:
+      return 1;
+    case 6:
+    case 8:
+      return 2;
+    case 2:
+    case 3:
+      return 3;
+    default:
+      return 0;
+  }
+}
 
 void vdm_odbQuatToMatrix(int m, const double* values, double matrix[9])
 {

@@ -12,6 +12,7 @@
  * The interface's errors pass to the caller's guard. */
 
 #include "vdm/vdm_ABALib.h"
+#include "vdm/vdmodbPlace_p.h"  // the local-system rotation the classification uses
 
 #include <vector>
 
@@ -71,10 +72,6 @@ void vdm_odbCheckLocalSystems(vdm_ABALib* p, const odbapi::FieldOutput& field, c
  * shape (2 triangle .. 7 hexahedron); 0 for a face the shape does not have
  * and for points, lines and pyramids. */
 int vdm_odbShapeFace(int shape, int face);
-
-/* The rotation matrix (row by row) of a local-system value: a quaternion x,
- * y, z, w for m 4, else a planar rotation z, w. */
-void vdm_odbQuatToMatrix(int m, const double* values, double matrix[9]);
 
 /* The kit quantity of an output name without a row in the name table: -1
  * (the output is skipped) for a name holding "Extrap. ", 47 with the whole

@@ -14,6 +14,7 @@
 // selector and entity list join the model's datasets, and every dataset is read whole and
 // by columns of any numbers (also through the shared steps of the field-output readers),
 // into buffers of exactly its record length: every column offset lies within the record.
+// Last, the helpers of the value readers run on the database (FuzzOdbValues.h).
 #include "vdm/vdm_ABALib.h"
 #include "vdm/vdm_ABALocator.h"
 #include "vdm/vdm_ABALibElemType.h"
@@ -30,6 +31,7 @@
 #include "vis/vis_IdTran.h"
 #include "vsy/vsy_HashTable.h"
 
+#include "FuzzOdbValues.h"
 #include "FuzzSupport.h"
 
 #include "FuzzOdbAdapter.h"
@@ -461,6 +463,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     OdbMeshFuzzResults(in, lib);
     OdbMeshFuzzReads(in, lib);
   }
+  odbvaluesfuzz::Run(in, lib, odbtest::StepViews(*adapter.Find("fuzz.odb")));
   vdm_ABALibError(lib);
   if (lib->frame.open) vdm_ABALibClose(lib);
   vdm_ABALibEnd(lib);
