@@ -36,7 +36,7 @@ constexpr int kNasReadSpecial = 12;  // "Element Special Type"
 constexpr int kNasReadSpcFlags = 7;  // "Node SPC Flags"
 // A free-field repeat beyond this many copies is refused: each copy is a
 // card, and a mistyped count would read for hours.
-constexpr int kNasReadMaxRepeat = 1000000;
+constexpr int kNasReadMaxRepeat = VDM_NASFILIO_MAXREPEAT;
 
 // Where an element card keeps its property (or material) id and its nodes.
 struct NasReadLayout {

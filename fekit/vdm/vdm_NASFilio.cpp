@@ -975,6 +975,10 @@ void vdm_NASFilioReadCard(vdm_NASFilio* p)
     }
     vdm_NASFilioReadLine(p);
     if (p->atend) return;
+    // Copies that continue the card pile up in it one after the other: a count beyond
+    // what any deck asks for would fill the memory before the card ended and its
+    // reader could weigh the count.
+    if (p->repeating && p->repeatcount > VDM_NASFILIO_MAXREPEAT) return;
     if (vdm_NASFilioIsComment(p)) {
       if (p->contfield[0]) continue;
       return;
