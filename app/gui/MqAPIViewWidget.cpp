@@ -117,6 +117,14 @@ bool MqAPIViewWidget::CreateOffscreenContext()
   return true;
 }
 
+bool MqAPIViewWidget::ShareOffscreenContext(KxRenderContextWin* context)
+{
+  if (m_pRenderContext || !context || !context->IsValid() || !context->IsOffscreen()) return false;
+  m_pRenderContext = context;
+  m_bOwnsRenderContext = false;
+  return true;
+}
+
 MqView* MqAPIViewWidget::GetMqView() const
 {
   return dynamic_cast<MqView*>(m_pView);

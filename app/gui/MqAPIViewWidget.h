@@ -39,6 +39,9 @@ class MqAPIViewWidget : public KxQAPIViewWidget {
   // An off-screen context for a display without GL (Qt's offscreen platform), so that a
   // view still has a size and can be drawn and exported; false when none can be made.
   bool CreateOffscreenContext();
+  // Draws with `context`, an off-screen context the caller owns and keeps until the widget
+  // is gone; false when the widget has a context already or `context` is not valid.
+  bool ShareOffscreenContext(KxRenderContextWin* context);
 
   void SetWheelZoomToCursor(bool on) { m_bWheelZoomToCursor = on; }
   bool GetWheelZoomToCursor() const { return m_bWheelZoomToCursor; }

@@ -28,7 +28,24 @@ MqViewports::MqViewports(QWidget* parent, const char* name) : KxQViewports(paren
   SetUseContainers(true);
 }
 
-MqViewports::~MqViewports() = default;
+MqViewports::~MqViewports()
+{
+  // The widgets let go of the shared context (their views release what they hold in it)
+  // while it still exists.
+  DestroyLayout();
+  if (m_pOffscreenContext) m_pOffscreenContext->Destroy();
+}
+
+KxRenderContextWin* MqViewports::SharedOffscreenContext()
+{
+  if (m_pOffscreenContext) return m_pOffscreenContext.get();
+  auto context = std::make_unique<KxRenderContextWin>();
+  if (!context->Create(16, 16, 24, 24)) return nullptr;
+  // The viewports alone own the context: an attached view's draw context must not delete it.
+  context->SetAutoDelete(false);
+  m_pOffscreenContext = std::move(context);
+  return m_pOffscreenContext.get();
+}
 
 KxQAPIViewWidget* MqViewports::CreateViewWidget(QWidget* parent, int index)
 {
@@ -36,7 +53,7 @@ KxQAPIViewWidget* MqViewports::CreateViewWidget(QWidget* parent, int index)
   auto* widget = new MqAPIViewWidget(parent, name.constData());
   const bool made = MqWindowGLPossible()
                         ? widget->CreateRenderContext(true, m_bSoftwareRendering, m_bStereo)
-                        : widget->CreateOffscreenContext();
+                        : widget->ShareOffscreenContext(SharedOffscreenContext());
   if (made) return widget;
   delete widget;
   return nullptr;

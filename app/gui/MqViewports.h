@@ -7,8 +7,11 @@
 // 4 one on top, two below "3v"; 5 two on top, one below; 6 one on the left, two stacked
 // on the right "3h"; 7 two stacked on the left, one on the right; 8 two rows of two "4";
 // 9 two columns of two.
+#include <memory>  // std::unique_ptr
+
 #include "KxQViewports.h"  // base class
 
+class KxRenderContextWin;
 class MqView;
 class MqViewManager;
 
@@ -40,11 +43,18 @@ class MqViewports : public KxQViewports {
   // A view widget "pMqAPIViewWidget<slot>" with a double-buffered render context that
   // follows the software and stereo flags; null (the slot stays empty) when no context
   // can be made. Where the display offers no GL (a command file run headless on Qt's
-  // offscreen platform) the widget draws into an off-screen context instead, so that
-  // the views still have their window sizes and can be drawn and exported.
+  // offscreen platform) the widgets draw into one off-screen context that the viewports
+  // make with the first widget and keep, so that the views still have their window sizes
+  // and can be drawn and exported. Nobody sees that context's pixels, and every draw
+  // starts from a reset state, so one serves all slots: a run that draws nothing does not
+  // pay for a GL context per slot.
   KxQAPIViewWidget* CreateViewWidget(QWidget* parent, int index) override;
 
  private:
+  // The off-screen context the widgets share, or null (made with the first widget).
+  KxRenderContextWin* SharedOffscreenContext();
+
   bool m_bSoftwareRendering = false;
   bool m_bStereo = false;
+  std::unique_ptr<KxRenderContextWin> m_pOffscreenContext;
 };

@@ -345,6 +345,11 @@ int vdm_NASFil_ElemPid(vdm_NASFil* p, const char* card, int eid);
  * and material orientations, planar kinds, and the properties of CONROD,
  * CONM1, CONM2 and the scalar elements. */
 void vdm_NASFil_ElemDetails(vdm_NASFil* p, const char* card, int index);
+/* The two above with what they look up by the card's name decided once: the
+ * kind vdm_NASFil_ElemKind gives the name serves every card of that name. */
+int vdm_NASFil_ElemKind(const char* card);
+int vdm_NASFil_ElemPidOfKind(vdm_NASFil* p, int kind, int eid);
+void vdm_NASFil_ElemDetailsOfKind(vdm_NASFil* p, int kind, const char* card, int index);
 /* After the node lists became node indices: element ids of the id-less
  * elements, the deferred element data, the properties resolved and named,
  * mass offsets, rods to trusses, shells with solid properties. */

@@ -22,6 +22,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -185,6 +186,27 @@ constexpr NasElemShellFields kNasElemShells[] = {
     {"CQUAD4", 6, 7, 9, 10}, {"CQUADR", 6, 7, 9, 10}, {"CQUAD8", 14, 15, 16, 10},
     {"CTRIA3", 5, 6, 9, 10}, {"CTRIAR", 5, 6, 9, 10}, {"CTRIA6", 8, 9, 13, 10},
 };
+
+// What vdm_NASFil_ElemDetailsOfKind does with a card (the low byte of its kind): the
+// shells count on from kNasElemShell, a row of kNasElemShells each.
+enum {
+  kNasElemOther = 0,
+  kNasElemRod,
+  kNasElemConrod,
+  kNasElemBar,
+  kNasElemBeam,
+  kNasElemBush,
+  kNasElemBush1D,
+  kNasElemBend,
+  kNasElemGap,
+  kNasElemConm1,
+  kNasElemConm2,
+  kNasElemScalar,
+  kNasElemQuadAxi,  // CQUAD, CQUADX: a planar kind without a material angle
+  kNasElemShell
+};
+// How vdm_NASFil_ElemPidOfKind finds the property id (the kind's second byte).
+enum { kNasElemPidOwn = 0, kNasElemPidOriented = 1, kNasElemPidScalar = 2 };
 
 void NasElemShell(vdm_NASFil* p, int index, const NasElemShellFields& f)
 {
@@ -416,52 +438,101 @@ void vdm_NASFil_ssBEAMOR(vdm_NASFil* p)
 
 int vdm_NASFil_ElemPid(vdm_NASFil* p, const char* card, int eid)
 {
-  const int pid = NasElemInt(p, 1);
-  if (NasElemIs(card, "CBAR") || NasElemIs(card, "CBEAM")) {
-    if (!NasElemBlank(p, 1)) return pid;
-    const bool bar = card[2] == 'A';
-    const int def = bar ? (p->baror ? p->barorpid : 0) : (p->beamor ? p->beamorpid : 0);
-    return def ? def : eid;
-  }
-  const bool scalar = (std::strncmp(card, "CELAS", 5) == 0 || std::strncmp(card, "CDAMP", 5) == 0 ||
-                       std::strncmp(card, "CMASS", 5) == 0) &&
-                      (card[5] == '1' || card[5] == '3' || card[5] == '5') && !card[6];
-  if (scalar && pid == 0) return eid;
-  return pid;
+  return vdm_NASFil_ElemPidOfKind(p, vdm_NASFil_ElemKind(card), eid);
 }
 
 void vdm_NASFil_ElemDetails(vdm_NASFil* p, const char* card, int index)
 {
-  if (NasElemIs(card, "CROD") || NasElemIs(card, "CONROD")) {
-    vis_ConnectSetElemAssoc(p->connect, kNasElemTech, index, 1);
-    p->numrod += 1;
-    if (card[1] == 'O') NasElemCONROD(p);
-    return;
-  }
-  if (NasElemIs(card, "CBAR")) return NasElemBar(p, index, false);
-  if (NasElemIs(card, "CBEAM")) return NasElemBar(p, index, true);
-  if (NasElemIs(card, "CBUSH")) return NasElemBush(p, index);
-  if (NasElemIs(card, "CBUSH1D")) {
-    const int cid = NasElemBlank(p, 4) ? -4 : NasElemInt(p, 4);
-    vis_ConnectSetElemAssoc(p->connect, kNasElemCid, index, cid);
-    return;
-  }
-  if (NasElemIs(card, "CBEND")) return NasElemBendGap(p, index, false);
-  if (NasElemIs(card, "CGAP")) return NasElemBendGap(p, index, true);
-  if (NasElemIs(card, "CONM1")) return NasElemCONM1(p, index);
-  if (NasElemIs(card, "CONM2")) return NasElemCONM2(p, index);
-  if ((std::strncmp(card, "CELAS", 5) == 0 || std::strncmp(card, "CDAMP", 5) == 0 ||
+  vdm_NASFil_ElemDetailsOfKind(p, vdm_NASFil_ElemKind(card), card, index);
+}
+
+int vdm_NASFil_ElemKind(const char* card)
+{
+  static const struct {
+    const char* card;
+    int details;
+  } kNamed[] = {{"CROD", kNasElemRod},   {"CONROD", kNasElemConrod}, {"CBAR", kNasElemBar},
+                {"CBEAM", kNasElemBeam}, {"CBUSH", kNasElemBush},    {"CBUSH1D", kNasElemBush1D},
+                {"CBEND", kNasElemBend}, {"CGAP", kNasElemGap},      {"CONM1", kNasElemConm1},
+                {"CONM2", kNasElemConm2}};
+  int details = kNasElemOther;
+  for (const auto& named : kNamed)
+    if (NasElemIs(card, named.card)) details = named.details;
+  const bool scalarName =
+      (std::strncmp(card, "CELAS", 5) == 0 || std::strncmp(card, "CDAMP", 5) == 0 ||
        std::strncmp(card, "CMASS", 5) == 0) &&
-      card[5] >= '1' && card[5] <= '4' && !card[6])
-    return NasElemScalar(p, card, index);
-  for (const NasElemShellFields& f : kNasElemShells)
-    if (NasElemIs(card, f.card)) return NasElemShell(p, index, f);
+      card[5] && !card[6];
+  if (details == kNasElemOther && scalarName && card[5] >= '1' && card[5] <= '4')
+    details = kNasElemScalar;
+  for (int k = 0; details == kNasElemOther && k < int(std::size(kNasElemShells)); ++k)
+    if (NasElemIs(card, kNasElemShells[k].card)) details = kNasElemShell + k;
+  if (details == kNasElemOther && (NasElemIs(card, "CQUAD") || NasElemIs(card, "CQUADX")))
+    details = kNasElemQuadAxi;
+  // bars and beams default a blank property id; scalar elements of variants 1, 3 and 5
+  // take their element id for none
+  int pid = kNasElemPidOwn;
+  if (details == kNasElemBar || details == kNasElemBeam)
+    pid = kNasElemPidOriented;
+  else if (scalarName && (card[5] == '1' || card[5] == '3' || card[5] == '5'))
+    pid = kNasElemPidScalar;
+  return details | pid << 8;
+}
+
+int vdm_NASFil_ElemPidOfKind(vdm_NASFil* p, int kind, int eid)
+{
+  const int pid = NasElemInt(p, 1);
+  if ((kind >> 8) == kNasElemPidOriented) {
+    if (!NasElemBlank(p, 1)) return pid;
+    const bool bar = (kind & 0xff) == kNasElemBar;
+    const int def = bar ? (p->baror ? p->barorpid : 0) : (p->beamor ? p->beamorpid : 0);
+    return def ? def : eid;
+  }
+  if ((kind >> 8) == kNasElemPidScalar && pid == 0) return eid;
+  return pid;
+}
+
+void vdm_NASFil_ElemDetailsOfKind(vdm_NASFil* p, int kind, const char* card, int index)
+{
+  const int details = kind & 0xff;
+  switch (details) {
+    case kNasElemRod:
+    case kNasElemConrod:
+      vis_ConnectSetElemAssoc(p->connect, kNasElemTech, index, 1);
+      p->numrod += 1;
+      if (details == kNasElemConrod) NasElemCONROD(p);
+      return;
+    case kNasElemBar:
+      return NasElemBar(p, index, false);
+    case kNasElemBeam:
+      return NasElemBar(p, index, true);
+    case kNasElemBush:
+      return NasElemBush(p, index);
+    case kNasElemBush1D: {
+      const int cid = NasElemBlank(p, 4) ? -4 : NasElemInt(p, 4);
+      vis_ConnectSetElemAssoc(p->connect, kNasElemCid, index, cid);
+      return;
+    }
+    case kNasElemBend:
+      return NasElemBendGap(p, index, false);
+    case kNasElemGap:
+      return NasElemBendGap(p, index, true);
+    case kNasElemConm1:
+      return NasElemCONM1(p, index);
+    case kNasElemConm2:
+      return NasElemCONM2(p, index);
+    case kNasElemScalar:
+      return NasElemScalar(p, card, index);
+    default:
+      break;
+  }
+  if (details >= kNasElemShell && details < kNasElemShell + int(std::size(kNasElemShells)))
+    return NasElemShell(p, index, kNasElemShells[details - kNasElemShell]);
   int row = 0;
   vis_ConnectElemAssoc(p->connect, kNasElemExtType, 1, &index, &row);
   const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
   if (!r || !r->twod) return;
   vis_ConnectSetElemAssoc(p->connect, kNasElemTwoD, index, r->twod);
-  if (NasElemIs(card, "CQUAD") || NasElemIs(card, "CQUADX")) return;
+  if (details == kNasElemQuadAxi) return;
   // the node count of the card's own shape, whatever nodes it left blank
   const int nodes = r->shape == 2 ? (r->maxi == 3 ? 6 : 3) : (r->maxi == 3 ? 8 : 4);
   NasElemPlanar(p, card, index, nodes);

@@ -608,6 +608,37 @@ int vdm_NASFil_PropResolve(vsy_Dictionary* dict, vsy_Dictionary* valueDict,
     // further elements (most of a model) have nothing left to do
     std::vector<unsigned char> settled;
     if (ResolveDense(maxId, entries.size())) settled.assign(size_t(maxId) + 1, 0);
+    // The property the last element's row, number and property id led to: nothing below
+    // adds keys, so the same three lead to the same property, and a run of elements whose
+    // id names no property card asks the dictionary once rather than once a row's card
+    // name each.
+    int lastRow = 0, lastNumber = 0, lastPid = 0;
+    vis_EProp* lastProp = nullptr;
+    bool lastKnown = false;
+    // The property of an element of table row `row`, generated number `number` and
+    // property id `pid`, or null.
+    const auto lookup = [&](int row, int number, int pid) -> vis_EProp* {
+      const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
+      const int at = number != 0 && r ? entryOf.Get(number) : -1;
+      const ResolveNumbered* q =
+          at > 0 && size_t(number) < numbered.size() ? &numbered[size_t(number)] : nullptr;
+      // the elements of generated numbers come in number order: the
+      // property a few numbers on is asked for now
+      if (q && size_t(number) + kResolveAhead < numbered.size())
+        __builtin_prefetch(numbered[size_t(number) + kResolveAhead].prop);
+      vis_EProp* p = nullptr;
+      if (q && q->card[0] != '\0') {
+        if (q->pid == pid && std::strcmp(q->card, r->card) == 0) p = q->prop;
+      } else if (at > 0 && entries[size_t(at) - 1].pid == pid &&
+                 entries[size_t(at) - 1].card == r->card) {
+        p = entries[size_t(at) - 1].prop;
+      }
+      if (!p && r && at != 0)  // no key at all carries a number without an entry
+        vdm_NASFil_PropFind(dict, r->card, number, pid, &p);
+      for (int k = 0; r && !p && k < 4 && r->props[k]; ++k)
+        vdm_NASFil_PropFind(dict, r->props[k], 0, pid, &p);
+      return p;
+    };
     for (int first = 1; first <= numElem && status == 0; first += kResolveRun) {
       const int n = std::min(kResolveRun, numElem - first + 1);
       vis_connect::ElemAssocRun(connect, VIS_PROPID, first, n, pids);
@@ -626,24 +657,15 @@ int vdm_NASFil_PropResolve(vsy_Dictionary* dict, vsy_Dictionary* valueDict,
         if (pid != 0 && number == 0 && count == 1) {
           part = pid;  // the element keeps its associations; its property is looked up lazily
         } else {
-          const vdm_NASElemRow* r = vdm_NASElemTableRow(ResolveElemAssoc(connect, 8, e));
-          const int at = number != 0 && r ? entryOf.Get(number) : -1;
-          const ResolveNumbered* q =
-              at > 0 && size_t(number) < numbered.size() ? &numbered[size_t(number)] : nullptr;
-          // the elements of generated numbers come in number order: the
-          // property a few numbers on is asked for now
-          if (q && size_t(number) + kResolveAhead < numbered.size())
-            __builtin_prefetch(numbered[size_t(number) + kResolveAhead].prop);
-          if (q && q->card[0] != '\0') {
-            if (q->pid == pid && std::strcmp(q->card, r->card) == 0) p = q->prop;
-          } else if (at > 0 && entries[size_t(at) - 1].pid == pid &&
-                     entries[size_t(at) - 1].card == r->card) {
-            p = entries[size_t(at) - 1].prop;
+          const int row = ResolveElemAssoc(connect, 8, e);
+          if (!lastKnown || row != lastRow || number != lastNumber || pid != lastPid) {
+            lastKnown = true;
+            lastRow = row;
+            lastNumber = number;
+            lastPid = pid;
+            lastProp = lookup(row, number, pid);
           }
-          if (!p && r && at != 0)  // no key at all carries a number without an entry
-            vdm_NASFil_PropFind(dict, r->card, number, pid, &p);
-          for (int k = 0; r && !p && k < 4 && r->props[k]; ++k)
-            vdm_NASFil_PropFind(dict, r->props[k], 0, pid, &p);
+          p = lastProp;
           if (p) {
             vis_EPropGetId(p, &part);
             vis_ConnectSetElemAssoc(connect, VIS_PROPID, e, part);

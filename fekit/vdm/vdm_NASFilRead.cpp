@@ -19,6 +19,7 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -35,7 +36,7 @@ constexpr int kNasReadSpecial = 12;  // "Element Special Type"
 constexpr int kNasReadSpcFlags = 7;  // "Node SPC Flags"
 // A free-field repeat beyond this many copies is refused: each copy is a
 // card, and a mistyped count would read for hours.
-constexpr int kNasReadMaxRepeat = 1000000;
+constexpr int kNasReadMaxRepeat = VDM_NASFILIO_MAXREPEAT;
 
 // Where an element card keeps its property (or material) id and its nodes.
 struct NasReadLayout {
@@ -127,9 +128,11 @@ struct NasReadCard {
 
 const NasReadCard* NasReadCardOf(const char* name);
 
+// (the first letters compared inline: every card of a deck is asked whether it starts a
+// section or an included file, and almost none does)
 bool NasReadStarts(const char* line, const char* word)
 {
-  return std::strncmp(line, word, std::strlen(word)) == 0;
+  return line[0] == word[0] && std::strncmp(line, word, std::strlen(word)) == 0;
 }
 
 struct NasReadPass {
@@ -246,19 +249,42 @@ void NasReadSPOINT(NasReadPass& s)
   }
 }
 
+// What a layout's card name decides, looked up once for all layouts: the element table
+// row it registers under (decks name every row by its card, whatever the dialect of its
+// records) and its kind for the property id and the details.
+struct NasReadLayoutFacts {
+  int row;
+  int kind;
+};
+
+const NasReadLayoutFacts& NasReadFactsOf(const NasReadLayout& l)
+{
+  constexpr size_t kCount = std::size(kNasReadLayouts);
+  static const std::array<NasReadLayoutFacts, kCount> facts = [] {
+    std::array<NasReadLayoutFacts, kCount> found{};
+    for (size_t k = 0; k < kCount; ++k) {
+      const NasReadLayout& at = kNasReadLayouts[k];
+      found[k].row = vdm_NASElemTableFind(at.row, 0);
+      if (found[k].row < 0) found[k].row = vdm_NASElemTableFind(at.row, 7);
+      found[k].kind = vdm_NASFil_ElemKind(at.card);
+    }
+    return found;
+  }();
+  return facts[size_t(&l - kNasReadLayouts)];
+}
+
 void NasReadElement(NasReadPass& s, const NasReadLayout& l)
 {
   vdm_NASFil* p = s.p;
-  // decks name every row by its card, whatever the dialect of its records
-  int row = vdm_NASElemTableFind(l.row, 0);
-  if (row < 0) row = vdm_NASElemTableFind(l.row, 7);
+  const NasReadLayoutFacts& facts = NasReadFactsOf(l);
+  const int row = facts.row;
   const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
   if (!r) return;
   int nodes[32] = {};
   for (int k = 0; k < l.count; ++k) nodes[k] = NasReadId(s, l.first + k * l.step);
   const int eid = NasReadId(s, 0);
   if (p->frame.ierr) return;
-  const int pid = l.pid >= 0 ? vdm_NASFil_ElemPid(p, l.card, eid) : 0;
+  const int pid = l.pid >= 0 ? vdm_NASFil_ElemPidOfKind(p, facts.kind, eid) : 0;
   const int mid = l.mid >= 0 ? NasReadInt(s, l.mid) : 0;
   int maxi = r->maxi, maxj = r->maxj, variant = l.variant;
   if (l.count == 9) {
@@ -277,7 +303,7 @@ void NasReadElement(NasReadPass& s, const NasReadLayout& l)
     p->dimension = 2;
     p->twodtype = r->twod;
   }
-  vdm_NASFil_ElemDetails(p, l.card, index);
+  vdm_NASFil_ElemDetailsOfKind(p, facts.kind, l.card, index);
 }
 
 // CORD1R, CORD1C, CORD1S: one system by three grid points, a second one in

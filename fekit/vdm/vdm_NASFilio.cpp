@@ -340,11 +340,17 @@ bool NasFilioNextToken(const char* line, int* cursor, char* entry, int* len = nu
 // Leading decimal integer after blanks, saturated; false when there is none.
 bool NasFilioLeadingInt(const char* s, int* value)
 {
+  // The blanks that right-align a fixed field first, one test a character; then any
+  // other white space.
+  while (*s == ' ') ++s;
   while (NasFilioIsSpace(*s)) ++s;
   bool neg = false;
   if (*s == '+' || *s == '-') neg = *s++ == '-';
   if (!NasFilioIsDigit(*s)) return false;
+  // Twelve digits stay below 2^40 whatever they are, so they go in without the test
+  // that stops a longer number from growing.
   long long v = 0;
+  for (int k = 0; k < 12 && NasFilioIsDigit(*s); ++k, ++s) v = v * 10 + (*s - '0');
   for (; NasFilioIsDigit(*s); ++s) {
     if (v < 1LL << 40) v = v * 10 + (*s - '0');
   }
@@ -969,6 +975,10 @@ void vdm_NASFilioReadCard(vdm_NASFilio* p)
     }
     vdm_NASFilioReadLine(p);
     if (p->atend) return;
+    // Copies that continue the card pile up in it one after the other: a count beyond
+    // what any deck asks for would fill the memory before the card ended and its
+    // reader could weigh the count.
+    if (p->repeating && p->repeatcount > VDM_NASFILIO_MAXREPEAT) return;
     if (vdm_NASFilioIsComment(p)) {
       if (p->contfield[0]) continue;
       return;

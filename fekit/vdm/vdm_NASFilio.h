@@ -33,6 +33,10 @@ typedef struct vdm_NASFilio vdm_NASFilio;
 #define VDM_NASFILIO_FIELD 90   /* one data field */
 /* The most files the stack holds at once (the main deck and its includes). */
 #define VDM_NASFILIO_MAXDEPTH 32
+/* The most copies a free-field repeat may still have to make when a card goes
+ * on through it: a repeat asking for more ends the card, for its reader to
+ * refuse the count (GetParami type 5). */
+#define VDM_NASFILIO_MAXREPEAT 1000000
 
 vdm_NASFilio* vdm_NASFilioBegin(void);
 /* Frees the record; closes every file still open. */

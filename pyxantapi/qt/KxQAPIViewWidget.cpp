@@ -54,11 +54,11 @@ KxQAPIViewWidget::KxQAPIViewWidget(bool createContext, QWidget* parent, const ch
 KxQAPIViewWidget::~KxQAPIViewWidget()
 {
   SetView(nullptr);
-  if (m_pRenderContext) {
+  if (m_pRenderContext && m_bOwnsRenderContext) {
     m_pRenderContext->Destroy();
     delete m_pRenderContext;
-    m_pRenderContext = nullptr;
   }
+  m_pRenderContext = nullptr;
 }
 
 bool KxQAPIViewWidget::CreateRenderContext(bool doubleBuffer, bool softwareOnly, bool stereo)

@@ -82,6 +82,10 @@ class KxQAPIViewWidget : public QWidget, public KxViewRedrawCallback, public KxV
   bool PaintHintWithGL(const QString& text);
 
   KxRenderContextWin* m_pRenderContext = nullptr;
+  // False for a context another object owns and keeps alive longer than the widget (the
+  // off-screen context the widgets of a display without GL share): the widget only lets go
+  // of it.
+  bool m_bOwnsRenderContext = true;
   KxView* m_pView = nullptr;
   KxString m_sHintText;
   int m_iPaintBlock = 0;

@@ -34,6 +34,7 @@
 #include "KxQString.h"
 #include "KxQViewImage.h"
 #include "KxRGBImage.h"
+#include "KxRenderContextWin.h"
 #include "KxColor.h"
 #include "KxFrameGenerator.h"
 #include "KxArray.h"
@@ -247,6 +248,42 @@ TEST_F(ViewWidgetTest, AViewThatGoesFirstLeavesItsWidgetEmpty)
     stale.SetWidget(&other);
   }
   EXPECT_EQ(&shown, other.GetView());
+}
+
+// Without GL on the display, every slot draws into the one off-screen context of the
+// viewports: four slots cost one GL context, a view in another slot drawing in between
+// leaves the first one's picks right, and a new layout keeps the context.
+TEST_F(ViewWidgetTest, TheSlotsOfADisplayWithoutGLShareOneOffscreenContext)
+{
+  ASSERT_GE(Run("view viewportcfg 4"), 256);
+  MqViewports* viewports = m_window->GetViewports();
+  ASSERT_EQ(4, viewports->GetNumViewports());
+  KxRenderContextWin* shared = viewports->GetViewWidget(0)->GetRenderContext();
+  ASSERT_TRUE(shared && shared->IsValid() && shared->IsOffscreen());
+  for (int i = 0; i < 4; i++) {
+    SCOPED_TRACE(i);
+    KxQAPIViewWidget* widget = viewports->GetViewWidget(i);
+    ASSERT_TRUE(widget && widget->GetView());
+    EXPECT_EQ(shared, widget->GetRenderContext());
+    EXPECT_TRUE(widget->GetView()->Draw(false, false));
+  }
+  KxQAPIViewWidget* first = viewports->GetViewWidget(0);
+  auto hits = [&](int x, int y) {
+    KxPickResult pick;
+    const int pixel[2] = {x, y};
+    return first->GetView()->PickPixel(pixel, &pick, false, false, 2) && pick.GetNumItems() > 0;
+  };
+  const int cx = first->width() / 2, cy = first->height() / 2;
+  EXPECT_TRUE(hits(cx, cy));
+  ASSERT_TRUE(viewports->GetViewWidget(1)->GetView()->Draw(false, false));
+  EXPECT_FALSE(hits(2, 2));
+  EXPECT_TRUE(hits(cx, cy));
+
+  ASSERT_GE(Run("view viewportcfg 1"), 256);
+  KxQAPIViewWidget* single = viewports->GetViewWidget(0);
+  ASSERT_TRUE(single && single->GetView());
+  EXPECT_EQ(shared, single->GetRenderContext());
+  EXPECT_TRUE(single->GetView()->Draw(false, false));
 }
 
 TEST_F(ViewWidgetTest, OnlyAWidgetWithoutAViewPaintsTheGreyHint)

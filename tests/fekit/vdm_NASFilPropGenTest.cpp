@@ -288,6 +288,33 @@ TEST(NASFilPropGen, ResolutionNumbersNamesAndAttaches)
   EXPECT_EQ(GenAssoc(c, 12, 7), 1);
 }
 
+// Runs of elements that share a property id held by two cards: each element takes the
+// card its own row names, whatever the element before took, and an id no card holds
+// leaves its elements as they were.
+TEST(NASFilPropGen, RunsOfOneIdTakeTheCardOfTheirOwnRow)
+{
+  ConnectPtr c;
+  vis_ConnectDef(c, 8, 8);
+  GenDicts d;
+  const int rows[8] = {3, 3, 22, 22, 3, 3, 22, 3};  // CQUAD4 and CROD
+  const int pids[8] = {5, 5, 5, 5, 5, 8, 8, 5};
+  for (int e = 1; e <= 8; ++e) GenElem(c, e, rows[e - 1], e, pids[e - 1], rows[e - 1] == 3 ? 3 : 1);
+  ASSERT_EQ(vdm_NASFil_PropPSHELL(d.dict, 5, 1, 1, 1, 0, 0.1, 0, 0, 0, 0, 0, 0, 0), 0);
+  ASSERT_EQ(vdm_NASFil_PropPROD(d.dict, 5, 1, 1.0, 0, 0, 0), 0);
+  vis_EProp* shell = d.Get("PSHELL   0 5");
+  vis_EProp* rod = d.Get("PROD     0 5");
+  ASSERT_TRUE(shell && rod);
+  GenPropTable table;
+  d.resolved = true;
+  ASSERT_EQ(vdm_NASFil_PropResolve(d.dict, d.values, table.p, c), 0);
+  ASSERT_NE(GenId(shell), GenId(rod));
+  for (int e = 1; e <= 8; ++e) {
+    SCOPED_TRACE(e);
+    const int want = pids[e - 1] == 8 ? 8 : GenId(rows[e - 1] == 3 ? shell : rod);
+    EXPECT_EQ(GenAssoc(c, 2, e), want);
+  }
+}
+
 // Property ids a few apart and ids far apart are counted and marked by
 // different stores: both resolve alike, generated ids above the largest.
 TEST(NASFilPropGen, ResolutionOfCloseAndFarPropertyIds)

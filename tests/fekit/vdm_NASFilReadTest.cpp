@@ -246,6 +246,11 @@ TEST(NASFilRead, RefusedDecks)
        SYS_ERROR_OPERATION, "Undefined element connection, element= 12, index= 2, node= 99"},
       {"a repeat count of two billion", head + grids + "CROD,1,1,1,2\n=(2000000000)\n",
        SYS_ERROR_FORMAT, "Repeat count above 1000000"},
+      // copies that continue the card they repeat (a one-letter name) end it: they would
+      // fill the memory in one card before the count is weighed
+      {"a repeat of two billion lines of a one-letter name",
+       head + grids + "CROD,1,1,1,2\nP,1\n=(2000000000)\n", SYS_ERROR_FORMAT,
+       "Repeat count above 1000000"},
       {"a grid id beyond 32 bits", head + "GRID,80000000001,,0.,0.,0.\n", SYS_ERROR_VALUE,
        "Id out of range, GRID= 80000000001"},
       {"a system on a missing grid", head + grids + "CORD1R,3,1,2,77\nCROD,1,1,1,2\n",

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <clocale>
 #include <cmath>
 #include <filesystem>
@@ -332,6 +333,38 @@ TEST(NASFilio, FieldConversions)
   EXPECT_EQ(vdm_NASFilioFieldInt(d.r, 0), 1);
   EXPECT_EQ(vdm_NASFilioFieldFloat(d.r, 1), 3.4028234663852886e38f);  // saturated
   std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+// An integer field of any length reads as its value or saturates, however many of its
+// digits are leading zeros; a fixed field's blanks before it count for nothing.
+TEST(NASFilio, IntegersOfEveryLengthSaturate)
+{
+  const struct {
+    const char* text;
+    int value;
+  } cases[] = {
+      {"2147483647", INT_MAX},
+      {"2147483648", INT_MAX},
+      {"-2147483648", INT_MIN},
+      {"-2147483649", INT_MIN},
+      {"999999999999", INT_MAX},
+      {"1099511627776", INT_MAX},
+      {"-99999999999999999999", INT_MIN},
+      {"00000000000042", 42},
+      {"+0000000000004200", 4200},
+      {"-00000000000099", -99},
+  };
+  for (const auto& c : cases) {
+    NasReader d;
+    ASSERT_EQ(d.Open(std::string("X,") + c.text + "\nYY" + std::string(12, ' ') + "42\n"), 0)
+        << c.text;
+    vdm_NASFilioReadLine(d.r);
+    vdm_NASFilioReadCard(d.r);
+    EXPECT_EQ(vdm_NASFilioFieldInt(d.r, 0), c.value) << c.text;
+    vdm_NASFilioClearFields(d.r);
+    vdm_NASFilioReadCard(d.r);
+    EXPECT_EQ(vdm_NASFilioFieldInt(d.r, 0), 42) << c.text;
+  }
 }
 
 // Case-control lines: command words, arguments and the values after them.
