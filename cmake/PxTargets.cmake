@@ -84,6 +84,23 @@ function(px_test_flags name)
   target_compile_options(${name} PRIVATE $<$<CONFIG:Checked>:-O0 -g1> $<$<CONFIG:Release>:-O0> -Wno-dangling-else -fPIC)
   # Test files name the source folder as PX_SOURCE_DIR (tests/common/PxTestPch.h).
   target_compile_definitions(${name} PRIVATE PX_SOURCE_DIR=PxTestSourceDir\(\))
+  # clang stamps a precompiled header with the times of the headers it read, and ccache
+  # takes such a header from its cache only without the stamps (in preprocessor mode it
+  # never does): without them, a new build folder or a fresh clone reuses the cached
+  # header and, since its bytes no longer follow the checkout's file times, every test
+  # unit compiled with it. Ninja still makes the header again when a header changes.
+  if(PX_TEST_CXX OR CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${name} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
+  if(PX_TEST_CXX)
+    # Every test target at once, since they share one precompiled header. The build's
+    # flags for its own compiler are kept, those the other one lacks ignored
+    # (-Wno-subobject-linkage); CMake makes the header for the build's compiler as
+    # cmake_pch.hxx.gch, which clang makes in its own form and finds by the same name.
+    set_property(TARGET ${name} PROPERTY CXX_COMPILER_LAUNCHER
+                 ${CMAKE_SOURCE_DIR}/tools/compiler_launcher.sh --compiler=${PX_TEST_CXX})
+    target_compile_options(${name} PRIVATE -Wno-unknown-warning-option)
+  endif()
 endfunction()
 
 # px_add_tests(name dir [SHARDS n] libs... [EXCLUDE folders...]): one GoogleTest binary per library, registered

@@ -14,7 +14,9 @@ files included) and those that include a changed header, directly or through oth
 headers: the files a change can break. REF is --base, else $PX_COMPILE_ALONE_BASE, else
 where HEAD left origin/main or main (the last commit on main itself). --all checks every
 file the build compiles, as -DPX_UNITY_BUILD=OFF would, at the cost of a full compile;
-FILE... checks the files named.
+FILE... checks the files named. --test-compiler PATH compiles the test programs' own sources
+(those compiled with the tests' source-folder definition) with PATH, as a build configured
+with PX_TEST_CXX does: the build's compile commands name the build's own compiler.
 Exits 1 naming each file that fails, with its first errors.
 """
 import argparse
@@ -63,13 +65,20 @@ def alone_command(args, source, prelude):
     return out + (["-include", prelude] if pch else []) + ["-fsyntax-only", source]
 
 
-def tree_sources(build, root, prelude):
-    """Every source file of the tree the build compiles, with its directory and command."""
+# The definition every test program's sources are compiled with (px_test_flags).
+TEST_SOURCE_DEFINITION = "-DPX_SOURCE_DIR=PxTestSourceDir()"
+
+
+def tree_sources(build, root, prelude, test_compiler=None):
+    """Every source file of the tree the build compiles, with its directory and command;
+    with test_compiler, the test programs' sources are compiled by it."""
     with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as db:
         entries = json.load(db)
     found = {}
     for entry in entries:
         args = entry.get("arguments") or shlex.split(entry["command"])
+        if test_compiler and TEST_SOURCE_DEFINITION in args:
+            args = [test_compiler] + args[1:]
         members = [entry["file"]]
         if "/Unity/unity_" in entry["file"]:
             members = unity_members(entry["file"])
@@ -158,6 +167,7 @@ def main():
     parser.add_argument("--base")
     parser.add_argument("-j", type=int, default=os.cpu_count() or 2)
     parser.add_argument("--list", action="store_true", help="print the chosen files only")
+    parser.add_argument("--test-compiler", help="the compiler of the test programs' sources")
     args = parser.parse_intermixed_args()
     root = os.path.abspath(args.root or os.path.join(os.path.dirname(__file__), ".."))
     build = os.path.abspath(args.build)
@@ -165,7 +175,7 @@ def main():
     prelude = os.path.join(build, "compile_alone_prelude.h")
     with open(prelude, "w", encoding="utf-8") as out:
         out.write(PCH_PRELUDE)
-    sources = tree_sources(build, root, prelude)
+    sources = tree_sources(build, root, prelude, args.test_compiler)
     if args.files:
         chosen = [os.path.abspath(f) for f in args.files]
         unknown = [f for f in chosen if f not in sources]

@@ -3,19 +3,43 @@
 #   checked   - clang at -O0 with line tables, every source under the address,
 #               undefined-behaviour and float-cast-overflow sanitizers;
 #   optimised - g++ at -O2 without sanitizers, tests and benchmarks included (the benchmarks
-#               only built, their own sources at -O0: PX_BENCHMARKS_TIMED in CMakeLists.txt).
-# Each compiler builds every unit in one of them, so neither breaks unseen.
+#               only built, their own sources at -O0: PX_BENCHMARKS_TIMED in CMakeLists.txt);
+#               the test programs' own sources, at -O0 there, are compiled by clang, which
+#               takes about half of g++'s time at that level (PX_TEST_CXX in CMakeLists.txt).
+# g++ builds every library, program and benchmark, clang every unit; so neither breaks
+# unseen on the code that ships.
 # PX_CONFIGS="checked" (or "optimised") runs one of them only. The wall time of every step
-# is printed as it ends, and once more in a table at the end.
+# is printed as it ends, and once more in a table at the end, with the CPU seconds (user and
+# system) of the step's processes: on a shared machine the CPU figure changes little, and
+# over two cores a step cannot end sooner than half of it.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 times=()
+# CPU seconds, in hundredths, of the finished processes this shell has waited for, into
+# cpu_now: the builtin's own report, which a subshell (a command substitution) would not
+# have.
+cpu_record="$(mktemp)"
+trap 'rm -f "$cpu_record"' EXIT
+cpu_now=0
+children_cpu() {
+  local ignore user sys
+  times >"$cpu_record"
+  { read -r ignore; read -r user sys; } <"$cpu_record"
+  cpu_now="$(awk -v u="$user" -v s="$sys" 'function sec(t) { split(t, p, "m"); return p[1] * 60 + p[2] }
+    BEGIN { printf "%d", (sec(u) + sec(s)) * 100 }')"
+}
 step() {
-  local label="$1" start=$SECONDS
+  local label="$1" start=$SECONDS cpu_start
+  children_cpu
+  cpu_start=$cpu_now
   shift
   "$@"
-  times+=("$(printf '%-22s %5d s' "$label" $((SECONDS - start)))")
-  echo "== $label: $((SECONDS - start)) s"
+  children_cpu
+  local cpu=$((cpu_now - cpu_start))
+  local seconds
+  seconds="$((cpu / 100)).$(printf '%02d' $((cpu % 100)))"
+  times+=("$(printf '%-22s %5d s  %8s CPU s' "$label" $((SECONDS - start)) "$seconds")")
+  echo "== $label: $((SECONDS - start)) s, $seconds CPU s"
 }
 
 step setup bash "$root/tools/setup.sh"
@@ -39,11 +63,11 @@ jobs="$(nproc)"
 test_jobs="${PX_TEST_JOBS:-$((jobs * 2 < jobs + 4 ? jobs * 2 : jobs + 4))}"
 
 run_config() {
-  local name="$1" type="$2" benchmarks="$3" cc="$4" cxx="$5" rules="$6"
+  local name="$1" type="$2" benchmarks="$3" cc="$4" cxx="$5" rules="$6" test_cxx="$7"
   local build="${PX_BUILD_ROOT:-$root}/build-$name"
   step "$name configure" cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" \
     -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" -DPX_BUILD_BENCHMARKS="$benchmarks" \
-    -DPX_HOUSE_RULES="$rules" -DPX_BENCHMARKS_TIMED=OFF
+    -DPX_HOUSE_RULES="$rules" -DPX_BENCHMARKS_TIMED=OFF -DPX_TEST_CXX="$test_cxx"
   step "$name build" cmake --build "$build" -j "$jobs"
   # A failed entry runs up to four more times: the leak checker's own tracer thread now and
   # then crashes at exit after every case of an entry has passed ("Tracer caught signal 11"),
@@ -60,8 +84,8 @@ house_rules_optimised=ON
 case " $configs " in *" checked "*) house_rules_optimised=OFF ;; esac
 for config in $configs; do
   case "$config" in
-    checked) run_config checked Checked OFF clang clang++ ON ;;
-    optimised) run_config optimised Release ON gcc g++ "$house_rules_optimised" ;;
+    checked) run_config checked Checked OFF clang clang++ ON "" ;;
+    optimised) run_config optimised Release ON gcc g++ "$house_rules_optimised" clang++ ;;
     *) echo "unknown configuration: $config" >&2; exit 2 ;;
   esac
 done

@@ -5,6 +5,7 @@
 #include "vsy/vsy_OctTree.h"
 
 #include "KitTestSupport.h"
+#include "common/SmallStack.h"
 
 #include <gtest/gtest.h>
 
@@ -296,22 +297,29 @@ TEST(ADTree, ErrorsBoundsRemovalAndDump)
 
 TEST(ADTree, ManyEqualPointsDoNotExhaustTheStack)
 {
-  // Equal points form one long chain of high children.
+  // Equal points form one long chain of high children, 4000 deep: on a 48 KB stack a walk
+  // down it by recursion overflows at 16 bytes a frame, the least a call that calls again
+  // takes.
   const double lo[3] = {0, 0, 0}, hi[3] = {1, 1, 1}, x[3] = {0.75, 0.75, 0.75};
   vsy_ADTree* t = vsy_ADTreeBegin();
   vsy_ADTreeDef(t, 1, 0, lo, hi);
-  const int n = 8000;
-  for (int i = 1; i <= n; ++i) vsy_ADTreeInsertPoint(t, i, x);
-  vsy_ADTreeSearchPoint(t, x);
-  int found = 0;
-  vsy_ADTreeGetInteger(t, 1, &found);
-  EXPECT_EQ(found, n);
-  vsy_ADTreeRemove(t, 1);  // the root, replaced by the deepest leaf
-  vsy_ADTreeRemove(t, n / 2);
-  vsy_ADTreeSearchPoint(t, x);
-  vsy_ADTreeGetInteger(t, 1, &found);
-  EXPECT_EQ(found, n - 2);
-  EXPECT_EQ(vsy_ADTreeError(t), 0);
+  const int n = 4000;
+  int foundAll = 0, foundAfterRemoval = 0, error = -1;
+  stacktest::OnSmallStack(
+      [&] {
+        for (int i = 1; i <= n; ++i) vsy_ADTreeInsertPoint(t, i, x);
+        vsy_ADTreeSearchPoint(t, x);
+        vsy_ADTreeGetInteger(t, 1, &foundAll);
+        vsy_ADTreeRemove(t, 1);  // the root, replaced by the deepest leaf
+        vsy_ADTreeRemove(t, n / 2);
+        vsy_ADTreeSearchPoint(t, x);
+        vsy_ADTreeGetInteger(t, 1, &foundAfterRemoval);
+        error = vsy_ADTreeError(t);
+      },
+      48 * 1024);
+  EXPECT_EQ(foundAll, n);
+  EXPECT_EQ(foundAfterRemoval, n - 2);
+  EXPECT_EQ(error, 0);
   vsy_ADTreeEnd(t);
 }
 

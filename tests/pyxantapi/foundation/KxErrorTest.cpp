@@ -2,10 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <pthread.h>
-
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +11,7 @@
 #include "KxObject.h"
 #include "KxAPISwitches.h"
 #include "pyxantapi/TextTestSupport.h"
+#include "common/SmallStack.h"
 
 namespace {
 
@@ -399,23 +397,6 @@ TEST_F(KxErrorTest, HoldersCopyTheirRecordsDeeply)
   EXPECT_EQ(KX_ERR_FILE_OPEN, c.GetErrorCode());
 }
 
-// Runs `work` on a thread with a small stack (128 KB), where copying a chain link by
-// link in recursion would overflow.
-void OnSmallStack(const std::function<void()>& work)
-{
-  pthread_attr_t attr;
-  ASSERT_EQ(0, pthread_attr_init(&attr));
-  ASSERT_EQ(0, pthread_attr_setstacksize(&attr, 128 * 1024));
-  pthread_t thread;
-  auto body = [](void* arg) -> void* {
-    (*static_cast<const std::function<void()>*>(arg))();
-    return nullptr;
-  };
-  ASSERT_EQ(0, pthread_create(&thread, &attr, body, const_cast<std::function<void()>*>(&work)));
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attr);
-}
-
 int Links(const KxError* e)
 {
   int n = 0;
@@ -449,7 +430,7 @@ TEST_F(KxErrorTest, LongChainsArePushedAndCopiedLinkByLink)
 
   int copied = 0, assigned = 0, caused = 0, held = 0, reassigned = 0;
   bool rootsKept = false;
-  OnSmallStack([&] {
+  stacktest::OnSmallStack([&] {
     KxError copy(*record);
     KxError assignment;
     assignment = copy;
