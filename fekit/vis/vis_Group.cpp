@@ -318,6 +318,13 @@ void setEntFlag(vis_Group* p, const char* fn, int index, int no, int flag)
   if (compact(p) && no <= p->length) {
     unsigned v = index <= p->nument ? compactValue(p, index) : 0u;
     v = flag ? v | (1u << (no - 1)) : v & ~(1u << (no - 1));
+    // An entity the store has room for takes its flags in place: the common case of a
+    // group sized to its model, flagged entity by entity.
+    if (index <= p->maxent) {
+      storeCompact(p, index, v);
+      if (index > p->nument) p->nument = index;
+      return;
+    }
     setIndex(p, fn, index, static_cast<int>(v));
     return;
   }
@@ -367,6 +374,52 @@ int popcount(unsigned v)
 int bitLength(unsigned v)
 {
   return v ? 32 - __builtin_clz(v) : 0;
+}
+
+// Bits of entities from..to (1 <= from <= to) of a bit store; whole bytes eight at a time.
+int countBits(const unsigned char* bits, int from, int to)
+{
+  int n = 0;
+  int i = from;
+  for (; i <= to && (i & 7) != 0; ++i) n += (bits[i >> 3] >> (i & 7)) & 1;
+  for (; i + 63 <= to; i += 64) {
+    uint64_t v;
+    std::memcpy(&v, bits + (i >> 3), sizeof v);
+    n += __builtin_popcountll(v);
+  }
+  for (; i <= to; ++i) n += (bits[i >> 3] >> (i & 7)) & 1;
+  return n;
+}
+
+// The members and set flags of entities from..to of a store of lanes of one byte (size 1)
+// or two (size 2), eight bytes at a time: a lane that is not zero is a member.
+void countLanes(const unsigned char* store, int size, int from, int to, bool flagged, int* members,
+                int* flags)
+{
+  const uint64_t ones = size == 1 ? 0x0101010101010101ull : 0x0001000100010001ull;
+  const int lanes = 8 / size;
+  int i = from;
+  auto one = [&](int k) {
+    unsigned v = size == 1 ? store[k] : unsigned(store[2 * k]) | unsigned(store[2 * k + 1]) << 8;
+    if (!v) return;
+    ++*members;
+    if (flagged) *flags += popcount(v);
+  };
+  for (; i <= to && i % lanes != 0; ++i) one(i);
+  for (; i + lanes - 1 <= to; i += lanes) {
+    uint64_t v;
+    std::memcpy(&v, store + std::size_t(i) * std::size_t(size), sizeof v);
+    if (!v) continue;
+    // Every set bit of a lane folded into its lowest bit.
+    uint64_t t = v;
+    if (size == 2) t |= t >> 8;
+    t |= t >> 4;
+    t |= t >> 2;
+    t |= t >> 1;
+    *members += int(((t & ones) * ones) >> (64 - 8 * size));
+    if (flagged) *flags += __builtin_popcountll(v);
+  }
+  for (; i <= to; ++i) one(i);
 }
 
 unsigned combine(int oper, unsigned v, unsigned o)
@@ -785,21 +838,20 @@ void vis_GroupCount(vis_Group* p, int* members, int* flags)
 {
   *members = 0;
   *flags = 0;
+  // The compact stores are counted by words: their entities lie side by side.
+  if (p->form == kBits && p->nument > 0) *members = countBits(p->bits, 1, p->nument);
+  if ((p->form == kBytes || p->form == kWords) && p->nument > 0)
+    countLanes(p->form == kBytes ? p->bytes : reinterpret_cast<const unsigned char*>(p->words),
+               p->form == kBytes ? 1 : 2, 1, p->nument, p->subtype != 0, members, flags);
+  if (p->form != kChain) return;
   for (int i = 1; i <= p->nument; ++i) {
-    if (p->form == kChain) {
-      bool member = false;
-      for (int w = p->heads[i]; w; w = p->ext[2 * w + 1]) {
-        unsigned v = static_cast<unsigned>(p->ext[2 * w]);
-        if (v) member = true;
-        if (p->subtype) *flags += popcount(v);
-      }
-      if (member) ++*members;
-    } else if (compact(p)) {
-      unsigned v = compactValue(p, i);
-      if (!v) continue;
-      ++*members;
+    bool member = false;
+    for (int w = p->heads[i]; w; w = p->ext[2 * w + 1]) {
+      unsigned v = static_cast<unsigned>(p->ext[2 * w]);
+      if (v) member = true;
       if (p->subtype) *flags += popcount(v);
     }
+    if (member) ++*members;
   }
 }
 

@@ -169,6 +169,43 @@ TEST(Group, ConversionToTheChainedFormKeepsEveryFlag)
   vis_GroupEnd(g);
 }
 
+// The whole-group count of every compact form (a bit per entity, eight or sixteen flags per
+// entity) agrees with the entities read one by one, for groups that end before, on and after
+// a word of the store, with flags set and cleared in place and entities added past the
+// defined count.
+TEST(Group, CountOfCompactFormsAgreesWithTheEntities)
+{
+  struct Form {
+    int child, length;
+  };
+  const Form forms[] = {{0, 1}, {3, 8}, {2, 16}};
+  std::mt19937 random(266);
+  for (const Form& form : forms)
+    for (int n : {1, 7, 8, 9, 15, 16, 17, 63, 64, 65, 127, 130, 201}) {
+      vis_Group* g = vis_GroupBegin();
+      vis_GroupDef(g, (n + 1) / 2, 4, form.child);
+      for (int k = 0; k < 3 * n; ++k) {
+        const int i = 1 + int(random() % unsigned(n));
+        const int no = 1 + int(random() % unsigned(form.length));
+        vis_GroupSetEntFlag(g, i, no, random() % 4 != 0 ? 1 : 0);
+      }
+      vis_GroupSetEntFlag(g, n, 1, 1);  // the last entity is always a member
+      int nument = 0, parent = 0, child = 0;
+      vis_GroupInq(g, &nument, &parent, &child);
+      ASSERT_EQ(nument, n);
+      int members = 0, flags = 0;
+      for (const auto& entity : flagsOf(g, form.length)) {
+        ++members;
+        if (form.child) flags += int(entity.second.size());
+      }
+      int counted = -1, flagged = -1;
+      vis_GroupCount(g, &counted, &flagged);
+      EXPECT_EQ(counted, members) << "child " << form.child << ", " << n << " entities";
+      EXPECT_EQ(flagged, flags) << "child " << form.child << ", " << n << " entities";
+      vis_GroupEnd(g);
+    }
+}
+
 // The list of an entity's flags, in both forms: ascending, cut at the room given, empty for
 // an entity without flags or beyond the group; a copy of a chained group with flags far
 // apart keeps exactly those flags.
