@@ -132,7 +132,9 @@ class MemoryField : public odbapi::FieldOutput {
       const std::vector<int> keep = NodeRows(b->position_) ? region.nodeLabels(b->instance_)
                                                            : region.elementLabels(b->instance_);
       auto rows = b->Rows(keep);
-      if (!rows->data_.empty()) out->blocks_.push_back(std::move(rows));
+      // A block keeps its values in one precision only; a subset without rows has none.
+      if (!rows->data_.empty() || !rows->dataDouble_.empty())
+        out->blocks_.push_back(std::move(rows));
     }
     return out;
   }
@@ -368,6 +370,18 @@ OdbBuilder& OdbBuilder::BlockDouble()
   b.conjugateDouble_.assign(b.conjugate_.begin(), b.conjugate_.end());
   b.data_.clear();
   b.conjugate_.clear();
+  return *this;
+}
+
+OdbBuilder& OdbBuilder::BlockValuesDouble(std::vector<double> values, std::vector<double> conjugate)
+{
+  MemoryBlock& b = StepsLastBlock(content_);
+  if (b.precision_ != 2) b.conjugateDouble_.assign(b.conjugate_.begin(), b.conjugate_.end());
+  b.precision_ = 2;
+  b.data_.clear();
+  b.conjugate_.clear();
+  b.dataDouble_ = std::move(values);
+  if (!conjugate.empty()) b.conjugateDouble_ = std::move(conjugate);
   return *this;
 }
 
