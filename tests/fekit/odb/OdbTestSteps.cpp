@@ -149,6 +149,10 @@ class MemoryField : public odbapi::FieldOutput {
     b->position_ = position;
     const std::vector<std::string> instances = region.instanceNames();
     if (!instances.empty()) b->instance_ = instances.front();
+    // Values written through a set of an instance are that instance's, as a database
+    // read back names them.
+    const auto* own = dynamic_cast<const TestSet*>(&region);
+    if (b->instance_.empty() && own) b->instance_ = own->owner;
     b->type_ = type_;
     b->width_ = rows.empty() ? 1 : int(rows.front().size());
     if (NodeRows(position))
