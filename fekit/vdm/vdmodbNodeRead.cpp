@@ -12,7 +12,9 @@
 #include "vdm/vdmodbRead_p.h"
 #include "vdm/vdmodbSets_p.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_IdTran.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -108,22 +110,50 @@ void NodeRdPlace(const vdm_odbRead& r, const vdm_odbOutputRow& row, const NodeRd
                         row.resultant, row.combine, r.cplx);
 }
 
-// One nodal block: each value at its node's start word (the node's place in the entity
-// list, or its global number; the requested column of a column read).
-template <typename T>
-void NodeRdNodalBlock(vdm_odbRead* r, const vdm_odbOutputRow& row, const odbapi::BulkBlock& b,
-                      const std::vector<int>& globals)
+// The start word of a value set of words words of entity g: a whole read's per-entity
+// offset taken here, as vdm_odbEntityStart does, without a call per value; a column read's
+// through it.
+inline int64_t NodeRdStart(vdm_odbRead* r, int g, int64_t words)
 {
+  if (r->ncols) return vdm_odbEntityStart(r, g, words);
+  if (g < 1 || !r->starts || g > r->nstarts) return -1;
+  int64_t start = r->starts[g - 1];
+  if (start < 0) return -1;
+  if (r->cplx == VDM_ODB_COMPLEX_INTERLEAVED) start *= 2;
+  return start + words <= r->capacity ? start : -1;
+}
+
+// Labels mapped to global nodes a run at a time, into a table on the stack.
+constexpr std::size_t kNodeRdRun = 512;
+
+// One nodal block: each value at its node's start word (the node's place in the entity
+// list, or its global number; the requested column of a column read). A nodal block is
+// the largest there is: its labels are mapped a run at a time as the values are placed,
+// since a table of all its global numbers would cost about as much as the copy.
+template <typename T>
+void NodeRdNodalBlock(vdm_odbRead* r, const vdm_odbOutputRow& row, const odbapi::BulkBlock& b)
+{
+  vdm_odbInstance* inst = vdm_odbInstanceOf(r->p, b.instanceName());
+  const odbapi::Span<int> labels = b.nodeLabels();
   NodeRdArrays<T> a;
-  if (!NodeRdChoose<T>(b, r->cplx, false, globals.size(), &a)) return;
-  for (std::size_t v = 0; v < a.count; ++v) {
-    const std::size_t k = v * a.width;
-    // A missing value leaves the node undefined where undefined words are kept.
-    if (r->undef && NodeRdMissing(a, k, row.combine)) continue;
-    const int64_t start = vdm_odbEntityStart(r, globals[v / a.perLabel], r->words);
-    if (start < 0) continue;
-    if (r->undef && !r->ncols) vdm_odbUndefToZero(*r, start, r->words);
-    NodeRdPlace(*r, row, a, k, start);
+  if (!inst || !NodeRdChoose<T>(b, r->cplx, false, labels.size, &a)) return;
+  int local[kNodeRdRun];
+  for (std::size_t first = 0; first < labels.size; first += kNodeRdRun) {
+    const std::size_t n = std::min(kNodeRdRun, labels.size - first);
+    vis_IdTranIndices(inst->nodelabels, int(n), labels.data + first, local);
+    for (std::size_t i = 0; i < n; ++i) {
+      // A label the instance does not hold names no node.
+      const int g = local[i] >= 1 && local[i] <= inst->numnode ? inst->firstnode - 1 + local[i] : 0;
+      for (std::size_t v = (first + i) * a.perLabel; v < (first + i + 1) * a.perLabel; ++v) {
+        const std::size_t k = v * a.width;
+        // A missing value leaves the node undefined where undefined words are kept.
+        if (r->undef && NodeRdMissing(a, k, row.combine)) continue;
+        const int64_t start = NodeRdStart(r, g, r->words);
+        if (start < 0) continue;
+        if (r->undef && !r->ncols) vdm_odbUndefToZero(*r, start, r->words);
+        NodeRdPlace(*r, row, a, k, start);
+      }
+    }
   }
 }
 
@@ -210,13 +240,16 @@ void NodeRdRows(vdm_odbRead* r, const odbapi::Frame& frame)
     vdm_odbForEachPass(*r, field, [&](const odbapi::FieldOutput& pass) {
       for (const odbapi::BulkBlock* b : pass.bulkDataBlocks()) {
         if (!b || (b->position() == kNodeRdAtNodes) != nodal) continue;
-        vdm_odbBlockGlobals(r->p, *b, nodal ? 1 : 0, &globals);
         const bool dbl = b->precision() == 2;
-        if (nodal && dbl)
-          NodeRdNodalBlock<double>(r, row, *b, globals);
-        else if (nodal)
-          NodeRdNodalBlock<float>(r, row, *b, globals);
-        else if (dbl)
+        if (nodal) {
+          if (dbl)
+            NodeRdNodalBlock<double>(r, row, *b);
+          else
+            NodeRdNodalBlock<float>(r, row, *b);
+          continue;
+        }
+        vdm_odbBlockGlobals(r->p, *b, 0, &globals);
+        if (dbl)
           NodeRdWholeBlock<double>(r, row, *b, globals, &scratchd);
         else
           NodeRdWholeBlock<float>(r, row, *b, globals, &scratchf);
