@@ -164,6 +164,43 @@ NodeRdResult NodeRdRead(vdm_ABALib* p, int idst, const std::vector<int>& cols = 
   return r;
 }
 
+// The library manager over an open library, for states loaded as the program loads them.
+struct NodeRdLoader {
+  vdm_DataFun* df = vdm_DataFunBegin();
+  vdm_LMan* lman = vdm_LManBegin();
+  vis_GridFun* gf = vis_GridFunBegin();
+  explicit NodeRdLoader(vdm_ABALib* p)
+  {
+    vdm_ABALibDataFun(p, df);
+    vdm_LManSetObject(lman, 6003, df);
+    vis_Connect* connect = nullptr;
+    vdm_ABALibGetConnect(p, &connect);
+    vis_ConnectGridFun(connect, gf);
+  }
+  ~NodeRdLoader()
+  {
+    vis_GridFunEnd(gf);
+    vdm_LManEnd(lman);
+    vdm_DataFunEnd(df);
+  }
+  NodeRdLoader(const NodeRdLoader&) = delete;
+  NodeRdLoader& operator=(const NodeRdLoader&) = delete;
+  // The state of the dataset named (its entities of type parent), ended by the caller.
+  vis_State* Load(const char* dataset, int parent)
+  {
+    vis_RProp* request = vis_RPropBegin();
+    vis_RPropDef(request, parent, 0);
+    vis_RPropSetDatasetIndex(request, -1);
+    vis_RPropSetDatasetName(request, dataset);
+    vis_State* state = vis_StateBegin();
+    vis_StateSetObject(state, 2070, gf);
+    vdm_LManLoadState(lman, state, request);
+    EXPECT_EQ(vdm_LManError(lman), 0);
+    vis_RPropEnd(request);
+    return state;
+  }
+};
+
 class NodeRd : public odbtest::OdbLibraries {
  protected:
   vdm_ABALib* Open(const OdbBuilder& b = NodeRdFixture(), int flags = 0)
@@ -184,14 +221,7 @@ TEST_F(NodeRd, LoadedStatesEqualTheFixtureValues)
 {
   ErrorRecorder errors;
   vdm_ABALib* p = Open();
-  vdm_DataFun* df = vdm_DataFunBegin();
-  vdm_ABALibDataFun(p, df);
-  vdm_LMan* lman = vdm_LManBegin();
-  vdm_LManSetObject(lman, 6003, df);
-  vis_Connect* connect = nullptr;
-  vdm_ABALibGetConnect(p, &connect);
-  vis_GridFun* gf = vis_GridFunBegin();
-  vis_ConnectGridFun(connect, gf);
+  NodeRdLoader loader(p);
 
   // Expected values per entity, from the blocks.
   struct Expect {
@@ -222,14 +252,7 @@ TEST_F(NodeRd, LoadedStatesEqualTheFixtureValues)
 
   for (const Expect& e : expects) {
     SCOPED_TRACE(e.dataset);
-    vis_RProp* request = vis_RPropBegin();
-    vis_RPropDef(request, e.parent, 0);
-    vis_RPropSetDatasetIndex(request, -1);
-    vis_RPropSetDatasetName(request, e.dataset);
-    vis_State* state = vis_StateBegin();
-    vis_StateSetObject(state, 2070, gf);
-    vdm_LManLoadState(lman, state, request);
-    ASSERT_EQ(vdm_LManError(lman), 0);
+    vis_State* state = loader.Load(e.dataset, e.parent);
     const int count = e.parent == SYS_NODE ? 12 : 2;
     for (int n = 1; n <= count; ++n) {
       SCOPED_TRACE(n);
@@ -249,12 +272,8 @@ TEST_F(NodeRd, LoadedStatesEqualTheFixtureValues)
       for (std::size_t k = 0; k < at->second.size(); ++k) EXPECT_EQ(got[k], at->second[k]) << k;
     }
     vis_StateEnd(state);
-    vis_RPropEnd(request);
   }
   EXPECT_EQ(errors.Count(), 0u) << errors.Last();
-  vis_GridFunEnd(gf);
-  vdm_LManEnd(lman);
-  vdm_DataFunEnd(df);
 }
 
 // Every kind read whole and by columns over two instances, into single and double
@@ -676,22 +695,8 @@ TEST_F(NodeRd, DisplayBodiesMoveAfterTheRead)
     if (!loaded) {
       // The library manager's state holds the moved values.
       loaded = true;
-      vdm_DataFun* df = vdm_DataFunBegin();
-      vdm_ABALibDataFun(p, df);
-      vdm_LMan* lman = vdm_LManBegin();
-      vdm_LManSetObject(lman, 6003, df);
-      vis_Connect* connect = nullptr;
-      vdm_ABALibGetConnect(p, &connect);
-      vis_GridFun* gf = vis_GridFunBegin();
-      vis_ConnectGridFun(connect, gf);
-      vis_RProp* request = vis_RPropBegin();
-      vis_RPropDef(request, SYS_NODE, 0);
-      vis_RPropSetDatasetIndex(request, -1);
-      vis_RPropSetDatasetName(request, "D.N:1");
-      vis_State* state = vis_StateBegin();
-      vis_StateSetObject(state, 2070, gf);
-      vdm_LManLoadState(lman, state, request);
-      EXPECT_EQ(vdm_LManError(lman), 0);
+      NodeRdLoader loader(p);
+      vis_State* state = loader.Load("D.N:1", SYS_NODE);
       for (int g = 1; g <= 16; ++g) {
         double v[12] = {0};
         vis_StateDatadv(state, 1, &g, v);
@@ -699,10 +704,6 @@ TEST_F(NodeRd, DisplayBodiesMoveAfterTheRead)
           EXPECT_NEAR(v[j], got.values[std::size_t(g - 1) * 6 + j], 1e-6) << g;
       }
       vis_StateEnd(state);
-      vis_RPropEnd(request);
-      vis_GridFunEnd(gf);
-      vdm_LManEnd(lman);
-      vdm_DataFunEnd(df);
     }
     vdm_ABALibClose(p);
   }
