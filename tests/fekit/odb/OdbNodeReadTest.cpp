@@ -45,10 +45,10 @@ constexpr uint32_t kNodeRdUndef = 0xffffffffu;
 
 // PART-A: nodes 1..8 (global 1..8) and a hexahedron (element 1); PART-B: nodes 11..14
 // (global 9..12) and a shell (element 2, label 7). Frame 1 of step 1 holds "U" at every
-// node but PART-B's 13 (PART-B's block in double precision), a complex "CF" at PART-A's
-// nodes 1 and 2 whose values and conjugate values differ, "PDLOAD" on three faces of the
-// hexahedron and on an edge and the face of the shell (the edge first), and "STATUS" of
-// both elements (active, deleted).
+// node but PART-B's 13, a complex "CF" at PART-A's nodes 1 and 2 whose values and conjugate
+// values differ, "PDLOAD" on three faces of the hexahedron and on an edge and the face of
+// the shell (the edge first), and "STATUS" of both elements (active, deleted); PART-B's
+// blocks are in double precision, PART-A's in single.
 OdbBuilder NodeRdFixture()
 {
   OdbBuilder b;
@@ -68,10 +68,10 @@ OdbBuilder NodeRdFixture()
   b.Block(1, "PART-A", {1, 2}, 3).BlockValues({7, 8, 9, 10, 11, 12});
   b.Field("PDLOAD", 2, {});
   b.Block(5, "PART-A", {1, 1, 1}, 1).BlockValues({1, 2, 3}).BlockFaces({11, 12, 13});
-  b.Block(5, "PART-B", {7, 7}, 1).BlockValues({5, 4}).BlockFaces({101, 1001});
+  b.Block(5, "PART-B", {7, 7}, 1).BlockValues({5, 4}).BlockFaces({101, 1001}).BlockDouble();
   b.Field("STATUS", 2, {});
   b.Block(8, "PART-A", {1}, 1).BlockValues({0});
-  b.Block(8, "PART-B", {7}, 1).BlockValues({2.5});
+  b.Block(8, "PART-B", {7}, 1).BlockValues({2.5}).BlockDouble();
   return b;
 }
 
