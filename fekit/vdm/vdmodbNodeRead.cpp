@@ -95,10 +95,11 @@ bool NodeRdMissing(const NodeRdArrays<T>& a, std::size_t k, int combine)
 }
 
 // Value k of the block into the value set at start (checked by the caller to lie within
-// the buffer).
+// the buffer). Inlined into the loops over a block's values, which it dominates.
 template <typename T>
-void NodeRdPlace(const vdm_odbRead& r, const vdm_odbOutputRow& row, const NodeRdArrays<T>& a,
-                 std::size_t k, int64_t start)
+[[gnu::always_inline]] inline void NodeRdPlace(const vdm_odbRead& r, const vdm_odbOutputRow& row,
+                                               const NodeRdArrays<T>& a, std::size_t k,
+                                               int64_t start)
 {
   float* f = r.dbl ? nullptr : static_cast<float*>(r.data) + start;
   double* d = r.dbl ? static_cast<double*>(r.data) + start : nullptr;
@@ -113,7 +114,7 @@ void NodeRdPlace(const vdm_odbRead& r, const vdm_odbOutputRow& row, const NodeRd
 // The start word of a value set of words words of entity g: a whole read's per-entity
 // offset taken here, as vdm_odbEntityStart does, without a call per value; a column read's
 // through it.
-inline int64_t NodeRdStart(vdm_odbRead* r, int g, int64_t words)
+[[gnu::always_inline]] inline int64_t NodeRdStart(vdm_odbRead* r, int g, int64_t words)
 {
   if (r->ncols) return vdm_odbEntityStart(r, g, words);
   if (g < 1 || !r->starts || g > r->nstarts) return -1;
