@@ -9,6 +9,9 @@
 #include "vis/vis_Vec3_p.h"
 #include "vsy/vsy_Error.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 // Where a node's values start in the buffer, -1 when it has none there.
@@ -32,6 +35,18 @@ struct BodyBuffer {
     return o + stride <= lrec ? o : -1;
   }
   double Get(int64_t o) const { return f ? double(f[o]) : d[o]; }
+  // A word no output has written: all its bits set.
+  bool Undefined(int64_t o) const
+  {
+    if (f) {
+      uint32_t bits = 0;
+      std::memcpy(&bits, &f[o], sizeof bits);
+      return bits == ~uint32_t(0);
+    }
+    uint64_t bits = 0;
+    std::memcpy(&bits, &d[o], sizeof bits);
+    return bits == ~uint64_t(0);
+  }
   void Set(int64_t o, double v) const
   {
     if (f)
@@ -95,6 +110,11 @@ void BodyMove(vdm_ABALib* p, const BodyBuffer& buf, const vdm_odbInstance& r)
     at[2] = buf.Start(ref[2]);
   }
   if (at[0] < 0 || (three && (at[1] < 0 || at[2] < 0))) return;
+  // A reference node the database has no displacement for gives no motion: the body's
+  // nodes keep what was read rather than a motion made of undefined words.
+  for (int n = 0; n < (three ? 3 : 1); ++n)
+    for (int j = 0; j < 3; ++j)
+      if (buf.Undefined(at[n] + j)) return;
   double x1[3], u1[3], rot[9];
   BodyCoords(p, ref[0], x1);
   for (int j = 0; j < 3; ++j) u1[j] = buf.Get(at[0] + j);

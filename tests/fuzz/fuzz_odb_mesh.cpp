@@ -37,6 +37,7 @@
 #include "FuzzOdbAdapter.h"
 #include "tests/fekit/odb/OdbReadSteps.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -161,7 +162,8 @@ const char* const kOdbMeshFuzzFieldNames[] = {"S",       "U",        "UR3", "SDV
 
 // A frame of field outputs of any data type, with blocks at any position over any
 // instance name, with label arrays and element counts that need not agree, any section
-// point, values in either precision and local systems of any width.
+// point, values of any count (the missing-value mark among them) in either precision and
+// local systems of any width.
 const char* const kOdbMeshFuzzProcedures[] = {"",
                                               "*STATIC",
                                               "*FREQUENCY",
@@ -203,8 +205,24 @@ void OdbMeshFuzzFields(fuzz::Input& in, odbtest::OdbBuilder& b, int ninst)
         b.BlockLabels(elements, nodes, in.Pick(6) - 1);
       }
       if (in.Pick(3) == 0) b.BlockSectionPoint(in.Pick(4) == 0 ? in.Int32() : in.Pick(8) - 1);
+      if (in.Pick(3) == 0) {
+        // Values of any count for the labels and width, the missing-value mark among them.
+        std::vector<float> values;
+        for (int v = 0, count = in.Pick(40); v < count; ++v)
+          values.push_back(in.Pick(4) == 0 ? std::numeric_limits<float>::lowest()
+                                           : float(in.Pick(9)) - 4.0f);
+        b.BlockValues(values);
+      }
       const bool dbl = in.Pick(2) != 0;
-      if (dbl) b.BlockDouble();
+      if (dbl && in.Pick(4) == 0) {
+        std::vector<double> values;
+        for (int v = 0, count = in.Pick(40); v < count; ++v)
+          values.push_back(in.Pick(3) == 0 ? std::numeric_limits<double>::lowest()
+                                           : double(in.Pick(9)) - 4.0);
+        b.BlockValuesDouble(values);
+      } else if (dbl) {
+        b.BlockDouble();
+      }
       if (in.Pick(2)) {
         std::vector<double> lcs;
         for (int v = 0, count = in.Pick(48); v < count; ++v)

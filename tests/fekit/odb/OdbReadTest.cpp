@@ -442,7 +442,9 @@ TEST_F(OdbRead, PreparationOfResultReads)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    // The entry reads an output without blocks: the buffer shows what the preparation left.
     OdbBuilder b = DsReadFixture();
+    b.Field("EMPTY", 3, {"E1", "E2", "E3"});
     if (c.displayBody) b.DisplayBody("PART-B", {{11, "PART-B"}});
     vdm_ABALib* p = Open(b);
     vdm_ABALibSetMode(p, 1, c.undef);
@@ -466,9 +468,11 @@ TEST_F(OdbRead, PreparationOfResultReads)
     DsReadEntry e;
     e.kind = c.kind;
     e.section = c.section;
+    e.output = "EMPTY";
     int idst = -1;
     if (c.enttype == 1) {
-      idst = DsReadNodeResult(p, c.displayBody ? 1 : 15, e);
+      // Displacements of an id of their own: the results scan made "D.N:1" of "U".
+      idst = DsReadNodeResult(p, c.displayBody ? 1 : 15, e, c.displayBody ? 7 : 1);
     } else {
       idst = DsReadElemResult(p, c.subtype, 3, 3 * 24, e);
     }

@@ -112,6 +112,9 @@ class OdbBuilder {
   // count (element-nodal rows repeat an element's label once per node).
   OdbBuilder& BlockSectionPoint(int number, std::string description = {});
   OdbBuilder& BlockDouble();
+  // The last block in double precision with these values (and conjugate values; none
+  // keeps those it has, moved to double), for values a float cannot hold.
+  OdbBuilder& BlockValuesDouble(std::vector<double> values, std::vector<double> conjugate = {});
   OdbBuilder& BlockLocalSystems(std::vector<double> values, bool dbl = false);
   OdbBuilder& BlockLabels(std::vector<int> elements, std::vector<int> nodes, int elementCount);
   // The face code of each value of the last block (a face block has face 1, code 11, of

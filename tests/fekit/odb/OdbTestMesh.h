@@ -44,6 +44,9 @@ class TestSet : public odbapi::SetView {
   bool internal = false;
   TestMembers labels;  // element or node labels
   TestMembers codes;   // surfaces: the face code of each label
+  // The instance a set of an instance belongs to (its members name it ""), for the blocks
+  // written through it; empty for the root assembly's sets.
+  std::string owner;
 };
 
 // The sets, assignments, orientations and surfaces of an instance or the root assembly.

@@ -132,7 +132,9 @@ class MemoryField : public odbapi::FieldOutput {
       const std::vector<int> keep = NodeRows(b->position_) ? region.nodeLabels(b->instance_)
                                                            : region.elementLabels(b->instance_);
       auto rows = b->Rows(keep);
-      if (!rows->data_.empty()) out->blocks_.push_back(std::move(rows));
+      // A block keeps its values in one precision only; a subset without rows has none.
+      if (!rows->data_.empty() || !rows->dataDouble_.empty())
+        out->blocks_.push_back(std::move(rows));
     }
     return out;
   }
@@ -147,6 +149,10 @@ class MemoryField : public odbapi::FieldOutput {
     b->position_ = position;
     const std::vector<std::string> instances = region.instanceNames();
     if (!instances.empty()) b->instance_ = instances.front();
+    // Values written through a set of an instance are that instance's, as a database
+    // read back names them.
+    const auto* own = dynamic_cast<const TestSet*>(&region);
+    if (b->instance_.empty() && own) b->instance_ = own->owner;
     b->type_ = type_;
     b->width_ = rows.empty() ? 1 : int(rows.front().size());
     if (NodeRows(position))
@@ -368,6 +374,18 @@ OdbBuilder& OdbBuilder::BlockDouble()
   b.conjugateDouble_.assign(b.conjugate_.begin(), b.conjugate_.end());
   b.data_.clear();
   b.conjugate_.clear();
+  return *this;
+}
+
+OdbBuilder& OdbBuilder::BlockValuesDouble(std::vector<double> values, std::vector<double> conjugate)
+{
+  MemoryBlock& b = StepsLastBlock(content_);
+  if (b.precision_ != 2) b.conjugateDouble_.assign(b.conjugate_.begin(), b.conjugate_.end());
+  b.precision_ = 2;
+  b.data_.clear();
+  b.conjugate_.clear();
+  b.dataDouble_ = std::move(values);
+  if (!conjugate.empty()) b.conjugateDouble_ = std::move(conjugate);
   return *this;
 }
 

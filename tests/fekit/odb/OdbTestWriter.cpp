@@ -145,7 +145,10 @@ void WriterAddInstance(OdbContent& content, const std::string& name, const std::
   for (const auto& p : content.parts) {
     if (p->name != part) continue;
     content.instances.push_back(p->content);
-    content.instances.back().instanceName = name;
+    TestInstance& instance = content.instances.back();
+    instance.instanceName = name;
+    for (auto* sets : {&instance.sets.nodeSets, &instance.sets.elementSets})
+      for (const auto& set : *sets) set->owner = name;
     return;
   }
   throw odbapi::Error("no part " + part);
