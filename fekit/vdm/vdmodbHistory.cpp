@@ -7,6 +7,7 @@
 #include "vdm/vdmodbMesh_p.h"
 #include "vdm/vdmodb_p.h"
 #include "vdm/vdmodbResults_p.h"
+#include "vdm/vdmodbKinds_p.h"
 
 #include "vdm/odbapi/odbapi.h"
 #include "vdm/vdm_ABALocator.h"
@@ -38,13 +39,6 @@ namespace {
 
 constexpr int kHistGeneral = 28;
 constexpr int kHistModelEntity = 14;
-constexpr int kHistAxisCode = 5101;
-constexpr int kHistStepCode = 5102;
-constexpr int kHistModelCode = 5100;
-constexpr int kHistNodeCode = 3100;
-constexpr int kHistElemCode = 2100;
-constexpr int kHistNodeIndexCode = 3101;
-constexpr int kHistElemIndexCode = 2101;
 // The interleave switch: flag 0x100000, the last of the library's switches.
 constexpr int kHistInterleaveSwitch = 6;
 // Names are cut at 255 characters; a text cut to this leaves room for the root, the
@@ -324,7 +318,7 @@ int HistAxis(vdm_ABALib* p, vsy_PropSet* cat, int stepnum, int iglv, const std::
     throw std::bad_alloc();
   }
   const int n = int(t.size());
-  HistRegister(p, axisname->c_str(), n, 1, n, 2, kHistAxisCode, stepnum, kHistAxisCode, 0);
+  HistRegister(p, axisname->c_str(), n, 1, n, 2, kOdbKindHistAxis, stepnum, kOdbKindHistAxis, 0);
   return number;
 }
 
@@ -562,7 +556,7 @@ std::string HistIndex(vdm_ABALib* p, vsy_Dictionary* indx, int enttype, vis_IdTr
   int n = 0;
   vis_IdTranInq(scratch, &n);
   HistRegister(p, made.c_str(), n, 1, n, 1,
-               enttype == SYS_NODE ? kHistNodeIndexCode : kHistElemIndexCode, 0, 0, 0);
+               enttype == SYS_NODE ? kOdbKindNodeIndex : kOdbKindElemIndex, 0, 0, 0);
   return made;
 }
 
@@ -601,9 +595,9 @@ vdm_Dataset* HistDefine(vdm_ABALib* p, const char* name, vsy_PropSet* entry, vsy
     vis_TCurveNumPoints(curve, &npts);
   }
   const int type = cplx == 1 && p->switches[kHistInterleaveSwitch] ? 6 : 2;
-  const int code = enttype == SYS_NODE   ? kHistNodeCode
-                   : enttype == SYS_ELEM ? kHistElemCode
-                                         : kHistModelCode;
+  const int code = enttype == SYS_NODE   ? kOdbKindHistNode
+                   : enttype == SYS_ELEM ? kOdbKindHistElem
+                                         : kOdbKindHistModel;
   vdm_Dataset* ds = HistRegister(p, name, int64_t(ncmp) * npts * ncol, ncmp, ncol, type, ntyp,
                                  stepnum, code, ncmp);
   vdm_DatasetAddAttString(ds, "Link.Step", stname.c_str());
@@ -721,15 +715,15 @@ int vdm_odbReadHistory(vdm_ABALib* p, vdm_Dataset* ds, int ncols, const int* col
   } else {
     vdm_DatasetGetKind(ds, &kind);
   }
-  if (kind != kHistStepCode && kind != kHistAxisCode && kind != kHistModelCode &&
-      kind != kHistNodeCode && kind != kHistElemCode)
+  if (kind != kOdbKindHistSteps && kind != kOdbKindHistAxis && kind != kOdbKindHistModel &&
+      kind != kOdbKindHistNode && kind != kOdbKindHistElem)
     return 0;
   char name[256];
   int64_t lrec = 0;
   int nrow = 0, ncol = 0, type = 0;
   vdm_DatasetInq(ds, name, &lrec, &nrow, &ncol, &type);
   vdm_odbFields& o = p->odbf;
-  if (kind == kHistStepCode) {
+  if (kind == kOdbKindHistSteps) {
     void* vec = nullptr;
     if (o.histsteps) vsy_DictionaryLookup(o.histsteps, name, &vec);
     if (!vec || type != 1) return 1;
@@ -742,7 +736,7 @@ int vdm_odbReadHistory(vdm_ABALib* p, vdm_Dataset* ds, int ncols, const int* col
   }
   // Time axes and whole-model series have no entities to pick: a column read returns
   // them whole, and says so as other whole-returning column reads do.
-  if (ncols > 0 && (kind == kHistAxisCode || kind == kHistModelCode)) offsets[0] = -2;
+  if (ncols > 0 && (kind == kOdbKindHistAxis || kind == kOdbKindHistModel)) offsets[0] = -2;
   if (p->frame.mode1) vdm_DatasetDataInit(data, lrec, type, 1);
   // Histories are single precision, two floats a value when complex.
   if (type != 2 && type != 6) return 1;
@@ -752,7 +746,7 @@ int vdm_odbReadHistory(vdm_ABALib* p, vdm_Dataset* ds, int ncols, const int* col
   if (!cat) return 1;
   auto* set = static_cast<vsy_PropSet*>(cat);
   float* out = static_cast<float*>(data);
-  if (kind == kHistAxisCode) {
+  if (kind == kOdbKindHistAxis) {
     vsy_Dictionary* axes = HistObject<vsy_Dictionary>(set, "Time");
     void* curve = nullptr;
     if (axes) vsy_DictionaryLookup(axes, name, &curve);
@@ -763,7 +757,9 @@ int vdm_odbReadHistory(vdm_ABALib* p, vdm_Dataset* ds, int ncols, const int* col
       vis_TCurveIndep(static_cast<vis_TCurve*>(curve), 1, &k, &out[k - 1]);
     return 1;
   }
-  const char* key = kind == kHistModelCode ? "Model" : kind == kHistNodeCode ? "Node" : "Elem";
+  const char* key = kind == kOdbKindHistModel  ? "Model"
+                    : kind == kOdbKindHistNode ? "Node"
+                                               : "Elem";
   vsy_Dictionary* dict = HistObject<vsy_Dictionary>(set, key);
   void* found = nullptr;
   if (dict) vsy_DictionaryLookup(dict, name, &found);
@@ -775,7 +771,7 @@ int vdm_odbReadHistory(vdm_ABALib* p, vdm_Dataset* ds, int ncols, const int* col
   // Each entity's values take the same words: its points times the words of a point.
   const int64_t span = ncol > 0 ? limit / ncol : 0;
   std::vector<float> row;
-  if (kind == kHistModelCode) {
+  if (kind == kOdbKindHistModel) {
     vis_TCurve* curve = HistObject<vis_TCurve>(entry, "data");
     if (curve) HistWriteCurve(curve, w, 0, limit, limit, out, &row);
     return 1;

@@ -11,6 +11,7 @@
 #include "vdm/vdmodbPlace_p.h"
 #include "vdm/vdmodbRead_p.h"
 #include "vdm/vdmodbSets_p.h"
+#include "vdm/vdmodbKinds_p.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_IdTran.h"
 
@@ -22,10 +23,6 @@
 
 namespace {
 
-constexpr int kNodeRdNodal = 3000;
-constexpr int kNodeRdFaces = -7;
-constexpr int kNodeRdEdges = -8;
-constexpr int kNodeRdWholeElem = -2;
 constexpr int kNodeRdAtNodes = 1;
 constexpr int kNodeRdAtFaces = 5;
 constexpr int kNodeRdDisplacement = 1;
@@ -193,7 +190,7 @@ void NodeRdFaceBlock(vdm_odbRead* r, const vdm_odbOutputRow& row, const odbapi::
   NodeRdArrays<T> a;
   if (!NodeRdChoose<T>(b, r->cplx, false, globals.size(), &a)) return;
   const odbapi::Span<int> codes = b.faces();
-  const int wanted = r->kind == kNodeRdFaces ? kNodeRdSideFace : kNodeRdSideEdge;
+  const int wanted = r->kind == kOdbKindFaces ? kNodeRdSideFace : kNodeRdSideEdge;
   vdm_ABALib* p = r->p;
   for (std::size_t v = 0; v < a.count && v < codes.size; ++v) {
     const std::size_t k = v * a.width;
@@ -223,7 +220,7 @@ void NodeRdRows(vdm_odbRead* r, const odbapi::Frame& frame)
     vdm_odbOutputRow row;
     if (!vdm_odbOutputRowAt(*r, j, &row)) return;
     const odbapi::FieldOutput& field = frame.get(row.name);
-    if (r->kind == kNodeRdFaces || r->kind == kNodeRdEdges) {
+    if (r->kind == kOdbKindFaces || r->kind == kOdbKindEdges) {
       // Every output row lays the same sides in the same order: each starts at the first
       // value set, so that its components join those of the rows before it.
       int64_t column = 0;
@@ -237,7 +234,7 @@ void NodeRdRows(vdm_odbRead* r, const odbapi::Frame& frame)
       }
       continue;
     }
-    const bool nodal = r->kind == kNodeRdNodal;
+    const bool nodal = r->kind == kOdbKindNodal;
     vdm_odbForEachPass(*r, field, [&](const odbapi::FieldOutput& pass) {
       for (const odbapi::BulkBlock* b : pass.bulkDataBlocks()) {
         if (!b || (b->position() == kNodeRdAtNodes) != nodal) continue;
@@ -263,13 +260,13 @@ void NodeRdRows(vdm_odbRead* r, const odbapi::Frame& frame)
 
 bool vdm_odbReadNodeKinds(vdm_odbRead* r)
 {
-  if (r->kind != kNodeRdNodal && r->kind != kNodeRdFaces && r->kind != kNodeRdEdges &&
-      r->kind != kNodeRdWholeElem)
+  if (r->kind != kOdbKindNodal && r->kind != kOdbKindFaces && r->kind != kOdbKindEdges &&
+      r->kind != kOdbKindWholeElem)
     return false;
   const odbapi::Frame* frame = vdm_odbReadFrame(*r);
   if (!frame) return true;
   NodeRdRows(r, *frame);
-  if (r->kind == kNodeRdNodal && r->quantity == kNodeRdDisplacement)
+  if (r->kind == kOdbKindNodal && r->quantity == kNodeRdDisplacement)
     vdm_odbMoveDisplayBodies(r->p, r->stride, r->index, r->lrec, r->data);
   return true;
 }

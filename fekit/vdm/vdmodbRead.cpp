@@ -11,6 +11,7 @@
 #include "vdm/vdmodbMesh_p.h"
 #include "vdm/vdmodbNodeRead_p.h"
 #include "vdm/vdmodb_p.h"
+#include "vdm/vdmodbKinds_p.h"
 #include "vdm/vdm_ABALocator.h"
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_DatasetCompanion.h"
@@ -39,16 +40,10 @@ constexpr int kOdbRdHollerith = 1013;
 constexpr int kOdbRdSystemVectors = 1018;
 constexpr int kOdbRdSections = 5105;
 constexpr int kOdbRdLayers = 5106;
-constexpr int kOdbRdNodeIndex = 3101;
-constexpr int kOdbRdElemIndex = 2101;
 constexpr int kOdbRdEdgeIndex = 5114;
 constexpr int kOdbRdFaceIndex = 5115;
 constexpr int kOdbRdBeamVectors = 28;  // element data code of the beam orientation vectors
 constexpr int kOdbRdDisplacement = 1;
-constexpr int kOdbRdFaces = -7;
-constexpr int kOdbRdEdges = -8;
-constexpr int kOdbRdWholeElem = -2;
-constexpr int kOdbRdBySections = -4;
 constexpr int kOdbRdSubNodes = 1;
 constexpr int kOdbRdSubPoints = 12;
 
@@ -138,8 +133,8 @@ bool OdbRdModelDataset(vdm_ABALib* p, const vdm_odbRead& r)
         vdm_ReadSectionSets(p->sectdict, p->laysdict, r.kind, r.name, r.lrec, p->odbf.numel,
                             r.ncols, r.cols, static_cast<int*>(r.data), r.offsets);
       return true;
-    case kOdbRdNodeIndex:
-    case kOdbRdElemIndex:
+    case kOdbKindNodeIndex:
+    case kOdbKindElemIndex:
     case kOdbRdEdgeIndex:
     case kOdbRdFaceIndex:
       OdbRdIndex(p, r);
@@ -153,13 +148,13 @@ bool OdbRdIsField(int kind)
 {
   switch (kind) {
     case 3000:
-    case kOdbRdFaces:
-    case kOdbRdEdges:
-    case kOdbRdWholeElem:
+    case kOdbKindFaces:
+    case kOdbKindEdges:
+    case kOdbKindWholeElem:
     case 2000:
     case 4000:
     case 5116:
-    case kOdbRdBySections:
+    case kOdbLayoutSections:
     case -5:
     case -6:
       return true;
@@ -231,7 +226,7 @@ bool OdbRdWholeOffsets(vdm_odbRead* r, vdm_odbSelect* s)
   r->starts = s->offsets.data();
   r->nstarts = count;
   // Section slots are the elements' own: a dataset of other entities has none.
-  if (r->section == kOdbRdBySections && r->enttype == SYS_ELEM) {
+  if (r->section == kOdbLayoutSections && r->enttype == SYS_ELEM) {
     if (!r->sections || count == 0) return true;
     int n = o.numel;
     if (r->index) vis_IdTranCount(r->index, 0, &n);
@@ -255,14 +250,14 @@ bool OdbRdPrepareEntry(vdm_odbRead* r)
                     &r->stride, &v9);
   int count = 0;
   vdm_DatasetGetLinkIndex(r->ds, o.indxdict, &count, &r->index);
-  if (r->section == kOdbRdBySections)
+  if (r->section == kOdbLayoutSections)
     vdm_DatasetGetLinkSection(r->ds, p->sectdict, &r->layout, &r->sections, p->sectgroups,
                               &r->secgroup);
   // Displacements of a database with display bodies are read whole, as the bodies move
   // with nodes that may not be asked for; face and edge values are laid out by the order
   // they come in, which a column read cannot follow. Both say so with offsets[0] at -2.
   if (r->ncols && ((r->quantity == kOdbRdDisplacement && OdbRdAnyDisplayBody(p)) ||
-                   r->kind == kOdbRdFaces || r->kind == kOdbRdEdges))
+                   r->kind == kOdbKindFaces || r->kind == kOdbKindEdges))
     r->ncols = 0;
   const bool entities = r->enttype == SYS_NODE || r->enttype == SYS_ELEM;
   vdm_odbSelect* s = entities ? vdm_odbReadSelect(p) : nullptr;
@@ -386,7 +381,7 @@ bool vdm_odbOutputRowAt(const vdm_odbRead& r, int j, vdm_odbOutputRow* row)
 int vdm_odbResultantKind(const char* name, int kind)
 {
   // Face, edge and whole-element datasets carry no strains.
-  const bool strains = kind != kOdbRdFaces && kind != kOdbRdEdges && kind != kOdbRdWholeElem;
+  const bool strains = kind != kOdbKindFaces && kind != kOdbKindEdges && kind != kOdbKindWholeElem;
   if (std::strcmp(name, "SF") == 0 || (strains && std::strcmp(name, "SE") == 0)) return 1;
   if (std::strcmp(name, "SM") == 0 || (strains && std::strcmp(name, "SK") == 0)) return 2;
   return 0;

@@ -9,6 +9,7 @@
 #include "vdm/vdmodbMesh_p.h"
 #include "vdm/vdmodbResults_p.h"
 #include "vdm/vdmodb_p.h"
+#include "vdm/vdmodbKinds_p.h"
 
 #include "vdm/vdm_ABALocator.h"
 #include "vdm/vdm_Dataset.h"
@@ -40,17 +41,6 @@ constexpr int kScanVolume = 2;         // integration-point counts from "IVOL"
 constexpr int kScanIncrementZero = 4;  // frames of increment 0 are scanned
 constexpr int kScanTemplate = 5;       // later frames of a step copy the second frame's
 constexpr int kScanInterleave = 6;     // complex values interleaved in one dataset
-
-// Position codes of the catalogue entries, by kind of dataset.
-constexpr int kScanPosNode = 3000;
-constexpr int kScanPosElem = 2000;
-constexpr int kScanPosElemNode = 4000;
-constexpr int kScanPosIntPt = 5116;
-constexpr int kScanPosWhole = -2;
-constexpr int kScanPosFace = -7;
-constexpr int kScanPosEdge = -8;
-// The layout value of an entry whose values vary over section points.
-constexpr int kScanLayoutSections = -4;
 
 // The rows of the whole-element table; its first row is "ELSE".
 constexpr int kScanWholeRows = 6;
@@ -264,7 +254,7 @@ void ScanNodeDatasets(vdm_ABALib* p, ScanOutput& s)
         continue;
       }
     }
-    vdm_ABALocator* loc = ScanLocator(ds, s, kScanPosNode, 0);
+    vdm_ABALocator* loc = ScanLocator(ds, s, kOdbKindNodal, 0);
     if (!s.c.allnodes) vdm_ABALocatorSetGroup(loc, s.c.nodegroup);
     ScanComplete(p, s, part, ds, loc, 0);
   }
@@ -298,8 +288,8 @@ void ScanSideDatasets(vdm_ABALib* p, ScanOutput& s, vis_IdTran* table, int entty
 void ScanFaceDatasets(vdm_ABALib* p, ScanOutput& s)
 {
   if (!ScanMatchSmall(p, s, vdm_odbFaceRow(p->odbf.foname), 1)) return;
-  if (s.c.faceids) ScanSideDatasets(p, s, s.c.faceids, SYS_FACE, kScanPosFace);
-  if (s.c.edgeids) ScanSideDatasets(p, s, s.c.edgeids, SYS_EDGE, kScanPosEdge);
+  if (s.c.faceids) ScanSideDatasets(p, s, s.c.faceids, SYS_FACE, kOdbKindFaces);
+  if (s.c.edgeids) ScanSideDatasets(p, s, s.c.edgeids, SYS_EDGE, kOdbKindEdges);
 }
 
 // 1 when the element datasets of the output are given in the elements' own systems.
@@ -322,7 +312,7 @@ void ScanWholeDatasets(vdm_ABALib* p, ScanOutput& s)
     vdm_Dataset* ds = nullptr;
     vdm_DatasetDefElemResult(0, s.type, 0, nullptr, s.text, dbl, part, o.ieig, cid, 0, s.ncmp,
                              o.numel, s.stepno, s.frame, 0, &ds);
-    vdm_ABALocator* loc = ScanLocator(ds, s, kScanPosWhole, 0);
+    vdm_ABALocator* loc = ScanLocator(ds, s, kOdbKindWholeElem, 0);
     vdm_ABALocatorSetGroup(loc, s.c.elemgroup);
     ScanComplete(p, s, part, ds, loc, 0);
   }
@@ -355,7 +345,9 @@ void ScanElemKind(vdm_ABALib* p, ScanOutput& s, int selector, bool varies)
   vdm_odbFields& o = p->odbf;
   const int dbl = p->switches[kScanDouble];
   const int cid = ScanElemSystems(p, s);
-  const int code = selector == 0 ? kScanPosElem : selector == 1 ? kScanPosElemNode : kScanPosIntPt;
+  const int code = selector == 0   ? kOdbKindElem
+                   : selector == 1 ? kOdbKindElemNode
+                                   : kOdbKindIntPoint;
   for (int i = 0; i < s.nparts; ++i) {
     const int part = s.parts[i];
     if (s.row >= 0 && o.curcomp != 0) {
@@ -381,7 +373,7 @@ void ScanElemKind(vdm_ABALib* p, ScanOutput& s, int selector, bool varies)
       int has = 0;
       o.secgroup = s.c.elemgroup;
       vdm_odbSectionLayout(p, ds, selector == 0 ? 0 : 1, &has);
-      if (selector == 0 || has) layout = kScanLayoutSections;
+      if (selector == 0 || has) layout = kOdbLayoutSections;
       section = 1;
     }
     vdm_ABALocator* loc = ScanLocator(ds, s, code, layout);
