@@ -132,7 +132,9 @@ class MemoryField : public odbapi::FieldOutput {
       const std::vector<int> keep = NodeRows(b->position_) ? region.nodeLabels(b->instance_)
                                                            : region.elementLabels(b->instance_);
       auto rows = b->Rows(keep);
-      if (!rows->data_.empty()) out->blocks_.push_back(std::move(rows));
+      // A double-precision block keeps its values in the double arrays only.
+      if (!rows->data_.empty() || !rows->dataDouble_.empty())
+        out->blocks_.push_back(std::move(rows));
     }
     return out;
   }

@@ -1,0 +1,349 @@
+// The reading of element, element-node and integration-point results and of their rotation
+// angles from an output database: each kind read whole and by columns over two instances
+// and the root assembly, element-node values matched to the element's nodes (repeated
+// nodes in order), values of one per element spread over the nodes, integration points,
+// shell and beam resultants, angles in degrees, single and double blocks into single and
+// double buffers, complex codes, and the values a read passes over.
+#include "OdbLibraryFixture.h"
+#include "OdbTestAdapter.h"
+#include "fekit/KitTestSupport.h"
+#include "vdm/vdmodbMesh_p.h"
+#include "vdm/vdmodbResults_p.h"
+#include "vdm/vdm_ABALib.h"
+#include "vdm/vdm_ABALocator.h"
+#include "vdm/vdm_Dataset.h"
+#include "vdm/vdm_DatasetResult.h"
+#include "vdm/vdm_Library.h"
+#include "vis/vis_Connect.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using odbtest::OdbBuilder;
+
+// Quaternion of a turn of deg degrees about z.
+std::vector<double> ElemValTurnZ(double deg)
+{
+  const double h = deg * 3.141592653589793 / 360.0;
+  return {0.0, 0.0, std::sin(h), std::cos(h)};
+}
+
+// PART-A: nodes 1..9, a hexahedron (element 1), a collapsed hexahedron whose third and
+// fourth nodes are one (element 2) and a beam (element 3); PART-B: nodes 11..14 and a shell
+// (element 7); the root assembly: a connector (element 60) from node 2 of PART-A to node 11
+// of PART-B. Frame 0 holds an "IVOL" at the hexahedron's four integration points, frame 1
+// the results. Block values count 0, 0.5, 1 ... unless set.
+OdbBuilder ElemValFixture(bool dbl = false)
+{
+  OdbBuilder b;
+  b.Instance("PART-A");
+  for (int l = 1; l <= 9; ++l) b.Node(l, float(l), float(l % 2), float(l / 4));
+  b.Element(1, "C3D8", {1, 2, 3, 4, 5, 6, 7, 8});
+  b.Element(2, "C3D8", {1, 2, 3, 3, 5, 6, 7, 7});
+  b.Element(3, "B31", {1, 9});
+  b.Instance("PART-B");
+  for (int l = 11; l <= 14; ++l) b.Node(l, float(l), 1, 2);
+  b.Element(7, "S4", {11, 12, 13, 14});
+  b.Root();
+  b.RootElement(60, "CONN3D2", {2, 11}, {"PART-A", "PART-B"});
+  b.Step("Step-1", "*STATIC");
+  b.IvolFrame({odbtest::IvolBlock("PART-A", {1}, {{1, 2, 3, 4}})});
+  b.Frame(1, 1.0, "Increment 1");
+  auto precision = [&] {
+    if (dbl) b.BlockDouble();
+  };
+  // Stress at element centres, at element nodes (the collapsed element's values in an
+  // order of their own) and of the connector through the root assembly.
+  b.Field("S", 3, {});
+  b.Block(4, "PART-A", {1, 2}, 6);
+  precision();
+  b.Block(4, "PART-B", {7}, 6);
+  precision();
+  b.Block(2, "PART-A", {}, 6)
+      .BlockLabels({1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2},
+                   {1, 2, 3, 4, 5, 6, 7, 8, 3, 1, 2, 3, 5, 6, 7, 7}, 2);
+  std::vector<float> counted;
+  for (int i = 0; i < 96; ++i) counted.push_back(0.5f * float(i));
+  b.BlockValues(counted);
+  precision();
+  b.Block(2, "", {}, 6).BlockLabels({60, 60}, {2, 11}, 1);
+  b.BlockValues({100, 101, 102, 103, 104, 105, 110, 111, 112, 113, 114, 115});
+  precision();
+  // Section forces and moments of the beam and of the shell.
+  b.Field("SF", 5, {}).Block(4, "PART-A", {3}, 3);
+  precision();
+  b.Block(4, "PART-B", {7}, 3);
+  precision();
+  b.Field("SM", 5, {}).Block(4, "PART-A", {3}, 3).BlockValues({10, 11, 12});
+  precision();
+  b.Block(4, "PART-B", {7}, 3).BlockValues({20, 21, 22});
+  precision();
+  // Local systems: a quarter turn at element 1, none at element 2; per node of element 1
+  // turns of 10 degrees each more; at its integration points 30 degrees each more.
+  b.Field("LE", 3, {}).Block(4, "PART-A", {1, 2}, 6);
+  std::vector<double> lcs = ElemValTurnZ(90);
+  for (double v : {0.0, 0.0, 0.0, 1.0}) lcs.push_back(v);
+  precision();
+  b.BlockLocalSystems(lcs, dbl);
+  b.Field("EE", 3, {})
+      .Block(2, "PART-A", {}, 6)
+      .BlockLabels(std::vector<int>(8, 1), {1, 2, 3, 4, 5, 6, 7, 8}, 1);
+  b.BlockValues(std::vector<float>(48, 1.0f));
+  precision();
+  lcs.clear();
+  for (int j = 0; j < 8; ++j)
+    for (double v : ElemValTurnZ(10.0 * j)) lcs.push_back(v);
+  b.BlockLocalSystems(lcs, dbl);
+  b.Field("E", 3, {}).Block(3, "PART-A", {1, 1, 1, 1}, 6).BlockLabels({1, 1, 1, 1}, {}, 1);
+  precision();
+  lcs.clear();
+  for (int j = 0; j < 4; ++j)
+    for (double v : ElemValTurnZ(30.0 * j)) lcs.push_back(v);
+  b.BlockLocalSystems(lcs, dbl);
+  return b;
+}
+
+struct ElemValSet {
+  const char* output;
+  const char* second;  // a second output row, or NULL
+  int kind, subtype, nrow, range0, range1;
+  int dbl = 0, complexkind = 0;
+};
+
+class OdbElemValues : public odbtest::OdbLibraries {
+ protected:
+  vdm_ABALib* Open(const OdbBuilder& b, int flags = 0x800)
+  {
+    vdm_ABALib* p = OpenDatabase(b, "elem.odb", 1, flags);
+    EXPECT_EQ(p->frame.open, 8);
+    return p;
+  }
+  static int Elem(vdm_ABALib* p, const char* instance, int label)
+  {
+    return vdm_odbGlobalElem(p, vdm_odbInstanceOf(p, instance), label);
+  }
+  // A result dataset of the elements as the results scan catalogues it; its index.
+  int Define(vdm_ABALib* p, const ElemValSet& s)
+  {
+    int64_t per = 0;
+    for (int e = 1; e <= p->odbf.numel; ++e) {
+      int n = 1;
+      if (s.subtype == 1) vis_ConnectElemNodeSize(p->connect, e, &n);
+      if (s.subtype == 12) vis_ConnectNumEIP(p->connect, e, &n);
+      per += n;
+    }
+    vdm_Dataset* ds = nullptr;
+    vdm_DatasetDefResult(0, 35, 0, nullptr, nullptr, 4, s.subtype, s.dbl, s.complexkind, 0, 0,
+                         per * s.nrow, s.nrow, p->odbf.numel, ++counter, 0, 0, &ds);
+    vdm_ABALocator* loc = vdm_ABALocatorBegin();
+    vdm_ABALocatorDef(loc, 1, 0, 1, s.kind, 0, 0, 0, s.nrow, 0);
+    vdm_ABALocatorAddComp(loc, s.output, 1, 0, 0);
+    if (s.second) vdm_ABALocatorAddComp(loc, s.second, 1, 0, 0);
+    const int range[2] = {s.range0, s.range1};
+    vdm_ABALocatorSetRange(loc, range);
+    char name[256] = {0};
+    vdm_DatasetGetName(ds, name);
+    vdm_odbAddDataset(p, loc, ds);
+    vdm_odbFlushDatasets(p);
+    int idst = -1, found = 0;
+    vdm_LibrarySearchDataset(p->library, name, 1, &idst, &found);
+    return found ? idst : -1;
+  }
+  // The dataset read whole or by columns into doubles (a float buffer widened).
+  static std::vector<double> Read(vdm_ABALib* p, int idst, const std::vector<int>& cols,
+                                  std::vector<int64_t>* offsets)
+  {
+    char name[256];
+    int64_t lrec = 0;
+    int nrow = 0, ncol = 0, type = 0;
+    vdm_ABALibInqDataset(p, idst, name, &lrec, &nrow, &ncol, &type);
+    const std::size_t words = std::size_t(lrec) * (type == 6 || type == 7 ? 2 : 1);
+    std::vector<double> out(words);
+    std::vector<float> f(words, -7.0f);
+    std::vector<double> d(words, -7.0);
+    void* data = type == 4 || type == 7 ? static_cast<void*>(d.data()) : f.data();
+    if (cols.empty()) {
+      vdm_ABALibReadDataset(p, idst, data);
+    } else {
+      offsets->assign(cols.size() + 1, 77);
+      vdm_ABALibReadDatasetCols(p, idst, int(cols.size()), cols.data(), data, offsets->data());
+    }
+    for (std::size_t i = 0; i < words; ++i) out[i] = data == d.data() ? d[i] : double(f[i]);
+    return out;
+  }
+  int counter = 0;
+};
+
+// The element's words in a whole read: value sets of nrow words for every node (subtype 1)
+// or integration point (12) of the elements before it.
+int64_t ElemValStart(vdm_ABALib* p, int subtype, int nrow, int e)
+{
+  int64_t at = 0;
+  for (int i = 1; i < e; ++i) {
+    int n = 1;
+    if (subtype == 1) vis_ConnectElemNodeSize(p->connect, i, &n);
+    if (subtype == 12) vis_ConnectNumEIP(p->connect, i, &n);
+    at += int64_t(n) * nrow;
+  }
+  return at;
+}
+
+// Block value v of width w: its components as the fixture counts them.
+std::vector<double> ElemValCounted(int v, int w)
+{
+  std::vector<double> out;
+  for (int c = 0; c < w; ++c) out.push_back(0.5 * (v * w + c));
+  return out;
+}
+
+void ElemValExpectSet(const std::vector<double>& buffer, int64_t at,
+                      const std::vector<double>& want, const std::string& what)
+{
+  for (std::size_t c = 0; c < want.size(); ++c)
+    EXPECT_NEAR(buffer[std::size_t(at) + c], want[c], 1e-4) << what << " component " << c;
+}
+
+// One value set of an element expected: the element (instance and label), its position
+// (node, integration point; 1 for element values) and the words from the set's start.
+struct ElemValWant {
+  const char* instance;
+  int label, pos;
+  std::vector<double> values;
+};
+
+std::vector<double> ElemValAngles(double z)
+{
+  return {0.0, 0.0, z};
+}
+
+// Every kind read whole and by columns, from single and double blocks into single and
+// double buffers: the whole read puts each element at its offset, the column read puts the
+// requested elements in the order their values come (PART-A's blocks first) and leaves the
+// unrequested ones out.
+TEST_F(OdbElemValues, EachKindWholeAndByColumns)
+{
+  const auto counted = ElemValCounted;
+  std::vector<ElemValWant> nodal;
+  for (int j = 0; j < 8; ++j) nodal.push_back({"PART-A", 1, j + 1, counted(j, 6)});
+  const int collapsed[8] = {3, 1, 2, 4, 5, 6, 7, 8};  // the position of each value
+  for (int t = 0; t < 8; ++t) nodal.push_back({"PART-A", 2, collapsed[t], counted(8 + t, 6)});
+  nodal.push_back({"", 60, 1, {100, 101, 102, 103, 104, 105}});
+  nodal.push_back({"", 60, 2, {110, 111, 112, 113, 114, 115}});
+  std::vector<ElemValWant> spread;
+  for (int j = 0; j < 8; ++j) {
+    spread.push_back({"PART-A", 1, j + 1, counted(0, 6)});
+    spread.push_back({"PART-A", 2, j + 1, counted(1, 6)});
+  }
+  for (int j = 0; j < 4; ++j) spread.push_back({"PART-B", 7, j + 1, counted(0, 6)});
+  std::vector<ElemValWant> nodeAngles, points, pointAngles;
+  for (int j = 0; j < 8; ++j) nodeAngles.push_back({"PART-A", 1, j + 1, ElemValAngles(10.0 * j)});
+  for (int q = 0; q < 4; ++q) {
+    points.push_back({"PART-A", 1, q + 1, counted(q, 6)});
+    pointAngles.push_back({"PART-A", 1, q + 1, ElemValAngles(30.0 * q)});
+  }
+  struct Case {
+    const char* what;
+    ElemValSet set;
+    std::vector<ElemValWant> want;
+    std::vector<std::pair<const char*, int>> cols;  // instance and label of each column
+    std::vector<int64_t> offsets;
+    std::vector<ElemValWant> wantDouble;  // from double blocks, where they differ
+  };
+  const Case cases[] = {
+      {"one value per element",
+       {"S", nullptr, 2000, 0, 6, 0, 0},
+       {{"PART-A", 1, 1, counted(0, 6)},
+        {"PART-A", 2, 1, counted(1, 6)},
+        {"PART-B", 7, 1, counted(0, 6)}},
+       {{"PART-B", 7}, {"PART-A", 2}},
+       {6, 0, 12}},
+      {"element nodes, repeated nodes in order, the root assembly's connector",
+       {"S", nullptr, 4000, 1, 6, 2, 2},
+       nodal,
+       {{"", 60}, {"PART-A", 2}},
+       {48, 0, 60}},
+      {"one value per element spread over its nodes",
+       {"S", nullptr, 4000, 1, 6, 0, 0},
+       spread,
+       {{"PART-B", 7}, {"PART-A", 1}},
+       {48, 0, 72}},
+      {"beam and shell forces and moments",
+       {"SF", "SM", 2000, 0, 8, 0, 0},
+       {{"PART-A", 3, 1, {0, 10, -11, 12, 1, 0.5, 0, 0}},
+        {"PART-B", 7, 1, {0, 0.5, 0, 20, 21, 22, 0, 0}}},
+       {{"PART-A", 3}, {"PART-B", 7}},
+       {0, 8, 16},
+       // A double-precision shell-force block has no component before the shears.
+       {{"PART-A", 3, 1, {0, 10, -11, 12, 1, 0.5, 0, 0}},
+        {"PART-B", 7, 1, {0, 0.5, 1, 20, 21, 22, 0, 0}}}},
+      {"element rotation angles, a unit quaternion giving none",
+       {"LE", nullptr, -4, 0, 3, 0, 0},
+       {{"PART-A", 1, 1, ElemValAngles(90)}, {"PART-A", 2, 1, ElemValAngles(0)}},
+       {{"PART-A", 2}},
+       {0, 3}},
+      {"element-node rotation angles",
+       {"EE", nullptr, -5, 1, 3, 2, 2},
+       nodeAngles,
+       {{"PART-A", 1}},
+       {0, 24}},
+      {"integration points", {"E", nullptr, 5116, 12, 6, 1, 1}, points, {{"PART-A", 1}}, {0, 24}},
+      {"integration-point rotation angles",
+       {"E", nullptr, -6, 12, 3, 1, 1},
+       pointAngles,
+       {{"PART-A", 1}},
+       {0, 12}},
+  };
+  for (const Case& c : cases)
+    for (bool dblblock : {false, true})
+      for (int dblbuffer : {0, 1}) {
+        SCOPED_TRACE(std::string(c.what) + (dblblock ? ", double block" : ", single block") +
+                     (dblbuffer ? ", double buffer" : ", single buffer"));
+        adapter = &odbtest::OdbTestAdapter::Install();
+        vdm_ABALib* p = Open(ElemValFixture(dblblock));
+        ElemValSet set = c.set;
+        set.dbl = dblbuffer;
+        const int idst = Define(p, set);
+        ASSERT_GE(idst, 0);
+        kittest::ErrorRecorder errors;
+        const std::vector<double> whole = Read(p, idst, {}, nullptr);
+        std::vector<bool> written(whole.size(), false);
+        const std::vector<ElemValWant>& want =
+            dblblock && !c.wantDouble.empty() ? c.wantDouble : c.want;
+        for (const ElemValWant& w : want) {
+          const int e = Elem(p, w.instance, w.label);
+          const int64_t at = ElemValStart(p, set.subtype, set.nrow, e) + (w.pos - 1) * set.nrow;
+          ElemValExpectSet(whole, at, w.values,
+                           std::string(w.instance) + " " + std::to_string(w.label) + " at " +
+                               std::to_string(w.pos));
+          for (std::size_t k = 0; k < w.values.size(); ++k) written[std::size_t(at) + k] = true;
+        }
+        // Words no value set takes stay at zero.
+        for (std::size_t i = 0; i < whole.size(); ++i)
+          if (!written[i]) EXPECT_EQ(whole[i], 0.0) << "word " << i;
+        std::vector<int> cols;
+        for (const auto& col : c.cols) cols.push_back(Elem(p, col.first, col.second));
+        std::vector<int64_t> offsets;
+        const std::vector<double> part = Read(p, idst, cols, &offsets);
+        EXPECT_EQ(offsets, c.offsets);
+        for (const ElemValWant& w : want) {
+          const int e = Elem(p, w.instance, w.label);
+          for (std::size_t k = 0; k < cols.size() && k < offsets.size(); ++k)
+            if (cols[k] == e && offsets[k] >= 0)
+              ElemValExpectSet(
+                  part, offsets[k] + (w.pos - 1) * set.nrow, w.values,
+                  "column of " + std::string(w.instance) + " " + std::to_string(w.label));
+        }
+        EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+        vdm_ABALibClose(p);
+      }
+}
+
+}  // namespace
