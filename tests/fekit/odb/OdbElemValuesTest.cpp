@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -344,6 +345,171 @@ TEST_F(OdbElemValues, EachKindWholeAndByColumns)
         EXPECT_EQ(errors.Count(), 0u) << errors.Last();
         vdm_ABALibClose(p);
       }
+}
+
+// The model of the fixture with one field output "X" of type 3 built by the case in frame
+// 1.
+OdbBuilder ElemValModel(const std::function<void(OdbBuilder&)>& field, bool complex = false)
+{
+  OdbBuilder b;
+  b.Instance("PART-A");
+  for (int l = 1; l <= 9; ++l) b.Node(l, float(l), float(l % 2), float(l / 4));
+  b.Element(1, "C3D8", {1, 2, 3, 4, 5, 6, 7, 8});
+  b.Element(2, "C3D8", {1, 2, 3, 3, 5, 6, 7, 7});
+  b.Element(3, "B31", {1, 9});
+  b.Instance("PART-B");
+  for (int l = 11; l <= 14; ++l) b.Node(l, float(l), 1, 2);
+  b.Element(7, "S4", {11, 12, 13, 14});
+  b.Step("Step-1", "*STATIC");
+  b.IvolFrame({odbtest::IvolBlock("PART-A", {1}, {{1, 2, 3, 4}})});
+  b.Frame(1, 1.0, "Increment 1");
+  b.Field("X", 3, {}, complex);
+  field(b);
+  return b;
+}
+
+// What a read passes over, and the switches and complex codes: each case's dataset is read
+// whole into a buffer of its record length (the sanitizers see a word written past it);
+// the values named land at their elements' offsets and every other word stays 0.
+TEST_F(OdbElemValues, PassedOverValuesSwitchesAndComplexCodes)
+{
+  const auto counted = ElemValCounted;
+  struct Case {
+    const char* what;
+    std::function<void(OdbBuilder&)> field;
+    ElemValSet set;
+    std::vector<ElemValWant> want;
+    int flags = 0x800;
+    bool complex = false;
+  };
+  const std::vector<float> values12 = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
+  const Case cases[] = {
+      {"a label the instance does not hold still takes its place in the block",
+       [](OdbBuilder& b) { b.Block(4, "PART-A", {99, 2}, 6); },
+       {"X", nullptr, 2000, 0, 6, 0, 0},
+       {{"PART-A", 2, 1, counted(1, 6)}}},
+      {"an instance that names nothing",
+       [](OdbBuilder& b) { b.Block(4, "PART-C", {1}, 6).Block(4, "PART-B", {7}, 6); },
+       {"X", nullptr, 2000, 0, 6, 0, 0},
+       {{"PART-B", 7, 1, counted(0, 6)}}},
+      {"a block of width 0 is passed over",
+       [](OdbBuilder& b) { b.Block(4, "PART-A", {1}, 0).Block(4, "PART-B", {7}, 6); },
+       {"X", nullptr, 2000, 0, 6, 0, 0},
+       {{"PART-B", 7, 1, counted(0, 6)}}},
+      {"a block with fewer values than labels is passed over",
+       [](OdbBuilder& b) {
+         b.Block(4, "PART-A", {1, 2}, 6).BlockValues({1, 2, 3});
+         b.Block(4, "PART-B", {7}, 6);
+       },
+       {"X", nullptr, 2000, 0, 6, 0, 0},
+       {{"PART-B", 7, 1, counted(0, 6)}}},
+      {"element-node values not a multiple of the element count",
+       [](OdbBuilder& b) {
+         b.Block(2, "PART-A", {}, 6).BlockLabels({1, 1, 1}, {1, 2, 3}, 2);
+         b.BlockValues(std::vector<float>(18, 4.0f));
+       },
+       {"X", nullptr, 4000, 1, 6, 2, 2},
+       {}},
+      {"more element-node values than the element has nodes",
+       [](OdbBuilder& b) {
+         b.Block(2, "PART-A", {}, 6).BlockLabels({3, 3, 3}, {1, 9, 1}, 1);
+         b.BlockValues({1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3});
+       },
+       {"X", nullptr, 4000, 1, 6, 2, 2},
+       {{"PART-A", 3, 1, {1, 1, 1, 1, 1, 1}}, {"PART-A", 3, 2, {2, 2, 2, 2, 2, 2}}}},
+      {"a node not of the element writes nothing",
+       [](OdbBuilder& b) {
+         b.Block(2, "PART-A", {}, 6).BlockLabels({3, 3}, {9, 4}, 1);
+         b.BlockValues({1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2});
+       },
+       {"X", nullptr, 4000, 1, 6, 2, 2},
+       {{"PART-A", 3, 2, {1, 1, 1, 1, 1, 1}}}},
+      {"more integration-point values than the element has points",
+       [](OdbBuilder& b) {
+         b.Block(3, "PART-A", {1, 1, 1, 1, 1}, 6).BlockLabels({1, 1, 1, 1, 1}, {}, 1);
+       },
+       {"X", nullptr, 5116, 12, 6, 1, 1},
+       {{"PART-A", 1, 1, counted(0, 6)},
+        {"PART-A", 1, 2, counted(1, 6)},
+        {"PART-A", 1, 3, counted(2, 6)},
+        {"PART-A", 1, 4, counted(3, 6)}}},
+      {"flag 0x100 never reads integration points",
+       [](OdbBuilder& b) { b.Block(3, "PART-A", {1, 1, 1, 1}, 6).BlockLabels({1, 1, 1, 1}, {}, 1); },
+       {"X", nullptr, 5116, 12, 6, 1, 1},
+       {},
+       0x900},
+      {"element-node values with integration points in the range too",
+       [](OdbBuilder& b) {
+         b.Block(3, "PART-A", {1, 1, 1, 1}, 6).BlockLabels({1, 1, 1, 1}, {}, 1);
+         b.Block(2, "PART-A", {}, 6).BlockLabels(std::vector<int>(8, 1), {1, 2, 3, 4, 5, 6, 7, 8}, 1);
+         b.BlockValues(std::vector<float>(48, 2.0f));
+       },
+       {"X", nullptr, 4000, 1, 6, 1, 2},
+       {{"PART-A", 1, 1, {2, 2, 2, 2, 2, 2}}, {"PART-A", 1, 2, {2, 2, 2, 2, 2, 2}},
+        {"PART-A", 1, 3, {2, 2, 2, 2, 2, 2}}, {"PART-A", 1, 4, {2, 2, 2, 2, 2, 2}},
+        {"PART-A", 1, 5, {2, 2, 2, 2, 2, 2}}, {"PART-A", 1, 6, {2, 2, 2, 2, 2, 2}},
+        {"PART-A", 1, 7, {2, 2, 2, 2, 2, 2}}, {"PART-A", 1, 8, {2, 2, 2, 2, 2, 2}}}},
+      {"rows wider than the dataset keep to its rows",
+       [](OdbBuilder& b) { b.Block(4, "PART-A", {1}, 6); },
+       {"X", nullptr, 2000, 0, 4, 0, 0},
+       {{"PART-A", 1, 1, counted(0, 4)}}},
+      {"a local system of zero length gives no angles",
+       [](OdbBuilder& b) {
+         b.Block(4, "PART-A", {1, 2}, 6).BlockLocalSystems({0, 0, 0, 0, 0, 0, 0.5, 0.5});
+       },
+       {"X", nullptr, -4, 0, 3, 0, 0},
+       {{"PART-A", 2, 1, {0, 0, 90}}}},
+      {"local systems not a multiple of the values are passed over",
+       [](OdbBuilder& b) { b.Block(4, "PART-A", {1, 2}, 6).BlockLocalSystems({0, 0, 1}); },
+       {"X", nullptr, -4, 0, 3, 0, 0},
+       {}},
+      {"complex code 1 takes the real values",
+       [&](OdbBuilder& b) { b.Block(4, "PART-A", {1, 2}, 6).BlockValues(values12); },
+       {"X", nullptr, 2000, 0, 6, 0, 0, 0, 1},
+       {{"PART-A", 1, 1, {10, 11, 12, 13, 14, 15}}, {"PART-A", 2, 1, {16, 17, 18, 19, 20, 21}}},
+       0x800,
+       true},
+      {"complex code 3 takes the imaginary values",
+       [&](OdbBuilder& b) { b.Block(4, "PART-A", {1, 2}, 6).BlockValues(values12); },
+       {"X", nullptr, 2000, 0, 6, 0, 0, 0, 3},
+       {{"PART-A", 1, 1, counted(0, 6)}, {"PART-A", 2, 1, counted(1, 6)}},
+       0x800,
+       true},
+      {"complex code 5 interleaves real and imaginary values",
+       [&](OdbBuilder& b) { b.Block(4, "PART-A", {1, 2}, 6).BlockValues(values12); },
+       {"X", nullptr, 2000, 0, 6, 0, 0, 0, 5},
+       {{"PART-A", 1, 1, {10, 0, 11, 0.5, 12, 1, 13, 1.5, 14, 2, 15, 2.5}},
+        {"PART-A", 2, 1, {16, 3, 17, 3.5, 18, 4, 19, 4.5, 20, 5, 21, 5.5}}},
+       0x800,
+       true},
+  };
+  for (const Case& c : cases)
+    for (bool dblbuffer : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (dblbuffer ? ", double buffer" : ", single buffer"));
+      adapter = &odbtest::OdbTestAdapter::Install();
+      vdm_ABALib* p = Open(ElemValModel(c.field, c.complex), c.flags);
+      ElemValSet set = c.set;
+      set.dbl = dblbuffer;
+      const int idst = Define(p, set);
+      ASSERT_GE(idst, 0);
+      kittest::ErrorRecorder errors;
+      const std::vector<double> whole = Read(p, idst, {}, nullptr);
+      const int64_t per = set.complexkind == 5 ? 2 * set.nrow : set.nrow;
+      std::vector<bool> written(whole.size(), false);
+      for (const ElemValWant& w : c.want) {
+        const int e = Elem(p, w.instance, w.label);
+        const int64_t at = (set.complexkind == 5 ? 2 : 1) * ElemValStart(p, set.subtype, set.nrow, e) +
+                           (w.pos - 1) * per;
+        ElemValExpectSet(whole, at, w.values,
+                         std::string(w.instance) + " " + std::to_string(w.label) + " at " +
+                             std::to_string(w.pos));
+        for (std::size_t k = 0; k < w.values.size(); ++k) written[std::size_t(at) + k] = true;
+      }
+      for (std::size_t i = 0; i < whole.size(); ++i)
+        if (!written[i]) EXPECT_EQ(whole[i], 0.0) << "word " << i;
+      EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+      vdm_ABALibClose(p);
+    }
 }
 
 }  // namespace
