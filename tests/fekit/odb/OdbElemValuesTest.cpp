@@ -11,13 +11,20 @@
 #include "vdm/vdmodbResults_p.h"
 #include "vdm/vdm_ABALib.h"
 #include "vdm/vdm_ABALocator.h"
+#include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_DatasetResult.h"
+#include "vdm/vdm_LMan.h"
 #include "vdm/vdm_Library.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_GridFun.h"
+#include "vis/vis_Model.h"
+#include "vis/vis_RProp.h"
+#include "vis/vis_State.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -51,8 +58,9 @@ OdbBuilder ElemValFixture(bool dbl = false)
   b.Element(2, "C3D8", {1, 2, 3, 3, 5, 6, 7, 7});
   b.Element(3, "B31", {1, 9});
   b.Instance("PART-B");
+  b.Category("SHELL", {"bottom", "middle", "top"});
   for (int l = 11; l <= 14; ++l) b.Node(l, float(l), 1, 2);
-  b.Element(7, "S4", {11, 12, 13, 14});
+  b.Element(7, "S4", {11, 12, 13, 14}, "SHELL");
   b.Root();
   b.RootElement(60, "CONN3D2", {2, 11}, {"PART-A", "PART-B"});
   b.Step("Step-1", "*STATIC");
@@ -109,6 +117,11 @@ OdbBuilder ElemValFixture(bool dbl = false)
   for (int j = 0; j < 4; ++j)
     for (double v : ElemValTurnZ(30.0 * j)) lcs.push_back(v);
   b.BlockLocalSystems(lcs, dbl);
+  // A layered shell with values at its bottom and top points, beside a hexahedron.
+  // Surface tensors (three components: the normal ones and the in-plane shear).
+  b.Field("SX", 9, {}).Block(4, "PART-A", {1}, 3);
+  b.Block(4, "PART-B", {7}, 3).BlockSectionPoint(1, "bottom").BlockValues({1, 2, 3});
+  b.Block(4, "PART-B", {7}, 3).BlockSectionPoint(3, "top").BlockValues({31, 32, 33});
   return b;
 }
 
@@ -385,7 +398,9 @@ TEST_F(OdbElemValues, PassedOverValuesSwitchesAndComplexCodes)
   const std::vector<float> values12 = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
   const Case cases[] = {
       {"a label the instance does not hold still takes its place in the block",
-       [](OdbBuilder& b) { b.Block(4, "PART-A", {99, 2}, 6); },
+       [](OdbBuilder& b) {
+         b.Block(4, "PART-A", {99, 2}, 6);
+       },
        {"X", nullptr, 2000, 0, 6, 0, 0},
        {{"PART-A", 2, 1, counted(1, 6)}}},
       {"an instance that names nothing",
@@ -434,21 +449,28 @@ TEST_F(OdbElemValues, PassedOverValuesSwitchesAndComplexCodes)
         {"PART-A", 1, 3, counted(2, 6)},
         {"PART-A", 1, 4, counted(3, 6)}}},
       {"flag 0x100 never reads integration points",
-       [](OdbBuilder& b) { b.Block(3, "PART-A", {1, 1, 1, 1}, 6).BlockLabels({1, 1, 1, 1}, {}, 1); },
+       [](OdbBuilder& b) {
+         b.Block(3, "PART-A", {1, 1, 1, 1}, 6).BlockLabels({1, 1, 1, 1}, {}, 1);
+       },
        {"X", nullptr, 5116, 12, 6, 1, 1},
        {},
        0x900},
       {"element-node values with integration points in the range too",
        [](OdbBuilder& b) {
          b.Block(3, "PART-A", {1, 1, 1, 1}, 6).BlockLabels({1, 1, 1, 1}, {}, 1);
-         b.Block(2, "PART-A", {}, 6).BlockLabels(std::vector<int>(8, 1), {1, 2, 3, 4, 5, 6, 7, 8}, 1);
+         b.Block(2, "PART-A", {}, 6)
+             .BlockLabels(std::vector<int>(8, 1), {1, 2, 3, 4, 5, 6, 7, 8}, 1);
          b.BlockValues(std::vector<float>(48, 2.0f));
        },
        {"X", nullptr, 4000, 1, 6, 1, 2},
-       {{"PART-A", 1, 1, {2, 2, 2, 2, 2, 2}}, {"PART-A", 1, 2, {2, 2, 2, 2, 2, 2}},
-        {"PART-A", 1, 3, {2, 2, 2, 2, 2, 2}}, {"PART-A", 1, 4, {2, 2, 2, 2, 2, 2}},
-        {"PART-A", 1, 5, {2, 2, 2, 2, 2, 2}}, {"PART-A", 1, 6, {2, 2, 2, 2, 2, 2}},
-        {"PART-A", 1, 7, {2, 2, 2, 2, 2, 2}}, {"PART-A", 1, 8, {2, 2, 2, 2, 2, 2}}}},
+       {{"PART-A", 1, 1, {2, 2, 2, 2, 2, 2}},
+        {"PART-A", 1, 2, {2, 2, 2, 2, 2, 2}},
+        {"PART-A", 1, 3, {2, 2, 2, 2, 2, 2}},
+        {"PART-A", 1, 4, {2, 2, 2, 2, 2, 2}},
+        {"PART-A", 1, 5, {2, 2, 2, 2, 2, 2}},
+        {"PART-A", 1, 6, {2, 2, 2, 2, 2, 2}},
+        {"PART-A", 1, 7, {2, 2, 2, 2, 2, 2}},
+        {"PART-A", 1, 8, {2, 2, 2, 2, 2, 2}}}},
       {"rows wider than the dataset keep to its rows",
        [](OdbBuilder& b) { b.Block(4, "PART-A", {1}, 6); },
        {"X", nullptr, 2000, 0, 4, 0, 0},
@@ -460,23 +482,31 @@ TEST_F(OdbElemValues, PassedOverValuesSwitchesAndComplexCodes)
        {"X", nullptr, -4, 0, 3, 0, 0},
        {{"PART-A", 2, 1, {0, 0, 90}}}},
       {"local systems not a multiple of the values are passed over",
-       [](OdbBuilder& b) { b.Block(4, "PART-A", {1, 2}, 6).BlockLocalSystems({0, 0, 1}); },
+       [](OdbBuilder& b) {
+         b.Block(4, "PART-A", {1, 2}, 6).BlockLocalSystems({0, 0, 1});
+       },
        {"X", nullptr, -4, 0, 3, 0, 0},
        {}},
       {"complex code 1 takes the real values",
-       [&](OdbBuilder& b) { b.Block(4, "PART-A", {1, 2}, 6).BlockValues(values12); },
+       [&](OdbBuilder& b) {
+         b.Block(4, "PART-A", {1, 2}, 6).BlockValues(values12);
+       },
        {"X", nullptr, 2000, 0, 6, 0, 0, 0, 1},
        {{"PART-A", 1, 1, {10, 11, 12, 13, 14, 15}}, {"PART-A", 2, 1, {16, 17, 18, 19, 20, 21}}},
        0x800,
        true},
       {"complex code 3 takes the imaginary values",
-       [&](OdbBuilder& b) { b.Block(4, "PART-A", {1, 2}, 6).BlockValues(values12); },
+       [&](OdbBuilder& b) {
+         b.Block(4, "PART-A", {1, 2}, 6).BlockValues(values12);
+       },
        {"X", nullptr, 2000, 0, 6, 0, 0, 0, 3},
        {{"PART-A", 1, 1, counted(0, 6)}, {"PART-A", 2, 1, counted(1, 6)}},
        0x800,
        true},
       {"complex code 5 interleaves real and imaginary values",
-       [&](OdbBuilder& b) { b.Block(4, "PART-A", {1, 2}, 6).BlockValues(values12); },
+       [&](OdbBuilder& b) {
+         b.Block(4, "PART-A", {1, 2}, 6).BlockValues(values12);
+       },
        {"X", nullptr, 2000, 0, 6, 0, 0, 0, 5},
        {{"PART-A", 1, 1, {10, 0, 11, 0.5, 12, 1, 13, 1.5, 14, 2, 15, 2.5}},
         {"PART-A", 2, 1, {16, 3, 17, 3.5, 18, 4, 19, 4.5, 20, 5, 21, 5.5}}},
@@ -498,8 +528,9 @@ TEST_F(OdbElemValues, PassedOverValuesSwitchesAndComplexCodes)
       std::vector<bool> written(whole.size(), false);
       for (const ElemValWant& w : c.want) {
         const int e = Elem(p, w.instance, w.label);
-        const int64_t at = (set.complexkind == 5 ? 2 : 1) * ElemValStart(p, set.subtype, set.nrow, e) +
-                           (w.pos - 1) * per;
+        const int64_t at =
+            (set.complexkind == 5 ? 2 : 1) * ElemValStart(p, set.subtype, set.nrow, e) +
+            (w.pos - 1) * per;
         ElemValExpectSet(whole, at, w.values,
                          std::string(w.instance) + " " + std::to_string(w.label) + " at " +
                              std::to_string(w.pos));
@@ -510,6 +541,132 @@ TEST_F(OdbElemValues, PassedOverValuesSwitchesAndComplexCodes)
       EXPECT_EQ(errors.Count(), 0u) << errors.Last();
       vdm_ABALibClose(p);
     }
+}
+
+}  // namespace
+namespace {
+
+// The catalogued dataset of the results scan whose first output row reads output at kind.
+std::string ElemValScanned(vdm_ABALib* p, const char* output, int kind)
+{
+  int n = 0;
+  vdm_LibraryGetNumDatasets(p->library, &n);
+  for (int i = 0; i < n; ++i) {
+    vdm_Dataset* ds = nullptr;
+    vdm_LibraryGetDataset(p->library, i, &ds);
+    void* loc = nullptr;
+    vdm_DatasetGetPtr(ds, &loc);
+    if (!loc) continue;
+    auto* l = static_cast<vdm_ABALocator*>(loc);
+    int step = 0, frame = 0, k = 0, section = 0, row = 0, v7 = 0, stride = 0, v9 = 0;
+    int64_t unused = 0;
+    vdm_ABALocatorInq(l, &step, &unused, &frame, &k, &section, &row, &v7, &stride, &v9);
+    char comp[256] = {0};
+    int first = 0, further = 0, combine = 0;
+    vdm_ABALocatorGetComp(l, 1, comp, &first, &further, &combine);
+    if (k != kind || std::string(comp) != output) continue;
+    char name[256] = {0};
+    int64_t lrec = 0;
+    int nrow = 0, ncol = 0, type = 0;
+    vdm_DatasetInq(ds, name, &lrec, &nrow, &ncol, &type);
+    return name;
+  }
+  return "";
+}
+
+// End to end: the results scan catalogues the fixture's element results, the library
+// manager loads each into a state through the library's data functions, and every element
+// holds the fixture's values as the rules place them: element-node tensors matched to the
+// nodes (the collapsed element's repeated node in order, the root assembly's connector
+// through the instances of its nodes), section forces and moments of the beam and the
+// shell, integration-point tensors, and a layered shell's bottom and top.
+TEST_F(OdbElemValues, LoadedStatesHoldTheFixturesValues)
+{
+  vdm_ABALib* p = Open(ElemValFixture());
+  vdm_DataFun* df = vdm_DataFunBegin();
+  vdm_ABALibDataFun(p, df);
+  vdm_LMan* lman = vdm_LManBegin();
+  vdm_LManSetObject(lman, 6003, df);
+  vis_Model* model = vis_ModelBegin();
+  vdm_LManLoadModel(lman, model);
+  ASSERT_EQ(vdm_LManError(lman), 0);
+  void* mesh = nullptr;
+  vis_ModelGetObject(model, 2080, &mesh);
+  ASSERT_NE(mesh, nullptr);
+  vis_GridFun* gf = vis_GridFunBegin();
+  vis_ConnectGridFun(static_cast<vis_Connect*>(mesh), gf);
+  const auto counted = ElemValCounted;
+  std::vector<double> collapsed(48);
+  const int at[8] = {3, 1, 2, 4, 5, 6, 7, 8};
+  for (int t = 0; t < 8; ++t)
+    for (int c = 0; c < 6; ++c) collapsed[std::size_t((at[t] - 1) * 6 + c)] = counted(8 + t, 6)[c];
+  auto run = [](int from, int count) {
+    std::vector<double> out;
+    for (int v = from; v < from + count; ++v)
+      for (double x : ElemValCounted(v, 6)) out.push_back(x);
+    return out;
+  };
+  std::vector<double> spreadShell;
+  for (int j = 0; j < 4; ++j)
+    for (double x : counted(0, 6)) spreadShell.push_back(x);
+  struct Case {
+    const char* output;
+    int kind, parent, child;
+    std::vector<std::pair<int, std::vector<double>>> want;  // global element, its values
+  };
+  const Case cases[] = {
+      {"S",
+       4000,
+       SYS_ELEM,
+       SYS_NODE,
+       {{1, run(0, 8)},
+        {2, collapsed},
+        {4, spreadShell},
+        {5, {100, 101, 102, 103, 104, 105, 110, 111, 112, 113, 114, 115}}}},
+      {"SF",
+       2000,
+       SYS_ELEM,
+       0,
+       {{3, {0, 10, -11, 12, 1, 0.5, 0, 0}}, {4, {0, 0.5, 0, 20, 21, 22, 0, 0}}}},
+      {"SX", 2000, SYS_ELEM, 0, {{1, {0, 0.5, 0, 1, 0, 0}}, {4, {1, 2, 0, 3, 0, 0}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    const std::string name = ElemValScanned(p, c.output, c.kind);
+    ASSERT_FALSE(name.empty());
+    vis_State* state = vis_StateBegin();
+    vis_StateSetObject(state, 2070, gf);
+    vis_RProp* request = vis_RPropBegin();
+    vis_RPropDef(request, c.parent, c.child);
+    vis_RPropSetDatasetIndex(request, -1);
+    vis_RPropSetDatasetName(request, name.c_str());
+    vdm_LManLoadState(lman, state, request);
+    EXPECT_EQ(vdm_LManError(lman), 0);
+    for (const auto& w : c.want) {
+      const int id = w.first;
+      int ndat = 0, npts = 0, nsec = 0;
+      vis_StateDataNum(state, id, &ndat, &npts, &nsec);
+      std::vector<double> got(std::size_t(std::max(ndat, 1)));
+      vis_StateDatadv(state, 1, &id, got.data());
+      ASSERT_EQ(std::size_t(ndat), w.second.size()) << "element " << id;
+      for (std::size_t i = 0; i < w.second.size(); ++i)
+        EXPECT_NEAR(got[i], w.second[i], 1e-5) << "element " << id << " word " << i;
+    }
+    vis_RPropEnd(request);
+    vis_StateEnd(state);
+  }
+  // The state shows the shell's first layer; the dataset holds both, the bottom's slot
+  // before the top's.
+  int idst = -1, found = 0;
+  vdm_LibrarySearchDataset(p->library, ElemValScanned(p, "SX", 2000).c_str(), 1, &idst, &found);
+  ASSERT_TRUE(found);
+  const std::vector<double> layers = Read(p, idst, {}, nullptr);
+  const std::vector<double> shell = {1, 2, 0, 3, 0, 0, 31, 32, 0, 33, 0, 0};
+  EXPECT_NE(std::search(layers.begin(), layers.end(), shell.begin(), shell.end()), layers.end());
+  vis_GridFunEnd(gf);
+  vdm_LManEnd(lman);
+  vis_ModelEnd(model);
+  vdm_DataFunEnd(df);
 }
 
 }  // namespace
