@@ -5,6 +5,7 @@
 // shell and beam resultants, angles in degrees, single and double blocks into single and
 // double buffers, complex codes, and the values a read passes over.
 #include "OdbLibraryFixture.h"
+#include "OdbScannedDataset.h"
 #include "OdbTestAdapter.h"
 #include "fekit/KitTestSupport.h"
 #include "vdm/vdmodbMesh_p.h"
@@ -546,34 +547,6 @@ TEST_F(OdbElemValues, PassedOverValuesSwitchesAndComplexCodes)
 }  // namespace
 namespace {
 
-// The catalogued dataset of the results scan whose first output row reads output at kind.
-std::string ElemValScanned(vdm_ABALib* p, const char* output, int kind)
-{
-  int n = 0;
-  vdm_LibraryGetNumDatasets(p->library, &n);
-  for (int i = 0; i < n; ++i) {
-    vdm_Dataset* ds = nullptr;
-    vdm_LibraryGetDataset(p->library, i, &ds);
-    void* loc = nullptr;
-    vdm_DatasetGetPtr(ds, &loc);
-    if (!loc) continue;
-    auto* l = static_cast<vdm_ABALocator*>(loc);
-    int step = 0, frame = 0, k = 0, section = 0, row = 0, v7 = 0, stride = 0, v9 = 0;
-    int64_t unused = 0;
-    vdm_ABALocatorInq(l, &step, &unused, &frame, &k, &section, &row, &v7, &stride, &v9);
-    char comp[256] = {0};
-    int first = 0, further = 0, combine = 0;
-    vdm_ABALocatorGetComp(l, 1, comp, &first, &further, &combine);
-    if (k != kind || std::string(comp) != output) continue;
-    char name[256] = {0};
-    int64_t lrec = 0;
-    int nrow = 0, ncol = 0, type = 0;
-    vdm_DatasetInq(ds, name, &lrec, &nrow, &ncol, &type);
-    return name;
-  }
-  return "";
-}
-
 // End to end: the results scan catalogues the fixture's element results, the library
 // manager loads each into a state through the library's data functions, and every element
 // holds the fixture's values as the rules place them: element-node tensors matched to the
@@ -632,7 +605,7 @@ TEST_F(OdbElemValues, LoadedStatesHoldTheFixturesValues)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.output);
-    const std::string name = ElemValScanned(p, c.output, c.kind);
+    const std::string name = odbtest::ScannedDatasetName(p, c.output, c.kind);
     ASSERT_FALSE(name.empty());
     vis_State* state = vis_StateBegin();
     vis_StateSetObject(state, 2070, gf);
@@ -657,14 +630,14 @@ TEST_F(OdbElemValues, LoadedStatesHoldTheFixturesValues)
   }
   // The state shows the shell's first layer; the dataset holds both, the bottom's slot
   // before the top's.
-  int idst = -1, found = 0;
-  vdm_LibrarySearchDataset(p->library, ElemValScanned(p, "SX", 2000).c_str(), 1, &idst, &found);
-  ASSERT_TRUE(found);
+  const int idst = odbtest::ScannedDataset(p, "SX", 2000);
+  ASSERT_GE(idst, 0);
   const std::vector<double> layers = Read(p, idst, {}, nullptr);
   const std::vector<double> shell = {1, 2, 0, 3, 0, 0, 31, 32, 0, 33, 0, 0};
   EXPECT_NE(std::search(layers.begin(), layers.end(), shell.begin(), shell.end()), layers.end());
   vis_GridFunEnd(gf);
   vdm_LManEnd(lman);
+  vis_ModelDelete(model);
   vis_ModelEnd(model);
   vdm_DataFunEnd(df);
 }

@@ -44,6 +44,9 @@ class TestSet : public odbapi::SetView {
   bool internal = false;
   TestMembers labels;  // element or node labels
   TestMembers codes;   // surfaces: the face code of each label
+  // A written part's set once the part is instanced: the instance whose values a field
+  // output's data on the set are (its members stay keyed by the empty name).
+  std::string owner;
 };
 
 // The sets, assignments, orientations and surfaces of an instance or the root assembly.

@@ -149,6 +149,9 @@ class MemoryField : public odbapi::FieldOutput {
     b->position_ = position;
     const std::vector<std::string> instances = region.instanceNames();
     if (!instances.empty()) b->instance_ = instances.front();
+    // Data on an instance's own set belong to that instance.
+    if (const auto* own = dynamic_cast<const TestSet*>(&region); own && !own->owner.empty())
+      b->instance_ = own->owner;
     b->type_ = type_;
     b->width_ = rows.empty() ? 1 : int(rows.front().size());
     if (NodeRows(position))

@@ -146,6 +146,8 @@ void WriterAddInstance(OdbContent& content, const std::string& name, const std::
     if (p->name != part) continue;
     content.instances.push_back(p->content);
     content.instances.back().instanceName = name;
+    for (const auto& set : p->content.sets.elementSets) set->owner = name;
+    for (const auto& set : p->content.sets.nodeSets) set->owner = name;
     return;
   }
   throw odbapi::Error("no part " + part);
