@@ -24,7 +24,8 @@
 #include "vis/vis_Connect.h"
 
 #include "BenchKitBytes.h"
-#include "BenchOdbPlace.h"  // the placement of result values against a plain copy
+#include "BenchOdbElemValues.h"  // the element-node read against a plain copy
+#include "BenchOdbPlace.h"       // the placement of result values against a plain copy
 #include "BenchReadFloor.h"
 
 #include <benchmark/benchmark.h>

@@ -10,6 +10,7 @@
 #include "vdm/vdmodbPlace_p.h"
 #include "vdm/vdm_LibFrame.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_IdTran.h"
 #include "vsy/vsy_Error.h"
 
 #include <algorithm>
@@ -106,10 +107,12 @@ bool ElemRdArrays(const ElemRdState& st, const odbapi::BulkBlock& b, ElemRdBlock
   return true;
 }
 
-// Where element e's values start and how many words they take; false for an element the
-// read does not take. A whole read in the undefined-value mode turns the element's
+// Where element e's values start, how many words they take and the slot n of the block's
+// section point; false for an element the read does not take, or whose section points do
+// not flag the block's. A whole read in the undefined-value mode turns the element's
 // undefined words into zeros first, so that only what is placed stays apart from 0.
-bool ElemRdElement(vdm_odbRead* r, int e, int64_t* start, int64_t* words)
+bool ElemRdElement(vdm_odbRead* r, const ElemRdBlock& a, int e, int64_t* start, int64_t* words,
+                   int* n)
 {
   if (e < 1) return false;
   *words = vdm_odbEntityWords(*r, e);
@@ -117,7 +120,8 @@ bool ElemRdElement(vdm_odbRead* r, int e, int64_t* start, int64_t* words)
   *start = vdm_odbEntityStart(r, e, *words);
   if (*start < 0) return false;
   if (r->undef && !r->ncols) vdm_odbUndefToZero(*r, *start, *words);
-  return true;
+  *n = vdm_odbSectionSlot(r->secgroup, r->section, e, a.sp);
+  return *n >= 1;
 }
 
 // Value k (local system o) of the block into the value set of position pos (from 1) of the
@@ -171,27 +175,49 @@ int ElemRdRootNode(vdm_ABALib* p, const odbapi::Element& el, std::size_t t)
   return ri ? vdm_odbGlobalNode(p, ri, el.connectivity[t]) : 0;
 }
 
+// The global element of each element of the block: the label of its first value.
+int ElemRdElemOf(vdm_ABALib* p, vdm_odbInstance* ri, const odbapi::Span<int>& labels,
+                 std::size_t first)
+{
+  return ri && first < labels.size ? vdm_odbGlobalElem(p, ri, labels[first]) : 0;
+}
+
+// The label of each node of the element in its instance (the element's nodes are its
+// instance's own), so that a block's node labels are compared as they come instead of
+// being looked up one by one; false when a node lies outside the instance.
+bool ElemRdNodeLabels(const vdm_odbInstance* ri, ElemRdState& st, int c)
+{
+  st.nodes.resize(std::size_t(c));
+  for (int j = 0; j < c; ++j) {
+    const int g = st.elemNodes[std::size_t(j)];
+    if (g < ri->firstnode || g > ri->lastnode) return false;
+    vis_IdTranGetId(ri->nodelabels, g - ri->firstnode + 1, &st.nodes[std::size_t(j)]);
+  }
+  return true;
+}
+
 // Element-node values: v values per element of the block, each matched to the first
 // position of the element's node list that holds its node and has not taken a value yet.
+// A root-assembly element names its nodes through their instances, one value at a time.
 void ElemRdPerNode(ElemRdState& st, const odbapi::BulkBlock& b, const ElemRdBlock& a, std::size_t v)
 {
   vdm_odbRead* r = st.r;
   vdm_ABALib* p = r->p;
   const bool root = b.instanceName().empty();
-  if (!root) vdm_odbBlockGlobals(p, b, 1, &st.nodes);
+  vdm_odbInstance* ri = vdm_odbInstanceOf(p, b.instanceName());
   const odbapi::Span<int> labels = b.elementLabels();
+  const odbapi::Span<int> nodeLabels = b.nodeLabels();
   const std::size_t nelem = a.nvalues / v;
   for (std::size_t el = 0; el < nelem; ++el) {
     const std::size_t first = el * v;
-    const int e = st.elems[first];
+    const int e = ElemRdElemOf(p, ri, labels, first);
     int64_t start = 0, words = 0;
-    if (!ElemRdElement(r, e, &start, &words)) continue;
-    const int n = vdm_odbSectionSlot(r->secgroup, r->section, e, a.sp);
-    if (n < 1) continue;
+    int n = 0;
+    if (!ElemRdElement(r, a, e, &start, &words, &n)) continue;
     int c = 0;
     vis_ConnectElemNodeSize(p->connect, e, &c);
     if (c <= 0) continue;
-    st.elemNodes.assign(std::size_t(c), 0);
+    st.elemNodes.resize(std::size_t(c));
     vis_ConnectElemNode(p->connect, e, &c, st.elemNodes.data());
     st.marks.assign(std::size_t(c), 0);
     odbapi::Element rootElem;
@@ -202,15 +228,26 @@ void ElemRdPerNode(ElemRdState& st, const odbapi::BulkBlock& b, const ElemRdBloc
       } catch (const odbapi::Error&) {
         continue;
       }
+    } else if (!ElemRdNodeLabels(ri, st, c)) {
+      continue;
     }
     const int64_t rel = ElemRdSlotWords(st, c) * (n - 1);
     for (std::size_t t = 0; t < v; ++t) {
       const std::size_t i = first + t;
-      const int node =
-          root ? ElemRdRootNode(p, rootElem, t) : (i < st.nodes.size() ? st.nodes[i] : 0);
-      if (node < 1) continue;
+      // Root assembly: global nodes; an instance: node labels.
+      int node = 0;
+      const std::vector<int>* list = &st.nodes;
+      if (root) {
+        node = ElemRdRootNode(p, rootElem, t);
+        if (node < 1) continue;
+        list = &st.elemNodes;
+      } else if (i < nodeLabels.size) {
+        node = nodeLabels[i];
+      } else {
+        continue;
+      }
       for (int j = 0; j < c; ++j) {
-        if (st.marks[std::size_t(j)] || st.elemNodes[std::size_t(j)] != node) continue;
+        if (st.marks[std::size_t(j)] || (*list)[std::size_t(j)] != node) continue;
         st.marks[std::size_t(j)] = 1;
         ElemRdPlace(st, a, start, words, rel, j + 1, int64_t(i) * a.w, int64_t(i) * a.m);
         break;
@@ -226,9 +263,8 @@ void ElemRdPerElem(ElemRdState& st, const ElemRdBlock& a, bool spread)
   for (std::size_t i = 0; i < a.nvalues; ++i) {
     const int e = st.elems[i];
     int64_t start = 0, words = 0;
-    if (!ElemRdElement(r, e, &start, &words)) continue;
-    const int n = vdm_odbSectionSlot(r->secgroup, r->section, e, a.sp);
-    if (n < 1) continue;
+    int n = 0;
+    if (!ElemRdElement(r, a, e, &start, &words, &n)) continue;
     int c = 1;
     if (spread) vis_ConnectElemNodeSize(r->p->connect, e, &c);
     const int64_t rel = ElemRdSlotWords(st, c) * (n - 1);
@@ -239,17 +275,19 @@ void ElemRdPerElem(ElemRdState& st, const ElemRdBlock& a, bool spread)
 
 // Integration-point values: v values per element of the block, the first q of them (the
 // element's point count) at its points in order.
-void ElemRdPerPoint(ElemRdState& st, const ElemRdBlock& a, std::size_t v)
+void ElemRdPerPoint(ElemRdState& st, const odbapi::BulkBlock& b, const ElemRdBlock& a,
+                    std::size_t v)
 {
   vdm_odbRead* r = st.r;
+  vdm_odbInstance* ri = vdm_odbInstanceOf(r->p, b.instanceName());
+  const odbapi::Span<int> labels = b.elementLabels();
   const std::size_t nelem = a.nvalues / v;
   for (std::size_t el = 0; el < nelem; ++el) {
     const std::size_t first = el * v;
-    const int e = st.elems[first];
+    const int e = ElemRdElemOf(r->p, ri, labels, first);
     int64_t start = 0, words = 0;
-    if (!ElemRdElement(r, e, &start, &words)) continue;
-    const int n = vdm_odbSectionSlot(r->secgroup, r->section, e, a.sp);
-    if (n < 1) continue;
+    int n = 0;
+    if (!ElemRdElement(r, a, e, &start, &words, &n)) continue;
     int q = 0;
     vis_ConnectNumEIP(r->p->connect, e, &q);
     if (q <= 0) continue;
@@ -278,8 +316,6 @@ void ElemRdBlockValues(ElemRdState& st, const odbapi::BulkBlock& b, int code)
   a.resultant = st.resultant;
   a.row = vdm_odbTensorRow(b.type());
   if (!ElemRdArrays(st, b, &a)) return;
-  vdm_odbBlockGlobals(p, b, 0, &st.elems);
-  if (st.elems.size() != a.nvalues) return;
   ElemRdLayout layout = ElemRdLayout::PerElem;
   const int kind = r->kind;
   if (kind == kElemRdPerNode || kind == kElemRdNodeAngles) {
@@ -289,13 +325,16 @@ void ElemRdBlockValues(ElemRdState& st, const odbapi::BulkBlock& b, int code)
   } else if (kind == kElemRdPerPoint || kind == kElemRdPointAngles) {
     layout = ElemRdLayout::PerPoint;
   }
-  if (layout == ElemRdLayout::PerElem || layout == ElemRdLayout::SpreadOverNodes)
+  if (layout == ElemRdLayout::PerElem || layout == ElemRdLayout::SpreadOverNodes) {
+    vdm_odbBlockGlobals(p, b, 0, &st.elems);
+    if (st.elems.size() != a.nvalues) return;
     return ElemRdPerElem(st, a, layout == ElemRdLayout::SpreadOverNodes);
+  }
   const int ne = b.numberOfElements();
   if (ne <= 0 || a.nvalues % std::size_t(ne) != 0) return;
   const std::size_t v = a.nvalues / std::size_t(ne);
   if (layout == ElemRdLayout::PerNode) return ElemRdPerNode(st, b, a, v);
-  ElemRdPerPoint(st, a, v);
+  ElemRdPerPoint(st, b, a, v);
 }
 
 // The positions of one pass's field output, in the range's order.
