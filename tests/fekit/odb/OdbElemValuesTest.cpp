@@ -14,14 +14,17 @@
 #include "vdm/vdm_ABALocator.h"
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_Dataset.h"
+#include "vdm/vdm_DatasetCompanion.h"
 #include "vdm/vdm_DatasetResult.h"
 #include "vdm/vdm_LMan.h"
 #include "vdm/vdm_Library.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_GridFun.h"
+#include "vis/vis_IdTran.h"
 #include "vis/vis_Model.h"
 #include "vis/vis_RProp.h"
 #include "vis/vis_State.h"
+#include "vsy/vsy_Dictionary.h"
 
 #include <gtest/gtest.h>
 
@@ -270,7 +273,7 @@ TEST_F(OdbElemValues, EachKindWholeAndByColumns)
     std::vector<ElemValWant> want;
     std::vector<std::pair<const char*, int>> cols;  // instance and label of each column
     std::vector<int64_t> offsets;
-    std::vector<ElemValWant> wantDouble;  // from double blocks, where they differ
+    std::vector<ElemValWant> wantDouble = {};  // from double blocks, where they differ
   };
   const Case cases[] = {
       {"one value per element",
@@ -546,6 +549,52 @@ TEST_F(OdbElemValues, PassedOverValuesSwitchesAndComplexCodes)
 
 }  // namespace
 namespace {
+
+// A dataset whose entity list holds only the collapsed element: the other elements of the
+// blocks have no place in its record and are passed over, however their values come; the
+// record is exactly the listed element's words, so that a write beside it is seen.
+TEST_F(OdbElemValues, ElementsMissingFromTheEntityListArePassedOver)
+{
+  struct Case {
+    ElemValSet set;
+    int64_t words;
+    std::vector<double> want;
+  };
+  std::vector<double> collapsed(48);
+  const int at[8] = {3, 1, 2, 4, 5, 6, 7, 8};
+  for (int t = 0; t < 8; ++t)
+    for (int c = 0; c < 6; ++c)
+      collapsed[std::size_t((at[t] - 1) * 6 + c)] = 0.5 * ((8 + t) * 6 + c);
+  const Case cases[] = {
+      {{"S", nullptr, 2000, 0, 6, 0, 0}, 6, ElemValCounted(1, 6)},
+      {{"S", nullptr, 4000, 1, 6, 2, 2}, 48, collapsed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.set.kind);
+    adapter = &odbtest::OdbTestAdapter::Install();
+    vdm_ABALib* p = Open(ElemValFixture());
+    const int idst = Define(p, c.set);
+    ASSERT_GE(idst, 0);
+    vdm_odbFields& o = p->odbf;
+    if (!o.indxdict) o.indxdict = vsy_DictionaryBegin();
+    vis_IdTran* listed = vis_IdTranBegin();
+    vis_IdTranDef(listed, 1);
+    vis_IdTranSetId(listed, 1, Elem(p, "PART-A", 2));
+    char index[256] = {0};
+    vdm_LibraryDefIndex(p->library, o.indxdict, 4, &o.numindx, listed, index);
+    vis_IdTranEnd(listed);
+    vdm_Dataset* ds = nullptr;
+    vdm_LibraryGetDataset(p->library, idst, &ds);
+    vdm_DatasetAddAttString(ds, "Link.Index", index);
+    vdm_DatasetSetLRec(ds, c.words);
+    kittest::ErrorRecorder errors;
+    const std::vector<double> whole = Read(p, idst, {}, nullptr);
+    ASSERT_EQ(whole.size(), std::size_t(c.words));
+    for (std::size_t i = 0; i < whole.size(); ++i) EXPECT_NEAR(whole[i], c.want[i], 1e-6) << i;
+    EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+    vdm_ABALibClose(p);
+  }
+}
 
 // End to end: the results scan catalogues the fixture's element results, the library
 // manager loads each into a state through the library's data functions, and every element
