@@ -9,13 +9,9 @@
 // the floor; ratio_read_floor is floor time over read time (0.33 is the target). Times are
 // the thread's processor time, the smallest of the rounds.
 #include "BenchOdbPlace.h"
+#include "OdbResultDatasets.h"
 #include "OdbTestAdapter.h"
 #include "vdm/vdm_ABALib.h"
-#include "vdm/vdm_ABALocator.h"
-#include "vdm/vdm_Dataset.h"
-#include "vdm/vdm_DatasetResult.h"
-#include "vdm/vdm_Library.h"
-#include "vdm/vdmodbResults_p.h"
 
 #include <benchmark/benchmark.h>
 
@@ -69,27 +65,6 @@ inline odbtest::OdbBuilder Database(int numel)
   return b;
 }
 
-// The element-node "S" dataset of the opened model, catalogued as the results scan does.
-inline int Define(vdm_ABALib* p)
-{
-  const int numel = p->odbf.numel;
-  vdm_Dataset* ds = nullptr;
-  vdm_DatasetDefResult(0, 35, 0, nullptr, nullptr, 4, 1, 0, 0, 0, 0, int64_t(numel) * 48, 6, numel,
-                       1, 1, 0, &ds);
-  vdm_ABALocator* loc = vdm_ABALocatorBegin();
-  vdm_ABALocatorDef(loc, 1, 0, 0, 4000, 0, 0, 0, 6, 0);
-  vdm_ABALocatorAddComp(loc, "S", 1, 0, 0);
-  const int range[2] = {2, 2};
-  vdm_ABALocatorSetRange(loc, range);
-  char name[256] = {0};
-  vdm_DatasetGetName(ds, name);
-  vdm_odbAddDataset(p, loc, ds);
-  vdm_odbFlushDatasets(p);
-  int idst = -1, found = 0;
-  vdm_LibrarySearchDataset(p->library, name, 1, &idst, &found);
-  return found ? idst : -1;
-}
-
 inline void BM_OdbElemNodeRead(benchmark::State& state)
 {
   const int numel = Hexes();
@@ -98,7 +73,11 @@ inline void BM_OdbElemNodeRead(benchmark::State& state)
   vdm_ABALib* p = vdm_ABALibBegin();
   vdm_ABALibSetStatus(p, 3);
   vdm_ABALibOpen(p, 0, "elem.odb", 8);
-  const int idst = p->odbf.numel == numel ? Define(p) : -1;
+  const int range[2] = {2, 2};
+  const int idst =
+      p->odbf.numel == numel
+          ? odbtest::DefineElemResult(p, 4000, 1, 6, int64_t(numel) * 48, 0, range, {"S"}, 1)
+          : -1;
   if (idst < 0) {
     state.SkipWithError("the model was not opened");
     return;

@@ -1,15 +1,12 @@
-// Element states written into a new output database and read back from it: stresses of two
-// hexahedra, the forces and moments of a shell and of a beam. What the database can hold comes back as written, in the kit's component
+// Element states written into a new output database and read back from it: stresses of the
+// writer tests' two hexahedra, the forces and moments of a shell and of a beam. What the database can hold comes back as written, in the kit's component
 // order; a beam's components the database has no place for come back as 0.
 #include "OdbLibraryFixture.h"
-#include "OdbScannedDataset.h"
+#include "OdbResultDatasets.h"
 #include "OdbWriterModel.h"
 #include "fekit/KitTestSupport.h"
 #include "vdm/vdm_ABALib.h"
 #include "vis/vis_Connect.h"
-#include "vis/vis_EProp.h"
-#include "vis/vis_RProp.h"
-#include "vis/vis_State.h"
 
 #include <gtest/gtest.h>
 
@@ -20,64 +17,8 @@
 namespace {
 
 using odbtest::WriterModel;
-
-// Two hexahedra (labels 1001, 1002), a shell of one section point (2001), a beam with a
-// profile (3001).
-void ElemTripModel(WriterModel& m)
-{
-  const float hex[12][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1},
-                            {1, 1, 1}, {0, 1, 1}, {0, 0, 2}, {1, 0, 2}, {1, 1, 2}, {0, 1, 2}};
-  for (int i = 0; i < 12; ++i) m.Node(101 + i, hex[i][0], hex[i][1], hex[i][2]);
-  m.Element({7, 2, 1, 1, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1001});
-  m.Element({7, 2, 1, 1, 0, {5, 6, 7, 8, 9, 10, 11, 12}, 1002});
-  m.Node(201, 5, 0, 0);
-  m.Node(202, 6, 0, 0);
-  m.Node(203, 6, 1, 0);
-  m.Node(204, 5, 1, 0);
-  vis_EProp* shell = m.Property(11, 2);
-  vis_EPropSetValuei(shell, 89, 0);
-  vis_EPropSetValuei(shell, 96, 1);
-  vis_EPropSetValuei(shell, 100, 1);
-  vis_EPropSetValued(shell, 7, 0.1);
-  m.Element({3, 2, 2, 11, 0, {13, 14, 15, 16}, 2001});
-  m.Node(301, 0, 5, 0);
-  m.Node(302, 1, 5, 0);
-  vis_EProp* beam = m.Property(30, 4);
-  const double p1[4] = {0.5, 0.25, 0.5, 0.25}, p4[4] = {-0.5, -0.25, -0.5, -0.25};
-  vis_EPropSetValuedv(beam, 30, p1);
-  vis_EPropSetValuedv(beam, 33, p4);
-  m.Element({1, 2, 4, 30, 0, {17, 18}, 3001});
-}
-
-// A state of element values (child 1: at the element's nodes) of result type rtype in frame
-// id2 of the first step.
-struct ElemTripState {
-  vis_RProp* rp = vis_RPropBegin();
-  vis_State* st = vis_StateBegin();
-  ElemTripState(vis_GridFun* gf, int child, int dtype, int rtype, int id2)
-  {
-    vis_StateSetObject(st, 2070, gf);
-    vis_StateDef(st, 4, 4, child, dtype);
-    vis_RPropDef(rp, 4, child);
-    vis_RPropSetType(rp, rtype);
-    vis_RPropSetIds(rp, 1, id2, 0);
-    vis_RPropSetValuec(rp, 18, "Loading");
-  }
-  ~ElemTripState()
-  {
-    vis_StateEnd(st);
-    vis_RPropEnd(rp);
-  }
-  ElemTripState(const ElemTripState&) = delete;
-  ElemTripState& operator=(const ElemTripState&) = delete;
-};
-
-std::vector<double> ElemTripValues(int n, double base)
-{
-  std::vector<double> v;
-  for (int i = 0; i < n; ++i) v.push_back(base + 0.5 * i);
-  return v;
-}
+using odbtest::WriterState;
+using odbtest::WriterValues;
 
 class OdbElemRoundTrip : public odbtest::OdbLibraries {};
 
@@ -85,21 +26,25 @@ TEST_F(OdbElemRoundTrip, ElementStatesReadBackAsWritten)
 {
   kittest::ErrorRecorder errors;
   WriterModel m;
-  ElemTripModel(m);
+  odbtest::WriterBigModel(m);
   vdm_ABALib* w = Lib(2);
   vdm_ABALibOpen(w, 0, "elemtrip.odb", 8);
   vdm_ABALibWriteModel(w, m.Model());
   vis_GridFun* gf = m.GridFun();
-  const std::vector<double> hex1 = ElemTripValues(6, 10), hex2 = ElemTripValues(6, 20);
-  const std::vector<double> shellRes = ElemTripValues(8, 3), beamRes = ElemTripValues(8, 9);
+  const std::vector<double> hex1 = WriterValues(6, 10), hex2 = WriterValues(6, 20);
+  const std::vector<double> shellRes = WriterValues(8, 3), beamRes = WriterValues(8, 9);
+  const int ne = odbtest::kBigElems;
   {
-    ElemTripState s(gf, 0, 2, 35, 1);
-    vis_StateSetDatadv(s.st, 1, hex1.data());
-    vis_StateSetDatadv(s.st, 2, hex2.data());
+    // Elements 1 and 2 are the hexahedra, 3 the first shell, 9 the beam with a profile.
+    WriterState s(gf, ne, 4, 0, 2, 35, 1, 1);
+    s.Text(18, "Loading");
+    s.Set(1, hex1);
+    s.Set(2, hex2);
     vdm_ABALibWriteState(w, s.rp, s.st);
-    ElemTripState r(gf, 0, 5, 94, 1);
-    vis_StateSetDatadv(r.st, 3, shellRes.data());
-    vis_StateSetDatadv(r.st, 4, beamRes.data());
+    WriterState r(gf, ne, 4, 0, 5, 94, 1, 1);
+    r.Text(18, "Loading");
+    r.Set(3, shellRes);
+    r.Set(9, beamRes);
     vdm_ABALibWriteState(w, r.rp, r.st);
   }
   ASSERT_EQ(errors.Count(), 0u) << errors.Last();
@@ -112,10 +57,10 @@ TEST_F(OdbElemRoundTrip, ElementStatesReadBackAsWritten)
   vis_Connect* back = nullptr;
   vdm_ABALibGetConnect(p, &back);
   ASSERT_NE(back, nullptr);
-  int ne = 0;
-  vis_ConnectNumber(back, 4, &ne);
+  int nback = 0;
+  vis_ConnectNumber(back, 4, &nback);
   auto elemOf = [&](int label) {
-    for (int e = 1; e <= ne; ++e) {
+    for (int e = 1; e <= nback; ++e) {
       int l = 0;
       vis_ConnectElemAssoc(back, 10, 1, &e, &l);
       if (l == label) return e;

@@ -5,7 +5,7 @@
 // shell and beam resultants, angles in degrees, single and double blocks into single and
 // double buffers, complex codes, and the values a read passes over.
 #include "OdbLibraryFixture.h"
-#include "OdbScannedDataset.h"
+#include "OdbResultDatasets.h"
 #include "OdbTestAdapter.h"
 #include "fekit/KitTestSupport.h"
 #include "vdm/vdmodbMesh_p.h"
@@ -129,12 +129,25 @@ OdbBuilder ElemValFixture(bool dbl = false)
   return b;
 }
 
+// One value set of an element expected: the element (instance and label), its position
+// (node, integration point; 1 for element values) and the words from the set's start.
+struct ElemValWant {
+  const char* instance;
+  int label, pos;
+  std::vector<double> values;
+};
+
 struct ElemValSet {
   const char* output;
   const char* second;  // a second output row, or NULL
   int kind, subtype, nrow, range0, range1;
   int dbl = 0, complexkind = 0;
 };
+
+int ElemValElem(vdm_ABALib* p, const char* instance, int label)
+{
+  return vdm_odbGlobalElem(p, vdm_odbInstanceOf(p, instance), label);
+}
 
 class OdbElemValues : public odbtest::OdbLibraries {
  protected:
@@ -146,7 +159,7 @@ class OdbElemValues : public odbtest::OdbLibraries {
   }
   static int Elem(vdm_ABALib* p, const char* instance, int label)
   {
-    return vdm_odbGlobalElem(p, vdm_odbInstanceOf(p, instance), label);
+    return ElemValElem(p, instance, label);
   }
   // A result dataset of the elements as the results scan catalogues it; its index.
   int Define(vdm_ABALib* p, const ElemValSet& s)
@@ -158,22 +171,11 @@ class OdbElemValues : public odbtest::OdbLibraries {
       if (s.subtype == 12) vis_ConnectNumEIP(p->connect, e, &n);
       per += n;
     }
-    vdm_Dataset* ds = nullptr;
-    vdm_DatasetDefResult(0, 35, 0, nullptr, nullptr, 4, s.subtype, s.dbl, s.complexkind, 0, 0,
-                         per * s.nrow, s.nrow, p->odbf.numel, ++counter, 0, 0, &ds);
-    vdm_ABALocator* loc = vdm_ABALocatorBegin();
-    vdm_ABALocatorDef(loc, 1, 0, 1, s.kind, 0, 0, 0, s.nrow, 0);
-    vdm_ABALocatorAddComp(loc, s.output, 1, 0, 0);
-    if (s.second) vdm_ABALocatorAddComp(loc, s.second, 1, 0, 0);
     const int range[2] = {s.range0, s.range1};
-    vdm_ABALocatorSetRange(loc, range);
-    char name[256] = {0};
-    vdm_DatasetGetName(ds, name);
-    vdm_odbAddDataset(p, loc, ds);
-    vdm_odbFlushDatasets(p);
-    int idst = -1, found = 0;
-    vdm_LibrarySearchDataset(p->library, name, 1, &idst, &found);
-    return found ? idst : -1;
+    std::vector<const char*> outputs = {s.output};
+    if (s.second) outputs.push_back(s.second);
+    return odbtest::DefineElemResult(p, s.kind, s.subtype, s.nrow, per * s.nrow, 1, range, outputs,
+                                     ++counter, s.dbl, s.complexkind);
   }
   // The dataset read whole or by columns into doubles (a float buffer widened).
   static std::vector<double> Read(vdm_ABALib* p, int idst, const std::vector<int>& cols,
@@ -229,13 +231,36 @@ void ElemValExpectSet(const std::vector<double>& buffer, int64_t at,
     EXPECT_NEAR(buffer[std::size_t(at) + c], want[c], 1e-4) << what << " component " << c;
 }
 
-// One value set of an element expected: the element (instance and label), its position
-// (node, integration point; 1 for element values) and the words from the set's start.
-struct ElemValWant {
-  const char* instance;
-  int label, pos;
-  std::vector<double> values;
-};
+// A whole read holds the value sets wanted at their elements' offsets (two words a value
+// with complex code 5), and zeros in every word no value set takes.
+void ElemValExpectWhole(vdm_ABALib* p, const std::vector<double>& whole, const ElemValSet& set,
+                        const std::vector<ElemValWant>& want)
+{
+  const int factor = set.complexkind == 5 ? 2 : 1;
+  std::vector<bool> written(whole.size(), false);
+  for (const ElemValWant& w : want) {
+    const int e = ElemValElem(p, w.instance, w.label);
+    const int64_t at =
+        factor * (ElemValStart(p, set.subtype, set.nrow, e) + (w.pos - 1) * set.nrow);
+    ElemValExpectSet(
+        whole, at, w.values,
+        std::string(w.instance) + " " + std::to_string(w.label) + " at " + std::to_string(w.pos));
+    for (std::size_t k = 0; k < w.values.size(); ++k) written[std::size_t(at) + k] = true;
+  }
+  for (std::size_t i = 0; i < whole.size(); ++i)
+    if (!written[i]) EXPECT_EQ(whole[i], 0.0) << "word " << i;
+}
+
+// The collapsed element's element-node values as they land: its block values in the
+// order of their nodes, the repeated node's second value at its second place.
+std::vector<double> ElemValCollapsed()
+{
+  std::vector<double> out(48);
+  const int at[8] = {3, 1, 2, 4, 5, 6, 7, 8};
+  for (int t = 0; t < 8; ++t)
+    for (int c = 0; c < 6; ++c) out[std::size_t((at[t] - 1) * 6 + c)] = 0.5 * ((8 + t) * 6 + c);
+  return out;
+}
 
 std::vector<double> ElemValAngles(double z)
 {
@@ -332,20 +357,9 @@ TEST_F(OdbElemValues, EachKindWholeAndByColumns)
         ASSERT_GE(idst, 0);
         kittest::ErrorRecorder errors;
         const std::vector<double> whole = Read(p, idst, {}, nullptr);
-        std::vector<bool> written(whole.size(), false);
         const std::vector<ElemValWant>& want =
             dblblock && !c.wantDouble.empty() ? c.wantDouble : c.want;
-        for (const ElemValWant& w : want) {
-          const int e = Elem(p, w.instance, w.label);
-          const int64_t at = ElemValStart(p, set.subtype, set.nrow, e) + (w.pos - 1) * set.nrow;
-          ElemValExpectSet(whole, at, w.values,
-                           std::string(w.instance) + " " + std::to_string(w.label) + " at " +
-                               std::to_string(w.pos));
-          for (std::size_t k = 0; k < w.values.size(); ++k) written[std::size_t(at) + k] = true;
-        }
-        // Words no value set takes stay at zero.
-        for (std::size_t i = 0; i < whole.size(); ++i)
-          if (!written[i]) EXPECT_EQ(whole[i], 0.0) << "word " << i;
+        ElemValExpectWhole(p, whole, set, want);
         std::vector<int> cols;
         for (const auto& col : c.cols) cols.push_back(Elem(p, col.first, col.second));
         std::vector<int64_t> offsets;
@@ -528,20 +542,7 @@ TEST_F(OdbElemValues, PassedOverValuesSwitchesAndComplexCodes)
       ASSERT_GE(idst, 0);
       kittest::ErrorRecorder errors;
       const std::vector<double> whole = Read(p, idst, {}, nullptr);
-      const int64_t per = set.complexkind == 5 ? 2 * set.nrow : set.nrow;
-      std::vector<bool> written(whole.size(), false);
-      for (const ElemValWant& w : c.want) {
-        const int e = Elem(p, w.instance, w.label);
-        const int64_t at =
-            (set.complexkind == 5 ? 2 : 1) * ElemValStart(p, set.subtype, set.nrow, e) +
-            (w.pos - 1) * per;
-        ElemValExpectSet(whole, at, w.values,
-                         std::string(w.instance) + " " + std::to_string(w.label) + " at " +
-                             std::to_string(w.pos));
-        for (std::size_t k = 0; k < w.values.size(); ++k) written[std::size_t(at) + k] = true;
-      }
-      for (std::size_t i = 0; i < whole.size(); ++i)
-        if (!written[i]) EXPECT_EQ(whole[i], 0.0) << "word " << i;
+      ElemValExpectWhole(p, whole, set, c.want);
       EXPECT_EQ(errors.Count(), 0u) << errors.Last();
       vdm_ABALibClose(p);
     }
@@ -560,11 +561,7 @@ TEST_F(OdbElemValues, ElementsMissingFromTheEntityListArePassedOver)
     int64_t words;
     std::vector<double> want;
   };
-  std::vector<double> collapsed(48);
-  const int at[8] = {3, 1, 2, 4, 5, 6, 7, 8};
-  for (int t = 0; t < 8; ++t)
-    for (int c = 0; c < 6; ++c)
-      collapsed[std::size_t((at[t] - 1) * 6 + c)] = 0.5 * ((8 + t) * 6 + c);
+  const std::vector<double> collapsed = ElemValCollapsed();
   const Case cases[] = {
       {{"S", nullptr, 2000, 0, 6, 0, 0}, 6, ElemValCounted(1, 6)},
       {{"S", nullptr, 4000, 1, 6, 2, 2}, 48, collapsed},
@@ -618,10 +615,7 @@ TEST_F(OdbElemValues, LoadedStatesHoldTheFixturesValues)
   vis_GridFun* gf = vis_GridFunBegin();
   vis_ConnectGridFun(static_cast<vis_Connect*>(mesh), gf);
   const auto counted = ElemValCounted;
-  std::vector<double> collapsed(48);
-  const int at[8] = {3, 1, 2, 4, 5, 6, 7, 8};
-  for (int t = 0; t < 8; ++t)
-    for (int c = 0; c < 6; ++c) collapsed[std::size_t((at[t] - 1) * 6 + c)] = counted(8 + t, 6)[c];
+  const std::vector<double> collapsed = ElemValCollapsed();
   auto run = [](int from, int count) {
     std::vector<double> out;
     for (int v = from; v < from + count; ++v)
