@@ -48,12 +48,8 @@ std::vector<double> ElemValTurnZ(double deg)
   return {0.0, 0.0, std::sin(h), std::cos(h)};
 }
 
-// PART-A: nodes 1..9, a hexahedron (element 1), a collapsed hexahedron whose third and
-// fourth nodes are one (element 2) and a beam (element 3); PART-B: nodes 11..14 and a shell
-// (element 7); the root assembly: a connector (element 60) from node 2 of PART-A to node 11
-// of PART-B. Frame 0 holds an "IVOL" at the hexahedron's four integration points, frame 1
-// the results. Block values count 0, 0.5, 1 ... unless set.
-OdbBuilder ElemValFixture(bool dbl = false)
+// The fixture's model and frames, without results.
+OdbBuilder ElemValMesh()
 {
   OdbBuilder b;
   b.Instance("PART-A");
@@ -70,6 +66,17 @@ OdbBuilder ElemValFixture(bool dbl = false)
   b.Step("Step-1", "*STATIC");
   b.IvolFrame({odbtest::IvolBlock("PART-A", {1}, {{1, 2, 3, 4}})});
   b.Frame(1, 1.0, "Increment 1");
+  return b;
+}
+
+// PART-A: nodes 1..9, a hexahedron (element 1), a collapsed hexahedron whose third and
+// fourth nodes are one (element 2) and a beam (element 3); PART-B: nodes 11..14 and a shell
+// (element 7); the root assembly: a connector (element 60) from node 2 of PART-A to node 11
+// of PART-B. Frame 0 holds an "IVOL" at the hexahedron's four integration points, frame 1
+// the results. Block values count 0, 0.5, 1 ... unless set.
+OdbBuilder ElemValFixture(bool dbl = false)
+{
+  OdbBuilder b = ElemValMesh();
   auto precision = [&] {
     if (dbl) b.BlockDouble();
   };
@@ -382,18 +389,7 @@ TEST_F(OdbElemValues, EachKindWholeAndByColumns)
 // 1.
 OdbBuilder ElemValModel(const std::function<void(OdbBuilder&)>& field, bool complex = false)
 {
-  OdbBuilder b;
-  b.Instance("PART-A");
-  for (int l = 1; l <= 9; ++l) b.Node(l, float(l), float(l % 2), float(l / 4));
-  b.Element(1, "C3D8", {1, 2, 3, 4, 5, 6, 7, 8});
-  b.Element(2, "C3D8", {1, 2, 3, 3, 5, 6, 7, 7});
-  b.Element(3, "B31", {1, 9});
-  b.Instance("PART-B");
-  for (int l = 11; l <= 14; ++l) b.Node(l, float(l), 1, 2);
-  b.Element(7, "S4", {11, 12, 13, 14});
-  b.Step("Step-1", "*STATIC");
-  b.IvolFrame({odbtest::IvolBlock("PART-A", {1}, {{1, 2, 3, 4}})});
-  b.Frame(1, 1.0, "Increment 1");
+  OdbBuilder b = ElemValMesh();
   b.Field("X", 3, {}, complex);
   field(b);
   return b;
