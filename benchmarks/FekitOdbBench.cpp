@@ -24,8 +24,9 @@
 #include "vis/vis_Connect.h"
 
 #include "BenchKitBytes.h"
-#include "BenchOdbNodeRead.h"  // a nodal vector read against a plain copy
-#include "BenchOdbPlace.h"     // the placement of result values against a plain copy
+#include "BenchOdbElemValues.h"  // the element-node read against a plain copy
+#include "BenchOdbNodeRead.h"    // a nodal vector read against a plain copy
+#include "BenchOdbPlace.h"       // the placement of result values against a plain copy
 #include "BenchReadFloor.h"
 
 #include <benchmark/benchmark.h>

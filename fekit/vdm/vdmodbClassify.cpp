@@ -13,6 +13,7 @@
 #include "vis/vis_RotVec.h"
 #include "vis/vis_Shape.h"
 #include "vsy/vsy_Dictionary.h"
+#include "vsy/vsy_List.h"
 
 #include <algorithm>
 #include <cmath>
@@ -411,6 +412,31 @@ void vdm_odbFrameGroupsClear(vdm_ABALib* p)
 {
   vdm_odbFields& o = p->odbf;
   if (!o.framedict) return;
+  // A template dataset of the frame that the frame's subsets did not take still names one
+  // of its groups: it is detached first, so that a later frame copied from the template
+  // copies no freed group.
+  if (o.frametpl) {
+    std::vector<vis_Group*> groups;
+    const char* key = nullptr;
+    void* data = nullptr;
+    vsy_DictionaryInitIter(o.framedict);
+    for (vsy_DictionaryNextIter(o.framedict, &key, &data); key;
+         vsy_DictionaryNextIter(o.framedict, &key, &data))
+      groups.push_back(static_cast<vis_Group*>(data));
+    int last = -1;
+    vsy_ListMaxIndex(o.frametpl, &last);
+    for (int i = 0; i <= last; ++i) {
+      void* ds = nullptr;
+      vsy_ListGet(o.frametpl, i, &ds);
+      void* ptr = nullptr;
+      if (ds) vdm_DatasetGetPtr(static_cast<vdm_Dataset*>(ds), &ptr);
+      auto* loc = static_cast<vdm_ABALocator*>(ptr);
+      vis_Group* group = nullptr;
+      if (loc) vdm_ABALocatorGetGroup(loc, &group);
+      if (group && std::find(groups.begin(), groups.end(), group) != groups.end())
+        vdm_ABALocatorSetGroup(loc, nullptr);
+    }
+  }
   vsy_DictionaryForEach(o.framedict, [](void* g) { vis_GroupEnd(static_cast<vis_Group*>(g)); });
   vsy_DictionaryEnd(o.framedict);
   o.framedict = nullptr;

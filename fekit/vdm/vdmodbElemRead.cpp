@@ -58,8 +58,11 @@ void vdm_odbPositionAvailability(vdm_ABALib* p, const odbapi::FieldOutput& field
       if (labels.empty()) continue;
       vdm_odbInstance* r = vdm_odbInstanceOf(p, block->instanceName());
       if (!r) continue;
-      for (int label : labels) {
-        const int e = vdm_odbGlobalElem(p, r, label);
+      // Element-node and integration-point blocks repeat an element's label once per
+      // value: a label like the one before maps to the same element.
+      int e = 0;
+      for (std::size_t k = 0; k < labels.size; ++k) {
+        if (k == 0 || labels[k] != labels[k - 1]) e = vdm_odbGlobalElem(p, r, labels[k]);
         if (e >= 1 && e <= numel) mask[e - 1] |= 1 << i;
       }
     }

@@ -7,6 +7,7 @@
 #include "vdm/vdmodbRead_p.h"
 
 #include "vdm/odbapi/odbapi.h"
+#include "vdm/vdmodbElemValues_p.h"
 #include "vdm/vdmodbHistory_p.h"
 #include "vdm/vdmodbMesh_p.h"
 #include "vdm/vdmodbNodeRead_p.h"
@@ -344,6 +345,7 @@ void vdm_odbReadDataset(vdm_ABALib* p, int idst, int ncols, const int* cols, voi
   vdm_odbFieldUndefFill(r);
   // Field-output datasets are read here.
   if (vdm_odbReadNodeKinds(&r)) return;
+  if (vdm_odbReadElemValues(&r)) return;
 }
 
 void vdm_odbFieldUndefFill(const vdm_odbRead& r)

@@ -9,4 +9,5 @@
 #include "tests/fekit/odb/OdbTestSelect.cpp"
 #include "tests/fekit/odb/OdbTestSets.cpp"
 #include "tests/fekit/odb/OdbTestSteps.cpp"
+#include "tests/fekit/odb/OdbTestValues.cpp"
 #include "tests/fekit/odb/OdbTestWriter.cpp"

@@ -64,9 +64,9 @@ class MemoryAssembly : public EmptyEntityViews<odbapi::Assembly> {
     return content_->datumCsyses;
   }
   std::vector<odbapi::Constraint> constraints() const override { return content_->constraints; }
-  odbapi::Element elementFromLabel(const std::string&, int) const override
+  odbapi::Element elementFromLabel(const std::string& instance, int label) const override
   {
-    throw odbapi::Error("Invalid element label");
+    return ElementOfLabel(*content_, instance, label);
   }
   const odbapi::SetView& addNodeSet(const std::string& name, const std::string& instance,
                                     const std::vector<int>& labels) override

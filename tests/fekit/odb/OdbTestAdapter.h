@@ -83,6 +83,10 @@ struct OdbContent {
   std::vector<std::shared_ptr<TestHistoryStep>> history;
 };
 
+// The element of a label in an instance (empty: the root assembly) of the content
+// (OdbTestValues.cpp); throws the interface's "Invalid element label" when absent.
+odbapi::Element ElementOfLabel(const OdbContent& content, const std::string& instance, int label);
+
 // The database's steps in the order they were built.
 std::vector<const odbapi::Step*> StepViews(const OdbContent& content);
 

@@ -10,6 +10,8 @@
 #include "vis/vis_GridFun.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_Model.h"
+#include "vis/vis_RProp.h"
+#include "vis/vis_State.h"
 #include "vsy/vsy_HashTable.h"
 
 #include <array>
@@ -64,5 +66,39 @@ class WriterModel {
   vsy_HashTable* elemsets_ = vsy_HashTableBegin();
   vsy_HashTable* systems_ = vsy_HashTableBegin();
 };
+
+// The writer tests' model: two hexahedra, homogeneous shells with one to five section
+// points, a composite shell, beams with and without a property, a truss (not written), a
+// spring, a mass; named, unnamed and empty node and element sets; coordinate systems of
+// types 1 to 4.
+constexpr int kBigNodes = 28, kBigElems = 15;
+void WriterBigModel(WriterModel& m);
+
+// A result request and state of the writer's tests, ended with the case.
+struct WriterState {
+  vis_RProp* rp = vis_RPropBegin();
+  vis_State* st = vis_StateBegin();
+  WriterState(vis_GridFun* gf, int nument, int parent, int child, int dtype, int rtype, int id1,
+              int id2)
+  {
+    vis_StateSetObject(st, 2070, gf);
+    vis_StateDef(st, nument, parent, child, dtype);
+    vis_RPropDef(rp, parent, child);
+    vis_RPropSetType(rp, rtype);
+    vis_RPropSetIds(rp, id1, id2, 0);
+  }
+  ~WriterState()
+  {
+    vis_StateEnd(st);
+    vis_RPropEnd(rp);
+  }
+  WriterState(const WriterState&) = delete;
+  WriterState& operator=(const WriterState&) = delete;
+  void Set(int id, const std::vector<double>& values) { vis_StateSetDatadv(st, id, values.data()); }
+  void Text(int type, const char* text) { vis_RPropSetValuec(rp, type, text); }
+};
+
+// n values from base, 0.5 apart.
+std::vector<double> WriterValues(int n, double base);
 
 }  // namespace odbtest
