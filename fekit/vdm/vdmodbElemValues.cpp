@@ -8,6 +8,7 @@
 #include "vdm/vdmodbElemRead_p.h"
 #include "vdm/vdmodbMesh_p.h"
 #include "vdm/vdmodbPlace_p.h"
+#include "vdm/vdmodbKinds_p.h"
 #include "vdm/vdm_LibFrame.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_IdTran.h"
@@ -23,8 +24,6 @@
 
 namespace {
 
-constexpr int kElemRdPerElem = 2000, kElemRdPerNode = 4000, kElemRdPerPoint = 5116;
-constexpr int kElemRdElemAngles = -4, kElemRdNodeAngles = -5, kElemRdPointAngles = -6;
 constexpr int kElemRdNodal = 1;       // block position of nodal values
 constexpr int kElemRdAtNodes = 2;     // position code of element-nodal values
 constexpr int kElemRdAtPoints = 3;    // position code of integration-point values
@@ -63,7 +62,8 @@ struct ElemRdState {
 
 bool ElemRdIsAngles(int kind)
 {
-  return kind == kElemRdElemAngles || kind == kElemRdNodeAngles || kind == kElemRdPointAngles;
+  return kind == kOdbKindElemAngles || kind == kOdbKindElemNodeAngles ||
+         kind == kOdbKindIntPointAngles;
 }
 
 // The arrays of a block for the read's kind and complex code; false when the needed one is
@@ -318,11 +318,11 @@ void ElemRdBlockValues(ElemRdState& st, const odbapi::BulkBlock& b, int code)
   if (!ElemRdArrays(st, b, &a)) return;
   ElemRdLayout layout = ElemRdLayout::PerElem;
   const int kind = r->kind;
-  if (kind == kElemRdPerNode || kind == kElemRdNodeAngles) {
+  if (kind == kOdbKindElemNode || kind == kOdbKindElemNodeAngles) {
     const bool nodal =
         code == kElemRdAtNodes || (code == kElemRdAtPoints && !p->switches[kElemRdPointsAsElem]);
     layout = nodal ? ElemRdLayout::PerNode : ElemRdLayout::SpreadOverNodes;
-  } else if (kind == kElemRdPerPoint || kind == kElemRdPointAngles) {
+  } else if (kind == kOdbKindIntPoint || kind == kOdbKindIntPointAngles) {
     layout = ElemRdLayout::PerPoint;
   }
   if (layout == ElemRdLayout::PerElem || layout == ElemRdLayout::SpreadOverNodes) {
@@ -366,12 +366,12 @@ void ElemRdPass(ElemRdState& st, const odbapi::FieldOutput& pass, int* mask)
 bool vdm_odbReadElemValues(vdm_odbRead* r)
 {
   switch (r->kind) {
-    case kElemRdPerElem:
-    case kElemRdPerNode:
-    case kElemRdPerPoint:
-    case kElemRdElemAngles:
-    case kElemRdNodeAngles:
-    case kElemRdPointAngles:
+    case kOdbKindElem:
+    case kOdbKindElemNode:
+    case kOdbKindIntPoint:
+    case kOdbKindElemAngles:
+    case kOdbKindElemNodeAngles:
+    case kOdbKindIntPointAngles:
       break;
     default:
       return false;

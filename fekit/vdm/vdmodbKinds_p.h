@@ -10,6 +10,11 @@ constexpr int kOdbKindIntPoint = 5116;
 constexpr int kOdbKindWholeElem = -2;
 constexpr int kOdbKindFaces = -7;
 constexpr int kOdbKindEdges = -8;
+// The rotation angles of element local systems beside element, element-node and
+// integration-point results.
+constexpr int kOdbKindElemAngles = -4;
+constexpr int kOdbKindElemNodeAngles = -5;
+constexpr int kOdbKindIntPointAngles = -6;
 // The layout value of an entry whose values vary over section points.
 constexpr int kOdbLayoutSections = -4;
 
