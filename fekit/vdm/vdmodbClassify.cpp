@@ -6,6 +6,7 @@
 #include "vdm/odbapi/odbapi.h"
 #include "vdm/vdmodbMesh_p.h"
 #include "vdm/vdmodbSets_p.h"
+#include "vdm/vdm_ABALocator.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_ElemSys.h"
 #include "vis/vis_Group.h"
