@@ -509,11 +509,27 @@ TEST_F(OdbElemValues, PassedOverValuesSwitchesAndComplexCodes)
        {{"PART-A", 1, 1, {10, 11, 12, 13, 14, 15}}, {"PART-A", 2, 1, {16, 17, 18, 19, 20, 21}}},
        0x800,
        true},
+      {"complex code 2 takes the conjugate values as its magnitudes",
+       [&](OdbBuilder& b) {
+         b.Block(4, "PART-A", {1, 2}, 6).BlockValues(values12);
+       },
+       {"X", nullptr, 2000, 0, 6, 0, 0, 0, 2},
+       {{"PART-A", 1, 1, counted(0, 6)}, {"PART-A", 2, 1, counted(1, 6)}},
+       0x800,
+       true},
       {"complex code 3 takes the imaginary values",
        [&](OdbBuilder& b) {
          b.Block(4, "PART-A", {1, 2}, 6).BlockValues(values12);
        },
        {"X", nullptr, 2000, 0, 6, 0, 0, 0, 3},
+       {{"PART-A", 1, 1, counted(0, 6)}, {"PART-A", 2, 1, counted(1, 6)}},
+       0x800,
+       true},
+      {"complex code 4 takes the conjugate values as its phases",
+       [&](OdbBuilder& b) {
+         b.Block(4, "PART-A", {1, 2}, 6).BlockValues(values12);
+       },
+       {"X", nullptr, 2000, 0, 6, 0, 0, 0, 4},
        {{"PART-A", 1, 1, counted(0, 6)}, {"PART-A", 2, 1, counted(1, 6)}},
        0x800,
        true},
@@ -524,6 +540,14 @@ TEST_F(OdbElemValues, PassedOverValuesSwitchesAndComplexCodes)
        {"X", nullptr, 2000, 0, 6, 0, 0, 0, 5},
        {{"PART-A", 1, 1, {10, 0, 11, 0.5, 12, 1, 13, 1.5, 14, 2, 15, 2.5}},
         {"PART-A", 2, 1, {16, 3, 17, 3.5, 18, 4, 19, 4.5, 20, 5, 21, 5.5}}},
+       0x800,
+       true},
+      {"complex code 6 takes the conjugate values, one word a value",
+       [&](OdbBuilder& b) {
+         b.Block(4, "PART-A", {1, 2}, 6).BlockValues(values12);
+       },
+       {"X", nullptr, 2000, 0, 6, 0, 0, 0, 6},
+       {{"PART-A", 1, 1, counted(0, 6)}, {"PART-A", 2, 1, counted(1, 6)}},
        0x800,
        true},
   };
