@@ -31,6 +31,7 @@
 #include "vis/vis_IdTran.h"
 #include "vsy/vsy_HashTable.h"
 
+#include "FuzzOdbModel.h"
 #include "FuzzOdbValues.h"
 #include "FuzzSupport.h"
 
@@ -43,33 +44,10 @@
 
 namespace {
 
-const char* const kOdbMeshFuzzTypes[] = {"C3D27", "C3D20", "C3D15V",     "CONN3D2",
-                                         "S4R",   "B31",   "GK3D6L",     "XYZ",
-                                         "",      "CONN",  "C3D8RHT1234"};
 const char* const kOdbMeshFuzzCategories[] = {"", "A", "B", "C"};
 const char* const kOdbMeshFuzzPoints[] = {
     "SNEG, Layer = 1", "Layer = 1", "Layer = 2", "Layer = 99999999",
     "Layer = -3",      "x",         "SNEG",      "Layer = "};
-
-int OdbMeshFuzzLabel(fuzz::Input& in)
-{
-  return in.Pick(48) - 4;
-}
-
-std::string OdbMeshFuzzType(fuzz::Input& in)
-{
-  const int pick = in.Pick(40);
-  if (pick < 11) return kOdbMeshFuzzTypes[pick];
-  return std::string(vdm_ABALibElemTypes[in.Pick(VDM_ABA_NUMELEMTYPE)].name) +
-         (pick % 2 ? "R" : "");
-}
-
-std::string OdbMeshFuzzInstanceName(fuzz::Input& in, int ninst)
-{
-  const int pick = in.Pick(ninst + 2);
-  if (pick < ninst) return "P" + std::to_string(pick);
-  return pick == ninst ? std::string() : std::string("NOWHERE");
-}
 
 const char* const kOdbMeshFuzzSetNames[] = {"S", "T", "qozElemSet3", "qozNodeSet9", "CS", ""};
 const char* const kOdbMeshFuzzSegments[] = {"START", "LINE", "CIRCLE", "PARABOLA", "X"};
@@ -82,8 +60,8 @@ odbtest::TestMembers OdbMeshFuzzMembers(fuzz::Input& in, int ninst, bool root)
   odbtest::TestMembers members;
   for (int k = 0, n = root ? in.Pick(3) : 1; k < n; ++k) {
     std::vector<int> labels;
-    for (int m = 0, count = in.Pick(8); m < count; ++m) labels.push_back(OdbMeshFuzzLabel(in));
-    members.push_back({root ? OdbMeshFuzzInstanceName(in, ninst) : std::string(), labels});
+    for (int m = 0, count = in.Pick(8); m < count; ++m) labels.push_back(odbmodelfuzz::Label(in));
+    members.push_back({root ? odbmodelfuzz::InstanceName(in, ninst) : std::string(), labels});
   }
   return members;
 }
@@ -157,82 +135,6 @@ void OdbMeshFuzzCheckSets(vsy_HashTable* table, int nsets, int count, bool sides
   }
 }
 
-const char* const kOdbMeshFuzzFieldNames[] = {"S",       "U",        "UR3", "SDV1",   "Extrap. S",
-                                              "A B.C:D", "S_OUTPUT", "",    "STATUS", "PDLOAD"};
-
-// A frame of field outputs of any data type, with blocks at any position over any
-// instance name, with label arrays and element counts that need not agree, any section
-// point, values of any count (the missing-value mark among them) in either precision and
-// local systems of any width.
-const char* const kOdbMeshFuzzProcedures[] = {"",
-                                              "*STATIC",
-                                              "*FREQUENCY",
-                                              "*BUCKLE",
-                                              "*RANDOM RESPONSE",
-                                              "*DYNAMIC",
-                                              "*STEADY STATE DYNAMICS"};
-const char* const kOdbMeshFuzzFrames[] = {"", "Mode 1: EigenValue = 2.5",
-                                          "EigenValue =", "EigenValue = x", "EigenValue = 1e999"};
-
-void OdbMeshFuzzFields(fuzz::Input& in, odbtest::OdbBuilder& b, int ninst)
-{
-  if (in.Pick(2) == 0) return;
-  // Steps of any procedure and domain, frames of any increment and description.
-  b.Step("Fields", kOdbMeshFuzzProcedures[in.Pick(7)], in.Pick(4) - 1);
-  b.Frame(in.Pick(3), 0.5, kOdbMeshFuzzFrames[in.Pick(5)]);
-  for (int f = 0, n = in.Pick(4); f < n; ++f) {
-    if (in.Pick(4) == 0) b.Frame(in.Pick(3), 1.0, kOdbMeshFuzzFrames[in.Pick(5)]);
-    b.Field(kOdbMeshFuzzFieldNames[in.Pick(10)], in.Pick(11), {}, in.Pick(4) == 0);
-    for (int k = 0, m = in.Pick(4); k < m; ++k) {
-      std::vector<int> labels;
-      for (int e = 0, count = in.Pick(10); e < count; ++e) labels.push_back(OdbMeshFuzzLabel(in));
-      const int position = in.Pick(10);
-      const std::string instance = OdbMeshFuzzInstanceName(in, ninst);
-      b.Block(position, instance, labels, 1 + in.Pick(6));
-      if (position == 5 && in.Pick(2)) {
-        // Face codes of every kind, too few or too many for the labels.
-        static const int codes[] = {0, 11, 12, 13, 14, 15, 16, 17, 101, 104, 105, 1001, 1003};
-        std::vector<int> faces;
-        for (int v = 0, count = in.Pick(12); v < count; ++v)
-          faces.push_back(in.Pick(8) == 0 ? in.Int32() : codes[in.Pick(13)]);
-        b.BlockFaces(faces);
-      }
-      if (in.Pick(3) == 0) {
-        std::vector<int> elements, nodes;
-        for (int e = 0, count = in.Pick(12); e < count; ++e)
-          elements.push_back(OdbMeshFuzzLabel(in));
-        for (int e = 0, count = in.Pick(12); e < count; ++e) nodes.push_back(OdbMeshFuzzLabel(in));
-        b.BlockLabels(elements, nodes, in.Pick(6) - 1);
-      }
-      if (in.Pick(3) == 0) b.BlockSectionPoint(in.Pick(4) == 0 ? in.Int32() : in.Pick(8) - 1);
-      if (in.Pick(3) == 0) {
-        // Values of any count for the labels and width, the missing-value mark among them.
-        std::vector<float> values;
-        for (int v = 0, count = in.Pick(40); v < count; ++v)
-          values.push_back(in.Pick(4) == 0 ? std::numeric_limits<float>::lowest()
-                                           : float(in.Pick(9)) - 4.0f);
-        b.BlockValues(values);
-      }
-      const bool dbl = in.Pick(2) != 0;
-      if (dbl && in.Pick(4) == 0) {
-        std::vector<double> values;
-        for (int v = 0, count = in.Pick(40); v < count; ++v)
-          values.push_back(in.Pick(3) == 0 ? std::numeric_limits<double>::lowest()
-                                           : double(in.Pick(9)) - 4.0);
-        b.BlockValuesDouble(values);
-      } else if (dbl) {
-        b.BlockDouble();
-      }
-      if (in.Pick(2)) {
-        std::vector<double> lcs;
-        for (int v = 0, count = in.Pick(48); v < count; ++v)
-          lcs.push_back((in.Pick(201) - 100) / 50.0);
-        b.BlockLocalSystems(lcs, dbl);
-      }
-    }
-  }
-}
-
 odbtest::OdbBuilder OdbMeshFuzzDatabase(fuzz::Input& in)
 {
   odbtest::OdbBuilder b;
@@ -254,29 +156,30 @@ odbtest::OdbBuilder OdbMeshFuzzDatabase(fuzz::Input& in)
       for (int k = 0, m = in.Pick(8); k < m; ++k) points.push_back(kOdbMeshFuzzPoints[in.Pick(8)]);
       b.Category(kOdbMeshFuzzCategories[1 + c], points);
     }
-    for (int k = 0, n = in.Pick(20); k < n; ++k) b.Node(OdbMeshFuzzLabel(in), 0.0f, 1e-21f, 1.0f);
+    for (int k = 0, n = in.Pick(20); k < n; ++k)
+      b.Node(odbmodelfuzz::Label(in), 0.0f, 1e-21f, 1.0f);
     for (int k = 0, n = in.Pick(20); k < n; ++k) {
-      const std::string type = OdbMeshFuzzType(in);
+      const std::string type = odbmodelfuzz::Type(in);
       std::vector<int> nodes;
       std::vector<std::string> owners;
       for (int m = 0, count = in.Pick(30); m < count; ++m) {
-        nodes.push_back(OdbMeshFuzzLabel(in));
-        owners.push_back(OdbMeshFuzzInstanceName(in, ninst));
+        nodes.push_back(odbmodelfuzz::Label(in));
+        owners.push_back(odbmodelfuzz::InstanceName(in, ninst));
       }
       if (in.Pick(2)) owners.resize(std::size_t(in.Pick(int(owners.size()) + 1)));
       const std::string cat = kOdbMeshFuzzCategories[in.Pick(4)];
       if (i < ninst)
-        b.Element(OdbMeshFuzzLabel(in), type, nodes, cat);
+        b.Element(odbmodelfuzz::Label(in), type, nodes, cat);
       else
-        b.RootElement(OdbMeshFuzzLabel(in), type, nodes, owners, cat);
+        b.RootElement(odbmodelfuzz::Label(in), type, nodes, owners, cat);
     }
     OdbMeshFuzzSets(in, b, ninst, i == ninst);
   }
   for (int k = 0, n = in.Pick(3); k < n; ++k) {
     std::vector<odbapi::ReferenceNode> refs;
     for (int r = 0; r < 3; ++r)
-      refs.push_back({OdbMeshFuzzLabel(in), OdbMeshFuzzInstanceName(in, ninst)});
-    b.DisplayBody(OdbMeshFuzzInstanceName(in, ninst), refs);
+      refs.push_back({odbmodelfuzz::Label(in), odbmodelfuzz::InstanceName(in, ninst)});
+    b.DisplayBody(odbmodelfuzz::InstanceName(in, ninst), refs);
   }
   for (int f = 0, n = in.Pick(3); f < n; ++f) {
     std::vector<odbtest::TestBlock> blocks;
@@ -284,18 +187,18 @@ odbtest::OdbBuilder OdbMeshFuzzDatabase(fuzz::Input& in)
       std::vector<int> labels;
       std::vector<std::vector<int>> points;
       for (int e = 0, count = in.Pick(6); e < count; ++e) {
-        labels.push_back(OdbMeshFuzzLabel(in));
+        labels.push_back(odbmodelfuzz::Label(in));
         points.push_back({in.Pick(12) - 2, in.Pick(12)});
       }
       odbtest::TestBlock block =
-          odbtest::IvolBlock(OdbMeshFuzzInstanceName(in, ninst), labels, points);
+          odbtest::IvolBlock(odbmodelfuzz::InstanceName(in, ninst), labels, points);
       if (in.Pick(4) == 0) block.blockPosition = in.Pick(6);
       if (in.Pick(4) == 0) block.elements = in.Pick(9);
       blocks.push_back(std::move(block));
     }
     b.IvolFrame(blocks);
   }
-  OdbMeshFuzzFields(in, b, ninst);
+  odbmodelfuzz::Fields(in, b, ninst);
   return b;
 }
 
@@ -324,7 +227,7 @@ void OdbMeshFuzzResults(fuzz::Input& in, vdm_ABALib* lib)
     vdm_ABALocatorDef(loc, in.Pick(3), 0, in.Pick(3) - 1, kOdbMeshFuzzKinds[in.Pick(13)],
                       in.Pick(2) ? 0 : -4, 0, 0, 1 + in.Pick(6), 0);
     for (int c = 0, m = in.Pick(3); c < m; ++c)
-      vdm_ABALocatorAddComp(loc, kOdbMeshFuzzFieldNames[in.Pick(10)], in.Pick(4) - 1, 0,
+      vdm_ABALocatorAddComp(loc, odbmodelfuzz::kFieldNames[in.Pick(10)], in.Pick(4) - 1, 0,
                             in.Pick(5) - 1);
     if (in.Pick(3) == 0) vdm_DatasetAddAttString(ds, "Link.Section", "ELEM.SECT.E:1");
     if (in.Pick(3) == 0) {
@@ -343,38 +246,18 @@ void OdbMeshFuzzResults(fuzz::Input& in, vdm_ABALib* lib)
   vdm_odbFlushDatasets(lib);
 }
 
-// Every column offset of a read: -1 or within the record (an empty column may start at its
-// end), the total no more than it.
-void OdbMeshFuzzCheckOffsets(const std::vector<int64_t>& offsets, int64_t words)
-{
-  if (offsets[0] == -2) return;
-  for (std::size_t c = 0; c + 1 < offsets.size(); ++c)
-    if (offsets[c] != -1 && (offsets[c] < 0 || offsets[c] > words)) __builtin_trap();
-  if (offsets.back() < 0 || offsets.back() > words) __builtin_trap();
-}
-
 void OdbMeshFuzzReads(fuzz::Input& in, vdm_ABALib* lib)
 {
   vdm_ABALibSetMode(lib, 1, in.Pick(2));
   int n = 0;
   vdm_ABALibGetNumDatasets(lib, &n);
   for (int idst = 0; idst < n; ++idst) {
-    char name[256];
-    int64_t lrec = 0;
-    int nrow = 0, ncol = 0, type = 0;
-    vdm_ABALibInqDataset(lib, idst, name, &lrec, &nrow, &ncol, &type);
-    const int64_t size = type == 4 || type == 6 ? 8 : type == 7 ? 16 : type == 5 ? 1 : 4;
     // Declared sizes of the fuzzed model stay small; a larger one is not read.
-    if (lrec < 0 || lrec * size > (int64_t(1) << 24)) continue;
-    std::vector<unsigned char> buffer(std::size_t(lrec * size) + (lrec ? 0 : 1));
-    vdm_ABALibReadDataset(lib, idst, buffer.data());
-    std::vector<int> cols;
-    for (int c = 0, m = 1 + in.Pick(8); c < m; ++c)
-      cols.push_back(in.Pick(4) == 0 ? in.Int32() : in.Pick(lib->odbf.numel + 4) - 1);
-    std::vector<int64_t> offsets(cols.size() + 1, 0);
-    vdm_ABALibReadDatasetCols(lib, idst, int(cols.size()), cols.data(), buffer.data(),
-                              offsets.data());
-    OdbMeshFuzzCheckOffsets(offsets, lrec * size / 4);
+    std::vector<unsigned char> buffer;
+    std::vector<int64_t> offsets;
+    int64_t words = 0;
+    const std::vector<int> cols = odbmodelfuzz::Columns(in, lib->odbf.numel);
+    if (!odbmodelfuzz::ReadWholeAndColumns(lib, idst, cols, &buffer, &offsets, &words)) continue;
     // The same read through the shared steps of the field-output readers.
     vdm_odbRead r;
     const bool columns = in.Pick(2);
@@ -387,7 +270,7 @@ void OdbMeshFuzzReads(fuzz::Input& in, vdm_ABALib* lib)
     } catch (const odbapi::Error&) {
       // A field output the frame does not hold: the guard's case.
     }
-    if (columns) OdbMeshFuzzCheckOffsets(offsets, lrec * size / 4);
+    if (columns) odbmodelfuzz::CheckOffsets(offsets, words);
   }
 }
 
@@ -426,14 +309,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
   }
   vdm_ABALibSetStatus(lib, 1);
-  // The switches the results scan reads: doubles, skipped integration points, volumes,
-  // integration points as element values, increment-0 frames, frames copied from a
-  // template, interleaved complex values.
-  static const int flags[] = {0x2, 0x100, 0x800, 0x1000, 0x2000, 0x80000, 0x100000};
-  int set = 0;
-  for (int f : flags)
-    if (in.Pick(2)) set |= f;
-  vdm_ABALibSetFlags(lib, set);
+  vdm_ABALibSetFlags(lib, odbmodelfuzz::ScanFlags(in));
   vdm_ABALibOpen(lib, 0, "fuzz.odb", 8);
   const int numel = lib->odbf.numel;
   // Every catalogue entry of the scan names a step of the database and its components.
