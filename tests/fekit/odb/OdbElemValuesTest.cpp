@@ -41,11 +41,16 @@ namespace {
 
 using odbtest::OdbBuilder;
 
-// Quaternion of a turn of deg degrees about z.
+// Quaternion (x, y, z, w) of a turn of deg degrees about the axis (ax, ay, az).
+std::vector<double> ElemValTurn(double deg, double ax, double ay, double az)
+{
+  const double h = deg * 3.141592653589793 / 360.0, n = std::sqrt(ax * ax + ay * ay + az * az);
+  return {ax / n * std::sin(h), ay / n * std::sin(h), az / n * std::sin(h), std::cos(h)};
+}
+
 std::vector<double> ElemValTurnZ(double deg)
 {
-  const double h = deg * 3.141592653589793 / 360.0;
-  return {0.0, 0.0, std::sin(h), std::cos(h)};
+  return ElemValTurn(deg, 0, 0, 1);
 }
 
 // The fixture's model and frames, without results.
@@ -703,6 +708,124 @@ TEST_F(OdbElemValues, LoadedStatesHoldTheFixturesValues)
   vis_ModelDelete(model);
   vis_ModelEnd(model);
   vdm_DataFunEnd(df);
+}
+
+}  // namespace
+namespace {
+
+// The model with tensor outputs whose local systems are turned away from the elements' own
+// frames (global axes for solids): at the element centres (element 1 about a slanted
+// axis, element 2 a quarter turn about z), at the nodes of element 1 (turns about x), and
+// at element 1's centre and integration points (turns about y).
+struct ElemValTurnCase {
+  double deg, ax, ay, az;
+};
+
+void ElemValTurnedBlock(OdbBuilder& b, const std::vector<ElemValTurnCase>& turns, bool dbl)
+{
+  std::vector<double> lcs;
+  for (const ElemValTurnCase& t : turns)
+    for (double v : ElemValTurn(t.deg, t.ax, t.ay, t.az)) lcs.push_back(v);
+  if (dbl) b.BlockDouble();
+  b.BlockLocalSystems(lcs, dbl);
+}
+
+const std::vector<ElemValTurnCase> kElemValCentreTurns = {{40, 1, 2, 2}, {90, 0, 0, 1}};
+std::vector<ElemValTurnCase> ElemValNodeTurns()
+{
+  std::vector<ElemValTurnCase> turns;
+  for (int j = 0; j < 8; ++j) turns.push_back({15.0 * (j + 1), 1, 0, 0});
+  return turns;
+}
+std::vector<ElemValTurnCase> ElemValPointTurns()
+{
+  std::vector<ElemValTurnCase> turns;
+  for (int q = 0; q < 4; ++q) turns.push_back({-20.0 * (q + 1), 0, 1, 0});
+  return turns;
+}
+
+OdbBuilder ElemValTurnedFixture(bool dbl)
+{
+  OdbBuilder b = ElemValMesh();
+  b.Field("S", 7, {}).Block(4, "PART-A", {1, 2}, 6);
+  ElemValTurnedBlock(b, kElemValCentreTurns, dbl);
+  b.Field("LE", 7, {})
+      .Block(2, "PART-A", {}, 6)
+      .BlockLabels(std::vector<int>(8, 1), {1, 2, 3, 4, 5, 6, 7, 8}, 1);
+  b.BlockValues(std::vector<float>(48, 1.0f));
+  ElemValTurnedBlock(b, ElemValNodeTurns(), dbl);
+  b.Field("E", 7, {}).Block(4, "PART-A", {1}, 6);
+  ElemValTurnedBlock(b, {{25, 0, 1, 0}}, dbl);
+  b.Block(3, "PART-A", {1, 1, 1, 1}, 6).BlockLabels({1, 1, 1, 1}, {}, 1);
+  ElemValTurnedBlock(b, ElemValPointTurns(), dbl);
+  return b;
+}
+
+// The angles of a turn: its rotation vector (unit axis times the angle) in degrees.
+std::vector<double> ElemValTurnAngles(const ElemValTurnCase& t)
+{
+  const double n = std::sqrt(t.ax * t.ax + t.ay * t.ay + t.az * t.az);
+  return {t.deg * t.ax / n, t.deg * t.ay / n, t.deg * t.az / n};
+}
+
+// Local systems that differ from the elements' own frames make the results scan give every
+// element dataset of the output its rotation-angle companion, linked by name; a whole read
+// of each companion holds the angles of the fixture's quaternions at every element, node
+// and integration point, from single and double blocks.
+TEST_F(OdbElemValues, TurnedLocalSystemsGiveRotationAngleCompanions)
+{
+  std::vector<ElemValWant> centres, nodes, spread, points;
+  centres.push_back({"PART-A", 1, 1, ElemValTurnAngles(kElemValCentreTurns[0])});
+  centres.push_back({"PART-A", 2, 1, ElemValTurnAngles(kElemValCentreTurns[1])});
+  const std::vector<ElemValTurnCase> nodeTurns = ElemValNodeTurns(),
+                                     pointTurns = ElemValPointTurns();
+  for (int j = 0; j < 8; ++j) {
+    nodes.push_back({"PART-A", 1, j + 1, ElemValTurnAngles(nodeTurns[std::size_t(j)])});
+    spread.push_back({"PART-A", 1, j + 1, ElemValTurnAngles({25, 0, 1, 0})});
+  }
+  for (int q = 0; q < 4; ++q)
+    points.push_back({"PART-A", 1, q + 1, ElemValTurnAngles(pointTurns[std::size_t(q)])});
+  struct Case {
+    const char* output;
+    int kind, subtype;
+    const char* companion;  // the prefix of the name the result links to
+    std::vector<ElemValWant> want;
+  };
+  const Case cases[] = {
+      {"S", -4, 0, "ROT_ANG.E:", centres},
+      {"LE", -5, 1, "ROT_ANG.EL:", nodes},
+      {"E", -5, 1, "ROT_ANG.EL:", spread},
+      {"E", -6, 12, "ROT_ANG.EIP:", points},
+  };
+  for (bool dbl : {false, true}) {
+    adapter = &odbtest::OdbTestAdapter::Install();
+    vdm_ABALib* p = Open(ElemValTurnedFixture(dbl));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.output) + " kind " + std::to_string(c.kind) +
+                   (dbl ? ", double block" : ", single block"));
+      const int idst = odbtest::ScannedDataset(p, c.output, c.kind);
+      ASSERT_GE(idst, 0);
+      const std::string name = odbtest::ScannedDatasetName(p, c.output, c.kind);
+      EXPECT_EQ(name.rfind(c.companion, 0), 0u) << name;
+      // The result of the same output and entity links to exactly this companion.
+      const int result = odbtest::ScannedDataset(p, c.output,
+                                                 c.kind == -4   ? 2000
+                                                 : c.kind == -5 ? 4000
+                                                                : 5116);
+      ASSERT_GE(result, 0);
+      vdm_Dataset* ds = nullptr;
+      vdm_LibraryGetDataset(p->library, result, &ds);
+      std::string link;
+      for (const auto& a : kittest::AttributeList(ds))
+        if (a.first == "Link.RotAng") link = a.second;
+      EXPECT_EQ(link, name);
+      const ElemValSet set = {c.output, nullptr, c.kind, c.subtype, 3, 0, 0};
+      kittest::ErrorRecorder errors;
+      ElemValExpectWhole(p, Read(p, idst, {}, nullptr), set, c.want);
+      EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+    }
+    vdm_ABALibClose(p);
+  }
 }
 
 }  // namespace
