@@ -39,6 +39,7 @@ inline std::string InstanceName(fuzz::Input& in, int ninst)
   return pick == ninst ? std::string() : std::string("NOWHERE");
 }
 
+const char* const kResultantNames[] = {"SF", "SM"};
 const char* const kFieldNames[] = {"S",       "U",        "UR3", "SDV1",   "Extrap. S",
                                    "A B.C:D", "S_OUTPUT", "",    "STATUS", "PDLOAD"};
 
@@ -65,10 +66,14 @@ inline void Fields(fuzz::Input& in, odbtest::OdbBuilder& b, int ninst, bool wide
   b.Frame(in.Pick(3), 0.5, kFrames[in.Pick(5)]);
   for (int f = 0, n = in.Pick(4); f < n; ++f) {
     if (in.Pick(4) == 0) b.Frame(in.Pick(3), 1.0, kFrames[in.Pick(5)]);
-    b.Field(kFieldNames[in.Pick(10)], in.Pick(11), {}, in.Pick(4) == 0);
+    // Wide: also the section resultants, and tensor types more often.
+    const char* name =
+        wide && in.Pick(3) == 0 ? kResultantNames[in.Pick(2)] : kFieldNames[in.Pick(10)];
+    b.Field(name, wide && in.Pick(2) ? 5 + in.Pick(5) : in.Pick(11), {}, in.Pick(4) == 0);
     for (int k = 0, m = in.Pick(4); k < m; ++k) {
       std::vector<int> labels;
       for (int e = 0, count = in.Pick(10); e < count; ++e) labels.push_back(Label(in));
+      std::size_t nvalues = labels.size();
       const int position = in.Pick(10);
       const std::string instance = InstanceName(in, ninst);
       b.Block(position, instance, labels, wide ? in.Pick(10) : 1 + in.Pick(6));
@@ -85,6 +90,7 @@ inline void Fields(fuzz::Input& in, odbtest::OdbBuilder& b, int ninst, bool wide
         for (int e = 0, count = in.Pick(12); e < count; ++e) elements.push_back(Label(in));
         for (int e = 0, count = in.Pick(12); e < count; ++e) nodes.push_back(Label(in));
         b.BlockLabels(elements, nodes, in.Pick(6) - 1);
+        nvalues = elements.size();
       }
       if (in.Pick(3) == 0) b.BlockSectionPoint(in.Pick(4) == 0 ? in.Int32() : in.Pick(8) - 1);
       if (in.Pick(3) == 0) {
@@ -111,7 +117,9 @@ inline void Fields(fuzz::Input& in, odbtest::OdbBuilder& b, int ninst, bool wide
       }
       if (in.Pick(2)) {
         std::vector<double> lcs;
-        for (int v = 0, count = in.Pick(48); v < count; ++v)
+        // Wide: now and then a quaternion or a planar rotation for every value.
+        const int per = wide && in.Pick(2) ? 2 + 2 * in.Pick(2) : 0;
+        for (int v = 0, count = per ? per * int(nvalues) : in.Pick(48); v < count; ++v)
           lcs.push_back((in.Pick(201) - 100) / 50.0);
         b.BlockLocalSystems(lcs, dbl);
       }
