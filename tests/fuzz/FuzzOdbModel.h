@@ -149,6 +149,23 @@ inline int ScanFlags(fuzz::Input& in)
   return set;
 }
 
+// The database stored at path and opened by the results scan under any of its switches;
+// none (the adapter restored) when no library can be made.
+inline vdm_ABALib* OpenScanned(fuzz::Input& in, odbtest::OdbTestAdapter& adapter, const char* path,
+                               const odbtest::OdbBuilder& database)
+{
+  adapter.Add(path, database);
+  vdm_ABALib* lib = vdm_ABALibBegin();
+  if (!lib) {
+    odbtest::OdbTestAdapter::Restore();
+    return nullptr;
+  }
+  vdm_ABALibSetStatus(lib, 1);
+  vdm_ABALibSetFlags(lib, ScanFlags(in));
+  vdm_ABALibOpen(lib, 0, path, 8);
+  return lib;
+}
+
 // Column numbers of a read: mostly among the count entities (and a few past them, and
 // -1), now and then any number at all.
 inline std::vector<int> Columns(fuzz::Input& in, int count)

@@ -79,15 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   fuzz::Input in(data, size);
   odbtest::OdbTestAdapter& adapter = odbtest::OdbTestAdapter::Install();
-  adapter.Add("bridge.odb", OdbBridgeFuzzDatabase(in));
-  vdm_ABALib* lib = vdm_ABALibBegin();
-  if (!lib) {
-    odbtest::OdbTestAdapter::Restore();
-    return 0;
-  }
-  vdm_ABALibSetStatus(lib, 1);
-  vdm_ABALibSetFlags(lib, odbmodelfuzz::ScanFlags(in));
-  vdm_ABALibOpen(lib, 0, "bridge.odb", 8);
+  vdm_ABALib* lib = odbmodelfuzz::OpenScanned(in, adapter, "bridge.odb", OdbBridgeFuzzDatabase(in));
+  if (!lib) return 0;
   if (lib->frame.open) {
     int n = 0;
     vdm_ABALibGetNumDatasets(lib, &n);

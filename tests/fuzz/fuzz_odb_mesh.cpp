@@ -302,15 +302,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   fuzz::Input in(data, size);
   odbtest::OdbTestAdapter& adapter = odbtest::OdbTestAdapter::Install();
-  adapter.Add("fuzz.odb", OdbMeshFuzzDatabase(in));
-  vdm_ABALib* lib = vdm_ABALibBegin();
-  if (!lib) {
-    odbtest::OdbTestAdapter::Restore();
-    return 0;
-  }
-  vdm_ABALibSetStatus(lib, 1);
-  vdm_ABALibSetFlags(lib, odbmodelfuzz::ScanFlags(in));
-  vdm_ABALibOpen(lib, 0, "fuzz.odb", 8);
+  vdm_ABALib* lib = odbmodelfuzz::OpenScanned(in, adapter, "fuzz.odb", OdbMeshFuzzDatabase(in));
+  if (!lib) return 0;
   const int numel = lib->odbf.numel;
   // Every catalogue entry of the scan names a step of the database and its components.
   if (lib->frame.open) OdbMeshFuzzCheckEntries(lib);
