@@ -7,6 +7,7 @@
 #include "OdbLibraryFixture.h"
 #include "OdbResultDatasets.h"
 #include "OdbTestAdapter.h"
+#include "fekit/DatasetAttrSupport.h"
 #include "fekit/KitTestSupport.h"
 #include "vdm/vdmodbMesh_p.h"
 #include "vdm/vdmodbResults_p.h"
