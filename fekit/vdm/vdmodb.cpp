@@ -20,6 +20,7 @@
 #include "vis/vis_GProp.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_IntDict.h"
+#include "vsy/vsy_Str.h"
 
 #include <unistd.h>
 
@@ -47,13 +48,6 @@ int FpSave()
 }
 
 void FpRestore(int) {}
-
-void CopyCut(char* to, std::size_t size, const std::string& from)
-{
-  const std::size_t n = from.size() < size - 1 ? from.size() : size - 1;
-  std::memcpy(to, from.data(), n);
-  to[n] = '\0';
-}
 
 int PathUses(const char* path)
 {
@@ -122,8 +116,8 @@ void SplitVersion(vdm_ABALib* p, const std::string& text)
   std::istringstream in(text);
   std::string w1, w2, w3;
   in >> w1 >> w2 >> w3;
-  CopyCut(p->odbf.versionword1, sizeof p->odbf.versionword1, w1);
-  CopyCut(p->odbf.version, sizeof p->odbf.version, w3.empty() ? std::string("Unknown") : w3);
+  vsy_StrCopyMax(w1.c_str(), p->odbf.versionword1, int(sizeof p->odbf.versionword1));
+  vsy_StrCopyMax(w3.empty() ? "Unknown" : w3.c_str(), p->odbf.version, int(sizeof p->odbf.version));
 }
 
 void ResetFields(vdm_ABALib* p)
@@ -145,9 +139,9 @@ void ReadGlobals(vdm_ABALib* p)
   vis_GPropSetValuec(p->gprop, 5, "Simulia");
   p->odbf.anal = p->odbf.soltype = p->odbf.largedisp = p->odbf.planekind = 0;
   const std::string asmname = db.rootAssembly().name();
-  CopyCut(p->odbf.asmname, sizeof p->odbf.asmname,
-          asmname.empty() ? std::string("ASSEMBLY") : asmname);
-  CopyCut(p->title, sizeof p->title, db.analysisTitle());
+  vsy_StrCopyMax(asmname.empty() ? "ASSEMBLY" : asmname.c_str(), p->odbf.asmname,
+                 int(sizeof p->odbf.asmname));
+  vsy_StrCopyMax(db.analysisTitle().c_str(), p->title, int(sizeof p->title));
   vis_GPropSetValuec(p->gprop, 3, p->title);
   if (db.hasSectorDefinition()) {
     const odbapi::SectorDefinition sector = db.sectorDefinition();
@@ -219,7 +213,7 @@ void OdbOpen(vdm_ABALib* p, const char* path, int status)
 {
   ResetFields(p);
   if (status == 2) {
-    CopyCut(p->odbf.newname, sizeof p->odbf.newname, path);
+    vsy_StrCopyMax(path, p->odbf.newname, int(sizeof p->odbf.newname));
     return;
   }
   try {

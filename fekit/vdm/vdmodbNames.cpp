@@ -9,6 +9,7 @@
 #include "vis/vis_Connect.h"
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_List.h"
+#include "vsy/vsy_Str.h"
 
 #include <cstdint>
 #include <cstring>
@@ -144,13 +145,6 @@ int NameWhole(const vdm_odbNameRow* rows, int count, const char* name)
   return -1;
 }
 
-void NameCopy(char* to, const char* from)
-{
-  const std::size_t n = std::strlen(from) < 255 ? std::strlen(from) : 255;
-  std::memcpy(to, from, n);
-  to[n] = '\0';
-}
-
 }  // namespace
 
 const vdm_odbNameRow* vdm_odbNameTable(int* count)
@@ -191,7 +185,7 @@ const vdm_odbNameRow* vdm_odbWholeElemRow(const char* name)
 
 void vdm_odbRowText(const vdm_odbNameRow& row, int filtered, char* text)
 {
-  NameCopy(text, row.text);
+  vsy_StrCopyMax(row.text, text, 256);
   if (!filtered) return;
   if (text[0])
     std::strcat(text, ",Filtered");

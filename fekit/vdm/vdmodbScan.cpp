@@ -23,6 +23,7 @@
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_List.h"
+#include "vsy/vsy_Str.h"
 
 #include <cfloat>
 #include <cstdint>
@@ -47,13 +48,6 @@ constexpr int kScanWholeRows = 6;
 
 constexpr int kScanDisplacement = 1;
 constexpr int kScanBodyAssoc = 37;
-
-void ScanCopy(char* to, std::size_t size, const std::string& from)
-{
-  const std::size_t n = from.size() < size - 1 ? from.size() : size - 1;
-  std::memcpy(to, from.data(), n);
-  to[n] = '\0';
-}
 
 // A time or frequency of the database as the datasets keep it: values beyond the float
 // range become its largest value of their sign.
@@ -413,8 +407,8 @@ bool ScanField(vdm_ABALib* p, const odbapi::FieldOutput& field, int stepno, int 
   if (s.apitype != 2 && s.apitype != 3 && (s.apitype < 5 || s.apitype > 9)) return true;
   const std::string name = field.name();
   if (vdm_odbInterrupted(p, name.c_str())) return false;
-  ScanCopy(o.foname, sizeof o.foname, name);
-  ScanCopy(o.fodesc, sizeof o.fodesc, field.description());
+  vsy_StrCopyMax(name.c_str(), o.foname, int(sizeof o.foname));
+  vsy_StrCopyMax(field.description().c_str(), o.fodesc, int(sizeof o.fodesc));
   o.cplxkind = o.curshear = o.localcsys = o.curmerge = o.curpos = 0;
   o.curcomp = 1;
   s.stepno = stepno;
@@ -504,7 +498,7 @@ bool ScanFrame(vdm_ABALib* p, const odbapi::Frame& frame, int stepno, int k, boo
   vdm_odbFields& o = p->odbf;
   o.inframe = 1;
   vdm_odbFrameGroupsClear(p);
-  ScanCopy(o.framedesc, sizeof o.framedesc, frame.description());
+  vsy_StrCopyMax(frame.description().c_str(), o.framedesc, int(sizeof o.framedesc));
   if (vdm_odbInterrupted(p, o.framedesc)) return false;
   o.eigenvalue = 0.0f;
   if (o.ieig == 1) {
@@ -553,9 +547,9 @@ bool ScanStep(vdm_ABALib* p, const odbapi::Step& step)
   vsy_ListInsert(o.stepprops, stepno, sprop);
   const bool complexstep = procedure == "*RANDOM RESPONSE" || procedure == "*STEADY STATE DYNAMICS";
   const std::string name = step.name();
-  ScanCopy(o.stepname, sizeof o.stepname, name);
+  vsy_StrCopyMax(name.c_str(), o.stepname, int(sizeof o.stepname));
   if (vdm_odbInterrupted(p, o.stepname)) return false;
-  ScanCopy(o.stepdesc, sizeof o.stepdesc, step.description());
+  vsy_StrCopyMax(step.description().c_str(), o.stepdesc, int(sizeof o.stepdesc));
   o.domain = step.domain();
   vdm_odbStepCodes(proc, &o.anal, &o.soltype, &o.iglv, &o.ieig);
   o.steptime = ScanFloat(step.totalTime());
