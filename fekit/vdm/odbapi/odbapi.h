@@ -221,7 +221,14 @@ class FieldOutput {
   virtual std::vector<const BulkBlock*> bulkDataBlocks() const = 0;
   virtual std::unique_ptr<FieldOutput> getSubset(int position) const = 0;
   virtual std::unique_ptr<FieldOutput> getSubset(const SetView& region) const = 0;
-  // Writer side.
+  // Writer side: the values of the region's entities at a position, one label per row and
+  // all rows of one width (the output's components). Position 1: node labels, a row per
+  // node. Position 4: element labels, a row per element. Position 2 (element nodal):
+  // the element's label on each of its rows, its rows one after another and one for
+  // every place of its connectivity as written (a repeated node takes a row at each of
+  // its places), in that order; so row t of an element's run belongs to its node at
+  // place t, and the block's element count is the number of runs. A section point is
+  // given for data of one section point of the elements' section category, none else.
   virtual void addData(int position, const SetView& region, const std::vector<int>& labels,
                        const std::vector<std::vector<double>>& rows,
                        const std::optional<SectionPoint>& sectionPoint) = 0;

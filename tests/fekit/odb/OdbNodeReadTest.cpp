@@ -3,6 +3,7 @@
 // whole and by columns in both precisions, the complex codes, the cases where a value is
 // passed over rather than written elsewhere, and display bodies moved after the read.
 #include "OdbLibraryFixture.h"
+#include "OdbStateLoader.h"
 #include "OdbTestAdapter.h"
 #include "fekit/KitTestSupport.h"
 #include "vdm/odbapi/odbapi.h"
@@ -164,43 +165,6 @@ NodeRdResult NodeRdRead(vdm_ABALib* p, int idst, const std::vector<int>& cols = 
   return r;
 }
 
-// The library manager over an open library, for states loaded as the program loads them.
-struct NodeRdLoader {
-  vdm_DataFun* df = vdm_DataFunBegin();
-  vdm_LMan* lman = vdm_LManBegin();
-  vis_GridFun* gf = vis_GridFunBegin();
-  explicit NodeRdLoader(vdm_ABALib* p)
-  {
-    vdm_ABALibDataFun(p, df);
-    vdm_LManSetObject(lman, 6003, df);
-    vis_Connect* connect = nullptr;
-    vdm_ABALibGetConnect(p, &connect);
-    vis_ConnectGridFun(connect, gf);
-  }
-  ~NodeRdLoader()
-  {
-    vis_GridFunEnd(gf);
-    vdm_LManEnd(lman);
-    vdm_DataFunEnd(df);
-  }
-  NodeRdLoader(const NodeRdLoader&) = delete;
-  NodeRdLoader& operator=(const NodeRdLoader&) = delete;
-  // The state of the dataset named (its entities of type parent), ended by the caller.
-  vis_State* Load(const char* dataset, int parent)
-  {
-    vis_RProp* request = vis_RPropBegin();
-    vis_RPropDef(request, parent, 0);
-    vis_RPropSetDatasetIndex(request, -1);
-    vis_RPropSetDatasetName(request, dataset);
-    vis_State* state = vis_StateBegin();
-    vis_StateSetObject(state, 2070, gf);
-    vdm_LManLoadState(lman, state, request);
-    EXPECT_EQ(vdm_LManError(lman), 0);
-    vis_RPropEnd(request);
-    return state;
-  }
-};
-
 class NodeRd : public odbtest::OdbLibraries {
  protected:
   vdm_ABALib* Open(const OdbBuilder& b = NodeRdFixture(), int flags = 0)
@@ -221,7 +185,7 @@ TEST_F(NodeRd, LoadedStatesEqualTheFixtureValues)
 {
   ErrorRecorder errors;
   vdm_ABALib* p = Open();
-  NodeRdLoader loader(p);
+  odbtest::StateLoader loader(p);
 
   // Expected values per entity, from the blocks.
   struct Expect {
@@ -695,7 +659,7 @@ TEST_F(NodeRd, DisplayBodiesMoveAfterTheRead)
     if (!loaded) {
       // The library manager's state holds the moved values.
       loaded = true;
-      NodeRdLoader loader(p);
+      odbtest::StateLoader loader(p);
       vis_State* state = loader.Load("D.N:1", SYS_NODE);
       for (int g = 1; g <= 16; ++g) {
         double v[12] = {0};

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace odbtest {
@@ -34,6 +35,9 @@ class MemoryBlock : public odbapi::BulkBlock {
   std::vector<double> dataDouble_, conjugateDouble_;
   std::vector<float> localSystems_;
   std::vector<double> localSystemsDouble_;
+  // A written block of element-node rows: its node labels and element count from the
+  // rows' element labels.
+  void ElementNodeRows(const OdbContent* model);
 
   int position() const override { return position_; }
   std::string instanceName() const override { return instance_; }
@@ -91,6 +95,27 @@ class MemoryBlock : public odbapi::BulkBlock {
   }
 };
 
+// Element-node rows come one run per element, row t of a run at the element's node t in
+// the order its connectivity was written; each run must cover the element's nodes.
+void MemoryBlock::ElementNodeRows(const OdbContent* model)
+{
+  if (!model) throw odbapi::Error("addData: element-nodal rows of a database not written");
+  elements_ = 0;
+  nodeLabels_.clear();
+  for (std::size_t first = 0; first < elementLabels_.size();) {
+    std::size_t end = first;
+    while (end < elementLabels_.size() && elementLabels_[end] == elementLabels_[first]) ++end;
+    const odbapi::Element e = ElementOfLabel(*model, instance_, elementLabels_[first]);
+    if (e.connectivity.size() != end - first)
+      throw odbapi::Error("addData: element " + std::to_string(e.label) + " has " +
+                          std::to_string(e.connectivity.size()) + " nodes, not " +
+                          std::to_string(end - first) + " rows");
+    nodeLabels_.insert(nodeLabels_.end(), e.connectivity.begin(), e.connectivity.end());
+    ++elements_;
+    first = end;
+  }
+}
+
 class MemoryField : public odbapi::FieldOutput {
  public:
   std::string name_, description_;
@@ -98,6 +123,8 @@ class MemoryField : public odbapi::FieldOutput {
   bool complex_ = false;
   std::vector<std::string> components_;
   std::vector<std::shared_ptr<MemoryBlock>> blocks_;
+  // The model of a database being written, for the nodes of element-node rows.
+  const OdbContent* model_ = nullptr;
 
   std::string name() const override { return name_; }
   std::string description() const override { return description_; }
@@ -163,6 +190,7 @@ class MemoryField : public odbapi::FieldOutput {
       if (int(row.size()) != b->width_) throw odbapi::Error("addData: rows of unequal width");
       for (double v : row) b->data_.push_back(float(v));
     }
+    if (position == 2) b->ElementNodeRows(model_);
     b->sectionPoint_ = sectionPoint;
     blocks_.push_back(std::move(b));
   }
@@ -188,6 +216,7 @@ class MemoryFrame : public odbapi::Frame {
   std::vector<std::shared_ptr<MemoryField>> fields_;
   // The results scan: the frame's frequency.
   double frequency_ = 0.0;
+  const OdbContent* model_ = nullptr;  // a written database's model
 
   int incrementNumber() const override { return increment_; }
   std::string description() const override { return description_; }
@@ -216,6 +245,7 @@ class MemoryFrame : public odbapi::Frame {
     f->description_ = description;
     f->type_ = type;
     f->components_ = components;
+    f->model_ = model_;
     fields_.push_back(f);
     return *f;
   }
@@ -238,6 +268,7 @@ class MemoryStep : public odbapi::Step {
   std::string description_;
   bool nlgeom_ = false;
   double totalTime_ = 0.0;
+  const OdbContent* model_ = nullptr;  // a written database's model
 
   std::string name() const override { return name_; }
   std::string description() const override { return description_; }
@@ -262,6 +293,7 @@ class MemoryStep : public odbapi::Step {
     f->increment_ = increment;
     f->value_ = value;
     f->description_ = description;
+    f->model_ = model_;
     frames_.push_back(f);
     return *f;
   }
@@ -270,6 +302,16 @@ class MemoryStep : public odbapi::Step {
     WriteLogLine("default deformed field " + name_ + " " + field.name());
   }
 };
+
+odbapi::Step& WriterNewStep(OdbContent& content, const std::string& name, int domain)
+{
+  auto s = std::make_shared<MemoryStep>();
+  s->name_ = name;
+  s->domain_ = domain;
+  s->model_ = &content;
+  content.steps.push_back(s);
+  return *s;
+}
 
 std::vector<const odbapi::Step*> StepViews(const OdbContent& content)
 {

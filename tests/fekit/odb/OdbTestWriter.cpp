@@ -210,11 +210,7 @@ odbapi::Step& WriterAddStep(OdbContent& content, const std::string& name,
                " domain=" + std::to_string(domain) + " period=" + WriteLogNumber(timePeriod));
   for (const odbapi::Step* s : StepViews(content))
     if (s->name() == name) throw odbapi::Error("step " + name + " exists already");
-  OdbBuilder b;
-  b.Step(name, "", domain);
-  content.steps.push_back(b.Edit().steps.back());
-  // The step was made writable and is only viewed as const by the content's views.
-  return const_cast<odbapi::Step&>(*StepViews(content).back());
+  return WriterNewStep(content, name, domain);
 }
 
 void WriterLogFrame(const std::string& step, int increment, double value,

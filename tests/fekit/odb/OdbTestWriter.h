@@ -57,7 +57,10 @@ void WriterAddDatum(OdbContent& content, const std::string& name, int type,
 void WriterAddSection(OdbContent& content, const odbapi::SectionInfo& section);
 odbapi::Step& WriterAddStep(OdbContent& content, const std::string& name,
                             const std::string& description, int domain, double timePeriod);
-// The log lines of the results' writer side (OdbTestSteps.cpp).
+// The results' writer side (OdbTestSteps.cpp): a new step of the content, whose frames
+// and field outputs know the content's model (element-node rows are matched to its
+// elements' nodes), and the log lines.
+odbapi::Step& WriterNewStep(OdbContent& content, const std::string& name, int domain);
 void WriterLogFrame(const std::string& step, int increment, double value,
                     const std::string& description);
 void WriterLogField(const std::string& name, const std::string& description, int type,
