@@ -309,6 +309,7 @@ void WriteModelBody(vdm_ABALib* p, vis_Model* model, vis_Connect* cn)
     for (const odbapi::SectionPoint& sp : category.sectionPoints) points.push_back(sp.description);
     w.catnames.push_back(setname);
     w.catpoints.push_back(std::move(points));
+    w.catorder.emplace_back(first.shape, first.variant);
     w.elemsets.push_back(std::move(set));
     part.addElements(elements, setname, category);
   }

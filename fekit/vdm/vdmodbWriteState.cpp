@@ -4,7 +4,6 @@
 #include "vdm/vdmodbWrite_p.h"
 
 #include "vdm/odbapi/odbapi.h"
-#include "vdm/vdm_ABALibElemType.h"
 #include "vdm/vdm_ConnOrder.h"
 #include "vdm/vdm_DatasetName.h"
 #include "vdm/vdm_LibFrame_p.h"
@@ -413,18 +412,20 @@ void StateWriteElems(StateCall& c, odbapi::FieldOutput& field, const StateField&
       unit.selector = selector;
       const int label = w.elemlabels[std::size_t(e)];
       if (c.child == 1) {
-        int shape = 0, maxi = 0, maxj = 0, maxk = 0, plane = 0, variant = -1, n = 0;
-        vis_GridFunTopology(c.gf, e, &shape, &maxi, &maxj, &maxk);
-        vis_GridFunElemAssoc(c.gf, 25, 1, &e, &plane);
-        char name[9] = "";
-        vdm_ABALibElemTypeName(shape, maxi, maxj, maxk, 1, feature, plane, name, &variant);
+        // The rows go in the order the element's connectivity was written in, which the
+        // model's analysis kind chose: looked up again for another kind, an element type
+        // with an order of its own would get its values at the wrong nodes.
+        const auto [shape, variant] = w.catorder[std::size_t(group - 1)];
+        int n = 0;
         vis_GridFunElemNode(c.gf, e, &n, nodes.data());
         if (n < 1 || std::size_t(n) * std::size_t(ncomp) >= room) continue;
         vis_StateDatadv(c.state, 1, &e, v.data());
         const double* from = v.data();
         if (variant != -1) {
-          vdm_ConnOrderConvertBackDatadv(c.p->frame.connorder, n, shape, variant, ncomp, v.data(),
-                                         ordered.data());
+          // Values the order cannot place are left out rather than written at other nodes.
+          if (vdm_ConnOrderConvertBackDatadv(c.p->frame.connorder, n, shape, variant, ncomp,
+                                             v.data(), ordered.data()) != 0)
+            continue;
           from = ordered.data();
         }
         for (int i = 0; i < n; ++i) {

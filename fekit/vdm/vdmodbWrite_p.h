@@ -44,6 +44,9 @@ struct vdm_odbWriter {
   std::vector<int> elemcat;
   std::vector<std::string> catnames;
   std::vector<std::vector<std::string>> catpoints; /* point p's description at p - 1 */
+  /* The node order group k's connectivity was written in, at k - 1: the shape
+   * and node-order code (-1 the kit's own order). Element-node values follow it. */
+  std::vector<std::pair<int, int>> catorder;
   /* Element labels of the written model, by index (0 unused). */
   std::vector<int> elemlabels, nodelabels;
   std::vector<vdm_odbWrittenSet> nodesets, elemsets;

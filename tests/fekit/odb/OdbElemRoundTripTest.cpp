@@ -1,7 +1,8 @@
 // Element states written into a new output database and read back from it: stresses of the
 // writer tests' two hexahedra, the forces and moments of a shell and of a beam, and
 // element-node stresses of a hexahedron, a wedge, a hexahedron collapsed onto repeated nodes
-// and a nine-node shell. What the database can hold comes back as written, in the kit's component order;
+// and a nine-node shell, and of a cylindrical wedge of a model of its own analysis kind.
+// What the database can hold comes back as written, in the kit's component order;
 // a beam's components the database has no place for come back as 0.
 #include "OdbLibraryFixture.h"
 #include "OdbResultDatasets.h"
@@ -14,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -21,9 +24,23 @@
 
 namespace {
 
+using odbtest::WriterElem;
 using odbtest::WriterModel;
 using odbtest::WriterState;
 using odbtest::WriterValues;
+
+// A model of element-node stresses: its analysis kind, nodes (labels descending from 900
+// by index) and elements.
+struct ElemTripElem {
+  int label, shape, maxi, maxk, feature;
+  std::vector<int> nodes;  // node indices
+};
+struct ElemTripCase {
+  const char* name;
+  int analysis;
+  std::vector<std::array<float, 3>> nodes;
+  std::vector<ElemTripElem> elems;
+};
 
 class OdbElemRoundTrip : public odbtest::OdbLibraries {
  protected:
@@ -40,6 +57,7 @@ class OdbElemRoundTrip : public odbtest::OdbLibraries {
     if (back) vis_ConnectNumber(back, 4, nback);
     return back;
   }
+  void TripElementNodes(const ElemTripCase& c, const std::string& path);
   vdm_ABALib* reader = nullptr;
 };
 
@@ -116,70 +134,72 @@ double ElemTripNodeValue(int label, int j, int k)
   return 10.0 * label + j + 0.125 * k;
 }
 
-// Element-node stresses of four elements of three types in one state: the hexahedron and
-// the hexahedron collapsed onto two repeated nodes share a block, the wedge and the
-// nine-node shell (whose nodes the database orders otherwise than the kit) have their own.
-// Read back whole, by columns and through the library manager, every element holds its own
-// values at its own nodes again, the repeated nodes' values in their places' order.
-TEST_F(OdbElemRoundTrip, ElementNodeStressesReadBackAtTheirNodes)
+std::vector<std::array<float, 3>> ElemTripNodes()
+{
+  // A cube, a layer above it, and the nine-node shell's nodes row by row.
+  std::vector<std::array<float, 3>> x = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                         {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1},
+                                         {0, 0, 2}, {1, 0, 2}, {1, 1, 2}, {0, 1, 2}};
+  for (int i = 0; i < 9; ++i) x.push_back({float(i % 3), float(i / 3), 5.0f});
+  return x;
+}
+
+// Writes the case's model and its element-node stresses into a new database at path,
+// reads them back and compares.
+void OdbElemRoundTrip::TripElementNodes(const ElemTripCase& c, const std::string& path)
 {
   kittest::ErrorRecorder errors;
   WriterModel m;
-  const float x[12][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1},
-                          {1, 1, 1}, {0, 1, 1}, {0, 0, 2}, {1, 0, 2}, {1, 1, 2}, {0, 1, 2}};
-  int nodeLabels[21] = {501, 503, 502, 505, 504, 507, 506, 508, 510, 509, 511, 512};
-  for (int i = 0; i < 12; ++i) m.Node(nodeLabels[i], x[i][0], x[i][1], x[i][2]);
-  for (int i = 12; i < 21; ++i) {  // the shell's, row by row
-    nodeLabels[i] = 601 + i;
-    m.Node(nodeLabels[i], float(i % 3), float(i / 3), 5.0f);
+  if (c.analysis != 1) m.Analysis(c.analysis);
+  const int nn = int(c.nodes.size()), ne = int(c.elems.size());
+  for (int i = 0; i < nn; ++i)
+    m.Node(900 - i, c.nodes[std::size_t(i)][0], c.nodes[std::size_t(i)][1],
+           c.nodes[std::size_t(i)][2]);
+  for (const ElemTripElem& e : c.elems) {
+    WriterElem we{e.shape, e.maxi, e.feature, e.feature, 0, e.nodes, e.label};
+    // The nine-node shell has its mid-side nodes in both directions.
+    if (e.shape == 3 && e.maxi == 3) we.maxj = 3;
+    we.maxk = e.maxk;
+    m.Element(we);
   }
-  struct TripElem {
-    int label, shape, maxi, feature;
-    std::vector<int> nodes;  // node indices
-  };
-  // In kit index order the collapsed hexahedron comes after the wedge; the database's
-  // group order puts it with the other hexahedron.
-  const TripElem elems[4] = {{31, 7, 2, 1, {1, 2, 3, 4, 5, 6, 7, 8}},
-                             {33, 6, 2, 1, {5, 6, 7, 9, 10, 11}},
-                             {32, 7, 2, 1, {5, 7, 8, 8, 9, 11, 12, 12}},
-                             {34, 3, 3, 2, {13, 14, 15, 16, 17, 18, 19, 20, 21}}};
-  for (const TripElem& e : elems)
-    m.Element({e.shape, e.maxi, e.feature, e.feature, 0, e.nodes, e.label, e.maxi == 3 ? 3 : 0});
   vdm_ABALib* w = Lib(2);
-  vdm_ABALibOpen(w, 0, "nodetrip.odb", 8);
+  vdm_ABALibOpen(w, 0, path.c_str(), 8);
   vdm_ABALibWriteModel(w, m.Model());
   std::map<int, std::vector<int>> placeLabels;  // element label: its node labels by place
   std::map<int, std::vector<double>> written;   // element label: its values by place
+  int words = 0;
   {
-    WriterState s(m.GridFun(), 4, 4, 1, 2, 35, 1, 1);
+    WriterState s(m.GridFun(), ne, 4, 1, 2, 35, 1, 1);
     s.Text(18, "Loading");
-    for (int e = 1; e <= 4; ++e) {
-      const TripElem& el = elems[e - 1];
+    for (int e = 1; e <= ne; ++e) {
+      const ElemTripElem& el = c.elems[std::size_t(e - 1)];
       std::vector<double>& v = written[el.label];
       for (std::size_t j = 0; j < el.nodes.size(); ++j) {
-        placeLabels[el.label].push_back(nodeLabels[el.nodes[j] - 1]);
+        placeLabels[el.label].push_back(900 - (el.nodes[j] - 1));
         for (int k = 0; k < 6; ++k) v.push_back(ElemTripNodeValue(el.label, int(j), k));
       }
+      words += int(v.size());
       s.Set(e, v);
     }
     vdm_ABALibWriteState(w, s.rp, s.st);
   }
   ASSERT_EQ(errors.Count(), 0u) << errors.Last();
   int nback = 0;
-  vis_Connect* back = Reopen(w, "nodetrip.odb", &nback);
+  vis_Connect* back = Reopen(w, path.c_str(), &nback);
   ASSERT_TRUE(back && errors.Count() == 0) << errors.Last();
-  ASSERT_EQ(nback, 4);
+  ASSERT_EQ(nback, ne);
   vdm_ABALib* p = reader;
   // Each element read back is a written one, with its nodes at the places written.
   std::vector<int> labelOf(std::size_t(nback) + 1, 0);
   for (int e = 1; e <= nback; ++e) {
     vis_ConnectElemAssoc(back, 10, 1, &e, &labelOf[std::size_t(e)]);
-    int n = 0, nodes[9] = {0};
-    vis_ConnectElemNode(back, e, &n, nodes);
+    int n = 0;
+    std::vector<int> nodes(32);
+    vis_ConnectElemNode(back, e, &n, nodes.data());
     std::vector<int> labels;
     for (int j = 0; j < n; ++j) {
       int l = 0;
-      vis_ConnectNodeAssoc(back, 10, 1, &nodes[j], &l);
+      vis_ConnectNodeAssoc(back, 10, 1, &nodes[std::size_t(j)], &l);
       labels.push_back(l);
     }
     ASSERT_EQ(labels, placeLabels[labelOf[std::size_t(e)]]) << "element " << e;
@@ -192,7 +212,7 @@ TEST_F(OdbElemRoundTrip, ElementNodeStressesReadBackAtTheirNodes)
   int nrow = 0, ncol = 0, type = 0;
   vdm_ABALibInqDataset(p, idst, name, &lrec, &nrow, &ncol, &type);
   ASSERT_EQ(nrow, 6);
-  ASSERT_EQ(lrec, 6 * (8 + 6 + 8 + 9));
+  ASSERT_EQ(lrec, words);
   // Whole: the elements one after another in their order, each over its nodes.
   std::vector<float> whole(std::size_t(lrec), -9.0f);
   vdm_ABALibReadDataset(p, idst, whole.data());
@@ -200,20 +220,20 @@ TEST_F(OdbElemRoundTrip, ElementNodeStressesReadBackAtTheirNodes)
   for (int e = 1; e <= nback; ++e)
     for (double v : written[labelOf[std::size_t(e)]]) want.push_back(float(v));
   EXPECT_EQ(whole, want);
-  // By columns, out of order: each column starts its element's values, and the columns
-  // fill the buffer to its end.
-  const int cols[4] = {4, 2, 1, 3};
+  // By columns, the last element first: each column starts its element's values, and the
+  // columns fill the buffer to its end.
+  std::vector<int> cols;
+  for (int e = nback; e >= 1; --e) cols.push_back(e);
   std::vector<float> part(std::size_t(lrec), -9.0f);
-  std::vector<int64_t> offsets(5, 77);
-  vdm_ABALibReadDatasetCols(p, idst, 4, cols, part.data(), offsets.data());
-  EXPECT_EQ(offsets[4], lrec);
-  for (int c = 0; c < 4; ++c) {
-    const std::vector<double>& v = written[labelOf[std::size_t(cols[c])]];
-    ASSERT_GE(offsets[std::size_t(c)], 0) << "column " << c;
-    ASSERT_LE(offsets[std::size_t(c)] + int64_t(v.size()), lrec) << "column " << c;
-    for (std::size_t i = 0; i < v.size(); ++i)
-      EXPECT_EQ(part[std::size_t(offsets[std::size_t(c)]) + i], float(v[i]))
-          << "element " << cols[c] << " word " << i;
+  std::vector<int64_t> offsets(cols.size() + 1, 77);
+  vdm_ABALibReadDatasetCols(p, idst, nback, cols.data(), part.data(), offsets.data());
+  EXPECT_EQ(offsets.back(), lrec);
+  for (std::size_t i = 0; i < cols.size(); ++i) {
+    const std::vector<double>& v = written[labelOf[std::size_t(cols[i])]];
+    const int64_t at = offsets[i];
+    ASSERT_TRUE(at >= 0 && at + int64_t(v.size()) <= lrec) << "column " << i << " at " << at;
+    std::vector<double> got(part.begin() + at, part.begin() + at + int64_t(v.size()));
+    EXPECT_EQ(got, v) << "element " << cols[i];
   }
   // Loaded into a state by the library manager: per element its values by node place.
   odbtest::StateLoader loader(p);
@@ -222,13 +242,43 @@ TEST_F(OdbElemRoundTrip, ElementNodeStressesReadBackAtTheirNodes)
     const std::vector<double>& v = written[labelOf[std::size_t(e)]];
     int ndat = 0, npts = 0, nsec = 0;
     vis_StateDataNum(state, e, &ndat, &npts, &nsec);
-    ASSERT_EQ(std::size_t(ndat), v.size()) << "element " << e;
-    std::vector<double> got(v.size());
+    std::vector<double> got(std::size_t(std::max(ndat, 1)));
     vis_StateDatadv(state, 1, &e, got.data());
+    got.resize(std::size_t(ndat));
     EXPECT_EQ(got, v) << "element " << e;
   }
   vis_StateEnd(state);
   EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+}
+
+// Element-node stresses written in one state and read back whole, by columns and through
+// the library manager: every element holds its own values at its own nodes again, a
+// repeated node's values in the order of its places.
+TEST_F(OdbElemRoundTrip, ElementNodeStressesReadBackAtTheirNodes)
+{
+  const ElemTripCase cases[] = {
+      // The hexahedron and the hexahedron collapsed onto two repeated nodes share a block
+      // (in kit index order the wedge comes between them); the wedge and the nine-node
+      // shell, whose nodes the database orders otherwise than the kit, have their own.
+      {"hexahedra, a wedge and a shell",
+       1,
+       ElemTripNodes(),
+       {{31, 7, 2, 0, 1, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {33, 6, 2, 0, 1, {5, 6, 7, 9, 10, 11}},
+        {32, 7, 2, 0, 1, {5, 7, 8, 8, 9, 11, 12, 12}},
+        {34, 3, 3, 0, 2, {13, 14, 15, 16, 17, 18, 19, 20, 21}}}},
+      // A cylindrical wedge of an analysis kind whose element types order their nodes
+      // otherwise than the kit.
+      {"a cylindrical wedge",
+       7,
+       ElemTripNodes(),
+       {{41, 6, 2, 3, 1, {1, 2, 4, 5, 6, 8, 9, 10, 12}}}},
+  };
+  int run = 0;
+  for (const ElemTripCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TripElementNodes(c, "nodetrip" + std::to_string(++run) + ".odb");
+  }
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ WriterModel::~WriterModel()
   WriterEndTable(elemsets_, [](void* o) { vis_IdTranEnd(static_cast<vis_IdTran*>(o)); });
   WriterEndTable(systems_, [](void* o) { vis_CoordSysEnd(static_cast<vis_CoordSys*>(o)); });
   vis_GPropEnd(gprop_);
+  vsy_ListEnd(sprops_);
+  vis_SPropEnd(sprop_);
   vis_GridFunEnd(gridfun_);
   vis_ConnectEnd(connect_);
 }
@@ -80,7 +82,7 @@ vis_Model* WriterModel::Model()
   for (std::size_t i = 0; i < elems_.size(); ++i) {
     const int e = int(i) + 1;
     const WriterElem& w = elems_[i];
-    vis_ConnectSetTopology(connect_, e, w.shape, w.maxi, w.maxj, 0);
+    vis_ConnectSetTopology(connect_, e, w.shape, w.maxi, w.maxj, w.maxk);
     vis_ConnectSetElemNode(connect_, e, w.nodes.data());
     vis_ConnectSetElemAssoc(connect_, 0, e, w.feature);
     vis_ConnectSetElemAssoc(connect_, 2, e, w.pid);
@@ -96,6 +98,14 @@ vis_Model* WriterModel::Model()
     gprop_ = vis_GPropBegin();
     vis_GPropSetValuec(gprop_, 3, title_.c_str());
     vis_ModelSetObject(model_, 2674, gprop_);
+  }
+  if (analysis_) {
+    sprop_ = vis_SPropBegin();
+    vis_SPropDef(sprop_, 0);
+    vis_SPropSetValuei(sprop_, 0, analysis_);
+    sprops_ = vsy_ListBegin();
+    vsy_ListAppend(sprops_, sprop_);
+    vis_ModelSetList(model_, 2280, sprops_);
   }
   vis_ModelSetHashTable(model_, 2300, eprops_);
   vis_ModelSetHashTable(model_, 2113, nodesets_);

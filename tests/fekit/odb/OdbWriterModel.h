@@ -11,8 +11,10 @@
 #include "vis/vis_IdTran.h"
 #include "vis/vis_Model.h"
 #include "vis/vis_RProp.h"
+#include "vis/vis_SProp.h"
 #include "vis/vis_State.h"
 #include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_List.h"
 
 #include <array>
 #include <string>
@@ -25,7 +27,7 @@ struct WriterElem {
   int feature, pid, plane;
   std::vector<int> nodes;  // node indices
   int label;
-  int maxj = 0;
+  int maxj = 0, maxk = 0;
 };
 
 class WriterModel {
@@ -44,6 +46,8 @@ class WriterModel {
   void ElemSet(int key, const std::string& name, const std::vector<int>& indices);
   void CoordSys(int key, int type, std::array<float, 3> origin, std::array<float, 9> axes);
   void Title(const std::string& title) { title_ = title; }
+  // The analysis kind of the model's solution property (none: the model has none).
+  void Analysis(int kind) { analysis_ = kind; }
   // Builds the kit objects (once) and hands out the model.
   vis_Model* Model();
   vis_Connect* Connect() { return connect_; }
@@ -57,10 +61,13 @@ class WriterModel {
   std::vector<NodeRow> nodes_;
   std::vector<WriterElem> elems_;
   std::string title_;
+  int analysis_ = 0;
   vis_Model* model_ = nullptr;
   vis_Connect* connect_ = nullptr;
   vis_GridFun* gridfun_ = nullptr;
   vis_GProp* gprop_ = nullptr;
+  vis_SProp* sprop_ = nullptr;
+  vsy_List* sprops_ = nullptr;
   vsy_HashTable* eprops_ = vsy_HashTableBegin();
   vsy_HashTable* nodesets_ = vsy_HashTableBegin();
   vsy_HashTable* elemsets_ = vsy_HashTableBegin();
