@@ -334,7 +334,7 @@ void StateAddElemData(StateCall& c, StateUnit& u, odbapi::FieldOutput& field)
       if (picked < 1 || picked > count) return;
       sp = odbapi::SectionPoint{picked, points[std::size_t(picked - 1)]};
     }
-    field.addData(c.child == 1 ? 2 : 4, *set, u.labels, u.rows, sp);
+    field.addData(c.child == 1 ? 2 : c.child == 12 ? 3 : 4, *set, u.labels, u.rows, sp);
   } catch (const odbapi::Error& e) {
     vdm_LibFrameFail(&c.p->frame, kWriteStateFn, SYS_ERROR_OPERATION, e.what());
   }
@@ -432,6 +432,18 @@ void StateWriteElems(StateCall& c, odbapi::FieldOutput& field, const StateField&
           unit.labels.push_back(label);
           unit.rows.push_back(StateOdbRow(f, c.dtype, from + std::size_t(i) * std::size_t(ncomp),
                                           w.planekind, nullptr));
+        }
+      } else if (c.child == 12) {
+        // A row per integration point, in the element's order of its points: written as
+        // one row, the values of every point but the first would be lost.
+        int ndat = 0, npts = 0, nsec = 0;
+        vis_StateDataNum(c.state, e, &ndat, &npts, &nsec);
+        if (npts < 1 || std::size_t(npts) * std::size_t(ncomp) >= room) continue;
+        vis_StateDatadv(c.state, 1, &e, v.data());
+        for (int i = 0; i < npts; ++i) {
+          unit.labels.push_back(label);
+          unit.rows.push_back(StateOdbRow(
+              f, c.dtype, v.data() + std::size_t(i) * std::size_t(ncomp), w.planekind, nullptr));
         }
       } else {
         vis_StateDatadv(c.state, 1, &e, v.data());

@@ -227,8 +227,10 @@ class FieldOutput {
   // the element's label on each of its rows, its rows one after another and one for
   // every place of its connectivity as written (a repeated node takes a row at each of
   // its places), in that order; so row t of an element's run belongs to its node at
-  // place t, and the block's element count is the number of runs. A section point is
-  // given for data of one section point of the elements' section category, none else.
+  // place t, and the block's element count is the number of runs. Position 3
+  // (integration points): likewise a run of rows per element, row t at its point t + 1. A
+  // section point is given for data of one section point of the elements' section
+  // category, none else.
   virtual void addData(int position, const SetView& region, const std::vector<int>& labels,
                        const std::vector<std::vector<double>>& rows,
                        const std::optional<SectionPoint>& sectionPoint) = 0;

@@ -29,27 +29,30 @@ using odbtest::WriterModel;
 using odbtest::WriterState;
 using odbtest::WriterValues;
 
-// A model of element-node stresses: its analysis kind, nodes (labels descending from 900
-// by index) and elements.
+// A model of stresses at element nodes (child 1) or integration points (child 12): its
+// analysis kind, nodes (labels descending from 900 by index) and elements, with their
+// integration point counts.
 struct ElemTripElem {
   int label, shape, maxi, maxk, feature;
   std::vector<int> nodes;  // node indices
+  int points = 0;
 };
 struct ElemTripCase {
   const char* name;
-  int analysis;
+  int child, analysis;
   std::vector<std::array<float, 3>> nodes;
   std::vector<ElemTripElem> elems;
 };
 
 class OdbElemRoundTrip : public odbtest::OdbLibraries {
  protected:
-  // The written database closed and opened again by a reading library; its connectivity
-  // and element count, NULL when it did not open.
-  vis_Connect* Reopen(vdm_ABALib* w, const char* path, int* nback)
+  // The written database closed and opened again by a reading library with flags; its
+  // connectivity and element count, NULL when it did not open.
+  vis_Connect* Reopen(vdm_ABALib* w, const char* path, int* nback, int flags = 0)
   {
     vdm_ABALibClose(w);
     reader = Lib(1);
+    if (flags) vdm_ABALibSetFlags(reader, flags);
     vdm_ABALibOpen(reader, 0, path, 8);
     vis_Connect* back = nullptr;
     if (reader->frame.open == 8) vdm_ABALibGetConnect(reader, &back);
@@ -57,7 +60,7 @@ class OdbElemRoundTrip : public odbtest::OdbLibraries {
     if (back) vis_ConnectNumber(back, 4, nback);
     return back;
   }
-  void TripElementNodes(const ElemTripCase& c, const std::string& path);
+  void TripElementValues(const ElemTripCase& c, const std::string& path);
   vdm_ABALib* reader = nullptr;
 };
 
@@ -144,9 +147,10 @@ std::vector<std::array<float, 3>> ElemTripNodes()
   return x;
 }
 
-// Writes the case's model and its element-node stresses into a new database at path,
-// reads them back and compares.
-void OdbElemRoundTrip::TripElementNodes(const ElemTripCase& c, const std::string& path)
+// Writes the case's model and its stresses into a new database at path, reads them back
+// and compares. Integration points go with the volumes of the points, which is where a
+// reading library takes the elements' point counts from.
+void OdbElemRoundTrip::TripElementValues(const ElemTripCase& c, const std::string& path)
 {
   kittest::ErrorRecorder errors;
   WriterModel m;
@@ -160,6 +164,7 @@ void OdbElemRoundTrip::TripElementNodes(const ElemTripCase& c, const std::string
     // The nine-node shell has its mid-side nodes in both directions.
     if (e.shape == 3 && e.maxi == 3) we.maxj = 3;
     we.maxk = e.maxk;
+    we.points = e.points;
     m.Element(we);
   }
   vdm_ABALib* w = Lib(2);
@@ -169,15 +174,23 @@ void OdbElemRoundTrip::TripElementNodes(const ElemTripCase& c, const std::string
   std::map<int, std::vector<double>> written;   // element label: its values by place
   int words = 0;
   {
-    WriterState s(m.GridFun(), ne, 4, 1, 2, 35, 1, 1);
+    if (c.child == 12) {
+      WriterState vol(m.GridFun(), ne, 4, 12, 0, 28, 1, 1);
+      vol.Text(18, "Loading");
+      vis_RPropSetQual(vol.rp, 0, nullptr, "IVOL");
+      for (int e = 1; e <= ne; ++e)
+        vol.Set(e, std::vector<double>(std::size_t(c.elems[std::size_t(e - 1)].points), 0.125));
+      vdm_ABALibWriteState(w, vol.rp, vol.st);
+    }
+    WriterState s(m.GridFun(), ne, 4, c.child, 2, 35, 1, 1);
     s.Text(18, "Loading");
     for (int e = 1; e <= ne; ++e) {
       const ElemTripElem& el = c.elems[std::size_t(e - 1)];
+      for (int node : el.nodes) placeLabels[el.label].push_back(900 - (node - 1));
       std::vector<double>& v = written[el.label];
-      for (std::size_t j = 0; j < el.nodes.size(); ++j) {
-        placeLabels[el.label].push_back(900 - (el.nodes[j] - 1));
+      const std::size_t places = c.child == 12 ? std::size_t(el.points) : el.nodes.size();
+      for (std::size_t j = 0; j < places; ++j)
         for (int k = 0; k < 6; ++k) v.push_back(ElemTripNodeValue(el.label, int(j), k));
-      }
       words += int(v.size());
       s.Set(e, v);
     }
@@ -185,7 +198,7 @@ void OdbElemRoundTrip::TripElementNodes(const ElemTripCase& c, const std::string
   }
   ASSERT_EQ(errors.Count(), 0u) << errors.Last();
   int nback = 0;
-  vis_Connect* back = Reopen(w, path.c_str(), &nback);
+  vis_Connect* back = Reopen(w, path.c_str(), &nback, c.child == 12 ? 0x800 : 0);
   ASSERT_TRUE(back && errors.Count() == 0) << errors.Last();
   ASSERT_EQ(nback, ne);
   vdm_ABALib* p = reader;
@@ -205,7 +218,7 @@ void OdbElemRoundTrip::TripElementNodes(const ElemTripCase& c, const std::string
     ASSERT_EQ(labels, placeLabels[labelOf[std::size_t(e)]]) << "element " << e;
   }
 
-  const int idst = odbtest::ScannedDataset(p, "S", 4000);
+  const int idst = odbtest::ScannedDataset(p, "S", c.child == 12 ? 5116 : 4000);
   ASSERT_GE(idst, 0);
   char name[256];
   int64_t lrec = 0;
@@ -213,7 +226,7 @@ void OdbElemRoundTrip::TripElementNodes(const ElemTripCase& c, const std::string
   vdm_ABALibInqDataset(p, idst, name, &lrec, &nrow, &ncol, &type);
   ASSERT_EQ(nrow, 6);
   ASSERT_EQ(lrec, words);
-  // Whole: the elements one after another in their order, each over its nodes.
+  // Whole: the elements one after another in their order, each over its nodes or points.
   std::vector<float> whole(std::size_t(lrec), -9.0f);
   vdm_ABALibReadDataset(p, idst, whole.data());
   std::vector<float> want;
@@ -235,9 +248,9 @@ void OdbElemRoundTrip::TripElementNodes(const ElemTripCase& c, const std::string
     std::vector<double> got(part.begin() + at, part.begin() + at + int64_t(v.size()));
     EXPECT_EQ(got, v) << "element " << cols[i];
   }
-  // Loaded into a state by the library manager: per element its values by node place.
+  // Loaded into a state by the library manager: per element its values by place.
   odbtest::StateLoader loader(p);
-  vis_State* state = loader.Load(name, SYS_ELEM, SYS_NODE);
+  vis_State* state = loader.Load(name, SYS_ELEM, c.child);
   for (int e = 1; e <= nback; ++e) {
     const std::vector<double>& v = written[labelOf[std::size_t(e)]];
     int ndat = 0, npts = 0, nsec = 0;
@@ -251,16 +264,18 @@ void OdbElemRoundTrip::TripElementNodes(const ElemTripCase& c, const std::string
   EXPECT_EQ(errors.Count(), 0u) << errors.Last();
 }
 
-// Element-node stresses written in one state and read back whole, by columns and through
-// the library manager: every element holds its own values at its own nodes again, a
-// repeated node's values in the order of its places.
-TEST_F(OdbElemRoundTrip, ElementNodeStressesReadBackAtTheirNodes)
+// Stresses at element nodes and at integration points written in one state and read
+// back whole, by columns and through the library manager: every element holds its own
+// values at its own nodes or points again, a repeated node's values in the order of its
+// places.
+TEST_F(OdbElemRoundTrip, ElementNodeAndPointStressesReadBackWhereWritten)
 {
   const ElemTripCase cases[] = {
       // The hexahedron and the hexahedron collapsed onto two repeated nodes share a block
       // (in kit index order the wedge comes between them); the wedge and the nine-node
       // shell, whose nodes the database orders otherwise than the kit, have their own.
-      {"hexahedra, a wedge and a shell",
+      {"hexahedra, a wedge and a shell at their nodes",
+       1,
        1,
        ElemTripNodes(),
        {{31, 7, 2, 0, 1, {1, 2, 3, 4, 5, 6, 7, 8}},
@@ -269,15 +284,24 @@ TEST_F(OdbElemRoundTrip, ElementNodeStressesReadBackAtTheirNodes)
         {34, 3, 3, 0, 2, {13, 14, 15, 16, 17, 18, 19, 20, 21}}}},
       // A cylindrical wedge of an analysis kind whose element types order their nodes
       // otherwise than the kit.
-      {"a cylindrical wedge",
+      {"a cylindrical wedge at its nodes",
+       1,
        7,
        ElemTripNodes(),
        {{41, 6, 2, 3, 1, {1, 2, 4, 5, 6, 8, 9, 10, 12}}}},
+      // Two hexahedra of eight points and a wedge of two.
+      {"hexahedra and a wedge at their integration points",
+       12,
+       1,
+       ElemTripNodes(),
+       {{51, 7, 2, 0, 1, {1, 2, 3, 4, 5, 6, 7, 8}, 8},
+        {53, 6, 2, 0, 1, {5, 6, 7, 9, 10, 11}, 2},
+        {52, 7, 2, 0, 1, {5, 6, 7, 8, 9, 10, 11, 12}, 8}}},
   };
   int run = 0;
   for (const ElemTripCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TripElementNodes(c, "nodetrip" + std::to_string(++run) + ".odb");
+    TripElementValues(c, "elemtrip" + std::to_string(++run) + ".odb");
   }
 }
 

@@ -35,9 +35,9 @@ class MemoryBlock : public odbapi::BulkBlock {
   std::vector<double> dataDouble_, conjugateDouble_;
   std::vector<float> localSystems_;
   std::vector<double> localSystemsDouble_;
-  // A written block of element-node rows: its node labels and element count from the
-  // rows' element labels.
-  void ElementNodeRows(const OdbContent* model);
+  // A written block of element-node or integration-point rows: its node labels or point
+  // numbers and its element count from the rows' element labels.
+  void ElementRuns(const OdbContent* model);
 
   int position() const override { return position_; }
   std::string instanceName() const override { return instance_; }
@@ -95,22 +95,28 @@ class MemoryBlock : public odbapi::BulkBlock {
   }
 };
 
-// Element-node rows come one run per element, row t of a run at the element's node t in
-// the order its connectivity was written; each run must cover the element's nodes.
-void MemoryBlock::ElementNodeRows(const OdbContent* model)
+// Element-node and integration-point rows come one run per element: row t of a run is at
+// the element's node t in the order its connectivity was written (each run covers the
+// element's nodes), or at its integration point t + 1.
+void MemoryBlock::ElementRuns(const OdbContent* model)
 {
-  if (!model) throw odbapi::Error("addData: element-nodal rows of a database not written");
+  if (!model) throw odbapi::Error("addData: element rows of a database not written");
   elements_ = 0;
   nodeLabels_.clear();
+  integrationPoints_.clear();
   for (std::size_t first = 0; first < elementLabels_.size();) {
     std::size_t end = first;
     while (end < elementLabels_.size() && elementLabels_[end] == elementLabels_[first]) ++end;
     const odbapi::Element e = ElementOfLabel(*model, instance_, elementLabels_[first]);
-    if (e.connectivity.size() != end - first)
+    if (position_ == 3) {
+      for (std::size_t t = first; t < end; ++t) integrationPoints_.push_back(int(t - first) + 1);
+    } else if (e.connectivity.size() != end - first) {
       throw odbapi::Error("addData: element " + std::to_string(e.label) + " has " +
                           std::to_string(e.connectivity.size()) + " nodes, not " +
                           std::to_string(end - first) + " rows");
-    nodeLabels_.insert(nodeLabels_.end(), e.connectivity.begin(), e.connectivity.end());
+    } else {
+      nodeLabels_.insert(nodeLabels_.end(), e.connectivity.begin(), e.connectivity.end());
+    }
     ++elements_;
     first = end;
   }
@@ -190,7 +196,7 @@ class MemoryField : public odbapi::FieldOutput {
       if (int(row.size()) != b->width_) throw odbapi::Error("addData: rows of unequal width");
       for (double v : row) b->data_.push_back(float(v));
     }
-    if (position == 2) b->ElementNodeRows(model_);
+    if (position == 2 || position == 3) b->ElementRuns(model_);
     b->sectionPoint_ = sectionPoint;
     blocks_.push_back(std::move(b));
   }

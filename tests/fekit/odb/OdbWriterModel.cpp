@@ -88,6 +88,7 @@ vis_Model* WriterModel::Model()
     vis_ConnectSetElemAssoc(connect_, 2, e, w.pid);
     vis_ConnectSetElemAssoc(connect_, 25, e, w.plane);
     vis_ConnectSetElemAssoc(connect_, 10, e, w.label);
+    if (w.points) vis_ConnectSetNumEIP(connect_, e, w.points);
   }
   vis_ConnectKernel(connect_, 0);
   gridfun_ = vis_GridFunBegin();

@@ -28,6 +28,7 @@ struct WriterElem {
   std::vector<int> nodes;  // node indices
   int label;
   int maxj = 0, maxk = 0;
+  int points = 0;  // integration points, 0: none given
 };
 
 class WriterModel {
