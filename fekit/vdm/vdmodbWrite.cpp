@@ -283,12 +283,13 @@ void WriteModelBody(vdm_ABALib* p, vis_Model* model, vis_Connect* cn)
       if (w.elemcat[std::size_t(e)] != g) continue;
       int n = 0;
       vis_ConnectElemNode(cn, e, &n, kit.data());
+      // A list the order table cannot take goes out in the kit's own order, never with the
+      // previous element's nodes left in the scratch list.
       const int* from = kit.data();
-      if (first.variant != -1) {
-        vdm_ConnOrderConvertBack(p->frame.connorder, n, first.shape, first.variant, kit.data(),
-                                 ordered.data());
+      if (first.variant != -1 &&
+          vdm_ConnOrderConvertBack(p->frame.connorder, n, first.shape, first.variant, kit.data(),
+                                   ordered.data()) == SYS_ERROR_NONE)
         from = ordered.data();
-      }
       odbapi::Element el;
       el.label = w.elemlabels[std::size_t(e)];
       el.type = first.type;
