@@ -404,7 +404,9 @@ benchfloor::Piece XdbStressPiece(const std::string& path, int n)
 // The quadrilaterals' stresses read as one dataset (every element's four nodes, both fibres)
 // and for 1,000 elements spread over the model (ReadDatasetCols), each against the walk of
 // the same rows in the same run (within 2x), with the bare read of the entity's pages and
-// the walk writing what the whole read writes (the floor of the whole read).
+// the walk writing what the whole read writes (the floor of the whole read). The walk and
+// that floor go through the same page reader as the read, with its stream and buffer: a
+// change of how the reader gets its pages moves the baseline with the read.
 void BM_XdbStressReadAgainstWalk(benchmark::State& state)
 {
   const std::string& path = XdbStressFile();

@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -765,12 +766,15 @@ std::vector<int64_t> XdbElemStarts(vdm_NASLib* lib, bool elemnode, bool sectione
   std::vector<int>& sizes = nodesizes ? *nodesizes : own;
   sizes.assign(size_t(count > 0 ? count : 0), 0);
   if (!sizes.empty()) vis_ConnectAllElemNodeSize(lib->frame.connect, sizes.data());
+  // One pass a read over every element: the common layouts take no call an element.
+  const int withsizes = std::min(numel, int(sizes.size()));
+  const int withsections = sectioned ? std::min<int64_t>(numel, int64_t(lib->sections.size())) : 0;
+  int64_t* at = starts.data();
   for (int e = 1; e <= numel; ++e) {
-    int nodes = 1, type = 0, number = 1;
-    if (elemnode) nodes = e <= count ? sizes[size_t(e - 1)] : 0;
-    if (sectioned && size_t(e) <= lib->sections.size())
-      vsy_UnpackTypeNum(lib->sections[size_t(e - 1)], &type, &number);
-    starts[size_t(e + 1)] = starts[size_t(e)] + int64_t(nodes) * (sectioned ? number : 1);
+    int64_t points = !elemnode ? 1 : e <= withsizes ? sizes[size_t(e - 1)] : 0;
+    // A section code holds its count in its low 24 bits.
+    if (e <= withsections) points *= int64_t(uint32_t(lib->sections[size_t(e - 1)]) & 0xffffffu);
+    at[e + 1] = at[e] + points;
   }
   return starts;
 }
@@ -1065,10 +1069,8 @@ bool XdbReadStations(vdm_NASLib* lib, const vdm_NASxdbResultRow& r, int keys, in
       });
 }
 
-// The most values of an element's slot, and the most words of its row, that a read
-// places through a plan of the slot.
+// The most values of an element's slot that a read places through a plan of the slot.
 constexpr int64_t kXdbSlotFloats = 1024;
-constexpr int kXdbPlanWords = 512;
 
 // The part of a result buffer the read has prepared: every float below `ready` holds its
 // value or the buffer's start value. The read mostly passes the buffer in rising places,
@@ -1121,20 +1123,105 @@ struct XdbCorners {
 
 // Where every value of an element's slot comes from in a row (its column, 0 for a zero),
 // for the elements of one shape and node count in turn: made again only when an
-// element's shape differs from the one before it.
+// element's shape differs from the one before it. The slot is stored as blocks of one
+// point's values: each block a copy of one of the few distinct points the slot repeats
+// (the centre's at every node, or each corner's), whose values the row's words fill in
+// place while their zeros stay.
 struct XdbSlotPlans {
+  struct Plan {
+    int s = 0;
+    std::vector<int> from;
+    std::vector<int> blockpoint;                // per block of s values: its point
+    std::vector<uint32_t> points;               // the points' values, s each
+    std::vector<std::pair<size_t, int>> fills;  // a place in points and its column
+  };
   int shape = -2, maxi = 0, maxj = 0, maxk = 0, nodes = 0, len = 0;
-  std::vector<int> from;
+  Plan plan;
   template <typename Make>
-  const int* For(int eshape, int emaxi, int emaxj, int emaxk, int enodes, int elen, Make make)
+  Plan& For(int eshape, int emaxi, int emaxj, int emaxk, int enodes, int elen, int es, Make make)
   {
     if (eshape != shape || emaxi != maxi || emaxj != maxj || emaxk != maxk || enodes != nodes ||
-        elen != len) {
-      from.assign(size_t(elen), 0);
-      make(from.data());
+        elen != len || es != plan.s) {
+      plan.s = es;
+      plan.from.assign(size_t(elen), 0);
+      make(plan.from.data());
+      plan.blockpoint.assign(size_t(elen / es), 0);
+      plan.points.clear();
+      plan.fills.clear();
+      std::map<std::vector<int>, int> distinct;
+      for (size_t b = 0; b < plan.blockpoint.size(); ++b) {
+        const auto first = plan.from.begin() + int64_t(b) * es;
+        const auto found =
+            distinct.emplace(std::vector<int>(first, first + es), int(distinct.size()));
+        plan.blockpoint[b] = found.first->second;
+        if (!found.second) continue;
+        for (int j = 0; j < es; ++j)
+          if (first[j]) plan.fills.emplace_back(plan.points.size() + size_t(j), first[j]);
+        plan.points.resize(plan.points.size() + size_t(es), 0);
+      }
       shape = eshape, maxi = emaxi, maxj = emaxj, maxk = emaxk, nodes = enodes, len = elen;
     }
-    return from.data();
+    return plan;
+  }
+  // The slot of a narrow row (its words from column 1, every column the plan names
+  // among them) into out.
+  static void Store(Plan& p, const unsigned char* row, float* out)
+  {
+    for (const auto& [at, column] : p.fills)
+      std::memcpy(&p.points[at], row + int64_t(column - 1) * 4, 4);
+    switch (p.s) {
+      case 1:
+        return Blocks<1>(p, out);
+      case 2:
+        return Blocks<2>(p, out);
+      case 3:
+        return Blocks<3>(p, out);
+      case 6:
+        return Blocks<6>(p, out);
+      case 8:
+        return Blocks<8>(p, out);
+      case 12:
+        return Blocks<12>(p, out);
+      case 16:
+        return Blocks<16>(p, out);
+      default:
+        for (size_t b = 0; b < p.blockpoint.size(); ++b)
+          std::memcpy(out + int64_t(b) * p.s, &p.points[size_t(p.blockpoint[b] * p.s)],
+                      size_t(p.s) * 4);
+    }
+  }
+  // Blocks of S values, each copied in a few moves.
+  template <int S>
+  static void Blocks(const Plan& p, float* out)
+  {
+    const uint32_t* points = p.points.data();
+    const int* blockpoint = p.blockpoint.data();
+    const size_t n = p.blockpoint.size();
+    for (size_t b = 0; b < n; ++b)
+      std::memcpy(out + b * S, points + size_t(blockpoint[b]) * S, S * 4);
+  }
+};
+
+// The columns (entity indices) a selection of a read takes, so that the rows of the
+// others are passed over with one look; a read without a selection takes all.
+struct XdbChosen {
+  bool all = true;
+  std::vector<unsigned char> mask;
+  explicit XdbChosen(vdm_NASLib* lib)
+  {
+    if (!lib->selectoffs || !lib->selecttable) return;
+    all = false;
+    for (int k = 1; k <= lib->selectcount; ++k) {
+      int column = 0;
+      vis_IdTranGetId(lib->selecttable, k, &column);
+      if (column < 1) continue;
+      if (size_t(column) >= mask.size()) mask.resize(size_t(column) + 1, 0);
+      mask[size_t(column)] = 1;
+    }
+  }
+  bool Has(int column) const
+  {
+    return all || (column >= 0 && size_t(column) < mask.size() && mask[size_t(column)]);
   }
 };
 
@@ -1239,6 +1326,15 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
   std::vector<unsigned char> filled;
   XdbCorners corners;
   bool failed = false;
+  int wordsize = 4;
+  {
+    const unsigned char* none = nullptr;
+    int64_t count = 0;
+    vdm_NASxdbioRecordWords(st->io, &none, &count, &wordsize);
+  }
+  // The columns a selection takes, so that the rows of the others are passed over with
+  // one look.
+  const XdbChosen chosen(lib);
   vdm_NASDataLocInitItems(loc);
   for (;;) {
     char item[256];
@@ -1313,16 +1409,29 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
     const bool turned = r.transform && nval == 6 && cplx != 2 && cplx != 4;
     const bool bare = plain && !turned && !r.negate && r.kind != 11;
     XdbSlotPlans plans;
-    for (;;) {
-      int key[3] = {};
-      if (vdm_NASxdbioNextKey(st->io, key) != 1) break;
+    // Where every value of a slot of the element-node layout comes from: the centre's
+    // words at every node or each corner's at its own.
+    auto makeplan = [&](int* from, int nodes, int ncorn, const int* corner) {
+      for (int u = 0; u < layers && u < 4; ++u)
+        for (int t = 0; t < (r.centre ? nodes : std::min(ncorn, 8)); ++t) {
+          const int place = r.centre ? t : corner[t] - 1, k = 8 * u + (r.centre ? 0 : t);
+          if (place < 0 || place >= nodes) continue;
+          int* at = from + (int64_t(u) * nodes + place) * s;
+          for (int i = pickfrom[k]; i < pickfrom[k + 1]; ++i)
+            at[picks[size_t(i)].off] = picks[size_t(i)].p + keys;
+        }
+    };
+    // One row of the entity, whichever its layout.
+    auto one = [&](const int* key, const unsigned char* words, int64_t nwords) {
       int state = key[1];
       if (state == 0 && caseid != 0) state = 1;
-      if (state != 0 && state != dsstate) continue;
+      if (state != 0 && state != dsstate) return;
       // The value of position p of the row, in the part the dataset holds:
       // taken from the row's words where they lie, as every point of a row
       // reads several of them.
-      vdm_NASxdbRowsTake(lib);
+      st->row = words;
+      st->rowwords = nwords;
+      st->rowws = wordsize;
       auto value = [&](int p) { return vdm_NASxdbStateFloat(st, p + keys); };
       auto marked = [&](int p) { return vdm_NASxdbStateInt(st, p + keys) == -1; };
       // Beam rows write -1 for a value the station lacks: it stores 0.
@@ -1348,29 +1457,29 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
       if (r.entclass == 1) {
         int index = 0;
         if (key[0] > 0) vis_IdTranIndex(lib->nodeidtran, key[0], &index);
-        if (index < 1) continue;
+        if (index < 1 || !chosen.Has(index)) return;
         if (r.kind == 9 || r.kind == 10) {
           // The rows of one entity serve the structure's datasets and the
           // fluid's, each taking the nodes of its own elements.
           int fluid = 0;
           vis_ConnectNodeAssoc(c, kXdbFluidNode, 1, &index, &fluid);
-          if ((fluid == 1) != (r.kind == 10)) continue;
+          if ((fluid == 1) != (r.kind == 10)) return;
         }
         const int64_t slot = vdm_NASLibSelectPlace(lib, index, int64_t(index - 1) * s, s);
-        if (slot < 0 || slot + s > lrec) continue;
+        if (slot < 0 || slot + s > lrec) return;
         ready.Upto(slot + s);
         // An entity with a row has every value defined, those the row
         // lacks 0.
         std::fill(data + slot, data + slot + s, 0.0f);
         put(slot, 0, 0, data + slot);
-        continue;
+        return;
       }
       const int e = XdbRowElement(st, key[0], type, r.kind);
-      if (e < 1 || e > lib->frame.numelem) continue;
+      if (e < 1 || e > lib->frame.numelem || !chosen.Has(e)) return;
       if (!r.elemnode) {
         const int64_t base =
             vdm_NASLibSelectPlace(lib, e, starts[size_t(e)] * s, int64_t(layers) * s);
-        if (base < 0 || base + int64_t(layers) * s > lrec) continue;
+        if (base < 0 || base + int64_t(layers) * s > lrec) return;
         ready.Upto(base + int64_t(layers) * s);
         std::fill(data + base, data + base + int64_t(layers) * s, 0.0f);
         for (int u = 0; u < layers; ++u) {
@@ -1382,22 +1491,23 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
             vdm_NASLib_TransformResult(lib, e, std::abs(r.transform), 0, 0, 0, 0, 6,
                                        r.transform < 0, joined ? cplx : 0, out);
         }
-        continue;
+        return;
       }
-      if (filled[size_t(e)] && !r.centre) continue;
+      if (filled[size_t(e)] && !r.centre) return;
       // The node counts were fetched with the layout; one past them is asked.
       int nodes = 0;
       if (size_t(e) <= nodesizes.size())
         nodes = nodesizes[size_t(e - 1)];
       else
         vis_ConnectElemNodeSize(c, e, &nodes);
-      if (nodes < 1 || nodes > 64) continue;
+      if (nodes < 1 || nodes > 64) return;
       const int64_t len = int64_t(layers) * nodes * s;
       const int64_t natural = starts[size_t(e)] * s;
       const int64_t base = lib->selectoffs ? vdm_NASLibSelectPlace(lib, e, natural, len) : natural;
-      if (base < 0 || base + len > lrec) continue;
-      int shape = 0, maxi = 0, maxj = 0, maxk = 0;
-      vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
+      if (base < 0 || base + len > lrec) return;
+      // One point at every node takes nothing of the element's shape.
+      int shape = -1, maxi = 0, maxj = 0, maxk = 0;
+      if (!r.centre) vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
       // The points of a row are the element's corners in its own order, or
       // its one point at every node; a three-node beam gives its ends and
       // then its middle node.
@@ -1415,34 +1525,22 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
       // A slot met first starts from zeros: one past the part prepared
       // before, or cleared below.
       const bool unseen = base >= ready.ready;
-      if (straight && bare && fresh && len <= kXdbSlotFloats && lastword <= kXdbPlanWords &&
+      if (straight && bare && fresh && len <= kXdbSlotFloats &&
           (unseen || lib->selectoffs || lib->frame.mode1)) {
         // A slot of zeros takes every value from the plan of its element's
         // shape: the centre's words at every node or each corner's at its
         // own, zeros elsewhere, stored in one pass.
-        const int* from = plans.For(shape, maxi, maxj, maxk, nodes, int(len), [&](int* plan) {
-          for (int u = 0; u < layers && u < 4; ++u)
-            for (int t = 0; t < (r.centre ? nodes : std::min(ncorn, 8)); ++t) {
-              const int place = r.centre ? t : corner[t] - 1, k = 8 * u + (r.centre ? 0 : t);
-              if (place < 0 || place >= nodes) continue;
-              int* at = plan + (int64_t(u) * nodes + place) * s;
-              for (int i = pickfrom[k]; i < pickfrom[k + 1]; ++i)
-                at[picks[size_t(i)].off] = picks[size_t(i)].p + keys;
-            }
-        });
-        // The row's words from column 1 behind a zero, so that every value is
-        // one look-up.
-        uint32_t words[kXdbPlanWords + 1];
-        words[0] = 0;
-        std::memcpy(words + 1, st->row, size_t(lastword) * 4);
+        XdbSlotPlans::Plan& plan =
+            plans.For(shape, maxi, maxj, maxk, nodes, int(len), s,
+                      [&](int* from) { makeplan(from, nodes, ncorn, corner); });
         ready.Upto(unseen ? base : base + len);
         float* out = data + base;
-        for (int64_t i = 0; i < len; ++i) std::memcpy(out + i, words + from[i], 4);
+        plans.Store(plan, st->row, out);
         if (!r.centre && maxi == 3 && r.kind != 8 && ncorn < nodes)
           for (int u = 0; u < layers; ++u)
             vdm_FillMidsideValues(shape, maxi, maxj, s, out + int64_t(u) * nodes * s);
         if (unseen) ready.ready = base + len;
-        continue;
+        return;
       }
       ready.Upto(base + len);
       // A whole read in the library's plain mode prepares its slots with zeros.
@@ -1474,6 +1572,39 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
         if (!r.centre && maxi == 3 && r.kind != 8 && ncorn < nodes)
           vdm_FillMidsideValues(shape, maxi, maxj, s, data + base + int64_t(u) * nodes * s);
       }
+    };
+    // A whole read of an element-node entity of one point at every node: the rows of
+    // elements met first, whose narrow words hold every value, store their slots from
+    // the plan in a loop of their own (most rows of a large result); the others, and
+    // every row of other entities, go the general way.
+    const bool centrerun = r.entclass == 4 && r.elemnode && r.centre && bare && wordsize == 4 &&
+                           !lib->selectoffs && r.kind != 8;
+    for (;;) {
+      int key[3] = {};
+      const unsigned char* words = nullptr;
+      int64_t nwords = 0;
+      if (vdm_NASxdbioNextKeyWords(st->io, key, &words, &nwords) != 1) break;
+      if (centrerun && nwords >= lastword) {
+        int state = key[1];
+        if (state == 0 && caseid != 0) state = 1;
+        if (state != 0 && state != dsstate) continue;
+        const int e = XdbRowElement(st, key[0], type, r.kind);
+        if (e < 1 || e > lib->frame.numelem) continue;
+        const int nodes = size_t(e) <= nodesizes.size() ? nodesizes[size_t(e - 1)] : 0;
+        const int64_t len = int64_t(layers) * nodes * s, base = starts[size_t(e)] * s;
+        if (!filled[size_t(e)] && nodes >= 1 && nodes <= 64 && len <= kXdbSlotFloats &&
+            base >= ready.ready && base + len <= lrec) {
+          filled[size_t(e)] = 1;
+          XdbSlotPlans::Plan& plan = plans.For(-1, 0, 0, 0, nodes, int(len), s, [&](int* from) {
+            makeplan(from, nodes, 0, nullptr);
+          });
+          ready.Upto(base);
+          plans.Store(plan, words, data + base);
+          ready.ready = base + len;
+          continue;
+        }
+      }
+      one(key, words, nwords);
     }
     if (vdm_NASxdbioError(st->io)) failed = true;
   }

@@ -345,8 +345,10 @@ void vdm_NASxdbioOpen(vdm_NASxdbio* p, const char* path, char* text, int* status
   p->fp = std::fopen(path, "rb");
   p->filecur = -1;
   if (!p->fp) return;
-  // Pages of a few kilobytes are read in file order.
-  p->iobuf = vsy_FileGiveBuffer(p->fp);
+  // Pages of a few kilobytes are read in file order. A result read stores several times
+  // the bytes it reads between two refills: a buffer of 64 KiB stays in the core's cache
+  // meanwhile, where a larger one is evicted and makes every refill copy into memory.
+  p->iobuf = vsy_FileGiveBuffer(p->fp, size_t(1) << 16);
   unsigned char first[8];
   int64_t fsize = -1;
   if (vsy_FileSeek64(p->fp, 0, SEEK_END) == 0) fsize = vsy_FileTell64(p->fp);
@@ -584,13 +586,27 @@ void vdm_NASxdbioGetBytes(vdm_NASxdbio* p, int first, int n, char* values)
 
 int vdm_NASxdbioNextKey(vdm_NASxdbio* p, int* key)
 {
+  const unsigned char* words = nullptr;
+  int64_t count = 0;
+  return vdm_NASxdbioNextKeyWords(p, key, &words, &count);
+}
+
+int vdm_NASxdbioNextKeyWords(vdm_NASxdbio* p, int* key, const unsigned char** words, int64_t* count)
+{
   key[0] = key[1] = key[2] = 0;
+  *words = nullptr;
+  *count = 0;
   const int k = p->keywidth;
   if (k == 0) return 0;
   for (;;) {
     if (NextRecord(p) != 1) return 0;
     int w[3];
-    vdm_NASxdbioGetInts(p, 1, 3, w);
+    // The key words of a narrow record of three words or more are read where they lie:
+    // a result read takes this step once a row.
+    if (!p->wide && p->recwords >= 3)
+      std::memcpy(w, p->recdata, sizeof w);
+    else
+      vdm_NASxdbioGetInts(p, 1, 3, w);
     if (k == 1) {
       const int a = w[0];
       if (a < 0 && !p->negkeys) continue;
@@ -605,11 +621,16 @@ int vdm_NASxdbioNextKey(vdm_NASxdbio* p, int* key)
         key[0] = a / p->divisor;
         key[1] = a - key[0] * p->divisor;
       }
-      return 1;
+    } else {
+      for (int i = 0; i < k && i < 3; ++i) key[i] = w[i];
+      if (key[0] <= 0) {
+        key[0] = key[1] = key[2] = 0;
+        continue;
+      }
     }
-    for (int i = 0; i < k && i < 3; ++i) key[i] = w[i];
-    if (key[0] > 0) return 1;
-    key[0] = key[1] = key[2] = 0;
+    *words = p->recdata;
+    *count = p->recwords;
+    return 1;
   }
 }
 

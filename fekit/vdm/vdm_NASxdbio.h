@@ -74,6 +74,11 @@ void vdm_NASxdbioGetBytes(vdm_NASxdbio* p, int first, int n, char* values);
  * width 1 a record whose first word is 0 sets the key divisor from its word 2
  * (only a positive divisor is taken). */
 int vdm_NASxdbioNextKey(vdm_NASxdbio* p, int* key);
+/* vdm_NASxdbioNextKey, which also hands out the keyed record's words as
+ * vdm_NASxdbioRecordWords does (none: NULL and 0): one call a row for a
+ * reader that takes every record's words. */
+int vdm_NASxdbioNextKeyWords(vdm_NASxdbio* p, int* key, const unsigned char** words,
+                             int64_t* count);
 void vdm_NASxdbioSetNegKeys(vdm_NASxdbio* p, int flag);
 void vdm_NASxdbioGetRecLen(vdm_NASxdbio* p, int* reclen);
 /* The current record's words in machine order, their count and the word

@@ -9,12 +9,12 @@
 
 // The buffer now used by the stream, to be freed with vsy_Free once the stream is closed;
 // null when it cannot be had (the stream keeps its own then). Call before the first read
-// or write.
-inline char* vsy_FileGiveBuffer(FILE* stream)
+// or write. A reader that writes much of its own between refills asks for less than the
+// 256 KiB given by default, so that the buffer stays in the core's cache.
+inline char* vsy_FileGiveBuffer(FILE* stream, size_t size = size_t(1) << 18)
 {
-  constexpr size_t kSize = size_t(1) << 18;
-  char* buffer = static_cast<char*>(vsy_Malloc(kSize));
-  if (buffer && std::setvbuf(stream, buffer, _IOFBF, kSize) != 0) {
+  char* buffer = static_cast<char*>(vsy_Malloc(size));
+  if (buffer && std::setvbuf(stream, buffer, _IOFBF, size) != 0) {
     vsy_Free(buffer);
     return nullptr;
   }

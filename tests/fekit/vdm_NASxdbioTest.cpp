@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -217,6 +218,82 @@ TEST_P(XdbVariants, EntryPlacesSurviveReadingTables)
     vdm_NASxdbioSeekEntry(p, pos, page, name);
     EXPECT_EQ(std::string(name), want);
   }
+  vdm_NASxdbioEnd(p);
+}
+
+// A keyed walk that takes each record's words with its key hands out the keys a plain
+// keyed walk does and, with each, the words of the record that carries it: no divisor
+// record, no passed-over record, none of the record before.
+TEST_P(XdbVariants, KeyedRecordsComeWithTheirWords)
+{
+  const auto [wide, swap] = GetParam();
+  TempDir dir;
+  const std::string path = dir.Write("keyed.xdb", SmallDatabase(wide, swap).Bytes());
+  vdm_NASxdbio* p = vdm_NASxdbioBegin();
+  char text[32], name[9];
+  int status = 1;
+  vdm_NASxdbioOpen(p, path.c_str(), text, &status);
+  ASSERT_EQ(status, 0);
+  // The first word of every record handed out, and the keys.
+  using Walk = std::vector<std::vector<int64_t>>;
+  auto firstword = [&](const unsigned char* words, int ws) {
+    int64_t v = 0;
+    if (ws == 8) {
+      std::memcpy(&v, words, 8);
+    } else {
+      int32_t n = 0;
+      std::memcpy(&n, words, 4);
+      v = n;
+    }
+    return v;
+  };
+  auto walk = [&](int pos, int page, int negkeys, bool withwords) {
+    Walk out;
+    vdm_NASxdbioSeekEntry(p, pos, page, name);
+    int kw = 0;
+    if (vdm_NASxdbioOpenEntry(p, &kw) != 0) return out;
+    vdm_NASxdbioSetNegKeys(p, negkeys);
+    for (;;) {
+      int key[3] = {9, 9, 9};
+      const unsigned char* words = nullptr;
+      int64_t count = -1;
+      int ws = 0;
+      if (withwords) {
+        if (vdm_NASxdbioNextKeyWords(p, key, &words, &count) != 1) {
+          EXPECT_EQ(words, nullptr);
+          EXPECT_EQ(count, 0);
+          break;
+        }
+        const unsigned char* held = nullptr;
+        int64_t heldcount = 0;
+        vdm_NASxdbioRecordWords(p, &held, &heldcount, &ws);
+        EXPECT_EQ(words, held);
+        EXPECT_EQ(count, heldcount);
+      } else {
+        if (vdm_NASxdbioNextKey(p, key) != 1) break;
+        vdm_NASxdbioRecordWords(p, &words, &count, &ws);
+      }
+      out.push_back({key[0], key[1], key[2], count, words ? firstword(words, ws) : -1});
+    }
+    return out;
+  };
+  const struct {
+    int pos, page, negkeys;
+    Walk want;
+  } cases[] = {
+      // The divisor record (0, 10) splits the keys; -7 is passed over.
+      {4, 2, 0, {{1052, 3, 0, 3, 10523}, {4, 2, 0, 3, 42}}},
+      {4, 2, 1, {{1052, 3, 0, 3, 10523}, {0, -7, 0, 3, -7}, {4, 2, 0, 3, 42}}},
+      // Key width 2: the record whose key is 0 is passed over.
+      {28, 2, 0, {{12, 1, 0, 4, 12}}},
+      // No keys: nothing is handed out.
+      {28, 3, 0, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(walk(c.pos, c.page, c.negkeys, true), c.want) << c.pos << " " << c.page;
+    EXPECT_EQ(walk(c.pos, c.page, c.negkeys, false), c.want) << c.pos << " " << c.page;
+  }
+  EXPECT_EQ(vdm_NASxdbioError(p), 0);
   vdm_NASxdbioEnd(p);
 }
 
