@@ -12,6 +12,7 @@
 #include "vdm/vdm_NASFilPropGen.h"
 #include "vdm/vdm_NASLibio.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_Connect_p.h"
 #include "vis/vis_EProp.h"
 #include "vis/vis_GProp.h"
 #include "vis/vis_IdTran.h"
@@ -436,6 +437,51 @@ bool GeomDefElem(vdm_NASLib* lib, int row, int eid, int mid, int pid, int shape,
   return true;
 }
 
+// GeomDefElem of count elements from numelem + 1 on, of one row, shape and
+// orders, whose ids the element table does not hold and which differ from
+// one another: the connectivity's part as one run, and the library's part
+// (id tables, counts, the kinds present) once for the run where it is the
+// same for every element. The rows whose elements carry more than that
+// (heat boundary surfaces) go element by element.
+bool GeomDefElemRun(vdm_NASLib* lib, int row, int count, const int* eids, const int* mids,
+                    const int* pids, int shape, int maxi, int maxj, int maxk, int* nodes,
+                    GeomKindRun* run)
+{
+  const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
+  int n = 0;
+  vis_ShapeNumNode(shape, maxi, maxj, maxk, &n);
+  if (count <= 0) return true;
+  if (!r || !run || r->kittype == 14 || n <= 0) {
+    for (int k = 0; k < count; ++k)
+      if (!GeomDefElem(lib, row, eids[k], mids[k], pids[k], shape, maxi, maxj, maxk,
+                       nodes + int64_t(k) * (n > 0 ? n : 0), run))
+        return false;
+    return true;
+  }
+  const int first = lib->frame.numelem + 1;
+  if (vdm_NASFil_DefElemOwnRun(lib->frame.connect, first, count, row, eids, mids, shape, maxi, maxj,
+                               maxk, nodes)) {
+    GeomSetError(lib, "Improper element");
+    return false;
+  }
+  for (int k = 0; k < count; ++k) run->Add(lib->frame.connect, row, first + k, pids[k]);
+  lib->frame.numelem = first + count - 1;
+  for (int k = 0; k < count; ++k) {
+    vis_IdTranSetId(lib->elemidtran, first + k, eids[k]);
+    vis_IdTranSetId(lib->elemidtran2, first + k, eids[k]);
+  }
+  if (r->code == 9991 || r->code == 9992 || r->code == 9993 || r->code == 9946)
+    lib->numfluidelem += count;
+  else
+    lib->numstructelem += count;
+  if (lib->planetype) vis_connect::SetElemAssocRun(lib->frame.connect, 25, first, count, r->twod);
+  if (r->system != 0) lib->elemsys = 1;
+  static const int kinds[5] = {1, 2, 4, 5, 7};
+  for (int k = 0; k < 5; ++k)
+    if (r->kittype == kinds[k]) lib->kindflags[k] = 1;
+  return true;
+}
+
 // Real word k of the entry just read, 0 past its words.
 double GeomReal(vdm_NASLib* lib, const GeomEntry& e, int k, int words)
 {
@@ -712,6 +758,13 @@ bool vdm_NASLibDefElem(vdm_NASLib* lib, int row, int eid, int mid, int pid, int 
                        int maxj, int maxk, int* nodes, vdm_NASLibKindRun* run)
 {
   return GeomDefElem(lib, row, eid, mid, pid, shape, maxi, maxj, maxk, nodes, run);
+}
+
+bool vdm_NASLibDefElemRun(vdm_NASLib* lib, int row, int count, const int* eids, const int* mids,
+                          const int* pids, int shape, int maxi, int maxj, int maxk, int* nodes,
+                          vdm_NASLibKindRun* run)
+{
+  return GeomDefElemRun(lib, row, count, eids, mids, pids, shape, maxi, maxj, maxk, nodes, run);
 }
 
 extern "C" {

@@ -84,6 +84,14 @@ struct vdm_NASLibKindRun {
 // read.
 bool vdm_NASLibDefElem(vdm_NASLib* lib, int row, int eid, int mid, int pid, int shape, int maxi,
                        int maxj, int maxk, int* nodes, vdm_NASLibKindRun* run = nullptr);
+// DefElem of count elements of one row, shape and orders, the k-th of id
+// eids[k], material mids[k], property pids[k] and the node user ids at
+// nodes + k * n (n the shape's node count), into the run: as count DefElem
+// calls make them, for ids the element table does not hold yet and that
+// differ from one another (the caller's check). false as DefElem.
+bool vdm_NASLibDefElemRun(vdm_NASLib* lib, int row, int count, const int* eids, const int* mids,
+                          const int* pids, int shape, int maxi, int maxj, int maxk, int* nodes,
+                          vdm_NASLibKindRun* run);
 
 // The node user ids of the rigid element of record type code at word p of
 // the record, and the word after it; false when the record ended inside it
