@@ -255,6 +255,31 @@ int vdm_NASFil_AddShellThickness(vsy_Concat** list, int elem, int flag, const do
   return DeferredAppend(list, r);
 }
 
+int vdm_NASFil_AddShellThicknessRun(vsy_Concat** list, int first, int count, int flag,
+                                    const double t[4], double offset)
+{
+  if (count <= 0) return 0;
+  // The first makes or lengthens a run record; the others of a uniform shell
+  // lengthen it in one step.
+  if (const int code = vdm_NASFil_AddShellThickness(list, first, flag, t, offset)) return code;
+  int n = 0;
+  void* last = count > 1 ? vsy_concat::LastPiece(*list, &n) : nullptr;
+  if (last && n == static_cast<int>(sizeof(DeferredUniformRunRecord))) {
+    DeferredUniformRunRecord run;
+    std::memcpy(&run, last, sizeof run);
+    if (int64_t(run.first) + run.count == first + 1 &&
+        int64_t(run.count) + count - 1 <= 2147483647) {
+      run.count += count - 1;
+      std::memcpy(last, &run, sizeof run);
+      return 0;
+    }
+  }
+  for (int k = 1; k < count; ++k)
+    if (const int code = vdm_NASFil_AddShellThickness(list, first + k, flag, t, offset))
+      return code;
+  return 0;
+}
+
 int vdm_NASFil_AddBeamOffsets(vsy_Concat** list, int elem, const double wa[3], const double wb[3])
 {
   bool any = false;

@@ -16,6 +16,7 @@
 #include "vis/vis_EProp.h"
 #include "vis/vis_GProp.h"
 #include "vis/vis_IdTran.h"
+#include "vis/vis_IdTran_p.h"
 #include "vis/vis_Shape.h"
 #include "vis/vis_Triad.h"
 #include "vsy/vsy_HashTable.h"
@@ -157,6 +158,30 @@ void GeomAddNode(vdm_NASLib* lib, int kind, int id, int cp, const double xyz[3],
   vis_IdTranSetId(lib->nodeidtran, index, id);
   vdm_NASFil_DefNode(lib->frame.connect, index, kind, id, cp, xyz, cd, ps, 0);
   if (cd > 0) lib->nodesys = 1;
+}
+
+// GeomAddNode of count grids (kind 1, no location system) after the last:
+// the coordinates as one run, the ids as one where they count up.
+void GeomAddNodeRun(vdm_NASLib* lib, int count, const int* ids, const double* xyz, const int* cds,
+                    const int* pss)
+{
+  if (count <= 0) return;
+  const int first = lib->frame.numnode + 1;
+  lib->frame.numnode += count;
+  bool counting = ids[0] >= 1;
+  for (int k = 1; k < count && counting; ++k) counting = int64_t(ids[k]) == int64_t(ids[0]) + k;
+  if (counting)
+    vis_idtran::SetIdRun(lib->nodeidtran, first, count, ids[0]);
+  else
+    for (int k = 0; k < count; ++k) vis_IdTranSetId(lib->nodeidtran, first + k, ids[k]);
+  vis_Connect* c = lib->frame.connect;
+  vis_connect::SetCoordsRun(c, first, count, xyz);
+  for (int k = 0; k < count; ++k) {
+    vis_ConnectSetNodeAssoc(c, VIS_USERID, first + k, ids[k]);
+    if (cds[k] >= 0) vis_ConnectSetNodeAssoc(c, 4, first + k, cds[k]);
+    if (pss[k] > 0) vis_ConnectSetNodeAssoc(c, 7, first + k, pss[k]);
+    if (cds[k] > 0) lib->nodesys = 1;
+  }
 }
 
 // Where the node ids, property and material of a record lie.
@@ -466,9 +491,15 @@ bool GeomDefElemRun(vdm_NASLib* lib, int row, int count, const int* eids, const 
   }
   for (int k = 0; k < count; ++k) run->Add(lib->frame.connect, row, first + k, pids[k]);
   lib->frame.numelem = first + count - 1;
-  for (int k = 0; k < count; ++k) {
-    vis_IdTranSetId(lib->elemidtran, first + k, eids[k]);
-    vis_IdTranSetId(lib->elemidtran2, first + k, eids[k]);
+  // Ids counting up, as a solver numbers its elements mostly, go in as one run.
+  bool counting = eids[0] >= 1;
+  for (int k = 1; k < count && counting; ++k) counting = int64_t(eids[k]) == int64_t(eids[0]) + k;
+  for (vis_IdTran* table : {lib->elemidtran, lib->elemidtran2}) {
+    if (counting) {
+      vis_idtran::SetIdRun(table, first, count, eids[0]);
+      continue;
+    }
+    for (int k = 0; k < count; ++k) vis_IdTranSetId(table, first + k, eids[k]);
   }
   if (r->code == 9991 || r->code == 9992 || r->code == 9993 || r->code == 9946)
     lib->numfluidelem += count;
@@ -752,6 +783,12 @@ void vdm_NASLibAddNode(vdm_NASLib* lib, int kind, int id, int cp, const double x
                        int ps)
 {
   GeomAddNode(lib, kind, id, cp, xyz, cd, ps);
+}
+
+void vdm_NASLibAddNodeRun(vdm_NASLib* lib, int count, const int* ids, const double* xyz,
+                          const int* cds, const int* pss)
+{
+  GeomAddNodeRun(lib, count, ids, xyz, cds, pss);
 }
 
 bool vdm_NASLibDefElem(vdm_NASLib* lib, int row, int eid, int mid, int pid, int shape, int maxi,

@@ -124,6 +124,11 @@ int vdm_NASLibEnterResults(vdm_NASLib* lib);
 // its id in the node table.
 void vdm_NASLibAddNode(vdm_NASLib* lib, int kind, int id, int cp, const double xyz[3], int cd,
                        int ps);
+// AddNode of count grids (kind 1, location system 0) after the last, the k-th
+// of id ids[k] at xyz[3k .. 3k + 2] with cds[k] and pss[k]: what count AddNode
+// calls make, for ids the node table does not hold yet.
+void vdm_NASLibAddNodeRun(vdm_NASLib* lib, int count, const int* ids, const double* xyz,
+                          const int* cds, const int* pss);
 // The model's section codes per element (shells two fibres, bars and beams
 // four points, else one) and their dataset "ELEM.SECT.E", made once; the
 // totals of sections and of section nodes. 0 when memory runs out.

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -171,8 +172,8 @@ struct XdbElemBatch {
 };
 
 // Makes the elements of a batch of table row `row` at numelem + 1 on, as XdbDefine makes
-// them one by one, then what the kind adds (apply(element index, extra)): 0 or the open's
-// code.
+// them one by one, then what the kind adds (apply(first element index, count, extras)): 0
+// or the open's code.
 template <typename Extra, typename Apply>
 int XdbFlushBatch(vdm_NASLib* lib, int row, XdbElemBatch<Extra>& b, Apply apply)
 {
@@ -194,16 +195,14 @@ int XdbFlushBatch(vdm_NASLib* lib, int row, XdbElemBatch<Extra>& b, Apply apply)
   st->elemkind.resize(size_t(first) + size_t(count), 0);
   std::fill(st->elemkind.begin() + first, st->elemkind.end(), r->xdbtype);
   if (st->planar != 0) vis_connect::SetElemAssocRun(lib->frame.connect, 25, first, count, planar);
-  for (int k = 0; k < count; ++k) {
+  for (int k = 0; k < count && st->setid != 0; ++k)
     if (const int code = vdm_NASLib_XDBSetMember(lib, SYS_ELEM, b.eids[size_t(k)])) return code;
-    if (const int code = apply(first + k, b.extras[size_t(k)])) return code;
-  }
-  return 0;
+  return apply(first, count, b.extras.data());
 }
 
 // Every row of an element table defined as the table row's element; then, for a row that
-// became an element, what the kind adds: take(extra) reads it from the row, apply(element
-// index, extra) stores it. Linear elements whose ids ascend are made a batch of rows at a
+// became an element, what the kind adds: take(extra) reads it from the row, apply(first
+// element index, count, extras) stores it for elements that follow one another. Linear elements whose ids ascend are made a batch of rows at a
 // time (their ids, whose column the table's id check reads, met in order cannot repeat
 // one another); the others one by one.
 template <typename Extra, typename Take, typename Apply>
@@ -225,7 +224,7 @@ int XdbEachElement(vdm_NASLib* lib, int row, Take take, Apply apply)
           return code;
         Extra extra;
         take(&extra);
-        return apply(lib->frame.numelem, extra);
+        return apply(lib->frame.numelem, 1, &extra);
       });
     });
   }
@@ -264,7 +263,7 @@ struct XdbNoExtra {};
 int XdbGeneric(vdm_NASLib* lib, int row)
 {
   return XdbEachElement<XdbNoExtra>(
-      lib, row, [](XdbNoExtra*) {}, [](int, const XdbNoExtra&) { return 0; });
+      lib, row, [](XdbNoExtra*) {}, [](int, int, const XdbNoExtra*) { return 0; });
 }
 
 // Springs (rows 8-11), scalar masses (12-15) and dampers (16-19).
@@ -464,38 +463,75 @@ int XdbSurface(vdm_NASLib* lib, int row, const XdbSurfaceCols& cols)
 {
   static const int kCorners[8] = {1, 2, 3, 4, 4, 5, 6, 8};
   const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
-  auto take = [&](XdbShellRow* x) {
+  const int corners = r->shape >= 0 && r->shape < 8 ? std::min(kCorners[r->shape], 4) : 0;
+  // The last column the row is read at.
+  const int lastcol =
+      std::max({cols.thick + corners, cols.offset, cols.flag, cols.angle, cols.matsys}) + 1;
+  // The shell's columns by the integer and real rules of its words (as the column reads
+  // give them, 0 past the row's end).
+  auto read = [&](XdbShellRow* x, auto in, auto real) {
     *x = XdbShellRow{{0.0, 0.0, 0.0, 0.0}, 0.0, 0, -1, 0.0};
     if (cols.thick >= 0) {
-      const int corners = r->shape >= 0 && r->shape < 8 ? kCorners[r->shape] : 0;
-      for (int k = 0; k < corners && k < 4; ++k)
-        if (!vdm_NASxdbBlank(lib, cols.thick + k + 1))
-          x->t[k] = vdm_NASxdbReal(lib, cols.thick + k + 1);
-      if (cols.offset >= 0 && !vdm_NASxdbBlank(lib, cols.offset + 1))
-        x->offset = vdm_NASxdbReal(lib, cols.offset + 1);
-      x->flag = cols.flag >= 0 ? vdm_NASxdbInt(lib, cols.flag + 1) : 0;
+      for (int k = 0; k < corners; ++k)
+        if (in(cols.thick + k + 1) != -1) x->t[k] = real(cols.thick + k + 1);
+      if (cols.offset >= 0 && in(cols.offset + 1) != -1) x->offset = real(cols.offset + 1);
+      x->flag = cols.flag >= 0 ? in(cols.flag + 1) : 0;
     }
-    if (cols.angle >= 0 && !vdm_NASxdbBlank(lib, cols.angle + 1)) {
-      x->angle = vdm_NASxdbReal(lib, cols.angle + 1);
+    if (cols.angle >= 0 && in(cols.angle + 1) != -1) {
+      x->angle = real(cols.angle + 1);
       if (x->angle >= 512.0) {
         // A system id beyond any the kit holds names none.
         const double id = x->angle / 512.0 - 1.0;
         x->system = id < double(INT_MAX) ? int(id) : -1;
         x->angle = 0.0;
       }
-    } else if (cols.matsys >= 0 && vdm_NASxdbInt(lib, cols.matsys + 1) >= 0) {
-      x->system = vdm_NASxdbInt(lib, cols.matsys + 1);
+    } else if (cols.matsys >= 0 && in(cols.matsys + 1) >= 0) {
+      x->system = in(cols.matsys + 1);
     }
   };
-  auto apply = [&](int index, const XdbShellRow& x) {
-    if (cols.thick >= 0) {
-      if (x.offset != 0.0) lib->haveoffset = lib->xdb->hasshelloffset = 1;
-      if (vdm_NASFil_AddShellThickness(&lib->thickrecs, index, x.flag, x.t, x.offset))
-        return vdm_NASxdbMemory(lib);
+  auto take = [&](XdbShellRow* x) {
+    const vdm_NASxdbState* st = lib->xdb;
+    if (st->rowws == 4 && st->rowwords >= lastcol) {
+      // A row of 4-byte words holding every column read: its words taken as they lie.
+      const unsigned char* w = st->row;
+      auto in = [w](int c) {
+        int32_t v;
+        std::memcpy(&v, w + 4 * (c - 1), 4);
+        return int(v);
+      };
+      auto real = [w](int c) {
+        float f;
+        std::memcpy(&f, w + 4 * (c - 1), 4);
+        return double(f);
+      };
+      return read(x, in, real);
     }
-    if (x.system >= 0 || x.angle != 0.0) {
+    read(
+        x, [&](int c) { return vdm_NASxdbInt(lib, c); },
+        [&](int c) { return vdm_NASxdbReal(lib, c); });
+  };
+  // Shells that follow one another with the same thicknesses, offset and flag store them
+  // as one run.
+  auto same = [](const XdbShellRow& a, const XdbShellRow& b) {
+    return std::memcmp(a.t, b.t, sizeof a.t) == 0 &&
+           std::memcmp(&a.offset, &b.offset, sizeof a.offset) == 0 && a.flag == b.flag;
+  };
+  auto apply = [&](int first, int count, const XdbShellRow* rows) {
+    for (int k = 0; k < count && cols.thick >= 0;) {
+      const XdbShellRow& x = rows[k];
+      int run = 1;
+      while (k + run < count && same(x, rows[k + run])) ++run;
+      if (x.offset != 0.0) lib->haveoffset = lib->xdb->hasshelloffset = 1;
+      if (vdm_NASFil_AddShellThicknessRun(&lib->thickrecs, first + k, run, x.flag, x.t, x.offset))
+        return vdm_NASxdbMemory(lib);
+      k += run;
+    }
+    for (int k = 0; k < count; ++k) {
+      const XdbShellRow& x = rows[k];
+      if (x.system < 0 && x.angle == 0.0) continue;
       lib->havematorient = 1;
-      if (vdm_NASFil_AddMatOrient(&lib->matorient, lib->frame.connect, index, x.system, x.angle))
+      if (vdm_NASFil_AddMatOrient(&lib->matorient, lib->frame.connect, first + k, x.system,
+                                  x.angle))
         return vdm_NASxdbMemory(lib);
     }
     return 0;
