@@ -12,6 +12,7 @@
 #include "vdm/vdm_NASLibModel_p.h"
 #include "vdm/vdm_NASxdbio.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_Connect_p.h"
 #include "vis/vis_EProp.h"
 #include "vis/vis_GProp.h"
 #include "vis/vis_MProp.h"
@@ -99,21 +100,12 @@ void XdbBlank(char* text, int n)
   text[n] = 0;
 }
 
-// The element indices 1 .. n.
-std::vector<int> XdbElemIndices(int n)
-{
-  std::vector<int> all(size_t(n > 0 ? n : 0));
-  for (size_t k = 0; k < all.size(); ++k) all[k] = int(k + 1);
-  return all;
-}
-
-// Element association type of every element, in index order.
+// Element association type of every element, in index order, read as one run.
 std::vector<int> XdbElemAssocs(vdm_NASLib* lib, int type)
 {
-  const std::vector<int> all = XdbElemIndices(lib->frame.numelem);
-  std::vector<int> values(all.size(), 0);
-  if (!all.empty())
-    vis_ConnectElemAssoc(lib->frame.connect, type, int(all.size()), all.data(), values.data());
+  std::vector<int> values(size_t(lib->frame.numelem > 0 ? lib->frame.numelem : 0), 0);
+  if (!values.empty())
+    vis_connect::ElemAssocRun(lib->frame.connect, type, 1, int(values.size()), values.data());
   return values;
 }
 
