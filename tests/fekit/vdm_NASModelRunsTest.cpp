@@ -19,6 +19,7 @@
 #include "vis/vis_IdTran_p.h"
 #include "vsy/vsy_Concat.h"
 #include "vsy/vsy_Dictionary.h"
+#include "vsy/vsy_HashTable.h"
 
 #include <gtest/gtest.h>
 
@@ -229,17 +230,16 @@ struct RunsShells {
     }
     vis_ConnectLngElemNode(c, &positions);
     vsy_Dictionary* d = vsy_DictionaryBegin();
-    vdm_NASFil_PropPSHELL(d, 5, 1, 1, 1, 0, 0.2, 0, 0, 0, 0, 0, 0, 0);
-    vdm_NASFil_PropPSHELL(d, 9, 1, 1, 1, 0, 0.4, 0, 0, 0, 0, 0, 0, 0);
+    for (const auto& [pid, t] : {std::make_pair(5, 0.2), std::make_pair(9, 0.4)})
+      vdm_NASFil_PropPSHELL(d, pid, 1, 1, 1, 0, t, 0, 0, 0, 0, 0, 0, 0);
     vdm_NASFil_PropSolid(d, "PSOLID  ", 6, 1, 0, 0, 0, 0);
-    for (int pid : {5, 9}) {
+    // The table holds the dictionary's properties; the dictionary goes.
+    for (const auto& [card, pid] : {std::make_pair("PSHELL  ", 5), std::make_pair("PSHELL  ", 9),
+                                    std::make_pair("PSOLID  ", 6)}) {
       vis_EProp* p = nullptr;
-      vdm_NASFil_PropFind(d, "PSHELL  ", 0, pid, &p);
+      vdm_NASFil_PropFind(d, card, 0, pid, &p);
       vsy_HashTableInsert(props.p, pid, p);
     }
-    vis_EProp* solid = nullptr;
-    vdm_NASFil_PropFind(d, "PSOLID  ", 0, 6, &solid);
-    vsy_HashTableInsert(props.p, 6, solid);
     vsy_DictionaryEnd(d);
   }
   ~RunsShells() { vsy_ConcatEnd(shells); }
