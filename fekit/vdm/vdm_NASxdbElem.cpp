@@ -202,9 +202,10 @@ int XdbFlushBatch(vdm_NASLib* lib, int row, XdbElemBatch<Extra>& b, Apply apply)
 
 // Every row of an element table defined as the table row's element; then, for a row that
 // became an element, what the kind adds: take(extra) reads it from the row, apply(first
-// element index, count, extras) stores it for elements that follow one another. Linear elements whose ids ascend are made a batch of rows at a
-// time (their ids, whose column the table's id check reads, met in order cannot repeat
-// one another); the others one by one.
+// element index, count, extras) stores it for elements that follow one another. Linear
+// elements whose ids ascend are made a batch of rows at a time (their ids, whose column
+// the table's id check reads, met in order cannot repeat one another); the others one by
+// one.
 template <typename Extra, typename Take, typename Apply>
 int XdbEachElement(vdm_NASLib* lib, int row, Take take, Apply apply)
 {
