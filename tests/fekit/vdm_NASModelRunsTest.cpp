@@ -303,8 +303,9 @@ TEST(NASModelRuns, XdbTablesOfEveryIdOrder)
   std::vector<XdbRow> grids;
   for (int id : gridids)
     grids.push_back(XdbRow{id, id, double(id), 0.0, 0.0, 0, 0, 0, 0.0, 0.0, 0.0});
-  // A grid given twice keeps its place and takes the later row.
-  grids.push_back(XdbRow{1200, 1200, -5.0, 0.0, 0.0, 0, 0, 0, 0.0, 0.0, 0.0});
+  // A grid given twice, the first time in the stretch still gathered, keeps its place and
+  // takes the later row.
+  grids.push_back(XdbRow{1600, 1600, -5.0, 0.0, 0.0, 0, 0, 0, 0.0, 0.0, 0.0});
   x.Add("GRID    ", grids);
   std::vector<int> elemids;
   for (int id = 1; id <= 1100; ++id) elemids.push_back(id);
@@ -357,7 +358,7 @@ TEST(NASModelRuns, XdbTablesOfEveryIdOrder)
     vis_ConnectNodeAssoc(c, VIS_USERID, 1, &i, &id);
     vis_ConnectCoordsdv(c, 1, &i, xyz);
     ASSERT_EQ(id, gridids[size_t(i - 1)]) << i;
-    EXPECT_EQ(xyz[0], id == 1200 ? -5.0 : double(id)) << i;
+    EXPECT_EQ(xyz[0], id == 1600 ? -5.0 : double(id)) << i;
   }
   for (int e = 1; e <= numelem; ++e) {
     const int k = e - 1;
@@ -400,9 +401,9 @@ TEST(NASModelRuns, XdbTablesOfEveryIdOrder)
   vdm_NASLibClose(lib.get());
 }
 
-// A repeated element id after a full batch of rows: the open ends with its report, the
-// elements met before it made.
-TEST(NASModelRuns, XdbRepeatedIdAfterABatch)
+// An element id repeated within the stretch of rows still gathered: the open ends with
+// its report, the elements met before it made.
+TEST(NASModelRuns, XdbIdRepeatedWithinTheRowsGathered)
 {
   XdbDatabase x(1024);
   std::vector<XdbRow> grids;
@@ -412,7 +413,7 @@ TEST(NASModelRuns, XdbRepeatedIdAfterABatch)
   std::vector<XdbRow> quads;
   for (int id = 1; id <= 1500; ++id)
     quads.push_back(XdbRow{id, 7, 1, 2, 3, 4, -1, -1, 0.25, -1, -1, -1, 0, -1, 0});
-  quads.push_back(XdbRow{1200, 7, 5, 6, 7, 8, -1, -1, 0.25, -1, -1, -1, 0, -1, 0});
+  quads.push_back(XdbRow{1300, 7, 5, 6, 7, 8, -1, -1, 0.25, -1, -1, -1, 0, -1, 0});
   x.Add("CQD4    ", quads);
   kittest::TempDir dir;
   const std::string path = dir.Write("repeated.xdb", x.Bytes(false, false));
@@ -421,7 +422,7 @@ TEST(NASModelRuns, XdbRepeatedIdAfterABatch)
   vdm_NASLibOpen(lib.get(), 0, path.c_str(), 33);
   EXPECT_EQ(vdm_NASLibError(lib.get()), 1);
   ASSERT_GE(errors.Count(), 1u);
-  EXPECT_EQ(errors.All()[0].message, "Duplicate element id= 1200");
+  EXPECT_EQ(errors.All()[0].message, "Duplicate element id= 1300");
   int numelem = 0;
   vis_ConnectNumber(vdm_NASLibModel(lib.get()), SYS_ELEM, &numelem);
   EXPECT_EQ(numelem, 1500);
