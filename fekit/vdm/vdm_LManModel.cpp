@@ -22,6 +22,7 @@
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_EProp.h"
 #include "vis/vis_ElemDat.h"
+#include "vis/vis_ElemDat_p.h"
 #include "vis/vis_GProp.h"
 #include "vis/vis_GridFun.h"
 #include "vis/vis_ICase.h"
@@ -132,22 +133,47 @@ bool LoadElemArray(vdm_LMan* p, vdm_Library* lib, vis_Connect* c, vsy_HashTable*
   vis_ElemDat* ed =
       ElemDatFor(table, key, numelem, r.b.type, pernode ? 1 : 0, rows == 3 ? 1 : 0, gridfun);
   if (!ed) return ModelKindLoaded(p, SYS_ERROR_MEMORY);
-  int64_t at = 0;
+  // The elements kept and where their values lie, up to the first the dataset is too
+  // short for: their values' room is made once, and double values of elements of a fixed
+  // node count are placed straight into it.
+  struct Kept {
+    int e, n;
+    int64_t at;
+  };
+  std::vector<Kept> kept;
+  int64_t at = 0, total = 0;
+  bool shorter = false;
   for (int e = 1; e <= numelem; ++e) {
     int nodes = 1;
     if (pernode) vis_ConnectElemNodeSize(c, e, &nodes);
     const int64_t n = int64_t(rows) * nodes;
     if (at + n > r.b.num) {
-      ModelFormat(p, name);
-      return false;
+      shorter = true;
+      break;
     }
     if (keep(e)) {
-      if (r.b.type == 2)
-        vis_ElemDatSetData(ed, e, 0, r.b.floats + at);
-      else
-        vis_ElemDatSetDatadv(ed, e, 0, r.b.doubles + at);
+      kept.push_back({e, int(n), at});
+      total += n;
     }
     at += n;
+  }
+  if (r.b.type != 2) vis_elemdat::Reserve(ed, total);
+  for (const Kept& k : kept) {
+    if (r.b.type == 2) {
+      vis_ElemDatSetData(ed, k.e, 0, r.b.floats + k.at);
+      continue;
+    }
+    int shape = -1, maxi = 0, maxj = 0, maxk = 0;
+    vis_ConnectTopology(c, k.e, &shape, &maxi, &maxj, &maxk);
+    double* to = shape >= 0 && shape <= 7 ? vis_elemdat::PlaceElemdv(ed, k.e, k.n) : nullptr;
+    if (to)
+      std::memcpy(to, r.b.doubles + k.at, sizeof(double) * size_t(k.n));
+    else
+      vis_ElemDatSetDatadv(ed, k.e, 0, r.b.doubles + k.at);
+  }
+  if (shorter) {
+    ModelFormat(p, name);
+    return false;
   }
   return true;
 }

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -31,7 +32,18 @@ struct DeferredUniformShellRecord {
   int elem;
   double t;
 };
-static_assert(sizeof(DeferredShellRecord) != sizeof(DeferredUniformShellRecord),
+// Uniform shells of consecutive elements first .. first + count - 1 of one
+// thickness, as a reader making a million shells of one property gives
+// them: one record for the run.
+struct DeferredUniformRunRecord {
+  int first;
+  int count;
+  int spare;
+  double t;
+};
+static_assert(sizeof(DeferredShellRecord) != sizeof(DeferredUniformShellRecord) &&
+                  sizeof(DeferredUniformRunRecord) != sizeof(DeferredShellRecord) &&
+                  sizeof(DeferredUniformRunRecord) != sizeof(DeferredUniformShellRecord),
               "record kinds by size");
 struct DeferredOffsetRecord {
   int elem;
@@ -193,14 +205,6 @@ int DeferredCornerCount(int shape)
   return shape >= 0 && shape <= 7 ? vis_shape::kCorners[shape + 1] : 0;
 }
 
-vis_EProp* DeferredProperty(vsy_HashTable* propTable, vis_Connect* c, int e)
-{
-  const int pid = DeferredElemAssoc(c, VIS_PROPID, e);
-  void* data = nullptr;
-  if (propTable && pid != 0) vsy_HashTableLookup(propTable, pid, &data);
-  return static_cast<vis_EProp*>(data);
-}
-
 bool DeferredIsShellProperty(vis_EProp* p)
 {
   int type = 0;
@@ -230,9 +234,50 @@ int vdm_NASFil_AddShellThickness(vsy_Concat** list, int elem, int flag, const do
   r.elem = elem;
   for (int q = 0; q < 4; ++q) r.t[q] = t[q] > 0 ? t[q] : t[0];
   r.offset = offset;
-  if (offset == 0 && r.t[1] == r.t[0] && r.t[2] == r.t[0] && r.t[3] == r.t[0])
-    return DeferredAppend(list, DeferredUniformShellRecord{elem, r.t[0]});
+  if (offset == 0 && r.t[1] == r.t[0] && r.t[2] == r.t[0] && r.t[3] == r.t[0]) {
+    // The element after the last record's run, of the same thickness (to
+    // the bit, so that the values read back are the ones given), lengthens
+    // the run.
+    int n = 0;
+    void* last = vsy_concat::LastPiece(*list, &n);
+    if (last && n == static_cast<int>(sizeof(DeferredUniformRunRecord))) {
+      DeferredUniformRunRecord run;
+      std::memcpy(&run, last, sizeof run);
+      if (run.count < 2147483647 && int64_t(run.first) + run.count == elem &&
+          std::memcmp(&run.t, &r.t[0], sizeof run.t) == 0) {
+        ++run.count;
+        std::memcpy(last, &run, sizeof run);
+        return 0;
+      }
+    }
+    return DeferredAppend(list, DeferredUniformRunRecord{elem, 1, 0, r.t[0]});
+  }
   return DeferredAppend(list, r);
+}
+
+int vdm_NASFil_AddShellThicknessRun(vsy_Concat** list, int first, int count, int flag,
+                                    const double t[4], double offset)
+{
+  if (count <= 0) return 0;
+  // The first makes or lengthens a run record; the others of a uniform shell
+  // lengthen it in one step.
+  if (const int code = vdm_NASFil_AddShellThickness(list, first, flag, t, offset)) return code;
+  int n = 0;
+  void* last = count > 1 ? vsy_concat::LastPiece(*list, &n) : nullptr;
+  if (last && n == static_cast<int>(sizeof(DeferredUniformRunRecord))) {
+    DeferredUniformRunRecord run;
+    std::memcpy(&run, last, sizeof run);
+    if (int64_t(run.first) + run.count == first + 1 &&
+        int64_t(run.count) + count - 1 <= 2147483647) {
+      run.count += count - 1;
+      std::memcpy(last, &run, sizeof run);
+      return 0;
+    }
+  }
+  for (int k = 1; k < count; ++k)
+    if (const int code = vdm_NASFil_AddShellThickness(list, first + k, flag, t, offset))
+      return code;
+  return 0;
 }
 
 int vdm_NASFil_AddBeamOffsets(vsy_Concat** list, int elem, const double wa[3], const double wb[3])
@@ -445,6 +490,22 @@ void vdm_NASFil_ReadShellValues(vsy_Concat* list, vis_Connect* connect, vsy_Hash
   // calls a shell cost more than the values they place.
   const bool direct =
       !connect->gridfun && connect->mode == 0 && connect->blockstart && connect->elnoind;
+  // Shells of one property follow one another: its look-up is made once for
+  // them, not once a record.
+  int lastPid = 0;
+  vis_EProp* lastProp = nullptr;
+  bool looked = false;
+  auto property = [&](int e) {
+    const int pid = DeferredElemAssoc(connect, VIS_PROPID, e);
+    if (!looked || pid != lastPid) {
+      void* data = nullptr;
+      if (propTable && pid != 0) vsy_HashTableLookup(propTable, pid, &data);
+      lastProp = static_cast<vis_EProp*>(data);
+      lastPid = pid;
+      looked = true;
+    }
+    return lastProp;
+  };
   // kept out of line, so that the walk placing plain shells below keeps its
   // arrays in registers
   auto read = [&](const DeferredShellRecord& r) __attribute__((noinline))
@@ -476,7 +537,7 @@ void vdm_NASFil_ReadShellValues(vsy_Concat* list, vis_Connect* connect, vsy_Hash
       if (useProperty) t[0] = 0;
       vis_EProp* p = nullptr;
       if (t[0] <= 0 || kind != 1050) {
-        p = DeferredProperty(propTable, connect, r.elem);
+        p = property(r.elem);
         if (p && !DeferredIsShellProperty(p)) return;
       }
       int flag = 0;
@@ -543,6 +604,17 @@ void vdm_NASFil_ReadShellValues(vsy_Concat* list, vis_Connect* connect, vsy_Hash
   DeferredShellRecord uniform{};
   const bool walked = vsy_concat::EachPiece(list, [&](int n, void* p) {
     const DeferredShellRecord* r = static_cast<const DeferredShellRecord*>(p);
+    if (n == static_cast<int>(sizeof(DeferredUniformRunRecord))) {
+      DeferredUniformRunRecord run;
+      std::memcpy(&run, p, sizeof run);
+      for (int64_t e = run.first; e < int64_t(run.first) + run.count; ++e) {
+        if (quick && run.t > 0 && placeUniform(int(e), run.t)) continue;
+        uniform.elem = int(e);
+        for (double& t : uniform.t) t = run.t;
+        read(uniform);
+      }
+      return;
+    }
     if (n == static_cast<int>(sizeof(DeferredUniformShellRecord))) {
       const auto* u = static_cast<const DeferredUniformShellRecord*>(p);
       if (quick && u->t > 0 && placeUniform(u->elem, u->t)) return;

@@ -29,6 +29,10 @@ typedef struct vis_Connect vis_Connect;
  * offset. The thickness flag is taken and not used. */
 int vdm_NASFil_AddShellThickness(vsy_Concat** list, int elem, int flag, const double t[4],
                                  double offset);
+/* AddShellThickness of the elements first .. first + count - 1, all of the
+ * same flag, thicknesses and offset: a uniform shell's run in one step. */
+int vdm_NASFil_AddShellThicknessRun(vsy_Concat** list, int first, int count, int flag,
+                                    const double t[4], double offset);
 /* Bar or beam end offsets; nothing when all six numbers are 0. */
 int vdm_NASFil_AddBeamOffsets(vsy_Concat** list, int elem, const double wa[3], const double wb[3]);
 /* Bush: its offset system cid; with cid -1 the position s along the axis,

@@ -196,6 +196,37 @@ int vdm_NASFil_DefElemOwn(vis_Connect* connect, int index, int row, int eid, int
   return vis_ConnectError(connect);
 }
 
+int vdm_NASFil_DefElemOwnRun(vis_Connect* connect, int first, int count, int row, const int* eids,
+                             const int* mids, int shape, int maxi, int maxj, int maxk, int* nodes)
+{
+  const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
+  if (!r) return SYS_ERROR_VALUE;
+  if (count <= 0) return 0;
+  int n = 0;
+  vis_ShapeNumNode(shape, maxi, maxj, maxk, &n);
+  if (n <= 0) return SYS_ERROR_VALUE;
+  // Only elements no rule of their row rewrites go as one run: linear ones
+  // without grounded ends, into a mesh holding no error that the element
+  // by element road would keep aside.
+  if (!vis_shape::LinearCornersOnly(shape, maxi, maxj, maxk) || MeshScalarWithEnds(r) ||
+      connect->ierr != 0) {
+    for (int k = 0; k < count; ++k) {
+      int* list = nodes + int64_t(k) * n;
+      if (const int code = vdm_NASFil_DefElemOwn(connect, first + k, row, eids[k], mids[k], shape,
+                                                 maxi, maxj, maxk, list))
+        return code;
+    }
+    return 0;
+  }
+  vis_connect::SetElemRun(connect, first, count, shape, maxi, maxj, maxk, nodes);
+  if (const int code = vis_ConnectError(connect)) return code;
+  for (int k = 0; k < count; ++k) {
+    vis_connect::SetElemAssocInline(connect, VIS_USERID, first + k, eids[k]);
+    if (mids[k] != 0) vis_connect::SetElemAssocInline(connect, VIS_MATLID, first + k, mids[k]);
+  }
+  return vis_ConnectError(connect);
+}
+
 void vdm_NASFil_SetElemKind(vis_Connect* connect, int first, int count, int row)
 {
   const vdm_NASElemRow* r = vdm_NASElemTableRow(row);

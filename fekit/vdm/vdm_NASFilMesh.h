@@ -46,6 +46,12 @@ int vdm_NASFil_DefElem(vis_Connect* connect, int index, int row, int eid, int mi
  * SetElemProp their property (when non-zero) and part = pid. */
 int vdm_NASFil_DefElemOwn(vis_Connect* connect, int index, int row, int eid, int mid, int shape,
                           int maxi, int maxj, int maxk, int* nodes);
+/* DefElemOwn of count elements first .. first + count - 1 of one row, shape
+ * and orders, the k-th of user id eids[k], material mids[k] and the node
+ * list at nodes + k * n (n the shape's node count): what count DefElemOwn
+ * calls store, linear elements as one run. Returns 0 or the first code. */
+int vdm_NASFil_DefElemOwnRun(vis_Connect* connect, int first, int count, int row, const int* eids,
+                             const int* mids, int shape, int maxi, int maxj, int maxk, int* nodes);
 void vdm_NASFil_SetElemKind(vis_Connect* connect, int first, int count, int row);
 void vdm_NASFil_SetElemProp(vis_Connect* connect, int first, int count, int pid);
 /* The grounded-end rule alone: for scalar masses (kit type 13, special 0)

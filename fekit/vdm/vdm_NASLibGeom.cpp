@@ -12,9 +12,11 @@
 #include "vdm/vdm_NASFilPropGen.h"
 #include "vdm/vdm_NASLibio.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_Connect_p.h"
 #include "vis/vis_EProp.h"
 #include "vis/vis_GProp.h"
 #include "vis/vis_IdTran.h"
+#include "vis/vis_IdTran_p.h"
 #include "vis/vis_Shape.h"
 #include "vis/vis_Triad.h"
 #include "vsy/vsy_HashTable.h"
@@ -156,6 +158,30 @@ void GeomAddNode(vdm_NASLib* lib, int kind, int id, int cp, const double xyz[3],
   vis_IdTranSetId(lib->nodeidtran, index, id);
   vdm_NASFil_DefNode(lib->frame.connect, index, kind, id, cp, xyz, cd, ps, 0);
   if (cd > 0) lib->nodesys = 1;
+}
+
+// GeomAddNode of count grids (kind 1, no location system) after the last:
+// the coordinates as one run, the ids as one where they count up.
+void GeomAddNodeRun(vdm_NASLib* lib, int count, const int* ids, const double* xyz, const int* cds,
+                    const int* pss)
+{
+  if (count <= 0) return;
+  const int first = lib->frame.numnode + 1;
+  lib->frame.numnode += count;
+  bool counting = ids[0] >= 1;
+  for (int k = 1; k < count && counting; ++k) counting = int64_t(ids[k]) == int64_t(ids[0]) + k;
+  if (counting)
+    vis_idtran::SetIdRun(lib->nodeidtran, first, count, ids[0]);
+  else
+    for (int k = 0; k < count; ++k) vis_IdTranSetId(lib->nodeidtran, first + k, ids[k]);
+  vis_Connect* c = lib->frame.connect;
+  vis_connect::SetCoordsRun(c, first, count, xyz);
+  for (int k = 0; k < count; ++k) {
+    vis_ConnectSetNodeAssoc(c, VIS_USERID, first + k, ids[k]);
+    if (cds[k] >= 0) vis_ConnectSetNodeAssoc(c, 4, first + k, cds[k]);
+    if (pss[k] > 0) vis_ConnectSetNodeAssoc(c, 7, first + k, pss[k]);
+    if (cds[k] > 0) lib->nodesys = 1;
+  }
 }
 
 // Where the node ids, property and material of a record lie.
@@ -436,6 +462,57 @@ bool GeomDefElem(vdm_NASLib* lib, int row, int eid, int mid, int pid, int shape,
   return true;
 }
 
+// GeomDefElem of count elements from numelem + 1 on, of one row, shape and
+// orders, whose ids the element table does not hold and which differ from
+// one another: the connectivity's part as one run, and the library's part
+// (id tables, counts, the kinds present) once for the run where it is the
+// same for every element. The rows whose elements carry more than that
+// (heat boundary surfaces) go element by element.
+bool GeomDefElemRun(vdm_NASLib* lib, int row, int count, const int* eids, const int* mids,
+                    const int* pids, int shape, int maxi, int maxj, int maxk, int* nodes,
+                    GeomKindRun* run)
+{
+  const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
+  int n = 0;
+  vis_ShapeNumNode(shape, maxi, maxj, maxk, &n);
+  if (count <= 0) return true;
+  if (!r || !run || r->kittype == 14 || n <= 0) {
+    for (int k = 0; k < count; ++k)
+      if (!GeomDefElem(lib, row, eids[k], mids[k], pids[k], shape, maxi, maxj, maxk,
+                       nodes + int64_t(k) * (n > 0 ? n : 0), run))
+        return false;
+    return true;
+  }
+  const int first = lib->frame.numelem + 1;
+  if (vdm_NASFil_DefElemOwnRun(lib->frame.connect, first, count, row, eids, mids, shape, maxi, maxj,
+                               maxk, nodes)) {
+    GeomSetError(lib, "Improper element");
+    return false;
+  }
+  for (int k = 0; k < count; ++k) run->Add(lib->frame.connect, row, first + k, pids[k]);
+  lib->frame.numelem = first + count - 1;
+  // Ids counting up, as a solver numbers its elements mostly, go in as one run.
+  bool counting = eids[0] >= 1;
+  for (int k = 1; k < count && counting; ++k) counting = int64_t(eids[k]) == int64_t(eids[0]) + k;
+  for (vis_IdTran* table : {lib->elemidtran, lib->elemidtran2}) {
+    if (counting) {
+      vis_idtran::SetIdRun(table, first, count, eids[0]);
+      continue;
+    }
+    for (int k = 0; k < count; ++k) vis_IdTranSetId(table, first + k, eids[k]);
+  }
+  if (r->code == 9991 || r->code == 9992 || r->code == 9993 || r->code == 9946)
+    lib->numfluidelem += count;
+  else
+    lib->numstructelem += count;
+  if (lib->planetype) vis_connect::SetElemAssocRun(lib->frame.connect, 25, first, count, r->twod);
+  if (r->system != 0) lib->elemsys = 1;
+  static const int kinds[5] = {1, 2, 4, 5, 7};
+  for (int k = 0; k < 5; ++k)
+    if (r->kittype == kinds[k]) lib->kindflags[k] = 1;
+  return true;
+}
+
 // Real word k of the entry just read, 0 past its words.
 double GeomReal(vdm_NASLib* lib, const GeomEntry& e, int k, int words)
 {
@@ -708,10 +785,23 @@ void vdm_NASLibAddNode(vdm_NASLib* lib, int kind, int id, int cp, const double x
   GeomAddNode(lib, kind, id, cp, xyz, cd, ps);
 }
 
+void vdm_NASLibAddNodeRun(vdm_NASLib* lib, int count, const int* ids, const double* xyz,
+                          const int* cds, const int* pss)
+{
+  GeomAddNodeRun(lib, count, ids, xyz, cds, pss);
+}
+
 bool vdm_NASLibDefElem(vdm_NASLib* lib, int row, int eid, int mid, int pid, int shape, int maxi,
                        int maxj, int maxk, int* nodes, vdm_NASLibKindRun* run)
 {
   return GeomDefElem(lib, row, eid, mid, pid, shape, maxi, maxj, maxk, nodes, run);
+}
+
+bool vdm_NASLibDefElemRun(vdm_NASLib* lib, int row, int count, const int* eids, const int* mids,
+                          const int* pids, int shape, int maxi, int maxj, int maxk, int* nodes,
+                          vdm_NASLibKindRun* run)
+{
+  return GeomDefElemRun(lib, row, count, eids, mids, pids, shape, maxi, maxj, maxk, nodes, run);
 }
 
 extern "C" {

@@ -84,6 +84,14 @@ struct vdm_NASLibKindRun {
 // read.
 bool vdm_NASLibDefElem(vdm_NASLib* lib, int row, int eid, int mid, int pid, int shape, int maxi,
                        int maxj, int maxk, int* nodes, vdm_NASLibKindRun* run = nullptr);
+// DefElem of count elements of one row, shape and orders, the k-th of id
+// eids[k], material mids[k], property pids[k] and the node user ids at
+// nodes + k * n (n the shape's node count), into the run: as count DefElem
+// calls make them, for ids the element table does not hold yet and that
+// differ from one another (the caller's check). false as DefElem.
+bool vdm_NASLibDefElemRun(vdm_NASLib* lib, int row, int count, const int* eids, const int* mids,
+                          const int* pids, int shape, int maxi, int maxj, int maxk, int* nodes,
+                          vdm_NASLibKindRun* run);
 
 // The node user ids of the rigid element of record type code at word p of
 // the record, and the word after it; false when the record ended inside it
@@ -116,6 +124,11 @@ int vdm_NASLibEnterResults(vdm_NASLib* lib);
 // its id in the node table.
 void vdm_NASLibAddNode(vdm_NASLib* lib, int kind, int id, int cp, const double xyz[3], int cd,
                        int ps);
+// AddNode of count grids (kind 1, location system 0) after the last, the k-th
+// of id ids[k] at xyz[3k .. 3k + 2] with cds[k] and pss[k]: what count AddNode
+// calls make, for ids the node table does not hold yet.
+void vdm_NASLibAddNodeRun(vdm_NASLib* lib, int count, const int* ids, const double* xyz,
+                          const int* cds, const int* pss);
 // The model's section codes per element (shells two fibres, bars and beams
 // four points, else one) and their dataset "ELEM.SECT.E", made once; the
 // totals of sections and of section nodes. 0 when memory runs out.

@@ -14,12 +14,16 @@
 #include "vdm/vdm_NASLibModel_p.h"
 #include "vdm/vdm_NASxdbio.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_Connect_p.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_Shape.h"
+#include "vis/vis_Shape_p.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -81,15 +85,24 @@ int XdbDefine(vdm_NASLib* lib, int row, std::vector<int>& nodes, int shape, int 
   return vdm_NASLib_XDBSetMember(lib, SYS_ELEM, eid);
 }
 
-// The id check and index of a row: 0, or 2 after "Duplicate element id= %d".
-int XdbNewId(vdm_NASLib* lib, int eid)
+bool XdbIdKnown(vdm_NASLib* lib, int eid)
 {
   int found = 0;
   vis_IdTranIndex(lib->elemidtran, eid, &found);
-  if (!found) return 0;
+  return found != 0;
+}
+
+int XdbDuplicate(vdm_NASLib* lib, int eid)
+{
   vdm_LibFrameFailInt(&lib->frame, kNASxdbOpenName, SYS_ERROR_VALUE, "Duplicate element id= %d",
                       eid);
   return 2;
+}
+
+// The id check and index of a row: 0, or 2 after "Duplicate element id= %d".
+int XdbNewId(vdm_NASLib* lib, int eid)
+{
+  return XdbIdKnown(lib, eid) ? XdbDuplicate(lib, eid) : 0;
 }
 
 int XdbCol(int c)
@@ -138,30 +151,120 @@ int XdbInRuns(vdm_NASLib* lib, Read read)
   return code;
 }
 
+// The rows of an element table gathered before their elements are made, and what the
+// kind adds to each (Extra, taken from the row while it is current).
+template <typename Extra>
+struct XdbElemBatch {
+  // Rows a batch holds: a few pages of the table, so that the lists stay in the cache.
+  static constexpr int kRows = 1024;
+  int count = 0, n = 0, lastid = 0;
+  std::vector<int> eids, thirds, pids, nodes;
+  std::vector<Extra> extras;
+
+  explicit XdbElemBatch(int nodecount)
+      : n(nodecount),
+        eids(kRows),
+        thirds(kRows),
+        pids(kRows),
+        nodes(size_t(kRows) * size_t(n)),
+        extras(kRows)
+  {}
+};
+
+// Makes the elements of a batch of table row `row` at numelem + 1 on, as XdbDefine makes
+// them one by one, then what the kind adds (apply(first element index, count, extras)): 0
+// or the open's code.
+template <typename Extra, typename Apply>
+int XdbFlushBatch(vdm_NASLib* lib, int row, XdbElemBatch<Extra>& b, Apply apply)
+{
+  const int count = b.count;
+  if (!count) return 0;
+  b.count = 0;
+  vdm_NASxdbState* st = lib->xdb;
+  const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
+  const int planar = r->twod;
+  if (planar != 0) {
+    if (r->shape == 2 || r->shape == 3) st->planar = planar;
+    if (r->shape >= 4 && r->shape <= 7) st->planar = 0;
+  }
+  if (r->kittype == 4 && r->special == 1) st->numrods += count;
+  const int first = lib->frame.numelem + 1;
+  if (!vdm_NASLibDefElemRun(lib, row, count, b.eids.data(), b.thirds.data(), b.pids.data(),
+                            r->shape, r->maxi, r->maxj, r->maxk, b.nodes.data(), st->run))
+    return vdm_NASxdbInvalid(lib);
+  st->elemkind.resize(size_t(first) + size_t(count), 0);
+  std::fill(st->elemkind.begin() + first, st->elemkind.end(), r->xdbtype);
+  if (st->planar != 0) vis_connect::SetElemAssocRun(lib->frame.connect, 25, first, count, planar);
+  for (int k = 0; k < count && st->setid != 0; ++k)
+    if (const int code = vdm_NASLib_XDBSetMember(lib, SYS_ELEM, b.eids[size_t(k)])) return code;
+  return apply(first, count, b.extras.data());
+}
+
 // Every row of an element table defined as the table row's element; then, for a row that
-// became an element, what the kind adds (after, with the row's table row).
-template <typename After>
-int XdbEachElement(vdm_NASLib* lib, int row, After after)
+// became an element, what the kind adds: take(extra) reads it from the row, apply(first
+// element index, count, extras) stores it for elements that follow one another. Linear
+// elements whose ids ascend are made a batch of rows at a time (their ids, whose column
+// the table's id check reads, met in order cannot repeat one another); the others one by
+// one.
+template <typename Extra, typename Take, typename Apply>
+int XdbEachElement(vdm_NASLib* lib, int row, Take take, Apply apply)
 {
   const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
-  // One row start serves every row: its node list keeps its room.
-  XdbElemStart s;
   const int n = XdbNodeCount(r);
-  return XdbInRuns(lib, [&]() {
-    return vdm_NASxdbEachRow(lib, [&]() {
-      if (lib->userconnect) return 0;
-      if (const int code = XdbRowStart(lib, r, n, &s)) return code;
-      if (const int code = XdbDefine(lib, row, s.nodes, r->shape, r->maxi, r->maxj, r->maxk, s.id,
-                                     s.third, s.pid, r->twod))
-        return code;
-      return after(r);
+  const bool batched = n >= 1 && r->xdbcols[0] == 0 && r->kittype != 14 &&
+                       vis_shape::LinearCornersOnly(r->shape, r->maxi, r->maxj, r->maxk);
+  if (!batched) {
+    // One row start serves every row: its node list keeps its room.
+    XdbElemStart s;
+    return XdbInRuns(lib, [&]() {
+      return vdm_NASxdbEachRow(lib, [&]() {
+        if (lib->userconnect) return 0;
+        if (const int code = XdbRowStart(lib, r, n, &s)) return code;
+        if (const int code = XdbDefine(lib, row, s.nodes, r->shape, r->maxi, r->maxj, r->maxk, s.id,
+                                       s.third, s.pid, r->twod))
+          return code;
+        Extra extra;
+        take(&extra);
+        return apply(lib->frame.numelem, 1, &extra);
+      });
     });
+  }
+  XdbElemBatch<Extra> b(n);
+  return XdbInRuns(lib, [&]() {
+    const int code = vdm_NASxdbEachRow(lib, [&]() {
+      if (lib->userconnect) return 0;
+      const int eid = vdm_NASxdbInt(lib, 1);
+      if (b.count && eid <= b.lastid)
+        if (const int code = XdbFlushBatch(lib, row, b, apply)) return code;
+      if (XdbIdKnown(lib, eid)) {
+        // The rows before it are made, as they were met.
+        if (const int code = XdbFlushBatch(lib, row, b, apply)) return code;
+        return XdbDuplicate(lib, eid);
+      }
+      const size_t k = size_t(b.count);
+      b.eids[k] = eid;
+      b.pids[k] = r->xdbcols[1] >= 0 ? vdm_NASxdbInt(lib, XdbCol(r->xdbcols[1])) : 0;
+      b.thirds[k] = r->xdbcols[2] >= 0 ? vdm_NASxdbInt(lib, XdbCol(r->xdbcols[2])) : 0;
+      int* nodes = b.nodes.data() + k * size_t(n);
+      vdm_NASxdbioGetInts(lib->xdb->io, XdbCol(r->xdbcols[3]), n, nodes);
+      if (r->order > 0) vdm_ConnOrderPermute(lib->frame.connorder, n, r->shape, r->order, nodes);
+      take(&b.extras[k]);
+      b.lastid = eid;
+      if (++b.count == XdbElemBatch<Extra>::kRows) return XdbFlushBatch(lib, row, b, apply);
+      return 0;
+    });
+    const int flushed = XdbFlushBatch(lib, row, b, apply);
+    return code ? code : flushed;
   });
 }
 
+// What the generic tables add to their elements: nothing.
+struct XdbNoExtra {};
+
 int XdbGeneric(vdm_NASLib* lib, int row)
 {
-  return XdbEachElement(lib, row, [](const vdm_NASElemRow*) { return 0; });
+  return XdbEachElement<XdbNoExtra>(
+      lib, row, [](XdbNoExtra*) {}, [](int, int, const XdbNoExtra*) { return 0; });
 }
 
 // Springs (rows 8-11), scalar masses (12-15) and dampers (16-19).
@@ -347,45 +450,94 @@ constexpr XdbSurfaceCols kSurfaceCols[] = {
     {"CTX6    ", -1, -1, -1, -1, 8},
 };
 
+// A shell row's corner thicknesses, offset and thickness flag, and its material system
+// (-1 none) or angle.
+struct XdbShellRow {
+  double t[4];
+  double offset;
+  int flag;
+  int system;
+  double angle;
+};
+
 int XdbSurface(vdm_NASLib* lib, int row, const XdbSurfaceCols& cols)
 {
   static const int kCorners[8] = {1, 2, 3, 4, 4, 5, 6, 8};
-  return XdbEachElement(lib, row, [&](const vdm_NASElemRow* r) {
-    const int index = lib->frame.numelem;
+  const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
+  const int corners = r->shape >= 0 && r->shape < 8 ? std::min(kCorners[r->shape], 4) : 0;
+  // The last column the row is read at.
+  const int lastcol =
+      std::max({cols.thick + corners, cols.offset, cols.flag, cols.angle, cols.matsys}) + 1;
+  // The shell's columns by the integer and real rules of its words (as the column reads
+  // give them, 0 past the row's end).
+  auto read = [&](XdbShellRow* x, auto in, auto real) {
+    *x = XdbShellRow{{0.0, 0.0, 0.0, 0.0}, 0.0, 0, -1, 0.0};
     if (cols.thick >= 0) {
-      double t[4] = {};
-      const int corners = r->shape >= 0 && r->shape < 8 ? kCorners[r->shape] : 0;
-      for (int k = 0; k < corners && k < 4; ++k)
-        if (!vdm_NASxdbBlank(lib, cols.thick + k + 1))
-          t[k] = vdm_NASxdbReal(lib, cols.thick + k + 1);
-      double offset = 0.0;
-      if (cols.offset >= 0 && !vdm_NASxdbBlank(lib, cols.offset + 1))
-        offset = vdm_NASxdbReal(lib, cols.offset + 1);
-      if (offset != 0.0) lib->haveoffset = lib->xdb->hasshelloffset = 1;
-      const int flag = cols.flag >= 0 ? vdm_NASxdbInt(lib, cols.flag + 1) : 0;
-      if (vdm_NASFil_AddShellThickness(&lib->thickrecs, index, flag, t, offset))
-        return vdm_NASxdbMemory(lib);
+      for (int k = 0; k < corners; ++k)
+        if (in(cols.thick + k + 1) != -1) x->t[k] = real(cols.thick + k + 1);
+      if (cols.offset >= 0 && in(cols.offset + 1) != -1) x->offset = real(cols.offset + 1);
+      x->flag = cols.flag >= 0 ? in(cols.flag + 1) : 0;
     }
-    double angle = 0.0;
-    int system = -1;
-    if (cols.angle >= 0 && !vdm_NASxdbBlank(lib, cols.angle + 1)) {
-      angle = vdm_NASxdbReal(lib, cols.angle + 1);
-      if (angle >= 512.0) {
+    if (cols.angle >= 0 && in(cols.angle + 1) != -1) {
+      x->angle = real(cols.angle + 1);
+      if (x->angle >= 512.0) {
         // A system id beyond any the kit holds names none.
-        const double id = angle / 512.0 - 1.0;
-        system = id < double(INT_MAX) ? int(id) : -1;
-        angle = 0.0;
+        const double id = x->angle / 512.0 - 1.0;
+        x->system = id < double(INT_MAX) ? int(id) : -1;
+        x->angle = 0.0;
       }
-    } else if (cols.matsys >= 0 && vdm_NASxdbInt(lib, cols.matsys + 1) >= 0) {
-      system = vdm_NASxdbInt(lib, cols.matsys + 1);
+    } else if (cols.matsys >= 0 && in(cols.matsys + 1) >= 0) {
+      x->system = in(cols.matsys + 1);
     }
-    if (system >= 0 || angle != 0.0) {
+  };
+  auto take = [&](XdbShellRow* x) {
+    const vdm_NASxdbState* st = lib->xdb;
+    if (st->rowws == 4 && st->rowwords >= lastcol) {
+      // A row of 4-byte words holding every column read: its words taken as they lie.
+      const unsigned char* w = st->row;
+      auto in = [w](int c) {
+        int32_t v;
+        std::memcpy(&v, w + 4 * (c - 1), 4);
+        return int(v);
+      };
+      auto real = [w](int c) {
+        float f;
+        std::memcpy(&f, w + 4 * (c - 1), 4);
+        return double(f);
+      };
+      return read(x, in, real);
+    }
+    read(
+        x, [&](int c) { return vdm_NASxdbInt(lib, c); },
+        [&](int c) { return vdm_NASxdbReal(lib, c); });
+  };
+  // Shells that follow one another with the same thicknesses, offset and flag store them
+  // as one run.
+  auto same = [](const XdbShellRow& a, const XdbShellRow& b) {
+    return std::memcmp(a.t, b.t, sizeof a.t) == 0 &&
+           std::memcmp(&a.offset, &b.offset, sizeof a.offset) == 0 && a.flag == b.flag;
+  };
+  auto apply = [&](int first, int count, const XdbShellRow* rows) {
+    for (int k = 0; k < count && cols.thick >= 0;) {
+      const XdbShellRow& x = rows[k];
+      int run = 1;
+      while (k + run < count && same(x, rows[k + run])) ++run;
+      if (x.offset != 0.0) lib->haveoffset = lib->xdb->hasshelloffset = 1;
+      if (vdm_NASFil_AddShellThicknessRun(&lib->thickrecs, first + k, run, x.flag, x.t, x.offset))
+        return vdm_NASxdbMemory(lib);
+      k += run;
+    }
+    for (int k = 0; k < count; ++k) {
+      const XdbShellRow& x = rows[k];
+      if (x.system < 0 && x.angle == 0.0) continue;
       lib->havematorient = 1;
-      if (vdm_NASFil_AddMatOrient(&lib->matorient, lib->frame.connect, index, system, angle))
+      if (vdm_NASFil_AddMatOrient(&lib->matorient, lib->frame.connect, first + k, x.system,
+                                  x.angle))
         return vdm_NASxdbMemory(lib);
     }
     return 0;
-  });
+  };
+  return XdbEachElement<XdbShellRow>(lib, row, take, apply);
 }
 
 // The nodes of a pool chain from id: words from `from` of every record, up

@@ -12,6 +12,7 @@
 #include "vdm/vdm_NASLibModel_p.h"
 #include "vdm/vdm_NASxdbio.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_Connect_p.h"
 #include "vis/vis_EProp.h"
 #include "vis/vis_GProp.h"
 #include "vis/vis_MProp.h"
@@ -99,21 +100,12 @@ void XdbBlank(char* text, int n)
   text[n] = 0;
 }
 
-// The element indices 1 .. n.
-std::vector<int> XdbElemIndices(int n)
-{
-  std::vector<int> all(size_t(n > 0 ? n : 0));
-  for (size_t k = 0; k < all.size(); ++k) all[k] = int(k + 1);
-  return all;
-}
-
-// Element association type of every element, in index order.
+// Element association type of every element, in index order, read as one run.
 std::vector<int> XdbElemAssocs(vdm_NASLib* lib, int type)
 {
-  const std::vector<int> all = XdbElemIndices(lib->frame.numelem);
-  std::vector<int> values(all.size(), 0);
-  if (!all.empty())
-    vis_ConnectElemAssoc(lib->frame.connect, type, int(all.size()), all.data(), values.data());
+  std::vector<int> values(size_t(lib->frame.numelem > 0 ? lib->frame.numelem : 0), 0);
+  if (!values.empty())
+    vis_connect::ElemAssocRun(lib->frame.connect, type, 1, int(values.size()), values.data());
   return values;
 }
 
@@ -165,11 +157,17 @@ void XdbMarkFluid(vdm_NASLib* lib)
   // Many elements share a property: each is looked at once.
   const std::vector<int> pids = XdbElemAssocs(lib, VIS_PROPID);
   std::unordered_map<int, bool> fluid;
+  // The elements of one property follow one another: the last answer serves them.
+  int lastpid = 0;
+  bool lastfluid = false, looked = false;
   for (int e = 1; e <= lib->frame.numelem; ++e) {
     const int pid = pids[size_t(e - 1)];
-    auto known = fluid.find(pid);
-    if (known == fluid.end()) known = fluid.emplace(pid, XdbFluidProp(lib, pid)).first;
-    if (!known->second) {
+    if (!looked || pid != lastpid) {
+      auto known = fluid.find(pid);
+      if (known == fluid.end()) known = fluid.emplace(pid, XdbFluidProp(lib, pid)).first;
+      lastpid = pid, lastfluid = known->second, looked = true;
+    }
+    if (!lastfluid) {
       ++lib->numstructelem;
       continue;
     }
@@ -308,15 +306,22 @@ void vdm_NASxdbElemKeys::Build(const int* ids, const int* types, size_t n)
   // The range and count of every remainder's quotients, then their places.
   std::vector<int64_t> low(100, INT64_MAX), high(100, INT64_MIN);
   std::vector<size_t> count(100, 0);
-  auto split = [](int64_t key, int64_t* q) {
-    int64_t r = key % 100;
-    *q = key / 100;
+  // A type below 100 is its key's remainder and the id its quotient, as Find takes them:
+  // no division for the elements of the common types.
+  auto split = [&](size_t k, int64_t* q) {
+    if (types[k] >= 0 && types[k] < 100) {
+      *q = ids[k];
+      return size_t(types[k]);
+    }
+    const int64_t v = key(k);
+    int64_t r = v % 100;
+    *q = v / 100;
     if (r < 0) r += 100, --*q;
     return size_t(r);
   };
   for (size_t k = 0; k < n; ++k) {
     int64_t q = 0;
-    const size_t r = split(key(k), &q);
+    const size_t r = split(k, &q);
     low[r] = std::min(low[r], q);
     high[r] = std::max(high[r], q);
     ++count[r];
@@ -332,7 +337,7 @@ void vdm_NASxdbElemKeys::Build(const int* ids, const int* types, size_t n)
   }
   for (size_t k = 0; k < n; ++k) {
     int64_t q = 0;
-    Part& p = parts[split(key(k), &q)];
+    Part& p = parts[split(k, &q)];
     if (!p.dense.empty())
       p.dense[size_t(q - p.low)] = int(k + 1);
     else

@@ -21,6 +21,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -93,22 +95,45 @@ int vdm_NASLib_XDBSetMember(vdm_NASLib* lib, int enttype, int id)
 
 int vdm_NASLib_XDBNodes(vdm_NASLib* lib, int idcolumn)
 {
-  return vdm_NASxdbEachRow(lib, [&]() {
+  // New grids whose ids ascend are added a batch at a time (met in order, none repeats
+  // another of its batch); a grid the table holds, or one whose id does not ascend, makes
+  // the batch before it first.
+  constexpr int kBatch = 1024;
+  struct Batch {
+    int count = 0, lastid = 0;
+    int ids[kBatch], cds[kBatch], pss[kBatch];
+    double xyz[3 * kBatch];
+  };
+  std::unique_ptr<Batch> b(new (std::nothrow) Batch);
+  if (!b) return vdm_NASxdbMemory(lib);
+  auto flush = [&]() {
+    vdm_NASLibAddNodeRun(lib, b->count, b->ids, b->xyz, b->cds, b->pss);
+    b->count = 0;
+  };
+  const int code = vdm_NASxdbEachRow(lib, [&]() {
     if (lib->userconnect) return 0;
     const int id = vdm_NASxdbInt(lib, idcolumn);
     if (id <= 0) return 0;
     const double xyz[3] = {vdm_NASxdbReal(lib, 3), vdm_NASxdbReal(lib, 4), vdm_NASxdbReal(lib, 5)};
     const int cd = vdm_NASxdbInt(lib, 6) >= 0 ? vdm_NASxdbInt(lib, 6) : -1;
     const int ps = vdm_NASxdbInt(lib, 8) > 0 ? vdm_NASxdbInt(lib, 8) : 0;
+    if (b->count && id <= b->lastid) flush();
     // A node the grid map made already gets its place here.
     if (const int index = XdbNodeIndex(lib, id)) {
+      flush();
       vdm_NASFil_DefNode(lib->frame.connect, index, 1, id, 0, xyz, cd, ps, 0);
       if (cd > 0) lib->nodesys = 1;
     } else {
-      vdm_NASLibAddNode(lib, 1, id, 0, xyz, cd, ps);
+      const int k = b->count++;
+      b->ids[k] = id, b->cds[k] = cd, b->pss[k] = ps;
+      for (int j = 0; j < 3; ++j) b->xyz[3 * k + j] = xyz[j];
+      b->lastid = id;
+      if (b->count == kBatch) flush();
     }
     return vdm_NASLib_XDBSetMember(lib, SYS_NODE, id);
   });
+  flush();
+  return code;
 }
 
 int vdm_NASLib_XDBCoordSys(vdm_NASLib* lib)

@@ -16,6 +16,7 @@
 #include "vis/vis_UProp.h"
 #include "vsy/vsy_HashTable.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -318,24 +319,65 @@ void vis_ConnectNodeIdsToIndices(vis_Connect* connect, vis_IdTran* nodeids, int*
   // lie, which is what the copy out and back in below gives; polygons and
   // polyhedra still go through the setter, which indexes their faces.
   const bool instore = vis_connect::ListsInStore(connect) && numelem <= connect->numelem;
-  for (int e = 1; instore && e <= numelem; ++e) {
+  // The lists of the elements of one block lie one after another: a stretch of them is
+  // turned a piece at a time, not list by list.
+  constexpr int kPiece = 4096;
+  if (instore && indices.size() < size_t(kPiece)) indices.resize(size_t(kPiece));
+  const auto polygonal = [&](int e) {
+    const int shape = connect->elemshap[e];
+    return shape == 8 || shape == 9;
+  };
+  for (int e = 1; instore && e <= numelem;) {
     int num = 0;
     int* list = vis_connect::StoreList(connect, e, &num);
-    if (num <= 0) continue;
-    if (size_t(num) > indices.size()) indices.resize(size_t(num));
-    vis_IdTranIndices(nodeids, num, list, indices.data());
-    for (int k = 0; k < num; ++k) {
-      if (list[k] < 1) indices[size_t(k)] = 0;
-      if (indices[size_t(k)] == 0 && *element == 0) {
-        *element = e;
-        *node = list[k];
-      }
+    if (num <= 0) {
+      ++e;
+      continue;
     }
-    const int shape = connect->elemshap[e];
-    if (shape == 8 || shape == 9)
+    if (polygonal(e)) {
+      if (size_t(num) > indices.size()) indices.resize(size_t(num));
+      vis_IdTranIndices(nodeids, num, list, indices.data());
+      for (int k = 0; k < num; ++k) {
+        if (list[k] < 1) indices[size_t(k)] = 0;
+        if (indices[size_t(k)] == 0 && *element == 0) {
+          *element = e;
+          *node = list[k];
+        }
+      }
       vis_ConnectSetElemNode(connect, e, indices.data());
-    else
-      std::memcpy(list, indices.data(), sizeof(int) * size_t(num));
+      ++e;
+      continue;
+    }
+    // Elements e .. end - 1: of e's block, none a polygon, each list right after the last.
+    const int block = (e - 1) >> kConnectBlockShift;
+    int end = e + 1;
+    int64_t total = num;
+    for (; end <= numelem && ((end - 1) >> kConnectBlockShift) == block && !polygonal(end); ++end) {
+      const int m = connect->elnosize[end];
+      if (m > 0 && int64_t(connect->elnoind[end]) != int64_t(connect->elnoind[e]) + total) break;
+      total += m > 0 ? m : 0;
+    }
+    for (int64_t at = 0; at < total; at += kPiece) {
+      const int n = int(std::min<int64_t>(kPiece, total - at));
+      int* ids = list + at;
+      vis_IdTranIndices(nodeids, n, ids, indices.data());
+      for (int k = 0; k < n; ++k) {
+        if (ids[k] < 1) indices[size_t(k)] = 0;
+        if (indices[size_t(k)] != 0 || *element != 0) continue;
+        // The element whose list holds the position.
+        int64_t before = 0;
+        int owner = e;
+        for (; owner < end; ++owner) {
+          const int m = connect->elnosize[owner] > 0 ? connect->elnosize[owner] : 0;
+          if (at + k < before + m) break;
+          before += m;
+        }
+        *element = owner;
+        *node = ids[k];
+      }
+      std::memcpy(ids, indices.data(), sizeof(int) * size_t(n));
+    }
+    e = end;
   }
   if (instore) vis_connect::FreeKernel(connect);
   for (int e = 1; !instore && e <= numelem; ++e) {

@@ -1237,6 +1237,14 @@ void SetIdRun(vis_IdTran* p, int index, int count, int first)
     p->isort = 0;
     return;
   }
+  // Appended to a table counting up to just before them: as in SetId, only the counts move.
+  if (p->sorttype == 1 && !p->ids && !p->entids && !p->indexflag && index == p->nument + 1 &&
+      index == p->setent + 1 && static_cast<int64_t>(first) == int64_t(index) + p->offset - 1 &&
+      int64_t(index) + count - 1 <= 2147483647 && int64_t(first) + count - 1 <= 2147483647) {
+    p->nument = p->setent = index + count - 1;
+    p->isort = 0;
+    return;
+  }
   for (int k = 0; k < count; ++k) {
     if (int64_t(index) + k > 2147483647 || int64_t(first) + k > 2147483647) return;
     vis_IdTranSetId(p, index + k, first + k);

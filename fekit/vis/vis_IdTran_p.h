@@ -7,8 +7,9 @@
 namespace vis_idtran {
 
 // Ids first, first + 1, ... at indices index ... index + count - 1, leaving the table as that
-// many vis_IdTranSetId calls do; an empty table given them from index 1 takes them in one
-// step.
+// many vis_IdTranSetId calls do; an empty table given them from index 1, or a table of ids
+// counting up given the ids that follow its last at the indices that follow, takes them in
+// one step.
 void SetIdRun(vis_IdTran* p, int index, int count, int first);
 
 }  // namespace vis_idtran

@@ -68,4 +68,17 @@ bool EachPiece(vsy_Concat* cc, F f)
   return true;
 }
 
+// The last piece added and its byte count, for a writer that lengthens the record it
+// wrote last instead of adding one; null when the list holds none or keeps no piece
+// headers.
+inline void* LastPiece(vsy_Concat* cc, int* nbytes)
+{
+  *nbytes = 0;
+  if (!cc || !cc->headers || !cc->last || cc->pieces == 0) return nullptr;
+  int header[2];
+  std::memcpy(header, static_cast<unsigned char*>(cc->last) - kHeaderBytes, sizeof header);
+  *nbytes = header[1];
+  return cc->last;
+}
+
 }  // namespace vsy_concat
