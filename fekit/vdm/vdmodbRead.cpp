@@ -29,6 +29,7 @@
 #include "vsy/vsy_Pack.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -164,6 +165,12 @@ bool OdbRdIsField(int kind)
   }
 }
 
+// The kinds whose readers claim each entity's words before they place values there.
+bool OdbRdFillsAsItGoes(int kind)
+{
+  return OdbRdIsField(kind) && kind != kOdbKindFaces && kind != kOdbKindEdges;
+}
+
 bool OdbRdAnyDisplayBody(vdm_ABALib* p)
 {
   const vdm_odbFields& o = p->odbf;
@@ -218,16 +225,37 @@ bool OdbRdWholeOffsets(vdm_odbRead* r, vdm_odbSelect* s)
       count = std::max<int64_t>(count, id);
     }
   }
+  const bool sectioned = r->section == kOdbLayoutSections && r->enttype == SYS_ELEM;
+  // Every entity of the mesh in its own order with one value set each: the start follows
+  // from the number. The table is still the record's, written in one pass; the readers
+  // take the start from the number.
+  int meshed = 0;
+  vis_ConnectNumber(p->connect, r->enttype == SYS_NODE ? SYS_NODE : SYS_ELEM, &meshed);
+  const bool uniform = !r->index && !sectioned && meshed == count && r->subtype != kOdbRdSubNodes &&
+                       r->subtype != kOdbRdSubPoints;
+  const bool made = uniform && s->spacing == r->nrow && int64_t(s->offsets.size()) == count;
+  s->spacing = -1;
   try {
-    s->offsets.assign(std::size_t(count), -1);
+    if (uniform)
+      s->offsets.resize(std::size_t(count));
+    else
+      s->offsets.assign(std::size_t(count), -1);
   } catch (const std::bad_alloc&) {
     vdm_LibFrameFail(&p->frame, "vdm_ABALibReadDataset", SYS_ERROR_MEMORY, "Allocation");
     return false;
   }
-  r->starts = s->offsets.data();
   r->nstarts = count;
+  if (uniform) {
+    int64_t* at = s->offsets.data();
+    if (!made)
+      for (int64_t i = 0; i < count; ++i) at[i] = i * r->nrow;
+    s->spacing = r->nrow;
+    r->spacing = r->nrow;
+    return true;
+  }
+  r->starts = s->offsets.data();
   // Section slots are the elements' own: a dataset of other entities has none.
-  if (r->section == kOdbLayoutSections && r->enttype == SYS_ELEM) {
+  if (sectioned) {
     if (!r->sections || count == 0) return true;
     int n = o.numel;
     if (r->index) vis_IdTranCount(r->index, 0, &n);
@@ -301,8 +329,8 @@ void vdm_odbSplitCreationTime(const std::string& text, std::string* time, std::s
   *date = word(1) + " " + word(2) + " " + text.substr(blank == std::string::npos ? 0 : blank + 1);
 }
 
-bool vdm_odbReadPrepare(vdm_ABALib* p, int idst, int ncols, const int* cols, void* data,
-                        int64_t* offsets, vdm_odbRead* r)
+bool vdm_odbReadPrepareDeferred(vdm_ABALib* p, int idst, int ncols, const int* cols, void* data,
+                                int64_t* offsets, vdm_odbRead* r)
 {
   vdm_Dataset* ds = nullptr;
   if (p->library) vdm_LibraryGetDataset(p->library, idst, &ds);
@@ -310,7 +338,28 @@ bool vdm_odbReadPrepare(vdm_ABALib* p, int idst, int ncols, const int* cols, voi
   if (!ds || !p->odbf.odb) return false;
   OdbRdHeader(p, ds, ncols, cols, data, offsets, r);
   if (r->loc && !OdbRdPrepareEntry(r)) return false;
+  // The readers of these kinds claim every entity's words before they place into them,
+  // so the buffer's first fill can go with them: one pass over the buffer instead of two.
+  const bool results = r->type == 2 || r->type == 4 || r->type == 6 || r->type == 7;
+  if (r->loc && !r->ncols && results && OdbRdFillsAsItGoes(r->kind) &&
+      (r->enttype == SYS_NODE || r->enttype == SYS_ELEM)) {
+    r->filled = 0;
+    r->fill = r->undef ? 0xff : 0;
+    return true;
+  }
   vdm_DatasetDataInit(data, r->lrec, r->type, 0);
+  r->filled = r->capacity;
+  return true;
+}
+
+bool vdm_odbReadPrepare(vdm_ABALib* p, int idst, int ncols, const int* cols, void* data,
+                        int64_t* offsets, vdm_odbRead* r)
+{
+  if (!vdm_odbReadPrepareDeferred(p, idst, ncols, cols, data, offsets, r)) return false;
+  if (r->filled < r->capacity) {
+    vdm_DatasetDataInit(data, r->lrec, r->type, 0);
+    r->filled = r->capacity;
+  }
   return true;
 }
 
@@ -318,7 +367,13 @@ void vdm_odbReadDataset(vdm_ABALib* p, int idst, int ncols, const int* cols, voi
                         int64_t* offsets)
 {
   vdm_odbRead r;
-  if (!vdm_odbReadPrepare(p, idst, ncols, cols, data, offsets, &r)) return;
+  if (!vdm_odbReadPrepareDeferred(p, idst, ncols, cols, data, offsets, &r)) return;
+  // Whatever ends the read (no frame, a failure, an error of the database interface
+  // passing to the guard), the words it did not reach get their first fill.
+  struct Rest {
+    vdm_odbRead* r;
+    ~Rest() { vdm_odbReadFillRest(r); }
+  } rest{&r};
 
   // Datasets of the model have no catalogue entry; the kit's model objects answer theirs.
   if (!r.loc) {
@@ -342,7 +397,8 @@ void vdm_odbReadDataset(vdm_ABALib* p, int idst, int ncols, const int* cols, voi
   if (vdm_odbReadHistory(p, r.ds, ncols, cols, data, offsets)) return;
   if (!r.loc && OdbRdModelDataset(p, r)) return;
   if (!OdbRdIsField(r.kind) || !r.loc) return;
-  vdm_odbFieldUndefFill(r);
+  // A read filling as it goes has its fill byte already.
+  if (r.filled >= r.capacity) vdm_odbFieldUndefFill(r);
   // Field-output datasets are read here.
   if (vdm_odbReadNodeKinds(&r)) return;
   if (vdm_odbReadElemValues(&r)) return;
@@ -408,8 +464,13 @@ void vdm_odbBlockGlobals(vdm_ABALib* p, const odbapi::BulkBlock& block, int node
   out->assign(labels.size, 0);
   vdm_odbInstance* r = vdm_odbInstanceOf(p, block.instanceName());
   if (!r) return;
-  for (std::size_t i = 0; i < labels.size; ++i)
-    (*out)[i] = nodes ? vdm_odbGlobalNode(p, r, labels[i]) : vdm_odbGlobalElem(p, r, labels[i]);
+  if (!nodes) {
+    for (std::size_t i = 0; i < labels.size; i += INT_MAX / 2)
+      vdm_odbGlobalElems(p, r, int(std::min<std::size_t>(labels.size - i, INT_MAX / 2)),
+                         labels.data + i, out->data() + i);
+    return;
+  }
+  for (std::size_t i = 0; i < labels.size; ++i) (*out)[i] = vdm_odbGlobalNode(p, r, labels[i]);
 }
 
 int64_t vdm_odbEntityWords(const vdm_odbRead& r, int entity)
@@ -431,13 +492,7 @@ int64_t vdm_odbEntityWords(const vdm_odbRead& r, int entity)
 int64_t vdm_odbEntityStart(vdm_odbRead* r, int entity, int64_t words)
 {
   if (entity < 1 || words < 0) return -1;
-  if (!r->ncols) {
-    if (!r->starts || entity > r->nstarts) return -1;
-    int64_t start = r->starts[entity - 1];
-    if (start < 0) return -1;
-    if (r->cplx == 5) start *= 2;
-    return start + words <= r->capacity ? start : -1;
-  }
+  if (!r->ncols) return vdm_odbWholeStart(*r, entity, words);
   if (!r->selection) return -1;
   int c = 0;
   vis_IdTranIndex(r->selection->columns, entity, &c);
@@ -464,4 +519,23 @@ void vdm_odbUndefToZero(const vdm_odbRead& r, int64_t start, int64_t words)
     vdm_DataUndefToZerodv(static_cast<double*>(r.data) + start, words);
   else
     vdm_DataUndefToZero(static_cast<int*>(r.data) + start, words);
+}
+
+void vdm_odbReadFillTo(vdm_odbRead* r, int64_t end)
+{
+  // A run of words at a time: small enough to stay in the cache for the values that
+  // follow, large enough that the fill is one call per run of entities.
+  constexpr int64_t kRun = 4096;
+  const int64_t from = r->filled;
+  const int64_t to = std::min(r->capacity, std::max(end, from + kRun));
+  if (to <= from) return;
+  const std::size_t size = r->dbl ? sizeof(double) : sizeof(float);
+  std::memset(static_cast<char*>(r->data) + std::size_t(from) * size, r->fill,
+              std::size_t(to - from) * size);
+  r->filled = to;
+}
+
+void vdm_odbReadFillRest(vdm_odbRead* r)
+{
+  if (r->filled < r->capacity) vdm_odbReadFillTo(r, r->capacity);
 }

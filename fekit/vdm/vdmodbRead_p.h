@@ -53,6 +53,10 @@ struct vdm_odbSelect {
   vdm_odbSelection nodes, elems;
   int setcounter;
   std::vector<int64_t> offsets;
+  /* The offsets hold entity e's start as (e - 1) * spacing, for every
+   * entity: the spacing; -1 for any other layout. A read of the same layout
+   * finds them made. */
+  int64_t spacing = -1;
 };
 
 /* One read as the preparation leaves it. */
@@ -88,11 +92,21 @@ struct vdm_odbRead {
   int64_t length;
   vdm_odbSelection* selection; /* of the dataset's entity type; NULL for others */
   /* A whole read of a node or element dataset: the per-entity offsets (of the
-   * library record's state), nstarts entries; NULL for other reads. */
+   * library record's state), nstarts entries; NULL for other reads, and for
+   * a whole read whose entities all take spacing words in their own order:
+   * entity e (1..nstarts) then starts at (e - 1) * spacing. */
   const int64_t* starts;
   int64_t nstarts;
+  int64_t spacing;
   int undef; /* the undefined-value mode is set */
   void* data;
+  /* The buffer's first fill (fill bytes: 0, or 0xff for undefined words) is
+   * made up to word filled; a read of a node or element field output whole
+   * makes the rest as its values reach it (vdm_odbClaimWords) and at its end
+   * (vdm_odbReadFillRest), so that no word is written twice over the
+   * buffer. filled is capacity once the buffer is filled. */
+  int64_t filled;
+  unsigned char fill;
 };
 
 /* The preparation of a read of dataset idst (arguments as vdm_odbReadGuarded):
@@ -105,6 +119,11 @@ struct vdm_odbRead {
  * whose columns exists (the buffer untouched), a failure (reported). */
 bool vdm_odbReadPrepare(vdm_ABALib* p, int idst, int ncols, const int* cols, void* data,
                         int64_t* offsets, vdm_odbRead* r);
+/* The same preparation as a whole read of a node or element field output
+ * makes it: the buffer is not filled yet (filled 0) when the read's kind
+ * fills it as it goes; every other read is filled as above. */
+bool vdm_odbReadPrepareDeferred(vdm_ABALib* p, int idst, int ncols, const int* cols, void* data,
+                                int64_t* offsets, vdm_odbRead* r);
 
 /* Field-output steps. */
 
@@ -154,8 +173,32 @@ int64_t vdm_odbEntityWords(const vdm_odbRead& r, int entity);
  * zero. -1 for an entity that is not requested, has no values or would not
  * fit in the record. */
 int64_t vdm_odbEntityStart(vdm_odbRead* r, int entity, int64_t words);
+/* The start word of a whole read's entity as above (entity from 1), for the
+ * readers' loops over a block's values. */
+inline int64_t vdm_odbWholeStart(const vdm_odbRead& r, int entity, int64_t words)
+{
+  if (entity < 1 || words < 0 || entity > r.nstarts) return -1;
+  int64_t start = r.starts ? r.starts[entity - 1] : (entity - 1) * r.spacing;
+  if (start < 0) return -1;
+  if (r.cplx == 5) start *= 2;
+  return start + words <= r.capacity ? start : -1;
+}
 /* The undefined words among words words from start become zero. */
 void vdm_odbUndefToZero(const vdm_odbRead& r, int64_t start, int64_t words);
+/* The first fill of the words up to end at least (a run beyond it too, so
+ * that a read reaching its entities in order fills once per run), and of all
+ * the words left. */
+void vdm_odbReadFillTo(vdm_odbRead* r, int64_t end);
+void vdm_odbReadFillRest(vdm_odbRead* r);
+/* Before an entity's words words at start (inside the buffer) take values:
+ * the first fill reaches them, and a whole read with the undefined-value
+ * mode turns their undefined words into zeros, so that only what is placed
+ * stays apart from 0. */
+inline void vdm_odbClaimWords(vdm_odbRead* r, int64_t start, int64_t words)
+{
+  if (start + words > r->filled) vdm_odbReadFillTo(r, start + words);
+  if (r->undef && !r->ncols) vdm_odbUndefToZero(*r, start, words);
+}
 
 /* Selection sets and offsets. */
 
