@@ -28,6 +28,7 @@ constexpr int kElemRdNodal = 1;       // block position of nodal values
 constexpr int kElemRdAtNodes = 2;     // position code of element-nodal values
 constexpr int kElemRdAtPoints = 3;    // position code of integration-point values
 constexpr int kElemRdSubPoints = 12;  // dataset subtype of integration-point datasets
+constexpr int kElemRdSubNodes = 1;    // and of element-node datasets
 // Switch slots of the library record: flag 0x100 (never use integration points) and flag
 // 0x1000 (integration points kept as one value per element).
 constexpr int kElemRdSkipPoints = 1, kElemRdPointsAsElem = 3;
@@ -63,7 +64,7 @@ struct ElemRdState {
   vdm_odbRead* r = nullptr;
   bool angles = false;
   int first = 1, resultant = 0;
-  std::vector<int> elems, nodes, elemNodes;
+  std::vector<int> elems, nodes, elemNodes, copied;
   std::vector<char> marks;
 };
 
@@ -118,11 +119,15 @@ bool ElemRdArrays(const ElemRdState& st, const odbapi::BulkBlock& b, ElemRdBlock
 // section point; false for an element the read does not take, or whose section points do
 // not flag the block's. A whole read in the undefined-value mode turns the element's
 // undefined words into zeros first, so that only what is placed stays apart from 0.
+// nodes is the element's node count when the caller has it, else -1.
 bool ElemRdElement(vdm_odbRead* r, const ElemRdBlock& a, int e, int64_t* start, int64_t* words,
-                   int* n)
+                   int* n, int nodes = -1)
 {
   if (e < 1) return false;
-  *words = vdm_odbEntityWords(*r, e);
+  // An element-node dataset without section slots: a value set per node.
+  const bool pernode = nodes >= 0 && !r->sections && r->enttype == SYS_ELEM &&
+                       r->subtype == kElemRdSubNodes && e <= r->p->odbf.numel;
+  *words = pernode ? int64_t(r->words) * nodes : vdm_odbEntityWords(*r, e);
   if (*words <= 0) return false;
   *start = vdm_odbEntityStart(r, e, *words);
   if (*start < 0) return false;
@@ -206,6 +211,43 @@ void ElemRdPlan(const ElemRdState& st, ElemRdBlock* a)
                            r.nrow, a.w, a.resultant, r.cplx);
 }
 
+// Whether the v values of an element from block value first are its c nodes' in order
+// and plain, with as many components as a value set: their sets then lie one after
+// another from the slot's start rel, inside the element's words.
+bool ElemRdInNodeOrder(const ElemRdState& st, const ElemRdBlock& a, const int* list, int c,
+                       const odbapi::Span<int>& nodeLabels, std::size_t first, std::size_t v,
+                       int64_t rel, int64_t words)
+{
+  const int R = st.r->nrow;
+  if (!a.inOrder || a.nplan != R || a.w != R || v != std::size_t(c) ||
+      first + v > nodeLabels.size || rel < 0 || rel + int64_t(R) * c > words)
+    return false;
+  for (int j = 0; j < c; ++j)
+    if (nodeLabels[first + std::size_t(j)] != list[j]) return false;
+  return true;
+}
+
+// The plain values of count value sets from block value k on into the buffer from word
+// at, one after another.
+void ElemRdPlaceRun(const ElemRdState& st, const ElemRdBlock& a, int64_t at, int64_t k, int count)
+{
+  const vdm_odbRead& r = *st.r;
+  const int n = a.nplan * count;
+  if (r.dbl) {
+    double* to = static_cast<double*>(r.data) + at;
+    if (a.d)
+      vdm_odbplace::PlaceReplace(to, a.d + k, n);
+    else
+      vdm_odbplace::PlaceReplace(to, a.f + k, n);
+  } else {
+    float* to = static_cast<float*>(r.data) + at;
+    if (a.d)
+      vdm_odbplace::PlaceReplace(to, a.d + k, n);
+    else
+      vdm_odbplace::PlaceReplace(to, a.f + k, n);
+  }
+}
+
 // The words one slot of an element takes: a value set (three angles for the angle kinds)
 // per position.
 int64_t ElemRdSlotWords(const ElemRdState& st, int positions)
@@ -281,14 +323,25 @@ void ElemRdPerNode(ElemRdState& st, const odbapi::BulkBlock& b, const ElemRdBloc
       ElemRdElemsOf(p, ri, labels, v, el, std::min(kElemRdRun, nelem - el), globals);
     const std::size_t first = el * v;
     const int e = globals[el % kElemRdRun];
-    int64_t start = 0, words = 0;
-    int n = 0;
-    if (!ElemRdElement(r, a, e, &start, &words, &n)) continue;
-    // The element's node list in place (nothing below changes the mesh).
+    if (e < 1) continue;
+    // The element's node list in place (nothing below changes the mesh); a copy where the
+    // mesh cannot hand it out so.
     int c = 0;
     const int* enodes = nullptr;
     vis_ConnectElemNodePtr(p->connect, e, &c, &enodes);
-    if (c <= 0 || !enodes) continue;
+    int known = c;
+    if (c <= 0 || !enodes) {
+      known = -1;
+      c = 0;
+      vis_ConnectElemNodeSize(p->connect, e, &c);
+      if (c <= 0) continue;
+      st.copied.resize(std::size_t(c));
+      vis_ConnectElemNode(p->connect, e, &c, st.copied.data());
+      enodes = st.copied.data();
+    }
+    int64_t start = 0, words = 0;
+    int n = 0;
+    if (!ElemRdElement(r, a, e, &start, &words, &n, known)) continue;
     // The positions taken: bits of a word for up to 64 nodes, else a byte each.
     const bool wide = c > 64;
     uint64_t taken = 0;
@@ -312,6 +365,12 @@ void ElemRdPerNode(ElemRdState& st, const odbapi::BulkBlock& b, const ElemRdBloc
     const int64_t rel = ElemRdSlotWords(st, c) * (n - 1);
     // Root assembly: global nodes; an instance: node labels.
     const int* list = root ? enodes : st.nodes.data();
+    if (!root && ElemRdInNodeOrder(st, a, list, c, nodeLabels, first, v, rel, words)) {
+      // Value t is node t's: the element's value sets follow one another as the block's
+      // values do.
+      ElemRdPlaceRun(st, a, start + rel, int64_t(first) * a.w, c);
+      continue;
+    }
     int open = 0;
     for (std::size_t t = 0; t < v; ++t) {
       const std::size_t i = first + t;

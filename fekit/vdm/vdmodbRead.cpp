@@ -525,7 +525,7 @@ void vdm_odbReadFillTo(vdm_odbRead* r, int64_t end)
 {
   // A run of words at a time: small enough to stay in the cache for the values that
   // follow, large enough that the fill is one call per run of entities.
-  constexpr int64_t kRun = 4096;
+  constexpr int64_t kRun = 16384;
   const int64_t from = r->filled;
   const int64_t to = std::min(r->capacity, std::max(end, from + kRun));
   if (to <= from) return;
