@@ -138,6 +138,22 @@ void NodeRdNodalValues(vdm_odbRead* r, const vdm_odbOutputRow& row, const odbapi
   const int64_t spacing = r->spacing;
   const int64_t* starts = r->starts;
   const int firstnode = inst->firstnode, numnode = inst->numnode;
+  const auto place = [&](int64_t g, const T* from) {
+    if (g > nstarts) return;
+    const int64_t start = starts ? starts[g - 1] : (g - 1) * spacing;
+    if (start < 0 || start + words > capacity) return;
+    if (start + words > r->filled) vdm_odbReadFillTo(r, start + words);
+    vdm_odbplace::PlaceReplace(buffer + start, from, count);
+  };
+  if (straight && inst->nodesrun) {
+    // Labels counting up by one: the node is the label's distance from the first.
+    const T* from = a.re;
+    for (std::size_t i = 0; i < labels.size; ++i, from += a.width) {
+      const int64_t d = int64_t(labels[i]) - inst->nodelabel1;
+      if (d >= 0 && d < numnode) place(firstnode + d, from);
+    }
+    return;
+  }
   int local[kNodeRdRun];
   for (std::size_t first = 0; first < labels.size; first += kNodeRdRun) {
     const std::size_t n = std::min(kNodeRdRun, labels.size - first);
@@ -152,15 +168,8 @@ void NodeRdNodalValues(vdm_odbRead* r, const vdm_odbOutputRow& row, const odbapi
     }
     if (straight) {
       const T* from = a.re + first * a.width;
-      for (std::size_t i = 0; i < n; ++i, from += a.width) {
-        if (local[i] < 1 || local[i] > numnode) continue;
-        const int64_t g = firstnode - 1 + local[i];
-        if (g > nstarts) continue;
-        const int64_t start = starts ? starts[g - 1] : (g - 1) * spacing;
-        if (start < 0 || start + words > capacity) continue;
-        if (start + words > r->filled) vdm_odbReadFillTo(r, start + words);
-        vdm_odbplace::PlaceReplace(buffer + start, from, count);
-      }
+      for (std::size_t i = 0; i < n; ++i, from += a.width)
+        if (local[i] >= 1 && local[i] <= numnode) place(firstnode - 1 + local[i], from);
       continue;
     }
     for (std::size_t i = 0; i < n; ++i) {
