@@ -10,9 +10,8 @@
 // Target: within 2x of the floor (ratio_copy = floor over read, at least 0.5). A second
 // floor, floor_fill_copy_s, writes every word of the record once (as the read must: the
 // words no value reaches are zero) before the same copy; ratio_fill_copy is it over the
-// read. prepare_s is the preparation the read makes (header, per-node offsets; the buffer
-// is filled as the values reach it). Times are the thread's processor time per round, the
-// smallest of the rounds.
+// read. prepare_s is the preparation's share (header, per-node offsets, the buffer's fill).
+// Times are the thread's processor time per round, the smallest of the rounds.
 #include "BenchOdbPlace.h"  // the thread clock and the node count
 #include "OdbTestAdapter.h"
 #include "vdm/vdm_ABALib.h"
@@ -112,7 +111,7 @@ inline void BM_OdbReadNodalU(benchmark::State& state)
     // The share of the read's preparation, which every field-output reader shares.
     t0 = benchodbplace::Now();
     vdm_odbRead r;
-    vdm_odbReadPrepareDeferred(p, idst, 0, nullptr, buf.data(), nullptr, &r);
+    vdm_odbReadPrepare(p, idst, 0, nullptr, buf.data(), nullptr, &r);
     prepare = std::min(prepare, benchodbplace::Now() - t0);
   }
   if (!equal || vdm_ABALibError(p) != 0) state.SkipWithError("the read differs from the copy");

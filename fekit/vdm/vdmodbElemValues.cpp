@@ -131,7 +131,7 @@ bool ElemRdElement(vdm_odbRead* r, const ElemRdBlock& a, int e, int64_t* start, 
   if (*words <= 0) return false;
   *start = vdm_odbEntityStart(r, e, *words);
   if (*start < 0) return false;
-  vdm_odbClaimWords(r, *start, *words);
+  if (r->undef && !r->ncols) vdm_odbUndefToZero(*r, *start, *words);
   *n = vdm_odbSectionSlot(r->secgroup, r->section, e, a.sp);
   return *n >= 1;
 }

@@ -142,7 +142,6 @@ void NodeRdNodalValues(vdm_odbRead* r, const vdm_odbOutputRow& row, const odbapi
     if (g > nstarts) return;
     const int64_t start = starts ? starts[g - 1] : (g - 1) * spacing;
     if (start < 0 || start + words > capacity) return;
-    if (start + words > r->filled) vdm_odbReadFillTo(r, start + words);
     vdm_odbplace::PlaceReplace(buffer + start, from, count);
   };
   if (straight && inst->nodesrun) {
@@ -181,7 +180,7 @@ void NodeRdNodalValues(vdm_odbRead* r, const vdm_odbOutputRow& row, const odbapi
         if (r->undef && NodeRdMissing(a, k, row.combine)) continue;
         const int64_t start = NodeRdStart(r, g, r->words);
         if (start < 0) continue;
-        vdm_odbClaimWords(r, start, r->words);
+        if (r->undef && !r->ncols) vdm_odbUndefToZero(*r, start, r->words);
         if (plain)
           vdm_odbplace::PlaceReplace(buffer + start, a.re + k, count);
         else
@@ -226,7 +225,7 @@ void NodeRdWholeBlock(vdm_odbRead* r, const vdm_odbOutputRow& row, const odbapi:
     if (NodeRdMissing(a, k, row.combine)) continue;
     const int64_t start = vdm_odbEntityStart(r, globals[v / a.perLabel], r->words);
     if (start < 0) continue;
-    vdm_odbClaimWords(r, start, r->words);
+    if (r->undef && !r->ncols) vdm_odbUndefToZero(*r, start, r->words);
     NodeRdPlace(*r, row, a, k, start);
   }
 }
@@ -318,8 +317,6 @@ bool vdm_odbReadNodeKinds(vdm_odbRead* r)
   const odbapi::Frame* frame = vdm_odbReadFrame(*r);
   if (!frame) return true;
   NodeRdRows(r, *frame);
-  // The bodies move with what the read left in the whole buffer.
-  vdm_odbReadFillRest(r);
   if (r->kind == kOdbKindNodal && r->quantity == kNodeRdDisplacement)
     vdm_odbMoveDisplayBodies(r->p, r->stride, r->index, r->lrec, r->data);
   return true;

@@ -165,12 +165,6 @@ bool OdbRdIsField(int kind)
   }
 }
 
-// The kinds whose readers claim each entity's words before they place values there.
-bool OdbRdFillsAsItGoes(int kind)
-{
-  return OdbRdIsField(kind) && kind != kOdbKindFaces && kind != kOdbKindEdges;
-}
-
 bool OdbRdAnyDisplayBody(vdm_ABALib* p)
 {
   const vdm_odbFields& o = p->odbf;
@@ -329,8 +323,8 @@ void vdm_odbSplitCreationTime(const std::string& text, std::string* time, std::s
   *date = word(1) + " " + word(2) + " " + text.substr(blank == std::string::npos ? 0 : blank + 1);
 }
 
-bool vdm_odbReadPrepareDeferred(vdm_ABALib* p, int idst, int ncols, const int* cols, void* data,
-                                int64_t* offsets, vdm_odbRead* r)
+bool vdm_odbReadPrepare(vdm_ABALib* p, int idst, int ncols, const int* cols, void* data,
+                        int64_t* offsets, vdm_odbRead* r)
 {
   vdm_Dataset* ds = nullptr;
   if (p->library) vdm_LibraryGetDataset(p->library, idst, &ds);
@@ -338,28 +332,7 @@ bool vdm_odbReadPrepareDeferred(vdm_ABALib* p, int idst, int ncols, const int* c
   if (!ds || !p->odbf.odb) return false;
   OdbRdHeader(p, ds, ncols, cols, data, offsets, r);
   if (r->loc && !OdbRdPrepareEntry(r)) return false;
-  // The readers of these kinds claim every entity's words before they place into them,
-  // so the buffer's first fill can go with them: one pass over the buffer instead of two.
-  const bool results = r->type == 2 || r->type == 4 || r->type == 6 || r->type == 7;
-  if (r->loc && !r->ncols && results && OdbRdFillsAsItGoes(r->kind) &&
-      (r->enttype == SYS_NODE || r->enttype == SYS_ELEM)) {
-    r->filled = 0;
-    r->fill = r->undef ? 0xff : 0;
-    return true;
-  }
   vdm_DatasetDataInit(data, r->lrec, r->type, 0);
-  r->filled = r->capacity;
-  return true;
-}
-
-bool vdm_odbReadPrepare(vdm_ABALib* p, int idst, int ncols, const int* cols, void* data,
-                        int64_t* offsets, vdm_odbRead* r)
-{
-  if (!vdm_odbReadPrepareDeferred(p, idst, ncols, cols, data, offsets, r)) return false;
-  if (r->filled < r->capacity) {
-    vdm_DatasetDataInit(data, r->lrec, r->type, 0);
-    r->filled = r->capacity;
-  }
   return true;
 }
 
@@ -367,13 +340,7 @@ void vdm_odbReadDataset(vdm_ABALib* p, int idst, int ncols, const int* cols, voi
                         int64_t* offsets)
 {
   vdm_odbRead r;
-  if (!vdm_odbReadPrepareDeferred(p, idst, ncols, cols, data, offsets, &r)) return;
-  // Whatever ends the read (no frame, a failure, an error of the database interface
-  // passing to the guard), the words it did not reach get their first fill.
-  struct Rest {
-    vdm_odbRead* r;
-    ~Rest() { vdm_odbReadFillRest(r); }
-  } rest{&r};
+  if (!vdm_odbReadPrepare(p, idst, ncols, cols, data, offsets, &r)) return;
 
   // Datasets of the model have no catalogue entry; the kit's model objects answer theirs.
   if (!r.loc) {
@@ -397,8 +364,7 @@ void vdm_odbReadDataset(vdm_ABALib* p, int idst, int ncols, const int* cols, voi
   if (vdm_odbReadHistory(p, r.ds, ncols, cols, data, offsets)) return;
   if (!r.loc && OdbRdModelDataset(p, r)) return;
   if (!OdbRdIsField(r.kind) || !r.loc) return;
-  // A read filling as it goes has its fill byte already.
-  if (r.filled >= r.capacity) vdm_odbFieldUndefFill(r);
+  vdm_odbFieldUndefFill(r);
   // Field-output datasets are read here.
   if (vdm_odbReadNodeKinds(&r)) return;
   if (vdm_odbReadElemValues(&r)) return;
@@ -519,23 +485,4 @@ void vdm_odbUndefToZero(const vdm_odbRead& r, int64_t start, int64_t words)
     vdm_DataUndefToZerodv(static_cast<double*>(r.data) + start, words);
   else
     vdm_DataUndefToZero(static_cast<int*>(r.data) + start, words);
-}
-
-void vdm_odbReadFillTo(vdm_odbRead* r, int64_t end)
-{
-  // A run of words at a time: small enough to stay in the cache for the values that
-  // follow, large enough that the fill is one call per run of entities.
-  constexpr int64_t kRun = 16384;
-  const int64_t from = r->filled;
-  const int64_t to = std::min(r->capacity, std::max(end, from + kRun));
-  if (to <= from) return;
-  const std::size_t size = r->dbl ? sizeof(double) : sizeof(float);
-  std::memset(static_cast<char*>(r->data) + std::size_t(from) * size, r->fill,
-              std::size_t(to - from) * size);
-  r->filled = to;
-}
-
-void vdm_odbReadFillRest(vdm_odbRead* r)
-{
-  if (r->filled < r->capacity) vdm_odbReadFillTo(r, r->capacity);
 }

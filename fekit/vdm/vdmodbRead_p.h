@@ -100,13 +100,6 @@ struct vdm_odbRead {
   int64_t spacing;
   int undef; /* the undefined-value mode is set */
   void* data;
-  /* The buffer's first fill (fill bytes: 0, or 0xff for undefined words) is
-   * made up to word filled; a read of a node or element field output whole
-   * makes the rest as its values reach it (vdm_odbClaimWords) and at its end
-   * (vdm_odbReadFillRest), so that no word is written twice over the
-   * buffer. filled is capacity once the buffer is filled. */
-  int64_t filled;
-  unsigned char fill;
 };
 
 /* The preparation of a read of dataset idst (arguments as vdm_odbReadGuarded):
@@ -119,11 +112,6 @@ struct vdm_odbRead {
  * whose columns exists (the buffer untouched), a failure (reported). */
 bool vdm_odbReadPrepare(vdm_ABALib* p, int idst, int ncols, const int* cols, void* data,
                         int64_t* offsets, vdm_odbRead* r);
-/* The same preparation as a whole read of a node or element field output
- * makes it: the buffer is not filled yet (filled 0) when the read's kind
- * fills it as it goes; every other read is filled as above. */
-bool vdm_odbReadPrepareDeferred(vdm_ABALib* p, int idst, int ncols, const int* cols, void* data,
-                                int64_t* offsets, vdm_odbRead* r);
 
 /* Field-output steps. */
 
@@ -185,20 +173,6 @@ inline int64_t vdm_odbWholeStart(const vdm_odbRead& r, int entity, int64_t words
 }
 /* The undefined words among words words from start become zero. */
 void vdm_odbUndefToZero(const vdm_odbRead& r, int64_t start, int64_t words);
-/* The first fill of the words up to end at least (a run beyond it too, so
- * that a read reaching its entities in order fills once per run), and of all
- * the words left. */
-void vdm_odbReadFillTo(vdm_odbRead* r, int64_t end);
-void vdm_odbReadFillRest(vdm_odbRead* r);
-/* Before an entity's words words at start (inside the buffer) take values:
- * the first fill reaches them, and a whole read with the undefined-value
- * mode turns their undefined words into zeros, so that only what is placed
- * stays apart from 0. */
-inline void vdm_odbClaimWords(vdm_odbRead* r, int64_t start, int64_t words)
-{
-  if (start + words > r->filled) vdm_odbReadFillTo(r, start + words);
-  if (r->undef && !r->ncols) vdm_odbUndefToZero(*r, start, words);
-}
 
 /* Selection sets and offsets. */
 
