@@ -7,9 +7,11 @@
 // made beforehand, the buffer already touched). The read's time holds all it does per
 // call: the preparation (buffer zeroed, the per-node offsets), the frame and output look
 // up, the block's labels mapped to global nodes, and the placement of every value.
-// Target: within 2x of the floor (ratio_copy = floor over read, at least 0.5); prepare_s is
-// the preparation's share (buffer zeroed, per-node offsets). Times are
-// the thread's processor time per round, the smallest of the rounds.
+// Target: within 2x of the floor (ratio_copy = floor over read, at least 0.5). A second
+// floor, floor_fill_copy_s, writes every word of the record once (as the read must: the
+// words no value reaches are zero) before the same copy; ratio_fill_copy is it over the
+// read. prepare_s is the preparation's share (header, per-node offsets, the buffer's fill).
+// Times are the thread's processor time per round, the smallest of the rounds.
 #include "BenchOdbPlace.h"  // the thread clock and the node count
 #include "OdbTestAdapter.h"
 #include "vdm/vdm_ABALib.h"
@@ -20,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -78,15 +81,25 @@ inline void BM_OdbReadNodalU(benchmark::State& state)
   for (std::size_t k = 0; k < labels.size; ++k) index[k] = vdm_odbGlobalNode(p, inst, labels[k]);
   std::vector<float> buf(std::size_t(lrec), 0.0f);
   const std::size_t w = std::size_t(nrow);
-  double read = 1e30, floor = 1e30, prepare = 1e30;
+  double read = 1e30, floor = 1e30, prepare = 1e30, filled = 1e30;
   bool equal = true;
-  for (auto _ : state) {
-    double t0 = benchodbplace::Now();
+  const auto copy = [&] {
     for (std::size_t k = 0; k < index.size(); ++k) {
       float* to = &buf[std::size_t(index[k] - 1) * w];
       const float* from = &values[k * 3];
       for (std::size_t j = 0; j < 3; ++j) to[j] = from[j];
     }
+  };
+  for (auto _ : state) {
+    // The second floor: every word of the record written once, as a read must leave it,
+    // then the same copy.
+    double t0 = benchodbplace::Now();
+    std::memset(buf.data(), 0, buf.size() * sizeof(float));
+    copy();
+    filled = std::min(filled, benchodbplace::Now() - t0);
+    benchmark::DoNotOptimize(buf.data());
+    t0 = benchodbplace::Now();
+    copy();
     floor = std::min(floor, benchodbplace::Now() - t0);
     benchmark::DoNotOptimize(buf.data());
     const float probe = buf[w * (index.size() - 1) + 2];
@@ -107,6 +120,8 @@ inline void BM_OdbReadNodalU(benchmark::State& state)
   state.counters["floor_copy_s"] = floor;
   state.counters["ratio_copy"] = floor / read;
   state.counters["prepare_s"] = prepare;
+  state.counters["floor_fill_copy_s"] = filled;
+  state.counters["ratio_fill_copy"] = filled / read;
   vdm_ABALibClose(p);
   vdm_ABALibEnd(p);
   odbtest::OdbTestAdapter::Restore();

@@ -59,12 +59,23 @@ void vdm_odbPositionAvailability(vdm_ABALib* p, const odbapi::FieldOutput& field
       vdm_odbInstance* r = vdm_odbInstanceOf(p, block->instanceName());
       if (!r) continue;
       // Element-node and integration-point blocks repeat an element's label once per
-      // value: a label like the one before maps to the same element.
-      int e = 0;
+      // value: a label like the one before maps to the same element. The distinct ones
+      // are mapped a run at a time.
+      constexpr int kRun = 512;
+      int run[kRun], globals[kRun];
+      int n = 0;
+      const auto flush = [&]() {
+        vdm_odbGlobalElems(p, r, n, run, globals);
+        for (int j = 0; j < n; ++j)
+          if (globals[j] >= 1 && globals[j] <= numel) mask[globals[j] - 1] |= 1 << i;
+        n = 0;
+      };
       for (std::size_t k = 0; k < labels.size; ++k) {
-        if (k == 0 || labels[k] != labels[k - 1]) e = vdm_odbGlobalElem(p, r, labels[k]);
-        if (e >= 1 && e <= numel) mask[e - 1] |= 1 << i;
+        if (k > 0 && labels[k] == labels[k - 1]) continue;
+        run[n++] = labels[k];
+        if (n == kRun) flush();
       }
+      flush();
     }
   }
   // Integration-point values are read only where elements lack the position the kit

@@ -28,10 +28,13 @@ constexpr int kElemRdNodal = 1;       // block position of nodal values
 constexpr int kElemRdAtNodes = 2;     // position code of element-nodal values
 constexpr int kElemRdAtPoints = 3;    // position code of integration-point values
 constexpr int kElemRdSubPoints = 12;  // dataset subtype of integration-point datasets
+constexpr int kElemRdSubNodes = 1;    // and of element-node datasets
 // Switch slots of the library record: flag 0x100 (never use integration points) and flag
 // 0x1000 (integration points kept as one value per element).
 constexpr int kElemRdSkipPoints = 1, kElemRdPointsAsElem = 3;
 constexpr int kElemRdAngleWords = 3;
+// The most components of a value placed through a block's plan.
+constexpr int kElemRdPlanMax = 16;
 
 enum class ElemRdLayout { PerElem, PerNode, SpreadOverNodes, PerPoint };
 
@@ -49,6 +52,11 @@ struct ElemRdBlock {
   int w = 0;  // block width
   int sp = 1, row = 0, resultant = 0;
   std::size_t nvalues = 0;
+  // Plain values (no resultants, no interleaved imaginary parts) go straight to the
+  // targets of their components (-1: not stored); nplan 0 for the general placement.
+  int nplan = 0;
+  int plan[kElemRdPlanMax];
+  bool inOrder = false;  // the plan keeps every component's place
 };
 
 // The per-read state: the read, the row being read, work arrays reused from block to block.
@@ -56,7 +64,7 @@ struct ElemRdState {
   vdm_odbRead* r = nullptr;
   bool angles = false;
   int first = 1, resultant = 0;
-  std::vector<int> elems, nodes, elemNodes;
+  std::vector<int> elems, nodes, elemNodes, copied;
   std::vector<char> marks;
 };
 
@@ -111,11 +119,15 @@ bool ElemRdArrays(const ElemRdState& st, const odbapi::BulkBlock& b, ElemRdBlock
 // section point; false for an element the read does not take, or whose section points do
 // not flag the block's. A whole read in the undefined-value mode turns the element's
 // undefined words into zeros first, so that only what is placed stays apart from 0.
+// nodes is the element's node count when the caller has it, else -1.
 bool ElemRdElement(vdm_odbRead* r, const ElemRdBlock& a, int e, int64_t* start, int64_t* words,
-                   int* n)
+                   int* n, int nodes = -1)
 {
   if (e < 1) return false;
-  *words = vdm_odbEntityWords(*r, e);
+  // An element-node dataset without section slots: a value set per node.
+  const bool pernode = nodes >= 0 && !r->sections && r->enttype == SYS_ELEM &&
+                       r->subtype == kElemRdSubNodes && e <= r->p->odbf.numel;
+  *words = pernode ? int64_t(r->words) * nodes : vdm_odbEntityWords(*r, e);
   if (*words <= 0) return false;
   *start = vdm_odbEntityStart(r, e, *words);
   if (*start < 0) return false;
@@ -124,13 +136,55 @@ bool ElemRdElement(vdm_odbRead* r, const ElemRdBlock& a, int e, int64_t* start, 
   return *n >= 1;
 }
 
+// The plan of a block's plain values: the target of each component in the value set.
+void ElemRdPlan(const ElemRdState& st, ElemRdBlock* a)
+{
+  const vdm_odbRead& r = *st.r;
+  const int count = std::min(a->w, r.nrow);
+  a->nplan = 0;
+  if (st.angles || a->resultant != VDM_ODB_RESULTANT_NONE ||
+      r.cplx == VDM_ODB_COMPLEX_INTERLEAVED || count < 1 || count > kElemRdPlanMax)
+    return;
+  a->inOrder = true;
+  for (int i = 0; i < count; ++i) {
+    a->plan[i] = vdm_odbplace::PlaceElemTarget(a->row, r.section, st.first, r.nrow, i);
+    a->inOrder = a->inOrder && a->plan[i] == i;
+  }
+  a->nplan = count;
+}
+
 // Value k (local system o) of the block into the value set of position pos (from 1) of the
 // slot whose values start rel words after the element's start S; nothing when the set
 // would not lie inside the element's words.
-void ElemRdPlace(const ElemRdState& st, const ElemRdBlock& a, int64_t start, int64_t words,
-                 int64_t rel, int pos, int64_t k, int64_t o)
+[[gnu::always_inline]] inline void ElemRdPlace(const ElemRdState& st, const ElemRdBlock& a,
+                                               int64_t start, int64_t words, int64_t rel, int pos,
+                                               int64_t k, int64_t o)
 {
   vdm_odbRead& r = *st.r;
+  if (a.nplan) {
+    const int64_t at = rel + int64_t(r.nrow) * (pos - 1);
+    if (at < 0 || at + r.nrow > words) return;
+    const auto place = [&](auto* set, const auto* from) {
+      if (a.inOrder)
+        vdm_odbplace::PlaceReplace(set, from, a.nplan);
+      else
+        vdm_odbplace::PlaceElemAt(set, from, a.plan, a.nplan);
+    };
+    if (r.dbl) {
+      double* set = static_cast<double*>(r.data) + start + at;
+      if (a.d)
+        place(set, a.d + k);
+      else
+        place(set, a.f + k);
+    } else {
+      float* set = static_cast<float*>(r.data) + start + at;
+      if (a.d)
+        place(set, a.d + k);
+      else
+        place(set, a.f + k);
+    }
+    return;
+  }
   float* ft = r.dbl ? nullptr : static_cast<float*>(r.data);
   double* dt = r.dbl ? static_cast<double*>(r.data) : nullptr;
   if (st.angles) {
@@ -157,6 +211,43 @@ void ElemRdPlace(const ElemRdState& st, const ElemRdBlock& a, int64_t start, int
                            r.nrow, a.w, a.resultant, r.cplx);
 }
 
+// Whether the v values of an element from block value first are its c nodes' in order
+// and plain, with as many components as a value set: their sets then lie one after
+// another from the slot's start rel, inside the element's words.
+bool ElemRdInNodeOrder(const ElemRdState& st, const ElemRdBlock& a, const int* list, int c,
+                       const odbapi::Span<int>& nodeLabels, std::size_t first, std::size_t v,
+                       int64_t rel, int64_t words)
+{
+  const int R = st.r->nrow;
+  if (!a.inOrder || a.nplan != R || a.w != R || v != std::size_t(c) ||
+      first + v > nodeLabels.size || rel < 0 || rel + int64_t(R) * c > words)
+    return false;
+  for (int j = 0; j < c; ++j)
+    if (nodeLabels[first + std::size_t(j)] != list[j]) return false;
+  return true;
+}
+
+// The plain values of count value sets from block value k on into the buffer from word
+// at, one after another.
+void ElemRdPlaceRun(const ElemRdState& st, const ElemRdBlock& a, int64_t at, int64_t k, int count)
+{
+  const vdm_odbRead& r = *st.r;
+  const int n = a.nplan * count;
+  if (r.dbl) {
+    double* to = static_cast<double*>(r.data) + at;
+    if (a.d)
+      vdm_odbplace::PlaceReplace(to, a.d + k, n);
+    else
+      vdm_odbplace::PlaceReplace(to, a.f + k, n);
+  } else {
+    float* to = static_cast<float*>(r.data) + at;
+    if (a.d)
+      vdm_odbplace::PlaceReplace(to, a.d + k, n);
+    else
+      vdm_odbplace::PlaceReplace(to, a.f + k, n);
+  }
+}
+
 // The words one slot of an element takes: a value set (three angles for the angle kinds)
 // per position.
 int64_t ElemRdSlotWords(const ElemRdState& st, int positions)
@@ -175,24 +266,42 @@ int ElemRdRootNode(vdm_ABALib* p, const odbapi::Element& el, std::size_t t)
   return ri ? vdm_odbGlobalNode(p, ri, el.connectivity[t]) : 0;
 }
 
-// The global element of each element of the block: the label of its first value.
-int ElemRdElemOf(vdm_ABALib* p, vdm_odbInstance* ri, const odbapi::Span<int>& labels,
-                 std::size_t first)
+// Elements of a block are taken a run at a time.
+constexpr std::size_t kElemRdRun = 512;
+
+// The global element of elements el .. el + n - 1 (n at most kElemRdRun) of a block of v
+// values per element: the label of each one's first value.
+void ElemRdElemsOf(vdm_ABALib* p, vdm_odbInstance* ri, const odbapi::Span<int>& labels,
+                   std::size_t v, std::size_t el, std::size_t n, int* out)
 {
-  return ri && first < labels.size ? vdm_odbGlobalElem(p, ri, labels[first]) : 0;
+  int run[kElemRdRun] = {};
+  for (std::size_t q = 0; q < n; ++q) {
+    const std::size_t first = (el + q) * v;
+    run[q] = first < labels.size ? labels[first] : 0;
+  }
+  vdm_odbGlobalElems(p, ri, int(n), run, out);
+  for (std::size_t q = 0; q < n; ++q)
+    if ((el + q) * v >= labels.size) out[q] = 0;
 }
 
 // The label of each node of the element in its instance (the element's nodes are its
 // instance's own), so that a block's node labels are compared as they come instead of
 // being looked up one by one; false when a node lies outside the instance.
-bool ElemRdNodeLabels(const vdm_odbInstance* ri, ElemRdState& st, int c)
+bool ElemRdNodeLabels(const vdm_odbInstance* ri, ElemRdState& st, const int* nodes, int c)
 {
+  st.elemNodes.resize(std::size_t(c));
   st.nodes.resize(std::size_t(c));
   for (int j = 0; j < c; ++j) {
-    const int g = st.elemNodes[std::size_t(j)];
+    const int g = nodes[j];
     if (g < ri->firstnode || g > ri->lastnode) return false;
-    vis_IdTranGetId(ri->nodelabels, g - ri->firstnode + 1, &st.nodes[std::size_t(j)]);
+    st.elemNodes[std::size_t(j)] = g - ri->firstnode + 1;
   }
+  if (!ri->nodesrun) {
+    vis_IdTranGetIds(ri->nodelabels, c, st.elemNodes.data(), st.nodes.data());
+    return true;
+  }
+  for (int j = 0; j < c; ++j)
+    st.nodes[std::size_t(j)] = ri->nodelabel1 - 1 + st.elemNodes[std::size_t(j)];
   return true;
 }
 
@@ -208,18 +317,38 @@ void ElemRdPerNode(ElemRdState& st, const odbapi::BulkBlock& b, const ElemRdBloc
   const odbapi::Span<int> labels = b.elementLabels();
   const odbapi::Span<int> nodeLabels = b.nodeLabels();
   const std::size_t nelem = a.nvalues / v;
+  int globals[kElemRdRun];
   for (std::size_t el = 0; el < nelem; ++el) {
+    if (el % kElemRdRun == 0)
+      ElemRdElemsOf(p, ri, labels, v, el, std::min(kElemRdRun, nelem - el), globals);
     const std::size_t first = el * v;
-    const int e = ElemRdElemOf(p, ri, labels, first);
+    const int e = globals[el % kElemRdRun];
+    if (e < 1) continue;
+    // The element's node list in place (nothing below changes the mesh); a copy where the
+    // mesh cannot hand it out so.
+    int c = 0;
+    const int* enodes = nullptr;
+    vis_ConnectElemNodePtr(p->connect, e, &c, &enodes);
+    int known = c;
+    if (c <= 0 || !enodes) {
+      known = -1;
+      c = 0;
+      vis_ConnectElemNodeSize(p->connect, e, &c);
+      if (c <= 0) continue;
+      st.copied.resize(std::size_t(c));
+      vis_ConnectElemNode(p->connect, e, &c, st.copied.data());
+      enodes = st.copied.data();
+    }
     int64_t start = 0, words = 0;
     int n = 0;
-    if (!ElemRdElement(r, a, e, &start, &words, &n)) continue;
-    int c = 0;
-    vis_ConnectElemNodeSize(p->connect, e, &c);
-    if (c <= 0) continue;
-    st.elemNodes.resize(std::size_t(c));
-    vis_ConnectElemNode(p->connect, e, &c, st.elemNodes.data());
-    st.marks.assign(std::size_t(c), 0);
+    if (!ElemRdElement(r, a, e, &start, &words, &n, known)) continue;
+    // The positions taken: bits of a word for up to 64 nodes, else a byte each.
+    const bool wide = c > 64;
+    uint64_t taken = 0;
+    if (wide) st.marks.assign(std::size_t(c), 0);
+    const auto marked = [&](int j) {
+      return wide ? st.marks[std::size_t(j)] != 0 : ((taken >> j) & 1) != 0;
+    };
     odbapi::Element rootElem;
     if (root) {
       // A label the root assembly does not hold leaves the element's values as they are.
@@ -228,27 +357,41 @@ void ElemRdPerNode(ElemRdState& st, const odbapi::BulkBlock& b, const ElemRdBloc
       } catch (const odbapi::Error&) {
         continue;
       }
-    } else if (!ElemRdNodeLabels(ri, st, c)) {
+      st.elemNodes.assign(enodes, enodes + c);
+      enodes = st.elemNodes.data();
+    } else if (!ElemRdNodeLabels(ri, st, enodes, c)) {
       continue;
     }
     const int64_t rel = ElemRdSlotWords(st, c) * (n - 1);
+    // Root assembly: global nodes; an instance: node labels.
+    const int* list = root ? enodes : st.nodes.data();
+    if (!root && ElemRdInNodeOrder(st, a, list, c, nodeLabels, first, v, rel, words)) {
+      // Value t is node t's: the element's value sets follow one another as the block's
+      // values do.
+      ElemRdPlaceRun(st, a, start + rel, int64_t(first) * a.w, c);
+      continue;
+    }
+    int open = 0;
     for (std::size_t t = 0; t < v; ++t) {
       const std::size_t i = first + t;
-      // Root assembly: global nodes; an instance: node labels.
       int node = 0;
-      const std::vector<int>* list = &st.nodes;
       if (root) {
         node = ElemRdRootNode(p, rootElem, t);
         if (node < 1) continue;
-        list = &st.elemNodes;
       } else if (i < nodeLabels.size) {
         node = nodeLabels[i];
       } else {
         continue;
       }
-      for (int j = 0; j < c; ++j) {
-        if (st.marks[std::size_t(j)] || (*list)[std::size_t(j)] != node) continue;
-        st.marks[std::size_t(j)] = 1;
+      // Positions below open are all marked: values in the element's own node order are
+      // matched at the first place looked at.
+      for (int j = open; j < c; ++j) {
+        if (list[j] != node || marked(j)) continue;
+        if (wide)
+          st.marks[std::size_t(j)] = 1;
+        else
+          taken |= uint64_t(1) << j;
+        if (j == open) ++open;
         ElemRdPlace(st, a, start, words, rel, j + 1, int64_t(i) * a.w, int64_t(i) * a.m);
         break;
       }
@@ -282,9 +425,12 @@ void ElemRdPerPoint(ElemRdState& st, const odbapi::BulkBlock& b, const ElemRdBlo
   vdm_odbInstance* ri = vdm_odbInstanceOf(r->p, b.instanceName());
   const odbapi::Span<int> labels = b.elementLabels();
   const std::size_t nelem = a.nvalues / v;
+  int globals[kElemRdRun];
   for (std::size_t el = 0; el < nelem; ++el) {
+    if (el % kElemRdRun == 0)
+      ElemRdElemsOf(r->p, ri, labels, v, el, std::min(kElemRdRun, nelem - el), globals);
     const std::size_t first = el * v;
-    const int e = ElemRdElemOf(r->p, ri, labels, first);
+    const int e = globals[el % kElemRdRun];
     int64_t start = 0, words = 0;
     int n = 0;
     if (!ElemRdElement(r, a, e, &start, &words, &n)) continue;
@@ -316,6 +462,7 @@ void ElemRdBlockValues(ElemRdState& st, const odbapi::BulkBlock& b, int code)
   a.resultant = st.resultant;
   a.row = vdm_odbTensorRow(b.type());
   if (!ElemRdArrays(st, b, &a)) return;
+  ElemRdPlan(st, &a);
   ElemRdLayout layout = ElemRdLayout::PerElem;
   const int kind = r->kind;
   if (kind == kOdbKindElemNode || kind == kOdbKindElemNodeAngles) {

@@ -20,6 +20,7 @@
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_Pack.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -153,6 +154,8 @@ bool MeshInstances(vdm_ABALib* p, std::vector<MeshEntity>* entities)
     vis_IdTran* elemtran = vis_IdTranBegin();
     if (nodetran) vsy_HashTableInsert(o.nodetran, i + 1, nodetran);
     if (elemtran) vsy_HashTableInsert(o.elemtran, i + 1, elemtran);
+    // Every results read maps element labels through it: kept at hand, not looked up.
+    r->elemglobal = elemtran;
     if (!r->nodelabels || !r->elemlabels || !nodetran || !elemtran)
       return MeshFail(p, SYS_ERROR_MEMORY, "Allocation");
     vis_IdTranDef(r->nodelabels, r->numnode);
@@ -191,9 +194,13 @@ bool MeshNodes(vdm_ABALib* p, std::vector<MeshEntity>& entities)
     if (e1 || e2) return MeshFail(p, SYS_ERROR_MEMORY, "Allocation");
     vis_IdTran* tran = MeshTran(o.nodetran, i + 1);
     const std::vector<odbapi::Node>& nodes = entities[std::size_t(i)].nodes;
+    // Labels counting up by one give a node's label from its number without a look-up.
+    r->nodelabel1 = nodes[0].label;
+    r->nodesrun = 1;
     for (int j = 0; j < r->numnode; ++j) {
       const odbapi::Node& n = nodes[std::size_t(j)];
       const int g = r->firstnode + j;
+      if (int64_t(n.label) != int64_t(r->nodelabel1) + j) r->nodesrun = 0;
       vis_IdTranSetId(r->nodelabels, j + 1, n.label);
       vis_IdTranSetId(tran, j + 1, g);
       vis_IdTranSetId(p->nodeids, g, n.label);
@@ -626,8 +633,31 @@ int vdm_odbGlobalElem(vdm_ABALib* p, vdm_odbInstance* r, int label)
   vis_IdTranIndex(r->elemlabels, label, &local);
   if (local < 1 || local > r->numelem) return 0;
   int g = 0;
-  vis_IdTranGetId(MeshTran(p->odbf.elemtran, r->index + 1), local, &g);
+  if (r->elemglobal) vis_IdTranGetId(r->elemglobal, local, &g);
   return g >= 1 && g <= p->odbf.numel ? g : 0;
+}
+
+void vdm_odbGlobalElems(vdm_ABALib* p, vdm_odbInstance* r, int n, const int* labels, int* out)
+{
+  constexpr int kRun = 512;
+  int local[kRun];
+  bool none[kRun];
+  for (int first = 0; first < n; first += kRun) {
+    const int m = std::min(kRun, n - first);
+    int* to = out + first;
+    std::fill_n(to, m, 0);
+    if (!r || !r->elemglobal) continue;
+    std::fill_n(local, m, 0);
+    vis_IdTranIndices(r->elemlabels, m, labels + first, local);
+    // A label the record does not hold is looked up as index 1 and given 0 after.
+    for (int k = 0; k < m; ++k) {
+      none[k] = local[k] < 1 || local[k] > r->numelem;
+      if (none[k]) local[k] = 1;
+    }
+    vis_IdTranGetIds(r->elemglobal, m, local, to);
+    for (int k = 0; k < m; ++k)
+      if (none[k] || to[k] < 1 || to[k] > p->odbf.numel) to[k] = 0;
+  }
 }
 
 vdm_odbInstance* vdm_odbNodeInstance(vdm_ABALib* p, int node)

@@ -30,9 +30,12 @@ struct vdm_odbInstance {
   int index;               /* position in the instance array, from 0 */
   vis_IdTran* nodelabels;  /* local node index (from 1) -> label */
   vis_IdTran* elemlabels;  /* local element index -> label */
-  char name[256];          /* the instance name; the root assembly's is the assembly name */
-  int displaybody;         /* a display body with a first reference node shows it */
-  int refnode[3];          /* global numbers of the display body's reference nodes, -1 absent */
+  vis_IdTran* elemglobal;  /* local element index -> global number (its elemtran entry) */
+  int nodesrun;            /* 1 when the node labels count up by one from nodelabel1 */
+  int nodelabel1;
+  char name[256];  /* the instance name; the root assembly's is the assembly name */
+  int displaybody; /* a display body with a first reference node shows it */
+  int refnode[3];  /* global numbers of the display body's reference nodes, -1 absent */
 };
 
 /* Builds the instance table, the nodes, the display bodies and the elements;
@@ -67,6 +70,10 @@ int vdm_odbIntPointCounts(vdm_ABALib* p);
 vdm_odbInstance* vdm_odbInstanceOf(vdm_ABALib* p, const std::string& name);
 int vdm_odbGlobalNode(vdm_ABALib* p, vdm_odbInstance* r, int label);
 int vdm_odbGlobalElem(vdm_ABALib* p, vdm_odbInstance* r, int label);
+/* The global element numbers of n labels of a record into out, as
+ * vdm_odbGlobalElem gives each (0 for a label it does not hold, all 0 for no
+ * record); a call for many labels. */
+void vdm_odbGlobalElems(vdm_ABALib* p, vdm_odbInstance* r, int n, const int* labels, int* out);
 
 /* The instance record of a global node or element number, NULL outside. */
 vdm_odbInstance* vdm_odbNodeInstance(vdm_ABALib* p, int node);

@@ -108,37 +108,69 @@ template <typename T>
                         row.resultant, row.combine, r.cplx);
 }
 
-// The start word of a value set of words words of entity g: a whole read's per-entity
-// offset taken here, as vdm_odbEntityStart does, without a call per value; a column read's
-// through it.
+// The start word of a value set of words words of entity g: a whole read's taken here
+// without a call per value; a column read's through vdm_odbEntityStart.
 [[gnu::always_inline]] inline int64_t NodeRdStart(vdm_odbRead* r, int g, int64_t words)
 {
-  if (r->ncols) return vdm_odbEntityStart(r, g, words);
-  if (g < 1 || !r->starts || g > r->nstarts) return -1;
-  int64_t start = r->starts[g - 1];
-  if (start < 0) return -1;
-  if (r->cplx == VDM_ODB_COMPLEX_INTERLEAVED) start *= 2;
-  return start + words <= r->capacity ? start : -1;
+  return r->ncols ? vdm_odbEntityStart(r, g, words) : vdm_odbWholeStart(*r, g, words);
 }
 
 // Labels mapped to global nodes a run at a time, into a table on the stack.
 constexpr std::size_t kNodeRdRun = 512;
 
-// One nodal block: each value at its node's start word (the node's place in the entity
-// list, or its global number; the requested column of a column read). A nodal block is
-// the largest there is: its labels are mapped a run at a time as the values are placed,
-// since a table of all its global numbers would cost about as much as the copy.
-template <typename T>
-void NodeRdNodalBlock(vdm_odbRead* r, const vdm_odbOutputRow& row, const odbapi::BulkBlock& b)
+// The values of one nodal block into a buffer of U: each at its node's start word. A row
+// that replaces what is there and maps no resultants stores the components straight.
+template <typename T, typename U>
+void NodeRdNodalValues(vdm_odbRead* r, const vdm_odbOutputRow& row, const odbapi::BulkBlock& b,
+                       const vdm_odbInstance* inst, const NodeRdArrays<T>& a)
 {
-  vdm_odbInstance* inst = vdm_odbInstanceOf(r->p, b.instanceName());
   const odbapi::Span<int> labels = b.nodeLabels();
-  NodeRdArrays<T> a;
-  if (!inst || !NodeRdChoose<T>(b, r->cplx, false, labels.size, &a)) return;
+  const bool plain =
+      row.resultant == VDM_ODB_RESULTANT_NONE && (row.combine <= 0 || row.combine > 4) &&
+      r->cplx != VDM_ODB_COMPLEX_INTERLEAVED && row.first >= 1 && row.first <= r->nrow;
+  const int count =
+      plain ? int(std::min<std::size_t>(a.width, std::size_t(r->nrow - row.first + 1))) : 0;
+  U* buffer = static_cast<U*>(r->data) + (plain ? row.first - 1 : 0);
+  // The common read: whole, one value per label, stored straight. The loop keeps what it
+  // needs in locals, as the placement's stores could otherwise be taken to change it.
+  const bool straight = plain && !r->ncols && !r->undef && a.perLabel == 1;
+  const int64_t words = r->words, capacity = r->capacity, nstarts = r->nstarts;
+  const int64_t spacing = r->spacing;
+  const int64_t* starts = r->starts;
+  const int firstnode = inst->firstnode, numnode = inst->numnode;
+  const auto place = [&](int64_t g, const T* from) {
+    if (g > nstarts) return;
+    const int64_t start = starts ? starts[g - 1] : (g - 1) * spacing;
+    if (start < 0 || start + words > capacity) return;
+    vdm_odbplace::PlaceReplace(buffer + start, from, count);
+  };
+  if (straight && inst->nodesrun) {
+    // Labels counting up by one: the node is the label's distance from the first.
+    const T* from = a.re;
+    for (std::size_t i = 0; i < labels.size; ++i, from += a.width) {
+      const int64_t d = int64_t(labels[i]) - inst->nodelabel1;
+      if (d >= 0 && d < numnode) place(firstnode + d, from);
+    }
+    return;
+  }
   int local[kNodeRdRun];
   for (std::size_t first = 0; first < labels.size; first += kNodeRdRun) {
     const std::size_t n = std::min(kNodeRdRun, labels.size - first);
-    vis_IdTranIndices(inst->nodelabels, int(n), labels.data + first, local);
+    if (inst->nodesrun) {
+      // Labels counting up by one: the place is the distance from the first.
+      for (std::size_t i = 0; i < n; ++i) {
+        const int64_t d = int64_t(labels[first + i]) - inst->nodelabel1;
+        local[i] = d >= 0 && d < numnode ? int(d + 1) : 0;
+      }
+    } else {
+      vis_IdTranIndices(inst->nodelabels, int(n), labels.data + first, local);
+    }
+    if (straight) {
+      const T* from = a.re + first * a.width;
+      for (std::size_t i = 0; i < n; ++i, from += a.width)
+        if (local[i] >= 1 && local[i] <= numnode) place(firstnode - 1 + local[i], from);
+      continue;
+    }
     for (std::size_t i = 0; i < n; ++i) {
       // A label the instance does not hold names no node.
       const int g = local[i] >= 1 && local[i] <= inst->numnode ? inst->firstnode - 1 + local[i] : 0;
@@ -149,10 +181,29 @@ void NodeRdNodalBlock(vdm_odbRead* r, const vdm_odbOutputRow& row, const odbapi:
         const int64_t start = NodeRdStart(r, g, r->words);
         if (start < 0) continue;
         if (r->undef && !r->ncols) vdm_odbUndefToZero(*r, start, r->words);
-        NodeRdPlace(*r, row, a, k, start);
+        if (plain)
+          vdm_odbplace::PlaceReplace(buffer + start, a.re + k, count);
+        else
+          NodeRdPlace(*r, row, a, k, start);
       }
     }
   }
+}
+
+// One nodal block: each value at its node's start word (the node's place in the entity
+// list, or its global number; the requested column of a column read). A nodal block is
+// the largest there is: its labels are mapped a run at a time as the values are placed,
+// since a table of all its global numbers would cost about as much as the copy.
+template <typename T>
+void NodeRdNodalBlock(vdm_odbRead* r, const vdm_odbOutputRow& row, const odbapi::BulkBlock& b)
+{
+  vdm_odbInstance* inst = vdm_odbInstanceOf(r->p, b.instanceName());
+  NodeRdArrays<T> a;
+  if (!inst || !NodeRdChoose<T>(b, r->cplx, false, b.nodeLabels().size, &a)) return;
+  if (r->dbl)
+    NodeRdNodalValues<T, double>(r, row, b, inst, a);
+  else
+    NodeRdNodalValues<T, float>(r, row, b, inst, a);
 }
 
 // One whole-element block: each value at its element's start word; a status block is

@@ -23,6 +23,7 @@
 #include <cmath>  // for the tiny-value test of the inline bodies below
 #include <cstdint>
 #include <cstring>  // for the bits of undefined words
+#include <type_traits>
 
 /* Resultant kinds: 0 none, 1 shell forces, 2 shell moments, -1 beam forces,
  * -2 beam moments; any other kind maps nothing. */
@@ -134,6 +135,48 @@ inline T PlaceTiny(B v)
   return std::fabs(v) > B(1e-20) ? T(v) : T(0);
 }
 
+// The tiny-value rule on 16 bytes of values of one precision at a time: the sign dropped,
+// the magnitude compared, and the bits of what fails cleared, which gives the same words
+// (+0 included) as the single test.
+typedef float PlaceFloats __attribute__((vector_size(16)));
+typedef int32_t PlaceFloatBits __attribute__((vector_size(16)));
+typedef double PlaceDoubles __attribute__((vector_size(16)));
+typedef int64_t PlaceDoubleBits __attribute__((vector_size(16)));
+
+template <class V, class M, class T, class I>
+[[gnu::always_inline]] inline void PlaceTinyWideOf(T* to, const T* from, I magnitudeBits)
+{
+  M bits;
+  std::memcpy(&bits, from, sizeof bits);
+  const V magnitude = (V)(bits & magnitudeBits);
+  const V tiny = V{} + T(1e-20);
+  bits &= (M)(magnitude > tiny);
+  std::memcpy(to, &bits, sizeof bits);
+}
+
+[[gnu::always_inline]] inline void PlaceTinyWide(float* to, const float* from)
+{
+  PlaceTinyWideOf<PlaceFloats, PlaceFloatBits>(to, from, int32_t(0x7fffffff));
+}
+
+[[gnu::always_inline]] inline void PlaceTinyWide(double* to, const double* from)
+{
+  PlaceTinyWideOf<PlaceDoubles, PlaceDoubleBits>(to, from, int64_t(0x7fffffffffffffff));
+}
+
+// Components stored whatever was there before: the replacing combine modes, free of the
+// per-word tests; several at a time where block and buffer share a precision.
+template <class T, class B>
+[[gnu::always_inline]] inline void PlaceReplace(T* first, const B* from, int count)
+{
+  int j = 0;
+  if constexpr (std::is_same_v<T, B>) {
+    constexpr int n = int(16 / sizeof(T));
+    for (; j + n <= count; j += n) PlaceTinyWide(first + j, from + j);
+  }
+  for (; j < count; ++j) first[j] = PlaceTiny<T>(from[j]);
+}
+
 // One word under a combine mode; v is the value as read.
 template <class T>
 inline void PlaceCombine(T* word, double v, int mode)
@@ -236,7 +279,7 @@ inline void PlaceInto(T* target, const B* re, const B* im, int64_t k, int s, int
     // Replacing modes store the new value whether or not the word was undefined: the
     // common case, kept free of the per-word tests.
     if (mode <= 0 || mode > 4)
-      for (int j = 0; j < count; ++j) first[j] = PlaceTiny<T>(from[j]);
+      PlaceReplace(first, from, count);
     else
       for (int j = 0; j < count; ++j) PlaceCombine(first + j, double(from[j]), mode);
     return;
@@ -263,6 +306,29 @@ inline constexpr int kPlaceRows[4][6] = {
     {0, 1, 2, 3, 4, 5},
 };
 
+// Where block component i goes in an element's value set of R components: the reorder
+// row's entry, -1 for a component not stored. One value set per section-point slot takes
+// the block's components from the first entry of the row; otherwise the output's first
+// component says where in the row.
+inline int PlaceElemTarget(int row, int selector, int s, int R, int i)
+{
+  const int offset = selector == -4 ? 0 : s - 1;
+  if (offset < 0) return -1;
+  const int* order = kPlaceRows[row >= 0 && row < 4 ? row : 0];
+  const int at = offset + i;
+  const int t = at < 6 ? order[at] : at;
+  return t < R ? t : -1;
+}
+
+// The real components of one value at targets made by PlaceElemTarget (count of them),
+// replacing what is there: the element readers' loop over a block of plain values.
+template <class T, class B>
+[[gnu::always_inline]] inline void PlaceElemAt(T* set, const B* from, const int* targets, int count)
+{
+  for (int i = 0; i < count; ++i)
+    if (targets[i] >= 0) set[targets[i]] = PlaceTiny<T>(from[i]);
+}
+
 template <class T, class B>
 inline void PlaceElemInto(T* target, const B* re, const B* im, int64_t k, int selector,
                           int64_t base, int p, int row, int s, int R, int w, int kind,
@@ -275,16 +341,10 @@ inline void PlaceElemInto(T* target, const B* re, const B* im, int64_t k, int se
     PlaceMapResultants(set, re, im, k, w, R, kind, complexcode);
     return;
   }
-  const int* order = kPlaceRows[row >= 0 && row < 4 ? row : 0];
-  // One value set per section-point slot takes the block's components from the first
-  // entry of the row; otherwise the output's first component says where in the row.
-  const int offset = selector == -4 ? 0 : s - 1;
-  if (offset < 0) return;
   const int count = w < R ? w : R;
   for (int i = 0; i < count; ++i) {
-    const int at = offset + i;
-    const int t = at < 6 ? order[at] : at;
-    if (t >= R) continue;
+    const int t = PlaceElemTarget(row, selector, s, R, i);
+    if (t < 0) continue;
     if (!interleaved) {
       set[t] = PlaceTiny<T>(re[k + i]);
       continue;

@@ -29,6 +29,7 @@
 #include "vsy/vsy_Pack.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -218,16 +219,37 @@ bool OdbRdWholeOffsets(vdm_odbRead* r, vdm_odbSelect* s)
       count = std::max<int64_t>(count, id);
     }
   }
+  const bool sectioned = r->section == kOdbLayoutSections && r->enttype == SYS_ELEM;
+  // Every entity of the mesh in its own order with one value set each: the start follows
+  // from the number. The table is still the record's, written in one pass; the readers
+  // take the start from the number.
+  int meshed = 0;
+  vis_ConnectNumber(p->connect, r->enttype == SYS_NODE ? SYS_NODE : SYS_ELEM, &meshed);
+  const bool uniform = !r->index && !sectioned && meshed == count && r->subtype != kOdbRdSubNodes &&
+                       r->subtype != kOdbRdSubPoints;
+  const bool made = uniform && s->spacing == r->nrow && int64_t(s->offsets.size()) == count;
+  s->spacing = -1;
   try {
-    s->offsets.assign(std::size_t(count), -1);
+    if (uniform)
+      s->offsets.resize(std::size_t(count));
+    else
+      s->offsets.assign(std::size_t(count), -1);
   } catch (const std::bad_alloc&) {
     vdm_LibFrameFail(&p->frame, "vdm_ABALibReadDataset", SYS_ERROR_MEMORY, "Allocation");
     return false;
   }
-  r->starts = s->offsets.data();
   r->nstarts = count;
+  if (uniform) {
+    int64_t* at = s->offsets.data();
+    if (!made)
+      for (int64_t i = 0; i < count; ++i) at[i] = i * r->nrow;
+    s->spacing = r->nrow;
+    r->spacing = r->nrow;
+    return true;
+  }
+  r->starts = s->offsets.data();
   // Section slots are the elements' own: a dataset of other entities has none.
-  if (r->section == kOdbLayoutSections && r->enttype == SYS_ELEM) {
+  if (sectioned) {
     if (!r->sections || count == 0) return true;
     int n = o.numel;
     if (r->index) vis_IdTranCount(r->index, 0, &n);
@@ -408,8 +430,13 @@ void vdm_odbBlockGlobals(vdm_ABALib* p, const odbapi::BulkBlock& block, int node
   out->assign(labels.size, 0);
   vdm_odbInstance* r = vdm_odbInstanceOf(p, block.instanceName());
   if (!r) return;
-  for (std::size_t i = 0; i < labels.size; ++i)
-    (*out)[i] = nodes ? vdm_odbGlobalNode(p, r, labels[i]) : vdm_odbGlobalElem(p, r, labels[i]);
+  if (!nodes) {
+    for (std::size_t i = 0; i < labels.size; i += INT_MAX / 2)
+      vdm_odbGlobalElems(p, r, int(std::min<std::size_t>(labels.size - i, INT_MAX / 2)),
+                         labels.data + i, out->data() + i);
+    return;
+  }
+  for (std::size_t i = 0; i < labels.size; ++i) (*out)[i] = vdm_odbGlobalNode(p, r, labels[i]);
 }
 
 int64_t vdm_odbEntityWords(const vdm_odbRead& r, int entity)
@@ -431,13 +458,7 @@ int64_t vdm_odbEntityWords(const vdm_odbRead& r, int entity)
 int64_t vdm_odbEntityStart(vdm_odbRead* r, int entity, int64_t words)
 {
   if (entity < 1 || words < 0) return -1;
-  if (!r->ncols) {
-    if (!r->starts || entity > r->nstarts) return -1;
-    int64_t start = r->starts[entity - 1];
-    if (start < 0) return -1;
-    if (r->cplx == 5) start *= 2;
-    return start + words <= r->capacity ? start : -1;
-  }
+  if (!r->ncols) return vdm_odbWholeStart(*r, entity, words);
   if (!r->selection) return -1;
   int c = 0;
   vis_IdTranIndex(r->selection->columns, entity, &c);

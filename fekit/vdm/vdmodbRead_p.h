@@ -53,6 +53,10 @@ struct vdm_odbSelect {
   vdm_odbSelection nodes, elems;
   int setcounter;
   std::vector<int64_t> offsets;
+  /* The offsets hold entity e's start as (e - 1) * spacing, for every
+   * entity: the spacing; -1 for any other layout. A read of the same layout
+   * finds them made. */
+  int64_t spacing = -1;
 };
 
 /* One read as the preparation leaves it. */
@@ -88,9 +92,12 @@ struct vdm_odbRead {
   int64_t length;
   vdm_odbSelection* selection; /* of the dataset's entity type; NULL for others */
   /* A whole read of a node or element dataset: the per-entity offsets (of the
-   * library record's state), nstarts entries; NULL for other reads. */
+   * library record's state), nstarts entries; NULL for other reads, and for
+   * a whole read whose entities all take spacing words in their own order:
+   * entity e (1..nstarts) then starts at (e - 1) * spacing. */
   const int64_t* starts;
   int64_t nstarts;
+  int64_t spacing;
   int undef; /* the undefined-value mode is set */
   void* data;
 };
@@ -154,6 +161,16 @@ int64_t vdm_odbEntityWords(const vdm_odbRead& r, int entity);
  * zero. -1 for an entity that is not requested, has no values or would not
  * fit in the record. */
 int64_t vdm_odbEntityStart(vdm_odbRead* r, int entity, int64_t words);
+/* The start word of a whole read's entity as above (entity from 1), for the
+ * readers' loops over a block's values. */
+inline int64_t vdm_odbWholeStart(const vdm_odbRead& r, int entity, int64_t words)
+{
+  if (entity < 1 || words < 0 || entity > r.nstarts) return -1;
+  int64_t start = r.starts ? r.starts[entity - 1] : (entity - 1) * r.spacing;
+  if (start < 0) return -1;
+  if (r.cplx == 5) start *= 2;
+  return start + words <= r.capacity ? start : -1;
+}
 /* The undefined words among words words from start become zero. */
 void vdm_odbUndefToZero(const vdm_odbRead& r, int64_t start, int64_t words);
 

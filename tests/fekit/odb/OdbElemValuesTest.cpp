@@ -829,4 +829,116 @@ TEST_F(OdbElemValues, TurnedLocalSystemsGiveRotationAngleCompanions)
   }
 }
 
+// Element-node values matched to their element's nodes whatever order the block gives them
+// in: each value goes to the first position of the element's node list that holds its node
+// and has not taken a value, its components in the place the block's data type gives them.
+// Nodes in the element's order (a repeated node too), reversed, mixed, a node the element
+// lacks, an element label the instance lacks; labels counting up by one and not; single
+// and double buffers.
+TEST_F(OdbElemValues, ElementNodeValuesFindTheirNodesInAnyOrder)
+{
+  struct Part {
+    int label;               // element label (99: none of the instance)
+    std::vector<int> nodes;  // node positions (from 0) in the instance, in block order
+  };
+  struct Case {
+    const char* what;
+    int step;   // node labels 3, 3 + step, ...
+    int type;   // the output's data type: 3 keeps the components' order, 10 swaps 4 and 5
+    int flags;  // open flags (0x2: double buffer)
+    std::vector<Part> parts;
+  };
+  const std::vector<int> order = {0, 1, 2, 3, 4, 5, 6, 7};
+  const std::vector<int> collapsed = {0, 1, 2, 2, 4, 5, 6, 6};
+  const Case cases[] = {
+      {"in the element's order", 1, 3, 0x800, {{1, order}, {2, collapsed}}},
+      {"in the element's order, labels not counting up, double buffer",
+       5,
+       3,
+       0x802,
+       {{1, order}, {2, collapsed}}},
+      {"reversed and mixed",
+       1,
+       3,
+       0x800,
+       {{1, {7, 6, 5, 4, 3, 2, 1, 0}}, {2, {2, 0, 6, 1, 2, 4, 6, 5}}}},
+      {"reversed and mixed, labels not counting up",
+       7,
+       3,
+       0x800,
+       {{1, {7, 6, 5, 4, 3, 2, 1, 0}}, {2, {2, 0, 6, 1, 2, 4, 6, 5}}}},
+      {"a node the element lacks, an element the instance lacks",
+       1,
+       3,
+       0x800,
+       {{99, order}, {1, {0, 1, 2, 3, 4, 5, 6, 8}}, {2, collapsed}}},
+      {"components reordered by the data type",
+       1,
+       10,
+       0x800,
+       {{1, order}, {2, {6, 0, 1, 2, 2, 4, 5, 6}}}},
+      {"components reordered, double buffer", 3, 10, 0x802, {{2, collapsed}, {1, order}}},
+  };
+  const int targets3[6] = {0, 1, 2, 3, 4, 5}, targets10[6] = {0, 1, 2, 3, 5, 4};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    adapter = &odbtest::OdbTestAdapter::Install();
+    auto label = [&](int k) { return 3 + c.step * k; };
+    OdbBuilder b;
+    b.Instance("PART-A");
+    for (int k = 0; k < 9; ++k) b.Node(label(k), float(k), float(k % 2), float(k / 4));
+    std::vector<int> hex, hexCollapsed;
+    for (int k : order) hex.push_back(label(k));
+    for (int k : collapsed) hexCollapsed.push_back(label(k));
+    b.Element(1, "C3D8", hex);
+    b.Element(2, "C3D8", hexCollapsed);
+    // The results in the step's second frame, where the fixture's datasets read them.
+    b.Step("Step-1", "*STATIC").Frame(0, 0.0, "Increment 0").Frame(1, 1.0, "Increment 1");
+    b.Field("S", c.type, {});
+    std::vector<int> elems, nodes;
+    std::vector<float> values;
+    for (const Part& part : c.parts)
+      for (int k : part.nodes) {
+        elems.push_back(part.label);
+        nodes.push_back(label(k));
+        for (int j = 0; j < 6; ++j) values.push_back(float(values.size()) + 1.0f);
+      }
+    b.Block(2, "PART-A", {}, 6).BlockLabels(elems, nodes, int(c.parts.size()));
+    b.BlockValues(values);
+    vdm_ABALib* p = Open(b, c.flags);
+    ElemValSet set{"S", nullptr, 4000, 1, 6, 2, 2};
+    set.dbl = c.flags & 0x2 ? 1 : 0;
+    const int idst = Define(p, set);
+    ASSERT_GE(idst, 0);
+    std::vector<int64_t> offsets;
+    const std::vector<double> got = Read(p, idst, {}, &offsets);
+    ASSERT_EQ(got.size(), 96u);
+    // The rule, from the fixture: element e's node k at words (e - 1) * 48 + 6 k.
+    std::vector<double> want(96, 0.0);
+    std::size_t v = 0;
+    for (const Part& part : c.parts) {
+      const std::vector<int>* list = part.label == 1   ? &order
+                                     : part.label == 2 ? &collapsed
+                                                       : nullptr;
+      std::vector<bool> taken(8, false);
+      for (int k : part.nodes) {
+        const std::size_t at = v;
+        v += 6;
+        if (!list) continue;
+        for (std::size_t j = 0; j < 8; ++j) {
+          if (taken[j] || (*list)[j] != k) continue;
+          taken[j] = true;
+          for (int i = 0; i < 6; ++i)
+            want[std::size_t(part.label - 1) * 48 + 6 * j +
+                 std::size_t(c.type == 10 ? targets10[i] : targets3[i])] =
+                values[at + std::size_t(i)];
+          break;
+        }
+      }
+    }
+    for (std::size_t w = 0; w < want.size(); ++w) EXPECT_EQ(got[w], want[w]) << "word " << w;
+    vdm_ABALibClose(p);
+  }
+}
+
 }  // namespace

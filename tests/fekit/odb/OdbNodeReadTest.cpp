@@ -8,6 +8,7 @@
 #include "fekit/KitTestSupport.h"
 #include "vdm/odbapi/odbapi.h"
 #include "vdm/vdmodbMesh_p.h"
+#include "vdm/vdmodbRead_p.h"
 #include "vdm/vdmodbResults_p.h"
 #include "vdm/vdmodbSets_p.h"
 #include "vdm/vdm_ABALib.h"
@@ -705,6 +706,144 @@ TEST_F(NodeRd, ABodyWithoutReferenceValuesStaysUndefined)
   for (std::size_t w = 3; w < 6; ++w) EXPECT_EQ(r.values[6 + w], 0.0) << w;
   for (std::size_t w = 0; w < 3; ++w) EXPECT_EQ(r.values[24 + w], 0.5 * double(w)) << w;
   EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+}
+
+// A whole nodal read leaves every word of the record defined, whatever order the blocks
+// reach their nodes in: each node a block reaches holds its values and zeros after them,
+// every other word the fill (zero, or undefined in the undefined-value mode). Nodes come in
+// order, in reverse, skipped, twice (the later block wins), over records of several fill
+// runs, with labels counting up by one and with labels that do not; a read ended by an
+// output the frame does not have still leaves no word of the caller's.
+struct NodeRdFillBlock {
+  std::vector<int> at;  // node positions (from 0) in the instance, in the block's order
+  bool dbl;
+};
+
+TEST_F(NodeRd, WholeReadsFillTheWordsNoValueReaches)
+{
+  struct Case {
+    const char* what;
+    int nodes, step;  // labels 5, 5 + step, ...
+    std::vector<NodeRdFillBlock> blocks;
+    bool undef;
+    const char* output;
+  };
+  std::vector<int> everyThirdDown, firstTen;
+  for (int k = 6999; k >= 0; k -= 3) everyThirdDown.push_back(k);
+  for (int k = 0; k < 10; ++k) firstTen.push_back(k);
+  const Case cases[] = {
+      {"nodes in reverse order, some left out", 9, 1, {{{8, 6, 5, 2, 0}, false}}, false, "F"},
+      {"the same, undefined words kept", 9, 1, {{{8, 6, 5, 2, 0}, false}}, true, "F"},
+      {"labels that do not count up, a double block", 9, 10, {{{7, 1, 4}, true}}, true, "F"},
+      {"a node reached twice takes the later block",
+       9,
+       1,
+       {{{1, 2, 3}, false}, {{2}, true}},
+       false,
+       "F"},
+      {"several fill runs, nodes from the end back, then the first in order",
+       7000,
+       1,
+       {{everyThirdDown, false}, {firstTen, true}},
+       false,
+       "F"},
+      {"the same with labels that do not count up",
+       7000,
+       3,
+       {{everyThirdDown, true}, {firstTen, false}},
+       true,
+       "F"},
+      {"an output the frame does not have", 9, 1, {{{1, 2}, false}}, false, "MISSING"},
+      {"the same, undefined words kept", 9, 1, {{{1, 2}, false}}, true, "MISSING"},
+  };
+  const int nrow = 6;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    adapter = &odbtest::OdbTestAdapter::Install();
+    OdbBuilder b;
+    b.Instance("PART-A");
+    auto label = [&](int k) { return 5 + c.step * k; };
+    for (int k = 0; k < c.nodes; ++k) b.Node(label(k), float(k), 0, 0);
+    b.Element(1, "MASS", {label(0)});
+    b.Step("Step-1", "*STATIC").Frame(1, 1.0, "Increment 1");
+    b.Field("F", 3, {"F1", "F2", "F3"});
+    // Values 1 + label + a quarter per component, so that no value is 0.
+    std::vector<std::vector<double>> want(std::size_t(c.nodes));
+    for (const NodeRdFillBlock& block : c.blocks) {
+      std::vector<int> labels;
+      std::vector<double> values;
+      for (int k : block.at) {
+        labels.push_back(label(k));
+        std::vector<double> set(nrow, 0.0);
+        for (int j = 0; j < 3; ++j) set[std::size_t(j)] = 1 + label(k) + 0.25 * j;
+        values.insert(values.end(), set.begin(), set.begin() + 3);
+        want[std::size_t(k)] = set;
+      }
+      b.Block(1, "PART-A", labels, 3);
+      if (block.dbl)
+        b.BlockValuesDouble(values);
+      else
+        b.BlockValues(std::vector<float>(values.begin(), values.end()));
+    }
+    vdm_ABALib* p = Open(b);
+    vdm_ABALibSetMode(p, 1, c.undef);
+    NodeRdEntry e;
+    e.output = c.output;
+    e.nrow = nrow;
+    const int idst = NodeRdAddResult(p, e, 30);
+    ASSERT_GE(idst, 0);
+    ErrorRecorder errors;
+    const NodeRdResult r = NodeRdRead(p, idst);
+    const bool missing = std::string(c.output) == "MISSING";
+    EXPECT_EQ(errors.Count(), missing ? 1u : 0u) << errors.Last();
+    ASSERT_EQ(r.values.size(), std::size_t(c.nodes) * nrow);
+    for (int k = 0; k < c.nodes; ++k) {
+      for (int j = 0; j < nrow; ++j) {
+        const std::size_t w = std::size_t(k) * nrow + std::size_t(j);
+        if (!missing && !want[std::size_t(k)].empty()) {
+          ASSERT_EQ(r.values[w], want[std::size_t(k)][std::size_t(j)]) << "node " << k << " " << j;
+        } else if (c.undef) {
+          ASSERT_TRUE(r.undefined[w]) << "node " << k << " " << j << ": " << r.values[w];
+        } else {
+          ASSERT_EQ(r.values[w], 0.0) << "node " << k << " " << j;
+          ASSERT_FALSE(r.undefined[w]) << "node " << k << " " << j;
+        }
+      }
+    }
+    vdm_ABALibClose(p);
+  }
+}
+
+// Reads of datasets of other rows in turn each find the library's per-node offsets laid
+// out for their own rows, and their values at those offsets.
+TEST_F(NodeRd, ReadsOfOtherRowsInTurnLayTheirOwnOffsets)
+{
+  vdm_ABALib* p = Open();
+  vdm_odbFields& o = p->odbf;
+  NodeRdEntry six;
+  six.nrow = 6;
+  NodeRdEntry three;
+  const int a = NodeRdAddResult(p, six, 31), b = NodeRdAddResult(p, three, 32);
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  const std::vector<NodeRdBlock> blocks = NodeRdBlocksOf(Content(), "U");
+  for (const auto& [idst, nrow] : {std::pair{a, 6}, std::pair{b, 3}, std::pair{a, 6}}) {
+    SCOPED_TRACE(nrow);
+    const NodeRdResult r = NodeRdRead(p, idst);
+    ASSERT_NE(o.select, nullptr);
+    ASSERT_EQ(o.select->offsets.size(), std::size_t(o.numnp));
+    for (int g = 1; g <= o.numnp; ++g)
+      EXPECT_EQ(o.select->offsets[std::size_t(g - 1)], int64_t(g - 1) * nrow) << g;
+    for (const NodeRdBlock& block : blocks)
+      for (std::size_t i = 0; i < block.labels.size(); ++i)
+        for (int j = 0; j < 3; ++j)
+          EXPECT_EQ(r.values[std::size_t(NodeRdGlobal(block.instance, block.labels[i]) - 1) *
+                                 std::size_t(nrow) +
+                             std::size_t(j)],
+                    block.values[i * 3 + std::size_t(j)])
+              << block.instance << " " << block.labels[i] << " " << j;
+  }
+  vdm_ABALibClose(p);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -334,3 +335,62 @@ TEST(OdbTensorRow, DataTypeCodesChooseTheirReorderRow)
 }
 
 }  // namespace
+
+namespace {
+
+// The word a replacing placement stores for v: v itself when its magnitude is above
+// 1e-20 (tested in the block's precision), else +0; the same bits whatever the lane.
+template <class T, class B>
+T PlaceReplaced(B v)
+{
+  return std::fabs(v) > B(1e-20) ? T(v) : T(0);
+}
+
+template <class T, class B>
+void PlaceExpectReplaced(const std::vector<double>& values)
+{
+  // Every count from one value to more than two 16-byte runs, from every start in the
+  // values, so that each value meets every lane and the words after the run stay.
+  for (int count = 1; count <= 9; ++count) {
+    for (std::size_t k = 0; k + std::size_t(count) <= values.size(); ++k) {
+      const std::vector<B> block(values.begin(), values.end());
+      std::vector<T> buffer(std::size_t(count) + 2, T(-5));
+      float* f = nullptr;
+      double* d = nullptr;
+      if constexpr (std::is_same_v<T, float>)
+        f = buffer.data();
+      else
+        d = buffer.data();
+      if constexpr (std::is_same_v<B, float>)
+        vdm_odbPlaceValues(block.data(), nullptr, int64_t(k), 1, count, count, f, d, 0, 0, 0);
+      else
+        vdm_odbPlaceValuesd(block.data(), nullptr, int64_t(k), 1, count, count, f, d, 0, 0, 0);
+      for (int j = 0; j < count; ++j) {
+        const T want = PlaceReplaced<T>(block[k + std::size_t(j)]);
+        EXPECT_EQ(std::memcmp(&buffer[std::size_t(j)], &want, sizeof(T)), 0)
+            << "count " << count << " from " << k << " word " << j << ": " << buffer[std::size_t(j)]
+            << " for " << block[k + std::size_t(j)];
+      }
+      EXPECT_EQ(buffer[std::size_t(count)], T(-5)) << "count " << count << " from " << k;
+      EXPECT_EQ(buffer[std::size_t(count) + 1], T(-5)) << "count " << count << " from " << k;
+    }
+  }
+}
+
+}  // namespace
+
+// Values replacing what is stored (mode 0) are placed several at a time where block and
+// buffer share a precision: each word is still what the tiny-value rule gives it alone,
+// tiny values of either sign, -0 and values that are not numbers as +0, infinities and the
+// values either side of 1e-20 as they are; the words after the value set stay.
+TEST(OdbPlaceValues, ReplacedValuesKeepTheTinyValueRuleInEveryLane)
+{
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<double> values = {1.5,    1e-21, -1e-21,    1e-20,  -1e-20, 2e-20,
+                                      -2e-20, -0.0,  kPlaceNaN, inf,    -inf,   -3.25,
+                                      1e-19,  0.0,   7e30,      -1e-30, 4.0,    -8.5};
+  PlaceExpectReplaced<float, float>(values);
+  PlaceExpectReplaced<double, double>(values);
+  PlaceExpectReplaced<double, float>(values);
+  PlaceExpectReplaced<float, double>(values);
+}
