@@ -100,7 +100,7 @@ bool vsy_CFormatExactDecimal(uint64_t digits, int scale, bool negative, double* 
   return true;
 }
 
-bool vsy_CFormatQuickDecimal(const char* text, const char* end, double* value)
+bool vsy_CFormatQuickDecimal(const char* text, const char* end, double* value, const char** stop)
 {
   constexpr uint64_t kExact = uint64_t(1) << 53;
   const char* c = text;
@@ -131,8 +131,10 @@ bool vsy_CFormatQuickDecimal(const char* text, const char* end, double* value)
       for (; e < end && *e >= '0' && *e <= '9'; ++e)
         if ((x = x * 10 + (*e - '0')) > 1000) return false;
       scale += negexp ? -x : x;
+      c = e;
     }
   }
+  if (stop) *stop = c;
   return vsy_CFormatExactDecimal(m, scale, neg, value);
 }
 

@@ -30,7 +30,9 @@ int vsy_CFormatScanDoubleN(const char* text, size_t length, double* value);
 // within 10^-22 .. 10^22: both are then exact doubles and one multiplication or division
 // rounds the value as the full conversion does. False, with value untouched, for every
 // other text (more digits, a larger power, no digit), which takes the full conversion.
-bool vsy_CFormatQuickDecimal(const char* text, const char* end, double* value);
+// *stop (when stop is not null) is where the number read ends.
+bool vsy_CFormatQuickDecimal(const char* text, const char* end, double* value,
+                             const char** stop = nullptr);
 // The value digits x 10^scale (negated when negative is set), exact as above, for
 // a scanner of its own number forms: false when the digits pass 2^53 or the power of
 // ten 10^22 (zero digits take any power).
