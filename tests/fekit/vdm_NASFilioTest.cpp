@@ -2,6 +2,7 @@
 
 #include "vsy/vsy_Error.h"
 
+#include "NumberTextSupport.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -316,30 +317,17 @@ TEST(NASFilio, RealConversionFollowsTheRule)
     const double got = vdm_NASFilioRealText(t.c_str());
     EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << '"' << t << "\" " << got << " " << want;
   };
-  const char alphabet[] = "0123456789+-.EeDd ";
-  std::uniform_int_distribution<int> len(0, 12), pick(0, int(sizeof alphabet) - 2);
-  for (int i = 0; i < 20000; ++i) {
-    std::string t;
-    for (int n = len(rng); n > 0; --n) t += alphabet[pick(rng)];
-    expectRule(t);
-  }
-  std::uniform_real_distribution<double> unit(0.0, 1.0);
-  std::uniform_int_distribution<int> power(-30, 30), digits(0, 17), form(0, 3);
-  for (int i = 0; i < 20000; ++i) {
-    const double v = (unit(rng) - 0.5) * std::pow(10.0, power(rng));
-    char text[400];
-    std::snprintf(text, sizeof text, form(rng) < 2 ? "%.*e" : "%.*f", digits(rng), v);
-    std::string t = text;
+  kittest::ForRandomTexts(rng, "0123456789+-.EeDd ", 12, 20000, expectRule);
+  // printed in exponent form also as 1.5-03, 1.5D-03 and with blanks around it
+  std::uniform_int_distribution<int> variant(0, 3);
+  kittest::ForPrintedDoubles(rng, 20000, [&](std::string t, int) {
     const size_t e = t.find('e');
-    // 1.5e-03 also as 1.5-03, 1.5D-03 and with blanks around it
-    if (e != std::string::npos) {
-      const int f = form(rng);
-      if (f == 1) t.erase(e, 1);
-      if (f == 2) t[e] = 'D';
-      if (f == 3) t = "  " + t + "   ";
-    }
+    const int f = variant(rng);
+    if (e != std::string::npos && f == 1) t.erase(e, 1);
+    if (e != std::string::npos && f == 2) t[e] = 'D';
+    if (f == 3) t = "  " + t + "   ";
     expectRule(t);
-  }
+  });
 }
 
 TEST(NASFilio, FieldConversions)

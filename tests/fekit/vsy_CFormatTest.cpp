@@ -1,5 +1,7 @@
 #include "vsy/vsy_CFormat_p.h"
 
+#include "NumberTextSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -49,27 +51,11 @@ TEST(CFormatScan, QuickNumberScansAnswerAsScanf)
       "0.1", "4.35", "-8.5e-22", "1.7976931348623157e308", "123456789012345678e-5"};
   for (const std::string& t : texts) ExpectSameAsScanf(t);
 
-  // Random strings over the characters numbers are made of.
+  // Random strings over the characters numbers are made of, and printed doubles read
+  // back bit for bit.
   std::mt19937 rng(12345);
-  const char alphabet[] = "0123456789+-.eExX ";
-  std::uniform_int_distribution<int> len(0, 14), pick(0, int(sizeof alphabet) - 2);
-  for (int i = 0; i < 20000; ++i) {
-    std::string t;
-    for (int n = len(rng); n > 0; --n) t += alphabet[pick(rng)];
-    ExpectSameAsScanf(t);
-  }
-
-  // Doubles printed with every precision: long mantissas near the bounds of
-  // the quick conversion, read back bit for bit.
-  std::uniform_real_distribution<double> unit(0.0, 1.0);
-  std::uniform_int_distribution<int> power(-30, 30), digits(0, 17), form(0, 2);
-  for (int i = 0; i < 20000; ++i) {
-    const double v = (unit(rng) - 0.5) * std::pow(10.0, power(rng));
-    const char* formats[] = {"%.*e", "%.*f", "%.*g"};
-    char text[400];
-    std::snprintf(text, sizeof text, formats[form(rng)], digits(rng), v);
-    ExpectSameAsScanf(text);
-  }
+  kittest::ForRandomTexts(rng, "0123456789+-.eExX ", 14, 20000, ExpectSameAsScanf);
+  kittest::ForPrintedDoubles(rng, 20000, [](const std::string& t, int) { ExpectSameAsScanf(t); });
 }
 
 }  // namespace
