@@ -243,6 +243,13 @@ uint64_t NasFilioZeroBytes(uint64_t w)
   return (w - kNasFilioOnes) & ~w & kNasFilioHigh;
 }
 
+// The high bit of every byte of w that is 0, and of no other byte.
+uint64_t NasFilioExactZeroBytes(uint64_t w)
+{
+  const uint64_t low = ~kNasFilioHigh;
+  return ~(((w & low) + low) | w | low);
+}
+
 // The high bit of every byte of w that is a lower-case ASCII letter; bytes
 // above 127 are none (their high bit is cleared first, so no sum carries
 // into the next byte).
@@ -700,10 +707,23 @@ void NasFilioNameField(vdm_NASFilio* p)
     NasFilioCopy(p->name, kNasFilioRaw, p->line, 8);
   }
   bool star = false;
-  int n = !p->freefield && p->linelen >= 8 ? 8 : int(strnlen(p->name, kNasFilioRaw - 1));
-  while (n > 1 && (p->name[n - 1] == ' ' || p->name[n - 1] == '*')) {
-    if (p->name[n - 1] == '*') star = true;
-    --n;
+  int n = 0;
+  if (!p->freefield && p->linelen >= 8) {
+    // The eight columns as one word: the name ends after its last character
+    // from the 2nd on that is no blank and no '*' (the first always stays).
+    uint64_t w;
+    std::memcpy(&w, p->name, 8);
+    const uint64_t stars = NasFilioExactZeroBytes(w ^ (kNasFilioOnes * '*'));
+    const uint64_t kept =
+        (~(NasFilioExactZeroBytes(w ^ (kNasFilioOnes * ' ')) | stars) & kNasFilioHigh) | 0x80;
+    n = (63 - __builtin_clzll(kept)) / 8 + 1;
+    star = n < 8 && (stars >> (8 * n)) != 0;
+  } else {
+    n = int(strnlen(p->name, kNasFilioRaw - 1));
+    while (n > 1 && (p->name[n - 1] == ' ' || p->name[n - 1] == '*')) {
+      if (p->name[n - 1] == '*') star = true;
+      --n;
+    }
   }
   p->name[n] = '\0';
   p->width = (p->name[0] == '*' || star) ? 16 : 8;
