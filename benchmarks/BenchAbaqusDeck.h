@@ -1,8 +1,11 @@
 #pragma once
 // The generated input deck the card-reader and input-deck benchmarks read:
 // 1M node cards in set ALL and 1M C3D8 element cards in set ALL (the last
-// elements name seven nodes past the node cards). About 90 MB, written once
-// per program under /tmp and removed when the program ends.
+// elements name seven nodes past the node cards). About 120 MB, written once
+// per program into its own scratch folder, which goes when the program ends
+// (so that programs run side by side never write over each other's deck).
+#include "BenchScratch.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,7 +18,7 @@ constexpr int kElems = 1000000;
 inline const std::string& Deck()
 {
   static const std::string path = [] {
-    const std::string p = "/tmp/fekit-bench-cards.inp";
+    const std::string p = benchscratch::Path("fekit-bench-cards.inp");
     FILE* f = std::fopen(p.c_str(), "wb");
     std::fprintf(f, "*HEADING\n generated deck\n*NODE, NSET=ALL\n");
     for (int i = 1; i <= kNodes; ++i)
@@ -25,7 +28,6 @@ inline const std::string& Deck()
       std::fprintf(f, "%d, %d, %d, %d, %d, %d, %d, %d, %d\n", i, i, i + 1, i + 2, i + 3, i + 4,
                    i + 5, i + 6, i + 7);
     std::fclose(f);
-    std::atexit([] { std::remove("/tmp/fekit-bench-cards.inp"); });
     return p;
   }();
   return path;

@@ -12,12 +12,14 @@
 // Each deck is written for its row and removed after it.
 //
 // BM_BdfOpen opens a small-field deck of 1M GRID and 1M CQUAD4 cards as a
-// kit library and loads its model through the library manager, against two
-// card-by-card passes of the reader over the same deck in the same run (the
-// floor: Open reads the deck twice; target within 3x, so ratio_passes = the
-// two passes' time over Open + load at least 0.33; open_MBps is the deck's
-// bytes over Open + load, goal at least 150). bytes_per_element is the heap
-// the loaded model and the library hold, per element.
+// kit library and loads its model through the library manager, against
+// card-by-card passes of the reader over the same deck in the same run: two
+// passes (ratio_passes = their time over Open + load, target at least 0.33)
+// and one (pass_ms, ratio_pass): Open reads the deck's cards twice, but its
+// second reading goes past the runs of geometry cards the first one found, so
+// for this deck one pass is the floor. open_MBps is the deck's bytes over
+// Open + load, goal at least 150. bytes_per_element is the heap the loaded
+// model and the library hold, per element.
 //
 // BM_BdfOpenPropMat opens a deck of 100,000 GRID cards and one element, and
 // the same deck with 100,000 PSHELL and 100,000 MAT1 cards added, in the same
@@ -232,7 +234,7 @@ void BM_BdfOpen(benchmark::State& state)
   }
   vdm_NASFilio* r = BdfBenchOpenReader(path);
   long long sink = 0;
-  double open = 0, passes = 0, perelem = 0;
+  double open = 0, passes = 0, pass = 0, perelem = 0;
   int elements = 0;
   for (auto _ : state) {
     const double h0 = BdfBenchHeap();
@@ -256,8 +258,10 @@ void BM_BdfOpen(benchmark::State& state)
     vdm_DataFunClose(df);
     vdm_DataFunEnd(df);
     vdm_NASFilEnd(lib);
-    // the floor: the reader over the deck twice, card by card
-    passes += BdfBenchReader(r, &sink) + BdfBenchReader(r, &sink);
+    // the floors: the reader over the deck once and twice, card by card
+    const double first = BdfBenchReader(r, &sink);
+    pass += first;
+    passes += first + BdfBenchReader(r, &sink);
   }
   benchmark::DoNotOptimize(sink);
   const double rounds = double(state.iterations());
@@ -265,6 +269,8 @@ void BM_BdfOpen(benchmark::State& state)
   state.counters["open_ms"] = open / rounds * 1e3;
   state.counters["open_MBps"] = double(benchfloor::FloorFileSize(path)) / (open / rounds) * 1e-6;
   state.counters["passes_ms"] = passes / rounds * 1e3;
+  state.counters["pass_ms"] = pass / rounds * 1e3;
+  state.counters["ratio_pass"] = pass / open;
   state.counters["bytes_per_element"] = perelem;
   benchfloor::Report(state, benchfloor::Measure(benchfloor::WholeFiles({path}), 3), open / rounds);
   vdm_NASFilioClose(r);

@@ -612,6 +612,21 @@ void CardReadKeyword(vdm_ABACardReader* p, int* status, bool* restart)
   }
 }
 
+// A real of the len characters at t that the classifier reads as a plain real
+// (a sign, digits with a point, an exponent of E and digits, or both), when
+// the kit's exact quick conversion takes it whole: the value the classifier
+// gives it, without its scans. False for any other item.
+bool CardQuickReal(const char* t, int len, double* value)
+{
+  const char* from = t + (t[0] == '+');
+  const char* end = t + len;
+  const char* stop = nullptr;
+  // (longer texts are the classifier's, which refuses what it cannot rewrite)
+  return len <= 100 && from[0] != '+' && (from[0] != '-' || t == from) &&
+         (std::memchr(t, '.', size_t(len)) || std::memchr(t, 'E', size_t(len))) &&
+         vsy_CFormatQuickDecimal(from, end, value, &stop) && stop == end;
+}
+
 // The data line of numbers alone, the bulk of a mesh deck: items of digits,
 // points, signs and exponent letters, blanks around them, one comma between
 // them. Split and typed here in one pass, as CardSplitData would (an exponent
@@ -653,11 +668,15 @@ bool CardSplitPlain(vdm_ABACardReader* p, char* s)
     else
       std::memcpy(p->texts[i], start, size_t(len));
     p->texts[i][len] = '\0';
+    double real = 0.0;
     if (integer) {
       const long long value = neg ? -v : v;
       p->types[i] = 1;
       p->ints[i] = int(static_cast<uint32_t>(static_cast<unsigned long long>(value)));
       p->dbls[i] = double(value);
+    } else if (CardQuickReal(start, len, &real)) {
+      p->types[i] = 4;
+      p->dbls[i] = real;
     } else {
       CardClassify(p, i, len);
       CardReplaceReference(p, i);

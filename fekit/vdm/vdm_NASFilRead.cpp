@@ -26,7 +26,9 @@
 #include <cstring>
 #include <iterator>
 #include <string_view>
+#include <new>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -135,6 +137,20 @@ bool NasReadStarts(const char* line, const char* word)
   return line[0] == word[0] && std::strncmp(line, word, std::strlen(word)) == 0;
 }
 
+// A run of cards that the second pass passes over silently (geometry and
+// comments), seen by the first pass: the second goes from the run's first line
+// straight on to the card after it instead of reading the run again. Only
+// clean cards make a run, and it ends before a fresh line, so the second pass
+// reads from there what it would have read. Runs shorter than
+// kNasReadShortRun cards are read again: they save little, and so the runs
+// kept stay a small fraction of the deck's cards.
+struct NasReadRun {
+  vdm_NASFilioPlace start;   // the first line of the run's first card
+  vdm_NASFilioPlace resume;  // where the read stood before the line after it
+  int cards = 0;
+};
+constexpr int kNasReadShortRun = 32;
+
 struct NasReadPass {
   vdm_NASFil* p;
   int section = 0;
@@ -150,7 +166,55 @@ struct NasReadPass {
   char lastname[VDM_NASFILIO_NAME] = {};
   const NasReadCard* lastcard = nullptr;
   int pass = 1;
+  // the runs the first pass found, in the order of the deck, and the next
+  // one the second pass will meet
+  std::vector<NasReadRun> runs;
+  size_t nextrun = 0;
+  // the run being found: its first card, the cards so far, and the longest
+  // part of it that ends before a fresh line
+  NasReadRun run, runend;
+  int runcards = 0;
+  bool runsfull = false;
 };
+
+bool NasReadSameFile(const vdm_NASFilioPlace& a, const vdm_NASFilioPlace& b)
+{
+  return a.dev == b.dev && a.ino == b.ino;
+}
+
+void NasReadCloseRun(NasReadPass& s)
+{
+  if (s.runend.cards >= kNasReadShortRun && !s.runsfull) {
+    try {
+      s.runs.push_back(s.runend);
+    } catch (const std::bad_alloc&) {
+      // the second pass reads the rest of the deck again
+      s.runsfull = true;
+    }
+  }
+  s.runcards = 0;
+  s.runend.cards = 0;
+}
+
+// The first pass's note of the card just read, whose first line was at start:
+// silent when the second pass would pass it over silently and it is clean.
+void NasReadNoteCard(NasReadPass& s, const vdm_NASFilioPlace& start, bool silent)
+{
+  vdm_NASFilio* r = s.p->reader;
+  if (!silent || (s.runcards > 0 && !NasReadSameFile(start, s.run.start))) NasReadCloseRun(s);
+  if (!silent) return;
+  if (s.runcards == 0) s.run.start = start;
+  s.runcards += 1;
+  vdm_NASFilioPlace next, resume;
+  const int kind = vdm_NASFilioLinePlace(r, &next);
+  vdm_NASFilioReadPlace(r, &resume);
+  if (kind != VDM_NASFILIO_LINE_FRESH || vdm_NASFilioAtEnd(r) ||
+      !NasReadSameFile(resume, s.run.start))
+    return;
+  s.runend.start = s.run.start;
+  s.runend.resume = resume;
+  s.runend.cards = s.runcards;
+}
 
 const NasReadCard* NasReadCardOfPass(NasReadPass& s)
 {
@@ -423,16 +487,43 @@ void NasReadIncludeBookkeeping(NasReadPass& s, bool final)
   }
 }
 
-// Progress every 1000 turns; true when the monitor asked to stop.
-bool NasReadProgress(NasReadPass& s, int pass)
+// The progress text of turn number `turn`; true when the monitor asked to stop.
+bool NasReadReport(NasReadPass& s, int pass, int turn)
 {
-  if (s.turn++ % 1000 != 0) return false;
   char text[VDM_LIBFRAME_TEXT];
-  vsy_CFormatString(text, sizeof text, "pass %d line number %d", pass, s.turn);
+  vsy_CFormatString(text, sizeof text, "pass %d line number %d", pass, turn);
   vdm_LibFrameSetText(&s.p->frame, text);
   if (!vdm_NASFil_Monitor(s.p)) return false;
   s.p->aborted = 1;
   return true;
+}
+
+// Progress every 1000 turns; true when the monitor asked to stop.
+bool NasReadProgress(NasReadPass& s, int pass)
+{
+  if (s.turn++ % 1000 != 0) return false;
+  return NasReadReport(s, pass, s.turn);
+}
+
+// The second pass at the first card of the next run the first pass found:
+// the run is passed over, its cards counted as turns with the progress each
+// thousandth of them would have reported. True when the monitor asked to stop.
+bool NasReadSkipRun(NasReadPass& s)
+{
+  if (s.section != 2 || s.nextrun >= s.runs.size()) return false;
+  vdm_NASFilio* r = s.p->reader;
+  if (vdm_NASFilioAtEnd(r)) return false;
+  vdm_NASFilioPlace here;
+  if (vdm_NASFilioLinePlace(r, &here) == VDM_NASFILIO_LINE_USED) return false;
+  const NasReadRun& run = s.runs[s.nextrun];
+  if (!NasReadSameFile(here, run.start) || here.offset != run.start.offset) return false;
+  s.nextrun += 1;
+  if (!vdm_NASFilioSkipTo(r, &run.resume)) return false;
+  const int from = s.turn;
+  s.turn += run.cards;
+  for (int at = (from + 999) / 1000 * 1000; at < s.turn; at += 1000)
+    if (NasReadReport(s, 2, at + 1)) return true;
+  return false;
 }
 
 // True for a card of the bulk data whose fields this pass does not read: the
@@ -467,17 +558,30 @@ NasReadTurn NasReadNext(NasReadPass& s, bool* handle)
   }
   if (vdm_NASFilioAtEnd(r)) return NasReadTurn::End;
   vdm_NASFilioClearFields(r);
+  vdm_NASFilioPlace start{};
+  const bool clean = s.pass == 1 && vdm_NASFilioLinePlace(r, &start) != VDM_NASFILIO_LINE_USED;
   if (vdm_NASFilioIsComment(r)) {
     vdm_NASFilioReadCard(r);
+    if (s.pass == 1) NasReadNoteCard(s, start, clean && vdm_NASFilioCardClean(r));
     return NasReadTurn::Next;
   }
   vdm_NASFilioGetLine(r, s.line);
   vdm_NASFilioGetDepth(r, &s.carddepth);
-  if (NasReadFieldsUnread(s))
+  const bool unread = NasReadFieldsUnread(s);
+  // what the second pass passes over: a card of the first pass alone that
+  // no statement test of the passes takes for a statement
+  bool silent = false;
+  if (s.pass == 1 && clean && !vdm_NASFilioIsInclude(r) && !NasReadStarts(s.line, "INCLUDE") &&
+      !NasReadStarts(s.line, "CEND") && !NasReadStarts(s.line, "BEGIN")) {
+    const NasReadCard* c = NasReadCardOfPass(s);
+    silent = c && c->firstOnly;
+  }
+  if (unread)
     vdm_NASFilioSkipCard(r);
   else
     vdm_NASFilioReadCard(r);
   vdm_NASFilioGetCommand(r, s.name);
+  if (s.pass == 1) NasReadNoteCard(s, start, silent && vdm_NASFilioCardClean(r));
   *handle = true;
   return NasReadTurn::Next;
 }
@@ -535,6 +639,7 @@ bool NasReadFirstPass(NasReadPass& s)
     bool handle = false;
     if (NasReadNext(s, &handle) == NasReadTurn::End) {
       NasReadIncludeBookkeeping(s, true);
+      NasReadCloseRun(s);
       return true;
     }
     if (s.section == 2 && handle) NasReadIncludeBookkeeping(s, false);
@@ -555,6 +660,9 @@ bool NasReadFirstPass(NasReadPass& s)
       // once (a CEND among the cards must not start the deck over and over)
       s.bulkonly = 1;
       s.section = 2;
+      s.runs.clear();
+      s.runcards = 0;
+      s.runend.cards = 0;
       vdm_NASFilioRewind(r);
       vdm_NASFilioClearFields(r);
       vdm_NASFilioReadLine(r);
@@ -692,7 +800,9 @@ bool NasReadSecondPass(NasReadPass& s)
   vdm_NASFil* p = s.p;
   s.turn = 0;
   s.pass = 2;
+  s.nextrun = 0;
   for (;;) {
+    if (NasReadSkipRun(s)) return false;
     if (NasReadProgress(s, 2)) return false;
     bool handle = false;
     if (NasReadNext(s, &handle) == NasReadTurn::End) return true;

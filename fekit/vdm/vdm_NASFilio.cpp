@@ -36,6 +36,7 @@ struct NasFilioEntry {
   dev_t dev;
   ino_t ino;
   NasFilioEntry* below;
+  int64_t offset;  // where the next line begins in the file
   int pos, len;
   char ahead[kNasFilioAhead];
 };
@@ -77,6 +78,13 @@ struct vdm_NASFilio {
   // SkipCard: the fields of fixed-format lines are not kept
   int skipfields;
   NasFilioEntry* top;
+  // Where the current line began (lineplace) and where the read stood before
+  // it was fetched (readplace); linekind is the current line's
+  // VDM_NASFILIO_LINE_... kind and cardclean 1 when every line of the last
+  // card read was a clean one.
+  vdm_NASFilioPlace lineplace, readplace;
+  int linekind;
+  int cardclean;
 };
 
 namespace {
@@ -142,16 +150,16 @@ bool NasFilioGets(NasFilioEntry* e, char* buf, int* len)
   if (!e) buf[0] = '\0';
   *len = n;
   if (n == 0) return false;
+  e->offset += n;
   if (!lf && n == kNasFilioRead - 1) {
     for (;;) {
       if (e->pos == e->len && !NasFilioFill(e)) break;
       const char* from = e->ahead + e->pos;
       const void* feed = std::memchr(from, '\n', size_t(e->len - e->pos));
-      if (feed) {
-        e->pos = int(static_cast<const char*>(feed) - e->ahead) + 1;
-        break;
-      }
-      e->pos = e->len;
+      const int to = feed ? int(static_cast<const char*>(feed) - e->ahead) + 1 : e->len;
+      e->offset += to - e->pos;
+      e->pos = to;
+      if (feed) break;
     }
   }
   return true;
@@ -171,10 +179,21 @@ void NasFilioPop(vdm_NASFilio* p)
 
 // The next line of the deck, popping included files that end; false at the
 // end of the main file (atend set).
+void NasFilioPlaceOf(const NasFilioEntry* e, vdm_NASFilioPlace* place)
+{
+  place->dev = static_cast<unsigned long long>(e->dev);
+  place->ino = static_cast<unsigned long long>(e->ino);
+  place->offset = e->offset;
+  place->lines = e->linecount;
+}
+
 bool NasFilioGetLine(vdm_NASFilio* p, char* buf, int* len)
 {
   while (p->top) {
+    const int64_t at = p->top->offset;
     if (NasFilioGets(p->top, buf, len)) {
+      NasFilioPlaceOf(p->top, &p->lineplace);
+      p->lineplace.offset = at;
       p->top->linecount += 1;
       return true;
     }
@@ -224,6 +243,13 @@ uint64_t NasFilioZeroBytes(uint64_t w)
   return (w - kNasFilioOnes) & ~w & kNasFilioHigh;
 }
 
+// The high bit of every byte of w that is 0, and of no other byte.
+uint64_t NasFilioExactZeroBytes(uint64_t w)
+{
+  const uint64_t low = ~kNasFilioHigh;
+  return ~(((w & low) + low) | w | low);
+}
+
 // The high bit of every byte of w that is a lower-case ASCII letter; bytes
 // above 127 are none (their high bit is cleared first, so no sum carries
 // into the next byte).
@@ -238,9 +264,11 @@ uint64_t NasFilioLowerBytes(uint64_t w)
 // NasFilioExpand of a line of n (at most 80) characters that holds no NUL,
 // tab, quote or '$': the line upper-cased eight bytes at a time. src holds 8
 // blanks behind its text. False, with dst unfinished, when the line holds one
-// of those characters, which the character-wise steps handle.
-bool NasFilioExpandPlain(const char* src, int n, char* dst)
+// of those characters, which the character-wise steps handle. *marks is set
+// when the line holds an '=' or a '*' (the blanks behind it hold neither).
+bool NasFilioExpandPlain(const char* src, int n, char* dst, bool* marks)
 {
+  uint64_t found = 0;
   for (int i = 0; i < n; i += 8) {
     uint64_t w;
     std::memcpy(&w, src + i, 8);
@@ -248,10 +276,13 @@ bool NasFilioExpandPlain(const char* src, int n, char* dst)
         NasFilioZeroBytes(w ^ (kNasFilioOnes * '\'')) |
         NasFilioZeroBytes(w ^ (kNasFilioOnes * '$')))
       return false;
+    found |=
+        NasFilioZeroBytes(w ^ (kNasFilioOnes * '=')) | NasFilioZeroBytes(w ^ (kNasFilioOnes * '*'));
     w -= NasFilioLowerBytes(w) >> 2;  // 'a' - 'A' is 0x20, the high bit shifted by 2
     std::memcpy(dst + i, &w, 8);
   }
   dst[n] = '\0';
+  *marks = found != 0;
   return true;
 }
 
@@ -303,6 +334,18 @@ int NasFilioTokenKind(const char* entry, char* text)
   return 2;
 }
 
+// What ends a free-field entry (bit 0: the end of the text, ',' and ' ') and
+// what makes it more than plain text (bit 1: '=' and '*').
+constexpr auto kNasFilioTokenClass = [] {
+  struct Table {
+    unsigned char v[256] = {};
+    constexpr unsigned char operator[](int i) const { return v[i]; }
+  } t{};
+  t.v[0] = t.v[int(',')] = t.v[int(' ')] = 1;
+  t.v[int('=')] = t.v[int('*')] = 2;
+  return t;
+}();
+
 // Next free-field entry from *cursor (cut to 24 characters); false at the end.
 // *len is the entry's length and *plain 1 when it holds no '=' or '*', which
 // makes it a plain text entry.
@@ -311,18 +354,22 @@ bool NasFilioNextToken(const char* line, int* cursor, char* entry, int* len = nu
 {
   int c = *cursor;
   if (!line[c]) return false;
-  int k = 0;
-  bool marks = false;
-  while (line[c] && line[c] != ',' && line[c] != ' ') {
-    if (k < kNasFilioRaw - 1) {
-      marks |= line[c] == '=' || line[c] == '*';
-      entry[k++] = line[c];
-    }
-    ++c;
+  const int start = c;
+  unsigned marks = 0;
+  for (unsigned char k; !((k = kNasFilioTokenClass[static_cast<unsigned char>(line[c])]) & 1); ++c)
+    marks |= k;
+  int k = c - start;
+  if (k > kNasFilioRaw - 1) {
+    // the marks of the cut entry alone
+    k = kNasFilioRaw - 1;
+    marks = 0;
+    for (int i = 0; i < k; ++i)
+      marks |= kNasFilioTokenClass[static_cast<unsigned char>(line[start + i])];
   }
+  std::memcpy(entry, line + start, size_t(k));
   entry[k] = '\0';
   if (len) *len = k;
-  if (plain) *plain = !marks;
+  if (plain) *plain = marks == 0;
   if (line[c] == ',') {
     ++c;
     while (line[c] == ' ') ++c;
@@ -373,6 +420,7 @@ void NasFilioGrow(vdm_NASFilio* p)
   auto* f = static_cast<char(*)[VDM_NASFILIO_FIELD]>(
       vsy_Realloc(p->fields, sizeof(char[VDM_NASFILIO_FIELD]) * size_t(cap)));
   if (!f) return;
+  std::memset(f + p->capacity, 0, sizeof(char[VDM_NASFILIO_FIELD]) * size_t(cap - p->capacity));
   p->fields = f;
   auto* pf = static_cast<char(*)[kNasFilioRaw]>(
       vsy_Realloc(p->prevfields, sizeof(char[kNasFilioRaw]) * size_t(cap)));
@@ -591,8 +639,9 @@ void NasFilioSplitFields(vdm_NASFilio* p)
     NasFilioSplitFixed(p);
   // a fixed-format line's continuation field is its 8 columns from 73 on
   int n = !p->includeline && !p->freefield && p->linelen >= 80
-              ? 8
-              : int(strnlen(p->contfield, kNasFilioRaw - 1));
+              ? (std::memcmp(p->contfield, "        ", 8) == 0 ? 0 : 8)
+          : p->contfield[0] ? int(strnlen(p->contfield, kNasFilioRaw - 1))
+                            : 0;
   while (n > 0 &&
          (p->contfield[n - 1] == ' ' || p->contfield[n - 1] == '\r' || p->contfield[n - 1] == '\n'))
     --n;
@@ -629,7 +678,9 @@ void NasFilioNameField(vdm_NASFilio* p)
     const int width = p->line[0] == '=' ? int(sizeof entry) - 1 : 8;
     int n = 0;
     while (n < width && p->line[n] && p->line[n] != ',') ++n;
-    NasFilioCopy(entry, sizeof entry, p->line, n);
+    // (n stops at the text's end, and below the entry's room)
+    std::memcpy(entry, p->line, size_t(n));
+    entry[n] = '\0';
     char text[16];
     const int kind = NasFilioTokenKind(entry, text);
     if (kind == 1) return;  // the previous card's name
@@ -649,17 +700,30 @@ void NasFilioNameField(vdm_NASFilio* p)
       p->repeatcount = 0;
       return;
     }
-    NasFilioCopy(p->name, kNasFilioRaw, entry, kNasFilioRaw - 1);
+    std::memcpy(p->name, entry, size_t(n) + 1);
   } else if (p->linelen >= 8) {
     NasFilioPutField<8>(p->name, p->line);
   } else {
     NasFilioCopy(p->name, kNasFilioRaw, p->line, 8);
   }
   bool star = false;
-  int n = !p->freefield && p->linelen >= 8 ? 8 : int(strnlen(p->name, kNasFilioRaw - 1));
-  while (n > 1 && (p->name[n - 1] == ' ' || p->name[n - 1] == '*')) {
-    if (p->name[n - 1] == '*') star = true;
-    --n;
+  int n = 0;
+  if (!p->freefield && p->linelen >= 8) {
+    // The eight columns as one word: the name ends after its last character
+    // from the 2nd on that is no blank and no '*' (the first always stays).
+    uint64_t w;
+    std::memcpy(&w, p->name, 8);
+    const uint64_t stars = NasFilioExactZeroBytes(w ^ (kNasFilioOnes * '*'));
+    const uint64_t kept =
+        (~(NasFilioExactZeroBytes(w ^ (kNasFilioOnes * ' ')) | stars) & kNasFilioHigh) | 0x80;
+    n = (63 - __builtin_clzll(kept)) / 8 + 1;
+    star = n < 8 && (stars >> (8 * n)) != 0;
+  } else {
+    n = int(strnlen(p->name, kNasFilioRaw - 1));
+    while (n > 1 && (p->name[n - 1] == ' ' || p->name[n - 1] == '*')) {
+      if (p->name[n - 1] == '*') star = true;
+      --n;
+    }
   }
   p->name[n] = '\0';
   p->width = (p->name[0] == '*' || star) ? 16 : 8;
@@ -684,6 +748,7 @@ vdm_NASFilio* vdm_NASFilioBegin(void)
     return nullptr;
   }
   std::memset(p->prevfields, 0, sizeof(char[kNasFilioRaw]) * kNasFilioFirstCapacity);
+  std::memset(p->fields, 0, sizeof(char[VDM_NASFILIO_FIELD]) * kNasFilioFirstCapacity);
   return p;
 }
 
@@ -752,6 +817,7 @@ void vdm_NASFilioOpen(vdm_NASFilio* p, const char* path, int* code)
     return;
   }
   e->linecount = 0;
+  e->offset = int64_t(mark);
   e->pos = e->len = 0;
   e->level = p->depth + 1;
   e->file = f;
@@ -784,7 +850,7 @@ void vdm_NASFilioRewind(vdm_NASFilio* p)
 {
   while (p->top && p->top->level >= 2) NasFilioPop(p);
   if (!p->top) return;
-  vsy_FileTextStart(p->top->file);
+  p->top->offset = vsy_FileTextStart(p->top->file);
   std::clearerr(p->top->file);
   p->top->pos = p->top->len = 0;
   p->top->linecount = 0;
@@ -802,6 +868,39 @@ void vdm_NASFilioRewind(vdm_NASFilio* p)
 void vdm_NASFilioGetDepth(vdm_NASFilio* p, int* depth)
 {
   *depth = p->depth;
+}
+
+int vdm_NASFilioLinePlace(vdm_NASFilio* p, vdm_NASFilioPlace* place)
+{
+  *place = p->lineplace;
+  return p->linekind;
+}
+
+void vdm_NASFilioReadPlace(vdm_NASFilio* p, vdm_NASFilioPlace* place)
+{
+  *place = p->readplace;
+}
+
+int vdm_NASFilioCardClean(vdm_NASFilio* p)
+{
+  return p->cardclean;
+}
+
+int vdm_NASFilioSkipTo(vdm_NASFilio* p, const vdm_NASFilioPlace* place)
+{
+  NasFilioEntry* e = p->top;
+  if (!e || static_cast<unsigned long long>(e->dev) != place->dev ||
+      static_cast<unsigned long long>(e->ino) != place->ino || place->offset < 0 ||
+      vsy_FileSeek64(e->file, place->offset, SEEK_SET) != 0)
+    return 0;
+  std::clearerr(e->file);
+  e->pos = e->len = 0;
+  e->offset = place->offset;
+  e->linecount = place->lines;
+  p->repeating = 0;
+  p->repeatcount = 0;
+  vdm_NASFilioReadLine(p);
+  return 1;
 }
 
 namespace {
@@ -859,11 +958,13 @@ void NasFilioReadLineText(vdm_NASFilio* p, char* raw, bool include)
 
 void vdm_NASFilioReadLine(vdm_NASFilio* p)
 {
+  p->linekind = VDM_NASFILIO_LINE_USED;
   if (p->repeating && p->repeatcount > 0) {
     NasFilioRepeatLine(p);
     return;
   }
   p->atend = 0;
+  if (p->top) NasFilioPlaceOf(p->top, &p->readplace);
   // room behind the text for the word-wise pass of NasFilioExpandPlain
   char raw[VDM_NASFILIO_LINE + 8];
   int rawlen = 0;
@@ -884,7 +985,10 @@ void vdm_NASFilioReadLine(vdm_NASFilio* p)
   // (the blanks behind the text replace only what the cut and the trimming
   // took away, so the steps below see the same line)
   if (!include) std::memset(raw + n, ' ', 8);
-  if (!include && NasFilioExpandPlain(raw, n, p->line)) {
+  // the plain line holds no '$' and tells whether it holds a mark
+  bool plain = false, marks = true;
+  if (!include && NasFilioExpandPlain(raw, n, p->line, &marks)) {
+    plain = true;
     p->linelen = n;
     p->includeline = 0;
   } else {
@@ -913,8 +1017,19 @@ void vdm_NASFilioReadLine(vdm_NASFilio* p)
     return;
   }
   p->freefield = 0;
-  for (int k = 0; k < 10 && p->line[k]; ++k)
-    if (p->line[k] == ',' || p->line[k] == '=') p->freefield = 1;
+  if (plain && p->linelen >= 10) {
+    // the first ten characters as two words, both within the line's text
+    uint64_t a, b;
+    std::memcpy(&a, p->line, 8);
+    std::memcpy(&b, p->line + 2, 8);
+    p->freefield = (NasFilioZeroBytes(a ^ (kNasFilioOnes * ',')) |
+                    NasFilioZeroBytes(a ^ (kNasFilioOnes * '=')) |
+                    NasFilioZeroBytes(b ^ (kNasFilioOnes * ',')) |
+                    NasFilioZeroBytes(b ^ (kNasFilioOnes * '='))) != 0;
+  } else {
+    for (int k = 0; k < 10 && p->line[k]; ++k)
+      if (p->line[k] == ',' || p->line[k] == '=') p->freefield = 1;
+  }
   // Fixed columns need the blanks up to column 80; free-field entries end at
   // the last character anyway.
   if (!p->freefield || vdm_NASFilioIsComment(p)) {
@@ -925,10 +1040,13 @@ void vdm_NASFilioReadLine(vdm_NASFilio* p)
     p->line[p->linelen] = '\0';
   }
   // A comment keeps the card name, which a following '=' line repeats.
-  if (vdm_NASFilioIsComment(p)) return;
+  if (vdm_NASFilioIsComment(p)) {
+    p->linekind = VDM_NASFILIO_LINE_CLEAN;
+    return;
+  }
   // the expansion ended the line at its first '$' outside quotes already;
   // only a line with a quote can still hold one
-  if (p->freefield && std::memchr(p->line, '$', size_t(p->linelen))) {
+  if (p->freefield && !plain && std::memchr(p->line, '$', size_t(p->linelen))) {
     bool quoted = false;
     for (int k = 0; k < p->linelen; ++k) {
       if (p->line[k] == '\'') quoted = !quoted;
@@ -940,6 +1058,16 @@ void vdm_NASFilioReadLine(vdm_NASFilio* p)
     }
   }
   NasFilioNameField(p);
+  // A free-field line with a mark anywhere may take a value or the name of
+  // the lines before it; a repeat started here rebuilds the lines after it.
+  if (p->repeating && p->repeatcount > 0) return;
+  if (p->freefield && (plain ? marks
+                             : std::memchr(p->line, '=', size_t(p->linelen)) ||
+                                   std::memchr(p->line, '*', size_t(p->linelen))))
+    return;
+  // What a small-field or free-field line leaves for the lines after it is
+  // its own alone: it gives every position of the line before a value anew.
+  p->linekind = p->freefield || p->width == 8 ? VDM_NASFILIO_LINE_FRESH : VDM_NASFILIO_LINE_CLEAN;
 }
 
 void vdm_NASFilioReadCard(vdm_NASFilio* p)
@@ -959,6 +1087,7 @@ void vdm_NASFilioReadCard(vdm_NASFilio* p)
   std::memcpy(p->image, p->line, sizeof p->image - 1);
   p->image[n] = '\0';
   p->includecut = 0;
+  p->cardclean = p->linekind != VDM_NASFILIO_LINE_USED;
   if (vdm_NASFilioIsComment(p)) {
     // A comment card is its own line: it continues nothing and nothing
     // continues it. Its command is its own first columns (the name it keeps
@@ -980,13 +1109,14 @@ void vdm_NASFilioReadCard(vdm_NASFilio* p)
     // reader could weigh the count.
     if (p->repeating && p->repeatcount > VDM_NASFILIO_MAXREPEAT) return;
     if (vdm_NASFilioIsComment(p)) {
-      if (p->contfield[0]) continue;
-      return;
+      if (!p->contfield[0]) return;
+      continue;
     }
     if (p->includeline) return;
     const char* a = p->name[0] ? p->name + 1 : p->name;
     const char* b = p->contfield[0] ? p->contfield + 1 : p->contfield;
-    if (std::strcmp(a, b) != 0) return;
+    if (a[0] != b[0] || (a[0] && std::strcmp(a + 1, b + 1) != 0)) return;
+    p->cardclean &= p->linekind != VDM_NASFILIO_LINE_USED;
   }
 }
 
@@ -1118,8 +1248,18 @@ const char* vdm_NASFilioFieldText(vdm_NASFilio* p, int index)
 
 int vdm_NASFilioFieldInt(vdm_NASFilio* p, int index)
 {
+  if (index < 0 || index >= p->numfields) return 0;
+  // The blanks that right-align a fixed field, eight at a time: every field
+  // has its whole room, and a byte that is no blank (its end among them)
+  // stops the count before what follows it counts.
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first byte is the lowest");
+  const char* s = p->fields[index];
+  uint64_t w;
+  std::memcpy(&w, s, 8);
+  w ^= kNasFilioOnes * ' ';
+  s += w ? __builtin_ctzll(w) / 8 : 8;
   int v = 0;
-  if (!NasFilioLeadingInt(vdm_NASFilioFieldText(p, index), &v)) return 0;
+  if (!NasFilioLeadingInt(s, &v)) return 0;
   return v;
 }
 
@@ -1141,6 +1281,7 @@ namespace {
 double NasFilioConvert(const char* from, const char* end)
 {
   double v = 0.0;
+  if (vsy_CFormatQuickDecimal(from, end, &v)) return v;
   const auto r = std::from_chars(from, end, v);
   if (r.ec == std::errc()) return v;
   if (r.ec == std::errc::result_out_of_range) {
@@ -1181,8 +1322,55 @@ const char* NasFilioPlainNumber(const char* text)
 
 }  // namespace
 
+namespace {
+
+// A NASTRAN real in its common forms, read in one scan: blanks around it, an
+// optional sign, digits with or without a point, and an exponent written with
+// E, e, D or d or as a sign alone (1.5-3). True with the value when its digits
+// and power of ten are within the bounds of the kit's quick decimal
+// conversion, which then gives what the rewriting and the full conversion
+// give; false for every other text, which takes them.
+bool NasFilioQuickReal(const char* s, double* value)
+{
+  constexpr uint64_t kExact = uint64_t(1) << 53;
+  while (*s == ' ') ++s;
+  bool neg = false;
+  if (*s == '+' || *s == '-') neg = *s++ == '-';
+  uint64_t m = 0;
+  int scale = 0;
+  bool digit = false;
+  for (; NasFilioIsDigit(*s); ++s, digit = true) {
+    if (m >= kExact) return false;
+    m = m * 10 + uint64_t(*s - '0');
+  }
+  if (*s == '.') {
+    for (++s; NasFilioIsDigit(*s); ++s, digit = true, --scale) {
+      if (m >= kExact) return false;
+      m = m * 10 + uint64_t(*s - '0');
+    }
+  }
+  if (!digit) return false;
+  const bool letter = *s == 'E' || *s == 'e' || *s == 'D' || *s == 'd';
+  if (letter || *s == '+' || *s == '-') {
+    s += letter;
+    bool negexp = false;
+    if (*s == '+' || *s == '-') negexp = *s++ == '-';
+    if (!NasFilioIsDigit(*s)) return false;
+    int x = 0;
+    for (; NasFilioIsDigit(*s); ++s)
+      if ((x = x * 10 + (*s - '0')) > 1000) return false;
+    scale += negexp ? -x : x;
+  }
+  while (*s == ' ') ++s;
+  return !*s && vsy_CFormatExactDecimal(m, scale, neg, value);
+}
+
+}  // namespace
+
 double vdm_NASFilioRealText(const char* text)
 {
+  double quick = 0.0;
+  if (NasFilioQuickReal(text, &quick)) return quick;
   const char* lead = text;
   while (*lead == ' ') ++lead;
   if (!*lead) return 0.0;  // a blank field, the most common of all

@@ -38,6 +38,25 @@ typedef struct vdm_NASFilio vdm_NASFilio;
  * refuse the count (GetParami type 5). */
 #define VDM_NASFILIO_MAXREPEAT 1000000
 
+/* Where a line begins, or a read stands, in the file it comes from: the
+ * file's device and inode, the byte offset and the lines read from the file
+ * before it. */
+typedef struct vdm_NASFilioPlace {
+  unsigned long long dev, ino;
+  long long offset;
+  int lines;
+} vdm_NASFilioPlace;
+
+/* Kinds of the current line (LinePlace). USED: rebuilt by a repeat, an
+ * INCLUDE statement, the end of the data, or a free-field line with a mark
+ * ('=' or '*'), which may take a name or values from the lines before it.
+ * CLEAN: a comment or a line whose card name and fields are its own text
+ * alone. FRESH: a clean small-field or free-field line, which also leaves for
+ * the lines after it nothing of the lines before it. */
+#define VDM_NASFILIO_LINE_USED 0
+#define VDM_NASFILIO_LINE_CLEAN 1
+#define VDM_NASFILIO_LINE_FRESH 2
+
 vdm_NASFilio* vdm_NASFilioBegin(void);
 /* Frees the record; closes every file still open. */
 void vdm_NASFilioEnd(vdm_NASFilio* p);
@@ -48,6 +67,19 @@ void vdm_NASFilioClose(vdm_NASFilio* p);
 /* Closes every included file and returns to the start of the main file. */
 void vdm_NASFilioRewind(vdm_NASFilio* p);
 void vdm_NASFilioGetDepth(vdm_NASFilio* p, int* depth);
+/* The place and the kind of the current line. */
+int vdm_NASFilioLinePlace(vdm_NASFilio* p, vdm_NASFilioPlace* place);
+/* Where the read stood, in the file on top of the stack then, before the
+ * current line was fetched (at the end of that file when the line came from a
+ * file below it). */
+void vdm_NASFilioReadPlace(vdm_NASFilio* p, vdm_NASFilioPlace* place);
+/* 1 when every line of the card last read by ReadCard or SkipCard was clean. */
+int vdm_NASFilioCardClean(vdm_NASFilio* p);
+/* Goes on reading the file on top of the stack from a place that ReadPlace
+ * gave for it in an earlier read of the same file, and reads that line
+ * (ReadLine): the cards in between are passed over unread. 0, with nothing
+ * changed, when the place is of another file or cannot be reached. */
+int vdm_NASFilioSkipTo(vdm_NASFilio* p, const vdm_NASFilioPlace* place);
 
 void vdm_NASFilioReadLine(vdm_NASFilio* p);
 void vdm_NASFilioReadCard(vdm_NASFilio* p);

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <clocale>
 #include <cstring>
 #include <locale.h>
@@ -84,6 +85,59 @@ int vsy_CFormatScanInt(const char* text, int* value)
   return 1;
 }
 
+bool vsy_CFormatExactDecimal(uint64_t digits, int scale, bool negative, double* value)
+{
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (digits > uint64_t(1) << 53) return false;
+  double v = double(digits);
+  if (digits != 0) {
+    if (scale < -22 || scale > 22) return false;
+    v = scale < 0 ? v / kPowers[-scale] : v * kPowers[scale];
+  }
+  *value = negative ? -v : v;
+  return true;
+}
+
+bool vsy_CFormatQuickDecimal(const char* text, const char* end, double* value, const char** stop)
+{
+  constexpr uint64_t kExact = uint64_t(1) << 53;
+  const char* c = text;
+  const bool neg = c < end && *c == '-';
+  c += neg;
+  uint64_t m = 0;
+  int scale = 0;
+  bool digit = false;
+  // (a mantissa at or above 2^53 fails below; stopping here keeps it from wrapping)
+  for (; c < end && *c >= '0' && *c <= '9'; ++c, digit = true) {
+    if (m >= kExact) return false;
+    m = m * 10 + uint64_t(*c - '0');
+  }
+  if (c < end && *c == '.') {
+    for (++c; c < end && *c >= '0' && *c <= '9'; ++c, digit = true, --scale) {
+      if (m >= kExact) return false;
+      m = m * 10 + uint64_t(*c - '0');
+    }
+  }
+  if (!digit) return false;
+  if (c < end && (*c == 'e' || *c == 'E')) {
+    const char* e = c + 1;
+    const bool negexp = e < end && *e == '-';
+    if (e < end && (*e == '-' || *e == '+')) ++e;
+    // an exponent letter without digits is no part of the number
+    if (e < end && *e >= '0' && *e <= '9') {
+      int x = 0;
+      for (; e < end && *e >= '0' && *e <= '9'; ++e)
+        if ((x = x * 10 + (*e - '0')) > 1000) return false;
+      scale += negexp ? -x : x;
+      c = e;
+    }
+  }
+  if (stop) *stop = c;
+  return vsy_CFormatExactDecimal(m, scale, neg, value);
+}
+
 int vsy_CFormatScanDouble(const char* text, double* value)
 {
   return vsy_CFormatScanDoubleN(text, std::strlen(text), value);
@@ -101,6 +155,10 @@ int vsy_CFormatScanDoubleN(const char* text, size_t length, double* value)
   if ((!digit && !point) || hex || (from != text && from[0] == '-'))
     return vsy_CFormatScan(text, "%le", value);
   double v = 0;
+  if (vsy_CFormatQuickDecimal(from, end, &v)) {
+    *value = v;
+    return 1;
+  }
   const auto r = std::from_chars(from, end, v, std::chars_format::general);
   if (r.ec != std::errc()) return vsy_CFormatScan(text, "%le", value);
   *value = v;

@@ -4,6 +4,7 @@
 // format is always a literal of the kit, never outside text.
 #include <cstdarg>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 int vsy_CFormatPrint(FILE* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -23,3 +24,16 @@ int vsy_CFormatScanDouble(const char* text, double* value);
 // caller knows: no length scan. text is terminated all the same (at or after
 // them), for the cases that go to vsy_CFormatScan.
 int vsy_CFormatScanDoubleN(const char* text, size_t length, double* value);
+// The decimal number at the start of [text, end) (an optional minus sign, digits with or
+// without a point, an optional exponent), read as the full conversion reads its longest
+// such prefix, when its digits make an integer below 2^53 and its power of ten lies
+// within 10^-22 .. 10^22: both are then exact doubles and one multiplication or division
+// rounds the value as the full conversion does. False, with value untouched, for every
+// other text (more digits, a larger power, no digit), which takes the full conversion.
+// *stop (when stop is not null) is where the number read ends.
+bool vsy_CFormatQuickDecimal(const char* text, const char* end, double* value,
+                             const char** stop = nullptr);
+// The value digits x 10^scale (negated when negative is set), exact as above, for
+// a scanner of its own number forms: false when the digits pass 2^53 or the power of
+// ten 10^22 (zero digits take any power).
+bool vsy_CFormatExactDecimal(uint64_t digits, int scale, bool negative, double* value);

@@ -1,17 +1,22 @@
 #include "vdm/vdm_ABACardReader.h"
 
 #include "vdm/vdm_ABACardReader_p.h"
+#include "vsy/vsy_Str.h"
 
 #include "AbaCardDump.h"
 #include "MemHooksSupport.h"
+#include "NumberTextSupport.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -171,6 +176,46 @@ TEST(AbaCardReaderDeck, EdgeCaseTable)
 
 // Keyword line put back by a data read: the next keyword read gets it, and the
 // line number after the data read is the last data line's.
+// Items made of the characters of numbers, and printed doubles, type and read
+// as the kit's number classifier types and reads them, bit for bit: whichever
+// way the split takes them.
+TEST(AbaCardReaderDeck, NumberItemsAsTheClassifierReadsThem)
+{
+  std::vector<std::string> items;
+  std::mt19937 rng(238);
+  kittest::ForRandomTexts(rng, "0123456789+-.eEdD", 10, 20000, [&](const std::string& t) {
+    if (!t.empty()) items.push_back(t);
+  });
+  kittest::ForPrintedDoubles(rng, 20000, [&](const std::string& t, int) { items.push_back(t); });
+  std::string deck = "*NODE\n";
+  for (const std::string& t : items) deck += "1, " + t + "\n";
+  TempDir dir;
+  CardReader c;
+  ASSERT_EQ(c.Open(dir.Write("deck.inp", deck)), 0);
+  ASSERT_EQ(c.Keyword(), 1);
+  for (const std::string& t : items) {
+    ASSERT_EQ(c.Data(1), 2) << t;
+    int n = 0, type = -1, low = 0;
+    double value = 0.0;
+    vdm_ABACardReaderNumData(c.r, &n);
+    ASSERT_EQ(n, 2) << t;
+    vdm_ABACardReaderDataType(c.r, 1, &type);
+    vdm_ABACardReaderDataInt(c.r, 1, &low);
+    vdm_ABACardReaderDataDouble(c.r, 1, &value);
+    std::string upper = t;
+    for (char& ch : upper) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    int kind = 0, ivalue = 0;
+    double dvalue = 0.0;
+    // a lone sign is an empty item
+    if (upper != "+" && upper != "-") vsy_StrParseNumber(upper.c_str(), 0, &kind, &ivalue, &dvalue);
+    EXPECT_EQ(type, kind) << t;
+    if (kind == 1) EXPECT_EQ(low, ivalue) << t;
+    if (kind == 1 || kind == 4)
+      EXPECT_EQ(std::memcmp(&value, &dvalue, sizeof value), 0)
+          << t << " " << value << " " << dvalue;
+  }
+}
+
 TEST(AbaCardReaderDeck, PutBackBackspaceRewind)
 {
   TempDir dir;

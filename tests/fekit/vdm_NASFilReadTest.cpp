@@ -395,6 +395,64 @@ TEST(NASFilRead, IncludeSets)
   EXPECT_EQ(f.p->numnodeset, 0);
 }
 
+// Long runs of geometry cards, which the second pass passes over without
+// reading them again: what comes after a run is read as if the run had been
+// read, whether it takes values from the run's last line, follows a run that
+// ends with its included file, or is a card whose line number is kept.
+TEST(NASFilRead, SecondPassAfterGeometryRuns)
+{
+  std::string quads, freequads;
+  for (int e = 1; e <= 40; ++e) {
+    char line[81];
+    std::snprintf(line, sizeof line, "CQUAD4  %8d      40       1       2       3       4\n", e);
+    quads += line;
+    freequads += "CQUAD4," + std::to_string(e) + ",7,1,2,3,4\n";
+  }
+  std::string bigGrids;
+  for (int g = 1; g <= 40; ++g) {
+    char card[120];
+    std::snprintf(card, sizeof card, "GRID*   %16d%16d%16.3f%16.3f*\n*       %16.3f\n", g, 0,
+                  double(g), 0.0, 0.0);
+    bigGrids += card;
+  }
+  // the lines before the unknown card: the head, the grids and the runs
+  const int headLines = 4;
+  const struct {
+    const char* what;
+    std::string deck, include;
+    int pid, type, mid, unknownLine;  // the material id of the property's value type
+  } cases[] = {
+      // PSHELL takes its id and first material from the last CQUAD4 line
+      {"a free-field card repeating fields of the run's last line",
+       kNasReadHead + NasReadGrids() + quads + "PSHELL,=,=,.5\nFOO,1\n", "", 40, 0, 40,
+       headLines + 8 + 40 + 2},
+      {"a run that ends with its included file",
+       kNasReadHead + NasReadGrids() + "INCLUDE 'mesh.inc'\nPSHELL,7,3,.5\nFOO,2\n",
+       freequads + "$ the last comment\n", 7, 0, 3, headLines + 8 + 3},
+      // the large-field lines give positions 2 to 5 alone: the third material
+      // (position 7) is still the last CQUAD4 line's G4
+      {"a run of large-field cards, then a card repeating a field beyond them",
+       kNasReadHead + NasReadGrids() + quads + bigGrids + "PSHELL,40,1,.5,,,=\nFOO,3\n", "", 40, 2,
+       4, headLines + 8 + 40 + 80 + 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    NasDeck f;
+    if (!c.include.empty()) f.Write(c.include, "mesh.inc");
+    ASSERT_EQ(f.Open(c.deck), 0) << (f.reports.empty() ? "" : f.reports.back().message);
+    void* prop = nullptr;
+    vsy_HashTableLookup(f.p->eprops, c.pid, &prop);
+    ASSERT_NE(prop, nullptr);
+    int mid = -1;
+    vis_EPropValueInteger(static_cast<vis_EProp*>(prop), c.type, &mid);
+    EXPECT_EQ(mid, c.mid);
+    ASSERT_EQ(f.p->numunrec, 1);
+    int line = 0;
+    vis_IdTranGetId(f.p->unreclines, 1, &line);
+    EXPECT_EQ(line, c.unknownLine);
+  }
+}
+
 // Every prefix of a fixture and of each real deck opens or is refused with
 // a code, never a crash.
 TEST(NASFilRead, TruncatedCopies)

@@ -2,14 +2,19 @@
 
 #include "vsy/vsy_Error.h"
 
+#include "NumberTextSupport.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <climits>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -277,6 +282,52 @@ TEST(NASFilio, CommentCards)
   char command[VDM_NASFILIO_COMMAND];
   vdm_NASFilioGetCommand(e.r, command);
   EXPECT_STREQ(command, "$ note");
+}
+
+// The NASTRAN real rule on its own, to hold the reader's conversion to: blanks
+// dropped, D for E, an E before a sign that is neither first nor after an
+// exponent letter, a leading plus taken off, then the longest number at the
+// start converted (nothing of one: 0.0). False for a value out of range.
+bool NasRuleReal(const std::string& text, double* value)
+{
+  std::string b;
+  for (char c : text) {
+    if (c == ' ') continue;
+    if (c == 'D' || c == 'd') c = 'E';
+    if ((c == '+' || c == '-') && !b.empty() && b.back() != 'E' && b.back() != 'e') b += 'E';
+    b += c;
+  }
+  const char* from = b.c_str();
+  if (*from == '+' && from[1] != '-' && from[1] != '+') ++from;
+  double v = 0.0;
+  const auto r = std::from_chars(from, b.c_str() + b.size(), v);
+  if (r.ec == std::errc::result_out_of_range) return false;
+  *value = r.ec == std::errc() ? v : 0.0;
+  return true;
+}
+
+// The conversion answers as the rule does, bit for bit, on texts made of the
+// characters of numbers and on printed doubles in the card format's forms.
+TEST(NASFilio, RealConversionFollowsTheRule)
+{
+  std::mt19937 rng(238);
+  auto expectRule = [](const std::string& t) {
+    double want = 0.0;
+    if (!NasRuleReal(t, &want)) return;
+    const double got = vdm_NASFilioRealText(t.c_str());
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << '"' << t << "\" " << got << " " << want;
+  };
+  kittest::ForRandomTexts(rng, "0123456789+-.EeDd ", 12, 20000, expectRule);
+  // printed in exponent form also as 1.5-03, 1.5D-03 and with blanks around it
+  std::uniform_int_distribution<int> variant(0, 3);
+  kittest::ForPrintedDoubles(rng, 20000, [&](std::string t, int) {
+    const size_t e = t.find('e');
+    const int f = variant(rng);
+    if (e != std::string::npos && f == 1) t.erase(e, 1);
+    if (e != std::string::npos && f == 2) t[e] = 'D';
+    if (f == 3) t = "  " + t + "   ";
+    expectRule(t);
+  });
 }
 
 TEST(NASFilio, FieldConversions)
